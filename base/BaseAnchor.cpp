@@ -1,0 +1,3 @@
+namespace tw_base_anchor {
+int Anchor = 0;
+}

@@ -1,0 +1,157 @@
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+TApplication Application;
+
+namespace {
+TMessageBoxHook& BoxHook() {
+  static TMessageBoxHook hook;
+  return hook;
+}
+TModalHook& ModalHook() {
+  static TModalHook hook;
+  return hook;
+}
+QString WithSlash(QString f) {
+  f = NormalizeSeparators(f);
+  if (!f.endsWith(u'/')) f += u'/';
+  return f;
+}
+}  // namespace
+
+QString TApplication::ProgramFolder() const {
+  if (!FFolder.isEmpty()) return FFolder;
+  const QByteArray env = qgetenv("TW_PROGRAM_FOLDER");
+  if (!env.isEmpty()) return WithSlash(QString::fromLocal8Bit(env));
+  QString dir;
+  if (QCoreApplication::instance()) {
+    dir = QCoreApplication::applicationDirPath();
+  } else {
+    dir = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    dir = QFileInfo(dir).absolutePath();
+  }
+  FFolder = WithSlash(dir);
+  return FFolder;
+}
+
+void TApplication::SetProgramFolder(const QString& Folder) { FFolder = Folder.isEmpty() ? QString() : WithSlash(Folder); }
+
+QString TApplication::ExeName() const {
+  if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
+  return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+void TApplication::BeginWait() {
+  if (FWaitDepth++ == 0 && qobject_cast<QApplication*>(QCoreApplication::instance()))
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TApplication::EndWait() {
+  if (FWaitDepth <= 0) return;
+  if (--FWaitDepth == 0 && qobject_cast<QApplication*>(QCoreApplication::instance()))
+    QApplication::restoreOverrideCursor();
+}
+
+void TApplication::ProcessMessages() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+QString NormalizeSeparators(const QString& Name) {
+  QString r = Name;
+  r.replace(u'\\', u'/');
+  return r;
+}
+
+QString JoinPath(const QString& Folder, const QString& Name) {
+  QString f = NormalizeSeparators(Folder);
+  QString n = NormalizeSeparators(Name);
+  if (f.isEmpty()) return n;
+  // A name written with a leading '\' is the program's own relative form; a native '/' path is absolute.
+  if (!Name.startsWith(u'\\') && QDir::isAbsolutePath(n)) return n;
+  while (n.startsWith(u'/')) n.remove(0, 1);
+  if (!f.endsWith(u'/')) f += u'/';
+  return f + n;
+}
+
+QString ProgramPath(const QString& RelativeName) { return JoinPath(Application.ProgramFolder(), RelativeName); }
+
+TMessageBoxHook SetMessageBoxHook(TMessageBoxHook Hook) {
+  TMessageBoxHook old = BoxHook();
+  BoxHook() = std::move(Hook);
+  return old;
+}
+
+TModalHook SetModalHook(TModalHook Hook) {
+  TModalHook old = ModalHook();
+  ModalHook() = std::move(Hook);
+  return old;
+}
+
+int ShowModal(QDialog& Dialog) {
+  if (ModalHook()) return ModalHook()(Dialog);
+  return Dialog.exec();
+}
+
+int MessageBoxW(HWND Owner, const QString& Text, const QString& Caption, unsigned Flags) {
+  if (BoxHook()) return BoxHook()(TMessageBoxCall{Owner, Text, Caption, Flags});
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return 0;
+
+  QMessageBox box(Owner);
+  box.setWindowTitle(Caption);
+  box.setText(Text);
+  switch (Flags & 0xF0) {
+  case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+  case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+  case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+  case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+  default: break;
+  }
+  const bool english = Application.IsEnglish();
+  struct B {
+    int id;
+    const char* ko;
+    const char* en;
+    QMessageBox::ButtonRole role;
+  };
+  const B ok{IDOK, "확인", "OK", QMessageBox::AcceptRole};
+  const B cancel{IDCANCEL, "취소", "Cancel", QMessageBox::RejectRole};
+  const B yes{IDYES, "예", "Yes", QMessageBox::YesRole};
+  const B no{IDNO, "아니요", "No", QMessageBox::NoRole};
+  const B abort{IDABORT, "중단", "Abort", QMessageBox::RejectRole};
+  const B retry{IDRETRY, "다시 시도", "Retry", QMessageBox::AcceptRole};
+  const B ignore{IDIGNORE, "무시", "Ignore", QMessageBox::AcceptRole};
+  std::vector<B> buttons;
+  switch (Flags & 0xF) {
+  case MB_OKCANCEL: buttons = {ok, cancel}; break;
+  case MB_ABORTRETRYIGNORE: buttons = {abort, retry, ignore}; break;
+  case MB_YESNOCANCEL: buttons = {yes, no, cancel}; break;
+  case MB_YESNO: buttons = {yes, no}; break;
+  case MB_RETRYCANCEL: buttons = {retry, cancel}; break;
+  default: buttons = {ok}; break;
+  }
+  std::vector<std::pair<QAbstractButton*, int>> map;
+  const int defIndex = (Flags & MB_DEFBUTTON2) ? 1 : 0;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    QPushButton* b = box.addButton(QString::fromUtf8(english ? buttons[i].en : buttons[i].ko), buttons[i].role);
+    map.emplace_back(b, buttons[i].id);
+    if (static_cast<int>(i) == defIndex) box.setDefaultButton(b);
+  }
+  // Escape answers Cancel where there is one, otherwise the only button (as a Windows box does).
+  for (auto& [b, id] : map)
+    if (id == IDCANCEL || map.size() == 1) box.setEscapeButton(b);
+  box.exec();
+  for (auto& [b, id] : map)
+    if (box.clickedButton() == b) return id;
+  return (Flags & 0xF) == MB_YESNO ? IDNO : IDCANCEL;
+}
+
+void MessageBeep() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}

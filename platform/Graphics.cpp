@@ -1,0 +1,166 @@
+#include "platform/Graphics.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+TColor ColorToRGB(TColor Color) {
+  if (Color >= 0) return Color & 0xFFFFFF;
+  static const TColor sys[] = {
+      0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000,
+      0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xFF9933, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D,
+      0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000, 0xE1FFFF,
+  };
+  const int index = Color & 0xFF;
+  if (index < static_cast<int>(sizeof(sys) / sizeof(sys[0]))) return sys[index];
+  return 0;
+}
+
+QColor ToQColor(TColor Color) {
+  if (Color == clNone) return QColor(Qt::transparent);
+  TColor c = ColorToRGB(Color);
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+TColor FromQColor(const QColor& Color) { return RGB(Color.red(), Color.green(), Color.blue()); }
+
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  int64_t p = static_cast<int64_t>(a) * b;
+  int64_t half = (c < 0 ? -c : c) / 2;
+  // Round half away from zero, as the platform's MulDiv does.
+  int64_t q = ((p < 0) != (c < 0)) ? (p - half) / c : (p + half) / c;
+  return static_cast<int>(q);
+}
+
+// ---------------------------------------------------------------- TBrush
+
+TBrush::TBrush() = default;
+TBrush::~TBrush() = default;
+
+TBrush::TBrush(const TBrush& Other) : TObject(), Color(Other.Color), Style(Other.Style) {
+  if (Other.FBitmap) FBitmap = std::make_unique<TBitmap>(*Other.FBitmap);
+}
+
+TBrush& TBrush::operator=(const TBrush& Other) {
+  if (this != &Other) {
+    Color = Other.Color;
+    Style = Other.Style;
+    FBitmap = Other.FBitmap ? std::make_unique<TBitmap>(*Other.FBitmap) : nullptr;
+  }
+  return *this;
+}
+
+void TBrush::SetBitmap(std::unique_ptr<TBitmap> Bitmap) { FBitmap = std::move(Bitmap); }
+
+TBitmap& TBrush::EnsureBitmap() {
+  if (!FBitmap) FBitmap = std::make_unique<TBitmap>();
+  return *FBitmap;
+}
+
+// ---------------------------------------------------------------- TGraphic
+
+QImage TGraphic::ToImage() const {
+  QImage img(std::max(Width(), 0), std::max(Height(), 0), QImage::Format_ARGB32_Premultiplied);
+  if (img.isNull()) return img;
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  Draw(p, QRectF(0, 0, Width(), Height()));
+  return img;
+}
+
+void TGraphic::LoadFromFile(const QString& FileName) {
+  TFileStream fs(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(fs);
+}
+
+void TGraphic::SaveToFile(const QString& FileName) const {
+  TFileStream fs(FileName, fmCreate);
+  SaveToStream(fs);
+}
+
+// ---------------------------------------------------------------- TBitmap
+
+void TBitmap::SetSize(int W, int H) {
+  W = std::max(W, 0);
+  H = std::max(H, 0);
+  if (W == FImage.width() && H == FImage.height()) return;
+  FOriginal.clear();
+  if (W == 0 || H == 0) {
+    FImage = QImage();
+    return;
+  }
+  // New pixels of a bitmap are white, as a freshly sized device bitmap shows.
+  QImage img(W, H, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  if (!FImage.isNull()) {
+    QPainter p(&img);
+    p.drawImage(0, 0, FImage);
+  }
+  FImage = img;
+}
+
+void TBitmap::SetImage(const QImage& Image) {
+  FOriginal.clear();
+  FImage = Image;
+}
+
+void TBitmap::LoadFromStream(TStream& Stream) {
+  const int64_t n = Stream.Remaining();
+  QByteArray bytes(n, Qt::Uninitialized);
+  Stream.ReadBuffer(bytes.data(), n);
+  QImage img;
+  if (!img.loadFromData(bytes, "BMP") || img.isNull()) throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+  FImage = img;
+  FOriginal = bytes;
+  PixelFormat = img.depth() <= 1 ? pf1bit : img.depth() <= 4 ? pf4bit : img.depth() <= 8 ? pf8bit
+              : img.hasAlphaChannel() ? pf32bit : pf24bit;
+}
+
+void TBitmap::SaveToStream(TStream& Stream) const {
+  if (!FOriginal.isEmpty()) {
+    Stream.WriteBuffer(FOriginal.constData(), FOriginal.size());
+    return;
+  }
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  QImage img = FImage;
+  if (PixelFormat != pf32bit && !img.isNull()) img = img.convertToFormat(QImage::Format_RGB888);
+  if (!img.isNull() && !img.save(&buf, "BMP")) throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+  Stream.WriteBuffer(out.constData(), out.size());
+}
+
+void TBitmap::Draw(QPainter& Painter, const QRectF& Target) const {
+  if (FImage.isNull()) return;
+  if (Transparent) {
+    // The transparent colour is the given one, or the bottom-left pixel as the platform takes it.
+    QRgb key = TransparentColor == clDefault ? FImage.pixel(0, FImage.height() - 1) : ToQColor(TransparentColor).rgb();
+    QImage masked = FImage.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < masked.height(); ++y) {
+      QRgb* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+      for (int x = 0; x < masked.width(); ++x)
+        if ((line[x] & 0xFFFFFF) == (key & 0xFFFFFF)) line[x] = 0;
+    }
+    Painter.drawImage(Target, masked);
+    return;
+  }
+  Painter.drawImage(Target, FImage);
+}
+
+void TBitmap::Assign(const TGraphic& Source) {
+  if (&Source == this) return;
+  if (auto* b = dynamic_cast<const TBitmap*>(&Source)) {
+    *this = *b;
+    return;
+  }
+  QImage img = Source.ToImage();
+  QImage opaque(img.size(), QImage::Format_RGB32);
+  opaque.fill(Qt::white);
+  if (!img.isNull()) {
+    QPainter p(&opaque);
+    p.drawImage(0, 0, img);
+  }
+  FImage = img.isNull() ? QImage() : opaque;
+  FOriginal.clear();
+}

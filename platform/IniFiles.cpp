@@ -1,0 +1,218 @@
+#include "platform/IniFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString TrimBlanks(const QString& s) {
+  int b = 0, e = s.size();
+  while (b < e && s[b].unicode() <= 32) ++b;
+  while (e > b && s[e - 1].unicode() <= 32) --e;
+  return s.mid(b, e - b);
+}
+
+bool IsSectionLine(const QString& line, QString* name) {
+  QString t = TrimBlanks(line);
+  if (!t.startsWith(u'[')) return false;
+  int close = t.indexOf(u']');
+  if (close < 0) return false;
+  if (name) *name = TrimBlanks(t.mid(1, close - 1));
+  return true;
+}
+
+// Splits "key = value"; false for comments and lines without '='.
+bool SplitKeyLine(const QString& line, QString* key, QString* value) {
+  QString t = TrimBlanks(line);
+  if (t.isEmpty() || t.startsWith(u';')) return false;
+  int eq = line.indexOf(u'=');
+  if (eq < 0) return false;
+  if (key) *key = TrimBlanks(line.left(eq));
+  if (value) {
+    QString v = TrimBlanks(line.mid(eq + 1));
+    // The profile functions drop one pair of quotes around a value.
+    if (v.size() >= 2 && ((v.front() == u'"' && v.back() == u'"') || (v.front() == u'\'' && v.back() == u'\'')))
+      v = v.mid(1, v.size() - 2);
+    *value = v;
+  }
+  return true;
+}
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+TIniFile::TIniFile(const QString& FileName) : FFileName(FileName) { Load(); }
+
+bool TIniFile::Load() {
+  FLines.clear();
+  QFile f(FFileName);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes = f.readAll();
+  FBom = bytes.startsWith("\xEF\xBB\xBF");
+  QString text = DecodeText(bytes);
+  if (!text.contains(QStringLiteral("\r\n")) && text.contains(u'\n')) FEol = QStringLiteral("\n");
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  FLines = text.split(u'\n');
+  if (!FLines.isEmpty() && FLines.back().isEmpty()) FLines.removeLast();
+  return true;
+}
+
+bool TIniFile::Save() {
+  QFileInfo fi(FFileName);
+  if (!fi.dir().exists() && !QDir().mkpath(fi.absolutePath())) return false;
+  QSaveFile f(FFileName);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  QByteArray out;
+  if (FBom) out = "\xEF\xBB\xBF";
+  for (const QString& l : FLines) {
+    out += l.toUtf8();
+    out += FEol.toUtf8();
+  }
+  if (f.write(out) != out.size()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+int TIniFile::FindSection(const QString& Section) const {
+  QString name;
+  for (int i = 0; i < FLines.size(); ++i)
+    if (IsSectionLine(FLines[i], &name) && SameName(name, Section)) return i;
+  return -1;
+}
+
+int TIniFile::SectionEnd(int SectionLine) const {
+  int i = SectionLine + 1;
+  while (i < FLines.size() && !IsSectionLine(FLines[i], nullptr)) ++i;
+  return i;
+}
+
+int TIniFile::FindKey(int SectionLine, const QString& Key) const {
+  if (SectionLine < 0) return -1;
+  const int end = SectionEnd(SectionLine);
+  QString k;
+  for (int i = SectionLine + 1; i < end; ++i)
+    if (SplitKeyLine(FLines[i], &k, nullptr) && SameName(k, TrimBlanks(Key))) return i;
+  return -1;
+}
+
+QString TIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const {
+  int k = FindKey(FindSection(Section), Key);
+  if (k < 0) return Default;
+  QString v;
+  SplitKeyLine(FLines[k], nullptr, &v);
+  return v;
+}
+
+int TIniFile::ReadInteger(const QString& Section, const QString& Key, int Default) const {
+  bool ok = false;
+  QString s = ReadString(Section, Key, QString());
+  int v = s.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive) ? s.mid(2).toInt(&ok, 16) : s.toInt(&ok);
+  return ok ? v : Default;
+}
+
+bool TIniFile::SectionExists(const QString& Section) const { return FindSection(Section) >= 0; }
+
+bool TIniFile::ValueExists(const QString& Section, const QString& Key) const {
+  return FindKey(FindSection(Section), Key) >= 0;
+}
+
+void TIniFile::ReadSection(const QString& Section, TStrings& Keys) const {
+  Keys.Clear();
+  int s = FindSection(Section);
+  if (s < 0) return;
+  QString k;
+  for (int i = s + 1, end = SectionEnd(s); i < end; ++i)
+    if (SplitKeyLine(FLines[i], &k, nullptr)) Keys.Add(k);
+}
+
+void TIniFile::ReadSections(TStrings& Sections) const {
+  Sections.Clear();
+  QString name;
+  for (const QString& l : FLines)
+    if (IsSectionLine(l, &name)) Sections.Add(name);
+}
+
+void TIniFile::ReadSectionValues(const QString& Section, TStrings& Values) const {
+  Values.Clear();
+  int s = FindSection(Section);
+  if (s < 0) return;
+  QString k, v;
+  for (int i = s + 1, end = SectionEnd(s); i < end; ++i)
+    if (SplitKeyLine(FLines[i], &k, &v)) Values.Add(k + u'=' + v);
+}
+
+bool TIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value) {
+  Load();  // another writer may have changed the file since we read it
+  const QString key = TrimBlanks(Key);
+  int s = FindSection(Section);
+  if (s < 0) {
+    FLines << QStringLiteral("[%1]").arg(Section) << key + u'=' + Value;
+    return Save();
+  }
+  int k = FindKey(s, key);
+  if (k >= 0) {
+    QString oldKey;
+    SplitKeyLine(FLines[k], &oldKey, nullptr);
+    FLines[k] = oldKey + u'=' + Value;
+  } else {
+    // After the section's last non-blank line, so that a blank separator line stays in place.
+    int at = SectionEnd(s);
+    while (at > s + 1 && TrimBlanks(FLines[at - 1]).isEmpty()) --at;
+    FLines.insert(at, key + u'=' + Value);
+  }
+  return Save();
+}
+
+bool TIniFile::WriteInteger(const QString& Section, const QString& Key, int Value) {
+  return WriteString(Section, Key, QString::number(Value));
+}
+
+bool TIniFile::DeleteKey(const QString& Section, const QString& Key) {
+  Load();
+  int k = FindKey(FindSection(Section), Key);
+  if (k < 0) return true;
+  FLines.removeAt(k);
+  return Save();
+}
+
+bool TIniFile::EraseSection(const QString& Section) {
+  Load();
+  int s = FindSection(Section);
+  if (s < 0) return true;
+  int end = SectionEnd(s);
+  FLines.erase(FLines.begin() + s, FLines.begin() + end);
+  return Save();
+}
+
+QString TIniFile::ValueOf(const QString& Text, const QString& Section, const QString& Key, bool* Found) {
+  TIniFile tmp(QString{});
+  QString t = Text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  tmp.FLines = t.split(u'\n');
+  int k = tmp.FindKey(tmp.FindSection(Section), Key);
+  if (Found) *Found = k >= 0;
+  if (k < 0) return {};
+  QString v;
+  SplitKeyLine(tmp.FLines[k], nullptr, &v);
+  return v;
+}
+
+QString GetPrivateProfileString(const QString& Section, const QString& Key, const QString& Default,
+                                const QString& FileName, int MaxChars) {
+  TIniFile ini(FileName);
+  QString v = ini.ReadString(Section, Key, TrimBlanks(Default));
+  if (MaxChars > 0 && v.size() > MaxChars - 1) v.truncate(MaxChars - 1);
+  return v;
+}
+
+bool WritePrivateProfileString(const QString& Section, const QString& Key, const QString& Value,
+                               const QString& FileName) {
+  TIniFile ini(FileName);
+  return ini.WriteString(Section, Key, Value);
+}

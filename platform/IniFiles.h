@@ -1,0 +1,52 @@
+#pragma once
+// Settings files in the INI text format with the rules of the Windows profile functions:
+// case-insensitive section and key names, the first match wins, and writing changes only the one
+// line concerned, keeping every other line and its order. Files are read as UTF-8, or as UTF-16LE
+// when they start with its byte-order mark, and written as UTF-8.
+#include "platform/Classes.h"
+
+#include <QString>
+#include <QStringList>
+
+// The value of Key in Section, or Default; at most MaxChars - 1 characters come back.
+QString GetPrivateProfileString(const QString& Section, const QString& Key, const QString& Default,
+                                const QString& FileName, int MaxChars = 0x7FFFFFFF);
+// Writes Key=Value, creating the file and the section when they are missing. False on failure.
+bool WritePrivateProfileString(const QString& Section, const QString& Key, const QString& Value,
+                               const QString& FileName);
+
+// A whole INI file held in memory, for callers that read many keys or list sections.
+class TIniFile {
+public:
+  explicit TIniFile(const QString& FileName);
+  const QString& FileName() const { return FFileName; }
+
+  QString ReadString(const QString& Section, const QString& Key, const QString& Default) const;
+  int ReadInteger(const QString& Section, const QString& Key, int Default) const;
+  bool SectionExists(const QString& Section) const;
+  bool ValueExists(const QString& Section, const QString& Key) const;
+  void ReadSection(const QString& Section, TStrings& Keys) const;
+  void ReadSections(TStrings& Sections) const;
+  void ReadSectionValues(const QString& Section, TStrings& Values) const;
+
+  // Changes apply to the file at once; false when it cannot be written.
+  bool WriteString(const QString& Section, const QString& Key, const QString& Value);
+  bool WriteInteger(const QString& Section, const QString& Key, int Value);
+  bool DeleteKey(const QString& Section, const QString& Key);
+  bool EraseSection(const QString& Section);
+
+  // Text form, for tests and for merging fragments.
+  static QString ValueOf(const QString& Text, const QString& Section, const QString& Key, bool* Found);
+
+private:
+  bool Load();
+  bool Save();
+  int FindSection(const QString& Section) const;
+  int SectionEnd(int SectionLine) const;
+  int FindKey(int SectionLine, const QString& Key) const;
+
+  QString FFileName;
+  QStringList FLines;
+  QString FEol = QStringLiteral("\r\n");
+  bool FBom = false;
+};

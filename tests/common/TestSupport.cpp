@@ -1,0 +1,50 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QStandardPaths>
+
+TScriptedBoxes::TScriptedBoxes() {
+  FPrevious = SetMessageBoxHook([this](const TMessageBoxCall& c) {
+    Calls.push_back(c);
+    if (!Answers.empty()) {
+      int a = Answers.front();
+      Answers.pop_front();
+      return a;
+    }
+    unsigned buttons = c.Flags & 0xF;
+    return (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) ? int(IDYES) : int(IDOK);
+  });
+}
+
+TScriptedBoxes::~TScriptedBoxes() { SetMessageBoxHook(FPrevious); }
+
+static void CopyTree(const QString& from, const QString& to) {
+  QDir().mkpath(to);
+  QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    QString rel = QDir(from).relativeFilePath(it.filePath());
+    if (it.fileInfo().isDir())
+      QDir().mkpath(to + u'/' + rel);
+    else
+      QFile::copy(it.filePath(), to + u'/' + rel);
+  }
+}
+
+TTempProgramFolder::TTempProgramFolder(bool CopyResources) {
+  FFolder = FDir.path() + u'/';
+  if (CopyResources) CopyTree(QStringLiteral(TW_RESOURCES), FDir.path());
+  Application.SetProgramFolder(FFolder);
+}
+
+TTempProgramFolder::~TTempProgramFolder() { Application.SetProgramFolder(QString()); }
+
+QString TTempProgramFolder::Path(const QString& Name) const { return JoinPath(FFolder, Name); }
+
+QByteArray Hex(const char* HexText) { return QByteArray::fromHex(QByteArray(HexText).replace(' ', "")); }
+
+QString TestDataPath(const QString& Name) { return QStringLiteral(TW_TEST_DATA) + u'/' + Name; }
+
+bool HaveProgram(const char* Name) { return !QStandardPaths::findExecutable(QString::fromUtf8(Name)).isEmpty(); }

@@ -1,0 +1,38 @@
+#pragma once
+// Shared test helpers: a scripted message box, a temporary program folder, byte helpers.
+#include "platform/Application.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <deque>
+#include <vector>
+
+// Records every message box and answers from a queue (IDOK, or IDYES for yes/no boxes, when empty).
+class TScriptedBoxes {
+public:
+  TScriptedBoxes();
+  ~TScriptedBoxes();
+  std::vector<TMessageBoxCall> Calls;
+  std::deque<int> Answers;
+
+private:
+  TMessageBoxHook FPrevious;
+};
+
+// A temporary copy of resources/ used as the program folder for the lifetime of the object.
+class TTempProgramFolder {
+public:
+  explicit TTempProgramFolder(bool CopyResources = true);
+  ~TTempProgramFolder();
+  QString Path(const QString& Name) const;
+  const QString& Folder() const { return FFolder; }
+
+private:
+  QTemporaryDir FDir;
+  QString FFolder;
+};
+
+QByteArray Hex(const char* HexText);  // "06 00 00 00" -> bytes
+QString TestDataPath(const QString& Name);
+bool HaveProgram(const char* Name);

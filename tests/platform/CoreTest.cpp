@@ -1,0 +1,166 @@
+#include "TestSupport.h"
+#include "platform/Application.h"
+#include "platform/Classes.h"
+#include "platform/IniFiles.h"
+#include "platform/Types.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(Round, TiesGoToTheEvenNeighbour) {
+  struct {
+    double in;
+    int out;
+  } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.4999, 1}, {1.5001, 2}, {1e300, INT32_MAX}};
+  for (auto c : cases) EXPECT_EQ(Round(c.in), c.out) << c.in;
+}
+
+TEST(Rect, RightAndBottomAreExclusive) {
+  TRect r(0, 0, 10, 5);
+  EXPECT_EQ(r.Width(), 10);
+  EXPECT_TRUE(PtInRect(r, TPoint(9, 4)));
+  EXPECT_FALSE(PtInRect(r, TPoint(10, 4)));
+  TRect i;
+  EXPECT_FALSE(IntersectRect(i, r, TRect(10, 0, 20, 5)));
+  EXPECT_TRUE(i.IsEmpty());
+}
+
+TEST(MemoryStream, ReadBufferFailsWithoutPartialValue) {
+  TMemoryStream s;
+  int32_t v = 0x01020304;
+  s.WriteBuffer(&v, 4);
+  s.SetPosition(1);
+  int32_t out = 0;
+  try {
+    s.ReadBuffer(&out, 4);
+    FAIL() << "no exception";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "Stream read error");
+  }
+  s.SetPosition(0);
+  s.ReadBuffer(&out, 4);
+  EXPECT_EQ(out, v);
+  EXPECT_THROW(s.ReadBuffer(&out, -1), EReadError);
+}
+
+TEST(FileStream, CreateWriteReadAndMissingFile) {
+  QTemporaryDir dir;
+  QString name = dir.path() + "/a.bin";
+  {
+    TFileStream f(name, fmCreate);
+    f.WriteBuffer("hello", 5);
+  }
+  TFileStream f(name, fmOpenRead);
+  EXPECT_EQ(f.GetSize(), 5);
+  char buf[5];
+  f.ReadBuffer(buf, 5);
+  EXPECT_EQ(QByteArray(buf, 5), "hello");
+  EXPECT_THROW(f.ReadBuffer(buf, 1), EReadError);
+  EXPECT_THROW(TFileStream(dir.path() + "/none", fmOpenRead), EFOpenError);
+}
+
+TEST(StringList, SortedDuplicatesTextAndValues) {
+  TStringList l;
+  l.SetSorted(true);
+  l.Add("b");
+  l.Add("A");
+  l.Add("B");  // dupIgnore, case-insensitive
+  ASSERT_EQ(l.Count(), 2);
+  EXPECT_EQ(l[0], "A");
+  l.Duplicates = dupError;
+  EXPECT_THROW(l.Add("a"), EStringListError);
+
+  TStringList t;
+  t.SetText("one\r\ntwo\nthree\rfour");
+  EXPECT_EQ(t.Count(), 4);
+  EXPECT_EQ(t.GetText(), "one\r\ntwo\r\nthree\r\nfour\r\n");
+  t.SetValue("Key", "v");
+  EXPECT_EQ(t.GetValue("key"), "v");
+
+  TStringList c;
+  c.SetCommaText("a,\"b c\",\"d\"\"e\"");
+  ASSERT_EQ(c.Count(), 3);
+  EXPECT_EQ(c[1], "b c");
+  EXPECT_EQ(c[2], "d\"e");
+  EXPECT_EQ(c.GetCommaText(), "a,\"b c\",\"d\"\"e\"");
+}
+
+TEST(ProgramFolder, JoinsBackslashNamesUnderTheFolder) {
+  TTempProgramFolder folder(false);
+  EXPECT_EQ(ProgramPath("temp\\Update.inf"), folder.Folder() + "temp/Update.inf");
+  EXPECT_EQ(JoinPath("/a/", "\\b\\c"), "/a/b/c");
+  EXPECT_TRUE(Application.ProgramFolder().endsWith('/'));
+}
+
+TEST(MessageBox, HookSeesFlagsAndAnswers) {
+  TScriptedBoxes boxes;
+  boxes.Answers.push_back(IDNO);
+  EXPECT_EQ(MessageBoxW(nullptr, "text", "cap", MB_YESNO | MB_ICONQUESTION), IDNO);
+  ASSERT_EQ(boxes.Calls.size(), 1u);
+  EXPECT_EQ(boxes.Calls[0].Flags, 36u);
+  EXPECT_EQ(boxes.Calls[0].Caption, "cap");
+}
+
+class IniTest : public ::testing::Test {
+protected:
+  QTemporaryDir dir;
+  QString file() const { return dir.path() + "/t.ini"; }
+  void write(const QByteArray& b) {
+    QFile f(file());
+    f.open(QIODevice::WriteOnly);
+    f.write(b);
+  }
+  QByteArray read() {
+    QFile f(file());
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }
+};
+
+TEST_F(IniTest, CaseInsensitiveFirstMatchWins) {
+  write("[Sec]\r\nKey=first\r\nkey=second\r\n[sec]\r\nKEY=third\r\n");
+  EXPECT_EQ(GetPrivateProfileString("SEC", "KEY", "d", file()), "first");
+  EXPECT_EQ(GetPrivateProfileString("Sec", "none", "d", file()), "d");
+  EXPECT_EQ(GetPrivateProfileString("x", "Key", "Null", dir.path() + "/missing.ini"), "Null");
+}
+
+TEST_F(IniTest, WriteEditsOneLineAndKeepsTheRest) {
+  write("; comment\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+  ASSERT_TRUE(WritePrivateProfileString("a", "X", "9", file()));
+  ASSERT_TRUE(WritePrivateProfileString("A", "z", "3", file()));
+  ASSERT_TRUE(WritePrivateProfileString("C", "w", "4", file()));
+  EXPECT_EQ(read(), "; comment\r\n[A]\r\nx=9\r\nz=3\r\n\r\n[B]\r\ny=2\r\n[C]\r\nw=4\r\n");
+}
+
+TEST_F(IniTest, ByteOrderMarksAndLongValues) {
+  QByteArray utf16 = QByteArray("\xFF\xFE", 2);
+  QString text = QString::fromUtf8("[가]\r\n키=값\r\n");
+  utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  write(utf16);
+  EXPECT_EQ(GetPrivateProfileString("가", "키", "", file()), QString::fromUtf8("값"));
+  write("\xEF\xBB\xBF[S]\nk=" + QByteArray(300, 'a') + "\n");
+  EXPECT_EQ(GetPrivateProfileString("S", "k", "", file(), 255).size(), 254);
+  ASSERT_TRUE(WritePrivateProfileString("S", "j", "1", file()));
+  EXPECT_TRUE(read().startsWith("\xEF\xBB\xBF[S]\nk="));
+}
+
+TEST_F(IniTest, ReadAndWrittenByPythonConfigparser) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+  ASSERT_TRUE(WritePrivateProfileString("Environ", "UndoRedo", "True", file()));
+  ASSERT_TRUE(WritePrivateProfileString("Environ", "Name", QString::fromUtf8("홍길동"), file()));
+  QString py = dir.path() + "/rt.py";
+  QFile s(py);
+  s.open(QIODevice::WriteOnly);
+  s.write("import configparser,sys\n"
+          "c=configparser.ConfigParser(); c.optionxform=str\n"
+          "c.read(sys.argv[1], encoding='utf-8')\n"
+          "assert c['Environ']['UndoRedo']=='True'\n"
+          "assert c['Environ']['Name']=='\xed\x99\x8d\xea\xb8\xb8\xeb\x8f\x99'\n"
+          "c['Printer']={'PrintError':'1'}\n"
+          "c.write(open(sys.argv[1],'w',encoding='utf-8'))\n");
+  s.close();
+  ASSERT_EQ(system(("python3 " + py + " " + file()).toUtf8().constData()), 0);
+  EXPECT_EQ(GetPrivateProfileString("printer", "printerror", "", file()), "1");
+  EXPECT_EQ(GetPrivateProfileString("Environ", "Name", "", file()), QString::fromUtf8("홍길동"));
+}
