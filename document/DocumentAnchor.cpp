@@ -1,0 +1,3 @@
+namespace tw_document_anchor {
+int Anchor = 0;
+}
