@@ -222,9 +222,12 @@ struct TWinHTTPDownload::TTransfer {
   }
 
   void WriteBlock(const char* Data, qsizetype Size) {
-    if (Size > 0 && File.write(Data, Size) != Size)
-      throw EWriteError(QStringLiteral("%1: \"%2\". %3")
-                            .arg(QString::fromLatin1(SWriteError), PartName, File.errorString()));
+    if (Size > 0 && File.write(Data, Size) != Size) RaiseWriteError();
+  }
+
+  [[noreturn]] void RaiseWriteError() {
+    throw EWriteError(
+        QStringLiteral("%1: \"%2\". %3").arg(QString::fromLatin1(SWriteError), PartName, File.errorString()));
   }
 
   bool Progress() {
@@ -308,9 +311,7 @@ struct TWinHTTPDownload::TTransfer {
     Block.clear();
     if (!Progress()) return;
     Guard([&] {
-      if (!File.flush() || ::fsync(File.handle()) != 0)
-        throw EWriteError(QStringLiteral("%1: \"%2\". %3")
-                              .arg(QString::fromLatin1(SWriteError), PartName, File.errorString()));
+      if (!File.flush() || ::fsync(File.handle()) != 0) RaiseWriteError();
       File.close();
       // rename() replaces the old file in one step, so a reader sees either the old or the new.
       if (::rename(QFile::encodeName(PartName).constData(), QFile::encodeName(TargetName).constData()) != 0)

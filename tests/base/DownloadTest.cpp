@@ -232,6 +232,7 @@ TEST_F(DownloadTest, FilesArriveWholeInBlocksOf255) {
 
   // Full blocks, then the remainder (a read of nothing when the size is a multiple of 255).
   using P = std::vector<std::pair<int, int>>;
+  ASSERT_EQ(Log.Progress.size(), 8u + (1u << 20) / 255 + 1 + 2);
   const P small(Log.Progress.begin(), Log.Progress.begin() + 1 + 3 + 4);
   EXPECT_EQ(small, (P{{100, 100},
                       {255, 510},
