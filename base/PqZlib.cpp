@@ -1,6 +1,7 @@
 #include "base/PqZlib.h"
 
 #include <QtEndian>
+#define ZLIB_CONST
 #include <zlib.h>
 
 namespace {
@@ -75,7 +76,7 @@ void TPqZlibStream::CompressStream(TStream& AStream) {
       if (zs.avail_in == 0 && done < size) {
         const int64_t n = std::min(BlockSize, size - done);
         if (mem) {
-          zs.next_in = reinterpret_cast<Bytef*>(mem->Memory() + done);
+          zs.next_in = reinterpret_cast<const Bytef*>(mem->Bytes().constData() + done);
         } else {
           block.resize(n);
           AStream.SetPosition(done);
@@ -125,7 +126,7 @@ QByteArray TPqZlibStream::Inflate(TStream& ASrcStream) {
         const int64_t n = std::min(BlockSize, ASrcStream.Remaining());
         if (n <= 0) ReadError();  // the data ends before the plain size is reached
         if (mem) {
-          zs.next_in = reinterpret_cast<Bytef*>(mem->Memory() + mem->GetPosition());
+          zs.next_in = reinterpret_cast<const Bytef*>(mem->Bytes().constData() + mem->GetPosition());
           mem->Seek(n, soCurrent);
         } else {
           block.resize(n);
