@@ -11,7 +11,9 @@ constexpr int64_t BlockSize = 0x100000;
 // the stream still holds comes from damage and is refused before anything is allocated.
 constexpr int64_t MaxRatio = 1032;
 
-[[noreturn]] void ReadError() { throw EReadError(QString::fromLatin1(SReadError)); }
+[[noreturn]] void ReadError() {
+  throw EReadError(QString::fromLatin1(SReadError));
+}
 
 // Hands the plain bytes to Target, sharing them when Target is a memory stream.
 void ReplaceContent(TStream& Target, const QByteArray& Plain) {
@@ -25,14 +27,18 @@ void ReplaceContent(TStream& Target, const QByteArray& Plain) {
   Target.WriteBuffer(Plain.constData(), Plain.size());
 }
 
-}  // namespace
+} // namespace
 
 int TPqZlibStream::ZlibLevel(TPqCompressLevel Level) {
   switch (Level) {
-    case pclNone: return 0;
-    case pclFastest: return 1;
-    case pclMax: return 9;
-    case pclDefault: break;
+  case pclNone:
+    return 0;
+  case pclFastest:
+    return 1;
+  case pclMax:
+    return 9;
+  case pclDefault:
+    break;
   }
   return Z_DEFAULT_COMPRESSION;
 }
@@ -124,7 +130,7 @@ QByteArray TPqZlibStream::Inflate(TStream& ASrcStream) {
     while (zs.avail_out > 0) {
       if (zs.avail_in == 0) {
         const int64_t n = std::min(BlockSize, ASrcStream.Remaining());
-        if (n <= 0) ReadError();  // the data ends before the plain size is reached
+        if (n <= 0) ReadError(); // the data ends before the plain size is reached
         if (mem) {
           zs.next_in = reinterpret_cast<const Bytef*>(mem->Bytes().constData() + mem->GetPosition());
           mem->Seek(n, soCurrent);

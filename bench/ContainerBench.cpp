@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <chrono>
+
 namespace {
 
 // Records as objects write them: names, texts in UTF-16, coordinates, colours, flags.
@@ -77,18 +79,53 @@ void BM_ZlibUncompress(benchmark::State& state) {
   for (auto _ : state) {
     uLongf size = uLongf(plain.size());
     QByteArray out(plain.size(), Qt::Uninitialized);
-    uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(packed.constData()),
-               uLong(packed.size()));
+    uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+               reinterpret_cast<const Bytef*>(packed.constData()), uLong(packed.size()));
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * plain.size());
 }
 
-}  // namespace
+// Both ways in one loop, alternating, so that the ratio to bare zlib survives a busy machine.
+void BM_RatioToBareZlib(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const QByteArray& plain = DocumentBytes(state.range(0) << 20);
+  double containerIn = 0, bareIn = 0, containerOut = 0, bareOut = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    TMemoryStream ms(plain);
+    TPqZlibStream::Compress(ms, pclDefault);
+    auto t1 = Clock::now();
+    uLongf n = compressBound(uLong(plain.size()));
+    QByteArray packed(qsizetype(n), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(plain.constData()),
+              uLong(plain.size()), Z_DEFAULT_COMPRESSION);
+    auto t2 = Clock::now();
+    ms.SetPosition(0);
+    TPqZlibStream::Decompression(ms);
+    auto t3 = Clock::now();
+    uLongf size = uLongf(plain.size());
+    QByteArray out(plain.size(), Qt::Uninitialized);
+    uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+               reinterpret_cast<const Bytef*>(packed.constData()), n);
+    auto t4 = Clock::now();
+    benchmark::DoNotOptimize(out.data());
+    containerIn += std::chrono::duration<double>(t1 - t0).count();
+    bareIn += std::chrono::duration<double>(t2 - t1).count();
+    containerOut += std::chrono::duration<double>(t3 - t2).count();
+    bareOut += std::chrono::duration<double>(t4 - t3).count();
+  }
+  state.counters["compress_ratio"] = containerIn / bareIn;
+  state.counters["expand_ratio"] = containerOut / bareOut;
+}
+
+} // namespace
 
 BENCHMARK(BM_ContainerCompress)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibCompress2)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContainerExpand)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompress)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_RatioToBareZlib)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

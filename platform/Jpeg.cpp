@@ -24,7 +24,7 @@ void OnJpegError(j_common_ptr cinfo) {
   longjmp(err->Jump, 1);
 }
 
-void OnJpegMessage(j_common_ptr, int) {}  // warnings of slightly damaged files are not shown
+void OnJpegMessage(j_common_ptr, int) {} // warnings of slightly damaged files are not shown
 
 // Larger pictures than this are taken as damage rather than allocated.
 constexpr uint64_t MaxPixels = 1ull << 28;
@@ -72,7 +72,10 @@ bool DecodeInto(const unsigned char* Data, unsigned long Size, QImage* Out, char
         unsigned char* p = line + 4 * x;
         int c = p[0], m = p[1], y = p[2], k = p[3];
         if (!adobeInverted) {
-          c = 255 - c; m = 255 - m; y = 255 - y; k = 255 - k;
+          c = 255 - c;
+          m = 255 - m;
+          y = 255 - y;
+          k = 255 - k;
         }
         p[2] = static_cast<unsigned char>(c * k / 255);
         p[1] = static_cast<unsigned char>(m * k / 255);
@@ -123,14 +126,14 @@ bool EncodeInto(const QImage* Image, int Quality, bool Best, unsigned char** Out
   return true;
 }
 
-}  // namespace
+} // namespace
 
 QImage DecodeJpeg(const QByteArray& Bytes) {
   if (Bytes.isEmpty()) throw EInvalidGraphic(QStringLiteral("JPEG image is empty"));
   QImage img;
   char msg[JMSG_LENGTH_MAX] = {0};
-  if (!DecodeInto(reinterpret_cast<const unsigned char*>(Bytes.constData()), static_cast<unsigned long>(Bytes.size()),
-                  &img, msg))
+  if (!DecodeInto(reinterpret_cast<const unsigned char*>(Bytes.constData()),
+                  static_cast<unsigned long>(Bytes.size()), &img, msg))
     throw EInvalidGraphic(QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(msg)));
   return img;
 }
@@ -169,7 +172,8 @@ void TJPEGImage::LoadFromBytes(const QByteArray& Bytes) {
 }
 
 QByteArray TJPEGImage::Bytes() const {
-  if (FData.isEmpty() && !FImage.isNull()) FData = EncodeJpeg(FImage, CompressionQuality, Performance == jpBestQuality);
+  if (FData.isEmpty() && !FImage.isNull())
+    FData = EncodeJpeg(FImage, CompressionQuality, Performance == jpBestQuality);
   return FData;
 }
 

@@ -23,7 +23,7 @@ public:
   // The file bytes, compressing the pixels first when there are none yet.
   QByteArray Bytes() const;
 
-  int CompressionQuality = 100;  // 1..100
+  int CompressionQuality = 100; // 1..100
   TJPEGPerformance Performance = jpBestQuality;
 
 private:

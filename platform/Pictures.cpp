@@ -15,7 +15,8 @@ QByteArray ReadRest(TStream& Stream) {
 
 int32_t Int32At(const QByteArray& b, int Offset) {
   uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[Offset + i]);
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | static_cast<uint8_t>(b[Offset + i]);
   return static_cast<int32_t>(v);
 }
 
@@ -23,11 +24,13 @@ bool StartsWith(const QByteArray& b, int Offset, const char* Bytes, int Count) {
   return b.size() >= Offset + Count && std::memcmp(b.constData() + Offset, Bytes, Count) == 0;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- TEncodedPicture
 
-void TEncodedPicture::LoadFromStream(TStream& Stream) { LoadFromBytes(ReadRest(Stream)); }
+void TEncodedPicture::LoadFromStream(TStream& Stream) {
+  LoadFromBytes(ReadRest(Stream));
+}
 
 void TEncodedPicture::LoadFromBytes(const QByteArray& Bytes) {
   QBuffer buf;
@@ -69,7 +72,9 @@ void TPngImage::Assign(const TGraphic& Source) {
 
 // ---------------------------------------------------------------- TMetafile
 
-void TMetafile::LoadFromStream(TStream& Stream) { LoadFromBytes(ReadRest(Stream)); }
+void TMetafile::LoadFromStream(TStream& Stream) {
+  LoadFromBytes(ReadRest(Stream));
+}
 
 void TMetafile::LoadFromBytes(const QByteArray& Bytes) {
   // The header record: type 1, its size, bounds (16 bytes), frame (16 bytes), then " EMF".
@@ -78,7 +83,8 @@ void TMetafile::LoadFromBytes(const QByteArray& Bytes) {
   const TRect bounds(Int32At(Bytes, 8), Int32At(Bytes, 12), Int32At(Bytes, 16), Int32At(Bytes, 20));
   const TRect frame(Int32At(Bytes, 24), Int32At(Bytes, 28), Int32At(Bytes, 32), Int32At(Bytes, 36));
   const int64_t fw = int64_t(frame.Right) - frame.Left, fh = int64_t(frame.Bottom) - frame.Top;
-  if (fw < 0 || fh < 0 || fw > 0x7FFFFFF || fh > 0x7FFFFFF) throw EInvalidGraphic(QStringLiteral("Metafile is not valid"));
+  if (fw < 0 || fh < 0 || fw > 0x7FFFFFF || fh > 0x7FFFFFF)
+    throw EInvalidGraphic(QStringLiteral("Metafile is not valid"));
   FData = Bytes;
   FBounds = bounds;
   FFrame = frame;
@@ -87,7 +93,9 @@ void TMetafile::LoadFromBytes(const QByteArray& Bytes) {
   FHeight = MulDiv(int(fh), 96, 2540);
 }
 
-void TMetafile::SaveToStream(TStream& Stream) const { Stream.WriteBuffer(FData.constData(), FData.size()); }
+void TMetafile::SaveToStream(TStream& Stream) const {
+  Stream.WriteBuffer(FData.constData(), FData.size());
+}
 
 void TMetafile::Draw(QPainter&, const QRectF&) const {}
 
@@ -112,13 +120,20 @@ TPictureKind SniffPictureKind(const QByteArray& b) {
 
 std::unique_ptr<TGraphic> NewGraphic(TPictureKind Kind) {
   switch (Kind) {
-    case TPictureKind::Bitmap: return std::make_unique<TBitmap>();
-    case TPictureKind::Png: return std::make_unique<TPngImage>();
-    case TPictureKind::Jpeg: return std::make_unique<TJPEGImage>();
-    case TPictureKind::Icon: return std::make_unique<TIcon>();
-    case TPictureKind::Metafile: return std::make_unique<TMetafile>();
-    case TPictureKind::Gif: return std::make_unique<TGifImage>();
-    case TPictureKind::None: break;
+  case TPictureKind::Bitmap:
+    return std::make_unique<TBitmap>();
+  case TPictureKind::Png:
+    return std::make_unique<TPngImage>();
+  case TPictureKind::Jpeg:
+    return std::make_unique<TJPEGImage>();
+  case TPictureKind::Icon:
+    return std::make_unique<TIcon>();
+  case TPictureKind::Metafile:
+    return std::make_unique<TMetafile>();
+  case TPictureKind::Gif:
+    return std::make_unique<TGifImage>();
+  case TPictureKind::None:
+    break;
   }
   return nullptr;
 }
