@@ -158,32 +158,10 @@ QByteArray EncodeJpeg(const QImage& Image, int Quality, bool BestQuality) {
   return result;
 }
 
-void TJPEGImage::LoadFromStream(TStream& Stream) {
-  const int64_t n = Stream.Remaining();
-  QByteArray bytes(n, Qt::Uninitialized);
-  Stream.ReadBuffer(bytes.data(), n);
-  LoadFromBytes(bytes);
-}
+QImage TJPEGImage::Decode(const QByteArray& Bytes) const { return DecodeJpeg(Bytes); }
 
-void TJPEGImage::LoadFromBytes(const QByteArray& Bytes) {
-  QImage img = DecodeJpeg(Bytes);
-  FImage = img;
-  FData = Bytes;
-}
-
-QByteArray TJPEGImage::Bytes() const {
-  if (FData.isEmpty() && !FImage.isNull())
-    FData = EncodeJpeg(FImage, CompressionQuality, Performance == jpBestQuality);
-  return FData;
-}
-
-void TJPEGImage::SaveToStream(TStream& Stream) const {
-  const QByteArray b = Bytes();
-  Stream.WriteBuffer(b.constData(), b.size());
-}
-
-void TJPEGImage::Draw(QPainter& Painter, const QRectF& Target) const {
-  if (!FImage.isNull()) Painter.drawImage(Target, FImage);
+QByteArray TJPEGImage::Encode(const QImage& Image) const {
+  return EncodeJpeg(Image, CompressionQuality, Performance == jpBestQuality);
 }
 
 void TJPEGImage::Assign(const TGraphic& Source) {
@@ -194,9 +172,8 @@ void TJPEGImage::Assign(const TGraphic& Source) {
     return;
   }
   QImage img = Source.ToImage();
-  FData.clear();
   if (img.isNull()) {
-    FImage = QImage();
+    SetPixels(QImage());
     return;
   }
   QImage opaque(img.size(), QImage::Format_RGB32);
@@ -205,5 +182,5 @@ void TJPEGImage::Assign(const TGraphic& Source) {
     QPainter p(&opaque);
     p.drawImage(0, 0, img);
   }
-  FImage = opaque;
+  SetPixels(opaque);
 }

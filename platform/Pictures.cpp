@@ -1,5 +1,7 @@
 #include "platform/Pictures.h"
 
+#include "platform/Jpeg.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <cstring>
@@ -33,6 +35,12 @@ void TEncodedPicture::LoadFromStream(TStream& Stream) {
 }
 
 void TEncodedPicture::LoadFromBytes(const QByteArray& Bytes) {
+  QImage img = Decode(Bytes);
+  FImage = img;
+  FData = Bytes;
+}
+
+QImage TEncodedPicture::Decode(const QByteArray& Bytes) const {
   QBuffer buf;
   buf.setData(Bytes);
   buf.open(QIODevice::ReadOnly);
@@ -40,20 +48,25 @@ void TEncodedPicture::LoadFromBytes(const QByteArray& Bytes) {
   QImage img = reader.read();
   if (img.isNull())
     throw EInvalidGraphic(QStringLiteral("%1 image is not valid").arg(QString::fromLatin1(Format())));
-  FImage = img;
-  FData = Bytes;
+  return img;
+}
+
+QByteArray TEncodedPicture::Encode(const QImage& Image) const {
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  if (!Image.save(&buf, Format())) throw EInvalidGraphic(QStringLiteral("Image cannot be written"));
+  return out;
+}
+
+QByteArray TEncodedPicture::Bytes() const {
+  if (FData.isEmpty() && !FImage.isNull()) FData = Encode(FImage);
+  return FData;
 }
 
 void TEncodedPicture::SaveToStream(TStream& Stream) const {
-  if (FData.isEmpty() && !FImage.isNull()) {
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    if (!FImage.save(&buf, Format())) throw EInvalidGraphic(QStringLiteral("Image cannot be written"));
-    Stream.WriteBuffer(out.constData(), out.size());
-    return;
-  }
-  Stream.WriteBuffer(FData.constData(), FData.size());
+  const QByteArray b = Bytes();
+  Stream.WriteBuffer(b.constData(), b.size());
 }
 
 void TEncodedPicture::Draw(QPainter& Painter, const QRectF& Target) const {
@@ -66,8 +79,7 @@ void TPngImage::Assign(const TGraphic& Source) {
     *this = *p;
     return;
   }
-  FImage = Source.ToImage();
-  FData.clear();
+  SetPixels(Source.ToImage());
 }
 
 // ---------------------------------------------------------------- TMetafile
@@ -144,15 +156,23 @@ std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& Bytes) {
     g->LoadFromStream(ms);
     return g;
   }
-  // Any other picture format Qt reads becomes a bitmap of its own size.
-  QImage img = QImage::fromData(Bytes);
+  // Any other picture format Qt reads becomes a 24-bit bitmap of its own size, on white.
+  const QImage img = QImage::fromData(Bytes);
   if (img.isNull()) throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
+  QImage opaque(img.size(), QImage::Format_RGB32);
+  opaque.fill(Qt::white);
+  {
+    QPainter p(&opaque);
+    p.drawImage(0, 0, img);
+  }
   auto bmp = std::make_unique<TBitmap>();
-  bmp->SetImage(img.hasAlphaChannel() ? img : img.convertToFormat(QImage::Format_RGB32));
+  bmp->SetImage(opaque);
   return bmp;
 }
 
 // ---------------------------------------------------------------- TPicture
+
+TJPEGImage* TPicture::Jpeg() const { return dynamic_cast<TJPEGImage*>(FGraphic.get()); }
 
 TBitmap& TPicture::Bitmap() {
   if (auto* b = dynamic_cast<TBitmap*>(FGraphic.get())) return *b;
