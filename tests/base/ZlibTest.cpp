@@ -136,9 +136,9 @@ TEST(ZlibContainer, DamageRaisesAndLeavesTheStream) {
   TMemoryStream ms(flipped);
   try {
     TPqZlibStream::Decompression(ms);
+    ADD_FAILURE() << "no exception";
   } catch (const EZDecompressionError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("data error")) ||
-                e.Message().contains(QStringLiteral("error")));
+    EXPECT_EQ(e.Message(), QStringLiteral("data error"));
   }
 }
 
