@@ -479,17 +479,16 @@ void TPqCustomEdit::ApplyAsString(const QString& Value) {
   }
 }
 
+bool TPqCustomEdit::SavedValue(double& Value) const {
+  if (FDataType == pedtString) return false;
+  Value = FDataType == pedtDate ? FDateOptions->SaveDateTime() : FNumberOptions->SaveNumber();
+  return true;
+}
+
 TDateTime TPqCustomEdit::GetAsDateTime() const {
-  switch (FDataType) {
-  case pedtDate:
-    return FDateOptions->SaveDateTime();
-  case pedtNumber:
-    return FNumberOptions->SaveNumber();
-  default: {
-    TDateTime d = 0;
-    return TPqDateFun::TryStrToDateTime(GetText(), d) ? d : 0;
-  }
-  }
+  TDateTime d = 0;
+  if (SavedValue(d)) return d;
+  return TPqDateFun::TryStrToDateTime(GetText(), d) ? d : 0;
 }
 
 void TPqCustomEdit::SetAsDateTime(TDateTime Value) {
@@ -518,16 +517,9 @@ void TPqCustomEdit::SetAsDateTime(TDateTime Value) {
 }
 
 double TPqCustomEdit::GetAsFloat() const {
-  switch (FDataType) {
-  case pedtDate:
-    return FDateOptions->SaveDateTime();
-  case pedtNumber:
-    return FNumberOptions->SaveNumber();
-  default: {
-    double f = 0;
-    return TPqNumberFun::TryStrToFloat(GetText(), f) ? f : 0;
-  }
-  }
+  double f = 0;
+  if (SavedValue(f)) return f;
+  return TPqNumberFun::TryStrToFloat(GetText(), f) ? f : 0;
 }
 
 void TPqCustomEdit::SetAsFloat(double Value) {
@@ -571,18 +563,21 @@ void TPqCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TPqCustomEdit::DeleteForward(Word& Key) {
-  QString t = GetText();
-  int s = GetSelStart(), e = GetSelEnd();
+  const int s = GetSelStart();
+  int e = GetSelEnd();
   if (s == e) {
-    if (s >= t.length()) return;
+    if (s >= GetText().length()) return;
     e = s + 1;
   }
   Key = 0;
-  if (FReadOnly) return;
-  if (FNumberOptions->UpdateModifyNumber(t, QString(), s, e)) {
-    SetTypedText(t, s);
-    SetSavedNumberFromText(t);
-  }
+  if (!FReadOnly) ReplaceNumberSelection(s, e, QString());
+}
+
+void TPqCustomEdit::ReplaceNumberSelection(int Start, int End, const QString& Replacement) {
+  QString t = GetText();
+  if (!FNumberOptions->UpdateModifyNumber(t, Replacement, Start, End)) return;
+  SetTypedText(t, Start);
+  SetSavedNumberFromText(t);
 }
 
 void TPqCustomEdit::KeyUp(Word& Key, TShiftState Shift) {
@@ -751,15 +746,10 @@ void TPqCustomEdit::CutToClipboard() {
     if (s == 0 && e >= t.length() && FAllowNull) SetTypedText(QString(), 0);
     break;
   }
-  case pedtNumber: {
-    QString t = GetText();
-    QApplication::clipboard()->setText(t.mid(s, e - s));
-    if (FNumberOptions->UpdateModifyNumber(t, QString(), s, e)) {
-      SetTypedText(t, s);
-      SetSavedNumberFromText(t);
-    }
+  case pedtNumber:
+    QApplication::clipboard()->setText(GetText().mid(s, e - s));
+    ReplaceNumberSelection(s, e, QString());
     break;
-  }
   }
 }
 
@@ -791,15 +781,9 @@ void TPqCustomEdit::PasteFromClipboard() {
     SetTypedText(FDateOptions->DateTimeToFormatStr(), s);
     break;
   }
-  case pedtNumber: {
-    QString t = GetText();
-    int s = GetSelStart();
-    if (FNumberOptions->UpdateModifyNumber(t, Data->text().trimmed(), s, GetSelEnd())) {
-      SetTypedText(t, s);
-      SetSavedNumberFromText(t);
-    }
+  case pedtNumber:
+    ReplaceNumberSelection(GetSelStart(), GetSelEnd(), Data->text().trimmed());
     break;
-  }
   }
 }
 
@@ -817,15 +801,9 @@ void TPqCustomEdit::ClearSelection() {
     break;
   case pedtDate:
     break;
-  case pedtNumber: {
-    QString t = GetText();
-    int s = GetSelStart();
-    if (FNumberOptions->UpdateModifyNumber(t, QString(), s, GetSelEnd())) {
-      SetTypedText(t, s);
-      SetSavedNumberFromText(t);
-    }
+  case pedtNumber:
+    ReplaceNumberSelection(GetSelStart(), GetSelEnd(), QString());
     break;
-  }
   }
 }
 

@@ -116,6 +116,10 @@ private:
   void SetTypedText(const QString& Value, int Caret);
   void SetSavedNumberFromText(const QString& Text);
   void DeleteForward(Word& Key);
+  // Replaces the selection by the number editor's rules and takes the result.
+  void ReplaceNumberSelection(int Start, int End, const QString& Replacement);
+  // The saved date or number of a typed control; false for free text.
+  bool SavedValue(double& Value) const;
   void MoveFocusToNext();
   void ShowTypedMenu(const QPoint& GlobalPos);
   void TypeCommittedText(const QString& Text);

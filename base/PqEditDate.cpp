@@ -168,21 +168,20 @@ void TPqEditDateOptions::SetFormat(const QString& Value) {
 void TPqEditDateOptions::SetMaxDate(TDateTime Value) {
   if (Value == FMaxDate || Value < FMinDate) return;
   FMaxDate = Value;
-  const TDateTime Clamped = ClampDate(FSaveDateTime);
-  if (Clamped != FSaveDateTime) {
-    FSaveDateTime = Clamped;
-    ShowInOwner();
-  }
+  ClampSaved();
 }
 
 void TPqEditDateOptions::SetMinDate(TDateTime Value) {
   if (Value == FMinDate || Value > FMaxDate) return;
   FMinDate = Value;
+  ClampSaved();
+}
+
+void TPqEditDateOptions::ClampSaved() {
   const TDateTime Clamped = ClampDate(FSaveDateTime);
-  if (Clamped != FSaveDateTime) {
-    FSaveDateTime = Clamped;
-    ShowInOwner();
-  }
+  if (Clamped == FSaveDateTime) return;
+  FSaveDateTime = Clamped;
+  ShowInOwner();
 }
 
 void TPqEditDateOptions::ParseFormat() {

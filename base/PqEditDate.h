@@ -81,6 +81,7 @@ private:
   void FillParts(TDateTime Value);
   QString JoinParts() const;
   void ShowInOwner();
+  void ClampSaved();
 
   TPqCustomEdit* FOwner;
   QString FFormat = QStringLiteral("yyyy-MM-dd");
