@@ -467,3 +467,33 @@ TEST(Canvas, EllipsesKeepToTheirBoxAndArcsRunCounterClockwise) {
   EXPECT_TRUE(Ink(img, 10, 10));
   EXPECT_FALSE(Ink(img, 32, 8));
 }
+
+TEST(Canvas, OnAnOpenPainterKeepsItsTransformAndClip) {
+  QImage img = White(40, 40);
+  QPainter p(&img);
+  p.translate(10, 10);
+  p.setClipRect(QRect(0, 0, 20, 20));
+  {
+    TCanvas c(&p, 300);
+    EXPECT_EQ(c.PixelsPerInch(), 300);
+    EXPECT_EQ(c.Font.PixelsPerInch, 300);
+    c.Brush.Color = clBlack;
+    c.FillRect(TRect(0, 0, 5, 5));
+    c.FillRect(TRect(25, 25, 30, 30));  // outside the painter's own clip
+    TRegion r = TRegion::CreateRectRgn(10, 0, 15, 5);
+    c.SelectClipRgn(&r);
+    c.FillRect(TRect(0, 0, 30, 30));
+  }
+  p.end();
+  EXPECT_EQ(InkBox(img), QRect(10, 10, 15, 5));
+  EXPECT_FALSE(Ink(img, 17, 12));
+
+  // A font from the screen assigned to a 300-dpi canvas keeps its point size.
+  TCanvas printer(static_cast<QPaintDevice*>(nullptr));
+  printer.SetPixelsPerInch(300);
+  TFont screen;
+  screen.SetSize(12);
+  printer.Font.Assign(screen);
+  EXPECT_EQ(printer.Font.GetSize(), 12);
+  EXPECT_EQ(printer.Font.Height, -50);
+}
