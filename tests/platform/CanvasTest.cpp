@@ -440,3 +440,60 @@ TEST(Region, CombinesAndTests) {
   EXPECT_FALSE(t.PtInRegion(15, 15));
   EXPECT_TRUE(TRegion::CreateRectRgn(5, 5, 5, 10).IsEmpty());
 }
+
+TEST(Canvas, EllipsesKeepToTheirBoxAndArcsRunCounterClockwise) {
+  for (TRect r : {TRect(0, 0, 30, 8), TRect(2, 3, 9, 40), TRect(1, 1, 4, 4)}) {
+    QImage img = White(45, 45);
+    TCanvas c(&img);
+    c.Ellipse(r);
+    c.ReleaseHandle();
+    EXPECT_EQ(InkBox(img), r.toQRect()) << r.Right << "x" << r.Bottom;
+  }
+  QImage img = White(45, 45);
+  TCanvas c(&img);
+  c.Arc(0, 0, 41, 41, 41, 20, 20, 0);  // from the right ray up to the top ray
+  c.ReleaseHandle();
+  const QRect box = InkBox(img);
+  EXPECT_GE(box.left(), 19);
+  EXPECT_LE(box.bottom(), 21);
+  EXPECT_EQ(box.right(), 40);
+  EXPECT_EQ(box.top(), 0);
+
+  img.fill(Qt::white);
+  c.Brush.Color = clBlack;
+  c.Pie(0, 0, 41, 41, 20, 0, 41, 20);  // the other three quarters
+  c.ReleaseHandle();
+  EXPECT_TRUE(Ink(img, 10, 30));
+  EXPECT_TRUE(Ink(img, 10, 10));
+  EXPECT_FALSE(Ink(img, 32, 8));
+}
+
+TEST(Canvas, OnAnOpenPainterKeepsItsTransformAndClip) {
+  QImage img = White(40, 40);
+  QPainter p(&img);
+  p.translate(10, 10);
+  p.setClipRect(QRect(0, 0, 20, 20));
+  {
+    TCanvas c(&p, 300);
+    EXPECT_EQ(c.PixelsPerInch(), 300);
+    EXPECT_EQ(c.Font.PixelsPerInch, 300);
+    c.Brush.Color = clBlack;
+    c.FillRect(TRect(0, 0, 5, 5));
+    c.FillRect(TRect(25, 25, 30, 30));  // outside the painter's own clip
+    TRegion r = TRegion::CreateRectRgn(10, 0, 15, 5);
+    c.SelectClipRgn(&r);
+    c.FillRect(TRect(0, 0, 30, 30));
+  }
+  p.end();
+  EXPECT_EQ(InkBox(img), QRect(10, 10, 15, 5));
+  EXPECT_FALSE(Ink(img, 17, 12));
+
+  // A font from the screen assigned to a 300-dpi canvas keeps its point size.
+  TCanvas printer(static_cast<QPaintDevice*>(nullptr));
+  printer.SetPixelsPerInch(300);
+  TFont screen;
+  screen.SetSize(12);
+  printer.Font.Assign(screen);
+  EXPECT_EQ(printer.Font.GetSize(), 12);
+  EXPECT_EQ(printer.Font.Height, -50);
+}
