@@ -74,12 +74,14 @@ void Hand(QPainter& P, bool Closed) {
   QPainterPath h;
   if (Closed) {
     h.addRoundedRect(7.5, 12.5, 18, 14, 4, 4);
-    for (int i = 0; i < 4; ++i) h.addRoundedRect(8.5 + i * 4.3, 9.5, 4.3, 6, 2, 2);
+    for (int i = 0; i < 4; ++i)
+      h.addRoundedRect(8.5 + i * 4.3, 9.5, 4.3, 6, 2, 2);
     h.addRoundedRect(4.5, 14.5, 6, 5, 2, 2);
   } else {
     h.addRoundedRect(8.5, 14.5, 16, 13, 4, 4);
     const double Tops[4] = {6.5, 3.5, 4.5, 7.5};
-    for (int i = 0; i < 4; ++i) h.addRoundedRect(8.5 + i * 4, Tops[i], 4, 14 - Tops[i] + 4, 2, 2);
+    for (int i = 0; i < 4; ++i)
+      h.addRoundedRect(8.5 + i * 4, Tops[i], 4, 14 - Tops[i] + 4, 2, 2);
     QTransform t;
     t.translate(10.5, 23);
     t.rotate(45);
@@ -109,7 +111,8 @@ void Badge(QPainter& P, const QString& Name) {
   } else if (Name == QLatin1String("LBarcode")) {
     Outlined(P, Rect(12, 16, 19, 14), Qt::white);
     const int Bars[][2] = {{14, 1}, {16, 2}, {19, 1}, {21, 1}, {23, 3}, {27, 1}, {29, 1}};
-    for (const auto& b : Bars) P.fillRect(b[0], 18, b[1], 11, Qt::black);
+    for (const auto& b : Bars)
+      P.fillRect(b[0], 18, b[1], 11, Qt::black);
   } else if (Name == QLatin1String("LLine")) {
     P.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
     P.drawLine(QPointF(14, 29), QPointF(29, 15));
@@ -149,8 +152,8 @@ TPqCursorPicture Picture(const QString& Name) {
   r.Image.fill(Qt::transparent);
   QPainter P(&r.Image);
   P.setRenderHint(QPainter::Antialiasing);
-  static const char* const ArrowBadges[] = {"LText", "LPicture", "LBarcode", "LLine", "LShape",
-                                            "LGrid", "LSerial",  "LFORMAT"};
+  static const char* const ArrowBadges[] = {"LText",  "LPicture", "LBarcode", "LLine",
+                                            "LShape", "LGrid",    "LSerial",  "LFORMAT"};
   for (const char* n : ArrowBadges) {
     if (Name == QLatin1String(n)) {
       Arrow(P);
@@ -208,7 +211,7 @@ TPqCursorPicture Picture(const QString& Name) {
     Head.lineTo(16, 11);
     Head.closeSubpath();
     Outlined(P, Head);
-    QPainterPath Pivot;  // the point turned about
+    QPainterPath Pivot; // the point turned about
     Pivot.addEllipse(QPointF(16, 16), 2, 2);
     Outlined(P, Pivot);
     r.HotSpot = QPoint(16, 16);
@@ -297,7 +300,9 @@ Qt::CursorShape StockShape(int Number) {
 
 } // namespace
 
-TPqCursorPicture DrawDesignerCursor(const QString& Name) { return Picture(Name); }
+TPqCursorPicture DrawDesignerCursor(const QString& Name) {
+  return Picture(Name);
+}
 
 void RegisterDesignerCursors() {
   static std::once_flag Once;
@@ -309,7 +314,9 @@ void RegisterDesignerCursors() {
   });
 }
 
-void SetScreenCursor(int Number, const QCursor& Cursor) { Cursors()[Number] = Cursor; }
+void SetScreenCursor(int Number, const QCursor& Cursor) {
+  Cursors()[Number] = Cursor;
+}
 
 QCursor ScreenCursor(int Number) {
   RegisterDesignerCursors();

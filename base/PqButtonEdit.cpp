@@ -9,7 +9,9 @@
 
 namespace {
 
-QColor Rgb(int BGR) { return ToQColor(static_cast<TColor>(BGR)); }
+QColor Rgb(int BGR) {
+  return ToQColor(static_cast<TColor>(BGR));
+}
 
 // A one-pixel frame: TopLeft on the top and left edges, BottomRight on the right and bottom;
 // the rectangle shrinks by one on every side.
@@ -299,14 +301,14 @@ void TPqEditButton::DrawContent(QPainter& P) const {
     const int Room = std::max(0, std::min(c.width(), width() - c.x()));
     const QString Shown = QFontMetrics(font()).elidedText(FText, Qt::ElideRight, Room);
     P.setPen(isEnabled() ? Qt::black : Rgb(0x808080));
-    P.drawText(QRect(c.x(), c.y(), Room, c.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Shown);
+    P.drawText(QRect(c.x(), c.y(), Room, c.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               Shown);
   }
   if (!FGlyph->Empty()) {
     // Transparent as the class library draws bitmaps: the colour of the bottom-left pixel is left out.
     QImage Img = FGlyph->Image().convertToFormat(QImage::Format_ARGB32);
-    const QRgb Key = FGlyph->TransparentColor == clDefault
-                         ? Img.pixel(0, Img.height() - 1)
-                         : ToQColor(FGlyph->TransparentColor).rgb();
+    const QRgb Key = FGlyph->TransparentColor == clDefault ? Img.pixel(0, Img.height() - 1)
+                                                           : ToQColor(FGlyph->TransparentColor).rgb();
     for (int y = 0; y < Img.height(); ++y) {
       auto* Line = reinterpret_cast<QRgb*>(Img.scanLine(y));
       for (int x = 0; x < Img.width(); ++x)
@@ -359,28 +361,64 @@ void TPqButtonInfo::Assign(const TPqButtonInfo& Source) {
   SetTransparent(Source.GetTransparent());
 }
 
-QString TPqButtonInfo::GetButtonText() const { return FOwner->FButton->GetText(); }
-void TPqButtonInfo::SetButtonText(const QString& Value) { FOwner->FButton->SetText(Value); }
-QString TPqButtonInfo::GetHintText() const { return FOwner->FHintText; }
+QString TPqButtonInfo::GetButtonText() const {
+  return FOwner->FButton->GetText();
+}
+void TPqButtonInfo::SetButtonText(const QString& Value) {
+  FOwner->FButton->SetText(Value);
+}
+QString TPqButtonInfo::GetHintText() const {
+  return FOwner->FHintText;
+}
 void TPqButtonInfo::SetHintText(const QString& Value) {
   FOwner->FHintText = Value;
   FOwner->ApplyHint();
 }
-TPqEditButtonMode TPqButtonInfo::GetMode() const { return FOwner->FButton->GetMode(); }
-void TPqButtonInfo::SetMode(TPqEditButtonMode Value) { FOwner->FButton->SetMode(Value); }
-TPqEditButtonStyle TPqButtonInfo::GetStyle() const { return FOwner->FButton->GetStyle(); }
-void TPqButtonInfo::SetStyle(TPqEditButtonStyle Value) { FOwner->FButton->SetStyle(Value); }
-const TBitmap& TPqButtonInfo::GetGlyph() const { return FOwner->FButton->GetGlyph(); }
-void TPqButtonInfo::SetGlyph(const TBitmap& Value) { FOwner->FButton->SetGlyph(Value); }
-TButtonLayout TPqButtonInfo::GetLayout() const { return FOwner->FButton->GetLayout(); }
-void TPqButtonInfo::SetLayout(TButtonLayout Value) { FOwner->FButton->SetLayout(Value); }
-int TPqButtonInfo::GetMargin() const { return FOwner->FButton->GetMargin(); }
-void TPqButtonInfo::SetMargin(int Value) { FOwner->FButton->SetMargin(Value); }
-int TPqButtonInfo::GetSpacing() const { return FOwner->FButton->GetSpacing(); }
-void TPqButtonInfo::SetSpacing(int Value) { FOwner->FButton->SetSpacing(Value); }
-int TPqButtonInfo::GetWidth() const { return FOwner->FButton->width(); }
-bool TPqButtonInfo::GetTransparent() const { return FOwner->FButton->GetTransparent(); }
-void TPqButtonInfo::SetTransparent(bool Value) { FOwner->FButton->SetTransparent(Value); }
+TPqEditButtonMode TPqButtonInfo::GetMode() const {
+  return FOwner->FButton->GetMode();
+}
+void TPqButtonInfo::SetMode(TPqEditButtonMode Value) {
+  FOwner->FButton->SetMode(Value);
+}
+TPqEditButtonStyle TPqButtonInfo::GetStyle() const {
+  return FOwner->FButton->GetStyle();
+}
+void TPqButtonInfo::SetStyle(TPqEditButtonStyle Value) {
+  FOwner->FButton->SetStyle(Value);
+}
+const TBitmap& TPqButtonInfo::GetGlyph() const {
+  return FOwner->FButton->GetGlyph();
+}
+void TPqButtonInfo::SetGlyph(const TBitmap& Value) {
+  FOwner->FButton->SetGlyph(Value);
+}
+TButtonLayout TPqButtonInfo::GetLayout() const {
+  return FOwner->FButton->GetLayout();
+}
+void TPqButtonInfo::SetLayout(TButtonLayout Value) {
+  FOwner->FButton->SetLayout(Value);
+}
+int TPqButtonInfo::GetMargin() const {
+  return FOwner->FButton->GetMargin();
+}
+void TPqButtonInfo::SetMargin(int Value) {
+  FOwner->FButton->SetMargin(Value);
+}
+int TPqButtonInfo::GetSpacing() const {
+  return FOwner->FButton->GetSpacing();
+}
+void TPqButtonInfo::SetSpacing(int Value) {
+  FOwner->FButton->SetSpacing(Value);
+}
+int TPqButtonInfo::GetWidth() const {
+  return FOwner->FButton->width();
+}
+bool TPqButtonInfo::GetTransparent() const {
+  return FOwner->FButton->GetTransparent();
+}
+void TPqButtonInfo::SetTransparent(bool Value) {
+  FOwner->FButton->SetTransparent(Value);
+}
 
 void TPqButtonInfo::SetWidth(int Value) {
   if (Value == GetWidth()) return;
@@ -422,7 +460,9 @@ void TPqButtonEdit::SetShowHint(bool Value) {
   ApplyHint();
 }
 
-void TPqButtonEdit::ApplyHint() { FButton->setToolTip(FShowHint ? FHintText : QString()); }
+void TPqButtonEdit::ApplyHint() {
+  FButton->setToolTip(FShowHint ? FHintText : QString());
+}
 
 void TPqButtonEdit::resizeEvent(QResizeEvent* Event) {
   TPqCustomEdit::resizeEvent(Event);

@@ -143,10 +143,11 @@ public:
   virtual ~IPqEditorWindow() = default;
   virtual void DispatchKey(QKeyEvent* Event) = 0;
   virtual void SetRightMargin(int Margin) = 0;
+  // The window was replaced: it no longer reports to the control.
+  virtual void Retire() = 0;
 };
 
-template <class Base>
-class TPqEditorWindow : public Base, public IPqEditorWindow {
+template <class Base> class TPqEditorWindow : public Base, public IPqEditorWindow {
 public:
   explicit TPqEditorWindow(TPqCustomEdit* Owner) : Base(Owner), FOwner(Owner) {}
 
@@ -162,35 +163,36 @@ public:
     else
       this->setViewportMargins(0, 0, Margin, 0);
   }
+  void Retire() override { FOwner = nullptr; }
 
 protected:
   void keyPressEvent(QKeyEvent* e) override {
     e->accept();
-    if (FOwner->RouteKeyPress(e)) return;
+    if (FOwner && FOwner->RouteKeyPress(e)) return;
     Base::keyPressEvent(e);
-    if (!e->isAccepted()) FOwner->FPassedOnKey = e;
+    if (FOwner && !e->isAccepted()) FOwner->FPassedOnKey = e;
   }
   void keyReleaseEvent(QKeyEvent* e) override {
-    FOwner->RouteKeyRelease(e);
+    if (FOwner) FOwner->RouteKeyRelease(e);
     Base::keyReleaseEvent(e);
-    if (!e->isAccepted()) FOwner->FPassedOnKey = e;
+    if (FOwner && !e->isAccepted()) FOwner->FPassedOnKey = e;
   }
   void focusInEvent(QFocusEvent* e) override {
     Base::focusInEvent(e);
-    FOwner->EditorFocusIn(e->reason());
+    if (FOwner) FOwner->EditorFocusIn(e->reason());
   }
   void focusOutEvent(QFocusEvent* e) override {
     Base::focusOutEvent(e);
-    FOwner->EditorFocusOut(e->reason());
+    if (FOwner) FOwner->EditorFocusOut(e->reason());
   }
   void contextMenuEvent(QContextMenuEvent* e) override {
-    if (FOwner->FDataType == pedtString)
+    if (!FOwner || FOwner->FDataType == pedtString)
       Base::contextMenuEvent(e);
     else
       FOwner->ShowTypedMenu(e->globalPos());
   }
   void inputMethodEvent(QInputMethodEvent* e) override {
-    if (FOwner->FDataType == pedtString) {
+    if (!FOwner || FOwner->FDataType == pedtString) {
       Base::inputMethodEvent(e);
       return;
     }
@@ -198,24 +200,24 @@ protected:
     e->accept();
   }
   void dragEnterEvent(QDragEnterEvent* e) override {
-    if (FOwner->FDataType == pedtString)
+    if (!FOwner || FOwner->FDataType == pedtString)
       Base::dragEnterEvent(e);
     else
       e->ignore();
   }
   void dropEvent(QDropEvent* e) override {
-    if (FOwner->FDataType == pedtString)
+    if (!FOwner || FOwner->FDataType == pedtString)
       Base::dropEvent(e);
     else
       e->ignore();
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     Base::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && FOwner->OnClick) FOwner->OnClick(FOwner);
+    if (FOwner && e->button() == Qt::LeftButton && FOwner->OnClick) FOwner->OnClick(FOwner);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     Base::mouseDoubleClickEvent(e);
-    if (FOwner->OnDblClick) FOwner->OnDblClick(FOwner);
+    if (FOwner && FOwner->OnDblClick) FOwner->OnDblClick(FOwner);
   }
 
 private:
@@ -239,7 +241,9 @@ QWidget* TPqCustomEdit::Editor() const {
   return FLine ? static_cast<QWidget*>(FLine) : static_cast<QWidget*>(FMemo);
 }
 
-QSize TPqCustomEdit::sizeHint() const { return Editor()->sizeHint(); }
+QSize TPqCustomEdit::sizeHint() const {
+  return Editor()->sizeHint();
+}
 
 void TPqCustomEdit::CreateEditor() {
   const QString OldText = FLine || FMemo ? GetText() : QString();
@@ -265,7 +269,11 @@ void TPqCustomEdit::CreateEditor() {
   }
   if (Old) {
     delete layout()->replaceWidget(Old, New);
-    delete Old;
+    // The old window may be handling the very event that made the new one; it goes later.
+    dynamic_cast<IPqEditorWindow*>(Old)->Retire();
+    Old->disconnect(this);
+    Old->hide();
+    Old->deleteLater();
   } else {
     layout()->addWidget(New);
   }
@@ -307,7 +315,9 @@ void TPqCustomEdit::SetEditRightReserve(int Reserve) {
   dynamic_cast<IPqEditorWindow*>(Editor())->SetRightMargin(Reserve);
 }
 
-QString TPqCustomEdit::GetText() const { return FLine ? FLine->text() : FMemo->toPlainText(); }
+QString TPqCustomEdit::GetText() const {
+  return FLine ? FLine->text() : FMemo->toPlainText();
+}
 
 void TPqCustomEdit::SetText(const QString& Value) {
   if (FLine)
@@ -316,7 +326,9 @@ void TPqCustomEdit::SetText(const QString& Value) {
     FMemo->setPlainText(Value);
 }
 
-bool TPqCustomEdit::GetReadOnly() const { return FReadOnly; }
+bool TPqCustomEdit::GetReadOnly() const {
+  return FReadOnly;
+}
 
 void TPqCustomEdit::SetReadOnly(bool Value) {
   FReadOnly = Value;
@@ -324,7 +336,9 @@ void TPqCustomEdit::SetReadOnly(bool Value) {
   if (FMemo) FMemo->setReadOnly(Value);
 }
 
-int TPqCustomEdit::GetMaxLength() const { return FMaxLength; }
+int TPqCustomEdit::GetMaxLength() const {
+  return FMaxLength;
+}
 
 void TPqCustomEdit::SetMaxLength(int Value) {
   FMaxLength = Value > 0 ? Value : 32767;
@@ -358,16 +372,22 @@ void TPqCustomEdit::SetSel(int Start, int End) {
   }
 }
 
-void TPqCustomEdit::SetSelStart(int Value) { SetSel(Value, Value); }
+void TPqCustomEdit::SetSelStart(int Value) {
+  SetSel(Value, Value);
+}
 
-void TPqCustomEdit::SetSelEnd(int Value) { SetSel(GetSelStart(), Value); }
+void TPqCustomEdit::SetSelEnd(int Value) {
+  SetSel(GetSelStart(), Value);
+}
 
 QString TPqCustomEdit::GetSelText() const {
   const int s = GetSelStart();
   return GetText().mid(s, GetSelEnd() - s);
 }
 
-void TPqCustomEdit::SelectAll() { SetSel(0, GetText().length()); }
+void TPqCustomEdit::SelectAll() {
+  SetSel(0, GetText().length());
+}
 
 void TPqCustomEdit::Change() {
   FAlreadyModify = true;
@@ -671,7 +691,8 @@ void TPqCustomEdit::RouteKeyRelease(QKeyEvent* Event) {
 
 void TPqCustomEdit::TypeCommittedText(const QString& Text) {
   FTmpShift = 0;
-  for (QChar c : Text) KeyPress(c);
+  for (QChar c : Text)
+    KeyPress(c);
 }
 
 void TPqCustomEdit::keyPressEvent(QKeyEvent* Event) {
@@ -834,7 +855,8 @@ void TPqCustomEdit::ShowTypedMenu(const QPoint& GlobalPos) {
   const QMimeData* Data = QApplication::clipboard()->mimeData();
   Menu.addAction(Tr("실행 취소(&U)", "&Undo"), this, [this] { Undo(); })->setEnabled(Writable && FUndo.Valid);
   Menu.addSeparator();
-  Menu.addAction(Tr("잘라내기(&T)", "Cu&t"), this, [this] { CutToClipboard(); })->setEnabled(Writable && HasSel);
+  Menu.addAction(Tr("잘라내기(&T)", "Cu&t"), this, [this] { CutToClipboard(); })
+      ->setEnabled(Writable && HasSel);
   Menu.addAction(Tr("복사(&C)", "&Copy"), this, [this] { CopyToClipboard(); })->setEnabled(HasSel);
   Menu.addAction(Tr("붙여넣기(&P)", "&Paste"), this, [this] { PasteFromClipboard(); })
       ->setEnabled(Writable && Data && Data->hasText());

@@ -39,7 +39,7 @@ public:
   void SetCanMultiLine(bool Value);
 
   bool EnterAsTab = false;
-  TObject* Obj = nullptr;  // free for the owner
+  TObject* Obj = nullptr; // free for the owner
 
   TNotifyEvent OnMouseLeave, OnMouseEnter, OnChange, OnEnter, OnExit, OnClick, OnDblClick;
   TPqModifyedEvent OnModifyed;
@@ -106,8 +106,7 @@ protected:
   void leaveEvent(QEvent* Event) override;
 
 private:
-  template <class Base>
-  friend class TPqEditorWindow;
+  template <class Base> friend class TPqEditorWindow;
 
   void CreateEditor();
   void ApplyAlignment();

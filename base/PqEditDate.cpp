@@ -17,7 +17,9 @@ qint64 SerialBase() {
   return Base;
 }
 
-QString Pad(int Value, int Width) { return QStringLiteral("%1").arg(Value, Width, 10, QLatin1Char('0')); }
+QString Pad(int Value, int Width) {
+  return QStringLiteral("%1").arg(Value, Width, 10, QLatin1Char('0'));
+}
 
 bool IsFormatLetter(QChar c) {
   switch (c.unicode()) {
@@ -35,14 +37,17 @@ bool IsFormatLetter(QChar c) {
   }
 }
 
-bool IsNumericPart(TPqDateFmtType t) { return t != pdftNoon && t != pdftSplitter; }
+bool IsNumericPart(TPqDateFmtType t) {
+  return t != pdftNoon && t != pdftSplitter;
+}
 
-bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsDigit(QChar c) {
+  return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // The text of one numeric field for a value, as the part's format shows it.
 QString FieldText(const TPqParseDateInfo& Part, int Value) {
-  if (Part.FmtType == pdftYear)
-    return Part.Format.length() > 2 ? Pad(Value, 4) : Pad(Value % 100, 2);
+  if (Part.FmtType == pdftYear) return Part.Format.length() > 2 ? Pad(Value, 4) : Pad(Value % 100, 2);
   if (Part.FmtType == pdftHour12 && Value > 12) Value -= 12;
   return Part.Format.length() == 2 ? Pad(Value, 2) : QString::number(Value);
 }
@@ -51,7 +56,9 @@ QString FieldText(const TPqParseDateInfo& Part, int Value) {
 
 // ---- calendar ----
 
-bool TPqDateFun::IsLeapYear(int Year) { return (Year % 4 == 0) && (Year % 100 != 0 || Year % 400 == 0); }
+bool TPqDateFun::IsLeapYear(int Year) {
+  return (Year % 4 == 0) && (Year % 100 != 0 || Year % 400 == 0);
+}
 
 int TPqDateFun::DaysInMonth(int Year, int Month) {
   static const int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -67,7 +74,8 @@ bool TPqDateFun::TryEncodeDateTime(int Year, int Month, int Day, int Hour, int M
                                    TDateTime& Result) {
   if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Day > DaysInMonth(Year, Month))
     return false;
-  if (Hour < 0 || Hour > 23 || Minute < 0 || Minute > 59 || Second < 0 || Second > 59 || MSec < 0 || MSec > 999)
+  if (Hour < 0 || Hour > 23 || Minute < 0 || Minute > 59 || Second < 0 || Second > 59 || MSec < 0 ||
+      MSec > 999)
     return false;
   const double Date = static_cast<double>(QDate(Year, Month, Day).toJulianDay() - SerialBase());
   const double Time = (((Hour * 60.0 + Minute) * 60.0 + Second) * 1000.0 + MSec) / MSecsPerDay;
@@ -79,7 +87,7 @@ bool TPqDateFun::TryEncodeDateTime(int Year, int Month, int Day, int Hour, int M
 void TPqDateFun::DecodeDateTime(TDateTime Value, int& Year, int& Month, int& Day, int& Hour, int& Minute,
                                 int& Second, int& MSec) {
   if (!std::isfinite(Value)) Value = 0;
-  Value = std::clamp(Value, -693593.0, 2958465.99999);  // 0001-01-01 .. 9999-12-31
+  Value = std::clamp(Value, -693593.0, 2958465.99999); // 0001-01-01 .. 9999-12-31
   const double DatePart = std::trunc(Value);
   long long Ms = std::llround(std::fabs(Value - DatePart) * MSecsPerDay);
   if (Ms >= MSecsPerDay) Ms = MSecsPerDay - 1;
@@ -136,7 +144,8 @@ bool TPqDateFun::TryStrToDateTime(const QString& Text, TDateTime& Result) {
 // ---- options ----
 
 TPqEditDateOptions::TPqEditDateOptions(TPqCustomEdit* AOwner)
-    : FOwner(AOwner), FMaxDate(TPqDateFun::EncodeDate(2999, 12, 31)), FMinDate(TPqDateFun::EncodeDate(1900, 1, 1)) {
+    : FOwner(AOwner), FMaxDate(TPqDateFun::EncodeDate(2999, 12, 31)),
+      FMinDate(TPqDateFun::EncodeDate(1900, 1, 1)) {
   FSaveDateTime = ClampDate(TPqDateFun::Now());
 }
 
@@ -193,7 +202,8 @@ void TPqEditDateOptions::ParseFormat() {
     const QChar c = f[i];
     if (IsFormatLetter(c)) {
       int j = i;
-      while (j < f.length() && f[j] == c) ++j;
+      while (j < f.length() && f[j] == c)
+        ++j;
       const int Run = j - i;
       switch (c.unicode()) {
       case 'y':
@@ -228,7 +238,8 @@ void TPqEditDateOptions::ParseFormat() {
       i = j;
     } else {
       int j = i;
-      while (j < f.length() && !IsFormatLetter(f[j])) ++j;
+      while (j < f.length() && !IsFormatLetter(f[j]))
+        ++j;
       Part.FmtType = pdftSplitter;
       Part.Format = f.mid(i, j - i);
       i = j;
@@ -274,7 +285,8 @@ void TPqEditDateOptions::FillParts(TDateTime Value) {
 
 QString TPqEditDateOptions::JoinParts() const {
   QString r;
-  for (const TPqParseDateInfo& p : FParseInfoArr) r += p.Value;
+  for (const TPqParseDateInfo& p : FParseInfoArr)
+    r += p.Value;
   return r;
 }
 
@@ -292,9 +304,11 @@ bool TPqEditDateOptions::FormatStrToDateTime(const QString& AFormatText, TDateTi
     p.Value.clear();
     if (IsNumericPart(p.FmtType)) {
       const int MaxDigits = p.FmtType == pdftYear ? 4 : 2;
-      while (i < t.length() && p.Value.length() < MaxDigits && IsDigit(t[i])) p.Value += t[i++];
+      while (i < t.length() && p.Value.length() < MaxDigits && IsDigit(t[i]))
+        p.Value += t[i++];
     } else if (p.FmtType == pdftNoon) {
-      while (i < t.length() && p.Value.length() < 2 && QStringLiteral("AMPamp").contains(t[i])) p.Value += t[i++];
+      while (i < t.length() && p.Value.length() < 2 && QStringLiteral("AMPamp").contains(t[i]))
+        p.Value += t[i++];
     } else {
       for (QChar c : p.Format) {
         if (i >= t.length() || t[i].toLower() != c.toLower()) break;
@@ -306,7 +320,7 @@ bool TPqEditDateOptions::FormatStrToDateTime(const QString& AFormatText, TDateTi
   int SavedY, SavedM, SavedD, h0, n0, s0, ms0;
   TPqDateFun::DecodeDateTime(FSaveDateTime, SavedY, SavedM, SavedD, h0, n0, s0, ms0);
   int Y = -1, M = -1, D = -1, H = 0, N = 0, S = 0;
-  int Noon = 0;  // 0 none, 1 morning, 2 afternoon
+  int Noon = 0; // 0 none, 1 morning, 2 afternoon
   for (const TPqParseDateInfo& p : FParseInfoArr) {
     if (IsNumericPart(p.FmtType)) {
       const QString Digits = p.Value.rightJustified(p.Format.length(), QLatin1Char('0'));
@@ -338,9 +352,8 @@ bool TPqEditDateOptions::FormatStrToDateTime(const QString& AFormatText, TDateTi
       }
     } else if (p.FmtType == pdftNoon) {
       const QString v = p.Value.toUpper();
-      const bool Ok = p.Format.length() == 1
-                          ? (v == QLatin1String("A") || v == QLatin1String("P"))
-                          : (v == QLatin1String("AM") || v == QLatin1String("PM"));
+      const bool Ok = p.Format.length() == 1 ? (v == QLatin1String("A") || v == QLatin1String("P"))
+                                             : (v == QLatin1String("AM") || v == QLatin1String("PM"));
       if (!Ok) return false;
       Noon = v.startsWith(QLatin1Char('A')) ? 1 : 2;
     } else if (p.Value.compare(p.Format, Qt::CaseInsensitive) != 0) {
@@ -356,7 +369,7 @@ bool TPqEditDateOptions::FormatStrToDateTime(const QString& AFormatText, TDateTi
 }
 
 void TPqEditDateOptions::KeyDownModifyDateTime(Word& AKey, unsigned) {
-  if (AKey == 46) AKey = 0;  // a date text never loses characters
+  if (AKey == 46) AKey = 0; // a date text never loses characters
 }
 
 bool TPqEditDateOptions::KeyPressModifyDateTime(QChar& AKey, QString& AText, int& AStartSel, int AEndSel) {
@@ -508,8 +521,8 @@ bool TPqEditDateOptions::KeyPressModifyDateTime(QChar& AKey, QString& AText, int
   return true;
 }
 
-bool TPqEditDateOptions::UpdateModifyDateTime(const QString& AText, const QString& AReplaceValue, int& AStartSel,
-                                              int AEndSel, TDateTime& ASaveDate) {
+bool TPqEditDateOptions::UpdateModifyDateTime(const QString& AText, const QString& AReplaceValue,
+                                              int& AStartSel, int AEndSel, TDateTime& ASaveDate) {
   const int Start = std::clamp(AStartSel, 0, static_cast<int>(AText.length()));
   const int End = std::clamp(AEndSel, Start, static_cast<int>(AText.length()));
   const QString Candidate = AText.left(Start) + AReplaceValue + AText.mid(End);

@@ -21,7 +21,7 @@ struct TPqDateFun {
                                 TDateTime& Result);
   static void DecodeDateTime(TDateTime Value, int& Year, int& Month, int& Day, int& Hour, int& Minute,
                              int& Second, int& MSec);
-  static TDateTime EncodeDate(int Year, int Month, int Day);  // 0 for an impossible date
+  static TDateTime EncodeDate(int Year, int Month, int Day); // 0 for an impossible date
   static TDateTime Now();
   // The process's date and time text: "yyyy-MM-dd", followed by " HH:mm:ss" when there is a time.
   static QString DateTimeToStr(TDateTime Value);
@@ -42,8 +42,8 @@ enum TPqDateFmtType : Byte {
 };
 
 struct TPqParseDateInfo {
-  QString Format;  // the part's format letters, or the literal text of a separator
-  QString Value;   // the part's current text
+  QString Format; // the part's format letters, or the literal text of a separator
+  QString Value;  // the part's current text
   TPqDateFmtType FmtType = pdftSplitter;
 };
 using TPqParseDateInfoArr = std::vector<TPqParseDateInfo>;

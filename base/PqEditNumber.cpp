@@ -22,7 +22,9 @@ bool ReadDecimal(const QString& Text, double& Value) {
   return true;
 }
 
-int PointIn(const QString& t) { return t.indexOf(QLatin1Char('.')); }
+int PointIn(const QString& t) {
+  return t.indexOf(QLatin1Char('.'));
+}
 
 } // namespace
 
@@ -33,7 +35,8 @@ QString TPqNumberFun::FloatToPlainText(double Value) {
     const int Exponent = static_cast<int>(std::floor(std::log10(std::fabs(Value))));
     s = QString::number(Value, 'f', std::max(0, 14 - Exponent));
     if (s.contains(QLatin1Char('.'))) {
-      while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+      while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
       if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     }
   }
@@ -67,7 +70,9 @@ bool TPqNumberFun::TryDecimalToFloat(const QString& Text, double& Value) {
 
 TPqEditNumberOptions::TPqEditNumberOptions(TPqCustomEdit* AOwner) : FOwner(AOwner) {}
 
-bool TPqEditNumberOptions::OwnerAllowsNull() const { return FOwner && FOwner->GetAllowNull(); }
+bool TPqEditNumberOptions::OwnerAllowsNull() const {
+  return FOwner && FOwner->GetAllowNull();
+}
 
 void TPqEditNumberOptions::Assign(const TPqEditNumberOptions& Source) {
   if (&Source == this) return;
@@ -133,12 +138,14 @@ bool TPqEditNumberOptions::RangeCheck(QString& AText) const {
   return true;
 }
 
-bool TPqEditNumberOptions::OverwriteAtCaret(QString& AText, const QString& AReplaceValue, int& AStartSel) const {
+bool TPqEditNumberOptions::OverwriteAtCaret(QString& AText, const QString& AReplaceValue,
+                                            int& AStartSel) const {
   const int Start = std::clamp(AStartSel, 0, static_cast<int>(AText.length()));
   QString t = AReplaceValue.isEmpty() ? AText : AText.left(Start) + AReplaceValue + AText.mid(Start + 1);
   if (!RangeCheck(t)) return false;
   double v = 0;
-  if (RangeIsSet() && TPqNumberFun::TryDecimalToFloat(t, v) && (v < FMinNumber || v > FMaxNumber)) return false;
+  if (RangeIsSet() && TPqNumberFun::TryDecimalToFloat(t, v) && (v < FMinNumber || v > FMaxNumber))
+    return false;
   AText = t;
   AStartSel = std::min(Start + static_cast<int>(AReplaceValue.length()), static_cast<int>(t.length()));
   return true;
@@ -178,7 +185,7 @@ bool TPqEditNumberOptions::KeyPressModifyNumber(QChar& AKey, QString& AText, int
     const bool LeadingZero = Neg < AText.length() && AText[Neg] == QLatin1Char('0');
     if (NoSel && IsDigit) {
       if (FFreeNumber) {
-        if (Start == Neg + 1 && LeadingZero) Start = Neg;  // the digit takes the place of the lone zero
+        if (Start == Neg + 1 && LeadingZero) Start = Neg; // the digit takes the place of the lone zero
       } else {
         const int Point = PointIn(AText);
         if (Point >= 0 && Start > Point) End = std::min(Start + 1, static_cast<int>(AText.length()));
@@ -220,8 +227,8 @@ bool TPqEditNumberOptions::UpdateModifyNumber(QString& AText, const QString& ARe
   double v = 0;
 
   // At a bound (or at zero without a range) typing overwrites instead of inserting.
-  if (!AText.isEmpty() && Start == End && !AReplaceValue.isEmpty() && TPqNumberFun::TryDecimalToFloat(AText, v) &&
-      (v == FMaxNumber || v == FMinNumber)) {
+  if (!AText.isEmpty() && Start == End && !AReplaceValue.isEmpty() &&
+      TPqNumberFun::TryDecimalToFloat(AText, v) && (v == FMaxNumber || v == FMinNumber)) {
     AStartSel = Start;
     return OverwriteAtCaret(AText, AReplaceValue, AStartSel);
   }
@@ -265,7 +272,8 @@ bool TPqEditNumberOptions::UpdateModifyNumber(QString& AText, const QString& ARe
     QString Fraction = p < 0 ? QString() : t.mid(p + 1);
     if (IntPart.isEmpty() || IntPart == QLatin1String("-")) IntPart = QStringLiteral("0");
     const int Sign = IntPart.startsWith(QLatin1Char('-')) ? 1 : 0;
-    while (IntPart.length() - Sign >= 2 && IntPart[Sign] == QLatin1Char('0')) IntPart.remove(Sign, 1);
+    while (IntPart.length() - Sign >= 2 && IntPart[Sign] == QLatin1Char('0'))
+      IntPart.remove(Sign, 1);
     if (FDecimalLen > 0)
       t = IntPart + QLatin1Char('.') + Fraction.leftJustified(FDecimalLen, QLatin1Char('0'), true);
     else
@@ -282,7 +290,8 @@ bool TPqEditNumberOptions::UpdateModifyNumber(QString& AText, const QString& ARe
     t = Before + After;
     // Deleting a decimal must not leave the fixed decimals short (nor long, as padding only the tail would).
     const int p = PointIn(t);
-    if (p >= 0 && t.length() - p - 1 < FDecimalLen) t += QString(FDecimalLen - (t.length() - p - 1), QLatin1Char('0'));
+    if (p >= 0 && t.length() - p - 1 < FDecimalLen)
+      t += QString(FDecimalLen - (t.length() - p - 1), QLatin1Char('0'));
   }
 
   if (t.startsWith(QLatin1Char('.'))) {

@@ -182,38 +182,102 @@ void TPqDrawFramePanel::SetColorField(TColor& Field, TColor Value) {
   Repaint();
 }
 
-void TPqDrawFramePanel::SetTopFrame(bool Value) { SetFlag(FTopFrame, Value); }
-void TPqDrawFramePanel::SetLeftFrame(bool Value) { SetFlag(FLeftFrame, Value); }
-void TPqDrawFramePanel::SetBottomFrame(bool Value) { SetFlag(FBottomFrame, Value); }
-void TPqDrawFramePanel::SetRightFrame(bool Value) { SetFlag(FRightFrame, Value); }
-void TPqDrawFramePanel::SetHCenter(bool Value) { SetFlag(FHCenter, Value); }
-void TPqDrawFramePanel::SetVCenter(bool Value) { SetFlag(FVCenter, Value); }
-void TPqDrawFramePanel::SetLeftDiagonal(bool Value) { SetFlag(FLeftDiagonal, Value); }
-void TPqDrawFramePanel::SetRightDiagonal(bool Value) { SetFlag(FRightDiagonal, Value); }
-void TPqDrawFramePanel::SetTopS(Byte Value) { SetStyleByte(FTopS, Value); }
-void TPqDrawFramePanel::SetLeftS(Byte Value) { SetStyleByte(FLeftS, Value); }
-void TPqDrawFramePanel::SetBottomS(Byte Value) { SetStyleByte(FBottomS, Value); }
-void TPqDrawFramePanel::SetRightS(Byte Value) { SetStyleByte(FRightS, Value); }
-void TPqDrawFramePanel::SetHCenterS(Byte Value) { SetStyleByte(FHCenterS, Value); }
-void TPqDrawFramePanel::SetVCenterS(Byte Value) { SetStyleByte(FVCenterS, Value); }
-void TPqDrawFramePanel::SetLeftDiagonalS(Byte Value) { SetStyleByte(FDiagonalLeftS, Value); }
-void TPqDrawFramePanel::SetRightDiagonalS(Byte Value) { SetStyleByte(FDiagonalRightS, Value); }
-void TPqDrawFramePanel::SetTopPen(const TPen& Value) { SetOwnedPen(FTopPen, Value); }
-void TPqDrawFramePanel::SetLeftPen(const TPen& Value) { SetOwnedPen(FLeftPen, Value); }
-void TPqDrawFramePanel::SetBottomPen(const TPen& Value) { SetOwnedPen(FBottomPen, Value); }
-void TPqDrawFramePanel::SetRightPen(const TPen& Value) { SetOwnedPen(FRightPen, Value); }
-void TPqDrawFramePanel::SetHCenterPen(const TPen& Value) { SetOwnedPen(FHCenterPen, Value); }
-void TPqDrawFramePanel::SetVCenterPen(const TPen& Value) { SetOwnedPen(FVCenterPen, Value); }
-void TPqDrawFramePanel::SetLeftDiagonalPen(const TPen& Value) { SetOwnedPen(FDiagonalLeftPen, Value); }
-void TPqDrawFramePanel::SetRightDiagonalPen(const TPen& Value) { SetOwnedPen(FDiagonalRightPen, Value); }
-void TPqDrawFramePanel::SetPen(const TPen& Value) { SetOwnedPen(FPen, Value); }
-void TPqDrawFramePanel::SetBkColor(TColor Value) { SetColorField(FBkColor, Value); }
-void TPqDrawFramePanel::SetBkEColor(TColor Value) { SetColorField(FBkEColor, Value); }
-void TPqDrawFramePanel::SetCornerColor(TColor Value) { SetColorField(FCornerColor, Value); }
-void TPqDrawFramePanel::SetGradiIs(bool Value) { SetFlag(FGradiIs, Value); }
-void TPqDrawFramePanel::SetCanHCenter(bool Value) { SetFlag(FCanHCenter, Value); }
-void TPqDrawFramePanel::SetCanVCenter(bool Value) { SetFlag(FCanVCenter, Value); }
-void TPqDrawFramePanel::SetCanDiagonal(bool Value) { SetFlag(FCanDiagonal, Value); }
+void TPqDrawFramePanel::SetTopFrame(bool Value) {
+  SetFlag(FTopFrame, Value);
+}
+void TPqDrawFramePanel::SetLeftFrame(bool Value) {
+  SetFlag(FLeftFrame, Value);
+}
+void TPqDrawFramePanel::SetBottomFrame(bool Value) {
+  SetFlag(FBottomFrame, Value);
+}
+void TPqDrawFramePanel::SetRightFrame(bool Value) {
+  SetFlag(FRightFrame, Value);
+}
+void TPqDrawFramePanel::SetHCenter(bool Value) {
+  SetFlag(FHCenter, Value);
+}
+void TPqDrawFramePanel::SetVCenter(bool Value) {
+  SetFlag(FVCenter, Value);
+}
+void TPqDrawFramePanel::SetLeftDiagonal(bool Value) {
+  SetFlag(FLeftDiagonal, Value);
+}
+void TPqDrawFramePanel::SetRightDiagonal(bool Value) {
+  SetFlag(FRightDiagonal, Value);
+}
+void TPqDrawFramePanel::SetTopS(Byte Value) {
+  SetStyleByte(FTopS, Value);
+}
+void TPqDrawFramePanel::SetLeftS(Byte Value) {
+  SetStyleByte(FLeftS, Value);
+}
+void TPqDrawFramePanel::SetBottomS(Byte Value) {
+  SetStyleByte(FBottomS, Value);
+}
+void TPqDrawFramePanel::SetRightS(Byte Value) {
+  SetStyleByte(FRightS, Value);
+}
+void TPqDrawFramePanel::SetHCenterS(Byte Value) {
+  SetStyleByte(FHCenterS, Value);
+}
+void TPqDrawFramePanel::SetVCenterS(Byte Value) {
+  SetStyleByte(FVCenterS, Value);
+}
+void TPqDrawFramePanel::SetLeftDiagonalS(Byte Value) {
+  SetStyleByte(FDiagonalLeftS, Value);
+}
+void TPqDrawFramePanel::SetRightDiagonalS(Byte Value) {
+  SetStyleByte(FDiagonalRightS, Value);
+}
+void TPqDrawFramePanel::SetTopPen(const TPen& Value) {
+  SetOwnedPen(FTopPen, Value);
+}
+void TPqDrawFramePanel::SetLeftPen(const TPen& Value) {
+  SetOwnedPen(FLeftPen, Value);
+}
+void TPqDrawFramePanel::SetBottomPen(const TPen& Value) {
+  SetOwnedPen(FBottomPen, Value);
+}
+void TPqDrawFramePanel::SetRightPen(const TPen& Value) {
+  SetOwnedPen(FRightPen, Value);
+}
+void TPqDrawFramePanel::SetHCenterPen(const TPen& Value) {
+  SetOwnedPen(FHCenterPen, Value);
+}
+void TPqDrawFramePanel::SetVCenterPen(const TPen& Value) {
+  SetOwnedPen(FVCenterPen, Value);
+}
+void TPqDrawFramePanel::SetLeftDiagonalPen(const TPen& Value) {
+  SetOwnedPen(FDiagonalLeftPen, Value);
+}
+void TPqDrawFramePanel::SetRightDiagonalPen(const TPen& Value) {
+  SetOwnedPen(FDiagonalRightPen, Value);
+}
+void TPqDrawFramePanel::SetPen(const TPen& Value) {
+  SetOwnedPen(FPen, Value);
+}
+void TPqDrawFramePanel::SetBkColor(TColor Value) {
+  SetColorField(FBkColor, Value);
+}
+void TPqDrawFramePanel::SetBkEColor(TColor Value) {
+  SetColorField(FBkEColor, Value);
+}
+void TPqDrawFramePanel::SetCornerColor(TColor Value) {
+  SetColorField(FCornerColor, Value);
+}
+void TPqDrawFramePanel::SetGradiIs(bool Value) {
+  SetFlag(FGradiIs, Value);
+}
+void TPqDrawFramePanel::SetCanHCenter(bool Value) {
+  SetFlag(FCanHCenter, Value);
+}
+void TPqDrawFramePanel::SetCanVCenter(bool Value) {
+  SetFlag(FCanVCenter, Value);
+}
+void TPqDrawFramePanel::SetCanDiagonal(bool Value) {
+  SetFlag(FCanDiagonal, Value);
+}
 
 void TPqDrawFramePanel::SetGDirection(Byte Value) {
   if (Value == FGDirection) return;
@@ -315,8 +379,8 @@ void TPqDrawFramePanel::PaintLine(TCanvas& Canvas) {
   const int W = width(), H = height(), b = GetSingleBorder() ? 3 : 0;
   const int R = W - b, B = H - b;
   Canvas.Brush.Style = bsSolid;
-  TPqPaintFun::Draw_Gradi(FGradiIs, Canvas, TRect(17, 12, R - 15, B - 11), static_cast<TGDirection>(FGDirection),
-                          FBkColor, FBkEColor);
+  TPqPaintFun::Draw_Gradi(FGradiIs, Canvas, TRect(17, 12, R - 15, B - 11),
+                          static_cast<TGDirection>(FGDirection), FBkColor, FBkEColor);
   Canvas.Pen = FPen;
   const int xl = 16 - FLeftPen.Width / 2, xr = R - 16 + FRightPen.Width / 2;
   const int yb = B - 11 + FBottomPen.Width / 2, yt = 11 - FTopPen.Width / 2;

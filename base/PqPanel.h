@@ -9,7 +9,19 @@
 #include <memory>
 
 // The gradient directions a stored form names (ordinals 0 to 10).
-enum TGrDirection : Byte { LtoRwL, TtoBwL, LTtoRBwL, RTtoLBwL, MtoRwL, MtoTwL, LTtoRBwN, RTtoLBwN, LBtoRTwG, RBtoLTwG, MwRect };
+enum TGrDirection : Byte {
+  LtoRwL,
+  TtoBwL,
+  LTtoRBwL,
+  RTtoLBwL,
+  MtoRwL,
+  MtoTwL,
+  LTtoRBwN,
+  RTtoLBwN,
+  LBtoRTwG,
+  RBtoLTwG,
+  MwRect
+};
 
 enum TBevelCut : Byte { bvNone, bvLowered, bvRaised, bvSpace };
 
@@ -165,14 +177,16 @@ private:
   void SetOwnedPen(TPen& Field, const TPen& Value);
   void SetColorField(TColor& Field, TColor Value);
   // A side line in its style: one line, or two or three solid sub-lines across it.
-  void DrawSide(TCanvas& Canvas, const TPoint& P1, const TPoint& P2, const TPen& SidePen, Byte Style, bool Horizontal);
+  void DrawSide(TCanvas& Canvas, const TPoint& P1, const TPoint& P2, const TPen& SidePen, Byte Style,
+                bool Horizontal);
   void ToggleAt(int X, int Y);
 
   bool FTopFrame = false, FLeftFrame = false, FBottomFrame = false, FRightFrame = false;
   bool FHCenter = false, FVCenter = false, FLeftDiagonal = false, FRightDiagonal = false;
   Byte FTopS = 0, FLeftS = 0, FBottomS = 0, FRightS = 0, FHCenterS = 0, FVCenterS = 0, FDiagonalLeftS = 0,
        FDiagonalRightS = 0;
-  TPen FTopPen, FLeftPen, FBottomPen, FRightPen, FHCenterPen, FVCenterPen, FDiagonalLeftPen, FDiagonalRightPen;
+  TPen FTopPen, FLeftPen, FBottomPen, FRightPen, FHCenterPen, FVCenterPen, FDiagonalLeftPen,
+      FDiagonalRightPen;
   TColor FBkColor = clWhite;
   TColor FBkEColor = 0;
   bool FGradiIs = false;

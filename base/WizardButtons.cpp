@@ -88,16 +88,36 @@ void TPqButtonWizard::SetTitleText(const QString& Value) {
   update();
 }
 
-QString TPqButtonWizard::GetHelpText() const { return FHelpButton->text(); }
-void TPqButtonWizard::SetHelpText(const QString& Value) { FHelpButton->setText(Value); }
-QString TPqButtonWizard::GetBackText() const { return FBackButton->text(); }
-void TPqButtonWizard::SetBackText(const QString& Value) { FBackButton->setText(Value); }
-QString TPqButtonWizard::GetCancelText() const { return FCancelButton->text(); }
-void TPqButtonWizard::SetCancelText(const QString& Value) { FCancelButton->setText(Value); }
-bool TPqButtonWizard::GetShowHelpButton() const { return !FHelpButton->isHidden(); }
-void TPqButtonWizard::SetShowHelpButton(bool Value) { FHelpButton->setVisible(Value); }
-bool TPqButtonWizard::GetNextDefault() const { return FNextButton->isDefault(); }
-void TPqButtonWizard::SetNextDefault(bool Value) { FNextButton->setDefault(Value); }
+QString TPqButtonWizard::GetHelpText() const {
+  return FHelpButton->text();
+}
+void TPqButtonWizard::SetHelpText(const QString& Value) {
+  FHelpButton->setText(Value);
+}
+QString TPqButtonWizard::GetBackText() const {
+  return FBackButton->text();
+}
+void TPqButtonWizard::SetBackText(const QString& Value) {
+  FBackButton->setText(Value);
+}
+QString TPqButtonWizard::GetCancelText() const {
+  return FCancelButton->text();
+}
+void TPqButtonWizard::SetCancelText(const QString& Value) {
+  FCancelButton->setText(Value);
+}
+bool TPqButtonWizard::GetShowHelpButton() const {
+  return !FHelpButton->isHidden();
+}
+void TPqButtonWizard::SetShowHelpButton(bool Value) {
+  FHelpButton->setVisible(Value);
+}
+bool TPqButtonWizard::GetNextDefault() const {
+  return FNextButton->isDefault();
+}
+void TPqButtonWizard::SetNextDefault(bool Value) {
+  FNextButton->setDefault(Value);
+}
 
 void TPqButtonWizard::UpdateButtons() {
   QTabWidget* Pages = FPageControl;
@@ -130,7 +150,9 @@ void TPqButtonWizard::MovePage(int Step, const TPqWizardBtnClickEvent& Handler) 
   UpdateButtons();
 }
 
-void TPqButtonWizard::BackClick() { MovePage(-1, OnBackClick); }
+void TPqButtonWizard::BackClick() {
+  MovePage(-1, OnBackClick);
+}
 
 void TPqButtonWizard::NextClick() {
   QTabWidget* Pages = FPageControl;

@@ -10,7 +10,6 @@
 
 class QPushButton;
 
-
 using TPqWizardBtnClickEvent =
     std::function<void(TObject* Sender, int CurrPageIndex, int& NewPageIndex, bool& AllowChange)>;
 

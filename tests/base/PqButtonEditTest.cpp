@@ -28,7 +28,9 @@ struct TButtonForm {
   QImage Shot() { return Button().grab().toImage(); }
 };
 
-QColor At(const QImage& i, int x, int y) { return QColor(i.pixel(x, y)); }
+QColor At(const QImage& i, int x, int y) {
+  return QColor(i.pixel(x, y));
+}
 
 } // namespace
 
@@ -102,9 +104,9 @@ TEST(PqButtonEdit, Faces) {
   b.SetText("");
   QImage i = f.Shot();
   const int w = b.width(), h = b.height();
-  EXPECT_EQ(At(i, 0, 0), QColor(255, 255, 255));          // deep raised: white top-left
-  EXPECT_EQ(At(i, w - 1, h - 1), QColor(0x40, 0x40, 0x40));  // dark outer bottom-right
-  EXPECT_EQ(At(i, w - 2, h - 2), QColor(0x80, 0x80, 0x80));  // grey inner bottom-right
+  EXPECT_EQ(At(i, 0, 0), QColor(255, 255, 255));            // deep raised: white top-left
+  EXPECT_EQ(At(i, w - 1, h - 1), QColor(0x40, 0x40, 0x40)); // dark outer bottom-right
+  EXPECT_EQ(At(i, w - 2, h - 2), QColor(0x80, 0x80, 0x80)); // grey inner bottom-right
 
   f.Edit->ButtonInfo().SetStyle(pebsOfficeXP);
   i = f.Shot();
@@ -121,7 +123,8 @@ TEST(PqButtonEdit, Faces) {
   i = f.Shot();
   const QColor Base = f.Edit->Editor()->palette().color(QPalette::Base);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) ASSERT_EQ(At(i, x, y), Base) << x << "," << y;
+    for (int x = 0; x < w; ++x)
+      ASSERT_EQ(At(i, x, y), Base) << x << "," << y;
 }
 
 TEST(PqButtonEdit, UpDownArrowsAreDrawnInEachHalf) {
@@ -133,7 +136,8 @@ TEST(PqButtonEdit, UpDownArrowsAreDrawnInEachHalf) {
   auto BlackIn = [&](int y0, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-      for (int x = 0; x < i.width(); ++x) n += At(i, x, y) == QColor(0, 0, 0);
+      for (int x = 0; x < i.width(); ++x)
+        n += At(i, x, y) == QColor(0, 0, 0);
     return n;
   };
   EXPECT_GT(BlackIn(0, h / 2), 0);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,7 +13,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+  *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -107,19 +110,20 @@ TEST(PqEditDate, ArrowKeysMoveBetweenFieldsAndBackspaceOnlyMovesTheCaret) {
   TEditForm f;
   f.Date("yyyy-MM-dd", Date(2024, 3, 5));
   f.Key(Qt::Key_Home);
-  for (int i = 0; i < 5; ++i) f.Key(Qt::Key_Right);
-  f.Keys("1");  // 13 is no month: the month restarts at 1 and the caret leaves it
+  for (int i = 0; i < 5; ++i)
+    f.Key(Qt::Key_Right);
+  f.Keys("1"); // 13 is no month: the month restarts at 1 and the caret leaves it
   EXPECT_EQ(f.Edit->GetText(), "2024-01-05");
   EXPECT_EQ(f.Edit->GetSelStart(), 7);
   f.Key(Qt::Key_Left);
   f.Key(Qt::Key_Left);
-  f.Key(Qt::Key_Backspace);  // from the first month digit to the end of the year
+  f.Key(Qt::Key_Backspace); // from the first month digit to the end of the year
   EXPECT_EQ(f.Edit->GetSelStart(), 4);
   EXPECT_EQ(f.Edit->GetText(), "2024-01-05");
   f.Key(Qt::Key_Right);
   f.Keys("12");
   EXPECT_EQ(f.Edit->GetText(), "2024-12-05");
-  f.Key(Qt::Key_Delete);  // a date never loses characters
+  f.Key(Qt::Key_Delete); // a date never loses characters
   EXPECT_EQ(f.Edit->GetText(), "2024-12-05");
 }
 
@@ -227,7 +231,7 @@ TEST(PqEditDate, RangeWritesClampTheSavedDate) {
   f.Date("yyyy-MM-dd", Date(2024, 3, 5));
   f.Edit->DateOptions().SetMaxDate(Date(2023, 1, 1));
   EXPECT_EQ(f.Edit->GetText(), "2023-01-01");
-  f.Edit->DateOptions().SetMinDate(Date(2024, 1, 1));  // above the maximum: refused
+  f.Edit->DateOptions().SetMinDate(Date(2024, 1, 1)); // above the maximum: refused
   EXPECT_EQ(f.Edit->DateOptions().GetMinDate(), Date(1900, 1, 1));
 }
 
@@ -243,20 +247,13 @@ TEST(PqEditNumber, TypingKeys) {
     const char* Keys;
     const char* Text;
   } Cases[] = {
-      {"0", true, 0, 0, 0, 1, 1, "5", "5"},
-      {"", true, 0, 0, 0, 0, 0, "12.5", "12.5"},
-      {"", true, 0, 0, 0, 0, 0, "0.05", "0.05"},
-      {"0.00", false, 2, 0, 0, 2, 2, "5", "0.50"},
-      {"0.00", false, 2, 0, 0, 0, 0, "7", "7.00"},
-      {"99", true, 0, 0, 100, 2, 2, "9", "100"},
-      {"12.5", true, 0, 0, 0, 0, 0, ".", "12.5"},
-      {"12.5", true, 0, 0, 0, 0, 0, "a", "12.5"},
-      {"", true, 0, 0, 0, 0, 0, "-", ""},
-      {"3", true, 0, 0, 0, 1, 1, "-", "-3"},
-      {"-3", true, 0, 0, 0, 2, 2, "-", "3"},
-      {"123", true, 0, 0, 0, 0, 3, "4", "4"},
-      {"12.34", true, 0, 0, 0, 1, 4, "5", "154"},
-      {"12.5", true, 0, 0, 0, 4, 4, ".", "12.5"},
+      {"0", true, 0, 0, 0, 1, 1, "5", "5"},        {"", true, 0, 0, 0, 0, 0, "12.5", "12.5"},
+      {"", true, 0, 0, 0, 0, 0, "0.05", "0.05"},   {"0.00", false, 2, 0, 0, 2, 2, "5", "0.50"},
+      {"0.00", false, 2, 0, 0, 0, 0, "7", "7.00"}, {"99", true, 0, 0, 100, 2, 2, "9", "100"},
+      {"12.5", true, 0, 0, 0, 0, 0, ".", "12.5"},  {"12.5", true, 0, 0, 0, 0, 0, "a", "12.5"},
+      {"", true, 0, 0, 0, 0, 0, "-", ""},          {"3", true, 0, 0, 0, 1, 1, "-", "-3"},
+      {"-3", true, 0, 0, 0, 2, 2, "-", "3"},       {"123", true, 0, 0, 0, 0, 3, "4", "4"},
+      {"12.34", true, 0, 0, 0, 1, 4, "5", "154"},  {"12.5", true, 0, 0, 0, 4, 4, ".", "12.5"},
       {"5", true, 0, -10, 10, 1, 1, "-", "-5"},
   };
   for (const Case& c : Cases) {
@@ -330,13 +327,13 @@ TEST(PqEditNumber, PasteCutAndClear) {
   f.Edit->PasteFromClipboard();
   EXPECT_EQ(f.Edit->GetText(), "42");
 
-  QApplication::clipboard()->setText("1.5");  // a second point is refused
+  QApplication::clipboard()->setText("1.5"); // a second point is refused
   f.Edit->SetText("2.5");
   f.Edit->SetSelStart(3);
   f.Edit->PasteFromClipboard();
   EXPECT_EQ(f.Edit->GetText(), "2.5");
 
-  QApplication::clipboard()->setText("5000");  // above the range: lands on the bound
+  QApplication::clipboard()->setText("5000"); // above the range: lands on the bound
   f.Edit->SelectAll();
   f.Edit->PasteFromClipboard();
   EXPECT_EQ(f.Edit->GetText(), "100");
@@ -402,7 +399,7 @@ TEST(PqEdit, DataTypeSwitchRereadsTheText) {
   EXPECT_EQ(f.Edit->GetText(), "12.5");
   EXPECT_DOUBLE_EQ(f.Edit->GetAsFloat(), 12.5);
   f.Edit->SetDataType(pedtDate);
-  EXPECT_EQ(f.Edit->GetAsString(), "1900-01-11");  // 12.5 as a serial date
+  EXPECT_EQ(f.Edit->GetAsString(), "1900-01-11"); // 12.5 as a serial date
 }
 
 TEST(PqEdit, KeyRoutingByType) {
@@ -480,7 +477,7 @@ TEST(PqEdit, ModifiedFlagAndUndo) {
   f.Edit->setFocus();
   QApplication::processEvents();
   f.Keys("c");
-  f.Edit->SetAlreadyModify(false);  // the typing is taken back
+  f.Edit->SetAlreadyModify(false); // the typing is taken back
   EXPECT_EQ(f.Edit->GetText(), "x");
   EXPECT_FALSE(f.Edit->GetAlreadyModify());
 }
@@ -494,6 +491,33 @@ TEST(PqEdit, ReadOnlyTypedEditIgnoresKeys) {
   f.Key(Qt::Key_Backspace);
   f.Key(Qt::Key_Delete);
   EXPECT_EQ(f.Edit->GetText(), "12");
+}
+
+TEST(PqEdit, InputMethodTextGoesThroughTheTypeRules) {
+  TEditForm f;
+  f.Number("");
+  QInputMethodEvent Commit;
+  Commit.setCommitString(QString::fromUtf8("1가2"));
+  QApplication::sendEvent(f.Edit->Editor(), &Commit);
+  EXPECT_EQ(f.Edit->GetText(), "12");
+  EXPECT_EQ(f.Edit->GetAsInteger(), 12);
+}
+
+TEST(PqEdit, WindowMadeAgainInsideItsOwnKeyHandler) {
+  TEditForm f;
+  f.Edit->OnKeyDown = [&](TObject*, Word& k, TShiftState) {
+    if (k == VK_F1) f.Edit->SetCanMultiLine(!f.Edit->GetCanMultiLine());
+  };
+  f.Edit->SetText("kept");
+  f.Key(Qt::Key_F1);
+  QApplication::processEvents();
+  ASSERT_NE(f.Edit->MemoEditor(), nullptr);
+  EXPECT_EQ(f.Edit->GetText(), "kept");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  f.Key(Qt::Key_F1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_NE(f.Edit->LineEditor(), nullptr);
+  EXPECT_EQ(f.Edit->GetText(), "kept");
 }
 
 TEST(PqEdit, MultiLineKeepsTextAndTypes) {

@@ -7,7 +7,9 @@
 
 namespace {
 
-QColor At(const QImage& i, int x, int y) { return QColor(i.pixel(x, y)); }
+QColor At(const QImage& i, int x, int y) {
+  return QColor(i.pixel(x, y));
+}
 
 // Runs of non-white pixels down one column between two rows.
 int DarkRuns(const QImage& i, int x, int y0, int y1) {
@@ -28,7 +30,9 @@ struct TFramePanel {
     P.show();
   }
   // Clicks at a point given in client coordinates.
-  void Click(int x, int y) { QTest::mouseClick(&P, Qt::LeftButton, {}, QPoint(x + P.BorderWidth(), y + P.BorderWidth())); }
+  void Click(int x, int y) {
+    QTest::mouseClick(&P, Qt::LeftButton, {}, QPoint(x + P.BorderWidth(), y + P.BorderWidth()));
+  }
 };
 
 } // namespace
@@ -69,12 +73,12 @@ TEST(PqDrawFramePanel, PermissionsGateTheCentresAndDiagonals) {
   f.P.SetCanHCenter(false);
   f.P.SetCanVCenter(false);
   f.P.SetCanDiagonal(false);
-  f.Click(98, 30);  // the vertical strip does nothing
+  f.Click(98, 30); // the vertical strip does nothing
   f.Click(50, 48);
   f.Click(5, 5);
   f.Click(190, 5);
   EXPECT_FALSE(f.P.GetVCenter() || f.P.GetHCenter() || f.P.GetLeftDiagonal() || f.P.GetRightDiagonal());
-  f.Click(98, 5);  // falls through to the top strip
+  f.Click(98, 5); // falls through to the top strip
   EXPECT_TRUE(f.P.GetTopFrame());
   EXPECT_FALSE(f.P.GetVCenter());
 }
@@ -173,7 +177,7 @@ TEST(PqDrawPanel, GridAndPaintHook) {
   EXPECT_GT(OnLine, 40);
   EXPECT_LT(OnLine, 198);
   EXPECT_LT(OffLine, 12);
-  p.SetGriddingSize(0);  // no grid rather than a division by zero
+  p.SetGriddingSize(0); // no grid rather than a division by zero
   i = p.ClientImage();
   EXPECT_EQ(Paints, 2);
 }

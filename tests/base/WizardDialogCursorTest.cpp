@@ -20,7 +20,8 @@ struct TWizardForm {
   int PageChanges = 0, Finishes = 0;
   explicit TWizardForm(int Count) {
     Pages = new QTabWidget(&Form);
-    for (int i = 0; i < Count; ++i) Pages->addTab(new QWidget, QString::number(i));
+    for (int i = 0; i < Count; ++i)
+      Pages->addTab(new QWidget, QString::number(i));
     Bar = new TPqButtonWizard(&Form);
     Bar->OnPageChange = [this](TObject*) { ++PageChanges; };
     Bar->OnFinishClick = [this](TObject*) { ++Finishes; };
@@ -43,7 +44,7 @@ TEST(PqButtonWizard, StepsThroughThreePages) {
   f.Next();
   EXPECT_EQ(f.Pages->currentIndex(), 2);
   EXPECT_EQ(f.Bar->NextButton()->text(), QString::fromUtf8("완료(&F)"));
-  f.Next();  // finishes without moving
+  f.Next(); // finishes without moving
   EXPECT_EQ(f.Pages->currentIndex(), 2);
   EXPECT_EQ(f.Finishes, 1);
   EXPECT_EQ(f.PageChanges, 2);
@@ -70,7 +71,7 @@ TEST(PqButtonWizard, HandlersVetoOrRedirect) {
   f.Next();
   EXPECT_EQ(f.Pages->currentIndex(), 2);
   EXPECT_EQ(f.PageChanges, 1);
-  f.Bar->OnBackClick = [](TObject*, int, int& New, bool&) { New = 7; };  // no such page: no move
+  f.Bar->OnBackClick = [](TObject*, int, int& New, bool&) { New = 7; }; // no such page: no move
   f.Back();
   EXPECT_EQ(f.Pages->currentIndex(), 2);
   EXPECT_EQ(f.PageChanges, 1);
@@ -143,7 +144,7 @@ TEST(FormDlg, BaseFormsLook) {
   QTest::keyClick(&e, Qt::Key_A);
   QTest::keyClick(&e, Qt::Key_Escape);
   EXPECT_EQ(e.Keys, (std::vector<ushort>{'a', 27}));
-  EXPECT_TRUE(Rejected);  // Esc passes on unchanged
+  EXPECT_TRUE(Rejected); // Esc passes on unchanged
 }
 
 TEST(Cursors, DesignerCursorsByNumber) {
@@ -151,12 +152,13 @@ TEST(Cursors, DesignerCursorsByNumber) {
     int Number;
     const char* Name;
     QPoint HotSpot;
-  } Table[] = {{crLText, "LText", {0, 0}},       {crLPicture, "LPicture", {0, 0}}, {crLBarcode, "LBarcode", {0, 0}},
-               {crLLine, "LLine", {0, 0}},       {crLShape, "LShape", {0, 0}},     {crLGrid, "LGrid", {0, 0}},
-               {crEraser, "Eraser", {3, 28}},    {crRepen, "Repen", {1, 30}},      {crErpen, "Erpen", {1, 30}},
-               {crLSerial, "LSerial", {0, 0}},   {crLHand, "LHAND", {16, 16}},     {crSHand, "SHAND", {16, 16}},
-               {crLZoom, "LZOOM", {11, 11}},     {crLFormat, "LFORMAT", {0, 0}},   {crRotate, "ROTATE", {16, 16}},
-               {crTriArrow, "TRIARROW", {16, 16}}};
+  } Table[] = {
+      {crLText, "LText", {0, 0}},        {crLPicture, "LPicture", {0, 0}}, {crLBarcode, "LBarcode", {0, 0}},
+      {crLLine, "LLine", {0, 0}},        {crLShape, "LShape", {0, 0}},     {crLGrid, "LGrid", {0, 0}},
+      {crEraser, "Eraser", {3, 28}},     {crRepen, "Repen", {1, 30}},      {crErpen, "Erpen", {1, 30}},
+      {crLSerial, "LSerial", {0, 0}},    {crLHand, "LHAND", {16, 16}},     {crSHand, "SHAND", {16, 16}},
+      {crLZoom, "LZOOM", {11, 11}},      {crLFormat, "LFORMAT", {0, 0}},   {crRotate, "ROTATE", {16, 16}},
+      {crTriArrow, "TRIARROW", {16, 16}}};
   RegisterDesignerCursors();
   std::vector<QImage> Seen;
   for (const auto& e : Table) {
@@ -167,7 +169,8 @@ TEST(Cursors, DesignerCursorsByNumber) {
     const QImage i = c.pixmap().toImage();
     EXPECT_EQ(i, DrawDesignerCursor(e.Name).Image.convertToFormat(i.format()));
     // every cursor has a picture of its own
-    for (const QImage& s : Seen) EXPECT_NE(i, s);
+    for (const QImage& s : Seen)
+      EXPECT_NE(i, s);
     Seen.push_back(i);
     // the hot spot lies on or next to the drawing
     int Near = 0;
