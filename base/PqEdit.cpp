@@ -695,8 +695,9 @@ void TPqCustomEdit::TypeCommittedText(const QString& Text) {
     KeyPress(c);
 }
 
-void TPqCustomEdit::keyPressEvent(QKeyEvent* Event) {
+void TPqCustomEdit::ForwardKey(QKeyEvent* Event) {
   if (Event == FPassedOnKey) {
+    // The window passed it on: it goes further up to the form.
     FPassedOnKey = nullptr;
     Event->ignore();
     return;
@@ -706,15 +707,9 @@ void TPqCustomEdit::keyPressEvent(QKeyEvent* Event) {
   if (Event == FPassedOnKey) FPassedOnKey = nullptr;
 }
 
-void TPqCustomEdit::keyReleaseEvent(QKeyEvent* Event) {
-  if (Event == FPassedOnKey) {
-    FPassedOnKey = nullptr;
-    Event->ignore();
-    return;
-  }
-  dynamic_cast<IPqEditorWindow*>(Editor())->DispatchKey(Event);
-  if (Event == FPassedOnKey) FPassedOnKey = nullptr;
-}
+void TPqCustomEdit::keyPressEvent(QKeyEvent* Event) { ForwardKey(Event); }
+
+void TPqCustomEdit::keyReleaseEvent(QKeyEvent* Event) { ForwardKey(Event); }
 
 // ---- focus and mouse ----
 

@@ -122,6 +122,7 @@ private:
   void MoveFocusToNext();
   void ShowTypedMenu(const QPoint& GlobalPos);
   void TypeCommittedText(const QString& Text);
+  void ForwardKey(QKeyEvent* Event);
 
   // Routing of the editor window's events; true when the event was used up.
   bool RouteKeyPress(QKeyEvent* Event);
