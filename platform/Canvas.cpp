@@ -1267,28 +1267,17 @@ void TCanvas::CloseFigure() {
   if (FPathOpen) FPath.closeSubpath();
 }
 
-void TCanvas::StrokePath() {
-  if (!FPathDone) return;
-  QPainterPath p = FPath;
-  AbortPath();
-  DrawPathNow(p, false, true);
-}
-
-void TCanvas::FillPath() {
+void TCanvas::DrawRecordedPath(bool Fill, bool Stroke) {
   if (!FPathDone) return;
   QPainterPath p = FPath;
   p.setFillRule(FPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
   AbortPath();
-  DrawPathNow(p, true, false);
+  DrawPathNow(p, Fill, Stroke);
 }
 
-void TCanvas::StrokeAndFillPath() {
-  if (!FPathDone) return;
-  QPainterPath p = FPath;
-  p.setFillRule(FPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-  AbortPath();
-  DrawPathNow(p, true, true);
-}
+void TCanvas::StrokePath() { DrawRecordedPath(false, true); }
+void TCanvas::FillPath() { DrawRecordedPath(true, false); }
+void TCanvas::StrokeAndFillPath() { DrawRecordedPath(true, true); }
 
 TRegion TCanvas::PathToRegion() {
   if (!FPathDone) return TRegion();

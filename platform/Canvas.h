@@ -300,6 +300,7 @@ private:
   QBrush MakeQBrush() const;
   void Emit(const QPainterPath& Path, TFigure Figure);
   void DrawPathNow(const QPainterPath& Path, bool Fill, bool Stroke);
+  void DrawRecordedPath(bool Fill, bool Stroke);
   QRectF FigureBox(int X1, int Y1, int X2, int Y2) const;
   QRectF ArcBox(int X1, int Y1, int X2, int Y2) const;
   void ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, double& Start, double& Sweep) const;

@@ -1,28 +1,13 @@
 #include "platform/Canvas.h"
 
+#include "tests/platform/PixelTestSupport.h"
+
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QPicture>
 #include <gtest/gtest.h>
 
 namespace {
-
-QImage White(int W, int H) {
-  QImage img(W, H, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  return img;
-}
-
-bool Ink(const QImage& img, int X, int Y) { return (img.pixel(X, Y) & 0xFFFFFF) != 0xFFFFFF; }
-
-// The bounding box of every non-white pixel.
-QRect InkBox(const QImage& img) {
-  QRect box;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      if (Ink(img, x, y)) box |= QRect(x, y, 1, 1);
-  return box;
-}
 
 // A background where every pixel differs, so an inverting figure cannot hide behind uniformity.
 QImage Noise(int W, int H) {
