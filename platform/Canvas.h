@@ -301,6 +301,10 @@ private:
   void Emit(const QPainterPath& Path, TFigure Figure);
   void DrawPathNow(const QPainterPath& Path, bool Fill, bool Stroke);
   void DrawRecordedPath(bool Fill, bool Stroke);
+  void ClosedFigure(const QRectF& Bounds, const std::function<QPainterPath()>& MakePath,
+                    const std::function<void(QPainter&)>& Paint);
+  void RoundedFigure(const QRectF& Box, double RX, double RY);
+  void PieOrChord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, bool Pie);
   QRectF FigureBox(int X1, int Y1, int X2, int Y2) const;
   QRectF ArcBox(int X1, int Y1, int X2, int Y2) const;
   void ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, double& Start, double& Sweep) const;
