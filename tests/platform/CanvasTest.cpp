@@ -2,7 +2,12 @@
 
 #include "tests/platform/PixelTestSupport.h"
 
+#include "TestSupport.h"
+
 #include <QBuffer>
+#include <QPageLayout>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPdfWriter>
 #include <QPicture>
 #include <gtest/gtest.h>
@@ -481,4 +486,41 @@ TEST(Canvas, OnAnOpenPainterKeepsItsTransformAndClip) {
   printer.Font.Assign(screen);
   EXPECT_EQ(printer.Font.GetSize(), 12);
   EXPECT_EQ(printer.Font.Height, -50);
+}
+
+TEST(Canvas, PdfPageMatchesTheDevicePixels) {
+  if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  QTemporaryDir dir;
+  const QString pdfName = dir.filePath(QStringLiteral("page.pdf"));
+  {
+    QPdfWriter pdf(pdfName);
+    pdf.setResolution(300);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    TCanvas c(&pdf);
+    c.Brush.Color = clBlack;
+    c.Rectangle(300, 300, 600, 450);  // one inch by half an inch, an inch in from the corner
+    c.Font.SetSize(36);
+    c.Font.Color = clBlack;
+    c.Brush.Style = bsClear;
+    c.TextOut(300, 900, QStringLiteral("HH"));
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                      QStringLiteral("-singlefile"), pdfName, dir.filePath(QStringLiteral("page"))});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  QImage img(dir.filePath(QStringLiteral("page.png")));
+  ASSERT_FALSE(img.isNull());
+  // At 100 dpi the rectangle covers 100..199 x 100..149.
+  EXPECT_TRUE(Ink(img, 102, 102));
+  EXPECT_TRUE(Ink(img, 197, 147));
+  EXPECT_FALSE(Ink(img, 97, 120));
+  EXPECT_FALSE(Ink(img, 150, 153));
+  // 36 pt capitals are about a third of an inch tall, below the cell top at 300 px (100 at 100 dpi).
+  QRect text;
+  for (int y = 250; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (Ink(img, x, y)) text |= QRect(x, y, 1, 1);
+  EXPECT_NEAR(text.height(), 36 * 100 / 72 * 0.72, 6);
+  EXPECT_GT(text.top(), 300);
+  EXPECT_LT(text.top(), 320);
 }
