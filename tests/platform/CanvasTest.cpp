@@ -524,3 +524,47 @@ TEST(Canvas, PdfPageMatchesTheDevicePixels) {
   EXPECT_GT(text.top(), 300);
   EXPECT_LT(text.top(), 320);
 }
+
+TEST(Canvas, OpaqueBackgroundPatternBrushAndClippedText) {
+  QImage img = White(16, 16);
+  TCanvas c(&img);
+  c.Pen.Style = psClear;
+  c.Brush.Style = bsVertical;
+  c.Brush.Color = clBlack;
+  c.SetBkMode(OPAQUE);
+  c.SetBkColor(clRed);
+  c.Rectangle(0, 0, 17, 17);
+  c.ReleaseHandle();
+  int red = 0, black = 0;
+  for (int x = 0; x < 16; ++x) {
+    red += img.pixel(x, 3) == qRgb(255, 0, 0);
+    black += img.pixel(x, 3) == qRgb(0, 0, 0);
+  }
+  EXPECT_EQ(red + black, 16);  // the gaps take the background colour
+  EXPECT_GT(black, 0);
+  c.Brush.Style = bsSolid;  // a new brush brings back its own pairing
+  EXPECT_EQ(c.GetBkMode(), OPAQUE);
+  EXPECT_EQ(c.GetBkColor(), clBlack);
+
+  TBitmap pattern(2, 2);
+  pattern.MutableImage().fill(Qt::white);
+  pattern.MutableImage().setPixel(0, 0, qRgb(0, 0, 255));
+  c.Brush.SetBitmap(std::make_unique<TBitmap>(pattern));
+  c.FillRect(TRect(0, 0, 16, 16));
+  c.ReleaseHandle();
+  EXPECT_EQ(img.pixel(4, 6), qRgb(0, 0, 255));
+  EXPECT_EQ(img.pixel(5, 6), qRgb(255, 255, 255));
+  c.Brush.SetBitmap(nullptr);
+
+  QImage text = White(100, 40);
+  TCanvas t(&text);
+  t.Font.Height = -30;
+  t.Brush.Style = bsClear;
+  t.TextRect(TRect(10, 5, 30, 25), 0, 0, QStringLiteral("WWWW"));
+  t.ReleaseHandle();
+  const QRect box = InkBox(text);
+  EXPECT_GE(box.left(), 10);
+  EXPECT_LE(box.right(), 29);
+  EXPECT_LE(box.bottom(), 24);
+  EXPECT_FALSE(box.isEmpty());
+}
