@@ -155,13 +155,18 @@ TCanvas::TCanvas(QPainter* Painter, int PixelsPerInch) : FDevice(Painter ? Paint
   Init();
   if (PixelsPerInch > 0) SetPixelsPerInch(PixelsPerInch);
   if (FPainter && FPainter->isActive()) {
+    // The caller gets its painter back as it lent it.
+    FPainter->save();
     FBase = FPainter->transform();
     if (FPainter->hasClipping()) FBaseClip = FPainter->clipRegion();
     ApplyAll();
   }
 }
 
-TCanvas::~TCanvas() { ReleaseHandle(); }
+TCanvas::~TCanvas() {
+  if (FExternal && FPainter && FPainter->isActive()) FPainter->restore();
+  ReleaseHandle();
+}
 
 void TCanvas::Init() {
   InstallFontSubstitutions();

@@ -474,6 +474,8 @@ TEST(Canvas, OnAnOpenPainterKeepsItsTransformAndClip) {
     c.SelectClipRgn(&r);
     c.FillRect(TRect(0, 0, 30, 30));
   }
+  EXPECT_EQ(p.transform(), QTransform::fromTranslate(10, 10));  // the painter comes back as lent
+  EXPECT_EQ(p.clipBoundingRect(), QRectF(0, 0, 20, 20));
   p.end();
   EXPECT_EQ(InkBox(img), QRect(10, 10, 15, 5));
   EXPECT_FALSE(Ink(img, 17, 12));
