@@ -278,6 +278,8 @@ void TPqPrintDevice::SetState(TPqPrinterState Value) {
 
 const TPqDeviceMetrics& TPqPrintDevice::Handle() {
   SetState(ppsHandleIC);
+  // Geometry follows settings changed since it was read (paper, orientation, resolution).
+  if (FState == ppsHandleIC && FDeviceModeChanged) MakeHandle();
   if (!FMetrics) throw EPqPrintDevice(SInvalidDevice);
   return *FMetrics;
 }

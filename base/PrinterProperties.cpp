@@ -137,10 +137,8 @@ bool ShowPrinterProperties(QWidget* Owner) {
 
 bool ConnectNetworkPrinter(QWidget* Owner) {
   MessageBoxW(Owner,
-              Tr("네트워크 프린터는 CUPS에서 추가합니다 (시스템 설정의 프린터 또는 lpadmin).\n"
-                 "추가한 뒤 프린터 목록이 새로 읽힙니다.",
-                 "Network printers are added in CUPS (the system's printer settings or lpadmin).\n"
-                 "The printer list is read again after that."),
+              Tr("네트워크 프린터는 CUPS에서 추가합니다 (시스템 설정의 프린터 또는 lpadmin).",
+                 "Network printers are added in CUPS (the system's printer settings or lpadmin)."),
               Application.Title, MB_OK | MB_ICONINFORMATION);
   return false;
 }
