@@ -134,11 +134,21 @@ void ApplyMode(QPrinter& Printer, const TPqJobRequest& R) {
 class TQtPrintJob : public TPqPrintJob {
 public:
   explicit TQtPrintJob(const TPqJobRequest& R) : FPrinter(QPrinter::HighResolution) {
-    if (R.FileName.isEmpty()) FPrinter.setPrinterName(R.Printer);
-    else FPrinter.setOutputFileName(R.FileName);
+    FPrinter.setPrinterName(R.Printer);
     FPrinter.setDocName(R.Title);
     FPrinter.setFullPage(false);
     ApplyMode(FPrinter, R);
+    if (!R.FileName.isEmpty()) {
+      // The file gets the sheet exactly as the queue would: same paper, margins and resolution,
+      // so offsets measured on the queue hold for the file too.
+      const QPageLayout layout = FPrinter.pageLayout();
+      const int dpi = FPrinter.resolution();
+      FPrinter.setOutputFileName(R.FileName);
+      FPrinter.setResolution(dpi);
+      FPrinter.setFullPage(true);
+      FPrinter.setPageLayout(layout);
+      FPrinter.setFullPage(false);
+    }
   }
   bool Begin() { return FPainter.begin(&FPrinter); }
   QPainter* Painter() override { return &FPainter; }
