@@ -688,6 +688,7 @@ void TfrmPqPrinterSetup::ValidateRanges(QLineEdit* Edit) {
   bool valid = false;
   try {
     const auto list = ParsePageRanges(Edit->text());
+    if (list.empty()) throw EConvertError(QString());
     const auto [lo, hi] = std::minmax_element(list.begin(), list.end());
     valid = !list.empty() && *lo > 0 && *hi <= limit;
     if (!valid) labPageErr->setText(Tr("인쇄 범위 초과(%1 - %2)", "Page Numbers Out Of Range(%1 - %2)").arg(1).arg(limit));
@@ -714,18 +715,19 @@ void TfrmPqPrinterSetup::btnOKClick() {
 
   const QString driver = lType->text();
   const int n = std::max(0, StoredCount());
-  auto entryText = [&] {
+  auto entryText = [&](const QString& name) {
     return QString("%1,%2,%3,%4")
-        .arg(driver, FloatText(spnLeft->value()), FloatText(spnTop->value()), BoolText(chkCenter->isChecked()));
+        .arg(name, FloatText(spnLeft->value()), FloatText(spnTop->value()), BoolText(chkCenter->isChecked()));
   };
   bool matched = false;
   for (const auto& [key, text] : StoredEntries(n)) {
     const int comma = text.indexOf(',');
     if (comma < 0) continue;
-    if (!driver.contains(text.left(comma))) continue;
+    const QString name = text.left(comma);
+    if (!driver.contains(name)) continue;
     matched = true;
     if (FParam.IsPrintSetup || !rbtnTest->isChecked()) {
-      WriteUser("Printer", QString::number(key), entryText());
+      WriteUser("Printer", QString::number(key), entryText(name));
       CopyAdjustmentsToDevice();
     } else {
       // A test print runs without offsets, so that the calibration measures the printer itself.
@@ -736,7 +738,7 @@ void TfrmPqPrinterSetup::btnOKClick() {
     break;
   }
   if (!matched && FParam.IsPrintSetup) {
-    WriteUser("Printer", QString::number(n), entryText());
+    WriteUser("Printer", QString::number(n), entryText(driver));
     WriteUser("Printer", "count", QString::number(n + 1));
     CopyAdjustmentsToDevice();
   }
