@@ -1,6 +1,7 @@
 #include "base/PqPrnDevice.h"
 
 #include "platform/Application.h"
+#include "platform/Canvas.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -87,6 +88,7 @@ TPqPrintDevice::~TPqPrintDevice() {
     if (FPrinting) EndDoc();
   } catch (...) {
   }
+  FCanvas.reset();
   FJob.reset();
   FPrinting = false;
   FState = ppsNoHandle;
@@ -174,6 +176,7 @@ void TPqPrintDevice::FreePrinterResources() {
   FDeviceMode.reset();
   FDriverInfo = TPqDriverInfo();
   FMetrics.reset();
+  if (!FPrinting) FCanvas.reset();
   FState = ppsNoHandle;
   FPrinterIndex = NoPrinterChosen;
 }
@@ -373,7 +376,41 @@ int TPqPrintDevice::BeginDoc() {
     FPageNumber = 0;
     return 0;
   }
+  RebindCanvas(FJob->Painter(), FMetrics ? FMetrics->DpiY : 0);
   return 1;
+}
+
+void TPqPrintDevice::RebindCanvas(QPainter* Painter, int PixelsPerInch) {
+  auto canvas = Painter ? std::make_unique<TCanvas>(Painter, PixelsPerInch) : std::make_unique<TCanvas>();
+  if (!Painter && PixelsPerInch > 0) canvas->SetPixelsPerInch(PixelsPerInch);
+  if (FCanvas) {
+    canvas->Pen = FCanvas->Pen;
+    canvas->Brush = FCanvas->Brush;
+    canvas->Font = FCanvas->Font;
+    canvas->CopyMode = FCanvas->CopyMode;
+    FCanvas->ReleaseHandle();
+  }
+  // The font keeps its point size at the new resolution.
+  const int dpi = canvas->PixelsPerInch();
+  if (canvas->Font.PixelsPerInch != dpi) {
+    const int points = canvas->Font.GetSize();
+    canvas->Font.PixelsPerInch = dpi;
+    canvas->Font.SetSize(points);
+  }
+  FCanvas = std::move(canvas);
+}
+
+TCanvas& TPqPrintDevice::Canvas() {
+  if (!FCanvas) {
+    if (FPrinting && FJob) {
+      RebindCanvas(FJob->Painter(), FMetrics ? FMetrics->DpiY : 0);
+    } else {
+      int dpi = 0;
+      if (Printers().Count() > 0) dpi = Handle().DpiY;
+      RebindCanvas(nullptr, dpi);
+    }
+  }
+  return *FCanvas;
 }
 
 QPainter& TPqPrintDevice::Painter() {
@@ -399,6 +436,8 @@ void TPqPrintDevice::ResetDC(bool Forced) {
 
 void TPqPrintDevice::EndDoc() {
   CheckPrinting(true);
+  // The canvas lets go of the job's painter before the job ends it.
+  if (FCanvas) RebindCanvas(nullptr, FCanvas->PixelsPerInch());
   bool sent = true;
   if (!FAborted && FJob) sent = FJob->End();
   FPrinting = false;
@@ -410,6 +449,7 @@ void TPqPrintDevice::EndDoc() {
 
 void TPqPrintDevice::Abort() {
   CheckPrinting(true);
+  if (FCanvas) RebindCanvas(nullptr, FCanvas->PixelsPerInch());
   if (FJob) FJob->Abort();
   FAborted = true;
   EndDoc();

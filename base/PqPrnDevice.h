@@ -15,6 +15,7 @@
 
 class QPainter;
 class QWidget;
+class TCanvas;
 
 TW_EXCEPTION(EPqPrintDevice, Exception)
 
@@ -252,6 +253,9 @@ public:
   int PageNumber() const { return FPageNumber; }
   // The painter of the running page; an open job is required.
   QPainter& Painter();
+  // The device canvas: on the job's page while a job is open, otherwise a canvas that only
+  // measures at the printer's resolution. Made on first use; pen, brush and font carry across.
+  TCanvas& Canvas();
   QString Title;
   QString FileName;
   bool AutoRefresh = false;
@@ -334,11 +338,14 @@ private:
   void CompleteExtents();
   void CarryOver(const TPqDeviceMode& Saved, std::optional<TPoint> SavedSize);
   void SetCustomSize(int& Width, int& Height);
+  // Moves the canvas onto the job's painter, or off it, keeping its tools.
+  void RebindCanvas(QPainter* Painter, int PixelsPerInch);
   void BuildPapers();
   void BuildBins();
 
   bool FAborted = false;
   std::unique_ptr<TStringList> FBins;
+  std::unique_ptr<TCanvas> FCanvas;
   TPqPrinterCapabilities FCapabilities = 0;
   QString FCurrentDevice, FCurrentDriver, FCurrentPort;
   std::optional<TPqDeviceMetrics> FMetrics;  // the information state's answer

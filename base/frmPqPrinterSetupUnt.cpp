@@ -1,5 +1,6 @@
 #include "base/frmPqPrinterSetupUnt.h"
 
+#include "base/PqIni.h"
 #include "base/fxRes.h"
 #include "platform/Application.h"
 #include "platform/IniFiles.h"
@@ -32,15 +33,10 @@ QString Tr(const char* Korean, const char* English) {
   return QString::fromUtf8(Application.IsEnglish() ? English : Korean);
 }
 
-QString UserIni() { return ProgramPath("User.ini"); }
-
-// User.ini values, read through the same 255-character buffer as every other setting.
-QString ReadUser(const QString& Section, const QString& Key) {
-  return GetPrivateProfileString(Section, Key, QString(), UserIni(), 255).trimmed();
-}
+QString ReadUser(const QString& Section, const QString& Key) { return ReadIniValue("User", Section, Key); }
 
 void WriteUser(const QString& Section, const QString& Key, const QString& Value) {
-  WritePrivateProfileString(Section, Key, Value, UserIni());
+  WriteIniValue("User", Section, Key, Value);
 }
 
 // The last step the dialog reached, for support: a print that hangs leaves it behind.
@@ -82,7 +78,7 @@ std::vector<std::pair<int, QString>> StoredEntries(int Count) {
   if (Count <= 0) return result;
   // Walk the keys that exist rather than every number up to the count: a damaged count must
   // not make the dialog read billions of keys.
-  TIniFile ini(UserIni());
+  TIniFile ini(IniFilePath("User"));
   TStringList keys;
   ini.ReadSection("Printer", keys);
   for (int i = 0; i < keys.Count(); ++i) {

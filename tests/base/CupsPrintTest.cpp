@@ -2,6 +2,7 @@
 // poppler's pdfinfo and pdftoppm.
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
+#include "platform/Canvas.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -88,11 +89,14 @@ TEST(CupsPrint, TwoPagesIntoAPdfFileLandWhereTheOffsetsPutThem) {
   const int offX = d.PhysOffsetX(), offY = d.PhysOffsetY();
   // Rectangles in millimetres from the sheet's top-left corner, one per page.
   const QRectF wanted[2] = {QRectF(20, 30, 40, 20), QRectF(100, 200, 30, 50)};
+  TCanvas& canvas = d.Canvas();
+  canvas.Brush.Color = clBlack;
+  canvas.Brush.Style = bsSolid;
   for (int page = 0; page < 2; ++page) {
     if (page > 0) d.NewPage();
     const QRectF& w = wanted[page];
     const double k = dpi / 25.4;
-    d.Painter().fillRect(QRectF(w.x() * k - offX, w.y() * k - offY, w.width() * k, w.height() * k), Qt::black);
+    canvas.FillRect(Bounds(Round(w.x() * k) - offX, Round(w.y() * k) - offY, Round(w.width() * k), Round(w.height() * k)));
   }
   EXPECT_EQ(d.PageNumber(), 2);
   d.EndDoc();
@@ -123,7 +127,7 @@ TEST(CupsPrint, AJobSentToTheQueueCompletes) {
   const QString title = QString("tagweller-test-%1").arg(QCoreApplication::applicationPid());
   d.Title = title;
   ASSERT_GT(d.BeginDoc(), 0);
-  d.Painter().fillRect(QRect(100, 100, 300, 300), Qt::black);
+  d.Canvas().Rectangle(100, 100, 400, 400);
   d.EndDoc();
 
   // The scheduler takes the job and cups-pdf finishes it; bounded wait.

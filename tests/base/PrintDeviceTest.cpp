@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
 #include "base/PrinterPapers.h"
+#include "platform/Canvas.h"
 
 #include <QComboBox>
 #include <QSpinBox>
@@ -364,4 +365,29 @@ TEST(PrintDevice, PropertiesDialogEditsACopyOfTheRecord) {
   EXPECT_FALSE(ConnectNetworkPrinter(nullptr));
   ASSERT_EQ(boxes.Calls.size(), 1u);
   EXPECT_TRUE(boxes.Calls[0].Text.contains("CUPS"));
+}
+
+TEST(PrintDevice, CanvasFollowsTheJobAndKeepsItsTools) {
+  TFakePrintScope scope;
+  scope.Fake->Queues = {FakeQueue("Alpha")};
+  TPqPrintDevice& d = PrintDevice();
+  d.GetPrinterIndex();
+  TCanvas& idle = d.Canvas();
+  EXPECT_EQ(idle.PixelsPerInch(), 300);  // measures at the printer's resolution
+  EXPECT_FALSE(idle.HandleAllocated());
+  d.Canvas().Font.SetSize(12);
+  d.Canvas().Brush.Color = clRed;
+  d.DeviceMode()->dmPrintQuality = 600;
+  d.MarkDeviceModeChanged();
+  ASSERT_GT(d.BeginDoc(), 0);
+  TCanvas& job = d.Canvas();
+  EXPECT_TRUE(job.HandleAllocated());
+  EXPECT_EQ(job.PixelsPerInch(), 600);
+  EXPECT_EQ(job.Font.GetSize(), 12);
+  EXPECT_EQ(job.Font.Height, -100);  // 12 points at 600 pixels per inch
+  EXPECT_EQ(job.Brush.Color, clRed);
+  job.Rectangle(0, 0, 10, 10);
+  d.EndDoc();
+  EXPECT_FALSE(d.Canvas().HandleAllocated());
+  EXPECT_EQ(d.Canvas().Brush.Color, clRed);
 }
