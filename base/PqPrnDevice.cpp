@@ -294,19 +294,11 @@ int TPqPrintDevice::PageHeightLoMetric() { return Handle().HeightLoMetric; }
 int TPqPrintDevice::PixelsPerInchX() { return Handle().DpiX; }
 int TPqPrintDevice::PixelsPerInchY() { return Handle().DpiY; }
 
-int TPqPrintDevice::PhysOffsetX() {
+// The offsets are asked for while laying out pages: a queue that cannot answer gives 0.
+int TPqPrintDevice::PhysOffset(bool Vertical) {
   try {
     if (Printers().Count() == 0) return 0;
-    return Handle().PhysOffsetX;
-  } catch (const Exception&) {
-    return 0;
-  }
-}
-
-int TPqPrintDevice::PhysOffsetY() {
-  try {
-    if (Printers().Count() == 0) return 0;
-    return Handle().PhysOffsetY;
+    return Vertical ? Handle().PhysOffsetY : Handle().PhysOffsetX;
   } catch (const Exception&) {
     return 0;
   }

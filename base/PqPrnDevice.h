@@ -238,8 +238,8 @@ public:
   int GetPageHeight();
   int PageWidthLoMetric();
   int PageHeightLoMetric();
-  int PhysOffsetX();
-  int PhysOffsetY();
+  int PhysOffsetX() { return PhysOffset(false); }
+  int PhysOffsetY() { return PhysOffset(true); }
   int PixelsPerInchX();
   int PixelsPerInchY();
 
@@ -327,6 +327,7 @@ private:
   static constexpr int NoPrinterChosen = -2;
 
   void CheckPrinting(bool Wanted);
+  int PhysOffset(bool Vertical);
   void SelectPrinter(int Index);
   void ChooseDefaultPrinter();
   void FreePrinterResources();

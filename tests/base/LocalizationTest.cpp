@@ -1,3 +1,4 @@
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "base/fxRes.h"
 
@@ -10,15 +11,6 @@
 
 namespace {
 
-// Sets the language flag for one test.
-class TLanguage {
-public:
-  explicit TLanguage(int Tag) : FSaved(Application.Tag) { Application.Tag = Tag; }
-  ~TLanguage() { Application.Tag = FSaved; }
-
-private:
-  int FSaved;
-};
 
 struct TSampleForm {
   QDialog Form;

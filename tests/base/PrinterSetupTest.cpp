@@ -1,4 +1,5 @@
 #include "FakePrintSystem.h"
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "base/frmPqPrinterSetupUnt.h"
 #include "base/fxRes.h"
@@ -17,14 +18,6 @@
 
 namespace {
 
-class TLanguage {
-public:
-  explicit TLanguage(int Tag) : FSaved(Application.Tag) { Application.Tag = Tag; }
-  ~TLanguage() { Application.Tag = FSaved; }
-
-private:
-  int FSaved;
-};
 
 // A temporary program folder with User.ini holding the given text, and a fake print system
 // with an "HP" queue (driver "HP LaserJet driver") and a plain one.
