@@ -98,8 +98,9 @@ uint32_t Extent(const QPageSize& Size) {
   return uint32_t(w) | (uint32_t(h) << 16);
 }
 
-// Puts the settings record onto a printer before a job or a geometry query.
-void ApplyMode(QPrinter& Printer, const TPqJobRequest& R) {
+// Puts the paper and orientation of the settings record onto a printer; this much can change
+// between the pages of a running job.
+void ApplyPage(QPrinter& Printer, const TPqJobRequest& R) {
   const TPqDeviceMode& m = R.Mode;
   TPoint size(2100, 2970);
   QString name;
@@ -118,6 +119,12 @@ void ApplyMode(QPrinter& Printer, const TPqJobRequest& R) {
   QPageSize page(QSizeF(size.X / 10.0, size.Y / 10.0), QPageSize::Millimeter, name, QPageSize::FuzzyMatch);
   Printer.setPageSize(page);
   Printer.setPageOrientation(m.dmOrientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+// Puts the whole settings record onto a printer before a job or a geometry query.
+void ApplyMode(QPrinter& Printer, const TPqJobRequest& R) {
+  const TPqDeviceMode& m = R.Mode;
+  ApplyPage(Printer, R);
   Printer.setCopyCount(std::max(1, m.dmCopies));
   Printer.setCollateCopies(m.dmCollate == 1);
   Printer.setColorMode(m.dmColor == 2 ? QPrinter::Color : QPrinter::GrayScale);
@@ -153,6 +160,7 @@ public:
   bool Begin() { return FPainter.begin(&FPrinter); }
   QPainter* Painter() override { return &FPainter; }
   bool NewPage() override { return FPrinter.newPage(); }
+  void Reset(const TPqJobRequest& Request) override { ApplyPage(FPrinter, Request); }
   bool End() override { return FPainter.end(); }
   void Abort() override {
     FPrinter.abort();

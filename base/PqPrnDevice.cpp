@@ -412,18 +412,24 @@ QPainter& TPqPrintDevice::Painter() {
 
 void TPqPrintDevice::NewPage() {
   CheckPrinting(true);
-  FJob->NewPage();
   ++FPageNumber;
   Application.ProcessMessages();
   Fire(OnNewPage, this);
+  // Settings changed for the next page (also by OnNewPage) go on before it starts.
   ResetDC(false);
+  FJob->NewPage();
 }
 
 void TPqPrintDevice::ResetDC(bool Forced) {
   if (!FDeviceModeChanged && !Forced) return;
   FDeviceModeChanged = false;
-  // Settings changed in the middle of a job take effect with the next job: a page already
-  // begun keeps the paper it was started on.
+  if (!FPrinting || !FJob || !FDeviceMode) return;
+  TPqJobRequest request;
+  request.Printer = FCurrentDevice;
+  request.Mode = *FDeviceMode;
+  request.Driver = FDriverInfo;
+  FJob->Reset(request);
+  if (auto metrics = PrintSystem().Metrics(FCurrentDevice, *FDeviceMode, FDriverInfo)) FMetrics = *metrics;
 }
 
 void TPqPrintDevice::EndDoc() {

@@ -112,16 +112,6 @@ struct TPqPrinterStatus {
   QString Driver, Port, Comment;
 };
 
-// A running job: pages are drawn on Painter(); the print system sends it when it ends.
-class TPqPrintJob {
-public:
-  virtual ~TPqPrintJob() = default;
-  virtual QPainter* Painter() = 0;
-  virtual bool NewPage() = 0;
-  virtual bool End() = 0;
-  virtual void Abort() = 0;
-};
-
 struct TPqJobRequest {
   QString Printer;
   QString Title;
@@ -129,6 +119,19 @@ struct TPqJobRequest {
   TPqDeviceMode Mode;
   TPqDriverInfo Driver;
 };
+
+// A running job: pages are drawn on Painter(); the print system sends it when it ends.
+class TPqPrintJob {
+public:
+  virtual ~TPqPrintJob() = default;
+  virtual QPainter* Painter() = 0;
+  virtual bool NewPage() = 0;
+  // Settings changed during the job: paper and orientation apply from the next page.
+  virtual void Reset(const TPqJobRequest& Request) = 0;
+  virtual bool End() = 0;
+  virtual void Abort() = 0;
+};
+
 
 // The print system the device stands on.
 class TPqPrintSystem {

@@ -364,6 +364,11 @@ TfrmPqPrinterSetup::TfrmPqPrinterSetup(QWidget* Parent)
   edLabelRanges = new QLineEdit(gbxPageRange);
   edLabelRanges->setObjectName("edLabelRanges");
   lblDescription = label("lblDescription", "페이지, 라벨 번호를 콤마로 구분하세요.\n예) 1,3,5-12", gbxPageRange);
+  lblDescription->setWordWrap(true);
+  edPageRanges->setMinimumWidth(70);
+  edLabelRanges->setMinimumWidth(70);
+  edPageRanges->setMaximumWidth(110);
+  edLabelRanges->setMaximumWidth(110);
   {
     auto* g = new QGridLayout(gbxPageRange);
     g->addWidget(rbtnTest, 0, 0, 1, 2);
@@ -439,8 +444,8 @@ TfrmPqPrinterSetup::TfrmPqPrinterSetup(QWidget* Parent)
     right->addWidget(gbxGab);
     right->addWidget(gbxCopies, 1);
     auto* columns = new QHBoxLayout;
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
+    columns->addLayout(left, 6);
+    columns->addLayout(right, 5);
     auto* page = new QVBoxLayout(TabSheet1);
     page->addWidget(gbxPrinter);
     page->addLayout(columns, 1);

@@ -85,15 +85,19 @@ TEST(CupsPrint, TwoPagesIntoAPdfFileLandWhereTheOffsetsPutThem) {
   d.Title = "Two pages";
 
   ASSERT_GT(d.BeginDoc(), 0);
-  const double dpi = d.PixelsPerInchX();
-  const int offX = d.PhysOffsetX(), offY = d.PhysOffsetY();
-  // Rectangles in millimetres from the sheet's top-left corner, one per page.
-  const QRectF wanted[2] = {QRectF(20, 30, 40, 20), QRectF(100, 200, 30, 50)};
+  // Rectangles in millimetres from the sheet's top-left corner, one per page; the second page
+  // is turned to landscape in the middle of the job.
+  const QRectF wanted[2] = {QRectF(20, 30, 40, 20), QRectF(200, 100, 30, 50)};
   TCanvas& canvas = d.Canvas();
   canvas.Brush.Color = clBlack;
   canvas.Brush.Style = bsSolid;
   for (int page = 0; page < 2; ++page) {
-    if (page > 0) d.NewPage();
+    if (page > 0) {
+      d.SetOrientation(ppoLandscape);
+      d.NewPage();
+    }
+    const double dpi = d.PixelsPerInchX();
+    const int offX = d.PhysOffsetX(), offY = d.PhysOffsetY();
     const QRectF& w = wanted[page];
     const double k = dpi / 25.4;
     canvas.FillRect(Bounds(Round(w.x() * k) - offX, Round(w.y() * k) - offY, Round(w.width() * k), Round(w.height() * k)));
@@ -102,6 +106,9 @@ TEST(CupsPrint, TwoPagesIntoAPdfFileLandWhereTheOffsetsPutThem) {
   d.EndDoc();
   d.FileName.clear();
 
+  const QString sizes = RunTool("pdfinfo", {"-f", "1", "-l", "2", dir.filePath("job.pdf")});
+  EXPECT_TRUE(sizes.contains(QRegularExpression("Page\\s+2 size:\\s+84[12](\\.\\d+)? x 595"))) << sizes.toStdString();
+  d.SetOrientation(ppoPortrait);
   const QString info = RunTool("pdfinfo", {dir.filePath("job.pdf")});
   EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\b"))) << info.toStdString();
   EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12]")))

@@ -72,6 +72,9 @@ public:
       FSystem.Events.push_back("NewPage");
       return true;
     }
+    void Reset(const TPqJobRequest& R) override {
+      FSystem.Events.push_back(QString("Reset %1").arg(R.Mode.dmOrientation));
+    }
     bool End() override {
       FSystem.Events.push_back("End");
       FPainter.end();

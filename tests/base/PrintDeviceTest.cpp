@@ -104,7 +104,10 @@ TEST(PrintDevice, JobStatesPagesAndTheTwoJobTexts) {
   d.Handle();
   EXPECT_EQ(d.State(), ppsHandleIC);
   int newPages = 0;
-  d.OnNewPage = [&](TObject*) { ++newPages; };
+  d.OnNewPage = [&](TObject*) {
+    ++newPages;
+    d.SetOrientation(ppoLandscape);  // the next page turns
+  };
   ASSERT_GT(d.BeginDoc(), 0);
   EXPECT_EQ(scope.Fake->LastRequest.Title, "Document");
   EXPECT_TRUE(d.Printing());
@@ -122,7 +125,7 @@ TEST(PrintDevice, JobStatesPagesAndTheTwoJobTexts) {
   EXPECT_FALSE(d.Printing());
   EXPECT_EQ(d.PageNumber(), 0);
   EXPECT_EQ(d.State(), ppsNoHandle);
-  EXPECT_EQ(scope.Fake->Events, (std::vector<QString>{"Start", "NewPage", "End"}));
+  EXPECT_EQ(scope.Fake->Events, (std::vector<QString>{"Start", "Reset 2", "NewPage", "End"}));
 
   scope.Fake->Events.clear();
   d.Title = "Labels";
