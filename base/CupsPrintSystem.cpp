@@ -59,17 +59,20 @@ QString Option(cups_dest_t* Dest, const char* Name) {
   return QString::fromUtf8(cupsGetOption(Name, Dest->num_options, Dest->options));
 }
 
-int TenthsOfMm(double Millimetres) { return int(std::lround(Millimetres * 10)); }
+int TenthsOfMm(double Millimetres) {
+  return int(std::lround(Millimetres * 10));
+}
 
 // Windows-style codes for the paper sources CUPS names by keyword; others get user codes.
 int BinCode(const QString& Keyword, int Ordinal) {
   static const struct {
     const char* Key;
     int Code;
-  } known[] = {{"auto", DMBIN_AUTO},         {"main", DMBIN_UPPER},          {"top", DMBIN_UPPER},
-               {"tray-1", DMBIN_UPPER},      {"upper", DMBIN_UPPER},         {"bottom", DMBIN_LOWER},
-               {"lower", DMBIN_LOWER},       {"tray-2", DMBIN_LOWER},        {"middle", DMBIN_MIDDLE},
-               {"manual", DMBIN_MANUAL},     {"envelope", DMBIN_ENVELOPE},   {"large-capacity", DMBIN_LARGECAPACITY}};
+  } known[] = {
+      {"auto", DMBIN_AUTO},     {"main", DMBIN_UPPER},        {"top", DMBIN_UPPER},
+      {"tray-1", DMBIN_UPPER},  {"upper", DMBIN_UPPER},       {"bottom", DMBIN_LOWER},
+      {"lower", DMBIN_LOWER},   {"tray-2", DMBIN_LOWER},      {"middle", DMBIN_MIDDLE},
+      {"manual", DMBIN_MANUAL}, {"envelope", DMBIN_ENVELOPE}, {"large-capacity", DMBIN_LARGECAPACITY}};
   for (const auto& k : known)
     if (Keyword.compare(k.Key, Qt::CaseInsensitive) == 0) return k.Code;
   return DMBIN_USER + Ordinal;
@@ -179,9 +182,10 @@ public:
     TCupsDests dests;
     for (int i = 0; i < dests.Count(); ++i) {
       cups_dest_t* d = dests.At(i);
-      if (d->instance) continue;  // instances are option sets of the same queue
+      if (d->instance) continue; // instances are option sets of the same queue
       unsigned type = Option(d, "printer-type").toUInt();
-      result.push_back({QString::fromUtf8(d->name), (type & CUPS_PRINTER_REMOTE) != 0, (type & CUPS_PRINTER_FAX) != 0});
+      result.push_back(
+          {QString::fromUtf8(d->name), (type & CUPS_PRINTER_REMOTE) != 0, (type & CUPS_PRINTER_FAX) != 0});
     }
     return result;
   }
@@ -215,7 +219,8 @@ public:
       if (cups_dest_t* d = dests.Find(Name)) {
         if (Info.Port.isEmpty()) Info.Port = Option(d, "device-uri");
         int binOrdinal = 0;
-        for (const auto& [key, text] : MediaSources(d)) Info.Bins.push_back({BinCode(key, binOrdinal++), text, key});
+        for (const auto& [key, text] : MediaSources(d))
+          Info.Bins.push_back({BinCode(key, binOrdinal++), text, key});
       }
     }
     Info.MaxCopies = 9999;
@@ -225,10 +230,12 @@ public:
     }
     Info.IsColor = qi.supportedColorModes().contains(QPrinter::Color);
     Info.IsDuplex = qi.supportedDuplexModes().size() > 1;
-    for (int r : qi.supportedResolutions()) Info.Resolutions.push_back(r);
+    for (int r : qi.supportedResolutions())
+      Info.Resolutions.push_back(r);
 
     TPqDeviceMode& m = Info.Defaults;
-    m.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLLATE | DM_COLOR | DM_PRINTQUALITY | DM_YRESOLUTION;
+    m.dmFields =
+        DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_COLLATE | DM_COLOR | DM_PRINTQUALITY | DM_YRESOLUTION;
     if (Info.IsDuplex) m.dmFields |= DM_DUPLEX;
     if (!Info.Bins.empty()) m.dmFields |= DM_DEFAULTSOURCE;
     m.dmOrientation = 1;
@@ -352,6 +359,8 @@ private:
   }
 };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<TPqPrintSystem> CreateCupsPrintSystem() { return std::make_unique<TCupsPrintSystem>(); }
+std::unique_ptr<TPqPrintSystem> CreateCupsPrintSystem() {
+  return std::make_unique<TCupsPrintSystem>();
+}

@@ -30,7 +30,7 @@ void Fire(const std::function<void(TObject*)>& Event, TObject* Sender) {
   if (Event) Event(Sender);
 }
 
-}  // namespace
+} // namespace
 
 TPqPrintSystem& PrintSystem() {
   auto& s = SystemSlot();
@@ -50,9 +50,13 @@ TPqPrintDevice& PrintDevice() {
   return *d;
 }
 
-void FreePrintDevice() { DeviceSlot().reset(); }
+void FreePrintDevice() {
+  DeviceSlot().reset();
+}
 
-QString GetDefaultPrinterName() { return PrintSystem().DefaultPrinterName().trimmed(); }
+QString GetDefaultPrinterName() {
+  return PrintSystem().DefaultPrinterName().trimmed();
+}
 
 bool IsDefaultPrinter(const QString& Name) {
   return GetDefaultPrinterName().compare(Name, Qt::CaseInsensitive) == 0;
@@ -98,7 +102,8 @@ TPqPrintDevice::~TPqPrintDevice() {
 
 void TPqPrintDevice::FreePrinterList() {
   if (!FPrinters) return;
-  for (int i = 0; i < FPrinters->Count(); ++i) delete FPrinters->GetObject(i);
+  for (int i = 0; i < FPrinters->Count(); ++i)
+    delete FPrinters->GetObject(i);
   FPrinters.reset();
 }
 
@@ -117,7 +122,8 @@ TStrings& TPqPrintDevice::Printers() {
         info->SetIsDefault(info->Device().compare(def, Qt::CaseInsensitive) == 0);
       }
     } catch (...) {
-      for (int i = 0; i < list->Count(); ++i) delete list->GetObject(i);
+      for (int i = 0; i < list->Count(); ++i)
+        delete list->GetObject(i);
       throw;
     }
     FPrinters = std::move(list);
@@ -170,7 +176,8 @@ void TPqPrintDevice::FreePrinterResources() {
   FBins.reset();
   FFonts.reset();
   if (FPapers) {
-    for (int i = 0; i < FPapers->Count(); ++i) delete FPapers->GetObject(i);
+    for (int i = 0; i < FPapers->Count(); ++i)
+      delete FPapers->GetObject(i);
     FPapers.reset();
   }
   FDeviceMode.reset();
@@ -260,21 +267,21 @@ void TPqPrintDevice::MakeHandle() {
 void TPqPrintDevice::SetState(TPqPrinterState Value) {
   if (Value == FState) return;
   switch (Value) {
-    case ppsNoHandle:
-      CheckPrinting(false);
-      FJob.reset();
-      FMetrics.reset();
-      break;
-    case ppsHandleIC:
-      // An open job already answers every question about the device.
-      if (FState == ppsHandleDC) return;
-      MakeHandle();
-      break;
-    case ppsHandleDC:
-      // The job's geometry is what the queue reports for the settings at this moment.
-      FMetrics.reset();
-      MakeHandle();
-      break;
+  case ppsNoHandle:
+    CheckPrinting(false);
+    FJob.reset();
+    FMetrics.reset();
+    break;
+  case ppsHandleIC:
+    // An open job already answers every question about the device.
+    if (FState == ppsHandleDC) return;
+    MakeHandle();
+    break;
+  case ppsHandleDC:
+    // The job's geometry is what the queue reports for the settings at this moment.
+    FMetrics.reset();
+    MakeHandle();
+    break;
   }
   FState = Value;
 }
@@ -287,12 +294,24 @@ const TPqDeviceMetrics& TPqPrintDevice::Handle() {
   return *FMetrics;
 }
 
-int TPqPrintDevice::GetPageWidth() { return Handle().PageWidth; }
-int TPqPrintDevice::GetPageHeight() { return Handle().PageHeight; }
-int TPqPrintDevice::PageWidthLoMetric() { return Handle().WidthLoMetric; }
-int TPqPrintDevice::PageHeightLoMetric() { return Handle().HeightLoMetric; }
-int TPqPrintDevice::PixelsPerInchX() { return Handle().DpiX; }
-int TPqPrintDevice::PixelsPerInchY() { return Handle().DpiY; }
+int TPqPrintDevice::GetPageWidth() {
+  return Handle().PageWidth;
+}
+int TPqPrintDevice::GetPageHeight() {
+  return Handle().PageHeight;
+}
+int TPqPrintDevice::PageWidthLoMetric() {
+  return Handle().WidthLoMetric;
+}
+int TPqPrintDevice::PageHeightLoMetric() {
+  return Handle().HeightLoMetric;
+}
+int TPqPrintDevice::PixelsPerInchX() {
+  return Handle().DpiX;
+}
+int TPqPrintDevice::PixelsPerInchY() {
+  return Handle().DpiY;
+}
 
 // The offsets are asked for while laying out pages: a queue that cannot answer gives 0.
 int TPqPrintDevice::PhysOffset(bool Vertical) {
@@ -309,7 +328,8 @@ TStrings& TPqPrintDevice::Fonts() {
     Handle();
     auto list = std::make_unique<TStringList>();
     // Printing on Linux renders with the installed faces, so the printer knows exactly those.
-    for (const QString& f : QFontDatabase::families()) list->Add(f);
+    for (const QString& f : QFontDatabase::families())
+      list->Add(f);
     FFonts = std::move(list);
   }
   return *FFonts;
@@ -331,7 +351,8 @@ void TPqPrintDevice::SetIsDefault(bool Value) {
   if (FPrinterIndex == NoPrinterChosen || FPrinterIndex < 0) return;
   auto* info = GetPrinterInfo(FPrinterIndex);
   if (!info || info->IsDefault() == Value) return;
-  for (int i = 0; i < PrinterCount(); ++i) GetPrinterInfo(i)->SetIsDefault(false);
+  for (int i = 0; i < PrinterCount(); ++i)
+    GetPrinterInfo(i)->SetIsDefault(false);
   SetDefaultPrinter(FCurrentDevice);
   // The flag follows what the print system now reports.
   const QString def = GetDefaultPrinterName();
@@ -339,7 +360,9 @@ void TPqPrintDevice::SetIsDefault(bool Value) {
     GetPrinterInfo(i)->SetIsDefault(GetPrinterInfo(i)->Device().compare(def, Qt::CaseInsensitive) == 0);
 }
 
-void SetDefaultPrinter(const QString& Name) { PrintSystem().SetDefaultPrinter(Name); }
+void SetDefaultPrinter(const QString& Name) {
+  PrintSystem().SetDefaultPrinter(Name);
+}
 
 std::optional<TPqPrinterStatus> TPqPrintDevice::CurrentStatus() {
   if (!HavePrinters() || FCurrentDevice.isEmpty()) return std::nullopt;

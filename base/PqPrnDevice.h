@@ -23,7 +23,7 @@ enum TPqPrinterState { ppsNoHandle, ppsHandleIC, ppsHandleDC };
 enum TPqPrinterOrientation { ppoPortrait, ppoLandscape, poAuto };
 enum TPqDuplexMode { pdmSimplex, pdmHorizontal, pdmVertical };
 enum TPqPrinterCapability { ppcCopies = 1, ppcOrientation = 2, ppcCollation = 4 };
-using TPqPrinterCapabilities = unsigned;  // bit set of TPqPrinterCapability
+using TPqPrinterCapabilities = unsigned; // bit set of TPqPrinterCapability
 
 // Which fields of the settings record are meaningful, with the values the stored records use.
 enum : uint32_t {
@@ -40,23 +40,37 @@ enum : uint32_t {
   DM_COLLATE = 0x00008000,
 };
 // Paper codes the program names itself; every other code comes from the page-size table.
-enum : int { DMPAPER_A4 = 9, DMPAPER_A6 = 70, DMPAPER_A4_ROTATED = 77, DMPAPER_A6_ROTATED = 83, DMPAPER_USER = 256 };
-enum : int { DMBIN_UPPER = 1, DMBIN_LOWER = 2, DMBIN_MIDDLE = 3, DMBIN_MANUAL = 4, DMBIN_ENVELOPE = 5,
-             DMBIN_AUTO = 7, DMBIN_LARGECAPACITY = 11, DMBIN_USER = 256 };
+enum : int {
+  DMPAPER_A4 = 9,
+  DMPAPER_A6 = 70,
+  DMPAPER_A4_ROTATED = 77,
+  DMPAPER_A6_ROTATED = 83,
+  DMPAPER_USER = 256
+};
+enum : int {
+  DMBIN_UPPER = 1,
+  DMBIN_LOWER = 2,
+  DMBIN_MIDDLE = 3,
+  DMBIN_MANUAL = 4,
+  DMBIN_ENVELOPE = 5,
+  DMBIN_AUTO = 7,
+  DMBIN_LARGECAPACITY = 11,
+  DMBIN_USER = 256
+};
 
 // The driver settings of the chosen queue: our own record in place of a spooler settings block.
 // It is applied to the job when the job begins; sizes are tenths of a millimetre.
 struct TPqDeviceMode {
   uint32_t dmFields = 0;
-  int dmOrientation = 1;  // 1 portrait, 2 landscape
+  int dmOrientation = 1; // 1 portrait, 2 landscape
   int dmPaperSize = DMPAPER_A4;
   int dmPaperLength = 0;
   int dmPaperWidth = 0;
   int dmCopies = 1;
   int dmDefaultSource = DMBIN_AUTO;
-  int dmPrintQuality = 0;  // dots per inch, 0 for the queue's default
-  int dmColor = 1;         // 1 monochrome, 2 colour
-  int dmDuplex = 1;        // 1 simplex, 2 long edge (horizontal), 3 short edge (vertical)
+  int dmPrintQuality = 0; // dots per inch, 0 for the queue's default
+  int dmColor = 1;        // 1 monochrome, 2 colour
+  int dmDuplex = 1;       // 1 simplex, 2 long edge (horizontal), 3 short edge (vertical)
   int dmYResolution = 0;
   int dmCollate = 0;
   bool operator==(const TPqDeviceMode&) const = default;
@@ -72,50 +86,50 @@ struct TPqPrinterEntry {
 struct TPqPaperSpec {
   int Code = 0;
   QString Name;
-  TPoint Size;  // tenths of a millimetre
-  QString Key;  // the print system's own name of the size
+  TPoint Size; // tenths of a millimetre
+  QString Key; // the print system's own name of the size
 };
 struct TPqBinSpec {
   int Code = 0;
   QString Name;
-  QString Key;  // the print system's own name of the source
+  QString Key; // the print system's own name of the source
 };
 
 // The capabilities and default settings of a queue, read once when the queue is chosen.
 struct TPqDriverInfo {
-  QString Driver;   // make and model
-  QString Port;     // device address
-  QString Comment;  // description
+  QString Driver;  // make and model
+  QString Port;    // device address
+  QString Comment; // description
   TPqDeviceMode Defaults;
-  std::optional<std::vector<TPqPaperSpec>> Papers;  // empty optional: the query failed
+  std::optional<std::vector<TPqPaperSpec>> Papers; // empty optional: the query failed
   std::vector<TPqBinSpec> Bins;
   int MaxCopies = 1;
-  uint32_t MaxExtent = 0;  // width in the low 16 bits, height in the high 16 bits; 0 unknown
+  uint32_t MaxExtent = 0; // width in the low 16 bits, height in the high 16 bits; 0 unknown
   uint32_t MinExtent = 0;
   bool IsColor = false;
   bool IsDuplex = false;
-  std::vector<int> Resolutions;  // dots per inch the queue offers
+  std::vector<int> Resolutions; // dots per inch the queue offers
 };
 
 // The geometry of a queue with given settings, in device pixels where not said otherwise.
 struct TPqDeviceMetrics {
   int DpiX = 0, DpiY = 0;
-  int PageWidth = 0, PageHeight = 0;    // printable area
+  int PageWidth = 0, PageHeight = 0; // printable area
   int PhysicalWidth = 0, PhysicalHeight = 0;
-  int PhysOffsetX = 0, PhysOffsetY = 0;  // top-left of the printable area on the sheet
-  int WidthLoMetric = 0, HeightLoMetric = 0;  // printable area in tenths of a millimetre
+  int PhysOffsetX = 0, PhysOffsetY = 0;      // top-left of the printable area on the sheet
+  int WidthLoMetric = 0, HeightLoMetric = 0; // printable area in tenths of a millimetre
 };
 
 struct TPqPrinterStatus {
-  uint32_t Status = 0;  // spooler status bits (see PrinterStatusText)
-  int Jobs = 0;         // jobs waiting or printing
+  uint32_t Status = 0; // spooler status bits (see PrinterStatusText)
+  int Jobs = 0;        // jobs waiting or printing
   QString Driver, Port, Comment;
 };
 
 struct TPqJobRequest {
   QString Printer;
   QString Title;
-  QString FileName;  // non-empty: the job is written into this PDF file
+  QString FileName; // non-empty: the job is written into this PDF file
   TPqDeviceMode Mode;
   TPqDriverInfo Driver;
 };
@@ -131,7 +145,6 @@ public:
   virtual bool End() = 0;
   virtual void Abort() = 0;
 };
-
 
 // The print system the device stands on.
 class TPqPrintSystem {
@@ -159,7 +172,8 @@ class TPqPrintDevice;
 
 class TPqPrintDeviceInfo : public TObject {
 public:
-  TPqPrintDeviceInfo(const QString& Device, const QString& Driver, const QString& Port, bool IsNetwork, bool IsFax);
+  TPqPrintDeviceInfo(const QString& Device, const QString& Driver, const QString& Port, bool IsNetwork,
+                     bool IsFax);
   const QString& Device() const { return FDevice; }
   const QString& Driver() const { return FDriver; }
   const QString& Port() const { return FPort; }
@@ -352,8 +366,8 @@ private:
   std::unique_ptr<TCanvas> FCanvas;
   TPqPrinterCapabilities FCapabilities = 0;
   QString FCurrentDevice, FCurrentDriver, FCurrentPort;
-  std::optional<TPqDeviceMetrics> FMetrics;  // the information state's answer
-  std::unique_ptr<TPqPrintJob> FJob;          // the job state
+  std::optional<TPqDeviceMetrics> FMetrics; // the information state's answer
+  std::unique_ptr<TPqPrintJob> FJob;        // the job state
   std::unique_ptr<TPqDeviceMode> FDeviceMode;
   TPqDriverInfo FDriverInfo;
   bool FDeviceModeChanged = false;

@@ -11,16 +11,22 @@ const char* const SCustom = "Custom";
 const char* const SAuto = "Auto";
 const char* const SEnv = "Env";
 
-TPqPaperInfo* PaperAt(TStrings* List, int Index) { return static_cast<TPqPaperInfo*>(List->GetObject(Index)); }
+TPqPaperInfo* PaperAt(TStrings* List, int Index) {
+  return static_cast<TPqPaperInfo*>(List->GetObject(Index));
+}
 
 int BinCodeAt(TStrings* List, int Index) {
   return static_cast<TPqBinCode*>(List->GetObject(Index))->Code;
 }
 
-}  // namespace
+} // namespace
 
-bool IsAutoBinName(const QString& Name) { return Name.toUpper().contains(QString(SAuto).toUpper()); }
-bool IsEnvelopeName(const QString& Name) { return Name.toUpper().contains(QString(SEnv).toUpper()); }
+bool IsAutoBinName(const QString& Name) {
+  return Name.toUpper().contains(QString(SAuto).toUpper());
+}
+bool IsEnvelopeName(const QString& Name) {
+  return Name.toUpper().contains(QString(SEnv).toUpper());
+}
 
 // ---------------------------------------------------------------------------------------------
 // TPqPaperInfo
@@ -59,7 +65,9 @@ bool TPqPrintDevice::HavePrinters() {
   return true;
 }
 
-bool TPqPrintDevice::HaveSettings() { return FDeviceMode != nullptr; }
+bool TPqPrintDevice::HaveSettings() {
+  return FDeviceMode != nullptr;
+}
 
 void TPqPrintDevice::BuildPapers() {
   auto list = std::make_unique<TStringList>();
@@ -72,13 +80,15 @@ void TPqPrintDevice::BuildPapers() {
       add(DMPAPER_USER, SUserSize, TPoint(2100, 2970));
     } else {
       if (!HaveSettings()) return;
-      for (const auto& p : *FDriverInfo.Papers) add(p.Code, p.Name.left(64), p.Size);
+      for (const auto& p : *FDriverInfo.Papers)
+        add(p.Code, p.Name.left(64), p.Size);
       // Custom sizes always go through the last entry of the list.
       if (!list->Get(list->Count() - 1).contains(SCustom))
         add(DMPAPER_USER, SUserSize, PaperAt(list.get(), 0)->Size());
     }
   } catch (...) {
-    for (int i = 0; i < list->Count(); ++i) delete list->GetObject(i);
+    for (int i = 0; i < list->Count(); ++i)
+      delete list->GetObject(i);
     throw;
   }
   FPapers = std::move(list);
@@ -96,7 +106,8 @@ void TPqPrintDevice::BuildBins() {
     list->AddObject(SDefaultBin, new TPqBinCode(DMBIN_USER));
   } else {
     if (!HaveSettings() || FDriverInfo.Bins.empty()) return;
-    for (const auto& b : FDriverInfo.Bins) list->AddObject(b.Name.left(24), new TPqBinCode(b.Code));
+    for (const auto& b : FDriverInfo.Bins)
+      list->AddObject(b.Name.left(24), new TPqBinCode(b.Code));
   }
   FBins = std::move(list);
 }
@@ -167,7 +178,9 @@ int TPqPrintDevice::FindPaper(TPoint Size) {
   return papers->Count() - 1;
 }
 
-int TPqPrintDevice::FindPaper(int Width, int Height) { return FindPaper(TPoint(Width, Height)); }
+int TPqPrintDevice::FindPaper(int Width, int Height) {
+  return FindPaper(TPoint(Width, Height));
+}
 
 bool TPqPrintDevice::SelectPaper(int Code) {
   int index = FindPaper(Code);
@@ -263,7 +276,9 @@ bool TPqPrintDevice::IsAutoSelectBin(int Index) {
 void TPqPrintDevice::CompleteExtents() {
   auto w = [](uint32_t e) { return int(e & 0xFFFF); };
   auto h = [](uint32_t e) { return int(e >> 16); };
-  auto make = [](int width, int height) { return uint32_t(width & 0xFFFF) | (uint32_t(height & 0xFFFF) << 16); };
+  auto make = [](int width, int height) {
+    return uint32_t(width & 0xFFFF) | (uint32_t(height & 0xFFFF) << 16);
+  };
   if (FMaxExtents == 0 || FMaxExtents == 0xFFFFFFFFu) FMaxExtents = make(7620, 7620);
   if (FMinExtents == 0 || FMinExtents == 0xFFFFFFFFu) FMinExtents = make(254, 254);
   int maxW = w(FMaxExtents), maxH = h(FMaxExtents), minW = w(FMinExtents), minH = h(FMinExtents);
@@ -284,10 +299,18 @@ void TPqPrintDevice::CompleteExtents() {
   FMinExtents = make(minW, minH);
 }
 
-int TPqPrintDevice::MaxExtentX() { return HavePrinters() ? int(FMaxExtents & 0xFFFF) : 5000; }
-int TPqPrintDevice::MaxExtentY() { return HavePrinters() ? int(FMaxExtents >> 16) : 5000; }
-int TPqPrintDevice::MinExtentX() { return HavePrinters() ? int(FMinExtents & 0xFFFF) : 500; }
-int TPqPrintDevice::MinExtentY() { return HavePrinters() ? int(FMinExtents >> 16) : 500; }
+int TPqPrintDevice::MaxExtentX() {
+  return HavePrinters() ? int(FMaxExtents & 0xFFFF) : 5000;
+}
+int TPqPrintDevice::MaxExtentY() {
+  return HavePrinters() ? int(FMaxExtents >> 16) : 5000;
+}
+int TPqPrintDevice::MinExtentX() {
+  return HavePrinters() ? int(FMinExtents & 0xFFFF) : 500;
+}
+int TPqPrintDevice::MinExtentY() {
+  return HavePrinters() ? int(FMinExtents >> 16) : 500;
+}
 
 void TPqPrintDevice::CarryOver(const TPqDeviceMode& Saved, std::optional<TPoint> SavedSize) {
   SetCopies(Saved.dmCopies);
@@ -305,50 +328,62 @@ void TPqPrintDevice::CarryOver(const TPqDeviceMode& Saved, std::optional<TPoint>
 
 namespace {
 // Each setting needs printers and a settings record; a write marks the record changed.
-template <typename F>
-void WriteSetting(TPqDeviceMode* Mode, bool& Changed, uint32_t Flag, F Apply) {
+template <typename F> void WriteSetting(TPqDeviceMode* Mode, bool& Changed, uint32_t Flag, F Apply) {
   if (!Mode) return;
   Apply(*Mode);
   Mode->dmFields |= Flag;
   Changed = true;
 }
-}  // namespace
+} // namespace
 
-int TPqPrintDevice::GetCopies() { return HavePrinters() && HaveSettings() ? FDeviceMode->dmCopies : 0; }
+int TPqPrintDevice::GetCopies() {
+  return HavePrinters() && HaveSettings() ? FDeviceMode->dmCopies : 0;
+}
 
 void TPqPrintDevice::SetCopies(int Value) {
   CheckPrinting(false);
   if (!HavePrinters()) return;
-  WriteSetting(FDeviceMode.get(), FDeviceModeChanged, DM_COPIES, [&](TPqDeviceMode& m) { m.dmCopies = Value; });
+  WriteSetting(FDeviceMode.get(), FDeviceModeChanged, DM_COPIES,
+               [&](TPqDeviceMode& m) { m.dmCopies = Value; });
 }
 
-bool TPqPrintDevice::GetCollate() { return HavePrinters() && HaveSettings() && FDeviceMode->dmCollate == 1; }
+bool TPqPrintDevice::GetCollate() {
+  return HavePrinters() && HaveSettings() && FDeviceMode->dmCollate == 1;
+}
 
 void TPqPrintDevice::SetCollate(bool Value) {
   if (!HavePrinters()) return;
-  WriteSetting(FDeviceMode.get(), FDeviceModeChanged, DM_COLLATE, [&](TPqDeviceMode& m) { m.dmCollate = Value ? 1 : 0; });
+  WriteSetting(FDeviceMode.get(), FDeviceModeChanged, DM_COLLATE,
+               [&](TPqDeviceMode& m) { m.dmCollate = Value ? 1 : 0; });
 }
 
-bool TPqPrintDevice::GetColorMode() { return HavePrinters() && HaveSettings() && FDeviceMode->dmColor == 2; }
+bool TPqPrintDevice::GetColorMode() {
+  return HavePrinters() && HaveSettings() && FDeviceMode->dmColor == 2;
+}
 
 void TPqPrintDevice::SetColorMode(bool Value) {
   if (!HavePrinters()) return;
-  WriteSetting(FDeviceMode.get(), FDeviceModeChanged, DM_COLOR, [&](TPqDeviceMode& m) { m.dmColor = Value ? 2 : 1; });
+  WriteSetting(FDeviceMode.get(), FDeviceModeChanged, DM_COLOR,
+               [&](TPqDeviceMode& m) { m.dmColor = Value ? 2 : 1; });
 }
 
 TPqDuplexMode TPqPrintDevice::GetDuplex() {
   if (!HavePrinters() || !HaveSettings()) return pdmSimplex;
   switch (FDeviceMode->dmDuplex) {
-    case 2: return pdmHorizontal;
-    case 3: return pdmVertical;
-    default: return pdmSimplex;
+  case 2:
+    return pdmHorizontal;
+  case 3:
+    return pdmVertical;
+  default:
+    return pdmSimplex;
   }
 }
 
 void TPqPrintDevice::SetDuplex(TPqDuplexMode Value) {
   if (!HavePrinters() || !IsSupportDuplex()) return;
-  WriteSetting(FDeviceMode.get(), FDeviceModeChanged, DM_DUPLEX,
-               [&](TPqDeviceMode& m) { m.dmDuplex = Value == pdmHorizontal ? 2 : Value == pdmVertical ? 3 : 1; });
+  WriteSetting(FDeviceMode.get(), FDeviceModeChanged, DM_DUPLEX, [&](TPqDeviceMode& m) {
+    m.dmDuplex = Value == pdmHorizontal ? 2 : Value == pdmVertical ? 3 : 1;
+  });
 }
 
 TPqPrinterOrientation TPqPrintDevice::GetOrientation() {
@@ -361,20 +396,26 @@ void TPqPrintDevice::SetOrientation(TPqPrinterOrientation Value) {
                [&](TPqDeviceMode& m) { m.dmOrientation = Value == ppoLandscape ? 2 : 1; });
 }
 
-int TPqPrintDevice::GetPrintQuality() { return HavePrinters() && HaveSettings() ? FDeviceMode->dmPrintQuality : 0; }
+int TPqPrintDevice::GetPrintQuality() {
+  return HavePrinters() && HaveSettings() ? FDeviceMode->dmPrintQuality : 0;
+}
 
 void TPqPrintDevice::SetPrintQuality(int Value) {
   CheckPrinting(false);
   if (!HavePrinters()) return;
-  WriteSetting(FDeviceMode.get(), FDeviceModeChanged, DM_PRINTQUALITY, [&](TPqDeviceMode& m) { m.dmPrintQuality = Value; });
+  WriteSetting(FDeviceMode.get(), FDeviceModeChanged, DM_PRINTQUALITY,
+               [&](TPqDeviceMode& m) { m.dmPrintQuality = Value; });
 }
 
-int TPqPrintDevice::GetYResolution() { return HavePrinters() && HaveSettings() ? FDeviceMode->dmYResolution : 0; }
+int TPqPrintDevice::GetYResolution() {
+  return HavePrinters() && HaveSettings() ? FDeviceMode->dmYResolution : 0;
+}
 
 void TPqPrintDevice::SetYResolution(int Value) {
   CheckPrinting(false);
   if (!HavePrinters()) return;
-  WriteSetting(FDeviceMode.get(), FDeviceModeChanged, DM_YRESOLUTION, [&](TPqDeviceMode& m) { m.dmYResolution = Value; });
+  WriteSetting(FDeviceMode.get(), FDeviceModeChanged, DM_YRESOLUTION,
+               [&](TPqDeviceMode& m) { m.dmYResolution = Value; });
 }
 
 namespace {
@@ -382,8 +423,10 @@ namespace {
 void MatchPaperCode(TPqDeviceMode& m, int Written) {
   struct {
     int w, h, code;
-  } const known[] = {{1050, 1480, DMPAPER_A6}, {1480, 1050, DMPAPER_A6_ROTATED},
-                     {2100, 2970, DMPAPER_A4}, {2970, 2100, DMPAPER_A4_ROTATED}};
+  } const known[] = {{1050, 1480, DMPAPER_A6},
+                     {1480, 1050, DMPAPER_A6_ROTATED},
+                     {2100, 2970, DMPAPER_A4},
+                     {2970, 2100, DMPAPER_A4_ROTATED}};
   if (Written != 1050 && Written != 1480 && Written != 2100 && Written != 2970) {
     m.dmPaperSize = DMPAPER_USER;
     return;
@@ -391,7 +434,7 @@ void MatchPaperCode(TPqDeviceMode& m, int Written) {
   for (const auto& k : known)
     if (m.dmPaperWidth == k.w && m.dmPaperLength == k.h) m.dmPaperSize = k.code;
 }
-}  // namespace
+} // namespace
 
 void TPqPrintDevice::SetPageWidth(int Value) {
   if (!HavePrinters()) return;
@@ -411,5 +454,9 @@ void TPqPrintDevice::SetPageHeight(int Value) {
                });
 }
 
-bool TPqPrintDevice::IsSupportColoration() { return HavePrinters() && HaveSettings() && FDriverInfo.IsColor; }
-bool TPqPrintDevice::IsSupportDuplex() { return HavePrinters() && HaveSettings() && FDriverInfo.IsDuplex; }
+bool TPqPrintDevice::IsSupportColoration() {
+  return HavePrinters() && HaveSettings() && FDriverInfo.IsColor;
+}
+bool TPqPrintDevice::IsSupportDuplex() {
+  return HavePrinters() && HaveSettings() && FDriverInfo.IsDuplex;
+}

@@ -16,7 +16,7 @@ namespace {
 QString Tr(const char* Korean, const char* English) {
   return QString::fromUtf8(Application.IsEnglish() ? English : Korean);
 }
-}  // namespace
+} // namespace
 
 TfrmPqPrinterProperties::TfrmPqPrinterProperties(TPqPrintDevice& Device, QWidget* Parent)
     : QDialog(Parent), FDevice(Device), FMode(*Device.DeviceMode()) {
@@ -27,7 +27,8 @@ TfrmPqPrinterProperties::TfrmPqPrinterProperties(TPqPrintDevice& Device, QWidget
   cbxPaper = new QComboBox(this);
   cbxPaper->setObjectName("cbxPaper");
   if (TStrings* papers = Device.Papers()) {
-    for (int i = 0; i < papers->Count(); ++i) cbxPaper->addItem(papers->Get(i));
+    for (int i = 0; i < papers->Count(); ++i)
+      cbxPaper->addItem(papers->Get(i));
     cbxPaper->setCurrentIndex(Device.GetPaperIndex());
   }
   form->addRow(Tr("용지 크기:", "Paper size:"), cbxPaper);
@@ -35,7 +36,8 @@ TfrmPqPrinterProperties::TfrmPqPrinterProperties(TPqPrintDevice& Device, QWidget
   cbxBin = new QComboBox(this);
   cbxBin->setObjectName("cbxBin");
   if (TStrings* bins = Device.Bins()) {
-    for (int i = 0; i < bins->Count(); ++i) cbxBin->addItem(bins->Get(i));
+    for (int i = 0; i < bins->Count(); ++i)
+      cbxBin->addItem(bins->Get(i));
     cbxBin->setCurrentIndex(Device.GetBinIndex());
   }
   cbxBin->setEnabled(cbxBin->count() > 0);
@@ -75,7 +77,8 @@ TfrmPqPrinterProperties::TfrmPqPrinterProperties(TPqPrintDevice& Device, QWidget
   cbxResolution = new QComboBox(this);
   cbxResolution->setObjectName("cbxResolution");
   cbxResolution->addItem(Tr("기본값", "Default"), 0);
-  for (int dpi : Device.DriverInfo()->Resolutions) cbxResolution->addItem(QString("%1 dpi").arg(dpi), dpi);
+  for (int dpi : Device.DriverInfo()->Resolutions)
+    cbxResolution->addItem(QString("%1 dpi").arg(dpi), dpi);
   int r = cbxResolution->findData(FMode.dmPrintQuality);
   cbxResolution->setCurrentIndex(r < 0 ? 0 : r);
   form->addRow(Tr("해상도:", "Resolution:"), cbxResolution);

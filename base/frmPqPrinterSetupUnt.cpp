@@ -33,14 +33,18 @@ QString Tr(const char* Korean, const char* English) {
   return QString::fromUtf8(Application.IsEnglish() ? English : Korean);
 }
 
-QString ReadUser(const QString& Section, const QString& Key) { return ReadIniValue("User", Section, Key); }
+QString ReadUser(const QString& Section, const QString& Key) {
+  return ReadIniValue("User", Section, Key);
+}
 
 void WriteUser(const QString& Section, const QString& Key, const QString& Value) {
   WriteIniValue("User", Section, Key, Value);
 }
 
 // The last step the dialog reached, for support: a print that hangs leaves it behind.
-void Mark(const QString& Step) { WriteUser("Printer", "PrintError", Step); }
+void Mark(const QString& Step) {
+  WriteUser("Printer", "PrintError", Step);
+}
 
 bool ToDouble(const QString& Text, double& Value) {
   bool ok = false;
@@ -49,8 +53,12 @@ bool ToDouble(const QString& Text, double& Value) {
   return ok;
 }
 
-QString FloatText(double Value) { return QString::number(Value, 'g', 15); }
-QString BoolText(bool Value) { return Value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString FloatText(double Value) {
+  return QString::number(Value, 'g', 15);
+}
+QString BoolText(bool Value) {
+  return Value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // One stored offset entry: "name,left,top,True|False".
 struct TOffsetEntry {
@@ -97,7 +105,8 @@ int StoredCount() {
 }
 
 QIcon PrinterIcon(int Index) {
-  static const char* const names[] = {"PrinterLocal", "PrinterNetwork", "PrinterDefault", "PrinterNetworkDefault"};
+  static const char* const names[] = {"PrinterLocal", "PrinterNetwork", "PrinterDefault",
+                                      "PrinterNetworkDefault"};
   return QIcon(ProgramPath(QString("Image\\%1.xpm").arg(names[std::clamp(Index, 0, 3)])));
 }
 
@@ -126,7 +135,7 @@ private:
   int FHeight;
 };
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Unit routines
@@ -148,7 +157,9 @@ QString StripChars(const QString& Text, const QString& Chars) {
   return r;
 }
 
-QString RemoveSpaces(const QString& Text) { return StripChars(Text, " "); }
+QString RemoveSpaces(const QString& Text) {
+  return StripChars(Text, " ");
+}
 
 void ShowWarning(const QString& Text) {
   MessageBeep();
@@ -178,7 +189,8 @@ std::vector<int32_t> ParsePageRanges(const QString& Text) {
     const int a = number(parts[0]), b = number(parts[1]);
     if (b < a) throw EConvertError(QString());
     if (int64_t(b) - a > 1000000) throw EConvertError(QString());
-    for (int64_t v = a; v <= b; ++v) result.push_back(int32_t(v));
+    for (int64_t v = a; v <= b; ++v)
+      result.push_back(int32_t(v));
   }
   if (result.empty() || result.front() == 0) throw EConvertError(QString());
   return result;
@@ -334,8 +346,9 @@ TfrmPqPrinterSetup::TfrmPqPrinterSetup(QWidget* Parent)
   spnTop = offsetSpin("spnTop");
   chkCenter = new QCheckBox("용지함 중앙에 용지놓임(&A)", gbxGab);
   chkCenter->setObjectName("chkCenter");
-  chkCenter->setToolTip("급지가이드가 (레이저 프린터처럼) 양쪽에 있어서 용지가 용지함 가운데에 모이는 프린터일 때 "
-                        "체크해 줍니다");
+  chkCenter->setToolTip(
+      "급지가이드가 (레이저 프린터처럼) 양쪽에 있어서 용지가 용지함 가운데에 모이는 프린터일 때 "
+      "체크해 줍니다");
   {
     auto* g = new QGridLayout(gbxGab);
     g->addWidget(LeftMargin, 0, 0);
@@ -363,7 +376,8 @@ TfrmPqPrinterSetup::TfrmPqPrinterSetup(QWidget* Parent)
   edPageRanges->setObjectName("edPageRanges");
   edLabelRanges = new QLineEdit(gbxPageRange);
   edLabelRanges->setObjectName("edLabelRanges");
-  lblDescription = label("lblDescription", "페이지, 라벨 번호를 콤마로 구분하세요.\n예) 1,3,5-12", gbxPageRange);
+  lblDescription =
+      label("lblDescription", "페이지, 라벨 번호를 콤마로 구분하세요.\n예) 1,3,5-12", gbxPageRange);
   lblDescription->setWordWrap(true);
   edPageRanges->setMinimumWidth(70);
   edLabelRanges->setMinimumWidth(70);
@@ -386,7 +400,7 @@ TfrmPqPrinterSetup::TfrmPqPrinterSetup(QWidget* Parent)
   pnlPageErr->setAutoFillBackground(true);
   {
     QPalette pal = pnlPageErr->palette();
-    pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));  // 14811135 = $E1FFFF
+    pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1)); // 14811135 = $E1FFFF
     pnlPageErr->setPalette(pal);
   }
   Shape1 = new QFrame(pnlPageErr);
@@ -531,23 +545,23 @@ bool TfrmPqPrinterSetup::eventFilter(QObject* Watched, QEvent* Event) {
   auto* edit = qobject_cast<QLineEdit*>(Watched);
   if (edit && (edit == edPageRanges || edit == edLabelRanges)) {
     switch (Event->type()) {
-      case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(Event);
-        const QString text = key->text();
-        if (key->key() == Qt::Key_Backspace || text.isEmpty() || !text.at(0).isPrint()) break;
-        if (text.size() == 1 && (text.at(0).isDigit() || text == "," || text == "-")) break;
-        MessageBeep();
-        return true;
-      }
-      case QEvent::MouseButtonPress:
-        (edit == edPageRanges ? rbtnPageRanges : rbtnLabelRanges)->setChecked(true);
-        UpdateControls();
-        break;
-      case QEvent::FocusOut:
-        ValidateRanges(edit);
-        break;
-      default:
-        break;
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(Event);
+      const QString text = key->text();
+      if (key->key() == Qt::Key_Backspace || text.isEmpty() || !text.at(0).isPrint()) break;
+      if (text.size() == 1 && (text.at(0).isDigit() || text == "," || text == "-")) break;
+      MessageBeep();
+      return true;
+    }
+    case QEvent::MouseButtonPress:
+      (edit == edPageRanges ? rbtnPageRanges : rbtnLabelRanges)->setChecked(true);
+      UpdateControls();
+      break;
+    case QEvent::FocusOut:
+      ValidateRanges(edit);
+      break;
+    default:
+      break;
     }
   }
   return QDialog::eventFilter(Watched, Event);
@@ -662,8 +676,8 @@ void TfrmPqPrinterSetup::RefreshStatus() {
       else
         lStatus->setText(PrinterStatusText(status->Status));
       QPalette pal = lStatus->palette();
-      pal.setColor(QPalette::WindowText,
-                   status->Status != 0 ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText));
+      pal.setColor(QPalette::WindowText, status->Status != 0 ? palette().color(QPalette::Highlight)
+                                                             : palette().color(QPalette::WindowText));
       lStatus->setPalette(pal);
       lType->setText(status->Driver);
       lWhere->setText(status->Port);
@@ -692,7 +706,9 @@ void TfrmPqPrinterSetup::ValidateRanges(QLineEdit* Edit) {
     if (list.empty()) throw EConvertError(QString());
     const auto [lo, hi] = std::minmax_element(list.begin(), list.end());
     valid = !list.empty() && *lo > 0 && *hi <= limit;
-    if (!valid) labPageErr->setText(Tr("인쇄 범위 초과(%1 - %2)", "Page Numbers Out Of Range(%1 - %2)").arg(1).arg(limit));
+    if (!valid)
+      labPageErr->setText(
+          Tr("인쇄 범위 초과(%1 - %2)", "Page Numbers Out Of Range(%1 - %2)").arg(1).arg(limit));
   } catch (const EConvertError&) {
     labPageErr->setText(labels ? Tr("잘못된 라벨 번호!", "Invalid Label Ranges!")
                                : Tr("잘못된 페이지 번호!", "Invalid Page Ranges!"));
@@ -704,9 +720,12 @@ void TfrmPqPrinterSetup::ValidateRanges(QLineEdit* Edit) {
 
 void TfrmPqPrinterSetup::btnOKClick() {
   // The list is checked again: it may have been typed without leaving the edit.
-  if (rbtnPageRanges->isChecked()) ValidateRanges(edPageRanges);
-  else if (rbtnLabelRanges->isChecked()) ValidateRanges(edLabelRanges);
-  else pnlPageErr->hide();
+  if (rbtnPageRanges->isChecked())
+    ValidateRanges(edPageRanges);
+  else if (rbtnLabelRanges->isChecked())
+    ValidateRanges(edLabelRanges);
+  else
+    pnlPageErr->hide();
   if (!pnlPageErr->isHidden()) return;
 
   WriteUser("Margine", "Left", FloatText(spnLeft->value()));
@@ -750,12 +769,18 @@ void TfrmPqPrinterSetup::StoreParam(TPqPrinterSetupParam& Param) {
   Param.Copies = udNumberOfCopies->value();
   Param.Collate = chbxCollate->isChecked();
   QString text;
-  if (rbtnAllPages->isChecked()) text = QString("1-%1").arg(Param.PageCount);
-  else if (rbtnCurrentPage->isChecked()) text = QString::number(Param.CurrPage);
-  else if (rbtnPageRanges->isChecked()) text = edPageRanges->text();
-  else if (rbtnLabelRanges->isChecked()) text = edLabelRanges->text();
-  if (rbtnLabelRanges->isChecked()) Param.Labels = ParsePageRanges(text);
-  else Param.Pages = ParsePageRanges(text);
+  if (rbtnAllPages->isChecked())
+    text = QString("1-%1").arg(Param.PageCount);
+  else if (rbtnCurrentPage->isChecked())
+    text = QString::number(Param.CurrPage);
+  else if (rbtnPageRanges->isChecked())
+    text = edPageRanges->text();
+  else if (rbtnLabelRanges->isChecked())
+    text = edLabelRanges->text();
+  if (rbtnLabelRanges->isChecked())
+    Param.Labels = ParsePageRanges(text);
+  else
+    Param.Pages = ParsePageRanges(text);
   Param.PrintCutLine = cbPrintLine->isChecked();
 }
 

@@ -23,18 +23,18 @@ class QTabWidget;
 struct TPqPrinterSetupParam {
   int PageWidth = 0;
   int PageHeight = 0;
-  int LabelCount = 0;  // labels on one sheet
+  int LabelCount = 0; // labels on one sheet
   int RealPageWidth = 0;
   int RealPageHeight = 0;
   TPqPrinterOrientation PageOrientation = ppoPortrait;
-  int Copies = 1;                // out
-  bool Collate = false;          // out
-  std::vector<int32_t> Pages;    // out: page numbers from 1, or empty
-  std::vector<int32_t> Labels;   // out: label numbers from 1 over all sheets, or empty
-  int PageCount = 0;             // in
-  int CurrPage = -1;             // in: selected page from 1, -1 when none
-  bool PrintCutLine = false;     // in/out
-  bool IsPrintSetup = false;     // in: printer setup rather than a print
+  int Copies = 1;              // out
+  bool Collate = false;        // out
+  std::vector<int32_t> Pages;  // out: page numbers from 1, or empty
+  std::vector<int32_t> Labels; // out: label numbers from 1 over all sheets, or empty
+  int PageCount = 0;           // in
+  int CurrPage = -1;           // in: selected page from 1, -1 when none
+  bool PrintCutLine = false;   // in/out
+  bool IsPrintSetup = false;   // in: printer setup rather than a print
 };
 
 // The page and label list grammar: "1,3,5-7"; raises EConvertError on a bad list.

@@ -38,8 +38,10 @@ void SetTextProperty(QObject* Target, const QString& Property, const QString& Va
   const QString p = Property.toLower();
   auto* widget = qobject_cast<QWidget*>(Target);
   if (p == "hint") {
-    if (widget) widget->setToolTip(Value);
-    else if (auto* a = qobject_cast<QAction*>(Target)) a->setToolTip(Value);
+    if (widget)
+      widget->setToolTip(Value);
+    else if (auto* a = qobject_cast<QAction*>(Target))
+      a->setToolTip(Value);
     return;
   }
   if (p != "caption" && p != "text") return;
@@ -62,7 +64,7 @@ QObject* FindComponent(QWidget* Form, const QString& Name) {
   return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 
@@ -139,7 +141,8 @@ bool TfrxResources::LoadTable(const QString& FileName) {
   bool inEntry = false;
   auto flush = [&] {
     if (!inEntry) return;
-    while (!value.isEmpty() && value.last().trimmed().isEmpty()) value.removeLast();
+    while (!value.isEmpty() && value.last().trimmed().isEmpty())
+      value.removeLast();
     Add(key, value.join("\r\n"));
   };
   static const QRegularExpression lineBreaks("\r\n|\n|\r");
@@ -183,7 +186,8 @@ TfrxResources& GetResources() {
   auto& t = TableSlot();
   if (!t) {
     t = std::make_unique<TfrxResources>();
-    for (const QString& f : LocalisationTableFiles()) t->LoadTable(ProgramPath(f));
+    for (const QString& f : LocalisationTableFiles())
+      t->LoadTable(ProgramPath(f));
   }
   return *t;
 }
@@ -207,7 +211,8 @@ void ShowErrorMsg(const QString& Text) {
   MessageBoxW(nullptr, Text, GetResources().Get("mbError"), MB_OK | MB_ICONERROR);
 }
 
-void BuildImageList(const QImage& Strip, int Width, int Height, TfrxImageList* Disabled, TfrxImageList& List) {
+void BuildImageList(const QImage& Strip, int Width, int Height, TfrxImageList* Disabled,
+                    TfrxImageList& List) {
   if (Width <= 0 || Height <= 0) return;
   for (int y = 0; y + Height <= Strip.height(); y += Height) {
     for (int x = 0; x + Width <= Strip.width(); x += Width) {

@@ -49,8 +49,8 @@ public:
 private:
   TfrxImageList FDisabledButtonImages{16, 16};
   TfrxImageList FMainButtonImages{16, 16};
-  std::map<QString, int> FNames;  // case-folded key -> index into FValues, searched by halving
-  QStringList FValues;  // in the order in which keys were first added
+  std::map<QString, int> FNames; // case-folded key -> index into FValues, searched by halving
+  QStringList FValues;           // in the order in which keys were first added
 };
 
 // The one table, filled from the program folder's tables on first use.

@@ -25,13 +25,14 @@ int TestQueue(QString& Why) {
   d.Refresh();
   int index = d.FindPrintDevice(QueueName, QString());
   if (index < 0)
-    Why = QString("CUPS queue %1 is not reachable (scripts/cups-queue starts cupsd and adds it)").arg(QueueName);
+    Why = QString("CUPS queue %1 is not reachable (scripts/cups-queue starts cupsd and adds it)")
+              .arg(QueueName);
   return index;
 }
 
-#define REQUIRE_QUEUE(index)                                   \
-  QString why_;                                                \
-  const int index = TestQueue(why_);                           \
+#define REQUIRE_QUEUE(index)                                                                                 \
+  QString why_;                                                                                              \
+  const int index = TestQueue(why_);                                                                         \
   if (index < 0) GTEST_SKIP() << why_.toStdString();
 
 QString RunTool(const QString& Program, const QStringList& Args) {
@@ -57,7 +58,7 @@ QRectF DarkBoxMm(const QImage& Image, double Dpi) {
   return QRectF(l * k, t * k, (r - l + 1) * k, (b - t + 1) * k);
 }
 
-}  // namespace
+} // namespace
 
 TEST(CupsPrint, ListsTheQueueWithItsPapersAndStatus) {
   REQUIRE_QUEUE(index);
@@ -74,7 +75,8 @@ TEST(CupsPrint, ListsTheQueueWithItsPapersAndStatus) {
 }
 
 TEST(CupsPrint, TwoPagesIntoAPdfFileLandWhereTheOffsetsPutThem) {
-  if (!HaveProgram("pdftoppm") || !HaveProgram("pdfinfo")) GTEST_SKIP() << "poppler-utils (pdftoppm, pdfinfo) missing";
+  if (!HaveProgram("pdftoppm") || !HaveProgram("pdfinfo"))
+    GTEST_SKIP() << "poppler-utils (pdftoppm, pdfinfo) missing";
   REQUIRE_QUEUE(index);
   QTemporaryDir dir;
   TPqPrintDevice& d = PrintDevice();
@@ -100,14 +102,16 @@ TEST(CupsPrint, TwoPagesIntoAPdfFileLandWhereTheOffsetsPutThem) {
     const int offX = d.PhysOffsetX(), offY = d.PhysOffsetY();
     const QRectF& w = wanted[page];
     const double k = dpi / 25.4;
-    canvas.FillRect(Bounds(Round(w.x() * k) - offX, Round(w.y() * k) - offY, Round(w.width() * k), Round(w.height() * k)));
+    canvas.FillRect(Bounds(Round(w.x() * k) - offX, Round(w.y() * k) - offY, Round(w.width() * k),
+                           Round(w.height() * k)));
   }
   EXPECT_EQ(d.PageNumber(), 2);
   d.EndDoc();
   d.FileName.clear();
 
   const QString sizes = RunTool("pdfinfo", {"-f", "1", "-l", "2", dir.filePath("job.pdf")});
-  EXPECT_TRUE(sizes.contains(QRegularExpression("Page\\s+2 size:\\s+84[12](\\.\\d+)? x 595"))) << sizes.toStdString();
+  EXPECT_TRUE(sizes.contains(QRegularExpression("Page\\s+2 size:\\s+84[12](\\.\\d+)? x 595")))
+      << sizes.toStdString();
   d.SetOrientation(ppoPortrait);
   const QString info = RunTool("pdfinfo", {dir.filePath("job.pdf")});
   EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\b"))) << info.toStdString();

@@ -27,7 +27,8 @@ public:
   std::vector<TPqPrinterEntry> EnumPrinters() override {
     ++Enumerations;
     std::vector<TPqPrinterEntry> r;
-    for (auto& q : Queues) r.push_back(q.Entry);
+    for (auto& q : Queues)
+      r.push_back(q.Entry);
     return r;
   }
   QString DefaultPrinterName() override { return Default; }
@@ -39,7 +40,8 @@ public:
       }
     return false;
   }
-  std::optional<TPqDeviceMetrics> Metrics(const QString& Name, const TPqDeviceMode& Mode, const TPqDriverInfo&) override {
+  std::optional<TPqDeviceMetrics> Metrics(const QString& Name, const TPqDeviceMode& Mode,
+                                          const TPqDriverInfo&) override {
     for (auto& q : Queues)
       if (q.Entry.Name == Name) {
         TPqDeviceMetrics m;
@@ -66,7 +68,9 @@ public:
 
   class Job : public TPqPrintJob {
   public:
-    explicit Job(TFakePrintSystem& S) : FSystem(S), FImage(100, 100, QImage::Format_RGB32) { FPainter.begin(&FImage); }
+    explicit Job(TFakePrintSystem& S) : FSystem(S), FImage(100, 100, QImage::Format_RGB32) {
+      FPainter.begin(&FImage);
+    }
     QPainter* Painter() override { return &FPainter; }
     bool NewPage() override {
       FSystem.Events.push_back("NewPage");

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 struct TSampleForm {
   QDialog Form;
   QPushButton* Ok = new QPushButton("OK", &Form);
@@ -24,7 +23,7 @@ struct TSampleForm {
   }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Resources, KeysIgnoreLetterCaseAndLaterRegistrationsWin) {
   TfrxResources r;
@@ -46,15 +45,17 @@ TEST(Resources, LocalizeFormPicksTheLinesOfTheLanguage) {
         "Caption=프린터 설정\r\n"
         "1Caption=Printer Setup\r\n"
         "NoSuchComponent.Caption=lost\r\n"
-        "btnOk.Font=Arial\r\n"              // not a text property
-        "BTNOK.Caption=적용(&A)\n"           // names are found without letter case; LF alone splits too
+        "btnOk.Font=Arial\r\n"     // not a text property
+        "BTNOK.Caption=적용(&A)\n" // names are found without letter case; LF alone splits too
         "1btnOk.Caption=OK(&A)\r"
         "lblDescription.Caption=A<Enter>B<enter>C\r\n"
-        "1lblDescription.Caption=" + long5000 + "\r\n"
-        "gbxGroup.Caption=묶음\r\n"
-        "btnOK.Hint=도움말\r\n"
-        "no equals sign\r\n"
-        "=no name");
+        "1lblDescription.Caption=" +
+            long5000 +
+            "\r\n"
+            "gbxGroup.Caption=묶음\r\n"
+            "btnOK.Hint=도움말\r\n"
+            "no equals sign\r\n"
+            "=no name");
   {
     TLanguage korean(0);
     TSampleForm f;
@@ -113,17 +114,31 @@ TEST(Resources, ShippedTablesHoldTheTextsTheProgramAsksFor) {
   struct {
     const char* key;
     const char* text;
-  } cases[] = {{"없음", "gNone"},           {"목록상자", "pgctComboList"}, {"위에서 아래로", "grTopBottom"},
-               {"검정", "clBlack"},         {"prop", ""},                  {"None", ""},
-               {"mbError", "Error"},        {"oiEvent", "자료"},           {"1oiEvent", "Data"},
-               {"HANGEUL_CHARSET", "한국"}, {"MAC_CHARSET", "아일랜드"},   {"propTag", "태그"},
-               {"PROPPEN", "펜"},           {"[fsBold,fsItalic]", "[굵게,기울임]"},
-               {"[굵게,기울임]", "[fsBold,fsItalic]"},                    {"eDell", "이전 일자의 자동저장 파일 모두 삭제"},
-               {"1eSave", "Reserve all"},   {"clNone", "없음"},            {"짙은회색", "$00444444"},
-               {"모양", "Shape"},           {"piEmpty", "비어 있음"}};
-  for (const auto& c : cases) EXPECT_EQ(r.Get(QString::fromUtf8(c.key)), QString::fromUtf8(c.text)) << c.key;
-  EXPECT_EQ(r.Get("propAngle"),
-            "개체의 회전각을 표시합니다\r\n개체를 선택하여 나타나는 둥근 점을 마우스로 돌리거나 속성창에 직접 입력하여 수정합니다");
+  } cases[] = {{"없음", "gNone"},
+               {"목록상자", "pgctComboList"},
+               {"위에서 아래로", "grTopBottom"},
+               {"검정", "clBlack"},
+               {"prop", ""},
+               {"None", ""},
+               {"mbError", "Error"},
+               {"oiEvent", "자료"},
+               {"1oiEvent", "Data"},
+               {"HANGEUL_CHARSET", "한국"},
+               {"MAC_CHARSET", "아일랜드"},
+               {"propTag", "태그"},
+               {"PROPPEN", "펜"},
+               {"[fsBold,fsItalic]", "[굵게,기울임]"},
+               {"[굵게,기울임]", "[fsBold,fsItalic]"},
+               {"eDell", "이전 일자의 자동저장 파일 모두 삭제"},
+               {"1eSave", "Reserve all"},
+               {"clNone", "없음"},
+               {"짙은회색", "$00444444"},
+               {"모양", "Shape"},
+               {"piEmpty", "비어 있음"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(r.Get(QString::fromUtf8(c.key)), QString::fromUtf8(c.text)) << c.key;
+  EXPECT_EQ(r.Get("propAngle"), "개체의 회전각을 표시합니다\r\n개체를 선택하여 나타나는 둥근 점을 마우스로 "
+                                "돌리거나 속성창에 직접 입력하여 수정합니다");
   // Every property explanation is there, whatever the letter case asked for.
   for (const char* key : {"PROPPICTURE", "propTitude", "propESpray", "propcrNoDelete"})
     EXPECT_NE(r.Get(key), key) << key;
@@ -158,7 +173,7 @@ TEST(Resources, ImageStripIsCutIntoNormalAndDisabledTiles) {
   QImage strip(20, 4, QImage::Format_RGB32);
   strip.fill(Qt::white);
   for (int t = 0; t < 5; ++t) {
-    strip.setPixel(t * 4, 3, qRgb(255, 0, 255));  // bottom-left: the transparent colour
+    strip.setPixel(t * 4, 3, qRgb(255, 0, 255)); // bottom-left: the transparent colour
     strip.setPixel(t * 4 + 1, 1, qRgb(t * 10, 0, 0));
   }
   TfrxImageList normal(4, 4), disabled(4, 4);

@@ -10,8 +10,7 @@
 
 namespace {
 
-template <typename F>
-QString RaisedText(F f) {
+template <typename F> QString RaisedText(F f) {
   try {
     f();
   } catch (const EPqPrintDevice& e) {
@@ -25,7 +24,7 @@ const QString SIndexError = "프린터 인덱스 에러";
 const QString SJobOpen = "인쇄 중입니다";
 const QString SNoJob = "인쇄 중지 중입니다....";
 
-}  // namespace
+} // namespace
 
 TEST(PrintDevice, WithoutPrintersEverythingFallsBackToItsDefault) {
   TFakePrintScope scope;
@@ -55,7 +54,7 @@ TEST(PrintDevice, WithoutPrintersEverythingFallsBackToItsDefault) {
 TEST(PrintDevice, ChoosesTheDefaultQueueOrTheFirstAndChecksIndexes) {
   TFakePrintScope scope;
   scope.Fake->Queues = {FakeQueue("Alpha"), FakeQueue("Beta", true), FakeQueue("Gamma")};
-  scope.Fake->Default = "gamma";  // names compare without letter case
+  scope.Fake->Default = "gamma"; // names compare without letter case
   TPqPrintDevice& d = PrintDevice();
   EXPECT_EQ(d.GetPrinterIndex(), 2);
   EXPECT_TRUE(d.GetIsDefault());
@@ -106,14 +105,14 @@ TEST(PrintDevice, JobStatesPagesAndTheTwoJobTexts) {
   int newPages = 0;
   d.OnNewPage = [&](TObject*) {
     ++newPages;
-    d.SetOrientation(ppoLandscape);  // the next page turns
+    d.SetOrientation(ppoLandscape); // the next page turns
   };
   ASSERT_GT(d.BeginDoc(), 0);
   EXPECT_EQ(scope.Fake->LastRequest.Title, "Document");
   EXPECT_TRUE(d.Printing());
   EXPECT_EQ(d.PageNumber(), 1);
   EXPECT_EQ(d.State(), ppsHandleDC);
-  d.Handle();  // an open job keeps its own state
+  d.Handle(); // an open job keeps its own state
   EXPECT_EQ(d.State(), ppsHandleDC);
   EXPECT_EQ(RaisedText([&] { d.BeginDoc(); }), SJobOpen);
   EXPECT_EQ(RaisedText([&] { d.SetPrinterIndex(0); }), SJobOpen);
@@ -155,7 +154,7 @@ TEST(PrintDevice, PaperListEndsWithTheUserSizeEntry) {
   auto* last = static_cast<TPqPaperInfo*>(papers->GetObject(3));
   EXPECT_EQ(last->Name(), "사용자크기");
   EXPECT_EQ(last->DMPaper(), 256);
-  EXPECT_EQ(last->Size(), TPoint(2100, 2970));  // the first paper's size
+  EXPECT_EQ(last->Size(), TPoint(2100, 2970)); // the first paper's size
   EXPECT_TRUE(d.IsUserPaperSize(3));
   EXPECT_FALSE(d.IsUserPaperSize(0));
   EXPECT_FALSE(d.IsUserPaperSize(9));
@@ -163,7 +162,7 @@ TEST(PrintDevice, PaperListEndsWithTheUserSizeEntry) {
   EXPECT_EQ(d.FindPaper(1234, 5678), 3);
 
   d.SetPrinterIndex(1);
-  EXPECT_EQ(d.Papers()->Count(), 4);  // "Custom size" already serves custom sizes
+  EXPECT_EQ(d.Papers()->Count(), 4); // "Custom size" already serves custom sizes
   EXPECT_TRUE(d.IsUserPaperSize(3));
 }
 
@@ -198,7 +197,7 @@ TEST(PrintDevice, CustomSizesAreClampedToTheExtents) {
   scope.Fake->Queues[0].Driver.MaxExtent = 300 | (300u << 16);
   EXPECT_EQ(PrintDevice().MinExtentX(), 600);
   EXPECT_EQ(PrintDevice().MinExtentY(), 900);
-  EXPECT_EQ(PrintDevice().MaxExtentX(), 700);  // widened by the paper
+  EXPECT_EQ(PrintDevice().MaxExtentX(), 700); // widened by the paper
   EXPECT_EQ(PrintDevice().MaxExtentY(), 2000);
 }
 
@@ -213,17 +212,20 @@ TEST(PrintDevice, DriverSettingsMapAndMarkTheRecordChanged) {
     int width, length;
     bool setWidth;
     int value, code;
-  } cases[] = {{0, 2970, true, 2100, DMPAPER_A4},  {2970, 0, false, 2100, DMPAPER_A4_ROTATED},
+  } cases[] = {{0, 2970, true, 2100, DMPAPER_A4},   {2970, 0, false, 2100, DMPAPER_A4_ROTATED},
                {0, 2970, true, 1234, DMPAPER_USER}, {0, 2970, true, 1050, -1 /* unchanged */},
                {1050, 0, false, 1480, DMPAPER_A6},  {0, 1050, true, 1480, DMPAPER_A6_ROTATED}};
   for (const auto& c : cases) {
     m.dmPaperSize = 1;
     m.dmPaperWidth = c.width;
     m.dmPaperLength = c.length;
-    if (c.setWidth) d.SetPageWidth(c.value);
-    else d.SetPageHeight(c.value);
+    if (c.setWidth)
+      d.SetPageWidth(c.value);
+    else
+      d.SetPageHeight(c.value);
     EXPECT_EQ(m.dmPaperSize, c.code < 0 ? 1 : c.code) << c.value;
-    EXPECT_TRUE((m.dmFields & (DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH)) == (DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH));
+    EXPECT_TRUE((m.dmFields & (DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH)) ==
+                (DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH));
   }
 
   m.dmDuplex = 2;
@@ -264,8 +266,8 @@ TEST(PrintDevice, SettingsCarryOverToAnotherQueueAndSurviveRefresh) {
   TFakePrintScope scope;
   scope.Fake->Queues = {FakeQueue("Alpha"), FakeQueue("Beta"), FakeQueue("Plain")};
   // Plain has no A6 by code, only a paper of the same size under its own code.
-  scope.Fake->Queues[2].Driver.Papers = std::vector<TPqPaperSpec>{{DMPAPER_A4, "A4", TPoint(2100, 2970), "A4"},
-                                                                  {400, "Postcard", TPoint(1050, 1480), "pc"}};
+  scope.Fake->Queues[2].Driver.Papers = std::vector<TPqPaperSpec>{
+      {DMPAPER_A4, "A4", TPoint(2100, 2970), "A4"}, {400, "Postcard", TPoint(1050, 1480), "pc"}};
   TPqPrintDevice& d = PrintDevice();
   d.SetPrinterIndex(0);
   d.SetCopies(3);
@@ -283,7 +285,7 @@ TEST(PrintDevice, SettingsCarryOverToAnotherQueueAndSurviveRefresh) {
   EXPECT_EQ(d.DeviceMode()->dmDefaultSource, DMBIN_MANUAL);
 
   d.SetPrinterIndex(2);
-  EXPECT_EQ(d.DeviceMode()->dmPaperSize, 400);  // found by the size of the paper chosen before
+  EXPECT_EQ(d.DeviceMode()->dmPaperSize, 400); // found by the size of the paper chosen before
 
   d.PersistentDeviceMode = false;
   d.SetPrinterIndex(0);
@@ -309,12 +311,12 @@ TEST(PrintDevice, SettingsCarryOverToAnotherQueueAndSurviveRefresh) {
 TEST(PrintDevice, PaperInfoEqualityAndUserSizes) {
   TPqPaperInfo a(nullptr, 9, "A4", TPoint(2100, 2970));
   TPqPaperInfo b(nullptr, 9, "A4", TPoint(2100, 2950));
-  EXPECT_TRUE(a.IsEqual(b));  // 2100 wide: only the widths count
+  EXPECT_TRUE(a.IsEqual(b)); // 2100 wide: only the widths count
   TPqPaperInfo c(nullptr, 1, "Letter", TPoint(2159, 2794));
   TPqPaperInfo e(nullptr, 1, "Letter", TPoint(2159, 2790));
   EXPECT_FALSE(c.IsEqual(e));
   a.SetWidth(1000);
-  EXPECT_EQ(a.Width(), 2100);  // a standard paper keeps its size
+  EXPECT_EQ(a.Width(), 2100); // a standard paper keeps its size
   TPqPaperInfo u(nullptr, 256, "사용자크기", TPoint(2100, 2970));
   u.SetHeight(1234);
   EXPECT_EQ(u.Height(), 1234);
@@ -341,11 +343,11 @@ TEST(PrintDevice, PropertiesDialogEditsACopyOfTheRecord) {
   d.GetPrinterIndex();
   auto previous = SetModalHook([](QDialog& dlg) {
     auto& f = static_cast<TfrmPqPrinterProperties&>(dlg);
-    f.cbxPaper->setCurrentIndex(2);  // A6
+    f.cbxPaper->setCurrentIndex(2); // A6
     f.cbxOrientation->setCurrentIndex(1);
     f.spnCopies->setValue(4);
     f.cbxDuplex->setCurrentIndex(2);
-    f.cbxResolution->setCurrentIndex(2);  // 600 dpi
+    f.cbxResolution->setCurrentIndex(2); // 600 dpi
     return int(mrOk);
   });
   EXPECT_TRUE(ShowPrinterProperties(nullptr));
@@ -376,7 +378,7 @@ TEST(PrintDevice, CanvasFollowsTheJobAndKeepsItsTools) {
   TPqPrintDevice& d = PrintDevice();
   d.GetPrinterIndex();
   TCanvas& idle = d.Canvas();
-  EXPECT_EQ(idle.PixelsPerInch(), 300);  // measures at the printer's resolution
+  EXPECT_EQ(idle.PixelsPerInch(), 300); // measures at the printer's resolution
   EXPECT_FALSE(idle.HandleAllocated());
   d.Canvas().Font.SetSize(12);
   d.Canvas().Brush.Color = clRed;
@@ -387,7 +389,7 @@ TEST(PrintDevice, CanvasFollowsTheJobAndKeepsItsTools) {
   EXPECT_TRUE(job.HandleAllocated());
   EXPECT_EQ(job.PixelsPerInch(), 600);
   EXPECT_EQ(job.Font.GetSize(), 12);
-  EXPECT_EQ(job.Font.Height, -100);  // 12 points at 600 pixels per inch
+  EXPECT_EQ(job.Font.Height, -100); // 12 points at 600 pixels per inch
   EXPECT_EQ(job.Brush.Color, clRed);
   job.Rectangle(0, 0, 10, 10);
   d.EndDoc();

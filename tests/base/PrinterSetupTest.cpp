@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // A temporary program folder with User.ini holding the given text, and a fake print system
 // with an "HP" queue (driver "HP LaserJet driver") and a plain one.
 class PrinterSetup : public ::testing::Test {
@@ -58,18 +57,27 @@ protected:
   TFakePrintSystem* Fake = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST(PageRanges, ListsAndTheirErrors) {
   struct {
     const char* text;
-    std::vector<int32_t> pages;  // empty with error = true: must raise
+    std::vector<int32_t> pages; // empty with error = true: must raise
     bool error;
-  } cases[] = {{"1,3,5-7", {1, 3, 5, 6, 7}, false}, {"4,,5", {4, 5}, false}, {" 2", {2}, false},
-               {"", {}, false},                     {" \t ", {}, false},      {"0,2", {}, true},
-               {"3-1", {}, true},                   {"5-", {}, true},         {"-5", {}, true},
-               {"1-2-3", {}, true},                 {"x", {}, true},          {"1,x", {}, true},
-               {"2,0", {2, 0}, false},              {"1-2000000000", {}, true}};
+  } cases[] = {{"1,3,5-7", {1, 3, 5, 6, 7}, false},
+               {"4,,5", {4, 5}, false},
+               {" 2", {2}, false},
+               {"", {}, false},
+               {" \t ", {}, false},
+               {"0,2", {}, true},
+               {"3-1", {}, true},
+               {"5-", {}, true},
+               {"-5", {}, true},
+               {"1-2-3", {}, true},
+               {"x", {}, true},
+               {"1,x", {}, true},
+               {"2,0", {2, 0}, false},
+               {"1-2000000000", {}, true}};
   for (const auto& c : cases) {
     if (c.error) {
       EXPECT_THROW(ParsePageRanges(c.text), EConvertError) << c.text;
@@ -97,7 +105,8 @@ TEST_F(PrinterSetup, OpensLocalisedInKoreanAndEnglish) {
   struct {
     int tag;
     const char *caption, *ok, *cancel, *tab, *description, *leftHint;
-  } cases[] = {{0, "프린터 설정", "적용(&A)", "취소(&C)", "기본", "페이지, 라벨 번호를 콤마로 구분하세요.\n예) 1,3,5-12",
+  } cases[] = {{0, "프린터 설정", "적용(&A)", "취소(&C)", "기본",
+                "페이지, 라벨 번호를 콤마로 구분하세요.\n예) 1,3,5-12",
                 "용지방향을 세로로 놓고 볼 때 왼쪽 끝에서 띄우는 정도를 입력합니다\n"
                 "(띄우는 정도가 큰 값일수록  오른쪽으로 치우쳐 출력됩니다)"},
                {1, "Printer Setup", "OK(&A)", "Cancel(&C)", "Default",
@@ -161,7 +170,7 @@ TEST_F(PrinterSetup, StoredOffsetsFollowThePrinterAndOkRewritesThem) {
   EXPECT_EQ(User("Margine", "Left"), "2");
   EXPECT_EQ(User("Margine", "CenterAlign"), "True");
   EXPECT_EQ(User("Margine", "PrintZoom"), "90");
-  EXPECT_EQ(User("Printer", "PrintError"), "ShowModal");  // the last step reached
+  EXPECT_EQ(User("Printer", "PrintError"), "ShowModal"); // the last step reached
   EXPECT_DOUBLE_EQ(PrintDevice().LeftMargine, 2.0);
   EXPECT_TRUE(PrintDevice().IsAlignCenter);
   EXPECT_EQ(p.Pages, (std::vector<int32_t>{1, 2, 3}));
@@ -198,7 +207,7 @@ TEST_F(PrinterSetup, TestPrintWritesTestingAndPrintsWithoutOffsets) {
     EXPECT_EQ(f.windowTitle(), "인쇄하기");
     EXPECT_EQ(f.btnOK->text(), "확인(&O)");
     EXPECT_TRUE(f.cbPrintLine->isChecked());
-    EXPECT_FALSE(PrintDevice().IsPrintLine);  // applying the record does not touch the device
+    EXPECT_FALSE(PrintDevice().IsPrintLine); // applying the record does not touch the device
     f.rbtnTest->click();
     f.btnOKClick();
   }));
@@ -229,7 +238,7 @@ TEST_F(PrinterSetup, RangeListsAreCheckedAndBlockOk) {
     bool labels;
     int pages;
     const char* text;
-    const char* error;  // empty: valid
+    const char* error; // empty: valid
   } cases[] = {{false, 10, "2-5,9", ""},
                {false, 10, "0-3", "잘못된 페이지 번호!"},
                {false, 10, "3,0", "인쇄 범위 초과(1 - 10)"},
