@@ -5,6 +5,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 
@@ -92,6 +93,7 @@ TPqPrintDevice::~TPqPrintDevice() {
     if (FPrinting) EndDoc();
   } catch (...) {
   }
+  FRefreshTimer.reset();
   FCanvas.reset();
   FJob.reset();
   FPrinting = false;
@@ -321,6 +323,35 @@ int TPqPrintDevice::PhysOffset(bool Vertical) {
   } catch (const Exception&) {
     return 0;
   }
+}
+
+void TPqPrintDevice::SetAutoRefresh(bool Value) {
+  FAutoRefresh = Value;
+  if (!Value) {
+    FRefreshTimer.reset();
+    return;
+  }
+  if (FRefreshTimer) return;
+  FRefreshTimer = std::make_unique<QTimer>();
+  FRefreshTimer->setInterval(3000);
+  QObject::connect(FRefreshTimer.get(), &QTimer::timeout, [this] {
+    // Never in the middle of a job: the queue list waits for its end.
+    if (!FPrinting) CheckPrinterChanges();
+  });
+  FRefreshTimer->start();
+}
+
+bool TPqPrintDevice::CheckPrinterChanges() {
+  if (!FAutoRefresh || !FPrinters) return false;
+  const auto queues = PrintSystem().EnumPrinters();
+  bool same = int(queues.size()) == FPrinters->Count();
+  for (int i = 0; same && i < FPrinters->Count(); ++i) {
+    auto* info = GetPrinterInfo(i);
+    same = queues[i].Name == info->Device() && queues[i].IsNetwork == info->IsNetwork();
+  }
+  if (same) return false;
+  Refresh();
+  return true;
 }
 
 TStrings& TPqPrintDevice::Fonts() {

@@ -16,6 +16,7 @@
 class QPainter;
 class QWidget;
 class TCanvas;
+class QTimer;
 
 TW_EXCEPTION(EPqPrintDevice, Exception)
 
@@ -275,7 +276,12 @@ public:
   TCanvas& Canvas();
   QString Title;
   QString FileName;
-  bool AutoRefresh = false;
+  // Re-reads the printers when the print system's queues change (checked every few seconds on
+  // the event loop; a burst of changes gives one refresh).
+  bool GetAutoRefresh() const { return FAutoRefresh; }
+  void SetAutoRefresh(bool Value);
+  // One check: refreshes when the queues differ from the list; true when it refreshed.
+  bool CheckPrinterChanges();
   bool PersistentDeviceMode = true;
 
   std::function<void(TObject*)> OnNewPage, OnPrinterChange, OnRefresh;
@@ -362,6 +368,8 @@ private:
   void BuildBins();
 
   bool FAborted = false;
+  bool FAutoRefresh = false;
+  std::unique_ptr<QTimer> FRefreshTimer;
   std::unique_ptr<TStringList> FBins;
   std::unique_ptr<TCanvas> FCanvas;
   TPqPrinterCapabilities FCapabilities = 0;

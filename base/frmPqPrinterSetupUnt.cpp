@@ -3,6 +3,7 @@
 #include "base/PqIni.h"
 #include "base/fxRes.h"
 #include "platform/Application.h"
+#include "platform/Canvas.h"
 #include "platform/IniFiles.h"
 
 #include <QApplication>
@@ -818,6 +819,8 @@ void TfrmPqPrinterSetup::btnNetworkClick() {
 }
 
 bool ShowPrinterSetup(TPqPrinterSetupParam& Param) {
+  // The Windows face names of the settings resolve to installed faces.
+  InstallFontSubstitutions();
   TfrmPqPrinterSetup form;
   QFont font = form.font();
   const QString name = ReadUser("Environ", "SystemFN");

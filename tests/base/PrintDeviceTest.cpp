@@ -396,3 +396,23 @@ TEST(PrintDevice, CanvasFollowsTheJobAndKeepsItsTools) {
   EXPECT_FALSE(d.Canvas().HandleAllocated());
   EXPECT_EQ(d.Canvas().Brush.Color, clRed);
 }
+
+TEST(PrintDevice, AutoRefreshReadsChangedQueuesOnce) {
+  TFakePrintScope scope;
+  scope.Fake->Queues = {FakeQueue("Alpha"), FakeQueue("Beta")};
+  TPqPrintDevice& d = PrintDevice();
+  d.SetPrinterIndex(1);
+  EXPECT_FALSE(d.CheckPrinterChanges()); // off
+  d.SetAutoRefresh(true);
+  EXPECT_FALSE(d.CheckPrinterChanges()); // nothing changed
+  int refreshes = 0;
+  d.OnRefresh = [&](TObject*) { ++refreshes; };
+  scope.Fake->Queues.insert(scope.Fake->Queues.begin(), FakeQueue("Added"));
+  EXPECT_TRUE(d.CheckPrinterChanges());
+  EXPECT_FALSE(d.CheckPrinterChanges());
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(d.PrinterCount(), 3);
+  EXPECT_EQ(d.CurrentDevice(), "Beta"); // the chosen queue stays chosen
+  EXPECT_EQ(d.GetPrinterIndex(), 2);
+  d.SetAutoRefresh(false);
+}
