@@ -1,0 +1,191 @@
+#include "LanguageScope.h"
+#include "TestSupport.h"
+#include "base/fxRes.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TSampleForm {
+  QDialog Form;
+  QPushButton* Ok = new QPushButton("OK", &Form);
+  QLabel* Description = new QLabel(&Form);
+  QGroupBox* Group = new QGroupBox(&Form);
+  TSampleForm() {
+    Ok->setObjectName("btnOK");
+    Description->setObjectName("lblDescription");
+    Group->setObjectName("gbxGroup");
+  }
+};
+
+} // namespace
+
+TEST(Resources, KeysIgnoreLetterCaseAndLaterRegistrationsWin) {
+  TfrxResources r;
+  EXPECT_EQ(r.Get("NotThere"), "NotThere");
+  r.Add("Style", "one");
+  r.Add("STYLE", "two");
+  EXPECT_EQ(r.Count(), 1);
+  EXPECT_EQ(r.Get("style"), "two");
+  r.Add("Empty", "");
+  EXPECT_EQ(r.Get("EMPTY"), "");
+  r.Clear();
+  EXPECT_EQ(r.Get("Style"), "Style");
+}
+
+TEST(Resources, LocalizeFormPicksTheLinesOfTheLanguage) {
+  TfrxResources r;
+  const QString long5000(5000, QChar('x'));
+  r.Add("QDialog",
+        "Caption=프린터 설정\r\n"
+        "1Caption=Printer Setup\r\n"
+        "NoSuchComponent.Caption=lost\r\n"
+        "btnOk.Font=Arial\r\n"     // not a text property
+        "BTNOK.Caption=적용(&A)\n" // names are found without letter case; LF alone splits too
+        "1btnOk.Caption=OK(&A)\r"
+        "lblDescription.Caption=A<Enter>B<enter>C\r\n"
+        "1lblDescription.Caption=" +
+            long5000 +
+            "\r\n"
+            "gbxGroup.Caption=묶음\r\n"
+            "btnOK.Hint=도움말\r\n"
+            "no equals sign\r\n"
+            "=no name");
+  {
+    TLanguage korean(0);
+    TSampleForm f;
+    r.LocalizeForm(&f.Form);
+    EXPECT_EQ(f.Form.windowTitle(), "프린터 설정");
+    EXPECT_EQ(f.Ok->text(), "적용(&A)");
+    EXPECT_EQ(f.Ok->toolTip(), "도움말");
+    EXPECT_EQ(f.Description->text(), "A\nB\nC");
+    EXPECT_EQ(f.Group->title(), "묶음");
+  }
+  {
+    TLanguage english(1);
+    TSampleForm f;
+    r.LocalizeForm(&f.Form);
+    EXPECT_EQ(f.Form.windowTitle(), "Printer Setup");
+    EXPECT_EQ(f.Ok->text(), "OK(&A)");
+    EXPECT_EQ(f.Description->text(), QString(4096, QChar('x')));
+    EXPECT_EQ(f.Group->title(), "");
+  }
+  {
+    // Any other flag: every line applies as written, so the "1" lines name nothing.
+    TLanguage other(2);
+    TSampleForm f;
+    r.LocalizeForm(&f.Form);
+    EXPECT_EQ(f.Form.windowTitle(), "프린터 설정");
+    EXPECT_EQ(f.Ok->text(), "적용(&A)");
+  }
+  // A form without lines stays as designed.
+  TSampleForm plain;
+  TfrxResources().LocalizeForm(&plain.Form);
+  EXPECT_EQ(plain.Ok->text(), "OK");
+}
+
+TEST(Resources, TableFilesRegisterEntriesInOrder) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("t.txt");
+  QFile f(name);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Notes before the first entry are skipped.\n"
+          "[[Two]]\nline 1\nline 2\n\n\n"
+          "[[Empty]]\n"
+          "[[Form]]\nCaption=A\n1Caption=B\n\n"
+          "[[two]]\nreplaced\n");
+  f.close();
+  TfrxResources r;
+  ASSERT_TRUE(r.LoadTable(name));
+  EXPECT_EQ(r.Get("Two"), "replaced");
+  EXPECT_EQ(r.Get("Empty"), "");
+  EXPECT_EQ(r.Get("Form"), "Caption=A\r\n1Caption=B");
+  EXPECT_EQ(r.Count(), 3);
+  EXPECT_FALSE(r.LoadTable(dir.filePath("missing.txt")));
+}
+
+TEST(Resources, ShippedTablesHoldTheTextsTheProgramAsksFor) {
+  TfrxResources& r = GetResources();
+  struct {
+    const char* key;
+    const char* text;
+  } cases[] = {{"없음", "gNone"},
+               {"목록상자", "pgctComboList"},
+               {"위에서 아래로", "grTopBottom"},
+               {"검정", "clBlack"},
+               {"prop", ""},
+               {"None", ""},
+               {"mbError", "Error"},
+               {"oiEvent", "자료"},
+               {"1oiEvent", "Data"},
+               {"HANGEUL_CHARSET", "한국"},
+               {"MAC_CHARSET", "아일랜드"},
+               {"propTag", "태그"},
+               {"PROPPEN", "펜"},
+               {"[fsBold,fsItalic]", "[굵게,기울임]"},
+               {"[굵게,기울임]", "[fsBold,fsItalic]"},
+               {"eDell", "이전 일자의 자동저장 파일 모두 삭제"},
+               {"1eSave", "Reserve all"},
+               {"clNone", "없음"},
+               {"짙은회색", "$00444444"},
+               {"모양", "Shape"},
+               {"piEmpty", "비어 있음"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(r.Get(QString::fromUtf8(c.key)), QString::fromUtf8(c.text)) << c.key;
+  EXPECT_EQ(r.Get("propAngle"), "개체의 회전각을 표시합니다\r\n개체를 선택하여 나타나는 둥근 점을 마우스로 "
+                                "돌리거나 속성창에 직접 입력하여 수정합니다");
+  // Every property explanation is there, whatever the letter case asked for.
+  for (const char* key : {"PROPPICTURE", "propTitude", "propESpray", "propcrNoDelete"})
+    EXPECT_NE(r.Get(key), key) << key;
+  EXPECT_TRUE(r.Get("TfrmPqPrinterSetup").contains("1btnOk.Caption=OK(&A)"));
+  TLanguage english(1);
+  EXPECT_EQ(LocalText("oiEvent"), "Data");
+}
+
+TEST(Resources, SplitTextKeepsInnerEmptyPieces) {
+  struct {
+    const char* text;
+    QStringList pieces;
+  } cases[] = {{"a,,b,", {"a", "", "b"}}, {",a", {"", "a"}}, {"", {}}, {"abc", {"abc"}}, {",", {""}}};
+  TStringList list;
+  for (const auto& c : cases) {
+    list.Add("stale");
+    SplitText(c.text, list, ',');
+    EXPECT_EQ(list.ToQStringList(), c.pieces) << c.text;
+  }
+}
+
+TEST(Resources, ErrorBoxIsCaptionedFromTheTable) {
+  TScriptedBoxes boxes;
+  ShowErrorMsg("broken");
+  ASSERT_EQ(boxes.Calls.size(), 1u);
+  EXPECT_EQ(boxes.Calls[0].Caption, "Error");
+  EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONERROR));
+}
+
+TEST(Resources, ImageStripIsCutIntoNormalAndDisabledTiles) {
+  // Five 4x4 tiles in a row: normal, disabled, normal, disabled, and a lone normal one.
+  QImage strip(20, 4, QImage::Format_RGB32);
+  strip.fill(Qt::white);
+  for (int t = 0; t < 5; ++t) {
+    strip.setPixel(t * 4, 3, qRgb(255, 0, 255)); // bottom-left: the transparent colour
+    strip.setPixel(t * 4 + 1, 1, qRgb(t * 10, 0, 0));
+  }
+  TfrxImageList normal(4, 4), disabled(4, 4);
+  BuildImageList(strip, 4, 4, &disabled, normal);
+  ASSERT_EQ(normal.Count(), 3);
+  ASSERT_EQ(disabled.Count(), 2);
+  EXPECT_EQ(qAlpha(normal.Image(0).pixel(0, 3)), 0);
+  EXPECT_EQ(normal.Image(1).pixel(1, 1) & 0xFFFFFF, qRgb(20, 0, 0) & 0xFFFFFF);
+  EXPECT_EQ(disabled.Image(0).pixel(2, 2) & 0xFFFFFF, qRgb(224, 224, 224) & 0xFFFFFF);
+  EXPECT_EQ(disabled.Image(0).pixel(1, 1) & 0xFFFFFF, qRgb(10, 0, 0) & 0xFFFFFF);
+
+  TfrxImageList plain(4, 4);
+  BuildImageList(strip, 4, 4, nullptr, plain);
+  EXPECT_EQ(plain.Count(), 5);
+}
