@@ -1,0 +1,203 @@
+#pragma once
+// The settings of anti-aliased art text: an effect with three switchable parts (shadow, gradient,
+// texture), wrapped in a parameter holder that also carries the rendering quality. Every setter
+// leaves an unchanged value alone; otherwise it stores the value and redraws the owning frame.
+#include "document/AAMask.h"
+#include "platform/Graphics.h"
+#include "platform/IniFiles.h"
+
+#include <functional>
+#include <memory>
+
+class TPqControl;
+class TAAGraphicControl;
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Redraws a frame on its surface; nothing for a frame that is not on a page.
+void RedrawControl(TPqControl* Control);
+
+class TNotifyClass : public TObject {
+public:
+  TNotifyClass(TPqControl* Owner, TNotifyEvent OnChanged) : FOnChanged(std::move(OnChanged)), FDControl(Owner) {}
+  TNotifyClass(const TNotifyClass&) = delete;
+  TNotifyClass& operator=(const TNotifyClass&) = delete;
+
+  virtual void Changed();
+  // A part's notification; passes on as this object's own change.
+  virtual void ChildChanged(TObject* Sender);
+
+  const TNotifyEvent& GetOnChanged() const { return FOnChanged; }
+  void SetOnChanged(TNotifyEvent Value) { FOnChanged = std::move(Value); }
+  TPqControl* OwnerCompo() const { return FDControl; }
+  void SetOwnerCompo(TPqControl* Value) { FDControl = Value; }
+
+protected:
+  // Stores Value into Field and redraws the owning frame; false when nothing changed.
+  template <typename T, typename V>
+  bool Change(T& Field, V Value) {
+    if (Field == static_cast<T>(Value)) return false;
+    Field = static_cast<T>(Value);
+    RedrawOwner();
+    return true;
+  }
+  void RedrawOwner();
+
+  TNotifyEvent FOnChanged;
+  TPqControl* FDControl;
+};
+
+// A part that can be switched off: while it is off, its changes are not passed on (its setters
+// still redraw the frame).
+class TEnabledClass : public TNotifyClass {
+public:
+  using TNotifyClass::TNotifyClass;
+  void Changed() override;
+  bool GetAEnabled() const { return FAEnabled; }
+  virtual void SetAEnabled(bool Value);
+  void Assign(const TEnabledClass& Source) { SetAEnabled(Source.FAEnabled); }
+
+protected:
+  bool FAEnabled = false;
+};
+
+class TAAShadow : public TEnabledClass {
+  friend class TAAEffect;
+
+public:
+  using TEnabledClass::TEnabledClass;
+  int GetBlur() const { return FBlur; }
+  int GetAlpha() const { return FAlpha; }
+  TColor GetColor() const { return FColor; }
+  int GetOffsetX() const { return FOffsetX; }
+  int GetOffsetY() const { return FOffsetY; }
+  void SetBlur(int Value);
+  void SetAlpha(int Value);
+  void SetColor(TColor Value);
+  void SetOffsetX(int Value);
+  void SetOffsetY(int Value);
+  void Assign(const TAAShadow& Source);
+
+private:
+  uint8_t FBlur = 80;
+  uint8_t FAlpha = 100;
+  TColor FColor = 0x808080;
+  int8_t FOffsetX = 2;
+  int8_t FOffsetY = 2;
+};
+
+class TAAGradual : public TEnabledClass {
+  friend class TAAEffect;
+
+public:
+  using TEnabledClass::TEnabledClass;
+  TGradualStyle GetStyle() const { return FStyle; }
+  TColor GetBeginColor() const { return FBeginColor; }
+  TColor GetEndColor() const { return FEndColor; }
+  void SetStyle(TGradualStyle Value);
+  void SetBeginColor(TColor Value);
+  void SetEndColor(TColor Value);
+  void Assign(const TAAGradual& Source);
+
+private:
+  TGradualStyle FStyle = gsLeftToRight;
+  TColor FBeginColor = 0xFFFFFF;
+  TColor FEndColor = 0;
+};
+
+class TAATexture : public TEnabledClass {
+  friend class TAAEffect;
+
+public:
+  using TEnabledClass::TEnabledClass;
+  TTextureMode GetMode() const { return FMode; }
+  void SetMode(TTextureMode Value);
+  // The texture picture; null when there is none.
+  const TGraphic* GetPicture() const { return FPicture.get(); }
+  bool HasPicture() const { return FPicture && !FPicture->Empty(); }
+  // Takes a copy of Value (null clears it) and redraws.
+  void SetPicture(const TGraphic* Value);
+  void SetPicture(std::unique_ptr<TGraphic> Value);
+  // Copies the mode and the picture.
+  void Assign(const TAATexture& Source);
+
+private:
+  std::unique_ptr<TGraphic> FPicture;
+  TTextureMode FMode = tmStretched;
+};
+
+class TAAEffect : public TNotifyClass {
+public:
+  TAAEffect(TPqControl* Owner, TNotifyEvent OnChanged);
+
+  int GetAlpha() const { return FAlpha; }
+  int GetBlur() const { return FBlur; }
+  bool GetEOutline() const { return FEOutline; }
+  int GetENoise() const { return FENoise; }
+  int GetESpray() const { return FESpray; }
+  double GetAngle() const { return FAngle; }
+  bool GetEaHMirror() const { return FEaHMirror; }
+  bool GetEaVMirror() const { return FEaVMirror; }
+  void SetAlpha(int Value);
+  void SetBlur(int Value);
+  void SetEOutline(bool Value);
+  void SetENoise(int Value);
+  void SetESpray(int Value);
+  void SetAngle(double Value);
+  void SetEaHMirror(bool Value);
+  void SetEaVMirror(bool Value);
+
+  TAAShadow& Shadow() { return *FShadow; }
+  TAAGradual& Gradual() { return *FGradual; }
+  TAATexture& Texture() { return *FTexture; }
+  const TAAShadow& Shadow() const { return *FShadow; }
+  const TAAGradual& Gradual() const { return *FGradual; }
+  const TAATexture& Texture() const { return *FTexture; }
+  void SetShadow(const TAAShadow& Value) { FShadow->Assign(Value); }
+  void SetGradual(const TAAGradual& Value) { FGradual->Assign(Value); }
+  void SetTexture(const TAATexture& Value) { FTexture->Assign(Value); }
+
+  // Copies every setting and the three parts (the texture with its picture).
+  void Assign(const TAAEffect& Source);
+
+  // The effect as keys of one INI section; reading keeps the current values for missing keys and
+  // does not redraw. The angle and the texture picture are not part of it.
+  virtual void LoadFromIni(const TIniFile& Ini, const QString& Section);
+  virtual bool SaveToIni(TIniFile& Ini, const QString& Section) const;
+
+private:
+  uint8_t FAlpha = 100;
+  uint8_t FBlur = 0;
+  std::unique_ptr<TAAGradual> FGradual;
+  std::unique_ptr<TAAShadow> FShadow;
+  std::unique_ptr<TAATexture> FTexture;
+  bool FEOutline = false;
+  uint8_t FENoise = 0;
+  uint8_t FESpray = 0;
+  double FAngle = 0;
+  bool FEaHMirror = false;
+  bool FEaVMirror = false;
+};
+
+class TCustomParam : public TNotifyClass {
+public:
+  TCustomParam(TAAGraphicControl* Owner, TPqControl* DControl, TNotifyEvent OnChanged);
+
+  bool GetWordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  TAAEQuality GetEQuality() const { return FEQuality; }
+  // Follows the host renderer's quality: a value the renderer already has changes nothing.
+  void SetEQuality(TAAEQuality Value);
+  TAAEffect& FontEffect() { return *FFontEffect; }
+  const TAAEffect& FontEffect() const { return *FFontEffect; }
+  void SetFontEffect(const TAAEffect& Value) { FFontEffect->Assign(Value); }
+  TAAGraphicControl* Host() const { return FOwner; }
+  // Copies only the word-wrap flag.
+  void Assign(const TCustomParam& Source) { SetWordWrap(Source.FWordWrap); }
+
+private:
+  bool FWordWrap = false;
+  TAAGraphicControl* FOwner;
+  TAAEQuality FEQuality = aqHigh;
+  std::unique_ptr<TAAEffect> FFontEffect;
+};
