@@ -45,6 +45,11 @@ TSize TAAFont::TextExtent(const QFont& Font, int Escapement, const QString& Text
   return Mask.TextExtent(Font, Escapement, Text);
 }
 
+TSize TAAFont::TextExtent(const QString& Text) {
+  if (!FCanvas) return {};
+  return TextExtent(FCanvas->RealizedFont(), FCanvas->Font.Orientation, Text);
+}
+
 // ---------------------------------------------------------------- TAAFontEx
 
 TAAFontEx::TAAFontEx(TCanvas* Canvas, TPqControl* DControl)
@@ -115,4 +120,12 @@ void TAAFontEx::Render(QPainter& Painter, const QFont& Font, int FontEscapement,
   } else {
     Blend.Blend(Painter, x, y, Mask, e.GetAlpha(), FontColor);
   }
+}
+
+void TAAFontEx::TextOut(int X, int Y, TPointX Scale, TCanvas* Canvas, const QString& Text) {
+  if (Canvas) FCanvas = Canvas;
+  if (!FCanvas || Text.isEmpty()) return;
+  QPainter* painter = FCanvas->Painter();
+  if (!painter) return;
+  Render(*painter, FCanvas->RealizedFont(), FCanvas->Font.Orientation, FCanvas->Font.Color, X, Y, Scale, Text);
 }

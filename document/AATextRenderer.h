@@ -4,11 +4,11 @@
 // or a noisy colour, optionally over a blurred, offset, semi-transparent shadow.
 #include "document/AAMask.h"
 #include "document/TextEffects.h"
+#include "platform/Canvas.h"
 
 #include <QPainter>
 #include <memory>
 
-class TCanvas;
 class TPqControl;
 
 // Puts masks onto a painter as layers with a true alpha channel.
@@ -38,8 +38,10 @@ public:
 
   // Size of Text in the given font (pixel-sized for the target device).
   virtual TSize TextExtent(const QFont& Font, int Escapement, const QString& Text);
-  int TextHeight(const QFont& Font, const QString& Text) { return TextExtent(Font, 0, Text).cy; }
-  int TextWidth(const QFont& Font, const QString& Text) { return TextExtent(Font, 0, Text).cx; }
+  // The same in the canvas's font; nothing without a canvas.
+  TSize TextExtent(const QString& Text);
+  int TextHeight(const QString& Text) { return TextExtent(Text).cy; }
+  int TextWidth(const QString& Text) { return TextExtent(Text).cx; }
 
   TAAMask Mask;
   TAABlend Blend;
@@ -60,12 +62,15 @@ public:
 
   // Measures with the font turned by the effect angle and adds room for the shadow offsets.
   TSize TextExtent(const QFont& Font, int Escapement, const QString& Text) override;
+  using TAAFont::TextExtent;
 
   // Draws one line with every effect. (X, Y) is where the unturned text's top-left corner goes;
   // Scale multiplies the shadow offsets (1, 1 on screen, the print scales when printing).
   // FontEscapement is the font's own turn, replaced by the effect angle when that is not zero.
   void Render(QPainter& Painter, const QFont& Font, int FontEscapement, TColor FontColor, int X, int Y,
               TPointX Scale, const QString& Text);
+  // Render on a canvas in its font and font colour; the canvas becomes the renderer's canvas.
+  void TextOut(int X, int Y, TPointX Scale, TCanvas* Canvas, const QString& Text);
 
   bool IsPrinting = false;
   TPoint DrawPoint;

@@ -103,10 +103,8 @@ void TAATexture::SetMode(TTextureMode Value) {
   if (Change(FMode, Value)) Changed();
 }
 
-void TAATexture::SetPicture(const TGraphic* Value) { SetPicture(Value ? Value->Clone() : nullptr); }
-
-void TAATexture::SetPicture(std::unique_ptr<TGraphic> Value) {
-  FPicture = std::move(Value);
+void TAATexture::SetPicture(const TPicture& Value) {
+  if (&Value != &FImage.Picture) FImage.Picture.Assign(Value);
   RedrawOwner();
   Changed();
 }
@@ -114,7 +112,7 @@ void TAATexture::SetPicture(std::unique_ptr<TGraphic> Value) {
 void TAATexture::Assign(const TAATexture& Source) {
   TEnabledClass::Assign(Source);
   SetMode(Source.FMode);
-  SetPicture(Source.FPicture.get());
+  SetPicture(Source.FImage.Picture);
 }
 
 // ---------------------------------------------------------------- TAAEffect

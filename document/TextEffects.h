@@ -5,6 +5,7 @@
 #include "document/AAMask.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
+#include "platform/Pictures.h"
 
 #include <functional>
 #include <memory>
@@ -112,17 +113,23 @@ public:
   using TEnabledClass::TEnabledClass;
   TTextureMode GetMode() const { return FMode; }
   void SetMode(TTextureMode Value);
+  // The picture holder; its picture is the texture.
+  const TImage& Image() const { return FImage; }
   // The texture picture; null when there is none.
-  const TGraphic* GetPicture() const { return FPicture.get(); }
-  bool HasPicture() const { return FPicture && !FPicture->Empty(); }
-  // Takes a copy of Value (null clears it) and redraws.
-  void SetPicture(const TGraphic* Value);
-  void SetPicture(std::unique_ptr<TGraphic> Value);
+  const TGraphic* GetPicture() const { return FImage.Picture.Graphic(); }
+  bool HasPicture() const { return !FImage.Picture.Empty(); }
+  // Take a copy of the picture (an empty one clears it) and redraw.
+  void SetPicture(const TPicture& Value);
+  void SetImage(const TImage& Value) { SetPicture(Value.Picture); }
   // Copies the mode and the picture.
   void Assign(const TAATexture& Source);
 
 private:
-  std::unique_ptr<TGraphic> FPicture;
+  TImage FImage = [] {
+    TImage image;
+    image.Stretch = true;
+    return image;
+  }();
   TTextureMode FMode = tmStretched;
 };
 

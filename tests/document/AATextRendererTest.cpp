@@ -144,3 +144,26 @@ TEST(AATextRenderer, TurnedTextStaysAtItsAnchor) {
   EXPECT_GE(ink.left(), 39);
   EXPECT_LE(ink.right(), 40 + 30);
 }
+
+TEST(AATextRenderer, TextOutOnACanvasUsesItsFontAndColour) {
+  QImage viaCanvas = Page(Qt::white), direct = Page(Qt::white);
+  TAAFontEx f(nullptr, nullptr);
+  {
+    TCanvas canvas(&viaCanvas);
+    canvas.Font.Name = QStringLiteral("Liberation Sans");
+    canvas.Font.Height = -32;
+    canvas.Font.Color = clRed;
+    canvas.Brush.Style = bsClear;
+    f.TextOut(20, 20, {1, 1}, &canvas, QStringLiteral("Hello"));
+    EXPECT_EQ(f.TextExtent(QStringLiteral("Hello")), f.TextExtent(canvas.RealizedFont(), 0, QStringLiteral("Hello")));
+    EXPECT_EQ(canvas.Brush.Style, bsClear);
+  }
+  {
+    QPainter p(&direct);
+    f.Render(p, TestFont(32), 0, clRed, 20, 20, {1, 1}, QStringLiteral("Hello"));
+  }
+  EXPECT_EQ(viaCanvas, direct);
+  TAAFontEx none(nullptr, nullptr);
+  none.TextOut(0, 0, {1, 1}, nullptr, QStringLiteral("x"));  // no canvas: nothing
+  EXPECT_EQ(none.TextExtent(QStringLiteral("x")), TSize{});
+}

@@ -78,7 +78,9 @@ TEST(TextEffects, AssignCopiesEverySettingAndThePicture) {
   a.Gradual().SetAEnabled(true);
   a.Gradual().SetEndColor(clBlue);
   a.Texture().SetMode(tmCenter);
-  a.Texture().SetPicture(std::make_unique<TBitmap>(3, 2));
+  TPicture pic;
+  pic.SetGraphic(std::make_unique<TBitmap>(3, 2));
+  a.Texture().SetPicture(pic);
   b.Assign(a);
   EXPECT_EQ(b.GetAlpha(), 40);
   EXPECT_EQ(b.GetBlur(), 7);
