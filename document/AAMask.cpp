@@ -8,9 +8,10 @@
 
 namespace {
 
-// A supersampled work picture above this many pixels is not made: the text is left undrawn rather
-// than exhausting memory on a damaged font size.
-constexpr int64_t MaxGrayPixels = int64_t(256) * 1024 * 1024;
+// A supersampled work picture above this many pixels is not made: very large print text falls back
+// to a lower supersampling, and a text too large even without it (a damaged font size) is left
+// undrawn rather than exhausting memory.
+constexpr int64_t MaxGrayPixels = int64_t(128) * 1024 * 1024;
 
 int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 
@@ -103,7 +104,17 @@ TSize TAAMask::TextExtent(const QFont& Font, int Escapement, const QString& Text
 }
 
 void TAAMask::DrawMask(const QFont& Font, int Escapement, const QString& Text) {
-  const TSize size = TextExtent(Font, Escapement, Text);
+  const TAAEQuality wanted = FEQuality;
+  TSize size = TextExtent(Font, Escapement, Text);
+  while (FEQuality != aqNone && int64_t(size.cx) * Scale * int64_t(size.cy) * Scale > MaxGrayPixels) {
+    SetQuality(static_cast<TAAEQuality>(FEQuality + 1));
+    size = TextExtent(Font, Escapement, Text);
+  }
+  Rasterise(Font, Escapement, Text, size);
+  SetQuality(wanted);
+}
+
+void TAAMask::Rasterise(const QFont& Font, int Escapement, const QString& Text, TSize size) {
   TextDPoint = TPoint(0, 0);
   SetSize(0, 0);
   if (size.cx <= 0 || size.cy <= 0) return;

@@ -69,6 +69,7 @@ public:
   QImage ToImage() const;
 
 private:
+  void Rasterise(const QFont& Font, int Escapement, const QString& Text, TSize Size);
   TSize RotatedExtent(TSize Size, int Escapement, TPoint* Origin) const;
 
   TAAEQuality FEQuality = aqNormal;

@@ -53,7 +53,9 @@ TSize TAAFont::TextExtent(const QString& Text) {
 // ---------------------------------------------------------------- TAAFontEx
 
 TAAFontEx::TAAFontEx(TCanvas* Canvas, TPqControl* DControl)
-    : TAAFont(Canvas, DControl), MulPoint(1, 1), FEffect(std::make_unique<TAAEffect>(DControl, nullptr)) {}
+    // The renderer's effect is a working copy that each drawing overwrites; it has no frame to
+    // redraw, or copying it in the middle of painting would ask for another paint.
+    : TAAFont(Canvas, DControl), MulPoint(1, 1), FEffect(std::make_unique<TAAEffect>(nullptr, nullptr)) {}
 
 TSize TAAFontEx::TextExtent(const QFont& Font, int Escapement, const QString& Text) {
   const int esc = FEffect->GetAngle() != 0 ? Round(FEffect->GetAngle() * -10) : Escapement;

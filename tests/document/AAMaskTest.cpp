@@ -292,3 +292,16 @@ TEST(AABlend, PictureFormNeedsAPictureOfTheMaskSize) {
     EXPECT_EQ(e.Message(), QStringLiteral("전경그림이 잘못되었습니다!"));
   }
 }
+
+TEST(AAMask, HugeTextFallsBackInsteadOfExhaustingMemory) {
+  TAAMask m;
+  m.SetQuality(aqHigh);
+  // 1500-pixel glyphs at four times their size would need far more than the work-picture limit.
+  m.DrawMask(TestFont(1500), 0, QStringLiteral("WWWWWWWW"));
+  EXPECT_GT(m.Width(), 8000);
+  EXPECT_EQ(m.GetQuality(), aqHigh);  // the setting itself is kept
+  for (int px : {60000, 200000}) {  // damaged sizes: bounded work, no crash
+    m.DrawMask(TestFont(px), 0, QStringLiteral("WWWWWWWWWWWWWWWW"));
+    EXPECT_LE(int64_t(m.Width()) * m.Height(), int64_t(128) * 1024 * 1024);
+  }
+}
