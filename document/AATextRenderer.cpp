@@ -41,6 +41,10 @@ void TAAFont::SetQuality(TAAEQuality Value) {
   RedrawControl(FDControl);
 }
 
+void TAAFont::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+  StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("문자효과"));
+}
+
 TSize TAAFont::TextExtent(const QFont& Font, int Escapement, const QString& Text) {
   return Mask.TextExtent(Font, Escapement, Text);
 }

@@ -43,6 +43,9 @@ public:
   int TextHeight(const QString& Text) { return TextExtent(Text).cy; }
   int TextWidth(const QString& Text) { return TextExtent(Text).cx; }
 
+  // One undo or redo block with the owning frame's whole record.
+  void StoreData(TPqStoreMgr* AStore, bool AIsUndoData);
+
   TAAMask Mask;
   TAABlend Blend;
 

@@ -1,6 +1,8 @@
 #include "document/TextEffects.h"
 
 #include "document/AAHostControl.h"
+#include "document/Control.h"
+#include "document/Store.h"
 
 #include <algorithm>
 
@@ -24,7 +26,12 @@ bool ReadBool(const TIniFile& Ini, const QString& Section, const QString& Key, b
 }  // namespace
 
 void RedrawControl(TPqControl* Control) {
-  if (!Control) return;
+  if (Control) Control->Redraw();
+}
+
+void StoreControlData(TPqControl* Control, TPqStoreMgr* AStore, bool AIsUndoData, const QString& Depict) {
+  if (!Control || !AStore || !UndoRedoEnabled()) return;
+  Control->WriteStoreBlock(*AStore, AIsUndoData, QStringLiteral("Update"), 0, Depict);
 }
 
 // ---------------------------------------------------------------- TNotifyClass
@@ -51,7 +58,15 @@ void TEnabledClass::SetAEnabled(bool Value) {
   TNotifyClass::Changed();
 }
 
+void TEnabledClass::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+  StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("적용"));
+}
+
 // ---------------------------------------------------------------- TAAShadow
+
+void TAAShadow::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+  StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("그림자"));
+}
 
 void TAAShadow::SetBlur(int Value) {
   if (Change(FBlur, Percent(Value))) Changed();
@@ -80,6 +95,10 @@ void TAAShadow::Assign(const TAAShadow& Source) {
 
 // ---------------------------------------------------------------- TAAGradual
 
+void TAAGradual::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+  StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("그라데이션"));
+}
+
 void TAAGradual::SetStyle(TGradualStyle Value) {
   if (Change(FStyle, Value)) Changed();
 }
@@ -98,6 +117,10 @@ void TAAGradual::Assign(const TAAGradual& Source) {
 }
 
 // ---------------------------------------------------------------- TAATexture
+
+void TAATexture::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+  StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("무늬"));
+}
 
 void TAATexture::SetMode(TTextureMode Value) {
   if (Change(FMode, Value)) Changed();
@@ -122,6 +145,10 @@ TAAEffect::TAAEffect(TPqControl* Owner, TNotifyEvent OnChanged) : TNotifyClass(O
   FGradual = std::make_unique<TAAGradual>(Owner, child);
   FShadow = std::make_unique<TAAShadow>(Owner, child);
   FTexture = std::make_unique<TAATexture>(Owner, child);
+}
+
+void TAAEffect::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+  StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("문자효과"));
 }
 
 void TAAEffect::SetAlpha(int Value) {
@@ -225,6 +252,10 @@ bool TAAEffect::SaveToIni(TIniFile& Ini, const QString& Section) const {
 TCustomParam::TCustomParam(TAAGraphicControl* Owner, TPqControl* DControl, TNotifyEvent OnChanged)
     : TNotifyClass(DControl, std::move(OnChanged)), FOwner(Owner) {
   FFontEffect = std::make_unique<TAAEffect>(DControl, [this](TObject* Sender) { ChildChanged(Sender); });
+}
+
+void TCustomParam::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+  StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("테두리"));
 }
 
 void TCustomParam::SetWordWrap(bool Value) {

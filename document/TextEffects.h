@@ -11,12 +11,16 @@
 #include <memory>
 
 class TPqControl;
+class TPqStoreMgr;
 class TAAGraphicControl;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Redraws a frame on its surface; nothing for a frame that is not on a page.
 void RedrawControl(TPqControl* Control);
+// Fills one block of an undo entry with the frame's whole record, under the kind word Depict.
+// Nothing unless undo recording is on.
+void StoreControlData(TPqControl* Control, TPqStoreMgr* AStore, bool AIsUndoData, const QString& Depict);
 
 class TNotifyClass : public TObject {
 public:
@@ -57,6 +61,7 @@ public:
   bool GetAEnabled() const { return FAEnabled; }
   virtual void SetAEnabled(bool Value);
   void Assign(const TEnabledClass& Source) { SetAEnabled(Source.FAEnabled); }
+  virtual void StoreData(TPqStoreMgr* AStore, bool AIsUndoData);
 
 protected:
   bool FAEnabled = false;
@@ -67,6 +72,7 @@ class TAAShadow : public TEnabledClass {
 
 public:
   using TEnabledClass::TEnabledClass;
+  void StoreData(TPqStoreMgr* AStore, bool AIsUndoData) override;
   int GetBlur() const { return FBlur; }
   int GetAlpha() const { return FAlpha; }
   TColor GetColor() const { return FColor; }
@@ -92,6 +98,7 @@ class TAAGradual : public TEnabledClass {
 
 public:
   using TEnabledClass::TEnabledClass;
+  void StoreData(TPqStoreMgr* AStore, bool AIsUndoData) override;
   TGradualStyle GetStyle() const { return FStyle; }
   TColor GetBeginColor() const { return FBeginColor; }
   TColor GetEndColor() const { return FEndColor; }
@@ -111,6 +118,7 @@ class TAATexture : public TEnabledClass {
 
 public:
   using TEnabledClass::TEnabledClass;
+  void StoreData(TPqStoreMgr* AStore, bool AIsUndoData) override;
   TTextureMode GetMode() const { return FMode; }
   void SetMode(TTextureMode Value);
   // The picture holder; its picture is the texture.
@@ -171,6 +179,7 @@ public:
   // does not redraw. The angle and the texture picture are not part of it.
   virtual void LoadFromIni(const TIniFile& Ini, const QString& Section);
   virtual bool SaveToIni(TIniFile& Ini, const QString& Section) const;
+  virtual void StoreData(TPqStoreMgr* AStore, bool AIsUndoData);
 
 private:
   uint8_t FAlpha = 100;
@@ -201,6 +210,7 @@ public:
   TAAGraphicControl* Host() const { return FOwner; }
   // Copies only the word-wrap flag.
   void Assign(const TCustomParam& Source) { SetWordWrap(Source.FWordWrap); }
+  virtual void StoreData(TPqStoreMgr* AStore, bool AIsUndoData);
 
 private:
   bool FWordWrap = false;

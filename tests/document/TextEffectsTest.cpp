@@ -1,6 +1,9 @@
 #include "document/AAHostControl.h"
 #include "document/TextEffects.h"
+#include "DocumentFixtures.h"
 #include "TestSupport.h"
+#include "base/PqIni.h"
+#include "document/Store.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -232,4 +235,43 @@ TEST(AAHost, LabelNamesAreUniqueWithoutCase) {
   EXPECT_EQ(a.GetText(), QStringLiteral("x!"));
   a.Style = lsAppTitle;
   EXPECT_EQ(a.GetText(), Application.Title + QStringLiteral("!"));
+}
+
+TEST(TextEffects, SettersRedrawTheFrameAndRecordUndoBlocks) {
+  TTempProgramFolder folder;
+  TTestReport report;
+  TPqPage* page = report.GetPages()->Add(QStringLiteral("Page1"));
+  auto& obj = *new TTestObject(page);  // the page owns it
+  obj.SetDiagram(page);
+  obj.SetName(QStringLiteral("Frame7"));
+  int changes = 0;
+  TAAEffect e(&obj, [&](TObject*) { ++changes; });
+  report.Invalidates = 0;
+  e.Shadow().SetBlur(10);  // off: redrawn, not passed on
+  EXPECT_EQ(report.Invalidates, 1);
+  EXPECT_EQ(changes, 0);
+  e.Shadow().SetBlur(10);
+  EXPECT_EQ(report.Invalidates, 1);
+  e.SetEaHMirror(true);
+  EXPECT_EQ(report.Invalidates, 2);
+  EXPECT_EQ(changes, 1);
+
+  ASSERT_TRUE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                            QStringLiteral("True")));
+  TPqStoreMgr entry;
+  e.Shadow().StoreData(&entry, true);
+  e.StoreData(&entry, false);
+  ASSERT_NE(entry.UndoData, nullptr);
+  EXPECT_EQ(entry.CompClass, QStringLiteral("Frame7"));
+  EXPECT_EQ(entry.PageName, QStringLiteral("Page1"));
+  EXPECT_EQ(entry.UndoData->Depict, QStringLiteral("그림자"));
+  EXPECT_EQ(entry.UndoData->Script, QStringLiteral("Update"));
+  EXPECT_EQ(entry.RedoData->Depict, QStringLiteral("문자효과"));
+  EXPECT_GT(entry.UndoData->Stream.GetSize(), 0);
+
+  ASSERT_TRUE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                            QStringLiteral("False")));
+  TPqStoreMgr off;
+  e.Texture().StoreData(&off, true);
+  EXPECT_EQ(off.UndoData, nullptr);
 }
