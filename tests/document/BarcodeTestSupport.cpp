@@ -1,4 +1,5 @@
 #include "BarcodeTestSupport.h"
+#include "TestSupport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -47,6 +48,20 @@ QString DmtxDecode(const QImage& Image) {
   const QString file = dir.filePath(QStringLiteral("code.png"));
   Image.save(file);
   return Run(QStringLiteral("dmtxread"), {QStringLiteral("-N1"), file});
+}
+
+QString ZxingDecode(const QImage& Image, bool& Ok) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("code.pgm"));
+  Image.convertToFormat(QImage::Format_Grayscale8).save(file, "PGM");
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), {TestDataPath(QStringLiteral("zxing_decode.py")), file});
+  if (!p.waitForFinished(30000)) {
+    p.kill();
+    p.waitForFinished();
+  }
+  Ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 QImage RenderPattern(const QString& Pattern, const std::vector<int>& Modules, int Scale, int Height) {

@@ -9,6 +9,9 @@
 // Runs a decoder on Image and returns its output lines ("" when it found nothing).
 QStringList ZbarDecode(const QImage& Image, const QStringList& ExtraArgs = {});
 QString DmtxDecode(const QImage& Image);
+// zxing-cpp through its Python binding (reads PDF417 and Aztec, which zbar does not); Ok is false
+// when the binding is missing.
+QString ZxingDecode(const QImage& Image, bool& Ok);
 // A bar pattern as pixels: Scale pixels per module, a quiet zone of ten modules on each side.
 QImage RenderPattern(const QString& Pattern, const std::vector<int>& Modules, int Scale = 3, int Height = 90);
 
