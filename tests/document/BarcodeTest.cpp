@@ -189,7 +189,11 @@ TEST(Barcode, BarsUseTheBarColourAndTheTextLineKeepsItsRoom) {
 
   const int withText = b.GetBHeight();
   b.SetHumanReadable(poNone);
-  Draw(b, 3, 110, false);
+  const TDrawing bare = Draw(b, 3, 110, false);
+  // The text line is drawn into the room below the bars, which stays empty without it.
+  const QImage lineWith = d.Image.copy(d.Rect.Left, d.Rect.Bottom - 12, d.Rect.Width(), 12);
+  const QImage lineWithout = bare.Image.copy(d.Rect.Left, d.Rect.Bottom - 12, d.Rect.Width(), 12);
+  EXPECT_NE(lineWith, lineWithout);
   EXPECT_EQ(b.GetBHeight(), withText);
   EXPECT_LT(withText, Round(110 / (d.Rect.Width() / double(b.BWidth() + 8))));
 }
