@@ -63,6 +63,35 @@ std::optional<QPainter::CompositionMode> RopComposition(Cardinal Rop) {
   }
 }
 
+// The outline of a rectangle with elliptic corners through the pixel centres of the box
+// L..R x T..B (inclusive). Qt's own aliased ellipses can overshoot a flat box by several pixels;
+// this one keeps to the box and to its mirror symmetry. Radii as large as half the box give an
+// ellipse.
+QPolygon RoundedPolygon(int L, int T, int R, int B, double RX, double RY) {
+  RX = std::clamp(RX, 0.0, (R - L) / 2.0);
+  RY = std::clamp(RY, 0.0, (B - T) / 2.0);
+  QPolygon p;
+  auto add = [&](int x, int y) {
+    if (p.isEmpty() || p.last() != QPoint(x, y)) p << QPoint(x, y);
+  };
+  if (RX <= 0 || RY <= 0) {
+    add(L, T), add(R, T), add(R, B), add(L, B);
+    return p;
+  }
+  const int m = std::max(2, int(std::ceil(kPi * (RX + RY) / 4)) + 1);
+  std::vector<QPoint> q(m + 1);
+  for (int k = 0; k <= m; ++k) {
+    const double a = kPi / 2 * k / m;
+    q[k] = QPoint(int(std::lround(RX - RX * std::cos(a))), int(std::lround(RY - RY * std::sin(a))));
+  }
+  // Offsets of the corner ellipse from the box edges, quadrant by quadrant, clockwise on screen.
+  for (int k = 0; k <= m; ++k) add(R - q[k].x(), B - q[k].y());
+  for (int k = m; k >= 0; --k) add(L + q[k].x(), B - q[k].y());
+  for (int k = 0; k <= m; ++k) add(L + q[k].x(), T + q[k].y());
+  for (int k = m; k >= 0; --k) add(R - q[k].x(), T + q[k].y());
+  return p;
+}
+
 bool SamePen(const TPen& a, const TPen& b) {
   return a.Color == b.Color && a.Width == b.Width && a.Style == b.Style && a.Mode == b.Mode &&
          a.Geometric == b.Geometric && a.EndCap == b.EndCap && a.JoinStyle == b.JoinStyle;
@@ -566,10 +595,32 @@ void TCanvas::ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, 
   if (Sweep > 360.0) Sweep -= 360.0;
 }
 
+namespace {
+// Points of an elliptic arc through pixel centres, about one per pixel, for raster targets.
+QPolygon ArcPolygon(const QRectF& Box, double StartDeg, double SweepDeg) {
+  const double cx = Box.center().x(), cy = Box.center().y(), rx = Box.width() / 2, ry = Box.height() / 2;
+  const double a0 = StartDeg * kPi / 180, sweep = SweepDeg * kPi / 180;
+  const int n = std::max(4, int(std::ceil(std::fabs(sweep) * std::max(rx, ry))));
+  QPolygon p;
+  for (int k = 0; k <= n; ++k) {
+    const double a = a0 + sweep * k / n;
+    const QPoint q(int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy - ry * std::sin(a))));
+    if (p.isEmpty() || p.last() != q) p << q;
+  }
+  return p;
+}
+}  // namespace
+
 void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
   double start, sweep;
   ArcAngles(X1, Y1, X2, Y2, X3, Y3, X4, Y4, start, sweep);
   const QRectF box = ArcBox(X1, Y1, X2, Y2);
+  if (!FPathOpen && IsRaster()) {
+    if (!PenVisible()) return;
+    const QPolygon poly = ArcPolygon(box, start, sweep);
+    PaintFigure(box, true, false, false, [&](QPainter& p) { p.drawPolyline(poly); });
+    return;
+  }
   QPainterPath path;
   path.arcMoveTo(box, start);
   path.arcTo(box, start, sweep);
@@ -580,6 +631,13 @@ void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4
   double start, sweep;
   ArcAngles(X1, Y1, X2, Y2, X3, Y3, X4, Y4, start, sweep);
   const QRectF box = ArcBox(X1, Y1, X2, Y2);
+  if (!FPathOpen && IsRaster()) {
+    QPolygon poly = ArcPolygon(box, start, sweep);
+    poly << box.center().toPoint();
+    const bool pen = PenVisible(), brush = BrushVisible();
+    if (pen || brush) PaintFigure(box, pen, brush, true, [&](QPainter& p) { p.drawPolygon(poly); });
+    return;
+  }
   QPainterPath path(box.center());
   path.arcTo(box, start, sweep);
   path.closeSubpath();
@@ -590,6 +648,12 @@ void TCanvas::Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int 
   double start, sweep;
   ArcAngles(X1, Y1, X2, Y2, X3, Y3, X4, Y4, start, sweep);
   const QRectF box = ArcBox(X1, Y1, X2, Y2);
+  if (!FPathOpen && IsRaster()) {
+    const QPolygon poly = ArcPolygon(box, start, sweep);
+    const bool pen = PenVisible(), brush = BrushVisible();
+    if (pen || brush) PaintFigure(box, pen, brush, true, [&](QPainter& p) { p.drawPolygon(poly); });
+    return;
+  }
   QPainterPath path;
   path.arcMoveTo(box, start);
   path.arcTo(box, start, sweep);
@@ -637,6 +701,12 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   }
   const bool pen = PenVisible(), brush = BrushVisible();
   if (!pen && !brush) return;
+  if (IsRaster() && box.x() == std::floor(box.x())) {
+    const QPolygon poly = RoundedPolygon(int(box.left()), int(box.top()), int(box.left() + box.width()),
+                                         int(box.top() + box.height()), box.width() / 2, box.height() / 2);
+    PaintFigure(box, pen, brush, true, [&](QPainter& p) { p.drawPolygon(poly); });
+    return;
+  }
   PaintFigure(box, pen, brush, true, [&](QPainter& p) { p.drawEllipse(box); });
 }
 
@@ -655,6 +725,13 @@ void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int CornerWidth, int Cor
   }
   const bool pen = PenVisible(), brush = BrushVisible();
   if (!pen && !brush) return;
+  if (IsRaster() && box.x() == std::floor(box.x())) {
+    const QPolygon poly = RoundedPolygon(int(box.left()), int(box.top()), int(box.left() + box.width()),
+                                         int(box.top() + box.height()), (std::abs(CornerWidth) - 1) / 2.0,
+                                         (std::abs(CornerHeight) - 1) / 2.0);
+    PaintFigure(box, pen, brush, true, [&](QPainter& q) { q.drawPolygon(poly); });
+    return;
+  }
   PaintFigure(box, pen, brush, true, [&](QPainter& q) { q.drawPath(p); });
 }
 

@@ -440,3 +440,30 @@ TEST(Region, CombinesAndTests) {
   EXPECT_FALSE(t.PtInRegion(15, 15));
   EXPECT_TRUE(TRegion::CreateRectRgn(5, 5, 5, 10).IsEmpty());
 }
+
+TEST(Canvas, EllipsesKeepToTheirBoxAndArcsRunCounterClockwise) {
+  for (TRect r : {TRect(0, 0, 30, 8), TRect(2, 3, 9, 40), TRect(1, 1, 4, 4)}) {
+    QImage img = White(45, 45);
+    TCanvas c(&img);
+    c.Ellipse(r);
+    c.ReleaseHandle();
+    EXPECT_EQ(InkBox(img), r.toQRect()) << r.Right << "x" << r.Bottom;
+  }
+  QImage img = White(45, 45);
+  TCanvas c(&img);
+  c.Arc(0, 0, 41, 41, 41, 20, 20, 0);  // from the right ray up to the top ray
+  c.ReleaseHandle();
+  const QRect box = InkBox(img);
+  EXPECT_GE(box.left(), 19);
+  EXPECT_LE(box.bottom(), 21);
+  EXPECT_EQ(box.right(), 40);
+  EXPECT_EQ(box.top(), 0);
+
+  img.fill(Qt::white);
+  c.Brush.Color = clBlack;
+  c.Pie(0, 0, 41, 41, 20, 0, 41, 20);  // the other three quarters
+  c.ReleaseHandle();
+  EXPECT_TRUE(Ink(img, 10, 30));
+  EXPECT_TRUE(Ink(img, 10, 10));
+  EXPECT_FALSE(Ink(img, 32, 8));
+}
