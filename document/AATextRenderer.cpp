@@ -41,7 +41,7 @@ void TAAFont::SetQuality(TAAEQuality Value) {
   RedrawControl(FDControl);
 }
 
-void TAAFont::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+void TAAFont::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
   StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("문자효과"));
 }
 

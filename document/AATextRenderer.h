@@ -44,7 +44,7 @@ public:
   int TextWidth(const QString& Text) { return TextExtent(Text).cx; }
 
   // One undo or redo block with the owning frame's whole record.
-  void StoreData(TPqStoreMgr* AStore, bool AIsUndoData);
+  void StoreData(TPqStoreMgr& AStore, bool AIsUndoData);
 
   TAAMask Mask;
   TAABlend Blend;
@@ -61,7 +61,7 @@ public:
 
   TAAEffect& Effect() { return *FEffect; }
   const TAAEffect& Effect() const { return *FEffect; }
-  void SetEffect(const TAAEffect& Value) { FEffect->Assign(Value); }
+  void SetEffect(const TAAEffect& Value) { FEffect->Assign(&Value); }
 
   // Measures with the font turned by the effect angle and adds room for the shadow offsets.
   TSize TextExtent(const QFont& Font, int Escapement, const QString& Text) override;

@@ -29,9 +29,9 @@ void RedrawControl(TPqControl* Control) {
   if (Control) Control->Redraw();
 }
 
-void StoreControlData(TPqControl* Control, TPqStoreMgr* AStore, bool AIsUndoData, const QString& Depict) {
-  if (!Control || !AStore || !UndoRedoEnabled()) return;
-  Control->WriteStoreBlock(*AStore, AIsUndoData, QStringLiteral("Update"), 0, Depict);
+void StoreControlData(TPqControl* Control, TPqStoreMgr& AStore, bool AIsUndoData, const QString& Depict) {
+  if (!Control || !UndoRedoEnabled()) return;
+  Control->WriteStoreBlock(AStore, AIsUndoData, QStringLiteral("Update"), 0, Depict);
 }
 
 // ---------------------------------------------------------------- TNotifyClass
@@ -58,13 +58,20 @@ void TEnabledClass::SetAEnabled(bool Value) {
   TNotifyClass::Changed();
 }
 
-void TEnabledClass::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+void TEnabledClass::Assign(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TEnabledClass*>(Source))
+    SetAEnabled(src->FAEnabled);
+  else
+    TNotifyClass::Assign(Source);
+}
+
+void TEnabledClass::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
   StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("적용"));
 }
 
 // ---------------------------------------------------------------- TAAShadow
 
-void TAAShadow::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+void TAAShadow::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
   StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("그림자"));
 }
 
@@ -84,18 +91,20 @@ void TAAShadow::SetOffsetY(int Value) {
   if (Change(FOffsetY, Offset(Value))) Changed();
 }
 
-void TAAShadow::Assign(const TAAShadow& Source) {
+void TAAShadow::Assign(const TPersistent* Source) {
   TEnabledClass::Assign(Source);
-  SetBlur(Source.FBlur);
-  SetAlpha(Source.FAlpha);
-  SetColor(Source.FColor);
-  SetOffsetX(Source.FOffsetX);
-  SetOffsetY(Source.FOffsetY);
+  if (auto* src = dynamic_cast<const TAAShadow*>(Source)) {
+    SetBlur(src->FBlur);
+    SetAlpha(src->FAlpha);
+    SetColor(src->FColor);
+    SetOffsetX(src->FOffsetX);
+    SetOffsetY(src->FOffsetY);
+  }
 }
 
 // ---------------------------------------------------------------- TAAGradual
 
-void TAAGradual::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+void TAAGradual::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
   StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("그라데이션"));
 }
 
@@ -109,16 +118,18 @@ void TAAGradual::SetEndColor(TColor Value) {
   if (Change(FEndColor, Value)) Changed();
 }
 
-void TAAGradual::Assign(const TAAGradual& Source) {
+void TAAGradual::Assign(const TPersistent* Source) {
   TEnabledClass::Assign(Source);
-  SetStyle(Source.FStyle);
-  SetBeginColor(Source.FBeginColor);
-  SetEndColor(Source.FEndColor);
+  if (auto* src = dynamic_cast<const TAAGradual*>(Source)) {
+    SetStyle(src->FStyle);
+    SetBeginColor(src->FBeginColor);
+    SetEndColor(src->FEndColor);
+  }
 }
 
 // ---------------------------------------------------------------- TAATexture
 
-void TAATexture::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+void TAATexture::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
   StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("무늬"));
 }
 
@@ -132,10 +143,12 @@ void TAATexture::SetPicture(const TPicture& Value) {
   Changed();
 }
 
-void TAATexture::Assign(const TAATexture& Source) {
+void TAATexture::Assign(const TPersistent* Source) {
   TEnabledClass::Assign(Source);
-  SetMode(Source.FMode);
-  SetPicture(Source.FImage.Picture);
+  if (auto* src = dynamic_cast<const TAATexture*>(Source)) {
+    SetMode(src->FMode);
+    SetPicture(src->FImage.Picture);
+  }
 }
 
 // ---------------------------------------------------------------- TAAEffect
@@ -147,7 +160,7 @@ TAAEffect::TAAEffect(TPqControl* Owner, TNotifyEvent OnChanged) : TNotifyClass(O
   FTexture = std::make_unique<TAATexture>(Owner, child);
 }
 
-void TAAEffect::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+void TAAEffect::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
   StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("문자효과"));
 }
 
@@ -176,19 +189,21 @@ void TAAEffect::SetEaVMirror(bool Value) {
   if (Change(FEaVMirror, Value)) Changed();
 }
 
-void TAAEffect::Assign(const TAAEffect& Source) {
-  if (&Source == this) return;
-  SetAlpha(Source.FAlpha);
-  SetBlur(Source.FBlur);
-  SetENoise(Source.FENoise);
-  SetEOutline(Source.FEOutline);
-  SetEaHMirror(Source.FEaHMirror);
-  SetEaVMirror(Source.FEaVMirror);
-  SetESpray(Source.FESpray);
-  SetAngle(Source.FAngle);
-  FShadow->Assign(*Source.FShadow);
-  FGradual->Assign(*Source.FGradual);
-  FTexture->Assign(*Source.FTexture);
+void TAAEffect::Assign(const TPersistent* Source) {
+  auto* src = dynamic_cast<const TAAEffect*>(Source);
+  if (!src) return TNotifyClass::Assign(Source);
+  if (src == this) return;
+  SetAlpha(src->FAlpha);
+  SetBlur(src->FBlur);
+  SetENoise(src->FENoise);
+  SetEOutline(src->FEOutline);
+  SetEaHMirror(src->FEaHMirror);
+  SetEaVMirror(src->FEaVMirror);
+  SetESpray(src->FESpray);
+  SetAngle(src->FAngle);
+  FShadow->Assign(src->FShadow.get());
+  FGradual->Assign(src->FGradual.get());
+  FTexture->Assign(src->FTexture.get());
 }
 
 void TAAEffect::LoadFromIni(const TIniFile& Ini, const QString& Section) {
@@ -254,8 +269,15 @@ TCustomParam::TCustomParam(TAAGraphicControl* Owner, TPqControl* DControl, TNoti
   FFontEffect = std::make_unique<TAAEffect>(DControl, [this](TObject* Sender) { ChildChanged(Sender); });
 }
 
-void TCustomParam::StoreData(TPqStoreMgr* AStore, bool AIsUndoData) {
+void TCustomParam::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
   StoreControlData(FDControl, AStore, AIsUndoData, QStringLiteral("테두리"));
+}
+
+void TCustomParam::Assign(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TCustomParam*>(Source))
+    SetWordWrap(src->FWordWrap);
+  else
+    TNotifyClass::Assign(Source);
 }
 
 void TCustomParam::SetWordWrap(bool Value) {

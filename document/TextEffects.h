@@ -3,6 +3,7 @@
 // texture), wrapped in a parameter holder that also carries the rendering quality. Every setter
 // leaves an unchanged value alone; otherwise it stores the value and redraws the owning frame.
 #include "document/AAMask.h"
+#include "document/Collections.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/Pictures.h"
@@ -20,10 +21,11 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 void RedrawControl(TPqControl* Control);
 // Fills one block of an undo entry with the frame's whole record, under the kind word Depict.
 // Nothing unless undo recording is on.
-void StoreControlData(TPqControl* Control, TPqStoreMgr* AStore, bool AIsUndoData, const QString& Depict);
+void StoreControlData(TPqControl* Control, TPqStoreMgr& AStore, bool AIsUndoData, const QString& Depict);
 
-class TNotifyClass : public TObject {
+class TNotifyClass : public TPersistent {
 public:
+  QString ClassName() const override { return QStringLiteral("TNotifyClass"); }
   TNotifyClass(TPqControl* Owner, TNotifyEvent OnChanged) : FOnChanged(std::move(OnChanged)), FDControl(Owner) {}
   TNotifyClass(const TNotifyClass&) = delete;
   TNotifyClass& operator=(const TNotifyClass&) = delete;
@@ -56,12 +58,14 @@ protected:
 // still redraw the frame).
 class TEnabledClass : public TNotifyClass {
 public:
+  QString ClassName() const override { return QStringLiteral("TEnabledClass"); }
   using TNotifyClass::TNotifyClass;
   void Changed() override;
   bool GetAEnabled() const { return FAEnabled; }
   virtual void SetAEnabled(bool Value);
-  void Assign(const TEnabledClass& Source) { SetAEnabled(Source.FAEnabled); }
-  virtual void StoreData(TPqStoreMgr* AStore, bool AIsUndoData);
+  // Copies the switch.
+  void Assign(const TPersistent* Source) override;
+  virtual void StoreData(TPqStoreMgr& AStore, bool AIsUndoData);
 
 protected:
   bool FAEnabled = false;
@@ -71,8 +75,9 @@ class TAAShadow : public TEnabledClass {
   friend class TAAEffect;
 
 public:
+  QString ClassName() const override { return QStringLiteral("TAAShadow"); }
   using TEnabledClass::TEnabledClass;
-  void StoreData(TPqStoreMgr* AStore, bool AIsUndoData) override;
+  void StoreData(TPqStoreMgr& AStore, bool AIsUndoData) override;
   int GetBlur() const { return FBlur; }
   int GetAlpha() const { return FAlpha; }
   TColor GetColor() const { return FColor; }
@@ -83,7 +88,7 @@ public:
   void SetColor(TColor Value);
   void SetOffsetX(int Value);
   void SetOffsetY(int Value);
-  void Assign(const TAAShadow& Source);
+  void Assign(const TPersistent* Source) override;
 
 private:
   uint8_t FBlur = 80;
@@ -97,15 +102,16 @@ class TAAGradual : public TEnabledClass {
   friend class TAAEffect;
 
 public:
+  QString ClassName() const override { return QStringLiteral("TAAGradual"); }
   using TEnabledClass::TEnabledClass;
-  void StoreData(TPqStoreMgr* AStore, bool AIsUndoData) override;
+  void StoreData(TPqStoreMgr& AStore, bool AIsUndoData) override;
   TGradualStyle GetStyle() const { return FStyle; }
   TColor GetBeginColor() const { return FBeginColor; }
   TColor GetEndColor() const { return FEndColor; }
   void SetStyle(TGradualStyle Value);
   void SetBeginColor(TColor Value);
   void SetEndColor(TColor Value);
-  void Assign(const TAAGradual& Source);
+  void Assign(const TPersistent* Source) override;
 
 private:
   TGradualStyle FStyle = gsLeftToRight;
@@ -117,8 +123,9 @@ class TAATexture : public TEnabledClass {
   friend class TAAEffect;
 
 public:
+  QString ClassName() const override { return QStringLiteral("TAATexture"); }
   using TEnabledClass::TEnabledClass;
-  void StoreData(TPqStoreMgr* AStore, bool AIsUndoData) override;
+  void StoreData(TPqStoreMgr& AStore, bool AIsUndoData) override;
   TTextureMode GetMode() const { return FMode; }
   void SetMode(TTextureMode Value);
   // The picture holder; its picture is the texture.
@@ -130,7 +137,7 @@ public:
   void SetPicture(const TPicture& Value);
   void SetImage(const TImage& Value) { SetPicture(Value.Picture); }
   // Copies the mode and the picture.
-  void Assign(const TAATexture& Source);
+  void Assign(const TPersistent* Source) override;
 
 private:
   TImage FImage = [] {
@@ -143,6 +150,7 @@ private:
 
 class TAAEffect : public TNotifyClass {
 public:
+  QString ClassName() const override { return QStringLiteral("TAAEffect"); }
   TAAEffect(TPqControl* Owner, TNotifyEvent OnChanged);
 
   int GetAlpha() const { return FAlpha; }
@@ -168,18 +176,18 @@ public:
   const TAAShadow& Shadow() const { return *FShadow; }
   const TAAGradual& Gradual() const { return *FGradual; }
   const TAATexture& Texture() const { return *FTexture; }
-  void SetShadow(const TAAShadow& Value) { FShadow->Assign(Value); }
-  void SetGradual(const TAAGradual& Value) { FGradual->Assign(Value); }
-  void SetTexture(const TAATexture& Value) { FTexture->Assign(Value); }
+  void SetShadow(const TAAShadow& Value) { FShadow->Assign(&Value); }
+  void SetGradual(const TAAGradual& Value) { FGradual->Assign(&Value); }
+  void SetTexture(const TAATexture& Value) { FTexture->Assign(&Value); }
 
   // Copies every setting and the three parts (the texture with its picture).
-  void Assign(const TAAEffect& Source);
+  void Assign(const TPersistent* Source) override;
 
   // The effect as keys of one INI section; reading keeps the current values for missing keys and
   // does not redraw. The angle and the texture picture are not part of it.
   virtual void LoadFromIni(const TIniFile& Ini, const QString& Section);
   virtual bool SaveToIni(TIniFile& Ini, const QString& Section) const;
-  virtual void StoreData(TPqStoreMgr* AStore, bool AIsUndoData);
+  virtual void StoreData(TPqStoreMgr& AStore, bool AIsUndoData);
 
 private:
   uint8_t FAlpha = 100;
@@ -197,6 +205,7 @@ private:
 
 class TCustomParam : public TNotifyClass {
 public:
+  QString ClassName() const override { return QStringLiteral("TCustomParam"); }
   TCustomParam(TAAGraphicControl* Owner, TPqControl* DControl, TNotifyEvent OnChanged);
 
   bool GetWordWrap() const { return FWordWrap; }
@@ -206,11 +215,11 @@ public:
   void SetEQuality(TAAEQuality Value);
   TAAEffect& FontEffect() { return *FFontEffect; }
   const TAAEffect& FontEffect() const { return *FFontEffect; }
-  void SetFontEffect(const TAAEffect& Value) { FFontEffect->Assign(Value); }
+  void SetFontEffect(const TAAEffect& Value) { FFontEffect->Assign(&Value); }
   TAAGraphicControl* Host() const { return FOwner; }
   // Copies only the word-wrap flag.
-  void Assign(const TCustomParam& Source) { SetWordWrap(Source.FWordWrap); }
-  virtual void StoreData(TPqStoreMgr* AStore, bool AIsUndoData);
+  void Assign(const TPersistent* Source) override;
+  virtual void StoreData(TPqStoreMgr& AStore, bool AIsUndoData);
 
 private:
   bool FWordWrap = false;

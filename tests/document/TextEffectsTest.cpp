@@ -84,7 +84,7 @@ TEST(TextEffects, AssignCopiesEverySettingAndThePicture) {
   TPicture pic;
   pic.SetGraphic(std::make_unique<TBitmap>(3, 2));
   a.Texture().SetPicture(pic);
-  b.Assign(a);
+  b.Assign(&a);
   EXPECT_EQ(b.GetAlpha(), 40);
   EXPECT_EQ(b.GetBlur(), 7);
   EXPECT_TRUE(b.GetEOutline());
@@ -108,7 +108,7 @@ TEST(TextEffects, HolderAssignCopiesOnlyWordWrap) {
   a.SetWordWrap(true);
   a.SetEQuality(aqLow);
   a.FontEffect().SetAlpha(10);
-  b.Assign(a);
+  b.Assign(&a);
   EXPECT_TRUE(b.GetWordWrap());
   EXPECT_EQ(b.GetEQuality(), aqHigh);
   EXPECT_EQ(b.FontEffect().GetAlpha(), 100);
@@ -259,8 +259,8 @@ TEST(TextEffects, SettersRedrawTheFrameAndRecordUndoBlocks) {
   ASSERT_TRUE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
                             QStringLiteral("True")));
   TPqStoreMgr entry;
-  e.Shadow().StoreData(&entry, true);
-  e.StoreData(&entry, false);
+  e.Shadow().StoreData(entry, true);
+  e.StoreData(entry, false);
   ASSERT_NE(entry.UndoData, nullptr);
   EXPECT_EQ(entry.CompClass, QStringLiteral("Frame7"));
   EXPECT_EQ(entry.PageName, QStringLiteral("Page1"));
@@ -272,6 +272,6 @@ TEST(TextEffects, SettersRedrawTheFrameAndRecordUndoBlocks) {
   ASSERT_TRUE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
                             QStringLiteral("False")));
   TPqStoreMgr off;
-  e.Texture().StoreData(&off, true);
+  e.Texture().StoreData(off, true);
   EXPECT_EQ(off.UndoData, nullptr);
 }
