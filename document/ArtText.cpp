@@ -144,6 +144,11 @@ void TArt::DrawArt(TCanvas& ACanvas, const TRect& ARect, int VAlign, int HAlign,
   TAAFontEx& renderer = AAFont();
   renderer.SetEffect(FEffect->FontEffect());
   renderer.SetCanvas(&ACanvas);
+  // The canvas is only lent for this drawing; the renderer must not keep it.
+  struct TLend {
+    TAAFontEx& R;
+    ~TLend() { R.SetCanvas(nullptr); }
+  } lend{renderer};
   // The canvas keeps its own resolution: a font made for another one keeps its point size.
   const int ppi = ACanvas.Font.PixelsPerInch;
   ACanvas.Font = AFont;

@@ -121,3 +121,120 @@ TEST(ArtText, NewArtRendersAtItsStoredQuality) {
   EXPECT_EQ(a.Effect().GetEQuality(), aqHigh);
   EXPECT_EQ(a.AAFont().GetQuality(), aqHigh);
 }
+
+namespace {
+
+TFont ArtFont(TColor Colour = clBlack) {
+  TFont f;
+  f.Name = QStringLiteral("Liberation Sans");
+  f.Height = -20;
+  f.Color = Colour;
+  return f;
+}
+
+QRect InkOf(const QImage& Img, QRgb Background) {
+  QRect r;
+  for (int y = 0; y < Img.height(); ++y)
+    for (int x = 0; x < Img.width(); ++x)
+      if (Img.pixel(x, y) != Background) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
+TStringList LinesOf(std::initializer_list<const char*> Lines) {
+  TStringList l;
+  for (const char* s : Lines) l.Add(QString::fromUtf8(s));
+  return l;
+}
+
+}  // namespace
+
+TEST(ArtText, LinesAreLaidOutByAlignmentAndGap) {
+  // Three lines with a 1.0 mm gap at 96 pixels per inch: each gap is Round(3.78) = 4 pixels, the
+  // whole block Round(7.56) = 8 plus three line heights.
+  const TRect box(20, 10, 220, 150);
+  const TStringList lines = LinesOf({"Ab", "Cde", "F"});
+  struct Case {
+    int VAlign, HAlign;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 2}, Case{2, 1}}) {
+    QImage viaArt(240, 170, QImage::Format_RGB32), direct(240, 170, QImage::Format_RGB32);
+    viaArt.fill(Qt::white);
+    direct.fill(Qt::white);
+    TArt art(nullptr);
+    {
+      TCanvas canvas(&viaArt);
+      art.DrawArt(canvas, box, c.VAlign, c.HAlign, 1.0f, lines, {1, 1}, ArtFont());
+    }
+    TCanvas canvas(&direct);
+    canvas.Font = ArtFont();
+    const int lh = canvas.TextHeight(QStringLiteral("Ab"));
+    const int total = 8 + 3 * lh;
+    int y = c.VAlign == 0 ? box.Top + 1 : c.VAlign == 1 ? box.Top + (box.Height() - total) / 2 + 1 : box.Bottom - total + 1;
+    TAAFontEx plain(nullptr, nullptr);
+    plain.SetQuality(aqHigh);
+    for (int i = 0; i < lines.Count(); ++i, y += 4 + lh) {
+      const int w = canvas.TextWidth(lines[i]);
+      const int x = c.HAlign == 0 ? box.Left + 1 : c.HAlign == 2 ? box.Left + (box.Width() - w) / 2 : box.Right - w - 1;
+      plain.TextOut(x, y, {1, 1}, &canvas, lines[i]);
+    }
+    canvas.ReleaseHandle();
+    EXPECT_EQ(viaArt, direct) << c.VAlign << "/" << c.HAlign;
+  }
+}
+
+TEST(ArtText, WhiteArtTextShowsOnADarkFrame) {
+  QImage img(200, 60, QImage::Format_RGB32);
+  img.fill(QColor(10, 30, 10));
+  TArt art(nullptr);
+  {
+    TCanvas canvas(&img);
+    canvas.Brush.Color = clBlue;
+    art.DrawArt(canvas, TRect(0, 0, 200, 60), 1, 2, 0, LinesOf({"White"}), {1, 1}, ArtFont(clWhite));
+    EXPECT_EQ(canvas.Brush.Color, clBlue);  // the canvas gets its objects back
+    EXPECT_EQ(canvas.Brush.Style, bsSolid);
+  }
+  int bright = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) bright += qGray(img.pixel(x, y)) > 240;
+  EXPECT_GT(bright, 40);
+}
+
+TEST(ArtText, EmptyTextDrawsNothingAndNoColourIsBlack) {
+  QImage img(200, 60, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  TArt art(nullptr);
+  {
+    TCanvas canvas(&img);
+    art.DrawArt(canvas, TRect(0, 0, 200, 60), 0, 0, 0, LinesOf({"", ""}), {1, 1}, ArtFont());
+    art.DrawArt(canvas, TRect(0, 0, 200, 60), 0, 0, 0, TStringList(), {1, 1}, ArtFont());
+  }
+  EXPECT_FALSE(InkOf(img, qRgb(255, 255, 255)).isValid());
+  {
+    TCanvas canvas(&img);
+    art.DrawArt(canvas, TRect(0, 0, 200, 60), 0, 0, 0, LinesOf({"Ink"}), {1, 1}, ArtFont(clNone));
+  }
+  bool black = false;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) black |= qGray(img.pixel(x, y)) < 5;
+  EXPECT_TRUE(black);
+}
+
+TEST(ArtText, TurnedFrameTurnsAnchorsAndGlyphs) {
+  // A frame turned 90 degrees clockwise: the first line's anchor (101, 101) turns about the centre
+  // (200, 130) to (229, 31), and the text runs downward from there with its top facing right.
+  QImage img(320, 320, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  TArt art(nullptr);
+  art.Effect().FontEffect().SetAngle(90);
+  {
+    TCanvas canvas(&img);
+    art.DrawArt(canvas, TRect(100, 100, 300, 160), 0, 0, 0, LinesOf({"Downward"}), {1, 1}, ArtFont());
+  }
+  const QRect ink = InkOf(img, qRgb(255, 255, 255));
+  ASSERT_TRUE(ink.isValid());
+  EXPECT_GT(ink.height(), 2 * ink.width());
+  EXPECT_LE(ink.right(), 230);
+  EXPECT_GE(ink.left(), 229 - 25);
+  EXPECT_GE(ink.top(), 31);
+  EXPECT_LE(ink.top(), 40);
+}
