@@ -64,8 +64,7 @@ void TEnabledClass::SetAEnabled(bool Value) {
   if (FAEnabled == Value) return;
   FAEnabled = Value;
   RedrawOwner();
-  // Switching off must still be heard, so the notification goes out directly.
-  TNotifyClass::Changed();
+  Changed();
 }
 
 void TEnabledClass::Assign(const TPersistent* Source) {

@@ -47,11 +47,11 @@ TEST(TextEffects, ChangesReachTheHolderOnlyFromEnabledParts) {
   EXPECT_EQ(changes, 2);
   e.Shadow().SetOffsetX(-5);
   EXPECT_EQ(changes, 3);
-  e.Shadow().SetAEnabled(false); // switching off is heard too
+  e.Shadow().SetAEnabled(false); // once off, not even that is passed on
+  EXPECT_EQ(changes, 3);
+  e.SetAngle(12.5);
+  e.SetAngle(12.5);
   EXPECT_EQ(changes, 4);
-  e.SetAngle(12.5);
-  e.SetAngle(12.5);
-  EXPECT_EQ(changes, 5);
 }
 
 TEST(TextEffects, SettersKeepValuesInTheirRanges) {
