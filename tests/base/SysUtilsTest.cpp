@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 #include "base/PqSysUtils.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QBuffer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -23,29 +23,33 @@ QByteArray MinimalEmf() {
   return b;
 }
 
-}  // namespace
+} // namespace
 
 TEST(DlgUtils, CaptionsFlagsAndResults) {
   TScriptedBoxes boxes;
-  boxes.Answers = {IDOK, IDNO, IDOK, IDYES, IDCANCEL, 0, IDOK};  // every box takes one answer
+  boxes.Answers = {IDOK, IDNO, IDOK, IDYES, IDCANCEL, 0, IDOK}; // every box takes one answer
   const TPqDlgUtils& d = PqSys.Dlg();
   {
     TLanguage korean(0);
     d.MsgErr(nullptr, QStringLiteral("m"));
-    EXPECT_EQ(d.MsgYesNo(nullptr, QStringLiteral("m"), QStringLiteral("확인"), QStringLiteral("Confirm"), 36), IDNO);
+    EXPECT_EQ(d.MsgYesNo(nullptr, QStringLiteral("m"), QStringLiteral("확인"), QStringLiteral("Confirm"), 36),
+              IDNO);
     d.MsgInfo(nullptr, QStringLiteral("m"));
   }
   {
     TLanguage english(1);
-    EXPECT_EQ(d.MsgYesNo(nullptr, QStringLiteral("m"), QStringLiteral("확인"), QStringLiteral("Confirm"), 36), IDYES);
-    EXPECT_EQ(d.MsgYesNoCancel(nullptr, QStringLiteral("m"), QStringLiteral("저장"), QStringLiteral("Save"), 35), IDCANCEL);
-    EXPECT_EQ(d.MsgYesNo(nullptr, QStringLiteral("m")), 0);  // a box that could not be shown
+    EXPECT_EQ(d.MsgYesNo(nullptr, QStringLiteral("m"), QStringLiteral("확인"), QStringLiteral("Confirm"), 36),
+              IDYES);
+    EXPECT_EQ(
+        d.MsgYesNoCancel(nullptr, QStringLiteral("m"), QStringLiteral("저장"), QStringLiteral("Save"), 35),
+        IDCANCEL);
+    EXPECT_EQ(d.MsgYesNo(nullptr, QStringLiteral("m")), 0); // a box that could not be shown
     d.MsgWarning(nullptr, QStringLiteral("w"), QStringLiteral("경고"), 0x31);
   }
   struct {
     const char* caption;
     unsigned flags;
-  } expected[] = {{"Error", 16}, {"확인", 36}, {"TAGWELL", 64}, {"Confirm", 36},
+  } expected[] = {{"Error", 16}, {"확인", 36},    {"TAGWELL", 64}, {"Confirm", 36},
                   {"Save", 35},  {"TAGWELL", 36}, {"경고", 0x31}};
   ASSERT_EQ(boxes.Calls.size(), std::size(expected));
   for (size_t i = 0; i < boxes.Calls.size(); ++i) {
@@ -58,8 +62,10 @@ TEST(StrUtils, BooleanTextAndListLookUp) {
   const TPqStrUtils& s = PqSys.Str();
   EXPECT_EQ(s.BoolToStr(true), QStringLiteral("True"));
   EXPECT_EQ(s.BoolToStr(false), QStringLiteral("False"));
-  for (const char* t : {"True", "TRUE", "true", "tRuE"}) EXPECT_TRUE(s.StrToBool(QString::fromLatin1(t))) << t;
-  for (const char* t : {"1", "Yes", " True", "True ", "", "False", "Tru"}) EXPECT_FALSE(s.StrToBool(QString::fromLatin1(t))) << t;
+  for (const char* t : {"True", "TRUE", "true", "tRuE"})
+    EXPECT_TRUE(s.StrToBool(QString::fromLatin1(t))) << t;
+  for (const char* t : {"1", "Yes", " True", "True ", "", "False", "Tru"})
+    EXPECT_FALSE(s.StrToBool(QString::fromLatin1(t))) << t;
 
   TStringList list;
   list.SetCommaText(QStringLiteral("alpha,A4,a4,B"));
@@ -151,8 +157,9 @@ TEST(LabelStockImage, FileChosenByCode) {
     bool result;
     bool loaded;
   } cases[] = {
-      {"BF100", 2, true, true},  {"BF100", 1, false, false}, {"F200", 1, true, true},  {"F200", 0, true, true},
-      {"F200", 2, true, false},  {"F300", 1, false, false},  {"A100", 1, true, false}, {"b100", 1, true, false},
+      {"BF100", 2, true, true}, {"BF100", 1, false, false}, {"F200", 1, true, true},
+      {"F200", 0, true, true},  {"F200", 2, true, false},   {"F300", 1, false, false},
+      {"A100", 1, true, false}, {"b100", 1, true, false},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromLatin1(c.code)).arg(c.kind).toStdString());

@@ -11,7 +11,8 @@ namespace {
 QImage Gradient(int W, int H) {
   QImage img(W, H, QImage::Format_RGB32);
   for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) img.setPixel(x, y, qRgb(x * 255 / W, y * 255 / H, 128));
+    for (int x = 0; x < W; ++x)
+      img.setPixel(x, y, qRgb(x * 255 / W, y * 255 / H, 128));
   return img;
 }
 
@@ -24,8 +25,9 @@ QByteArray Encode(const QImage& Img, const char* Format) {
 }
 
 // A 1 x 1 GIF89a.
-const char* TinyGif = "47 49 46 38 39 61 01 00 01 00 80 00 00 00 00 00 FF FF FF 21 F9 04 01 00 00 00 00 2C 00 00 00 00"
-                      " 01 00 01 00 00 02 02 44 01 00 3B";
+const char* TinyGif =
+    "47 49 46 38 39 61 01 00 01 00 80 00 00 00 00 00 FF FF FF 21 F9 04 01 00 00 00 00 2C 00 00 00 00"
+    " 01 00 01 00 00 02 02 44 01 00 3B";
 
 // The header record of an enhanced metafile with the given frame (0.01 mm), plus the end record.
 QByteArray Emf(int FrameRight, int FrameBottom) {
@@ -33,33 +35,40 @@ QByteArray Emf(int FrameRight, int FrameBottom) {
   auto put = [&](int at, int32_t v) { qToLittleEndian(v, b.data() + at); };
   put(0, 1);
   put(4, 88);
-  put(8, 0), put(12, 0), put(16, 99), put(20, 49);  // bounds in pixels
+  put(8, 0), put(12, 0), put(16, 99), put(20, 49); // bounds in pixels
   put(24, 0), put(28, 0), put(32, FrameRight), put(36, FrameBottom);
   std::memcpy(b.data() + 40, " EMF", 4);
   put(44, 0x10000);
   put(48, b.size());
   put(52, 2);
   put(72, 1920), put(76, 1080), put(80, 508), put(84, 286);
-  put(88, 14);  // EMR_EOF
+  put(88, 14); // EMR_EOF
   put(92, 20);
   return b;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Picture, KindComesFromTheFirstBytes) {
   struct {
     const char* bytes;
     TPictureKind kind;
   } cases[] = {
-      {"42 4D 00", TPictureKind::Bitmap},     {"89 50 4E 47 0D", TPictureKind::Png},
-      {"00 50 4E 47", TPictureKind::Png},     {"FF D8 FF", TPictureKind::Jpeg},
-      {"00 00 01 00 01", TPictureKind::Icon}, {"01 00 00 00 6C", TPictureKind::Metafile},
-      {"47 49 46 38 37 61", TPictureKind::Gif}, {"42", TPictureKind::None},
-      {"FF", TPictureKind::None},             {"00 00 01", TPictureKind::None},
-      {"", TPictureKind::None},               {"49 49 2A 00", TPictureKind::None},
+      {"42 4D 00", TPictureKind::Bitmap},
+      {"89 50 4E 47 0D", TPictureKind::Png},
+      {"00 50 4E 47", TPictureKind::Png},
+      {"FF D8 FF", TPictureKind::Jpeg},
+      {"00 00 01 00 01", TPictureKind::Icon},
+      {"01 00 00 00 6C", TPictureKind::Metafile},
+      {"47 49 46 38 37 61", TPictureKind::Gif},
+      {"42", TPictureKind::None},
+      {"FF", TPictureKind::None},
+      {"00 00 01", TPictureKind::None},
+      {"", TPictureKind::None},
+      {"49 49 2A 00", TPictureKind::None},
   };
-  for (auto& c : cases) EXPECT_EQ(SniffPictureKind(Hex(c.bytes)), c.kind) << c.bytes;
+  for (auto& c : cases)
+    EXPECT_EQ(SniffPictureKind(Hex(c.bytes)), c.kind) << c.bytes;
 }
 
 TEST(Picture, EveryKindKeepsItsFileBytes) {
@@ -97,7 +106,7 @@ TEST(Picture, EveryKindKeepsItsFileBytes) {
 
 TEST(Picture, MetafileHeaderGivesSizeAndBounds) {
   TMetafile m;
-  m.LoadFromBytes(Emf(5080, 2540));  // 2 x 1 inches
+  m.LoadFromBytes(Emf(5080, 2540)); // 2 x 1 inches
   EXPECT_EQ(m.Width(), 192);
   EXPECT_EQ(m.Height(), 96);
   EXPECT_EQ(m.Bounds(), TRect(0, 0, 99, 49));
@@ -105,13 +114,14 @@ TEST(Picture, MetafileHeaderGivesSizeAndBounds) {
   bad[41] = 'X';
   EXPECT_THROW(m.LoadFromBytes(bad), EInvalidGraphic);
   EXPECT_THROW(m.LoadFromBytes(Hex("01 00 00 00 6C 00")), EInvalidGraphic);
-  EXPECT_EQ(m.Width(), 192);  // a failed load keeps the picture
+  EXPECT_EQ(m.Width(), 192); // a failed load keeps the picture
 }
 
 TEST(Picture, DamagedDataRaisesInvalidGraphic) {
-  const char* cases[] = {"42 4D 00 00 00", "89 50 4E 47 0D 0A 1A 0A 00", "FF D8 FF E0 00 10 4A 46", "00 00 01 00 05 00",
-                         "47 49 46 38 39 61 FF FF", "12 34 56"};
-  for (const char* c : cases) EXPECT_THROW(LoadGraphic(Hex(c)), EInvalidGraphic) << c;
+  const char* cases[] = {"42 4D 00 00 00",    "89 50 4E 47 0D 0A 1A 0A 00", "FF D8 FF E0 00 10 4A 46",
+                         "00 00 01 00 05 00", "47 49 46 38 39 61 FF FF",    "12 34 56"};
+  for (const char* c : cases)
+    EXPECT_THROW(LoadGraphic(Hex(c)), EInvalidGraphic) << c;
 }
 
 TEST(Picture, OtherFormatsQtReadsBecomeBitmaps) {
@@ -133,7 +143,8 @@ TEST(Jpeg, PixelsAreCompressedAtQuality100AndCopiesKeepBytes) {
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) {
       QRgb a = back.pixel(x, y), b = bmp.Image().pixel(x, y);
-      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                        std::abs(qBlue(a) - qBlue(b))});
     }
   EXPECT_LE(worst, 8);
   // A lower quality gives a smaller file; a copy of a loaded JPEG keeps the bytes it was loaded from.
@@ -159,8 +170,11 @@ TEST(Jpeg, ReadsGreyAndCmykFiles) {
     // Pillow is optional; without it the CMYK case is left out.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("c.jpg"));
-    const int rc = system(QStringLiteral("python3 -c \"from PIL import Image; Image.new('CMYK',(5,4),(0,255,255,0)).save('%1')\" 2>/dev/null")
-                              .arg(path).toUtf8().constData());
+    const int rc = system(QStringLiteral("python3 -c \"from PIL import Image; "
+                                         "Image.new('CMYK',(5,4),(0,255,255,0)).save('%1')\" 2>/dev/null")
+                              .arg(path)
+                              .toUtf8()
+                              .constData());
     if (rc == 0) {
       TPicture pic;
       pic.LoadFromFile(path);
