@@ -1,21 +1,8 @@
 #include "base/BlockDrawer.h"
 
-#include <gtest/gtest.h>
+#include "tests/platform/PixelTestSupport.h"
 
-namespace {
-QImage White(int W, int H) {
-  QImage img(W, H, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  return img;
-}
-QRect InkBox(const QImage& img) {
-  QRect box;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) box |= QRect(x, y, 1, 1);
-  return box;
-}
-}  // namespace
+#include <gtest/gtest.h>
 
 TEST(BlockDrawer, MapsDesignOntoDevice) {
   TBlockDrawer d;

@@ -1,14 +1,10 @@
 #include "base/PqGraphicFun_Lib.h"
 
+#include "tests/platform/PixelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-QImage White(int W, int H) {
-  QImage img(W, H, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  return img;
-}
-bool Ink(const QImage& img, int X, int Y) { return (img.pixel(X, Y) & 0xFFFFFF) != 0xFFFFFF; }
 TPqLine H(int X1, int X2, int Y) { return {{X1, Y}, {X2, Y}}; }
 TPqLine V(int X, int Y1, int Y2) { return {{X, Y1}, {X, Y2}}; }
 }  // namespace
