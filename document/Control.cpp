@@ -231,6 +231,7 @@ void TPqControl::PaintHandle(TCanvas& Canvas, TStretchHandle* Handle) {
   TPoint p = HandleSurfacePoint(Handle);
   if (TPqCustomReportPmm* report = GetReport()) p = report->ClientToCanvas(p);
   const int x = p.X, y = p.Y;
+  TCanvasObjectsSaver saver(Canvas);
   Canvas.Pen.Color = clBlack;
   Canvas.Pen.Style = psSolid;
   Canvas.Pen.Width = 1;
@@ -261,6 +262,7 @@ void TPqControl::PaintHandle(TCanvas& Canvas, TStretchHandle* Handle) {
 }
 
 void TPqControl::PaintLinkPoint(TCanvas& Canvas, TLinkPoint* Point, const TPoint& P) {
+  TCanvasObjectsSaver saver(Canvas);
   Canvas.Brush = *LinkPointBrush;
   Canvas.Pen = *LinkPointPen;
   const int x = P.X, y = P.Y;

@@ -209,3 +209,41 @@ TEST(Control, LinkPointOrientationTurnsWithTheObject) {
     EXPECT_EQ(p->RealOrientation(), c.Expected) << c.Angle;
   }
 }
+
+TEST(Control, HandlesArePaintedByStyleAndRestriction) {
+  PageFixture f;
+  TBitmap bmp(60, 20);
+  bmp.Canvas().Brush.Color = clWhite;
+  bmp.Canvas().FillRect(Rect(0, 0, 60, 20));
+  TTestObject* obj = f.Place();
+  obj->Handles->Add(10, 10, crSizeNWSE, 1, hsSize);
+  obj->Handles->Add(30, 10, crSizeNWSE, 2, hsRotate);
+  obj->Handles->Add(50, 10, crSizeNWSE, 3, hsxy)->SetVisible(false);
+  obj->DrawHandles(bmp.Canvas());
+  EXPECT_EQ(bmp.Canvas().Pixel(10, 10), 0xF0CAA6);
+  EXPECT_EQ(bmp.Canvas().Pixel(6, 6), clBlack); // the outline
+  EXPECT_EQ(bmp.Canvas().Pixel(30, 10), clRed);
+  EXPECT_EQ(bmp.Canvas().Pixel(50, 10), clWhite); // invisible handles are not drawn
+  obj->Restrictions = WithRestriction(WithRestriction(0, crNoResize), crNoRotation);
+  bmp.Canvas().FillRect(Rect(0, 0, 60, 20));
+  obj->DrawHandles(bmp.Canvas());
+  EXPECT_EQ(bmp.Canvas().Pixel(10, 10), clGray);
+  EXPECT_EQ(bmp.Canvas().Pixel(30, 10), clWhite);
+}
+
+TEST(Control, LinkPointsArePaintedInTheirStyle) {
+  PageFixture f;
+  TBitmap bmp(20, 20);
+  bmp.Canvas().Brush.Color = clWhite;
+  bmp.Canvas().FillRect(Rect(0, 0, 20, 20));
+  TTestObject* obj = f.Place();
+  TLinkPoint* p = obj->LinkPoints->Add(0, 0, aoNone);
+  obj->PaintLinkPoint(bmp.Canvas(), p, TPoint(10, 10)); // a cross in the pen colour
+  EXPECT_EQ(bmp.Canvas().Pixel(8, 8), clBlue);
+  EXPECT_EQ(bmp.Canvas().Pixel(10, 10), clBlue);
+  EXPECT_EQ(bmp.Canvas().Pixel(10, 8), clWhite);
+  obj->LinkPointStyle = ptNone;
+  bmp.Canvas().FillRect(Rect(0, 0, 20, 20));
+  obj->PaintLinkPoint(bmp.Canvas(), p, TPoint(10, 10));
+  EXPECT_EQ(bmp.Canvas().Pixel(10, 10), clWhite);
+}

@@ -3,6 +3,7 @@
 #include "document/MainFormLink.h"
 #include "document/Registry.h"
 #include "document/ReportPmm.h"
+#include "platform/Canvas.h"
 
 #include <QString>
 #include <vector>
@@ -14,6 +15,9 @@ public:
   std::vector<TRect> InvalidatedRects;
   void Invalidate() override { ++Invalidates; }
   void InvalidateRect(const TRect& R, bool) override { InvalidatedRects.push_back(R); }
+  // Painting goes to this bitmap when one is given.
+  TBitmap* Surface = nullptr;
+  TCanvas* GetCanvas() override { return Surface ? &Surface->Canvas() : nullptr; }
 };
 
 // A minimal object kind: a box whose handles and drags do nothing, counting notifications.
@@ -42,6 +46,8 @@ public:
   TFakeMainForm() { FPrevious = SetMainFormLink(this); }
   ~TFakeMainForm() override { SetMainFormLink(FPrevious); }
   std::vector<QString> MovedFrames;
+  std::vector<int> PageTabs;
+  void SelectPageTab(int PageIndex) override { PageTabs.push_back(PageIndex); }
   void MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY) override {
     MovedFrames.push_back(QStringLiteral("%1:%2,%3").arg(OnlyName).arg(DX).arg(DY));
   }

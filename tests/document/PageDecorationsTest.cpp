@@ -125,3 +125,41 @@ TEST(PageDecorations, CornerMarksRepaintOnlyInDesignView) {
   report.Gridding->SetColor(clLime);
   EXPECT_EQ(report.Invalidates, 2);
 }
+
+TEST(PageDecorations, PaperGridFollowsTheMenuSwitchNotVisible) {
+  TTempProgramFolder folder;
+  TFakeMainForm main;
+  TTestReport report;
+  report.GetPages()->Add(QStringLiteral("Page1"));
+  TBitmap bmp(120, 120);
+  report.Surface = &bmp;
+  report.SetClientRect(Rect(0, 0, 120, 120));
+  auto painted = [&] {
+    bmp.Canvas().Brush.Color = clWhite;
+    bmp.Canvas().FillRect(Rect(0, 0, 120, 120));
+    report.Gridding->Paint();
+    int dots = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 120; ++x)
+        dots += bmp.Canvas().Pixel(x, y) == clSilver;
+    return dots;
+  };
+  EXPECT_FALSE(report.Gridding->GetVisible());
+  EXPECT_EQ(painted(), 0);
+  main.SetChecked(TMainControl::G2, true);
+  EXPECT_GT(painted(), 0);
+  EXPECT_EQ(bmp.Canvas().Pen.Style, psSolid); // the pen is put back
+  report.SetState(prsPrint);
+  EXPECT_EQ(painted(), 0);
+}
+
+TEST(PageDecorations, FrameColourFramesTheSurfaceAtOnce) {
+  TTempProgramFolder folder;
+  TTestReport report;
+  TBitmap bmp(50, 40);
+  report.Surface = &bmp;
+  report.SetClientRect(Rect(0, 0, 50, 40));
+  report.PageInfo->SetFrameColor(clRed);
+  EXPECT_EQ(bmp.Canvas().Pixel(0, 0), clRed);
+  EXPECT_EQ(bmp.Canvas().Pixel(49, 39), clRed);
+}
