@@ -85,7 +85,16 @@ public:
   TFont() = default;
   TFont(const TFont&) = default;
   TFont& operator=(const TFont&) = default;
-  void Assign(const TFont& Other) { *this = Other; }
+  // Keeps this font's resolution; across resolutions the point size carries over, so a screen
+  // font assigned to a printer canvas's font prints at the same size.
+  void Assign(const TFont& Other) {
+    const int ppi = PixelsPerInch;
+    *this = Other;
+    if (ppi != Other.PixelsPerInch && ppi > 0 && Other.PixelsPerInch > 0) {
+      PixelsPerInch = ppi;
+      SetSize(Other.GetSize());
+    }
+  }
 
   QString Name = QStringLiteral("굴림");
   // Negative: character height in pixels at PixelsPerInch; positive: cell height.
@@ -142,6 +151,7 @@ public:
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
 class TBitmap;
+class TCanvas;
 
 class TBrush : public TObject {
 public:
@@ -189,8 +199,11 @@ enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit,
 
 class TBitmap : public TGraphic {
 public:
-  TBitmap() = default;
-  TBitmap(int W, int H) { SetSize(W, H); }
+  TBitmap();
+  TBitmap(int W, int H);
+  TBitmap(const TBitmap& Other);
+  TBitmap& operator=(const TBitmap& Other);
+  ~TBitmap() override;
   int Width() const override { return FImage.width(); }
   int Height() const override { return FImage.height(); }
   void SetSize(int W, int H);
@@ -204,18 +217,20 @@ public:
   void Draw(QPainter& Painter, const QRectF& Target) const override;
   std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TBitmap>(*this); }
   QString DefaultExtension() const override { return QStringLiteral("bmp"); }
-  QImage ToImage() const override { return FImage; }
+  QImage ToImage() const override { return Image(); }
 
   // The pixels. Asking for them writable forgets the loaded file bytes: the picture has changed.
-  const QImage& Image() const { return FImage; }
-  QImage& MutableImage() {
-    FOriginal.clear();
-    return FImage;
-  }
+  // Either ends the canvas's painting first, so a copy never changes behind its holder's back.
+  const QImage& Image() const;
+  QImage& MutableImage();
+  // A canvas painting on the pixels (96 pixels per inch); drawing on it forgets the file bytes.
+  TCanvas& Canvas();
   void SetImage(const QImage& Image);
   void Assign(const TGraphic& Source);
 
 private:
+  void ReleaseCanvas() const;
   QImage FImage;
   QByteArray FOriginal;
+  mutable std::unique_ptr<TCanvas> FCanvas;
 };
