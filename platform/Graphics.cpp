@@ -1,5 +1,7 @@
 #include "platform/Graphics.h"
 
+#include "platform/Canvas.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
@@ -81,10 +83,54 @@ void TGraphic::SaveToFile(const QString& FileName) const {
 
 // ---------------------------------------------------------------- TBitmap
 
+TBitmap::TBitmap() = default;
+TBitmap::TBitmap(int W, int H) { SetSize(W, H); }
+TBitmap::~TBitmap() = default;
+
+TBitmap::TBitmap(const TBitmap& Other)
+    : TGraphic(Other), PixelFormat(Other.PixelFormat), TransparentColor(Other.TransparentColor),
+      FImage(Other.Image()), FOriginal(Other.FOriginal) {}
+
+TBitmap& TBitmap::operator=(const TBitmap& Other) {
+  if (this == &Other) return *this;
+  ReleaseCanvas();
+  TGraphic::operator=(Other);
+  PixelFormat = Other.PixelFormat;
+  TransparentColor = Other.TransparentColor;
+  FImage = Other.Image();
+  FOriginal = Other.FOriginal;
+  return *this;
+}
+
+void TBitmap::ReleaseCanvas() const {
+  if (FCanvas) FCanvas->ReleaseHandle();
+}
+
+const QImage& TBitmap::Image() const {
+  ReleaseCanvas();
+  return FImage;
+}
+
+QImage& TBitmap::MutableImage() {
+  ReleaseCanvas();
+  FOriginal.clear();
+  return FImage;
+}
+
+TCanvas& TBitmap::Canvas() {
+  FOriginal.clear();
+  if (!FCanvas) {
+    FCanvas = std::make_unique<TCanvas>(&FImage);
+    FCanvas->SetPixelsPerInch(96);
+  }
+  return *FCanvas;
+}
+
 void TBitmap::SetSize(int W, int H) {
   W = std::max(W, 0);
   H = std::max(H, 0);
   if (W == FImage.width() && H == FImage.height()) return;
+  ReleaseCanvas();
   FOriginal.clear();
   if (W == 0 || H == 0) {
     FImage = QImage();
@@ -101,6 +147,7 @@ void TBitmap::SetSize(int W, int H) {
 }
 
 void TBitmap::SetImage(const QImage& Image) {
+  ReleaseCanvas();
   FOriginal.clear();
   FImage = Image;
 }
@@ -111,6 +158,7 @@ void TBitmap::LoadFromStream(TStream& Stream) {
   Stream.ReadBuffer(bytes.data(), n);
   QImage img;
   if (!img.loadFromData(bytes, "BMP") || img.isNull()) throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+  ReleaseCanvas();
   FImage = img;
   FOriginal = bytes;
   PixelFormat = img.depth() <= 1 ? pf1bit : img.depth() <= 4 ? pf4bit : img.depth() <= 8 ? pf8bit
@@ -118,6 +166,7 @@ void TBitmap::LoadFromStream(TStream& Stream) {
 }
 
 void TBitmap::SaveToStream(TStream& Stream) const {
+  ReleaseCanvas();
   if (!FOriginal.isEmpty()) {
     Stream.WriteBuffer(FOriginal.constData(), FOriginal.size());
     return;
@@ -132,6 +181,7 @@ void TBitmap::SaveToStream(TStream& Stream) const {
 }
 
 void TBitmap::Draw(QPainter& Painter, const QRectF& Target) const {
+  ReleaseCanvas();
   if (FImage.isNull()) return;
   if (Transparent) {
     // The transparent colour is the given one, or the bottom-left pixel as the platform takes it.
@@ -154,6 +204,7 @@ void TBitmap::Assign(const TGraphic& Source) {
     *this = *b;
     return;
   }
+  ReleaseCanvas();
   QImage img = Source.ToImage();
   QImage opaque(img.size(), QImage::Format_RGB32);
   opaque.fill(Qt::white);

@@ -142,6 +142,7 @@ public:
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
 class TBitmap;
+class TCanvas;
 
 class TBrush : public TObject {
 public:
@@ -189,8 +190,11 @@ enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit,
 
 class TBitmap : public TGraphic {
 public:
-  TBitmap() = default;
-  TBitmap(int W, int H) { SetSize(W, H); }
+  TBitmap();
+  TBitmap(int W, int H);
+  TBitmap(const TBitmap& Other);
+  TBitmap& operator=(const TBitmap& Other);
+  ~TBitmap() override;
   int Width() const override { return FImage.width(); }
   int Height() const override { return FImage.height(); }
   void SetSize(int W, int H);
@@ -204,18 +208,20 @@ public:
   void Draw(QPainter& Painter, const QRectF& Target) const override;
   std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TBitmap>(*this); }
   QString DefaultExtension() const override { return QStringLiteral("bmp"); }
-  QImage ToImage() const override { return FImage; }
+  QImage ToImage() const override { return Image(); }
 
   // The pixels. Asking for them writable forgets the loaded file bytes: the picture has changed.
-  const QImage& Image() const { return FImage; }
-  QImage& MutableImage() {
-    FOriginal.clear();
-    return FImage;
-  }
+  // Either ends the canvas's painting first, so a copy never changes behind its holder's back.
+  const QImage& Image() const;
+  QImage& MutableImage();
+  // A canvas painting on the pixels (96 pixels per inch); drawing on it forgets the file bytes.
+  TCanvas& Canvas();
   void SetImage(const QImage& Image);
   void Assign(const TGraphic& Source);
 
 private:
+  void ReleaseCanvas() const;
   QImage FImage;
   QByteArray FOriginal;
+  mutable std::unique_ptr<TCanvas> FCanvas;
 };

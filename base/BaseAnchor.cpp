@@ -1,3 +1,0 @@
-namespace tw_base_anchor {
-int Anchor = 0;
-}

@@ -1,0 +1,87 @@
+#pragma once
+// The value encoding of every binary record: values one after another, little-endian, with no tags.
+// The writer and the reader wrap a stream they do not own; they never seek in it or close it.
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "platform/Jpeg.h"
+#include "platform/Pictures.h"
+
+class TPqWriterStream {
+public:
+  explicit TPqWriterStream(TStream& AStream) : FStream(AStream) {}
+  TStream& Stream() const { return FStream; }
+
+  void WriteBoolean(bool ABool);
+  void WriteByte(Byte AByte);
+  void WriteWord(uint16_t AWord);
+  void WriteInteger(int32_t AInt);
+  void WriteInt64(int64_t AInt);
+  void WriteFloat(double AFloat);
+  // Int32 byte count, then the UTF-16LE code units.
+  void WriteString(const QString& AStr);
+  void WriteStringW(const QString& AStr) { WriteString(AStr); }
+  void WriteStrList(const TStrings& AStrList);
+  void WriteFont(const TFont& AFont);
+  // A brush that cannot be written is written as a default brush (white, solid, no pattern).
+  void WriteBrush(const TBrush& ABrush);
+  // Int64 length, then a JPEG file; a bitmap is converted at quality 100 first.
+  void WriteImage(const TJPEGImage& AImg);
+  void WriteImage(const TBitmap& AImg);
+  // Int64 length, then the picture in its own file format. The image must hold a picture.
+  void WriteImage(const TImage& AImg);
+  void WriteBuffer(const void* ABuffer, int64_t ACount) { FStream.WriteBuffer(ABuffer, ACount); }
+  // A fixed-size structure as its bytes.
+  template <class T>
+  void WriteRecord(const T& ARecord) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    FStream.WriteBuffer(&ARecord, sizeof(T));
+  }
+
+private:
+  void WriteBlock(const QByteArray& Bytes);
+  TStream& FStream;
+};
+
+// Every read delivers its value complete or raises EReadError ("Stream read error"); counts are
+// checked against what the stream still holds before anything is allocated.
+class TPqReaderStream {
+public:
+  explicit TPqReaderStream(TStream& AStream) : FStream(AStream) {}
+  TStream& Stream() const { return FStream; }
+
+  bool ReadBoolean();
+  Byte ReadByte();
+  uint16_t ReadWord();
+  int32_t ReadInteger();
+  int64_t ReadInt64();
+  double ReadFloat();
+  QString ReadString() { return ReadStringW(); }
+  QString ReadStringW();
+  // Clears the list, then adds the lines in order.
+  void ReadStrList(TStrings& AResultStrList);
+  void ReadFont(TFont& AResultFont);
+  // A pattern bitmap read is given to the brush (a brush without one gets one).
+  void ReadBrush(TBrush& AResultBrush);
+  // A block that is no JPEG raises the decoder's error after its bytes have been consumed.
+  void ReadImage(TJPEGImage& AResultImg);
+  void ReadImage(TBitmap& AResultImg);
+  // A block that cannot be loaded leaves the image as it was; an empty block too.
+  void ReadImage(TImage& AResultImg);
+  void ReadBuffer(void* ABuffer, int64_t ACount) { FStream.ReadBuffer(ABuffer, ACount); }
+  template <class T>
+  T ReadRecord() {
+    static_assert(std::is_trivially_copyable_v<T>);
+    T r;
+    FStream.ReadBuffer(&r, sizeof(T));
+    return r;
+  }
+  template <class T>
+  void ReadRecord(T& ARecord) {
+    ARecord = ReadRecord<T>();
+  }
+
+private:
+  QByteArray ReadBlock();
+  int64_t ReadCount(int64_t Count);
+  TStream& FStream;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The one rule by which every settings value is found and read: files in the program folder,
+// ".ini" added to a bare name, values trimmed, "Null" and anything missing read as the empty text.
+#include <QString>
+
+// The file a settings name stands for: "" is Label.ini, "User" is User.ini, "temp\Update.inf" stays.
+QString IniFilePath(const QString& FileName);
+// Never fails: whatever goes wrong reads as the empty text. Values are cut to 254 characters.
+void ReadIniValue(const QString& FileName, const QString& Section, const QString& Key, QString& Value);
+QString ReadIniValue(const QString& FileName, const QString& Section, const QString& Key);
+// Writes the value unchanged; false when the file cannot be written.
+bool WriteIniValue(const QString& FileName, const QString& Section, const QString& Key, const QString& Value);

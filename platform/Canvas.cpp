@@ -1,0 +1,1332 @@
+#include "platform/Canvas.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool IsImageDevice(const QPaintDevice* d) { return d && d->devType() == QInternal::Image; }
+bool IsScreenDevice(const QPaintDevice* d) {
+  return d && (d->devType() == QInternal::Widget || d->devType() == QInternal::Pixmap);
+}
+
+int DeviceDpi(const QPaintDevice* d) {
+  if (!d || IsScreenDevice(d)) return 96;
+  const int dpi = d->logicalDpiX();
+  return dpi > 0 ? dpi : 96;
+}
+
+QPainter::CompositionMode PenModeComposition(TPenMode Mode) {
+  switch (Mode) {
+    case pmNot: return QPainter::RasterOp_NotDestination;
+    case pmNotCopy: return QPainter::RasterOp_NotSource;
+    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
+    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
+    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
+    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
+    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
+    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case pmMask: return QPainter::RasterOp_SourceAndDestination;
+    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case pmXor: return QPainter::RasterOp_SourceXorDestination;
+    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
+    default: return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+// Modes that only make sense against the pixels already there: feedback figures.
+bool IsDestinationMode(TPenMode Mode) {
+  return Mode != pmCopy && Mode != pmBlack && Mode != pmWhite && Mode != pmNotCopy && Mode != pmNop;
+}
+
+std::optional<QPainter::CompositionMode> RopComposition(Cardinal Rop) {
+  switch (Rop) {
+    case SRCCOPY: return QPainter::CompositionMode_Source;
+    case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
+    case SRCAND: return QPainter::RasterOp_SourceAndDestination;
+    case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
+    case SRCERASE: return QPainter::RasterOp_SourceAndNotDestination;
+    case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
+    case NOTSRCERASE: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case MERGEPAINT: return QPainter::RasterOp_NotSourceOrDestination;
+    default: return std::nullopt;
+  }
+}
+
+bool SamePen(const TPen& a, const TPen& b) {
+  return a.Color == b.Color && a.Width == b.Width && a.Style == b.Style && a.Mode == b.Mode &&
+         a.Geometric == b.Geometric && a.EndCap == b.EndCap && a.JoinStyle == b.JoinStyle;
+}
+
+bool SameFont(const TFont& a, const TFont& b) {
+  return a.Height == b.Height && a.Style == b.Style && a.Pitch == b.Pitch && a.Name == b.Name;
+}
+
+QColor Inverted(const QColor& c) { return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue(), c.alpha()); }
+
+}  // namespace
+
+struct TCanvas::TState {
+  TPen Pen;
+  TBrush Brush;
+  TFont Font;
+  TCopyMode CopyMode;
+  TPoint PenPos;
+  int PolyFillMode;
+  unsigned TextAlign;
+  int CharExtra;
+  int BkMode;
+  TColor BkColor;
+  bool BkOverride;
+  std::optional<TRegion> Clip;
+  QTransform World;
+  TPoint WindowOrg;
+};
+
+// ---------------------------------------------------------------- fonts
+
+void InstallFontSubstitutions() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Documents name the Windows faces; these are the installed faces closest in metrics.
+    const char* gothic[] = {"굴림", "굴림체", "돋움", "돋움체", "맑은 고딕", "Gulim", "GulimChe", "Dotum", "DotumChe",
+                            "Malgun Gothic", "새굴림"};
+    for (const char* f : gothic)
+      QFont::insertSubstitutions(QString::fromUtf8(f), {QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR")});
+    const char* myeongjo[] = {"바탕", "바탕체", "궁서", "궁서체", "Batang", "BatangChe", "Gungsuh", "GungsuhChe"};
+    for (const char* f : myeongjo)
+      QFont::insertSubstitutions(QString::fromUtf8(f), {QStringLiteral("NanumMyeongjo"), QStringLiteral("Noto Serif CJK KR")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif")});
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono")});
+  });
+}
+
+// ---------------------------------------------------------------- construction
+
+TCanvas::TCanvas() { Init(); }
+
+TCanvas::TCanvas(QPaintDevice* Device) : FDevice(Device) { Init(); }
+
+TCanvas::TCanvas(QPainter* Painter, int PixelsPerInch) : FDevice(Painter ? Painter->device() : nullptr) {
+  FPainter = Painter;
+  FExternal = true;
+  Init();
+  if (PixelsPerInch > 0) SetPixelsPerInch(PixelsPerInch);
+  if (FPainter && FPainter->isActive()) {
+    FBase = FPainter->transform();
+    if (FPainter->hasClipping()) FBaseClip = FPainter->clipRegion();
+    ApplyAll();
+  }
+}
+
+TCanvas::~TCanvas() { ReleaseHandle(); }
+
+void TCanvas::Init() {
+  InstallFontSubstitutions();
+  FPixelsPerInch = DeviceDpi(FDevice);
+  Font.PixelsPerInch = FPixelsPerInch;
+}
+
+void TCanvas::SetPixelsPerInch(int Value) {
+  if (Value <= 0) return;
+  FPixelsPerInch = Value;
+  Font.PixelsPerInch = Value;
+}
+
+bool TCanvas::HandleAllocated() const { return FPainter && FPainter->isActive(); }
+
+bool TCanvas::IsRaster() const {
+  const QPaintDevice* d = FPainter ? FPainter->device() : FDevice;
+  return IsImageDevice(d);
+}
+
+TSize TCanvas::DeviceSize() const {
+  const QPaintDevice* d = FPainter ? FPainter->device() : FDevice;
+  if (!d) return {};
+  return {d->width(), d->height()};
+}
+
+bool TCanvas::Begin() {
+  if (FPainter && FPainter->isActive()) return true;
+  if (FExternal || !FDevice) return false;
+  FOwnPainter = std::make_unique<QPainter>();
+  if (!FOwnPainter->begin(FDevice)) {
+    FOwnPainter.reset();
+    return false;
+  }
+  FPainter = FOwnPainter.get();
+  FBase = QTransform();
+  FBaseClip.reset();
+  ApplyAll();
+  return true;
+}
+
+void TCanvas::ReleaseHandle() {
+  if (FOwnPainter) {
+    if (FOwnPainter->isActive()) FOwnPainter->end();
+    FOwnPainter.reset();
+    FPainter = nullptr;
+  }
+  FPenValid = FBrushValid = false;
+}
+
+QPainter* TCanvas::Painter() {
+  if (!Begin()) return nullptr;
+  SyncBrush();
+  RealizePen();
+  RealizeBrush();
+  RealizeFont();
+  return FPainter;
+}
+
+void TCanvas::ApplyAll() {
+  FPenValid = FBrushValid = false;
+  FPainter->setRenderHint(QPainter::Antialiasing, false);
+  FPainter->setRenderHint(QPainter::TextAntialiasing, true);
+  FPainter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  ApplyTransform();
+  ApplyClip();
+}
+
+QTransform TCanvas::FullTransform() const {
+  QTransform t = FWorld;
+  if (FWindowOrg.X || FWindowOrg.Y) t = t * QTransform::fromTranslate(-FWindowOrg.X, -FWindowOrg.Y);
+  return t;
+}
+
+void TCanvas::ApplyTransform() {
+  if (HandleAllocated()) FPainter->setTransform(FullTransform() * FBase);
+}
+
+void TCanvas::ApplyClip() {
+  if (!HandleAllocated()) return;
+  FPainter->setTransform(FBase);
+  if (FClip) {
+    QRegion r = FClip->ToQRegion();
+    if (FBaseClip) r &= *FBaseClip;
+    FPainter->setClipRegion(r);
+  } else if (FBaseClip) {
+    FPainter->setClipRegion(*FBaseClip);
+  } else {
+    FPainter->setClipping(false);
+  }
+  ApplyTransform();
+}
+
+QRect TCanvas::DeviceRect() const {
+  TSize s = DeviceSize();
+  QRect r(0, 0, s.cx, s.cy);
+  if (!FBase.isIdentity()) r = FBase.inverted().mapRect(r);
+  return r;
+}
+
+// ---------------------------------------------------------------- realising the objects
+
+void TCanvas::SyncBrush() {
+  const TBitmap* bmp = Brush.GetBitmap();
+  if (Brush.Color == FRealBrushColor && Brush.Style == FRealBrushStyle && bmp == FRealBrushBitmap) return;
+  // A new brush brings its own background pairing, as selecting a brush does.
+  FBkOverride = false;
+  FRealBrushColor = Brush.Color;
+  FRealBrushStyle = Brush.Style;
+  FRealBrushBitmap = bmp;
+  FBrushValid = false;
+}
+
+int TCanvas::GetBkMode() {
+  SyncBrush();
+  if (FBkOverride) return FBkMode;
+  return Brush.Style == bsSolid && !Brush.GetBitmap() ? OPAQUE : TRANSPARENT;
+}
+
+TColor TCanvas::GetBkColor() {
+  SyncBrush();
+  if (FBkOverride) return FBkColor;
+  const TColor c = ColorToRGB(Brush.Color);
+  return Brush.Style == bsSolid ? c : (~c & 0xFFFFFF);
+}
+
+void TCanvas::SetBkMode(int Mode) {
+  const TColor color = GetBkColor();
+  FBkMode = Mode == TRANSPARENT ? TRANSPARENT : OPAQUE;
+  FBkColor = color;
+  FBkOverride = true;
+  FBrushValid = false;
+}
+
+void TCanvas::SetBkColor(TColor Color) {
+  const int mode = GetBkMode();
+  FBkMode = mode;
+  FBkColor = ColorToRGB(Color);
+  FBkOverride = true;
+  FBrushValid = false;
+}
+
+bool TCanvas::PenVisible() const { return Pen.Style != psClear && Pen.Mode != pmNop; }
+bool TCanvas::BrushVisible() const { return Brush.Style != bsClear || Brush.GetBitmap(); }
+
+QPen TCanvas::MakeQPen() const {
+  if (Pen.Style == psClear) return QPen(Qt::NoPen);
+  QColor color = ToQColor(Pen.Color);
+  if (Pen.Mode == pmBlack) color = Qt::black;
+  if (Pen.Mode == pmWhite) color = Qt::white;
+  if (Pen.Mode == pmNotCopy && !IsRaster()) color = Inverted(color);
+  const int w = Pen.Width;
+  QPen p(color);
+  if (w <= 1 && !Pen.Geometric) {
+    // A cosmetic pen is one device pixel whatever the transform; a flat end leaves out the end
+    // pixel of a line as the platform's lines do.
+    p.setWidth(0);
+    p.setCosmetic(true);
+    p.setCapStyle(Qt::FlatCap);
+    p.setJoinStyle(Qt::MiterJoin);
+    switch (Pen.Style) {
+      case psDash: p.setDashPattern({18, 6}); break;
+      case psDot: p.setDashPattern({3, 3}); break;
+      case psDashDot: p.setDashPattern({9, 6, 3, 6}); break;
+      case psDashDotDot: p.setDashPattern({9, 3, 3, 3, 3, 3}); break;
+      case psAlternate: p.setDashPattern({1, 1}); break;
+      default: break;
+    }
+    return p;
+  }
+  p.setWidthF(std::max(w, 1));
+  if (!Pen.Geometric) {
+    // Wide cosmetic pens are solid with round ends and joins.
+    p.setCapStyle(Qt::RoundCap);
+    p.setJoinStyle(Qt::RoundJoin);
+    return p;
+  }
+  p.setCapStyle(Pen.EndCap == pecRound ? Qt::RoundCap : Pen.EndCap == pecSquare ? Qt::SquareCap : Qt::FlatCap);
+  p.setJoinStyle(Pen.JoinStyle == pjsRound ? Qt::RoundJoin : Pen.JoinStyle == pjsBevel ? Qt::BevelJoin : Qt::MiterJoin);
+  switch (Pen.Style) {
+    case psDash: p.setDashPattern({3, 1}); break;
+    case psDot: p.setDashPattern({1, 1}); break;
+    case psDashDot: p.setDashPattern({3, 1, 1, 1}); break;
+    case psDashDotDot: p.setDashPattern({3, 1, 1, 1, 1, 1}); break;
+    case psAlternate: p.setDashPattern({1, 1}); break;
+    default: break;
+  }
+  return p;
+}
+
+QBrush TCanvas::MakeQBrush() const {
+  QColor color = ToQColor(Brush.Color);
+  if (Pen.Mode == pmBlack) color = Qt::black;
+  if (Pen.Mode == pmWhite) color = Qt::white;
+  if (Pen.Mode == pmNotCopy && !IsRaster()) color = Inverted(color);
+  if (const TBitmap* bmp = Brush.GetBitmap(); bmp && !bmp->Image().isNull()) return QBrush(bmp->Image());
+  switch (Brush.Style) {
+    case bsClear: return QBrush(Qt::NoBrush);
+    case bsSolid: return QBrush(color);
+    case bsHorizontal: return QBrush(color, Qt::HorPattern);
+    case bsVertical: return QBrush(color, Qt::VerPattern);
+    case bsFDiagonal: return QBrush(color, Qt::FDiagPattern);
+    case bsBDiagonal: return QBrush(color, Qt::BDiagPattern);
+    case bsCross: return QBrush(color, Qt::CrossPattern);
+    case bsDiagCross: return QBrush(color, Qt::DiagCrossPattern);
+  }
+  return QBrush(color);
+}
+
+void TCanvas::RealizePen() {
+  if (FPenValid && SamePen(Pen, FRealPen)) return;
+  FRealPen = Pen;
+  FPainter->setPen(MakeQPen());
+  FPenValid = true;
+  FBrushValid = false;  // the pen mode colours the brush too
+}
+
+void TCanvas::RealizeBrush() {
+  if (FBrushValid && !Brush.GetBitmap()) return;
+  FPainter->setBrush(MakeQBrush());
+  const int mode = GetBkMode();
+  FPainter->setBackgroundMode(mode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+  FPainter->setBackground(QBrush(ToQColor(GetBkColor())));
+  FBrushValid = true;
+}
+
+void TCanvas::RealizeFont() {
+  if (FMetrics && SameFont(Font, FRealFont)) return;
+  FRealFont = Font;
+  QFont f(Font.Name);
+  int px;
+  if (Font.Height < 0) {
+    px = -Font.Height;
+  } else if (Font.Height > 0) {
+    // A positive height is the whole cell; find the character size that gives it.
+    QFont probe(Font.Name);
+    probe.setPixelSize(100);
+    probe.setBold(Font.HasStyle(fsBold));
+    QFontMetricsF m(probe);
+    const double cell = m.ascent() + m.descent();
+    px = cell > 0 ? std::max(1, Round(Font.Height * 100.0 / cell)) : Font.Height;
+  } else {
+    px = MulDiv(12, FPixelsPerInch, 72);
+  }
+  f.setPixelSize(std::max(px, 1));
+  f.setBold(Font.HasStyle(fsBold));
+  f.setItalic(Font.HasStyle(fsItalic));
+  f.setUnderline(Font.HasStyle(fsUnderline));
+  f.setStrikeOut(Font.HasStyle(fsStrikeOut));
+  f.setKerning(false);
+  if (Font.Pitch == fpFixed) {
+    f.setFixedPitch(true);
+    f.setStyleHint(QFont::Monospace);
+  }
+  FQFont = f;
+  FMetrics = std::make_unique<QFontMetrics>(FQFont);
+}
+
+QFont TCanvas::RealizedFont() {
+  RealizeFont();
+  return FQFont;
+}
+
+bool TCanvas::Prepare(bool UsesPen, bool UsesBrush, bool BrushMatters) {
+  if (!Begin()) return false;
+  if (Pen.Mode == pmNop) return false;
+  const bool raster = IsRaster();
+  if (!raster && IsDestinationMode(Pen.Mode)) return false;  // feedback only: nothing on paper
+  SyncBrush();
+  if (UsesPen) {
+    RealizePen();
+  } else {
+    FPainter->setPen(Qt::NoPen);
+    FPenValid = false;
+  }
+  if (UsesBrush) {
+    RealizeBrush();
+  } else if (BrushMatters) {
+    FPainter->setBrush(Qt::NoBrush);
+    FBrushValid = false;
+  }
+  FPainter->setCompositionMode(raster ? PenModeComposition(Pen.Mode) : QPainter::CompositionMode_SourceOver);
+  return true;
+}
+
+// Pen modes that combine with the pixels below must touch every pixel of a figure exactly once,
+// or an outline over its own fill would cancel out. Such figures are painted plainly onto a
+// scratch image and then combined pixel by pixel.
+void TCanvas::PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bool BrushMatters,
+                          const std::function<void(QPainter&)>& Paint) {
+  if (!Prepare(UsesPen, UsesBrush, BrushMatters)) return;
+  if (!IsDestinationMode(Pen.Mode) || !IsRaster()) {
+    Paint(*FPainter);
+    return;
+  }
+  auto* img = static_cast<QImage*>(FPainter->device());
+  const QImage::Format fmt = img->format();
+  if (fmt != QImage::Format_RGB32 && fmt != QImage::Format_ARGB32 && fmt != QImage::Format_ARGB32_Premultiplied) {
+    Paint(*FPainter);  // Qt's own raster operations
+    return;
+  }
+  const QTransform dev = FPainter->transform();
+  const int grow = std::max(Pen.Width, 1) + 2;
+  const QRect box = dev.mapRect(Bounds).toAlignedRect().adjusted(-grow, -grow, grow, grow) & img->rect();
+  if (box.isEmpty()) return;
+  QImage scratch(box.size(), QImage::Format_ARGB32_Premultiplied);
+  scratch.fill(Qt::transparent);
+  {
+    QPainter sp(&scratch);
+    sp.setRenderHint(QPainter::Antialiasing, false);
+    sp.setTransform(dev * QTransform::fromTranslate(-box.x(), -box.y()));
+    QPen pen = FPainter->pen();
+    QBrush brush = FPainter->brush();
+    // The scratch records coverage; the colour of the pen and brush takes part in the combination.
+    sp.setPen(pen);
+    sp.setBrush(brush);
+    sp.setBackgroundMode(FPainter->backgroundMode());
+    sp.setBackground(FPainter->background());
+    Paint(sp);
+  }
+  std::optional<QRegion> clip;
+  if (FPainter->hasClipping()) clip = dev.map(FPainter->clipRegion());
+  const TPenMode mode = Pen.Mode;
+  for (int y = 0; y < box.height(); ++y) {
+    const QRgb* src = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+    QRgb* dst = reinterpret_cast<QRgb*>(img->scanLine(box.y() + y)) + box.x();
+    for (int x = 0; x < box.width(); ++x) {
+      if (qAlpha(src[x]) == 0) continue;
+      if (clip && !clip->contains(QPoint(box.x() + x, box.y() + y))) continue;
+      const uint32_t P = src[x] & 0xFFFFFF, D = dst[x] & 0xFFFFFF;
+      uint32_t r;
+      switch (mode) {
+        case pmNot: r = ~D; break;
+        case pmMergePenNot: r = P | ~D; break;
+        case pmMaskPenNot: r = P & ~D; break;
+        case pmMergeNotPen: r = ~P | D; break;
+        case pmMaskNotPen: r = ~P & D; break;
+        case pmMerge: r = P | D; break;
+        case pmNotMerge: r = ~(P | D); break;
+        case pmMask: r = P & D; break;
+        case pmNotMask: r = ~(P & D); break;
+        case pmXor: r = P ^ D; break;
+        case pmNotXor: r = ~(P ^ D); break;
+        default: r = P; break;
+      }
+      dst[x] = (dst[x] & 0xFF000000u) | (r & 0xFFFFFFu);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- lines
+
+void TCanvas::MoveTo(int X, int Y) {
+  FPenPos = {X, Y};
+  if (FPathOpen) FPath.moveTo(X, Y);
+}
+
+void TCanvas::LineTo(int X, int Y) {
+  const TPoint from = FPenPos;
+  FPenPos = {X, Y};
+  if (FPathOpen) {
+    if (FPath.elementCount() == 0 || FPath.currentPosition() != QPointF(from.X, from.Y)) FPath.moveTo(from.X, from.Y);
+    FPath.lineTo(X, Y);
+    return;
+  }
+  if (!PenVisible()) return;
+  PaintFigure(QRectF(QPointF(from.X, from.Y), QPointF(X, Y)).normalized(), true, false, false,
+              [&](QPainter& p) { p.drawLine(QPoint(from.X, from.Y), QPoint(X, Y)); });
+}
+
+void TCanvas::Polyline(const TPoint* Points, int Count) {
+  if (!Points || Count < 2) return;
+  if (FPathOpen) {
+    FPath.moveTo(Points[0].X, Points[0].Y);
+    for (int i = 1; i < Count; ++i) FPath.lineTo(Points[i].X, Points[i].Y);
+    return;
+  }
+  if (!PenVisible()) return;
+  QPolygon poly(Count);
+  for (int i = 0; i < Count; ++i) poly.setPoint(i, Points[i].X, Points[i].Y);
+  PaintFigure(QRectF(poly.boundingRect()), true, false, false, [&](QPainter& p) { p.drawPolyline(poly); });
+}
+
+void TCanvas::PolyBezier(const TPoint* Points, int Count) {
+  if (!Points || Count < 4) return;
+  QPainterPath path(QPointF(Points[0].X, Points[0].Y));
+  for (int i = 1; i + 2 < Count; i += 3)
+    path.cubicTo(Points[i].X, Points[i].Y, Points[i + 1].X, Points[i + 1].Y, Points[i + 2].X, Points[i + 2].Y);
+  Emit(path, fgStroke);
+}
+
+void TCanvas::PolyBezierTo(const TPoint* Points, int Count) {
+  if (!Points || Count < 3) return;
+  QPainterPath path(QPointF(FPenPos.X, FPenPos.Y));
+  int i = 0;
+  for (; i + 2 < Count; i += 3)
+    path.cubicTo(Points[i].X, Points[i].Y, Points[i + 1].X, Points[i + 1].Y, Points[i + 2].X, Points[i + 2].Y);
+  FPenPos = Points[i - 1];
+  if (FPathOpen) {
+    if (FPath.elementCount() == 0) FPath.moveTo(path.elementAt(0).x, path.elementAt(0).y);
+    FPath.connectPath(path);
+    return;
+  }
+  Emit(path, fgStroke);
+}
+
+QRectF TCanvas::FigureBox(int X1, int Y1, int X2, int Y2) const {
+  int l = std::min(X1, X2), r = std::max(X1, X2), t = std::min(Y1, Y2), b = std::max(Y1, Y2);
+  // The outline runs on the last pixels inside the box. An inside-frame pen stays within it.
+  double inset = 0;
+  if (Pen.Style == psInsideFrame && Pen.Width > 1) inset = (Pen.Width - 1) / 2.0;
+  return QRectF(l + inset, t + inset, std::max(0.0, r - l - 1 - 2 * inset), std::max(0.0, b - t - 1 - 2 * inset));
+}
+
+QRectF TCanvas::ArcBox(int X1, int Y1, int X2, int Y2) const { return FigureBox(X1, Y1, X2, Y2); }
+
+void TCanvas::ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, double& Start,
+                        double& Sweep) const {
+  const QRectF box = ArcBox(X1, Y1, X2, Y2);
+  const double cx = box.center().x(), cy = box.center().y();
+  const double rx = std::max(box.width() / 2, 1e-9), ry = std::max(box.height() / 2, 1e-9);
+  // The rays meet the ellipse at a parametric angle that differs from the ray's own angle.
+  auto param = [&](int x, int y) {
+    double th = std::atan2(cy - y, x - cx);
+    return std::atan2(std::sin(th) / ry, std::cos(th) / rx) * 180.0 / kPi;
+  };
+  Start = param(X3, Y3);
+  double end = param(X4, Y4);
+  Sweep = end - Start;
+  while (Sweep <= 1e-9) Sweep += 360.0;
+  if (Sweep > 360.0) Sweep -= 360.0;
+}
+
+void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+  double start, sweep;
+  ArcAngles(X1, Y1, X2, Y2, X3, Y3, X4, Y4, start, sweep);
+  const QRectF box = ArcBox(X1, Y1, X2, Y2);
+  QPainterPath path;
+  path.arcMoveTo(box, start);
+  path.arcTo(box, start, sweep);
+  Emit(path, fgStroke);
+}
+
+void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+  double start, sweep;
+  ArcAngles(X1, Y1, X2, Y2, X3, Y3, X4, Y4, start, sweep);
+  const QRectF box = ArcBox(X1, Y1, X2, Y2);
+  QPainterPath path(box.center());
+  path.arcTo(box, start, sweep);
+  path.closeSubpath();
+  Emit(path, fgBoth);
+}
+
+void TCanvas::Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+  double start, sweep;
+  ArcAngles(X1, Y1, X2, Y2, X3, Y3, X4, Y4, start, sweep);
+  const QRectF box = ArcBox(X1, Y1, X2, Y2);
+  QPainterPath path;
+  path.arcMoveTo(box, start);
+  path.arcTo(box, start, sweep);
+  path.closeSubpath();
+  Emit(path, fgBoth);
+}
+
+// ---------------------------------------------------------------- figures
+
+void TCanvas::Emit(const QPainterPath& Path, TFigure Figure) {
+  if (FPathOpen) {
+    FPath.addPath(Path);
+    return;
+  }
+  DrawPathNow(Path, Figure == fgFill || Figure == fgBoth, Figure == fgStroke || Figure == fgBoth);
+}
+
+void TCanvas::DrawPathNow(const QPainterPath& Path, bool Fill, bool Stroke) {
+  const bool pen = Stroke && PenVisible();
+  const bool brush = Fill && BrushVisible();
+  if (!pen && !brush) return;
+  PaintFigure(Path.boundingRect(), pen, brush, true, [&](QPainter& p) { p.drawPath(Path); });
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+  const QRectF box = FigureBox(X1, Y1, X2, Y2);
+  if (FPathOpen) {
+    QPainterPath p;
+    p.addRect(box);
+    Emit(p, fgBoth);
+    return;
+  }
+  const bool pen = PenVisible(), brush = BrushVisible();
+  if (!pen && !brush) return;
+  PaintFigure(box, pen, brush, true, [&](QPainter& p) { p.drawRect(box); });
+}
+
+void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
+  const QRectF box = FigureBox(X1, Y1, X2, Y2);
+  if (FPathOpen) {
+    QPainterPath p;
+    p.addEllipse(box);
+    Emit(p, fgBoth);
+    return;
+  }
+  const bool pen = PenVisible(), brush = BrushVisible();
+  if (!pen && !brush) return;
+  PaintFigure(box, pen, brush, true, [&](QPainter& p) { p.drawEllipse(box); });
+}
+
+void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int CornerWidth, int CornerHeight) {
+  const QRectF box = FigureBox(X1, Y1, X2, Y2);
+  const double rx = std::min(std::abs(CornerWidth) / 2.0, box.width() / 2);
+  const double ry = std::min(std::abs(CornerHeight) / 2.0, box.height() / 2);
+  QPainterPath p;
+  if (rx <= 0 || ry <= 0)
+    p.addRect(box);
+  else
+    p.addRoundedRect(box, rx, ry, Qt::AbsoluteSize);
+  if (FPathOpen) {
+    Emit(p, fgBoth);
+    return;
+  }
+  const bool pen = PenVisible(), brush = BrushVisible();
+  if (!pen && !brush) return;
+  PaintFigure(box, pen, brush, true, [&](QPainter& q) { q.drawPath(p); });
+}
+
+void TCanvas::Polygon(const TPoint* Points, int Count) {
+  if (!Points || Count < 2) return;
+  QPolygon poly(Count);
+  for (int i = 0; i < Count; ++i) poly.setPoint(i, Points[i].X, Points[i].Y);
+  const Qt::FillRule rule = FPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+  if (FPathOpen) {
+    QPainterPath p;
+    p.addPolygon(poly);
+    p.closeSubpath();
+    Emit(p, fgBoth);
+    return;
+  }
+  const bool pen = PenVisible(), brush = BrushVisible();
+  if (!pen && !brush) return;
+  PaintFigure(QRectF(poly.boundingRect()), pen, brush, true, [&](QPainter& p) { p.drawPolygon(poly, rule); });
+}
+
+void TCanvas::PolyPolygon(const TPoint* Points, const int* Counts, int Polygons) {
+  if (!Points || !Counts || Polygons <= 0) return;
+  QPainterPath p;
+  p.setFillRule(FPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  const TPoint* at = Points;
+  for (int k = 0; k < Polygons; ++k) {
+    const int n = Counts[k];
+    if (n <= 0) continue;
+    QPolygonF poly;
+    for (int i = 0; i < n; ++i) poly << QPointF(at[i].X, at[i].Y);
+    p.addPolygon(poly);
+    p.closeSubpath();
+    at += n;
+  }
+  Emit(p, fgBoth);
+}
+
+void TCanvas::FillRect(const TRect& R) {
+  if (R.IsEmpty() || !BrushVisible()) return;
+  if (!Begin()) return;
+  SyncBrush();
+  RealizeBrush();
+  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  FPainter->fillRect(QRect(R.Left, R.Top, R.Width(), R.Height()), FPainter->brush());
+}
+
+void TCanvas::FrameRect(const TRect& R) {
+  if (R.IsEmpty() || !Begin()) return;
+  SyncBrush();
+  RealizeBrush();
+  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const QBrush b = FPainter->brush();
+  FPainter->fillRect(QRect(R.Left, R.Top, R.Width(), 1), b);
+  if (R.Height() > 1) FPainter->fillRect(QRect(R.Left, R.Bottom - 1, R.Width(), 1), b);
+  if (R.Height() > 2) {
+    FPainter->fillRect(QRect(R.Left, R.Top + 1, 1, R.Height() - 2), b);
+    if (R.Width() > 1) FPainter->fillRect(QRect(R.Right - 1, R.Top + 1, 1, R.Height() - 2), b);
+  }
+}
+
+void TCanvas::DrawFocusRect(const TRect& R) {
+  if (R.IsEmpty() || !IsRaster() || !Begin()) return;
+  FPainter->setCompositionMode(QPainter::RasterOp_NotDestination);
+  auto dot = [&](int x, int y) {
+    if (((x + y) & 1) == 0) FPainter->fillRect(QRect(x, y, 1, 1), Qt::black);
+  };
+  for (int x = R.Left; x < R.Right; ++x) {
+    dot(x, R.Top);
+    if (R.Bottom - 1 > R.Top) dot(x, R.Bottom - 1);
+  }
+  for (int y = R.Top + 1; y < R.Bottom - 1; ++y) {
+    dot(R.Left, y);
+    if (R.Right - 1 > R.Left) dot(R.Right - 1, y);
+  }
+  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void TCanvas::InvertRect(const TRect& R) { PatBlt(R, DSTINVERT); }
+
+void TCanvas::FillRgn(const TRegion& Region) {
+  if (Region.IsEmpty() || !BrushVisible() || !Begin()) return;
+  SyncBrush();
+  RealizeBrush();
+  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  QPainterPath p;
+  p.addRegion(Region.ToQRegion());
+  FPainter->fillPath(p, FPainter->brush());
+}
+
+void TCanvas::FrameRgn(const TRegion& Region, int Width, int Height) {
+  const QRegion& r = Region.ToQRegion();
+  QRegion inner = r & r.translated(Width, 0) & r.translated(-Width, 0) & r.translated(0, Height) & r.translated(0, -Height);
+  FillRgn(TRegion(r - inner));
+}
+
+void TCanvas::InvertRgn(const TRegion& Region) {
+  if (Region.IsEmpty() || !IsRaster() || !Begin()) return;
+  FPainter->setCompositionMode(QPainter::RasterOp_NotDestination);
+  for (const QRect& rc : Region.ToQRegion()) FPainter->fillRect(rc, Qt::black);
+  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// ---------------------------------------------------------------- pixels
+
+TColor TCanvas::GetPixel(int X, int Y) {
+  QPaintDevice* d = FPainter ? FPainter->device() : FDevice;
+  if (!IsImageDevice(d)) return clNone;
+  const QPoint p = (FullTransform() * FBase).map(QPoint(X, Y));
+  auto* img = static_cast<QImage*>(d);
+  if (!img->valid(p)) return clNone;
+  if (FClip && !FClip->PtInRegion(p.x(), p.y())) return clNone;
+  return FromQColor(img->pixelColor(p));
+}
+
+void TCanvas::SetPixel(int X, int Y, TColor Color) {
+  if (!Begin()) return;
+  FPainter->setCompositionMode(IsRaster() ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+  FPainter->fillRect(QRect(X, Y, 1, 1), ToQColor(Color));
+  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// ---------------------------------------------------------------- text
+
+int TCanvas::TextWidth(const QString& Text) { return TextExtent(Text).cx; }
+
+int TCanvas::TextHeight(const QString& Text) { return TextExtent(Text).cy; }
+
+TSize TCanvas::TextExtent(const QString& Text) {
+  if (Text.isEmpty()) return {0, 0};
+  RealizeFont();
+  return {FMetrics->horizontalAdvance(Text) + FCharExtra * static_cast<int>(Text.size()),
+          FMetrics->ascent() + FMetrics->descent()};
+}
+
+TTextMetric TCanvas::GetTextMetrics() {
+  RealizeFont();
+  TTextMetric tm;
+  tm.tmAscent = FMetrics->ascent();
+  tm.tmDescent = FMetrics->descent();
+  tm.tmHeight = tm.tmAscent + tm.tmDescent;
+  tm.tmInternalLeading = std::max(0, tm.tmHeight - FQFont.pixelSize());
+  tm.tmExternalLeading = std::max(0, FMetrics->leading());
+  tm.tmAveCharWidth = FMetrics->averageCharWidth();
+  tm.tmMaxCharWidth = FMetrics->maxWidth();
+  return tm;
+}
+
+void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* Clip, bool Opaque,
+                          const TRect* OpaqueRect, const int* Dx) {
+  RealizeFont();
+  const int ascent = FMetrics->ascent(), descent = FMetrics->descent();
+  // Advances of every code unit: given, or natural plus the character extra.
+  std::vector<double> adv;
+  const bool perChar = Dx || FCharExtra != 0;
+  double width = 0;
+  if (perChar) {
+    adv.resize(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+      if (Dx) {
+        adv[i] = Dx[i];
+      } else if (Text[i].isHighSurrogate() && i + 1 < Text.size()) {
+        adv[i] = FMetrics->horizontalAdvance(Text.mid(i, 2)) + FCharExtra;
+        adv[++i] = 0;
+      } else {
+        adv[i] = FMetrics->horizontalAdvance(Text[i]) + FCharExtra;
+      }
+    }
+    for (double a : adv) width += a;
+  } else {
+    width = FMetrics->horizontalAdvance(Text);
+  }
+  double dx = 0, dy = ascent;
+  const unsigned h = FTextAlign & 6, v = FTextAlign & 24;
+  if (h == TA_RIGHT) dx = -width;
+  else if (h == TA_CENTER) dx = -width / 2;
+  if (v == TA_BASELINE) dy = 0;
+  else if (v == TA_BOTTOM) dy = -descent;
+  const double angle = Font.Orientation / 10.0;
+
+  if (FPathOpen) {
+    QPainterPath p;
+    if (perChar) {
+      double x = dx;
+      for (qsizetype i = 0; i < Text.size(); ++i) {
+        const int n = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
+        p.addText(QPointF(x, dy), FQFont, Text.mid(i, n));
+        for (int k = 0; k < n; ++k) x += adv[i + k];
+        i += n - 1;
+      }
+    } else {
+      p.addText(QPointF(dx, dy), FQFont, Text);
+    }
+    QTransform t;
+    t.translate(X, Y);
+    t.rotate(-angle);
+    FPath.addPath(t.map(p));
+    return;
+  }
+  if (!Begin()) return;
+  FPainter->save();
+  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (Clip) FPainter->setClipRect(QRect(Clip->Left, Clip->Top, Clip->Width(), Clip->Height()), Qt::IntersectClip);
+  const QColor bk = ToQColor(GetBkColor());
+  if (OpaqueRect && !OpaqueRect->IsEmpty())
+    FPainter->fillRect(QRect(OpaqueRect->Left, OpaqueRect->Top, OpaqueRect->Width(), OpaqueRect->Height()), bk);
+  FPainter->translate(X, Y);
+  if (angle != 0) FPainter->rotate(-angle);
+  if (Opaque && !Text.isEmpty())
+    FPainter->fillRect(QRectF(dx, dy - ascent, width, ascent + descent), bk);
+  FPainter->setFont(FQFont);
+  FPainter->setPen(ToQColor(Font.Color));
+  FPainter->setBackgroundMode(Qt::TransparentMode);
+  if (perChar) {
+    double x = dx;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+      const int n = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
+      FPainter->drawText(QPointF(x, dy), Text.mid(i, n));
+      for (int k = 0; k < n; ++k) x += adv[i + k];
+      i += n - 1;
+    }
+  } else {
+    FPainter->drawText(QPointF(dx, dy), Text);
+  }
+  FPainter->restore();
+  FPenValid = FBrushValid = false;
+}
+
+void TCanvas::TextOut(int X, int Y, const QString& Text) {
+  if (FTextAlign & TA_UPDATECP) {
+    X = FPenPos.X;
+    Y = FPenPos.Y;
+  }
+  DrawTextRun(X, Y, Text, nullptr, GetBkMode() == OPAQUE, nullptr, nullptr);
+  FPenPos = {X + TextWidth(Text), Y};
+}
+
+void TCanvas::TextRect(const TRect& R, int X, int Y, const QString& Text) {
+  const bool opaque = GetBkMode() == OPAQUE;
+  DrawTextRun(X, Y, Text, &R, false, opaque ? &R : nullptr, nullptr);
+}
+
+void TCanvas::ExtTextOut(int X, int Y, unsigned Options, const TRect* R, const QString& Text, const int* Dx) {
+  if (FTextAlign & TA_UPDATECP) {
+    X = FPenPos.X;
+    Y = FPenPos.Y;
+  }
+  const TRect* clip = (Options & ETO_CLIPPED) ? R : nullptr;
+  const TRect* fill = (Options & ETO_OPAQUE) ? R : nullptr;
+  DrawTextRun(X, Y, Text, clip, GetBkMode() == OPAQUE && !fill, fill, Dx);
+  if (FTextAlign & TA_UPDATECP) {
+    int w = 0;
+    if (Dx)
+      for (qsizetype i = 0; i < Text.size(); ++i) w += Dx[i];
+    else
+      w = TextWidth(Text);
+    FPenPos.X += w;
+  }
+}
+
+int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Format) {
+  RealizeFont();
+  const int lineHeight = FMetrics->ascent() + FMetrics->descent();
+  QString text = Text;
+  if (Format & DT_EXPANDTABS) text.replace(QLatin1Char('\t'), QString(8, QLatin1Char(' ')));
+  if (!(Format & DT_NOPREFIX)) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+      else if (text[i] == QLatin1Char('&')) continue;
+      out += text[i];
+    }
+    text = out;
+  }
+  QStringList lines;
+  if (Format & DT_SINGLELINE) {
+    QString one = text;
+    one.remove(QLatin1Char('\r'));
+    one.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    lines << one;
+  } else {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    lines = t.split(QLatin1Char('\n'));
+  }
+  const int maxWidth = R.Width();
+  if ((Format & DT_WORDBREAK) && !(Format & DT_SINGLELINE) && maxWidth > 0) {
+    QStringList broken;
+    for (const QString& line : lines) {
+      QString cur;
+      const QStringList words = line.split(QLatin1Char(' '));
+      for (qsizetype w = 0; w < words.size(); ++w) {
+        const QString cand = cur.isEmpty() && w == 0 ? words[w] : cur + QLatin1Char(' ') + words[w];
+        if (!cur.isEmpty() && FMetrics->horizontalAdvance(cand) > maxWidth) {
+          broken << cur;
+          cur = words[w];
+        } else {
+          cur = cand;
+        }
+      }
+      broken << cur;
+    }
+    lines = broken;
+  }
+  if (Format & DT_END_ELLIPSIS)
+    for (QString& l : lines) l = FMetrics->elidedText(l, Qt::ElideRight, std::max(maxWidth, 0));
+  int widest = 0;
+  for (const QString& l : lines) widest = std::max(widest, FMetrics->horizontalAdvance(l));
+  const int total = lineHeight * static_cast<int>(lines.size());
+  if (Format & DT_CALCRECT) {
+    R.Right = R.Left + widest;
+    R.Bottom = R.Top + total;
+    return total;
+  }
+  int y = R.Top;
+  if (Format & DT_SINGLELINE) {
+    if (Format & DT_VCENTER) y = R.Top + (R.Height() - lineHeight) / 2;
+    else if (Format & DT_BOTTOM) y = R.Bottom - lineHeight;
+  }
+  const unsigned savedAlign = FTextAlign;
+  FTextAlign = TA_LEFT | TA_TOP;
+  const bool opaque = GetBkMode() == OPAQUE;
+  for (const QString& l : lines) {
+    const int w = FMetrics->horizontalAdvance(l);
+    int x = R.Left;
+    if (Format & DT_CENTER) x = R.Left + (R.Width() - w) / 2;
+    else if (Format & DT_RIGHT) x = R.Right - w;
+    DrawTextRun(x, y, l, (Format & DT_NOCLIP) ? nullptr : &R, opaque, nullptr, nullptr);
+    y += lineHeight;
+  }
+  FTextAlign = savedAlign;
+  return (Format & DT_SINGLELINE) ? lineHeight : total;
+}
+
+// ---------------------------------------------------------------- pictures and blits
+
+void TCanvas::Draw(int X, int Y, const TGraphic& Graphic) {
+  if (Graphic.Empty()) return;
+  StretchDraw(TRect(X, Y, X + Graphic.Width(), Y + Graphic.Height()), Graphic);
+}
+
+void TCanvas::StretchDraw(const TRect& R, const TGraphic& Graphic) {
+  if (Graphic.Empty() || R.IsEmpty()) return;
+  if (auto* bmp = dynamic_cast<const TBitmap*>(&Graphic); bmp && CopyMode != cmSrcCopy && !bmp->Transparent) {
+    StretchBlt(R, bmp->Image(), TRect(0, 0, bmp->Width(), bmp->Height()), CopyMode);
+    return;
+  }
+  if (FPathOpen || !Begin()) return;
+  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  Graphic.Draw(*FPainter, QRectF(R.Left, R.Top, R.Width(), R.Height()));
+}
+
+void TCanvas::BlitImage(const TRect& Dest, const QImage& Source, const QRect& SourceRect, Cardinal Rop) {
+  if (Dest.Width() == 0 || Dest.Height() == 0 || !Begin()) return;
+  QRectF target(Dest.Left, Dest.Top, Dest.Width(), Dest.Height());
+  FPainter->save();
+  FPainter->setPen(Qt::NoPen);
+  if (Rop == BLACKNESS || Rop == WHITENESS) {
+    FPainter->setCompositionMode(QPainter::CompositionMode_Source);
+    FPainter->fillRect(target.normalized(), Rop == BLACKNESS ? Qt::black : Qt::white);
+  } else if (Rop == DSTINVERT) {
+    if (IsRaster()) {
+      FPainter->setCompositionMode(QPainter::RasterOp_NotDestination);
+      FPainter->fillRect(target.normalized(), Qt::black);
+    }
+  } else if (!Source.isNull() && !SourceRect.isEmpty()) {
+    // A negative extent mirrors the picture, as a stretched block transfer does.
+    QImage src = Source.copy(SourceRect);
+    if (Dest.Width() < 0 || Dest.Height() < 0) src = src.mirrored(Dest.Width() < 0, Dest.Height() < 0);
+    target = target.normalized();
+    if (IsRaster()) {
+      if (auto mode = RopComposition(Rop)) {
+        if (src.format() != QImage::Format_RGB32 && src.format() != QImage::Format_ARGB32_Premultiplied)
+          src = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        FPainter->setCompositionMode(*mode);
+        FPainter->drawImage(target, src);
+      }
+    } else {
+      // Paper has no pixels to combine with: masks become transparency, inversions are left out.
+      QImage a = src.convertToFormat(QImage::Format_ARGB32);
+      bool draw = true;
+      if (Rop == NOTSRCCOPY) {
+        a.invertPixels(QImage::InvertRgb);
+      } else if (Rop == SRCAND || Rop == SRCPAINT) {
+        const QRgb key = Rop == SRCAND ? 0xFFFFFF : 0x000000;
+        for (int y = 0; y < a.height(); ++y) {
+          QRgb* line = reinterpret_cast<QRgb*>(a.scanLine(y));
+          for (int x = 0; x < a.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+        }
+      } else if (Rop != SRCCOPY) {
+        draw = false;
+      }
+      if (draw) FPainter->drawImage(target, a);
+    }
+  }
+  FPainter->restore();
+  FPenValid = FBrushValid = false;
+}
+
+void TCanvas::StretchBlt(const TRect& Dest, const QImage& Source, const TRect& SourceRect, Cardinal Rop) {
+  BlitImage(Dest, Source, SourceRect.toQRect().normalized(), Rop);
+}
+
+void TCanvas::StretchBlt(const TRect& Dest, TCanvas& Source, const TRect& SourceRect, Cardinal Rop) {
+  QPaintDevice* d = Source.FPainter ? Source.FPainter->device() : Source.FDevice;
+  if (Rop == BLACKNESS || Rop == WHITENESS || Rop == DSTINVERT) {
+    BlitImage(Dest, QImage(), QRect(), Rop);
+    return;
+  }
+  if (!IsImageDevice(d)) return;
+  const QImage& img = *static_cast<QImage*>(d);
+  QRect src = (Source.FullTransform() * Source.FBase).mapRect(SourceRect.toQRect().normalized());
+  // Copy first: the source may be this very canvas.
+  QImage part = img.copy(src);
+  BlitImage(Dest, part, QRect(0, 0, part.width(), part.height()), Rop);
+}
+
+void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect) {
+  StretchBlt(Dest, Source, SourceRect, CopyMode);
+}
+
+void TCanvas::BitBlt(int X, int Y, int W, int H, TCanvas& Source, int XSrc, int YSrc, Cardinal Rop) {
+  StretchBlt(TRect(X, Y, X + W, Y + H), Source, TRect(XSrc, YSrc, XSrc + W, YSrc + H), Rop);
+}
+
+void TCanvas::PatBlt(const TRect& R, Cardinal Rop) {
+  if (R.IsEmpty()) return;
+  if (Rop == BLACKNESS || Rop == WHITENESS || Rop == DSTINVERT) {
+    BlitImage(R, QImage(), QRect(), Rop);
+    return;
+  }
+  if (!Begin()) return;
+  SyncBrush();
+  RealizeBrush();
+  const QRect rc(R.Left, R.Top, R.Width(), R.Height());
+  if (Rop == PATCOPY) {
+    FPainter->setCompositionMode(IsRaster() ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+    FPainter->fillRect(rc, FPainter->brush());
+  } else if (Rop == PATINVERT && IsRaster()) {
+    FPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    FPainter->fillRect(rc, FPainter->brush());
+  }
+  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// ---------------------------------------------------------------- clipping
+
+void TCanvas::SetClip(std::optional<TRegion> Clip) {
+  FClip = std::move(Clip);
+  ApplyClip();
+}
+
+int TCanvas::SelectClipRgn(const TRegion* Region) {
+  if (!Region) {
+    SetClip(std::nullopt);
+    return SIMPLEREGION;
+  }
+  SetClip(*Region);
+  return FClip->Kind();
+}
+
+int TCanvas::ExtSelectClipRgn(const TRegion* Region, int Mode) {
+  if (Mode == RGN_COPY || !Region) return SelectClipRgn(Mode == RGN_COPY ? Region : nullptr);
+  TRegion current = FClip ? *FClip : TRegion(QRegion(DeviceRect()));
+  TRegion::Combine(current, current, *Region, Mode);
+  SetClip(current);
+  return FClip->Kind();
+}
+
+int TCanvas::IntersectClipRect(int X1, int Y1, int X2, int Y2) {
+  const QTransform t = FullTransform();
+  TRegion r;
+  if (t.type() <= QTransform::TxScale) {
+    r = TRegion(QRegion(t.mapRect(QRect(X1, Y1, X2 - X1, Y2 - Y1))));
+  } else {
+    QPolygon poly;
+    poly << QPoint(X1, Y1) << QPoint(X2, Y1) << QPoint(X2, Y2) << QPoint(X1, Y2);
+    r = TRegion(QRegion(t.map(poly), Qt::OddEvenFill));
+  }
+  return ExtSelectClipRgn(&r, RGN_AND);
+}
+
+int TCanvas::ExcludeClipRect(int X1, int Y1, int X2, int Y2) {
+  const QTransform t = FullTransform();
+  TRegion r(QRegion(t.mapRect(QRect(X1, Y1, X2 - X1, Y2 - Y1))));
+  return ExtSelectClipRgn(&r, RGN_DIFF);
+}
+
+int TCanvas::OffsetClipRgn(int DX, int DY) {
+  if (!FClip) return SIMPLEREGION;
+  TRegion r = *FClip;
+  r.Offset(DX, DY);
+  SetClip(r);
+  return FClip->Kind();
+}
+
+TRect TCanvas::ClipRect() const {
+  QRect box = FClip ? FClip->ToQRegion().boundingRect() : DeviceRect();
+  if (FClip && FBaseClip) box &= FBaseClip->boundingRect();
+  const QTransform t = FullTransform();
+  if (!t.isIdentity()) box = t.inverted().mapRect(box);
+  return TRect::fromQRect(box);
+}
+
+bool TCanvas::PtVisible(int X, int Y) const {
+  const QPoint p = FullTransform().map(QPoint(X, Y));
+  if (FClip) return FClip->PtInRegion(p.x(), p.y());
+  return DeviceRect().contains(p);
+}
+
+// ---------------------------------------------------------------- paths
+
+void TCanvas::BeginPath() {
+  FPath = QPainterPath();
+  FPathOpen = true;
+  FPathDone = false;
+}
+
+void TCanvas::EndPath() {
+  if (!FPathOpen) return;
+  FPathOpen = false;
+  FPathDone = true;
+}
+
+void TCanvas::AbortPath() {
+  FPath = QPainterPath();
+  FPathOpen = false;
+  FPathDone = false;
+}
+
+void TCanvas::CloseFigure() {
+  if (FPathOpen) FPath.closeSubpath();
+}
+
+void TCanvas::StrokePath() {
+  if (!FPathDone) return;
+  QPainterPath p = FPath;
+  AbortPath();
+  DrawPathNow(p, false, true);
+}
+
+void TCanvas::FillPath() {
+  if (!FPathDone) return;
+  QPainterPath p = FPath;
+  p.setFillRule(FPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  AbortPath();
+  DrawPathNow(p, true, false);
+}
+
+void TCanvas::StrokeAndFillPath() {
+  if (!FPathDone) return;
+  QPainterPath p = FPath;
+  p.setFillRule(FPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  AbortPath();
+  DrawPathNow(p, true, true);
+}
+
+TRegion TCanvas::PathToRegion() {
+  if (!FPathDone) return TRegion();
+  QPainterPath p = FullTransform().map(FPath);
+  AbortPath();
+  const Qt::FillRule rule = FPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+  QRegion r;
+  if (rule == Qt::OddEvenFill) {
+    for (const QPolygonF& poly : p.toSubpathPolygons()) r ^= QRegion(poly.toPolygon(), Qt::OddEvenFill);
+  } else {
+    r = QRegion(p.toFillPolygon().toPolygon(), Qt::WindingFill);
+  }
+  return TRegion(r);
+}
+
+int TCanvas::SelectClipPath(int Mode) {
+  if (!FPathDone) return RGN_ERROR;
+  TRegion r = PathToRegion();
+  return ExtSelectClipRgn(&r, Mode);
+}
+
+// ---------------------------------------------------------------- transforms
+
+bool TCanvas::SetWorldTransform(const XFORM& F) {
+  SetTransform(QTransform(F.eM11, F.eM12, F.eM21, F.eM22, F.eDx, F.eDy));
+  return true;
+}
+
+bool TCanvas::ModifyWorldTransform(const XFORM* F, int Mode) {
+  if (Mode == MWT_IDENTITY) {
+    SetTransform(QTransform());
+    return true;
+  }
+  if (!F) return false;
+  const QTransform x(F->eM11, F->eM12, F->eM21, F->eM22, F->eDx, F->eDy);
+  if (Mode == MWT_LEFTMULTIPLY) SetTransform(x * FWorld);
+  else if (Mode == MWT_RIGHTMULTIPLY) SetTransform(FWorld * x);
+  else return false;
+  return true;
+}
+
+XFORM TCanvas::GetWorldTransform() const {
+  XFORM f;
+  f.eM11 = static_cast<float>(FWorld.m11());
+  f.eM12 = static_cast<float>(FWorld.m12());
+  f.eM21 = static_cast<float>(FWorld.m21());
+  f.eM22 = static_cast<float>(FWorld.m22());
+  f.eDx = static_cast<float>(FWorld.dx());
+  f.eDy = static_cast<float>(FWorld.dy());
+  return f;
+}
+
+void TCanvas::SetTransform(const QTransform& Transform) {
+  FWorld = Transform;
+  ApplyTransform();
+}
+
+void TCanvas::SetWindowOrg(int X, int Y) {
+  FWindowOrg = {X, Y};
+  ApplyTransform();
+}
+
+TPoint TCanvas::LogicalToDevice(const TPoint& P) const {
+  const QPoint q = FullTransform().map(QPoint(P.X, P.Y));
+  return {q.x(), q.y()};
+}
+
+TPoint TCanvas::DeviceToLogical(const TPoint& P) const {
+  const QPoint q = FullTransform().inverted().map(QPoint(P.X, P.Y));
+  return {q.x(), q.y()};
+}
+
+// ---------------------------------------------------------------- saved states
+
+int TCanvas::SaveDC() {
+  auto s = std::make_unique<TState>();
+  s->Pen = Pen;
+  s->Brush = Brush;
+  s->Font = Font;
+  s->CopyMode = CopyMode;
+  s->PenPos = FPenPos;
+  s->PolyFillMode = FPolyFillMode;
+  s->TextAlign = FTextAlign;
+  s->CharExtra = FCharExtra;
+  s->BkMode = FBkMode;
+  s->BkColor = FBkColor;
+  s->BkOverride = FBkOverride;
+  s->Clip = FClip;
+  s->World = FWorld;
+  s->WindowOrg = FWindowOrg;
+  FSaved.push_back(std::move(s));
+  return static_cast<int>(FSaved.size());
+}
+
+bool TCanvas::RestoreDC(int Index) {
+  const int n = static_cast<int>(FSaved.size());
+  const int at = Index > 0 ? Index : n + Index + 1;
+  if (at < 1 || at > n) return false;
+  std::unique_ptr<TState> s = std::move(FSaved[at - 1]);
+  FSaved.resize(at - 1);
+  Pen = s->Pen;
+  Brush = s->Brush;
+  Font = s->Font;
+  CopyMode = s->CopyMode;
+  FPenPos = s->PenPos;
+  FPolyFillMode = s->PolyFillMode;
+  FTextAlign = s->TextAlign;
+  FCharExtra = s->CharExtra;
+  SyncBrush();
+  FBkMode = s->BkMode;
+  FBkColor = s->BkColor;
+  FBkOverride = s->BkOverride;
+  FBrushValid = false;
+  FWorld = s->World;
+  FWindowOrg = s->WindowOrg;
+  SetClip(s->Clip);
+  return true;
+}

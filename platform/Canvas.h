@@ -1,0 +1,370 @@
+#pragma once
+// TCanvas: the drawing surface every label, preview and printout is painted on. It keeps the
+// pixel rules of the Windows device context the stored coordinates were designed against (right
+// and bottom edges excluded, line end pixels left out, inverting pen modes, top-left text
+// placement), on top of QPainter.
+//
+// The canvas holds its whole state (pen, brush, font, position, clip, path, transform, modes) in
+// itself; the QPainter only realises it. A canvas on a device opens its painter on first use and
+// can let go of it (ReleaseHandle) and pick it up again without losing any state.
+#include "platform/Graphics.h"
+#include "platform/Region.h"
+
+#include <QFontMetrics>
+#include <QPainterPath>
+#include <QTransform>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPaintDevice;
+
+// Background modes.
+enum : int { TRANSPARENT = 1, OPAQUE = 2 };
+
+// Raster operation codes of block transfers.
+constexpr Cardinal SRCCOPY = 0x00CC0020;
+constexpr Cardinal SRCPAINT = 0x00EE0086;
+constexpr Cardinal SRCAND = 0x008800C6;
+constexpr Cardinal SRCINVERT = 0x00660046;
+constexpr Cardinal SRCERASE = 0x00440328;
+constexpr Cardinal NOTSRCCOPY = 0x00330008;
+constexpr Cardinal NOTSRCERASE = 0x001100A6;
+constexpr Cardinal MERGECOPY = 0x00C000CA;
+constexpr Cardinal MERGEPAINT = 0x00BB0226;
+constexpr Cardinal PATCOPY = 0x00F00021;
+constexpr Cardinal PATPAINT = 0x00FB0A09;
+constexpr Cardinal PATINVERT = 0x005A0049;
+constexpr Cardinal DSTINVERT = 0x00550009;
+constexpr Cardinal BLACKNESS = 0x00000042;
+constexpr Cardinal WHITENESS = 0x00FF0062;
+using TCopyMode = Cardinal;
+constexpr TCopyMode cmSrcCopy = SRCCOPY;
+constexpr TCopyMode cmSrcPaint = SRCPAINT;
+constexpr TCopyMode cmSrcAnd = SRCAND;
+constexpr TCopyMode cmSrcInvert = SRCINVERT;
+constexpr TCopyMode cmSrcErase = SRCERASE;
+constexpr TCopyMode cmNotSrcCopy = NOTSRCCOPY;
+constexpr TCopyMode cmNotSrcErase = NOTSRCERASE;
+constexpr TCopyMode cmMergePaint = MERGEPAINT;
+constexpr TCopyMode cmPatCopy = PATCOPY;
+constexpr TCopyMode cmPatInvert = PATINVERT;
+constexpr TCopyMode cmDstInvert = DSTINVERT;
+constexpr TCopyMode cmBlackness = BLACKNESS;
+constexpr TCopyMode cmWhiteness = WHITENESS;
+
+// Text alignment of TextOut/ExtTextOut relative to the reference point.
+enum : unsigned {
+  TA_NOUPDATECP = 0,
+  TA_UPDATECP = 1,
+  TA_LEFT = 0,
+  TA_RIGHT = 2,
+  TA_CENTER = 6,
+  TA_TOP = 0,
+  TA_BOTTOM = 8,
+  TA_BASELINE = 24,
+};
+// ExtTextOut options.
+enum : unsigned { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
+
+// DrawText formats.
+enum : unsigned {
+  DT_TOP = 0x0,
+  DT_LEFT = 0x0,
+  DT_CENTER = 0x1,
+  DT_RIGHT = 0x2,
+  DT_VCENTER = 0x4,
+  DT_BOTTOM = 0x8,
+  DT_WORDBREAK = 0x10,
+  DT_SINGLELINE = 0x20,
+  DT_EXPANDTABS = 0x40,
+  DT_NOCLIP = 0x100,
+  DT_CALCRECT = 0x400,
+  DT_NOPREFIX = 0x800,
+  DT_EDITCONTROL = 0x2000,
+  DT_END_ELLIPSIS = 0x8000,
+};
+
+// World transform modes.
+enum : int { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 2, MWT_RIGHTMULTIPLY = 3 };
+
+// A world transform: x' = x * eM11 + y * eM21 + eDx, y' = x * eM12 + y * eM22 + eDy.
+struct XFORM {
+  float eM11 = 1, eM12 = 0, eM21 = 0, eM22 = 1, eDx = 0, eDy = 0;
+};
+
+struct TTextMetric {
+  int tmHeight = 0;  // ascent + descent
+  int tmAscent = 0;
+  int tmDescent = 0;
+  int tmInternalLeading = 0;  // tmHeight minus the character height
+  int tmExternalLeading = 0;
+  int tmAveCharWidth = 0;
+  int tmMaxCharWidth = 0;
+};
+
+class TCanvas : public TObject {
+public:
+  // A canvas with no device: it measures text at 96 pixels per inch and draws nothing.
+  TCanvas();
+  // A canvas on a device (QImage, QPdfWriter, QPrinter, QPixmap, widget). The painter is opened
+  // on first use. Resolution: the device's, except widgets and pixmaps, which are screen: 96.
+  explicit TCanvas(QPaintDevice* Device);
+  // A canvas on an open painter that stays the caller's. PixelsPerInch 0 takes the device's.
+  explicit TCanvas(QPainter* Painter, int PixelsPerInch = 0);
+  ~TCanvas() override;
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  // The drawing objects. Change them freely; they are realised at the next drawing call.
+  TPen Pen;
+  TBrush Brush;
+  TFont Font;
+  // The raster operation of CopyRect and Draw of bitmaps.
+  TCopyMode CopyMode = cmSrcCopy;
+
+  // ---- device and handle
+  QPaintDevice* Device() const { return FDevice; }
+  // True while a painter is open (the handle exists).
+  bool HandleAllocated() const;
+  // The painter with the canvas state realised, opening it when needed (null without device).
+  // Callers that change the painter's state put it back (save/restore).
+  QPainter* Painter();
+  // Ends a painter the canvas opened itself; the state is kept and realised again later.
+  void ReleaseHandle();
+  // Pixels per inch of the device (96 on screen).
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int Value);
+  // True on QImage targets, where pen modes, raster operations and pixel access exist.
+  bool IsRaster() const;
+  // The device's size in pixels (0 x 0 without device).
+  TSize DeviceSize() const;
+  void Lock() {}
+  void Unlock() {}
+
+  // ---- position and lines
+  TPoint PenPos() const { return FPenPos; }
+  void SetPenPos(const TPoint& P) { FPenPos = P; }
+  void MoveTo(int X, int Y);
+  // A line from the current position to (X, Y); the end pixel is not painted.
+  void LineTo(int X, int Y);
+  void Polyline(const TPoint* Points, int Count);
+  void Polyline(const std::vector<TPoint>& Points) { Polyline(Points.data(), static_cast<int>(Points.size())); }
+  // Cubic Bezier segments: 1 + 3n points.
+  void PolyBezier(const TPoint* Points, int Count);
+  void PolyBezier(const std::vector<TPoint>& Points) { PolyBezier(Points.data(), static_cast<int>(Points.size())); }
+  // As PolyBezier, starting at the current position; 3n points; the position moves to the last.
+  void PolyBezierTo(const TPoint* Points, int Count);
+  // Counter-clockwise from the ray through (X3, Y3) to the ray through (X4, Y4).
+  void Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
+  void Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
+  void Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
+
+  // ---- figures (box right and bottom exclusive; outlined with the pen, filled with the brush)
+  void Rectangle(int X1, int Y1, int X2, int Y2);
+  void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
+  void Ellipse(int X1, int Y1, int X2, int Y2);
+  void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
+  void RoundRect(int X1, int Y1, int X2, int Y2, int CornerWidth, int CornerHeight);
+  // Closed polygon, filled by the polygon fill mode (ALTERNATE unless set).
+  void Polygon(const TPoint* Points, int Count);
+  void Polygon(const std::vector<TPoint>& Points) { Polygon(Points.data(), static_cast<int>(Points.size())); }
+  void PolyPolygon(const TPoint* Points, const int* Counts, int Polygons);
+  int GetPolyFillMode() const { return FPolyFillMode; }
+  void SetPolyFillMode(int Mode) { FPolyFillMode = Mode == WINDING ? WINDING : ALTERNATE; }
+  // Brush only, no outline; R right and bottom exclusive.
+  void FillRect(const TRect& R);
+  // One-pixel frame in the brush colour.
+  void FrameRect(const TRect& R);
+  void DrawFocusRect(const TRect& R);
+  // Inverts the pixels of R (raster targets).
+  void InvertRect(const TRect& R);
+  void FillRgn(const TRegion& Region);
+  void FrameRgn(const TRegion& Region, int Width, int Height);
+  void InvertRgn(const TRegion& Region);
+
+  // ---- pixels (raster targets; clNone elsewhere or outside)
+  TColor GetPixel(int X, int Y);
+  void SetPixel(int X, int Y, TColor Color);
+  TColor Pixel(int X, int Y) { return GetPixel(X, Y); }
+
+  // ---- text: the top-left of the character cell at (X, Y) unless the text alignment says else
+  void TextOut(int X, int Y, const QString& Text);
+  // TextOut clipped to R.
+  void TextRect(const TRect& R, int X, int Y, const QString& Text);
+  // Dx: distance from each character's origin to the next one (null: natural advances).
+  void ExtTextOut(int X, int Y, unsigned Options, const TRect* R, const QString& Text, const int* Dx = nullptr);
+  // Returns the height of the drawn text; with DT_CALCRECT only measures, widening or
+  // heightening R.
+  int DrawText(const QString& Text, TRect& R, unsigned Format);
+  int TextWidth(const QString& Text);
+  // Ascent plus descent of the font on this device.
+  int TextHeight(const QString& Text);
+  TSize TextExtent(const QString& Text);
+  TTextMetric GetTextMetrics();
+  unsigned GetTextAlign() const { return FTextAlign; }
+  void SetTextAlign(unsigned Align) { FTextAlign = Align; }
+  int GetTextCharacterExtra() const { return FCharExtra; }
+  void SetTextCharacterExtra(int Extra) { FCharExtra = Extra; }
+  // The QFont the canvas realises Font as (pixel size in device pixels).
+  QFont RealizedFont();
+
+  // ---- background of text, hatches and dashes. Setting the brush realises the usual pairing
+  // (solid brush: opaque in the brush colour; other styles: transparent); these override it
+  // until the brush changes again.
+  int GetBkMode();
+  void SetBkMode(int Mode);
+  TColor GetBkColor();
+  void SetBkColor(TColor Color);
+
+  // ---- pictures
+  void Draw(int X, int Y, const TGraphic& Graphic);
+  // Stretched into R (right and bottom exclusive).
+  void StretchDraw(const TRect& R, const TGraphic& Graphic);
+  // Block transfers. Raster targets apply Rop to the pixels; vector targets copy for SRCCOPY and
+  // NOTSRCCOPY, composite masks for SRCAND (white is clear) and SRCPAINT (black is clear), and
+  // leave the inverting operations out, which serve feedback only.
+  void CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect);
+  void StretchBlt(const TRect& Dest, TCanvas& Source, const TRect& SourceRect, Cardinal Rop);
+  void StretchBlt(const TRect& Dest, const QImage& Source, const TRect& SourceRect, Cardinal Rop);
+  void BitBlt(int X, int Y, int W, int H, TCanvas& Source, int XSrc, int YSrc, Cardinal Rop);
+  // Fills R with the brush through Rop (PATCOPY, PATINVERT, DSTINVERT, BLACKNESS, WHITENESS).
+  void PatBlt(const TRect& R, Cardinal Rop);
+
+  // ---- clipping, in device pixels (not affected by the world transform)
+  // Null: no clip. Returns the kind of the clip region.
+  int SelectClipRgn(const TRegion* Region);
+  int ExtSelectClipRgn(const TRegion* Region, int Mode);
+  int IntersectClipRect(int X1, int Y1, int X2, int Y2);
+  int ExcludeClipRect(int X1, int Y1, int X2, int Y2);
+  int OffsetClipRgn(int DX, int DY);
+  // The clip region, or nothing when the canvas is unclipped.
+  std::optional<TRegion> GetClipRgn() const { return FClip; }
+  // The box of what can be painted: the clip box, or the device when unclipped.
+  TRect ClipRect() const;
+  bool PtVisible(int X, int Y) const;
+
+  // ---- paths: between BeginPath and EndPath figures are recorded instead of drawn
+  void BeginPath();
+  void EndPath();
+  void AbortPath();
+  void CloseFigure();
+  void StrokePath();
+  void FillPath();
+  void StrokeAndFillPath();
+  // Clips to the recorded path combined by Mode; the path is used up.
+  int SelectClipPath(int Mode);
+  TRegion PathToRegion();
+  bool InPath() const { return FPathOpen; }
+  // The recorded path in logical coordinates.
+  const QPainterPath& CurrentPath() const { return FPath; }
+
+  // ---- world transform (logical to device)
+  bool SetWorldTransform(const XFORM& Form);
+  bool ModifyWorldTransform(const XFORM* Form, int Mode);
+  XFORM GetWorldTransform() const;
+  void SetTransform(const QTransform& Transform);
+  const QTransform& Transform() const { return FWorld; }
+  void ResetTransform() { SetTransform(QTransform()); }
+  // Moves the logical origin, as SetWindowOrgEx does: logical (X, Y) lands on device (0, 0).
+  void SetWindowOrg(int X, int Y);
+  TPoint LogicalToDevice(const TPoint& P) const;
+  TPoint DeviceToLogical(const TPoint& P) const;
+
+  // ---- saved states (pen, brush, font, modes, clip, transform, position)
+  int SaveDC();
+  // Index > 0: that saved state; < 0: relative to the newest (-1 is the newest).
+  bool RestoreDC(int Index);
+
+private:
+  struct TState;
+  enum TFigure { fgNone, fgFill, fgStroke, fgBoth };
+
+  void Init();
+  bool Begin();
+  void ApplyAll();
+  void ApplyClip();
+  void ApplyTransform();
+  void RealizePen();
+  void RealizeBrush();
+  bool Prepare(bool UsesPen, bool UsesBrush, bool BrushMatters = true);
+  void PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bool BrushMatters,
+                   const std::function<void(QPainter&)>& Paint);
+  bool PenVisible() const;
+  bool BrushVisible() const;
+  QPen MakeQPen() const;
+  QBrush MakeQBrush() const;
+  void Emit(const QPainterPath& Path, TFigure Figure);
+  void DrawPathNow(const QPainterPath& Path, bool Fill, bool Stroke);
+  QRectF FigureBox(int X1, int Y1, int X2, int Y2) const;
+  QRectF ArcBox(int X1, int Y1, int X2, int Y2) const;
+  void ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, double& Start, double& Sweep) const;
+  void DrawTextRun(double X, double Y, const QString& Text, const TRect* Clip, bool Opaque, const TRect* OpaqueRect,
+                   const int* Dx);
+  void BlitImage(const TRect& Dest, const QImage& Source, const QRect& SourceRect, Cardinal Rop);
+  void SetClip(std::optional<TRegion> Clip);
+  QRect DeviceRect() const;
+
+  QPaintDevice* FDevice = nullptr;
+  QPainter* FPainter = nullptr;
+  std::unique_ptr<QPainter> FOwnPainter;
+  bool FExternal = false;
+  int FPixelsPerInch = 96;
+  QTransform FBase;  // the painter's own transform when the canvas took it over
+  std::optional<QRegion> FBaseClip;  // the painter's own clip when the canvas took it over
+  TPoint FWindowOrg;
+
+  TPoint FPenPos;
+  int FPolyFillMode = ALTERNATE;
+  unsigned FTextAlign = TA_LEFT | TA_TOP;
+  int FCharExtra = 0;
+  int FBkMode = OPAQUE;
+  TColor FBkColor = clWhite;
+  bool FBkOverride = false;
+  std::optional<TRegion> FClip;
+  QTransform FWorld;
+  QPainterPath FPath;
+  bool FPathOpen = false;
+  bool FPathDone = false;
+
+  // What the painter currently shows, so unchanged objects are not set again.
+  bool FPenValid = false;
+  bool FBrushValid = false;
+  TPen FRealPen;
+  TColor FRealBrushColor = clWhite;
+  TBrushStyle FRealBrushStyle = bsSolid;
+  const TBitmap* FRealBrushBitmap = nullptr;
+  bool FFontValid = false;
+  TFont FRealFont;
+  QFont FQFont;
+  std::unique_ptr<QFontMetrics> FMetrics;
+  void RealizeFont();
+  void SyncBrush();
+  QTransform FullTransform() const;
+
+  std::vector<std::unique_ptr<TState>> FSaved;
+};
+
+// Keeps a canvas's pen, brush and font and puts them back when it goes out of scope, also when
+// an exception passes.
+class TCanvasObjectsSaver {
+public:
+  explicit TCanvasObjectsSaver(TCanvas& Canvas) : FCanvas(Canvas), FPen(Canvas.Pen), FBrush(Canvas.Brush), FFont(Canvas.Font) {}
+  ~TCanvasObjectsSaver() {
+    FCanvas.Pen = FPen;
+    FCanvas.Brush = FBrush;
+    FCanvas.Font = FFont;
+  }
+  TCanvasObjectsSaver(const TCanvasObjectsSaver&) = delete;
+  TCanvasObjectsSaver& operator=(const TCanvasObjectsSaver&) = delete;
+
+private:
+  TCanvas& FCanvas;
+  TPen FPen;
+  TBrush FBrush;
+  TFont FFont;
+};
+
+// Maps the Windows face names documents carry to installed faces, once per process.
+void InstallFontSubstitutions();

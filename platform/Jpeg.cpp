@@ -1,0 +1,205 @@
+#include "platform/Jpeg.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+namespace {
+
+// libjpeg reports fatal errors through error_exit; we jump back out of the C code so that no C++
+// exception ever crosses it.
+struct TJpegError {
+  jpeg_error_mgr Mgr;
+  jmp_buf Jump;
+  char Message[JMSG_LENGTH_MAX];
+};
+
+void OnJpegError(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<TJpegError*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->Message);
+  longjmp(err->Jump, 1);
+}
+
+void OnJpegMessage(j_common_ptr, int) {}  // warnings of slightly damaged files are not shown
+
+// Larger pictures than this are taken as damage rather than allocated.
+constexpr uint64_t MaxPixels = 1ull << 28;
+
+// Returns false with Message set on failure. Only plain C values live across the jump.
+bool DecodeInto(const unsigned char* Data, unsigned long Size, QImage* Out, char* Message) {
+  jpeg_decompress_struct cinfo;
+  TJpegError err;
+  std::memset(&cinfo, 0, sizeof cinfo);
+  cinfo.err = jpeg_std_error(&err.Mgr);
+  err.Mgr.error_exit = OnJpegError;
+  err.Mgr.emit_message = OnJpegMessage;
+  err.Message[0] = 0;
+  if (setjmp(err.Jump)) {
+    std::strncpy(Message, err.Message, JMSG_LENGTH_MAX);
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, Data, Size);
+  jpeg_read_header(&cinfo, TRUE);
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
+  cinfo.dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(&cinfo);
+  if (uint64_t(cinfo.output_width) * cinfo.output_height > MaxPixels) {
+    std::snprintf(Message, JMSG_LENGTH_MAX, "JPEG image is too large");
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  *Out = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+  if (Out->isNull()) {
+    std::snprintf(Message, JMSG_LENGTH_MAX, "Out of memory");
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  const bool adobeInverted = cmyk && cinfo.saw_Adobe_marker;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    unsigned char* line = Out->scanLine(int(cinfo.output_scanline));
+    JSAMPROW row = line;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+    if (cmyk) {
+      // CMYK rows have the same four bytes per pixel; turn them into BGRX in place.
+      for (unsigned x = 0; x < cinfo.output_width; ++x) {
+        unsigned char* p = line + 4 * x;
+        int c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!adobeInverted) {
+          c = 255 - c; m = 255 - m; y = 255 - y; k = 255 - k;
+        }
+        p[2] = static_cast<unsigned char>(c * k / 255);
+        p[1] = static_cast<unsigned char>(m * k / 255);
+        p[0] = static_cast<unsigned char>(y * k / 255);
+        p[3] = 255;
+      }
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+bool EncodeInto(const QImage* Image, int Quality, bool Best, unsigned char** Out, unsigned long* OutSize,
+                char* Message) {
+  jpeg_compress_struct cinfo;
+  TJpegError err;
+  std::memset(&cinfo, 0, sizeof cinfo);
+  cinfo.err = jpeg_std_error(&err.Mgr);
+  err.Mgr.error_exit = OnJpegError;
+  err.Mgr.emit_message = OnJpegMessage;
+  if (setjmp(err.Jump)) {
+    std::strncpy(Message, err.Message, JMSG_LENGTH_MAX);
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, Out, OutSize);
+  cinfo.image_width = JDIMENSION(Image->width());
+  cinfo.image_height = JDIMENSION(Image->height());
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_EXT_BGRX;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, Quality, TRUE);
+  if (Best) {
+    cinfo.dct_method = JDCT_ISLOW;
+    cinfo.optimize_coding = TRUE;
+  } else {
+    cinfo.dct_method = JDCT_IFAST;
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<unsigned char*>(Image->constScanLine(int(cinfo.next_scanline)));
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+}  // namespace
+
+QImage DecodeJpeg(const QByteArray& Bytes) {
+  if (Bytes.isEmpty()) throw EInvalidGraphic(QStringLiteral("JPEG image is empty"));
+  QImage img;
+  char msg[JMSG_LENGTH_MAX] = {0};
+  if (!DecodeInto(reinterpret_cast<const unsigned char*>(Bytes.constData()), static_cast<unsigned long>(Bytes.size()),
+                  &img, msg))
+    throw EInvalidGraphic(QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(msg)));
+  return img;
+}
+
+QByteArray EncodeJpeg(const QImage& Image, int Quality, bool BestQuality) {
+  if (Image.isNull()) return {};
+  // Transparent parts go onto white, as a picture without alpha shows them.
+  QImage rgb(Image.size(), QImage::Format_RGB32);
+  rgb.fill(Qt::white);
+  {
+    QPainter p(&rgb);
+    p.drawImage(0, 0, Image);
+  }
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  char msg[JMSG_LENGTH_MAX] = {0};
+  const bool ok = EncodeInto(&rgb, std::clamp(Quality, 1, 100), BestQuality, &out, &size, msg);
+  QByteArray result;
+  if (ok) result = QByteArray(reinterpret_cast<const char*>(out), static_cast<qsizetype>(size));
+  std::free(out);
+  if (!ok) throw EInvalidGraphic(QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(msg)));
+  return result;
+}
+
+void TJPEGImage::LoadFromStream(TStream& Stream) {
+  const int64_t n = Stream.Remaining();
+  QByteArray bytes(n, Qt::Uninitialized);
+  Stream.ReadBuffer(bytes.data(), n);
+  LoadFromBytes(bytes);
+}
+
+void TJPEGImage::LoadFromBytes(const QByteArray& Bytes) {
+  QImage img = DecodeJpeg(Bytes);
+  FImage = img;
+  FData = Bytes;
+}
+
+QByteArray TJPEGImage::Bytes() const {
+  if (FData.isEmpty() && !FImage.isNull()) FData = EncodeJpeg(FImage, CompressionQuality, Performance == jpBestQuality);
+  return FData;
+}
+
+void TJPEGImage::SaveToStream(TStream& Stream) const {
+  const QByteArray b = Bytes();
+  Stream.WriteBuffer(b.constData(), b.size());
+}
+
+void TJPEGImage::Draw(QPainter& Painter, const QRectF& Target) const {
+  if (!FImage.isNull()) Painter.drawImage(Target, FImage);
+}
+
+void TJPEGImage::Assign(const TGraphic& Source) {
+  if (&Source == this) return;
+  if (auto* j = dynamic_cast<const TJPEGImage*>(&Source)) {
+    FImage = j->FImage;
+    FData = j->FData;
+    return;
+  }
+  QImage img = Source.ToImage();
+  FData.clear();
+  if (img.isNull()) {
+    FImage = QImage();
+    return;
+  }
+  QImage opaque(img.size(), QImage::Format_RGB32);
+  opaque.fill(Qt::white);
+  {
+    QPainter p(&opaque);
+    p.drawImage(0, 0, img);
+  }
+  FImage = opaque;
+}

@@ -1,0 +1,158 @@
+#include "platform/Pictures.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <cstring>
+
+namespace {
+
+QByteArray ReadRest(TStream& Stream) {
+  const int64_t n = Stream.Remaining();
+  QByteArray bytes(n, Qt::Uninitialized);
+  Stream.ReadBuffer(bytes.data(), n);
+  return bytes;
+}
+
+int32_t Int32At(const QByteArray& b, int Offset) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[Offset + i]);
+  return static_cast<int32_t>(v);
+}
+
+bool StartsWith(const QByteArray& b, int Offset, const char* Bytes, int Count) {
+  return b.size() >= Offset + Count && std::memcmp(b.constData() + Offset, Bytes, Count) == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TEncodedPicture
+
+void TEncodedPicture::LoadFromStream(TStream& Stream) { LoadFromBytes(ReadRest(Stream)); }
+
+void TEncodedPicture::LoadFromBytes(const QByteArray& Bytes) {
+  QBuffer buf;
+  buf.setData(Bytes);
+  buf.open(QIODevice::ReadOnly);
+  QImageReader reader(&buf, Format());
+  QImage img = reader.read();
+  if (img.isNull())
+    throw EInvalidGraphic(QStringLiteral("%1 image is not valid").arg(QString::fromLatin1(Format())));
+  FImage = img;
+  FData = Bytes;
+}
+
+void TEncodedPicture::SaveToStream(TStream& Stream) const {
+  if (FData.isEmpty() && !FImage.isNull()) {
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    if (!FImage.save(&buf, Format())) throw EInvalidGraphic(QStringLiteral("Image cannot be written"));
+    Stream.WriteBuffer(out.constData(), out.size());
+    return;
+  }
+  Stream.WriteBuffer(FData.constData(), FData.size());
+}
+
+void TEncodedPicture::Draw(QPainter& Painter, const QRectF& Target) const {
+  if (!FImage.isNull()) Painter.drawImage(Target, FImage);
+}
+
+void TPngImage::Assign(const TGraphic& Source) {
+  if (&Source == this) return;
+  if (auto* p = dynamic_cast<const TPngImage*>(&Source)) {
+    *this = *p;
+    return;
+  }
+  FImage = Source.ToImage();
+  FData.clear();
+}
+
+// ---------------------------------------------------------------- TMetafile
+
+void TMetafile::LoadFromStream(TStream& Stream) { LoadFromBytes(ReadRest(Stream)); }
+
+void TMetafile::LoadFromBytes(const QByteArray& Bytes) {
+  // The header record: type 1, its size, bounds (16 bytes), frame (16 bytes), then " EMF".
+  if (Bytes.size() < 88 || Int32At(Bytes, 0) != 1 || !StartsWith(Bytes, 40, " EMF", 4))
+    throw EInvalidGraphic(QStringLiteral("Metafile is not valid"));
+  const TRect bounds(Int32At(Bytes, 8), Int32At(Bytes, 12), Int32At(Bytes, 16), Int32At(Bytes, 20));
+  const TRect frame(Int32At(Bytes, 24), Int32At(Bytes, 28), Int32At(Bytes, 32), Int32At(Bytes, 36));
+  const int64_t fw = int64_t(frame.Right) - frame.Left, fh = int64_t(frame.Bottom) - frame.Top;
+  if (fw < 0 || fh < 0 || fw > 0x7FFFFFF || fh > 0x7FFFFFF) throw EInvalidGraphic(QStringLiteral("Metafile is not valid"));
+  FData = Bytes;
+  FBounds = bounds;
+  FFrame = frame;
+  // The frame is in hundredths of a millimetre; 2540 of them make an inch.
+  FWidth = MulDiv(int(fw), 96, 2540);
+  FHeight = MulDiv(int(fh), 96, 2540);
+}
+
+void TMetafile::SaveToStream(TStream& Stream) const { Stream.WriteBuffer(FData.constData(), FData.size()); }
+
+void TMetafile::Draw(QPainter&, const QRectF&) const {}
+
+QImage TMetafile::ToImage() const {
+  QImage img(std::max(FWidth, 0), std::max(FHeight, 0), QImage::Format_ARGB32_Premultiplied);
+  if (!img.isNull()) img.fill(Qt::transparent);
+  return img;
+}
+
+// ---------------------------------------------------------------- kinds
+
+TPictureKind SniffPictureKind(const QByteArray& b) {
+  if (StartsWith(b, 0, "BM", 2)) return TPictureKind::Bitmap;
+  if (StartsWith(b, 1, "PNG", 3)) return TPictureKind::Png;
+  if (StartsWith(b, 0, "\xFF\xD8", 2)) return TPictureKind::Jpeg;
+  if (StartsWith(b, 0, "\x00\x00\x01\x00", 4)) return TPictureKind::Icon;
+  if (StartsWith(b, 0, "\x01\x00\x00\x00", 4)) return TPictureKind::Metafile;
+  if (StartsWith(b, 0, "\x89PNG", 4)) return TPictureKind::Png;
+  if (StartsWith(b, 0, "GIF", 3)) return TPictureKind::Gif;
+  return TPictureKind::None;
+}
+
+std::unique_ptr<TGraphic> NewGraphic(TPictureKind Kind) {
+  switch (Kind) {
+    case TPictureKind::Bitmap: return std::make_unique<TBitmap>();
+    case TPictureKind::Png: return std::make_unique<TPngImage>();
+    case TPictureKind::Jpeg: return std::make_unique<TJPEGImage>();
+    case TPictureKind::Icon: return std::make_unique<TIcon>();
+    case TPictureKind::Metafile: return std::make_unique<TMetafile>();
+    case TPictureKind::Gif: return std::make_unique<TGifImage>();
+    case TPictureKind::None: break;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& Bytes) {
+  if (auto g = NewGraphic(SniffPictureKind(Bytes))) {
+    TMemoryStream ms(Bytes);
+    g->LoadFromStream(ms);
+    return g;
+  }
+  // Any other picture format Qt reads becomes a bitmap of its own size.
+  QImage img = QImage::fromData(Bytes);
+  if (img.isNull()) throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetImage(img.hasAlphaChannel() ? img : img.convertToFormat(QImage::Format_RGB32));
+  return bmp;
+}
+
+// ---------------------------------------------------------------- TPicture
+
+TBitmap& TPicture::Bitmap() {
+  if (auto* b = dynamic_cast<TBitmap*>(FGraphic.get())) return *b;
+  FGraphic = std::make_unique<TBitmap>();
+  return static_cast<TBitmap&>(*FGraphic);
+}
+
+void TPicture::LoadFromFile(const QString& FileName) {
+  TFileStream fs(FileName, fmOpenRead | fmShareDenyWrite);
+  QByteArray bytes(fs.GetSize(), Qt::Uninitialized);
+  fs.ReadBuffer(bytes.data(), bytes.size());
+  FGraphic = LoadGraphic(bytes);
+}
+
+void TPicture::SaveToFile(const QString& FileName) const {
+  if (!FGraphic) throw EInvalidGraphic(QStringLiteral("Picture is empty"));
+  FGraphic->SaveToFile(FileName);
+}

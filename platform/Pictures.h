@@ -1,0 +1,140 @@
+#pragma once
+// Pictures of every kind a document may hold (bitmap, JPEG, PNG, icon, GIF, enhanced metafile),
+// each keeping the bytes of its own file so that it is written back in its own format, and the
+// picture holder that chooses the kind from the data.
+#include "platform/Graphics.h"
+#include "platform/Jpeg.h"
+
+// A picture decoded by Qt's image readers that keeps its file bytes.
+class TEncodedPicture : public TGraphic {
+public:
+  int Width() const override { return FImage.width(); }
+  int Height() const override { return FImage.height(); }
+  bool Empty() const override { return FImage.isNull(); }
+  void LoadFromStream(TStream& Stream) override;
+  void SaveToStream(TStream& Stream) const override;
+  void Draw(QPainter& Painter, const QRectF& Target) const override;
+  QImage ToImage() const override { return FImage; }
+  void LoadFromBytes(const QByteArray& Bytes);
+  const QByteArray& Bytes() const { return FData; }
+
+protected:
+  // Qt's name of the format; also used to write pixels that were never loaded from a file.
+  virtual const char* Format() const = 0;
+  QImage FImage;
+  QByteArray FData;
+};
+
+class TPngImage : public TEncodedPicture {
+public:
+  std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TPngImage>(*this); }
+  QString DefaultExtension() const override { return QStringLiteral("png"); }
+  // Takes the pixels of any picture; written as PNG.
+  void Assign(const TGraphic& Source);
+
+protected:
+  const char* Format() const override { return "PNG"; }
+};
+
+class TGifImage : public TEncodedPicture {
+public:
+  std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TGifImage>(*this); }
+  QString DefaultExtension() const override { return QStringLiteral("gif"); }
+
+protected:
+  const char* Format() const override { return "GIF"; }
+};
+
+// An icon shows the first image of its file.
+class TIcon : public TEncodedPicture {
+public:
+  std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TIcon>(*this); }
+  QString DefaultExtension() const override { return QStringLiteral("ico"); }
+  // The hot spot of an icon is its centre.
+  int HotSpotX() const { return Width() / 2; }
+  int HotSpotY() const { return Height() / 2; }
+
+protected:
+  const char* Format() const override { return "ICO"; }
+};
+
+// An enhanced metafile. Only its header is read (bounds and frame); the records are kept as bytes
+// and written back unchanged. It is not drawn.
+class TMetafile : public TGraphic {
+public:
+  // Size in screen pixels (96 per inch) from the frame rectangle of the header.
+  int Width() const override { return FWidth; }
+  int Height() const override { return FHeight; }
+  bool Empty() const override { return FData.isEmpty(); }
+  void LoadFromStream(TStream& Stream) override;
+  void SaveToStream(TStream& Stream) const override;
+  void Draw(QPainter& Painter, const QRectF& Target) const override;
+  std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TMetafile>(*this); }
+  QString DefaultExtension() const override { return QStringLiteral("emf"); }
+  QImage ToImage() const override;
+
+  void LoadFromBytes(const QByteArray& Bytes);
+  const QByteArray& Bytes() const { return FData; }
+  // Header rectangles as stored (inclusive): bounds in device pixels, frame in 0.01 mm.
+  TRect Bounds() const { return FBounds; }
+  TRect Frame() const { return FFrame; }
+
+private:
+  QByteArray FData;
+  TRect FBounds;
+  TRect FFrame;
+  int FWidth = 0;
+  int FHeight = 0;
+};
+
+enum class TPictureKind { None, Bitmap, Png, Jpeg, Icon, Metafile, Gif };
+
+// The kind a picture file's first bytes announce, tested in a fixed order; None when unknown.
+TPictureKind SniffPictureKind(const QByteArray& Bytes);
+std::unique_ptr<TGraphic> NewGraphic(TPictureKind Kind);
+// Loads a picture from file bytes: by its first bytes, else by any format Qt can read (as a bitmap).
+// Raises EInvalidGraphic when the data is no picture.
+std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& Bytes);
+
+// Holds one graphic of any kind (or none).
+class TPicture : public TObject {
+public:
+  TPicture() = default;
+  TPicture(const TPicture& Other) { Assign(Other); }
+  TPicture& operator=(const TPicture& Other) {
+    Assign(Other);
+    return *this;
+  }
+  TGraphic* Graphic() const { return FGraphic.get(); }
+  void SetGraphic(std::unique_ptr<TGraphic> Graphic) { FGraphic = std::move(Graphic); }
+  // Copies the graphic (null empties the picture).
+  void Assign(const TGraphic* Graphic) { FGraphic = Graphic ? Graphic->Clone() : nullptr; }
+  void Assign(const TPicture& Other) {
+    if (&Other != this) Assign(Other.Graphic());
+  }
+  // The bitmap of the picture; a picture holding something else is replaced by an empty bitmap.
+  TBitmap& Bitmap();
+  TIcon* Icon() const { return dynamic_cast<TIcon*>(FGraphic.get()); }
+  TJPEGImage* Jpeg() const { return dynamic_cast<TJPEGImage*>(FGraphic.get()); }
+  TMetafile* Metafile() const { return dynamic_cast<TMetafile*>(FGraphic.get()); }
+
+  int Width() const { return FGraphic ? FGraphic->Width() : 0; }
+  int Height() const { return FGraphic ? FGraphic->Height() : 0; }
+  bool Empty() const { return !FGraphic || FGraphic->Empty(); }
+  void Clear() { FGraphic.reset(); }
+
+  // The kind comes from the file's bytes, not from its name.
+  void LoadFromFile(const QString& FileName);
+  void SaveToFile(const QString& FileName) const;
+
+private:
+  std::unique_ptr<TGraphic> FGraphic;
+};
+
+// The holder of one picture on a form or in a record; not a widget.
+class TImage : public TObject {
+public:
+  TPicture Picture;
+  bool Stretch = false;
+  bool Transparent = false;
+};
