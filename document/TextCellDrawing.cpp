@@ -300,6 +300,7 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
   const TRect d = RectFromPoints(TPoint(Rect.Left, Rect.Top), TPoint(Rect.Right, Rect.Bottom));
   TPqCustomReportPmm* report = Object.GetReport();
   if (!report) return;
+  TCanvasObjectsSaver saver(Canvas);
   const bool design = report->GetState() == prsNone;
   const bool english = Application.Tag != 0;
   QStringList lines;

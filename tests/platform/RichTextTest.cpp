@@ -2,9 +2,11 @@
 #include "platform/RichText.h"
 
 #include "TestSupport.h"
+#include "tests/platform/PixelTestSupport.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -242,31 +244,26 @@ TEST(RichText, PlainTextIsNotParsed) {
 
 namespace {
 
-TRect InkBox(const QImage& Img) {
-  int l = Img.width(), t = Img.height(), r = -1, b = -1;
-  for (int y = 0; y < Img.height(); ++y)
-    for (int x = 0; x < Img.width(); ++x)
-      if (qGray(Img.pixel(x, y)) < 128) {
-        l = std::min(l, x);
-        t = std::min(t, y);
-        r = std::max(r, x);
-        b = std::max(b, y);
-      }
-  return r < 0 ? TRect() : TRect(l, t, r + 1, b + 1);
+TRect InkRect(const QImage& Img) {
+  const QRect b = ::InkBox(Img);
+  return b.isEmpty() ? TRect() : TRect(b.left(), b.top(), b.right() + 1, b.bottom() + 1);
 }
 
-QImage DrawBlock(double Angle, TRichVertPlace Place, double Zoom, int Dpi = 96) {
-  QImage img(400, 400, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  img.setDotsPerMeterX(qRound(Dpi / 0.0254));
-  img.setDotsPerMeterY(qRound(Dpi / 0.0254));
-  TRichEdit edit;
-  edit.SetPlainText(QStringLiteral("MMMM"));
+void SampleBlock(TRichEdit& Edit) {
+  Edit.SetPlainText(QStringLiteral("MMMM"));
   TFont f;
   f.Name = QStringLiteral("Arial");
   f.SetSize(30);
   f.Color = clBlack;
-  edit.FormatAll(f);
+  Edit.FormatAll(f);
+}
+
+QImage DrawBlock(double Angle, TRichVertPlace Place, double Zoom, int Dpi = 96) {
+  QImage img = White(400, 400);
+  img.setDotsPerMeterX(qRound(Dpi / 0.0254));
+  img.setDotsPerMeterY(qRound(Dpi / 0.0254));
+  TRichEdit edit;
+  SampleBlock(edit);
   TCanvas canvas(&img);
   const TRect d(100, 150, 100 + Round(200 * Zoom), 150 + Round(100 * Zoom));
   DrawTextDocument(canvas, edit.Document(), d, Angle, Place, 200, 100);
@@ -277,9 +274,9 @@ QImage DrawBlock(double Angle, TRichVertPlace Place, double Zoom, int Dpi = 96) 
 } // namespace
 
 TEST(RichText, DrawnBlockIsPlacedScaledAndTurnedInItsBox) {
-  const TRect top = InkBox(DrawBlock(0, rvpTop, 1));
-  const TRect bottom = InkBox(DrawBlock(0, rvpBottom, 1));
-  const TRect centre = InkBox(DrawBlock(0, rvpCenter, 1));
+  const TRect top = InkRect(DrawBlock(0, rvpTop, 1));
+  const TRect bottom = InkRect(DrawBlock(0, rvpBottom, 1));
+  const TRect centre = InkRect(DrawBlock(0, rvpCenter, 1));
   ASSERT_FALSE(top.IsEmpty());
   // Left aligned in the box, top / bottom / centre by the code.
   EXPECT_NEAR(top.Left, 100, 6);
@@ -290,14 +287,14 @@ TEST(RichText, DrawnBlockIsPlacedScaledAndTurnedInItsBox) {
   // 30 points at 96 per inch: capitals about 29 pixels high.
   EXPECT_NEAR(top.Height(), 29, 3);
 
-  // Twice the zoom, twice the ink.
-  const TRect big = InkBox(DrawBlock(0, rvpTop, 1.5));
+  // Half again the zoom, half again the ink.
+  const TRect big = InkRect(DrawBlock(0, rvpTop, 1.5));
   EXPECT_NEAR(big.Width(), top.Width() * 1.5, 3);
   EXPECT_NEAR(big.Height(), top.Height() * 1.5, 3);
 
-  // A quarter turn clockwise about the box centre (200, 200): the line stands upright, left of
-  // the centre's column... its ink is as tall as the unturned ink is wide.
-  const TRect turned = InkBox(DrawBlock(90, rvpCenter, 1));
+  // A quarter turn clockwise about the box centre (200, 200): the line stands upright, as tall as
+  // the unturned ink is wide, its start at the top.
+  const TRect turned = InkRect(DrawBlock(90, rvpCenter, 1));
   EXPECT_NEAR(turned.Height(), centre.Width(), 3);
   EXPECT_NEAR(turned.Width(), centre.Height(), 3);
   EXPECT_NEAR((turned.Left + turned.Right) / 2.0, 200, 6);
@@ -307,8 +304,37 @@ TEST(RichText, DrawnBlockIsPlacedScaledAndTurnedInItsBox) {
 
 TEST(RichText, PrinterResolutionDoesNotChangeTheLayout) {
   // The same box on a 300-per-inch picture: the same ink relative to the box.
-  const TRect screen = InkBox(DrawBlock(0, rvpTop, 1, 96));
-  const TRect printer = InkBox(DrawBlock(0, rvpTop, 1, 300));
+  const TRect screen = InkRect(DrawBlock(0, rvpTop, 1, 96));
+  const TRect printer = InkRect(DrawBlock(0, rvpTop, 1, 300));
   EXPECT_NEAR(printer.Width(), screen.Width(), 2);
   EXPECT_NEAR(printer.Height(), screen.Height(), 2);
+}
+
+TEST(RichText, PdfPageShowsTheSameBlock) {
+  if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  QTemporaryDir dir;
+  const QString pdfName = dir.filePath(QStringLiteral("page.pdf"));
+  {
+    QPdfWriter pdf(pdfName);
+    pdf.setResolution(300);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    TCanvas canvas(&pdf);
+    TRichEdit edit;
+    SampleBlock(edit);
+    // The 200 x 100 box of the screen test, at 300 per inch, one inch in from the corner.
+    DrawTextDocument(canvas, edit.Document(), TRect(300, 300, 925, 613), 0, rvpTop, 200, 100);
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                      QStringLiteral("-singlefile"), pdfName, dir.filePath(QStringLiteral("page"))});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QImage page(dir.filePath(QStringLiteral("page.png")));
+  ASSERT_FALSE(page.isNull());
+  const TRect pdfInk = InkRect(page);
+  const TRect screenInk = InkRect(DrawBlock(0, rvpTop, 1));
+  // The screen box starts at (100, 150), the page's at (96, 96).
+  EXPECT_NEAR(pdfInk.Left, screenInk.Left - 4, 2);
+  EXPECT_NEAR(pdfInk.Top, screenInk.Top - 54, 2);
+  EXPECT_NEAR(pdfInk.Width(), screenInk.Width(), 2);
+  EXPECT_NEAR(pdfInk.Height(), screenInk.Height(), 2);
 }
