@@ -98,8 +98,10 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& Runs) override {
     ConsoleReporter::ReportRuns(Runs);
+    // With repetitions the mean stands for the benchmark.
     for (const Run& r : Runs)
-      if (r.run_type == Run::RT_Iteration) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
+        Times[r.run_name.function_name] = r.GetAdjustedRealTime();
   }
   std::map<std::string, double> Times;
 };
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double bare = reporter.Times["BM_BareQPainter/min_time:2.000"], canvas = reporter.Times["BM_TCanvas/min_time:2.000"];
+  const double bare = reporter.Times["BM_BareQPainter"], canvas = reporter.Times["BM_TCanvas"];
   if (bare > 0 && canvas > 0) std::printf("TCanvas / bare QPainter: %.3f\n", canvas / bare);
   benchmark::Shutdown();
   return 0;

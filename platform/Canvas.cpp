@@ -120,6 +120,7 @@ struct TCanvas::TState {
   std::optional<TRegion> Clip;
   QTransform World;
   TPoint WindowOrg;
+  TPoint ViewportOrg;
 };
 
 // ---------------------------------------------------------------- fonts
@@ -237,7 +238,8 @@ void TCanvas::ApplyAll() {
 
 QTransform TCanvas::FullTransform() const {
   QTransform t = FWorld;
-  if (FWindowOrg.X || FWindowOrg.Y) t = t * QTransform::fromTranslate(-FWindowOrg.X, -FWindowOrg.Y);
+  if (FWindowOrg.X != FViewportOrg.X || FWindowOrg.Y != FViewportOrg.Y)
+    t = t * QTransform::fromTranslate(FViewportOrg.X - FWindowOrg.X, FViewportOrg.Y - FWindowOrg.Y);
   return t;
 }
 
@@ -1337,6 +1339,11 @@ void TCanvas::SetWindowOrg(int X, int Y) {
   ApplyTransform();
 }
 
+void TCanvas::SetViewportOrg(int X, int Y) {
+  FViewportOrg = {X, Y};
+  ApplyTransform();
+}
+
 TPoint TCanvas::LogicalToDevice(const TPoint& P) const {
   const QPoint q = FullTransform().map(QPoint(P.X, P.Y));
   return {q.x(), q.y()};
@@ -1365,6 +1372,7 @@ int TCanvas::SaveDC() {
   s->Clip = FClip;
   s->World = FWorld;
   s->WindowOrg = FWindowOrg;
+  s->ViewportOrg = FViewportOrg;
   FSaved.push_back(std::move(s));
   return static_cast<int>(FSaved.size());
 }
@@ -1390,6 +1398,7 @@ bool TCanvas::RestoreDC(int Index) {
   FBrushValid = false;
   FWorld = s->World;
   FWindowOrg = s->WindowOrg;
+  FViewportOrg = s->ViewportOrg;
   SetClip(s->Clip);
   return true;
 }

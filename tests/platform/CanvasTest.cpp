@@ -281,6 +281,10 @@ TEST(Canvas, WorldTransformMovesFiguresAndSaveDcRestores) {
   c.SelectClipRgn(&r);
   c.FillRect(TRect(0, 0, 5, 5));
   EXPECT_EQ(c.LogicalToDevice({1, 1}), TPoint(21, 11));
+  c.SetViewportOrg(5, 0);
+  c.SetWindowOrg(0, 2);
+  EXPECT_EQ(c.LogicalToDevice({1, 1}), TPoint(26, 9));
+  EXPECT_EQ(c.DeviceToLogical({26, 9}), TPoint(1, 1));
   EXPECT_TRUE(c.RestoreDC(saved));
   EXPECT_EQ(c.Pen.Color, clBlack);
   EXPECT_FALSE(c.GetClipRgn().has_value());
