@@ -1,149 +1,116 @@
 #pragma once
-// One page of a document: one printed sheet of label stock with the objects placed on it.
-// The page keeps its objects in drawing order (first drawn first, last on top) and owns them.
-#include "platform/Classes.h"
-#include "platform/Types.h"
+// One page of a document: one printed sheet of label stock with the objects on it in drawing
+// order, the selection, and the side lists of frames and lines; and the page list of a surface.
+#include "document/Collections.h"
+#include "document/LabelSize.h"
 
 #include <QString>
 #include <memory>
 #include <vector>
 
+class TPqControl;
 class TPqPages;
 class TPqCustomReportPmm;
-class TPqControl;
-class TPqStoreMgr;
-class TPqReaderStream;
-class TPqWriterStream;
-class TIndexLabelSize;
-class TCanvas;
-class TBlockDrawer;
 
-class TPqPage : public TObject {
+class TPqPage : public TPersistent {
 public:
   explicit TPqPage(TPqPages* AOwner);
   ~TPqPage() override;
   TPqPage(const TPqPage&) = delete;
   TPqPage& operator=(const TPqPage&) = delete;
-
-  // Takes the content of another page (its objects copied through their records).
-  virtual void Assign(const TPqPage& Source);
-
-  int Tag = 0;
-  // Set by the main window when it switches pages: the next Invalidate repaints everything.
-  bool IsSelPageChange = false;
-  TPqControl* SelObj = nullptr;
-  Word PasteNum = 0;
-  // Written by the label-stock drawing.
-  double DrawmLeft = 0;
-  double DrawmTop = 0;
-  int ImsiZoomPercent = 0;
-  double PixelsPerCenti = 0;
-  QString LabelCodeNumber;
-
-  const QString& GetName() const { return FName; }
-  void SetName(const QString& Value);
-  TIndexLabelSize* GetLabelSize() const { return FLabelSize.get(); }
-  const std::shared_ptr<TIndexLabelSize>& SharedLabelSize() const { return FLabelSize; }
-  // The geometry may be shared with another page (the template shares the first page's).
-  void SetLabelSize(std::shared_ptr<TIndexLabelSize> Value);
-  TBlockDrawer* GetDrawer() const { return FDrawer.get(); }
+  QString ClassName() const override { return QStringLiteral("TPqPage"); }
 
   TPqPages* GetOwner() const { return FOwner; }
-  void SetOwner(TPqPages* AOwner) { FOwner = AOwner; }
   TPqCustomReportPmm* GetReportPmm() const;
-  TCanvas* GetCanvas() const;
   int GetIndex() const;
   bool IsCurrentPage() const;
+  const QString& GetName() const { return FName; }
+  // Sets the name without an undo entry.
+  void SetNameDirect(const QString& Value) { FName = Value; }
+  TIndexLabelSize* GetLabelSize() const { return FLabelSize; }
+  void SetLabelSizeDirect(TIndexLabelSize* Value) { FLabelSize = Value; }
 
-  // Objects in drawing order.
+  // The objects, owned, in drawing order.
   int Count() const { return static_cast<int>(FCompList.size()); }
   TPqControl* GetObj(int Index) const;
-  TPqControl* GetDControls(int Index) const { return GetObj(Index); }
-  void SetObj(int Index, TPqControl* Value);
   int IndexOf(const TPqControl* AObject) const;
-  // Takes ownership; an object already on the page is not added twice.
+  // Takes ownership; appends unless already present; returns the index.
   int AddObject(TPqControl* Item);
-  // An index beyond the end appends, as does an index equal to Count.
+  // Takes ownership; nothing when present; appends when AIndex is Count or beyond.
   void InsertObject(int AIndex, TPqControl* Item);
+  // Frees every object, last first, after emptying the selection.
   void Clear();
+  // Index of the first object whose name equals AName without regard to case, else -1.
   int FindOfCompName(const QString& ACompName) const;
   TPqControl* FindObject(const QString& AName) const;
-  // Deletes the object (not a page) at Index and repaints where it stood.
-  void DeletePage(int Index);
-  void Remove(TPqControl* AItem);
-  // Takes the object off the list without freeing it; the caller owns it afterwards.
-  TPqControl* Extract(TPqControl* AItem);
-  void BringToFront(TPqControl* AItem);
-  void SendToBack(TPqControl* AItem);
-  void BringToStepFront(TPqControl* AItem);
-  void SendToStepBack(TPqControl* AItem);
+  // Releases the object from the page's ownership without freeing it (nullptr when absent).
+  std::unique_ptr<TPqControl> Extract(TPqControl* AObject);
 
-  // Selection, in order of selection; references only.
+  // The selection, in order of selection (references only).
   int SelectedCount() const { return static_cast<int>(FSelectedList.size()); }
   TPqControl* GetSelectedObject(int Index) const;
-  TPqControl* GetSelecteds(int Index) const { return GetSelectedObject(Index); }
   int AddSelected(TPqControl* AObject);
   void DeleteSelected(TPqControl* AObject);
-  void ClearSelecteds();
   int IndexOfSelecteds(const TPqControl* AObject) const;
+  void ClearSelecteds();
 
-  // Frames and lines register themselves here.
-  int BlockCount() const { return static_cast<int>(FBlocks.size()); }
-  TPqControl* GetBlocks(int Index) const;
-  void AddBlock(TPqControl* Item);
-  void RemoveBlock(TPqControl* Item);
+  // The lines registered on the page (references only).
   int LineCount() const { return static_cast<int>(FLinks.size()); }
-  TPqControl* GetLinks(int Index) const;
-  std::vector<TPqControl*>& Links() { return FLinks; }
+  TPqControl* GetLinks(int Index) const { return FLinks.at(Index); }
+  void AddLink(TPqControl* ALink);
+  void RemoveLink(TPqControl* ALink);
 
-  // Called by an object when it moves onto or off the page.
+  // An object moved onto or off this page.
   void ObjectAdded(TPqControl* AObject);
   void ObjectRemoved(TPqControl* AObject);
 
-  int BottommostPos() const;
-  int RightmostPos() const;
+  int Tag = 0;
+  QString LabelCodeNumber;
+  // Pixels per centimetre of the last paint.
+  double PixelsPerCenti = 96 / 2.54;
+  bool IsSelPageChange = false;
+  TPqControl* SelObj = nullptr;
+  Word PasteNum = 0;
 
-  void Invalidate();
-  virtual void Paint();
-  virtual void DrawBackground();
-  virtual void DrawFrame();
-  virtual void DrawCorners();
-  // The label stock of this page on the surface's canvas.
-  void DrawLabelStock(int AOffX, int AOffY, bool ADrawOutlines);
-  void ApplyPrintAdjustInfo();
-
-  // Undo snapshot of the whole page.
-  virtual void StoreData(TPqStoreMgr& AStoreMgr, bool IsUndo, bool SaveData = true);
-  void WriteData(TPqWriterStream& AWriter);
-  void ReadData(TPqReaderStream& AReader);
-
-  // "[&Date]", "[&PageIndex]" ... in output; other "[&...]" texts go to the surface's macro event.
-  void ExpandMacro(QString& AText) const;
-
-  int GetPanelPixelsH() const;
-  int GetPanelPixelsV() const;
-  int InchToPixelX(double AInches) const;
-  double InchToPixelXF(double AInches) const;
-  double InchToPixelYF(double AInches) const;
-
-  bool EditingText() const;
-  bool EditingRTF() const;
-
-private:
-  void ReadObjects(TPqReaderStream& AReader, int ACount);
-  void RemoveDuplicateDataFields();
-  void RemoveStackedFrames();
-  void MoveObject(int AFrom, int ATo);
-
-  TPqPages* FOwner = nullptr;
+protected:
+  TPqPages* FOwner;
   QString FName;
-  std::shared_ptr<TIndexLabelSize> FLabelSize;
-  std::unique_ptr<TBlockDrawer> FDrawer;
+  TIndexLabelSize* FLabelSize = nullptr;
   std::vector<std::unique_ptr<TPqControl>> FCompList;
   std::vector<TPqControl*> FSelectedList;
-  std::vector<TPqControl*> FBlocks;
   std::vector<TPqControl*> FLinks;
 };
 
-// The page version that page records carry: Label.ini [About] Version without its dots.
-int ProgramVersionNumber();
+class TPqPages : public TPersistent {
+public:
+  explicit TPqPages(TPqCustomReportPmm* AOwner) : FOwner(AOwner) {}
+  ~TPqPages() override;
+  TPqPages(const TPqPages&) = delete;
+  TPqPages& operator=(const TPqPages&) = delete;
+  QString ClassName() const override { return QStringLiteral("TPqPages"); }
+
+  TPqCustomReportPmm* GetOwner() const { return FOwner; }
+  int Count() const { return static_cast<int>(FPageList.size()); }
+  TPqPage* GetPage(int Index) const;
+  int IndexOf(const TPqPage* APage) const;
+  // Takes ownership of APage and appends it; returns its index.
+  int Add(TPqPage* APage);
+  TPqPage* Add();
+  TPqPage* Add(const QString& APageName);
+  // Takes ownership; appends when AIndex is Count or beyond.
+  void Insert(int AIndex, TPqPage* Item);
+  TPqPage* Insert(int AIndex);
+  void Delete(int AIndex);
+  void ClearInner();
+  void Clear();
+  void Move(int ACurIndex, int ANewIndex);
+  TPqPage* FindOfPageName(const QString& APageName) const;
+  int IndexFindOfPageName(const QString& APageName) const;
+
+private:
+  friend class TPqPage;
+  void Detach(TPqPage* APage);
+  void AfterAdd();
+  TPqCustomReportPmm* FOwner;
+  std::vector<TPqPage*> FPageList; // owned; a page removes itself when freed
+};

@@ -86,6 +86,9 @@ enum : unsigned {
   DT_END_ELLIPSIS = 0x8000,
 };
 
+// Vertical placement of text in a box.
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
 // World transform modes.
 enum : int { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 2, MWT_RIGHTMULTIPLY = 3 };
 

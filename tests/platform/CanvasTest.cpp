@@ -1,0 +1,442 @@
+#include "platform/Canvas.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QPicture>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage White(int W, int H) {
+  QImage img(W, H, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  return img;
+}
+
+bool Ink(const QImage& img, int X, int Y) { return (img.pixel(X, Y) & 0xFFFFFF) != 0xFFFFFF; }
+
+// The bounding box of every non-white pixel.
+QRect InkBox(const QImage& img) {
+  QRect box;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (Ink(img, x, y)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// A background where every pixel differs, so an inverting figure cannot hide behind uniformity.
+QImage Noise(int W, int H) {
+  QImage img(W, H, QImage::Format_RGB32);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) img.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 73) & 0xFF, (x ^ y) * 7 & 0xFF));
+  return img;
+}
+
+}  // namespace
+
+TEST(Canvas, FiguresLeaveOutRightAndBottomEdge) {
+  QImage img = White(14, 14);
+  TCanvas c(&img);
+  c.Pen.Color = clBlack;
+  c.Brush.Color = clRed;
+  c.Rectangle(0, 0, 10, 10);
+  c.ReleaseHandle();
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_TRUE(Ink(img, i, 0) && Ink(img, i, 9) && Ink(img, 0, i) && Ink(img, 9, i)) << i;
+    EXPECT_FALSE(Ink(img, 10, i) || Ink(img, i, 10)) << i;
+  }
+  EXPECT_EQ(img.pixel(5, 5) & 0xFFFFFF, 0xFF0000u);  // red brush inside a black outline
+  EXPECT_EQ(InkBox(img), QRect(0, 0, 10, 10));
+
+  // Without a pen the fill stops one pixel earlier still, as on the original device.
+  img.fill(Qt::white);
+  c.Pen.Style = psClear;
+  c.Rectangle(2, 2, 6, 6);
+  c.ReleaseHandle();
+  EXPECT_EQ(InkBox(img), QRect(2, 2, 3, 3));
+
+  img.fill(Qt::white);
+  c.Pen.Style = psSolid;
+  c.Ellipse(0, 0, 10, 10);
+  c.RoundRect(0, 11, 12, 14, 4, 4);
+  c.ReleaseHandle();
+  EXPECT_EQ(InkBox(img), QRect(0, 0, 12, 14));
+  EXPECT_FALSE(Ink(img, 0, 0));  // ellipse corner
+}
+
+TEST(Canvas, LinesLeaveOutTheirEndPixel) {
+  QImage img = White(12, 12);
+  TCanvas c(&img);
+  c.MoveTo(1, 1);
+  c.LineTo(8, 1);
+  EXPECT_EQ(c.PenPos(), TPoint(8, 1));
+  c.MoveTo(10, 2);
+  c.LineTo(10, 9);
+  TPoint pts[] = {{1, 4}, {6, 4}, {6, 10}};
+  c.Polyline(pts, 3);
+  c.ReleaseHandle();
+  EXPECT_TRUE(Ink(img, 1, 1) && Ink(img, 7, 1));
+  EXPECT_FALSE(Ink(img, 8, 1));
+  EXPECT_TRUE(Ink(img, 10, 8));
+  EXPECT_FALSE(Ink(img, 10, 9));
+  EXPECT_TRUE(Ink(img, 6, 4) && Ink(img, 6, 9));
+  EXPECT_FALSE(Ink(img, 6, 10));
+
+  // A wide pen has round ends that do reach past the end point.
+  img.fill(Qt::white);
+  c.Pen.Width = 3;
+  c.MoveTo(5, 2);
+  c.LineTo(5, 8);
+  c.ReleaseHandle();
+  EXPECT_TRUE(Ink(img, 4, 5) && Ink(img, 6, 5) && Ink(img, 5, 8));
+}
+
+TEST(Canvas, InvertingModesRestoreEveryPixelWhenDrawnTwice) {
+  for (TPenMode mode : {pmNotXor, pmXor, pmNot}) {
+    const QImage before = Noise(40, 40);
+    QImage img = before;
+    TCanvas c(&img);
+    c.Pen.Mode = mode;
+    c.Pen.Color = clBlue;
+    c.Brush.Color = clYellow;
+    TPoint tri[] = {{2, 30}, {20, 5}, {38, 38}};
+    for (int pass = 0; pass < 2; ++pass) {
+      c.Rectangle(1, 1, 25, 20);  // outline over its own fill, overlapping the ellipse
+      c.Ellipse(10, 10, 35, 30);
+      c.Polygon(tri, 3);
+      c.MoveTo(0, 39);
+      c.LineTo(39, 0);
+      c.Brush.Style = bsCross;
+      c.Pie(5, 5, 30, 30, 30, 10, 5, 10);
+      c.Brush.Style = bsSolid;
+      c.Pen.Width = 3;
+      c.Arc(0, 0, 40, 40, 40, 20, 20, 0);
+      c.Pen.Width = 1;
+      if (pass == 0) {
+        c.ReleaseHandle();
+        EXPECT_NE(img, before) << mode;
+      }
+    }
+    c.ReleaseHandle();
+    EXPECT_EQ(img, before) << "pen mode " << mode;
+  }
+  // The outline of an inverted figure is inverted once, not cancelled by its fill.
+  QImage img = White(10, 10);
+  TCanvas c(&img);
+  c.Pen.Mode = pmNotXor;
+  c.Brush.Color = clWhite;
+  c.Rectangle(0, 0, 10, 10);
+  c.ReleaseHandle();
+  EXPECT_EQ(img.pixel(0, 5) & 0xFFFFFF, 0u);
+  EXPECT_EQ(img.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(Canvas, AlternateFillLeavesTheStarsCentreOpen) {
+  // A five-pointed star drawn as one self-crossing outline.
+  std::vector<TPoint> star;
+  for (int i = 0; i < 5; ++i) {
+    const double a = -M_PI / 2 + i * 4 * M_PI / 5;
+    star.push_back({Round(50 + 45 * std::cos(a)), Round(50 + 45 * std::sin(a))});
+  }
+  QImage img = White(100, 100);
+  TCanvas c(&img);
+  c.Pen.Style = psClear;
+  c.Brush.Color = clBlack;
+  c.Polygon(star);
+  c.ReleaseHandle();
+  EXPECT_FALSE(Ink(img, 50, 52));  // the pentagon in the middle
+  EXPECT_TRUE(Ink(img, 50, 12));   // a point of the star
+  c.SetPolyFillMode(WINDING);
+  c.Polygon(star);
+  c.ReleaseHandle();
+  EXPECT_TRUE(Ink(img, 50, 52));
+}
+
+TEST(Canvas, TextCellTopSitsOnThePoint) {
+  struct Case {
+    int Height;
+  } cases[] = {{-20}, {-13}, {24}};
+  for (const Case& k : cases) {
+    QImage img = White(120, 60);
+    TCanvas c(&img);
+    c.Font.Name = QStringLiteral("Liberation Sans");
+    c.Font.Height = k.Height;
+    c.Font.Color = clBlack;
+    c.Brush.Color = clRed;  // a solid brush paints the cell behind the text
+    c.TextOut(10, 7, QStringLiteral("Hg"));
+    c.ReleaseHandle();
+    const int h = c.TextHeight(QStringLiteral("Hg"));
+    const TTextMetric tm = c.GetTextMetrics();
+    EXPECT_EQ(h, tm.tmAscent + tm.tmDescent);
+    if (k.Height > 0) {
+      EXPECT_NEAR(h, k.Height, 1);
+    } else {
+      EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, -k.Height);
+    }
+    EXPECT_EQ(InkBox(img), QRect(10, 7, c.TextWidth(QStringLiteral("Hg")), h)) << k.Height;
+    EXPECT_EQ(c.PenPos(), TPoint(10 + c.TextWidth(QStringLiteral("Hg")), 7));
+  }
+  // A clear brush leaves the background alone.
+  QImage img = White(60, 40);
+  TCanvas c(&img);
+  c.Brush.Style = bsClear;
+  c.Font.Height = -20;
+  c.TextOut(0, 0, QStringLiteral("_"));
+  c.ReleaseHandle();
+  EXPECT_GT(InkBox(img).top(), 5);
+}
+
+TEST(Canvas, TurnedFontRunsUpwards) {
+  QImage img = White(60, 200);
+  TCanvas c(&img);
+  c.Font.Name = QStringLiteral("Liberation Sans");
+  c.Font.Height = -20;
+  c.Font.Orientation = 900;
+  c.Brush.Style = bsClear;
+  c.TextOut(10, 180, QStringLiteral("HHHHHH"));
+  c.ReleaseHandle();
+  const QRect box = InkBox(img);
+  EXPECT_LT(box.top(), 120);  // ran up from the point
+  EXPECT_LE(box.bottom(), 180);
+  EXPECT_GE(box.left(), 10);  // the cell top lies to the left, the glyphs to its right
+  EXPECT_LT(box.width(), 25);
+}
+
+TEST(Canvas, HatchesAndDashesKeepTheBackgroundInTheirGaps) {
+  QImage img = White(32, 32);
+  TCanvas c(&img);
+  c.Pen.Style = psClear;
+  c.Brush.Style = bsHorizontal;
+  c.Brush.Color = clBlack;
+  EXPECT_EQ(c.GetBkMode(), TRANSPARENT);
+  c.Rectangle(0, 0, 33, 33);
+  c.ReleaseHandle();
+  int rows = 0;
+  for (int y = 0; y < 32; ++y) rows += Ink(img, 5, y);
+  EXPECT_GT(rows, 2);
+  EXPECT_LT(rows, 10);
+
+  img.fill(Qt::white);
+  c.Pen.Style = psDot;
+  c.MoveTo(0, 5);
+  c.LineTo(31, 5);
+  c.ReleaseHandle();
+  int dots = 0;
+  for (int x = 0; x < 31; ++x) dots += Ink(img, x, 5);
+  EXPECT_GT(dots, 8);
+  EXPECT_LT(dots, 24);
+}
+
+TEST(Canvas, ClipRegionIsInDevicePixels) {
+  QImage img = White(20, 20);
+  TCanvas c(&img);
+  TRegion r = TRegion::CreateRectRgn(5, 5, 10, 10);
+  EXPECT_EQ(c.SelectClipRgn(&r), SIMPLEREGION);
+  c.SetWindowOrg(-3, 0);  // moves drawing, not the clip
+  EXPECT_EQ(c.ClipRect(), TRect(2, 5, 7, 10));  // in logical units
+  c.Brush.Color = clBlack;
+  c.FillRect(TRect(-10, -10, 30, 30));
+  c.ReleaseHandle();
+  EXPECT_EQ(InkBox(img), QRect(5, 5, 5, 5));
+
+  img.fill(Qt::white);
+  c.SetWindowOrg(0, 0);
+  c.ExcludeClipRect(5, 5, 7, 10);
+  EXPECT_EQ(c.GetClipRgn()->GetRgnBox(), TRect(7, 5, 10, 10));
+  c.FillRect(TRect(0, 0, 20, 20));
+  c.SelectClipRgn(nullptr);
+  c.ReleaseHandle();
+  EXPECT_EQ(InkBox(img), QRect(7, 5, 3, 5));
+}
+
+TEST(Canvas, PathsFillStrokeAndClip) {
+  QImage img = White(30, 30);
+  TCanvas c(&img);
+  c.Brush.Color = clBlack;
+  c.Pen.Style = psClear;
+  c.BeginPath();
+  c.Rectangle(2, 2, 12, 12);
+  c.Ellipse(15, 15, 28, 28);
+  c.EndPath();
+  c.FillPath();
+  c.ReleaseHandle();
+  EXPECT_TRUE(Ink(img, 5, 5));
+  EXPECT_TRUE(Ink(img, 21, 21));
+  EXPECT_FALSE(Ink(img, 13, 13));
+  EXPECT_FALSE(c.InPath());
+
+  img.fill(Qt::white);
+  c.BeginPath();
+  c.Rectangle(0, 0, 10, 30);
+  c.EndPath();
+  EXPECT_NE(c.SelectClipPath(RGN_COPY), RGN_ERROR);
+  c.FillRect(TRect(0, 0, 30, 30));
+  c.ReleaseHandle();
+  EXPECT_FALSE(Ink(img, 15, 15));
+  EXPECT_TRUE(Ink(img, 4, 15));
+}
+
+TEST(Canvas, WorldTransformMovesFiguresAndSaveDcRestores) {
+  QImage img = White(40, 40);
+  TCanvas c(&img);
+  c.Brush.Color = clBlack;
+  c.Pen.Style = psClear;
+  const int saved = c.SaveDC();
+  XFORM f;
+  f.eDx = 20;
+  f.eDy = 10;
+  c.SetWorldTransform(f);
+  c.Pen.Color = clRed;
+  TRegion r = TRegion::CreateRectRgn(0, 0, 30, 30);
+  c.SelectClipRgn(&r);
+  c.FillRect(TRect(0, 0, 5, 5));
+  EXPECT_EQ(c.LogicalToDevice({1, 1}), TPoint(21, 11));
+  EXPECT_TRUE(c.RestoreDC(saved));
+  EXPECT_EQ(c.Pen.Color, clBlack);
+  EXPECT_FALSE(c.GetClipRgn().has_value());
+  c.FillRect(TRect(0, 0, 5, 5));
+  c.ReleaseHandle();
+  EXPECT_TRUE(Ink(img, 22, 12));
+  EXPECT_TRUE(Ink(img, 2, 2));
+  EXPECT_FALSE(c.RestoreDC(saved));
+}
+
+TEST(Canvas, RasterOperationsOfBlockTransfers) {
+  const QImage before = Noise(16, 16);
+  QImage src(8, 8, QImage::Format_RGB32);
+  src.fill(qRgb(0x12, 0xF0, 0x0F));
+  QImage img = before;
+  TCanvas c(&img);
+  c.StretchBlt(TRect(2, 2, 14, 14), src, TRect(0, 0, 8, 8), SRCINVERT);
+  c.ReleaseHandle();
+  EXPECT_EQ(img.pixel(5, 5) & 0xFFFFFF, (before.pixel(5, 5) ^ 0x12F00F) & 0xFFFFFF);
+  EXPECT_EQ(img.pixel(1, 1), before.pixel(1, 1));
+  c.StretchBlt(TRect(2, 2, 14, 14), src, TRect(0, 0, 8, 8), SRCINVERT);
+  c.ReleaseHandle();
+  EXPECT_EQ(img, before);
+
+  c.StretchBlt(TRect(0, 0, 16, 16), src, TRect(0, 0, 8, 8), SRCAND);
+  c.ReleaseHandle();
+  EXPECT_EQ(img.pixel(3, 9) & 0xFFFFFF, (before.pixel(3, 9) & 0x12F00F) & 0xFFFFFF);
+
+  // Copying between canvases, also within one canvas.
+  QImage other = White(16, 16);
+  TCanvas o(&other);
+  o.CopyRect(TRect(0, 0, 4, 4), c, TRect(8, 8, 12, 12));
+  c.CopyRect(TRect(0, 0, 4, 4), c, TRect(8, 8, 12, 12));
+  c.InvertRect(TRect(12, 12, 16, 16));
+  o.ReleaseHandle();
+  c.ReleaseHandle();
+  EXPECT_EQ(other.pixel(1, 1), img.pixel(9, 9));
+  EXPECT_EQ(img.pixel(1, 1), img.pixel(9, 9));
+  EXPECT_EQ(img.pixel(13, 13) & 0xFFFFFF, ~(before.pixel(13, 13) & 0x12F00F) & 0xFFFFFF);
+}
+
+TEST(Canvas, PixelsAndBitmapCanvas) {
+  TBitmap bmp(8, 8);
+  TCanvas& c = bmp.Canvas();
+  EXPECT_EQ(c.PixelsPerInch(), 96);
+  c.SetPixel(3, 4, clRed);
+  EXPECT_EQ(c.GetPixel(3, 4), clRed);
+  EXPECT_EQ(c.GetPixel(0, 0), clWhite);
+  EXPECT_EQ(c.GetPixel(8, 0), clNone);
+  const TBitmap copy = bmp;  // a copy keeps what it saw
+  c.Brush.Color = clBlue;
+  c.FillRect(TRect(0, 0, 8, 8));
+  EXPECT_EQ(copy.Image().pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(bmp.Image().pixel(0, 0) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(bmp.Image().pixel(3, 4) & 0xFFFFFF, 0x0000FFu);
+  bmp.SetSize(4, 4);  // the canvas follows the new pixels
+  c.SetPixel(0, 0, clLime);
+  EXPECT_EQ(bmp.Image().pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
+
+  TBitmap pic(2, 2);
+  pic.MutableImage().fill(Qt::black);
+  QImage img = White(10, 10);
+  TCanvas d(&img);
+  d.Draw(1, 1, pic);
+  d.StretchDraw(TRect(5, 5, 9, 9), pic);
+  d.ReleaseHandle();
+  EXPECT_EQ(InkBox(img), QRect(1, 1, 8, 8));
+  EXPECT_FALSE(Ink(img, 3, 3));
+}
+
+TEST(Canvas, ResolutionFollowsTheDevice) {
+  QImage img = White(4, 4);
+  EXPECT_EQ(TCanvas(&img).PixelsPerInch(), 96);
+  TCanvas none;
+  EXPECT_EQ(none.PixelsPerInch(), 96);
+  EXPECT_GT(none.TextWidth(QStringLiteral("abc")), 0);  // measures without a device
+
+  QBuffer buf;
+  buf.open(QIODevice::WriteOnly);
+  QPdfWriter pdf(&buf);
+  pdf.setResolution(600);
+  {
+    TCanvas c(&pdf);
+    EXPECT_EQ(c.PixelsPerInch(), 600);
+    EXPECT_FALSE(c.IsRaster());
+    c.Font.SetSize(10);
+    EXPECT_EQ(c.Font.Height, -83);
+    c.Rectangle(0, 0, 600, 600);
+  }
+  EXPECT_TRUE(buf.data().startsWith("%PDF"));
+}
+
+TEST(Canvas, VectorTargetsLeaveFeedbackOut) {
+  QPicture pic;
+  {
+    TCanvas c(&pic);
+    c.Brush.Color = clBlack;
+    c.Pen.Mode = pmNotXor;
+    c.Rectangle(0, 0, 20, 20);
+    c.Pen.Mode = pmCopy;
+    c.Rectangle(30, 0, 40, 10);
+  }
+  QImage img = White(50, 30);
+  QPainter p(&img);
+  p.drawPicture(0, 0, pic);
+  p.end();
+  EXPECT_EQ(InkBox(img), QRect(30, 0, 10, 10));
+}
+
+TEST(Canvas, DrawTextPlacesAndMeasures) {
+  QImage img = White(200, 60);
+  TCanvas c(&img);
+  c.Font.Height = -14;
+  c.Brush.Style = bsClear;
+  TRect calc(0, 0, 60, 0);
+  const int h = c.DrawText(QStringLiteral("one two three four"), calc, DT_WORDBREAK | DT_CALCRECT);
+  const int line = c.TextHeight(QStringLiteral("x"));
+  EXPECT_GE(h, 2 * line);
+  EXPECT_EQ(calc.Bottom, h);
+  EXPECT_LE(calc.Width(), 60);
+  TRect r(0, 0, 200, 60);
+  c.DrawText(QStringLiteral("&Right"), r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+  c.ReleaseHandle();
+  const QRect box = InkBox(img);
+  EXPECT_GT(box.left(), 150);
+  EXPECT_LE(box.right(), 199);
+  EXPECT_GT(box.top(), 15);
+}
+
+TEST(Region, CombinesAndTests) {
+  TRegion a = TRegion::CreateRectRgn(0, 0, 10, 10);
+  TRegion b = TRegion::CreateRectRgn(5, 0, 15, 10);
+  TRegion d;
+  EXPECT_EQ(CombineRgn(d, a, b, RGN_AND), SIMPLEREGION);
+  EXPECT_EQ(d.GetRgnBox(), TRect(5, 0, 10, 10));
+  EXPECT_EQ(CombineRgn(d, a, b, RGN_XOR), COMPLEXREGION);
+  EXPECT_FALSE(d.PtInRegion(7, 5));
+  EXPECT_TRUE(d.PtInRegion(12, 5));
+  EXPECT_EQ(CombineRgn(d, a, a, RGN_DIFF), NULLREGION);
+  EXPECT_EQ(d.GetRgnBox(), TRect());
+  TRegion e = TRegion::CreateEllipticRgn(0, 0, 20, 20);
+  EXPECT_TRUE(e.PtInRegion(10, 10));
+  EXPECT_FALSE(e.PtInRegion(1, 1));
+  TPoint tri[] = {{0, 0}, {20, 0}, {0, 20}};
+  TRegion t = TRegion::CreatePolygonRgn(tri, 3, ALTERNATE);
+  EXPECT_TRUE(t.PtInRegion(3, 3));
+  EXPECT_FALSE(t.PtInRegion(15, 15));
+  EXPECT_TRUE(TRegion::CreateRectRgn(5, 5, 5, 10).IsEmpty());
+}
