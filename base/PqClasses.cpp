@@ -7,29 +7,37 @@
 
 namespace {
 
-template <class T>
-void PutLE(TStream& S, T Value) {
+template <class T> void PutLE(TStream& S, T Value) {
   unsigned char b[sizeof(T)];
   qToLittleEndian(Value, b);
   S.WriteBuffer(b, sizeof(T));
 }
 
-template <class T>
-T GetLE(TStream& S) {
+template <class T> T GetLE(TStream& S) {
   unsigned char b[sizeof(T)];
   S.ReadBuffer(b, sizeof(T));
   return qFromLittleEndian<T>(b);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- writer
 
-void TPqWriterStream::WriteBoolean(bool ABool) { WriteByte(ABool ? 1 : 0); }
-void TPqWriterStream::WriteByte(Byte AByte) { FStream.WriteBuffer(&AByte, 1); }
-void TPqWriterStream::WriteWord(uint16_t AWord) { PutLE(FStream, AWord); }
-void TPqWriterStream::WriteInteger(int32_t AInt) { PutLE(FStream, AInt); }
-void TPqWriterStream::WriteInt64(int64_t AInt) { PutLE(FStream, AInt); }
+void TPqWriterStream::WriteBoolean(bool ABool) {
+  WriteByte(ABool ? 1 : 0);
+}
+void TPqWriterStream::WriteByte(Byte AByte) {
+  FStream.WriteBuffer(&AByte, 1);
+}
+void TPqWriterStream::WriteWord(uint16_t AWord) {
+  PutLE(FStream, AWord);
+}
+void TPqWriterStream::WriteInteger(int32_t AInt) {
+  PutLE(FStream, AInt);
+}
+void TPqWriterStream::WriteInt64(int64_t AInt) {
+  PutLE(FStream, AInt);
+}
 
 void TPqWriterStream::WriteFloat(double AFloat) {
   uint64_t bits;
@@ -44,13 +52,15 @@ void TPqWriterStream::WriteString(const QString& AStr) {
   if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
     FStream.WriteBuffer(AStr.utf16(), n);
   } else {
-    for (QChar c : AStr) WriteWord(c.unicode());
+    for (QChar c : AStr)
+      WriteWord(c.unicode());
   }
 }
 
 void TPqWriterStream::WriteStrList(const TStrings& AStrList) {
   WriteInteger(AStrList.Count());
-  for (int i = 0; i < AStrList.Count(); ++i) WriteString(AStrList.Get(i));
+  for (int i = 0; i < AStrList.Count(); ++i)
+    WriteString(AStrList.Get(i));
 }
 
 void TPqWriterStream::WriteFont(const TFont& AFont) {
@@ -92,7 +102,9 @@ void TPqWriterStream::WriteBlock(const QByteArray& Bytes) {
   FStream.WriteBuffer(Bytes.constData(), Bytes.size());
 }
 
-void TPqWriterStream::WriteImage(const TJPEGImage& AImg) { WriteBlock(AImg.Bytes()); }
+void TPqWriterStream::WriteImage(const TJPEGImage& AImg) {
+  WriteBlock(AImg.Bytes());
+}
 
 void TPqWriterStream::WriteImage(const TBitmap& AImg) {
   TJPEGImage jpeg;
@@ -110,7 +122,9 @@ void TPqWriterStream::WriteImage(const TImage& AImg) {
 
 // ---------------------------------------------------------------- reader
 
-bool TPqReaderStream::ReadBoolean() { return ReadByte() != 0; }
+bool TPqReaderStream::ReadBoolean() {
+  return ReadByte() != 0;
+}
 
 Byte TPqReaderStream::ReadByte() {
   Byte b;
@@ -118,9 +132,15 @@ Byte TPqReaderStream::ReadByte() {
   return b;
 }
 
-uint16_t TPqReaderStream::ReadWord() { return GetLE<uint16_t>(FStream); }
-int32_t TPqReaderStream::ReadInteger() { return GetLE<int32_t>(FStream); }
-int64_t TPqReaderStream::ReadInt64() { return GetLE<int64_t>(FStream); }
+uint16_t TPqReaderStream::ReadWord() {
+  return GetLE<uint16_t>(FStream);
+}
+int32_t TPqReaderStream::ReadInteger() {
+  return GetLE<int32_t>(FStream);
+}
+int64_t TPqReaderStream::ReadInt64() {
+  return GetLE<int64_t>(FStream);
+}
 
 double TPqReaderStream::ReadFloat() {
   const uint64_t bits = GetLE<uint64_t>(FStream);
@@ -141,7 +161,8 @@ QString TPqReaderStream::ReadStringW() {
   FStream.ReadBuffer(bytes.data(), n);
   QString s(n / 2, Qt::Uninitialized);
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-  for (int64_t i = 0; i < n / 2; ++i) s[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+  for (int64_t i = 0; i < n / 2; ++i)
+    s[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
   return s;
 }
 
@@ -149,8 +170,10 @@ void TPqReaderStream::ReadStrList(TStrings& AResultStrList) {
   AResultStrList.Clear();
   const int32_t count = ReadInteger();
   // Every line needs at least its four count bytes.
-  if (count < 0 || int64_t(count) * 4 > FStream.Remaining()) throw EReadError(QString::fromLatin1(SReadError));
-  for (int32_t i = 0; i < count; ++i) AResultStrList.Add(ReadStringW());
+  if (count < 0 || int64_t(count) * 4 > FStream.Remaining())
+    throw EReadError(QString::fromLatin1(SReadError));
+  for (int32_t i = 0; i < count; ++i)
+    AResultStrList.Add(ReadStringW());
 }
 
 void TPqReaderStream::ReadFont(TFont& AResultFont) {
@@ -176,7 +199,9 @@ QByteArray TPqReaderStream::ReadBlock() {
   return bytes;
 }
 
-void TPqReaderStream::ReadImage(TJPEGImage& AResultImg) { AResultImg.LoadFromBytes(ReadBlock()); }
+void TPqReaderStream::ReadImage(TJPEGImage& AResultImg) {
+  AResultImg.LoadFromBytes(ReadBlock());
+}
 
 void TPqReaderStream::ReadImage(TBitmap& AResultImg) {
   TJPEGImage jpeg;

@@ -31,8 +31,7 @@ public:
   void WriteImage(const TImage& AImg);
   void WriteBuffer(const void* ABuffer, int64_t ACount) { FStream.WriteBuffer(ABuffer, ACount); }
   // A fixed-size structure as its bytes.
-  template <class T>
-  void WriteRecord(const T& ARecord) {
+  template <class T> void WriteRecord(const T& ARecord) {
     static_assert(std::is_trivially_copyable_v<T>);
     FStream.WriteBuffer(&ARecord, sizeof(T));
   }
@@ -68,17 +67,13 @@ public:
   // A block that cannot be loaded leaves the image as it was; an empty block too.
   void ReadImage(TImage& AResultImg);
   void ReadBuffer(void* ABuffer, int64_t ACount) { FStream.ReadBuffer(ABuffer, ACount); }
-  template <class T>
-  T ReadRecord() {
+  template <class T> T ReadRecord() {
     static_assert(std::is_trivially_copyable_v<T>);
     T r;
     FStream.ReadBuffer(&r, sizeof(T));
     return r;
   }
-  template <class T>
-  void ReadRecord(T& ARecord) {
-    ARecord = ReadRecord<T>();
-  }
+  template <class T> void ReadRecord(T& ARecord) { ARecord = ReadRecord<T>(); }
 
 private:
   QByteArray ReadBlock();

@@ -19,12 +19,15 @@ QString ReadIniValue(const QString& FileName, const QString& Section, const QStr
   // The profile buffer holds 255 characters with its terminator.
   QString v = GetPrivateProfileString(Section, Key, QStringLiteral("Null"), IniFilePath(FileName), 255);
   qsizetype b = 0, e = v.size();
-  while (b < e && v[b].unicode() <= 0x20) ++b;
-  while (e > b && v[e - 1].unicode() <= 0x20) --e;
+  while (b < e && v[b].unicode() <= 0x20)
+    ++b;
+  while (e > b && v[e - 1].unicode() <= 0x20)
+    --e;
   v = v.mid(b, e - b);
   return v == QLatin1String("Null") ? QString() : v;
 }
 
-bool WriteIniValue(const QString& FileName, const QString& Section, const QString& Key, const QString& Value) {
+bool WriteIniValue(const QString& FileName, const QString& Section, const QString& Key,
+                   const QString& Value) {
   return WritePrivateProfileString(Section, Key, Value, IniFilePath(FileName));
 }

@@ -20,11 +20,15 @@ bool SameTextAscii(const QString& a, const QString& b) {
   return true;
 }
 
-}  // namespace
+} // namespace
 
-QString TPqStrUtils::BoolToStr(bool B) const { return B ? QStringLiteral("True") : QStringLiteral("False"); }
+QString TPqStrUtils::BoolToStr(bool B) const {
+  return B ? QStringLiteral("True") : QStringLiteral("False");
+}
 
-bool TPqStrUtils::StrToBool(const QString& S) const { return SameTextAscii(S, QStringLiteral("True")); }
+bool TPqStrUtils::StrToBool(const QString& S) const {
+  return SameTextAscii(S, QStringLiteral("True"));
+}
 
 int TPqStrUtils::FindListValue(const QString& AText, const TStrings& AList) const {
   for (int i = 0; i < AList.Count(); ++i)
@@ -42,7 +46,7 @@ const QString& Pick(const QString& ACaption, const QString& ECaption) {
 
 const QString TagwellCaption = QStringLiteral("TAGWELL");
 
-}  // namespace
+} // namespace
 
 void TPqDlgUtils::MsgErr(HWND Handle, const QString& AMsg, const QString& ACaption, unsigned AFlags) const {
   MessageBoxW(Handle, AMsg, ACaption, AFlags);
@@ -65,7 +69,8 @@ void TPqDlgUtils::MsgInfo(HWND Handle, const QString& AMsg) const {
   MessageBoxW(Handle, AMsg, TagwellCaption, MB_ICONINFORMATION);
 }
 
-void TPqDlgUtils::MsgWarning(HWND Handle, const QString& AMsg, const QString& ACaption, unsigned AFlags) const {
+void TPqDlgUtils::MsgWarning(HWND Handle, const QString& AMsg, const QString& ACaption,
+                             unsigned AFlags) const {
   MessageBoxW(Handle, AMsg, ACaption, AFlags);
 }
 
@@ -82,12 +87,13 @@ int TPqDlgUtils::MsgYesNo(HWND Handle, const QString& AMsg) const {
   return MessageBoxW(Handle, AMsg, TagwellCaption, MB_YESNO | MB_ICONQUESTION);
 }
 
-int TPqDlgUtils::MsgYesNoCancel(HWND Handle, const QString& AMsg, const QString& ACaption, unsigned AFlags) const {
+int TPqDlgUtils::MsgYesNoCancel(HWND Handle, const QString& AMsg, const QString& ACaption,
+                                unsigned AFlags) const {
   return MessageBoxW(Handle, AMsg, ACaption, AFlags);
 }
 
-int TPqDlgUtils::MsgYesNoCancel(HWND Handle, const QString& AMsg, const QString& ACaption, const QString& ECaption,
-                                unsigned AFlags) const {
+int TPqDlgUtils::MsgYesNoCancel(HWND Handle, const QString& AMsg, const QString& ACaption,
+                                const QString& ECaption, unsigned AFlags) const {
   return MessageBoxW(Handle, AMsg, Pick(ACaption, ECaption), AFlags);
 }
 
@@ -110,7 +116,7 @@ void DrawOnto(TBitmap& Target, const TGraphic& Source, const QRectF& Rect) {
   Source.Draw(p, Rect);
 }
 
-}  // namespace
+} // namespace
 
 void TPqGraphicsUtils::BitmapToJpeg(const TBitmap& ABmp, TJPEGImage& AResultJpeg) const {
   AResultJpeg.CompressionQuality = 100;
@@ -123,8 +129,8 @@ void TPqGraphicsUtils::JpegToBitmap(const TJPEGImage& AJpeg, TBitmap& AResultBmp
   DrawOnto(AResultBmp, AJpeg, QRectF(0, 0, AJpeg.Width(), AJpeg.Height()));
 }
 
-void TPqGraphicsUtils::GraphicToJpeg(const TGraphic& AGraphic, TJPEGImage& AResultJpeg, int AWidth, int AHeight,
-                                     TPoint) const {
+void TPqGraphicsUtils::GraphicToJpeg(const TGraphic& AGraphic, TJPEGImage& AResultJpeg, int AWidth,
+                                     int AHeight, TPoint) const {
   if (auto* jpeg = dynamic_cast<const TJPEGImage*>(&AGraphic)) {
     AResultJpeg.Assign(*jpeg);
     return;
@@ -138,7 +144,8 @@ void TPqGraphicsUtils::GraphicToJpeg(const TGraphic& AGraphic, TJPEGImage& AResu
 }
 
 TPoint TPqGraphicsUtils::PictureSize(const TPicture& APic) {
-  if (const TIcon* icon = APic.Icon(); icon && !icon->Empty()) return {2 * icon->HotSpotX(), 2 * icon->HotSpotY()};
+  if (const TIcon* icon = APic.Icon(); icon && !icon->Empty())
+    return {2 * icon->HotSpotX(), 2 * icon->HotSpotY()};
   return {APic.Width(), APic.Height()};
 }
 
@@ -179,9 +186,13 @@ void TPqGraphicsUtils::PictureToBmp(const TPicture& APic, TBitmap& AResultBmp, T
   GraphicToBmp(*APic.Graphic(), AResultBmp, size.X, size.Y, APoint);
 }
 
-void TPqGraphicsUtils::ClearJpeg(TJPEGImage& AJpeg) const { AJpeg.Assign(TBitmap()); }
+void TPqGraphicsUtils::ClearJpeg(TJPEGImage& AJpeg) const {
+  AJpeg.Assign(TBitmap());
+}
 
-void TPqGraphicsUtils::ClearImage(TImage& AImage) const { AImage.Picture.SetGraphic(std::make_unique<TBitmap>()); }
+void TPqGraphicsUtils::ClearImage(TImage& AImage) const {
+  AImage.Picture.SetGraphic(std::make_unique<TBitmap>());
+}
 
 // ---------------------------------------------------------------- files
 
@@ -196,7 +207,8 @@ bool TPqFileUtils::DeleteFile(const QString& AFileName) const {
 }
 
 QString TPqFileUtils::ExtractFileExtEx(const QString& AFileName) const {
-  const qsizetype sep = std::max(AFileName.lastIndexOf(QLatin1Char('/')), AFileName.lastIndexOf(QLatin1Char('\\')));
+  const qsizetype sep =
+      std::max(AFileName.lastIndexOf(QLatin1Char('/')), AFileName.lastIndexOf(QLatin1Char('\\')));
   const qsizetype dot = AFileName.lastIndexOf(QLatin1Char('.'));
   return dot > sep ? AFileName.mid(dot + 1) : QString();
 }

@@ -46,7 +46,8 @@ public:
   void PictureToJpeg(const TPicture& APic, TJPEGImage& AResultJpeg, TPoint APoint = {}) const;
   void BitToJpeg(const TBitmap& ABit, TJPEGImage& AResultJpeg, TPoint APoint = {}) const;
   // A 24-bit bitmap of the graphic, fitted to the limit APoint (see the implementation).
-  void GraphicToBmp(const TGraphic& AGraphic, TBitmap& AResultBmp, int AWidth, int AHeight, TPoint APoint) const;
+  void GraphicToBmp(const TGraphic& AGraphic, TBitmap& AResultBmp, int AWidth, int AHeight,
+                    TPoint APoint) const;
   void PictureToBmp(const TPicture& APic, TBitmap& AResultBmp, TPoint APoint) const;
   void ClearJpeg(TJPEGImage& AJpeg) const;
   void ClearImage(TImage& AImage) const;

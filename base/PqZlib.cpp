@@ -1,6 +1,7 @@
 #include "base/PqZlib.h"
 
 #include <QtEndian>
+#define ZLIB_CONST
 #include <zlib.h>
 
 namespace {
@@ -10,7 +11,9 @@ constexpr int64_t BlockSize = 0x100000;
 // the stream still holds comes from damage and is refused before anything is allocated.
 constexpr int64_t MaxRatio = 1032;
 
-[[noreturn]] void ReadError() { throw EReadError(QString::fromLatin1(SReadError)); }
+[[noreturn]] void ReadError() {
+  throw EReadError(QString::fromLatin1(SReadError));
+}
 
 // Hands the plain bytes to Target, sharing them when Target is a memory stream.
 void ReplaceContent(TStream& Target, const QByteArray& Plain) {
@@ -24,14 +27,18 @@ void ReplaceContent(TStream& Target, const QByteArray& Plain) {
   Target.WriteBuffer(Plain.constData(), Plain.size());
 }
 
-}  // namespace
+} // namespace
 
 int TPqZlibStream::ZlibLevel(TPqCompressLevel Level) {
   switch (Level) {
-    case pclNone: return 0;
-    case pclFastest: return 1;
-    case pclMax: return 9;
-    case pclDefault: break;
+  case pclNone:
+    return 0;
+  case pclFastest:
+    return 1;
+  case pclMax:
+    return 9;
+  case pclDefault:
+    break;
   }
   return Z_DEFAULT_COMPRESSION;
 }
@@ -75,7 +82,7 @@ void TPqZlibStream::CompressStream(TStream& AStream) {
       if (zs.avail_in == 0 && done < size) {
         const int64_t n = std::min(BlockSize, size - done);
         if (mem) {
-          zs.next_in = reinterpret_cast<Bytef*>(mem->Memory() + done);
+          zs.next_in = reinterpret_cast<const Bytef*>(mem->Bytes().constData() + done);
         } else {
           block.resize(n);
           AStream.SetPosition(done);
@@ -123,9 +130,9 @@ QByteArray TPqZlibStream::Inflate(TStream& ASrcStream) {
     while (zs.avail_out > 0) {
       if (zs.avail_in == 0) {
         const int64_t n = std::min(BlockSize, ASrcStream.Remaining());
-        if (n <= 0) ReadError();  // the data ends before the plain size is reached
+        if (n <= 0) ReadError(); // the data ends before the plain size is reached
         if (mem) {
-          zs.next_in = reinterpret_cast<Bytef*>(mem->Memory() + mem->GetPosition());
+          zs.next_in = reinterpret_cast<const Bytef*>(mem->Bytes().constData() + mem->GetPosition());
           mem->Seek(n, soCurrent);
         } else {
           block.resize(n);

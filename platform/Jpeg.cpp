@@ -24,7 +24,7 @@ void OnJpegError(j_common_ptr cinfo) {
   longjmp(err->Jump, 1);
 }
 
-void OnJpegMessage(j_common_ptr, int) {}  // warnings of slightly damaged files are not shown
+void OnJpegMessage(j_common_ptr, int) {} // warnings of slightly damaged files are not shown
 
 // Larger pictures than this are taken as damage rather than allocated.
 constexpr uint64_t MaxPixels = 1ull << 28;
@@ -72,7 +72,10 @@ bool DecodeInto(const unsigned char* Data, unsigned long Size, QImage* Out, char
         unsigned char* p = line + 4 * x;
         int c = p[0], m = p[1], y = p[2], k = p[3];
         if (!adobeInverted) {
-          c = 255 - c; m = 255 - m; y = 255 - y; k = 255 - k;
+          c = 255 - c;
+          m = 255 - m;
+          y = 255 - y;
+          k = 255 - k;
         }
         p[2] = static_cast<unsigned char>(c * k / 255);
         p[1] = static_cast<unsigned char>(m * k / 255);
@@ -123,14 +126,14 @@ bool EncodeInto(const QImage* Image, int Quality, bool Best, unsigned char** Out
   return true;
 }
 
-}  // namespace
+} // namespace
 
 QImage DecodeJpeg(const QByteArray& Bytes) {
   if (Bytes.isEmpty()) throw EInvalidGraphic(QStringLiteral("JPEG image is empty"));
   QImage img;
   char msg[JMSG_LENGTH_MAX] = {0};
-  if (!DecodeInto(reinterpret_cast<const unsigned char*>(Bytes.constData()), static_cast<unsigned long>(Bytes.size()),
-                  &img, msg))
+  if (!DecodeInto(reinterpret_cast<const unsigned char*>(Bytes.constData()),
+                  static_cast<unsigned long>(Bytes.size()), &img, msg))
     throw EInvalidGraphic(QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(msg)));
   return img;
 }
@@ -155,31 +158,10 @@ QByteArray EncodeJpeg(const QImage& Image, int Quality, bool BestQuality) {
   return result;
 }
 
-void TJPEGImage::LoadFromStream(TStream& Stream) {
-  const int64_t n = Stream.Remaining();
-  QByteArray bytes(n, Qt::Uninitialized);
-  Stream.ReadBuffer(bytes.data(), n);
-  LoadFromBytes(bytes);
-}
+QImage TJPEGImage::Decode(const QByteArray& Bytes) const { return DecodeJpeg(Bytes); }
 
-void TJPEGImage::LoadFromBytes(const QByteArray& Bytes) {
-  QImage img = DecodeJpeg(Bytes);
-  FImage = img;
-  FData = Bytes;
-}
-
-QByteArray TJPEGImage::Bytes() const {
-  if (FData.isEmpty() && !FImage.isNull()) FData = EncodeJpeg(FImage, CompressionQuality, Performance == jpBestQuality);
-  return FData;
-}
-
-void TJPEGImage::SaveToStream(TStream& Stream) const {
-  const QByteArray b = Bytes();
-  Stream.WriteBuffer(b.constData(), b.size());
-}
-
-void TJPEGImage::Draw(QPainter& Painter, const QRectF& Target) const {
-  if (!FImage.isNull()) Painter.drawImage(Target, FImage);
+QByteArray TJPEGImage::Encode(const QImage& Image) const {
+  return EncodeJpeg(Image, CompressionQuality, Performance == jpBestQuality);
 }
 
 void TJPEGImage::Assign(const TGraphic& Source) {
@@ -190,9 +172,8 @@ void TJPEGImage::Assign(const TGraphic& Source) {
     return;
   }
   QImage img = Source.ToImage();
-  FData.clear();
   if (img.isNull()) {
-    FImage = QImage();
+    SetPixels(QImage());
     return;
   }
   QImage opaque(img.size(), QImage::Format_RGB32);
@@ -201,5 +182,5 @@ void TJPEGImage::Assign(const TGraphic& Source) {
     QPainter p(&opaque);
     p.drawImage(0, 0, img);
   }
-  FImage = opaque;
+  SetPixels(opaque);
 }

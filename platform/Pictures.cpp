@@ -1,5 +1,7 @@
 #include "platform/Pictures.h"
 
+#include "platform/Jpeg.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <cstring>
@@ -15,7 +17,8 @@ QByteArray ReadRest(TStream& Stream) {
 
 int32_t Int32At(const QByteArray& b, int Offset) {
   uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[Offset + i]);
+  for (int i = 3; i >= 0; --i)
+    v = (v << 8) | static_cast<uint8_t>(b[Offset + i]);
   return static_cast<int32_t>(v);
 }
 
@@ -23,13 +26,21 @@ bool StartsWith(const QByteArray& b, int Offset, const char* Bytes, int Count) {
   return b.size() >= Offset + Count && std::memcmp(b.constData() + Offset, Bytes, Count) == 0;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- TEncodedPicture
 
-void TEncodedPicture::LoadFromStream(TStream& Stream) { LoadFromBytes(ReadRest(Stream)); }
+void TEncodedPicture::LoadFromStream(TStream& Stream) {
+  LoadFromBytes(ReadRest(Stream));
+}
 
 void TEncodedPicture::LoadFromBytes(const QByteArray& Bytes) {
+  QImage img = Decode(Bytes);
+  FImage = img;
+  FData = Bytes;
+}
+
+QImage TEncodedPicture::Decode(const QByteArray& Bytes) const {
   QBuffer buf;
   buf.setData(Bytes);
   buf.open(QIODevice::ReadOnly);
@@ -37,20 +48,25 @@ void TEncodedPicture::LoadFromBytes(const QByteArray& Bytes) {
   QImage img = reader.read();
   if (img.isNull())
     throw EInvalidGraphic(QStringLiteral("%1 image is not valid").arg(QString::fromLatin1(Format())));
-  FImage = img;
-  FData = Bytes;
+  return img;
+}
+
+QByteArray TEncodedPicture::Encode(const QImage& Image) const {
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  if (!Image.save(&buf, Format())) throw EInvalidGraphic(QStringLiteral("Image cannot be written"));
+  return out;
+}
+
+QByteArray TEncodedPicture::Bytes() const {
+  if (FData.isEmpty() && !FImage.isNull()) FData = Encode(FImage);
+  return FData;
 }
 
 void TEncodedPicture::SaveToStream(TStream& Stream) const {
-  if (FData.isEmpty() && !FImage.isNull()) {
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    if (!FImage.save(&buf, Format())) throw EInvalidGraphic(QStringLiteral("Image cannot be written"));
-    Stream.WriteBuffer(out.constData(), out.size());
-    return;
-  }
-  Stream.WriteBuffer(FData.constData(), FData.size());
+  const QByteArray b = Bytes();
+  Stream.WriteBuffer(b.constData(), b.size());
 }
 
 void TEncodedPicture::Draw(QPainter& Painter, const QRectF& Target) const {
@@ -63,13 +79,14 @@ void TPngImage::Assign(const TGraphic& Source) {
     *this = *p;
     return;
   }
-  FImage = Source.ToImage();
-  FData.clear();
+  SetPixels(Source.ToImage());
 }
 
 // ---------------------------------------------------------------- TMetafile
 
-void TMetafile::LoadFromStream(TStream& Stream) { LoadFromBytes(ReadRest(Stream)); }
+void TMetafile::LoadFromStream(TStream& Stream) {
+  LoadFromBytes(ReadRest(Stream));
+}
 
 void TMetafile::LoadFromBytes(const QByteArray& Bytes) {
   // The header record: type 1, its size, bounds (16 bytes), frame (16 bytes), then " EMF".
@@ -78,7 +95,8 @@ void TMetafile::LoadFromBytes(const QByteArray& Bytes) {
   const TRect bounds(Int32At(Bytes, 8), Int32At(Bytes, 12), Int32At(Bytes, 16), Int32At(Bytes, 20));
   const TRect frame(Int32At(Bytes, 24), Int32At(Bytes, 28), Int32At(Bytes, 32), Int32At(Bytes, 36));
   const int64_t fw = int64_t(frame.Right) - frame.Left, fh = int64_t(frame.Bottom) - frame.Top;
-  if (fw < 0 || fh < 0 || fw > 0x7FFFFFF || fh > 0x7FFFFFF) throw EInvalidGraphic(QStringLiteral("Metafile is not valid"));
+  if (fw < 0 || fh < 0 || fw > 0x7FFFFFF || fh > 0x7FFFFFF)
+    throw EInvalidGraphic(QStringLiteral("Metafile is not valid"));
   FData = Bytes;
   FBounds = bounds;
   FFrame = frame;
@@ -87,7 +105,9 @@ void TMetafile::LoadFromBytes(const QByteArray& Bytes) {
   FHeight = MulDiv(int(fh), 96, 2540);
 }
 
-void TMetafile::SaveToStream(TStream& Stream) const { Stream.WriteBuffer(FData.constData(), FData.size()); }
+void TMetafile::SaveToStream(TStream& Stream) const {
+  Stream.WriteBuffer(FData.constData(), FData.size());
+}
 
 void TMetafile::Draw(QPainter&, const QRectF&) const {}
 
@@ -112,13 +132,20 @@ TPictureKind SniffPictureKind(const QByteArray& b) {
 
 std::unique_ptr<TGraphic> NewGraphic(TPictureKind Kind) {
   switch (Kind) {
-    case TPictureKind::Bitmap: return std::make_unique<TBitmap>();
-    case TPictureKind::Png: return std::make_unique<TPngImage>();
-    case TPictureKind::Jpeg: return std::make_unique<TJPEGImage>();
-    case TPictureKind::Icon: return std::make_unique<TIcon>();
-    case TPictureKind::Metafile: return std::make_unique<TMetafile>();
-    case TPictureKind::Gif: return std::make_unique<TGifImage>();
-    case TPictureKind::None: break;
+  case TPictureKind::Bitmap:
+    return std::make_unique<TBitmap>();
+  case TPictureKind::Png:
+    return std::make_unique<TPngImage>();
+  case TPictureKind::Jpeg:
+    return std::make_unique<TJPEGImage>();
+  case TPictureKind::Icon:
+    return std::make_unique<TIcon>();
+  case TPictureKind::Metafile:
+    return std::make_unique<TMetafile>();
+  case TPictureKind::Gif:
+    return std::make_unique<TGifImage>();
+  case TPictureKind::None:
+    break;
   }
   return nullptr;
 }
@@ -129,15 +156,23 @@ std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& Bytes) {
     g->LoadFromStream(ms);
     return g;
   }
-  // Any other picture format Qt reads becomes a bitmap of its own size.
-  QImage img = QImage::fromData(Bytes);
+  // Any other picture format Qt reads becomes a 24-bit bitmap of its own size, on white.
+  const QImage img = QImage::fromData(Bytes);
   if (img.isNull()) throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
+  QImage opaque(img.size(), QImage::Format_RGB32);
+  opaque.fill(Qt::white);
+  {
+    QPainter p(&opaque);
+    p.drawImage(0, 0, img);
+  }
   auto bmp = std::make_unique<TBitmap>();
-  bmp->SetImage(img.hasAlphaChannel() ? img : img.convertToFormat(QImage::Format_RGB32));
+  bmp->SetImage(opaque);
   return bmp;
 }
 
 // ---------------------------------------------------------------- TPicture
+
+TJPEGImage* TPicture::Jpeg() const { return dynamic_cast<TJPEGImage*>(FGraphic.get()); }
 
 TBitmap& TPicture::Bitmap() {
   if (auto* b = dynamic_cast<TBitmap*>(FGraphic.get())) return *b;

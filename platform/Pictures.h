@@ -3,9 +3,11 @@
 // each keeping the bytes of its own file so that it is written back in its own format, and the
 // picture holder that chooses the kind from the data.
 #include "platform/Graphics.h"
-#include "platform/Jpeg.h"
 
-// A picture decoded by Qt's image readers that keeps its file bytes.
+class TJPEGImage;
+
+// A picture held as pixels together with the bytes of its file; pixels given without a file are
+// encoded when the picture is first saved.
 class TEncodedPicture : public TGraphic {
 public:
   int Width() const override { return FImage.width(); }
@@ -15,14 +17,21 @@ public:
   void SaveToStream(TStream& Stream) const override;
   void Draw(QPainter& Painter, const QRectF& Target) const override;
   QImage ToImage() const override { return FImage; }
+  // A failed load raises EInvalidGraphic and keeps the picture as it was.
   void LoadFromBytes(const QByteArray& Bytes);
-  const QByteArray& Bytes() const { return FData; }
+  QByteArray Bytes() const;
 
 protected:
-  // Qt's name of the format; also used to write pixels that were never loaded from a file.
+  // Qt's name of the format, used by the default decoder and encoder.
   virtual const char* Format() const = 0;
+  virtual QImage Decode(const QByteArray& Bytes) const;
+  virtual QByteArray Encode(const QImage& Image) const;
+  void SetPixels(const QImage& Image) {
+    FImage = Image;
+    FData.clear();
+  }
   QImage FImage;
-  QByteArray FData;
+  mutable QByteArray FData;
 };
 
 class TPngImage : public TEncodedPicture {
@@ -115,7 +124,7 @@ public:
   // The bitmap of the picture; a picture holding something else is replaced by an empty bitmap.
   TBitmap& Bitmap();
   TIcon* Icon() const { return dynamic_cast<TIcon*>(FGraphic.get()); }
-  TJPEGImage* Jpeg() const { return dynamic_cast<TJPEGImage*>(FGraphic.get()); }
+  TJPEGImage* Jpeg() const;
   TMetafile* Metafile() const { return dynamic_cast<TMetafile*>(FGraphic.get()); }
 
   int Width() const { return FGraphic ? FGraphic->Width() : 0; }
@@ -138,3 +147,6 @@ public:
   bool Stretch = false;
   bool Transparent = false;
 };
+
+// Every picture kind is complete for whoever includes this header.
+#include "platform/Jpeg.h"  // IWYU pragma: export

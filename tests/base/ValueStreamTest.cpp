@@ -25,11 +25,12 @@ void ExpectReadError(const std::function<void()>& Read) {
 QImage Checker(int W, int H) {
   QImage img(W, H, QImage::Format_RGB32);
   for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) img.setPixel(x, y, ((x / 4 + y / 4) % 2) ? qRgb(200, 30, 30) : qRgb(20, 20, 220));
+    for (int x = 0; x < W; ++x)
+      img.setPixel(x, y, ((x / 4 + y / 4) % 2) ? qRgb(200, 30, 30) : qRgb(20, 20, 220));
   return img;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ValueStream, NumbersAreLittleEndianAndReadBackInOrder) {
   const QByteArray bytes = Written([](TPqWriterStream& w) {
@@ -61,8 +62,10 @@ TEST(ValueStream, AnyNonZeroByteReadsAsTrue) {
 }
 
 TEST(ValueStream, TextIsByteCountAndUtf16) {
-  EXPECT_EQ(Written([](TPqWriterStream& w) { w.WriteString(QStringLiteral("abc")); }), Hex("06 00 00 00 61 00 62 00 63 00"));
-  EXPECT_EQ(Written([](TPqWriterStream& w) { w.WriteStringW(QStringLiteral("abc")); }), Hex("06 00 00 00 61 00 62 00 63 00"));
+  EXPECT_EQ(Written([](TPqWriterStream& w) { w.WriteString(QStringLiteral("abc")); }),
+            Hex("06 00 00 00 61 00 62 00 63 00"));
+  EXPECT_EQ(Written([](TPqWriterStream& w) { w.WriteStringW(QStringLiteral("abc")); }),
+            Hex("06 00 00 00 61 00 62 00 63 00"));
   EXPECT_EQ(Written([](TPqWriterStream& w) { w.WriteString(QString()); }), Hex("00 00 00 00"));
 
   // Korean text, a surrogate pair and a lone surrogate survive as code units.
@@ -93,7 +96,7 @@ TEST(ValueStream, TruncatedOrDamagedValuesRaiseReadError) {
   } cases[] = {
       {"01 02 03", [](TPqReaderStream& r) { r.ReadInteger(); }},
       {"06 00 00 00 61 00 62", [](TPqReaderStream& r) { r.ReadStringW(); }},
-      {"FF FF FF 7F 61 00", [](TPqReaderStream& r) { r.ReadStringW(); }},  // nothing allocated
+      {"FF FF FF 7F 61 00", [](TPqReaderStream& r) { r.ReadStringW(); }}, // nothing allocated
       {"FE FF FF FF", [](TPqReaderStream& r) { r.ReadStringW(); }},
       {"FF FF FF 7F", [&](TPqReaderStream& r) { r.ReadStrList(list); }},
       {"02 00 00 00 02 00 00 00 61 00", [&](TPqReaderStream& r) { r.ReadStrList(list); }},
@@ -152,7 +155,7 @@ TEST(ValueStream, BrushWithoutPatternIsSixBytes) {
   plain.Color = clBlue;
   plain.Style = bsCross;
   EXPECT_EQ(Written([&](TPqWriterStream& w) { w.WriteBrush(plain); }), Hex("00 00 FF 00 00 06"));
-  plain.EnsureBitmap();  // an empty bitmap counts as none
+  plain.EnsureBitmap(); // an empty bitmap counts as none
   EXPECT_EQ(Written([&](TPqWriterStream& w) { w.WriteBrush(plain); }), Hex("00 00 FF 00 00 06"));
 }
 
@@ -223,10 +226,10 @@ TEST(ValueStream, PictureBlockThatCannotLoadLeavesTheImage) {
   TImage img;
   img.Picture.Bitmap().SetImage(Checker(3, 3));
   const char* cases[] = {
-      "00 00 00 00 00 00 00 00",           // empty block
-      "04 00 00 00 00 00 00 00 42 4D 00 00",  // "BM" but damaged
-      "06 00 00 00 00 00 00 00 47 49 46 38 39 61",  // "GIF89a" alone
-      "03 00 00 00 00 00 00 00 01 02 03",  // nothing known
+      "00 00 00 00 00 00 00 00",                   // empty block
+      "04 00 00 00 00 00 00 00 42 4D 00 00",       // "BM" but damaged
+      "06 00 00 00 00 00 00 00 47 49 46 38 39 61", // "GIF89a" alone
+      "03 00 00 00 00 00 00 00 01 02 03",          // nothing known
   };
   for (const char* c : cases) {
     SCOPED_TRACE(c);

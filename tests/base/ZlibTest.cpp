@@ -29,7 +29,7 @@ QByteArray Python(const QString& Script, const QByteArray& Input) {
   return p.readAllStandardOutput();
 }
 
-}  // namespace
+} // namespace
 
 TEST(ZlibContainer, EmptyStreamGivesTheKnownBytes) {
   TMemoryStream ms;
@@ -42,7 +42,7 @@ TEST(ZlibContainer, EmptyStreamGivesTheKnownBytes) {
 }
 
 TEST(ZlibContainer, RoundTripAtEveryLevel) {
-  const QByteArray plain = DocumentLike(3 * 1024 * 1024 + 17);  // crosses the 1 MiB blocks
+  const QByteArray plain = DocumentLike(3 * 1024 * 1024 + 17); // crosses the 1 MiB blocks
   for (TPqCompressLevel level : {pclNone, pclFastest, pclDefault, pclMax}) {
     SCOPED_TRACE(level);
     TMemoryStream ms(plain);
@@ -89,7 +89,7 @@ TEST(ZlibContainer, ContainerAtAnOffsetAndShortPlainSize) {
   TMemoryStream ms(QByteArray("abcdefghij"));
   TPqZlibStream::Compress(ms);
   QByteArray data = QByteArray("XYZ") + ms.Bytes();
-  data[3] = 4;  // PlainSize says 4 of the 10 bytes
+  data[3] = 4; // PlainSize says 4 of the 10 bytes
   TMemoryStream src(data);
   src.SetPosition(3);
   TPqZlibStream::Decompression(src);
@@ -105,7 +105,7 @@ TEST(ZlibContainer, DamageRaisesAndLeavesTheStream) {
   QByteArray badHeader = c;
   badHeader[4] = 0x12;
   QByteArray bigger = c;
-  bigger[0] = char(0x89);  // asks for more than the data holds
+  bigger[0] = char(0x89); // asks for more than the data holds
   struct {
     const char* name;
     QByteArray data;
@@ -136,8 +136,9 @@ TEST(ZlibContainer, DamageRaisesAndLeavesTheStream) {
   TMemoryStream ms(flipped);
   try {
     TPqZlibStream::Decompression(ms);
+    ADD_FAILURE() << "no exception";
   } catch (const EZDecompressionError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("data error")) || e.Message().contains(QStringLiteral("error")));
+    EXPECT_EQ(e.Message(), QStringLiteral("data error"));
   }
 }
 
@@ -146,22 +147,24 @@ TEST(ZlibContainer, PythonZlibAgrees) {
   const QByteArray plain = DocumentLike(200000);
   TMemoryStream ms(plain);
   TPqZlibStream::Compress(ms);
-  const QByteArray check = Python(QStringLiteral(
-      "import sys,zlib,struct\n"
-      "d=sys.stdin.buffer.read()\n"
-      "p=zlib.decompress(d[4:])\n"
-      "sys.stdout.write('%d %d %d' % (struct.unpack('<i',d[:4])[0], len(p), hash(p)&0))"), ms.Bytes());
+  const QByteArray check = Python(
+      QStringLiteral("import sys,zlib,struct\n"
+                     "d=sys.stdin.buffer.read()\n"
+                     "p=zlib.decompress(d[4:])\n"
+                     "sys.stdout.write('%d %d %d' % (struct.unpack('<i',d[:4])[0], len(p), hash(p)&0))"),
+      ms.Bytes());
   EXPECT_EQ(check, QByteArray("200000 200000 0"));
-  const QByteArray roundTrip = Python(QStringLiteral(
-      "import sys,zlib\n"
-      "d=sys.stdin.buffer.read()\n"
-      "sys.stdout.buffer.write(zlib.decompress(d[4:]))"), ms.Bytes());
+  const QByteArray roundTrip = Python(QStringLiteral("import sys,zlib\n"
+                                                     "d=sys.stdin.buffer.read()\n"
+                                                     "sys.stdout.buffer.write(zlib.decompress(d[4:]))"),
+                                      ms.Bytes());
   EXPECT_TRUE(roundTrip == plain);
 
-  const QByteArray fromPython = Python(QStringLiteral(
-      "import sys,zlib,struct\n"
-      "d=sys.stdin.buffer.read()\n"
-      "sys.stdout.buffer.write(struct.pack('<i',len(d))+zlib.compress(d,9))"), plain);
+  const QByteArray fromPython =
+      Python(QStringLiteral("import sys,zlib,struct\n"
+                            "d=sys.stdin.buffer.read()\n"
+                            "sys.stdout.buffer.write(struct.pack('<i',len(d))+zlib.compress(d,9))"),
+             plain);
   TMemoryStream back(fromPython);
   TPqZlibStream::Decompression(back);
   EXPECT_TRUE(back.Bytes() == plain);
