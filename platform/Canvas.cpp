@@ -63,6 +63,35 @@ std::optional<QPainter::CompositionMode> RopComposition(Cardinal Rop) {
   }
 }
 
+// The outline of a rectangle with elliptic corners through the pixel centres of the box
+// L..R x T..B (inclusive). Qt's own aliased ellipses can overshoot a flat box by several pixels;
+// this one keeps to the box and to its mirror symmetry. Radii as large as half the box give an
+// ellipse.
+QPolygon RoundedPolygon(int L, int T, int R, int B, double RX, double RY) {
+  RX = std::clamp(RX, 0.0, (R - L) / 2.0);
+  RY = std::clamp(RY, 0.0, (B - T) / 2.0);
+  QPolygon p;
+  auto add = [&](int x, int y) {
+    if (p.isEmpty() || p.last() != QPoint(x, y)) p << QPoint(x, y);
+  };
+  if (RX <= 0 || RY <= 0) {
+    add(L, T), add(R, T), add(R, B), add(L, B);
+    return p;
+  }
+  const int m = std::max(2, int(std::ceil(kPi * (RX + RY) / 4)) + 1);
+  std::vector<QPoint> q(m + 1);
+  for (int k = 0; k <= m; ++k) {
+    const double a = kPi / 2 * k / m;
+    q[k] = QPoint(int(std::lround(RX - RX * std::cos(a))), int(std::lround(RY - RY * std::sin(a))));
+  }
+  // Offsets of the corner ellipse from the box edges, quadrant by quadrant, clockwise on screen.
+  for (int k = 0; k <= m; ++k) add(R - q[k].x(), B - q[k].y());
+  for (int k = m; k >= 0; --k) add(L + q[k].x(), B - q[k].y());
+  for (int k = 0; k <= m; ++k) add(L + q[k].x(), T + q[k].y());
+  for (int k = m; k >= 0; --k) add(R - q[k].x(), T + q[k].y());
+  return p;
+}
+
 bool SamePen(const TPen& a, const TPen& b) {
   return a.Color == b.Color && a.Width == b.Width && a.Style == b.Style && a.Mode == b.Mode &&
          a.Geometric == b.Geometric && a.EndCap == b.EndCap && a.JoinStyle == b.JoinStyle;
@@ -91,6 +120,7 @@ struct TCanvas::TState {
   std::optional<TRegion> Clip;
   QTransform World;
   TPoint WindowOrg;
+  TPoint ViewportOrg;
 };
 
 // ---------------------------------------------------------------- fonts
@@ -126,13 +156,18 @@ TCanvas::TCanvas(QPainter* Painter, int PixelsPerInch) : FDevice(Painter ? Paint
   Init();
   if (PixelsPerInch > 0) SetPixelsPerInch(PixelsPerInch);
   if (FPainter && FPainter->isActive()) {
+    // The caller gets its painter back as it lent it.
+    FPainter->save();
     FBase = FPainter->transform();
     if (FPainter->hasClipping()) FBaseClip = FPainter->clipRegion();
     ApplyAll();
   }
 }
 
-TCanvas::~TCanvas() { ReleaseHandle(); }
+TCanvas::~TCanvas() {
+  if (FExternal && FPainter && FPainter->isActive()) FPainter->restore();
+  ReleaseHandle();
+}
 
 void TCanvas::Init() {
   InstallFontSubstitutions();
@@ -203,7 +238,8 @@ void TCanvas::ApplyAll() {
 
 QTransform TCanvas::FullTransform() const {
   QTransform t = FWorld;
-  if (FWindowOrg.X || FWindowOrg.Y) t = t * QTransform::fromTranslate(-FWindowOrg.X, -FWindowOrg.Y);
+  if (FWindowOrg.X != FViewportOrg.X || FWindowOrg.Y != FViewportOrg.Y)
+    t = t * QTransform::fromTranslate(FViewportOrg.X - FWindowOrg.X, FViewportOrg.Y - FWindowOrg.Y);
   return t;
 }
 
@@ -566,35 +602,67 @@ void TCanvas::ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, 
   if (Sweep > 360.0) Sweep -= 360.0;
 }
 
+namespace {
+// Points of an elliptic arc through pixel centres, about one per pixel, for raster targets.
+QPolygon ArcPolygon(const QRectF& Box, double StartDeg, double SweepDeg) {
+  const double cx = Box.center().x(), cy = Box.center().y(), rx = Box.width() / 2, ry = Box.height() / 2;
+  const double a0 = StartDeg * kPi / 180, sweep = SweepDeg * kPi / 180;
+  const int n = std::max(4, int(std::ceil(std::fabs(sweep) * std::max(rx, ry))));
+  QPolygon p;
+  for (int k = 0; k <= n; ++k) {
+    const double a = a0 + sweep * k / n;
+    const QPoint q(int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy - ry * std::sin(a))));
+    if (p.isEmpty() || p.last() != q) p << q;
+  }
+  return p;
+}
+}  // namespace
+
 void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
   double start, sweep;
   ArcAngles(X1, Y1, X2, Y2, X3, Y3, X4, Y4, start, sweep);
   const QRectF box = ArcBox(X1, Y1, X2, Y2);
+  if (!FPathOpen && IsRaster()) {
+    if (!PenVisible()) return;
+    const QPolygon poly = ArcPolygon(box, start, sweep);
+    PaintFigure(box, true, false, false, [&](QPainter& p) { p.drawPolyline(poly); });
+    return;
+  }
   QPainterPath path;
   path.arcMoveTo(box, start);
   path.arcTo(box, start, sweep);
   Emit(path, fgStroke);
 }
 
-void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+void TCanvas::PieOrChord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, bool Pie) {
   double start, sweep;
   ArcAngles(X1, Y1, X2, Y2, X3, Y3, X4, Y4, start, sweep);
   const QRectF box = ArcBox(X1, Y1, X2, Y2);
-  QPainterPath path(box.center());
-  path.arcTo(box, start, sweep);
-  path.closeSubpath();
-  Emit(path, fgBoth);
+  auto path = [&] {
+    QPainterPath p;
+    if (Pie) p.moveTo(box.center());
+    else p.arcMoveTo(box, start);
+    p.arcTo(box, start, sweep);
+    p.closeSubpath();
+    return p;
+  };
+  ClosedFigure(box, path, [&](QPainter& p) {
+    if (!IsRaster()) {
+      p.drawPath(path());
+      return;
+    }
+    QPolygon poly = ArcPolygon(box, start, sweep);
+    if (Pie) poly << box.center().toPoint();
+    p.drawPolygon(poly);
+  });
+}
+
+void TCanvas::Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
+  PieOrChord(X1, Y1, X2, Y2, X3, Y3, X4, Y4, true);
 }
 
 void TCanvas::Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
-  double start, sweep;
-  ArcAngles(X1, Y1, X2, Y2, X3, Y3, X4, Y4, start, sweep);
-  const QRectF box = ArcBox(X1, Y1, X2, Y2);
-  QPainterPath path;
-  path.arcMoveTo(box, start);
-  path.arcTo(box, start, sweep);
-  path.closeSubpath();
-  Emit(path, fgBoth);
+  PieOrChord(X1, Y1, X2, Y2, X3, Y3, X4, Y4, false);
 }
 
 // ---------------------------------------------------------------- figures
@@ -614,48 +682,56 @@ void TCanvas::DrawPathNow(const QPainterPath& Path, bool Fill, bool Stroke) {
   PaintFigure(Path.boundingRect(), pen, brush, true, [&](QPainter& p) { p.drawPath(Path); });
 }
 
-void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
-  const QRectF box = FigureBox(X1, Y1, X2, Y2);
+void TCanvas::ClosedFigure(const QRectF& Bounds, const std::function<QPainterPath()>& MakePath,
+                           const std::function<void(QPainter&)>& Paint) {
   if (FPathOpen) {
-    QPainterPath p;
-    p.addRect(box);
-    Emit(p, fgBoth);
+    FPath.addPath(MakePath());
     return;
   }
   const bool pen = PenVisible(), brush = BrushVisible();
   if (!pen && !brush) return;
-  PaintFigure(box, pen, brush, true, [&](QPainter& p) { p.drawRect(box); });
+  PaintFigure(Bounds, pen, brush, true, Paint);
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
+  const QRectF box = FigureBox(X1, Y1, X2, Y2);
+  ClosedFigure(
+      box,
+      [&] {
+        QPainterPath p;
+        p.addRect(box);
+        return p;
+      },
+      [&](QPainter& p) { p.drawRect(box); });
 }
 
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   const QRectF box = FigureBox(X1, Y1, X2, Y2);
-  if (FPathOpen) {
-    QPainterPath p;
-    p.addEllipse(box);
-    Emit(p, fgBoth);
-    return;
-  }
-  const bool pen = PenVisible(), brush = BrushVisible();
-  if (!pen && !brush) return;
-  PaintFigure(box, pen, brush, true, [&](QPainter& p) { p.drawEllipse(box); });
+  RoundedFigure(box, box.width() / 2, box.height() / 2);
 }
 
 void TCanvas::RoundRect(int X1, int Y1, int X2, int Y2, int CornerWidth, int CornerHeight) {
   const QRectF box = FigureBox(X1, Y1, X2, Y2);
-  const double rx = std::min(std::abs(CornerWidth) / 2.0, box.width() / 2);
-  const double ry = std::min(std::abs(CornerHeight) / 2.0, box.height() / 2);
-  QPainterPath p;
-  if (rx <= 0 || ry <= 0)
-    p.addRect(box);
-  else
-    p.addRoundedRect(box, rx, ry, Qt::AbsoluteSize);
-  if (FPathOpen) {
-    Emit(p, fgBoth);
-    return;
-  }
-  const bool pen = PenVisible(), brush = BrushVisible();
-  if (!pen && !brush) return;
-  PaintFigure(box, pen, brush, true, [&](QPainter& q) { q.drawPath(p); });
+  RoundedFigure(box, (std::abs(CornerWidth) - 1) / 2.0, (std::abs(CornerHeight) - 1) / 2.0);
+}
+
+void TCanvas::RoundedFigure(const QRectF& Box, double RX, double RY) {
+  RX = std::clamp(RX, 0.0, Box.width() / 2);
+  RY = std::clamp(RY, 0.0, Box.height() / 2);
+  auto path = [&] {
+    QPainterPath p;
+    if (RX <= 0 || RY <= 0) p.addRect(Box);
+    else p.addRoundedRect(Box, RX, RY, Qt::AbsoluteSize);
+    return p;
+  };
+  ClosedFigure(Box, path, [&](QPainter& p) {
+    if (IsRaster() && Box.x() == std::floor(Box.x()) && Box.y() == std::floor(Box.y())) {
+      p.drawPolygon(RoundedPolygon(int(Box.left()), int(Box.top()), int(Box.left() + Box.width()),
+                                   int(Box.top() + Box.height()), RX, RY));
+      return;
+    }
+    p.drawPath(path());
+  });
 }
 
 void TCanvas::Polygon(const TPoint* Points, int Count) {
@@ -1190,28 +1266,17 @@ void TCanvas::CloseFigure() {
   if (FPathOpen) FPath.closeSubpath();
 }
 
-void TCanvas::StrokePath() {
-  if (!FPathDone) return;
-  QPainterPath p = FPath;
-  AbortPath();
-  DrawPathNow(p, false, true);
-}
-
-void TCanvas::FillPath() {
+void TCanvas::DrawRecordedPath(bool Fill, bool Stroke) {
   if (!FPathDone) return;
   QPainterPath p = FPath;
   p.setFillRule(FPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
   AbortPath();
-  DrawPathNow(p, true, false);
+  DrawPathNow(p, Fill, Stroke);
 }
 
-void TCanvas::StrokeAndFillPath() {
-  if (!FPathDone) return;
-  QPainterPath p = FPath;
-  p.setFillRule(FPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-  AbortPath();
-  DrawPathNow(p, true, true);
-}
+void TCanvas::StrokePath() { DrawRecordedPath(false, true); }
+void TCanvas::FillPath() { DrawRecordedPath(true, false); }
+void TCanvas::StrokeAndFillPath() { DrawRecordedPath(true, true); }
 
 TRegion TCanvas::PathToRegion() {
   if (!FPathDone) return TRegion();
@@ -1274,6 +1339,11 @@ void TCanvas::SetWindowOrg(int X, int Y) {
   ApplyTransform();
 }
 
+void TCanvas::SetViewportOrg(int X, int Y) {
+  FViewportOrg = {X, Y};
+  ApplyTransform();
+}
+
 TPoint TCanvas::LogicalToDevice(const TPoint& P) const {
   const QPoint q = FullTransform().map(QPoint(P.X, P.Y));
   return {q.x(), q.y()};
@@ -1302,6 +1372,7 @@ int TCanvas::SaveDC() {
   s->Clip = FClip;
   s->World = FWorld;
   s->WindowOrg = FWindowOrg;
+  s->ViewportOrg = FViewportOrg;
   FSaved.push_back(std::move(s));
   return static_cast<int>(FSaved.size());
 }
@@ -1327,6 +1398,7 @@ bool TCanvas::RestoreDC(int Index) {
   FBrushValid = false;
   FWorld = s->World;
   FWindowOrg = s->WindowOrg;
+  FViewportOrg = s->ViewportOrg;
   SetClip(s->Clip);
   return true;
 }

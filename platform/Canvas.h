@@ -114,7 +114,8 @@ public:
   // A canvas on a device (QImage, QPdfWriter, QPrinter, QPixmap, widget). The painter is opened
   // on first use. Resolution: the device's, except widgets and pixmaps, which are screen: 96.
   explicit TCanvas(QPaintDevice* Device);
-  // A canvas on an open painter that stays the caller's. PixelsPerInch 0 takes the device's.
+  // A canvas on an open painter that stays the caller's and gets its state back when the canvas
+  // goes. PixelsPerInch 0 takes the device's.
   explicit TCanvas(QPainter* Painter, int PixelsPerInch = 0);
   ~TCanvas() override;
   TCanvas(const TCanvas&) = delete;
@@ -272,6 +273,11 @@ public:
   void ResetTransform() { SetTransform(QTransform()); }
   // Moves the logical origin, as SetWindowOrgEx does: logical (X, Y) lands on device (0, 0).
   void SetWindowOrg(int X, int Y);
+  TPoint GetWindowOrg() const { return FWindowOrg; }
+  // Moves the device origin, as SetViewportOrgEx does: logical (0, 0) lands on device (X, Y)
+  // (with the window origin at 0).
+  void SetViewportOrg(int X, int Y);
+  TPoint GetViewportOrg() const { return FViewportOrg; }
   TPoint LogicalToDevice(const TPoint& P) const;
   TPoint DeviceToLogical(const TPoint& P) const;
 
@@ -300,6 +306,11 @@ private:
   QBrush MakeQBrush() const;
   void Emit(const QPainterPath& Path, TFigure Figure);
   void DrawPathNow(const QPainterPath& Path, bool Fill, bool Stroke);
+  void DrawRecordedPath(bool Fill, bool Stroke);
+  void ClosedFigure(const QRectF& Bounds, const std::function<QPainterPath()>& MakePath,
+                    const std::function<void(QPainter&)>& Paint);
+  void RoundedFigure(const QRectF& Box, double RX, double RY);
+  void PieOrChord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, bool Pie);
   QRectF FigureBox(int X1, int Y1, int X2, int Y2) const;
   QRectF ArcBox(int X1, int Y1, int X2, int Y2) const;
   void ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, double& Start, double& Sweep) const;
@@ -317,6 +328,7 @@ private:
   QTransform FBase;  // the painter's own transform when the canvas took it over
   std::optional<QRegion> FBaseClip;  // the painter's own clip when the canvas took it over
   TPoint FWindowOrg;
+  TPoint FViewportOrg;
 
   TPoint FPenPos;
   int FPolyFillMode = ALTERNATE;

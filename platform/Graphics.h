@@ -85,7 +85,16 @@ public:
   TFont() = default;
   TFont(const TFont&) = default;
   TFont& operator=(const TFont&) = default;
-  void Assign(const TFont& Other) { *this = Other; }
+  // Keeps this font's resolution; across resolutions the point size carries over, so a screen
+  // font assigned to a printer canvas's font prints at the same size.
+  void Assign(const TFont& Other) {
+    const int ppi = PixelsPerInch;
+    *this = Other;
+    if (ppi != Other.PixelsPerInch && ppi > 0 && Other.PixelsPerInch > 0) {
+      PixelsPerInch = ppi;
+      SetSize(Other.GetSize());
+    }
+  }
 
   QString Name = QStringLiteral("굴림");
   // Negative: character height in pixels at PixelsPerInch; positive: cell height.

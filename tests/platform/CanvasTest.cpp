@@ -1,28 +1,18 @@
 #include "platform/Canvas.h"
 
+#include "tests/platform/PixelTestSupport.h"
+
+#include "TestSupport.h"
+
 #include <QBuffer>
+#include <QPageLayout>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPdfWriter>
 #include <QPicture>
 #include <gtest/gtest.h>
 
 namespace {
-
-QImage White(int W, int H) {
-  QImage img(W, H, QImage::Format_RGB32);
-  img.fill(Qt::white);
-  return img;
-}
-
-bool Ink(const QImage& img, int X, int Y) { return (img.pixel(X, Y) & 0xFFFFFF) != 0xFFFFFF; }
-
-// The bounding box of every non-white pixel.
-QRect InkBox(const QImage& img) {
-  QRect box;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      if (Ink(img, x, y)) box |= QRect(x, y, 1, 1);
-  return box;
-}
 
 // A background where every pixel differs, so an inverting figure cannot hide behind uniformity.
 QImage Noise(int W, int H) {
@@ -291,6 +281,10 @@ TEST(Canvas, WorldTransformMovesFiguresAndSaveDcRestores) {
   c.SelectClipRgn(&r);
   c.FillRect(TRect(0, 0, 5, 5));
   EXPECT_EQ(c.LogicalToDevice({1, 1}), TPoint(21, 11));
+  c.SetViewportOrg(5, 0);
+  c.SetWindowOrg(0, 2);
+  EXPECT_EQ(c.LogicalToDevice({1, 1}), TPoint(26, 9));
+  EXPECT_EQ(c.DeviceToLogical({26, 9}), TPoint(1, 1));
   EXPECT_TRUE(c.RestoreDC(saved));
   EXPECT_EQ(c.Pen.Color, clBlack);
   EXPECT_FALSE(c.GetClipRgn().has_value());
@@ -439,4 +433,144 @@ TEST(Region, CombinesAndTests) {
   EXPECT_TRUE(t.PtInRegion(3, 3));
   EXPECT_FALSE(t.PtInRegion(15, 15));
   EXPECT_TRUE(TRegion::CreateRectRgn(5, 5, 5, 10).IsEmpty());
+}
+
+TEST(Canvas, EllipsesKeepToTheirBoxAndArcsRunCounterClockwise) {
+  for (TRect r : {TRect(0, 0, 30, 8), TRect(2, 3, 9, 40), TRect(1, 1, 4, 4)}) {
+    QImage img = White(45, 45);
+    TCanvas c(&img);
+    c.Ellipse(r);
+    c.ReleaseHandle();
+    EXPECT_EQ(InkBox(img), r.toQRect()) << r.Right << "x" << r.Bottom;
+  }
+  QImage img = White(45, 45);
+  TCanvas c(&img);
+  c.Arc(0, 0, 41, 41, 41, 20, 20, 0);  // from the right ray up to the top ray
+  c.ReleaseHandle();
+  const QRect box = InkBox(img);
+  EXPECT_GE(box.left(), 19);
+  EXPECT_LE(box.bottom(), 21);
+  EXPECT_EQ(box.right(), 40);
+  EXPECT_EQ(box.top(), 0);
+
+  img.fill(Qt::white);
+  c.Brush.Color = clBlack;
+  c.Pie(0, 0, 41, 41, 20, 0, 41, 20);  // the other three quarters
+  c.ReleaseHandle();
+  EXPECT_TRUE(Ink(img, 10, 30));
+  EXPECT_TRUE(Ink(img, 10, 10));
+  EXPECT_FALSE(Ink(img, 32, 8));
+}
+
+TEST(Canvas, OnAnOpenPainterKeepsItsTransformAndClip) {
+  QImage img = White(40, 40);
+  QPainter p(&img);
+  p.translate(10, 10);
+  p.setClipRect(QRect(0, 0, 20, 20));
+  {
+    TCanvas c(&p, 300);
+    EXPECT_EQ(c.PixelsPerInch(), 300);
+    EXPECT_EQ(c.Font.PixelsPerInch, 300);
+    c.Brush.Color = clBlack;
+    c.FillRect(TRect(0, 0, 5, 5));
+    c.FillRect(TRect(25, 25, 30, 30));  // outside the painter's own clip
+    TRegion r = TRegion::CreateRectRgn(10, 0, 15, 5);
+    c.SelectClipRgn(&r);
+    c.FillRect(TRect(0, 0, 30, 30));
+  }
+  EXPECT_EQ(p.transform(), QTransform::fromTranslate(10, 10));  // the painter comes back as lent
+  EXPECT_EQ(p.clipBoundingRect(), QRectF(0, 0, 20, 20));
+  p.end();
+  EXPECT_EQ(InkBox(img), QRect(10, 10, 15, 5));
+  EXPECT_FALSE(Ink(img, 17, 12));
+
+  // A font from the screen assigned to a 300-dpi canvas keeps its point size.
+  TCanvas printer(static_cast<QPaintDevice*>(nullptr));
+  printer.SetPixelsPerInch(300);
+  TFont screen;
+  screen.SetSize(12);
+  printer.Font.Assign(screen);
+  EXPECT_EQ(printer.Font.GetSize(), 12);
+  EXPECT_EQ(printer.Font.Height, -50);
+}
+
+TEST(Canvas, PdfPageMatchesTheDevicePixels) {
+  if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  QTemporaryDir dir;
+  const QString pdfName = dir.filePath(QStringLiteral("page.pdf"));
+  {
+    QPdfWriter pdf(pdfName);
+    pdf.setResolution(300);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    TCanvas c(&pdf);
+    c.Brush.Color = clBlack;
+    c.Rectangle(300, 300, 600, 450);  // one inch by half an inch, an inch in from the corner
+    c.Font.SetSize(36);
+    c.Font.Color = clBlack;
+    c.Brush.Style = bsClear;
+    c.TextOut(300, 900, QStringLiteral("HH"));
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                                      QStringLiteral("-singlefile"), pdfName, dir.filePath(QStringLiteral("page"))});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  QImage img(dir.filePath(QStringLiteral("page.png")));
+  ASSERT_FALSE(img.isNull());
+  // At 100 dpi the rectangle covers 100..199 x 100..149.
+  EXPECT_TRUE(Ink(img, 102, 102));
+  EXPECT_TRUE(Ink(img, 197, 147));
+  EXPECT_FALSE(Ink(img, 97, 120));
+  EXPECT_FALSE(Ink(img, 150, 153));
+  // 36 pt capitals are about a third of an inch tall, below the cell top at 300 px (100 at 100 dpi).
+  QRect text;
+  for (int y = 250; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (Ink(img, x, y)) text |= QRect(x, y, 1, 1);
+  EXPECT_NEAR(text.height(), 36 * 100 / 72 * 0.72, 6);
+  EXPECT_GT(text.top(), 300);
+  EXPECT_LT(text.top(), 320);
+}
+
+TEST(Canvas, OpaqueBackgroundPatternBrushAndClippedText) {
+  QImage img = White(16, 16);
+  TCanvas c(&img);
+  c.Pen.Style = psClear;
+  c.Brush.Style = bsVertical;
+  c.Brush.Color = clBlack;
+  c.SetBkMode(OPAQUE);
+  c.SetBkColor(clRed);
+  c.Rectangle(0, 0, 17, 17);
+  c.ReleaseHandle();
+  int red = 0, black = 0;
+  for (int x = 0; x < 16; ++x) {
+    red += img.pixel(x, 3) == qRgb(255, 0, 0);
+    black += img.pixel(x, 3) == qRgb(0, 0, 0);
+  }
+  EXPECT_EQ(red + black, 16);  // the gaps take the background colour
+  EXPECT_GT(black, 0);
+  c.Brush.Style = bsSolid;  // a new brush brings back its own pairing
+  EXPECT_EQ(c.GetBkMode(), OPAQUE);
+  EXPECT_EQ(c.GetBkColor(), clBlack);
+
+  TBitmap pattern(2, 2);
+  pattern.MutableImage().fill(Qt::white);
+  pattern.MutableImage().setPixel(0, 0, qRgb(0, 0, 255));
+  c.Brush.SetBitmap(std::make_unique<TBitmap>(pattern));
+  c.FillRect(TRect(0, 0, 16, 16));
+  c.ReleaseHandle();
+  EXPECT_EQ(img.pixel(4, 6), qRgb(0, 0, 255));
+  EXPECT_EQ(img.pixel(5, 6), qRgb(255, 255, 255));
+  c.Brush.SetBitmap(nullptr);
+
+  QImage text = White(100, 40);
+  TCanvas t(&text);
+  t.Font.Height = -30;
+  t.Brush.Style = bsClear;
+  t.TextRect(TRect(10, 5, 30, 25), 0, 0, QStringLiteral("WWWW"));
+  t.ReleaseHandle();
+  const QRect box = InkBox(text);
+  EXPECT_GE(box.left(), 10);
+  EXPECT_LE(box.right(), 29);
+  EXPECT_LE(box.bottom(), 24);
+  EXPECT_FALSE(box.isEmpty());
 }
