@@ -220,13 +220,12 @@ TRichEdit& TextDrawEditor() {
 void TPqControl::DrawTextCells(TCanvas& Canvas) {
   if (!Diagram || !HasTextCells()) return;
   bool draw = true;
-  if (TPqCustomReportPmm* report = GetReport()) {
-    const TInplaceEditorInfo* memo = report->InplaceMemo;
-    const TInplaceEditorInfo* rtf = report->InplaceRTF;
-    const bool editingText = memo && memo->Showing;
-    const bool editingRich = rtf && rtf->Showing;
-    if (editingText) draw = memo->Name != GetName();
-    else if (editingRich) draw = rtf->Name != GetName();
+  const bool editingText = Diagram->EditingText();
+  const bool editingRich = Diagram->EditingRTF();
+  TPqCustomReportPmm* report = GetReport();
+  if ((editingText || editingRich) && report && (report->InplaceMemo || report->InplaceRTF)) {
+    if (editingText) draw = report->InplaceMemo && report->InplaceMemo->Name != GetName();
+    else draw = report->InplaceRTF && report->InplaceRTF->Name != GetName();
   }
   if (!draw) return;
   const TBrushStyle style = Canvas.Brush.Style;
