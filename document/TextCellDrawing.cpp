@@ -344,16 +344,10 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
     }
   }
 
-  Canvas.Font = *Object.Font;
-  Canvas.Font.PixelsPerInch = Object.Font->PixelsPerInch;
+  // The canvas keeps its own resolution; the size in points carries over.
+  Canvas.Font.Assign(*Object.Font);
   if (report->GetViewScale() != 100)
-    Canvas.Font.SetSize(Round(Object.Font->GetSize() * report->GetViewScale() / 100.0));
-  // The canvas measures at its own resolution; the size in points carries over.
-  if (Canvas.Font.PixelsPerInch != Canvas.PixelsPerInch()) {
-    const int size = Canvas.Font.GetSize();
-    Canvas.Font.PixelsPerInch = Canvas.PixelsPerInch();
-    Canvas.Font.SetSize(size);
-  }
+    Canvas.Font.SetSize(Round(Canvas.Font.GetSize() * report->GetViewScale() / 100.0));
 
   if (Object.LinkDB) {
     if (EnvironSwitch("DBAbridgment") && design && IsRepeatedCopy(Object)) {
