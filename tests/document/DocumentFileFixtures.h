@@ -2,6 +2,7 @@
 // A document on two surfaces (the visible one and the template), a data window that keeps its
 // workbook in memory, and an object kind with a small record of its own.
 #include "DocumentFixtures.h"
+#include "TestBox.h"
 #include "TestSupport.h"
 #include "base/PqClasses.h"
 #include "base/PqZlib.h"
@@ -16,48 +17,6 @@
 #include <vector>
 
 inline QByteArray TestWorkbook() { return QByteArray("PK\x03\x04 workbook bytes", 19); }
-
-// A frame-like box: position, link name, merge cell and text, nothing more.
-class TTestBox : public TPqControl, public TPqFrameOnPage {
-  TW_DCONTROL_CLASS(TTestBox)
-public:
-  explicit TTestBox(TPqPage* AOwner) : TPqControl(AOwner) {}
-  int Left = 0;
-  int Top = 0;
-  // Makes the next record writer fail halfway, as a damaged picture would.
-  static inline bool FailNextSave = false;
-
-  int FrameLeft() const override { return Left; }
-  int FrameTop() const override { return Top; }
-  QString GetName() const override { return Name; }
-  void SetName(const QString& Value) override { Name = Value; }
-  void LinkPointMoved(TLinkPoint*) override {}
-  void LinkPointAnchorMoved(TLinkPoint*, TAnchorChange) override {}
-  void SaveToStream(TPqWriterStream& W, int) override {
-    W.WriteInteger(Left);
-    W.WriteInteger(Top);
-    if (FailNextSave) {
-      FailNextSave = false;
-      throw EWriteError(QStringLiteral("Stream write error"));
-    }
-    W.WriteStringW(OnlyName);
-    W.WriteStringW(Name);
-    W.WriteBoolean(LinkDB);
-    W.WriteByte(DBCol);
-    W.WriteWord(DBRow);
-    W.WriteStringW(Text);
-  }
-  void LoadFromStream(TPqReaderStream& R, int) override {
-    Left = R.ReadInteger();
-    Top = R.ReadInteger();
-    OnlyName = R.ReadStringW();
-    Name = R.ReadStringW();
-    LinkDB = R.ReadBoolean();
-    DBCol = R.ReadByte();
-    DBRow = R.ReadWord();
-    Text = R.ReadStringW();
-  }
-};
 
 // The data window's spreadsheet as opaque workbook bytes with a sheet size.
 class TFakeDataWindow : public TDataWindowLink {

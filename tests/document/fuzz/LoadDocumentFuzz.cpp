@@ -16,6 +16,7 @@
 #include "document/Registry.h"
 #include "document/ReportPmm.h"
 #include "platform/Application.h"
+#include "tests/document/TestBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,37 +25,6 @@
 #include <cstdlib>
 
 namespace {
-
-// An object kind with a small record of its own, standing in for the frame.
-class TFuzzBox : public TPqControl, public TPqFrameOnPage {
-  TW_DCONTROL_CLASS(TFuzzBox)
-public:
-  explicit TFuzzBox(TPqPage* AOwner) : TPqControl(AOwner) {}
-  int Left = 0;
-  int Top = 0;
-  int FrameLeft() const override { return Left; }
-  int FrameTop() const override { return Top; }
-  void LinkPointMoved(TLinkPoint*) override {}
-  void LinkPointAnchorMoved(TLinkPoint*, TAnchorChange) override {}
-  void SaveToStream(TPqWriterStream& W, int) override {
-    W.WriteInteger(Left);
-    W.WriteInteger(Top);
-    W.WriteStringW(OnlyName);
-    W.WriteBoolean(LinkDB);
-    W.WriteByte(DBCol);
-    W.WriteWord(DBRow);
-    W.WriteStringW(Text);
-  }
-  void LoadFromStream(TPqReaderStream& R, int) override {
-    Left = R.ReadInteger();
-    Top = R.ReadInteger();
-    OnlyName = R.ReadStringW();
-    LinkDB = R.ReadBoolean();
-    DBCol = R.ReadByte();
-    DBRow = R.ReadWord();
-    Text = R.ReadStringW();
-  }
-};
 
 TPqCustomReportPmm* GReport = nullptr;
 TPqCustomReportPmm* GTemplate = nullptr;
@@ -80,7 +50,7 @@ void WriteSeeds(const QString& Folder) {
   for (int p = 0; p < 3; ++p) {
     TPqPage* page = p == 0 ? GReport->GetPages()->GetPage(0) : GReport->GetPages()->Add(QStringLiteral("Page%1").arg(p + 1));
     for (int i = 0; i < 3; ++i) {
-      auto* box = new TFuzzBox(page);
+      auto* box = new TTestBox(page);
       box->Left = 100 + i * 10;
       box->Top = 100;
       box->OnlyName = QStringLiteral("12000%1").arg(i % 2);
@@ -89,7 +59,7 @@ void WriteSeeds(const QString& Folder) {
       page->AddObject(box);
     }
   }
-  auto* linked = new TFuzzBox(GTemplate->GetPages()->GetPage(0));
+  auto* linked = new TTestBox(GTemplate->GetPages()->GetPage(0));
   linked->LinkDB = true;
   GTemplate->GetPages()->GetPage(0)->AddObject(linked);
   GReport->HonorTitle = QStringLiteral("귀하");
@@ -105,8 +75,8 @@ void WriteSeeds(const QString& Folder) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static QGuiApplication app(*argc, *argv);
-  RegisterDControl(ClassOf<TFuzzBox>());
-  RegisterDControl(ClassOf<TFuzzBox>(), QStringLiteral("TdCustomFrame"));
+  RegisterDControl(ClassOf<TTestBox>());
+  RegisterDControl(ClassOf<TTestBox>(), QStringLiteral("TdCustomFrame"));
   GReport = new TPqCustomReportPmm;
   GTemplate = new TPqCustomReportPmm;
   GTemplate->GetPages()->Add(QString());
