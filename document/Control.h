@@ -184,6 +184,8 @@ public:
   // The component streaming property "DControlID" is written only when the identifier differs
   // from the class name.
   bool DControlIDStored() const { return GetDControlID() != ClassName(); }
+  void ReadDControlID(TPqReaderStream& Reader);
+  void WriteDControlID(TPqWriterStream& Writer) const;
   void SetDiagramFont(bool Value);
   void ApplyDiagramFont();
   // The object font changed: stops following the surface font, tells the text cells, redraws.
