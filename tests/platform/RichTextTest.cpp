@@ -240,6 +240,20 @@ TEST(RichText, DamagedRtfKeepsWhatCanBeRead) {
   }
 }
 
+TEST(RichText, EveryCutOfARealFileReadsAPrefixOfItsText) {
+  const QString rtf = ReadLatin1(TestDataPath(QStringLiteral("lo_korean.rtf")));
+  QTextDocument whole;
+  RtfToDocument(rtf, whole);
+  const QString full = whole.toPlainText();
+  for (qsizetype n = 0; n < rtf.size(); n += 7) {
+    QTextDocument doc;
+    RtfToDocument(rtf.left(n), doc);
+    // A cut inside a \uN may keep a shorter number: compare all but the last character.
+    const QString got = doc.toPlainText();
+    ASSERT_TRUE(full.startsWith(got.left(std::max<qsizetype>(0, got.size() - 1)))) << n;
+  }
+}
+
 TEST(RichText, PlainTextIsNotParsed) {
   QTextDocument doc;
   RtfToDocument(QStringLiteral("a {\\b} b"), doc);
