@@ -100,10 +100,8 @@ void TTextCell::Assign(const TPersistent* Source) {
   FAlignment = other->FAlignment;
   FAlignVert = other->FAlignVert;
   FRotateFont = other->FRotateFont;
-  // The font goes through its change path, so the copy stops following its own object's font.
-  if (!SameFont(FFont, other->FFont)) {
-    FFont = other->FFont;
-  }
+  // Copying the font is a change of the cell's font: the copy stops following its own object.
+  FFont = other->FFont;
   FDControlFont = false;
   SetAngle(other->FAngle);
   SetDControlAngle(other->FDControlAngle);
