@@ -576,9 +576,10 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   TPqReaderStream reader(plain);
 
   TMainWindowSnapshot snapshot;
-  const int oldFileVer = R.FileVer;
   TReadDocument doc;
   TPqCustomReportPmm* templ = TemplateReport();
+  const int oldFileVer = R.FileVer;
+  const int oldTemplateFileVer = templ ? templ->FileVer : 0;
   TPqPages templatePages(templ ? templ : &R, true);
   TPqPages pages(&R, true);
   {
@@ -589,6 +590,7 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
     } catch (...) {
       snapshot.Restore();
       R.FileVer = oldFileVer;
+      if (templ) templ->FileVer = oldTemplateFileVer;
       UpdateMainDPI(R);
       throw;
     }

@@ -406,6 +406,51 @@ bool TPqPage::EditingRTF() const {
   return editing;
 }
 
+void TPqPage::ShowEditor(const TPqEditorParam& AParam) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->ShowEditor(AParam);
+}
+
+void TPqPage::HideEditor() {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->HideEditor();
+}
+
+void TPqPage::UpdateEditorValue(const QString& AValue, int AStartSel, int AEndSel) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->UpdateEditorValue(AValue, AStartSel, AEndSel);
+}
+
+void TPqPage::ShowComboList(TPqBaseControl* AEditObj, const TPoint& AOrigin, int ASelectIndex,
+                            const QStringList& AValueList, int AWidth) {
+  if (TPqCustomReportPmm* report = GetReportPmm())
+    report->ShowComboList(AEditObj, AOrigin, ASelectIndex, AValueList, AWidth);
+}
+
+void TPqPage::HideComboList() {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->HideComboList();
+}
+
+int TPqPage::GetComboListHeight() const {
+  TPqCustomReportPmm* report = GetReportPmm();
+  return report ? report->GetComboListHeight() : 0;
+}
+
+void TPqPage::DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoButtonClick(ASelectedObj, AObjType);
+}
+
+void TPqPage::DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, bool ANeedRepaint,
+                             bool& ADefaultDraw) {
+  if (TPqCustomReportPmm* report = GetReportPmm())
+    report->DoDrawFillData(ADrawDataObj, AObjType, ANeedRepaint, ADefaultDraw);
+}
+
+void TPqPage::DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoDrawString(ADrawDataObj, AObjType, ADrawStr);
+}
+
+void TPqPage::DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoSelectedObject(ASelectedObj, AObjType);
+}
+
 // ---- macros -------------------------------------------------------------------------------------
 
 void TPqPage::ExpandMacro(QString& AText) const {
