@@ -85,7 +85,8 @@ TSurfaceBlock SurfaceBlockOf(const TPqCustomReportPmm& R) {
 void ApplySurfaceBlock(TPqCustomReportPmm& R, const TSurfaceBlock& b) {
   R.ShowVisible = b.ShowVisible != 0;
   R.Options = b.Options;
-  R.SetViewScale(b.ViewScale);
+  // A zoom of zero or less would leave the view nothing to divide by.
+  R.SetViewScale(b.ViewScale > 0 ? b.ViewScale : 100);
   R.SaveDataInfo = b.SaveDataInfo != 0;
   R.SetPageIndexField(b.PageIndex);
   R.ZipCol = b.ZipCol;

@@ -196,6 +196,8 @@ TEST(DocumentFile, OlderFilesHaveNoVersionAndAByteColumnCount) {
   EXPECT_EQ(d.Report.SelCol, (std::vector<int16_t>{5, 6}));
   EXPECT_EQ(d.Report.GetPages()->GetPage(0)->Tag, 100100);
   EXPECT_EQ(d.Report.FileVer, 0);
+  // A zoom of 0 would be nothing to divide by: the view stays at 100 %.
+  EXPECT_EQ(d.Report.GetViewScale(), 100);
 }
 
 TEST(DocumentFile, PageVersionRule) {
