@@ -154,13 +154,14 @@ public:
   void ShowEditor(const TPqEditorParam& AParam);
   void HideEditor();
   void UpdateEditorValue(const QString& AValue, int AStartSel, int AEndSel);
-  void ShowComboList(TPqBaseControl* AEditObj, const TPoint& AOrigin, int ASelectIndex, const QStringList& AValueList,
-                     int AWidth);
+  void ShowComboList(TPqBaseControl* AEditObj, const TPoint& AOrigin, int ASelectIndex,
+                     const QStringList& AValueList, int AWidth);
   void HideComboList();
   int GetComboListHeight() const;
   // The surface's events, raised for the page's objects.
   void DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
-  void DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, bool ANeedRepaint, bool& ADefaultDraw);
+  void DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, bool ANeedRepaint,
+                      bool& ADefaultDraw);
   void DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr);
   void DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
 
