@@ -339,6 +339,10 @@ QString TPqControl::GetDControlID() const {
   return DControlID.isEmpty() ? ClassName() : DControlID;
 }
 
+void TPqControl::ReadDControlID(TPqReaderStream& Reader) { DControlID = Reader.ReadStringW(); }
+
+void TPqControl::WriteDControlID(TPqWriterStream& Writer) const { Writer.WriteString(DControlID); }
+
 void TPqControl::SetDiagramFont(bool Value) {
   if (DiagramFont == Value) return;
   DiagramFont = Value;

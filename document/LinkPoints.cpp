@@ -23,30 +23,28 @@ TLinkPoint::~TLinkPoint() {
     }
 }
 
-void TLinkPoint::SetAnchor(TPqControl* Value) {
-  if (FAnchor == Value) return;
+void TLinkPoint::MoveAnchor(TPqControl* NewAnchor, int NewIndex) {
   if (TLinkPoint* old = PointOf(FAnchor, FAnchorIndex)) FAnchor->RemoveAnchoredLinkPoint(this, old);
-  FAnchor = Value;
+  FAnchor = NewAnchor;
+  FAnchorIndex = NewIndex;
   if (FAnchor && FAnchorIndex >= 0) {
     if (TLinkPoint* target = PointOf(FAnchor, FAnchorIndex))
       FAnchor->AddAnchoredLinkPoint(this, target);
     else
       FAnchorIndex = -1;
   }
+}
+
+void TLinkPoint::SetAnchor(TPqControl* Value) {
+  if (FAnchor == Value) return;
+  MoveAnchor(Value, FAnchorIndex);
   TPqControl* owner = GetDControl();
   if (owner && !owner->IsDestroying()) owner->LinkPointMoved(this);
 }
 
 void TLinkPoint::SetAnchorIndex(int Value) {
   if (FAnchorIndex == Value) return;
-  if (TLinkPoint* old = PointOf(FAnchor, FAnchorIndex)) FAnchor->RemoveAnchoredLinkPoint(this, old);
-  FAnchorIndex = Value;
-  if (FAnchor && FAnchorIndex >= 0) {
-    if (TLinkPoint* target = PointOf(FAnchor, FAnchorIndex))
-      FAnchor->AddAnchoredLinkPoint(this, target);
-    else
-      FAnchorIndex = -1;
-  }
+  MoveAnchor(FAnchor, Value);
   if (TPqControl* owner = GetDControl()) owner->LinkPointMoved(this);
 }
 

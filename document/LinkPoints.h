@@ -50,6 +50,9 @@ public:
   void Assign(const TPersistent* Source) override;
 
 private:
+  // Detaches from the point hung on so far and attaches to NewAnchor's point NewIndex (an index
+  // beyond its points becomes -1).
+  void MoveAnchor(TPqControl* NewAnchor, int NewIndex);
   TPqControl* FAnchor = nullptr;
   int FAnchorIndex = -1;
   std::vector<TLinkPoint*> FAnchoreds;

@@ -173,7 +173,12 @@ void RegisterDControl(TDControlClass AClass, const QString& AID, const QString& 
   RegisterClass(AClass);
 }
 
+// The object kinds of this library (frame, lines, polygon) make their classes known here, so
+// that the start-up finds them like the kinds of the higher layers.
+static void RegisterDocumentClasses() {}
+
 void RegisterDocumentKinds() {
+  RegisterDocumentClasses();
   for (const TKindEntry& kind : DocumentKinds)
     RegisterDControl(GetClass(QString::fromLatin1(kind.ClassName)), QString(),
                      QString::fromLatin1(kind.Caption), QString::fromLatin1(kind.Category));

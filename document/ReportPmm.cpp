@@ -37,15 +37,22 @@ void TPqCustomReportPmm::EndUpdate() {
   if (FLockUpdates == 0) Invalidate();
 }
 
+// The selection list of the object's own page when it lies on this surface: an object of another
+// page must not end up in the current page's selection.
+static TPqPage* SelectionPageOf(const TPqCustomReportPmm* Report, TPqControl* ADControl) {
+  TPqPage* own = ADControl ? ADControl->Diagram : nullptr;
+  return own && own->GetReportPmm() == Report ? own : Report->GetSelectedPage();
+}
+
 void TPqCustomReportPmm::SelectDControl(TPqControl* ADControl) {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = SelectionPageOf(this, ADControl);
   if (!page || page->IndexOfSelecteds(ADControl) >= 0) return;
   page->AddSelected(ADControl);
   SelectionEvent(ADControl, true);
 }
 
 void TPqCustomReportPmm::UnselectDControl(TPqControl* ADControl) {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = SelectionPageOf(this, ADControl);
   if (!page || page->IndexOfSelecteds(ADControl) < 0) return;
   page->DeleteSelected(ADControl);
   SelectionEvent(ADControl, false);

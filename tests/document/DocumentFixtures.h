@@ -46,6 +46,8 @@ public:
   TFakeMainForm() { FPrevious = SetMainFormLink(this); }
   ~TFakeMainForm() override { SetMainFormLink(FPrevious); }
   std::vector<QString> MovedFrames;
+  std::vector<int> PageTabs;
+  void SelectPageTab(int PageIndex) override { PageTabs.push_back(PageIndex); }
   void MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY) override {
     MovedFrames.push_back(QStringLiteral("%1:%2,%3").arg(OnlyName).arg(DX).arg(DY));
   }

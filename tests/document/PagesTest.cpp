@@ -71,3 +71,63 @@ TEST(Page, ObjectInsertedAtTheEndIsAppended) {
   EXPECT_EQ(page->FindObject(QStringLiteral("TEXT1")), b);
   EXPECT_EQ(page->FindOfCompName(QStringLiteral("Text2")), -1);
 }
+
+TEST(Report, ClientToCanvasScalesAndScrollsOnScreenAndScalesForThePrinter) {
+  TTestReport report;
+  struct Case {
+    int ViewScale;
+    TPoint Scroll;
+    TPqReportState State;
+    TPointX In;
+    TPoint Out;
+  } cases[] = {
+      {100, {0, 0}, prsNone, {10, 20}, {10, 20}},  {150, {5, 10}, prsNone, {10, 20}, {10, 20}},
+      {150, {0, 0}, prsPreView, {2.5, 1}, {4, 2}}, // 3.75 and 1.5: halves go to even
+      {50, {0, 0}, prsNone, {5, 3}, {2, 2}},       {100, {7, 7}, prsPrint, {10, 20}, {28, 58}},
+  };
+  report.PrintAdjustInfo.ScaleX = 3;
+  report.PrintAdjustInfo.ScaleY = 3;
+  report.PrintAdjustInfo.OffX = 2;
+  report.PrintAdjustInfo.OffY = 2;
+  for (const Case& c : cases) {
+    report.SetViewScale(c.ViewScale);
+    report.ScrollPos = c.Scroll;
+    report.SetState(c.State);
+    EXPECT_EQ(report.ClientToCanvas(c.In), c.Out) << c.ViewScale << " " << c.State;
+  }
+  report.SetState(prsNone);
+  report.SetViewScale(200);
+  report.ScrollPos = TPoint(0, 0);
+  EXPECT_EQ(report.ClientToCanvas(Rect(1, 2, 3, 4)), Rect(2, 4, 6, 8));
+}
+
+TEST(Report, PageSwitchesMoveThePageTab) {
+  TFakeMainForm main;
+  TTestReport report;
+  report.GetPages()->Add(QStringLiteral("Page1"));
+  report.GetPages()->Add(QStringLiteral("Page2"));
+  report.SetPageIndex(1);
+  report.SetPageIndex(1);
+  EXPECT_EQ(main.PageTabs, (std::vector<int>{0, 1}));
+}
+
+TEST(Report, ObjectsAreSelectedOnTheirOwnPage) {
+  TTestReport report;
+  TPqPage* first = report.GetPages()->Add(QStringLiteral("Page1"));
+  TPqPage* second = report.GetPages()->Add(QStringLiteral("Page2"));
+  auto* obj = new TTestObject(second);
+  obj->SetDiagram(second);
+  obj->SetSelected(true);
+  EXPECT_EQ(second->SelectedCount(), 1);
+  EXPECT_EQ(first->SelectedCount(), 0);
+  report.BeginUpdate();
+  report.BeginUpdate();
+  report.Invalidates = 0;
+  report.EndUpdate();
+  EXPECT_EQ(report.Invalidates, 0);
+  EXPECT_FALSE(report.CanPaint());
+  report.EndUpdate();
+  report.EndUpdate(); // an unbalanced end stays at zero
+  EXPECT_TRUE(report.CanPaint());
+  EXPECT_EQ(report.Invalidates, 2);
+}

@@ -42,6 +42,11 @@ TEST_F(RegistryTest, FindsKindsInAnyLetterCase) {
     EXPECT_EQ(item->Category, QStringLiteral("Lines"));
   }
   EXPECT_EQ(RegDControls().FindByID(QStringLiteral("TNoSuchKind")), nullptr);
+  // Of two entries that differ only in letter case, the earlier one is found.
+  TRegDControl* first = RegDControls().Add();
+  first->DControlID = QStringLiteral("TBox");
+  RegDControls().Add()->DControlID = QStringLiteral("tbox");
+  EXPECT_EQ(RegDControls().FindByID(QStringLiteral("TBOX")), first);
   EXPECT_EQ(GetClass(QStringLiteral("tbeeline")), ClassOf<TBeeLine>());
 }
 

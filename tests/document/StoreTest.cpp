@@ -1,5 +1,6 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
+#include "base/PqClasses.h"
 #include "base/PqIni.h"
 
 #include <gtest/gtest.h>
@@ -115,4 +116,43 @@ TEST(Store, AppliedBlocksCreateRenameUpdateAndDeleteObjects) {
   block.Script = QStringLiteral("Delete");
   report.ApplyStoreItem(entry, block);
   EXPECT_EQ(page->Count(), 0);
+}
+
+namespace {
+class TTextObject : public TTestObject {
+  TW_DCONTROL_CLASS(TTextObject)
+public:
+  using TTestObject::TTestObject;
+  bool SawSaveDataInfo = false;
+  void SaveToStream(TPqWriterStream& Writer, int Number) override {
+    SawSaveDataInfo = GetReport() && GetReport()->SaveDataInfo;
+    Writer.WriteInteger(Number);
+    Writer.WriteString(Text);
+  }
+};
+}  // namespace
+
+TEST(Store, ObjectBlocksHoldTheCompressedGroupRecord) {
+  TTempProgramFolder folder;
+  TTestReport report;
+  TPqPage* page = report.GetPages()->Add(QStringLiteral("Page1"));
+  auto* obj = new TTextObject(page);
+  obj->SetDiagram(page);
+  obj->Name = QStringLiteral("Text1");
+  obj->Text = QStringLiteral("가나다");
+  TPqStoreMgr entry;
+  obj->WriteStoreBlock(entry, true, QStringLiteral("Update"), 4, QStringLiteral("문자열"));
+  EXPECT_TRUE(obj->SawSaveDataInfo);
+  EXPECT_FALSE(report.SaveDataInfo);
+  EXPECT_EQ(entry.PageName, QStringLiteral("Page1"));
+  EXPECT_EQ(entry.PageIndex, 0);
+  EXPECT_EQ(entry.CompClass, QStringLiteral("Text1"));
+  EXPECT_EQ(entry.UndoData->Depict, QStringLiteral("문자열"));
+  // The container: plain size, then zlib.
+  EXPECT_EQ(entry.UndoData->Stream.Bytes().left(4), Hex("0E 00 00 00"));
+  std::unique_ptr<TMemoryStream> plain = TPqControl::ExpandStoreStream(entry.UndoData->Stream);
+  TPqReaderStream r(*plain);
+  EXPECT_EQ(r.ReadInteger(), 4);
+  EXPECT_EQ(r.ReadStringW(), QStringLiteral("가나다"));
+  EXPECT_EQ(plain->Remaining(), 0);
 }
