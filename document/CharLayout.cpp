@@ -2,7 +2,11 @@
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "document/Control.h"
 #include "document/EllipseText.h"
+#include "document/MainFormLink.h"
+#include "document/ReportPmm.h"
+#include "document/TextCellDrawing.h"
 
 #include <cmath>
 
@@ -404,4 +408,57 @@ void LayoutChars(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayout
     case srFitText: TStraightLayout(Canvas, Context, out).Fitted(); break;
     default: break;  // the dot and composition placements show no text
   }
+}
+
+TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
+  TCharLayoutContext x;
+  x.Lines = Args.Lines;
+  x.Rect = Args.Rect;
+  x.FontAngle = Args.FontAngle;
+  x.LayText = Args.LayText;
+  x.Abridged = Args.Abridged;
+  x.Switches = TCharLayoutSwitches::Read();
+  TPqControl* obj = Args.Object;
+  if (!obj) return x;
+  // Upright glyphs in a rectangle the turn has already moved need no further turning.
+  x.Drawer = Args.FontAngle != 0 ? obj->Drawer.get() : nullptr;
+  x.Reserve = obj->Reserve;
+  x.AlHorzPos = obj->AlHorzPos;
+  x.AlVertPos = obj->AlVertPos;
+  x.IsZipcode = obj->IsZipcode;
+  x.ZipPanelColor = obj->ZipPanelColor;
+  x.FontColor = obj->Font ? obj->Font->Color : Args.Canvas->Font.Color;
+  x.ObjectWidth = obj->GetWidth();
+  if (const TTextCells* cells = obj->TextCells.get()) {
+    x.ACharGab = cells->GetACharGab();
+    x.ALineGab = cells->GetALineGab();
+    x.CharLeftStart = cells->GetCharLeftStart();
+    x.CharTopStart = cells->GetCharTopStart();
+    x.Angle2 = cells->GetAngle2();
+    x.DWidth = cells->GetDWidth();
+    x.TBColor = cells->GetTBColor();
+    x.TEColor = cells->GetTEColor();
+    x.TVisible = cells->Count() > 0 && cells->Items(0)->GetTVisible();
+  }
+  const TPqCustomReportPmm* report = obj->GetReport();
+  if (!report) return x;
+  x.ViewScale = report->GetViewScale();
+  x.Printing = report->GetState() == prsPrint;
+  x.Design = report->GetState() == prsNone;
+  x.HonorFont = report->HonorFont;
+  x.HonorColumn = obj->LinkDB && report->HonorCol == obj->DBCol + 1;
+  if (x.HonorColumn) {
+    const TStrings& titles = MainFormLink().ListBox1();
+    for (size_t i = 0; i < report->SelRow.size() && static_cast<int>(i) < titles.Count(); ++i)
+      if (report->SelRow[i] == obj->DBRow) {
+        x.HonorTitle = titles.Get(static_cast<int>(i));
+        break;
+      }
+  }
+  return x;
+}
+
+void LayoutCellChars(const TCharLayoutArgs& Args) {
+  if (!Args.Canvas) return;
+  LayoutChars(*Args.Canvas, MakeCharLayoutContext(Args));
 }

@@ -1,6 +1,11 @@
+#include "DocumentFixtures.h"
+#include "TestSupport.h"
+
 #include "document/CharLayout.h"
 #include "document/EllipseText.h"
+#include "document/TextCellDrawing.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -423,6 +428,83 @@ TEST(EllipseCurve, ThirteenPointsAroundTheBox) {
   EXPECT_EQ(p[3], TPoint(100, 25));
   EXPECT_EQ(p[6], TPoint(50, 50));
   EXPECT_EQ(p[9], TPoint(0, 25));
+}
+
+}  // namespace
+
+// --- through an object's text cell
+
+namespace {
+
+class TZipBox : public TTestObject {
+  TW_DCONTROL_CLASS(TZipBox)
+public:
+  using TTestObject::TTestObject;
+  TRect ControlRect() override { return TRect(20, 20, 380, 180); }
+};
+
+struct ObjectFixture {
+  TTempProgramFolder Folder;
+  TFakeMainForm Main;
+  TTestReport Report;
+  TPqPage* Page = Report.GetPages()->Add();
+  TZipBox* Obj = new TZipBox(Page);
+  ObjectFixture() {
+    Report.SetPageIndex(0);
+    Report.SetPageIndexField(0);
+    Obj->SetDiagram(Page);
+    Obj->Name = QStringLiteral("Zip1");
+    Obj->FirstTextCell()->SetBoundsRect(Obj->ControlRect());
+  }
+};
+
+TEST(CharLayoutOnObjects, ZipCodeObjectDrawsItsBoxesThroughTheTextCell) {
+  ObjectFixture f;
+  f.Obj->IsZipcode = true;
+  f.Obj->ZipPanelColor = 2;  // red
+  f.Obj->FirstTextCell()->SetText(QStringLiteral("12345"));
+  QImage image(400, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    TCanvas canvas(&image);
+    f.Obj->DrawTextCells(canvas);
+  }
+  int red = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) red += image.pixel(x, y) == qRgb(255, 0, 0);
+  EXPECT_GT(red, 100);
+}
+
+TEST(CharLayoutOnObjects, ContextTakesTheSurfaceStateAndTheRowsTitle) {
+  ObjectFixture f;
+  f.Obj->LinkDB = true;
+  f.Obj->DBCol = 1;
+  f.Obj->DBRow = 7;
+  f.Obj->Reserve = srFitText;
+  f.Report.HonorCol = 2;
+  f.Report.SelRow = {3, 7, 7};
+  f.Main.ListBox1().Add(QStringLiteral("님"));
+  f.Main.ListBox1().Add(QStringLiteral("귀하"));
+  f.Report.SetViewScale(150);
+  f.Report.SetState(prsPrint);
+  TCanvas canvas;
+  TCharLayoutArgs args;
+  args.Object = f.Obj;
+  args.Canvas = &canvas;
+  args.Lines = {QStringLiteral("Kim")};
+  TCharLayoutContext x = MakeCharLayoutContext(args);
+  EXPECT_TRUE(x.HonorColumn);
+  EXPECT_EQ(x.HonorTitle, QStringLiteral("귀하"));
+  EXPECT_EQ(x.Reserve, srFitText);
+  EXPECT_EQ(x.ViewScale, 150);
+  EXPECT_TRUE(x.Printing);
+  EXPECT_FALSE(x.Design);
+  EXPECT_EQ(x.Drawer, nullptr);
+  args.FontAngle = 15;
+  f.Report.HonorCol = 3;
+  x = MakeCharLayoutContext(args);
+  EXPECT_EQ(x.Drawer, f.Obj->Drawer.get());
+  EXPECT_FALSE(x.HonorColumn);
 }
 
 }  // namespace
