@@ -8,6 +8,7 @@
 #include "document/ReportPmm.h"
 #include "document/TextCellDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 const TColor ZipPanelColors[56] = {
@@ -64,7 +65,9 @@ void SplitChars(const QString& Text, TStrings& List) {
 }
 
 int LayoutPixels(int Resolution, double Millimetres, double Zoom) {
-  return Round(Resolution / 2.54 * Millimetres / 10 * Zoom);
+  const double v = Resolution / 2.54 * Millimetres / 10 * Zoom;
+  // Gaps come from documents; a damaged one must not overflow the conversion.
+  return std::isfinite(v) ? Round(std::clamp(v, -1e6, 1e6)) : 0;
 }
 
 double Wrap360(double Degrees) {

@@ -83,6 +83,7 @@ void LayoutEllipseChars(TCanvas& Canvas, const TCharLayoutContext& X, TCharLayou
   const int dp =
       X.TVisible && std::isfinite(X.DWidth) ? Round(std::clamp(static_cast<double>(X.DWidth) * z, 0.0, 1000.0)) : 0;
   double e = X.FontAngle + X.Angle2;
+  if (!std::isfinite(e)) e = 0;
   if (e > 360) e -= 360;
   const double ce = std::cos(e * Rad), se = std::sin(e * Rad);
   const int turnText = std::isfinite(X.FontAngle) ? Round(-X.FontAngle) : 0;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -418,6 +419,25 @@ TEST_F(EllipseTextTest, LineWiderThanTheHalfArcStartsBeforeIt) {
   X.Lines = {QStringLiteral("WW")};
   r = Run();
   EXPECT_GT(r.Texts[0].At.Y, 30);
+}
+
+TEST_F(EllipseTextTest, DamagedSettingsDrawBoundedWithoutOverflow) {
+  X.Lines = {QStringLiteral("ab"), QStringLiteral("cd")};
+  X.ALineGab = std::numeric_limits<float>::quiet_NaN();
+  X.ACharGab = 1e30f;
+  X.Angle2 = std::numeric_limits<double>::infinity();
+  X.TVisible = true;
+  X.DWidth = 1e30f;
+  for (TShapeReserve r : {srNone, srEllipseTopInto, srFitText}) {
+    X.Reserve = r;
+    const TRecorder rec = Run();
+    EXPECT_FALSE(rec.Texts.empty()) << int(r);
+    EXPECT_LE(rec.Texts.size(), 4u * 1001u);
+  }
+  X.TVisible = true;
+  X.DWidth = -5;  // no depth, but the face is still drawn
+  X.Reserve = srEllipseTopOut;
+  EXPECT_EQ(Run().Texts.size(), 4u);
 }
 
 TEST(EllipseCurve, ThirteenPointsAroundTheBox) {
