@@ -47,12 +47,9 @@ void TCharLayoutOutput::Curve(TCanvas& Canvas, const TPointArray& Points) {
   Canvas.StrokePath();
 }
 
-TFont CreateCellFont(const TFont& Font, double Angle) {
-  TFont f = Font;
-  // A damaged angle must not overflow the conversion.
-  f.Orientation = std::isfinite(Angle) ? Round(Wrap360(Angle) * 10) : 0;
-  return f;
-}
+// The angle font of text drawing takes its angle clockwise; the layout's angles already count
+// counter-clockwise.
+TFont CreateCellFont(const TFont& Font, double Angle) { return CreateAngleFont(Font, -Angle); }
 
 void SplitChars(const QString& Text, TStrings& List) {
   List.Clear();
