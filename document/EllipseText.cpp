@@ -117,8 +117,14 @@ void LayoutEllipseChars(TCanvas& Canvas, const TCharLayoutContext& X, TCharLayou
       const int size = c.Font.GetSize();
       v = size % 6 != 0 ? Round(static_cast<double>(w) / size + w) : w;
       const double f = (v / 16.0 + s) * 180.0 / half + base;
-      const int ra = laid ? a - hl : a, rb = laid ? b - hl : b;
-      TPoint pt(cx + Round(std::cos(f * Rad) * ra), cy + Round(std::sin(f * Rad) * rb));
+      // The inward placements count their arc from the other axis, so that they run along the
+      // half they name, the way their glyphs are turned, rather than up the side; their glyphs
+      // stand outward from the point, so it lies on the inner guide to keep them in the band.
+      const bool inner = laid || !mirrored;
+      const int ra = inner ? a - hl : a, rb = inner ? b - hl : b;
+      const double ux = mirrored ? std::cos(f * Rad) : std::sin(f * Rad);
+      const double uy = mirrored ? std::sin(f * Rad) : std::cos(f * Rad);
+      TPoint pt(cx + Round(ux * ra), cy + Round(uy * rb));
       if (X.Drawer) pt = X.Drawer->Rot(pt);
       pt.X += Round(ce * dp);
       pt.Y -= Round(se * dp);

@@ -302,27 +302,39 @@ protected:
   }
 };
 
-TEST_F(EllipseTextTest, CharactersSitOnTheArcAndTurnByThePlacementRule) {
+TEST_F(EllipseTextTest, CharactersRunAlongTheNamedHalfTurnedByThePlacementRule) {
   X.Design = false;
+  const int hl = Canvas.TextHeight(X.Lines[0]);
+  // Outward glyphs hang from the outer ellipse, inward ones stand on the inner one; both
+  // stay in the band between them, left to right as read.
   struct {
     TShapeReserve Reserve;
     bool Upper;
-  } cases[] = {{srEllipseTopOut, true}, {srEllipseTopInto, false}, {srEllipseBottomInto, false},
-               {srEllipseBottomOut, false}};
+    int Inset;
+    bool LeftToRight;
+  } cases[] = {{srEllipseTopOut, true, 0, true},
+               {srEllipseTopInto, true, hl, false},
+               {srEllipseBottomInto, false, hl, true},
+               {srEllipseBottomOut, false, 0, false}};
   for (const auto& c : cases) {
     X.Reserve = c.Reserve;
     const TRecorder r = Run();
     ASSERT_EQ(r.Texts.size(), 7u);
-    for (const auto& t : r.Texts) EXPECT_LT(OffEllipse(t.At, 200, 100, 200, 100), 1.5) << int(c.Reserve);
+    for (size_t i = 0; i < r.Texts.size(); ++i) {
+      const TPoint p = r.Texts[i].At;
+      EXPECT_LT(OffEllipse(p, 200, 100, 200 - c.Inset, 100 - c.Inset), 1.5) << int(c.Reserve);
+      EXPECT_EQ(p.Y < 100, c.Upper) << int(c.Reserve);
+      if (i > 0) EXPECT_EQ(p.X > r.Texts[i - 1].At.X, c.LeftToRight) << int(c.Reserve);
+    }
+    // Glyphs face out (top) or in (bottom) at the middle of the arc.
+    const int mid = r.Texts[3].Orientation;
+    const bool upright = mid <= 100 || mid >= 3500;
+    EXPECT_EQ(upright, c.Reserve == srEllipseTopOut || c.Reserve == srEllipseBottomInto) << mid;
     if (c.Reserve == srEllipseTopOut) {
-      // Upright in the middle of the top, turned left before it and right after it.
-      for (const auto& t : r.Texts) EXPECT_LT(t.At.Y, 100);
-      const int mid = r.Texts[3].Orientation;
-      EXPECT_TRUE(mid <= 100 || mid >= 3500) << mid;
+      // Turned left before the middle and right after it.
       EXPECT_GT(r.Texts[0].Orientation, 0);
       EXPECT_LT(r.Texts[0].Orientation, 900);
       EXPECT_GT(r.Texts[6].Orientation, 2700);
-      for (size_t i = 1; i < r.Texts.size(); ++i) EXPECT_GT(r.Texts[i].At.X, r.Texts[i - 1].At.X);
     }
   }
 }
