@@ -49,7 +49,9 @@ void TCharLayoutOutput::Curve(TCanvas& Canvas, const TPointArray& Points) {
 
 // The angle font of text drawing takes its angle clockwise; the layout's angles already count
 // counter-clockwise.
-TFont CreateCellFont(const TFont& Font, double Angle) { return CreateAngleFont(Font, -Angle); }
+TFont CreateCellFont(const TFont& Font, double Angle) {
+  return CreateAngleFont(Font, -Angle);
+}
 
 void SplitChars(const QString& Text, TStrings& List) {
   List.Clear();
@@ -75,7 +77,9 @@ double Wrap360(double Degrees) {
 
 namespace {
 
-bool IsDigit(QChar C) { return C >= QLatin1Char('0') && C <= QLatin1Char('9'); }
+bool IsDigit(QChar C) {
+  return C >= QLatin1Char('0') && C <= QLatin1Char('9');
+}
 
 bool IsZipDigits(const QString& Line) {
   if (Line.size() != 5) return false;
@@ -93,7 +97,8 @@ QStringList LaidUnits(const QString& Line, bool OrderNum) {
     if (Line[i].isHighSurrogate() && i + 1 < Line.size() && Line[i + 1].isLowSurrogate())
       n = 2;
     else if (OrderNum && IsDigit(Line[i]))
-      while (i + n < Line.size() && IsDigit(Line[i + n])) ++n;
+      while (i + n < Line.size() && IsDigit(Line[i + n]))
+        ++n;
     units << Line.mid(i, n);
     i += n;
   }
@@ -174,9 +179,12 @@ int TStraightLayout::StartY(int Lines, int LineHeight) const {
   const int h = Lines * LineHeight + P((Lines - 1) * X.ALineGab + X.CharTopStart / 10.0);
   const int k = FLaid ? -1 : 1;
   switch (X.AlVertPos) {
-    case tlCenter: return d.Top + (d.Bottom - d.Top - h) / 2 + k;
-    case tlBottom: return d.Bottom + k - h;
-    default: return d.Top + P(X.CharTopStart / 10.0) + 1;
+  case tlCenter:
+    return d.Top + (d.Bottom - d.Top - h) / 2 + k;
+  case tlBottom:
+    return d.Bottom + k - h;
+  default:
+    return d.Top + P(X.CharTopStart / 10.0) + 1;
   }
 }
 
@@ -184,15 +192,16 @@ int TStraightLayout::StartX(const QString& Line, bool Zip5, int BoxSpan, int Lai
   const TRect& d = X.Rect;
   const int chars = static_cast<int>(Line.size());
   switch (X.AlHorzPos) {
-    case tpqRightJustify:
-      if (Zip5) return d.Right - BoxSpan;
-      if (FLaid) return d.Right - Laid - 1;
-      return d.Right - WideTextWidth(C, Line) - M - 1 - P(X.CharLeftStart / 10.0 + (chars - 1) * FGap);
-    case tpqCenter:
-      if (Zip5) return d.Left + (d.Right - d.Left - BoxSpan) / 2;
-      if (FLaid) return d.Left + (d.Right - d.Left - Laid) / 2;
-      return d.Left + (d.Right - d.Left - (WideTextWidth(C, Line) + M) - P((chars - 1) * FGap)) / 2;
-    default: return d.Left + P(X.CharLeftStart / 10.0) + 1;
+  case tpqRightJustify:
+    if (Zip5) return d.Right - BoxSpan;
+    if (FLaid) return d.Right - Laid - 1;
+    return d.Right - WideTextWidth(C, Line) - M - 1 - P(X.CharLeftStart / 10.0 + (chars - 1) * FGap);
+  case tpqCenter:
+    if (Zip5) return d.Left + (d.Right - d.Left - BoxSpan) / 2;
+    if (FLaid) return d.Left + (d.Right - d.Left - Laid) / 2;
+    return d.Left + (d.Right - d.Left - (WideTextWidth(C, Line) + M) - P((chars - 1) * FGap)) / 2;
+  default:
+    return d.Left + P(X.CharLeftStart / 10.0) + 1;
   }
 }
 
@@ -203,8 +212,9 @@ int TStraightLayout::LaidLength(const QString& Line, int M) {
   const QStringList units = LaidUnits(Line, X.Switches.OrderNum);
   int sum = 0;
   for (const QString& u : units) {
-    sum += Listed(X.Switches.cbNoLayChar, X.Switches.NoLayChar, u) ? C.TextWidth(u)
-                                                                   : LetterClass(C, u, tm.tmAscent, tm.tmDescent).Advance;
+    sum += Listed(X.Switches.cbNoLayChar, X.Switches.NoLayChar, u)
+               ? C.TextWidth(u)
+               : LetterClass(C, u, tm.tmAscent, tm.tmDescent).Advance;
     sum += M;
   }
   return sum + P(X.CharLeftStart / 10.0 + (units.size() - 1) * FGap);
@@ -307,7 +317,8 @@ void TStraightLayout::Straight() {
         } else {
           TStringList chars;
           SplitChars(title, chars);
-          for (int i = 0; i < chars.Count(); ++i) m += C.TextHeight(chars.Get(i));
+          for (int i = 0; i < chars.Count(); ++i)
+            m += C.TextHeight(chars.Get(i));
         }
       } else {
         m = C.TextWidth(X.Switches.SpaceHonor ? QStringLiteral(" ") + title : title);
@@ -380,7 +391,8 @@ void TStraightLayout::Fitted() {
     if (!fits) {
       const TTextMetric tm = C.GetTextMetrics();
       y = StartY(1, FLaid ? tm.tmMaxCharWidth : tm.tmHeight);
-      fits = FLaid ? LaidLength(text, 0) <= Round(X.ObjectWidth * FZoom) : WideTextWidth(C, text) <= d.Right - d.Left;
+      fits = FLaid ? LaidLength(text, 0) <= Round(X.ObjectWidth * FZoom)
+                   : WideTextWidth(C, text) <= d.Right - d.Left;
     }
     if (!fits) continue;
     const int x = StartX(text, false, 0, FLaid ? LaidLength(text, 0) : 0, 0);
@@ -392,7 +404,7 @@ void TStraightLayout::Fitted() {
   }
 }
 
-}  // namespace
+} // namespace
 
 void LayoutChars(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayoutOutput* Output) {
   if (Context.Lines.isEmpty()) return;
@@ -400,13 +412,20 @@ void LayoutChars(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayout
   TCharLayoutOutput& out = Output ? *Output : drawing;
   TCanvasObjectsSaver saver(Canvas);
   switch (Context.Reserve) {
-    case srNone: TStraightLayout(Canvas, Context, out).Straight(); break;
-    case srEllipseTopOut:
-    case srEllipseTopInto:
-    case srEllipseBottomInto:
-    case srEllipseBottomOut: LayoutEllipseChars(Canvas, Context, out); break;
-    case srFitText: TStraightLayout(Canvas, Context, out).Fitted(); break;
-    default: break;  // the dot and composition placements show no text
+  case srNone:
+    TStraightLayout(Canvas, Context, out).Straight();
+    break;
+  case srEllipseTopOut:
+  case srEllipseTopInto:
+  case srEllipseBottomInto:
+  case srEllipseBottomOut:
+    LayoutEllipseChars(Canvas, Context, out);
+    break;
+  case srFitText:
+    TStraightLayout(Canvas, Context, out).Fitted();
+    break;
+  default:
+    break; // the dot and composition placements show no text
   }
 }
 

@@ -26,9 +26,12 @@ TColor LayerColor(TColor Near, TColor Far, int K, int Depth) {
   return result;
 }
 
-TRect Shrunk(const TRect& R, int By) { return TRect(R.Left + By, R.Top + By, R.Right - By, R.Bottom - By); }
+TRect Shrunk(const TRect& R, int By) {
+  return TRect(R.Left + By, R.Top + By, R.Right - By, R.Bottom - By);
+}
 
-void DrawGuides(TCanvas& Canvas, const TCharLayoutContext& X, TCharLayoutOutput& Out, int Line, int Step, int Hl) {
+void DrawGuides(TCanvas& Canvas, const TCharLayoutContext& X, TCharLayoutOutput& Out, int Line, int Step,
+                int Hl) {
   TCanvasObjectsSaver saver(Canvas);
   Canvas.Brush.Style = bsClear;
   Canvas.Pen.Style = psDot;
@@ -51,7 +54,7 @@ void DrawGuides(TCanvas& Canvas, const TCharLayoutContext& X, TCharLayoutOutput&
   Out.Line(Canvas, turn(cx, d.Top), turn(cx, d.Bottom));
 }
 
-}  // namespace
+} // namespace
 
 TPointArray EllipseCurvePoints(const TRect& R) {
   const double l = R.Left, t = R.Top, r = R.Right, b = R.Bottom;
@@ -70,18 +73,27 @@ void LayoutEllipseChars(TCanvas& Canvas, const TCharLayoutContext& X, TCharLayou
   const bool mirrored = X.Reserve == srEllipseTopOut || X.Reserve == srEllipseBottomOut;
   int base = 0;
   switch (X.Reserve) {
-    case srEllipseTopOut: base = 180; break;
-    case srEllipseTopInto: base = 90; break;
-    case srEllipseBottomInto: base = 270; break;
-    default: base = 0; break;
+  case srEllipseTopOut:
+    base = 180;
+    break;
+  case srEllipseTopInto:
+    base = 90;
+    break;
+  case srEllipseBottomInto:
+    base = 270;
+    break;
+  default:
+    base = 0;
+    break;
   }
   TFont face = c.Font;
   face.Color = X.FontColor;
   const TRect& d = X.Rect;
 
   // A damaged depth must neither hide the text nor stack layers without end.
-  const int dp =
-      X.TVisible && std::isfinite(X.DWidth) ? Round(std::clamp(static_cast<double>(X.DWidth) * z, 0.0, 1000.0)) : 0;
+  const int dp = X.TVisible && std::isfinite(X.DWidth)
+                     ? Round(std::clamp(static_cast<double>(X.DWidth) * z, 0.0, 1000.0))
+                     : 0;
   double e = X.FontAngle + X.Angle2;
   if (!std::isfinite(e)) e = 0;
   if (e > 360) e -= 360;

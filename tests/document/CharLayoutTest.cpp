@@ -62,16 +62,16 @@ protected:
   int P(double Mm) const { return LayoutPixels(96, Mm, X.ViewScale / 100.0); }
   int W(const QString& S) { return Canvas.TextWidth(S); }
   int H(const QString& S) { return Canvas.TextHeight(S); }
-  TCanvas Canvas;  // no device: measures at 96 pixels per inch
+  TCanvas Canvas; // no device: measures at 96 pixels per inch
   TCharLayoutContext X;
 };
 
 TEST_F(CharLayoutTest, StraightLineWithGapsPlacesEachCharacterByItsWidthAndTheGap) {
   X.Lines = {QStringLiteral("AB"), QStringLiteral("C")};
-  X.ACharGab = 1;  // 1 mm = 4 pixels at 96 dpi
+  X.ACharGab = 1; // 1 mm = 4 pixels at 96 dpi
   X.ALineGab = 2;
-  X.CharLeftStart = 20;  // 2 mm
-  X.CharTopStart = 10;   // 1 mm
+  X.CharLeftStart = 20; // 2 mm
+  X.CharTopStart = 10;  // 1 mm
   const int lh = Canvas.GetTextMetrics().tmHeight;
   const TRecorder r = Run();
   ASSERT_EQ(r.Texts.size(), 3u);
@@ -142,14 +142,14 @@ TEST_F(CharLayoutTest, FiveDigitZipCodeGoesIntoFiveBoxes) {
     EXPECT_EQ(r.Texts[k].At, TPoint(bx + Round((w - W(c)) / 2.0), y + Round((h - H(c)) / 2.0))) << k;
   }
   EXPECT_EQ(r.Polygons[0].Color, 0xFF9999u);
-  EXPECT_EQ(r.Polygons[0].Width, 2);  // Ceil of the zoom
+  EXPECT_EQ(r.Polygons[0].Width, 2); // Ceil of the zoom
   X.Printing = true;
   EXPECT_EQ(Run().Polygons[0].Width, 3);
 }
 
 TEST_F(CharLayoutTest, OtherZipLinesBoxEveryCharacterButSpacesAndHyphens) {
   X.IsZipcode = true;
-  X.ZipPanelColor = 200;  // damaged: outside the table
+  X.ZipPanelColor = 200; // damaged: outside the table
   const int w = Round(W("Q") * 14 / 9.0);
   struct {
     QString Line;
@@ -175,7 +175,7 @@ TEST_F(CharLayoutTest, LaidDigitRunsAreOneUnitOnlyWithOrderNum) {
   TRecorder r = Run();
   ASSERT_EQ(r.Texts.size(), 2u);
   EXPECT_EQ(r.Texts[1].Text, QStringLiteral("123"));
-  EXPECT_EQ(r.Texts[0].Orientation, 900);  // a quarter turn
+  EXPECT_EQ(r.Texts[0].Orientation, 900); // a quarter turn
   const int descent = Canvas.GetTextMetrics().tmDescent;
   EXPECT_EQ(r.Texts[1].At.X - r.Texts[0].At.X, H("A") - descent + P(0.2));
   X.Switches.OrderNum = false;
@@ -397,7 +397,8 @@ TEST_F(EllipseTextTest, GuidesInDesignViewOnlyWithEachLineInsideTheLast) {
   EXPECT_EQ(r.Lines[0].Points, (TPointArray{{0, 100}, {400, 100}}));
   EXPECT_EQ(r.Lines[0].Color, 0x008080u);
   // The second line's characters lie on the smaller ellipse.
-  for (size_t i = 3; i < r.Texts.size(); ++i) EXPECT_LT(OffEllipse(r.Texts[i].At, 200, 100, 200 - step, 100 - step), 1.5);
+  for (size_t i = 3; i < r.Texts.size(); ++i)
+    EXPECT_LT(OffEllipse(r.Texts[i].At, 200, 100, 200 - step, 100 - step), 1.5);
 
   // A turned text traces its guides as curves.
   TBlockDrawer drawer;
@@ -419,14 +420,15 @@ TEST_F(EllipseTextTest, GuidesInDesignViewOnlyWithEachLineInsideTheLast) {
 
 TEST_F(EllipseTextTest, LineWiderThanTheHalfArcStartsBeforeIt) {
   X.Design = false;
-  X.Reserve = srEllipseBottomOut;  // the lower half, from the right end (0 degrees)
+  X.Reserve = srEllipseBottomOut; // the lower half, from the right end (0 degrees)
   X.Rect = TRect(0, 0, 60, 60);
   const int half = Round(30 * M_PI);
   X.Lines = {QStringLiteral("W")};
-  while (Canvas.TextWidth(X.Lines[0]) <= half + 20) X.Lines[0] += QLatin1Char('W');
+  while (Canvas.TextWidth(X.Lines[0]) <= half + 20)
+    X.Lines[0] += QLatin1Char('W');
   TRecorder r = Run();
   ASSERT_FALSE(r.Texts.empty());
-  EXPECT_LT(r.Texts[0].At.Y, 30);  // above the centre line: before the arc
+  EXPECT_LT(r.Texts[0].At.Y, 30); // above the centre line: before the arc
   EXPECT_GT(r.Texts[0].At.X, 30);
   X.Lines = {QStringLiteral("WW")};
   r = Run();
@@ -447,7 +449,7 @@ TEST_F(EllipseTextTest, DamagedSettingsDrawBoundedWithoutOverflow) {
     EXPECT_LE(rec.Texts.size(), 4u * 1001u);
   }
   X.TVisible = true;
-  X.DWidth = -5;  // no depth, but the face is still drawn
+  X.DWidth = -5; // no depth, but the face is still drawn
   X.Reserve = srEllipseTopOut;
   EXPECT_EQ(Run().Texts.size(), 4u);
 }
@@ -462,7 +464,7 @@ TEST(EllipseCurve, ThirteenPointsAroundTheBox) {
   EXPECT_EQ(p[9], TPoint(0, 25));
 }
 
-}  // namespace
+} // namespace
 
 // --- through an object's text cell
 
@@ -493,7 +495,7 @@ struct ObjectFixture {
 TEST(CharLayoutOnObjects, ZipCodeObjectDrawsItsBoxesThroughTheTextCell) {
   ObjectFixture f;
   f.Obj->IsZipcode = true;
-  f.Obj->ZipPanelColor = 2;  // red
+  f.Obj->ZipPanelColor = 2; // red
   f.Obj->FirstTextCell()->SetText(QStringLiteral("12345"));
   QImage image(400, 200, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -503,7 +505,8 @@ TEST(CharLayoutOnObjects, ZipCodeObjectDrawsItsBoxesThroughTheTextCell) {
   }
   int red = 0;
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) red += image.pixel(x, y) == qRgb(255, 0, 0);
+    for (int x = 0; x < image.width(); ++x)
+      red += image.pixel(x, y) == qRgb(255, 0, 0);
   EXPECT_GT(red, 100);
 }
 
@@ -539,4 +542,4 @@ TEST(CharLayoutOnObjects, ContextTakesTheSurfaceStateAndTheRowsTitle) {
   EXPECT_FALSE(x.HonorColumn);
 }
 
-}  // namespace
+} // namespace
