@@ -324,7 +324,9 @@ TEST_F(EllipseTextTest, CharactersRunAlongTheNamedHalfTurnedByThePlacementRule) 
       const TPoint p = r.Texts[i].At;
       EXPECT_LT(OffEllipse(p, 200, 100, 200 - c.Inset, 100 - c.Inset), 1.5) << int(c.Reserve);
       EXPECT_EQ(p.Y < 100, c.Upper) << int(c.Reserve);
-      if (i > 0) EXPECT_EQ(p.X > r.Texts[i - 1].At.X, c.LeftToRight) << int(c.Reserve);
+      if (i > 0) {
+        EXPECT_EQ(p.X > r.Texts[i - 1].At.X, c.LeftToRight) << int(c.Reserve);
+      }
     }
     // Glyphs face out (top) or in (bottom) at the middle of the arc.
     const int mid = r.Texts[3].Orientation;
