@@ -155,7 +155,7 @@ public:
   void ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item);
   // Re-reads a page snapshot (the whole page record) from an applied block; the page record
   // reader supplies it.
-  virtual void RestorePage(TPqPage& /*Page*/, TPqStoreItem& /*Item*/) {}
+  virtual void RestorePage(TPqPage& Page, TPqStoreItem& Item) { Page.RestoreData(Item); }
 
   void SetFileVer(int Value) { FileVer = Value; }
 
