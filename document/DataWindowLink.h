@@ -4,9 +4,27 @@
 // plain instance keeps the state in memory. The workbook travels as opaque bytes (an Office Open
 // XML workbook): the model stores and hands them back, it never looks inside.
 #include "platform/Classes.h"
+#include "platform/Graphics.h"
 
 #include <QByteArray>
 #include <QString>
+
+enum TMergeHorzAlign { mhaGeneral, mhaLeft, mhaCenter, mhaRight };
+enum TMergeVertAlign { mvaTop, mvaCenter, mvaBottom };
+
+// One cell of the active sheet, as text drawing uses it.
+struct TMergeCell {
+  QString DisplayText;
+  // The cell's rich text as RTF; empty when it has none.
+  QString RichText;
+  QString FontName;
+  int FontSize = 10;
+  TFontStyles FontStyle = 0;
+  TColor FontColor = clBlack;
+  TColor Background = clWhite;
+  TMergeHorzAlign HorzAlign = mhaGeneral;
+  TMergeVertAlign VertAlign = mvaBottom;
+};
 
 class TDataWindowLink {
 public:
@@ -29,6 +47,11 @@ public:
   virtual void LoadWorkbook(const QByteArray& Bytes);
   // Writes the workbook to a file; raises when the file cannot be written.
   virtual void SaveToFile(const QString& FileName) const;
+  // The spreadsheet has an active sheet (the plain instance holds none it could show).
+  virtual bool HasActiveSheet() const { return false; }
+  // The cell at (Row, Column) of the active sheet, both from 0. False for an empty cell; asking
+  // never creates the cell.
+  virtual bool GetCell(int /*Row*/, int /*Column*/, TMergeCell& /*Cell*/) const { return false; }
   // The ticked columns and rows of the active sheet, as decimal texts.
   virtual TStrings& FSelColList() { return FSelCols; }
   virtual TStrings& FSelRowList() { return FSelRows; }
