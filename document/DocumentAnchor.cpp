@@ -1,3 +1,0 @@
-namespace tw_document_anchor {
-int Anchor = 0;
-}

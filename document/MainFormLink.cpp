@@ -1,0 +1,55 @@
+#include "document/MainFormLink.h"
+
+namespace {
+TMainFormLink* GInstalled = nullptr;
+}
+
+TMainFormLink::TMainFormLink() = default;
+TMainFormLink::~TMainFormLink() {
+  if (GInstalled == this) GInstalled = nullptr;
+}
+
+QString TMainFormLink::GetStatusText(int Panel) const {
+  auto it = FStatus.find(Panel);
+  return it == FStatus.end() ? QString() : it->second;
+}
+void TMainFormLink::SetStatusText(int Panel, const QString& Text) {
+  FStatus[Panel] = Text;
+}
+
+bool TMainFormLink::GetChecked(TMainControl Control) const {
+  auto it = FChecked.find(Control);
+  return it != FChecked.end() && it->second;
+}
+void TMainFormLink::SetChecked(TMainControl Control, bool Value) {
+  FChecked[Control] = Value;
+}
+bool TMainFormLink::GetEnabled(TMainControl Control) const {
+  auto it = FEnabled.find(Control);
+  return it == FEnabled.end() || it->second;
+}
+void TMainFormLink::SetEnabled(TMainControl Control, bool Value) {
+  FEnabled[Control] = Value;
+}
+bool TMainFormLink::GetVisible(TMainControl Control) const {
+  auto it = FVisible.find(Control);
+  return it == FVisible.end() || it->second;
+}
+void TMainFormLink::SetVisible(TMainControl Control, bool Value) {
+  FVisible[Control] = Value;
+}
+
+TImage& TMainFormLink::imgL(int Number) {
+  return FImgL[Number >= 1 && Number <= 4 ? Number - 1 : 0];
+}
+
+TMainFormLink& MainFormLink() {
+  static TMainFormLink plain;
+  return GInstalled ? *GInstalled : plain;
+}
+
+TMainFormLink* SetMainFormLink(TMainFormLink* Link) {
+  TMainFormLink* previous = GInstalled;
+  GInstalled = Link;
+  return previous;
+}

@@ -1,0 +1,123 @@
+#pragma once
+// What the document model reads and changes of the main window. The main window derives from this
+// class and installs itself at start-up; until then (and in tests) a plain instance keeps the
+// state in memory, so the model never needs the window to exist.
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "platform/Pictures.h"
+#include "platform/Types.h"
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TPqCustomReportPmm;
+
+// The main window's menu items, buttons and panels that the model checks, enables or shows.
+enum class TMainControl {
+  mnuPortrait,
+  mnuLandscape,
+  btnPortrait, // "checked" is the button's Down state
+  btnLandscape,
+  mnuGrid,    // ruler in label cells
+  G2,         // paper grid
+  mnuCharBox, // special characters
+  mnuData,
+  mnuProperty,
+  mnuClip,
+  btnClip,
+  mnuSample,
+  btnSample,
+  DBPanel,
+  btnDBProp,
+  mnuDBProp,
+  ActDB_Link,
+  pmBackImage,
+  pmDelBackImage,
+};
+
+class TMainFormLink {
+public:
+  TMainFormLink();
+  virtual ~TMainFormLink();
+  TMainFormLink(const TMainFormLink&) = delete;
+  TMainFormLink& operator=(const TMainFormLink&) = delete;
+
+  // The visible design surface and the off-screen one whose first page is the label template.
+  TPqCustomReportPmm* drReport = nullptr;
+  TPqCustomReportPmm* VirtualReport = nullptr;
+
+  // The 16 label-stock info lines of the chosen stock.
+  virtual TStrings& lstLabelInfo() { return FLabelInfo; }
+  // One honorific text per ticked data row, in the order of the surface's SelRow.
+  virtual TStrings& ListBox1() { return FListBox1; }
+  virtual QString GetStatusText(int Panel) const;
+  virtual void SetStatusText(int Panel, const QString& Text);
+
+  virtual bool GetChecked(TMainControl Control) const;
+  virtual void SetChecked(TMainControl Control, bool Value);
+  virtual bool GetEnabled(TMainControl Control) const;
+  virtual void SetEnabled(TMainControl Control, bool Value);
+  virtual bool GetVisible(TMainControl Control) const;
+  virtual void SetVisible(TMainControl Control, bool Value);
+
+  // The label background picture and the pictures of the label-stock shapes (imgL_1 .. imgL_4).
+  virtual TImage& imgLabel() { return FImgLabel; }
+  // Number 1..4; any other number is taken as 1.
+  virtual TImage& imgL(int Number);
+
+  // Colour of new lines and the default border colour of new frames (the line-colour button).
+  virtual TColor LineColor() const { return FLineColor; }
+  virtual void SetLineColor(TColor Value) { FLineColor = Value; }
+
+  // Selects the page tab of a page of the visible surface.
+  virtual void SelectPageTab(int /*PageIndex*/) {}
+  // Fills the data-link settings panel from the surface's merge settings.
+  virtual void LoadDBPanel() {}
+  // The print command.
+  virtual void ActFile_PrintExecute() {}
+
+  // Copying a change of the selected object to its linked copies (objects sharing OnlyName) on
+  // all pages, by the pending change code ChangeNum.
+  virtual void MoveAllVisibleFrame(const QString& /*OnlyName*/, int /*DX*/, int /*DY*/) {}
+  virtual void MoveAllVisibleDLine(const QString& /*OnlyName*/, int /*DX*/, int /*DY*/) {}
+  virtual void MoveAllVisiblePolygon(const QString& /*OnlyName*/, int /*DX*/, int /*DY*/) {}
+  virtual void MoveAllVisibleGrid(const QString& /*OnlyName*/, int /*DX*/, int /*DY*/) {}
+  virtual void ActSave_BarcodeExecute() {}
+  virtual void ActCopy_BarcodeExecute() {}
+  virtual void ActInsert_LineExecute() {}
+
+  // Resolution that sizes the data marks (n x MainDPI / 96).
+  int MainDPI = 96;
+  // Format version that documents are written with.
+  int PVersion = 181201;
+  QString SaveFileName;
+  QString OpenDBPath;
+  int ReportWidth = 0;
+  int ReportHeight = 0;
+  // While set, text-cell and polygon readers take the older string form.
+  bool IsConvertSample = false;
+  // Property-group number of the change being copied to linked copies.
+  int ChangeNum = 0;
+  // Handle displacements (new minus old) of the last restored line, vertices of the last polygon.
+  std::vector<TPointX> TmpLinePnts;
+  std::vector<TPoint> TmpPolyPnts;
+  // Screen position of a label cell, left by GetLabelPosition.
+  double LabelPosX = 0;
+  double LabelPosY = 0;
+
+private:
+  TStringList FLabelInfo;
+  TStringList FListBox1;
+  std::map<int, QString> FStatus;
+  std::map<TMainControl, bool> FChecked, FEnabled, FVisible;
+  TImage FImgLabel;
+  TImage FImgL[4];
+  TColor FLineColor = clBlack;
+};
+
+// The installed main window, or a plain in-memory one when none is installed.
+TMainFormLink& MainFormLink();
+// Installs Link (nullptr: back to the plain one); returns the previous installed link.
+TMainFormLink* SetMainFormLink(TMainFormLink* Link);

@@ -1,0 +1,78 @@
+#include "document/ReportServices.h"
+
+#include "base/PqIni.h"
+#include "document/MainFormLink.h"
+#include "document/ReportPmm.h"
+#include "platform/Application.h"
+#include "platform/Canvas.h"
+#include "platform/Classes.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+double DecimalTextToFloat(const QString& Text, double Divisor) {
+  const QString s = Text.trimmed().left(7);
+  const int point = s.indexOf(QLatin1Char('.'));
+  const int fraction = point >= 0 ? static_cast<int>(s.size()) - point - 1 : 0;
+  QString digits = s;
+  if (point >= 0) digits.remove(point, 1);
+  bool ok = false;
+  const qlonglong n = digits.toLongLong(&ok);
+  if (!ok || Divisor == 0) throw EConvertError(QStringLiteral("'%1' is not a valid number").arg(Text));
+  return static_cast<double>(n) / (Divisor * std::pow(10.0, fraction));
+}
+
+QString MsgText(const QString& Key) {
+  bool ok = false;
+  const QString text = ReadTextFile(ProgramPath(QStringLiteral("Msg.ini")), &ok);
+  if (!ok) return QString();
+  const QString tag =
+      QLatin1Char('<') + Key + (Application.IsEnglish() ? QStringLiteral("E") : QString()) + QLatin1Char('>');
+  const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+  QStringList result;
+  bool inside = false;
+  for (const QString& line : lines) {
+    if (!inside) {
+      if (line.contains(tag, Qt::CaseInsensitive)) inside = true;
+      continue;
+    }
+    if (line.startsWith(QLatin1Char('<'))) break;
+    result << line;
+  }
+  return result.join(QStringLiteral("\r\n"));
+}
+
+TPqCustomReportPmm* GetDesignReport() {
+  return MainFormLink().drReport;
+}
+
+bool GetLabelPosition(int Row, int Column, double OffsetXmm, double OffsetYmm, double& X, double& Y) {
+  X = Y = 0;
+  TPqCustomReportPmm* report = GetDesignReport();
+  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
+  TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
+  if (!stock) return false;
+  constexpr double ppi = 96; // design coordinates are at the screen resolution
+  X = ppi * stock->CellLeft(Column) + ppi * OffsetXmm / 25.4;
+  Y = ppi * stock->CellTop(Row) + ppi * OffsetYmm / 25.4;
+  MainFormLink().LabelPosX = X;
+  MainFormLink().LabelPosY = Y;
+  return true;
+}
+
+void GetLoopLabelMargin(double& X, double& Y) {
+  X = Y = 0;
+}
+
+void GetReportCanvasFont(TFont& AFont) {
+  TPqCustomReportPmm* report = GetDesignReport();
+  if (TCanvas* canvas = report ? report->GetCanvas() : nullptr) AFont = canvas->Font;
+}
+
+QString ReadIni(const QString& FileName, const QString& Section, const QString& Key) {
+  return ReadIniValue(FileName, Section, Key);
+}
+
+bool WriteIni(const QString& FileName, const QString& Section, const QString& Key, const QString& Value) {
+  return WriteIniValue(FileName, Section, Key, Value);
+}

@@ -1,0 +1,296 @@
+#include "document/Barcode.h"
+#include "BarcodeTestSupport.h"
+#include "TestSupport.h"
+#include "base/PqClasses.h"
+#include "document/Control.h"
+#include "platform/Canvas.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+// An owner that counts its redraws.
+class TCountingOwner : public TPqControl {
+public:
+  TCountingOwner() : TPqControl(nullptr) {}
+  void Redraw() override { ++Redraws; }
+  int Redraws = 0;
+};
+
+struct TDrawing {
+  QImage Image;
+  TRect Rect;
+};
+
+// Draws the barcode into a white picture with a quiet margin around ARect; Scale pixels per
+// narrow module across the width.
+TDrawing Draw(TDBarcode& B, int Scale = 3, int Height = 110, bool ShowText = true, double Angle = 0) {
+  TDBarcode probe(nullptr);
+  probe.Assign(&B);
+  int w = Height;
+  if (B.GetBarCodeType() <= bcCodeEAN128C) {
+    try {
+      w = std::max(40, (probe.BWidth() + 16) * Scale);
+    } catch (const Exception&) {
+    }
+  }
+  const int side = std::max(w, Height) + 80;
+  TDrawing d;
+  d.Image = QImage(side, side, QImage::Format_RGB32);
+  d.Image.fill(Qt::white);
+  d.Rect = Bounds((side - w) / 2, (side - Height) / 2, w, Height);
+  TCanvas c(&d.Image);
+  c.Font.Name = QStringLiteral("Arial");
+  c.Font.Height = -12;
+  B.DrawBarcode(c, d.Rect, 0, false, false, ShowText, Angle);
+  return d;
+}
+
+void SetCode(TDBarcode& B, TBarCodeType Type, const QString& Text, bool CheckSum = false) {
+  B.SetBarCodeType(Type);
+  B.SetText(Text);
+  B.SetChecksum(CheckSum);
+}
+
+bool AllWhite(const QImage& Image) {
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x)
+      if (Image.pixel(x, y) != 0xFFFFFFFFu) return false;
+  return true;
+}
+
+} // namespace
+
+TEST(Barcode, DefaultsAndRecord) {
+  TDBarcode b(nullptr);
+  EXPECT_FALSE(b.GetVisible());
+  EXPECT_EQ(b.GetRatio(), 2.0);
+  EXPECT_EQ(b.GetText(), "880");
+  EXPECT_EQ(b.GetBarCodeType(), bcCodeEAN13);
+  EXPECT_EQ(b.GetCheckSumMethod(), csmModulo10);
+  EXPECT_EQ(b.GetColor(), 0xFFFFFF);
+  EXPECT_EQ(b.GetHumanReadable(), poCenter);
+  EXPECT_EQ(b.GetQREcclevel(), qelMedium);
+
+  b.SetColor(0x123456);
+  b.SetBarColor(0x0000FF);
+  b.SetChecksum(true);
+  b.SetBarCodeType(bcCodeQRCode);
+  b.SetHumanReadable(poNone);
+  b.SetVisible(true);
+  b.SetText(QStringLiteral("가1"));
+  b.SetRatio(3);
+  b.SetQRMinVersion(5);
+  TMemoryStream s;
+  TPqWriterStream w(s);
+  b.WriteData(w);
+  EXPECT_EQ(QByteArray(static_cast<const char*>(s.Memory()), int(s.GetSize())),
+            Hex("56 34 12 00 FF 00 00 00 01 19 00 01 04 00 00 00 00 AC 31 00"));
+
+  s.SetPosition(0);
+  TPqReaderStream r(s);
+  TDBarcode back(nullptr);
+  back.ReadData(r);
+  EXPECT_EQ(back.GetColor(), 0x123456);
+  EXPECT_EQ(back.GetBarColor(), 0xFF);
+  EXPECT_TRUE(back.GetChecksum());
+  EXPECT_EQ(back.GetBarCodeType(), bcCodeQRCode);
+  EXPECT_EQ(back.GetHumanReadable(), poNone);
+  EXPECT_TRUE(back.GetVisible());
+  EXPECT_EQ(back.GetText(), QStringLiteral("가1"));
+  // The ratio and the two-dimensional options are not part of the record.
+  EXPECT_EQ(back.GetRatio(), 2.0);
+  EXPECT_EQ(back.GetQRMinVersion(), 0);
+
+  TMemoryStream cut;
+  cut.WriteBuffer(s.Memory(), 14);
+  cut.SetPosition(0);
+  TPqReaderStream cr(cut);
+  EXPECT_THROW(back.ReadData(cr), EReadError);
+}
+
+TEST(Barcode, AssignAndSetters) {
+  TCountingOwner owner;
+  TDBarcode b(&owner);
+  TDBarcode src(nullptr);
+  src.SetBarCodeType(bcCode39);
+  src.SetText("ABC");
+  src.SetRatio(3);
+  src.SetPDFColumns(4);
+  src.SetVisible(true);
+  b.Assign(&src);
+  EXPECT_EQ(b.GetText(), "ABC");
+  EXPECT_EQ(b.GetBarCodeType(), bcCode39);
+  EXPECT_TRUE(b.GetVisible());
+  EXPECT_EQ(b.GetRatio(), 2.0);
+  EXPECT_EQ(b.GetPDFColumns(), 0);
+
+  owner.Redraws = 0;
+  b.SetColor(b.GetColor());
+  b.SetVisible(true);
+  EXPECT_EQ(owner.Redraws, 0);
+  b.SetBarColor(0xFF);
+  b.SetPDFColumns(3);
+  EXPECT_EQ(owner.Redraws, 2);
+  EXPECT_EQ(b.GetPDFColumns(), 3);
+}
+
+// Every one-dimensional symbology that zbar reads, drawn as the frame draws it, decodes to exactly
+// its text with its check digit.
+TEST(Barcode, DrawnCodesDecodeWithZbar) {
+  if (!HaveProgram("zbarimg")) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+  struct {
+    TBarCodeType type;
+    const char* text;
+    bool check;
+    const char* decoded;
+    double angle;
+  } cases[] = {
+      {bcCodeEAN13, "8801234567893", false, "8801234567893", 0},
+      {bcCodeEAN13, "880", false, "8800000000008", 0},
+      {bcCodeEAN8, "9638507", false, "96385074", 0},
+      {bcCodeUPC_A, "03600029145", true, "0036000291452", 0},
+      {bcCodeUPC_E0, "425261", true, "0042100005264", 0},
+      {bcCode39, "TAGWELL-39", false, "TAGWELL-39", 0},
+      {bcCode93, "TAGWELL 93", false, "TAGWELL 93", 0},
+      {bcCode128A, "LABEL 128A", false, "LABEL 128A", 0},
+      {bcCode128B, "Label 128b", false, "Label 128b", 0},
+      {bcCode128C, "123456789", false, "0123456789", 0},
+      {bcCodeEAN128C, "0108801234567893", false, "0108801234567893", 0},
+      {bcCodeEAN128B, "10LOT42", false, "10LOT42", 0},
+      {bcCode_2_5_interleaved, "12345678", false, "12345678", 0},
+      {bcCodeCodabar, "1234-5678", false, "A1234-5678B", 0},
+      {bcCode128B, "Turned 90", false, "Turned 90", 90},
+      {bcCodeEAN13, "978020137962", false, "9780201379624", 180},
+  };
+  for (auto c : cases) {
+    TDBarcode b(nullptr);
+    SetCode(b, c.type, QString::fromLatin1(c.text), c.check);
+    TDrawing d = Draw(b, 3, 110, true, c.angle);
+    EXPECT_EQ(b.LastError(), QString()) << c.text;
+    EXPECT_EQ(ZbarDecode(d.Image), QStringList{QString::fromLatin1(c.decoded)}) << c.type << " " << c.text;
+  }
+}
+
+TEST(Barcode, BarsUseTheBarColourAndTheTextLineKeepsItsRoom) {
+  TDBarcode b(nullptr);
+  SetCode(b, bcCode128B, "COLOUR");
+  b.SetBarColor(clRed);
+  b.SetColor(clYellow);
+  TDrawing d = Draw(b);
+  // The first element right of the left margin (8 units in) is the start character's bar.
+  const double unit = d.Rect.Width() / double(b.BWidth() + 16);
+  const QRgb bar = d.Image.pixel(d.Rect.Left + int(8.5 * unit), d.Rect.Top + 10);
+  EXPECT_EQ(bar & 0xFFFFFF, 0xFF0000u);
+  const QRgb space = d.Image.pixel(d.Rect.Left + int(10.5 * unit), d.Rect.Top + 10);
+  EXPECT_EQ(space & 0xFFFFFF, 0xFFFF00u);
+
+  const int withText = b.GetBHeight();
+  b.SetHumanReadable(poNone);
+  const TDrawing bare = Draw(b, 3, 110, false);
+  // The text line is drawn into the room below the bars, which stays empty without it.
+  const QImage lineWith = d.Image.copy(d.Rect.Left, d.Rect.Bottom - 12, d.Rect.Width(), 12);
+  const QImage lineWithout = bare.Image.copy(d.Rect.Left, d.Rect.Bottom - 12, d.Rect.Width(), 12);
+  EXPECT_NE(lineWith, lineWithout);
+  EXPECT_EQ(b.GetBHeight(), withText);
+  EXPECT_LT(withText, Round(110 / (d.Rect.Width() / double(b.BWidth() + 8))));
+}
+
+TEST(Barcode, NothingIsDrawnForEmptyOrRefusedText) {
+  TScriptedBoxes boxes;
+  TDBarcode blank(nullptr);
+  SetCode(blank, bcCode128B, "   ");
+  EXPECT_TRUE(AllWhite(Draw(blank).Image));
+
+  // Code 128 C cannot carry letters: no bars, and the message comes once, after the paint.
+  TDBarcode bad(nullptr);
+  SetCode(bad, bcCode128C, "12AB");
+  TDrawing d = Draw(bad);
+  EXPECT_TRUE(AllWhite(d.Image));
+  EXPECT_FALSE(bad.LastError().isEmpty());
+  EXPECT_TRUE(boxes.Calls.empty());
+  Draw(bad);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(boxes.Calls.size(), 1u);
+  EXPECT_EQ(boxes.Calls[0].Text, bad.LastError());
+}
+
+// zbar reads QR Code, dmtxread Data Matrix; zxing-cpp reads PDF417 and Aztec Code, which zbar
+// cannot.
+TEST(Barcode, TwoDimensionalCodesDecode) {
+  TScriptedBoxes boxes;
+  struct {
+    TBarCodeType type;
+    QString text;
+    const char* tool;
+  } cases[] = {
+      {bcCodeQRCode, QStringLiteral("TAGWELL QR 0123"), "zbarimg"},
+      {bcCodeQRCode, QStringLiteral("서울특별시 종로구 세종대로 209"), "zbarimg"},
+      {bcCodeDataMatrix, QStringLiteral("TAGWELL DM 42"), "dmtxread"},
+      {bcCodeDataMatrix, QStringLiteral("라벨 데이터"), "dmtxread"},
+      {bcCodePDF417, QStringLiteral("TAGWELL PDF417 라벨"), "zxing"},
+      {bcCodeAztec_Code, QStringLiteral("TAGWELL AZTEC 0123456789"), "zxing"},
+  };
+  for (auto& c : cases) {
+    if (QString(c.tool) != "zxing" && !HaveProgram(c.tool)) {
+      std::cout << "skipped: " << c.tool << " is not installed\n";
+      continue;
+    }
+    TDBarcode b(nullptr);
+    SetCode(b, c.type, c.text);
+    // Three pixels per module, as a label printer would give at least.
+    const QImage symbol = b.Render2D();
+    ASSERT_FALSE(symbol.isNull()) << c.type;
+    QImage page(symbol.width() * 3 + 80, symbol.height() * 3 + 80, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+      TCanvas canvas(&page);
+      b.DrawBarcode(canvas, Bounds(40, 40, symbol.width() * 3, symbol.height() * 3), 0, false, false, false,
+                    0);
+    }
+    EXPECT_EQ(b.LastError(), QString());
+    QString got;
+    if (QString(c.tool) == "zbarimg") {
+      got = ZbarDecode(page).join(u'\n');
+    } else if (QString(c.tool) == "dmtxread") {
+      got = DmtxDecode(page);
+    } else {
+      bool ok = false;
+      got = ZxingDecode(page, ok);
+      if (!ok) {
+        std::cout << "skipped: zxing-cpp (python3-zxing-cpp) is not installed\n";
+        continue;
+      }
+    }
+    EXPECT_EQ(got, c.text) << c.type;
+  }
+  EXPECT_TRUE(boxes.Calls.empty());
+}
+
+TEST(Barcode, TwoDimensionalOptionsReachZint) {
+  TDBarcode b(nullptr);
+  SetCode(b, bcCodeQRCode, "1");
+  b.SetBarColor(clBlue);
+  b.SetColor(clYellow);
+  QImage small = b.Render2D();
+  ASSERT_FALSE(small.isNull());
+  EXPECT_EQ(small.pixel(0, 0) & 0xFFFFFF, 0x0000FFu); // the corner of a finder pattern
+  b.SetQRMinVersion(10);
+  QImage big = b.Render2D();
+  EXPECT_GT(big.width(), small.width());
+
+  // A text too long for the smallest Aztec symbol is drawn at the size zint chooses.
+  TDBarcode az(nullptr);
+  SetCode(az, bcCodeAztec_Code, QString(60, u'A'));
+  EXPECT_FALSE(az.Render2D().isNull());
+  EXPECT_EQ(az.LastError(), QString());
+
+  TDBarcode rotated(nullptr);
+  SetCode(rotated, bcCodePDF417, "TURN");
+  const QImage upright = rotated.Render2D();
+  rotated.SetOrientation(otRight);
+  const QImage turned = rotated.Render2D();
+  EXPECT_EQ(turned.width(), upright.height());
+}

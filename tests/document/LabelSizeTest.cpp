@@ -1,0 +1,187 @@
+#include "document/LabelSize.h"
+#include "document/ReportServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TIndexLabelSize SampleStock(TShapeType Shape) {
+  TIndexLabelSize s;
+  s.fLabelCode = QStringLiteral("PS-3108 (주소 라벨 24칸)");
+  s.SetPageWidth(8.2677f);
+  s.SetPageHeight(11.6929f);
+  s.fRows = 8;
+  s.fColumns = 3;
+  s.fLeftMargin = 0.2756f;
+  s.fTopMargin = 0.5118f;
+  s.SetWidth(2.5197f);
+  s.SetHeight(1.3386f);
+  s.fHorizSpace = 0.0984f;
+  s.fVertSpace = 0;
+  s.fLabelKindType = QStringLiteral("주소");
+  s.fShape = Shape;
+  s.fRectangleRadius = 0.1181f;
+  s.fColor = 0xC0DCC0;
+  s.SetOrientation(pLandscape);
+  return s;
+}
+
+} // namespace
+
+TEST(DecimalText, ReadsOnlyTheFirstSevenCharacters) {
+  struct Case {
+    const char* Text;
+    double Divisor;
+    double Expected;
+  } cases[] = {
+      {"210", 1, 210},
+      {"99.06", 1, 99.06},
+      {"12", 1, 12},
+      {"0.393700787", 1, 0.3937}, // "0.39370": the rest is cut off
+      {"8.2677001953125", 1, 8.2677},
+      {"-0.5", 1, -0.5},
+      {"254", 25.4, 10},
+      {"1.5", 10, 0.15},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(DecimalTextToFloat(QString::fromLatin1(c.Text), c.Divisor), c.Expected, 1e-12) << c.Text;
+}
+
+TEST(DecimalText, RejectsTextsThatAreNoNumber) {
+  for (const char* bad : {"", "abc", "1.2.3", "1e5"})
+    EXPECT_THROW(DecimalTextToFloat(QString::fromLatin1(bad), 1), EConvertError) << bad;
+  EXPECT_THROW(DecimalTextToFloat(QStringLiteral("5"), 0), EConvertError);
+}
+
+TEST(LabelSize, SixteenInfoLinesReadBackIntoTheSameGeometry) {
+  for (TShapeType shape : {stRoundRect, stRectangle, stCircle}) {
+    const TIndexLabelSize s = SampleStock(shape);
+    TStringList lines;
+    s.GetInfoLines(lines);
+    ASSERT_EQ(lines.Count(), LabelInfoLineCount);
+    TIndexLabelSize r;
+    r.SetInfoLines(lines);
+    EXPECT_EQ(r.fLabelCode, s.fLabelCode);
+    EXPECT_EQ(r.fRows, 8);
+    EXPECT_EQ(r.fColumns, 3);
+    EXPECT_EQ(r.fShape, shape);
+    EXPECT_EQ(r.fColor, 0xC0DCC0);
+    EXPECT_EQ(r.fLabelKindType, s.fLabelKindType);
+    EXPECT_EQ(r.GetOrientation(), pLandscape);
+    // Only seven characters of each widened value come back: 11.6929 is written as
+    // 11.6928997039795 and reads as 11.6928, a loss far below a printer's step.
+    EXPECT_NEAR(r.GetPageWidth(), 8.2677, 1e-6);
+    EXPECT_NEAR(r.GetPageHeight(), 11.6928, 1e-6);
+    EXPECT_NEAR(r.GetWidth(), 2.5197, 1e-6);
+    EXPECT_NEAR(r.GetHeight(), 1.3386, 1e-6);
+    EXPECT_NEAR(r.fLeftMargin, 0.27559, 1e-6);
+    EXPECT_NEAR(r.fTopMargin, 0.51179, 1e-6);
+    EXPECT_NEAR(r.fHorizSpace, 0.09839, 1e-6);
+    EXPECT_NEAR(r.fRectangleRadius, 0.1181, 1e-6);
+  }
+}
+
+TEST(LabelSize, LinesAreWrittenInTheGeneralFloatForm) {
+  TStringList lines;
+  SampleStock(stRectangle).GetInfoLines(lines);
+  EXPECT_EQ(lines[1], QStringLiteral("8.26770019531250").chopped(1)); // the widened single
+  EXPECT_EQ(lines[3], QStringLiteral("8"));
+  EXPECT_EQ(lines[10], QStringLiteral("0"));
+  EXPECT_EQ(lines[12], QStringLiteral("stRectangle"));
+  EXPECT_EQ(lines[14], QStringLiteral("12639424"));
+  EXPECT_EQ(lines[15], QStringLiteral("False"));
+}
+
+TEST(LabelSize, OtherShapesStillWriteSixteenLines) {
+  TStringList lines;
+  SampleStock(stEllipse).GetInfoLines(lines);
+  ASSERT_EQ(lines.Count(), 16);
+  EXPECT_EQ(lines[12], QStringLiteral("stRectangle"));
+  EXPECT_EQ(lines[15], QStringLiteral("False"));
+}
+
+TEST(LabelSize, FifteenLineListsOfOlderProgramsReadWithoutTheShapeLine) {
+  TStringList lines;
+  SampleStock(stRectangle).GetInfoLines(lines);
+  lines.Delete(12);
+  TIndexLabelSize r;
+  r.fShape = stEllipse;
+  r.SetInfoLines(lines);
+  EXPECT_EQ(r.fShape, stEllipse);
+  EXPECT_NEAR(r.fRectangleRadius, 0.1181, 1e-5);
+  EXPECT_EQ(r.fColor, 0xC0DCC0);
+  EXPECT_EQ(r.GetOrientation(), pLandscape);
+  lines.Delete(14);
+  EXPECT_THROW(r.SetInfoLines(lines), EConvertError);
+}
+
+TEST(LabelSize, ShapeAndOrientationLinesCompareExactly) {
+  TStringList lines;
+  SampleStock(stCircle).GetInfoLines(lines);
+  struct Case {
+    const char* Line;
+    TOrient Expected;
+  } orientations[] = {{"True", pPortrait}, {"False", pLandscape}, {"true", pLandscape}, {"", pLandscape}};
+  for (const Case& c : orientations) {
+    lines.Put(15, QString::fromLatin1(c.Line));
+    TIndexLabelSize r;
+    r.SetInfoLines(lines);
+    EXPECT_EQ(r.GetOrientation(), c.Expected) << c.Line;
+  }
+  lines.Put(12, QStringLiteral("stEllipse"));
+  TIndexLabelSize r;
+  r.fShape = stRoundRect;
+  r.SetInfoLines(lines);
+  EXPECT_EQ(r.fShape, stRoundRect);
+  lines.Put(3, QStringLiteral("many"));
+  EXPECT_THROW(r.SetInfoLines(lines), EConvertError);
+}
+
+TEST(LabelSize, OnlyNewSizesFireOnChange) {
+  TIndexLabelSize s;
+  int changes = 0;
+  s.OnChange = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, &s);
+    ++changes;
+  };
+  s.SetWidth(0);
+  EXPECT_EQ(changes, 0);
+  s.SetWidth(2.5f);
+  EXPECT_EQ(changes, 1);
+  s.SetWidth(2.5f);
+  s.SetOrientation(pLandscape);
+  s.fRows = 4;
+  s.fLeftMargin = 1;
+  EXPECT_EQ(changes, 1);
+  s.SetPageHeight(11);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(LabelSize, AssignCopiesTheLabelSizeOnly) {
+  const TIndexLabelSize s = SampleStock(stCircle);
+  TIndexLabelSize t;
+  t.fRows = 2;
+  t.fLabelCode = QStringLiteral("X");
+  t.SetPageWidth(5);
+  int changes = 0;
+  t.OnChange = [&](TObject*) { ++changes; };
+  t.Assign(&s);
+  EXPECT_EQ(t.GetWidth(), s.GetWidth());
+  EXPECT_EQ(t.GetHeight(), s.GetHeight());
+  EXPECT_EQ(t.fRows, 2);
+  EXPECT_EQ(t.fLabelCode, QStringLiteral("X"));
+  EXPECT_EQ(t.GetPageWidth(), 5);
+  EXPECT_EQ(changes, 1);
+  TPersistent other;
+  EXPECT_THROW(t.Assign(&other), EConvertError);
+}
+
+TEST(LabelSize, CellsAreNumberedRowByRowOverTheDocument) {
+  const TIndexLabelSize s = SampleStock(stRectangle);
+  EXPECT_EQ(s.LabelNumber(0, 0, 0), 1);
+  EXPECT_EQ(s.LabelNumber(0, 1, 0), 4);
+  EXPECT_EQ(s.LabelNumber(1, 0, 2), 27);
+  EXPECT_NEAR(s.CellLeft(2), 0.2756 + 2 * (2.5197 + 0.0984), 1e-5);
+  EXPECT_NEAR(s.CellTop(1), 0.5118 + 1.3386, 1e-5);
+  EXPECT_EQ(s.ProductCode(), QStringLiteral("PS-3108"));
+}

@@ -1,0 +1,105 @@
+#include "DocumentFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// Stand-ins for kinds that live in other parts of the program; the registry only sees class names.
+class TBeeLine : public TTestObject {
+  TW_DCONTROL_CLASS(TBeeLine)
+public:
+  using TTestObject::TTestObject;
+};
+class TDrawGrid : public TTestObject {
+  TW_DCONTROL_CLASS(TDrawGrid)
+public:
+  using TTestObject::TTestObject;
+};
+class TSquare : public TTestObject {
+  TW_DCONTROL_CLASS(TSquare)
+public:
+  using TTestObject::TTestObject;
+};
+class TTriangle : public TTestObject {
+  TW_DCONTROL_CLASS(TTriangle)
+public:
+  using TTestObject::TTestObject;
+};
+} // namespace
+
+class RegistryTest : public ::testing::Test {
+protected:
+  void SetUp() override { RegDControls().Clear(); }
+  void TearDown() override { RegDControls().Clear(); }
+};
+
+TEST_F(RegistryTest, FindsKindsInAnyLetterCase) {
+  RegisterDControl(ClassOf<TBeeLine>(), QString(), QStringLiteral("Line"), QStringLiteral("Lines"));
+  for (const char* id : {"TBeeLine", "tbeeline", "TBEELINE"}) {
+    TRegDControl* item = RegDControls().FindByID(QString::fromLatin1(id));
+    ASSERT_NE(item, nullptr) << id;
+    EXPECT_EQ(item->DControlID, QStringLiteral("TBeeLine"));
+    EXPECT_EQ(item->Caption, QStringLiteral("Line"));
+    EXPECT_EQ(item->Category, QStringLiteral("Lines"));
+  }
+  EXPECT_EQ(RegDControls().FindByID(QStringLiteral("TNoSuchKind")), nullptr);
+  // Of two entries that differ only in letter case, the earlier one is found.
+  TRegDControl* first = RegDControls().Add();
+  first->DControlID = QStringLiteral("TBox");
+  RegDControls().Add()->DControlID = QStringLiteral("tbox");
+  EXPECT_EQ(RegDControls().FindByID(QStringLiteral("TBOX")), first);
+  EXPECT_EQ(GetClass(QStringLiteral("tbeeline")), ClassOf<TBeeLine>());
+}
+
+TEST_F(RegistryTest, RegisteringAgainReplacesTheEntry) {
+  RegisterDControl(ClassOf<TDrawGrid>());
+  RegisterDControl(ClassOf<TBeeLine>());
+  ASSERT_EQ(RegDControls().Count(), 2);
+  EXPECT_EQ(RegDControls().Items(0)->Caption, QStringLiteral("TDrawGrid"));
+  EXPECT_EQ(RegDControls().Items(0)->Category, QString());
+  RegisterDControl(ClassOf<TDrawGrid>(), QString(), QStringLiteral("TDrawGrid"), QStringLiteral("TDrawGrid"));
+  ASSERT_EQ(RegDControls().Count(), 2);
+  EXPECT_EQ(RegDControls().Items(0)->Category, QStringLiteral("TDrawGrid"));
+  // An identifier of another letter case is the same entry; a nil class changes nothing.
+  RegisterDControl(ClassOf<TSquare>(), QStringLiteral("TBEELINE"), QStringLiteral("Box"));
+  EXPECT_EQ(RegDControls().Count(), 2);
+  EXPECT_EQ(RegDControls().Items(1)->DControlClass, ClassOf<TSquare>());
+  EXPECT_EQ(RegDControls().Items(1)->DControlID, QStringLiteral("TBEELINE"));
+  RegisterDControl(nullptr, QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"));
+  EXPECT_EQ(RegDControls().Count(), 2);
+}
+
+TEST_F(RegistryTest, StartUpRegistersTheKnownKindsInTheirFixedOrder) {
+  RegisterClass(ClassOf<TSquare>());
+  RegisterClass(ClassOf<TDrawGrid>());
+  RegisterClass(ClassOf<TTriangle>());
+  RegisterClass(ClassOf<TBeeLine>());
+  RegisterDocumentKinds();
+  // The table object first (its second registration only renames it), then lines, then shapes.
+  ASSERT_EQ(RegDControls().Count(), 4);
+  const char* order[] = {"TDrawGrid", "TBeeLine", "TTriangle", "TSquare"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(RegDControls().Items(i)->DControlID, QString::fromLatin1(order[i]));
+  EXPECT_EQ(RegDControls().Items(0)->Caption, QStringLiteral("TDrawGrid"));
+  EXPECT_EQ(RegDControls().Items(0)->Category, QStringLiteral("TDrawGrid"));
+  EXPECT_EQ(RegDControls().Items(2)->Caption, QStringLiteral("Tri"));
+  EXPECT_EQ(RegDControls().Items(3)->Caption, QStringLiteral("Action"));
+  EXPECT_EQ(RegDControls().Items(3)->Category, QStringLiteral("Flowchart"));
+  // The registry creates objects of a kind by its class reference.
+  std::unique_ptr<TPqControl> obj =
+      RegDControls().FindByID(QStringLiteral("tsquare"))->DControlClass->Create(nullptr);
+  EXPECT_EQ(obj->ClassName(), QStringLiteral("TSquare"));
+  EXPECT_EQ(obj->GetDControlID(), QStringLiteral("TSquare"));
+}
+
+TEST(TrimRightText, DropsTrailingBlanksAndControlCharacters) {
+  EXPECT_EQ(TrimRightText(QStringLiteral("abc \t\r\n")), QStringLiteral("abc"));
+  EXPECT_EQ(TrimRightText(QStringLiteral("   ")), QString());
+  EXPECT_EQ(TrimRightText(QStringLiteral(" a b")), QStringLiteral(" a b"));
+  EXPECT_EQ(TrimRightText(QString()), QString());
+}
+
+TEST(GreyPalette, HoldsTheGreysInOrder) {
+  ASSERT_EQ(GreyPalette().size(), 256u);
+  EXPECT_EQ(GreyPalette()[0], qRgb(0, 0, 0));
+  EXPECT_EQ(GreyPalette()[200], qRgb(200, 200, 200));
+}
