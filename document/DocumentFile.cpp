@@ -519,6 +519,8 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
     R.FourCorner->ReadData(reader);
     R.Gridding->ReadData(reader);
   }
+  // The grid carried the writer's version for the object readers; it is the program's own again.
+  R.Gridding->SetSpaceSize(ProgramVersion());
 
   R.GetPages()->TakePagesFrom(Pages);
   if (R.GetPages()->Count() > 0) R.SetPageIndex(0);
