@@ -32,7 +32,7 @@ TPqCustomReportPmm* TPqPage::GetReportPmm() const { return FOwner ? FOwner->GetO
 
 TCanvas* TPqPage::GetCanvas() const {
   TPqCustomReportPmm* report = GetReportPmm();
-  return report ? report->GetCanvas() : nullptr;
+  return report ? report->DrawCanvas() : nullptr;
 }
 
 int TPqPage::GetIndex() const { return FOwner ? FOwner->IndexOf(this) : -1; }
@@ -341,8 +341,6 @@ void TPqPage::DrawFrame() {
 
 // The label-stock drawing (outlines, cell numbers, rulers, stock pictures) is not part of the page
 // yet: pages show their objects on a plain sheet.
-void TPqPage::DrawLabelStock(int /*AOffX*/, int /*AOffY*/, bool /*ADrawOutlines*/) {}
-
 void TPqPage::DrawCorners() {
   if (TPqCustomReportPmm* report = GetReportPmm()) report->FourCorner->Paint();
 }
