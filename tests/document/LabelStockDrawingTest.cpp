@@ -3,6 +3,7 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "base/PqSysUtils.h"
 #include "document/LabelStockProducts.h"
 #include "document/Page.h"
 #include "platform/EmfCanvas.h"
@@ -188,6 +189,29 @@ TEST(LabelStockDrawing, PictureStockAlternatesItsPictures) {
   t.Page().DrawLabelStock(0, 0, true);
   EXPECT_EQ(t.At(100, 100), QColor(Qt::white));
   EXPECT_EQ(t.At(100, 48), kOutline);
+}
+
+// The preview pictures that ship for the picture stock load and draw into the cells.
+TEST(LabelStockDrawing, ShippedStockPicturesDraw) {
+  TSheet s;
+  s.Ls->fLabelCode = QStringLiteral("TB3216 (3 x 8)");
+  for (Byte n = 1; n <= 4; ++n) {
+    ASSERT_TRUE(LoadLabelStockImage("TB3216", s.Main.imgL(n), n)) << int(n);
+    ASSERT_NE(s.Main.imgL(n).Picture.Metafile(), nullptr) << int(n);
+  }
+  s.Ls->SetOrientation(pLandscape);
+  s.Page().DrawLabelStock(0, 0, true);
+  // Column 0 shows picture 4 (its hole near the bottom), column 1 picture 3 (hole near the top).
+  const QRect cell0 = InkBox(s.Bitmap.Image().copy(48, 48, 192, 96));
+  EXPECT_GE(cell0.width(), 190) << "the picture fills the cell";
+  EXPECT_GE(cell0.height(), 94);
+  EXPECT_NE(s.Bitmap.Image().copy(48, 48, 192, 96), s.Bitmap.Image().copy(264, 48, 192, 96));
+
+  TSheet f;
+  f.Ls->fLabelCode = QStringLiteral("TF3240");
+  ASSERT_TRUE(LoadLabelStockImage("TF3240", f.Main.imgL(1), 1));
+  f.Page().DrawLabelStock(0, 0, true);
+  EXPECT_FALSE(InkBox(f.Bitmap.Image().copy(48, 48, 192, 96)).isEmpty());
 }
 
 TEST(LabelStockDrawing, LabelCodeNumberOfTheFirstPage) {
