@@ -279,6 +279,32 @@ TEST(LabelStockDrawing, InkSavingMaskKeepsTheHoleOfCdLabelsFree) {
   EXPECT_EQ(s.At(cx + Round(96 * 30 / 25.4), cy), QColor(Qt::black)) << "the printable ring";
 }
 
+// The mask is one path: recorded into a metafile it whitens the same pixels as on a bitmap.
+TEST(LabelStockDrawing, InkSavingMaskIsTheSameInAMetafile) {
+  TSheet s(stCircle);
+  s.Environ("SaveInk", "True");
+  s.Bitmap.MutableImage().fill(Qt::black);
+  s.Page().ApplyInkSavingMask(0, 0, s.Bitmap.Canvas());
+  TMetafile m;
+  m.SetSize(792, 1104);
+  {
+    TMetafileCanvas canvas(m);
+    s.Page().ApplyInkSavingMask(0, 0, canvas);
+  }
+  QImage played(792, 1104, QImage::Format_RGB32);
+  played.fill(Qt::black);
+  {
+    TCanvas c(&played);
+    c.StretchDraw(TRect(0, 0, 792, 1104), m);
+  }
+  int differ = 0;
+  const QImage& direct = s.Bitmap.Image();
+  for (int y = 0; y < 1104; ++y)
+    for (int x = 0; x < 792; ++x)
+      differ += (direct.pixel(x, y) & 0xFFFFFF) != (played.pixel(x, y) & 0xFFFFFF);
+  EXPECT_LT(differ, 792 * 1104 / 200) << "only anti-aliased edge pixels differ";
+}
+
 // The quality setting divides the mask resolution: values outside its range are held to it.
 TEST(LabelStockDrawing, InkSavingMaskQualityOutOfRange) {
   for (const char* q : {"-7", "0", "3", "9", "x"}) {
