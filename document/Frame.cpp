@@ -680,6 +680,13 @@ void TdCustomFrame::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   SetBoundsRect(TRect(ALeft, ATop, ALeft + AWidth, ATop + AHeight));
 }
 
+TRect TdCustomFrame::CellToSurfaceRect(const TRect& CellRect) const {
+  TBlockDrawer d;
+  d.SetOriginalRect(TRect(0, 0, 100, 100));
+  d.SetCurRect(GetBoundsRect());
+  return RectFromPoints(d.PP(CellRect.Left, CellRect.Top), d.PP(CellRect.Right, CellRect.Bottom));
+}
+
 TRect TdCustomFrame::GetZoomedRect() {
   const int z = GetViewScale();
   return TRect(ZoomByPercent(Left, z), ZoomByPercent(Top, z), ZoomByPercent(Left + Width, z),

@@ -139,6 +139,8 @@ public:
   void SetMinWidth(int Value) { MinWidth = Value < 5 ? 5 : Value; }
   void SetMinHeight(int Value) { MinHeight = Value < 5 ? 5 : Value; }
   TRect ControlRect() override { return GetBoundsRect(); }
+  // A text cell's rectangle is given in the frame's 100 x 100 square and follows the frame.
+  TRect CellToSurfaceRect(const TRect& CellRect) const override;
   TRect DisplayRect() override { return GetBoundsRect(); }
   // The bounds in view coordinates (each value zoomed on its own).
   virtual TRect GetZoomedRect();

@@ -135,12 +135,11 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
   if (Gradient->GetVisible()) Gradient->DrawGradient(Canvas, R, Angle);
   if (Image && !Image->Picture.Empty()) DrawPicture(Canvas, R);
   if (Barcode->GetVisible()) {
+    // A linked barcode shows its cell's value, and nothing while there is no sheet to take it
+    // from. The barcode's own text is never emptied: it is the user's data, saved with the document.
     QString cellText;
-    if (LinkedCellText(DBRow, DBCol, cellText)) {
-      if (LinkDB) Barcode->SetText(cellText);
-    } else {
-      Barcode->SetText(QString());
-    }
+    const bool haveSheet = LinkedCellText(DBRow, DBCol, cellText);
+    if (LinkDB) Barcode->SetText(haveSheet ? cellText : QString());
     TCanvasObjectsSaver saver(Canvas);
     Canvas.Font = *Font;
     Barcode->DrawBarcode(Canvas, R, 0, false, false, Barcode->GetHumanReadable() != poNone, Angle);
