@@ -4,6 +4,7 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
+#include "document/Frame.h"
 #include "document/Page.h"
 #include "platform/Pictures.h"
 #include "tests/base/FakePrintSystem.h"
@@ -318,6 +319,16 @@ TEST(Output, PrintedSheetsLandWhereTheStockAndOffsetsPutThem) {
   d.SetPrinterIndex(index);
   ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
   TDocument doc;
+  // A frame with a line of text, centred, on the first page.
+  TPqPage& first = *doc.Report.GetPages()->GetPage(0);
+  auto* frame = new TdCustomFrame(&first);
+  frame->SetDiagram(&first);
+  frame->SetBounds(400, 600, 240, 60);
+  frame->Right = frame->GetRight();
+  frame->Bottom = frame->GetBottom();
+  frame->Frame->SetVisible(false);
+  frame->FirstTextCell()->SetText(QStringLiteral("TAGWELLER"));
+  first.AddObject(frame);
   QTemporaryDir dir;
 
   const struct {
@@ -381,6 +392,22 @@ TEST(Output, PrintedSheetsLandWhereTheStockAndOffsetsPutThem) {
                 0.3);
     EXPECT_NEAR(FirstInColumn(img, 300, shiftX + 210 * 25.4 / 96 * k, 0, Dark), shiftY + 300 * 25.4 / 96 * k,
                 0.3);
+    // The frame's text: inside the frame, centred across it.
+    const double mm = 25.4 / 96 * k;
+    const QRectF box(shiftX + 400 * mm, shiftY + 600 * mm, 240 * mm, 60 * mm);
+    const QRect px = QRectF(box.x() / 25.4 * 300, box.y() / 25.4 * 300, box.width() / 25.4 * 300,
+                            box.height() / 25.4 * 300)
+                         .toAlignedRect()
+                         .adjusted(-40, -40, 40, 40);
+    QRect ink;
+    for (int y = px.top(); y <= px.bottom(); ++y)
+      for (int x = px.left(); x <= px.right(); ++x)
+        if (Dark(img.pixel(x, y))) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty()) << "the frame's text was printed";
+    const QRectF inkMm(ink.x() * 25.4 / 300, ink.y() * 25.4 / 300, ink.width() * 25.4 / 300,
+                       ink.height() * 25.4 / 300);
+    EXPECT_TRUE(box.adjusted(-0.3, -0.3, 0.3, 0.3).contains(inkMm)) << "ink outside the frame";
+    EXPECT_NEAR(inkMm.center().x(), box.center().x(), 0.3);
   }
   d.IsPrintLine = false;
   d.PrintZoom = 100;
