@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -306,12 +307,15 @@ void TPqCustomReportPmm::Preview(bool IsSave, bool vCut) {
   ShowReportPmmPreview(param);
 }
 
-// The sheet in screen pixels, rounded through the printer's resolution as the printout is.
-void TPqCustomReportPmm::OutputSheetSize(int& W, int& H) {
-  TPqPage* first = FPages->GetPage(0);
+namespace {
+
+// The sheet in screen pixels, rounded through the printer's resolution as the printout is; the
+// print adjustment is left at the screen's resolution, without offsets.
+void OutputSheetSize(TPqCustomReportPmm& Report, int& W, int& H) {
+  TPqPage* first = Report.GetPages()->GetPage(0);
   TIndexLabelSize* ls = first ? first->GetLabelSize() : nullptr;
   W = H = 0;
-  if (!ls) return;
+  TPqPrintAdjustInfo& info = Report.PrintAdjustInfo;
   int ppi = 0;
   try {
     ppi = PrintDevice().PrinterCount() > 0 ? PrintDevice().PixelsPerInchY() : 0;
@@ -319,64 +323,86 @@ void TPqCustomReportPmm::OutputSheetSize(int& W, int& H) {
     ppi = 0;
   }
   if (ppi <= 0) ppi = 600;
-  PrintAdjustInfo.PixelsPerInch = ppi;
-  PrintAdjustInfo.OffX = PrintAdjustInfo.OffY = 0;
-  PrintAdjustInfo.ScaleX = PrintAdjustInfo.ScaleY = 1.0;
-  PrintAdjustInfo.PageOffX = PrintAdjustInfo.PageOffY = 0;
+  info.OffX = info.OffY = 0;
+  info.ScaleX = info.ScaleY = 1.0;
+  info.PageOffX = info.PageOffY = 0;
   const int screen = 96;
+  info.PixelsPerInch = screen;
+  if (!ls) return;
   W = static_cast<int>(std::trunc(Round(ppi * double(ls->GetPageWidth())) * double(screen) / ppi + 0.5));
   H = static_cast<int>(std::trunc(Round(ppi * double(ls->GetPageHeight())) * double(screen) / ppi + 0.5));
-  PrintAdjustInfo.PixelsPerInch = screen;
 }
 
-QString TPqCustomReportPmm::PictureFileBase() const {
-  const QFileInfo fi(SaveImageName);
-  return fi.dir().filePath(fi.completeBaseName());
+// Renders the listed pages (all with IsSave, else page APageNo + 1) in preview state at the zoom:
+// Render gets each page, the sheet's size at 100 %, whether it is the first picture, and the
+// file name the picture is saved under (without its extension).
+void RenderPictures(
+    TPqCustomReportPmm& Report, const std::vector<Word>& APageArr, bool IsSave, int16_t APageNo,
+    int AViewScale,
+    const std::function<void(TPqPage&, int W, int H, bool First, const QString& Name)>& Render) {
+  int w = 0, h = 0;
+  OutputSheetSize(Report, w, h);
+  TOutputScope scope(Report);
+  Report.SetState(prsPreView);
+  Report.SetViewScale(AViewScale);
+  Report.SetPageIndexField(0);
+  const QFileInfo fi(Report.SaveImageName);
+  const QString base = IsSave ? fi.dir().filePath(fi.completeBaseName()) : QString();
+  bool first = true;
+  for (Word n : APageArr) {
+    if (!(IsSave || n == APageNo + 1)) continue;
+    TPqPage* page = Report.GetPages()->GetPage(n - 1);
+    if (!page) continue;
+    Report.SetPageIndexField(n - 1);
+    Render(*page, w, h, first, base + QLatin1Char('-') + SafePictureName(page->GetName()));
+    first = false;
+  }
 }
+
+// The label stock (cut lines when asked, or always for the preview) and the objects of a page.
+void DrawPageOnto(TPqCustomReportPmm& Report, TPqPage& Page, TCanvas& Canvas, bool Stock) {
+  Report.OutputCanvas = &Canvas;
+  try {
+    if (Stock) Page.DrawLabelStockAt(0, 0, true);
+    Page.ApplyPrintAdjustInfo();
+  } catch (...) {
+    Report.OutputCanvas = nullptr;
+    throw;
+  }
+  Report.OutputCanvas = nullptr;
+}
+
+int Scaled(int Size, int Zoom) {
+  return static_cast<int>(std::trunc(Zoom * double(Size) / 100 + 0.5));
+}
+
+} // namespace
 
 void TPqCustomReportPmm::SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>& AMetaArr,
                                          const std::vector<Word>& APageArr, bool vCut, bool IsSave,
                                          int16_t APageNo, int AViewScale) {
   AMetaArr.clear();
-  int w = 0, h = 0;
-  OutputSheetSize(w, h);
-  TOutputScope scope(*this);
-  FState = prsPreView;
-  FViewScale = AViewScale;
-  FPageIndex = 0;
-  const QString base = IsSave ? PictureFileBase() : QString();
   // The first metafile follows the ratio of this screen to the one the document was designed on;
   // an unknown screen counts as this one.
   int sw = ScreenWidth(*this), sh = ScreenHeight(*this);
   int oriX = OriScreenX > 0 ? OriScreenX : sw, oriY = OriScreenY > 0 ? OriScreenY : sh;
   if (sw <= 0 || oriX <= 0) sw = oriX = 1;
   if (sh <= 0 || oriY <= 0) sh = oriY = 1;
-  bool firstMade = false;
-  for (Word n : APageArr) {
-    if (!(IsSave || n == APageNo + 1)) continue;
-    TPqPage* page = FPages->GetPage(n - 1);
-    if (!page) continue;
-    FPageIndex = n - 1;
-    auto meta = std::make_unique<TMetafile>();
-    if (!firstMade) {
-      meta->SetSize(static_cast<int>(std::trunc(sw * (AViewScale / 100.0 * w) / oriX + 0.5)),
-                    static_cast<int>(std::trunc(sh * (AViewScale / 100.0 * h) / oriY + 0.5)));
-      firstMade = true;
-    } else {
-      meta->SetSize(static_cast<int>(std::trunc(AViewScale * double(w) / 100 + 0.5)),
-                    static_cast<int>(std::trunc(AViewScale * double(h) / 100 + 0.5)));
-    }
-    {
-      TMetafileCanvas canvas(*meta);
-      OutputCanvas = &canvas;
-      if (vCut || !IsSave) page->DrawLabelStockAt(0, 0, true);
-      page->ApplyPrintAdjustInfo();
-      OutputCanvas = nullptr;
-    }
-    if (IsSave)
-      meta->SaveToFile(base + QLatin1Char('-') + SafePictureName(page->GetName()) + QStringLiteral(".emf"));
-    AMetaArr.push_back(std::move(meta));
-  }
+  RenderPictures(*this, APageArr, IsSave, APageNo, AViewScale,
+                 [&](TPqPage& Page, int W, int H, bool First, const QString& Name) {
+                   auto meta = std::make_unique<TMetafile>();
+                   if (First)
+                     meta->SetSize(static_cast<int>(std::trunc(sw * (AViewScale / 100.0 * W) / oriX + 0.5)),
+                                   static_cast<int>(std::trunc(sh * (AViewScale / 100.0 * H) / oriY + 0.5)));
+                   else
+                     meta->SetSize(Scaled(W, AViewScale), Scaled(H, AViewScale));
+                   {
+                     TMetafileCanvas canvas(*meta);
+                     DrawPageOnto(*this, Page, canvas, vCut || !IsSave);
+                   }
+                   if (IsSave) meta->SaveToFile(Name + QStringLiteral(".emf"));
+                   AMetaArr.push_back(std::move(meta));
+                 });
   if (IsSave) AMetaArr.clear();
 }
 
@@ -384,38 +410,21 @@ void TPqCustomReportPmm::SaveToBitmaps(std::vector<std::unique_ptr<TBitmap>>& AB
                                        const std::vector<Word>& APageArr, bool vCut, bool IsSave,
                                        int16_t APageNo, int AViewScale) {
   ABitmapArr.clear();
-  int w = 0, h = 0;
-  OutputSheetSize(w, h);
-  TOutputScope scope(*this);
-  FState = prsPreView;
-  FViewScale = AViewScale;
-  FPageIndex = 0;
-  const QString base = IsSave ? PictureFileBase() : QString();
-  const int bw = static_cast<int>(std::trunc(w * AViewScale / 100.0 + 0.5));
-  const int bh = static_cast<int>(std::trunc(h * AViewScale / 100.0 + 0.5));
-  for (Word n : APageArr) {
-    if (!(IsSave || n == APageNo + 1)) continue;
-    TPqPage* page = FPages->GetPage(n - 1);
-    if (!page || bw <= 0 || bh <= 0) continue;
-    FPageIndex = n - 1;
-    auto bmp = std::make_unique<TBitmap>(bw, bh);
-    bmp->MutableImage().fill(Qt::white);
-    {
-      TCanvas& canvas = bmp->Canvas();
-      OutputCanvas = &canvas;
-      if (vCut || !IsSave) page->DrawLabelStockAt(0, 0, true);
-      page->ApplyPrintAdjustInfo();
-      page->ApplyInkSavingMask(0, 0, canvas);
-      OutputCanvas = nullptr;
-    }
-    if (IsSave) {
-      const QString name = base + QLatin1Char('-') + SafePictureName(page->GetName());
-      TJPEGImage jpeg;
-      PqSys.Graphics().BitToJpeg(*bmp, jpeg);
-      jpeg.SaveToFile(name + QStringLiteral(".jpeg"));
-      bmp->SaveToFile(name + QStringLiteral(".bmp"));
-    }
-    ABitmapArr.push_back(std::move(bmp));
-  }
+  RenderPictures(*this, APageArr, IsSave, APageNo, AViewScale,
+                 [&](TPqPage& Page, int W, int H, bool, const QString& Name) {
+                   const int bw = Scaled(W, AViewScale), bh = Scaled(H, AViewScale);
+                   if (bw <= 0 || bh <= 0) return;
+                   auto bmp = std::make_unique<TBitmap>(bw, bh);
+                   bmp->MutableImage().fill(Qt::white);
+                   DrawPageOnto(*this, Page, bmp->Canvas(), vCut || !IsSave);
+                   Page.ApplyInkSavingMask(0, 0, bmp->Canvas());
+                   if (IsSave) {
+                     TJPEGImage jpeg;
+                     PqSys.Graphics().BitToJpeg(*bmp, jpeg);
+                     jpeg.SaveToFile(Name + QStringLiteral(".jpeg"));
+                     bmp->SaveToFile(Name + QStringLiteral(".bmp"));
+                   }
+                   ABitmapArr.push_back(std::move(bmp));
+                 });
   ABitmapArr.clear();
 }

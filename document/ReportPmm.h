@@ -268,8 +268,6 @@ public:
 
 protected:
   void PrintOnePage(TPqPage& Page, bool PrintLines);
-  void OutputSheetSize(int& W, int& H);
-  QString PictureFileBase() const;
   std::unique_ptr<TPqPages> FPages;
   int FPageIndex = -1;
   int FViewScale = 100;

@@ -1,3 +1,4 @@
+#include "platform/Canvas.h"
 #include "platform/Emf.h"
 #include "platform/EmfRecords.h"
 
@@ -164,7 +165,7 @@ struct TDcState {
   TBrushObj Brush;
   TFontObj Font;
   QColor TextColor = Qt::black, BkColor = Qt::white;
-  uint32_t BkMode = EMF_OPAQUE, TextAlign = 0, PolyFill = EMF_ALTERNATE, MapMode = MM_TEXT;
+  uint32_t BkMode = OPAQUE, TextAlign = 0, PolyFill = ALTERNATE, MapMode = MM_TEXT;
   QPointF WinOrg, VpOrg, CurPos;
   QSizeF WinExt{1, 1}, VpExt{1, 1};
   QTransform World;
@@ -417,14 +418,14 @@ private:
     }
     ApplyClip();
     FP.setTransform(S.World * Page() * Output());
-    const bool hatchBackground = (What & kFill) && S.Brush.Style == BS_HATCHED && S.BkMode == EMF_OPAQUE;
+    const bool hatchBackground = (What & kFill) && S.Brush.Style == BS_HATCHED && S.BkMode == OPAQUE;
     if (hatchBackground) FP.fillPath(Path, S.BkColor);
     FP.setBrush((What & kFill) ? MakeBrush() : QBrush(Qt::NoBrush));
     FP.setPen((What & kStroke) ? MakePen() : QPen(Qt::NoPen));
     FP.drawPath(Path);
   }
 
-  Qt::FillRule FillRule() const { return S.PolyFill == EMF_WINDING ? Qt::WindingFill : Qt::OddEvenFill; }
+  Qt::FillRule FillRule() const { return S.PolyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill; }
 
   void Poly(const TRecord& R, bool Short, uint32_t Type) {
     const uint32_t count = R.U32(24);
@@ -629,7 +630,7 @@ private:
           dx[i] = R.I32(offDx + i * step);
       }
     }
-    if (S.TextAlign & EMF_TA_UPDATECP) ref = S.CurPos;
+    if (S.TextAlign & TA_UPDATECP) ref = S.CurPos;
 
     const QTransform dev = Device();
     const double ySign = dev.m22() < 0 ? -1 : 1;
@@ -676,31 +677,31 @@ private:
     const double ascent = fm.ascent() * k, descent = fm.descent() * k;
     double x0 = 0, y0 = 0; // where the text's baseline starts, relative to the reference point
     const uint32_t h = S.TextAlign & 6;
-    if (h == EMF_TA_CENTER)
+    if (h == TA_CENTER)
       x0 = -width / 2;
-    else if (h == EMF_TA_RIGHT)
+    else if (h == TA_RIGHT)
       x0 = -width;
-    const uint32_t v = S.TextAlign & EMF_TA_BASELINE;
-    if (v == EMF_TA_BASELINE)
+    const uint32_t v = S.TextAlign & TA_BASELINE;
+    if (v == TA_BASELINE)
       y0 = 0;
-    else if (v == EMF_TA_BOTTOM)
+    else if (v == TA_BOTTOM)
       y0 = -descent;
     else
       y0 = ascent;
 
     ApplyClip();
-    if (options & EMF_ETO_OPAQUE) {
+    if (options & ETO_OPAQUE) {
       FP.setTransform(dev * Output());
       FP.fillRect(rcl.normalized(), S.BkColor);
     }
-    if (options & EMF_ETO_CLIPPED) {
+    if (options & ETO_CLIPPED) {
       FP.setTransform(dev * Output());
       FP.setClipRect(rcl.normalized(), Qt::IntersectClip);
     }
     const QPointF refD = dev.map(ref);
     const QTransform local = QTransform().translate(refD.x(), refD.y()).rotate(angle);
     FP.setTransform(local * Output());
-    if (S.BkMode == EMF_OPAQUE && !(options & EMF_ETO_OPAQUE))
+    if (S.BkMode == OPAQUE && !(options & ETO_OPAQUE))
       FP.fillRect(QRectF(x0, y0 - ascent, width, ascent + descent), S.BkColor);
     FP.setPen(S.TextColor);
     FP.setFont(font);
@@ -716,7 +717,7 @@ private:
       FP.restore();
       x += adv[i];
     }
-    if (S.TextAlign & EMF_TA_UPDATECP)
+    if (S.TextAlign & TA_UPDATECP)
       S.CurPos = dev.inverted().map(refD + QPointF(dirD.x() / along * width, dirD.y() / along * width));
   }
 
@@ -870,13 +871,13 @@ private:
     case EMR_MODIFYWORLDTRANSFORM: {
       const QTransform t(R.F32(8), R.F32(12), R.F32(16), R.F32(20), R.F32(24), R.F32(28));
       switch (R.U32(32)) {
-      case EMF_MWT_IDENTITY:
+      case MWT_IDENTITY:
         S.World = QTransform();
         break;
-      case EMF_MWT_LEFTMULTIPLY:
+      case MWT_LEFTMULTIPLY:
         S.World = t * S.World;
         break;
-      case EMF_MWT_RIGHTMULTIPLY:
+      case MWT_RIGHTMULTIPLY:
         S.World = S.World * t;
         break;
       case EMF_MWT_SET:

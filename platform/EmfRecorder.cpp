@@ -1,3 +1,4 @@
+#include "platform/Canvas.h"
 #include "platform/Emf.h"
 #include "platform/EmfRecords.h"
 
@@ -326,9 +327,9 @@ private:
     W.Simple(EMR_SETMAPMODE, {MM_ANISOTROPIC});
     W.Simple(EMR_SETWINDOWEXTEX, {FWidth * kUnits, FHeight * kUnits});
     W.Simple(EMR_SETVIEWPORTEXTEX, {FWidth, FHeight});
-    W.Simple(EMR_SETBKMODE, {EMF_TRANSPARENT});
-    W.Simple(EMR_SETTEXTALIGN, {EMF_TA_BASELINE});
-    W.Simple(EMR_SETPOLYFILLMODE, {EMF_ALTERNATE});
+    W.Simple(EMR_SETBKMODE, {TRANSPARENT});
+    W.Simple(EMR_SETTEXTALIGN, {TA_BASELINE});
+    W.Simple(EMR_SETPOLYFILLMODE, {ALTERNATE});
     FPolyFill = Qt::OddEvenFill;
   }
 
@@ -351,7 +352,7 @@ private:
   void BkMode(bool Opaque) {
     if (Opaque == FBkOpaque) return;
     FBkOpaque = Opaque;
-    W.Simple(EMR_SETBKMODE, {static_cast<int32_t>(Opaque ? EMF_OPAQUE : EMF_TRANSPARENT)});
+    W.Simple(EMR_SETBKMODE, {static_cast<int32_t>(Opaque ? OPAQUE : TRANSPARENT)});
   }
 
   void WorldTransform(const QTransform& T) {
@@ -392,8 +393,7 @@ private:
   void PolyFill(Qt::FillRule Rule) {
     if (Rule == FPolyFill) return;
     FPolyFill = Rule;
-    W.Simple(EMR_SETPOLYFILLMODE,
-             {static_cast<int32_t>(Rule == Qt::WindingFill ? EMF_WINDING : EMF_ALTERNATE)});
+    W.Simple(EMR_SETPOLYFILLMODE, {static_cast<int32_t>(Rule == Qt::WindingFill ? WINDING : ALTERNATE)});
   }
 
   void Replace(uint32_t Handle) {

@@ -1,6 +1,7 @@
 #pragma once
 // Record types and constants of the enhanced metafile format, shared by the player and the
-// recorder.
+// recorder. The device-context values they share with the canvas (text alignment, text options,
+// background and fill modes, world transform modes) are the canvas's own (platform/Canvas.h).
 #include <cstdint>
 
 namespace emf {
@@ -134,9 +135,6 @@ enum : uint32_t {
   PS_JOIN_MASK = 0xF000,
   PS_GEOMETRIC = 0x10000,
 };
-enum : uint32_t { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
-enum : uint32_t { EMF_ALTERNATE = 1, EMF_WINDING = 2 };
-enum : uint32_t { EMF_TRANSPARENT = 1, EMF_OPAQUE = 2 };
 enum : uint32_t {
   EMF_TA_UPDATECP = 1,
   EMF_TA_RIGHT = 2,
@@ -144,7 +142,8 @@ enum : uint32_t {
   EMF_TA_BOTTOM = 8,
   EMF_TA_BASELINE = 24
 };
-enum : uint32_t { EMF_ETO_OPAQUE = 2, EMF_ETO_CLIPPED = 4, EMF_ETO_PDY = 0x2000 };
+// Spacing gives x and y for each character (with the text options of Canvas.h).
+constexpr uint32_t EMF_ETO_PDY = 0x2000;
 enum : uint32_t { GM_COMPATIBLE = 1, GM_ADVANCED = 2 };
 enum : uint32_t {
   EMF_MWT_IDENTITY = 1,

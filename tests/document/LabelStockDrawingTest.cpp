@@ -1,6 +1,7 @@
 // The sheet of label stock on a page: outlines, sheet colour, test crosses, cell numbers, stock
 // pictures, and the ink-saving mask.
 #include "DocumentFixtures.h"
+#include "LabelStockFixtures.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
@@ -17,45 +18,6 @@
 namespace {
 
 const QColor kOutline(0xE8, 0x14, 0x82);
-
-// A 3 x 8 stock of 2 x 1 inch labels, half an inch from the top-left corner, a quarter inch apart.
-std::shared_ptr<TIndexLabelSize> Stock(TShapeType Shape = stRectangle) {
-  auto ls = std::make_shared<TIndexLabelSize>();
-  ls->fLabelCode = QStringLiteral("TW-3100 (3 x 8칸)");
-  ls->SetPageWidth(8.25f);
-  ls->SetPageHeight(11.5f);
-  ls->fRows = 8;
-  ls->fColumns = 3;
-  ls->SetWidth(2);
-  ls->SetHeight(1);
-  ls->fLeftMargin = 0.5f;
-  ls->fTopMargin = 0.5f;
-  ls->fHorizSpace = 0.25f;
-  ls->fVertSpace = 0.25f;
-  ls->fShape = Shape;
-  ls->fColor = clWhite;
-  return ls;
-}
-
-// A surface of three pages on a white 96-dpi bitmap the size of the sheet.
-struct TSheet {
-  TTempProgramFolder Folder;
-  TFakeMainForm Main;
-  TTestReport Report;
-  TBitmap Bitmap{792, 1104};
-  std::shared_ptr<TIndexLabelSize> Ls;
-  explicit TSheet(TShapeType Shape = stRectangle) : Ls(Stock(Shape)) {
-    Bitmap.MutableImage().fill(Qt::white);
-    Report.Surface = &Bitmap;
-    for (int i = 0; i < 3; ++i)
-      Report.GetPages()->Add(QStringLiteral("P%1").arg(i + 1))->SetLabelSize(Ls);
-  }
-  TPqPage& Page(int I = 0) { return *Report.GetPages()->GetPage(I); }
-  QColor At(int X, int Y) { return Bitmap.Image().pixelColor(X, Y); }
-  void Environ(const char* Key, const QString& Value) {
-    WriteIniValue(QStringLiteral("User.ini"), QStringLiteral("Environ"), QString::fromLatin1(Key), Value);
-  }
-};
 
 // The texts a drawing writes, as the metafile recorder keeps them.
 QStringList TextsOf(const QByteArray& Emf) {
@@ -75,6 +37,38 @@ QStringList TextsOf(const QByteArray& Emf) {
   }
   return texts;
 }
+
+// A surface of three pages on a white 96-dpi bitmap the size of the sheet.
+struct TSheet {
+  TTempProgramFolder Folder;
+  TFakeMainForm Main;
+  TTestReport Report;
+  TBitmap Bitmap{792, 1104};
+  std::shared_ptr<TIndexLabelSize> Ls;
+  explicit TSheet(TShapeType Shape = stRectangle) : Ls(TestStock(Shape)) {
+    Bitmap.MutableImage().fill(Qt::white);
+    Report.Surface = &Bitmap;
+    for (int i = 0; i < 3; ++i)
+      Report.GetPages()->Add(QStringLiteral("P%1").arg(i + 1))->SetLabelSize(Ls);
+  }
+  TPqPage& Page(int I = 0) { return *Report.GetPages()->GetPage(I); }
+  QColor At(int X, int Y) { return Bitmap.Image().pixelColor(X, Y); }
+  // The texts the stock drawing of a page writes, recorded through a metafile.
+  QStringList TextsOfPage(int I) {
+    TMetafile m;
+    m.SetSize(Bitmap.Width(), Bitmap.Height());
+    {
+      TMetafileCanvas canvas(m);
+      Report.OutputCanvas = &canvas;
+      Page(I).DrawLabelStock(0, 0, true);
+      Report.OutputCanvas = nullptr;
+    }
+    return TextsOf(m.Bytes());
+  }
+  void Environ(const char* Key, const QString& Value) {
+    WriteIniValue(QStringLiteral("User.ini"), QStringLiteral("Environ"), QString::fromLatin1(Key), Value);
+  }
+};
 
 } // namespace
 
@@ -137,15 +131,7 @@ TEST(LabelStockDrawing, CellNumbersAndRulerWhileDesigning) {
   s.Environ("Numbering", "True");
   s.Main.SetChecked(TMainControl::mnuGrid, true);
   s.Report.SetPageIndexField(2);
-  TMetafile m;
-  m.SetSize(792, 1104);
-  {
-    TMetafileCanvas canvas(m);
-    s.Report.OutputCanvas = &canvas;
-    s.Page(2).DrawLabelStock(0, 0, true);
-    s.Report.OutputCanvas = nullptr;
-  }
-  const QStringList texts = TextsOf(m.Bytes());
+  const QStringList texts = s.TextsOfPage(2);
   // Cell (1, 2) of the third page of a 3 x 8 stock is label 2 x 24 + 1 x 3 + 2 + 1.
   EXPECT_TRUE(texts.contains("54"));
   EXPECT_TRUE(texts.contains("49"));
@@ -157,15 +143,7 @@ TEST(LabelStockDrawing, CellNumbersAndRulerWhileDesigning) {
 
   s.Environ("Numbering", "False");
   s.Main.SetChecked(TMainControl::mnuGrid, false);
-  TMetafile plain;
-  plain.SetSize(792, 1104);
-  {
-    TMetafileCanvas canvas(plain);
-    s.Report.OutputCanvas = &canvas;
-    s.Page(2).DrawLabelStock(0, 0, true);
-    s.Report.OutputCanvas = nullptr;
-  }
-  EXPECT_TRUE(TextsOf(plain.Bytes()).isEmpty());
+  EXPECT_TRUE(s.TextsOfPage(2).isEmpty());
 }
 
 TEST(LabelStockDrawing, PictureStockAlternatesItsPictures) {

@@ -2,6 +2,7 @@
 // land on paper (checked on a real PDF with poppler), and which picture files an export writes.
 #include "document/Output.h"
 #include "DocumentFixtures.h"
+#include "LabelStockFixtures.h"
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
 #include "document/Frame.h"
@@ -41,24 +42,6 @@ private:
   TPqPage* FPage;
 };
 
-std::shared_ptr<TIndexLabelSize> Stock() {
-  auto ls = std::make_shared<TIndexLabelSize>();
-  ls->fLabelCode = QStringLiteral("TW-3100 (3 x 8칸)");
-  ls->SetPageWidth(8.25f);
-  ls->SetPageHeight(11.5f);
-  ls->fRows = 8;
-  ls->fColumns = 3;
-  ls->SetWidth(2);
-  ls->SetHeight(1);
-  ls->fLeftMargin = 0.5f;
-  ls->fTopMargin = 0.5f;
-  ls->fHorizSpace = 0.25f;
-  ls->fVertSpace = 0.25f;
-  ls->fShape = stRectangle;
-  ls->fColor = clWhite;
-  return ls;
-}
-
 class TPreviewReport : public TTestReport {
 public:
   int Previews = 0;
@@ -79,7 +62,7 @@ struct TDocument {
   std::vector<int> Printed;
   explicit TDocument(int Pages = 2) {
     TPrintBox::Printed = &Printed;
-    auto ls = Stock();
+    auto ls = TestStock();
     for (int i = 0; i < Pages; ++i) {
       TPqPage* page = Report.GetPages()->Add(QStringLiteral("P%1").arg(i + 1));
       page->SetLabelSize(ls);
