@@ -11,6 +11,7 @@
 #include "platform/Canvas.h"
 
 #include <QDateTime>
+#include <map>
 #include <set>
 
 TPqBaseControl::~TPqBaseControl() = default;
@@ -435,10 +436,17 @@ bool NameTaken(const QString& Name) {
 QString NewOnlyName() {
   QString name = QTime::currentTime().toString(QStringLiteral("HHmmss"));
   if (NameTaken(name)) {
-    qlonglong n = name.toLongLong();
+    // Many objects made within one second (a document being read, a page filled) would otherwise
+    // probe every number handed out before them again: the search resumes where the last one from
+    // the same start ended.
+    static std::map<qlonglong, qlonglong> resume;
+    const qlonglong start = name.toLongLong();
+    auto it = resume.find(start);
+    qlonglong n = it != resume.end() ? it->second : start;
     do {
       name = QString::number(++n);
     } while (NameTaken(name));
+    resume[start] = n;
   }
   HandedOutNames().insert(name);
   return name;
