@@ -16,7 +16,9 @@
 #include <memory>
 #include <vector>
 
-inline QByteArray TestWorkbook() { return QByteArray("PK\x03\x04 workbook bytes", 19); }
+inline QByteArray TestWorkbook() {
+  return QByteArray("PK\x03\x04 workbook bytes", 19);
+}
 
 // The data window's spreadsheet as opaque workbook bytes with a sheet size.
 class TFakeDataWindow : public TDataWindowLink {
@@ -52,8 +54,9 @@ public:
     Main.drReport = &Report;
     Main.VirtualReport = &Template;
     Template.GetPages()->Add(QString());
-    Main.lstLabelInfo().SetText(QStringLiteral(
-        "3100-3105(21칸)\n8.2677\n11.6929\n7\n3\n0.1574\n0.5118\n2.5984\n1.5118\n0\n0\n주소라벨\nstRoundRect\n0.0787\n16777215\nTrue"));
+    Main.lstLabelInfo().SetText(
+        QStringLiteral("3100-3105(21칸)\n8.2677\n11.6929\n7\n3\n0.1574\n0.5118\n2.5984\n1."
+                       "5118\n0\n0\n주소라벨\nstRoundRect\n0.0787\n16777215\nTrue"));
   }
   TTempProgramFolder Folder;
   TFakeMainForm Main;
@@ -62,8 +65,8 @@ public:
   TTestReport Template;
   TScriptedBoxes Boxes;
 
-  TTestBox* AddBox(TPqPage* Page, int Left, int Top, const QString& OnlyName, bool LinkDB = false, Byte Col = 0,
-                   Word Row = 0) {
+  TTestBox* AddBox(TPqPage* Page, int Left, int Top, const QString& OnlyName, bool LinkDB = false,
+                   Byte Col = 0, Word Row = 0) {
     auto* box = new TTestBox(Page);
     box->Left = Left;
     box->Top = Top;
@@ -84,7 +87,8 @@ public:
       TPqPage* page = Report.GetPages()->Add(QStringLiteral("Page%1").arg(p + 1));
       page->Tag = p * 7;
       page->LabelCodeNumber = QStringLiteral("3105");
-      for (int i = 0; i <= p; ++i) AddBox(page, 30 * i, 200 * p, QStringLiteral("2020%1%2").arg(p).arg(i), i == 0, 1, Word(p));
+      for (int i = 0; i <= p; ++i)
+        AddBox(page, 30 * i, 200 * p, QStringLiteral("2020%1%2").arg(p).arg(i), i == 0, 1, Word(p));
     }
     Report.HonorTitle = QStringLiteral("귀하");
     Report.HonorFont.Name = QStringLiteral("굴림");

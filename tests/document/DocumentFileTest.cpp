@@ -31,9 +31,11 @@ QString PageNames(const TPqPages& Pages) {
   return names.join(u',');
 }
 
-QString ToolPath() { return TestDataPath(QStringLiteral("../tools/tgw_doc.py")); }
+QString ToolPath() {
+  return TestDataPath(QStringLiteral("../tools/tgw_doc.py"));
+}
 
-}  // namespace
+} // namespace
 
 TEST(DocumentFile, SavedContentFollowsTheFileLayout) {
   TDocumentSetup d;
@@ -45,11 +47,12 @@ TEST(DocumentFile, SavedContentFollowsTheFileLayout) {
   EXPECT_EQ(Int32At(plain, 8), 96);
   // Surface block: ShowVisible, Options, ViewScale, SaveDataInfo, PageIndex, ZipCol ...
   EXPECT_EQ(plain.mid(12, SurfaceBlockSize).toHex(' '),
-            Hex("00 07 64000000 00 00000000 04000000 00 00000000 00 01 00000000 07 00 00 02000000 03000000").toHex(' '));
-  EXPECT_EQ(Int32At(plain, 49), 0x00F0F0F0);  // page colour
-  EXPECT_EQ(Int32At(plain, 57), 20);           // margins
-  EXPECT_EQ(Int32At(plain, 70 + 4), 181201);   // the grid carries the writer's version
-  EXPECT_EQ(Int32At(plain, 79), 181201);       // the template page record starts with its version
+            Hex("00 07 64000000 00 00000000 04000000 00 00000000 00 01 00000000 07 00 00 02000000 03000000")
+                .toHex(' '));
+  EXPECT_EQ(Int32At(plain, 49), 0x00F0F0F0); // page colour
+  EXPECT_EQ(Int32At(plain, 57), 20);         // margins
+  EXPECT_EQ(Int32At(plain, 70 + 4), 181201); // the grid carries the writer's version
+  EXPECT_EQ(Int32At(plain, 79), 181201);     // the template page record starts with its version
   // No sheet stored would end in a single 0 byte; this one carries its workbook after index 0.
   EXPECT_TRUE(plain.endsWith(QByteArray("\x01\x00\x00\x00\x00", 5) + TestWorkbook()));
 }
@@ -100,7 +103,8 @@ TEST(DocumentFile, FailedLoadLeavesTheOpenDocumentAsItWas) {
   // A document cut anywhere before its last value, a container that does not expand, and a
   // workbook the data window refuses.
   std::vector<QByteArray> damaged;
-  for (int cut : {0, 3, 11, 40, 75, 100, 300, int(plain.size()) - 30}) damaged.push_back(Compressed(plain.left(cut)));
+  for (int cut : {0, 3, 11, 40, 75, 100, 300, int(plain.size()) - 30})
+    damaged.push_back(Compressed(plain.left(cut)));
   damaged.push_back(good.left(good.size() / 2));
   damaged.push_back(Compressed(plain.left(plain.indexOf("PK\x03\x04")) + "BAD workbook"));
 
@@ -168,13 +172,13 @@ TEST(DocumentFile, OlderFilesHaveNoVersionAndAByteColumnCount) {
   TMemoryStream plain;
   TPqWriterStream w(plain);
   w.WriteInteger(26);
-  w.WriteInteger(96);  // no version: this is the resolution
+  w.WriteInteger(96); // no version: this is the resolution
   TMemoryStream block(QByteArray(SurfaceBlockSize, '\0'));
   w.WriteBuffer(block.Memory(), SurfaceBlockSize);
   w.WriteBuffer(QByteArray(30, '\0').constData(), 30);
   for (int page = 0; page < 2; ++page) {
-    if (page == 1) w.WriteInteger(1);  // one page in the list
-    w.WriteInteger(100100);            // not above 100100: the tag, no version
+    if (page == 1) w.WriteInteger(1); // one page in the list
+    w.WriteInteger(100100);           // not above 100100: the tag, no version
     w.WriteStringW(QStringLiteral("P"));
     w.WriteStringW(QString());
     w.WriteInteger(0);
@@ -196,6 +200,8 @@ TEST(DocumentFile, OlderFilesHaveNoVersionAndAByteColumnCount) {
   EXPECT_EQ(d.Report.SelCol, (std::vector<int16_t>{5, 6}));
   EXPECT_EQ(d.Report.GetPages()->GetPage(0)->Tag, 100100);
   EXPECT_EQ(d.Report.FileVer, 0);
+  // A zoom of 0 would be nothing to divide by: the view stays at 100 %.
+  EXPECT_EQ(d.Report.GetViewScale(), 100);
 }
 
 TEST(DocumentFile, PageVersionRule) {
@@ -305,7 +311,8 @@ TEST(DocumentFile, HonorificLinesArePaddedToTheRows) {
 TEST(DocumentFile, MoreThan255ColumnsComeBack) {
   TDocumentSetup d;
   d.Report.GetPages()->Add(QStringLiteral("Page1"));
-  for (int i = 0; i < 300; ++i) d.Report.SelCol.push_back(int16_t(i));
+  for (int i = 0; i < 300; ++i)
+    d.Report.SelCol.push_back(int16_t(i));
   const QByteArray saved = d.Save();
   d.Report.SelCol.clear();
   TMemoryStream in(saved);
@@ -337,7 +344,8 @@ TEST(DocumentFile, AFailedSaveLeavesThePreviousFile) {
   EXPECT_EQ(QDir(d.Folder.Folder()).entryList(QDir::Files).filter(QStringLiteral("keep")).size(), 1);
 
   // A folder that does not exist: the reason reaches the caller.
-  EXPECT_THROW(d.Report.SaveToFile(d.Folder.Path(QStringLiteral("no/such/folder/x.tgw"))), EDocumentSaveError);
+  EXPECT_THROW(d.Report.SaveToFile(d.Folder.Path(QStringLiteral("no/such/folder/x.tgw"))),
+               EDocumentSaveError);
 }
 
 // A process killed while it saves over a document never leaves a document that cannot be opened.
@@ -447,10 +455,17 @@ TEST(DocumentFile, DocumentWrittenByTheIndependentWriterLoads) {
   TDocumentSetup d;
   const QString path = d.Folder.Path(QStringLiteral("fromtool.tgw"));
   QJsonArray info;
-  for (const QString& line : d.Main.lstLabelInfo().ToQStringList()) info.append(line);
-  QJsonObject page1{{QLatin1String("Version"), 181201}, {QLatin1String("Tag"), 4}, {QLatin1String("Name"), QStringLiteral("Page1")}, {QLatin1String("LabelInfo"), info}};
-  QJsonObject page2{{QLatin1String("Version"), 181201}, {QLatin1String("Name"), QStringLiteral("둘째")}, {QLatin1String("LabelInfo"), info}};
-  QJsonObject doc{{QLatin1String("Surface"), QJsonObject{{QLatin1String("ViewScale"), 75}, {QLatin1String("HonorCol"), 2}}},
+  for (const QString& line : d.Main.lstLabelInfo().ToQStringList())
+    info.append(line);
+  QJsonObject page1{{QLatin1String("Version"), 181201},
+                    {QLatin1String("Tag"), 4},
+                    {QLatin1String("Name"), QStringLiteral("Page1")},
+                    {QLatin1String("LabelInfo"), info}};
+  QJsonObject page2{{QLatin1String("Version"), 181201},
+                    {QLatin1String("Name"), QStringLiteral("둘째")},
+                    {QLatin1String("LabelInfo"), info}};
+  QJsonObject doc{{QLatin1String("Surface"),
+                   QJsonObject{{QLatin1String("ViewScale"), 75}, {QLatin1String("HonorCol"), 2}}},
                   {QLatin1String("PageInfo"), QJsonObject{{QLatin1String("Color"), 0xFFFFFF}}},
                   {QLatin1String("Gridding"), QJsonObject{{QLatin1String("SpaceSize"), 130615}}},
                   {QLatin1String("Template"), page1},

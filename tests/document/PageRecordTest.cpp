@@ -18,7 +18,8 @@ TPqPage* ReadBack(TDocumentSetup& D, TPqPage* Source) {
 
 QString Order(const TPqPage& Page) {
   QStringList names;
-  for (int i = 0; i < Page.Count(); ++i) names << static_cast<TTestBox*>(Page.GetObj(i))->OnlyName;
+  for (int i = 0; i < Page.Count(); ++i)
+    names << static_cast<TTestBox*>(Page.GetObj(i))->OnlyName;
   return names.join(u',');
 }
 
@@ -28,7 +29,7 @@ public:
   void PBPaint() override { ++Paints; }
 };
 
-}  // namespace
+} // namespace
 
 TEST(PageRecord, DrawingOrderMoves) {
   TDocumentSetup d;
@@ -69,7 +70,7 @@ TEST(PageRecord, RepeatedDataFieldsKeepTheirFirstCopy) {
 TEST(PageRecord, StackedCopiesOfAFrameKeepTheLaterOne) {
   struct Case {
     std::vector<TPoint> At;
-    int Left;  // objects after reading
+    int Left; // objects after reading
     int FirstLeftX;
   };
   for (const Case& c : {Case{{{100, 100}, {119, 81}}, 1, 119}, Case{{{100, 100}, {120, 100}}, 2, 100},
@@ -78,7 +79,8 @@ TEST(PageRecord, StackedCopiesOfAFrameKeepTheLaterOne) {
                         Case{{{100, 100}, {101, 101}, {102, 102}}, 1, 102}}) {
     TDocumentSetup d;
     TPqPage* page = d.Report.GetPages()->Add(QStringLiteral("P"));
-    for (const TPoint& p : c.At) d.AddBox(page, p.X, p.Y, QStringLiteral("same"));
+    for (const TPoint& p : c.At)
+      d.AddBox(page, p.X, p.Y, QStringLiteral("same"));
     d.AddBox(page, 100, 100, QStringLiteral("other"));
     TPqPage* read = ReadBack(d, page);
     ASSERT_EQ(read->Count(), c.Left + 1) << c.At.size();
@@ -116,7 +118,8 @@ TEST(PageRecord, UnknownKindsAreReadAsFrames) {
 
 TEST(PageRecord, MacrosExpandOnlyOutsideDesign) {
   TDocumentSetup d;
-  for (int i = 0; i < 3; ++i) d.Report.GetPages()->Add(QStringLiteral("Page%1").arg(i + 1));
+  for (int i = 0; i < 3; ++i)
+    d.Report.GetPages()->Add(QStringLiteral("Page%1").arg(i + 1));
   TPqPage* third = d.Report.GetPages()->GetPage(2);
   d.Report.OnMacroParse = [](TObject*, QString& m) { m = QStringLiteral("parsed ") + m; };
   struct Case {
@@ -125,10 +128,11 @@ TEST(PageRecord, MacrosExpandOnlyOutsideDesign) {
   };
   const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
   d.Report.SetState(prsPreView);
-  for (const Case& c : {Case{"[&PageIndex]", QStringLiteral("2")}, Case{"[&pagename]", QStringLiteral("Page3")},
-                        Case{"[&PageCount]", QStringLiteral("3")}, Case{"[&Date]", today},
-                        Case{"[&page]", QStringLiteral("parsed [&page]")}, Case{"[&Date] x", QStringLiteral("[&Date] x")},
-                        Case{"Date]", QStringLiteral("Date]")}}) {
+  for (const Case& c :
+       {Case{"[&PageIndex]", QStringLiteral("2")}, Case{"[&pagename]", QStringLiteral("Page3")},
+        Case{"[&PageCount]", QStringLiteral("3")}, Case{"[&Date]", today},
+        Case{"[&page]", QStringLiteral("parsed [&page]")}, Case{"[&Date] x", QStringLiteral("[&Date] x")},
+        Case{"Date]", QStringLiteral("Date]")}}) {
     QString text = QString::fromUtf8(c.In);
     third->ExpandMacro(text);
     EXPECT_EQ(text, c.Out) << c.In;

@@ -32,8 +32,9 @@ TPqCustomReportPmm* GTemplate = nullptr;
 void WriteSeeds(const QString& Folder) {
   QDir().mkpath(Folder);
   TMainFormLink& main = MainFormLink();
-  main.lstLabelInfo().SetText(QStringLiteral(
-      "3100-3105(21칸)\n8.2677\n11.6929\n7\n3\n0.1574\n0.5118\n2.5984\n1.5118\n0\n0\n주소라벨\nstRoundRect\n0.0787\n16777215\nTrue"));
+  main.lstLabelInfo().SetText(
+      QStringLiteral("3100-3105(21칸)\n8.2677\n11.6929\n7\n3\n0.1574\n0.5118\n2.5984\n1."
+                     "5118\n0\n0\n주소라벨\nstRoundRect\n0.0787\n16777215\nTrue"));
   auto save = [&](const char* Name) {
     TMemoryStream s;
     SaveDocumentToStream(*GReport, s);
@@ -48,7 +49,8 @@ void WriteSeeds(const QString& Folder) {
   GReport->GetPages()->Add(QStringLiteral("Page1"));
   save("empty");
   for (int p = 0; p < 3; ++p) {
-    TPqPage* page = p == 0 ? GReport->GetPages()->GetPage(0) : GReport->GetPages()->Add(QStringLiteral("Page%1").arg(p + 1));
+    TPqPage* page = p == 0 ? GReport->GetPages()->GetPage(0)
+                           : GReport->GetPages()->Add(QStringLiteral("Page%1").arg(p + 1));
     for (int i = 0; i < 3; ++i) {
       auto* box = new TTestBox(page);
       box->Left = 100 + i * 10;
@@ -70,7 +72,7 @@ void WriteSeeds(const QString& Folder) {
   save("merge");
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
