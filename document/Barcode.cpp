@@ -5,9 +5,16 @@
 #include "document/Control.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
+#include "platform/EmfCanvas.h"
 #include "platform/Exceptions.h"
+#include "platform/Pictures.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
 #include <QTimer>
 #include <cmath>
 #include <cstring>
@@ -214,13 +221,67 @@ void TDBarcode::ReportDrawError(const QString& Text, const QString& Caption) {
                      [Text, Caption] { MessageBoxW(nullptr, Text, Caption, MB_OK | MB_ICONERROR); });
 }
 
-void TDBarcode::NotAvailable(bool IsCopy) {
-  MessageBoxW(nullptr,
-              IsCopy ? Tr("바코드를 클립보드에 메타파일로 복사하는 기능은 아직 없습니다.",
-                          "Copying the barcode to the clipboard as a metafile is not available.")
-                     : Tr("바코드를 메타파일(emf)로 저장하는 기능은 아직 없습니다.",
-                          "Saving the barcode as an enhanced metafile (emf) is not available."),
-              Tr("알림", "Information"), MB_OK | MB_ICONINFORMATION);
+// The picture of the barcode as a metafile of ARect's size, upright, in a file the user names or
+// on the clipboard.
+void TDBarcode::ExportPicture(const TFont& Font, const TRect& ARect, bool ShowText, bool IsSave) {
+  TMetafile meta;
+  meta.SetSize(ARect.Width(), ARect.Height());
+  {
+    TMetafileCanvas canvas(meta);
+    canvas.Font = Font;
+    canvas.Font.Orientation = 0;
+    IsLoading = true;
+    try {
+      DrawOnto(canvas, TRect(0, 0, ARect.Width(), ARect.Height()), ShowText, 0);
+    } catch (...) {
+      IsLoading = false;
+      throw;
+    }
+    IsLoading = false;
+  }
+  if (IsSave) {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Enhanced Metafiles (*.emf)"));
+    if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return;
+    QString name = dialog.selectedFiles().constFirst();
+    if (!name.endsWith(QLatin1String(".emf"))) name += QLatin1String(".emf");
+    meta.SaveToFile(name);
+    return;
+  }
+  // Programs that take metafiles find them under their Windows clipboard name; the others get
+  // the picture as pixels.
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("image/x-emf"), meta.Bytes());
+  data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"Enhanced Metafile\""), meta.Bytes());
+  QImage pixels(meta.Width(), meta.Height(), QImage::Format_RGB32);
+  pixels.fill(Qt::white);
+  {
+    QPainter p(&pixels);
+    meta.Draw(p, QRectF(0, 0, pixels.width(), pixels.height()));
+  }
+  data->setImageData(pixels);
+  QGuiApplication::clipboard()->clear();
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void TDBarcode::DrawOnto(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) {
+  FDrawer->SetCanvas(&Canvas);
+  FDrawer->SetOriginalRect(ARect);
+  FDrawer->SetCurRect(ARect);
+  FDrawer->SetAngle(AAngle);
+  const int saved = Canvas.SaveDC();
+  try {
+    if (FBarCodeType <= bcCodeEAN128C)
+      Draw1D(Canvas, ARect, ShowText, AAngle);
+    else if (FBarCodeType <= bcCodePDF417)
+      Draw2D(Canvas, ARect, AAngle);
+  } catch (...) {
+    Canvas.RestoreDC(saved);
+    throw;
+  }
+  Canvas.RestoreDC(saved);
 }
 
 void TDBarcode::DrawBarcode(TCanvas& Canvas, const TRect& ARect, int /*Dex*/, bool IsCopy, bool IsSave,
@@ -229,22 +290,8 @@ void TDBarcode::DrawBarcode(TCanvas& Canvas, const TRect& ARect, int /*Dex*/, bo
   if (ARect.Width() <= 0 || ARect.Height() <= 0) return;
   IsLoading = true;
   FLastError.clear();
-  FDrawer->SetCanvas(&Canvas);
-  FDrawer->SetOriginalRect(ARect);
-  FDrawer->SetCurRect(ARect);
-  FDrawer->SetAngle(AAngle);
   try {
-    const int saved = Canvas.SaveDC();
-    try {
-      if (FBarCodeType <= bcCodeEAN128C)
-        Draw1D(Canvas, ARect, ShowText, AAngle);
-      else if (FBarCodeType <= bcCodePDF417)
-        Draw2D(Canvas, ARect, AAngle);
-    } catch (...) {
-      Canvas.RestoreDC(saved);
-      throw;
-    }
-    Canvas.RestoreDC(saved);
+    DrawOnto(Canvas, ARect, ShowText, AAngle);
   } catch (const Exception& e) {
     ReportDrawError(e.Message(), Tr("바코드", "Barcode"));
   } catch (...) {
@@ -252,7 +299,7 @@ void TDBarcode::DrawBarcode(TCanvas& Canvas, const TRect& ARect, int /*Dex*/, bo
     throw;
   }
   IsLoading = false;
-  if (FLastError.isEmpty() && (IsSave || IsCopy)) NotAvailable(!IsSave);
+  if (FLastError.isEmpty() && (IsSave || IsCopy)) ExportPicture(Canvas.Font, ARect, ShowText, IsSave);
 }
 
 void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) {

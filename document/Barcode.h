@@ -210,7 +210,8 @@ private:
   void PaintHumanReadable(TCanvas& C, int BW, int H);
   // Shows a drawing failure once per distinct failure, after the current paint has finished.
   void ReportDrawError(const QString& Text, const QString& Caption);
-  void NotAvailable(bool IsCopy);
+  void DrawOnto(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
+  void ExportPicture(const TFont& Font, const TRect& ARect, bool ShowText, bool IsSave);
 
   TDOrientation FOrientation = otLeft;
   TDAzSize FAzSize = azmSize_15C;

@@ -14,6 +14,7 @@
 #include "platform/Canvas.h"
 
 #include <QDateTime>
+#include <map>
 #include <set>
 
 TPqBaseControl::~TPqBaseControl() = default;

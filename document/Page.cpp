@@ -1,5 +1,7 @@
 #include "document/Page.h"
 
+#include "document/Frame.h"
+
 #include "base/BlockDrawer.h"
 #include "base/PqClasses.h"
 #include "base/PqGraphicFun_Lib.h"
@@ -34,7 +36,7 @@ TPqCustomReportPmm* TPqPage::GetReportPmm() const {
 
 TCanvas* TPqPage::GetCanvas() const {
   TPqCustomReportPmm* report = GetReportPmm();
-  return report ? report->GetCanvas() : nullptr;
+  return report ? report->DrawCanvas() : nullptr;
 }
 
 int TPqPage::GetIndex() const {
@@ -361,8 +363,6 @@ void TPqPage::DrawFrame() {
 
 // The label-stock drawing (outlines, cell numbers, rulers, stock pictures) is not part of the page
 // yet: pages show their objects on a plain sheet.
-void TPqPage::DrawLabelStock(int /*AOffX*/, int /*AOffY*/, bool /*ADrawOutlines*/) {}
-
 void TPqPage::DrawCorners() {
   if (TPqCustomReportPmm* report = GetReportPmm()) report->FourCorner->Paint();
 }
@@ -727,8 +727,9 @@ std::unique_ptr<TPqControl> CreateDControlForRecord(const QString& AClassName, T
     TRegDControl* frame = RegDControls().FindByID(QStringLiteral("TdCustomFrame"));
     cls = frame ? frame->DControlClass : nullptr;
   }
-  if (!cls || !cls->Create)
-    throw EReadError(QStringLiteral("Unknown object kind \"%1\"").arg(AClassName.left(64)));
+  // A kind this program does not know is read as the plain frame that every kind's record begins
+  // with.
+  if (!cls || !cls->Create) return std::make_unique<TdCustomFrame>(AOwner);
   return cls->Create(AOwner);
 }
 

@@ -18,6 +18,7 @@ class TPqStoreItem;
 class TPqWriterStream;
 class TPqReaderStream;
 class TCanvas;
+class TPicture;
 class TBlockDrawer;
 class TPqBaseControl;
 struct TPqEditorParam;
@@ -125,8 +126,18 @@ public:
   virtual void DrawFrame();
   virtual void DrawCorners();
   virtual void Paint();
-  // The label stock of this page on the surface's canvas, shifted left and up by the offsets.
+  // The label stock of this page on the surface's canvas, shifted left and up by the offsets
+  // (document/LabelStockDrawing.cpp).
   void DrawLabelStock(int AOffX, int AOffY, bool ADrawOutlines);
+  void DrawLabelStockAt(int AOffX, int AOffY, bool ADrawOutlines);
+  // Whitens what lies outside the labels of round and specially shaped stock.
+  void ApplyInkSavingMask(int AOffX, int AOffY, TCanvas& ACanvas);
+  // The sheet rectangle with the canvas's pen and brush.
+  void FillSheetRect(int AOffX, int AOffY, int AWidth, int AHeight);
+  // A picture stretched over the label cell at DrawmLeft, DrawmTop.
+  void DrawLabelPicture(TCanvas& ACanvas, const TPicture& APicture);
+  // The first page's LabelCodeNumber: the 4 characters after the first "-" of the label code.
+  void UpdateLabelCodeNumber();
   // Gives every object the surface's print adjustment (printing and export).
   void ApplyPrintAdjustInfo();
 
@@ -198,6 +209,8 @@ private:
   void ReadObjects(TPqReaderStream& AReader, int ACount);
   void RemoveDuplicateDataFields();
   void RemoveStackedFrames();
+  void DrawCellRuler(TCanvas& Canvas, double X, double Y, double CW, double CH, bool FirstRow, bool LastRow,
+                     bool FirstColumn, bool LastColumn);
 };
 
 // The object of the kind a page record names: "TDrawGrid" in any letter case is the table, any

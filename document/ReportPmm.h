@@ -6,6 +6,7 @@
 #include "document/Page.h"
 #include "document/PageDecorations.h"
 #include "document/Store.h"
+#include "base/frmPqPrinterSetupUnt.h"
 #include "platform/Graphics.h"
 
 #include <QString>
@@ -15,6 +16,9 @@
 
 class TCanvas;
 class TStream;
+class TMetafile;
+class TBitmap;
+struct TPqReportPmmPreviewParam;
 
 enum TPqReportState : Byte { prsNone, prsPreView, prsPrint };
 enum TPqReportOption : Byte {
@@ -35,25 +39,6 @@ struct TPqEditorParam {
   TRect DisplayRect;
   int MaxLength = 0;
   QString Value;
-};
-
-// The print settings chosen before printing.
-enum TPqPrinterOrientation : Byte { ppoPortrait, ppoLandscape, poAuto };
-struct TPqPrinterSetupParam {
-  int PageWidth = 0;
-  int PageHeight = 0;
-  int LabelCount = 0;
-  int RealPageWidth = 0;
-  int RealPageHeight = 0;
-  TPqPrinterOrientation PageOrientation = ppoPortrait;
-  int Copies = 1;
-  bool Collate = false;
-  QString Pages;
-  QString Labels;
-  int PageCount = 0;
-  int CurrPage = 0;
-  bool PrintCutLine = false;
-  bool IsPrintSetup = false;
 };
 
 using TDControlEvent = std::function<void(TObject* Sender, TPqControl* ADControl)>;
@@ -116,6 +101,8 @@ public:
   virtual void ScreenSize(int& Width, int& Height) const;
   // Recomputes the extent of the selected page's objects (scroll range).
   virtual void CheckObjectsExtent() {}
+  // Shows the print preview with the first page rendered (document/Output.cpp).
+  virtual void ShowReportPmmPreview(TPqReportPmmPreviewParam& /*Param*/) {}
   // A document or page is being read: objects do not add themselves to page lists meanwhile.
   bool IsLoading() const { return Store->IsLoadSave; }
 
@@ -201,6 +188,25 @@ public:
   TGetSurroundPtsEvent OnGetSurroundPts;
   TDControlEvent OnInsertLink;
 
+  // ---- printing, preview and export (document/Output.cpp) ----
+  // Fills the print settings from the document and shows the printer setup dialog; true on OK.
+  bool PrintSetup();
+  // Prints the chosen pages (or the pages of the chosen labels); FromPreview asks for the
+  // settings first.
+  void Print(bool FromPreview);
+  // Shows the print preview, or with IsSave writes SaveImageName's pictures (".emf", ".jpg").
+  void Preview(bool IsSave, bool vCut);
+  // Renders the listed pages (from 1): all of them with IsSave (written beside SaveImageName and
+  // freed), else page APageNo + 1 only.
+  void SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>& AMetaArr, const std::vector<Word>& APageArr, bool vCut,
+                       bool IsSave, int16_t APageNo, int AViewScale);
+  void SaveToBitmaps(std::vector<std::unique_ptr<TBitmap>>& ABitmapArr, const std::vector<Word>& APageArr, bool vCut,
+                     bool IsSave, int16_t APageNo, int AViewScale);
+  // The canvas of the output being drawn (printer, metafile, bitmap), nullptr on screen.
+  TCanvas* OutputCanvas = nullptr;
+  // Where pages and objects draw: the output's canvas while there is one, else the surface's.
+  TCanvas* DrawCanvas() { return OutputCanvas ? OutputCanvas : GetCanvas(); }
+
   // ---- document state ----
   TPqReportOptions Options = (1 << proCanSelect) | (1 << proCanMultiSel) | (1 << proCanDrag);
   bool HasOption(TPqReportOption O) const { return (Options >> O) & 1; }
@@ -213,7 +219,7 @@ public:
   std::unique_ptr<TPqMarginSize> MarginSize;
   std::unique_ptr<TPqFourCorner> FourCorner;
   std::unique_ptr<TPqGridding> Gridding;
-  TPqPrinterSetupParam PrintSetup;
+  TPqPrinterSetupParam FPrintSetup;
   TPqPrintAdjustInfo PrintAdjustInfo;
 
   // Merge settings stored in the document.
@@ -261,6 +267,7 @@ public:
   std::function<void()> PBarStep;
 
 protected:
+  void PrintOnePage(TPqPage& Page, bool PrintLines);
   std::unique_ptr<TPqPages> FPages;
   int FPageIndex = -1;
   int FViewScale = 100;

@@ -1,5 +1,6 @@
 #include "platform/Pictures.h"
 
+#include "platform/Emf.h"
 #include "platform/Jpeg.h"
 
 #include <QBuffer>
@@ -109,11 +110,15 @@ void TMetafile::SaveToStream(TStream& Stream) const {
   Stream.WriteBuffer(FData.constData(), FData.size());
 }
 
-void TMetafile::Draw(QPainter&, const QRectF&) const {}
+void TMetafile::Draw(QPainter& Painter, const QRectF& Target) const { PlayEmf(Painter, FData, Target); }
 
 QImage TMetafile::ToImage() const {
   QImage img(std::max(FWidth, 0), std::max(FHeight, 0), QImage::Format_ARGB32_Premultiplied);
-  if (!img.isNull()) img.fill(Qt::transparent);
+  if (img.isNull()) return img;
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  Draw(p, QRectF(0, 0, img.width(), img.height()));
   return img;
 }
 

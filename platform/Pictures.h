@@ -4,6 +4,8 @@
 // picture holder that chooses the kind from the data.
 #include "platform/Graphics.h"
 
+#include <algorithm>
+
 class TJPEGImage;
 
 // A picture held as pixels together with the bytes of its file; pixels given without a file are
@@ -67,10 +69,15 @@ protected:
   const char* Format() const override { return "ICO"; }
 };
 
-// An enhanced metafile. Only its header is read (bounds and frame); the records are kept as bytes
-// and written back unchanged. It is not drawn.
+// An enhanced metafile. The records are kept as bytes and written back unchanged; drawing plays
+// them (platform/Emf.h). A TMetafileCanvas records a new one.
 class TMetafile : public TGraphic {
 public:
+  // The size a metafile canvas records at, in screen pixels.
+  void SetSize(int W, int H) {
+    FWidth = std::max(0, W);
+    FHeight = std::max(0, H);
+  }
   // Size in screen pixels (96 per inch) from the frame rectangle of the header.
   int Width() const override { return FWidth; }
   int Height() const override { return FHeight; }

@@ -4,8 +4,18 @@
 #include "base/PqClasses.h"
 #include "document/Control.h"
 #include "platform/Canvas.h"
+#include "platform/Pictures.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -295,20 +305,97 @@ TEST(Barcode, TwoDimensionalOptionsReachZint) {
   EXPECT_EQ(turned.width(), upright.height());
 }
 
-TEST(Barcode, SavingAndCopyingThePictureSayTheyAreNotAvailable) {
-  TScriptedBoxes boxes;
+namespace {
+
+// Answers the save dialog with a file name, as a user typing it would.
+class TSaveAs {
+public:
+  explicit TSaveAs(const QString& Name) {
+    FPrevious = SetModalHook([Name](QDialog& Dialog) {
+      auto* files = qobject_cast<QFileDialog*>(&Dialog);
+      if (!files) return int(mrCancel);
+      files->selectFile(Name);
+      return int(mrOk);
+    });
+  }
+  ~TSaveAs() { SetModalHook(FPrevious); }
+
+private:
+  TModalHook FPrevious;
+};
+
+// A metafile's picture at Scale times its size, on white.
+QImage Rendered(const TMetafile& M, int Scale) {
+  QImage img(M.Width() * Scale, M.Height() * Scale, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  M.Draw(p, QRectF(0, 0, img.width(), img.height()));
+  return img;
+}
+
+} // namespace
+
+// The barcode's picture saved as a metafile decodes as the barcode; a name without the exact
+// ".emf" ending gets it appended; a cancelled dialog writes nothing.
+TEST(Barcode, PictureSavedAsMetafileStillDecodes) {
+  QTemporaryDir dir;
   TDBarcode b(nullptr);
-  SetCode(b, bcCode39, "SAVE");
+  SetCode(b, bcCode128B, "TW-2026");
+  QImage image(300, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TCanvas canvas(&image);
+  {
+    TSaveAs answer(dir.filePath("label.EMF"));
+    b.DrawBarcode(canvas, Bounds(0, 0, 300, 100), 0, false, true, true, 90);
+  }
+  const QString saved = dir.filePath("label.EMF.emf");
+  ASSERT_TRUE(QFile::exists(saved));
+  TPicture picture;
+  picture.LoadFromFile(saved);
+  ASSERT_NE(picture.Metafile(), nullptr);
+  EXPECT_EQ(picture.Width(), 300) << "upright, the size of the box";
+  if (HaveProgram("zbarimg")) {
+    EXPECT_EQ(ZbarDecode(Rendered(*picture.Metafile(), 3)), QStringList{"TW-2026"});
+  }
+
+  // LibreOffice opens the saved picture, and its rendering still decodes.
+  if (HaveProgram("soffice") && HaveProgram("zbarimg")) {
+    QProcess lo;
+    lo.start("soffice", {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"),
+                         "--convert-to", "png", "--outdir", dir.path(), saved});
+    lo.waitForFinished(180000);
+    const QImage png(dir.filePath("label.EMF.png"));
+    if (!png.isNull()) {
+      EXPECT_EQ(ZbarDecode(png), QStringList{"TW-2026"});
+    }
+  }
+
+  QTemporaryDir none;
+  b.DrawBarcode(canvas, Bounds(0, 0, 300, 100), 0, false, true, true, 0); // the test's dialogs cancel
+  EXPECT_TRUE(QDir(none.path()).entryList(QDir::Files).isEmpty());
+  canvas.ReleaseHandle();
+}
+
+TEST(Barcode, PictureCopiedToTheClipboard) {
+  TDBarcode b(nullptr);
+  SetCode(b, bcCodeEAN13, "880123456789");
   QImage image(200, 100, QImage::Format_RGB32);
   image.fill(Qt::white);
   TCanvas canvas(&image);
-  b.DrawBarcode(canvas, Bounds(0, 0, 200, 100), 0, false, true, true, 0);
+  QGuiApplication::clipboard()->clear();
   b.DrawBarcode(canvas, Bounds(0, 0, 200, 100), 0, true, false, true, 0);
-  ASSERT_EQ(boxes.Calls.size(), 2u);
-  EXPECT_TRUE(boxes.Calls[0].Text.contains(QStringLiteral("emf")));
-  EXPECT_TRUE(boxes.Calls[1].Text.contains(QStringLiteral("클립보드")));
   canvas.ReleaseHandle();
-  int dark = 0; // the barcode itself is still drawn
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(data, nullptr);
+  TMetafile m;
+  m.LoadFromBytes(data->data("image/x-emf"));
+  EXPECT_EQ(m.Width(), 200);
+  if (HaveProgram("zbarimg")) {
+    EXPECT_EQ(ZbarDecode(Rendered(m, 3)), QStringList{"8801234567893"});
+  }
+  EXPECT_FALSE(qvariant_cast<QImage>(data->imageData()).isNull()) << "pixels for programs without metafiles";
+  // The canvas got the barcode as usual.
+  int dark = 0;
   for (int x = 0; x < image.width(); ++x)
     dark += qGray(image.pixel(x, 10)) < 128;
   EXPECT_GT(dark, 20);

@@ -8,9 +8,10 @@ checked against something that shares none of their code.
   tgw_doc.py write FILE < JSON  writes a document from JSON of the same shape that `read` prints
 
 The reader walks the header, the surface block, the four decoration records, the template page and the
-page list. Object records belong to each object kind and are not parsed here: the reader stops at the
-first object and reports its class name ("stopped_at"). Documents whose pages hold no objects are read
-to their end, including the merge settings and the stored workbook's length.
+page list. Frame records ("TdCustomFrame") are read in full: position, size, angle, texts, sub-parts,
+handles and text cells. Other object kinds append data of their own; the reader stops at the first
+such object and reports its class name ("stopped_at"). Documents read to their end include the merge
+settings and the stored workbook's length.
 """
 import json
 import struct
@@ -73,6 +74,114 @@ class Reader:
         return {"Name": name, "Size": size, "Charset": charset & 0xFF, "Color": color, "Style": style & 0x0F}
 
 
+FRAME_FIELDS = [  # name, struct code; 105 bytes, packed little-endian
+    ("Left", "i"), ("Right", "i"), ("Top", "i"), ("Bottom", "i"), ("Width", "i"), ("Height", "i"),
+    ("ShapeCursor", "B"), ("ClipText", "B"), ("Shape", "B"), (None, "4x"), ("Restrictions", "B"),
+    ("InsertStyle", "B"), (None, "4x"), ("Color", "i"), ("SelColor", "i"), (None, "2x"),
+    ("ParentColor", "B"), ("Options", "B"), ("AlHorzPos", "B"), ("AlVertPos", "B"), ("Angle", "d"),
+    ("WordWrap", "B"), ("LinkDB", "B"), ("DBCol", "B"), ("DBRow", "H"), ("IsZipBar", "B"),
+    ("IsBarcode", "B"), ("IsZipcode", "B"), ("ZipColor", "i"), ("ZipPanelColor", "B"),
+    ("IsSerialNum", "B"), ("IsSerialBarcode", "B"), ("SerialNum", "H"), ("SerialSNum", "i"),
+    ("SerialENum", "i"), ("SerialGab", "h"), ("SerialNumEqal", "B"), ("SerialStartLabel", "H"),
+    ("IndexLeft", "i"), ("IndexTop", "i"), ("ReadOnly", "B"), ("Visible", "B"), ("Transparent", "B"),
+    ("MaxLength", "i"), ("SaveDataInfo", "B"),
+]
+FRAME_FMT = "<" + "".join(code for _, code in FRAME_FIELDS)
+assert struct.calcsize(FRAME_FMT) == 105
+FRAME_NAMES = [n for n, _ in FRAME_FIELDS if n]
+
+BORDER = (("Color", "Style", "Width", "Milli", "Visible"), "<iBiBB")
+SHADOW = (("Visible", "HOffset", "VerOffset", "Color"), "<Biii")
+GRADIENT = (("GDirection", "BeginColor", "EndColor", "Visible"), "<BiiB")
+BARCODE = (("Color", "BarColor", "Checksum", "BarCodeType", "HumanReadable", "Visible"), "<iiBBBB")
+ART_SIZE = 30
+CELL = (("WordWrap", "Clip", "Angle", "Height", "Top", "Left", "Width", "DControlFont", "Alignment",
+         "AlignVert", "RotateFont", "DControlAngle"), "<BBdiiiiBBBBB")
+FRAME_KINDS = ("TdCustomFrame",)
+
+
+def read_block(r):
+    (n,) = r.unpack("<q")
+    if n < 0:
+        raise ValueError("negative block length")
+    return r.take(n)
+
+
+def read_brush(r):
+    brush = {"Color": r.int32()}
+    (has_bitmap,) = r.unpack("<B")
+    if has_bitmap:
+        brush["BitmapBytes"] = len(read_block(r))
+    (brush["Style"],) = r.unpack("<B")
+    return brush
+
+
+def read_record(r, names_fmt):
+    names, fmt = names_fmt
+    return dict(zip(names, r.unpack(fmt)))
+
+
+def read_frame(r):
+    frame = dict(zip(FRAME_NAMES, r.unpack(FRAME_FMT)))
+    frame["SerialHeader"] = r.text()
+    frame["SerialTail"] = r.text()
+    frame["Tag"] = r.int32()
+    frame["Brush"] = read_brush(r)
+    frame["SelBrush"] = read_brush(r)
+    frame["Reserve"] = r.int32()
+    frame["InnerText"] = r.text()
+    frame["Text"] = r.text()
+    frame["Font"] = r.font()
+    frame["LayText"], frame["Upturn"] = r.unpack("<BB")
+    frame["OnlyName"] = r.text()
+    frame["IndexName"] = r.text()
+    frame["Name"] = r.text()
+    frame["DControlID"] = r.text()
+    (has_picture,) = r.unpack("<B")
+    if has_picture:
+        frame["PictureBytes"] = len(read_block(r))
+    frame["Border"] = read_record(r, BORDER)
+    for name, layout in (("Shadow", SHADOW), ("Gradient", GRADIENT)):
+        (on,) = r.unpack("<B")
+        frame[name] = read_record(r, layout) if on else None
+    (on,) = r.unpack("<B")
+    if on:
+        frame["Barcode"] = read_record(r, BARCODE)
+        frame["Barcode"]["Text"] = r.text()
+    else:
+        frame["Barcode"] = None
+    (on,) = r.unpack("<B")
+    if on:
+        r.take(ART_SIZE)
+        (has_texture,) = r.unpack("<B")
+        if has_texture:
+            read_block(r)
+        frame["Art"] = True
+    else:
+        frame["Art"] = None
+    handles = []
+    for _ in range(r.int32()):
+        x, y, cursor, data, style, visible = r.unpack("<ddhiIB")
+        handles.append({"OrX": x, "OrY": y, "Data": data, "Style": style})
+    frame["Handles"] = handles
+    cells = {}
+    (three_d,) = r.unpack("<B")
+    if three_d:
+        r.take(20)
+    cells["ALineGab"], cells["ACharGab"] = r.unpack("<dd")
+    r.unpack("<BBB")
+    (cells["CharScale"],) = r.unpack("<i")
+    r.unpack("<BB")
+    cells["Items"] = []
+    for _ in range(r.int32()):
+        cell = read_record(r, CELL)
+        cell["Text"] = r.text()
+        cell["Font"] = r.font()
+        cells["Items"].append(cell)
+    frame["TextCells"] = cells
+    return frame
+
+
 def read_page(r):
     first = r.int32()
     page = {}
@@ -87,9 +196,15 @@ def read_page(r):
     count = r.int32()
     page["LabelInfo"] = r.lines()
     page["ObjectCount"] = count
-    if count:
-        page["FirstObjectClass"] = r.text()
-        raise Stop(page)
+    page["Objects"] = []
+    for _ in range(count):
+        kind = r.text()
+        if kind not in FRAME_KINDS:
+            page["FirstObjectClass"] = kind
+            raise Stop(page)
+        frame = read_frame(r)
+        frame["Class"] = kind
+        page["Objects"].append(frame)
     return page
 
 

@@ -1,0 +1,295 @@
+// A document of 1,000 pages of 65 frames (two text cells and a Code 128 barcode each): saving and
+// opening it against bare zlib on the same plain bytes (and, for opening, the bare construction of
+// the same objects), the peak memory of opening against the plain size, and painting one page at
+// 100 % against bare QPainter calls for the same glyphs and bars.
+#include "base/PqClasses.h"
+#include "base/PqZlib.h"
+#include "document/DocumentFile.h"
+#include "document/Frame.h"
+#include "document/MainFormLink.h"
+#include "document/ReportPmm.h"
+#include "platform/Canvas.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int PageCount = 1000;
+constexpr int FramesPerPage = 65;
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point A, Clock::time_point B) { return std::chrono::duration<double>(B - A).count(); }
+
+// Peak resident memory in kB since the last reset.
+long PeakKB() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+long CurrentKB() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+void ResetPeak() {
+  std::ofstream f("/proc/self/clear_refs");
+  f << "5";
+}
+
+TRect FrameBounds(int I) { return Bounds(20 + (I % 5) * 150, 20 + (I / 5) * 80, 140, 70); }
+
+void FillPage(TPqPage& Page, int PageIndex) {
+  for (int i = 0; i < FramesPerPage; ++i) {
+    auto* f = new TdCustomFrame(&Page);
+    f->SetDiagram(&Page);
+    const TRect b = FrameBounds(i);
+    f->SetBounds(b.Left, b.Top, b.Width(), b.Height());
+    f->Right = f->GetRight();
+    f->Bottom = f->GetBottom();
+    f->IndexLeft = f->Left;
+    f->IndexTop = f->Top;
+    f->Frame->SetVisible(false);
+    TTextCell* first = f->FirstTextCell();
+    first->SetBounds(0, 0, 100, 40);
+    first->SetText(QStringLiteral("홍길동 귀하 %1").arg(PageIndex * FramesPerPage + i));
+    f->TextCells->Add()->SetBounds(0, 40, 100, 30);
+    f->TextCells->Items(1)->SetText(QStringLiteral("서울특별시 종로구 세종대로 %1").arg(i));
+    f->Barcode->SetVisible(true);
+    f->Barcode->SetBarCodeType(bcCode128B);
+    f->Barcode->SetHumanReadable(poNone);
+    f->Barcode->SetText(QStringLiteral("TW%1").arg(100000 + PageIndex * FramesPerPage + i));
+  }
+}
+
+struct TFixture {
+  TMainFormLink Main;
+  std::unique_ptr<TPqCustomReportPmm> Report = std::make_unique<TPqCustomReportPmm>();
+  QByteArray Container;
+  QByteArray Plain;
+  TFixture() {
+    RegisterClass(ClassOf<TdCustomFrame>());
+    TIndexLabelSize stock;
+    stock.fRows = 13;
+    stock.fColumns = 5;
+    stock.GetInfoLines(MainFormLink().lstLabelInfo());
+    Report->Store->StopStore = true;
+    Report->GetPages()->Add(QStringLiteral("Template"));
+    for (int p = 0; p < PageCount; ++p)
+      FillPage(*Report->GetPages()->Add(QStringLiteral("Page%1").arg(p + 1)), p);
+    Report->Store->StopStore = false;
+    TMemoryStream s;
+    SaveDocumentToStream(*Report, s);
+    Container = s.Bytes();
+    TMemoryStream c(Container);
+    TPqZlibStream::Decompression(c);
+    Plain = c.Bytes();
+  }
+};
+
+TFixture& Fixture() {
+  static TFixture f;
+  return f;
+}
+
+QByteArray BareCompress(const QByteArray& Plain) {
+  uLongf n = compressBound(uLong(Plain.size()));
+  QByteArray out(qsizetype(n), Qt::Uninitialized);
+  compress2(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(Plain.constData()),
+            uLong(Plain.size()), TPqZlibStream::ZlibLevel(pclDefault));
+  out.resize(qsizetype(n));
+  return out;
+}
+
+void BM_SaveAgainstZlib(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  double save = 0, bare = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    TMemoryStream s;
+    SaveDocumentToStream(*fx.Report, s);
+    const auto t1 = Clock::now();
+    const QByteArray packed = BareCompress(fx.Plain);
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(s.Memory());
+    benchmark::DoNotOptimize(packed.constData());
+    save += Seconds(t0, t1);
+    bare += Seconds(t1, t2);
+  }
+  state.counters["plain_MB"] = fx.Plain.size() / 1048576.0;
+  state.counters["save_s"] = save / state.iterations();
+  state.counters["zlib_s"] = bare / state.iterations();
+  state.counters["save_ratio"] = save / bare;
+}
+
+void BM_OpenAgainstInflateAndConstruction(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  const QByteArray packed = BareCompress(fx.Plain);
+  double open = 0, inflate = 0, construct = 0;
+  long peakGrowth = 0;
+  for (auto _ : state) {
+    TPqCustomReportPmm target;
+    ResetPeak();
+    const long before = CurrentKB();
+    const auto t0 = Clock::now();
+    {
+      TMemoryStream in(fx.Container);
+      LoadDocumentFromStream(target, in);
+    }
+    const auto t1 = Clock::now();
+    peakGrowth = std::max(peakGrowth, PeakKB() - before);
+    QByteArray out(fx.Plain.size(), Qt::Uninitialized);
+    uLongf size = uLongf(out.size());
+    uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(packed.constData()),
+               uLong(packed.size()));
+    benchmark::DoNotOptimize(out.data());
+    const auto t2 = Clock::now();
+    {
+      TPqCustomReportPmm bare;
+      bare.Store->StopStore = true;
+      for (int p = 0; p < PageCount; ++p) {
+        TPqPage* page = bare.GetPages()->Add(QStringLiteral("Page%1").arg(p + 1));
+        for (int i = 0; i < FramesPerPage; ++i) {
+          auto* f = new TdCustomFrame(page);
+          f->SetDiagram(page);
+          f->TextCells->Add();
+        }
+      }
+      const auto t3 = Clock::now();
+      construct += Seconds(t2, t3);
+    }
+    open += Seconds(t0, t1);
+    inflate += Seconds(t1, t2);
+  }
+  const double n = state.iterations();
+  state.counters["open_s"] = open / n;
+  state.counters["inflate_s"] = inflate / n;
+  state.counters["construct_s"] = construct / n;
+  state.counters["open_ratio"] = open / (inflate + construct);
+  state.counters["peak_over_plain"] = peakGrowth * 1024.0 / fx.Plain.size();
+}
+
+// The glyphs and bars of one page, drawn with bare QPainter calls: the same texts at the same
+// places and the bars of each barcode as filled rectangles.
+struct TBareItem {
+  QString Text1, Text2;
+  QRect Box1, Box2;
+  std::vector<QRect> Bars;
+};
+
+std::vector<TBareItem> BareItems(TPqPage& Page, QFont& Font) {
+  std::vector<TBareItem> items;
+  Font = QFont(QStringLiteral("굴림"));
+  for (int i = 0; i < Page.Count(); ++i) {
+    auto* f = static_cast<TdCustomFrame*>(Page.GetObj(i));
+    Font.setPixelSize(std::abs(f->Font->Height));
+    TBareItem it;
+    it.Text1 = f->TextCells->Items(0)->GetText();
+    it.Text2 = f->TextCells->Items(1)->GetText();
+    const TRect b = f->GetBoundsRect();
+    it.Box1 = QRect(b.Left, b.Top, b.Width(), b.Height() * 4 / 10);
+    it.Box2 = QRect(b.Left, b.Top + b.Height() * 4 / 10, b.Width(), b.Height() * 3 / 10);
+    // Bars: the Code 128 pattern scaled into the frame, as the barcode draws it.
+    QImage probe(b.Width(), b.Height(), QImage::Format_RGB32);
+    probe.fill(Qt::white);
+    TCanvas c(&probe);
+    f->Barcode->DrawBarcode(c, TRect(0, 0, b.Width(), b.Height()), 0, false, false, false, 0);
+    c.ReleaseHandle();
+    for (int x = 0; x < probe.width(); ++x)
+      if ((probe.pixel(x, probe.height() / 2) & 0xFFFFFF) == 0) {
+        int w = 1;
+        while (x + w < probe.width() && (probe.pixel(x + w, probe.height() / 2) & 0xFFFFFF) == 0)
+          ++w;
+        it.Bars.push_back(QRect(b.Left + x, b.Top, w, b.Height()));
+        x += w;
+      }
+    items.push_back(it);
+  }
+  return items;
+}
+
+QImage& PageImage() {
+  static QImage img(800, 1100, QImage::Format_RGB32);
+  return img;
+}
+
+void BM_PaintPageFrames(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  TPqPage* page = fx.Report->GetPages()->GetPage(1);
+  QImage& img = PageImage();
+  for (auto _ : state) {
+    img.fill(Qt::white);
+    TCanvas canvas(&img);
+    for (int i = 0; i < page->Count(); ++i) {
+      TPqControl* obj = page->GetObj(i);
+      obj->PaintObj(canvas, fx.Report->ClientToCanvas(obj->ControlRect()));
+    }
+    canvas.ReleaseHandle();
+    benchmark::DoNotOptimize(img.constBits());
+  }
+}
+
+void BM_PaintPageBareQPainter(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  QFont font;
+  const std::vector<TBareItem> items = BareItems(*fx.Report->GetPages()->GetPage(1), font);
+  QImage& img = PageImage();
+  for (auto _ : state) {
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    for (const TBareItem& it : items) {
+      for (const QRect& bar : it.Bars)
+        p.fillRect(bar, Qt::black);
+      p.drawText(it.Box1, Qt::AlignCenter | Qt::TextWordWrap, it.Text1);
+      p.drawText(it.Box2, Qt::AlignCenter | Qt::TextWordWrap, it.Text2);
+    }
+    p.end();
+    benchmark::DoNotOptimize(img.constBits());
+  }
+}
+
+BENCHMARK(BM_SaveAgainstZlib)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_OpenAgainstInflateAndConstruction)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_PaintPageBareQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PaintPageFrames)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    ConsoleReporter::ReportRuns(Runs);
+    for (const Run& r : Runs)
+      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
+        Times[r.run_name.function_name] = r.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> Times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double bare = reporter.Times["BM_PaintPageBareQPainter"], frames = reporter.Times["BM_PaintPageFrames"];
+  if (bare > 0 && frames > 0) std::printf("page of frames / bare QPainter: %.3f\n", frames / bare);
+  benchmark::Shutdown();
+  return 0;
+}
