@@ -1,5 +1,6 @@
 #include "document/TextCellDrawing.h"
 
+#include "document/CharLayout.h"
 #include "document/Control.h"
 #include "document/DataWindowLink.h"
 #include "document/MainFormLink.h"
@@ -20,7 +21,7 @@
 namespace {
 
 TCharLayoutHandler& CharLayout() {
-  static TCharLayoutHandler handler;
+  static TCharLayoutHandler handler = LayoutCellChars;
   return handler;
 }
 
