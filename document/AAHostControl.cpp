@@ -9,27 +9,49 @@
 
 // ---------------------------------------------------------------- forwarding holders
 
-TDragKind TDrag::GetDragKind() const { return FControl->DragKind; }
-void TDrag::SetDragKind(TDragKind Value) { FControl->DragKind = Value; }
-int TDrag::GetDragCursor() const { return FControl->DragCursor; }
-void TDrag::SetDragCursor(int Value) { FControl->DragCursor = Value; }
-TDragMode TDrag::GetDragMode() const { return FControl->DragMode; }
-void TDrag::SetDragMode(TDragMode Value) { FControl->DragMode = Value; }
+TDragKind TDrag::GetDragKind() const {
+  return FControl->DragKind;
+}
+void TDrag::SetDragKind(TDragKind Value) {
+  FControl->DragKind = Value;
+}
+int TDrag::GetDragCursor() const {
+  return FControl->DragCursor;
+}
+void TDrag::SetDragCursor(int Value) {
+  FControl->DragCursor = Value;
+}
+TDragMode TDrag::GetDragMode() const {
+  return FControl->DragMode;
+}
+void TDrag::SetDragMode(TDragMode Value) {
+  FControl->DragMode = Value;
+}
 
-bool TParentEffect::GetParentColor() const { return FControl->ParentColor; }
-void TParentEffect::SetParentColor(bool Value) { FControl->ParentColor = Value; }
-bool TParentEffect::GetParentFont() const { return FControl->ParentFont; }
-void TParentEffect::SetParentFont(bool Value) { FControl->ParentFont = Value; }
-bool TParentEffect::GetParentShowHint() const { return FControl->ParentShowHint; }
-void TParentEffect::SetParentShowHint(bool Value) { FControl->ParentShowHint = Value; }
+bool TParentEffect::GetParentColor() const {
+  return FControl->ParentColor;
+}
+void TParentEffect::SetParentColor(bool Value) {
+  FControl->ParentColor = Value;
+}
+bool TParentEffect::GetParentFont() const {
+  return FControl->ParentFont;
+}
+void TParentEffect::SetParentFont(bool Value) {
+  FControl->ParentFont = Value;
+}
+bool TParentEffect::GetParentShowHint() const {
+  return FControl->ParentShowHint;
+}
+void TParentEffect::SetParentShowHint(bool Value) {
+  FControl->ParentShowHint = Value;
+}
 
 // ---------------------------------------------------------------- TAAGraphicControl
 
 TAAGraphicControl::TAAGraphicControl(TPqControl* Owner)
-    : FOwner(Owner),
-      FAAFont(std::make_unique<TAAFontEx>(nullptr, Owner)),
-      FDrag(std::make_unique<TDrag>(this)),
-      FParentEffect(std::make_unique<TParentEffect>(this)) {
+    : FOwner(Owner), FAAFont(std::make_unique<TAAFontEx>(nullptr, Owner)),
+      FDrag(std::make_unique<TDrag>(this)), FParentEffect(std::make_unique<TParentEffect>(this)) {
   FAAFont->Effect().SetOnChanged([this](TObject* Sender) { Changed(Sender); });
 }
 
@@ -86,15 +108,28 @@ TFontLabel::TFontLabel(TObject*) : FEffect(std::make_unique<TAAEffect>(nullptr, 
 QString TUserLabel::GetText() const {
   QString text;
   switch (Style) {
-    case lsLeftJustify:
-    case lsCenter:
-    case lsRightJustify: break;
-    case lsRegOwner: text = RegisteredOwner(); break;
-    case lsRegOrganization: text = RegisteredOrganization(); break;
-    case lsAppTitle: text = Application.Title; break;
-    case lsDate: text = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); break;
-    case lsTime: text = QTime::currentTime().toString(QStringLiteral("hh:mm:ss")); break;
-    default: text = Text; break;
+  case lsLeftJustify:
+  case lsCenter:
+  case lsRightJustify:
+    break;
+  case lsRegOwner:
+    text = RegisteredOwner();
+    break;
+  case lsRegOrganization:
+    text = RegisteredOrganization();
+    break;
+  case lsAppTitle:
+    text = Application.Title;
+    break;
+  case lsDate:
+    text = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    break;
+  case lsTime:
+    text = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    break;
+  default:
+    text = Text;
+    break;
   }
   if (OnGetText) OnGetText(const_cast<TUserLabel&>(*this), text);
   return text;

@@ -103,8 +103,7 @@ protected:
 };
 
 // Items with a name that is unique in their list, compared without case.
-template <typename TItem>
-class TNamedLabels : public TObject {
+template <typename TItem> class TNamedLabels : public TObject {
 public:
   int Count() const { return static_cast<int>(FItems.size()); }
   TItem& Items(int Index) { return *FItems.at(Index); }
@@ -138,8 +137,7 @@ public:
   TAAEffect& Effect() { return *FEffect; }
 
 private:
-  template <typename>
-  friend class TNamedLabels;
+  template <typename> friend class TNamedLabels;
   QString FName;
   std::unique_ptr<TAAEffect> FEffect;
 };
@@ -169,8 +167,7 @@ public:
   QString GetText() const;
 
 private:
-  template <typename>
-  friend class TNamedLabels;
+  template <typename> friend class TNamedLabels;
   QString FName;
 };
 using TUserLabels = TNamedLabels<TUserLabel>;

@@ -13,7 +13,9 @@ namespace {
 // undrawn rather than exhausting memory.
 constexpr int64_t MaxGrayPixels = int64_t(128) * 1024 * 1024;
 
-int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
+int CeilDiv(int a, int b) {
+  return a <= 0 ? 0 : (a + b - 1) / b;
+}
 
 QFont ScaledFont(const QFont& Font, int Scale) {
   QFont f(Font);
@@ -27,16 +29,22 @@ QFont ScaledFont(const QFont& Font, int Scale) {
   return f;
 }
 
-int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+int Clamp255(int v) {
+  return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
 
-}  // namespace
+} // namespace
 
 int AAQualityScale(TAAEQuality Quality) {
   switch (Quality) {
-    case aqHigh: return 4;
-    case aqNormal: return 3;
-    case aqLow: return 2;
-    default: return 1;
+  case aqHigh:
+    return 4;
+  case aqNormal:
+    return 3;
+  case aqLow:
+    return 2;
+  default:
+    return 1;
   }
 }
 
@@ -69,7 +77,9 @@ uint8_t* TAAMask::ScanLine(int Line) {
   return FpMaskBuff.data() + static_cast<size_t>(Line) * BytesLineMask;
 }
 
-const uint8_t* TAAMask::ScanLine(int Line) const { return const_cast<TAAMask*>(this)->ScanLine(Line); }
+const uint8_t* TAAMask::ScanLine(int Line) const {
+  return const_cast<TAAMask*>(this)->ScanLine(Line);
+}
 
 TSize TAAMask::RotatedExtent(TSize Size, int Escapement, TPoint* Origin) const {
   const double theta = Escapement * M_PI / 1800.0;
@@ -142,33 +152,37 @@ void TAAMask::Rasterise(const QFont& Font, int Escapement, const QString& Text, 
     uint8_t* dst = ScanLine(y);
     const uint8_t* r0 = gray.constScanLine(y * Scale);
     switch (FEQuality) {
-      case aqHigh: {
-        const uint8_t* r1 = gray.constScanLine(y * 4 + 1);
-        const uint8_t* r2 = gray.constScanLine(y * 4 + 2);
-        const uint8_t* r3 = gray.constScanLine(y * 4 + 3);
-        for (int x = 0, g = 0; x < FWidth; ++x, g += 4) {
-          int sum = 0;
-          for (int k = 0; k < 4; ++k) sum += r0[g + k] + r1[g + k] + r2[g + k] + r3[g + k];
-          dst[x] = static_cast<uint8_t>(sum >> 4);
-        }
-        break;
+    case aqHigh: {
+      const uint8_t* r1 = gray.constScanLine(y * 4 + 1);
+      const uint8_t* r2 = gray.constScanLine(y * 4 + 2);
+      const uint8_t* r3 = gray.constScanLine(y * 4 + 3);
+      for (int x = 0, g = 0; x < FWidth; ++x, g += 4) {
+        int sum = 0;
+        for (int k = 0; k < 4; ++k)
+          sum += r0[g + k] + r1[g + k] + r2[g + k] + r3[g + k];
+        dst[x] = static_cast<uint8_t>(sum >> 4);
       }
-      case aqNormal: {
-        const uint8_t* r1 = gray.constScanLine(y * 3 + 1);
-        const uint8_t* r2 = gray.constScanLine(y * 3 + 2);
-        for (int x = 0, g = 0; x < FWidth; ++x, g += 3) {
-          const int sum = r0[g] + r0[g + 1] + r0[g + 2] / 2 + r1[g] + r1[g + 1] + r1[g + 2] + r2[g] / 2 + r2[g + 1] + r2[g + 2];
-          dst[x] = static_cast<uint8_t>(sum >> 3);
-        }
-        break;
+      break;
+    }
+    case aqNormal: {
+      const uint8_t* r1 = gray.constScanLine(y * 3 + 1);
+      const uint8_t* r2 = gray.constScanLine(y * 3 + 2);
+      for (int x = 0, g = 0; x < FWidth; ++x, g += 3) {
+        const int sum = r0[g] + r0[g + 1] + r0[g + 2] / 2 + r1[g] + r1[g + 1] + r1[g + 2] + r2[g] / 2 +
+                        r2[g + 1] + r2[g + 2];
+        dst[x] = static_cast<uint8_t>(sum >> 3);
       }
-      case aqLow: {
-        const uint8_t* r1 = gray.constScanLine(y * 2 + 1);
-        for (int x = 0, g = 0; x < FWidth; ++x, g += 2)
-          dst[x] = static_cast<uint8_t>((r0[g] + r0[g + 1] + r1[g] + r1[g + 1]) >> 2);
-        break;
-      }
-      default: std::memcpy(dst, r0, FWidth); break;
+      break;
+    }
+    case aqLow: {
+      const uint8_t* r1 = gray.constScanLine(y * 2 + 1);
+      for (int x = 0, g = 0; x < FWidth; ++x, g += 2)
+        dst[x] = static_cast<uint8_t>((r0[g] + r0[g + 1] + r1[g] + r1[g + 1]) >> 2);
+      break;
+    }
+    default:
+      std::memcpy(dst, r0, FWidth);
+      break;
     }
   }
 }
@@ -206,11 +220,13 @@ void TAAMask::ESpray(int Amount, TAARandom& Random) {
 }
 
 void TAAMask::EaHMirror() {
-  for (int y = 0; y < FHeight; ++y) std::reverse(ScanLine(y), ScanLine(y) + FWidth);
+  for (int y = 0; y < FHeight; ++y)
+    std::reverse(ScanLine(y), ScanLine(y) + FWidth);
 }
 
 void TAAMask::EaVMirror() {
-  for (int y = 0; y < FHeight / 2; ++y) std::swap_ranges(ScanLine(y), ScanLine(y) + BytesLineMask, ScanLine(FHeight - 1 - y));
+  for (int y = 0; y < FHeight / 2; ++y)
+    std::swap_ranges(ScanLine(y), ScanLine(y) + BytesLineMask, ScanLine(FHeight - 1 - y));
 }
 
 void TAAMask::Blur(int Amount) {
@@ -225,12 +241,14 @@ void TAAMask::Blur(int Amount) {
     std::fill(col.begin(), col.end(), 0);
     for (int dy = -2; dy <= 2; ++dy) {
       const uint8_t* row = src.data() + std::clamp(y + dy, 0, FHeight - 1) * st;
-      for (int x = 0; x < FWidth; ++x) col[x] += row[x];
+      for (int x = 0; x < FWidth; ++x)
+        col[x] += row[x];
     }
     uint8_t* dst = ScanLine(y);
     for (int x = 0; x < FWidth; ++x) {
       int sum = 0;
-      for (int dx = -2; dx <= 2; ++dx) sum += col[std::clamp(x + dx, 0, FWidth - 1)];
+      for (int dx = -2; dx <= 2; ++dx)
+        sum += col[std::clamp(x + dx, 0, FWidth - 1)];
       const int b = Round(sum / 25.0);
       const int old = src[y * st + x];
       dst[x] = static_cast<uint8_t>(k == 255 ? b : old + (((b - old) * k) >> 8));
@@ -240,7 +258,8 @@ void TAAMask::Blur(int Amount) {
 
 QImage TAAMask::ToImage() const {
   QImage img(FWidth, FHeight, QImage::Format_Grayscale8);
-  for (int y = 0; y < FHeight; ++y) std::memcpy(img.scanLine(y), ScanLine(y), FWidth);
+  for (int y = 0; y < FHeight; ++y)
+    std::memcpy(img.scanLine(y), ScanLine(y), FWidth);
   return img;
 }
 
@@ -259,7 +278,7 @@ QRgb RampEntry(TColor a, TColor b, int i, int n) {
   return qRgb(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)), ch(GetBValue(a), GetBValue(b)));
 }
 
-}  // namespace
+} // namespace
 
 QImage AAGradientPicture(int W, int H, TGradualStyle Style, TColor BeginColor, TColor EndColor) {
   QImage img = NewFore(W, H);
@@ -273,9 +292,11 @@ QImage AAGradientPicture(int W, int H, TGradualStyle Style, TColor BeginColor, T
   std::vector<QRgb> ramp(length);
   if (centre) {
     const int n = (length + 1) / 2;
-    for (int i = 0; i < n; ++i) ramp[i] = ramp[length - 1 - i] = RampEntry(from, to, i, n);
+    for (int i = 0; i < n; ++i)
+      ramp[i] = ramp[length - 1 - i] = RampEntry(from, to, i, n);
   } else {
-    for (int i = 0; i < length; ++i) ramp[i] = RampEntry(from, to, i, length);
+    for (int i = 0; i < length; ++i)
+      ramp[i] = RampEntry(from, to, i, length);
   }
   for (int y = 0; y < img.height(); ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
@@ -295,13 +316,20 @@ QImage AATexturePicture(int W, int H, const TGraphic* Picture, TTextureMode Mode
   const int pw = Picture->Width(), ph = Picture->Height();
   QPainter p(&img);
   switch (Mode) {
-    case tmTiled:
-      for (int y = 0; y < img.height(); y += ph)
-        for (int x = 0; x < img.width(); x += pw) Picture->Draw(p, QRectF(x, y, pw, ph));
-      break;
-    case tmStretched: Picture->Draw(p, QRectF(0, 0, img.width(), img.height())); break;
-    case tmCenter: Picture->Draw(p, QRectF((img.width() - pw) / 2, (img.height() - ph) / 2, pw, ph)); break;
-    default: Picture->Draw(p, QRectF(0, 0, pw, ph)); break;
+  case tmTiled:
+    for (int y = 0; y < img.height(); y += ph)
+      for (int x = 0; x < img.width(); x += pw)
+        Picture->Draw(p, QRectF(x, y, pw, ph));
+    break;
+  case tmStretched:
+    Picture->Draw(p, QRectF(0, 0, img.width(), img.height()));
+    break;
+  case tmCenter:
+    Picture->Draw(p, QRectF((img.width() - pw) / 2, (img.height() - ph) / 2, pw, ph));
+    break;
+  default:
+    Picture->Draw(p, QRectF(0, 0, pw, ph));
+    break;
   }
   return img;
 }
@@ -336,8 +364,7 @@ void AAAddNoise(QImage& Picture, int Noise, TAARandom& Random) {
 
 namespace {
 
-template <typename ColourOf>
-QImage BlendLayer(const TAAMask& Mask, int Alpha, ColourOf Colour) {
+template <typename ColourOf> QImage BlendLayer(const TAAMask& Mask, int Alpha, ColourOf Colour) {
   QImage layer(Mask.Width(), Mask.Height(), QImage::Format_ARGB32_Premultiplied);
   if (layer.isNull()) return layer;
   const int f = std::clamp(Alpha, 0, 100) * 256 / 100;
@@ -360,7 +387,7 @@ QImage BlendLayer(const TAAMask& Mask, int Alpha, ColourOf Colour) {
   return layer;
 }
 
-}  // namespace
+} // namespace
 
 QImage AABlendLayer(const TAAMask& Mask, int Alpha, TColor Color) {
   const TColor c = ColorToRGB(Color);
@@ -369,7 +396,10 @@ QImage AABlendLayer(const TAAMask& Mask, int Alpha, TColor Color) {
 }
 
 QImage AABlendLayerEx(const TAAMask& Mask, int Alpha, const QImage& ForeBmp) {
-  if (ForeBmp.width() != Mask.Width() || ForeBmp.height() != Mask.Height() || ForeBmp.format() != QImage::Format_RGB32)
+  if (ForeBmp.width() != Mask.Width() || ForeBmp.height() != Mask.Height() ||
+      ForeBmp.format() != QImage::Format_RGB32)
     throw EInvalidForeBmp(QStringLiteral("전경그림이 잘못되었습니다!"));
-  return BlendLayer(Mask, Alpha, [&ForeBmp](int x, int y) { return reinterpret_cast<const QRgb*>(ForeBmp.constScanLine(y))[x]; });
+  return BlendLayer(Mask, Alpha, [&ForeBmp](int x, int y) {
+    return reinterpret_cast<const QRgb*>(ForeBmp.constScanLine(y))[x];
+  });
 }

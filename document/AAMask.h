@@ -16,7 +16,14 @@ TW_EXCEPTION(EInvalidLine, Exception)
 TW_EXCEPTION(EInvalidForeBmp, Exception)
 
 enum TAAEQuality : uint8_t { aqHigh, aqNormal, aqLow, aqNone };
-enum TGradualStyle : uint8_t { gsLeftToRight, gsRightToLeft, gsTopToBottom, gsBottomToTop, gsCenterToLR, gsCenterToTB };
+enum TGradualStyle : uint8_t {
+  gsLeftToRight,
+  gsRightToLeft,
+  gsTopToBottom,
+  gsBottomToTop,
+  gsCenterToLR,
+  gsCenterToTB
+};
 enum TTextureMode : uint8_t { tmTiled, tmStretched, tmCenter, tmNormal };
 
 // Supersampling factor of a quality.

@@ -17,7 +17,7 @@ void PutLayer(QPainter& Painter, int X, int Y, const QImage& Layer) {
 // screen, in the preview and on paper.
 constexpr uint32_t DrawingSeed = 0x5EED1234u;
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- TAABlend
 
@@ -72,8 +72,8 @@ TSize TAAFontEx::TextExtent(const QFont& Font, int Escapement, const QString& Te
   return size;
 }
 
-void TAAFontEx::Render(QPainter& Painter, const QFont& Font, int FontEscapement, TColor FontColor, int X, int Y,
-                       TPointX Scale, const QString& Text) {
+void TAAFontEx::Render(QPainter& Painter, const QFont& Font, int FontEscapement, TColor FontColor, int X,
+                       int Y, TPointX Scale, const QString& Text) {
   if (Text.isEmpty()) return;
   const TAAEffect& e = *FEffect;
   const TAAShadow& shadow = e.Shadow();
@@ -112,12 +112,13 @@ void TAAFontEx::Render(QPainter& Painter, const QFont& Font, int FontEscapement,
   const TAATexture& texture = e.Texture();
   const TAAGradual& gradual = e.Gradual();
   if (texture.GetAEnabled() && texture.HasPicture()) {
-    Blend.FForeBmp = AATexturePicture(Mask.Width(), Mask.Height(), texture.GetPicture(), texture.GetMode(), FontColor);
+    Blend.FForeBmp =
+        AATexturePicture(Mask.Width(), Mask.Height(), texture.GetPicture(), texture.GetMode(), FontColor);
     if (noise > 0) AAAddNoise(Blend.FForeBmp, noise, random);
     Blend.BlendEx(Painter, x, y, Mask, e.GetAlpha());
   } else if (gradual.GetAEnabled()) {
-    Blend.FForeBmp = AAGradientPicture(Mask.Width(), Mask.Height(), gradual.GetStyle(), gradual.GetBeginColor(),
-                                       gradual.GetEndColor());
+    Blend.FForeBmp = AAGradientPicture(Mask.Width(), Mask.Height(), gradual.GetStyle(),
+                                       gradual.GetBeginColor(), gradual.GetEndColor());
     if (noise > 0) AAAddNoise(Blend.FForeBmp, noise, random);
     Blend.BlendEx(Painter, x, y, Mask, e.GetAlpha());
   } else if (noise > 0) {
@@ -133,5 +134,6 @@ void TAAFontEx::TextOut(int X, int Y, TPointX Scale, TCanvas* Canvas, const QStr
   if (!FCanvas || Text.isEmpty()) return;
   QPainter* painter = FCanvas->Painter();
   if (!painter) return;
-  Render(*painter, FCanvas->RealizedFont(), FCanvas->Font.Orientation, FCanvas->Font.Color, X, Y, Scale, Text);
+  Render(*painter, FCanvas->RealizedFont(), FCanvas->Font.Orientation, FCanvas->Font.Color, X, Y, Scale,
+         Text);
 }

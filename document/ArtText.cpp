@@ -6,12 +6,11 @@
 
 namespace {
 
-template <typename E>
-E Enumerated(uint8_t Value, E Last) {
+template <typename E> E Enumerated(uint8_t Value, E Last) {
   return static_cast<E>(Value > Last ? 0 : Value);
 }
 
-}  // namespace
+} // namespace
 
 TArt::TArt(TPqControl* Owner) : TDiagramPersistent(Owner), FCText(std::make_unique<TAACustomText>(Owner)) {
   MemBmp.PixelFormat = pf24bit;
@@ -137,8 +136,8 @@ void TArt::ReadData(TPqReaderStream& Reader) {
     e.Texture().SetPicture(TPicture());
 }
 
-void TArt::DrawArt(TCanvas& ACanvas, const TRect& ARect, int VAlign, int HAlign, float AGab, const TStrings& Lines,
-                   TPointX APointX, const TFont& AFont) {
+void TArt::DrawArt(TCanvas& ACanvas, const TRect& ARect, int VAlign, int HAlign, float AGab,
+                   const TStrings& Lines, TPointX APointX, const TFont& AFont) {
   if (Lines.Count() == 0 || Lines.ToQStringList().join(QString()).isEmpty()) return;
   TCanvasObjectsSaver saver(ACanvas);
   TAAFontEx& renderer = AAFont();
@@ -167,9 +166,15 @@ void TArt::DrawArt(TCanvas& ACanvas, const TRect& ARect, int VAlign, int HAlign,
   const int total = Round(d / 2.54 * (n - 1) * AGab / 10) + n * lineHeight;
   int y;
   switch (VAlign) {
-    case 1: y = ARect.Top + (ARect.Bottom - ARect.Top - total) / 2 + 1; break;
-    case 2: y = ARect.Bottom - total + 1; break;
-    default: y = ARect.Top + 1; break;
+  case 1:
+    y = ARect.Top + (ARect.Bottom - ARect.Top - total) / 2 + 1;
+    break;
+  case 2:
+    y = ARect.Bottom - total + 1;
+    break;
+  default:
+    y = ARect.Top + 1;
+    break;
   }
 
   TBlockDrawer drawer;
@@ -184,9 +189,15 @@ void TArt::DrawArt(TCanvas& ACanvas, const TRect& ARect, int VAlign, int HAlign,
     const int w = ACanvas.TextWidth(line);
     int x;
     switch (HAlign) {
-      case 1: x = ARect.Right - w - 1; break;
-      case 2: x = ARect.Left + (ARect.Right - ARect.Left - w) / 2; break;
-      default: x = ARect.Left + 1; break;
+    case 1:
+      x = ARect.Right - w - 1;
+      break;
+    case 2:
+      x = ARect.Left + (ARect.Right - ARect.Left - w) / 2;
+      break;
+    default:
+      x = ARect.Left + 1;
+      break;
     }
     const TPoint p = drawer.Rot(Point(x, y));
     renderer.TextOut(p.X, p.Y, APointX, &ACanvas, line);

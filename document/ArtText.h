@@ -1,10 +1,10 @@
 #pragma once
 // Art text: the sub-part of a frame that draws the frame's text anti-aliased with effects
 // (transparency, blur, outline, noise, spray, mirrors, gradient or texture fill, drop shadow).
-#include "document/AAHostControl.h"
-#include "document/TextEffects.h"
-#include "document/DiagramPersistent.h"
 #include "base/PqClasses.h"
+#include "document/AAHostControl.h"
+#include "document/DiagramPersistent.h"
+#include "document/TextEffects.h"
 #include "platform/Canvas.h"
 #include "platform/Pictures.h"
 
@@ -67,8 +67,8 @@ public:
   // Draws Lines in ARect: VAlign 0 top, 1 centre, 2 bottom; HAlign 1 right, 2 centre, else left;
   // AGab the line gap in millimetres; APointX the output scale of the shadow offsets; AFont the
   // frame's font already scaled to the zoom. The effect angle turns the lines about the centre.
-  void DrawArt(TCanvas& ACanvas, const TRect& ARect, int VAlign, int HAlign, float AGab, const TStrings& Lines,
-               TPointX APointX, const TFont& AFont);
+  void DrawArt(TCanvas& ACanvas, const TRect& ARect, int VAlign, int HAlign, float AGab,
+               const TStrings& Lines, TPointX APointX, const TFont& AFont);
 
 private:
   bool FVisible = false;

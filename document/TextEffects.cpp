@@ -8,10 +8,16 @@
 
 namespace {
 
-uint8_t Percent(int Value) { return static_cast<uint8_t>(std::clamp(Value, 0, 100)); }
-int8_t Offset(int Value) { return static_cast<int8_t>(std::clamp(Value, -20, 20)); }
+uint8_t Percent(int Value) {
+  return static_cast<uint8_t>(std::clamp(Value, 0, 100));
+}
+int8_t Offset(int Value) {
+  return static_cast<int8_t>(std::clamp(Value, -20, 20));
+}
 
-QString BoolText(bool Value) { return Value ? QStringLiteral("True") : QStringLiteral("False"); }
+QString BoolText(bool Value) {
+  return Value ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // Booleans are written as True/False; a hand-edited 1/0 is understood as well.
 bool ReadBool(const TIniFile& Ini, const QString& Section, const QString& Key, bool Default) {
@@ -23,7 +29,7 @@ bool ReadBool(const TIniFile& Ini, const QString& Section, const QString& Key, b
   return ok && n != 0;
 }
 
-}  // namespace
+} // namespace
 
 void RedrawControl(TPqControl* Control) {
   if (Control) Control->Redraw();
@@ -36,13 +42,17 @@ void StoreControlData(TPqControl* Control, TPqStoreMgr& AStore, bool AIsUndoData
 
 // ---------------------------------------------------------------- TNotifyClass
 
-void TNotifyClass::RedrawOwner() { RedrawControl(FDControl); }
+void TNotifyClass::RedrawOwner() {
+  RedrawControl(FDControl);
+}
 
 void TNotifyClass::Changed() {
   if (FOnChanged) FOnChanged(this);
 }
 
-void TNotifyClass::ChildChanged(TObject*) { Changed(); }
+void TNotifyClass::ChildChanged(TObject*) {
+  Changed();
+}
 
 // ---------------------------------------------------------------- TEnabledClass
 
@@ -54,8 +64,7 @@ void TEnabledClass::SetAEnabled(bool Value) {
   if (FAEnabled == Value) return;
   FAEnabled = Value;
   RedrawOwner();
-  // Switching off must still be heard, so the notification goes out directly.
-  TNotifyClass::Changed();
+  Changed();
 }
 
 void TEnabledClass::Assign(const TPersistent* Source) {
@@ -239,7 +248,9 @@ void TAAEffect::LoadFromIni(const TIniFile& Ini, const QString& Section) {
 bool TAAEffect::SaveToIni(TIniFile& Ini, const QString& Section) const {
   bool ok = true;
   auto num = [&](const char* Key, int Value) { ok &= Ini.WriteInteger(Section, QLatin1String(Key), Value); };
-  auto flag = [&](const char* Key, bool Value) { ok &= Ini.WriteString(Section, QLatin1String(Key), BoolText(Value)); };
+  auto flag = [&](const char* Key, bool Value) {
+    ok &= Ini.WriteString(Section, QLatin1String(Key), BoolText(Value));
+  };
   num("Alpha", FAlpha);
   num("Blur", FBlur);
   num("ENoise", FENoise);

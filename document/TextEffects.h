@@ -26,7 +26,8 @@ void StoreControlData(TPqControl* Control, TPqStoreMgr& AStore, bool AIsUndoData
 class TNotifyClass : public TPersistent {
 public:
   QString ClassName() const override { return QStringLiteral("TNotifyClass"); }
-  TNotifyClass(TPqControl* Owner, TNotifyEvent OnChanged) : FOnChanged(std::move(OnChanged)), FDControl(Owner) {}
+  TNotifyClass(TPqControl* Owner, TNotifyEvent OnChanged)
+      : FOnChanged(std::move(OnChanged)), FDControl(Owner) {}
   TNotifyClass(const TNotifyClass&) = delete;
   TNotifyClass& operator=(const TNotifyClass&) = delete;
 
@@ -41,8 +42,7 @@ public:
 
 protected:
   // Stores Value into Field and redraws the owning frame; false when nothing changed.
-  template <typename T, typename V>
-  bool Change(T& Field, V Value) {
+  template <typename T, typename V> bool Change(T& Field, V Value) {
     if (Field == static_cast<T>(Value)) return false;
     Field = static_cast<T>(Value);
     RedrawOwner();

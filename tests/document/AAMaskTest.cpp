@@ -17,7 +17,8 @@ TAAMask MaskOf(const std::vector<std::vector<int>>& Rows) {
   TAAMask m;
   m.SetSize(static_cast<int>(Rows[0].size()), static_cast<int>(Rows.size()));
   for (int y = 0; y < m.Height(); ++y)
-    for (int x = 0; x < m.Width(); ++x) m.ScanLine(y)[x] = static_cast<uint8_t>(Rows[y][x]);
+    for (int x = 0; x < m.Width(); ++x)
+      m.ScanLine(y)[x] = static_cast<uint8_t>(Rows[y][x]);
   return m;
 }
 
@@ -37,7 +38,7 @@ TInk InkOf(const TAAMask& m) {
   return r;
 }
 
-}  // namespace
+} // namespace
 
 TEST(AAMask, ScanLineOutsideTheMaskRaises) {
   TAAMask m;
@@ -179,7 +180,7 @@ TEST(AAMask, BlurIsTheClampedBoxAverageMixedByAmount) {
   // (5,3) sees the 200 nine times through the clamped corner (3 columns x 3 rows), the 250 not at all.
   EXPECT_EQ(full.ScanLine(3)[5], Round(1800 / 25.0));
   TAAMask half = MaskOf(rows);
-  half.Blur(50);  // k = 128
+  half.Blur(50); // k = 128
   EXPECT_EQ(half.ScanLine(2)[2], 250 + (((10 - 250) * 128) >> 8));
   EXPECT_EQ(half.ScanLine(0)[0], (10 * 128) >> 8);
   TAAMask none = MaskOf(rows);
@@ -198,7 +199,8 @@ TEST(AAMask, SprayIsRepeatableAndOnlyMovesValues) {
   EXPECT_EQ(a.ToImage(), b.ToImage());
   EXPECT_NE(a.ToImage(), m.ToImage());
   for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) ASSERT_TRUE(a.ScanLine(y)[x] == 0 || a.ScanLine(y)[x] == 255);
+    for (int x = 0; x < a.Width(); ++x)
+      ASSERT_TRUE(a.ScanLine(y)[x] == 0 || a.ScanLine(y)[x] == 255);
   TAAMask zero = m;
   TAARandom rz;
   zero.ESpray(0, rz);
@@ -210,11 +212,11 @@ TEST(AAFill, GradientRampsByStyle) {
   {
     QImage img = AAGradientPicture(4, 2, gsLeftToRight, b, e);
     EXPECT_EQ(img.pixel(0, 0), qRgb(0, 100, 200));
-    EXPECT_EQ(img.pixel(1, 1), qRgb(50, 75, 175));  // a + 1 * (b - a) div 4
+    EXPECT_EQ(img.pixel(1, 1), qRgb(50, 75, 175)); // a + 1 * (b - a) div 4
     EXPECT_EQ(img.pixel(3, 0), qRgb(150, 25, 125));
   }
   {
-    QImage img = AAGradientPicture(2, 4, gsBottomToTop, b, e);  // end colour first, down the height
+    QImage img = AAGradientPicture(2, 4, gsBottomToTop, b, e); // end colour first, down the height
     EXPECT_EQ(img.pixel(1, 0), qRgb(200, 0, 100));
     EXPECT_EQ(img.pixel(0, 3), qRgb(200 - 3 * 200 / 4, 75, 175));
   }
@@ -268,12 +270,13 @@ TEST(AAFill, NoiseStaysInRangeAroundTheColour) {
 TEST(AABlend, WeightFollowsCoverageAndAlpha) {
   TAAMask m = MaskOf({{255, 128, 0}});
   QImage full = AABlendLayer(m, 100, clWhite);
-  EXPECT_EQ(full.pixel(0, 0), qRgba(255, 255, 255, 255));  // full coverage reaches the colour exactly
+  EXPECT_EQ(full.pixel(0, 0), qRgba(255, 255, 255, 255)); // full coverage reaches the colour exactly
   EXPECT_EQ(qAlpha(full.pixel(1, 0)), 128);
   EXPECT_EQ(qAlpha(full.pixel(2, 0)), 0);
   QImage none = AABlendLayer(m, 0, clRed);
-  for (int x = 0; x < 3; ++x) EXPECT_EQ(qAlpha(none.pixel(x, 0)), 0);
-  QImage half = AABlendLayer(m, 50, clRed);  // f = 128
+  for (int x = 0; x < 3; ++x)
+    EXPECT_EQ(qAlpha(none.pixel(x, 0)), 0);
+  QImage half = AABlendLayer(m, 50, clRed); // f = 128
   EXPECT_EQ(qAlpha(half.pixel(0, 0)), 127);
 }
 
@@ -299,8 +302,8 @@ TEST(AAMask, HugeTextFallsBackInsteadOfExhaustingMemory) {
   // 1500-pixel glyphs at four times their size would need far more than the work-picture limit.
   m.DrawMask(TestFont(1500), 0, QStringLiteral("WWWWWWWW"));
   EXPECT_GT(m.Width(), 8000);
-  EXPECT_EQ(m.GetQuality(), aqHigh);  // the setting itself is kept
-  for (int px : {60000, 200000}) {  // damaged sizes: bounded work, no crash
+  EXPECT_EQ(m.GetQuality(), aqHigh); // the setting itself is kept
+  for (int px : {60000, 200000}) {   // damaged sizes: bounded work, no crash
     m.DrawMask(TestFont(px), 0, QStringLiteral("WWWWWWWWWWWWWWWW"));
     EXPECT_LE(int64_t(m.Width()) * m.Height(), int64_t(128) * 1024 * 1024);
   }

@@ -1,4 +1,5 @@
 #include "document/AATextRenderer.h"
+#include "ArtTestSupport.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -17,15 +18,6 @@ QImage Page(QColor Fill, int W = 200, int H = 80) {
   return img;
 }
 
-// The bounding box of pixels that differ from the background.
-QRect InkOf(const QImage& Img, QRgb Background) {
-  QRect r;
-  for (int y = 0; y < Img.height(); ++y)
-    for (int x = 0; x < Img.width(); ++x)
-      if (Img.pixel(x, y) != Background) r |= QRect(x, y, 1, 1);
-  return r;
-}
-
 QImage Draw(TAAFontEx& Font, QColor Background, TColor Colour, const QString& Text = QStringLiteral("Hello"),
             int X = 20, int Y = 20, TPointX Scale = {1, 1}) {
   QImage img = Page(Background);
@@ -34,26 +26,28 @@ QImage Draw(TAAFontEx& Font, QColor Background, TColor Colour, const QString& Te
   return img;
 }
 
-}  // namespace
+} // namespace
 
 TEST(AATextRenderer, WhiteTextShowsOnADarkFrame) {
   TAAFontEx f(nullptr, nullptr);
   const QImage img = Draw(f, QColor(20, 20, 60), clWhite);
   int white = 0;
   for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) white += qGray(img.pixel(x, y)) > 245;
+    for (int x = 0; x < img.width(); ++x)
+      white += qGray(img.pixel(x, y)) > 245;
   EXPECT_GT(white, 50);
 }
 
 TEST(AATextRenderer, WhiteGradientPartsShowToo) {
   TAAFontEx f(nullptr, nullptr);
-  f.Effect().Gradual().SetAEnabled(true);  // white to black, left to right
+  f.Effect().Gradual().SetAEnabled(true); // white to black, left to right
   const QImage img = Draw(f, QColor(0, 0, 128), clRed, QStringLiteral("MMMMMM"));
   const QRect ink = InkOf(img, qRgb(0, 0, 128));
   ASSERT_TRUE(ink.isValid());
   bool whitish = false;
   for (int y = ink.top(); y <= ink.bottom(); ++y)
-    for (int x = ink.left(); x < ink.left() + 10; ++x) whitish |= qRed(img.pixel(x, y)) > 200 && qBlue(img.pixel(x, y)) > 200;
+    for (int x = ink.left(); x < ink.left() + 10; ++x)
+      whitish |= qRed(img.pixel(x, y)) > 200 && qBlue(img.pixel(x, y)) > 200;
   EXPECT_TRUE(whitish);
 }
 
@@ -124,7 +118,7 @@ TEST(AATextRenderer, AlphaZeroDrawsNothingAndNoiseIsRepeatable) {
   f.Effect().SetENoise(60);
   f.Effect().SetESpray(4);
   const QImage a = Draw(f, Qt::white, clBlue);
-  EXPECT_EQ(Draw(f, Qt::white, clBlue), a);  // a label prints as it was previewed
+  EXPECT_EQ(Draw(f, Qt::white, clBlue), a); // a label prints as it was previewed
   EXPECT_NE(Draw(f, Qt::white, clBlack), Page(Qt::white));
 }
 
@@ -155,7 +149,8 @@ TEST(AATextRenderer, TextOutOnACanvasUsesItsFontAndColour) {
     canvas.Font.Color = clRed;
     canvas.Brush.Style = bsClear;
     f.TextOut(20, 20, {1, 1}, &canvas, QStringLiteral("Hello"));
-    EXPECT_EQ(f.TextExtent(QStringLiteral("Hello")), f.TextExtent(canvas.RealizedFont(), 0, QStringLiteral("Hello")));
+    EXPECT_EQ(f.TextExtent(QStringLiteral("Hello")),
+              f.TextExtent(canvas.RealizedFont(), 0, QStringLiteral("Hello")));
     EXPECT_EQ(canvas.Brush.Style, bsClear);
   }
   {
@@ -164,6 +159,6 @@ TEST(AATextRenderer, TextOutOnACanvasUsesItsFontAndColour) {
   }
   EXPECT_EQ(viaCanvas, direct);
   TAAFontEx none(nullptr, nullptr);
-  none.TextOut(0, 0, {1, 1}, nullptr, QStringLiteral("x"));  // no canvas: nothing
+  none.TextOut(0, 0, {1, 1}, nullptr, QStringLiteral("x")); // no canvas: nothing
   EXPECT_EQ(none.TextExtent(QStringLiteral("x")), TSize{});
 }

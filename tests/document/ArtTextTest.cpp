@@ -1,4 +1,5 @@
 #include "document/ArtText.h"
+#include "ArtTestSupport.h"
 #include "TestSupport.h"
 
 #include <QPainter>
@@ -45,19 +46,21 @@ void SetEverything(TArt& a) {
   a.Effect().SetEQuality(aqLow);
 }
 
-}  // namespace
+} // namespace
 
 TEST(ArtText, RecordLayoutWithoutTexture) {
   TArt a(nullptr);
   SetEverything(a);
   const QByteArray bytes = RecordOf(a);
-  EXPECT_EQ(bytes, Hex("4D 0C 01 05 33 22 11 00 66 55 44 00 01 21 2C 99 88 77 00 EC 07 01 03 01 37 42 01 01 02 01 00"));
+  EXPECT_EQ(
+      bytes,
+      Hex("4D 0C 01 05 33 22 11 00 66 55 44 00 01 21 2C 99 88 77 00 EC 07 01 03 01 37 42 01 01 02 01 00"));
   TArt b(nullptr);
   int64_t consumed = 0;
   ReadInto(b, bytes, &consumed);
   EXPECT_EQ(consumed, 31);
   EXPECT_EQ(RecordOf(b), bytes);
-  EXPECT_EQ(b.AAFont().GetQuality(), aqLow);  // the holder's quality reaches the renderer
+  EXPECT_EQ(b.AAFont().GetQuality(), aqLow); // the holder's quality reaches the renderer
   EXPECT_TRUE(b.GetVisible());
 }
 
@@ -88,17 +91,17 @@ TEST(ArtText, DamagedRecordsFailCleanly) {
   QByteArray bytes = RecordOf(a);
   TArt b(nullptr);
   EXPECT_THROW(ReadInto(b, bytes.left(29)), EReadError);
-  EXPECT_FALSE(b.GetVisible());  // nothing applied from a short record
-  bytes[3] = 9;   // gradient style
-  bytes[22] = 4;  // texture mode
-  bytes[28] = 7;  // quality
+  EXPECT_FALSE(b.GetVisible()); // nothing applied from a short record
+  bytes[3] = 9;                 // gradient style
+  bytes[22] = 4;                // texture mode
+  bytes[28] = 7;                // quality
   ReadInto(b, bytes);
   EXPECT_EQ(b.Effect().FontEffect().Gradual().GetStyle(), gsLeftToRight);
   EXPECT_EQ(b.Effect().FontEffect().Texture().GetMode(), tmTiled);
   EXPECT_EQ(b.Effect().GetEQuality(), aqHigh);
   QByteArray longPicture = RecordOf(TArt(nullptr));
   longPicture[30] = 1;
-  longPicture.append(Hex("FF FF FF 7F 00 00 00 00"));  // a picture block longer than the data
+  longPicture.append(Hex("FF FF FF 7F 00 00 00 00")); // a picture block longer than the data
   EXPECT_THROW(ReadInto(b, longPicture), EReadError);
 }
 
@@ -132,21 +135,14 @@ TFont ArtFont(TColor Colour = clBlack) {
   return f;
 }
 
-QRect InkOf(const QImage& Img, QRgb Background) {
-  QRect r;
-  for (int y = 0; y < Img.height(); ++y)
-    for (int x = 0; x < Img.width(); ++x)
-      if (Img.pixel(x, y) != Background) r |= QRect(x, y, 1, 1);
-  return r;
-}
-
 TStringList LinesOf(std::initializer_list<const char*> Lines) {
   TStringList l;
-  for (const char* s : Lines) l.Add(QString::fromUtf8(s));
+  for (const char* s : Lines)
+    l.Add(QString::fromUtf8(s));
   return l;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ArtText, LinesAreLaidOutByAlignmentAndGap) {
   // Three lines with a 1.0 mm gap at 96 pixels per inch: each gap is Round(3.78) = 4 pixels, the
@@ -169,12 +165,16 @@ TEST(ArtText, LinesAreLaidOutByAlignmentAndGap) {
     canvas.Font = ArtFont();
     const int lh = canvas.TextHeight(QStringLiteral("Ab"));
     const int total = 8 + 3 * lh;
-    int y = c.VAlign == 0 ? box.Top + 1 : c.VAlign == 1 ? box.Top + (box.Height() - total) / 2 + 1 : box.Bottom - total + 1;
+    int y = c.VAlign == 0   ? box.Top + 1
+            : c.VAlign == 1 ? box.Top + (box.Height() - total) / 2 + 1
+                            : box.Bottom - total + 1;
     TAAFontEx plain(nullptr, nullptr);
     plain.SetQuality(aqHigh);
     for (int i = 0; i < lines.Count(); ++i, y += 4 + lh) {
       const int w = canvas.TextWidth(lines[i]);
-      const int x = c.HAlign == 0 ? box.Left + 1 : c.HAlign == 2 ? box.Left + (box.Width() - w) / 2 : box.Right - w - 1;
+      const int x = c.HAlign == 0   ? box.Left + 1
+                    : c.HAlign == 2 ? box.Left + (box.Width() - w) / 2
+                                    : box.Right - w - 1;
       plain.TextOut(x, y, {1, 1}, &canvas, lines[i]);
     }
     canvas.ReleaseHandle();
@@ -190,12 +190,13 @@ TEST(ArtText, WhiteArtTextShowsOnADarkFrame) {
     TCanvas canvas(&img);
     canvas.Brush.Color = clBlue;
     art.DrawArt(canvas, TRect(0, 0, 200, 60), 1, 2, 0, LinesOf({"White"}), {1, 1}, ArtFont(clWhite));
-    EXPECT_EQ(canvas.Brush.Color, clBlue);  // the canvas gets its objects back
+    EXPECT_EQ(canvas.Brush.Color, clBlue); // the canvas gets its objects back
     EXPECT_EQ(canvas.Brush.Style, bsSolid);
   }
   int bright = 0;
   for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) bright += qGray(img.pixel(x, y)) > 240;
+    for (int x = 0; x < img.width(); ++x)
+      bright += qGray(img.pixel(x, y)) > 240;
   EXPECT_GT(bright, 40);
 }
 
@@ -215,7 +216,8 @@ TEST(ArtText, EmptyTextDrawsNothingAndNoColourIsBlack) {
   }
   bool black = false;
   for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) black |= qGray(img.pixel(x, y)) < 5;
+    for (int x = 0; x < img.width(); ++x)
+      black |= qGray(img.pixel(x, y)) < 5;
   EXPECT_TRUE(black);
 }
 
