@@ -7,6 +7,7 @@
 #include "document/DocumentFile.h"
 #include "document/Frame.h"
 #include "document/MainFormLink.h"
+#include "document/Pages.h"
 #include "document/ReportPmm.h"
 #include "platform/Canvas.h"
 
@@ -117,8 +118,17 @@ QByteArray BareCompress(const QByteArray& Plain) {
 
 void BM_SaveAgainstZlib(benchmark::State& state) {
   TFixture& fx = Fixture();
-  double save = 0, bare = 0;
+  double save = 0, bare = 0, records = 0;
   for (auto _ : state) {
+    // The page records alone, uncompressed: what the objects' writers cost.
+    const auto r0 = Clock::now();
+    {
+      TMemoryStream m;
+      TPqWriterStream w(m);
+      fx.Report->GetPages()->WriteData(w);
+      benchmark::DoNotOptimize(m.Memory());
+    }
+    records += Seconds(r0, Clock::now());
     const auto t0 = Clock::now();
     TMemoryStream s;
     SaveDocumentToStream(*fx.Report, s);
@@ -133,6 +143,7 @@ void BM_SaveAgainstZlib(benchmark::State& state) {
   state.counters["plain_MB"] = fx.Plain.size() / 1048576.0;
   state.counters["save_s"] = save / state.iterations();
   state.counters["zlib_s"] = bare / state.iterations();
+  state.counters["records_s"] = records / state.iterations();
   state.counters["save_ratio"] = save / bare;
 }
 

@@ -46,16 +46,8 @@ private:
 
 TRect UnionOf(const std::vector<TRect>& Rects) {
   TRect r;
-  bool first = true;
-  for (const TRect& x : Rects) {
-    if (first) {
-      r = x;
-      first = false;
-    } else {
-      r = TRect(std::min(r.Left, x.Left), std::min(r.Top, x.Top), std::max(r.Right, x.Right),
-                std::max(r.Bottom, x.Bottom));
-    }
-  }
+  for (const TRect& x : Rects)
+    UnionRect(r, r, x);
   return r;
 }
 

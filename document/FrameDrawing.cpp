@@ -34,23 +34,6 @@ TPenStyle BorderPenStyle(TfrxFrameStyle Style, bool ClearAsSolid) {
   return static_cast<TPenStyle>(Style);
 }
 
-// The canvas pen and brush go back to what they were, also when drawing fails.
-class TPenBrushSaver {
-public:
-  explicit TPenBrushSaver(TCanvas& Canvas) : FCanvas(Canvas), FPen(Canvas.Pen), FBrush(Canvas.Brush) {}
-  ~TPenBrushSaver() {
-    FCanvas.Pen = FPen;
-    FCanvas.Brush = FBrush;
-  }
-  TPenBrushSaver(const TPenBrushSaver&) = delete;
-  TPenBrushSaver& operator=(const TPenBrushSaver&) = delete;
-
-private:
-  TCanvas& FCanvas;
-  TPen FPen;
-  TBrush FBrush;
-};
-
 }  // namespace
 
 bool TdCustomFrame::SelectedFillRule() const {
@@ -94,7 +77,7 @@ void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R) {
   TPqCustomReportPmm* report = GetReport();
   if (page && !page->GetName().isEmpty() && page->GetName() != QLatin1String("@") && report &&
       report->IsDesignState() && ClassName() == QLatin1String("TSquare") && !Frame->GetVisible()) {
-    TPenBrushSaver saver(Canvas);
+    TCanvasObjectsSaver saver(Canvas);
     Canvas.Brush.Style = bsClear;
     Canvas.Pen.Style = psSolid;
     const bool sel = GetSelected();
@@ -115,7 +98,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
   const bool selectedLook = SelectedFillRule();
 
   if (Shadow->GetVisible()) {
-    TPenBrushSaver saver(Canvas);
+    TCanvasObjectsSaver saver(Canvas);
     IsShadow = true;
     Canvas.Pen.Style = psSolid;
     Canvas.Pen.Color = Shadow->GetColor();
@@ -125,7 +108,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     IsShadow = false;
   }
   if (!Transparent) {
-    TPenBrushSaver saver(Canvas);
+    TCanvasObjectsSaver saver(Canvas);
     Canvas.Brush.Style = bsSolid;
     Canvas.Brush.Color = selectedLook ? SelColor : Color;
     Canvas.Pen = *Pen;
@@ -145,7 +128,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     Barcode->DrawBarcode(Canvas, R, 0, false, false, Barcode->GetHumanReadable() != poNone, Angle);
   }
   if (Frame->GetVisible()) {
-    TPenBrushSaver saver(Canvas);
+    TCanvasObjectsSaver saver(Canvas);
     IsFrame = true;
     Canvas.Pen.Style = BorderPenStyle(Frame->GetStyle(), false);
     Canvas.Pen.Color = Frame->GetColor();
@@ -157,7 +140,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     IsFrame = false;
   }
   if (IsZipBar && !(GetSelected() && report && report->InplaceMemo && report->InplaceMemo->Showing)) {
-    TPenBrushSaver saver(Canvas);
+    TCanvasObjectsSaver saver(Canvas);
     QString digits;
     if (LinkDB) {
       LinkedCellText(DBRow, DBCol, digits);
@@ -327,7 +310,7 @@ std::vector<TPoint> TdCustomFrame::MakeFrameOutline() {
 }
 
 void TdCustomFrame::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool /*Flag*/) {
-  TPenBrushSaver saver(Canvas);
+  TCanvasObjectsSaver saver(Canvas);
   TPqCustomReportPmm* report = GetReport();
   Canvas.Brush.Style = bsClear;
   Canvas.Pen.Style = BorderPenStyle(Frame->GetStyle(), true);
