@@ -23,6 +23,7 @@ class TPqReaderStream;
 class TMemoryStream;
 class TPqControl;
 class TPqStoreMgr;
+class TRegion;
 
 using TDControlLinkEvent = std::function<void(TPqControl* Object, TPqControl* Line, TLinkPoint* Point)>;
 
@@ -98,7 +99,14 @@ public:
   virtual void InsertDrag(TControlInsertInfo& Info);
   virtual void DrawDrag(TControlDrawInfo& Info);
   virtual TRect CellToSurfaceRect(const TRect& CellRect) const { return CellRect; }
-  virtual void PaintTextCell(TCanvas& /*Canvas*/, TTextCell* /*Cell*/) {}
+  // Draws one text cell: mapped to the canvas, turned about the object's centre, clipped when the
+  // cell clips (document/TextCellDrawing.cpp).
+  virtual void PaintTextCell(TCanvas& Canvas, TTextCell* Cell);
+  // What text drawing asks of the object kind; frames answer for themselves.
+  virtual bool GetLayText() const { return false; }
+  virtual bool IsFrameKind() const { return false; }
+  virtual bool GetTransparent() const { return false; }
+  virtual void SetTransparent(bool /*Value*/) {}
   virtual int GetBottom() const { return 0; }
   virtual int GetRight() const { return 0; }
   virtual bool GetSelected() const;
@@ -169,6 +177,14 @@ public:
   // Draws the object into R with the drawer set to R, Angle and turning about R's centre.
   void PaintObj(TCanvas& Canvas, const TRect& R);
   void DrawHandles(TCanvas& Canvas);
+  // Draws the first text cell unless an in-place editor shows this object's text.
+  void DrawTextCells(TCanvas& Canvas);
+  // The cell after (Forward) or before Cell, wrapping round; cell 0 for nullptr; nullptr without
+  // cells.
+  TTextCell* GetNextTextCell(TTextCell* Cell, bool Forward);
+  // Through the surface, when the object lies on a page.
+  void ClipToRegion(TCanvas& Canvas, const TRegion& Region);
+  void UnclipRegion(TCanvas& Canvas);
   void EditText();
   bool HasTextCells() const { return TextCells->Count() > 0; }
   TTextCell* FirstTextCell();

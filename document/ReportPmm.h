@@ -14,6 +14,7 @@
 #include <vector>
 
 class TCanvas;
+class TStream;
 
 enum TPqReportState : Byte { prsNone, prsPreView, prsPrint };
 enum TPqReportOption : Byte {
@@ -155,9 +156,16 @@ public:
   void ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item);
   // Re-reads a page snapshot (the whole page record) from an applied block; the page record
   // reader supplies it.
-  virtual void RestorePage(TPqPage& /*Page*/, TPqStoreItem& /*Item*/) {}
+  virtual void RestorePage(TPqPage& Page, TPqStoreItem& Item) { Page.RestoreData(Item); }
 
   void SetFileVer(int Value) { FileVer = Value; }
+
+  // The document file (see DocumentFile.h): the pages, the template, the settings and the merge
+  // data of this surface.
+  void SaveToFile(const QString& AFileName);
+  void SaveToStream(TStream& AStream);
+  void LoadFromFile(const QString& AFileName);
+  void LoadFromStream(TStream& AStream);
 
   // A line went onto / off a page: the selected page's line list follows.
   void AddLink(TPqControl* ALink);

@@ -1,0 +1,96 @@
+#pragma once
+// What the document model reads and changes of the data window, whose spreadsheet holds the merge
+// data. The data window derives from this class and installs itself; until then (and in tests) a
+// plain instance keeps the state in memory. The workbook travels as opaque bytes (an Office Open
+// XML workbook): the model stores and hands them back, it never looks inside.
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+
+#include <QByteArray>
+#include <QString>
+
+enum TMergeHorzAlign { mhaGeneral, mhaLeft, mhaCenter, mhaRight };
+enum TMergeVertAlign { mvaTop, mvaCenter, mvaBottom };
+
+// One cell of the active sheet, as text drawing uses it.
+struct TMergeCell {
+  QString DisplayText;
+  // The cell's rich text as RTF; empty when it has none.
+  QString RichText;
+  QString FontName;
+  int FontSize = 10;
+  TFontStyles FontStyle = 0;
+  TColor FontColor = clBlack;
+  TColor Background = clWhite;
+  TMergeHorzAlign HorzAlign = mhaGeneral;
+  TMergeVertAlign VertAlign = mvaBottom;
+};
+
+class TDataWindowLink {
+public:
+  TDataWindowLink() = default;
+  virtual ~TDataWindowLink();
+  TDataWindowLink(const TDataWindowLink&) = delete;
+  TDataWindowLink& operator=(const TDataWindowLink&) = delete;
+
+  // ---- the spreadsheet ----
+  // Starts a new empty workbook (the "new" command of the data window).
+  virtual void actNewExecute();
+  virtual int GetActiveSheetIndex() const { return FActiveSheet; }
+  virtual void SetActiveSheetIndex(int Index) { FActiveSheet = Index; }
+  // Column and row counts of the active sheet.
+  virtual int ActiveSheetColumnCount() const { return FColumns; }
+  virtual int ActiveSheetRowCount() const { return FRows; }
+  // The whole workbook in the data window's own format.
+  virtual QByteArray SaveWorkbook() const { return FWorkbook; }
+  // Replaces the workbook by the one in Bytes; on failure raises and keeps the previous workbook.
+  virtual void LoadWorkbook(const QByteArray& Bytes);
+  // Writes the workbook to a file; raises when the file cannot be written.
+  virtual void SaveToFile(const QString& FileName) const;
+  // The spreadsheet has an active sheet (the plain instance holds none it could show).
+  virtual bool HasActiveSheet() const { return false; }
+  // The cell at (Row, Column) of the active sheet, both from 0. False for an empty cell; asking
+  // never creates the cell.
+  virtual bool GetCell(int /*Row*/, int /*Column*/, TMergeCell& /*Cell*/) const { return false; }
+  // The ticked columns and rows of the active sheet, as decimal texts.
+  virtual TStrings& FSelColList() { return FSelCols; }
+  virtual TStrings& FSelRowList() { return FSelRows; }
+
+  // ---- the window ----
+  virtual bool Showing() const { return FShowing; }
+  virtual void SetShowing(bool Value) { FShowing = Value; }
+  virtual int Width() const { return FWidth; }
+  virtual void SetWidth(int Value) { FWidth = Value; }
+  virtual int TabIndex() const { return FTabIndex; }
+  virtual void SetTabIndex(int Value) { FTabIndex = Value; }
+  // The tab changed: the window shows the tab's page.
+  virtual void TabChange() {}
+  // Repaints the preview box of the first tab.
+  virtual void PBPaint() {}
+
+  // ---- the data-link actions ----
+  bool SelectAllEnabled = true;
+  bool LinkDBChecked = false;
+  int LinkDBImageIndex = 125;
+  bool LinkChecked = false;
+  int LinkImageIndex = 125;
+
+protected:
+  // The plain instance's sheet size; a real data window answers from its spreadsheet.
+  int FColumns = 0;
+  int FRows = 0;
+
+private:
+  QByteArray FWorkbook;
+  int FActiveSheet = 0;
+  TStringList FSelCols;
+  TStringList FSelRows;
+  bool FShowing = false;
+  int FWidth = 0;
+  int FTabIndex = 0;
+};
+
+// The installed data window, or a plain in-memory one when none is installed.
+TDataWindowLink& DataWindowLink();
+// Installs Link (nullptr: back to the plain one); returns the previously installed link.
+TDataWindowLink* SetDataWindowLink(TDataWindowLink* Link);

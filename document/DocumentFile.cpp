@@ -1,0 +1,641 @@
+#include "document/DocumentFile.h"
+
+#include "base/PqClasses.h"
+#include "base/PqSysUtils.h"
+#include "base/PqZlib.h"
+#include "document/Control.h"
+#include "document/DataWindowLink.h"
+#include "document/MainFormLink.h"
+#include "document/Page.h"
+#include "document/ReportPmm.h"
+#include "document/ReportServices.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <new>
+#include <unistd.h>
+
+// The packed block of surface settings (37 bytes, little-endian, no padding).
+#pragma pack(push, 1)
+struct TSurfaceBlock {
+  Byte ShowVisible;
+  Byte Options;
+  int32_t ViewScale;
+  Byte SaveDataInfo;
+  int32_t PageIndex;
+  int32_t ZipCol;
+  Byte FixedZipRect;
+  int32_t ZipColor;
+  Byte ZipPanelColor;
+  Byte Bar;
+  int32_t BarCol;
+  Byte BarType;
+  Byte BarText;
+  Byte ZipBar;
+  int32_t HonorCol;
+  int32_t FromLabel;
+};
+#pragma pack(pop)
+static_assert(sizeof(TSurfaceBlock) == SurfaceBlockSize);
+
+namespace {
+
+// The four decoration records, read as one span so that they can be applied after the whole
+// document has been read.
+constexpr int DecorationBytes = PageInfoRecordSize + MarginSizeRecordSize + FourCornerRecordSize + GriddingRecordSize;
+// Where the grid record keeps the version of the program that wrote the document.
+constexpr int GridVersionOffset = PageInfoRecordSize + MarginSizeRecordSize + FourCornerRecordSize + 4;
+// Format versions below this mark files of an older generation.
+constexpr int32_t FirstVersionedFormat = 180000;
+// Every document says who wrote it.
+const QString CompanyText = QStringLiteral("TAGWELL");
+// The screen resolution documents are laid out at.
+constexpr int ScreenPixelsPerInch = 96;
+// Data window image indexes of the data-link action.
+constexpr int LinkedImage = 126;
+constexpr int UnlinkedImage = 125;
+constexpr int DataWindowWidth = 410;
+
+TDocumentProgressEvent GProgress;
+
+TSurfaceBlock SurfaceBlockOf(const TPqCustomReportPmm& R) {
+  TSurfaceBlock b{};
+  b.ShowVisible = R.ShowVisible;
+  b.Options = R.Options;
+  b.ViewScale = R.GetViewScale();
+  b.SaveDataInfo = R.SaveDataInfo;
+  b.PageIndex = R.GetPageIndex();
+  b.ZipCol = R.ZipCol;
+  b.FixedZipRect = R.FixedZipRect;
+  b.ZipColor = static_cast<int32_t>(R.ZipColor);
+  b.ZipPanelColor = R.ZipPanelColor;
+  b.Bar = R.Bar;
+  b.BarCol = R.BarCol;
+  b.BarType = static_cast<Byte>(R.BarType);
+  b.BarText = R.BarText;
+  b.ZipBar = R.ZipBar;
+  b.HonorCol = R.HonorCol;
+  b.FromLabel = R.FromLabel;
+  return b;
+}
+
+void ApplySurfaceBlock(TPqCustomReportPmm& R, const TSurfaceBlock& b) {
+  R.ShowVisible = b.ShowVisible != 0;
+  R.Options = b.Options;
+  R.SetViewScale(b.ViewScale);
+  R.SaveDataInfo = b.SaveDataInfo != 0;
+  R.SetPageIndexField(b.PageIndex);
+  R.ZipCol = b.ZipCol;
+  R.FixedZipRect = b.FixedZipRect != 0;
+  R.ZipColor = static_cast<TColor>(b.ZipColor);
+  R.ZipPanelColor = b.ZipPanelColor;
+  R.Bar = b.Bar != 0;
+  R.BarCol = b.BarCol;
+  R.BarType = b.BarType;
+  R.BarText = b.BarText != 0;
+  R.ZipBar = b.ZipBar != 0;
+  R.HonorCol = b.HonorCol;
+  R.FromLabel = b.FromLabel;
+}
+
+[[noreturn]] void DataEndsEarly() { throw EReadError(QStringLiteral("Stream read error")); }
+
+// The surface's progress steps while a document is written or read; gone afterwards.
+class TProgress {
+public:
+  TProgress(TPqCustomReportPmm& R, int Max, int Start) : FR(R), FMax(Max), FPos(Start) {
+    FR.PBarStep = [this] { Step(1); };
+    Show();
+  }
+  ~TProgress() { FR.PBarStep = nullptr; }
+  TProgress(const TProgress&) = delete;
+  TProgress& operator=(const TProgress&) = delete;
+  void Step(int N) {
+    FPos += N;
+    Show();
+  }
+  void SetPosition(int P) {
+    FPos = P;
+    Show();
+  }
+
+private:
+  void Show() const {
+    if (GProgress) GProgress(std::min(FPos, FMax), FMax);
+  }
+  TPqCustomReportPmm& FR;
+  int FMax;
+  int FPos;
+};
+
+// The surface of the template page: the main window's off-screen surface.
+TPqCustomReportPmm* TemplateReport() { return MainFormLink().VirtualReport; }
+
+bool HasDataLinkedObject(const TPqPages& Pages) {
+  for (int p = 0; p < Pages.Count(); ++p) {
+    const TPqPage* page = Pages.GetPage(p);
+    for (int i = page->Count() - 1; i >= 0; --i)
+      if (page->GetObj(i)->LinkDB) return true;
+  }
+  return false;
+}
+
+int CountObjects(const TPqPages& Pages) {
+  int n = 0;
+  for (int p = 0; p < Pages.Count(); ++p) n += Pages.GetPage(p)->Count();
+  return n;
+}
+
+// A copy of the workbook kept in the temporary folder while the document is written, and removed
+// again however the save ends.
+class TWorkbookCopy {
+public:
+  TWorkbookCopy() {
+    const QString docName = MainFormLink().SaveFileName;
+    TDataWindowLink& data = DataWindowLink();
+    if (docName.isEmpty() || data.ActiveSheetColumnCount() < 1 || data.ActiveSheetRowCount() < 1) return;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yy.MM.dd.HH.mm"));
+    FPath = QDir(QDir::tempPath()).filePath(QFileInfo(docName).completeBaseName() + u'(' + stamp + QStringLiteral(").xlsx"));
+    try {
+      data.SaveToFile(FPath);
+    } catch (const Exception&) {
+      // The copy is a convenience; the document itself does not depend on it.
+    }
+  }
+  ~TWorkbookCopy() {
+    if (!FPath.isEmpty() && QFile::exists(FPath)) PqSys.Files().DeleteFile(FPath);
+  }
+  TWorkbookCopy(const TWorkbookCopy&) = delete;
+  TWorkbookCopy& operator=(const TWorkbookCopy&) = delete;
+
+private:
+  QString FPath;
+};
+
+void WriteTemplatePage(TPqWriterStream& W) {
+  TPqCustomReportPmm* templ = TemplateReport();
+  TPqPage* page = templ ? templ->GetPages()->GetPage(0) : nullptr;
+  if (page) {
+    page->WriteData(W);
+    return;
+  }
+  // Without a template surface the document still carries an (empty) template page.
+  TPqPage empty(nullptr);
+  empty.WriteData(W);
+}
+
+bool AskToStoreData() {
+  const QString text = MsgText(QStringLiteral("SaveDB"));
+  return PqSys.Dlg().MsgYesNo(nullptr, text, QStringLiteral("자료 저장"), QStringLiteral("Save data"),
+                              MB_ICONQUESTION | MB_YESNO) == IDYES;
+}
+
+void WriteMergeData(TPqCustomReportPmm& R, TPqWriterStream& W, TProgress& Progress) {
+  TDataWindowLink& data = DataWindowLink();
+  TPqCustomReportPmm* templ = TemplateReport();
+  const bool linked = templ && HasDataLinkedObject(*templ->GetPages());
+  if (!linked) Progress.Step(1);
+  bool store;
+  if (linked)
+    store = true;
+  else if (data.ActiveSheetRowCount() < 1)
+    store = false;
+  else if (R.IsSaveBackup)
+    store = true;
+  else
+    store = AskToStoreData();
+  W.WriteBoolean(store);
+  if (store) {
+    W.WriteInteger(data.GetActiveSheetIndex());
+    const QByteArray workbook = data.SaveWorkbook();
+    W.WriteBuffer(workbook.constData(), workbook.size());
+  }
+  Progress.Step(10);
+}
+
+}  // namespace
+
+TDocumentProgressEvent SetDocumentProgressEvent(TDocumentProgressEvent Event) {
+  TDocumentProgressEvent previous = std::move(GProgress);
+  GProgress = std::move(Event);
+  return previous;
+}
+
+bool IsDocumentFileName(const QString& AFileName) {
+  const QString ext = PqSys.Files().ExtractFileExtEx(AFileName);
+  return ext.compare(QLatin1String("tgw"), Qt::CaseInsensitive) == 0 ||
+         ext.compare(QLatin1String("~tgw"), Qt::CaseInsensitive) == 0 ||
+         ext.compare(QLatin1String("bkg"), Qt::CaseInsensitive) == 0;
+}
+
+// ---- writing ------------------------------------------------------------------------------------
+
+void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
+  TWorkbookCopy workbookCopy;
+  TPqPages& pages = *AReport.GetPages();
+  const Word allCount = static_cast<Word>(pages.Count() + CountObjects(pages) + 25);
+  AReport.AllCount = allCount;
+  TProgress progress(AReport, allCount, 0);
+  TPqWriterStream w(AStream);
+
+  w.WriteInteger(allCount);
+  w.WriteInteger(MainFormLink().PVersion);
+  w.WriteInteger(ScreenPixelsPerInch);
+  w.WriteRecord(SurfaceBlockOf(AReport));
+  progress.SetPosition(1);
+
+  AReport.PageInfo->WriteData(w);
+  progress.SetPosition(2);
+  AReport.MarginSize->WriteData(w);
+  progress.SetPosition(3);
+  AReport.FourCorner->WriteData(w);
+  progress.SetPosition(4);
+  AReport.Gridding->WriteData(w);
+  progress.SetPosition(5);
+
+  WriteTemplatePage(w);
+  pages.WriteData(w);
+
+  w.WriteStringW(AReport.HonorTitle);
+  w.WriteStringW(CompanyText);
+  w.WriteFont(AReport.HonorFont);
+  // The column count is a Word in the file: more columns than it can count are not stored.
+  const Word colCount = static_cast<Word>(std::min<size_t>(AReport.SelCol.size(), 0xFFFF));
+  w.WriteWord(colCount);
+  for (Word i = 0; i < colCount; ++i) w.WriteInteger(AReport.SelCol[i]);
+  const int32_t rowCount = static_cast<int32_t>(AReport.SelRow.size());
+  w.WriteInteger(rowCount);
+  if (rowCount > 0) {
+    TStrings& honor = MainFormLink().ListBox1();
+    while (honor.Count() < rowCount) honor.Add(QStringLiteral(" "));
+    for (int32_t i = 0; i < rowCount; ++i) {
+      w.WriteInteger(AReport.SelRow[i]);
+      w.WriteStringW(honor.Get(i));
+    }
+  }
+  WriteMergeData(AReport, w, progress);
+
+  TPqZlibStream::Compress(AStream, pclDefault);
+  progress.Step(9);
+}
+
+void SaveDocumentToFile(TPqCustomReportPmm& AReport, const QString& AFileName) {
+  const bool english = Application.IsEnglish();
+  if (!IsDocumentFileName(AFileName))
+    throw EDocumentSaveError(english ? QStringLiteral("\"%1\" is not a label document name (tgw, ~tgw, bkg).").arg(AFileName)
+                                     : QStringLiteral("\"%1\" 은(는) 라벨 문서 이름(tgw, ~tgw, bkg)이 아닙니다.").arg(AFileName));
+  // The whole document is built first: nothing touches the disk until it is complete.
+  TMemoryStream content;
+  SaveDocumentToStream(AReport, content);
+
+  QSaveFile file(AFileName);
+  const QByteArray& bytes = content.Bytes();
+  bool ok = file.open(QIODevice::WriteOnly);
+  ok = ok && file.write(bytes) == bytes.size();
+  ok = ok && file.flush();
+  if (ok) {
+    // The bytes must be on the disk before the new file takes the old one's place.
+    ok = file.handle() >= 0 && ::fsync(file.handle()) == 0;
+  }
+  if (!ok || !file.commit()) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    throw EDocumentSaveError(english ? QStringLiteral("The document \"%1\" could not be saved: %2\nThe previous file is unchanged.")
+                                           .arg(AFileName, reason)
+                                     : QStringLiteral("문서 \"%1\" 을(를) 저장하지 못했습니다: %2\n이전 파일은 그대로 남아 있습니다.")
+                                           .arg(AFileName, reason));
+  }
+}
+
+// ---- reading ------------------------------------------------------------------------------------
+
+namespace {
+
+// Everything a document holds besides its pages, read before any of it is applied.
+struct TReadDocument {
+  Word AllCount = 0;
+  int32_t Version = 0;
+  int32_t ScreenDPI = 0;
+  TSurfaceBlock Surface{};
+  QByteArray Decorations;
+  QString HonorTitle;
+  QString Company;
+  TFont HonorFont;
+  std::vector<int16_t> SelCol;
+  std::vector<int> SelRow;
+  TStringList HonorLines;
+  bool HasSheet = false;
+  int32_t SheetIndex = 0;
+  QByteArray Workbook;
+};
+
+// What reading a page changes in the main window, put back when the document cannot be read.
+class TMainWindowSnapshot {
+public:
+  TMainWindowSnapshot() {
+    TMainFormLink& main = MainFormLink();
+    FLabelInfo.Assign(main.lstLabelInfo());
+    for (int n = 1; n <= 4; ++n) FPictures[n - 1] = main.imgL(n).Picture;
+    for (int i = 0; i < 4; ++i) FChecked[i] = main.GetChecked(Orientation[i]);
+    FStatus = main.GetStatusText(0);
+    FReportWidth = main.ReportWidth;
+    FReportHeight = main.ReportHeight;
+  }
+  void Restore() {
+    TMainFormLink& main = MainFormLink();
+    main.lstLabelInfo().Assign(FLabelInfo);
+    for (int n = 1; n <= 4; ++n) main.imgL(n).Picture = FPictures[n - 1];
+    for (int i = 0; i < 4; ++i) main.SetChecked(Orientation[i], FChecked[i]);
+    main.SetStatusText(0, FStatus);
+    main.ReportWidth = FReportWidth;
+    main.ReportHeight = FReportHeight;
+  }
+
+private:
+  static constexpr TMainControl Orientation[4] = {TMainControl::mnuPortrait, TMainControl::mnuLandscape,
+                                                  TMainControl::btnPortrait, TMainControl::btnLandscape};
+  TStringList FLabelInfo;
+  TPicture FPictures[4];
+  bool FChecked[4] = {};
+  QString FStatus;
+  int FReportWidth = 0;
+  int FReportHeight = 0;
+};
+
+// While the pages are read the grid holds the version of the program that wrote the document
+// (object readers compare it); afterwards, however reading ends, the running program's again.
+class TWriterVersion {
+public:
+  TWriterVersion(TPqCustomReportPmm& R, int Version) : FR(R) { FR.Gridding->SetSpaceSize(Version); }
+  ~TWriterVersion() { FR.Gridding->SetSpaceSize(ProgramVersion()); }
+  TWriterVersion(const TWriterVersion&) = delete;
+  TWriterVersion& operator=(const TWriterVersion&) = delete;
+
+private:
+  TPqCustomReportPmm& FR;
+};
+
+class TUpdateLock {
+public:
+  explicit TUpdateLock(TPqCustomReportPmm& R) : FR(R) { FR.BeginUpdate(); }
+  ~TUpdateLock() { FR.EndUpdate(); }
+  TUpdateLock(const TUpdateLock&) = delete;
+  TUpdateLock& operator=(const TUpdateLock&) = delete;
+
+private:
+  TPqCustomReportPmm& FR;
+};
+
+// The resolution the data marks are sized by, after a document was read or failed to be.
+void UpdateMainDPI(TPqCustomReportPmm& R) {
+  TMainFormLink& main = MainFormLink();
+  const TCanvas* canvas = R.GetCanvas();
+  main.MainDPI = canvas && canvas->PixelsPerInch() > 0 ? canvas->PixelsPerInch() : ScreenPixelsPerInch;
+  R.ScreenSize(R.OriScreenX, R.OriScreenY);
+  int screenWidth = 0, screenHeight = 0;
+  R.ScreenSize(screenWidth, screenHeight);
+  if (screenWidth > 0) main.MainDPI = Round(double(R.OriScreenX) / screenWidth * main.MainDPI);
+}
+
+void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& Doc, TPqPages& Template,
+                 TPqPages& Pages) {
+  TStream& s = Reader.Stream();
+  Doc.AllCount = static_cast<Word>(Reader.ReadInteger());
+  Doc.Version = Reader.ReadInteger();
+  if (Doc.Version >= FirstVersionedFormat) {
+    Doc.ScreenDPI = Reader.ReadInteger();
+  } else {
+    Doc.ScreenDPI = Doc.Version;
+    Doc.Version = 0;
+  }
+  const bool older = Doc.Version == 0;
+  TProgress progress(R, Doc.AllCount, 9);
+  Reader.ReadRecord(Doc.Surface);
+  progress.Step(2);
+  Doc.Decorations.resize(DecorationBytes);
+  Reader.ReadBuffer(Doc.Decorations.data(), DecorationBytes);
+  progress.Step(8);
+  int32_t writerVersion;
+  memcpy(&writerVersion, Doc.Decorations.constData() + GridVersionOffset, sizeof writerVersion);
+  TWriterVersion version(R, writerVersion);
+
+  Template.Add()->ReadData(Reader);
+  // The first page of the document writes its stock into the status bar again.
+  MainFormLink().SetStatusText(0, QString());
+  Pages.ReadData(Reader);
+
+  Doc.HonorTitle = Reader.ReadStringW();
+  Doc.Company = Reader.ReadStringW();
+  Reader.ReadFont(Doc.HonorFont);
+  const int colCount = older ? Reader.ReadByte() : Reader.ReadWord();
+  if (int64_t(colCount) * 4 > s.Remaining()) DataEndsEarly();
+  Doc.SelCol.resize(colCount);
+  for (int i = 0; i < colCount; ++i) Doc.SelCol[i] = static_cast<int16_t>(Reader.ReadInteger());
+  const int32_t rowCount = Reader.ReadInteger();
+  // Each row is its number and a text of at least a count.
+  if (rowCount < 0 || int64_t(rowCount) * 8 > s.Remaining()) DataEndsEarly();
+  Doc.SelRow.resize(rowCount);
+  for (int32_t i = 0; i < rowCount; ++i) {
+    Doc.SelRow[i] = Reader.ReadInteger();
+    Doc.HonorLines.Add(Reader.ReadStringW());
+  }
+  progress.Step(6);
+  Doc.HasSheet = Reader.ReadBoolean();
+  if (Doc.HasSheet) {
+    Doc.SheetIndex = Reader.ReadInteger();
+    // The workbook is the rest of the document.
+    Doc.Workbook.resize(s.Remaining());
+    Reader.ReadBuffer(Doc.Workbook.data(), Doc.Workbook.size());
+  }
+}
+
+void ShowDataLink(bool Linked) {
+  TMainFormLink& main = MainFormLink();
+  TDataWindowLink& data = DataWindowLink();
+  data.SelectAllEnabled = !Linked;
+  data.LinkDBChecked = Linked;
+  data.LinkDBImageIndex = Linked ? LinkedImage : UnlinkedImage;
+  main.SetEnabled(TMainControl::btnDBProp, Linked);
+  main.SetChecked(TMainControl::btnDBProp, Linked);
+  main.SetEnabled(TMainControl::mnuDBProp, Linked);
+  main.SetChecked(TMainControl::mnuDBProp, Linked);
+  data.LinkChecked = data.LinkDBChecked;
+  data.LinkImageIndex = data.LinkDBImageIndex;
+  main.SetChecked(TMainControl::ActDB_Link, data.LinkDBChecked);
+}
+
+// The data window as a newly opened document finds it: unlinked and hidden, with a new empty
+// workbook unless the document brought its own.
+void ResetDataWindow(bool NewWorkbook) {
+  MainFormLink().SetVisible(TMainControl::DBPanel, false);
+  ShowDataLink(false);
+  TDataWindowLink& data = DataWindowLink();
+  if (NewWorkbook) data.actNewExecute();
+  data.SetShowing(false);
+}
+
+void ShowMergeSheet(int SheetIndex) {
+  TMainFormLink& main = MainFormLink();
+  TDataWindowLink& data = DataWindowLink();
+  data.SetActiveSheetIndex(SheetIndex);
+  main.SetChecked(TMainControl::mnuData, true);
+  main.SetChecked(TMainControl::mnuProperty, false);
+  main.SetChecked(TMainControl::mnuClip, false);
+  main.SetChecked(TMainControl::mnuSample, false);
+  main.SetChecked(TMainControl::btnClip, false);
+  main.SetChecked(TMainControl::btnSample, false);
+  if (data.Width() == 0) data.SetWidth(DataWindowWidth);
+  data.SetTabIndex(0);
+  data.TabChange();
+  data.SetShowing(true);
+}
+
+// Puts everything read in place of the open document. Only the workbook can still fail here, and
+// it is taken first.
+void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template, TPqPages& Pages,
+                   bool FromFile) {
+  TMainFormLink& main = MainFormLink();
+  TDataWindowLink& data = DataWindowLink();
+  if (Doc.HasSheet) data.LoadWorkbook(Doc.Workbook);
+  if (FromFile) ResetDataWindow(!Doc.HasSheet);
+
+  main.imgLabel().Picture.Clear();
+  main.SetEnabled(TMainControl::pmBackImage, true);
+  main.SetEnabled(TMainControl::pmDelBackImage, false);
+
+  R.AllCount = Doc.AllCount;
+  R.Version = Doc.Version;
+  R.ScreenDPI = Doc.ScreenDPI;
+  main.MainDPI = Doc.ScreenDPI;
+  ApplySurfaceBlock(R, Doc.Surface);
+  {
+    TMemoryStream decorations(Doc.Decorations);
+    TPqReaderStream reader(decorations);
+    R.PageInfo->ReadData(reader);
+    R.MarginSize->ReadData(reader);
+    R.FourCorner->ReadData(reader);
+    R.Gridding->ReadData(reader);
+  }
+
+  R.GetPages()->TakePagesFrom(Pages);
+  if (R.GetPages()->Count() > 0) R.SetPageIndex(0);
+  TPqPage* templatePage = Template.ExtractPage(Template.GetPage(0));
+  if (TPqCustomReportPmm* templ = TemplateReport(); templ && templ != &R) {
+    if (templ->GetPages()->Count() == 0)
+      templ->GetPages()->Add(templatePage);
+    else
+      templ->GetPages()->SetPage(0, templatePage);
+  } else {
+    delete templatePage;
+    templatePage = nullptr;
+  }
+  // The template shares the stock of the document's first page.
+  if (TPqPage* first = R.GetPages()->GetPage(0); templatePage && first && first->GetSharedLabelSize())
+    templatePage->SetLabelSize(first->GetSharedLabelSize());
+
+  R.HonorTitle = Doc.HonorTitle;
+  R.Company = Doc.Company;
+  R.HonorFont = Doc.HonorFont;
+  R.SelCol = Doc.SelCol;
+  R.SelRow = Doc.SelRow;
+  main.ListBox1().Assign(Doc.HonorLines);
+
+  if (Doc.HasSheet) ShowMergeSheet(Doc.SheetIndex);
+
+  if (!R.SelCol.empty()) {
+    TStrings& cols = data.FSelColList();
+    cols.Clear();
+    for (int16_t c : R.SelCol) cols.Add(QString::number(c));
+  }
+  if (!R.SelRow.empty()) {
+    TStrings& rows = data.FSelRowList();
+    rows.Clear();
+    for (int r : R.SelRow) rows.Add(QString::number(r));
+    const bool linked = HasDataLinkedObject(*R.GetPages());
+    if (linked) {
+      main.LoadDBPanel();
+      main.SetVisible(TMainControl::DBPanel, true);
+      data.SetTabIndex(0);
+      data.TabChange();
+    } else {
+      main.SetVisible(TMainControl::DBPanel, false);
+    }
+    ShowDataLink(linked);
+  }
+}
+
+void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
+  TMemoryStream plain;
+  TPqZlibStream::DecompressionTo(AStream, plain);
+  plain.SetPosition(0);
+  TPqReaderStream reader(plain);
+
+  TMainWindowSnapshot snapshot;
+  const int oldFileVer = R.FileVer;
+  TReadDocument doc;
+  TPqCustomReportPmm* templ = TemplateReport();
+  TPqPages templatePages(templ ? templ : &R, true);
+  TPqPages pages(&R, true);
+  {
+    TUpdateLock lock(R);
+    try {
+      ReadContent(R, reader, doc, templatePages, pages);
+      ApplyDocument(R, doc, templatePages, pages, FromFile);
+    } catch (...) {
+      snapshot.Restore();
+      R.FileVer = oldFileVer;
+      UpdateMainDPI(R);
+      throw;
+    }
+  }
+  UpdateMainDPI(R);
+}
+
+QString LoadErrorText(const QString& FileName) {
+  QString text = MsgText(QStringLiteral("LoadError"));
+  if (text.isEmpty())
+    text = Application.IsEnglish() ? QStringLiteral("The document %s cannot be read.")
+                                   : QStringLiteral("문서 %s 을(를) 읽을 수 없습니다.");
+  return text.replace(QLatin1String("%s"), FileName);
+}
+
+}  // namespace
+
+void LoadDocumentFromStream(TPqCustomReportPmm& AReport, TStream& AStream) { LoadDocument(AReport, AStream, false); }
+
+void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName) {
+  const bool english = Application.IsEnglish();
+  const QString ext = PqSys.Files().ExtractFileExtEx(AFileName);
+  if (ext.compare(QLatin1String("lmd"), Qt::CaseInsensitive) == 0) {
+    // Documents of the older program generation need its import module, which this system
+    // does not have.
+    PqSys.Dlg().MsgErr(nullptr, english ? QStringLiteral("Importlmd.dll cannot be found.")
+                                        : QStringLiteral("Importlmd.dll 파일을 찾을 수 없습니다"));
+    return;
+  }
+  if (!IsDocumentFileName(AFileName))
+    throw EDocumentLoadError(english ? QStringLiteral("\"%1\" is not a label document (tgw, ~tgw, bkg).").arg(AFileName)
+                                     : QStringLiteral("\"%1\" 은(는) 라벨 문서(tgw, ~tgw, bkg)가 아닙니다.").arg(AFileName));
+  TMemoryStream file;
+  file.LoadFromFile(AFileName);
+  file.SetPosition(0);
+  try {
+    LoadDocument(AReport, file, true);
+  } catch (const EDocumentLoadError&) {
+    throw;
+  } catch (const Exception&) {
+    throw EDocumentLoadError(LoadErrorText(AFileName));
+  } catch (const std::bad_alloc&) {
+    throw EDocumentLoadError(LoadErrorText(AFileName));
+  }
+}
+
+// ---- the surface's own words --------------------------------------------------------------------
+
+void TPqCustomReportPmm::SaveToFile(const QString& AFileName) { SaveDocumentToFile(*this, AFileName); }
+void TPqCustomReportPmm::SaveToStream(TStream& AStream) { SaveDocumentToStream(*this, AStream); }
+void TPqCustomReportPmm::LoadFromFile(const QString& AFileName) { LoadDocumentFromFile(*this, AFileName); }
+void TPqCustomReportPmm::LoadFromStream(TStream& AStream) { LoadDocumentFromStream(*this, AStream); }

@@ -1,0 +1,672 @@
+#include "platform/RichText.h"
+
+#include "platform/Canvas.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <algorithm>
+#include <map>
+#include <vector>
+
+bool IsRtfText(const QString& Text) { return Text.contains(QLatin1String("{\\rtf")); }
+
+// ---------------------------------------------------------------- reading
+
+namespace {
+
+// Code page of a font charset; 0 for "the document's".
+int CharsetCodePage(int Charset) {
+  switch (Charset) {
+  case 0: return 1252;
+  case 77: return 10000;
+  case 128: return 932;
+  case 129: return 949;
+  case 130: return 1361;
+  case 134: return 936;
+  case 136: return 950;
+  case 161: return 1253;
+  case 162: return 1254;
+  case 163: return 1258;
+  case 177: return 1255;
+  case 178: return 1256;
+  case 186: return 1257;
+  case 204: return 1251;
+  case 222: return 874;
+  case 238: return 1250;
+  default: return 0;
+  }
+}
+
+QString DecodeBytes(const QByteArray& Bytes, int CodePage) {
+  if (Bytes.isEmpty()) return QString();
+  const QByteArray name = CodePage == 949 ? QByteArrayLiteral("CP949") : "windows-" + QByteArray::number(CodePage);
+  QStringDecoder decoder(name.constData());
+  if (!decoder.isValid()) return QString::fromLatin1(Bytes);
+  return decoder.decode(Bytes);
+}
+
+struct TRtfFontEntry {
+  QString Name;
+  int CodePage = 0;
+  bool NameDone = false;  // the ";" that ends the name was seen
+};
+
+// Character state, kept per group.
+struct TRtfState {
+  int Font = -1;
+  bool Bold = false, Italic = false, Underline = false, Strike = false;
+  int HalfPoints = 24;
+  int Color = 0;  // index into the colour table, 0 = automatic
+  int UnicodeSkip = 1;
+  // Word processors give East Asian text its own font, size and styles (\dbch with \af, \afs,
+  // \ab, \ai); -1 where the text takes the ordinary ones.
+  enum TCharClass { ccLow, ccDouble, ccOther } Class = ccLow;
+  int DbFont = -1, DbHalfPoints = -1, DbBold = -1, DbItalic = -1;
+  enum TDest { dText, dSkip, dFontTable, dColorTable, dFontName } Dest = dText;
+};
+
+struct TRtfRun {
+  QString Text;
+  TRtfState State;
+};
+
+struct TRtfParagraph {
+  std::vector<TRtfRun> Runs;
+  Qt::Alignment Align = Qt::AlignLeft;
+};
+
+class TRtfReader {
+public:
+  explicit TRtfReader(const QString& Data) : FData(Data.toStdU16String()) {}
+
+  void Read(QTextDocument& Doc) {
+    Parse();
+    Build(Doc);
+  }
+
+private:
+  // Units up to 0xFF are the bytes of the RTF; a unit beyond that (a text that went through a
+  // wide string) is a character of its own.
+  std::u16string FData;
+  qsizetype FPos = 0;
+  std::vector<TRtfState> FStack;
+  TRtfState FState;
+  Qt::Alignment FAlign = Qt::AlignLeft;
+  int FDefaultFont = 0;
+  int FCodePage = 949;
+  std::map<int, TRtfFontEntry> FFonts;
+  int FCurrentFontEntry = 0;
+  std::vector<QColor> FColors;  // index 0 = automatic (invalid)
+  int FRed = 0, FGreen = 0, FBlue = 0;
+  bool FColorSet = false;
+  QByteArray FPendingBytes;
+  std::vector<TRtfParagraph> FParagraphs{TRtfParagraph()};
+  int FSkipChars = 0;  // fallback characters still to skip after \uN
+
+  static bool IsAlpha(char16_t C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+
+  int CodePage() const {
+    if (FState.Dest == TRtfState::dFontName || FState.Dest == TRtfState::dFontTable) {
+      auto e = FFonts.find(FCurrentFontEntry);
+      return e != FFonts.end() && e->second.CodePage ? e->second.CodePage : FCodePage;
+    }
+    auto it = FFonts.find(FState.Font >= 0 ? FState.Font : FDefaultFont);
+    if (it != FFonts.end() && it->second.CodePage) return it->second.CodePage;
+    return FCodePage;
+  }
+
+  void FlushBytes() {
+    if (FPendingBytes.isEmpty()) return;
+    const QString text = DecodeBytes(FPendingBytes, CodePage());
+    FPendingBytes.clear();
+    AddText(text, true);
+  }
+
+  void AddText(const QString& Text, bool Decoded = false) {
+    if (!Decoded) FlushBytes();
+    switch (FState.Dest) {
+    case TRtfState::dText: {
+      auto& runs = FParagraphs.back().Runs;
+      for (QChar ch : Text) {
+        const TRtfState look = IsWide(ch.unicode()) ? WideLook(FState) : FState;
+        if (!runs.empty() && SameLook(runs.back().State, look))
+          runs.back().Text += ch;
+        else
+          runs.push_back({QString(ch), look});
+      }
+      break;
+    }
+    case TRtfState::dFontTable:
+    case TRtfState::dFontName: {
+      // The name runs up to ";" and may be split over several pieces.
+      QString t = Text;
+      auto& entry = FFonts[FCurrentFontEntry];
+      if (entry.NameDone) break;
+      const qsizetype semi = t.indexOf(QLatin1Char(';'));
+      if (semi >= 0) {
+        t.truncate(semi);
+        entry.NameDone = true;
+      }
+      entry.Name += t;
+      break;
+    }
+    case TRtfState::dColorTable:
+    case TRtfState::dSkip: break;
+    }
+  }
+
+  static bool IsWide(char16_t C) {
+    return (C >= 0x1100 && C <= 0x11FF) || (C >= 0x2E80 && C <= 0x9FFF) || (C >= 0xAC00 && C <= 0xD7AF) ||
+           (C >= 0xD800 && C <= 0xDFFF) || (C >= 0xF900 && C <= 0xFAFF) || (C >= 0xFF00 && C <= 0xFFEF);
+  }
+
+  static TRtfState WideLook(const TRtfState& S) {
+    TRtfState r = S;
+    if (S.DbFont >= 0) r.Font = S.DbFont;
+    if (S.DbHalfPoints > 0) r.HalfPoints = S.DbHalfPoints;
+    if (S.DbBold >= 0) r.Bold = S.DbBold != 0;
+    if (S.DbItalic >= 0) r.Italic = S.DbItalic != 0;
+    return r;
+  }
+
+  static bool SameLook(const TRtfState& A, const TRtfState& B) {
+    return A.Font == B.Font && A.Bold == B.Bold && A.Italic == B.Italic && A.Underline == B.Underline &&
+           A.Strike == B.Strike && A.HalfPoints == B.HalfPoints && A.Color == B.Color;
+  }
+
+  void EndParagraph() {
+    FlushBytes();
+    if (FState.Dest != TRtfState::dText) return;
+    FParagraphs.back().Align = FAlign;
+    FParagraphs.emplace_back();
+  }
+
+  void Control(const QByteArray& Word, bool HasParam, int Param) {
+    if (Word != "u" && Word != "'" ) FlushBytes();
+    const int p = HasParam ? Param : 1;
+    TRtfState& s = FState;
+    if (Word == "fonttbl") { s.Dest = TRtfState::dFontTable; return; }
+    if (Word == "colortbl") { s.Dest = TRtfState::dColorTable; FColors.clear(); FColorSet = false; return; }
+    if (s.Dest == TRtfState::dFontTable || s.Dest == TRtfState::dFontName) {
+      if (Word == "f") { FCurrentFontEntry = p; FFonts[p]; s.Dest = TRtfState::dFontName; }
+      else if (Word == "fcharset") FFonts[FCurrentFontEntry].CodePage = CharsetCodePage(p);
+      else if (Word == "cpg") FFonts[FCurrentFontEntry].CodePage = p;
+      else if (Word == "u" && HasParam) Unicode(Param);
+      return;
+    }
+    if (s.Dest == TRtfState::dColorTable) {
+      if (Word == "red") { FRed = p; FColorSet = true; }
+      else if (Word == "green") { FGreen = p; FColorSet = true; }
+      else if (Word == "blue") { FBlue = p; FColorSet = true; }
+      return;
+    }
+    static const char* const skipped[] = {
+        "stylesheet", "info", "pict", "header", "footer", "headerl", "headerr", "headerf", "footerl", "footerr",
+        "footerf", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
+        "colorschememapping", "latentstyles", "datastore", "pgdsctbl", "fldinst", "object", "footnote",
+        "revtbl", "nonshppict", "shppict", "bkmkstart", "bkmkend", "field_inst", "template", "filetbl",
+        "mmathPr", "docvar", "annotation", "atnid", "atnauthor", "xe", "tc", "userprops"};
+    for (const char* w : skipped)
+      if (Word == w) { s.Dest = TRtfState::dSkip; return; }
+    if (s.Dest == TRtfState::dSkip) return;
+
+    if (Word == "ansicpg") { if (p > 0) FCodePage = p; }
+    else if (Word == "deff") FDefaultFont = p;
+    else if (Word == "plain") { const int uc = s.UnicodeSkip; const auto d = s.Dest; s = TRtfState(); s.UnicodeSkip = uc; s.Dest = d; }
+    else if (Word == "pard") FAlign = Qt::AlignLeft;
+    else if (Word == "ql") FAlign = Qt::AlignLeft;
+    else if (Word == "qc") FAlign = Qt::AlignHCenter;
+    else if (Word == "qr") FAlign = Qt::AlignRight;
+    else if (Word == "qj") FAlign = Qt::AlignJustify;
+    else if (Word == "loch" || Word == "hich" || Word == "ltrch") s.Class = TRtfState::ccLow;
+    else if (Word == "dbch") s.Class = TRtfState::ccDouble;
+    else if (Word == "rtlch") s.Class = TRtfState::ccOther;
+    else if (Word == "af") { if (s.Class == TRtfState::ccDouble) s.DbFont = p; }
+    else if (Word == "afs") { if (s.Class == TRtfState::ccDouble && HasParam && p > 0) s.DbHalfPoints = std::min(p, 3276); }
+    else if (Word == "ab") { if (s.Class == TRtfState::ccDouble) s.DbBold = p != 0; }
+    else if (Word == "ai") { if (s.Class == TRtfState::ccDouble) s.DbItalic = p != 0; }
+    else if (Word == "b") s.Bold = p != 0;
+    else if (Word == "i") s.Italic = p != 0;
+    else if (Word == "ul" || Word == "uld" || Word == "uldb" || Word == "ulw" || Word == "uldash" || Word == "ulth") s.Underline = p != 0;
+    else if (Word == "ulnone") s.Underline = false;
+    else if (Word == "strike" || Word == "striked") s.Strike = p != 0;
+    else if (Word == "fs") { if (HasParam && p > 0) s.HalfPoints = std::min(p, 3276); }
+    else if (Word == "f") s.Font = p;
+    else if (Word == "cf") s.Color = std::max(0, p);
+    else if (Word == "uc") s.UnicodeSkip = std::clamp(p, 0, 10);
+    else if (Word == "u") { if (HasParam) Unicode(Param); }
+    else if (Word == "par" || Word == "sect" || Word == "page") EndParagraph();
+    else if (Word == "line") AddText(QString(QChar::LineSeparator));
+    else if (Word == "tab") AddText(QStringLiteral("\t"));
+    else if (Word == "emdash") AddText(QString(QChar(0x2014)));
+    else if (Word == "endash") AddText(QString(QChar(0x2013)));
+    else if (Word == "lquote") AddText(QString(QChar(0x2018)));
+    else if (Word == "rquote") AddText(QString(QChar(0x2019)));
+    else if (Word == "ldblquote") AddText(QString(QChar(0x201C)));
+    else if (Word == "rdblquote") AddText(QString(QChar(0x201D)));
+    else if (Word == "bullet") AddText(QString(QChar(0x2022)));
+    else if (Word == "emspace" || Word == "enspace") AddText(QStringLiteral(" "));
+  }
+
+  void Unicode(int Value) {
+    FlushBytes();
+    const char16_t unit = char16_t(Value < 0 ? Value + 65536 : Value);
+    AddText(QString(QChar(unit)));
+    FSkipChars = FState.UnicodeSkip;
+  }
+
+  // One fallback character (a plain character or a \'hh) after \uN is dropped.
+  bool SkipFallback() {
+    if (FSkipChars <= 0) return false;
+    --FSkipChars;
+    return true;
+  }
+
+  void Parse() {
+    const qsizetype n = qsizetype(FData.size());
+    while (FPos < n) {
+      const char16_t c = FData[FPos];
+      if (c == '{') {
+        FlushBytes();
+        FSkipChars = 0;
+        FStack.push_back(FState);
+        ++FPos;
+        // "{\*\dest ...}": a destination this reader does not know is skipped whole.
+        if (FPos + 1 < n && FData[FPos] == '\\' && FData[FPos + 1] == '*') {
+          FState.Dest = TRtfState::dSkip;
+          FPos += 2;
+        }
+      } else if (c == '}') {
+        FlushBytes();
+        FSkipChars = 0;
+        if (FState.Dest == TRtfState::dColorTable && FColorSet) AddColor();
+        if (FStack.empty()) break;  // the end of the document
+        FState = FStack.back();
+        FStack.pop_back();
+        ++FPos;
+      } else if (c == '\\') {
+        ++FPos;
+        ReadControl();
+      } else if (c == '\r' || c == '\n') {
+        ++FPos;
+      } else {
+        ++FPos;
+        if (SkipFallback()) continue;
+        if (FState.Dest == TRtfState::dColorTable) {
+          if (c == ';') AddColor();
+          continue;
+        }
+        if (c > 0xFF) {
+          AddText(QString(QChar(c)));
+          continue;
+        }
+        if (c >= 0x80) {
+          // Raw bytes beyond ASCII: in the code page, like \'hh.
+          FPendingBytes.append(char(c));
+          continue;
+        }
+        // A run of plain characters at once.
+        qsizetype e = FPos;
+        while (e < n && FData[e] != '{' && FData[e] != '}' && FData[e] != '\\' && FData[e] != '\r' &&
+               FData[e] != '\n' && FData[e] < 0x80)
+          ++e;
+        AddText(QString::fromUtf16(FData.data() + FPos - 1, e - FPos + 1));
+        FPos = e;
+      }
+    }
+    FlushBytes();
+    // A document without its closing "}" keeps what was read.
+    if (FParagraphs.size() > 1 && FParagraphs.back().Runs.empty()) FParagraphs.pop_back();
+    else FParagraphs.back().Align = FAlign;
+  }
+
+  void AddColor() {
+    FColors.push_back(FColorSet ? QColor(std::clamp(FRed, 0, 255), std::clamp(FGreen, 0, 255), std::clamp(FBlue, 0, 255))
+                                : QColor());
+    FRed = FGreen = FBlue = 0;
+    FColorSet = false;
+  }
+
+  void ReadControl() {
+    const qsizetype n = qsizetype(FData.size());
+    if (FPos >= n) return;
+    const char16_t c = FData[FPos];
+    if (!IsAlpha(c)) {
+      ++FPos;
+      switch (c) {
+      case '\'': {
+        if (FPos + 2 > n) { FPos = n; return; }
+        bool ok = false;
+        const int byte = QString::fromUtf16(FData.data() + FPos, 2).toInt(&ok, 16);
+        FPos += 2;
+        if (!ok || SkipFallback()) return;
+        if (FState.Dest == TRtfState::dText || FState.Dest == TRtfState::dFontName || FState.Dest == TRtfState::dFontTable)
+          FPendingBytes.append(char(byte));
+        return;
+      }
+      case '\\': case '{': case '}':
+        if (!SkipFallback()) AddText(QString(QChar(c)));
+        return;
+      case '~': AddText(QString(QChar(0x00A0))); return;
+      case '_': AddText(QStringLiteral("-")); return;
+      case '-': return;  // optional hyphen
+      case '\r': case '\n': EndParagraph(); return;  // "\" before a line end is \par
+      case '*': return;
+      default: return;
+      }
+    }
+    const qsizetype start = FPos;
+    while (FPos < n && IsAlpha(FData[FPos]) && FPos - start < 32) ++FPos;
+    QByteArray word;
+    for (qsizetype i = start; i < FPos; ++i) word += char(FData[i]);
+    bool hasParam = false;
+    long long value = 0;
+    bool negative = false;
+    if (FPos < n && FData[FPos] == '-') { negative = true; ++FPos; }
+    while (FPos < n && FData[FPos] >= '0' && FData[FPos] <= '9') {
+      hasParam = true;
+      if (value < 100000000) value = value * 10 + (FData[FPos] - '0');
+      ++FPos;
+    }
+    if (FPos < n && FData[FPos] == ' ') ++FPos;
+    int param = static_cast<int>(std::clamp<long long>(negative ? -value : value, -100000000, 100000000));
+    if (word == "bin") {
+      // Binary data: its bytes are skipped, never read as text.
+      FPos = std::min<qsizetype>(n, FPos + std::max(0, param));
+      return;
+    }
+    Control(word, hasParam, param);
+  }
+
+  void Build(QTextDocument& Doc) {
+    Doc.clear();
+    QTextCursor cursor(&Doc);
+    bool first = true;
+    for (const TRtfParagraph& para : FParagraphs) {
+      QTextBlockFormat bf;
+      bf.setAlignment(para.Align);
+      if (first) cursor.setBlockFormat(bf);
+      else cursor.insertBlock(bf);
+      QTextCharFormat last;
+      for (const TRtfRun& run : para.Runs) {
+        last = Format(run.State);
+        cursor.insertText(run.Text, last);
+      }
+      if (para.Runs.empty()) {
+        // An empty paragraph keeps the look of what was in effect.
+        cursor.setBlockCharFormat(Format(FState));
+      } else {
+        cursor.setBlockCharFormat(Format(para.Runs.front().State));
+      }
+      first = false;
+    }
+  }
+
+  QTextCharFormat Format(const TRtfState& S) const {
+    QTextCharFormat f;
+    auto it = FFonts.find(S.Font >= 0 ? S.Font : FDefaultFont);
+    if (it != FFonts.end() && !it->second.Name.trimmed().isEmpty())
+      f.setFontFamilies(QStringList{it->second.Name.trimmed()});
+    f.setFontPointSize(S.HalfPoints / 2.0);
+    f.setFontWeight(S.Bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(S.Italic);
+    f.setFontUnderline(S.Underline);
+    f.setFontStrikeOut(S.Strike);
+    if (S.Color > 0 && S.Color < static_cast<int>(FColors.size()) && FColors[S.Color].isValid())
+      f.setForeground(FColors[S.Color]);
+    return f;
+  }
+};
+
+} // namespace
+
+void RtfToDocument(const QString& Rtf, QTextDocument& Doc) {
+  if (!IsRtfText(Rtf)) {
+    Doc.setPlainText(Rtf);
+    return;
+  }
+  TRtfReader(Rtf).Read(Doc);
+}
+
+// ---------------------------------------------------------------- writing
+
+namespace {
+
+QByteArray EscapeText(const QString& Text) {
+  QByteArray out;
+  for (QChar ch : Text) {
+    const char16_t u = ch.unicode();
+    if (u == '\\' || u == '{' || u == '}') {
+      out += '\\';
+      out += char(u);
+    } else if (u == '\t') {
+      out += "\\tab ";
+    } else if (u == QChar::LineSeparator || u == '\n') {
+      out += "\\line ";
+    } else if (u == 0x00A0) {
+      out += "\\~";
+    } else if (u >= 0x20 && u < 0x80) {
+      out += char(u);
+    } else if (u < 0x20) {
+      // Other control characters carry nothing on a label.
+    } else {
+      out += "\\u" + QByteArray::number(int(int16_t(u))) + '?';
+    }
+  }
+  return out;
+}
+
+QByteArray FontNameBytes(const QString& Name) {
+  // Face names go in the Korean code page, as the editors write them.
+  QByteArray out;
+  QStringEncoder enc("CP949");
+  for (QChar ch : Name) {
+    const char16_t u = ch.unicode();
+    if (u == '\\' || u == '{' || u == '}' || u == ';') continue;
+    if (u >= 0x20 && u < 0x80) {
+      out += char(u);
+      continue;
+    }
+    const QByteArray b = enc.isValid() ? QByteArray(enc.encode(QString(ch))) : QByteArray();
+    if (b.isEmpty() || enc.hasError()) continue;
+    for (char c : b) out += "\\'" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+  }
+  return out;
+}
+
+QString FamilyOf(const QTextCharFormat& F, const QTextDocument& Doc) {
+  const QStringList fams = F.fontFamilies().toStringList();
+  if (!fams.isEmpty() && !fams.front().isEmpty()) return fams.front();
+  return Doc.defaultFont().family();
+}
+
+} // namespace
+
+QString DocumentToRtf(const QTextDocument& Doc) {
+  QStringList fonts;
+  std::vector<QRgb> colors;
+  auto fontIndex = [&](const QString& name) {
+    qsizetype i = fonts.indexOf(name);
+    if (i < 0) {
+      fonts << name;
+      i = fonts.size() - 1;
+    }
+    return int(i);
+  };
+  auto colorIndex = [&](const QTextCharFormat& f) {
+    if (!f.hasProperty(QTextFormat::ForegroundBrush)) return 0;
+    const QRgb c = f.foreground().color().rgb() & 0xFFFFFF;
+    auto it = std::find(colors.begin(), colors.end(), c);
+    if (it == colors.end()) {
+      colors.push_back(c);
+      return int(colors.size());
+    }
+    return int(it - colors.begin()) + 1;
+  };
+
+  QByteArray body;
+  bool firstBlock = true;
+  for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next()) {
+    if (!firstBlock) body += "\\par\n";
+    firstBlock = false;
+    body += "\\pard";
+    const Qt::Alignment a = block.blockFormat().alignment();
+    if (a & Qt::AlignHCenter) body += "\\qc";
+    else if (a & Qt::AlignRight) body += "\\qr";
+    else if (a & Qt::AlignJustify) body += "\\qj";
+    else body += "\\ql";
+    bool wrote = false;
+    auto writeFormat = [&](const QTextCharFormat& f) {
+      body += "\\plain\\f" + QByteArray::number(fontIndex(FamilyOf(f, Doc)));
+      const double pt = f.fontPointSize() > 0 ? f.fontPointSize() : Doc.defaultFont().pointSizeF();
+      body += "\\fs" + QByteArray::number(std::max(1, Round(pt * 2)));
+      if (f.fontWeight() >= QFont::DemiBold) body += "\\b";
+      if (f.fontItalic()) body += "\\i";
+      if (f.fontUnderline()) body += "\\ul";
+      if (f.fontStrikeOut()) body += "\\strike";
+      const int ci = colorIndex(f);
+      if (ci) body += "\\cf" + QByteArray::number(ci);
+      body += ' ';
+    };
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (!frag.isValid()) continue;
+      writeFormat(frag.charFormat());
+      body += EscapeText(frag.text());
+      wrote = true;
+    }
+    if (!wrote) writeFormat(block.charFormat());
+  }
+
+  QByteArray out = "{\\rtf1\\ansi\\ansicpg949\\deff0{\\fonttbl";
+  if (fonts.isEmpty()) fonts << Doc.defaultFont().family();
+  for (int i = 0; i < fonts.size(); ++i)
+    out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset129 " + FontNameBytes(fonts[i]) + ";}";
+  out += "}\n{\\colortbl ;";
+  for (QRgb c : colors)
+    out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
+           QByteArray::number(qBlue(c)) + ';';
+  out += "}\n\\uc1" + body + "\\par\n}\n";
+  return QString::fromLatin1(out);
+}
+
+QTextCharFormat FontToCharFormat(const TFont& Font) {
+  QTextCharFormat f;
+  f.setFontFamilies(QStringList{Font.Name});
+  f.setFontPointSize(std::max(1, Font.GetSize()));
+  f.setFontWeight(Font.HasStyle(fsBold) ? QFont::Bold : QFont::Normal);
+  f.setFontItalic(Font.HasStyle(fsItalic));
+  f.setFontUnderline(Font.HasStyle(fsUnderline));
+  f.setFontStrikeOut(Font.HasStyle(fsStrikeOut));
+  f.setForeground(ToQColor(Font.Color));
+  return f;
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+
+// Text is laid out against a device of 96 per inch, so that a point is 4/3 of a design unit
+// whatever the target's resolution; the target only scales the result.
+QPaintDevice* LayoutDevice() {
+  static QImage device = [] {
+    QImage img(1, 1, QImage::Format_ARGB32_Premultiplied);
+    img.setDotsPerMeterX(qRound(96 / 0.0254));
+    img.setDotsPerMeterY(qRound(96 / 0.0254));
+    return img;
+  }();
+  return &device;
+}
+
+} // namespace
+
+void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, double Angle, TRichVertPlace Place,
+                      double LayoutWidth, double LayoutHeight) {
+  const int w = D.Right - D.Left, h = D.Bottom - D.Top;
+  if (w <= 0 || h <= 0 || LayoutWidth <= 0 || LayoutHeight <= 0) return;
+  QPainter* painter = Canvas.Painter();
+  if (!painter) return;
+
+  Doc.documentLayout()->setPaintDevice(LayoutDevice());
+  Doc.setDocumentMargin(0);
+  Doc.setTextWidth(LayoutWidth);
+  // The content ends at the last line's descent: the leading below it is no part of the text, so
+  // that bottom-aligned text sits on the box's bottom edge as the character cells say.
+  double contentHeight = Doc.documentLayout()->documentSize().height();
+  const QTextBlock last = Doc.lastBlock();
+  if (last.isValid() && last.layout() && last.layout()->lineCount() > 0) {
+    const QTextLine line = last.layout()->lineAt(last.layout()->lineCount() - 1);
+    const QRectF blockRect = Doc.documentLayout()->blockBoundingRect(last);
+    contentHeight = blockRect.top() + line.y() + line.ascent() + line.descent();
+  }
+  double y = 0;
+  if (Place == rvpBottom) y = LayoutHeight - contentHeight;
+  else if (Place == rvpCenter) y = (LayoutHeight - contentHeight) / 2;
+
+  painter->save();
+  QTransform t;
+  t.translate(D.Left + w / 2.0, D.Top + h / 2.0);
+  t.rotate(Angle);
+  t.scale(w / LayoutWidth, h / LayoutHeight);
+  t.translate(-LayoutWidth / 2, -LayoutHeight / 2 + y);
+  painter->setTransform(t, true);
+  painter->setRenderHint(QPainter::TextAntialiasing, true);
+  QAbstractTextDocumentLayout::PaintContext context;
+  context.palette.setColor(QPalette::Text, Qt::black);
+  Doc.documentLayout()->draw(painter, context);
+  painter->restore();
+}
+
+// ---------------------------------------------------------------- the box
+
+TRichEdit::TRichEdit() : FDoc(std::make_unique<QTextDocument>()) { FDoc->setUndoRedoEnabled(false); }
+
+TRichEdit::~TRichEdit() = default;
+
+void TRichEdit::SetPlainText(const QString& Text) {
+  QString t = Text;
+  t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  FDoc->setPlainText(t);
+}
+
+void TRichEdit::SetRtf(const QString& Rtf) { RtfToDocument(Rtf, *FDoc); }
+
+QString TRichEdit::PlainText() const { return FDoc->toPlainText(); }
+
+int TRichEdit::TextLength() const { return std::max(0, FDoc->characterCount() - 1); }
+
+void TRichEdit::FormatRange(int Start, int Length, const TFont& Font) {
+  QTextCursor c(FDoc.get());
+  const int end = TextLength();
+  Start = std::clamp(Start, 0, end);
+  const int stop = Length < 0 ? end : std::clamp(Start + Length, Start, end);
+  c.setPosition(Start);
+  c.setPosition(stop, QTextCursor::KeepAnchor);
+  const QTextCharFormat f = FontToCharFormat(Font);
+  c.mergeCharFormat(f);
+  if (Start == 0 && stop == end) {
+    // An empty text keeps the format for what is typed or appended later.
+    c.mergeBlockCharFormat(f);
+  }
+}
+
+void TRichEdit::Append(const QString& Text) {
+  QTextCursor c(FDoc.get());
+  c.movePosition(QTextCursor::End);
+  c.insertText(Text);
+}
+
+void TRichEdit::SetAlignment(Qt::Alignment Align) {
+  QTextCursor c(FDoc.get());
+  c.select(QTextCursor::Document);
+  QTextBlockFormat bf;
+  bf.setAlignment(Align);
+  c.mergeBlockFormat(bf);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Rich text: RTF read into a QTextDocument and written back, and a rich-text box that draws its
+// document into a rectangle of any canvas (screen, picture, printer, PDF), turned and scaled.
+// Plain texts go through the same box, so both kinds of text look alike on a label.
+//
+// The reader covers what the editors and word processors put into label texts: font and colour
+// tables, bold, italic, underline, strike-out, size, font, colour, paragraph alignment, line and
+// paragraph breaks, \uN (with its \ucN fallback skipped) and \'hh in the font's code page
+// (949 unless the font or \ansicpg says otherwise). Everything else is skipped. Damaged input
+// never fails: what can be read is kept.
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <memory>
+
+class TCanvas;
+
+// True for a text that holds an RTF document.
+bool IsRtfText(const QString& Text);
+
+// Replaces the content of Doc with the RTF in Rtf. Text without an RTF header is taken as plain.
+void RtfToDocument(const QString& Rtf, QTextDocument& Doc);
+QString DocumentToRtf(const QTextDocument& Doc);
+
+// Character format of a TFont: face, size in points, styles and colour.
+QTextCharFormat FontToCharFormat(const TFont& Font);
+
+// Vertical placement of the content in the layout box.
+enum TRichVertPlace : int { rvpTop = 0, rvpBottom = 1, rvpCenter = 2 };
+
+// Lays the document out in a box of LayoutWidth x LayoutHeight units of 96 per inch (font points
+// are taken at 96 pixels per inch, as design coordinates are), wrapping at the box width, places
+// it vertically in the box, turns it by Angle degrees (clockwise on the screen) about the box
+// centre and maps the box onto D. The canvas's pen, brush, font, clip and transform are unchanged
+// afterwards. Nothing is drawn for an empty box or rectangle.
+void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, double Angle, TRichVertPlace Place,
+                      double LayoutWidth, double LayoutHeight);
+
+// The box that holds one text while it is drawn: plain or rich, with selection-wide formatting.
+class TRichEdit : public TObject {
+public:
+  TRichEdit();
+  ~TRichEdit() override;
+  TRichEdit(const TRichEdit&) = delete;
+  TRichEdit& operator=(const TRichEdit&) = delete;
+
+  QTextDocument& Document() { return *FDoc; }
+  // Plain text replaces the content; line breaks become paragraphs.
+  void SetPlainText(const QString& Text);
+  // RTF replaces the content.
+  void SetRtf(const QString& Rtf);
+  QString GetRtf() const { return DocumentToRtf(*FDoc); }
+  QString PlainText() const;
+  // Number of characters (paragraph ends count as one, as in the edit control's selection).
+  int TextLength() const;
+  // Formats characters [Start, Start + Length) with the font; Length < 0 runs to the end.
+  void FormatRange(int Start, int Length, const TFont& Font);
+  void FormatAll(const TFont& Font) { FormatRange(0, -1, Font); }
+  // Appends text at the end with the format of the last character.
+  void Append(const QString& Text);
+  // Alignment of every paragraph.
+  void SetAlignment(Qt::Alignment Align);
+  // Background colour of the box (not drawn: label texts are transparent).
+  TColor Color = clWhite;
+
+private:
+  std::unique_ptr<QTextDocument> FDoc;
+};

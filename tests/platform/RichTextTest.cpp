@@ -1,0 +1,340 @@
+#include "platform/Canvas.h"
+#include "platform/RichText.h"
+
+#include "TestSupport.h"
+#include "tests/platform/PixelTestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun {
+  QString Text;
+  bool Bold = false, Italic = false, Underline = false, Strike = false;
+  double Points = 0;
+  QString Face;
+  QColor Color;
+};
+
+// The runs of each paragraph, with neighbouring runs of the same look joined.
+std::vector<std::vector<TRun>> Runs(const QTextDocument& Doc) {
+  std::vector<std::vector<TRun>> out;
+  for (QTextBlock b = Doc.begin(); b.isValid(); b = b.next()) {
+    out.emplace_back();
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat f = it.fragment().charFormat();
+      TRun r;
+      r.Text = it.fragment().text();
+      r.Bold = f.fontWeight() >= QFont::DemiBold;
+      r.Italic = f.fontItalic();
+      r.Underline = f.fontUnderline();
+      r.Strike = f.fontStrikeOut();
+      r.Points = f.fontPointSize();
+      const QStringList fams = f.fontFamilies().toStringList();
+      r.Face = fams.isEmpty() ? QString() : fams.front();
+      r.Color = f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor();
+      auto& para = out.back();
+      if (!para.empty() && para.back().Bold == r.Bold && para.back().Italic == r.Italic &&
+          para.back().Underline == r.Underline && para.back().Points == r.Points && para.back().Face == r.Face &&
+          para.back().Color == r.Color)
+        para.back().Text += r.Text;
+      else
+        para.push_back(r);
+    }
+  }
+  return out;
+}
+
+QString ReadLatin1(const QString& Path) {
+  QFile f(Path);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Path.toStdString();
+  return QString::fromLatin1(f.readAll());
+}
+
+// A document with every property the writer knows.
+void BuildSample(QTextDocument& Doc) {
+  TRichEdit edit;
+  Doc.clear();
+  QTextCursor c(&Doc);
+  QTextBlockFormat centre;
+  centre.setAlignment(Qt::AlignHCenter);
+  c.setBlockFormat(centre);
+  TFont f;
+  f.Name = QStringLiteral("굴림");
+  f.SetSize(10);
+  f.Color = clBlack;
+  c.insertText(QStringLiteral("받는 사람 "), FontToCharFormat(f));
+  f.Style = fsBold;
+  c.insertText(QStringLiteral("홍길동"), FontToCharFormat(f));
+  f.Style = 0;
+  c.insertText(QStringLiteral(" {귀하}\\"), FontToCharFormat(f));
+  QTextBlockFormat right;
+  right.setAlignment(Qt::AlignRight);
+  c.insertBlock(right);
+  TFont g;
+  g.Name = QStringLiteral("Arial");
+  g.SetSize(14);
+  g.Style = fsItalic;
+  g.Color = clRed;
+  c.insertText(QStringLiteral("Seoul"), FontToCharFormat(g));
+  g.Style = fsUnderline | fsStrikeOut;
+  g.Color = clBlue;
+  c.insertText(QStringLiteral(" 04524") + QChar(QChar::LineSeparator) + QStringLiteral("둘째 줄"), FontToCharFormat(g));
+}
+
+} // namespace
+
+TEST(RichText, WrittenRtfReadsBackWithTheSameRunsAndParagraphs) {
+  QTextDocument doc, back;
+  BuildSample(doc);
+  const QString rtf = DocumentToRtf(doc);
+  ASSERT_TRUE(rtf.startsWith(QLatin1String("{\\rtf1")));
+  // RTF is 7-bit: every Korean character went out escaped.
+  for (QChar ch : rtf) ASSERT_LT(ch.unicode(), 0x80);
+  RtfToDocument(rtf, back);
+  EXPECT_EQ(back.toPlainText(), doc.toPlainText());
+  ASSERT_EQ(back.blockCount(), 2);
+  EXPECT_EQ(back.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_EQ(back.begin().next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  const auto a = Runs(doc), b = Runs(back);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t p = 0; p < a.size(); ++p) {
+    ASSERT_EQ(a[p].size(), b[p].size()) << p;
+    for (size_t r = 0; r < a[p].size(); ++r) {
+      SCOPED_TRACE(a[p][r].Text.toStdString());
+      EXPECT_EQ(b[p][r].Text, a[p][r].Text);
+      EXPECT_EQ(b[p][r].Bold, a[p][r].Bold);
+      EXPECT_EQ(b[p][r].Italic, a[p][r].Italic);
+      EXPECT_EQ(b[p][r].Underline, a[p][r].Underline);
+      EXPECT_EQ(b[p][r].Strike, a[p][r].Strike);
+      EXPECT_EQ(b[p][r].Points, a[p][r].Points);
+      EXPECT_EQ(b[p][r].Face, a[p][r].Face);
+      EXPECT_EQ(b[p][r].Color.rgb(), a[p][r].Color.rgb());
+    }
+  }
+}
+
+TEST(RichText, UnrtfSeesTheWrittenCharactersRunsAndParagraphs) {
+  if (!HaveProgram("unrtf")) GTEST_SKIP() << "unrtf is not installed";
+  QTextDocument doc;
+  BuildSample(doc);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("sample.rtf"));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(DocumentToRtf(doc).toLatin1());
+  f.close();
+
+  QProcess p;
+  p.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), path});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  QString html = QString::fromUtf8(p.readAllStandardOutput());
+  html = html.mid(html.indexOf(QLatin1String("<body>")));
+  // Character references back to characters.
+  static const QRegularExpression entity(QStringLiteral("&#(\\d+);"));
+  for (auto m = entity.match(html); m.hasMatch(); m = entity.match(html))
+    html.replace(m.capturedStart(), m.capturedLength(), QChar(char16_t(m.captured(1).toInt())));
+  html.replace(QLatin1String("&amp;"), QLatin1String("&"));
+  QString bold, italic, underline;
+  static const QRegularExpression tagged(QStringLiteral("<(b|i|u)>(.*?)</\\1>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+  for (auto it = tagged.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    QString inner = m.captured(2);
+    inner.remove(tags);
+    (m.captured(1) == QLatin1String("b") ? bold : m.captured(1) == QLatin1String("i") ? italic : underline) += inner;
+  }
+  SCOPED_TRACE(html.toStdString());
+  EXPECT_EQ(bold, QStringLiteral("홍길동"));
+  EXPECT_EQ(italic.trimmed(), QStringLiteral("Seoul"));
+  EXPECT_EQ(underline.simplified(), QStringLiteral("04524 둘째 줄"));
+  static const QRegularExpression anyTag(QStringLiteral("<[^>]*>"));
+  QString text = html;
+  text.replace(QLatin1String("<br>"), QLatin1String("\n")).remove(anyTag);
+  const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QStringList kept;
+  for (const QString& l : lines)
+    if (!l.trimmed().isEmpty()) kept << l.trimmed();
+  EXPECT_EQ(kept, (QStringList{QStringLiteral("받는 사람 홍길동 {귀하}\\"), QStringLiteral("Seoul 04524"),
+                               QStringLiteral("둘째 줄")}));
+}
+
+TEST(RichText, ReadsLibreOfficeKoreanSample) {
+  QTextDocument doc;
+  RtfToDocument(ReadLatin1(TestDataPath(QStringLiteral("lo_korean.rtf"))), doc);
+  const auto runs = Runs(doc);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("받는 사람 홍길동 귀하\nSeoul 04524 서울특별시 중구 세종대로 110\n빨간 글씨"));
+  // The bold name, the italic Latin run, the red underlined line.
+  auto find = [&](int para, const QString& text) -> TRun {
+    for (const TRun& r : runs[para])
+      if (r.Text.contains(text)) return r;
+    ADD_FAILURE() << text.toStdString();
+    return {};
+  };
+  EXPECT_TRUE(find(0, QStringLiteral("홍길동")).Bold);
+  EXPECT_FALSE(find(0, QStringLiteral("받는")).Bold);
+  EXPECT_EQ(find(0, QStringLiteral("홍길동")).Points, 12);
+  EXPECT_EQ(find(0, QStringLiteral("홍길동")).Face, QStringLiteral("NanumGothic"));
+  EXPECT_TRUE(find(1, QStringLiteral("Seoul")).Italic);
+  EXPECT_EQ(find(1, QStringLiteral("Seoul")).Points, 10);
+  EXPECT_FALSE(find(1, QStringLiteral("서울")).Italic);
+  EXPECT_EQ(find(1, QStringLiteral("서울")).Points, 10);
+  EXPECT_TRUE(find(2, QStringLiteral("빨간")).Underline);
+  EXPECT_EQ(find(2, QStringLiteral("빨간")).Color, QColor(255, 0, 0));
+  EXPECT_EQ(find(2, QStringLiteral("빨간")).Points, 14);
+  EXPECT_EQ(doc.begin().next().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_EQ(doc.lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+}
+
+TEST(RichText, ReadsCodePage949BytesAndFaceNames) {
+  QTextDocument doc;
+  RtfToDocument(ReadLatin1(TestDataPath(QStringLiteral("richedit_cp949.rtf"))), doc);
+  EXPECT_EQ(doc.toRawText(), QStringLiteral("우편번호 04524") + QChar(QChar::ParagraphSeparator) + QStringLiteral("Blue under") + QChar(QChar::LineSeparator) +
+                                   QStringLiteral("줄바꿈"));
+  const auto runs = Runs(doc);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0][0].Face, QStringLiteral("굴림"));
+  EXPECT_EQ(runs[0][0].Points, 10);
+  EXPECT_TRUE(runs[0].back().Bold);
+  EXPECT_EQ(runs[0].back().Text, QStringLiteral("04524"));
+  EXPECT_TRUE(runs[1][0].Italic);
+  EXPECT_EQ(runs[1][0].Color, QColor(0, 0, 255));
+  EXPECT_EQ(runs[1][0].Face, QStringLiteral("Arial"));
+  EXPECT_EQ(doc.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+TEST(RichText, DamagedRtfKeepsWhatCanBeRead) {
+  const struct {
+    const char* Rtf;
+    const char* Text;
+  } cases[] = {
+      {"{\\rtf1 abc", "abc"},                            // no closing brace
+      {"{\\rtf1 abc}}}}def", "abc"},                     // too many
+      {"{\\rtf1 a\\'zzb\\'4", "ab"},                     // bad and cut hex escapes
+      {"{\\rtf1 x\\u", "x"},                             // control word without its number
+      {"{\\rtf1 \\bin999999999 abc}", ""},               // binary data past the end
+      {"{\\rtf1 {\\*\\unknown skipped}shown\\par}", "shown"},
+      {"{\\rtf1 \\fs99999999999999 big\\u-3 \\uc99999 z}", "big\xef\xbf\xbd"},
+      {"{\\rtf1{\\fonttbl{\\f0 A;}}{\\colortbl;\\red300\\green-1;}\\cf99\\f77 t}", "t"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Rtf);
+    QTextDocument doc;
+    RtfToDocument(QString::fromLatin1(c.Rtf), doc);
+    EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.Text));
+  }
+}
+
+TEST(RichText, PlainTextIsNotParsed) {
+  QTextDocument doc;
+  RtfToDocument(QStringLiteral("a {\\b} b"), doc);
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("a {\\b} b"));
+  EXPECT_FALSE(IsRtfText(QStringLiteral("a {\\b} b")));
+  EXPECT_TRUE(IsRtfText(QStringLiteral("x{\\rtf1\\ansi y}")));
+}
+
+namespace {
+
+TRect InkRect(const QImage& Img) {
+  const QRect b = ::InkBox(Img);
+  return b.isEmpty() ? TRect() : TRect(b.left(), b.top(), b.right() + 1, b.bottom() + 1);
+}
+
+void SampleBlock(TRichEdit& Edit) {
+  Edit.SetPlainText(QStringLiteral("MMMM"));
+  TFont f;
+  f.Name = QStringLiteral("Arial");
+  f.SetSize(30);
+  f.Color = clBlack;
+  Edit.FormatAll(f);
+}
+
+QImage DrawBlock(double Angle, TRichVertPlace Place, double Zoom, int Dpi = 96) {
+  QImage img = White(400, 400);
+  img.setDotsPerMeterX(qRound(Dpi / 0.0254));
+  img.setDotsPerMeterY(qRound(Dpi / 0.0254));
+  TRichEdit edit;
+  SampleBlock(edit);
+  TCanvas canvas(&img);
+  const TRect d(100, 150, 100 + Round(200 * Zoom), 150 + Round(100 * Zoom));
+  DrawTextDocument(canvas, edit.Document(), d, Angle, Place, 200, 100);
+  canvas.ReleaseHandle();
+  return img;
+}
+
+} // namespace
+
+TEST(RichText, DrawnBlockIsPlacedScaledAndTurnedInItsBox) {
+  const TRect top = InkRect(DrawBlock(0, rvpTop, 1));
+  const TRect bottom = InkRect(DrawBlock(0, rvpBottom, 1));
+  const TRect centre = InkRect(DrawBlock(0, rvpCenter, 1));
+  ASSERT_FALSE(top.IsEmpty());
+  // Left aligned in the box, top / bottom / centre by the code.
+  EXPECT_NEAR(top.Left, 100, 6);
+  EXPECT_LT(top.Top, 165);
+  EXPECT_GT(bottom.Bottom, 235);
+  EXPECT_LE(bottom.Bottom, 250);
+  EXPECT_NEAR((centre.Top + centre.Bottom) / 2.0, 200, 6);
+  // 30 points at 96 per inch: capitals about 29 pixels high.
+  EXPECT_NEAR(top.Height(), 29, 3);
+
+  // Half again the zoom, half again the ink.
+  const TRect big = InkRect(DrawBlock(0, rvpTop, 1.5));
+  EXPECT_NEAR(big.Width(), top.Width() * 1.5, 3);
+  EXPECT_NEAR(big.Height(), top.Height() * 1.5, 3);
+
+  // A quarter turn clockwise about the box centre (200, 200): the line stands upright, as tall as
+  // the unturned ink is wide, its start at the top.
+  const TRect turned = InkRect(DrawBlock(90, rvpCenter, 1));
+  EXPECT_NEAR(turned.Height(), centre.Width(), 3);
+  EXPECT_NEAR(turned.Width(), centre.Height(), 3);
+  EXPECT_NEAR((turned.Left + turned.Right) / 2.0, 200, 6);
+  // Clockwise: the start of the line (left end) goes to the top.
+  EXPECT_NEAR(turned.Top, 200 - (200 - centre.Left), 4);
+}
+
+TEST(RichText, PrinterResolutionDoesNotChangeTheLayout) {
+  // The same box on a 300-per-inch picture: the same ink relative to the box.
+  const TRect screen = InkRect(DrawBlock(0, rvpTop, 1, 96));
+  const TRect printer = InkRect(DrawBlock(0, rvpTop, 1, 300));
+  EXPECT_NEAR(printer.Width(), screen.Width(), 2);
+  EXPECT_NEAR(printer.Height(), screen.Height(), 2);
+}
+
+TEST(RichText, PdfPageShowsTheSameBlock) {
+  if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  QTemporaryDir dir;
+  const QString pdfName = dir.filePath(QStringLiteral("page.pdf"));
+  {
+    QPdfWriter pdf(pdfName);
+    pdf.setResolution(300);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    TCanvas canvas(&pdf);
+    TRichEdit edit;
+    SampleBlock(edit);
+    // The 200 x 100 box of the screen test, at 300 per inch, one inch in from the corner.
+    DrawTextDocument(canvas, edit.Document(), TRect(300, 300, 925, 613), 0, rvpTop, 200, 100);
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                      QStringLiteral("-singlefile"), pdfName, dir.filePath(QStringLiteral("page"))});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QImage page(dir.filePath(QStringLiteral("page.png")));
+  ASSERT_FALSE(page.isNull());
+  const TRect pdfInk = InkRect(page);
+  const TRect screenInk = InkRect(DrawBlock(0, rvpTop, 1));
+  // The screen box starts at (100, 150), the page's at (96, 96).
+  EXPECT_NEAR(pdfInk.Left, screenInk.Left - 4, 2);
+  EXPECT_NEAR(pdfInk.Top, screenInk.Top - 54, 2);
+  EXPECT_NEAR(pdfInk.Width(), screenInk.Width(), 2);
+  EXPECT_NEAR(pdfInk.Height(), screenInk.Height(), 2);
+}
