@@ -1,5 +1,7 @@
 #include "document/Registry.h"
 
+#include "document/LineKinds.h"
+
 #include <algorithm>
 
 namespace {
@@ -175,7 +177,13 @@ void RegisterDControl(TDControlClass AClass, const QString& AID, const QString& 
 
 // The object kinds of this library (frame, lines, polygon) make their classes known here, so
 // that the start-up finds them like the kinds of the higher layers.
-static void RegisterDocumentClasses() {}
+static void RegisterDocumentClasses() {
+  RegisterClass(ClassOf<TBeeLine>());
+  RegisterClass(ClassOf<TDiagramSideLine>());
+  RegisterClass(ClassOf<TPolyLine>());
+  RegisterClass(ClassOf<TArc>());
+  RegisterClass(ClassOf<TBezier>());
+}
 
 void RegisterDocumentKinds() {
   RegisterDocumentClasses();
