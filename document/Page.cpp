@@ -1,5 +1,7 @@
 #include "document/Page.h"
 
+#include "document/Frame.h"
+
 #include "base/BlockDrawer.h"
 #include "base/PqClasses.h"
 #include "base/PqGraphicFun_Lib.h"
@@ -652,8 +654,9 @@ std::unique_ptr<TPqControl> CreateDControlForRecord(const QString& AClassName, T
     TRegDControl* frame = RegDControls().FindByID(QStringLiteral("TdCustomFrame"));
     cls = frame ? frame->DControlClass : nullptr;
   }
-  if (!cls || !cls->Create)
-    throw EReadError(QStringLiteral("Unknown object kind \"%1\"").arg(AClassName.left(64)));
+  // A kind this program does not know is read as the plain frame that every kind's record begins
+  // with.
+  if (!cls || !cls->Create) return std::make_unique<TdCustomFrame>(AOwner);
   return cls->Create(AOwner);
 }
 

@@ -1,5 +1,6 @@
 #include "document/Registry.h"
 
+#include "document/Frame.h"
 #include "document/LineKinds.h"
 
 #include <algorithm>
@@ -178,6 +179,7 @@ void RegisterDControl(TDControlClass AClass, const QString& AID, const QString& 
 // The object kinds of this library (frame, lines, polygon) make their classes known here, so
 // that the start-up finds them like the kinds of the higher layers.
 static void RegisterDocumentClasses() {
+  RegisterClass(ClassOf<TdCustomFrame>());
   RegisterClass(ClassOf<TBeeLine>());
   RegisterClass(ClassOf<TDiagramSideLine>());
   RegisterClass(ClassOf<TPolyLine>());

@@ -1,6 +1,7 @@
 #pragma once
 // Stretch handles: the grips a selected object shows for resizing, turning and reshaping, kept in
 // the object's own coordinates; and draw points, a plain integer point list.
+#include "base/Cursors.h"
 #include "document/Collections.h"
 
 #include <cstdint>
@@ -10,8 +11,7 @@ class TPqWriterStream;
 class TPqReaderStream;
 
 using TCursor = int16_t;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crSizeNWSE = -8;
+// crDefault, crSizeNWSE and the other cursor numbers.
 
 enum THandleStyle : Byte { hsSize, hsRotate, hsThickness, hsTitude, hsxy };
 

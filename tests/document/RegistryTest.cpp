@@ -74,20 +74,20 @@ TEST_F(RegistryTest, StartUpRegistersTheKnownKindsInTheirFixedOrder) {
   RegisterClass(ClassOf<TTriangle>());
   RegisterClass(ClassOf<TBeeLine>());
   RegisterDocumentKinds();
-  // The table object first (its second registration only renames it), then lines (the document
-  // model's own), then shapes.
-  const char* order[] = {"TDrawGrid", "TBeeLine", "TDiagramSideLine", "TPolyLine", "TArc", "TBezier",
-                         "TTriangle", "TSquare"};
-  ASSERT_EQ(RegDControls().Count(), 8);
-  for (int i = 0; i < 8; ++i)
+  // The table object first (its second registration only renames it), then the library's own
+  // frame and lines, then shapes.
+  const char* order[] = {"TDrawGrid", "TdCustomFrame", "TBeeLine", "TDiagramSideLine", "TPolyLine",
+                         "TArc",      "TBezier",       "TTriangle", "TSquare"};
+  ASSERT_EQ(RegDControls().Count(), 9);
+  for (int i = 0; i < 9; ++i)
     EXPECT_EQ(RegDControls().Items(i)->DControlID, QString::fromLatin1(order[i]));
   EXPECT_EQ(RegDControls().Items(0)->Caption, QStringLiteral("TDrawGrid"));
   EXPECT_EQ(RegDControls().Items(0)->Category, QStringLiteral("TDrawGrid"));
-  EXPECT_EQ(RegDControls().Items(2)->Caption, QStringLiteral("Side line"));
-  EXPECT_EQ(RegDControls().Items(2)->Category, QStringLiteral("Lines"));
-  EXPECT_EQ(RegDControls().Items(6)->Caption, QStringLiteral("Tri"));
-  EXPECT_EQ(RegDControls().Items(7)->Caption, QStringLiteral("Action"));
-  EXPECT_EQ(RegDControls().Items(7)->Category, QStringLiteral("Flowchart"));
+  EXPECT_EQ(RegDControls().Items(3)->Caption, QStringLiteral("Side line"));
+  EXPECT_EQ(RegDControls().Items(3)->Category, QStringLiteral("Lines"));
+  EXPECT_EQ(RegDControls().Items(7)->Caption, QStringLiteral("Tri"));
+  EXPECT_EQ(RegDControls().Items(8)->Caption, QStringLiteral("Action"));
+  EXPECT_EQ(RegDControls().Items(8)->Category, QStringLiteral("Flowchart"));
   // The registry creates objects of a kind by its class reference.
   std::unique_ptr<TPqControl> obj =
       RegDControls().FindByID(QStringLiteral("tsquare"))->DControlClass->Create(nullptr);
