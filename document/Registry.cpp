@@ -2,6 +2,7 @@
 
 #include "document/Frame.h"
 #include "document/LineKinds.h"
+#include "document/Polygon.h"
 
 #include <algorithm>
 
@@ -185,6 +186,7 @@ static void RegisterDocumentClasses() {
   RegisterClass(ClassOf<TPolyLine>());
   RegisterClass(ClassOf<TArc>());
   RegisterClass(ClassOf<TBezier>());
+  RegisterClass(ClassOf<TPolygon>());
 }
 
 void RegisterDocumentKinds() {
