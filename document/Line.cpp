@@ -288,9 +288,9 @@ void TCustomDiagramLine::HandlesToCanvas(TStretchHandles& AHandles, TPqPage* Pag
 }
 
 void TCustomDiagramLine::MoveDrag(TControlMoveInfo& Info) {
+  TLineRouteInfo route;
   if (Info.Action == caDrawCursor || Info.Action == caMoved) {
     EnsureLinkPoints();
-    TLineRouteInfo route;
     route.Reason = 2;
     // An end stays attached only when the object it hangs on moves along.
     auto keptAnchor = [](TLinkPoint* Anchor) -> TLinkPoint* {
@@ -317,7 +317,13 @@ void TCustomDiagramLine::MoveDrag(TControlMoveInfo& Info) {
   }
   if ((Info.Action == caEraseCursor || Info.Action == caDrawCursor) && Info.Canvas)
     PaintOutline(*Info.Canvas, *FTempHandles);
-  if (Info.Action == caMoved) Handles->Assign(FTempHandles.get());
+  if (Info.Action == caMoved) {
+    Handles->Assign(FTempHandles.get());
+    // An end left behind by the move lets go of its object; otherwise the next re-route of the
+    // line would pull it back.
+    LinkPoints->Items(0)->SetAnchorLink(route.Anchor1);
+    LinkPoints->Items(1)->SetAnchorLink(route.Anchor2);
+  }
 }
 
 void TCustomDiagramLine::DragHandle(THandleMoveInfo& Info) {
