@@ -306,10 +306,11 @@ void TCustomPolygonBlock::PassToLinkedCopies(int DX, int DY) {
 void TCustomPolygonBlock::WriteWholeRecord(TPqWriterStream& Writer) {
   TPqCustomReportPmm* report = GetReport();
   TFrameRecordBlock b{};
+  // The edges as reading sets them, so that a record read back writes the same bytes.
   b.Left = Left;
-  b.Right = Right;
+  b.Right = Left + Width;
   b.Top = Top;
-  b.Bottom = Bottom;
+  b.Bottom = Top + Height;
   b.Width = Width;
   b.Height = Height;
   b.ShapeCursor = ShapeCursor;

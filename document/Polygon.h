@@ -69,7 +69,9 @@ public:
   void ReservedA() override {}
   void ReservedB() override {}
   void LoadFromStream(TPqReaderStream& Reader, int Number) override;
-  TRect DisplayRect() override { return VertexBounds(); }
+  // Where the polygon is drawn: the frame's rectangle (the vertex space stays where the polygon was
+  // first drawn, and holds no rectangle at all before the first vertex).
+  TRect DisplayRect() override { return GetBoundsRect(); }
   std::vector<TPoint> MakeFrameOutline() override;
   void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
   // After component streaming.
