@@ -45,7 +45,8 @@ namespace {
 
 // The four decoration records, read as one span so that they can be applied after the whole
 // document has been read.
-constexpr int DecorationBytes = PageInfoRecordSize + MarginSizeRecordSize + FourCornerRecordSize + GriddingRecordSize;
+constexpr int DecorationBytes =
+    PageInfoRecordSize + MarginSizeRecordSize + FourCornerRecordSize + GriddingRecordSize;
 // Where the grid record keeps the version of the program that wrote the document.
 constexpr int GridVersionOffset = PageInfoRecordSize + MarginSizeRecordSize + FourCornerRecordSize + 4;
 // Format versions below this mark files of an older generation.
@@ -85,7 +86,8 @@ TSurfaceBlock SurfaceBlockOf(const TPqCustomReportPmm& R) {
 void ApplySurfaceBlock(TPqCustomReportPmm& R, const TSurfaceBlock& b) {
   R.ShowVisible = b.ShowVisible != 0;
   R.Options = b.Options;
-  R.SetViewScale(b.ViewScale);
+  // A zoom of zero or less would leave the view nothing to divide by.
+  R.SetViewScale(b.ViewScale > 0 ? b.ViewScale : 100);
   R.SaveDataInfo = b.SaveDataInfo != 0;
   R.SetPageIndexField(b.PageIndex);
   R.ZipCol = b.ZipCol;
@@ -101,7 +103,9 @@ void ApplySurfaceBlock(TPqCustomReportPmm& R, const TSurfaceBlock& b) {
   R.FromLabel = b.FromLabel;
 }
 
-[[noreturn]] void DataEndsEarly() { throw EReadError(QStringLiteral("Stream read error")); }
+[[noreturn]] void DataEndsEarly() {
+  throw EReadError(QStringLiteral("Stream read error"));
+}
 
 // The surface's progress steps while a document is written or read; gone afterwards.
 class TProgress {
@@ -132,7 +136,9 @@ private:
 };
 
 // The surface of the template page: the main window's off-screen surface.
-TPqCustomReportPmm* TemplateReport() { return MainFormLink().VirtualReport; }
+TPqCustomReportPmm* TemplateReport() {
+  return MainFormLink().VirtualReport;
+}
 
 bool HasDataLinkedObject(const TPqPages& Pages) {
   for (int p = 0; p < Pages.Count(); ++p) {
@@ -145,7 +151,8 @@ bool HasDataLinkedObject(const TPqPages& Pages) {
 
 int CountObjects(const TPqPages& Pages) {
   int n = 0;
-  for (int p = 0; p < Pages.Count(); ++p) n += Pages.GetPage(p)->Count();
+  for (int p = 0; p < Pages.Count(); ++p)
+    n += Pages.GetPage(p)->Count();
   return n;
 }
 
@@ -158,7 +165,8 @@ public:
     TDataWindowLink& data = DataWindowLink();
     if (docName.isEmpty() || data.ActiveSheetColumnCount() < 1 || data.ActiveSheetRowCount() < 1) return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yy.MM.dd.HH.mm"));
-    FPath = QDir(QDir::tempPath()).filePath(QFileInfo(docName).completeBaseName() + u'(' + stamp + QStringLiteral(").xlsx"));
+    FPath = QDir(QDir::tempPath())
+                .filePath(QFileInfo(docName).completeBaseName() + u'(' + stamp + QStringLiteral(").xlsx"));
     try {
       data.SaveToFile(FPath);
     } catch (const Exception&) {
@@ -216,7 +224,7 @@ void WriteMergeData(TPqCustomReportPmm& R, TPqWriterStream& W, TProgress& Progre
   Progress.Step(10);
 }
 
-}  // namespace
+} // namespace
 
 TDocumentProgressEvent SetDocumentProgressEvent(TDocumentProgressEvent Event) {
   TDocumentProgressEvent previous = std::move(GProgress);
@@ -265,12 +273,14 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   // The column count is a Word in the file: more columns than it can count are not stored.
   const Word colCount = static_cast<Word>(std::min<size_t>(AReport.SelCol.size(), 0xFFFF));
   w.WriteWord(colCount);
-  for (Word i = 0; i < colCount; ++i) w.WriteInteger(AReport.SelCol[i]);
+  for (Word i = 0; i < colCount; ++i)
+    w.WriteInteger(AReport.SelCol[i]);
   const int32_t rowCount = static_cast<int32_t>(AReport.SelRow.size());
   w.WriteInteger(rowCount);
   if (rowCount > 0) {
     TStrings& honor = MainFormLink().ListBox1();
-    while (honor.Count() < rowCount) honor.Add(QStringLiteral(" "));
+    while (honor.Count() < rowCount)
+      honor.Add(QStringLiteral(" "));
     for (int32_t i = 0; i < rowCount; ++i) {
       w.WriteInteger(AReport.SelRow[i]);
       w.WriteStringW(honor.Get(i));
@@ -285,8 +295,9 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
 void SaveDocumentToFile(TPqCustomReportPmm& AReport, const QString& AFileName) {
   const bool english = Application.IsEnglish();
   if (!IsDocumentFileName(AFileName))
-    throw EDocumentSaveError(english ? QStringLiteral("\"%1\" is not a label document name (tgw, ~tgw, bkg).").arg(AFileName)
-                                     : QStringLiteral("\"%1\" 은(는) 라벨 문서 이름(tgw, ~tgw, bkg)이 아닙니다.").arg(AFileName));
+    throw EDocumentSaveError(
+        english ? QStringLiteral("\"%1\" is not a label document name (tgw, ~tgw, bkg).").arg(AFileName)
+                : QStringLiteral("\"%1\" 은(는) 라벨 문서 이름(tgw, ~tgw, bkg)이 아닙니다.").arg(AFileName));
   // The whole document is built first: nothing touches the disk until it is complete.
   TMemoryStream content;
   SaveDocumentToStream(AReport, content);
@@ -303,10 +314,12 @@ void SaveDocumentToFile(TPqCustomReportPmm& AReport, const QString& AFileName) {
   if (!ok || !file.commit()) {
     const QString reason = file.errorString();
     file.cancelWriting();
-    throw EDocumentSaveError(english ? QStringLiteral("The document \"%1\" could not be saved: %2\nThe previous file is unchanged.")
-                                           .arg(AFileName, reason)
-                                     : QStringLiteral("문서 \"%1\" 을(를) 저장하지 못했습니다: %2\n이전 파일은 그대로 남아 있습니다.")
-                                           .arg(AFileName, reason));
+    throw EDocumentSaveError(
+        english
+            ? QStringLiteral("The document \"%1\" could not be saved: %2\nThe previous file is unchanged.")
+                  .arg(AFileName, reason)
+            : QStringLiteral("문서 \"%1\" 을(를) 저장하지 못했습니다: %2\n이전 파일은 그대로 남아 있습니다.")
+                  .arg(AFileName, reason));
   }
 }
 
@@ -338,8 +351,10 @@ public:
   TMainWindowSnapshot() {
     TMainFormLink& main = MainFormLink();
     FLabelInfo.Assign(main.lstLabelInfo());
-    for (int n = 1; n <= 4; ++n) FPictures[n - 1] = main.imgL(n).Picture;
-    for (int i = 0; i < 4; ++i) FChecked[i] = main.GetChecked(Orientation[i]);
+    for (int n = 1; n <= 4; ++n)
+      FPictures[n - 1] = main.imgL(n).Picture;
+    for (int i = 0; i < 4; ++i)
+      FChecked[i] = main.GetChecked(Orientation[i]);
     FStatus = main.GetStatusText(0);
     FReportWidth = main.ReportWidth;
     FReportHeight = main.ReportHeight;
@@ -347,8 +362,10 @@ public:
   void Restore() {
     TMainFormLink& main = MainFormLink();
     main.lstLabelInfo().Assign(FLabelInfo);
-    for (int n = 1; n <= 4; ++n) main.imgL(n).Picture = FPictures[n - 1];
-    for (int i = 0; i < 4; ++i) main.SetChecked(Orientation[i], FChecked[i]);
+    for (int n = 1; n <= 4; ++n)
+      main.imgL(n).Picture = FPictures[n - 1];
+    for (int i = 0; i < 4; ++i)
+      main.SetChecked(Orientation[i], FChecked[i]);
     main.SetStatusText(0, FStatus);
     main.ReportWidth = FReportWidth;
     main.ReportHeight = FReportHeight;
@@ -433,7 +450,8 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
   const int colCount = older ? Reader.ReadByte() : Reader.ReadWord();
   if (int64_t(colCount) * 4 > s.Remaining()) DataEndsEarly();
   Doc.SelCol.resize(colCount);
-  for (int i = 0; i < colCount; ++i) Doc.SelCol[i] = static_cast<int16_t>(Reader.ReadInteger());
+  for (int i = 0; i < colCount; ++i)
+    Doc.SelCol[i] = static_cast<int16_t>(Reader.ReadInteger());
   const int32_t rowCount = Reader.ReadInteger();
   // Each row is its number and a text of at least a count.
   if (rowCount < 0 || int64_t(rowCount) * 8 > s.Remaining()) DataEndsEarly();
@@ -519,6 +537,8 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
     R.FourCorner->ReadData(reader);
     R.Gridding->ReadData(reader);
   }
+  // The grid carried the writer's version for the object readers; it is the program's own again.
+  R.Gridding->SetSpaceSize(ProgramVersion());
 
   R.GetPages()->TakePagesFrom(Pages);
   if (R.GetPages()->Count() > 0) R.SetPageIndex(0);
@@ -548,12 +568,14 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
   if (!R.SelCol.empty()) {
     TStrings& cols = data.FSelColList();
     cols.Clear();
-    for (int16_t c : R.SelCol) cols.Add(QString::number(c));
+    for (int16_t c : R.SelCol)
+      cols.Add(QString::number(c));
   }
   if (!R.SelRow.empty()) {
     TStrings& rows = data.FSelRowList();
     rows.Clear();
-    for (int r : R.SelRow) rows.Add(QString::number(r));
+    for (int r : R.SelRow)
+      rows.Add(QString::number(r));
     const bool linked = HasDataLinkedObject(*R.GetPages());
     if (linked) {
       main.LoadDBPanel();
@@ -574,9 +596,10 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   TPqReaderStream reader(plain);
 
   TMainWindowSnapshot snapshot;
-  const int oldFileVer = R.FileVer;
   TReadDocument doc;
   TPqCustomReportPmm* templ = TemplateReport();
+  const int oldFileVer = R.FileVer;
+  const int oldTemplateFileVer = templ ? templ->FileVer : 0;
   TPqPages templatePages(templ ? templ : &R, true);
   TPqPages pages(&R, true);
   {
@@ -587,6 +610,7 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
     } catch (...) {
       snapshot.Restore();
       R.FileVer = oldFileVer;
+      if (templ) templ->FileVer = oldTemplateFileVer;
       UpdateMainDPI(R);
       throw;
     }
@@ -602,9 +626,11 @@ QString LoadErrorText(const QString& FileName) {
   return text.replace(QLatin1String("%s"), FileName);
 }
 
-}  // namespace
+} // namespace
 
-void LoadDocumentFromStream(TPqCustomReportPmm& AReport, TStream& AStream) { LoadDocument(AReport, AStream, false); }
+void LoadDocumentFromStream(TPqCustomReportPmm& AReport, TStream& AStream) {
+  LoadDocument(AReport, AStream, false);
+}
 
 void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName) {
   const bool english = Application.IsEnglish();
@@ -617,8 +643,9 @@ void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName)
     return;
   }
   if (!IsDocumentFileName(AFileName))
-    throw EDocumentLoadError(english ? QStringLiteral("\"%1\" is not a label document (tgw, ~tgw, bkg).").arg(AFileName)
-                                     : QStringLiteral("\"%1\" 은(는) 라벨 문서(tgw, ~tgw, bkg)가 아닙니다.").arg(AFileName));
+    throw EDocumentLoadError(
+        english ? QStringLiteral("\"%1\" is not a label document (tgw, ~tgw, bkg).").arg(AFileName)
+                : QStringLiteral("\"%1\" 은(는) 라벨 문서(tgw, ~tgw, bkg)가 아닙니다.").arg(AFileName));
   TMemoryStream file;
   file.LoadFromFile(AFileName);
   file.SetPosition(0);
@@ -635,7 +662,15 @@ void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName)
 
 // ---- the surface's own words --------------------------------------------------------------------
 
-void TPqCustomReportPmm::SaveToFile(const QString& AFileName) { SaveDocumentToFile(*this, AFileName); }
-void TPqCustomReportPmm::SaveToStream(TStream& AStream) { SaveDocumentToStream(*this, AStream); }
-void TPqCustomReportPmm::LoadFromFile(const QString& AFileName) { LoadDocumentFromFile(*this, AFileName); }
-void TPqCustomReportPmm::LoadFromStream(TStream& AStream) { LoadDocumentFromStream(*this, AStream); }
+void TPqCustomReportPmm::SaveToFile(const QString& AFileName) {
+  SaveDocumentToFile(*this, AFileName);
+}
+void TPqCustomReportPmm::SaveToStream(TStream& AStream) {
+  SaveDocumentToStream(*this, AStream);
+}
+void TPqCustomReportPmm::LoadFromFile(const QString& AFileName) {
+  LoadDocumentFromFile(*this, AFileName);
+}
+void TPqCustomReportPmm::LoadFromStream(TStream& AStream) {
+  LoadDocumentFromStream(*this, AStream);
+}

@@ -30,14 +30,18 @@ TPqPage::~TPqPage() {
   if (FOwner) FOwner->Detach(this);
 }
 
-TPqCustomReportPmm* TPqPage::GetReportPmm() const { return FOwner ? FOwner->GetOwner() : nullptr; }
+TPqCustomReportPmm* TPqPage::GetReportPmm() const {
+  return FOwner ? FOwner->GetOwner() : nullptr;
+}
 
 TCanvas* TPqPage::GetCanvas() const {
   TPqCustomReportPmm* report = GetReportPmm();
   return report ? report->GetCanvas() : nullptr;
 }
 
-int TPqPage::GetIndex() const { return FOwner ? FOwner->IndexOf(this) : -1; }
+int TPqPage::GetIndex() const {
+  return FOwner ? FOwner->IndexOf(this) : -1;
+}
 
 bool TPqPage::IsCurrentPage() const {
   TPqCustomReportPmm* report = GetReportPmm();
@@ -108,7 +112,9 @@ int TPqPage::FindOfCompName(const QString& ACompName) const {
   return -1;
 }
 
-TPqControl* TPqPage::FindObject(const QString& AName) const { return GetObj(FindOfCompName(AName)); }
+TPqControl* TPqPage::FindObject(const QString& AName) const {
+  return GetObj(FindOfCompName(AName));
+}
 
 std::unique_ptr<TPqControl> TPqPage::Extract(TPqControl* AObject) {
   const int i = IndexOf(AObject);
@@ -130,7 +136,8 @@ void TPqPage::DeletePage(int Index) {
   std::erase(FLinks, obj);
   owned.reset();
   if (TPqCustomReportPmm* report = GetReportPmm())
-    for (const TRect& r : rects) report->InvalidateRect(r, true);
+    for (const TRect& r : rects)
+      report->InvalidateRect(r, true);
 }
 
 void TPqPage::Remove(TPqControl* AItem) {
@@ -168,13 +175,15 @@ void TPqPage::SendToStepBack(TPqControl* AItem) {
 
 int TPqPage::BottommostPos() const {
   int result = 0;
-  for (const auto& obj : FCompList) result = std::max(result, obj->GetBottom());
+  for (const auto& obj : FCompList)
+    result = std::max(result, obj->GetBottom());
   return result;
 }
 
 int TPqPage::RightmostPos() const {
   int result = 0;
-  for (const auto& obj : FCompList) result = std::max(result, obj->GetRight());
+  for (const auto& obj : FCompList)
+    result = std::max(result, obj->GetRight());
   return result;
 }
 
@@ -191,7 +200,9 @@ int TPqPage::AddSelected(TPqControl* AObject) {
   return SelectedCount() - 1;
 }
 
-void TPqPage::DeleteSelected(TPqControl* AObject) { std::erase(FSelectedList, AObject); }
+void TPqPage::DeleteSelected(TPqControl* AObject) {
+  std::erase(FSelectedList, AObject);
+}
 
 int TPqPage::IndexOfSelecteds(const TPqControl* AObject) const {
   auto it = std::find(FSelectedList.begin(), FSelectedList.end(), AObject);
@@ -213,7 +224,9 @@ void TPqPage::AddBlock(TPqControl* AItem) {
   if (TPqCustomReportPmm* report = GetReportPmm()) report->DoInsertBlock(AItem);
 }
 
-void TPqPage::RemoveBlock(TPqControl* AItem) { std::erase(FBlocks, AItem); }
+void TPqPage::RemoveBlock(TPqControl* AItem) {
+  std::erase(FBlocks, AItem);
+}
 
 TPqControl* TPqPage::GetLinks(int Index) const {
   return Index >= 0 && Index < LineCount() ? FLinks[Index] : nullptr;
@@ -223,7 +236,9 @@ void TPqPage::AddLink(TPqControl* ALink) {
   if (std::find(FLinks.begin(), FLinks.end(), ALink) == FLinks.end()) FLinks.push_back(ALink);
 }
 
-void TPqPage::RemoveLink(TPqControl* ALink) { std::erase(FLinks, ALink); }
+void TPqPage::RemoveLink(TPqControl* ALink) {
+  std::erase(FLinks, ALink);
+}
 
 void TPqPage::ObjectAdded(TPqControl* AObject) {
   TPqCustomReportPmm* report = GetReportPmm();
@@ -282,10 +297,14 @@ double TPqPage::InchToPixelXF(double AInches) const {
   return CanvasPixelsPerInch(GetCanvas()) * AInches * zoom;
 }
 
-int TPqPage::InchToPixelX(double AInches) const { return Round(InchToPixelXF(AInches)); }
+int TPqPage::InchToPixelX(double AInches) const {
+  return Round(InchToPixelXF(AInches));
+}
 
 // The canvas keeps one resolution for both axes.
-double TPqPage::InchToPixelYF(double AInches) const { return InchToPixelXF(AInches); }
+double TPqPage::InchToPixelYF(double AInches) const {
+  return InchToPixelXF(AInches);
+}
 
 // ---- painting -----------------------------------------------------------------------------------
 
@@ -317,7 +336,8 @@ void TPqPage::Invalidate() {
         for (const TRect& r : FSelectedList[i]->GetRepaintRectArr())
           if (IntersectRect(hit, r, client)) keep.push_back(TPqRectFun::ZoomRect(hit, 1));
       report->InvalidateRect(client, false);
-      for (const TRect& r : keep) report->ValidateRect(r);
+      for (const TRect& r : keep)
+        report->ValidateRect(r);
     }
   }
   RepaintDataPreview();
@@ -359,7 +379,8 @@ void TPqPage::Paint() {
   if (!report || !canvas || !IsCurrentPage()) return;
   DrawBackground();
   if (!report->IsDesignState() || !report->HasOption(proSelectedForefront)) {
-    for (const auto& obj : FCompList) obj->Paint();
+    for (const auto& obj : FCompList)
+      obj->Paint();
     return;
   }
   PixelsPerCenti = CanvasPixelsPerInch(canvas) / 2.54;
@@ -382,7 +403,8 @@ void TPqPage::Paint() {
 void TPqPage::ApplyPrintAdjustInfo() {
   TPqCustomReportPmm* report = GetReportPmm();
   if (!report) return;
-  for (const auto& obj : FCompList) obj->SetPrintAdjustInfo(report->PrintAdjustInfo);
+  for (const auto& obj : FCompList)
+    obj->SetPrintAdjustInfo(report->PrintAdjustInfo);
 }
 
 // ---- editors ------------------------------------------------------------------------------------
@@ -403,9 +425,55 @@ bool TPqPage::EditingText() const {
 
 bool TPqPage::EditingRTF() const {
   TPqCustomReportPmm* report = GetReportPmm();
-  const bool editing = report && ((report->InplaceRTF && report->InplaceRTF->Showing) || report->EditorVisible());
+  const bool editing =
+      report && ((report->InplaceRTF && report->InplaceRTF->Showing) || report->EditorVisible());
   MainFormLink().SetEnabled(TMainControl::mnuCharBox, editing);
   return editing;
+}
+
+void TPqPage::ShowEditor(const TPqEditorParam& AParam) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->ShowEditor(AParam);
+}
+
+void TPqPage::HideEditor() {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->HideEditor();
+}
+
+void TPqPage::UpdateEditorValue(const QString& AValue, int AStartSel, int AEndSel) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->UpdateEditorValue(AValue, AStartSel, AEndSel);
+}
+
+void TPqPage::ShowComboList(TPqBaseControl* AEditObj, const TPoint& AOrigin, int ASelectIndex,
+                            const QStringList& AValueList, int AWidth) {
+  if (TPqCustomReportPmm* report = GetReportPmm())
+    report->ShowComboList(AEditObj, AOrigin, ASelectIndex, AValueList, AWidth);
+}
+
+void TPqPage::HideComboList() {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->HideComboList();
+}
+
+int TPqPage::GetComboListHeight() const {
+  TPqCustomReportPmm* report = GetReportPmm();
+  return report ? report->GetComboListHeight() : 0;
+}
+
+void TPqPage::DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoButtonClick(ASelectedObj, AObjType);
+}
+
+void TPqPage::DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, bool ANeedRepaint,
+                             bool& ADefaultDraw) {
+  if (TPqCustomReportPmm* report = GetReportPmm())
+    report->DoDrawFillData(ADrawDataObj, AObjType, ANeedRepaint, ADefaultDraw);
+}
+
+void TPqPage::DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoDrawString(ADrawDataObj, AObjType, ADrawStr);
+}
+
+void TPqPage::DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoSelectedObject(ASelectedObj, AObjType);
 }
 
 // ---- macros -------------------------------------------------------------------------------------
@@ -468,7 +536,6 @@ void TPqPage::RestoreData(TPqStoreItem& AItem) {
   ReadData(reader);
 }
 
-
 // ---- the page record ----------------------------------------------------------------------------
 
 static void StepProgress(TPqCustomReportPmm* Report) {
@@ -505,9 +572,9 @@ static QString StockSummary(const TIndexLabelSize& Stock) {
   if (Application.IsEnglish()) code.replace(QStringLiteral("칸"), QStringLiteral(" labels"));
   return u' ' + S("StatusLabelCaption") + QStringLiteral(": ") + code + QStringLiteral(", ") +
          Stock.fLabelKindType + u'(' + S("PaperKind") + QStringLiteral(": ") +
-         P(Stock.GetPageWidth() * 25.4, 3) + u'x' + P(Stock.GetPageHeight() * 25.4, 3) + QStringLiteral("mm / ") +
-         S("LabelKind") + QStringLiteral(": ") + P(Stock.GetWidth() * 25.4, 6) + u'x' +
-         P(Stock.GetHeight() * 25.4, 6) + QStringLiteral("mm ") +
+         P(Stock.GetPageWidth() * 25.4, 3) + u'x' + P(Stock.GetPageHeight() * 25.4, 3) +
+         QStringLiteral("mm / ") + S("LabelKind") + QStringLiteral(": ") + P(Stock.GetWidth() * 25.4, 6) +
+         u'x' + P(Stock.GetHeight() * 25.4, 6) + QStringLiteral("mm ") +
          QString::number(int(Stock.fColumns) * int(Stock.fRows)) + S("StatusLabelNum") + u')';
 }
 
@@ -551,7 +618,8 @@ void TPqPage::ReadData(TPqReaderStream& AReader) {
   TStringList lines;
   AReader.ReadStrList(lines);
   // Each object starts with its class name, four bytes at the least.
-  if (count < 0 || count > AReader.Stream().Remaining() / 4) throw EReadError(QStringLiteral("Stream read error"));
+  if (count < 0 || count > AReader.Stream().Remaining() / 4)
+    throw EReadError(QStringLiteral("Stream read error"));
   if (!FLabelSize) SetLabelSize(std::make_shared<TIndexLabelSize>());
   FLabelSize->SetInfoLines(lines);
   ShowStockInMainWindow(*FLabelSize, lines);
@@ -563,7 +631,8 @@ namespace {
 // The surface's store stays in its load state while objects are read, also when reading fails.
 class TLoadingObjects {
 public:
-  explicit TLoadingObjects(TPqCustomReportPmm* Report) : FStore(Report && Report->Store ? Report->Store.get() : nullptr) {
+  explicit TLoadingObjects(TPqCustomReportPmm* Report)
+      : FStore(Report && Report->Store ? Report->Store.get() : nullptr) {
     if (FStore) {
       FWas = FStore->IsLoadSave;
       FStore->IsLoadSave = true;
@@ -591,7 +660,7 @@ void ReadOneObject(TPqPage& Page, const QString& ClassName, TPqReaderStream& Rea
   raw->LoadFromStream(Reader, 0);
   raw->IsLoadSave = false;
 }
-}  // namespace
+} // namespace
 
 void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
   TPqCustomReportPmm* report = GetReportPmm();
@@ -621,7 +690,9 @@ void TPqPage::RemoveDuplicateDataFields() {
   }
 }
 
-static const TPqFrameOnPage* AsFrame(const TPqControl* Obj) { return dynamic_cast<const TPqFrameOnPage*>(Obj); }
+static const TPqFrameOnPage* AsFrame(const TPqControl* Obj) {
+  return dynamic_cast<const TPqFrameOnPage*>(Obj);
+}
 
 // Copies of one designed frame stacked within 20 pixels of each other keep only one: for each
 // frame from the last, every other frame of its name nearer the start than the last place goes.

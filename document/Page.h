@@ -19,6 +19,9 @@ class TPqWriterStream;
 class TPqReaderStream;
 class TCanvas;
 class TBlockDrawer;
+class TPqBaseControl;
+struct TPqEditorParam;
+enum TPqSelectedObjectType : Byte;
 
 // What the page needs of a frame: its unturned position, by which stacked copies of one designed
 // frame are found after reading. Frames (and the shapes derived from them) implement it.
@@ -146,6 +149,21 @@ public:
   int InchToPixelX(double AInches) const;
   double InchToPixelXF(double AInches) const;
   double InchToPixelYF(double AInches) const;
+
+  // The surface's in-place edit box and drop-down list, reached through the page.
+  void ShowEditor(const TPqEditorParam& AParam);
+  void HideEditor();
+  void UpdateEditorValue(const QString& AValue, int AStartSel, int AEndSel);
+  void ShowComboList(TPqBaseControl* AEditObj, const TPoint& AOrigin, int ASelectIndex,
+                     const QStringList& AValueList, int AWidth);
+  void HideComboList();
+  int GetComboListHeight() const;
+  // The surface's events, raised for the page's objects.
+  void DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
+  void DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, bool ANeedRepaint,
+                      bool& ADefaultDraw);
+  void DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr);
+  void DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
 
   // An in-place editor of the surface is open (and the special-character menu follows it).
   bool EditingText() const;

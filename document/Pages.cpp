@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-TPqPages::~TPqPages() { ClearInner(); }
+TPqPages::~TPqPages() {
+  ClearInner();
+}
 
 TPqPage* TPqPages::GetPage(int Index) const {
   return Index >= 0 && Index < Count() ? FPageList[Index] : nullptr;
@@ -80,7 +82,8 @@ void TPqPages::Delete(int AIndex) {
 }
 
 void TPqPages::ClearInner() {
-  while (!FPageList.empty()) delete FPageList.back();
+  while (!FPageList.empty())
+    delete FPageList.back();
 }
 
 void TPqPages::Clear() {
@@ -111,12 +114,14 @@ void TPqPages::Assign(const TPersistent* Source) {
   if (source == this) return;
   ClearInner();
   if (!source) return;
-  for (TPqPage* page : source->FPageList) Add()->Assign(page);
+  for (TPqPage* page : source->FPageList)
+    Add()->Assign(page);
 }
 
 void TPqPages::WriteData(TPqWriterStream& AWriter) {
   AWriter.WriteInteger(Count());
-  for (TPqPage* page : FPageList) page->WriteData(AWriter);
+  for (TPqPage* page : FPageList)
+    page->WriteData(AWriter);
 }
 
 // The shortest page record (an older one without its version): tag, two empty texts, the object
@@ -128,7 +133,8 @@ void TPqPages::ReadData(TPqReaderStream& AReader) {
   const int32_t n = AReader.ReadInteger();
   if (n < 0 || n > AReader.Stream().Remaining() / ShortestPageRecord)
     throw EReadError(QStringLiteral("Stream read error"));
-  for (int32_t i = 0; i < n; ++i) Add()->ReadData(AReader);
+  for (int32_t i = 0; i < n; ++i)
+    Add()->ReadData(AReader);
 }
 
 void TPqPages::TakePagesFrom(TPqPages& Other) {
@@ -136,7 +142,8 @@ void TPqPages::TakePagesFrom(TPqPages& Other) {
   ClearInner();
   FPageList = std::move(Other.FPageList);
   Other.FPageList.clear();
-  for (TPqPage* page : FPageList) page->FOwner = this;
+  for (TPqPage* page : FPageList)
+    page->FOwner = this;
 }
 
 TPqPage* TPqPages::ExtractPage(TPqPage* APage) {
