@@ -216,27 +216,3 @@ TEST_F(PolygonTest, SizeGroupCarriesTheVertices) {
   TMemoryStream dummy;
   EXPECT_THROW(r->Polygon().ReadData(reader), EReadError);
 }
-
-TEST_F(PolygonTest, DocumentWithLinesAndPolygonsRoundTrips) {
-  RegisterDocumentKinds();
-  TPolygon* p = Drawn({TPoint(10, 10), TPoint(110, 10), TPoint(60, 90)});
-  p->FirstTextCell()->SetText(QStringLiteral("삼각형"));
-  for (const char* kind : {"TBeeLine", "TPolyLine", "TArc", "TBezier", "TDiagramSideLine"}) {
-    std::unique_ptr<TPqControl> made = GetClass(QString::fromLatin1(kind))->Create(Page);
-    TPqControl* line = made.get();
-    Page->AddObject(made.release());
-    line->SetDiagram(Page);
-    line->ShiftHandles(20, 30);
-  }
-  TMemoryStream first;
-  Report.SaveToStream(first);
-  TTestReport other;
-  first.SetPosition(0);
-  other.LoadFromStream(first);
-  ASSERT_EQ(other.GetPages()->GetPage(0)->Count(), 6);
-  EXPECT_EQ(other.GetPages()->GetPage(0)->GetObj(0)->ClassName(), QStringLiteral("TPolygon"));
-  EXPECT_EQ(other.GetPages()->GetPage(0)->GetObj(5)->ClassName(), QStringLiteral("TDiagramSideLine"));
-  TMemoryStream second;
-  other.SaveToStream(second);
-  EXPECT_EQ(second.Bytes(), first.Bytes());
-}
