@@ -68,7 +68,8 @@ void TLineArrow::Assign(const TPersistent* Source) {
   }
   // The arrow has no record of its own on a page: the step holds the whole line.
   report->Store->RecordChange(
-      [this](TPqStoreMgr& Entry, bool IsUndo) { StoreData(Entry, QStringLiteral("Update"), IsUndo, true); }, copy);
+      [this](TPqStoreMgr& Entry, bool IsUndo) { StoreData(Entry, QStringLiteral("Update"), IsUndo, true); },
+      copy);
 }
 
 void TLineArrow::StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsUndoData, bool ASaveStream) {
@@ -113,7 +114,8 @@ void TLineArrow::Draw(TCanvas& Canvas, const TPoint& Base, double /*Scale*/, con
   Canvas.Pen.Style = line.GetStyle() <= ffsClear ? static_cast<TPenStyle>(line.GetStyle()) : psSolid;
   Canvas.Brush = *FBrush;
 
-  const TPoint size = SubPoints(report->ClientToCanvas(TPoint(FWidth, FHeight)), report->ClientToCanvas(TPoint(0, 0)));
+  const TPoint size =
+      SubPoints(report->ClientToCanvas(TPoint(FWidth, FHeight)), report->ClientToCanvas(TPoint(0, 0)));
   const double W = size.X, H = size.Y;
   const double dx = Tip.X - Base.X, dy = Tip.Y - Base.Y;
   const double L = std::hypot(dx, dy);

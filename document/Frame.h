@@ -318,6 +318,9 @@ protected:
   void FillBlock(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo, bool WithData);
   // The whole record, whatever the group.
   virtual void WriteWholeRecord(TPqWriterStream& Writer);
+  // The end of the whole record that the polygon shares: picture, border, shadow, gradient,
+  // barcode and art text, then the handles and the text cells.
+  void WriteRecordTail(TPqWriterStream& Writer);
   // Group 202: the sizes and the angle; the polygon adds its points.
   virtual void WriteSizeGroup(TPqWriterStream& Writer);
   virtual void ReadSizeGroup(TPqReaderStream& Reader);

@@ -170,7 +170,8 @@ void TCustomDiagramLine::RecomputeRoute() {
   route.Anchor1 = LinkPoints->Items(0)->GetAnchorLink();
   route.Anchor2 = LinkPoints->Items(1)->GetAnchorLink();
   route.P1 = route.Anchor1 ? route.Anchor1->DiagramPoint() : Handles->Items(0)->DiagramPoint();
-  route.P2 = route.Anchor2 ? route.Anchor2->DiagramPoint() : Handles->Items(Handles->Count() - 1)->DiagramPoint();
+  route.P2 =
+      route.Anchor2 ? route.Anchor2->DiagramPoint() : Handles->Items(Handles->Count() - 1)->DiagramPoint();
   route.Reason = 4;
   MakeHandles(*Handles, route);
   NotifyAnchoreds(acPosition);
@@ -273,9 +274,13 @@ void TCustomDiagramLine::ShiftHandles(int DX, int DY) {
 
 // ---------------------------------------------------------------- drag protocol
 
-void TCustomDiagramLine::BeginObjectDrag() { FTempHandles->Assign(Handles.get()); }
+void TCustomDiagramLine::BeginObjectDrag() {
+  FTempHandles->Assign(Handles.get());
+}
 
-void TCustomDiagramLine::BeginHandleDrag() { FTempHandles->Assign(Handles.get()); }
+void TCustomDiagramLine::BeginHandleDrag() {
+  FTempHandles->Assign(Handles.get());
+}
 
 void TCustomDiagramLine::HandlesToCanvas(TStretchHandles& AHandles, TPqPage* Page) {
   TPqCustomReportPmm* report = Page ? Page->GetReportPmm() : nullptr;
@@ -378,7 +383,8 @@ void TCustomDiagramLine::InsertDrag(TControlInsertInfo& Info) {
     LinkPoints->Items(0)->SetAnchorLink(Info.AnchorPoint1);
     LinkPoints->Items(1)->SetAnchorLink(Info.AnchorPoint2);
     if (TPqCustomReportPmm* report = GetReport())
-      report->InvalidateRect(TPqRectFun::Zoom(TPqRectFun::ZoomRect(DisplayRect(), 5), report->GetViewScale()), false);
+      report->InvalidateRect(TPqRectFun::Zoom(TPqRectFun::ZoomRect(DisplayRect(), 5), report->GetViewScale()),
+                             false);
   }
 }
 
@@ -393,7 +399,8 @@ void TCustomDiagramLine::SetWordWrap(bool Value) {
   if (WordWrap == Value) return;
   WordWrap = Value;
   if (TPqCustomReportPmm* report = GetReport())
-    report->InvalidateRect(TPqRectFun::Zoom(TPqRectFun::ZoomRect(DisplayRect(), 3), report->GetViewScale()), false);
+    report->InvalidateRect(TPqRectFun::Zoom(TPqRectFun::ZoomRect(DisplayRect(), 3), report->GetViewScale()),
+                           false);
 }
 
 void TCustomDiagramLine::KeyPress(QChar& Key) {

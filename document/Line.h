@@ -128,8 +128,8 @@ protected:
 
 private:
   // Parallel strokes of one segment for the double and triple styles.
-  void DrawParallelStrokes(TCanvas& Canvas, const TPointX& A, const TPointX& B, double F1, double F2, double F3,
-                           int K);
+  void DrawParallelStrokes(TCanvas& Canvas, const TPointX& A, const TPointX& B, double F1, double F2,
+                           double F3, int K);
   // Whether the print filter lets the line be drawn (a label-number list while previewing or
   // printing keeps only lines starting in a listed label of their page).
   bool PassesPrintFilter() const;

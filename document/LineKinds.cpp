@@ -25,13 +25,25 @@ void AddHandlesUpTo(TStretchHandles& AHandles, int Count) {
     AHandles.Add(0, 0, crSizeNWSE, 0, hsSize);
 }
 
-void MoveHandleTo(TStretchHandle* H, const TPointX& P) { H->SetOrPoint(P); }
+void MoveHandleTo(TStretchHandle* H, const TPointX& P) {
+  H->SetOrPoint(P);
+}
 
-TPointX ToX(const TPoint& P) { return TPointX(P.X, P.Y); }
+void ShiftHandle(TStretchHandle* H, const TPoint& Delta) {
+  H->SetOrPoint(TPointX(H->GetOrX() + Delta.X, H->GetOrY() + Delta.Y));
+}
 
-TPoint RoundedPos(const TStretchHandle* H) { return TPoint(Round(H->GetOrX()), Round(H->GetOrY())); }
+TPointX ToX(const TPoint& P) {
+  return TPointX(P.X, P.Y);
+}
 
-int IndexOfDragged(const TLineRouteInfo& Route) { return Route.Handle ? Route.Handle->GetIndex() : -1; }
+TPoint RoundedPos(const TStretchHandle* H) {
+  return TPoint(Round(H->GetOrX()), Round(H->GetOrY()));
+}
+
+int IndexOfDragged(const TLineRouteInfo& Route) {
+  return Route.Handle ? Route.Handle->GetIndex() : -1;
+}
 
 // The point at signed height H over the middle of the chord A-B.
 TPointX Apex(const TPoint& A, const TPoint& B, double H) {
@@ -45,7 +57,9 @@ TPointX Apex(const TPoint& A, const TPoint& B, double H) {
 
 // ---------------------------------------------------------------- straight line
 
-TBeeLine::TBeeLine(TPqPage* AOwner) : TCustomDiagramLine(AOwner) { MakeFirstHandles(); }
+TBeeLine::TBeeLine(TPqPage* AOwner) : TCustomDiagramLine(AOwner) {
+  MakeFirstHandles();
+}
 
 void TBeeLine::MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Route) {
   TUpdateBracket bracket(AHandles);
@@ -73,10 +87,7 @@ void TPolyLine::MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Rou
   const int last = AHandles.Count() - 1;
   const int dragged = IndexOfDragged(Route);
   for (int i = 1; i < last; ++i)
-    if (Route.Reason == 2 || (Route.Reason == 3 && i == dragged)) {
-      TStretchHandle* h = AHandles.Items(i);
-      MoveHandleTo(h, TPointX(h->GetOrX() + Route.Delta.X, h->GetOrY() + Route.Delta.Y));
-    }
+    if (Route.Reason == 2 || (Route.Reason == 3 && i == dragged)) ShiftHandle(AHandles.Items(i), Route.Delta);
   MoveHandleTo(AHandles.Items(0), ToX(Route.P1));
   MoveHandleTo(AHandles.Items(last), ToX(Route.P2));
 }
@@ -199,10 +210,9 @@ void TBezier::MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Route
   };
   switch (Route.Reason) {
   case 3:
-    if (dragged > 0 && dragged < last) {
-      TStretchHandle* h = AHandles.Items(dragged);
-      MoveHandleTo(h, TPointX(h->GetOrX() + Route.Delta.X, h->GetOrY() + Route.Delta.Y));
-    } else
+    if (dragged > 0 && dragged < last)
+      ShiftHandle(AHandles.Items(dragged), Route.Delta);
+    else
       followChord();
     break;
   case 2:
@@ -212,10 +222,10 @@ void TBezier::MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Route
   case 0:
   case 1:
     // Control points beside the two ends, a fifth of the chord to either side.
-    MoveHandleTo(AHandles.Items(1),
-                 TransferPoint(TPointX(0, -20), TPointX(0, 0), TPointX(100, 0), ToX(Route.P1), ToX(Route.P2)));
-    MoveHandleTo(AHandles.Items(last - 1),
-                 TransferPoint(TPointX(100, 20), TPointX(0, 0), TPointX(100, 0), ToX(Route.P1), ToX(Route.P2)));
+    MoveHandleTo(AHandles.Items(1), TransferPoint(TPointX(0, -20), TPointX(0, 0), TPointX(100, 0),
+                                                  ToX(Route.P1), ToX(Route.P2)));
+    MoveHandleTo(AHandles.Items(last - 1), TransferPoint(TPointX(100, 20), TPointX(0, 0), TPointX(100, 0),
+                                                         ToX(Route.P1), ToX(Route.P2)));
     break;
   default:
     break;
@@ -235,8 +245,12 @@ void TBezier::ComputePoints(const TStretchHandles& AHandles) {
 // ---------------------------------------------------------------- side line
 
 namespace {
-bool IsHorizontal(TAnchorOrientation O) { return O == aoHorz || O == aoLeft || O == aoRight; }
-bool IsVertical(TAnchorOrientation O) { return O == aoVert || O == aoUp || O == aoDown; }
+bool IsHorizontal(TAnchorOrientation O) {
+  return O == aoHorz || O == aoLeft || O == aoRight;
+}
+bool IsVertical(TAnchorOrientation O) {
+  return O == aoVert || O == aoUp || O == aoDown;
+}
 
 TAnchorOrientation OrientationOfData(int Data) {
   return Data >= aoNone && Data <= aoRight ? static_cast<TAnchorOrientation>(Data) : aoNone;
@@ -302,14 +316,18 @@ TRoutePoint Corner(const TRoutePoint& A, const TRoutePoint& B) {
   return A;
 }
 
-int Sign(int V) { return V > 0 ? 1 : V < 0 ? -1 : 0; }
+int Sign(int V) {
+  return V > 0 ? 1 : V < 0 ? -1 : 0;
+}
 } // namespace
 
 bool SameAxis(TAnchorOrientation A, TAnchorOrientation B) {
   return (IsHorizontal(A) && IsHorizontal(B)) || (IsVertical(A) && IsVertical(B));
 }
 
-TDiagramSideLine::TDiagramSideLine(TPqPage* AOwner) : TCustomDiagramLine(AOwner) { MakeFirstHandles(); }
+TDiagramSideLine::TDiagramSideLine(TPqPage* AOwner) : TCustomDiagramLine(AOwner) {
+  MakeFirstHandles();
+}
 
 void TDiagramSideLine::SetOrientation1(TAnchorOrientation Value) {
   if (FOrientation1 == Value) return;
@@ -450,7 +468,8 @@ void TDiagramSideLine::ComputePoints(const TStretchHandles& AHandles) {
   const int n = AHandles.Count();
   if (n < 2) return;
   FPoints.push_back(ToX(AHandles.Items(0)->DiagramPoint()));
-  TAnchorOrientation axis = AHandles.Items(0)->Data != 0 ? OrientationOfData(AHandles.Items(0)->Data) : FOrientation1;
+  TAnchorOrientation axis =
+      AHandles.Items(0)->Data != 0 ? OrientationOfData(AHandles.Items(0)->Data) : FOrientation1;
   for (int i = 1; i < n; ++i) {
     const TPointX prev = AHandles.Items(i - 1)->GetOrPoint(), cur = AHandles.Items(i)->GetOrPoint();
     if (IsHorizontal(axis)) {

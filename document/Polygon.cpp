@@ -107,7 +107,8 @@ void TCustomPolygonBlock::PlaceBlockHandles() {
     TStretchHandle* h = Handles->Items(i);
     const bool blockHandle = h->GetStyle() == hsRotate || (h->Data >= 1 && h->Data <= 8);
     if (!blockHandle) continue;
-    h->SetOrPoint(TPointX(o.Left + h->GetOrX() * o.Width() / 100.0, o.Top + h->GetOrY() * o.Height() / 100.0));
+    h->SetOrPoint(
+        TPointX(o.Left + h->GetOrX() * o.Width() / 100.0, o.Top + h->GetOrY() * o.Height() / 100.0));
   }
 }
 
@@ -165,7 +166,8 @@ std::vector<TPoint> TCustomPolygonBlock::MakeFrameOutline() {
   return MakePolyPoints(*FPolygon);
 }
 
-void TCustomPolygonBlock::PaintOutline(TCanvas& Canvas, const TRect& /*R*/, TPen* /*APen*/, double /*AAngle*/) {
+void TCustomPolygonBlock::PaintOutline(TCanvas& Canvas, const TRect& /*R*/, TPen* /*APen*/,
+                                       double /*AAngle*/) {
   const TPointArray pts = MakePolyPoints(*FPolygon);
   if (pts.size() >= 2) Canvas.Polygon(pts);
 }
@@ -262,7 +264,8 @@ void TCustomPolygonBlock::DrawDrag(TControlDrawInfo& Info) {
     TCanvas& canvas = *Info.Canvas;
     const TPen saved = canvas.Pen;
     canvas.Pen = *Pen;
-    const TPoint a = toCanvas(vertexPoint(FPolygon->Count() - 2)), b = toCanvas(vertexPoint(FPolygon->Count() - 1));
+    const TPoint a = toCanvas(vertexPoint(FPolygon->Count() - 2)),
+                 b = toCanvas(vertexPoint(FPolygon->Count() - 1));
     canvas.MoveTo(a.X, a.Y);
     canvas.LineTo(b.X, b.Y);
     canvas.Pen = saved;
@@ -344,16 +347,7 @@ void TCustomPolygonBlock::WriteWholeRecord(TPqWriterStream& Writer) {
   Writer.WriteString(OnlyName);
   Writer.WriteString(Name);
   WriteDControlID(Writer);
-  WritePictureGroup(Writer);
-  Frame->WriteData(Writer);
-  Shadow->WriteFlagged(Writer);
-  Gradient->WriteFlagged(Writer);
-  Writer.WriteBoolean(Barcode->GetVisible());
-  if (Barcode->GetVisible()) Barcode->WriteData(Writer);
-  Writer.WriteBoolean(Art->GetVisible());
-  if (Art->GetVisible()) Art->WriteData(Writer);
-  Handles->WriteData(Writer);
-  TextCells->WriteData(Writer);
+  WriteRecordTail(Writer);
   FPolygon->WriteData(Writer);
 }
 

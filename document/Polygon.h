@@ -42,7 +42,9 @@ public:
   bool DestroyObjects = false;
 
 protected:
-  std::unique_ptr<TCollectionItem> CreateItem() override { return std::make_unique<TPolygonPoint>(this, this); }
+  std::unique_ptr<TCollectionItem> CreateItem() override {
+    return std::make_unique<TPolygonPoint>(this, this);
+  }
 };
 
 class TCustomPolygonBlock : public TdCustomFrame {

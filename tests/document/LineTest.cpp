@@ -80,8 +80,10 @@ TEST_F(LineTest, NewLinesOfEveryKindStartBetweenTheSameEnds) {
     TCustomDiagramLine* Line;
     int Handles;
     const char* Name;
-  } cases[] = {{NewLine<TBeeLine>(), 2, "BeeLine1"}, {NewLine<TPolyLine>(), 2, "PolyLine1"},
-               {NewLine<TArc>(), 3, "Arc1"},        {NewLine<TBezier>(), 4, "Bezier1"},
+  } cases[] = {{NewLine<TBeeLine>(), 2, "BeeLine1"},
+               {NewLine<TPolyLine>(), 2, "PolyLine1"},
+               {NewLine<TArc>(), 3, "Arc1"},
+               {NewLine<TBezier>(), 4, "Bezier1"},
                {NewLine<TDiagramSideLine>(), -1, "DiagramSideLine1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -101,7 +103,8 @@ TEST_F(LineTest, NewLinesOfEveryKindStartBetweenTheSameEnds) {
   TCustomDiagramLine* side = cases[4].Line;
   side->ComputePoints(*side->Handles);
   for (size_t i = 1; i < side->Points().size(); ++i)
-    EXPECT_TRUE(side->Points()[i - 1].X == side->Points()[i].X || side->Points()[i - 1].Y == side->Points()[i].Y);
+    EXPECT_TRUE(side->Points()[i - 1].X == side->Points()[i].X ||
+                side->Points()[i - 1].Y == side->Points()[i].Y);
 }
 
 TEST_F(LineTest, NameTakesTheFirstNumberFreeWithoutRegardToCase) {
@@ -109,7 +112,7 @@ TEST_F(LineTest, NameTakesTheFirstNumberFreeWithoutRegardToCase) {
   NewObject(QStringLiteral("bezier2"));
   EXPECT_EQ(NewLine<TBezier>()->Name, QStringLiteral("Bezier3"));
   TBeeLine* line = NewLine<TBeeLine>();
-  line->SetName(QStringLiteral("TPqPage"));  // the page snapshot's name is never an object's
+  line->SetName(QStringLiteral("TPqPage")); // the page snapshot's name is never an object's
   EXPECT_EQ(line->Name, QStringLiteral("BeeLine1"));
 }
 
@@ -425,7 +428,7 @@ TEST_F(LineTest, DoubleAndTripleStylesDrawParallelStrokesWhenWideEnough) {
   } cases[] = {
       {ffsSolid, 7, {47, 48, 49, 50, 51, 52, 53}},
       {ffsTriple, 7, {47, 49, 50, 51, 53}},
-      {ffsTriple, 3, {49, 50, 51}},  // Round(3 / 7) is 0: one plain stroke
+      {ffsTriple, 3, {49, 50, 51}}, // Round(3 / 7) is 0: one plain stroke
       {ffsDouble, 8, {46, 47, 52, 53}},
   };
   for (const Case& c : cases) {
@@ -479,9 +482,9 @@ TEST_F(LineTest, ArrowHeadsFollowTheZoomAndSkipZeroLengthSegments) {
 TEST_F(LineTest, SideLineRoutesEndInEveryRelativePosition) {
   TDiagramSideLine* line = NewLine<TDiagramSideLine>();
   const TAnchorOrientation all[] = {aoNone, aoHorz, aoVert, aoUp, aoDown, aoLeft, aoRight};
-  const TPoint far[] = {TPoint(300, 0),   TPoint(300, 200), TPoint(0, 200),  TPoint(-300, 200),
-                        TPoint(-300, 0),  TPoint(-300, -200), TPoint(0, -200), TPoint(300, -200),
-                        TPoint(300, 1),   TPoint(1, 200),   TPoint(0, 0)};
+  const TPoint far[] = {TPoint(300, 0),  TPoint(300, 200),   TPoint(0, 200),  TPoint(-300, 200),
+                        TPoint(-300, 0), TPoint(-300, -200), TPoint(0, -200), TPoint(300, -200),
+                        TPoint(300, 1),  TPoint(1, 200),     TPoint(0, 0)};
   for (TAnchorOrientation o1 : all)
     for (TAnchorOrientation o2 : all)
       for (TPoint p2 : far) {

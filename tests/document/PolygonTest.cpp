@@ -1,9 +1,9 @@
+#include "document/Polygon.h"
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 #include "base/PqClasses.h"
 #include "base/PqZlib.h"
 #include "document/LineKinds.h"
-#include "document/Polygon.h"
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +150,7 @@ TEST_F(PolygonTest, VertexDragOnATurnedPolygonKeepsTheOtherVerticesInPlace) {
 TEST_F(PolygonTest, AHandleNoVertexStandsOnSizesTheFrame) {
   TPolygon* p = Drawn({TPoint(10, 10), TPoint(110, 10), TPoint(60, 90)});
   THandleMoveInfo drag;
-  drag.AHandle = p->Handles->FindByData(5);  // bottom-right corner
+  drag.AHandle = p->Handles->FindByData(5); // bottom-right corner
   drag.Delta = TPoint(100, 0);
   drag.Action = haMoved;
   p->DragHandle(drag);
