@@ -532,3 +532,36 @@ TEST_F(LineTest, SideLineBendsOnlyWhereItMust) {
   EXPECT_EQ(away[1], TPoint(20, 0));
   EXPECT_EQ(away[away.size() - 2], TPoint(-120, 60));
 }
+
+TEST_F(LineTest, PreviewOfChosenLabelsDrawsOnlyLinesStartingInThem) {
+  TIndexLabelSize stock;
+  stock.fRows = 2;
+  stock.fColumns = 2;
+  stock.SetWidth(1);
+  stock.SetHeight(1);
+  Page->SetLabelSizeDirect(&stock);
+  Main.drReport = &Report;
+  TBitmap bmp(300, 300);
+  Report.Surface = &bmp;
+  TBeeLine* line = NewLine<TBeeLine>();
+  // The first end in the last label cell (96 to 192 pixels on both axes).
+  line->Handles->Items(0)->SetOrPoint(TPointX(150, 150));
+  line->Handles->Items(1)->SetOrPoint(TPointX(250, 150));
+  Report.SetState(prsPreView);
+  struct Case {
+    std::vector<int> Labels;
+    bool Drawn;
+  } cases[] = {{{4}, true}, {{1, 2}, false}, {{3, 4}, true}, {{8}, false}, {{}, true}};
+  for (const Case& c : cases) {
+    bmp.Canvas().Brush.Style = bsSolid;
+    bmp.Canvas().Brush.Color = clWhite;
+    bmp.Canvas().FillRect(TRect(0, 0, 300, 300));
+    Report.vPrintLabels = c.Labels;
+    line->Draw(bmp.Canvas(), TRect());
+    EXPECT_EQ(bmp.Canvas().Pixel(200, 150) != clWhite, c.Drawn) << c.Labels.size();
+  }
+  Report.SetState(prsNone);
+  Report.Surface = nullptr;
+  Main.drReport = nullptr;
+  Page->SetLabelSizeDirect(nullptr);
+}
