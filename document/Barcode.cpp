@@ -63,7 +63,8 @@ QString Tr(const char* Korean, const char* English) {
 
 } // namespace
 
-TDBarcode::TDBarcode(TPqControl* AOwner) : TDiagramPersistent(AOwner), FDrawer(std::make_unique<TBlockDrawer>()) {}
+TDBarcode::TDBarcode(TPqControl* AOwner)
+    : TDiagramPersistent(AOwner), FDrawer(std::make_unique<TBlockDrawer>()) {}
 
 TDBarcode::~TDBarcode() = default;
 
@@ -111,26 +112,20 @@ void TDBarcode::ReadData(TPqReaderStream& Reader) {
   FText = text;
 }
 
-template <class T> void TDBarcode::SetPlain(T& Field, T Value) {
-  if (Field == Value) return;
-  Field = Value;
-  Changed();
-}
-
 void TDBarcode::SetVisible(bool Value) {
-  SetPlain(FVisible, Value);
+  SetAndRedraw(FVisible, Value);
 }
 void TDBarcode::SetColor(TColor Value) {
-  SetPlain(FColor, Value);
+  SetAndRedraw(FColor, Value);
 }
 void TDBarcode::SetBarColor(TColor Value) {
-  SetPlain(FBarColor, Value);
+  SetAndRedraw(FBarColor, Value);
 }
 void TDBarcode::SetChecksum(bool Value) {
-  SetPlain(FCheckSum, Value);
+  SetAndRedraw(FCheckSum, Value);
 }
 void TDBarcode::SetHumanReadable(TTextAlign Value) {
-  SetPlain(FHumanReadable, Value);
+  SetAndRedraw(FHumanReadable, Value);
 }
 
 void TDBarcode::SetText(const QString& Value) {

@@ -2,8 +2,13 @@
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "document/Control.h"
 #include "document/EllipseText.h"
+#include "document/MainFormLink.h"
+#include "document/ReportPmm.h"
+#include "document/TextCellDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 const TColor ZipPanelColors[56] = {
@@ -42,11 +47,10 @@ void TCharLayoutOutput::Curve(TCanvas& Canvas, const TPointArray& Points) {
   Canvas.StrokePath();
 }
 
+// The angle font of text drawing takes its angle clockwise; the layout's angles already count
+// counter-clockwise.
 TFont CreateCellFont(const TFont& Font, double Angle) {
-  TFont f = Font;
-  // A damaged angle must not overflow the conversion.
-  f.Orientation = std::isfinite(Angle) ? Round(Wrap360(Angle) * 10) : 0;
-  return f;
+  return CreateAngleFont(Font, -Angle);
 }
 
 void SplitChars(const QString& Text, TStrings& List) {
@@ -60,7 +64,9 @@ void SplitChars(const QString& Text, TStrings& List) {
 }
 
 int LayoutPixels(int Resolution, double Millimetres, double Zoom) {
-  return Round(Resolution / 2.54 * Millimetres / 10 * Zoom);
+  const double v = Resolution / 2.54 * Millimetres / 10 * Zoom;
+  // Gaps come from documents; a damaged one must not overflow the conversion.
+  return std::isfinite(v) ? Round(std::clamp(v, -1e6, 1e6)) : 0;
 }
 
 double Wrap360(double Degrees) {
@@ -71,7 +77,9 @@ double Wrap360(double Degrees) {
 
 namespace {
 
-bool IsDigit(QChar C) { return C >= QLatin1Char('0') && C <= QLatin1Char('9'); }
+bool IsDigit(QChar C) {
+  return C >= QLatin1Char('0') && C <= QLatin1Char('9');
+}
 
 bool IsZipDigits(const QString& Line) {
   if (Line.size() != 5) return false;
@@ -89,7 +97,8 @@ QStringList LaidUnits(const QString& Line, bool OrderNum) {
     if (Line[i].isHighSurrogate() && i + 1 < Line.size() && Line[i + 1].isLowSurrogate())
       n = 2;
     else if (OrderNum && IsDigit(Line[i]))
-      while (i + n < Line.size() && IsDigit(Line[i + n])) ++n;
+      while (i + n < Line.size() && IsDigit(Line[i + n]))
+        ++n;
     units << Line.mid(i, n);
     i += n;
   }
@@ -170,9 +179,12 @@ int TStraightLayout::StartY(int Lines, int LineHeight) const {
   const int h = Lines * LineHeight + P((Lines - 1) * X.ALineGab + X.CharTopStart / 10.0);
   const int k = FLaid ? -1 : 1;
   switch (X.AlVertPos) {
-    case tlCenter: return d.Top + (d.Bottom - d.Top - h) / 2 + k;
-    case tlBottom: return d.Bottom + k - h;
-    default: return d.Top + P(X.CharTopStart / 10.0) + 1;
+  case tlCenter:
+    return d.Top + (d.Bottom - d.Top - h) / 2 + k;
+  case tlBottom:
+    return d.Bottom + k - h;
+  default:
+    return d.Top + P(X.CharTopStart / 10.0) + 1;
   }
 }
 
@@ -180,15 +192,16 @@ int TStraightLayout::StartX(const QString& Line, bool Zip5, int BoxSpan, int Lai
   const TRect& d = X.Rect;
   const int chars = static_cast<int>(Line.size());
   switch (X.AlHorzPos) {
-    case tpqRightJustify:
-      if (Zip5) return d.Right - BoxSpan;
-      if (FLaid) return d.Right - Laid - 1;
-      return d.Right - WideTextWidth(C, Line) - M - 1 - P(X.CharLeftStart / 10.0 + (chars - 1) * FGap);
-    case tpqCenter:
-      if (Zip5) return d.Left + (d.Right - d.Left - BoxSpan) / 2;
-      if (FLaid) return d.Left + (d.Right - d.Left - Laid) / 2;
-      return d.Left + (d.Right - d.Left - (WideTextWidth(C, Line) + M) - P((chars - 1) * FGap)) / 2;
-    default: return d.Left + P(X.CharLeftStart / 10.0) + 1;
+  case tpqRightJustify:
+    if (Zip5) return d.Right - BoxSpan;
+    if (FLaid) return d.Right - Laid - 1;
+    return d.Right - WideTextWidth(C, Line) - M - 1 - P(X.CharLeftStart / 10.0 + (chars - 1) * FGap);
+  case tpqCenter:
+    if (Zip5) return d.Left + (d.Right - d.Left - BoxSpan) / 2;
+    if (FLaid) return d.Left + (d.Right - d.Left - Laid) / 2;
+    return d.Left + (d.Right - d.Left - (WideTextWidth(C, Line) + M) - P((chars - 1) * FGap)) / 2;
+  default:
+    return d.Left + P(X.CharLeftStart / 10.0) + 1;
   }
 }
 
@@ -199,8 +212,9 @@ int TStraightLayout::LaidLength(const QString& Line, int M) {
   const QStringList units = LaidUnits(Line, X.Switches.OrderNum);
   int sum = 0;
   for (const QString& u : units) {
-    sum += Listed(X.Switches.cbNoLayChar, X.Switches.NoLayChar, u) ? C.TextWidth(u)
-                                                                   : LetterClass(C, u, tm.tmAscent, tm.tmDescent).Advance;
+    sum += Listed(X.Switches.cbNoLayChar, X.Switches.NoLayChar, u)
+               ? C.TextWidth(u)
+               : LetterClass(C, u, tm.tmAscent, tm.tmDescent).Advance;
     sum += M;
   }
   return sum + P(X.CharLeftStart / 10.0 + (units.size() - 1) * FGap);
@@ -303,7 +317,8 @@ void TStraightLayout::Straight() {
         } else {
           TStringList chars;
           SplitChars(title, chars);
-          for (int i = 0; i < chars.Count(); ++i) m += C.TextHeight(chars.Get(i));
+          for (int i = 0; i < chars.Count(); ++i)
+            m += C.TextHeight(chars.Get(i));
         }
       } else {
         m = C.TextWidth(X.Switches.SpaceHonor ? QStringLiteral(" ") + title : title);
@@ -376,7 +391,8 @@ void TStraightLayout::Fitted() {
     if (!fits) {
       const TTextMetric tm = C.GetTextMetrics();
       y = StartY(1, FLaid ? tm.tmMaxCharWidth : tm.tmHeight);
-      fits = FLaid ? LaidLength(text, 0) <= Round(X.ObjectWidth * FZoom) : WideTextWidth(C, text) <= d.Right - d.Left;
+      fits = FLaid ? LaidLength(text, 0) <= Round(X.ObjectWidth * FZoom)
+                   : WideTextWidth(C, text) <= d.Right - d.Left;
     }
     if (!fits) continue;
     const int x = StartX(text, false, 0, FLaid ? LaidLength(text, 0) : 0, 0);
@@ -388,7 +404,7 @@ void TStraightLayout::Fitted() {
   }
 }
 
-}  // namespace
+} // namespace
 
 void LayoutChars(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayoutOutput* Output) {
   if (Context.Lines.isEmpty()) return;
@@ -396,12 +412,72 @@ void LayoutChars(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayout
   TCharLayoutOutput& out = Output ? *Output : drawing;
   TCanvasObjectsSaver saver(Canvas);
   switch (Context.Reserve) {
-    case srNone: TStraightLayout(Canvas, Context, out).Straight(); break;
-    case srEllipseTopOut:
-    case srEllipseTopInto:
-    case srEllipseBottomInto:
-    case srEllipseBottomOut: LayoutEllipseChars(Canvas, Context, out); break;
-    case srFitText: TStraightLayout(Canvas, Context, out).Fitted(); break;
-    default: break;  // the dot and composition placements show no text
+  case srNone:
+    TStraightLayout(Canvas, Context, out).Straight();
+    break;
+  case srEllipseTopOut:
+  case srEllipseTopInto:
+  case srEllipseBottomInto:
+  case srEllipseBottomOut:
+    LayoutEllipseChars(Canvas, Context, out);
+    break;
+  case srFitText:
+    TStraightLayout(Canvas, Context, out).Fitted();
+    break;
+  default:
+    break; // the dot and composition placements show no text
   }
+}
+
+TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
+  TCharLayoutContext x;
+  x.Lines = Args.Lines;
+  x.Rect = Args.Rect;
+  x.FontAngle = Args.FontAngle;
+  x.LayText = Args.LayText;
+  x.Abridged = Args.Abridged;
+  x.Switches = TCharLayoutSwitches::Read();
+  TPqControl* obj = Args.Object;
+  if (!obj) return x;
+  // Upright glyphs in a rectangle the turn has already moved need no further turning.
+  x.Drawer = Args.FontAngle != 0 ? obj->Drawer.get() : nullptr;
+  x.Reserve = obj->Reserve;
+  x.AlHorzPos = obj->AlHorzPos;
+  x.AlVertPos = obj->AlVertPos;
+  x.IsZipcode = obj->IsZipcode;
+  x.ZipPanelColor = obj->ZipPanelColor;
+  x.FontColor = obj->Font ? obj->Font->Color : Args.Canvas->Font.Color;
+  x.ObjectWidth = obj->GetWidth();
+  if (const TTextCells* cells = obj->TextCells.get()) {
+    x.ACharGab = cells->GetACharGab();
+    x.ALineGab = cells->GetALineGab();
+    x.CharLeftStart = cells->GetCharLeftStart();
+    x.CharTopStart = cells->GetCharTopStart();
+    x.Angle2 = cells->GetAngle2();
+    x.DWidth = cells->GetDWidth();
+    x.TBColor = cells->GetTBColor();
+    x.TEColor = cells->GetTEColor();
+    x.TVisible = cells->Count() > 0 && cells->Items(0)->GetTVisible();
+  }
+  const TPqCustomReportPmm* report = obj->GetReport();
+  if (!report) return x;
+  x.ViewScale = report->GetViewScale();
+  x.Printing = report->GetState() == prsPrint;
+  x.Design = report->GetState() == prsNone;
+  x.HonorFont = report->HonorFont;
+  x.HonorColumn = obj->LinkDB && report->HonorCol == obj->DBCol + 1;
+  if (x.HonorColumn) {
+    const TStrings& titles = MainFormLink().ListBox1();
+    for (size_t i = 0; i < report->SelRow.size() && static_cast<int>(i) < titles.Count(); ++i)
+      if (report->SelRow[i] == obj->DBRow) {
+        x.HonorTitle = titles.Get(static_cast<int>(i));
+        break;
+      }
+  }
+  return x;
+}
+
+void LayoutCellChars(const TCharLayoutArgs& Args) {
+  if (!Args.Canvas) return;
+  LayoutChars(*Args.Canvas, MakeCharLayoutContext(Args));
 }

@@ -16,12 +16,12 @@
 
 // User.ini [Environ] switches of the layout; read on every draw, nothing is cached.
 struct TCharLayoutSwitches {
-  bool OrderNum = false;  // a run of digits is one unit
-  QString NoLayChar;      // characters that stay upright in laid text
-  QString UpChar;         // characters moved up in laid text
-  QString DownChar;       // characters moved down and along in laid text
+  bool OrderNum = false; // a run of digits is one unit
+  QString NoLayChar;     // characters that stay upright in laid text
+  QString UpChar;        // characters moved up in laid text
+  QString DownChar;      // characters moved down and along in laid text
   bool cbNoLayChar = false, cbUpChar = false, cbDownChar = false;
-  bool SpaceHonor = false;  // a space before the honorific title
+  bool SpaceHonor = false; // a space before the honorific title
   static TCharLayoutSwitches Read();
 };
 
@@ -29,10 +29,10 @@ struct TCharLayoutSwitches {
 // block settings of its cells, the surface's zoom and state, and the honorific title.
 struct TCharLayoutContext {
   QStringList Lines;
-  TRect Rect;             // the drawing rectangle
-  double FontAngle = 0;   // degrees
-  bool LayText = false;   // quarter-turned characters
-  bool Abridged = false;  // a repeated data-linked copy showing only its data marker
+  TRect Rect;            // the drawing rectangle
+  double FontAngle = 0;  // degrees
+  bool LayText = false;  // quarter-turned characters
+  bool Abridged = false; // a repeated data-linked copy showing only its data marker
   // Turns every point about the object's centre; nullptr leaves points where they are.
   const TBlockDrawer* Drawer = nullptr;
 
@@ -42,12 +42,12 @@ struct TCharLayoutContext {
   bool IsZipcode = false;
   Byte ZipPanelColor = 0;
   TColor FontColor = clBlack;
-  int ObjectWidth = 0;  // design width; limits fitted laid text
+  int ObjectWidth = 0; // design width; limits fitted laid text
 
-  float ACharGab = 0;  // millimetres
-  float ALineGab = 0;  // millimetres
-  Byte CharLeftStart = 0;  // tenths of a millimetre
-  Byte CharTopStart = 0;   // tenths of a millimetre
+  float ACharGab = 0;     // millimetres
+  float ALineGab = 0;     // millimetres
+  Byte CharLeftStart = 0; // tenths of a millimetre
+  Byte CharTopStart = 0;  // tenths of a millimetre
   // 3D text (drawn along an ellipse only).
   bool TVisible = false;
   double Angle2 = 45;
@@ -56,12 +56,12 @@ struct TCharLayoutContext {
   TColor TEColor = 0xFFFFFF;
 
   int ViewScale = 100;
-  bool Printing = false;  // the surface prints
-  bool Design = true;     // the surface shows the design view (guides are drawn)
+  bool Printing = false; // the surface prints
+  bool Design = true;    // the surface shows the design view (guides are drawn)
 
   // The object shows the honorific data column: the title of its data row goes after the text.
   bool HonorColumn = false;
-  QString HonorTitle;  // empty: no title for this row
+  QString HonorTitle; // empty: no title for this row
   // A companion frame of a zip-code column gets the surface's title after its text.
   QString CompanionTitle;
   TFont HonorFont;
@@ -100,6 +100,13 @@ void SplitChars(const QString& Text, TStrings& List);
 int LayoutPixels(int Resolution, double Millimetres, double Zoom);
 // An angle in degrees brought into 0..360.
 double Wrap360(double Degrees);
+
+struct TCharLayoutArgs;
+// The context of an object's text as the text-cell drawing hands it over: the object's placement
+// settings, its cells' text block settings, its surface and the main window's title list.
+TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args);
+// The text-cell drawing's per-character layout.
+void LayoutCellChars(const TCharLayoutArgs& Args);
 
 // Lays out and draws the text of Context on Canvas. The canvas's font is the object's font at the
 // surface's zoom; it is put back afterwards, as are the pen and brush.

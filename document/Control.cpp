@@ -1,5 +1,8 @@
 #include "document/Control.h"
 
+#include <map>
+#include <unordered_set>
+
 #include "document/MainFormLink.h"
 #include "document/Page.h"
 #include "document/ReportPmm.h"
@@ -414,36 +417,87 @@ std::set<QString>& HandedOutNames() {
   return names;
 }
 
-bool NameInUse(TPqCustomReportPmm* Report, const QString& Name) {
-  if (!Report || !Report->GetPages()) return false;
+// Runs of consecutive numbers handed out (first -> last), so that a caller asking many times in
+// the same second skips a whole run in one step instead of walking it number by number.
+std::map<qlonglong, qlonglong>& HandedOutRuns() {
+  static std::map<qlonglong, qlonglong> runs;
+  return runs;
+}
+
+int& RecordReadDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+void CollectNames(TPqCustomReportPmm* Report, std::unordered_set<QString>& Names) {
+  if (!Report || !Report->GetPages()) return;
   TPqPages* pages = Report->GetPages();
   for (int p = 0; p < pages->Count(); ++p) {
     TPqPage* page = pages->GetPage(p);
-    for (int i = 0; i < page->Count(); ++i)
-      if (page->GetObj(i)->OnlyName == Name) return true;
+    for (int i = 0; i < page->Count(); ++i) Names.insert(page->GetObj(i)->OnlyName);
   }
-  return false;
 }
 
-bool NameTaken(const QString& Name) {
-  if (HandedOutNames().count(Name)) return true;
-  TMainFormLink& main = MainFormLink();
-  return NameInUse(main.drReport, Name) || NameInUse(main.VirtualReport, Name);
+bool InHandedOutRun(qlonglong N, qlonglong* RunEnd) {
+  auto& runs = HandedOutRuns();
+  auto it = runs.upper_bound(N);
+  if (it == runs.begin()) return false;
+  --it;
+  if (N > it->second) return false;
+  *RunEnd = it->second;
+  return true;
+}
+
+void RememberHandedOut(const QString& Name) {
+  HandedOutNames().insert(Name);
+  bool ok = false;
+  const qlonglong n = Name.toLongLong(&ok);
+  if (!ok) return;
+  auto& runs = HandedOutRuns();
+  auto next = runs.upper_bound(n);
+  auto prev = next == runs.begin() ? runs.end() : std::prev(next);
+  if (prev != runs.end() && n <= prev->second) return;
+  if (prev != runs.end() && prev->second + 1 == n) {
+    prev->second = n;
+  } else {
+    prev = runs.emplace(n, n).first;
+  }
+  if (next != runs.end() && next->first == prev->second + 1) {
+    prev->second = next->second;
+    runs.erase(next);
+  }
 }
 } // namespace
 
+TOnlyNameReadScope::TOnlyNameReadScope() { ++RecordReadDepth(); }
+TOnlyNameReadScope::~TOnlyNameReadScope() { --RecordReadDepth(); }
+
 QString NewOnlyName() {
   QString name = QTime::currentTime().toString(QStringLiteral("HHmmss"));
-  if (NameTaken(name)) {
+  // An object made to read a stored record takes the record's name at once; asking the open
+  // documents for a free one would only cost time on every object of a large document.
+  if (RecordReadDepth() > 0) return name;
+  std::unordered_set<QString> inUse;
+  TMainFormLink& main = MainFormLink();
+  CollectNames(main.drReport, inUse);
+  CollectNames(main.VirtualReport, inUse);
+  if (HandedOutNames().count(name) || inUse.count(name)) {
     qlonglong n = name.toLongLong();
-    do {
-      name = QString::number(++n);
-    } while (NameTaken(name));
+    for (;;) {
+      ++n;
+      qlonglong runEnd = 0;
+      if (InHandedOutRun(n, &runEnd)) {
+        n = runEnd;
+        continue;
+      }
+      name = QString::number(n);
+      if (!HandedOutNames().count(name) && !inUse.count(name)) break;
+    }
   }
-  HandedOutNames().insert(name);
+  RememberHandedOut(name);
   return name;
 }
 
 void ReserveOnlyName(const QString& Name) {
-  HandedOutNames().insert(Name);
+  RememberHandedOut(Name);
 }

@@ -292,5 +292,14 @@ protected:
 // A fresh link name for a new object (the creation time "HHMMSS", or the next free number when an
 // object of the open documents has it or it was handed out before in this run).
 QString NewOnlyName();
+// While one of these lives, new objects are being made to read stored records, which carry their
+// own names: NewOnlyName then gives the time text without searching the open documents.
+class TOnlyNameReadScope {
+public:
+  TOnlyNameReadScope();
+  ~TOnlyNameReadScope();
+  TOnlyNameReadScope(const TOnlyNameReadScope&) = delete;
+  TOnlyNameReadScope& operator=(const TOnlyNameReadScope&) = delete;
+};
 // Tells the generator about names in use in a document outside the main window's surfaces.
 void ReserveOnlyName(const QString& Name);

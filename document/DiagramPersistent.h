@@ -33,6 +33,13 @@ protected:
   // Makes Change as one undo step of this group when the owner's surface records steps; otherwise
   // only makes it. The owner is redrawn in both cases.
   void RecordChange(const std::function<void()>& Change);
+  // The plain setter of the groups: an unchanged value does nothing, a new one is stored and the
+  // owner redrawn.
+  template <class T> void SetAndRedraw(T& Field, const T& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    Changed();
+  }
 
   TPqControl* FDControl;
 };

@@ -26,9 +26,12 @@ TColor LayerColor(TColor Near, TColor Far, int K, int Depth) {
   return result;
 }
 
-TRect Shrunk(const TRect& R, int By) { return TRect(R.Left + By, R.Top + By, R.Right - By, R.Bottom - By); }
+TRect Shrunk(const TRect& R, int By) {
+  return TRect(R.Left + By, R.Top + By, R.Right - By, R.Bottom - By);
+}
 
-void DrawGuides(TCanvas& Canvas, const TCharLayoutContext& X, TCharLayoutOutput& Out, int Line, int Step, int Hl) {
+void DrawGuides(TCanvas& Canvas, const TCharLayoutContext& X, TCharLayoutOutput& Out, int Line, int Step,
+                int Hl) {
   TCanvasObjectsSaver saver(Canvas);
   Canvas.Brush.Style = bsClear;
   Canvas.Pen.Style = psDot;
@@ -51,7 +54,7 @@ void DrawGuides(TCanvas& Canvas, const TCharLayoutContext& X, TCharLayoutOutput&
   Out.Line(Canvas, turn(cx, d.Top), turn(cx, d.Bottom));
 }
 
-}  // namespace
+} // namespace
 
 TPointArray EllipseCurvePoints(const TRect& R) {
   const double l = R.Left, t = R.Top, r = R.Right, b = R.Bottom;
@@ -70,19 +73,29 @@ void LayoutEllipseChars(TCanvas& Canvas, const TCharLayoutContext& X, TCharLayou
   const bool mirrored = X.Reserve == srEllipseTopOut || X.Reserve == srEllipseBottomOut;
   int base = 0;
   switch (X.Reserve) {
-    case srEllipseTopOut: base = 180; break;
-    case srEllipseTopInto: base = 90; break;
-    case srEllipseBottomInto: base = 270; break;
-    default: base = 0; break;
+  case srEllipseTopOut:
+    base = 180;
+    break;
+  case srEllipseTopInto:
+    base = 90;
+    break;
+  case srEllipseBottomInto:
+    base = 270;
+    break;
+  default:
+    base = 0;
+    break;
   }
   TFont face = c.Font;
   face.Color = X.FontColor;
   const TRect& d = X.Rect;
 
   // A damaged depth must neither hide the text nor stack layers without end.
-  const int dp =
-      X.TVisible && std::isfinite(X.DWidth) ? Round(std::clamp(static_cast<double>(X.DWidth) * z, 0.0, 1000.0)) : 0;
+  const int dp = X.TVisible && std::isfinite(X.DWidth)
+                     ? Round(std::clamp(static_cast<double>(X.DWidth) * z, 0.0, 1000.0))
+                     : 0;
   double e = X.FontAngle + X.Angle2;
+  if (!std::isfinite(e)) e = 0;
   if (e > 360) e -= 360;
   const double ce = std::cos(e * Rad), se = std::sin(e * Rad);
   const int turnText = std::isfinite(X.FontAngle) ? Round(-X.FontAngle) : 0;
@@ -116,8 +129,14 @@ void LayoutEllipseChars(TCanvas& Canvas, const TCharLayoutContext& X, TCharLayou
       const int size = c.Font.GetSize();
       v = size % 6 != 0 ? Round(static_cast<double>(w) / size + w) : w;
       const double f = (v / 16.0 + s) * 180.0 / half + base;
-      const int ra = laid ? a - hl : a, rb = laid ? b - hl : b;
-      TPoint pt(cx + Round(std::cos(f * Rad) * ra), cy + Round(std::sin(f * Rad) * rb));
+      // The inward placements count their arc from the other axis, so that they run along the
+      // half they name, the way their glyphs are turned, rather than up the side; their glyphs
+      // stand outward from the point, so it lies on the inner guide to keep them in the band.
+      const bool inner = laid || !mirrored;
+      const int ra = inner ? a - hl : a, rb = inner ? b - hl : b;
+      const double ux = mirrored ? std::cos(f * Rad) : std::sin(f * Rad);
+      const double uy = mirrored ? std::sin(f * Rad) : std::cos(f * Rad);
+      TPoint pt(cx + Round(ux * ra), cy + Round(uy * rb));
       if (X.Drawer) pt = X.Drawer->Rot(pt);
       pt.X += Round(ce * dp);
       pt.Y -= Round(se * dp);

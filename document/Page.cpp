@@ -651,7 +651,11 @@ private:
 
 // Puts a new object of the named kind on the page and lets it read its own record.
 void ReadOneObject(TPqPage& Page, const QString& ClassName, TPqReaderStream& Reader) {
-  std::unique_ptr<TPqControl> obj = CreateDControlForRecord(ClassName, &Page);
+  std::unique_ptr<TPqControl> obj;
+  {
+    TOnlyNameReadScope reading;
+    obj = CreateDControlForRecord(ClassName, &Page);
+  }
   TPqControl* raw = obj.get();
   Page.AddObject(obj.release());
   raw->IsLoadSave = true;

@@ -35,6 +35,20 @@ struct TGradientRecord {
 #pragma pack(pop)
 static_assert(sizeof(TBorderRecord) == 11 && sizeof(TShadowRecord) == 13 && sizeof(TGradientRecord) == 10);
 
+// Inside the owner's record an optional group is a Boolean equal to its Visible, followed by its
+// record only when that is set; a false flag only switches the group off.
+template <class TPart> void WriteFlaggedPart(const TPart& Part, TPqWriterStream& Writer) {
+  Writer.WriteBoolean(Part.GetVisible());
+  if (Part.GetVisible()) Part.WriteData(Writer);
+}
+
+template <class TPart> void ReadFlaggedPart(TPart& Part, TPqReaderStream& Reader) {
+  if (Reader.ReadBoolean())
+    Part.ReadData(Reader);
+  else
+    Part.SetVisible(false);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- border
@@ -121,23 +135,17 @@ void TBlockShadow::Assign(const TPersistent* Source) {
   TDiagramPersistent::Assign(Source);
 }
 
-template <class T> void TBlockShadow::SetValue(T& Field, T Value) {
-  if (Field == Value) return;
-  Field = Value;
-  Changed();
-}
-
 void TBlockShadow::SetVisible(bool Value) {
-  SetValue(FVisible, Value);
+  SetAndRedraw(FVisible, Value);
 }
 void TBlockShadow::SetHOffset(int Value) {
-  SetValue(FHOffset, Value);
+  SetAndRedraw(FHOffset, Value);
 }
 void TBlockShadow::SetVerOffset(int Value) {
-  SetValue(FVerOffset, Value);
+  SetAndRedraw(FVerOffset, Value);
 }
 void TBlockShadow::SetColor(TColor Value) {
-  SetValue(FColor, Value);
+  SetAndRedraw(FColor, Value);
 }
 
 void TBlockShadow::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
@@ -159,15 +167,11 @@ void TBlockShadow::ReadData(TPqReaderStream& Reader) {
 }
 
 void TBlockShadow::WriteFlagged(TPqWriterStream& Writer) const {
-  Writer.WriteBoolean(FVisible);
-  if (FVisible) WriteData(Writer);
+  WriteFlaggedPart(*this, Writer);
 }
 
 void TBlockShadow::ReadFlagged(TPqReaderStream& Reader) {
-  if (Reader.ReadBoolean())
-    ReadData(Reader);
-  else
-    SetVisible(false);
+  ReadFlaggedPart(*this, Reader);
 }
 
 // ---------------------------------------------------------------- gradient
@@ -186,23 +190,17 @@ void TDiagramGradient::Assign(const TPersistent* Source) {
   }
 }
 
-template <class T> void TDiagramGradient::SetValue(T& Field, T Value) {
-  if (Field == Value) return;
-  Field = Value;
-  Changed();
-}
-
 void TDiagramGradient::SetGDirection(TGDirection Value) {
-  SetValue(FGDirection, Value);
+  SetAndRedraw(FGDirection, Value);
 }
 void TDiagramGradient::SetBeginColor(TColor Value) {
-  SetValue(FBeginColor, Value);
+  SetAndRedraw(FBeginColor, Value);
 }
 void TDiagramGradient::SetEndColor(TColor Value) {
-  SetValue(FEndColor, Value);
+  SetAndRedraw(FEndColor, Value);
 }
 void TDiagramGradient::SetVisible(bool Value) {
-  SetValue(FVisible, Value);
+  SetAndRedraw(FVisible, Value);
 }
 
 void TDiagramGradient::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
@@ -226,15 +224,11 @@ void TDiagramGradient::ReadData(TPqReaderStream& Reader) {
 }
 
 void TDiagramGradient::WriteFlagged(TPqWriterStream& Writer) const {
-  Writer.WriteBoolean(FVisible);
-  if (FVisible) WriteData(Writer);
+  WriteFlaggedPart(*this, Writer);
 }
 
 void TDiagramGradient::ReadFlagged(TPqReaderStream& Reader) {
-  if (Reader.ReadBoolean())
-    ReadData(Reader);
-  else
-    SetVisible(false);
+  ReadFlaggedPart(*this, Reader);
 }
 
 void TDiagramGradient::DrawGradient(TCanvas& Canvas, const TRect& R, double Angle) {

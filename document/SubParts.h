@@ -75,8 +75,6 @@ public:
   void SetColor(TColor Value);
 
 private:
-  template <class T> void SetValue(T& Field, T Value);
-
   bool FVisible = false;
   int FHOffset = 4;
   int FVerOffset = 4;
@@ -115,8 +113,6 @@ public:
   void SetVisible(bool Value);
 
 private:
-  template <class T> void SetValue(T& Field, T Value);
-
   TGDirection FGDirection = grTopBottom;
   TColor FBeginColor = 0xFFFFFF;
   TColor FEndColor = 0x00FFFF;

@@ -1,5 +1,6 @@
 #include "document/TextCellDrawing.h"
 
+#include "document/CharLayout.h"
 #include "document/Control.h"
 #include "document/DataWindowLink.h"
 #include "document/MainFormLink.h"
@@ -20,12 +21,13 @@
 namespace {
 
 TCharLayoutHandler& CharLayout() {
-  static TCharLayoutHandler handler;
+  static TCharLayoutHandler handler = LayoutCellChars;
   return handler;
 }
 
 bool EnvironSwitch(const char* Key) {
-  return PqSys.Str().StrToBool(ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QString::fromLatin1(Key)));
+  return PqSys.Str().StrToBool(
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QString::fromLatin1(Key)));
 }
 
 // Index of the first object on the page whose name equals the object's: the object's own place.
@@ -62,7 +64,8 @@ void TakeMasterLook(TPqControl& Object) {
   for (int i = 0; i < page->Count(); ++i) {
     TPqControl* master = page->GetObj(i);
     if (master == &Object || master->OnlyName != Object.OnlyName) continue;
-    CopyFontLook(*Object.Font, master->Font->Name, master->Font->GetSize(), master->Font->Style, master->Font->Color);
+    CopyFontLook(*Object.Font, master->Font->Name, master->Font->GetSize(), master->Font->Style,
+                 master->Font->Color);
     Object.SetColor(master->GetColor());
     if (Object.IsFrameKind()) Object.SetTransparent(master->GetTransparent());
     Object.AlHorzPos = master->AlHorzPos;
@@ -88,31 +91,29 @@ void DrawDataMarks(TPqControl& Object, TCanvas& Canvas, const TRect& D, double F
     const TPoint p = dr.Rot(TPoint(X, D.Top));
     Canvas.TextOut(p.X, p.Y, Text);
   };
-  {
-    TCanvasObjectsSaver saver(Canvas);
+  // A mark is a box between two distances left of the text, in grey with a coloured fill.
+  auto markBox = [&](int Near, int Far, TColor Fill) {
     Canvas.Pen.Width = 1;
     Canvas.Pen.Style = psSolid;
     Canvas.Pen.Color = 0xC0C0C0;
     Canvas.Pen.Mode = pmCopy;
     Canvas.Brush.Style = bsSolid;
-    Canvas.Brush.Color = 0x89C8EC;
-    Canvas.Polygon(dr.RotPoly({TPoint(D.Left - u(11), D.Top), TPoint(D.Left - u(11), D.Top + u(13)),
-                               TPoint(D.Left, D.Top + u(13)), TPoint(D.Left, D.Top)}));
+    Canvas.Brush.Color = Fill;
+    Canvas.Polygon(dr.RotPoly({TPoint(D.Left - u(Near), D.Top), TPoint(D.Left - u(Near), D.Top + u(13)),
+                               TPoint(D.Left - u(Far), D.Top + u(13)), TPoint(D.Left - u(Far), D.Top)}));
+  };
+  {
+    TCanvasObjectsSaver saver(Canvas);
+    markBox(11, 0, 0x89C8EC);
     markText(D.Left - u(8), ColumnLetters(Object.DBCol), 0x0000FF);
   }
   {
     TCanvasObjectsSaver saver(Canvas);
-    Canvas.Pen.Width = 1;
-    Canvas.Pen.Style = psSolid;
-    Canvas.Pen.Color = 0xC0C0C0;
-    Canvas.Pen.Mode = pmCopy;
-    Canvas.Brush.Style = bsSolid;
-    Canvas.Brush.Color = 0x68F8B3;
-    Canvas.Polygon(dr.RotPoly({TPoint(D.Left - u(11), D.Top), TPoint(D.Left - u(11), D.Top + u(13)),
-                               TPoint(D.Left - u(22), D.Top + u(13)), TPoint(D.Left - u(22), D.Top)}));
+    markBox(11, 22, 0x68F8B3);
     const QString row = QString::number(Object.DBRow + 1);
     // Numbers of four digits and more do not fit the mark.
-    if (row.size() <= 3) markText(D.Left - u(row.size() == 1 ? 19 : row.size() == 2 ? 21 : 22), row, 0x008000);
+    if (row.size() <= 3)
+      markText(D.Left - u(row.size() == 1 ? 19 : row.size() == 2 ? 21 : 22), row, 0x008000);
   }
 }
 
@@ -155,9 +156,12 @@ bool DrawPictureText(TPqControl& Object, TCanvas& Canvas, const QString& Text, c
 
 Qt::Alignment HorzAlignment(TPqAlignment A) {
   switch (A) {
-  case tpqRightJustify: return Qt::AlignRight;
-  case tpqCenter: return Qt::AlignHCenter;
-  default: return Qt::AlignLeft;
+  case tpqRightJustify:
+    return Qt::AlignRight;
+  case tpqCenter:
+    return Qt::AlignHCenter;
+  default:
+    return Qt::AlignLeft;
   }
 }
 
@@ -201,7 +205,8 @@ bool IsPictureFileText(const QString& Text) {
   const QString tail = Text.right(4).toUpper();
   if (tail.size() < 4) return false;
   if (!tail.contains(QLatin1Char('.')) && tail != QLatin1String("JPEG")) return false;
-  return QStringLiteral(".BMP,.DIB,.JPG,JPEG,.GIF,.WMF,.EMF,.PNG,.PSD,.PCD,.PCX,.PSP,.ICO,.TGA").contains(tail);
+  return QStringLiteral(".BMP,.DIB,.JPG,JPEG,.GIF,.WMF,.EMF,.PNG,.PSD,.PCD,.PCX,.PSP,.ICO,.TGA")
+      .contains(tail);
 }
 
 TCharLayoutHandler SetCharLayoutHandler(TCharLayoutHandler Handler) {
@@ -224,8 +229,10 @@ void TPqControl::DrawTextCells(TCanvas& Canvas) {
   const bool editingRich = Diagram->EditingRTF();
   TPqCustomReportPmm* report = GetReport();
   if ((editingText || editingRich) && report && (report->InplaceMemo || report->InplaceRTF)) {
-    if (editingText) draw = report->InplaceMemo && report->InplaceMemo->Name != GetName();
-    else draw = report->InplaceRTF && report->InplaceRTF->Name != GetName();
+    if (editingText)
+      draw = report->InplaceMemo && report->InplaceMemo->Name != GetName();
+    else
+      draw = report->InplaceRTF && report->InplaceRTF->Name != GetName();
   }
   if (!draw) return;
   const TBrushStyle style = Canvas.Brush.Style;
@@ -251,19 +258,22 @@ void TPqControl::PaintTextCell(TCanvas& Canvas, TTextCell* Cell) {
   Drawer->SetAngle(Cell->GetAngle());
   double fontAngle = 0;
   TRect d = r;
-  if (Cell->GetRotateFont()) fontAngle = Cell->GetAngle();
-  else d = Drawer->RotByCenter(r);
+  if (Cell->GetRotateFont())
+    fontAngle = Cell->GetAngle();
+  else
+    d = Drawer->RotByCenter(r);
 
   if (!Cell->GetClip()) {
     DrawCellContent(*this, Canvas, *Cell, d, GetLayText(), fontAngle, c.X, c.Y);
     return;
   }
-  const TRegion region = fontAngle != 0
-                             ? TRegion::CreatePolygonRgn(Drawer->RotPoly({TPoint(d.Left, d.Top), TPoint(d.Right, d.Top),
-                                                                          TPoint(d.Right, d.Bottom), TPoint(d.Left, d.Bottom),
-                                                                          TPoint(d.Left, d.Top)}),
-                                                         ALTERNATE)
-                             : TRegion(d);
+  const TRegion region =
+      fontAngle != 0
+          ? TRegion::CreatePolygonRgn(
+                Drawer->RotPoly({TPoint(d.Left, d.Top), TPoint(d.Right, d.Top), TPoint(d.Right, d.Bottom),
+                                 TPoint(d.Left, d.Bottom), TPoint(d.Left, d.Top)}),
+                ALTERNATE)
+          : TRegion(d);
   ClipToRegion(Canvas, region);
   try {
     DrawCellContent(*this, Canvas, *Cell, d, GetLayText(), fontAngle, c.X, c.Y);
@@ -323,7 +333,9 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
         Object.AlHorzPos = cell.HorzAlign == mhaCenter  ? tpqCenter
                            : cell.HorzAlign == mhaRight ? tpqRightJustify
                                                         : tpqLeftJustify;
-        Object.AlVertPos = cell.VertAlign == mvaCenter ? tlCenter : cell.VertAlign == mvaBottom ? tlBottom : tlTop;
+        Object.AlVertPos = cell.VertAlign == mvaCenter   ? tlCenter
+                           : cell.VertAlign == mvaBottom ? tlBottom
+                                                         : tlTop;
       }
     } else {
       TMergeCell cell;
@@ -333,22 +345,16 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
     }
   }
 
-  Canvas.Font = *Object.Font;
-  Canvas.Font.PixelsPerInch = Object.Font->PixelsPerInch;
+  // The canvas keeps its own resolution; the size in points carries over.
+  Canvas.Font.Assign(*Object.Font);
   if (report->GetViewScale() != 100)
-    Canvas.Font.SetSize(Round(Object.Font->GetSize() * report->GetViewScale() / 100.0));
-  // The canvas measures at its own resolution; the size in points carries over.
-  if (Canvas.Font.PixelsPerInch != Canvas.PixelsPerInch()) {
-    const int size = Canvas.Font.GetSize();
-    Canvas.Font.PixelsPerInch = Canvas.PixelsPerInch();
-    Canvas.Font.SetSize(size);
-  }
+    Canvas.Font.SetSize(Round(Canvas.Font.GetSize() * report->GetViewScale() / 100.0));
 
   if (Object.LinkDB) {
     if (EnvironSwitch("DBAbridgment") && design && IsRepeatedCopy(Object)) {
       lines = QStringList{(english ? QStringLiteral("(Matrix(") : QStringLiteral("(자료행렬(")) +
-                          ColumnLetters(Object.DBCol) + QStringLiteral(", ") + QString::number(Object.DBRow + 1) +
-                          QStringLiteral("))")};
+                          ColumnLetters(Object.DBCol) + QStringLiteral(", ") +
+                          QString::number(Object.DBRow + 1) + QStringLiteral("))")};
       abridged = true;
     }
     if (lines.isEmpty() && design) lines << (english ? QStringLiteral("(None)") : QStringLiteral("(없음)"));
@@ -377,8 +383,8 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
   DrawCellText(Object, Canvas, lines, d, LayText, FontAngle, CentreX, CentreY, abridged);
 }
 
-void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines, const TRect& Rect, bool LayText,
-                  double FontAngle, int CentreX, int CentreY, bool Abridged) {
+void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines, const TRect& Rect,
+                  bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged) {
   if (Lines.isEmpty()) return;
   TPqCustomReportPmm* report = Object.GetReport();
   if (!report) return;

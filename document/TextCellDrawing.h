@@ -42,8 +42,8 @@ TCharLayoutHandler SetCharLayoutHandler(TCharLayoutHandler Handler);
 // The steps of PaintTextCell, reachable for the object kinds that draw a cell themselves.
 void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const TRect& Rect, bool LayText,
                      double FontAngle, int CentreX, int CentreY);
-void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines, const TRect& Rect, bool LayText,
-                  double FontAngle, int CentreX, int CentreY, bool Abridged);
+void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines, const TRect& Rect,
+                  bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged);
 // Renders the box's content into D: laid out at the design size the zoom and print scales give,
 // turned by Angle, placed vertically by Place.
 void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,

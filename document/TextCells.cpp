@@ -100,10 +100,8 @@ void TTextCell::Assign(const TPersistent* Source) {
   FAlignment = other->FAlignment;
   FAlignVert = other->FAlignVert;
   FRotateFont = other->FRotateFont;
-  // The font goes through its change path, so the copy stops following its own object's font.
-  if (!SameFont(FFont, other->FFont)) {
-    FFont = other->FFont;
-  }
+  // Copying the font is a change of the cell's font: the copy stops following its own object.
+  FFont = other->FFont;
   FDControlFont = false;
   SetAngle(other->FAngle);
   SetDControlAngle(other->FDControlAngle);
@@ -193,16 +191,36 @@ void TTextCell::SetAlignVert(TTextLayout Value) {
   });
 }
 
-void TTextCell::SetAlignment(TPqAlignment Value) { SetField(FAlignment, Value); }
-void TTextCell::SetClip(bool Value) { SetField(FClip, Value); }
-void TTextCell::SetRotateFont(bool Value) { SetField(FRotateFont, Value); }
-void TTextCell::SetWordWrap(bool Value) { SetField(FWordWrap, Value); }
-void TTextCell::SetALineGab(float Value) { SetField(FALineGab, Value); }
-void TTextCell::SetAngle2(double Value) { SetField(fAngle2, Value); }
-void TTextCell::SetDWidth(float Value) { SetField(fDWidth, Value); }
-void TTextCell::SetTBColor(TColor Value) { SetField(fTBColor, Value); }
-void TTextCell::SetTEColor(TColor Value) { SetField(fTEColor, Value); }
-void TTextCell::SetTVisible(bool Value) { SetField(FTVisible, Value); }
+void TTextCell::SetAlignment(TPqAlignment Value) {
+  SetField(FAlignment, Value);
+}
+void TTextCell::SetClip(bool Value) {
+  SetField(FClip, Value);
+}
+void TTextCell::SetRotateFont(bool Value) {
+  SetField(FRotateFont, Value);
+}
+void TTextCell::SetWordWrap(bool Value) {
+  SetField(FWordWrap, Value);
+}
+void TTextCell::SetALineGab(float Value) {
+  SetField(FALineGab, Value);
+}
+void TTextCell::SetAngle2(double Value) {
+  SetField(fAngle2, Value);
+}
+void TTextCell::SetDWidth(float Value) {
+  SetField(fDWidth, Value);
+}
+void TTextCell::SetTBColor(TColor Value) {
+  SetField(fTBColor, Value);
+}
+void TTextCell::SetTEColor(TColor Value) {
+  SetField(fTEColor, Value);
+}
+void TTextCell::SetTVisible(bool Value) {
+  SetField(FTVisible, Value);
+}
 
 void TTextCell::WriteData(TPqWriterStream& Writer) {
   TCellBlock b{};
@@ -369,7 +387,8 @@ void TTextCells::ReadData(TPqReaderStream& Reader) {
   // A cell record is at least its block, an empty text and a font: a count beyond what the
   // stream can hold is damage, found before anything is made.
   constexpr int64_t MinCell = 31 + 4 + 4 + 4 + 4 + 4 + 1;
-  if (count < 0 || count > Reader.Stream().Remaining() / MinCell) throw EReadError(QStringLiteral("Stream read error"));
+  if (count < 0 || count > Reader.Stream().Remaining() / MinCell)
+    throw EReadError(QStringLiteral("Stream read error"));
   BeginUpdate();
   try {
     Clear();
@@ -394,7 +413,8 @@ void TTextCells::ReadData(TPqReaderStream& Reader) {
 
 void TTextCells::StoreData(TPqStoreMgr& Store, bool IsUndo) {
   if (!UndoRedoEnabled()) return;
-  if (FDControl) FDControl->WriteStoreBlock(Store, IsUndo, QStringLiteral("Update"), 0, QStringLiteral("문자열"));
+  if (FDControl)
+    FDControl->WriteStoreBlock(Store, IsUndo, QStringLiteral("Update"), 0, QStringLiteral("문자열"));
 }
 
 bool TTextCells::IsTextGroup(int Number) {
@@ -403,9 +423,12 @@ bool TTextCells::IsTextGroup(int Number) {
 
 bool TTextCells::WriteGroup(TPqWriterStream& Writer, int Number) {
   if (!IsTextGroup(Number)) return false;
-  if (Number == 110) Writer.WriteInteger(FDControl ? int32_t(FDControl->Reserve) : 0);
-  else if (Number == 111) Writer.WriteRecord(Get3DBlock());
-  else WriteData(Writer);
+  if (Number == 110)
+    Writer.WriteInteger(FDControl ? int32_t(FDControl->Reserve) : 0);
+  else if (Number == 111)
+    Writer.WriteRecord(Get3DBlock());
+  else
+    WriteData(Writer);
   return true;
 }
 
@@ -413,7 +436,8 @@ bool TTextCells::RestoreGroup(TPqReaderStream& Reader, int Number) {
   if (!IsTextGroup(Number)) return false;
   if (Number == 110) {
     const int32_t reserve = Reader.ReadInteger();
-    if (FDControl) FDControl->Reserve = reserve >= 0 && reserve <= int32_t(srFitText) ? TShapeReserve(reserve) : srNone;
+    if (FDControl)
+      FDControl->Reserve = reserve >= 0 && reserve <= int32_t(srFitText) ? TShapeReserve(reserve) : srNone;
   } else if (Number == 111) {
     Set3DBlock(Reader.ReadRecord<TTextCells3DBlock>());
   } else {

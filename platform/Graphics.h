@@ -109,7 +109,10 @@ public:
   int GetSize() const { return -MulDiv(Height, 72, PixelsPerInch); }
   void SetSize(int Points) { Height = -MulDiv(Points, PixelsPerInch, 72); }
   bool HasStyle(TFontStyle s) const { return (Style & s) != 0; }
-  bool operator==(const TFont&) const = default;
+  bool operator==(const TFont& o) const {
+    return Name == o.Name && Height == o.Height && PixelsPerInch == o.PixelsPerInch && Charset == o.Charset &&
+           Color == o.Color && Style == o.Style && Orientation == o.Orientation && Pitch == o.Pitch;
+  }
 };
 
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle, psAlternate };
@@ -145,7 +148,10 @@ public:
   bool Geometric = false;
   TPenEndCap EndCap = pecRound;
   TPenJoinStyle JoinStyle = pjsRound;
-  bool operator==(const TPen&) const = default;
+  bool operator==(const TPen& o) const {
+    return Color == o.Color && Width == o.Width && Style == o.Style && Mode == o.Mode && Geometric == o.Geometric &&
+           EndCap == o.EndCap && JoinStyle == o.JoinStyle;
+  }
 };
 
 enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };

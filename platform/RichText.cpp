@@ -8,14 +8,16 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <algorithm>
 #include <map>
 #include <vector>
 
-bool IsRtfText(const QString& Text) { return Text.contains(QLatin1String("{\\rtf")); }
+bool IsRtfText(const QString& Text) {
+  return Text.contains(QLatin1String("{\\rtf"));
+}
 
 // ---------------------------------------------------------------- reading
 
@@ -24,29 +26,47 @@ namespace {
 // Code page of a font charset; 0 for "the document's".
 int CharsetCodePage(int Charset) {
   switch (Charset) {
-  case 0: return 1252;
-  case 77: return 10000;
-  case 128: return 932;
-  case 129: return 949;
-  case 130: return 1361;
-  case 134: return 936;
-  case 136: return 950;
-  case 161: return 1253;
-  case 162: return 1254;
-  case 163: return 1258;
-  case 177: return 1255;
-  case 178: return 1256;
-  case 186: return 1257;
-  case 204: return 1251;
-  case 222: return 874;
-  case 238: return 1250;
-  default: return 0;
+  case 0:
+    return 1252;
+  case 77:
+    return 10000;
+  case 128:
+    return 932;
+  case 129:
+    return 949;
+  case 130:
+    return 1361;
+  case 134:
+    return 936;
+  case 136:
+    return 950;
+  case 161:
+    return 1253;
+  case 162:
+    return 1254;
+  case 163:
+    return 1258;
+  case 177:
+    return 1255;
+  case 178:
+    return 1256;
+  case 186:
+    return 1257;
+  case 204:
+    return 1251;
+  case 222:
+    return 874;
+  case 238:
+    return 1250;
+  default:
+    return 0;
   }
 }
 
 QString DecodeBytes(const QByteArray& Bytes, int CodePage) {
   if (Bytes.isEmpty()) return QString();
-  const QByteArray name = CodePage == 949 ? QByteArrayLiteral("CP949") : "windows-" + QByteArray::number(CodePage);
+  const QByteArray name =
+      CodePage == 949 ? QByteArrayLiteral("CP949") : "windows-" + QByteArray::number(CodePage);
   QStringDecoder decoder(name.constData());
   if (!decoder.isValid()) return QString::fromLatin1(Bytes);
   return decoder.decode(Bytes);
@@ -55,7 +75,7 @@ QString DecodeBytes(const QByteArray& Bytes, int CodePage) {
 struct TRtfFontEntry {
   QString Name;
   int CodePage = 0;
-  bool NameDone = false;  // the ";" that ends the name was seen
+  bool NameDone = false; // the ";" that ends the name was seen
 };
 
 // Character state, kept per group.
@@ -63,7 +83,7 @@ struct TRtfState {
   int Font = -1;
   bool Bold = false, Italic = false, Underline = false, Strike = false;
   int HalfPoints = 24;
-  int Color = 0;  // index into the colour table, 0 = automatic
+  int Color = 0; // index into the colour table, 0 = automatic
   int UnicodeSkip = 1;
   // Word processors give East Asian text its own font, size and styles (\dbch with \af, \afs,
   // \ab, \ai); -1 where the text takes the ordinary ones.
@@ -103,12 +123,12 @@ private:
   int FCodePage = 949;
   std::map<int, TRtfFontEntry> FFonts;
   int FCurrentFontEntry = 0;
-  std::vector<QColor> FColors;  // index 0 = automatic (invalid)
+  std::vector<QColor> FColors; // index 0 = automatic (invalid)
   int FRed = 0, FGreen = 0, FBlue = 0;
   bool FColorSet = false;
   QByteArray FPendingBytes;
   std::vector<TRtfParagraph> FParagraphs{TRtfParagraph()};
-  int FSkipChars = 0;  // fallback characters still to skip after \uN
+  int FSkipChars = 0; // fallback characters still to skip after \uN
 
   static bool IsAlpha(char16_t C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 
@@ -158,7 +178,8 @@ private:
       break;
     }
     case TRtfState::dColorTable:
-    case TRtfState::dSkip: break;
+    case TRtfState::dSkip:
+      break;
     }
   }
 
@@ -189,70 +210,169 @@ private:
   }
 
   void Control(const QByteArray& Word, bool HasParam, int Param) {
-    if (Word != "u" && Word != "'" ) FlushBytes();
+    if (Word != "u" && Word != "'") FlushBytes();
     const int p = HasParam ? Param : 1;
     TRtfState& s = FState;
-    if (Word == "fonttbl") { s.Dest = TRtfState::dFontTable; return; }
-    if (Word == "colortbl") { s.Dest = TRtfState::dColorTable; FColors.clear(); FColorSet = false; return; }
+    if (Word == "fonttbl") {
+      s.Dest = TRtfState::dFontTable;
+      return;
+    }
+    if (Word == "colortbl") {
+      s.Dest = TRtfState::dColorTable;
+      FColors.clear();
+      FColorSet = false;
+      return;
+    }
     if (s.Dest == TRtfState::dFontTable || s.Dest == TRtfState::dFontName) {
-      if (Word == "f") { FCurrentFontEntry = p; FFonts[p]; s.Dest = TRtfState::dFontName; }
-      else if (Word == "fcharset") FFonts[FCurrentFontEntry].CodePage = CharsetCodePage(p);
-      else if (Word == "cpg") FFonts[FCurrentFontEntry].CodePage = p;
-      else if (Word == "u" && HasParam) Unicode(Param);
+      if (Word == "f") {
+        FCurrentFontEntry = p;
+        FFonts[p];
+        s.Dest = TRtfState::dFontName;
+      } else if (Word == "fcharset")
+        FFonts[FCurrentFontEntry].CodePage = CharsetCodePage(p);
+      else if (Word == "cpg")
+        FFonts[FCurrentFontEntry].CodePage = p;
+      else if (Word == "u" && HasParam)
+        Unicode(Param);
       return;
     }
     if (s.Dest == TRtfState::dColorTable) {
-      if (Word == "red") { FRed = p; FColorSet = true; }
-      else if (Word == "green") { FGreen = p; FColorSet = true; }
-      else if (Word == "blue") { FBlue = p; FColorSet = true; }
+      if (Word == "red") {
+        FRed = p;
+        FColorSet = true;
+      } else if (Word == "green") {
+        FGreen = p;
+        FColorSet = true;
+      } else if (Word == "blue") {
+        FBlue = p;
+        FColorSet = true;
+      }
       return;
     }
-    static const char* const skipped[] = {
-        "stylesheet", "info", "pict", "header", "footer", "headerl", "headerr", "headerf", "footerl", "footerr",
-        "footerf", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "pgdsctbl", "fldinst", "object", "footnote",
-        "revtbl", "nonshppict", "shppict", "bkmkstart", "bkmkend", "field_inst", "template", "filetbl",
-        "mmathPr", "docvar", "annotation", "atnid", "atnauthor", "xe", "tc", "userprops"};
+    static const char* const skipped[] = {"stylesheet",
+                                          "info",
+                                          "pict",
+                                          "header",
+                                          "footer",
+                                          "headerl",
+                                          "headerr",
+                                          "headerf",
+                                          "footerl",
+                                          "footerr",
+                                          "footerf",
+                                          "listtable",
+                                          "listoverridetable",
+                                          "rsidtbl",
+                                          "generator",
+                                          "xmlnstbl",
+                                          "themedata",
+                                          "colorschememapping",
+                                          "latentstyles",
+                                          "datastore",
+                                          "pgdsctbl",
+                                          "fldinst",
+                                          "object",
+                                          "footnote",
+                                          "revtbl",
+                                          "nonshppict",
+                                          "shppict",
+                                          "bkmkstart",
+                                          "bkmkend",
+                                          "field_inst",
+                                          "template",
+                                          "filetbl",
+                                          "mmathPr",
+                                          "docvar",
+                                          "annotation",
+                                          "atnid",
+                                          "atnauthor",
+                                          "xe",
+                                          "tc",
+                                          "userprops"};
     for (const char* w : skipped)
-      if (Word == w) { s.Dest = TRtfState::dSkip; return; }
+      if (Word == w) {
+        s.Dest = TRtfState::dSkip;
+        return;
+      }
     if (s.Dest == TRtfState::dSkip) return;
 
-    if (Word == "ansicpg") { if (p > 0) FCodePage = p; }
-    else if (Word == "deff") FDefaultFont = p;
-    else if (Word == "plain") { const int uc = s.UnicodeSkip; const auto d = s.Dest; s = TRtfState(); s.UnicodeSkip = uc; s.Dest = d; }
-    else if (Word == "pard") FAlign = Qt::AlignLeft;
-    else if (Word == "ql") FAlign = Qt::AlignLeft;
-    else if (Word == "qc") FAlign = Qt::AlignHCenter;
-    else if (Word == "qr") FAlign = Qt::AlignRight;
-    else if (Word == "qj") FAlign = Qt::AlignJustify;
-    else if (Word == "loch" || Word == "hich" || Word == "ltrch") s.Class = TRtfState::ccLow;
-    else if (Word == "dbch") s.Class = TRtfState::ccDouble;
-    else if (Word == "rtlch") s.Class = TRtfState::ccOther;
-    else if (Word == "af") { if (s.Class == TRtfState::ccDouble) s.DbFont = p; }
-    else if (Word == "afs") { if (s.Class == TRtfState::ccDouble && HasParam && p > 0) s.DbHalfPoints = std::min(p, 3276); }
-    else if (Word == "ab") { if (s.Class == TRtfState::ccDouble) s.DbBold = p != 0; }
-    else if (Word == "ai") { if (s.Class == TRtfState::ccDouble) s.DbItalic = p != 0; }
-    else if (Word == "b") s.Bold = p != 0;
-    else if (Word == "i") s.Italic = p != 0;
-    else if (Word == "ul" || Word == "uld" || Word == "uldb" || Word == "ulw" || Word == "uldash" || Word == "ulth") s.Underline = p != 0;
-    else if (Word == "ulnone") s.Underline = false;
-    else if (Word == "strike" || Word == "striked") s.Strike = p != 0;
-    else if (Word == "fs") { if (HasParam && p > 0) s.HalfPoints = std::min(p, 3276); }
-    else if (Word == "f") s.Font = p;
-    else if (Word == "cf") s.Color = std::max(0, p);
-    else if (Word == "uc") s.UnicodeSkip = std::clamp(p, 0, 10);
-    else if (Word == "u") { if (HasParam) Unicode(Param); }
-    else if (Word == "par" || Word == "sect" || Word == "page") EndParagraph();
-    else if (Word == "line") AddText(QString(QChar::LineSeparator));
-    else if (Word == "tab") AddText(QStringLiteral("\t"));
-    else if (Word == "emdash") AddText(QString(QChar(0x2014)));
-    else if (Word == "endash") AddText(QString(QChar(0x2013)));
-    else if (Word == "lquote") AddText(QString(QChar(0x2018)));
-    else if (Word == "rquote") AddText(QString(QChar(0x2019)));
-    else if (Word == "ldblquote") AddText(QString(QChar(0x201C)));
-    else if (Word == "rdblquote") AddText(QString(QChar(0x201D)));
-    else if (Word == "bullet") AddText(QString(QChar(0x2022)));
-    else if (Word == "emspace" || Word == "enspace") AddText(QStringLiteral(" "));
+    if (Word == "ansicpg") {
+      if (p > 0) FCodePage = p;
+    } else if (Word == "deff")
+      FDefaultFont = p;
+    else if (Word == "plain") {
+      const int uc = s.UnicodeSkip;
+      const auto d = s.Dest;
+      s = TRtfState();
+      s.UnicodeSkip = uc;
+      s.Dest = d;
+    } else if (Word == "pard")
+      FAlign = Qt::AlignLeft;
+    else if (Word == "ql")
+      FAlign = Qt::AlignLeft;
+    else if (Word == "qc")
+      FAlign = Qt::AlignHCenter;
+    else if (Word == "qr")
+      FAlign = Qt::AlignRight;
+    else if (Word == "qj")
+      FAlign = Qt::AlignJustify;
+    else if (Word == "loch" || Word == "hich" || Word == "ltrch")
+      s.Class = TRtfState::ccLow;
+    else if (Word == "dbch")
+      s.Class = TRtfState::ccDouble;
+    else if (Word == "rtlch")
+      s.Class = TRtfState::ccOther;
+    else if (Word == "af") {
+      if (s.Class == TRtfState::ccDouble) s.DbFont = p;
+    } else if (Word == "afs") {
+      if (s.Class == TRtfState::ccDouble && HasParam && p > 0) s.DbHalfPoints = std::min(p, 3276);
+    } else if (Word == "ab") {
+      if (s.Class == TRtfState::ccDouble) s.DbBold = p != 0;
+    } else if (Word == "ai") {
+      if (s.Class == TRtfState::ccDouble) s.DbItalic = p != 0;
+    } else if (Word == "b")
+      s.Bold = p != 0;
+    else if (Word == "i")
+      s.Italic = p != 0;
+    else if (Word == "ul" || Word == "uld" || Word == "uldb" || Word == "ulw" || Word == "uldash" ||
+             Word == "ulth")
+      s.Underline = p != 0;
+    else if (Word == "ulnone")
+      s.Underline = false;
+    else if (Word == "strike" || Word == "striked")
+      s.Strike = p != 0;
+    else if (Word == "fs") {
+      if (HasParam && p > 0) s.HalfPoints = std::min(p, 3276);
+    } else if (Word == "f")
+      s.Font = p;
+    else if (Word == "cf")
+      s.Color = std::max(0, p);
+    else if (Word == "uc")
+      s.UnicodeSkip = std::clamp(p, 0, 10);
+    else if (Word == "u") {
+      if (HasParam) Unicode(Param);
+    } else if (Word == "par" || Word == "sect" || Word == "page")
+      EndParagraph();
+    else if (Word == "line")
+      AddText(QString(QChar::LineSeparator));
+    else if (Word == "tab")
+      AddText(QStringLiteral("\t"));
+    else if (Word == "emdash")
+      AddText(QString(QChar(0x2014)));
+    else if (Word == "endash")
+      AddText(QString(QChar(0x2013)));
+    else if (Word == "lquote")
+      AddText(QString(QChar(0x2018)));
+    else if (Word == "rquote")
+      AddText(QString(QChar(0x2019)));
+    else if (Word == "ldblquote")
+      AddText(QString(QChar(0x201C)));
+    else if (Word == "rdblquote")
+      AddText(QString(QChar(0x201D)));
+    else if (Word == "bullet")
+      AddText(QString(QChar(0x2022)));
+    else if (Word == "emspace" || Word == "enspace")
+      AddText(QStringLiteral(" "));
   }
 
   void Unicode(int Value) {
@@ -287,7 +407,7 @@ private:
         FlushBytes();
         FSkipChars = 0;
         if (FState.Dest == TRtfState::dColorTable && FColorSet) AddColor();
-        if (FStack.empty()) break;  // the end of the document
+        if (FStack.empty()) break; // the end of the document
         FState = FStack.back();
         FStack.pop_back();
         ++FPos;
@@ -323,13 +443,16 @@ private:
     }
     FlushBytes();
     // A document without its closing "}" keeps what was read.
-    if (FParagraphs.size() > 1 && FParagraphs.back().Runs.empty()) FParagraphs.pop_back();
-    else FParagraphs.back().Align = FAlign;
+    if (FParagraphs.size() > 1 && FParagraphs.back().Runs.empty())
+      FParagraphs.pop_back();
+    else
+      FParagraphs.back().Align = FAlign;
   }
 
   void AddColor() {
-    FColors.push_back(FColorSet ? QColor(std::clamp(FRed, 0, 255), std::clamp(FGreen, 0, 255), std::clamp(FBlue, 0, 255))
-                                : QColor());
+    FColors.push_back(
+        FColorSet ? QColor(std::clamp(FRed, 0, 255), std::clamp(FGreen, 0, 255), std::clamp(FBlue, 0, 255))
+                  : QColor());
     FRed = FGreen = FBlue = 0;
     FColorSet = false;
   }
@@ -342,34 +465,55 @@ private:
       ++FPos;
       switch (c) {
       case '\'': {
-        if (FPos + 2 > n) { FPos = n; return; }
+        if (FPos + 2 > n) {
+          FPos = n;
+          return;
+        }
         bool ok = false;
         const int byte = QString::fromUtf16(FData.data() + FPos, 2).toInt(&ok, 16);
         FPos += 2;
         if (!ok || SkipFallback()) return;
-        if (FState.Dest == TRtfState::dText || FState.Dest == TRtfState::dFontName || FState.Dest == TRtfState::dFontTable)
+        if (FState.Dest == TRtfState::dText || FState.Dest == TRtfState::dFontName ||
+            FState.Dest == TRtfState::dFontTable)
           FPendingBytes.append(char(byte));
         return;
       }
-      case '\\': case '{': case '}':
+      case '\\':
+      case '{':
+      case '}':
         if (!SkipFallback()) AddText(QString(QChar(c)));
         return;
-      case '~': AddText(QString(QChar(0x00A0))); return;
-      case '_': AddText(QStringLiteral("-")); return;
-      case '-': return;  // optional hyphen
-      case '\r': case '\n': EndParagraph(); return;  // "\" before a line end is \par
-      case '*': return;
-      default: return;
+      case '~':
+        AddText(QString(QChar(0x00A0)));
+        return;
+      case '_':
+        AddText(QStringLiteral("-"));
+        return;
+      case '-':
+        return; // optional hyphen
+      case '\r':
+      case '\n':
+        EndParagraph();
+        return; // "\" before a line end is \par
+      case '*':
+        return;
+      default:
+        return;
       }
     }
     const qsizetype start = FPos;
-    while (FPos < n && IsAlpha(FData[FPos]) && FPos - start < 32) ++FPos;
+    while (FPos < n && IsAlpha(FData[FPos]) && FPos - start < 32)
+      ++FPos;
     QByteArray word;
-    for (qsizetype i = start; i < FPos; ++i) word += char(FData[i]);
+    for (qsizetype i = start; i < FPos; ++i)
+      word += char(FData[i]);
     bool hasParam = false;
     long long value = 0;
     bool negative = false;
-    if (FPos < n && FData[FPos] == '-') { negative = true; ++FPos; }
+    if (FPos < n && FData[FPos] == '-') {
+      negative = true;
+      ++FPos;
+    }
     while (FPos < n && FData[FPos] >= '0' && FData[FPos] <= '9') {
       hasParam = true;
       if (value < 100000000) value = value * 10 + (FData[FPos] - '0');
@@ -392,8 +536,10 @@ private:
     for (const TRtfParagraph& para : FParagraphs) {
       QTextBlockFormat bf;
       bf.setAlignment(para.Align);
-      if (first) cursor.setBlockFormat(bf);
-      else cursor.insertBlock(bf);
+      if (first)
+        cursor.setBlockFormat(bf);
+      else
+        cursor.insertBlock(bf);
       QTextCharFormat last;
       for (const TRtfRun& run : para.Runs) {
         last = Format(run.State);
@@ -476,7 +622,8 @@ QByteArray FontNameBytes(const QString& Name) {
     }
     const QByteArray b = enc.isValid() ? QByteArray(enc.encode(QString(ch))) : QByteArray();
     if (b.isEmpty() || enc.hasError()) continue;
-    for (char c : b) out += "\\'" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+    for (char c : b)
+      out += "\\'" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
   }
   return out;
 }
@@ -518,10 +665,14 @@ QString DocumentToRtf(const QTextDocument& Doc) {
     firstBlock = false;
     body += "\\pard";
     const Qt::Alignment a = block.blockFormat().alignment();
-    if (a & Qt::AlignHCenter) body += "\\qc";
-    else if (a & Qt::AlignRight) body += "\\qr";
-    else if (a & Qt::AlignJustify) body += "\\qj";
-    else body += "\\ql";
+    if (a & Qt::AlignHCenter)
+      body += "\\qc";
+    else if (a & Qt::AlignRight)
+      body += "\\qr";
+    else if (a & Qt::AlignJustify)
+      body += "\\qj";
+    else
+      body += "\\ql";
     bool wrote = false;
     auto writeFormat = [&](const QTextCharFormat& f) {
       body += "\\plain\\f" + QByteArray::number(fontIndex(FamilyOf(f, Doc)));
@@ -607,8 +758,10 @@ void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, doubl
     contentHeight = blockRect.top() + line.y() + line.ascent() + line.descent();
   }
   double y = 0;
-  if (Place == rvpBottom) y = LayoutHeight - contentHeight;
-  else if (Place == rvpCenter) y = (LayoutHeight - contentHeight) / 2;
+  if (Place == rvpBottom)
+    y = LayoutHeight - contentHeight;
+  else if (Place == rvpCenter)
+    y = (LayoutHeight - contentHeight) / 2;
 
   painter->save();
   QTransform t;
@@ -626,7 +779,9 @@ void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, doubl
 
 // ---------------------------------------------------------------- the box
 
-TRichEdit::TRichEdit() : FDoc(std::make_unique<QTextDocument>()) { FDoc->setUndoRedoEnabled(false); }
+TRichEdit::TRichEdit() : FDoc(std::make_unique<QTextDocument>()) {
+  FDoc->setUndoRedoEnabled(false);
+}
 
 TRichEdit::~TRichEdit() = default;
 
@@ -636,11 +791,17 @@ void TRichEdit::SetPlainText(const QString& Text) {
   FDoc->setPlainText(t);
 }
 
-void TRichEdit::SetRtf(const QString& Rtf) { RtfToDocument(Rtf, *FDoc); }
+void TRichEdit::SetRtf(const QString& Rtf) {
+  RtfToDocument(Rtf, *FDoc);
+}
 
-QString TRichEdit::PlainText() const { return FDoc->toPlainText(); }
+QString TRichEdit::PlainText() const {
+  return FDoc->toPlainText();
+}
 
-int TRichEdit::TextLength() const { return std::max(0, FDoc->characterCount() - 1); }
+int TRichEdit::TextLength() const {
+  return std::max(0, FDoc->characterCount() - 1);
+}
 
 void TRichEdit::FormatRange(int Start, int Length, const TFont& Font) {
   QTextCursor c(FDoc.get());

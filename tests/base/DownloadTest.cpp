@@ -97,7 +97,7 @@ protected:
     Server = new QProcess;
     Server->start(QStringLiteral("python3"), {TestDataPath(QStringLiteral("download_server.py")),
                                               Root->path(), Root->filePath(QStringLiteral("requests.log"))});
-    if (Server->waitForStarted(5000) && Server->waitForReadyRead(10000))
+    if (Server->waitForStarted(30000) && Server->waitForReadyRead(60000))
       Port = Server->readLine().trimmed().toInt();
     if (Port <= 0)
       SkipReason = QStringLiteral("the local HTTP server did not start: ") + Server->readAllStandardError();

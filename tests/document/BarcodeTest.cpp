@@ -294,3 +294,22 @@ TEST(Barcode, TwoDimensionalOptionsReachZint) {
   const QImage turned = rotated.Render2D();
   EXPECT_EQ(turned.width(), upright.height());
 }
+
+TEST(Barcode, SavingAndCopyingThePictureSayTheyAreNotAvailable) {
+  TScriptedBoxes boxes;
+  TDBarcode b(nullptr);
+  SetCode(b, bcCode39, "SAVE");
+  QImage image(200, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TCanvas canvas(&image);
+  b.DrawBarcode(canvas, Bounds(0, 0, 200, 100), 0, false, true, true, 0);
+  b.DrawBarcode(canvas, Bounds(0, 0, 200, 100), 0, true, false, true, 0);
+  ASSERT_EQ(boxes.Calls.size(), 2u);
+  EXPECT_TRUE(boxes.Calls[0].Text.contains(QStringLiteral("emf")));
+  EXPECT_TRUE(boxes.Calls[1].Text.contains(QStringLiteral("클립보드")));
+  canvas.ReleaseHandle();
+  int dark = 0; // the barcode itself is still drawn
+  for (int x = 0; x < image.width(); ++x)
+    dark += qGray(image.pixel(x, 10)) < 128;
+  EXPECT_GT(dark, 20);
+}

@@ -1,9 +1,15 @@
+#include "DocumentFixtures.h"
+#include "TestSupport.h"
+
 #include "document/CharLayout.h"
 #include "document/EllipseText.h"
+#include "document/TextCellDrawing.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -56,16 +62,16 @@ protected:
   int P(double Mm) const { return LayoutPixels(96, Mm, X.ViewScale / 100.0); }
   int W(const QString& S) { return Canvas.TextWidth(S); }
   int H(const QString& S) { return Canvas.TextHeight(S); }
-  TCanvas Canvas;  // no device: measures at 96 pixels per inch
+  TCanvas Canvas; // no device: measures at 96 pixels per inch
   TCharLayoutContext X;
 };
 
 TEST_F(CharLayoutTest, StraightLineWithGapsPlacesEachCharacterByItsWidthAndTheGap) {
   X.Lines = {QStringLiteral("AB"), QStringLiteral("C")};
-  X.ACharGab = 1;  // 1 mm = 4 pixels at 96 dpi
+  X.ACharGab = 1; // 1 mm = 4 pixels at 96 dpi
   X.ALineGab = 2;
-  X.CharLeftStart = 20;  // 2 mm
-  X.CharTopStart = 10;   // 1 mm
+  X.CharLeftStart = 20; // 2 mm
+  X.CharTopStart = 10;  // 1 mm
   const int lh = Canvas.GetTextMetrics().tmHeight;
   const TRecorder r = Run();
   ASSERT_EQ(r.Texts.size(), 3u);
@@ -136,14 +142,14 @@ TEST_F(CharLayoutTest, FiveDigitZipCodeGoesIntoFiveBoxes) {
     EXPECT_EQ(r.Texts[k].At, TPoint(bx + Round((w - W(c)) / 2.0), y + Round((h - H(c)) / 2.0))) << k;
   }
   EXPECT_EQ(r.Polygons[0].Color, 0xFF9999u);
-  EXPECT_EQ(r.Polygons[0].Width, 2);  // Ceil of the zoom
+  EXPECT_EQ(r.Polygons[0].Width, 2); // Ceil of the zoom
   X.Printing = true;
   EXPECT_EQ(Run().Polygons[0].Width, 3);
 }
 
 TEST_F(CharLayoutTest, OtherZipLinesBoxEveryCharacterButSpacesAndHyphens) {
   X.IsZipcode = true;
-  X.ZipPanelColor = 200;  // damaged: outside the table
+  X.ZipPanelColor = 200; // damaged: outside the table
   const int w = Round(W("Q") * 14 / 9.0);
   struct {
     QString Line;
@@ -169,7 +175,7 @@ TEST_F(CharLayoutTest, LaidDigitRunsAreOneUnitOnlyWithOrderNum) {
   TRecorder r = Run();
   ASSERT_EQ(r.Texts.size(), 2u);
   EXPECT_EQ(r.Texts[1].Text, QStringLiteral("123"));
-  EXPECT_EQ(r.Texts[0].Orientation, 900);  // a quarter turn
+  EXPECT_EQ(r.Texts[0].Orientation, 900); // a quarter turn
   const int descent = Canvas.GetTextMetrics().tmDescent;
   EXPECT_EQ(r.Texts[1].At.X - r.Texts[0].At.X, H("A") - descent + P(0.2));
   X.Switches.OrderNum = false;
@@ -296,27 +302,41 @@ protected:
   }
 };
 
-TEST_F(EllipseTextTest, CharactersSitOnTheArcAndTurnByThePlacementRule) {
+TEST_F(EllipseTextTest, CharactersRunAlongTheNamedHalfTurnedByThePlacementRule) {
   X.Design = false;
+  const int hl = Canvas.TextHeight(X.Lines[0]);
+  // Outward glyphs hang from the outer ellipse, inward ones stand on the inner one; both
+  // stay in the band between them, left to right as read.
   struct {
     TShapeReserve Reserve;
     bool Upper;
-  } cases[] = {{srEllipseTopOut, true}, {srEllipseTopInto, false}, {srEllipseBottomInto, false},
-               {srEllipseBottomOut, false}};
+    int Inset;
+    bool LeftToRight;
+  } cases[] = {{srEllipseTopOut, true, 0, true},
+               {srEllipseTopInto, true, hl, false},
+               {srEllipseBottomInto, false, hl, true},
+               {srEllipseBottomOut, false, 0, false}};
   for (const auto& c : cases) {
     X.Reserve = c.Reserve;
     const TRecorder r = Run();
     ASSERT_EQ(r.Texts.size(), 7u);
-    for (const auto& t : r.Texts) EXPECT_LT(OffEllipse(t.At, 200, 100, 200, 100), 1.5) << int(c.Reserve);
+    for (size_t i = 0; i < r.Texts.size(); ++i) {
+      const TPoint p = r.Texts[i].At;
+      EXPECT_LT(OffEllipse(p, 200, 100, 200 - c.Inset, 100 - c.Inset), 1.5) << int(c.Reserve);
+      EXPECT_EQ(p.Y < 100, c.Upper) << int(c.Reserve);
+      if (i > 0) {
+        EXPECT_EQ(p.X > r.Texts[i - 1].At.X, c.LeftToRight) << int(c.Reserve);
+      }
+    }
+    // Glyphs face out (top) or in (bottom) at the middle of the arc.
+    const int mid = r.Texts[3].Orientation;
+    const bool upright = mid <= 100 || mid >= 3500;
+    EXPECT_EQ(upright, c.Reserve == srEllipseTopOut || c.Reserve == srEllipseBottomInto) << mid;
     if (c.Reserve == srEllipseTopOut) {
-      // Upright in the middle of the top, turned left before it and right after it.
-      for (const auto& t : r.Texts) EXPECT_LT(t.At.Y, 100);
-      const int mid = r.Texts[3].Orientation;
-      EXPECT_TRUE(mid <= 100 || mid >= 3500) << mid;
+      // Turned left before the middle and right after it.
       EXPECT_GT(r.Texts[0].Orientation, 0);
       EXPECT_LT(r.Texts[0].Orientation, 900);
       EXPECT_GT(r.Texts[6].Orientation, 2700);
-      for (size_t i = 1; i < r.Texts.size(); ++i) EXPECT_GT(r.Texts[i].At.X, r.Texts[i - 1].At.X);
     }
   }
 }
@@ -379,7 +399,8 @@ TEST_F(EllipseTextTest, GuidesInDesignViewOnlyWithEachLineInsideTheLast) {
   EXPECT_EQ(r.Lines[0].Points, (TPointArray{{0, 100}, {400, 100}}));
   EXPECT_EQ(r.Lines[0].Color, 0x008080u);
   // The second line's characters lie on the smaller ellipse.
-  for (size_t i = 3; i < r.Texts.size(); ++i) EXPECT_LT(OffEllipse(r.Texts[i].At, 200, 100, 200 - step, 100 - step), 1.5);
+  for (size_t i = 3; i < r.Texts.size(); ++i)
+    EXPECT_LT(OffEllipse(r.Texts[i].At, 200, 100, 200 - step, 100 - step), 1.5);
 
   // A turned text traces its guides as curves.
   TBlockDrawer drawer;
@@ -401,18 +422,38 @@ TEST_F(EllipseTextTest, GuidesInDesignViewOnlyWithEachLineInsideTheLast) {
 
 TEST_F(EllipseTextTest, LineWiderThanTheHalfArcStartsBeforeIt) {
   X.Design = false;
-  X.Reserve = srEllipseBottomOut;  // the lower half, from the right end (0 degrees)
+  X.Reserve = srEllipseBottomOut; // the lower half, from the right end (0 degrees)
   X.Rect = TRect(0, 0, 60, 60);
   const int half = Round(30 * M_PI);
   X.Lines = {QStringLiteral("W")};
-  while (Canvas.TextWidth(X.Lines[0]) <= half + 20) X.Lines[0] += QLatin1Char('W');
+  while (Canvas.TextWidth(X.Lines[0]) <= half + 20)
+    X.Lines[0] += QLatin1Char('W');
   TRecorder r = Run();
   ASSERT_FALSE(r.Texts.empty());
-  EXPECT_LT(r.Texts[0].At.Y, 30);  // above the centre line: before the arc
+  EXPECT_LT(r.Texts[0].At.Y, 30); // above the centre line: before the arc
   EXPECT_GT(r.Texts[0].At.X, 30);
   X.Lines = {QStringLiteral("WW")};
   r = Run();
   EXPECT_GT(r.Texts[0].At.Y, 30);
+}
+
+TEST_F(EllipseTextTest, DamagedSettingsDrawBoundedWithoutOverflow) {
+  X.Lines = {QStringLiteral("ab"), QStringLiteral("cd")};
+  X.ALineGab = std::numeric_limits<float>::quiet_NaN();
+  X.ACharGab = 1e30f;
+  X.Angle2 = std::numeric_limits<double>::infinity();
+  X.TVisible = true;
+  X.DWidth = 1e30f;
+  for (TShapeReserve r : {srNone, srEllipseTopInto, srFitText}) {
+    X.Reserve = r;
+    const TRecorder rec = Run();
+    EXPECT_FALSE(rec.Texts.empty()) << int(r);
+    EXPECT_LE(rec.Texts.size(), 4u * 1001u);
+  }
+  X.TVisible = true;
+  X.DWidth = -5; // no depth, but the face is still drawn
+  X.Reserve = srEllipseTopOut;
+  EXPECT_EQ(Run().Texts.size(), 4u);
 }
 
 TEST(EllipseCurve, ThirteenPointsAroundTheBox) {
@@ -425,4 +466,82 @@ TEST(EllipseCurve, ThirteenPointsAroundTheBox) {
   EXPECT_EQ(p[9], TPoint(0, 25));
 }
 
-}  // namespace
+} // namespace
+
+// --- through an object's text cell
+
+namespace {
+
+class TZipBox : public TTestObject {
+  TW_DCONTROL_CLASS(TZipBox)
+public:
+  using TTestObject::TTestObject;
+  TRect ControlRect() override { return TRect(20, 20, 380, 180); }
+};
+
+struct ObjectFixture {
+  TTempProgramFolder Folder;
+  TFakeMainForm Main;
+  TTestReport Report;
+  TPqPage* Page = Report.GetPages()->Add();
+  TZipBox* Obj = new TZipBox(Page);
+  ObjectFixture() {
+    Report.SetPageIndex(0);
+    Report.SetPageIndexField(0);
+    Obj->SetDiagram(Page);
+    Obj->Name = QStringLiteral("Zip1");
+    Obj->FirstTextCell()->SetBoundsRect(Obj->ControlRect());
+  }
+};
+
+TEST(CharLayoutOnObjects, ZipCodeObjectDrawsItsBoxesThroughTheTextCell) {
+  ObjectFixture f;
+  f.Obj->IsZipcode = true;
+  f.Obj->ZipPanelColor = 2; // red
+  f.Obj->FirstTextCell()->SetText(QStringLiteral("12345"));
+  QImage image(400, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    TCanvas canvas(&image);
+    f.Obj->DrawTextCells(canvas);
+  }
+  int red = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      red += image.pixel(x, y) == qRgb(255, 0, 0);
+  EXPECT_GT(red, 100);
+}
+
+TEST(CharLayoutOnObjects, ContextTakesTheSurfaceStateAndTheRowsTitle) {
+  ObjectFixture f;
+  f.Obj->LinkDB = true;
+  f.Obj->DBCol = 1;
+  f.Obj->DBRow = 7;
+  f.Obj->Reserve = srFitText;
+  f.Report.HonorCol = 2;
+  f.Report.SelRow = {3, 7, 7};
+  f.Main.ListBox1().Add(QStringLiteral("님"));
+  f.Main.ListBox1().Add(QStringLiteral("귀하"));
+  f.Report.SetViewScale(150);
+  f.Report.SetState(prsPrint);
+  TCanvas canvas;
+  TCharLayoutArgs args;
+  args.Object = f.Obj;
+  args.Canvas = &canvas;
+  args.Lines = {QStringLiteral("Kim")};
+  TCharLayoutContext x = MakeCharLayoutContext(args);
+  EXPECT_TRUE(x.HonorColumn);
+  EXPECT_EQ(x.HonorTitle, QStringLiteral("귀하"));
+  EXPECT_EQ(x.Reserve, srFitText);
+  EXPECT_EQ(x.ViewScale, 150);
+  EXPECT_TRUE(x.Printing);
+  EXPECT_FALSE(x.Design);
+  EXPECT_EQ(x.Drawer, nullptr);
+  args.FontAngle = 15;
+  f.Report.HonorCol = 3;
+  x = MakeCharLayoutContext(args);
+  EXPECT_EQ(x.Drawer, f.Obj->Drawer.get());
+  EXPECT_FALSE(x.HonorColumn);
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 // A line stand-in whose link-point notifications can re-enter its anchor.
@@ -44,7 +45,8 @@ TEST(Control, NewObjectHasTheDocumentedDefaults) {
   EXPECT_EQ(obj.LinkPointStyle, ptCross);
   EXPECT_EQ(obj.Restrictions, 0);
   EXPECT_FALSE(obj.HasTextCells());
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{6,}$")).match(obj.OnlyName).hasMatch())
+  // The time text has six digits; a later free number is a plain decimal (before 10:00, five digits).
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{5,}$")).match(obj.OnlyName).hasMatch())
       << obj.OnlyName.toStdString();
 }
 
@@ -53,6 +55,21 @@ TEST(Control, OnlyNamesNeverRepeatInOneRun) {
   EXPECT_NE(a.OnlyName, b.OnlyName);
   EXPECT_NE(b.OnlyName, c.OnlyName);
   EXPECT_NE(a.OnlyName, c.OnlyName);
+}
+
+TEST(Control, ManyNamesInOneSecondStayUniqueAndCheap) {
+  std::set<QString> seen;
+  for (int i = 0; i < 20000; ++i) ASSERT_TRUE(seen.insert(NewOnlyName()).second) << i;
+}
+
+TEST(Control, ObjectsMadeToReadARecordDoNotReserveNames) {
+  QString during;
+  {
+    TOnlyNameReadScope reading;
+    TTestObject obj(nullptr);
+    during = obj.OnlyName;
+  }
+  EXPECT_TRUE(during.size() == 6);
 }
 
 TEST(Control, NewOnlyNameSkipsNamesOnTheOpenDocuments) {

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,11 +117,15 @@ QRectF ExpectedInk(const QString& Text, const TRect& D, Qt::Alignment H, TTextLa
   const double advance = m.horizontalAdvance(Text);
   const double lineHeight = m.ascent() + m.descent();
   double x = D.Left;
-  if (H == Qt::AlignRight) x = D.Right - advance;
-  else if (H == Qt::AlignHCenter) x = D.Left + (D.Width() - advance) / 2;
+  if (H == Qt::AlignRight)
+    x = D.Right - advance;
+  else if (H == Qt::AlignHCenter)
+    x = D.Left + (D.Width() - advance) / 2;
   double y = D.Top;
-  if (V == tlBottom) y = D.Bottom - lineHeight;
-  else if (V == tlCenter) y = D.Top + (D.Height() - lineHeight) / 2;
+  if (V == tlBottom)
+    y = D.Bottom - lineHeight;
+  else if (V == tlCenter)
+    y = D.Top + (D.Height() - lineHeight) / 2;
   return ink.translated(x, y + m.ascent());
 }
 
@@ -129,18 +134,30 @@ QRectF ExpectedInk(const QString& Text, const TRect& D, Qt::Alignment H, TTextLa
 TEST(TextCellDrawing, SmallRoutines) {
   const struct {
     double A, B, Want;
-  } angles[] = {{0, 0, -1}, {-1, 0, 90}, {1, 0, 270}, {0, -1, 0}, {-1, -1, 45}, {-1, 1, 135}, {1, 1, 225}, {1, -1, 315}};
-  for (const auto& t : angles) EXPECT_NEAR(VectorAngle(t.A, t.B), t.Want, 1e-9) << t.A << "," << t.B;
+  } angles[] = {{0, 0, -1},   {-1, 0, 90},  {1, 0, 270}, {0, -1, 0},
+                {-1, -1, 45}, {-1, 1, 135}, {1, 1, 225}, {1, -1, 315}};
+  for (const auto& t : angles)
+    EXPECT_NEAR(VectorAngle(t.A, t.B), t.Want, 1e-9) << t.A << "," << t.B;
   // The rotation centre of a w x h picture: the direction of its top-left corner seen from the centre.
   EXPECT_NEAR(VectorAngle(50, 100), 180 + std::atan(0.5) * 180 / M_PI, 1e-9);
 
-  const std::pair<int, const char*> columns[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {51, "AZ"}, {52, "BA"}, {701, "ZZ"}, {702, "AAA"}};
-  for (const auto& [index, want] : columns) EXPECT_EQ(ColumnLetters(index), QString::fromLatin1(want)) << index;
+  const std::pair<int, const char*> columns[] = {{0, "A"},   {25, "Z"},   {26, "AA"},  {51, "AZ"},
+                                                 {52, "BA"}, {701, "ZZ"}, {702, "AAA"}};
+  for (const auto& [index, want] : columns)
+    EXPECT_EQ(ColumnLetters(index), QString::fromLatin1(want)) << index;
 
-  const std::pair<const char*, bool> pictures[] = {
-      {"c:\\a\\logo.png", true}, {"logo.PNG", true}, {"photo.jpeg", true}, {"x.bmp", true}, {"x.tga", true},
-      {"notes.txt", false},      {"png", false},     {".png", true},       {"x.jpe", false}, {"{\\rtf1\\ansi a.png}", false}};
-  for (const auto& [text, want] : pictures) EXPECT_EQ(IsPictureFileText(QString::fromLatin1(text)), want) << text;
+  const std::pair<const char*, bool> pictures[] = {{"c:\\a\\logo.png", true},
+                                                   {"logo.PNG", true},
+                                                   {"photo.jpeg", true},
+                                                   {"x.bmp", true},
+                                                   {"x.tga", true},
+                                                   {"notes.txt", false},
+                                                   {"png", false},
+                                                   {".png", true},
+                                                   {"x.jpe", false},
+                                                   {"{\\rtf1\\ansi a.png}", false}};
+  for (const auto& [text, want] : pictures)
+    EXPECT_EQ(IsPictureFileText(QString::fromLatin1(text)), want) << text;
 
   TFont f;
   EXPECT_EQ(CreateAngleFont(f, 90).Orientation, 2700);
@@ -272,8 +289,8 @@ TEST(TextCellDrawing, RichTextIsDrawnWithItsOwnRuns) {
   DrawFixture f;
   f.Obj->AlHorzPos = tpqLeftJustify;
   f.Obj->AlVertPos = tlTop;
-  f.Obj->FirstTextCell()->SetText(
-      QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}\\f0\\fs60\\cf1 HIH\\par}"));
+  f.Obj->FirstTextCell()->SetText(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl "
+                                                 ";\\red255\\green0\\blue0;}\\f0\\fs60\\cf1 HIH\\par}"));
   f.Draw();
   EXPECT_TRUE(HasColour(f.Image, qRgb(255, 0, 0)));
   // 30 points in the text's own run: the same ink as a plain text in a 30-point font.
@@ -291,10 +308,10 @@ TEST(TextCellDrawing, DataLinkedTextsAndMarks) {
     TPqReportState State;
     const char* Want;
   } cases[] = {
-      {false, false, 0, prsNone, "(없음)"},   {false, false, 1, prsNone, "(없음)"},
-      {false, false, 1, prsPrint, "(없음)"},  {true, false, 0, prsNone, "(없음)"},
-      {true, false, 1, prsNone, "(None)"},    {true, false, 1, prsPreView, ""},
-      {true, true, 0, prsNone, "홍길동"},     {true, true, 1, prsPrint, "홍길동"},
+      {false, false, 0, prsNone, "(없음)"},  {false, false, 1, prsNone, "(없음)"},
+      {false, false, 1, prsPrint, "(없음)"}, {true, false, 0, prsNone, "(없음)"},
+      {true, false, 1, prsNone, "(None)"},   {true, false, 1, prsPreView, ""},
+      {true, true, 0, prsNone, "홍길동"},    {true, true, 1, prsPrint, "홍길동"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Want);
@@ -354,7 +371,7 @@ TEST(TextCellDrawing, SameFontTakesTheSheetCellsLook) {
   cell.FontSize = 14;
   cell.FontStyle = fsItalic;
   cell.FontColor = clRed;
-  cell.Background = 0xFFFFFF + 1;  // beyond the palette: white
+  cell.Background = 0xFFFFFF + 1; // beyond the palette: white
   cell.HorzAlign = mhaRight;
   cell.VertAlign = mvaTop;
   f.Obj->LinkDB = true;
@@ -398,7 +415,8 @@ TEST(TextCellDrawing, PictureNamedByTheTextIsDrawnInTheCell) {
 TEST(TextCellDrawing, CharacterLayoutTakesPlacedAndZipTexts) {
   DrawFixture f;
   std::vector<QStringList> handed;
-  TCharLayoutHandler previous = SetCharLayoutHandler([&](const TCharLayoutArgs& a) { handed.push_back(a.Lines); });
+  TCharLayoutHandler previous =
+      SetCharLayoutHandler([&](const TCharLayoutArgs& a) { handed.push_back(a.Lines); });
   f.Obj->FirstTextCell()->SetText(QStringLiteral("04524\r\nx"));
   f.Obj->IsZipcode = true;
   f.Draw();
@@ -407,4 +425,32 @@ TEST(TextCellDrawing, CharacterLayoutTakesPlacedAndZipTexts) {
   SetCharLayoutHandler(previous);
   ASSERT_EQ(handed.size(), 1u);
   EXPECT_EQ(handed[0], (QStringList{QStringLiteral("04524"), QStringLiteral("x")}));
+}
+
+TEST(TextCellDrawing, HonorificTitleFollowsTheNameInItsOwnFont) {
+  DrawFixture f;
+  TFakeDataWindow data;
+  data.Cells[{7, 0}].DisplayText = QStringLiteral("홍길동");
+  f.Report.HonorTitle = QStringLiteral("님");
+  f.Report.HonorCol = 1;
+  f.Report.HonorFont.Name = QStringLiteral("바탕");
+  f.Report.HonorFont.SetSize(12);
+  f.Report.SelRow = {3, 7};
+  f.Main.ListBox1().Add(QStringLiteral("귀하"));
+  f.Main.ListBox1().Add(QStringLiteral("님"));
+  f.Obj->LinkDB = true;
+  f.Obj->DBRow = 7;
+  f.Draw();
+  TRichEdit& edit = TextDrawEditor();
+  EXPECT_EQ(edit.PlainText(), QStringLiteral("홍길동 님"));
+  QTextCursor c(&edit.Document());
+  c.setPosition(5);
+  EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("바탕"));
+  c.setPosition(2);
+  EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
+  // Another column gets no title.
+  f.Obj->DBCol = 1;
+  data.Cells[{7, 1}].DisplayText = QStringLiteral("서울");
+  f.Draw();
+  EXPECT_EQ(edit.PlainText(), QStringLiteral("서울"));
 }

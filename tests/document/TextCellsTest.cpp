@@ -83,19 +83,18 @@ TEST(TextCells, RecordOfADefaultObjectHasTheDocumentedBytes) {
   font.Style = fsBold | fsUnderline;
   c->SetFont(font);
   const QByteArray got = Record(cells);
-  const QByteArray want = Hex(
-      "00"                       // no 3D text, no block
-      "00 00 00 00 00 00 00 00"  // line gap
-      "00 00 00 00 00 00 00 00"  // character gap
-      "00 00 00"                 // equal spacing, change-scale flags
-      "64 00 00 00"              // scale 100
-      "00 00"                    // start offsets
-      "01 00 00 00"              // one cell
-      "01 00 00 00 00 00 00 00 00 00"  // wrap, clip, angle
-      "04 00 00 00 02 00 00 00 01 00 00 00 03 00 00 00"  // height, top, left, width
-      "00 02 01 01 01"           // own font, centre, centre, rotate, follows angle
-      "00 00 00 00"              // empty text
-      "04 00 00 00 41 00 42 00 09 00 00 00 01 00 00 00 56 34 12 00 05");
+  const QByteArray want = Hex("00"                            // no 3D text, no block
+                              "00 00 00 00 00 00 00 00"       // line gap
+                              "00 00 00 00 00 00 00 00"       // character gap
+                              "00 00 00"                      // equal spacing, change-scale flags
+                              "64 00 00 00"                   // scale 100
+                              "00 00"                         // start offsets
+                              "01 00 00 00"                   // one cell
+                              "01 00 00 00 00 00 00 00 00 00" // wrap, clip, angle
+                              "04 00 00 00 02 00 00 00 01 00 00 00 03 00 00 00" // height, top, left, width
+                              "00 02 01 01 01" // own font, centre, centre, rotate, follows angle
+                              "00 00 00 00"    // empty text
+                              "04 00 00 00 41 00 42 00 09 00 00 00 01 00 00 00 56 34 12 00 05");
   EXPECT_EQ(got.toHex(' '), want.toHex(' '));
   EXPECT_EQ(got.size(), 1 + 8 + 8 + 3 + 4 + 2 + 4 + (31 + 4 + 21));
 }
@@ -162,13 +161,14 @@ TEST(TextCells, OlderDocumentsSkipTheNewerFields) {
     int Version;
     bool NewForm;
   } cases[] = {
-      {"", 130614, false},        {"", 130615, true},         {"Null", 130614, false},
+      {"", 130614, false},        {"", 130615, true},          {"Null", 130614, false},
       {"14.01.01", 140101, true}, {"14.01.01", 131231, false}, {"not a date", 130615, true},
   };
   for (const auto& t : cases) {
     SCOPED_TRACE(std::string(t.Setting) + " " + std::to_string(t.Version));
     CellFixture f;
-    WriteIniValue(QString(), QStringLiteral("About"), QStringLiteral("ConvertDate2"), QString::fromLatin1(t.Setting));
+    WriteIniValue(QString(), QStringLiteral("About"), QStringLiteral("ConvertDate2"),
+                  QString::fromLatin1(t.Setting));
     f.Report.Gridding->SetSpaceSize(t.Version);
     TTextCells& cells = *f.Obj->TextCells;
     cells.SetCharScale(55);
@@ -310,7 +310,8 @@ TEST(TextCells, PropertyGroups) {
   cells.SetTVisible(false);
   cells.SetDWidth(4);
   f.Obj->Reserve = srFitText;
-  for (int n : {99, 112, 219, 224}) EXPECT_FALSE(TTextCells::IsTextGroup(n)) << n;
+  for (int n : {99, 112, 219, 224})
+    EXPECT_FALSE(TTextCells::IsTextGroup(n)) << n;
   auto group = [&](int n) {
     TMemoryStream s;
     TPqWriterStream w(s);

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
+#include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/Types.h"
 
@@ -163,4 +164,15 @@ TEST_F(IniTest, ReadAndWrittenByPythonConfigparser) {
   ASSERT_EQ(system(("python3 " + py + " " + file()).toUtf8().constData()), 0);
   EXPECT_EQ(GetPrivateProfileString("printer", "printerror", "", file()), "1");
   EXPECT_EQ(GetPrivateProfileString("Environ", "Name", "", file()), QString::fromUtf8("홍길동"));
+}
+
+TEST(GraphicObjects, FontsAndPensCompareByEveryField) {
+  TFont a, b;
+  EXPECT_TRUE(a == b);
+  b.Style = fsBold;
+  EXPECT_FALSE(a == b);
+  TPen p, q;
+  EXPECT_TRUE(p == q);
+  q.Mode = pmNotXor;
+  EXPECT_FALSE(p == q);
 }

@@ -1,5 +1,5 @@
-#include "platform/Canvas.h"
 #include "platform/RichText.h"
+#include "platform/Canvas.h"
 
 #include "TestSupport.h"
 #include "tests/platform/PixelTestSupport.h"
@@ -42,8 +42,8 @@ std::vector<std::vector<TRun>> Runs(const QTextDocument& Doc) {
       r.Color = f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor();
       auto& para = out.back();
       if (!para.empty() && para.back().Bold == r.Bold && para.back().Italic == r.Italic &&
-          para.back().Underline == r.Underline && para.back().Points == r.Points && para.back().Face == r.Face &&
-          para.back().Color == r.Color)
+          para.back().Underline == r.Underline && para.back().Points == r.Points &&
+          para.back().Face == r.Face && para.back().Color == r.Color)
         para.back().Text += r.Text;
       else
         para.push_back(r);
@@ -86,7 +86,8 @@ void BuildSample(QTextDocument& Doc) {
   c.insertText(QStringLiteral("Seoul"), FontToCharFormat(g));
   g.Style = fsUnderline | fsStrikeOut;
   g.Color = clBlue;
-  c.insertText(QStringLiteral(" 04524") + QChar(QChar::LineSeparator) + QStringLiteral("둘째 줄"), FontToCharFormat(g));
+  c.insertText(QStringLiteral(" 04524") + QChar(QChar::LineSeparator) + QStringLiteral("둘째 줄"),
+               FontToCharFormat(g));
 }
 
 } // namespace
@@ -97,7 +98,8 @@ TEST(RichText, WrittenRtfReadsBackWithTheSameRunsAndParagraphs) {
   const QString rtf = DocumentToRtf(doc);
   ASSERT_TRUE(rtf.startsWith(QLatin1String("{\\rtf1")));
   // RTF is 7-bit: every Korean character went out escaped.
-  for (QChar ch : rtf) ASSERT_LT(ch.unicode(), 0x80);
+  for (QChar ch : rtf)
+    ASSERT_LT(ch.unicode(), 0x80);
   RtfToDocument(rtf, back);
   EXPECT_EQ(back.toPlainText(), doc.toPlainText());
   ASSERT_EQ(back.blockCount(), 2);
@@ -144,13 +146,15 @@ TEST(RichText, UnrtfSeesTheWrittenCharactersRunsAndParagraphs) {
   html.replace(QLatin1String("&amp;"), QLatin1String("&"));
   QString bold, italic, underline;
   static const QRegularExpression tagged(QStringLiteral("<(b|i|u)>(.*?)</\\1>"),
-                                        QRegularExpression::DotMatchesEverythingOption);
+                                         QRegularExpression::DotMatchesEverythingOption);
   for (auto it = tagged.globalMatch(html); it.hasNext();) {
     const auto m = it.next();
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
     QString inner = m.captured(2);
     inner.remove(tags);
-    (m.captured(1) == QLatin1String("b") ? bold : m.captured(1) == QLatin1String("i") ? italic : underline) += inner;
+    (m.captured(1) == QLatin1String("b")   ? bold
+     : m.captured(1) == QLatin1String("i") ? italic
+                                           : underline) += inner;
   }
   SCOPED_TRACE(html.toStdString());
   EXPECT_EQ(bold, QStringLiteral("홍길동"));
@@ -172,7 +176,8 @@ TEST(RichText, ReadsLibreOfficeKoreanSample) {
   RtfToDocument(ReadLatin1(TestDataPath(QStringLiteral("lo_korean.rtf"))), doc);
   const auto runs = Runs(doc);
   ASSERT_EQ(runs.size(), 3u);
-  EXPECT_EQ(doc.toPlainText(), QStringLiteral("받는 사람 홍길동 귀하\nSeoul 04524 서울특별시 중구 세종대로 110\n빨간 글씨"));
+  EXPECT_EQ(doc.toPlainText(),
+            QStringLiteral("받는 사람 홍길동 귀하\nSeoul 04524 서울특별시 중구 세종대로 110\n빨간 글씨"));
   // The bold name, the italic Latin run, the red underlined line.
   auto find = [&](int para, const QString& text) -> TRun {
     for (const TRun& r : runs[para])
@@ -198,8 +203,9 @@ TEST(RichText, ReadsLibreOfficeKoreanSample) {
 TEST(RichText, ReadsCodePage949BytesAndFaceNames) {
   QTextDocument doc;
   RtfToDocument(ReadLatin1(TestDataPath(QStringLiteral("richedit_cp949.rtf"))), doc);
-  EXPECT_EQ(doc.toRawText(), QStringLiteral("우편번호 04524") + QChar(QChar::ParagraphSeparator) + QStringLiteral("Blue under") + QChar(QChar::LineSeparator) +
-                                   QStringLiteral("줄바꿈"));
+  EXPECT_EQ(doc.toRawText(), QStringLiteral("우편번호 04524") + QChar(QChar::ParagraphSeparator) +
+                                 QStringLiteral("Blue under") + QChar(QChar::LineSeparator) +
+                                 QStringLiteral("줄바꿈"));
   const auto runs = Runs(doc);
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0][0].Face, QStringLiteral("굴림"));
@@ -217,11 +223,11 @@ TEST(RichText, DamagedRtfKeepsWhatCanBeRead) {
     const char* Rtf;
     const char* Text;
   } cases[] = {
-      {"{\\rtf1 abc", "abc"},                            // no closing brace
-      {"{\\rtf1 abc}}}}def", "abc"},                     // too many
-      {"{\\rtf1 a\\'zzb\\'4", "ab"},                     // bad and cut hex escapes
-      {"{\\rtf1 x\\u", "x"},                             // control word without its number
-      {"{\\rtf1 \\bin999999999 abc}", ""},               // binary data past the end
+      {"{\\rtf1 abc", "abc"},              // no closing brace
+      {"{\\rtf1 abc}}}}def", "abc"},       // too many
+      {"{\\rtf1 a\\'zzb\\'4", "ab"},       // bad and cut hex escapes
+      {"{\\rtf1 x\\u", "x"},               // control word without its number
+      {"{\\rtf1 \\bin999999999 abc}", ""}, // binary data past the end
       {"{\\rtf1 {\\*\\unknown skipped}shown\\par}", "shown"},
       {"{\\rtf1 \\fs99999999999999 big\\u-3 \\uc99999 z}", "big\xef\xbf\xbd"},
       {"{\\rtf1{\\fonttbl{\\f0 A;}}{\\colortbl;\\red300\\green-1;}\\cf99\\f77 t}", "t"},
@@ -231,6 +237,20 @@ TEST(RichText, DamagedRtfKeepsWhatCanBeRead) {
     QTextDocument doc;
     RtfToDocument(QString::fromLatin1(c.Rtf), doc);
     EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.Text));
+  }
+}
+
+TEST(RichText, EveryCutOfARealFileReadsAPrefixOfItsText) {
+  const QString rtf = ReadLatin1(TestDataPath(QStringLiteral("lo_korean.rtf")));
+  QTextDocument whole;
+  RtfToDocument(rtf, whole);
+  const QString full = whole.toPlainText();
+  for (qsizetype n = 0; n < rtf.size(); n += 7) {
+    QTextDocument doc;
+    RtfToDocument(rtf.left(n), doc);
+    // A cut inside a \uN may keep a shorter number: compare all but the last character.
+    const QString got = doc.toPlainText();
+    ASSERT_TRUE(full.startsWith(got.left(std::max<qsizetype>(0, got.size() - 1)))) << n;
   }
 }
 
@@ -325,8 +345,9 @@ TEST(RichText, PdfPageShowsTheSameBlock) {
     DrawTextDocument(canvas, edit.Document(), TRect(300, 300, 925, 613), 0, rvpTop, 200, 100);
   }
   QProcess p;
-  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
-                                      QStringLiteral("-singlefile"), pdfName, dir.filePath(QStringLiteral("page"))});
+  p.start(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+           pdfName, dir.filePath(QStringLiteral("page"))});
   ASSERT_TRUE(p.waitForFinished(30000));
   const QImage page(dir.filePath(QStringLiteral("page.png")));
   ASSERT_FALSE(page.isNull());
