@@ -285,6 +285,10 @@ void TdCustomFrame::WriteWholeRecord(TPqWriterStream& Writer) {
   Writer.WriteString(IndexName);
   Writer.WriteString(Name);
   WriteDControlID(Writer);
+  WriteRecordTail(Writer);
+}
+
+void TdCustomFrame::WriteRecordTail(TPqWriterStream& Writer) {
   WritePictureGroup(Writer);
   Frame->WriteData(Writer);
   Shadow->WriteFlagged(Writer);

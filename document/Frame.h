@@ -319,7 +319,10 @@ protected:
   // StoreData without the checks of the store's state (the caller made them).
   void FillBlock(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo, bool WithData);
   // The whole record, whatever the group.
-  void WriteWholeRecord(TPqWriterStream& Writer);
+  virtual void WriteWholeRecord(TPqWriterStream& Writer);
+  // The end of the whole record that the polygon shares: picture, border, shadow, gradient,
+  // barcode and art text, then the handles and the text cells.
+  void WriteRecordTail(TPqWriterStream& Writer);
   // Group 202: the sizes and the angle; the polygon adds its points.
   virtual void WriteSizeGroup(TPqWriterStream& Writer);
   virtual void ReadSizeGroup(TPqReaderStream& Reader);

@@ -79,7 +79,7 @@ static_assert(sizeof(TPqPrintAdjustInfo) == 40);
 // Drag protocol records, given by the surface to the object being inserted, drawn, moved or
 // reshaped.
 enum TControlInsertAction : Byte { iaEraseCursor, iaDrawCursor, iaInserted };
-enum TControlDrawAction : Byte { daEraseCursor, daDrawCursor, daDrawed };
+enum TControlDrawAction : Byte { daEraseCursor, daDrawCursor, daStart, daStep, daInserted };
 enum THandleMoveAction : Byte { haEraseCursor, haDrawCursor, haMoved };
 enum TControlMoveAction : Byte { caEraseCursor, caDrawCursor, caMoved };
 

@@ -1,6 +1,8 @@
 #include "document/Registry.h"
 
 #include "document/Frame.h"
+#include "document/LineKinds.h"
+#include "document/Polygon.h"
 
 #include <algorithm>
 
@@ -177,7 +179,15 @@ void RegisterDControl(TDControlClass AClass, const QString& AID, const QString& 
 
 // The object kinds of this library (frame, lines, polygon) make their classes known here, so
 // that the start-up finds them like the kinds of the higher layers.
-static void RegisterDocumentClasses() { RegisterClass(ClassOf<TdCustomFrame>()); }
+static void RegisterDocumentClasses() {
+  RegisterClass(ClassOf<TdCustomFrame>());
+  RegisterClass(ClassOf<TBeeLine>());
+  RegisterClass(ClassOf<TDiagramSideLine>());
+  RegisterClass(ClassOf<TPolyLine>());
+  RegisterClass(ClassOf<TArc>());
+  RegisterClass(ClassOf<TBezier>());
+  RegisterClass(ClassOf<TPolygon>());
+}
 
 void RegisterDocumentKinds() {
   RegisterDocumentClasses();

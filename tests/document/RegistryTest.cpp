@@ -75,16 +75,20 @@ TEST_F(RegistryTest, StartUpRegistersTheKnownKindsInTheirFixedOrder) {
   RegisterClass(ClassOf<TBeeLine>());
   RegisterDocumentKinds();
   // The table object first (its second registration only renames it), then the library's own
-  // frame, lines, then shapes.
-  ASSERT_EQ(RegDControls().Count(), 5);
-  const char* order[] = {"TDrawGrid", "TdCustomFrame", "TBeeLine", "TTriangle", "TSquare"};
-  for (int i = 0; i < 5; ++i)
+  // frame, lines and polygon, then shapes.
+  const char* order[] = {"TDrawGrid", "TdCustomFrame", "TBeeLine",  "TDiagramSideLine", "TPolyLine",
+                         "TArc",      "TBezier",       "TTriangle", "TSquare",          "TPolygon"};
+  ASSERT_EQ(RegDControls().Count(), 10);
+  for (int i = 0; i < 10; ++i)
     EXPECT_EQ(RegDControls().Items(i)->DControlID, QString::fromLatin1(order[i]));
   EXPECT_EQ(RegDControls().Items(0)->Caption, QStringLiteral("TDrawGrid"));
   EXPECT_EQ(RegDControls().Items(0)->Category, QStringLiteral("TDrawGrid"));
-  EXPECT_EQ(RegDControls().Items(3)->Caption, QStringLiteral("Tri"));
-  EXPECT_EQ(RegDControls().Items(4)->Caption, QStringLiteral("Action"));
-  EXPECT_EQ(RegDControls().Items(4)->Category, QStringLiteral("Flowchart"));
+  EXPECT_EQ(RegDControls().Items(3)->Caption, QStringLiteral("Side line"));
+  EXPECT_EQ(RegDControls().Items(3)->Category, QStringLiteral("Lines"));
+  EXPECT_EQ(RegDControls().Items(7)->Caption, QStringLiteral("Tri"));
+  EXPECT_EQ(RegDControls().Items(8)->Caption, QStringLiteral("Action"));
+  EXPECT_EQ(RegDControls().Items(8)->Category, QStringLiteral("Flowchart"));
+  EXPECT_EQ(RegDControls().Items(9)->Caption, QStringLiteral("Polygon"));
   // The registry creates objects of a kind by its class reference.
   std::unique_ptr<TPqControl> obj =
       RegDControls().FindByID(QStringLiteral("tsquare"))->DControlClass->Create(nullptr);
