@@ -2,6 +2,7 @@
 // through TCanvas and with the same figures as bare QPainter calls, in one run.
 #include "base/PqGraphicFun_Lib.h"
 
+#include "BenchSupport.h"
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -52,7 +53,8 @@ void BM_TCanvas(benchmark::State& state) {
       c.Brush.Style = bsClear;
       c.RoundRect(l.Box.Left, l.Box.Top, l.Box.Right, l.Box.Bottom, 40, 40);
       TPqPaintFun::Draw_Gradi(true, c, l.Band, grLeftRight, clSkyBlue, clWhite);
-      for (int i = 0; i < 3; ++i) c.TextOut(l.Box.Left + 20, l.Box.Top + 80 + i * 50, kLines[i]);
+      for (int i = 0; i < 3; ++i)
+        c.TextOut(l.Box.Left + 20, l.Box.Top + 80 + i * 50, kLines[i]);
     }
     c.ReleaseHandle();
     benchmark::DoNotOptimize(page.constBits());
@@ -66,7 +68,7 @@ void BM_BareQPainter(benchmark::State& state) {
     page.fill(Qt::white);
     QPainter p(&page);
     QFont f(QStringLiteral("굴림"));
-    f.setPixelSize(46);  // 11 pt at 300 dpi
+    f.setPixelSize(46); // 11 pt at 300 dpi
     f.setKerning(false);
     p.setFont(f);
     for (const TLabel& l : labels) {
@@ -76,14 +78,16 @@ void BM_BareQPainter(benchmark::State& state) {
       const QColor from = ToQColor(clSkyBlue), to = Qt::white;
       const int w = l.Band.Width();
       for (int i = 0; i <= w; ++i) {
-        const QColor col(from.red() + i * (to.red() - from.red()) / w, from.green() + i * (to.green() - from.green()) / w,
+        const QColor col(from.red() + i * (to.red() - from.red()) / w,
+                         from.green() + i * (to.green() - from.green()) / w,
                          from.blue() + i * (to.blue() - from.blue()) / w);
         p.setPen(QPen(col, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawLine(l.Band.Left + i, l.Band.Top, l.Band.Left + i, l.Band.Bottom);
       }
       p.setPen(Qt::black);
       const int ascent = QFontMetrics(f).ascent();
-      for (int i = 0; i < 3; ++i) p.drawText(QPointF(l.Box.Left + 20, l.Box.Top + 80 + i * 50 + ascent), kLines[i]);
+      for (int i = 0; i < 3; ++i)
+        p.drawText(QPointF(l.Box.Left + 20, l.Box.Top + 80 + i * 50 + ascent), kLines[i]);
     }
     p.end();
     benchmark::DoNotOptimize(page.constBits());
@@ -93,29 +97,8 @@ void BM_BareQPainter(benchmark::State& state) {
 BENCHMARK(BM_BareQPainter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TCanvas)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints the ratio of the canvas to the bare calls after the usual table.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    ConsoleReporter::ReportRuns(Runs);
-    // With repetitions the mean stands for the benchmark.
-    for (const Run& r : Runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
-        Times[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> Times;
-};
-
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double bare = reporter.Times["BM_BareQPainter"], canvas = reporter.Times["BM_TCanvas"];
-  if (bare > 0 && canvas > 0) std::printf("TCanvas / bare QPainter: %.3f\n", canvas / bare);
-  benchmark::Shutdown();
-  return 0;
+  return RunWithRatio(argc, argv, "BM_TCanvas", "BM_BareQPainter", "TCanvas / bare QPainter");
 }

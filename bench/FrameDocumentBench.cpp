@@ -11,6 +11,7 @@
 #include "document/ReportPmm.h"
 #include "platform/Canvas.h"
 
+#include "BenchSupport.h"
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -30,7 +31,9 @@ constexpr int PageCount = 1000;
 constexpr int FramesPerPage = 65;
 
 using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point A, Clock::time_point B) { return std::chrono::duration<double>(B - A).count(); }
+double Seconds(Clock::time_point A, Clock::time_point B) {
+  return std::chrono::duration<double>(B - A).count();
+}
 
 // Peak resident memory in kB since the last reset.
 long PeakKB() {
@@ -52,7 +55,9 @@ void ResetPeak() {
   f << "5";
 }
 
-TRect FrameBounds(int I) { return Bounds(20 + (I % 5) * 150, 20 + (I / 5) * 80, 140, 70); }
+TRect FrameBounds(int I) {
+  return Bounds(20 + (I % 5) * 150, 20 + (I / 5) * 80, 140, 70);
+}
 
 void FillPage(TPqPage& Page, int PageIndex) {
   for (int i = 0; i < FramesPerPage; ++i) {
@@ -165,8 +170,8 @@ void BM_OpenAgainstInflateAndConstruction(benchmark::State& state) {
     peakGrowth = std::max(peakGrowth, PeakKB() - before);
     QByteArray out(fx.Plain.size(), Qt::Uninitialized);
     uLongf size = uLongf(out.size());
-    uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(packed.constData()),
-               uLong(packed.size()));
+    uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+               reinterpret_cast<const Bytef*>(packed.constData()), uLong(packed.size()));
     benchmark::DoNotOptimize(out.data());
     const auto t2 = Clock::now();
     {
@@ -280,27 +285,9 @@ BENCHMARK(BM_OpenAgainstInflateAndConstruction)->Unit(benchmark::kSecond)->Itera
 BENCHMARK(BM_PaintPageBareQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PaintPageFrames)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    ConsoleReporter::ReportRuns(Runs);
-    for (const Run& r : Runs)
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
-        Times[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> Times;
-};
-
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double bare = reporter.Times["BM_PaintPageBareQPainter"], frames = reporter.Times["BM_PaintPageFrames"];
-  if (bare > 0 && frames > 0) std::printf("page of frames / bare QPainter: %.3f\n", frames / bare);
-  benchmark::Shutdown();
-  return 0;
+  return RunWithRatio(argc, argv, "BM_PaintPageFrames", "BM_PaintPageBareQPainter",
+                      "page of frames / bare QPainter");
 }
