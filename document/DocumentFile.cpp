@@ -251,7 +251,8 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
 
   w.WriteInteger(allCount);
   w.WriteInteger(MainFormLink().PVersion);
-  w.WriteInteger(ScreenPixelsPerInch);
+  // The document keeps the resolution it was designed at: it prints the same after a save.
+  w.WriteInteger(AReport.DesignPixelsPerInch());
   w.WriteRecord(SurfaceBlockOf(AReport));
   progress.SetPosition(1);
 
@@ -409,8 +410,8 @@ private:
 // The resolution the data marks are sized by, after a document was read or failed to be.
 void UpdateMainDPI(TPqCustomReportPmm& R) {
   TMainFormLink& main = MainFormLink();
-  const TCanvas* canvas = R.GetCanvas();
-  main.MainDPI = canvas && canvas->PixelsPerInch() > 0 ? canvas->PixelsPerInch() : ScreenPixelsPerInch;
+  // Screen canvases are 96 pixels per inch on every machine.
+  main.MainDPI = ScreenPixelsPerInch;
   R.ScreenSize(R.OriScreenX, R.OriScreenY);
   int screenWidth = 0, screenHeight = 0;
   R.ScreenSize(screenWidth, screenHeight);

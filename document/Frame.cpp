@@ -656,11 +656,6 @@ int TdCustomFrame::GetViewScale() const {
   return report ? report->GetViewScale() : 100;
 }
 
-TCanvas* TdCustomFrame::GetCanvas() const {
-  TPqPage* page = Page();
-  return page ? page->GetCanvas() : nullptr;
-}
-
 // ---- geometry ------------------------------------------------------------------------------------
 
 void TdCustomFrame::SetBoundsRect(const TRect& Value) {
@@ -767,7 +762,7 @@ void TdCustomFrame::LoadDrawer(const TRect& R, double AAngle, TCanvas* Canvas) c
 }
 
 std::vector<TPoint> TdCustomFrame::GetSurroundPts() {
-  LoadDrawer(GetBoundsRect(), Angle, GetCanvas());
+  LoadDrawer(GetBoundsRect(), Angle, nullptr);
   std::vector<TPoint> pts;
   if (TPqCustomReportPmm* report = GetReport()) pts = report->DoGetSurroundRgn(this);
   if (pts.size() < 3) pts = MakeFrameOutline();
@@ -1008,14 +1003,10 @@ void TdCustomFrame::CompoSizing() {
   if (WordWrap || Reserve != srNone) return;
   QStringList lines = text.isEmpty() ? QStringList{SizingPrompt} : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   if (text.endsWith(QLatin1Char('\n')) && lines.size() > 1) lines.removeLast();
+  // Measured at the design resolution, whatever the window or printer is.
   QImage scratch(1, 1, QImage::Format_RGB32);
-  TCanvas* canvas = GetCanvas();
-  std::unique_ptr<TCanvas> own;
-  if (!canvas) {
-    own = std::make_unique<TCanvas>(&scratch);
-    canvas = own.get();
-  }
-  TCanvasObjectsSaver saver(*canvas);
+  TCanvas measure(&scratch);
+  TCanvas* canvas = &measure;
   TPqCustomReportPmm* report = GetReport();
   if (report && report->InplaceMemo && report->InplaceMemo->Showing)
     canvas->Font = report->InplaceMemo->Font;

@@ -187,13 +187,13 @@ public:
 
   // ---- drawing ----
   void Draw(TCanvas& Canvas, const TRect& R) override;
-  void Paint() override;
+  void Paint(TCanvas& Canvas) override;
   virtual void PaintBody(TCanvas& Canvas, const TRect& R);
   virtual void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle);
   virtual void PaintDecoration(TCanvas&) {}
-  virtual void PaintFrameBackground() {}
-  virtual void PaintFrameText();
-  virtual void PaintFrameShape();
+  virtual void PaintFrameBackground(TCanvas&) {}
+  virtual void PaintFrameText(TCanvas& Canvas);
+  virtual void PaintFrameShape(TCanvas& Canvas);
   virtual std::vector<TPoint> MakeFrameOutline();
   virtual void PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool Flag = false);
   void DrawShape(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle);
@@ -258,7 +258,6 @@ public:
 
   // ---- selection, keys, search ----
   void SelectedStateChanged() override;
-  void SetPrintAdjustInfo(const TPqPrintAdjustInfo& Info) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void KeyUp(Word&, TShiftState) override {}
@@ -267,7 +266,6 @@ public:
 
   // The surface's zoom percentage (100 without a surface) and the page canvas.
   int GetViewScale() const;
-  TCanvas* GetCanvas() const;
 
   // ---- fields ----
   int MinWidth = 5;

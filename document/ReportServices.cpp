@@ -66,7 +66,8 @@ void GetLoopLabelMargin(double& X, double& Y) {
 
 void GetReportCanvasFont(TFont& AFont) {
   TPqCustomReportPmm* report = GetDesignReport();
-  if (TCanvas* canvas = report ? report->GetCanvas() : nullptr) AFont = canvas->Font;
+  // The surface paints with its own font.
+  if (report) AFont = report->Font;
 }
 
 QString ReadIni(const QString& FileName, const QString& Section, const QString& Key) {

@@ -15,9 +15,6 @@ public:
   std::vector<TRect> InvalidatedRects;
   void Invalidate() override { ++Invalidates; }
   void InvalidateRect(const TRect& R, bool) override { InvalidatedRects.push_back(R); }
-  // Painting goes to this bitmap when one is given.
-  TBitmap* Surface = nullptr;
-  TCanvas* GetCanvas() override { return Surface ? &Surface->Canvas() : nullptr; }
 };
 
 // A minimal object kind: a box whose handles and drags do nothing, counting notifications.
