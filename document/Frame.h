@@ -318,6 +318,14 @@ protected:
   void FillBlock(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo, bool WithData);
   // The whole record, whatever the group.
   virtual void WriteWholeRecord(TPqWriterStream& Writer);
+  // The fixed block at the head of the whole record, which frames and polygons share. A polygon
+  // differs in these fields only: its right and bottom edges are its position plus its size, its
+  // kind and insert style are kept to the known values, and it keeps no selection colour, data
+  // link, zip-code or serial settings (zero in the block, not read back). Only a frame moves by
+  // the user-sample origin on writing and mends empty sizes on reading.
+  enum class TBlockForm { Frame, Polygon };
+  TFrameRecordBlock MakeRecordBlock(TBlockForm Form) const;
+  void TakeRecordBlock(const TFrameRecordBlock& B, TBlockForm Form);
   // The end of the whole record that the polygon shares: picture, border, shadow, gradient,
   // barcode and art text, then the handles and the text cells.
   void WriteRecordTail(TPqWriterStream& Writer);
