@@ -52,7 +52,8 @@ bool GetLabelPosition(int Row, int Column, double OffsetXmm, double OffsetYmm, d
   TPqPage* page = report ? report->GetSelectedPage() : nullptr;
   TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
   if (!stock) return false;
-  constexpr double ppi = 96; // design coordinates are at the screen resolution
+  // Label positions are in design pixels, at the document's own resolution.
+  const double ppi = report->DesignPixelsPerInch();
   X = ppi * stock->CellLeft(Column) + ppi * OffsetXmm / 25.4;
   Y = ppi * stock->CellTop(Row) + ppi * OffsetYmm / 25.4;
   MainFormLink().LabelPosX = X;

@@ -218,3 +218,47 @@ TEST(PrintJob, PrintedSheetsLandWhereTheStockAndOffsetsPutThem) {
   d.LeftMargine = d.TopMargine = 0;
   d.IsAlignCenter = false;
 }
+
+// A landscape sheet printed centred lies on the paper as it lies on the screen: a full A4
+// landscape stock starts at the paper's corner, its first label half an inch in.
+TEST(PrintJob, CentredLandscapeSheetLandsOnThePaper) {
+  if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils (pdftoppm) missing";
+  TPqPrintDevice& d = PrintDevice();
+  d.Refresh();
+  const int index = d.FindPrintDevice(QueueName, QString());
+  if (index < 0)
+    GTEST_SKIP() << "CUPS queue " << QueueName.toStdString() << " is not reachable (scripts/cups-queue adds it)";
+  d.SetPrinterIndex(index);
+  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  TOutputDocument doc(1);
+  auto ls = std::make_shared<TIndexLabelSize>(*TestStock());
+  ls->SetOrientation(pLandscape);
+  ls->SetPageWidth(297 / 25.4f);
+  ls->SetPageHeight(210 / 25.4f);
+  ls->fRows = ls->fColumns = 1;
+  ls->SetWidth(10);
+  ls->SetHeight(7);
+  doc.Report.GetPages()->GetPage(0)->SetLabelSize(ls);
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("landscape.pdf");
+  d.FileName = pdf;
+  d.LeftMargine = d.TopMargine = 0;
+  d.IsAlignCenter = true;
+  d.PrintZoom = 100;
+  d.IsPrintLine = true;
+  d.IsPrintTest = false;
+  doc.Report.FPrintSetup.Pages = {1};
+  doc.Report.FPrintSetup.Copies = 1;
+  TPqReportPrintJob(doc.Report, d).Print(false);
+  d.FileName.clear();
+  d.IsAlignCenter = false;
+  d.IsPrintLine = false;
+  RunTool("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-png", pdf, dir.filePath("page")});
+  QImage img(dir.filePath("page-1.png"));
+  ASSERT_FALSE(img.isNull());
+  img = img.convertToFormat(QImage::Format_RGB32);
+  ASSERT_GT(img.width(), img.height()) << "a landscape page";
+  // The label's top edge and left edge, 12.7 mm in from the paper's edges.
+  EXPECT_NEAR(FirstInColumn(img, 300, 100, 0, Reddish), 12.7, 0.3);
+  EXPECT_NEAR(FirstInRow(img, 300, 100, 0, Reddish), 12.7, 0.3);
+}
