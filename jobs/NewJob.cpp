@@ -138,18 +138,18 @@ void TNewJobForm::BuildComponents() {
 
   chkShowForm = new QCheckBox(this);
   chkShowForm->setObjectName(QStringLiteral("chkShowForm"));
-  chkShowForm->setGeometry(10, 470, 330, 22);
+  chkShowForm->setGeometry(10, 468, 492, 22);
   chkDefault = new QCheckBox(this);
   chkDefault->setObjectName(QStringLiteral("chkDefault"));
-  chkDefault->setGeometry(10, 494, 330, 22);
+  chkDefault->setGeometry(10, 494, 290, 22);
   OkBtn = new QPushButton(this);
   OkBtn->setObjectName(QStringLiteral("OkBtn"));
-  OkBtn->setGeometry(340, 478, 78, 28);
+  OkBtn->setGeometry(304, 491, 96, 28);
   OkBtn->setDefault(true);
   connect(OkBtn, &QPushButton::clicked, this, &TNewJobForm::OkBtnClick);
   CancelBtn = new QPushButton(this);
   CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-  CancelBtn->setGeometry(424, 478, 78, 28);
+  CancelBtn->setGeometry(406, 491, 96, 28);
   connect(CancelBtn, &QPushButton::clicked, this, &TNewJobForm::CancelBtnClick);
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
