@@ -1,5 +1,6 @@
 #include "jobs/NewJob.h"
 
+#include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "base/fxRes.h"
 #include "document/LabelStockProducts.h"
@@ -408,4 +409,52 @@ void TNewJobForm::OkBtnClick() {
 
 void TNewJobForm::CancelBtnClick() {
   done(mrCancel);
+}
+
+namespace {
+
+const QString kUserIni = QStringLiteral("User.ini");
+const QString kEnviron = QStringLiteral("Environ");
+
+// A remembered position; a missing or damaged key counts as the first entry.
+int EnvironIndex(const char* Key) {
+  bool ok = false;
+  const int n = ReadIniValue(kUserIni, kEnviron, QString::fromLatin1(Key)).toInt(&ok);
+  return ok && n >= 0 ? n : 0;
+}
+
+bool EnvironFlag(const char* Key) {
+  return PqSys.Str().StrToBool(ReadIniValue(kUserIni, kEnviron, QString::fromLatin1(Key)));
+}
+
+void WriteEnviron(const char* Key, const QString& Value) {
+  WriteIniValue(kUserIni, kEnviron, QString::fromLatin1(Key), Value);
+}
+
+} // namespace
+
+int RunNewJobForm(TNewJobForm& Form, const QFont& MainFont, bool PaperPortrait, bool Show) {
+  Form.AssignMainFont(MainFont);
+  Form.PaperPortrait = PaperPortrait;
+  Form.chkShowForm->setChecked(EnvironFlag("ShowForm"));
+  Form.chkDefault->setChecked(EnvironFlag("DefaultPaper"));
+  // A paper or category the lists do not have would leave an empty product list behind.
+  int paper = EnvironIndex("LabelPaper"), kind = EnvironIndex("LabelKind");
+  if (paper >= Form.lstPaper->count()) paper = 0;
+  if (paper != 0 || kind >= Form.LabelKindBox->count()) kind = 0;
+  Form.LabelSelect(paper, kind, EnvironIndex("LabelList"));
+  if (!Show) {
+    Form.OkBtnClick();
+    return mrOk;
+  }
+  const int result = ShowModal(Form);
+  if (result != mrOk) return result;
+  WriteEnviron("ShowForm", PqSys.Str().BoolToStr(Form.chkShowForm->isChecked()));
+  WriteEnviron("DefaultPaper", PqSys.Str().BoolToStr(Form.chkDefault->isChecked()));
+  if (Form.chkDefault->isChecked()) {
+    WriteEnviron("LabelPaper", QString::number(Form.lstPaper->currentRow()));
+    WriteEnviron("LabelKind", QString::number(Form.LabelKindBox->currentRow()));
+    WriteEnviron("LabelList", QString::number(Form.LabelListBox->currentRow()));
+  }
+  return result;
 }

@@ -93,3 +93,10 @@ private:
   TImage& Picture(int N);
   TLabelCatalogue FCatalogue;
 };
+
+// The opening window's side of the dialog, shared by start-up and the new-document command:
+// presets the form from User.ini [Environ] (check boxes and the remembered paper, category and
+// product position), shows it, or presses OK by code when Show is false, and after an OK the user
+// gave stores ShowForm and DefaultPaper, and the three positions when chkDefault is ticked.
+// Returns the modal result; the chosen geometry is the form's fLabelSize.
+int RunNewJobForm(TNewJobForm& Form, const QFont& MainFont, bool PaperPortrait, bool Show);

@@ -3,6 +3,7 @@
 #include "jobs/NewJob.h"
 #include "CatalogueFixtures.h"
 #include "TestSupport.h"
+#include "base/PqIni.h"
 #include "platform/Canvas.h"
 #include "tests/base/LanguageScope.h"
 
@@ -260,5 +261,94 @@ TEST(NewJobForm, Screenshots) {
     d.Form->LabelSelect(0, 0, 47);
     QTest::qWait(100);
     d.Form->grab().save(dir + (language ? "/newjob-cd-en.png" : "/newjob-cd-ko.png"));
+  }
+}
+
+namespace {
+
+QString Environ(const char* Key) {
+  return ReadIniValue("User.ini", "Environ", QString::fromLatin1(Key));
+}
+void SetEnviron(const char* Key, const QString& Value) {
+  WriteIniValue("User.ini", "Environ", QString::fromLatin1(Key), Value);
+}
+
+// Answers the dialog as a person would: a click on a product, a tick, and OK or Cancel.
+struct TModalScript {
+  TModalHook Previous;
+  int Shown = 0;
+  TModalScript(int Row, bool TickDefault, bool Ok) {
+    Previous = SetModalHook([=, this](QDialog& Dialog) {
+      ++Shown;
+      auto& f = static_cast<TNewJobForm&>(Dialog);
+      if (Row >= 0) f.LabelListBox->setCurrentRow(Row);
+      if (TickDefault)
+        QTest::mouseClick(f.chkDefault, Qt::LeftButton, {}, QPoint(6, f.chkDefault->height() / 2));
+      QTest::mouseClick(Ok ? f.OkBtn : f.CancelBtn, Qt::LeftButton);
+      return f.result();
+    });
+  }
+  ~TModalScript() { SetModalHook(Previous); }
+};
+
+} // namespace
+
+TEST(NewJobForm, OpeningWindowPresetsShowsAndRemembers) {
+  TCatalogueFolder folder;
+  QStringList rows;
+  for (int i = 0; i < 310; ++i)
+    rows << Row(QStringLiteral("%1(21칸)").arg(5000 + i));
+  folder.Write(rows);
+  SetEnviron("LabelList", "300");
+  SetEnviron("DefaultPaper", "False");
+  {
+    // A position beyond 255 comes back as it was stored.
+    TModalScript script(-1, true, true);
+    TNewJobForm f;
+    EXPECT_EQ(RunNewJobForm(f, QFont("맑은 고딕", 9), true, true), mrOk);
+    EXPECT_EQ(script.Shown, 1);
+    EXPECT_EQ(f.fLabelSize->fLabelCode, "5300(21칸)");
+    EXPECT_EQ(Environ("DefaultPaper"), "True");
+    EXPECT_EQ(Environ("ShowForm"), "True");
+    EXPECT_EQ(Environ("LabelList"), "300");
+  }
+  {
+    // Another product, remembered only while the default box stays ticked.
+    TModalScript script(7, false, true);
+    TNewJobForm f;
+    EXPECT_EQ(RunNewJobForm(f, QFont("맑은 고딕", 9), false, true), mrOk);
+    EXPECT_TRUE(f.chkDefault->isChecked());
+    EXPECT_EQ(f.fLabelSize->fLabelCode, "5007(21칸)");
+    EXPECT_EQ(f.fLabelSize->GetOrientation(), pLandscape);
+    EXPECT_EQ(Environ("LabelList"), "7");
+  }
+  {
+    TModalScript script(9, true, false); // unticks the default, then Cancel: nothing is stored
+    TNewJobForm f;
+    EXPECT_EQ(RunNewJobForm(f, QFont("맑은 고딕", 9), true, true), mrCancel);
+    EXPECT_EQ(Environ("LabelList"), "7");
+    EXPECT_EQ(Environ("DefaultPaper"), "True");
+  }
+  {
+    // Not shown: OK pressed by code on the remembered product, nothing written.
+    TModalScript script(0, false, true);
+    SetEnviron("ShowForm", "False");
+    TNewJobForm f;
+    EXPECT_EQ(RunNewJobForm(f, QFont("맑은 고딕", 9), false, false), mrOk);
+    EXPECT_EQ(script.Shown, 0);
+    EXPECT_EQ(f.fLabelSize->fLabelCode, "5007(21칸)");
+    EXPECT_EQ(f.fLabelSize->GetOrientation(), pLandscape);
+    EXPECT_EQ(Environ("ShowForm"), "False");
+  }
+  // Damaged remembered positions fall back to the first paper and category.
+  for (const char* bad : {"abc", "-3", "99", ""}) {
+    SCOPED_TRACE(bad);
+    SetEnviron("LabelPaper", bad);
+    SetEnviron("LabelKind", bad);
+    TScriptedBoxes boxes;
+    TNewJobForm f;
+    RunNewJobForm(f, QFont("맑은 고딕", 9), true, false);
+    EXPECT_EQ(f.LabelListBox->count(), 310);
+    EXPECT_TRUE(boxes.Calls.empty());
   }
 }
