@@ -93,7 +93,7 @@ void TNewJobForm::BuildComponents() {
   labExplain->setObjectName(QStringLiteral("labExplain"));
   labExplain->setWordWrap(true);
   labExplain->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  labExplain->setGeometry(24, 38, 460, 52);
+  labExplain->setGeometry(24, 38, kClientWidth - 208 - 24 - 4, 52);
 
   KivoraLabelCode = new QLabel(this);
   KivoraLabelCode->setObjectName(QStringLiteral("KivoraLabelCode"));

@@ -261,6 +261,9 @@ TEST(NewJobForm, Screenshots) {
     d.Form->LabelSelect(0, 0, 47);
     QTest::qWait(100);
     d.Form->grab().save(dir + (language ? "/newjob-cd-en.png" : "/newjob-cd-ko.png"));
+    d.Form->LabelSelect(0, 0, 14); // the picture stock
+    QTest::qWait(100);
+    d.Form->grab().save(dir + (language ? "/newjob-tags-en.png" : "/newjob-tags-ko.png"));
   }
 }
 
