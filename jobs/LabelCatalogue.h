@@ -58,7 +58,7 @@ class TLabelCatalogue {
 public:
   // Reads Size.ini from the program folder. Rows that cannot be read are left out (and logged).
   void Load();
-  // Rows in file order of one section; nullptr when none.
+  // The rows of one section that could be read, in file order.
   const std::vector<TStockRow>& Rows(bool English) const { return English ? FEnglish : FKorean; }
 
   // The product list: rows of [LabelSize] that pass the category filter (category 0 passes

@@ -182,7 +182,6 @@ void TNewJobForm::AssignMainFont(const QFont& Font) {
   labExplain->move(labExplain->x(), labTitle->y() + titleHeight + 6);
   labExplain->resize(labExplain->width(), kHeaderHeight - labExplain->y() - 2);
   LabelListBox->setFont(title);
-  LabelNum->setFont(LabelNum->font()); // keeps its own face against the form's
 }
 
 void TNewJobForm::keyPressEvent(QKeyEvent* Event) {
