@@ -20,8 +20,8 @@ TRenderContext TRenderContext::Screen(int Zoom, const TPoint& Scroll, int Design
   return c;
 }
 
-TRenderContext TRenderContext::Print(const TPqPrintAdjustInfo& Adjust, int Zoom, bool CutLines, bool TestPrint,
-                                     std::vector<int> Labels) {
+TRenderContext TRenderContext::Print(const TPqPrintAdjustInfo& Adjust, int Zoom, bool CutLines,
+                                     bool TestPrint, std::vector<int> Labels) {
   TRenderContext c;
   c.Target = rtPrint;
   c.Zoom = Zoom;
@@ -122,7 +122,8 @@ void TPqPage::PaintPaper(TCanvas& Canvas, int AOffX, int AOffY) {
   TCanvasObjectsSaver saved(Canvas);
   Canvas.Brush.Color = clWhite;
   Canvas.Brush.Style = bsSolid;
-  const int pw = Round(InchToPixelXF(FLabelSize->GetPageWidth())), ph = Round(InchToPixelYF(FLabelSize->GetPageHeight()));
+  const int pw = Round(InchToPixelXF(FLabelSize->GetPageWidth())),
+            ph = Round(InchToPixelYF(FLabelSize->GetPageHeight()));
   Canvas.FillRect(TRect(-AOffX, -AOffY, pw - AOffX, ph - AOffY));
 }
 

@@ -1,9 +1,9 @@
 // The one page routine: the design view scrolls and zooms the label stock with the objects, and
 // a document designed at another resolution looks and prints alike on every path.
 #include "OutputFixtures.h"
+#include "base/PqZlib.h"
 #include "document/DocumentFile.h"
 #include "document/ReportServices.h"
-#include "base/PqZlib.h"
 #include <cstring>
 
 #include <gtest/gtest.h>

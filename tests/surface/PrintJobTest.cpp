@@ -1,8 +1,8 @@
 // Printing a document through the print job: which sheets go out in which order, what the user
 // is told, and where everything lands on real paper (a CUPS PDF queue read back with poppler).
-#include "tests/document/OutputFixtures.h"
-#include "document/Frame.h"
 #include "surface/PrintJob.h"
+#include "document/Frame.h"
+#include "tests/document/OutputFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,7 +227,8 @@ TEST(PrintJob, CentredLandscapeSheetLandsOnThePaper) {
   d.Refresh();
   const int index = d.FindPrintDevice(QueueName, QString());
   if (index < 0)
-    GTEST_SKIP() << "CUPS queue " << QueueName.toStdString() << " is not reachable (scripts/cups-queue adds it)";
+    GTEST_SKIP() << "CUPS queue " << QueueName.toStdString()
+                 << " is not reachable (scripts/cups-queue adds it)";
   d.SetPrinterIndex(index);
   ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
   TOutputDocument doc(1);

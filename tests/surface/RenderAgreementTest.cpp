@@ -1,11 +1,11 @@
 // Every output of a page shows each object where the design view shows it: the screen at 100 %,
 // the printer (a real CUPS PDF queue read back with poppler), the exported metafile (played by
 // us and converted by LibreOffice), bitmap and JPEG. And printing leaves the design view alone.
-#include "tests/document/OutputFixtures.h"
 #include "document/Frame.h"
 #include "document/LineKinds.h"
 #include "document/Polygon.h"
 #include "surface/PrintJob.h"
+#include "tests/document/OutputFixtures.h"
 
 #include <QDir>
 #include <QPainter>
@@ -206,8 +206,8 @@ TEST(RenderAgreement, EveryOutputShowsEachObjectWhereTheScreenDoes) {
   d.Refresh();
   const int queue = poppler ? d.FindPrintDevice(QueueName, QString()) : -1;
   if (queue < 0)
-    std::cerr << "[ NOTE ] the printed check is left out: poppler or the CUPS queue " << QueueName.toStdString()
-              << " is missing (scripts/cups-queue adds it)\n";
+    std::cerr << "[ NOTE ] the printed check is left out: poppler or the CUPS queue "
+              << QueueName.toStdString() << " is missing (scripts/cups-queue adds it)\n";
   const bool office = HaveProgram("soffice");
   if (!office) std::cerr << "[ NOTE ] LibreOffice is missing: the metafile conversion check is left out\n";
 
@@ -228,8 +228,10 @@ TEST(RenderAgreement, EveryOutputShowsEachObjectWhereTheScreenDoes) {
     // Bitmap and JPEG (at 200 %).
     doc.Report.SaveImageName = dir.filePath("out.jpg");
     doc.Report.Preview(true, false);
-    got.emplace_back("bitmap", InkMm(QImage(dir.filePath("out-P1.bmp")).convertToFormat(QImage::Format_RGB32), 192));
-    got.emplace_back("jpeg", InkMm(QImage(dir.filePath("out-P1.jpeg")).convertToFormat(QImage::Format_RGB32), 192));
+    got.emplace_back("bitmap",
+                     InkMm(QImage(dir.filePath("out-P1.bmp")).convertToFormat(QImage::Format_RGB32), 192));
+    got.emplace_back("jpeg",
+                     InkMm(QImage(dir.filePath("out-P1.jpeg")).convertToFormat(QImage::Format_RGB32), 192));
     // Metafile (at 100 %), played back three times over.
     doc.Report.SaveImageName = dir.filePath("out.emf");
     doc.Report.Preview(true, false);
@@ -242,10 +244,11 @@ TEST(RenderAgreement, EveryOutputShowsEachObjectWhereTheScreenDoes) {
       // well, tells where the sheet went.
       doc.Report.SaveImageName = dir.filePath("cut.emf");
       doc.Report.Preview(true, true);
-      RunTool("soffice", {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"), "--convert-to",
-                          "png:draw_png_Export:{\"PixelWidth\":{\"type\":\"long\",\"value\":\"2480\"},"
-                          "\"PixelHeight\":{\"type\":\"long\",\"value\":\"3508\"}}",
-                          "--outdir", dir.path(), dir.filePath("cut-P1.emf")});
+      RunTool("soffice",
+              {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"), "--convert-to",
+               "png:draw_png_Export:{\"PixelWidth\":{\"type\":\"long\",\"value\":\"2480\"},"
+               "\"PixelHeight\":{\"type\":\"long\",\"value\":\"3508\"}}",
+               "--outdir", dir.path(), dir.filePath("cut-P1.emf")});
       const QImage png = QImage(dir.filePath("cut-P1.png")).convertToFormat(QImage::Format_RGB32);
       EXPECT_FALSE(png.isNull()) << "LibreOffice converted the metafile";
       if (!png.isNull()) got.emplace_back("LibreOffice", InkOnConvertedSheet(png));
