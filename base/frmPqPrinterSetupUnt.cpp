@@ -1,10 +1,10 @@
 #include "base/frmPqPrinterSetupUnt.h"
 
 #include "base/PqIni.h"
+#include "base/PrinterOffsets.h"
 #include "base/fxRes.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
-#include "platform/IniFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,50 +59,6 @@ QString FloatText(double Value) {
 }
 QString BoolText(bool Value) {
   return Value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-// One stored offset entry: "name,left,top,True|False".
-struct TOffsetEntry {
-  QString Name;
-  double Left = 0, Top = 0;
-  bool Center = false;
-  bool Valid = false;
-};
-
-TOffsetEntry ParseEntry(const QString& Text) {
-  TOffsetEntry e;
-  const int comma = Text.indexOf(',');
-  if (comma < 0) return e;
-  e.Name = Text.left(comma);
-  const QStringList rest = Text.mid(comma + 1).split(',');
-  if (rest.size() < 2 || !ToDouble(rest[0], e.Left) || !ToDouble(rest[1], e.Top)) return e;
-  e.Center = rest.mid(2).join(',').trimmed() == "True";
-  e.Valid = true;
-  return e;
-}
-
-// Every stored entry [Printer] 0 .. count - 1, in key order, as (key, text).
-std::vector<std::pair<int, QString>> StoredEntries(int Count) {
-  std::vector<std::pair<int, QString>> result;
-  if (Count <= 0) return result;
-  // Walk the keys that exist rather than every number up to the count: a damaged count must
-  // not make the dialog read billions of keys.
-  TIniFile ini(IniFilePath("User"));
-  TStringList keys;
-  ini.ReadSection("Printer", keys);
-  for (int i = 0; i < keys.Count(); ++i) {
-    bool ok = false;
-    int k = keys[i].trimmed().toInt(&ok);
-    if (ok && k >= 0 && k < Count) result.emplace_back(k, ReadUser("Printer", keys[i]));
-  }
-  std::stable_sort(result.begin(), result.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  return result;
-}
-
-int StoredCount() {
-  bool ok = false;
-  int n = ReadUser("Printer", "count").toInt(&ok);
-  return ok ? n : 0;
 }
 
 QIcon PrinterIcon(int Index) {
@@ -652,18 +608,10 @@ void TfrmPqPrinterSetup::PrinterChange() {
   if (ToDouble(ReadUser("Margine", "PrintZoom"), v)) spnPrintZoom->setValue(int(v));
   chkCenter->setChecked(ReadUser("Margine", "CenterAlign") == "True");
 
-  const QString printer = cbxPrinters->currentText(), driver = lType->text();
-  for (const auto& [key, text] : StoredEntries(StoredCount())) {
-    if (!text.contains(',')) continue;
-    const TOffsetEntry e = ParseEntry(text);
-    // A damaged entry is passed over; the next one may still belong to this printer.
-    if (!e.Valid) continue;
-    if (printer.contains(e.Name) || (!driver.isEmpty() && driver.contains(e.Name))) {
-      spnLeft->setValue(e.Left);
-      spnTop->setValue(e.Top);
-      chkCenter->setChecked(e.Center);
-      break;
-    }
+  if (const auto e = FindPrinterOffset(cbxPrinters->currentText(), lType->text())) {
+    spnLeft->setValue(e->Left);
+    spnTop->setValue(e->Top);
+    chkCenter->setChecked(e->Center);
   }
   CopyAdjustmentsToDevice();
 }
@@ -734,33 +682,15 @@ void TfrmPqPrinterSetup::btnOKClick() {
   WriteUser("Margine", "CenterAlign", BoolText(chkCenter->isChecked()));
   WriteUser("Margine", "PrintZoom", FloatText(spnPrintZoom->value()));
 
-  const QString driver = lType->text();
-  const int n = std::max(0, StoredCount());
-  auto entryText = [&](const QString& name) {
-    return QString("%1,%2,%3,%4")
-        .arg(name, FloatText(spnLeft->value()), FloatText(spnTop->value()), BoolText(chkCenter->isChecked()));
-  };
-  bool matched = false;
-  for (const auto& [key, text] : StoredEntries(n)) {
-    const int comma = text.indexOf(',');
-    if (comma < 0) continue;
-    const QString name = text.left(comma);
-    if (!driver.contains(name)) continue;
-    matched = true;
-    if (FParam.IsPrintSetup || !rbtnTest->isChecked()) {
-      WriteUser("Printer", QString::number(key), entryText(name));
-      CopyAdjustmentsToDevice();
-    } else {
-      // A test print runs without offsets, so that the calibration measures the printer itself.
-      spnLeft->setValue(0);
-      spnTop->setValue(0);
-      WriteUser("Printer", "Testing", driver + ";" + BoolText(chkCenter->isChecked()));
-    }
-    break;
-  }
-  if (!matched && FParam.IsPrintSetup) {
-    WriteUser("Printer", QString::number(n), entryText(driver));
-    WriteUser("Printer", "count", QString::number(n + 1));
+  const QString queue = cbxPrinters->currentText(), driver = lType->text();
+  const bool stored = FindPrinterOffset(queue, driver).has_value();
+  if (stored && !FParam.IsPrintSetup && rbtnTest->isChecked()) {
+    // A test print runs without offsets, so that the calibration measures the printer itself.
+    spnLeft->setValue(0);
+    spnTop->setValue(0);
+    WriteUser("Printer", "Testing", PrinterTestingText(driver, chkCenter->isChecked()));
+  } else if (stored || FParam.IsPrintSetup) {
+    StorePrinterOffset(queue, driver, spnLeft->value(), spnTop->value(), chkCenter->isChecked());
     CopyAdjustmentsToDevice();
   }
   done(mrOk);

@@ -1,6 +1,7 @@
 #include "FakePrintSystem.h"
 #include "LanguageScope.h"
 #include "TestSupport.h"
+#include "base/PrinterOffsets.h"
 #include "base/frmPqPrinterSetupUnt.h"
 #include "base/fxRes.h"
 #include "platform/IniFiles.h"
@@ -163,10 +164,12 @@ TEST_F(PrinterSetup, StoredOffsetsFollowThePrinterAndOkRewritesThem) {
     f.btnOKClick();
   }));
   EXPECT_TRUE(sawOffsets);
-  // OK takes the first entry named like the driver, so the damaged one is written over.
-  EXPECT_EQ(User("Printer", "1"), "HP,2,-0.4,True");
+  // OK keeps the older entries as they are and stores the offsets for this queue and model.
+  EXPECT_EQ(User("Printer", "1"), "HP,abc,1,True");
   EXPECT_EQ(User("Printer", "2"), "HP,1.2,-0.4,True");
-  EXPECT_EQ(User("Printer", "count"), "3");
+  EXPECT_EQ(User("Printer", "3"), "HP LaserJet driver,2,-0.4,True");
+  EXPECT_EQ(User("Printer", "Queue3"), "HP LaserJet");
+  EXPECT_EQ(User("Printer", "count"), "4");
   EXPECT_EQ(User("Margine", "Left"), "2");
   EXPECT_EQ(User("Margine", "CenterAlign"), "True");
   EXPECT_EQ(User("Margine", "PrintZoom"), "90");
@@ -194,7 +197,83 @@ TEST_F(PrinterSetup, EveryStoredEntryIsReadAndNewPrintersAreAdded) {
   }));
   // No entry matched the HP driver: a new one is added under the count.
   EXPECT_EQ(User("Printer", "11"), "HP LaserJet driver,3,1.4,False");
+  EXPECT_EQ(User("Printer", "Queue11"), "HP LaserJet");
   EXPECT_EQ(User("Printer", "count"), "12");
+}
+
+TEST(PrinterOffsets, EntriesAreReadFromTheirEnd) {
+  struct {
+    const char* text;
+    bool valid;
+    const char* model;
+    double left, top;
+    bool center;
+  } cases[] = {{"HP,1.2,-0.4,True", true, "HP", 1.2, -0.4, true},
+               {"HP LaserJet Pro M404, driverless, cups-filters 1.28.17,0.5,1,False", true,
+                "HP LaserJet Pro M404, driverless, cups-filters 1.28.17", 0.5, 1, false},
+               {"Epson, 1,2", true, "Epson", 1, 2, false}, // older entries may lack the flag
+               {"HP,abc,1,True", false, "", 0, 0, false},
+               {",1,2,True", false, "", 0, 0, false}, // no model: it would match every printer
+               {"1,2,True", false, "", 0, 0, false},
+               {"no comma", false, "", 0, 0, false}};
+  for (const auto& c : cases) {
+    TPqPrinterOffset e;
+    EXPECT_EQ(ParsePrinterOffset(c.text, e), c.valid) << c.text;
+    if (!c.valid) continue;
+    EXPECT_EQ(e.Model, QString::fromUtf8(c.model)) << c.text;
+    EXPECT_DOUBLE_EQ(e.Left, c.left) << c.text;
+    EXPECT_DOUBLE_EQ(e.Top, c.top) << c.text;
+    EXPECT_EQ(e.Center, c.center) << c.text;
+    TPqPrinterOffset back;
+    ASSERT_TRUE(ParsePrinterOffset(PrinterOffsetText(e), back));
+    EXPECT_EQ(back.Model, e.Model);
+  }
+  QString model, flag;
+  ASSERT_TRUE(ParsePrinterTesting(PrinterTestingText("Label; 203 dpi", true), model, flag));
+  EXPECT_EQ(model, "Label; 203 dpi");
+  EXPECT_EQ(flag, "True");
+}
+
+TEST_F(PrinterSetup, OffsetsOfACupsModelWithCommasComeBackPerQueue) {
+  // Two queues of one model, as CUPS names driverless printers.
+  const QString model = "HP LaserJet Pro M404, driverless, cups-filters 1.28.17";
+  Fake->Queues = {FakeQueue("Office"), FakeQueue("Office_2"), FakeQueue("Plain")};
+  Fake->Queues[0].Status.Driver = model;
+  Fake->Queues[1].Status.Driver = model;
+  Fake->Queues[2].Status.Driver = "";
+  Fake->Default = "Office";
+  // An older entry without a model would otherwise apply to every printer.
+  WriteUserIni("[Margine]\r\nLeft=0\r\n[Printer]\r\ncount=1\r\n0=,9,9,True\r\n");
+  TPqPrinterSetupParam p;
+  p.IsPrintSetup = true;
+  p.PageCount = 1;
+  auto store = [&](int index, double left) {
+    ASSERT_TRUE(Run(p, [&](TfrmPqPrinterSetup& f) {
+      f.cbxPrinters->setCurrentIndex(index);
+      f.PrinterChange();
+      EXPECT_FALSE(f.chkCenter->isChecked()) << index;
+      f.spnLeft->setValue(left);
+      f.spnTop->setValue(index + 1);
+      f.btnOKClick();
+    }));
+  };
+  store(0, 1.5);
+  store(1, 0.7);
+  store(2, 2.5); // no model known: nothing is kept for this queue
+  EXPECT_EQ(User("Printer", "count"), "3");
+  EXPECT_EQ(User("Printer", "1"), model + ",1.5,1,False");
+  EXPECT_EQ(User("Printer", "2"), model + ",0.7,2,False");
+  Run(p, [&](TfrmPqPrinterSetup& f) {
+    const double left[] = {1.5, 0.7, 2.5}, top[] = {1, 2, 3};
+    for (int i : {0, 1, 2, 0}) {
+      f.cbxPrinters->setCurrentIndex(i);
+      f.PrinterChange();
+      // The plain queue shows the last values used, as any printer without an entry.
+      EXPECT_DOUBLE_EQ(f.spnLeft->value(), left[i]) << i;
+      EXPECT_DOUBLE_EQ(f.spnTop->value(), top[i]) << i;
+    }
+    f.reject();
+  });
 }
 
 TEST_F(PrinterSetup, TestPrintWritesTestingAndPrintsWithoutOffsets) {
