@@ -191,6 +191,11 @@ TEST(Output, CancelledSetupOrFailedJobPrintsNothing) {
   EXPECT_EQ(boxes.Calls[0].Text, "프린터에 에러가 발생하였습니다!");
   EXPECT_TRUE(doc.Printed.empty());
   EXPECT_EQ(doc.Report.GetState(), prsNone);
+  Application.Tag = 1;
+  doc.Report.Print(false);
+  Application.Tag = 0;
+  ASSERT_EQ(boxes.Calls.size(), 2u);
+  EXPECT_EQ(boxes.Calls[1].Text, "An error occurred in the printer!");
 }
 
 TEST(Output, ExportWritesOnePictureSetPerPage) {
