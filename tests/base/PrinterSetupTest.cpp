@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -428,4 +430,82 @@ TEST_F(PrinterSetup, PropertiesButtonReadsCopiesBack) {
     EXPECT_TRUE(f.chbxCollate->isChecked());
     EXPECT_EQ(PrintDevice().GetCopies(), 1);
   });
+}
+
+TEST_F(PrinterSetup, LaidOutForEveryOfferedFontSize) {
+  // The user's dialog font comes after the form is built; the form must be sized for it.
+  for (int tag : {0, 1})
+    for (int size = 9; size <= 13; ++size) {
+      TLanguage language(tag);
+      WriteUserIni(QString("[Environ]\r\nSystemFS=%1\r\n").arg(size));
+      TPqPrinterSetupParam p;
+      p.PageCount = 3;
+      Run(p, [&](TfrmPqPrinterSetup& f) {
+        const QString where = QString("%1 pt, language %2").arg(size).arg(tag);
+        f.show();
+        QApplication::processEvents();
+        EXPECT_EQ(f.font().pointSize(), size) << where.toStdString();
+        // Every text is shown whole.
+        for (QWidget* w : f.findChildren<QWidget*>()) {
+          if (!w->isVisible() || w == f.pbxCollate) continue;
+          const QString name = w->objectName() + " " + where;
+          auto* label = qobject_cast<QLabel*>(w);
+          if (label && label->wordWrap()) {
+            EXPECT_GE(w->height(), label->heightForWidth(w->width())) << name.toStdString();
+          } else if (label || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)) {
+            EXPECT_GE(w->width(), w->sizeHint().width()) << name.toStdString();
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name.toStdString();
+          }
+        }
+        const QString all = f.cbxNumberOfPages->itemText(0);
+        EXPECT_GE(f.cbxNumberOfPages->width(),
+                  f.cbxNumberOfPages->fontMetrics().horizontalAdvance(all) + 20)
+            << where.toStdString();
+        // Nothing overlaps anything beside it, and nothing runs past its parent.
+        for (QWidget* parent : f.findChildren<QWidget*>()) {
+          QList<QWidget*> kids;
+          for (QWidget* k : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (k->isVisible() && !k->isWindow()) kids.append(k);
+          for (int i = 0; i < kids.size(); ++i) {
+            EXPECT_TRUE(parent->rect().contains(kids[i]->geometry()))
+                << (kids[i]->objectName() + " " + where).toStdString();
+            for (int j = i + 1; j < kids.size(); ++j)
+              EXPECT_FALSE(kids[i]->geometry().intersects(kids[j]->geometry()))
+                  << (kids[i]->objectName() + " / " + kids[j]->objectName() + " " + where).toStdString();
+          }
+        }
+        f.reject();
+      });
+    }
+}
+
+TEST_F(PrinterSetup, RangeErrorLeavesTheOptionsReachableAndOkWorksAfterTheCorrection) {
+  TPqPrinterSetupParam p;
+  p.PageCount = 3;
+  ASSERT_TRUE(Run(p, [&](TfrmPqPrinterSetup& f) {
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QApplication::processEvents();
+    QTest::mouseClick(f.rbtnPageRanges, Qt::LeftButton);
+    QTest::keyClicks(f.edPageRanges, "7");
+    QTest::mouseClick(f.btnOK, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(f.pnlPageErr->isVisible());
+    EXPECT_EQ(f.result(), mrNone);
+    EXPECT_EQ(f.labPageErr->text(), QString::fromUtf8("인쇄 범위 초과(1 - 3)"));
+    // The complaint covers none of the controls the user must change.
+    for (QWidget* w : std::initializer_list<QWidget*>{f.rbtnTest, f.rbtnAllPages, f.rbtnCurrentPage,
+                                                      f.rbtnPageRanges, f.rbtnLabelRanges, f.edPageRanges,
+                                                      f.edLabelRanges}) {
+      const QPoint centre = w->mapTo(&f, w->rect().center());
+      EXPECT_EQ(f.childAt(centre), w) << w->objectName().toStdString();
+    }
+    // With the mouse alone: into the edit, put the list right, OK again.
+    QTest::mouseClick(f.edPageRanges, Qt::LeftButton);
+    f.edPageRanges->selectAll();
+    QTest::keyClicks(f.edPageRanges, "2-3");
+    QTest::mouseClick(f.btnOK, Qt::LeftButton);
+    EXPECT_EQ(f.result(), mrOk);
+  }));
+  EXPECT_EQ(p.Pages, (std::vector<int32_t>{2, 3}));
 }
