@@ -420,6 +420,11 @@ TEST_F(PrinterSetup, PropertiesButtonReadsCopiesBack) {
   Run(p, [&](TfrmPqPrinterSetup& f) {
     f.udNumberOfCopies->setValue(2);
     Inner = [](QDialog& d) {
+      // Wide enough for its title beside the window's buttons.
+      d.show();
+      QFont caption = d.font();
+      caption.setBold(true);
+      EXPECT_GE(d.width(), QFontMetrics(caption).horizontalAdvance(d.windowTitle()) + 100);
       EXPECT_EQ(d.findChild<QSpinBox*>("spnCopies")->value(), 2);
       d.findChild<QSpinBox*>("spnCopies")->setValue(5);
       d.findChild<QCheckBox*>("chkCollate")->setChecked(true);
