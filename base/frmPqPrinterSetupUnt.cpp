@@ -232,7 +232,7 @@ TfrmPqPrinterSetup::TfrmPqPrinterSetup(QWidget* Parent)
     : QDialog(Parent ? Parent : QApplication::activeWindow()) {
   setObjectName("frmPqPrinterSetup");
   setWindowTitle("프린터 설정");
-  auto label = [this](const char* name, const QString& text, QWidget* parent) {
+  auto label = [](const char* name, const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     return l;
