@@ -119,7 +119,8 @@ bool StorePrinterOffset(const QString& Queue, const QString& Model, double Left,
   // The queue goes first: an entry without its queue would apply to other printers too.
   if (!WriteIniValue(QStringLiteral("User"), Section, QueueKey(e.Key), Queue)) return false;
   if (!WriteIniValue(QStringLiteral("User"), Section, key, PrinterOffsetText(e))) return false;
-  return !added || WriteIniValue(QStringLiteral("User"), Section, QStringLiteral("count"), QString::number(count + 1));
+  return !added ||
+         WriteIniValue(QStringLiteral("User"), Section, QStringLiteral("count"), QString::number(count + 1));
 }
 
 QString PrinterTestingText(const QString& Model, bool Center) {

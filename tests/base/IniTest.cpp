@@ -140,9 +140,9 @@ TEST(IniValue, CodePage949FileIsReadAndWrittenBackWhole) {
   TTempProgramFolder folder(false);
   const QString path = folder.Path(QStringLiteral("User.ini"));
   // A settings file as the Windows program leaves it: code page 949, no mark.
-  const QString lines = QStringLiteral(
-      "; 사용자 설정\r\n[Environ]\r\nSystemFN=맑은 고딕\r\nSystemFS=9\r\n\r\n"
-      "[RecentFiles]\r\nFile0=C:\\문서\\주소 라벨.tgw\r\nFile1=C:\\문서\\명함.tgw\r\n");
+  const QString lines =
+      QStringLiteral("; 사용자 설정\r\n[Environ]\r\nSystemFN=맑은 고딕\r\nSystemFS=9\r\n\r\n"
+                     "[RecentFiles]\r\nFile0=C:\\문서\\주소 라벨.tgw\r\nFile1=C:\\문서\\명함.tgw\r\n");
   bool ok = false;
   RunPython(QStringLiteral("import sys\nopen(sys.argv[1],'wb').write(sys.argv[2].encode('cp949'))"),
             {path, lines}, &ok);
@@ -208,5 +208,6 @@ TEST(IniValue, LineBreaksNeverMakeKeysOrSections) {
   EXPECT_EQ(ReadFile(path), QByteArray("[Environ]\r\nSystemFS=9\r\n"));
   EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS")),
             QStringLiteral("9"));
-  EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("count")), QString());
+  EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("count")),
+            QString());
 }

@@ -7,12 +7,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFontInfo>
-#include <QMenu>
-#include <QPlainTextEdit>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -227,8 +227,8 @@ TEST(Resources, QtsOwnTextsFollowTheLanguage) {
 TEST(Resources, DialogsShareOneFaceWithHangul) {
   const QFont saved = QApplication::font();
   InstallUiFont();
-  TFormDlg classic; // designed with "MS Sans Serif"
-  QDialog plain;    // the application's font
+  TFormDlg classic;             // designed with "MS Sans Serif"
+  QDialog plain;                // the application's font
   QFont korean("맑은 고딕", 9); // the printer dialog's default
   const QString face = QFontInfo(plain.font()).family();
   EXPECT_EQ(face, QString::fromLatin1(UiFontFamily));

@@ -6,6 +6,7 @@
 #include "base/fxRes.h"
 #include "platform/IniFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -16,7 +17,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -463,8 +463,7 @@ TEST_F(PrinterSetup, LaidOutForEveryOfferedFontSize) {
           }
         }
         const QString all = f.cbxNumberOfPages->itemText(0);
-        EXPECT_GE(f.cbxNumberOfPages->width(),
-                  f.cbxNumberOfPages->fontMetrics().horizontalAdvance(all) + 20)
+        EXPECT_GE(f.cbxNumberOfPages->width(), f.cbxNumberOfPages->fontMetrics().horizontalAdvance(all) + 20)
             << where.toStdString();
         // Nothing overlaps anything beside it, and nothing runs past its parent.
         for (QWidget* parent : f.findChildren<QWidget*>()) {
@@ -499,9 +498,9 @@ TEST_F(PrinterSetup, RangeErrorLeavesTheOptionsReachableAndOkWorksAfterTheCorrec
     EXPECT_EQ(f.result(), mrNone);
     EXPECT_EQ(f.labPageErr->text(), QString::fromUtf8("인쇄 범위 초과(1 - 3)"));
     // The complaint covers none of the controls the user must change.
-    for (QWidget* w : std::initializer_list<QWidget*>{f.rbtnTest, f.rbtnAllPages, f.rbtnCurrentPage,
-                                                      f.rbtnPageRanges, f.rbtnLabelRanges, f.edPageRanges,
-                                                      f.edLabelRanges}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{f.rbtnTest, f.rbtnAllPages, f.rbtnCurrentPage, f.rbtnPageRanges,
+                                         f.rbtnLabelRanges, f.edPageRanges, f.edLabelRanges}) {
       const QPoint centre = w->mapTo(&f, w->rect().center());
       EXPECT_EQ(f.childAt(centre), w) << w->objectName().toStdString();
     }

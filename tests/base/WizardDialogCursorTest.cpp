@@ -1,8 +1,8 @@
 // The wizard button bar stepping through pages, the dialog base forms and the designer cursors.
+#include "LanguageScope.h"
 #include "base/Cursors.h"
 #include "base/FormDlgEscUnt.h"
 #include "base/WizardButtons.h"
-#include "LanguageScope.h"
 #include "platform/Graphics.h"
 
 #include <QApplication>
