@@ -53,6 +53,20 @@ std::vector<TPqPrinterOffset> ReadEntries(const TIniFile& Ini) {
   return result;
 }
 
+// The key after the highest entry key in use below the count: the entries stay contiguous, and a
+// damaged count (billions) does not push a new entry where no count can reach it.
+int NextKey(const TIniFile& Ini, int Count) {
+  TStringList keys;
+  Ini.ReadSection(Section, keys);
+  int next = 0;
+  for (int i = 0; i < keys.Count(); ++i) {
+    bool ok = false;
+    const int key = keys[i].trimmed().toInt(&ok);
+    if (ok && key >= 0 && key < Count) next = std::max(next, key + 1);
+  }
+  return next;
+}
+
 bool SameQueue(const QString& a, const QString& b) {
   // CUPS does not tell queue names apart by letter case.
   return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -113,14 +127,13 @@ bool StorePrinterOffset(const QString& Queue, const QString& Model, double Left,
       break;
     }
   const int count = StoredCount(ini);
-  const bool added = e.Key < 0;
-  if (added) e.Key = count;
-  const QString key = QString::number(e.Key);
+  if (e.Key < 0) e.Key = NextKey(ini, count);
   // The queue goes first: an entry without its queue would apply to other printers too.
   if (!WriteIniValue(QStringLiteral("User"), Section, QueueKey(e.Key), Queue)) return false;
-  if (!WriteIniValue(QStringLiteral("User"), Section, key, PrinterOffsetText(e))) return false;
-  return !added ||
-         WriteIniValue(QStringLiteral("User"), Section, QStringLiteral("count"), QString::number(count + 1));
+  if (!WriteIniValue(QStringLiteral("User"), Section, QString::number(e.Key), PrinterOffsetText(e)))
+    return false;
+  return e.Key < count || WriteIniValue(QStringLiteral("User"), Section, QStringLiteral("count"),
+                                        QString::number(qint64(e.Key) + 1));
 }
 
 QString PrinterTestingText(const QString& Model, bool Center) {

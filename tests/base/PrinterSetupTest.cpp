@@ -230,6 +230,15 @@ TEST(PrinterOffsets, EntriesAreReadFromTheirEnd) {
     ASSERT_TRUE(ParsePrinterOffset(PrinterOffsetText(e), back));
     EXPECT_EQ(back.Model, e.Model);
   }
+  // A damaged count neither overflows nor hides the entry written under it.
+  TTempProgramFolder folder(false);
+  WritePrivateProfileString("Printer", "count", "2147483647", folder.Path("User.ini"));
+  ASSERT_TRUE(StorePrinterOffset("Q", "Model, with comma", 1, 2, true));
+  const auto found = FindPrinterOffset("Q", "Model, with comma");
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->Key, 0);
+  EXPECT_FALSE(StorePrinterOffset("Q", "", 1, 2, true));
+
   QString model, flag;
   ASSERT_TRUE(ParsePrinterTesting(PrinterTestingText("Label; 203 dpi", true), model, flag));
   EXPECT_EQ(model, "Label; 203 dpi");
