@@ -71,7 +71,10 @@ void TPqReportPrintJob::Print(bool FromPreview) {
     if (started != -2 && started != -3 &&
         device.CurrentPort().compare(QLatin1String("FILE:"), Qt::CaseInsensitive) != 0) {
       QApplication::beep();
-      MessageBoxW(0, QStringLiteral("프린터에 에러가 발생하였습니다!"), Application.Title, MB_ICONERROR);
+      MessageBoxW(0,
+                  Application.IsEnglish() ? QStringLiteral("An error occurred in the printer!")
+                                          : QStringLiteral("프린터에 에러가 발생하였습니다!"),
+                  Application.Title, MB_ICONERROR);
     }
     return;
   }

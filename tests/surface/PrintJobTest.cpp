@@ -69,6 +69,11 @@ TEST(PrintJob, CancelledSetupOrFailedJobPrintsNothing) {
   EXPECT_EQ(boxes.Calls[0].Text, "프린터에 에러가 발생하였습니다!");
   EXPECT_TRUE(doc.Printed.empty());
   EXPECT_EQ(doc.Report.GetState(), prsNone);
+  Application.Tag = 1;
+  TPqReportPrintJob(doc.Report).Print(false);
+  Application.Tag = 0;
+  ASSERT_EQ(boxes.Calls.size(), 2u);
+  EXPECT_EQ(boxes.Calls[1].Text, "An error occurred in the printer!");
 }
 
 // ---- a real printer: the CUPS PDF queue, its output read back with poppler ----
