@@ -1,5 +1,7 @@
 #include "document/Frame.h"
 
+#include <QSet>
+
 #include "document/MainFormLink.h"
 #include "document/ReportPmm.h"
 #include "document/ReportServices.h"
@@ -185,13 +187,24 @@ TdCustomFrame::TdCustomFrame(TPqPage* AOwner) : TPqControl(AOwner) {
 void TdCustomFrame::MakeDefaultName() {
   TPqPage* page = FOwner;
   const QString base = ClassName().mid(1);
-  for (int n = 1;; ++n) {
-    const QString candidate = base + QString::number(n);
-    if (!page || page->FindOfCompName(candidate) < 0) {
-      Name = candidate;
-      return;
+  // One pass over the page's names, noting which numbers after the base are taken: a sheet of
+  // merged copies would otherwise cost the cube of its object count.
+  std::vector<bool> taken(page ? page->Count() + 2 : 1, false);
+  if (page)
+    for (int i = 0; i < page->Count(); ++i) {
+      const QString name = page->GetObj(i)->GetName();
+      if (name.size() <= base.size() || !name.startsWith(base, Qt::CaseInsensitive)) continue;
+      const QStringView digits = QStringView(name).mid(base.size());
+      if (digits.front() == QLatin1Char('0') || digits.size() > 9) continue;
+      size_t n = 0;
+      for (QChar ch : digits)
+        n = ch >= QLatin1Char('0') && ch <= QLatin1Char('9') ? n * 10 + (ch.unicode() - '0') : taken.size();
+      if (n < taken.size()) taken[n] = true;
     }
-  }
+  int n = 1;
+  while (n < int(taken.size()) && taken[n])
+    ++n;
+  Name = base + QString::number(n);
 }
 
 TdCustomFrame::~TdCustomFrame() {

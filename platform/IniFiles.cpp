@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+
+#include <memory>
 
 namespace {
 
@@ -211,9 +214,30 @@ QString TIniFile::ValueOf(const QString& Text, const QString& Section, const QSt
   return v;
 }
 
+// Settings are read while objects are drawn (one read per object and switch on every sheet): the
+// file is still read every time, but parsed again only when its bytes differ from the last read.
+static const TIniFile& CachedIniFile(const QString& FileName) {
+  struct TEntry {
+    QByteArray Bytes;
+    bool Exists = false;
+    std::shared_ptr<TIniFile> Ini;
+  };
+  static QHash<QString, TEntry> cache;
+  QFile f(FileName);
+  const bool exists = f.open(QIODevice::ReadOnly);
+  const QByteArray bytes = exists ? f.readAll() : QByteArray();
+  TEntry& e = cache[FileName];
+  if (!e.Ini || e.Exists != exists || e.Bytes != bytes) {
+    e.Ini = std::make_shared<TIniFile>(FileName);
+    e.Exists = exists;
+    e.Bytes = bytes;
+  }
+  return *e.Ini;
+}
+
 QString GetPrivateProfileString(const QString& Section, const QString& Key, const QString& Default,
                                 const QString& FileName, int MaxChars) {
-  TIniFile ini(FileName);
+  const TIniFile& ini = CachedIniFile(FileName);
   QString v = ini.ReadString(Section, Key, TrimBlanks(Default));
   if (MaxChars > 0 && v.size() > MaxChars - 1) v.truncate(MaxChars - 1);
   return v;
