@@ -14,8 +14,6 @@
 #include "document/SubParts.h"
 #include "platform/Application.h"
 
-#include <QTime>
-
 namespace {
 
 TPqMergeEngine*& InstalledEngine() {
@@ -141,6 +139,9 @@ int TPqMergeEngine::FirstLabel() const {
 // ---- boxes ----
 
 TdCustomFrame* TPqMergeEngine::NewBox(TPqPage& APage) {
+  // The engine names every box it makes itself; the search for a free fresh name that a new
+  // object does would go over every object of the open documents, for each copy.
+  TOnlyNameReadScope named;
   std::unique_ptr<TPqControl> made = BoxClass()->Create(&APage);
   auto* box = dynamic_cast<TdCustomFrame*>(made.get());
   if (!box) made = std::make_unique<TMergeSquare>(&APage), box = static_cast<TdCustomFrame*>(made.get());
@@ -216,9 +217,9 @@ TIndexLabelGeometry TPqMergeEngine::SetIndexLabel() {
   g.mHeight = p * stock->GetHeight();
   g.mHorizSpace = p * stock->fHorizSpace;
   g.mVertSpace = p * stock->fVertSpace;
-  const QStringList parts =
-      ReadIni(QStringLiteral("Label"), QStringLiteral("IndexLabel"), QStringLiteral("Label") + page->LabelCodeNumber)
-          .split(QLatin1Char(','));
+  const QStringList parts = ReadIni(QStringLiteral("Label"), QStringLiteral("IndexLabel"),
+                                    QStringLiteral("Label") + page->LabelCodeNumber)
+                                .split(QLatin1Char(','));
   double a[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4 && i < parts.size(); ++i) {
     try {
@@ -302,8 +303,9 @@ void TPqMergeEngine::CreatePageDBCompo(int APage) {
   }
 }
 
-TdCustomFrame* TPqMergeEngine::MakePageCopy(TPqPage& APage, TdCustomFrame& T, int r, int c, int Record, bool Later,
-                                            bool IsIndex, const TIndexLabelGeometry& G, const TStrings& Rows) {
+TdCustomFrame* TPqMergeEngine::MakePageCopy(TPqPage& APage, TdCustomFrame& T, int r, int c, int Record,
+                                            bool Later, bool IsIndex, const TIndexLabelGeometry& G,
+                                            const TStrings& Rows) {
   TStoreFlags keep(*FReport.Store);
   FReport.Store->IsLoadSave = true;
   FReport.Store->StopStore = true;
@@ -424,11 +426,11 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
     auto k = [&main](int n) { return Round(main.MainDPI * n / 96.0); };
     SheetLinkTop += k(10);
     int added = 0, lastTop = 0;
-    QString name = NewOnlyName();
     for (int16_t col : FReport.SelCol) {
       if (std::find(previous.begin(), previous.end(), col) != previous.end()) continue;
       ++added;
-      name += added > 9 ? QString::number(added) : QStringLiteral("0") + QString::number(added);
+      // Every new box has a link name of its own, from the one generator of fresh names.
+      const QString name = NewOnlyName();
       TStoreFlags keep(*FTemplate.Store);
       FTemplate.Store->IsLoadSave = true;
       FTemplate.Store->StopStore = true;

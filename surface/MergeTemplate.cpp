@@ -166,7 +166,8 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
       B.Store->IsLoadSave = LoadB;
       A.Store->StopStore = StopA;
     }
-  } flags{FTemplate, FReport, FTemplate.Store->IsLoadSave, FReport.Store->IsLoadSave, FTemplate.Store->StopStore};
+  } flags{FTemplate, FReport, FTemplate.Store->IsLoadSave, FReport.Store->IsLoadSave,
+          FTemplate.Store->StopStore};
   FTemplate.Store->IsLoadSave = true;
   FTemplate.Store->StopStore = true;
   if (TPqPage* shown = FReport.GetSelectedPage()) {
@@ -283,7 +284,8 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
       B.IsZipBar = true;
       width = 270;
       height = 15;
-      if (ZipCreateDB && e < static_cast<int>(SampleSlots.size()) && SampleSlots[e].Index == QLatin1String("E")) {
+      if (ZipCreateDB && e < static_cast<int>(SampleSlots.size()) &&
+          SampleSlots[e].Index == QLatin1String("E")) {
         B.SetBounds(left, top, width, height);
         ApplySampleSlot(B, e + 1, x0, y0);
         left = B.Left, top = B.Top, width = B.Width, height = B.Height;

@@ -47,12 +47,12 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
   if (perSheet <= 0 || gab == 0 || countF < 1) {
     const QString text =
         Application.IsEnglish()
-            ? (gab == 0 ? QStringLiteral("The step of the numbers must not be 0.")
-                        : perSheet <= 0 ? QStringLiteral("The label stock has no labels to number.")
-                                        : QStringLiteral("The start and end numbers give no number with this step."))
-            : (gab == 0 ? QStringLiteral("일련번호의 증가값은 0이 될 수 없습니다.")
-                        : perSheet <= 0 ? QStringLiteral("라벨 용지에 번호를 넣을 라벨이 없습니다.")
-                                        : QStringLiteral("시작 번호와 끝 번호로는 이 증가값에 맞는 번호가 없습니다."));
+            ? (gab == 0        ? QStringLiteral("The step of the numbers must not be 0.")
+               : perSheet <= 0 ? QStringLiteral("The label stock has no labels to number.")
+                               : QStringLiteral("The start and end numbers give no number with this step."))
+            : (gab == 0        ? QStringLiteral("일련번호의 증가값은 0이 될 수 없습니다.")
+               : perSheet <= 0 ? QStringLiteral("라벨 용지에 번호를 넣을 라벨이 없습니다.")
+                               : QStringLiteral("시작 번호와 끝 번호로는 이 증가값에 맞는 번호가 없습니다."));
     MainFormLink().MessageBox(text, QStringLiteral("TAGWELL"), MB_OK | MB_ICONWARNING);
     return false;
   }

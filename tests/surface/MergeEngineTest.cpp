@@ -71,7 +71,7 @@ TEST(MergeEngine, SheetsFollowTheStartLabelAndTheTickListOrder) {
 }
 
 TEST(MergeEngine, ExactlyOneSheetFullAndRowsPastSixteenBits) {
-  TMergeDocument d;  // 24 labels a sheet
+  TMergeDocument d; // 24 labels a sheet
   d.FillSheet(0, 1);
   for (int i = 0; i < 24; ++i)
     d.Sheet.SetCell(70000 + i, 0, QStringLiteral("far%1").arg(i));
@@ -226,7 +226,7 @@ TEST(MergeTemplate, ReconcilingKeepsMovedBoxesAndDropsUnlinkedOnes) {
 TEST(MergeTemplate, LowLabelsWideSheetsAndSampleLayoutsStayInBounds) {
   struct {
     const char* What;
-    float Height;  // inches
+    float Height; // inches
     std::vector<int> Columns;
     bool AddressBook;
   } cases[] = {
@@ -261,7 +261,7 @@ TEST(MergeTemplate, LowLabelsWideSheetsAndSampleLayoutsStayInBounds) {
   s.Engine.ZipCreateDB = true;
   s.Engine.IsDM = true;
   s.Engine.SampleSlots.resize(2);
-  s.Engine.SampleSlots[0].Left = 300;  // wider than the byte the layout once kept
+  s.Engine.SampleSlots[0].Left = 300; // wider than the byte the layout once kept
   s.Engine.SampleSlots[0].Top = 10;
   s.Engine.SampleSlots[0].Width = 90;
   s.Engine.SampleSlots[0].Height = 18;
@@ -317,5 +317,35 @@ TEST(MergeEngine, SheetSelectionAddsBoxesRelativeToTheLabel) {
   ApplySheetSelection(0);
   for (TdCustomFrame* f : FramesOf(d.TemplatePage()))
     EXPECT_NE(f->DBCol, 1);
-  ApplySheetSelection(7);  // unknown kinds do nothing
+  ApplySheetSelection(7); // unknown kinds do nothing
+}
+
+TEST(MergeEngine, IndexLabelsPutTheSecondFieldBelowTheGuide) {
+  auto ls = TestStock();
+  TMergeDocument d(ls);
+  d.Page(0).LabelCodeNumber = QStringLiteral("3100");
+  ASSERT_TRUE(WriteIni(QStringLiteral("Label"), QStringLiteral("LabelLock"), QStringLiteral("IndexLabelCode"),
+                       QStringLiteral("1234,3100,5555")));
+  ASSERT_TRUE(WriteIni(QStringLiteral("Label"), QStringLiteral("IndexLabel"), QStringLiteral("Label3100"),
+                       QStringLiteral("3, 5, 20, 4")));
+  d.FillSheet(6, 1);
+  d.Sheet.TickAll();
+  d.Link({0});
+  d.Engine.IsDualField = true;
+  d.Engine.ConnectDB(false);
+  auto boxes = FramesOf(d.TemplatePage());
+  ASSERT_EQ(boxes.size(), 2u) << "one field on both sides of the index label";
+  const TIndexLabelGeometry g = d.Engine.SetIndexLabel();
+  EXPECT_NEAR(g.GuideLeft, 11.34, 0.01);
+  EXPECT_NEAR(g.GuideHeight, 75.59, 0.01);
+  EXPECT_EQ(boxes[0]->IndexName, "IndexLabelA1");
+  // On the sheet: the first template box at the guide, the second one guide height and gap lower.
+  std::vector<TdCustomFrame*> copies = FramesOf(d.Page(0));
+  ASSERT_EQ(copies.size(), 12u);
+  const int y = Round(0.5 * 96 + g.GuideTop);
+  EXPECT_EQ(copies[0]->Left, Round(0.5 * 96 + g.GuideLeft));
+  EXPECT_EQ(copies[0]->Top, y);
+  EXPECT_EQ(copies[0]->Height, Round(g.GuideHeight));
+  EXPECT_EQ(copies[6]->Top, Round(0.5 * 96 + g.GuideTop + g.GuideHeight + g.GuideGap));
+  EXPECT_EQ(copies[1]->Left, Round(0.5 * 96 + g.GuideLeft + 2.25 * 96));
 }

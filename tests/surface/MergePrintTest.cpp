@@ -23,20 +23,22 @@ QString RunTool(const QString& Program, const QStringList& Args) {
 } // namespace
 
 TEST(MergePrint, FiveThousandRecordsPrintEachOnItsOwnLabel) {
-  if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm") || !HaveProgram("pdfinfo") || !HaveProgram("zbarimg"))
+  if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm") || !HaveProgram("pdfinfo") ||
+      !HaveProgram("zbarimg"))
     GTEST_SKIP() << "poppler-utils or zbar-tools missing";
   TPqPrintDevice& device = PrintDevice();
   device.Refresh();
   const QString queue = qEnvironmentVariable("TW_CUPS_QUEUE", "Tagweller_PDF");
   const int index = device.FindPrintDevice(queue, QString());
-  if (index < 0) GTEST_SKIP() << "CUPS queue " << queue.toStdString() << " is not reachable (scripts/cups-queue adds it)";
+  if (index < 0)
+    GTEST_SKIP() << "CUPS queue " << queue.toStdString() << " is not reachable (scripts/cups-queue adds it)";
   device.SetPrinterIndex(index);
   ASSERT_TRUE(device.SelectPaper(DMPAPER_A4));
 
   const int records = 5000;
   TMergeDocument d(Stock3x7());
   FillMergeFixture(d.Sheet, records);
-  MergeFixtureOnto(d);
+  MergeFixtureOnto(d.Engine);
   ASSERT_EQ(d.Report.GetPages()->Count(), 239);
   ASSERT_EQ(FramesOf(d.TemplatePage()).size(), 5u) << "name, address, zip, Code 39 and QR boxes";
 
@@ -63,14 +65,15 @@ TEST(MergePrint, FiveThousandRecordsPrintEachOnItsOwnLabel) {
   for (int sheet : {1, 2, 120, 239}) {
     SCOPED_TRACE(sheet);
     const int first = (sheet - 1) * 21 + 1, last = std::min(sheet * 21, records);
-    const QStringList lines =
-        RunTool("pdftotext", {"-layout", "-f", QString::number(sheet), "-l", QString::number(sheet), pdf, "-"})
-            .split('\n');
+    const QStringList lines = RunTool("pdftotext", {"-layout", "-f", QString::number(sheet), "-l",
+                                                    QString::number(sheet), pdf, "-"})
+                                  .split('\n');
     // Each row of labels: the three records of the row side by side, left to right.
     for (int rowFirst = first; rowFirst <= last; rowFirst += 3) {
       for (int field : {0, 1}) {
         const QString lead = MergeRecord(rowFirst)[field];
-        auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(lead); });
+        auto line =
+            std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(lead); });
         ASSERT_NE(line, lines.end()) << lead.toStdString();
         int at = 0;
         for (int r = rowFirst; r <= std::min(rowFirst + 2, last); ++r) {
@@ -81,13 +84,13 @@ TEST(MergePrint, FiveThousandRecordsPrintEachOnItsOwnLabel) {
       }
       // The zip code keeps its leading zeros.
       const QString zip = MergeRecord(rowFirst)[2];
-      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                              [&](const QString& l) { return QString(l).remove(' ').contains(zip); }))
-          << zip.toStdString();
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
+        return QString(l).remove(' ').contains(zip);
+      })) << zip.toStdString();
     }
     // Every barcode of the sheet decodes to its own record's values, and nothing else is there.
-    RunTool("pdftoppm", {"-r", "300", "-f", QString::number(sheet), "-l", QString::number(sheet), "-gray", "-png", pdf,
-                     dir.filePath(QStringLiteral("s%1").arg(sheet))});
+    RunTool("pdftoppm", {"-r", "300", "-f", QString::number(sheet), "-l", QString::number(sheet), "-gray",
+                         "-png", pdf, dir.filePath(QStringLiteral("s%1").arg(sheet))});
     QString png;
     for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("s%1-*.png").arg(sheet)}))
       png = dir.filePath(name);
