@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 TEST(IniCache, ChangedFilesAreReadAgain) {
@@ -22,6 +23,12 @@ TEST(IniCache, ChangedFilesAreReadAgain) {
   EXPECT_EQ(GetPrivateProfileString("Environ", "A", "d", file), "2") << "rewritten in place";
   put("[Environ]\nA=22\n");
   EXPECT_EQ(GetPrivateProfileString("Environ", "A", "d", file), "22") << "grown";
+  // A file left alone for a while is taken from memory; changed after that, it is read again.
+  QThread::msleep(250);
+  EXPECT_EQ(GetPrivateProfileString("Environ", "A", "d", file), "22");
+  EXPECT_EQ(GetPrivateProfileString("Environ", "A", "d", file), "22");
+  put("[Environ]\nA=23\n");
+  EXPECT_EQ(GetPrivateProfileString("Environ", "A", "d", file), "23") << "changed after a quiet while";
   ASSERT_TRUE(WritePrivateProfileString("Environ", "A", "3", file));
   EXPECT_EQ(GetPrivateProfileString("Environ", "A", "d", file), "3") << "through the writer";
   QFile::remove(file);
