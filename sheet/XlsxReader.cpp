@@ -1,0 +1,435 @@
+// Reads Office Open XML workbooks: the zip through QuaZip, each part by its name through
+// QXmlStreamReader. Only the parts a merge list needs: sheets, shared strings, styles, sizes,
+// hidden rows and columns, merged ranges. Formulas keep their cached values.
+#include "sheet/NumberFormat.h"
+#include "sheet/SheetErrors.h"
+#include "sheet/WorkbookFiles.h"
+#include <QBuffer>
+#include <QHash>
+#include <QXmlStreamReader>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+
+namespace {
+
+// No part of a workbook we accept is larger than this once unpacked.
+constexpr qint64 MaxPartBytes = 256LL * 1024 * 1024;
+constexpr int MaxStyles = 65536;
+constexpr int MaxSharedStrings = 16 * 1024 * 1024;
+
+struct TFailure {
+  QString Reason;
+};
+
+class TXlsxReader {
+public:
+  TXlsxReader(const QByteArray& Bytes) : FBytes(Bytes), FBuffer(&FBytes), FZip(&FBuffer) {}
+
+  std::unique_ptr<TWorkbook> Read() {
+    if (!FZip.open(QuaZip::mdUnzip)) throw TFailure{QStringLiteral("not a zip")};
+    FBook = std::make_unique<TWorkbook>();
+    ReadRels();
+    ReadStyles();
+    ReadSharedStrings();
+    ReadWorkbookPart();
+    if (FBook->Sheets.empty()) throw TFailure{QStringLiteral("no sheets")};
+    return std::move(FBook);
+  }
+
+private:
+  QByteArray FBytes;
+  QBuffer FBuffer;
+  QuaZip FZip;
+  std::unique_ptr<TWorkbook> FBook;
+  QHash<QString, QString> FRels;  // id -> part name
+  std::vector<QString> FStrings;
+  std::vector<uint32_t> FXfStyles;  // cellXfs index -> workbook style
+
+  // The unpacked bytes of a part; an empty array when the part is missing.
+  QByteArray Part(const QString& Name, bool Required) {
+    if (!FZip.setCurrentFile(Name, QuaZip::csInsensitive)) {
+      if (Required) throw TFailure{QStringLiteral("missing part ") + Name};
+      return QByteArray();
+    }
+    QuaZipFile f(&FZip);
+    if (!f.open(QIODevice::ReadOnly)) throw TFailure{QStringLiteral("cannot open part ") + Name};
+    QByteArray out;
+    const qint64 declared = f.usize();
+    if (declared > MaxPartBytes) throw TFailure{QStringLiteral("part too large: ") + Name};
+    if (declared > 0) out.reserve(static_cast<qsizetype>(declared));
+    char chunk[65536];
+    for (;;) {
+      const qint64 n = f.read(chunk, sizeof chunk);
+      if (n < 0) throw TFailure{QStringLiteral("damaged part ") + Name};
+      if (n == 0) break;
+      if (out.size() + n > MaxPartBytes) throw TFailure{QStringLiteral("part too large: ") + Name};
+      out.append(chunk, static_cast<qsizetype>(n));
+    }
+    f.close();
+    if (f.getZipError() != UNZ_OK) throw TFailure{QStringLiteral("damaged part ") + Name};
+    return out;
+  }
+
+  static void Check(QXmlStreamReader& x, const QString& Name) {
+    if (x.hasError() && x.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+      throw TFailure{Name + QStringLiteral(": ") + x.errorString()};
+    if (x.hasError()) throw TFailure{Name + QStringLiteral(": truncated")};
+  }
+
+  static QString Resolve(const QString& Base, QString Target) {
+    if (Target.startsWith(u'/')) return Target.mid(1);
+    QStringList parts = Base.split(u'/');
+    parts.removeLast();
+    for (const QString& p : Target.split(u'/')) {
+      if (p == u"..") {
+        if (!parts.isEmpty()) parts.removeLast();
+      } else if (p != u"." && !p.isEmpty()) {
+        parts << p;
+      }
+    }
+    return parts.join(u'/');
+  }
+
+  void ReadRels() {
+    const QString name = QStringLiteral("xl/_rels/workbook.xml.rels");
+    QXmlStreamReader x(Part(name, false));
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isStartElement() && x.name() == u"Relationship")
+        FRels.insert(x.attributes().value(QLatin1String("Id")).toString(),
+                     Resolve(QStringLiteral("xl/workbook.xml"), x.attributes().value(QLatin1String("Target")).toString()));
+    }
+    Check(x, name);
+  }
+
+  static QColor ParseColor(const QXmlStreamAttributes& a) {
+    static const QRgb theme[] = {0xFFFFFF, 0x000000, 0xE7E6E6, 0x44546A, 0x4472C4, 0xED7D31,
+                                 0xA5A5A5, 0xFFC000, 0x5B9BD5, 0x70AD47, 0x0563C1, 0x954F72};
+    if (a.hasAttribute(QLatin1String("rgb"))) {
+      bool ok = false;
+      const uint v = a.value(QLatin1String("rgb")).toUInt(&ok, 16);
+      return ok ? QColor::fromRgb(v & 0xFFFFFF) : QColor();
+    }
+    if (a.hasAttribute(QLatin1String("indexed"))) {
+      const int i = a.value(QLatin1String("indexed")).toInt();
+      return SheetPaletteColor(i);
+    }
+    if (a.hasAttribute(QLatin1String("theme"))) {
+      const int i = a.value(QLatin1String("theme")).toInt();
+      if (i >= 0 && i < 12) return QColor::fromRgb(theme[i]);
+    }
+    return QColor();
+  }
+
+  static TBorderLine Line(QStringView s) {
+    if (s == u"thin") return blThin;
+    if (s == u"medium") return blMedium;
+    if (s == u"dashed" || s == u"mediumDashed" || s == u"dashDot" || s == u"mediumDashDot" || s == u"dashDotDot" ||
+        s == u"mediumDashDotDot" || s == u"slantDashDot")
+      return blDashed;
+    if (s == u"dotted") return blDotted;
+    if (s == u"thick") return blThick;
+    if (s == u"double") return blDouble;
+    if (s == u"hair") return blHair;
+    return blNone;
+  }
+
+  void ReadStyles() {
+    const QString name = QStringLiteral("xl/styles.xml");
+    const QByteArray bytes = Part(name, false);
+    QHash<int, QString> formats;
+    std::vector<TCellStyle> fonts, fills, borders;
+    enum { None, Fonts, Fills, Borders, CellXfs } in = None;
+    TCellStyle cur;
+    int border = -1;
+    QXmlStreamReader x(bytes);
+    TCellStyle* xf = nullptr;
+    std::vector<TCellStyle> xfs;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isEndElement()) {
+        const auto n = x.name();
+        if (n == u"fonts" || n == u"fills" || n == u"borders" || n == u"cellXfs") in = None;
+        else if (n == u"font" && in == Fonts) fonts.push_back(cur);
+        else if (n == u"fill" && in == Fills) fills.push_back(cur);
+        else if (n == u"border" && in == Borders) borders.push_back(cur);
+        else if (n == u"xf") xf = nullptr;
+        continue;
+      }
+      if (!x.isStartElement()) continue;
+      const auto n = x.name();
+      const QXmlStreamAttributes a = x.attributes();
+      if (n == u"numFmt") {
+        formats.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+      } else if (n == u"fonts") {
+        in = Fonts;
+      } else if (n == u"fills") {
+        in = Fills;
+      } else if (n == u"borders") {
+        in = Borders;
+      } else if (n == u"cellXfs") {
+        in = CellXfs;
+      } else if ((n == u"font" && in == Fonts) || (n == u"fill" && in == Fills) || (n == u"border" && in == Borders)) {
+        if (fonts.size() + fills.size() + borders.size() > static_cast<size_t>(3 * MaxStyles))
+          throw TFailure{QStringLiteral("too many styles")};
+        cur = TCellStyle();
+      } else if (in == Fonts) {
+        const QString v = a.value(QLatin1String("val")).toString();
+        if (n == u"name") cur.FontName = v;
+        else if (n == u"sz") cur.FontSize = v.toDouble() > 0 && v.toDouble() < 410 ? v.toDouble() : 11;
+        else if (n == u"b") cur.Bold = v.isEmpty() || v == u"1" || v == u"true";
+        else if (n == u"i") cur.Italic = v.isEmpty() || v == u"1" || v == u"true";
+        else if (n == u"u") cur.Underline = v != u"none";
+        else if (n == u"strike") cur.StrikeOut = v.isEmpty() || v == u"1" || v == u"true";
+        else if (n == u"color") cur.FontColor = ParseColor(a);
+      } else if (in == Fills) {
+        if (n == u"patternFill") border = a.value(QLatin1String("patternType")) == u"solid" ? 1 : 0;
+        else if (n == u"fgColor" && border == 1) cur.Fill = ParseColor(a);
+      } else if (in == Borders) {
+        static const char16_t* sides[] = {u"left", u"top", u"right", u"bottom"};
+        for (int s = 0; s < 4; ++s)
+          if (n == QStringView(sides[s])) cur.Borders[s] = Line(a.value(QLatin1String("style")));
+      } else if (in == CellXfs && n == u"xf") {
+        if (xfs.size() >= static_cast<size_t>(MaxStyles)) throw TFailure{QStringLiteral("too many styles")};
+        TCellStyle s;
+        const size_t font = a.value(QLatin1String("fontId")).toUInt(), fill = a.value(QLatin1String("fillId")).toUInt(),
+                     bord = a.value(QLatin1String("borderId")).toUInt();
+        if (font < fonts.size()) {
+          const TCellStyle& f = fonts[font];
+          s.FontName = f.FontName;
+          s.FontSize = f.FontSize;
+          s.Bold = f.Bold;
+          s.Italic = f.Italic;
+          s.Underline = f.Underline;
+          s.StrikeOut = f.StrikeOut;
+          s.FontColor = f.FontColor;
+        }
+        if (fill < fills.size()) s.Fill = fills[fill].Fill;
+        if (bord < borders.size()) std::copy(std::begin(borders[bord].Borders), std::end(borders[bord].Borders), s.Borders);
+        const int id = a.value(QLatin1String("numFmtId")).toInt();
+        s.NumberFormat = formats.contains(id) ? formats.value(id) : BuiltinNumberFormat(id);
+        if (s.NumberFormat.isEmpty()) s.NumberFormat = QStringLiteral("General");
+        xfs.push_back(s);
+        xf = &xfs.back();
+      } else if (in == CellXfs && n == u"alignment" && xf) {
+        const auto h = a.value(QLatin1String("horizontal"));
+        xf->HAlign = h == u"left" ? haLeft : h == u"center" ? haCenter : h == u"right" ? haRight
+                     : h == u"fill" ? haFill : h == u"justify" ? haJustify : haGeneral;
+        const auto v = a.value(QLatin1String("vertical"));
+        xf->VAlign = v == u"center" ? vaCenter : v == u"top" ? vaTop : vaBottom;
+        xf->WrapText = a.value(QLatin1String("wrapText")) == u"1" || a.value(QLatin1String("wrapText")) == u"true";
+      }
+    }
+    Check(x, name);
+    FXfStyles.reserve(xfs.size());
+    for (const TCellStyle& s : xfs) FXfStyles.push_back(FBook->StyleIndex(s));
+  }
+
+  void ReadSharedStrings() {
+    const QString name = QStringLiteral("xl/sharedStrings.xml");
+    QXmlStreamReader x(Part(name, false));
+    QString cur;
+    int phonetic = 0;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isStartElement()) {
+        const auto n = x.name();
+        if (n == u"sst") {
+          // The declared count only reserves what the part can hold at all.
+          const qsizetype unique = x.attributes().value(QLatin1String("uniqueCount")).toLongLong();
+          if (unique > 0 && unique < MaxSharedStrings) FStrings.reserve(static_cast<size_t>(unique));
+        } else if (n == u"si") {
+          cur.clear();
+        } else if (n == u"rPh") {
+          ++phonetic;  // readings over East Asian text are not part of the cell's text
+        } else if (n == u"t" && phonetic == 0) {
+          cur += x.readElementText();
+        }
+      } else if (x.isEndElement()) {
+        if (x.name() == u"si") {
+          if (FStrings.size() >= static_cast<size_t>(MaxSharedStrings)) throw TFailure{QStringLiteral("too many strings")};
+          FStrings.push_back(cur);
+        } else if (x.name() == u"rPh") {
+          --phonetic;
+        }
+      }
+    }
+    Check(x, name);
+  }
+
+  void ReadWorkbookPart() {
+    const QString name = QStringLiteral("xl/workbook.xml");
+    QXmlStreamReader x(Part(name, true));
+    struct TEntry {
+      QString Name, Part;
+      bool Hidden;
+    };
+    std::vector<TEntry> sheets;
+    int active = 0;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (!x.isStartElement()) continue;
+      const QXmlStreamAttributes a = x.attributes();
+      if (x.name() == u"sheet") {
+        if (sheets.size() >= 4096) throw TFailure{QStringLiteral("too many sheets")};
+        QString rid;
+        for (const QXmlStreamAttribute& at : a)
+          if (at.name() == u"id") rid = at.value().toString();
+        QString part = FRels.value(rid);
+        if (part.isEmpty()) part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheets.size() + 1);
+        sheets.push_back({a.value(QLatin1String("name")).toString(), part, a.value(QLatin1String("state")) == u"hidden" || a.value(QLatin1String("state")) == u"veryHidden"});
+      } else if (x.name() == u"workbookPr") {
+        FBook->Date1904 = a.value(QLatin1String("date1904")) == u"1" || a.value(QLatin1String("date1904")) == u"true";
+      } else if (x.name() == u"workbookView") {
+        active = a.value(QLatin1String("activeTab")).toInt();
+      }
+    }
+    Check(x, name);
+    for (const TEntry& e : sheets) {
+      TSheet* s = FBook->AddSheet(e.Name);
+      s->Hidden = e.Hidden;
+      ReadSheet(*s, e.Part);
+    }
+    FBook->ActiveSheet = active >= 0 && active < static_cast<int>(FBook->Sheets.size()) ? active : 0;
+  }
+
+  uint32_t Style(QStringView s) const {
+    if (s.isEmpty()) return 0;
+    const uint i = s.toUInt();
+    return i < FXfStyles.size() ? FXfStyles[i] : 0;
+  }
+
+  static bool ParseRange(QStringView Ref, TCellRange& R) {
+    const qsizetype colon = Ref.indexOf(u':');
+    if (colon < 0) {
+      if (!ParseCellRef(Ref, R.Top, R.Left)) return false;
+      R.Bottom = R.Top;
+      R.Right = R.Left;
+      return true;
+    }
+    if (!ParseCellRef(Ref.left(colon), R.Top, R.Left) || !ParseCellRef(Ref.mid(colon + 1), R.Bottom, R.Right)) return false;
+    if (R.Bottom < R.Top) std::swap(R.Top, R.Bottom);
+    if (R.Right < R.Left) std::swap(R.Left, R.Right);
+    return true;
+  }
+
+  void ReadSheet(TSheet& S, const QString& Name) {
+    QXmlStreamReader x(Part(Name, true));
+    int row = -1, col = -1;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (!x.isStartElement()) continue;
+      const auto n = x.name();
+      if (n == u"c") {
+        const QXmlStreamAttributes a = x.attributes();
+        const auto ref = a.value(QLatin1String("r"));
+        int r = row, c = col + 1;
+        if (!ref.isEmpty() && !ParseCellRef(ref, r, c)) throw TFailure{QStringLiteral("bad cell reference")};
+        if (r < 0 || c >= MaxSheetCols) throw TFailure{QStringLiteral("bad cell reference")};
+        col = c;
+        ReadCell(x, S, r, c, a.value(QLatin1String("t")).toString(), Style(a.value(QLatin1String("s"))));
+      } else if (n == u"row") {
+        const QXmlStreamAttributes a = x.attributes();
+        const int r = a.hasAttribute(QLatin1String("r")) ? a.value(QLatin1String("r")).toInt() - 1 : row + 1;
+        if (r < 0 || r >= MaxSheetRows) throw TFailure{QStringLiteral("bad row number")};
+        row = r;
+        col = -1;
+        if (a.value(QLatin1String("hidden")) == u"1" || a.value(QLatin1String("hidden")) == u"true") S.HiddenRows.insert(r);
+        if (a.hasAttribute(QLatin1String("ht")) && (a.value(QLatin1String("customHeight")) == u"1" || a.value(QLatin1String("customHeight")) == u"true")) {
+          const double h = a.value(QLatin1String("ht")).toDouble();
+          if (h >= 0 && h <= 409.5) S.RowHeights[r] = h;
+        }
+      } else if (n == u"col") {
+        const QXmlStreamAttributes a = x.attributes();
+        const int mn = a.value(QLatin1String("min")).toInt(), mx = a.value(QLatin1String("max")).toInt();
+        if (mn < 1 || mx < mn || mx > MaxSheetCols) continue;
+        const bool hidden = a.value(QLatin1String("hidden")) == u"1" || a.value(QLatin1String("hidden")) == u"true";
+        const double w = a.value(QLatin1String("width")).toDouble();
+        // A range up to the last column only restyles the rest of the sheet: keep it cheap.
+        const int last = std::min(mx, mn + 1023);
+        for (int c = mn - 1; c < last; ++c) {
+          if (hidden) S.HiddenCols.insert(c);
+          if (a.hasAttribute(QLatin1String("width")) && w >= 0 && w <= 255) S.ColumnWidths[c] = w;
+        }
+      } else if (n == u"sheetFormatPr") {
+        const QXmlStreamAttributes a = x.attributes();
+        const double h = a.value(QLatin1String("defaultRowHeight")).toDouble(), w = a.value(QLatin1String("defaultColWidth")).toDouble();
+        if (h > 0 && h <= 409.5) S.DefaultRowHeight = h;
+        if (w > 0 && w <= 255) S.DefaultColumnWidth = w;
+      } else if (n == u"mergeCell") {
+        TCellRange m;
+        if (S.Merged.size() < 65536 && ParseRange(x.attributes().value(QLatin1String("ref")), m)) S.Merged.push_back(m);
+      }
+    }
+    Check(x, Name);
+  }
+
+  void ReadCell(QXmlStreamReader& x, TSheet& S, int r, int c, const QString& type, uint32_t style) {
+    QString value;
+    bool hasValue = false;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isEndElement() && x.name() == u"c") break;
+      if (!x.isStartElement()) continue;
+      if (x.name() == u"v") {
+        value = x.readElementText();
+        hasValue = true;
+      } else if (x.name() == u"is") {
+        // Inline text: every run's text, phonetic readings left out.
+        int depth = 1;
+        while (!x.atEnd() && depth > 0) {
+          x.readNext();
+          if (x.isStartElement()) {
+            if (x.name() == u"rPh") x.skipCurrentElement();
+            else if (x.name() == u"t") value += x.readElementText();
+            else ++depth;
+          } else if (x.isEndElement()) {
+            --depth;
+          }
+        }
+        hasValue = true;
+      }
+    }
+    TCell& cell = S.Cell(r, c);
+    cell.Style = style;
+    if (!hasValue) return;
+    if (type == u"s") {
+      bool ok = false;
+      const qulonglong i = value.trimmed().toULongLong(&ok);
+      if (!ok || i >= FStrings.size()) throw TFailure{QStringLiteral("bad shared string")};
+      cell.Kind = TCellKind::Text;
+      cell.Text = FStrings[static_cast<size_t>(i)];
+    } else if (type == u"str" || type == u"inlineStr" || type == u"d") {
+      cell.Kind = TCellKind::Text;
+      cell.Text = value;
+    } else if (type == u"b") {
+      cell.Kind = TCellKind::Boolean;
+      cell.Number = value.trimmed() == u"1" ? 1 : 0;
+    } else if (type == u"e") {
+      cell.Kind = TCellKind::Error;
+      cell.Text = value;
+    } else {
+      bool ok = false;
+      const double v = value.toDouble(&ok);
+      if (ok) {
+        cell.Kind = TCellKind::Number;
+        cell.Number = v;
+      } else if (!value.isEmpty()) {
+        cell.Kind = TCellKind::Text;
+        cell.Text = value;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<TWorkbook> ReadXlsx(const QByteArray& Bytes, const QString& FileName) {
+  try {
+    return TXlsxReader(Bytes).Read();
+  } catch (const TFailure& f) {
+    throw SheetReadError(FileName, SheetDamaged() + QStringLiteral(" (") + f.Reason + u')');
+  } catch (const std::bad_alloc&) {
+    throw SheetReadError(FileName, SheetDamaged());
+  }
+}
