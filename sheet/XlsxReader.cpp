@@ -92,7 +92,9 @@ private:
 
   void ReadRels() {
     const QString name = QStringLiteral("xl/_rels/workbook.xml.rels");
-    QXmlStreamReader x(Part(name, false));
+    const QByteArray bytes = Part(name, false);
+    if (bytes.isEmpty()) return;
+    QXmlStreamReader x(bytes);
     while (!x.atEnd()) {
       x.readNext();
       if (x.isStartElement() && x.name() == u"Relationship")
@@ -137,6 +139,7 @@ private:
   void ReadStyles() {
     const QString name = QStringLiteral("xl/styles.xml");
     const QByteArray bytes = Part(name, false);
+    if (bytes.isEmpty()) return;
     QHash<int, QString> formats;
     std::vector<TCellStyle> fonts, fills, borders;
     enum { None, Fonts, Fills, Borders, CellXfs } in = None;
@@ -227,7 +230,9 @@ private:
 
   void ReadSharedStrings() {
     const QString name = QStringLiteral("xl/sharedStrings.xml");
-    QXmlStreamReader x(Part(name, false));
+    const QByteArray bytes = Part(name, false);
+    if (bytes.isEmpty()) return;
+    QXmlStreamReader x(bytes);
     QString cur;
     int phonetic = 0;
     while (!x.atEnd()) {
