@@ -1,14 +1,15 @@
-// Reads Office Open XML workbooks: the zip through QuaZip, each part by its name through
-// QXmlStreamReader. Only the parts a merge list needs: sheets, shared strings, styles, sizes,
+// Reads Office Open XML workbooks: the zip through minizip, each part by its name through
+// QXmlStreamReader. minizip rather than QuaZip: QuaZip carries its own changed copy of minizip
+// under the same symbol names, and libxlsxwriter, linked into the same program, then calls into
+// it and crashes. Only the parts a merge list needs: sheets, shared strings, styles, sizes,
 // hidden rows and columns, merged ranges. Formulas keep their cached values.
 #include "sheet/NumberFormat.h"
 #include "sheet/SheetErrors.h"
 #include "sheet/WorkbookFiles.h"
-#include <QBuffer>
 #include <QHash>
 #include <QXmlStreamReader>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include <cstring>
+#include <minizip/unzip.h>
 
 namespace {
 
@@ -21,12 +22,66 @@ struct TFailure {
   QString Reason;
 };
 
+// minizip reads the zip straight from memory through these callbacks.
+struct TMemoryZip {
+  const QByteArray* Bytes;
+  ZPOS64_T Pos = 0;
+};
+
+voidpf ZCALLBACK MemOpen(voidpf opaque, const void*, int) { return opaque; }
+uLong ZCALLBACK MemRead(voidpf, voidpf stream, void* buf, uLong size) {
+  auto* m = static_cast<TMemoryZip*>(stream);
+  const ZPOS64_T total = static_cast<ZPOS64_T>(m->Bytes->size());
+  const ZPOS64_T n = m->Pos >= total ? 0 : std::min<ZPOS64_T>(size, total - m->Pos);
+  if (n) std::memcpy(buf, m->Bytes->constData() + m->Pos, n);
+  m->Pos += n;
+  return static_cast<uLong>(n);
+}
+uLong ZCALLBACK MemWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+ZPOS64_T ZCALLBACK MemTell(voidpf, voidpf stream) { return static_cast<TMemoryZip*>(stream)->Pos; }
+long ZCALLBACK MemSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* m = static_cast<TMemoryZip*>(stream);
+  const ZPOS64_T total = static_cast<ZPOS64_T>(m->Bytes->size());
+  ZPOS64_T base = origin == ZLIB_FILEFUNC_SEEK_CUR ? m->Pos : origin == ZLIB_FILEFUNC_SEEK_END ? total : 0;
+  if (offset > total || base + offset > total) return -1;
+  m->Pos = base + offset;
+  return 0;
+}
+int ZCALLBACK MemClose(voidpf, voidpf) { return 0; }
+int ZCALLBACK MemError(voidpf, voidpf) { return 0; }
+
+class TZip {
+public:
+  explicit TZip(const QByteArray& Bytes) : FMem{&Bytes} {
+    zlib_filefunc64_def f{};
+    f.zopen64_file = MemOpen;
+    f.zread_file = MemRead;
+    f.zwrite_file = MemWrite;
+    f.ztell64_file = MemTell;
+    f.zseek64_file = MemSeek;
+    f.zclose_file = MemClose;
+    f.zerror_file = MemError;
+    f.opaque = &FMem;
+    FZip = unzOpen2_64("workbook", &f);
+  }
+  ~TZip() {
+    if (FZip) unzClose(FZip);
+  }
+  TZip(const TZip&) = delete;
+  TZip& operator=(const TZip&) = delete;
+  unzFile Handle() const { return FZip; }
+
+private:
+  TMemoryZip FMem;
+  unzFile FZip = nullptr;
+};
+
 class TXlsxReader {
 public:
-  TXlsxReader(const QByteArray& Bytes) : FBytes(Bytes), FBuffer(&FBytes), FZip(&FBuffer) {}
+  TXlsxReader(const QByteArray& Bytes) : FZip(Bytes) {}
 
   std::unique_ptr<TWorkbook> Read() {
-    if (!FZip.open(QuaZip::mdUnzip)) throw TFailure{QStringLiteral("not a zip")};
+    if (!FZip.Handle()) throw TFailure{QStringLiteral("not a zip")};
     FBook = std::make_unique<TWorkbook>();
     ReadRels();
     ReadStyles();
@@ -37,9 +92,7 @@ public:
   }
 
 private:
-  QByteArray FBytes;
-  QBuffer FBuffer;
-  QuaZip FZip;
+  TZip FZip;
   std::unique_ptr<TWorkbook> FBook;
   QHash<QString, QString> FRels;  // id -> part name
   std::vector<QString> FStrings;
@@ -47,26 +100,36 @@ private:
 
   // The unpacked bytes of a part; an empty array when the part is missing.
   QByteArray Part(const QString& Name, bool Required) {
-    if (!FZip.setCurrentFile(Name, QuaZip::csInsensitive)) {
+    unzFile z = FZip.Handle();
+    const QByteArray name = Name.toUtf8();
+    // 2: names compared without regard to case, as Office does.
+    if (unzLocateFile(z, name.constData(), 2) != UNZ_OK) {
       if (Required) throw TFailure{QStringLiteral("missing part ") + Name};
       return QByteArray();
     }
-    QuaZipFile f(&FZip);
-    if (!f.open(QIODevice::ReadOnly)) throw TFailure{QStringLiteral("cannot open part ") + Name};
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+      throw TFailure{QStringLiteral("damaged part ") + Name};
+    if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxPartBytes)) throw TFailure{QStringLiteral("part too large: ") + Name};
+    if (unzOpenCurrentFile(z) != UNZ_OK) throw TFailure{QStringLiteral("cannot open part ") + Name};
     QByteArray out;
-    const qint64 declared = f.usize();
-    if (declared > MaxPartBytes) throw TFailure{QStringLiteral("part too large: ") + Name};
-    if (declared > 0) out.reserve(static_cast<qsizetype>(declared));
+    // The declared size is a hint only: a hostile zip may lie, so the reading itself is bounded too.
+    out.reserve(static_cast<qsizetype>(std::min<ZPOS64_T>(info.uncompressed_size, 64 * 1024 * 1024)));
     char chunk[65536];
     for (;;) {
-      const qint64 n = f.read(chunk, sizeof chunk);
-      if (n < 0) throw TFailure{QStringLiteral("damaged part ") + Name};
+      const int n = unzReadCurrentFile(z, chunk, sizeof chunk);
+      if (n < 0) {
+        unzCloseCurrentFile(z);
+        throw TFailure{QStringLiteral("damaged part ") + Name};
+      }
       if (n == 0) break;
-      if (out.size() + n > MaxPartBytes) throw TFailure{QStringLiteral("part too large: ") + Name};
-      out.append(chunk, static_cast<qsizetype>(n));
+      if (out.size() + n > MaxPartBytes) {
+        unzCloseCurrentFile(z);
+        throw TFailure{QStringLiteral("part too large: ") + Name};
+      }
+      out.append(chunk, n);
     }
-    f.close();
-    if (f.getZipError() != UNZ_OK) throw TFailure{QStringLiteral("damaged part ") + Name};
+    if (unzCloseCurrentFile(z) != UNZ_OK) throw TFailure{QStringLiteral("damaged part ") + Name};
     return out;
   }
 
