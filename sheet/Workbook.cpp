@@ -12,7 +12,7 @@ QStringList TTickList::Texts() const {
 
 bool TTickList::Insert(int N) {
   if (Contains(N)) return false;
-  if (FItems.empty() || FItems.back() < N) {
+  if (FAscending && (FItems.empty() || FItems.back() < N)) {
     FItems.push_back(N);
   } else if (FAscending) {
     FItems.insert(std::upper_bound(FItems.begin(), FItems.end(), N), N);
