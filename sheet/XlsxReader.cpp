@@ -6,6 +6,8 @@
 #include "sheet/NumberFormat.h"
 #include "sheet/SheetErrors.h"
 #include "sheet/WorkbookFiles.h"
+#include "sheet/XmlScanner.h"
+#include <charconv>
 #include <QHash>
 #include <QXmlStreamReader>
 #include <cstring>
@@ -361,130 +363,167 @@ private:
     FBook->ActiveSheet = active >= 0 && active < static_cast<int>(FBook->Sheets.size()) ? active : 0;
   }
 
-  uint32_t Style(QStringView s) const {
-    if (s.isEmpty()) return 0;
-    const uint i = s.toUInt();
-    return i < FXfStyles.size() ? FXfStyles[i] : 0;
+  static bool Flag(QByteArrayView v) { return v == "1" || v == "true"; }
+
+  static double Number(QByteArrayView v, bool& Ok) {
+    v = v.trimmed();
+    double d = 0;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
+    Ok = !v.isEmpty() && r.ec == std::errc() && r.ptr == v.data() + v.size();
+    return d;
   }
 
-  static bool ParseRange(QStringView Ref, TCellRange& R) {
-    const qsizetype colon = Ref.indexOf(u':');
+  static bool Ref(QByteArrayView v, int& Row, int& Col) {
+    long long c = 0, r = 0;
+    qsizetype i = 0;
+    while (i < v.size() && v[i] == '$') ++i;
+    const qsizetype cs = i;
+    while (i < v.size() && i - cs < 4 && ((v[i] >= 'A' && v[i] <= 'Z') || (v[i] >= 'a' && v[i] <= 'z')))
+      c = c * 26 + ((v[i++] & 0xDF) - 'A' + 1);
+    if (i == cs) return false;
+    if (i < v.size() && v[i] == '$') ++i;
+    const qsizetype rs = i;
+    while (i < v.size() && i - rs < 8 && v[i] >= '0' && v[i] <= '9') r = r * 10 + (v[i++] - '0');
+    if (i == rs || i != v.size() || c < 1 || c > MaxSheetCols || r < 1 || r > MaxSheetRows) return false;
+    Row = static_cast<int>(r - 1);
+    Col = static_cast<int>(c - 1);
+    return true;
+  }
+
+  static bool Range(QByteArrayView v, TCellRange& R) {
+    const qsizetype colon = v.indexOf(':');
     if (colon < 0) {
-      if (!ParseCellRef(Ref, R.Top, R.Left)) return false;
+      if (!Ref(v, R.Top, R.Left)) return false;
       R.Bottom = R.Top;
       R.Right = R.Left;
       return true;
     }
-    if (!ParseCellRef(Ref.left(colon), R.Top, R.Left) || !ParseCellRef(Ref.mid(colon + 1), R.Bottom, R.Right)) return false;
+    if (!Ref(v.first(colon), R.Top, R.Left) || !Ref(v.sliced(colon + 1), R.Bottom, R.Right)) return false;
     if (R.Bottom < R.Top) std::swap(R.Top, R.Bottom);
     if (R.Right < R.Left) std::swap(R.Left, R.Right);
     return true;
   }
 
+  static int Int(QByteArrayView v, int Default) {
+    int n = 0;
+    v = v.trimmed();
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+    return r.ec == std::errc() && !v.isEmpty() ? n : Default;
+  }
+
+  uint32_t Style(QByteArrayView s) const {
+    if (s.isEmpty()) return 0;
+    const int i = Int(s, 0);
+    return i >= 0 && static_cast<size_t>(i) < FXfStyles.size() ? FXfStyles[static_cast<size_t>(i)] : 0;
+  }
+
+  // Worksheets hold nearly all the bytes of a workbook, so they go through the byte scanner
+  // rather than QXmlStreamReader.
   void ReadSheet(TSheet& S, const QString& Name) {
-    QXmlStreamReader x(Part(Name, true));
+    const QByteArray bytes = Part(Name, true);
+    TXmlScanner x(bytes);
     int row = -1, col = -1;
-    while (!x.atEnd()) {
-      x.readNext();
-      if (!x.isStartElement()) continue;
-      const auto n = x.name();
-      if (n == u"c") {
-        const QXmlStreamAttributes a = x.attributes();
-        const auto ref = a.value(QLatin1String("r"));
+    for (TXmlScanner::TKind k; (k = x.Next()) != TXmlScanner::xkEof;) {
+      if (k != TXmlScanner::xkStart) continue;
+      const QByteArrayView n = x.Name;
+      if (n == "c") {
         int r = row, c = col + 1;
-        if (!ref.isEmpty() && !ParseCellRef(ref, r, c)) throw TFailure{QStringLiteral("bad cell reference")};
+        const QByteArrayView ref = x.Attr("r");
+        if (!ref.isEmpty() && !Ref(ref, r, c)) throw TFailure{QStringLiteral("bad cell reference")};
         if (r < 0 || c >= MaxSheetCols) throw TFailure{QStringLiteral("bad cell reference")};
         col = c;
-        ReadCell(x, S, r, c, a.value(QLatin1String("t")).toString(), Style(a.value(QLatin1String("s"))));
-      } else if (n == u"row") {
-        const QXmlStreamAttributes a = x.attributes();
-        const int r = a.hasAttribute(QLatin1String("r")) ? a.value(QLatin1String("r")).toInt() - 1 : row + 1;
+        const QByteArrayView type = x.Attr("t");
+        const uint32_t style = Style(x.Attr("s"));
+        if (x.SelfClosing) S.Cell(r, c).Style = style;
+        else ReadCell(x, S, r, c, type, style);
+      } else if (n == "row") {
+        const int r = x.HasAttr("r") ? Int(x.Attr("r"), 0) - 1 : row + 1;
         if (r < 0 || r >= MaxSheetRows) throw TFailure{QStringLiteral("bad row number")};
         row = r;
         col = -1;
-        if (a.value(QLatin1String("hidden")) == u"1" || a.value(QLatin1String("hidden")) == u"true") S.HiddenRows.insert(r);
-        if (a.hasAttribute(QLatin1String("ht")) && (a.value(QLatin1String("customHeight")) == u"1" || a.value(QLatin1String("customHeight")) == u"true")) {
-          const double h = a.value(QLatin1String("ht")).toDouble();
-          if (h >= 0 && h <= 409.5) S.RowHeights[r] = h;
+        if (Flag(x.Attr("hidden"))) S.HiddenRows.insert(r);
+        if (x.HasAttr("ht") && Flag(x.Attr("customHeight"))) {
+          bool ok = false;
+          const double h = Number(x.Attr("ht"), ok);
+          if (ok && h >= 0 && h <= 409.5) S.RowHeights[r] = h;
         }
-      } else if (n == u"col") {
-        const QXmlStreamAttributes a = x.attributes();
-        const int mn = a.value(QLatin1String("min")).toInt(), mx = a.value(QLatin1String("max")).toInt();
+      } else if (n == "col") {
+        const int mn = Int(x.Attr("min"), 0), mx = Int(x.Attr("max"), 0);
         if (mn < 1 || mx < mn || mx > MaxSheetCols) continue;
-        const bool hidden = a.value(QLatin1String("hidden")) == u"1" || a.value(QLatin1String("hidden")) == u"true";
-        const double w = a.value(QLatin1String("width")).toDouble();
+        const bool hidden = Flag(x.Attr("hidden"));
+        bool ok = false;
+        const double w = Number(x.Attr("width"), ok);
         // A range up to the last column only restyles the rest of the sheet: keep it cheap.
         const int last = std::min(mx, mn + 1023);
         for (int c = mn - 1; c < last; ++c) {
           if (hidden) S.HiddenCols.insert(c);
-          if (a.hasAttribute(QLatin1String("width")) && w >= 0 && w <= 255) S.ColumnWidths[c] = w;
+          if (ok && w >= 0 && w <= 255) S.ColumnWidths[c] = w;
         }
-      } else if (n == u"sheetFormatPr") {
-        const QXmlStreamAttributes a = x.attributes();
-        const double h = a.value(QLatin1String("defaultRowHeight")).toDouble(), w = a.value(QLatin1String("defaultColWidth")).toDouble();
-        if (h > 0 && h <= 409.5) S.DefaultRowHeight = h;
-        if (w > 0 && w <= 255) S.DefaultColumnWidth = w;
-      } else if (n == u"mergeCell") {
+      } else if (n == "sheetFormatPr") {
+        bool okh = false, okw = false;
+        const double h = Number(x.Attr("defaultRowHeight"), okh), w = Number(x.Attr("defaultColWidth"), okw);
+        if (okh && h > 0 && h <= 409.5) S.DefaultRowHeight = h;
+        if (okw && w > 0 && w <= 255) S.DefaultColumnWidth = w;
+      } else if (n == "mergeCell") {
         TCellRange m;
-        if (S.Merged.size() < 65536 && ParseRange(x.attributes().value(QLatin1String("ref")), m)) S.Merged.push_back(m);
+        if (S.Merged.size() < 65536 && Range(x.Attr("ref"), m)) S.Merged.push_back(m);
       }
     }
-    Check(x, Name);
+    if (x.Damaged()) throw TFailure{Name + QStringLiteral(": truncated")};
   }
 
-  void ReadCell(QXmlStreamReader& x, TSheet& S, int r, int c, const QString& type, uint32_t style) {
-    QString value;
-    bool hasValue = false;
-    while (!x.atEnd()) {
-      x.readNext();
-      if (x.isEndElement() && x.name() == u"c") break;
-      if (!x.isStartElement()) continue;
-      if (x.name() == u"v") {
-        value = x.readElementText();
+  void ReadCell(TXmlScanner& x, TSheet& S, int r, int c, QByteArrayView type, uint32_t style) {
+    QByteArray value;
+    bool hasValue = false, inlineText = false;
+    int phonetic = 0;
+    for (TXmlScanner::TKind k; (k = x.Next()) != TXmlScanner::xkEof;) {
+      const QByteArrayView n = x.Name;
+      if (k == TXmlScanner::xkEnd) {
+        if (n == "c") break;
+        if (n == "rPh") --phonetic;
+        continue;
+      }
+      if (x.SelfClosing) continue;
+      if (n == "v") {
+        value = x.Text();
         hasValue = true;
-      } else if (x.name() == u"is") {
-        // Inline text: every run's text, phonetic readings left out.
-        int depth = 1;
-        while (!x.atEnd() && depth > 0) {
-          x.readNext();
-          if (x.isStartElement()) {
-            if (x.name() == u"rPh") x.skipCurrentElement();
-            else if (x.name() == u"t") value += x.readElementText();
-            else ++depth;
-          } else if (x.isEndElement()) {
-            --depth;
-          }
-        }
-        hasValue = true;
+      } else if (n == "is") {
+        inlineText = hasValue = true;
+      } else if (n == "rPh") {
+        ++phonetic;  // readings over East Asian text are not part of the cell's text
+      } else if (n == "t" && inlineText && phonetic == 0) {
+        value += x.Text();
+      } else if (n == "f") {
+        x.Text();
       }
     }
     TCell& cell = S.Cell(r, c);
     cell.Style = style;
     if (!hasValue) return;
-    if (type == u"s") {
+    if (type == "s") {
       bool ok = false;
-      const qulonglong i = value.trimmed().toULongLong(&ok);
-      if (!ok || i >= FStrings.size()) throw TFailure{QStringLiteral("bad shared string")};
+      const double i = Number(value, ok);
+      if (!ok || i < 0 || i >= static_cast<double>(FStrings.size())) throw TFailure{QStringLiteral("bad shared string")};
       cell.Kind = TCellKind::Text;
       cell.Text = FStrings[static_cast<size_t>(i)];
-    } else if (type == u"str" || type == u"inlineStr" || type == u"d") {
+    } else if (type == "str" || type == "inlineStr" || type == "d" || inlineText) {
       cell.Kind = TCellKind::Text;
-      cell.Text = value;
-    } else if (type == u"b") {
+      cell.Text = TXmlScanner::Decode(value);
+    } else if (type == "b") {
       cell.Kind = TCellKind::Boolean;
-      cell.Number = value.trimmed() == u"1" ? 1 : 0;
-    } else if (type == u"e") {
+      cell.Number = value.trimmed() == "1" ? 1 : 0;
+    } else if (type == "e") {
       cell.Kind = TCellKind::Error;
-      cell.Text = value;
+      cell.Text = TXmlScanner::Decode(value);
     } else {
       bool ok = false;
-      const double v = value.toDouble(&ok);
+      const double v = Number(value, ok);
       if (ok) {
         cell.Kind = TCellKind::Number;
         cell.Number = v;
-      } else if (!value.isEmpty()) {
+      } else if (!value.trimmed().isEmpty()) {
         cell.Kind = TCellKind::Text;
-        cell.Text = value;
+        cell.Text = TXmlScanner::Decode(value);
       }
     }
   }
