@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -66,52 +67,46 @@ void MakeFiles() {
                      XlsPath()});
 }
 
-// Peak resident memory since the last reset, in MiB.
-void ResetPeak() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
+// Loads the file in a child process (this program, called with --load-peak) and returns that
+// process's peak resident memory in MiB, the way the openpyxl baseline reports its own.
+double ChildPeakMiB(const QString& Path, long& Cells) {
+  QProcess p;
+  p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load-peak"), Path});
+  p.waitForFinished(-1);
+  const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
+  Cells = out.size() == 2 ? out[1].toLong() : 0;
+  return out.size() == 2 ? out[0].toDouble() / 1024 : 0;
 }
-double PeakMiB() {
+
+int LoadPeak(const char* Path) {
+  long cells = 0;
+  const auto book = LoadWorkbookFile(QString::fromLocal8Bit(Path));
+  for (const auto& s : book->Sheets) cells += s->CellCount();
+  // VmHWM, not getrusage: the latter carries the parent's peak across the exec.
+  long hwm = 0;
   QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-  return 0;
-}
-double Rss() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+  if (f.open(QIODevice::ReadOnly))
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (line.startsWith("VmHWM:")) hwm = line.mid(6).trimmed().split(' ').first().toLong();
+  std::printf("%ld %ld\n", hwm, cells);
   return 0;
 }
 
-void BM_ReadXlsx(benchmark::State& state) {
+void Load(benchmark::State& state, const QString& Path) {
   MakeFiles();
-  double peak = 0;
   for (auto _ : state) {
-    const double before = Rss();
-    ResetPeak();
-    auto b = LoadWorkbookFile(XlsxPath());
+    auto b = LoadWorkbookFile(Path);
     benchmark::DoNotOptimize(b->Sheets[0]->CellCount());
-    peak = PeakMiB() - before;
   }
-  state.counters["peak_MiB"] = peak;
+  long cells = 0;
+  state.counters["peak_MiB"] = ChildPeakMiB(Path, cells);
+  state.counters["cells"] = static_cast<double>(cells);
 }
+
+void BM_ReadXlsx(benchmark::State& state) { Load(state, XlsxPath()); }
 BENCHMARK(BM_ReadXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ReadXls(benchmark::State& state) {
-  MakeFiles();
-  double peak = 0;
-  for (auto _ : state) {
-    const double before = Rss();
-    ResetPeak();
-    auto b = LoadWorkbookFile(XlsPath());
-    benchmark::DoNotOptimize(b->Sheets[1]->CellCount());
-    peak = PeakMiB() - before;
-  }
-  state.counters["peak_MiB"] = peak;
-}
+void BM_ReadXls(benchmark::State& state) { Load(state, XlsPath()); }
 BENCHMARK(BM_ReadXls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // openpyxl's read-only mode over the same file, every value visited; its own peak memory.
@@ -121,13 +116,13 @@ void BM_OpenpyxlReadOnly(benchmark::State& state) {
   for (auto _ : state) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), QStringLiteral("import sys, resource, openpyxl\n"
+            {QStringLiteral("-c"), QStringLiteral("import sys, re, openpyxl\n"
                                                   "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
                                                   "n = 0\n"
                                                   "for ws in wb.worksheets:\n"
                                                   "  for row in ws.iter_rows(values_only=True):\n"
                                                   "    n += len(row)\n"
-                                                  "print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024)\n"),
+                                                  "print(int(re.search(r'VmHWM:\\s*(\\d+)', open('/proc/self/status').read()).group(1)) / 1024)\n"),
              XlsxPath()});
     p.waitForFinished(-1);
     peak = p.readAllStandardOutput().trimmed().toDouble();
@@ -162,5 +157,6 @@ BENCHMARK(BM_TickAll)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--load-peak") == 0) return LoadPeak(argv[2]);
   return RunWithRatio(argc, argv, "BM_ReadXlsx", "BM_OpenpyxlReadOnly", "xlsx load / openpyxl read-only");
 }
