@@ -39,7 +39,7 @@ bool Iconv(const char* To, const char* From, const QByteArray& In, QByteArray& O
 
 }  // namespace
 
-QString DecodeText(const QByteArray& Bytes) {
+QString DecodeDataText(const QByteArray& Bytes) {
   if (Bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(Bytes.mid(3));
   if (Bytes.startsWith("\xFF\xFE")) {
     QStringDecoder d(QStringDecoder::Utf16LE);
@@ -71,7 +71,7 @@ QByteArray EncodeText(const QString& Text) {
 }
 
 void ReadTextInto(TSheet& Sheet, const QByteArray& Bytes, int Row, int Col) {
-  const QString t = DecodeText(Bytes);
+  const QString t = DecodeDataText(Bytes);
   int r = Row, c = Col;
   QString field;
   bool any = false;  // something on the current line

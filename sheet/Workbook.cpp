@@ -153,7 +153,7 @@ QString TWorkbook::DisplayText(const TCell& C) const {
   return QString();
 }
 
-QString ColumnLetters(int Col) {
+QString SheetColumnLetters(int Col) {
   QString s;
   for (int n = Col + 1; n > 0; n = (n - 1) / 26) s.prepend(QChar(u'A' + (n - 1) % 26));
   return s;

@@ -147,7 +147,7 @@ public:
 QColor SheetPaletteColor(int Index);
 
 // Column letters: A..Z, AA, AB, ... (0-based index).
-QString ColumnLetters(int Col);
+QString SheetColumnLetters(int Col);
 // "B3" -> row 2, column 1; false on anything else.
 bool ParseCellRef(const QString& Ref, int& Row, int& Col);
 bool ParseCellRef(QStringView Ref, int& Row, int& Col);

@@ -18,7 +18,7 @@ std::unique_ptr<TWorkbook> LoadWorkbookFile(const QString& Path);
 QByteArray WriteXlsx(const TWorkbook& Book);
 
 // Tab-separated text: a byte-order mark wins, then strict UTF-8, then code page 949.
-QString DecodeText(const QByteArray& Bytes);
+QString DecodeDataText(const QByteArray& Bytes);
 // Parses the text into the sheet with its first cell at (Row, Col); cells become texts, so that a
 // zip code "03187" keeps its leading zero. Quoted fields may hold tabs, quotes and line breaks.
 void ReadTextInto(TSheet& Sheet, const QByteArray& Bytes, int Row = 0, int Col = 0);

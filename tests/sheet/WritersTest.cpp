@@ -94,7 +94,7 @@ TEST(TextFiles, DecodesByMarkThenUtf8ThenCp949) {
       {"cp949", cp949},
       {"utf-16le with mark", QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(u"홍길동\t03187"), 18)},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeText(c.Bytes), QStringLiteral("홍길동\t03187")) << c.What;
+  for (const auto& c : cases) EXPECT_EQ(DecodeDataText(c.Bytes), QStringLiteral("홍길동\t03187")) << c.What;
 }
 
 TEST(TextFiles, ParsesAtTheFocusedCellAndKeepsLeadingZeros) {
@@ -123,7 +123,7 @@ TEST(TextFiles, WritesCp949WhenEverythingMapsElseUtf8WithMark) {
   EXPECT_EQ(text, QStringLiteral("홍길동\t03187\r\n\"a\tb\"\t\r\n"));
   const QByteArray cp = EncodeText(text);
   EXPECT_FALSE(cp.startsWith("\xEF\xBB\xBF"));
-  EXPECT_EQ(DecodeText(cp), text);
+  EXPECT_EQ(DecodeDataText(cp), text);
   // Checked against Python's own codec.
   if (QFile::exists(QStringLiteral("/usr/bin/python3"))) {
     bool ran = false;
@@ -135,18 +135,18 @@ TEST(TextFiles, WritesCp949WhenEverythingMapsElseUtf8WithMark) {
   const QByteArray u = EncodeText(SheetText(b, *s));
   EXPECT_TRUE(u.startsWith("\xEF\xBB\xBF"));
   EXPECT_FALSE(u.contains('?'));
-  EXPECT_EQ(DecodeText(u), SheetText(b, *s));
+  EXPECT_EQ(DecodeDataText(u), SheetText(b, *s));
   // A selection writes only its cells.
   TCellRange sel{0, 1, 0, 1};
   EXPECT_EQ(SheetText(b, *s, &sel), QStringLiteral("03187\r\n"));
 }
 
 TEST(Workbook, ColumnLettersAndCellReferences) {
-  EXPECT_EQ(ColumnLetters(0), QStringLiteral("A"));
-  EXPECT_EQ(ColumnLetters(25), QStringLiteral("Z"));
-  EXPECT_EQ(ColumnLetters(26), QStringLiteral("AA"));
-  EXPECT_EQ(ColumnLetters(701), QStringLiteral("ZZ"));
-  EXPECT_EQ(ColumnLetters(702), QStringLiteral("AAA"));
+  EXPECT_EQ(SheetColumnLetters(0), QStringLiteral("A"));
+  EXPECT_EQ(SheetColumnLetters(25), QStringLiteral("Z"));
+  EXPECT_EQ(SheetColumnLetters(26), QStringLiteral("AA"));
+  EXPECT_EQ(SheetColumnLetters(701), QStringLiteral("ZZ"));
+  EXPECT_EQ(SheetColumnLetters(702), QStringLiteral("AAA"));
   int r = 0, c = 0;
   EXPECT_TRUE(ParseCellRef(QStringLiteral("$AB$12"), r, c));
   EXPECT_EQ(r, 11);
