@@ -125,6 +125,7 @@ void TfrxObjectInspector::UpdateProperties() {
   const QSignalBlocker block(Tab);
   while (Tab->count() > 0) Tab->removeTab(0);
   Tab->addTab(tabText);
+  Tab->setMinimumHeight(Tab->sizeHint().height());
   btnCtrl->setText(QStringLiteral("컨트롤"));
   btnShift->setText(QStringLiteral("시프트"));
   actDownCtrl->setText(QStringLiteral("Ctrl 키 누름"));

@@ -272,3 +272,22 @@ TEST_F(DataWindow, WorkbookBytesRoundTripThroughTheDocumentLink) {
   EXPECT_THROW(W->LoadWorkbook(QByteArray("nonsense")), ESheetError);
   EXPECT_TRUE(W->GetCell(0, 0, cell));
 }
+
+// Pictures of the window for a person to look at: TW_SCREENSHOT_DIR=<folder> under a real X server.
+TEST_F(DataWindow, Screenshots) {
+  const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR is not set";
+  for (int tag : {0, 1}) {
+    Application.Tag = tag;
+    TStandIn host;
+    TfrxObjectInspector w(host);
+    w.LoadFile(AddressList());
+    w.cxSpreadBook->ActiveSheet()->FSelColList.Insert(0);
+    w.cxSpreadBook->ActiveSheet()->FSelColList.Insert(2);
+    w.cxSpreadBook->ActiveSheet()->FSelRowList.Insert(1);
+    w.resize(760, 420);
+    w.show();
+    QTest::qWait(200);
+    w.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/datawindow-%1.png").arg(tag ? "en" : "ko"));
+  }
+}
