@@ -4,6 +4,7 @@
 // toggles that the ticking reads.
 #include "datawindow/DataWindowHost.h"
 #include "datawindow/SpreadSheet.h"
+#include "datawindow/TickStrings.h"
 #include "document/DataWindowLink.h"
 #include <QDockWidget>
 
@@ -70,6 +71,9 @@ public:
   void SaveToFile(const QString& FileName) const override;
   bool HasActiveSheet() const override { return cxSpreadBook->ActiveSheet() != nullptr; }
   bool GetCell(int Row, int Column, TMergeCell& Cell) const override;
+  // The active sheet's own tick lists.
+  TStrings& FSelColList() override { return FColStrings; }
+  TStrings& FSelRowList() override { return FRowStrings; }
   bool Showing() const override { return isVisible(); }
   void SetShowing(bool Value) override { setVisible(Value); }
   int Width() const override { return width(); }
@@ -82,6 +86,14 @@ private:
   TDataWindowHost& FHost;
   bool FIsEnding = false;
   QLabel* FStatusText = nullptr;
+  TTickStrings FColStrings{[this]() -> TTickList* {
+    TSheet* s = cxSpreadBook ? cxSpreadBook->ActiveSheet() : nullptr;
+    return s ? &s->FSelColList : nullptr;
+  }};
+  TTickStrings FRowStrings{[this]() -> TTickList* {
+    TSheet* s = cxSpreadBook ? cxSpreadBook->ActiveSheet() : nullptr;
+    return s ? &s->FSelRowList : nullptr;
+  }};
   void KeepTicks();
   void DropUnreachedPages();
   void DropEmptyPages(int First, int Last);

@@ -39,6 +39,36 @@ bool TTickList::Append(int N) {
   return true;
 }
 
+bool TTickList::InsertAt(int Pos, int N) {
+  if (Pos < 0 || Pos > Count() || Contains(N)) return false;
+  FItems.insert(FItems.begin() + Pos, N);
+  FSet.insert(N);
+  FAscending = std::is_sorted(FItems.begin(), FItems.end());
+  return true;
+}
+
+bool TTickList::SetAt(int Pos, int N) {
+  if (Pos < 0 || Pos >= Count()) return false;
+  if (FItems[static_cast<size_t>(Pos)] == N) return true;
+  if (Contains(N)) return false;
+  FSet.erase(FItems[static_cast<size_t>(Pos)]);
+  FItems[static_cast<size_t>(Pos)] = N;
+  FSet.insert(N);
+  FAscending = std::is_sorted(FItems.begin(), FItems.end());
+  return true;
+}
+
+void TTickList::RemoveAt(int Pos) {
+  if (Pos < 0 || Pos >= Count()) return;
+  FSet.erase(FItems[static_cast<size_t>(Pos)]);
+  FItems.erase(FItems.begin() + Pos);
+}
+
+int TTickList::IndexOf(int N) const {
+  if (!Contains(N)) return -1;
+  return static_cast<int>(std::find(FItems.begin(), FItems.end(), N) - FItems.begin());
+}
+
 void TTickList::Clear() {
   FItems.clear();
   FSet.clear();

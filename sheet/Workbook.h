@@ -70,6 +70,12 @@ public:
   bool Remove(int N);
   // For writers outside the ticking: adds at the end unless listed.
   bool Append(int N);
+  // Positional edits for callers that treat the list as plain lines; false when N is listed
+  // elsewhere already or Pos is out of range.
+  bool InsertAt(int Pos, int N);
+  bool SetAt(int Pos, int N);
+  void RemoveAt(int Pos);
+  int IndexOf(int N) const;
   void Clear();
   void Assign(const std::vector<int>& Items);
   bool operator==(const TTickList& O) const { return FItems == O.FItems; }

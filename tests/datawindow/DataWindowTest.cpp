@@ -291,3 +291,23 @@ TEST_F(DataWindow, Screenshots) {
     w.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/datawindow-%1.png").arg(tag ? "en" : "ko"));
   }
 }
+
+// The document model reads and refills the active sheet's ticks through string lists.
+TEST_F(DataWindow, LinkStringListsAreTheActiveSheetsTicks) {
+  TStrings& cols = W->FSelColList();
+  cols.Add(QStringLiteral("4"));
+  cols.Add(QStringLiteral("1"));  // in stored order, as the document reader refills
+  cols.Add(QStringLiteral("4"));  // never twice
+  cols.Add(QStringLiteral("x"));  // not an index
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{4, 1}));
+  EXPECT_EQ(cols.GetText(), QStringLiteral("4\r\n1\r\n"));
+  cols.Delete(0);
+  cols.Insert(0, QStringLiteral("0"));
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1}));
+  EXPECT_EQ(cols.IndexOf(QStringLiteral("1")), 1);
+  EXPECT_THROW(cols.Get(5), EStringListError);
+  W->FSelRowList().Add(QStringLiteral("12"));
+  EXPECT_TRUE(Active().FSelRowList.Contains(12));
+  W->actNewExecute();  // a new workbook starts without ticks
+  EXPECT_EQ(cols.Count(), 0);
+}
