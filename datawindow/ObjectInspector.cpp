@@ -24,11 +24,14 @@ namespace {
 const char* const LinkedCaption = "용지와 자료가 연결됨";
 const char* const LinkedCaptionE = "Data and paper connection";
 
-int IniNumber(const QString& Section, const QString& Key) { return ReadIniValue(QStringLiteral("User"), Section, Key).toInt(); }
+int IniNumber(const QString& Section, const QString& Key) {
+  return ReadIniValue(QStringLiteral("User"), Section, Key).toInt();
+}
 
-}  // namespace
+} // namespace
 
-TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent) : QDockWidget(Parent), FHost(Host) {
+TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
+    : QDockWidget(Parent), FHost(Host) {
   setObjectName(QStringLiteral("TfrxObjectInspector"));
   setWindowTitle(QStringLiteral("Object Inspector"));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
@@ -123,7 +126,8 @@ void TfrxObjectInspector::UpdateProperties() {
                               ? (en ? QStringLiteral("Data") : QStringLiteral("자료"))
                               : tab;
   const QSignalBlocker block(Tab);
-  while (Tab->count() > 0) Tab->removeTab(0);
+  while (Tab->count() > 0)
+    Tab->removeTab(0);
   Tab->addTab(tabText);
   Tab->setMinimumHeight(Tab->sizeHint().height());
   btnCtrl->setText(QStringLiteral("컨트롤"));
@@ -136,7 +140,8 @@ void TfrxObjectInspector::UpdateProperties() {
     actDownCtrl->setText(QStringLiteral("Ctrl key down"));
     actDownShift->setText(QStringLiteral("Shift key down"));
   }
-  btnResize->setToolTip(FLarge ? QStringLiteral("이 창의 너비를 원래 크기로 돌립니다") : QStringLiteral("이 창의 너비를 최대로 키웁니다"));
+  btnResize->setToolTip(FLarge ? QStringLiteral("이 창의 너비를 원래 크기로 돌립니다")
+                               : QStringLiteral("이 창의 너비를 최대로 키웁니다"));
 }
 
 void TfrxObjectInspector::resizeEvent(QResizeEvent* Event) {
@@ -179,15 +184,17 @@ void TfrxObjectInspector::btnResizeClick() {
     btnResize->setToolTip(QStringLiteral("이 창의 너비를 최대로 키웁니다"));
     const QString glyph = ProgramPath(QStringLiteral("ico\\Wide.bmp"));
     if (QFileInfo::exists(glyph)) btnResize->setIcon(QIcon(glyph));
-    resize(std::max(100, FHost.MainWindowClientWidth() - FHost.SurfaceWidth() - FHost.LeftPanelWidth() - 45), height());
+    resize(std::max(100, FHost.MainWindowClientWidth() - FHost.SurfaceWidth() - FHost.LeftPanelWidth() - 45),
+           height());
   }
 }
 
 void TfrxObjectInspector::actOpenSpreadSheetExecute(QAction* Sender) {
   const bool linked = FHost.TemplateLinked();
   if (linked && !FHost.Wizarding()) {
-    if (TPqDlgUtils().MsgYesNo(nullptr, MsgText(QStringLiteral("LinkOpenDB")), QString::fromUtf8(LinkedCaption),
-                               QString::fromUtf8(LinkedCaptionE), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (TPqDlgUtils().MsgYesNo(nullptr, MsgText(QStringLiteral("LinkOpenDB")),
+                               QString::fromUtf8(LinkedCaption), QString::fromUtf8(LinkedCaptionE),
+                               MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
   }
   QString path;
@@ -196,17 +203,21 @@ void TfrxObjectInspector::actOpenSpreadSheetExecute(QAction* Sender) {
     if (!QFileInfo::exists(path)) return;
   } else {
     // Only what the readers read is offered, in both languages.
-    path = FHost.OpenFileName(Application.IsEnglish()
-                                  ? QStringLiteral("All(*.xls;*.xlsx;*.txt)|*.xls;*.xlsx;*.txt|Excel(*.xls;*.xlsx)|*.xls;*.xlsx|Text(*.txt)|*.txt")
-                                  : QStringLiteral("모든 파일(*.xls;*.xlsx;*.txt)|*.xls;*.xlsx;*.txt|엑셀 파일(*.xls;*.xlsx)|*.xls;*.xlsx|텍스트 파일(*.txt)|*.txt"));
+    path = FHost.OpenFileName(
+        Application.IsEnglish() ? QStringLiteral("All(*.xls;*.xlsx;*.txt)|*.xls;*.xlsx;*.txt|Excel(*.xls;*."
+                                                 "xlsx)|*.xls;*.xlsx|Text(*.txt)|*.txt")
+                                : QStringLiteral("모든 파일(*.xls;*.xlsx;*.txt)|*.xls;*.xlsx;*.txt|엑셀 "
+                                                 "파일(*.xls;*.xlsx)|*.xls;*.xlsx|텍스트 파일(*.txt)|*.txt"));
     if (path.isEmpty()) return;
   }
   IsOpenDB = true;
   FHost.ResetNewFieldTop();
   FHost.ShowExplain(-1, false);
   try {
-    if (FHost.Wizarding() || linked) LoadFile(path);
-    else LoadAndLinkFile(path);
+    if (FHost.Wizarding() || linked)
+      LoadFile(path);
+    else
+      LoadAndLinkFile(path);
   } catch (const Exception& e) {
     // A file the readers cannot read ends here with its own message; nothing else is changed.
     IsOpenDB = false;
@@ -218,7 +229,9 @@ void TfrxObjectInspector::actOpenSpreadSheetExecute(QAction* Sender) {
   FHost.ActTool_NoneExecute();
 }
 
-void TfrxObjectInspector::LoadAndLinkFile(const QString& AName) { LoadFile(AName); }
+void TfrxObjectInspector::LoadAndLinkFile(const QString& AName) {
+  LoadFile(AName);
+}
 
 void TfrxObjectInspector::LoadFile(const QString& AName) {
   FHost.ApplySheetSelection(1);
@@ -228,8 +241,9 @@ void TfrxObjectInspector::LoadFile(const QString& AName) {
   } else {
     QFile f(AName);
     if (!f.open(QIODevice::ReadOnly))
-      throw ESheetError(Application.IsEnglish() ? QStringLiteral("The file \"%1\" could not be opened.").arg(AName)
-                                                : QStringLiteral("\"%1\" 파일을 열 수 없습니다.").arg(AName));
+      throw ESheetError(Application.IsEnglish()
+                            ? QStringLiteral("The file \"%1\" could not be opened.").arg(AName)
+                            : QStringLiteral("\"%1\" 파일을 열 수 없습니다.").arg(AName));
     const QByteArray bytes = f.readAll();
     tbsNewClick();
     // The text goes straight into the sheet at its focused cell; the clipboard is the user's.
@@ -251,10 +265,12 @@ void TfrxObjectInspector::KeepTicks() {
   const TWorkbook& b = cxSpreadBook->Book();
   bool repicked = false;
   if (!FHost.SelRow().isEmpty()) {
-    const int a = MessageBoxW(nullptr,
-                              QStringLiteral("새자료에서 기존의 선택된 행을 유지할까요?\r\n\r\n[예: 선택된 행을 유지합니다\r\n 아니오: 자료가 있는 행을 "
-                                             "다시 선택합니다\r\n          (빈 페이지는 삭제합니다)\r\n 취소: 선택을 해제합니다]"),
-                              QStringLiteral("행 선택"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    const int a = MessageBoxW(
+        nullptr,
+        QStringLiteral("새자료에서 기존의 선택된 행을 유지할까요?\r\n\r\n[예: 선택된 행을 유지합니다\r\n "
+                       "아니오: 자료가 있는 행을 "
+                       "다시 선택합니다\r\n          (빈 페이지는 삭제합니다)\r\n 취소: 선택을 해제합니다]"),
+        QStringLiteral("행 선택"), MB_YESNOCANCEL | MB_ICONQUESTION);
     if (a == IDYES) {
       for (const QString& r : FHost.SelRow()) {
         bool ok = false;
@@ -274,7 +290,8 @@ void TfrxObjectInspector::KeepTicks() {
   }
   if (!FHost.SelCol().isEmpty()) {
     const int a = MessageBoxW(nullptr,
-                              QStringLiteral("새자료에서 기존의 선택된 열을 유지할까요?\r\n\r\n[예: 선택된 열을 유지합니다\r\n 아니오: 자료가 있는 열을 "
+                              QStringLiteral("새자료에서 기존의 선택된 열을 유지할까요?\r\n\r\n[예: 선택된 "
+                                             "열을 유지합니다\r\n 아니오: 자료가 있는 열을 "
                                              "다시 선택합니다\r\n 취소: 선택을 해제합니다]"),
                               QStringLiteral("열 선택"), MB_YESNOCANCEL | MB_ICONQUESTION);
     if (a == IDYES) {
@@ -290,7 +307,8 @@ void TfrxObjectInspector::KeepTicks() {
       for (int r = 0; r <= s.LastRow(); ++r)
         if (const auto* cells = s.RowCells(r))
           for (const auto& [c, cell] : *cells)
-            if (!used[static_cast<size_t>(c)] && !b.DisplayText(cell).isEmpty()) used[static_cast<size_t>(c)] = 1;
+            if (!used[static_cast<size_t>(c)] && !b.DisplayText(cell).isEmpty())
+              used[static_cast<size_t>(c)] = 1;
       s.FSelColList.Clear();
       for (size_t c = 0; c < used.size(); ++c)
         if (used[c]) s.FSelColList.Insert(static_cast<int>(c));
@@ -326,8 +344,9 @@ void TfrxObjectInspector::DropEmptyPages(int, int) {
 
 void TfrxObjectInspector::tbsNewClick() {
   if (FHost.TemplateLinked() && !FHost.Wizarding()) {
-    if (TPqDlgUtils().MsgYesNo(nullptr, MsgText(QStringLiteral("LinkNewDB")), QString::fromUtf8(LinkedCaption),
-                               QString::fromUtf8(LinkedCaptionE), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (TPqDlgUtils().MsgYesNo(nullptr, MsgText(QStringLiteral("LinkNewDB")),
+                               QString::fromUtf8(LinkedCaption), QString::fromUtf8(LinkedCaptionE),
+                               MB_YESNO | MB_ICONQUESTION) != IDYES)
       return;
   }
   FHost.RemoveDataLinkedObjects();
@@ -345,10 +364,11 @@ void TfrxObjectInspector::actNewExecute() {
 
 void TfrxObjectInspector::actSaveSpeadSheetExecute() {
   int filter = 1;
-  QString name = FHost.SaveFileName(Application.IsEnglish()
-                                        ? QStringLiteral("Excel(*.xlsx)|*.xlsx|Text(*.txt)|*.txt|Text(Selection)(*.txt)|*.txt")
-                                        : QStringLiteral("엑셀 문서(*.xlsx)|*.xlsx|텍스트 문서(*.txt)|*.txt"),
-                                    filter);
+  QString name = FHost.SaveFileName(
+      Application.IsEnglish()
+          ? QStringLiteral("Excel(*.xlsx)|*.xlsx|Text(*.txt)|*.txt|Text(Selection)(*.txt)|*.txt")
+          : QStringLiteral("엑셀 문서(*.xlsx)|*.xlsx|텍스트 문서(*.txt)|*.txt"),
+      filter);
   if (!name.isEmpty()) {
     const QFileInfo fi(name);
     const QString base = fi.path() + u'/' + fi.completeBaseName();
@@ -390,13 +410,16 @@ void TfrxObjectInspector::ReadRecentFile(const QString& AFileName) {
       }
     RecentList.prepend(AFileName);
   }
-  const int m = std::min(IniNumber(QStringLiteral("Environ"), QStringLiteral("RecentDBNum")), static_cast<int>(RecentList.size()));
+  const int m = std::min(IniNumber(QStringLiteral("Environ"), QStringLiteral("RecentDBNum")),
+                         static_cast<int>(RecentList.size()));
   mnuRecent->clear();
   pmResentDBFiles->clear();
   for (int i = 0; i < m && !RecentList[i].isEmpty(); ++i) {
     const QString& path = RecentList[i];
     const bool exists = QFileInfo::exists(path);
-    const QString caption = exists ? path : path + (Application.IsEnglish() ? QStringLiteral(" (No file)") : QStringLiteral(" (파일이 없음)"));
+    const QString caption = exists ? path
+                                   : path + (Application.IsEnglish() ? QStringLiteral(" (No file)")
+                                                                     : QStringLiteral(" (파일이 없음)"));
     for (QMenu* menu : {mnuRecent, pmResentDBFiles}) {
       QAction* a = menu->addAction(caption);
       a->setData(path);
@@ -410,10 +433,13 @@ void TfrxObjectInspector::SaveRecentFile() {
   if (RecentList.isEmpty()) return;
   for (int i = 0; i < RecentList.size(); ++i)
     WriteIniValue(QStringLiteral("User"), QStringLiteral("RecentDB"), QString::number(i), RecentList[i]);
-  WriteIniValue(QStringLiteral("User"), QStringLiteral("RecentDB"), QStringLiteral("count"), QString::number(RecentList.size()));
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("RecentDB"), QStringLiteral("count"),
+                QString::number(RecentList.size()));
 }
 
-int TfrxObjectInspector::GetActiveSheetIndex() const { return cxSpreadBook->ActiveIndex(); }
+int TfrxObjectInspector::GetActiveSheetIndex() const {
+  return cxSpreadBook->ActiveIndex();
+}
 void TfrxObjectInspector::SetActiveSheetIndex(int Index) {
   if (Index >= 0 && Index < cxSpreadBook->count()) cxSpreadBook->setCurrentIndex(Index);
 }
@@ -431,9 +457,13 @@ QByteArray TfrxObjectInspector::SaveWorkbook() const {
   return WriteXlsx(cxSpreadBook->Book());
 }
 
-void TfrxObjectInspector::LoadWorkbook(const QByteArray& Bytes) { cxSpreadBook->SetBook(ReadXlsx(Bytes)); }
+void TfrxObjectInspector::LoadWorkbook(const QByteArray& Bytes) {
+  cxSpreadBook->SetBook(ReadXlsx(Bytes));
+}
 
-void TfrxObjectInspector::SaveToFile(const QString& FileName) const { SaveFileBytes(FileName, SaveWorkbook()); }
+void TfrxObjectInspector::SaveToFile(const QString& FileName) const {
+  SaveFileBytes(FileName, SaveWorkbook());
+}
 
 bool TfrxObjectInspector::GetCell(int Row, int Column, TMergeCell& Cell) const {
   const TSheet* s = cxSpreadBook->ActiveSheet();
@@ -454,7 +484,10 @@ bool TfrxObjectInspector::GetCell(int Row, int Column, TMergeCell& Cell) const {
   };
   Cell.FontColor = color(st.FontColor, clBlack);
   Cell.Background = color(st.Fill, clWhite);
-  Cell.HorzAlign = st.HAlign == haLeft ? mhaLeft : st.HAlign == haCenter ? mhaCenter : st.HAlign == haRight ? mhaRight : mhaGeneral;
+  Cell.HorzAlign = st.HAlign == haLeft     ? mhaLeft
+                   : st.HAlign == haCenter ? mhaCenter
+                   : st.HAlign == haRight  ? mhaRight
+                                           : mhaGeneral;
   Cell.VertAlign = st.VAlign == vaTop ? mvaTop : st.VAlign == vaCenter ? mvaCenter : mvaBottom;
   return true;
 }

@@ -16,38 +16,52 @@ void TSheetModel::Reset() {
   endResetModel();
 }
 
-int TSheetModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : FRows; }
-int TSheetModel::columnCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : FCols; }
+int TSheetModel::rowCount(const QModelIndex& Parent) const {
+  return Parent.isValid() ? 0 : FRows;
+}
+int TSheetModel::columnCount(const QModelIndex& Parent) const {
+  return Parent.isValid() ? 0 : FCols;
+}
 
 QVariant TSheetModel::data(const QModelIndex& Index, int Role) const {
   const TCell* c = FSheet.Find(Index.row(), Index.column());
   if (!c) return QVariant();
   const TCellStyle& s = FBook.Style(c->Style);
   switch (Role) {
-    case Qt::DisplayRole: return FBook.DisplayText(*c);
-    case Qt::EditRole:
-      if (c->Kind == TCellKind::Number) return IsDateFormat(s.NumberFormat) ? FBook.DisplayText(*c) : FormatGeneral(c->Number);
-      return FBook.DisplayText(*c);
-    case Qt::FontRole: {
-      QFont f(s.FontName);
-      f.setPointSizeF(s.FontSize);
-      f.setBold(s.Bold);
-      f.setItalic(s.Italic);
-      f.setUnderline(s.Underline);
-      f.setStrikeOut(s.StrikeOut);
-      return f;
-    }
-    case Qt::ForegroundRole: return s.FontColor.isValid() ? QVariant(QBrush(s.FontColor)) : QVariant();
-    case Qt::BackgroundRole: return s.Fill.isValid() ? QVariant(QBrush(s.Fill)) : QVariant();
-    case Qt::TextAlignmentRole: {
-      Qt::Alignment v = s.VAlign == vaTop ? Qt::AlignTop : s.VAlign == vaCenter ? Qt::AlignVCenter : Qt::AlignBottom;
-      Qt::Alignment h = Qt::AlignLeft;
-      if (s.HAlign == haCenter) h = Qt::AlignHCenter;
-      else if (s.HAlign == haRight || (s.HAlign == haGeneral && c->Kind == TCellKind::Number)) h = Qt::AlignRight;
-      else if (s.HAlign == haGeneral && c->Kind == TCellKind::Boolean) h = Qt::AlignHCenter;
-      return QVariant::fromValue(h | v);
-    }
-    default: return QVariant();
+  case Qt::DisplayRole:
+    return FBook.DisplayText(*c);
+  case Qt::EditRole:
+    if (c->Kind == TCellKind::Number)
+      return IsDateFormat(s.NumberFormat) ? FBook.DisplayText(*c) : FormatGeneral(c->Number);
+    return FBook.DisplayText(*c);
+  case Qt::FontRole: {
+    QFont f(s.FontName);
+    f.setPointSizeF(s.FontSize);
+    f.setBold(s.Bold);
+    f.setItalic(s.Italic);
+    f.setUnderline(s.Underline);
+    f.setStrikeOut(s.StrikeOut);
+    return f;
+  }
+  case Qt::ForegroundRole:
+    return s.FontColor.isValid() ? QVariant(QBrush(s.FontColor)) : QVariant();
+  case Qt::BackgroundRole:
+    return s.Fill.isValid() ? QVariant(QBrush(s.Fill)) : QVariant();
+  case Qt::TextAlignmentRole: {
+    Qt::Alignment v = s.VAlign == vaTop      ? Qt::AlignTop
+                      : s.VAlign == vaCenter ? Qt::AlignVCenter
+                                             : Qt::AlignBottom;
+    Qt::Alignment h = Qt::AlignLeft;
+    if (s.HAlign == haCenter)
+      h = Qt::AlignHCenter;
+    else if (s.HAlign == haRight || (s.HAlign == haGeneral && c->Kind == TCellKind::Number))
+      h = Qt::AlignRight;
+    else if (s.HAlign == haGeneral && c->Kind == TCellKind::Boolean)
+      h = Qt::AlignHCenter;
+    return QVariant::fromValue(h | v);
+  }
+  default:
+    return QVariant();
   }
 }
 

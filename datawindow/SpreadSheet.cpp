@@ -30,7 +30,7 @@ unsigned ShiftOf(Qt::KeyboardModifiers M) {
   return s;
 }
 
-}  // namespace
+} // namespace
 
 const QPixmap& TTickHeader::FNoCheck() {
   static const QPixmap p = CheckImage(false);
@@ -41,7 +41,8 @@ const QPixmap& TTickHeader::FCheck() {
   return p;
 }
 
-TTickHeader::TTickHeader(Qt::Orientation Orientation, TSheetTableView* View) : QHeaderView(Orientation, View), FView(View) {
+TTickHeader::TTickHeader(Qt::Orientation Orientation, TSheetTableView* View)
+    : QHeaderView(Orientation, View), FView(View) {
   setSectionsClickable(true);
   setHighlightSections(true);
   setDefaultAlignment(Qt::AlignCenter);
@@ -51,7 +52,8 @@ void TTickHeader::paintSection(QPainter* Painter, const QRect& Rect, int Logical
   Painter->save();
   QHeaderView::paintSection(Painter, Rect, LogicalIndex);
   Painter->restore();
-  const TTickList& list = orientation() == Qt::Horizontal ? FView->Sheet().FSelColList : FView->Sheet().FSelRowList;
+  const TTickList& list =
+      orientation() == Qt::Horizontal ? FView->Sheet().FSelColList : FView->Sheet().FSelRowList;
   const QPixmap& img = list.Contains(LogicalIndex) ? FCheck() : FNoCheck();
   const QString caption = model() ? model()->headerData(LogicalIndex, orientation()).toString() : QString();
   const int captionLeft = Rect.left() + (Rect.width() - fontMetrics().horizontalAdvance(caption)) / 2;
@@ -71,7 +73,8 @@ void TTickHeader::mousePressEvent(QMouseEvent* Event) {
 void TTickHeader::mouseMoveEvent(QMouseEvent*) {}
 
 void TTickHeader::mouseReleaseEvent(QMouseEvent* Event) {
-  FView->Ticks().Release(FView->PlaceAt(Event->globalPosition().toPoint()), Event->button() == Qt::LeftButton);
+  FView->Ticks().Release(FView->PlaceAt(Event->globalPosition().toPoint()),
+                         Event->button() == Qt::LeftButton);
 }
 
 TSheetTableView::TSheetTableView(TWorkbook& Book, TSheet& Sheet, QWidget* Parent) : QTableView(Parent) {
@@ -81,7 +84,8 @@ TSheetTableView::TSheetTableView(TWorkbook& Book, TSheet& Sheet, QWidget* Parent
   setVerticalHeader(new TTickHeader(Qt::Vertical, this));
   setModel(FModel.get());
   setSelectionMode(QAbstractItemView::ContiguousSelection);
-  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
   horizontalHeader()->setMinimumSectionSize(20);
   verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("1048576")) + 30);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -119,8 +123,9 @@ TSheetPlace TSheetTableView::PlaceAt(const QPoint& Global) const {
     if (i.isValid()) return {i.row(), i.column()};
   }
   // The corner, or outside the view: only the corner counts as a place of its own.
-  const QRect corner(verticalHeader()->mapTo(this, QPoint(0, 0)).x(), horizontalHeader()->mapTo(this, QPoint(0, 0)).y(),
-                     verticalHeader()->width(), horizontalHeader()->height());
+  const QRect corner(verticalHeader()->mapTo(this, QPoint(0, 0)).x(),
+                     horizontalHeader()->mapTo(this, QPoint(0, 0)).y(), verticalHeader()->width(),
+                     horizontalHeader()->height());
   if (corner.contains(mapFromGlobal(Global))) return {-1, -1};
   return {-2, -2};
 }
@@ -128,10 +133,13 @@ TSheetPlace TSheetTableView::PlaceAt(const QPoint& Global) const {
 void TSheetTableView::ShowTickSelection() {
   const TTickController& t = *FTicks;
   const int lastRow = FModel->rowCount() - 1, lastCol = FModel->columnCount() - 1;
-  const QModelIndex a = FModel->index(std::min(t.Selection.Top, lastRow), std::min(t.Selection.Left, lastCol));
-  const QModelIndex b = FModel->index(std::min(t.Selection.Bottom, lastRow), std::min(t.Selection.Right, lastCol));
-  selectionModel()->setCurrentIndex(FModel->index(std::min(t.FocusRow, lastRow), std::min(t.FocusCol, lastCol)),
-                                    QItemSelectionModel::NoUpdate);
+  const QModelIndex a =
+      FModel->index(std::min(t.Selection.Top, lastRow), std::min(t.Selection.Left, lastCol));
+  const QModelIndex b =
+      FModel->index(std::min(t.Selection.Bottom, lastRow), std::min(t.Selection.Right, lastCol));
+  selectionModel()->setCurrentIndex(
+      FModel->index(std::min(t.FocusRow, lastRow), std::min(t.FocusCol, lastCol)),
+      QItemSelectionModel::NoUpdate);
   selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect);
   RepaintSheet();
 }
@@ -143,8 +151,10 @@ void TSheetTableView::RepaintSheet() {
 }
 
 void TSheetTableView::SetDragCursor(bool On) {
-  if (On) viewport()->setCursor(Qt::DragMoveCursor);
-  else viewport()->unsetCursor();
+  if (On)
+    viewport()->setCursor(Qt::DragMoveCursor);
+  else
+    viewport()->unsetCursor();
 }
 
 void TSheetTableView::mousePressEvent(QMouseEvent* Event) {
@@ -154,7 +164,7 @@ void TSheetTableView::mousePressEvent(QMouseEvent* Event) {
     FTicks->FocusCol = currentIndex().isValid() ? currentIndex().column() : 0;
     FTicks->Press({i.row(), i.column()}, ShiftOf(Event->modifiers()), Event->button() == Qt::RightButton);
   }
-  if (FTicks->IsDrag) return;  // a held Ctrl+Shift press keeps the selection as it is
+  if (FTicks->IsDrag) return; // a held Ctrl+Shift press keeps the selection as it is
   QTableView::mousePressEvent(Event);
 }
 
@@ -287,7 +297,9 @@ void TSpreadSheet::Rebuild() {
   setCurrentIndex(std::clamp(FBook->ActiveSheet, 0, count() - 1));
 }
 
-TSheetTableView* TSpreadSheet::ActiveView() const { return qobject_cast<TSheetTableView*>(currentWidget()); }
+TSheetTableView* TSpreadSheet::ActiveView() const {
+  return qobject_cast<TSheetTableView*>(currentWidget());
+}
 
 TSheet* TSpreadSheet::ActiveSheet() const {
   auto* v = ActiveView();

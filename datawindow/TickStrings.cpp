@@ -14,7 +14,8 @@ int TTickStrings::Count() const {
 
 QString TTickStrings::Get(int Index) const {
   const TTickList* l = FList();
-  if (!l || Index < 0 || Index >= l->Count()) throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  if (!l || Index < 0 || Index >= l->Count())
+    throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
   return l->Text(Index);
 }
 

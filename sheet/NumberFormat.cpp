@@ -58,7 +58,7 @@ std::vector<TToken> Tokens(const QString& S) {
       t.push_back({true, QStringLiteral(" ")});
       ++i;
     } else if (c == u'*' && i + 1 < S.size()) {
-      ++i;  // fill character: a shown text has no column to fill
+      ++i; // fill character: a shown text has no column to fill
     } else if (c == u'[') {
       qsizetype j = S.indexOf(u']', i + 1);
       if (j < 0) j = S.size();
@@ -87,7 +87,9 @@ bool IsDateCode(const std::vector<TToken>& T) {
   return false;
 }
 
-QString Pad(long long v, int width) { return QString::number(v).rightJustified(width, u'0'); }
+QString Pad(long long v, int width) {
+  return QString::number(v).rightJustified(width, u'0');
+}
 
 QString FormatDate(double V, const std::vector<TToken>& T, bool Date1904) {
   if (!std::isfinite(V) || V < 0 || V > 2958465.99999) return FormatGeneral(V);
@@ -118,7 +120,8 @@ QString FormatDate(double V, const std::vector<TToken>& T, bool Date1904) {
     M = 1;
     D = 0;
   }
-  const int hh = static_cast<int>(secs / 3600), mi = static_cast<int>(secs / 60 % 60), ss = static_cast<int>(secs % 60);
+  const int hh = static_cast<int>(secs / 3600), mi = static_cast<int>(secs / 60 % 60),
+            ss = static_cast<int>(secs % 60);
   bool ampm = false;
   for (const TToken& t : T)
     if (!t.Literal && (t.Text == u"A" || t.Text == u"a")) ampm = true;
@@ -141,7 +144,8 @@ QString FormatDate(double V, const std::vector<TToken>& T, bool Date1904) {
     if ((c == u'a') && i + 4 < T.size() + 1) {
       // AM/PM or A/P
       QString rest;
-      for (size_t j = i; j < T.size() && j < i + 5 && !T[j].Literal; ++j) rest += T[j].Text;
+      for (size_t j = i; j < T.size() && j < i + 5 && !T[j].Literal; ++j)
+        rest += T[j].Text;
       if (rest.startsWith(QStringLiteral("AM/PM"), Qt::CaseInsensitive)) {
         runs.push_back({u'p', 5, false, QString()});
         i += 4;
@@ -153,7 +157,8 @@ QString FormatDate(double V, const std::vector<TToken>& T, bool Date1904) {
         continue;
       }
     }
-    if (QStringLiteral("ymdhse0").contains(c) && !runs.empty() && !runs.back().Literal && runs.back().C == c) {
+    if (QStringLiteral("ymdhse0").contains(c) && !runs.empty() && !runs.back().Literal &&
+        runs.back().C == c) {
       ++runs.back().N;
     } else if (QStringLiteral("ymdhs").contains(c)) {
       runs.push_back({c, 1, false, QString()});
@@ -165,63 +170,84 @@ QString FormatDate(double V, const std::vector<TToken>& T, bool Date1904) {
   }
   if (ampm) {
     bool hasPm = false;
-    for (const Run& r : runs) hasPm |= r.C == u'p';
+    for (const Run& r : runs)
+      hasPm |= r.C == u'p';
     ampm = hasPm;
   }
   QString out;
   for (size_t i = 0; i < runs.size(); ++i) {
     const Run& r = runs[i];
     if (r.Literal || r.C.isNull()) {
-      if (r.Text == u"[h]") out += QString::number(day * 24 + hh);
-      else if (r.Text == u"[hh]") out += Pad(day * 24 + hh, 2);
-      else if (r.Text == u"[m]" || r.Text == u"[mm]") out += Pad((day * 24 + hh) * 60 + mi, r.Text.size() - 2);
-      else if (r.Text == u"[s]" || r.Text == u"[ss]") out += Pad(((day * 24 + hh) * 60 + mi) * 60 + ss, r.Text.size() - 2);
-      else out += r.Text;
+      if (r.Text == u"[h]")
+        out += QString::number(day * 24 + hh);
+      else if (r.Text == u"[hh]")
+        out += Pad(day * 24 + hh, 2);
+      else if (r.Text == u"[m]" || r.Text == u"[mm]")
+        out += Pad((day * 24 + hh) * 60 + mi, r.Text.size() - 2);
+      else if (r.Text == u"[s]" || r.Text == u"[ss]")
+        out += Pad(((day * 24 + hh) * 60 + mi) * 60 + ss, r.Text.size() - 2);
+      else
+        out += r.Text;
       continue;
     }
     switch (r.C.unicode()) {
-      case u'y': out += r.N <= 2 ? Pad(Y % 100, 2) : Pad(Y, 4); break;
-      case u'd':
-        if (r.N <= 2) out += Pad(D, r.N);
-        else out += r.N == 3 ? QLocale::c().dayName(d.dayOfWeek(), QLocale::ShortFormat) : QLocale::c().dayName(d.dayOfWeek());
-        break;
-      case u'm': {
-        // Minutes after an hour or before a second; a month otherwise.
-        bool minute = false;
-        for (size_t j = i; j-- > 0;)
-          if (!runs[j].Literal && !runs[j].C.isNull()) {
-            minute = runs[j].C == u'h';
-            break;
-          }
-        for (size_t j = i + 1; j < runs.size() && !minute; ++j)
-          if (!runs[j].Literal && !runs[j].C.isNull()) {
-            minute = runs[j].C == u's';
-            break;
-          }
-        if (minute && r.N <= 2) out += Pad(mi, r.N);
-        else if (r.N <= 2) out += Pad(M, r.N);
-        else if (r.N == 3) out += QLocale::c().monthName(M, QLocale::ShortFormat);
-        else if (r.N == 5) out += QLocale::c().monthName(M).left(1);
-        else out += QLocale::c().monthName(M);
-        break;
-      }
-      case u'h': {
-        int h = ampm ? (hh % 12 == 0 ? 12 : hh % 12) : hh;
-        out += Pad(h, std::min(r.N, 2));
-        break;
-      }
-      case u's': out += Pad(ss, std::min(r.N, 2)); break;
-      case u'0': {
-        // Fractions of a second after "ss.": tenths and more.
-        double f = frac * 86400.0 - std::floor(frac * 86400.0);
-        out += Pad(std::llround(f * std::pow(10, r.N)) % static_cast<long long>(std::pow(10, r.N)), r.N);
-        break;
-      }
-      case u'p':
-        if (r.N == 5) out += hh < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
-        else out += hh < 12 ? QStringLiteral("A") : QStringLiteral("P");
-        break;
-      default: break;
+    case u'y':
+      out += r.N <= 2 ? Pad(Y % 100, 2) : Pad(Y, 4);
+      break;
+    case u'd':
+      if (r.N <= 2)
+        out += Pad(D, r.N);
+      else
+        out += r.N == 3 ? QLocale::c().dayName(d.dayOfWeek(), QLocale::ShortFormat)
+                        : QLocale::c().dayName(d.dayOfWeek());
+      break;
+    case u'm': {
+      // Minutes after an hour or before a second; a month otherwise.
+      bool minute = false;
+      for (size_t j = i; j-- > 0;)
+        if (!runs[j].Literal && !runs[j].C.isNull()) {
+          minute = runs[j].C == u'h';
+          break;
+        }
+      for (size_t j = i + 1; j < runs.size() && !minute; ++j)
+        if (!runs[j].Literal && !runs[j].C.isNull()) {
+          minute = runs[j].C == u's';
+          break;
+        }
+      if (minute && r.N <= 2)
+        out += Pad(mi, r.N);
+      else if (r.N <= 2)
+        out += Pad(M, r.N);
+      else if (r.N == 3)
+        out += QLocale::c().monthName(M, QLocale::ShortFormat);
+      else if (r.N == 5)
+        out += QLocale::c().monthName(M).left(1);
+      else
+        out += QLocale::c().monthName(M);
+      break;
+    }
+    case u'h': {
+      int h = ampm ? (hh % 12 == 0 ? 12 : hh % 12) : hh;
+      out += Pad(h, std::min(r.N, 2));
+      break;
+    }
+    case u's':
+      out += Pad(ss, std::min(r.N, 2));
+      break;
+    case u'0': {
+      // Fractions of a second after "ss.": tenths and more.
+      double f = frac * 86400.0 - std::floor(frac * 86400.0);
+      out += Pad(std::llround(f * std::pow(10, r.N)) % static_cast<long long>(std::pow(10, r.N)), r.N);
+      break;
+    }
+    case u'p':
+      if (r.N == 5)
+        out += hh < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+      else
+        out += hh < 12 ? QStringLiteral("A") : QStringLiteral("P");
+      break;
+    default:
+      break;
     }
   }
   return out;
@@ -253,29 +279,35 @@ QString FormatDigits(double V, const std::vector<TToken>& T) {
       ++percent;
     } else if (!t.Literal && t.Text == u"." && point < 0 && exp < 0) {
       point = static_cast<int>(i);
-    } else if (!t.Literal && (t.Text == u"E" || t.Text == u"e") && first >= 0 && exp < 0 && i + 1 < T.size() &&
-               (T[i + 1].Text == u"+" || T[i + 1].Text == u"-")) {
+    } else if (!t.Literal && (t.Text == u"E" || t.Text == u"e") && first >= 0 && exp < 0 &&
+               i + 1 < T.size() && (T[i + 1].Text == u"+" || T[i + 1].Text == u"-")) {
       exp = static_cast<int>(i);
     }
   }
-  for (int p = 0; p < percent; ++p) V *= 100;
+  for (int p = 0; p < percent; ++p)
+    V *= 100;
   if (first < 0) {
     QString out;
-    for (const TToken& t : T) out += t.Text;
+    for (const TToken& t : T)
+      out += t.Text;
     return out;
   }
   const int intEnd = point >= 0 ? point : (exp >= 0 ? exp : last + 1);
   const int fracEnd = exp >= 0 ? exp : last + 1;
   bool grouping = false;
   int scale = 0;
-  std::vector<int> intSlots;  // token indexes of the integer placeholders
+  std::vector<int> intSlots; // token indexes of the integer placeholders
   for (int i = first; i < intEnd; ++i) {
-    if (IsPlaceholder(T[static_cast<size_t>(i)])) intSlots.push_back(i);
+    if (IsPlaceholder(T[static_cast<size_t>(i)]))
+      intSlots.push_back(i);
     else if (!T[static_cast<size_t>(i)].Literal && T[static_cast<size_t>(i)].Text == u",") {
       bool digitAfter = false;
-      for (int j = i + 1; j < intEnd; ++j) digitAfter |= IsPlaceholder(T[static_cast<size_t>(j)]);
-      if (digitAfter) grouping = true;
-      else ++scale;
+      for (int j = i + 1; j < intEnd; ++j)
+        digitAfter |= IsPlaceholder(T[static_cast<size_t>(j)]);
+      if (digitAfter)
+        grouping = true;
+      else
+        ++scale;
     }
   }
   // Commas right after the last placeholder divide by a thousand each.
@@ -283,7 +315,8 @@ QString FormatDigits(double V, const std::vector<TToken>& T) {
                          T[static_cast<size_t>(i)].Text == u",";
        ++i)
     ++scale;
-  for (int s = 0; s < scale; ++s) V /= 1000;
+  for (int s = 0; s < scale; ++s)
+    V /= 1000;
   int minFrac = 0, maxFrac = 0;
   if (point >= 0)
     for (int i = point + 1; i < fracEnd; ++i)
@@ -297,32 +330,41 @@ QString FormatDigits(double V, const std::vector<TToken>& T) {
     int intDigits = std::max<int>(1, static_cast<int>(intSlots.size()));
     exponent = static_cast<int>(std::floor(std::log10(std::fabs(V))));
     // Engineering steps when the integer part has several places ("##0.0E+0").
-    if (intDigits > 1) exponent = static_cast<int>(std::floor(static_cast<double>(exponent) / intDigits)) * intDigits;
-    else exponent -= 0;
+    if (intDigits > 1)
+      exponent = static_cast<int>(std::floor(static_cast<double>(exponent) / intDigits)) * intDigits;
+    else
+      exponent -= 0;
     V /= std::pow(10.0, exponent);
   }
   if (exp >= 0) {
     int expDigits = 0;
-    for (int i = exp + 2; i < static_cast<int>(T.size()) && IsPlaceholder(T[static_cast<size_t>(i)]); ++i) ++expDigits;
-    QString sign = exponent < 0 ? QStringLiteral("-") : (T[static_cast<size_t>(exp) + 1].Text == u"+" ? QStringLiteral("+") : QString());
-    expText = T[static_cast<size_t>(exp)].Text.toUpper() + sign + Pad(std::abs(exponent), std::max(1, expDigits));
+    for (int i = exp + 2; i < static_cast<int>(T.size()) && IsPlaceholder(T[static_cast<size_t>(i)]); ++i)
+      ++expDigits;
+    QString sign = exponent < 0
+                       ? QStringLiteral("-")
+                       : (T[static_cast<size_t>(exp) + 1].Text == u"+" ? QStringLiteral("+") : QString());
+    expText =
+        T[static_cast<size_t>(exp)].Text.toUpper() + sign + Pad(std::abs(exponent), std::max(1, expDigits));
   }
   V = std::fabs(V);
   QString fixed = QString::number(V, 'f', maxFrac);
   QString intPart = fixed.section(u'.', 0, 0), fracPart = maxFrac > 0 ? fixed.section(u'.', 1, 1) : QString();
-  while (fracPart.size() > minFrac && fracPart.endsWith(u'0')) fracPart.chop(1);
+  while (fracPart.size() > minFrac && fracPart.endsWith(u'0'))
+    fracPart.chop(1);
   if (intPart == u"0") intPart.clear();
 
   // Integer digits fill the placeholders from the right; the leftmost takes what is left over.
   QString intText;
   if (grouping) {
     int zeros = 0;
-    for (int s : intSlots) zeros += T[static_cast<size_t>(s)].Text == u"0";
+    for (int s : intSlots)
+      zeros += T[static_cast<size_t>(s)].Text == u"0";
     QString digits = intPart.rightJustified(zeros, u'0');
     intText = Group(digits);
   }
   QString out;
-  for (int i = 0; i < first; ++i) out += T[static_cast<size_t>(i)].Text;
+  for (int i = 0; i < first; ++i)
+    out += T[static_cast<size_t>(i)].Text;
   if (grouping) {
     out += intText;
   } else {
@@ -345,7 +387,8 @@ QString FormatDigits(double V, const std::vector<TToken>& T) {
         p = QStringLiteral(" ");
       }
     }
-    for (const QString& p : pieces) out += p;
+    for (const QString& p : pieces)
+      out += p;
   }
   if (point >= 0) {
     if (maxFrac > 0 || true) out += u'.';
@@ -353,20 +396,26 @@ QString FormatDigits(double V, const std::vector<TToken>& T) {
     for (int i = point + 1; i < fracEnd; ++i) {
       const TToken& t = T[static_cast<size_t>(i)];
       if (!IsPlaceholder(t)) {
-        if (t.Literal || (t.Text != u"," && t.Text != u"%")) out += t.Text;
-        else if (t.Text == u"%") out += t.Text;
+        if (t.Literal || (t.Text != u"," && t.Text != u"%"))
+          out += t.Text;
+        else if (t.Text == u"%")
+          out += t.Text;
         continue;
       }
-      if (fi < fracPart.size()) out += fracPart[fi];
-      else if (t.Text == u"?") out += u' ';
+      if (fi < fracPart.size())
+        out += fracPart[fi];
+      else if (t.Text == u"?")
+        out += u' ';
       ++fi;
     }
   }
   if (exp >= 0) {
     out += expText;
     int i = exp + 2;
-    while (i < static_cast<int>(T.size()) && IsPlaceholder(T[static_cast<size_t>(i)])) ++i;
-    for (; i < static_cast<int>(T.size()); ++i) out += T[static_cast<size_t>(i)].Text;
+    while (i < static_cast<int>(T.size()) && IsPlaceholder(T[static_cast<size_t>(i)]))
+      ++i;
+    for (; i < static_cast<int>(T.size()); ++i)
+      out += T[static_cast<size_t>(i)].Text;
   } else {
     for (int i = last + 1; i < static_cast<int>(T.size()); ++i) {
       const TToken& t = T[static_cast<size_t>(i)];
@@ -377,9 +426,11 @@ QString FormatDigits(double V, const std::vector<TToken>& T) {
   return out;
 }
 
-bool IsGeneral(const QString& S) { return S.trimmed().compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0; }
+bool IsGeneral(const QString& S) {
+  return S.trimmed().compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0;
+}
 
-}  // namespace
+} // namespace
 
 QString FormatGeneral(double V) {
   if (!std::isfinite(V)) return QStringLiteral("#NUM!");
@@ -391,7 +442,8 @@ QString FormatGeneral(double V) {
     QString mant = s.left(e), ex = s.mid(e + 1);
     QChar sign = ex[0];
     QString digits = ex.mid(1);
-    while (digits.size() > 2 && digits.startsWith(u'0')) digits.remove(0, 1);
+    while (digits.size() > 2 && digits.startsWith(u'0'))
+      digits.remove(0, 1);
     s = mant + u'E' + sign + digits.rightJustified(2, u'0');
   }
   return s;
@@ -425,7 +477,8 @@ QString FormatNumber(double V, const QString& Format, bool Date1904) {
   if (minus) {
     // "-0" is not shown when rounding took the number to zero.
     bool nonZero = false;
-    for (QChar c : s) nonZero |= c.isDigit() && c != u'0';
+    for (QChar c : s)
+      nonZero |= c.isDigit() && c != u'0';
     if (nonZero) s.prepend(u'-');
   }
   return s;
@@ -437,44 +490,78 @@ QString FormatText(const QString& T, const QString& Format) {
   QString sec = secs.size() >= 4 ? secs[3] : secs[0];
   if (!sec.contains(u'@')) return T;
   QString out;
-  for (const TToken& t : Tokens(sec)) out += !t.Literal && t.Text == u"@" ? T : t.Text;
+  for (const TToken& t : Tokens(sec))
+    out += !t.Literal && t.Text == u"@" ? T : t.Text;
   return out;
 }
 
 QString BuiltinNumberFormat(int Id) {
   switch (Id) {
-    case 0: return QStringLiteral("General");
-    case 1: return QStringLiteral("0");
-    case 2: return QStringLiteral("0.00");
-    case 3: return QStringLiteral("#,##0");
-    case 4: return QStringLiteral("#,##0.00");
-    case 5: return QStringLiteral("\"$\"#,##0_);(\"$\"#,##0)");
-    case 6: return QStringLiteral("\"$\"#,##0_);[Red](\"$\"#,##0)");
-    case 7: return QStringLiteral("\"$\"#,##0.00_);(\"$\"#,##0.00)");
-    case 8: return QStringLiteral("\"$\"#,##0.00_);[Red](\"$\"#,##0.00)");
-    case 9: return QStringLiteral("0%");
-    case 10: return QStringLiteral("0.00%");
-    case 11: return QStringLiteral("0.00E+00");
-    case 12: return QStringLiteral("# ?/?");
-    case 13: return QStringLiteral("# ?\?/?\?");
-    case 14: return QStringLiteral("yyyy-mm-dd");
-    case 15: return QStringLiteral("d-mmm-yy");
-    case 16: return QStringLiteral("d-mmm");
-    case 17: return QStringLiteral("mmm-yy");
-    case 18: return QStringLiteral("h:mm AM/PM");
-    case 19: return QStringLiteral("h:mm:ss AM/PM");
-    case 20: return QStringLiteral("h:mm");
-    case 21: return QStringLiteral("h:mm:ss");
-    case 22: return QStringLiteral("yyyy-mm-dd h:mm");
-    case 37: return QStringLiteral("#,##0 ;(#,##0)");
-    case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
-    case 39: return QStringLiteral("#,##0.00;(#,##0.00)");
-    case 40: return QStringLiteral("#,##0.00;[Red](#,##0.00)");
-    case 45: return QStringLiteral("mm:ss");
-    case 46: return QStringLiteral("[h]:mm:ss");
-    case 47: return QStringLiteral("mm:ss.0");
-    case 48: return QStringLiteral("##0.0E+0");
-    case 49: return QStringLiteral("@");
-    default: return QString();
+  case 0:
+    return QStringLiteral("General");
+  case 1:
+    return QStringLiteral("0");
+  case 2:
+    return QStringLiteral("0.00");
+  case 3:
+    return QStringLiteral("#,##0");
+  case 4:
+    return QStringLiteral("#,##0.00");
+  case 5:
+    return QStringLiteral("\"$\"#,##0_);(\"$\"#,##0)");
+  case 6:
+    return QStringLiteral("\"$\"#,##0_);[Red](\"$\"#,##0)");
+  case 7:
+    return QStringLiteral("\"$\"#,##0.00_);(\"$\"#,##0.00)");
+  case 8:
+    return QStringLiteral("\"$\"#,##0.00_);[Red](\"$\"#,##0.00)");
+  case 9:
+    return QStringLiteral("0%");
+  case 10:
+    return QStringLiteral("0.00%");
+  case 11:
+    return QStringLiteral("0.00E+00");
+  case 12:
+    return QStringLiteral("# ?/?");
+  case 13:
+    return QStringLiteral("# ?\?/?\?");
+  case 14:
+    return QStringLiteral("yyyy-mm-dd");
+  case 15:
+    return QStringLiteral("d-mmm-yy");
+  case 16:
+    return QStringLiteral("d-mmm");
+  case 17:
+    return QStringLiteral("mmm-yy");
+  case 18:
+    return QStringLiteral("h:mm AM/PM");
+  case 19:
+    return QStringLiteral("h:mm:ss AM/PM");
+  case 20:
+    return QStringLiteral("h:mm");
+  case 21:
+    return QStringLiteral("h:mm:ss");
+  case 22:
+    return QStringLiteral("yyyy-mm-dd h:mm");
+  case 37:
+    return QStringLiteral("#,##0 ;(#,##0)");
+  case 38:
+    return QStringLiteral("#,##0 ;[Red](#,##0)");
+  case 39:
+    return QStringLiteral("#,##0.00;(#,##0.00)");
+  case 40:
+    return QStringLiteral("#,##0.00;[Red](#,##0.00)");
+  case 45:
+    return QStringLiteral("mm:ss");
+  case 46:
+    return QStringLiteral("[h]:mm:ss");
+  case 47:
+    return QStringLiteral("mm:ss.0");
+  case 48:
+    return QStringLiteral("##0.0E+0");
+  case 49:
+    return QStringLiteral("@");
+  default:
+    return QString();
   }
 }

@@ -37,7 +37,7 @@ bool Iconv(const char* To, const char* From, const QByteArray& In, QByteArray& O
   return ok;
 }
 
-}  // namespace
+} // namespace
 
 QString DecodeDataText(const QByteArray& Bytes) {
   if (Bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(Bytes.mid(3));
@@ -74,7 +74,7 @@ void ReadTextInto(TSheet& Sheet, const QByteArray& Bytes, int Row, int Col) {
   const QString t = DecodeDataText(Bytes);
   int r = Row, c = Col;
   QString field;
-  bool any = false;  // something on the current line
+  bool any = false; // something on the current line
   auto put = [&] {
     if (r >= MaxSheetRows || c >= MaxSheetCols) return;
     if (!field.isEmpty()) Sheet.SetText(r, c, field);
@@ -83,7 +83,8 @@ void ReadTextInto(TSheet& Sheet, const QByteArray& Bytes, int Row, int Col) {
   const qsizetype n = t.size();
   for (qsizetype i = 0; i < n; ++i) {
     QChar ch = t[i];
-    if (ch == u'"' && field.isEmpty() && (i == 0 || t[i - 1] == u'\t' || t[i - 1] == u'\n' || t[i - 1] == u'\r')) {
+    if (ch == u'"' && field.isEmpty() &&
+        (i == 0 || t[i - 1] == u'\t' || t[i - 1] == u'\n' || t[i - 1] == u'\r')) {
       // A quoted field: "" is one quote; tabs and line breaks are part of it.
       qsizetype j = i + 1;
       QString q;
@@ -162,15 +163,18 @@ std::unique_ptr<TWorkbook> LoadWorkbookFile(const QString& Path) {
   QFile f(Path);
   const QString name = QFileInfo(Path).fileName();
   if (!f.open(QIODevice::ReadOnly))
-    throw SheetReadError(name, Application.IsEnglish() ? QStringLiteral("cannot open the file") : QStringLiteral("파일을 열 수 없습니다"));
+    throw SheetReadError(name, Application.IsEnglish() ? QStringLiteral("cannot open the file")
+                                                       : QStringLiteral("파일을 열 수 없습니다"));
   if (f.size() > 1024LL * 1024 * 1024)
-    throw SheetReadError(name, Application.IsEnglish() ? QStringLiteral("the file is too large") : QStringLiteral("파일이 너무 큽니다"));
+    throw SheetReadError(name, Application.IsEnglish() ? QStringLiteral("the file is too large")
+                                                       : QStringLiteral("파일이 너무 큽니다"));
   return ReadWorkbook(f.readAll(), name);
 }
 
 void SaveFileBytes(const QString& Path, const QByteArray& Bytes) {
   QSaveFile f(Path);
   if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size() || !f.commit())
-    throw ESheetError(Application.IsEnglish() ? QStringLiteral("The file \"%1\" could not be saved.").arg(Path)
-                                              : QStringLiteral("\"%1\" 파일을 저장할 수 없습니다.").arg(Path));
+    throw ESheetError(Application.IsEnglish()
+                          ? QStringLiteral("The file \"%1\" could not be saved.").arg(Path)
+                          : QStringLiteral("\"%1\" 파일을 저장할 수 없습니다.").arg(Path));
 }

@@ -12,13 +12,14 @@ bool NeverEmpty(const QString& Format) {
   const QStringList secs = Format.split(u';');
   for (int i = 0; i < std::min<qsizetype>(3, secs.size()); ++i) {
     bool shows = false;
-    for (QChar c : secs[i]) shows |= QStringLiteral("0yYmMdDhHsSgG").contains(c);
+    for (QChar c : secs[i])
+      shows |= QStringLiteral("0yYmMdDhHsSgG").contains(c);
     if (!shows) return false;
   }
   return true;
 }
 
-}  // namespace
+} // namespace
 
 TTickController::TTickController(TSheet& Sheet, const TWorkbook& Book, TTickHost& Host)
     : FSheet(Sheet), FBook(Book), FHost(Host) {}
@@ -62,16 +63,18 @@ bool TTickController::Visible(bool Column, int Index) const {
 
 bool TTickController::Counts(const TCell& C) const {
   switch (C.Kind) {
-    case TCellKind::Empty: return false;
-    case TCellKind::Boolean:
-    case TCellKind::Error: return true;
-    case TCellKind::Text:
-      if (C.Text.isEmpty()) return false;
-      if (!FBook.Style(C.Style).NumberFormat.contains(u';')) return true;
-      break;
-    case TCellKind::Number:
-      if (NeverEmpty(FBook.Style(C.Style).NumberFormat)) return true;
-      break;
+  case TCellKind::Empty:
+    return false;
+  case TCellKind::Boolean:
+  case TCellKind::Error:
+    return true;
+  case TCellKind::Text:
+    if (C.Text.isEmpty()) return false;
+    if (!FBook.Style(C.Style).NumberFormat.contains(u';')) return true;
+    break;
+  case TCellKind::Number:
+    if (NeverEmpty(FBook.Style(C.Style).NumberFormat)) return true;
+    break;
   }
   return !FBook.DisplayText(C).isEmpty();
 }
@@ -83,10 +86,14 @@ void TTickController::Press(TSheetPlace At, unsigned Shift, bool RightButton) {
     if (FHost.IsCtrlButtonDown()) Shift |= ssCtrl;
     if (FHost.IsShiftButtonDown()) Shift |= ssShift;
   }
-  if (At.Row < 0 && At.Col < 0) PressCorner();
-  else if (At.Row < 0) PressColumn(At.Col, Shift, RightButton);
-  else if (At.Col < 0) PressRow(At.Row, Shift, RightButton);
-  else PressCell(At.Row, At.Col, Shift);
+  if (At.Row < 0 && At.Col < 0)
+    PressCorner();
+  else if (At.Row < 0)
+    PressColumn(At.Col, Shift, RightButton);
+  else if (At.Col < 0)
+    PressRow(At.Row, Shift, RightButton);
+  else
+    PressCell(At.Row, At.Col, Shift);
 }
 
 void TTickController::PressCorner() {
@@ -99,7 +106,8 @@ void TTickController::PressCorner() {
   // unticked. The whole extent of the sheet counts, however far the data reaches.
   int minCol = MaxSheetCols, maxCol = -1, minRow = MaxSheetRows, maxRow = -1;
   std::vector<char> colVisible(static_cast<size_t>(lastCol) + 1);
-  for (int c = 0; c <= lastCol; ++c) colVisible[static_cast<size_t>(c)] = Visible(true, c);
+  for (int c = 0; c <= lastCol; ++c)
+    colVisible[static_cast<size_t>(c)] = Visible(true, c);
   for (int r = 0; r <= lastRow; ++r) {
     const auto* cells = FSheet.RowCells(r);
     if (!cells || cells->empty() || !Visible(false, r)) continue;
@@ -179,7 +187,8 @@ void TTickController::PressCell(int Row, int Col, unsigned Shift) {
     if (IsDrag) FHost.SetDragCursor(true);
   }
   if (Shift & ssShift) {
-    Selection = {std::min(FocusRow, Row), std::min(FocusCol, Col), std::max(FocusRow, Row), std::max(FocusCol, Col)};
+    Selection = {std::min(FocusRow, Row), std::min(FocusCol, Col), std::max(FocusRow, Row),
+                 std::max(FocusCol, Col)};
   } else {
     FocusRow = Row;
     FocusCol = Col;
@@ -203,7 +212,8 @@ void TTickController::Move(TSheetPlace At, bool LeftHeld, bool CtrlKey) {
     for (const TCellRange& m : FSheet.Merged) {
       const bool meets = m.Left <= r.Right && m.Right >= r.Left && m.Top <= r.Bottom && m.Bottom >= r.Top;
       if (!meets) continue;
-      TCellRange u{std::min(r.Top, m.Top), std::min(r.Left, m.Left), std::max(r.Bottom, m.Bottom), std::max(r.Right, m.Right)};
+      TCellRange u{std::min(r.Top, m.Top), std::min(r.Left, m.Left), std::max(r.Bottom, m.Bottom),
+                   std::max(r.Right, m.Right)};
       if (!(u == r)) {
         r = u;
         grown = true;
@@ -211,8 +221,10 @@ void TTickController::Move(TSheetPlace At, bool LeftHeld, bool CtrlKey) {
     }
   }
   std::vector<int> cols, rows;
-  for (int c = r.Left; c <= r.Right; ++c) cols.push_back(c);
-  for (int w = r.Top; w <= r.Bottom; ++w) rows.push_back(w);
+  for (int c = r.Left; c <= r.Right; ++c)
+    cols.push_back(c);
+  for (int w = r.Top; w <= r.Bottom; ++w)
+    rows.push_back(w);
   FSheet.FSelColList.Assign(cols);
   FSheet.FSelRowList.Assign(rows);
   IsChangedSelList = true;
@@ -221,9 +233,12 @@ void TTickController::Move(TSheetPlace At, bool LeftHeld, bool CtrlKey) {
 
 void TTickController::Release(TSheetPlace At, bool LeftButton) {
   if (LeftButton) {
-    if (At.Row < 0 && At.Col < 0) FHost.ApplySheetSelection(sskCorner);
-    else if (At.Row < 0) FHost.ApplySheetSelection(sskColumn);
-    else if (At.Col < 0) FHost.ApplySheetSelection(sskRow);
+    if (At.Row < 0 && At.Col < 0)
+      FHost.ApplySheetSelection(sskCorner);
+    else if (At.Row < 0)
+      FHost.ApplySheetSelection(sskColumn);
+    else if (At.Col < 0)
+      FHost.ApplySheetSelection(sskRow);
   }
   FExtendingCells = false;
   if (IsDrag) {
@@ -236,4 +251,6 @@ void TTickController::Release(TSheetPlace At, bool LeftButton) {
   }
 }
 
-void TTickController::EditEnded() { FHost.RepaintSelectedPage(); }
+void TTickController::EditEnded() {
+  FHost.RepaintSelectedPage();
+}

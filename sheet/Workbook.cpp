@@ -6,7 +6,8 @@
 QStringList TTickList::Texts() const {
   QStringList r;
   r.reserve(Count());
-  for (int n : FItems) r << QString::number(n);
+  for (int n : FItems)
+    r << QString::number(n);
   return r;
 }
 
@@ -77,7 +78,8 @@ void TTickList::Clear() {
 
 void TTickList::Assign(const std::vector<int>& Items) {
   Clear();
-  for (int n : Items) Append(n);
+  for (int n : Items)
+    Append(n);
 }
 
 const TCell* TSheet::Find(int Row, int Col) const {
@@ -138,7 +140,8 @@ int TSheet::LastCol() const {
 
 int TSheet::CellCount() const {
   size_t n = 0;
-  for (const auto& r : FRows) n += r.size();
+  for (const auto& r : FRows)
+    n += r.size();
   return static_cast<int>(n);
 }
 
@@ -153,7 +156,9 @@ const TCellRange* TSheet::MergedAt(int Row, int Col) const {
   return nullptr;
 }
 
-TWorkbook::TWorkbook() { Styles.emplace_back(); }
+TWorkbook::TWorkbook() {
+  Styles.emplace_back();
+}
 
 TSheet* TWorkbook::AddSheet(const QString& Name) {
   Sheets.push_back(std::make_unique<TSheet>(Name));
@@ -174,32 +179,40 @@ QString TWorkbook::DisplayText(const TSheet& S, int Row, int Col) const {
 
 QString TWorkbook::DisplayText(const TCell& C) const {
   switch (C.Kind) {
-    case TCellKind::Empty: return QString();
-    case TCellKind::Text: return FormatText(C.Text, Style(C.Style).NumberFormat);
-    case TCellKind::Boolean: return C.Number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case TCellKind::Error: return C.Text;
-    case TCellKind::Number: return FormatNumber(C.Number, Style(C.Style).NumberFormat, Date1904);
+  case TCellKind::Empty:
+    return QString();
+  case TCellKind::Text:
+    return FormatText(C.Text, Style(C.Style).NumberFormat);
+  case TCellKind::Boolean:
+    return C.Number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+  case TCellKind::Error:
+    return C.Text;
+  case TCellKind::Number:
+    return FormatNumber(C.Number, Style(C.Style).NumberFormat, Date1904);
   }
   return QString();
 }
 
 QString SheetColumnLetters(int Col) {
   QString s;
-  for (int n = Col + 1; n > 0; n = (n - 1) / 26) s.prepend(QChar(u'A' + (n - 1) % 26));
+  for (int n = Col + 1; n > 0; n = (n - 1) / 26)
+    s.prepend(QChar(u'A' + (n - 1) % 26));
   return s;
 }
 
 bool ParseCellRef(QStringView Ref, int& Row, int& Col) {
   qsizetype i = 0;
   long long c = 0, r = 0;
-  while (i < Ref.size() && Ref[i] == u'$') ++i;
+  while (i < Ref.size() && Ref[i] == u'$')
+    ++i;
   qsizetype start = i;
   while (i < Ref.size() && Ref[i].toUpper() >= u'A' && Ref[i].toUpper() <= u'Z' && i - start < 4)
     c = c * 26 + (Ref[i++].toUpper().unicode() - u'A' + 1);
   if (i == start) return false;
   if (i < Ref.size() && Ref[i] == u'$') ++i;
   start = i;
-  while (i < Ref.size() && Ref[i].isDigit() && i - start < 8) r = r * 10 + Ref[i++].digitValue();
+  while (i < Ref.size() && Ref[i].isDigit() && i - start < 8)
+    r = r * 10 + Ref[i++].digitValue();
   if (i == start || i != Ref.size()) return false;
   if (c < 1 || c > MaxSheetCols || r < 1 || r > MaxSheetRows) return false;
   Row = static_cast<int>(r - 1);
@@ -207,16 +220,18 @@ bool ParseCellRef(QStringView Ref, int& Row, int& Col) {
   return true;
 }
 
-bool ParseCellRef(const QString& Ref, int& Row, int& Col) { return ParseCellRef(QStringView(Ref), Row, Col); }
+bool ParseCellRef(const QString& Ref, int& Row, int& Col) {
+  return ParseCellRef(QStringView(Ref), Row, Col);
+}
 
 QColor SheetPaletteColor(int Index) {
   static const QRgb palette[56] = {
-      0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000, 0x000080,
-      0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080,
-      0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF, 0x00CCFF,
-      0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99, 0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00,
-      0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399,
-      0x333333};
+      0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+      0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+      0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+      0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+      0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+      0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
   if (Index >= 0 && Index < 8) return QColor::fromRgb(palette[Index]);
   if (Index >= 8 && Index < 64) return QColor::fromRgb(palette[Index - 8]);
   return QColor();

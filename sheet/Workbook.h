@@ -24,9 +24,9 @@ enum class TCellKind : uint8_t { Empty, Number, Text, Boolean, Error };
 // A stored cell. An Empty cell exists (it may carry a style); a missing cell does not.
 struct TCell {
   TCellKind Kind = TCellKind::Empty;
-  uint32_t Style = 0;  // index into the workbook's styles
-  double Number = 0;   // Number, Boolean (0/1)
-  QString Text;        // Text, Error ("#N/A")
+  uint32_t Style = 0; // index into the workbook's styles
+  double Number = 0;  // Number, Boolean (0/1)
+  QString Text;       // Text, Error ("#N/A")
 };
 
 enum TBorderLine : uint8_t { blNone, blThin, blMedium, blDashed, blDotted, blThick, blDouble, blHair };
@@ -37,9 +37,9 @@ struct TCellStyle {
   QString FontName = QStringLiteral("Calibri");
   double FontSize = 11;
   bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
-  QColor FontColor;  // invalid: automatic
-  QColor Fill;       // invalid: no fill
-  TBorderLine Borders[4] = {blNone, blNone, blNone, blNone};  // left, top, right, bottom
+  QColor FontColor;                                          // invalid: automatic
+  QColor Fill;                                               // invalid: no fill
+  TBorderLine Borders[4] = {blNone, blNone, blNone, blNone}; // left, top, right, bottom
   THAlign HAlign = haGeneral;
   TVAlign VAlign = vaBottom;
   bool WrapText = false;
@@ -95,7 +95,7 @@ public:
 
   // Cells. Find returns nullptr for a missing cell.
   const TCell* Find(int Row, int Col) const;
-  TCell& Cell(int Row, int Col);  // makes the cell when missing
+  TCell& Cell(int Row, int Col); // makes the cell when missing
   void SetNumber(int Row, int Col, double V, uint32_t Style = 0);
   void SetText(int Row, int Col, const QString& V, uint32_t Style = 0);
   void Remove(int Row, int Col);

@@ -14,7 +14,9 @@ struct TFailure {
   QString Reason;
 };
 
-[[noreturn]] void Fail(const char* Why) { throw TFailure{QString::fromLatin1(Why)}; }
+[[noreturn]] void Fail(const char* Why) {
+  throw TFailure{QString::fromLatin1(Why)};
+}
 
 // A bounded cursor over bytes.
 struct TCursor {
@@ -45,7 +47,8 @@ struct TCursor {
   double F64() {
     Need(8);
     uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | P[Pos + static_cast<size_t>(i)];
+    for (int i = 7; i >= 0; --i)
+      v = v << 8 | P[Pos + static_cast<size_t>(i)];
     Pos += 8;
     double d;
     std::memcpy(&d, &v, 8);
@@ -111,16 +114,19 @@ public:
     const size_t sectors = (static_cast<size_t>(B.size()) - 512 + FSector - 1) / FSector;
     if (fatCount > sectors || difatCount > sectors) Fail("bad allocation table size");
     std::vector<uint32_t> fatSectors;
-    for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i) fatSectors.push_back(h.U32());
+    for (int i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
+      fatSectors.push_back(h.U32());
     for (uint32_t k = 0; k < difatCount && fatSectors.size() < fatCount && difat < sectors; ++k) {
       TCursor d = SectorCursor(difat);
-      for (size_t i = 0; i + 1 < FSector / 4 && fatSectors.size() < fatCount; ++i) fatSectors.push_back(d.U32());
+      for (size_t i = 0; i + 1 < FSector / 4 && fatSectors.size() < fatCount; ++i)
+        fatSectors.push_back(d.U32());
       difat = d.U32();
     }
     FFat.reserve(fatSectors.size() * FSector / 4);
     for (uint32_t s : fatSectors) {
       TCursor c = SectorCursor(s);
-      for (size_t i = 0; i < FSector / 4; ++i) FFat.push_back(c.U32());
+      for (size_t i = 0; i < FSector / 4; ++i)
+        FFat.push_back(c.U32());
     }
     FDir = Chain(FDirStart, FFat, FSector, nullptr, 0, SIZE_MAX);
     const TEntry root = Entry(0);
@@ -129,7 +135,8 @@ public:
     if (FMiniFatStart != EndOfChain && FMiniFatStart != FreeSect) {
       const QByteArray mf = Chain(FMiniFatStart, FFat, FSector, nullptr, 0, SIZE_MAX);
       TCursor c{reinterpret_cast<const uchar*>(mf.constData()), static_cast<size_t>(mf.size())};
-      while (c.Left() >= 4) FMiniFat.push_back(c.U32());
+      while (c.Left() >= 4)
+        FMiniFat.push_back(c.U32());
     }
   }
 
@@ -166,7 +173,8 @@ private:
 
   TCursor SectorCursor(uint32_t S) const {
     const size_t off = 512 + static_cast<size_t>(S) * FSector;
-    if (S >= EndOfChain - 5 || off + FSector > static_cast<size_t>(FB.size())) Fail("sector outside the file");
+    if (S >= EndOfChain - 5 || off + FSector > static_cast<size_t>(FB.size()))
+      Fail("sector outside the file");
     return TCursor{U(off), FSector};
   }
 
@@ -179,7 +187,8 @@ private:
     e.Type = c.U8();
     c.Pos = 0;
     e.Name = c.Chars(std::min<size_t>(nameBytes, 64) / 2, true);
-    while (e.Name.endsWith(QChar(0))) e.Name.chop(1);
+    while (e.Name.endsWith(QChar(0)))
+      e.Name.chop(1);
     c.Pos = 0x74;
     e.Start = c.U32();
     e.Size = c.U32();
@@ -189,8 +198,8 @@ private:
   }
 
   // Follows a chain of sectors; the chain cannot be longer than the table, so a loop ends in an error.
-  QByteArray Chain(uint32_t Start, const std::vector<uint32_t>& Table, size_t Size, const QByteArray* Mini, int,
-                   uint64_t Want) const {
+  QByteArray Chain(uint32_t Start, const std::vector<uint32_t>& Table, size_t Size, const QByteArray* Mini,
+                   int, uint64_t Want) const {
     QByteArray out;
     if (Want != SIZE_MAX) {
       const uint64_t avail = Mini ? static_cast<uint64_t>(Mini->size()) : static_cast<uint64_t>(FB.size());
@@ -199,7 +208,8 @@ private:
     }
     uint32_t s = Start;
     // A chain visits each sector at most once, so a loop ends here instead of eating memory.
-    const size_t limit = Mini ? static_cast<size_t>(Mini->size()) / Size : static_cast<size_t>(FB.size()) / FSector;
+    const size_t limit =
+        Mini ? static_cast<size_t>(Mini->size()) / Size : static_cast<size_t>(FB.size()) / FSector;
     for (size_t steps = 0; s != EndOfChain; ++steps) {
       if (Want != SIZE_MAX && static_cast<uint64_t>(out.size()) >= Want) break;
       if (steps > limit || s >= Table.size()) Fail("broken sector chain");
@@ -227,12 +237,13 @@ struct TRecord {
   uint16_t Type;
   const uchar* Data;
   size_t Size;
-  size_t Offset;  // of the record header in the stream
+  size_t Offset; // of the record header in the stream
 };
 
 class TRecords {
 public:
-  TRecords(const QByteArray& S, size_t Start) : FP(reinterpret_cast<const uchar*>(S.constData())), FN(static_cast<size_t>(S.size())), FPos(Start) {}
+  TRecords(const QByteArray& S, size_t Start)
+      : FP(reinterpret_cast<const uchar*>(S.constData())), FN(static_cast<size_t>(S.size())), FPos(Start) {}
   bool Next(TRecord& R) {
     if (FPos + 4 > FN) return false;
     R.Offset = FPos;
@@ -263,7 +274,8 @@ public:
 
   size_t Total() const {
     size_t n = 0;
-    for (const auto& s : Segs) n += s.second;
+    for (const auto& s : Segs)
+      n += s.second;
     return n;
   }
   bool Advance() {
@@ -310,7 +322,8 @@ public:
       if (flags & 1) {
         const size_t n = std::min(cch - got, left / 2);
         if (n == 0) Fail("shared strings cut short");
-        for (size_t i = 0; i < n; ++i) s += QChar(static_cast<char16_t>(p[Pos + 2 * i] | p[Pos + 2 * i + 1] << 8));
+        for (size_t i = 0; i < n; ++i)
+          s += QChar(static_cast<char16_t>(p[Pos + 2 * i] | p[Pos + 2 * i + 1] << 8));
         Pos += 2 * n;
         got += n;
         if (left % 2 == 1 && Pos + 1 == Segs[Seg].second && got < cch) Fail("character split across records");
@@ -345,11 +358,13 @@ public:
     }
     FStream = stream;
     FBook = std::make_unique<TWorkbook>();
-    for (int i = 0; i < 56; ++i) FPalette[i] = SheetPaletteColor(i + 8);
+    for (int i = 0; i < 56; ++i)
+      FPalette[i] = SheetPaletteColor(i + 8);
     ReadGlobals();
     std::vector<uint32_t> styles;
     styles.reserve(FXfs.size());
-    for (const TCellStyle& s : FXfs) styles.push_back(FBook->StyleIndex(s));
+    for (const TCellStyle& s : FXfs)
+      styles.push_back(FBook->StyleIndex(s));
     FXfStyles = std::move(styles);
     for (const TSheetEntry& e : FSheets) {
       TSheet* s = FBook->AddSheet(e.Name);
@@ -394,7 +409,8 @@ private:
   }
 
   static TBorderLine Line(uint32_t v) {
-    static const TBorderLine map[] = {blNone, blThin, blMedium, blDashed, blDotted, blThick, blDouble, blHair};
+    static const TBorderLine map[] = {blNone,   blThin,  blMedium, blDashed,
+                                      blDotted, blThick, blDouble, blHair};
     return v < 8 ? map[v] : blDashed;
   }
 
@@ -402,7 +418,8 @@ private:
     TRecords recs(FStream, 0);
     TRecord r;
     if (!recs.Next(r) || r.Type != 0x0809) Fail("no BIFF8 workbook");
-    if (r.Size >= 2 && (r.Data[0] | r.Data[1] << 8) != 0x0600) Fail("workbooks older than Excel 97 are not read");
+    if (r.Size >= 2 && (r.Data[0] | r.Data[1] << 8) != 0x0600)
+      Fail("workbooks older than Excel 97 are not read");
     TSstReader* sst = nullptr;
     TSstReader sstReader;
     uint32_t sstUnique = 0;
@@ -417,73 +434,79 @@ private:
         sst = nullptr;
       }
       switch (r.Type) {
-        case 0x000A: FinishXfs(); return;
-        case 0x002F: Fail("the workbook is protected with a password");
-        case 0x0022: FBook->Date1904 = c.U16() == 1; break;
-        case 0x003D:
-          c.Skip(10);
-          FActive = c.U16();
-          break;
-        case 0x0031: {
-          if (FFonts.size() >= 65536) Fail("too many fonts");
-          TFont f;
-          f.Size = c.U16() / 20.0;
-          const uint16_t grbit = c.U16();
-          f.Italic = grbit & 0x02;
-          f.StrikeOut = grbit & 0x08;
-          f.Color = c.U16();
-          f.Bold = c.U16() >= 700;
-          c.U16();
-          f.Underline = c.U8() != 0;
-          c.Skip(3);
-          f.Name = c.UnicodeString(true);
-          FFonts.push_back(f);
-          break;
+      case 0x000A:
+        FinishXfs();
+        return;
+      case 0x002F:
+        Fail("the workbook is protected with a password");
+      case 0x0022:
+        FBook->Date1904 = c.U16() == 1;
+        break;
+      case 0x003D:
+        c.Skip(10);
+        FActive = c.U16();
+        break;
+      case 0x0031: {
+        if (FFonts.size() >= 65536) Fail("too many fonts");
+        TFont f;
+        f.Size = c.U16() / 20.0;
+        const uint16_t grbit = c.U16();
+        f.Italic = grbit & 0x02;
+        f.StrikeOut = grbit & 0x08;
+        f.Color = c.U16();
+        f.Bold = c.U16() >= 700;
+        c.U16();
+        f.Underline = c.U8() != 0;
+        c.Skip(3);
+        f.Name = c.UnicodeString(true);
+        FFonts.push_back(f);
+        break;
+      }
+      case 0x041E: {
+        const int id = c.U16();
+        FFormats.insert(id, c.UnicodeString(false));
+        break;
+      }
+      case 0x00E0: {
+        if (FRawXfs.size() >= 65536) Fail("too many cell formats");
+        TRawXf x;
+        x.Font = c.U16();
+        x.Format = c.U16();
+        c.U16();
+        x.Align = c.U8();
+        c.Skip(3);
+        x.Border = c.U32();
+        x.Border2 = c.U32();
+        x.Colors = c.U16();
+        FRawXfs.push_back(x);
+        break;
+      }
+      case 0x0092: {
+        const int n = std::min<int>(c.U16(), 56);
+        for (int i = 0; i < n; ++i) {
+          const uint8_t R = c.U8(), G = c.U8(), B = c.U8();
+          c.U8();
+          FPalette[i] = QColor(R, G, B);
         }
-        case 0x041E: {
-          const int id = c.U16();
-          FFormats.insert(id, c.UnicodeString(false));
-          break;
-        }
-        case 0x00E0: {
-          if (FRawXfs.size() >= 65536) Fail("too many cell formats");
-          TRawXf x;
-          x.Font = c.U16();
-          x.Format = c.U16();
-          c.U16();
-          x.Align = c.U8();
-          c.Skip(3);
-          x.Border = c.U32();
-          x.Border2 = c.U32();
-          x.Colors = c.U16();
-          FRawXfs.push_back(x);
-          break;
-        }
-        case 0x0092: {
-          const int n = std::min<int>(c.U16(), 56);
-          for (int i = 0; i < n; ++i) {
-            const uint8_t R = c.U8(), G = c.U8(), B = c.U8();
-            c.U8();
-            FPalette[i] = QColor(R, G, B);
-          }
-          break;
-        }
-        case 0x0085: {
-          const uint32_t pos = c.U32();
-          const uint8_t state = c.U8(), type = c.U8();
-          const QString name = c.UnicodeString(true);
-          if (type == 0 && FSheets.size() < 4096) FSheets.push_back({name, pos, (state & 3) != 0});
-          break;
-        }
-        case 0x00FC:
-          if (r.Size < 8) Fail("record too short");
-          c.U32();
-          sstUnique = c.U32();
-          sstReader.Segs.clear();
-          sstReader.Segs.emplace_back(r.Data + 8, r.Size - 8);
-          sst = &sstReader;
-          break;
-        default: break;
+        break;
+      }
+      case 0x0085: {
+        const uint32_t pos = c.U32();
+        const uint8_t state = c.U8(), type = c.U8();
+        const QString name = c.UnicodeString(true);
+        if (type == 0 && FSheets.size() < 4096) FSheets.push_back({name, pos, (state & 3) != 0});
+        break;
+      }
+      case 0x00FC:
+        if (r.Size < 8) Fail("record too short");
+        c.U32();
+        sstUnique = c.U32();
+        sstReader.Segs.clear();
+        sstReader.Segs.emplace_back(r.Data + 8, r.Size - 8);
+        sst = &sstReader;
+        break;
+      default:
+        break;
       }
     }
     Fail("the workbook ends too early");
@@ -493,13 +516,14 @@ private:
     // Every string takes at least three bytes: the count cannot promise more than that.
     if (Unique > R.Total() / 3 + 1) Fail("bad shared string count");
     FStrings.reserve(Unique);
-    for (uint32_t i = 0; i < Unique; ++i) FStrings.push_back(R.String());
+    for (uint32_t i = 0; i < Unique; ++i)
+      FStrings.push_back(R.String());
   }
 
   void FinishXfs() {
     for (const TRawXf& x : FRawXfs) {
       TCellStyle s;
-      const size_t fi = x.Font >= 4 ? x.Font - 1u : x.Font;  // there is no font 4
+      const size_t fi = x.Font >= 4 ? x.Font - 1u : x.Font; // there is no font 4
       if (fi < FFonts.size()) {
         const TFont& f = FFonts[fi];
         s.FontName = f.Name;
@@ -512,7 +536,8 @@ private:
       }
       s.NumberFormat = FFormats.contains(x.Format) ? FFormats.value(x.Format) : BuiltinNumberFormat(x.Format);
       if (s.NumberFormat.isEmpty()) s.NumberFormat = QStringLiteral("General");
-      static const THAlign h[] = {haGeneral, haLeft, haCenter, haRight, haFill, haJustify, haCenter, haJustify};
+      static const THAlign h[] = {haGeneral, haLeft,    haCenter, haRight,
+                                  haFill,    haJustify, haCenter, haJustify};
       s.HAlign = h[x.Align & 7];
       s.WrapText = x.Align & 8;
       const int v = (x.Align >> 4) & 7;
@@ -552,7 +577,7 @@ private:
     while (recs.Next(r)) {
       TCursor c{r.Data, r.Size};
       if (r.Type == 0x0809) {
-        ++depth;  // an embedded chart or object: its records are not cells of this sheet
+        ++depth; // an embedded chart or object: its records are not cells of this sheet
         continue;
       }
       if (r.Type == 0x000A) {
@@ -561,151 +586,155 @@ private:
       }
       if (depth > 1) continue;
       switch (r.Type) {
-        case 0x00FD: {
-          const int row = c.U16(), col = c.U16(), xf = c.U16();
-          const uint32_t i = c.U32();
-          Check(row, col);
-          if (i >= FStrings.size()) Fail("bad shared string");
-          S.SetText(row, col, FStrings[i], Style(static_cast<uint16_t>(xf)));
-          break;
+      case 0x00FD: {
+        const int row = c.U16(), col = c.U16(), xf = c.U16();
+        const uint32_t i = c.U32();
+        Check(row, col);
+        if (i >= FStrings.size()) Fail("bad shared string");
+        S.SetText(row, col, FStrings[i], Style(static_cast<uint16_t>(xf)));
+        break;
+      }
+      case 0x0204: {
+        const int row = c.U16(), col = c.U16(), xf = c.U16();
+        Check(row, col);
+        S.SetText(row, col, c.UnicodeString(false), Style(static_cast<uint16_t>(xf)));
+        break;
+      }
+      case 0x0203: {
+        const int row = c.U16(), col = c.U16(), xf = c.U16();
+        Check(row, col);
+        S.SetNumber(row, col, c.F64(), Style(static_cast<uint16_t>(xf)));
+        break;
+      }
+      case 0x027E: {
+        const int row = c.U16(), col = c.U16(), xf = c.U16();
+        Check(row, col);
+        S.SetNumber(row, col, Rk(c.U32()), Style(static_cast<uint16_t>(xf)));
+        break;
+      }
+      case 0x00BD: {
+        const int row = c.U16(), first = c.U16();
+        if (r.Size < 6) Fail("record too short");
+        const size_t n = (r.Size - 6) / 6;
+        for (size_t i = 0; i < n; ++i) {
+          const uint16_t xf = c.U16();
+          Check(row, first + static_cast<int>(i));
+          S.SetNumber(row, first + static_cast<int>(i), Rk(c.U32()), Style(xf));
         }
-        case 0x0204: {
-          const int row = c.U16(), col = c.U16(), xf = c.U16();
-          Check(row, col);
-          S.SetText(row, col, c.UnicodeString(false), Style(static_cast<uint16_t>(xf)));
-          break;
+        break;
+      }
+      case 0x0201: {
+        const int row = c.U16(), col = c.U16(), xf = c.U16();
+        Check(row, col);
+        S.Cell(row, col).Style = Style(static_cast<uint16_t>(xf));
+        break;
+      }
+      case 0x00BE: {
+        const int row = c.U16(), first = c.U16();
+        if (r.Size < 6) Fail("record too short");
+        const size_t n = (r.Size - 6) / 2;
+        for (size_t i = 0; i < n; ++i) {
+          const uint16_t xf = c.U16();
+          Check(row, first + static_cast<int>(i));
+          S.Cell(row, first + static_cast<int>(i)).Style = Style(xf);
         }
-        case 0x0203: {
-          const int row = c.U16(), col = c.U16(), xf = c.U16();
-          Check(row, col);
-          S.SetNumber(row, col, c.F64(), Style(static_cast<uint16_t>(xf)));
-          break;
+        break;
+      }
+      case 0x0205: {
+        const int row = c.U16(), col = c.U16(), xf = c.U16();
+        const uint8_t v = c.U8(), isError = c.U8();
+        Check(row, col);
+        TCell& cell = S.Cell(row, col);
+        cell.Style = Style(static_cast<uint16_t>(xf));
+        if (isError) {
+          cell.Kind = TCellKind::Error;
+          cell.Text = ErrorText(v);
+        } else {
+          cell.Kind = TCellKind::Boolean;
+          cell.Number = v ? 1 : 0;
         }
-        case 0x027E: {
-          const int row = c.U16(), col = c.U16(), xf = c.U16();
-          Check(row, col);
-          S.SetNumber(row, col, Rk(c.U32()), Style(static_cast<uint16_t>(xf)));
-          break;
-        }
-        case 0x00BD: {
-          const int row = c.U16(), first = c.U16();
-          if (r.Size < 6) Fail("record too short");
-          const size_t n = (r.Size - 6) / 6;
-          for (size_t i = 0; i < n; ++i) {
-            const uint16_t xf = c.U16();
-            Check(row, first + static_cast<int>(i));
-            S.SetNumber(row, first + static_cast<int>(i), Rk(c.U32()), Style(xf));
-          }
-          break;
-        }
-        case 0x0201: {
-          const int row = c.U16(), col = c.U16(), xf = c.U16();
-          Check(row, col);
-          S.Cell(row, col).Style = Style(static_cast<uint16_t>(xf));
-          break;
-        }
-        case 0x00BE: {
-          const int row = c.U16(), first = c.U16();
-          if (r.Size < 6) Fail("record too short");
-          const size_t n = (r.Size - 6) / 2;
-          for (size_t i = 0; i < n; ++i) {
-            const uint16_t xf = c.U16();
-            Check(row, first + static_cast<int>(i));
-            S.Cell(row, first + static_cast<int>(i)).Style = Style(xf);
-          }
-          break;
-        }
-        case 0x0205: {
-          const int row = c.U16(), col = c.U16(), xf = c.U16();
-          const uint8_t v = c.U8(), isError = c.U8();
-          Check(row, col);
+        break;
+      }
+      case 0x0006: {
+        const int row = c.U16(), col = c.U16(), xf = c.U16();
+        Check(row, col);
+        c.Need(8);
+        const uchar* v = c.P + c.Pos;
+        const uint32_t style = Style(static_cast<uint16_t>(xf));
+        if (v[6] == 0xFF && v[7] == 0xFF) {
           TCell& cell = S.Cell(row, col);
-          cell.Style = Style(static_cast<uint16_t>(xf));
-          if (isError) {
-            cell.Kind = TCellKind::Error;
-            cell.Text = ErrorText(v);
-          } else {
-            cell.Kind = TCellKind::Boolean;
-            cell.Number = v ? 1 : 0;
-          }
-          break;
-        }
-        case 0x0006: {
-          const int row = c.U16(), col = c.U16(), xf = c.U16();
-          Check(row, col);
-          c.Need(8);
-          const uchar* v = c.P + c.Pos;
-          const uint32_t style = Style(static_cast<uint16_t>(xf));
-          if (v[6] == 0xFF && v[7] == 0xFF) {
-            TCell& cell = S.Cell(row, col);
-            cell.Style = style;
-            if (v[0] == 0) {
-              // The text result follows in a STRING record.
-              uint16_t next = 0;
-              while (recs.Peek(next) && next != 0x0207 && next != 0x000A && (next == 0x04BC || next == 0x0221 || next == 0x0236))
-                recs.Next(r);
-              if (recs.Peek(next) && next == 0x0207 && recs.Next(r)) {
-                TCursor s{r.Data, r.Size};
-                cell.Kind = TCellKind::Text;
-                cell.Text = s.UnicodeString(false);
-              }
-            } else if (v[0] == 1) {
-              cell.Kind = TCellKind::Boolean;
-              cell.Number = v[2] ? 1 : 0;
-            } else if (v[0] == 2) {
-              cell.Kind = TCellKind::Error;
-              cell.Text = ErrorText(v[2]);
-            } else {
+          cell.Style = style;
+          if (v[0] == 0) {
+            // The text result follows in a STRING record.
+            uint16_t next = 0;
+            while (recs.Peek(next) && next != 0x0207 && next != 0x000A &&
+                   (next == 0x04BC || next == 0x0221 || next == 0x0236))
+              recs.Next(r);
+            if (recs.Peek(next) && next == 0x0207 && recs.Next(r)) {
+              TCursor s{r.Data, r.Size};
               cell.Kind = TCellKind::Text;
+              cell.Text = s.UnicodeString(false);
             }
+          } else if (v[0] == 1) {
+            cell.Kind = TCellKind::Boolean;
+            cell.Number = v[2] ? 1 : 0;
+          } else if (v[0] == 2) {
+            cell.Kind = TCellKind::Error;
+            cell.Text = ErrorText(v[2]);
           } else {
-            S.SetNumber(row, col, c.F64(), style);
+            cell.Kind = TCellKind::Text;
           }
-          break;
+        } else {
+          S.SetNumber(row, col, c.F64(), style);
         }
-        case 0x007D: {
-          const int first = c.U16(), last = c.U16(), width = c.U16();
-          c.U16();
-          const uint16_t flags = c.U16();
-          for (int col = first; col <= std::min(last, std::min(first + 255, 255)); ++col) {
-            S.ColumnWidths[col] = width / 256.0;
-            if (flags & 1) S.HiddenCols.insert(col);
-          }
-          break;
+        break;
+      }
+      case 0x007D: {
+        const int first = c.U16(), last = c.U16(), width = c.U16();
+        c.U16();
+        const uint16_t flags = c.U16();
+        for (int col = first; col <= std::min(last, std::min(first + 255, 255)); ++col) {
+          S.ColumnWidths[col] = width / 256.0;
+          if (flags & 1) S.HiddenCols.insert(col);
         }
-        case 0x0208: {
-          const int row = c.U16();
-          c.Skip(4);
-          const uint16_t height = c.U16();
-          c.Skip(4);
-          const uint32_t flags = c.U32();
-          if (row >= 65536) Fail("row outside the sheet");
-          if (flags & 0x20) S.HiddenRows.insert(row);
-          if ((flags & 0x40) && !(height & 0x8000)) S.RowHeights[row] = (height & 0x7FFF) / 20.0;
-          break;
+        break;
+      }
+      case 0x0208: {
+        const int row = c.U16();
+        c.Skip(4);
+        const uint16_t height = c.U16();
+        c.Skip(4);
+        const uint32_t flags = c.U32();
+        if (row >= 65536) Fail("row outside the sheet");
+        if (flags & 0x20) S.HiddenRows.insert(row);
+        if ((flags & 0x40) && !(height & 0x8000)) S.RowHeights[row] = (height & 0x7FFF) / 20.0;
+        break;
+      }
+      case 0x00E5: {
+        const size_t n = c.U16();
+        if (n > c.Left() / 8) Fail("record too short");
+        for (size_t i = 0; i < n; ++i) {
+          TCellRange m;
+          m.Top = c.U16();
+          m.Bottom = c.U16();
+          m.Left = c.U16();
+          m.Right = c.U16();
+          if (m.Bottom < m.Top || m.Right < m.Left || m.Right >= 256) continue;
+          if (S.Merged.size() < 65536) S.Merged.push_back(m);
         }
-        case 0x00E5: {
-          const size_t n = c.U16();
-          if (n > c.Left() / 8) Fail("record too short");
-          for (size_t i = 0; i < n; ++i) {
-            TCellRange m;
-            m.Top = c.U16();
-            m.Bottom = c.U16();
-            m.Left = c.U16();
-            m.Right = c.U16();
-            if (m.Bottom < m.Top || m.Right < m.Left || m.Right >= 256) continue;
-            if (S.Merged.size() < 65536) S.Merged.push_back(m);
-          }
-          break;
-        }
-        case 0x0055: S.DefaultColumnWidth = c.U16(); break;
-        case 0x0225: {
-          c.U16();
-          const uint16_t h = c.U16();
-          if (h > 0 && h < 8192) S.DefaultRowHeight = h / 20.0;
-          break;
-        }
-        default: break;
+        break;
+      }
+      case 0x0055:
+        S.DefaultColumnWidth = c.U16();
+        break;
+      case 0x0225: {
+        c.U16();
+        const uint16_t h = c.U16();
+        if (h > 0 && h < 8192) S.DefaultRowHeight = h / 20.0;
+        break;
+      }
+      default:
+        break;
       }
     }
     Fail("the sheet ends too early");
@@ -713,18 +742,25 @@ private:
 
   static QString ErrorText(uint8_t v) {
     switch (v) {
-      case 0x00: return QStringLiteral("#NULL!");
-      case 0x07: return QStringLiteral("#DIV/0!");
-      case 0x0F: return QStringLiteral("#VALUE!");
-      case 0x17: return QStringLiteral("#REF!");
-      case 0x1D: return QStringLiteral("#NAME?");
-      case 0x24: return QStringLiteral("#NUM!");
-      default: return QStringLiteral("#N/A");
+    case 0x00:
+      return QStringLiteral("#NULL!");
+    case 0x07:
+      return QStringLiteral("#DIV/0!");
+    case 0x0F:
+      return QStringLiteral("#VALUE!");
+    case 0x17:
+      return QStringLiteral("#REF!");
+    case 0x1D:
+      return QStringLiteral("#NAME?");
+    case 0x24:
+      return QStringLiteral("#NUM!");
+    default:
+      return QStringLiteral("#N/A");
     }
   }
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<TWorkbook> ReadXls(const QByteArray& Bytes, const QString& FileName) {
   try {

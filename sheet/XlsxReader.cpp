@@ -7,9 +7,9 @@
 #include "sheet/SheetErrors.h"
 #include "sheet/WorkbookFiles.h"
 #include "sheet/XmlScanner.h"
-#include <charconv>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <charconv>
 #include <cstring>
 #include <minizip/unzip.h>
 
@@ -30,7 +30,9 @@ struct TMemoryZip {
   ZPOS64_T Pos = 0;
 };
 
-voidpf ZCALLBACK MemOpen(voidpf opaque, const void*, int) { return opaque; }
+voidpf ZCALLBACK MemOpen(voidpf opaque, const void*, int) {
+  return opaque;
+}
 uLong ZCALLBACK MemRead(voidpf, voidpf stream, void* buf, uLong size) {
   auto* m = static_cast<TMemoryZip*>(stream);
   const ZPOS64_T total = static_cast<ZPOS64_T>(m->Bytes->size());
@@ -39,8 +41,12 @@ uLong ZCALLBACK MemRead(voidpf, voidpf stream, void* buf, uLong size) {
   m->Pos += n;
   return static_cast<uLong>(n);
 }
-uLong ZCALLBACK MemWrite(voidpf, voidpf, const void*, uLong) { return 0; }
-ZPOS64_T ZCALLBACK MemTell(voidpf, voidpf stream) { return static_cast<TMemoryZip*>(stream)->Pos; }
+uLong ZCALLBACK MemWrite(voidpf, voidpf, const void*, uLong) {
+  return 0;
+}
+ZPOS64_T ZCALLBACK MemTell(voidpf, voidpf stream) {
+  return static_cast<TMemoryZip*>(stream)->Pos;
+}
 long ZCALLBACK MemSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   auto* m = static_cast<TMemoryZip*>(stream);
   const ZPOS64_T total = static_cast<ZPOS64_T>(m->Bytes->size());
@@ -49,8 +55,12 @@ long ZCALLBACK MemSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
   m->Pos = base + offset;
   return 0;
 }
-int ZCALLBACK MemClose(voidpf, voidpf) { return 0; }
-int ZCALLBACK MemError(voidpf, voidpf) { return 0; }
+int ZCALLBACK MemClose(voidpf, voidpf) {
+  return 0;
+}
+int ZCALLBACK MemError(voidpf, voidpf) {
+  return 0;
+}
 
 class TZip {
 public:
@@ -96,9 +106,9 @@ public:
 private:
   TZip FZip;
   std::unique_ptr<TWorkbook> FBook;
-  QHash<QString, QString> FRels;  // id -> part name
+  QHash<QString, QString> FRels; // id -> part name
   std::vector<QString> FStrings;
-  std::vector<uint32_t> FXfStyles;  // cellXfs index -> workbook style
+  std::vector<uint32_t> FXfStyles; // cellXfs index -> workbook style
 
   // The unpacked bytes of a part; an empty array when the part is missing.
   QByteArray Part(const QString& Name, bool Required) {
@@ -112,7 +122,8 @@ private:
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
       throw TFailure{QStringLiteral("damaged part ") + Name};
-    if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxPartBytes)) throw TFailure{QStringLiteral("part too large: ") + Name};
+    if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxPartBytes))
+      throw TFailure{QStringLiteral("part too large: ") + Name};
     if (unzOpenCurrentFile(z) != UNZ_OK) throw TFailure{QStringLiteral("cannot open part ") + Name};
     QByteArray out;
     // The declared size is a hint only: a hostile zip may lie, so the reading itself is bounded too.
@@ -164,7 +175,8 @@ private:
       x.readNext();
       if (x.isStartElement() && x.name() == u"Relationship")
         FRels.insert(x.attributes().value(QLatin1String("Id")).toString(),
-                     Resolve(QStringLiteral("xl/workbook.xml"), x.attributes().value(QLatin1String("Target")).toString()));
+                     Resolve(QStringLiteral("xl/workbook.xml"),
+                             x.attributes().value(QLatin1String("Target")).toString()));
     }
     Check(x, name);
   }
@@ -191,8 +203,8 @@ private:
   static TBorderLine Line(QStringView s) {
     if (s == u"thin") return blThin;
     if (s == u"medium") return blMedium;
-    if (s == u"dashed" || s == u"mediumDashed" || s == u"dashDot" || s == u"mediumDashDot" || s == u"dashDotDot" ||
-        s == u"mediumDashDotDot" || s == u"slantDashDot")
+    if (s == u"dashed" || s == u"mediumDashed" || s == u"dashDot" || s == u"mediumDashDot" ||
+        s == u"dashDotDot" || s == u"mediumDashDotDot" || s == u"slantDashDot")
       return blDashed;
     if (s == u"dotted") return blDotted;
     if (s == u"thick") return blThick;
@@ -217,18 +229,24 @@ private:
       x.readNext();
       if (x.isEndElement()) {
         const auto n = x.name();
-        if (n == u"fonts" || n == u"fills" || n == u"borders" || n == u"cellXfs") in = None;
-        else if (n == u"font" && in == Fonts) fonts.push_back(cur);
-        else if (n == u"fill" && in == Fills) fills.push_back(cur);
-        else if (n == u"border" && in == Borders) borders.push_back(cur);
-        else if (n == u"xf") xf = nullptr;
+        if (n == u"fonts" || n == u"fills" || n == u"borders" || n == u"cellXfs")
+          in = None;
+        else if (n == u"font" && in == Fonts)
+          fonts.push_back(cur);
+        else if (n == u"fill" && in == Fills)
+          fills.push_back(cur);
+        else if (n == u"border" && in == Borders)
+          borders.push_back(cur);
+        else if (n == u"xf")
+          xf = nullptr;
         continue;
       }
       if (!x.isStartElement()) continue;
       const auto n = x.name();
       const QXmlStreamAttributes a = x.attributes();
       if (n == u"numFmt") {
-        formats.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+        formats.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                       a.value(QLatin1String("formatCode")).toString());
       } else if (n == u"fonts") {
         in = Fonts;
       } else if (n == u"fills") {
@@ -237,22 +255,32 @@ private:
         in = Borders;
       } else if (n == u"cellXfs") {
         in = CellXfs;
-      } else if ((n == u"font" && in == Fonts) || (n == u"fill" && in == Fills) || (n == u"border" && in == Borders)) {
+      } else if ((n == u"font" && in == Fonts) || (n == u"fill" && in == Fills) ||
+                 (n == u"border" && in == Borders)) {
         if (fonts.size() + fills.size() + borders.size() > static_cast<size_t>(3 * MaxStyles))
           throw TFailure{QStringLiteral("too many styles")};
         cur = TCellStyle();
       } else if (in == Fonts) {
         const QString v = a.value(QLatin1String("val")).toString();
-        if (n == u"name") cur.FontName = v;
-        else if (n == u"sz") cur.FontSize = v.toDouble() > 0 && v.toDouble() < 410 ? v.toDouble() : 11;
-        else if (n == u"b") cur.Bold = v.isEmpty() || v == u"1" || v == u"true";
-        else if (n == u"i") cur.Italic = v.isEmpty() || v == u"1" || v == u"true";
-        else if (n == u"u") cur.Underline = v != u"none";
-        else if (n == u"strike") cur.StrikeOut = v.isEmpty() || v == u"1" || v == u"true";
-        else if (n == u"color") cur.FontColor = ParseColor(a);
+        if (n == u"name")
+          cur.FontName = v;
+        else if (n == u"sz")
+          cur.FontSize = v.toDouble() > 0 && v.toDouble() < 410 ? v.toDouble() : 11;
+        else if (n == u"b")
+          cur.Bold = v.isEmpty() || v == u"1" || v == u"true";
+        else if (n == u"i")
+          cur.Italic = v.isEmpty() || v == u"1" || v == u"true";
+        else if (n == u"u")
+          cur.Underline = v != u"none";
+        else if (n == u"strike")
+          cur.StrikeOut = v.isEmpty() || v == u"1" || v == u"true";
+        else if (n == u"color")
+          cur.FontColor = ParseColor(a);
       } else if (in == Fills) {
-        if (n == u"patternFill") border = a.value(QLatin1String("patternType")) == u"solid" ? 1 : 0;
-        else if (n == u"fgColor" && border == 1) cur.Fill = ParseColor(a);
+        if (n == u"patternFill")
+          border = a.value(QLatin1String("patternType")) == u"solid" ? 1 : 0;
+        else if (n == u"fgColor" && border == 1)
+          cur.Fill = ParseColor(a);
       } else if (in == Borders) {
         static const char16_t* sides[] = {u"left", u"top", u"right", u"bottom"};
         for (int s = 0; s < 4; ++s)
@@ -260,7 +288,8 @@ private:
       } else if (in == CellXfs && n == u"xf") {
         if (xfs.size() >= static_cast<size_t>(MaxStyles)) throw TFailure{QStringLiteral("too many styles")};
         TCellStyle s;
-        const size_t font = a.value(QLatin1String("fontId")).toUInt(), fill = a.value(QLatin1String("fillId")).toUInt(),
+        const size_t font = a.value(QLatin1String("fontId")).toUInt(),
+                     fill = a.value(QLatin1String("fillId")).toUInt(),
                      bord = a.value(QLatin1String("borderId")).toUInt();
         if (font < fonts.size()) {
           const TCellStyle& f = fonts[font];
@@ -273,7 +302,8 @@ private:
           s.FontColor = f.FontColor;
         }
         if (fill < fills.size()) s.Fill = fills[fill].Fill;
-        if (bord < borders.size()) std::copy(std::begin(borders[bord].Borders), std::end(borders[bord].Borders), s.Borders);
+        if (bord < borders.size())
+          std::copy(std::begin(borders[bord].Borders), std::end(borders[bord].Borders), s.Borders);
         const int id = a.value(QLatin1String("numFmtId")).toInt();
         s.NumberFormat = formats.contains(id) ? formats.value(id) : BuiltinNumberFormat(id);
         if (s.NumberFormat.isEmpty()) s.NumberFormat = QStringLiteral("General");
@@ -281,16 +311,22 @@ private:
         xf = &xfs.back();
       } else if (in == CellXfs && n == u"alignment" && xf) {
         const auto h = a.value(QLatin1String("horizontal"));
-        xf->HAlign = h == u"left" ? haLeft : h == u"center" ? haCenter : h == u"right" ? haRight
-                     : h == u"fill" ? haFill : h == u"justify" ? haJustify : haGeneral;
+        xf->HAlign = h == u"left"      ? haLeft
+                     : h == u"center"  ? haCenter
+                     : h == u"right"   ? haRight
+                     : h == u"fill"    ? haFill
+                     : h == u"justify" ? haJustify
+                                       : haGeneral;
         const auto v = a.value(QLatin1String("vertical"));
         xf->VAlign = v == u"center" ? vaCenter : v == u"top" ? vaTop : vaBottom;
-        xf->WrapText = a.value(QLatin1String("wrapText")) == u"1" || a.value(QLatin1String("wrapText")) == u"true";
+        xf->WrapText =
+            a.value(QLatin1String("wrapText")) == u"1" || a.value(QLatin1String("wrapText")) == u"true";
       }
     }
     Check(x, name);
     FXfStyles.reserve(xfs.size());
-    for (const TCellStyle& s : xfs) FXfStyles.push_back(FBook->StyleIndex(s));
+    for (const TCellStyle& s : xfs)
+      FXfStyles.push_back(FBook->StyleIndex(s));
   }
 
   void ReadSharedStrings() {
@@ -311,13 +347,14 @@ private:
         } else if (n == u"si") {
           cur.clear();
         } else if (n == u"rPh") {
-          ++phonetic;  // readings over East Asian text are not part of the cell's text
+          ++phonetic; // readings over East Asian text are not part of the cell's text
         } else if (n == u"t" && phonetic == 0) {
           cur += x.readElementText();
         }
       } else if (x.isEndElement()) {
         if (x.name() == u"si") {
-          if (FStrings.size() >= static_cast<size_t>(MaxSharedStrings)) throw TFailure{QStringLiteral("too many strings")};
+          if (FStrings.size() >= static_cast<size_t>(MaxSharedStrings))
+            throw TFailure{QStringLiteral("too many strings")};
           FStrings.push_back(cur);
         } else if (x.name() == u"rPh") {
           --phonetic;
@@ -347,9 +384,12 @@ private:
           if (at.name() == u"id") rid = at.value().toString();
         QString part = FRels.value(rid);
         if (part.isEmpty()) part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheets.size() + 1);
-        sheets.push_back({a.value(QLatin1String("name")).toString(), part, a.value(QLatin1String("state")) == u"hidden" || a.value(QLatin1String("state")) == u"veryHidden"});
+        sheets.push_back({a.value(QLatin1String("name")).toString(), part,
+                          a.value(QLatin1String("state")) == u"hidden" ||
+                              a.value(QLatin1String("state")) == u"veryHidden"});
       } else if (x.name() == u"workbookPr") {
-        FBook->Date1904 = a.value(QLatin1String("date1904")) == u"1" || a.value(QLatin1String("date1904")) == u"true";
+        FBook->Date1904 =
+            a.value(QLatin1String("date1904")) == u"1" || a.value(QLatin1String("date1904")) == u"true";
       } else if (x.name() == u"workbookView") {
         active = a.value(QLatin1String("activeTab")).toInt();
       }
@@ -376,14 +416,16 @@ private:
   static bool Ref(QByteArrayView v, int& Row, int& Col) {
     long long c = 0, r = 0;
     qsizetype i = 0;
-    while (i < v.size() && v[i] == '$') ++i;
+    while (i < v.size() && v[i] == '$')
+      ++i;
     const qsizetype cs = i;
     while (i < v.size() && i - cs < 4 && ((v[i] >= 'A' && v[i] <= 'Z') || (v[i] >= 'a' && v[i] <= 'z')))
       c = c * 26 + ((v[i++] & 0xDF) - 'A' + 1);
     if (i == cs) return false;
     if (i < v.size() && v[i] == '$') ++i;
     const qsizetype rs = i;
-    while (i < v.size() && i - rs < 8 && v[i] >= '0' && v[i] <= '9') r = r * 10 + (v[i++] - '0');
+    while (i < v.size() && i - rs < 8 && v[i] >= '0' && v[i] <= '9')
+      r = r * 10 + (v[i++] - '0');
     if (i == rs || i != v.size() || c < 1 || c > MaxSheetCols || r < 1 || r > MaxSheetRows) return false;
     Row = static_cast<int>(r - 1);
     Col = static_cast<int>(c - 1);
@@ -434,8 +476,10 @@ private:
         col = c;
         const QByteArrayView type = x.Attr("t");
         const uint32_t style = Style(x.Attr("s"));
-        if (x.SelfClosing) S.Cell(r, c).Style = style;
-        else ReadCell(x, S, r, c, type, style);
+        if (x.SelfClosing)
+          S.Cell(r, c).Style = style;
+        else
+          ReadCell(x, S, r, c, type, style);
       } else if (n == "row") {
         const int r = x.HasAttr("r") ? Int(x.Attr("r"), 0) - 1 : row + 1;
         if (r < 0 || r >= MaxSheetRows) throw TFailure{QStringLiteral("bad row number")};
@@ -490,7 +534,7 @@ private:
       } else if (n == "is") {
         inlineText = hasValue = true;
       } else if (n == "rPh") {
-        ++phonetic;  // readings over East Asian text are not part of the cell's text
+        ++phonetic; // readings over East Asian text are not part of the cell's text
       } else if (n == "t" && inlineText && phonetic == 0) {
         value += x.Text();
       } else if (n == "f") {
@@ -503,7 +547,8 @@ private:
     if (type == "s") {
       bool ok = false;
       const double i = Number(value, ok);
-      if (!ok || i < 0 || i >= static_cast<double>(FStrings.size())) throw TFailure{QStringLiteral("bad shared string")};
+      if (!ok || i < 0 || i >= static_cast<double>(FStrings.size()))
+        throw TFailure{QStringLiteral("bad shared string")};
       cell.Kind = TCellKind::Text;
       cell.Text = FStrings[static_cast<size_t>(i)];
     } else if (type == "str" || type == "inlineStr" || type == "d" || inlineText) {
@@ -529,7 +574,7 @@ private:
   }
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<TWorkbook> ReadXlsx(const QByteArray& Bytes, const QString& FileName) {
   try {

@@ -13,14 +13,22 @@ namespace {
 
 uint8_t Border(TBorderLine L) {
   switch (L) {
-    case blThin: return LXW_BORDER_THIN;
-    case blMedium: return LXW_BORDER_MEDIUM;
-    case blDashed: return LXW_BORDER_DASHED;
-    case blDotted: return LXW_BORDER_DOTTED;
-    case blThick: return LXW_BORDER_THICK;
-    case blDouble: return LXW_BORDER_DOUBLE;
-    case blHair: return LXW_BORDER_HAIR;
-    default: return LXW_BORDER_NONE;
+  case blThin:
+    return LXW_BORDER_THIN;
+  case blMedium:
+    return LXW_BORDER_MEDIUM;
+  case blDashed:
+    return LXW_BORDER_DASHED;
+  case blDotted:
+    return LXW_BORDER_DOTTED;
+  case blThick:
+    return LXW_BORDER_THICK;
+  case blDouble:
+    return LXW_BORDER_DOUBLE;
+  case blHair:
+    return LXW_BORDER_HAIR;
+  default:
+    return LXW_BORDER_NONE;
   }
 }
 
@@ -42,7 +50,8 @@ lxw_format* MakeFormat(lxw_workbook* wb, const TCellStyle& s) {
   format_set_top(f, Border(s.Borders[1]));
   format_set_right(f, Border(s.Borders[2]));
   format_set_bottom(f, Border(s.Borders[3]));
-  static const uint8_t h[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER, LXW_ALIGN_RIGHT, LXW_ALIGN_FILL, LXW_ALIGN_JUSTIFY};
+  static const uint8_t h[] = {LXW_ALIGN_NONE,  LXW_ALIGN_LEFT, LXW_ALIGN_CENTER,
+                              LXW_ALIGN_RIGHT, LXW_ALIGN_FILL, LXW_ALIGN_JUSTIFY};
   if (s.HAlign != haGeneral) format_set_align(f, h[s.HAlign]);
   if (s.VAlign == vaCenter) format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
   if (s.VAlign == vaTop) format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
@@ -71,10 +80,10 @@ QString SheetName(QString Name, QSet<QString>& Used) {
 ESheetError WriteError(lxw_error e) {
   const QString reason = QString::fromUtf8(lxw_strerror(e));
   return ESheetError(Application.IsEnglish() ? QStringLiteral("The workbook could not be written: ") + reason
-                                              : QStringLiteral("통합 문서를 저장할 수 없습니다: ") + reason);
+                                             : QStringLiteral("통합 문서를 저장할 수 없습니다: ") + reason);
 }
 
-}  // namespace
+} // namespace
 
 QByteArray WriteXlsx(const TWorkbook& Book) {
   QTemporaryDir dir;
@@ -104,11 +113,15 @@ QByteArray WriteXlsx(const TWorkbook& Book) {
       keep(LXW_ERROR_SHEETNAME_ALREADY_USED);
       break;
     }
-    if (static_cast<int>(si) == Book.ActiveSheet) worksheet_activate(ws);
-    else if (s.Hidden) worksheet_hide(ws);
+    if (static_cast<int>(si) == Book.ActiveSheet)
+      worksheet_activate(ws);
+    else if (s.Hidden)
+      worksheet_hide(ws);
     std::set<int> cols;
-    for (const auto& [c, w] : s.ColumnWidths) cols.insert(c);
-    for (int c : s.HiddenCols) cols.insert(c);
+    for (const auto& [c, w] : s.ColumnWidths)
+      cols.insert(c);
+    for (int c : s.HiddenCols)
+      cols.insert(c);
     for (int c : cols) {
       lxw_row_col_options o{};
       o.hidden = s.IsColumnHidden(c);
@@ -117,14 +130,16 @@ QByteArray WriteXlsx(const TWorkbook& Book) {
                                     w != s.ColumnWidths.end() ? w->second : LXW_DEF_COL_WIDTH, nullptr, &o));
     }
     std::set<int> rows;
-    for (const auto& [r, h] : s.RowHeights) rows.insert(r);
-    for (int r : s.HiddenRows) rows.insert(r);
+    for (const auto& [r, h] : s.RowHeights)
+      rows.insert(r);
+    for (int r : s.HiddenRows)
+      rows.insert(r);
     for (int r : rows) {
       lxw_row_col_options o{};
       o.hidden = s.IsRowHidden(r);
       auto h = s.RowHeights.find(r);
-      keep(worksheet_set_row_opt(ws, static_cast<lxw_row_t>(r), h != s.RowHeights.end() ? h->second : LXW_DEF_ROW_HEIGHT,
-                                 nullptr, &o));
+      keep(worksheet_set_row_opt(ws, static_cast<lxw_row_t>(r),
+                                 h != s.RowHeights.end() ? h->second : LXW_DEF_ROW_HEIGHT, nullptr, &o));
     }
     // Merged ranges first: the library fills them with blanks, the cells below then overwrite.
     for (const TCellRange& m : s.Merged)
@@ -141,25 +156,27 @@ QByteArray WriteXlsx(const TWorkbook& Book) {
         const auto cc = static_cast<lxw_col_t>(c);
         lxw_format* f = format(cell.Style);
         switch (cell.Kind) {
-          case TCellKind::Number: {
-            double v = cell.Number;
-            if (shift != 0 && IsDateFormat(Book.Style(cell.Style).NumberFormat)) v += shift;
-            keep(worksheet_write_number(ws, rr, cc, v, f));
-            break;
-          }
-          case TCellKind::Text:
-          case TCellKind::Error:
-            if (cell.Text.isEmpty()) {
-              if (f) keep(worksheet_write_blank(ws, rr, cc, f));
-            } else {
-              const QByteArray t = cell.Text.toUtf8();
-              keep(worksheet_write_string(ws, rr, cc, t.constData(), f));
-            }
-            break;
-          case TCellKind::Boolean: keep(worksheet_write_boolean(ws, rr, cc, cell.Number != 0, f)); break;
-          case TCellKind::Empty:
+        case TCellKind::Number: {
+          double v = cell.Number;
+          if (shift != 0 && IsDateFormat(Book.Style(cell.Style).NumberFormat)) v += shift;
+          keep(worksheet_write_number(ws, rr, cc, v, f));
+          break;
+        }
+        case TCellKind::Text:
+        case TCellKind::Error:
+          if (cell.Text.isEmpty()) {
             if (f) keep(worksheet_write_blank(ws, rr, cc, f));
-            break;
+          } else {
+            const QByteArray t = cell.Text.toUtf8();
+            keep(worksheet_write_string(ws, rr, cc, t.constData(), f));
+          }
+          break;
+        case TCellKind::Boolean:
+          keep(worksheet_write_boolean(ws, rr, cc, cell.Number != 0, f));
+          break;
+        case TCellKind::Empty:
+          if (f) keep(worksheet_write_blank(ws, rr, cc, f));
+          break;
         }
       }
     }

@@ -3,8 +3,10 @@
 #include <cstring>
 
 namespace {
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-}  // namespace
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+} // namespace
 
 QByteArrayView TXmlScanner::Local(QByteArrayView Name) {
   const qsizetype colon = Name.indexOf(':');
@@ -27,7 +29,10 @@ TXmlScanner::TKind TXmlScanner::Next() {
     if (c == '?' || c == '!') {
       // Comments, CDATA outside text, declarations and processing instructions.
       const QByteArrayView rest(FP + FPos, FN - FPos);
-      QByteArrayView end = rest.startsWith("!--") ? QByteArrayView("-->") : rest.startsWith("![CDATA[") ? QByteArrayView("]]>") : c == '?' ? QByteArrayView("?>") : QByteArrayView(">");
+      QByteArrayView end = rest.startsWith("!--")        ? QByteArrayView("-->")
+                           : rest.startsWith("![CDATA[") ? QByteArrayView("]]>")
+                           : c == '?'                    ? QByteArrayView("?>")
+                                                         : QByteArrayView(">");
       const qsizetype e = rest.indexOf(end);
       if (e < 0) {
         FDamaged = true;
@@ -40,13 +45,15 @@ TXmlScanner::TKind TXmlScanner::Next() {
     const bool closing = c == '/';
     if (closing) ++FPos;
     const qsizetype nameStart = FPos;
-    while (FPos < FN && !IsSpace(FP[FPos]) && FP[FPos] != '>' && FP[FPos] != '/') ++FPos;
+    while (FPos < FN && !IsSpace(FP[FPos]) && FP[FPos] != '>' && FP[FPos] != '/')
+      ++FPos;
     Name = Local(QByteArrayView(FP + nameStart, FPos - nameStart));
     FAttrCount = 0;
     SelfClosing = false;
     // Attributes up to the end of the tag; quoted values may hold '>'.
     for (;;) {
-      while (FPos < FN && IsSpace(FP[FPos])) ++FPos;
+      while (FPos < FN && IsSpace(FP[FPos]))
+        ++FPos;
       if (FPos >= FN) {
         FDamaged = true;
         return xkEof;
@@ -61,15 +68,18 @@ TXmlScanner::TKind TXmlScanner::Next() {
         continue;
       }
       const qsizetype an = FPos;
-      while (FPos < FN && FP[FPos] != '=' && FP[FPos] != '>' && !IsSpace(FP[FPos])) ++FPos;
+      while (FPos < FN && FP[FPos] != '=' && FP[FPos] != '>' && !IsSpace(FP[FPos]))
+        ++FPos;
       const QByteArrayView attrName(FP + an, FPos - an);
-      while (FPos < FN && IsSpace(FP[FPos])) ++FPos;
+      while (FPos < FN && IsSpace(FP[FPos]))
+        ++FPos;
       if (FPos >= FN || FP[FPos] != '=') {
         if (FPos < FN && FP[FPos] != '>') ++FPos;
         continue;
       }
       ++FPos;
-      while (FPos < FN && IsSpace(FP[FPos])) ++FPos;
+      while (FPos < FN && IsSpace(FP[FPos]))
+        ++FPos;
       if (FPos >= FN || (FP[FPos] != '"' && FP[FPos] != '\'')) {
         FDamaged = true;
         return xkEof;
@@ -148,13 +158,20 @@ QString TXmlScanner::Decode(QByteArrayView Raw) {
     }
     const QByteArrayView e = Raw.sliced(amp + 1, semi - amp - 1);
     char32_t code = 0;
-    if (e == "lt") code = '<';
-    else if (e == "gt") code = '>';
-    else if (e == "amp") code = '&';
-    else if (e == "quot") code = '"';
-    else if (e == "apos") code = '\'';
-    else if (e.startsWith("#x") || e.startsWith("#X")) code = static_cast<char32_t>(e.sliced(2).toByteArray().toUInt(nullptr, 16));
-    else if (e.startsWith('#')) code = static_cast<char32_t>(e.sliced(1).toByteArray().toUInt());
+    if (e == "lt")
+      code = '<';
+    else if (e == "gt")
+      code = '>';
+    else if (e == "amp")
+      code = '&';
+    else if (e == "quot")
+      code = '"';
+    else if (e == "apos")
+      code = '\'';
+    else if (e.startsWith("#x") || e.startsWith("#X"))
+      code = static_cast<char32_t>(e.sliced(2).toByteArray().toUInt(nullptr, 16));
+    else if (e.startsWith('#'))
+      code = static_cast<char32_t>(e.sliced(1).toByteArray().toUInt());
     if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
       out += QString::fromUtf8(Raw.sliced(amp, semi - amp + 1));
     } else {

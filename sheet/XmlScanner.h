@@ -11,11 +11,11 @@ class TXmlScanner {
 public:
   enum TKind { xkStart, xkEnd, xkEof };
   explicit TXmlScanner(const QByteArray& Bytes) : FP(Bytes.constData()), FN(Bytes.size()) {}
-  TXmlScanner(QByteArray&&) = delete;  // the scanner keeps pointers into the bytes
+  TXmlScanner(QByteArray&&) = delete; // the scanner keeps pointers into the bytes
 
   // The next start or end tag; text, comments, processing instructions and declarations are passed.
   TKind Next();
-  QByteArrayView Name;  // local name of the tag just read
+  QByteArrayView Name; // local name of the tag just read
   bool SelfClosing = false;
   // The raw value of an attribute of the start tag just read (no prefix compared); empty when absent.
   QByteArrayView Attr(QByteArrayView Local) const;

@@ -4,15 +4,15 @@
 #include "datawindow/ObjectInspector.h"
 #include "sheet/WorkbookFiles.h"
 #include "tests/common/TestSupport.h"
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
-#include <QAbstractButton>
 #include <QLineEdit>
 #include <QMenu>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,7 +21,7 @@ struct TStandIn : TDataWindowHost {
   bool Linked = false, Wizard = false;
   QStringList Rows, Cols;
   int From = 1, PerPage = 4;
-  std::vector<int> Objects{0};  // objects per page
+  std::vector<int> Objects{0}; // objects per page
   std::vector<int> Applied, Shown;
   int PageRepaints = 0;
   QString OpenAnswer, SaveAnswer;
@@ -65,7 +65,8 @@ struct DataWindow : ::testing::Test {
   std::unique_ptr<TfrxObjectInspector> W;
   void SetUp() override {
     Application.Tag = 0;
-    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("RecentDBNum"), QStringLiteral("4"));
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("RecentDBNum"),
+                  QStringLiteral("4"));
     W = std::make_unique<TfrxObjectInspector>(Host);
   }
   void TearDown() override { Application.Tag = 0; }
@@ -87,7 +88,7 @@ struct DataWindow : ::testing::Test {
 
 using V = std::vector<int>;
 
-}  // namespace
+} // namespace
 
 TEST_F(DataWindow, OpeningWithNothingLinkedAsksNothing) {
   Host.OpenAnswer = AddressList();
@@ -124,7 +125,7 @@ TEST_F(DataWindow, KeepQuestionsRestoreOrRepickTicks) {
   EXPECT_EQ(Active().FSelRowList.Indexes(), (V{0, 1, 2, 3, 5}));
   EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(Host.Applied, (V{1, 2, 1}));
-  EXPECT_EQ(Host.Objects.size(), 3u);  // five rows from label 1 at two per page: pages 0 to 2 stay
+  EXPECT_EQ(Host.Objects.size(), 3u); // five rows from label 1 at two per page: pages 0 to 2 stay
 }
 
 TEST_F(DataWindow, TextFilesGoStraightIntoTheSheet) {
@@ -177,7 +178,8 @@ TEST_F(DataWindow, SavingAsTextAndWorkbook) {
   // English "Text(Selection)" writes the selected cells only.
   Application.Tag = 1;
   auto* v = W->cxSpreadBook->ActiveView();
-  v->selectionModel()->select(QItemSelection(v->model()->index(1, 1), v->model()->index(1, 2)), QItemSelectionModel::ClearAndSelect);
+  v->selectionModel()->select(QItemSelection(v->model()->index(1, 1), v->model()->index(1, 2)),
+                              QItemSelectionModel::ClearAndSelect);
   Host.SaveAnswer = Folder.Path(QStringLiteral("sel.txt"));
   Host.SaveFilter = 3;
   W->actSaveSpeadSheetExecute();
@@ -187,16 +189,19 @@ TEST_F(DataWindow, SavingAsTextAndWorkbook) {
 }
 
 TEST_F(DataWindow, RecentFilesMenusAndIni) {
-  for (int i = 9; i >= 0; --i) W->ReadRecentFile(Folder.Path(QStringLiteral("f%1.xlsx").arg(i)));
+  for (int i = 9; i >= 0; --i)
+    W->ReadRecentFile(Folder.Path(QStringLiteral("f%1.xlsx").arg(i)));
   EXPECT_EQ(W->mnuRecent->actions().size(), 4);
   EXPECT_EQ(W->pmResentDBFiles->actions().size(), 4);
-  EXPECT_EQ(W->mnuRecent->actions()[0]->text(), Folder.Path(QStringLiteral("f0.xlsx")) + QStringLiteral(" (파일이 없음)"));
+  EXPECT_EQ(W->mnuRecent->actions()[0]->text(),
+            Folder.Path(QStringLiteral("f0.xlsx")) + QStringLiteral(" (파일이 없음)"));
   EXPECT_EQ(W->mnuRecent->actions()[0]->data().toString(), Folder.Path(QStringLiteral("f0.xlsx")));
-  W->ReadRecentFile(Folder.Path(QStringLiteral("F4.XLSX")));  // another case: replaces, not adds
+  W->ReadRecentFile(Folder.Path(QStringLiteral("F4.XLSX"))); // another case: replaces, not adds
   EXPECT_EQ(W->RecentList.size(), 10);
   EXPECT_EQ(W->RecentList[0], Folder.Path(QStringLiteral("F4.XLSX")));
   W->SaveRecentFile();
-  EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("RecentDB"), QStringLiteral("count")), QStringLiteral("10"));
+  EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("RecentDB"), QStringLiteral("count")),
+            QStringLiteral("10"));
   W->LoadRecentFile();
   EXPECT_EQ(W->RecentList.size(), 10);
   // A missing file chosen from the menu does nothing, silently.
@@ -226,9 +231,9 @@ TEST_F(DataWindow, HeaderClicksTickAndTellTheSurface) {
   v->Sheet().SetText(2, 3, QStringLiteral("b"));
   QHeaderView* cols = v->horizontalHeader();
   const QPoint c2(cols->sectionViewportPosition(2) + cols->sectionSize(2) / 2, cols->height() / 2);
-  QTest::mouseClick(cols->viewport(), Qt::LeftButton, {}, c2);  // Ctrl toggle down: toggles on
+  QTest::mouseClick(cols->viewport(), Qt::LeftButton, {}, c2); // Ctrl toggle down: toggles on
   EXPECT_EQ(Active().FSelColList.Indexes(), (V{2}));
-  QTest::mouseClick(cols->viewport(), Qt::LeftButton, {}, c2);  // and off
+  QTest::mouseClick(cols->viewport(), Qt::LeftButton, {}, c2); // and off
   EXPECT_TRUE(Active().FSelColList.Indexes().empty());
   QHeaderView* rows = v->verticalHeader();
   const QPoint r1(rows->width() / 2, rows->sectionViewportPosition(1) + rows->sectionSize(1) / 2);
@@ -254,8 +259,8 @@ TEST_F(DataWindow, EditingACellRepaintsThePage) {
   ASSERT_NE(editor, nullptr);
   QTest::keyClicks(editor, QStringLiteral("03187"));
   QTest::keyClick(editor, Qt::Key_Return);
-  QCoreApplication::processEvents();  // the delegate commits on a queued call
-  EXPECT_EQ(Text(0, 0), QStringLiteral("03187"));  // the leading zero stays: a text
+  QCoreApplication::processEvents();              // the delegate commits on a queued call
+  EXPECT_EQ(Text(0, 0), QStringLiteral("03187")); // the leading zero stays: a text
   EXPECT_EQ(Host.PageRepaints, 1);
 }
 
@@ -296,9 +301,9 @@ TEST_F(DataWindow, Screenshots) {
 TEST_F(DataWindow, LinkStringListsAreTheActiveSheetsTicks) {
   TStrings& cols = W->FSelColList();
   cols.Add(QStringLiteral("4"));
-  cols.Add(QStringLiteral("1"));  // in stored order, as the document reader refills
-  cols.Add(QStringLiteral("4"));  // never twice
-  cols.Add(QStringLiteral("x"));  // not an index
+  cols.Add(QStringLiteral("1")); // in stored order, as the document reader refills
+  cols.Add(QStringLiteral("4")); // never twice
+  cols.Add(QStringLiteral("x")); // not an index
   EXPECT_EQ(Active().FSelColList.Indexes(), (V{4, 1}));
   EXPECT_EQ(cols.GetText(), QStringLiteral("4\r\n1\r\n"));
   cols.Delete(0);
@@ -308,6 +313,6 @@ TEST_F(DataWindow, LinkStringListsAreTheActiveSheetsTicks) {
   EXPECT_THROW(cols.Get(5), EStringListError);
   W->FSelRowList().Add(QStringLiteral("12"));
   EXPECT_TRUE(Active().FSelRowList.Contains(12));
-  W->actNewExecute();  // a new workbook starts without ticks
+  W->actNewExecute(); // a new workbook starts without ticks
   EXPECT_EQ(cols.Count(), 0);
 }

@@ -14,7 +14,7 @@ TEST(NumberFormat, Table) {
       {-1234.5, "#,##0.00", "-1,234.50"},
       {0.5, "0%", "50%"},
       {0.1234, "0.00%", "12.34%"},
-      {2.5, "0", "3"},  // halves go away from zero, unlike the program's Round
+      {2.5, "0", "3"}, // halves go away from zero, unlike the program's Round
       {3.14159, "0.00", "3.14"},
       {1.0 / 3, "General", "0.33333333333"},
       {123456789012.0, "General", "1.2345678901E+11"},

@@ -14,7 +14,8 @@ QByteArray Fixture(const char* Name) {
 // What both address lists show, row by row.
 const char* const Expected[][7] = {
     {"이름", "우편번호", "주소", "전화", "가입일", "금액", "비율"},
-    {"홍길동", "03187", "서울특별시 종로구 세종대로 175", "010-1234-5678", "2023-12-25", "1,234,567.00", "13%"},
+    {"홍길동", "03187", "서울특별시 종로구 세종대로 175", "010-1234-5678", "2023-12-25", "1,234,567.00",
+     "13%"},
     {"김철수", "06236", "서울특별시 강남구 테헤란로 152", "02-555-0101", "2020-02-29", "-2,500.50", "100%"},
     {"Lee Young", "48058", "부산광역시 해운대구", "051-000-1111", "1999-01-01", "0.00", "50%"},
 };
@@ -51,7 +52,7 @@ void CheckAddressList(const TWorkbook& b) {
   EXPECT_EQ(b.DisplayText(*b.Sheets[1], 2, 2), QStringLiteral("TRUE"));
 }
 
-}  // namespace
+} // namespace
 
 TEST(Readers, XlsxAddressList) {
   auto b = ReadXlsx(Fixture("addresses.xlsx"), QStringLiteral("addresses.xlsx"));
@@ -75,7 +76,7 @@ TEST(Readers, XlsxRichRunsInlineTextAndErrors) {
   EXPECT_EQ(s.Name, QStringLiteral("Rich"));
   EXPECT_EQ(b->DisplayText(s, 0, 0), QStringLiteral("굵은 글자"));
   EXPECT_EQ(b->DisplayText(s, 0, 1), QStringLiteral("인라인"));
-  EXPECT_EQ(b->DisplayText(s, 1, 0), QStringLiteral("東京"));  // without its reading
+  EXPECT_EQ(b->DisplayText(s, 1, 0), QStringLiteral("東京")); // without its reading
   EXPECT_EQ(b->DisplayText(s, 1, 1), QStringLiteral("1E+20"));
   EXPECT_EQ(b->DisplayText(s, 1, 2), QStringLiteral("#DIV/0!"));
 }
@@ -107,9 +108,11 @@ TEST(Readers, DamagedFilesEndInAMessage) {
   // Point the directory at itself through the allocation table: a chain that never ends.
   QByteArray cut = xls.left(600);
   QByteArray badSector = xls;
-  badSector[0x30] = '\xF0';  // first directory sector far outside the file
-  std::vector<std::pair<const char*, QByteArray>> xlsCases = {
-      {"empty", QByteArray()}, {"header only", cut}, {"directory outside", badSector}, {"half", xls.left(xls.size() / 2)}};
+  badSector[0x30] = '\xF0'; // first directory sector far outside the file
+  std::vector<std::pair<const char*, QByteArray>> xlsCases = {{"empty", QByteArray()},
+                                                              {"header only", cut},
+                                                              {"directory outside", badSector},
+                                                              {"half", xls.left(xls.size() / 2)}};
   for (const auto& [what, bytes] : xlsCases) {
     try {
       ReadXls(bytes, QStringLiteral("bad.xls"));

@@ -5,7 +5,7 @@
 namespace {
 
 struct TRecorder : TTickHost {
-  bool Ctrl = true, Shift = false;  // the toolbar toggles: Ctrl starts down
+  bool Ctrl = true, Shift = false; // the toolbar toggles: Ctrl starts down
   std::vector<int> Applied;
   int SheetRepaints = 0, PageRepaints = 0;
   bool DragCursor = false;
@@ -34,7 +34,7 @@ struct Fixture : ::testing::Test {
 
 using V = std::vector<int>;
 
-}  // namespace
+} // namespace
 
 TEST_F(Fixture, AddKeepsAscendingOrderAndTogglesOnlyWithKey) {
   for (int c : {5, 1, 3, 12}) {
@@ -45,7 +45,7 @@ TEST_F(Fixture, AddKeepsAscendingOrderAndTogglesOnlyWithKey) {
   EXPECT_EQ(S->FSelColList.Texts(), (QStringList{"1", "3", "5", "12"}));
   T.IsChangedSelList = false;
   T.FSelCol->SetCol(3);
-  T.AddSelCol(T.FSelCol.get(), false);  // already there, no key: nothing, flag unchanged
+  T.AddSelCol(T.FSelCol.get(), false); // already there, no key: nothing, flag unchanged
   EXPECT_FALSE(T.IsChangedSelList);
   T.AddSelCol(T.FSelCol.get(), true);
   EXPECT_TRUE(T.IsChangedSelList);
@@ -65,7 +65,7 @@ TEST_F(Fixture, ColumnHeaderPressRules) {
     const char* What;
     bool CtrlToggle, ShiftToggle;
     V Before;
-    int Anchor;  // column pressed first without modifiers (-1: none)
+    int Anchor; // column pressed first without modifiers (-1: none)
     int Press;
     unsigned Keys;
     V After;
@@ -104,7 +104,7 @@ TEST_F(Fixture, RowHeaderShiftRangeAndRepaintOnlyOnChange) {
   Host.Ctrl = false;
   Click(Row(6));
   EXPECT_EQ(Host.SheetRepaints, 1);
-  Click(Row(6));  // the list is already exactly row 6: nothing changed, no repaint
+  Click(Row(6)); // the list is already exactly row 6: nothing changed, no repaint
   EXPECT_EQ(Host.SheetRepaints, 1);
   Click(Row(3), ssShift);
   EXPECT_EQ(Rows(), (V{3, 4, 5, 6}));
@@ -130,11 +130,11 @@ TEST_F(Fixture, RightPressOnSelectedColumnChangesNothingAndReleaseCallsNothing) 
 TEST_F(Fixture, ReleaseCallsByWhereItFalls) {
   Host.Ctrl = false;
   T.Press(Col(1), 0);
-  T.Release({4, 4});  // pressed on a header, released over a cell: no call
+  T.Release({4, 4}); // pressed on a header, released over a cell: no call
   EXPECT_TRUE(Host.Applied.empty());
   T.Press(Col(1), 0);
   T.Move(Col(3), true, false);
-  T.Release(Col(3));  // dragged across headers: only the column pressed first is ticked
+  T.Release(Col(3)); // dragged across headers: only the column pressed first is ticked
   EXPECT_EQ(Cols(), (V{1}));
   T.Press({-1, -1}, 0);
   T.Release({-1, -1});
@@ -142,11 +142,11 @@ TEST_F(Fixture, ReleaseCallsByWhereItFalls) {
 }
 
 TEST_F(Fixture, CornerTicksTheVisibleUsedRange) {
-  T.Press({-1, -1}, 0);  // an empty sheet: nothing to tick, lists kept
+  T.Press({-1, -1}, 0); // an empty sheet: nothing to tick, lists kept
   EXPECT_TRUE(Cols().empty());
   S->SetText(1, 1, QStringLiteral("a"));
   S->SetText(4, 5, QStringLiteral("b"));
-  S->SetText(6, 7, QString());  // an empty text does not count
+  S->SetText(6, 7, QString()); // an empty text does not count
   S->Cell(7, 0);               // nor does a styled empty cell
   S->SetText(2, 9, QStringLiteral("hidden column"));
   S->HiddenCols.insert(9);
@@ -161,7 +161,7 @@ TEST_F(Fixture, CornerTicksTheVisibleUsedRange) {
   T.Press({-1, -1}, 0);
   EXPECT_EQ(Cols().back(), 1500);
   EXPECT_EQ(Rows().back(), 20000);
-  EXPECT_EQ(Rows().size(), 19999u);  // rows 1 to 20000 but the hidden row 2
+  EXPECT_EQ(Rows().size(), 19999u); // rows 1 to 20000 but the hidden row 2
 }
 
 TEST_F(Fixture, CtrlDragRectangleReplacesBothListsAndWidensOverMerges) {
@@ -171,7 +171,7 @@ TEST_F(Fixture, CtrlDragRectangleReplacesBothListsAndWidensOverMerges) {
   EXPECT_EQ(Cols(), (V{1, 2, 3, 4}));
   EXPECT_EQ(Rows(), (V{2, 3, 4, 5, 6}));
   EXPECT_EQ(T.Selection, (TCellRange{2, 1, 6, 4}));
-  T.Move({3, 1}, true, false);  // without the Ctrl key the lists stay
+  T.Move({3, 1}, true, false); // without the Ctrl key the lists stay
   EXPECT_EQ(Cols(), (V{1, 2, 3, 4}));
   T.Release({5, 3});
   EXPECT_TRUE(Host.Applied.empty());
@@ -186,7 +186,7 @@ TEST_F(Fixture, CtrlShiftPressInsideSelectionHoldsTheDrag) {
   EXPECT_TRUE(T.IsDrag);
   EXPECT_TRUE(Host.DragCursor);
   const auto cols = Cols();
-  T.Move({9, 9}, true, true);  // while dragging nothing else happens
+  T.Move({9, 9}, true, true); // while dragging nothing else happens
   EXPECT_EQ(Cols(), cols);
   T.Release({9, 9});
   EXPECT_FALSE(T.IsDrag);

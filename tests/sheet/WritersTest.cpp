@@ -23,14 +23,15 @@ QString Python(const QString& Script, const QStringList& Args, bool& Ran) {
 }
 
 bool HaveOpenpyxl() {
-  return QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) == 0;
+  return QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                           {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) == 0;
 }
 
-}  // namespace
+} // namespace
 
 TEST(XlsxWriter, RoundTripKeepsTextsSizesMergesAndStyles) {
   auto a = ReadXls(Fixture("addresses.xls"));
-  a->Sheets[1]->FSelColList.Insert(1);  // ticks are not part of the file
+  a->Sheets[1]->FSelColList.Insert(1); // ticks are not part of the file
   const QByteArray bytes = WriteXlsx(*a);
   auto b = ReadXlsx(bytes);
   ASSERT_EQ(b->Sheets.size(), a->Sheets.size());
@@ -57,7 +58,7 @@ TEST(XlsxWriter, RoundTripKeepsTextsSizesMergesAndStyles) {
 TEST(XlsxWriter, OpenpyxlReadsWhatWeWrite) {
   if (!HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
   TWorkbook book;
-  TSheet* s = book.AddSheet(QStringLiteral("주소/목록"));  // '/' is not allowed in sheet names
+  TSheet* s = book.AddSheet(QStringLiteral("주소/목록")); // '/' is not allowed in sheet names
   TCellStyle zip;
   zip.NumberFormat = QStringLiteral("00000");
   s->SetText(0, 0, QStringLiteral("우편번호"));
@@ -70,14 +71,14 @@ TEST(XlsxWriter, OpenpyxlReadsWhatWeWrite) {
   const QString path = dir.filePath(QStringLiteral("out.xlsx"));
   SaveFileBytes(path, WriteXlsx(book));
   bool ran = false;
-  const QString out = Python(QStringLiteral(
-                                 "import sys, openpyxl\n"
-                                 "wb = openpyxl.load_workbook(sys.argv[1])\n"
-                                 "ws = wb.worksheets[0]\n"
-                                 "print('|'.join(wb.sheetnames))\n"
-                                 "print(ws['A2'].value, ws['A2'].number_format, ws['B2'].value, ws['A3'].value)\n"
-                                 "print(','.join(str(r) for r in ws.merged_cells.ranges))\n"),
-                             {path}, ran);
+  const QString out =
+      Python(QStringLiteral("import sys, openpyxl\n"
+                            "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                            "ws = wb.worksheets[0]\n"
+                            "print('|'.join(wb.sheetnames))\n"
+                            "print(ws['A2'].value, ws['A2'].number_format, ws['B2'].value, ws['A3'].value)\n"
+                            "print(','.join(str(r) for r in ws.merged_cells.ranges))\n"),
+             {path}, ran);
   ASSERT_TRUE(ran);
   EXPECT_EQ(out, QStringLiteral("주소_목록|주소_목록(2)\n3187 00000 홍길동 합계\nA3:B3\n"));
 }
@@ -92,9 +93,11 @@ TEST(TextFiles, DecodesByMarkThenUtf8ThenCp949) {
       {"utf-8 with mark", QByteArray("\xEF\xBB\xBF") + QStringLiteral("홍길동\t03187").toUtf8()},
       {"utf-8", QStringLiteral("홍길동\t03187").toUtf8()},
       {"cp949", cp949},
-      {"utf-16le with mark", QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(u"홍길동\t03187"), 18)},
+      {"utf-16le with mark",
+       QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(u"홍길동\t03187"), 18)},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeDataText(c.Bytes), QStringLiteral("홍길동\t03187")) << c.What;
+  for (const auto& c : cases)
+    EXPECT_EQ(DecodeDataText(c.Bytes), QStringLiteral("홍길동\t03187")) << c.What;
 }
 
 TEST(TextFiles, ParsesAtTheFocusedCellAndKeepsLeadingZeros) {
@@ -107,7 +110,7 @@ TEST(TextFiles, ParsesAtTheFocusedCellAndKeepsLeadingZeros) {
   EXPECT_EQ(b.DisplayText(s, 1, 3), QStringLiteral("A"));
   EXPECT_EQ(b.DisplayText(s, 2, 2), QStringLiteral("x\ty"));
   EXPECT_EQ(b.DisplayText(s, 2, 3), QStringLiteral("say \"hi\""));
-  EXPECT_EQ(s.Find(3, 2), nullptr);  // an empty field makes no cell
+  EXPECT_EQ(s.Find(3, 2), nullptr); // an empty field makes no cell
   EXPECT_EQ(b.DisplayText(s, 3, 3), QStringLiteral("last"));
 }
 

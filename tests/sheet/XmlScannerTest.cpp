@@ -5,7 +5,8 @@
 TEST(XmlScanner, PrefixesQuotesEntitiesAndCdata) {
   const QByteArray xml =
       "<?xml version='1.0'?><!-- a > comment --><x:row r='2' spans=\"1:2\"><x:c r=\"A2\" t='str'>"
-      "<x:v>a &amp; b &lt;&bogus;&#54620;&#xD55C;</x:v></x:c><c r=\"B2\"><v><![CDATA[<&>]]></v></c><c/></x:row>";
+      "<x:v>a &amp; b &lt;&bogus;&#54620;&#xD55C;</x:v></x:c><c "
+      "r=\"B2\"><v><![CDATA[<&>]]></v></c><c/></x:row>";
   TXmlScanner x(xml);
   ASSERT_EQ(x.Next(), TXmlScanner::xkStart);
   EXPECT_EQ(x.Name, "row");

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     for (const auto& s : book->Sheets)
       for (int r = 0; r <= std::min(s->LastRow(), 50); ++r)
         if (const auto* cells = s->RowCells(r))
-          for (const auto& [c, cell] : *cells) book->DisplayText(cell);
+          for (const auto& [c, cell] : *cells)
+            book->DisplayText(cell);
   } catch (const ESheetError&) {
   }
   return 0;

@@ -26,7 +26,8 @@ void Put32(QByteArray& B, uint32_t V) {
 QByteArray StoredZip(const QList<QPair<QByteArray, QByteArray>>& Entries) {
   QByteArray out, dir;
   for (const auto& [name, data] : Entries) {
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size())));
+    const uint32_t crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size())));
     const uint32_t offset = static_cast<uint32_t>(out.size());
     Put32(out, 0x04034b50);
     Put16(out, 20);
@@ -70,7 +71,7 @@ QByteArray StoredZip(const QList<QPair<QByteArray, QByteArray>>& Entries) {
   return out;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1) return 0;
@@ -80,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
                                   "xl/styles.xml", "xl/worksheets/sheet1.xml"};
     const QByteArrayList parts = rest.split('\x01');
     QList<QPair<QByteArray, QByteArray>> entries;
-    for (int i = 0; i < parts.size() && i < 5; ++i) entries.append({QByteArray(names[i]), parts[i]});
+    for (int i = 0; i < parts.size() && i < 5; ++i)
+      entries.append({QByteArray(names[i]), parts[i]});
     rest = StoredZip(entries);
   }
   try {
@@ -88,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     for (const auto& s : book->Sheets)
       for (int r = 0; r <= std::min(s->LastRow(), 50); ++r)
         if (const auto* cells = s->RowCells(r))
-          for (const auto& [c, cell] : *cells) book->DisplayText(cell);
+          for (const auto& [c, cell] : *cells)
+            book->DisplayText(cell);
   } catch (const ESheetError&) {
   }
   return 0;
