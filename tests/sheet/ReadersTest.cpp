@@ -70,6 +70,49 @@ TEST(Readers, XlsAddressList) {
   EXPECT_EQ(b->DisplayText(*b->Sheets[1], 3, 1), QStringLiteral("42"));
 }
 
+// LibreOffice's CSV export of the list, texts as shown (made once by make_fixtures.py).
+std::vector<QStringList> LibreOfficeTexts() {
+  std::vector<QStringList> rows;
+  const QString text = QString::fromUtf8(Fixture("addresses.lo.csv"));
+  for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
+    QStringList fields;
+    QString cur;
+    bool quoted = false;
+    for (QChar c : line) {
+      if (c == u'"') quoted = !quoted;
+      else if (c == u',' && !quoted) {
+        fields << cur;
+        cur.clear();
+      } else if (c != u'\r') cur += c;
+    }
+    rows.push_back(fields << cur);
+  }
+  return rows;
+}
+
+TEST(Readers, DisplayTextsEqualLibreOfficesExport) {
+  const auto expected = LibreOfficeTexts();
+  ASSERT_EQ(expected.size(), 6u);
+  struct {
+    const char* File;
+    bool FormulaResult;  // the file holds the formula's result (only LibreOffice computes it)
+  } files[] = {{"addresses.xlsx", false}, {"addresses.xls", false}, {"addresses-lo.xls", true}};
+  for (const auto& f : files) {
+    auto b = ReadWorkbook(Fixture(f.File), QLatin1String(f.File));
+    const TSheet& s = *b->Sheets[0];
+    for (int r = 0; r < static_cast<int>(expected.size()); ++r)
+      for (int c = 0; c < expected[static_cast<size_t>(r)].size(); ++c) {
+        if (r == 5 && c == 3 && !f.FormulaResult) continue;
+        EXPECT_EQ(b->DisplayText(s, r, c), expected[static_cast<size_t>(r)][c]) << f.File << " " << r << "," << c;
+      }
+  }
+}
+
+TEST(Readers, LibreOfficesBiff8) {
+  auto b = ReadXls(Fixture("addresses-lo.xls"), QStringLiteral("addresses-lo.xls"));
+  CheckAddressList(*b);
+}
+
 TEST(Readers, XlsxRichRunsInlineTextAndErrors) {
   auto b = ReadXlsx(Fixture("rich.xlsx"));
   const TSheet& s = *b->Sheets[0];

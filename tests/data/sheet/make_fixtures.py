@@ -4,9 +4,15 @@
 Run with Debian's Python (python3-openpyxl, python3-xlwt):  /usr/bin/python3 make_fixtures.py
 The same address list goes into addresses.xlsx (openpyxl) and addresses.xls (xlwt); rich.xlsx is
 written part by part to hold what openpyxl cannot write: rich runs, phonetic readings, inline text.
+With LibreOffice present, addresses-lo.xls is LibreOffice's BIFF8 of the same list and
+addresses.lo.csv its CSV export of the texts as shown; the tests read both, LibreOffice is not
+needed to run them.
 """
 import datetime
 import os
+import shutil
+import subprocess
+import tempfile
 import zipfile
 
 import openpyxl
@@ -104,7 +110,22 @@ def make_rich():
         z.writestr("xl/worksheets/data.xml", RICH_SHEET)
 
 
+def make_libreoffice():
+    """LibreOffice's own BIFF8 of the address list, and its CSV export of the texts as shown."""
+    if not shutil.which("soffice"):
+        print("soffice is not installed: addresses-lo.xls and addresses.lo.csv are left as they are")
+        return
+    with tempfile.TemporaryDirectory() as tmp:
+        csv = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true"
+        for target in ("xls", csv):
+            subprocess.run(["soffice", "--headless", "--convert-to", target, "--outdir", tmp,
+                            os.path.join(HERE, "addresses.xlsx")], check=True, capture_output=True)
+        shutil.copy(os.path.join(tmp, "addresses.xls"), os.path.join(HERE, "addresses-lo.xls"))
+        shutil.copy(os.path.join(tmp, "addresses.csv"), os.path.join(HERE, "addresses.lo.csv"))
+
+
 if __name__ == "__main__":
     make_xlsx()
     make_xls()
     make_rich()
+    make_libreoffice()
