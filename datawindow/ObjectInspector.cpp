@@ -335,7 +335,7 @@ void TfrxObjectInspector::DropUnreachedPages() {
   }
 }
 
-void TfrxObjectInspector::DropEmptyPages(int, int) {
+void TfrxObjectInspector::DropEmptyPages() {
   for (int p = FHost.PageCount() - 1; p >= 0 && FHost.PageCount() > 1; --p) {
     if (FHost.PageObjectCount(p) > 0) FHost.PagesChange(p);
     if (FHost.PageObjectCount(p) == 0) FHost.DeletePage(p);
@@ -354,7 +354,7 @@ void TfrxObjectInspector::tbsNewClick() {
   actNewExecute();
   FHost.SelRow().clear();
   FHost.SelCol().clear();
-  DropEmptyPages(0, 0);
+  DropEmptyPages();
 }
 
 void TfrxObjectInspector::actNewExecute() {

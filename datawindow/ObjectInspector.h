@@ -96,5 +96,5 @@ private:
   }};
   void KeepTicks();
   void DropUnreachedPages();
-  void DropEmptyPages(int First, int Last);
+  void DropEmptyPages();
 };

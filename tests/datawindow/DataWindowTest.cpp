@@ -223,6 +223,18 @@ TEST_F(DataWindow, CtrlAndShiftTogglesExcludeEachOther) {
   EXPECT_FALSE(W->btnShift->isChecked());
 }
 
+TEST_F(DataWindow, WidthToggleGoesWideAndBack) {
+  W->show();
+  QTest::mouseClick(W->btnResize, Qt::LeftButton);
+  EXPECT_TRUE(W->FLarge);
+  EXPECT_EQ(W->width(), 1200 - 18);
+  EXPECT_EQ(W->btnResize->toolTip(), QStringLiteral("이 창의 너비를 원래 크기로 돌립니다"));
+  QTest::mouseClick(W->btnResize, Qt::LeftButton);
+  EXPECT_FALSE(W->FLarge);
+  EXPECT_EQ(W->width(), 1180 - 600 - 100 - 45);
+  EXPECT_EQ(W->oldWidth, W->width()); // the normal width is remembered while not wide
+}
+
 TEST_F(DataWindow, HeaderClicksTickAndTellTheSurface) {
   W->show();
   W->resize(700, 500);
