@@ -77,24 +77,27 @@ void TPqWriterStream::WriteFont(const TFont& AFont) {
 }
 
 void TPqWriterStream::WriteBrush(const TBrush& ABrush) {
-  // Staged, so that a failed pattern leaves nothing of itself in the stream.
-  TMemoryStream staged;
-  try {
-    TPqWriterStream w(staged);
-    w.WriteInteger(ABrush.Color);
-    const TBitmap* bmp = ABrush.GetBitmap();
-    const bool hasBitmap = bmp && !bmp->Empty();
-    w.WriteBoolean(hasBitmap);
-    if (hasBitmap) w.WriteImage(*bmp);
-    w.WriteByte(Byte(ABrush.Style));
-  } catch (const Exception&) {
-    staged.Clear();
-    TPqWriterStream w(staged);
-    w.WriteInteger(clWhite);
-    w.WriteBoolean(false);
-    w.WriteByte(Byte(bsSolid));
+  const TBitmap* bmp = ABrush.GetBitmap();
+  const bool hasBitmap = bmp && !bmp->Empty();
+  // The pattern is encoded before anything is written, so that a failed one leaves nothing of
+  // itself in the stream and the brush goes in as a default brush.
+  QByteArray pattern;
+  if (hasBitmap) {
+    try {
+      TJPEGImage jpeg;
+      PqSys.Graphics().BitmapToJpeg(*bmp, jpeg);
+      pattern = jpeg.Bytes();
+    } catch (const Exception&) {
+      WriteInteger(clWhite);
+      WriteBoolean(false);
+      WriteByte(Byte(bsSolid));
+      return;
+    }
   }
-  FStream.WriteBuffer(staged.Memory(), staged.GetSize());
+  WriteInteger(ABrush.Color);
+  WriteBoolean(hasBitmap);
+  if (hasBitmap) WriteBlock(pattern);
+  WriteByte(Byte(ABrush.Style));
 }
 
 void TPqWriterStream::WriteBlock(const QByteArray& Bytes) {

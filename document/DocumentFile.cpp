@@ -590,6 +590,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
 }
 
 void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
+  TConvertDateScope settingsReadOnce;
   TMemoryStream plain;
   TPqZlibStream::DecompressionTo(AStream, plain);
   plain.SetPosition(0);
