@@ -131,7 +131,7 @@ void BM_SaveAgainstZlib(benchmark::State& state) {
     const auto r0 = Clock::now();
     {
       TMemoryStream m;
-      TPqWriterStream w(m);
+      TPqWriterStream w(m, true);
       fx.Report->GetPages()->WriteData(w);
       benchmark::DoNotOptimize(m.Memory());
     }

@@ -412,7 +412,7 @@ void TPqControl::WriteStoreBlock(TPqStoreMgr& Entry, bool IsUndo, const QString&
   const bool saved = report ? report->SaveDataInfo : false;
   if (report) report->SaveDataInfo = true;
   try {
-    TPqWriterStream writer(block->Stream);
+    TPqWriterStream writer(block->Stream, true);
     SaveToStream(writer, Number);
   } catch (...) {
     if (report) report->SaveDataInfo = saved;

@@ -247,7 +247,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   const Word allCount = static_cast<Word>(pages.Count() + CountObjects(pages) + 25);
   AReport.AllCount = allCount;
   TProgress progress(AReport, allCount, 0);
-  TPqWriterStream w(AStream);
+  TPqWriterStream w(AStream, true);
 
   w.WriteInteger(allCount);
   w.WriteInteger(MainFormLink().PVersion);
@@ -287,6 +287,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
     }
   }
   WriteMergeData(AReport, w, progress);
+  w.Flush();
 
   TPqZlibStream::Compress(AStream, pclDefault);
   progress.Step(9);

@@ -514,7 +514,7 @@ void TPqPage::StoreData(TPqStoreMgr& AStoreMgr, bool IsUndo, bool SaveData) {
   if (report) report->SaveDataInfo = true;
   block->Stream.Clear();
   try {
-    TPqWriterStream writer(block->Stream);
+    TPqWriterStream writer(block->Stream, true);
     WriteData(writer);
   } catch (...) {
     if (report) report->SaveDataInfo = saved;
@@ -745,8 +745,10 @@ void TPqPage::Assign(const TPersistent* Source) {
     for (int i = 0; i < source->Count(); ++i) {
       TPqControl* from = source->GetObj(i);
       TMemoryStream record;
-      TPqWriterStream writer(record);
-      from->SaveToStream(writer, 0);
+      {
+        TPqWriterStream writer(record, true);
+        from->SaveToStream(writer, 0);
+      }
       record.SetPosition(0);
       TPqReaderStream reader(record);
       ReadOneObject(*this, from->ClassName(), reader);
