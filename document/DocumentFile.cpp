@@ -242,6 +242,7 @@ bool IsDocumentFileName(const QString& AFileName) {
 // ---- writing ------------------------------------------------------------------------------------
 
 void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
+  TAboutSettingsScope settingsReadOnce;
   TWorkbookCopy workbookCopy;
   TPqPages& pages = *AReport.GetPages();
   const Word allCount = static_cast<Word>(pages.Count() + CountObjects(pages) + 25);
@@ -591,7 +592,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
 }
 
 void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
-  TConvertDateScope settingsReadOnce;
+  TAboutSettingsScope settingsReadOnce;
   TMemoryStream plain;
   TPqZlibStream::DecompressionTo(AStream, plain);
   plain.SetPosition(0);

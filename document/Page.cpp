@@ -668,7 +668,7 @@ void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
   TPqCustomReportPmm* report = GetReportPmm();
   Clear();
   TLoadingObjects loading(report);
-  TConvertDateScope settingsReadOnce;
+  TAboutSettingsScope settingsReadOnce;
   for (int i = 0; i < ACount; ++i) {
     ReadOneObject(*this, AReader.ReadStringW(), AReader);
     StepProgress(report);

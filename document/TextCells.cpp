@@ -49,20 +49,12 @@ static_assert(sizeof(TCellBlock) == 31);
 
 // ---------------------------------------------------------------- version rule
 
-namespace {
-int ConvertDateScopeDepth = 0;
-int ScopedThreshold = 0;
-} // namespace
-
-TConvertDateScope::TConvertDateScope() {
-  if (ConvertDateScopeDepth == 0) ScopedThreshold = ConvertDateThreshold();
-  ++ConvertDateScopeDepth;
+int ConvertDateThreshold() {
+  if (const TAboutSettingsScope* scope = TAboutSettingsScope::Current()) return scope->ConvertDate;
+  return ConvertDateThresholdFromIni();
 }
 
-TConvertDateScope::~TConvertDateScope() { --ConvertDateScopeDepth; }
-
-int ConvertDateThreshold() {
-  if (ConvertDateScopeDepth > 0) return ScopedThreshold;
+int ConvertDateThresholdFromIni() {
   constexpr int Default = 130615;
   QString text = ReadIniValue(QString(), QStringLiteral("About"), QStringLiteral("ConvertDate2"));
   text.remove(QLatin1Char('.'));

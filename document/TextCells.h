@@ -215,12 +215,4 @@ private:
 bool TextCellsNewForm(const TPqControl* Owner);
 // The ConvertDate2 threshold; 130615 when the setting is empty, "Null" or no number.
 int ConvertDateThreshold();
-// While one lives, Label.ini is asked for the threshold once, not for every cell read: a document
-// holds tens of thousands of cells.
-class TConvertDateScope {
-public:
-  TConvertDateScope();
-  ~TConvertDateScope();
-  TConvertDateScope(const TConvertDateScope&) = delete;
-  TConvertDateScope& operator=(const TConvertDateScope&) = delete;
-};
+
