@@ -183,9 +183,15 @@ int64_t TPqReaderStream::ReadCount(int64_t Count) {
 
 QString TPqReaderStream::ReadStringW() {
   const int64_t n = ReadCount(ReadInteger());
+  QString s(n / 2, Qt::Uninitialized);
+  if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+    // The stored code units are QString's own: they are read into it in place.
+    FStream.ReadBuffer(s.data(), n & ~int64_t(1));
+    if (n & 1) ReadByte();
+    return s;
+  }
   QByteArray bytes(n, Qt::Uninitialized);
   FStream.ReadBuffer(bytes.data(), n);
-  QString s(n / 2, Qt::Uninitialized);
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
   for (int64_t i = 0; i < n / 2; ++i)
     s[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));

@@ -494,14 +494,14 @@ bool TOnlyNameReadScope::Active() { return RecordReadDepth() > 0; }
 
 namespace {
 // The time text, formatted once a second: a large document makes thousands of objects a second.
+// The local time is asked for (which reads the time zone) only when the second changed.
 QString TimeText() {
-  static int lastSecond = -1;
+  static qint64 lastSecond = -1;
   static QString text;
-  const QTime now = QTime::currentTime();
-  const int second = now.msecsSinceStartOfDay() / 1000;
+  const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
   if (second != lastSecond) {
     lastSecond = second;
-    text = now.toString(QStringLiteral("HHmmss"));
+    text = QTime::currentTime().toString(QStringLiteral("HHmmss"));
   }
   return text;
 }

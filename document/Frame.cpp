@@ -182,7 +182,8 @@ TdCustomFrame::TdCustomFrame(TPqPage* AOwner) : TPqControl(AOwner) {
   Upturn = false;
   Restrictions = 0;
   MinHeight = MinWidth = 5;
-  TextCells->Add()->SetBounds(0, 0, 100, 100);
+  // A record being read brings its own cells.
+  if (!TOnlyNameReadScope::Active()) TextCells->Add()->SetBounds(0, 0, 100, 100);
   SetWidth(50);
   SetHeight(50);
   FAutoSize = false;

@@ -709,8 +709,10 @@ void TPqPage::RemoveStackedFrames() {
     for (int r = Count() - 2; r >= 0; --r) {
       if (r >= Count()) continue;
       TPqControl* other = FCompList[r].get();
+      // The names first: they differ for nearly every pair, and the kind test costs more.
+      if (other == kept || other->OnlyName != kept->OnlyName) continue;
       const TPqFrameOnPage* otherFrame = AsFrame(other);
-      if (other == kept || !otherFrame || other->OnlyName != kept->OnlyName) continue;
+      if (!otherFrame) continue;
       if (std::abs(otherFrame->FrameLeft() - keptFrame->FrameLeft()) < 20 &&
           std::abs(otherFrame->FrameTop() - keptFrame->FrameTop()) < 20) {
         Remove(other);
