@@ -25,7 +25,7 @@ TPqMergeEngine*& InstalledEngine() {
 // plain frame that carries the kind's name, so that documents name it as the shape library does.
 class TMergeSquare : public TdCustomFrame {
 public:
-  explicit TMergeSquare(TPqPage* AOwner) : TdCustomFrame(AOwner) { MakeDefaultName(); }
+  explicit TMergeSquare(TPqPage* AOwner) : TdCustomFrame(AOwner) {}
   static QString StaticClassName() { return QStringLiteral("TSquare"); }
   QString ClassName() const override { return StaticClassName(); }
 };
@@ -141,11 +141,15 @@ int TPqMergeEngine::FirstLabel() const {
 TdCustomFrame* TPqMergeEngine::NewBox(TPqPage& APage) {
   // The engine names every box it makes itself; the search for a free fresh name that a new
   // object does would go over every object of the open documents, for each copy.
-  TOnlyNameReadScope named;
-  std::unique_ptr<TPqControl> made = BoxClass()->Create(&APage);
-  auto* box = dynamic_cast<TdCustomFrame*>(made.get());
-  if (!box) made = std::make_unique<TMergeSquare>(&APage), box = static_cast<TdCustomFrame*>(made.get());
-  made.release();
+  std::unique_ptr<TPqControl> made;
+  {
+    TOnlyNameReadScope named;
+    made = BoxClass()->Create(&APage);
+    if (!dynamic_cast<TdCustomFrame*>(made.get())) made = std::make_unique<TMergeSquare>(&APage);
+  }
+  auto* box = static_cast<TdCustomFrame*>(made.release());
+  // Made outside the name search, the box still gets the usual name on its page.
+  box->MakeDefaultName();
   APage.AddObject(box);
   box->SetDiagram(&APage);
   return box;

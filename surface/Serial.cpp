@@ -90,7 +90,7 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
     const long long v = gab * (Ordinal - 1) + S;
     const QString text = SerialText(AFrame.SerialHeader, AFrame.SerialTail, v, maxLength, padded);
     if (IsSNum) {
-      if (B.HasTextCells()) B.FirstTextCell()->SetText(text);
+      B.FirstTextCell()->SetText(text);
     } else {
       B.Barcode->SetVisible(true);
       B.Barcode->SetBarCodeType(static_cast<TBarCodeType>(std::clamp(AType, 0, int(bcCodePDF417))));
