@@ -2,7 +2,8 @@
 // Code 39 number, QR text) merged onto 3 x 7 stock and printed through the program's print job to
 // the CUPS PDF queue's file output, for N = 5,000 and 50,000; against the floor, the same texts
 // and barcodes drawn with bare QPainter calls on a QPdfWriter at the printer's resolution.
-// Reports wall time, time per record and peak memory (VmHWM, reset before each run).
+// Reports wall time, time per record and resident memory: the data sheet's (data_MB), the peak
+// while merging and printing (peak_MB) and what the work added to the data (work_MB).
 #include "BenchSupport.h"
 
 #include "base/PqPrnDevice.h"
@@ -17,22 +18,46 @@
 #include <QTemporaryDir>
 #include <zint.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 const QString kQueue = qEnvironmentVariable("TW_CUPS_QUEUE", "Tagweller_PDF");
 
-void ResetPeakMemory() {
-  QFile f(QStringLiteral("/proc/self/clear_refs"));
-  if (f.open(QIODevice::WriteOnly)) f.write("5");
+// Resident memory in MB now.
+double RssMB() {
+  QFile f(QStringLiteral("/proc/self/statm"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = f.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
 }
 
-double PeakMemoryMB() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024;
-  return 0;
-}
+// The highest resident memory while it lives, sampled every 2 ms.
+class TPeakSampler {
+public:
+  TPeakSampler()
+      : FPeak(RssMB()), FThread([this] {
+          while (!FStop) {
+            const double now = RssMB();
+            if (now > FPeak) FPeak = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        }) {}
+  ~TPeakSampler() { Stop(); }
+  double Stop() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+    return FPeak;
+  }
+
+private:
+  std::atomic<bool> FStop{false};
+  std::atomic<double> FPeak;
+  std::thread FThread;
+};
 
 bool SelectQueue() {
   TPqPrintDevice& d = PrintDevice();
@@ -57,11 +82,13 @@ void BM_MergePrint(benchmark::State& state) {
   }
   QTemporaryDir dir;
   int sheets = 0;
+  double base = 0, peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ResetPeakMemory();
     auto sheet = std::make_unique<TMergeSheetMemory>();
     FillMergeFixture(*sheet, n);
+    base = RssMB();
+    TPeakSampler sampler;
     state.ResumeTiming();
     TPqCustomReportPmm report, templ;
     MainFormLink().drReport = &report;
@@ -85,11 +112,14 @@ void BM_MergePrint(benchmark::State& state) {
     }
     MainFormLink().drReport = MainFormLink().VirtualReport = nullptr;
     state.PauseTiming();
+    peak = sampler.Stop();
     sheet.reset();
     state.ResumeTiming();
   }
   state.counters["sheets"] = sheets;
-  state.counters["peak_MB"] = PeakMemoryMB();
+  state.counters["data_MB"] = base;
+  state.counters["peak_MB"] = peak;
+  state.counters["work_MB"] = peak - base;
 }
 
 // Code 39 bars through the program's own encoder (encoding is not drawing, but both sides do it).
@@ -113,8 +143,10 @@ void BM_BarePdf(benchmark::State& state) {
   QTemporaryDir dir;
   auto ls = Stock3x7();
   const double px = dpi / 96.0;
+  double base = 0, peak = 0;
   for (auto _ : state) {
-    ResetPeakMemory();
+    base = RssMB();
+    TPeakSampler sampler;
     QPdfWriter pdf(dir.filePath(QStringLiteral("bare.pdf")));
     pdf.setResolution(dpi);
     pdf.setPageSize(QPageSize(QPageSize::A4));
@@ -151,8 +183,10 @@ void BM_BarePdf(benchmark::State& state) {
       ZBarcode_Delete(sym);
     }
     p.end();
+    peak = sampler.Stop();
   }
-  state.counters["peak_MB"] = PeakMemoryMB();
+  state.counters["peak_MB"] = peak;
+  state.counters["work_MB"] = peak - base;
 }
 
 BENCHMARK(BM_MergePrint)->Arg(5000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
