@@ -86,7 +86,7 @@ void UseStrokePen(TCanvas& Canvas, const TPen& Pen, int Width) {
   TPqPaintFun::MakeCanPenBrush(Canvas, Pen, Pen.Mode, Pen.Style, Width, Pen.Color);
 }
 
-}  // namespace
+} // namespace
 
 // ---- the rectangle ----------------------------------------------------------------------------
 
@@ -187,8 +187,9 @@ std::vector<TBorderStroke> TOval::BorderEllipses(const TRect& R, int PenWidth) c
     int grow = Round(line.Offset.Of(PenWidth));
     if (line.Place == lpInner) grow = -grow;
     if (line.Place == lpBase) grow = 0;
-    ellipses.push_back(
-        {Round(line.Pen.Of(PenWidth)), {}, TRect(R.Left - grow, R.Top - grow, R.Right + grow, R.Bottom + grow)});
+    ellipses.push_back({Round(line.Pen.Of(PenWidth)),
+                        {},
+                        TRect(R.Left - grow, R.Top - grow, R.Right + grow, R.Bottom + grow)});
   }
   return ellipses;
 }
@@ -199,8 +200,10 @@ void TOval::PaintOutline(TCanvas& Canvas, const TRect& R, TPen*, double AAngle) 
   for (const TBorderStroke& s : BorderEllipses(R, pen.Width)) {
     UseStrokePen(Canvas, pen, s.PenWidth);
     const TRect box(s.Box.Left, s.Box.Top, s.Box.Right + 1, s.Box.Bottom + 1);
-    if (AAngle == 0) Canvas.Ellipse(box);
-    else TBlockDrawer::DrawRotatedEllipse(Canvas, box, Round(AAngle));
+    if (AAngle == 0)
+      Canvas.Ellipse(box);
+    else
+      TBlockDrawer::DrawRotatedEllipse(Canvas, box, Round(AAngle));
   }
 }
 

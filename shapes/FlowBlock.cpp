@@ -50,7 +50,8 @@ void TFlowBlock::SetOutlinePen(TCanvas& Canvas) const {
   const TfrxFrameStyle style = Frame->GetStyle();
   int penStyle = style > ffsClear ? int(psSolid) : int(style);
   if (penStyle == psClear && FDragOutline) penStyle = psSolid;
-  TPqPaintFun::MakeCanPenBrush(Canvas, Canvas.Pen, Canvas.Pen.Mode, penStyle, Canvas.Pen.Width, Canvas.Pen.Color);
+  TPqPaintFun::MakeCanPenBrush(Canvas, Canvas.Pen, Canvas.Pen.Mode, penStyle, Canvas.Pen.Width,
+                               Canvas.Pen.Color);
 }
 
 void TFlowBlock::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {

@@ -20,8 +20,8 @@ TStep Arc(double X1, double Y1, double X2, double Y2, int Start, int End, bool F
   return ArcD(X1, Y1, X2, Y2, 0, 0, 0, 0, Start, End, Forward);
 }
 
-TStep ArcD(double X1, double Y1, double X2, double Y2, double DX1, double DY1, double DX2, double DY2, int Start,
-           int End, bool Forward) {
+TStep ArcD(double X1, double Y1, double X2, double Y2, double DX1, double DY1, double DX2, double DY2,
+           int Start, int End, bool Forward) {
   TStep s;
   s.Kind = skArc;
   s.X1 = X1;
@@ -58,4 +58,4 @@ TPointArray Evaluate(const TBlockDrawer& Drawer, const TSteps& Steps) {
   return Drawer.RotPoly(Map(Drawer, Steps));
 }
 
-}  // namespace Outline
+} // namespace Outline

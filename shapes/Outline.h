@@ -38,12 +38,12 @@ TStep PD(double X, double Y, double DX, double DY);
 // (walked from End back to Start when not Forward).
 TStep Arc(double X1, double Y1, double X2, double Y2, int Start, int End, bool Forward = true);
 // The same with the mapped corners of the box moved by device offsets (a grown or shrunk box).
-TStep ArcD(double X1, double Y1, double X2, double Y2, double DX1, double DY1, double DX2, double DY2, int Start,
-           int End, bool Forward = true);
+TStep ArcD(double X1, double Y1, double X2, double Y2, double DX1, double DY1, double DX2, double DY2,
+           int Start, int End, bool Forward = true);
 
 // The steps mapped onto the drawer's rectangle and joined, not turned.
 TPointArray Map(const TBlockDrawer& Drawer, const TSteps& Steps);
 // The steps mapped, joined and turned by the drawer's angle: the outline in device coordinates.
 TPointArray Evaluate(const TBlockDrawer& Drawer, const TSteps& Steps);
 
-}  // namespace Outline
+} // namespace Outline

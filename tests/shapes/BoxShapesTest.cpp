@@ -10,7 +10,8 @@
 
 TEST(FlowBlock, NewShapesStartFromTheSharedDefaults) {
   TShapePage f;
-  for (TFlowBlock* s : std::initializer_list<TFlowBlock*>{new TSquare(f.Page), new TRhomb(f.Page), new TOval(f.Page)}) {
+  for (TFlowBlock* s :
+       std::initializer_list<TFlowBlock*>{new TSquare(f.Page), new TRhomb(f.Page), new TOval(f.Page)}) {
     std::unique_ptr<TFlowBlock> owned(s);
     SCOPED_TRACE(s->ClassName().toStdString());
     EXPECT_EQ(s->GetBoundsRect(), TRect(0, 0, 100, 50));
@@ -89,7 +90,8 @@ TEST(BoxShapes, OutlinesOnTheBoundsAndTurned) {
   EXPECT_EQ(ring.back(), TPoint(40, 10));
   EXPECT_EQ(ring[33], TPoint(20, 20));
   oval->SetAngle(90);
-  EXPECT_EQ(oval->MakeFrameOutline().front(), TPoint(20, 30)) << "the rightmost point turned below the centre";
+  EXPECT_EQ(oval->MakeFrameOutline().front(), TPoint(20, 30))
+      << "the rightmost point turned below the centre";
 }
 
 TEST(BoxShapes, OffsetOutlinesMoveAfterMappingAndBeforeTurning) {
@@ -117,7 +119,7 @@ TEST(BoxShapes, OffsetOutlinesMoveAfterMappingAndBeforeTurning) {
 
   TOval* ov = f.Add<TOval>(TRect(0, 0, 40, 20));
   AimAtBounds(*ov);
-  ov->BuildOffsetOutline(false, pts, 2.5, 1.4);  // grown by Round(2.5) = 2 across, 1 down
+  ov->BuildOffsetOutline(false, pts, 2.5, 1.4); // grown by Round(2.5) = 2 across, 1 down
   EXPECT_EQ(pts.front(), TPoint(42, 10));
   ov->BuildOffsetOutline(true, pts, 2.5, 1.4);
   EXPECT_EQ(pts.front(), TPoint(38, 10));
@@ -132,7 +134,7 @@ TEST(BoxShapes, CompoundBordersOfTheRectangle) {
   const struct {
     TfrxFrameStyle Style;
     int Width;
-    std::vector<std::pair<int, int>> Lines;  // pen, offset
+    std::vector<std::pair<int, int>> Lines; // pen, offset
   } cases[] = {
       {ffsSolid, 8, {{8, 0}}},
       {ffsDash, 8, {{8, 0}}},
@@ -158,13 +160,14 @@ TEST(BoxShapes, CompoundBordersOfTheRectangle) {
     for (size_t i = 0; i < strokes.size(); ++i) {
       const int o = c.Lines[i].second;
       EXPECT_EQ(strokes[i].PenWidth, c.Lines[i].first);
-      EXPECT_EQ(strokes[i].Points, (TPointArray{{-o, -o}, {100 + o, -o}, {100 + o, 100 + o}, {-o, 100 + o}, {-o, -o}}));
+      EXPECT_EQ(strokes[i].Points,
+                (TPointArray{{-o, -o}, {100 + o, -o}, {100 + o, 100 + o}, {-o, 100 + o}, {-o, -o}}));
     }
   }
   // A box that is not square moves by a x D / its longer side on both axes.
   TSquare* wide = f.Add<TSquare>(TRect(0, 0, 200, 100), 0, ffsDouble);
   AimAtBounds(*wide);
-  const std::vector<TBorderStroke> strokes = wide->BorderStrokes(16);  // a = 6: 6 x 223.6 / 200 = 6.7
+  const std::vector<TBorderStroke> strokes = wide->BorderStrokes(16); // a = 6: 6 x 223.6 / 200 = 6.7
   ASSERT_EQ(strokes.size(), 2u);
   EXPECT_EQ(strokes[0].Points[2], TPoint(207, 107));
   EXPECT_EQ(strokes[1].Points[2], TPoint(193, 93));
@@ -177,7 +180,7 @@ TEST(BoxShapes, RhombusLinesLieTheirAmountFromEachEdge) {
   // a = 3 x 80 / 8 = 30 pixels; at this size rounding is negligible against the distance.
   const std::vector<TBorderStroke> strokes = rh->BorderStrokes(80);
   ASSERT_EQ(strokes.size(), 2u);
-  const TPoint a(1000, 0), b(2000, 500);  // the upper right edge of the outline
+  const TPoint a(1000, 0), b(2000, 500); // the upper right edge of the outline
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(strokes[i].PenWidth, 20);
     const TPoint p = strokes[i].Points[0], q = strokes[i].Points[1];
@@ -197,11 +200,11 @@ TEST(BoxShapes, CompoundBordersOfTheEllipse) {
   const struct {
     TfrxFrameStyle Style;
     int Width;
-    std::vector<std::pair<int, int>> Lines;  // pen, growth
+    std::vector<std::pair<int, int>> Lines; // pen, growth
   } cases[] = {
       {ffsDot, 5, {{5, 0}}},
       {ffsDouble, 8, {{2, 3}, {2, -3}}},
-      {ffsDouble, 12, {{3, 4}, {3, -4}}},  // a = 4.5 goes to the even 4
+      {ffsDouble, 12, {{3, 4}, {3, -4}}}, // a = 4.5 goes to the even 4
       {ffsDouble2, 12, {{2, 5}, {8, -2}}},
       {ffsDouble3, 12, {{8, 2}, {2, -5}}},
       // The ellipse draws its outer line before its inner one.
@@ -231,9 +234,14 @@ TEST(BoxShapes, OutlinePensTakeTheBorderStyle) {
     TPenStyle Pen;
     TPenEndCap Cap;
   } cases[] = {
-      {ffsSolid, psSolid, pecFlat},     {ffsDash, psDash, pecFlat},   {ffsDot, psDot, pecFlat},
-      {ffsDashDot, psDashDot, pecFlat}, {ffsDashDotDot, psDashDotDot, pecFlat}, {ffsClear, psClear, pecFlat},
-      {ffsDouble, psSolid, pecFlat},    {ffsTriple, psSolid, pecFlat},
+      {ffsSolid, psSolid, pecFlat},
+      {ffsDash, psDash, pecFlat},
+      {ffsDot, psDot, pecFlat},
+      {ffsDashDot, psDashDot, pecFlat},
+      {ffsDashDotDot, psDashDotDot, pecFlat},
+      {ffsClear, psClear, pecFlat},
+      {ffsDouble, psSolid, pecFlat},
+      {ffsTriple, psSolid, pecFlat},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.Style);
@@ -270,7 +278,7 @@ int InkCount(const QImage& Img) {
       n += qGray(Img.pixel(x, y)) < 200;
   return n;
 }
-}  // namespace
+} // namespace
 
 TEST(BoxShapes, BoxWithoutWidthOrHeightDrawsNothing) {
   for (int kind = 0; kind < 3; ++kind)
@@ -310,9 +318,31 @@ TEST(BoxShapes, PaintedBordersShowTheirLines) {
     // From each centre out through the middle of an edge, past the outermost line.
     EXPECT_EQ(InkRuns(img, QPointF(140, cy), QPointF(285, cy)), lines[i]) << "rectangle";
     EXPECT_EQ(InkRuns(img, QPointF(440, cy), QPointF(440 + 82, cy + 82)), lines[i]) << "rhombus";
-    EXPECT_EQ(InkRuns(img, QPointF(740, cy), QPointF(740 + 145 * std::cos(a), cy + 145 * std::sin(a))), lines[i])
+    EXPECT_EQ(InkRuns(img, QPointF(740, cy), QPointF(740 + 145 * std::cos(a), cy + 145 * std::sin(a))),
+              lines[i])
         << "ellipse";
   }
+}
+
+TEST(BoxShapes, ClearBorderStillFills) {
+  TShapePage f;
+  for (int kind = 0; kind < 3; ++kind) {
+    const TRect b(20 + kind * 100, 20, 100 + kind * 100, 100);
+    TFlowBlock* s = kind == 0   ? static_cast<TFlowBlock*>(f.Add<TSquare>(b, 30, ffsClear, 10))
+                    : kind == 1 ? static_cast<TFlowBlock*>(f.Add<TRhomb>(b, 30, ffsClear, 10))
+                                : static_cast<TFlowBlock*>(f.Add<TOval>(b, 30, ffsClear, 10));
+    s->Color = 0x0000FF;
+  }
+  const QImage img = RenderPage(f, 340, 120);
+  for (int kind = 0; kind < 3; ++kind) {
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(img.pixel(60 + kind * 100, 60), qRgb(255, 0, 0)) << "filled in its colour";
+  }
+  int black = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      black += qGray(img.pixel(x, y)) < 40;
+  EXPECT_EQ(black, 0) << "no border stroked";
 }
 
 TEST(BoxShapes, DragFeedbackShowsEveryLineAndTheClearStyle) {

@@ -32,13 +32,13 @@ TEST(Outline, ArcsFollowTheDeviceSizeAndJoinInOrder) {
   ASSERT_EQ(ring.size(), 131u);
   EXPECT_EQ(ring[0], TPoint(40, 10));
   EXPECT_EQ(ring[1], TPoint(40, 10));
-  EXPECT_EQ(ring[1 + 32], TPoint(20, 20));  // a quarter round: the lowest point
+  EXPECT_EQ(ring[1 + 32], TPoint(20, 20)); // a quarter round: the lowest point
   EXPECT_EQ(ring[1 + 96], TPoint(19, 0));
   EXPECT_EQ(ring.back(), TPoint(40, 10));
 
   // Backward walks from the end angle to the start; pieces join in the order written.
   const TPointArray open = Map(d, {P(50, 50), Arc(0, 0, 100, 100, 0, 90, false), P(0, 0)});
-  ASSERT_EQ(open.size(), 1u + 34u + 1u);  // u = 0, v = Round(32.2) = 32: v - u + 2 arc points
+  ASSERT_EQ(open.size(), 1u + 34u + 1u); // u = 0, v = Round(32.2) = 32: v - u + 2 arc points
   EXPECT_EQ(open.front(), TPoint(20, 10));
   EXPECT_EQ(open[1], TPoint(20, 20));
   EXPECT_EQ(open[2], TPoint(20, 20));

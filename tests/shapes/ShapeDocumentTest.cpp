@@ -20,7 +20,7 @@ QByteArray SaveDocument(TPqCustomReportPmm& R) {
   SaveDocumentToStream(R, s);
   return s.Bytes();
 }
-}  // namespace
+} // namespace
 
 TEST(ShapeKinds, RegisteredUnderTheirClassNamesInTheOneTable) {
   RegisterKindsOnce();
@@ -41,7 +41,8 @@ TEST(ShapeKinds, RegisteredUnderTheirClassNamesInTheOneTable) {
   }
   // They take their places in the program's one order, between the lines and the polygon.
   QStringList ids;
-  for (int i = 0; i < RegDControls().Count(); ++i) ids << RegDControls().Items(i)->DControlID;
+  for (int i = 0; i < RegDControls().Count(); ++i)
+    ids << RegDControls().Items(i)->DControlID;
   const qsizetype bezier = ids.indexOf(QStringLiteral("TBezier"));
   ASSERT_GE(bezier, 0);
   EXPECT_EQ(ids.mid(bezier + 1, 4), (QStringList{"TSquare", "TRhomb", "TOval", "TPolygon"}));

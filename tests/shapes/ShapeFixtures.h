@@ -1,11 +1,11 @@
 #pragma once
 // A page to put shapes on, with the surface, main window and program folder the model expects,
 // and the shape kinds registered as the program's start-up registers them.
-#include "tests/document/DocumentFixtures.h"
 #include "TestSupport.h"
 #include "document/LabelSize.h"
 #include "document/Page.h"
 #include "shapes/BoxShapes.h"
+#include "tests/document/DocumentFixtures.h"
 
 #include <QImage>
 

@@ -16,19 +16,24 @@ namespace {
 
 const QString QueueName = qEnvironmentVariable("TW_CUPS_QUEUE", "Tagweller_PDF");
 constexpr int Dpi = 300;
-constexpr double S = Dpi / 96.0;  // raster pixels per design pixel
-constexpr int Border = 20;        // design pixels
+constexpr double S = Dpi / 96.0; // raster pixels per design pixel
+constexpr int Border = 20;       // design pixels
 const double Angles[] = {0, 30, 90};
 
 // How far outside its bounds a border of each style may put ink, in border widths: the outermost
 // line's offset (at most a x sqrt 2 on the rectangle and the rhombus) plus half its pen.
 double Reach(TfrxFrameStyle Style) {
   switch (Style) {
-  case ffsDouble: return 3.0 / 8 * M_SQRT2 + 1.0 / 8;
-  case ffsDouble2: return 5.0 / 12 * M_SQRT2 + 1.0 / 12;
-  case ffsDouble3: return 1.0 / 6 * M_SQRT2 + 1.0 / 3;
-  case ffsTriple: return 5.0 / 14 * M_SQRT2 + 1.0 / 14;
-  default: return 0.5;
+  case ffsDouble:
+    return 3.0 / 8 * M_SQRT2 + 1.0 / 8;
+  case ffsDouble2:
+    return 5.0 / 12 * M_SQRT2 + 1.0 / 12;
+  case ffsDouble3:
+    return 1.0 / 6 * M_SQRT2 + 1.0 / 3;
+  case ffsTriple:
+    return 5.0 / 14 * M_SQRT2 + 1.0 / 14;
+  default:
+    return 0.5;
   }
 }
 
@@ -40,7 +45,7 @@ QPointF Centre(int Row, int Col) {
   return QPointF((155 + Col * 250) * S, (155 + Row * 250) * S);
 }
 
-}  // namespace
+} // namespace
 
 TEST(ShapePrint, PrintedBoxesKeepTheirBoundsAndLines) {
   if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils (pdftoppm) missing";
@@ -48,7 +53,8 @@ TEST(ShapePrint, PrintedBoxesKeepTheirBoundsAndLines) {
   d.Refresh();
   const int index = d.FindPrintDevice(QueueName, QString());
   if (index < 0)
-    GTEST_SKIP() << "CUPS queue " << QueueName.toStdString() << " is not reachable (scripts/cups-queue adds it)";
+    GTEST_SKIP() << "CUPS queue " << QueueName.toStdString()
+                 << " is not reachable (scripts/cups-queue adds it)";
   d.SetPrinterIndex(index);
   ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
 
@@ -58,7 +64,8 @@ TEST(ShapePrint, PrintedBoxesKeepTheirBoundsAndLines) {
   f.Report.Store->StopStore = true;
   auto stock = TestStock();
   for (int style = ffsSolid; style <= ffsTriple; ++style) {
-    TPqPage* page = style == ffsSolid ? f.Page : f.Report.GetPages()->Add(QStringLiteral("Page%1").arg(style + 1));
+    TPqPage* page =
+        style == ffsSolid ? f.Page : f.Report.GetPages()->Add(QStringLiteral("Page%1").arg(style + 1));
     page->SetLabelSize(stock);
     f.Page = page;
     for (int row = 0; row < 3; ++row) {
@@ -123,8 +130,10 @@ TEST(ShapePrint, PrintedBoxesKeepTheirBoundsAndLines) {
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col) {
         SCOPED_TRACE(testing::Message() << "angle " << Angles[row] << " column " << col);
-        if (st == ffsClear) EXPECT_EQ(ink[row][col], 0) << "a clear border leaves no dark ink";
-        else EXPECT_GT(ink[row][col], 1000) << "the shape was printed";
+        if (st == ffsClear)
+          EXPECT_EQ(ink[row][col], 0) << "a clear border leaves no dark ink";
+        else
+          EXPECT_GT(ink[row][col], 1000) << "the shape was printed";
         if (st == ffsSolid || st >= ffsDouble) {
           // From the centre out through the middle of an edge (the rhombus's edge lies at 45
           // degrees in its own axes), past the outermost line.
