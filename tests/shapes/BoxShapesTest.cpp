@@ -345,6 +345,31 @@ TEST(BoxShapes, ClearBorderStillFills) {
   EXPECT_EQ(black, 0) << "no border stroked";
 }
 
+TEST(BoxShapes, BorderlessRectangleShowsItsGuideOnlyWhileDesigning) {
+  TShapePage f;
+  // With this option the surface draws objects by their full painting, guide outline included.
+  f.Report.Options |= 1 << proSelectedForefront;
+  f.Add<TSquare>(TRect(10, 10, 60, 60))->Frame->SetVisible(false);
+  f.Add<TRhomb>(TRect(80, 10, 130, 60))->Frame->SetVisible(false);
+  auto guide = [&](const TRenderContext& Context, int X0, int X1) {
+    TBitmap bmp;
+    bmp.SetSize(150, 80);
+    bmp.Canvas().Brush.Color = clWhite;
+    bmp.Canvas().FillRect(TRect(0, 0, 150, 80));
+    f.Page->Render(bmp.Canvas(), Context);
+    const QImage img = bmp.Image().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = X0; x < X1; ++x)
+        n += img.pixel(x, y) == qRgb(0xEB, 0xEB, 0xEB);
+    return n;
+  };
+  EXPECT_GT(guide(TRenderContext::Screen(100, TPoint(), 96), 0, 75), 50);
+  EXPECT_EQ(guide(TRenderContext::Picture(rtExport, 100, 96, false, false), 0, 75), 0);
+  EXPECT_EQ(guide(TRenderContext::Screen(100, TPoint(), 96), 75, 150), 0)
+      << "only the plain rectangle has one";
+}
+
 TEST(BoxShapes, DragFeedbackShowsEveryLineAndTheClearStyle) {
   TShapePage f;
   TSquare* sq = f.Add<TSquare>(TRect(20, 20, 120, 120), 0, ffsTriple, 42);
