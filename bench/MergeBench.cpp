@@ -207,6 +207,7 @@ public:
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  RegisterShapeClasses();
   benchmark::Initialize(&argc, argv);
   TNamedReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -46,6 +46,7 @@ TEST(MergeEngine, SheetsFollowTheStartLabelAndTheTickListOrder) {
   ASSERT_EQ(d.Report.GetPages()->Count(), 4) << "ceil(44 / 12) sheets";
   ASSERT_EQ(FramesOf(d.TemplatePage()).size(), 1u);
   TdCustomFrame& t = *FramesOf(d.TemplatePage())[0];
+  EXPECT_TRUE(dynamic_cast<TSquare*>(&t)) << "the shape library's box";
 
   d.Engine.PagesChange(0);
   EXPECT_TRUE(RowsByCell(d, 0, t).empty()) << "no record before label 20";

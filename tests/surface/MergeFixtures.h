@@ -23,6 +23,8 @@ struct TMergeDocument {
   TPqMergeEngine Engine{Report, Template};
 
   explicit TMergeDocument(std::shared_ptr<TIndexLabelSize> Stock = TestStock()) {
+    // The boxes are the shape library's, as in the program.
+    RegisterShapeClasses();
     Main.drReport = &Report;
     Main.VirtualReport = &Template;
     SetMergeEngine(&Engine);

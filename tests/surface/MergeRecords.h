@@ -3,6 +3,7 @@
 // template laid out as a user would lay it out. Needs nothing of the test framework.
 #include "document/Frame.h"
 #include "document/ReportServices.h"
+#include "shapes/BoxShapes.h"
 #include "surface/MergeEngine.h"
 #include "surface/MergeSheet.h"
 #include "tests/document/LabelStockFixtures.h"
