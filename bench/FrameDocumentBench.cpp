@@ -25,7 +25,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -319,7 +318,7 @@ BENCHMARK(BM_FrameMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveAgainstZlib)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_OpenAgainstInflateAndConstruction)->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_PaintPageBareQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PaintPageFrames)->Unit(benchmark::kMillisecond)->MinTime(std::getenv("TW_PAINT_SECONDS") ? std::atof(std::getenv("TW_PAINT_SECONDS")) : 1.0);
+BENCHMARK(BM_PaintPageFrames)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

@@ -79,6 +79,23 @@ template <class TPart> void ReadFlaggedOnDemand(TPart& Part, TPqReaderStream& Re
 
 }  // namespace
 
+void TdCustomFrame::ReadOptionalParts(TPqReaderStream& Reader) {
+  ReadFlaggedOnDemand(Shadow, Reader);
+  ReadFlaggedOnDemand(Gradient, Reader);
+  if (Reader.ReadBoolean()) {
+    Barcode->ReadData(Reader);
+    Barcode->SetVisible(true);
+  } else if (Barcode.Made()) {
+    Barcode->SetVisible(false);
+  }
+  if (Reader.ReadBoolean()) {
+    Art->ReadData(Reader);
+    Art->SetVisible(true);
+  } else if (Art.Made()) {
+    Art->SetVisible(false);
+  }
+}
+
 // ---- postal bar code ----------------------------------------------------------------------------
 
 const char* ZipBarPattern(int Digit) {
@@ -516,20 +533,7 @@ void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
     Image->Picture.Clear();
   }
   Frame->ReadData(Reader);
-  ReadFlaggedOnDemand(Shadow, Reader);
-  ReadFlaggedOnDemand(Gradient, Reader);
-  if (Reader.ReadBoolean()) {
-    Barcode->ReadData(Reader);
-    Barcode->SetVisible(true);
-  } else if (Barcode.Made()) {
-    Barcode->SetVisible(false);
-  }
-  if (Reader.ReadBoolean()) {
-    Art->ReadData(Reader);
-    Art->SetVisible(true);
-  } else if (Art.Made()) {
-    Art->SetVisible(false);
-  }
+  ReadOptionalParts(Reader);
   ReadBlockHandles(Reader);
   TextCells->ReadData(Reader);
   UpdateBlockHandles();

@@ -333,6 +333,9 @@ protected:
   // The end of the whole record that the polygon shares: picture, border, shadow, gradient,
   // barcode and art text, then the handles and the text cells.
   void WriteRecordTail(TPqWriterStream& Writer);
+  // Shadow, gradient, barcode and art text as the whole record stores them; a part that is off
+  // and was never made stays unmade.
+  void ReadOptionalParts(TPqReaderStream& Reader);
   // Group 202: the sizes and the angle; the polygon adds its points.
   virtual void WriteSizeGroup(TPqWriterStream& Writer);
   virtual void ReadSizeGroup(TPqReaderStream& Reader);
