@@ -96,8 +96,9 @@ public:
 class TPqRectFun {
 public:
   static TRect GetNullRect() { return TRect(); }
-  static int GetRectWidth(const TRect& R) { return R.Right - R.Left; }
-  static int GetRectHeight(const TRect& R) { return R.Bottom - R.Top; }
+  // The table and surface code calls these by their old names; TRect holds the one rule.
+  static int GetRectWidth(const TRect& R) { return R.Width(); }
+  static int GetRectHeight(const TRect& R) { return R.Height(); }
   static bool InRectInner(const TRect& ARect, const TRect& ASmallRect);
   // Overlapping or touching.
   static bool IntersectRect(const TRect& R1, const TRect& R2);
@@ -113,6 +114,7 @@ public:
 
 class TPqPointFun {
 public:
+  // Names the table and surface code call; the rules live once, in DiagramUtils.h and TPoint.
   static TRect GetTwoPtToRect(const TPoint& APt1, const TPoint& APt2) { return RectFromPoints(APt1, APt2); }
   static TRect PtToRect(const TPoint& APt, int ASize) {
     return {APt.X - ASize, APt.Y - ASize, APt.X + ASize, APt.Y + ASize};

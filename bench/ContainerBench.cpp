@@ -1,5 +1,5 @@
 // The compressed container against bare zlib at the same level, both ways, on document-like bytes.
-#include "base/PqClasses.h"
+#include "base/ValueStream.h"
 #include "base/PqZlib.h"
 
 #include <benchmark/benchmark.h>

@@ -1,13 +1,13 @@
 #include "document/DocumentFile.h"
 
-#include "base/PqClasses.h"
+#include "base/ValueStream.h"
 #include "base/PqSysUtils.h"
 #include "base/PqZlib.h"
-#include "document/Control.h"
+#include "document/objects/Control.h"
 #include "document/DataWindowLink.h"
 #include "document/MainFormLink.h"
-#include "document/Page.h"
-#include "document/ReportPmm.h"
+#include "document/pages/Page.h"
+#include "document/Document.h"
 #include "document/ReportServices.h"
 
 #include <QDateTime>

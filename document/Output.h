@@ -1,6 +1,6 @@
 #pragma once
 // Printing, preview and export of a document: the rules that decide which sheets go out and where
-// they land. The operations themselves are methods of the surface (ReportPmm.h).
+// they land. The operations themselves are methods of the surface (Document.h).
 #include "platform/Types.h"
 
 #include <QString>

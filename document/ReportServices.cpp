@@ -2,7 +2,7 @@
 
 #include "base/PqIni.h"
 #include "document/MainFormLink.h"
-#include "document/ReportPmm.h"
+#include "document/Document.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Classes.h"

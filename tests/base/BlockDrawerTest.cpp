@@ -1,6 +1,6 @@
 #include "base/BlockDrawer.h"
 
-#include "tests/platform/PixelTestSupport.h"
+#include "tests/common/PixelTestSupport.h"
 
 #include <gtest/gtest.h>
 

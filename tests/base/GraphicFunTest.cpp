@@ -1,6 +1,6 @@
 #include "base/PqGraphicFun_Lib.h"
 
-#include "tests/platform/PixelTestSupport.h"
+#include "tests/common/PixelTestSupport.h"
 
 #include <gtest/gtest.h>
 

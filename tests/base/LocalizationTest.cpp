@@ -1,6 +1,6 @@
 #include "LanguageScope.h"
 #include "TestSupport.h"
-#include "base/fxRes.h"
+#include "base/Localization.h"
 
 #include <QDialog>
 #include <QFile>

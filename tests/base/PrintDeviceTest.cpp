@@ -1,7 +1,7 @@
 #include "FakePrintSystem.h"
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
-#include "base/PrinterPapers.h"
+#include "base/PrinterProperties.h"
 #include "platform/Canvas.h"
 
 #include <QComboBox>

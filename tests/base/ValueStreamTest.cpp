@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "base/PqClasses.h"
+#include "base/ValueStream.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

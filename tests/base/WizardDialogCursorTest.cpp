@@ -1,6 +1,6 @@
 // The wizard button bar stepping through pages, the dialog base forms and the designer cursors.
 #include "base/Cursors.h"
-#include "base/FormDlgEscUnt.h"
+#include "base/KeyPreviewDialogForm.h"
 #include "base/WizardButtons.h"
 #include "platform/Graphics.h"
 

@@ -1,4 +1,4 @@
-#include "document/AAMask.h"
+#include "document/text/AAMask.h"
 
 #include <QFont>
 #include <gtest/gtest.h>

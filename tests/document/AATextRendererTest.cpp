@@ -1,4 +1,4 @@
-#include "document/AATextRenderer.h"
+#include "document/text/AATextRenderer.h"
 #include "ArtTestSupport.h"
 
 #include <QPainter>

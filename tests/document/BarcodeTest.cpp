@@ -1,8 +1,8 @@
-#include "document/Barcode.h"
+#include "document/barcode/Barcode.h"
 #include "BarcodeTestSupport.h"
 #include "TestSupport.h"
-#include "base/PqClasses.h"
-#include "document/Control.h"
+#include "base/ValueStream.h"
+#include "document/objects/Control.h"
 #include "platform/Canvas.h"
 #include "platform/Pictures.h"
 

@@ -5,7 +5,7 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 #include "document/DocumentFile.h"
-#include "document/Frame.h"
+#include "document/frames/Frame.h"
 #include "platform/Canvas.h"
 #include "platform/Region.h"
 

@@ -1,8 +1,8 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
-#include "base/PqClasses.h"
+#include "base/ValueStream.h"
 #include "base/PqIni.h"
-#include "document/Frame.h"
+#include "document/frames/Frame.h"
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>

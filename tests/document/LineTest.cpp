@@ -1,7 +1,7 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
-#include "base/PqClasses.h"
-#include "document/LineKinds.h"
+#include "base/ValueStream.h"
+#include "document/frames/LineKinds.h"
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>

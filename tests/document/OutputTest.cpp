@@ -5,10 +5,10 @@
 #include "LabelStockFixtures.h"
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
-#include "document/Frame.h"
-#include "document/Page.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Page.h"
 #include "platform/Pictures.h"
-#include "tests/base/FakePrintSystem.h"
+#include "tests/common/FakePrintSystem.h"
 
 #include <QDir>
 #include <QFile>

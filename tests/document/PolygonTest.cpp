@@ -1,9 +1,9 @@
-#include "document/Polygon.h"
+#include "document/frames/Polygon.h"
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
-#include "base/PqClasses.h"
+#include "base/ValueStream.h"
 #include "base/PqZlib.h"
-#include "document/LineKinds.h"
+#include "document/frames/LineKinds.h"
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>

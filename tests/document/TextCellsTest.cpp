@@ -1,9 +1,9 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 
-#include "base/PqClasses.h"
+#include "base/ValueStream.h"
 #include "base/PqIni.h"
-#include "document/PageDecorations.h"
+#include "document/pages/PageDecorations.h"
 #include "document/Store.h"
 
 #include <gtest/gtest.h>

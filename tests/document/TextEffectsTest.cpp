@@ -1,8 +1,8 @@
-#include "document/TextEffects.h"
+#include "document/text/TextEffects.h"
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
-#include "document/AAHostControl.h"
+#include "document/text/AAHostControl.h"
 #include "document/Store.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/Canvas.h"
 
-#include "tests/platform/PixelTestSupport.h"
+#include "tests/common/PixelTestSupport.h"
 
 #include "TestSupport.h"
 
