@@ -707,9 +707,13 @@ void TPqCustomEdit::ForwardKey(QKeyEvent* Event) {
   if (Event == FPassedOnKey) FPassedOnKey = nullptr;
 }
 
-void TPqCustomEdit::keyPressEvent(QKeyEvent* Event) { ForwardKey(Event); }
+void TPqCustomEdit::keyPressEvent(QKeyEvent* Event) {
+  ForwardKey(Event);
+}
 
-void TPqCustomEdit::keyReleaseEvent(QKeyEvent* Event) { ForwardKey(Event); }
+void TPqCustomEdit::keyReleaseEvent(QKeyEvent* Event) {
+  ForwardKey(Event);
+}
 
 // ---- focus and mouse ----
 

@@ -1,7 +1,7 @@
 #include "base/PrinterSetupDialog.h"
 
-#include "base/PqIni.h"
 #include "base/Localization.h"
+#include "base/PqIni.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/IniFiles.h"

@@ -2,11 +2,11 @@
 // The document side of the design surface: the pages of one document with their decorations,
 // zoom, state, undo store, merge settings and print settings. The surface widget derives from it
 // and supplies what belongs to a window (canvas, repaint, selection events, in-place editors).
+#include "base/PrinterSetupDialog.h"
+#include "document/Store.h"
 #include "document/objects/Control.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
-#include "document/Store.h"
-#include "base/PrinterSetupDialog.h"
 #include "platform/Graphics.h"
 
 #include <QString>
@@ -198,10 +198,10 @@ public:
   void Preview(bool IsSave, bool vCut);
   // Renders the listed pages (from 1): all of them with IsSave (written beside SaveImageName and
   // freed), else page APageNo + 1 only.
-  void SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>& AMetaArr, const std::vector<Word>& APageArr, bool vCut,
-                       bool IsSave, int16_t APageNo, int AViewScale);
-  void SaveToBitmaps(std::vector<std::unique_ptr<TBitmap>>& ABitmapArr, const std::vector<Word>& APageArr, bool vCut,
-                     bool IsSave, int16_t APageNo, int AViewScale);
+  void SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>& AMetaArr, const std::vector<Word>& APageArr,
+                       bool vCut, bool IsSave, int16_t APageNo, int AViewScale);
+  void SaveToBitmaps(std::vector<std::unique_ptr<TBitmap>>& ABitmapArr, const std::vector<Word>& APageArr,
+                     bool vCut, bool IsSave, int16_t APageNo, int AViewScale);
   // The canvas of the output being drawn (printer, metafile, bitmap), nullptr on screen.
   TCanvas* OutputCanvas = nullptr;
   // Where pages and objects draw: the output's canvas while there is one, else the surface's.

@@ -148,7 +148,9 @@ void TFileStream::SetSize(int64_t NewSize) {
   if (FFile.pos() > NewSize) FFile.seek(NewSize);
 }
 
-int64_t TFileStream::GetSize() { return FFile.size(); }
+int64_t TFileStream::GetSize() {
+  return FFile.size();
+}
 
 // ---------------------------------------------------------------- text files
 
@@ -181,7 +183,8 @@ int TStrings::IndexOf(const QString& S) const {
 }
 
 void TStrings::AddStrings(const TStrings& Other) {
-  for (int i = 0; i < Other.Count(); ++i) AddObject(Other.Get(i), Other.GetObject(i));
+  for (int i = 0; i < Other.Count(); ++i)
+    AddObject(Other.Get(i), Other.GetObject(i));
 }
 
 void TStrings::Assign(const TStrings& Other) {
@@ -241,7 +244,8 @@ void TStrings::SetCommaText(const QString& Text) {
   int i = 0;
   const int n = Text.size();
   auto skipBlanks = [&] {
-    while (i < n && Text[i].unicode() <= 32) ++i;
+    while (i < n && Text[i].unicode() <= 32)
+      ++i;
   };
   skipBlanks();
   while (i < n) {
@@ -260,9 +264,11 @@ void TStrings::SetCommaText(const QString& Text) {
         }
         item += Text[i++];
       }
-      while (i < n && Text[i] != u',' && Text[i].unicode() > 32) item += Text[i++];
+      while (i < n && Text[i] != u',' && Text[i].unicode() > 32)
+        item += Text[i++];
     } else {
-      while (i < n && Text[i] != u',' && Text[i].unicode() > 32) item += Text[i++];
+      while (i < n && Text[i] != u',' && Text[i].unicode() > 32)
+        item += Text[i++];
     }
     Add(item);
     skipBlanks();
@@ -315,7 +321,8 @@ void TStrings::SetValue(const QString& Name, const QString& Value) {
 QStringList TStrings::ToQStringList() const {
   QStringList r;
   r.reserve(Count());
-  for (int i = 0; i < Count(); ++i) r << Get(i);
+  for (int i = 0; i < Count(); ++i)
+    r << Get(i);
   return r;
 }
 
@@ -336,7 +343,9 @@ void TStrings::SaveToFile(const QString& FileName) const {
 
 // ---------------------------------------------------------------- TStringList
 
-TStringList::TStringList(const TStringList& Other) : TStrings() { *this = Other; }
+TStringList::TStringList(const TStringList& Other) : TStrings() {
+  *this = Other;
+}
 
 TStringList& TStringList::operator=(const TStringList& Other) {
   if (this != &Other) {
@@ -345,12 +354,14 @@ TStringList& TStringList::operator=(const TStringList& Other) {
     FSorted = Other.FSorted;
     Duplicates = Other.Duplicates;
     CaseSensitive = Other.CaseSensitive;
-    OwnsObjects = false;  // a copy never takes ownership of the original's objects
+    OwnsObjects = false; // a copy never takes ownership of the original's objects
   }
   return *this;
 }
 
-TStringList::~TStringList() { Clear(); }
+TStringList::~TStringList() {
+  Clear();
+}
 
 void TStringList::CheckIndex(int Index) const {
   if (Index < 0 || Index >= Count())
@@ -387,14 +398,17 @@ int TStringList::AddObject(const QString& S, TObject* Obj) {
   if (FSorted) {
     if (Find(S, index)) {
       if (Duplicates == dupIgnore) return index;
-      if (Duplicates == dupError) throw EStringListError(QStringLiteral("String list does not allow duplicates"));
+      if (Duplicates == dupError)
+        throw EStringListError(QStringLiteral("String list does not allow duplicates"));
     }
   }
   FItems.insert(FItems.begin() + index, Item{S, Obj});
   return index;
 }
 
-void TStringList::Insert(int Index, const QString& S) { InsertObject(Index, S, nullptr); }
+void TStringList::Insert(int Index, const QString& S) {
+  InsertObject(Index, S, nullptr);
+}
 
 void TStringList::InsertObject(int Index, const QString& S, TObject* Obj) {
   if (FSorted) throw EStringListError(QStringLiteral("Operation not allowed on sorted list"));
@@ -412,7 +426,8 @@ void TStringList::Delete(int Index) {
 
 void TStringList::Clear() {
   if (OwnsObjects)
-    for (auto& it : FItems) delete it.Obj;
+    for (auto& it : FItems)
+      delete it.Obj;
   FItems.clear();
 }
 
@@ -458,13 +473,15 @@ bool TStringList::Find(const QString& S, int& Index) const {
 }
 
 void TStringList::Sort() {
-  std::stable_sort(FItems.begin(), FItems.end(), [this](const Item& a, const Item& b) { return Compare(a.S, b.S) < 0; });
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [this](const Item& a, const Item& b) { return Compare(a.S, b.S) < 0; });
 }
 
 void TStringList::CustomSort(const std::function<int(const TStringList&, int, int)>& Cmp) {
   // Insertion sort keeps it stable and lets the comparer look at the list by index.
   for (int i = 1; i < Count(); ++i)
-    for (int j = i; j > 0 && Cmp(*this, j - 1, j) > 0; --j) std::swap(FItems[j - 1], FItems[j]);
+    for (int j = i; j > 0 && Cmp(*this, j - 1, j) > 0; --j)
+      std::swap(FItems[j - 1], FItems[j]);
 }
 
 void TStringList::SetSorted(bool Value) {

@@ -9,8 +9,10 @@ namespace {
 
 QString TrimBlanks(const QString& s) {
   int b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= 32) ++b;
-  while (e > b && s[e - 1].unicode() <= 32) --e;
+  while (b < e && s[b].unicode() <= 32)
+    ++b;
+  while (e > b && s[e - 1].unicode() <= 32)
+    --e;
   return s.mid(b, e - b);
 }
 
@@ -33,18 +35,23 @@ bool SplitKeyLine(const QString& line, QString* key, QString* value) {
   if (value) {
     QString v = TrimBlanks(line.mid(eq + 1));
     // The profile functions drop one pair of quotes around a value.
-    if (v.size() >= 2 && ((v.front() == u'"' && v.back() == u'"') || (v.front() == u'\'' && v.back() == u'\'')))
+    if (v.size() >= 2 &&
+        ((v.front() == u'"' && v.back() == u'"') || (v.front() == u'\'' && v.back() == u'\'')))
       v = v.mid(1, v.size() - 2);
     *value = v;
   }
   return true;
 }
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
-}  // namespace
+} // namespace
 
-TIniFile::TIniFile(const QString& FileName) : FFileName(FileName) { Load(); }
+TIniFile::TIniFile(const QString& FileName) : FFileName(FileName) {
+  Load();
+}
 
 bool TIniFile::Load() {
   FLines.clear();
@@ -88,7 +95,8 @@ int TIniFile::FindSection(const QString& Section) const {
 
 int TIniFile::SectionEnd(int SectionLine) const {
   int i = SectionLine + 1;
-  while (i < FLines.size() && !IsSectionLine(FLines[i], nullptr)) ++i;
+  while (i < FLines.size() && !IsSectionLine(FLines[i], nullptr))
+    ++i;
   return i;
 }
 
@@ -116,7 +124,9 @@ int TIniFile::ReadInteger(const QString& Section, const QString& Key, int Defaul
   return ok ? v : Default;
 }
 
-bool TIniFile::SectionExists(const QString& Section) const { return FindSection(Section) >= 0; }
+bool TIniFile::SectionExists(const QString& Section) const {
+  return FindSection(Section) >= 0;
+}
 
 bool TIniFile::ValueExists(const QString& Section, const QString& Key) const {
   return FindKey(FindSection(Section), Key) >= 0;
@@ -148,7 +158,7 @@ void TIniFile::ReadSectionValues(const QString& Section, TStrings& Values) const
 }
 
 bool TIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value) {
-  Load();  // another writer may have changed the file since we read it
+  Load(); // another writer may have changed the file since we read it
   const QString key = TrimBlanks(Key);
   int s = FindSection(Section);
   if (s < 0) {
@@ -163,7 +173,8 @@ bool TIniFile::WriteString(const QString& Section, const QString& Key, const QSt
   } else {
     // After the section's last non-blank line, so that a blank separator line stays in place.
     int at = SectionEnd(s);
-    while (at > s + 1 && TrimBlanks(FLines[at - 1]).isEmpty()) --at;
+    while (at > s + 1 && TrimBlanks(FLines[at - 1]).isEmpty())
+      --at;
     FLines.insert(at, key + u'=' + Value);
   }
   return Save();

@@ -1,12 +1,12 @@
 #include "document/frames/Arrow.h"
 
-#include "base/ValueStream.h"
 #include "base/PqGraphicFun_Lib.h"
-#include "document/frames/Line.h"
-#include "document/MainFormLink.h"
-#include "document/pages/Page.h"
+#include "base/ValueStream.h"
 #include "document/Document.h"
+#include "document/MainFormLink.h"
 #include "document/Store.h"
+#include "document/frames/Line.h"
+#include "document/pages/Page.h"
 #include "platform/Canvas.h"
 
 #include <cmath>

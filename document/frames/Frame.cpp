@@ -1,16 +1,16 @@
 #include "document/frames/Frame.h"
 
-#include "document/MainFormLink.h"
 #include "document/Document.h"
+#include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 
 #include "base/BlockDrawer.h"
 #include "base/Cursors.h"
-#include "base/ValueStream.h"
 #include "base/PqGraphicFun_Lib.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "base/ValueStream.h"
 #include "platform/Canvas.h"
 #include "platform/Region.h"
 
@@ -63,7 +63,7 @@ TRect BoundsOfPoints(const std::vector<TPoint>& Pts) {
   return r;
 }
 
-}  // namespace
+} // namespace
 
 // ---- postal bar code ----------------------------------------------------------------------------
 
@@ -474,7 +474,8 @@ void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
   UpdateBlockHandles();
 }
 
-void TdCustomFrame::FillBlock(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo, bool WithData) {
+void TdCustomFrame::FillBlock(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo,
+                              bool WithData) {
   TPqStoreItem* block = Entry.Block(IsUndo);
   if (!block) return;
   if (WithData) {
@@ -492,7 +493,8 @@ void TdCustomFrame::FillBlock(TPqStoreMgr& Entry, const QString& Script, int Num
   block->Stream.Clear();
 }
 
-void TdCustomFrame::StoreData(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo, bool WithData) {
+void TdCustomFrame::StoreData(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo,
+                              bool WithData) {
   TPqCustomReportPmm* report = GetReport();
   if (!UndoRedoEnabled() || (report && report->Store->StopStore)) return;
   FillBlock(Entry, Script, Number, IsUndo, WithData);
@@ -505,11 +507,15 @@ void TdCustomFrame::RecordChange(int Number, const std::function<void()>& Change
     return;
   }
   report->Store->RecordChange(
-      [this, Number](TPqStoreMgr& Entry, bool IsUndo) { FillBlock(Entry, UpdateScript, Number, IsUndo, true); },
+      [this, Number](TPqStoreMgr& Entry, bool IsUndo) {
+        FillBlock(Entry, UpdateScript, Number, IsUndo, true);
+      },
       Change);
 }
 
-void TdCustomFrame::PassToLinkedCopies(int DX, int DY) { MainFormLink().MoveAllVisibleFrame(OnlyName, DX, DY); }
+void TdCustomFrame::PassToLinkedCopies(int DX, int DY) {
+  MainFormLink().MoveAllVisibleFrame(OnlyName, DX, DY);
+}
 
 void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream& Stream) {
   TPqPage* page = Page();
@@ -627,7 +633,8 @@ void TdCustomFrame::Assign(const TPersistent* Source) {
   } else if (!src) {
     TPqControl::Assign(Source);
   }
-  if (TPqCustomReportPmm* report = GetReport()) report->InvalidateRect(UnionOf({before, GetZoomedRect()}), true);
+  if (TPqCustomReportPmm* report = GetReport())
+    report->InvalidateRect(UnionOf({before, GetZoomedRect()}), true);
 }
 
 void TdCustomFrame::SetName(const QString& Value) {
@@ -649,7 +656,9 @@ void TdCustomFrame::SetIndexName(const QString& Value) {
   if (Value != IndexName && Value != QLatin1String("TPqPage")) IndexName = Value;
 }
 
-TPqPage* TdCustomFrame::Page() const { return Diagram ? Diagram : FOwner; }
+TPqPage* TdCustomFrame::Page() const {
+  return Diagram ? Diagram : FOwner;
+}
 
 int TdCustomFrame::GetViewScale() const {
   TPqCustomReportPmm* report = GetReport();
@@ -791,7 +800,9 @@ bool TdCustomFrame::PointOnGrip(const TPoint& P) {
   return false;
 }
 
-bool TdCustomFrame::RectInSubassembly(const TRect& R) { return TPqRectFun::IntersectRect(R, GetZoomedRect()); }
+bool TdCustomFrame::RectInSubassembly(const TRect& R) {
+  return TPqRectFun::IntersectRect(R, GetZoomedRect());
+}
 
 // ---- handles -------------------------------------------------------------------------------------
 
@@ -802,9 +813,9 @@ void TdCustomFrame::UpdateBlockHandles() {
     THandleStyle Style;
   };
   static const THandleDef Defs[] = {
-      {1, 0, 0, crSizeNWSE, hsSize},   {2, 50, 0, crSizeNS, hsSize},    {3, 100, 0, crSizeNESW, hsSize},
+      {1, 0, 0, crSizeNWSE, hsSize},   {2, 50, 0, crSizeNS, hsSize},      {3, 100, 0, crSizeNESW, hsSize},
       {4, 100, 50, crSizeWE, hsSize},  {5, 100, 100, crSizeNWSE, hsSize}, {6, 50, 100, crSizeNS, hsSize},
-      {7, 0, 100, crSizeNESW, hsSize}, {8, 0, 50, crSizeWE, hsSize},     {0, 90, 50, crHandPoint, hsRotate},
+      {7, 0, 100, crSizeNESW, hsSize}, {8, 0, 50, crSizeWE, hsSize},      {0, 90, 50, crHandPoint, hsRotate},
   };
   for (const THandleDef& d : Defs) {
     TStretchHandle* h = Handles->FindByData(d.Data);
@@ -867,15 +878,36 @@ bool TdCustomFrame::BoundsFromHandleDrag(const TStretchHandle* Handle, const TPo
   TPoint M(hp.X + Delta.X, hp.Y + Delta.Y);
   int fixed = 0, second = 0;
   switch (Handle->Data) {
-  case 1: fixed = 5; break;
-  case 3: fixed = 7; break;
-  case 5: fixed = 1; break;
-  case 7: fixed = 3; break;
-  case 2: fixed = 5; second = 7; break;
-  case 4: fixed = 7; second = 1; break;
-  case 6: fixed = 3; second = 1; break;
-  case 8: fixed = 5; second = 3; break;
-  default: return false;
+  case 1:
+    fixed = 5;
+    break;
+  case 3:
+    fixed = 7;
+    break;
+  case 5:
+    fixed = 1;
+    break;
+  case 7:
+    fixed = 3;
+    break;
+  case 2:
+    fixed = 5;
+    second = 7;
+    break;
+  case 4:
+    fixed = 7;
+    second = 1;
+    break;
+  case 6:
+    fixed = 3;
+    second = 1;
+    break;
+  case 8:
+    fixed = 5;
+    second = 3;
+    break;
+  default:
+    return false;
   }
   const TPoint F = pointOf(fixed);
   LoadDrawer(bounds, Angle, Drawer->Canvas());
@@ -1004,9 +1036,10 @@ void TdCustomFrame::SendToBack() {
 
 void TdCustomFrame::CompoSizing() {
   const QString text = HasTextCells() ? TextCells->Items(0)->GetText() : QString();
-  if (text.contains(QLatin1String("{\\rtf1\\ansi"))) return;  // rich text sizes itself in its editor
+  if (text.contains(QLatin1String("{\\rtf1\\ansi"))) return; // rich text sizes itself in its editor
   if (WordWrap || Reserve != srNone) return;
-  QStringList lines = text.isEmpty() ? QStringList{SizingPrompt} : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  QStringList lines = text.isEmpty() ? QStringList{SizingPrompt}
+                                     : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   if (text.endsWith(QLatin1Char('\n')) && lines.size() > 1) lines.removeLast();
   QImage scratch(1, 1, QImage::Format_RGB32);
   TCanvas* canvas = GetCanvas();

@@ -2,12 +2,12 @@
 // The frame: the rectangular box that carries what a user puts on a label (texts, picture, fill,
 // border, shadow, gradient, barcode, art text, a basic outline), turned by Angle about its centre.
 // Shapes and the polygon derive from it. Its record is the one documents and undo blocks store.
-#include "document/text/ArtText.h"
 #include "document/barcode/Barcode.h"
-#include "document/objects/Control.h"
-#include "document/pages/Page.h"
-#include "document/objects/Registry.h"
 #include "document/objects/BorderShadowGradient.h"
+#include "document/objects/Control.h"
+#include "document/objects/Registry.h"
+#include "document/pages/Page.h"
+#include "document/text/ArtText.h"
 #include "platform/Pictures.h"
 
 #include <QStringList>
@@ -19,7 +19,7 @@ enum TPqImageAlign : Byte { piaNone, piaClient, piaAuto };
 enum TBlockShape : Byte { bsNoShape, bsRectangle, bsEllipse, bsRoundRect, bsDiamond };
 
 enum TPqReportFrameOption : Byte { prfoCanSelect = 0, prfoCanDrag = 1, prfoCanEdit = 2 };
-using TPqReportFrameOptions = Byte;  // bit set of TPqReportFrameOption
+using TPqReportFrameOptions = Byte; // bit set of TPqReportFrameOption
 constexpr TPqReportFrameOptions AllFrameOptions = 0x07;
 
 enum TPqReportFrameHitTest : Byte { prftNowhere, prftInputEdit, prftFramePoint };
@@ -282,7 +282,7 @@ public:
   bool IsKeyEsc = false;
   bool RType = false;
   int32_t Left = 0;
-  int32_t Right = 0;  // stored edge only; geometry uses Left + Width
+  int32_t Right = 0; // stored edge only; geometry uses Left + Width
   int32_t Height = 0;
   int32_t Width = 0;
   TBlockShape Shape = bsNoShape;
@@ -293,7 +293,7 @@ public:
   std::unique_ptr<TDBarcode> Barcode;
   std::unique_ptr<TArt> Art;
   int32_t Top = 0;
-  int32_t Bottom = 0;  // stored edge only
+  int32_t Bottom = 0; // stored edge only
   std::unique_ptr<TPen> Pen;
   std::unique_ptr<TBrush> Brush;
   std::unique_ptr<TBrush> SelBrush;

@@ -4,8 +4,8 @@
 #include "document/frames/Frame.h"
 
 #include "document/DataWindowLink.h"
-#include "document/MainFormLink.h"
 #include "document/Document.h"
+#include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 
 #include "base/BlockDrawer.h"
@@ -34,12 +34,13 @@ TPenStyle BorderPenStyle(TfrxFrameStyle Style, bool ClearAsSolid) {
   return static_cast<TPenStyle>(Style);
 }
 
-}  // namespace
+} // namespace
 
 bool TdCustomFrame::SelectedFillRule() const {
   TPqCustomReportPmm* report = GetReport();
   if (!GetSelected() || !report || !report->IsDesignState()) return false;
-  return PqSys.Str().StrToBool(ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SelComp")));
+  return PqSys.Str().StrToBool(
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SelComp")));
 }
 
 bool TdCustomFrame::InSelectedLabels() {
@@ -85,7 +86,7 @@ void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R) {
     Canvas.Pen.Width = sel ? 2 : 1;
     LoadDrawer(R, Angle, &Canvas);
     Canvas.Polygon(Drawer->RotPoly({TPoint(R.Left, R.Top), TPoint(R.Right, R.Top), TPoint(R.Right, R.Bottom),
-                                     TPoint(R.Left, R.Bottom)}));
+                                    TPoint(R.Left, R.Bottom)}));
   }
 }
 
@@ -145,7 +146,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     if (LinkDB) {
       LinkedCellText(DBRow, DBCol, digits);
     } else {
-      LinkedCellText(DBRow, DBCol, digits);  // makes the cell exist, as linking would
+      LinkedCellText(DBRow, DBCol, digits); // makes the cell exist, as linking would
       digits = HasTextCells() ? TextCells->Items(0)->GetText() : QString();
     }
     double sx = 3.7 * zoom / 100, sy = sx;
@@ -156,12 +157,12 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     DrawZipBar(Canvas, R, digits, sx, sy);
   }
   if (Art->GetVisible()) {
-    
+
     TPointX scale(1.0, 1.0);
     if (printing && report) scale = TPointX(report->PrintAdjustInfo.ScaleX, report->PrintAdjustInfo.ScaleY);
     TStringList lines;
-    const bool editingFirstCell = report && report->InplaceMemo && report->InplaceMemo->Showing && HasTextCells() &&
-                                  report->InplaceMemo->Cell == TextCells->Items(0);
+    const bool editingFirstCell = report && report->InplaceMemo && report->InplaceMemo->Showing &&
+                                  HasTextCells() && report->InplaceMemo->Cell == TextCells->Items(0);
     if (!editingFirstCell) {
       QString text;
       if (LinkDB) {
@@ -178,7 +179,8 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
   }
 }
 
-void TdCustomFrame::DrawZipBar(TCanvas& Canvas, const TRect& R, const QString& ZipText, double SX, double SY) {
+void TdCustomFrame::DrawZipBar(TCanvas& Canvas, const TRect& R, const QString& ZipText, double SX,
+                               double SY) {
   Canvas.Brush.Style = bsSolid;
   Canvas.Brush.Color = clBlack;
   Canvas.Pen.Color = clNone;
@@ -191,8 +193,8 @@ void TdCustomFrame::DrawZipBar(TCanvas& Canvas, const TRect& R, const QString& Z
     for (int i = 0; i < 6; ++i) {
       if (pattern[i] == '1') {
         const int bx = Round(x);
-        Canvas.Polygon(Drawer->RotPoly(
-            {TPoint(bx, top), TPoint(bx + barW, top), TPoint(bx + barW, top + barH), TPoint(bx, top + barH)}));
+        Canvas.Polygon(Drawer->RotPoly({TPoint(bx, top), TPoint(bx + barW, top),
+                                        TPoint(bx + barW, top + barH), TPoint(bx, top + barH)}));
       }
       x += 1.7 * SX;
     }
@@ -315,7 +317,7 @@ void TdCustomFrame::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAn
   Canvas.Brush.Style = bsClear;
   Canvas.Pen.Style = BorderPenStyle(Frame->GetStyle(), true);
   int w = report && report->GetState() == prsPrint ? Round(Frame->GetWidth() * PrintAdjustInfo.ScaleY)
-                                                    : ZoomByPercent(Frame->GetWidth(), GetViewScale());
+                                                   : ZoomByPercent(Frame->GetWidth(), GetViewScale());
   Canvas.Pen.Width = w;
   Canvas.Pen.Color = Frame->GetColor() == 0xC0C0C0 ? 0x808080 : 0xC0C0C0;
   Canvas.Pen.Mode = pmNotXor;
@@ -333,10 +335,11 @@ void TdCustomFrame::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAn
 TRegion TdCustomFrame::ClipRegionOfBlock() {
   TPqCustomReportPmm* report = GetReport();
   if (Angle == 0 && (Shape == bsEllipse || Shape == bsRoundRect) && report) {
-    const std::vector<TPoint> c = report->PolygonToCanvas(
-        {TPoint(Left, Top), TPoint(Left + Width, Top + Height)});
+    const std::vector<TPoint> c =
+        report->PolygonToCanvas({TPoint(Left, Top), TPoint(Left + Width, Top + Height)});
     if (Shape == bsEllipse) return TRegion::CreateEllipticRgn(c[0].X, c[0].Y, c[1].X, c[1].Y);
-    return TRegion::CreateRoundRectRgn(c[0].X, c[0].Y, c[1].X, c[1].Y, (c[1].X - c[0].X) / 4, (c[1].Y - c[0].Y) / 4);
+    return TRegion::CreateRoundRectRgn(c[0].X, c[0].Y, c[1].X, c[1].Y, (c[1].X - c[0].X) / 4,
+                                       (c[1].Y - c[0].Y) / 4);
   }
   std::vector<TPoint> pts = GetSurroundPts();
   if (report) pts = report->PolygonToCanvas(pts);
@@ -373,7 +376,8 @@ void TdCustomFrame::DrawFrameTexts(TCanvas& Canvas) {
 void TdCustomFrame::Paint() {
   TPqCustomReportPmm* report = GetReport();
   if (!report) return;
-  const bool inClip = (report->ShowVisible || Visible) && TPqRectFun::IntersectRect(GetZoomedRect(), report->ClipRect);
+  const bool inClip =
+      (report->ShowVisible || Visible) && TPqRectFun::IntersectRect(GetZoomedRect(), report->ClipRect);
   const bool output = !report->IsDesignState() && Visible;
   if (!inClip && !output) return;
   bool needRepaint = false;
@@ -415,7 +419,8 @@ void TdCustomFrame::PaintFrameText() {
   QStringList lines = PlainTextLines();
   const TRect textRect = GetZoomedTextRect();
   if (WordWrap)
-    WrapFrameLines(lines, textRect.Right - textRect.Left, [canvas](const QString& s) { return canvas->TextWidth(s); });
+    WrapFrameLines(lines, textRect.Right - textRect.Left,
+                   [canvas](const QString& s) { return canvas->TextWidth(s); });
   const int lineHeight = canvas->GetTextMetrics().tmHeight;
   const bool turned = Angle != 0;
   TRect r = textRect;

@@ -45,7 +45,7 @@ void TdCustomFrame::SetZipPanelColor(Byte Value) {
 }
 
 void TdCustomFrame::SetFont(const TFont& Value) {
-  const TFont copy = Value;  // Value may be this frame's own font
+  const TFont copy = Value; // Value may be this frame's own font
   RecordChange(0, [this, &copy] {
     *Font = copy;
     FontChanged();
@@ -245,7 +245,8 @@ void TdCustomFrame::ShowEditor() {
   report->ShowEditor(param);
 }
 
-TPqControl* TdCustomFrame::FindCompValue(TPqControl* /*Start*/, const QString& AText, bool MatchCase, bool WholeText) {
+TPqControl* TdCustomFrame::FindCompValue(TPqControl* /*Start*/, const QString& AText, bool MatchCase,
+                                         bool WholeText) {
   const QString searched = MatchCase ? Text : Text.toUpper();
   const QString wanted = MatchCase ? AText : AText.toUpper();
   if (WholeText) return searched == wanted ? this : nullptr;

@@ -1,13 +1,13 @@
 #include "document/frames/Line.h"
 
 #include "base/BlockDrawer.h"
-#include "base/ValueStream.h"
 #include "base/PqGraphicFun_Lib.h"
-#include "document/MainFormLink.h"
-#include "document/pages/Page.h"
+#include "base/ValueStream.h"
 #include "document/Document.h"
+#include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
+#include "document/pages/Page.h"
 #include "platform/Canvas.h"
 
 #include <cmath>

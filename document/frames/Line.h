@@ -4,9 +4,9 @@
 // poly, side line, arc, Bezier; LineKinds.h) only lay out the handles and compute the path.
 #include "base/DiagramUtils.h"
 #include "document/frames/Arrow.h"
+#include "document/objects/BorderShadowGradient.h"
 #include "document/objects/Control.h"
 #include "document/objects/Registry.h"
-#include "document/objects/BorderShadowGradient.h"
 
 #include <memory>
 

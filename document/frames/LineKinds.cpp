@@ -1,7 +1,7 @@
 #include "document/frames/LineKinds.h"
 
-#include "document/pages/Page.h"
 #include "document/Document.h"
+#include "document/pages/Page.h"
 #include "platform/Canvas.h"
 
 #include <cmath>

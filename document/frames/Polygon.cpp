@@ -2,8 +2,8 @@
 
 #include "base/BlockDrawer.h"
 #include "base/ValueStream.h"
-#include "document/MainFormLink.h"
 #include "document/Document.h"
+#include "document/MainFormLink.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 
 #include "base/BlockDrawer.h"
 #include "base/ValueStream.h"
-#include "document/objects/Control.h"
-#include "document/MainFormLink.h"
-#include "document/pages/Page.h"
 #include "document/Document.h"
+#include "document/MainFormLink.h"
+#include "document/objects/Control.h"
+#include "document/pages/Page.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>

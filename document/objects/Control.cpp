@@ -3,14 +3,14 @@
 #include <map>
 #include <unordered_set>
 
-#include "document/MainFormLink.h"
-#include "document/pages/Page.h"
 #include "document/Document.h"
+#include "document/MainFormLink.h"
 #include "document/Store.h"
+#include "document/pages/Page.h"
 
 #include "base/BlockDrawer.h"
-#include "base/ValueStream.h"
 #include "base/PqZlib.h"
+#include "base/ValueStream.h"
 #include "platform/Canvas.h"
 
 #include <QDateTime>
@@ -343,9 +343,13 @@ QString TPqControl::GetDControlID() const {
   return DControlID.isEmpty() ? ClassName() : DControlID;
 }
 
-void TPqControl::ReadDControlID(TPqReaderStream& Reader) { DControlID = Reader.ReadStringW(); }
+void TPqControl::ReadDControlID(TPqReaderStream& Reader) {
+  DControlID = Reader.ReadStringW();
+}
 
-void TPqControl::WriteDControlID(TPqWriterStream& Writer) const { Writer.WriteString(DControlID); }
+void TPqControl::WriteDControlID(TPqWriterStream& Writer) const {
+  Writer.WriteString(DControlID);
+}
 
 void TPqControl::SetDiagramFont(bool Value) {
   if (DiagramFont == Value) return;
@@ -435,7 +439,8 @@ void CollectNames(TPqCustomReportPmm* Report, std::unordered_set<QString>& Names
   TPqPages* pages = Report->GetPages();
   for (int p = 0; p < pages->Count(); ++p) {
     TPqPage* page = pages->GetPage(p);
-    for (int i = 0; i < page->Count(); ++i) Names.insert(page->GetObj(i)->OnlyName);
+    for (int i = 0; i < page->Count(); ++i)
+      Names.insert(page->GetObj(i)->OnlyName);
   }
 }
 
@@ -470,8 +475,12 @@ void RememberHandedOut(const QString& Name) {
 }
 } // namespace
 
-TOnlyNameReadScope::TOnlyNameReadScope() { ++RecordReadDepth(); }
-TOnlyNameReadScope::~TOnlyNameReadScope() { --RecordReadDepth(); }
+TOnlyNameReadScope::TOnlyNameReadScope() {
+  ++RecordReadDepth();
+}
+TOnlyNameReadScope::~TOnlyNameReadScope() {
+  --RecordReadDepth();
+}
 
 QString NewOnlyName() {
   QString name = QTime::currentTime().toString(QStringLiteral("HHmmss"));

@@ -1,11 +1,11 @@
 #include "document/objects/DiagramPersistent.h"
 
-#include "base/ValueStream.h"
 #include "base/PqZlib.h"
-#include "document/objects/Control.h"
-#include "document/pages/Page.h"
+#include "base/ValueStream.h"
 #include "document/Document.h"
 #include "document/Store.h"
+#include "document/objects/Control.h"
+#include "document/pages/Page.h"
 
 void TDiagramPersistent::Changed() {
   if (FDControl) FDControl->Redraw();

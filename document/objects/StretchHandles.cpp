@@ -1,8 +1,8 @@
 #include "document/objects/StretchHandles.h"
 
 #include "base/ValueStream.h"
-#include "document/objects/Control.h"
 #include "document/Document.h"
+#include "document/objects/Control.h"
 
 #include <QtEndian>
 #include <cstring>

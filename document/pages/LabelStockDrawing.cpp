@@ -2,11 +2,11 @@
 // crosses, cell numbers and the half-centimetre ruler, and the ink-saving mask of round and
 // specially shaped stock.
 #include "base/PqSysUtils.h"
-#include "document/pages/LabelStockProducts.h"
-#include "document/MainFormLink.h"
-#include "document/pages/Page.h"
 #include "document/Document.h"
+#include "document/MainFormLink.h"
 #include "document/ReportServices.h"
+#include "document/pages/LabelStockProducts.h"
+#include "document/pages/Page.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
 

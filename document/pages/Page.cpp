@@ -3,17 +3,17 @@
 #include "document/frames/Frame.h"
 
 #include "base/BlockDrawer.h"
-#include "base/ValueStream.h"
 #include "base/PqGraphicFun_Lib.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "base/PqZlib.h"
-#include "document/objects/Control.h"
+#include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
-#include "document/MainFormLink.h"
-#include "document/objects/Registry.h"
 #include "document/Document.h"
+#include "document/MainFormLink.h"
 #include "document/Store.h"
+#include "document/objects/Control.h"
+#include "document/objects/Registry.h"
 #include "platform/Canvas.h"
 
 #include <QDateTime>

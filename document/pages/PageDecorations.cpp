@@ -1,10 +1,10 @@
 #include "document/pages/PageDecorations.h"
 
-#include "base/ValueStream.h"
 #include "base/PqGraphicFun_Lib.h"
 #include "base/PqIni.h"
-#include "document/MainFormLink.h"
+#include "base/ValueStream.h"
 #include "document/Document.h"
+#include "document/MainFormLink.h"
 #include "platform/Canvas.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "document/pages/Pages.h"
 
 #include "base/ValueStream.h"
-#include "document/pages/Page.h"
 #include "document/Document.h"
+#include "document/pages/Page.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // Art text: the sub-part of a frame that draws the frame's text anti-aliased with effects
 // (transparency, blur, outline, noise, spray, mirrors, gradient or texture fill, drop shadow).
 #include "base/ValueStream.h"
-#include "document/text/AAHostControl.h"
 #include "document/objects/DiagramPersistent.h"
+#include "document/text/AAHostControl.h"
 #include "document/text/TextEffects.h"
 #include "platform/Canvas.h"
 #include "platform/Pictures.h"

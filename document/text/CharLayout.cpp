@@ -2,10 +2,10 @@
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "document/Document.h"
+#include "document/MainFormLink.h"
 #include "document/objects/Control.h"
 #include "document/text/EllipseText.h"
-#include "document/MainFormLink.h"
-#include "document/Document.h"
 #include "document/text/TextCellDrawing.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "document/text/TextCellDrawing.h"
 
-#include "document/text/CharLayout.h"
-#include "document/objects/Control.h"
 #include "document/DataWindowLink.h"
-#include "document/MainFormLink.h"
-#include "document/pages/Page.h"
 #include "document/Document.h"
+#include "document/MainFormLink.h"
+#include "document/objects/Control.h"
+#include "document/pages/Page.h"
+#include "document/text/CharLayout.h"
 
 #include "base/BlockDrawer.h"
 #include "base/DiagramUtils.h"

@@ -1,14 +1,14 @@
 #include "document/text/TextCells.h"
 
-#include "document/objects/Control.h"
+#include "document/Document.h"
 #include "document/MainFormLink.h"
+#include "document/Store.h"
+#include "document/objects/Control.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
-#include "document/Document.h"
-#include "document/Store.h"
 
-#include "base/ValueStream.h"
 #include "base/PqIni.h"
+#include "base/ValueStream.h"
 
 #include <algorithm>
 #include <cmath>

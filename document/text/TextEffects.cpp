@@ -1,8 +1,8 @@
 #include "document/text/TextEffects.h"
 
-#include "document/text/AAHostControl.h"
-#include "document/objects/Control.h"
 #include "document/Store.h"
+#include "document/objects/Control.h"
+#include "document/text/AAHostControl.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
+#include "base/Localization.h"
 #include "LanguageScope.h"
 #include "TestSupport.h"
-#include "base/Localization.h"
 
 #include <QDialog>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "FakePrintSystem.h"
 #include "LanguageScope.h"
 #include "TestSupport.h"
-#include "base/PrinterSetupDialog.h"
 #include "base/Localization.h"
+#include "base/PrinterSetupDialog.h"
 #include "platform/IniFiles.h"
 
 #include <QCheckBox>

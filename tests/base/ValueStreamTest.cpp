@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "base/ValueStream.h"
+#include "TestSupport.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

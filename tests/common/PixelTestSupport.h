@@ -9,7 +9,9 @@ inline QImage White(int W, int H) {
   return img;
 }
 
-inline bool Ink(const QImage& img, int X, int Y) { return (img.pixel(X, Y) & 0xFFFFFF) != 0xFFFFFF; }
+inline bool Ink(const QImage& img, int X, int Y) {
+  return (img.pixel(X, Y) & 0xFFFFFF) != 0xFFFFFF;
+}
 
 // The bounding box of every non-white pixel.
 inline QRect InkBox(const QImage& img) {

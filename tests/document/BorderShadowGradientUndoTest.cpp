@@ -1,8 +1,8 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
-#include "base/ValueStream.h"
 #include "base/PqIni.h"
 #include "base/PqZlib.h"
+#include "base/ValueStream.h"
 #include "document/barcode/Barcode.h"
 #include "document/objects/BorderShadowGradient.h"
 

@@ -59,7 +59,8 @@ TEST(Control, OnlyNamesNeverRepeatInOneRun) {
 
 TEST(Control, ManyNamesInOneSecondStayUniqueAndCheap) {
   std::set<QString> seen;
-  for (int i = 0; i < 20000; ++i) ASSERT_TRUE(seen.insert(NewOnlyName()).second) << i;
+  for (int i = 0; i < 20000; ++i)
+    ASSERT_TRUE(seen.insert(NewOnlyName()).second) << i;
 }
 
 TEST(Control, ObjectsMadeToReadARecordDoNotReserveNames) {

@@ -1,8 +1,8 @@
 #pragma once
 // Small stand-ins for the surface widget and for an object kind, shared by the document tests.
+#include "document/Document.h"
 #include "document/MainFormLink.h"
 #include "document/objects/Registry.h"
-#include "document/Document.h"
 #include "platform/Canvas.h"
 
 #include <QString>

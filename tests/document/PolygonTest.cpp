@@ -1,8 +1,8 @@
 #include "document/frames/Polygon.h"
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
-#include "base/ValueStream.h"
 #include "base/PqZlib.h"
+#include "base/ValueStream.h"
 #include "document/frames/LineKinds.h"
 #include "platform/Canvas.h"
 

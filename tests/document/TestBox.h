@@ -3,8 +3,8 @@
 // in for frames in the document tests and the document-reader fuzz target.
 #include "base/ValueStream.h"
 #include "document/objects/Control.h"
-#include "document/pages/Page.h"
 #include "document/objects/Registry.h"
+#include "document/pages/Page.h"
 
 class TTestBox : public TPqControl, public TPqFrameOnPage {
   TW_DCONTROL_CLASS(TTestBox)

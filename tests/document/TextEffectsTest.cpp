@@ -2,8 +2,8 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
-#include "document/text/AAHostControl.h"
 #include "document/Store.h"
+#include "document/text/AAHostControl.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
