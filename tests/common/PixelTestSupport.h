@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers of the pixel tests of the canvas and of what draws on it.
+#include <QColor>
 #include <QImage>
 #include <QRect>
 
@@ -7,6 +8,10 @@ inline QImage White(int W, int H) {
   QImage img(W, H, QImage::Format_RGB32);
   img.fill(Qt::white);
   return img;
+}
+
+inline QColor At(const QImage& img, int X, int Y) {
+  return QColor(img.pixel(X, Y));
 }
 
 inline bool Ink(const QImage& img, int X, int Y) {

@@ -6,12 +6,6 @@
 
 namespace {
 
-QFont TestFont(int Pixels) {
-  QFont f(QStringLiteral("Liberation Sans"));
-  f.setPixelSize(Pixels);
-  return f;
-}
-
 QImage Page(QColor Fill, int W = 200, int H = 80) {
   QImage img(W, H, QImage::Format_RGB32);
   img.fill(Fill);

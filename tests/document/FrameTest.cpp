@@ -12,24 +12,11 @@
 
 namespace {
 
-QByteArray RecordOf(TdCustomFrame& F, int Group = 0) {
-  TMemoryStream s;
-  TPqWriterStream w(s);
-  F.SaveToStream(w, Group);
-  return s.Bytes();
-}
-
-// A surface with one named page; the frames made here lie on it.
-class FrameTest : public ::testing::Test {
+class FrameTest : public TOnePageTest {
 protected:
-  TTempProgramFolder Folder;
-  TFakeMainForm Main;
-  TTestReport Report;
-  TPqPage* Page = nullptr;
-
   void SetUp() override {
     RegisterClass(ClassOf<TdCustomFrame>());
-    Page = Report.GetPages()->Add(QStringLiteral("Label"));
+    TOnePageTest::SetUp();
   }
 
   TdCustomFrame* NewFrame() {

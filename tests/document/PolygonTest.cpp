@@ -10,24 +10,8 @@
 
 namespace {
 
-QByteArray RecordOf(TPqControl& Object, int Group = 0) {
-  TMemoryStream s;
-  TPqWriterStream w(s);
-  Object.SaveToStream(w, Group);
-  return s.Bytes();
-}
-
-class PolygonTest : public ::testing::Test {
+class PolygonTest : public TOnePageTest {
 protected:
-  TTempProgramFolder Folder;
-  TFakeMainForm Main;
-  TTestReport Report;
-  TPqPage* Page = nullptr;
-
-  void SetUp() override {
-    Page = Report.GetPages()->Add(QStringLiteral("Label"));
-    Report.SetPageIndex(0);
-  }
   TPolygon* NewPolygon() {
     auto* p = new TPolygon(Page);
     p->SetDiagram(Page);

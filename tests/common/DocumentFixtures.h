@@ -1,11 +1,16 @@
 #pragma once
 // Small stand-ins for the surface widget and for an object kind, shared by the document tests.
+#include "TestSupport.h"
+#include "base/ValueStream.h"
 #include "document/Document.h"
 #include "document/MainFormLink.h"
 #include "document/objects/Registry.h"
+#include "document/pages/Pages.h"
 #include "platform/Canvas.h"
 
+#include <QByteArray>
 #include <QString>
+#include <gtest/gtest.h>
 #include <vector>
 
 // A surface without a window that counts what it was asked to repaint.
@@ -55,3 +60,24 @@ public:
 private:
   TMainFormLink* FPrevious = nullptr;
 };
+
+// A surface with one current page named "Label"; the objects a test makes lie on it.
+class TOnePageTest : public ::testing::Test {
+protected:
+  TTempProgramFolder Folder;
+  TFakeMainForm Main;
+  TTestReport Report;
+  TPqPage* Page = nullptr;
+  void SetUp() override {
+    Page = Report.GetPages()->Add(QStringLiteral("Label"));
+    Report.SetPageIndex(0);
+  }
+};
+
+// The record an object writes for one property group (0: the whole object).
+template <class T> QByteArray RecordOf(T& Object, int Group = 0) {
+  TMemoryStream s;
+  TPqWriterStream w(s);
+  Object.SaveToStream(w, Group);
+  return s.Bytes();
+}
