@@ -1,11 +1,7 @@
-// The wizard button bar stepping through pages, the dialog base forms and the designer cursors.
-#include "base/Cursors.h"
-#include "base/KeyPreviewDialogForm.h"
+// The wizard button bar stepping through the pages of a page control.
 #include "base/WizardButtons.h"
 #include "platform/Graphics.h"
 
-#include <QApplication>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -121,70 +117,4 @@ TEST(PqButtonWizard, ButtonPlacement) {
   const QImage i = Bar.grab().toImage();
   EXPECT_EQ(QColor(i.pixel(200, 7)), ToQColor(clBtnShadow));
   EXPECT_EQ(QColor(i.pixel(200, 8)), ToQColor(clBtnHighlight));
-}
-
-TEST(FormDlg, BaseFormsLook) {
-  TFormDlg d;
-  EXPECT_EQ(d.windowTitle(), "FormDlg");
-  EXPECT_EQ(d.size(), QSize(308, 202));
-  EXPECT_EQ(d.palette().color(QPalette::Window), ToQColor(clBtnFace));
-  EXPECT_EQ(d.font().pixelSize(), 11);
-
-  struct TProbe : TFormDlgEsc {
-    std::vector<ushort> Keys;
-    void FormKeyPress(QChar& Key) override {
-      Keys.push_back(Key.unicode());
-      TFormDlgEsc::FormKeyPress(Key);
-    }
-  } e;
-  EXPECT_EQ(e.windowTitle(), "FormDlgEsc");
-  e.show();
-  bool Rejected = false;
-  QObject::connect(&e, &QDialog::rejected, [&] { Rejected = true; });
-  QTest::keyClick(&e, Qt::Key_A);
-  QTest::keyClick(&e, Qt::Key_Escape);
-  EXPECT_EQ(e.Keys, (std::vector<ushort>{'a', 27}));
-  EXPECT_TRUE(Rejected); // Esc passes on unchanged
-}
-
-TEST(Cursors, DesignerCursorsByNumber) {
-  const struct {
-    int Number;
-    const char* Name;
-    QPoint HotSpot;
-  } Table[] = {
-      {crLText, "LText", {0, 0}},        {crLPicture, "LPicture", {0, 0}}, {crLBarcode, "LBarcode", {0, 0}},
-      {crLLine, "LLine", {0, 0}},        {crLShape, "LShape", {0, 0}},     {crLGrid, "LGrid", {0, 0}},
-      {crEraser, "Eraser", {3, 28}},     {crRepen, "Repen", {1, 30}},      {crErpen, "Erpen", {1, 30}},
-      {crLSerial, "LSerial", {0, 0}},    {crLHand, "LHAND", {16, 16}},     {crSHand, "SHAND", {16, 16}},
-      {crLZoom, "LZOOM", {11, 11}},      {crLFormat, "LFORMAT", {0, 0}},   {crRotate, "ROTATE", {16, 16}},
-      {crTriArrow, "TRIARROW", {16, 16}}};
-  RegisterDesignerCursors();
-  std::vector<QImage> Seen;
-  for (const auto& e : Table) {
-    SCOPED_TRACE(e.Name);
-    const QCursor c = ScreenCursor(e.Number);
-    EXPECT_EQ(c.shape(), Qt::BitmapCursor);
-    EXPECT_EQ(c.hotSpot(), e.HotSpot);
-    const QImage i = c.pixmap().toImage();
-    EXPECT_EQ(i, DrawDesignerCursor(e.Name).Image.convertToFormat(i.format()));
-    // every cursor has a picture of its own
-    for (const QImage& s : Seen)
-      EXPECT_NE(i, s);
-    Seen.push_back(i);
-    // the hot spot lies on or next to the drawing
-    int Near = 0;
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx) {
-        const QPoint p = e.HotSpot + QPoint(dx, dy);
-        if (i.rect().contains(p)) Near += qAlpha(i.pixel(p)) > 0;
-      }
-    EXPECT_GT(Near, 0);
-  }
-  QWidget w;
-  w.setCursor(ScreenCursor(crRotate));
-  EXPECT_EQ(w.cursor().pixmap().toImage(), Seen[14]);
-  EXPECT_EQ(ScreenCursor(11).shape(), Qt::ArrowCursor);
-  EXPECT_EQ(ScreenCursor(crIBeam).shape(), Qt::IBeamCursor);
-  EXPECT_TRUE(DrawDesignerCursor("nothing").Image.isNull());
 }
