@@ -15,12 +15,14 @@ void TBlockDrawer::SetAngle(double Value) {
 
 int TBlockDrawer::PX(double AX) const {
   if (FOrRect.Right == FOrRect.Left) return FRect.Left;
-  return FRect.Left + Round((AX - FOrRect.Left) / (double(FOrRect.Right) - FOrRect.Left) * (double(FRect.Right) - FRect.Left));
+  return FRect.Left + Round((AX - FOrRect.Left) / (double(FOrRect.Right) - FOrRect.Left) *
+                            (double(FRect.Right) - FRect.Left));
 }
 
 int TBlockDrawer::PY(double AY) const {
   if (FOrRect.Bottom == FOrRect.Top) return FRect.Top;
-  return FRect.Top + Round((AY - FOrRect.Top) / (double(FOrRect.Bottom) - FOrRect.Top) * (double(FRect.Bottom) - FRect.Top));
+  return FRect.Top + Round((AY - FOrRect.Top) / (double(FOrRect.Bottom) - FOrRect.Top) *
+                           (double(FRect.Bottom) - FRect.Top));
 }
 
 TPoint TBlockDrawer::PPD(double AX, double AY, double DX, double DY) const {
@@ -30,12 +32,14 @@ TPoint TBlockDrawer::PPD(double AX, double AY, double DX, double DY) const {
 
 int TBlockDrawer::UnPx(double AX) const {
   if (FRect.Right == FRect.Left) return FOrRect.Left;
-  return FOrRect.Left + Round((AX - FRect.Left) / (double(FRect.Right) - FRect.Left) * (double(FOrRect.Right) - FOrRect.Left));
+  return FOrRect.Left + Round((AX - FRect.Left) / (double(FRect.Right) - FRect.Left) *
+                              (double(FOrRect.Right) - FOrRect.Left));
 }
 
 int TBlockDrawer::UnPY(double AY) const {
   if (FRect.Bottom == FRect.Top) return FOrRect.Top;
-  return FOrRect.Top + Round((AY - FRect.Top) / (double(FRect.Bottom) - FRect.Top) * (double(FOrRect.Bottom) - FOrRect.Top));
+  return FOrRect.Top + Round((AY - FRect.Top) / (double(FRect.Bottom) - FRect.Top) *
+                             (double(FOrRect.Bottom) - FOrRect.Top));
 }
 
 TPointX TBlockDrawer::Center() const {
@@ -50,9 +54,13 @@ TPointX TBlockDrawer::RotX(const TPointX& P) const {
   return {c.X + dx * FCosAngle - dy * FSinAngle, c.Y + dx * FSinAngle + dy * FCosAngle};
 }
 
-TPoint TBlockDrawer::Rot(const TPoint& P) const { return PointXToPoint(RotX(PointToPointX(P))); }
+TPoint TBlockDrawer::Rot(const TPoint& P) const {
+  return PointXToPoint(RotX(PointToPointX(P)));
+}
 
-TPoint TBlockDrawer::Rot(double AX, double AY) const { return PointXToPoint(RotX({AX, AY})); }
+TPoint TBlockDrawer::Rot(double AX, double AY) const {
+  return PointXToPoint(RotX({AX, AY}));
+}
 
 TPointX TBlockDrawer::UnrotX(const TPointX& P) {
   const double saved = FAngle;
@@ -62,11 +70,14 @@ TPointX TBlockDrawer::UnrotX(const TPointX& P) {
   return r;
 }
 
-TPoint TBlockDrawer::Unrot(const TPoint& P) { return PointXToPoint(UnrotX(PointToPointX(P))); }
+TPoint TBlockDrawer::Unrot(const TPoint& P) {
+  return PointXToPoint(UnrotX(PointToPointX(P)));
+}
 
 TPointArray TBlockDrawer::RotPoly(const TPointArray& Pts) const {
   TPointArray r(Pts.size());
-  for (size_t i = 0; i < Pts.size(); ++i) r[i] = Rot(Pts[i]);
+  for (size_t i = 0; i < Pts.size(); ++i)
+    r[i] = Rot(Pts[i]);
   return r;
 }
 
@@ -89,8 +100,10 @@ void TBlockDrawer::DrawRotRect(int X1, int Y1, int X2, int Y2) {
 
 void TBlockDrawer::DrawRotEllipse(int X1, int Y1, int X2, int Y2, int AAngle) {
   if (!FCanvas) return;
-  if (AAngle == 0) FCanvas->Ellipse(X1, Y1, X2 + 1, Y2 + 1);
-  else DrawRotatedEllipse(*FCanvas, TRect(X1, Y1, X2 + 1, Y2 + 1), AAngle);
+  if (AAngle == 0)
+    FCanvas->Ellipse(X1, Y1, X2 + 1, Y2 + 1);
+  else
+    DrawRotatedEllipse(*FCanvas, TRect(X1, Y1, X2 + 1, Y2 + 1), AAngle);
 }
 
 void TBlockDrawer::DrawRotPoly(const TPointArray& P) {
@@ -110,8 +123,8 @@ void TBlockDrawer::DrawRotatedEllipse(TCanvas& Canvas, const TRect& Rec, int Deg
   const int cx = (Left + Right) / 2, cy = (Top + Bottom) / 2;
   const float k = 0.2761423587799072f;
   const int dx = Round((Right - Left) * k), dy = Round((Bottom - Top) * k);
-  TPoint pts[13] = {{Left, cy},       {Left, cy - dy},  {cx - dx, Top},    {cx, Top},         {cx + dx, Top},
-                    {Right, cy - dy}, {Right, cy},      {Right, cy + dy},  {cx + dx, Bottom}, {cx, Bottom},
+  TPoint pts[13] = {{Left, cy},        {Left, cy - dy}, {cx - dx, Top},   {cx, Top},         {cx + dx, Top},
+                    {Right, cy - dy},  {Right, cy},     {Right, cy + dy}, {cx + dx, Bottom}, {cx, Bottom},
                     {cx - dx, Bottom}, {Left, cy + dy}, {Left, cy}};
   const float c = std::cos(a), s = std::sin(a);
   for (TPoint& p : pts) {
@@ -121,6 +134,8 @@ void TBlockDrawer::DrawRotatedEllipse(TCanvas& Canvas, const TRect& Rec, int Deg
   Canvas.BeginPath();
   Canvas.PolyBezier(pts, 13);
   Canvas.EndPath();
-  if (Canvas.Brush.Style == bsClear) Canvas.StrokePath();
-  else Canvas.StrokeAndFillPath();
+  if (Canvas.Brush.Style == bsClear)
+    Canvas.StrokePath();
+  else
+    Canvas.StrokeAndFillPath();
 }

@@ -19,18 +19,24 @@ bool Collinear(double X1, double Y1, double X2, double Y2, double X3, double Y3)
   return std::fabs((X2 - X1) * (Y3 - Y1) - (X3 - X1) * (Y2 - Y1)) / 2 < 1e-10;
 }
 
-}  // namespace
+} // namespace
 
-TPoint PointXToPoint(const TPointX& P) { return {Round(P.X), Round(P.Y)}; }
+TPoint PointXToPoint(const TPointX& P) {
+  return {Round(P.X), Round(P.Y)};
+}
 
-TPoint ScalePoint(const TPoint& P, double F) { return PointXToPoint(ScalePointX(PointToPointX(P), F)); }
+TPoint ScalePoint(const TPoint& P, double F) {
+  return PointXToPoint(ScalePointX(PointToPointX(P), F));
+}
 
 double PtDistance(const TPoint& A, const TPoint& B) {
   const double dx = double(B.X) - A.X, dy = double(B.Y) - A.Y;
   return std::sqrt(dx * dx + dy * dy);
 }
 
-double PtDistance(const TPointX& A, const TPointX& B) { return std::hypot(B.X - A.X, B.Y - A.Y); }
+double PtDistance(const TPointX& A, const TPointX& B) {
+  return std::hypot(B.X - A.X, B.Y - A.Y);
+}
 
 double PtLineDistance(const TPoint& B, const TPoint& A, const TPoint& P) {
   // In 64 bits: design coordinates far apart overflow 32-bit products.
@@ -86,7 +92,8 @@ TPointArray ConcatPoints(const TPointArray& A, const TPointArray& B) {
   return r;
 }
 
-void GetArcPoints(int X1, int Y1, int X2, int Y2, int StartAngle, int EndAngle, bool Ascending, TPointArray& Points) {
+void GetArcPoints(int X1, int Y1, int X2, int Y2, int StartAngle, int EndAngle, bool Ascending,
+                  TPointArray& Points) {
   const double rx = std::fabs(double(X2) - X1 + 1) / 2, ry = std::fabs(double(Y2) - Y1 + 1) / 2;
   if (rx == 0 || ry == 0) {
     Points = {{X1, Y1}, {X2, Y2}};
@@ -97,12 +104,15 @@ void GetArcPoints(int X1, int Y1, int X2, int Y2, int StartAngle, int EndAngle, 
   const int N = std::max(Round(L), 1);
   const double step = 2 * kPi / N;
   const int s = Round(StartAngle * L / 360), e = Round(EndAngle * L / 360);
-  auto at = [&](int k) { return TPoint(Round(cx + std::cos(k * step) * rx), Round(cy + std::sin(k * step) * ry)); };
+  auto at = [&](int k) {
+    return TPoint(Round(cx + std::cos(k * step) * rx), Round(cy + std::sin(k * step) * ry));
+  };
   // A reversed range would ask for a negative count: it gives the lone start point.
   const int count = std::max(e - s + 2, 1);
   Points.assign(count, TPoint());
   Points[0] = Ascending ? at(s) : at(e);
-  for (int i = 1; i < count; ++i) Points[i] = Ascending ? at(s + i - 1) : at(e - i + 1);
+  for (int i = 1; i < count; ++i)
+    Points[i] = Ascending ? at(s + i - 1) : at(e - i + 1);
 }
 
 void GetRoundRectPoints(int Left, int Top, int Right, int Bottom, int CornerWidth, int CornerHeight,
@@ -117,7 +127,8 @@ void GetRoundRectPoints(int Left, int Top, int Right, int Bottom, int CornerWidt
   if (!Points.empty()) Points.push_back(Points.front());
 }
 
-void GetCircleArcPoints(TPointXArray& Points, double X1, double Y1, double X2, double Y2, double X3, double Y3) {
+void GetCircleArcPoints(TPointXArray& Points, double X1, double Y1, double X2, double Y2, double X3,
+                        double Y3) {
   Points.clear();
   if (Collinear(X1, Y1, X2, Y2, X3, Y3)) return;
   const double d = 2 * (X1 * (Y2 - Y3) + X2 * (Y3 - Y1) + X3 * (Y1 - Y2));
@@ -129,12 +140,18 @@ void GetCircleArcPoints(TPointXArray& Points, double X1, double Y1, double X2, d
   const double a1 = AngleFrom(cx, cy, X1, Y1), a2 = AngleFrom(cx, cy, X2, Y2), a3 = AngleFrom(cx, cy, X3, Y3);
   const bool b21 = a2 < a1, b31 = a3 < a1, b32 = a3 < a2;
   double t0 = 0, t1 = 2 * kPi;
-  if (!b21 && !b31 && !b32) t0 = a1 + 2 * kPi, t1 = a2;
-  else if (!b21 && !b31 && b32) t0 = a1, t1 = a2;
-  else if (!b21 && b31 && b32) t0 = a1 + 2 * kPi, t1 = a2;
-  else if (b21 && !b31 && !b32) t0 = a1, t1 = a2 + 2 * kPi;
-  else if (b21 && b31 && !b32) t0 = a1, t1 = a2;
-  else if (b21 && b31 && b32) t0 = a1, t1 = a2 + 2 * kPi;
+  if (!b21 && !b31 && !b32)
+    t0 = a1 + 2 * kPi, t1 = a2;
+  else if (!b21 && !b31 && b32)
+    t0 = a1, t1 = a2;
+  else if (!b21 && b31 && b32)
+    t0 = a1 + 2 * kPi, t1 = a2;
+  else if (b21 && !b31 && !b32)
+    t0 = a1, t1 = a2 + 2 * kPi;
+  else if (b21 && b31 && !b32)
+    t0 = a1, t1 = a2;
+  else if (b21 && b31 && b32)
+    t0 = a1, t1 = a2 + 2 * kPi;
   const int n = Round(std::fabs((t1 - t0) * R));
   // Fewer than two points have no step between them: such an arc is too short to draw.
   if (n < 2) return;
@@ -147,11 +164,13 @@ void GetCircleArcPoints(TPointXArray& Points, double X1, double Y1, double X2, d
   }
 }
 
-void GetParabolaPoints(TPointXArray& Points, double X1, double Y1, double X2, double Y2, double X3, double Y3) {
+void GetParabolaPoints(TPointXArray& Points, double X1, double Y1, double X2, double Y2, double X3,
+                       double Y3) {
   if (Collinear(X1, Y1, X2, Y2, X3, Y3)) return;
   const double g = AngleFrom(X1, Y1, X2, Y2);
   auto turn = [&](double X, double Y, double w) {
-    return TPointX(X1 + (X - X1) * std::cos(w) - (Y1 - Y) * std::sin(w), Y1 - (X - X1) * std::sin(w) - (Y1 - Y) * std::cos(w));
+    return TPointX(X1 + (X - X1) * std::cos(w) - (Y1 - Y) * std::sin(w),
+                   Y1 - (X - X1) * std::sin(w) - (Y1 - Y) * std::cos(w));
   };
   const TPointX p2 = turn(X2, Y2, -g), p3 = turn(X3, Y3, -g);
   // Cramer's rule on the three equations Y = A X^2 + B X + C.
@@ -161,12 +180,13 @@ void GetParabolaPoints(TPointXArray& Points, double X1, double Y1, double X2, do
   };
   const double D = det3(xs[0] * xs[0], xs[0], 1, xs[1] * xs[1], xs[1], 1, xs[2] * xs[2], xs[2], 1);
   if (std::fabs(D) < 1e-12) {
-    Points.clear();  // two points at one place along the chord: no parabola
+    Points.clear(); // two points at one place along the chord: no parabola
     return;
   }
   const double A = det3(ys[0], xs[0], 1, ys[1], xs[1], 1, ys[2], xs[2], 1) / D;
   const double B = det3(xs[0] * xs[0], ys[0], 1, xs[1] * xs[1], ys[1], 1, xs[2] * xs[2], ys[2], 1) / D;
-  const double C = det3(xs[0] * xs[0], xs[0], ys[0], xs[1] * xs[1], xs[1], ys[1], xs[2] * xs[2], xs[2], ys[2]) / D;
+  const double C =
+      det3(xs[0] * xs[0], xs[0], ys[0], xs[1] * xs[1], xs[1], ys[1], xs[2] * xs[2], xs[2], ys[2]) / D;
   Points.resize(100);
   const double step = (p2.X - X1) / 99;
   double X = X1;
@@ -177,11 +197,12 @@ void GetParabolaPoints(TPointXArray& Points, double X1, double Y1, double X2, do
   }
 }
 
-void GetCurvePoints(TPointXArray& Points, double X0, double Y0, double X1, double Y1, double X2, double Y2, double X3,
-                    double Y3, double T) {
-  const double len = std::hypot(X1 - X0, Y1 - Y0) + std::hypot(X3 - X1, Y3 - Y1) + std::hypot(X3 - X2, Y3 - Y2);
+void GetCurvePoints(TPointXArray& Points, double X0, double Y0, double X1, double Y1, double X2, double Y2,
+                    double X3, double Y3, double T) {
+  const double len =
+      std::hypot(X1 - X0, Y1 - Y0) + std::hypot(X3 - X1, Y3 - Y1) + std::hypot(X3 - X2, Y3 - Y2);
   const int n = Round(len) / 10;
-  Points.assign(std::max(n, 0), TPointX(X0, Y0));  // a lone point is the start
+  Points.assign(std::max(n, 0), TPointX(X0, Y0)); // a lone point is the start
   if (n < 2) return;
   const double GX = T * (X1 - X0), HX = 3 * (X3 - X0) + T * (X2 - X3) - 2 * T * (X1 - X0),
                IX = 2 * (X0 - X3) + T * (X1 - X0) - T * (X2 - X3);
@@ -195,8 +216,8 @@ void GetCurvePoints(TPointXArray& Points, double X0, double Y0, double X1, doubl
   }
 }
 
-TPointX TransferPoint(const TPointX& P, const TPointX& OldStart, const TPointX& OldEnd, const TPointX& NewStart,
-                      const TPointX& NewEnd) {
+TPointX TransferPoint(const TPointX& P, const TPointX& OldStart, const TPointX& OldEnd,
+                      const TPointX& NewStart, const TPointX& NewEnd) {
   const double f = PtDistance(OldStart, OldEnd);
   if (f == 0) return P;
   const double e = AngleFrom(OldStart.X, OldStart.Y, OldEnd.X, OldEnd.Y);

@@ -34,7 +34,7 @@ bool SameRow(const TPqLine& A, const TPqLine& B) {
   return a.Horizontal == b.Horizontal && a.Row == b.Row;
 }
 
-}  // namespace
+} // namespace
 
 void SetDefaultFont(TFont& Font) {
   Font.Name = QStringLiteral("굴림체");
@@ -43,7 +43,8 @@ void SetDefaultFont(TFont& Font) {
 }
 
 TRect ZoomRectByPercent(const TRect& R, int P) {
-  return {ZoomByPercent(R.Left, P), ZoomByPercent(R.Top, P), ZoomByPercent(R.Right, P), ZoomByPercent(R.Bottom, P)};
+  return {ZoomByPercent(R.Left, P), ZoomByPercent(R.Top, P), ZoomByPercent(R.Right, P),
+          ZoomByPercent(R.Bottom, P)};
 }
 
 // ---------------------------------------------------------------- TPqLineFun
@@ -195,8 +196,8 @@ bool TPqRectFun::IntersectRectEx(const TRect& R1, const TRect& R2) {
 }
 
 TRect TPqRectFun::Zoom(const TRect& R, int AScale) {
-  return {Trunc(R.Left * double(AScale) / 100), Trunc(R.Top * double(AScale) / 100), Round(R.Right * double(AScale) / 100),
-          Round(R.Bottom * double(AScale) / 100)};
+  return {Trunc(R.Left * double(AScale) / 100), Trunc(R.Top * double(AScale) / 100),
+          Round(R.Right * double(AScale) / 100), Round(R.Bottom * double(AScale) / 100)};
 }
 
 // ---------------------------------------------------------------- TPqPaintFun: lines and handles
@@ -218,8 +219,10 @@ void TPqPaintFun::Draw_LineEx(TCanvas& ACanvas, const TPoint& P1, const TPoint& 
   const int h = APenWidth / 2;
   const int last = (APenWidth % 2) ? h : h - 1;
   for (int d = -h; d <= last; ++d) {
-    if (TPqLineFun::IsVertLine(l)) Draw_Line(ACanvas, P1.X + d, P1.Y, P1.X + d, P2.Y);
-    else Draw_Line(ACanvas, P1.X, P1.Y + d, P2.X, P1.Y + d);
+    if (TPqLineFun::IsVertLine(l))
+      Draw_Line(ACanvas, P1.X + d, P1.Y, P1.X + d, P2.Y);
+    else
+      Draw_Line(ACanvas, P1.X, P1.Y + d, P2.X, P1.Y + d);
   }
   ACanvas.Pen.Width = saved;
 }
@@ -281,7 +284,8 @@ void TPqPaintFun::Draw_DragGridPosition(TCanvas& ACanvas, const TPoint& ALeftTop
 
 void TPqPaintFun::Draw_DragGridSize(TCanvas& ACanvas, const TPoint& ARightBottomPoint) {
   ACanvas.Brush.Color = clBlack;
-  ACanvas.FrameRect(TRect(ARightBottomPoint.X, ARightBottomPoint.Y, ARightBottomPoint.X + 7, ARightBottomPoint.Y + 7));
+  ACanvas.FrameRect(
+      TRect(ARightBottomPoint.X, ARightBottomPoint.Y, ARightBottomPoint.X + 7, ARightBottomPoint.Y + 7));
 }
 
 // ---------------------------------------------------------------- TPqPaintFun: text blocks
@@ -291,7 +295,8 @@ TRect TPqPaintFun::GetTextRect(TCanvas& ACanvas, const QString& AText) {
   TStringList items;
   items.SetCommaText(AText);
   int widest = 0;
-  for (int i = 0; i < items.Count(); ++i) widest = std::max(widest, WideTextWidth(ACanvas, items[i]));
+  for (int i = 0; i < items.Count(); ++i)
+    widest = std::max(widest, WideTextWidth(ACanvas, items[i]));
   return {0, 0, widest, ACanvas.TextHeight(QStringLiteral("골g")) * items.Count()};
 }
 
@@ -304,7 +309,7 @@ int CharLen(const QString& S, int Index) {
 int CharLenBefore(const QString& S, int End) {
   return (End >= 2 && S[End - 1].isLowSurrogate() && S[End - 2].isHighSurrogate()) ? 2 : 1;
 }
-}  // namespace
+} // namespace
 
 QStringList TPqPaintFun::BreakLine(TCanvas& ACanvas, const QString& ALine, int AWidth) {
   const int width = WideTextWidth(ACanvas, ALine);
@@ -349,20 +354,24 @@ TRect TPqPaintFun::GetTextRect(TCanvas& ACanvas, const TRect& ARect, QString& AT
   const QStringList lines = t.split(QLatin1Char('\n'));
   QStringList pieces;
   if (AWordWrap) {
-    for (const QString& l : lines) pieces << BreakLine(ACanvas, l, W);
+    for (const QString& l : lines)
+      pieces << BreakLine(ACanvas, l, W);
     AText = pieces.join(QStringLiteral("\r\n"));
   } else {
     pieces = lines;
   }
   int textWidth = 0;
-  for (const QString& p : pieces) textWidth = std::max(textWidth, WideTextWidth(ACanvas, p));
+  for (const QString& p : pieces)
+    textWidth = std::max(textWidth, WideTextWidth(ACanvas, p));
   int textHeight = lineHeight * int(pieces.size());
   const double a = AAngle * kPi / 180;
   const int v = Round(std::sin(a) * textWidth + std::cos(a) * textHeight);
   if (textHeight > H) textHeight = H;
   if (textHeight == H) return result;
-  if (AVertPos == tlCenter) result.Top = result.Top + Round(std::sin(a) * textWidth) + Trunc((H - v) / 2.0);
-  else result.Top = result.Bottom - Round(std::cos(a) * textHeight);
+  if (AVertPos == tlCenter)
+    result.Top = result.Top + Round(std::sin(a) * textWidth) + Trunc((H - v) / 2.0);
+  else
+    result.Top = result.Bottom - Round(std::cos(a) * textHeight);
   return result;
 }
 
@@ -381,7 +390,8 @@ bool TPqPaintFun::InvalidateRgn(QWidget* AWnd, const TRegion& ARgn, bool) {
 }
 
 void TPqPaintFun::GetRectArrToRgn(const TPqRectArr& ARectArr, TRegion& ARgn) {
-  for (const TRect& r : ARectArr) ARgn.Combine(TRegion(r), RGN_OR);
+  for (const TRect& r : ARectArr)
+    ARgn.Combine(TRegion(r), RGN_OR);
 }
 
 void TPqPaintFun::InvalidateRectArr(QWidget* AWnd, const TPqRectArr& ARectArr, bool) {
@@ -390,9 +400,11 @@ void TPqPaintFun::InvalidateRectArr(QWidget* AWnd, const TPqRectArr& ARectArr, b
   InvalidateRgn(AWnd, rgn, false);
 }
 
-void TPqPaintFun::InvalidateRectAndRgnArr(QWidget* AWnd, const TPqRectArr& ARectArr, const TPqRgnArr& ARgnArr, bool) {
+void TPqPaintFun::InvalidateRectAndRgnArr(QWidget* AWnd, const TPqRectArr& ARectArr, const TPqRgnArr& ARgnArr,
+                                          bool) {
   TRegion rgn;
-  for (const TRegion& r : ARgnArr) rgn.Combine(r, RGN_OR);
+  for (const TRegion& r : ARgnArr)
+    rgn.Combine(r, RGN_OR);
   GetRectArrToRgn(ARectArr, rgn);
   InvalidateRgn(AWnd, rgn, false);
 }

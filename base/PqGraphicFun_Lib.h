@@ -19,7 +19,18 @@ struct TPqLine {
 };
 
 // Line styles of borders and lines.
-enum TfrxFrameStyle { ffsSolid, ffsDash, ffsDot, ffsDashDot, ffsDashDotDot, ffsClear, ffsDouble, ffsDouble2, ffsDouble3, ffsTriple };
+enum TfrxFrameStyle {
+  ffsSolid,
+  ffsDash,
+  ffsDot,
+  ffsDashDot,
+  ffsDashDotDot,
+  ffsClear,
+  ffsDouble,
+  ffsDouble2,
+  ffsDouble3,
+  ffsTriple
+};
 
 using TPqIntegerArr = std::vector<int>;
 using TPqWordArr = std::vector<Word>;
@@ -70,11 +81,17 @@ struct TPqTextDrawInfo {
 
 // The font of new text and table cells.
 void SetDefaultFont(TFont& Font);
-inline int ZoomByPercent(int A, int P) { return int(int64_t(A) * P / 100); }
+inline int ZoomByPercent(int A, int P) {
+  return int(int64_t(A) * P / 100);
+}
 // A percentage of 0 leaves the value as it is rather than dividing by zero.
-inline int UnzoomByPercent(int A, int P) { return P == 0 ? A : int(int64_t(A) * 100 / P); }
+inline int UnzoomByPercent(int A, int P) {
+  return P == 0 ? A : int(int64_t(A) * 100 / P);
+}
 TRect ZoomRectByPercent(const TRect& R, int P);
-inline int IfThenInt(bool Flag, int A, int B) { return Flag ? A : B; }
+inline int IfThenInt(bool Flag, int A, int B) {
+  return Flag ? A : B;
+}
 
 class TPqLineFun {
 public:
@@ -85,7 +102,9 @@ public:
   static bool SameLine(const TPqLine& A, const TPqLine& B) { return A.Pt1 == B.Pt1 && A.Pt2 == B.Pt2; }
   static void DeleteArrLine(int AIndex, TPqLineArr& ALineArr);
   // True when the segment touches or crosses the rectangle (edges inclusive).
-  static bool LineInRect(const TPqLine& ALine, const TRect& ARect) { return LineInRect(ALine.Pt1, ALine.Pt2, ARect); }
+  static bool LineInRect(const TPqLine& ALine, const TRect& ARect) {
+    return LineInRect(ALine.Pt1, ALine.Pt2, ARect);
+  }
   static bool LineInRect(const TPoint& APt1, const TPoint& APt2, const TRect& ARect);
   // Merges overlapping collinear axis-parallel segments.
   static void UnionLines(TPqLineArr& ALineArr);
@@ -96,8 +115,9 @@ public:
 class TPqRectFun {
 public:
   static TRect GetNullRect() { return TRect(); }
-  static int GetRectWidth(const TRect& R) { return R.Right - R.Left; }
-  static int GetRectHeight(const TRect& R) { return R.Bottom - R.Top; }
+  // The table and surface code calls these by their old names; TRect holds the one rule.
+  static int GetRectWidth(const TRect& R) { return R.Width(); }
+  static int GetRectHeight(const TRect& R) { return R.Height(); }
   static bool InRectInner(const TRect& ARect, const TRect& ASmallRect);
   // Overlapping or touching.
   static bool IntersectRect(const TRect& R1, const TRect& R2);
@@ -113,6 +133,7 @@ public:
 
 class TPqPointFun {
 public:
+  // Names the table and surface code call; the rules live once, in DiagramUtils.h and TPoint.
   static TRect GetTwoPtToRect(const TPoint& APt1, const TPoint& APt2) { return RectFromPoints(APt1, APt2); }
   static TRect PtToRect(const TPoint& APt, int ASize) {
     return {APt.X - ASize, APt.Y - ASize, APt.X + ASize, APt.Y + ASize};
@@ -124,7 +145,9 @@ public:
 class TPqPaintFun {
 public:
   static void Draw_Line(TCanvas& ACanvas, int X1, int Y1, int X2, int Y2);
-  static void Draw_Line(TCanvas& ACanvas, const TPoint& P1, const TPoint& P2) { Draw_Line(ACanvas, P1.X, P1.Y, P2.X, P2.Y); }
+  static void Draw_Line(TCanvas& ACanvas, const TPoint& P1, const TPoint& P2) {
+    Draw_Line(ACanvas, P1.X, P1.Y, P2.X, P2.Y);
+  }
   // Axis-parallel segments with a wide pen become parallel one-pixel lines.
   static void Draw_LineEx(TCanvas& ACanvas, const TPoint& P1, const TPoint& P2, int APenWidth);
   // A one-pixel frame on the pixels of the inclusive rectangle.
@@ -138,15 +161,16 @@ public:
   static TRect GetTextRect(TCanvas& ACanvas, const QString& AText);
   // The vertical placement of a text block in ARect; with AWordWrap, AText comes back broken
   // into lines that fit ARect's width.
-  static TRect GetTextRect(TCanvas& ACanvas, const TRect& ARect, QString& AText, TTextLayout AVertPos, bool AWordWrap,
-                           int AAngle);
+  static TRect GetTextRect(TCanvas& ACanvas, const TRect& ARect, QString& AText, TTextLayout AVertPos,
+                           bool AWordWrap, int AAngle);
   // The pieces of one line that each fit AWidth pixels; no breaking when AWidth <= 0.
   static QStringList BreakLine(TCanvas& ACanvas, const QString& ALine, int AWidth);
 
   static bool InvalidateRect(QWidget* AWnd, const TRect& ARect, bool AErase);
   static bool InvalidateRgn(QWidget* AWnd, const TRegion& ARgn, bool AErase);
   static void InvalidateRectArr(QWidget* AWnd, const TPqRectArr& ARectArr, bool AErase);
-  static void InvalidateRectAndRgnArr(QWidget* AWnd, const TPqRectArr& ARectArr, const TPqRgnArr& ARgnArr, bool AErase);
+  static void InvalidateRectAndRgnArr(QWidget* AWnd, const TPqRectArr& ARectArr, const TPqRgnArr& ARgnArr,
+                                      bool AErase);
   // Everything except the rectangles is repainted.
   static void ValidateRectArr(QWidget* AWnd, const TPqRectArr& ARectArr);
   static void GetRectArrToRgn(const TPqRectArr& ARectArr, TRegion& ARgn);

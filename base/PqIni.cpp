@@ -56,7 +56,7 @@ struct TCachedFile {
   TFileStamp Stamp;
   bool Trusted = false;
   quint64 Generation = 0;
-  QHash<QString, QString> Values;  // section + '\n' + key -> value as read
+  QHash<QString, QString> Values; // section + '\n' + key -> value as read
 };
 
 std::mutex CacheLock;

@@ -8,12 +8,14 @@
 
 TPqObjList::~TPqObjList() {
   // Notify is virtual; a derived list has already been torn down here, so free directly.
-  for (TObject* item : FItems) delete item;
+  for (TObject* item : FItems)
+    delete item;
   FItems.clear();
 }
 
 void TPqObjList::CheckIndex(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  if (Index < 0 || Index >= Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
 }
 
 void TPqObjList::Notify(TObject* Ptr, TListNotification Action) {
@@ -27,7 +29,8 @@ int TPqObjList::Add(TObject* Item) {
 }
 
 void TPqObjList::Insert(int Index, TObject* AObject) {
-  if (Index < 0 || Index > Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  if (Index < 0 || Index > Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
   FItems.insert(FItems.begin() + Index, AObject);
   if (AObject) Notify(AObject, lnAdded);
 }
@@ -75,7 +78,8 @@ void TPqObjList::Delete(int Index) {
 
 void TPqObjList::Clear() {
   // Items leave from the end so that a notified owner never sees a half-shifted list.
-  while (!FItems.empty()) Delete(Count() - 1);
+  while (!FItems.empty())
+    Delete(Count() - 1);
 }
 
 void TPqObjList::Exchange(int Index1, int Index2) {
@@ -121,20 +125,28 @@ void TPqIntList::Exchange(int AIndex1, int AIndex2) {
   std::swap(FIntArr[AIndex1], FIntArr[AIndex2]);
 }
 
-void TPqIntList::InitList(int ACount, int AInitValue) { FIntArr.assign(std::max(ACount, 0), AInitValue); }
+void TPqIntList::InitList(int ACount, int AInitValue) {
+  FIntArr.assign(std::max(ACount, 0), AInitValue);
+}
 
 int TPqIntList::GetItem(int Index) const {
-  if (Index < 0 || Index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  if (Index < 0 || Index >= Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
   return FIntArr[Index];
 }
 
 void TPqIntList::SetItem(int Index, int Value) {
-  if (Index < 0 || Index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  if (Index < 0 || Index >= Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
   FIntArr[Index] = Value;
 }
 
 // ---------------------------------------------------------------- text metrics
 
-int WideTextWidth(TCanvas& Canvas, const QString& Text) { return Canvas.TextExtent(Text).cx; }
+int WideTextWidth(TCanvas& Canvas, const QString& Text) {
+  return Canvas.TextExtent(Text).cx;
+}
 
-int WideTextHeight(TCanvas& Canvas, const QString& Text) { return Canvas.TextExtent(Text).cy; }
+int WideTextHeight(TCanvas& Canvas, const QString& Text) {
+  return Canvas.TextExtent(Text).cy;
+}

@@ -7,17 +7,35 @@
 #include <vector>
 
 // Subranges of shape, text-effect and shadow parameters.
-using B1t50 = int;    // 1..50
-using B2t20 = int;    // 2..20
-using B3t100 = int;   // 3..100
-using B0t50 = int;    // 0..50
-using B0t100 = int;   // 0..100
-using TOffset = int;  // -20..20
+using B1t50 = int;   // 1..50
+using B2t20 = int;   // 2..20
+using B3t100 = int;  // 3..100
+using B0t50 = int;   // 0..50
+using B0t100 = int;  // 0..100
+using TOffset = int; // -20..20
 
 enum TPqAlignment { tpqLeftJustify, tpqRightJustify, tpqCenter, tpqSame };
 
 // Regions of the address data.
-enum TDo { Nonedo, KNdo, KSdo, KGdo, KWdo, CNdo, CSdo, JJdo, JNdo, JSdo, BSsi, SUsi, ICsi, DJsi, KJsi, USsi, DKsi };
+enum TDo {
+  Nonedo,
+  KNdo,
+  KSdo,
+  KGdo,
+  KWdo,
+  CNdo,
+  CSdo,
+  JJdo,
+  JNdo,
+  JSdo,
+  BSsi,
+  SUsi,
+  ICsi,
+  DJsi,
+  KJsi,
+  USsi,
+  DKsi
+};
 
 enum TListNotification { lnAdded, lnExtracted, lnDeleted };
 
@@ -48,10 +66,7 @@ public:
   void Exchange(int Index1, int Index2);
   void Move(int CurIndex, int NewIndex);
 
-  template <class T>
-  T* ItemAs(int Index) const {
-    return dynamic_cast<T*>(GetItem(Index));
-  }
+  template <class T> T* ItemAs(int Index) const { return dynamic_cast<T*>(GetItem(Index)); }
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }
 

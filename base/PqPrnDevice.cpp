@@ -9,13 +9,20 @@
 
 namespace {
 
-const char* const SInvalidDevice = "올바르지 않는 프린트 디바이스";
+// A message in the user's language, read when it is raised.
+struct TDeviceText {
+  const char* Korean;
+  const char* English;
+  operator QString() const { return QString::fromUtf8(Application.IsEnglish() ? English : Korean); }
+};
+
+const TDeviceText SInvalidDevice{"올바르지 않는 프린트 디바이스", "Invalid print device"};
 // A job is open where none may be.
-const char* const SPrinting = "인쇄 중입니다";
+const TDeviceText SPrinting{"인쇄 중입니다", "Printing in progress"};
 // No job is open where one is needed.
-const char* const SNotPrinting = "인쇄 중지 중입니다....";
-const char* const SIndexError = "프린터 인덱스 에러";
-const char* const SNoDefault = "기본 프린터가 설정 되어 있지 않습니다";
+const TDeviceText SNotPrinting{"인쇄 중지 중입니다....", "Printer is not currently printing"};
+const TDeviceText SIndexError{"프린터 인덱스 에러", "Printer index out of range"};
+const TDeviceText SNoDefault{"기본 프린터가 설정 되어 있지 않습니다", "There is no default printer"};
 
 std::unique_ptr<TPqPrintSystem>& SystemSlot() {
   static std::unique_ptr<TPqPrintSystem> system;

@@ -1,7 +1,7 @@
 // Papers, paper sources and the driver settings of the chosen queue.
 #include "base/PqPrnDevice.h"
 
-#include "base/PrinterPapers.h"
+#include "base/PrinterProperties.h"
 
 namespace {
 

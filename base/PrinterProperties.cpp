@@ -1,6 +1,6 @@
 // Our own dialog over the chosen queue's settings record, and the routines that stand in for
 // the spooler's printer dialogs.
-#include "base/PrinterPapers.h"
+#include "base/PrinterProperties.h"
 
 #include "platform/Application.h"
 

@@ -1,6 +1,6 @@
 // The compressed container against bare zlib at the same level, both ways, on document-like bytes.
-#include "base/PqClasses.h"
 #include "base/PqZlib.h"
+#include "base/ValueStream.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

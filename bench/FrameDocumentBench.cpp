@@ -2,14 +2,14 @@
 // opening it against bare zlib on the same plain bytes (and, for opening, the bare construction of
 // the same objects), the peak memory of opening against the plain size, and painting one page at
 // 100 % through the page routine against bare QPainter calls for the same glyphs and bars.
-#include "base/PqClasses.h"
 #include "base/PqZlib.h"
+#include "base/ValueStream.h"
+#include "document/Document.h"
 #include "document/DocumentFile.h"
-#include "document/Frame.h"
 #include "document/MainFormLink.h"
-#include "document/Pages.h"
 #include "document/Render.h"
-#include "document/ReportPmm.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Pages.h"
 #include "platform/Canvas.h"
 
 #include "BenchSupport.h"

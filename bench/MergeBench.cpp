@@ -7,9 +7,9 @@
 #include "BenchSupport.h"
 
 #include "base/PqPrnDevice.h"
-#include "document/BarcodeEncoders.h"
 #include "document/MainFormLink.h"
-#include "document/Pages.h"
+#include "document/barcode/BarcodeEncoders.h"
+#include "document/pages/Pages.h"
 #include "surface/PrintJob.h"
 #include "tests/surface/MergeRecords.h"
 

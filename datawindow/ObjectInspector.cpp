@@ -1,9 +1,9 @@
 // The data window: creation, layout, localisation, opening, loading with the keep questions,
 // new data, saving and the recent data files.
 #include "datawindow/ObjectInspector.h"
+#include "base/Localization.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
-#include "base/fxRes.h"
 #include "document/ReportServices.h"
 #include "platform/Application.h"
 #include "sheet/WorkbookFiles.h"

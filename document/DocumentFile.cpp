@@ -1,14 +1,14 @@
 #include "document/DocumentFile.h"
 
-#include "base/PqClasses.h"
 #include "base/PqSysUtils.h"
 #include "base/PqZlib.h"
-#include "document/Control.h"
+#include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
+#include "document/Document.h"
 #include "document/MainFormLink.h"
-#include "document/Page.h"
-#include "document/ReportPmm.h"
 #include "document/ReportServices.h"
+#include "document/objects/Control.h"
+#include "document/pages/Page.h"
 
 #include <QDateTime>
 #include <QDir>

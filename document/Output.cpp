@@ -5,10 +5,10 @@
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
 #include "base/PqSysUtils.h"
-#include "document/LabelSize.h"
-#include "document/Page.h"
-#include "document/ReportPmm.h"
+#include "document/Document.h"
 #include "document/ReportServices.h"
+#include "document/pages/LabelSize.h"
+#include "document/pages/Page.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/EmfCanvas.h"
@@ -102,8 +102,8 @@ QImage PreviewPageImage(const TMetafile& Meta) {
   return img;
 }
 
-TRenderContext PrintRenderContext(const TPqPrinterMetrics& Printer, const TIndexLabelSize* Stock, int DesignPpi,
-                                  std::vector<int> Labels) {
+TRenderContext PrintRenderContext(const TPqPrinterMetrics& Printer, const TIndexLabelSize* Stock,
+                                  int DesignPpi, std::vector<int> Labels) {
   // Printer pixels, less the part of the sheet the printer cannot reach.
   TPqPrintAdjustInfo adjust;
   adjust.PixelsPerInch = Printer.PixelsPerInchY;
@@ -239,8 +239,8 @@ void TPqCustomReportPmm::SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>
   if (sw <= 0 || oriX <= 0) sw = oriX = 1;
   if (sh <= 0 || oriY <= 0) sh = oriY = 1;
   // The preview shows the labels on white paper; an export carries the cut lines when asked.
-  const TRenderContext context = TRenderContext::Picture(IsSave ? rtExport : rtPreview, AViewScale,
-                                                         DesignPixelsPerInch(), vCut, false);
+  const TRenderContext context =
+      TRenderContext::Picture(IsSave ? rtExport : rtPreview, AViewScale, DesignPixelsPerInch(), vCut, false);
   RenderPictures(*this, APageArr, IsSave, APageNo,
                  [&](TPqPage& Page, int W, int H, bool First, const QString& Name) {
                    auto meta = std::make_unique<TMetafile>();

@@ -1,12 +1,12 @@
 // The one routine that draws a page, for the screen, the printer, the preview and the picture
 // export alike.
 #include "document/Render.h"
-#include "document/Control.h"
-#include "document/LabelSize.h"
+#include "document/Document.h"
 #include "document/MainFormLink.h"
-#include "document/Page.h"
-#include "document/PageDecorations.h"
-#include "document/ReportPmm.h"
+#include "document/objects/Control.h"
+#include "document/pages/LabelSize.h"
+#include "document/pages/Page.h"
+#include "document/pages/PageDecorations.h"
 #include "platform/Canvas.h"
 #include "platform/Pictures.h"
 

@@ -1,8 +1,8 @@
 #include "document/ReportServices.h"
 
 #include "base/PqIni.h"
+#include "document/Document.h"
 #include "document/MainFormLink.h"
-#include "document/ReportPmm.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Classes.h"

@@ -2,8 +2,8 @@
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
-#include "document/Page.h"
-#include "document/ReportPmm.h"
+#include "document/Document.h"
+#include "document/pages/Page.h"
 
 #include <algorithm>
 

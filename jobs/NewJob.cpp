@@ -1,9 +1,9 @@
 #include "jobs/NewJob.h"
 
+#include "base/Localization.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
-#include "base/fxRes.h"
-#include "document/LabelStockProducts.h"
+#include "document/pages/LabelStockProducts.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"

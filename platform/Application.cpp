@@ -4,15 +4,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFont>
-#include <QLibraryInfo>
-#include <QTranslator>
-#include <memory>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
+#include <memory>
 
 TApplication Application;
 
@@ -30,7 +30,7 @@ QString WithSlash(QString f) {
   if (!f.endsWith(u'/')) f += u'/';
   return f;
 }
-}  // namespace
+} // namespace
 
 void TApplication::SetLanguage(int Value) {
   Tag = Value;
@@ -74,7 +74,9 @@ QString TApplication::ProgramFolder() const {
   return FFolder;
 }
 
-void TApplication::SetProgramFolder(const QString& Folder) { FFolder = Folder.isEmpty() ? QString() : WithSlash(Folder); }
+void TApplication::SetProgramFolder(const QString& Folder) {
+  FFolder = Folder.isEmpty() ? QString() : WithSlash(Folder);
+}
 
 QString TApplication::ExeName() const {
   if (QCoreApplication::instance()) return QCoreApplication::applicationFilePath();
@@ -108,12 +110,15 @@ QString JoinPath(const QString& Folder, const QString& Name) {
   if (f.isEmpty()) return n;
   // A name written with a leading '\' is the program's own relative form; a native '/' path is absolute.
   if (!Name.startsWith(u'\\') && QDir::isAbsolutePath(n)) return n;
-  while (n.startsWith(u'/')) n.remove(0, 1);
+  while (n.startsWith(u'/'))
+    n.remove(0, 1);
   if (!f.endsWith(u'/')) f += u'/';
   return f + n;
 }
 
-QString ProgramPath(const QString& RelativeName) { return JoinPath(Application.ProgramFolder(), RelativeName); }
+QString ProgramPath(const QString& RelativeName) {
+  return JoinPath(Application.ProgramFolder(), RelativeName);
+}
 
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook Hook) {
   TMessageBoxHook old = BoxHook();
@@ -140,11 +145,20 @@ int MessageBoxW(HWND Owner, const QString& Text, const QString& Caption, unsigne
   box.setWindowTitle(Caption);
   box.setText(Text);
   switch (Flags & 0xF0) {
-  case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-  case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-  case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-  case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-  default: break;
+  case MB_ICONERROR:
+    box.setIcon(QMessageBox::Critical);
+    break;
+  case MB_ICONQUESTION:
+    box.setIcon(QMessageBox::Question);
+    break;
+  case MB_ICONWARNING:
+    box.setIcon(QMessageBox::Warning);
+    break;
+  case MB_ICONINFORMATION:
+    box.setIcon(QMessageBox::Information);
+    break;
+  default:
+    break;
   }
   const bool english = Application.IsEnglish();
   struct B {
@@ -162,17 +176,30 @@ int MessageBoxW(HWND Owner, const QString& Text, const QString& Caption, unsigne
   const B ignore{IDIGNORE, "무시", "Ignore", QMessageBox::AcceptRole};
   std::vector<B> buttons;
   switch (Flags & 0xF) {
-  case MB_OKCANCEL: buttons = {ok, cancel}; break;
-  case MB_ABORTRETRYIGNORE: buttons = {abort, retry, ignore}; break;
-  case MB_YESNOCANCEL: buttons = {yes, no, cancel}; break;
-  case MB_YESNO: buttons = {yes, no}; break;
-  case MB_RETRYCANCEL: buttons = {retry, cancel}; break;
-  default: buttons = {ok}; break;
+  case MB_OKCANCEL:
+    buttons = {ok, cancel};
+    break;
+  case MB_ABORTRETRYIGNORE:
+    buttons = {abort, retry, ignore};
+    break;
+  case MB_YESNOCANCEL:
+    buttons = {yes, no, cancel};
+    break;
+  case MB_YESNO:
+    buttons = {yes, no};
+    break;
+  case MB_RETRYCANCEL:
+    buttons = {retry, cancel};
+    break;
+  default:
+    buttons = {ok};
+    break;
   }
   std::vector<std::pair<QAbstractButton*, int>> map;
   const int defIndex = (Flags & MB_DEFBUTTON2) ? 1 : 0;
   for (size_t i = 0; i < buttons.size(); ++i) {
-    QPushButton* b = box.addButton(QString::fromUtf8(english ? buttons[i].en : buttons[i].ko), buttons[i].role);
+    QPushButton* b =
+        box.addButton(QString::fromUtf8(english ? buttons[i].en : buttons[i].ko), buttons[i].role);
     map.emplace_back(b, buttons[i].id);
     if (static_cast<int>(i) == defIndex) box.setDefaultButton(b);
   }

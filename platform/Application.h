@@ -28,7 +28,16 @@ enum : unsigned {
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 // Modal results of dialogs.
-enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7 };
+enum : int {
+  mrNone = 0,
+  mrOk = 1,
+  mrCancel = 2,
+  mrAbort = 3,
+  mrRetry = 4,
+  mrIgnore = 5,
+  mrYes = 6,
+  mrNo = 7
+};
 
 class TApplication {
 public:
@@ -42,7 +51,7 @@ public:
 
   // Folder of the running executable with a trailing '/'; TW_PROGRAM_FOLDER overrides it.
   QString ProgramFolder() const;
-  void SetProgramFolder(const QString& Folder);  // tests and the entry point
+  void SetProgramFolder(const QString& Folder); // tests and the entry point
   QString ExeName() const;
 
   // Busy cursor while long work runs on the one thread; nests.

@@ -15,7 +15,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool IsImageDevice(const QPaintDevice* d) { return d && d->devType() == QInternal::Image; }
+bool IsImageDevice(const QPaintDevice* d) {
+  return d && d->devType() == QInternal::Image;
+}
 bool IsScreenDevice(const QPaintDevice* d) {
   return d && (d->devType() == QInternal::Widget || d->devType() == QInternal::Pixmap);
 }
@@ -28,19 +30,32 @@ int DeviceDpi(const QPaintDevice* d) {
 
 QPainter::CompositionMode PenModeComposition(TPenMode Mode) {
   switch (Mode) {
-    case pmNot: return QPainter::RasterOp_NotDestination;
-    case pmNotCopy: return QPainter::RasterOp_NotSource;
-    case pmMergePenNot: return QPainter::RasterOp_SourceOrNotDestination;
-    case pmMaskPenNot: return QPainter::RasterOp_SourceAndNotDestination;
-    case pmMergeNotPen: return QPainter::RasterOp_NotSourceOrDestination;
-    case pmMaskNotPen: return QPainter::RasterOp_NotSourceAndDestination;
-    case pmMerge: return QPainter::RasterOp_SourceOrDestination;
-    case pmNotMerge: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case pmMask: return QPainter::RasterOp_SourceAndDestination;
-    case pmNotMask: return QPainter::RasterOp_NotSourceOrNotDestination;
-    case pmXor: return QPainter::RasterOp_SourceXorDestination;
-    case pmNotXor: return QPainter::RasterOp_NotSourceXorDestination;
-    default: return QPainter::CompositionMode_SourceOver;
+  case pmNot:
+    return QPainter::RasterOp_NotDestination;
+  case pmNotCopy:
+    return QPainter::RasterOp_NotSource;
+  case pmMergePenNot:
+    return QPainter::RasterOp_SourceOrNotDestination;
+  case pmMaskPenNot:
+    return QPainter::RasterOp_SourceAndNotDestination;
+  case pmMergeNotPen:
+    return QPainter::RasterOp_NotSourceOrDestination;
+  case pmMaskNotPen:
+    return QPainter::RasterOp_NotSourceAndDestination;
+  case pmMerge:
+    return QPainter::RasterOp_SourceOrDestination;
+  case pmNotMerge:
+    return QPainter::RasterOp_NotSourceAndNotDestination;
+  case pmMask:
+    return QPainter::RasterOp_SourceAndDestination;
+  case pmNotMask:
+    return QPainter::RasterOp_NotSourceOrNotDestination;
+  case pmXor:
+    return QPainter::RasterOp_SourceXorDestination;
+  case pmNotXor:
+    return QPainter::RasterOp_NotSourceXorDestination;
+  default:
+    return QPainter::CompositionMode_SourceOver;
   }
 }
 
@@ -51,15 +66,24 @@ bool IsDestinationMode(TPenMode Mode) {
 
 std::optional<QPainter::CompositionMode> RopComposition(Cardinal Rop) {
   switch (Rop) {
-    case SRCCOPY: return QPainter::CompositionMode_Source;
-    case SRCPAINT: return QPainter::RasterOp_SourceOrDestination;
-    case SRCAND: return QPainter::RasterOp_SourceAndDestination;
-    case SRCINVERT: return QPainter::RasterOp_SourceXorDestination;
-    case SRCERASE: return QPainter::RasterOp_SourceAndNotDestination;
-    case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
-    case NOTSRCERASE: return QPainter::RasterOp_NotSourceAndNotDestination;
-    case MERGEPAINT: return QPainter::RasterOp_NotSourceOrDestination;
-    default: return std::nullopt;
+  case SRCCOPY:
+    return QPainter::CompositionMode_Source;
+  case SRCPAINT:
+    return QPainter::RasterOp_SourceOrDestination;
+  case SRCAND:
+    return QPainter::RasterOp_SourceAndDestination;
+  case SRCINVERT:
+    return QPainter::RasterOp_SourceXorDestination;
+  case SRCERASE:
+    return QPainter::RasterOp_SourceAndNotDestination;
+  case NOTSRCCOPY:
+    return QPainter::RasterOp_NotSource;
+  case NOTSRCERASE:
+    return QPainter::RasterOp_NotSourceAndNotDestination;
+  case MERGEPAINT:
+    return QPainter::RasterOp_NotSourceOrDestination;
+  default:
+    return std::nullopt;
   }
 }
 
@@ -85,10 +109,14 @@ QPolygon RoundedPolygon(int L, int T, int R, int B, double RX, double RY) {
     q[k] = QPoint(int(std::lround(RX - RX * std::cos(a))), int(std::lround(RY - RY * std::sin(a))));
   }
   // Offsets of the corner ellipse from the box edges, quadrant by quadrant, clockwise on screen.
-  for (int k = 0; k <= m; ++k) add(R - q[k].x(), B - q[k].y());
-  for (int k = m; k >= 0; --k) add(L + q[k].x(), B - q[k].y());
-  for (int k = 0; k <= m; ++k) add(L + q[k].x(), T + q[k].y());
-  for (int k = m; k >= 0; --k) add(R - q[k].x(), T + q[k].y());
+  for (int k = 0; k <= m; ++k)
+    add(R - q[k].x(), B - q[k].y());
+  for (int k = m; k >= 0; --k)
+    add(L + q[k].x(), B - q[k].y());
+  for (int k = 0; k <= m; ++k)
+    add(L + q[k].x(), T + q[k].y());
+  for (int k = m; k >= 0; --k)
+    add(R - q[k].x(), T + q[k].y());
   return p;
 }
 
@@ -101,9 +129,11 @@ bool SameFont(const TFont& a, const TFont& b) {
   return a.Height == b.Height && a.Style == b.Style && a.Pitch == b.Pitch && a.Name == b.Name;
 }
 
-QColor Inverted(const QColor& c) { return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue(), c.alpha()); }
+QColor Inverted(const QColor& c) {
+  return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue(), c.alpha());
+}
 
-}  // namespace
+} // namespace
 
 struct TCanvas::TState {
   TPen Pen;
@@ -131,14 +161,19 @@ void InstallFontSubstitutions() {
     // Documents name the Windows faces; these are the installed faces closest in metrics.
     // The faces Windows dialogs are drawn in go to the same face, so every dialog shows one
     // face with Hangul.
-    const char* gothic[] = {"굴림", "굴림체", "돋움", "돋움체", "맑은 고딕", "Gulim", "GulimChe", "Dotum", "DotumChe",
-                            "Malgun Gothic", "새굴림", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2",
-                            "Microsoft Sans Serif", "Segoe UI", "System"};
+    const char* gothic[] = {
+        "굴림",     "굴림체",        "돋움",         "돋움체",         "맑은 고딕",
+        "Gulim",    "GulimChe",      "Dotum",        "DotumChe",       "Malgun Gothic",
+        "새굴림",   "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Microsoft Sans Serif",
+        "Segoe UI", "System"};
     for (const char* f : gothic)
-      QFont::insertSubstitutions(QString::fromUtf8(f), {QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR")});
-    const char* myeongjo[] = {"바탕", "바탕체", "궁서", "궁서체", "Batang", "BatangChe", "Gungsuh", "GungsuhChe"};
+      QFont::insertSubstitutions(QString::fromUtf8(f),
+                                 {QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR")});
+    const char* myeongjo[] = {"바탕",   "바탕체",    "궁서",    "궁서체",
+                              "Batang", "BatangChe", "Gungsuh", "GungsuhChe"};
     for (const char* f : myeongjo)
-      QFont::insertSubstitutions(QString::fromUtf8(f), {QStringLiteral("NanumMyeongjo"), QStringLiteral("Noto Serif CJK KR")});
+      QFont::insertSubstitutions(QString::fromUtf8(f),
+                                 {QStringLiteral("NanumMyeongjo"), QStringLiteral("Noto Serif CJK KR")});
     QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
     QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("Liberation Sans")});
     QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("Liberation Sans")});
@@ -149,9 +184,13 @@ void InstallFontSubstitutions() {
 
 // ---------------------------------------------------------------- construction
 
-TCanvas::TCanvas() { Init(); }
+TCanvas::TCanvas() {
+  Init();
+}
 
-TCanvas::TCanvas(QPaintDevice* Device) : FDevice(Device) { Init(); }
+TCanvas::TCanvas(QPaintDevice* Device) : FDevice(Device) {
+  Init();
+}
 
 TCanvas::TCanvas(QPainter* Painter, int PixelsPerInch) : FDevice(Painter ? Painter->device() : nullptr) {
   FPainter = Painter;
@@ -184,7 +223,9 @@ void TCanvas::SetPixelsPerInch(int Value) {
   Font.PixelsPerInch = Value;
 }
 
-bool TCanvas::HandleAllocated() const { return FPainter && FPainter->isActive(); }
+bool TCanvas::HandleAllocated() const {
+  return FPainter && FPainter->isActive();
+}
 
 bool TCanvas::IsRaster() const {
   const QPaintDevice* d = FPainter ? FPainter->device() : FDevice;
@@ -314,8 +355,12 @@ void TCanvas::SetBkColor(TColor Color) {
   FBrushValid = false;
 }
 
-bool TCanvas::PenVisible() const { return Pen.Style != psClear && Pen.Mode != pmNop; }
-bool TCanvas::BrushVisible() const { return Brush.Style != bsClear || Brush.GetBitmap(); }
+bool TCanvas::PenVisible() const {
+  return Pen.Style != psClear && Pen.Mode != pmNop;
+}
+bool TCanvas::BrushVisible() const {
+  return Brush.Style != bsClear || Brush.GetBitmap();
+}
 
 QPen TCanvas::MakeQPen() const {
   if (Pen.Style == psClear) return QPen(Qt::NoPen);
@@ -333,12 +378,23 @@ QPen TCanvas::MakeQPen() const {
     p.setCapStyle(Qt::FlatCap);
     p.setJoinStyle(Qt::MiterJoin);
     switch (Pen.Style) {
-      case psDash: p.setDashPattern({18, 6}); break;
-      case psDot: p.setDashPattern({3, 3}); break;
-      case psDashDot: p.setDashPattern({9, 6, 3, 6}); break;
-      case psDashDotDot: p.setDashPattern({9, 3, 3, 3, 3, 3}); break;
-      case psAlternate: p.setDashPattern({1, 1}); break;
-      default: break;
+    case psDash:
+      p.setDashPattern({18, 6});
+      break;
+    case psDot:
+      p.setDashPattern({3, 3});
+      break;
+    case psDashDot:
+      p.setDashPattern({9, 6, 3, 6});
+      break;
+    case psDashDotDot:
+      p.setDashPattern({9, 3, 3, 3, 3, 3});
+      break;
+    case psAlternate:
+      p.setDashPattern({1, 1});
+      break;
+    default:
+      break;
     }
     return p;
   }
@@ -349,15 +405,30 @@ QPen TCanvas::MakeQPen() const {
     p.setJoinStyle(Qt::RoundJoin);
     return p;
   }
-  p.setCapStyle(Pen.EndCap == pecRound ? Qt::RoundCap : Pen.EndCap == pecSquare ? Qt::SquareCap : Qt::FlatCap);
-  p.setJoinStyle(Pen.JoinStyle == pjsRound ? Qt::RoundJoin : Pen.JoinStyle == pjsBevel ? Qt::BevelJoin : Qt::MiterJoin);
+  p.setCapStyle(Pen.EndCap == pecRound    ? Qt::RoundCap
+                : Pen.EndCap == pecSquare ? Qt::SquareCap
+                                          : Qt::FlatCap);
+  p.setJoinStyle(Pen.JoinStyle == pjsRound   ? Qt::RoundJoin
+                 : Pen.JoinStyle == pjsBevel ? Qt::BevelJoin
+                                             : Qt::MiterJoin);
   switch (Pen.Style) {
-    case psDash: p.setDashPattern({3, 1}); break;
-    case psDot: p.setDashPattern({1, 1}); break;
-    case psDashDot: p.setDashPattern({3, 1, 1, 1}); break;
-    case psDashDotDot: p.setDashPattern({3, 1, 1, 1, 1, 1}); break;
-    case psAlternate: p.setDashPattern({1, 1}); break;
-    default: break;
+  case psDash:
+    p.setDashPattern({3, 1});
+    break;
+  case psDot:
+    p.setDashPattern({1, 1});
+    break;
+  case psDashDot:
+    p.setDashPattern({3, 1, 1, 1});
+    break;
+  case psDashDotDot:
+    p.setDashPattern({3, 1, 1, 1, 1, 1});
+    break;
+  case psAlternate:
+    p.setDashPattern({1, 1});
+    break;
+  default:
+    break;
   }
   return p;
 }
@@ -369,14 +440,22 @@ QBrush TCanvas::MakeQBrush() const {
   if (Pen.Mode == pmNotCopy && !IsRaster()) color = Inverted(color);
   if (const TBitmap* bmp = Brush.GetBitmap(); bmp && !bmp->Image().isNull()) return QBrush(bmp->Image());
   switch (Brush.Style) {
-    case bsClear: return QBrush(Qt::NoBrush);
-    case bsSolid: return QBrush(color);
-    case bsHorizontal: return QBrush(color, Qt::HorPattern);
-    case bsVertical: return QBrush(color, Qt::VerPattern);
-    case bsFDiagonal: return QBrush(color, Qt::FDiagPattern);
-    case bsBDiagonal: return QBrush(color, Qt::BDiagPattern);
-    case bsCross: return QBrush(color, Qt::CrossPattern);
-    case bsDiagCross: return QBrush(color, Qt::DiagCrossPattern);
+  case bsClear:
+    return QBrush(Qt::NoBrush);
+  case bsSolid:
+    return QBrush(color);
+  case bsHorizontal:
+    return QBrush(color, Qt::HorPattern);
+  case bsVertical:
+    return QBrush(color, Qt::VerPattern);
+  case bsFDiagonal:
+    return QBrush(color, Qt::FDiagPattern);
+  case bsBDiagonal:
+    return QBrush(color, Qt::BDiagPattern);
+  case bsCross:
+    return QBrush(color, Qt::CrossPattern);
+  case bsDiagCross:
+    return QBrush(color, Qt::DiagCrossPattern);
   }
   return QBrush(color);
 }
@@ -386,7 +465,7 @@ void TCanvas::RealizePen() {
   FRealPen = Pen;
   FPainter->setPen(MakeQPen());
   FPenValid = true;
-  FBrushValid = false;  // the pen mode colours the brush too
+  FBrushValid = false; // the pen mode colours the brush too
 }
 
 void TCanvas::RealizeBrush() {
@@ -439,7 +518,7 @@ bool TCanvas::Prepare(bool UsesPen, bool UsesBrush, bool BrushMatters) {
   if (!Begin()) return false;
   if (Pen.Mode == pmNop) return false;
   const bool raster = IsRaster();
-  if (!raster && IsDestinationMode(Pen.Mode)) return false;  // feedback only: nothing on paper
+  if (!raster && IsDestinationMode(Pen.Mode)) return false; // feedback only: nothing on paper
   SyncBrush();
   if (UsesPen) {
     RealizePen();
@@ -469,8 +548,9 @@ void TCanvas::PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bo
   }
   auto* img = static_cast<QImage*>(FPainter->device());
   const QImage::Format fmt = img->format();
-  if (fmt != QImage::Format_RGB32 && fmt != QImage::Format_ARGB32 && fmt != QImage::Format_ARGB32_Premultiplied) {
-    Paint(*FPainter);  // Qt's own raster operations
+  if (fmt != QImage::Format_RGB32 && fmt != QImage::Format_ARGB32 &&
+      fmt != QImage::Format_ARGB32_Premultiplied) {
+    Paint(*FPainter); // Qt's own raster operations
     return;
   }
   const QTransform dev = FPainter->transform();
@@ -504,18 +584,42 @@ void TCanvas::PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bo
       const uint32_t P = src[x] & 0xFFFFFF, D = dst[x] & 0xFFFFFF;
       uint32_t r;
       switch (mode) {
-        case pmNot: r = ~D; break;
-        case pmMergePenNot: r = P | ~D; break;
-        case pmMaskPenNot: r = P & ~D; break;
-        case pmMergeNotPen: r = ~P | D; break;
-        case pmMaskNotPen: r = ~P & D; break;
-        case pmMerge: r = P | D; break;
-        case pmNotMerge: r = ~(P | D); break;
-        case pmMask: r = P & D; break;
-        case pmNotMask: r = ~(P & D); break;
-        case pmXor: r = P ^ D; break;
-        case pmNotXor: r = ~(P ^ D); break;
-        default: r = P; break;
+      case pmNot:
+        r = ~D;
+        break;
+      case pmMergePenNot:
+        r = P | ~D;
+        break;
+      case pmMaskPenNot:
+        r = P & ~D;
+        break;
+      case pmMergeNotPen:
+        r = ~P | D;
+        break;
+      case pmMaskNotPen:
+        r = ~P & D;
+        break;
+      case pmMerge:
+        r = P | D;
+        break;
+      case pmNotMerge:
+        r = ~(P | D);
+        break;
+      case pmMask:
+        r = P & D;
+        break;
+      case pmNotMask:
+        r = ~(P & D);
+        break;
+      case pmXor:
+        r = P ^ D;
+        break;
+      case pmNotXor:
+        r = ~(P ^ D);
+        break;
+      default:
+        r = P;
+        break;
       }
       dst[x] = (dst[x] & 0xFF000000u) | (r & 0xFFFFFFu);
     }
@@ -533,7 +637,8 @@ void TCanvas::LineTo(int X, int Y) {
   const TPoint from = FPenPos;
   FPenPos = {X, Y};
   if (FPathOpen) {
-    if (FPath.elementCount() == 0 || FPath.currentPosition() != QPointF(from.X, from.Y)) FPath.moveTo(from.X, from.Y);
+    if (FPath.elementCount() == 0 || FPath.currentPosition() != QPointF(from.X, from.Y))
+      FPath.moveTo(from.X, from.Y);
     FPath.lineTo(X, Y);
     return;
   }
@@ -546,12 +651,14 @@ void TCanvas::Polyline(const TPoint* Points, int Count) {
   if (!Points || Count < 2) return;
   if (FPathOpen) {
     FPath.moveTo(Points[0].X, Points[0].Y);
-    for (int i = 1; i < Count; ++i) FPath.lineTo(Points[i].X, Points[i].Y);
+    for (int i = 1; i < Count; ++i)
+      FPath.lineTo(Points[i].X, Points[i].Y);
     return;
   }
   if (!PenVisible()) return;
   QPolygon poly(Count);
-  for (int i = 0; i < Count; ++i) poly.setPoint(i, Points[i].X, Points[i].Y);
+  for (int i = 0; i < Count; ++i)
+    poly.setPoint(i, Points[i].X, Points[i].Y);
   PaintFigure(QRectF(poly.boundingRect()), true, false, false, [&](QPainter& p) { p.drawPolyline(poly); });
 }
 
@@ -559,7 +666,8 @@ void TCanvas::PolyBezier(const TPoint* Points, int Count) {
   if (!Points || Count < 4) return;
   QPainterPath path(QPointF(Points[0].X, Points[0].Y));
   for (int i = 1; i + 2 < Count; i += 3)
-    path.cubicTo(Points[i].X, Points[i].Y, Points[i + 1].X, Points[i + 1].Y, Points[i + 2].X, Points[i + 2].Y);
+    path.cubicTo(Points[i].X, Points[i].Y, Points[i + 1].X, Points[i + 1].Y, Points[i + 2].X,
+                 Points[i + 2].Y);
   Emit(path, fgStroke);
 }
 
@@ -568,7 +676,8 @@ void TCanvas::PolyBezierTo(const TPoint* Points, int Count) {
   QPainterPath path(QPointF(FPenPos.X, FPenPos.Y));
   int i = 0;
   for (; i + 2 < Count; i += 3)
-    path.cubicTo(Points[i].X, Points[i].Y, Points[i + 1].X, Points[i + 1].Y, Points[i + 2].X, Points[i + 2].Y);
+    path.cubicTo(Points[i].X, Points[i].Y, Points[i + 1].X, Points[i + 1].Y, Points[i + 2].X,
+                 Points[i + 2].Y);
   FPenPos = Points[i - 1];
   if (FPathOpen) {
     if (FPath.elementCount() == 0) FPath.moveTo(path.elementAt(0).x, path.elementAt(0).y);
@@ -583,10 +692,13 @@ QRectF TCanvas::FigureBox(int X1, int Y1, int X2, int Y2) const {
   // The outline runs on the last pixels inside the box. An inside-frame pen stays within it.
   double inset = 0;
   if (Pen.Style == psInsideFrame && Pen.Width > 1) inset = (Pen.Width - 1) / 2.0;
-  return QRectF(l + inset, t + inset, std::max(0.0, r - l - 1 - 2 * inset), std::max(0.0, b - t - 1 - 2 * inset));
+  return QRectF(l + inset, t + inset, std::max(0.0, r - l - 1 - 2 * inset),
+                std::max(0.0, b - t - 1 - 2 * inset));
 }
 
-QRectF TCanvas::ArcBox(int X1, int Y1, int X2, int Y2) const { return FigureBox(X1, Y1, X2, Y2); }
+QRectF TCanvas::ArcBox(int X1, int Y1, int X2, int Y2) const {
+  return FigureBox(X1, Y1, X2, Y2);
+}
 
 void TCanvas::ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, double& Start,
                         double& Sweep) const {
@@ -601,7 +713,8 @@ void TCanvas::ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, 
   Start = param(X3, Y3);
   double end = param(X4, Y4);
   Sweep = end - Start;
-  while (Sweep <= 1e-9) Sweep += 360.0;
+  while (Sweep <= 1e-9)
+    Sweep += 360.0;
   if (Sweep > 360.0) Sweep -= 360.0;
 }
 
@@ -619,7 +732,7 @@ QPolygon ArcPolygon(const QRectF& Box, double StartDeg, double SweepDeg) {
   }
   return p;
 }
-}  // namespace
+} // namespace
 
 void TCanvas::Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) {
   double start, sweep;
@@ -643,8 +756,10 @@ void TCanvas::PieOrChord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4,
   const QRectF box = ArcBox(X1, Y1, X2, Y2);
   auto path = [&] {
     QPainterPath p;
-    if (Pie) p.moveTo(box.center());
-    else p.arcMoveTo(box, start);
+    if (Pie)
+      p.moveTo(box.center());
+    else
+      p.arcMoveTo(box, start);
     p.arcTo(box, start, sweep);
     p.closeSubpath();
     return p;
@@ -723,8 +838,10 @@ void TCanvas::RoundedFigure(const QRectF& Box, double RX, double RY) {
   RY = std::clamp(RY, 0.0, Box.height() / 2);
   auto path = [&] {
     QPainterPath p;
-    if (RX <= 0 || RY <= 0) p.addRect(Box);
-    else p.addRoundedRect(Box, RX, RY, Qt::AbsoluteSize);
+    if (RX <= 0 || RY <= 0)
+      p.addRect(Box);
+    else
+      p.addRoundedRect(Box, RX, RY, Qt::AbsoluteSize);
     return p;
   };
   ClosedFigure(Box, path, [&](QPainter& p) {
@@ -740,7 +857,8 @@ void TCanvas::RoundedFigure(const QRectF& Box, double RX, double RY) {
 void TCanvas::Polygon(const TPoint* Points, int Count) {
   if (!Points || Count < 2) return;
   QPolygon poly(Count);
-  for (int i = 0; i < Count; ++i) poly.setPoint(i, Points[i].X, Points[i].Y);
+  for (int i = 0; i < Count; ++i)
+    poly.setPoint(i, Points[i].X, Points[i].Y);
   const Qt::FillRule rule = FPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
   if (FPathOpen) {
     QPainterPath p;
@@ -763,7 +881,8 @@ void TCanvas::PolyPolygon(const TPoint* Points, const int* Counts, int Polygons)
     const int n = Counts[k];
     if (n <= 0) continue;
     QPolygonF poly;
-    for (int i = 0; i < n; ++i) poly << QPointF(at[i].X, at[i].Y);
+    for (int i = 0; i < n; ++i)
+      poly << QPointF(at[i].X, at[i].Y);
     p.addPolygon(poly);
     p.closeSubpath();
     at += n;
@@ -811,7 +930,9 @@ void TCanvas::DrawFocusRect(const TRect& R) {
   FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void TCanvas::InvertRect(const TRect& R) { PatBlt(R, DSTINVERT); }
+void TCanvas::InvertRect(const TRect& R) {
+  PatBlt(R, DSTINVERT);
+}
 
 void TCanvas::FillRgn(const TRegion& Region) {
   if (Region.IsEmpty() || !BrushVisible() || !Begin()) return;
@@ -825,14 +946,16 @@ void TCanvas::FillRgn(const TRegion& Region) {
 
 void TCanvas::FrameRgn(const TRegion& Region, int Width, int Height) {
   const QRegion& r = Region.ToQRegion();
-  QRegion inner = r & r.translated(Width, 0) & r.translated(-Width, 0) & r.translated(0, Height) & r.translated(0, -Height);
+  QRegion inner = r & r.translated(Width, 0) & r.translated(-Width, 0) & r.translated(0, Height) &
+                  r.translated(0, -Height);
   FillRgn(TRegion(r - inner));
 }
 
 void TCanvas::InvertRgn(const TRegion& Region) {
   if (Region.IsEmpty() || !IsRaster() || !Begin()) return;
   FPainter->setCompositionMode(QPainter::RasterOp_NotDestination);
-  for (const QRect& rc : Region.ToQRegion()) FPainter->fillRect(rc, Qt::black);
+  for (const QRect& rc : Region.ToQRegion())
+    FPainter->fillRect(rc, Qt::black);
   FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
@@ -850,16 +973,21 @@ TColor TCanvas::GetPixel(int X, int Y) {
 
 void TCanvas::SetPixel(int X, int Y, TColor Color) {
   if (!Begin()) return;
-  FPainter->setCompositionMode(IsRaster() ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+  FPainter->setCompositionMode(IsRaster() ? QPainter::CompositionMode_Source
+                                          : QPainter::CompositionMode_SourceOver);
   FPainter->fillRect(QRect(X, Y, 1, 1), ToQColor(Color));
   FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 // ---------------------------------------------------------------- text
 
-int TCanvas::TextWidth(const QString& Text) { return TextExtent(Text).cx; }
+int TCanvas::TextWidth(const QString& Text) {
+  return TextExtent(Text).cx;
+}
 
-int TCanvas::TextHeight(const QString& Text) { return TextExtent(Text).cy; }
+int TCanvas::TextHeight(const QString& Text) {
+  return TextExtent(Text).cy;
+}
 
 TSize TCanvas::TextExtent(const QString& Text) {
   if (Text.isEmpty()) return {0, 0};
@@ -901,16 +1029,21 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
         adv[i] = FMetrics->horizontalAdvance(Text[i]) + FCharExtra;
       }
     }
-    for (double a : adv) width += a;
+    for (double a : adv)
+      width += a;
   } else {
     width = FMetrics->horizontalAdvance(Text);
   }
   double dx = 0, dy = ascent;
   const unsigned h = FTextAlign & 6, v = FTextAlign & 24;
-  if (h == TA_RIGHT) dx = -width;
-  else if (h == TA_CENTER) dx = -width / 2;
-  if (v == TA_BASELINE) dy = 0;
-  else if (v == TA_BOTTOM) dy = -descent;
+  if (h == TA_RIGHT)
+    dx = -width;
+  else if (h == TA_CENTER)
+    dx = -width / 2;
+  if (v == TA_BASELINE)
+    dy = 0;
+  else if (v == TA_BOTTOM)
+    dy = -descent;
   const double angle = Font.Orientation / 10.0;
 
   if (FPathOpen) {
@@ -920,7 +1053,8 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
       for (qsizetype i = 0; i < Text.size(); ++i) {
         const int n = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
         p.addText(QPointF(x, dy), FQFont, Text.mid(i, n));
-        for (int k = 0; k < n; ++k) x += adv[i + k];
+        for (int k = 0; k < n; ++k)
+          x += adv[i + k];
         i += n - 1;
       }
     } else {
@@ -935,14 +1069,15 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
   if (!Begin()) return;
   FPainter->save();
   FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (Clip) FPainter->setClipRect(QRect(Clip->Left, Clip->Top, Clip->Width(), Clip->Height()), Qt::IntersectClip);
+  if (Clip)
+    FPainter->setClipRect(QRect(Clip->Left, Clip->Top, Clip->Width(), Clip->Height()), Qt::IntersectClip);
   const QColor bk = ToQColor(GetBkColor());
   if (OpaqueRect && !OpaqueRect->IsEmpty())
-    FPainter->fillRect(QRect(OpaqueRect->Left, OpaqueRect->Top, OpaqueRect->Width(), OpaqueRect->Height()), bk);
+    FPainter->fillRect(QRect(OpaqueRect->Left, OpaqueRect->Top, OpaqueRect->Width(), OpaqueRect->Height()),
+                       bk);
   FPainter->translate(X, Y);
   if (angle != 0) FPainter->rotate(-angle);
-  if (Opaque && !Text.isEmpty())
-    FPainter->fillRect(QRectF(dx, dy - ascent, width, ascent + descent), bk);
+  if (Opaque && !Text.isEmpty()) FPainter->fillRect(QRectF(dx, dy - ascent, width, ascent + descent), bk);
   FPainter->setFont(FQFont);
   FPainter->setPen(ToQColor(Font.Color));
   FPainter->setBackgroundMode(Qt::TransparentMode);
@@ -951,7 +1086,8 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
     for (qsizetype i = 0; i < Text.size(); ++i) {
       const int n = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
       FPainter->drawText(QPointF(x, dy), Text.mid(i, n));
-      for (int k = 0; k < n; ++k) x += adv[i + k];
+      for (int k = 0; k < n; ++k)
+        x += adv[i + k];
       i += n - 1;
     }
   } else {
@@ -986,7 +1122,8 @@ void TCanvas::ExtTextOut(int X, int Y, unsigned Options, const TRect* R, const Q
   if (FTextAlign & TA_UPDATECP) {
     int w = 0;
     if (Dx)
-      for (qsizetype i = 0; i < Text.size(); ++i) w += Dx[i];
+      for (qsizetype i = 0; i < Text.size(); ++i)
+        w += Dx[i];
     else
       w = TextWidth(Text);
     FPenPos.X += w;
@@ -1001,8 +1138,10 @@ int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Format) {
   if (!(Format & DT_NOPREFIX)) {
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
-      if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
-      else if (text[i] == QLatin1Char('&')) continue;
+      if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+        ++i;
+      else if (text[i] == QLatin1Char('&'))
+        continue;
       out += text[i];
     }
     text = out;
@@ -1039,9 +1178,11 @@ int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Format) {
     lines = broken;
   }
   if (Format & DT_END_ELLIPSIS)
-    for (QString& l : lines) l = FMetrics->elidedText(l, Qt::ElideRight, std::max(maxWidth, 0));
+    for (QString& l : lines)
+      l = FMetrics->elidedText(l, Qt::ElideRight, std::max(maxWidth, 0));
   int widest = 0;
-  for (const QString& l : lines) widest = std::max(widest, FMetrics->horizontalAdvance(l));
+  for (const QString& l : lines)
+    widest = std::max(widest, FMetrics->horizontalAdvance(l));
   const int total = lineHeight * static_cast<int>(lines.size());
   if (Format & DT_CALCRECT) {
     R.Right = R.Left + widest;
@@ -1050,8 +1191,10 @@ int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Format) {
   }
   int y = R.Top;
   if (Format & DT_SINGLELINE) {
-    if (Format & DT_VCENTER) y = R.Top + (R.Height() - lineHeight) / 2;
-    else if (Format & DT_BOTTOM) y = R.Bottom - lineHeight;
+    if (Format & DT_VCENTER)
+      y = R.Top + (R.Height() - lineHeight) / 2;
+    else if (Format & DT_BOTTOM)
+      y = R.Bottom - lineHeight;
   }
   const unsigned savedAlign = FTextAlign;
   FTextAlign = TA_LEFT | TA_TOP;
@@ -1059,8 +1202,10 @@ int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Format) {
   for (const QString& l : lines) {
     const int w = FMetrics->horizontalAdvance(l);
     int x = R.Left;
-    if (Format & DT_CENTER) x = R.Left + (R.Width() - w) / 2;
-    else if (Format & DT_RIGHT) x = R.Right - w;
+    if (Format & DT_CENTER)
+      x = R.Left + (R.Width() - w) / 2;
+    else if (Format & DT_RIGHT)
+      x = R.Right - w;
     DrawTextRun(x, y, l, (Format & DT_NOCLIP) ? nullptr : &R, opaque, nullptr, nullptr);
     y += lineHeight;
   }
@@ -1171,7 +1316,8 @@ void TCanvas::PatBlt(const TRect& R, Cardinal Rop) {
   RealizeBrush();
   const QRect rc(R.Left, R.Top, R.Width(), R.Height());
   if (Rop == PATCOPY) {
-    FPainter->setCompositionMode(IsRaster() ? QPainter::CompositionMode_Source : QPainter::CompositionMode_SourceOver);
+    FPainter->setCompositionMode(IsRaster() ? QPainter::CompositionMode_Source
+                                            : QPainter::CompositionMode_SourceOver);
     FPainter->fillRect(rc, FPainter->brush());
   } else if (Rop == PATINVERT && IsRaster()) {
     FPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -1277,9 +1423,15 @@ void TCanvas::DrawRecordedPath(bool Fill, bool Stroke) {
   DrawPathNow(p, Fill, Stroke);
 }
 
-void TCanvas::StrokePath() { DrawRecordedPath(false, true); }
-void TCanvas::FillPath() { DrawRecordedPath(true, false); }
-void TCanvas::StrokeAndFillPath() { DrawRecordedPath(true, true); }
+void TCanvas::StrokePath() {
+  DrawRecordedPath(false, true);
+}
+void TCanvas::FillPath() {
+  DrawRecordedPath(true, false);
+}
+void TCanvas::StrokeAndFillPath() {
+  DrawRecordedPath(true, true);
+}
 
 TRegion TCanvas::PathToRegion() {
   if (!FPathDone) return TRegion();
@@ -1288,7 +1440,8 @@ TRegion TCanvas::PathToRegion() {
   const Qt::FillRule rule = FPolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
   QRegion r;
   if (rule == Qt::OddEvenFill) {
-    for (const QPolygonF& poly : p.toSubpathPolygons()) r ^= QRegion(poly.toPolygon(), Qt::OddEvenFill);
+    for (const QPolygonF& poly : p.toSubpathPolygons())
+      r ^= QRegion(poly.toPolygon(), Qt::OddEvenFill);
   } else {
     r = QRegion(p.toFillPolygon().toPolygon(), Qt::WindingFill);
   }
@@ -1315,9 +1468,12 @@ bool TCanvas::ModifyWorldTransform(const XFORM* F, int Mode) {
   }
   if (!F) return false;
   const QTransform x(F->eM11, F->eM12, F->eM21, F->eM22, F->eDx, F->eDy);
-  if (Mode == MWT_LEFTMULTIPLY) SetTransform(x * FWorld);
-  else if (Mode == MWT_RIGHTMULTIPLY) SetTransform(FWorld * x);
-  else return false;
+  if (Mode == MWT_LEFTMULTIPLY)
+    SetTransform(x * FWorld);
+  else if (Mode == MWT_RIGHTMULTIPLY)
+    SetTransform(FWorld * x);
+  else
+    return false;
   return true;
 }
 

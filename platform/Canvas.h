@@ -98,10 +98,10 @@ struct XFORM {
 };
 
 struct TTextMetric {
-  int tmHeight = 0;  // ascent + descent
+  int tmHeight = 0; // ascent + descent
   int tmAscent = 0;
   int tmDescent = 0;
-  int tmInternalLeading = 0;  // tmHeight minus the character height
+  int tmInternalLeading = 0; // tmHeight minus the character height
   int tmExternalLeading = 0;
   int tmAveCharWidth = 0;
   int tmMaxCharWidth = 0;
@@ -154,10 +154,14 @@ public:
   // A line from the current position to (X, Y); the end pixel is not painted.
   void LineTo(int X, int Y);
   void Polyline(const TPoint* Points, int Count);
-  void Polyline(const std::vector<TPoint>& Points) { Polyline(Points.data(), static_cast<int>(Points.size())); }
+  void Polyline(const std::vector<TPoint>& Points) {
+    Polyline(Points.data(), static_cast<int>(Points.size()));
+  }
   // Cubic Bezier segments: 1 + 3n points.
   void PolyBezier(const TPoint* Points, int Count);
-  void PolyBezier(const std::vector<TPoint>& Points) { PolyBezier(Points.data(), static_cast<int>(Points.size())); }
+  void PolyBezier(const std::vector<TPoint>& Points) {
+    PolyBezier(Points.data(), static_cast<int>(Points.size()));
+  }
   // As PolyBezier, starting at the current position; 3n points; the position moves to the last.
   void PolyBezierTo(const TPoint* Points, int Count);
   // Counter-clockwise from the ray through (X3, Y3) to the ray through (X4, Y4).
@@ -198,7 +202,8 @@ public:
   // TextOut clipped to R.
   void TextRect(const TRect& R, int X, int Y, const QString& Text);
   // Dx: distance from each character's origin to the next one (null: natural advances).
-  void ExtTextOut(int X, int Y, unsigned Options, const TRect* R, const QString& Text, const int* Dx = nullptr);
+  void ExtTextOut(int X, int Y, unsigned Options, const TRect* R, const QString& Text,
+                  const int* Dx = nullptr);
   // Returns the height of the drawn text; with DT_CALCRECT only measures, widening or
   // heightening R.
   int DrawText(const QString& Text, TRect& R, unsigned Format);
@@ -313,9 +318,10 @@ private:
   void PieOrChord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, bool Pie);
   QRectF FigureBox(int X1, int Y1, int X2, int Y2) const;
   QRectF ArcBox(int X1, int Y1, int X2, int Y2) const;
-  void ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, double& Start, double& Sweep) const;
-  void DrawTextRun(double X, double Y, const QString& Text, const TRect* Clip, bool Opaque, const TRect* OpaqueRect,
-                   const int* Dx);
+  void ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, double& Start,
+                 double& Sweep) const;
+  void DrawTextRun(double X, double Y, const QString& Text, const TRect* Clip, bool Opaque,
+                   const TRect* OpaqueRect, const int* Dx);
   void BlitImage(const TRect& Dest, const QImage& Source, const QRect& SourceRect, Cardinal Rop);
   void SetClip(std::optional<TRegion> Clip);
   QRect DeviceRect() const;
@@ -325,8 +331,8 @@ private:
   std::unique_ptr<QPainter> FOwnPainter;
   bool FExternal = false;
   int FPixelsPerInch = 96;
-  QTransform FBase;  // the painter's own transform when the canvas took it over
-  std::optional<QRegion> FBaseClip;  // the painter's own clip when the canvas took it over
+  QTransform FBase;                 // the painter's own transform when the canvas took it over
+  std::optional<QRegion> FBaseClip; // the painter's own clip when the canvas took it over
   TPoint FWindowOrg;
   TPoint FViewportOrg;
 
@@ -365,7 +371,8 @@ private:
 // an exception passes.
 class TCanvasObjectsSaver {
 public:
-  explicit TCanvasObjectsSaver(TCanvas& Canvas) : FCanvas(Canvas), FPen(Canvas.Pen), FBrush(Canvas.Brush), FFont(Canvas.Font) {}
+  explicit TCanvasObjectsSaver(TCanvas& Canvas)
+      : FCanvas(Canvas), FPen(Canvas.Pen), FBrush(Canvas.Brush), FFont(Canvas.Font) {}
   ~TCanvasObjectsSaver() {
     FCanvas.Pen = FPen;
     FCanvas.Brush = FBrush;

@@ -149,7 +149,9 @@ void TFileStream::SetSize(int64_t NewSize) {
   if (FFile.pos() > NewSize) FFile.seek(NewSize);
 }
 
-int64_t TFileStream::GetSize() { return FFile.size(); }
+int64_t TFileStream::GetSize() {
+  return FFile.size();
+}
 
 // ---------------------------------------------------------------- text files
 
@@ -235,7 +237,8 @@ int TStrings::IndexOf(const QString& S) const {
 }
 
 void TStrings::AddStrings(const TStrings& Other) {
-  for (int i = 0; i < Other.Count(); ++i) AddObject(Other.Get(i), Other.GetObject(i));
+  for (int i = 0; i < Other.Count(); ++i)
+    AddObject(Other.Get(i), Other.GetObject(i));
 }
 
 void TStrings::Assign(const TStrings& Other) {
@@ -295,7 +298,8 @@ void TStrings::SetCommaText(const QString& Text) {
   int i = 0;
   const int n = Text.size();
   auto skipBlanks = [&] {
-    while (i < n && Text[i].unicode() <= 32) ++i;
+    while (i < n && Text[i].unicode() <= 32)
+      ++i;
   };
   skipBlanks();
   while (i < n) {
@@ -314,9 +318,11 @@ void TStrings::SetCommaText(const QString& Text) {
         }
         item += Text[i++];
       }
-      while (i < n && Text[i] != u',' && Text[i].unicode() > 32) item += Text[i++];
+      while (i < n && Text[i] != u',' && Text[i].unicode() > 32)
+        item += Text[i++];
     } else {
-      while (i < n && Text[i] != u',' && Text[i].unicode() > 32) item += Text[i++];
+      while (i < n && Text[i] != u',' && Text[i].unicode() > 32)
+        item += Text[i++];
     }
     Add(item);
     skipBlanks();
@@ -369,7 +375,8 @@ void TStrings::SetValue(const QString& Name, const QString& Value) {
 QStringList TStrings::ToQStringList() const {
   QStringList r;
   r.reserve(Count());
-  for (int i = 0; i < Count(); ++i) r << Get(i);
+  for (int i = 0; i < Count(); ++i)
+    r << Get(i);
   return r;
 }
 
@@ -390,7 +397,9 @@ void TStrings::SaveToFile(const QString& FileName) const {
 
 // ---------------------------------------------------------------- TStringList
 
-TStringList::TStringList(const TStringList& Other) : TStrings() { *this = Other; }
+TStringList::TStringList(const TStringList& Other) : TStrings() {
+  *this = Other;
+}
 
 TStringList& TStringList::operator=(const TStringList& Other) {
   if (this != &Other) {
@@ -399,12 +408,14 @@ TStringList& TStringList::operator=(const TStringList& Other) {
     FSorted = Other.FSorted;
     Duplicates = Other.Duplicates;
     CaseSensitive = Other.CaseSensitive;
-    OwnsObjects = false;  // a copy never takes ownership of the original's objects
+    OwnsObjects = false; // a copy never takes ownership of the original's objects
   }
   return *this;
 }
 
-TStringList::~TStringList() { Clear(); }
+TStringList::~TStringList() {
+  Clear();
+}
 
 void TStringList::CheckIndex(int Index) const {
   if (Index < 0 || Index >= Count())
@@ -441,14 +452,17 @@ int TStringList::AddObject(const QString& S, TObject* Obj) {
   if (FSorted) {
     if (Find(S, index)) {
       if (Duplicates == dupIgnore) return index;
-      if (Duplicates == dupError) throw EStringListError(QStringLiteral("String list does not allow duplicates"));
+      if (Duplicates == dupError)
+        throw EStringListError(QStringLiteral("String list does not allow duplicates"));
     }
   }
   FItems.insert(FItems.begin() + index, Item{S, Obj});
   return index;
 }
 
-void TStringList::Insert(int Index, const QString& S) { InsertObject(Index, S, nullptr); }
+void TStringList::Insert(int Index, const QString& S) {
+  InsertObject(Index, S, nullptr);
+}
 
 void TStringList::InsertObject(int Index, const QString& S, TObject* Obj) {
   if (FSorted) throw EStringListError(QStringLiteral("Operation not allowed on sorted list"));
@@ -466,7 +480,8 @@ void TStringList::Delete(int Index) {
 
 void TStringList::Clear() {
   if (OwnsObjects)
-    for (auto& it : FItems) delete it.Obj;
+    for (auto& it : FItems)
+      delete it.Obj;
   FItems.clear();
 }
 
@@ -512,13 +527,15 @@ bool TStringList::Find(const QString& S, int& Index) const {
 }
 
 void TStringList::Sort() {
-  std::stable_sort(FItems.begin(), FItems.end(), [this](const Item& a, const Item& b) { return Compare(a.S, b.S) < 0; });
+  std::stable_sort(FItems.begin(), FItems.end(),
+                   [this](const Item& a, const Item& b) { return Compare(a.S, b.S) < 0; });
 }
 
 void TStringList::CustomSort(const std::function<int(const TStringList&, int, int)>& Cmp) {
   // Insertion sort keeps it stable and lets the comparer look at the list by index.
   for (int i = 1; i < Count(); ++i)
-    for (int j = i; j > 0 && Cmp(*this, j - 1, j) > 0; --j) std::swap(FItems[j - 1], FItems[j]);
+    for (int j = i; j > 0 && Cmp(*this, j - 1, j) > 0; --j)
+      std::swap(FItems[j - 1], FItems[j]);
 }
 
 void TStringList::SetSorted(bool Value) {

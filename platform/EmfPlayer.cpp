@@ -1044,7 +1044,9 @@ private:
       break;
     case EMR_FILLRGN:
     case EMR_PAINTRGN: {
-      const uint32_t cb = R.U32(Type == EMR_FILLRGN ? 24 : 24);
+      // Both records keep the region's byte count right after the bounds; only the fill's brush
+      // index pushes the region data itself four bytes further.
+      const uint32_t cb = R.U32(24);
       const QPainterPath p = RegionPath(R, Type == EMR_FILLRGN ? 32 : 28, cb);
       TBrushObj keep = S.Brush;
       if (Type == EMR_FILLRGN) {

@@ -24,7 +24,9 @@ QColor ToQColor(TColor Color) {
   return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
-TColor FromQColor(const QColor& Color) { return RGB(Color.red(), Color.green(), Color.blue()); }
+TColor FromQColor(const QColor& Color) {
+  return RGB(Color.red(), Color.green(), Color.blue());
+}
 
 int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;
@@ -53,7 +55,9 @@ TBrush& TBrush::operator=(const TBrush& Other) {
   return *this;
 }
 
-void TBrush::SetBitmap(std::unique_ptr<TBitmap> Bitmap) { FBitmap = std::move(Bitmap); }
+void TBrush::SetBitmap(std::unique_ptr<TBitmap> Bitmap) {
+  FBitmap = std::move(Bitmap);
+}
 
 TBitmap& TBrush::EnsureBitmap() {
   if (!FBitmap) FBitmap = std::make_unique<TBitmap>();
@@ -84,7 +88,9 @@ void TGraphic::SaveToFile(const QString& FileName) const {
 // ---------------------------------------------------------------- TBitmap
 
 TBitmap::TBitmap() = default;
-TBitmap::TBitmap(int W, int H) { SetSize(W, H); }
+TBitmap::TBitmap(int W, int H) {
+  SetSize(W, H);
+}
 TBitmap::~TBitmap() = default;
 
 TBitmap::TBitmap(const TBitmap& Other)
@@ -157,12 +163,16 @@ void TBitmap::LoadFromStream(TStream& Stream) {
   QByteArray bytes(n, Qt::Uninitialized);
   Stream.ReadBuffer(bytes.data(), n);
   QImage img;
-  if (!img.loadFromData(bytes, "BMP") || img.isNull()) throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+  if (!img.loadFromData(bytes, "BMP") || img.isNull())
+    throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
   ReleaseCanvas();
   FImage = img;
   FOriginal = bytes;
-  PixelFormat = img.depth() <= 1 ? pf1bit : img.depth() <= 4 ? pf4bit : img.depth() <= 8 ? pf8bit
-              : img.hasAlphaChannel() ? pf32bit : pf24bit;
+  PixelFormat = img.depth() <= 1        ? pf1bit
+                : img.depth() <= 4      ? pf4bit
+                : img.depth() <= 8      ? pf8bit
+                : img.hasAlphaChannel() ? pf32bit
+                                        : pf24bit;
 }
 
 void TBitmap::SaveToStream(TStream& Stream) const {
@@ -176,7 +186,8 @@ void TBitmap::SaveToStream(TStream& Stream) const {
   buf.open(QIODevice::WriteOnly);
   QImage img = FImage;
   if (PixelFormat != pf32bit && !img.isNull()) img = img.convertToFormat(QImage::Format_RGB888);
-  if (!img.isNull() && !img.save(&buf, "BMP")) throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+  if (!img.isNull() && !img.save(&buf, "BMP"))
+    throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
   Stream.WriteBuffer(out.constData(), out.size());
 }
 
@@ -185,7 +196,8 @@ void TBitmap::Draw(QPainter& Painter, const QRectF& Target) const {
   if (FImage.isNull()) return;
   if (Transparent) {
     // The transparent colour is the given one, or the bottom-left pixel as the platform takes it.
-    QRgb key = TransparentColor == clDefault ? FImage.pixel(0, FImage.height() - 1) : ToQColor(TransparentColor).rgb();
+    QRgb key = TransparentColor == clDefault ? FImage.pixel(0, FImage.height() - 1)
+                                             : ToQColor(TransparentColor).rgb();
     QImage masked = FImage.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < masked.height(); ++y) {
       QRgb* line = reinterpret_cast<QRgb*>(masked.scanLine(y));

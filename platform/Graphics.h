@@ -65,10 +65,18 @@ constexpr TColor clInfoBk = clSystemColor | 24;
 
 // System colours resolve to the classic fixed values, so drawing never depends on a desktop theme.
 TColor ColorToRGB(TColor Color);
-inline constexpr TColor RGB(int r, int g, int b) { return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16); }
-inline constexpr int GetRValue(TColor c) { return c & 0xFF; }
-inline constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
-inline constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
+inline constexpr TColor RGB(int r, int g, int b) {
+  return (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
+}
+inline constexpr int GetRValue(TColor c) {
+  return c & 0xFF;
+}
+inline constexpr int GetGValue(TColor c) {
+  return (c >> 8) & 0xFF;
+}
+inline constexpr int GetBValue(TColor c) {
+  return (c >> 16) & 0xFF;
+}
 QColor ToQColor(TColor Color);
 TColor FromQColor(const QColor& Color);
 
@@ -76,7 +84,7 @@ TColor FromQColor(const QColor& Color);
 int MulDiv(int a, int b, int c);
 
 enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = uint8_t;  // bit set of TFontStyle
+using TFontStyles = uint8_t; // bit set of TFontStyle
 enum : uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SYMBOL_CHARSET = 2, HANGEUL_CHARSET = 129 };
 enum TFontPitch { fpDefault, fpVariable, fpFixed };
 
@@ -103,7 +111,7 @@ public:
   Byte Charset = DEFAULT_CHARSET;
   TColor Color = clWindowText;
   TFontStyles Style = 0;
-  int Orientation = 0;  // tenths of a degree, counter-clockwise
+  int Orientation = 0; // tenths of a degree, counter-clockwise
   TFontPitch Pitch = fpDefault;
 
   int GetSize() const { return -MulDiv(Height, 72, PixelsPerInch); }
@@ -115,7 +123,17 @@ public:
   }
 };
 
-enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle, psAlternate };
+enum TPenStyle {
+  psSolid,
+  psDash,
+  psDot,
+  psDashDot,
+  psDashDotDot,
+  psClear,
+  psInsideFrame,
+  psUserStyle,
+  psAlternate
+};
 enum TPenMode {
   pmBlack,
   pmWhite,
@@ -149,12 +167,21 @@ public:
   TPenEndCap EndCap = pecRound;
   TPenJoinStyle JoinStyle = pjsRound;
   bool operator==(const TPen& o) const {
-    return Color == o.Color && Width == o.Width && Style == o.Style && Mode == o.Mode && Geometric == o.Geometric &&
-           EndCap == o.EndCap && JoinStyle == o.JoinStyle;
+    return Color == o.Color && Width == o.Width && Style == o.Style && Mode == o.Mode &&
+           Geometric == o.Geometric && EndCap == o.EndCap && JoinStyle == o.JoinStyle;
   }
 };
 
-enum TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+enum TBrushStyle {
+  bsSolid,
+  bsClear,
+  bsHorizontal,
+  bsVertical,
+  bsFDiagonal,
+  bsBDiagonal,
+  bsCross,
+  bsDiagCross
+};
 
 class TBitmap;
 class TCanvas;

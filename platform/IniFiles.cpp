@@ -14,8 +14,10 @@ namespace {
 
 QString TrimBlanks(const QString& s) {
   int b = 0, e = s.size();
-  while (b < e && s[b].unicode() <= 32) ++b;
-  while (e > b && s[e - 1].unicode() <= 32) --e;
+  while (b < e && s[b].unicode() <= 32)
+    ++b;
+  while (e > b && s[e - 1].unicode() <= 32)
+    --e;
   return s.mid(b, e - b);
 }
 
@@ -38,18 +40,23 @@ bool SplitKeyLine(const QString& line, QString* key, QString* value) {
   if (value) {
     QString v = TrimBlanks(line.mid(eq + 1));
     // The profile functions drop one pair of quotes around a value.
-    if (v.size() >= 2 && ((v.front() == u'"' && v.back() == u'"') || (v.front() == u'\'' && v.back() == u'\'')))
+    if (v.size() >= 2 &&
+        ((v.front() == u'"' && v.back() == u'"') || (v.front() == u'\'' && v.back() == u'\'')))
       v = v.mid(1, v.size() - 2);
     *value = v;
   }
   return true;
 }
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameName(const QString& a, const QString& b) {
+  return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
-}  // namespace
+} // namespace
 
-TIniFile::TIniFile(const QString& FileName) : FFileName(FileName) { Load(); }
+TIniFile::TIniFile(const QString& FileName) : FFileName(FileName) {
+  Load();
+}
 
 bool TIniFile::Load() {
   FLines.clear();
@@ -98,7 +105,8 @@ int TIniFile::FindSection(const QString& Section) const {
 
 int TIniFile::SectionEnd(int SectionLine) const {
   int i = SectionLine + 1;
-  while (i < FLines.size() && !IsSectionLine(FLines[i], nullptr)) ++i;
+  while (i < FLines.size() && !IsSectionLine(FLines[i], nullptr))
+    ++i;
   return i;
 }
 
@@ -126,7 +134,9 @@ int TIniFile::ReadInteger(const QString& Section, const QString& Key, int Defaul
   return ok ? v : Default;
 }
 
-bool TIniFile::SectionExists(const QString& Section) const { return FindSection(Section) >= 0; }
+bool TIniFile::SectionExists(const QString& Section) const {
+  return FindSection(Section) >= 0;
+}
 
 bool TIniFile::ValueExists(const QString& Section, const QString& Key) const {
   return FindKey(FindSection(Section), Key) >= 0;
@@ -161,7 +171,7 @@ bool TIniFile::WriteString(const QString& Section, const QString& Key, const QSt
   // A line break would start a line of its own: a value could then set other keys or sections.
   auto breaks = [](const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); };
   if (breaks(Section) || breaks(Key) || breaks(Value)) return false;
-  Load();  // another writer may have changed the file since we read it
+  Load(); // another writer may have changed the file since we read it
   const QString key = TrimBlanks(Key);
   int s = FindSection(Section);
   if (s < 0) {
@@ -176,7 +186,8 @@ bool TIniFile::WriteString(const QString& Section, const QString& Key, const QSt
   } else {
     // After the section's last non-blank line, so that a blank separator line stays in place.
     int at = SectionEnd(s);
-    while (at > s + 1 && TrimBlanks(FLines[at - 1]).isEmpty()) --at;
+    while (at > s + 1 && TrimBlanks(FLines[at - 1]).isEmpty())
+      --at;
     FLines.insert(at, key + u'=' + Value);
   }
   return Save();
@@ -238,7 +249,7 @@ static const TIniFile& CachedIniFile(const QString& FileName) {
       st.st_size == e.Status.st_size && ns(st.st_mtim) == ns(e.Status.st_mtim) &&
       ns(st.st_ctim) == ns(e.Status.st_ctim) && ns(st.st_ctim) < e.ReadAtNs - 100000000)
     return *e.Ini;
-  timespec now {};
+  timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   QFile f(FileName);
   const bool exists = f.open(QIODevice::ReadOnly);

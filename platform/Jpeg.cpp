@@ -158,7 +158,9 @@ QByteArray EncodeJpeg(const QImage& Image, int Quality, bool BestQuality) {
   return result;
 }
 
-QImage TJPEGImage::Decode(const QByteArray& Bytes) const { return DecodeJpeg(Bytes); }
+QImage TJPEGImage::Decode(const QByteArray& Bytes) const {
+  return DecodeJpeg(Bytes);
+}
 
 QByteArray TJPEGImage::Encode(const QImage& Image) const {
   return EncodeJpeg(Image, CompressionQuality, Performance == jpBestQuality);

@@ -12,7 +12,7 @@ public:
   // A JPEG source is copied with its bytes; any other picture is taken as pixels (on white).
   void Assign(const TGraphic& Source);
 
-  int CompressionQuality = 100;  // 1..100
+  int CompressionQuality = 100; // 1..100
   TJPEGPerformance Performance = jpBestQuality;
 
 protected:

@@ -110,7 +110,9 @@ void TMetafile::SaveToStream(TStream& Stream) const {
   Stream.WriteBuffer(FData.constData(), FData.size());
 }
 
-void TMetafile::Draw(QPainter& Painter, const QRectF& Target) const { PlayEmf(Painter, FData, Target); }
+void TMetafile::Draw(QPainter& Painter, const QRectF& Target) const {
+  PlayEmf(Painter, FData, Target);
+}
 
 QImage TMetafile::ToImage() const {
   QImage img(std::max(FWidth, 0), std::max(FHeight, 0), QImage::Format_ARGB32_Premultiplied);
@@ -177,7 +179,9 @@ std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& Bytes) {
 
 // ---------------------------------------------------------------- TPicture
 
-TJPEGImage* TPicture::Jpeg() const { return dynamic_cast<TJPEGImage*>(FGraphic.get()); }
+TJPEGImage* TPicture::Jpeg() const {
+  return dynamic_cast<TJPEGImage*>(FGraphic.get());
+}
 
 TBitmap& TPicture::Bitmap() {
   if (auto* b = dynamic_cast<TBitmap*>(FGraphic.get())) return *b;

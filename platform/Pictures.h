@@ -156,4 +156,4 @@ public:
 };
 
 // Every picture kind is complete for whoever includes this header.
-#include "platform/Jpeg.h"  // IWYU pragma: export
+#include "platform/Jpeg.h" // IWYU pragma: export

@@ -8,17 +8,21 @@ TRegion::TRegion(const TRect& R) {
 }
 
 TRegion TRegion::CreateRectRgn(int Left, int Top, int Right, int Bottom) {
-  return TRegion(TRect(std::min(Left, Right), std::min(Top, Bottom), std::max(Left, Right), std::max(Top, Bottom)));
+  return TRegion(
+      TRect(std::min(Left, Right), std::min(Top, Bottom), std::max(Left, Right), std::max(Top, Bottom)));
 }
 
 TRegion TRegion::CreateEllipticRgn(int Left, int Top, int Right, int Bottom) {
-  const int l = std::min(Left, Right), r = std::max(Left, Right), t = std::min(Top, Bottom), b = std::max(Top, Bottom);
+  const int l = std::min(Left, Right), r = std::max(Left, Right), t = std::min(Top, Bottom),
+            b = std::max(Top, Bottom);
   if (r <= l || b <= t) return TRegion();
   return TRegion(QRegion(QRect(l, t, r - l, b - t), QRegion::Ellipse));
 }
 
-TRegion TRegion::CreateRoundRectRgn(int Left, int Top, int Right, int Bottom, int CornerWidth, int CornerHeight) {
-  const int l = std::min(Left, Right), r = std::max(Left, Right), t = std::min(Top, Bottom), b = std::max(Top, Bottom);
+TRegion TRegion::CreateRoundRectRgn(int Left, int Top, int Right, int Bottom, int CornerWidth,
+                                    int CornerHeight) {
+  const int l = std::min(Left, Right), r = std::max(Left, Right), t = std::min(Top, Bottom),
+            b = std::max(Top, Bottom);
   if (r <= l || b <= t) return TRegion();
   const double rx = std::min(std::abs(CornerWidth) / 2.0, (r - l) / 2.0);
   const double ry = std::min(std::abs(CornerHeight) / 2.0, (b - t) / 2.0);
@@ -31,19 +35,31 @@ TRegion TRegion::CreateRoundRectRgn(int Left, int Top, int Right, int Bottom, in
 TRegion TRegion::CreatePolygonRgn(const TPoint* Points, int Count, int FillMode) {
   if (!Points || Count < 3) return TRegion();
   QPolygon poly(Count);
-  for (int i = 0; i < Count; ++i) poly.setPoint(i, Points[i].X, Points[i].Y);
+  for (int i = 0; i < Count; ++i)
+    poly.setPoint(i, Points[i].X, Points[i].Y);
   return TRegion(QRegion(poly, FillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
 }
 
 int TRegion::Combine(TRegion& Dest, const TRegion& A, const TRegion& B, int Mode) {
   QRegion r;
   switch (Mode) {
-    case RGN_AND: r = A.FRegion & B.FRegion; break;
-    case RGN_OR: r = A.FRegion | B.FRegion; break;
-    case RGN_XOR: r = A.FRegion ^ B.FRegion; break;
-    case RGN_DIFF: r = A.FRegion - B.FRegion; break;
-    case RGN_COPY: r = A.FRegion; break;
-    default: return RGN_ERROR;
+  case RGN_AND:
+    r = A.FRegion & B.FRegion;
+    break;
+  case RGN_OR:
+    r = A.FRegion | B.FRegion;
+    break;
+  case RGN_XOR:
+    r = A.FRegion ^ B.FRegion;
+    break;
+  case RGN_DIFF:
+    r = A.FRegion - B.FRegion;
+    break;
+  case RGN_COPY:
+    r = A.FRegion;
+    break;
+  default:
+    return RGN_ERROR;
   }
   Dest.FRegion = r;
   return Dest.Kind();
@@ -61,6 +77,7 @@ int TRegion::Kind() const {
 
 std::vector<TRect> TRegion::Rects() const {
   std::vector<TRect> out;
-  for (const QRect& r : FRegion) out.push_back(TRect::fromQRect(r));
+  for (const QRect& r : FRegion)
+    out.push_back(TRect::fromQRect(r));
   return out;
 }

@@ -23,7 +23,8 @@ public:
   static TRegion CreateRectRgnIndirect(const TRect& R) { return TRegion(R); }
   // The ellipse inscribed in the box, right and bottom exclusive.
   static TRegion CreateEllipticRgn(int Left, int Top, int Right, int Bottom);
-  static TRegion CreateRoundRectRgn(int Left, int Top, int Right, int Bottom, int CornerWidth, int CornerHeight);
+  static TRegion CreateRoundRectRgn(int Left, int Top, int Right, int Bottom, int CornerWidth,
+                                    int CornerHeight);
   static TRegion CreatePolygonRgn(const TPoint* Points, int Count, int FillMode);
   static TRegion CreatePolygonRgn(const std::vector<TPoint>& Points, int FillMode) {
     return CreatePolygonRgn(Points.data(), static_cast<int>(Points.size()), FillMode);
@@ -54,4 +55,6 @@ private:
 inline int CombineRgn(TRegion& Dest, const TRegion& A, const TRegion& B, int Mode) {
   return TRegion::Combine(Dest, A, B, Mode);
 }
-inline bool PtInRegion(const TRegion& R, int X, int Y) { return R.PtInRegion(X, Y); }
+inline bool PtInRegion(const TRegion& R, int X, int Y) {
+  return R.PtInRegion(X, Y);
+}

@@ -55,12 +55,20 @@ struct TRect {
   TPoint BottomRight() const { return {Right, Bottom}; }
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   QRect toQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
-  static TRect fromQRect(const QRect& r) { return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+  static TRect fromQRect(const QRect& r) {
+    return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+  }
 };
 
-constexpr TPoint Point(int x, int y) { return TPoint(x, y); }
-constexpr TRect Rect(int l, int t, int r, int b) { return TRect(l, t, r, b); }
-constexpr TRect Bounds(int l, int t, int w, int h) { return TRect(l, t, l + w, t + h); }
+constexpr TPoint Point(int x, int y) {
+  return TPoint(x, y);
+}
+constexpr TRect Rect(int l, int t, int r, int b) {
+  return TRect(l, t, r, b);
+}
+constexpr TRect Bounds(int l, int t, int w, int h) {
+  return TRect(l, t, l + w, t + h);
+}
 
 // A point lies in a rectangle when it is inside its left/top edge and before its right/bottom edge.
 inline bool PtInRect(const TRect& r, const TPoint& p) {
@@ -83,7 +91,11 @@ bool IntersectRect(TRect& dst, const TRect& a, const TRect& b);
 bool UnionRect(TRect& dst, const TRect& a, const TRect& b);
 
 // The system rounds to the nearest integer with ties to the even neighbour (2.5 -> 2, 3.5 -> 4).
-inline int64_t Round64(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+inline int64_t Round64(double v) {
+  return static_cast<int64_t>(std::nearbyint(v));
+}
 int Round(double v);
 // Truncation toward zero, as integer division does.
-inline int Trunc(double v) { return static_cast<int>(v); }
+inline int Trunc(double v) {
+  return static_cast<int>(v);
+}

@@ -2,7 +2,7 @@
 
 #include "base/BlockDrawer.h"
 #include "base/PqGraphicFun_Lib.h"
-#include "document/Registry.h"
+#include "document/objects/Registry.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // rectangle of its drawer (the unit square (0,0)-(100,100) unless a kind says otherwise), mapped
 // onto the bounds and turned with the object. The one outline serves the fill, the border, the
 // shadow, the drag feedback and the hit test.
-#include "document/Frame.h"
+#include "document/frames/Frame.h"
 #include "shapes/Outline.h"
 
 class TFlowBlock : public TdCustomFrame {

@@ -6,12 +6,12 @@
 #include "surface/PrintJob.h"
 
 #include "document/DataWindowLink.h"
-#include "document/Frame.h"
 #include "document/MainFormLink.h"
-#include "document/Pages.h"
-#include "document/Registry.h"
 #include "document/ReportServices.h"
-#include "document/SubParts.h"
+#include "document/frames/Frame.h"
+#include "document/objects/BorderShadowGradient.h"
+#include "document/objects/Registry.h"
+#include "document/pages/Pages.h"
 #include "platform/Application.h"
 
 namespace {

@@ -11,7 +11,7 @@
 // page switch, the index-label guides, the data panel) is asked of virtual members that the main
 // window overrides; their plain forms act on the surfaces directly, so that the engine also runs
 // without a window (tests, benchmarks).
-#include "document/ReportPmm.h"
+#include "document/Document.h"
 
 #include <QString>
 #include <memory>

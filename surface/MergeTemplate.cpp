@@ -4,10 +4,10 @@
 #include "surface/MergeEngine.h"
 
 #include "document/DataWindowLink.h"
-#include "document/Frame.h"
 #include "document/MainFormLink.h"
-#include "document/Pages.h"
 #include "document/ReportServices.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Pages.h"
 
 #include <algorithm>
 

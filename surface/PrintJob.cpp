@@ -2,11 +2,11 @@
 // renderer.
 #include "surface/PrintJob.h"
 #include "base/PqPrnDevice.h"
-#include "base/frmPqPrinterSetupUnt.h"
-#include "document/LabelSize.h"
-#include "document/Page.h"
-#include "document/Pages.h"
-#include "document/ReportPmm.h"
+#include "base/PrinterSetupDialog.h"
+#include "document/Document.h"
+#include "document/pages/LabelSize.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 

@@ -3,11 +3,11 @@
 // their sheets, saved with the document; all of them and the master share one link name.
 #include "surface/MergeEngine.h"
 
-#include "document/Frame.h"
 #include "document/MainFormLink.h"
-#include "document/Pages.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Pages.h"
 #include "platform/Application.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "base/BlockDrawer.h"
 
-#include "tests/platform/PixelTestSupport.h"
+#include "tests/common/PixelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@ TEST(BlockDrawer, MapsDesignOntoDevice) {
   EXPECT_EQ(d.PP(50, 50), TPoint(110, 70));
   EXPECT_EQ(d.PP(25, 25), TPoint(60, 45));
   EXPECT_EQ(d.UnPP(110, 70), TPoint(50, 50));
-  EXPECT_EQ(d.PPD(50, 50, 0.5, 1.5), TPoint(110, 72));  // 110.5 -> 110, 71.5 -> 72
+  EXPECT_EQ(d.PPD(50, 50, 0.5, 1.5), TPoint(110, 72)); // 110.5 -> 110, 71.5 -> 72
 
   d.SetCurRect({0, 0, 2, 2});
-  EXPECT_EQ(d.PX(25), 0);  // 0.5 to the even neighbour
-  EXPECT_EQ(d.PX(75), 2);  // 1.5 likewise
+  EXPECT_EQ(d.PX(25), 0); // 0.5 to the even neighbour
+  EXPECT_EQ(d.PX(75), 2); // 1.5 likewise
 
   d.SetOriginalRect({5, 0, 5, 100});
   d.SetCurRect({7, 0, 50, 50});
@@ -30,10 +30,10 @@ TEST(BlockDrawer, TurnsAboutTheCentre) {
   EXPECT_EQ(d.Rot(TPoint(37, -4)), TPoint(37, -4));
   d.SetRotationType(rtRotationCenter);
   d.SetRotationCenter({1000, 1000});
-  EXPECT_EQ(d.Rot(TPoint(37, -4)), TPoint(37, -4));  // angle 0 returns the point exactly
+  EXPECT_EQ(d.Rot(TPoint(37, -4)), TPoint(37, -4)); // angle 0 returns the point exactly
   d.SetRotationType(rtCurRectCenter);
   d.SetAngle(90);
-  EXPECT_EQ(d.Rot(TPoint(100, 50)), TPoint(50, 100));  // clockwise on screen
+  EXPECT_EQ(d.Rot(TPoint(100, 50)), TPoint(50, 100)); // clockwise on screen
   EXPECT_EQ(d.Unrot(TPoint(50, 100)), TPoint(100, 50));
   EXPECT_EQ(d.Angle(), 90);
   EXPECT_EQ(d.RotPoly({{100, 50}, {50, 0}}), (TPointArray{{50, 100}, {100, 50}}));
@@ -51,7 +51,7 @@ TEST(BlockDrawer, DrawsTurnedFigures) {
   TCanvas c(&img);
   c.Brush.Color = clBlack;
   TBlockDrawer d;
-  d.DrawRotRect(0, 0, 9, 9);  // no canvas: nothing
+  d.DrawRotRect(0, 0, 9, 9); // no canvas: nothing
   d.SetCanvas(&c);
   d.DrawRotRect(0, 0, 9, 9);
   c.ReleaseHandle();
@@ -68,13 +68,13 @@ TEST(BlockDrawer, DrawsTurnedFigures) {
   const QRect box = InkBox(img);
   EXPECT_NEAR(box.width(), 20, 2);
   EXPECT_NEAR(box.height(), 40, 2);
-  EXPECT_TRUE((img.pixel(20, 20) & 0xFFFFFF) == 0);  // filled
+  EXPECT_TRUE((img.pixel(20, 20) & 0xFFFFFF) == 0); // filled
 
   img.fill(Qt::white);
   c.Brush.Style = bsClear;
   d.DrawRotEllipse(0, 10, 39, 29, 45);
   c.ReleaseHandle();
-  EXPECT_FALSE((img.pixel(20, 20) & 0xFFFFFF) == 0);  // clear brush: only the outline
+  EXPECT_FALSE((img.pixel(20, 20) & 0xFFFFFF) == 0); // clear brush: only the outline
 
   img.fill(Qt::white);
   c.Brush.Style = bsSolid;

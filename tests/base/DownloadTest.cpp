@@ -1,6 +1,6 @@
 // Downloads against a real HTTP server on 127.0.0.1 (Python's http.server with a few misbehaving
 // answers), checking the bytes that land on disk, the events and the messages.
-#include "base/WinHTTPDownload.h"
+#include "base/Download.h"
 
 #include "TestSupport.h"
 

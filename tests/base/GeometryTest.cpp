@@ -6,7 +6,7 @@ TEST(Geometry, PointAndRectangleArithmetic) {
   EXPECT_EQ(MidPoint({-3, 0}, {0, 0}), TPoint(-1, 0));
   EXPECT_EQ(PointXToPoint({2.5, 3.5}), TPoint(2, 4));
   EXPECT_EQ(PointXToPoint({-2.5, -0.5}), TPoint(-2, 0));
-  EXPECT_EQ(ScalePoint({5, 3}, 0.5), TPoint(2, 2));  // 2.5 -> 2, 1.5 -> 2
+  EXPECT_EQ(ScalePoint({5, 3}, 0.5), TPoint(2, 2)); // 2.5 -> 2, 1.5 -> 2
   EXPECT_EQ(RotateRect90({0, 0, 10, 4}), TRect(3, -3, 7, 7));
   EXPECT_EQ(RectFromCoords(10, 2, 3, 8), TRect(3, 2, 10, 8));
   EXPECT_TRUE(IsNullPoint(NullPoint));
@@ -14,7 +14,7 @@ TEST(Geometry, PointAndRectangleArithmetic) {
 }
 
 TEST(Geometry, LineDistanceSignAndRange) {
-  EXPECT_DOUBLE_EQ(PtLineDistance({10, 0}, {0, 0}, {5, 5}), 5.0);   // below on screen: right of A->B
+  EXPECT_DOUBLE_EQ(PtLineDistance({10, 0}, {0, 0}, {5, 5}), 5.0); // below on screen: right of A->B
   EXPECT_DOUBLE_EQ(PtLineDistance({10, 0}, {0, 0}, {5, -5}), -5.0);
   EXPECT_EQ(PtLineDistance({3, 3}, {3, 3}, {9, 9}), 0.0);
   // Far-apart coordinates overflow 32-bit products.
@@ -28,21 +28,19 @@ TEST(Geometry, HitTests) {
     TPoint A, B;
     bool Hit;
   } cases[] = {
-      {{5, 5}, 1, {0, 0}, {10, 10}, true},
-      {{5, 7}, 1, {0, 0}, {10, 10}, false},
-      {{11, 11}, 3, {0, 0}, {10, 10}, false},  // beyond the end along a flat/steep axis
-      {{5, 2}, 0, {0, 0}, {10, 5}, true},      // y = 2.5 rounds to the even 2
-      {{5, 3}, 0, {0, 0}, {10, 5}, false},
-      {{7, 4}, 0, {0, 0}, {10, 5}, true},      // y = 3.5 rounds to 4
-      {{7, 0}, 0, {7, 0}, {7, 0}, false},      // no length
-      {{2, 6}, 0, {0, 0}, {4, 12}, true},      // steep
+      {{5, 5}, 1, {0, 0}, {10, 10}, true},    {{5, 7}, 1, {0, 0}, {10, 10}, false},
+      {{11, 11}, 3, {0, 0}, {10, 10}, false}, // beyond the end along a flat/steep axis
+      {{5, 2}, 0, {0, 0}, {10, 5}, true},     // y = 2.5 rounds to the even 2
+      {{5, 3}, 0, {0, 0}, {10, 5}, false},    {{7, 4}, 0, {0, 0}, {10, 5}, true}, // y = 3.5 rounds to 4
+      {{7, 0}, 0, {7, 0}, {7, 0}, false},                                         // no length
+      {{2, 6}, 0, {0, 0}, {4, 12}, true},                                         // steep
   };
   for (const Case& k : cases)
     EXPECT_EQ(PtOnSegment(k.P, k.Tol, k.A.X, k.A.Y, k.B.X, k.B.Y), k.Hit) << k.P.X << "," << k.P.Y;
   EXPECT_TRUE(PtNearPt({5, 5}, {7, 3}, 2));
   EXPECT_FALSE(PtNearPt({5, 5}, {8, 5}, 2));
   EXPECT_TRUE(PtInRectTol({0, 0, 10, 10}, {-2, 11}, 2));
-  EXPECT_FALSE(PtInRectTol({0, 0, 10, 10}, {12, 5}, 2));  // right edge exclusive
+  EXPECT_FALSE(PtInRectTol({0, 0, 10, 10}, {12, 5}, 2)); // right edge exclusive
   EXPECT_TRUE(PtOnVertSegment({6, 11}, 1, 5, 10, 0));
   EXPECT_FALSE(PtOnVertSegment({6, 12}, 1, 5, 10, 0));
   EXPECT_FALSE(PtOnHorzSegment({12, 6}, 1, 5, 0, 10));
@@ -85,18 +83,21 @@ TEST(Geometry, CircleArcThroughThreePoints) {
   EXPECT_NEAR(p.front().Y, 0, 1e-9);
   EXPECT_NEAR(p.back().X, 10, 1e-9);
   EXPECT_NEAR(p.back().Y, 0, 1e-9);
-  for (const TPointX& q : p) EXPECT_GE(q.Y, -1e-9);  // the lower half on screen
+  for (const TPointX& q : p)
+    EXPECT_GE(q.Y, -1e-9); // the lower half on screen
   double closest = 1e9;
-  for (const TPointX& q : p) closest = std::min(closest, std::hypot(q.X - 5, q.Y - 5));
+  for (const TPointX& q : p)
+    closest = std::min(closest, std::hypot(q.X - 5, q.Y - 5));
   EXPECT_LT(closest, 0.6);
 
   // The other way round passes the upper half.
   GetCircleArcPoints(p, 10, 0, 0, 0, 5, -5);
   ASSERT_EQ(p.size(), 16u);
-  for (const TPointX& q : p) EXPECT_LE(q.Y, 1e-9);
+  for (const TPointX& q : p)
+    EXPECT_LE(q.Y, 1e-9);
 
   GetCircleArcPoints(p, 0, 0, 5, 5, 10, 10);
-  EXPECT_TRUE(p.empty());  // collinear
+  EXPECT_TRUE(p.empty()); // collinear
 }
 
 TEST(Geometry, ParabolaCurveAndTransfer) {
@@ -107,15 +108,16 @@ TEST(Geometry, ParabolaCurveAndTransfer) {
   EXPECT_NEAR(p.back().X, 100, 1e-6);
   EXPECT_NEAR(p.back().Y, 0, 1e-6);
   double top = 0;
-  for (const TPointX& q : p) top = std::min(top, q.Y);
+  for (const TPointX& q : p)
+    top = std::min(top, q.Y);
   EXPECT_NEAR(top, -40, 0.5);
 
   TPointXArray keep = {{1, 1}};
   GetParabolaPoints(keep, 0, 0, 1, 1, 2, 2);
-  EXPECT_EQ(keep.size(), 1u);  // collinear: left as it was
+  EXPECT_EQ(keep.size(), 1u); // collinear: left as it was
 
   GetCurvePoints(p, 0, 0, 0, 100, 100, 100, 100, 0, 3);
-  ASSERT_EQ(p.size(), 34u);  // (100 + 141.4 + 100) rounds to 341, div 10
+  ASSERT_EQ(p.size(), 34u); // (100 + 141.4 + 100) rounds to 341, div 10
   EXPECT_NEAR(p.front().X, 0, 1e-9);
   EXPECT_NEAR(p.back().X, 100, 1e-6);
   EXPECT_NEAR(p.back().Y, 0, 1e-6);

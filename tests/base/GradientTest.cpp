@@ -8,8 +8,10 @@ QImage Filled(int W, int H, QRgb C) {
   img.fill(C);
   return img;
 }
-int Grey(const QImage& img, int X, int Y) { return qRed(img.pixel(X, Y)); }
-}  // namespace
+int Grey(const QImage& img, int X, int Y) {
+  return qRed(img.pixel(X, Y));
+}
+} // namespace
 
 TEST(Gradient, LeftRightSweepsOneLevelPerColumn) {
   QImage img = Filled(256, 10, qRgb(9, 9, 9));
@@ -22,7 +24,7 @@ TEST(Gradient, LeftRightSweepsOneLevelPerColumn) {
     EXPECT_LE(Grey(img, x, 5), x + 1) << x;
   }
   EXPECT_EQ(c.Pen.Width, 2);
-  EXPECT_EQ(c.Pen.Color, clWhite);  // the last line's colour stays
+  EXPECT_EQ(c.Pen.Color, clWhite); // the last line's colour stays
 
   img = Filled(256, 10, qRgb(9, 9, 9));
   TCanvas d(&img);
@@ -36,7 +38,7 @@ TEST(Gradient, VertInOutPairsAroundTheCentre) {
   // Record the lines through a path: the centre column pair of a 5-pixel rectangle.
   QImage img = Filled(20, 10, qRgb(255, 255, 255));
   TCanvas c(&img);
-  c.Pen.Mode = pmXor;  // each line inverts what it covers, so a count of covers shows in the parity
+  c.Pen.Mode = pmXor; // each line inverts what it covers, so a count of covers shows in the parity
   TPqPaintFun::Draw_Gradi(true, c, {5, 0, 10, 10}, grVertInOut, clWhite, clWhite);
   c.ReleaseHandle();
   // Lines at 6, 7, 8 (first of each pair) and 7, 6, 5 (second), each two pixels wide.
@@ -65,7 +67,7 @@ TEST(Gradient, EveryKindStaysInsideItsRectangle) {
         if (img.pixel(x, y) == qRgb(0, 0, 255)) continue;
         ++painted;
         if (x < 8 || x > 72 || y < 8 || y > 52) ++outside;
-        EXPECT_EQ(qBlue(img.pixel(x, y)), 0) << kind;  // only red..yellow colours
+        EXPECT_EQ(qBlue(img.pixel(x, y)), 0) << kind; // only red..yellow colours
       }
     EXPECT_GT(painted, 60 * 40 / 2) << "kind " << kind;
     EXPECT_EQ(outside, 0) << "kind " << kind;

@@ -1,13 +1,17 @@
 #include "base/PqGraphicFun_Lib.h"
 
-#include "tests/platform/PixelTestSupport.h"
+#include "tests/common/PixelTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-TPqLine H(int X1, int X2, int Y) { return {{X1, Y}, {X2, Y}}; }
-TPqLine V(int X, int Y1, int Y2) { return {{X, Y1}, {X, Y2}}; }
-}  // namespace
+TPqLine H(int X1, int X2, int Y) {
+  return {{X1, Y}, {X2, Y}};
+}
+TPqLine V(int X, int Y1, int Y2) {
+  return {{X, Y1}, {X, Y2}};
+}
+} // namespace
 
 TEST(GraphicFun, ZoomArithmetic) {
   EXPECT_EQ(ZoomByPercent(-7, 50), -3);
@@ -35,14 +39,15 @@ TEST(GraphicFun, LineInRect) {
     TPoint A, B;
     bool In;
   } cases[] = {
-      {{0, 15}, {30, 15}, true},   // across, both ends outside on opposite sides
-      {{0, 0}, {5, 30}, false},    // both ends left of it
-      {{15, 15}, {50, 50}, true},  // one end inside
-      {{0, 5}, {30, 35}, true},    // crosses a corner region diagonally
-      {{0, 25}, {12, 40}, false},  // passes below-left
-      {{20, 20}, {30, 30}, true},  // touches the inclusive corner
+      {{0, 15}, {30, 15}, true},  // across, both ends outside on opposite sides
+      {{0, 0}, {5, 30}, false},   // both ends left of it
+      {{15, 15}, {50, 50}, true}, // one end inside
+      {{0, 5}, {30, 35}, true},   // crosses a corner region diagonally
+      {{0, 25}, {12, 40}, false}, // passes below-left
+      {{20, 20}, {30, 30}, true}, // touches the inclusive corner
   };
-  for (const Case& k : cases) EXPECT_EQ(TPqLineFun::LineInRect(k.A, k.B, r), k.In) << k.A.X << "," << k.A.Y;
+  for (const Case& k : cases)
+    EXPECT_EQ(TPqLineFun::LineInRect(k.A, k.B, r), k.In) << k.A.X << "," << k.A.Y;
 }
 
 TEST(GraphicFun, UnionAndSubtractSegments) {
@@ -53,9 +58,9 @@ TEST(GraphicFun, UnionAndSubtractSegments) {
   struct Case {
     TPqLineArr A, B, WantA, WantB;
   } cases[] = {
-      {{H(0, 10, 0)}, {H(3, 6, 0)}, {H(0, 3, 0), H(6, 10, 0)}, {}},  // inside
-      {{H(0, 10, 0)}, {H(0, 10, 0)}, {}, {}},                         // equal
-      {{H(0, 10, 0)}, {H(5, 15, 0)}, {H(0, 5, 0)}, {H(10, 15, 0)}},  // overlapping the end
+      {{H(0, 10, 0)}, {H(3, 6, 0)}, {H(0, 3, 0), H(6, 10, 0)}, {}}, // inside
+      {{H(0, 10, 0)}, {H(0, 10, 0)}, {}, {}},                       // equal
+      {{H(0, 10, 0)}, {H(5, 15, 0)}, {H(0, 5, 0)}, {H(10, 15, 0)}}, // overlapping the end
       {{H(0, 10, 0)}, {H(5, 10, 0)}, {H(0, 5, 0)}, {}},
       {{H(0, 10, 0)}, {H(0, 4, 0)}, {H(4, 10, 0)}, {}},
       {{H(0, 10, 0)}, {H(0, 14, 0)}, {}, {H(10, 14, 0)}},
@@ -76,14 +81,16 @@ TEST(GraphicFun, WideAxisLinesAreParallelPixelLines) {
   TCanvas c(&img);
   TPqPaintFun::Draw_LineEx(c, {10, 2}, {10, 12}, 4);
   c.ReleaseHandle();
-  for (int x = 0; x < 20; ++x) EXPECT_EQ(Ink(img, x, 5), x >= 8 && x <= 11) << x;
+  for (int x = 0; x < 20; ++x)
+    EXPECT_EQ(Ink(img, x, 5), x >= 8 && x <= 11) << x;
   EXPECT_EQ(c.Pen.Width, 1);
   img.fill(Qt::white);
   TPqPaintFun::Draw_LineEx(c, {2, 10}, {12, 10}, 3);
   c.ReleaseHandle();
-  for (int y = 0; y < 20; ++y) EXPECT_EQ(Ink(img, 5, y), y >= 9 && y <= 11) << y;
+  for (int y = 0; y < 20; ++y)
+    EXPECT_EQ(Ink(img, 5, y), y >= 9 && y <= 11) << y;
   TPqPaintFun::Draw_LineEx(c, {0, 0}, {5, 9}, 3);
-  EXPECT_EQ(c.Pen.Width, 3);  // a diagonal keeps the width it was drawn with
+  EXPECT_EQ(c.Pen.Width, 3); // a diagonal keeps the width it was drawn with
 
   img.fill(Qt::white);
   c.Pen.Width = 1;
@@ -98,8 +105,10 @@ TEST(GraphicFun, GriddingAndHandles) {
   TCanvas c(&img);
   TPqPaintFun::Draw_Gridding(c, {0, 0, 100, 50}, 10, 100);
   c.ReleaseHandle();
-  for (int y = 0; y < 60; ++y) EXPECT_EQ(Ink(img, 3, y), y % 10 == 9 && y <= 49) << y;
-  for (int x = 0; x < 110; ++x) EXPECT_EQ(Ink(img, x, 3), x % 10 == 9 && x <= 99) << x;
+  for (int y = 0; y < 60; ++y)
+    EXPECT_EQ(Ink(img, 3, y), y % 10 == 9 && y <= 49) << y;
+  for (int x = 0; x < 110; ++x)
+    EXPECT_EQ(Ink(img, x, 3), x % 10 == 9 && x <= 99) << x;
 
   img.fill(Qt::white);
   TPqPaintFun::Draw_DragGridSize(c, {3, 3});
@@ -111,7 +120,7 @@ TEST(GraphicFun, GriddingAndHandles) {
   TPqPaintFun::Draw_DragGridPosition(c, {0, 0});
   c.ReleaseHandle();
   EXPECT_TRUE(Ink(img, 0, 0) && Ink(img, 12, 12));
-  EXPECT_EQ(img.pixel(6, 6) & 0xFFFFFF, 0xFF0000u);  // the cross of the move handle
+  EXPECT_EQ(img.pixel(6, 6) & 0xFFFFFF, 0xFF0000u); // the cross of the move handle
 }
 
 TEST(GraphicFun, PenSetUp) {
@@ -142,7 +151,8 @@ TEST(GraphicFun, TextBlockPlacement) {
   EXPECT_EQ(names.Bottom, c.TextHeight(QStringLiteral("골g")) * 3);
   EXPECT_EQ(names.Right, WideTextWidth(c, QStringLiteral("be ta")) > WideTextWidth(c, QStringLiteral("alpha"))
                              ? WideTextWidth(c, QStringLiteral("be ta"))
-                             : std::max(WideTextWidth(c, QStringLiteral("alpha")), WideTextWidth(c, QStringLiteral("gamma"))));
+                             : std::max(WideTextWidth(c, QStringLiteral("alpha")),
+                                        WideTextWidth(c, QStringLiteral("gamma"))));
   EXPECT_EQ(TPqPaintFun::GetTextRect(c, QString()), TRect());
 
   QString text = QStringLiteral("one\r\ntwo");
@@ -151,7 +161,7 @@ TEST(GraphicFun, TextBlockPlacement) {
   EXPECT_EQ(TPqPaintFun::GetTextRect(c, box, text, tlCenter, false, 0).Top, 100 + (100 - 2 * lh) / 2);
   EXPECT_EQ(TPqPaintFun::GetTextRect(c, box, text, tlBottom, false, 0).Top, 200 - 2 * lh);
   const TRect small(0, 0, 200, lh);
-  EXPECT_EQ(TPqPaintFun::GetTextRect(c, small, text, tlBottom, false, 0), small);  // cut to the box
+  EXPECT_EQ(TPqPaintFun::GetTextRect(c, small, text, tlBottom, false, 0), small); // cut to the box
 
   // Word wrap breaks into pieces that fit, joined by CR LF.
   QString longText = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
@@ -160,15 +170,18 @@ TEST(GraphicFun, TextBlockPlacement) {
   const QStringList pieces = longText.split(QStringLiteral("\r\n"));
   EXPECT_GT(pieces.size(), 2);
   EXPECT_EQ(pieces.join(QString()), QStringLiteral("abcdefghijklmnopqrstuvwxyz"));
-  for (const QString& p : pieces) EXPECT_LE(WideTextWidth(c, p), w) << p.toStdString();
+  for (const QString& p : pieces)
+    EXPECT_LE(WideTextWidth(c, p), w) << p.toStdString();
 
   // A character wider than the box takes a line of its own and the rest goes on; no box width
   // means no breaking.
   EXPECT_EQ(TPqPaintFun::BreakLine(c, QStringLiteral("WiW"), 3), (QStringList{"W", "i", "W"}));
   EXPECT_EQ(TPqPaintFun::BreakLine(c, QStringLiteral("abc def"), 0), QStringList{"abc def"});
   // Surrogate pairs stay whole.
-  const QString emoji = QString::fromUtf8("a\xF0\x9F\x98\x80" "b\xF0\x9F\x98\x80");
-  for (const QString& p : TPqPaintFun::BreakLine(c, emoji, 2)) EXPECT_FALSE(p.back().isHighSurrogate());
+  const QString emoji = QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                          "b\xF0\x9F\x98\x80");
+  for (const QString& p : TPqPaintFun::BreakLine(c, emoji, 2))
+    EXPECT_FALSE(p.back().isHighSurrogate());
 }
 
 TEST(GraphicFun, RectArraysToRegion) {

@@ -74,13 +74,15 @@ TEST(IniValue, WriteCreatesFileAndSectionAndKeepsOtherLines) {
             QByteArray("; catalogue\r\n[A]\r\nk= spaced \r\nx=2\r\n[B]\r\nk=3\r\n"));
 }
 
-TEST(IniValue, WriteFailsInAReadOnlyFolder) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+TEST(IniValue, WriteFailsWhereNoFileCanBeMade) {
+  // A folder under a plain file cannot exist, for root neither.
   TTempProgramFolder folder(false);
-  QFile::setPermissions(folder.Folder(), QFile::ReadOwner | QFile::ExeOwner);
+  QFile blocker(folder.Path(QStringLiteral("plain")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  Application.SetProgramFolder(folder.Path(QStringLiteral("plain/inside/")));
   EXPECT_FALSE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("PrintError"),
                              QStringLiteral("1")));
-  QFile::setPermissions(folder.Folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(IniValue, ConfigParserAgrees) {
@@ -236,7 +238,7 @@ TEST(IniValue, KeptValuesFollowEveryChangeOfTheFile) {
   };
   WriteFile(path, "[Environ]\r\nUndoRedo=1\r\n");
   EXPECT_EQ(undo(), QStringLiteral("1"));
-  WriteFile(path, "[Environ]\r\nUndoRedo=0\r\n");  // same size, same instant
+  WriteFile(path, "[Environ]\r\nUndoRedo=0\r\n"); // same size, same instant
   EXPECT_EQ(undo(), QStringLiteral("0"));
 
   // A settled file is kept: its generation holds still.

@@ -1,7 +1,7 @@
+#include "base/Localization.h"
 #include "LanguageScope.h"
 #include "TestSupport.h"
-#include "base/FormDlgUnt.h"
-#include "base/fxRes.h"
+#include "base/DialogForm.h"
 
 #include <QAction>
 #include <QApplication>

@@ -11,7 +11,7 @@ struct TTracked : TObject {
   TTracked() { ++Alive; }
   ~TTracked() override { --Alive; }
 };
-}  // namespace
+} // namespace
 
 TEST(PqObjList, FreesWhatLeavesExceptExtracted) {
   TTracked::Alive = 0;
@@ -30,10 +30,10 @@ TEST(PqObjList, FreesWhatLeavesExceptExtracted) {
     EXPECT_EQ(TTracked::Alive, 3);
     delete a;
 
-    list.SetItem(0, new TTracked);  // replaces and frees c
+    list.SetItem(0, new TTracked); // replaces and frees c
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(TTracked::Alive, 2);
-    list.SetItem(1, b);  // the same object stays
+    list.SetItem(1, b); // the same object stays
     EXPECT_EQ(TTracked::Alive, 2);
     EXPECT_EQ(list.Remove(b), 1);
     EXPECT_EQ(list.Remove(b), -1);
@@ -44,10 +44,11 @@ TEST(PqObjList, FreesWhatLeavesExceptExtracted) {
     EXPECT_EQ(TTracked::Alive, 2);
     EXPECT_THROW(list.GetItem(5), EListError);
   }
-  EXPECT_EQ(TTracked::Alive, 0);  // the destructor frees the rest
+  EXPECT_EQ(TTracked::Alive, 0); // the destructor frees the rest
 
   TPqObjList list;
-  for (int i = 0; i < 3; ++i) list.Add(new TTracked);
+  for (int i = 0; i < 3; ++i)
+    list.Add(new TTracked);
   list.Clear();
   EXPECT_EQ(TTracked::Alive, 0);
   EXPECT_EQ(list.Count(), 0);
@@ -63,13 +64,14 @@ TEST(PqIntList, KeepsOrderAndIgnoresBadIndexes) {
   EXPECT_EQ(l.IndexOf(7), 2);
   EXPECT_EQ(l.IndexOf(8), -1);
   l.Exchange(0, 2);
-  l.Exchange(0, 3);  // invalid: nothing happens
+  l.Exchange(0, 3); // invalid: nothing happens
   EXPECT_EQ(l.Items(), (std::vector<int>{7, 9, 4}));
   l.Delete(2);
   l.Delete(-1);
   l.Delete(2);
   EXPECT_EQ(l.Items(), (std::vector<int>{7, 9}));
-  for (int i = 0; i < 3; ++i) l.Add(i);
+  for (int i = 0; i < 3; ++i)
+    l.Add(i);
   l.InitList(3, 7);
   EXPECT_EQ(l.Items(), (std::vector<int>{7, 7, 7}));
   l.InitList(-2, 1);

@@ -1,5 +1,6 @@
 // The button edit: clicks on the button and its halves, focus, the text area, faces and layout.
 #include "base/PqButtonEdit.h"
+#include "PixelTestSupport.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -27,10 +28,6 @@ struct TButtonForm {
   TPqEditButton& Button() { return Edit->Button(); }
   QImage Shot() { return Button().grab().toImage(); }
 };
-
-QColor At(const QImage& i, int x, int y) {
-  return QColor(i.pixel(x, y));
-}
 
 } // namespace
 

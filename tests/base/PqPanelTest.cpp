@@ -1,15 +1,12 @@
 // The drawing panel's grid and paint hook, and the cell-border preview: lines toggled by clicks at
 // their areas, side line styles, background and corner marks.
 #include "base/PqPanel.h"
+#include "PixelTestSupport.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-
-QColor At(const QImage& i, int x, int y) {
-  return QColor(i.pixel(x, y));
-}
 
 // Runs of non-white pixels down one column between two rows.
 int DarkRuns(const QImage& i, int x, int y0, int y1) {

@@ -1,7 +1,8 @@
 #include "FakePrintSystem.h"
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
-#include "base/PrinterPapers.h"
+#include "base/PrinterProperties.h"
 #include "platform/Canvas.h"
 
 #include <QComboBox>
@@ -35,6 +36,10 @@ TEST(PrintDevice, WithoutPrintersEverythingFallsBackToItsDefault) {
   EXPECT_TRUE(d.IsInitialized());
   EXPECT_EQ(RaisedText([&] { d.GetPrinterIndex(); }), SNoDefault);
   EXPECT_EQ(RaisedText([&] { d.Handle(); }), SNoDefault);
+  {
+    TLanguage english(1);
+    EXPECT_EQ(RaisedText([&] { d.GetPrinterIndex(); }), QStringLiteral("There is no default printer"));
+  }
 
   ASSERT_EQ(d.Papers()->Count(), 1);
   auto* paper = static_cast<TPqPaperInfo*>(d.Papers()->GetObject(0));

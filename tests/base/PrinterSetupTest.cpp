@@ -1,9 +1,9 @@
 #include "FakePrintSystem.h"
 #include "LanguageScope.h"
 #include "TestSupport.h"
+#include "base/Localization.h"
 #include "base/PrinterOffsets.h"
-#include "base/frmPqPrinterSetupUnt.h"
-#include "base/fxRes.h"
+#include "base/PrinterSetupDialog.h"
 #include "platform/IniFiles.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "base/PqSysUtils.h"
 
@@ -8,12 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct TLanguage {
-  explicit TLanguage(int Tag) : FOld(Application.Tag) { Application.Tag = Tag; }
-  ~TLanguage() { Application.Tag = FOld; }
-  int FOld;
-};
 
 QByteArray MinimalEmf() {
   QByteArray b(88, '\0');

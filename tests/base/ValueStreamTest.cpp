@@ -1,5 +1,5 @@
+#include "base/ValueStream.h"
 #include "TestSupport.h"
-#include "base/PqClasses.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

@@ -18,7 +18,9 @@ TScriptedBoxes::TScriptedBoxes() {
   });
 }
 
-TScriptedBoxes::~TScriptedBoxes() { SetMessageBoxHook(FPrevious); }
+TScriptedBoxes::~TScriptedBoxes() {
+  SetMessageBoxHook(FPrevious);
+}
 
 static void CopyTree(const QString& from, const QString& to) {
   QDir().mkpath(to);
@@ -39,12 +41,22 @@ TTempProgramFolder::TTempProgramFolder(bool CopyResources) {
   Application.SetProgramFolder(FFolder);
 }
 
-TTempProgramFolder::~TTempProgramFolder() { Application.SetProgramFolder(QString()); }
+TTempProgramFolder::~TTempProgramFolder() {
+  Application.SetProgramFolder(QString());
+}
 
-QString TTempProgramFolder::Path(const QString& Name) const { return JoinPath(FFolder, Name); }
+QString TTempProgramFolder::Path(const QString& Name) const {
+  return JoinPath(FFolder, Name);
+}
 
-QByteArray Hex(const char* HexText) { return QByteArray::fromHex(QByteArray(HexText).replace(' ', "")); }
+QByteArray Hex(const char* HexText) {
+  return QByteArray::fromHex(QByteArray(HexText).replace(' ', ""));
+}
 
-QString TestDataPath(const QString& Name) { return QStringLiteral(TW_TEST_DATA) + u'/' + Name; }
+QString TestDataPath(const QString& Name) {
+  return QStringLiteral(TW_TEST_DATA) + u'/' + Name;
+}
 
-bool HaveProgram(const char* Name) { return !QStandardPaths::findExecutable(QString::fromUtf8(Name)).isEmpty(); }
+bool HaveProgram(const char* Name) {
+  return !QStandardPaths::findExecutable(QString::fromUtf8(Name)).isEmpty();
+}

@@ -33,6 +33,6 @@ private:
   QString FFolder;
 };
 
-QByteArray Hex(const char* HexText);  // "06 00 00 00" -> bytes
+QByteArray Hex(const char* HexText); // "06 00 00 00" -> bytes
 QString TestDataPath(const QString& Name);
 bool HaveProgram(const char* Name);

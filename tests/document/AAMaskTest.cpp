@@ -1,16 +1,10 @@
-#include "document/AAMask.h"
+#include "document/text/AAMask.h"
+#include "ArtTestSupport.h"
 
 #include <QFont>
 #include <gtest/gtest.h>
 
 namespace {
-
-QFont TestFont(int Pixels, bool Italic = false) {
-  QFont f(QStringLiteral("Liberation Sans"));
-  f.setPixelSize(Pixels);
-  f.setItalic(Italic);
-  return f;
-}
 
 // A mask filled from rows of values, for the effects that work on given coverage.
 TAAMask MaskOf(const std::vector<std::vector<int>>& Rows) {

@@ -1,16 +1,10 @@
-#include "document/AATextRenderer.h"
+#include "document/text/AATextRenderer.h"
 #include "ArtTestSupport.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
-
-QFont TestFont(int Pixels) {
-  QFont f(QStringLiteral("Liberation Sans"));
-  f.setPixelSize(Pixels);
-  return f;
-}
 
 QImage Page(QColor Fill, int W = 200, int H = 80) {
   QImage img(W, H, QImage::Format_RGB32);

@@ -1,4 +1,4 @@
-#include "document/ArtText.h"
+#include "document/text/ArtText.h"
 #include "ArtTestSupport.h"
 #include "TestSupport.h"
 

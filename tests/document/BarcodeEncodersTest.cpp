@@ -1,4 +1,4 @@
-#include "document/BarcodeEncoders.h"
+#include "document/barcode/BarcodeEncoders.h"
 #include "BarcodeTestSupport.h"
 #include "TestSupport.h"
 #include "platform/Exceptions.h"

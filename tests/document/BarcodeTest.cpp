@@ -1,9 +1,9 @@
-#include "document/Barcode.h"
+#include "document/barcode/Barcode.h"
 #include "BarcodeTestSupport.h"
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
-#include "base/PqClasses.h"
-#include "document/Control.h"
+#include "base/ValueStream.h"
+#include "document/objects/Control.h"
 #include "platform/Canvas.h"
 #include "platform/Pictures.h"
 
@@ -342,23 +342,35 @@ TEST(Barcode, PictureSavedAsMetafileStillDecodes) {
     EXPECT_EQ(ZbarDecode(Rendered(*picture.Metafile(), 3)), QStringList{"TW-2026"});
   }
 
-  // LibreOffice opens the saved picture, and its rendering still decodes.
-  if (HaveProgram("soffice") && HaveProgram("zbarimg")) {
-    QProcess lo;
-    lo.start("soffice", {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"),
-                         "--convert-to", "png", "--outdir", dir.path(), saved});
-    lo.waitForFinished(180000);
-    const QImage png(dir.filePath("label.EMF.png"));
-    if (!png.isNull()) {
-      EXPECT_EQ(ZbarDecode(png), QStringList{"TW-2026"});
-    }
-  }
-
   QTemporaryDir none;
   main.SaveFileAnswer.clear(); // cancelled
   b.DrawBarcode(canvas, Bounds(0, 0, 300, 100), 0, false, true, true, 0);
   EXPECT_TRUE(QDir(none.path()).entryList(QDir::Files).isEmpty());
   canvas.ReleaseHandle();
+}
+
+// LibreOffice opens the saved picture, and its rendering still decodes.
+TEST(Barcode, LibreOfficeOpensTheSavedMetafile) {
+  if (!HaveProgram("soffice")) GTEST_SKIP() << "soffice (LibreOffice) is not installed";
+  if (!HaveProgram("zbarimg")) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+  QTemporaryDir dir;
+  TFakeMainForm main;
+  TDBarcode b(nullptr);
+  SetCode(b, bcCode128B, "TW-2026");
+  QImage image(300, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TCanvas canvas(&image);
+  main.SaveFileAnswer = dir.filePath("label.emf");
+  b.DrawBarcode(canvas, Bounds(0, 0, 300, 100), 0, false, true, true, 90);
+  canvas.ReleaseHandle();
+  QProcess lo;
+  lo.start("soffice", {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"),
+                       "--convert-to", "png", "--outdir", dir.path(), dir.filePath("label.emf")});
+  lo.waitForFinished(180000);
+  const QImage png(dir.filePath("label.png"));
+  if (png.isNull())
+    GTEST_SKIP() << "LibreOffice made no picture: " << lo.readAllStandardError().toStdString();
+  EXPECT_EQ(ZbarDecode(png), QStringList{"TW-2026"});
 }
 
 TEST(Barcode, PictureCopiedToTheClipboard) {

@@ -1,9 +1,9 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 
-#include "document/CharLayout.h"
-#include "document/EllipseText.h"
-#include "document/TextCellDrawing.h"
+#include "document/text/CharLayout.h"
+#include "document/text/EllipseText.h"
+#include "document/text/TextCellDrawing.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 #include "DocumentFixtures.h"
 #include "TestBox.h"
 #include "TestSupport.h"
-#include "base/PqClasses.h"
 #include "base/PqZlib.h"
+#include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
 #include "document/DocumentFile.h"
-#include "document/Page.h"
 #include "document/ReportServices.h"
+#include "document/pages/Page.h"
 
 #include <QByteArray>
 #include <QString>

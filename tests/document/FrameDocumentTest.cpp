@@ -5,7 +5,7 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 #include "document/DocumentFile.h"
-#include "document/Frame.h"
+#include "document/frames/Frame.h"
 #include "platform/Canvas.h"
 #include "platform/Region.h"
 
@@ -141,13 +141,14 @@ TEST_F(FrameDocumentTest, PythonReaderReadsTheFrames) {
   const QString file = dir.filePath(QStringLiteral("frames.tgw"));
   SaveDocumentToFile(Report, file);
   QProcess p;
-  p.start(QStringLiteral("python3"),
-          {QDir::cleanPath(TestDataPath(QStringLiteral("../tools/tgw_doc.py"))), QStringLiteral("read"), file});
+  p.start(QStringLiteral("python3"), {QDir::cleanPath(TestDataPath(QStringLiteral("../tools/tgw_doc.py"))),
+                                      QStringLiteral("read"), file});
   ASSERT_TRUE(p.waitForFinished(60000));
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   const QJsonObject doc = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
   EXPECT_FALSE(doc.contains(QStringLiteral("stopped_at")));
-  const QJsonArray objects = doc[QStringLiteral("Pages")].toArray()[1].toObject()[QStringLiteral("Objects")].toArray();
+  const QJsonArray objects =
+      doc[QStringLiteral("Pages")].toArray()[1].toObject()[QStringLiteral("Objects")].toArray();
   ASSERT_EQ(objects.size(), 65);
   for (int i : {0, 6, 24}) {
     auto* f = static_cast<TdCustomFrame*>(Page->GetObj(i));
@@ -174,7 +175,7 @@ TEST_F(FrameDocumentTest, PythonReaderReadsTheFrames) {
 TEST_F(FrameDocumentTest, DrawnPageKeepsInkInsideTurnedFramesAndBarcodesDecode) {
   const bool zbar = HaveProgram("zbarimg");
   if (!zbar) std::cout << "zbarimg (zbar-tools) is not installed: barcodes are not decoded\n";
-  for (int zoom : {100, 312}) {  // 96 and 300 pixels per inch
+  for (int zoom : {100, 312}) { // 96 and 300 pixels per inch
     Report.SetViewScale(zoom);
     const int tolerance = zoom > 100 ? 5 : 3;
     for (int i = 0; i < Page->Count(); ++i) {
@@ -192,7 +193,7 @@ TEST_F(FrameDocumentTest, DrawnPageKeepsInkInsideTurnedFramesAndBarcodesDecode) 
           if ((img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) continue;
           ++ink;
           const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-          const double u = dx * c + dy * s, v = -dx * s + dy * c;  // turned back
+          const double u = dx * c + dy * s, v = -dx * s + dy * c; // turned back
           if (std::abs(u) > hw || std::abs(v) > hh) ++outside;
         }
       EXPECT_GT(ink, 0) << "frame " << i << " zoom " << zoom;
@@ -200,7 +201,8 @@ TEST_F(FrameDocumentTest, DrawnPageKeepsInkInsideTurnedFramesAndBarcodesDecode) 
       if (zbar && f->Barcode->GetVisible() && std::fmod(f->GetAngle(), 90) == 0) {
         const QStringList found = ZbarDecode(img);
         EXPECT_TRUE(found.contains(f->Barcode->GetText()))
-            << "frame " << i << " zoom " << zoom << " angle " << f->GetAngle() << ": " << found.join(' ').toStdString();
+            << "frame " << i << " zoom " << zoom << " angle " << f->GetAngle() << ": "
+            << found.join(' ').toStdString();
       }
     }
   }

@@ -1,8 +1,8 @@
+#include "document/frames/Frame.h"
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
-#include "base/PqClasses.h"
 #include "base/PqIni.h"
-#include "document/Frame.h"
+#include "base/ValueStream.h"
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -12,24 +12,11 @@
 
 namespace {
 
-QByteArray RecordOf(TdCustomFrame& F, int Group = 0) {
-  TMemoryStream s;
-  TPqWriterStream w(s);
-  F.SaveToStream(w, Group);
-  return s.Bytes();
-}
-
-// A surface with one named page; the frames made here lie on it.
-class FrameTest : public ::testing::Test {
+class FrameTest : public TOnePageTest {
 protected:
-  TTempProgramFolder Folder;
-  TFakeMainForm Main;
-  TTestReport Report;
-  TPqPage* Page = nullptr;
-
   void SetUp() override {
     RegisterClass(ClassOf<TdCustomFrame>());
-    Page = Report.GetPages()->Add(QStringLiteral("Label"));
+    TOnePageTest::SetUp();
   }
 
   TdCustomFrame* NewFrame() {
@@ -96,10 +83,10 @@ TEST_F(FrameTest, NewFrameRecordHasTheFixedLayoutAndReadsBackRepaired) {
   f->ZipColor = 0x123456;
   const QByteArray rec = RecordOf(*f);
   ASSERT_GT(rec.size(), 105);
-  EXPECT_EQ(rec.mid(4, 4), Hex("00 00 00 00"));    // stored Right
+  EXPECT_EQ(rec.mid(4, 4), Hex("00 00 00 00")); // stored Right
   EXPECT_EQ(rec.mid(16, 8), Hex("32 00 00 00 32 00 00 00"));
-  EXPECT_EQ(rec.mid(67, 4), Hex("FF FF FF FF"));   // ZipColor is always written -1
-  EXPECT_EQ(rec.mid(48, 1), Hex("07"));            // all three options
+  EXPECT_EQ(rec.mid(67, 4), Hex("FF FF FF FF")); // ZipColor is always written -1
+  EXPECT_EQ(rec.mid(48, 1), Hex("07"));          // all three options
   TdCustomFrame* g = ReadFrame(rec);
   EXPECT_EQ(g->Right, 5);
   EXPECT_EQ(g->Bottom, 5);
@@ -151,7 +138,7 @@ TEST_F(FrameTest, ReaderRepairsSizesAndReferencePosition) {
     EXPECT_EQ(g->Height, c.WantH);
     EXPECT_EQ(g->IndexLeft, c.WantIL);
     EXPECT_EQ(g->IndexTop, c.WantIT);
-    EXPECT_EQ(g->Right, c.Left + 5);  // stored Right 0 is not greater than Left
+    EXPECT_EQ(g->Right, c.Left + 5); // stored Right 0 is not greater than Left
   }
   // Cut short: the stream's read error, nothing else.
   EXPECT_THROW(ReadFrame(rec.left(rec.size() - 3)), EReadError);
@@ -160,13 +147,13 @@ TEST_F(FrameTest, ReaderRepairsSizesAndReferencePosition) {
 TEST_F(FrameTest, GroupsWriteTheirOwnPartOrTheWholeRecord) {
   TdCustomFrame* f = NewFrame();
   const QByteArray whole = RecordOf(*f);
-  EXPECT_EQ(RecordOf(*f, 91), whole);  // unlisted numbers: the whole record
+  EXPECT_EQ(RecordOf(*f, 91), whole); // unlisted numbers: the whole record
   EXPECT_EQ(RecordOf(*f, 1), whole);
-  EXPECT_EQ(RecordOf(*f, 94).size(), 13);                // the shadow record
-  EXPECT_EQ(RecordOf(*f, 153).size(), 8);                // the angle
-  EXPECT_EQ(RecordOf(*f, 202).size(), 16);               // sizes and angle
+  EXPECT_EQ(RecordOf(*f, 94).size(), 13);  // the shadow record
+  EXPECT_EQ(RecordOf(*f, 153).size(), 8);  // the angle
+  EXPECT_EQ(RecordOf(*f, 202).size(), 16); // sizes and angle
   EXPECT_EQ(RecordOf(*f, 201), Hex("00 00 00 00 00 00 00 00"));
-  EXPECT_EQ(RecordOf(*f, 210), Hex("00"));               // no picture
+  EXPECT_EQ(RecordOf(*f, 210), Hex("00")); // no picture
   f->SetRestrictions(WithRestriction(0, crNoRotation));
   EXPECT_EQ(RecordOf(*f, 205), Hex("04 00 00 00"));
   // Any group number given to the reader reads the whole record.
@@ -317,8 +304,8 @@ TEST_F(FrameTest, AssignCopiesTheListedSettingsAsOneStep) {
   EXPECT_EQ(b->Text, a->Text);
   EXPECT_TRUE(b->Barcode->GetVisible());
   EXPECT_TRUE(b->Transparent);
-  EXPECT_EQ(b->Tag, 0);            // not copied
-  EXPECT_EQ(b->Shape, bsNoShape);  // not copied
+  EXPECT_EQ(b->Tag, 0);           // not copied
+  EXPECT_EQ(b->Shape, bsNoShape); // not copied
   EXPECT_TRUE(b->Image->Picture.Empty());
   Apply(true);
   EXPECT_EQ(b->Width, 50);
@@ -343,16 +330,17 @@ TEST_F(FrameTest, BoundsAreNormalisedAndZoomedValueByValue) {
   f->SetBounds(0, 0, 50, 50);
   f->OffsetControl(15, 0, true);
   EXPECT_EQ(f->Left, 10);
-  EXPECT_EQ(f->Right, 10);  // the stored edge moves too
+  EXPECT_EQ(f->Right, 10); // the stored edge moves too
 }
 
 TEST_F(FrameTest, RotationHandleSnapsToFiveDegrees) {
   TdCustomFrame* f = NewFrame();
-  f->SetBounds(0, 0, 100, 100);  // centre (50, 50); rotation handle at (90, 50)
+  f->SetBounds(0, 0, 100, 100); // centre (50, 50); rotation handle at (90, 50)
   TStretchHandle* rot = f->Handles->FindByData(0);
   ASSERT_NE(rot, nullptr);
   auto dragTo = [&](double x, double y) {
-    return f->AngleFromHandleDrag(rot, TPoint(static_cast<int>(std::lround(x)) - 90, static_cast<int>(std::lround(y)) - 50));
+    return f->AngleFromHandleDrag(
+        rot, TPoint(static_cast<int>(std::lround(x)) - 90, static_cast<int>(std::lround(y)) - 50));
   };
   EXPECT_EQ(dragTo(50, 150), 90);
   EXPECT_EQ(dragTo(-50, 50), 180);
@@ -363,7 +351,7 @@ TEST_F(FrameTest, RotationHandleSnapsToFiveDegrees) {
   EXPECT_EQ(dragToDegrees(37), 35);
   EXPECT_EQ(dragToDegrees(42.49), 40);
   EXPECT_EQ(dragToDegrees(42.51), 45);
-  EXPECT_EQ(dragToDegrees(-30), -30);  // SetAngle brings it into [0, 360)
+  EXPECT_EQ(dragToDegrees(-30), -30); // SetAngle brings it into [0, 360)
   f->SetRestrictions(WithRestriction(0, crNoRotation));
   EXPECT_EQ(f->HandleSurfacePoint(rot), TPoint(100000, 100000));
   f->SetAngle(20);
@@ -387,7 +375,7 @@ TEST_F(FrameTest, HandleDragsKeepTheOppositeSideInPlace) {
   ASSERT_TRUE(f->BoundsFromHandleDrag(f->Handles->FindByData(5), TPoint(20, 10), r));
   EXPECT_EQ(r, TRect(100, 100, 200, 150));
   ASSERT_TRUE(f->BoundsFromHandleDrag(f->Handles->FindByData(2), TPoint(7, -10), r));
-  EXPECT_EQ(r, TRect(100, 90, 180, 140));  // an edge handle moves only its edge
+  EXPECT_EQ(r, TRect(100, 90, 180, 140)); // an edge handle moves only its edge
   ASSERT_TRUE(f->BoundsFromHandleDrag(f->Handles->FindByData(1), TPoint(-30, -30), r));
   EXPECT_EQ(r, TRect(70, 70, 180, 140));
   // Shift holds the proportions 2 : 1.
@@ -427,7 +415,7 @@ TEST_F(FrameTest, HitTestsFollowTheTurnedOutline) {
   TdCustomFrame* f = NewFrame();
   f->SetBounds(0, 0, 100, 20);
   EXPECT_TRUE(f->PointInControl(TPoint(90, 10)));
-  f->SetAngle(90);  // now upright, 20 wide and 100 high about (50, 10)
+  f->SetAngle(90); // now upright, 20 wide and 100 high about (50, 10)
   EXPECT_FALSE(f->PointInControl(TPoint(90, 10)));
   EXPECT_TRUE(f->PointInControl(TPoint(50, 50)));
   const TRect s = f->SurroundRect();
@@ -455,7 +443,7 @@ TEST(FrameWrap, LinesBreakAtBlanksThenInsideWords) {
       {{"aaa bbb ccc"}, 70, {"aaa bbb", "ccc"}},
       {{"abcdefgh"}, 30, {"abc", "def", "gh"}},
       {{"", "ab cd"}, 20, {"", "ab", "cd"}},
-      {{"abc def"}, 5, {"abc def"}},  // not one character fits: the text stays whole
+      {{"abc def"}, 5, {"abc def"}}, // not one character fits: the text stays whole
   };
   for (Case& c : cases) {
     QStringList lines = c.In;

@@ -5,11 +5,11 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
-#include "document/LabelStockProducts.h"
-#include "document/Page.h"
+#include "document/pages/LabelStockProducts.h"
+#include "document/pages/Page.h"
 #include "platform/EmfCanvas.h"
 #include "platform/Pictures.h"
-#include "tests/platform/PixelTestSupport.h"
+#include "tests/common/PixelTestSupport.h"
 
 #include <QColor>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "DocumentFileFixtures.h"
 #include "document/DocumentFile.h"
-#include "document/LineKinds.h"
-#include "document/Polygon.h"
+#include "document/frames/LineKinds.h"
+#include "document/frames/Polygon.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
-#include "base/PqClasses.h"
-#include "document/LineKinds.h"
+#include "base/ValueStream.h"
+#include "document/frames/LineKinds.h"
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -11,30 +11,14 @@
 
 namespace {
 
-template <class T> QByteArray RecordOf(T& Object) {
-  TMemoryStream s;
-  TPqWriterStream w(s);
-  Object.SaveToStream(w, 0);
-  return s.Bytes();
-}
-
 TPoint HandleAt(const TCustomDiagramLine& L, int Index) {
   const TStretchHandle* h = L.Handles->Items(Index);
   return TPoint(Round(h->GetOrX()), Round(h->GetOrY()));
 }
 
 // A surface with one selected page; the lines made here lie on it.
-class LineTest : public ::testing::Test {
+class LineTest : public TOnePageTest {
 protected:
-  TTempProgramFolder Folder;
-  TFakeMainForm Main;
-  TTestReport Report;
-  TPqPage* Page = nullptr;
-
-  void SetUp() override {
-    Page = Report.GetPages()->Add(QStringLiteral("Label"));
-    Report.SetPageIndex(0);
-  }
   template <class T> T* NewLine() {
     auto* l = new T(Page);
     l->SetDiagram(Page);

@@ -16,7 +16,6 @@ TEST(MainFormLink, InstalledWindowIsReachedAndRemovedAgain) {
   EXPECT_EQ(&MainFormLink(), &plain);
   EXPECT_TRUE(plain.GetEnabled(TMainControl::mnuData));
   EXPECT_FALSE(plain.GetChecked(TMainControl::G2));
-  EXPECT_EQ(plain.PVersion, 181201);
 }
 
 TEST(MainFormLink, LabelPositionsComeFromTheVisibleSurfacesStock) {

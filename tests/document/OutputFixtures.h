@@ -6,9 +6,9 @@
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
 #include "document/Output.h"
-#include "document/Page.h"
+#include "document/pages/Page.h"
 #include "platform/Pictures.h"
-#include "tests/base/FakePrintSystem.h"
+#include "tests/common/FakePrintSystem.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Printing, preview and export of a document: which sheets go out in which order, where they
 // land on paper, and which picture files an export writes.
 #include "OutputFixtures.h"
-#include "document/Frame.h"
+#include "document/frames/Frame.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,8 +31,8 @@ TEST(Output, CollationDecidesTheSheetOrder) {
 
 // Where the top-left corner of the stock lands on the paper, in millimetres, for a printer that
 // reaches the whole sheet at 300 dpi.
-static QPointF StockCornerOnPaper(float WidthMm, float HeightMm, TOrient Orientation, bool Centre, double LeftMm,
-                                  double TopMm) {
+static QPointF StockCornerOnPaper(float WidthMm, float HeightMm, TOrient Orientation, bool Centre,
+                                  double LeftMm, double TopMm) {
   TIndexLabelSize stock;
   stock.SetPageWidth(WidthMm / 25.4f);
   stock.SetPageHeight(HeightMm / 25.4f);
@@ -137,4 +137,3 @@ TEST(Output, PreviewGetsTheFirstPageRendered) {
   EXPECT_EQ(doc.Report.ScrollPos, TPoint(40, 50));
   EXPECT_EQ(doc.Report.GetState(), prsNone);
 }
-

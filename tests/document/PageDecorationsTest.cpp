@@ -1,7 +1,7 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
-#include "base/PqClasses.h"
 #include "base/PqIni.h"
+#include "base/ValueStream.h"
 
 #include <gtest/gtest.h>
 

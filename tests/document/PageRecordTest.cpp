@@ -126,7 +126,9 @@ TEST(PageRecord, MacrosExpandOnlyOutsideDesign) {
     const char* In;
     QString Out;
   };
-  const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+  // The date is read on both sides of the call, so a run across midnight passes as well.
+  const QString today = QStringLiteral("(today)");
+  auto dateText = [] { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); };
   d.Report.SetState(prsPreView);
   for (const Case& c :
        {Case{"[&PageIndex]", QStringLiteral("2")}, Case{"[&pagename]", QStringLiteral("Page3")},
@@ -134,8 +136,13 @@ TEST(PageRecord, MacrosExpandOnlyOutsideDesign) {
         Case{"[&page]", QStringLiteral("parsed [&page]")}, Case{"[&Date] x", QStringLiteral("[&Date] x")},
         Case{"Date]", QStringLiteral("Date]")}}) {
     QString text = QString::fromUtf8(c.In);
+    const QString before = dateText();
     third->ExpandMacro(text);
-    EXPECT_EQ(text, c.Out) << c.In;
+    const QString after = dateText();
+    if (c.Out == today)
+      EXPECT_TRUE(text == before || text == after) << text.toStdString();
+    else
+      EXPECT_EQ(text, c.Out) << c.In;
   }
   d.Report.SetState(prsNone);
   QString text = QStringLiteral("[&PageIndex]");

@@ -1,33 +1,17 @@
-#include "document/Polygon.h"
+#include "document/frames/Polygon.h"
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
-#include "base/PqClasses.h"
 #include "base/PqZlib.h"
-#include "document/LineKinds.h"
+#include "base/ValueStream.h"
+#include "document/frames/LineKinds.h"
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray RecordOf(TPqControl& Object, int Group = 0) {
-  TMemoryStream s;
-  TPqWriterStream w(s);
-  Object.SaveToStream(w, Group);
-  return s.Bytes();
-}
-
-class PolygonTest : public ::testing::Test {
+class PolygonTest : public TOnePageTest {
 protected:
-  TTempProgramFolder Folder;
-  TFakeMainForm Main;
-  TTestReport Report;
-  TPqPage* Page = nullptr;
-
-  void SetUp() override {
-    Page = Report.GetPages()->Add(QStringLiteral("Label"));
-    Report.SetPageIndex(0);
-  }
   TPolygon* NewPolygon() {
     auto* p = new TPolygon(Page);
     p->SetDiagram(Page);
@@ -259,13 +243,17 @@ TEST_F(PolygonTest, FrameAndPolygonRecordBlocksKeepTheirBytes) {
   fill(*polygon);
   polygon->SetAngle(45);
   const QByteArray frameBlock = RecordOf(*frame).left(105), polygonBlock = RecordOf(*polygon).left(105);
-  EXPECT_EQ(frameBlock, Hex(
-        "0b 00 00 00 90 01 00 00 16 00 00 00 5a 00 00 00 4d 01 00 00 2c 00 00 00 01 01 00 00 00 00 00 05 00 00 00 "
-        "00 00 56 34 12 00 21 43 65 00 00 00 01 0b 01 02 00 00 00 00 00 80 46 40 01 01 07 2c 01 01 00 01 ff ff ff "
-        "ff 03 01 00 02 00 e8 03 00 00 d0 07 00 00 05 00 01 04 00 0c 00 00 00 17 00 00 00 01 01 00 4d 00 00 00 00"));
+  EXPECT_EQ(frameBlock, Hex("0b 00 00 00 90 01 00 00 16 00 00 00 5a 00 00 00 4d 01 00 00 2c 00 00 00 01 01 "
+                            "00 00 00 00 00 05 00 00 00 "
+                            "00 00 56 34 12 00 21 43 65 00 00 00 01 0b 01 02 00 00 00 00 00 80 46 40 01 01 "
+                            "07 2c 01 01 00 01 ff ff ff "
+                            "ff 03 01 00 02 00 e8 03 00 00 d0 07 00 00 05 00 01 04 00 0c 00 00 00 17 00 00 "
+                            "00 01 01 00 4d 00 00 00 00"));
   // The polygon: edges from the size, no selection colour, data link, zip or serial fields.
-  EXPECT_EQ(polygonBlock, Hex(
-        "0b 00 00 00 58 01 00 00 16 00 00 00 42 00 00 00 4d 01 00 00 2c 00 00 00 01 01 00 00 00 00 00 05 01 00 00 "
-        "00 00 56 34 12 00 00 00 00 00 00 00 01 0b 01 02 00 00 00 00 00 80 46 40 01 00 00 00 00 00 00 00 00 00 00 "
-        "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0c 00 00 00 17 00 00 00 01 01 00 4d 00 00 00 00"));
+  EXPECT_EQ(polygonBlock, Hex("0b 00 00 00 58 01 00 00 16 00 00 00 42 00 00 00 4d 01 00 00 2c 00 00 00 01 01 "
+                              "00 00 00 00 00 05 01 00 00 "
+                              "00 00 56 34 12 00 00 00 00 00 00 00 01 0b 01 02 00 00 00 00 00 80 46 40 01 00 "
+                              "00 00 00 00 00 00 00 00 00 "
+                              "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0c 00 00 00 17 00 00 "
+                              "00 01 01 00 4d 00 00 00 00"));
 }

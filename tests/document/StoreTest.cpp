@@ -1,7 +1,7 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
-#include "base/PqClasses.h"
 #include "base/PqIni.h"
+#include "base/ValueStream.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,7 @@ public:
     Writer.WriteString(Text);
   }
 };
-}  // namespace
+} // namespace
 
 TEST(Store, ObjectBlocksHoldTheCompressedGroupRecord) {
   TTempProgramFolder folder;

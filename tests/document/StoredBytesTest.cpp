@@ -4,9 +4,9 @@
 // TW_WRITE_FIXTURES=1 writes the fixture anew from this build.
 #include "DocumentFileFixtures.h"
 #include "document/DocumentFile.h"
-#include "document/Frame.h"
-#include "document/LineKinds.h"
-#include "document/Polygon.h"
+#include "document/frames/Frame.h"
+#include "document/frames/LineKinds.h"
+#include "document/frames/Polygon.h"
 
 #include <gtest/gtest.h>
 

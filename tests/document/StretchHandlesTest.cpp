@@ -1,6 +1,6 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
-#include "base/PqClasses.h"
+#include "base/ValueStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 // An object kind with a small record of its own (position, link name, merge cell, text), standing
 // in for frames in the document tests and the document-reader fuzz target.
-#include "base/PqClasses.h"
-#include "document/Control.h"
-#include "document/Page.h"
-#include "document/Registry.h"
+#include "base/ValueStream.h"
+#include "document/objects/Control.h"
+#include "document/objects/Registry.h"
+#include "document/pages/Page.h"
 
 class TTestBox : public TPqControl, public TPqFrameOnPage {
   TW_DCONTROL_CLASS(TTestBox)

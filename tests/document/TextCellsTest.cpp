@@ -1,10 +1,10 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 
-#include "base/PqClasses.h"
 #include "base/PqIni.h"
-#include "document/PageDecorations.h"
+#include "base/ValueStream.h"
 #include "document/Store.h"
+#include "document/pages/PageDecorations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "document/TextEffects.h"
+#include "document/text/TextEffects.h"
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
-#include "document/AAHostControl.h"
 #include "document/Store.h"
+#include "document/text/AAHostControl.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

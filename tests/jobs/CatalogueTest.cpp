@@ -6,7 +6,7 @@
 #include "document/ReportServices.h"
 #include "jobs/LabelCatalogue.h"
 #include "platform/Exceptions.h"
-#include "tests/base/LanguageScope.h"
+#include "tests/common/LanguageScope.h"
 
 #include <gtest/gtest.h>
 

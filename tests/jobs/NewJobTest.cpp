@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "platform/Canvas.h"
-#include "tests/base/LanguageScope.h"
+#include "tests/common/LanguageScope.h"
 
 #include <QCheckBox>
 #include <QDir>

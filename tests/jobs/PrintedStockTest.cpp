@@ -3,9 +3,9 @@
 // poppler at 300 dpi).
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
-#include "document/Page.h"
-#include "document/Pages.h"
-#include "document/ReportPmm.h"
+#include "document/Document.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
 #include "jobs/NewJob.h"
 #include "surface/PrintJob.h"
 

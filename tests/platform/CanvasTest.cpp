@@ -1,15 +1,15 @@
 #include "platform/Canvas.h"
 
-#include "tests/platform/PixelTestSupport.h"
+#include "tests/common/PixelTestSupport.h"
 
 #include "TestSupport.h"
 
 #include <QBuffer>
 #include <QPageLayout>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QPdfWriter>
 #include <QPicture>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,11 +18,12 @@ namespace {
 QImage Noise(int W, int H) {
   QImage img(W, H, QImage::Format_RGB32);
   for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) img.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 73) & 0xFF, (x ^ y) * 7 & 0xFF));
+    for (int x = 0; x < W; ++x)
+      img.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * 5 + y * 73) & 0xFF, (x ^ y) * 7 & 0xFF));
   return img;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Canvas, FiguresLeaveOutRightAndBottomEdge) {
   QImage img = White(14, 14);
@@ -35,7 +36,7 @@ TEST(Canvas, FiguresLeaveOutRightAndBottomEdge) {
     EXPECT_TRUE(Ink(img, i, 0) && Ink(img, i, 9) && Ink(img, 0, i) && Ink(img, 9, i)) << i;
     EXPECT_FALSE(Ink(img, 10, i) || Ink(img, i, 10)) << i;
   }
-  EXPECT_EQ(img.pixel(5, 5) & 0xFFFFFF, 0xFF0000u);  // red brush inside a black outline
+  EXPECT_EQ(img.pixel(5, 5) & 0xFFFFFF, 0xFF0000u); // red brush inside a black outline
   EXPECT_EQ(InkBox(img), QRect(0, 0, 10, 10));
 
   // Without a pen the fill stops one pixel earlier still, as on the original device.
@@ -51,7 +52,7 @@ TEST(Canvas, FiguresLeaveOutRightAndBottomEdge) {
   c.RoundRect(0, 11, 12, 14, 4, 4);
   c.ReleaseHandle();
   EXPECT_EQ(InkBox(img), QRect(0, 0, 12, 14));
-  EXPECT_FALSE(Ink(img, 0, 0));  // ellipse corner
+  EXPECT_FALSE(Ink(img, 0, 0)); // ellipse corner
 }
 
 TEST(Canvas, LinesLeaveOutTheirEndPixel) {
@@ -91,7 +92,7 @@ TEST(Canvas, InvertingModesRestoreEveryPixelWhenDrawnTwice) {
     c.Brush.Color = clYellow;
     TPoint tri[] = {{2, 30}, {20, 5}, {38, 38}};
     for (int pass = 0; pass < 2; ++pass) {
-      c.Rectangle(1, 1, 25, 20);  // outline over its own fill, overlapping the ellipse
+      c.Rectangle(1, 1, 25, 20); // outline over its own fill, overlapping the ellipse
       c.Ellipse(10, 10, 35, 30);
       c.Polygon(tri, 3);
       c.MoveTo(0, 39);
@@ -134,8 +135,8 @@ TEST(Canvas, AlternateFillLeavesTheStarsCentreOpen) {
   c.Brush.Color = clBlack;
   c.Polygon(star);
   c.ReleaseHandle();
-  EXPECT_FALSE(Ink(img, 50, 52));  // the pentagon in the middle
-  EXPECT_TRUE(Ink(img, 50, 12));   // a point of the star
+  EXPECT_FALSE(Ink(img, 50, 52)); // the pentagon in the middle
+  EXPECT_TRUE(Ink(img, 50, 12));  // a point of the star
   c.SetPolyFillMode(WINDING);
   c.Polygon(star);
   c.ReleaseHandle();
@@ -152,7 +153,7 @@ TEST(Canvas, TextCellTopSitsOnThePoint) {
     c.Font.Name = QStringLiteral("Liberation Sans");
     c.Font.Height = k.Height;
     c.Font.Color = clBlack;
-    c.Brush.Color = clRed;  // a solid brush paints the cell behind the text
+    c.Brush.Color = clRed; // a solid brush paints the cell behind the text
     c.TextOut(10, 7, QStringLiteral("Hg"));
     c.ReleaseHandle();
     const int h = c.TextHeight(QStringLiteral("Hg"));
@@ -186,9 +187,9 @@ TEST(Canvas, TurnedFontRunsUpwards) {
   c.TextOut(10, 180, QStringLiteral("HHHHHH"));
   c.ReleaseHandle();
   const QRect box = InkBox(img);
-  EXPECT_LT(box.top(), 120);  // ran up from the point
+  EXPECT_LT(box.top(), 120); // ran up from the point
   EXPECT_LE(box.bottom(), 180);
-  EXPECT_GE(box.left(), 10);  // the cell top lies to the left, the glyphs to its right
+  EXPECT_GE(box.left(), 10); // the cell top lies to the left, the glyphs to its right
   EXPECT_LT(box.width(), 25);
 }
 
@@ -202,7 +203,8 @@ TEST(Canvas, HatchesAndDashesKeepTheBackgroundInTheirGaps) {
   c.Rectangle(0, 0, 33, 33);
   c.ReleaseHandle();
   int rows = 0;
-  for (int y = 0; y < 32; ++y) rows += Ink(img, 5, y);
+  for (int y = 0; y < 32; ++y)
+    rows += Ink(img, 5, y);
   EXPECT_GT(rows, 2);
   EXPECT_LT(rows, 10);
 
@@ -212,7 +214,8 @@ TEST(Canvas, HatchesAndDashesKeepTheBackgroundInTheirGaps) {
   c.LineTo(31, 5);
   c.ReleaseHandle();
   int dots = 0;
-  for (int x = 0; x < 31; ++x) dots += Ink(img, x, 5);
+  for (int x = 0; x < 31; ++x)
+    dots += Ink(img, x, 5);
   EXPECT_GT(dots, 8);
   EXPECT_LT(dots, 24);
 }
@@ -222,8 +225,8 @@ TEST(Canvas, ClipRegionIsInDevicePixels) {
   TCanvas c(&img);
   TRegion r = TRegion::CreateRectRgn(5, 5, 10, 10);
   EXPECT_EQ(c.SelectClipRgn(&r), SIMPLEREGION);
-  c.SetWindowOrg(-3, 0);  // moves drawing, not the clip
-  EXPECT_EQ(c.ClipRect(), TRect(2, 5, 7, 10));  // in logical units
+  c.SetWindowOrg(-3, 0);                       // moves drawing, not the clip
+  EXPECT_EQ(c.ClipRect(), TRect(2, 5, 7, 10)); // in logical units
   c.Brush.Color = clBlack;
   c.FillRect(TRect(-10, -10, 30, 30));
   c.ReleaseHandle();
@@ -334,13 +337,13 @@ TEST(Canvas, PixelsAndBitmapCanvas) {
   EXPECT_EQ(c.GetPixel(3, 4), clRed);
   EXPECT_EQ(c.GetPixel(0, 0), clWhite);
   EXPECT_EQ(c.GetPixel(8, 0), clNone);
-  const TBitmap copy = bmp;  // a copy keeps what it saw
+  const TBitmap copy = bmp; // a copy keeps what it saw
   c.Brush.Color = clBlue;
   c.FillRect(TRect(0, 0, 8, 8));
   EXPECT_EQ(copy.Image().pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(bmp.Image().pixel(0, 0) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(bmp.Image().pixel(3, 4) & 0xFFFFFF, 0x0000FFu);
-  bmp.SetSize(4, 4);  // the canvas follows the new pixels
+  bmp.SetSize(4, 4); // the canvas follows the new pixels
   c.SetPixel(0, 0, clLime);
   EXPECT_EQ(bmp.Image().pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
 
@@ -360,7 +363,7 @@ TEST(Canvas, ResolutionFollowsTheDevice) {
   EXPECT_EQ(TCanvas(&img).PixelsPerInch(), 96);
   TCanvas none;
   EXPECT_EQ(none.PixelsPerInch(), 96);
-  EXPECT_GT(none.TextWidth(QStringLiteral("abc")), 0);  // measures without a device
+  EXPECT_GT(none.TextWidth(QStringLiteral("abc")), 0); // measures without a device
 
   QBuffer buf;
   buf.open(QIODevice::WriteOnly);
@@ -445,7 +448,7 @@ TEST(Canvas, EllipsesKeepToTheirBoxAndArcsRunCounterClockwise) {
   }
   QImage img = White(45, 45);
   TCanvas c(&img);
-  c.Arc(0, 0, 41, 41, 41, 20, 20, 0);  // from the right ray up to the top ray
+  c.Arc(0, 0, 41, 41, 41, 20, 20, 0); // from the right ray up to the top ray
   c.ReleaseHandle();
   const QRect box = InkBox(img);
   EXPECT_GE(box.left(), 19);
@@ -455,7 +458,7 @@ TEST(Canvas, EllipsesKeepToTheirBoxAndArcsRunCounterClockwise) {
 
   img.fill(Qt::white);
   c.Brush.Color = clBlack;
-  c.Pie(0, 0, 41, 41, 20, 0, 41, 20);  // the other three quarters
+  c.Pie(0, 0, 41, 41, 20, 0, 41, 20); // the other three quarters
   c.ReleaseHandle();
   EXPECT_TRUE(Ink(img, 10, 30));
   EXPECT_TRUE(Ink(img, 10, 10));
@@ -473,12 +476,12 @@ TEST(Canvas, OnAnOpenPainterKeepsItsTransformAndClip) {
     EXPECT_EQ(c.Font.PixelsPerInch, 300);
     c.Brush.Color = clBlack;
     c.FillRect(TRect(0, 0, 5, 5));
-    c.FillRect(TRect(25, 25, 30, 30));  // outside the painter's own clip
+    c.FillRect(TRect(25, 25, 30, 30)); // outside the painter's own clip
     TRegion r = TRegion::CreateRectRgn(10, 0, 15, 5);
     c.SelectClipRgn(&r);
     c.FillRect(TRect(0, 0, 30, 30));
   }
-  EXPECT_EQ(p.transform(), QTransform::fromTranslate(10, 10));  // the painter comes back as lent
+  EXPECT_EQ(p.transform(), QTransform::fromTranslate(10, 10)); // the painter comes back as lent
   EXPECT_EQ(p.clipBoundingRect(), QRectF(0, 0, 20, 20));
   p.end();
   EXPECT_EQ(InkBox(img), QRect(10, 10, 15, 5));
@@ -504,15 +507,16 @@ TEST(Canvas, PdfPageMatchesTheDevicePixels) {
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     TCanvas c(&pdf);
     c.Brush.Color = clBlack;
-    c.Rectangle(300, 300, 600, 450);  // one inch by half an inch, an inch in from the corner
+    c.Rectangle(300, 300, 600, 450); // one inch by half an inch, an inch in from the corner
     c.Font.SetSize(36);
     c.Font.Color = clBlack;
     c.Brush.Style = bsClear;
     c.TextOut(300, 900, QStringLiteral("HH"));
   }
   QProcess p;
-  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
-                                      QStringLiteral("-singlefile"), pdfName, dir.filePath(QStringLiteral("page"))});
+  p.start(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+           pdfName, dir.filePath(QStringLiteral("page"))});
   ASSERT_TRUE(p.waitForFinished(30000));
   QImage img(dir.filePath(QStringLiteral("page.png")));
   ASSERT_FALSE(img.isNull());
@@ -546,9 +550,9 @@ TEST(Canvas, OpaqueBackgroundPatternBrushAndClippedText) {
     red += img.pixel(x, 3) == qRgb(255, 0, 0);
     black += img.pixel(x, 3) == qRgb(0, 0, 0);
   }
-  EXPECT_EQ(red + black, 16);  // the gaps take the background colour
+  EXPECT_EQ(red + black, 16); // the gaps take the background colour
   EXPECT_GT(black, 0);
-  c.Brush.Style = bsSolid;  // a new brush brings back its own pairing
+  c.Brush.Style = bsSolid; // a new brush brings back its own pairing
   EXPECT_EQ(c.GetBkMode(), OPAQUE);
   EXPECT_EQ(c.GetBkColor(), clBlack);
 

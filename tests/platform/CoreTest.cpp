@@ -13,8 +13,10 @@ TEST(Round, TiesGoToTheEvenNeighbour) {
   struct {
     double in;
     int out;
-  } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.4999, 1}, {1.5001, 2}, {1e300, INT32_MAX}};
-  for (auto c : cases) EXPECT_EQ(Round(c.in), c.out) << c.in;
+  } cases[] = {{2.5, 2}, {3.5, 4},    {-2.5, -2},  {-3.5, -4},
+               {0.5, 0}, {1.4999, 1}, {1.5001, 2}, {1e300, INT32_MAX}};
+  for (auto c : cases)
+    EXPECT_EQ(Round(c.in), c.out) << c.in;
 }
 
 TEST(Rect, RightAndBottomAreExclusive) {
@@ -66,7 +68,7 @@ TEST(StringList, SortedDuplicatesTextAndValues) {
   l.SetSorted(true);
   l.Add("b");
   l.Add("A");
-  l.Add("B");  // dupIgnore, case-insensitive
+  l.Add("B"); // dupIgnore, case-insensitive
   ASSERT_EQ(l.Count(), 2);
   EXPECT_EQ(l[0], "A");
   l.Duplicates = dupError;

@@ -6,7 +6,7 @@
 #include "platform/EmfCanvas.h"
 #include "platform/EmfRecords.h"
 #include "platform/Pictures.h"
-#include "tests/platform/PixelTestSupport.h"
+#include "tests/common/PixelTestSupport.h"
 
 #include <QFile>
 #include <QProcess>

@@ -2,7 +2,7 @@
 #include "platform/Canvas.h"
 
 #include "TestSupport.h"
-#include "tests/platform/PixelTestSupport.h"
+#include "tests/common/PixelTestSupport.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,8 +1,8 @@
 // Box shapes in documents: created by their class name, saved and reopened byte for byte, undone,
 // and damaged records that end in a message.
 #include "ShapeFixtures.h"
-#include "base/PqClasses.h"
 #include "base/PqZlib.h"
+#include "base/ValueStream.h"
 #include "document/DocumentFile.h"
 #include "document/Store.h"
 

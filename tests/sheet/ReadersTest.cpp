@@ -79,11 +79,13 @@ std::vector<QStringList> LibreOfficeTexts() {
     QString cur;
     bool quoted = false;
     for (QChar c : line) {
-      if (c == u'"') quoted = !quoted;
+      if (c == u'"')
+        quoted = !quoted;
       else if (c == u',' && !quoted) {
         fields << cur;
         cur.clear();
-      } else if (c != u'\r') cur += c;
+      } else if (c != u'\r')
+        cur += c;
     }
     rows.push_back(fields << cur);
   }
@@ -95,7 +97,7 @@ TEST(Readers, DisplayTextsEqualLibreOfficesExport) {
   ASSERT_EQ(expected.size(), 6u);
   struct {
     const char* File;
-    bool FormulaResult;  // the file holds the formula's result (only LibreOffice computes it)
+    bool FormulaResult; // the file holds the formula's result (only LibreOffice computes it)
   } files[] = {{"addresses.xlsx", false}, {"addresses.xls", false}, {"addresses-lo.xls", true}};
   for (const auto& f : files) {
     auto b = ReadWorkbook(Fixture(f.File), QLatin1String(f.File));
@@ -103,7 +105,8 @@ TEST(Readers, DisplayTextsEqualLibreOfficesExport) {
     for (int r = 0; r < static_cast<int>(expected.size()); ++r)
       for (int c = 0; c < expected[static_cast<size_t>(r)].size(); ++c) {
         if (r == 5 && c == 3 && !f.FormulaResult) continue;
-        EXPECT_EQ(b->DisplayText(s, r, c), expected[static_cast<size_t>(r)][c]) << f.File << " " << r << "," << c;
+        EXPECT_EQ(b->DisplayText(s, r, c), expected[static_cast<size_t>(r)][c])
+            << f.File << " " << r << "," << c;
       }
   }
 }

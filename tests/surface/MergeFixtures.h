@@ -2,12 +2,12 @@
 // A merge document for the engine's tests and benchmark: a visible surface with one sheet of
 // label stock, the template surface, an in-memory data sheet and the engine over them.
 #include "TestSupport.h"
-#include "document/Frame.h"
-#include "document/Pages.h"
 #include "document/ReportServices.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Pages.h"
 #include "surface/MergeEngine.h"
 #include "surface/MergeSheet.h"
-#include "tests/document/DocumentFixtures.h"
+#include "tests/common/DocumentFixtures.h"
 #include "tests/document/LabelStockFixtures.h"
 #include "tests/surface/MergeRecords.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The merge fixture of the printing checks and the benchmark: 3 x 7 stock, the records, and the
 // template laid out as a user would lay it out. Needs nothing of the test framework.
-#include "document/Frame.h"
 #include "document/ReportServices.h"
+#include "document/frames/Frame.h"
 #include "shapes/BoxShapes.h"
 #include "surface/MergeEngine.h"
 #include "surface/MergeSheet.h"

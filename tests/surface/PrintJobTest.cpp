@@ -1,7 +1,7 @@
 // Printing a document through the print job: which sheets go out in which order, what the user
 // is told, and where everything lands on real paper (a CUPS PDF queue read back with poppler).
 #include "surface/PrintJob.h"
-#include "document/Frame.h"
+#include "document/frames/Frame.h"
 #include "tests/document/OutputFixtures.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // Every output of a page shows each object where the design view shows it: the screen at 100 %,
 // the printer (a real CUPS PDF queue read back with poppler), the exported metafile (played by
 // us and converted by LibreOffice), bitmap and JPEG. And printing leaves the design view alone.
-#include "document/Frame.h"
-#include "document/LineKinds.h"
-#include "document/Polygon.h"
+#include "document/frames/Frame.h"
+#include "document/frames/LineKinds.h"
+#include "document/frames/Polygon.h"
 #include "surface/PrintJob.h"
 #include "tests/document/OutputFixtures.h"
 

@@ -6,15 +6,15 @@
 // it would lie on disk.
 //
 // Built and run by scripts/fuzz-document; TW_FUZZ_WRITE_SEEDS=<folder> writes the seed documents.
-#include "base/PqClasses.h"
 #include "base/PqZlib.h"
-#include "document/Control.h"
+#include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
+#include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "document/MainFormLink.h"
-#include "document/Page.h"
-#include "document/Registry.h"
-#include "document/ReportPmm.h"
+#include "document/objects/Control.h"
+#include "document/objects/Registry.h"
+#include "document/pages/Page.h"
 #include "platform/Application.h"
 #include "tests/document/TestBox.h"
 

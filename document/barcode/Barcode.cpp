@@ -1,0 +1,490 @@
+#include "document/barcode/Barcode.h"
+
+#include "base/BlockDrawer.h"
+#include "base/ValueStream.h"
+#include "document/MainFormLink.h"
+#include "document/objects/Control.h"
+#include "platform/Application.h"
+#include "platform/Canvas.h"
+#include "platform/EmfCanvas.h"
+#include "platform/Exceptions.h"
+#include "platform/Pictures.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QTimer>
+#include <cmath>
+#include <cstring>
+#include <zint.h>
+
+namespace {
+
+// The packed block in front of the text in the record.
+#pragma pack(push, 1)
+struct TBarcodeRecord {
+  int32_t Color;
+  int32_t BarColor;
+  Byte Checksum;
+  Byte BarCodeType;
+  Byte HumanReadable;
+  Byte Visible;
+};
+#pragma pack(pop)
+static_assert(sizeof(TBarcodeRecord) == 12);
+
+bool IsEanFamily(TBarCodeType t) {
+  return t == bcCodeEAN8 || t == bcCodeEAN13 || t == bcCodeUPC_A || t == bcCodeUPC_E0 || t == bcCodeUPC_E1;
+}
+
+// zint takes colours as RRGGBB; TColor keeps red in the low byte.
+void ZintColour(char* Target, TColor Color) {
+  const TColor c = ColorToRGB(Color);
+  qsnprintf(Target, 10, "%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// Maps the metafile rectangle (0, 0, MW, MH) onto ARect of the canvas, turned by AAngle degrees
+// about ARect's centre; the canvas's own transform stays underneath.
+void ApplyPlacement(TCanvas& Canvas, const TRect& ARect, double MW, double MH, double AAngle) {
+  const int w = ARect.Width();
+  const int h = ARect.Height();
+  QTransform t;
+  if (AAngle != 0) {
+    const double a = AAngle * M_PI / 180;
+    // The picture keeps ARect's size before it is turned; its box is (-w/2, -h/2, w/2, h/2).
+    const double hw = w / 2, hh = h / 2;
+    t = QTransform::fromScale(2 * hw / MW, 2 * hh / MH) * QTransform::fromTranslate(-hw, -hh) *
+        QTransform(std::cos(a), std::sin(a), -std::sin(a), std::cos(a), ARect.Left + w / 2,
+                   ARect.Top + h / 2);
+  } else {
+    t = QTransform::fromScale(w / MW, h / MH) * QTransform::fromTranslate(ARect.Left, ARect.Top);
+  }
+  Canvas.SetTransform(t * Canvas.Transform());
+}
+
+QString Tr(const char* Korean, const char* English) {
+  return Application.IsEnglish() ? QString::fromUtf8(English) : QString::fromUtf8(Korean);
+}
+
+} // namespace
+
+TDBarcode::TDBarcode(TPqControl* AOwner) : TDiagramPersistent(AOwner) {}
+
+TDBarcode::~TDBarcode() = default;
+
+void TDBarcode::Assign(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TDBarcode*>(Source)) {
+    SetColor(src->FColor);
+    SetBarColor(src->FBarColor);
+    SetBarCodeType(src->FBarCodeType);
+    SetText(src->FText);
+    SetChecksum(src->FCheckSum);
+    FCheckSumMethod = src->FCheckSumMethod;
+    SetHumanReadable(src->FHumanReadable);
+    SetVisible(src->FVisible);
+    return;
+  }
+  TDiagramPersistent::Assign(Source);
+}
+
+void TDBarcode::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
+  StoreOwnerRecord(AStore, AIsUndoData, QStringLiteral("바코드"));
+}
+
+void TDBarcode::WriteData(TPqWriterStream& Writer) const {
+  TBarcodeRecord r{FColor,
+                   FBarColor,
+                   static_cast<Byte>(FCheckSum ? 1 : 0),
+                   static_cast<Byte>(FBarCodeType),
+                   static_cast<Byte>(FHumanReadable),
+                   static_cast<Byte>(FVisible ? 1 : 0)};
+  Writer.WriteBuffer(&r, sizeof r);
+  Writer.WriteString(FText);
+}
+
+void TDBarcode::ReadData(TPqReaderStream& Reader) {
+  TBarcodeRecord r;
+  Reader.ReadBuffer(&r, sizeof r);
+  const QString text = Reader.ReadStringW();
+  FColor = r.Color;
+  FBarColor = r.BarColor;
+  FCheckSum = r.Checksum != 0;
+  // A type this program does not know would index past its tables; such a barcode draws nothing.
+  FBarCodeType = static_cast<TBarCodeType>(r.BarCodeType);
+  FHumanReadable = static_cast<TTextAlign>(r.HumanReadable);
+  FVisible = r.Visible != 0;
+  FText = text;
+}
+
+void TDBarcode::SetVisible(bool Value) {
+  SetAndRedraw(FVisible, Value);
+}
+void TDBarcode::SetColor(TColor Value) {
+  SetAndRedraw(FColor, Value);
+}
+void TDBarcode::SetBarColor(TColor Value) {
+  SetAndRedraw(FBarColor, Value);
+}
+void TDBarcode::SetChecksum(bool Value) {
+  SetAndRedraw(FCheckSum, Value);
+}
+void TDBarcode::SetHumanReadable(TTextAlign Value) {
+  SetAndRedraw(FHumanReadable, Value);
+}
+
+void TDBarcode::SetText(const QString& Value) {
+  FText = Value;
+  Changed();
+}
+
+void TDBarcode::SetBarCodeType(TBarCodeType Value) {
+  FBarCodeType = Value;
+  Changed();
+}
+
+template <class T> void TDBarcode::Set2D(T& Field, T Value) {
+  if (!FDControl) {
+    Field = Value;
+    return;
+  }
+  if (Field == Value) return;
+  RecordChange([&] { Field = Value; });
+}
+
+void TDBarcode::SetQRLevelUp(bool Value) {
+  Set2D(FQRLevelUp, Value);
+}
+void TDBarcode::SetQREcclevel(TDQREccLevel Value) {
+  Set2D(FQREcclevel, Value);
+}
+void TDBarcode::SetQRMinVersion(int Value) {
+  Set2D(FQRMinVersion, Value);
+}
+void TDBarcode::SetPDFColumns(int Value) {
+  Set2D(FPDFColumns, Value);
+}
+void TDBarcode::SetPDFRows(int Value) {
+  Set2D(FPDFRows, Value);
+}
+void TDBarcode::SetPDFModule(int Value) {
+  Set2D(FPDFModule, Value);
+}
+void TDBarcode::SetPDFEcclevel(TDPDFEccLevel Value) {
+  Set2D(FPDFEcclevel, Value);
+}
+void TDBarcode::SetPDFMode(TDPDFMode Value) {
+  Set2D(FPDFMode, Value);
+}
+void TDBarcode::SetDMEcclevel(TDDMEccLevel Value) {
+  Set2D(FDMEcclevel, Value);
+}
+void TDBarcode::SetDMSize(TDDmSize Value) {
+  Set2D(FDMSize, Value);
+}
+void TDBarcode::SetDMMode(TDDmEncodeMode Value) {
+  Set2D(FDMMode, Value);
+}
+void TDBarcode::SetAzSize(TDAzSize Value) {
+  Set2D(FAzSize, Value);
+}
+void TDBarcode::SetAzMode(TDSymbolMode Value) {
+  Set2D(FAzMode, Value);
+}
+void TDBarcode::SetOrientation(TDOrientation Value) {
+  Set2D(FOrientation, Value);
+}
+
+QString TDBarcode::HumanReadableText() const {
+  const bool gs1 =
+      FBarCodeType == bcCodeEAN128A || FBarCodeType == bcCodeEAN128B || FBarCodeType == bcCodeEAN128C;
+  if (gs1 && FCheckSum && FCheckSumMethod != csmNone) {
+    try {
+      return AddCheckDigit(FText, true);
+    } catch (const Exception&) {
+      return FText;
+    }
+  }
+  return FText;
+}
+
+void TDBarcode::ReportDrawError(const QString& Text, const QString& Caption) {
+  FLastError = Text;
+  // One box per distinct failure: a paint that fails again would otherwise open one after every
+  // repaint. The box waits until the paint that found the failure has finished.
+  const QString key = QStringLiteral("%1|%2|%3").arg(int(FBarCodeType)).arg(FText, Text);
+  if (key == FReported) return;
+  FReported = key;
+  QTimer::singleShot(0, QCoreApplication::instance(),
+                     [Text, Caption] { MainFormLink().MessageBox(Text, Caption, MB_OK | MB_ICONERROR); });
+}
+
+// The picture of the barcode as a metafile of ARect's size, upright, in a file the user names or
+// on the clipboard.
+void TDBarcode::ExportPicture(const TFont& Font, const TRect& ARect, bool ShowText, bool IsSave) {
+  TMetafile meta;
+  meta.SetSize(ARect.Width(), ARect.Height());
+  {
+    TMetafileCanvas canvas(meta);
+    canvas.Font = Font;
+    canvas.Font.Orientation = 0;
+    IsLoading = true;
+    try {
+      DrawOnto(canvas, TRect(0, 0, ARect.Width(), ARect.Height()), ShowText, 0);
+    } catch (...) {
+      IsLoading = false;
+      throw;
+    }
+    IsLoading = false;
+  }
+  if (IsSave) {
+    QString name =
+        MainFormLink().AskSaveFileName(QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral(".emf"));
+    if (name.isEmpty()) return;
+    if (!name.endsWith(QLatin1String(".emf"))) name += QLatin1String(".emf");
+    meta.SaveToFile(name);
+    return;
+  }
+  // Programs that take metafiles find them under their Windows clipboard name; the others get
+  // the picture as pixels.
+  QImage pixels(meta.Width(), meta.Height(), QImage::Format_RGB32);
+  pixels.fill(Qt::white);
+  {
+    QPainter p(&pixels);
+    meta.Draw(p, QRectF(0, 0, pixels.width(), pixels.height()));
+  }
+  MainFormLink().CopyPictureToClipboard(meta.Bytes(), pixels);
+}
+
+void TDBarcode::DrawOnto(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) {
+  // Made when first drawn: most barcodes of a large document are never on screen.
+  if (!FDrawer) FDrawer = std::make_unique<TBlockDrawer>();
+  FDrawer->SetCanvas(&Canvas);
+  FDrawer->SetOriginalRect(ARect);
+  FDrawer->SetCurRect(ARect);
+  FDrawer->SetAngle(AAngle);
+  const int saved = Canvas.SaveDC();
+  try {
+    if (FBarCodeType <= bcCodeEAN128C)
+      Draw1D(Canvas, ARect, ShowText, AAngle);
+    else if (FBarCodeType <= bcCodePDF417)
+      Draw2D(Canvas, ARect, AAngle);
+  } catch (...) {
+    Canvas.RestoreDC(saved);
+    throw;
+  }
+  Canvas.RestoreDC(saved);
+}
+
+void TDBarcode::DrawBarcode(TCanvas& Canvas, const TRect& ARect, int /*Dex*/, bool IsCopy, bool IsSave,
+                            bool ShowText, double AAngle) {
+  if (IsLoading || FText.trimmed().isEmpty()) return;
+  if (ARect.Width() <= 0 || ARect.Height() <= 0) return;
+  IsLoading = true;
+  FLastError.clear();
+  try {
+    DrawOnto(Canvas, ARect, ShowText, AAngle);
+  } catch (const Exception& e) {
+    ReportDrawError(e.Message(), Tr("바코드", "Barcode"));
+  } catch (...) {
+    IsLoading = false;
+    throw;
+  }
+  IsLoading = false;
+  if (FLastError.isEmpty() && (IsSave || IsCopy)) ExportPicture(Canvas.Font, ARect, ShowText, IsSave);
+}
+
+void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) {
+  oldBar = FText;
+  if (FBarCodeType == bcCodeEAN13) FText = FText.left(12);
+  const QString pattern = MakePattern();
+  const int bw = GetBWidth();
+  FBLeft = 8;
+  FBTop = 0;
+  double s = ARect.Width() / double(bw + 8);
+  if (FBarCodeType == bcCodeUPC_Supp2) s = FCheckSum ? 0.3 : 0.5;
+  const int h = std::max(1, Round(ARect.Height() / s));
+
+  // The bars are laid out in units of one narrow module (a picture BW + 16 units wide and H units
+  // high, bars from x = 8) and that picture is placed into ARect.
+  ApplyPlacement(Canvas, ARect, bw + 16, h, AAngle);
+  Canvas.Font.Orientation = 0;
+  const int th = Canvas.TextHeight(HumanReadableText());
+  FBHeight = IsEanFamily(FBarCodeType) ? h - th / 2 : h - th - 2;
+
+  Canvas.Pen.Style = psClear;
+  Canvas.Brush.Style = bsSolid;
+  // Without short bars every element spans the full height, so the spaces together are the whole
+  // band: one fill of the space colour under the bars paints the same pixels as a fill per space,
+  // with half the fills and no brush change per element.
+  bool shortBars = false;
+  int total = 0;
+  for (QChar c : pattern) {
+    TBarKind kind;
+    total += ElementWidth(c, kind);
+    shortBars = shortBars || kind == bkShortBar;
+  }
+  if (!shortBars) {
+    Canvas.Brush.Color = FColor;
+    Canvas.FillRect(TRect(FBLeft, FBTop, FBLeft + total, FBTop + FBHeight));
+    Canvas.Brush.Color = FBarColor;
+  }
+  int x = 0;
+  for (QChar c : pattern) {
+    TBarKind kind;
+    const int w = ElementWidth(c, kind);
+    if (shortBars) {
+      Canvas.Brush.Color = kind == bkSpace ? FColor : FBarColor;
+    } else if (kind == bkSpace) {
+      x += w;
+      continue;
+    }
+    // Short bars stand on the base line of the full ones, as postal readers expect.
+    const int top = kind == bkShortBar ? FBHeight - FBHeight * 2 / 5 : 0;
+    Canvas.FillRect(TRect(FBLeft + x, FBTop + top, FBLeft + x + w, FBTop + FBHeight));
+    x += w;
+  }
+  if (ShowText) PaintHumanReadable(Canvas, bw, h);
+}
+
+void TDBarcode::PaintHumanReadable(TCanvas& C, int BW, int H) {
+  const QString text = HumanReadableText();
+  const int L = 8;
+  const int R = BW + 8;
+  auto width = [&](const QString& s) { return C.TextWidth(s); };
+  auto fits = [&] {
+    switch (FBarCodeType) {
+    case bcCodeEAN8:
+      return width(text.mid(0, 4)) <= 27;
+    case bcCodeEAN13:
+      return width(text.mid(1, 6)) <= 41;
+    case bcCodeUPC_A:
+      return width(text.mid(1, 5)) <= 34;
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1:
+      return width(text.mid(0, 6)) <= 41;
+    default:
+      return width(text) <= R - 2 * L;
+    }
+  };
+  while (!fits() && C.Font.GetSize() > 1)
+    C.Font.SetSize(C.Font.GetSize() - 1);
+  const int th = C.TextHeight(text);
+  const int y = H - th;
+  C.Brush.Style = bsSolid;
+  C.Brush.Color = FColor;
+  C.SetBkMode(TRANSPARENT);
+  // Spreads characters From .. From + Count - 1 over [X1, X2] on a band of the space colour.
+  auto spread = [&](int From, int Count, int X1, int X2) {
+    const QString group = text.mid(From, Count);
+    if (group.isEmpty()) return;
+    C.FillRect(TRect(X1, y, X2, H));
+    if (group.size() == 1) {
+      C.TextOut(X1, y, group);
+      return;
+    }
+    const int step = (X2 - X1 - width(group.left(1))) / (group.size() - 1);
+    for (int i = 0; i < group.size(); ++i)
+      C.TextOut(X1 + step * i, y, QString(group[i]));
+  };
+  switch (FBarCodeType) {
+  case bcCodeEAN8:
+    spread(0, 4, L + 3, L + 30);
+    spread(4, 4, L + 35, R - 4);
+    break;
+  case bcCodeEAN13:
+    spread(0, 1, L - 8, L - 2);
+    spread(1, 6, L + 3, L + 44);
+    spread(7, 6, L + 49, R - 4);
+    break;
+  case bcCodeUPC_A:
+    spread(0, 1, L - 8, L - 2);
+    spread(1, 5, L + 10, L + 44);
+    spread(6, 5, L + 49, L + 83);
+    spread(11, 1, R + 1, R + 8);
+    break;
+  case bcCodeUPC_E0:
+  case bcCodeUPC_E1:
+    spread(0, 6, L + 3, L + 44);
+    spread(6, 1, R + 1, R + 8);
+    break;
+  default: {
+    C.FillRect(TRect(L, y, R, H));
+    const int n = text.size();
+    if (n > 1) {
+      const int step = Round((R - 3 * L - width(text.right(1))) / double(n - 1));
+      for (int i = 0; i < n; ++i)
+        C.TextOut(2 * L + i * step, y, QString(text[i]));
+    } else if (n == 1) {
+      C.TextOut(L + (R - L - width(text)) / 2, y, text);
+    }
+  }
+  }
+}
+
+QImage TDBarcode::Render2D() {
+  FLastError.clear();
+  std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
+  if (!sym) throw Exception(QStringLiteral("Can not create internal symbol structure"));
+  auto setup = [&] {
+    switch (FBarCodeType) {
+    case bcCodeQRCode:
+      sym->symbology = FQRLevelUp ? BARCODE_HIBC_QR : BARCODE_QRCODE;
+      sym->option_1 = FQREcclevel + 1;
+      sym->option_2 = FQRMinVersion;
+      break;
+    case bcCodeAztec_Code:
+      sym->symbology = FAzMode == sHIBC ? BARCODE_HIBC_AZTEC : BARCODE_AZTEC;
+      sym->option_2 = FAzSize + 1;
+      break;
+    case bcCodeDataMatrix:
+      sym->symbology = FDMMode == emHIBC ? BARCODE_HIBC_DM : BARCODE_DATAMATRIX;
+      sym->option_2 = FDMSize;
+      break;
+    default:
+      sym->symbology = FPDFMode == spHIBC        ? BARCODE_HIBC_PDF
+                       : FPDFMode == spTruncated ? BARCODE_PDF417COMP
+                                                 : BARCODE_PDF417;
+      sym->option_1 = FPDFEcclevel;
+      sym->option_2 = FPDFColumns;
+      break;
+    }
+    ZintColour(sym->fgcolour, FBarColor);
+    ZintColour(sym->bgcolour, FColor);
+  };
+  setup();
+  const QByteArray data = FText.toUtf8();
+  const int angle = (FOrientation & 3) * 90;
+  auto encode = [&] {
+    return ZBarcode_Encode_and_Buffer(sym.get(), reinterpret_cast<const unsigned char*>(data.constData()),
+                                      data.size(), angle);
+  };
+  int ret = encode();
+  if (ret >= ZINT_ERROR && FBarCodeType == bcCodeAztec_Code) {
+    // The chosen Aztec size is too small for the text: let zint choose.
+    ZBarcode_Clear(sym.get());
+    setup();
+    sym->option_2 = 0;
+    ret = encode();
+  }
+  if (ret == ZINT_ERROR_INVALID_DATA) {
+    ReportDrawError(
+        Tr("이 바코드타입에는 한글을 입력할 수 없습니다", "This barcode type cannot hold Korean text"),
+        Tr("입력에러", "Input error"));
+  } else if (ret == ZINT_ERROR_TOO_LONG || ret == ZINT_ERROR_INVALID_CHECK ||
+             ret == ZINT_ERROR_INVALID_OPTION || ret == ZINT_ERROR_ENCODING_PROBLEM ||
+             ret == ZINT_ERROR_MEMORY || ret > ZINT_ERROR_FILE_WRITE) {
+    throw Exception(QString::fromLatin1(sym->errtxt, int(strnlen(sym->errtxt, sizeof sym->errtxt))));
+  }
+  if (!sym->bitmap || sym->bitmap_width <= 0 || sym->bitmap_height <= 0) return QImage();
+  return QImage(sym->bitmap, sym->bitmap_width, sym->bitmap_height, sym->bitmap_width * 3,
+                QImage::Format_RGB888)
+      .copy();
+}
+
+void TDBarcode::Draw2D(TCanvas& Canvas, const TRect& ARect, double AAngle) {
+  const QImage image = Render2D();
+  if (image.isNull()) return;
+  TBitmap picture;
+  picture.SetImage(image);
+  ApplyPlacement(Canvas, ARect, image.width(), image.height(), AAngle);
+  Canvas.StretchDraw(TRect(0, 0, image.width(), image.height()), picture);
+}

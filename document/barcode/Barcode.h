@@ -1,0 +1,243 @@
+#pragma once
+// The barcode sub-part of a frame: its settings, its record, and the drawing of the 23
+// one-dimensional codes that the program encodes itself and of the four two-dimensional codes
+// that zint encodes.
+#include "document/barcode/BarcodeEncoders.h"
+#include "document/objects/DiagramPersistent.h"
+#include "platform/Graphics.h"
+
+#include <QImage>
+#include <QString>
+#include <memory>
+
+class TBlockDrawer;
+class TCanvas;
+class TPqWriterStream;
+class TPqReaderStream;
+
+enum TTextAlign : Byte {
+  poNone,
+  poLeft,
+  poCenter,
+  poRight,
+  poDivision,
+  poUpLeft,
+  poUpCenter,
+  poUpRight,
+  poUpDivision
+};
+enum TDOrientation : Byte { otLeft, otRight, otTop, otBottom };
+enum TDPDFMode : Byte { spStandard, spHIBC, spTruncated };
+enum TDPDFEccLevel : Byte {
+  elLevel_0,
+  elLevel_1,
+  elLevel_2,
+  elLevel_3,
+  elLevel_4,
+  elLevel_5,
+  elLevel_6,
+  elLevel_7,
+  elLevel_8
+};
+enum TDQREccLevel : Byte { qelLowest, qelMedium, qelQuality, qelHighest };
+enum TDDMEccLevel : Byte { dmECC000, dmECC050, dmECC080, dmECC100, dmECC140 };
+enum TDSymbolMode : Byte { sStandard, sHIBC };
+enum TDDmEncodeMode : Byte { emStandard, emHIBC };
+// zint's Aztec sizes 1..36 in order: four compact symbols, then the full-range ones.
+enum TDAzSize : Byte {
+  azmSize_15C,
+  azmSize_19C,
+  azmSize_23C,
+  azmSize_27C,
+  azmSize_19,
+  azmSize_23,
+  azmSize_27,
+  azmSize_31,
+  azmSize_37,
+  azmSize_41,
+  azmSize_45,
+  azmSize_49,
+  azmSize_53,
+  azmSize_57,
+  azmSize_61,
+  azmSize_67,
+  azmSize_71,
+  azmSize_75,
+  azmSize_79,
+  azmSize_83,
+  azmSize_87,
+  azmSize_91,
+  azmSize_95,
+  azmSize_101,
+  azmSize_105,
+  azmSize_109,
+  azmSize_113,
+  azmSize_117,
+  azmSize_121,
+  azmSize_125,
+  azmSize_131,
+  azmSize_135,
+  azmSize_139,
+  azmSize_143,
+  azmSize_147,
+  azmSize_151
+};
+// zint's Data Matrix sizes 0..29 (0: chosen by zint).
+enum TDDmSize : Byte {
+  dmSize_Auto,
+  dmSize_10,
+  dmSize_12,
+  dmSize_14,
+  dmSize_16,
+  dmSize_18,
+  dmSize_20,
+  dmSize_22,
+  dmSize_24,
+  dmSize_26,
+  dmSize_32,
+  dmSize_36,
+  dmSize_40,
+  dmSize_44,
+  dmSize_48,
+  dmSize_52,
+  dmSize_64,
+  dmSize_72,
+  dmSize_80,
+  dmSize_88,
+  dmSize_96,
+  dmSize_104,
+  dmSize_120,
+  dmSize_132,
+  dmSize_144,
+  dmSize_8d18,
+  dmSize_8du32,
+  dmSize_12du36,
+  dmSize_16du36,
+  dmSize_16du48
+};
+
+class TDBarcode : public TDiagramPersistent, public TBarcodeEncoder {
+public:
+  // AOwner is the owning frame (may be null).
+  explicit TDBarcode(TPqControl* AOwner);
+  ~TDBarcode() override;
+  QString ClassName() const override { return QStringLiteral("TDBarcode"); }
+
+  // From another barcode: colours, type, text, check switches, human-readable line and
+  // visibility; not the ratio nor the two-dimensional options.
+  void Assign(const TPersistent* Source) override;
+  void StoreData(TPqStoreMgr& AStore, bool AIsUndoData) override;
+
+  // The record inside the frame's record: a packed 12-byte block and the text.
+  void WriteData(TPqWriterStream& Writer) const;
+  void ReadData(TPqReaderStream& Reader);
+
+  // Draws the barcode into ARect of Canvas, turned by AAngle degrees about ARect's centre. Dex is
+  // not used. ShowText adds the human-readable line (one-dimensional codes). IsSave and IsCopy
+  // ask for the picture as a file or on the clipboard. A text the symbology cannot carry draws
+  // no bars; its message is kept in LastError and shown once, after the painting.
+  void DrawBarcode(TCanvas& Canvas, const TRect& ARect, int Dex, bool IsCopy, bool IsSave, bool ShowText,
+                   double AAngle);
+  // The message of the last drawing's failure; empty when it succeeded.
+  const QString& LastError() const { return FLastError; }
+  // The text printed under the bars of the last drawing (the text with any check digit that the
+  // bars carry and the text does not).
+  QString HumanReadableText() const;
+
+  TPqControl* OwnerCompo() const { return FDControl; }
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool Value);
+  const QString& GetText() const { return FText; }
+  void SetText(const QString& Value);
+  double GetRatio() const { return FRatio; }
+  void SetRatio(double Value) { FRatio = Value; }
+  TBarCodeType GetBarCodeType() const { return FBarCodeType; }
+  void SetBarCodeType(TBarCodeType Value);
+  bool GetChecksum() const { return FCheckSum; }
+  void SetChecksum(bool Value);
+  TDCheckSumMethod GetCheckSumMethod() const { return FCheckSumMethod; }
+  void SetCheckSumMethod(TDCheckSumMethod Value) { FCheckSumMethod = Value; }
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor Value);
+  TColor GetBarColor() const { return FBarColor; }
+  void SetBarColor(TColor Value);
+  TTextAlign GetHumanReadable() const { return FHumanReadable; }
+  void SetHumanReadable(TTextAlign Value);
+  int GetBHeight() const { return FBHeight; }
+  void SetBHeight(int Value) { FBHeight = Value; }
+  int BWidth() { return GetBWidth(); }
+
+  // Two-dimensional options: each change is one undo step of the owner.
+  bool GetQRLevelUp() const { return FQRLevelUp; }
+  void SetQRLevelUp(bool Value);
+  TDQREccLevel GetQREcclevel() const { return FQREcclevel; }
+  void SetQREcclevel(TDQREccLevel Value);
+  int GetQRMinVersion() const { return FQRMinVersion; }
+  void SetQRMinVersion(int Value);
+  int GetPDFColumns() const { return FPDFColumns; }
+  void SetPDFColumns(int Value);
+  int GetPDFRows() const { return FPDFRows; }
+  void SetPDFRows(int Value);
+  int GetPDFModule() const { return FPDFModule; }
+  void SetPDFModule(int Value);
+  TDPDFEccLevel GetPDFEcclevel() const { return FPDFEcclevel; }
+  void SetPDFEcclevel(TDPDFEccLevel Value);
+  TDPDFMode GetPDFMode() const { return FPDFMode; }
+  void SetPDFMode(TDPDFMode Value);
+  TDDMEccLevel GetDMEcclevel() const { return FDMEcclevel; }
+  void SetDMEcclevel(TDDMEccLevel Value);
+  TDDmSize GetDMSize() const { return FDMSize; }
+  void SetDMSize(TDDmSize Value);
+  TDDmEncodeMode GetDMMode() const { return FDMMode; }
+  void SetDMMode(TDDmEncodeMode Value);
+  TDAzSize GetAzSize() const { return FAzSize; }
+  void SetAzSize(TDAzSize Value);
+  TDSymbolMode GetAzMode() const { return FAzMode; }
+  void SetAzMode(TDSymbolMode Value);
+  TDOrientation GetOrientation() const { return FOrientation; }
+  void SetOrientation(TDOrientation Value);
+
+  // The two-dimensional symbol as zint draws it (module size 1, zint's own quiet zones).
+  // Empty on failure, with the reason in LastError.
+  QImage Render2D();
+
+private:
+  template <class T> void Set2D(T& Field, T Value);
+  // Plain setters: store a changed value and redraw the owner.
+  template <class T> void SetPlain(T& Field, T Value);
+  void Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
+  void Draw2D(TCanvas& Canvas, const TRect& ARect, double AAngle);
+  void PaintHumanReadable(TCanvas& C, int BW, int H);
+  // Shows a drawing failure once per distinct failure, after the current paint has finished.
+  void ReportDrawError(const QString& Text, const QString& Caption);
+  void DrawOnto(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
+  void ExportPicture(const TFont& Font, const TRect& ARect, bool ShowText, bool IsSave);
+
+  TDOrientation FOrientation = otLeft;
+  TDAzSize FAzSize = azmSize_15C;
+  TDSymbolMode FAzMode = sStandard;
+  TDDmSize FDMSize = dmSize_Auto;
+  TDDmEncodeMode FDMMode = emStandard;
+  TDDMEccLevel FDMEcclevel = dmECC000;
+  int FQRMinVersion = 0;
+  bool FQRLevelUp = false;
+  TDQREccLevel FQREcclevel = qelMedium;
+  int FPDFColumns = 0;
+  int FPDFRows = 0;
+  int FPDFModule = 0;
+  TDPDFEccLevel FPDFEcclevel = elLevel_0;
+  TDPDFMode FPDFMode = spStandard;
+  std::unique_ptr<TBlockDrawer> FDrawer;
+  bool FVisible = false;
+  TColor FColor = 0xFFFFFF;
+  TColor FBarColor = 0;
+  int FBHeight = 0;
+  int FBTop = 0;
+  int FBLeft = 0;
+  int FModul = 0;
+  TTextAlign FHumanReadable = poCenter;
+  QString oldBar;
+  bool IsLoading = false;
+  QString FLastError;
+  QString FReported;
+};

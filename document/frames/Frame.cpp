@@ -1,0 +1,1167 @@
+#include "document/frames/Frame.h"
+
+#include "document/Document.h"
+#include "document/MainFormLink.h"
+#include "document/ReportServices.h"
+#include "document/Store.h"
+
+#include "base/BlockDrawer.h"
+#include "base/Cursors.h"
+#include "base/PqGraphicFun_Lib.h"
+#include "base/PqIni.h"
+#include "base/PqSysUtils.h"
+#include "base/ValueStream.h"
+#include "platform/Canvas.h"
+#include "platform/Region.h"
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <cmath>
+
+namespace {
+
+const QString UpdateScript = QStringLiteral("Update");
+const QString FrameDepict = QStringLiteral("프레임");
+const QString SizingPrompt = QStringLiteral("문자열을 입력하십시오");
+
+// Keeps the surface's SaveDataInfo forced on for the life of the guard.
+class TSaveDataInfoGuard {
+public:
+  explicit TSaveDataInfoGuard(TPqCustomReportPmm* Report) : FReport(Report) {
+    if (FReport) {
+      FOld = FReport->SaveDataInfo;
+      FReport->SaveDataInfo = true;
+    }
+  }
+  ~TSaveDataInfoGuard() {
+    if (FReport) FReport->SaveDataInfo = FOld;
+  }
+  TSaveDataInfoGuard(const TSaveDataInfoGuard&) = delete;
+  TSaveDataInfoGuard& operator=(const TSaveDataInfoGuard&) = delete;
+
+private:
+  TPqCustomReportPmm* FReport;
+  bool FOld = false;
+};
+
+TRect UnionOf(const std::vector<TRect>& Rects) {
+  TRect r;
+  for (const TRect& x : Rects)
+    UnionRect(r, r, x);
+  return r;
+}
+
+TRect BoundsOfPoints(const std::vector<TPoint>& Pts) {
+  if (Pts.empty()) return TRect();
+  TRect r(Pts[0].X, Pts[0].Y, Pts[0].X, Pts[0].Y);
+  for (const TPoint& p : Pts) {
+    r.Left = std::min(r.Left, p.X);
+    r.Top = std::min(r.Top, p.Y);
+    r.Right = std::max(r.Right, p.X);
+    r.Bottom = std::max(r.Bottom, p.Y);
+  }
+  return r;
+}
+
+// A flagged group (shadow, gradient) of a record: a false flag only switches the group off, which
+// a group never made is already.
+template <class TPart> void ReadFlaggedOnDemand(TPart& Part, TPqReaderStream& Reader) {
+  if (Part.Made()) {
+    Part->ReadFlagged(Reader);
+    return;
+  }
+  const int64_t at = Reader.Stream().GetPosition();
+  if (!Reader.ReadBoolean()) return;
+  Reader.Stream().SetPosition(at);
+  Part->ReadFlagged(Reader);
+}
+
+} // namespace
+
+void TdCustomFrame::ReadOptionalParts(TPqReaderStream& Reader) {
+  ReadFlaggedOnDemand(Shadow, Reader);
+  ReadFlaggedOnDemand(Gradient, Reader);
+  if (Reader.ReadBoolean()) {
+    Barcode->ReadData(Reader);
+    Barcode->SetVisible(true);
+  } else if (Barcode.Made()) {
+    Barcode->SetVisible(false);
+  }
+  if (Reader.ReadBoolean()) {
+    Art->ReadData(Reader);
+    Art->SetVisible(true);
+  } else if (Art.Made()) {
+    Art->SetVisible(false);
+  }
+}
+
+// ---- postal bar code ----------------------------------------------------------------------------
+
+const char* ZipBarPattern(int Digit) {
+  static const char* const Patterns[10] = {"111001", "001111", "010111", "100111", "011011",
+                                           "101011", "110011", "011101", "101101", "110101"};
+  return Digit >= 0 && Digit <= 9 ? Patterns[Digit] : "000000";
+}
+
+QList<int> ZipBarDigits(const QString& Text) {
+  QList<int> digits;
+  int sum = 0;
+  for (int i = Text.size() - 1; i >= 0; --i) {
+    const QChar c = Text[i];
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) continue;
+    const int d = c.unicode() - '0';
+    digits.append(d);
+    sum += d;
+  }
+  digits.append((10 - sum % 10) % 10);
+  return digits;
+}
+
+// ---- line wrapping -------------------------------------------------------------------------------
+
+void WrapFrameLines(QStringList& Lines, int Width, const std::function<int(const QString&)>& Measure) {
+  bool limited = true;
+  int i = 0;
+  while (i < Lines.size()) {
+    QString piece = Lines[i];
+    QString rest;
+    QStringList pieces;
+    for (;;) {
+      while (limited && Measure(piece) > Width) {
+        const int blank = piece.lastIndexOf(QLatin1Char(' '));
+        if (blank >= 0) {
+          const QString tail = piece.mid(blank + 1);
+          rest = rest.isEmpty() ? tail : tail + QLatin1Char(' ') + rest;
+          piece = piece.left(blank);
+          continue;
+        }
+        int n = piece.size() - 1;
+        while (n > 0 && Measure(piece.left(n)) > Width)
+          --n;
+        if (n <= 0) {
+          // Not even one character fits: keep the piece whole from here on.
+          if (!rest.isEmpty()) piece += QLatin1Char(' ') + rest;
+          rest.clear();
+          limited = false;
+          break;
+        }
+        const QString tail = piece.mid(n);
+        rest = rest.isEmpty() ? tail : tail + QLatin1Char(' ') + rest;
+        piece = piece.left(n);
+      }
+      pieces.append(piece);
+      if (rest.isEmpty()) break;
+      piece = rest;
+      rest.clear();
+    }
+    Lines[i] = pieces[0];
+    for (int k = 1; k < pieces.size(); ++k)
+      Lines.insert(i + k, pieces[k]);
+    i += static_cast<int>(pieces.size());
+  }
+}
+
+// ---- construction --------------------------------------------------------------------------------
+
+TdCustomFrame::TdCustomFrame(TPqPage* AOwner) : TPqControl(AOwner) {
+  FOwner = AOwner;
+  Left = Right = Top = Bottom = 0;
+  ClipText = false;
+  IndexName.clear();
+  LayText = false;
+  InsertStyle = isInsert;
+  GetReportCanvasFont(*Font);
+  Options = AllFrameOptions;
+  ParentColor = true;
+  Angle = 0;
+  Visible = true;
+  Transparent = false;
+  MakeDefaultName();
+  Brush = std::make_unique<TBrush>();
+  SelBrush = std::make_unique<TBrush>();
+  Pen = std::make_unique<TPen>();
+  Brush->Color = 0;
+  Brush->Style = bsClear;
+  SelBrush->Color = 0;
+  SelBrush->Style = bsClear;
+  Pen->Style = psSolid;
+  Pen->Color = 0;
+  Color = 0xFFFFFF;
+  SelColor = 0xFFFFFF;
+  WordWrap = true;
+  Frame = std::make_unique<TfrxFrame>(this);
+  Frame->SetColor(MainFormLink().LineColor());
+  Frame->SetStyle(ffsSolid);
+  Frame->SetWidth(1);
+  Frame->SetMilli(0);
+  Shape = bsNoShape;
+  Upturn = false;
+  Restrictions = 0;
+  MinHeight = MinWidth = 5;
+  // A record being read brings its own cells.
+  if (!TOnlyNameReadScope::Active()) TextCells->Add()->SetBounds(0, 0, 100, 100);
+  SetWidth(50);
+  SetHeight(50);
+  FAutoSize = false;
+  UpdateBlockHandles();
+}
+
+std::unique_ptr<TImage> TdCustomFrame::MakeImage(TdCustomFrame*) {
+  auto image = std::make_unique<TImage>();
+  image->Stretch = true;
+  return image;
+}
+
+std::unique_ptr<TDBarcode> TdCustomFrame::MakeBarcode(TdCustomFrame* Owner) {
+  auto barcode = std::make_unique<TDBarcode>(Owner);
+  barcode->SetHumanReadable(poCenter);
+  return barcode;
+}
+
+void TdCustomFrame::MakeDefaultName() {
+  // A record being read brings its own name.
+  if (TOnlyNameReadScope::Active()) return;
+  TPqPage* page = FOwner;
+  const QString base = ClassName().mid(1);
+  // The numbers taken by "<base><n>" names on the page, in one pass over it.
+  std::vector<bool> taken;
+  for (int i = 0; page && i < page->Count(); ++i) {
+    const QString name = page->GetObj(i)->GetName();
+    if (name.size() <= base.size() || !name.startsWith(base, Qt::CaseInsensitive)) continue;
+    const QStringView digits = QStringView(name).mid(base.size());
+    if (digits[0] == QLatin1Char('0')) continue;
+    bool ok = false;
+    const qlonglong n = digits.toLongLong(&ok);
+    // Only the number's own decimal text makes the candidate name.
+    if (!ok || n < 1 || n > page->Count() || QString::number(n) != digits) continue;
+    if (taken.size() <= size_t(n)) taken.resize(size_t(n) + 1, false);
+    taken[size_t(n)] = true;
+  }
+  int n = 1;
+  while (size_t(n) < taken.size() && taken[size_t(n)])
+    ++n;
+  Name = base + QString::number(n);
+}
+
+TdCustomFrame::~TdCustomFrame() {
+  TPqCustomReportPmm* report = GetReport();
+  TPqStore* store = report ? report->Store.get() : nullptr;
+  if (store && !store->StopStore && !store->IsLoadSave && UndoRedoEnabled()) {
+    auto entry = std::make_unique<TPqStoreMgr>();
+    FillBlock(*entry, QStringLiteral("Create.") + ClassName(), 0, true, true);
+    FillBlock(*entry, QStringLiteral("Delete"), 0, false, false);
+    store->Store(entry.release());
+  }
+  FDestroying = true;
+  // Freeing the sub-parts must record nothing. The store is started again afterwards: left
+  // stopped, every later change of the document would go unrecorded.
+  const bool wasStopped = store ? store->StopStore : false;
+  if (store) store->StopStore = true;
+  Frame.reset();
+  Shadow.reset();
+  Gradient.reset();
+  Barcode.reset();
+  Art.reset();
+  Image.reset();
+  Brush.reset();
+  SelBrush.reset();
+  Pen.reset();
+  if (store) store->StopStore = wasStopped;
+}
+
+// ---- record ----------------------------------------------------------------------------------------
+
+TFrameRecordBlock TdCustomFrame::MakeRecordBlock(TBlockForm Form) const {
+  TPqCustomReportPmm* report = GetReport();
+  const bool frame = Form == TBlockForm::Frame;
+  TFrameRecordBlock b{};
+  const bool regUser = frame && report && report->IsRegUser;
+  b.Left = regUser ? Left - report->RegPoint.X : Left;
+  b.Top = regUser ? Top - report->RegPoint.Y : Top;
+  // A polygon's edges as reading sets them, so that a record read back writes the same bytes.
+  b.Right = frame ? Right : Left + Width;
+  b.Bottom = frame ? Bottom : Top + Height;
+  b.Width = Width;
+  b.Height = Height;
+  b.ShapeCursor = ShapeCursor;
+  b.ClipText = ClipText;
+  b.Shape = Shape;
+  b.Restrictions = Restrictions;
+  b.InsertStyle = InsertStyle;
+  b.Color = Color;
+  b.ParentColor = ParentColor;
+  b.Options = Options;
+  b.AlHorzPos = static_cast<uint8_t>(AlHorzPos);
+  b.AlVertPos = static_cast<uint8_t>(AlVertPos);
+  b.Angle = Angle;
+  b.WordWrap = WordWrap;
+  if (frame) {
+    b.SelColor = SelColor;
+    b.LinkDB = LinkDB;
+    b.DBCol = DBCol;
+    b.DBRow = DBRow;
+    b.IsZipBar = IsZipBar;
+    b.IsBarcode = IsBarcode;
+    b.IsZipcode = IsZipcode;
+    b.ZipColor = -1;
+    b.ZipPanelColor = ZipPanelColor;
+    b.IsSerialNum = IsSerialNum;
+    b.IsSerialBarcode = IsSerialBarcode;
+    b.SerialNum = SerialNum;
+    b.SerialSNum = SerialSNum;
+    b.SerialENum = SerialENum;
+    b.SerialGab = SerialGab;
+    b.SerialNumEqal = SerialNumEqal;
+    b.SerialStartLabel = SerialStartLabel;
+  }
+  b.IndexLeft = IndexLeft;
+  b.IndexTop = IndexTop;
+  b.ReadOnly = ReadOnly;
+  b.Visible = Visible;
+  b.Transparent = Transparent;
+  b.MaxLength = MaxLength;
+  b.SaveDataInfo = report ? report->SaveDataInfo : false;
+  return b;
+}
+
+void TdCustomFrame::TakeRecordBlock(const TFrameRecordBlock& b, TBlockForm Form) {
+  const bool frame = Form == TBlockForm::Frame;
+  Left = b.Left;
+  Top = b.Top;
+  Width = b.Width;
+  Height = b.Height;
+  Right = frame ? b.Right : Left + Width;
+  Bottom = frame ? b.Bottom : Top + Height;
+  ShapeCursor = b.ShapeCursor != 0;
+  ClipText = b.ClipText != 0;
+  if (frame) {
+    Shape = static_cast<TBlockShape>(b.Shape);
+    InsertStyle = static_cast<TInsertStyle>(b.InsertStyle);
+  } else {
+    Shape = b.Shape <= bsDiamond ? static_cast<TBlockShape>(b.Shape) : bsNoShape;
+    InsertStyle = b.InsertStyle == isInsert ? isInsert : isDraw;
+  }
+  Restrictions = b.Restrictions;
+  Color = b.Color;
+  ParentColor = b.ParentColor != 0;
+  Options = b.Options;
+  AlHorzPos = static_cast<TPqAlignment>(b.AlHorzPos);
+  AlVertPos = static_cast<TTextLayout>(b.AlVertPos);
+  Angle = std::isfinite(b.Angle) ? b.Angle : 0;
+  WordWrap = b.WordWrap != 0;
+  if (frame) {
+    SelColor = b.SelColor;
+    LinkDB = b.LinkDB != 0;
+    DBCol = b.DBCol;
+    DBRow = b.DBRow;
+    IsZipBar = b.IsZipBar != 0;
+    IsBarcode = b.IsBarcode != 0;
+    IsZipcode = b.IsZipcode != 0;
+    ZipColor = b.ZipColor;
+    ZipPanelColor = b.ZipPanelColor;
+    IsSerialNum = b.IsSerialNum != 0;
+    IsSerialBarcode = b.IsSerialBarcode != 0;
+    SerialNum = b.SerialNum;
+    SerialSNum = b.SerialSNum;
+    SerialENum = b.SerialENum;
+    SerialGab = b.SerialGab;
+    SerialNumEqal = b.SerialNumEqal != 0;
+    SerialStartLabel = b.SerialStartLabel;
+  }
+  IndexLeft = b.IndexLeft;
+  IndexTop = b.IndexTop;
+  ReadOnly = b.ReadOnly != 0;
+  Visible = b.Visible != 0;
+  Transparent = b.Transparent != 0;
+  MaxLength = b.MaxLength;
+  if (!frame) return;
+  if (Right <= Left) Right = Left + 5;
+  if (Bottom <= Top) Bottom = Top + 5;
+  if (Width <= 0) Width = 5;
+  if (Height <= 0) Height = 5;
+  if (IndexLeft == 0 && IndexTop == 0) {
+    IndexLeft = Left;
+    IndexTop = Top;
+  }
+}
+
+void TdCustomFrame::WriteWholeRecord(TPqWriterStream& Writer) {
+  Writer.WriteRecord(MakeRecordBlock(TBlockForm::Frame));
+
+  Writer.WriteString(SerialHeader);
+  Writer.WriteString(SerialTail);
+  Writer.WriteInteger(Tag);
+  Writer.WriteBrush(*Brush);
+  Writer.WriteBrush(*SelBrush);
+  Writer.WriteInteger(Reserve);
+  Writer.WriteString(InnerText);
+  Writer.WriteString(Text);
+  Writer.WriteFont(*Font);
+  Writer.WriteBoolean(LayText);
+  Writer.WriteBoolean(Upturn);
+  Writer.WriteString(OnlyName);
+  Writer.WriteString(IndexName);
+  Writer.WriteString(Name);
+  WriteDControlID(Writer);
+  WriteRecordTail(Writer);
+}
+
+void TdCustomFrame::WriteRecordTail(TPqWriterStream& Writer) {
+  WritePictureGroup(Writer);
+  Frame->WriteData(Writer);
+  if (Shadow.Made())
+    Shadow->WriteFlagged(Writer);
+  else
+    Writer.WriteBoolean(false);
+  if (Gradient.Made())
+    Gradient->WriteFlagged(Writer);
+  else
+    Writer.WriteBoolean(false);
+  const bool barcode = Barcode.Made() && Barcode->GetVisible();
+  Writer.WriteBoolean(barcode);
+  if (barcode) Barcode->WriteData(Writer);
+  const bool art = Art.Made() && Art->GetVisible();
+  Writer.WriteBoolean(art);
+  if (art) Art->WriteData(Writer);
+  WriteBlockHandles(Writer);
+  TextCells->WriteData(Writer);
+}
+
+void TdCustomFrame::WritePictureGroup(TPqWriterStream& Writer) {
+  const bool hasPicture = Image.Made() && !Image->Picture.Empty();
+  Writer.WriteBoolean(hasPicture);
+  if (hasPicture) Writer.WriteImage(*Image);
+}
+
+void TdCustomFrame::ReadPictureGroup(TPqReaderStream& Reader) {
+  if (Reader.ReadBoolean())
+    Reader.ReadImage(*Image);
+  else if (Image.Made())
+    Image->Picture.Clear();
+}
+
+void TdCustomFrame::WriteSizeGroup(TPqWriterStream& Writer) {
+  Writer.WriteInteger(Width);
+  Writer.WriteInteger(Height);
+  Writer.WriteFloat(Angle);
+}
+
+void TdCustomFrame::ReadSizeGroup(TPqReaderStream& Reader) {
+  Width = Reader.ReadInteger();
+  Height = Reader.ReadInteger();
+  SetAngle(Reader.ReadFloat());
+}
+
+void TdCustomFrame::SaveToStream(TPqWriterStream& Writer, int Number) {
+  if (!Page()) return;
+  if (Number >= 2 && Number <= 49) {
+    Art->WriteData(Writer);
+  } else if (Number >= 50 && Number <= 59) {
+    Barcode->WriteData(Writer);
+  } else if (Number >= 60 && Number <= 62) {
+    Writer.WriteBrush(*Brush);
+  } else if (Number >= 70 && Number <= 73) {
+    Frame->WriteData(Writer);
+  } else if (Number >= 80 && Number <= 89) {
+    Gradient->WriteData(Writer);
+  } else if (Number == 94 || Number == 95) {
+    Shadow->WriteData(Writer);
+  } else if (TTextCells::IsTextGroup(Number)) {
+    TextCells->WriteGroup(Writer, Number);
+    if (Number == 100) {
+      Writer.WriteInteger(Width);
+      Writer.WriteInteger(Height);
+    }
+  } else if (Number == 151 || Number == 152) {
+    Writer.WriteBoolean(Upturn);
+    Writer.WriteInteger(AlHorzPos);
+    Writer.WriteInteger(AlVertPos);
+  } else if (Number == 153) {
+    Writer.WriteFloat(Angle);
+  } else if (Number == 154) {
+    Writer.WriteBoolean(ClipText);
+  } else if (Number == 157 || (Number >= 190 && Number <= 199)) {
+    Writer.WriteFont(*Font);
+  } else if (Number == 161) {
+    Writer.WriteBoolean(LayText);
+  } else if (Number == 164) {
+    Writer.WriteBoolean(Transparent);
+  } else if (Number == 201) {
+    Writer.WriteInteger(Left);
+    Writer.WriteInteger(Top);
+  } else if (Number == 202) {
+    WriteSizeGroup(Writer);
+  } else if (Number == 205) {
+    Writer.WriteInteger(Restrictions & 0x1F);
+  } else if (Number == 210) {
+    WritePictureGroup(Writer);
+  } else {
+    WriteWholeRecord(Writer);
+  }
+}
+
+void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
+  TakeRecordBlock(Reader.ReadRecord<TFrameRecordBlock>(), TBlockForm::Frame);
+
+  SerialHeader = Reader.ReadStringW();
+  SerialTail = Reader.ReadStringW();
+  Tag = Reader.ReadInteger();
+  Reader.ReadBrush(*Brush);
+  Reader.ReadBrush(*SelBrush);
+  Reserve = static_cast<TShapeReserve>(Reader.ReadInteger() & 0xFF);
+  InnerText = Reader.ReadStringW();
+  Text = Reader.ReadStringW();
+  Reader.ReadFont(*Font);
+  LayText = Reader.ReadBoolean();
+  Upturn = Reader.ReadBoolean();
+  OnlyName = Reader.ReadStringW();
+  IndexName = Reader.ReadStringW();
+  Name = Reader.ReadStringW();
+  ReadDControlID(Reader);
+  if (Reader.ReadBoolean()) {
+    Reader.ReadImage(*Image);
+    Image->Transparent = Transparent;
+    if (SerialSNum == 0 && SerialENum != 0) {
+      // The label background picture travels in a frame of its own.
+      TMainFormLink& main = MainFormLink();
+      main.imgLabel().Picture.Assign(Image->Picture);
+      main.SetEnabled(TMainControl::pmBackImage, false);
+      main.SetEnabled(TMainControl::pmDelBackImage, true);
+    }
+  } else if (Image.Made()) {
+    Image->Picture.Clear();
+  }
+  Frame->ReadData(Reader);
+  ReadOptionalParts(Reader);
+  ReadBlockHandles(Reader);
+  TextCells->ReadData(Reader);
+  UpdateBlockHandles();
+}
+
+void TdCustomFrame::FillBlock(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo,
+                              bool WithData) {
+  TPqStoreItem* block = Entry.Block(IsUndo);
+  if (!block) return;
+  if (WithData) {
+    WriteStoreBlock(Entry, IsUndo, Script, Number, FrameDepict);
+    return;
+  }
+  if (TPqPage* page = Page()) {
+    Entry.PageName = page->GetName();
+    Entry.PageIndex = page->GetIndex();
+  }
+  Entry.CompClass = GetName();
+  block->Script = Script;
+  block->Number = Number;
+  block->Depict = FrameDepict;
+  block->Stream.Clear();
+}
+
+void TdCustomFrame::StoreData(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo,
+                              bool WithData) {
+  TPqCustomReportPmm* report = GetReport();
+  if (!UndoRedoEnabled() || (report && report->Store->StopStore)) return;
+  FillBlock(Entry, Script, Number, IsUndo, WithData);
+}
+
+void TdCustomFrame::RecordChange(int Number, const std::function<void()>& Change) {
+  TPqCustomReportPmm* report = GetReport();
+  if (!report) {
+    Change();
+    return;
+  }
+  report->Store->RecordChange(
+      [this, Number](TPqStoreMgr& Entry, bool IsUndo) {
+        FillBlock(Entry, UpdateScript, Number, IsUndo, true);
+      },
+      Change);
+}
+
+void TdCustomFrame::PassToLinkedCopies(int DX, int DY) {
+  MainFormLink().MoveAllVisibleFrame(OnlyName, DX, DY);
+}
+
+void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream& Stream) {
+  TPqPage* page = Page();
+  if (page) page->SelObj = nullptr;
+  if (Script != UpdateScript) return;
+  if (page) page->SelObj = this;
+  std::unique_ptr<TMemoryStream> plain = ExpandStoreStream(Stream);
+  TPqReaderStream reader(*plain);
+  MainFormLink().ChangeNum = Number;
+  int dx = 0, dy = 0;
+  {
+    TSaveDataInfoGuard guard(GetReport());
+    if (Number >= 2 && Number <= 49) {
+      Art->ReadData(reader);
+    } else if (Number >= 50 && Number <= 59) {
+      Barcode->ReadData(reader);
+    } else if (Number >= 60 && Number <= 62) {
+      reader.ReadBrush(*Brush);
+    } else if (Number >= 70 && Number <= 73) {
+      Frame->ReadData(reader);
+    } else if (Number >= 80 && Number <= 89) {
+      Gradient->ReadData(reader);
+    } else if (Number == 94 || Number == 95) {
+      Shadow->ReadData(reader);
+    } else if (TTextCells::IsTextGroup(Number)) {
+      TextCells->RestoreGroup(reader, Number);
+      if (Number == 100) {
+        Width = reader.ReadInteger();
+        Height = reader.ReadInteger();
+      }
+    } else if (Number == 151 || Number == 152) {
+      Upturn = reader.ReadBoolean();
+      AlHorzPos = static_cast<TPqAlignment>(reader.ReadInteger());
+      AlVertPos = static_cast<TTextLayout>(reader.ReadInteger());
+    } else if (Number == 153) {
+      SetAngle(reader.ReadFloat());
+    } else if (Number == 154) {
+      ClipText = reader.ReadBoolean();
+    } else if (Number == 157 || (Number >= 190 && Number <= 199)) {
+      reader.ReadFont(*Font);
+      FontChanged();
+    } else if (Number == 161) {
+      LayText = reader.ReadBoolean();
+    } else if (Number == 164) {
+      Transparent = reader.ReadBoolean();
+    } else if (Number == 201) {
+      const int oldLeft = Left, oldTop = Top;
+      Left = reader.ReadInteger();
+      Top = reader.ReadInteger();
+      IndexLeft = Left;
+      IndexTop = Top;
+      dx = Left - oldLeft;
+      dy = Top - oldTop;
+    } else if (Number == 202) {
+      ReadSizeGroup(reader);
+    } else if (Number == 205) {
+      Restrictions = static_cast<TfrxRestrictions>(reader.ReadInteger() & 0x1F);
+    } else if (Number == 210) {
+      ReadPictureGroup(reader);
+    } else {
+      LoadFromStream(reader, Number);
+    }
+  }
+  PassToLinkedCopies(dx, dy);
+}
+
+void TdCustomFrame::Assign(const TPersistent* Source) {
+  auto* src = dynamic_cast<const TdCustomFrame*>(Source);
+  const TRect before = GetZoomedRect();
+  if (src && src != this) {
+    RecordChange(0, [this, src] {
+      Color = src->Color;
+      SelColor = src->SelColor;
+      ParentColor = src->ParentColor;
+      Options = src->Options;
+      AlHorzPos = src->AlHorzPos;
+      AlVertPos = src->AlVertPos;
+      Angle = src->Angle;
+      WordWrap = src->WordWrap;
+      Left = src->Left;
+      Top = src->Top;
+      Width = src->Width;
+      Height = src->Height;
+      IndexLeft = src->IndexLeft;
+      IndexTop = src->IndexTop;
+      LinkDB = src->LinkDB;
+      DBCol = src->DBCol;
+      IsZipcode = src->IsZipcode;
+      IsZipBar = src->IsZipBar;
+      IsBarcode = src->IsBarcode;
+      ZipColor = src->ZipColor;
+      ZipPanelColor = src->ZipPanelColor;
+      LayText = src->LayText;
+      FitText = src->FitText;
+      Right = Left + Width;
+      Bottom = Top + Height;
+      Art->Assign(src->Art.get());
+      Frame->Assign(src->Frame.get());
+      Barcode->Assign(src->Barcode.get());
+      Shadow->Assign(src->Shadow.get());
+      Gradient->Assign(src->Gradient.get());
+      *Brush = *src->Brush;
+      *SelBrush = *src->SelBrush;
+      *Font = *src->Font;
+      TextCells->SetALineGab(src->TextCells->GetALineGab());
+      ReadOnly = src->ReadOnly;
+      Visible = src->Visible;
+      Transparent = src->Transparent;
+      MaxLength = src->MaxLength;
+      InnerText = src->InnerText;
+      Text = src->Text;
+      OnlyName = src->OnlyName;
+      AngleApplied();
+    });
+  } else if (!src) {
+    TPqControl::Assign(Source);
+  }
+  if (TPqCustomReportPmm* report = GetReport())
+    report->InvalidateRect(UnionOf({before, GetZoomedRect()}), true);
+}
+
+void TdCustomFrame::SetName(const QString& Value) {
+  if (Value == Name || Value == QLatin1String("TPqPage")) return;
+  TPqCustomReportPmm* report = GetReport();
+  if (!report) {
+    Name = Value;
+    return;
+  }
+  const QString oldName = Name;
+  report->Store->RecordChange(
+      [this, oldName, Value](TPqStoreMgr& Entry, bool IsUndo) {
+        FillBlock(Entry, QStringLiteral("Update.Rename=") + (IsUndo ? oldName : Value), 0, IsUndo, false);
+      },
+      [this, Value] { Name = Value; });
+}
+
+void TdCustomFrame::SetIndexName(const QString& Value) {
+  if (Value != IndexName && Value != QLatin1String("TPqPage")) IndexName = Value;
+}
+
+TPqPage* TdCustomFrame::Page() const {
+  return Diagram ? Diagram : FOwner;
+}
+
+int TdCustomFrame::GetViewScale() const {
+  TPqCustomReportPmm* report = GetReport();
+  return report ? report->GetViewScale() : 100;
+}
+
+// ---- geometry ------------------------------------------------------------------------------------
+
+void TdCustomFrame::SetBoundsRect(const TRect& Value) {
+  const TRect r = RectFromCoords(Value.Left, Value.Top, Value.Right, Value.Bottom);
+  if (r == GetBoundsRect()) return;
+  Left = r.Left;
+  Top = r.Top;
+  Width = r.Right - r.Left;
+  Height = r.Bottom - r.Top;
+}
+
+void TdCustomFrame::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  SetBoundsRect(TRect(ALeft, ATop, ALeft + AWidth, ATop + AHeight));
+}
+
+TRect TdCustomFrame::CellToSurfaceRect(const TRect& CellRect) const {
+  TBlockDrawer d;
+  d.SetOriginalRect(TRect(0, 0, 100, 100));
+  d.SetCurRect(GetBoundsRect());
+  return RectFromPoints(d.PP(CellRect.Left, CellRect.Top), d.PP(CellRect.Right, CellRect.Bottom));
+}
+
+TRect TdCustomFrame::GetZoomedRect() {
+  const int z = GetViewScale();
+  return TRect(ZoomByPercent(Left, z), ZoomByPercent(Top, z), ZoomByPercent(Left + Width, z),
+               ZoomByPercent(Top + Height, z));
+}
+
+TRect TdCustomFrame::GetZoomedTextRect() {
+  TRect r = GetZoomedRect();
+  return TRect(r.Left + 2, r.Top + 2, r.Right - 1, r.Bottom - 1);
+}
+
+TPoint TdCustomFrame::Rot(const TPoint& P, const TRect& R) const {
+  const double cx = (R.Left + R.Right) / 2.0, cy = (R.Top + R.Bottom) / 2.0;
+  if (Angle == 0) return P;
+  const double a = Angle * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+  const double x = P.X - cx, y = P.Y - cy;
+  return TPoint(Round(cx + x * c - y * s), Round(cy + x * s + y * c));
+}
+
+TRect TdCustomFrame::SurroundRect() {
+  const TRect b = GetBoundsRect();
+  return BoundsOfPoints({Rot(TPoint(b.Left, b.Top), b), Rot(TPoint(b.Right, b.Top), b),
+                         Rot(TPoint(b.Right, b.Bottom), b), Rot(TPoint(b.Left, b.Bottom), b)});
+}
+
+TPoint TdCustomFrame::ShadowOffsetCanvas() const {
+  const int half = Round(Frame->GetWidth() / 2.0);
+  TPoint off(half + Shadow->GetHOffset(), half + Shadow->GetVerOffset());
+  if (TPqCustomReportPmm* report = GetReport()) {
+    const TPoint a = report->ClientToCanvas(off), o = report->ClientToCanvas(TPoint(0, 0));
+    off = TPoint(a.X - o.X, a.Y - o.Y);
+  }
+  return off;
+}
+
+TRect TdCustomFrame::RotateRect(const TRect& /*R*/) {
+  TRect r = DisplayRect();
+  if (Shadow.Made() && Shadow->GetVisible()) {
+    const TPoint off = ShadowOffsetCanvas();
+    r.Right += off.X;
+    r.Bottom += off.Y;
+  }
+  TRect s = BoundsOfPoints({Rot(TPoint(r.Left, r.Top), r), Rot(TPoint(r.Right, r.Top), r),
+                            Rot(TPoint(r.Right, r.Bottom), r), Rot(TPoint(r.Left, r.Bottom), r)});
+  s = TRect(s.Left - 4, s.Top - 4, s.Right + 4, s.Bottom + 4);
+  return TPqRectFun::Zoom(s, GetViewScale());
+}
+
+std::array<TPoint, 8> TdCustomFrame::DragFramePoints() {
+  const TRect v = GetZoomedRect();
+  const int w = v.Right - v.Left, h = v.Bottom - v.Top;
+  return {TPoint(v.Left, v.Top),          TPoint(v.Left + w / 2, v.Top), TPoint(v.Right, v.Top),
+          TPoint(v.Right, v.Top + h / 2), TPoint(v.Right, v.Bottom),     TPoint(v.Left + w / 2, v.Bottom),
+          TPoint(v.Left, v.Bottom),       TPoint(v.Left, v.Top + h / 2)};
+}
+
+std::vector<TRect> TdCustomFrame::GetRepaintRectArr() {
+  const TRect v = GetZoomedRect();
+  std::vector<TRect> rects{TRect(v.Left - 5, v.Top - 5, v.Right + 5, v.Bottom + 5)};
+  for (const TPoint& p : DragFramePoints())
+    rects.push_back(TRect(p.X - 2, p.Y - 2, p.X + 3, p.Y + 3));
+  return rects;
+}
+
+void TdCustomFrame::Redraw() {
+  if (TPqCustomReportPmm* report = GetReport()) report->InvalidateRect(RotateRect(DisplayRect()), true);
+}
+
+// ---- hit tests -----------------------------------------------------------------------------------
+
+void TdCustomFrame::LoadDrawer(const TRect& R, double AAngle, TCanvas* Canvas) const {
+  Drawer->SetCanvas(Canvas);
+  Drawer->SetCurRect(R);
+  Drawer->SetAngle(AAngle);
+  Drawer->SetRotationType(rtCurRectCenter);
+}
+
+std::vector<TPoint> TdCustomFrame::GetSurroundPts() {
+  LoadDrawer(GetBoundsRect(), Angle, nullptr);
+  std::vector<TPoint> pts;
+  if (TPqCustomReportPmm* report = GetReport()) pts = report->DoGetSurroundRgn(this);
+  if (pts.size() < 3) pts = MakeFrameOutline();
+  return pts;
+}
+
+bool TdCustomFrame::PointInControl(const TPoint& P) {
+  return TRegion::CreatePolygonRgn(GetSurroundPts(), ALTERNATE).PtInRegion(P.X, P.Y);
+}
+
+bool TdCustomFrame::PtInSubassembly(const TPoint& P) {
+  const TRect v = GetZoomedRect();
+  if (P.X >= v.Left && P.X < v.Right && P.Y >= v.Top && P.Y < v.Bottom) return true;
+  return GetSelected() && PointOnGrip(P);
+}
+
+bool TdCustomFrame::PointOnGrip(const TPoint& P) {
+  for (const TPoint& g : DragFramePoints())
+    if (P.X >= g.X - 2 && P.X <= g.X + 2 && P.Y >= g.Y - 2 && P.Y <= g.Y + 2) return true;
+  return false;
+}
+
+bool TdCustomFrame::RectInSubassembly(const TRect& R) {
+  return TPqRectFun::IntersectRect(R, GetZoomedRect());
+}
+
+// ---- handles -------------------------------------------------------------------------------------
+
+namespace {
+
+struct THandleDef {
+  int Data, X, Y;
+  TCursor Cursor;
+  THandleStyle Style;
+};
+const THandleDef StandardHandles[] = {
+    {1, 0, 0, crSizeNWSE, hsSize},   {2, 50, 0, crSizeNS, hsSize},      {3, 100, 0, crSizeNESW, hsSize},
+    {4, 100, 50, crSizeWE, hsSize},  {5, 100, 100, crSizeNWSE, hsSize}, {6, 50, 100, crSizeNS, hsSize},
+    {7, 0, 100, crSizeNESW, hsSize}, {8, 0, 50, crSizeWE, hsSize},      {0, 90, 50, crHandPoint, hsRotate},
+};
+constexpr int StandardHandleCount = sizeof(StandardHandles) / sizeof(StandardHandles[0]);
+
+// The sizing grips' cursors follow the frame's turn in steps of 45 degrees.
+TCursor TurnedCursor(int Data, double Angle) {
+  static const TCursor Table[8] = {crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE,
+                                   crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE};
+  const int k = static_cast<int>(std::trunc((Angle + 22.5) / 45));
+  return Table[(((Data - 1 + k) % 8) + 8) % 8];
+}
+
+} // namespace
+
+void TdCustomFrame::PlaceStandardHandles(TStretchHandles& Part, double CursorAngle) {
+  for (const THandleDef& d : StandardHandles) {
+    TStretchHandle* h = Part.FindByData(d.Data);
+    if (!h) h = Part.Add();
+    h->SetOrX(d.X);
+    h->SetOrY(d.Y);
+    h->Cursor = d.Data >= 1 && d.Data <= 8 ? TurnedCursor(d.Data, CursorAngle) : d.Cursor;
+    h->Data = d.Data;
+    h->SetStyle(d.Style);
+  }
+  for (int i = 0; i < Part.Count(); ++i) {
+    TStretchHandle* h = Part.Items(i);
+    if (h->Data >= 1 && h->Data <= 8) h->Cursor = TurnedCursor(h->Data, CursorAngle);
+  }
+}
+
+void TdCustomFrame::UpdateBlockHandles() {
+  if (TStretchHandles* made = Handles.Peek()) PlaceStandardHandles(*made, Angle);
+  AngleApplied();
+}
+
+void TdCustomFrame::AngleApplied() {
+  TPqControl::AngleApplied();
+  FHandleAngle = Angle;
+  TStretchHandles* made = Handles.Peek();
+  if (!made) return;
+  for (int i = 0; i < made->Count(); ++i) {
+    TStretchHandle* h = made->Items(i);
+    if (h->Data >= 1 && h->Data <= 8) h->Cursor = TurnedCursor(h->Data, Angle);
+  }
+}
+
+void TdCustomFrame::WriteBlockHandles(TPqWriterStream& Writer) {
+  if (const TStretchHandles* made = Handles.Peek()) {
+    made->WriteData(Writer);
+    return;
+  }
+  Writer.WriteInteger(StandardHandleCount);
+  for (const THandleDef& d : StandardHandles) {
+    const TCursor cursor = d.Data >= 1 && d.Data <= 8 ? TurnedCursor(d.Data, FHandleAngle) : d.Cursor;
+    TStretchHandles::WriteHandleRecord(Writer, this, d.X, d.Y, cursor, d.Data, d.Style, true);
+  }
+}
+
+void TdCustomFrame::ReadBlockHandles(TPqReaderStream& Reader) {
+  if (!Handles.Made()) {
+    // The standard set in its own order, every grip shown: placing the standard handles makes
+    // every other value of it what it was, so none is kept.
+    const int64_t at = Reader.Stream().GetPosition();
+    if (Reader.ReadInteger() == StandardHandleCount &&
+        Reader.Stream().Remaining() >= int64_t(StandardHandleCount) * StretchHandleRecordSize) {
+      bool standard = true;
+      for (const THandleDef& d : StandardHandles) {
+        Byte block[StretchHandleRecordSize];
+        Reader.ReadBuffer(block, sizeof block);
+        if (qFromLittleEndian<int32_t>(block + 18) != d.Data || block[26] == 0) standard = false;
+      }
+      if (standard) return;
+    }
+    Reader.Stream().SetPosition(at);
+  }
+  Handles->ReadData(Reader);
+}
+
+TPoint TdCustomFrame::HandleSurfacePoint(const TStretchHandle* Handle) const {
+  if (Handle->GetStyle() == hsRotate && HasRestriction(crNoRotation)) return NullPoint;
+  LoadDrawer(GetBoundsRect(), Angle, Drawer->Canvas());
+  return Drawer->Rot(TPoint(Drawer->PX(Handle->GetOrX()), Drawer->PY(Handle->GetOrY())));
+}
+
+double TdCustomFrame::AngleFromHandleDrag(const TStretchHandle* Handle, const TPoint& Delta) const {
+  if (HasRestriction(crNoRotation)) return Angle;
+  const TPoint c((2 * Left + Width) / 2, (2 * Top + Height) / 2);
+  const TPoint hp = HandleSurfacePoint(Handle);
+  const double vx = hp.X + Delta.X - c.X, vy = hp.Y + Delta.Y - c.Y;
+  double a;
+  if (vx != 0)
+    a = std::atan(vy / vx) * 57.295779513082320877;
+  else
+    a = (vy > 0 ? 1 : vy < 0 ? -1 : 0) * 90.0;
+  if (vx < 0) a += 180;
+  while (a > 360)
+    a -= 360;
+  return Round(a / 5) * 5.0;
+}
+
+bool TdCustomFrame::BoundsFromHandleDrag(const TStretchHandle* Handle, const TPoint& Delta, TRect& Result) {
+  if (HasRestriction(crNoResize)) {
+    Result = GetBoundsRect();
+    return true;
+  }
+  auto pointOf = [this](int Data) {
+    TStretchHandle* h = Handles->FindByData(Data);
+    return h ? HandleSurfacePoint(h) : NullPoint;
+  };
+  const TRect bounds = GetBoundsRect();
+  const double W = Width, H = Height;
+  const TPoint hp = HandleSurfacePoint(Handle);
+  TPoint M(hp.X + Delta.X, hp.Y + Delta.Y);
+  int fixed = 0, second = 0;
+  switch (Handle->Data) {
+  case 1:
+    fixed = 5;
+    break;
+  case 3:
+    fixed = 7;
+    break;
+  case 5:
+    fixed = 1;
+    break;
+  case 7:
+    fixed = 3;
+    break;
+  case 2:
+    fixed = 5;
+    second = 7;
+    break;
+  case 4:
+    fixed = 7;
+    second = 1;
+    break;
+  case 6:
+    fixed = 3;
+    second = 1;
+    break;
+  case 8:
+    fixed = 5;
+    second = 3;
+    break;
+  default:
+    return false;
+  }
+  const TPoint F = pointOf(fixed);
+  LoadDrawer(bounds, Angle, Drawer->Canvas());
+  if (second) {
+    const TPoint G = pointOf(second);
+    const TPointX m = Drawer->UnrotX(TPointX(M.X, M.Y)), f = Drawer->UnrotX(TPointX(F.X, F.Y)),
+                  g = Drawer->UnrotX(TPointX(G.X, G.Y));
+    const TPointX corner = std::abs(g.X - f.X) > std::abs(g.Y - f.Y) ? TPointX(g.X, m.Y) : TPointX(m.X, g.Y);
+    const TPointX turned = Drawer->RotX(corner);
+    M = TPoint(Round(turned.X), Round(turned.Y));
+  } else if (TPqCustomReportPmm* report = GetReport(); report && report->ShiftDown && W > 0 && H > 0) {
+    const TPointX m = Drawer->UnrotX(TPointX(M.X, M.Y)), f = Drawer->UnrotX(TPointX(F.X, F.Y));
+    double dx = m.X - f.X, dy = m.Y - f.Y;
+    switch (Handle->Data) {
+    case 1:
+    case 5:
+      if (H * dx > W * dy)
+        dx = W * dy / H;
+      else if (H * dx != W * dy)
+        dy = H * dx / W;
+      break;
+    case 3:
+      if (H * dx > W * -dy)
+        dx = W * -dy / H;
+      else if (H * dx != W * -dy)
+        dy = -(H * dx / W);
+      break;
+    case 7:
+      if (H * -dx > W * dy)
+        dx = -(W * dy / H);
+      else if (H * -dx != W * dy)
+        dy = H * -dx / W;
+      break;
+    }
+    const TPointX turned = Drawer->RotX(TPointX(f.X + dx, f.Y + dy));
+    M = TPoint(Round(turned.X), Round(turned.Y));
+  }
+  const TPoint mid((M.X + F.X) / 2, (M.Y + F.Y) / 2);
+  Drawer->SetCurRect(TRect(mid.X - 10, mid.Y - 10, mid.X + 10, mid.Y + 10));
+  Result = RectFromPoints(Drawer->Unrot(M), Drawer->Unrot(F));
+  return true;
+}
+
+void TdCustomFrame::MoveDrag(TControlMoveInfo& Info) {
+  const TRect moved = MoveRectByDelta(GetBoundsRect(), Info.Delta);
+  if (Info.Action == caMoved) {
+    SetBoundsRect(moved);
+  } else if (Info.Canvas) {
+    TPqCustomReportPmm* report = GetReport();
+    PaintDragOutline(*Info.Canvas, report ? report->ClientToCanvas(moved) : moved, Angle);
+  }
+}
+
+void TdCustomFrame::InsertDrag(TControlInsertInfo& Info) {
+  TRect r;
+  if (HasRestriction(crNoResize) || (Info.Action == iaInserted && Info.Clicked)) {
+    int w = Width, h = Height;
+    if (HasRestriction(crNoResize)) {
+      if (Info.P2.X < Info.P1.X) w = -w;
+      if (Info.P2.Y < Info.P1.Y) h = -h;
+    }
+    r = RectFromCoords(Info.P1.X, Info.P1.Y, Info.P1.X + w, Info.P1.Y + h);
+  } else {
+    r = TRect(Info.P1.X, Info.P1.Y, Info.P2.X, Info.P2.Y);
+  }
+  if (Info.Action == iaInserted) {
+    SetBoundsRect(r);
+  } else if (Info.Canvas) {
+    TPqCustomReportPmm* report = GetReport();
+    PaintDragOutline(*Info.Canvas, report ? report->ClientToCanvas(r) : r, Angle);
+  }
+}
+
+void TdCustomFrame::DragHandle(THandleMoveInfo& Info) {
+  TStretchHandle* h = Info.AHandle;
+  if (!h) return;
+  TPqCustomReportPmm* report = GetReport();
+  auto toCanvas = [report](const TRect& R) { return report ? report->ClientToCanvas(R) : R; };
+  if (h->GetStyle() == hsSize) {
+    TRect r;
+    if (!BoundsFromHandleDrag(h, Info.Delta, r)) return;
+    if (Info.Action == haMoved)
+      SetBoundsRect(r);
+    else if (Info.Canvas)
+      PaintDragOutline(*Info.Canvas, toCanvas(r), Angle);
+  } else if (h->GetStyle() == hsRotate) {
+    const double a = AngleFromHandleDrag(h, Info.Delta);
+    if (Info.Action == haMoved)
+      SetAngle(a);
+    else if (Info.Canvas)
+      PaintDragOutline(*Info.Canvas, toCanvas(GetBoundsRect()), a);
+  }
+}
+
+void TdCustomFrame::OffsetControl(int DX, int DY, bool DoInvalidate) {
+  const int z = GetViewScale();
+  const int dx = UnzoomByPercent(DX, z), dy = UnzoomByPercent(DY, z);
+  const std::vector<TRect> before = GetRepaintRectArr();
+  RecordChange(0, [this, dx, dy] {
+    Left += dx;
+    Top += dy;
+    Right += dx;
+    Bottom += dy;
+  });
+  if (DoInvalidate)
+    if (TPqCustomReportPmm* report = GetReport()) {
+      std::vector<TRect> all = GetRepaintRectArr();
+      all.insert(all.end(), before.begin(), before.end());
+      report->InvalidateRect(UnionOf(all), true);
+    }
+}
+
+void TdCustomFrame::DiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram) {
+  if (OldDiagram) OldDiagram->RemoveBlock(this);
+  if (NewDiagram) NewDiagram->AddBlock(this);
+  Diagram = NewDiagram;
+}
+
+void TdCustomFrame::BringToFront() {
+  if (TPqPage* page = Page()) page->BringToFront(this);
+}
+
+void TdCustomFrame::SendToBack() {
+  if (TPqPage* page = Page()) page->SendToBack(this);
+}
+
+void TdCustomFrame::CompoSizing() {
+  const QString text = HasTextCells() ? TextCells->Items(0)->GetText() : QString();
+  if (text.contains(QLatin1String("{\\rtf1\\ansi"))) return; // rich text sizes itself in its editor
+  if (WordWrap || Reserve != srNone) return;
+  QStringList lines = text.isEmpty() ? QStringList{SizingPrompt}
+                                     : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  if (text.endsWith(QLatin1Char('\n')) && lines.size() > 1) lines.removeLast();
+  // Measured at the design resolution, whatever the window or printer is.
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  TCanvas measure(&scratch);
+  TCanvas* canvas = &measure;
+  TPqCustomReportPmm* report = GetReport();
+  if (report && report->InplaceMemo && report->InplaceMemo->Showing)
+    canvas->Font = report->InplaceMemo->Font;
+  else if (report && report->InplaceRTF && report->InplaceRTF->Showing)
+    canvas->Font = report->InplaceRTF->Font;
+  else
+    canvas->Font = *Font;
+  int w = canvas->TextWidth(QStringLiteral("  "));
+  for (const QString& line : lines)
+    w = std::max(w, canvas->TextWidth(line + QStringLiteral("www")));
+  const int h = canvas->TextHeight(lines.value(0)) * static_cast<int>(lines.size());
+  SetWidth(w);
+  SetHeight(h);
+}

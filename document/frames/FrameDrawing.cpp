@@ -1,0 +1,467 @@
+// How a frame puts itself on a canvas: the body (shadow, fill, gradient, picture, barcode, border,
+// postal bar code, art text), its text cells, the basic outline, the plain text of the short paint
+// path, the drag outline and the clip region of clipped text.
+#include "document/frames/Frame.h"
+
+#include "document/DataWindowLink.h"
+#include "document/Document.h"
+#include "document/MainFormLink.h"
+#include "document/ReportServices.h"
+
+#include "base/BlockDrawer.h"
+#include "base/PqGraphicFun_Lib.h"
+#include "base/PqIni.h"
+#include "base/PqSysUtils.h"
+#include "platform/Canvas.h"
+#include "platform/Region.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+bool LinkedCellText(int Row, int Col, QString& Text) {
+  const TDataWindowLink& data = DataWindowLink();
+  if (!data.HasActiveSheet()) return false;
+  TMergeCell cell;
+  Text = data.GetCell(Row, Col, cell) ? cell.DisplayText : QString();
+  return true;
+}
+
+TPenStyle BorderPenStyle(TfrxFrameStyle Style, bool ClearAsSolid) {
+  if (Style > ffsClear) return psSolid;
+  if (Style == ffsClear && ClearAsSolid) return psSolid;
+  return static_cast<TPenStyle>(Style);
+}
+
+} // namespace
+
+bool TdCustomFrame::SelectedFillRule() const {
+  TPqCustomReportPmm* report = GetReport();
+  if (!GetSelected() || !report || !report->IsDesignState()) return false;
+  return PqSys.Str().StrToBool(
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SelComp")));
+}
+
+bool TdCustomFrame::InSelectedLabels() {
+  TPqPage* page = Page();
+  TPqCustomReportPmm* report = GetReport();
+  if (!page || !report || report->IsDesignState() || report->vPrintLabels.empty()) return true;
+  TPqPage* selected = report->GetSelectedPage();
+  TIndexLabelSize* stock = selected ? selected->GetLabelSize() : page->GetLabelSize();
+  if (!stock) return true;
+  const int rows = stock->fRows, cols = stock->fColumns;
+  const int perPage = rows * cols;
+  if (perPage <= 0) return true;
+  const int p = page->GetIndex();
+  // Label positions are in design pixels, like the object's own.
+  const double ppiX = report->DesignPixelsPerInch(), ppiY = ppiX;
+  for (int n : report->vPrintLabels) {
+    if (!(static_cast<int64_t>(p) * perPage < n && n <= static_cast<int64_t>(p + 1) * perPage)) continue;
+    int k = n % perPage;
+    if (k == 0) k = perPage;
+    const int r = (k - 1) / cols, c = (k - 1) % cols;
+    double mx = 0, my = 0, x0 = 0, y0 = 0;
+    GetLoopLabelMargin(mx, my);
+    if (!GetLabelPosition(r, c, mx, my, x0, y0)) continue;
+    const double x1 = x0 + stock->GetWidth() * ppiX, y1 = y0 + stock->GetHeight() * ppiY;
+    if (x0 < Left + 1 && Left + 1 <= Round(x1) && y0 < Top + 1 && Top + 1 <= Round(y1)) return true;
+  }
+  return false;
+}
+
+void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R) {
+  if (!InSelectedLabels()) return;
+  PaintBody(Canvas, R);
+  if (!(Art.Made() && Art->GetVisible()) && !IsZipBar && !IsBarcode) DrawFrameTexts(Canvas);
+  TPqPage* page = Page();
+  TPqCustomReportPmm* report = GetReport();
+  if (page && !page->GetName().isEmpty() && page->GetName() != QLatin1String("@") && report &&
+      report->IsDesignState() && OutlinesWhenBorderless() && !Frame->GetVisible()) {
+    TCanvasObjectsSaver saver(Canvas);
+    Canvas.Brush.Style = bsClear;
+    Canvas.Pen.Style = psSolid;
+    const bool sel = GetSelected();
+    Canvas.Pen.Color = sel ? 0x0000B3 : 0xEBEBEB;
+    Canvas.Pen.Width = sel ? 2 : 1;
+    LoadDrawer(R, Angle, &Canvas);
+    Canvas.Polygon(Drawer->RotPoly({TPoint(R.Left, R.Top), TPoint(R.Right, R.Top), TPoint(R.Right, R.Bottom),
+                                    TPoint(R.Left, R.Bottom)}));
+  }
+}
+
+void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
+  IsShadow = false;
+  IsFrame = false;
+  TPqCustomReportPmm* report = GetReport();
+  const int zoom = GetViewScale();
+  const bool printing = report && report->GetState() == prsPrint;
+  const bool selectedLook = SelectedFillRule();
+
+  if (Shadow.Made() && Shadow->GetVisible()) {
+    TCanvasObjectsSaver saver(Canvas);
+    IsShadow = true;
+    Canvas.Pen.Style = psSolid;
+    Canvas.Pen.Color = Shadow->GetColor();
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = Shadow->GetColor();
+    DrawShape(Canvas, OffsetRectByPoint(R, ShadowOffsetCanvas()), Pen.get(), Angle);
+    IsShadow = false;
+  }
+  if (!Transparent) {
+    TCanvasObjectsSaver saver(Canvas);
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = selectedLook ? SelColor : Color;
+    Canvas.Pen = *Pen;
+    Canvas.Pen.Color = 0xFFFFFF;
+    DrawShape(Canvas, R, Pen.get(), Angle);
+  }
+  if (Gradient.Made() && Gradient->GetVisible()) Gradient->DrawGradient(Canvas, R, Angle);
+  if (Image.Made() && !Image->Picture.Empty()) DrawPicture(Canvas, R);
+  if (Barcode.Made() && Barcode->GetVisible()) {
+    // A linked barcode shows its cell's value, and nothing while there is no sheet to take it
+    // from. The barcode's own text is never emptied: it is the user's data, saved with the document.
+    QString cellText;
+    const bool haveSheet = LinkedCellText(DBRow, DBCol, cellText);
+    if (LinkDB) Barcode->SetText(haveSheet ? cellText : QString());
+    TCanvasObjectsSaver saver(Canvas);
+    Canvas.Font = *Font;
+    Barcode->DrawBarcode(Canvas, R, 0, false, false, Barcode->GetHumanReadable() != poNone, Angle);
+  }
+  if (Frame->GetVisible()) {
+    TCanvasObjectsSaver saver(Canvas);
+    IsFrame = true;
+    Canvas.Pen.Style = BorderPenStyle(Frame->GetStyle(), false);
+    Canvas.Pen.Color = Frame->GetColor();
+    int w = printing ? Round(zoom / 100.0 * Frame->GetWidth() * PrintAdjustInfo().ScaleY)
+                     : ZoomByPercent(Frame->GetWidth(), zoom);
+    Canvas.Pen.Width = w < 1 ? 1 : w;
+    Canvas.Brush = selectedLook ? *SelBrush : *Brush;
+    DrawShape(Canvas, R, Pen.get(), Angle);
+    IsFrame = false;
+  }
+  if (IsZipBar && !(GetSelected() && report && report->InplaceMemo && report->InplaceMemo->Showing)) {
+    TCanvasObjectsSaver saver(Canvas);
+    QString digits;
+    if (LinkDB) {
+      LinkedCellText(DBRow, DBCol, digits);
+    } else {
+      LinkedCellText(DBRow, DBCol, digits); // makes the cell exist, as linking would
+      digits = HasTextCells() ? TextCells->Items(0)->GetText() : QString();
+    }
+    double sx = 3.7 * zoom / 100, sy = sx;
+    if (printing) {
+      sx = 3.7 * PrintAdjustInfo().ScaleX;
+      sy = 3.7 * PrintAdjustInfo().ScaleY;
+    }
+    DrawZipBar(Canvas, R, digits, sx, sy);
+  }
+  if (Art.Made() && Art->GetVisible()) {
+
+    TPointX scale(1.0, 1.0);
+    if (printing && report) scale = TPointX(report->PrintAdjustInfo.ScaleX, report->PrintAdjustInfo.ScaleY);
+    TStringList lines;
+    const bool editingFirstCell = report && report->InplaceMemo && report->InplaceMemo->Showing &&
+                                  HasTextCells() && report->InplaceMemo->Cell == TextCells->Items(0);
+    if (!editingFirstCell) {
+      QString text;
+      if (LinkDB) {
+        if (LinkedCellText(DBRow, DBCol, text)) lines.SetText(text.trimmed());
+      } else if (HasTextCells()) {
+        lines.SetText(TextCells->Items(0)->GetText());
+      }
+    }
+    Art->Effect().FontEffect().SetAngle(Angle);
+    TFont font = *Font;
+    font.Height = ZoomByPercent(font.Height, zoom);
+    Art->AAFont().IsPrinting = printing;
+    Art->DrawArt(Canvas, R, AlVertPos, AlHorzPos, TextCells->GetALineGab(), lines, scale, font);
+  }
+}
+
+void TdCustomFrame::DrawZipBar(TCanvas& Canvas, const TRect& R, const QString& ZipText, double SX,
+                               double SY) {
+  Canvas.Brush.Style = bsSolid;
+  Canvas.Brush.Color = clBlack;
+  Canvas.Pen.Color = clNone;
+  Canvas.Pen.Width = 1;
+  double x = R.Left;
+  const int top = R.Top;
+  const int barW = Round(0.3 * SX), barH = Round(4 * SY);
+  for (int digit : ZipBarDigits(ZipText)) {
+    const char* pattern = ZipBarPattern(digit);
+    for (int i = 0; i < 6; ++i) {
+      if (pattern[i] == '1') {
+        const int bx = Round(x);
+        Canvas.Polygon(Drawer->RotPoly({TPoint(bx, top), TPoint(bx + barW, top),
+                                        TPoint(bx + barW, top + barH), TPoint(bx, top + barH)}));
+      }
+      x += 1.7 * SX;
+    }
+  }
+}
+
+void TdCustomFrame::DrawPicture(TCanvas& Canvas, const TRect& R) {
+  const TGraphic* graphic = Image->Picture.Graphic();
+  if (!graphic) return;
+  std::unique_ptr<TBitmap> flattened;
+  if (dynamic_cast<const TPngImage*>(graphic)) {
+    // A PNG is drawn through a 32-bit copy whose transparency follows the frame's.
+    QImage img = graphic->ToImage().convertToFormat(QImage::Format_ARGB32);
+    if (!Transparent) {
+      QImage opaque(img.size(), QImage::Format_RGB32);
+      opaque.fill(Qt::white);
+      QPainter p(&opaque);
+      p.drawImage(0, 0, img);
+      p.end();
+      img = opaque;
+    }
+    flattened = std::make_unique<TBitmap>();
+    flattened->SetImage(img);
+    graphic = flattened.get();
+  }
+  if (Angle == 0) {
+    Canvas.StretchDraw(R, *graphic);
+    return;
+  }
+  const XFORM old = Canvas.GetWorldTransform();
+  const double a = Angle * M_PI / 180.0;
+  XFORM f;
+  f.eM11 = static_cast<float>(std::cos(a));
+  f.eM12 = static_cast<float>(std::sin(a));
+  f.eM21 = static_cast<float>(-std::sin(a));
+  f.eM22 = static_cast<float>(std::cos(a));
+  const int w = R.Right - R.Left, h = R.Bottom - R.Top;
+  f.eDx = static_cast<float>(R.Left + w / 2);
+  f.eDy = static_cast<float>(R.Top + h / 2);
+  Canvas.SetWorldTransform(f);
+  try {
+    Canvas.StretchDraw(TRect(-w / 2, -h / 2, w / 2, h / 2), *graphic);
+  } catch (...) {
+    Canvas.SetWorldTransform(old);
+    throw;
+  }
+  Canvas.SetWorldTransform(old);
+}
+
+void TdCustomFrame::PaintOutline(TCanvas& Canvas, const TRect& R, TPen* /*APen*/, double AAngle) {
+  switch (Shape) {
+  case bsRectangle:
+    Drawer->DrawRotRect(R.Left, R.Top, R.Right, R.Bottom);
+    break;
+  case bsEllipse:
+    if (AAngle == 0) {
+      Canvas.Ellipse(R.Left, R.Top, R.Right + 1, R.Bottom + 1);
+    } else {
+      TPointArray pts;
+      GetArcPoints(R.Left, R.Top, R.Right, R.Bottom, 1, 360, true, pts);
+      Canvas.Polygon(Drawer->RotPoly(pts));
+    }
+    break;
+  case bsRoundRect: {
+    const int cw = (R.Right - R.Left) / 4, ch = (R.Bottom - R.Top) / 4;
+    if (AAngle == 0) {
+      Canvas.RoundRect(R.Left, R.Top, R.Right + 1, R.Bottom + 1, cw, ch);
+    } else {
+      TPointArray pts;
+      GetRoundRectPoints(R.Left, R.Top, R.Right, R.Bottom, cw, ch, pts);
+      Canvas.Polygon(Drawer->RotPoly(pts));
+    }
+    break;
+  }
+  case bsDiamond: {
+    const int mx = (R.Left + R.Right) / 2, my = (R.Top + R.Bottom) / 2;
+    Drawer->DrawRotPoly({TPoint(R.Left, my), TPoint(mx, R.Top), TPoint(R.Right, my), TPoint(mx, R.Bottom)});
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+void TdCustomFrame::DrawShape(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) {
+  LoadDrawer(R, AAngle, &Canvas);
+  PaintOutline(Canvas, R, APen, AAngle);
+  if (Canvas.Brush.Style != bsClear && !IsShadow) PaintDecoration(Canvas);
+}
+
+std::vector<TPoint> TdCustomFrame::MakeFrameOutline() {
+  const TRect b = GetBoundsRect();
+  LoadDrawer(b, Angle, Drawer->Canvas());
+  std::vector<TPoint> pts;
+  switch (Shape) {
+  case bsEllipse: {
+    TPointArray arc;
+    GetArcPoints(b.Left, b.Top, b.Right, b.Bottom, 1, 360, true, arc);
+    return Drawer->RotPoly(arc);
+  }
+  case bsRoundRect: {
+    TPointArray rr;
+    GetRoundRectPoints(b.Left, b.Top, b.Right, b.Bottom, Width / 4, Height / 4, rr);
+    return Drawer->RotPoly(rr);
+  }
+  case bsDiamond:
+    for (auto [x, y] : {std::pair{0, 50}, {50, 0}, {100, 50}, {50, 100}, {0, 50}})
+      pts.push_back(Drawer->Rot(Drawer->PP(x, y)));
+    return pts;
+  default:
+    for (auto [x, y] : {std::pair{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}})
+      pts.push_back(Drawer->Rot(Drawer->PP(x, y)));
+    return pts;
+  }
+}
+
+void TdCustomFrame::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool /*Flag*/) {
+  TCanvasObjectsSaver saver(Canvas);
+  TPqCustomReportPmm* report = GetReport();
+  Canvas.Brush.Style = bsClear;
+  Canvas.Pen.Style = BorderPenStyle(Frame->GetStyle(), true);
+  int w = report && report->GetState() == prsPrint ? Round(Frame->GetWidth() * PrintAdjustInfo().ScaleY)
+                                                   : ZoomByPercent(Frame->GetWidth(), GetViewScale());
+  Canvas.Pen.Width = w;
+  Canvas.Pen.Color = Frame->GetColor() == 0xC0C0C0 ? 0x808080 : 0xC0C0C0;
+  Canvas.Pen.Mode = pmNotXor;
+  if (Shape != bsNoShape) {
+    DrawShape(Canvas, R, Pen.get(), AAngle);
+  } else {
+    LoadDrawer(R, AAngle, &Canvas);
+    if (ShapeCursor)
+      PaintOutline(Canvas, R, Pen.get(), AAngle);
+    else
+      Drawer->DrawRotRect(R.Left, R.Top, R.Right, R.Bottom);
+  }
+}
+
+TRegion TdCustomFrame::ClipRegionOfBlock() {
+  TPqCustomReportPmm* report = GetReport();
+  if (Angle == 0 && (Shape == bsEllipse || Shape == bsRoundRect) && report) {
+    const std::vector<TPoint> c =
+        report->PolygonToCanvas({TPoint(Left, Top), TPoint(Left + Width, Top + Height)});
+    if (Shape == bsEllipse) return TRegion::CreateEllipticRgn(c[0].X, c[0].Y, c[1].X, c[1].Y);
+    return TRegion::CreateRoundRectRgn(c[0].X, c[0].Y, c[1].X, c[1].Y, (c[1].X - c[0].X) / 4,
+                                       (c[1].Y - c[0].Y) / 4);
+  }
+  std::vector<TPoint> pts = GetSurroundPts();
+  if (report) pts = report->PolygonToCanvas(pts);
+  return TRegion::CreatePolygonRgn(pts, ALTERNATE);
+}
+
+void TdCustomFrame::ClipBlock(TCanvas& Canvas) {
+  if (!GetReport()) return;
+  TPqCustomReportPmm::ClipRegion(Canvas, ClipRegionOfBlock());
+}
+
+void TdCustomFrame::UnclipBlock(TCanvas& Canvas) {
+  if (!GetReport()) return;
+  TPqCustomReportPmm::UnclipRegion(Canvas);
+}
+
+void TdCustomFrame::DrawFrameTexts(TCanvas& Canvas) {
+  if (!ClipText) {
+    DrawTextCells(Canvas);
+    return;
+  }
+  ClipBlock(Canvas);
+  try {
+    DrawTextCells(Canvas);
+  } catch (...) {
+    UnclipBlock(Canvas);
+    throw;
+  }
+  UnclipBlock(Canvas);
+}
+
+// ---- the short paint path ------------------------------------------------------------------------
+
+void TdCustomFrame::Paint(TCanvas& Canvas) {
+  TPqCustomReportPmm* report = GetReport();
+  if (!report) return;
+  const bool inClip =
+      (report->ShowVisible || Visible) && TPqRectFun::IntersectRect(GetZoomedRect(), report->ClipRect);
+  const bool output = !report->IsDesignState() && Visible;
+  if (!inClip && !output) return;
+  bool needRepaint = false;
+  if (Text.isEmpty() && !InnerText.isEmpty()) {
+    Text = InnerText;
+    needRepaint = true;
+  }
+  bool defaultDraw = true;
+  report->DoDrawFillData(this, psotLabel, needRepaint, defaultDraw);
+  if (!defaultDraw) return;
+  PaintFrameBackground(Canvas);
+  PaintFrameText(Canvas);
+  PaintFrameShape(Canvas);
+}
+
+QStringList TdCustomFrame::PlainTextLines() {
+  QString s = Text;
+  if (TPqPage* page = Page()) page->ExpandMacro(s);
+  if (TPqCustomReportPmm* report = GetReport()) report->DoDrawString(this, psotLabel, s);
+  s.replace(QLatin1Char('\t'), QStringLiteral("    "));
+  TStringList list;
+  list.SetText(s);
+  QStringList lines;
+  for (int i = 0; i < list.Count(); ++i)
+    lines.append(list[i]);
+  if (lines.isEmpty()) lines.append(QString());
+  return lines;
+}
+
+void TdCustomFrame::PaintFrameText(TCanvas& Canvas) {
+  TPqCustomReportPmm* report = GetReport();
+  TCanvas* canvas = &Canvas;
+  if (!report || InnerText.isEmpty()) return;
+  if (!(Visible || (report->ShowVisible && report->IsDesignState()))) return;
+  TCanvasObjectsSaver saver(*canvas);
+  canvas->Font = *Font;
+  canvas->Font.Height = ZoomByPercent(Font->Height, GetViewScale());
+  canvas->Brush.Style = bsClear;
+  QStringList lines = PlainTextLines();
+  const TRect textRect = GetZoomedTextRect();
+  if (WordWrap)
+    WrapFrameLines(lines, textRect.Right - textRect.Left,
+                   [canvas](const QString& s) { return canvas->TextWidth(s); });
+  const int lineHeight = canvas->GetTextMetrics().tmHeight;
+  const bool turned = Angle != 0;
+  TRect r = textRect;
+  if (Angle == 90 || Angle == 270) {
+    const int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+    const int w = r.Right - r.Left, h = r.Bottom - r.Top;
+    r = TRect(cx - h / 2, cy - w / 2, cx - h / 2 + h, cy - w / 2 + w);
+  }
+  if (turned) {
+    double b = std::fmod(-Angle, 360.0);
+    if (b < 0) b += 360;
+    canvas->Font.Orientation = Round(10 * b);
+    LoadDrawer(GetZoomedRect(), Angle, canvas);
+  }
+  const int count = static_cast<int>(lines.size());
+  int y = r.Top;
+  if (AlVertPos == tlCenter)
+    y = r.Top + (r.Bottom - r.Top - count * lineHeight) / 2;
+  else if (AlVertPos == tlBottom)
+    y = r.Bottom - count * lineHeight;
+  for (const QString& line : lines) {
+    const int tw = canvas->TextWidth(line);
+    int x = r.Left;
+    if (AlHorzPos == tpqRightJustify)
+      x = r.Right - tw + 1;
+    else if (AlHorzPos == tpqCenter)
+      x = r.Left + (r.Right - r.Left - tw) / 2;
+    TPoint p(x, y);
+    if (turned) p = Rot(p, textRect);
+    canvas->TextOut(p.X, p.Y, line);
+    y += lineHeight;
+  }
+}
+
+void TdCustomFrame::PaintFrameShape(TCanvas& Canvas) {
+  TPqCustomReportPmm* report = GetReport();
+  TCanvas* canvas = &Canvas;
+  if (!report || report->GetState() == prsPrint) return;
+  LoadDrawer(GetZoomedRect(), Angle, canvas);
+  std::vector<TPoint> pts;
+  for (auto [x, y] : {std::pair{50, 0}, {100, 50}, {50, 100}, {0, 50}, {50, 0}})
+    pts.push_back(Drawer->Rot(Drawer->PP(x, y)));
+  canvas->Polygon(pts);
+}

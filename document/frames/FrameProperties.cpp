@@ -1,0 +1,247 @@
+// The frame's setters (which changes are undo steps, which redraw), its keys, double click and
+// in-place editing, the text search and the picture holder.
+#include "document/frames/Frame.h"
+
+#include "document/Document.h"
+#include "document/Store.h"
+
+#include "base/PqGraphicFun_Lib.h"
+#include "platform/Canvas.h"
+
+namespace {
+constexpr Word VK_ESCAPE = 27;
+}
+
+// ---- undoable setters ----------------------------------------------------------------------------
+
+void TdCustomFrame::SetText(const QString& Value) {
+  if (Value == Text) return;
+  RecordChange(0, [this, &Value] {
+    Text = Value;
+    Redraw();
+  });
+}
+
+void TdCustomFrame::SetInnerText(const QString& Value) {
+  if (Value == InnerText) return;
+  RecordChange(0, [this, &Value] {
+    InnerText = Value;
+    Text.clear();
+    Redraw();
+  });
+}
+
+void TdCustomFrame::SetReserve(TShapeReserve Value) {
+  if (Value == Reserve) return;
+  RecordChange(0, [this, Value] { Reserve = Value; });
+}
+
+void TdCustomFrame::SetZipPanelColor(Byte Value) {
+  if (Value == ZipPanelColor) return;
+  RecordChange(0, [this, Value] {
+    ZipPanelColor = Value;
+    Redraw();
+  });
+}
+
+void TdCustomFrame::SetFont(const TFont& Value) {
+  const TFont copy = Value; // Value may be this frame's own font
+  RecordChange(0, [this, &copy] {
+    *Font = copy;
+    FontChanged();
+    if (TPqCustomReportPmm* report = GetReport()) report->InvalidateRect(RotateRect(DisplayRect()), false);
+  });
+  if (!InnerText.isEmpty())
+    if (TPqCustomReportPmm* report = GetReport()) report->InvalidateRect(GetZoomedTextRect(), false);
+}
+
+void TdCustomFrame::SetOptions(TPqReportFrameOptions Value) {
+  if (Value == Options) return;
+  const TPqReportFrameOptions old = Options;
+  RecordChange(0, [this, Value] { Options = Value; });
+  auto newlyOn = [old, Value](TPqReportFrameOption O) { return !((old >> O) & 1) && ((Value >> O) & 1); };
+  if (newlyOn(prfoCanSelect) || newlyOn(prfoCanDrag)) Invalidate();
+}
+
+void TdCustomFrame::SetReadOnly(bool Value) {
+  if (Value == ReadOnly) return;
+  RecordChange(0, [this, Value] { ReadOnly = Value; });
+}
+
+void TdCustomFrame::SetVisible(bool Value) {
+  if (Value == Visible) return;
+  RecordChange(0, [this, Value] { Visible = Value; });
+  Invalidate();
+}
+
+void TdCustomFrame::SetWordWrap(bool Value) {
+  if (Value == WordWrap) return;
+  RecordChange(0, [this, Value] {
+    WordWrap = Value;
+    if (!Value && HasTextCells() && !TextCells->Items(0)->GetText().isEmpty()) CompoSizing();
+    Redraw();
+  });
+  if (!InnerText.isEmpty()) Redraw();
+}
+
+void TdCustomFrame::SetParentColor(bool Value) {
+  if (Value == ParentColor) return;
+  RecordChange(0, [this, Value] {
+    if (Value)
+      if (TPqCustomReportPmm* report = GetReport()) {
+        // The colour belongs to the same step: the store stays stopped while it changes.
+        const bool wasStopped = report->Store->StopStore;
+        report->Store->StopStore = true;
+        SetColor(report->PageInfo->GetColor());
+        report->Store->StopStore = wasStopped;
+      }
+    ParentColor = Value;
+  });
+}
+
+void TdCustomFrame::SetMaxLength(int Value) {
+  if (Value == MaxLength) return;
+  RecordChange(0, [this, Value] { MaxLength = Value; });
+}
+
+void TdCustomFrame::SetLayText(bool Value) {
+  if (Value == LayText) return;
+  RecordChange(0, [this, Value] {
+    LayText = Value;
+    Redraw();
+  });
+}
+
+void TdCustomFrame::SetFitText(bool Value) {
+  if (Value == FitText) return;
+  RecordChange(0, [this, Value] {
+    FitText = Value;
+    Redraw();
+  });
+}
+
+void TdCustomFrame::SetPictureAlign(TPqImageAlign Value) {
+  if (Value == PictureAlign) return;
+  RecordChange(0, [this, Value] { PictureAlign = Value; });
+}
+
+void TdCustomFrame::SetRestrictions(TfrxRestrictions Value) {
+  if (Value == Restrictions) return;
+  RecordChange(205, [this, Value] { Restrictions = Value; });
+  Invalidate();
+}
+
+// ---- plain setters -------------------------------------------------------------------------------
+
+void TdCustomFrame::SetColor(TColor Value) {
+  if (Value == Color) return;
+  Color = Value;
+  Redraw();
+}
+
+void TdCustomFrame::SetSelColor(TColor Value) {
+  if (Value == SelColor) return;
+  SelColor = Value;
+  Redraw();
+}
+
+void TdCustomFrame::SetTransparent(bool Value) {
+  if (Value == Transparent) return;
+  Transparent = Value;
+  Redraw();
+}
+
+void TdCustomFrame::SetUpturn(bool Value) {
+  if (Value == Upturn) return;
+  Upturn = Value;
+  WordWrap = !Value;
+  Redraw();
+}
+
+void TdCustomFrame::SetBrush(const TBrush& Value) {
+  *Brush = Value;
+  StyleChanged();
+}
+
+void TdCustomFrame::SetSelBrush(const TBrush& Value) {
+  *SelBrush = Value;
+  StyleChanged();
+}
+
+void TdCustomFrame::SetPen(const TPen& Value) {
+  *Pen = Value;
+  StyleChanged();
+}
+
+void TdCustomFrame::SetPicture(const TPicture& Value) {
+  Image->Picture.Assign(Value);
+  Redraw();
+}
+
+// ---- selection, printing, keys, editing ----------------------------------------------------------
+
+void TdCustomFrame::SelectedStateChanged() {
+  if (Page()) Redraw();
+}
+
+void TdCustomFrame::KeyDown(Word& Key, TShiftState Shift) {
+  if (Shift == ssShift) return;
+  if (Key != VK_ESCAPE || !GetSelected()) return;
+  IsKeyEsc = true;
+  try {
+    MouseUp(mbLeft, 0, MovePt);
+  } catch (...) {
+    Cursor = crDefault;
+    IsKeyEsc = false;
+    throw;
+  }
+  Cursor = crDefault;
+  IsKeyEsc = false;
+}
+
+void TdCustomFrame::KeyPress(QChar& Key) {
+  TPqPage* page = Page();
+  if (Key == QChar(13) && GetSelected() && page && page->SelectedCount() == 1) EditText();
+}
+
+void TdCustomFrame::DblClick(const TPoint& /*P*/) {
+  TPqPage* page = Page();
+  if (GetSelected() && page && page->GetSelectedObject(0) == this) ShowEditor();
+}
+
+bool TdCustomFrame::GetEdited() const {
+  TPqPage* page = Page();
+  return page && page->IsEditingObject(this);
+}
+
+void TdCustomFrame::SetEdited(bool Value) {
+  if (Value == GetEdited()) return;
+  if (Value) {
+    ShowEditor();
+  } else if (TPqCustomReportPmm* report = GetReport()) {
+    report->HideEditor();
+  }
+}
+
+void TdCustomFrame::ShowEditor() {
+  TPqCustomReportPmm* report = GetReport();
+  if (!report) return;
+  TPqEditorParam param;
+  param.DataType = 0;
+  param.EditObj = this;
+  param.FormatStr.clear();
+  TRect r = GetZoomedRect();
+  r.Left += 1;
+  r.Top += 1;
+  param.DisplayRect = r;
+  param.MaxLength = MaxLength;
+  report->ShowEditor(param);
+}
+
+TPqControl* TdCustomFrame::FindCompValue(TPqControl* /*Start*/, const QString& AText, bool MatchCase,
+                                         bool WholeText) {
+  const QString searched = MatchCase ? Text : Text.toUpper();
+  const QString wanted = MatchCase ? AText : AText.toUpper();
+  if (WholeText) return searched == wanted ? this : nullptr;
+  return searched.contains(wanted) ? this : nullptr;
+}

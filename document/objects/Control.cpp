@@ -1,0 +1,555 @@
+#include "document/objects/Control.h"
+
+#include <map>
+#include <unordered_set>
+
+#include "document/Document.h"
+#include "document/MainFormLink.h"
+#include "document/Store.h"
+#include "document/pages/Page.h"
+
+#include "base/BlockDrawer.h"
+#include "base/PqZlib.h"
+#include "base/ValueStream.h"
+#include "platform/Canvas.h"
+
+#include <QDateTime>
+#include <map>
+#include <set>
+
+TPqBaseControl::~TPqBaseControl() = default;
+
+void TPqBaseControl::SetHandles(const TStretchHandles& Value) {
+  Handles->Assign(&Value);
+}
+
+TPqControl::TPqControl(TPqPage* /*AOwner*/) {
+  Reserve = srNone;
+  OnlyName = NewOnlyName();
+  AlHorzPos = tpqCenter;
+  AlVertPos = tlCenter;
+  ZipColor = -1;
+  SerialStartLabel = 1;
+  WordWrap = true;
+  Upturn = false;
+  TextCells = std::make_unique<TTextCells>(this);
+  Font = std::make_unique<TFont>();
+  DiagramFont = true;
+  LinkPointStyle = ptCross;
+  SetParentColor(false);
+}
+
+std::unique_ptr<TStretchHandles> TPqBaseControl::MakeHandles(TPqBaseControl* Owner) {
+  return std::make_unique<TStretchHandles>(dynamic_cast<TPqControl*>(Owner));
+}
+
+std::unique_ptr<TLinkPoints> TPqControl::MakeLinkPoints(TPqControl* Owner) {
+  return std::make_unique<TLinkPoints>(Owner);
+}
+
+std::unique_ptr<TBrush> TPqControl::MakeLinkPointBrush(TPqControl*) {
+  auto brush = std::make_unique<TBrush>();
+  brush->Color = clBlack;
+  brush->Style = bsSolid;
+  return brush;
+}
+
+std::unique_ptr<TPen> TPqControl::MakeLinkPointPen(TPqControl*) {
+  auto pen = std::make_unique<TPen>();
+  pen->Color = clBlue;
+  pen->Style = psSolid;
+  return pen;
+}
+
+std::unique_ptr<TBlockDrawer> TPqControl::MakeDrawer(TPqControl*) {
+  auto drawer = std::make_unique<TBlockDrawer>();
+  drawer->SetOriginalRect(Rect(0, 0, 100, 100));
+  return drawer;
+}
+
+TPqControl::~TPqControl() {
+  FDestroying = true;
+  TextCells.reset();
+  Handles.reset();
+  LinkPoints.reset();
+  LinkPointPen.reset();
+  LinkPointBrush.reset();
+  Drawer.reset();
+  Font.reset();
+}
+
+void TPqControl::AbstractError(const char* Operation) const {
+  throw EAbstractError(
+      QStringLiteral("Abstract Error: %1.%2").arg(ClassName(), QString::fromLatin1(Operation)));
+}
+
+void TPqControl::SetAlHorzPos(TPqAlignment Value) {
+  if (AlHorzPos == Value) return;
+  AlHorzPos = Value;
+  Invalidate();
+}
+
+void TPqControl::SetAlVertPos(TTextLayout Value) {
+  if (AlVertPos == Value) return;
+  AlVertPos = Value;
+  Invalidate();
+}
+
+void TPqControl::SetReserve(TShapeReserve Value) {
+  if (Reserve == Value) return;
+  Reserve = Value;
+  Invalidate();
+}
+
+void TPqControl::SelectedStateChanged() {
+  if (Diagram) Redraw();
+}
+
+void TPqControl::LineAttached(TPqControl* Line, TLinkPoint* Point) {
+  if (OnLinkAdded) OnLinkAdded(this, Line, Point);
+  if (TPqCustomReportPmm* report = GetReport()) report->DoLinkAdded(this, Line, Point);
+}
+
+void TPqControl::LineDetached(TPqControl* Line, TLinkPoint* Point) {
+  if (OnLinkRemoved) OnLinkRemoved(this, Line, Point);
+  if (TPqCustomReportPmm* report = GetReport()) report->DoLinkRemoved(this, Line, Point);
+}
+
+TPoint TPqControl::LinkPointSurfacePoint(const TLinkPoint* Point) const {
+  return TPoint(Round(Point->OrX), Round(Point->OrY));
+}
+
+void TPqControl::LinkPointMoved(TLinkPoint*) {
+  AbstractError("LinkPointMoved");
+}
+void TPqControl::LinkPointAnchorMoved(TLinkPoint*, TAnchorChange) {
+  AbstractError("LinkPointAnchorMoved");
+}
+
+void TPqControl::AngleApplied() {
+  for (int i = 0; i < TextCells->Count(); ++i)
+    TextCells->Items(i)->ObjectAngleChanged();
+}
+
+void TPqControl::HandlesMoved() {
+  AbstractError("HandlesMoved");
+}
+
+TPoint TPqControl::HandleSurfacePoint(const TStretchHandle* Handle) const {
+  return TPoint(Round(Handle->GetOrX()), Round(Handle->GetOrY()));
+}
+
+void TPqControl::SetRestrictions(TfrxRestrictions) {}
+
+TRect TPqControl::ControlRect() {
+  AbstractError("ControlRect");
+}
+void TPqControl::BeginHandleDrag() {
+  AbstractError("BeginHandleDrag");
+}
+void TPqControl::DragHandle(THandleMoveInfo&) {
+  AbstractError("DragHandle");
+}
+void TPqControl::BeginObjectDrag() {
+  AbstractError("BeginObjectDrag");
+}
+void TPqControl::MoveDrag(TControlMoveInfo&) {
+  AbstractError("MoveDrag");
+}
+void TPqControl::InsertDrag(TControlInsertInfo&) {
+  AbstractError("InsertDrag");
+}
+void TPqControl::DrawDrag(TControlDrawInfo&) {
+  AbstractError("DrawDrag");
+}
+void TPqControl::SetOnlyName(const QString&) {
+  AbstractError("SetOnlyName");
+}
+void TPqControl::SetIndexLeft(int) {
+  AbstractError("SetIndexLeft");
+}
+void TPqControl::SetIndexTop(int) {
+  AbstractError("SetIndexTop");
+}
+void TPqControl::SetUpturn(bool) {
+  AbstractError("SetUpturn");
+}
+TRect TPqControl::SurroundRect() {
+  AbstractError("SurroundRect");
+}
+bool TPqControl::PointInControl(const TPoint&) {
+  AbstractError("PointInControl");
+}
+void TPqControl::ShiftHandles(int, int) {
+  AbstractError("ShiftHandles");
+}
+void TPqControl::Draw(TCanvas&, const TRect&) {
+  AbstractError("Draw");
+}
+
+bool TPqControl::GetSelected() const {
+  return Diagram && Diagram->IndexOfSelecteds(this) >= 0;
+}
+
+void TPqControl::SetSelected(bool Value) {
+  if (Selected != Value) {
+    Selected = Value;
+    if (TPqCustomReportPmm* report = GetReport()) {
+      if (Value)
+        report->SelectDControl(this);
+      else
+        report->UnselectDControl(this);
+    }
+  }
+  SelectedStateChanged();
+}
+
+void TPqControl::SetWordWrap(bool Value) {
+  if (WordWrap != Value) WordWrap = Value;
+}
+
+void TPqControl::Redraw() {
+  if (TPqCustomReportPmm* report = GetReport()) report->Invalidate();
+}
+
+TPqCustomReportPmm* TPqControl::GetReport() const {
+  return Diagram ? Diagram->GetReportPmm() : nullptr;
+}
+
+void TPqControl::SetDiagram(TPqPage* Value) {
+  if (!IsLoadSave && Value == Diagram) return;
+  TPqPage* old = IsLoadSave ? nullptr : Diagram;
+  Diagram = Value;
+  IntDiagramChanged(old, Value);
+}
+
+void TPqControl::IntDiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram) {
+  DiagramChanged(OldDiagram, NewDiagram);
+  if (OldDiagram) OldDiagram->ObjectRemoved(this);
+  if (NewDiagram) NewDiagram->ObjectAdded(this);
+}
+
+void TPqControl::SetAngle(double Value) {
+  if (Value == Angle) return;
+  // Damaged values must not spin the normalisation forever.
+  if (!std::isfinite(Value)) Value = 0;
+  Value = std::fmod(Value, 360.0);
+  if (Value < 0) Value += 360;
+  if (Value >= 360) Value -= 360;
+  Angle = Value;
+  AngleApplied();
+  Redraw();
+}
+
+void TPqControl::PaintObj(TCanvas& Canvas, const TRect& R) {
+  Drawer->SetCanvas(&Canvas);
+  Drawer->SetCurRect(R);
+  Drawer->SetAngle(Angle);
+  Drawer->SetRotationType(rtCurRectCenter);
+  Draw(Canvas, R);
+}
+
+void TPqControl::PaintHandle(TCanvas& Canvas, TStretchHandle* Handle) {
+  TPoint p = HandleSurfacePoint(Handle);
+  if (TPqCustomReportPmm* report = GetReport()) p = report->ClientToCanvas(p);
+  const int x = p.X, y = p.Y;
+  TCanvasObjectsSaver saver(Canvas);
+  Canvas.Pen.Color = clBlack;
+  Canvas.Pen.Style = psSolid;
+  Canvas.Pen.Width = 1;
+  Canvas.Brush.Style = bsSolid;
+  switch (Handle->GetStyle()) {
+  case hsSize:
+    Canvas.Brush.Color = HasRestriction(crNoResize) ? 0x808080 : 0xF0CAA6;
+    Canvas.Rectangle(x - 4, y - 4, x + 4, y + 4);
+    break;
+  case hsRotate:
+    if (HasRestriction(crNoRotation)) break;
+    Canvas.Brush.Color = 0x0000FF;
+    Canvas.Ellipse(x - 4, y - 4, x + 4, y + 4);
+    break;
+  case hsThickness:
+    Canvas.Brush.Color = 0x00FFFF;
+    Canvas.Polygon({TPoint(x, y - 5), TPoint(x + 4, y), TPoint(x, y + 5), TPoint(x - 4, y)});
+    break;
+  case hsTitude:
+    Canvas.Brush.Color = 0x00FF00;
+    Canvas.Polygon({TPoint(x, y - 4), TPoint(x + 5, y), TPoint(x, y + 4), TPoint(x - 5, y)});
+    break;
+  case hsxy:
+    Canvas.Brush.Color = 0xFF00FF;
+    Canvas.Polygon({TPoint(x, y - 4), TPoint(x + 4, y), TPoint(x, y + 4), TPoint(x - 4, y)});
+    break;
+  }
+}
+
+void TPqControl::PaintLinkPoint(TCanvas& Canvas, TLinkPoint* Point, const TPoint& P) {
+  TCanvasObjectsSaver saver(Canvas);
+  Canvas.Brush = *LinkPointBrush;
+  Canvas.Pen = *LinkPointPen;
+  const int x = P.X, y = P.Y;
+  switch (Point->Style()) {
+  case ptEllipse:
+    Canvas.Ellipse(x - 2, y - 2, x + 3, y + 3);
+    break;
+  case ptRectangle:
+    Canvas.Rectangle(x - 2, y - 2, x + 3, y + 3);
+    break;
+  case ptDiamond:
+    Canvas.Polygon({TPoint(x, y - 3), TPoint(x + 3, y), TPoint(x, y + 3), TPoint(x - 3, y)});
+    break;
+  case ptCross:
+    Canvas.MoveTo(x - 2, y - 2);
+    Canvas.LineTo(x + 3, y + 3);
+    Canvas.MoveTo(x + 2, y - 2);
+    Canvas.LineTo(x - 3, y + 3);
+    break;
+  case ptNone:
+    break;
+  }
+}
+
+void TPqControl::DrawHandles(TCanvas& Canvas) {
+  for (int i = 0; i < Handles->Count(); ++i) {
+    TStretchHandle* h = Handles->Items(i);
+    if (h->GetVisible()) PaintHandle(Canvas, h);
+  }
+}
+
+void TPqControl::EditText() {
+  if (TPqCustomReportPmm* report = GetReport()) report->EditControlText(this);
+}
+
+TTextCell* TPqControl::FirstTextCell() {
+  return HasTextCells() ? TextCells->Items(0) : TextCells->Add();
+}
+
+void TPqControl::SetTextCells(const TTextCells& Value) {
+  TextCells->Assign(&Value);
+}
+
+void TPqControl::AddAnchoredLinkPoint(TLinkPoint* LinePoint, TLinkPoint* OwnPoint) {
+  OwnPoint->AddAnchored(LinePoint);
+  if (TPqControl* line = LinePoint->GetDControl()) LineAttached(line, LinePoint);
+}
+
+void TPqControl::RemoveAnchoredLinkPoint(TLinkPoint* LinePoint, TLinkPoint* OwnPoint) {
+  OwnPoint->RemoveAnchored(LinePoint);
+  if (TPqControl* line = LinePoint->GetDControl()) LineDetached(line, LinePoint);
+}
+
+void TPqControl::NotifyAnchoreds(TAnchorChange Change) {
+  if (Notifying || !LinkPoints.Made()) return;
+  Notifying = true;
+  try {
+    std::vector<TLinkPoint*> points;
+    for (int i = 0; i < LinkPoints->Count(); ++i) {
+      TLinkPoint* own = LinkPoints->Items(i);
+      for (int j = 0; j < own->AnchoredCount(); ++j)
+        points.push_back(own->GetAnchoredItem(j));
+    }
+    for (TLinkPoint* p : points)
+      p->AnchorChanged(Change);
+  } catch (...) {
+    Notifying = false;
+    throw;
+  }
+  Notifying = false;
+}
+
+const TPqPrintAdjustInfo& TPqControl::PrintAdjustInfo() const {
+  static const TPqPrintAdjustInfo None;
+  const TPqCustomReportPmm* report = GetReport();
+  return report ? report->PrintAdjustInfo : None;
+}
+
+QString TPqControl::GetDControlID() const {
+  return DControlID.isEmpty() ? ClassName() : DControlID;
+}
+
+void TPqControl::ReadDControlID(TPqReaderStream& Reader) {
+  DControlID = Reader.ReadStringW();
+}
+
+void TPqControl::WriteDControlID(TPqWriterStream& Writer) const {
+  Writer.WriteString(DControlID);
+}
+
+void TPqControl::SetDiagramFont(bool Value) {
+  if (DiagramFont == Value) return;
+  DiagramFont = Value;
+  ApplyDiagramFont();
+}
+
+void TPqControl::ApplyDiagramFont() {
+  TPqCustomReportPmm* report = GetReport();
+  if (!report || !DiagramFont) return;
+  ChangeFont(report->Font);
+  DiagramFont = true;
+}
+
+void TPqControl::FontChanged() {
+  DiagramFont = false;
+  for (int i = 0; i < TextCells->Count(); ++i)
+    TextCells->Items(i)->ObjectFontChanged();
+  Redraw();
+}
+
+void TPqControl::ChangeFont(const TFont& Value) {
+  *Font = Value;
+  FontChanged();
+}
+
+void TPqControl::Loaded() {
+  ApplyDiagramFont();
+  AngleApplied();
+}
+
+void TPqControl::WriteStoreBlock(TPqStoreMgr& Entry, bool IsUndo, const QString& Script, int Number,
+                                 const QString& Depict) {
+  TPqStoreItem* block = Entry.Block(IsUndo);
+  if (!block) return;
+  if (Diagram) {
+    Entry.PageName = Diagram->GetName();
+    Entry.PageIndex = Diagram->GetIndex();
+  }
+  Entry.CompClass = GetName();
+  block->Script = Script;
+  block->Number = Number;
+  block->Depict = Depict;
+  block->Stream.Clear();
+  TPqCustomReportPmm* report = GetReport();
+  const bool saved = report ? report->SaveDataInfo : false;
+  if (report) report->SaveDataInfo = true;
+  try {
+    TPqWriterStream writer(block->Stream, true);
+    SaveToStream(writer, Number);
+  } catch (...) {
+    if (report) report->SaveDataInfo = saved;
+    throw;
+  }
+  if (report) report->SaveDataInfo = saved;
+  TPqZlibStream::Compress(block->Stream, pclDefault);
+}
+
+std::unique_ptr<TMemoryStream> TPqControl::ExpandStoreStream(TMemoryStream& Stream) {
+  auto plain = std::make_unique<TMemoryStream>();
+  Stream.SetPosition(0);
+  TPqZlibStream::DecompressionTo(Stream, *plain);
+  plain->SetPosition(0);
+  return plain;
+}
+
+namespace {
+std::set<QString>& HandedOutNames() {
+  static std::set<QString> names;
+  return names;
+}
+
+// Runs of consecutive numbers handed out (first -> last), so that a caller asking many times in
+// the same second skips a whole run in one step instead of walking it number by number.
+std::map<qlonglong, qlonglong>& HandedOutRuns() {
+  static std::map<qlonglong, qlonglong> runs;
+  return runs;
+}
+
+int& RecordReadDepth() {
+  static int depth = 0;
+  return depth;
+}
+
+void CollectNames(TPqCustomReportPmm* Report, std::unordered_set<QString>& Names) {
+  if (!Report || !Report->GetPages()) return;
+  TPqPages* pages = Report->GetPages();
+  for (int p = 0; p < pages->Count(); ++p) {
+    TPqPage* page = pages->GetPage(p);
+    for (int i = 0; i < page->Count(); ++i)
+      Names.insert(page->GetObj(i)->OnlyName);
+  }
+}
+
+bool InHandedOutRun(qlonglong N, qlonglong* RunEnd) {
+  auto& runs = HandedOutRuns();
+  auto it = runs.upper_bound(N);
+  if (it == runs.begin()) return false;
+  --it;
+  if (N > it->second) return false;
+  *RunEnd = it->second;
+  return true;
+}
+
+void RememberHandedOut(const QString& Name) {
+  HandedOutNames().insert(Name);
+  bool ok = false;
+  const qlonglong n = Name.toLongLong(&ok);
+  if (!ok) return;
+  auto& runs = HandedOutRuns();
+  auto next = runs.upper_bound(n);
+  auto prev = next == runs.begin() ? runs.end() : std::prev(next);
+  if (prev != runs.end() && n <= prev->second) return;
+  if (prev != runs.end() && prev->second + 1 == n) {
+    prev->second = n;
+  } else {
+    prev = runs.emplace(n, n).first;
+  }
+  if (next != runs.end() && next->first == prev->second + 1) {
+    prev->second = next->second;
+    runs.erase(next);
+  }
+}
+} // namespace
+
+TOnlyNameReadScope::TOnlyNameReadScope() {
+  ++RecordReadDepth();
+}
+TOnlyNameReadScope::~TOnlyNameReadScope() {
+  --RecordReadDepth();
+}
+bool TOnlyNameReadScope::Active() {
+  return RecordReadDepth() > 0;
+}
+
+namespace {
+// The time text, formatted once a second: a large document makes thousands of objects a second.
+// The local time is asked for (which reads the time zone) only when the second changed.
+QString TimeText() {
+  static qint64 lastSecond = -1;
+  static QString text;
+  const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+  if (second != lastSecond) {
+    lastSecond = second;
+    text = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+  }
+  return text;
+}
+} // namespace
+
+QString NewOnlyName() {
+  QString name = TimeText();
+  // An object made to read a stored record takes the record's name at once; asking the open
+  // documents for a free one would only cost time on every object of a large document.
+  if (RecordReadDepth() > 0) return name;
+  std::unordered_set<QString> inUse;
+  TMainFormLink& main = MainFormLink();
+  CollectNames(main.drReport, inUse);
+  CollectNames(main.VirtualReport, inUse);
+  if (HandedOutNames().count(name) || inUse.count(name)) {
+    qlonglong n = name.toLongLong();
+    for (;;) {
+      ++n;
+      qlonglong runEnd = 0;
+      if (InHandedOutRun(n, &runEnd)) {
+        n = runEnd;
+        continue;
+      }
+      name = QString::number(n);
+      if (!HandedOutNames().count(name) && !inUse.count(name)) break;
+    }
+  }
+  RememberHandedOut(name);
+  return name;
+}
+
+void ReserveOnlyName(const QString& Name) {
+  RememberHandedOut(Name);
+}

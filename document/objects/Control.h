@@ -1,0 +1,360 @@
+#pragma once
+// The base classes of every object on a page (frames and shapes, lines, polygons, tables) and of
+// the table's cells: their common data, the virtual operations each object kind fills in, and the
+// record protocol by property-group number (0: the whole object as documents store it).
+#include "base/BlockDrawer.h"
+#include "document/PartOnDemand.h"
+#include "document/objects/Collections.h"
+#include "document/objects/LinkPoints.h"
+#include "document/objects/ObjectTypes.h"
+#include "document/objects/StretchHandles.h"
+#include "document/text/TextCells.h"
+#include "platform/Graphics.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TPqPage;
+class TPqCustomReportPmm;
+class TCanvas;
+class TBlockDrawer;
+class TPqWriterStream;
+class TPqReaderStream;
+class TMemoryStream;
+class TPqControl;
+class TPqStoreMgr;
+class TRegion;
+
+using TDControlLinkEvent = std::function<void(TPqControl* Object, TPqControl* Line, TLinkPoint* Point)>;
+
+// A link callback as an object holds it: one pointer while unset, which nearly every object is.
+class TLinkEventSlot {
+public:
+  TLinkEventSlot() = default;
+  TLinkEventSlot(const TLinkEventSlot&) = delete;
+  TLinkEventSlot& operator=(const TLinkEventSlot&) = delete;
+  TLinkEventSlot& operator=(TDControlLinkEvent Value) {
+    if (Value)
+      FEvent = std::make_unique<TDControlLinkEvent>(std::move(Value));
+    else
+      FEvent.reset();
+    return *this;
+  }
+  TLinkEventSlot& operator=(std::nullptr_t) {
+    FEvent.reset();
+    return *this;
+  }
+  explicit operator bool() const { return FEvent != nullptr; }
+  void operator()(TPqControl* Object, TPqControl* Line, TLinkPoint* Point) const {
+    if (FEvent) (*FEvent)(Object, Line, Point);
+  }
+
+private:
+  std::unique_ptr<TDControlLinkEvent> FEvent;
+};
+
+// The component base: a name, a class name and the destroying state.
+class TPqBaseControl : public TPersistent {
+  static std::unique_ptr<TStretchHandles> MakeHandles(TPqBaseControl* Owner);
+  static void FillHandles(TPqBaseControl* Owner, TStretchHandles& Part) { Owner->HandlesMade(Part); }
+
+public:
+  TPqBaseControl() = default;
+  ~TPqBaseControl() override;
+  TPqBaseControl(const TPqBaseControl&) = delete;
+  TPqBaseControl& operator=(const TPqBaseControl&) = delete;
+  QString ClassName() const override { return QStringLiteral("TPqBaseControl"); }
+  bool IsDestroying() const { return FDestroying; }
+
+  virtual void SetText(const QString& /*Value*/) {}
+  virtual void SetName(const QString& /*Value*/) {}
+  virtual void SetInnerText(const QString& /*Value*/) {}
+  // The base font of table cells; page objects use the object font of TPqControl.
+  virtual void SetFont(const TFont& /*Value*/) {}
+  virtual void SetAlHorzPos(TPqAlignment /*Value*/) {}
+  virtual void SetAlVertPos(TTextLayout /*Value*/) {}
+  virtual void SetReserve(TShapeReserve /*Value*/) {}
+
+  // Copies the given handles into the owned collection.
+  void SetHandles(const TStretchHandles& Value);
+
+  QString Text;
+  QString InnerText;
+  std::unique_ptr<TFont> Font;
+  TShapeReserve Reserve = srNone;
+  // Made when the object is selected, dragged or asks for them; a frame writes its standard set
+  // without making them.
+  TPartOnDemand<TStretchHandles, TPqBaseControl, &MakeHandles, &FillHandles> Handles{this};
+  TPqPage* Diagram = nullptr;
+  TPqAlignment AlHorzPos = tpqLeftJustify;
+  TTextLayout AlVertPos = tlTop;
+  QString Name;
+
+protected:
+  // The handles of a kind that has a standard set put them into Part when they are first made.
+  virtual void HandlesMade(TStretchHandles& /*Part*/) {}
+  // Set first thing in a destructor, so that notifications during tear-down can tell.
+  bool FDestroying = false;
+};
+
+class TPqControl : public TPqBaseControl {
+  static std::unique_ptr<TLinkPoints> MakeLinkPoints(TPqControl* Owner);
+  static std::unique_ptr<TBrush> MakeLinkPointBrush(TPqControl* Owner);
+  static std::unique_ptr<TPen> MakeLinkPointPen(TPqControl* Owner);
+  static std::unique_ptr<TBlockDrawer> MakeDrawer(TPqControl* Owner);
+
+public:
+  // Creates the object for a page; the page's object list keeps it (the constructor does not add
+  // it there).
+  explicit TPqControl(TPqPage* AOwner);
+  ~TPqControl() override;
+  QString ClassName() const override { return QStringLiteral("TPqControl"); }
+
+  // Property setters and notifications (the virtual slots every kind may fill in).
+  void SetAlHorzPos(TPqAlignment Value) override;
+  void SetAlVertPos(TTextLayout Value) override;
+  void SetReserve(TShapeReserve Value) override;
+  virtual void SetZipColor(TColor /*Value*/) {}
+  virtual void SetZipPanelColor(Byte /*Value*/) {}
+  virtual void SelectedStateChanged();
+  virtual void DiagramChanged(TPqPage* /*OldDiagram*/, TPqPage* /*NewDiagram*/) {}
+  virtual void PaintLinkPoint(TCanvas& Canvas, TLinkPoint* Point, const TPoint& P);
+  virtual void LineAttached(TPqControl* Line, TLinkPoint* Point);
+  virtual void LineDetached(TPqControl* Line, TLinkPoint* Point);
+  virtual TPoint LinkPointSurfacePoint(const TLinkPoint* Point) const;
+  virtual void LinkPointMoved(TLinkPoint* Point);
+  virtual void LinkPointAnchorMoved(TLinkPoint* Point, TAnchorChange Change);
+  virtual void PaintHandle(TCanvas& Canvas, TStretchHandle* Handle);
+  virtual void AngleApplied();
+  virtual void HandlesMoved();
+  virtual TPoint HandleSurfacePoint(const TStretchHandle* Handle) const;
+  virtual void SetRestrictions(TfrxRestrictions Value);
+  virtual TRect ControlRect();
+  virtual void BeginHandleDrag();
+  virtual void DragHandle(THandleMoveInfo& Info);
+  virtual void BeginObjectDrag();
+  virtual void MoveDrag(TControlMoveInfo& Info);
+  virtual void InsertDrag(TControlInsertInfo& Info);
+  virtual void DrawDrag(TControlDrawInfo& Info);
+  virtual TRect CellToSurfaceRect(const TRect& CellRect) const { return CellRect; }
+  // Draws one text cell: mapped to the canvas, turned about the object's centre, clipped when the
+  // cell clips (document/text/TextCellDrawing.cpp).
+  virtual void PaintTextCell(TCanvas& Canvas, TTextCell* Cell);
+  // What text drawing asks of the object kind; frames answer for themselves.
+  virtual bool GetLayText() const { return false; }
+  virtual bool IsFrameKind() const { return false; }
+  // What a kind can do, asked of the object rather than read from its class name, so that shapes
+  // and tables answer for themselves. Ellipse gradients fit the object's own outline (the oval)
+  // instead of reaching past its corners.
+  virtual bool IsEllipseShape() const { return false; }
+  // Without a visible border the kind shows a light outline while designing (the plain square).
+  virtual bool OutlinesWhenBorderless() const { return false; }
+  virtual bool GetTransparent() const { return false; }
+  virtual void SetTransparent(bool /*Value*/) {}
+  virtual int GetBottom() const { return 0; }
+  virtual int GetRight() const { return 0; }
+  virtual bool GetSelected() const;
+  virtual TColor GetColor() const { return 0; }
+  virtual void SetColor(TColor /*Value*/) {}
+  virtual int GetWidth() { return DisplayRect().Width(); }
+  virtual void SetWidth(int /*Value*/) {}
+  virtual int GetHeight() { return DisplayRect().Height(); }
+  virtual void SetHeight(int /*Value*/) {}
+  virtual bool GetParentColor() const { return false; }
+  virtual void SetParentColor(bool /*Value*/) {}
+  virtual QString GetName() const { return QString(); }
+  virtual void SetOnlyName(const QString& Value);
+  virtual void SetIndexLeft(int Value);
+  virtual void SetIndexTop(int Value);
+  virtual void SetSelected(bool Value);
+  virtual void SetWordWrap(bool Value);
+  virtual void SetUpturn(bool Value);
+  virtual TRect SurroundRect();
+  virtual bool PointInControl(const TPoint& P);
+  virtual void ShiftHandles(int DX, int DY);
+  virtual bool PtInSubassembly(const TPoint& /*P*/) { return false; }
+  virtual bool RectInSubassembly(const TRect& /*R*/) { return false; }
+  virtual bool TrackMouse(TShiftState /*Shift*/) { return false; }
+  virtual TPqControl* FindCompValue(TPqControl* /*Start*/, const QString& /*Text*/, bool /*MatchCase*/,
+                                    bool /*WholeText*/) {
+    return nullptr;
+  }
+  virtual void Invalidate() { Redraw(); }
+  // The short paint path of the design view without selection forefront.
+  virtual void Paint(TCanvas& /*Canvas*/) {}
+  virtual void Draw(TCanvas& Canvas, const TRect& R);
+  virtual void Click() {}
+  virtual void MouseDown(TMouseButton /*Button*/, TShiftState /*Shift*/, const TPoint& /*P*/) {}
+  virtual void MouseMove(TShiftState /*Shift*/, const TPoint& /*P*/) {}
+  virtual void MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, const TPoint& /*P*/) {}
+  virtual void DblClick(const TPoint& /*P*/) {}
+  virtual void KeyDown(Word& /*Key*/, TShiftState /*Shift*/) {}
+  virtual void KeyPress(QChar& /*Key*/) {}
+  virtual void KeyUp(Word& /*Key*/, TShiftState /*Shift*/) {}
+  virtual void ReservedA() {}
+  virtual void ReservedB() {}
+  // Applies an undo or redo block: Stream holds the compressed record of group Number.
+  virtual void RestoreData(const QString& /*Script*/, int /*Number*/, TMemoryStream& /*Stream*/) {}
+  // Repaints the whole design surface of the owning page.
+  virtual void Redraw();
+  virtual void LoadFromStream(TPqReaderStream& /*Reader*/, int /*Number*/) {}
+  virtual void SaveToStream(TPqWriterStream& /*Writer*/, int /*Number*/) {}
+  virtual TRect DisplayRect() { return TRect(); }
+  virtual TRect RealDisplayRect() { return TRect(); }
+  virtual void CompoSizing() {}
+  virtual std::vector<TRect> GetRepaintRectArr() { return {}; }
+  virtual void OffsetControl(int /*DX*/, int /*DY*/, bool /*DoInvalidate*/) {}
+  virtual void BringToFront() {}
+  virtual void SendToBack() {}
+
+  // Moves the object to another page (nullptr: off its page).
+  void SetDiagram(TPqPage* Value);
+  void IntDiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram);
+  // The surface of the owning page, nullptr when the object lies on no page.
+  TPqCustomReportPmm* GetReport() const;
+
+  double GetAngle() const { return Angle; }
+  // Keeps the angle in [0, 360).
+  void SetAngle(double Value);
+  TfrxRestrictions GetRestrictions() const { return Restrictions; }
+  bool HasRestriction(TfrxRestriction R) const { return ::HasRestriction(Restrictions, R); }
+  // Draws the object into R with the drawer set to R, Angle and turning about R's centre.
+  void PaintObj(TCanvas& Canvas, const TRect& R);
+  void DrawHandles(TCanvas& Canvas);
+  // Draws the first text cell unless an in-place editor shows this object's text.
+  void DrawTextCells(TCanvas& Canvas);
+  // The cell after (Forward) or before Cell, wrapping round; cell 0 for nullptr; nullptr without
+  // cells.
+  TTextCell* GetNextTextCell(TTextCell* Cell, bool Forward);
+  // Through the surface, when the object lies on a page.
+  void ClipToRegion(TCanvas& Canvas, const TRegion& Region);
+  void UnclipRegion(TCanvas& Canvas);
+  void EditText();
+  bool HasTextCells() const { return TextCells->Count() > 0; }
+  TTextCell* FirstTextCell();
+  void SetTextCells(const TTextCells& Value);
+  TMouseState InsertingMouseState() const { return InsertStyle == isDraw ? msToDraw : msToInsert; }
+  void AddAnchoredLinkPoint(TLinkPoint* LinePoint, TLinkPoint* OwnPoint);
+  void RemoveAnchoredLinkPoint(TLinkPoint* LinePoint, TLinkPoint* OwnPoint);
+  // Tells every line point hanging on this object's link points that the object moved (0) or
+  // went away (1).
+  void NotifyAnchoreds(TAnchorChange Change);
+  // DControlID, or the class name when that is empty.
+  QString GetDControlID() const;
+  // The component streaming property "DControlID" is written only when the identifier differs
+  // from the class name.
+  bool DControlIDStored() const { return GetDControlID() != ClassName(); }
+  void ReadDControlID(TPqReaderStream& Reader);
+  void WriteDControlID(TPqWriterStream& Writer) const;
+  void SetDiagramFont(bool Value);
+  void ApplyDiagramFont();
+  // The object font changed: stops following the surface font, tells the text cells, redraws.
+  // Code that changes Font in place calls it afterwards (or uses ChangeFont).
+  void FontChanged();
+  void ChangeFont(const TFont& Value);
+  // Change of the link-point pen or brush (and of a frame's brushes).
+  void StyleChanged() { Redraw(); }
+  void OnChange() { Redraw(); }
+  // After component loading: the surface font and the angle apply again.
+  void Loaded();
+
+  // Fills one block of an undo entry: the entry names this object's page and the object; the
+  // block gets Script, Number and Depict and the record of group Number (written by
+  // SaveToStream with the surface's SaveDataInfo set), compressed. Nothing when the entry
+  // records nothing.
+  void WriteStoreBlock(TPqStoreMgr& Entry, bool IsUndo, const QString& Script, int Number,
+                       const QString& Depict);
+  // The plain record of a block's compressed stream, positioned at its start, for RestoreData.
+  static std::unique_ptr<TMemoryStream> ExpandStoreStream(TMemoryStream& Stream);
+
+  void SetLinkDB(bool Value) { LinkDB = Value; }
+  void SetDBCol(Byte Value) { DBCol = Value; }
+  void SetDBRow(int32_t Value) { DBRow = Value; }
+  void SetIsZipBar(bool Value) { IsZipBar = Value; }
+  void SetIsBarcode(bool Value) { IsBarcode = Value; }
+  void SetIsZipcode(bool Value) { IsZipcode = Value; }
+  void SetIsSerialNum(bool Value) { IsSerialNum = Value; }
+  void SetIsSerialBarcode(bool Value) { IsSerialBarcode = Value; }
+  void SetSerialNum(Word Value) { SerialNum = Value; }
+  void SetSerialHeader(const QString& Value) { SerialHeader = Value; }
+  void SetSerialTail(const QString& Value) { SerialTail = Value; }
+  void SetSerialSNum(int32_t Value) { SerialSNum = Value; }
+  void SetSerialENum(int32_t Value) { SerialENum = Value; }
+  void SetSerialGab(int16_t Value) { SerialGab = Value; }
+  void SetSerialNumEqal(bool Value) { SerialNumEqal = Value; }
+  void SetSerialStartLabel(Word Value) { SerialStartLabel = Value; }
+
+  bool Selected = false;
+  bool DiagramFont = true;
+  // Font (the object font) is the inherited member; TPqControl creates it.
+  // Made when the object is first drawn or measured.
+  TPartOnDemand<TBlockDrawer, TPqControl, &MakeDrawer> Drawer{this};
+  bool LinkDB = false;
+  Byte DBCol = 0;
+  // A sheet row; wider than the stored 16 bits so that merges past row 65535 read their own rows.
+  int32_t DBRow = 0;
+  bool IsZipBar = false;
+  bool IsBarcode = false;
+  bool IsZipcode = false;
+  TColor ZipColor = -1;
+  Byte ZipPanelColor = 0;
+  bool IsSerialNum = false;
+  bool IsSerialBarcode = false;
+  Word SerialNum = 0;
+  QString SerialHeader;
+  QString SerialTail;
+  int32_t SerialSNum = 0;
+  int32_t SerialENum = 0;
+  int16_t SerialGab = 0;
+  bool SerialNumEqal = false;
+  Word SerialStartLabel = 1;
+  // Only lines and the objects lines attach to have link points; the rest never make them.
+  TPartOnDemand<TLinkPoints, TPqControl, &MakeLinkPoints> LinkPoints{this};
+  TPartOnDemand<TBrush, TPqControl, &MakeLinkPointBrush> LinkPointBrush{this};
+  TPartOnDemand<TPen, TPqControl, &MakeLinkPointPen> LinkPointPen{this};
+  TLinkPointStyle LinkPointStyle = ptCross;
+  TLinkEventSlot OnLinkRemoved;
+  TLinkEventSlot OnLinkAdded;
+  TObject* Obj = nullptr;
+  TfrxRestrictions Restrictions = 0;
+  TInsertStyle InsertStyle = isInsert;
+  TCursor Cursor = crDefault;
+  std::unique_ptr<TTextCells> TextCells;
+  QString OnlyName;
+  int32_t IndexLeft = 0;
+  int32_t IndexTop = 0;
+  QString DControlID;
+  bool WordWrap = true;
+  bool Upturn = false;
+  bool Notifying = false;
+  // The output adjustment of the surface the object lies on (what a render in progress set);
+  // all zero without a surface.
+  const TPqPrintAdjustInfo& PrintAdjustInfo() const;
+  bool IsLoadSave = false;
+
+protected:
+  double Angle = 0;
+
+protected:
+  // An operation the object kind must supply was called on a kind that does not.
+  [[noreturn]] void AbstractError(const char* Operation) const;
+};
+
+// A fresh link name for a new object (the creation time "HHMMSS", or the next free number when an
+// object of the open documents has it or it was handed out before in this run).
+QString NewOnlyName();
+// While one of these lives, new objects are being made to read stored records, which carry their
+// own names: NewOnlyName then gives the time text without searching the open documents.
+class TOnlyNameReadScope {
+public:
+  TOnlyNameReadScope();
+  ~TOnlyNameReadScope();
+  TOnlyNameReadScope(const TOnlyNameReadScope&) = delete;
+  TOnlyNameReadScope& operator=(const TOnlyNameReadScope&) = delete;
+  // Objects are being made to read their records.
+  static bool Active();
+};
+// Tells the generator about names in use in a document outside the main window's surfaces.
+void ReserveOnlyName(const QString& Name);

@@ -1,0 +1,127 @@
+#include "document/objects/LinkPoints.h"
+
+#include "document/objects/Control.h"
+
+#include <algorithm>
+
+namespace {
+TLinkPoint* PointOf(TPqControl* Object, int Index) {
+  if (!Object || Index < 0 || Index >= Object->LinkPoints->Count()) return nullptr;
+  return Object->LinkPoints->Items(Index);
+}
+} // namespace
+
+TLinkPoint::~TLinkPoint() {
+  SetAnchor(nullptr);
+  // Lines still hanging on this point lose their anchor rather than keep a dangling one.
+  const auto anchoreds = FAnchoreds;
+  FAnchoreds.clear();
+  for (TLinkPoint* p : anchoreds)
+    if (p->FAnchor) {
+      p->FAnchor = nullptr;
+      p->FAnchorIndex = -1;
+    }
+}
+
+void TLinkPoint::MoveAnchor(TPqControl* NewAnchor, int NewIndex) {
+  if (TLinkPoint* old = PointOf(FAnchor, FAnchorIndex)) FAnchor->RemoveAnchoredLinkPoint(this, old);
+  FAnchor = NewAnchor;
+  FAnchorIndex = NewIndex;
+  if (FAnchor && FAnchorIndex >= 0) {
+    if (TLinkPoint* target = PointOf(FAnchor, FAnchorIndex))
+      FAnchor->AddAnchoredLinkPoint(this, target);
+    else
+      FAnchorIndex = -1;
+  }
+}
+
+void TLinkPoint::SetAnchor(TPqControl* Value) {
+  if (FAnchor == Value) return;
+  MoveAnchor(Value, FAnchorIndex);
+  TPqControl* owner = GetDControl();
+  if (owner && !owner->IsDestroying()) owner->LinkPointMoved(this);
+}
+
+void TLinkPoint::SetAnchorIndex(int Value) {
+  if (FAnchorIndex == Value) return;
+  MoveAnchor(FAnchor, Value);
+  if (TPqControl* owner = GetDControl()) owner->LinkPointMoved(this);
+}
+
+TLinkPoint* TLinkPoint::GetAnchorLink() const {
+  return PointOf(FAnchor, FAnchorIndex);
+}
+
+void TLinkPoint::SetAnchorLink(TLinkPoint* Value) {
+  if (Value) {
+    SetAnchor(Value->GetDControl());
+    SetAnchorIndex(Value->GetIndex());
+  } else {
+    SetAnchor(nullptr);
+    SetAnchorIndex(-1);
+  }
+}
+
+void TLinkPoint::AddAnchored(TLinkPoint* Point) {
+  if (std::find(FAnchoreds.begin(), FAnchoreds.end(), Point) == FAnchoreds.end()) FAnchoreds.push_back(Point);
+}
+
+void TLinkPoint::RemoveAnchored(TLinkPoint* Point) {
+  FAnchoreds.erase(std::remove(FAnchoreds.begin(), FAnchoreds.end(), Point), FAnchoreds.end());
+}
+
+TPqControl* TLinkPoint::GetDControl() const {
+  auto* points = dynamic_cast<TLinkPoints*>(GetCollection());
+  return points ? points->GetDControl() : nullptr;
+}
+
+TPoint TLinkPoint::DiagramPoint() const {
+  if (TPqControl* owner = GetDControl()) return owner->LinkPointSurfacePoint(this);
+  return TPoint(Round(OrX), Round(OrY));
+}
+
+TLinkPointStyle TLinkPoint::Style() const {
+  TPqControl* owner = GetDControl();
+  return owner && owner->Diagram ? owner->LinkPointStyle : ptCross;
+}
+
+TAnchorOrientation TLinkPoint::RealOrientation() const {
+  TPqControl* owner = GetDControl();
+  if (!owner || owner->GetAngle() == 0 || Orientation == aoNone) return Orientation;
+  const int q = Trunc((owner->GetAngle() + 45) / 90);
+  if (q < 1 || q > 3) return Orientation;
+  static const TAnchorOrientation turned[7][3] = {
+      {aoNone, aoNone, aoNone}, {aoVert, aoHorz, aoVert}, {aoHorz, aoVert, aoHorz}, {aoRight, aoDown, aoLeft},
+      {aoLeft, aoUp, aoRight},  {aoUp, aoRight, aoDown},  {aoDown, aoLeft, aoUp},
+  };
+  return turned[Orientation][q - 1];
+}
+
+void TLinkPoint::AnchorChanged(TAnchorChange ChangeType) {
+  TPqControl* owner = GetDControl();
+  if (ChangeType == acRemoval) {
+    SetAnchor(nullptr);
+    SetAnchorIndex(-1);
+  }
+  if (owner) owner->LinkPointAnchorMoved(this, ChangeType);
+}
+
+void TLinkPoint::Assign(const TPersistent* Source) {
+  auto* other = dynamic_cast<const TLinkPoint*>(Source);
+  if (!other) return TCollectionItem::Assign(Source);
+  OrX = other->OrX;
+  OrY = other->OrY;
+  Changed(false);
+}
+
+TLinkPoint* TLinkPoints::Add(double OrX, double OrY, TAnchorOrientation Orientation) {
+  TLinkPoint* p = Add();
+  p->OrX = OrX;
+  p->OrY = OrY;
+  p->Orientation = Orientation;
+  return p;
+}
+
+void TLinkPoints::Update(TCollectionItem*) {
+  if (FDControl && FDControl->Diagram) FDControl->Redraw();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The object-kind registry: every kind of object that can stand on a page, found by its class
+// name when a page record is read and when the user inserts an object of a chosen kind.
+#include "document/objects/Control.h"
+
+#include <QRgb>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A class reference: the class name and the virtual constructor of an object kind.
+struct TDControlClassRec {
+  QString ClassName;
+  std::function<std::unique_ptr<TPqControl>(TPqPage* AOwner)> Create;
+};
+using TDControlClass = const TDControlClassRec*;
+
+// Declares the class name of an object kind inside its class body.
+#define TW_DCONTROL_CLASS(Name)                                                                              \
+public:                                                                                                      \
+  static QString StaticClassName() {                                                                         \
+    return QStringLiteral(#Name);                                                                            \
+  }                                                                                                          \
+  QString ClassName() const override {                                                                       \
+    return StaticClassName();                                                                                \
+  }
+
+// The class reference of kind T (T declares TW_DCONTROL_CLASS and a constructor taking the page).
+template <class T> TDControlClass ClassOf() {
+  static const TDControlClassRec rec{T::StaticClassName(),
+                                     [](TPqPage* AOwner) { return std::make_unique<T>(AOwner); }};
+  return &rec;
+}
+
+// The class registration: makes a class findable by its name (first registration wins).
+void RegisterClass(TDControlClass AClass);
+// The registered class of that name (case-insensitive), nullptr when none.
+TDControlClass GetClass(const QString& AClassName);
+
+class TRegDControl {
+public:
+  QString Caption;
+  TDControlClass DControlClass = nullptr;
+  QString DControlID;
+  QString Category;
+};
+
+class TRegDControls {
+public:
+  TRegDControl* Add();
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TRegDControl* GetItem(int Index) const;
+  TRegDControl* Items(int Index) const { return GetItem(Index); }
+  // The first item in registration order whose DControlID equals the text without regard to
+  // letter case; nullptr when none does.
+  TRegDControl* FindByID(const QString& ADControlID) const;
+  void Clear() { FItems.clear(); }
+
+private:
+  std::vector<std::unique_ptr<TRegDControl>> FItems;
+};
+
+// The one registry of the program.
+TRegDControls& RegDControls();
+
+// Registers (or re-registers under the same identifier) an object kind. Nothing for a nil class;
+// an empty AID means the class name, an empty ACaption the identifier.
+void RegisterDControl(TDControlClass AClass, const QString& AID = QString(),
+                      const QString& ACaption = QString(), const QString& ACategory = QString());
+
+// Registers every object kind whose class is known to the class registration, in the program's
+// fixed order and with the fixed captions and categories. Higher layers register their classes
+// (shapes, table) with RegisterClass before the start-up calls this.
+void RegisterDocumentKinds();
+
+// The text without its trailing characters of code below 33.
+QString TrimRightText(const QString& AText);
+
+// The private clipboard format of copied objects.
+QString DControlClipboardFormat();
+// Grey palette of 256 entries, entry i holding red, green and blue i (anti-aliasing masks).
+const std::vector<QRgb>& GreyPalette();

@@ -1,0 +1,128 @@
+#include "document/pages/LabelSize.h"
+
+#include "document/ReportServices.h"
+
+namespace {
+const char* const ShapeNames[] = {"stRoundRect", "stRectangle", "stCircle"};
+const TShapeType ShapeValues[] = {stRoundRect, stRectangle, stCircle};
+
+int IntegerLine(const QString& Text) {
+  bool ok = false;
+  const int v = Text.trimmed().toInt(&ok);
+  if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Text));
+  return v;
+}
+} // namespace
+
+QString SingleToText(float Value) {
+  QString s = QString::number(static_cast<double>(Value), 'g', 15);
+  // The general form writes exponents as "E-6", not "e-06".
+  const int e = s.indexOf(QLatin1Char('e'));
+  if (e >= 0) {
+    QString mant = s.left(e);
+    QString exp = s.mid(e + 1);
+    QString sign;
+    if (exp.startsWith(QLatin1Char('-')) || exp.startsWith(QLatin1Char('+'))) {
+      if (exp[0] == QLatin1Char('-')) sign = QStringLiteral("-");
+      exp = exp.mid(1);
+    }
+    while (exp.size() > 1 && exp.startsWith(QLatin1Char('0')))
+      exp = exp.mid(1);
+    s = mant + QStringLiteral("E") + sign + exp;
+  }
+  return s;
+}
+
+void TIndexLabelSize::SetLabelDim(int Index, float Value) {
+  float& field = Index == 0 ? FHeight : FWidth;
+  if (field == Value) return;
+  field = Value;
+  Changed();
+}
+
+void TIndexLabelSize::SetPageDim(int Index, float Value) {
+  float& field = Index == 0 ? fPageWidth : fPageHeight;
+  if (field == Value) return;
+  field = Value;
+  Changed();
+}
+
+void TIndexLabelSize::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+void TIndexLabelSize::AssignTo(TPersistent* Dest) const {
+  auto* other = dynamic_cast<TIndexLabelSize*>(Dest);
+  if (!other) {
+    if (Dest) Dest->Assign(this); // raises the assignment error of the target class
+    return;
+  }
+  other->FHeight = FHeight;
+  other->FWidth = FWidth;
+  other->Changed();
+}
+
+void TIndexLabelSize::Assign(const TPersistent* Source) {
+  auto* other = dynamic_cast<const TIndexLabelSize*>(Source);
+  if (!other) return TPersistent::Assign(Source);
+  other->AssignTo(this);
+}
+
+QString TIndexLabelSize::ProductCode() const {
+  const int p = fLabelCode.indexOf(QLatin1Char('('));
+  return (p >= 0 ? fLabelCode.left(p) : fLabelCode).trimmed();
+}
+
+void TIndexLabelSize::GetInfoLines(TStrings& Lines) const {
+  Lines.Clear();
+  Lines.Add(fLabelCode);
+  Lines.Add(SingleToText(fPageWidth));
+  Lines.Add(SingleToText(fPageHeight));
+  Lines.Add(QString::number(fRows));
+  Lines.Add(QString::number(fColumns));
+  Lines.Add(SingleToText(fLeftMargin));
+  Lines.Add(SingleToText(fTopMargin));
+  Lines.Add(SingleToText(FWidth));
+  Lines.Add(SingleToText(FHeight));
+  Lines.Add(SingleToText(fHorizSpace));
+  Lines.Add(SingleToText(fVertSpace));
+  Lines.Add(fLabelKindType);
+  QString shape = QStringLiteral("stRectangle");
+  for (int i = 0; i < 3; ++i)
+    if (fShape == ShapeValues[i]) shape = QString::fromLatin1(ShapeNames[i]);
+  Lines.Add(shape);
+  Lines.Add(SingleToText(fRectangleRadius));
+  Lines.Add(QString::number(fColor));
+  Lines.Add(fOrientation == pPortrait ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void TIndexLabelSize::SetInfoLines(const TStrings& Lines) {
+  // Older programs wrote no shape line for a stock of another shape; such a list has 15 lines.
+  const bool hasShapeLine = Lines.Count() >= LabelInfoLineCount;
+  if (Lines.Count() < LabelInfoLineCount - 1)
+    throw EConvertError(QStringLiteral("The label information has %1 lines instead of %2")
+                            .arg(Lines.Count())
+                            .arg(LabelInfoLineCount));
+  auto dec = [&](int i) { return static_cast<float>(DecimalTextToFloat(Lines[i], 1)); };
+  fLabelCode = Lines[0];
+  SetPageWidth(dec(1));
+  SetPageHeight(dec(2));
+  fRows = static_cast<Byte>(IntegerLine(Lines[3]));
+  fColumns = static_cast<Byte>(IntegerLine(Lines[4]));
+  fLeftMargin = dec(5);
+  fTopMargin = dec(6);
+  SetWidth(dec(7));
+  SetHeight(dec(8));
+  fHorizSpace = dec(9);
+  fVertSpace = dec(10);
+  fLabelKindType = Lines[11];
+  int next = 12;
+  if (hasShapeLine) {
+    const QString shape = Lines[next++];
+    for (int i = 0; i < 3; ++i)
+      if (shape == QLatin1String(ShapeNames[i])) fShape = ShapeValues[i];
+  }
+  fRectangleRadius = dec(next++);
+  fColor = IntegerLine(Lines[next++]);
+  SetOrientation(Lines[next] == QLatin1String("True") ? pPortrait : pLandscape);
+}

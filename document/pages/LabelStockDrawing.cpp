@@ -1,0 +1,312 @@
+// The sheet of label stock a page stands for: sheet colour, cell outlines or stock pictures, test
+// crosses, cell numbers and the half-centimetre ruler, and the ink-saving mask of round and
+// specially shaped stock.
+#include "base/PqSysUtils.h"
+#include "document/Document.h"
+#include "document/MainFormLink.h"
+#include "document/ReportServices.h"
+#include "document/pages/LabelStockProducts.h"
+#include "document/pages/Page.h"
+#include "platform/Canvas.h"
+#include "platform/Exceptions.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr TColor kOutlineColor = 0x8214E8;
+constexpr TColor kNumberColor = 0xC0C0C0;
+constexpr TColor kRulerColor = 0xF0CAA6;
+
+bool EnvironFlag(const char* Key) {
+  return PqSys.Str().StrToBool(
+      ReadIni(QStringLiteral("User.ini"), QStringLiteral("Environ"), QString::fromLatin1(Key)));
+}
+
+} // namespace
+
+void TPqPage::FillSheetRect(TCanvas& Canvas, int AOffX, int AOffY, int AWidth, int AHeight) {
+  Canvas.Rectangle(-AOffX, -AOffY, AWidth - AOffX, AHeight - AOffY);
+}
+
+void TPqPage::DrawLabelPicture(TCanvas& ACanvas, const TPicture& APicture) {
+  if (APicture.Empty() || !FLabelSize) return;
+  const int left = Round(DrawmLeft), top = Round(DrawmTop);
+  const TRect r(left, top, left + Round(InchToPixelXF(FLabelSize->GetWidth())),
+                top + Round(InchToPixelYF(FLabelSize->GetHeight())));
+  // Transparent parts of PNG pictures stay transparent: the picture is drawn with its alpha.
+  ACanvas.StretchDraw(r, *APicture.Graphic());
+}
+
+void TPqPage::UpdateLabelCodeNumber() {
+  if (!FLabelSize || !FOwner) return;
+  TPqPage* first = FOwner->GetPage(0);
+  if (!first) return;
+  const QString code = FLabelSize->fLabelCode.trimmed();
+  const int dash = code.indexOf(QLatin1Char('-'));
+  first->LabelCodeNumber = code.mid(dash + 1, 4);
+}
+
+void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOutlines) {
+  TIndexLabelSize* ls = FLabelSize;
+  TPqCustomReportPmm* report = GetReportPmm();
+  TCanvas* canvas = &Canvas;
+  if (!ls || !report) return;
+  TCanvasObjectsSaver saved(*canvas);
+  const TPqReportState state = report->GetState();
+  const bool design = state == prsNone, printing = state == prsPrint;
+  const bool testPrint = printing && report->IsPrintTest;
+  const TColor pageColor = report->PageInfo->GetColor();
+  const int zoom = report->GetViewScale();
+
+  canvas->Pen.Color = printing ? pageColor : kOutlineColor;
+  canvas->Pen.Width = 1;
+  canvas->Pen.Style = psSolid;
+  canvas->Pen.Mode = pmCopy;
+  canvas->Brush.Color = pageColor == clWhite ? ls->fColor : pageColor;
+  canvas->Brush.Style = bsSolid;
+  ImsiZoomPercent = zoom;
+  const int pw = Round(InchToPixelXF(ls->GetPageWidth())), ph = Round(InchToPixelYF(ls->GetPageHeight()));
+  if (!design && (pageColor != clWhite || (ls->fColor != clWhite && !printing)))
+    FillSheetRect(Canvas, AOffX, AOffY, pw, ph);
+
+  canvas->Brush.Style = bsClear;
+  canvas->Pen.Color = testPrint ? clBlack : kOutlineColor;
+
+  std::optional<TPicture> background;
+  if (!MainFormLink().imgLabel().Picture.Empty()) background.emplace(MainFormLink().imgLabel().Picture);
+
+  TFont numberFont = canvas->Font;
+  if (design || testPrint) {
+    numberFont.Name = QStringLiteral("Tahoma");
+    numberFont.Style = fsBold;
+    numberFont.Color = kNumberColor;
+    numberFont.SetSize(Round(zoom * 16 / 100.0));
+  }
+  PixelsPerCenti = design ? report->DesignPixelsPerInch() / 2.54 : InchToPixelXF(1 / 2.54);
+
+  const QString product = LabelStockProductCode(ls->fLabelCode);
+  const TStockPictureFamily family = LabelStockPictureFamily(product);
+  const TStockProduct productInfo = LabelStockProduct(product);
+  const bool portrait = ls->GetOrientation() == pPortrait;
+  const double w = ls->GetWidth(), h = ls->GetHeight();
+  const double cw = InchToPixelXF(w), ch = InchToPixelYF(h);
+  const bool numbering = design && EnvironFlag("Numbering");
+  const bool ruler = design && MainFormLink().GetChecked(TMainControl::mnuGrid);
+  const int rows = testPrint ? std::min<int>(1, ls->fRows) : ls->fRows;
+  const int columns = testPrint ? std::min<int>(1, ls->fColumns) : ls->fColumns;
+
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const double x = InchToPixelXF(c * w + ls->fLeftMargin + c * ls->fHorizSpace) - AOffX;
+      const double y = InchToPixelYF(r * h + ls->fTopMargin + r * ls->fVertSpace) - AOffY;
+      DrawmLeft = Round(x);
+      DrawmTop = Round(y);
+      if (background) DrawLabelPicture(*canvas, *background);
+
+      if (ADrawOutlines || !printing || testPrint) {
+        const TRect cell(Round(x), Round(y), Round(x + cw), Round(y + ch));
+        auto roundRect = [&]() {
+          canvas->RoundRect(cell.Left, cell.Top, cell.Right, cell.Bottom,
+                            InchToPixelX(2 * ls->fRectangleRadius), InchToPixelX(2 * ls->fRectangleRadius));
+        };
+        if (testPrint) {
+          canvas->MoveTo(Round(x - 20), Round(y));
+          canvas->LineTo(Round(x + 80), Round(y));
+          canvas->MoveTo(Round(x), Round(y - 20));
+          canvas->LineTo(Round(x), Round(y + 80));
+        } else if (family == TStockPictureFamily::Pairs) {
+          TPicture& p1 = MainFormLink().imgL(1).Picture;
+          TPicture& p2 = MainFormLink().imgL(2).Picture;
+          TPicture& p3 = MainFormLink().imgL(3).Picture;
+          TPicture& p4 = MainFormLink().imgL(4).Picture;
+          if (portrait) {
+            if (p1.Empty() || p2.Empty())
+              roundRect();
+            else
+              DrawLabelPicture(*canvas, r % 2 == 0 ? p1 : p2);
+          } else if (p3.Empty() || p4.Empty()) {
+            roundRect();
+          } else {
+            canvas->StretchDraw(cell, *(c % 2 == 0 ? p4 : p3).Graphic());
+          }
+        } else if (family == TStockPictureFamily::Single) {
+          TPicture& p = MainFormLink().imgL(portrait ? 1 : 2).Picture;
+          if (p.Empty())
+            roundRect();
+          else
+            DrawLabelPicture(*canvas, p);
+        } else {
+          switch (ls->fShape) {
+          case stRoundRect:
+            roundRect();
+            break;
+          case stRectangle:
+            canvas->Rectangle(cell);
+            break;
+          case stCircle:
+            canvas->Ellipse(cell);
+            if (productInfo.HoleDiameter > 0) {
+              const double d = InchToPixelXF(productInfo.HoleDiameter / 25.4);
+              const double cx = x + cw / 2, cy = y + ch / 2;
+              canvas->Ellipse(Round(cx - d / 2), Round(cy - d / 2), Round(cx + d / 2), Round(cy + d / 2));
+            }
+            break;
+          default:
+            break;
+          }
+        }
+        if (!printing) UpdateLabelCodeNumber();
+      }
+      canvas->Pen.Color = kOutlineColor;
+
+      if (numbering) {
+        const TBrush brush = canvas->Brush;
+        const TFont font = canvas->Font;
+        canvas->Brush.Style = bsClear;
+        canvas->Font = numberFont;
+        canvas->TextOut(Round(x) + 5, Round(y),
+                        QString::number(ls->LabelNumber(report->GetPageIndex(), r, c)));
+        canvas->Brush = brush;
+        canvas->Font = font;
+      }
+      if (ruler)
+        DrawCellRuler(*canvas, x, y, cw, ch, r == 0, r == ls->fRows - 1, c == 0, c == ls->fColumns - 1);
+    }
+  canvas->Brush.Style = bsSolid;
+}
+
+void TPqPage::DrawCellRuler(TCanvas& Canvas, double X, double Y, double CW, double CH, bool FirstRow,
+                            bool LastRow, bool FirstColumn, bool LastColumn) {
+  TPqCustomReportPmm* report = GetReportPmm();
+  if (!report) return;
+  const TFont font = Canvas.Font;
+  const TBrush brush = Canvas.Brush;
+  Canvas.Font.SetSize(8);
+  Canvas.Font.Color = kRulerColor;
+  Canvas.Font.Style = 0;
+  Canvas.Brush.Style = bsClear;
+  Canvas.Pen.Width = 1;
+  Canvas.Pen.Color = kRulerColor;
+  Canvas.Pen.Mode = pmCopy;
+  Canvas.Pen.Style = psDot;
+  // Half a centimetre at the zoom of the screen.
+  const double step = PixelsPerCenti / 2 * report->GetViewScale() / 100;
+  if (step > 0) {
+    const int left = Round(X), top = Round(Y), right = Round(X + CW - 1), bottom = Round(Y + CH - 1);
+    for (int k = 0;; ++k) {
+      const int yk = Round(Y + k * step);
+      if (yk >= bottom) break;
+      if (k > 0) {
+        Canvas.MoveTo(left + 1, yk);
+        Canvas.LineTo(right, yk);
+        const QString mm = QString::number(k * 5);
+        if (FirstColumn) Canvas.TextOut(left - 15, yk - 5, mm);
+        if (LastColumn) Canvas.TextOut(Round(X + CW + 1), yk - 5, mm);
+      }
+    }
+    for (int k = 0;; ++k) {
+      const int xk = Round(X + k * step);
+      if (xk >= right) break;
+      if (k > 0) {
+        Canvas.MoveTo(xk, top + 1);
+        Canvas.LineTo(xk, bottom);
+        const QString mm = QString::number(k * 5);
+        if (FirstRow) Canvas.TextOut(xk - 4, top - 15, mm);
+        if (LastRow) Canvas.TextOut(xk - 4, Round(Y + CH + 1), mm);
+      }
+    }
+  }
+  Canvas.Font = font;
+  Canvas.Brush = brush;
+  Canvas.Pen.Style = psSolid;
+  Canvas.Pen.Color = kOutlineColor;
+}
+
+void TPqPage::ApplyInkSavingMask(int AOffX, int AOffY, TCanvas& ACanvas) {
+  TIndexLabelSize* ls = FLabelSize;
+  TPqCustomReportPmm* report = GetReportPmm();
+  if (!ls || !report || !EnvironFlag("SaveInk")) return;
+  const TStockProduct product = LabelStockProduct(LabelStockProductCode(ls->fLabelCode));
+  if (ls->fShape != stCircle && !product.Listed) return;
+  ImsiZoomPercent = report->GetViewScale();
+  const int pw = Round(InchToPixelXF(ls->GetPageWidth())), ph = Round(InchToPixelYF(ls->GetPageHeight()));
+  // The setting divides the sheet into mask pixels of D output pixels; 0 .. 3 are its values.
+  int quality = 2;
+  bool ok = false;
+  const int q = ReadIni(QStringLiteral("User.ini"), QStringLiteral("Environ"), QStringLiteral("Quality"))
+                    .trimmed()
+                    .toInt(&ok);
+  if (ok) quality = std::clamp(q, 0, 3);
+  const int d = 4 - quality;
+  const int mw = pw / d, mh = ph / d;
+  if (mw <= 0 || mh <= 0) return;
+  const double sx = double(pw) / mw, sy = double(ph) / mh;
+
+  double toPoint = 0;
+  try {
+    toPoint = DecimalTextToFloat(
+        ReadIni(QStringLiteral("User.ini"), QStringLiteral("Environ"), QStringLiteral("ToPoint")), 1);
+  } catch (const Exception&) {
+    toPoint = 0;
+  }
+  int t = Round(InchToPixelXF((toPoint + 1) / 25.4));
+  if (!product.KeepMaskMargin) {
+    if (ls->fVertSpace > ls->fHorizSpace) {
+      if (ls->fHorizSpace / 2 < toPoint / 25.4) t = Round(InchToPixelXF(ls->fHorizSpace / 2.0));
+    } else if (ls->fVertSpace / 2 < toPoint / 25.4) {
+      t = Round(InchToPixelYF(ls->fVertSpace / 2.0));
+    }
+  }
+
+  // Mask pixel coordinates back on the output: the mask is stretched over the sheet.
+  auto ox = [&](double MaskX) { return Round(MaskX * sx) - AOffX; };
+  auto oy = [&](double MaskY) { return Round(MaskY * sy) - AOffY; };
+  const double w = ls->GetWidth(), h = ls->GetHeight();
+  const double cw = InchToPixelXF(w), ch = InchToPixelYF(h);
+
+  // Everything on the sheet outside the grown label shapes (and inside a label's hole) turns
+  // white: one path of the sheet and every shape, filled by the odd-even rule.
+  TCanvasObjectsSaver saved(ACanvas);
+  ACanvas.BeginPath();
+  ACanvas.Rectangle(-AOffX, -AOffY, pw - AOffX, ph - AOffY);
+  for (int r = 0; r < ls->fRows; ++r)
+    for (int c = 0; c < ls->fColumns; ++c) {
+      const double xm = InchToPixelXF(c * w + ls->fLeftMargin + c * ls->fHorizSpace) - t;
+      const double ym = InchToPixelYF(r * h + ls->fTopMargin + r * ls->fVertSpace) - t;
+      const TRect m(ox(Round(xm / d)), oy(Round(ym / d)), ox(Round((cw + xm + 2 * t) / d)),
+                    oy(Round((ch + ym + 2 * t) / d)));
+      switch (product.MaskOutline) {
+      case TStockMaskOutline::Rectangle:
+        ACanvas.Rectangle(m);
+        break;
+      case TStockMaskOutline::Polygon: {
+        std::vector<TPoint> pts;
+        for (const TPointX& p : product.Polygon)
+          pts.emplace_back(m.Left + Round(p.X * m.Width()), m.Top + Round(p.Y * m.Height()));
+        ACanvas.Polygon(pts);
+        break;
+      }
+      case TStockMaskOutline::Shape:
+        if (ls->fShape == stCircle)
+          ACanvas.Ellipse(m);
+        else
+          ACanvas.Rectangle(m);
+        break;
+      }
+      if (product.HoleDiameter > 0) {
+        const double hole = InchToPixelXF(product.HoleDiameter / 25.4);
+        const double cx = xm + t + cw / 2, cy = ym + t + ch / 2;
+        ACanvas.Ellipse(ox(Round((cx - hole / 2) / d)), oy(Round((cy - hole / 2) / d)),
+                        ox(Round((cx + hole / 2) / d)), oy(Round((cy + hole / 2) / d)));
+      }
+    }
+  ACanvas.EndPath();
+  const int fillMode = ACanvas.GetPolyFillMode();
+  ACanvas.SetPolyFillMode(ALTERNATE);
+  ACanvas.Brush.Style = bsSolid;
+  ACanvas.Brush.Color = clWhite;
+  ACanvas.FillPath();
+  ACanvas.SetPolyFillMode(fillMode);
+}

@@ -1,0 +1,720 @@
+#include "document/pages/Page.h"
+
+#include "document/frames/Frame.h"
+
+#include "base/BlockDrawer.h"
+#include "base/PqGraphicFun_Lib.h"
+#include "base/PqIni.h"
+#include "base/PqSysUtils.h"
+#include "base/PqZlib.h"
+#include "base/ValueStream.h"
+#include "document/DataWindowLink.h"
+#include "document/Document.h"
+#include "document/MainFormLink.h"
+#include "document/Store.h"
+#include "document/objects/Control.h"
+#include "document/objects/Registry.h"
+#include "platform/Canvas.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cstdlib>
+
+// Design coordinates are laid out at this resolution on every screen.
+constexpr int ScreenPixelsPerInch = 96;
+
+TPqPage::TPqPage(TPqPages* AOwner) : FOwner(AOwner), FDrawer(std::make_unique<TBlockDrawer>()) {}
+
+TPqPage::~TPqPage() {
+  Clear();
+  if (FOwner) FOwner->Detach(this);
+}
+
+TPqCustomReportPmm* TPqPage::GetReportPmm() const {
+  return FOwner ? FOwner->GetOwner() : nullptr;
+}
+
+int TPqPage::GetIndex() const {
+  return FOwner ? FOwner->IndexOf(this) : -1;
+}
+
+bool TPqPage::IsCurrentPage() const {
+  TPqCustomReportPmm* report = GetReportPmm();
+  return report && report->GetPages() == FOwner && GetIndex() == report->GetPageIndex();
+}
+
+void TPqPage::SetLabelSize(std::shared_ptr<TIndexLabelSize> Value) {
+  FSharedLabelSize = std::move(Value);
+  FLabelSize = FSharedLabelSize.get();
+  Invalidate();
+}
+
+// ---- the object list ----------------------------------------------------------------------------
+
+TPqControl* TPqPage::GetObj(int Index) const {
+  return Index >= 0 && Index < Count() ? FCompList[Index].get() : nullptr;
+}
+
+void TPqPage::SetObj(int Index, TPqControl* Value) {
+  if (Index < 0 || Index >= Count() || !Value || FCompList[Index].get() == Value) return;
+  TPqControl* old = FCompList[Index].get();
+  DeleteSelected(old);
+  std::erase(FBlocks, old);
+  std::erase(FLinks, old);
+  FCompList[Index].reset(Value);
+}
+
+int TPqPage::IndexOf(const TPqControl* AObject) const {
+  for (int i = 0; i < Count(); ++i)
+    if (FCompList[i].get() == AObject) return i;
+  return -1;
+}
+
+int TPqPage::AddObject(TPqControl* Item) {
+  const int i = IndexOf(Item);
+  if (i >= 0) return i;
+  FCompList.emplace_back(Item);
+  return Count() - 1;
+}
+
+void TPqPage::InsertObject(int AIndex, TPqControl* Item) {
+  if (!Item || IndexOf(Item) >= 0) return;
+  // An index at or beyond the end appends, so that the object is never created and lost.
+  if (AIndex >= Count() || AIndex < 0)
+    FCompList.emplace_back(Item);
+  else
+    FCompList.emplace(FCompList.begin() + AIndex, Item);
+}
+
+void TPqPage::Clear() {
+  FSelectedList.clear();
+  // Last first; each object leaves the list before it is freed, so that nothing it calls on the
+  // way out finds it half destroyed here.
+  while (!FCompList.empty()) {
+    std::unique_ptr<TPqControl> last = std::move(FCompList.back());
+    FCompList.pop_back();
+    std::erase(FBlocks, last.get());
+    std::erase(FLinks, last.get());
+    last.reset();
+  }
+  FBlocks.clear();
+  FLinks.clear();
+}
+
+int TPqPage::FindOfCompName(const QString& ACompName) const {
+  for (int i = 0; i < Count(); ++i)
+    if (FCompList[i]->GetName().compare(ACompName, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+TPqControl* TPqPage::FindObject(const QString& AName) const {
+  return GetObj(FindOfCompName(AName));
+}
+
+std::unique_ptr<TPqControl> TPqPage::Extract(TPqControl* AObject) {
+  const int i = IndexOf(AObject);
+  if (i < 0) return nullptr;
+  DeleteSelected(AObject);
+  std::unique_ptr<TPqControl> item = std::move(FCompList[i]);
+  FCompList.erase(FCompList.begin() + i);
+  return item;
+}
+
+void TPqPage::DeletePage(int Index) {
+  TPqControl* obj = GetObj(Index);
+  if (!obj) return;
+  const std::vector<TRect> rects = obj->GetRepaintRectArr();
+  DeleteSelected(obj);
+  std::unique_ptr<TPqControl> owned = std::move(FCompList[Index]);
+  FCompList.erase(FCompList.begin() + Index);
+  std::erase(FBlocks, obj);
+  std::erase(FLinks, obj);
+  owned.reset();
+  if (TPqCustomReportPmm* report = GetReportPmm())
+    for (const TRect& r : rects)
+      report->InvalidateRect(r, true);
+}
+
+void TPqPage::Remove(TPqControl* AItem) {
+  const int i = IndexOf(AItem);
+  if (i >= 0) DeletePage(i);
+}
+
+void TPqPage::MoveObject(int AFrom, int ATo) {
+  std::unique_ptr<TPqControl> obj = std::move(FCompList[AFrom]);
+  FCompList.erase(FCompList.begin() + AFrom);
+  FCompList.insert(FCompList.begin() + ATo, std::move(obj));
+  TPqControl* moved = FCompList[ATo].get();
+  if (moved->GetSelected()) moved->Redraw();
+}
+
+void TPqPage::BringToFront(TPqControl* AItem) {
+  const int i = IndexOf(AItem);
+  if (i >= 0 && i < Count() - 1) MoveObject(i, Count() - 1);
+}
+
+void TPqPage::SendToBack(TPqControl* AItem) {
+  const int i = IndexOf(AItem);
+  if (i > 0) MoveObject(i, 0);
+}
+
+void TPqPage::BringToStepFront(TPqControl* AItem) {
+  const int i = IndexOf(AItem);
+  if (i >= 0 && i < Count() - 1) MoveObject(i, i + 1);
+}
+
+void TPqPage::SendToStepBack(TPqControl* AItem) {
+  const int i = IndexOf(AItem);
+  if (i > 0) MoveObject(i, i - 1);
+}
+
+int TPqPage::BottommostPos() const {
+  int result = 0;
+  for (const auto& obj : FCompList)
+    result = std::max(result, obj->GetBottom());
+  return result;
+}
+
+int TPqPage::RightmostPos() const {
+  int result = 0;
+  for (const auto& obj : FCompList)
+    result = std::max(result, obj->GetRight());
+  return result;
+}
+
+// ---- selection and the side lists ---------------------------------------------------------------
+
+TPqControl* TPqPage::GetSelectedObject(int Index) const {
+  return Index >= 0 && Index < SelectedCount() ? FSelectedList[Index] : nullptr;
+}
+
+int TPqPage::AddSelected(TPqControl* AObject) {
+  const int i = IndexOfSelecteds(AObject);
+  if (i >= 0) return i;
+  FSelectedList.push_back(AObject);
+  return SelectedCount() - 1;
+}
+
+void TPqPage::DeleteSelected(TPqControl* AObject) {
+  std::erase(FSelectedList, AObject);
+}
+
+int TPqPage::IndexOfSelecteds(const TPqControl* AObject) const {
+  auto it = std::find(FSelectedList.begin(), FSelectedList.end(), AObject);
+  return it == FSelectedList.end() ? -1 : static_cast<int>(it - FSelectedList.begin());
+}
+
+void TPqPage::ClearSelecteds() {
+  for (int i = SelectedCount() - 1; i >= 0; --i)
+    if (i < SelectedCount()) FSelectedList[i]->SetSelected(false);
+  FSelectedList.clear();
+}
+
+TPqControl* TPqPage::GetBlocks(int Index) const {
+  return Index >= 0 && Index < BlockCount() ? FBlocks[Index] : nullptr;
+}
+
+void TPqPage::AddBlock(TPqControl* AItem) {
+  FBlocks.push_back(AItem);
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoInsertBlock(AItem);
+}
+
+void TPqPage::RemoveBlock(TPqControl* AItem) {
+  std::erase(FBlocks, AItem);
+}
+
+TPqControl* TPqPage::GetLinks(int Index) const {
+  return Index >= 0 && Index < LineCount() ? FLinks[Index] : nullptr;
+}
+
+void TPqPage::AddLink(TPqControl* ALink) {
+  if (std::find(FLinks.begin(), FLinks.end(), ALink) == FLinks.end()) FLinks.push_back(ALink);
+}
+
+void TPqPage::RemoveLink(TPqControl* ALink) {
+  std::erase(FLinks, ALink);
+}
+
+void TPqPage::ObjectAdded(TPqControl* AObject) {
+  TPqCustomReportPmm* report = GetReportPmm();
+  if (!report || !report->IsLoading()) AddObject(AObject);
+  if (AObject->Selected) AddSelected(AObject);
+  if (report) {
+    report->DoInsertDControl(AObject);
+    report->CheckObjectsExtent();
+  }
+}
+
+void TPqPage::ObjectRemoved(TPqControl* AObject) {
+  DeleteSelected(AObject);
+  RemoveLink(AObject);
+  RemoveBlock(AObject);
+  TPqCustomReportPmm* report = GetReportPmm();
+  if (!report) return;
+  if (report->PreviousDControl == AObject) report->PreviousDControl = nullptr;
+  report->DoRemoveDControl(this, AObject);
+  if (!AObject->IsDestroying()) report->CheckObjectsExtent();
+}
+
+// ---- name and pixels ----------------------------------------------------------------------------
+
+void TPqPage::SetName(const QString& Value) {
+  if (FName == Value) return;
+  TPqCustomReportPmm* report = GetReportPmm();
+  if (!report || !report->Store) {
+    FName = Value;
+    return;
+  }
+  report->Store->RecordChange([this](TPqStoreMgr& Entry, bool IsUndo) { StoreData(Entry, IsUndo); },
+                              [this, &Value] { FName = Value; });
+}
+
+int TPqPage::GetPanelPixelsH() const {
+  TPqCustomReportPmm* report = GetReportPmm();
+  if (!report || !FLabelSize) return 0;
+  return Round(report->GetViewScale() / 100.0 * report->DesignPixelsPerInch() * FLabelSize->GetPageWidth());
+}
+
+int TPqPage::GetPanelPixelsV() const {
+  TPqCustomReportPmm* report = GetReportPmm();
+  if (!report || !FLabelSize) return 0;
+  return Round(report->GetViewScale() / 100.0 * report->DesignPixelsPerInch() * FLabelSize->GetPageHeight());
+}
+
+// In pixels of the target being rendered: the printer's on paper, the document's own otherwise.
+double TPqPage::InchToPixelXF(double AInches) const {
+  TPqCustomReportPmm* report = GetReportPmm();
+  const double zoom = report ? report->GetViewScale() / 100.0 : 1.0;
+  const int ppi = report ? report->RenderPixelsPerInch() : ScreenPixelsPerInch;
+  return ppi * AInches * zoom;
+}
+
+int TPqPage::InchToPixelX(double AInches) const {
+  return Round(InchToPixelXF(AInches));
+}
+
+// The canvas keeps one resolution for both axes.
+double TPqPage::InchToPixelYF(double AInches) const {
+  return InchToPixelXF(AInches);
+}
+
+// ---- painting -----------------------------------------------------------------------------------
+
+// The data window's preview of the first label follows the page.
+static void RepaintDataPreview() {
+  TDataWindowLink& data = DataWindowLink();
+  if (data.Showing() && data.TabIndex() == 0) data.PBPaint();
+}
+
+void TPqPage::Invalidate() {
+  if (FName.isEmpty()) return;
+  TPqCustomReportPmm* report = GetReportPmm();
+  if (!report) return;
+  if (IsCurrentPage()) {
+    const TRect client = report->GetClientRect();
+    if (IsSelPageChange) {
+      report->InvalidateRect(client, true);
+      IsSelPageChange = false;
+    } else {
+      // Everything but the objects' areas is repainted: the objects repaint themselves.
+      std::vector<TRect> keep;
+      TRect hit;
+      for (int i = Count() - 1; i >= 0; --i) {
+        TPqControl* obj = FCompList[i].get();
+        if (obj->GetSelected()) continue;
+        if (IntersectRect(hit, obj->DisplayRect(), client)) keep.push_back(TPqRectFun::ZoomRect(hit, 1));
+      }
+      for (int i = SelectedCount() - 1; i >= 0; --i)
+        for (const TRect& r : FSelectedList[i]->GetRepaintRectArr())
+          if (IntersectRect(hit, r, client)) keep.push_back(TPqRectFun::ZoomRect(hit, 1));
+      report->InvalidateRect(client, false);
+      for (const TRect& r : keep)
+        report->ValidateRect(r);
+    }
+  }
+  RepaintDataPreview();
+}
+
+void TPqPage::DrawBackground(TCanvas& Canvas) {
+  TPqCustomReportPmm* report = GetReportPmm();
+  if (!report) return;
+  Canvas.Brush.Color = report->PageInfo->GetColor();
+  Canvas.Brush.Style = bsSolid;
+  Canvas.FillRect(TPqRectFun::ZoomRect(report->GetClientRect(), -1));
+}
+
+void TPqPage::DrawFrame(TCanvas& Canvas) {
+  TPqCustomReportPmm* report = GetReportPmm();
+  if (!report || !IsCurrentPage()) return;
+  Canvas.Brush.Color = report->PageInfo->GetFrameColor();
+  Canvas.Brush.Style = bsSolid;
+  Canvas.FrameRect(report->GetClientRect());
+}
+
+void TPqPage::DrawCorners(TCanvas& Canvas) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->FourCorner->Paint(Canvas);
+}
+
+// ---- editors ------------------------------------------------------------------------------------
+
+bool TPqPage::IsEditingObject(const TPqControl* AObject) const {
+  TPqCustomReportPmm* report = GetReportPmm();
+  return report && AObject && report->EditorVisible() && report->InplaceMemo &&
+         report->InplaceMemo->Name == AObject->GetName();
+}
+
+bool TPqPage::EditingText() const {
+  TPqCustomReportPmm* report = GetReportPmm();
+  const bool editing =
+      report && ((report->InplaceMemo && report->InplaceMemo->Showing) || report->EditorVisible());
+  MainFormLink().SetEnabled(TMainControl::mnuCharBox, editing);
+  return editing;
+}
+
+bool TPqPage::EditingRTF() const {
+  TPqCustomReportPmm* report = GetReportPmm();
+  const bool editing =
+      report && ((report->InplaceRTF && report->InplaceRTF->Showing) || report->EditorVisible());
+  MainFormLink().SetEnabled(TMainControl::mnuCharBox, editing);
+  return editing;
+}
+
+void TPqPage::ShowEditor(const TPqEditorParam& AParam) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->ShowEditor(AParam);
+}
+
+void TPqPage::HideEditor() {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->HideEditor();
+}
+
+void TPqPage::UpdateEditorValue(const QString& AValue, int AStartSel, int AEndSel) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->UpdateEditorValue(AValue, AStartSel, AEndSel);
+}
+
+void TPqPage::ShowComboList(TPqBaseControl* AEditObj, const TPoint& AOrigin, int ASelectIndex,
+                            const QStringList& AValueList, int AWidth) {
+  if (TPqCustomReportPmm* report = GetReportPmm())
+    report->ShowComboList(AEditObj, AOrigin, ASelectIndex, AValueList, AWidth);
+}
+
+void TPqPage::HideComboList() {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->HideComboList();
+}
+
+int TPqPage::GetComboListHeight() const {
+  TPqCustomReportPmm* report = GetReportPmm();
+  return report ? report->GetComboListHeight() : 0;
+}
+
+void TPqPage::DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoButtonClick(ASelectedObj, AObjType);
+}
+
+void TPqPage::DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, bool ANeedRepaint,
+                             bool& ADefaultDraw) {
+  if (TPqCustomReportPmm* report = GetReportPmm())
+    report->DoDrawFillData(ADrawDataObj, AObjType, ANeedRepaint, ADefaultDraw);
+}
+
+void TPqPage::DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoDrawString(ADrawDataObj, AObjType, ADrawStr);
+}
+
+void TPqPage::DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoSelectedObject(ASelectedObj, AObjType);
+}
+
+// ---- macros -------------------------------------------------------------------------------------
+
+void TPqPage::ExpandMacro(QString& AText) const {
+  TPqCustomReportPmm* report = GetReportPmm();
+  if (!report || report->IsDesignState()) return;
+  if (AText.trimmed().isEmpty() || !AText.startsWith(QLatin1String("[&")) || !AText.endsWith(u']')) return;
+  auto is = [&](const char* Name) { return AText.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0; };
+  const QDateTime now = QDateTime::currentDateTime();
+  if (is("[&Date]"))
+    AText = now.toString(QStringLiteral("yyyy-MM-dd"));
+  else if (is("[&Time]"))
+    AText = now.toString(QStringLiteral("HH:mm:ss"));
+  else if (is("[&DateTime]"))
+    AText = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  else if (is("[&PageName]"))
+    AText = FName;
+  else if (is("[&PageIndex]"))
+    AText = QString::number(GetIndex());
+  else if (is("[&PageCount]"))
+    AText = QString::number(FOwner ? FOwner->Count() : 0);
+  else
+    report->DoMacroParse(AText);
+}
+
+// ---- undo snapshots -----------------------------------------------------------------------------
+
+void TPqPage::StoreData(TPqStoreMgr& AStoreMgr, bool IsUndo, bool SaveData) {
+  TPqStoreItem* block = AStoreMgr.Block(IsUndo);
+  if (!block) return;
+  AStoreMgr.PageName = FName;
+  AStoreMgr.PageIndex = GetIndex();
+  AStoreMgr.CompClass = QStringLiteral("TPqPage");
+  block->Script = QStringLiteral("Update.Rename=") + FName;
+  block->Depict = QStringLiteral("페이지");
+  if (!SaveData) return;
+  TPqCustomReportPmm* report = GetReportPmm();
+  const bool saved = report ? report->SaveDataInfo : false;
+  if (report) report->SaveDataInfo = true;
+  block->Stream.Clear();
+  try {
+    TPqWriterStream writer(block->Stream, true);
+    WriteData(writer);
+  } catch (...) {
+    if (report) report->SaveDataInfo = saved;
+    throw;
+  }
+  if (report) report->SaveDataInfo = saved;
+  TPqZlibStream::Compress(block->Stream, pclDefault);
+}
+
+void TPqPage::RestoreData(TPqStoreItem& AItem) {
+  if (AItem.Stream.GetSize() == 0) return;
+  TMemoryStream plain;
+  AItem.Stream.SetPosition(0);
+  TPqZlibStream::DecompressionTo(AItem.Stream, plain);
+  plain.SetPosition(0);
+  TPqReaderStream reader(plain);
+  ReadData(reader);
+}
+
+// ---- the page record ----------------------------------------------------------------------------
+
+static void StepProgress(TPqCustomReportPmm* Report) {
+  if (Report && Report->PBarStep) Report->PBarStep();
+}
+
+void TPqPage::WriteData(TPqWriterStream& AWriter) {
+  TPqCustomReportPmm* report = GetReportPmm();
+  AWriter.WriteInteger(ProgramVersion());
+  AWriter.WriteInteger(Tag);
+  AWriter.WriteStringW(FName);
+  AWriter.WriteStringW(LabelCodeNumber);
+  AWriter.WriteInteger(Count());
+  // Every page carries the info lines of the stock chosen in the main window.
+  AWriter.WriteStrList(MainFormLink().lstLabelInfo());
+  StepProgress(report);
+  for (const auto& obj : FCompList) {
+    AWriter.WriteStringW(obj->ClassName());
+    obj->SaveToStream(AWriter, 0);
+    StepProgress(report);
+  }
+}
+
+// Page records of older files have no version: their first number is the tag.
+constexpr int32_t OldestPageVersion = 100100;
+
+// The stock summary of the status bar, in the words of Label.ini [MainMessage].
+static QString StockSummary(const TIndexLabelSize& Stock) {
+  auto S = [](const char* Key) {
+    return ReadIniValue(QString(), QStringLiteral("MainMessage"), QString::fromLatin1(Key));
+  };
+  auto P = [](double Value, int Digits) { return QString::number(Value, 'g', Digits); };
+  QString code = Stock.fLabelCode;
+  if (Application.IsEnglish()) code.replace(QStringLiteral("칸"), QStringLiteral(" labels"));
+  return u' ' + S("StatusLabelCaption") + QStringLiteral(": ") + code + QStringLiteral(", ") +
+         Stock.fLabelKindType + u'(' + S("PaperKind") + QStringLiteral(": ") +
+         P(Stock.GetPageWidth() * 25.4, 3) + u'x' + P(Stock.GetPageHeight() * 25.4, 3) +
+         QStringLiteral("mm / ") + S("LabelKind") + QStringLiteral(": ") + P(Stock.GetWidth() * 25.4, 6) +
+         u'x' + P(Stock.GetHeight() * 25.4, 6) + QStringLiteral("mm ") +
+         QString::number(int(Stock.fColumns) * int(Stock.fRows)) + S("StatusLabelNum") + u')';
+}
+
+// The main window follows the stock of the page just read: its info lines, the stock's pictures,
+// the orientation switches, the status bar (when empty) and the size of the design panel.
+static void ShowStockInMainWindow(const TIndexLabelSize& Stock, const TStrings& Lines) {
+  TMainFormLink& main = MainFormLink();
+  main.lstLabelInfo().Assign(Lines);
+  const QString code = Stock.ProductCode();
+  for (int n = 1; n <= 4; ++n) {
+    try {
+      LoadLabelStockImage(code, main.imgL(n), static_cast<Byte>(n));
+    } catch (const Exception&) {
+      // A stock picture that cannot be read only costs the picture, not the document.
+      main.imgL(n).Picture.Clear();
+    }
+  }
+  const bool portrait = Stock.GetOrientation() == pPortrait;
+  main.SetChecked(TMainControl::mnuPortrait, portrait);
+  main.SetChecked(TMainControl::mnuLandscape, !portrait);
+  main.SetChecked(TMainControl::btnPortrait, portrait);
+  main.SetChecked(TMainControl::btnLandscape, !portrait);
+  if (main.GetStatusText(0).isEmpty()) main.SetStatusText(0, StockSummary(Stock));
+  main.ReportWidth = Round(double(ScreenPixelsPerInch) * Stock.GetPageWidth());
+  main.ReportHeight = Round(double(ScreenPixelsPerInch) * Stock.GetPageHeight());
+}
+
+void TPqPage::ReadData(TPqReaderStream& AReader) {
+  TPqCustomReportPmm* report = GetReportPmm();
+  Clear();
+  const int32_t first = AReader.ReadInteger();
+  if (first > OldestPageVersion) {
+    if (report) report->SetFileVer(first);
+    Tag = AReader.ReadInteger();
+  } else {
+    Tag = first;
+  }
+  FName = AReader.ReadStringW();
+  LabelCodeNumber = AReader.ReadStringW();
+  const int32_t count = AReader.ReadInteger();
+  TStringList lines;
+  AReader.ReadStrList(lines);
+  // Each object starts with its class name, four bytes at the least.
+  if (count < 0 || count > AReader.Stream().Remaining() / 4)
+    throw EReadError(QStringLiteral("Stream read error"));
+  if (!FLabelSize) SetLabelSize(std::make_shared<TIndexLabelSize>());
+  FLabelSize->SetInfoLines(lines);
+  ShowStockInMainWindow(*FLabelSize, lines);
+  StepProgress(report);
+  ReadObjects(AReader, count);
+}
+
+namespace {
+// The surface's store stays in its load state while objects are read, also when reading fails.
+class TLoadingObjects {
+public:
+  explicit TLoadingObjects(TPqCustomReportPmm* Report)
+      : FStore(Report && Report->Store ? Report->Store.get() : nullptr) {
+    if (FStore) {
+      FWas = FStore->IsLoadSave;
+      FStore->IsLoadSave = true;
+    }
+  }
+  ~TLoadingObjects() {
+    if (FStore) FStore->IsLoadSave = FWas;
+  }
+  TLoadingObjects(const TLoadingObjects&) = delete;
+  TLoadingObjects& operator=(const TLoadingObjects&) = delete;
+
+private:
+  TPqStore* FStore;
+  bool FWas = false;
+};
+
+// Puts a new object of the named kind on the page and lets it read its own record.
+void ReadOneObject(TPqPage& Page, const QString& ClassName, TPqReaderStream& Reader) {
+  std::unique_ptr<TPqControl> obj;
+  {
+    TOnlyNameReadScope reading;
+    obj = CreateDControlForRecord(ClassName, &Page);
+  }
+  TPqControl* raw = obj.get();
+  Page.AddObject(obj.release());
+  raw->IsLoadSave = true;
+  raw->Diagram = &Page;
+  raw->IntDiagramChanged(nullptr, &Page);
+  raw->LoadFromStream(Reader, 0);
+  raw->IsLoadSave = false;
+}
+} // namespace
+
+void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
+  TPqCustomReportPmm* report = GetReportPmm();
+  Clear();
+  TLoadingObjects loading(report);
+  TAboutSettingsScope settingsReadOnce;
+  for (int i = 0; i < ACount; ++i) {
+    ReadOneObject(*this, AReader.ReadStringW(), AReader);
+    StepProgress(report);
+  }
+  RemoveDuplicateDataFields();
+  RemoveStackedFrames();
+}
+
+// Data fields repeated in one record (same link name, column and row) keep only their first copy.
+void TPqPage::RemoveDuplicateDataFields() {
+  for (int q = Count() - 1; q >= 1; --q) {
+    TPqControl* later = FCompList[q].get();
+    if (!later->LinkDB) continue;
+    for (int r = 0; r < q; ++r) {
+      TPqControl* earlier = FCompList[r].get();
+      if (earlier->LinkDB && earlier->OnlyName == later->OnlyName && earlier->DBCol == later->DBCol &&
+          earlier->DBRow == later->DBRow) {
+        Remove(later);
+        break;
+      }
+    }
+  }
+}
+
+static const TPqFrameOnPage* AsFrame(const TPqControl* Obj) {
+  return dynamic_cast<const TPqFrameOnPage*>(Obj);
+}
+
+// Copies of one designed frame stacked within 20 pixels of each other keep only one: for each
+// frame from the last, every other frame of its name nearer the start than the last place goes.
+void TPqPage::RemoveStackedFrames() {
+  if (Count() <= 1) return;
+  for (int q = Count() - 1; q >= 0; --q) {
+    if (q >= Count()) continue;
+    TPqControl* kept = FCompList[q].get();
+    const TPqFrameOnPage* keptFrame = AsFrame(kept);
+    if (!keptFrame) continue;
+    for (int r = Count() - 2; r >= 0; --r) {
+      if (r >= Count()) continue;
+      TPqControl* other = FCompList[r].get();
+      // The names first: they differ for nearly every pair, and the kind test costs more.
+      if (other == kept || other->OnlyName != kept->OnlyName) continue;
+      const TPqFrameOnPage* otherFrame = AsFrame(other);
+      if (!otherFrame) continue;
+      if (std::abs(otherFrame->FrameLeft() - keptFrame->FrameLeft()) < 20 &&
+          std::abs(otherFrame->FrameTop() - keptFrame->FrameTop()) < 20) {
+        Remove(other);
+        // The frame kept moved one place towards the start; follow it rather than its index.
+        if (r < q) --q;
+      }
+    }
+  }
+}
+
+std::unique_ptr<TPqControl> CreateDControlForRecord(const QString& AClassName, TPqPage* AOwner) {
+  TRegDControl* reg = RegDControls().FindByID(AClassName);
+  TDControlClass cls = reg ? reg->DControlClass : nullptr;
+  if (!cls) {
+    TRegDControl* frame = RegDControls().FindByID(QStringLiteral("TdCustomFrame"));
+    cls = frame ? frame->DControlClass : nullptr;
+  }
+  // A kind this program does not know is read as the plain frame that every kind's record begins
+  // with.
+  if (!cls || !cls->Create) return std::make_unique<TdCustomFrame>(AOwner);
+  return cls->Create(AOwner);
+}
+
+void TPqPage::Assign(const TPersistent* Source) {
+  auto* source = dynamic_cast<const TPqPage*>(Source);
+  if (!source) AssignError(Source);
+  if (source == this) return;
+  auto copyObjects = [this, source] {
+    Clear();
+    TLoadingObjects loading(GetReportPmm());
+    // Each object is copied through its record, as a document would carry it.
+    for (int i = 0; i < source->Count(); ++i) {
+      TPqControl* from = source->GetObj(i);
+      TMemoryStream record;
+      {
+        TPqWriterStream writer(record, true);
+        from->SaveToStream(writer, 0);
+      }
+      record.SetPosition(0);
+      TPqReaderStream reader(record);
+      ReadOneObject(*this, from->ClassName(), reader);
+    }
+  };
+  TPqCustomReportPmm* report = GetReportPmm();
+  if (!report || !report->Store) {
+    copyObjects();
+    return;
+  }
+  report->Store->RecordChange(
+      [this](TPqStoreMgr& Entry, bool IsUndo) {
+        StoreData(Entry, IsUndo);
+        if (TPqStoreItem* block = Entry.Block(IsUndo)) block->Script = QStringLiteral("Update.All");
+      },
+      copyObjects);
+}

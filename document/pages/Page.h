@@ -1,0 +1,223 @@
+#pragma once
+// One page of a document: one printed sheet of label stock with the objects on it in drawing
+// order (the first drawn first, the last on top), the selection, and the side lists of frames and
+// lines. The page writes and reads its record, keeps undo snapshots of itself and paints itself on
+// its surface.
+#include "document/objects/Collections.h"
+#include "document/pages/LabelSize.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TPqControl;
+class TPqPages;
+class TPqCustomReportPmm;
+class TPqStoreMgr;
+class TPqStoreItem;
+class TPqWriterStream;
+class TPqReaderStream;
+class TCanvas;
+struct TRenderContext;
+class TPicture;
+class TBlockDrawer;
+class TPqBaseControl;
+struct TPqEditorParam;
+enum TPqSelectedObjectType : Byte;
+
+// What the page needs of a frame: its unturned position, by which stacked copies of one designed
+// frame are found after reading. Frames (and the shapes derived from them) implement it.
+class TPqFrameOnPage {
+public:
+  virtual ~TPqFrameOnPage() = default;
+  virtual int FrameLeft() const = 0;
+  virtual int FrameTop() const = 0;
+};
+
+class TPqPage : public TPersistent {
+public:
+  explicit TPqPage(TPqPages* AOwner);
+  ~TPqPage() override;
+  TPqPage(const TPqPage&) = delete;
+  TPqPage& operator=(const TPqPage&) = delete;
+  QString ClassName() const override { return QStringLiteral("TPqPage"); }
+  // Takes the objects of another page (copied through their records) as one undoable step.
+  void Assign(const TPersistent* Source) override;
+
+  TPqPages* GetOwner() const { return FOwner; }
+  TPqCustomReportPmm* GetReportPmm() const;
+  int GetIndex() const;
+  // Only a page of the surface's own list can be current (not one being read).
+  bool IsCurrentPage() const;
+
+  const QString& GetName() const { return FName; }
+  // Records an undo step unless the surface's store is stopped.
+  void SetName(const QString& Value);
+  // Sets the name without an undo entry.
+  void SetNameDirect(const QString& Value) { FName = Value; }
+
+  // The label-stock geometry; may be shared with another page (the template shares the first
+  // page's). SetLabelSizeDirect links a geometry the page does not keep alive.
+  TIndexLabelSize* GetLabelSize() const { return FLabelSize; }
+  void SetLabelSizeDirect(TIndexLabelSize* Value) {
+    FLabelSize = Value;
+    FSharedLabelSize.reset();
+  }
+  const std::shared_ptr<TIndexLabelSize>& GetSharedLabelSize() const { return FSharedLabelSize; }
+  void SetLabelSize(std::shared_ptr<TIndexLabelSize> Value);
+
+  // The objects, owned, in drawing order.
+  int Count() const { return static_cast<int>(FCompList.size()); }
+  TPqControl* GetObj(int Index) const;
+  TPqControl* GetDControls(int Index) const { return GetObj(Index); }
+  // Replaces the object at a valid index; the object replaced is freed.
+  void SetObj(int Index, TPqControl* Value);
+  int IndexOf(const TPqControl* AObject) const;
+  // Takes ownership; appends unless already present; returns the index.
+  int AddObject(TPqControl* Item);
+  // Takes ownership; nothing when present; appends when AIndex is Count or beyond.
+  void InsertObject(int AIndex, TPqControl* Item);
+  // Frees every object, last first, after emptying the selection.
+  void Clear();
+  // Index of the first object whose name equals AName without regard to case, else -1.
+  int FindOfCompName(const QString& ACompName) const;
+  TPqControl* FindObject(const QString& AName) const;
+  // Releases the object from the page's ownership without freeing it (nullptr when absent).
+  std::unique_ptr<TPqControl> Extract(TPqControl* AObject);
+  // Frees the object (not a page) at Index and repaints where it stood.
+  void DeletePage(int Index);
+  void Remove(TPqControl* AItem);
+  // Drawing order: to the end / the start / one place on / one place back.
+  void BringToFront(TPqControl* AItem);
+  void SendToBack(TPqControl* AItem);
+  void BringToStepFront(TPqControl* AItem);
+  void SendToStepBack(TPqControl* AItem);
+
+  // The selection, in order of selection (references only).
+  int SelectedCount() const { return static_cast<int>(FSelectedList.size()); }
+  TPqControl* GetSelectedObject(int Index) const;
+  TPqControl* GetSelecteds(int Index) const { return GetSelectedObject(Index); }
+  int AddSelected(TPqControl* AObject);
+  void DeleteSelected(TPqControl* AObject);
+  int IndexOfSelecteds(const TPqControl* AObject) const;
+  void ClearSelecteds();
+
+  // The frames registered on the page (references only).
+  int BlockCount() const { return static_cast<int>(FBlocks.size()); }
+  TPqControl* GetBlocks(int Index) const;
+  void AddBlock(TPqControl* AItem);
+  void RemoveBlock(TPqControl* AItem);
+  // The lines registered on the page (references only).
+  int LineCount() const { return static_cast<int>(FLinks.size()); }
+  TPqControl* GetLinks(int Index) const;
+  void AddLink(TPqControl* ALink);
+  void RemoveLink(TPqControl* ALink);
+
+  // An object moved onto or off this page.
+  void ObjectAdded(TPqControl* AObject);
+  void ObjectRemoved(TPqControl* AObject);
+
+  int BottommostPos() const;
+  int RightmostPos() const;
+
+  // Repaints the page but for the areas of its objects; nothing for a page without a name.
+  void Invalidate();
+  // Draws the page onto Canvas for what the context names (document/Render.h): the label stock,
+  // the objects in drawing order and the ink-saving mask; on screen also the background, the grid
+  // and the selection handles. The only routine that draws a page.
+  void Render(TCanvas& Canvas, const TRenderContext& Context);
+  virtual void DrawBackground(TCanvas& Canvas);
+  virtual void DrawFrame(TCanvas& Canvas);
+  virtual void DrawCorners(TCanvas& Canvas);
+  // The label stock of this page on Canvas, shifted left and up by the offsets
+  // (document/pages/LabelStockDrawing.cpp).
+  void DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOutlines);
+  // Whitens what lies outside the labels of round and specially shaped stock.
+  void ApplyInkSavingMask(int AOffX, int AOffY, TCanvas& ACanvas);
+  // The sheet rectangle with the canvas's pen and brush.
+  void FillSheetRect(TCanvas& Canvas, int AOffX, int AOffY, int AWidth, int AHeight);
+  // A picture stretched over the label cell at DrawmLeft, DrawmTop.
+  void DrawLabelPicture(TCanvas& ACanvas, const TPicture& APicture);
+  // The first page's LabelCodeNumber: the 4 characters after the first "-" of the label code.
+  void UpdateLabelCodeNumber();
+
+  // Fills the undo (IsUndo) or redo block of an entry with a snapshot of the whole page.
+  virtual void StoreData(TPqStoreMgr& AStoreMgr, bool IsUndo, bool SaveData = true);
+  // Re-reads the page from a snapshot block.
+  void RestoreData(TPqStoreItem& AItem);
+  // The page record.
+  void WriteData(TPqWriterStream& AWriter);
+  void ReadData(TPqReaderStream& AReader);
+
+  // Outside design state, "[&Date]", "[&Time]", "[&DateTime]", "[&PageName]", "[&PageIndex]" and
+  // "[&PageCount]" become their values; any other "[&...]" text goes to the surface's macro event.
+  void ExpandMacro(QString& AText) const;
+
+  // Size of the design panel of the page at the surface's zoom.
+  int GetPanelPixelsH() const;
+  int GetPanelPixelsV() const;
+  // Inches to pixels of the surface canvas at the surface's zoom.
+  int InchToPixelX(double AInches) const;
+  double InchToPixelXF(double AInches) const;
+  double InchToPixelYF(double AInches) const;
+
+  // The surface's in-place edit box and drop-down list, reached through the page.
+  void ShowEditor(const TPqEditorParam& AParam);
+  void HideEditor();
+  void UpdateEditorValue(const QString& AValue, int AStartSel, int AEndSel);
+  void ShowComboList(TPqBaseControl* AEditObj, const TPoint& AOrigin, int ASelectIndex,
+                     const QStringList& AValueList, int AWidth);
+  void HideComboList();
+  int GetComboListHeight() const;
+  // The surface's events, raised for the page's objects.
+  void DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
+  void DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, bool ANeedRepaint,
+                      bool& ADefaultDraw);
+  void DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr);
+  void DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
+
+  // An in-place editor of the surface is open (and the special-character menu follows it).
+  bool EditingText() const;
+  bool EditingRTF() const;
+  bool IsEditingObject(const TPqControl* AObject) const;
+
+  int Tag = 0;
+  QString LabelCodeNumber;
+  // Cell origin of the label-stock drawing, zoom and pixels per centimetre of the last paint.
+  double DrawmLeft = 0;
+  double DrawmTop = 0;
+  int ImsiZoomPercent = 0;
+  double PixelsPerCenti = 96 / 2.54;
+  bool IsSelPageChange = false;
+  TPqControl* SelObj = nullptr;
+  Word PasteNum = 0;
+
+protected:
+  friend class TPqPages;
+  TPqPages* FOwner;
+  QString FName;
+  TIndexLabelSize* FLabelSize = nullptr;
+  std::shared_ptr<TIndexLabelSize> FSharedLabelSize;
+  std::unique_ptr<TBlockDrawer> FDrawer;
+  std::vector<std::unique_ptr<TPqControl>> FCompList;
+  std::vector<TPqControl*> FSelectedList;
+  std::vector<TPqControl*> FBlocks;
+  std::vector<TPqControl*> FLinks;
+
+private:
+  void RenderDesign(TCanvas& Canvas, const TRenderContext& Context);
+  void PaintPaper(TCanvas& Canvas, int AOffX, int AOffY);
+  void MoveObject(int AFrom, int ATo);
+  void ReadObjects(TPqReaderStream& AReader, int ACount);
+  void RemoveDuplicateDataFields();
+  void RemoveStackedFrames();
+  void DrawCellRuler(TCanvas& Canvas, double X, double Y, double CW, double CH, bool FirstRow, bool LastRow,
+                     bool FirstColumn, bool LastColumn);
+};
+
+// The object of the kind a page record names: "TDrawGrid" in any letter case is the table, any
+// other name is looked up in the object-kind registry, and a name the registry does not know is
+// read as a frame. Raises EReadError when not even the frame kind is registered.
+std::unique_ptr<TPqControl> CreateDControlForRecord(const QString& AClassName, TPqPage* AOwner);
+
+#include "document/pages/Pages.h"

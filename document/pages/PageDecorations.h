@@ -1,0 +1,137 @@
+#pragma once
+// The four settings objects with which a design surface decorates every page it shows: page
+// colours, margins, corner marks and the design grid. Each is stored in the document as a small
+// fixed block; the grid's block also carries the version of the program that wrote the document.
+#include "document/objects/Collections.h"
+#include "platform/Graphics.h"
+
+class TPqCustomReportPmm;
+class TIndexLabelSize;
+class TPqWriterStream;
+class TPqReaderStream;
+
+// Sizes of the stored blocks.
+constexpr int PageInfoRecordSize = 8;
+constexpr int MarginSizeRecordSize = 8;
+constexpr int FourCornerRecordSize = 5;
+constexpr int GriddingRecordSize = 9;
+
+// The version of the running program: Label.ini [About] Version with the dots removed (18.12.01
+// gives 181201); the built-in version when the key is missing or not a number.
+int ProgramVersion();
+constexpr int BuiltInProgramVersion = 181201;
+int ProgramVersionFromIni();
+// The ConvertDate2 threshold as Label.ini gives it (see ConvertDateThreshold).
+int ConvertDateThresholdFromIni();
+
+// While one lives, the [About] settings that every page and every text cell of a document asks
+// for (Version, ConvertDate2) are read from Label.ini once, when the outermost scope begins.
+class TAboutSettingsScope {
+public:
+  TAboutSettingsScope();
+  ~TAboutSettingsScope();
+  TAboutSettingsScope(const TAboutSettingsScope&) = delete;
+  TAboutSettingsScope& operator=(const TAboutSettingsScope&) = delete;
+  // The outermost live scope, nullptr when none lives.
+  static const TAboutSettingsScope* Current();
+  int Version = 0;
+  int ConvertDate = 0;
+
+private:
+  TAboutSettingsScope* FOuter;
+};
+
+class TPqPageInfo : public TPersistent {
+public:
+  explicit TPqPageInfo(TPqCustomReportPmm* AOwner) : FOwner(AOwner) {}
+  QString ClassName() const override { return QStringLiteral("TPqPageInfo"); }
+  void Assign(const TPersistent* Source) override;
+
+  TColor GetColor() const { return FColor; }
+  // Repaints the selected page; records no undo step.
+  void SetColor(TColor Value);
+  TColor GetFrameColor() const { return FFrameColor; }
+  // Frames the surface's client area with the colour at once.
+  void SetFrameColor(TColor Value);
+  TIndexLabelSize* GetLabelSize() const { return FLabelSize; }
+  void SetLabelSize(TIndexLabelSize* Value) { FLabelSize = Value; }
+
+  void WriteData(TPqWriterStream& Writer) const;
+  void ReadData(TPqReaderStream& Reader);
+
+private:
+  TPqCustomReportPmm* FOwner;
+  TColor FColor = clWhite;
+  TColor FFrameColor = clBlack;
+  TIndexLabelSize* FLabelSize = nullptr;
+};
+
+class TPqMarginSize : public TPersistent {
+public:
+  explicit TPqMarginSize(TPqCustomReportPmm* AOwner) : FOwner(AOwner) {}
+  QString ClassName() const override { return QStringLiteral("TPqMarginSize"); }
+  int GetLeftRight() const { return FLeftRight; }
+  void SetLeftRight(int Value);
+  int GetTopBottom() const { return FTopBottom; }
+  void SetTopBottom(int Value);
+
+  void WriteData(TPqWriterStream& Writer) const;
+  void ReadData(TPqReaderStream& Reader);
+
+private:
+  TPqCustomReportPmm* FOwner;
+  int FLeftRight = 20;
+  int FTopBottom = 20;
+};
+
+class TPqFourCorner : public TPersistent {
+public:
+  explicit TPqFourCorner(TPqCustomReportPmm* AOwner) : FOwner(AOwner) {}
+  QString ClassName() const override { return QStringLiteral("TPqFourCorner"); }
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor Value);
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool Value);
+
+  // Sets Canvas's pen for the marks (design state only).
+  virtual void Paint(TCanvas& Canvas);
+  // Invalidates the four L-shaped mark areas at the client corners (design state only).
+  virtual void Invalidate();
+
+  void WriteData(TPqWriterStream& Writer) const;
+  void ReadData(TPqReaderStream& Reader);
+
+private:
+  TPqCustomReportPmm* FOwner;
+  TColor FColor = clSilver;
+  bool FVisible = true;
+};
+
+class TPqGridding : public TPersistent {
+public:
+  explicit TPqGridding(TPqCustomReportPmm* AOwner);
+  QString ClassName() const override { return QStringLiteral("TPqGridding"); }
+  void Assign(const TPersistent* Source) override;
+
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor Value);
+  // Holds a program version, not a spacing: while a document is read, the version that wrote it.
+  int GetSpaceSize() const { return FSpaceSize; }
+  void SetSpaceSize(int Value);
+  bool GetVisible() const { return FVisible; }
+  void SetVisible(bool Value);
+
+  // Draws the paper grid, one line per centimetre, when the main window's paper-grid switch is on.
+  virtual void Paint(TCanvas& Canvas);
+  virtual void Invalidate();
+
+  // Sets SpaceSize to the running program's version first, then writes the block.
+  void WriteData(TPqWriterStream& Writer);
+  void ReadData(TPqReaderStream& Reader);
+
+private:
+  TPqCustomReportPmm* FOwner;
+  TColor FColor = clSilver;
+  int FSpaceSize = 0;
+  bool FVisible = false;
+};

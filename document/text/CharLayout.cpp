@@ -1,0 +1,490 @@
+#include "document/text/CharLayout.h"
+
+#include "base/PqIni.h"
+#include "base/PqSysUtils.h"
+#include "document/Document.h"
+#include "document/MainFormLink.h"
+#include "document/objects/Control.h"
+#include "document/text/EllipseText.h"
+#include "document/text/TextCellDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+const TColor ZipPanelColors[56] = {
+    0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0x000080, 0x008000,
+    0x800000, 0x008080, 0x800080, 0x808000, 0xC0C0C0, 0x808080, 0xFF9999, 0x663399, 0xCCFFFF, 0xFFFFCC,
+    0x660066, 0x8080FF, 0xCC6600, 0xFFCCCC, 0x800000, 0xFF00FF, 0x00FFFF, 0xFFFF00, 0x800080, 0x000080,
+    0x808000, 0xFF0000, 0xFFCC00, 0xFFFFCC, 0xCCFFCC, 0x99FFFF, 0xFFCC99, 0xCC99FF, 0xFF99CC, 0x99CCFF,
+    0xFF6633, 0xCCCC33, 0x00CC99, 0x00CCFF, 0x0099FF, 0x0066FF, 0x996666, 0x969696, 0x663300, 0x669933,
+    0x003300, 0x003333, 0x003399, 0x663399, 0x993333, 0x333333};
+
+TColor ZipPanelColor(int Index) {
+  return Index >= 0 && Index < 56 ? ZipPanelColors[Index] : ZipPanelColors[0];
+}
+
+TCharLayoutSwitches TCharLayoutSwitches::Read() {
+  // Asked for every laid-out cell: the switches are kept until the settings file changes.
+  thread_local quint64 generation = 0;
+  thread_local TCharLayoutSwitches kept;
+  const quint64 now = IniFileGeneration(QStringLiteral("User"));
+  if (now == generation) return kept;
+  const auto value = [](const char* Key) {
+    return ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QString::fromLatin1(Key));
+  };
+  const auto on = [&](const char* Key) { return PqSys.Str().StrToBool(value(Key)); };
+  TCharLayoutSwitches s;
+  s.OrderNum = on("OrderNum");
+  s.NoLayChar = value("NoLayChar");
+  s.UpChar = value("UpChar");
+  s.DownChar = value("DownChar");
+  s.cbNoLayChar = on("cbNoLayChar");
+  s.cbUpChar = on("cbUpChar");
+  s.cbDownChar = on("cbDownChar");
+  s.SpaceHonor = on("SpaceHonor");
+  kept = s;
+  generation = now;
+  return s;
+}
+
+void TCharLayoutOutput::Curve(TCanvas& Canvas, const TPointArray& Points) {
+  Canvas.BeginPath();
+  Canvas.PolyBezier(Points);
+  Canvas.EndPath();
+  Canvas.StrokePath();
+}
+
+// The angle font of text drawing takes its angle clockwise; the layout's angles already count
+// counter-clockwise.
+TFont CreateCellFont(const TFont& Font, double Angle) {
+  return CreateAngleFont(Font, -Angle);
+}
+
+void SplitChars(const QString& Text, TStrings& List) {
+  List.Clear();
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    // Half a surrogate pair draws as garbage; the pair is one character.
+    const int n = Text[i].isHighSurrogate() && i + 1 < Text.size() && Text[i + 1].isLowSurrogate() ? 2 : 1;
+    List.Add(Text.mid(i, n));
+    i += n - 1;
+  }
+}
+
+int LayoutPixels(int Resolution, double Millimetres, double Zoom) {
+  const double v = Resolution / 2.54 * Millimetres / 10 * Zoom;
+  // Gaps come from documents; a damaged one must not overflow the conversion.
+  return std::isfinite(v) ? Round(std::clamp(v, -1e6, 1e6)) : 0;
+}
+
+double Wrap360(double Degrees) {
+  if (!std::isfinite(Degrees)) return 0;
+  Degrees = std::fmod(Degrees, 360.0);
+  return Degrees < 0 ? Degrees + 360 : Degrees;
+}
+
+namespace {
+
+bool IsDigit(QChar C) {
+  return C >= QLatin1Char('0') && C <= QLatin1Char('9');
+}
+
+bool IsZipDigits(const QString& Line) {
+  if (Line.size() != 5) return false;
+  for (QChar c : Line)
+    if (!IsDigit(c)) return false;
+  return true;
+}
+
+// The units of a laid line: single characters, surrogate pairs, and with OrderNum each run of
+// digits, which is measured and drawn as one.
+QStringList LaidUnits(const QString& Line, bool OrderNum) {
+  QStringList units;
+  for (qsizetype i = 0; i < Line.size();) {
+    qsizetype n = 1;
+    if (Line[i].isHighSurrogate() && i + 1 < Line.size() && Line[i + 1].isLowSurrogate())
+      n = 2;
+    else if (OrderNum && IsDigit(Line[i]))
+      while (i + n < Line.size() && IsDigit(Line[i + n]))
+        ++n;
+    units << Line.mid(i, n);
+    i += n;
+  }
+  return units;
+}
+
+// Per unit of laid text: where it sits along the line relative to the pen, and how far the pen
+// moves. Lower-case letters without ascenders are pulled back so they do not float apart.
+struct TLetterClass {
+  int Shift;
+  int Advance;
+};
+
+TLetterClass LetterClass(TCanvas& Canvas, const QString& Unit, int Ascent, int Descent) {
+  const int th = Canvas.TextHeight(Unit);
+  const QChar c = Unit[0];
+  if (c.isHighSurrogate()) return {0, th};
+  if (QStringLiteral("acemnorsuvwxz").contains(c)) return {-(Ascent / 3), th - Ascent / 3 - Descent};
+  if (QStringLiteral("gpqy").contains(c)) return {-(Ascent / 3), th - Ascent / 3};
+  if (c == QLatin1Char('j')) return {0, th};
+  if (c == QLatin1Char(' ')) return {0, th / 2};
+  return {0, th - Descent};
+}
+
+class TStraightLayout {
+public:
+  TStraightLayout(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayoutOutput& Output)
+      : C(Canvas), X(Context), Out(Output) {
+    FZoom = X.ViewScale / 100.0;
+    FGap = X.ACharGab;
+    if (X.LayText && !X.Printing) FGap += 0.2;
+    FAbridged = X.Abridged && X.Design;
+    // Zip codes are never laid.
+    FLaid = X.LayText && !FAbridged && !X.IsZipcode;
+    FAngle = Wrap360(-X.FontAngle);
+    FBase = C.Font;
+    FBase.Color = X.FontColor;
+  }
+
+  void Straight();
+  void Fitted();
+
+private:
+  int P(double Mm) const { return LayoutPixels(C.PixelsPerInch(), Mm, FZoom); }
+  TPoint Turn(int PX, int PY) const { return X.Drawer ? X.Drawer->Rot(TPoint(PX, PY)) : TPoint(PX, PY); }
+  static bool Listed(bool On, const QString& List, const QString& Unit) { return On && List.contains(Unit); }
+  TFont LineFont(const TFont& Base) const { return CreateCellFont(Base, FLaid ? FAngle + 90 : FAngle); }
+  TFont HonorFont() const;
+
+  int StartY(int Lines, int LineHeight) const;
+  int StartX(const QString& Line, bool Zip5, int BoxSpan, int LaidLength, int M) const;
+  int LaidLength(const QString& Line, int M);
+  void DrawPlain(const QString& Line, int PX, int PY);
+  // Returns how far the pen moved.
+  int DrawLaid(const QString& Line, int PX, int PY, int LineHeight, const TFont& Base);
+  void DrawZip(const QString& Line, int PX, int PY, bool Zip5, int BoxWidth);
+
+  TCanvas& C;
+  const TCharLayoutContext& X;
+  TCharLayoutOutput& Out;
+  double FZoom = 1;
+  double FGap = 0;
+  bool FAbridged = false;
+  bool FLaid = false;
+  double FAngle = 0;
+  TFont FBase;
+};
+
+TFont TStraightLayout::HonorFont() const {
+  TFont f = C.Font;
+  f.Assign(X.HonorFont);
+  if (!X.Printing) f.SetSize(Round(f.GetSize() * FZoom));
+  return f;
+}
+
+int TStraightLayout::StartY(int Lines, int LineHeight) const {
+  const TRect& d = X.Rect;
+  const int h = Lines * LineHeight + P((Lines - 1) * X.ALineGab + X.CharTopStart / 10.0);
+  const int k = FLaid ? -1 : 1;
+  switch (X.AlVertPos) {
+  case tlCenter:
+    return d.Top + (d.Bottom - d.Top - h) / 2 + k;
+  case tlBottom:
+    return d.Bottom + k - h;
+  default:
+    return d.Top + P(X.CharTopStart / 10.0) + 1;
+  }
+}
+
+int TStraightLayout::StartX(const QString& Line, bool Zip5, int BoxSpan, int Laid, int M) const {
+  const TRect& d = X.Rect;
+  const int chars = static_cast<int>(Line.size());
+  switch (X.AlHorzPos) {
+  case tpqRightJustify:
+    if (Zip5) return d.Right - BoxSpan;
+    if (FLaid) return d.Right - Laid - 1;
+    return d.Right - WideTextWidth(C, Line) - M - 1 - P(X.CharLeftStart / 10.0 + (chars - 1) * FGap);
+  case tpqCenter:
+    if (Zip5) return d.Left + (d.Right - d.Left - BoxSpan) / 2;
+    if (FLaid) return d.Left + (d.Right - d.Left - Laid) / 2;
+    return d.Left + (d.Right - d.Left - (WideTextWidth(C, Line) + M) - P((chars - 1) * FGap)) / 2;
+  default:
+    return d.Left + P(X.CharLeftStart / 10.0) + 1;
+  }
+}
+
+// The honorific measure M is counted with every unit: the measure the right and centre
+// alignments have always used for laid names.
+int TStraightLayout::LaidLength(const QString& Line, int M) {
+  const TTextMetric tm = C.GetTextMetrics();
+  const QStringList units = LaidUnits(Line, X.Switches.OrderNum);
+  int sum = 0;
+  for (const QString& u : units) {
+    sum += Listed(X.Switches.cbNoLayChar, X.Switches.NoLayChar, u)
+               ? C.TextWidth(u)
+               : LetterClass(C, u, tm.tmAscent, tm.tmDescent).Advance;
+    sum += M;
+  }
+  return sum + P(X.CharLeftStart / 10.0 + (units.size() - 1) * FGap);
+}
+
+void TStraightLayout::DrawPlain(const QString& Line, int PX, int PY) {
+  if (X.ACharGab == 0 || FAbridged) {
+    Out.Text(C, Turn(PX, PY), Line);
+    return;
+  }
+  TStringList chars;
+  SplitChars(Line, chars);
+  int o = 0;
+  for (int i = 0; i < chars.Count(); ++i) {
+    const QString c = chars.Get(i);
+    Out.Text(C, Turn(PX + o, PY), c);
+    o += WideTextWidth(C, c) + P(FGap);
+  }
+}
+
+int TStraightLayout::DrawLaid(const QString& Line, int PX, int PY, int LineHeight, const TFont& Base) {
+  const TFont laid = CreateCellFont(Base, FAngle + 90);
+  C.Font = laid;
+  const TTextMetric tm = C.GetTextMetrics();
+  const TCharLayoutSwitches& sw = X.Switches;
+  int o = 0;
+  for (const QString& u : LaidUnits(Line, sw.OrderNum)) {
+    const int r = PY + (WideTextWidth(C, u) + LineHeight) / 2;
+    int advance;
+    if (Listed(sw.cbNoLayChar, sw.NoLayChar, u)) {
+      C.Font = CreateCellFont(Base, FAngle);
+      const int w = C.TextWidth(u);
+      Out.Text(C, Turn(PX + o + w / 4, PY), u);
+      advance = w;
+      C.Font = laid;
+    } else if (Listed(sw.cbUpChar, sw.UpChar, u)) {
+      Out.Text(C, Turn(PX + o, r - C.TextHeight(u) / 2), u);
+      advance = C.TextWidth(u);
+    } else if (Listed(sw.cbDownChar, sw.DownChar, u)) {
+      Out.Text(C, Turn(PX + o + C.TextWidth(u) / 2, r + C.TextHeight(u) / 2), u);
+      advance = C.TextWidth(u);
+    } else {
+      const TLetterClass lc = LetterClass(C, u, tm.tmAscent, tm.tmDescent);
+      Out.Text(C, Turn(PX + o + lc.Shift, r), u);
+      advance = lc.Advance;
+    }
+    o += advance + P(FGap);
+  }
+  return o;
+}
+
+void TStraightLayout::DrawZip(const QString& Line, int PX, int PY, bool Zip5, int BoxWidth) {
+  const int w = BoxWidth;
+  const int h = C.TextWidth(QStringLiteral("Q")) * 2;
+  const auto boxLeft = [&](int K) { return PX + Round((w / 6.3 + w) * K); };
+  const auto boxed = [&](QChar Ch) { return Zip5 || (Ch != QLatin1Char(' ') && Ch != QLatin1Char('-')); };
+  for (int k = 0; k < Line.size(); ++k) {
+    const QChar ch = Line[k];
+    if (!boxed(ch)) continue;
+    const QString c(ch);
+    const int cw = Zip5 ? C.TextWidth(c) : WideTextWidth(C, c);
+    const int chh = Zip5 ? C.TextHeight(c) : WideTextHeight(C, c);
+    Out.Text(C, Turn(boxLeft(k) + Round((w - cw) / 2.0), PY + Round((h - chh) / 2.0)), c);
+  }
+  TCanvasObjectsSaver saver(C);
+  C.Pen.Color = ZipPanelColor(X.ZipPanelColor);
+  C.Pen.Width = X.Printing ? 3 : static_cast<int>(std::ceil(FZoom));
+  C.Pen.Style = psSolid;
+  C.Pen.Mode = pmCopy;
+  C.Brush.Style = bsClear;
+  const int boxes = Zip5 ? 5 : static_cast<int>(Line.size());
+  for (int k = 0; k < boxes; ++k) {
+    if (!boxed(Line[k])) continue;
+    const int bx = boxLeft(k);
+    Out.Polygon(C, {Turn(bx, PY), Turn(bx + w, PY), Turn(bx + w, PY + h), Turn(bx, PY + h)});
+  }
+}
+
+void TStraightLayout::Straight() {
+  const QStringList& lines = X.Lines;
+  const int count = FAbridged ? 1 : static_cast<int>(lines.size());
+  const TTextMetric tm = C.GetTextMetrics();
+  const int lh = FLaid ? tm.tmMaxCharWidth : tm.tmHeight;
+  int y = StartY(static_cast<int>(lines.size()), lh);
+
+  // The honorific title of the data row and its measure, in the title's own font.
+  const bool honor = !FAbridged && X.HonorColumn && !X.HonorTitle.isEmpty();
+  const bool companion = !FAbridged && !X.HonorColumn && !X.CompanionTitle.isEmpty();
+  QString title;
+  int m = 0, hh = 0, hH = 0;
+  if (honor || companion) {
+    hh = C.TextHeight(lines[0]);
+    C.Font = HonorFont();
+    hH = C.TextHeight(lines[0]);
+    if (honor) {
+      title = X.HonorTitle;
+      if (FLaid) {
+        if (X.Switches.SpaceHonor) {
+          m = C.TextHeight(QStringLiteral(" "));
+        } else {
+          TStringList chars;
+          SplitChars(title, chars);
+          for (int i = 0; i < chars.Count(); ++i)
+            m += C.TextHeight(chars.Get(i));
+        }
+      } else {
+        m = C.TextWidth(X.Switches.SpaceHonor ? QStringLiteral(" ") + title : title);
+      }
+      if (X.Switches.SpaceHonor) title = QStringLiteral(" ") + title;
+    } else {
+      title = QStringLiteral(" ") + X.CompanionTitle;
+    }
+    C.Font = FBase;
+  }
+
+  const TFont lineFont = LineFont(FBase);
+  C.Font = lineFont;
+  for (int i = 0; i < count; ++i) {
+    const QString& line = lines[i];
+    const bool zip5 = X.IsZipcode && IsZipDigits(line);
+    const int w = Round(C.TextWidth(QStringLiteral("Q")) * 14 / 9.0);
+    const int s = Round(w / 6.3 + w);
+    const int laidLength = FLaid ? LaidLength(line, m) : 0;
+    const int x = StartX(line, zip5, 4 * s + w, laidLength, m);
+    int moved = 0;
+    if (FLaid)
+      moved = DrawLaid(line, x, y, lh, FBase);
+    else if (!X.IsZipcode || FAbridged)
+      DrawPlain(line, x, y);
+    if (X.IsZipcode && !FAbridged) DrawZip(line, x, y, zip5, w);
+    C.Font = lineFont;
+
+    if (i == count - 1 && !title.isEmpty()) {
+      const int chars = static_cast<int>(line.size());
+      const int tx = FLaid ? x + moved : x + WideTextWidth(C, line) + P((chars - 1) * FGap);
+      const int ty = y + hh - hH - (hH < hh ? Round(FZoom) : 0);
+      const TFont honorFont = HonorFont();
+      if (FLaid) {
+        // The title continues the laid name where it ended.
+        DrawLaid(title, tx, ty, lh, honorFont);
+      } else {
+        C.Font = CreateCellFont(honorFont, FAngle);
+        Out.Text(C, Turn(tx, ty), title);
+      }
+      C.Font = lineFont;
+    }
+    y += lh + P(X.ALineGab);
+  }
+}
+
+void TStraightLayout::Fitted() {
+  QString text = X.Lines.join(QString());
+  text.remove(QLatin1Char('\r'));
+  text.remove(QLatin1Char('\n'));
+  if (X.HonorColumn && !FAbridged && !X.HonorTitle.isEmpty())
+    text += (X.Switches.SpaceHonor ? QStringLiteral(" ") : QString()) + X.HonorTitle;
+  if (text.isEmpty()) return;
+
+  const TRect& d = X.Rect;
+  TFont sized = FBase;
+  int size = 3;
+  for (;; ++size) {
+    sized.SetSize(size);
+    C.Font = sized;
+    if (size > 300 || C.TextHeight(text) > d.Bottom - d.Top) break;
+  }
+
+  int y = d.Top + P(X.CharTopStart / 10.0) + 1;
+  for (; size >= 3; --size) {
+    sized.SetSize(size);
+    C.Font = LineFont(sized);
+    // At 5 points the text is drawn whatever it measures, so a long text never vanishes.
+    bool fits = size == 5;
+    if (!fits) {
+      const TTextMetric tm = C.GetTextMetrics();
+      y = StartY(1, FLaid ? tm.tmMaxCharWidth : tm.tmHeight);
+      fits = FLaid ? LaidLength(text, 0) <= Round(X.ObjectWidth * FZoom)
+                   : WideTextWidth(C, text) <= d.Right - d.Left;
+    }
+    if (!fits) continue;
+    const int x = StartX(text, false, 0, FLaid ? LaidLength(text, 0) : 0, 0);
+    if (FLaid)
+      DrawLaid(text, x, y, C.GetTextMetrics().tmMaxCharWidth, sized);
+    else
+      DrawPlain(text, x, y);
+    return;
+  }
+}
+
+} // namespace
+
+void LayoutChars(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayoutOutput* Output) {
+  if (Context.Lines.isEmpty()) return;
+  TCharLayoutOutput drawing;
+  TCharLayoutOutput& out = Output ? *Output : drawing;
+  TCanvasObjectsSaver saver(Canvas);
+  switch (Context.Reserve) {
+  case srNone:
+    TStraightLayout(Canvas, Context, out).Straight();
+    break;
+  case srEllipseTopOut:
+  case srEllipseTopInto:
+  case srEllipseBottomInto:
+  case srEllipseBottomOut:
+    LayoutEllipseChars(Canvas, Context, out);
+    break;
+  case srFitText:
+    TStraightLayout(Canvas, Context, out).Fitted();
+    break;
+  default:
+    break; // the dot and composition placements show no text
+  }
+}
+
+TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
+  TCharLayoutContext x;
+  x.Lines = Args.Lines;
+  x.Rect = Args.Rect;
+  x.FontAngle = Args.FontAngle;
+  x.LayText = Args.LayText;
+  x.Abridged = Args.Abridged;
+  x.Switches = TCharLayoutSwitches::Read();
+  TPqControl* obj = Args.Object;
+  if (!obj) return x;
+  // Upright glyphs in a rectangle the turn has already moved need no further turning.
+  x.Drawer = Args.FontAngle != 0 ? obj->Drawer.get() : nullptr;
+  x.Reserve = obj->Reserve;
+  x.AlHorzPos = obj->AlHorzPos;
+  x.AlVertPos = obj->AlVertPos;
+  x.IsZipcode = obj->IsZipcode;
+  x.ZipPanelColor = obj->ZipPanelColor;
+  x.FontColor = obj->Font ? obj->Font->Color : Args.Canvas->Font.Color;
+  x.ObjectWidth = obj->GetWidth();
+  if (const TTextCells* cells = obj->TextCells.get()) {
+    x.ACharGab = cells->GetACharGab();
+    x.ALineGab = cells->GetALineGab();
+    x.CharLeftStart = cells->GetCharLeftStart();
+    x.CharTopStart = cells->GetCharTopStart();
+    x.Angle2 = cells->GetAngle2();
+    x.DWidth = cells->GetDWidth();
+    x.TBColor = cells->GetTBColor();
+    x.TEColor = cells->GetTEColor();
+    x.TVisible = cells->Count() > 0 && cells->Items(0)->GetTVisible();
+  }
+  const TPqCustomReportPmm* report = obj->GetReport();
+  if (!report) return x;
+  x.ViewScale = report->GetViewScale();
+  x.Printing = report->GetState() == prsPrint;
+  x.Design = report->GetState() == prsNone;
+  x.HonorFont = report->HonorFont;
+  x.HonorColumn = obj->LinkDB && report->HonorCol == obj->DBCol + 1;
+  if (x.HonorColumn) {
+    const TStrings& titles = MainFormLink().ListBox1();
+    for (size_t i = 0; i < report->SelRow.size() && static_cast<int>(i) < titles.Count(); ++i)
+      if (report->SelRow[i] == obj->DBRow) {
+        x.HonorTitle = titles.Get(static_cast<int>(i));
+        break;
+      }
+  }
+  return x;
+}
+
+void LayoutCellChars(const TCharLayoutArgs& Args) {
+  if (!Args.Canvas) return;
+  LayoutChars(*Args.Canvas, MakeCharLayoutContext(Args));
+}

@@ -1,0 +1,113 @@
+#pragma once
+// Plain text laid out one character at a time instead of through the rich-text box: exact
+// character and line gaps in millimetres, laid (quarter-turned) characters for vertical writing,
+// five-digit zip codes in boxes, a name followed by its honorific title, text shrunk to fit its
+// box, and text along an ellipse (document/text/EllipseText.cpp).
+//
+// The layout works on a context filled from the object, its surface and the main window, so that
+// the positions it computes can be followed through an output that records instead of drawing.
+#include "base/BlockDrawer.h"
+#include "base/PqObjList.h"
+#include "document/objects/ObjectTypes.h"
+#include "platform/Canvas.h"
+#include "platform/Classes.h"
+
+#include <QStringList>
+
+// User.ini [Environ] switches of the layout; read on every draw, nothing is cached.
+struct TCharLayoutSwitches {
+  bool OrderNum = false; // a run of digits is one unit
+  QString NoLayChar;     // characters that stay upright in laid text
+  QString UpChar;        // characters moved up in laid text
+  QString DownChar;      // characters moved down and along in laid text
+  bool cbNoLayChar = false, cbUpChar = false, cbDownChar = false;
+  bool SpaceHonor = false; // a space before the honorific title
+  static TCharLayoutSwitches Read();
+};
+
+// What the layout reads: the text and its rectangle, the object's placement settings, the text
+// block settings of its cells, the surface's zoom and state, and the honorific title.
+struct TCharLayoutContext {
+  QStringList Lines;
+  TRect Rect;            // the drawing rectangle
+  double FontAngle = 0;  // degrees
+  bool LayText = false;  // quarter-turned characters
+  bool Abridged = false; // a repeated data-linked copy showing only its data marker
+  // Turns every point about the object's centre; nullptr leaves points where they are.
+  const TBlockDrawer* Drawer = nullptr;
+
+  TShapeReserve Reserve = srNone;
+  TPqAlignment AlHorzPos = tpqLeftJustify;
+  TTextLayout AlVertPos = tlTop;
+  bool IsZipcode = false;
+  Byte ZipPanelColor = 0;
+  TColor FontColor = clBlack;
+  int ObjectWidth = 0; // design width; limits fitted laid text
+
+  float ACharGab = 0;     // millimetres
+  float ALineGab = 0;     // millimetres
+  Byte CharLeftStart = 0; // tenths of a millimetre
+  Byte CharTopStart = 0;  // tenths of a millimetre
+  // 3D text (drawn along an ellipse only).
+  bool TVisible = false;
+  double Angle2 = 45;
+  float DWidth = 10;
+  TColor TBColor = 0x808080;
+  TColor TEColor = 0xFFFFFF;
+
+  int ViewScale = 100;
+  bool Printing = false; // the surface prints
+  bool Design = true;    // the surface shows the design view (guides are drawn)
+
+  // The object shows the honorific data column: the title of its data row goes after the text.
+  bool HonorColumn = false;
+  QString HonorTitle; // empty: no title for this row
+  // A companion frame of a zip-code column gets the surface's title after its text.
+  QString CompanionTitle;
+  TFont HonorFont;
+
+  TCharLayoutSwitches Switches;
+};
+
+// Where the layout's drawing goes. The default draws on the canvas; tests record.
+class TCharLayoutOutput {
+public:
+  virtual ~TCharLayoutOutput() = default;
+  // Text with the canvas's current font, its cell's top-left at P.
+  virtual void Text(TCanvas& Canvas, const TPoint& P, const QString& Text) { Canvas.TextOut(P.X, P.Y, Text); }
+  // A closed outline with the canvas's pen and brush.
+  virtual void Polygon(TCanvas& Canvas, const TPointArray& Points) { Canvas.Polygon(Points); }
+  virtual void Ellipse(TCanvas& Canvas, const TRect& R) { Canvas.Ellipse(R); }
+  // A closed curve of cubic segments, stroked as a path.
+  virtual void Curve(TCanvas& Canvas, const TPointArray& Points);
+  virtual void Line(TCanvas& Canvas, const TPoint& A, const TPoint& B) {
+    Canvas.MoveTo(A.X, A.Y);
+    Canvas.LineTo(B.X, B.Y);
+  }
+};
+
+// The box outline colours of zip codes: the 56 colours of spreadsheet cells.
+extern const TColor ZipPanelColors[56];
+// The outline colour for a stored index; a damaged index outside the table gives black.
+TColor ZipPanelColor(int Index);
+
+// The font the layout draws with: Font turned Angle degrees counter-clockwise.
+TFont CreateCellFont(const TFont& Font, double Angle);
+// Each character of Text as one item; a surrogate pair stays one character.
+void SplitChars(const QString& Text, TStrings& List);
+
+// Millimetres to pixels at Resolution pixels per inch and Zoom.
+int LayoutPixels(int Resolution, double Millimetres, double Zoom);
+// An angle in degrees brought into 0..360.
+double Wrap360(double Degrees);
+
+struct TCharLayoutArgs;
+// The context of an object's text as the text-cell drawing hands it over: the object's placement
+// settings, its cells' text block settings, its surface and the main window's title list.
+TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args);
+// The text-cell drawing's per-character layout.
+void LayoutCellChars(const TCharLayoutArgs& Args);
+
+// Lays out and draws the text of Context on Canvas. The canvas's font is the object's font at the
+// surface's zoom; it is put back afterwards, as are the pen and brush.
+void LayoutChars(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayoutOutput* Output = nullptr);

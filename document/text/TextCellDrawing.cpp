@@ -1,0 +1,549 @@
+#include "document/text/TextCellDrawing.h"
+
+#include "document/DataWindowLink.h"
+#include "document/Document.h"
+#include "document/MainFormLink.h"
+#include "document/objects/Control.h"
+#include "document/pages/Page.h"
+#include "document/text/CharLayout.h"
+
+#include "base/BlockDrawer.h"
+#include "base/DiagramUtils.h"
+#include "base/PqIni.h"
+#include "base/PqSysUtils.h"
+#include "platform/Application.h"
+#include "platform/Pictures.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace {
+
+TCharLayoutHandler& CharLayout() {
+  static TCharLayoutHandler handler = LayoutCellChars;
+  return handler;
+}
+
+bool EnvironSwitch(const char* Key) {
+  return PqSys.Str().StrToBool(
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QString::fromLatin1(Key)));
+}
+
+// Index of the first object on the page whose name equals the object's: the object's own place.
+int OwnIndex(const TPqControl& Object) {
+  const TPqPage* page = Object.Diagram;
+  if (!page) return -1;
+  const QString name = Object.GetName();
+  for (int i = 0; i < page->Count(); ++i)
+    if (page->GetObj(i)->GetName() == name) return i;
+  return -1;
+}
+
+// A data-linked copy repeated on another label: an object before it has the same link name.
+bool IsRepeatedCopy(const TPqControl& Object) {
+  const int own = OwnIndex(Object);
+  for (int i = 0; i < own; ++i)
+    if (Object.Diagram->GetObj(i)->OnlyName == Object.OnlyName) return true;
+  return false;
+}
+
+void CopyFontLook(TFont& Target, const QString& Name, int Size, TFontStyles Style, TColor Color) {
+  Target.Name = Name;
+  Target.SetSize(Size);
+  Target.Style = Style;
+  Target.Color = Color;
+}
+
+// The look of the master copy of a data-linked object: the object with the same link name on the
+// template surface's selected page.
+void TakeMasterLook(TPqControl& Object) {
+  TPqCustomReportPmm* virt = MainFormLink().VirtualReport;
+  TPqPage* page = virt ? virt->GetSelectedPage() : nullptr;
+  if (!page) return;
+  for (int i = 0; i < page->Count(); ++i) {
+    TPqControl* master = page->GetObj(i);
+    if (master == &Object || master->OnlyName != Object.OnlyName) continue;
+    CopyFontLook(*Object.Font, master->Font->Name, master->Font->GetSize(), master->Font->Style,
+                 master->Font->Color);
+    Object.SetColor(master->GetColor());
+    if (Object.IsFrameKind()) Object.SetTransparent(master->GetTransparent());
+    Object.AlHorzPos = master->AlHorzPos;
+    Object.AlVertPos = master->AlVertPos;
+    return;
+  }
+}
+
+// Two marks left of the text showing the linked column and row.
+void DrawDataMarks(TPqControl& Object, TCanvas& Canvas, const TRect& D, double FontAngle) {
+  const int dpi = MainFormLink().MainDPI;
+  auto u = [dpi](int n) { return Round(dpi * n / 96.0); };
+  const TBlockDrawer& dr = *Object.Drawer;
+  auto markText = [&](int X, const QString& Text, TColor Color) {
+    Canvas.Brush.Style = bsClear;
+    Canvas.Font = TFont();
+    Canvas.Font.PixelsPerInch = Canvas.PixelsPerInch();
+    Canvas.Font.Name = QStringLiteral("Tahoma");
+    Canvas.Font.SetSize(8);
+    Canvas.Font.Color = Color;
+    Canvas.Font.Style = 0;
+    if (FontAngle != 0) Canvas.Font = CreateAngleFont(Canvas.Font, FontAngle);
+    const TPoint p = dr.Rot(TPoint(X, D.Top));
+    Canvas.TextOut(p.X, p.Y, Text);
+  };
+  // A mark is a box between two distances left of the text, in grey with a coloured fill.
+  auto markBox = [&](int Near, int Far, TColor Fill) {
+    Canvas.Pen.Width = 1;
+    Canvas.Pen.Style = psSolid;
+    Canvas.Pen.Color = 0xC0C0C0;
+    Canvas.Pen.Mode = pmCopy;
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = Fill;
+    Canvas.Polygon(dr.RotPoly({TPoint(D.Left - u(Near), D.Top), TPoint(D.Left - u(Near), D.Top + u(13)),
+                               TPoint(D.Left - u(Far), D.Top + u(13)), TPoint(D.Left - u(Far), D.Top)}));
+  };
+  {
+    TCanvasObjectsSaver saver(Canvas);
+    markBox(11, 0, 0x89C8EC);
+    markText(D.Left - u(8), ColumnLetters(Object.DBCol), 0x0000FF);
+  }
+  {
+    TCanvasObjectsSaver saver(Canvas);
+    markBox(11, 22, 0x68F8B3);
+    const QString row = QString::number(Object.DBRow + 1);
+    // Numbers of four digits and more do not fit the mark.
+    if (row.size() <= 3)
+      markText(D.Left - u(row.size() == 1 ? 19 : row.size() == 2 ? 21 : 22), row, 0x008000);
+  }
+}
+
+// Draws the picture a text names; false when no such file exists.
+bool DrawPictureText(TPqControl& Object, TCanvas& Canvas, const QString& Text, const TRect& D) {
+  QString path = Text.trimmed();
+  if (!QFileInfo(path).isFile()) {
+    const QString folder = MainFormLink().OpenDBPath;
+    if (folder.isEmpty()) return false;
+    path = JoinPath(folder, Text).trimmed();
+    if (!QFileInfo(path).isFile()) return false;
+  }
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const std::unique_ptr<TGraphic> graphic = LoadGraphic(f.readAll());
+  const int w = D.Right - D.Left, h = D.Bottom - D.Top;
+  if (Object.IsFrameKind() && Object.GetAngle() != 0) {
+    const XFORM saved = Canvas.GetWorldTransform();
+    const double a = Object.GetAngle() * M_PI / 180;
+    XFORM x;
+    x.eM11 = float(std::cos(a));
+    x.eM12 = float(std::sin(a));
+    x.eM21 = float(-std::sin(a));
+    x.eM22 = float(std::cos(a));
+    x.eDx = float(D.Left + w / 2);
+    x.eDy = float(D.Top + h / 2);
+    try {
+      Canvas.SetWorldTransform(x);
+      Canvas.StretchDraw(TRect(-(w / 2), -(h / 2), w / 2, h / 2), *graphic);
+    } catch (...) {
+      Canvas.SetWorldTransform(saved);
+      throw;
+    }
+    Canvas.SetWorldTransform(saved);
+  } else {
+    Canvas.StretchDraw(D, *graphic);
+  }
+  return true;
+}
+
+Qt::Alignment HorzAlignment(TPqAlignment A) {
+  switch (A) {
+  case tpqRightJustify:
+    return Qt::AlignRight;
+  case tpqCenter:
+    return Qt::AlignHCenter;
+  default:
+    return Qt::AlignLeft;
+  }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- small routines
+
+double VectorAngle(double A, double B) {
+  const double x = -B, y = -A;
+  if (x == 0) {
+    if (y > 0) return 90;
+    if (y < 0) return 270;
+    return -1;
+  }
+  const double t = std::atan(std::fabs(A / B)) * 180 / M_PI;
+  if (x > 0 && y >= 0) return t;
+  if (x < 0 && y >= 0) return 180 - t;
+  if (x < 0) return 180 + t;
+  return 360 - t;
+}
+
+QString ColumnLetters(int Index) {
+  if (Index < 0) return QString();
+  QString prefix = Index > 25 ? ColumnLetters(Index / 26 - 1) : QString();
+  return prefix + QChar(u'A' + Index % 26);
+}
+
+TFont CreateAngleFont(const TFont& Font, double Angle) {
+  double a = -Angle;
+  // Damaged angles must not loop for ever.
+  if (!std::isfinite(a)) a = 0;
+  a = std::fmod(a, 360.0);
+  if (a < 0) a += 360;
+  TFont f = Font;
+  f.Orientation = Round(a * 10);
+  return f;
+}
+
+bool IsPictureFileText(const QString& Text) {
+  if (Text.contains(QLatin1String("{\\rtf1\\ansi"))) return false;
+  const QString tail = Text.right(4).toUpper();
+  if (tail.size() < 4) return false;
+  if (!tail.contains(QLatin1Char('.')) && tail != QLatin1String("JPEG")) return false;
+  return QStringLiteral(".BMP,.DIB,.JPG,JPEG,.GIF,.WMF,.EMF,.PNG,.PSD,.PCD,.PCX,.PSP,.ICO,.TGA")
+      .contains(tail);
+}
+
+TCharLayoutHandler SetCharLayoutHandler(TCharLayoutHandler Handler) {
+  TCharLayoutHandler previous = std::move(CharLayout());
+  CharLayout() = std::move(Handler);
+  return previous;
+}
+
+namespace {
+
+// Texts that are not kept are made here.
+TRichEdit& ScratchEditor() {
+  static TRichEdit editor;
+  return editor;
+}
+TRichEdit* LastDrawn = nullptr;
+
+// Shaping and laying a text out in a fresh document was most of the cost of painting a page, and
+// a cell's text, font and alignment seldom change between paints: the documents of the texts drawn
+// last are kept, ready laid out, a bounded number of them so that a long document costs no more.
+class TLaidOutTexts {
+public:
+  TRichEdit* Find(bool Rich, const QString& Text, const TFont& Font, TPqAlignment Align) {
+    const auto it = FEntries.find(Key(Rich, Text, Align));
+    if (it == FEntries.end() || !(it->second.Font == Font)) return nullptr;
+    it->second.Used = ++FClock;
+    return it->second.Edit.get();
+  }
+  // A new document for the text, to be filled by the caller; replaces one kept for the same key.
+  TRichEdit& Add(bool Rich, const QString& Text, const TFont& Font, TPqAlignment Align) {
+    if (FEntries.size() >= Capacity) DropOldest();
+    TEntry& e = FEntries[Key(Rich, Text, Align)];
+    if (e.Edit.get() == LastDrawn) LastDrawn = nullptr;
+    e.Font = Font;
+    e.Edit = std::make_unique<TRichEdit>();
+    e.Used = ++FClock;
+    return *e.Edit;
+  }
+
+private:
+  static constexpr size_t Capacity = 512;
+  struct TEntry {
+    TFont Font;
+    std::unique_ptr<TRichEdit> Edit;
+    quint64 Used = 0;
+  };
+  static QString Key(bool Rich, const QString& Text, TPqAlignment Align) {
+    return QString::number(int(Rich) * 16 + int(Align)) + QLatin1Char('\x1f') + Text;
+  }
+  // Drops the older half, so that dropping is rare and costs little per text drawn.
+  void DropOldest() {
+    std::vector<quint64> ages;
+    ages.reserve(FEntries.size());
+    for (const auto& [key, e] : FEntries)
+      ages.push_back(e.Used);
+    std::nth_element(ages.begin(), ages.begin() + ages.size() / 2, ages.end());
+    const quint64 cut = ages[ages.size() / 2];
+    for (auto it = FEntries.begin(); it != FEntries.end();) {
+      if (it->second.Used >= cut) {
+        ++it;
+        continue;
+      }
+      if (it->second.Edit.get() == LastDrawn) LastDrawn = nullptr;
+      it = FEntries.erase(it);
+    }
+  }
+  std::unordered_map<QString, TEntry> FEntries;
+  quint64 FClock = 0;
+};
+
+TLaidOutTexts& LaidOutTexts() {
+  static TLaidOutTexts texts;
+  return texts;
+}
+
+} // namespace
+
+TRichEdit& TextDrawEditor() {
+  return LastDrawn ? *LastDrawn : ScratchEditor();
+}
+
+// ---------------------------------------------------------------- object operations
+
+void TPqControl::DrawTextCells(TCanvas& Canvas) {
+  if (!Diagram || !HasTextCells()) return;
+  bool draw = true;
+  const bool editingText = Diagram->EditingText();
+  const bool editingRich = Diagram->EditingRTF();
+  TPqCustomReportPmm* report = GetReport();
+  if ((editingText || editingRich) && report && (report->InplaceMemo || report->InplaceRTF)) {
+    if (editingText)
+      draw = report->InplaceMemo && report->InplaceMemo->Name != GetName();
+    else
+      draw = report->InplaceRTF && report->InplaceRTF->Name != GetName();
+  }
+  if (!draw) return;
+  const TBrushStyle style = Canvas.Brush.Style;
+  Canvas.Brush.Style = bsClear;
+  try {
+    PaintTextCell(Canvas, TextCells->Items(0));
+  } catch (...) {
+    Canvas.Brush.Style = style;
+    throw;
+  }
+  Canvas.Brush.Style = style;
+}
+
+void TPqControl::PaintTextCell(TCanvas& Canvas, TTextCell* Cell) {
+  TPqCustomReportPmm* report = GetReport();
+  if (!Diagram || !Cell || !report) return;
+  const TRect r = report->ClientToCanvas(Cell->GetDiagramRect());
+  const TRect cr = ControlRect();
+  const TPoint c = report->ClientToCanvas(TPoint((cr.Left + cr.Right) / 2, (cr.Top + cr.Bottom) / 2));
+  Drawer->SetCurRect(r);
+  Drawer->SetRotationType(rtRotationCenter);
+  Drawer->SetRotationCenter(c);
+  Drawer->SetAngle(Cell->GetAngle());
+  double fontAngle = 0;
+  TRect d = r;
+  if (Cell->GetRotateFont())
+    fontAngle = Cell->GetAngle();
+  else
+    d = Drawer->RotByCenter(r);
+
+  if (!Cell->GetClip()) {
+    DrawCellContent(*this, Canvas, *Cell, d, GetLayText(), fontAngle, c.X, c.Y);
+    return;
+  }
+  const TRegion region =
+      fontAngle != 0
+          ? TRegion::CreatePolygonRgn(
+                Drawer->RotPoly({TPoint(d.Left, d.Top), TPoint(d.Right, d.Top), TPoint(d.Right, d.Bottom),
+                                 TPoint(d.Left, d.Bottom), TPoint(d.Left, d.Top)}),
+                ALTERNATE)
+          : TRegion(d);
+  ClipToRegion(Canvas, region);
+  try {
+    DrawCellContent(*this, Canvas, *Cell, d, GetLayText(), fontAngle, c.X, c.Y);
+  } catch (...) {
+    UnclipRegion(Canvas);
+    throw;
+  }
+  UnclipRegion(Canvas);
+}
+
+TTextCell* TPqControl::GetNextTextCell(TTextCell* Cell, bool Forward) {
+  const int n = TextCells->Count();
+  if (n == 0) return nullptr;
+  if (!Cell) return TextCells->Items(0);
+  int i = Cell->GetIndex();
+  if (i < 0) return TextCells->Items(0);
+  i = Forward ? (i + 1) % n : (i + n - 1) % n;
+  return TextCells->Items(i);
+}
+
+void TPqControl::ClipToRegion(TCanvas& Canvas, const TRegion& Region) {
+  if (Diagram) TPqCustomReportPmm::ClipRegion(Canvas, Region);
+}
+
+void TPqControl::UnclipRegion(TCanvas& Canvas) {
+  if (Diagram) TPqCustomReportPmm::UnclipRegion(Canvas);
+}
+
+// ---------------------------------------------------------------- content
+
+void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const TRect& Rect, bool LayText,
+                     double FontAngle, int CentreX, int CentreY) {
+  const TRect d = RectFromPoints(TPoint(Rect.Left, Rect.Top), TPoint(Rect.Right, Rect.Bottom));
+  TPqCustomReportPmm* report = Object.GetReport();
+  if (!report) return;
+  TCanvasObjectsSaver saver(Canvas);
+  const bool design = report->GetState() == prsNone;
+  const bool english = Application.Tag != 0;
+  QStringList lines;
+  bool abridged = false;
+
+  if (Object.LinkDB) {
+    const TDataWindowLink& data = DataWindowLink();
+    if (!data.HasActiveSheet()) {
+      lines << QStringLiteral("(없음)");
+      TakeMasterLook(Object);
+    } else if (EnvironSwitch("DBSameFont")) {
+      TMergeCell cell;
+      if (data.GetCell(Object.DBRow, Object.DBCol, cell)) {
+        const QString text = cell.RichText.isEmpty() ? cell.DisplayText : cell.RichText;
+        if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
+        if (cell.RichText.isEmpty())
+          CopyFontLook(*Object.Font, cell.FontName, cell.FontSize, cell.FontStyle, cell.FontColor);
+        const TColor bg = cell.Background > 9999999 ? TColor(0xFFFFFF) : cell.Background;
+        Object.SetColor(bg);
+        if (Object.IsFrameKind() && Object.GetColor() != 0xFFFFFF) Object.SetTransparent(false);
+        Object.AlHorzPos = cell.HorzAlign == mhaCenter  ? tpqCenter
+                           : cell.HorzAlign == mhaRight ? tpqRightJustify
+                                                        : tpqLeftJustify;
+        Object.AlVertPos = cell.VertAlign == mvaCenter   ? tlCenter
+                           : cell.VertAlign == mvaBottom ? tlBottom
+                                                         : tlTop;
+      }
+    } else {
+      TMergeCell cell;
+      if (data.GetCell(Object.DBRow, Object.DBCol, cell) && !cell.DisplayText.isEmpty())
+        lines = cell.DisplayText.split(QLatin1Char('\n'));
+      TakeMasterLook(Object);
+    }
+  }
+
+  // The canvas keeps its own resolution; the size in points carries over.
+  Canvas.Font.Assign(*Object.Font);
+  if (report->GetViewScale() != 100)
+    Canvas.Font.SetSize(Round(Canvas.Font.GetSize() * report->GetViewScale() / 100.0));
+
+  if (Object.LinkDB) {
+    if (EnvironSwitch("DBAbridgment") && design && IsRepeatedCopy(Object)) {
+      lines = QStringList{(english ? QStringLiteral("(Matrix(") : QStringLiteral("(자료행렬(")) +
+                          ColumnLetters(Object.DBCol) + QStringLiteral(", ") +
+                          QString::number(Object.DBRow + 1) + QStringLiteral("))")};
+      abridged = true;
+    }
+    if (lines.isEmpty() && design) lines << (english ? QStringLiteral("(None)") : QStringLiteral("(없음)"));
+    // The drawn value becomes the cell's text; drawing records no undo step for it.
+    const bool stopped = report->Store->StopStore;
+    report->Store->StopStore = true;
+    try {
+      Cell.SetText(lines.join(QStringLiteral("\r\n")));
+    } catch (...) {
+      report->Store->StopStore = stopped;
+      throw;
+    }
+    report->Store->StopStore = stopped;
+  } else {
+    const QString text = Cell.GetText();
+    if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
+    for (QString& l : lines)
+      if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+  }
+
+  const bool picture = IsPictureFileText(Cell.GetText());
+
+  if (Object.LinkDB && design && EnvironSwitch("ShowDB")) DrawDataMarks(Object, Canvas, d, FontAngle);
+
+  if (picture && DrawPictureText(Object, Canvas, Cell.GetText(), d)) return;
+  DrawCellText(Object, Canvas, lines, d, LayText, FontAngle, CentreX, CentreY, abridged);
+}
+
+void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines, const TRect& Rect,
+                  bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged) {
+  if (Lines.isEmpty()) return;
+  TPqCustomReportPmm* report = Object.GetReport();
+  if (!report) return;
+  const TTextMetric metrics = Canvas.GetTextMetrics();
+  if (FontAngle != 0) {
+    Object.Drawer->SetAngle(FontAngle);
+    Object.Drawer->SetCurRect(Rect);
+    Object.Drawer->SetRotationCenter(TPoint(CentreX, CentreY));
+    Object.Drawer->SetRotationType(rtRotationCenter);
+  }
+  const QString text = Lines.join(QStringLiteral("\r\n"));
+  const bool rich = text.contains(QLatin1String("{\\rtf1\\ansi"));
+  if (!rich && (Object.Reserve != srNone || LayText || Object.IsZipcode) && CharLayout()) {
+    TCharLayoutArgs args;
+    args.Object = &Object;
+    args.Canvas = &Canvas;
+    args.Lines = Lines;
+    args.Rect = Rect;
+    args.FontAngle = FontAngle;
+    args.LayText = LayText;
+    args.Abridged = Abridged;
+    args.Metrics = metrics;
+    CharLayout()(args);
+    return;
+  }
+  // Placement modes that show no text draw nothing on the plain path either.
+  if (!rich && Object.Reserve >= srTopDot && Object.Reserve <= srIntoCompo) return;
+
+  const bool honorTitle =
+      !report->HonorTitle.isEmpty() && Object.LinkDB && report->HonorCol == Object.DBCol + 1;
+  // A text with a title appended is made afresh each time; any other is laid out once and kept.
+  TRichEdit* kept = honorTitle ? nullptr : LaidOutTexts().Find(rich, text, *Object.Font, Object.AlHorzPos);
+  TRichEdit& edit = kept         ? *kept
+                    : honorTitle ? ScratchEditor()
+                                 : LaidOutTexts().Add(rich, text, *Object.Font, Object.AlHorzPos);
+  LastDrawn = &edit;
+  if (!kept) {
+    if (rich) {
+      edit.SetRtf(text);
+    } else {
+      edit.SetPlainText(text.trimmed());
+      edit.FormatAll(*Object.Font);
+      // The text box takes the object's horizontal alignment; rich texts keep their own.
+      edit.SetAlignment(HorzAlignment(Object.AlHorzPos));
+    }
+  }
+
+  if (honorTitle) {
+    const int n = edit.PlainText().trimmed().size();
+    TStrings& titles = MainFormLink().ListBox1();
+    if (titles.Count() > 0) {
+      for (size_t i = 0; i < report->SelRow.size() && int(i) < titles.Count(); ++i) {
+        if (report->SelRow[i] != Object.DBRow) continue;
+        edit.Append(QStringLiteral(" ") + titles.Get(int(i)));
+        edit.FormatRange(n + 1, -1, report->HonorFont);
+        break;
+      }
+    }
+  }
+
+  edit.Color = Object.GetColor();
+  const TRichVertPlace place = Object.AlVertPos == tlTop      ? rvpTop
+                               : Object.AlVertPos == tlCenter ? rvpCenter
+                                                              : rvpBottom;
+  int screenWidth = 0, screenHeight = 0;
+  report->ScreenSize(screenWidth, screenHeight);
+  DrawRichText(edit, Canvas, Rect, FontAngle, place, report->GetViewScale(), report->GetState() == prsPrint,
+               Object.PrintAdjustInfo().ScaleX, Object.PrintAdjustInfo().ScaleY, screenWidth);
+}
+
+void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
+                  int ViewScale, bool Printing, double ScaleX, double ScaleY, int ScreenWidth) {
+  const double dw = ScreenWidth > 0 ? ScreenWidth : 1024;
+  const double z = 100.0 / (ViewScale > 0 ? ViewScale : 100);
+  const double w = D.Right - D.Left, h = D.Bottom - D.Top;
+  // The box the text is laid out in, in design units: the drawn rectangle undone by the zoom or
+  // by the printer's scale.
+  double lw, lh;
+  if (!Printing) {
+    lw = std::trunc(dw * z * w / dw);
+    lh = std::trunc(dw * z * h / dw);
+  } else if (ScaleX != 0 && ScaleY != 0) {
+    lw = Round(dw * z * (w / ScaleX) / dw);
+    lh = Round(dw * z * (h / ScaleY) / dw);
+  } else {
+    lw = Round(dw * (w / 3.125) * z / dw);
+    lh = Round(dw * (h / 3.125) * z / dw);
+  }
+  if (lw <= 0 || lh <= 0) return;
+  DrawTextDocument(Canvas, Editor.Document(), D, Angle, Place, lw, lh);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Drawing of an object's text cell: the cell's own text or the linked merge value with its design
+// marks, a picture named by the text, rich and plain text through the rich-text box, and the hand-
+// over to the per-character layout. The object operations (DrawTextCells, PaintTextCell,
+// GetNextTextCell) are members of TPqControl; the steps below are theirs.
+#include "document/text/TextCells.h"
+#include "platform/Canvas.h"
+#include "platform/RichText.h"
+
+#include <QStringList>
+#include <functional>
+
+class TPqControl;
+
+// Direction in degrees (0 to 360) of the vector (-B, -A); -1 for the null vector.
+double VectorAngle(double A, double B);
+// Spreadsheet column name of a zero-based index: 0 "A", 25 "Z", 26 "AA".
+QString ColumnLetters(int Index);
+// A copy of Font turned by Angle degrees (clockwise on the screen) for the canvas.
+TFont CreateAngleFont(const TFont& Font, double Angle);
+// True for a text that names a picture file by its extension.
+bool IsPictureFileText(const QString& Text);
+
+// What the per-character layout is handed: the canvas (its font is the object's, scaled), the
+// lines, the drawing rectangle, the font angle and the lay-text flag; the object's drawer is set
+// to turn about the object's centre.
+struct TCharLayoutArgs {
+  TPqControl* Object = nullptr;
+  TCanvas* Canvas = nullptr;
+  QStringList Lines;
+  TRect Rect;
+  double FontAngle = 0;
+  bool LayText = false;
+  bool Abridged = false;
+  TTextMetric Metrics;
+};
+using TCharLayoutHandler = std::function<void(const TCharLayoutArgs& Args)>;
+// Installs the per-character layout (nullptr: texts that would need it go through the rich-text
+// box like any plain text). Returns the previous one.
+TCharLayoutHandler SetCharLayoutHandler(TCharLayoutHandler Handler);
+
+// The steps of PaintTextCell, reachable for the object kinds that draw a cell themselves.
+void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const TRect& Rect, bool LayText,
+                     double FontAngle, int CentreX, int CentreY);
+void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines, const TRect& Rect,
+                  bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged);
+// Renders the box's content into D: laid out at the design size the zoom and print scales give,
+// turned by Angle, placed vertically by Place.
+void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
+                  int ViewScale, bool Printing, double ScaleX, double ScaleY, int ScreenWidth);
+// The text box the last text was drawn with.
+TRichEdit& TextDrawEditor();

@@ -1,0 +1,452 @@
+#include "document/text/TextCells.h"
+
+#include "document/Document.h"
+#include "document/MainFormLink.h"
+#include "document/Store.h"
+#include "document/objects/Control.h"
+#include "document/pages/Page.h"
+#include "document/pages/PageDecorations.h"
+
+#include "base/PqIni.h"
+#include "base/ValueStream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool SameFont(const TFont& A, const TFont& B) {
+  return A.Name == B.Name && A.Height == B.Height && A.PixelsPerInch == B.PixelsPerInch &&
+         A.Charset == B.Charset && A.Color == B.Color && A.Style == B.Style &&
+         A.Orientation == B.Orientation && A.Pitch == B.Pitch;
+}
+
+bool OwnerLoading(const TPqControl* Owner) {
+  if (!Owner) return false;
+  if (Owner->IsLoadSave) return true;
+  TPqCustomReportPmm* report = Owner->GetReport();
+  return report && report->IsLoading();
+}
+
+// The cell record's fixed part, as documents store it.
+#pragma pack(push, 1)
+struct TCellBlock {
+  Byte WordWrap;
+  Byte Clip;
+  double Angle;
+  int32_t Height, Top, Left, Width;
+  Byte DControlFont;
+  Byte Alignment;
+  Byte AlignVert;
+  Byte RotateFont;
+  Byte DControlAngle;
+};
+#pragma pack(pop)
+static_assert(sizeof(TCellBlock) == 31);
+
+} // namespace
+
+// ---------------------------------------------------------------- version rule
+
+int ConvertDateThreshold() {
+  if (const TAboutSettingsScope* scope = TAboutSettingsScope::Current()) return scope->ConvertDate;
+  return ConvertDateThresholdFromIni();
+}
+
+int ConvertDateThresholdFromIni() {
+  constexpr int Default = 130615;
+  QString text = ReadIniValue(QString(), QStringLiteral("About"), QStringLiteral("ConvertDate2"));
+  text.remove(QLatin1Char('.'));
+  if (text.isEmpty()) return Default;
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  // A damaged setting must not make every document unreadable.
+  return ok ? value : Default;
+}
+
+bool TextCellsNewForm(const TPqControl* Owner) {
+  const int threshold = ConvertDateThreshold();
+  TPqCustomReportPmm* report = Owner ? Owner->GetReport() : nullptr;
+  if (report && report->GetPages()->Count() > 0 && report->GetPages()->GetPage(0)->GetName().isEmpty()) {
+    TPqCustomReportPmm* visible = MainFormLink().drReport;
+    if (visible && visible->Gridding->GetSpaceSize() >= threshold) return true;
+  }
+  if (MainFormLink().IsConvertSample) return false;
+  // Cells outside any document are this program's own.
+  if (!report) return true;
+  return report->Gridding->GetSpaceSize() >= threshold;
+}
+
+// ---------------------------------------------------------------- cell
+
+TTextCell::TTextCell(TCollection* Collection) : TCollectionItem(Collection) {
+  if (TPqControl* owner = GetOwnerCompo()) {
+    FFont = *owner->Font;
+    FAngle = owner->GetAngle();
+  }
+}
+
+TPqControl* TTextCell::GetOwnerCompo() const {
+  auto* cells = dynamic_cast<TTextCells*>(GetCollection());
+  return cells ? cells->GetOwnerCompo() : nullptr;
+}
+
+void TTextCell::Assign(const TPersistent* Source) {
+  auto* other = dynamic_cast<const TTextCell*>(Source);
+  if (!other) return TCollectionItem::Assign(Source);
+  FLeft = other->FLeft;
+  FTop = other->FTop;
+  FWidth = other->FWidth;
+  FHeight = other->FHeight;
+  FText = other->FText;
+  FClip = other->FClip;
+  FWordWrap = other->FWordWrap;
+  FAlignment = other->FAlignment;
+  FAlignVert = other->FAlignVert;
+  FRotateFont = other->FRotateFont;
+  // Copying the font is a change of the cell's font: the copy stops following its own object.
+  FFont = other->FFont;
+  FDControlFont = false;
+  SetAngle(other->FAngle);
+  SetDControlAngle(other->FDControlAngle);
+  Changed(false);
+}
+
+void TTextCell::SetAngle(double Value) {
+  if (FAngle == Value) return;
+  FAngle = Value;
+  FDControlAngle = false;
+  Changed(false);
+}
+
+void TTextCell::SetDControlAngle(bool Value) {
+  if (FDControlAngle == Value) return;
+  FDControlAngle = Value;
+  if (!Value && OwnerLoading(GetOwnerCompo())) FAngle = 0;
+  if (FDControlAngle) ObjectAngleChanged();
+}
+
+void TTextCell::SetFont(const TFont& Value) {
+  if (SameFont(FFont, Value)) return;
+  FFont = Value;
+  FDControlFont = false;
+  Changed(false);
+}
+
+void TTextCell::SetDControlFont(bool Value) {
+  if (FDControlFont == Value) return;
+  FDControlFont = Value;
+  if (FDControlFont) ObjectFontChanged();
+}
+
+void TTextCell::ObjectAngleChanged() {
+  TPqControl* owner = GetOwnerCompo();
+  if (!owner || !FDControlAngle) return;
+  SetAngle(owner->GetAngle());
+  FDControlAngle = true;
+}
+
+void TTextCell::ObjectFontChanged() {
+  TPqControl* owner = GetOwnerCompo();
+  if (!owner || !FDControlFont) return;
+  SetFont(*owner->Font);
+  FDControlFont = true;
+}
+
+void TTextCell::SetBoundsRect(const TRect& Value) {
+  const TRect r(std::min(Value.Left, Value.Right), std::min(Value.Top, Value.Bottom),
+                std::max(Value.Left, Value.Right), std::max(Value.Top, Value.Bottom));
+  if (r == GetBoundsRect()) return;
+  FLeft = r.Left;
+  FTop = r.Top;
+  FWidth = r.Width();
+  FHeight = r.Height();
+  Changed(false);
+}
+
+TRect TTextCell::GetDiagramRect() const {
+  TPqControl* owner = GetOwnerCompo();
+  return owner ? owner->CellToSurfaceRect(GetBoundsRect()) : GetBoundsRect();
+}
+
+void TTextCell::RecordedChange(const std::function<void()>& Change) {
+  TPqControl* owner = GetOwnerCompo();
+  TPqCustomReportPmm* report = owner ? owner->GetReport() : nullptr;
+  if (!report) {
+    Change();
+    return;
+  }
+  report->Store->RecordChange([this](TPqStoreMgr& Entry, bool IsUndo) { StoreData(Entry, IsUndo); }, Change);
+}
+
+void TTextCell::SetText(const QString& Value) {
+  if (FText == Value) return;
+  RecordedChange([&] {
+    FText = Value;
+    Changed(false);
+  });
+}
+
+void TTextCell::SetAlignVert(TTextLayout Value) {
+  if (FAlignVert == Value) return;
+  RecordedChange([&] {
+    FAlignVert = Value;
+    Changed(false);
+  });
+}
+
+void TTextCell::SetAlignment(TPqAlignment Value) {
+  SetField(FAlignment, Value);
+}
+void TTextCell::SetClip(bool Value) {
+  SetField(FClip, Value);
+}
+void TTextCell::SetRotateFont(bool Value) {
+  SetField(FRotateFont, Value);
+}
+void TTextCell::SetWordWrap(bool Value) {
+  SetField(FWordWrap, Value);
+}
+void TTextCell::SetALineGab(float Value) {
+  SetField(FALineGab, Value);
+}
+void TTextCell::SetAngle2(double Value) {
+  SetField(fAngle2, Value);
+}
+void TTextCell::SetDWidth(float Value) {
+  SetField(fDWidth, Value);
+}
+void TTextCell::SetTBColor(TColor Value) {
+  SetField(fTBColor, Value);
+}
+void TTextCell::SetTEColor(TColor Value) {
+  SetField(fTEColor, Value);
+}
+void TTextCell::SetTVisible(bool Value) {
+  SetField(FTVisible, Value);
+}
+
+void TTextCell::WriteData(TPqWriterStream& Writer) {
+  TCellBlock b{};
+  b.WordWrap = FWordWrap;
+  b.Clip = FClip;
+  b.Angle = FAngle;
+  b.Height = FHeight;
+  b.Top = FTop;
+  b.Left = FLeft;
+  b.Width = FWidth;
+  b.DControlFont = FDControlFont;
+  b.Alignment = Byte(FAlignment);
+  b.AlignVert = Byte(FAlignVert);
+  b.RotateFont = FRotateFont;
+  b.DControlAngle = FDControlAngle;
+  Writer.WriteRecord(b);
+  Writer.WriteStringW(FText);
+  Writer.WriteFont(FFont);
+}
+
+void TTextCell::ReadData(TPqReaderStream& Reader) {
+  const auto b = Reader.ReadRecord<TCellBlock>();
+  FWordWrap = b.WordWrap != 0;
+  FClip = b.Clip != 0;
+  // A damaged angle would poison every later computation with it.
+  FAngle = std::isfinite(b.Angle) ? b.Angle : 0;
+  FHeight = b.Height;
+  FTop = b.Top;
+  FLeft = b.Left;
+  FWidth = b.Width;
+  FDControlFont = b.DControlFont != 0;
+  // Ordinals beyond the known values come from damage; they read as the defaults.
+  FAlignment = b.Alignment <= Byte(tpqSame) ? TPqAlignment(b.Alignment) : tpqCenter;
+  FAlignVert = b.AlignVert <= Byte(tlBottom) ? TTextLayout(b.AlignVert) : tlCenter;
+  FRotateFont = b.RotateFont != 0;
+  FDControlAngle = b.DControlAngle != 0;
+  // Both forms carry the same encoding today; the older one is the narrow-string overload.
+  FText = TextCellsNewForm(GetOwnerCompo()) ? Reader.ReadStringW() : Reader.ReadString();
+  Reader.ReadFont(FFont);
+}
+
+void TTextCell::StoreData(TPqStoreMgr& Store, bool IsUndo) {
+  if (!UndoRedoEnabled()) return;
+  if (TPqControl* owner = GetOwnerCompo())
+    owner->WriteStoreBlock(Store, IsUndo, QStringLiteral("Update"), 0, QStringLiteral("문자열"));
+}
+
+// ---------------------------------------------------------------- collection
+
+void TTextCells::Update(TCollectionItem*) {
+  if (FDControl && FDControl->Diagram) FDControl->Redraw();
+}
+
+void TTextCells::SetALineGab(float Value) {
+  FALineGab = Value;
+  if (TTextCell* c = First()) c->SetALineGab(Value);
+  Changed();
+}
+
+void TTextCells::SetAngle2(double Value) {
+  fAngle2 = Value;
+  if (TTextCell* c = First()) c->SetAngle2(Value);
+  Changed();
+}
+
+void TTextCells::SetDWidth(float Value) {
+  if (fDWidth == Value) return;
+  fDWidth = Value;
+  if (TTextCell* c = First()) c->SetDWidth(Value);
+  Changed();
+}
+
+void TTextCells::SetTBColor(TColor Value) {
+  fTBColor = Value;
+  if (TTextCell* c = First()) c->SetTBColor(Value);
+  Changed();
+}
+
+void TTextCells::SetTEColor(TColor Value) {
+  fTEColor = Value;
+  if (TTextCell* c = First()) c->SetTEColor(Value);
+  Changed();
+}
+
+void TTextCells::SetTVisible(bool Value) {
+  FTVisible = Value;
+  if (TTextCell* c = First()) c->SetTVisible(Value);
+  Changed();
+}
+
+void TTextCells::SetACharGab(float Value) {
+  FACharGab = Value;
+  Changed();
+}
+
+void TTextCells::SetEqualHoriz(bool Value) {
+  FEqualHoriz = Value;
+  Changed();
+}
+
+void TTextCells::SetEqualVert(bool Value) {
+  FEqualVert = Value;
+  Changed();
+}
+
+void TTextCells::SetCharScale(int16_t Value) {
+  FCharScale = Value;
+  Changed();
+}
+
+void TTextCells::SetCharLeftStart(Byte Value) {
+  FCharLeftStart = Value;
+  Changed();
+}
+
+void TTextCells::SetCharTopStart(Byte Value) {
+  FCharTopStart = Value;
+  Changed();
+}
+
+TTextCells3DBlock TTextCells::Get3DBlock() const {
+  return TTextCells3DBlock{fAngle2, fDWidth, fTBColor, fTEColor};
+}
+
+void TTextCells::Set3DBlock(const TTextCells3DBlock& Block) {
+  fAngle2 = std::isfinite(Block.Angle2) ? Block.Angle2 : 45.0;
+  fDWidth = std::isfinite(Block.DWidth) ? Block.DWidth : 10.0f;
+  fTBColor = Block.TBColor;
+  fTEColor = Block.TEColor;
+}
+
+void TTextCells::WriteData(TPqWriterStream& Writer) {
+  Writer.WriteBoolean(FTVisible);
+  if (FTVisible) Writer.WriteRecord(Get3DBlock());
+  Writer.WriteFloat(FALineGab);
+  Writer.WriteFloat(FACharGab);
+  Writer.WriteBoolean(FEqualHoriz);
+  Writer.WriteBoolean(FEqualVert);
+  Writer.WriteBoolean(FChangeCharScale);
+  Writer.WriteInteger(FCharScale);
+  Writer.WriteByte(FCharLeftStart);
+  Writer.WriteByte(FCharTopStart);
+  Writer.WriteInteger(Count());
+  for (int i = 0; i < Count(); ++i)
+    Items(i)->WriteData(Writer);
+}
+
+void TTextCells::ReadData(TPqReaderStream& Reader) {
+  const bool visible = Reader.ReadBoolean();
+  FTVisible = visible;
+  if (visible) Set3DBlock(Reader.ReadRecord<TTextCells3DBlock>());
+  FALineGab = float(Reader.ReadFloat());
+  if (TextCellsNewForm(FDControl)) {
+    FACharGab = float(Reader.ReadFloat());
+    FEqualHoriz = Reader.ReadBoolean();
+    FEqualVert = Reader.ReadBoolean();
+    FChangeCharScale = Reader.ReadBoolean();
+    FCharScale = int16_t(Reader.ReadInteger());
+    FCharLeftStart = Reader.ReadByte();
+    FCharTopStart = Reader.ReadByte();
+  }
+  if (FCharScale == 0) FCharScale = 100;
+  const int32_t count = Reader.ReadInteger();
+  // A cell record is at least its block, an empty text and a font: a count beyond what the
+  // stream can hold is damage, found before anything is made.
+  constexpr int64_t MinCell = 31 + 4 + 4 + 4 + 4 + 4 + 1;
+  if (count < 0 || count > Reader.Stream().Remaining() / MinCell)
+    throw EReadError(QStringLiteral("Stream read error"));
+  BeginUpdate();
+  try {
+    Clear();
+    for (int i = 0; i < count; ++i)
+      Add()->ReadData(Reader);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  SetALineGab(FALineGab);
+  SetTVisible(visible);
+  if (visible) {
+    const TTextCells3DBlock b = Get3DBlock();
+    SetAngle2(b.Angle2);
+    // The stored depth is the collection's already; the first cell still takes it.
+    if (TTextCell* c = First()) c->SetDWidth(b.DWidth);
+    SetTBColor(b.TBColor);
+    SetTEColor(b.TEColor);
+  }
+}
+
+void TTextCells::StoreData(TPqStoreMgr& Store, bool IsUndo) {
+  if (!UndoRedoEnabled()) return;
+  if (FDControl)
+    FDControl->WriteStoreBlock(Store, IsUndo, QStringLiteral("Update"), 0, QStringLiteral("문자열"));
+}
+
+bool TTextCells::IsTextGroup(int Number) {
+  return (Number >= 100 && Number <= 111) || (Number >= 220 && Number <= 223);
+}
+
+bool TTextCells::WriteGroup(TPqWriterStream& Writer, int Number) {
+  if (!IsTextGroup(Number)) return false;
+  if (Number == 110)
+    Writer.WriteInteger(FDControl ? int32_t(FDControl->Reserve) : 0);
+  else if (Number == 111)
+    Writer.WriteRecord(Get3DBlock());
+  else
+    WriteData(Writer);
+  return true;
+}
+
+bool TTextCells::RestoreGroup(TPqReaderStream& Reader, int Number) {
+  if (!IsTextGroup(Number)) return false;
+  if (Number == 110) {
+    const int32_t reserve = Reader.ReadInteger();
+    if (FDControl)
+      FDControl->Reserve = reserve >= 0 && reserve <= int32_t(srFitText) ? TShapeReserve(reserve) : srNone;
+  } else if (Number == 111) {
+    Set3DBlock(Reader.ReadRecord<TTextCells3DBlock>());
+  } else {
+    ReadData(Reader);
+  }
+  return true;
+}

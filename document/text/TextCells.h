@@ -1,0 +1,217 @@
+#pragma once
+// The texts of an object: a collection of text cells, each with its own font, rectangle, angle and
+// alignment, and the settings that apply to the whole text block (line and character gaps,
+// character scale, start offsets, 3D text).
+#include "document/objects/Collections.h"
+#include "document/objects/ObjectTypes.h"
+#include "platform/Canvas.h"
+#include "platform/Graphics.h"
+
+class TPqControl;
+class TPqWriterStream;
+class TPqReaderStream;
+class TPqStoreMgr;
+class TPqCustomReportPmm;
+
+// The 3D text settings as the collection record and property group 111 store them.
+#pragma pack(push, 1)
+struct TTextCells3DBlock {
+  double Angle2;
+  float DWidth;
+  int32_t TBColor;
+  int32_t TEColor;
+};
+#pragma pack(pop)
+static_assert(sizeof(TTextCells3DBlock) == 20);
+
+class TTextCell : public TCollectionItem {
+public:
+  explicit TTextCell(TCollection* Collection);
+  QString ClassName() const override { return QStringLiteral("TTextCell"); }
+  // From another cell: rectangle, text, clip, wrap, alignments, rotate flag, font, then angle and
+  // the angle flag through their setters. Gaps and 3D settings stay.
+  void Assign(const TPersistent* Source) override;
+
+  // The object owning the collection, nullptr without one.
+  TPqControl* GetOwnerCompo() const;
+
+  double GetAngle() const { return FAngle; }
+  // A new angle stops the cell following its object's angle.
+  void SetAngle(double Value);
+  bool GetDControlAngle() const { return FDControlAngle; }
+  void SetDControlAngle(bool Value);
+  const TFont& GetFont() const { return FFont; }
+  // A new font stops the cell following its object's font.
+  void SetFont(const TFont& Value);
+  bool GetDControlFont() const { return FDControlFont; }
+  void SetDControlFont(bool Value);
+
+  // The object's angle or font changed: a cell that follows it takes it.
+  void ObjectAngleChanged();
+  void ObjectFontChanged();
+
+  TRect GetBoundsRect() const { return TRect(FLeft, FTop, FLeft + FWidth, FTop + FHeight); }
+  // Normalises the rectangle; reports a change only for a different one.
+  void SetBoundsRect(const TRect& Value);
+  void SetBounds(int Left, int Top, int Width, int Height) {
+    SetBoundsRect(Bounds(Left, Top, Width, Height));
+  }
+  int GetLeft() const { return FLeft; }
+  int GetTop() const { return FTop; }
+  int GetWidth() const { return FWidth; }
+  int GetHeight() const { return FHeight; }
+  int GetRight() const { return FLeft + FWidth; }
+  int GetBottom() const { return FTop + FHeight; }
+  void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+  void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+  void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+  void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+  // The bounds in surface coordinates: through the owner's CellToSurfaceRect.
+  TRect GetDiagramRect() const;
+
+  QString GetText() const { return FText; }
+  // Recorded as an undo step when the cell's object lies on a surface whose store is running.
+  void SetText(const QString& Value);
+  TTextLayout GetAlignVert() const { return FAlignVert; }
+  void SetAlignVert(TTextLayout Value);
+  TPqAlignment GetAlignment() const { return FAlignment; }
+  void SetAlignment(TPqAlignment Value);
+  bool GetClip() const { return FClip; }
+  void SetClip(bool Value);
+  bool GetRotateFont() const { return FRotateFont; }
+  void SetRotateFont(bool Value);
+  bool GetWordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+
+  // The first-cell mirrors of the collection's settings.
+  float GetALineGab() const { return FALineGab; }
+  void SetALineGab(float Value);
+  double GetAngle2() const { return fAngle2; }
+  void SetAngle2(double Value);
+  float GetDWidth() const { return fDWidth; }
+  void SetDWidth(float Value);
+  TColor GetTBColor() const { return fTBColor; }
+  void SetTBColor(TColor Value);
+  TColor GetTEColor() const { return fTEColor; }
+  void SetTEColor(TColor Value);
+  bool GetTVisible() const { return FTVisible; }
+  void SetTVisible(bool Value);
+
+  // The cell record: 31 packed bytes, the text, the font.
+  void WriteData(TPqWriterStream& Writer);
+  void ReadData(TPqReaderStream& Reader);
+  // Undo snapshot of the whole owning object.
+  void StoreData(TPqStoreMgr& Store, bool IsUndo);
+
+protected:
+  // Every kind of change goes through here, so that a changed cell redraws its object.
+  template <class T> void SetField(T& Field, const T& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    Changed(false);
+  }
+  // The undo pattern of text and vertical alignment changes.
+  void RecordedChange(const std::function<void()>& Change);
+
+  bool FWordWrap = true;
+  bool FClip = false;
+  double FAngle = 0;
+  int FHeight = 0, FTop = 0, FLeft = 0, FWidth = 0;
+  QString FText;
+  float FALineGab = 0;
+  double fAngle2 = 0;
+  float fDWidth = 0;
+  TColor fTBColor = 0;
+  TColor fTEColor = 0;
+  bool FTVisible = false;
+  TFont FFont;
+  bool FDControlFont = true;
+  TPqAlignment FAlignment = tpqCenter;
+  TTextLayout FAlignVert = tlCenter;
+  bool FRotateFont = true;
+  bool FDControlAngle = true;
+};
+
+class TTextCells : public TCollection {
+public:
+  explicit TTextCells(TPqControl* DControl) : FDControl(DControl) {}
+  QString ClassName() const override { return QStringLiteral("TTextCells"); }
+  TPqControl* GetOwnerCompo() const { return FDControl; }
+  TTextCell* Add() { return static_cast<TTextCell*>(AddItem()); }
+  TTextCell* Items(int Index) const { return static_cast<TTextCell*>(GetItem(Index)); }
+  // Redraws the owner when it lies on a page.
+  void Update(TCollectionItem* Item) override;
+
+  float GetALineGab() const { return FALineGab; }
+  void SetALineGab(float Value);
+  float GetACharGab() const { return FACharGab; }
+  void SetACharGab(float Value);
+  bool GetEqualHoriz() const { return FEqualHoriz; }
+  void SetEqualHoriz(bool Value);
+  bool GetEqualVert() const { return FEqualVert; }
+  void SetEqualVert(bool Value);
+  bool GetChangeCharScale() const { return FChangeCharScale; }
+  // Stores nothing: the flag only travels with the record.
+  void SetChangeCharScale(bool) {}
+  int16_t GetCharScale() const { return FCharScale; }
+  void SetCharScale(int16_t Value);
+  Byte GetCharLeftStart() const { return FCharLeftStart; }
+  void SetCharLeftStart(Byte Value);
+  Byte GetCharTopStart() const { return FCharTopStart; }
+  void SetCharTopStart(Byte Value);
+  double GetAngle2() const { return fAngle2; }
+  void SetAngle2(double Value);
+  float GetDWidth() const { return fDWidth; }
+  void SetDWidth(float Value);
+  TColor GetTBColor() const { return fTBColor; }
+  void SetTBColor(TColor Value);
+  TColor GetTEColor() const { return fTEColor; }
+  void SetTEColor(TColor Value);
+  bool GetTVisible() const { return FTVisible; }
+  void SetTVisible(bool Value);
+  TTextCells3DBlock Get3DBlock() const;
+  // Straight into the fields, as the 3D property group restores it.
+  void Set3DBlock(const TTextCells3DBlock& Block);
+
+  // The collection record with its cells.
+  void WriteData(TPqWriterStream& Writer);
+  void ReadData(TPqReaderStream& Reader);
+  // Undo snapshot of the whole owning object.
+  void StoreData(TPqStoreMgr& Store, bool IsUndo);
+
+  // The text property groups of an object's partial record: 100 to 109 and 220 to 223 hold the
+  // collection record (the owner adds its width and height after it for 100), 110 the owner's
+  // Reserve, 111 the 3D block. False for any other number.
+  static bool IsTextGroup(int Number);
+  bool WriteGroup(TPqWriterStream& Writer, int Number);
+  bool RestoreGroup(TPqReaderStream& Reader, int Number);
+
+  bool fTransparent = false;
+
+protected:
+  std::unique_ptr<TCollectionItem> CreateItem() override { return std::make_unique<TTextCell>(this); }
+  TTextCell* First() { return Count() > 0 ? Items(0) : nullptr; }
+
+private:
+  TPqControl* FDControl;
+  float FALineGab = 0;
+  float FACharGab = 0;
+  bool FEqualHoriz = false;
+  bool FEqualVert = false;
+  bool FChangeCharScale = false;
+  int16_t FCharScale = 100;
+  Byte FCharLeftStart = 0;
+  Byte FCharTopStart = 0;
+  double fAngle2 = 45.0;
+  float fDWidth = 10.0f;
+  TColor fTBColor = 0x808080;
+  TColor fTEColor = 0xFFFFFF;
+  bool FTVisible = false;
+};
+
+// Whether the cells of Owner are read in the newer form (character gap, flags, scale and start
+// offsets stored; texts as wide strings), by the version of the program that wrote the document
+// being read, against Label.ini [About] ConvertDate2.
+bool TextCellsNewForm(const TPqControl* Owner);
+// The ConvertDate2 threshold; 130615 when the setting is empty, "Null" or no number.
+int ConvertDateThreshold();
