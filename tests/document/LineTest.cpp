@@ -171,16 +171,56 @@ TEST_F(LineTest, TextCellsFollowTheSegments) {
   for (TPoint p : {TPoint(0, 0), TPoint(51, 0), TPoint(51, 300), TPoint(400, 300)})
     poly->Handles->Add(p.X, p.Y, crSizeNWSE, 0, hsSize);
   ASSERT_EQ(poly->TextCells->Count(), 3);
-  // A short segment gets a cell 200 wide (199 for an odd difference) about its centre.
-  EXPECT_EQ(poly->TextCells->Items(0)->GetBoundsRect(), TRect(-74, 0, 125, 0));
+  // A short segment gets a cell 200 wide (199 for an odd difference) about its centre; a
+  // horizontal one a cell one text line high about the line.
+  TCanvas measure;
+  measure.Font = *poly->Font;
+  const int lh = measure.TextHeight(QStringLiteral("Wg"));
+  EXPECT_EQ(poly->TextCells->Items(0)->GetBoundsRect(), TRect(-74, -(lh / 2), 125, lh - lh / 2));
   EXPECT_EQ(poly->TextCells->Items(1)->GetBoundsRect(), TRect(-49, 0, 151, 300));
-  EXPECT_EQ(poly->TextCells->Items(2)->GetBoundsRect(), TRect(51, 300, 400, 300));
+  EXPECT_EQ(poly->TextCells->Items(2)->GetBoundsRect(), TRect(51, 300 - lh / 2, 400, 300 + lh - lh / 2));
   poly->Handles->Delete(2);
   poly->Handles->Delete(1);
   EXPECT_EQ(poly->TextCells->Count(), 1);
   // The arc keeps one cell over its middle.
   TArc* arc = NewLine<TArc>();
   EXPECT_EQ(arc->TextCells->Count(), 1);
+}
+
+TEST_F(LineTest, TextOnAHorizontalLineIsDrawn) {
+  TBitmap bmp(300, 120);
+  Report.Surface = &bmp;
+  for (bool reread : {false, true}) {
+    SCOPED_TRACE(reread);
+    bmp.Canvas().Brush.Color = clWhite;
+    bmp.Canvas().FillRect(TRect(0, 0, 300, 120));
+    TBeeLine* line = NewLine<TBeeLine>();
+    line->Handles->Clear();
+    for (TPoint p : {TPoint(20, 60), TPoint(280, 60)})
+      line->Handles->Add(p.X, p.Y, crSizeNWSE, 0, hsSize);
+    line->Line().SetColor(clBlue);
+    line->Font->Color = clRed;
+    line->FirstTextCell()->SetText(QStringLiteral("TEXT"));
+    TCustomDiagramLine* drawn = line;
+    if (reread) {
+      // A record written with a cell of no height, as earlier versions stored it.
+      TTextCell* cell = line->FirstTextCell();
+      const TRect r = cell->GetBoundsRect();
+      cell->SetBounds(r.Left, 60, r.Width(), 0);
+      drawn = ReadLine(QStringLiteral("TBeeLine"), RecordOf(*line));
+      Page->Remove(line);
+    }
+    drawn->Draw(bmp.Canvas(), TRect());
+    int red = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const TColor c = bmp.Canvas().Pixel(x, y);
+        if (GetRValue(c) > 150 && GetGValue(c) < 100 && GetBValue(c) < 100) ++red;
+      }
+    EXPECT_GT(red, 20);
+    Page->Remove(drawn);
+  }
+  Report.Surface = nullptr;
 }
 
 TEST_F(LineTest, HitTestFollowsEverySegment) {
