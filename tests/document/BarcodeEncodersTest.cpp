@@ -294,3 +294,26 @@ TEST(BarcodeEncoders, DecodeWithZbar) {
       EXPECT_EQ(got.size(), 1) << c.type << " " << c.text;
   }
 }
+
+// A second reader for the check digits: zxing-cpp reads UPC-A as its twelve digits.
+TEST(BarcodeEncoders, CheckDigitsDecodeWithZxing) {
+  struct {
+    TBarCodeType type;
+    const char* text;
+    bool check;
+    const char* decoded;
+  } cases[] = {
+      {bcCodeUPC_A, "03600029145", false, "036000291452"},
+      {bcCodeUPC_A, "036000291450", true, "036000291452"},
+      {bcCodeEAN8, "96385070", false, "96385074"},
+      {bcCodeUPC_E0, "4252619", false, "04252614"},
+      {bcCodeEAN128C, "010880123456789", true, "0108801234567893"},
+  };
+  for (auto c : cases) {
+    TEncoder e(c.type, QString::fromLatin1(c.text), c.check);
+    bool ok = false;
+    const QString got = ZxingDecode(RenderPattern(e.MakePattern(), e.ModuleList()), ok);
+    if (!ok) GTEST_SKIP() << "zxing-cpp (python3-zxing-cpp) is not installed";
+    EXPECT_EQ(got, QString::fromLatin1(c.decoded)) << c.type << " " << c.text;
+  }
+}
