@@ -189,7 +189,6 @@ TEST_F(LineTest, TextCellsFollowTheSegments) {
 
 TEST_F(LineTest, TextOnAHorizontalLineIsDrawn) {
   TBitmap bmp(300, 120);
-  Report.Surface = &bmp;
   for (bool reread : {false, true}) {
     SCOPED_TRACE(reread);
     bmp.Canvas().Brush.Color = clWhite;
@@ -220,7 +219,6 @@ TEST_F(LineTest, TextOnAHorizontalLineIsDrawn) {
     EXPECT_GT(red, 20);
     Page->Remove(drawn);
   }
-  Report.Surface = nullptr;
 }
 
 TEST_F(LineTest, HitTestFollowsEverySegment) {
