@@ -188,6 +188,7 @@ TEST_F(LineTest, TextCellsFollowTheSegments) {
 }
 
 TEST_F(LineTest, TextOnAHorizontalLineIsDrawn) {
+  RegisterClass(ClassOf<TBeeLine>());
   TBitmap bmp(300, 120);
   for (bool reread : {false, true}) {
     SCOPED_TRACE(reread);
