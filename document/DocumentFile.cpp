@@ -268,13 +268,14 @@ bool IsDocumentFileName(const QString& AFileName) {
 // ---- writing ------------------------------------------------------------------------------------
 
 void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
+  TAboutSettingsScope settingsReadOnce;
   TPqPages& pages = *AReport.GetPages();
   CheckPagesHaveStock(pages);
   TWorkbookCopy workbookCopy;
   const Word allCount = static_cast<Word>(pages.Count() + CountObjects(pages) + 25);
   AReport.AllCount = allCount;
   TProgress progress(AReport, allCount, 0);
-  TPqWriterStream w(AStream);
+  TPqWriterStream w(AStream, true);
 
   w.WriteInteger(allCount);
   w.WriteInteger(MainFormLink().PVersion);
@@ -315,6 +316,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
     }
   }
   WriteMergeData(AReport, w, progress);
+  w.Flush();
 
   TPqZlibStream::Compress(AStream, pclDefault);
   progress.Step(9);
@@ -663,6 +665,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
 }
 
 void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
+  TAboutSettingsScope settingsReadOnce;
   TMemoryStream plain;
   TPqZlibStream::DecompressionTo(AStream, plain);
   plain.SetPosition(0);

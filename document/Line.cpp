@@ -27,28 +27,14 @@ static_assert(sizeof(TLineSerialBlock) == 10);
 // readable text.
 constexpr int MinTextCellWidth = 200;
 
-// A cell lower than one line of the line's text is grown about its centre to that height: a
-// horizontal segment would otherwise give its text no room at all, and nothing would be drawn.
-TRect WidenedCellRect(const TPointX& A, const TPointX& B, int MinHeight) {
+TRect WidenedCellRect(const TPointX& A, const TPointX& B) {
   TRect r = RectFromPoints(PointXToPoint(A), PointXToPoint(B));
   if (r.Width() < MinTextCellWidth) {
     const int a = (MinTextCellWidth - r.Width()) / 2;
     r.Left -= a;
     r.Right += a;
   }
-  if (r.Height() < MinHeight) {
-    const int a = (MinHeight - r.Height()) / 2;
-    r.Top -= a;
-    r.Bottom = r.Top + MinHeight;
-  }
   return r;
-}
-
-// One line of text in the object's font at 100 %.
-int TextLineHeight(const TFont& Font) {
-  TCanvas measure;
-  measure.Font = Font;
-  return std::max(1, measure.TextHeight(QStringLiteral("Wg")));
 }
 
 TPenStyle PenStyleOf(TfrxFrameStyle Style) {
@@ -155,7 +141,7 @@ void TCustomDiagramLine::DiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram
 }
 
 TPoint TCustomDiagramLine::LinkPointSurfacePoint(const TLinkPoint* Point) const {
-  if (Handles && Handles->Count() > 0) {
+  if (Handles.Made() && Handles->Count() > 0) {
     if (Point->GetIndex() == 0) return Handles->Items(0)->DiagramPoint();
     if (Point->GetIndex() == 1) return Handles->Items(Handles->Count() - 1)->DiagramPoint();
   }
@@ -223,7 +209,6 @@ void TCustomDiagramLine::PlaceTextCells() {
     return cell;
   };
   auto place = [](TTextCell* Cell, const TRect& R) { Cell->SetBounds(R.Left, R.Top, R.Width(), R.Height()); };
-  const int minHeight = Font ? TextLineHeight(*Font) : 1;
   TextCells->BeginUpdate();
   try {
     if (FTextCellsMode == tmSegments) {
@@ -232,12 +217,12 @@ void TCustomDiagramLine::PlaceTextCells() {
       while (TextCells->Count() > n - 1 && TextCells->Count() >= 1)
         TextCells->Delete(TextCells->Count() - 1);
       for (int i = 1; i < n; ++i)
-        place(TextCells->Items(i - 1), WidenedCellRect(FPoints[i - 1], FPoints[i], minHeight));
+        place(TextCells->Items(i - 1), WidenedCellRect(FPoints[i - 1], FPoints[i]));
     } else {
       if (TextCells->Count() == 0) addCell();
       if (n >= 2) {
         const int h = n / 2;
-        place(TextCells->Items(0), WidenedCellRect(FPoints[h - 1], FPoints[h + n % 2], minHeight));
+        place(TextCells->Items(0), WidenedCellRect(FPoints[h - 1], FPoints[h + n % 2]));
       }
     }
   } catch (...) {
@@ -587,6 +572,19 @@ bool TCustomDiagramLine::PassesPrintFilter() const {
   return false;
 }
 
+TRect TCustomDiagramLine::TextCellDrawRect(const TTextCell& Cell) const {
+  TRect r = TPqControl::TextCellDrawRect(Cell);
+  if (!Font) return r;
+  TCanvas measure;
+  measure.Font = *Font;
+  const int lineHeight = measure.TextHeight(QStringLiteral("Wg"));
+  if (r.Height() < lineHeight) {
+    r.Top -= (lineHeight - r.Height()) / 2;
+    r.Bottom = r.Top + lineHeight;
+  }
+  return r;
+}
+
 void TCustomDiagramLine::Draw(TCanvas& Canvas, const TRect& /*R*/) {
   if (!PassesPrintFilter()) return;
   DrawLine(Canvas, *Handles, true);
@@ -633,18 +631,6 @@ void TCustomDiagramLine::LoadFromStream(TPqReaderStream& Reader, int /*Number*/)
   Handles->ReadData(Reader);
   FOldHandles->Assign(Handles.get());
   TextCells->ReadData(Reader);
-  // Cells of horizontal segments stored without height get the room of one text line, as newly
-  // placed ones do.
-  if (FTextCellsMode != tmManual) {
-    const int minHeight = TextLineHeight(*Font);
-    for (int i = 0; i < TextCells->Count(); ++i) {
-      TTextCell* cell = TextCells->Items(i);
-      const TRect r = cell->GetBoundsRect();
-      if (r.Height() >= minHeight) continue;
-      const int top = r.Top - (minHeight - r.Height()) / 2;
-      cell->SetBounds(r.Left, top, r.Width(), minHeight);
-    }
-  }
 }
 
 void TCustomDiagramLine::StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsUndoData,

@@ -171,14 +171,16 @@ TEST_F(LineTest, TextCellsFollowTheSegments) {
   for (TPoint p : {TPoint(0, 0), TPoint(51, 0), TPoint(51, 300), TPoint(400, 300)})
     poly->Handles->Add(p.X, p.Y, crSizeNWSE, 0, hsSize);
   ASSERT_EQ(poly->TextCells->Count(), 3);
-  // A short segment gets a cell 200 wide (199 for an odd difference) about its centre; a
-  // horizontal one a cell one text line high about the line.
+  // A short segment gets a cell 200 wide (199 for an odd difference) about its centre.
+  EXPECT_EQ(poly->TextCells->Items(0)->GetBoundsRect(), TRect(-74, 0, 125, 0));
+  EXPECT_EQ(poly->TextCells->Items(1)->GetBoundsRect(), TRect(-49, 0, 151, 300));
+  EXPECT_EQ(poly->TextCells->Items(2)->GetBoundsRect(), TRect(51, 300, 400, 300));
+  // A horizontal one is drawn one text line high about the line.
   TCanvas measure;
   measure.Font = *poly->Font;
   const int lh = measure.TextHeight(QStringLiteral("Wg"));
-  EXPECT_EQ(poly->TextCells->Items(0)->GetBoundsRect(), TRect(-74, -(lh / 2), 125, lh - lh / 2));
-  EXPECT_EQ(poly->TextCells->Items(1)->GetBoundsRect(), TRect(-49, 0, 151, 300));
-  EXPECT_EQ(poly->TextCells->Items(2)->GetBoundsRect(), TRect(51, 300 - lh / 2, 400, 300 + lh - lh / 2));
+  EXPECT_EQ(poly->TextCellDrawRect(*poly->TextCells->Items(2)), TRect(51, 300 - lh / 2, 400, 300 + lh - lh / 2));
+  EXPECT_EQ(poly->TextCellDrawRect(*poly->TextCells->Items(1)), TRect(-49, 0, 151, 300));
   poly->Handles->Delete(2);
   poly->Handles->Delete(1);
   EXPECT_EQ(poly->TextCells->Count(), 1);
@@ -203,11 +205,9 @@ TEST_F(LineTest, TextOnAHorizontalLineIsDrawn) {
     line->FirstTextCell()->SetText(QStringLiteral("TEXT"));
     TCustomDiagramLine* drawn = line;
     if (reread) {
-      // A record written with a cell of no height, as earlier versions stored it.
-      TTextCell* cell = line->FirstTextCell();
-      const TRect r = cell->GetBoundsRect();
-      cell->SetBounds(r.Left, 60, r.Width(), 0);
+      // As read from a document: the cell keeps the bounds it was stored with.
       drawn = ReadLine(QStringLiteral("TBeeLine"), RecordOf(*line));
+      EXPECT_EQ(drawn->FirstTextCell()->GetBoundsRect().Height(), 0);
       Page->Remove(line);
     }
     drawn->Draw(bmp.Canvas(), TRect());
