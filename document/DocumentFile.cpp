@@ -183,16 +183,42 @@ private:
   QString FPath;
 };
 
-void WriteTemplatePage(TPqWriterStream& W) {
+QString PageWithoutStockText(const QString& PageName) {
+  return Application.IsEnglish()
+             ? QStringLiteral("The page \"%1\" has no label stock and cannot be saved.").arg(PageName)
+             : QStringLiteral("페이지 \"%1\" 에 라벨 용지가 없어 저장할 수 없습니다.").arg(PageName);
+}
+
+// The template page is laid out on the stock of the document's first page; reading shares that
+// geometry between the two, and a template that has none of its own is written with it.
+void WriteTemplatePage(TPqWriterStream& W, TPqPage* FirstPage) {
   TPqCustomReportPmm* templ = TemplateReport();
   TPqPage* page = templ ? templ->GetPages()->GetPage(0) : nullptr;
   if (page) {
+    if (!page->GetLabelSize() && FirstPage) {
+      if (FirstPage->GetSharedLabelSize())
+        page->SetLabelSize(FirstPage->GetSharedLabelSize());
+      else
+        page->SetLabelSizeDirect(FirstPage->GetLabelSize());
+    }
+    if (!page->GetLabelSize()) throw EDocumentSaveError(PageWithoutStockText(page->GetName()));
     page->WriteData(W);
     return;
   }
   // Without a template surface the document still carries an (empty) template page.
   TPqPage empty(nullptr);
+  if (FirstPage) empty.SetLabelSizeDirect(FirstPage->GetLabelSize());
+  if (!empty.GetLabelSize()) throw EDocumentSaveError(PageWithoutStockText(QString()));
   empty.WriteData(W);
+}
+
+// Every page must carry its own stock; a document that would reopen on another stock, or not at
+// all, is refused before anything is written.
+void CheckPagesHaveStock(const TPqPages& Pages) {
+  for (int p = 0; p < Pages.Count(); ++p) {
+    const TPqPage* page = Pages.GetPage(p);
+    if (!page->GetLabelSize()) throw EDocumentSaveError(PageWithoutStockText(page->GetName()));
+  }
 }
 
 bool AskToStoreData() {
@@ -243,8 +269,9 @@ bool IsDocumentFileName(const QString& AFileName) {
 
 void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   TAboutSettingsScope settingsReadOnce;
-  TWorkbookCopy workbookCopy;
   TPqPages& pages = *AReport.GetPages();
+  CheckPagesHaveStock(pages);
+  TWorkbookCopy workbookCopy;
   const Word allCount = static_cast<Word>(pages.Count() + CountObjects(pages) + 25);
   AReport.AllCount = allCount;
   TProgress progress(AReport, allCount, 0);
@@ -266,7 +293,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   AReport.Gridding->WriteData(w);
   progress.SetPosition(5);
 
-  WriteTemplatePage(w);
+  WriteTemplatePage(w, pages.GetPage(0));
   pages.WriteData(w);
 
   w.WriteStringW(AReport.HonorTitle);
@@ -361,6 +388,9 @@ public:
     FStatus = main.GetStatusText(0);
     FReportWidth = main.ReportWidth;
     FReportHeight = main.ReportHeight;
+    FBackground = main.imgLabel().Picture;
+    FAddBackground = main.GetEnabled(TMainControl::pmBackImage);
+    FDeleteBackground = main.GetEnabled(TMainControl::pmDelBackImage);
   }
   void Restore() {
     TMainFormLink& main = MainFormLink();
@@ -372,6 +402,9 @@ public:
     main.SetStatusText(0, FStatus);
     main.ReportWidth = FReportWidth;
     main.ReportHeight = FReportHeight;
+    main.imgLabel().Picture = FBackground;
+    main.SetEnabled(TMainControl::pmBackImage, FAddBackground);
+    main.SetEnabled(TMainControl::pmDelBackImage, FDeleteBackground);
   }
 
 private:
@@ -383,19 +416,62 @@ private:
   QString FStatus;
   int FReportWidth = 0;
   int FReportHeight = 0;
+  TPicture FBackground;
+  bool FAddBackground = false;
+  bool FDeleteBackground = false;
 };
 
 // While the pages are read the grid holds the version of the program that wrote the document
 // (object readers compare it); afterwards, however reading ends, the running program's again.
+// The template's objects ask the grid of the template surface, so it carries the version too.
 class TWriterVersion {
 public:
-  TWriterVersion(TPqCustomReportPmm& R, int Version) : FR(R) { FR.Gridding->SetSpaceSize(Version); }
-  ~TWriterVersion() { FR.Gridding->SetSpaceSize(ProgramVersion()); }
+  TWriterVersion(TPqCustomReportPmm& R, TPqCustomReportPmm* Template, int Version)
+      : FR(R), FTemplate(Template && Template != &R ? Template : nullptr) {
+    FR.Gridding->SetSpaceSize(Version);
+    if (FTemplate) {
+      FTemplateWas = FTemplate->Gridding->GetSpaceSize();
+      FTemplate->Gridding->SetSpaceSize(Version);
+    }
+  }
+  ~TWriterVersion() {
+    FR.Gridding->SetSpaceSize(ProgramVersion());
+    if (FTemplate) FTemplate->Gridding->SetSpaceSize(FTemplateWas);
+  }
   TWriterVersion(const TWriterVersion&) = delete;
   TWriterVersion& operator=(const TWriterVersion&) = delete;
 
 private:
   TPqCustomReportPmm& FR;
+  TPqCustomReportPmm* FTemplate;
+  int FTemplateWas = 0;
+};
+
+// Reading and freeing pages is no step of the user's: neither the surface nor the template
+// records anything while a document is swapped in, also for the objects of the document it
+// replaces or of a read that failed.
+class TStoresStopped {
+public:
+  TStoresStopped(TPqCustomReportPmm& R, TPqCustomReportPmm* Template) {
+    Stop(R.Store.get(), 0);
+    if (Template && Template != &R) Stop(Template->Store.get(), 1);
+  }
+  ~TStoresStopped() {
+    for (int i = 0; i < 2; ++i)
+      if (FStore[i]) FStore[i]->StopStore = FWas[i];
+  }
+  TStoresStopped(const TStoresStopped&) = delete;
+  TStoresStopped& operator=(const TStoresStopped&) = delete;
+
+private:
+  void Stop(TPqStore* Store, int I) {
+    FStore[I] = Store;
+    if (!Store) return;
+    FWas[I] = Store->StopStore;
+    Store->StopStore = true;
+  }
+  TPqStore* FStore[2] = {};
+  bool FWas[2] = {};
 };
 
 class TUpdateLock {
@@ -440,7 +516,7 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
   progress.Step(8);
   int32_t writerVersion;
   memcpy(&writerVersion, Doc.Decorations.constData() + GridVersionOffset, sizeof writerVersion);
-  TWriterVersion version(R, writerVersion);
+  TWriterVersion version(R, TemplateReport(), writerVersion);
 
   Template.Add()->ReadData(Reader);
   // The first page of the document writes its stock into the status bar again.
@@ -523,10 +599,6 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
   if (Doc.HasSheet) data.LoadWorkbook(Doc.Workbook);
   if (FromFile) ResetDataWindow(!Doc.HasSheet);
 
-  main.imgLabel().Picture.Clear();
-  main.SetEnabled(TMainControl::pmBackImage, true);
-  main.SetEnabled(TMainControl::pmDelBackImage, false);
-
   R.AllCount = Doc.AllCount;
   R.Version = Doc.Version;
   R.ScreenDPI = Doc.ScreenDPI;
@@ -604,11 +676,19 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   TPqCustomReportPmm* templ = TemplateReport();
   const int oldFileVer = R.FileVer;
   const int oldTemplateFileVer = templ ? templ->FileVer : 0;
+  // Declared before the pages read, so that the stores are still stopped when those are freed.
+  TStoresStopped stopped(R, templ);
   TPqPages templatePages(templ ? templ : &R, true);
   TPqPages pages(&R, true);
   {
     TUpdateLock lock(R);
     try {
+      // A background picture comes with the document's own template frame; the open document's
+      // goes, and comes back should the read fail.
+      TMainFormLink& main = MainFormLink();
+      main.imgLabel().Picture.Clear();
+      main.SetEnabled(TMainControl::pmBackImage, true);
+      main.SetEnabled(TMainControl::pmDelBackImage, false);
       ReadContent(R, reader, doc, templatePages, pages);
       ApplyDocument(R, doc, templatePages, pages, FromFile);
     } catch (...) {
@@ -619,6 +699,10 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
       throw;
     }
   }
+  // Undo steps of the previous document name its pages and objects: none of them applies to
+  // this one.
+  R.Store->ClearEntries();
+  if (templ && templ != &R) templ->Store->ClearEntries();
   UpdateMainDPI(R);
 }
 

@@ -572,6 +572,19 @@ bool TCustomDiagramLine::PassesPrintFilter() const {
   return false;
 }
 
+TRect TCustomDiagramLine::TextCellDrawRect(const TTextCell& Cell) const {
+  TRect r = TPqControl::TextCellDrawRect(Cell);
+  if (!Font) return r;
+  TCanvas measure;
+  measure.Font = *Font;
+  const int lineHeight = measure.TextHeight(QStringLiteral("Wg"));
+  if (r.Height() < lineHeight) {
+    r.Top -= (lineHeight - r.Height()) / 2;
+    r.Bottom = r.Top + lineHeight;
+  }
+  return r;
+}
+
 void TCustomDiagramLine::Draw(TCanvas& Canvas, const TRect& /*R*/) {
   if (!PassesPrintFilter()) return;
   DrawLine(Canvas, *Handles, true);

@@ -497,8 +497,17 @@ void TPqPage::WriteData(TPqWriterStream& AWriter) {
   AWriter.WriteStringW(FName);
   AWriter.WriteStringW(LabelCodeNumber);
   AWriter.WriteInteger(Count());
-  // Every page carries the info lines of the stock chosen in the main window.
-  AWriter.WriteStrList(MainFormLink().lstLabelInfo());
+  // The page carries its own stock: the main window's list may belong to another page or be empty,
+  // and a page stored with it would reopen on the wrong stock.
+  // Documents refuse a page without a stock before they write anything; only the undo snapshot of
+  // a page that was not given one yet gets here without, and keeps the main window's.
+  if (FLabelSize) {
+    TStringList lines;
+    FLabelSize->GetInfoLines(lines);
+    AWriter.WriteStrList(lines);
+  } else {
+    AWriter.WriteStrList(MainFormLink().lstLabelInfo());
+  }
   StepProgress(report);
   for (const auto& obj : FCompList) {
     AWriter.WriteStringW(obj->ClassName());

@@ -145,7 +145,7 @@ public:
   virtual void StoreData(TPqStoreMgr& AStoreMgr, bool IsUndo, bool SaveData = true);
   // Re-reads the page from a snapshot block.
   void RestoreData(TPqStoreItem& AItem);
-  // The page record.
+  // The page record, with the page's own label-stock geometry.
   void WriteData(TPqWriterStream& AWriter);
   void ReadData(TPqReaderStream& AReader);
 

@@ -206,7 +206,7 @@ TEST(DocumentFile, OlderFilesHaveNoVersionAndAByteColumnCount) {
 
 TEST(DocumentFile, PageVersionRule) {
   TDocumentSetup d;
-  TPqPage* page = d.Report.GetPages()->Add(QStringLiteral("P"));
+  TPqPage* page = d.AddPage(QStringLiteral("P"));
   for (int first : {100100, 100101}) {
     TMemoryStream s;
     TPqWriterStream w(s);
@@ -258,7 +258,7 @@ TEST(DocumentFile, CountsBeyondTheDataAreRefusedBeforeAnythingIsMade) {
 
 TEST(DocumentFile, MergeDataIsStoredWhenLinkedAskedOrBackedUp) {
   TDocumentSetup d;
-  d.Report.GetPages()->Add(QStringLiteral("Page1"));
+  d.AddPage(QStringLiteral("Page1"));
   // Nothing linked, empty sheet: a single 0 byte after the rows.
   EXPECT_TRUE(Expand(d.Save()).endsWith(QByteArray("\x00\x00\x00\x00\x00", 5)));
   EXPECT_TRUE(d.Main.Asked.empty());
@@ -297,7 +297,7 @@ TEST(DocumentFile, WorkbookCopyLivesInTheTemporaryFolderOnlyWhileSaving) {
 
 TEST(DocumentFile, HonorificLinesArePaddedToTheRows) {
   TDocumentSetup d;
-  d.Report.GetPages()->Add(QStringLiteral("Page1"));
+  d.AddPage(QStringLiteral("Page1"));
   d.Report.SelRow = {4, 5, 6};
   d.Main.ListBox1().SetText(QStringLiteral("님"));
   const QByteArray saved = d.Save();
@@ -310,7 +310,7 @@ TEST(DocumentFile, HonorificLinesArePaddedToTheRows) {
 
 TEST(DocumentFile, MoreThan255ColumnsComeBack) {
   TDocumentSetup d;
-  d.Report.GetPages()->Add(QStringLiteral("Page1"));
+  d.AddPage(QStringLiteral("Page1"));
   for (int i = 0; i < 300; ++i)
     d.Report.SelCol.push_back(int16_t(i));
   const QByteArray saved = d.Save();
@@ -405,8 +405,8 @@ TEST(DocumentFile, KillingASaveKeepsTheDocumentReadable) {
 TEST(DocumentFile, IndependentReaderReadsWhatTheProgramWrote) {
   if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
   TDocumentSetup d;
-  d.Report.GetPages()->Add(QStringLiteral("첫 장"));
-  d.Report.GetPages()->Add(QStringLiteral("Page2"))->Tag = 9;
+  d.AddPage(QStringLiteral("첫 장"));
+  d.AddPage(QStringLiteral("Page2"))->Tag = 9;
   d.Report.HonorTitle = QStringLiteral("귀하");
   d.Report.SelCol = {3, 1};
   d.Report.SelRow = {2};

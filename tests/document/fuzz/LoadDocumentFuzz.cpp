@@ -11,6 +11,7 @@
 #include "document/Control.h"
 #include "document/DataWindowLink.h"
 #include "document/DocumentFile.h"
+#include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/Page.h"
 #include "document/Registry.h"
@@ -46,11 +47,15 @@ void WriteSeeds(const QString& Folder) {
     if (plainSeed.open(QIODevice::WriteOnly)) plainSeed.write(QByteArray(1, '\x01') + plain.Bytes());
     if (containerSeed.open(QIODevice::WriteOnly)) containerSeed.write(QByteArray(1, '\x00') + s.Bytes());
   };
-  GReport->GetPages()->Add(QStringLiteral("Page1"));
+  // Every page is saved with its own stock.
+  auto stock = std::make_shared<TIndexLabelSize>();
+  stock->SetInfoLines(main.lstLabelInfo());
+  GReport->GetPages()->Add(QStringLiteral("Page1"))->SetLabelSize(stock);
   save("empty");
   for (int p = 0; p < 3; ++p) {
     TPqPage* page = p == 0 ? GReport->GetPages()->GetPage(0)
                            : GReport->GetPages()->Add(QStringLiteral("Page%1").arg(p + 1));
+    page->SetLabelSize(stock);
     for (int i = 0; i < 3; ++i) {
       auto* box = new TTestBox(page);
       box->Left = 100 + i * 10;
