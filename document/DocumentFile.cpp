@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <new>
 #include <unistd.h>
 
@@ -304,15 +305,23 @@ void SaveDocumentToFile(TPqCustomReportPmm& AReport, const QString& AFileName) {
 
   QSaveFile file(AFileName);
   const QByteArray& bytes = content.Bytes();
-  bool ok = file.open(QIODevice::WriteOnly);
-  ok = ok && file.write(bytes) == bytes.size();
-  ok = ok && file.flush();
+  // A full disk often shows only at the flush or the sync, where Qt's own text is "Unknown error":
+  // the system's reason is kept from the call that failed.
+  int failure = 0;
+  auto step = [&failure](bool Ok) {
+    if (!Ok && !failure) failure = errno ? errno : -1;
+    return Ok;
+  };
+  errno = 0;
+  bool ok = step(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+  ok = ok && step(file.write(bytes) == bytes.size());
+  ok = ok && step(file.flush());
   if (ok) {
     // The bytes must be on the disk before the new file takes the old one's place.
-    ok = file.handle() >= 0 && ::fsync(file.handle()) == 0;
+    ok = step(file.handle() >= 0 && ::fsync(file.handle()) == 0);
   }
   if (!ok || !file.commit()) {
-    const QString reason = file.errorString();
+    const QString reason = failure > 0 ? SystemErrorText(failure) : file.errorString();
     file.cancelWriting();
     throw EDocumentSaveError(
         english
