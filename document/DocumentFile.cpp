@@ -9,6 +9,7 @@
 #include "document/Page.h"
 #include "document/ReportPmm.h"
 #include "document/ReportServices.h"
+#include "document/ReadLimits.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -453,8 +454,8 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
   MainFormLink().SetStatusText(0, QString());
   Pages.ReadData(Reader);
 
-  Doc.HonorTitle = Reader.ReadStringW();
-  Doc.Company = Reader.ReadStringW();
+  Doc.HonorTitle = Reader.ReadStringW(MaxNameChars);
+  Doc.Company = Reader.ReadStringW(MaxNameChars);
   Reader.ReadFont(Doc.HonorFont);
   const int colCount = older ? Reader.ReadByte() : Reader.ReadWord();
   if (int64_t(colCount) * 4 > s.Remaining()) DataEndsEarly();
@@ -467,7 +468,7 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
   Doc.SelRow.resize(rowCount);
   for (int32_t i = 0; i < rowCount; ++i) {
     Doc.SelRow[i] = Reader.ReadInteger();
-    Doc.HonorLines.Add(Reader.ReadStringW());
+    Doc.HonorLines.Add(Reader.ReadStringW(MaxNameChars));
   }
   progress.Step(6);
   Doc.HasSheet = Reader.ReadBoolean();
@@ -611,6 +612,8 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   const int oldTemplateFileVer = templ ? templ->FileVer : 0;
   TPqPages templatePages(templ ? templ : &R, true);
   TPqPages pages(&R, true);
+  // Pictures of a document share one budget: eight moderate ones must not add up to gigabytes.
+  TPixelBudget pictures(MaxDocumentPixels);
   {
     TUpdateLock lock(R);
     try {

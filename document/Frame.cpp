@@ -1,4 +1,5 @@
 #include "document/Frame.h"
+#include "document/ReadLimits.h"
 
 #include "document/MainFormLink.h"
 #include "document/ReportPmm.h"
@@ -321,8 +322,8 @@ void TdCustomFrame::WriteSizeGroup(TPqWriterStream& Writer) {
 }
 
 void TdCustomFrame::ReadSizeGroup(TPqReaderStream& Reader) {
-  Width = Reader.ReadInteger();
-  Height = Reader.ReadInteger();
+  Width = ClampSize(Reader.ReadInteger());
+  Height = ClampSize(Reader.ReadInteger());
   SetAngle(Reader.ReadFloat());
 }
 
@@ -374,6 +375,19 @@ void TdCustomFrame::SaveToStream(TPqWriterStream& Writer, int Number) {
   }
 }
 
+// Places and sizes from a file are brought within the design area before anything computes with
+// them: a frame at 2e9 overflows every sum of its edges.
+void TdCustomFrame::BoundStoredGeometry() {
+  Left = ClampCoord(int64_t(Left));
+  Right = ClampCoord(int64_t(Right));
+  Top = ClampCoord(int64_t(Top));
+  Bottom = ClampCoord(int64_t(Bottom));
+  Width = ClampSize(Width);
+  Height = ClampSize(Height);
+  IndexLeft = ClampCoord(int64_t(IndexLeft));
+  IndexTop = ClampCoord(int64_t(IndexTop));
+}
+
 void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
   const auto b = Reader.ReadRecord<TFrameRecordBlock>();
   Left = b.Left;
@@ -384,15 +398,15 @@ void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
   Height = b.Height;
   ShapeCursor = b.ShapeCursor != 0;
   ClipText = b.ClipText != 0;
-  Shape = static_cast<TBlockShape>(b.Shape);
+  Shape = EnumOr(b.Shape, bsNoShape, bsDiamond, bsNoShape);
   Restrictions = b.Restrictions;
-  InsertStyle = static_cast<TInsertStyle>(b.InsertStyle);
+  InsertStyle = EnumOr(b.InsertStyle, isInsert, isDraw, isInsert);
   Color = b.Color;
   SelColor = b.SelColor;
   ParentColor = b.ParentColor != 0;
   Options = b.Options;
-  AlHorzPos = static_cast<TPqAlignment>(b.AlHorzPos);
-  AlVertPos = static_cast<TTextLayout>(b.AlVertPos);
+  AlHorzPos = EnumOr(b.AlHorzPos, tpqLeftJustify, tpqSame, tpqLeftJustify);
+  AlVertPos = EnumOr(b.AlVertPos, tlTop, tlBottom, tlTop);
   Angle = std::isfinite(b.Angle) ? b.Angle : 0;
   WordWrap = b.WordWrap != 0;
   LinkDB = b.LinkDB != 0;
@@ -417,6 +431,7 @@ void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
   Visible = b.Visible != 0;
   Transparent = b.Transparent != 0;
   MaxLength = b.MaxLength;
+  BoundStoredGeometry();
   if (Right <= Left) Right = Left + 5;
   if (Bottom <= Top) Bottom = Top + 5;
   if (Width <= 0) Width = 5;
@@ -426,20 +441,20 @@ void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
     IndexTop = Top;
   }
 
-  SerialHeader = Reader.ReadStringW();
-  SerialTail = Reader.ReadStringW();
+  SerialHeader = Reader.ReadStringW(MaxNameChars);
+  SerialTail = Reader.ReadStringW(MaxNameChars);
   Tag = Reader.ReadInteger();
   Reader.ReadBrush(*Brush);
   Reader.ReadBrush(*SelBrush);
-  Reserve = static_cast<TShapeReserve>(Reader.ReadInteger() & 0xFF);
+  Reserve = EnumOr(Reader.ReadInteger(), srNone, srFitText, srNone);
   InnerText = Reader.ReadStringW();
   Text = Reader.ReadStringW();
   Reader.ReadFont(*Font);
   LayText = Reader.ReadBoolean();
   Upturn = Reader.ReadBoolean();
-  OnlyName = Reader.ReadStringW();
-  IndexName = Reader.ReadStringW();
-  Name = Reader.ReadStringW();
+  OnlyName = Reader.ReadStringW(MaxNameChars);
+  IndexName = Reader.ReadStringW(MaxNameChars);
+  Name = Reader.ReadStringW(MaxNameChars);
   ReadDControlID(Reader);
   if (Reader.ReadBoolean()) {
     Reader.ReadImage(*Image);
@@ -537,13 +552,13 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
     } else if (TTextCells::IsTextGroup(Number)) {
       TextCells->RestoreGroup(reader, Number);
       if (Number == 100) {
-        Width = reader.ReadInteger();
-        Height = reader.ReadInteger();
+        Width = ClampSize(reader.ReadInteger());
+        Height = ClampSize(reader.ReadInteger());
       }
     } else if (Number == 151 || Number == 152) {
       Upturn = reader.ReadBoolean();
-      AlHorzPos = static_cast<TPqAlignment>(reader.ReadInteger());
-      AlVertPos = static_cast<TTextLayout>(reader.ReadInteger());
+      AlHorzPos = EnumOr(reader.ReadInteger(), tpqLeftJustify, tpqSame, tpqLeftJustify);
+      AlVertPos = EnumOr(reader.ReadInteger(), tlTop, tlBottom, tlTop);
     } else if (Number == 153) {
       SetAngle(reader.ReadFloat());
     } else if (Number == 154) {
@@ -557,8 +572,8 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
       Transparent = reader.ReadBoolean();
     } else if (Number == 201) {
       const int oldLeft = Left, oldTop = Top;
-      Left = reader.ReadInteger();
-      Top = reader.ReadInteger();
+      Left = ClampCoord(int64_t(reader.ReadInteger()));
+      Top = ClampCoord(int64_t(reader.ReadInteger()));
       IndexLeft = Left;
       IndexTop = Top;
       dx = Left - oldLeft;

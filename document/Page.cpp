@@ -1,4 +1,5 @@
 #include "document/Page.h"
+#include "document/ReadLimits.h"
 
 #include "document/Frame.h"
 
@@ -610,13 +611,13 @@ void TPqPage::ReadData(TPqReaderStream& AReader) {
   } else {
     Tag = first;
   }
-  FName = AReader.ReadStringW();
-  LabelCodeNumber = AReader.ReadStringW();
+  FName = AReader.ReadStringW(MaxNameChars);
+  LabelCodeNumber = AReader.ReadStringW(MaxNameChars);
   const int32_t count = AReader.ReadInteger();
   TStringList lines;
   AReader.ReadStrList(lines);
   // Each object starts with its class name, four bytes at the least.
-  if (count < 0 || count > AReader.Stream().Remaining() / 4)
+  if (count < 0 || count > MaxPageObjects || count > AReader.Stream().Remaining() / 4)
     throw EReadError(QStringLiteral("Stream read error"));
   if (!FLabelSize) SetLabelSize(std::make_shared<TIndexLabelSize>());
   FLabelSize->SetInfoLines(lines);
@@ -669,7 +670,7 @@ void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
   Clear();
   TLoadingObjects loading(report);
   for (int i = 0; i < ACount; ++i) {
-    ReadOneObject(*this, AReader.ReadStringW(), AReader);
+    ReadOneObject(*this, AReader.ReadStringW(MaxNameChars), AReader);
     StepProgress(report);
   }
   RemoveDuplicateDataFields();
