@@ -472,6 +472,7 @@ void RememberHandedOut(const QString& Name) {
 
 TOnlyNameReadScope::TOnlyNameReadScope() { ++RecordReadDepth(); }
 TOnlyNameReadScope::~TOnlyNameReadScope() { --RecordReadDepth(); }
+bool ReadingRecords() { return RecordReadDepth() > 0; }
 
 QString NewOnlyName() {
   QString name = QTime::currentTime().toString(QStringLiteral("HHmmss"));

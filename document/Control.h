@@ -301,5 +301,7 @@ public:
   TOnlyNameReadScope(const TOnlyNameReadScope&) = delete;
   TOnlyNameReadScope& operator=(const TOnlyNameReadScope&) = delete;
 };
+// True while a TOnlyNameReadScope lives: objects being made will read their names from a record.
+bool ReadingRecords();
 // Tells the generator about names in use in a document outside the main window's surfaces.
 void ReserveOnlyName(const QString& Name);

@@ -184,15 +184,13 @@ TdCustomFrame::TdCustomFrame(TPqPage* AOwner) : TPqControl(AOwner) {
 }
 
 void TdCustomFrame::MakeDefaultName() {
-  TPqPage* page = FOwner;
   const QString base = ClassName().mid(1);
-  for (int n = 1;; ++n) {
-    const QString candidate = base + QString::number(n);
-    if (!page || page->FindOfCompName(candidate) < 0) {
-      Name = candidate;
-      return;
-    }
+  // An object made to read a stored record takes the record's name.
+  if (ReadingRecords()) {
+    Name = base;
+    return;
   }
+  Name = FOwner ? FOwner->NewDefaultName(base) : base + QStringLiteral("1");
 }
 
 TdCustomFrame::~TdCustomFrame() {
@@ -324,7 +322,7 @@ void TdCustomFrame::WriteSizeGroup(TPqWriterStream& Writer) {
 void TdCustomFrame::ReadSizeGroup(TPqReaderStream& Reader) {
   Width = ClampSize(Reader.ReadInteger());
   Height = ClampSize(Reader.ReadInteger());
-  SetAngle(Reader.ReadFloat());
+  SetAngle(BoundAngle(Reader.ReadFloat()));
 }
 
 void TdCustomFrame::SaveToStream(TPqWriterStream& Writer, int Number) {
@@ -407,7 +405,7 @@ void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
   Options = b.Options;
   AlHorzPos = EnumOr(b.AlHorzPos, tpqLeftJustify, tpqSame, tpqLeftJustify);
   AlVertPos = EnumOr(b.AlVertPos, tlTop, tlBottom, tlTop);
-  Angle = std::isfinite(b.Angle) ? b.Angle : 0;
+  Angle = BoundAngle(b.Angle);
   WordWrap = b.WordWrap != 0;
   LinkDB = b.LinkDB != 0;
   DBCol = b.DBCol;
@@ -560,7 +558,7 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
       AlHorzPos = EnumOr(reader.ReadInteger(), tpqLeftJustify, tpqSame, tpqLeftJustify);
       AlVertPos = EnumOr(reader.ReadInteger(), tlTop, tlBottom, tlTop);
     } else if (Number == 153) {
-      SetAngle(reader.ReadFloat());
+      SetAngle(BoundAngle(reader.ReadFloat()));
     } else if (Number == 154) {
       ClipText = reader.ReadBoolean();
     } else if (Number == 157 || (Number >= 190 && Number <= 199)) {
@@ -837,7 +835,7 @@ void TdCustomFrame::AngleApplied() {
   TPqControl::AngleApplied();
   static const TCursor Table[8] = {crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE,
                                    crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE};
-  const int k = static_cast<int>(std::trunc((Angle + 22.5) / 45));
+  const int k = static_cast<int>(std::trunc((BoundAngle(Angle) + 22.5) / 45));
   for (int i = 0; i < Handles->Count(); ++i) {
     TStretchHandle* h = Handles->Items(i);
     if (h->Data < 1 || h->Data > 8) continue;

@@ -80,10 +80,9 @@ void TCustomDiagramLine::MakeFirstHandles() {
 
 QString TCustomDiagramLine::UniqueName() const {
   const QString base = ClassName().mid(1);
-  for (int n = 1;; ++n) {
-    const QString candidate = base + QString::number(n);
-    if (!FOwner || FOwner->FindOfCompName(candidate) < 0) return candidate;
-  }
+  // An object made to read a stored record takes the record's name.
+  if (ReadingRecords()) return base;
+  return FOwner ? FOwner->NewDefaultName(base) : base + QStringLiteral("1");
 }
 
 bool TCustomDiagramLine::IsLoading() const {

@@ -371,7 +371,7 @@ void TCustomPolygonBlock::LoadFromStream(TPqReaderStream& Reader, int /*Number*/
   Options = b.Options;
   AlHorzPos = EnumOr(b.AlHorzPos, tpqLeftJustify, tpqSame, tpqLeftJustify);
   AlVertPos = EnumOr(b.AlVertPos, tlTop, tlBottom, tlTop);
-  Angle = std::isfinite(b.Angle) ? b.Angle : 0;
+  Angle = BoundAngle(b.Angle);
   WordWrap = b.WordWrap != 0;
   IndexLeft = ClampCoord(int64_t(b.IndexLeft));
   IndexTop = ClampCoord(int64_t(b.IndexTop));

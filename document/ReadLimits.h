@@ -30,6 +30,11 @@ inline TPoint ClampPoint(TPoint P) {
   return TPoint(ClampCoord(int64_t(P.X)), ClampCoord(int64_t(P.Y)));
 }
 
+// Turns of any size are the same turn within one full circle; a value that is no number is none.
+inline double BoundAngle(double A) {
+  return std::isfinite(A) ? std::fmod(A, 360.0) : 0.0;
+}
+
 // A stored enumeration value: values outside First..Last come from damage and take Default.
 template <class E> E EnumOr(int64_t Value, E First, E Last, E Default) {
   return Value >= int64_t(First) && Value <= int64_t(Last) ? static_cast<E>(Value) : Default;

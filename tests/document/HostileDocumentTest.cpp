@@ -195,3 +195,29 @@ TEST(HostileDocument, OverlongTextsAreRefusedBeforeTheyAreHeld) {
   TStringList lines;
   EXPECT_THROW(r.ReadStrList(lines), EReadError);
 }
+
+// Reading a page of many frames grows with their number, not faster: the objects read keep their
+// stored names, and no frame searches the page for a free one.
+TEST(HostileDocument, ManyFramesLoadInTimeProportionalToTheirNumber) {
+  auto loadTime = [](int Frames) {
+    TDocumentSetup d;
+    RegisterDocumentKinds();
+    TPqPage* page = d.Report.GetPages()->Add(QStringLiteral("Page1"));
+    d.Report.SetPageIndex(0);
+    for (int i = 0; i < Frames; ++i) {
+      auto* f = new TdCustomFrame(page);
+      f->SetBounds((i % 100) * 30, (i / 100) * 30, 25, 25);
+      page->AddObject(f);
+    }
+    const QByteArray plain = Expand(d.Save());
+    TCraftedLoad load(d);
+    EXPECT_TRUE(load.Load(plain));
+    EXPECT_EQ(load.Report.GetPages()->GetPage(0)->Count(), Frames);
+    return std::max<qint64>(load.Milliseconds, 1);
+  };
+  const qint64 small = loadTime(500), large = loadTime(2000);
+  std::printf("[ measure  ] 500 frames %lld ms, 2000 frames %lld ms\n", static_cast<long long>(small),
+              static_cast<long long>(large));
+  // Four times the frames; quadratic work would take sixteen times as long.
+  EXPECT_LT(large, 8 * small);
+}
