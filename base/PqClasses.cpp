@@ -3,6 +3,7 @@
 #include "base/PqSysUtils.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -182,7 +183,8 @@ void TPqReaderStream::ReadStrList(TStrings& AResultStrList, int32_t MaxLineChars
 
 void TPqReaderStream::ReadFont(TFont& AResultFont) {
   AResultFont.Name = ReadStringW(MaxNameChars);
-  AResultFont.SetSize(ReadInteger());
+  // Beyond the largest size a font dialog offers, a size is damage; it would only slow painting.
+  AResultFont.SetSize(std::clamp(ReadInteger(), -MaxFontPoints, MaxFontPoints));
   AResultFont.Charset = Byte(ReadInteger() & 0xFF);
   AResultFont.Color = ReadInteger();
   AResultFont.Style = ReadByte() & 0x0F;

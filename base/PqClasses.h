@@ -46,6 +46,7 @@ private:
 constexpr int32_t MaxTextChars = 1 << 22; // any label text, plain or rich (8 MB)
 constexpr int32_t MaxNameChars = 1 << 12; // names, titles, font faces, list lines
 constexpr int32_t MaxListLines = 1 << 16; // lines of a text list
+constexpr int32_t MaxFontPoints = 1638;   // font sizes, in points
 
 // Every read delivers its value complete or raises EReadError ("Stream read error"); counts are
 // checked against what the stream still holds, and against the field's limit, before anything is

@@ -6,6 +6,7 @@
 #include "platform/Canvas.h"
 #include "platform/Pictures.h"
 
+#include <QElapsedTimer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -399,4 +400,20 @@ TEST(Barcode, PictureCopiedToTheClipboard) {
   for (int x = 0; x < image.width(); ++x)
     dark += qGray(image.pixel(x, 10)) < 128;
   EXPECT_GT(dark, 20);
+}
+
+// A huge stored font size is fitted to the bars by halving, not one point at a time.
+TEST(Barcode, HugeTextSizeIsFittedQuickly) {
+  TDBarcode b(nullptr);
+  SetCode(b, bcCode128B, "TW-2026");
+  QImage image(300, 120, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TCanvas canvas(&image);
+  canvas.Font.Name = QStringLiteral("Arial");
+  canvas.Font.SetSize(100000);
+  QElapsedTimer timer;
+  timer.start();
+  b.DrawBarcode(canvas, Bounds(0, 0, 300, 120), 0, false, false, true, 0);
+  EXPECT_LT(timer.elapsed(), 2000);
+  EXPECT_FALSE(AllWhite(image));
 }
