@@ -199,8 +199,8 @@ void WriteTemplatePage(TPqWriterStream& W) {
 
 bool AskToStoreData() {
   const QString text = MsgText(QStringLiteral("SaveDB"));
-  return PqSys.Dlg().MsgYesNo(nullptr, text, QStringLiteral("자료 저장"), QStringLiteral("Save data"),
-                              MB_ICONQUESTION | MB_YESNO) == IDYES;
+  const QString caption = Application.IsEnglish() ? QStringLiteral("Save data") : QStringLiteral("자료 저장");
+  return MainFormLink().MessageBox(text, caption, MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
 void WriteMergeData(TPqCustomReportPmm& R, TPqWriterStream& W, TProgress& Progress) {
@@ -244,16 +244,18 @@ bool IsDocumentFileName(const QString& AFileName) {
 // ---- writing ------------------------------------------------------------------------------------
 
 void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
+  TAboutSettingsScope settingsReadOnce;
   TWorkbookCopy workbookCopy;
   TPqPages& pages = *AReport.GetPages();
   const Word allCount = static_cast<Word>(pages.Count() + CountObjects(pages) + 25);
   AReport.AllCount = allCount;
   TProgress progress(AReport, allCount, 0);
-  TPqWriterStream w(AStream);
+  TPqWriterStream w(AStream, true);
 
   w.WriteInteger(allCount);
   w.WriteInteger(MainFormLink().PVersion);
-  w.WriteInteger(ScreenPixelsPerInch);
+  // The document keeps the resolution it was designed at: it prints the same after a save.
+  w.WriteInteger(AReport.DesignPixelsPerInch());
   w.WriteRecord(SurfaceBlockOf(AReport));
   progress.SetPosition(1);
 
@@ -289,6 +291,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
     }
   }
   WriteMergeData(AReport, w, progress);
+  w.Flush();
 
   TPqZlibStream::Compress(AStream, pclDefault);
   progress.Step(9);
@@ -419,8 +422,8 @@ private:
 // The resolution the data marks are sized by, after a document was read or failed to be.
 void UpdateMainDPI(TPqCustomReportPmm& R) {
   TMainFormLink& main = MainFormLink();
-  const TCanvas* canvas = R.GetCanvas();
-  main.MainDPI = canvas && canvas->PixelsPerInch() > 0 ? canvas->PixelsPerInch() : ScreenPixelsPerInch;
+  // Screen canvases are 96 pixels per inch on every machine.
+  main.MainDPI = ScreenPixelsPerInch;
   R.ScreenSize(R.OriScreenX, R.OriScreenY);
   int screenWidth = 0, screenHeight = 0;
   R.ScreenSize(screenWidth, screenHeight);
@@ -600,6 +603,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
 }
 
 void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
+  TAboutSettingsScope settingsReadOnce;
   TMemoryStream plain;
   TPqZlibStream::DecompressionTo(AStream, plain);
   plain.SetPosition(0);
@@ -650,8 +654,9 @@ void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName)
   if (ext.compare(QLatin1String("lmd"), Qt::CaseInsensitive) == 0) {
     // Documents of the older program generation need its import module, which this system
     // does not have.
-    PqSys.Dlg().MsgErr(nullptr, english ? QStringLiteral("Importlmd.dll cannot be found.")
-                                        : QStringLiteral("Importlmd.dll 파일을 찾을 수 없습니다"));
+    MainFormLink().MessageBox(english ? QStringLiteral("Importlmd.dll cannot be found.")
+                                      : QStringLiteral("Importlmd.dll 파일을 찾을 수 없습니다"),
+                              QStringLiteral("Error"), MB_ICONERROR);
     return;
   }
   if (!IsDocumentFileName(AFileName))

@@ -187,13 +187,13 @@ public:
 
   // ---- drawing ----
   void Draw(TCanvas& Canvas, const TRect& R) override;
-  void Paint() override;
+  void Paint(TCanvas& Canvas) override;
   virtual void PaintBody(TCanvas& Canvas, const TRect& R);
   virtual void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle);
   virtual void PaintDecoration(TCanvas&) {}
-  virtual void PaintFrameBackground() {}
-  virtual void PaintFrameText();
-  virtual void PaintFrameShape();
+  virtual void PaintFrameBackground(TCanvas&) {}
+  virtual void PaintFrameText(TCanvas& Canvas);
+  virtual void PaintFrameShape(TCanvas& Canvas);
   virtual std::vector<TPoint> MakeFrameOutline();
   virtual void PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool Flag = false);
   void DrawShape(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle);
@@ -245,7 +245,7 @@ public:
   void SetArt(const TArt& Value) { Art->Assign(&Value); }
   void SetImage(const TImage& Value) { Image->Picture.Assign(Value.Picture); }
   void SetPicture(const TPicture& Value);
-  TPicture* GetPicture() const { return Image ? &Image->Picture : nullptr; }
+  TPicture* GetPicture() const { return &Image->Picture; }
   bool GetAutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value) { FAutoSize = Value; }
   bool GetCenter() const { return FCenter; }
@@ -258,7 +258,6 @@ public:
 
   // ---- selection, keys, search ----
   void SelectedStateChanged() override;
-  void SetPrintAdjustInfo(const TPqPrintAdjustInfo& Info) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void KeyUp(Word&, TShiftState) override {}
@@ -267,7 +266,6 @@ public:
 
   // The surface's zoom percentage (100 without a surface) and the page canvas.
   int GetViewScale() const;
-  TCanvas* GetCanvas() const;
 
   // ---- fields ----
   int MinWidth = 5;
@@ -287,11 +285,12 @@ public:
   int32_t Width = 0;
   TBlockShape Shape = bsNoShape;
   std::unique_ptr<TfrxFrame> Frame;
-  std::unique_ptr<TImage> Image;
-  std::unique_ptr<TBlockShadow> Shadow;
-  std::unique_ptr<TDiagramGradient> Gradient;
-  std::unique_ptr<TDBarcode> Barcode;
-  std::unique_ptr<TArt> Art;
+  // Made on first use: a frame without them stores and paints them as their defaults (off, empty).
+  TPartOnDemand<TImage, TdCustomFrame> Image{this, MakeImage};
+  TPartOnDemand<TBlockShadow, TdCustomFrame> Shadow{this, MakePart<TBlockShadow>};
+  TPartOnDemand<TDiagramGradient, TdCustomFrame> Gradient{this, MakePart<TDiagramGradient>};
+  TPartOnDemand<TDBarcode, TdCustomFrame> Barcode{this, MakeBarcode};
+  TPartOnDemand<TArt, TdCustomFrame> Art{this, MakePart<TArt>};
   int32_t Top = 0;
   int32_t Bottom = 0;  // stored edge only
   std::unique_ptr<TPen> Pen;
@@ -322,6 +321,14 @@ protected:
   void FillBlock(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo, bool WithData);
   // The whole record, whatever the group.
   virtual void WriteWholeRecord(TPqWriterStream& Writer);
+  // The fixed block at the head of the whole record, which frames and polygons share. A polygon
+  // differs in these fields only: its right and bottom edges are its position plus its size, its
+  // kind and insert style are kept to the known values, and it keeps no selection colour, data
+  // link, zip-code or serial settings (zero in the block, not read back). Only a frame moves by
+  // the user-sample origin on writing and mends empty sizes on reading.
+  enum class TBlockForm { Frame, Polygon };
+  TFrameRecordBlock MakeRecordBlock(TBlockForm Form) const;
+  void TakeRecordBlock(const TFrameRecordBlock& B, TBlockForm Form);
   // The end of the whole record that the polygon shares: picture, border, shadow, gradient,
   // barcode and art text, then the handles and the text cells.
   void WriteRecordTail(TPqWriterStream& Writer);
@@ -339,7 +346,23 @@ protected:
   TPoint ShadowOffsetCanvas() const;
   void LoadDrawer(const TRect& R, double AAngle, TCanvas* Canvas = nullptr) const;
 
+  // The nine standard handles (eight sizing grips, one turning grip) with the cursors of
+  // CursorAngle, put into Part in place of handles with the same data.
+  static void PlaceStandardHandles(TStretchHandles& Part, double CursorAngle);
+  void HandlesMade(TStretchHandles& Part) override { PlaceStandardHandles(Part, FHandleAngle); }
+  // The handles as the record stores them: the standard set is written without being made.
+  void WriteBlockHandles(TPqWriterStream& Writer);
+  // A stored standard set is not kept; any other set is read as it stands.
+  void ReadBlockHandles(TPqReaderStream& Reader);
+
   TPqPage* FOwner = nullptr;
   bool FAutoSize = false;
   bool FCenter = false;
+  // The angle the handle cursors were last turned to.
+  double FHandleAngle = 0;
+
+private:
+  template <class T> static std::unique_ptr<T> MakePart(TdCustomFrame* Owner) { return std::make_unique<T>(Owner); }
+  static std::unique_ptr<TImage> MakeImage(TdCustomFrame* Owner);
+  static std::unique_ptr<TDBarcode> MakeBarcode(TdCustomFrame* Owner);
 };

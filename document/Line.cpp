@@ -81,7 +81,7 @@ void TCustomDiagramLine::MakeFirstHandles() {
 QString TCustomDiagramLine::UniqueName() const {
   const QString base = ClassName().mid(1);
   // An object made to read a stored record takes the record's name.
-  if (ReadingRecords()) return base;
+  if (TOnlyNameReadScope::Active()) return base;
   return FOwner ? FOwner->NewDefaultName(base) : base + QStringLiteral("1");
 }
 
@@ -141,7 +141,7 @@ void TCustomDiagramLine::DiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram
 }
 
 TPoint TCustomDiagramLine::LinkPointSurfacePoint(const TLinkPoint* Point) const {
-  if (Handles && Handles->Count() > 0) {
+  if (Handles.Made() && Handles->Count() > 0) {
     if (Point->GetIndex() == 0) return Handles->Items(0)->DiagramPoint();
     if (Point->GetIndex() == 1) return Handles->Items(Handles->Count() - 1)->DiagramPoint();
   }
@@ -406,14 +406,6 @@ void TCustomDiagramLine::SetWordWrap(bool Value) {
 void TCustomDiagramLine::KeyPress(QChar& Key) {
   if (Key.unicode() != 13 || !Diagram) return;
   if (GetSelected() && Diagram->SelectedCount() == 1) EditText();
-}
-
-void TCustomDiagramLine::SetPrintAdjustInfo(const TPqPrintAdjustInfo& Info) {
-  PrintAdjustInfo = Info;
-  TPqCustomReportPmm* report = GetReport();
-  TCanvas* canvas = report ? report->GetCanvas() : nullptr;
-  if (!canvas) return;
-  PaintObj(*canvas, report->ClientToCanvas(ControlRect()));
 }
 
 // ---------------------------------------------------------------- drawing

@@ -20,6 +20,26 @@ constexpr int GriddingRecordSize = 9;
 // gives 181201); the built-in version when the key is missing or not a number.
 int ProgramVersion();
 constexpr int BuiltInProgramVersion = 181201;
+int ProgramVersionFromIni();
+// The ConvertDate2 threshold as Label.ini gives it (see ConvertDateThreshold).
+int ConvertDateThresholdFromIni();
+
+// While one lives, the [About] settings that every page and every text cell of a document asks
+// for (Version, ConvertDate2) are read from Label.ini once, when the outermost scope begins.
+class TAboutSettingsScope {
+public:
+  TAboutSettingsScope();
+  ~TAboutSettingsScope();
+  TAboutSettingsScope(const TAboutSettingsScope&) = delete;
+  TAboutSettingsScope& operator=(const TAboutSettingsScope&) = delete;
+  // The outermost live scope, nullptr when none lives.
+  static const TAboutSettingsScope* Current();
+  int Version = 0;
+  int ConvertDate = 0;
+
+private:
+  TAboutSettingsScope* FOuter;
+};
 
 class TPqPageInfo : public TPersistent {
 public:
@@ -73,8 +93,8 @@ public:
   bool GetVisible() const { return FVisible; }
   void SetVisible(bool Value);
 
-  // Sets the surface canvas's pen for the marks (design state only).
-  virtual void Paint();
+  // Sets Canvas's pen for the marks (design state only).
+  virtual void Paint(TCanvas& Canvas);
   // Invalidates the four L-shaped mark areas at the client corners (design state only).
   virtual void Invalidate();
 
@@ -102,7 +122,7 @@ public:
   void SetVisible(bool Value);
 
   // Draws the paper grid, one line per centimetre, when the main window's paper-grid switch is on.
-  virtual void Paint();
+  virtual void Paint(TCanvas& Canvas);
   virtual void Invalidate();
 
   // Sets SpaceSize to the running program's version first, then writes the block.

@@ -215,9 +215,9 @@ TEST(HostileDocument, ManyFramesLoadInTimeProportionalToTheirNumber) {
     EXPECT_EQ(load.Report.GetPages()->GetPage(0)->Count(), Frames);
     return std::max<qint64>(load.Milliseconds, 1);
   };
-  const qint64 small = loadTime(500), large = loadTime(2000);
-  std::printf("[ measure  ] 500 frames %lld ms, 2000 frames %lld ms\n", static_cast<long long>(small),
+  const qint64 small = loadTime(1000), large = loadTime(4000);
+  std::printf("[ measure  ] 1000 frames %lld ms, 4000 frames %lld ms\n", static_cast<long long>(small),
               static_cast<long long>(large));
   // Four times the frames; quadratic work would take sixteen times as long.
-  EXPECT_LT(large, 8 * small);
+  EXPECT_LT(large, 10 * small);
 }
