@@ -204,10 +204,16 @@ TEST(HostileDocument, ManyFramesLoadInTimeProportionalToTheirNumber) {
     RegisterDocumentKinds();
     TPqPage* page = d.Report.GetPages()->Add(QStringLiteral("Page1"));
     d.Report.SetPageIndex(0);
-    for (int i = 0; i < Frames; ++i) {
-      auto* f = new TdCustomFrame(page);
-      f->SetBounds((i % 100) * 30, (i / 100) * 30, 25, 25);
-      page->AddObject(f);
+    {
+      // Built like a read page, with names of their own, so that the building is cheap.
+      TOnlyNameReadScope building;
+      for (int i = 0; i < Frames; ++i) {
+        auto* f = new TdCustomFrame(page);
+        f->SetBounds((i % 100) * 30, (i / 100) * 30, 25, 25);
+        f->Name = QStringLiteral("dCustomFrame%1").arg(i + 1);
+        f->OnlyName = QString::number(100000 + i);
+        page->AddObject(f);
+      }
     }
     const QByteArray plain = Expand(d.Save());
     TCraftedLoad load(d);
