@@ -19,6 +19,7 @@
 #include "document/Page.h"
 #include "document/Polygon.h"
 #include "document/Registry.h"
+#include "document/Render.h"
 #include "document/ReportPmm.h"
 #include "document/SubParts.h"
 #include "document/TextCells.h"
@@ -31,18 +32,7 @@
 
 namespace {
 
-// A surface without a window that paints into a small picture: far objects are clipped there, but
-// every value of theirs still goes through the drawing code.
-class TFuzzReport : public TPqCustomReportPmm {
-public:
-  TFuzzReport() { FSurface.SetSize(160, 120); }
-  TCanvas* GetCanvas() override { return &FSurface.Canvas(); }
-
-private:
-  TBitmap FSurface;
-};
-
-TFuzzReport* GReport = nullptr;
+TPqCustomReportPmm* GReport = nullptr;
 TPqCustomReportPmm* GTemplate = nullptr;
 
 void SaveSeed(const QString& Folder, const char* Name) {
@@ -127,7 +117,7 @@ void WriteSeeds(const QString& Folder) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   FuzzInit(argc, argv);
   RegisterDocumentKinds();
-  GReport = new TFuzzReport;
+  GReport = new TPqCustomReportPmm;
   GTemplate = new TPqCustomReportPmm;
   GTemplate->GetPages()->Add(QString());
   MainFormLink().drReport = GReport;
@@ -155,9 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (getenv("TW_FUZZ_VERBOSE")) fprintf(stderr, "refused: %s\n", qPrintable(e.Message()));
     return 0;
   }
+  // Every page is drawn into a small picture: far objects are clipped there, but every value of
+  // theirs still goes through the drawing code.
+  TBitmap surface;
+  surface.SetSize(160, 120);
   for (int i = 0; i < GReport->GetPages()->Count(); ++i) {
     GReport->SetPageIndex(i);
-    GReport->GetPages()->GetPage(i)->Paint();
+    GReport->GetPages()->GetPage(i)->Render(surface.Canvas(), TRenderContext());
   }
   TMemoryStream out;
   SaveDocumentToStream(*GReport, out);
