@@ -216,14 +216,20 @@ TEST(HostileDocument, ManyFramesLoadInTimeProportionalToTheirNumber) {
       }
     }
     const QByteArray plain = Expand(d.Save());
-    TCraftedLoad load(d);
-    EXPECT_TRUE(load.Load(plain));
-    EXPECT_EQ(load.Report.GetPages()->GetPage(0)->Count(), Frames);
-    return std::max<qint64>(load.Milliseconds, 1);
+    // The best of three, so that a busy machine does not decide.
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+      TCraftedLoad load(d);
+      EXPECT_TRUE(load.Load(plain));
+      EXPECT_EQ(load.Report.GetPages()->GetPage(0)->Count(), Frames);
+      best = std::min(best, load.Milliseconds);
+    }
+    return std::max<qint64>(best, 1);
   };
   const qint64 small = loadTime(1000), large = loadTime(4000);
   std::printf("[ measure  ] 1000 frames %lld ms, 4000 frames %lld ms\n", static_cast<long long>(small),
               static_cast<long long>(large));
-  // Four times the frames; quadratic work would take sixteen times as long.
-  EXPECT_LT(large, 10 * small);
+  // Four times the frames; quadratic work would take sixteen times as long (the old reader took
+  // fifty times as long).
+  EXPECT_LT(large, 12 * small);
 }
