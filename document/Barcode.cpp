@@ -366,8 +366,20 @@ void TDBarcode::PaintHumanReadable(TCanvas& C, int BW, int H) {
       return width(text) <= R - 2 * L;
     }
   };
-  while (!fits() && C.Font.GetSize() > 1)
-    C.Font.SetSize(C.Font.GetSize() - 1);
+  // The largest size up to the font's own that fits, halving the range each step: one point at a
+  // time from a stored size of 100000 takes seconds.
+  if (!fits() && C.Font.GetSize() > 1) {
+    int lo = 1, hi = C.Font.GetSize() - 1;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo + 1) / 2;
+      C.Font.SetSize(mid);
+      if (fits())
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    C.Font.SetSize(lo);
+  }
   const int th = C.TextHeight(text);
   const int y = H - th;
   C.Brush.Style = bsSolid;

@@ -367,7 +367,7 @@ QString TPqControl::GetDControlID() const {
   return DControlID.isEmpty() ? ClassName() : DControlID;
 }
 
-void TPqControl::ReadDControlID(TPqReaderStream& Reader) { DControlID = Reader.ReadStringW(); }
+void TPqControl::ReadDControlID(TPqReaderStream& Reader) { DControlID = Reader.ReadStringW(MaxNameChars); }
 
 void TPqControl::WriteDControlID(TPqWriterStream& Writer) const { Writer.WriteString(DControlID); }
 

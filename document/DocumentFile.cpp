@@ -9,12 +9,14 @@
 #include "document/Page.h"
 #include "document/ReportPmm.h"
 #include "document/ReportServices.h"
+#include "document/ReadLimits.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <new>
 #include <unistd.h>
 
@@ -334,15 +336,23 @@ void SaveDocumentToFile(TPqCustomReportPmm& AReport, const QString& AFileName) {
 
   QSaveFile file(AFileName);
   const QByteArray& bytes = content.Bytes();
-  bool ok = file.open(QIODevice::WriteOnly);
-  ok = ok && file.write(bytes) == bytes.size();
-  ok = ok && file.flush();
+  // A full disk often shows only at the flush or the sync, where Qt's own text is "Unknown error":
+  // the system's reason is kept from the call that failed.
+  int failure = 0;
+  auto step = [&failure](bool Ok) {
+    if (!Ok && !failure) failure = errno ? errno : -1;
+    return Ok;
+  };
+  errno = 0;
+  bool ok = step(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+  ok = ok && step(file.write(bytes) == bytes.size());
+  ok = ok && step(file.flush());
   if (ok) {
     // The bytes must be on the disk before the new file takes the old one's place.
-    ok = file.handle() >= 0 && ::fsync(file.handle()) == 0;
+    ok = step(file.handle() >= 0 && ::fsync(file.handle()) == 0);
   }
   if (!ok || !file.commit()) {
-    const QString reason = file.errorString();
+    const QString reason = failure > 0 ? SystemErrorText(failure) : file.errorString();
     file.cancelWriting();
     throw EDocumentSaveError(
         english
@@ -523,8 +533,8 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
   MainFormLink().SetStatusText(0, QString());
   Pages.ReadData(Reader);
 
-  Doc.HonorTitle = Reader.ReadStringW();
-  Doc.Company = Reader.ReadStringW();
+  Doc.HonorTitle = Reader.ReadStringW(MaxNameChars);
+  Doc.Company = Reader.ReadStringW(MaxNameChars);
   Reader.ReadFont(Doc.HonorFont);
   const int colCount = older ? Reader.ReadByte() : Reader.ReadWord();
   if (int64_t(colCount) * 4 > s.Remaining()) DataEndsEarly();
@@ -537,7 +547,7 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
   Doc.SelRow.resize(rowCount);
   for (int32_t i = 0; i < rowCount; ++i) {
     Doc.SelRow[i] = Reader.ReadInteger();
-    Doc.HonorLines.Add(Reader.ReadStringW());
+    Doc.HonorLines.Add(Reader.ReadStringW(MaxNameChars));
   }
   progress.Step(6);
   Doc.HasSheet = Reader.ReadBoolean();
@@ -680,6 +690,8 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   TStoresStopped stopped(R, templ);
   TPqPages templatePages(templ ? templ : &R, true);
   TPqPages pages(&R, true);
+  // Pictures of a document share one budget: eight moderate ones must not add up to gigabytes.
+  TPixelBudget pictures(MaxDocumentPixels);
   {
     TUpdateLock lock(R);
     try {

@@ -1,4 +1,5 @@
 #include "document/SubParts.h"
+#include "document/ReadLimits.h"
 
 #include "base/BlockDrawer.h"
 #include "base/PqClasses.h"
@@ -161,8 +162,8 @@ void TBlockShadow::ReadData(TPqReaderStream& Reader) {
   TShadowRecord r;
   Reader.ReadBuffer(&r, sizeof r);
   FVisible = r.Visible != 0;
-  FHOffset = r.HOffset;
-  FVerOffset = r.VerOffset;
+  FHOffset = ClampCoord(int64_t(r.HOffset));
+  FVerOffset = ClampCoord(int64_t(r.VerOffset));
   FColor = r.Color;
 }
 

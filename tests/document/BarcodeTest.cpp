@@ -7,6 +7,7 @@
 #include "platform/Canvas.h"
 #include "platform/Pictures.h"
 
+#include <QElapsedTimer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -440,4 +441,18 @@ TEST(Barcode, TwoDigitAddOnDigitsAreLegible) {
     // Digits of a 12-pixel font standing at least 8 pixels tall, not a smear of 3 to 6.
     EXPECT_GE(bottom - top + 1, 8) << check;
   }
+// A huge stored font size is fitted to the bars by halving, not one point at a time.
+TEST(Barcode, HugeTextSizeIsFittedQuickly) {
+  TDBarcode b(nullptr);
+  SetCode(b, bcCode128B, "TW-2026");
+  QImage image(300, 120, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TCanvas canvas(&image);
+  canvas.Font.Name = QStringLiteral("Arial");
+  canvas.Font.SetSize(100000);
+  QElapsedTimer timer;
+  timer.start();
+  b.DrawBarcode(canvas, Bounds(0, 0, 300, 120), 0, false, false, true, 0);
+  EXPECT_LT(timer.elapsed(), 2000);
+  EXPECT_FALSE(AllWhite(image));
 }

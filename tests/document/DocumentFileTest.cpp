@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -346,6 +347,33 @@ TEST(DocumentFile, AFailedSaveLeavesThePreviousFile) {
   // A folder that does not exist: the reason reaches the caller.
   EXPECT_THROW(d.Report.SaveToFile(d.Folder.Path(QStringLiteral("no/such/folder/x.tgw"))),
                EDocumentSaveError);
+}
+
+// A disk that runs out says so, in the user's language, rather than "Unknown error".
+TEST(DocumentFile, AFailedWriteNamesTheSystemsReason) {
+  TDocumentSetup d;
+  d.FillDocument();
+  const QString path = d.Folder.Path(QStringLiteral("limited.tgw"));
+  fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A file size limit makes every write beyond the first bytes fail, as a full disk would.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      d.Report.SaveToFile(path);
+    } catch (const EDocumentSaveError& e) {
+      _exit(e.Message().contains(QStringLiteral(": 파일이 너무 큽니다\n")) ? 0 : 2);
+    } catch (...) {
+    }
+    _exit(3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A process killed while it saves over a document never leaves a document that cannot be opened.
