@@ -42,8 +42,9 @@ TDrawGrid::TDrawGrid(TPqPage* AOwner) : TPqControl(AOwner) {
   SerialENum = 1;
   SerialStartLabel = 1;
   if (TPqCustomReportPmm* report = GetReport(); report && report->PageInfo) FColor = report->PageInfo->GetColor();
-  // "DrawGrid" and the smallest free number on the page.
-  if (!TOnlyNameReadScope::Active() && AOwner) {
+  // "DrawGrid" and the smallest free number on the page. The stored record holds no name, so a
+  // table read from a document is named the same way.
+  if (AOwner) {
     const QString base = StaticClassName().mid(1);
     int n = 1;
     while (AOwner->FindOfCompName(base + QString::number(n)) >= 0)

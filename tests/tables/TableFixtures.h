@@ -2,6 +2,7 @@
 // A page to put tables on, with undo recording on, and a builder for hand-laid record bytes.
 #include "TestSupport.h"
 #include "base/PqClasses.h"
+#include "document/LabelSize.h"
 #include "document/Page.h"
 #include "document/Pages.h"
 #include "document/Store.h"
@@ -26,6 +27,11 @@ struct TTablePage {
     (void)registered;
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
                   Undo ? QStringLiteral("True") : QStringLiteral("False"));
+    // Documents write the main window's label-stock lines.
+    TIndexLabelSize stock;
+    stock.fRows = 1;
+    stock.fColumns = 1;
+    stock.GetInfoLines(Main.lstLabelInfo());
     Page = Report.GetPages()->Add(QStringLiteral("Page1"));
   }
   TDrawGrid* Grid(int Left, int Top, int Width, int Height, int Rows, int Cols) {

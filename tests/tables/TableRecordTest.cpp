@@ -2,6 +2,7 @@
 // unchanged, the extended-number codec, the data flag, group records, undo blocks and damage.
 #include "TableFixtures.h"
 #include "base/PqZlib.h"
+#include "document/DocumentFile.h"
 #include "tables/Extended.h"
 
 #include <gtest/gtest.h>
@@ -275,4 +276,22 @@ TEST(TableRecord, UndoStepsOfATableAndOfOneCell) {
   g->RestoreData(QStringLiteral("Update"), 201, move.UndoData->Stream);
   EXPECT_EQ(g->GetBoundsRect(), TRect(0, 0, 60, 39));
   EXPECT_EQ(g->IndexLeft, 0);
+}
+
+TEST(TableRecord, ATableInADocumentReopensByItsClassName) {
+  TTablePage p;
+  p.Report.SaveDataInfo = true;
+  TDrawGrid* g = EmptyGrid(p);
+  Read(*g, TwoByThree());
+  TMemoryStream doc;
+  SaveDocumentToStream(p.Report, doc);
+  TTestReport other;
+  TMemoryStream in(doc.Bytes());
+  LoadDocumentFromStream(other, in);
+  TPqPage* page = other.GetPages()->GetPage(0);
+  ASSERT_NE(page, nullptr);
+  auto* back = dynamic_cast<TDrawGrid*>(page->FindObject(g->GetName()));
+  ASSERT_NE(back, nullptr);
+  other.SaveDataInfo = true;
+  EXPECT_EQ(Write(*back), Write(*g));
 }
