@@ -177,6 +177,17 @@ public:
   // The cell's undo snapshot.
   void StoreData(TPqStoreMgr& AStore, bool AIsUndoData);
 
+  // Painting, on the canvas of the page's one drawing routine, in canvas pixels.
+  void Paint(TCanvas& Canvas);
+  bool IsShown() const;
+  bool HasText() const;
+  bool HasPicture() const;
+  bool IsSelectionShown() const;
+  // The cell rectangle on the canvas being drawn (zoom, scroll or print mapping included).
+  TRect PaintRect() const;
+  // Device width in pixels of a frame width code on a canvas of APixelsPerInch.
+  static double FrameDeviceWidth(int ACode, int APixelsPerInch);
+
   int32_t Left = 0, Right = 0, Top = 0, Bottom = 0;
   int32_t CellIndex = 0;
   bool FrameIsT = true, FrameIsL = true, FrameIsB = true, FrameIsR = true;
@@ -319,6 +330,10 @@ public:
                                bool AWholeWordsOnly, TPqFindward AFindward) const;
   bool HasOption(TPqReportDrawGridOption O) const { return Options & OptionBit(O); }
 
+  void Draw(TCanvas& Canvas, const TRect& R) override;
+  void Paint(TCanvas& Canvas) override;
+  // Cells in ascending CellIndex, ties in row order.
+  void PaintCells(TCanvas& Canvas);
   void SaveToStream(TPqWriterStream& Writer, int Number) override;
   void LoadFromStream(TPqReaderStream& Reader, int Number) override;
   void StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsUndoData, bool ASaveStream);
