@@ -79,7 +79,7 @@ void CheckBox(TCanvas& Canvas, const TRect& R, bool Checked, bool Greyed, bool F
 TRect Shrink(const TRect& R, int N) {
   return TRect(R.Left + N, R.Top + N, R.Right - N, R.Bottom - N);
 }
-}  // namespace
+} // namespace
 
 double TDrawGridCell::FrameDeviceWidth(int ACode, int APixelsPerInch) {
   static constexpr std::array<int, 10> tenths{1, 2, 4, 6, 8, 10, 20, 30, 40, 50};
@@ -103,9 +103,12 @@ bool TDrawGridCell::HasText() const {
   case pgctString:
   case pgctNumber:
   case pgctDate:
-  case pgctButton: return !InnerText.isEmpty();
-  case pgctComboList: return !InnerText.isEmpty() || !Text.isEmpty();
-  default: return false;
+  case pgctButton:
+    return !InnerText.isEmpty();
+  case pgctComboList:
+    return !InnerText.isEmpty() || !Text.isEmpty();
+  default:
+    return false;
   }
 }
 
@@ -142,9 +145,15 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
     needFill = Text.isEmpty() && !InnerText.isEmpty();
     if (needFill) Text = InnerText;
     break;
-  case pgctImage: needFill = !HasPicture(); break;
-  case pgctCheckBox: needFill = false; break;
-  case pgctStaticGrid: needFill = StaticGrid.RecordCount() == 0; break;
+  case pgctImage:
+    needFill = !HasPicture();
+    break;
+  case pgctCheckBox:
+    needFill = false;
+    break;
+  case pgctStaticGrid:
+    needFill = StaticGrid.RecordCount() == 0;
+    break;
   }
   bool defaultDraw = true;
   if (report) report->DoDrawFillData(this, psotDrawGridCell, needFill, defaultDraw);
@@ -157,7 +166,8 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
   } else {
     TPqPaintFun::Draw_Gradi(GradiIs, Canvas, C, TGDirection(GradiDirection), Color, EColor);
     if (CellType == pgctCheckBox) {
-      if (Text != QLatin1String("1") && Text != QLatin1String("2") && Text != QLatin1String("0")) Text = InnerText;
+      if (Text != QLatin1String("1") && Text != QLatin1String("2") && Text != QLatin1String("0"))
+        Text = InnerText;
       int s = 13;
       if (output) s = Round(13 * grid->PrintAdjustInfo.ScaleX);
       TRect box = C;
@@ -168,8 +178,8 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
         box.Top += (box.Height() - s) / 2;
         box.Bottom = box.Top + s;
       }
-      CheckBox(Canvas, box, Text == QLatin1String("1") || Text == QLatin1String("2"), Text == QLatin1String("2"),
-               output);
+      CheckBox(Canvas, box, Text == QLatin1String("1") || Text == QLatin1String("2"),
+               Text == QLatin1String("2"), output);
     } else if (CellType == pgctComboList && !output) {
       TRect b = Shrink(C, 1);
       if (b.Width() > 16) b.Left = b.Right - 16;
@@ -213,7 +223,8 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
       else
         Canvas.MoveTo(C.Left - wL / 2, at + Offset), Canvas.LineTo(C.Right + wR / 2, at + Offset);
     };
-    TPqPaintFun::MakeCanPenBrush(Canvas, *sd.Pen, sd.Pen->Mode, int(sd.Pen->Style), std::max(1, w[i]), colour);
+    TPqPaintFun::MakeCanPenBrush(Canvas, *sd.Pen, sd.Pen->Mode, int(sd.Pen->Style), std::max(1, w[i]),
+                                 colour);
     line(0);
     if (sd.Pen->Style != psInsideFrame) continue;
     const int v = w[i];
@@ -281,9 +292,10 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
     Canvas.Font.Assign(*Font);
     Canvas.Font.SetSize(std::max(1, Font->GetSize() * zoom / 100));
     unsigned flags = DT_NOPREFIX | DT_EXPANDTABS;
-    flags |= AlHorzPos == tpqLeftJustify ? DT_LEFT : AlHorzPos == tpqRightJustify ? DT_RIGHT
-           : AlHorzPos == tpqCenter      ? DT_CENTER
-                                         : (DT_CENTER | DT_RIGHT);
+    flags |= AlHorzPos == tpqLeftJustify    ? DT_LEFT
+             : AlHorzPos == tpqRightJustify ? DT_RIGHT
+             : AlHorzPos == tpqCenter       ? DT_CENTER
+                                            : (DT_CENTER | DT_RIGHT);
     if (WordWrap) flags |= DT_WORDBREAK;
     TRect placed = TPqPaintFun::GetTextRect(Canvas, r, text, AlVertPos, WordWrap, 0);
     Canvas.DrawText(text, placed, flags);
@@ -327,8 +339,9 @@ void TDrawGrid::PaintCells(TCanvas& Canvas) {
   order.erase(std::remove_if(order.begin(), order.end(),
                              [n](const TDrawGridCell* c) { return c->CellIndex < 0 || c->CellIndex >= n; }),
               order.end());
-  std::stable_sort(order.begin(), order.end(),
-                   [](const TDrawGridCell* a, const TDrawGridCell* b) { return a->CellIndex < b->CellIndex; });
+  std::stable_sort(order.begin(), order.end(), [](const TDrawGridCell* a, const TDrawGridCell* b) {
+    return a->CellIndex < b->CellIndex;
+  });
   for (TDrawGridCell* c : order)
     c->Paint(Canvas);
 }

@@ -32,7 +32,7 @@ private:
   TPqStore* FStore;
   bool FWas;
 };
-}  // namespace
+} // namespace
 
 TDrawGrid::TDrawGrid(TPqPage* AOwner) : TPqControl(AOwner) {
   SetDiagram(AOwner);
@@ -41,7 +41,8 @@ TDrawGrid::TDrawGrid(TPqPage* AOwner) : TPqControl(AOwner) {
   SerialSNum = 1;
   SerialENum = 1;
   SerialStartLabel = 1;
-  if (TPqCustomReportPmm* report = GetReport(); report && report->PageInfo) FColor = report->PageInfo->GetColor();
+  if (TPqCustomReportPmm* report = GetReport(); report && report->PageInfo)
+    FColor = report->PageInfo->GetColor();
   // "DrawGrid" and the smallest free number on the page. The stored record holds no name, so a
   // table read from a document is named the same way.
   if (AOwner) {
@@ -90,7 +91,8 @@ void TDrawGrid::RecordUpdate(const std::function<void()>& Change) {
     return;
   }
   store->RecordChange(
-      [this](TPqStoreMgr& Entry, bool IsUndo) { StoreData(Entry, QStringLiteral("Update"), IsUndo, true); }, Change);
+      [this](TPqStoreMgr& Entry, bool IsUndo) { StoreData(Entry, QStringLiteral("Update"), IsUndo, true); },
+      Change);
 }
 
 TDrawGrid* TDrawGrid::CreateDrawGrid(TPqPage* AOwner, int ALeft, int ATop, int AWidth, int AHeight, int ARows,
@@ -137,15 +139,24 @@ TDrawGrid* TDrawGrid::CreateDrawGrid(TPqPage* AOwner, int ATop, int AWidth, int 
   if (report) report->ScreenSize(s, h);
   int x = 20;
   switch (AGridAlignPos) {
-  case tpqLeftJustify: x = m; break;
-  case tpqRightJustify: x = s - m; break;
-  case tpqCenter: x = std::max((s - 2 * m) / 2, m); break;
-  case tpqSame: x = 20; break;
+  case tpqLeftJustify:
+    x = m;
+    break;
+  case tpqRightJustify:
+    x = s - m;
+    break;
+  case tpqCenter:
+    x = std::max((s - 2 * m) / 2, m);
+    break;
+  case tpqSame:
+    x = 20;
+    break;
   }
   return CreateDrawGrid(AOwner, x, ATop, AWidth, AHeight, ARows, ACols, tpqCenter, tlCenter);
 }
 
-TDrawGrid* TDrawGrid::CreateDrawGrid(TPqPage* AOwner, const std::vector<int>& Xarray, const std::vector<int>& Yarray) {
+TDrawGrid* TDrawGrid::CreateDrawGrid(TPqPage* AOwner, const std::vector<int>& Xarray,
+                                     const std::vector<int>& Yarray) {
   if (Xarray.size() == 1 || Yarray.size() == 1 || !AOwner) return nullptr;
   TPqCustomReportPmm* report = AOwner->GetReportPmm();
   TDrawGrid* grid = nullptr;
@@ -403,8 +414,9 @@ void TDrawGrid::MoveToLeftTop(int ALeft, int ATop) {
     }
 }
 
-TDrawGridCell* TDrawGrid::FindCellValue(TDrawGridCell* AStartObj, const QString& AFindText, bool ACaseSensitive,
-                                        bool AWholeWordsOnly, TPqFindward AFindward) const {
+TDrawGridCell* TDrawGrid::FindCellValue(TDrawGridCell* AStartObj, const QString& AFindText,
+                                        bool ACaseSensitive, bool AWholeWordsOnly,
+                                        TPqFindward AFindward) const {
   TPqInnerReportDrawGridCellList list;
   list.Assign(*this);
   const int at = list.IndexOf(AStartObj);

@@ -25,7 +25,9 @@ enum TPqReportDrawGridOption : Byte {
 };
 // One byte, bit n for the option of ordinal n.
 using TPqReportDrawGridOptions = Byte;
-constexpr TPqReportDrawGridOptions OptionBit(TPqReportDrawGridOption O) { return Byte(1u << O); }
+constexpr TPqReportDrawGridOptions OptionBit(TPqReportDrawGridOption O) {
+  return Byte(1u << O);
+}
 
 enum TPqReportDrawGridTool : Byte { prdtNone, prdtDrawLine, prdtErasure, prdtShowLine, prdtHideLine };
 enum TPqGridCellType : Byte {
@@ -163,6 +165,33 @@ public:
   void SetSelected(bool Value);
   void SetReadOnly(bool Value);
 
+  // Setters that make one undo step of the cell (its record before and after) and repaint.
+  void SetText(const QString& Value) override;
+  void SetInnerText(const QString& Value) override;
+  void SetFont(const TFont& Value) override;
+  void SetAlHorzPos(TPqAlignment Value) override;
+  void SetAlVertPos(TTextLayout Value) override;
+  void SetVisible(bool Value);
+  void SetWordWrap(bool Value);
+  void SetColor(TColor Value);
+  void SetEColor(TColor Value);
+  void SetParentColor(bool Value);
+  void SetParentFont(bool Value);
+  void SetGradiIs(bool Value);
+  void SetDiagonalLeft(bool Value);
+  void SetDiagonalRight(bool Value);
+  // Side 0 left, 1 top, 2 right, 3 bottom.
+  void SetFrameIs(int Side, bool Value);
+  void SetFrameWidthCode(int Side, Byte Value);
+  void SetCellType(TPqGridCellType Value);
+  void SetPrefixStr(const QString& Value);
+  void SetPostfixStr(const QString& Value);
+  void SetPictureAlign(TPqImageAlign Value);
+  // Repaint requests on the surface window.
+  void Invalidate();
+  void InvalidateContent();
+  void InvalidateRect(const TRect& R);
+
   // Splits the cell by a vertical line at canvas X / a horizontal line at canvas Y.
   void HorzDisjoinCell(int ALeftPos, bool ARepaint);
   void VertDisjoinCell(int ATopPos, bool ARepaint);
@@ -222,6 +251,12 @@ public:
 
 private:
   TDrawGridRow* FOwner;
+  void RecordChange(const std::function<void()>& Change);
+  template <class T> bool Change(T& Field, const T& Value) {
+    if (Field == Value) return false;
+    RecordChange([&] { Field = Value; });
+    return true;
+  }
 };
 
 // A row: an ordered list of cells it owns. Rows are list membership, not geometry.
@@ -292,7 +327,8 @@ public:
   static TDrawGrid* CreateDrawGrid(TPqPage* AOwner, int ATop, int AWidth, int AHeight, int ARows, int ACols,
                                    TPqAlignment AGridAlignPos);
   // Column borders Xarray and row borders Yarray; nullptr when either holds exactly one value.
-  static TDrawGrid* CreateDrawGrid(TPqPage* AOwner, const std::vector<int>& Xarray, const std::vector<int>& Yarray);
+  static TDrawGrid* CreateDrawGrid(TPqPage* AOwner, const std::vector<int>& Xarray,
+                                   const std::vector<int>& Yarray);
 
   int Count() const { return static_cast<int>(FList.size()); }
   TDrawGridRow* GetRow(int Index) const;

@@ -22,7 +22,7 @@ QString UpperAscii(const QString& S) {
     if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
   return r;
 }
-}  // namespace
+} // namespace
 
 // ---- cell ------------------------------------------------------------------------------------------
 
@@ -290,7 +290,7 @@ TDrawGridCell* TDrawGridRow::DoAddCell() {
 bool TDrawGridRow::DoDeleteCell(int AIndex) {
   TDrawGridCell* c = GetCell(AIndex);
   if (!c) return false;
-  delete c;  // takes itself out of the lists
+  delete c; // takes itself out of the lists
   return true;
 }
 
@@ -331,8 +331,7 @@ void TPqInnerReportDrawGridCellList::Remove(const TDrawGridCell* ACell) {
 }
 
 namespace {
-template <class Get>
-TDrawGridCell* FindBy(const std::vector<TDrawGridCell*>& Items, int V, Get G) {
+template <class Get> TDrawGridCell* FindBy(const std::vector<TDrawGridCell*>& Items, int V, Get G) {
   for (TDrawGridCell* c : Items)
     if ((c->*G)() == V) return c;
   return nullptr;
@@ -352,7 +351,7 @@ void Walk(const std::vector<TDrawGridCell*>& Items, std::vector<int>& Out, Near 
     Out.push_back((at->*N)());
   }
 }
-}  // namespace
+} // namespace
 
 TDrawGridCell* TPqInnerReportDrawGridCellList::FindLeftFrame(int ALeft) const {
   return FindBy(FItems, ALeft, &TDrawGridCell::ScaledLeft);

@@ -19,12 +19,13 @@ TExtended10 ExtendedFromDouble(double Value) {
     m = 0x8000000000000000ull;
   } else if (Value != 0) {
     int exp = 0;
-    const double f = std::frexp(std::fabs(Value), &exp);  // f in [0.5, 1)
+    const double f = std::frexp(std::fabs(Value), &exp); // f in [0.5, 1)
     // 53 significant bits at most: the scaled fraction is an exact integer below 2^64.
     m = static_cast<uint64_t>(std::ldexp(f, 64));
     se |= static_cast<uint16_t>(exp + 16382);
   }
-  for (int i = 0; i < 8; ++i) b[i] = static_cast<uint8_t>(m >> (8 * i));
+  for (int i = 0; i < 8; ++i)
+    b[i] = static_cast<uint8_t>(m >> (8 * i));
   b[8] = static_cast<uint8_t>(se);
   b[9] = static_cast<uint8_t>(se >> 8);
   return b;
@@ -32,7 +33,8 @@ TExtended10 ExtendedFromDouble(double Value) {
 
 double ExtendedToDouble(const TExtended10& b) {
   uint64_t m = 0;
-  for (int i = 0; i < 8; ++i) m |= uint64_t(b[i]) << (8 * i);
+  for (int i = 0; i < 8; ++i)
+    m |= uint64_t(b[i]) << (8 * i);
   const uint16_t se = static_cast<uint16_t>(b[8] | (b[9] << 8));
   const bool neg = se & 0x8000;
   const int e = se & 0x7FFF;

@@ -41,8 +41,8 @@ struct TCellBlock {
   int32_t PenColor[4];
   uint8_t DiagonalLeft, DiagonalRight, ParentFont;
   int32_t Color, EColor;
-  uint8_t GradiIs, GradiDirection, NotLayText, ReadOnly, Visible, AlHorzPos, AlVertPos, WordWrap, PictureAlign,
-      CellType;
+  uint8_t GradiIs, GradiDirection, NotLayText, ReadOnly, Visible, AlHorzPos, AlVertPos, WordWrap,
+      PictureAlign, CellType;
   double MaxDate, MinDate;
   uint8_t FreeNumber;
   uint8_t MinNumber[10];
@@ -96,7 +96,7 @@ bool DataFlagOf(const TPqControl& C) {
   // A table that lies on no surface is a copy in transit: it keeps its data.
   return report ? report->SaveDataInfo : true;
 }
-}  // namespace
+} // namespace
 
 // ---- colour blocks ---------------------------------------------------------------------------------
 
@@ -265,12 +265,16 @@ void TDrawGridCell::WriteData(TPqWriterStream& Writer, bool WithData, const TPoi
       if (has) Writer.WriteImage(Image);
     }
     break;
-  case pgctButton: Writer.WriteString(Text); break;
+  case pgctButton:
+    Writer.WriteString(Text);
+    break;
   case pgctComboList:
     Writer.WriteStrList(ComboList);
     if (WithData) Writer.WriteString(Text);
     break;
-  case pgctStaticGrid: StaticGrid.WriteData(Writer, WithData); break;
+  case pgctStaticGrid:
+    StaticGrid.WriteData(Writer, WithData);
+    break;
   }
 }
 
@@ -346,12 +350,16 @@ void TDrawGridCell::ReadData(TPqReaderStream& Reader) {
         Image.Picture.SetGraphic(nullptr);
     }
     break;
-  case pgctButton: Text = Reader.ReadStringW(); break;
+  case pgctButton:
+    Text = Reader.ReadStringW();
+    break;
   case pgctComboList:
     Reader.ReadStrList(ComboList);
     if (withData) Text = Reader.ReadStringW();
     break;
-  case pgctStaticGrid: StaticGrid.ReadData(Reader); break;
+  case pgctStaticGrid:
+    StaticGrid.ReadData(Reader);
+    break;
   }
 }
 

@@ -28,7 +28,7 @@ int RunDown(const QImage& Img, int X, int Y, QColor C) {
     ++n;
   return n;
 }
-}  // namespace
+} // namespace
 
 TEST(CellPainting, FrameWidthsFollowTheCodeTable) {
   // Code -> tenths of a millimetre -> device pixels at 96 and 300 dots per inch.
@@ -47,7 +47,7 @@ TEST(CellPainting, WideAndDoubleSides) {
   TTablePage p;
   TDrawGrid* g = TDrawGrid::CreateDrawGrid(p.Page, {40, 140}, {30, 90});
   TDrawGridCell* c = g->GetCell(0, 0);
-  c->FrameLLPen.Width = 5;  // 3.8 px: a 4-pixel line
+  c->FrameLLPen.Width = 5; // 3.8 px: a 4-pixel line
   c->FrameLTPen.Width = 5;
   c->SetFrameStyle(c->FrameST, c->FrameLTPen, ffsDouble);
   TPainted t;
@@ -82,8 +82,8 @@ TEST(CellPainting, SwitchedOffSidesAreSilverOnTheSurfaceAndAbsentOnPaper) {
   EXPECT_EQ(img.pixelColor(140, 60), QColor(192, 192, 192));
   EXPECT_EQ(img.pixelColor(90, 90), QColor(128, 128, 128));
   EXPECT_EQ(img.pixelColor(40, 60), QColor(Qt::black));
-  EXPECT_EQ(img.pixelColor(90, 60), QColor(Qt::red));  // the diagonal through the centre
-  EXPECT_EQ(img.pixelColor(60, 45), QColor(Qt::white));  // the cell's own background
+  EXPECT_EQ(img.pixelColor(90, 60), QColor(Qt::red));   // the diagonal through the centre
+  EXPECT_EQ(img.pixelColor(60, 45), QColor(Qt::white)); // the cell's own background
 
   p.Report.SetState(prsPrint);
   p.Report.PrintAdjustInfo.ScaleX = 1;
@@ -110,7 +110,8 @@ TEST(CellPainting, HiddenBackgroundsAndTextInsideTheCell) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {
       const QColor px = img.pixelColor(x, y);
-      if (px.blue() > 150 && px.red() < 100 && px.green() < 100) (x > 20 && x < 180 && y > 20 && y < 100 ? ink : outside)++;
+      if (px.blue() > 150 && px.red() < 100 && px.green() < 100)
+        (x > 20 && x < 180 && y > 20 && y < 100 ? ink : outside)++;
     }
   EXPECT_GT(ink, 20);
   EXPECT_EQ(outside, 0);

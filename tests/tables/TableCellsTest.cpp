@@ -2,6 +2,7 @@
 // strokes and the border walks.
 #include "TableFixtures.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 bool IsDiagonalStroke(const TDrawGridCell& ACell, const TPoint& APt1, const TPoint& APt2);
@@ -19,8 +20,8 @@ TEST(TableCells, NewCellDefaults) {
   EXPECT_EQ(c->CellType, pgctString);
   EXPECT_EQ(c->PictureAlign, piaAuto);
   EXPECT_TRUE(c->ParentColor);
-  EXPECT_EQ(c->MinDate, 2.0);  // 1900-01-01
-  EXPECT_EQ(c->MaxDate, 401768.0);  // 2999-12-31
+  EXPECT_EQ(c->MinDate, 2.0);      // 1900-01-01
+  EXPECT_EQ(c->MaxDate, 401768.0); // 2999-12-31
   EXPECT_EQ(c->CellFormat, QStringLiteral("yyyy-MM-dd"));
   EXPECT_TRUE(c->FreeNumber);
   c->SetName(QStringLiteral("TPqPage"));
@@ -31,10 +32,10 @@ TEST(TableCells, RowListOperationsAppendWhenTheIndexIsOutside) {
   TTablePage p;
   TDrawGrid* g = TDrawGrid::CreateDrawGrid(p.Page, {}, {});
   TDrawGridRow* row = g->DoAddRow();
-  TDrawGridCell* a = row->DoInsertCellAt(-1);  // empty row: appended
-  TDrawGridCell* b = row->DoInsertCellAt(-1);  // row with cells: at 0
+  TDrawGridCell* a = row->DoInsertCellAt(-1); // empty row: appended
+  TDrawGridCell* b = row->DoInsertCellAt(-1); // row with cells: at 0
   EXPECT_EQ(row->IndexOf(b), 0);
-  TDrawGridCell* c = row->DoInsertCell(row->GetCount() - 1);  // after the last: appended
+  TDrawGridCell* c = row->DoInsertCell(row->GetCount() - 1); // after the last: appended
   EXPECT_EQ(row->IndexOf(c), 2);
   EXPECT_EQ(row->GetCell(3), nullptr);
   EXPECT_EQ(row->GetCell(-1), nullptr);
@@ -136,12 +137,12 @@ TEST(TableCells, DiagonalStrokes) {
   TTablePage p;
   TDrawGridCell* c = TDrawGrid::CreateDrawGrid(p.Page, {0, 100}, {0, 40})->GetCell(0, 0);
   EXPECT_TRUE(IsDiagonalStroke(*c, {20, 5}, {80, 35}));
-  EXPECT_FALSE(IsDiagonalStroke(*c, {30, 5}, {80, 35}));  // starts beyond a quarter of the width
-  EXPECT_FALSE(IsDiagonalStroke(*c, {0, 0}, {100, 9}));   // too flat
+  EXPECT_FALSE(IsDiagonalStroke(*c, {30, 5}, {80, 35})); // starts beyond a quarter of the width
+  EXPECT_FALSE(IsDiagonalStroke(*c, {0, 0}, {100, 9}));  // too flat
   EXPECT_TRUE(IsOnLeftDiagonal(*c, {10, 5}));
   EXPECT_TRUE(IsOnLeftDiagonal(*c, {90, 35}));
   EXPECT_FALSE(IsOnLeftDiagonal(*c, {90, 5}));
-  EXPECT_TRUE(IsOnLeftDiagonal(*c, {50, 20}));  // a tie counts as left and top
+  EXPECT_TRUE(IsOnLeftDiagonal(*c, {50, 20})); // a tie counts as left and top
 }
 
 TEST(TableCells, BorderWalksReachTheOuterEdgesAndAlwaysEnd) {
@@ -163,4 +164,59 @@ TEST(TableCells, BorderWalksReachTheOuterEdgesAndAlwaysEnd) {
   v.clear();
   list.GetTopmosts(v);
   EXPECT_EQ(v, (std::vector<int>(6, 0)));
+}
+
+TEST(TableCells, EverySetterIsOneUndoStepOfTheCell) {
+  const struct {
+    const char* Name;
+    std::function<void(TDrawGridCell&)> Set;
+    std::function<bool(const TDrawGridCell&)> Changed;
+  } cases[] = {
+      {"Text", [](TDrawGridCell& c) { c.SetText(QStringLiteral("값")); },
+       [](const TDrawGridCell& c) { return c.Text == QStringLiteral("값"); }},
+      {"InnerText", [](TDrawGridCell& c) { c.SetInnerText(QStringLiteral("안")); },
+       [](const TDrawGridCell& c) { return c.InnerText == QStringLiteral("안"); }},
+      {"Color", [](TDrawGridCell& c) { c.SetColor(clRed); },
+       [](const TDrawGridCell& c) { return c.Color == clRed && !c.ParentColor; }},
+      {"AlHorzPos", [](TDrawGridCell& c) { c.SetAlHorzPos(tpqRightJustify); },
+       [](const TDrawGridCell& c) { return c.AlHorzPos == tpqRightJustify; }},
+      {"Visible", [](TDrawGridCell& c) { c.SetVisible(false); },
+       [](const TDrawGridCell& c) { return !c.Visible; }},
+      {"DiagonalRight", [](TDrawGridCell& c) { c.SetDiagonalRight(true); },
+       [](const TDrawGridCell& c) { return c.DiagonalRight; }},
+      {"FrameIs top", [](TDrawGridCell& c) { c.SetFrameIs(1, false); },
+       [](const TDrawGridCell& c) { return !c.FrameIsT; }},
+      {"width code", [](TDrawGridCell& c) { c.SetFrameWidthCode(3, 7); },
+       [](const TDrawGridCell& c) { return c.FrameLBPen.Width == 7; }},
+      {"CellType", [](TDrawGridCell& c) { c.SetCellType(pgctCheckBox); },
+       [](const TDrawGridCell& c) { return c.CellType == pgctCheckBox; }},
+      {"PrefixStr", [](TDrawGridCell& c) { c.SetPrefixStr(QStringLiteral("₩")); },
+       [](const TDrawGridCell& c) { return c.PrefixStr == QStringLiteral("₩"); }},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.Name);
+    TTablePage p;
+    TDrawGrid* g = p.Grid(0, 0, 60, 40, 2, 2);
+    TDrawGridCell* c = g->GetCell(1, 0);
+    const int before = p.Report.Store->EntryCount();
+    t.Set(*c);
+    ASSERT_TRUE(t.Changed(*c));
+    ASSERT_EQ(p.Report.Store->EntryCount(), before + 1);
+    t.Set(*c); // the same value again records nothing
+    EXPECT_EQ(p.Report.Store->EntryCount(), before + 1);
+    TPqStoreMgr* step = p.Report.Store->GetEntry(before);
+    EXPECT_EQ(step->UndoData->Script, QStringLiteral("Update.Cells[1,0]"));
+    EXPECT_EQ(step->UndoData->Depict, QStringLiteral("그리드셀"));
+    p.Report.ApplyStoreItem(*step, *step->UndoData);
+    EXPECT_FALSE(t.Changed(*c));
+    p.Report.ApplyStoreItem(*step, *step->RedoData);
+    EXPECT_TRUE(t.Changed(*c));
+  }
+  TTablePage p;
+  TDrawGridCell* c = p.Grid(0, 0, 60, 40, 1, 1)->GetCell(0, 0);
+  const int before = p.Report.Store->EntryCount();
+  p.Report.Store->StopStore = true;
+  c->SetText(QStringLiteral("x"));
+  EXPECT_EQ(p.Report.Store->EntryCount(), before);
+  EXPECT_EQ(c->Text, QStringLiteral("x"));
 }

@@ -2,11 +2,11 @@
 // A page to put tables on, with undo recording on, and a builder for hand-laid record bytes.
 #include "TestSupport.h"
 #include "base/PqClasses.h"
+#include "base/PqIni.h"
 #include "document/LabelSize.h"
 #include "document/Page.h"
 #include "document/Pages.h"
 #include "document/Store.h"
-#include "base/PqIni.h"
 #include "tables/DrawGrid.h"
 #include "tests/document/DocumentFixtures.h"
 

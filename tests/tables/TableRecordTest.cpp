@@ -5,8 +5,8 @@
 #include "document/DocumentFile.h"
 #include "tables/Extended.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -24,20 +24,20 @@ struct TCellSpec {
 void CellHead(TBytes& b, const TCellSpec& c) {
   const int start = b.B.size();
   b.I32(c.L).I32(c.R).I32(c.T).I32(c.B).I32(c.Index);
-  b.U8(1).U8(1).U8(1).U8(1);                  // FrameIsT, L, B, R
-  b.U8(0).U8(0).U8(0).U8(0);                  // frame styles
-  b.U8(1).U8(1).U8(1).U8(1);                  // pen widths
-  b.U8(0).U8(0).U8(0).U8(0);                  // pen styles
-  b.I32(0).I32(0).I32(0).I32(0);              // pen colours
-  b.U8(c.DiagonalLeft).U8(0).U8(0);           // diagonals, ParentFont
-  b.I32(0xFFFFFF).I32(0xFFFFFF);              // Color, EColor
-  b.U8(0).U8(0).U8(1).U8(0).U8(1);            // GradiIs, direction, inverted LayText, ReadOnly, Visible
-  b.U8(2).U8(1).U8(1).U8(2).U8(c.Type);       // alignments, WordWrap, PictureAlign, CellType
-  b.F64(401768.0).F64(2.0).U8(1);             // MaxDate, MinDate, FreeNumber
-  b.Raw(c.MinExt).Raw(c.MaxExt);              // MinNumber, MaxNumber
-  b.I32(c.DecimalLen).I32(0).U8(c.Data);      // DecimalLen, MaxLength, data flag
+  b.U8(1).U8(1).U8(1).U8(1);             // FrameIsT, L, B, R
+  b.U8(0).U8(0).U8(0).U8(0);             // frame styles
+  b.U8(1).U8(1).U8(1).U8(1);             // pen widths
+  b.U8(0).U8(0).U8(0).U8(0);             // pen styles
+  b.I32(0).I32(0).I32(0).I32(0);         // pen colours
+  b.U8(c.DiagonalLeft).U8(0).U8(0);      // diagonals, ParentFont
+  b.I32(0xFFFFFF).I32(0xFFFFFF);         // Color, EColor
+  b.U8(0).U8(0).U8(1).U8(0).U8(1);       // GradiIs, direction, inverted LayText, ReadOnly, Visible
+  b.U8(2).U8(1).U8(1).U8(2).U8(c.Type);  // alignments, WordWrap, PictureAlign, CellType
+  b.F64(401768.0).F64(2.0).U8(1);        // MaxDate, MinDate, FreeNumber
+  b.Raw(c.MinExt).Raw(c.MaxExt);         // MinNumber, MaxNumber
+  b.I32(c.DecimalLen).I32(0).U8(c.Data); // DecimalLen, MaxLength, data flag
   EXPECT_EQ(b.B.size() - start, 119);
-  b.I32(0).WStr(QString());                   // Reserve, InnerText
+  b.I32(0).WStr(QString()); // Reserve, InnerText
   b.Font(QStringLiteral("굴림"), 9, 1, 0, 1);
   b.WStr(QString()).WStr(QString()).WStr(QStringLiteral("yyyy-MM-dd"));
 }
@@ -61,8 +61,8 @@ QByteArray TwoByThree() {
   b.I32(2);
   TCellSpec merged{0, 200, 0, 30, 0};
   merged.DiagonalLeft = true;
-  merged.MinExt = "00 00 00 00 00 00 00 80 FF 3F";  // 1.0
-  merged.MaxExt = "00 00 00 00 00 00 00 A0 00 C0";  // -2.5
+  merged.MinExt = "00 00 00 00 00 00 00 80 FF 3F"; // 1.0
+  merged.MaxExt = "00 00 00 00 00 00 00 A0 00 C0"; // -2.5
   merged.DecimalLen = 2;
   CellHead(b, merged);
   b.WStr(QStringLiteral("합계"));
@@ -102,7 +102,7 @@ void Read(TDrawGrid& G, const QByteArray& Bytes) {
 TDrawGrid* EmptyGrid(TTablePage& P) {
   return TDrawGrid::CreateDrawGrid(P.Page, {}, {});
 }
-}  // namespace
+} // namespace
 
 TEST(TableRecord, ExtendedCodecRoundTripsEveryKindOfDouble) {
   const double values[] = {0.0,
@@ -210,7 +210,7 @@ TEST(TableRecord, ShortTextsOfOldDataTablesReadAsHalfTheirCount) {
   b.I32(1);
   b.I32(60).U8(0).U8(1).U8(0).Font(QStringLiteral("굴림체"), 10, 1, 0, 0).WStr(QStringLiteral("t"));
   b.U8(0).U8(1).U8(0).Font(QStringLiteral("굴림체"), 10, 1, 0, 0);
-  b.I32(4).U16('a').U16('b');  // a four-character format written with half its bytes
+  b.I32(4).U16('a').U16('b'); // a four-character format written with half its bytes
   TDrawGridCell* c = p.Grid(0, 0, 10, 10, 1, 1)->GetCell(0, 0);
   TMemoryStream s(b.B);
   TPqReaderStream r(s);

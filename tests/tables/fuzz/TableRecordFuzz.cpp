@@ -43,7 +43,7 @@ void WriteSeed(const QString& Folder) {
   QFile f(Folder + QStringLiteral("/table"));
   if (f.open(QIODevice::WriteOnly)) f.write(s.Bytes());
 }
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
