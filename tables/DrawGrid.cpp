@@ -1,13 +1,16 @@
 // The table object: creation, naming, the row list, derived bounds and moving.
 #include "tables/DrawGrid.h"
 
+#include "base/BlockDrawer.h"
 #include "document/Page.h"
 #include "document/PageDecorations.h"
 #include "document/ReportPmm.h"
 #include "document/Store.h"
 
+#include <QPolygon>
 #include <QTime>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 TPqStore* StoreOf(const TPqControl& C) {
@@ -432,4 +435,115 @@ TDrawGridCell* TDrawGrid::FindCellValue(TDrawGridCell* AStartObj, const QString&
 
 void RegisterTableClasses() {
   RegisterClass(ClassOf<TDrawGrid>());
+}
+
+// ---- outline, hit tests, selection, repaint ---------------------------------------------------------
+
+void TDrawGrid::BuildOutline(std::vector<TPoint>& APoints) {
+  const TRect b = GetBoundsRect();
+  // Turned by the same drawer as every other object.
+  Drawer->SetCurRect(b);
+  Drawer->SetAngle(Angle);
+  Drawer->SetRotationType(rtCurRectCenter);
+  APoints = {Drawer->Rot(TPoint(b.Left, b.Top)), Drawer->Rot(TPoint(b.Right, b.Top)),
+             Drawer->Rot(TPoint(b.Right, b.Bottom)), Drawer->Rot(TPoint(b.Left, b.Bottom))};
+  APoints.push_back(APoints.front());
+}
+
+std::vector<TPoint> TDrawGrid::GetSurroundPts() {
+  std::vector<TPoint> pts;
+  BuildOutline(pts);
+  return pts;
+}
+
+TRect TDrawGrid::SurroundRect() {
+  const std::vector<TPoint> pts = GetSurroundPts();
+  TRect r(pts[0].X, pts[0].Y, pts[0].X, pts[0].Y);
+  for (const TPoint& p : pts) {
+    r.Left = std::min(r.Left, p.X);
+    r.Top = std::min(r.Top, p.Y);
+    r.Right = std::max(r.Right, p.X);
+    r.Bottom = std::max(r.Bottom, p.Y);
+  }
+  return r;
+}
+
+bool TDrawGrid::PointInControl(const TPoint& Pos) {
+  QPolygon poly;
+  for (const TPoint& p : GetSurroundPts())
+    poly << QPoint(p.X, p.Y);
+  return poly.containsPoint(QPoint(Pos.X, Pos.Y), Qt::OddEvenFill);
+}
+
+bool TDrawGrid::PtInSubassembly(const TPoint& APt) {
+  const TRect r = RealDisplayRect();
+  return APt.X >= r.Left && APt.X < r.Right + 1 && APt.Y >= r.Top && APt.Y < r.Bottom + 1;
+}
+
+bool TDrawGrid::RectInSubassembly(const TRect& ARect) {
+  const TRect r = RealDisplayRect();
+  // Touching counts as meeting.
+  return ARect.Left <= r.Right && r.Left <= ARect.Right && ARect.Top <= r.Bottom && r.Top <= ARect.Bottom;
+}
+
+bool TDrawGrid::GetSelected() const {
+  return TPqControl::GetSelected();
+}
+
+void TDrawGrid::SetSelected(bool Value) {
+  if (Value == GetSelected()) return;
+  if (Diagram) {
+    if (Value) {
+      Diagram->AddSelected(this);
+      if (TPqCustomReportPmm* report = GetReport()) report->DoSelectedObject(this, psotDrawGrid);
+    } else {
+      Diagram->DeleteSelected(this);
+    }
+  }
+  Selected = Value;
+  Invalidate();
+}
+
+void TDrawGrid::Invalidate() {
+  TPqCustomReportPmm* report = GetReport();
+  if (!report || !Diagram) return;
+  const TRect r = RealDisplayRect();
+  const int s = ViewScale();
+  std::vector<TRect> parts;
+  auto add = [&](const TRect& o) {
+    const TRect i(std::max(o.Left, r.Left), std::max(o.Top, r.Top), std::min(o.Right, r.Right),
+                  std::min(o.Bottom, r.Bottom));
+    if (i.Left < i.Right && i.Top < i.Bottom)
+      parts.push_back(TRect(i.Left - 1, i.Top - 1, i.Right + 1, i.Bottom + 1));
+  };
+  // Only what is drawn above the table hides part of it.
+  for (int i = Diagram->Count() - 1; i >= 0; --i) {
+    TPqControl* o = Diagram->GetObj(i);
+    if (o == this) break;
+    const TRect d = o->DisplayRect();
+    add(TRect(d.Left * s / 100, d.Top * s / 100, d.Right * s / 100, d.Bottom * s / 100));
+  }
+  if (parts.empty()) {
+    report->InvalidateRect(r, false);
+    return;
+  }
+  for (const TRect& p : parts)
+    report->InvalidateRect(p, false);
+}
+
+void TDrawGrid::SetShowVisibleCell(bool Value) {
+  if (Value == ShowVisibleCell) return;
+  RecordUpdate([&] { ShowVisibleCell = Value; });
+  for (const auto& row : FList)
+    for (int i = 0; i < row->GetCount(); ++i)
+      if (!row->GetCell(i)->Visible) row->GetCell(i)->Invalidate();
+}
+
+void TDrawGrid::SetTableFont(const TFont& Value) {
+  RecordUpdate([&] { Font->Assign(Value); });
+  for (const auto& row : FList)
+    for (int i = 0; i < row->GetCount(); ++i) {
+      TDrawGridCell* c = row->GetCell(i);
+      if (!(c->PrefixStr + c->Text + c->PostfixStr).isEmpty()) c->InvalidateContent();
+    }
 }

@@ -359,6 +359,23 @@ public:
   void SetColor(TColor Value) override;
   bool GetParentColor() const override { return FParentColor; }
   void SetParentColor(bool Value) override;
+  void SetOnlyName(const QString& Value) override { OnlyName = Value; }
+  void SetIndexLeft(int Value) override { IndexLeft = Value; }
+  void SetIndexTop(int Value) override { IndexTop = Value; }
+  // The outline for hit testing: the bounds' corners turned by Angle about their centre.
+  void BuildOutline(std::vector<TPoint>& APoints);
+  std::vector<TPoint> GetSurroundPts();
+  TRect SurroundRect() override;
+  bool PointInControl(const TPoint& Pos) override;
+  bool PtInSubassembly(const TPoint& APt) override;
+  bool RectInSubassembly(const TRect& ARect) override;
+  void SetSelected(bool Value) override;
+  bool GetSelected() const override;
+  // Asks for the repaint of the table, leaving out what lies under nothing drawn above it.
+  void Invalidate() override;
+  void Redraw() override { Invalidate(); }
+  void SetShowVisibleCell(bool Value);
+  void SetTableFont(const TFont& Value);
   void OffsetControl(int AOffX, int AOffY, bool AInvalidate) override;
   void MoveToLeftTop(int ALeft, int ATop);
   TPqControl* FindCompValue(TPqControl*, const QString&, bool, bool) override { return nullptr; }

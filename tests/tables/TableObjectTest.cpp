@@ -129,3 +129,42 @@ TEST(TableObject, FindWalksCellsInRowOrder) {
   EXPECT_TRUE(c00->MatchText(QString(), true, false));
   EXPECT_FALSE(c00->MatchText(QStringLiteral("apples"), true, false));
 }
+
+TEST(TableObject, OutlineHitTestsAndSelection) {
+  TTablePage p;
+  TDrawGrid* g = p.Grid(100, 100, 200, 100, 2, 2);
+  EXPECT_TRUE(g->PointInControl({150, 150}));
+  EXPECT_FALSE(g->PointInControl({99, 150}));
+  EXPECT_EQ(g->SurroundRect(), TRect(100, 100, 300, 200));
+  g->SetAngle(90);
+  // Turned a quarter about its centre, the table stands upright.
+  const TRect s = g->SurroundRect();
+  EXPECT_EQ(s.Width(), 100);
+  EXPECT_EQ(s.Height(), 200);
+  EXPECT_TRUE(g->PtInSubassembly({300, 200})); // right and bottom one pixel larger
+  EXPECT_FALSE(g->PtInSubassembly({301, 150}));
+  EXPECT_TRUE(g->RectInSubassembly(TRect(300, 200, 310, 210))); // touching counts
+  EXPECT_FALSE(g->RectInSubassembly(TRect(301, 0, 310, 10)));
+
+  g->SetSelected(true);
+  EXPECT_TRUE(g->GetSelected());
+  EXPECT_GE(p.Page->IndexOfSelecteds(g), 0);
+  g->SetSelected(false);
+  EXPECT_FALSE(g->GetSelected());
+}
+
+TEST(TableObject, InvalidateLeavesOutWhatNothingCovers) {
+  TTablePage p;
+  TDrawGrid* g = p.Grid(100, 100, 200, 100, 1, 1);
+  p.Report.InvalidatedRects.clear();
+  g->Invalidate();
+  EXPECT_EQ(p.Report.InvalidatedRects, (std::vector<TRect>{TRect(100, 100, 300, 200)}));
+  // An object drawn above the table: only the overlap, grown by one pixel.
+  TDrawGrid* above = p.Grid(250, 150, 100, 100, 1, 1);
+  p.Report.InvalidatedRects.clear();
+  g->Invalidate();
+  EXPECT_EQ(p.Report.InvalidatedRects, (std::vector<TRect>{TRect(249, 149, 301, 201)}));
+  p.Report.InvalidatedRects.clear();
+  above->Invalidate();
+  EXPECT_EQ(p.Report.InvalidatedRects, (std::vector<TRect>{TRect(250, 150, 350, 250)}));
+}
