@@ -38,7 +38,9 @@ private:
 } // namespace
 
 TDrawGrid::TDrawGrid(TPqPage* AOwner) : TPqControl(AOwner) {
-  SetDiagram(AOwner);
+  // The page is named, not joined: whoever makes the table puts it on the page (the factories,
+  // the page reader, undo), so a table made only to read a record is never left on it.
+  Diagram = AOwner;
   Pen = std::make_unique<TPen>();
   Pen->Width = 1;
   SerialSNum = 1;
