@@ -191,9 +191,14 @@ void TPqReportStaticGrid::ReadData(TPqReaderStream& Reader) {
   for (int64_t i = 0; i < titles; ++i)
     AddTitle()->ReadData(Reader);
   if (!b.DataFlag) return;
-  // Every value takes at least its 4-byte length; without columns a record takes nothing, so
-  // its count is held to the bytes left as well.
-  const int64_t records = CheckedCount(Reader, std::max<int64_t>(4 * titles, 1));
+  const int32_t stored = Reader.ReadInteger();
+  if (stored < 0) Damaged();
+  // Without columns a record holds no value and takes no bytes: nothing bounds such a count, and
+  // nothing would be shown of it, so none is kept.
+  if (titles == 0) return;
+  // Every value takes at least its 4-byte length.
+  const int64_t records = stored;
+  if (records > Reader.Stream().Remaining() / (4 * titles)) Damaged();
   SetRecordCount(int(records));
   for (int r = 0; r < records; ++r)
     for (int c = 0; c < titles; ++c)

@@ -235,7 +235,10 @@ TEST(TableRecord, DamagedRecordsEndInTheReadErrorWithoutHugeAllocations) {
     EXPECT_THROW(Read(*g, bad), EReadError) << at;
   }
   TBytes sg;
-  sg.I32(20).I32(20).U8(0).U8(0).U8(1).U8(1).I32(0).I32(0).U8(1).I32(0).I32(0x7FFFFFFF);
+  sg.I32(20).I32(20).U8(0).U8(0).U8(1).U8(1).I32(0).I32(0).U8(1).I32(1);
+  sg.I32(60).U8(0).U8(1).U8(0).Font(QStringLiteral("굴림체"), 10, 1, 0, 0).WStr(QString());
+  sg.U8(0).U8(1).U8(0).Font(QStringLiteral("굴림체"), 10, 1, 0, 0).WStr(QString());
+  sg.I32(0x7FFFFFFF);
   TDrawGridCell* c = p.Grid(0, 0, 10, 10, 1, 1)->GetCell(0, 0);
   TMemoryStream s(sg.B);
   TPqReaderStream r(s);
@@ -294,4 +297,15 @@ TEST(TableRecord, ATableInADocumentReopensByItsClassName) {
   ASSERT_NE(back, nullptr);
   other.SaveDataInfo = true;
   EXPECT_EQ(Write(*back), Write(*g));
+}
+
+TEST(TableRecord, RecordsWithoutColumnsAreNotKept) {
+  TTablePage p;
+  TBytes b;
+  b.I32(20).I32(20).U8(0).U8(0).U8(1).U8(1).I32(0).I32(0).U8(1).I32(0).I32(0x7FFFFFFF);
+  TDrawGridCell* c = p.Grid(0, 0, 10, 10, 1, 1)->GetCell(0, 0);
+  TMemoryStream s(b.B);
+  TPqReaderStream r(s);
+  c->StaticGrid.ReadData(r);
+  EXPECT_EQ(c->StaticGrid.RecordCount(), 0);
 }
