@@ -276,6 +276,8 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
       a.Bottom = a.Top + ph;
     }
     Canvas.StretchDraw(a, pic);
+  } else if (CellType == pgctStaticGrid) {
+    StaticGrid.Paint(Canvas);
   } else if (HasText() && (Visible || showHidden) && !(output && !Visible)) {
     const TBrushStyle saved = Canvas.Brush.Style;
     TRect r(C.Left + 3, C.Top + 3, C.Right - 2, C.Bottom - 2);
@@ -353,4 +355,118 @@ void TDrawGrid::Paint(TCanvas& Canvas) {
 
 void TDrawGrid::Draw(TCanvas& Canvas, const TRect&) {
   Paint(Canvas);
+}
+
+// ---- data table ------------------------------------------------------------------------------------
+
+namespace {
+unsigned AlignFlag(TPqAlignment A) {
+  return A == tpqLeftJustify ? DT_LEFT : A == tpqRightJustify ? DT_RIGHT : A == tpqCenter ? DT_CENTER : 3u;
+}
+
+// Canvas pixels per document unit across and down, on the surface or on paper.
+std::pair<double, double> CanvasScale(const TDrawGridCell& C) {
+  const double z = C.ViewScale() / 100.0;
+  TPqCustomReportPmm* r = ReportOf(C);
+  if (r && r->GetState() == prsPrint) return {r->PrintAdjustInfo.ScaleX * z, r->PrintAdjustInfo.ScaleY * z};
+  return {z, z};
+}
+} // namespace
+
+std::vector<int> TPqReportStaticGrid::ColumnWidths(int AWidth, double AScale) const {
+  std::vector<int> w;
+  if (ColWidthSet == pcwsAbs) {
+    for (const auto& t : FTitleList)
+      w.push_back(int(t->Width * AScale));
+    return w;
+  }
+  double sum = 0;
+  for (const auto& t : FTitleList)
+    sum += t->Width;
+  int used = 0;
+  for (int i = 0; i < TitleCount(); ++i) {
+    // A table whose weights add up to nothing shares the width evenly.
+    const double part = sum != 0 ? FTitleList[size_t(i)]->Width / sum : 1.0 / TitleCount();
+    const int v = i + 1 < TitleCount() ? int(AWidth * part) : AWidth - used;
+    w.push_back(v);
+    used += v;
+  }
+  return w;
+}
+
+void TPqReportStaticGrid::Paint(TCanvas& Canvas) {
+  if (!FOwner || TitleCount() == 0) return;
+  const TRect R = FOwner->PaintRect();
+  const auto [sx, sy] = CanvasScale(*FOwner);
+  const std::vector<int> widths = ColumnWidths(R.Width(), sx);
+  Canvas.Pen = TPen();
+  Canvas.Pen.Color = LineColor;
+  const int th = ShowTitle ? int(TitleHeight * sy) : 0;
+  auto scaledFont = [&](const TFont& F) {
+    Canvas.Font.Assign(F);
+    Canvas.Font.SetSize(std::max(1, int(F.GetSize() * FOwner->ViewScale() / 100)));
+  };
+  if (ShowTitle) {
+    Canvas.Brush.Style = bsSolid;
+    Canvas.Brush.Color = TitleBackColor;
+    int x = R.Left;
+    for (int i = 0; i < TitleCount(); ++i) {
+      const TPqReportStaticGridTitle& t = *FTitleList[size_t(i)];
+      const TRect box(x + 1, R.Top + 2, std::min(x + widths[size_t(i)] - 1, R.Right), R.Top + th);
+      x += widths[size_t(i)];
+      Canvas.FillRect(TRect(box.Left, R.Top + 1, box.Right + 1, box.Bottom));
+      scaledFont(t.Font);
+      QString text = t.Text;
+      TRect placed = TPqPaintFun::GetTextRect(Canvas, TRect(box.Left + 1, box.Top, box.Right, box.Bottom),
+                                              text, t.VertPos, false, 0);
+      const TBrushStyle saved = Canvas.Brush.Style;
+      Canvas.Brush.Style = bsClear;
+      Canvas.DrawText(text, placed, AlignFlag(t.HorzPos) | DT_EXPANDTABS);
+      Canvas.Brush.Style = saved;
+      if (x >= R.Right) break;
+      Canvas.MoveTo(x, R.Top + th);
+      Canvas.LineTo(x, R.Top + 1);
+    }
+    Canvas.MoveTo(R.Left + 1, R.Top + th);
+    Canvas.LineTo(R.Right, R.Top + th);
+  }
+  // Data rows: every row shows the column's format text.
+  const int area = R.Height() - th;
+  int rows = 1, rh = 0, extra = 0;
+  if (DataFillMode == pdfmAutoHeight) {
+    rh = area / rows;
+    extra = std::max(0, area - rh * rows);
+  } else {
+    rh = std::max(1, int(DataHeight * sy));
+    rows = std::max(1, RecordCount());
+  }
+  Canvas.Brush.Style = bsClear;
+  int x = R.Left;
+  for (int i = 0; i < TitleCount(); ++i) {
+    const TPqReportStaticGridValueInfo& v = FTitleList[size_t(i)]->ValueInfo;
+    scaledFont(v.Font);
+    const int cl = x + 1, cr = std::min(x + widths[size_t(i)] - 1, R.Right);
+    x += widths[size_t(i)];
+    const unsigned flags = (v.WordWrap ? DT_WORDBREAK : 0u) | DT_EXPANDTABS | AlignFlag(v.HorzPos);
+    int y = R.Top + th;
+    for (int r = 0; r < rows; ++r) {
+      const int top = y;
+      int bottom = y + rh + (DataFillMode == pdfmAutoHeight && r < extra ? 1 : 0);
+      if (r == rows - 1 && bottom < R.Bottom && DataFillMode == pdfmAutoHeight) bottom = R.Bottom;
+      y = bottom;
+      QString text = v.FormatStr;
+      TRect placed =
+          TPqPaintFun::GetTextRect(Canvas, TRect(cl + 2, top, cr, bottom), text, v.VertPos, v.WordWrap, 0);
+      Canvas.DrawText(text, placed, flags);
+      if (R.Right - cr > 1) {
+        Canvas.MoveTo(x, top);
+        Canvas.LineTo(x, bottom);
+      }
+      if (i == 0 && R.Bottom - y > 1) {
+        Canvas.MoveTo(R.Left + 1, y);
+        Canvas.LineTo(R.Right, y);
+      }
+      if (y >= R.Bottom || x > R.Right) break;
+    }
+  }
 }

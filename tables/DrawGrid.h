@@ -110,6 +110,10 @@ public:
   void SetCell(int ARecord, int ACol, const QString& Value);
   // Titles and values gone.
   void Clear();
+  // Paints the titles and data rows into the owner cell's rectangle on the canvas.
+  void Paint(TCanvas& Canvas);
+  // Column widths in canvas pixels for a cell AWidth pixels wide at AScale canvas pixels per unit.
+  std::vector<int> ColumnWidths(int AWidth, double AScale) const;
   void WriteData(TPqWriterStream& Writer, bool WithData) const;
   void ReadData(TPqReaderStream& Reader);
 

@@ -116,3 +116,33 @@ TEST(CellPainting, HiddenBackgroundsAndTextInsideTheCell) {
   EXPECT_GT(ink, 20);
   EXPECT_EQ(outside, 0);
 }
+
+TEST(CellPainting, DataTableColumnsFillTheCell) {
+  TTablePage p;
+  TDrawGridCell* c = TDrawGrid::CreateDrawGrid(p.Page, {20, 180}, {20, 100})->GetCell(0, 0);
+  TPqReportStaticGrid& sg = c->StaticGrid;
+  for (int w : {60, 60, 30})
+    sg.AddTitle()->Width = w;
+  EXPECT_EQ(sg.ColumnWidths(100, 1), (std::vector<int>{40, 40, 20}));
+  sg.GetTitle(2)->Width = 60;
+  EXPECT_EQ(sg.ColumnWidths(100, 1), (std::vector<int>{33, 33, 34}));
+  for (int i = 0; i < 3; ++i)
+    sg.GetTitle(i)->Width = 0;
+  EXPECT_EQ(sg.ColumnWidths(100, 1), (std::vector<int>{33, 33, 34})); // no weights: shared evenly
+  sg.ColWidthSet = pcwsAbs;
+  sg.GetTitle(0)->Width = 40;
+  EXPECT_EQ(sg.ColumnWidths(100, 1.5), (std::vector<int>{60, 0, 0}));
+
+  sg.ColWidthSet = pcwsScale;
+  for (int i = 0; i < 3; ++i)
+    sg.GetTitle(i)->Width = 1;
+  sg.TitleBackColor = clYellow;
+  sg.LineColor = clRed;
+  c->CellType = pgctStaticGrid;
+  TPainted t;
+  const QImage img = t.Paint(*c->Grid());
+  EXPECT_EQ(img.pixelColor(30, 30), QColor(Qt::yellow)); // the title strip
+  EXPECT_EQ(img.pixelColor(30, 40), QColor(Qt::red));    // the line under it
+  EXPECT_EQ(img.pixelColor(73, 60), QColor(Qt::red));    // the first column's separator
+  EXPECT_EQ(img.pixelColor(30, 60), QColor(Qt::white));  // the cell's own background below
+}
