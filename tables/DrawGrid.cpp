@@ -541,7 +541,7 @@ void TDrawGrid::SetShowVisibleCell(bool Value) {
       if (!row->GetCell(i)->Visible) row->GetCell(i)->Invalidate();
 }
 
-void TDrawGrid::SetTableFont(const TFont& Value) {
+void TDrawGrid::SetFont(const TFont& Value) {
   RecordUpdate([&] { Font->Assign(Value); });
   for (const auto& row : FList)
     for (int i = 0; i < row->GetCount(); ++i) {

@@ -379,7 +379,7 @@ public:
   void Invalidate() override;
   void Redraw() override { Invalidate(); }
   void SetShowVisibleCell(bool Value);
-  void SetTableFont(const TFont& Value);
+  void SetFont(const TFont& Value) override;
   void OffsetControl(int AOffX, int AOffY, bool AInvalidate) override;
   void MoveToLeftTop(int ALeft, int ATop);
   TPqControl* FindCompValue(TPqControl*, const QString&, bool, bool) override { return nullptr; }
