@@ -169,7 +169,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
       if (Text != QLatin1String("1") && Text != QLatin1String("2") && Text != QLatin1String("0"))
         Text = InnerText;
       int s = 13;
-      if (output) s = Round(13 * grid->PrintAdjustInfo.ScaleX);
+      if (output) s = Round(13 * grid->PrintAdjustInfo().ScaleX);
       TRect box = C;
       if (box.Width() > s) {
         box.Left += (box.Width() - s) / 2;
@@ -262,7 +262,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
       a.Right = a.Left + pw;
       a.Bottom = a.Top + ph;
     } else if (PictureAlign == piaNone) {
-      const double s = output ? grid->PrintAdjustInfo.ScaleX * zoom / 100 : zoom / 100.0;
+      const double s = output ? grid->PrintAdjustInfo().ScaleX * zoom / 100 : zoom / 100.0;
       const int pw = Round(pic.Width() * s), ph = Round(pic.Height() * s);
       if (AlHorzPos == tpqRightJustify)
         a.Left = a.Right - pw;

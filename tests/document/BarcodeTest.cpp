@@ -441,6 +441,8 @@ TEST(Barcode, TwoDigitAddOnDigitsAreLegible) {
     // Digits of a 12-pixel font standing at least 8 pixels tall, not a smear of 3 to 6.
     EXPECT_GE(bottom - top + 1, 8) << check;
   }
+}
+
 // A huge stored font size is fitted to the bars by halving, not one point at a time.
 TEST(Barcode, HugeTextSizeIsFittedQuickly) {
   TDBarcode b(nullptr);
