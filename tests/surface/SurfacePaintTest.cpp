@@ -1,0 +1,149 @@
+// The surface shows the page that printing and export draw: the screen grab at 100 % matches the
+// exported picture, and the barcode on it decodes at every zoom.
+#include "SurfaceFixtures.h"
+#include "TestSupport.h"
+
+#include "document/LineKinds.h"
+#include "platform/Canvas.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Code 128 set C: a short symbol whose modules stay two pixels wide at 50 %.
+const QString kBarcodeText = QStringLiteral("77");
+
+// A 3 x 7 sheet: a framed Korean text in every label, a barcode in the second label of the
+// fourth row, and a line across the sheet.
+class SheetSurface : public ::testing::Test {
+protected:
+  TTempProgramFolder Folder;
+  TFakeSurfaceMain Main;
+  TPqReportPmm Report;
+  TPqPage* Page = nullptr;
+
+  void SetUp() override {
+    RegisterClass(ClassOf<TdCustomFrame>());
+    Main.drReport = &Report;
+    Report.Store->StopStore = true;
+    Page = Report.GetPages()->Add(QStringLiteral("Page1"));
+    Report.SetPageIndexField(0);
+    auto stock = SheetStock();
+    Page->SetLabelSize(stock);
+    for (int row = 0; row < stock->fRows; ++row)
+      for (int col = 0; col < stock->fColumns; ++col) {
+        const int x = Round(96 * stock->CellLeft(col)) + 12, y = Round(96 * stock->CellTop(row)) + 10;
+        auto* f = new TdCustomFrame(Page);
+        f->SetDiagram(Page);
+        if (row == 3 && col == 1) {
+          f->SetBounds(x - 6, y, 220, 100);
+          f->Frame->SetVisible(false);
+          f->Barcode->SetVisible(true);
+          f->Barcode->SetBarCodeType(bcCode128C);
+          f->Barcode->SetHumanReadable(poNone);
+          f->Barcode->SetText(kBarcodeText);
+        } else {
+          f->SetBounds(x, y, 200, 60);
+          f->Frame->SetVisible(true);
+          f->FirstTextCell()->SetText(QStringLiteral("홍길동 귀하 %1-%2").arg(row + 1).arg(col + 1));
+        }
+      }
+    auto* line = new TBeeLine(Page);
+    line->SetDiagram(Page);
+    line->ShiftHandles(300, 400);
+    Report.Store->StopStore = false;
+    ShowAt(100);
+  }
+  void TearDown() override { Main.drReport = nullptr; }
+
+  void ShowAt(int Zoom) {
+    Report.SetViewScale(Zoom);
+    Report.resize(Page->GetPanelPixelsH(), Page->GetPanelPixelsV());
+    Report.show();
+  }
+  QImage Grab() { return Report.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+QStringList Zbar(const QImage& Image) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("grab.png"));
+  Image.save(file);
+  QProcess p;
+  p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Share of pixels whose colour differs by more than a small amount in any channel.
+double DifferentShare(const QImage& A, const QImage& B) {
+  if (A.size() != B.size()) return 1;
+  qint64 different = 0;
+  for (int y = 0; y < A.height(); ++y) {
+    const QRgb* a = reinterpret_cast<const QRgb*>(A.constScanLine(y));
+    const QRgb* b = reinterpret_cast<const QRgb*>(B.constScanLine(y));
+    for (int x = 0; x < A.width(); ++x)
+      if (std::abs(qRed(a[x]) - qRed(b[x])) > 48 || std::abs(qGreen(a[x]) - qGreen(b[x])) > 48 ||
+          std::abs(qBlue(a[x]) - qBlue(b[x])) > 48)
+        ++different;
+  }
+  return double(different) / (qint64(A.width()) * A.height());
+}
+
+} // namespace
+
+TEST_F(SheetSurface, TheBarcodeDecodesFromTheScreenAtEveryZoom) {
+  if (!HaveProgram("zbarimg")) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+  for (int zoom : {50, 100, 200}) {
+    ShowAt(zoom);
+    const QImage grab = Grab();
+    EXPECT_EQ(grab.size(), QSize(Page->GetPanelPixelsH(), Page->GetPanelPixelsV()));
+    if (qEnvironmentVariableIsSet("TW_SURFACE_SHOTS")) grab.save(QStringLiteral("/tmp/surface-%1.png").arg(zoom));
+    EXPECT_EQ(Zbar(grab), QStringList{kBarcodeText}) << zoom << " %";
+  }
+}
+
+TEST_F(SheetSurface, TheScreenAt100PercentIsThePageTheExportDraws) {
+  std::vector<std::unique_ptr<TBitmap>> bitmaps;
+  Report.SaveToBitmaps(bitmaps, {1}, true, false, 0, 100);
+  ASSERT_EQ(bitmaps.size(), 1u);
+  const QImage exported = bitmaps[0]->Image().convertToFormat(QImage::Format_RGB32);
+  const QImage grab = Grab();
+  if (qEnvironmentVariableIsSet("TW_SURFACE_SHOTS")) exported.save(QStringLiteral("/tmp/surface-export.png"));
+  const QSize common = exported.size().boundedTo(grab.size());
+  ASSERT_GT(common.width(), 700);
+  EXPECT_LT(DifferentShare(grab.copy(QRect(QPoint(), common)), exported.copy(QRect(QPoint(), common))), 0.01);
+}
+
+TEST_F(SheetSurface, MovingAnObjectRendersOnlyWhereItWasAndWhereItGoes) {
+  QApplication::processEvents();
+  Grab();
+  auto* f = static_cast<TdCustomFrame*>(Page->GetObj(0));
+  const TRect before = Report.ClientToCanvas(f->GetBoundsRect());
+  f->SetBounds(f->Left + 30, f->Top + 5, f->Width, f->Height);
+  const TRect after = Report.ClientToCanvas(f->GetBoundsRect());
+  Report.InvalidateRect(TRect(before.Left - 4, before.Top - 4, before.Right + 4, before.Bottom + 4), false);
+  Report.InvalidateRect(TRect(after.Left - 4, after.Top - 4, after.Right + 4, after.Bottom + 4), false);
+  Report.repaint();
+  const qint64 full = qint64(Report.width()) * Report.height();
+  EXPECT_GT(Report.LastPaintedArea(), 0);
+  EXPECT_LT(Report.LastPaintedArea(), full / 20);
+  // What was rendered in part equals a fresh render of the whole.
+  const QImage partial = Grab();
+  Report.Invalidate();
+  const QImage whole = Grab();
+  EXPECT_EQ(DifferentShare(partial, whole), 0);
+}
+
+TEST_F(SheetSurface, WithoutAPageTheSurfaceShowsItsEmptyFrame) {
+  TPqReportPmm empty;
+  empty.resize(120, 80);
+  empty.PageInfo->SetColor(clYellow);
+  empty.show();
+  const QImage grab = empty.grab().toImage();
+  EXPECT_EQ(QColor(grab.pixel(0, 0)), QColor(Qt::black));
+  EXPECT_EQ(QColor(grab.pixel(60, 40)), QColor(Qt::yellow));
+}
