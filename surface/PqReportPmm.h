@@ -192,7 +192,25 @@ protected:
   void RenderBuffer(const QRegion& Area);
   void PaintSurfaceMarks(TCanvas& Canvas);
 
+  // The interaction state the mouse and keyboard handling keeps between events (canvas points).
   TPoint FDragStart;
+  TPoint FDownPt;
+  TPoint FOldPt;
+  TPoint FOldPosition;
+  TPoint DblClickPnt;
+  TRect FCurRect;
+  TShiftState FShiftState = 0;
+  bool FLeftDown = false;
+  bool FDragSelect = false;
+  bool MouseIsOnDiagramComp = false;
+  bool IsCursorOnGrid = false;
+  TCursor FOldScreenCursor = crDefault;
+  TStretchHandle* FHandle = nullptr;
+  TPqControl* FDControlClicked = nullptr;
+  THandleMoveInfo FHandleMoveInfo;
+  TControlInsertInfo FControlInsertInfo;
+  TControlDrawInfo FControlDrawInfo;
+  std::unique_ptr<TControlMoveInfoArray> FControlMoveInfos = std::make_unique<TControlMoveInfoArray>();
   std::unique_ptr<TPqControl> FInsertDControl;
   TRect FSelectRect;
   bool FSelectDrag = false;
