@@ -543,7 +543,7 @@ void TPqReportPmm::paintEvent(QPaintEvent* Event) {
   ClipRect = TRect(Event->rect().left(), Event->rect().top(), Event->rect().right() + 1,
                    Event->rect().bottom() + 1);
   if (!CanPaint()) return;
-  BufferCanvas().ReleaseHandle();
+  BufferCanvas();
   const QRegion area = Event->region();
   RenderBuffer(FStale & area);
   FStale -= area;
@@ -555,6 +555,8 @@ void TPqReportPmm::paintEvent(QPaintEvent* Event) {
 void TPqReportPmm::RenderBuffer(const QRegion& Area) {
   FLastPaintedArea = 0;
   if (Area.isEmpty()) return;
+  // Only one painter at a time works on the buffer.
+  BufferCanvas().ReleaseHandle();
   for (const QRect& r : Area)
     FLastPaintedArea += qint64(r.width()) * r.height();
   QPainter painter(&FBackBuffer);

@@ -131,6 +131,9 @@ public:
   QImage& BackBuffer() { return FBackBuffer; }
   TCanvas& BufferCanvas();
   void FlushBuffer(const TRect& R);
+  // Renders Area of the back buffer again: the page (or the empty frame), then the surface's own
+  // marks on top. Paint events call it for what went stale; it shows nothing by itself.
+  void RenderBuffer(const QRegion& Area);
   // Pixels rendered by the last paint, for measuring.
   qint64 LastPaintedArea() const { return FLastPaintedArea; }
 
@@ -187,9 +190,6 @@ protected:
   void resizeEvent(QResizeEvent* Event) override;
   void wheelEvent(QWheelEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
-  // Renders the stale part of Area into the back buffer: the page (or the empty frame), then the
-  // surface's own marks on top.
-  void RenderBuffer(const QRegion& Area);
   void PaintSurfaceMarks(TCanvas& Canvas);
 
   // The interaction state the mouse and keyboard handling keeps between events (canvas points).
