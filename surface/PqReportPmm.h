@@ -63,6 +63,8 @@ public:
   void SetOptions(TPqReportOptions Value);
   bool GetShowLinkPoints() const { return FShowLinkPoints; }
   void SetShowLinkPoints(bool Value);
+  // The design grid takes the given settings; it stays the surface's own object.
+  void SetGridding(const TPqGridding& Value) { Gridding->Assign(&Value); }
   TPqControl* GetBlocks(int Index) const;
 
   // ---- coordinates: document points (pixels at 100 %) and canvas points ----

@@ -1,7 +1,10 @@
 #include "surface/SurfaceUtils.h"
 
 #include "SurfaceFixtures.h"
+#include "base/SeparatedField.h"
+#include "document/ReportServices.h"
 #include "platform/Canvas.h"
+#include "platform/Exceptions.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -149,4 +152,24 @@ TEST(SurfaceUtils, UpdateGridFrameActionsSetsTheMainWindowsActions) {
   EXPECT_EQ(main.Calls, (std::vector<QString>{QStringLiteral("ShowProperty"), QStringLiteral("UpdatePopupMenu 4")}));
   GridSelectedCellFrames = nullptr;
   main.drReport = nullptr;
+}
+
+TEST(SurfaceUtils, SeparatedFieldsAndDecimalTexts) {
+  const struct {
+    const char* Text;
+    int Index;
+    const char* Field;
+  } fields[] = {{"a,b,c", 0, "a"}, {"a,b,c", 1, "b"}, {"a,b,c", 2, "c"}, {"a,b,c", 3, ""}, {"abc", 0, "abc"}};
+  for (const auto& f : fields)
+    EXPECT_EQ(GetSeparatedField(QString::fromLatin1(f.Text), QStringLiteral(","), f.Index), QString::fromLatin1(f.Field))
+        << f.Text << " " << f.Index;
+  // Separators far into a long text are still found.
+  const QString longText = QString(300, QLatin1Char('x')) + QStringLiteral(",y");
+  EXPECT_EQ(GetSeparatedField(longText, QStringLiteral(","), 1), QStringLiteral("y"));
+
+  EXPECT_DOUBLE_EQ(DecimalTextToFloat(QStringLiteral("12.5"), 1), 12.5);
+  EXPECT_DOUBLE_EQ(DecimalTextToFloat(QStringLiteral("12345678"), 1), 1234567);
+  EXPECT_DOUBLE_EQ(DecimalTextToFloat(QStringLiteral("0.5"), 1), 0.5);
+  EXPECT_DOUBLE_EQ(DecimalTextToFloat(QStringLiteral("1234.567"), 25.4), 123456 / (25.4 * 100));
+  EXPECT_THROW(DecimalTextToFloat(QStringLiteral("1a.5"), 1), EConvertError);
 }
