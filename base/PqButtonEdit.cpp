@@ -297,11 +297,16 @@ void TPqEditButton::DrawContent(QPainter& P) const {
     c.translate(1, 1);
   }
   if (!FText.isEmpty()) {
-    // The caption ends in an ellipsis where the button is too narrow for it.
-    const int Room = std::max(0, std::min(c.width(), width() - c.x()));
-    const QString Shown = QFontMetrics(font()).elidedText(FText, Qt::ElideRight, Room);
+    // The caption ends in an ellipsis only where the button is too narrow for it. It may use
+    // the whole width up to the right edge: its rounded advance can be a fraction short of its
+    // glyphs, and eliding to that would leave nothing of a short caption such as "...".
+    const QFontMetrics Fm(font());
+    const int Left = std::max(0, c.x());
+    const int Room = std::max(0, width() - Left);
+    const QString Shown =
+        Fm.horizontalAdvance(FText) <= Room ? FText : Fm.elidedText(FText, Qt::ElideRight, Room);
     P.setPen(isEnabled() ? Qt::black : Rgb(0x808080));
-    P.drawText(QRect(c.x(), c.y(), Room, c.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    P.drawText(QRect(Left, c.y(), Room, c.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                Shown);
   }
   if (!FGlyph->Empty()) {

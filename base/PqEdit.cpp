@@ -413,13 +413,12 @@ void TPqCustomEdit::SetSavedNumberFromText(const QString& Text) {
   FNumberOptions->SetSaveNumber(TPqNumberFun::TryDecimalToFloat(Text, v) ? v : 0);
 }
 
-void TPqCustomEdit::SetTypedText(const QString& Value, int Caret) {
-  const QString Old = GetText();
-  if (Value != Old) {
-    FUndo.Valid = true;
-    FUndo.Text = Old;
-    FUndo.Caret = GetSelStart();
-  }
+TPqCustomEdit::TUndoStep TPqCustomEdit::CurrentStep() const {
+  return {true, GetText(), GetSelStart(), FNumberOptions->SaveNumber(), FDateOptions->SaveDateTime()};
+}
+
+void TPqCustomEdit::SetTypedText(const QString& Value, int Caret, const TUndoStep& Before) {
+  if (Value != Before.Text) FUndo = Before;
   SetText(Value);
   SetSel(Caret, Caret);
 }
@@ -594,9 +593,10 @@ void TPqCustomEdit::DeleteForward(Word& Key) {
 }
 
 void TPqCustomEdit::ReplaceNumberSelection(int Start, int End, const QString& Replacement) {
+  const TUndoStep Before = CurrentStep();
   QString t = GetText();
   if (!FNumberOptions->UpdateModifyNumber(t, Replacement, Start, End)) return;
-  SetTypedText(t, Start);
+  SetTypedText(t, Start, Before);
   SetSavedNumberFromText(t);
 }
 
@@ -617,13 +617,15 @@ void TPqCustomEdit::KeyPress(QChar& Key) {
       }
     } else if (FDataType != pedtString && !(FTmpShift & ssCtrl)) {
       if (!FReadOnly) {
+        // The date editor moves the saved date as it goes: what was shown is taken first.
+        const TUndoStep Before = CurrentStep();
         QString t = GetText();
         int s = GetSelStart();
         const int e = GetSelEnd();
         if (FDataType == pedtDate) {
-          if (FDateOptions->KeyPressModifyDateTime(Key, t, s, e)) SetTypedText(t, s);
+          if (FDateOptions->KeyPressModifyDateTime(Key, t, s, e)) SetTypedText(t, s, Before);
         } else if (FNumberOptions->KeyPressModifyNumber(Key, t, s, e)) {
-          SetTypedText(t, s);
+          SetTypedText(t, s, Before);
           SetSavedNumberFromText(t);
         }
       }
@@ -707,9 +709,13 @@ void TPqCustomEdit::ForwardKey(QKeyEvent* Event) {
   if (Event == FPassedOnKey) FPassedOnKey = nullptr;
 }
 
-void TPqCustomEdit::keyPressEvent(QKeyEvent* Event) { ForwardKey(Event); }
+void TPqCustomEdit::keyPressEvent(QKeyEvent* Event) {
+  ForwardKey(Event);
+}
 
-void TPqCustomEdit::keyReleaseEvent(QKeyEvent* Event) { ForwardKey(Event); }
+void TPqCustomEdit::keyReleaseEvent(QKeyEvent* Event) {
+  ForwardKey(Event);
+}
 
 // ---- focus and mouse ----
 
@@ -759,7 +765,7 @@ void TPqCustomEdit::CutToClipboard() {
   case pedtDate: {
     const QString t = GetText();
     QApplication::clipboard()->setText(t.mid(s, e - s));
-    if (s == 0 && e >= t.length() && FAllowNull) SetTypedText(QString(), 0);
+    if (s == 0 && e >= t.length() && FAllowNull) SetTypedText(QString(), 0, CurrentStep());
     break;
   }
   case pedtNumber:
@@ -781,6 +787,7 @@ void TPqCustomEdit::PasteFromClipboard() {
       FMemo->paste();
     break;
   case pedtDate: {
+    const TUndoStep Before = CurrentStep();
     const QString Clip = Data->text().trimmed();
     const QString t = GetText();
     int s = GetSelStart();
@@ -789,12 +796,12 @@ void TPqCustomEdit::PasteFromClipboard() {
     TDateTime d = 0;
     if (!FDateOptions->UpdateModifyDateTime(t, Clip, s, e, d)) break;
     if (Emptied && FAllowNull) {
-      SetTypedText(QString(), 0);
+      SetTypedText(QString(), 0, Before);
       break;
     }
     // A pasted date never leaves the allowed range.
     FDateOptions->SetSaveDateTime(FDateOptions->ClampDate(d));
-    SetTypedText(FDateOptions->DateTimeToFormatStr(), s);
+    SetTypedText(FDateOptions->DateTimeToFormatStr(), s, Before);
     break;
   }
   case pedtNumber:
@@ -832,14 +839,13 @@ void TPqCustomEdit::Undo() {
     return;
   }
   if (!FUndo.Valid) return;
-  // One step, as the edit window keeps it: undoing again brings the change back.
-  TUndoStep Redo{true, GetText(), GetSelStart(), FNumberOptions->SaveNumber(), FDateOptions->SaveDateTime()};
+  // One step, as the edit window keeps it: undoing again brings the change back. The saved
+  // value comes back with the text, so that what is shown is what the control holds.
+  const TUndoStep Redo = CurrentStep();
+  FNumberOptions->SetSaveNumber(FUndo.Number);
+  FDateOptions->SetSaveDateTime(FUndo.Date);
   SetText(FUndo.Text);
   SetSel(FUndo.Caret, FUndo.Caret);
-  if (FDataType == pedtNumber)
-    SetSavedNumberFromText(FUndo.Text);
-  else
-    FDateOptions->SetSaveDateTime(FUndo.Date);
   FUndo = Redo;
 }
 

@@ -111,8 +111,17 @@ private:
   void CreateEditor();
   void ApplyAlignment();
   void ApplyAsString(const QString& Value);
-  // Puts a text made by the type's rules into the window, keeping one step of undo.
-  void SetTypedText(const QString& Value, int Caret);
+  struct TUndoStep {
+    bool Valid = false;
+    QString Text;
+    int Caret = 0;
+    double Number = 0;
+    TDateTime Date = 0;
+  };
+  // The text, caret and saved values as they stand, before a typed change alters any of them.
+  TUndoStep CurrentStep() const;
+  // Puts a text made by the type's rules into the window; Before becomes the one step of undo.
+  void SetTypedText(const QString& Value, int Caret, const TUndoStep& Before);
   void SetSavedNumberFromText(const QString& Text);
   void DeleteForward(Word& Key);
   // Replaces the selection by the number editor's rules and takes the result.
@@ -147,13 +156,7 @@ private:
   // A key event that the window passed on to its parent, so the control does not hand it back.
   const QKeyEvent* FPassedOnKey = nullptr;
 
-  struct TUndoStep {
-    bool Valid = false;
-    QString Text;
-    int Caret = 0;
-    double Number = 0;
-    TDateTime Date = 0;
-  } FUndo;
+  TUndoStep FUndo;
 };
 
 class TPqEdit : public TPqCustomEdit {

@@ -92,6 +92,11 @@ TfrmPqPrinterProperties::TfrmPqPrinterProperties(TPqPrintDevice& Device, QWidget
   auto* top = new QVBoxLayout(this);
   top->addLayout(form);
   top->addWidget(buttons);
+  // Wide enough for the title with the window's buttons beside it: the controls alone would
+  // leave the queue name cut off.
+  QFont caption = font();
+  caption.setBold(true);
+  setMinimumWidth(QFontMetrics(caption).horizontalAdvance(windowTitle()) + 140);
 }
 
 TPqDeviceMode TfrmPqPrinterProperties::Result() const {

@@ -15,24 +15,30 @@ constexpr int DesignWidth = 383;
 constexpr int BackFromRight = DesignWidth - 123;
 constexpr int NextFromRight = DesignWidth - 198;
 constexpr int CancelFromRight = DesignWidth - 291;
+// The title stands off the left edge as the help button does from the bar's content.
+constexpr int TitleLeft = 8;
+
+QString Tr(const char* Korean, const char* English) {
+  return QString::fromUtf8(Application.IsEnglish() ? English : Korean);
+}
 } // namespace
 
 TPqButtonWizard::TPqButtonWizard(QWidget* Parent)
-    : QFrame(Parent), FFinishText(QString::fromUtf8("완료(&F)")), FNextText(QString::fromUtf8("다음(&N) >")),
+    : QFrame(Parent), FFinishText(Tr("완료(&F)", "&Finish")), FNextText(Tr("다음(&N) >", "&Next >")),
       FTitleText(Application.Title) {
   setFrameShape(QFrame::NoFrame);
   resize(DesignWidth, 53);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  auto Make = [this](const char* Name, const char* Caption) {
-    auto* b = new QPushButton(QString::fromUtf8(Caption), this);
+  auto Make = [this](const char* Name, const QString& Caption) {
+    auto* b = new QPushButton(Caption, this);
     b->setObjectName(QLatin1String(Name));
     b->setAutoDefault(false);
     return b;
   };
-  FHelpButton = Make("HelpButton", "도움말(&H)");
-  FBackButton = Make("BackButton", "< 이전(&B)");
-  FNextButton = Make("NextButton", "다음(&N) >");
-  FCancelButton = Make("CancelButton", "취소(&C)");
+  FHelpButton = Make("HelpButton", Tr("도움말(&H)", "&Help"));
+  FBackButton = Make("BackButton", Tr("< 이전(&B)", "< &Back"));
+  FNextButton = Make("NextButton", FNextText);
+  FCancelButton = Make("CancelButton", Tr("취소(&C)", "Cancel"));
   connect(FBackButton, &QPushButton::clicked, this, [this] { BackClick(); });
   connect(FNextButton, &QPushButton::clicked, this, [this] { NextClick(); });
   connect(FHelpButton, &QPushButton::clicked, this, [this] {
@@ -172,13 +178,13 @@ void TPqButtonWizard::paintEvent(QPaintEvent* Event) {
   Canvas.Font.Charset = DEFAULT_CHARSET;
   Canvas.Brush.Style = bsClear;
   const TColor Highlight = ColorToRGB(clBtnHighlight), Shadow = ColorToRGB(clBtnShadow);
-  TRect R(1, 1, width() + 1, height() + 1);
+  TRect R(TitleLeft + 1, 1, width() + 1, height() + 1);
   Canvas.Font.Color = Highlight;
   Canvas.DrawText(FTitleText, R, DT_EXPANDTABS | DT_NOPREFIX);
-  R = TRect(0, 0, width(), height());
+  R = TRect(TitleLeft, 0, width(), height());
   Canvas.Font.Color = Shadow;
   Canvas.DrawText(FTitleText, R, DT_EXPANDTABS | DT_NOPREFIX);
-  const int x = (FTitleText.isEmpty() ? 0 : Canvas.TextWidth(FTitleText)) + 2;
+  const int x = FTitleText.isEmpty() ? 0 : TitleLeft + Canvas.TextWidth(FTitleText) + 2;
   Canvas.Pen.Color = Shadow;
   Canvas.MoveTo(x, 7);
   Canvas.LineTo(width(), 7);

@@ -1,10 +1,10 @@
 #include "base/frmPqPrinterSetupUnt.h"
 
 #include "base/PqIni.h"
+#include "base/PrinterOffsets.h"
 #include "base/fxRes.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
-#include "platform/IniFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,50 +59,6 @@ QString FloatText(double Value) {
 }
 QString BoolText(bool Value) {
   return Value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-// One stored offset entry: "name,left,top,True|False".
-struct TOffsetEntry {
-  QString Name;
-  double Left = 0, Top = 0;
-  bool Center = false;
-  bool Valid = false;
-};
-
-TOffsetEntry ParseEntry(const QString& Text) {
-  TOffsetEntry e;
-  const int comma = Text.indexOf(',');
-  if (comma < 0) return e;
-  e.Name = Text.left(comma);
-  const QStringList rest = Text.mid(comma + 1).split(',');
-  if (rest.size() < 2 || !ToDouble(rest[0], e.Left) || !ToDouble(rest[1], e.Top)) return e;
-  e.Center = rest.mid(2).join(',').trimmed() == "True";
-  e.Valid = true;
-  return e;
-}
-
-// Every stored entry [Printer] 0 .. count - 1, in key order, as (key, text).
-std::vector<std::pair<int, QString>> StoredEntries(int Count) {
-  std::vector<std::pair<int, QString>> result;
-  if (Count <= 0) return result;
-  // Walk the keys that exist rather than every number up to the count: a damaged count must
-  // not make the dialog read billions of keys.
-  TIniFile ini(IniFilePath("User"));
-  TStringList keys;
-  ini.ReadSection("Printer", keys);
-  for (int i = 0; i < keys.Count(); ++i) {
-    bool ok = false;
-    int k = keys[i].trimmed().toInt(&ok);
-    if (ok && k >= 0 && k < Count) result.emplace_back(k, ReadUser("Printer", keys[i]));
-  }
-  std::stable_sort(result.begin(), result.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  return result;
-}
-
-int StoredCount() {
-  bool ok = false;
-  int n = ReadUser("Printer", "count").toInt(&ok);
-  return ok ? n : 0;
 }
 
 QIcon PrinterIcon(int Index) {
@@ -276,7 +232,7 @@ TfrmPqPrinterSetup::TfrmPqPrinterSetup(QWidget* Parent)
     : QDialog(Parent ? Parent : QApplication::activeWindow()) {
   setObjectName("frmPqPrinterSetup");
   setWindowTitle("프린터 설정");
-  auto label = [this](const char* name, const QString& text, QWidget* parent) {
+  auto label = [](const char* name, const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     return l;
@@ -394,24 +350,42 @@ TfrmPqPrinterSetup::TfrmPqPrinterSetup(QWidget* Parent)
     g->addWidget(rbtnLabelRanges, 4, 0);
     g->addWidget(edLabelRanges, 4, 1);
     g->addWidget(lblDescription, 5, 0, 1, 2);
-    g->setRowStretch(6, 1);
-  }
-  pnlPageErr = new QFrame(gbxPageRange);
-  pnlPageErr->setObjectName("pnlPageErr");
-  pnlPageErr->setAutoFillBackground(true);
-  {
+    // The complaint about a list goes under the options, never over them: the user must reach
+    // the options and the edits to put it right.
+    pnlPageErr = new QFrame(gbxPageRange);
+    pnlPageErr->setObjectName("pnlPageErr");
+    pnlPageErr->setAutoFillBackground(true);
     QPalette pal = pnlPageErr->palette();
     pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1)); // 14811135 = $E1FFFF
+    pal.setColor(QPalette::WindowText, Qt::black);
     pnlPageErr->setPalette(pal);
+    Shape1 = new QFrame(pnlPageErr);
+    Shape1->setObjectName("Shape1");
+    // A plain box in grey through the palette: a style sheet would stop the dialog's font
+    // reaching the text inside.
+    Shape1->setFrameShape(QFrame::Box);
+    Shape1->setFrameShadow(QFrame::Plain);
+    pal.setColor(QPalette::WindowText, Qt::gray);
+    Shape1->setPalette(pal);
+    labPageErr = label("labPageErr", "", Shape1);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    labPageErr->setPalette(pal);
+    labPageErr->setAlignment(Qt::AlignCenter);
+    labPageErr->setWordWrap(true);
+    auto* inner = new QVBoxLayout(Shape1);
+    inner->setContentsMargins(4, 4, 4, 4);
+    inner->addWidget(labPageErr);
+    auto* outer = new QVBoxLayout(pnlPageErr);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(Shape1);
+    // Its room is kept while it is hidden, so the dialog does not jump when it shows.
+    QSizePolicy keep = pnlPageErr->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    pnlPageErr->setSizePolicy(keep);
+    pnlPageErr->hide();
+    g->addWidget(pnlPageErr, 6, 0, 1, 2);
+    g->setRowStretch(7, 1);
   }
-  Shape1 = new QFrame(pnlPageErr);
-  Shape1->setObjectName("Shape1");
-  Shape1->setFrameShape(QFrame::Box);
-  Shape1->setStyleSheet("QFrame#Shape1 { border: 1px solid grey; }");
-  labPageErr = label("labPageErr", "", pnlPageErr);
-  labPageErr->setAlignment(Qt::AlignCenter);
-  labPageErr->setWordWrap(true);
-  pnlPageErr->hide();
 
   // Copies and the rest
   gbxCopies = new QGroupBox("추가", TabSheet1);
@@ -431,6 +405,13 @@ TfrmPqPrinterSetup::TfrmPqPrinterSetup(QWidget* Parent)
   pbxCollate = new TCollatePicture(gbxCopies);
   pbxCollate->setObjectName("pbxCollate");
   pbxCollate->setFixedSize(128, 48);
+  {
+    // The sheets are drawn at a fixed size: their numbers keep a size that fits them, whatever
+    // the dialog's font.
+    QFont small = pbxCollate->font();
+    small.setPixelSize(11);
+    pbxCollate->setFont(small);
+  }
   cbPrintLine = new QCheckBox("라벨 절단선 인쇄(&M)", gbxCopies);
   cbPrintLine->setObjectName("cbPrintLine");
   Label1 = label("Label1", "확대/축소:", gbxCopies);
@@ -472,15 +453,23 @@ TfrmPqPrinterSetup::TfrmPqPrinterSetup(QWidget* Parent)
   btnCancel = new QPushButton("취소(&X)", this);
   btnCancel->setObjectName("btnCancel");
 
-  // Fixed layout: the page control decides the size, the buttons sit under it on the right.
-  const int margin = 8;
-  const QSize pc = PageControl1->sizeHint().expandedTo(QSize(512, 385));
-  PageControl1->setGeometry(margin, margin, pc.width(), pc.height());
-  const QSize bs = btnOK->sizeHint().expandedTo(QSize(90, 25));
-  const int buttonsTop = margin + pc.height() + margin;
-  btnCancel->setGeometry(margin + pc.width() - bs.width(), buttonsTop, bs.width(), bs.height());
-  btnOK->setGeometry(btnCancel->x() - 6 - bs.width(), buttonsTop, bs.width(), bs.height());
-  setFixedSize(pc.width() + 2 * margin, btnOK->y() + btnOK->height() + margin);
+  // The dialog takes the size its contents ask for, again whenever the font changes (the user's
+  // dialog font is set after creation): nothing is cut or overlaps at any offered size.
+  PageControl1->setMinimumSize(512, 385);
+  for (QPushButton* b : {btnOK, btnCancel})
+    b->setMinimumSize(90, 25);
+  {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(8, 8, 8, 8);
+    top->addWidget(PageControl1);
+    top->addLayout(buttons);
+    top->setSizeConstraint(QLayout::SetFixedSize);
+  }
+  pnlPageErr->setMinimumHeight(2 * QFontMetrics(font()).height() + 12);
 
   GetResources().LocalizeForm(this);
 
@@ -525,17 +514,11 @@ TfrmPqPrinterSetup::TfrmPqPrinterSetup(QWidget* Parent)
   pbxCollate->installEventFilter(this);
 }
 
-void TfrmPqPrinterSetup::resizeEvent(QResizeEvent* Event) {
-  QDialog::resizeEvent(Event);
-  PlaceErrorPanel();
-}
-
-void TfrmPqPrinterSetup::PlaceErrorPanel() {
-  // Over the upper part of the group, where the options are.
-  const QRect r = gbxPageRange->contentsRect();
-  pnlPageErr->setGeometry(r.left() + 4, r.top() + 16, r.width() - 8, std::max(40, r.height() / 2 - 16));
-  Shape1->setGeometry(pnlPageErr->rect());
-  labPageErr->setGeometry(pnlPageErr->rect().adjusted(4, 4, -4, -4));
+void TfrmPqPrinterSetup::changeEvent(QEvent* Event) {
+  QDialog::changeEvent(Event);
+  // Room for two lines of the complaint in the dialog's font, kept while it is hidden.
+  if (Event->type() == QEvent::FontChange)
+    pnlPageErr->setMinimumHeight(2 * QFontMetrics(font()).height() + 12);
 }
 
 bool TfrmPqPrinterSetup::eventFilter(QObject* Watched, QEvent* Event) {
@@ -652,18 +635,10 @@ void TfrmPqPrinterSetup::PrinterChange() {
   if (ToDouble(ReadUser("Margine", "PrintZoom"), v)) spnPrintZoom->setValue(int(v));
   chkCenter->setChecked(ReadUser("Margine", "CenterAlign") == "True");
 
-  const QString printer = cbxPrinters->currentText(), driver = lType->text();
-  for (const auto& [key, text] : StoredEntries(StoredCount())) {
-    if (!text.contains(',')) continue;
-    const TOffsetEntry e = ParseEntry(text);
-    // A damaged entry is passed over; the next one may still belong to this printer.
-    if (!e.Valid) continue;
-    if (printer.contains(e.Name) || (!driver.isEmpty() && driver.contains(e.Name))) {
-      spnLeft->setValue(e.Left);
-      spnTop->setValue(e.Top);
-      chkCenter->setChecked(e.Center);
-      break;
-    }
+  if (const auto e = FindPrinterOffset(cbxPrinters->currentText(), lType->text())) {
+    spnLeft->setValue(e->Left);
+    spnTop->setValue(e->Top);
+    chkCenter->setChecked(e->Center);
   }
   CopyAdjustmentsToDevice();
 }
@@ -715,7 +690,6 @@ void TfrmPqPrinterSetup::ValidateRanges(QLineEdit* Edit) {
                                : Tr("잘못된 페이지 번호!", "Invalid Page Ranges!"));
   }
   if (!valid && pnlPageErr->isHidden() && !btnOK->hasFocus() && !btnCancel->hasFocus()) MessageBeep();
-  PlaceErrorPanel();
   pnlPageErr->setVisible(!valid);
 }
 
@@ -734,33 +708,15 @@ void TfrmPqPrinterSetup::btnOKClick() {
   WriteUser("Margine", "CenterAlign", BoolText(chkCenter->isChecked()));
   WriteUser("Margine", "PrintZoom", FloatText(spnPrintZoom->value()));
 
-  const QString driver = lType->text();
-  const int n = std::max(0, StoredCount());
-  auto entryText = [&](const QString& name) {
-    return QString("%1,%2,%3,%4")
-        .arg(name, FloatText(spnLeft->value()), FloatText(spnTop->value()), BoolText(chkCenter->isChecked()));
-  };
-  bool matched = false;
-  for (const auto& [key, text] : StoredEntries(n)) {
-    const int comma = text.indexOf(',');
-    if (comma < 0) continue;
-    const QString name = text.left(comma);
-    if (!driver.contains(name)) continue;
-    matched = true;
-    if (FParam.IsPrintSetup || !rbtnTest->isChecked()) {
-      WriteUser("Printer", QString::number(key), entryText(name));
-      CopyAdjustmentsToDevice();
-    } else {
-      // A test print runs without offsets, so that the calibration measures the printer itself.
-      spnLeft->setValue(0);
-      spnTop->setValue(0);
-      WriteUser("Printer", "Testing", driver + ";" + BoolText(chkCenter->isChecked()));
-    }
-    break;
-  }
-  if (!matched && FParam.IsPrintSetup) {
-    WriteUser("Printer", QString::number(n), entryText(driver));
-    WriteUser("Printer", "count", QString::number(n + 1));
+  const QString queue = cbxPrinters->currentText(), driver = lType->text();
+  const bool stored = FindPrinterOffset(queue, driver).has_value();
+  if (stored && !FParam.IsPrintSetup && rbtnTest->isChecked()) {
+    // A test print runs without offsets, so that the calibration measures the printer itself.
+    spnLeft->setValue(0);
+    spnTop->setValue(0);
+    WriteUser("Printer", "Testing", PrinterTestingText(driver, chkCenter->isChecked()));
+  } else if (stored || FParam.IsPrintSetup) {
+    StorePrinterOffset(queue, driver, spnLeft->value(), spnTop->value(), chkCenter->isChecked());
     CopyAdjustmentsToDevice();
   }
   done(mrOk);
@@ -829,6 +785,7 @@ bool ShowPrinterSetup(TPqPrinterSetupParam& Param) {
   const int size = ReadUser("Environ", "SystemFS").toInt(&ok);
   font.setPointSize(ok && size > 0 ? size : 9);
   form.setFont(font);
+  form.layout()->activate();
 
   form.IsLoading = true;
   form.rbtnAllPages->setChecked(true);

@@ -108,10 +108,9 @@ public:
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
-  void resizeEvent(QResizeEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
 
 private:
-  void PlaceErrorPanel();
   void CopyAdjustmentsToDevice();
   TPqPrinterSetupParam FParam;
   int FItemHeight = 20;

@@ -4,6 +4,7 @@
 #include "document/Frame.h"
 #include "document/MainFormLink.h"
 #include "document/Pages.h"
+#include "document/Render.h"
 #include "platform/Canvas.h"
 #include "surface/PqReportPmm.h"
 
@@ -75,12 +76,25 @@ void BM_SurfaceRepaint(benchmark::State& state) {
   state.counters["pixels"] = double(fx.Report.LastPaintedArea());
 }
 
+// What the picture export does for one page: a white bitmap of the sheet with the page rendered
+// on it.
+// The page rendered into the widget's back buffer alone, without showing it.
+void BM_SurfaceBackBuffer(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  const QRegion all(fx.Report.rect());
+  for (auto _ : state)
+    fx.Report.RenderBuffer(all);
+}
+
 void BM_ExportPicture(benchmark::State& state) {
   TFixture& fx = Fixture();
+  const TRenderContext context =
+      TRenderContext::Picture(rtExport, 100, fx.Report.DesignPixelsPerInch(), true, false);
   for (auto _ : state) {
-    std::vector<std::unique_ptr<TBitmap>> bitmaps;
-    fx.Report.SaveToBitmaps(bitmaps, {1}, false, false, 0, 100);
-    benchmark::DoNotOptimize(bitmaps.data());
+    TBitmap bmp(fx.Page->GetPanelPixelsH(), fx.Page->GetPanelPixelsV());
+    bmp.MutableImage().fill(Qt::white);
+    fx.Page->Render(bmp.Canvas(), context);
+    benchmark::DoNotOptimize(bmp.Image().constBits());
   }
 }
 
@@ -95,12 +109,13 @@ void BM_SurfaceMoveRepaint(benchmark::State& state) {
     const TRect after = fx.Report.ClientToCanvas(f->GetBoundsRect());
     fx.Report.InvalidateRect(TRect(before.Left - 2, before.Top - 2, before.Right + 2, before.Bottom + 2), false);
     fx.Report.InvalidateRect(TRect(after.Left - 2, after.Top - 2, after.Right + 2, after.Bottom + 2), false);
-    fx.Report.repaint();
+    QApplication::processEvents();
   }
   state.counters["pixels"] = double(fx.Report.LastPaintedArea());
 }
 
 BENCHMARK(BM_SurfaceRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceBackBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceMoveRepaint)->Unit(benchmark::kMillisecond);
 
@@ -113,8 +128,9 @@ int main(int argc, char** argv) {
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double full = reporter.Times["BM_SurfaceRepaint"], exported = reporter.Times["BM_ExportPicture"],
-               moved = reporter.Times["BM_SurfaceMoveRepaint"];
-  if (full > 0 && exported > 0) std::printf("surface repaint / export picture: %.3f\n", full / exported);
+               moved = reporter.Times["BM_SurfaceMoveRepaint"], buffer = reporter.Times["BM_SurfaceBackBuffer"];
+  if (buffer > 0 && exported > 0) std::printf("surface back buffer / export picture: %.3f\n", buffer / exported);
+  if (full > 0 && exported > 0) std::printf("surface repaint on screen / export picture: %.3f\n", full / exported);
   if (full > 0 && moved > 0) std::printf("repaint after a move / full repaint: %.3f\n", moved / full);
   std::fflush(stdout);
   TheFixture.reset();

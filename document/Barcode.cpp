@@ -3,17 +3,14 @@
 #include "base/BlockDrawer.h"
 #include "base/PqClasses.h"
 #include "document/Control.h"
+#include "document/MainFormLink.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/EmfCanvas.h"
 #include "platform/Exceptions.h"
 #include "platform/Pictures.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
@@ -218,7 +215,7 @@ void TDBarcode::ReportDrawError(const QString& Text, const QString& Caption) {
   if (key == FReported) return;
   FReported = key;
   QTimer::singleShot(0, QCoreApplication::instance(),
-                     [Text, Caption] { MessageBoxW(nullptr, Text, Caption, MB_OK | MB_ICONERROR); });
+                     [Text, Caption] { MainFormLink().MessageBox(Text, Caption, MB_OK | MB_ICONERROR); });
 }
 
 // The picture of the barcode as a metafile of ARect's size, upright, in a file the user names or
@@ -240,30 +237,21 @@ void TDBarcode::ExportPicture(const TFont& Font, const TRect& ARect, bool ShowTe
     IsLoading = false;
   }
   if (IsSave) {
-    QFileDialog dialog;
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Enhanced Metafiles (*.emf)"));
-    if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return;
-    QString name = dialog.selectedFiles().constFirst();
+    QString name = MainFormLink().AskSaveFileName(QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral(".emf"));
+    if (name.isEmpty()) return;
     if (!name.endsWith(QLatin1String(".emf"))) name += QLatin1String(".emf");
     meta.SaveToFile(name);
     return;
   }
   // Programs that take metafiles find them under their Windows clipboard name; the others get
   // the picture as pixels.
-  auto* data = new QMimeData;
-  data->setData(QStringLiteral("image/x-emf"), meta.Bytes());
-  data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"Enhanced Metafile\""), meta.Bytes());
   QImage pixels(meta.Width(), meta.Height(), QImage::Format_RGB32);
   pixels.fill(Qt::white);
   {
     QPainter p(&pixels);
     meta.Draw(p, QRectF(0, 0, pixels.width(), pixels.height()));
   }
-  data->setImageData(pixels);
-  QGuiApplication::clipboard()->clear();
-  QGuiApplication::clipboard()->setMimeData(data);
+  MainFormLink().CopyPictureToClipboard(meta.Bytes(), pixels);
 }
 
 void TDBarcode::DrawOnto(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) {

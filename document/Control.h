@@ -105,6 +105,12 @@ public:
   // What text drawing asks of the object kind; frames answer for themselves.
   virtual bool GetLayText() const { return false; }
   virtual bool IsFrameKind() const { return false; }
+  // What a kind can do, asked of the object rather than read from its class name, so that shapes
+  // and tables answer for themselves. Ellipse gradients fit the object's own outline (the oval)
+  // instead of reaching past its corners.
+  virtual bool IsEllipseShape() const { return false; }
+  // Without a visible border the kind shows a light outline while designing (the plain square).
+  virtual bool OutlinesWhenBorderless() const { return false; }
   virtual bool GetTransparent() const { return false; }
   virtual void SetTransparent(bool /*Value*/) {}
   virtual int GetBottom() const { return 0; }
@@ -136,7 +142,8 @@ public:
     return nullptr;
   }
   virtual void Invalidate() { Redraw(); }
-  virtual void Paint() {}
+  // The short paint path of the design view without selection forefront.
+  virtual void Paint(TCanvas& /*Canvas*/) {}
   virtual void Draw(TCanvas& Canvas, const TRect& R);
   virtual void Click() {}
   virtual void MouseDown(TMouseButton /*Button*/, TShiftState /*Shift*/, const TPoint& /*P*/) {}
@@ -146,7 +153,6 @@ public:
   virtual void KeyDown(Word& /*Key*/, TShiftState /*Shift*/) {}
   virtual void KeyPress(QChar& /*Key*/) {}
   virtual void KeyUp(Word& /*Key*/, TShiftState /*Shift*/) {}
-  virtual void SetPrintAdjustInfo(const TPqPrintAdjustInfo& /*Info*/) {}
   virtual void ReservedA() {}
   virtual void ReservedB() {}
   // Applies an undo or redo block: Stream holds the compressed record of group Number.

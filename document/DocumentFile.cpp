@@ -197,8 +197,8 @@ void WriteTemplatePage(TPqWriterStream& W) {
 
 bool AskToStoreData() {
   const QString text = MsgText(QStringLiteral("SaveDB"));
-  return PqSys.Dlg().MsgYesNo(nullptr, text, QStringLiteral("자료 저장"), QStringLiteral("Save data"),
-                              MB_ICONQUESTION | MB_YESNO) == IDYES;
+  const QString caption = Application.IsEnglish() ? QStringLiteral("Save data") : QStringLiteral("자료 저장");
+  return MainFormLink().MessageBox(text, caption, MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
 void WriteMergeData(TPqCustomReportPmm& R, TPqWriterStream& W, TProgress& Progress) {
@@ -251,7 +251,8 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
 
   w.WriteInteger(allCount);
   w.WriteInteger(MainFormLink().PVersion);
-  w.WriteInteger(ScreenPixelsPerInch);
+  // The document keeps the resolution it was designed at: it prints the same after a save.
+  w.WriteInteger(AReport.DesignPixelsPerInch());
   w.WriteRecord(SurfaceBlockOf(AReport));
   progress.SetPosition(1);
 
@@ -409,8 +410,8 @@ private:
 // The resolution the data marks are sized by, after a document was read or failed to be.
 void UpdateMainDPI(TPqCustomReportPmm& R) {
   TMainFormLink& main = MainFormLink();
-  const TCanvas* canvas = R.GetCanvas();
-  main.MainDPI = canvas && canvas->PixelsPerInch() > 0 ? canvas->PixelsPerInch() : ScreenPixelsPerInch;
+  // Screen canvases are 96 pixels per inch on every machine.
+  main.MainDPI = ScreenPixelsPerInch;
   R.ScreenSize(R.OriScreenX, R.OriScreenY);
   int screenWidth = 0, screenHeight = 0;
   R.ScreenSize(screenWidth, screenHeight);
@@ -638,8 +639,9 @@ void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName)
   if (ext.compare(QLatin1String("lmd"), Qt::CaseInsensitive) == 0) {
     // Documents of the older program generation need its import module, which this system
     // does not have.
-    PqSys.Dlg().MsgErr(nullptr, english ? QStringLiteral("Importlmd.dll cannot be found.")
-                                        : QStringLiteral("Importlmd.dll 파일을 찾을 수 없습니다"));
+    MainFormLink().MessageBox(english ? QStringLiteral("Importlmd.dll cannot be found.")
+                                      : QStringLiteral("Importlmd.dll 파일을 찾을 수 없습니다"),
+                              QStringLiteral("Error"), MB_ICONERROR);
     return;
   }
   if (!IsDocumentFileName(AFileName))

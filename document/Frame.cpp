@@ -222,14 +222,16 @@ TdCustomFrame::~TdCustomFrame() {
 
 // ---- record ----------------------------------------------------------------------------------------
 
-void TdCustomFrame::WriteWholeRecord(TPqWriterStream& Writer) {
+TFrameRecordBlock TdCustomFrame::MakeRecordBlock(TBlockForm Form) const {
   TPqCustomReportPmm* report = GetReport();
+  const bool frame = Form == TBlockForm::Frame;
   TFrameRecordBlock b{};
-  const bool regUser = report && report->IsRegUser;
+  const bool regUser = frame && report && report->IsRegUser;
   b.Left = regUser ? Left - report->RegPoint.X : Left;
-  b.Right = Right;
   b.Top = regUser ? Top - report->RegPoint.Y : Top;
-  b.Bottom = Bottom;
+  // A polygon's edges as reading sets them, so that a record read back writes the same bytes.
+  b.Right = frame ? Right : Left + Width;
+  b.Bottom = frame ? Bottom : Top + Height;
   b.Width = Width;
   b.Height = Height;
   b.ShapeCursor = ShapeCursor;
@@ -238,29 +240,31 @@ void TdCustomFrame::WriteWholeRecord(TPqWriterStream& Writer) {
   b.Restrictions = Restrictions;
   b.InsertStyle = InsertStyle;
   b.Color = Color;
-  b.SelColor = SelColor;
   b.ParentColor = ParentColor;
   b.Options = Options;
   b.AlHorzPos = static_cast<uint8_t>(AlHorzPos);
   b.AlVertPos = static_cast<uint8_t>(AlVertPos);
   b.Angle = Angle;
   b.WordWrap = WordWrap;
-  b.LinkDB = LinkDB;
-  b.DBCol = DBCol;
-  b.DBRow = DBRow;
-  b.IsZipBar = IsZipBar;
-  b.IsBarcode = IsBarcode;
-  b.IsZipcode = IsZipcode;
-  b.ZipColor = -1;
-  b.ZipPanelColor = ZipPanelColor;
-  b.IsSerialNum = IsSerialNum;
-  b.IsSerialBarcode = IsSerialBarcode;
-  b.SerialNum = SerialNum;
-  b.SerialSNum = SerialSNum;
-  b.SerialENum = SerialENum;
-  b.SerialGab = SerialGab;
-  b.SerialNumEqal = SerialNumEqal;
-  b.SerialStartLabel = SerialStartLabel;
+  if (frame) {
+    b.SelColor = SelColor;
+    b.LinkDB = LinkDB;
+    b.DBCol = DBCol;
+    b.DBRow = DBRow;
+    b.IsZipBar = IsZipBar;
+    b.IsBarcode = IsBarcode;
+    b.IsZipcode = IsZipcode;
+    b.ZipColor = -1;
+    b.ZipPanelColor = ZipPanelColor;
+    b.IsSerialNum = IsSerialNum;
+    b.IsSerialBarcode = IsSerialBarcode;
+    b.SerialNum = SerialNum;
+    b.SerialSNum = SerialSNum;
+    b.SerialENum = SerialENum;
+    b.SerialGab = SerialGab;
+    b.SerialNumEqal = SerialNumEqal;
+    b.SerialStartLabel = SerialStartLabel;
+  }
   b.IndexLeft = IndexLeft;
   b.IndexTop = IndexTop;
   b.ReadOnly = ReadOnly;
@@ -268,7 +272,72 @@ void TdCustomFrame::WriteWholeRecord(TPqWriterStream& Writer) {
   b.Transparent = Transparent;
   b.MaxLength = MaxLength;
   b.SaveDataInfo = report ? report->SaveDataInfo : false;
-  Writer.WriteRecord(b);
+  return b;
+}
+
+void TdCustomFrame::TakeRecordBlock(const TFrameRecordBlock& b, TBlockForm Form) {
+  const bool frame = Form == TBlockForm::Frame;
+  Left = b.Left;
+  Top = b.Top;
+  Width = b.Width;
+  Height = b.Height;
+  Right = frame ? b.Right : Left + Width;
+  Bottom = frame ? b.Bottom : Top + Height;
+  ShapeCursor = b.ShapeCursor != 0;
+  ClipText = b.ClipText != 0;
+  if (frame) {
+    Shape = static_cast<TBlockShape>(b.Shape);
+    InsertStyle = static_cast<TInsertStyle>(b.InsertStyle);
+  } else {
+    Shape = b.Shape <= bsDiamond ? static_cast<TBlockShape>(b.Shape) : bsNoShape;
+    InsertStyle = b.InsertStyle == isInsert ? isInsert : isDraw;
+  }
+  Restrictions = b.Restrictions;
+  Color = b.Color;
+  ParentColor = b.ParentColor != 0;
+  Options = b.Options;
+  AlHorzPos = static_cast<TPqAlignment>(b.AlHorzPos);
+  AlVertPos = static_cast<TTextLayout>(b.AlVertPos);
+  Angle = std::isfinite(b.Angle) ? b.Angle : 0;
+  WordWrap = b.WordWrap != 0;
+  if (frame) {
+    SelColor = b.SelColor;
+    LinkDB = b.LinkDB != 0;
+    DBCol = b.DBCol;
+    DBRow = b.DBRow;
+    IsZipBar = b.IsZipBar != 0;
+    IsBarcode = b.IsBarcode != 0;
+    IsZipcode = b.IsZipcode != 0;
+    ZipColor = b.ZipColor;
+    ZipPanelColor = b.ZipPanelColor;
+    IsSerialNum = b.IsSerialNum != 0;
+    IsSerialBarcode = b.IsSerialBarcode != 0;
+    SerialNum = b.SerialNum;
+    SerialSNum = b.SerialSNum;
+    SerialENum = b.SerialENum;
+    SerialGab = b.SerialGab;
+    SerialNumEqal = b.SerialNumEqal != 0;
+    SerialStartLabel = b.SerialStartLabel;
+  }
+  IndexLeft = b.IndexLeft;
+  IndexTop = b.IndexTop;
+  ReadOnly = b.ReadOnly != 0;
+  Visible = b.Visible != 0;
+  Transparent = b.Transparent != 0;
+  MaxLength = b.MaxLength;
+  if (!frame) return;
+  if (Right <= Left) Right = Left + 5;
+  if (Bottom <= Top) Bottom = Top + 5;
+  if (Width <= 0) Width = 5;
+  if (Height <= 0) Height = 5;
+  if (IndexLeft == 0 && IndexTop == 0) {
+    IndexLeft = Left;
+    IndexTop = Top;
+  }
+}
+
+void TdCustomFrame::WriteWholeRecord(TPqWriterStream& Writer) {
+  Writer.WriteRecord(MakeRecordBlock(TBlockForm::Frame));
 
   Writer.WriteString(SerialHeader);
   Writer.WriteString(SerialTail);
@@ -375,56 +444,7 @@ void TdCustomFrame::SaveToStream(TPqWriterStream& Writer, int Number) {
 }
 
 void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
-  const auto b = Reader.ReadRecord<TFrameRecordBlock>();
-  Left = b.Left;
-  Right = b.Right;
-  Top = b.Top;
-  Bottom = b.Bottom;
-  Width = b.Width;
-  Height = b.Height;
-  ShapeCursor = b.ShapeCursor != 0;
-  ClipText = b.ClipText != 0;
-  Shape = static_cast<TBlockShape>(b.Shape);
-  Restrictions = b.Restrictions;
-  InsertStyle = static_cast<TInsertStyle>(b.InsertStyle);
-  Color = b.Color;
-  SelColor = b.SelColor;
-  ParentColor = b.ParentColor != 0;
-  Options = b.Options;
-  AlHorzPos = static_cast<TPqAlignment>(b.AlHorzPos);
-  AlVertPos = static_cast<TTextLayout>(b.AlVertPos);
-  Angle = std::isfinite(b.Angle) ? b.Angle : 0;
-  WordWrap = b.WordWrap != 0;
-  LinkDB = b.LinkDB != 0;
-  DBCol = b.DBCol;
-  DBRow = b.DBRow;
-  IsZipBar = b.IsZipBar != 0;
-  IsBarcode = b.IsBarcode != 0;
-  IsZipcode = b.IsZipcode != 0;
-  ZipColor = b.ZipColor;
-  ZipPanelColor = b.ZipPanelColor;
-  IsSerialNum = b.IsSerialNum != 0;
-  IsSerialBarcode = b.IsSerialBarcode != 0;
-  SerialNum = b.SerialNum;
-  SerialSNum = b.SerialSNum;
-  SerialENum = b.SerialENum;
-  SerialGab = b.SerialGab;
-  SerialNumEqal = b.SerialNumEqal != 0;
-  SerialStartLabel = b.SerialStartLabel;
-  IndexLeft = b.IndexLeft;
-  IndexTop = b.IndexTop;
-  ReadOnly = b.ReadOnly != 0;
-  Visible = b.Visible != 0;
-  Transparent = b.Transparent != 0;
-  MaxLength = b.MaxLength;
-  if (Right <= Left) Right = Left + 5;
-  if (Bottom <= Top) Bottom = Top + 5;
-  if (Width <= 0) Width = 5;
-  if (Height <= 0) Height = 5;
-  if (IndexLeft == 0 && IndexTop == 0) {
-    IndexLeft = Left;
-    IndexTop = Top;
-  }
+  TakeRecordBlock(Reader.ReadRecord<TFrameRecordBlock>(), TBlockForm::Frame);
 
   SerialHeader = Reader.ReadStringW();
   SerialTail = Reader.ReadStringW();
@@ -656,11 +676,6 @@ int TdCustomFrame::GetViewScale() const {
   return report ? report->GetViewScale() : 100;
 }
 
-TCanvas* TdCustomFrame::GetCanvas() const {
-  TPqPage* page = Page();
-  return page ? page->GetCanvas() : nullptr;
-}
-
 // ---- geometry ------------------------------------------------------------------------------------
 
 void TdCustomFrame::SetBoundsRect(const TRect& Value) {
@@ -767,7 +782,7 @@ void TdCustomFrame::LoadDrawer(const TRect& R, double AAngle, TCanvas* Canvas) c
 }
 
 std::vector<TPoint> TdCustomFrame::GetSurroundPts() {
-  LoadDrawer(GetBoundsRect(), Angle, GetCanvas());
+  LoadDrawer(GetBoundsRect(), Angle, nullptr);
   std::vector<TPoint> pts;
   if (TPqCustomReportPmm* report = GetReport()) pts = report->DoGetSurroundRgn(this);
   if (pts.size() < 3) pts = MakeFrameOutline();
@@ -1008,14 +1023,10 @@ void TdCustomFrame::CompoSizing() {
   if (WordWrap || Reserve != srNone) return;
   QStringList lines = text.isEmpty() ? QStringList{SizingPrompt} : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   if (text.endsWith(QLatin1Char('\n')) && lines.size() > 1) lines.removeLast();
+  // Measured at the design resolution, whatever the window or printer is.
   QImage scratch(1, 1, QImage::Format_RGB32);
-  TCanvas* canvas = GetCanvas();
-  std::unique_ptr<TCanvas> own;
-  if (!canvas) {
-    own = std::make_unique<TCanvas>(&scratch);
-    canvas = own.get();
-  }
-  TCanvasObjectsSaver saver(*canvas);
+  TCanvas measure(&scratch);
+  TCanvas* canvas = &measure;
   TPqCustomReportPmm* report = GetReport();
   if (report && report->InplaceMemo && report->InplaceMemo->Showing)
     canvas->Font = report->InplaceMemo->Font;

@@ -187,13 +187,13 @@ public:
 
   // ---- drawing ----
   void Draw(TCanvas& Canvas, const TRect& R) override;
-  void Paint() override;
+  void Paint(TCanvas& Canvas) override;
   virtual void PaintBody(TCanvas& Canvas, const TRect& R);
   virtual void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle);
   virtual void PaintDecoration(TCanvas&) {}
-  virtual void PaintFrameBackground() {}
-  virtual void PaintFrameText();
-  virtual void PaintFrameShape();
+  virtual void PaintFrameBackground(TCanvas&) {}
+  virtual void PaintFrameText(TCanvas& Canvas);
+  virtual void PaintFrameShape(TCanvas& Canvas);
   virtual std::vector<TPoint> MakeFrameOutline();
   virtual void PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool Flag = false);
   void DrawShape(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle);
@@ -258,7 +258,6 @@ public:
 
   // ---- selection, keys, search ----
   void SelectedStateChanged() override;
-  void SetPrintAdjustInfo(const TPqPrintAdjustInfo& Info) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void KeyUp(Word&, TShiftState) override {}
@@ -267,7 +266,6 @@ public:
 
   // The surface's zoom percentage (100 without a surface) and the page canvas.
   int GetViewScale() const;
-  TCanvas* GetCanvas() const;
 
   // ---- fields ----
   int MinWidth = 5;
@@ -320,6 +318,14 @@ protected:
   void FillBlock(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo, bool WithData);
   // The whole record, whatever the group.
   virtual void WriteWholeRecord(TPqWriterStream& Writer);
+  // The fixed block at the head of the whole record, which frames and polygons share. A polygon
+  // differs in these fields only: its right and bottom edges are its position plus its size, its
+  // kind and insert style are kept to the known values, and it keeps no selection colour, data
+  // link, zip-code or serial settings (zero in the block, not read back). Only a frame moves by
+  // the user-sample origin on writing and mends empty sizes on reading.
+  enum class TBlockForm { Frame, Polygon };
+  TFrameRecordBlock MakeRecordBlock(TBlockForm Form) const;
+  void TakeRecordBlock(const TFrameRecordBlock& B, TBlockForm Form);
   // The end of the whole record that the polygon shares: picture, border, shadow, gradient,
   // barcode and art text, then the handles and the text cells.
   void WriteRecordTail(TPqWriterStream& Writer);

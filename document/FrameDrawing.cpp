@@ -53,8 +53,8 @@ bool TdCustomFrame::InSelectedLabels() {
   const int perPage = rows * cols;
   if (perPage <= 0) return true;
   const int p = page->GetIndex();
-  TCanvas* mainCanvas = report->GetCanvas();
-  const double ppiX = mainCanvas ? mainCanvas->PixelsPerInch() : 96, ppiY = ppiX;
+  // Label positions are in design pixels, like the object's own.
+  const double ppiX = report->DesignPixelsPerInch(), ppiY = ppiX;
   for (int n : report->vPrintLabels) {
     if (!(static_cast<int64_t>(p) * perPage < n && n <= static_cast<int64_t>(p + 1) * perPage)) continue;
     int k = n % perPage;
@@ -76,7 +76,7 @@ void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R) {
   TPqPage* page = Page();
   TPqCustomReportPmm* report = GetReport();
   if (page && !page->GetName().isEmpty() && page->GetName() != QLatin1String("@") && report &&
-      report->IsDesignState() && ClassName() == QLatin1String("TSquare") && !Frame->GetVisible()) {
+      report->IsDesignState() && OutlinesWhenBorderless() && !Frame->GetVisible()) {
     TCanvasObjectsSaver saver(Canvas);
     Canvas.Brush.Style = bsClear;
     Canvas.Pen.Style = psSolid;
@@ -370,7 +370,7 @@ void TdCustomFrame::DrawFrameTexts(TCanvas& Canvas) {
 
 // ---- the short paint path ------------------------------------------------------------------------
 
-void TdCustomFrame::Paint() {
+void TdCustomFrame::Paint(TCanvas& Canvas) {
   TPqCustomReportPmm* report = GetReport();
   if (!report) return;
   const bool inClip = (report->ShowVisible || Visible) && TPqRectFun::IntersectRect(GetZoomedRect(), report->ClipRect);
@@ -384,9 +384,9 @@ void TdCustomFrame::Paint() {
   bool defaultDraw = true;
   report->DoDrawFillData(this, psotLabel, needRepaint, defaultDraw);
   if (!defaultDraw) return;
-  PaintFrameBackground();
-  PaintFrameText();
-  PaintFrameShape();
+  PaintFrameBackground(Canvas);
+  PaintFrameText(Canvas);
+  PaintFrameShape(Canvas);
 }
 
 QStringList TdCustomFrame::PlainTextLines() {
@@ -403,10 +403,10 @@ QStringList TdCustomFrame::PlainTextLines() {
   return lines;
 }
 
-void TdCustomFrame::PaintFrameText() {
+void TdCustomFrame::PaintFrameText(TCanvas& Canvas) {
   TPqCustomReportPmm* report = GetReport();
-  TCanvas* canvas = GetCanvas();
-  if (!report || !canvas || InnerText.isEmpty()) return;
+  TCanvas* canvas = &Canvas;
+  if (!report || InnerText.isEmpty()) return;
   if (!(Visible || (report->ShowVisible && report->IsDesignState()))) return;
   TCanvasObjectsSaver saver(*canvas);
   canvas->Font = *Font;
@@ -451,10 +451,10 @@ void TdCustomFrame::PaintFrameText() {
   }
 }
 
-void TdCustomFrame::PaintFrameShape() {
+void TdCustomFrame::PaintFrameShape(TCanvas& Canvas) {
   TPqCustomReportPmm* report = GetReport();
-  TCanvas* canvas = GetCanvas();
-  if (!report || !canvas || report->GetState() == prsPrint) return;
+  TCanvas* canvas = &Canvas;
+  if (!report || report->GetState() == prsPrint) return;
   LoadDrawer(GetZoomedRect(), Angle, canvas);
   std::vector<TPoint> pts;
   for (auto [x, y] : {std::pair{50, 0}, {100, 50}, {50, 100}, {0, 50}, {50, 0}})

@@ -180,13 +180,6 @@ void TdCustomFrame::SelectedStateChanged() {
   if (Page()) Redraw();
 }
 
-void TdCustomFrame::SetPrintAdjustInfo(const TPqPrintAdjustInfo& Info) {
-  PrintAdjustInfo = Info;
-  TPqCustomReportPmm* report = GetReport();
-  TCanvas* canvas = GetCanvas();
-  if (report && canvas) PaintObj(*canvas, report->ClientToCanvas(ControlRect()));
-}
-
 void TdCustomFrame::KeyDown(Word& Key, TShiftState Shift) {
   if (Shift == ssShift) return;
   if (Key != VK_ESCAPE || !GetSelected()) return;

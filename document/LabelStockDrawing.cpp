@@ -18,7 +18,6 @@ namespace {
 constexpr TColor kOutlineColor = 0x8214E8;
 constexpr TColor kNumberColor = 0xC0C0C0;
 constexpr TColor kRulerColor = 0xF0CAA6;
-constexpr int kScreenPixelsPerInch = 96;
 
 bool EnvironFlag(const char* Key) {
   return PqSys.Str().StrToBool(
@@ -27,8 +26,8 @@ bool EnvironFlag(const char* Key) {
 
 } // namespace
 
-void TPqPage::FillSheetRect(int AOffX, int AOffY, int AWidth, int AHeight) {
-  if (TCanvas* canvas = GetCanvas()) canvas->Rectangle(-AOffX, -AOffY, AWidth - AOffX, AHeight - AOffY);
+void TPqPage::FillSheetRect(TCanvas& Canvas, int AOffX, int AOffY, int AWidth, int AHeight) {
+  Canvas.Rectangle(-AOffX, -AOffY, AWidth - AOffX, AHeight - AOffY);
 }
 
 void TPqPage::DrawLabelPicture(TCanvas& ACanvas, const TPicture& APicture) {
@@ -49,15 +48,11 @@ void TPqPage::UpdateLabelCodeNumber() {
   first->LabelCodeNumber = code.mid(dash + 1, 4);
 }
 
-void TPqPage::DrawLabelStockAt(int AOffX, int AOffY, bool ADrawOutlines) {
-  DrawLabelStock(AOffX, AOffY, ADrawOutlines);
-}
-
-void TPqPage::DrawLabelStock(int AOffX, int AOffY, bool ADrawOutlines) {
+void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOutlines) {
   TIndexLabelSize* ls = FLabelSize;
   TPqCustomReportPmm* report = GetReportPmm();
-  TCanvas* canvas = GetCanvas();
-  if (!ls || !report || !canvas) return;
+  TCanvas* canvas = &Canvas;
+  if (!ls || !report) return;
   TCanvasObjectsSaver saved(*canvas);
   const TPqReportState state = report->GetState();
   const bool design = state == prsNone, printing = state == prsPrint;
@@ -74,7 +69,7 @@ void TPqPage::DrawLabelStock(int AOffX, int AOffY, bool ADrawOutlines) {
   ImsiZoomPercent = zoom;
   const int pw = Round(InchToPixelXF(ls->GetPageWidth())), ph = Round(InchToPixelYF(ls->GetPageHeight()));
   if (!design && (pageColor != clWhite || (ls->fColor != clWhite && !printing)))
-    FillSheetRect(AOffX, AOffY, pw, ph);
+    FillSheetRect(Canvas, AOffX, AOffY, pw, ph);
 
   canvas->Brush.Style = bsClear;
   canvas->Pen.Color = testPrint ? clBlack : kOutlineColor;
@@ -89,7 +84,7 @@ void TPqPage::DrawLabelStock(int AOffX, int AOffY, bool ADrawOutlines) {
     numberFont.Color = kNumberColor;
     numberFont.SetSize(Round(zoom * 16 / 100.0));
   }
-  PixelsPerCenti = design ? kScreenPixelsPerInch / 2.54 : InchToPixelXF(1 / 2.54);
+  PixelsPerCenti = design ? report->DesignPixelsPerInch() / 2.54 : InchToPixelXF(1 / 2.54);
 
   const QString product = LabelStockProductCode(ls->fLabelCode);
   const TStockPictureFamily family = LabelStockPictureFamily(product);

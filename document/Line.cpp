@@ -408,14 +408,6 @@ void TCustomDiagramLine::KeyPress(QChar& Key) {
   if (GetSelected() && Diagram->SelectedCount() == 1) EditText();
 }
 
-void TCustomDiagramLine::SetPrintAdjustInfo(const TPqPrintAdjustInfo& Info) {
-  PrintAdjustInfo = Info;
-  TPqCustomReportPmm* report = GetReport();
-  TCanvas* canvas = report ? report->GetCanvas() : nullptr;
-  if (!canvas) return;
-  PaintObj(*canvas, report->ClientToCanvas(ControlRect()));
-}
-
 // ---------------------------------------------------------------- drawing
 
 int TCustomDiagramLine::ScaledPenWidth(bool ForPrint) const {

@@ -82,7 +82,6 @@ public:
   void ShiftHandles(int DX, int DY) override;
   void Draw(TCanvas& Canvas, const TRect& R) override;
   void KeyPress(QChar& Key) override;
-  void SetPrintAdjustInfo(const TPqPrintAdjustInfo& Info) override;
   void RestoreData(const QString& Script, int Number, TMemoryStream& Stream) override;
   void LoadFromStream(TPqReaderStream& Reader, int Number) override;
   void SaveToStream(TPqWriterStream& Writer, int Number) override;

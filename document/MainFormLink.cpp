@@ -1,4 +1,5 @@
 #include "document/MainFormLink.h"
+#include "platform/Application.h"
 
 namespace {
 TMainFormLink* GInstalled = nullptr;
@@ -42,6 +43,17 @@ void TMainFormLink::SetVisible(TMainControl Control, bool Value) {
 TImage& TMainFormLink::imgL(int Number) {
   return FImgL[Number >= 1 && Number <= 4 ? Number - 1 : 0];
 }
+
+int TMainFormLink::MessageBox(const QString&, const QString&, unsigned Flags) {
+  const unsigned buttons = Flags & 0x0F;
+  return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+}
+
+QString TMainFormLink::AskSaveFileName(const QString&, const QString&) {
+  return QString();
+}
+
+void TMainFormLink::CopyPictureToClipboard(const QByteArray&, const QImage&) {}
 
 TMainFormLink& MainFormLink() {
   static TMainFormLink plain;

@@ -7,6 +7,8 @@
 #include "platform/Pictures.h"
 #include "platform/Types.h"
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <map>
 #include <memory>
@@ -87,6 +89,17 @@ public:
   virtual void ActSave_BarcodeExecute() {}
   virtual void ActCopy_BarcodeExecute() {}
   virtual void ActInsert_LineExecute() {}
+
+  // ---- what the model asks of the person at the window ----
+  // The model never opens a box, a dialog or the clipboard itself: it asks the main window. The
+  // plain link asks nobody: it answers Yes (or OK), gives no file name and drops clipboard
+  // pictures.
+  // A message box with the Windows flags (MB_*); returns the pressed button's ID (IDYES, ...).
+  virtual int MessageBox(const QString& Text, const QString& Caption, unsigned Flags);
+  // The name of a file to save a picture in, with the filter's extension; empty when cancelled.
+  virtual QString AskSaveFileName(const QString& Filter, const QString& Extension);
+  // A picture for other programs: an enhanced metafile and the same picture as pixels.
+  virtual void CopyPictureToClipboard(const QByteArray& Emf, const QImage& Pixels);
 
   // Resolution that sizes the data marks (n x MainDPI / 96).
   int MainDPI = 96;

@@ -34,11 +34,6 @@ TPqCustomReportPmm* TPqPage::GetReportPmm() const {
   return FOwner ? FOwner->GetOwner() : nullptr;
 }
 
-TCanvas* TPqPage::GetCanvas() const {
-  TPqCustomReportPmm* report = GetReportPmm();
-  return report ? report->DrawCanvas() : nullptr;
-}
-
 int TPqPage::GetIndex() const {
   return FOwner ? FOwner->IndexOf(this) : -1;
 }
@@ -277,24 +272,21 @@ void TPqPage::SetName(const QString& Value) {
 int TPqPage::GetPanelPixelsH() const {
   TPqCustomReportPmm* report = GetReportPmm();
   if (!report || !FLabelSize) return 0;
-  return Round(report->GetViewScale() / 100.0 * ScreenPixelsPerInch * FLabelSize->GetPageWidth());
+  return Round(report->GetViewScale() / 100.0 * report->DesignPixelsPerInch() * FLabelSize->GetPageWidth());
 }
 
 int TPqPage::GetPanelPixelsV() const {
   TPqCustomReportPmm* report = GetReportPmm();
   if (!report || !FLabelSize) return 0;
-  return Round(report->GetViewScale() / 100.0 * ScreenPixelsPerInch * FLabelSize->GetPageHeight());
+  return Round(report->GetViewScale() / 100.0 * report->DesignPixelsPerInch() * FLabelSize->GetPageHeight());
 }
 
-// The canvas's resolution; design coordinates assume the screen's when no canvas exists yet.
-static int CanvasPixelsPerInch(const TCanvas* Canvas) {
-  return Canvas && Canvas->PixelsPerInch() > 0 ? Canvas->PixelsPerInch() : ScreenPixelsPerInch;
-}
-
+// In pixels of the target being rendered: the printer's on paper, the document's own otherwise.
 double TPqPage::InchToPixelXF(double AInches) const {
   TPqCustomReportPmm* report = GetReportPmm();
   const double zoom = report ? report->GetViewScale() / 100.0 : 1.0;
-  return CanvasPixelsPerInch(GetCanvas()) * AInches * zoom;
+  const int ppi = report ? report->RenderPixelsPerInch() : ScreenPixelsPerInch;
+  return ppi * AInches * zoom;
 }
 
 int TPqPage::InchToPixelX(double AInches) const {
@@ -343,66 +335,24 @@ void TPqPage::Invalidate() {
   RepaintDataPreview();
 }
 
-void TPqPage::DrawBackground() {
-  TPqCustomReportPmm* report = GetReportPmm();
-  TCanvas* canvas = GetCanvas();
-  if (!report || !canvas) return;
-  canvas->Brush.Color = report->PageInfo->GetColor();
-  canvas->Brush.Style = bsSolid;
-  canvas->FillRect(TPqRectFun::ZoomRect(report->GetClientRect(), -1));
-}
-
-void TPqPage::DrawFrame() {
-  TPqCustomReportPmm* report = GetReportPmm();
-  TCanvas* canvas = GetCanvas();
-  if (!report || !canvas || !IsCurrentPage()) return;
-  canvas->Brush.Color = report->PageInfo->GetFrameColor();
-  canvas->Brush.Style = bsSolid;
-  canvas->FrameRect(report->GetClientRect());
-}
-
-// The label-stock drawing (outlines, cell numbers, rulers, stock pictures) is not part of the page
-// yet: pages show their objects on a plain sheet.
-void TPqPage::DrawCorners() {
-  if (TPqCustomReportPmm* report = GetReportPmm()) report->FourCorner->Paint();
-}
-
-static bool IsTableObject(const TPqControl& Obj) {
-  return Obj.ClassName().compare(QLatin1String("TDrawGrid"), Qt::CaseInsensitive) == 0;
-}
-
-void TPqPage::Paint() {
-  TPqCustomReportPmm* report = GetReportPmm();
-  TCanvas* canvas = GetCanvas();
-  if (!report || !canvas || !IsCurrentPage()) return;
-  DrawBackground();
-  if (!report->IsDesignState() || !report->HasOption(proSelectedForefront)) {
-    for (const auto& obj : FCompList)
-      obj->Paint();
-    return;
-  }
-  PixelsPerCenti = CanvasPixelsPerInch(canvas) / 2.54;
-  // With a background picture the stock goes under the objects, otherwise its outlines go on top.
-  const TGraphic* background = MainFormLink().imgLabel().Picture.Graphic();
-  const bool stockFirst = FLabelSize && background && !background->Empty();
-  if (stockFirst) DrawLabelStock(0, 0, true);
-  report->Gridding->Paint();
-  for (const auto& obj : FCompList) {
-    if (IsTableObject(*obj)) {
-      obj->Paint();
-      continue;
-    }
-    obj->PaintObj(*canvas, report->ClientToCanvas(obj->ControlRect()));
-    if (obj->GetSelected()) obj->DrawHandles(*canvas);
-  }
-  if (!stockFirst) DrawLabelStock(0, 0, true);
-}
-
-void TPqPage::ApplyPrintAdjustInfo() {
+void TPqPage::DrawBackground(TCanvas& Canvas) {
   TPqCustomReportPmm* report = GetReportPmm();
   if (!report) return;
-  for (const auto& obj : FCompList)
-    obj->SetPrintAdjustInfo(report->PrintAdjustInfo);
+  Canvas.Brush.Color = report->PageInfo->GetColor();
+  Canvas.Brush.Style = bsSolid;
+  Canvas.FillRect(TPqRectFun::ZoomRect(report->GetClientRect(), -1));
+}
+
+void TPqPage::DrawFrame(TCanvas& Canvas) {
+  TPqCustomReportPmm* report = GetReportPmm();
+  if (!report || !IsCurrentPage()) return;
+  Canvas.Brush.Color = report->PageInfo->GetFrameColor();
+  Canvas.Brush.Style = bsSolid;
+  Canvas.FrameRect(report->GetClientRect());
+}
+
+void TPqPage::DrawCorners(TCanvas& Canvas) {
+  if (TPqCustomReportPmm* report = GetReportPmm()) report->FourCorner->Paint(Canvas);
 }
 
 // ---- editors ------------------------------------------------------------------------------------

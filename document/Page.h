@@ -18,6 +18,7 @@ class TPqStoreItem;
 class TPqWriterStream;
 class TPqReaderStream;
 class TCanvas;
+struct TRenderContext;
 class TPicture;
 class TBlockDrawer;
 class TPqBaseControl;
@@ -45,7 +46,6 @@ public:
 
   TPqPages* GetOwner() const { return FOwner; }
   TPqCustomReportPmm* GetReportPmm() const;
-  TCanvas* GetCanvas() const;
   int GetIndex() const;
   // Only a page of the surface's own list can be current (not one being read).
   bool IsCurrentPage() const;
@@ -122,24 +122,24 @@ public:
 
   // Repaints the page but for the areas of its objects; nothing for a page without a name.
   void Invalidate();
-  virtual void DrawBackground();
-  virtual void DrawFrame();
-  virtual void DrawCorners();
-  virtual void Paint();
-  // The label stock of this page on the surface's canvas, shifted left and up by the offsets
+  // Draws the page onto Canvas for what the context names (document/Render.h): the label stock,
+  // the objects in drawing order and the ink-saving mask; on screen also the background, the grid
+  // and the selection handles. The only routine that draws a page.
+  void Render(TCanvas& Canvas, const TRenderContext& Context);
+  virtual void DrawBackground(TCanvas& Canvas);
+  virtual void DrawFrame(TCanvas& Canvas);
+  virtual void DrawCorners(TCanvas& Canvas);
+  // The label stock of this page on Canvas, shifted left and up by the offsets
   // (document/LabelStockDrawing.cpp).
-  void DrawLabelStock(int AOffX, int AOffY, bool ADrawOutlines);
-  void DrawLabelStockAt(int AOffX, int AOffY, bool ADrawOutlines);
+  void DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOutlines);
   // Whitens what lies outside the labels of round and specially shaped stock.
   void ApplyInkSavingMask(int AOffX, int AOffY, TCanvas& ACanvas);
   // The sheet rectangle with the canvas's pen and brush.
-  void FillSheetRect(int AOffX, int AOffY, int AWidth, int AHeight);
+  void FillSheetRect(TCanvas& Canvas, int AOffX, int AOffY, int AWidth, int AHeight);
   // A picture stretched over the label cell at DrawmLeft, DrawmTop.
   void DrawLabelPicture(TCanvas& ACanvas, const TPicture& APicture);
   // The first page's LabelCodeNumber: the 4 characters after the first "-" of the label code.
   void UpdateLabelCodeNumber();
-  // Gives every object the surface's print adjustment (printing and export).
-  void ApplyPrintAdjustInfo();
 
   // Fills the undo (IsUndo) or redo block of an entry with a snapshot of the whole page.
   virtual void StoreData(TPqStoreMgr& AStoreMgr, bool IsUndo, bool SaveData = true);
@@ -205,6 +205,8 @@ protected:
   std::vector<TPqControl*> FLinks;
 
 private:
+  void RenderDesign(TCanvas& Canvas, const TRenderContext& Context);
+  void PaintPaper(TCanvas& Canvas, int AOffX, int AOffY);
   void MoveObject(int AFrom, int ATo);
   void ReadObjects(TPqReaderStream& AReader, int ACount);
   void RemoveDuplicateDataFields();

@@ -61,12 +61,8 @@ void TPqPageInfo::SetColor(TColor Value) {
 void TPqPageInfo::SetFrameColor(TColor Value) {
   if (FFrameColor == Value) return;
   FFrameColor = Value;
-  if (!FOwner) return;
-  if (TCanvas* canvas = FOwner->GetCanvas()) {
-    canvas->Brush.Color = Value;
-    canvas->Brush.Style = bsSolid;
-    canvas->FrameRect(FOwner->GetClientRect());
-  }
+  // The window draws the frame when it repaints; a setter never paints.
+  if (FOwner) FOwner->Invalidate();
 }
 
 void TPqPageInfo::WriteData(TPqWriterStream& Writer) const {
@@ -125,13 +121,11 @@ void TPqFourCorner::SetVisible(bool Value) {
   Invalidate();
 }
 
-void TPqFourCorner::Paint() {
+void TPqFourCorner::Paint(TCanvas& Canvas) {
   if (!FVisible || !InDesign(FOwner)) return;
-  if (TCanvas* canvas = FOwner->GetCanvas()) {
-    canvas->Pen.Color = FColor;
-    canvas->Pen.Style = psSolid;
-    canvas->Pen.Mode = pmCopy;
-  }
+  Canvas.Pen.Color = FColor;
+  Canvas.Pen.Style = psSolid;
+  Canvas.Pen.Mode = pmCopy;
 }
 
 void TPqFourCorner::Invalidate() {
@@ -196,12 +190,12 @@ void TPqGridding::Invalidate() {
   if (InDesign(FOwner) && FOwner->CanPaint()) FOwner->Invalidate();
 }
 
-void TPqGridding::Paint() {
+void TPqGridding::Paint(TCanvas& Canvas) {
   // The paper-grid switch decides, not Visible.
   if (!InDesign(FOwner) || !MainFormLink().GetChecked(TMainControl::G2)) return;
-  TCanvas* canvas = FOwner->GetCanvas();
+  TCanvas* canvas = &Canvas;
   TPqPage* page = FOwner->GetPages()->GetPage(0);
-  if (!canvas || !page) return;
+  if (!page) return;
   const TPen saved = canvas->Pen;
   try {
     canvas->Pen.Width = 1;

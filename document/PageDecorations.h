@@ -73,8 +73,8 @@ public:
   bool GetVisible() const { return FVisible; }
   void SetVisible(bool Value);
 
-  // Sets the surface canvas's pen for the marks (design state only).
-  virtual void Paint();
+  // Sets Canvas's pen for the marks (design state only).
+  virtual void Paint(TCanvas& Canvas);
   // Invalidates the four L-shaped mark areas at the client corners (design state only).
   virtual void Invalidate();
 
@@ -102,7 +102,7 @@ public:
   void SetVisible(bool Value);
 
   // Draws the paper grid, one line per centimetre, when the main window's paper-grid switch is on.
-  virtual void Paint();
+  virtual void Paint(TCanvas& Canvas);
   virtual void Invalidate();
 
   // Sets SpaceSize to the running program's version first, then writes the block.

@@ -307,34 +307,7 @@ void TCustomPolygonBlock::PassToLinkedCopies(int DX, int DY) {
 }
 
 void TCustomPolygonBlock::WriteWholeRecord(TPqWriterStream& Writer) {
-  TPqCustomReportPmm* report = GetReport();
-  TFrameRecordBlock b{};
-  // The edges as reading sets them, so that a record read back writes the same bytes.
-  b.Left = Left;
-  b.Right = Left + Width;
-  b.Top = Top;
-  b.Bottom = Top + Height;
-  b.Width = Width;
-  b.Height = Height;
-  b.ShapeCursor = ShapeCursor;
-  b.ClipText = ClipText;
-  b.Shape = Shape;
-  b.Restrictions = Restrictions;
-  b.InsertStyle = InsertStyle;
-  b.Color = Color;
-  b.ParentColor = ParentColor;
-  b.Options = Options;
-  b.AlHorzPos = static_cast<uint8_t>(AlHorzPos);
-  b.AlVertPos = static_cast<uint8_t>(AlVertPos);
-  b.Angle = Angle;
-  b.WordWrap = WordWrap;
-  b.IndexLeft = IndexLeft;
-  b.IndexTop = IndexTop;
-  b.ReadOnly = ReadOnly;
-  b.Visible = Visible;
-  b.Transparent = Transparent;
-  b.MaxLength = MaxLength;
-  b.SaveDataInfo = report ? report->SaveDataInfo : false;
+  const TFrameRecordBlock b = MakeRecordBlock(TBlockForm::Polygon);
   Writer.WriteRecord(b);
 
   Writer.WriteInteger(Tag);
@@ -353,30 +326,7 @@ void TCustomPolygonBlock::WriteWholeRecord(TPqWriterStream& Writer) {
 
 void TCustomPolygonBlock::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
   const auto b = Reader.ReadRecord<TFrameRecordBlock>();
-  Left = b.Left;
-  Top = b.Top;
-  Width = b.Width;
-  Height = b.Height;
-  Right = Left + Width;
-  Bottom = Top + Height;
-  ShapeCursor = b.ShapeCursor != 0;
-  ClipText = b.ClipText != 0;
-  Shape = b.Shape <= bsDiamond ? static_cast<TBlockShape>(b.Shape) : bsNoShape;
-  Restrictions = b.Restrictions;
-  InsertStyle = b.InsertStyle == isInsert ? isInsert : isDraw;
-  Color = b.Color;
-  ParentColor = b.ParentColor != 0;
-  Options = b.Options;
-  AlHorzPos = static_cast<TPqAlignment>(b.AlHorzPos);
-  AlVertPos = static_cast<TTextLayout>(b.AlVertPos);
-  Angle = std::isfinite(b.Angle) ? b.Angle : 0;
-  WordWrap = b.WordWrap != 0;
-  IndexLeft = b.IndexLeft;
-  IndexTop = b.IndexTop;
-  ReadOnly = b.ReadOnly != 0;
-  Visible = b.Visible != 0;
-  Transparent = b.Transparent != 0;
-  MaxLength = b.MaxLength;
+  TakeRecordBlock(b, TBlockForm::Polygon);
 
   Tag = Reader.ReadInteger();
   Reader.ReadBrush(*Brush);

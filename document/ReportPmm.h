@@ -19,6 +19,7 @@ class TStream;
 class TMetafile;
 class TBitmap;
 struct TPqReportPmmPreviewParam;
+struct TRenderContext;
 
 enum TPqReportState : Byte { prsNone, prsPreView, prsPrint };
 enum TPqReportOption : Byte {
@@ -75,8 +76,8 @@ public:
   TPqCustomReportPmm& operator=(const TPqCustomReportPmm&) = delete;
 
   // ---- what belongs to the window; the surface widget overrides these ----
-  // The surface's own canvas; nullptr while no window exists.
-  virtual TCanvas* GetCanvas() { return nullptr; }
+  // The window paints by rendering the selected page onto its own canvas (TPqPage::Render); the
+  // model never reaches for a canvas of its own.
   virtual TRect GetClientRect() const { return FClientRect; }
   void SetClientRect(const TRect& R) { FClientRect = R; }
   // Repaints the whole window.
@@ -189,11 +190,6 @@ public:
   TDControlEvent OnInsertLink;
 
   // ---- printing, preview and export (document/Output.cpp) ----
-  // Fills the print settings from the document and shows the printer setup dialog; true on OK.
-  bool PrintSetup();
-  // Prints the chosen pages (or the pages of the chosen labels); FromPreview asks for the
-  // settings first.
-  void Print(bool FromPreview);
   // Shows the print preview, or with IsSave writes SaveImageName's pictures (".emf", ".jpg").
   void Preview(bool IsSave, bool vCut);
   // Renders the listed pages (from 1): all of them with IsSave (written beside SaveImageName and
@@ -202,10 +198,16 @@ public:
                        bool IsSave, int16_t APageNo, int AViewScale);
   void SaveToBitmaps(std::vector<std::unique_ptr<TBitmap>>& ABitmapArr, const std::vector<Word>& APageArr, bool vCut,
                      bool IsSave, int16_t APageNo, int AViewScale);
-  // The canvas of the output being drawn (printer, metafile, bitmap), nullptr on screen.
-  TCanvas* OutputCanvas = nullptr;
-  // Where pages and objects draw: the output's canvas while there is one, else the surface's.
-  TCanvas* DrawCanvas() { return OutputCanvas ? OutputCanvas : GetCanvas(); }
+  // What the printer is asked for, decided without asking anyone (the print job shows the
+  // dialogs): fills the print settings from the document for the printer setup dialog.
+  void PreparePrintSetup();
+  // The page being rendered and what it is rendered for; nullptr between renders.
+  const TRenderContext* Rendering() const { return FRendering; }
+  // Design pixels per inch: the document's own screen resolution (96 unless it was designed on
+  // another); a damaged value counts as 96.
+  int DesignPixelsPerInch() const { return ScreenDPI >= 24 && ScreenDPI <= 1200 ? ScreenDPI : 96; }
+  // Canvas pixels per inch of the target being rendered (the design resolution otherwise).
+  int RenderPixelsPerInch() const;
 
   // ---- document state ----
   TPqReportOptions Options = (1 << proCanSelect) | (1 << proCanMultiSel) | (1 << proCanDrag);
@@ -267,7 +269,8 @@ public:
   std::function<void()> PBarStep;
 
 protected:
-  void PrintOnePage(TPqPage& Page, bool PrintLines);
+  friend class TRenderScope;
+  const TRenderContext* FRendering = nullptr;
   std::unique_ptr<TPqPages> FPages;
   int FPageIndex = -1;
   int FViewScale = 100;

@@ -52,7 +52,8 @@ bool GetLabelPosition(int Row, int Column, double OffsetXmm, double OffsetYmm, d
   TPqPage* page = report ? report->GetSelectedPage() : nullptr;
   TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
   if (!stock) return false;
-  constexpr double ppi = 96; // design coordinates are at the screen resolution
+  // Label positions are in design pixels, at the document's own resolution.
+  const double ppi = report->DesignPixelsPerInch();
   X = ppi * stock->CellLeft(Column) + ppi * OffsetXmm / 25.4;
   Y = ppi * stock->CellTop(Row) + ppi * OffsetYmm / 25.4;
   MainFormLink().LabelPosX = X;
@@ -66,7 +67,8 @@ void GetLoopLabelMargin(double& X, double& Y) {
 
 void GetReportCanvasFont(TFont& AFont) {
   TPqCustomReportPmm* report = GetDesignReport();
-  if (TCanvas* canvas = report ? report->GetCanvas() : nullptr) AFont = canvas->Font;
+  // The surface paints with its own font.
+  if (report) AFont = report->Font;
 }
 
 QString ReadIni(const QString& FileName, const QString& Section, const QString& Key) {

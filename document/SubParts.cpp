@@ -249,7 +249,7 @@ void TDiagramGradient::DrawGradient(TCanvas& Canvas, const TRect& R, double Angl
   const TColor endColor = swapped ? FBeginColor : FEndColor;
 
   const bool ellipses = dir == grInOutEllipse || dir == grOutInEllipse;
-  const bool oval = FDControl && FDControl->ClassName() == QLatin1String("TOval");
+  const bool oval = FDControl && FDControl->IsEllipseShape();
   int W2 = W, H2 = H;
   if (ellipses && !oval) {
     W2 = Round(W * 1.4);

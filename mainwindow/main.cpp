@@ -1,4 +1,5 @@
 // Program entry. Until the main window exists, this shows a plain window that says so.
+#include "mainwindow/MainWindowLink.h"
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setApplicationName(QStringLiteral("Tagweller"));
+  TMainWindowLink link;
+  SetMainFormLink(&link);
   QLabel window(QStringLiteral("Tagweller\n\n레이블 편집 창은 아직 만들어지지 않았습니다.\n"
                                "The label designer window is not built yet."));
   window.setAlignment(Qt::AlignCenter);

@@ -1,7 +1,13 @@
 #include "platform/Application.h"
 
+#include "platform/Canvas.h"
+
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <memory>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +31,33 @@ QString WithSlash(QString f) {
   return f;
 }
 }  // namespace
+
+void TApplication::SetLanguage(int Value) {
+  Tag = Value;
+  static std::unique_ptr<QTranslator> qtTexts;
+  if (qtTexts) {
+    QCoreApplication::removeTranslator(qtTexts.get());
+    qtTexts.reset();
+  }
+  if (IsEnglish() || !QCoreApplication::instance()) return;
+  auto t = std::make_unique<QTranslator>();
+  // A missing translation (the package not installed) leaves Qt's texts in English.
+  if (t->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"), QStringLiteral("_"),
+              QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(t.get());
+    qtTexts = std::move(t);
+  }
+}
+
+const char* const UiFontFamily = "NanumGothic";
+
+void InstallUiFont() {
+  InstallFontSubstitutions();
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  QFont f = QApplication::font();
+  f.setFamilies({QString::fromLatin1(UiFontFamily), QStringLiteral("Noto Sans CJK KR")});
+  QApplication::setFont(f);
+}
 
 QString TApplication::ProgramFolder() const {
   if (!FFolder.isEmpty()) return FFolder;

@@ -36,6 +36,9 @@ public:
   int Tag = 0;
   QString Title = QStringLiteral("TAGWELL");
   bool IsEnglish() const { return Tag != 0; }
+  // Sets the language flag and switches Qt's own texts with it (standard buttons, the context
+  // menus of text edits): Korean from Qt's translations, English as Qt has them.
+  void SetLanguage(int Value);
 
   // Folder of the running executable with a trailing '/'; TW_PROGRAM_FOLDER overrides it.
   QString ProgramFolder() const;
@@ -89,6 +92,11 @@ TMessageBoxHook SetMessageBoxHook(TMessageBoxHook Hook);
 using TModalHook = std::function<int(QDialog&)>;
 TModalHook SetModalHook(TModalHook Hook);
 int ShowModal(QDialog& Dialog);
+
+// The one face of the dialogs, with Hangul: the Windows dialog faces the forms name map to it,
+// and it becomes the application's font (the size is kept).
+extern const char* const UiFontFamily;
+void InstallUiFont();
 
 // Sounds the bell where the platform has one.
 void MessageBeep();

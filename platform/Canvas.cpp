@@ -129,8 +129,11 @@ void InstallFontSubstitutions() {
   static std::once_flag once;
   std::call_once(once, [] {
     // Documents name the Windows faces; these are the installed faces closest in metrics.
+    // The faces Windows dialogs are drawn in go to the same face, so every dialog shows one
+    // face with Hangul.
     const char* gothic[] = {"굴림", "굴림체", "돋움", "돋움체", "맑은 고딕", "Gulim", "GulimChe", "Dotum", "DotumChe",
-                            "Malgun Gothic", "새굴림"};
+                            "Malgun Gothic", "새굴림", "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2",
+                            "Microsoft Sans Serif", "Segoe UI", "System"};
     for (const char* f : gothic)
       QFont::insertSubstitutions(QString::fromUtf8(f), {QStringLiteral("NanumGothic"), QStringLiteral("Noto Sans CJK KR")});
     const char* myeongjo[] = {"바탕", "바탕체", "궁서", "궁서체", "Batang", "BatangChe", "Gungsuh", "GungsuhChe"};

@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
 
@@ -152,13 +153,66 @@ int64_t TFileStream::GetSize() { return FFile.size(); }
 
 // ---------------------------------------------------------------- text files
 
-QString DecodeText(const QByteArray& Bytes) {
-  if (Bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(Bytes.mid(3));
+QString DecodeText(const QByteArray& Bytes, TTextEncoding* Encoding) {
+  TTextEncoding dummy;
+  TTextEncoding& enc = Encoding ? *Encoding : dummy;
+  if (Bytes.startsWith("\xEF\xBB\xBF")) {
+    enc = TTextEncoding::Utf8Bom;
+    return QString::fromUtf8(Bytes.mid(3));
+  }
   if (Bytes.startsWith("\xFF\xFE")) {
+    enc = TTextEncoding::Utf16LE;
     QStringDecoder dec(QStringDecoder::Utf16LE);
     return dec(Bytes.mid(2));
   }
-  return QString::fromUtf8(Bytes);
+  {
+    QStringDecoder dec(QStringDecoder::Utf8);
+    QString text = dec(Bytes);
+    if (!dec.hasError()) {
+      enc = TTextEncoding::Utf8;
+      return text;
+    }
+  }
+  // "windows-949" is the Windows table; the converter named "CP949" is IBM's, which lacks most
+  // Hangul syllables and reads a backslash as a won sign.
+  QStringDecoder cp949("windows-949");
+  if (cp949.isValid()) {
+    QString text = cp949(Bytes);
+    if (!cp949.hasError()) {
+      enc = TTextEncoding::Cp949;
+      return text;
+    }
+  }
+  enc = TTextEncoding::Bytes;
+  return QString::fromLatin1(Bytes);
+}
+
+bool EncodeText(const QString& Text, TTextEncoding Encoding, QByteArray& Out) {
+  switch (Encoding) {
+  case TTextEncoding::Utf8:
+    Out = Text.toUtf8();
+    return true;
+  case TTextEncoding::Utf8Bom:
+    Out = "\xEF\xBB\xBF" + Text.toUtf8();
+    return true;
+  case TTextEncoding::Utf16LE: {
+    QStringEncoder enc(QStringEncoder::Utf16LE);
+    Out = "\xFF\xFE" + QByteArray(enc(Text));
+    return true;
+  }
+  case TTextEncoding::Cp949: {
+    QStringEncoder enc("windows-949");
+    if (!enc.isValid()) return false;
+    Out = enc(Text);
+    return !enc.hasError();
+  }
+  case TTextEncoding::Bytes:
+    for (QChar c : Text)
+      if (c.unicode() > 0xFF) return false;
+    Out = Text.toLatin1();
+    return true;
+  }
+  return false;
 }
 
 QString ReadTextFile(const QString& FileName, bool* Ok) {

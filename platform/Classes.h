@@ -175,6 +175,14 @@ private:
   bool FSorted = false;
 };
 
-// Reads a whole text file, honouring a UTF-8 or UTF-16LE byte-order mark (UTF-8 otherwise).
+// How a text file was stored. Files written by the Windows program are in code page 949 without
+// any mark; a file that is neither UTF-8 nor code page 949 is taken byte for byte, so that
+// writing it back changes no byte of the lines that were not edited.
+enum class TTextEncoding { Utf8, Utf8Bom, Utf16LE, Cp949, Bytes };
+
+// Reads a whole text file: a UTF-8 or UTF-16LE byte-order mark, else UTF-8 when the bytes are
+// valid UTF-8, else code page 949.
 QString ReadTextFile(const QString& FileName, bool* Ok = nullptr);
-QString DecodeText(const QByteArray& Bytes);
+QString DecodeText(const QByteArray& Bytes, TTextEncoding* Encoding = nullptr);
+// The text in the given encoding; false when a character has no form in it.
+bool EncodeText(const QString& Text, TTextEncoding Encoding, QByteArray& Out);

@@ -48,11 +48,11 @@ TIniFile::TIniFile(const QString& FileName) : FFileName(FileName) { Load(); }
 
 bool TIniFile::Load() {
   FLines.clear();
+  FEncoding = TTextEncoding::Utf8;
   QFile f(FFileName);
   if (!f.open(QIODevice::ReadOnly)) return false;
   QByteArray bytes = f.readAll();
-  FBom = bytes.startsWith("\xEF\xBB\xBF");
-  QString text = DecodeText(bytes);
+  QString text = DecodeText(bytes, &FEncoding);
   if (!text.contains(QStringLiteral("\r\n")) && text.contains(u'\n')) FEol = QStringLiteral("\n");
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(u'\r', u'\n');
@@ -62,16 +62,21 @@ bool TIniFile::Load() {
 }
 
 bool TIniFile::Save() {
+  QString text;
+  for (const QString& l : FLines)
+    text += l + FEol;
+  // The file keeps the form it came in. A value that code page 949 cannot hold turns the
+  // whole file into UTF-8, marked so that it reads back as such; a file of unknown bytes
+  // refuses such a value rather than lose it or the bytes around it.
+  QByteArray out;
+  if (!EncodeText(text, FEncoding, out)) {
+    if (FEncoding != TTextEncoding::Cp949) return false;
+    EncodeText(text, TTextEncoding::Utf8Bom, out);
+  }
   QFileInfo fi(FFileName);
   if (!fi.dir().exists() && !QDir().mkpath(fi.absolutePath())) return false;
   QSaveFile f(FFileName);
   if (!f.open(QIODevice::WriteOnly)) return false;
-  QByteArray out;
-  if (FBom) out = "\xEF\xBB\xBF";
-  for (const QString& l : FLines) {
-    out += l.toUtf8();
-    out += FEol.toUtf8();
-  }
   if (f.write(out) != out.size()) {
     f.cancelWriting();
     return false;
@@ -148,6 +153,9 @@ void TIniFile::ReadSectionValues(const QString& Section, TStrings& Values) const
 }
 
 bool TIniFile::WriteString(const QString& Section, const QString& Key, const QString& Value) {
+  // A line break would start a line of its own: a value could then set other keys or sections.
+  auto breaks = [](const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); };
+  if (breaks(Section) || breaks(Key) || breaks(Value)) return false;
   Load();  // another writer may have changed the file since we read it
   const QString key = TrimBlanks(Key);
   int s = FindSection(Section);

@@ -1,8 +1,9 @@
 #pragma once
 // Settings files in the INI text format with the rules of the Windows profile functions:
 // case-insensitive section and key names, the first match wins, and writing changes only the one
-// line concerned, keeping every other line and its order. Files are read as UTF-8, or as UTF-16LE
-// when they start with its byte-order mark, and written as UTF-8.
+// line concerned, keeping every other line and its order. Files are read as UTF-8, as UTF-16LE
+// when they start with its byte-order mark, or as code page 949 (files of the Windows program),
+// and written back in the form they were read in; new files are UTF-8.
 #include "platform/Classes.h"
 
 #include <QString>
@@ -29,7 +30,8 @@ public:
   void ReadSections(TStrings& Sections) const;
   void ReadSectionValues(const QString& Section, TStrings& Values) const;
 
-  // Changes apply to the file at once; false when it cannot be written.
+  // Changes apply to the file at once; false when it cannot be written, and for names and values
+  // holding a line break.
   bool WriteString(const QString& Section, const QString& Key, const QString& Value);
   bool WriteInteger(const QString& Section, const QString& Key, int Value);
   bool DeleteKey(const QString& Section, const QString& Key);
@@ -48,5 +50,5 @@ private:
   QString FFileName;
   QStringList FLines;
   QString FEol = QStringLiteral("\r\n");
-  bool FBom = false;
+  TTextEncoding FEncoding = TTextEncoding::Utf8;
 };

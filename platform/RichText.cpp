@@ -65,8 +65,9 @@ int CharsetCodePage(int Charset) {
 
 QString DecodeBytes(const QByteArray& Bytes, int CodePage) {
   if (Bytes.isEmpty()) return QString();
+  // The Windows table: the converter named "CP949" is IBM's, which lacks most Hangul syllables.
   const QByteArray name =
-      CodePage == 949 ? QByteArrayLiteral("CP949") : "windows-" + QByteArray::number(CodePage);
+      CodePage == 949 ? QByteArrayLiteral("windows-949") : "windows-" + QByteArray::number(CodePage);
   QStringDecoder decoder(name.constData());
   if (!decoder.isValid()) return QString::fromLatin1(Bytes);
   return decoder.decode(Bytes);
@@ -612,7 +613,7 @@ QByteArray EscapeText(const QString& Text) {
 QByteArray FontNameBytes(const QString& Name) {
   // Face names go in the Korean code page, as the editors write them.
   QByteArray out;
-  QStringEncoder enc("CP949");
+  QStringEncoder enc("windows-949");
   for (QChar ch : Name) {
     const char16_t u = ch.unicode();
     if (u == '\\' || u == '{' || u == '}' || u == ';') continue;

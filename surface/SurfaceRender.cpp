@@ -1,24 +1,15 @@
 #include "document/Page.h"
 #include "document/PageDecorations.h"
+#include "document/Render.h"
 #include "surface/PqReportPmm.h"
 
-// The page draws itself on whatever canvas its surface hands out while it paints.
+// The screen shows exactly what printing and export draw: the page's one render routine, at the
+// surface's zoom and scroll.
 void RenderSurfacePage(TPqCustomReportPmm& Report, TPqPage& Page, TCanvas& Canvas) {
-  TCanvas* previous = Report.OutputCanvas;
-  Report.OutputCanvas = &Canvas;
-  try {
-    Page.Paint();
-  } catch (...) {
-    Report.OutputCanvas = previous;
-    throw;
-  }
-  Report.OutputCanvas = previous;
+  Page.Render(Canvas, TRenderContext::Screen(Report.GetViewScale(), Report.ScrollPos, Report.DesignPixelsPerInch()));
 }
 
 void RenderSurfaceEmpty(TPqCustomReportPmm& Report, TCanvas& Canvas) {
-  TCanvas* previous = Report.OutputCanvas;
-  Report.OutputCanvas = &Canvas;
-  Report.Gridding->Paint();
-  Report.FourCorner->Paint();
-  Report.OutputCanvas = previous;
+  Report.Gridding->Paint(Canvas);
+  Report.FourCorner->Paint(Canvas);
 }

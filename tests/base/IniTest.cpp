@@ -121,3 +121,93 @@ TEST(IniValue, Utf16FileWithByteOrderMarkIsRead) {
   EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFN")),
             QStringLiteral("돋움"));
 }
+
+namespace {
+
+// Runs Debian's Python with a script and the given arguments; its standard output, or nothing
+// when it failed.
+QByteArray RunPython(const QString& Script, const QStringList& Args, bool* Ok) {
+  QProcess p;
+  p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), Script} + Args);
+  *Ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  return p.readAllStandardOutput();
+}
+
+} // namespace
+
+TEST(IniValue, CodePage949FileIsReadAndWrittenBackWhole) {
+  if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "/usr/bin/python3 is not installed";
+  TTempProgramFolder folder(false);
+  const QString path = folder.Path(QStringLiteral("User.ini"));
+  // A settings file as the Windows program leaves it: code page 949, no mark.
+  const QString lines =
+      QStringLiteral("; 사용자 설정\r\n[Environ]\r\nSystemFN=맑은 고딕\r\nSystemFS=9\r\n\r\n"
+                     "[RecentFiles]\r\nFile0=C:\\문서\\주소 라벨.tgw\r\nFile1=C:\\문서\\명함.tgw\r\n");
+  bool ok = false;
+  RunPython(QStringLiteral("import sys\nopen(sys.argv[1],'wb').write(sys.argv[2].encode('cp949'))"),
+            {path, lines}, &ok);
+  ASSERT_TRUE(ok);
+  ASSERT_FALSE(ReadFile(path).contains(lines.toUtf8())); // really not UTF-8
+
+  EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFN")),
+            QStringLiteral("맑은 고딕"));
+  EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("RecentFiles"), QStringLiteral("File1")),
+            QStringLiteral("C:\\문서\\명함.tgw"));
+
+  // Writing keeps every other line, in code page 949.
+  ASSERT_TRUE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS"),
+                            QStringLiteral("11")));
+  ASSERT_TRUE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Margine"), QStringLiteral("메모"),
+                            QStringLiteral("한글 값")));
+  QString expected = lines;
+  expected.replace(QStringLiteral("SystemFS=9"), QStringLiteral("SystemFS=11"));
+  expected += QStringLiteral("[Margine]\r\n메모=한글 값\r\n");
+  const QString decode = QStringLiteral("import sys\nsys.stdout.buffer.write(open(sys.argv[1],'rb').read()"
+                                        ".decode(sys.argv[2]).encode('utf-8'))");
+  EXPECT_EQ(QString::fromUtf8(RunPython(decode, {path, QStringLiteral("cp949")}, &ok)), expected);
+  EXPECT_TRUE(ok);
+
+  // A value that code page 949 has no form for turns the file into marked UTF-8, losing nothing.
+  ASSERT_TRUE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Margine"), QStringLiteral("Sign"),
+                            QStringLiteral("✓ 😀")));
+  expected.insert(expected.size(), QStringLiteral("Sign=✓ 😀\r\n"));
+  EXPECT_EQ(QString::fromUtf8(RunPython(decode, {path, QStringLiteral("utf-8-sig")}, &ok)), expected);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFN")),
+            QStringLiteral("맑은 고딕"));
+}
+
+TEST(IniValue, UnknownBytesSurviveAWrite) {
+  TTempProgramFolder folder(false);
+  const QString path = folder.Path(QStringLiteral("User.ini"));
+  // Neither UTF-8 nor code page 949: the bytes of the lines not written stay as they were.
+  const QByteArray damaged("[Environ]\r\nJunk=\xFF\xFE\x80\x81\r\nSystemFS=9\r\n");
+  WriteFile(path, damaged);
+  ASSERT_TRUE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS"),
+                            QStringLiteral("10")));
+  EXPECT_EQ(ReadFile(path), QByteArray("[Environ]\r\nJunk=\xFF\xFE\x80\x81\r\nSystemFS=10\r\n"));
+  // Such a file cannot hold Hangul: the write is refused rather than spoil the file.
+  EXPECT_FALSE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFN"),
+                             QStringLiteral("돋움")));
+  EXPECT_EQ(ReadFile(path), QByteArray("[Environ]\r\nJunk=\xFF\xFE\x80\x81\r\nSystemFS=10\r\n"));
+}
+
+TEST(IniValue, LineBreaksNeverMakeKeysOrSections) {
+  TTempProgramFolder folder(false);
+  const QString path = folder.Path(QStringLiteral("User.ini"));
+  WriteFile(path, "[Environ]\r\nSystemFS=9\r\n");
+  const QString values[] = {QStringLiteral("x\r\nSystemFS=40"), QStringLiteral("x\n[Printer]\ncount=99"),
+                            QStringLiteral("x\rSystemFN=Evil")};
+  for (const QString& v : values) {
+    EXPECT_FALSE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("Name"), v));
+  }
+  EXPECT_FALSE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("A\nB"),
+                             QStringLiteral("1")));
+  EXPECT_FALSE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Env\r\n[X]"), QStringLiteral("A"),
+                             QStringLiteral("1")));
+  EXPECT_EQ(ReadFile(path), QByteArray("[Environ]\r\nSystemFS=9\r\n"));
+  EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS")),
+            QStringLiteral("9"));
+  EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("count")),
+            QString());
+}

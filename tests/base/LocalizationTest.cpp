@@ -1,11 +1,18 @@
 #include "LanguageScope.h"
 #include "TestSupport.h"
+#include "base/FormDlgUnt.h"
 #include "base/fxRes.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -188,4 +195,45 @@ TEST(Resources, ImageStripIsCutIntoNormalAndDisabledTiles) {
   TfrxImageList plain(4, 4);
   BuildImageList(strip, 4, 4, nullptr, plain);
   EXPECT_EQ(plain.Count(), 5);
+}
+
+TEST(Resources, QtsOwnTextsFollowTheLanguage) {
+  const int saved = Application.Tag;
+  // Qt's texts: the standard buttons and the context menu of a plain text edit.
+  auto texts = [] {
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QPlainTextEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList r{box.button(QDialogButtonBox::Cancel)->text()};
+    for (QAction* a : menu->actions())
+      if (!a->isSeparator()) r << a->text();
+    return r;
+  };
+  Application.SetLanguage(0);
+  const QStringList korean = texts();
+  EXPECT_EQ(korean.front(), QString::fromUtf8("취소"));
+  EXPECT_TRUE(korean.join(' ').contains(QString::fromUtf8("붙여넣기"))) << korean.join('|').toStdString();
+  Application.SetLanguage(1);
+  EXPECT_EQ(Application.Tag, 1);
+  const QStringList english = texts();
+  EXPECT_EQ(english.front(), "Cancel");
+  EXPECT_TRUE(english.join(' ').contains("Paste")) << english.join('|').toStdString();
+  Application.SetLanguage(0);
+  EXPECT_EQ(texts(), korean);
+  Application.SetLanguage(1);
+  Application.Tag = saved;
+}
+
+TEST(Resources, DialogsShareOneFaceWithHangul) {
+  const QFont saved = QApplication::font();
+  InstallUiFont();
+  TFormDlg classic;             // designed with "MS Sans Serif"
+  QDialog plain;                // the application's font
+  QFont korean("맑은 고딕", 9); // the printer dialog's default
+  const QString face = QFontInfo(plain.font()).family();
+  EXPECT_EQ(face, QString::fromLatin1(UiFontFamily));
+  EXPECT_EQ(QFontInfo(classic.font()).family(), face);
+  EXPECT_EQ(QFontInfo(korean).family(), face);
+  EXPECT_TRUE(QFontMetrics(plain.font()).inFont(QChar(0xD55C))); // 한
+  QApplication::setFont(saved);
 }

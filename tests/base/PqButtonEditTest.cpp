@@ -143,3 +143,47 @@ TEST(PqButtonEdit, UpDownArrowsAreDrawnInEachHalf) {
   EXPECT_GT(BlackIn(0, h / 2), 0);
   EXPECT_GT(BlackIn(h - h / 2, h), 0);
 }
+
+namespace {
+
+// The darkness of a picture summed over its pixels: the ink of a black caption on a light face.
+int Ink(const QImage& Image) {
+  const int Face = qGray(Image.pixel(Image.width() / 2, 0));
+  int n = 0;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x)
+      n += std::max(0, Face - qGray(Image.pixel(x, y)));
+  return n;
+}
+
+// The ink of the text drawn freely in the same font, with room to spare.
+int FreeInk(const QString& Text, const QFont& Font) {
+  QImage i(200, 60, QImage::Format_RGB32);
+  i.fill(QColor(0xF0, 0xF0, 0xF0));
+  QPainter p(&i);
+  p.setFont(Font);
+  p.setPen(Qt::black);
+  p.drawText(QRect(0, 0, 200, 60), Qt::AlignCenter | Qt::TextSingleLine, Text);
+  p.end();
+  return Ink(i);
+}
+
+} // namespace
+
+TEST(PqButtonEdit, CaptionsAreDrawnInFull) {
+  // Buttons just wide enough for their captions, as forms place them; a flat face has no dark frame.
+  struct {
+    const char* Text;
+    int Width, Height;
+  } Cases[] = {{"...", 17, 17}, {"OK", 0, 21}, {"...", 0, 17}, {"찾기", 0, 21}};
+  for (const auto& c : Cases) {
+    TPqEditButton b;
+    b.SetStyle(pebsFlat);
+    b.SetText(QString::fromUtf8(c.Text));
+    const int TextWidth = QFontMetrics(b.font()).horizontalAdvance(b.GetText());
+    b.resize(c.Width > 0 ? c.Width : TextWidth, c.Height);
+    const int Expected = FreeInk(b.GetText(), b.font());
+    ASSERT_GT(Expected, 0) << c.Text;
+    EXPECT_GE(Ink(b.grab().toImage()), Expected * 9 / 10) << c.Text << " at " << b.width() << " px";
+  }
+}

@@ -536,3 +536,49 @@ TEST(PqEdit, MultiLineKeepsTextAndTypes) {
   ASSERT_NE(f.Edit->LineEditor(), nullptr);
   EXPECT_EQ(f.Edit->LineEditor()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
+
+TEST(PqEdit, UndoRestoresTheValueThatWasShown) {
+  // Typing, pasting and deleting: undo brings back the text and the value behind it together,
+  // and the next key edits that value rather than one never shown.
+  {
+    TEditForm f;
+    f.Date("yyyy-MM-dd", Date(2024, 3, 5));
+    f.Edit->SetSelStart(5);
+    f.Keys("1");
+    ASSERT_EQ(f.Edit->GetText(), "2024-01-05");
+    f.Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.Edit->GetText(), "2024-03-05");
+    EXPECT_EQ(f.Edit->GetAsString(), "2024-03-05");
+    EXPECT_EQ(f.Edit->GetAsDateTime(), Date(2024, 3, 5));
+    f.Edit->SetSelStart(8);
+    f.Keys("2");
+    EXPECT_EQ(f.Edit->GetText(), "2024-03-25");
+    // undoing the undo brings the typed day back with its value
+    f.Edit->Undo();
+    EXPECT_EQ(f.Edit->GetAsString(), "2024-03-05");
+    f.Edit->Undo();
+    EXPECT_EQ(f.Edit->GetText(), "2024-03-25");
+    EXPECT_EQ(f.Edit->GetAsString(), "2024-03-25");
+  }
+  {
+    TEditForm f;
+    f.Date("yyyy-MM-dd", Date(2024, 3, 5));
+    QApplication::clipboard()->setText("2030-07-08");
+    f.Edit->SelectAll();
+    f.Edit->PasteFromClipboard();
+    ASSERT_EQ(f.Edit->GetAsString(), "2030-07-08");
+    f.Edit->Undo();
+    EXPECT_EQ(f.Edit->GetText(), "2024-03-05");
+    EXPECT_EQ(f.Edit->GetAsString(), "2024-03-05");
+  }
+  {
+    TEditForm f;
+    f.Number("12");
+    f.Edit->SetSelStart(2);
+    f.Keys("3");
+    ASSERT_EQ(f.Edit->GetAsFloat(), 123);
+    f.Edit->Undo();
+    EXPECT_EQ(f.Edit->GetText(), "12");
+    EXPECT_EQ(f.Edit->GetAsFloat(), 12);
+  }
+}

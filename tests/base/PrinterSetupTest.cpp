@@ -1,10 +1,12 @@
 #include "FakePrintSystem.h"
 #include "LanguageScope.h"
 #include "TestSupport.h"
+#include "base/PrinterOffsets.h"
 #include "base/frmPqPrinterSetupUnt.h"
 #include "base/fxRes.h"
 #include "platform/IniFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -14,6 +16,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -163,10 +166,12 @@ TEST_F(PrinterSetup, StoredOffsetsFollowThePrinterAndOkRewritesThem) {
     f.btnOKClick();
   }));
   EXPECT_TRUE(sawOffsets);
-  // OK takes the first entry named like the driver, so the damaged one is written over.
-  EXPECT_EQ(User("Printer", "1"), "HP,2,-0.4,True");
+  // OK keeps the older entries as they are and stores the offsets for this queue and model.
+  EXPECT_EQ(User("Printer", "1"), "HP,abc,1,True");
   EXPECT_EQ(User("Printer", "2"), "HP,1.2,-0.4,True");
-  EXPECT_EQ(User("Printer", "count"), "3");
+  EXPECT_EQ(User("Printer", "3"), "HP LaserJet driver,2,-0.4,True");
+  EXPECT_EQ(User("Printer", "Queue3"), "HP LaserJet");
+  EXPECT_EQ(User("Printer", "count"), "4");
   EXPECT_EQ(User("Margine", "Left"), "2");
   EXPECT_EQ(User("Margine", "CenterAlign"), "True");
   EXPECT_EQ(User("Margine", "PrintZoom"), "90");
@@ -194,7 +199,92 @@ TEST_F(PrinterSetup, EveryStoredEntryIsReadAndNewPrintersAreAdded) {
   }));
   // No entry matched the HP driver: a new one is added under the count.
   EXPECT_EQ(User("Printer", "11"), "HP LaserJet driver,3,1.4,False");
+  EXPECT_EQ(User("Printer", "Queue11"), "HP LaserJet");
   EXPECT_EQ(User("Printer", "count"), "12");
+}
+
+TEST(PrinterOffsets, EntriesAreReadFromTheirEnd) {
+  struct {
+    const char* text;
+    bool valid;
+    const char* model;
+    double left, top;
+    bool center;
+  } cases[] = {{"HP,1.2,-0.4,True", true, "HP", 1.2, -0.4, true},
+               {"HP LaserJet Pro M404, driverless, cups-filters 1.28.17,0.5,1,False", true,
+                "HP LaserJet Pro M404, driverless, cups-filters 1.28.17", 0.5, 1, false},
+               {"Epson, 1,2", true, "Epson", 1, 2, false}, // older entries may lack the flag
+               {"HP,abc,1,True", false, "", 0, 0, false},
+               {",1,2,True", false, "", 0, 0, false}, // no model: it would match every printer
+               {"1,2,True", false, "", 0, 0, false},
+               {"no comma", false, "", 0, 0, false}};
+  for (const auto& c : cases) {
+    TPqPrinterOffset e;
+    EXPECT_EQ(ParsePrinterOffset(c.text, e), c.valid) << c.text;
+    if (!c.valid) continue;
+    EXPECT_EQ(e.Model, QString::fromUtf8(c.model)) << c.text;
+    EXPECT_DOUBLE_EQ(e.Left, c.left) << c.text;
+    EXPECT_DOUBLE_EQ(e.Top, c.top) << c.text;
+    EXPECT_EQ(e.Center, c.center) << c.text;
+    TPqPrinterOffset back;
+    ASSERT_TRUE(ParsePrinterOffset(PrinterOffsetText(e), back));
+    EXPECT_EQ(back.Model, e.Model);
+  }
+  // A damaged count neither overflows nor hides the entry written under it.
+  TTempProgramFolder folder(false);
+  WritePrivateProfileString("Printer", "count", "2147483647", folder.Path("User.ini"));
+  ASSERT_TRUE(StorePrinterOffset("Q", "Model, with comma", 1, 2, true));
+  const auto found = FindPrinterOffset("Q", "Model, with comma");
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->Key, 0);
+  EXPECT_FALSE(StorePrinterOffset("Q", "", 1, 2, true));
+
+  QString model, flag;
+  ASSERT_TRUE(ParsePrinterTesting(PrinterTestingText("Label; 203 dpi", true), model, flag));
+  EXPECT_EQ(model, "Label; 203 dpi");
+  EXPECT_EQ(flag, "True");
+}
+
+TEST_F(PrinterSetup, OffsetsOfACupsModelWithCommasComeBackPerQueue) {
+  // Two queues of one model, as CUPS names driverless printers.
+  const QString model = "HP LaserJet Pro M404, driverless, cups-filters 1.28.17";
+  Fake->Queues = {FakeQueue("Office"), FakeQueue("Office_2"), FakeQueue("Plain")};
+  Fake->Queues[0].Status.Driver = model;
+  Fake->Queues[1].Status.Driver = model;
+  Fake->Queues[2].Status.Driver = "";
+  Fake->Default = "Office";
+  // An older entry without a model would otherwise apply to every printer.
+  WriteUserIni("[Margine]\r\nLeft=0\r\n[Printer]\r\ncount=1\r\n0=,9,9,True\r\n");
+  TPqPrinterSetupParam p;
+  p.IsPrintSetup = true;
+  p.PageCount = 1;
+  auto store = [&](int index, double left) {
+    ASSERT_TRUE(Run(p, [&](TfrmPqPrinterSetup& f) {
+      f.cbxPrinters->setCurrentIndex(index);
+      f.PrinterChange();
+      EXPECT_FALSE(f.chkCenter->isChecked()) << index;
+      f.spnLeft->setValue(left);
+      f.spnTop->setValue(index + 1);
+      f.btnOKClick();
+    }));
+  };
+  store(0, 1.5);
+  store(1, 0.7);
+  store(2, 2.5); // no model known: nothing is kept for this queue
+  EXPECT_EQ(User("Printer", "count"), "3");
+  EXPECT_EQ(User("Printer", "1"), model + ",1.5,1,False");
+  EXPECT_EQ(User("Printer", "2"), model + ",0.7,2,False");
+  Run(p, [&](TfrmPqPrinterSetup& f) {
+    const double left[] = {1.5, 0.7, 2.5}, top[] = {1, 2, 3};
+    for (int i : {0, 1, 2, 0}) {
+      f.cbxPrinters->setCurrentIndex(i);
+      f.PrinterChange();
+      // The plain queue shows the last values used, as any printer without an entry.
+      EXPECT_DOUBLE_EQ(f.spnLeft->value(), left[i]) << i;
+      EXPECT_DOUBLE_EQ(f.spnTop->value(), top[i]) << i;
+    }
+    f.reject();
+  });
 }
 
 TEST_F(PrinterSetup, TestPrintWritesTestingAndPrintsWithoutOffsets) {
@@ -339,6 +429,11 @@ TEST_F(PrinterSetup, PropertiesButtonReadsCopiesBack) {
   Run(p, [&](TfrmPqPrinterSetup& f) {
     f.udNumberOfCopies->setValue(2);
     Inner = [](QDialog& d) {
+      // Wide enough for its title beside the window's buttons.
+      d.show();
+      QFont caption = d.font();
+      caption.setBold(true);
+      EXPECT_GE(d.width(), QFontMetrics(caption).horizontalAdvance(d.windowTitle()) + 100);
       EXPECT_EQ(d.findChild<QSpinBox*>("spnCopies")->value(), 2);
       d.findChild<QSpinBox*>("spnCopies")->setValue(5);
       d.findChild<QCheckBox*>("chkCollate")->setChecked(true);
@@ -349,4 +444,81 @@ TEST_F(PrinterSetup, PropertiesButtonReadsCopiesBack) {
     EXPECT_TRUE(f.chbxCollate->isChecked());
     EXPECT_EQ(PrintDevice().GetCopies(), 1);
   });
+}
+
+TEST_F(PrinterSetup, LaidOutForEveryOfferedFontSize) {
+  // The user's dialog font comes after the form is built; the form must be sized for it.
+  for (int tag : {0, 1})
+    for (int size = 9; size <= 13; ++size) {
+      TLanguage language(tag);
+      WriteUserIni(QString("[Environ]\r\nSystemFS=%1\r\n").arg(size));
+      TPqPrinterSetupParam p;
+      p.PageCount = 3;
+      Run(p, [&](TfrmPqPrinterSetup& f) {
+        const QString where = QString("%1 pt, language %2").arg(size).arg(tag);
+        f.show();
+        QApplication::processEvents();
+        EXPECT_EQ(f.font().pointSize(), size) << where.toStdString();
+        // Every text is shown whole.
+        for (QWidget* w : f.findChildren<QWidget*>()) {
+          if (!w->isVisible() || w == f.pbxCollate) continue;
+          const QString name = w->objectName() + " " + where;
+          auto* label = qobject_cast<QLabel*>(w);
+          if (label && label->wordWrap()) {
+            EXPECT_GE(w->height(), label->heightForWidth(w->width())) << name.toStdString();
+          } else if (label || qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)) {
+            EXPECT_GE(w->width(), w->sizeHint().width()) << name.toStdString();
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << name.toStdString();
+          }
+        }
+        const QString all = f.cbxNumberOfPages->itemText(0);
+        EXPECT_GE(f.cbxNumberOfPages->width(), f.cbxNumberOfPages->fontMetrics().horizontalAdvance(all) + 20)
+            << where.toStdString();
+        // Nothing overlaps anything beside it, and nothing runs past its parent.
+        for (QWidget* parent : f.findChildren<QWidget*>()) {
+          QList<QWidget*> kids;
+          for (QWidget* k : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (k->isVisible() && !k->isWindow()) kids.append(k);
+          for (int i = 0; i < kids.size(); ++i) {
+            EXPECT_TRUE(parent->rect().contains(kids[i]->geometry()))
+                << (kids[i]->objectName() + " " + where).toStdString();
+            for (int j = i + 1; j < kids.size(); ++j)
+              EXPECT_FALSE(kids[i]->geometry().intersects(kids[j]->geometry()))
+                  << (kids[i]->objectName() + " / " + kids[j]->objectName() + " " + where).toStdString();
+          }
+        }
+        f.reject();
+      });
+    }
+}
+
+TEST_F(PrinterSetup, RangeErrorLeavesTheOptionsReachableAndOkWorksAfterTheCorrection) {
+  TPqPrinterSetupParam p;
+  p.PageCount = 3;
+  ASSERT_TRUE(Run(p, [&](TfrmPqPrinterSetup& f) {
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QApplication::processEvents();
+    QTest::mouseClick(f.rbtnPageRanges, Qt::LeftButton);
+    QTest::keyClicks(f.edPageRanges, "7");
+    QTest::mouseClick(f.btnOK, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(f.pnlPageErr->isVisible());
+    EXPECT_EQ(f.result(), mrNone);
+    EXPECT_EQ(f.labPageErr->text(), QString::fromUtf8("인쇄 범위 초과(1 - 3)"));
+    // The complaint covers none of the controls the user must change.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{f.rbtnTest, f.rbtnAllPages, f.rbtnCurrentPage, f.rbtnPageRanges,
+                                         f.rbtnLabelRanges, f.edPageRanges, f.edLabelRanges}) {
+      const QPoint centre = w->mapTo(&f, w->rect().center());
+      EXPECT_EQ(f.childAt(centre), w) << w->objectName().toStdString();
+    }
+    // With the mouse alone: into the edit, put the list right, OK again.
+    QTest::mouseClick(f.edPageRanges, Qt::LeftButton);
+    f.edPageRanges->selectAll();
+    QTest::keyClicks(f.edPageRanges, "2-3");
+    QTest::mouseClick(f.btnOK, Qt::LeftButton);
+    EXPECT_EQ(f.result(), mrOk);
+  }));
+  EXPECT_EQ(p.Pages, (std::vector<int32_t>{2, 3}));
 }

@@ -1,4 +1,5 @@
 // The wizard button bar stepping through pages, the dialog base forms and the designer cursors.
+#include "LanguageScope.h"
 #include "base/Cursors.h"
 #include "base/FormDlgEscUnt.h"
 #include "base/WizardButtons.h"
@@ -121,6 +122,33 @@ TEST(PqButtonWizard, ButtonPlacement) {
   const QImage i = Bar.grab().toImage();
   EXPECT_EQ(QColor(i.pixel(200, 7)), ToQColor(clBtnShadow));
   EXPECT_EQ(QColor(i.pixel(200, 8)), ToQColor(clBtnHighlight));
+}
+
+TEST(PqButtonWizard, CaptionsFollowTheLanguageAndTheTitleStandsOffTheEdge) {
+  const struct {
+    int Tag;
+    const char *Help, *Back, *Next, *Cancel, *Finish;
+  } Cases[] = {{0, "도움말(&H)", "< 이전(&B)", "다음(&N) >", "취소(&C)", "완료(&F)"},
+               {1, "&Help", "< &Back", "&Next >", "Cancel", "&Finish"}};
+  for (const auto& c : Cases) {
+    TLanguage Language(c.Tag);
+    TWizardForm f(2);
+    EXPECT_EQ(f.Bar->HelpButton()->text(), QString::fromUtf8(c.Help));
+    EXPECT_EQ(f.Bar->BackButton()->text(), QString::fromUtf8(c.Back));
+    EXPECT_EQ(f.Bar->NextButton()->text(), QString::fromUtf8(c.Next));
+    EXPECT_EQ(f.Bar->CancelButton()->text(), QString::fromUtf8(c.Cancel));
+    EXPECT_EQ(f.Bar->GetFinishText(), QString::fromUtf8(c.Finish));
+  }
+  // The title's ink begins a few pixels in from the left edge.
+  TPqButtonWizard Bar;
+  Bar.SetTitleText("TAGWELL");
+  const QImage i = Bar.grab().toImage();
+  int Left = i.width();
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < i.width(); ++x)
+      if (qGray(i.pixel(x, y)) < qGray(ToQColor(clBtnFace).rgb()) - 40) Left = std::min(Left, x);
+  EXPECT_GE(Left, 6);
+  EXPECT_LT(Left, 20);
 }
 
 TEST(FormDlg, BaseFormsLook) {

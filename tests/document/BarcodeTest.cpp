@@ -1,5 +1,6 @@
 #include "document/Barcode.h"
 #include "BarcodeTestSupport.h"
+#include "DocumentFixtures.h"
 #include "TestSupport.h"
 #include "base/PqClasses.h"
 #include "document/Control.h"
@@ -209,7 +210,7 @@ TEST(Barcode, BarsUseTheBarColourAndTheTextLineKeepsItsRoom) {
 }
 
 TEST(Barcode, NothingIsDrawnForEmptyOrRefusedText) {
-  TScriptedBoxes boxes;
+  TFakeMainForm main;
   TDBarcode blank(nullptr);
   SetCode(blank, bcCode128B, "   ");
   EXPECT_TRUE(AllWhite(Draw(blank).Image));
@@ -220,11 +221,11 @@ TEST(Barcode, NothingIsDrawnForEmptyOrRefusedText) {
   TDrawing d = Draw(bad);
   EXPECT_TRUE(AllWhite(d.Image));
   EXPECT_FALSE(bad.LastError().isEmpty());
-  EXPECT_TRUE(boxes.Calls.empty());
+  EXPECT_TRUE(main.Asked.empty());
   Draw(bad);
   QCoreApplication::processEvents();
-  ASSERT_EQ(boxes.Calls.size(), 1u);
-  EXPECT_EQ(boxes.Calls[0].Text, bad.LastError());
+  ASSERT_EQ(main.Asked.size(), 1u) << "the main window shows the message";
+  EXPECT_EQ(main.Asked[0].Text, bad.LastError());
 }
 
 // zbar reads QR Code, dmtxread Data Matrix; zxing-cpp reads PDF417 and Aztec Code, which zbar
@@ -308,22 +309,6 @@ TEST(Barcode, TwoDimensionalOptionsReachZint) {
 namespace {
 
 // Answers the save dialog with a file name, as a user typing it would.
-class TSaveAs {
-public:
-  explicit TSaveAs(const QString& Name) {
-    FPrevious = SetModalHook([Name](QDialog& Dialog) {
-      auto* files = qobject_cast<QFileDialog*>(&Dialog);
-      if (!files) return int(mrCancel);
-      files->selectFile(Name);
-      return int(mrOk);
-    });
-  }
-  ~TSaveAs() { SetModalHook(FPrevious); }
-
-private:
-  TModalHook FPrevious;
-};
-
 // A metafile's picture at Scale times its size, on white.
 QImage Rendered(const TMetafile& M, int Scale) {
   QImage img(M.Width() * Scale, M.Height() * Scale, QImage::Format_RGB32);
@@ -339,15 +324,14 @@ QImage Rendered(const TMetafile& M, int Scale) {
 // ".emf" ending gets it appended; a cancelled dialog writes nothing.
 TEST(Barcode, PictureSavedAsMetafileStillDecodes) {
   QTemporaryDir dir;
+  TFakeMainForm main;
   TDBarcode b(nullptr);
   SetCode(b, bcCode128B, "TW-2026");
   QImage image(300, 100, QImage::Format_RGB32);
   image.fill(Qt::white);
   TCanvas canvas(&image);
-  {
-    TSaveAs answer(dir.filePath("label.EMF"));
-    b.DrawBarcode(canvas, Bounds(0, 0, 300, 100), 0, false, true, true, 90);
-  }
+  main.SaveFileAnswer = dir.filePath("label.EMF");
+  b.DrawBarcode(canvas, Bounds(0, 0, 300, 100), 0, false, true, true, 90);
   const QString saved = dir.filePath("label.EMF.emf");
   ASSERT_TRUE(QFile::exists(saved));
   TPicture picture;
@@ -371,7 +355,8 @@ TEST(Barcode, PictureSavedAsMetafileStillDecodes) {
   }
 
   QTemporaryDir none;
-  b.DrawBarcode(canvas, Bounds(0, 0, 300, 100), 0, false, true, true, 0); // the test's dialogs cancel
+  main.SaveFileAnswer.clear(); // cancelled
+  b.DrawBarcode(canvas, Bounds(0, 0, 300, 100), 0, false, true, true, 0);
   EXPECT_TRUE(QDir(none.path()).entryList(QDir::Files).isEmpty());
   canvas.ReleaseHandle();
 }
@@ -382,18 +367,17 @@ TEST(Barcode, PictureCopiedToTheClipboard) {
   QImage image(200, 100, QImage::Format_RGB32);
   image.fill(Qt::white);
   TCanvas canvas(&image);
-  QGuiApplication::clipboard()->clear();
+  TFakeMainForm main;
   b.DrawBarcode(canvas, Bounds(0, 0, 200, 100), 0, true, false, true, 0);
   canvas.ReleaseHandle();
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-  ASSERT_NE(data, nullptr);
+  ASSERT_FALSE(main.ClipboardEmf.isEmpty()) << "the main window gets the picture for the clipboard";
   TMetafile m;
-  m.LoadFromBytes(data->data("image/x-emf"));
+  m.LoadFromBytes(main.ClipboardEmf);
   EXPECT_EQ(m.Width(), 200);
   if (HaveProgram("zbarimg")) {
     EXPECT_EQ(ZbarDecode(Rendered(m, 3)), QStringList{"8801234567893"});
   }
-  EXPECT_FALSE(qvariant_cast<QImage>(data->imageData()).isNull()) << "pixels for programs without metafiles";
+  EXPECT_FALSE(main.ClipboardPixels.isNull()) << "pixels for programs without metafiles";
   // The canvas got the barcode as usual.
   int dark = 0;
   for (int x = 0; x < image.width(); ++x)

@@ -161,8 +161,8 @@ TEST(DocumentFile, ExtensionsDecideWhatIsSavedAndOpened) {
 
   // Legacy documents need a module that does not exist here: one message, nothing changes.
   d.Report.LoadFromFile(d.Folder.Path(QStringLiteral("old.lmd")));
-  ASSERT_EQ(d.Boxes.Calls.size(), 1u);
-  EXPECT_TRUE(d.Boxes.Calls[0].Text.contains(QStringLiteral("Importlmd.dll")));
+  ASSERT_EQ(d.Main.Asked.size(), 1u);
+  EXPECT_TRUE(d.Main.Asked[0].Text.contains(QStringLiteral("Importlmd.dll")));
   EXPECT_EQ(d.Report.GetPages()->Count(), 3);
 }
 
@@ -261,23 +261,23 @@ TEST(DocumentFile, MergeDataIsStoredWhenLinkedAskedOrBackedUp) {
   d.Report.GetPages()->Add(QStringLiteral("Page1"));
   // Nothing linked, empty sheet: a single 0 byte after the rows.
   EXPECT_TRUE(Expand(d.Save()).endsWith(QByteArray("\x00\x00\x00\x00\x00", 5)));
-  EXPECT_TRUE(d.Boxes.Calls.empty());
+  EXPECT_TRUE(d.Main.Asked.empty());
 
   d.Data.SetSheet("PK workbook", 2, 2);
-  d.Boxes.Answers = {IDNO};
+  d.Main.Answers = {IDNO};
   EXPECT_TRUE(Expand(d.Save()).endsWith(QByteArray("\x00\x00\x00\x00\x00", 5)));
-  ASSERT_EQ(d.Boxes.Calls.size(), 1u);
-  EXPECT_EQ(d.Boxes.Calls[0].Caption, QStringLiteral("자료 저장"));
-  EXPECT_EQ(d.Boxes.Calls[0].Flags, 0x24u);
-  EXPECT_EQ(d.Boxes.Calls[0].Text, MsgText(QStringLiteral("SaveDB")));
-  EXPECT_FALSE(d.Boxes.Calls[0].Text.isEmpty());
+  ASSERT_EQ(d.Main.Asked.size(), 1u);
+  EXPECT_EQ(d.Main.Asked[0].Caption, QStringLiteral("자료 저장"));
+  EXPECT_EQ(d.Main.Asked[0].Flags, 0x24u);
+  EXPECT_EQ(d.Main.Asked[0].Text, MsgText(QStringLiteral("SaveDB")));
+  EXPECT_FALSE(d.Main.Asked[0].Text.isEmpty());
 
-  d.Boxes.Answers = {IDYES};
+  d.Main.Answers = {IDYES};
   EXPECT_TRUE(Expand(d.Save()).endsWith(QByteArray("\x01\x00\x00\x00\x00PK workbook", 16)));
 
   d.Report.IsSaveBackup = true;
   EXPECT_TRUE(Expand(d.Save()).endsWith("PK workbook"));
-  EXPECT_EQ(d.Boxes.Calls.size(), 2u);
+  EXPECT_EQ(d.Main.Asked.size(), 2u);
 }
 
 TEST(DocumentFile, WorkbookCopyLivesInTheTemporaryFolderOnlyWhileSaving) {

@@ -15,9 +15,6 @@ public:
   std::vector<TRect> InvalidatedRects;
   void Invalidate() override { ++Invalidates; }
   void InvalidateRect(const TRect& R, bool) override { InvalidatedRects.push_back(R); }
-  // Painting goes to this bitmap when one is given.
-  TBitmap* Surface = nullptr;
-  TCanvas* GetCanvas() override { return Surface ? &Surface->Canvas() : nullptr; }
 };
 
 // A minimal object kind: a box whose handles and drags do nothing, counting notifications.
@@ -50,6 +47,28 @@ public:
   void SelectPageTab(int PageIndex) override { PageTabs.push_back(PageIndex); }
   void MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY) override {
     MovedFrames.push_back(QStringLiteral("%1:%2,%3").arg(OnlyName).arg(DX).arg(DY));
+  }
+  // What the model asked the person, and the answers given in turn (then the plain answers).
+  struct TAsked {
+    QString Text, Caption;
+    unsigned Flags = 0;
+  };
+  std::vector<TAsked> Asked;
+  std::vector<int> Answers;
+  QString SaveFileAnswer;
+  QByteArray ClipboardEmf;
+  QImage ClipboardPixels;
+  int MessageBox(const QString& Text, const QString& Caption, unsigned Flags) override {
+    Asked.push_back({Text, Caption, Flags});
+    if (Answers.empty()) return TMainFormLink::MessageBox(Text, Caption, Flags);
+    const int answer = Answers.front();
+    Answers.erase(Answers.begin());
+    return answer;
+  }
+  QString AskSaveFileName(const QString&, const QString&) override { return SaveFileAnswer; }
+  void CopyPictureToClipboard(const QByteArray& Emf, const QImage& Pixels) override {
+    ClipboardEmf = Emf;
+    ClipboardPixels = Pixels;
   }
 
 private:

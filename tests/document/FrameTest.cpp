@@ -504,10 +504,12 @@ TEST_F(FrameTest, PlainFrameDrawsNoFillButABasicShapeDoes) {
 }
 
 TEST_F(FrameTest, GuideOutlineOnlyForASquareInDesignOnANamedPage) {
+  // Any kind that asks for the outline gets it, whatever its class is called.
   class TSquareFrame : public TdCustomFrame {
   public:
     using TdCustomFrame::TdCustomFrame;
-    QString ClassName() const override { return QStringLiteral("TSquare"); }
+    QString ClassName() const override { return QStringLiteral("TMySquare"); }
+    bool OutlinesWhenBorderless() const override { return true; }
   };
   auto* sq = new TSquareFrame(Page);
   sq->SetDiagram(Page);

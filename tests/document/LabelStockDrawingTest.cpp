@@ -47,7 +47,6 @@ struct TSheet {
   std::shared_ptr<TIndexLabelSize> Ls;
   explicit TSheet(TShapeType Shape = stRectangle) : Ls(TestStock(Shape)) {
     Bitmap.MutableImage().fill(Qt::white);
-    Report.Surface = &Bitmap;
     for (int i = 0; i < 3; ++i)
       Report.GetPages()->Add(QStringLiteral("P%1").arg(i + 1))->SetLabelSize(Ls);
   }
@@ -59,9 +58,7 @@ struct TSheet {
     m.SetSize(Bitmap.Width(), Bitmap.Height());
     {
       TMetafileCanvas canvas(m);
-      Report.OutputCanvas = &canvas;
-      Page(I).DrawLabelStock(0, 0, true);
-      Report.OutputCanvas = nullptr;
+      Page(I).DrawLabelStock(canvas, 0, 0, true);
     }
     return TextsOf(m.Bytes());
   }
@@ -76,14 +73,14 @@ TEST(LabelStockDrawing, PageWithoutStockDrawsNothing) {
   TSheet s;
   s.Page().SetLabelSizeDirect(nullptr);
   s.Environ("SaveInk", "True");
-  s.Page().DrawLabelStock(0, 0, true);
+  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true);
   s.Page().ApplyInkSavingMask(0, 0, s.Bitmap.Canvas());
   EXPECT_TRUE(InkBox(s.Bitmap.Image()).isEmpty());
 }
 
 TEST(LabelStockDrawing, DesignViewOutlinesEveryCell) {
   TSheet s;
-  s.Page().DrawLabelStock(0, 0, true);
+  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true);
   // Cell (0, 0) from (48, 48) to (240, 144); cell (1, 2) from (480, 168) to (672, 264).
   EXPECT_EQ(s.At(100, 48), kOutline);
   EXPECT_EQ(s.At(48, 100), kOutline);
@@ -99,16 +96,16 @@ TEST(LabelStockDrawing, SheetColourInPreviewButNotOnPaper) {
   TSheet s;
   s.Ls->fColor = clYellow;
   s.Report.SetState(prsPreView);
-  s.Page().DrawLabelStockAt(0, 0, true);
+  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true);
   EXPECT_EQ(s.At(20, 20), QColor(Qt::yellow));
   EXPECT_EQ(s.At(100, 100), QColor(Qt::yellow));
 
   TSheet p;
   p.Ls->fColor = clYellow;
   p.Report.SetState(prsPrint);
-  p.Page().DrawLabelStockAt(0, 0, false);
+  p.Page().DrawLabelStock(p.Bitmap.Canvas(), 0, 0, false);
   EXPECT_TRUE(InkBox(p.Bitmap.Image()).isEmpty()) << "no fill and no outlines on paper";
-  p.Page().DrawLabelStockAt(0, 0, true);
+  p.Page().DrawLabelStock(p.Bitmap.Canvas(), 0, 0, true);
   EXPECT_EQ(p.At(100, 48), kOutline) << "cut lines when asked for";
 }
 
@@ -117,7 +114,7 @@ TEST(LabelStockDrawing, TestPrintDrawsOneCrossAtTheFirstCell) {
   s.Report.SetState(prsPrint);
   s.Report.IsPrintTest = true;
   // Offsets shift the sheet left and up.
-  s.Page().DrawLabelStockAt(8, 4, false);
+  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 8, 4, false);
   const int x = 40, y = 44;
   EXPECT_EQ(s.At(x - 20, y), QColor(Qt::black));
   EXPECT_EQ(s.At(x + 79, y), QColor(Qt::black));
@@ -156,7 +153,7 @@ TEST(LabelStockDrawing, PictureStockAlternatesItsPictures) {
   };
   s.Main.imgL(1).Picture.Assign(&static_cast<const TGraphic&>(solid(Qt::red)));
   s.Main.imgL(2).Picture.Assign(&static_cast<const TGraphic&>(solid(Qt::blue)));
-  s.Page().DrawLabelStock(0, 0, true);
+  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true);
   EXPECT_EQ(s.At(100, 100), QColor(Qt::red)) << "even rows: picture 1";
   EXPECT_EQ(s.At(100, 220), QColor(Qt::blue)) << "odd rows: picture 2";
 
@@ -164,7 +161,7 @@ TEST(LabelStockDrawing, PictureStockAlternatesItsPictures) {
   TSheet t;
   t.Ls->fLabelCode = QStringLiteral("3216");
   t.Main.imgL(1).Picture.Assign(&static_cast<const TGraphic&>(solid(Qt::red)));
-  t.Page().DrawLabelStock(0, 0, true);
+  t.Page().DrawLabelStock(t.Bitmap.Canvas(), 0, 0, true);
   EXPECT_EQ(t.At(100, 100), QColor(Qt::white));
   EXPECT_EQ(t.At(100, 48), kOutline);
 }
@@ -178,7 +175,7 @@ TEST(LabelStockDrawing, ShippedStockPicturesDraw) {
     ASSERT_NE(s.Main.imgL(n).Picture.Metafile(), nullptr) << int(n);
   }
   s.Ls->SetOrientation(pLandscape);
-  s.Page().DrawLabelStock(0, 0, true);
+  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true);
   // Column 0 shows picture 4 (its hole near the bottom), column 1 picture 3 (hole near the top).
   const QRect cell0 = InkBox(s.Bitmap.Image().copy(48, 48, 192, 96));
   EXPECT_GE(cell0.width(), 190) << "the picture fills the cell";
@@ -188,7 +185,7 @@ TEST(LabelStockDrawing, ShippedStockPicturesDraw) {
   TSheet f;
   f.Ls->fLabelCode = QStringLiteral("TF3240");
   ASSERT_TRUE(LoadLabelStockImage("TF3240", f.Main.imgL(1), 1));
-  f.Page().DrawLabelStock(0, 0, true);
+  f.Page().DrawLabelStock(f.Bitmap.Canvas(), 0, 0, true);
   EXPECT_FALSE(InkBox(f.Bitmap.Image().copy(48, 48, 192, 96)).isEmpty());
 }
 

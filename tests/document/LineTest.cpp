@@ -385,7 +385,6 @@ TEST_F(LineTest, InsertingAndDraggingAHandle) {
 
 TEST_F(LineTest, DragOutlineTwiceLeavesTheCanvasAsItWas) {
   TBitmap bmp(200, 200);
-  Report.Surface = &bmp;
   bmp.Canvas().Brush.Color = 0x3366CC;
   bmp.Canvas().FillRect(TRect(0, 0, 200, 200));
   const QImage before = bmp.Image().copy();
@@ -402,7 +401,6 @@ TEST_F(LineTest, DragOutlineTwiceLeavesTheCanvasAsItWas) {
   line->DragHandle(drag);
   EXPECT_EQ(bmp.Image(), before);
   EXPECT_EQ(HandleAt(*line, 3), TPoint(100, 50));
-  Report.Surface = nullptr;
 }
 
 namespace {
@@ -417,7 +415,6 @@ std::vector<int> PaintedRows(TBitmap& Bmp, int Column) {
 
 TEST_F(LineTest, DoubleAndTripleStylesDrawParallelStrokesWhenWideEnough) {
   TBitmap bmp(200, 120);
-  Report.Surface = &bmp;
   TBeeLine* line = NewLine<TBeeLine>();
   line->Handles->Items(0)->SetOrPoint(TPointX(20, 50));
   line->Handles->Items(1)->SetOrPoint(TPointX(180, 50));
@@ -441,12 +438,10 @@ TEST_F(LineTest, DoubleAndTripleStylesDrawParallelStrokesWhenWideEnough) {
     line->Draw(bmp.Canvas(), TRect());
     EXPECT_EQ(PaintedRows(bmp, 100), c.Rows);
   }
-  Report.Surface = nullptr;
 }
 
 TEST_F(LineTest, ArrowHeadsFollowTheZoomAndSkipZeroLengthSegments) {
   TBitmap bmp(300, 200);
-  Report.Surface = &bmp;
   bmp.Canvas().Brush.Color = clWhite;
   bmp.Canvas().FillRect(TRect(0, 0, 300, 200));
   Report.SetViewScale(200);
@@ -475,7 +470,6 @@ TEST_F(LineTest, ArrowHeadsFollowTheZoomAndSkipZeroLengthSegments) {
   EXPECT_EQ(bmp.Canvas().Pixel(55, 95), clBlue);
   EXPECT_EQ(bmp.Canvas().Pixel(55, 91), clWhite);
   EXPECT_EQ(bmp.Canvas().Pixel(45, 89), clWhite);
-  Report.Surface = nullptr;
   Report.SetViewScale(100);
 }
 
@@ -542,7 +536,6 @@ TEST_F(LineTest, PreviewOfChosenLabelsDrawsOnlyLinesStartingInThem) {
   Page->SetLabelSizeDirect(&stock);
   Main.drReport = &Report;
   TBitmap bmp(300, 300);
-  Report.Surface = &bmp;
   TBeeLine* line = NewLine<TBeeLine>();
   // The first end in the last label cell (96 to 192 pixels on both axes).
   line->Handles->Items(0)->SetOrPoint(TPointX(150, 150));
@@ -561,7 +554,6 @@ TEST_F(LineTest, PreviewOfChosenLabelsDrawsOnlyLinesStartingInThem) {
     EXPECT_EQ(bmp.Canvas().Pixel(200, 150) != clWhite, c.Drawn) << c.Labels.size();
   }
   Report.SetState(prsNone);
-  Report.Surface = nullptr;
   Main.drReport = nullptr;
   Page->SetLabelSizeDirect(nullptr);
 }

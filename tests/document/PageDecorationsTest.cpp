@@ -90,9 +90,9 @@ TEST(PageDecorations, AssignCopiesThroughTheSetters) {
   b.PageInfo->Assign(a.PageInfo.get());
   EXPECT_EQ(b.PageInfo->GetColor(), clYellow);
   EXPECT_EQ(b.PageInfo->GetFrameColor(), clRed);
-  EXPECT_EQ(b.Invalidates, 1);
+  EXPECT_EQ(b.Invalidates, 2) << "the colour and the frame colour";
   b.PageInfo->Assign(a.PageInfo.get());
-  EXPECT_EQ(b.Invalidates, 1);
+  EXPECT_EQ(b.Invalidates, 2);
   EXPECT_FALSE(b.Store->StopStore);
   a.Gridding->SetVisible(true);
   b.Gridding->Assign(a.Gridding.get());
@@ -132,12 +132,11 @@ TEST(PageDecorations, PaperGridFollowsTheMenuSwitchNotVisible) {
   TTestReport report;
   report.GetPages()->Add(QStringLiteral("Page1"));
   TBitmap bmp(120, 120);
-  report.Surface = &bmp;
   report.SetClientRect(Rect(0, 0, 120, 120));
   auto painted = [&] {
     bmp.Canvas().Brush.Color = clWhite;
     bmp.Canvas().FillRect(Rect(0, 0, 120, 120));
-    report.Gridding->Paint();
+    report.Gridding->Paint(bmp.Canvas());
     int dots = 0;
     for (int y = 0; y < 120; ++y)
       for (int x = 0; x < 120; ++x)
@@ -153,13 +152,17 @@ TEST(PageDecorations, PaperGridFollowsTheMenuSwitchNotVisible) {
   EXPECT_EQ(painted(), 0);
 }
 
-TEST(PageDecorations, FrameColourFramesTheSurfaceAtOnce) {
+TEST(PageDecorations, FrameColourRepaintsTheSurfaceAndFramesIt) {
   TTempProgramFolder folder;
   TTestReport report;
+  TPqPage* page = report.GetPages()->Add(QStringLiteral("Page1"));
+  report.SetPageIndexField(0);
   TBitmap bmp(50, 40);
-  report.Surface = &bmp;
   report.SetClientRect(Rect(0, 0, 50, 40));
+  const int before = report.Invalidates;
   report.PageInfo->SetFrameColor(clRed);
+  EXPECT_GT(report.Invalidates, before) << "the setter asks for a repaint and paints nothing";
+  page->DrawFrame(bmp.Canvas());
   EXPECT_EQ(bmp.Canvas().Pixel(0, 0), clRed);
   EXPECT_EQ(bmp.Canvas().Pixel(49, 39), clRed);
 }

@@ -216,3 +216,56 @@ TEST_F(PolygonTest, SizeGroupCarriesTheVertices) {
   TMemoryStream dummy;
   EXPECT_THROW(r->Polygon().ReadData(reader), EReadError);
 }
+
+// Frames and polygons share the head of their records: the same block, with the polygon's own
+// exceptions. Every field set to its own value; the bytes are those documents already hold.
+TEST_F(PolygonTest, FrameAndPolygonRecordBlocksKeepTheirBytes) {
+  auto fill = [](TdCustomFrame& F) {
+    F.SetBounds(11, 22, 333, 44);
+    F.Right = 400;
+    F.Bottom = 90;
+    F.ShapeCursor = true;
+    F.ClipText = true;
+    F.Restrictions = 0x05;
+    F.Color = 0x123456;
+    F.SelColor = 0x654321;
+    F.Options = 0x0B;
+    F.AlHorzPos = tpqRightJustify;
+    F.AlVertPos = tlBottom;
+    F.WordWrap = true;
+    F.LinkDB = true;
+    F.DBCol = 7;
+    F.DBRow = 300;
+    F.IsZipBar = true;
+    F.IsZipcode = true;
+    F.ZipPanelColor = 3;
+    F.IsSerialNum = true;
+    F.SerialNum = 2;
+    F.SerialSNum = 1000;
+    F.SerialENum = 2000;
+    F.SerialGab = 5;
+    F.SerialNumEqal = true;
+    F.SerialStartLabel = 4;
+    F.IndexLeft = 12;
+    F.IndexTop = 23;
+    F.ReadOnly = true;
+    F.MaxLength = 77;
+  };
+  auto* frame = new TdCustomFrame(Page);
+  frame->SetDiagram(Page);
+  fill(*frame);
+  frame->SetAngle(45);
+  TPolygon* polygon = Drawn({TPoint(10, 10), TPoint(110, 10), TPoint(60, 90)});
+  fill(*polygon);
+  polygon->SetAngle(45);
+  const QByteArray frameBlock = RecordOf(*frame).left(105), polygonBlock = RecordOf(*polygon).left(105);
+  EXPECT_EQ(frameBlock, Hex(
+        "0b 00 00 00 90 01 00 00 16 00 00 00 5a 00 00 00 4d 01 00 00 2c 00 00 00 01 01 00 00 00 00 00 05 00 00 00 "
+        "00 00 56 34 12 00 21 43 65 00 00 00 01 0b 01 02 00 00 00 00 00 80 46 40 01 01 07 2c 01 01 00 01 ff ff ff "
+        "ff 03 01 00 02 00 e8 03 00 00 d0 07 00 00 05 00 01 04 00 0c 00 00 00 17 00 00 00 01 01 00 4d 00 00 00 00"));
+  // The polygon: edges from the size, no selection colour, data link, zip or serial fields.
+  EXPECT_EQ(polygonBlock, Hex(
+        "0b 00 00 00 58 01 00 00 16 00 00 00 42 00 00 00 4d 01 00 00 2c 00 00 00 01 01 00 00 00 00 00 05 01 00 00 "
+        "00 00 56 34 12 00 00 00 00 00 00 00 01 0b 01 02 00 00 00 00 00 80 46 40 01 00 00 00 00 00 00 00 00 00 00 "
+        "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 0c 00 00 00 17 00 00 00 01 01 00 4d 00 00 00 00"));
+}

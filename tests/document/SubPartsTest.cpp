@@ -12,7 +12,10 @@ class TOwner : public TPqControl {
 public:
   explicit TOwner(const QString& Name = QStringLiteral("TdFrame")) : TPqControl(nullptr), FName(Name) {}
   QString ClassName() const override { return FName; }
+  // The kind answers for its shape; the class name alone decides nothing.
+  bool IsEllipseShape() const override { return Ellipse; }
   void Redraw() override { ++Redraws; }
+  bool Ellipse = false;
   int Redraws = 0;
 
 private:
@@ -172,7 +175,8 @@ TEST(Gradient, PaintsTheColourRunInItsDirection) {
 
 TEST(Gradient, EllipsesCoverTheCornersExceptInsideAnOval) {
   for (bool oval : {false, true}) {
-    TOwner owner(oval ? QStringLiteral("TOval") : QStringLiteral("TdFrame"));
+    TOwner owner(QStringLiteral("TMyShape"));
+    owner.Ellipse = oval;
     TDiagramGradient g(&owner);
     g.SetBeginColor(clBlack);
     g.SetEndColor(clRed);

@@ -7,6 +7,7 @@
 #include "document/Pages.h"
 #include "document/ReportPmm.h"
 #include "jobs/NewJob.h"
+#include "surface/PrintJob.h"
 
 #include <QListWidget>
 #include <QProcess>
@@ -101,7 +102,7 @@ TEST(PrintedStock, NewDocumentsPrintTheirLabelsWhereTheCatalogueSays) {
     d.FileName = pdf;
     report.FPrintSetup.Pages = {1};
     report.FPrintSetup.Copies = 1;
-    report.Print(false);
+    TPqReportPrintJob(report).Print(false);
     d.FileName.clear();
     const QString png = dir.filePath(QStringLiteral("sheet%1").arg(&p - products));
     RunTool("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, png});

@@ -218,6 +218,22 @@ TEST(RichText, ReadsCodePage949BytesAndFaceNames) {
   EXPECT_EQ(doc.begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
+TEST(RichText, ExtendedHangulAndBackslashesOfTheKoreanCodePage) {
+  // Most Hangul syllables lie in the code page's extension (똠 is 8C 63), and 5C is a backslash
+  // there, shown as a won sign only by Korean fonts.
+  QTextDocument doc;
+  RtfToDocument(QStringLiteral("{\\rtf1\\ansi\\ansicpg949{\\fonttbl{\\f0\\fcharset129 \\'b1\\'bc\\'b8\\'b2;}}"
+                               "\\f0 \\'8c\\'63\\'b9\\'e6 C:\\'5cA}"),
+                doc);
+  EXPECT_EQ(doc.toRawText(), QStringLiteral("똠방 C:\\A"));
+  QTextDocument face;
+  QTextCursor c(&face);
+  QTextCharFormat f;
+  f.setFontFamilies({QStringLiteral("똠체")});
+  c.insertText(QStringLiteral("x"), f);
+  EXPECT_TRUE(DocumentToRtf(face).contains(QStringLiteral("\\'8c\\'63\\'c3\\'bc")));
+}
+
 TEST(RichText, DamagedRtfKeepsWhatCanBeRead) {
   const struct {
     const char* Rtf;

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "document/LineKinds.h"
+#include "document/Render.h"
 #include "surface/SurfaceUtils.h"
 #include "platform/Canvas.h"
 
@@ -107,36 +108,39 @@ TEST_F(SheetSurface, TheBarcodeDecodesFromTheScreenAtEveryZoom) {
   }
 }
 
-TEST_F(SheetSurface, DISABLED_TheScreenAt100PercentIsThePageTheExportDraws) {
-  std::vector<std::unique_ptr<TBitmap>> bitmaps;
-  Report.SaveToBitmaps(bitmaps, {1}, true, false, 0, 100);
-  ASSERT_EQ(bitmaps.size(), 1u);
-  const QImage exported = bitmaps[0]->Image().convertToFormat(QImage::Format_RGB32);
+TEST_F(SheetSurface, TheScreenAt100PercentIsThePageTheExportDraws) {
+  // The picture export of the page with its cut lines, drawn as the export draws it.
+  TBitmap exported(Page->GetPanelPixelsH(), Page->GetPanelPixelsV());
+  exported.MutableImage().fill(Qt::white);
+  Page->Render(exported.Canvas(), TRenderContext::Picture(rtExport, 100, Report.DesignPixelsPerInch(), true, false));
+  const QImage picture = exported.Image().convertToFormat(QImage::Format_RGB32);
   const QImage grab = Grab();
-  if (qEnvironmentVariableIsSet("TW_SURFACE_SHOTS")) exported.save(QStringLiteral("/tmp/surface-export.png"));
-  const QSize common = exported.size().boundedTo(grab.size());
-  ASSERT_GT(common.width(), 700);
-  EXPECT_LT(DifferentShare(grab.copy(QRect(QPoint(), common)), exported.copy(QRect(QPoint(), common))), 0.01);
+  if (qEnvironmentVariableIsSet("TW_SURFACE_SHOTS")) picture.save(QStringLiteral("/tmp/surface-export.png"));
+  ASSERT_EQ(grab.size(), picture.size());
+  EXPECT_LT(DifferentShare(grab, picture), 0.002);
 }
 
 TEST_F(SheetSurface, MovingAnObjectRendersOnlyWhereItWasAndWhereItGoes) {
-  QApplication::processEvents();
-  Grab();
-  auto* f = static_cast<TdCustomFrame*>(Page->GetObj(0));
-  const TRect before = Report.ClientToCanvas(f->GetBoundsRect());
-  f->SetBounds(f->Left + 30, f->Top + 5, f->Width, f->Height);
-  const TRect after = Report.ClientToCanvas(f->GetBoundsRect());
-  Report.InvalidateRect(TRect(before.Left - 4, before.Top - 4, before.Right + 4, before.Bottom + 4), false);
-  Report.InvalidateRect(TRect(after.Left - 4, after.Top - 4, after.Right + 4, after.Bottom + 4), false);
-  Report.repaint();
-  const qint64 full = qint64(Report.width()) * Report.height();
-  EXPECT_GT(Report.LastPaintedArea(), 0);
-  EXPECT_LT(Report.LastPaintedArea(), full / 20);
-  // What was rendered in part equals a fresh render of the whole.
-  const QImage partial = Grab();
-  Report.Invalidate();
-  const QImage whole = Grab();
-  EXPECT_EQ(DifferentShare(partial, whole), 0);
+  auto* f = static_cast<TdCustomFrame*>(Page->GetObj(16)); // sixth row, second label
+  for (const TPoint scroll : {TPoint(0, 0), TPoint(20, 300)}) {
+    SCOPED_TRACE(scroll.Y);
+    Report.ScrollPos = scroll;
+    Report.Invalidate();
+    Grab();
+    const TRect before = Report.ClientToCanvas(f->GetBoundsRect());
+    f->SetBounds(f->Left + 30, f->Top + 5, f->Width, f->Height);
+    const TRect after = Report.ClientToCanvas(f->GetBoundsRect());
+    Report.InvalidateRect(TRect(before.Left - 6, before.Top - 6, before.Right + 6, before.Bottom + 6), false);
+    Report.InvalidateRect(TRect(after.Left - 6, after.Top - 6, after.Right + 6, after.Bottom + 6), false);
+    QApplication::processEvents();
+    const qint64 full = qint64(Report.width()) * Report.height();
+    EXPECT_GT(Report.LastPaintedArea(), 0);
+    EXPECT_LT(Report.LastPaintedArea(), full / 20);
+    // What was rendered in part equals a fresh render of the whole.
+    const QImage partial = Grab();
+    Report.Invalidate();
+    EXPECT_EQ(DifferentShare(partial, Grab()), 0);
+  }
 }
 
 TEST_F(SheetSurface, WithoutAPageTheSurfaceShowsItsEmptyFrame) {

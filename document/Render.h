@@ -1,0 +1,55 @@
+#pragma once
+// What a page is drawn for. Every picture of a page (the design surface at any zoom, the printer,
+// the print preview, the exported metafiles and bitmaps) is made by one routine,
+// TPqPage::Render(Canvas, Context); the context says what the target is and how design
+// coordinates reach the canvas, and the canvas is the only place anything is drawn.
+//
+// Design coordinates are pixels at the document's own resolution (its stored screen resolution,
+// 96 for documents made here). A design point P reaches the canvas as
+//   screen:                 P x Zoom / 100 - Scroll
+//   print, preview, export: P x Scale x Zoom / 100 - Offset
+// and the label stock is drawn at PixelsPerInch x Zoom / 100 canvas pixels per inch, shifted by
+// the same Scroll or Offset, so the objects and their labels always move together.
+#include "document/ObjectTypes.h"
+#include "platform/Types.h"
+
+#include <vector>
+
+enum TRenderTarget : Byte {
+  rtScreen,  // the design surface: background, grid, selection handles, stock outlines
+  rtPrint,   // a printer sheet: cut lines only when asked, the ink-saving mask
+  rtPreview, // the print preview's metafile: always the stock outlines
+  rtExport   // picture files: cut lines when asked; bitmaps also get the ink-saving mask
+};
+
+struct TRenderContext {
+  TRenderTarget Target = rtScreen;
+  // Percent.
+  int Zoom = 100;
+  // Screen only: canvas pixels the view is scrolled right and down.
+  TPoint Scroll;
+  // Output only: OffX, OffY are canvas pixels subtracted from every position (the printer's
+  // unprintable edge less the user's margins), ScaleX, ScaleY the canvas's pixels per design
+  // pixel, PixelsPerInch the canvas's resolution. On screen it holds the design resolution with
+  // scale 1 and no offsets.
+  TPqPrintAdjustInfo Adjust;
+  // Output only: the outlines of the label cells (cut lines) are drawn.
+  bool CutLines = true;
+  // A printer test sheet: the first cell's cross and outline, no objects.
+  bool TestPrint = false;
+  // Whiten everything outside the labels of round and shaped stock (printer and bitmaps).
+  bool InkSaving = false;
+  // The labels wanted, numbered from 1 over the whole document; empty: every label. Objects
+  // outside the wanted labels are not drawn.
+  std::vector<int> Labels;
+
+  // The design surface at Zoom percent, scrolled by Scroll, for a document of DesignPpi.
+  static TRenderContext Screen(int Zoom, const TPoint& Scroll, int DesignPpi);
+  // A printer sheet: Adjust as above, at the user's print zoom.
+  static TRenderContext Print(const TPqPrintAdjustInfo& Adjust, int Zoom, bool CutLines, bool TestPrint,
+                              std::vector<int> Labels);
+  // A picture at the design resolution (preview or export), with no offsets.
+  static TRenderContext Picture(TRenderTarget Target, int Zoom, int DesignPpi, bool CutLines, bool InkSaving);
+
+  bool IsScreen() const { return Target == rtScreen; }
+};

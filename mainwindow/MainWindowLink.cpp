@@ -1,0 +1,32 @@
+#include "mainwindow/MainWindowLink.h"
+#include "platform/Application.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMimeData>
+
+int TMainWindowLink::MessageBox(const QString& Text, const QString& Caption, unsigned Flags) {
+  return MessageBoxW(nullptr, Text, Caption, Flags);
+}
+
+QString TMainWindowLink::AskSaveFileName(const QString& Filter, const QString& Extension) {
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter(Filter);
+  dialog.setDefaultSuffix(Extension.startsWith(QLatin1Char('.')) ? Extension.mid(1) : Extension);
+  if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().constFirst();
+}
+
+void TMainWindowLink::CopyPictureToClipboard(const QByteArray& Emf, const QImage& Pixels) {
+  // Programs that take metafiles find them under their Windows clipboard name; the others get
+  // the picture as pixels.
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("image/x-emf"), Emf);
+  data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"Enhanced Metafile\""), Emf);
+  data->setImageData(Pixels);
+  QGuiApplication::clipboard()->clear();
+  QGuiApplication::clipboard()->setMimeData(data);
+}

@@ -1,0 +1,118 @@
+// The print job of a document: settings dialog, printer job and failure message around the page
+// renderer.
+#include "surface/PrintJob.h"
+#include "base/PqPrnDevice.h"
+#include "base/frmPqPrinterSetupUnt.h"
+#include "document/LabelSize.h"
+#include "document/Page.h"
+#include "document/Pages.h"
+#include "document/ReportPmm.h"
+#include "platform/Application.h"
+#include "platform/Canvas.h"
+
+#include <QApplication>
+
+TPqReportPrintJob::TPqReportPrintJob(TPqCustomReportPmm& Report) : TPqReportPrintJob(Report, PrintDevice()) {}
+
+TPqReportPrintJob::TPqReportPrintJob(TPqCustomReportPmm& Report, TPqPrintDevice& Device)
+    : FReport(Report), FDevice(Device) {}
+
+bool TPqReportPrintJob::Setup() {
+  FReport.PreparePrintSetup();
+  return ShowPrinterSetup(FReport.FPrintSetup);
+}
+
+void TPqReportPrintJob::Print(bool FromPreview) {
+  TPqCustomReportPmm& r = FReport;
+  TPqPrintDevice& device = FDevice;
+  // The choice of pages and labels is used once, however the print ends.
+  struct TClearChoice {
+    TPqCustomReportPmm& R;
+    ~TClearChoice() {
+      R.IsPrintTest = false;
+      R.vPrintLabels.clear();
+      R.Invalidate();
+    }
+  } clearChoice{r};
+
+  std::vector<int> pages;
+  std::vector<int> labels;
+  bool testPrint = false;
+  if (device.IsPrintTest) {
+    testPrint = true;
+    pages = {1};
+  } else {
+    auto takeLists = [&]() {
+      pages.assign(r.FPrintSetup.Pages.begin(), r.FPrintSetup.Pages.end());
+      labels.assign(r.FPrintSetup.Labels.begin(), r.FPrintSetup.Labels.end());
+    };
+    if (!FromPreview) takeLists();
+    if (FromPreview || (pages.empty() && labels.empty())) {
+      if (!Setup()) return;
+      takeLists();
+      if (pages.empty() && labels.empty()) return;
+    }
+    testPrint = device.IsPrintTest;
+  }
+  TPqPage* first = r.GetPages()->GetPage(0);
+  TIndexLabelSize* stock = first ? first->GetLabelSize() : nullptr;
+  if (pages.empty() && !labels.empty()) {
+    TPqPage* sel = r.GetSelectedPage();
+    TIndexLabelSize* ls = sel ? sel->GetLabelSize() : nullptr;
+    pages = PagesOfLabels(labels, ls ? ls->fRows * ls->fColumns : 0);
+  }
+
+  const bool landscape = stock && stock->GetOrientation() == pLandscape;
+  device.SetOrientation(landscape ? ppoLandscape : ppoPortrait);
+  device.Title = QStringLiteral("Tagweller ");
+
+  const int started = device.BeginDoc();
+  if (started <= 0) {
+    if (started != -2 && started != -3 &&
+        device.CurrentPort().compare(QLatin1String("FILE:"), Qt::CaseInsensitive) != 0) {
+      QApplication::beep();
+      MessageBoxW(0,
+                  Application.IsEnglish() ? QStringLiteral("An error occurred in the printer!")
+                                          : QStringLiteral("프린터에 에러가 발생하였습니다!"),
+                  Application.Title, MB_ICONERROR);
+    }
+    return;
+  }
+  TPqPrinterMetrics printer;
+  printer.PixelsPerInchX = device.PixelsPerInchX();
+  printer.PixelsPerInchY = device.PixelsPerInchY();
+  printer.PhysOffsetX = device.PhysOffsetX();
+  printer.PhysOffsetY = device.PhysOffsetY();
+  printer.AlignCenter = device.IsAlignCenter;
+  printer.LeftMm = device.LeftMargine;
+  printer.TopMm = device.TopMargine;
+  printer.PrintZoom = Round(double(device.PrintZoom));
+  printer.PrintLines = device.IsPrintLine;
+  printer.TestPrint = testPrint;
+  const TRenderContext context = PrintRenderContext(printer, stock, r.DesignPixelsPerInch(), labels);
+  try {
+    bool firstSheet = true;
+    const int copies = testPrint ? 1 : r.FPrintSetup.Copies;
+    for (int p : SheetOrder(pages, copies, r.FPrintSetup.Collate)) {
+      TPqPage* page = r.GetPages()->GetPage(p - 1);
+      if (!page) continue;
+      if (r.AbortPrinting) break;
+      if (!firstSheet) device.NewPage();
+      firstSheet = false;
+      // The device may hand out a new canvas with a new page.
+      TCanvas& canvas = device.Canvas();
+      canvas.Font.PixelsPerInch = printer.PixelsPerInchY;
+      page->Render(canvas, context);
+      QCoreApplication::processEvents();
+    }
+  } catch (...) {
+    if (device.Printing()) device.Abort();
+    throw;
+  }
+  if (device.Printing()) {
+    if (r.AbortPrinting)
+      device.Abort();
+    else
+      device.EndDoc();
+  }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Printing a document: the part that deals with the user and the printer. It asks for the
+// printer settings, starts the job, reports a printer that fails, keeps the window alive between
+// sheets, and has every sheet drawn by the page renderer (TPqPage::Render). The design surface
+// and the main window print through it; the document model itself asks nobody anything.
+#include "document/Output.h"
+
+class TPqCustomReportPmm;
+class TPqPrintDevice;
+
+class TPqReportPrintJob {
+public:
+  explicit TPqReportPrintJob(TPqCustomReportPmm& Report);
+  TPqReportPrintJob(TPqCustomReportPmm& Report, TPqPrintDevice& Device);
+
+  // Fills the print settings from the document and shows the printer setup dialog; true on OK.
+  bool Setup();
+  // Prints the chosen pages (or the pages of the chosen labels); FromPreview asks for the
+  // settings first, as does a print with nothing chosen.
+  void Print(bool FromPreview);
+
+private:
+  TPqCustomReportPmm& FReport;
+  TPqPrintDevice& FDevice;
+};
