@@ -158,7 +158,7 @@ void TPqPage::RenderDesign(TCanvas& Canvas, const TRenderContext& Context) {
         }))
       continue;
     obj->PaintObj(Canvas, report->ClientToCanvas(obj->ControlRect()));
-    if (obj->GetSelected()) obj->DrawHandles(Canvas);
   }
   if (!stockFirst) DrawLabelStock(Canvas, offX, offY, true);
+  // The selection handles are the window's: the surface draws them on top of the page.
 }

@@ -581,6 +581,11 @@ void TPqReportPmm::RenderBuffer(const QRegion& Area) {
 }
 
 void TPqReportPmm::PaintSurfaceMarks(TCanvas& Canvas) {
+  // The handles of the selection lie above every object and the label outlines, so that an
+  // object under another stays within reach.
+  if (TPqPage* page = GetSelectedPage(); page && HasOption(proSelectedForefront))
+    for (int i = 0; i < page->Count(); ++i)
+      if (TPqControl* obj = page->GetObj(i); obj->GetSelected()) obj->DrawHandles(Canvas);
   // The path being drawn point by point.
   if (InsertStyle == isDraw && DHandles && DHandles->Count() > 1) {
     auto at = [&](int i) {

@@ -165,3 +165,29 @@ TEST_F(SheetSurface, FeedbackOnTheBackBufferReachesTheScreenWithoutARender) {
   Report.FlushBuffer(band);
   EXPECT_EQ(DifferentShare(Grab(), plain), 0);
 }
+
+TEST_F(SheetSurface, SelectionHandlesLieAboveEveryObject) {
+  const QImage plain = Grab();
+  // A second frame over the first text frame covers its handles in the page's drawing order.
+  auto* under = static_cast<TdCustomFrame*>(Page->GetObj(0));
+  auto* over = new TdCustomFrame(Page);
+  over->SetDiagram(Page);
+  over->SetBounds(under->Left - 10, under->Top - 10, under->Width + 20, under->Height + 20);
+  over->SetColor(clYellow);
+  under->SetSelected(true);
+  Report.Invalidate();
+  const QImage selected = Grab();
+  // The corner handle of the covered frame shows in its own colours, not the cover's yellow.
+  const TRect box = Report.ClientToCanvas(under->GetBoundsRect());
+  bool handleSeen = false;
+  for (int dy = -3; dy <= 3; ++dy)
+    for (int dx = -3; dx <= 3; ++dx)
+      handleSeen |= QColor(selected.pixel(box.Left + dx, box.Top + dy)) != QColor(Qt::yellow);
+  EXPECT_TRUE(handleSeen);
+  // The export never shows handles.
+  TBitmap exported(Page->GetPanelPixelsH(), Page->GetPanelPixelsV());
+  exported.MutableImage().fill(Qt::white);
+  Page->Render(exported.Canvas(), TRenderContext::Picture(rtExport, 100, Report.DesignPixelsPerInch(), true, false));
+  EXPECT_NE(QColor(exported.Image().pixel(box.Left, box.Top)), QColor(Qt::black));
+  EXPECT_GT(DifferentShare(selected, plain), 0);
+}
