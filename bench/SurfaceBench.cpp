@@ -119,19 +119,37 @@ BENCHMARK(BM_SurfaceBackBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceMoveRepaint)->Unit(benchmark::kMillisecond);
 
+// CPU time as well: these machines are shared, and the wall clock waits for other work.
+class TCpuRatioReporter : public TRatioReporter {
+public:
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    TRatioReporter::ReportRuns(Runs);
+    for (const Run& r : Runs)
+      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
+        CpuTimes[r.run_name.function_name] = r.GetAdjustedCPUTime();
+  }
+  std::map<std::string, double> CpuTimes;
+};
+
+void PrintRatios(const char* Clock, std::map<std::string, double>& Times) {
+  const double full = Times["BM_SurfaceRepaint"], exported = Times["BM_ExportPicture"],
+               moved = Times["BM_SurfaceMoveRepaint"], buffer = Times["BM_SurfaceBackBuffer"];
+  if (buffer > 0 && exported > 0) std::printf("%s: surface back buffer / export picture: %.3f\n", Clock, buffer / exported);
+  if (full > 0 && exported > 0)
+    std::printf("%s: surface repaint on screen / export picture: %.3f\n", Clock, full / exported);
+  if (full > 0 && moved > 0) std::printf("%s: repaint after a move / full repaint: %.3f\n", Clock, moved / full);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  TRatioReporter reporter;
+  TCpuRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double full = reporter.Times["BM_SurfaceRepaint"], exported = reporter.Times["BM_ExportPicture"],
-               moved = reporter.Times["BM_SurfaceMoveRepaint"], buffer = reporter.Times["BM_SurfaceBackBuffer"];
-  if (buffer > 0 && exported > 0) std::printf("surface back buffer / export picture: %.3f\n", buffer / exported);
-  if (full > 0 && exported > 0) std::printf("surface repaint on screen / export picture: %.3f\n", full / exported);
-  if (full > 0 && moved > 0) std::printf("repaint after a move / full repaint: %.3f\n", moved / full);
+  PrintRatios("wall", reporter.Times);
+  PrintRatios("cpu", reporter.CpuTimes);
   std::fflush(stdout);
   TheFixture.reset();
   benchmark::Shutdown();

@@ -526,7 +526,8 @@ void TPqReportPmm::contextMenuEvent(QContextMenuEvent* Event) {
 TCanvas& TPqReportPmm::BufferCanvas() {
   if (FBackBuffer.size() != size()) {
     FBufferCanvas.reset();
-    FBackBuffer = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    // The format of the window's own backing store: showing the buffer is a plain copy.
+    FBackBuffer = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     FBackBuffer.fill(Qt::white);
     FStale = QRegion(rect());
   }
@@ -548,6 +549,8 @@ void TPqReportPmm::paintEvent(QPaintEvent* Event) {
   RenderBuffer(FStale & area);
   FStale -= area;
   QPainter painter(this);
+  // A plain copy: the buffer is opaque, whatever inverting pens did to its alpha.
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& r : area)
     painter.drawImage(r, FBackBuffer, r);
 }
