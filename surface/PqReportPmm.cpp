@@ -297,7 +297,7 @@ void TPqReportPmm::SelectInRect(const TRect& Rect) {
         meets = AreasMeet(obj->DisplayRect(), band);
       }
       obj->SetSelected(meets);
-    } else if (isLine && obj->Handles) {
+    } else if (isLine) {
       for (int h = 0; h < obj->Handles->Count(); ++h) {
         const TPointX p = obj->Handles->Items(h)->GetOrPoint();
         const int x = Round(p.X), y = Round(p.Y);
