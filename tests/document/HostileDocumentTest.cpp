@@ -66,7 +66,7 @@ constexpr size_t SmallBlock = 64u << 20;
 TEST(HostileDocument, FarHandlesAndPlacesAreBroughtIntoTheDesignArea) {
   TDocumentSetup d;
   RegisterDocumentKinds();
-  TPqPage* page = d.Report.GetPages()->Add(QStringLiteral("Page1"));
+  TPqPage* page = d.AddPage(QStringLiteral("Page1"));
   d.Report.SetPageIndex(0);
   std::unique_ptr<TPqControl> made = GetClass(QStringLiteral("TBezier"))->Create(page);
   auto* curve = static_cast<TBezier*>(made.get());
@@ -111,7 +111,7 @@ TEST(HostileDocument, FarHandlesAndPlacesAreBroughtIntoTheDesignArea) {
 TEST(HostileDocument, UnknownEnumerationValuesTakeTheDefault) {
   TDocumentSetup d;
   RegisterDocumentKinds();
-  TPqPage* page = d.Report.GetPages()->Add(QStringLiteral("Page1"));
+  TPqPage* page = d.AddPage(QStringLiteral("Page1"));
   d.Report.SetPageIndex(0);
   auto* frame = new TdCustomFrame(page);
   frame->SetDiagram(page);
@@ -202,7 +202,7 @@ TEST(HostileDocument, ManyFramesLoadInTimeProportionalToTheirNumber) {
   auto loadTime = [](int Frames) {
     TDocumentSetup d;
     RegisterDocumentKinds();
-    TPqPage* page = d.Report.GetPages()->Add(QStringLiteral("Page1"));
+    TPqPage* page = d.AddPage(QStringLiteral("Page1"));
     d.Report.SetPageIndex(0);
     {
       // Built like a read page, with names of their own, so that the building is cheap.

@@ -27,12 +27,13 @@ struct TTablePage {
     (void)registered;
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
                   Undo ? QStringLiteral("True") : QStringLiteral("False"));
-    // Documents write the main window's label-stock lines.
-    TIndexLabelSize stock;
-    stock.fRows = 1;
-    stock.fColumns = 1;
-    stock.GetInfoLines(Main.lstLabelInfo());
+    // Every page is saved with its own label stock.
+    auto stock = std::make_shared<TIndexLabelSize>();
+    stock->fRows = 1;
+    stock->fColumns = 1;
+    stock->GetInfoLines(Main.lstLabelInfo());
     Page = Report.GetPages()->Add(QStringLiteral("Page1"));
+    Page->SetLabelSize(stock);
   }
   TDrawGrid* Grid(int Left, int Top, int Width, int Height, int Rows, int Cols) {
     return TDrawGrid::CreateDrawGrid(Page, Left, Top, Width, Height, Rows, Cols, tpqCenter, tlCenter);
