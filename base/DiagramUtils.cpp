@@ -201,7 +201,9 @@ void GetCurvePoints(TPointXArray& Points, double X0, double Y0, double X1, doubl
                     double X3, double Y3, double T) {
   const double len =
       std::hypot(X1 - X0, Y1 - Y0) + std::hypot(X3 - X1, Y3 - Y1) + std::hypot(X3 - X2, Y3 - Y2);
-  const int n = Round(len) / 10;
+  // One point per ten pixels of length, but never more than any screen or printer can show: the
+  // handles come from files, and a far-away handle must not cost gigabytes.
+  const int n = std::isfinite(len) ? Round(std::min(len, MaxCurvePoints * 10.0)) / 10 : 0;
   Points.assign(std::max(n, 0), TPointX(X0, Y0)); // a lone point is the start
   if (n < 2) return;
   const double GX = T * (X1 - X0), HX = 3 * (X3 - X0) + T * (X2 - X3) - 2 * T * (X1 - X0),

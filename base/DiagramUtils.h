@@ -94,6 +94,8 @@ void GetCircleArcPoints(TPointXArray& Points, double X1, double Y1, double X2, d
 void GetParabolaPoints(TPointXArray& Points, double X1, double Y1, double X2, double Y2, double X3,
                        double Y3);
 // The cubic curve from P0 to P3 with tangents T (P1 - P0) and T (P3 - P2); T = 3 is Bezier.
+// One point per ten pixels of the polygon's length, at most MaxCurvePoints.
+constexpr int MaxCurvePoints = 4096;
 void GetCurvePoints(TPointXArray& Points, double X0, double Y0, double X1, double Y1, double X2, double Y2,
                     double X3, double Y3, double T);
 // The point that stands to NewStart-NewEnd as P stands to OldStart-OldEnd; P itself when the old

@@ -34,6 +34,24 @@ QString IncompleteText(const QString& URL) {
 QString NoFileNameText(const QString& URL) {
   return QStringLiteral("(%1) 파일 이름이 없습니다.").arg(URL);
 }
+QString BadFileNameText(const QString& URL) {
+  return Application.IsEnglish() ? QStringLiteral("(%1) The file name is not a plain file name.").arg(URL)
+                                 : QStringLiteral("(%1) 파일 이름이 올바르지 않습니다.").arg(URL);
+}
+QString TooLargeText(const QString& URL) {
+  return Application.IsEnglish() ? QStringLiteral("(%1) The file is too large to download.").arg(URL)
+                                 : QStringLiteral("(%1) 파일이 너무 커서 받을 수 없습니다.").arg(URL);
+}
+
+// The local name comes from the server's side of the line (the URL of an update list fetched over
+// plain http), so it must stay inside its folder: a plain name, no separator of either kind, no
+// name made of dots or hidden behind a leading dot, no control characters.
+bool IsPlainFileName(const QString& Name) {
+  if (Name.isEmpty() || Name.startsWith(u'.')) return false;
+  for (QChar c : Name)
+    if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+  return true;
+}
 
 QString ClassNameOf(const TObject* Obj) {
   if (!Obj) return QStringLiteral("nil");
@@ -54,11 +72,12 @@ QByteArray TrimControl(const QByteArray& s) {
   return s.mid(b, e - b);
 }
 
-// A length the item can hold: a whole number above 0 within 32 bits; anything else is 0.
-int32_t ParseContentLength(const QByteArray& Text) {
+// The announced length: a whole number above 0, or 0 for anything else. A length beyond 32 bits
+// is kept so that it can be told apart from a missing one.
+int64_t ParseContentLength(const QByteArray& Text) {
   bool ok = false;
   const qlonglong v = TrimControl(Text).toLongLong(&ok, 10);
-  return ok && v > 0 && v <= INT32_MAX ? static_cast<int32_t>(v) : 0;
+  return ok && v > 0 ? v : 0;
 }
 
 void InitCurlOnce() {
@@ -149,6 +168,9 @@ struct TWinHTTPDownload::TTransfer {
   int Status = 0;
   bool HasLocation = false;
   QByteArray ContentLength, ContentType;
+  // The body comes compressed (gzip, deflate); libcurl hands it over decoded, so its length is
+  // only known at the end and the announced length counts the compressed bytes.
+  bool Encoded = false;
   bool HeadersDone = false;
 
   QString TargetName, PartName;
@@ -195,7 +217,12 @@ struct TWinHTTPDownload::TTransfer {
       Fail(CannotOpenText(URL) + (Status > 0 ? QStringLiteral(" (HTTP %1)").arg(Status) : QString()));
       return false;
     }
-    Item.FileSize = ParseContentLength(ContentLength);
+    const int64_t length = ParseContentLength(ContentLength);
+    if (length > INT32_MAX) {
+      Fail(TooLargeText(URL));
+      return false;
+    }
+    Item.FileSize = static_cast<int32_t>(length);
     Item.ContentType = QString::fromLatin1(TrimControl(ContentType));
     if (Item.FileSize <= 0) {
       Fail(ZeroSizeText(URL));
@@ -207,7 +234,7 @@ struct TWinHTTPDownload::TTransfer {
       return false;
     }
     if (Owner.OnItemDownloadBegin && !Guard([&] { Owner.OnItemDownloadBegin(&Owner, &Item); })) return false;
-    FullBlocks = Item.FileSize / BlockSize;
+    FullBlocks = Encoded ? INT32_MAX : Item.FileSize / BlockSize;
     return Guard([&] { OpenPartFile(); });
   }
 
@@ -217,22 +244,27 @@ struct TWinHTTPDownload::TTransfer {
     TargetName = JoinPath(dir, Item.FileName);
     PartName = TargetName + QStringLiteral(".part");
     File.setFileName(PartName);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Unbuffered, so that a failed write is seen at once and errno still tells why.
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
       throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(PartName, File.errorString()));
   }
 
   void WriteBlock(const char* Data, qsizetype Size) {
-    if (Size > 0 && File.write(Data, Size) != Size) RaiseWriteError();
+    errno = 0;
+    if (Size > 0 && File.write(Data, Size) != Size) RaiseWriteError(errno);
   }
 
-  [[noreturn]] void RaiseWriteError() {
-    throw EWriteError(
-        QStringLiteral("%1: \"%2\". %3").arg(QString::fromLatin1(SWriteError), PartName, File.errorString()));
+  // Qt's own text is "Unknown error" after a failed flush or sync; the system's reason is kept.
+  [[noreturn]] void RaiseWriteError(int Errno) {
+    throw EWriteError(QStringLiteral("%1: \"%2\". %3")
+                          .arg(QString::fromLatin1(SWriteError), PartName,
+                               Errno ? SystemErrorText(Errno) : File.errorString()));
   }
 
   bool Progress() {
     return !Owner.OnItemDownloadProgress || Guard([&] {
-      Owner.OnItemDownloadProgress(&Owner, &Item, static_cast<int32_t>(Received), Item.FileSize);
+      Owner.OnItemDownloadProgress(&Owner, &Item, static_cast<int32_t>(Received),
+                                   std::max<int32_t>(Item.FileSize, static_cast<int32_t>(Received)));
     });
   }
 
@@ -244,6 +276,7 @@ struct TWinHTTPDownload::TTransfer {
       const QList<QByteArray> parts = line.split(' ');
       Status = parts.size() > 1 ? parts[1].toInt() : 0;
       HasLocation = false;
+      Encoded = false;
       ContentLength.clear();
       ContentType.clear();
     } else if (line.isEmpty()) {
@@ -257,6 +290,8 @@ struct TWinHTTPDownload::TTransfer {
         ContentType = value;
       else if (name == "location")
         HasLocation = true;
+      else if (name == "content-encoding")
+        Encoded = !TrimControl(value).isEmpty() && TrimControl(value).toLower() != "identity";
     }
     return Size;
   }
@@ -274,8 +309,10 @@ struct TWinHTTPDownload::TTransfer {
         Stopped = true;
         return 0;
       }
-      // More than the length promised would be cut off silently if it were written.
-      if (BlocksDone >= FullBlocks && Received + Block.size() + left > Item.FileSize) {
+      // More than the length promised would be cut off silently if it were written. A decoded
+      // body has no promise but the item's 32-bit size.
+      if (Encoded ? Received + Block.size() + left > INT32_MAX
+                  : BlocksDone >= FullBlocks && Received + Block.size() + left > Item.FileSize) {
         Fail(IncompleteText(URL));
         return 0;
       }
@@ -309,14 +346,16 @@ struct TWinHTTPDownload::TTransfer {
     if (!Guard([&] { WriteBlock(Block.constData(), Block.size()); })) return;
     Received += Block.size();
     Block.clear();
+    if (Encoded) Item.FileSize = static_cast<int32_t>(Received);
     if (!Progress()) return;
     Guard([&] {
-      if (!File.flush() || ::fsync(File.handle()) != 0) RaiseWriteError();
+      errno = 0;
+      if (!File.flush() || ::fsync(File.handle()) != 0) RaiseWriteError(errno);
       File.close();
       // rename() replaces the old file in one step, so a reader sees either the old or the new.
       if (::rename(QFile::encodeName(PartName).constData(), QFile::encodeName(TargetName).constData()) != 0)
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                .arg(TargetName, QString::fromLocal8Bit(std::strerror(errno))));
+        throw EFCreateError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(TargetName, SystemErrorText(errno)));
       PartName.clear();
     });
   }
@@ -373,6 +412,9 @@ void TWinHTTPDownload::DownLoad() {
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  // Asks for the plain file, and has libcurl decode a compressed body a server sends anyway,
+  // which would otherwise be saved still compressed.
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "identity");
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(std::max(1, ConnectTimeout)));
   // No overall limit: the address database is large and a slow line is not a dead one. Silence is
   // caught by the progress callback instead.
@@ -401,8 +443,10 @@ void TWinHTTPDownload::TransferItem(void* Curl, TDownLoadItem* Item) {
   CURL* h = static_cast<CURL*>(Curl);
   TTransfer t(*this, *Item);
   const QString name = Item->FileName;
-  if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) {
+  if (name.isEmpty()) {
     t.Fail(NoFileNameText(t.URL));
+  } else if (!IsPlainFileName(name)) {
+    t.Fail(BadFileNameText(t.URL));
   } else {
     const QByteArray url = QUrl(t.URL, QUrl::TolerantMode).toEncoded();
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
@@ -419,7 +463,7 @@ void TWinHTTPDownload::TransferItem(void* Curl, TDownLoadItem* Item) {
       curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
       t.Fail(CannotOpenText(t.URL) +
              (rc == CURLE_OK && status > 0 ? QStringLiteral(" (HTTP %1)").arg(status) : QString()));
-    } else if (rc != CURLE_OK || t.Received + t.Block.size() != Item->FileSize) {
+    } else if (rc != CURLE_OK || (!t.Encoded && t.Received + t.Block.size() != Item->FileSize)) {
       t.Fail(IncompleteText(t.URL));
     } else {
       t.Finish();

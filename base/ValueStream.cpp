@@ -3,6 +3,7 @@
 #include "base/PqSysUtils.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -181,36 +182,35 @@ int64_t TPqReaderStream::ReadCount(int64_t Count) {
   return Count;
 }
 
-QString TPqReaderStream::ReadStringW() {
-  const int64_t n = ReadCount(ReadInteger());
+QString TPqReaderStream::ReadStringW(int32_t MaxChars) {
+  const int32_t n = ReadInteger();
+  if (n < 0 || n / 2 > MaxChars) throw EReadError(QString::fromLatin1(SReadError));
+  ReadCount(n);
+  // The code units go straight into the text: a long text is held once, not twice.
   QString s(n / 2, Qt::Uninitialized);
-  if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-    // The stored code units are QString's own: they are read into it in place.
-    FStream.ReadBuffer(s.data(), n & ~int64_t(1));
-    if (n & 1) ReadByte();
-    return s;
-  }
-  QByteArray bytes(n, Qt::Uninitialized);
-  FStream.ReadBuffer(bytes.data(), n);
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-  for (int64_t i = 0; i < n / 2; ++i)
-    s[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+  FStream.ReadBuffer(s.data(), int64_t(n / 2) * 2);
+  if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+    for (QChar& c : s)
+      c = QChar(qFromLittleEndian(c.unicode()));
+  // An odd byte count leaves a half code unit, which belongs to no character.
+  if (n % 2) ReadByte();
   return s;
 }
 
-void TPqReaderStream::ReadStrList(TStrings& AResultStrList) {
+void TPqReaderStream::ReadStrList(TStrings& AResultStrList, int32_t MaxLineChars) {
   AResultStrList.Clear();
   const int32_t count = ReadInteger();
   // Every line needs at least its four count bytes.
-  if (count < 0 || int64_t(count) * 4 > FStream.Remaining())
+  if (count < 0 || count > MaxListLines || int64_t(count) * 4 > FStream.Remaining())
     throw EReadError(QString::fromLatin1(SReadError));
   for (int32_t i = 0; i < count; ++i)
-    AResultStrList.Add(ReadStringW());
+    AResultStrList.Add(ReadStringW(MaxLineChars));
 }
 
 void TPqReaderStream::ReadFont(TFont& AResultFont) {
-  AResultFont.Name = ReadStringW();
-  AResultFont.SetSize(ReadInteger());
+  AResultFont.Name = ReadStringW(MaxNameChars);
+  // Beyond the largest size a font dialog offers, a size is damage; it would only slow painting.
+  AResultFont.SetSize(std::clamp(ReadInteger(), -MaxFontPoints, MaxFontPoints));
   AResultFont.Charset = Byte(ReadInteger() & 0xFF);
   AResultFont.Color = ReadInteger();
   AResultFont.Style = ReadByte() & 0x0F;

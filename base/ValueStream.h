@@ -72,8 +72,16 @@ private:
   char FBuffer[BufferSize];
 };
 
+// Longest texts and lists a reader takes from a stream. A count beyond them is damage, whatever
+// the stream still holds: a compressed container may inflate a thousandfold.
+constexpr int32_t MaxTextChars = 1 << 22; // any label text, plain or rich (8 MB)
+constexpr int32_t MaxNameChars = 1 << 12; // names, titles, font faces, list lines
+constexpr int32_t MaxListLines = 1 << 16; // lines of a text list
+constexpr int32_t MaxFontPoints = 1638;   // font sizes, in points
+
 // Every read delivers its value complete or raises EReadError ("Stream read error"); counts are
-// checked against what the stream still holds before anything is allocated.
+// checked against what the stream still holds, and against the field's limit, before anything is
+// allocated.
 class TPqReaderStream {
 public:
   explicit TPqReaderStream(TStream& AStream) : FStream(AStream) {}
@@ -85,10 +93,11 @@ public:
   int32_t ReadInteger();
   int64_t ReadInt64();
   double ReadFloat();
-  QString ReadString() { return ReadStringW(); }
-  QString ReadStringW();
-  // Clears the list, then adds the lines in order.
-  void ReadStrList(TStrings& AResultStrList);
+  QString ReadString(int32_t MaxChars = MaxTextChars) { return ReadStringW(MaxChars); }
+  QString ReadStringW(int32_t MaxChars = MaxTextChars);
+  // Clears the list, then adds the lines in order (at most MaxListLines of MaxNameChars each
+  // unless the caller allows longer ones).
+  void ReadStrList(TStrings& AResultStrList, int32_t MaxLineChars = MaxNameChars);
   void ReadFont(TFont& AResultFont);
   // A pattern bitmap read is given to the brush (a brush without one gets one).
   void ReadBrush(TBrush& AResultBrush);

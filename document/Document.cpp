@@ -47,10 +47,12 @@ static TPqPage* SelectionPageOf(const TPqCustomReportPmm* Report, TPqControl* AD
   return own && own->GetReportPmm() == Report ? own : Report->GetSelectedPage();
 }
 
+// Selecting an object that is already selected adds no entry, but its events come again: the
+// window's followers (property display, command states) rely on hearing every selection.
 void TPqCustomReportPmm::SelectDControl(TPqControl* ADControl) {
   TPqPage* page = SelectionPageOf(this, ADControl);
-  if (!page || page->IndexOfSelecteds(ADControl) >= 0) return;
-  page->AddSelected(ADControl);
+  if (!page || !ADControl) return;
+  if (page->IndexOfSelecteds(ADControl) < 0) page->AddSelected(ADControl);
   SelectionEvent(ADControl, true);
 }
 

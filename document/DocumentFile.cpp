@@ -6,6 +6,7 @@
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
 #include "document/MainFormLink.h"
+#include "document/ReadLimits.h"
 #include "document/ReportServices.h"
 #include "document/objects/Control.h"
 #include "document/pages/Page.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <new>
 #include <unistd.h>
 
@@ -183,16 +185,42 @@ private:
   QString FPath;
 };
 
-void WriteTemplatePage(TPqWriterStream& W) {
+QString PageWithoutStockText(const QString& PageName) {
+  return Application.IsEnglish()
+             ? QStringLiteral("The page \"%1\" has no label stock and cannot be saved.").arg(PageName)
+             : QStringLiteral("페이지 \"%1\" 에 라벨 용지가 없어 저장할 수 없습니다.").arg(PageName);
+}
+
+// The template page is laid out on the stock of the document's first page; reading shares that
+// geometry between the two, and a template that has none of its own is written with it.
+void WriteTemplatePage(TPqWriterStream& W, TPqPage* FirstPage) {
   TPqCustomReportPmm* templ = TemplateReport();
   TPqPage* page = templ ? templ->GetPages()->GetPage(0) : nullptr;
   if (page) {
+    if (!page->GetLabelSize() && FirstPage) {
+      if (FirstPage->GetSharedLabelSize())
+        page->SetLabelSize(FirstPage->GetSharedLabelSize());
+      else
+        page->SetLabelSizeDirect(FirstPage->GetLabelSize());
+    }
+    if (!page->GetLabelSize()) throw EDocumentSaveError(PageWithoutStockText(page->GetName()));
     page->WriteData(W);
     return;
   }
   // Without a template surface the document still carries an (empty) template page.
   TPqPage empty(nullptr);
+  if (FirstPage) empty.SetLabelSizeDirect(FirstPage->GetLabelSize());
+  if (!empty.GetLabelSize()) throw EDocumentSaveError(PageWithoutStockText(QString()));
   empty.WriteData(W);
+}
+
+// Every page must carry its own stock; a document that would reopen on another stock, or not at
+// all, is refused before anything is written.
+void CheckPagesHaveStock(const TPqPages& Pages) {
+  for (int p = 0; p < Pages.Count(); ++p) {
+    const TPqPage* page = Pages.GetPage(p);
+    if (!page->GetLabelSize()) throw EDocumentSaveError(PageWithoutStockText(page->GetName()));
+  }
 }
 
 bool AskToStoreData() {
@@ -243,8 +271,9 @@ bool IsDocumentFileName(const QString& AFileName) {
 
 void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   TAboutSettingsScope settingsReadOnce;
-  TWorkbookCopy workbookCopy;
   TPqPages& pages = *AReport.GetPages();
+  CheckPagesHaveStock(pages);
+  TWorkbookCopy workbookCopy;
   const Word allCount = static_cast<Word>(pages.Count() + CountObjects(pages) + 25);
   AReport.AllCount = allCount;
   TProgress progress(AReport, allCount, 0);
@@ -266,7 +295,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   AReport.Gridding->WriteData(w);
   progress.SetPosition(5);
 
-  WriteTemplatePage(w);
+  WriteTemplatePage(w, pages.GetPage(0));
   pages.WriteData(w);
 
   w.WriteStringW(AReport.HonorTitle);
@@ -307,15 +336,23 @@ void SaveDocumentToFile(TPqCustomReportPmm& AReport, const QString& AFileName) {
 
   QSaveFile file(AFileName);
   const QByteArray& bytes = content.Bytes();
-  bool ok = file.open(QIODevice::WriteOnly);
-  ok = ok && file.write(bytes) == bytes.size();
-  ok = ok && file.flush();
+  // A full disk often shows only at the flush or the sync, where Qt's own text is "Unknown error":
+  // the system's reason is kept from the call that failed.
+  int failure = 0;
+  auto step = [&failure](bool Ok) {
+    if (!Ok && !failure) failure = errno ? errno : -1;
+    return Ok;
+  };
+  errno = 0;
+  bool ok = step(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+  ok = ok && step(file.write(bytes) == bytes.size());
+  ok = ok && step(file.flush());
   if (ok) {
     // The bytes must be on the disk before the new file takes the old one's place.
-    ok = file.handle() >= 0 && ::fsync(file.handle()) == 0;
+    ok = step(file.handle() >= 0 && ::fsync(file.handle()) == 0);
   }
   if (!ok || !file.commit()) {
-    const QString reason = file.errorString();
+    const QString reason = failure > 0 ? SystemErrorText(failure) : file.errorString();
     file.cancelWriting();
     throw EDocumentSaveError(
         english
@@ -361,6 +398,9 @@ public:
     FStatus = main.GetStatusText(0);
     FReportWidth = main.ReportWidth;
     FReportHeight = main.ReportHeight;
+    FBackground = main.imgLabel().Picture;
+    FAddBackground = main.GetEnabled(TMainControl::pmBackImage);
+    FDeleteBackground = main.GetEnabled(TMainControl::pmDelBackImage);
   }
   void Restore() {
     TMainFormLink& main = MainFormLink();
@@ -372,6 +412,9 @@ public:
     main.SetStatusText(0, FStatus);
     main.ReportWidth = FReportWidth;
     main.ReportHeight = FReportHeight;
+    main.imgLabel().Picture = FBackground;
+    main.SetEnabled(TMainControl::pmBackImage, FAddBackground);
+    main.SetEnabled(TMainControl::pmDelBackImage, FDeleteBackground);
   }
 
 private:
@@ -383,19 +426,62 @@ private:
   QString FStatus;
   int FReportWidth = 0;
   int FReportHeight = 0;
+  TPicture FBackground;
+  bool FAddBackground = false;
+  bool FDeleteBackground = false;
 };
 
 // While the pages are read the grid holds the version of the program that wrote the document
 // (object readers compare it); afterwards, however reading ends, the running program's again.
+// The template's objects ask the grid of the template surface, so it carries the version too.
 class TWriterVersion {
 public:
-  TWriterVersion(TPqCustomReportPmm& R, int Version) : FR(R) { FR.Gridding->SetSpaceSize(Version); }
-  ~TWriterVersion() { FR.Gridding->SetSpaceSize(ProgramVersion()); }
+  TWriterVersion(TPqCustomReportPmm& R, TPqCustomReportPmm* Template, int Version)
+      : FR(R), FTemplate(Template && Template != &R ? Template : nullptr) {
+    FR.Gridding->SetSpaceSize(Version);
+    if (FTemplate) {
+      FTemplateWas = FTemplate->Gridding->GetSpaceSize();
+      FTemplate->Gridding->SetSpaceSize(Version);
+    }
+  }
+  ~TWriterVersion() {
+    FR.Gridding->SetSpaceSize(ProgramVersion());
+    if (FTemplate) FTemplate->Gridding->SetSpaceSize(FTemplateWas);
+  }
   TWriterVersion(const TWriterVersion&) = delete;
   TWriterVersion& operator=(const TWriterVersion&) = delete;
 
 private:
   TPqCustomReportPmm& FR;
+  TPqCustomReportPmm* FTemplate;
+  int FTemplateWas = 0;
+};
+
+// Reading and freeing pages is no step of the user's: neither the surface nor the template
+// records anything while a document is swapped in, also for the objects of the document it
+// replaces or of a read that failed.
+class TStoresStopped {
+public:
+  TStoresStopped(TPqCustomReportPmm& R, TPqCustomReportPmm* Template) {
+    Stop(R.Store.get(), 0);
+    if (Template && Template != &R) Stop(Template->Store.get(), 1);
+  }
+  ~TStoresStopped() {
+    for (int i = 0; i < 2; ++i)
+      if (FStore[i]) FStore[i]->StopStore = FWas[i];
+  }
+  TStoresStopped(const TStoresStopped&) = delete;
+  TStoresStopped& operator=(const TStoresStopped&) = delete;
+
+private:
+  void Stop(TPqStore* Store, int I) {
+    FStore[I] = Store;
+    if (!Store) return;
+    FWas[I] = Store->StopStore;
+    Store->StopStore = true;
+  }
+  TPqStore* FStore[2] = {};
+  bool FWas[2] = {};
 };
 
 class TUpdateLock {
@@ -440,15 +526,15 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
   progress.Step(8);
   int32_t writerVersion;
   memcpy(&writerVersion, Doc.Decorations.constData() + GridVersionOffset, sizeof writerVersion);
-  TWriterVersion version(R, writerVersion);
+  TWriterVersion version(R, TemplateReport(), writerVersion);
 
   Template.Add()->ReadData(Reader);
   // The first page of the document writes its stock into the status bar again.
   MainFormLink().SetStatusText(0, QString());
   Pages.ReadData(Reader);
 
-  Doc.HonorTitle = Reader.ReadStringW();
-  Doc.Company = Reader.ReadStringW();
+  Doc.HonorTitle = Reader.ReadStringW(MaxNameChars);
+  Doc.Company = Reader.ReadStringW(MaxNameChars);
   Reader.ReadFont(Doc.HonorFont);
   const int colCount = older ? Reader.ReadByte() : Reader.ReadWord();
   if (int64_t(colCount) * 4 > s.Remaining()) DataEndsEarly();
@@ -461,7 +547,7 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
   Doc.SelRow.resize(rowCount);
   for (int32_t i = 0; i < rowCount; ++i) {
     Doc.SelRow[i] = Reader.ReadInteger();
-    Doc.HonorLines.Add(Reader.ReadStringW());
+    Doc.HonorLines.Add(Reader.ReadStringW(MaxNameChars));
   }
   progress.Step(6);
   Doc.HasSheet = Reader.ReadBoolean();
@@ -522,10 +608,6 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
   TDataWindowLink& data = DataWindowLink();
   if (Doc.HasSheet) data.LoadWorkbook(Doc.Workbook);
   if (FromFile) ResetDataWindow(!Doc.HasSheet);
-
-  main.imgLabel().Picture.Clear();
-  main.SetEnabled(TMainControl::pmBackImage, true);
-  main.SetEnabled(TMainControl::pmDelBackImage, false);
 
   R.AllCount = Doc.AllCount;
   R.Version = Doc.Version;
@@ -604,11 +686,21 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   TPqCustomReportPmm* templ = TemplateReport();
   const int oldFileVer = R.FileVer;
   const int oldTemplateFileVer = templ ? templ->FileVer : 0;
+  // Declared before the pages read, so that the stores are still stopped when those are freed.
+  TStoresStopped stopped(R, templ);
   TPqPages templatePages(templ ? templ : &R, true);
   TPqPages pages(&R, true);
+  // Pictures of a document share one budget: eight moderate ones must not add up to gigabytes.
+  TPixelBudget pictures(MaxDocumentPixels);
   {
     TUpdateLock lock(R);
     try {
+      // A background picture comes with the document's own template frame; the open document's
+      // goes, and comes back should the read fail.
+      TMainFormLink& main = MainFormLink();
+      main.imgLabel().Picture.Clear();
+      main.SetEnabled(TMainControl::pmBackImage, true);
+      main.SetEnabled(TMainControl::pmDelBackImage, false);
       ReadContent(R, reader, doc, templatePages, pages);
       ApplyDocument(R, doc, templatePages, pages, FromFile);
     } catch (...) {
@@ -619,6 +711,10 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
       throw;
     }
   }
+  // Undo steps of the previous document name its pages and objects: none of them applies to
+  // this one.
+  R.Store->ClearEntries();
+  if (templ && templ != &R) templ->Store->ClearEntries();
   UpdateMainDPI(R);
 }
 

@@ -10,6 +10,8 @@
 #include "platform/Canvas.h"
 #include "platform/Pictures.h"
 
+#include <algorithm>
+
 TRenderContext TRenderContext::Screen(int Zoom, const TPoint& Scroll, int DesignPpi) {
   TRenderContext c;
   c.Target = rtScreen;
@@ -141,9 +143,21 @@ void TPqPage::RenderDesign(TCanvas& Canvas, const TRenderContext& Context) {
   const bool stockFirst = FLabelSize && background && !background->Empty();
   if (stockFirst) DrawLabelStock(Canvas, offX, offY, true);
   report->Gridding->Paint(Canvas);
+  // A repaint of part of the window leaves out the objects whose repaint areas (zoomed design
+  // pixels) lie outside it; kinds that name no areas are always drawn.
+  const QPainter* painter = Canvas.Painter();
+  const QRect box = painter && painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect() : QRect();
+  const TRect clip =
+      box.isEmpty() ? Canvas.ClipRect() : TRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
   for (const auto& obj : FCompList) {
+    const std::vector<TRect> areas = obj->GetRepaintRectArr();
+    if (!areas.empty() && std::none_of(areas.begin(), areas.end(), [&](const TRect& r) {
+          return r.Left - offX < clip.Right && clip.Left < r.Right - offX && r.Top - offY < clip.Bottom &&
+                 clip.Top < r.Bottom - offY;
+        }))
+      continue;
     obj->PaintObj(Canvas, report->ClientToCanvas(obj->ControlRect()));
-    if (obj->GetSelected()) obj->DrawHandles(Canvas);
   }
   if (!stockFirst) DrawLabelStock(Canvas, offX, offY, true);
+  // The selection handles are the window's: the surface draws them on top of the page.
 }

@@ -54,6 +54,11 @@ public:
   // Index of the current entry (the last step done), -1 before the first.
   int GetCurrent() const { return FCurrent; }
   void SetCurrent(int Value);
+  // Drops every entry: nothing is left to undo or redo.
+  void ClearEntries() {
+    Clear();
+    FCurrent = -1;
+  }
   // Drops the entries whose page no longer exists on the surface.
   void RemoveDeletedPages(const TPqCustomReportPmm& Report);
 

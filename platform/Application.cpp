@@ -1,6 +1,8 @@
 #include "platform/Application.h"
 
 #include "platform/Canvas.h"
+#include <cerrno>
+#include <cstring>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -214,4 +216,31 @@ int MessageBoxW(HWND Owner, const QString& Text, const QString& Caption, unsigne
 
 void MessageBeep() {
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
+QString SystemErrorText(int Errno) {
+  struct TReason {
+    int Code;
+    const char16_t* Korean;
+  };
+  // The reasons a user can act on; the rest keep the system's own (English) words.
+  static const TReason reasons[] = {
+      {ENOSPC, u"장치에 남은 공간이 없습니다"},
+      {EDQUOT, u"디스크 할당량을 초과했습니다"},
+      {EFBIG, u"파일이 너무 큽니다"},
+      {EACCES, u"권한이 없습니다"},
+      {EPERM, u"허용되지 않는 작업입니다"},
+      {EROFS, u"읽기 전용 파일 시스템입니다"},
+      {EIO, u"입출력 오류"},
+      {ENOENT, u"파일이나 폴더가 없습니다"},
+  };
+  if (!Application.IsEnglish())
+    for (const TReason& r : reasons)
+      if (r.Code == Errno) return QString::fromUtf16(r.Korean);
+  if (Errno == 0)
+    return Application.IsEnglish() ? QStringLiteral("Unknown error") : QStringLiteral("알 수 없는 오류");
+  // strerror_r in its GNU form may return a static text instead of filling the buffer.
+  char buf[256] = {};
+  const char* text = strerror_r(Errno, buf, sizeof buf);
+  return QString::fromLocal8Bit(text);
 }

@@ -70,6 +70,8 @@ extern TApplication Application;
 QString ProgramPath(const QString& RelativeName);
 // Turns '\' separators into '/'.
 QString NormalizeSeparators(const QString& Name);
+// The system's reason for a failed file or device call (an errno value), in the user's language.
+QString SystemErrorText(int Errno);
 // Joins a folder and a relative name with exactly one separator.
 QString JoinPath(const QString& Folder, const QString& Name);
 

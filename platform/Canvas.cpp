@@ -92,8 +92,8 @@ std::optional<QPainter::CompositionMode> RopComposition(Cardinal Rop) {
 // this one keeps to the box and to its mirror symmetry. Radii as large as half the box give an
 // ellipse.
 QPolygon RoundedPolygon(int L, int T, int R, int B, double RX, double RY) {
-  RX = std::clamp(RX, 0.0, (R - L) / 2.0);
-  RY = std::clamp(RY, 0.0, (B - T) / 2.0);
+  RX = std::clamp(RX, 0.0, (double(R) - L) / 2.0);
+  RY = std::clamp(RY, 0.0, (double(B) - T) / 2.0);
   QPolygon p;
   auto add = [&](int x, int y) {
     if (p.isEmpty() || p.last() != QPoint(x, y)) p << QPoint(x, y);
@@ -102,7 +102,9 @@ QPolygon RoundedPolygon(int L, int T, int R, int B, double RX, double RY) {
     add(L, T), add(R, T), add(R, B), add(L, B);
     return p;
   }
-  const int m = std::max(2, int(std::ceil(kPi * (RX + RY) / 4)) + 1);
+  // About one point per pixel of the quarter outline, but a bounded number for figures far larger
+  // than any canvas.
+  const int m = std::max(2, int(std::min(std::ceil(kPi * (RX + RY) / 4), 4096.0)) + 1);
   std::vector<QPoint> q(m + 1);
   for (int k = 0; k <= m; ++k) {
     const double a = kPi / 2 * k / m;
@@ -692,8 +694,9 @@ QRectF TCanvas::FigureBox(int X1, int Y1, int X2, int Y2) const {
   // The outline runs on the last pixels inside the box. An inside-frame pen stays within it.
   double inset = 0;
   if (Pen.Style == psInsideFrame && Pen.Width > 1) inset = (Pen.Width - 1) / 2.0;
-  return QRectF(l + inset, t + inset, std::max(0.0, r - l - 1 - 2 * inset),
-                std::max(0.0, b - t - 1 - 2 * inset));
+  // In floating point: an arrow of any size from a file must not overflow the width.
+  return QRectF(l + inset, t + inset, std::max(0.0, double(r) - l - 1 - 2 * inset),
+                std::max(0.0, double(b) - t - 1 - 2 * inset));
 }
 
 QRectF TCanvas::ArcBox(int X1, int Y1, int X2, int Y2) const {

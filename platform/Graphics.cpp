@@ -1,4 +1,5 @@
 #include "platform/Graphics.h"
+#include "platform/Pictures.h"
 
 #include "platform/Canvas.h"
 
@@ -162,9 +163,7 @@ void TBitmap::LoadFromStream(TStream& Stream) {
   const int64_t n = Stream.Remaining();
   QByteArray bytes(n, Qt::Uninitialized);
   Stream.ReadBuffer(bytes.data(), n);
-  QImage img;
-  if (!img.loadFromData(bytes, "BMP") || img.isNull())
-    throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
+  const QImage img = DecodeBounded(bytes, "BMP");
   ReleaseCanvas();
   FImage = img;
   FOriginal = bytes;

@@ -114,8 +114,10 @@ public:
   int Orientation = 0; // tenths of a degree, counter-clockwise
   TFontPitch Pitch = fpDefault;
 
-  int GetSize() const { return -MulDiv(Height, 72, PixelsPerInch); }
-  void SetSize(int Points) { Height = -MulDiv(Points, PixelsPerInch, 72); }
+  // Negated in 64 bits: a height from a file may be the smallest integer, which has no negative.
+  int GetSize() const { return Negated(MulDiv(Height, 72, PixelsPerInch)); }
+  void SetSize(int Points) { Height = Negated(MulDiv(Points, PixelsPerInch, 72)); }
+  static int Negated(int V) { return V == INT32_MIN ? INT32_MAX : -V; }
   bool HasStyle(TFontStyle s) const { return (Style & s) != 0; }
   bool operator==(const TFont& o) const {
     return Name == o.Name && Height == o.Height && PixelsPerInch == o.PixelsPerInch && Charset == o.Charset &&

@@ -24,15 +24,21 @@ void OnJpegError(j_common_ptr cinfo) {
   longjmp(err->Jump, 1);
 }
 
-void OnJpegMessage(j_common_ptr, int) {} // warnings of slightly damaged files are not shown
+// Warnings of slightly damaged files are not shown, but data that ends early is refused: the
+// decoder would make up the rest of a picture whose header may promise gigapixels.
+void OnJpegMessage(j_common_ptr cinfo, int Level) {
+  const int code = cinfo->err->msg_code;
+  if (Level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) OnJpegError(cinfo);
+}
 
-// Larger pictures than this are taken as damage rather than allocated.
-constexpr uint64_t MaxPixels = 1ull << 28;
+// The decoder's own buffers (whole-picture coefficients of progressive files) stay below this.
+constexpr long MaxDecoderMemory = 256L << 20;
 
 // Returns false with Message set on failure. Only plain C values live across the jump.
 bool DecodeInto(const unsigned char* Data, unsigned long Size, QImage* Out, char* Message) {
   jpeg_decompress_struct cinfo;
   TJpegError err;
+  unsigned char* volatile firstRow = nullptr;
   std::memset(&cinfo, 0, sizeof cinfo);
   cinfo.err = jpeg_std_error(&err.Mgr);
   err.Mgr.error_exit = OnJpegError;
@@ -40,32 +46,67 @@ bool DecodeInto(const unsigned char* Data, unsigned long Size, QImage* Out, char
   err.Message[0] = 0;
   if (setjmp(err.Jump)) {
     std::strncpy(Message, err.Message, JMSG_LENGTH_MAX);
+    std::free(firstRow);
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
   jpeg_create_decompress(&cinfo);
+  cinfo.mem->max_memory_to_use = MaxDecoderMemory;
   jpeg_mem_src(&cinfo, Data, Size);
   jpeg_read_header(&cinfo, TRUE);
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
   cinfo.dct_method = JDCT_ISLOW;
-  jpeg_start_decompress(&cinfo);
-  if (uint64_t(cinfo.output_width) * cinfo.output_height > MaxPixels) {
+  // A picture beyond what any label can show is decoded at a half, a quarter or an eighth; the
+  // file's bytes stay as they are.
+  const uint64_t stored = uint64_t(cinfo.image_width) * cinfo.image_height;
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = 1;
+  while (cinfo.scale_denom < 8 &&
+         stored / (uint64_t(cinfo.scale_denom) * cinfo.scale_denom) > MaxDecodedPixels)
+    cinfo.scale_denom *= 2;
+  jpeg_calc_output_dimensions(&cinfo);
+  const uint64_t pixels = uint64_t(cinfo.output_width) * cinfo.output_height;
+  if (pixels > MaxDecodedPixels) {
     std::snprintf(Message, JMSG_LENGTH_MAX, "JPEG image is too large");
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  *Out = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
-  if (Out->isNull()) {
+  if (!TPixelBudget::Fits(pixels)) {
+    std::snprintf(Message, JMSG_LENGTH_MAX, "The pictures together are too large");
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_start_decompress(&cinfo);
+  // The first row is decoded before the picture is allocated, so that a file whose data ends
+  // right after its header is refused without ever holding its promised size.
+  firstRow = static_cast<unsigned char*>(std::malloc(size_t(cinfo.output_width) * 4));
+  if (!firstRow) {
     std::snprintf(Message, JMSG_LENGTH_MAX, "Out of memory");
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  const bool adobeInverted = cmyk && cinfo.saw_Adobe_marker;
-  while (cinfo.output_scanline < cinfo.output_height) {
-    unsigned char* line = Out->scanLine(int(cinfo.output_scanline));
-    JSAMPROW row = line;
+  {
+    JSAMPROW row = firstRow;
     jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  *Out = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+  if (Out->isNull()) {
+    std::snprintf(Message, JMSG_LENGTH_MAX, "Out of memory");
+    std::free(firstRow);
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  std::memcpy(Out->scanLine(0), firstRow, size_t(cinfo.output_width) * 4);
+  std::free(firstRow);
+  firstRow = nullptr;
+  const bool adobeInverted = cmyk && cinfo.saw_Adobe_marker;
+  for (unsigned y = 0; y < cinfo.output_height; ++y) {
+    unsigned char* line = Out->scanLine(int(y));
+    if (y > 0) {
+      JSAMPROW row = line;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
     if (cmyk) {
       // CMYK rows have the same four bytes per pixel; turn them into BGRX in place.
       for (unsigned x = 0; x < cinfo.output_width; ++x) {
@@ -135,6 +176,7 @@ QImage DecodeJpeg(const QByteArray& Bytes) {
   if (!DecodeInto(reinterpret_cast<const unsigned char*>(Bytes.constData()),
                   static_cast<unsigned long>(Bytes.size()), &img, msg))
     throw EInvalidGraphic(QStringLiteral("JPEG error: %1").arg(QString::fromLatin1(msg)));
+  TPixelBudget::Take(uint64_t(img.width()) * img.height());
   return img;
 }
 

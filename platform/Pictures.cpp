@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -29,6 +30,30 @@ bool StartsWith(const QByteArray& b, int Offset, const char* Bytes, int Count) {
 
 } // namespace
 
+// ---------------------------------------------------------------- TPixelBudget
+
+namespace {
+thread_local TPixelBudget* GPixelBudget = nullptr;
+}
+
+TPixelBudget::TPixelBudget(uint64_t Pixels) : FLeft(Pixels), FOuter(GPixelBudget) {
+  GPixelBudget = this;
+}
+TPixelBudget::~TPixelBudget() {
+  GPixelBudget = FOuter;
+}
+
+bool TPixelBudget::Fits(uint64_t Pixels) {
+  return !GPixelBudget || Pixels <= GPixelBudget->FLeft;
+}
+
+void TPixelBudget::Take(uint64_t Pixels) {
+  if (!GPixelBudget) return;
+  if (Pixels > GPixelBudget->FLeft)
+    throw EInvalidGraphic(QStringLiteral("The pictures together are too large"));
+  GPixelBudget->FLeft -= Pixels;
+}
+
 // ---------------------------------------------------------------- TEncodedPicture
 
 void TEncodedPicture::LoadFromStream(TStream& Stream) {
@@ -41,15 +66,34 @@ void TEncodedPicture::LoadFromBytes(const QByteArray& Bytes) {
   FData = Bytes;
 }
 
-QImage TEncodedPicture::Decode(const QByteArray& Bytes) const {
+QImage DecodeBounded(const QByteArray& Bytes, const char* Format) {
   QBuffer buf;
   buf.setData(Bytes);
   buf.open(QIODevice::ReadOnly);
-  QImageReader reader(&buf, Format());
+  QImageReader reader(&buf, Format);
+  const QString kind = Format ? QString::fromLatin1(Format) : QStringLiteral("Picture");
+  // The size from the header decides before any pixel is allocated.
+  const QSize size = reader.size();
+  if (size.isValid()) {
+    uint64_t pixels = uint64_t(size.width()) * uint64_t(size.height());
+    if (pixels > MaxDecodedPixels) {
+      // Shown scaled down; Qt's own allocation limit still refuses what cannot be decoded at all.
+      const double f = std::sqrt(double(MaxDecodedPixels) / double(pixels));
+      const QSize scaled(std::max(1, int(size.width() * f)), std::max(1, int(size.height() * f)));
+      reader.setScaledSize(scaled);
+      pixels = uint64_t(scaled.width()) * uint64_t(scaled.height());
+    }
+    if (!TPixelBudget::Fits(pixels))
+      throw EInvalidGraphic(QStringLiteral("The pictures together are too large"));
+  }
   QImage img = reader.read();
-  if (img.isNull())
-    throw EInvalidGraphic(QStringLiteral("%1 image is not valid").arg(QString::fromLatin1(Format())));
+  if (img.isNull()) throw EInvalidGraphic(QStringLiteral("%1 image is not valid").arg(kind));
+  TPixelBudget::Take(uint64_t(img.width()) * uint64_t(img.height()));
   return img;
+}
+
+QImage TEncodedPicture::Decode(const QByteArray& Bytes) const {
+  return DecodeBounded(Bytes, Format());
 }
 
 QByteArray TEncodedPicture::Encode(const QImage& Image) const {
@@ -115,7 +159,15 @@ void TMetafile::Draw(QPainter& Painter, const QRectF& Target) const {
 }
 
 QImage TMetafile::ToImage() const {
-  QImage img(std::max(FWidth, 0), std::max(FHeight, 0), QImage::Format_ARGB32_Premultiplied);
+  // A frame rectangle from the file may be kilometres wide: the picture keeps its proportions
+  // within the pixels any other picture may have.
+  double w = std::max(FWidth, 0), h = std::max(FHeight, 0);
+  if (w * h > double(MaxDecodedPixels)) {
+    const double f = std::sqrt(double(MaxDecodedPixels) / (w * h));
+    w = std::max(1.0, std::floor(w * f));
+    h = std::max(1.0, std::floor(h * f));
+  }
+  QImage img(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
   if (img.isNull()) return img;
   img.fill(Qt::transparent);
   QPainter p(&img);
@@ -164,8 +216,14 @@ std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& Bytes) {
     return g;
   }
   // Any other picture format Qt reads becomes a 24-bit bitmap of its own size, on white.
-  const QImage img = QImage::fromData(Bytes);
-  if (img.isNull()) throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
+  {
+    QBuffer probe;
+    probe.setData(Bytes);
+    probe.open(QIODevice::ReadOnly);
+    if (QImageReader(&probe).format().isEmpty())
+      throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
+  }
+  const QImage img = DecodeBounded(Bytes, nullptr);
   QImage opaque(img.size(), QImage::Format_RGB32);
   opaque.fill(Qt::white);
   {

@@ -8,6 +8,33 @@
 
 class TJPEGImage;
 
+// Pictures beyond this many pixels are decoded scaled down: no label shows more.
+constexpr uint64_t MaxDecodedPixels = 1ull << 24;
+
+// The pixels that pictures decoded while a budget is open may take together. Reading a document
+// opens one, so that many pictures of moderate size cannot add up to gigabytes. Budgets nest; the
+// innermost counts. Without an open budget every picture fits.
+class TPixelBudget {
+public:
+  explicit TPixelBudget(uint64_t Pixels);
+  ~TPixelBudget();
+  TPixelBudget(const TPixelBudget&) = delete;
+  TPixelBudget& operator=(const TPixelBudget&) = delete;
+
+  static bool Fits(uint64_t Pixels);
+  // Counts a decoded picture; raises EInvalidGraphic when it does not fit.
+  static void Take(uint64_t Pixels);
+
+private:
+  uint64_t FLeft;
+  TPixelBudget* FOuter;
+};
+
+// Decodes a picture file with Qt's reader of Format (any format when null), scaled down beyond
+// MaxDecodedPixels and refused, by the size in its header, beyond the open budget. Raises
+// EInvalidGraphic.
+QImage DecodeBounded(const QByteArray& Bytes, const char* Format);
+
 // A picture held as pixels together with the bytes of its file; pixels given without a file are
 // encoded when the picture is first saved.
 class TEncodedPicture : public TGraphic {

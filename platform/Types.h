@@ -49,8 +49,12 @@ struct TRect {
   constexpr TRect(int l, int t, int r, int b) : Left(l), Top(t), Right(r), Bottom(b) {}
   constexpr TRect(TPoint tl, TPoint br) : Left(tl.X), Top(tl.Y), Right(br.X), Bottom(br.Y) {}
   bool operator==(const TRect&) const = default;
-  constexpr int Width() const { return Right - Left; }
-  constexpr int Height() const { return Bottom - Top; }
+  // Saturated: edges from damaged files may lie at both ends of the integer range.
+  constexpr int Width() const { return Saturated(int64_t(Right) - Left); }
+  constexpr int Height() const { return Saturated(int64_t(Bottom) - Top); }
+  static constexpr int Saturated(int64_t V) {
+    return V > INT32_MAX ? INT32_MAX : V < INT32_MIN ? INT32_MIN : static_cast<int>(V);
+  }
   TPoint TopLeft() const { return {Left, Top}; }
   TPoint BottomRight() const { return {Right, Bottom}; }
   bool IsEmpty() const { return Right <= Left || Bottom <= Top; }

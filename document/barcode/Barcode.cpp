@@ -198,7 +198,7 @@ QString TDBarcode::HumanReadableText() const {
       FBarCodeType == bcCodeEAN128A || FBarCodeType == bcCodeEAN128B || FBarCodeType == bcCodeEAN128C;
   if (gs1 && FCheckSum && FCheckSumMethod != csmNone) {
     try {
-      return AddCheckDigit(FText, true);
+      return Gs1WithCheckDigit(FText);
     } catch (const Exception&) {
       return FText;
     }
@@ -299,8 +299,9 @@ void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, doubl
   const int bw = GetBWidth();
   FBLeft = 8;
   FBTop = 0;
-  double s = ARect.Width() / double(bw + 8);
-  if (FBarCodeType == bcCodeUPC_Supp2) s = FCheckSum ? 0.3 : 0.5;
+  // One scale for every type: a fixed one for the 2-digit add-on squashed its digits to a few
+  // pixels' height under the bars.
+  const double s = ARect.Width() / double(bw + 8);
   const int h = std::max(1, Round(ARect.Height() / s));
 
   // The bars are laid out in units of one narrow module (a picture BW + 16 units wide and H units
@@ -365,8 +366,20 @@ void TDBarcode::PaintHumanReadable(TCanvas& C, int BW, int H) {
       return width(text) <= R - 2 * L;
     }
   };
-  while (!fits() && C.Font.GetSize() > 1)
-    C.Font.SetSize(C.Font.GetSize() - 1);
+  // The largest size up to the font's own that fits, halving the range each step: one point at a
+  // time from a stored size of 100000 takes seconds.
+  if (!fits() && C.Font.GetSize() > 1) {
+    int lo = 1, hi = C.Font.GetSize() - 1;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo + 1) / 2;
+      C.Font.SetSize(mid);
+      if (fits())
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    C.Font.SetSize(lo);
+  }
   const int th = C.TextHeight(text);
   const int y = H - th;
   C.Brush.Style = bsSolid;
@@ -443,7 +456,8 @@ QImage TDBarcode::Render2D() {
       sym->symbology = FPDFMode == spHIBC        ? BARCODE_HIBC_PDF
                        : FPDFMode == spTruncated ? BARCODE_PDF417COMP
                                                  : BARCODE_PDF417;
-      sym->option_1 = FPDFEcclevel;
+      // Below level 2 zint chooses the level recommended for the data's length (2 at the least).
+      sym->option_1 = FPDFEcclevel >= elLevel_2 ? int(FPDFEcclevel) : -1;
       sym->option_2 = FPDFColumns;
       break;
     }

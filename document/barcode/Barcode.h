@@ -225,7 +225,9 @@ private:
   int FPDFColumns = 0;
   int FPDFRows = 0;
   int FPDFModule = 0;
-  TDPDFEccLevel FPDFEcclevel = elLevel_0;
+  // Levels 0 and 1 leave a reader too few correction words to notice a misread: it may return
+  // another text. Level 2 is the least that detects one.
+  TDPDFEccLevel FPDFEcclevel = elLevel_2;
   TDPDFMode FPDFMode = spStandard;
   std::unique_ptr<TBlockDrawer> FDrawer;
   bool FVisible = false;

@@ -187,6 +187,19 @@ int TBarcodeEncoder::Gs1CheckDigit(const QString& Digits) {
   return (10 - sum % 10) % 10;
 }
 
+QString TBarcodeEncoder::Gs1WithCheckDigit(const QString& Text) const {
+  if (FCheckSumMethod == csmNone) return Text;
+  QString data;
+  if (Text.startsWith(u'(')) {
+    const qsizetype close = Text.indexOf(u')');
+    data = close > 0 ? Text.mid(close + 1) : QString();
+  } else {
+    data = Text.mid(2);
+  }
+  if (data.isEmpty() || !AllDigits(data)) BadData(Text);
+  return Text + QChar(u'0' + Gs1CheckDigit(data));
+}
+
 QString TBarcodeEncoder::AddCheckDigit(const QString& Digits, bool UseMethod) const {
   if (UseMethod && FCheckSumMethod == csmNone) return Digits;
   return Digits + QChar(u'0' + Gs1CheckDigit(Digits));
@@ -403,7 +416,7 @@ QString TBarcodeEncoder::Code_128() {
   // GS1 check digit: part of the encoded data. It is not stored back into the text, or every
   // drawing would add one more digit.
   QString data = FText;
-  if (gs1 && FCheckSum) data = AddCheckDigit(data, true);
+  if (gs1 && FCheckSum) data = Gs1WithCheckDigit(data);
   if (start == C128StartA + 2 && data.size() % 2) {
     data.prepend(u'0');
     if (!(gs1 && FCheckSum)) FText = data;
@@ -584,6 +597,8 @@ QString TBarcodeEncoder::Code_EAN8() {
   if (FText.size() > 8) FText.truncate(8);
   AssertLength(FText.size() == 8, "잘못된 문자열 길이 (EAN8)");
   RequireDigits(FText);
+  // A typed eighth digit is a check digit too; a wrong one would print bars no scanner reads.
+  FText = AddCheckDigit(FText.left(7), false);
   QString r = QStringLiteral("505");
   for (int i = 0; i < 4; ++i)
     r += SetA(DigitValue(FText[i]));
@@ -616,9 +631,12 @@ QString TBarcodeEncoder::Code_EAN13() {
 
 QString TBarcodeEncoder::Code_UPC_A() {
   FText = PadWithZeros(12);
-  if (FCheckSum) FText = AddCheckDigit(FText.left(11), true);
-  const QString digits = RequireDigits(FText.left(12));
-  if (digits.size() < 12) BadData(FText);
+  const QString eleven = RequireDigits(FText.left(11));
+  if (eleven.size() < 11) BadData(FText);
+  // The twelfth digit is always the check digit of the first eleven: padded with a zero or typed
+  // wrong, the symbol would not scan.
+  FText = AddCheckDigit(eleven, false);
+  const QString digits = FText;
   QString r = QStringLiteral("505");
   for (int i = 0; i < 6; ++i)
     r += SetA(DigitValue(digits[i]));
@@ -651,7 +669,8 @@ QString TBarcodeEncoder::Code_UPC_E(bool NumberSystem1) {
     break;
   }
   const int check = Gs1CheckDigit(expanded);
-  if (FCheckSum && FCheckSumMethod != csmNone) FText = six + QChar(u'0' + check);
+  // The text shows the check digit the bars' parity carries, whatever was typed as the seventh.
+  if (FCheckSumMethod != csmNone) FText = six + QChar(u'0' + check);
   QString r = QStringLiteral("505");
   const char* parity = UpcEParity[check];
   for (int i = 0; i < 6; ++i) {

@@ -78,6 +78,10 @@ public:
 
   // The GS1 modulo-10 check digit of a digit string (weights 3, 1, 3, ... from the right).
   static int Gs1CheckDigit(const QString& Digits);
+  // A GS1-128 element string with the check digit of its data appended: the digits after the
+  // application identifier ("(01)..." or the leading two digits), as a GTIN carries it. Raises
+  // the barcode error for data that is not digits.
+  QString Gs1WithCheckDigit(const QString& Text) const;
 
   const std::array<int8_t, 4>& Modules() const { return modules; }
 

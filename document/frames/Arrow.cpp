@@ -1,4 +1,5 @@
 #include "document/frames/Arrow.h"
+#include "document/ReadLimits.h"
 
 #include "base/PqGraphicFun_Lib.h"
 #include "base/ValueStream.h"
@@ -99,8 +100,8 @@ void TLineArrow::ReadData(TPqReaderStream& Reader) {
   const TArrowRecord r = Reader.ReadRecord<TArrowRecord>();
   // A shape this program does not know draws nothing.
   FShape = r.Shape <= asEllipse ? static_cast<TArrowShape>(r.Shape) : asNone;
-  FHeight = r.Height;
-  FWidth = r.Width;
+  FHeight = ClampSize(r.Height);
+  FWidth = ClampSize(r.Width);
   Reader.ReadBrush(*FBrush);
 }
 

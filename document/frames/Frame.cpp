@@ -1,4 +1,5 @@
 #include "document/frames/Frame.h"
+#include "document/ReadLimits.h"
 
 #include "document/Document.h"
 #include "document/MainFormLink.h"
@@ -331,13 +332,14 @@ void TdCustomFrame::TakeRecordBlock(const TFrameRecordBlock& b, TBlockForm Form)
   Top = b.Top;
   Width = b.Width;
   Height = b.Height;
+  BoundStoredGeometry();
   Right = frame ? b.Right : Left + Width;
   Bottom = frame ? b.Bottom : Top + Height;
   ShapeCursor = b.ShapeCursor != 0;
   ClipText = b.ClipText != 0;
   if (frame) {
-    Shape = static_cast<TBlockShape>(b.Shape);
-    InsertStyle = static_cast<TInsertStyle>(b.InsertStyle);
+    Shape = EnumOr(b.Shape, bsNoShape, bsDiamond, bsNoShape);
+    InsertStyle = EnumOr(b.InsertStyle, isInsert, isDraw, isInsert);
   } else {
     Shape = b.Shape <= bsDiamond ? static_cast<TBlockShape>(b.Shape) : bsNoShape;
     InsertStyle = b.InsertStyle == isInsert ? isInsert : isDraw;
@@ -346,9 +348,9 @@ void TdCustomFrame::TakeRecordBlock(const TFrameRecordBlock& b, TBlockForm Form)
   Color = b.Color;
   ParentColor = b.ParentColor != 0;
   Options = b.Options;
-  AlHorzPos = static_cast<TPqAlignment>(b.AlHorzPos);
-  AlVertPos = static_cast<TTextLayout>(b.AlVertPos);
-  Angle = std::isfinite(b.Angle) ? b.Angle : 0;
+  AlHorzPos = EnumOr(b.AlHorzPos, tpqLeftJustify, tpqSame, tpqLeftJustify);
+  AlVertPos = EnumOr(b.AlVertPos, tlTop, tlBottom, tlTop);
+  Angle = BoundAngle(b.Angle);
   WordWrap = b.WordWrap != 0;
   if (frame) {
     SelColor = b.SelColor;
@@ -375,6 +377,7 @@ void TdCustomFrame::TakeRecordBlock(const TFrameRecordBlock& b, TBlockForm Form)
   Visible = b.Visible != 0;
   Transparent = b.Transparent != 0;
   MaxLength = b.MaxLength;
+  BoundStoredGeometry();
   if (!frame) return;
   if (Right <= Left) Right = Left + 5;
   if (Bottom <= Top) Bottom = Top + 5;
@@ -448,9 +451,9 @@ void TdCustomFrame::WriteSizeGroup(TPqWriterStream& Writer) {
 }
 
 void TdCustomFrame::ReadSizeGroup(TPqReaderStream& Reader) {
-  Width = Reader.ReadInteger();
-  Height = Reader.ReadInteger();
-  SetAngle(Reader.ReadFloat());
+  Width = ClampSize(Reader.ReadInteger());
+  Height = ClampSize(Reader.ReadInteger());
+  SetAngle(BoundAngle(Reader.ReadFloat()));
 }
 
 void TdCustomFrame::SaveToStream(TPqWriterStream& Writer, int Number) {
@@ -501,23 +504,36 @@ void TdCustomFrame::SaveToStream(TPqWriterStream& Writer, int Number) {
   }
 }
 
+// Places and sizes from a file are brought within the design area before anything computes with
+// them: a frame at 2e9 overflows every sum of its edges.
+void TdCustomFrame::BoundStoredGeometry() {
+  Left = ClampCoord(int64_t(Left));
+  Right = ClampCoord(int64_t(Right));
+  Top = ClampCoord(int64_t(Top));
+  Bottom = ClampCoord(int64_t(Bottom));
+  Width = ClampSize(Width);
+  Height = ClampSize(Height);
+  IndexLeft = ClampCoord(int64_t(IndexLeft));
+  IndexTop = ClampCoord(int64_t(IndexTop));
+}
+
 void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
   TakeRecordBlock(Reader.ReadRecord<TFrameRecordBlock>(), TBlockForm::Frame);
 
-  SerialHeader = Reader.ReadStringW();
-  SerialTail = Reader.ReadStringW();
+  SerialHeader = Reader.ReadStringW(MaxNameChars);
+  SerialTail = Reader.ReadStringW(MaxNameChars);
   Tag = Reader.ReadInteger();
   Reader.ReadBrush(*Brush);
   Reader.ReadBrush(*SelBrush);
-  Reserve = static_cast<TShapeReserve>(Reader.ReadInteger() & 0xFF);
+  Reserve = EnumOr(Reader.ReadInteger(), srNone, srFitText, srNone);
   InnerText = Reader.ReadStringW();
   Text = Reader.ReadStringW();
   Reader.ReadFont(*Font);
   LayText = Reader.ReadBoolean();
   Upturn = Reader.ReadBoolean();
-  OnlyName = Reader.ReadStringW();
-  IndexName = Reader.ReadStringW();
-  Name = Reader.ReadStringW();
+  OnlyName = Reader.ReadStringW(MaxNameChars);
+  IndexName = Reader.ReadStringW(MaxNameChars);
+  Name = Reader.ReadStringW(MaxNameChars);
   ReadDControlID(Reader);
   if (Reader.ReadBoolean()) {
     Reader.ReadImage(*Image);
@@ -608,15 +624,15 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
     } else if (TTextCells::IsTextGroup(Number)) {
       TextCells->RestoreGroup(reader, Number);
       if (Number == 100) {
-        Width = reader.ReadInteger();
-        Height = reader.ReadInteger();
+        Width = ClampSize(reader.ReadInteger());
+        Height = ClampSize(reader.ReadInteger());
       }
     } else if (Number == 151 || Number == 152) {
       Upturn = reader.ReadBoolean();
-      AlHorzPos = static_cast<TPqAlignment>(reader.ReadInteger());
-      AlVertPos = static_cast<TTextLayout>(reader.ReadInteger());
+      AlHorzPos = EnumOr(reader.ReadInteger(), tpqLeftJustify, tpqSame, tpqLeftJustify);
+      AlVertPos = EnumOr(reader.ReadInteger(), tlTop, tlBottom, tlTop);
     } else if (Number == 153) {
-      SetAngle(reader.ReadFloat());
+      SetAngle(BoundAngle(reader.ReadFloat()));
     } else if (Number == 154) {
       ClipText = reader.ReadBoolean();
     } else if (Number == 157 || (Number >= 190 && Number <= 199)) {
@@ -628,8 +644,8 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
       Transparent = reader.ReadBoolean();
     } else if (Number == 201) {
       const int oldLeft = Left, oldTop = Top;
-      Left = reader.ReadInteger();
-      Top = reader.ReadInteger();
+      Left = ClampCoord(int64_t(reader.ReadInteger()));
+      Top = ClampCoord(int64_t(reader.ReadInteger()));
       IndexLeft = Left;
       IndexTop = Top;
       dx = Left - oldLeft;
@@ -877,7 +893,7 @@ constexpr int StandardHandleCount = sizeof(StandardHandles) / sizeof(StandardHan
 TCursor TurnedCursor(int Data, double Angle) {
   static const TCursor Table[8] = {crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE,
                                    crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE};
-  const int k = static_cast<int>(std::trunc((Angle + 22.5) / 45));
+  const int k = static_cast<int>(std::trunc((BoundAngle(Angle) + 22.5) / 45));
   return Table[(((Data - 1 + k) % 8) + 8) % 8];
 }
 

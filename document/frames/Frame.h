@@ -317,6 +317,8 @@ public:
   bool FitText = false;
 
 protected:
+  // Brings places and sizes read from a file within the design area.
+  void BoundStoredGeometry();
   // Makes Change as one undo step recorded under group Number (nothing recorded while the store
   // is stopped or undo is off, or without a page).
   void RecordChange(int Number, const std::function<void()>& Change);

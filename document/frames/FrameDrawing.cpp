@@ -116,7 +116,26 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     Canvas.Pen.Color = 0xFFFFFF;
     DrawShape(Canvas, R, Pen.get(), Angle);
   }
-  if (Gradient.Made() && Gradient->GetVisible()) Gradient->DrawGradient(Canvas, R, Angle);
+  if (Gradient.Made() && Gradient->GetVisible()) {
+    // The object's outline bounds the gradient too: an ellipse or a shape shows it only inside.
+    const int saved = Canvas.SaveDC();
+    try {
+      LoadDrawer(R, Angle, &Canvas);
+      Canvas.BeginPath();
+      PaintOutline(Canvas, R, Pen.get(), Angle);
+      Canvas.EndPath();
+      if (!Canvas.CurrentPath().isEmpty())
+        Canvas.SelectClipPath(RGN_AND);
+      else
+        Canvas.AbortPath();
+      Gradient->DrawGradient(Canvas, R, Angle);
+    } catch (...) {
+      Canvas.AbortPath();
+      Canvas.RestoreDC(saved);
+      throw;
+    }
+    Canvas.RestoreDC(saved);
+  }
   if (Image.Made() && !Image->Picture.Empty()) DrawPicture(Canvas, R);
   if (Barcode.Made() && Barcode->GetVisible()) {
     // A linked barcode shows its cell's value, and nothing while there is no sheet to take it

@@ -8,10 +8,6 @@
 #include "base/PqGraphicFun_Lib.h"
 #include "platform/Canvas.h"
 
-namespace {
-constexpr Word VK_ESCAPE = 27;
-}
-
 // ---- undoable setters ----------------------------------------------------------------------------
 
 void TdCustomFrame::SetText(const QString& Value) {

@@ -1,4 +1,5 @@
 #include "document/frames/Line.h"
+#include "document/ReadLimits.h"
 
 #include "base/BlockDrawer.h"
 #include "base/PqGraphicFun_Lib.h"
@@ -79,10 +80,9 @@ void TCustomDiagramLine::MakeFirstHandles() {
 
 QString TCustomDiagramLine::UniqueName() const {
   const QString base = ClassName().mid(1);
-  for (int n = 1;; ++n) {
-    const QString candidate = base + QString::number(n);
-    if (!FOwner || FOwner->FindOfCompName(candidate) < 0) return candidate;
-  }
+  // An object made to read a stored record takes the record's name.
+  if (TOnlyNameReadScope::Active()) return base;
+  return FOwner ? FOwner->NewDefaultName(base) : base + QStringLiteral("1");
 }
 
 bool TCustomDiagramLine::IsLoading() const {
@@ -572,6 +572,19 @@ bool TCustomDiagramLine::PassesPrintFilter() const {
   return false;
 }
 
+TRect TCustomDiagramLine::TextCellDrawRect(const TTextCell& Cell) const {
+  TRect r = TPqControl::TextCellDrawRect(Cell);
+  if (!Font) return r;
+  TCanvas measure;
+  measure.Font = *Font;
+  const int lineHeight = measure.TextHeight(QStringLiteral("Wg"));
+  if (r.Height() < lineHeight) {
+    r.Top -= (lineHeight - r.Height()) / 2;
+    r.Bottom = r.Top + lineHeight;
+  }
+  return r;
+}
+
 void TCustomDiagramLine::Draw(TCanvas& Canvas, const TRect& /*R*/) {
   if (!PassesPrintFilter()) return;
   DrawLine(Canvas, *Handles, true);
@@ -604,16 +617,16 @@ void TCustomDiagramLine::LoadFromStream(TPqReaderStream& Reader, int /*Number*/)
   SerialSNum = block.SerialSNum;
   SerialENum = block.SerialENum;
   SerialStartLabel = block.SerialStartLabel;
-  AlHorzPos = static_cast<TPqAlignment>(Reader.ReadInteger());
-  AlVertPos = static_cast<TTextLayout>(Reader.ReadInteger());
+  AlHorzPos = EnumOr(Reader.ReadInteger(), tpqLeftJustify, tpqSame, tpqLeftJustify);
+  AlVertPos = EnumOr(Reader.ReadInteger(), tlTop, tlBottom, tlTop);
   Reader.ReadFont(*Font);
   FSourceArrow->ReadData(Reader);
   FTargetArrow->ReadData(Reader);
-  OnlyName = Reader.ReadStringW();
-  DControlID = Reader.ReadStringW();
+  OnlyName = Reader.ReadStringW(MaxNameChars);
+  DControlID = Reader.ReadStringW(MaxNameChars);
   WordWrap = Reader.ReadBoolean();
-  Name = Reader.ReadStringW();
-  OnlyName = Reader.ReadStringW();
+  Name = Reader.ReadStringW(MaxNameChars);
+  OnlyName = Reader.ReadStringW(MaxNameChars);
   FLine->ReadData(Reader);
   Handles->ReadData(Reader);
   FOldHandles->Assign(Handles.get());

@@ -64,6 +64,10 @@ public:
   TPoint LinkPointSurfacePoint(const TLinkPoint* Point) const override;
   void LinkPointMoved(TLinkPoint* Point) override;
   void LinkPointAnchorMoved(TLinkPoint* Point, TAnchorChange Change) override;
+  // A cell lower than one line of the line's text is drawn that high about its centre: the cell of
+  // a horizontal segment has no height, and its text would not be drawn at all. The stored cell
+  // keeps its placed bounds.
+  TRect TextCellDrawRect(const TTextCell& Cell) const override;
   void HandlesMoved() override;
   TRect ControlRect() override;
   void BeginHandleDrag() override;

@@ -1,4 +1,5 @@
 #include "document/frames/Polygon.h"
+#include "document/ReadLimits.h"
 
 #include "base/BlockDrawer.h"
 #include "base/ValueStream.h"
@@ -60,8 +61,8 @@ void TPolygonPoints::ReadData(TPqReaderStream& Reader) {
   if (static_cast<int64_t>(count) * PolygonPointRecordSize > Reader.Stream().Remaining())
     throw EReadError(SReadError);
   for (int i = 0; i < count; ++i) {
-    const int x = Reader.ReadInteger();
-    const int y = Reader.ReadInteger();
+    const int x = ClampCoord(int64_t(Reader.ReadInteger()));
+    const int y = ClampCoord(int64_t(Reader.ReadInteger()));
     Add(x, y);
   }
 }
@@ -292,8 +293,8 @@ void TCustomPolygonBlock::WriteSizeGroup(TPqWriterStream& Writer) {
 }
 
 void TCustomPolygonBlock::ReadSizeGroup(TPqReaderStream& Reader) {
-  Width = Reader.ReadInteger();
-  Height = Reader.ReadInteger();
+  Width = ClampSize(Reader.ReadInteger());
+  Height = ClampSize(Reader.ReadInteger());
   // The old vertices' handles stay in the list: the vertices read take them up again.
   for (int i = 0; i < FPolygon->Count(); ++i)
     FPolygon->Items(i)->PointHandle = nullptr;
@@ -331,13 +332,13 @@ void TCustomPolygonBlock::LoadFromStream(TPqReaderStream& Reader, int /*Number*/
   Tag = Reader.ReadInteger();
   Reader.ReadBrush(*Brush);
   Reader.ReadBrush(*SelBrush);
-  Reserve = static_cast<TShapeReserve>(Reader.ReadInteger() & 0xFF);
+  Reserve = EnumOr(Reader.ReadInteger(), srNone, srFitText, srNone);
   const bool newForm = TextCellsNewForm(this);
   InnerText = newForm ? Reader.ReadStringW() : Reader.ReadString();
   if (b.SaveDataInfo == 1) Text = newForm ? Reader.ReadStringW() : Reader.ReadString();
   Reader.ReadFont(*Font);
-  OnlyName = Reader.ReadStringW();
-  Name = Reader.ReadStringW();
+  OnlyName = Reader.ReadStringW(MaxNameChars);
+  Name = Reader.ReadStringW(MaxNameChars);
   ReadDControlID(Reader);
   ReadPictureGroup(Reader);
   Frame->ReadData(Reader);

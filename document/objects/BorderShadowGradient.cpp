@@ -1,4 +1,5 @@
 #include "document/objects/BorderShadowGradient.h"
+#include "document/ReadLimits.h"
 
 #include "base/BlockDrawer.h"
 #include "base/ValueStream.h"
@@ -161,8 +162,8 @@ void TBlockShadow::ReadData(TPqReaderStream& Reader) {
   TShadowRecord r;
   Reader.ReadBuffer(&r, sizeof r);
   FVisible = r.Visible != 0;
-  FHOffset = r.HOffset;
-  FVerOffset = r.VerOffset;
+  FHOffset = ClampCoord(int64_t(r.HOffset));
+  FVerOffset = ClampCoord(int64_t(r.VerOffset));
   FColor = r.Color;
 }
 
@@ -296,7 +297,10 @@ void TDiagramGradient::DrawGradient(TCanvas& Canvas, const TRect& R, double Angl
     if (Angle == 0)
       Canvas.Rectangle(R.Left + x1, R.Top + y1, R.Left + x2 + 1, R.Top + y2 + 1);
     else
-      FDrawer->DrawRotRect(R.Left + x1, R.Top + y1, R.Left + x2, R.Top + y2);
+      // Turned bands cover the same unit further as upright ones do, so that each overlaps its
+      // neighbour: edge to edge, their rounded corners leave holes where a band is thinner than
+      // a pixel.
+      FDrawer->DrawRotRect(R.Left + x1, R.Top + y1, R.Left + x2 + 1, R.Top + y2 + 1);
   };
   auto ellipse = [&](int x1, int y1, int x2, int y2) {
     if (Angle == 0)
@@ -328,6 +332,19 @@ void TDiagramGradient::DrawGradient(TCanvas& Canvas, const TRect& R, double Angl
   };
 
   TCanvasObjectsSaver keep(Canvas);
+  // Every band stays inside the turned rectangle: the enlarged ellipses reach well past it, and
+  // the bands' last unit one pixel past it, onto whatever lies beside the object.
+  const int savedDC = Canvas.SaveDC();
+  struct TRestoreDC {
+    TCanvas& C;
+    int Saved;
+    ~TRestoreDC() { C.RestoreDC(Saved); }
+  } restore{Canvas, savedDC};
+  Canvas.BeginPath();
+  Canvas.Polygon(FDrawer->RotPoly(
+      {TPoint(R.Left, R.Top), TPoint(R.Right, R.Top), TPoint(R.Right, R.Bottom), TPoint(R.Left, R.Bottom)}));
+  Canvas.EndPath();
+  Canvas.SelectClipPath(RGN_AND);
   Canvas.Brush.Style = bsSolid;
   const int sr = GetRValue(startColor), sg = GetGValue(startColor), sb = GetBValue(startColor);
   const int dr = GetRValue(endColor) - sr, dg = GetGValue(endColor) - sg, db = GetBValue(endColor) - sb;

@@ -368,7 +368,7 @@ QString TPqControl::GetDControlID() const {
 }
 
 void TPqControl::ReadDControlID(TPqReaderStream& Reader) {
-  DControlID = Reader.ReadStringW();
+  DControlID = Reader.ReadStringW(MaxNameChars);
 }
 
 void TPqControl::WriteDControlID(TPqWriterStream& Writer) const {

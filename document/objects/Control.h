@@ -142,6 +142,8 @@ public:
   // Draws one text cell: mapped to the canvas, turned about the object's centre, clipped when the
   // cell clips (document/text/TextCellDrawing.cpp).
   virtual void PaintTextCell(TCanvas& Canvas, TTextCell* Cell);
+  // The surface rectangle a text cell is drawn in: its own, unless the kind gives it more room.
+  virtual TRect TextCellDrawRect(const TTextCell& Cell) const;
   // What text drawing asks of the object kind; frames answer for themselves.
   virtual bool GetLayText() const { return false; }
   virtual bool IsFrameKind() const { return false; }

@@ -1,5 +1,6 @@
 #pragma once
 // Value types shared by the page objects, their text cells and the design surface.
+#include "base/PqControls.h" // shift states shared with the base controls
 #include "base/PqObjList.h"
 #include "platform/Types.h"
 
@@ -51,17 +52,6 @@ enum TMouseState : Byte {
 };
 
 enum TMouseButton : Byte { mbLeft, mbRight, mbMiddle };
-// Shift state bits.
-enum : uint16_t {
-  ssShift = 1,
-  ssAlt = 2,
-  ssCtrl = 4,
-  ssLeft = 8,
-  ssRight = 16,
-  ssMiddle = 32,
-  ssDouble = 64
-};
-using TShiftState = uint16_t;
 
 // Output device adjustment given to every object before printing or export; kept with its natural
 // alignment, 40 bytes, as objects store it.

@@ -163,6 +163,16 @@ TRegDControls& RegDControls() {
   return registry;
 }
 
+TEmptyRegistryScope::TEmptyRegistryScope() {
+  FClasses.swap(ClassTable());
+  std::swap(FKinds, RegDControls());
+}
+
+TEmptyRegistryScope::~TEmptyRegistryScope() {
+  FClasses.swap(ClassTable());
+  std::swap(FKinds, RegDControls());
+}
+
 void RegisterDControl(TDControlClass AClass, const QString& AID, const QString& ACaption,
                       const QString& ACategory) {
   if (!AClass) return;

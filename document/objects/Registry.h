@@ -64,6 +64,21 @@ private:
 // The one registry of the program.
 TRegDControls& RegDControls();
 
+// Sets the class registration and the object-kind registry aside, both empty for as long as the
+// scope lives, and puts them back when it ends: whoever starts from nothing registered (the
+// registry's own checks) neither sees nor leaves the program's registrations.
+class TEmptyRegistryScope {
+public:
+  TEmptyRegistryScope();
+  ~TEmptyRegistryScope();
+  TEmptyRegistryScope(const TEmptyRegistryScope&) = delete;
+  TEmptyRegistryScope& operator=(const TEmptyRegistryScope&) = delete;
+
+private:
+  std::vector<TDControlClass> FClasses;
+  TRegDControls FKinds;
+};
+
 // Registers (or re-registers under the same identifier) an object kind. Nothing for a nil class;
 // an empty AID means the class name, an empty ACaption the identifier.
 void RegisterDControl(TDControlClass AClass, const QString& AID = QString(),

@@ -1,4 +1,5 @@
 #include "document/objects/StretchHandles.h"
+#include "document/ReadLimits.h"
 
 #include "base/ValueStream.h"
 #include "document/Document.h"
@@ -159,8 +160,8 @@ void TStretchHandles::ReadData(TPqReaderStream& Reader) {
       Byte block[StretchHandleRecordSize];
       Reader.ReadBuffer(block, sizeof block);
       TStretchHandle* h = Add();
-      h->FOrX = qFromLittleEndian<double>(block);
-      h->FOrY = qFromLittleEndian<double>(block + 8);
+      h->FOrX = ClampCoord(qFromLittleEndian<double>(block));
+      h->FOrY = ClampCoord(qFromLittleEndian<double>(block + 8));
       h->Cursor = qFromLittleEndian<int16_t>(block + 16);
       h->Data = qFromLittleEndian<int32_t>(block + 18);
       // Only the lowest byte of the stored style counts.

@@ -2,6 +2,9 @@
 
 #include "document/ReportServices.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace {
 const char* const ShapeNames[] = {"stRoundRect", "stRectangle", "stCircle"};
 const TShapeType ShapeValues[] = {stRoundRect, stRectangle, stCircle};
@@ -15,22 +18,14 @@ int IntegerLine(const QString& Text) {
 } // namespace
 
 QString SingleToText(float Value) {
-  QString s = QString::number(static_cast<double>(Value), 'g', 15);
-  // The general form writes exponents as "E-6", not "e-06".
-  const int e = s.indexOf(QLatin1Char('e'));
-  if (e >= 0) {
-    QString mant = s.left(e);
-    QString exp = s.mid(e + 1);
-    QString sign;
-    if (exp.startsWith(QLatin1Char('-')) || exp.startsWith(QLatin1Char('+'))) {
-      if (exp[0] == QLatin1Char('-')) sign = QStringLiteral("-");
-      exp = exp.mid(1);
-    }
-    while (exp.size() > 1 && exp.startsWith(QLatin1Char('0')))
-      exp = exp.mid(1);
-    s = mant + QStringLiteral("E") + sign + exp;
-  }
-  return s;
+  // The shortest plain decimal that reads back as the same Single. The reader keeps only seven
+  // characters: an exponent ("1E-5") reads as another number, and the widened digits
+  // ("11.6928997039795") as a slightly smaller one each time a document is saved and opened.
+  if (!std::isfinite(Value)) return QStringLiteral("0");
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed);
+  if (r.ec != std::errc()) return QStringLiteral("0");
+  return QString::fromLatin1(buf, r.ptr - buf);
 }
 
 void TIndexLabelSize::SetLabelDim(int Index, float Value) {

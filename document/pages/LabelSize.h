@@ -101,7 +101,6 @@ private:
   float fPageHeight = 0;
 };
 
-// The general float form of a Single widened to double: up to 15 significant digits, "." as the
-// decimal point (the widening shows digits the value was never entered with: 8.2677 gives
-// "8.2677001953125").
+// A label-stock length as an info line: the shortest plain decimal ("." as the point, never an
+// exponent) that reads back as the same Single.
 QString SingleToText(float Value);

@@ -1,4 +1,5 @@
 #include "document/pages/Page.h"
+#include "document/ReadLimits.h"
 
 #include "document/frames/Frame.h"
 
@@ -17,6 +18,8 @@
 #include "platform/Canvas.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cstdlib>
 
@@ -105,6 +108,24 @@ int TPqPage::FindOfCompName(const QString& ACompName) const {
   for (int i = 0; i < Count(); ++i)
     if (FCompList[i]->GetName().compare(ACompName, Qt::CaseInsensitive) == 0) return i;
   return -1;
+}
+
+QString TPqPage::NewDefaultName(const QString& Base) const {
+  // Among n objects one of the numbers 1..n+1 is free; larger ones need not be looked at.
+  std::vector<bool> taken(size_t(Count()) + 2, false);
+  for (const auto& obj : FCompList) {
+    const QString name = obj->GetName();
+    if (name.size() <= Base.size() || !name.startsWith(Base, Qt::CaseInsensitive)) continue;
+    const QStringView digits = QStringView(name).mid(Base.size());
+    bool ok = false;
+    const qlonglong n = digits.toLongLong(&ok);
+    // Only the number's own spelling counts: "Frame01" does not take "Frame1".
+    if (ok && n > 0 && n < qlonglong(taken.size()) && QString::number(n) == digits) taken[size_t(n)] = true;
+  }
+  size_t n = 1;
+  while (taken[n])
+    ++n;
+  return Base + QString::number(n);
 }
 
 TPqControl* TPqPage::FindObject(const QString& AName) const {
@@ -497,8 +518,17 @@ void TPqPage::WriteData(TPqWriterStream& AWriter) {
   AWriter.WriteStringW(FName);
   AWriter.WriteStringW(LabelCodeNumber);
   AWriter.WriteInteger(Count());
-  // Every page carries the info lines of the stock chosen in the main window.
-  AWriter.WriteStrList(MainFormLink().lstLabelInfo());
+  // The page carries its own stock: the main window's list may belong to another page or be empty,
+  // and a page stored with it would reopen on the wrong stock.
+  // Documents refuse a page without a stock before they write anything; only the undo snapshot of
+  // a page that was not given one yet gets here without, and keeps the main window's.
+  if (FLabelSize) {
+    TStringList lines;
+    FLabelSize->GetInfoLines(lines);
+    AWriter.WriteStrList(lines);
+  } else {
+    AWriter.WriteStrList(MainFormLink().lstLabelInfo());
+  }
   StepProgress(report);
   for (const auto& obj : FCompList) {
     AWriter.WriteStringW(obj->ClassName());
@@ -560,13 +590,13 @@ void TPqPage::ReadData(TPqReaderStream& AReader) {
   } else {
     Tag = first;
   }
-  FName = AReader.ReadStringW();
-  LabelCodeNumber = AReader.ReadStringW();
+  FName = AReader.ReadStringW(MaxNameChars);
+  LabelCodeNumber = AReader.ReadStringW(MaxNameChars);
   const int32_t count = AReader.ReadInteger();
   TStringList lines;
   AReader.ReadStrList(lines);
   // Each object starts with its class name, four bytes at the least.
-  if (count < 0 || count > AReader.Stream().Remaining() / 4)
+  if (count < 0 || count > MaxPageObjects || count > AReader.Stream().Remaining() / 4)
     throw EReadError(QStringLiteral("Stream read error"));
   if (!FLabelSize) SetLabelSize(std::make_shared<TIndexLabelSize>());
   FLabelSize->SetInfoLines(lines);
@@ -620,7 +650,7 @@ void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
   TLoadingObjects loading(report);
   TAboutSettingsScope settingsReadOnce;
   for (int i = 0; i < ACount; ++i) {
-    ReadOneObject(*this, AReader.ReadStringW(), AReader);
+    ReadOneObject(*this, AReader.ReadStringW(MaxNameChars), AReader);
     StepProgress(report);
   }
   RemoveDuplicateDataFields();
@@ -628,19 +658,20 @@ void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
 }
 
 // Data fields repeated in one record (same link name, column and row) keep only their first copy.
+// One pass with the keys seen so far: a page of many objects must not compare every pair.
 void TPqPage::RemoveDuplicateDataFields() {
-  for (int q = Count() - 1; q >= 1; --q) {
-    TPqControl* later = FCompList[q].get();
-    if (!later->LinkDB) continue;
-    for (int r = 0; r < q; ++r) {
-      TPqControl* earlier = FCompList[r].get();
-      if (earlier->LinkDB && earlier->OnlyName == later->OnlyName && earlier->DBCol == later->DBCol &&
-          earlier->DBRow == later->DBRow) {
-        Remove(later);
-        break;
-      }
-    }
+  QSet<QString> seen;
+  std::vector<TPqControl*> repeated;
+  for (const auto& obj : FCompList) {
+    if (!obj->LinkDB) continue;
+    const QString key = QStringLiteral("%1\x1F%2\x1F%3").arg(obj->OnlyName).arg(obj->DBCol).arg(obj->DBRow);
+    if (seen.contains(key))
+      repeated.push_back(obj.get());
+    else
+      seen.insert(key);
   }
+  for (auto it = repeated.rbegin(); it != repeated.rend(); ++it)
+    Remove(*it);
 }
 
 static const TPqFrameOnPage* AsFrame(const TPqControl* Obj) {
@@ -651,26 +682,31 @@ static const TPqFrameOnPage* AsFrame(const TPqControl* Obj) {
 // frame from the last, every other frame of its name nearer the start than the last place goes.
 void TPqPage::RemoveStackedFrames() {
   if (Count() <= 1) return;
-  for (int q = Count() - 1; q >= 0; --q) {
-    if (q >= Count()) continue;
-    TPqControl* kept = FCompList[q].get();
-    const TPqFrameOnPage* keptFrame = AsFrame(kept);
-    if (!keptFrame) continue;
-    for (int r = Count() - 2; r >= 0; --r) {
-      if (r >= Count()) continue;
-      TPqControl* other = FCompList[r].get();
-      // The names first: they differ for nearly every pair, and the kind test costs more.
-      if (other == kept || other->OnlyName != kept->OnlyName) continue;
-      const TPqFrameOnPage* otherFrame = AsFrame(other);
-      if (!otherFrame) continue;
-      if (std::abs(otherFrame->FrameLeft() - keptFrame->FrameLeft()) < 20 &&
-          std::abs(otherFrame->FrameTop() - keptFrame->FrameTop()) < 20) {
-        Remove(other);
-        // The frame kept moved one place towards the start; follow it rather than its index.
-        if (r < q) --q;
+  // Only frames of one link name can remove each other, so each name is settled on its own, in
+  // the page's order: from the last frame back, every other frame of its name within 20 pixels
+  // goes. The page's last object is never the one removed.
+  const TPqControl* last = FCompList.back().get();
+  QHash<QString, std::vector<TPqControl*>> byName;
+  for (const auto& obj : FCompList)
+    if (AsFrame(obj.get())) byName[obj->OnlyName].push_back(obj.get());
+  QSet<const TPqControl*> removed;
+  for (const std::vector<TPqControl*>& group : std::as_const(byName)) {
+    if (group.size() < 2) continue;
+    for (auto q = group.rbegin(); q != group.rend(); ++q) {
+      if (removed.contains(*q)) continue;
+      const TPqFrameOnPage* kept = AsFrame(*q);
+      for (auto r = group.rbegin(); r != group.rend(); ++r) {
+        if (*r == *q || *r == last || removed.contains(*r)) continue;
+        const TPqFrameOnPage* other = AsFrame(*r);
+        if (std::abs(int64_t(other->FrameLeft()) - kept->FrameLeft()) < 20 &&
+            std::abs(int64_t(other->FrameTop()) - kept->FrameTop()) < 20)
+          removed.insert(*r);
       }
     }
   }
+  if (removed.isEmpty()) return;
+  for (int i = Count() - 1; i >= 0; --i)
+    if (removed.contains(FCompList[i].get())) DeletePage(i);
 }
 
 std::unique_ptr<TPqControl> CreateDControlForRecord(const QString& AClassName, TPqPage* AOwner) {

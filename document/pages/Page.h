@@ -82,6 +82,9 @@ public:
   // Index of the first object whose name equals AName without regard to case, else -1.
   int FindOfCompName(const QString& ACompName) const;
   TPqControl* FindObject(const QString& AName) const;
+  // A default name for a new object of a kind: Base and the smallest number from 1 that no object
+  // of the page has (letter case aside), found in one pass over the page.
+  QString NewDefaultName(const QString& Base) const;
   // Releases the object from the page's ownership without freeing it (nullptr when absent).
   std::unique_ptr<TPqControl> Extract(TPqControl* AObject);
   // Frees the object (not a page) at Index and repaints where it stood.
@@ -145,7 +148,7 @@ public:
   virtual void StoreData(TPqStoreMgr& AStoreMgr, bool IsUndo, bool SaveData = true);
   // Re-reads the page from a snapshot block.
   void RestoreData(TPqStoreItem& AItem);
-  // The page record.
+  // The page record, with the page's own label-stock geometry.
   void WriteData(TPqWriterStream& AWriter);
   void ReadData(TPqReaderStream& AReader);
 

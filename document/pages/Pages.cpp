@@ -1,4 +1,5 @@
 #include "document/pages/Pages.h"
+#include "document/ReadLimits.h"
 
 #include "base/ValueStream.h"
 #include "document/Document.h"
@@ -131,7 +132,7 @@ constexpr int64_t ShortestPageRecord = 5 * 4;
 void TPqPages::ReadData(TPqReaderStream& AReader) {
   ClearInner();
   const int32_t n = AReader.ReadInteger();
-  if (n < 0 || n > AReader.Stream().Remaining() / ShortestPageRecord)
+  if (n < 0 || n > MaxPages || n > AReader.Stream().Remaining() / ShortestPageRecord)
     throw EReadError(QStringLiteral("Stream read error"));
   for (int32_t i = 0; i < n; ++i)
     Add()->ReadData(AReader);

@@ -156,12 +156,17 @@ private:
   TFont HonorFont() const;
 
   int StartY(int Lines, int LineHeight) const;
-  int StartX(const QString& Line, bool Zip5, int BoxSpan, int LaidLength, int M) const;
+  // Boxed: the line is drawn in zip-code boxes that span BoxSpan.
+  int StartX(const QString& Line, bool Boxed, int BoxSpan, int LaidLength, int M) const;
   int LaidLength(const QString& Line, int M);
   void DrawPlain(const QString& Line, int PX, int PY);
   // Returns how far the pen moved.
   int DrawLaid(const QString& Line, int PX, int PY, int LineHeight, const TFont& Base);
   void DrawZip(const QString& Line, int PX, int PY, bool Zip5, int BoxWidth);
+  int ZipPenWidth() const { return X.Printing ? 3 : static_cast<int>(std::ceil(FZoom)); }
+  // From the left edge of the first box to the right edge of the last of a line that is no
+  // five-digit zip code (spaces and hyphens get no box).
+  static int ZipBoxSpan(const QString& Line, int BoxWidth);
 
   TCanvas& C;
   const TCharLayoutContext& X;
@@ -195,16 +200,16 @@ int TStraightLayout::StartY(int Lines, int LineHeight) const {
   }
 }
 
-int TStraightLayout::StartX(const QString& Line, bool Zip5, int BoxSpan, int Laid, int M) const {
+int TStraightLayout::StartX(const QString& Line, bool Boxed, int BoxSpan, int Laid, int M) const {
   const TRect& d = X.Rect;
   const int chars = static_cast<int>(Line.size());
   switch (X.AlHorzPos) {
   case tpqRightJustify:
-    if (Zip5) return d.Right - BoxSpan;
+    if (Boxed) return d.Right - BoxSpan;
     if (FLaid) return d.Right - Laid - 1;
     return d.Right - WideTextWidth(C, Line) - M - 1 - P(X.CharLeftStart / 10.0 + (chars - 1) * FGap);
   case tpqCenter:
-    if (Zip5) return d.Left + (d.Right - d.Left - BoxSpan) / 2;
+    if (Boxed) return d.Left + (d.Right - d.Left - BoxSpan) / 2;
     if (FLaid) return d.Left + (d.Right - d.Left - Laid) / 2;
     return d.Left + (d.Right - d.Left - (WideTextWidth(C, Line) + M) - P((chars - 1) * FGap)) / 2;
   default:
@@ -273,6 +278,13 @@ int TStraightLayout::DrawLaid(const QString& Line, int PX, int PY, int LineHeigh
   return o;
 }
 
+int TStraightLayout::ZipBoxSpan(const QString& Line, int BoxWidth) {
+  for (qsizetype k = Line.size() - 1; k >= 0; --k)
+    if (Line[k] != QLatin1Char(' ') && Line[k] != QLatin1Char('-'))
+      return Round((BoxWidth / 6.3 + BoxWidth) * k) + BoxWidth;
+  return 0;
+}
+
 void TStraightLayout::DrawZip(const QString& Line, int PX, int PY, bool Zip5, int BoxWidth) {
   const int w = BoxWidth;
   const int h = C.TextWidth(QStringLiteral("Q")) * 2;
@@ -288,7 +300,7 @@ void TStraightLayout::DrawZip(const QString& Line, int PX, int PY, bool Zip5, in
   }
   TCanvasObjectsSaver saver(C);
   C.Pen.Color = ZipPanelColor(X.ZipPanelColor);
-  C.Pen.Width = X.Printing ? 3 : static_cast<int>(std::ceil(FZoom));
+  C.Pen.Width = ZipPenWidth();
   C.Pen.Style = psSolid;
   C.Pen.Mode = pmCopy;
   C.Brush.Style = bsClear;
@@ -304,7 +316,14 @@ void TStraightLayout::Straight() {
   const QStringList& lines = X.Lines;
   const int count = FAbridged ? 1 : static_cast<int>(lines.size());
   const TTextMetric tm = C.GetTextMetrics();
-  const int lh = FLaid ? tm.tmMaxCharWidth : tm.tmHeight;
+  int lh = FLaid ? tm.tmMaxCharWidth : tm.tmHeight;
+  const bool zipBoxes = X.IsZipcode && !FAbridged;
+  if (zipBoxes) {
+    // Zip-code boxes are taller than the text: lines step by the box and its outline, so that the
+    // boxes of two lines never overlap.
+    const int boxHeight = C.TextWidth(QStringLiteral("Q")) * 2;
+    lh = std::max(lh, boxHeight + ZipPenWidth());
+  }
   int y = StartY(static_cast<int>(lines.size()), lh);
 
   // The honorific title of the data row and its measure, in the title's own font.
@@ -345,7 +364,9 @@ void TStraightLayout::Straight() {
     const int w = Round(C.TextWidth(QStringLiteral("Q")) * 14 / 9.0);
     const int s = Round(w / 6.3 + w);
     const int laidLength = FLaid ? LaidLength(line, m) : 0;
-    const int x = StartX(line, zip5, 4 * s + w, laidLength, m);
+    // Right and centre alignment place zip-code boxes by the span of the boxes, which is much
+    // wider than the text.
+    const int x = StartX(line, zipBoxes, zip5 ? 4 * s + w : ZipBoxSpan(line, w), laidLength, m);
     int moved = 0;
     if (FLaid)
       moved = DrawLaid(line, x, y, lh, FBase);

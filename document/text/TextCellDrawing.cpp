@@ -317,10 +317,14 @@ void TPqControl::DrawTextCells(TCanvas& Canvas) {
   Canvas.Brush.Style = style;
 }
 
+TRect TPqControl::TextCellDrawRect(const TTextCell& Cell) const {
+  return Cell.GetDiagramRect();
+}
+
 void TPqControl::PaintTextCell(TCanvas& Canvas, TTextCell* Cell) {
   TPqCustomReportPmm* report = GetReport();
   if (!Diagram || !Cell || !report) return;
-  const TRect r = report->ClientToCanvas(Cell->GetDiagramRect());
+  const TRect r = report->ClientToCanvas(TextCellDrawRect(*Cell));
   const TRect cr = ControlRect();
   const TPoint c = report->ClientToCanvas(TPoint((cr.Left + cr.Right) / 2, (cr.Top + cr.Bottom) / 2));
   Drawer->SetCurRect(r);

@@ -370,3 +370,49 @@ TEST_F(DownloadTest, ItemWithoutFileNameFailsBeforeConnecting) {
   EXPECT_TRUE(Requests().isEmpty());
   EXPECT_EQ(Log.Events, QStringList({"Begin", "ItemEnd ", "End"}));
 }
+
+TEST_F(DownloadTest, NameFromTheUrlNeverLeavesItsFolder) {
+  // The folder the item names is two levels below a folder the server would like to write to.
+  const QString folder = Dir() + QStringLiteral("a/b");
+  for (const char* path : {"ok/..\\..\\escaped.bin", "ok/..", "ok/.", "ok/.profile", "ok/a\\b.bin"}) {
+    SCOPED_TRACE(path);
+    D.DownLoadItems().Clear();
+    TDownLoadItem* item = AddItem(QString::fromLatin1(path), folder);
+    D.DownLoad();
+    EXPECT_EQ(D.ErrorMsg(), QStringLiteral("(%1) 파일 이름이 올바르지 않습니다.").arg(item->GetURL()));
+    EXPECT_TRUE(Requests().isEmpty());
+  }
+  EXPECT_TRUE(QDir(Out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+  EXPECT_FALSE(QFile::exists(Dir() + QStringLiteral("escaped.bin")));
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/..\\..\\escaped.bin")));
+}
+
+TEST_F(DownloadTest, ServerSurprisesEndInTheRealReason) {
+  // A length beyond what the item can hold is not a missing one.
+  TDownLoadItem* huge = AddItem(QStringLiteral("x/huge/100.bin"));
+  D.DownLoad();
+  EXPECT_EQ(D.ErrorMsg(), QStringLiteral("(%1) 파일이 너무 커서 받을 수 없습니다.").arg(huge->GetURL()));
+  EXPECT_FALSE(QFile::exists(huge->FullFileName()));
+
+  // A compressed body the server sends unasked is saved as the file it stands for.
+  D.DownLoadItems().Clear();
+  TDownLoadItem* packed = AddItem(QStringLiteral("x/gzip/1048576.bin"));
+  D.DownLoad();
+  EXPECT_EQ(D.ErrorMsg(), QString());
+  EXPECT_EQ(Sha256(ReadAll(packed->FullFileName())), Sha256(Pattern(1 << 20)));
+  EXPECT_EQ(packed->FileSize, 1 << 20);
+  ASSERT_FALSE(Log.Progress.empty());
+  EXPECT_EQ(Log.Progress.back(), std::make_pair(1 << 20, 1 << 20));
+}
+
+TEST_F(DownloadTest, FullDiskSaysSoInTheUsersLanguage) {
+  // The part file leads to /dev/full, where every write fails for want of space.
+  if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "/dev/full is missing";
+  TDownLoadItem* item = AddItem(QStringLiteral("1000.bin"));
+  WriteAll(item->FullFileName(), "the good file of yesterday");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), item->FullFileName() + QStringLiteral(".part")));
+  EXPECT_THROW(D.DownLoad(), EWriteError);
+  EXPECT_TRUE(D.ErrorMsg().endsWith(QStringLiteral("장치에 남은 공간이 없습니다")))
+      << D.ErrorMsg().toStdString();
+  EXPECT_EQ(ReadAll(item->FullFileName()), QByteArray("the good file of yesterday"));
+}

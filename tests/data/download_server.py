@@ -6,6 +6,7 @@ usage: download_server.py ROOT LOGFILE
 Prints the port on the first line of stdout; appends every request path to LOGFILE.
 """
 import functools
+import gzip
 import http.server
 import os
 import sys
@@ -67,6 +68,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Location", "/" + name)
         self.send_header("Content-Length", "0")
         self.end_headers()
+
+    def x_huge(self, name):  # announces a terabyte and sends nothing of it
+        self.head(200, 10**12, close=True)
+
+    def x_gzip(self, name):  # compresses although nobody asked
+        body = gzip.compress(self.body_of(name))
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def x_agent(self, name):  # echoes the User-Agent header as the body
         body = self.headers.get("User-Agent", "").encode()

@@ -59,6 +59,12 @@ TEST(BarcodeEncoders, TextRewritingAndCheckDigits) {
       {bcCodeEAN8, "123", false, "12300006"}, // a short text still gets a real check digit
       {bcCodeUPC_A, "03600029145", true, "036000291452"},
       {bcCodeUPC_E0, "425261", true, "4252614"}, // check digit of the UPC-A number 04210000526
+      // Whatever the check option and a typed last digit say, the text ends in the check digit
+      // that the bars carry.
+      {bcCodeUPC_E0, "4252619", false, "4252614"},
+      {bcCodeUPC_A, "03600029145", false, "036000291452"},
+      {bcCodeUPC_A, "036000291459", false, "036000291452"},
+      {bcCodeEAN8, "96385070", false, "96385074"},
       {bcCodeCodabar, "", false, ""},
       {bcCode128C, "123", false, "0123"},
       {bcCode_2_5_interleaved, "12345", false, "012345"},
@@ -268,7 +274,13 @@ TEST(BarcodeEncoders, DecodeWithZbar) {
       {bcCodeUPC_E0, "654321", true, "0065100004327"},
       {bcCodeEAN128C, "0101234567890128", false, "0101234567890128"},
       {bcCodeEAN128B, "10ABC123", false, "10ABC123"},
-      {bcCodeEAN128C, "1234567", true, "12345670"},                     // check digit part of the bars
+      // GS1-128's check digit is that of the data after the application identifier (01: GTIN).
+      {bcCodeEAN128C, "010880123456789", true, "0108801234567893"},
+      {bcCodeEAN128B, "(01)0880123456789", true, "(01)08801234567893"},
+      // Check digits typed wrong or left out do not reach the bars.
+      {bcCodeUPC_A, "03600029145", false, "0036000291452"},
+      {bcCodeUPC_A, "036000291450", false, "0036000291452"},
+      {bcCodeEAN8, "96385070", true, "96385074"},
       {bcCode39Extended, "Code 39 ext!", false, "C+O+D+E 39 +E+X+T/A"}, // zbar leaves full ASCII undone
   };
   for (auto c : cases) {
@@ -280,5 +292,28 @@ TEST(BarcodeEncoders, DecodeWithZbar) {
       EXPECT_EQ(got, QStringList{want}) << c.type << " " << c.text;
     else
       EXPECT_EQ(got.size(), 1) << c.type << " " << c.text;
+  }
+}
+
+// A second reader for the check digits: zxing-cpp reads UPC-A as its twelve digits.
+TEST(BarcodeEncoders, CheckDigitsDecodeWithZxing) {
+  struct {
+    TBarCodeType type;
+    const char* text;
+    bool check;
+    const char* decoded;
+  } cases[] = {
+      {bcCodeUPC_A, "03600029145", false, "036000291452"},
+      {bcCodeUPC_A, "036000291450", true, "036000291452"},
+      {bcCodeEAN8, "96385070", false, "96385074"},
+      {bcCodeUPC_E0, "4252619", false, "04252614"},
+      {bcCodeEAN128C, "010880123456789", true, "0108801234567893"},
+  };
+  for (auto c : cases) {
+    TEncoder e(c.type, QString::fromLatin1(c.text), c.check);
+    bool ok = false;
+    const QString got = ZxingDecode(RenderPattern(e.MakePattern(), e.ModuleList()), ok);
+    if (!ok) GTEST_SKIP() << "zxing-cpp (python3-zxing-cpp) is not installed";
+    EXPECT_EQ(got, QString::fromLatin1(c.decoded)) << c.type << " " << c.text;
   }
 }

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -395,4 +396,78 @@ TEST(Barcode, PictureCopiedToTheClipboard) {
   for (int x = 0; x < image.width(); ++x)
     dark += qGray(image.pixel(x, 10)) < 128;
   EXPECT_GT(dark, 20);
+}
+
+TEST(Barcode, Pdf417ErrorCorrectionIsAtLeastLevelTwo) {
+  const QString text = QStringLiteral("TAGWELL 0123456789");
+  TDBarcode byDefault(nullptr);
+  SetCode(byDefault, bcCodePDF417, text);
+  EXPECT_EQ(byDefault.GetPDFEcclevel(), elLevel_2);
+  const QImage standard = byDefault.Render2D();
+  ASSERT_FALSE(standard.isNull());
+  // Levels 0 and 1 leave a reader no way to notice a misread: they get the level zint
+  // recommends for the data's length, which for a short text is 2.
+  for (TDPDFEccLevel level : {elLevel_0, elLevel_1, elLevel_2}) {
+    TDBarcode b(nullptr);
+    SetCode(b, bcCodePDF417, text);
+    b.SetPDFEcclevel(level);
+    EXPECT_EQ(b.Render2D(), standard) << int(level);
+  }
+  TDBarcode higher(nullptr);
+  SetCode(higher, bcCodePDF417, text);
+  higher.SetPDFEcclevel(elLevel_4);
+  const QImage more = higher.Render2D();
+  EXPECT_GT(more.width() * more.height(), standard.width() * standard.height());
+
+  QImage page(standard.width() * 3 + 80, standard.height() * 3 + 80, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    TCanvas canvas(&page);
+    byDefault.DrawBarcode(canvas, Bounds(40, 40, standard.width() * 3, standard.height() * 3), 0, false,
+                          false, false, 0);
+  }
+  bool ok = false;
+  const QString got = ZxingDecode(page, ok);
+  if (ok) {
+    EXPECT_EQ(got, text);
+  }
+}
+
+TEST(Barcode, TwoDigitAddOnDigitsAreLegible) {
+  for (bool check : {false, true}) {
+    TDBarcode b(nullptr);
+    SetCode(b, bcCodeUPC_Supp2, QStringLiteral("34"), check);
+    TDrawing d = Draw(b, 6, 110);
+    ASSERT_EQ(b.LastError(), QString());
+    // The ink of the text line, below the bars.
+    const double unit =
+        d.Rect.Height() / double(Round(d.Rect.Height() / (d.Rect.Width() / double(b.BWidth() + 8))));
+    const int below = d.Rect.Top + int((b.GetBHeight() + 1) * unit) + 1;
+    int top = INT_MAX, bottom = -1;
+    for (int y = below; y < d.Rect.Bottom; ++y)
+      for (int x = d.Rect.Left; x < d.Rect.Right; ++x)
+        if (qGray(d.Image.pixel(x, y)) < 128) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(bottom, 0) << check;
+    // Digits of a 12-pixel font standing at least 8 pixels tall, not a smear of 3 to 6.
+    EXPECT_GE(bottom - top + 1, 8) << check;
+  }
+}
+
+// A huge stored font size is fitted to the bars by halving, not one point at a time.
+TEST(Barcode, HugeTextSizeIsFittedQuickly) {
+  TDBarcode b(nullptr);
+  SetCode(b, bcCode128B, "TW-2026");
+  QImage image(300, 120, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TCanvas canvas(&image);
+  canvas.Font.Name = QStringLiteral("Arial");
+  canvas.Font.SetSize(100000);
+  QElapsedTimer timer;
+  timer.start();
+  b.DrawBarcode(canvas, Bounds(0, 0, 300, 120), 0, false, false, true, 0);
+  EXPECT_LT(timer.elapsed(), 2000);
+  EXPECT_FALSE(AllWhite(image));
 }

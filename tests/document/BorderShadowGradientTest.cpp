@@ -228,3 +228,35 @@ TEST(Gradient, TurnsWithTheAngle) {
   EXPECT_LT(GetRValue(p.At(40, 21)), 40);
   EXPECT_GT(GetRValue(p.At(40, 58)), 215);
 }
+
+TEST(Gradient, TurnedBandsLeaveNoGapsAndNothingOutsideTheRectangle) {
+  for (TGDirection dir : {grInOutRect, grOutInRect, grLeftRight, grHorzInOut, grLeftTop, grInOutEllipse}) {
+    for (double angle : {0.0, 30.0, 45.0, 73.0}) {
+      TDiagramGradient g(nullptr);
+      g.SetBeginColor(clRed);
+      g.SetEndColor(clBlue);
+      g.SetGDirection(dir);
+      TTestPicture p(260, 260);
+      const TRect r = Bounds(70, 90, 120, 80);
+      {
+        TCanvas canvas(&p.Image);
+        g.DrawGradient(canvas, r, angle);
+      }
+      // Points of the turned rectangle, a pixel in from its edges, are all painted; points a
+      // pixel beyond them never are.
+      const double a = angle * M_PI / 180, cx = (r.Left + r.Right) / 2.0, cy = (r.Top + r.Bottom) / 2.0;
+      int holes = 0, spill = 0;
+      for (int y = 0; y < 260; ++y)
+        for (int x = 0; x < 260; ++x) {
+          const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+          const double u = dx * std::cos(a) + dy * std::sin(a), v = -dx * std::sin(a) + dy * std::cos(a);
+          const double ou = std::abs(u) - r.Width() / 2.0, ov = std::abs(v) - r.Height() / 2.0;
+          const bool white = p.At(x, y) == clWhite;
+          if (ou < -2 && ov < -2 && white) ++holes;
+          if ((ou > 2 || ov > 2) && !white) ++spill;
+        }
+      EXPECT_EQ(holes, 0) << dir << " at " << angle;
+      EXPECT_EQ(spill, 0) << dir << " at " << angle;
+    }
+  }
+}

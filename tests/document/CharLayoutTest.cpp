@@ -168,6 +168,40 @@ TEST_F(CharLayoutTest, OtherZipLinesBoxEveryCharacterButSpacesAndHyphens) {
   }
 }
 
+TEST_F(CharLayoutTest, ZipLinesArePlacedByTheirBoxesAndTwoLinesDoNotOverlap) {
+  X.IsZipcode = true;
+  X.Lines = {QStringLiteral("123-456"), QStringLiteral("12345")};
+  const int w = Round(W("Q") * 14 / 9.0), h = W("Q") * 2;
+  for (TPqAlignment align : {tpqRightJustify, tpqCenter, tpqLeftJustify}) {
+    X.AlHorzPos = align;
+    for (TTextLayout vert : {tlTop, tlCenter, tlBottom}) {
+      X.AlVertPos = vert;
+      const TRecorder r = Run();
+      ASSERT_EQ(r.Polygons.size(), 11u) << align;
+      // Every box lies inside the frame: the older "123-456" form ends in its last box, not at
+      // its text width.
+      for (const auto& box : r.Polygons) {
+        EXPECT_GE(box.Points[0].X, X.Rect.Left) << align << " " << vert;
+        EXPECT_LE(box.Points[1].X, X.Rect.Right) << align << " " << vert;
+        EXPECT_GE(box.Points[0].Y, X.Rect.Top) << align << " " << vert;
+        EXPECT_LE(box.Points[2].Y, X.Rect.Bottom) << align << " " << vert;
+      }
+      if (align == tpqRightJustify) {
+        EXPECT_EQ(r.Polygons[5].Points[1].X, X.Rect.Right); // the last box of "123-456"
+        EXPECT_EQ(r.Polygons[10].Points[1].X, X.Rect.Right);
+      }
+      if (align == tpqCenter) {
+        const int left = r.Polygons[0].Points[0].X, right = r.Polygons[5].Points[1].X;
+        EXPECT_LE(std::abs((left - X.Rect.Left) - (X.Rect.Right - right)), 1);
+      }
+      // The second line's boxes start below the first line's boxes and their outline.
+      EXPECT_GT(r.Polygons[6].Points[0].Y, r.Polygons[0].Points[2].Y + r.Polygons[0].Width - 1);
+      EXPECT_EQ(r.Polygons[0].Points[2].Y - r.Polygons[0].Points[0].Y, h);
+      EXPECT_EQ(r.Polygons[0].Points[1].X - r.Polygons[0].Points[0].X, w);
+    }
+  }
+}
+
 TEST_F(CharLayoutTest, LaidDigitRunsAreOneUnitOnlyWithOrderNum) {
   X.Lines = {QStringLiteral("A123")};
   X.LayText = true;

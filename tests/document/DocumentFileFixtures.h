@@ -9,6 +9,7 @@
 #include "document/DataWindowLink.h"
 #include "document/DocumentFile.h"
 #include "document/ReportServices.h"
+#include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 
 #include <QByteArray>
@@ -57,6 +58,7 @@ public:
     Main.lstLabelInfo().SetText(
         QStringLiteral("3100-3105(21칸)\n8.2677\n11.6929\n7\n3\n0.1574\n0.5118\n2.5984\n1."
                        "5118\n0\n0\n주소라벨\nstRoundRect\n0.0787\n16777215\nTrue"));
+    Stock->SetInfoLines(Main.lstLabelInfo());
   }
   TTempProgramFolder Folder;
   TFakeMainForm Main;
@@ -64,6 +66,14 @@ public:
   TTestReport Report;
   TTestReport Template;
   TScriptedBoxes Boxes;
+  // The stock every page of the test documents is laid out on.
+  std::shared_ptr<TIndexLabelSize> Stock = std::make_shared<TIndexLabelSize>();
+
+  TPqPage* AddPage(const QString& Name) {
+    TPqPage* page = Report.GetPages()->Add(Name);
+    page->SetLabelSize(Stock);
+    return page;
+  }
 
   TTestBox* AddBox(TPqPage* Page, int Left, int Top, const QString& OnlyName, bool LinkDB = false,
                    Byte Col = 0, Word Row = 0) {
@@ -84,7 +94,7 @@ public:
     TPqPage* templ = Template.GetPages()->GetPage(0);
     AddBox(templ, 10, 10, QStringLiteral("101010"), true, 1, 0);
     for (int p = 0; p < 3; ++p) {
-      TPqPage* page = Report.GetPages()->Add(QStringLiteral("Page%1").arg(p + 1));
+      TPqPage* page = AddPage(QStringLiteral("Page%1").arg(p + 1));
       page->Tag = p * 7;
       page->LabelCodeNumber = QStringLiteral("3105");
       for (int i = 0; i <= p; ++i)

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -206,7 +207,7 @@ TEST(DocumentFile, OlderFilesHaveNoVersionAndAByteColumnCount) {
 
 TEST(DocumentFile, PageVersionRule) {
   TDocumentSetup d;
-  TPqPage* page = d.Report.GetPages()->Add(QStringLiteral("P"));
+  TPqPage* page = d.AddPage(QStringLiteral("P"));
   for (int first : {100100, 100101}) {
     TMemoryStream s;
     TPqWriterStream w(s);
@@ -258,7 +259,7 @@ TEST(DocumentFile, CountsBeyondTheDataAreRefusedBeforeAnythingIsMade) {
 
 TEST(DocumentFile, MergeDataIsStoredWhenLinkedAskedOrBackedUp) {
   TDocumentSetup d;
-  d.Report.GetPages()->Add(QStringLiteral("Page1"));
+  d.AddPage(QStringLiteral("Page1"));
   // Nothing linked, empty sheet: a single 0 byte after the rows.
   EXPECT_TRUE(Expand(d.Save()).endsWith(QByteArray("\x00\x00\x00\x00\x00", 5)));
   EXPECT_TRUE(d.Main.Asked.empty());
@@ -297,7 +298,7 @@ TEST(DocumentFile, WorkbookCopyLivesInTheTemporaryFolderOnlyWhileSaving) {
 
 TEST(DocumentFile, HonorificLinesArePaddedToTheRows) {
   TDocumentSetup d;
-  d.Report.GetPages()->Add(QStringLiteral("Page1"));
+  d.AddPage(QStringLiteral("Page1"));
   d.Report.SelRow = {4, 5, 6};
   d.Main.ListBox1().SetText(QStringLiteral("님"));
   const QByteArray saved = d.Save();
@@ -310,7 +311,7 @@ TEST(DocumentFile, HonorificLinesArePaddedToTheRows) {
 
 TEST(DocumentFile, MoreThan255ColumnsComeBack) {
   TDocumentSetup d;
-  d.Report.GetPages()->Add(QStringLiteral("Page1"));
+  d.AddPage(QStringLiteral("Page1"));
   for (int i = 0; i < 300; ++i)
     d.Report.SelCol.push_back(int16_t(i));
   const QByteArray saved = d.Save();
@@ -346,6 +347,33 @@ TEST(DocumentFile, AFailedSaveLeavesThePreviousFile) {
   // A folder that does not exist: the reason reaches the caller.
   EXPECT_THROW(d.Report.SaveToFile(d.Folder.Path(QStringLiteral("no/such/folder/x.tgw"))),
                EDocumentSaveError);
+}
+
+// A disk that runs out says so, in the user's language, rather than "Unknown error".
+TEST(DocumentFile, AFailedWriteNamesTheSystemsReason) {
+  TDocumentSetup d;
+  d.FillDocument();
+  const QString path = d.Folder.Path(QStringLiteral("limited.tgw"));
+  fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A file size limit makes every write beyond the first bytes fail, as a full disk would.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16, 16};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      d.Report.SaveToFile(path);
+    } catch (const EDocumentSaveError& e) {
+      _exit(e.Message().contains(QStringLiteral(": 파일이 너무 큽니다\n")) ? 0 : 2);
+    } catch (...) {
+    }
+    _exit(3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A process killed while it saves over a document never leaves a document that cannot be opened.
@@ -405,8 +433,8 @@ TEST(DocumentFile, KillingASaveKeepsTheDocumentReadable) {
 TEST(DocumentFile, IndependentReaderReadsWhatTheProgramWrote) {
   if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
   TDocumentSetup d;
-  d.Report.GetPages()->Add(QStringLiteral("첫 장"));
-  d.Report.GetPages()->Add(QStringLiteral("Page2"))->Tag = 9;
+  d.AddPage(QStringLiteral("첫 장"));
+  d.AddPage(QStringLiteral("Page2"))->Tag = 9;
   d.Report.HonorTitle = QStringLiteral("귀하");
   d.Report.SelCol = {3, 1};
   d.Report.SelRow = {2};

@@ -83,13 +83,14 @@ protected:
   TPqPage* Page = nullptr;
   void SetUp() override {
     RegisterClass(ClassOf<TdCustomFrame>());
-    TIndexLabelSize stock;
-    stock.fRows = 1;
-    stock.fColumns = 1;
-    stock.GetInfoLines(Main.lstLabelInfo());
+    auto stock = std::make_shared<TIndexLabelSize>();
+    stock->fRows = 1;
+    stock->fColumns = 1;
+    stock->GetInfoLines(Main.lstLabelInfo());
     Report.Store->StopStore = true;
-    Report.GetPages()->Add(QStringLiteral("Template"));
+    Report.GetPages()->Add(QStringLiteral("Template"))->SetLabelSize(stock);
     Page = Report.GetPages()->Add(QStringLiteral("Page1"));
+    Page->SetLabelSize(stock);
     BuildPage(*Page);
     Report.Store->StopStore = false;
   }

@@ -257,6 +257,42 @@ TEST_F(FrameTest, BackgroundPictureFrameFeedsTheMainWindow) {
   }
 }
 
+TEST_F(FrameTest, GradientStaysInsideTheObjectsShape) {
+  for (double angle : {0.0, 30.0}) {
+    TdCustomFrame* f = NewFrame();
+    f->SetBounds(40, 40, 120, 80);
+    f->SetAngle(angle);
+    f->Shape = bsEllipse;
+    f->Transparent = true;
+    f->Frame->SetVisible(false);
+    f->Gradient->SetVisible(true);
+    f->Gradient->SetGDirection(grInOutEllipse);
+    f->Gradient->SetBeginColor(clRed);
+    f->Gradient->SetEndColor(clBlue);
+    TBitmap bmp;
+    bmp.SetSize(200, 160);
+    bmp.Canvas().Brush.Color = clWhite;
+    bmp.Canvas().FillRect(TRect(0, 0, 200, 160));
+    f->PaintObj(bmp.Canvas(), Report.ClientToCanvas(f->GetBoundsRect()));
+    // Inside the ellipse, a pixel in from it, everything is painted; outside it, a pixel beyond,
+    // nothing: not the enlarged ellipses' corners, not the neighbour's ground.
+    const double a = angle * M_PI / 180;
+    int holes = 0, spill = 0;
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const double dx = x + 0.5 - 100, dy = y + 0.5 - 80;
+        const double u = dx * std::cos(a) + dy * std::sin(a), v = -dx * std::sin(a) + dy * std::cos(a);
+        const double e = std::hypot(u / 60, v / 40);
+        const bool white = bmp.Canvas().Pixel(x, y) == clWhite;
+        if (e < 0.95 && white) ++holes;
+        if (e > 1.05 && !white) ++spill;
+      }
+    EXPECT_EQ(holes, 0) << angle;
+    EXPECT_EQ(spill, 0) << angle;
+    Page->Remove(f);
+  }
+}
+
 TEST_F(FrameTest, NamesAndRenaming) {
   TdCustomFrame* a = NewFrame();
   TdCustomFrame* b = NewFrame();

@@ -68,23 +68,51 @@ TEST(LabelSize, SixteenInfoLinesReadBackIntoTheSameGeometry) {
     EXPECT_EQ(r.fColor, 0xC0DCC0);
     EXPECT_EQ(r.fLabelKindType, s.fLabelKindType);
     EXPECT_EQ(r.GetOrientation(), pLandscape);
-    // Only seven characters of each widened value come back: 11.6929 is written as
-    // 11.6928997039795 and reads as 11.6928, a loss far below a printer's step.
-    EXPECT_NEAR(r.GetPageWidth(), 8.2677, 1e-6);
-    EXPECT_NEAR(r.GetPageHeight(), 11.6928, 1e-6);
-    EXPECT_NEAR(r.GetWidth(), 2.5197, 1e-6);
-    EXPECT_NEAR(r.GetHeight(), 1.3386, 1e-6);
-    EXPECT_NEAR(r.fLeftMargin, 0.27559, 1e-6);
-    EXPECT_NEAR(r.fTopMargin, 0.51179, 1e-6);
-    EXPECT_NEAR(r.fHorizSpace, 0.09839, 1e-6);
-    EXPECT_NEAR(r.fRectangleRadius, 0.1181, 1e-6);
+    // Every length comes back as the very Single it was.
+    EXPECT_EQ(r.GetPageWidth(), s.GetPageWidth());
+    EXPECT_EQ(r.GetPageHeight(), s.GetPageHeight());
+    EXPECT_EQ(r.GetWidth(), s.GetWidth());
+    EXPECT_EQ(r.GetHeight(), s.GetHeight());
+    EXPECT_EQ(r.fLeftMargin, s.fLeftMargin);
+    EXPECT_EQ(r.fTopMargin, s.fTopMargin);
+    EXPECT_EQ(r.fHorizSpace, s.fHorizSpace);
+    EXPECT_EQ(r.fRectangleRadius, s.fRectangleRadius);
   }
 }
 
-TEST(LabelSize, LinesAreWrittenInTheGeneralFloatForm) {
+TEST(LabelSize, LengthsAreWrittenAsPlainDecimalsThatReadBackUnchanged) {
+  // Neither exponents nor widened digits: both read back as another length through the
+  // seven-character rule, and the widened ones shrank a little with every save and open.
+  struct {
+    float Value;
+    const char* Line;
+  } cases[] = {{8.2677f, "8.2677"},
+               {11.6929f, "11.6929"},
+               {0.00001f, "0.00001"},
+               {0.00004f, "0.00004"},
+               {-0.5f, "-0.5"},
+               {0, "0"},
+               {12, "12"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SingleToText(c.Value), QString::fromLatin1(c.Line));
+    EXPECT_EQ(float(DecimalTextToFloat(SingleToText(c.Value), 1)), c.Value) << c.Line;
+  }
+  TIndexLabelSize s = SampleStock(stRectangle);
+  s.fVertSpace = 0.00002f;
+  TStringList first, again;
+  s.GetInfoLines(first);
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    TIndexLabelSize r;
+    r.SetInfoLines(cycle == 0 ? first : again);
+    r.GetInfoLines(again);
+  }
+  EXPECT_EQ(again.GetText(), first.GetText());
+}
+
+TEST(LabelSize, InfoLinesHoldTheirFields) {
   TStringList lines;
   SampleStock(stRectangle).GetInfoLines(lines);
-  EXPECT_EQ(lines[1], QStringLiteral("8.26770019531250").chopped(1)); // the widened single
+  EXPECT_EQ(lines[1], QStringLiteral("8.2677"));
   EXPECT_EQ(lines[3], QStringLiteral("8"));
   EXPECT_EQ(lines[10], QStringLiteral("0"));
   EXPECT_EQ(lines[12], QStringLiteral("stRectangle"));

@@ -8,7 +8,7 @@
 TEST(LineDocument, LinesAndPolygonsRoundTripThroughTheDocumentFile) {
   TDocumentSetup d;
   RegisterDocumentKinds();
-  TPqPage* page = d.Report.GetPages()->Add(QStringLiteral("Page1"));
+  TPqPage* page = d.AddPage(QStringLiteral("Page1"));
   d.Report.SetPageIndex(0);
   auto* polygon = new TPolygon(page);
   polygon->SetDiagram(page);

@@ -159,12 +159,52 @@ TEST_F(LineTest, TextCellsFollowTheSegments) {
   EXPECT_EQ(poly->TextCells->Items(0)->GetBoundsRect(), TRect(-74, 0, 125, 0));
   EXPECT_EQ(poly->TextCells->Items(1)->GetBoundsRect(), TRect(-49, 0, 151, 300));
   EXPECT_EQ(poly->TextCells->Items(2)->GetBoundsRect(), TRect(51, 300, 400, 300));
+  // A horizontal one is drawn one text line high about the line.
+  TCanvas measure;
+  measure.Font = *poly->Font;
+  const int lh = measure.TextHeight(QStringLiteral("Wg"));
+  EXPECT_EQ(poly->TextCellDrawRect(*poly->TextCells->Items(2)),
+            TRect(51, 300 - lh / 2, 400, 300 + lh - lh / 2));
+  EXPECT_EQ(poly->TextCellDrawRect(*poly->TextCells->Items(1)), TRect(-49, 0, 151, 300));
   poly->Handles->Delete(2);
   poly->Handles->Delete(1);
   EXPECT_EQ(poly->TextCells->Count(), 1);
   // The arc keeps one cell over its middle.
   TArc* arc = NewLine<TArc>();
   EXPECT_EQ(arc->TextCells->Count(), 1);
+}
+
+TEST_F(LineTest, TextOnAHorizontalLineIsDrawn) {
+  RegisterClass(ClassOf<TBeeLine>());
+  TBitmap bmp(300, 120);
+  for (bool reread : {false, true}) {
+    SCOPED_TRACE(reread);
+    bmp.Canvas().Brush.Color = clWhite;
+    bmp.Canvas().FillRect(TRect(0, 0, 300, 120));
+    TBeeLine* line = NewLine<TBeeLine>();
+    line->Handles->Clear();
+    for (TPoint p : {TPoint(20, 60), TPoint(280, 60)})
+      line->Handles->Add(p.X, p.Y, crSizeNWSE, 0, hsSize);
+    line->Line().SetColor(clBlue);
+    line->Font->Color = clRed;
+    line->FirstTextCell()->SetText(QStringLiteral("TEXT"));
+    TCustomDiagramLine* drawn = line;
+    if (reread) {
+      // As read from a document: the cell keeps the bounds it was stored with.
+      drawn = ReadLine(QStringLiteral("TBeeLine"), RecordOf(*line));
+      EXPECT_EQ(drawn->FirstTextCell()->GetBoundsRect().Height(), 0);
+      Page->Remove(line);
+    }
+    drawn->Draw(bmp.Canvas(), TRect());
+    int red = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const TColor c = bmp.Canvas().Pixel(x, y);
+        if (GetRValue(c) > 150 && GetGValue(c) < 100 && GetBValue(c) < 100) ++red;
+      }
+    EXPECT_GT(red, 20);
+    Page->Remove(drawn);
+  }
 }
 
 TEST_F(LineTest, HitTestFollowsEverySegment) {

@@ -90,6 +90,8 @@ TEST(PageRecord, StackedCopiesOfAFrameKeepTheLaterOne) {
 }
 
 TEST(PageRecord, UnknownKindsAreReadAsFrames) {
+  // The stand-in frame kind registered below must not outlive this check.
+  TEmptyRegistryScope empty;
   TDocumentSetup d;
   TPqPage* page = d.Report.GetPages()->Add(QStringLiteral("P"));
   d.AddBox(page, 5, 6, QStringLiteral("x"));

@@ -26,10 +26,11 @@ public:
 };
 } // namespace
 
+// Each check starts from nothing registered, whatever ran before it, and leaves the program's
+// registrations as it found them.
 class RegistryTest : public ::testing::Test {
 protected:
-  void SetUp() override { RegDControls().Clear(); }
-  void TearDown() override { RegDControls().Clear(); }
+  TEmptyRegistryScope Empty;
 };
 
 TEST_F(RegistryTest, FindsKindsInAnyLetterCase) {
@@ -94,6 +95,22 @@ TEST_F(RegistryTest, StartUpRegistersTheKnownKindsInTheirFixedOrder) {
       RegDControls().FindByID(QStringLiteral("tsquare"))->DControlClass->Create(nullptr);
   EXPECT_EQ(obj->ClassName(), QStringLiteral("TSquare"));
   EXPECT_EQ(obj->GetDControlID(), QStringLiteral("TSquare"));
+}
+
+TEST(RegistryScope, PutsBackWhatWasRegistered) {
+  TEmptyRegistryScope outer; // this check leaves nothing behind either
+  RegisterDControl(ClassOf<TBeeLine>(), QString(), QStringLiteral("Line"));
+  const int kinds = RegDControls().Count();
+  {
+    TEmptyRegistryScope empty;
+    EXPECT_EQ(RegDControls().Count(), 0);
+    EXPECT_EQ(GetClass(QStringLiteral("TBeeLine")), nullptr);
+    RegisterDControl(ClassOf<TSquare>());
+  }
+  EXPECT_EQ(RegDControls().Count(), kinds);
+  EXPECT_NE(RegDControls().FindByID(QStringLiteral("TBeeLine")), nullptr);
+  EXPECT_EQ(RegDControls().FindByID(QStringLiteral("TSquare")), nullptr);
+  EXPECT_EQ(GetClass(QStringLiteral("TSquare")), nullptr);
 }
 
 TEST(TrimRightText, DropsTrailingBlanksAndControlCharacters) {

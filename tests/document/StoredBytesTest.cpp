@@ -127,7 +127,7 @@ protected:
 
 TEST_F(StoredBytesTest, DocumentOfEveryKindStoresTheBytesOfTheEarlierBuild) {
   Doc.Report.Store->StopStore = true;
-  TPqPage* page = Doc.Report.GetPages()->Add(QStringLiteral("Page1"));
+  TPqPage* page = Doc.AddPage(QStringLiteral("Page1"));
   Doc.Report.SetPageIndex(0);
   FillEveryKind(*page);
   Doc.Report.Store->StopStore = false;

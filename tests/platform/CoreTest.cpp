@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "platform/Application.h"
+#include "platform/Canvas.h"
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
@@ -177,4 +178,19 @@ TEST(GraphicObjects, FontsAndPensCompareByEveryField) {
   EXPECT_TRUE(p == q);
   q.Mode = pmNotXor;
   EXPECT_FALSE(p == q);
+}
+
+// Values from damaged files at the ends of the integer range: sizes saturate, nothing overflows.
+TEST(Core, ExtremeEdgesAndSizesDoNotOverflow) {
+  EXPECT_EQ(TRect(INT32_MIN, 0, INT32_MAX, 0).Width(), INT32_MAX);
+  EXPECT_EQ(TRect(0, INT32_MAX, 0, INT32_MIN).Height(), INT32_MIN);
+  EXPECT_EQ(TRect(-2, 0, 5, 1).Width(), 7);
+  TFont font;
+  font.Height = INT32_MIN;
+  font.PixelsPerInch = 72;
+  EXPECT_EQ(font.GetSize(), INT32_MAX);
+  QImage image(20, 20, QImage::Format_RGB32);
+  TCanvas canvas(&image);
+  canvas.Rectangle(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  canvas.Ellipse(-5, -5, INT32_MAX, 30);
 }

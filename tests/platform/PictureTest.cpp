@@ -1,7 +1,9 @@
+#include "AllocationWatch.h"
 #include "TestSupport.h"
 #include "platform/Pictures.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -193,4 +195,79 @@ TEST(Picture, BitmapReplacesAnotherKind) {
   TBitmap& b = pic.Bitmap();
   EXPECT_TRUE(b.Empty());
   EXPECT_EQ(pic.Graphic(), &b);
+}
+
+namespace {
+// The offset of the frame header's height in a baseline JPEG.
+qsizetype SofOffset(const QByteArray& Jpeg) {
+  const qsizetype sof = Jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+  EXPECT_GT(sof, 0);
+  return sof + 5;
+}
+} // namespace
+
+TEST(Jpeg, DataThatEndsEarlyIsRefusedBeforeItsPromisedSizeIsHeld) {
+  const QByteArray small = EncodeJpeg(Gradient(16, 16), 90, true);
+  // The header promises 16384 x 16384 pixels; the data holds sixteen by sixteen.
+  QByteArray bomb = small;
+  const qsizetype at = SofOffset(bomb);
+  qToBigEndian<uint16_t>(16384, bomb.data() + at);
+  qToBigEndian<uint16_t>(16384, bomb.data() + at + 2);
+  // A file cut in the middle of its picture data.
+  const QByteArray photo = EncodeJpeg(Gradient(300, 200), 90, true);
+  const QByteArray cut = photo.left(photo.size() / 2);
+
+  for (const QByteArray& bytes : {bomb, cut}) {
+    TAllocationWatch watch;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(DecodeJpeg(bytes), EInvalidGraphic);
+    EXPECT_THROW(LoadGraphic(bytes), EInvalidGraphic);
+    EXPECT_LT(timer.elapsed(), 2000);
+    if (TAllocationWatch::Available()) {
+      EXPECT_LT(watch.LargestBlock(), size_t(8) << 20);
+    }
+  }
+  EXPECT_EQ(DecodeJpeg(photo).size(), QSize(300, 200));
+}
+
+TEST(Jpeg, PicturesBeyondAnyLabelAreDecodedScaledDown) {
+  // 4608 x 4096 is more than MaxDecodedPixels; half of it is within.
+  QImage big(4608, 4096, QImage::Format_RGB32);
+  big.fill(QColor(40, 90, 160));
+  const QByteArray bytes = EncodeJpeg(big, 50, false);
+  TJPEGImage jpeg;
+  jpeg.LoadFromBytes(bytes);
+  EXPECT_EQ(jpeg.Width(), 2304);
+  EXPECT_EQ(jpeg.Height(), 2048);
+  // The file is kept as it was.
+  EXPECT_EQ(jpeg.Bytes(), bytes);
+  EXPECT_NEAR(QColor(jpeg.ToImage().pixel(100, 100)).blue(), 160, 4);
+}
+
+TEST(Picture, ABudgetBoundsThePixelsOfAllPicturesTogether) {
+  const QByteArray png = Encode(Gradient(40, 30), "PNG");
+  const QByteArray jpg = EncodeJpeg(Gradient(40, 30), 90, true);
+  const QByteArray bmp = Encode(Gradient(40, 30), "BMP");
+  {
+    TPixelBudget budget(3 * 1200 - 1);
+    EXPECT_NO_THROW(LoadGraphic(png));
+    EXPECT_NO_THROW(LoadGraphic(jpg));
+    // The third does not fit any more, whatever its kind.
+    EXPECT_THROW(LoadGraphic(bmp), EInvalidGraphic);
+    EXPECT_THROW(LoadGraphic(png), EInvalidGraphic);
+    {
+      TPixelBudget inner(1200);
+      EXPECT_NO_THROW(LoadGraphic(bmp));
+    }
+  }
+  // Without a budget every picture fits.
+  EXPECT_NO_THROW(LoadGraphic(bmp));
+
+  // A metafile frame kilometres wide gives a picture of bounded size in its proportions.
+  TMetafile mf;
+  mf.LoadFromBytes(Emf(0x7FFFFF0, 0x3FFFFF8));
+  const QImage img = mf.ToImage();
+  EXPECT_LE(uint64_t(img.width()) * img.height(), MaxDecodedPixels);
+  EXPECT_NEAR(double(img.width()) / img.height(), 2.0, 0.01);
 }

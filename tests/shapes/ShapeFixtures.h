@@ -25,12 +25,13 @@ struct TShapePage {
   TPqPage* Page = nullptr;
   TShapePage() {
     RegisterKindsOnce();
-    // Documents write the main window's label-stock lines.
-    TIndexLabelSize stock;
-    stock.fRows = 1;
-    stock.fColumns = 1;
-    stock.GetInfoLines(Main.lstLabelInfo());
+    // Every page is saved with its own label stock.
+    auto stock = std::make_shared<TIndexLabelSize>();
+    stock->fRows = 1;
+    stock->fColumns = 1;
+    stock->GetInfoLines(Main.lstLabelInfo());
     Page = Report.GetPages()->Add(QStringLiteral("Page1"));
+    Page->SetLabelSize(stock);
   }
   // A shape of kind T on the page at the bounds, angle and border given.
   template <class T>

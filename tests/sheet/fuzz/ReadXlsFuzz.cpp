@@ -1,7 +1,7 @@
 // Fuzzes the xls reader: whatever the bytes, reading ends in a workbook or in ESheetError, and
 // every cell's display text can be made.
 //
-// Built and run by scripts/fuzz-sheet.
+// Run by scripts/fuzz with the other targets.
 #include "sheet/WorkbookFiles.h"
 #include <cstdint>
 

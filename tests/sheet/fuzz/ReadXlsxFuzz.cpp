@@ -5,7 +5,7 @@
 // compression so that mutations reach the XML rather than the deflate stream; even, a zip as it
 // would lie on disk.
 //
-// Built and run by scripts/fuzz-sheet.
+// Run by scripts/fuzz with the other targets.
 #include "sheet/WorkbookFiles.h"
 #include <QByteArrayList>
 #include <cstdint>

@@ -1,0 +1,160 @@
+// Repainting the design surface: one sheet of 65 frames (two Korean text cells and a Code 128
+// barcode each) at 100 % on the widget, against drawing the same page through the export path
+// into a picture; and the repaint after one object moved, against the full repaint.
+#include "document/MainFormLink.h"
+#include "document/Render.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Pages.h"
+#include "platform/Canvas.h"
+#include "surface/PqReportPmm.h"
+
+#include "BenchSupport.h"
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int FramesPerPage = 65;
+
+struct TFixture {
+  TMainFormLink Main;
+  TPqReportPmm Report;
+  TPqPage* Page = nullptr;
+  TFixture() {
+    RegisterClass(ClassOf<TdCustomFrame>());
+    Report.Store->StopStore = true;
+    Page = Report.GetPages()->Add(QStringLiteral("Page1"));
+    Report.SetPageIndexField(0);
+    auto stock = std::make_shared<TIndexLabelSize>();
+    stock->fRows = 13;
+    stock->fColumns = 5;
+    stock->SetPageWidth(8.27f);
+    stock->SetPageHeight(11.69f);
+    stock->SetWidth(1.5f);
+    stock->SetHeight(0.8f);
+    stock->fLeftMargin = 0.3f;
+    stock->fTopMargin = 0.3f;
+    Page->SetLabelSize(stock);
+    for (int i = 0; i < FramesPerPage; ++i) {
+      auto* f = new TdCustomFrame(Page);
+      f->SetDiagram(Page);
+      f->SetBounds(32 + (i % 5) * 144, 32 + (i / 5) * 77, 140, 70);
+      f->Frame->SetVisible(false);
+      TTextCell* first = f->FirstTextCell();
+      first->SetBounds(0, 0, 100, 40);
+      first->SetText(QStringLiteral("홍길동 귀하 %1").arg(i));
+      f->TextCells->Add()->SetBounds(0, 40, 100, 30);
+      f->TextCells->Items(1)->SetText(QStringLiteral("서울특별시 종로구 세종대로 %1").arg(i));
+      f->Barcode->SetVisible(true);
+      f->Barcode->SetBarCodeType(bcCode128B);
+      f->Barcode->SetHumanReadable(poNone);
+      f->Barcode->SetText(QStringLiteral("TW%1").arg(100000 + i));
+    }
+    Report.Store->StopStore = false;
+    Report.resize(Page->GetPanelPixelsH(), Page->GetPanelPixelsV());
+    Report.show();
+    QApplication::processEvents();
+  }
+};
+
+// The widget must go before the application object does.
+std::unique_ptr<TFixture> TheFixture;
+TFixture& Fixture() {
+  if (!TheFixture) TheFixture = std::make_unique<TFixture>();
+  return *TheFixture;
+}
+
+void BM_SurfaceRepaint(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  for (auto _ : state) {
+    fx.Report.Invalidate();
+    fx.Report.repaint();
+  }
+  state.counters["pixels"] = double(fx.Report.LastPaintedArea());
+}
+
+// What the picture export does for one page: a white bitmap of the sheet with the page rendered
+// on it.
+// The page rendered into the widget's back buffer alone, without showing it.
+void BM_SurfaceBackBuffer(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  const QRegion all(fx.Report.rect());
+  for (auto _ : state)
+    fx.Report.RenderBuffer(all);
+}
+
+void BM_ExportPicture(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  const TRenderContext context =
+      TRenderContext::Picture(rtExport, 100, fx.Report.DesignPixelsPerInch(), true, false);
+  for (auto _ : state) {
+    TBitmap bmp(fx.Page->GetPanelPixelsH(), fx.Page->GetPanelPixelsV());
+    bmp.MutableImage().fill(Qt::white);
+    fx.Page->Render(bmp.Canvas(), context);
+    benchmark::DoNotOptimize(bmp.Image().constBits());
+  }
+}
+
+void BM_SurfaceMoveRepaint(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  auto* f = static_cast<TdCustomFrame*>(fx.Page->GetObj(32));
+  int step = 0;
+  for (auto _ : state) {
+    const int dx = (step++ % 2) ? -12 : 12;
+    const TRect before = fx.Report.ClientToCanvas(f->GetBoundsRect());
+    f->SetBounds(f->Left + dx, f->Top, f->Width, f->Height);
+    const TRect after = fx.Report.ClientToCanvas(f->GetBoundsRect());
+    fx.Report.InvalidateRect(TRect(before.Left - 2, before.Top - 2, before.Right + 2, before.Bottom + 2),
+                             false);
+    fx.Report.InvalidateRect(TRect(after.Left - 2, after.Top - 2, after.Right + 2, after.Bottom + 2), false);
+    QApplication::processEvents();
+  }
+  state.counters["pixels"] = double(fx.Report.LastPaintedArea());
+}
+
+BENCHMARK(BM_SurfaceRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceBackBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceMoveRepaint)->Unit(benchmark::kMillisecond);
+
+// CPU time as well: these machines are shared, and the wall clock waits for other work.
+class TCpuRatioReporter : public TRatioReporter {
+public:
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    TRatioReporter::ReportRuns(Runs);
+    for (const Run& r : Runs)
+      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "mean")
+        CpuTimes[r.run_name.function_name] = r.GetAdjustedCPUTime();
+  }
+  std::map<std::string, double> CpuTimes;
+};
+
+void PrintRatios(const char* Clock, std::map<std::string, double>& Times) {
+  const double full = Times["BM_SurfaceRepaint"], exported = Times["BM_ExportPicture"],
+               moved = Times["BM_SurfaceMoveRepaint"], buffer = Times["BM_SurfaceBackBuffer"];
+  if (buffer > 0 && exported > 0)
+    std::printf("%s: surface back buffer / export picture: %.3f\n", Clock, buffer / exported);
+  if (full > 0 && exported > 0)
+    std::printf("%s: surface repaint on screen / export picture: %.3f\n", Clock, full / exported);
+  if (full > 0 && moved > 0)
+    std::printf("%s: repaint after a move / full repaint: %.3f\n", Clock, moved / full);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  TCpuRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatios("wall", reporter.Times);
+  PrintRatios("cpu", reporter.CpuTimes);
+  std::fflush(stdout);
+  TheFixture.reset();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What a document file may say about sizes, places and counts. Files are hostile input: a value
+// beyond these is damage and is refused or brought into range on read, so that no later step
+// (layout, painting, curve points) overflows or allocates without bound.
+#include "platform/Types.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+// Design coordinates are screen pixels at 96 per inch: a million of them is over 250 metres,
+// beyond any label, and twice of them still fits a 32-bit integer with room for sums.
+constexpr int32_t MaxCoord = 1'000'000;
+constexpr int32_t MaxPages = 1 << 16;
+constexpr int32_t MaxPageObjects = 1 << 20;
+// Pixels all pictures of one document may take together once decoded (512 MB as 32-bit pixels).
+constexpr uint64_t MaxDocumentPixels = 1ull << 27;
+
+inline int32_t ClampCoord(int64_t V) {
+  return static_cast<int32_t>(std::clamp<int64_t>(V, -MaxCoord, MaxCoord));
+}
+// Not-a-number has no place; it becomes the origin.
+inline double ClampCoord(double V) {
+  return std::isnan(V) ? 0.0 : std::clamp(V, -double(MaxCoord), double(MaxCoord));
+}
+inline int32_t ClampSize(int64_t V) {
+  return static_cast<int32_t>(std::clamp<int64_t>(V, 0, MaxCoord));
+}
+inline TPoint ClampPoint(TPoint P) {
+  return TPoint(ClampCoord(int64_t(P.X)), ClampCoord(int64_t(P.Y)));
+}
+
+// Turns of any size are the same turn within one full circle; a value that is no number is none.
+inline double BoundAngle(double A) {
+  return std::isfinite(A) ? std::fmod(A, 360.0) : 0.0;
+}
+
+// A stored enumeration value: values outside First..Last come from damage and take Default.
+template <class E> E EnumOr(int64_t Value, E First, E Last, E Default) {
+  return Value >= int64_t(First) && Value <= int64_t(Last) ? static_cast<E>(Value) : Default;
+}

@@ -1,0 +1,613 @@
+#include "surface/PqReportPmm.h"
+
+#include "base/PqEdit.h"
+#include "document/MainFormLink.h"
+#include "document/barcode/BarcodeEncoders.h"
+#include "document/frames/Frame.h"
+#include "document/objects/Registry.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
+#include "platform/Canvas.h"
+#include "surface/SurfaceLink.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+
+// Keeps a selection-change bracket open for a scope, however it is left.
+class TSelectionBracket {
+public:
+  explicit TSelectionBracket(TPqReportPmm& Report) : FReport(Report) { FReport.BeginSelectionChange(); }
+  ~TSelectionBracket() { FReport.EndSelectionChange(); }
+  TSelectionBracket(const TSelectionBracket&) = delete;
+  TSelectionBracket& operator=(const TSelectionBracket&) = delete;
+
+private:
+  TPqReportPmm& FReport;
+};
+
+TShiftState ShiftOf(Qt::KeyboardModifiers M) {
+  TShiftState s = 0;
+  if (M & Qt::ShiftModifier) s |= ssShift;
+  if (M & Qt::AltModifier) s |= ssAlt;
+  if (M & Qt::ControlModifier) s |= ssCtrl;
+  return s;
+}
+
+bool IsTableObject(const TPqControl& Obj) {
+  return Obj.ClassName().compare(QLatin1String("TDrawGrid"), Qt::CaseInsensitive) == 0;
+}
+
+bool AreasMeet(const TRect& A, const TRect& B) {
+  return !A.IsEmpty() && !B.IsEmpty() && A.toQRect().intersects(B.toQRect());
+}
+
+} // namespace
+
+// ---- TPqReportComboList ---------------------------------------------------------------------------
+
+TPqReportComboList::TPqReportComboList(QWidget* Parent) : QListWidget(Parent) {
+  connect(this, &QListWidget::currentRowChanged, this, [this](int Row) {
+    if (OnChange && Row >= 0) OnChange(Row);
+  });
+}
+
+// ---- TPqReportPmm ---------------------------------------------------------------------------------
+
+TPqReportPmm::TPqReportPmm(QWidget* Parent) : QWidget(Parent) {
+  // The back buffer covers every pixel: nothing is erased before a paint.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  resize(300, 200);
+  SetClientRect(TRect(0, 0, 300, 200));
+
+  FPageIndex = -1;
+  ShowVisible = true;
+  Options = (1 << proCanSelect) | (1 << proCanMultiSel) | (1 << proCanDrag) | (1 << proSelectedForefront);
+  FViewScale = 100;
+  FState = prsNone;
+
+  ZipCol = 0;
+  FixedZipRect = false;
+  BarCol = 0;
+  BarType = bcCodeEAN13;
+  ZipColor = 255;
+  ZipPanelColor = 2;
+  ZipBar = false;
+  Bar = false;
+  HonorCol = 0;
+  HonorTitle.clear();
+  SelCol.clear();
+  FromLabel = 1;
+
+  FPrintSetup.PageWidth = 19;
+  FPrintSetup.PageHeight = 24;
+  FPrintSetup.PageOrientation = ppoPortrait;
+  FPrintSetup.Copies = 1;
+  FPrintSetup.Collate = false;
+  FPrintSetup.PageCount = 1;
+  FPrintSetup.CurrPage = 1;
+  FPrintSetup.LabelCount = 1;
+
+  FEditor = new TPqEdit(this);
+  FEditor->resize(0, 0);
+  FEditor->SetCanMultiLine(true);
+  FEditor->hide();
+  FEditor->OnModifyed = [this](TObject*, bool HasModify) { EditorModifyed(HasModify); };
+  FEditor->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { EditorKeyDown(Key, Shift); };
+
+  FComboList = new TPqReportComboList(this);
+  FComboList->resize(0, 0);
+  FComboList->setFocusPolicy(Qt::NoFocus);
+  FComboList->hide();
+  FComboList->OnChange = [this](int Index) { ComboListChange(Index); };
+}
+
+TPqReportPmm::~TPqReportPmm() {
+  Store->StopStore = true;
+  HideEditor();
+  // The children answer to nobody while the document goes.
+  FEditor->OnModifyed = nullptr;
+  FEditor->OnKeyDown = nullptr;
+  delete FEditor;
+  FEditor = nullptr;
+  FComboList->OnChange = nullptr;
+  delete FComboList;
+  FComboList = nullptr;
+  // A pending object still points at its page.
+  FInsertDControl.reset();
+  FBufferCanvas.reset();
+}
+
+// ---- repaint ----
+
+void TPqReportPmm::Invalidate() {
+  FStale = QRegion(rect());
+  update();
+}
+
+void TPqReportPmm::InvalidateRect(const TRect& R, bool /*Erase*/) {
+  const QRect r = R.toQRect().normalized() & rect();
+  if (r.isEmpty()) return;
+  FStale += r;
+  update(r);
+}
+
+void TPqReportPmm::ValidateRect(const TRect& R) {
+  FStale -= R.toQRect().normalized();
+}
+
+void TPqReportPmm::Repaint() {
+  Invalidate();
+  if (isVisible()) repaint();
+}
+
+void TPqReportPmm::EndUpdate() {
+  if (FLockUpdates <= 0) {
+    FLockUpdates = 0;
+    return;
+  }
+  if (--FLockUpdates == 0) Invalidate();
+}
+
+// ---- pages and view ----
+
+void TPqReportPmm::SetPageIndex(int Value) {
+  if (Value == FPageIndex || Value < 0 || Value >= FPages->Count()) return;
+  FPageIndex = Value;
+  if (Store->IsLoadSave) return;
+  MainFormLink().SelectPageTab(Value);
+  Invalidate();
+}
+
+void TPqReportPmm::SetSelectedPage(TPqPage* Value) {
+  if (!Value) return;
+  const int index = FPages->IndexOf(Value);
+  if (index >= 0) SetPageIndex(index);
+}
+
+void TPqReportPmm::SetViewScale(int Value) {
+  Value = std::clamp(Value, 25, 500);
+  if (Value == FViewScale) return;
+  FViewScale = Value;
+  Invalidate();
+}
+
+void TPqReportPmm::SetOptions(TPqReportOptions Value) {
+  if (Value == Options) return;
+  Options = Value;
+  Invalidate();
+}
+
+void TPqReportPmm::SetShowLinkPoints(bool Value) {
+  if (Value == FShowLinkPoints) return;
+  FShowLinkPoints = Value;
+  Invalidate();
+}
+
+TPqControl* TPqReportPmm::GetBlocks(int Index) const {
+  TPqPage* page = GetSelectedPage();
+  return page ? page->GetBlocks(Index) : nullptr;
+}
+
+// ---- coordinates ----
+
+TPoint TPqReportPmm::CanvasToClient(const TPoint& P) const {
+  if (FState != prsNone) return P;
+  const TPoint origin = CanvasOrigin();
+  TPoint q(P.X - origin.X, P.Y - origin.Y);
+  if (FViewScale != 100) q = TPoint(Round(q.X * 100.0 / FViewScale), Round(q.Y * 100.0 / FViewScale));
+  return q;
+}
+
+TRect TPqReportPmm::CanvasToClient(const TRect& R) const {
+  return TRect(CanvasToClient(R.TopLeft()), CanvasToClient(R.BottomRight()));
+}
+
+// ---- selection ----
+
+void TPqReportPmm::SelectionEvent(TPqControl* ADControl, bool Selected) {
+  TSelectionBracket bracket(*this);
+  if (Selected) {
+    if (OnSelectDControl) OnSelectDControl(this, ADControl);
+    DoDesignEvent(etControlSelected, 0);
+  } else {
+    if (OnUnselectDControl) OnUnselectDControl(this, ADControl);
+    DoDesignEvent(etControlUnselected, 0);
+  }
+}
+
+void TPqReportPmm::BeginSelectionChange() {
+  if (FUpdatingSel == 0) {
+    if (OnSelectionChanging) OnSelectionChanging(this);
+    DoDesignEvent(etSelectionChanging, 0);
+  }
+  ++FUpdatingSel;
+}
+
+void TPqReportPmm::EndSelectionChange() {
+  if (FUpdatingSel > 0) --FUpdatingSel;
+  if (FUpdatingSel == 0) {
+    if (OnSelectionChanged) OnSelectionChanged(this);
+    DoDesignEvent(etSelectionChanged, 0);
+  }
+}
+
+void TPqReportPmm::UnselectAll() {
+  {
+    TSelectionBracket bracket(*this);
+    BeginUpdate();
+    try {
+      if (TPqPage* page = GetSelectedPage()) page->ClearSelecteds();
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+  }
+  TSurfaceMainLink& main = SurfaceMainLink();
+  main.SetActionImageIndex(QStringLiteral("ActInsert_insImage"), 111);
+  main.SetActionImageIndex(QStringLiteral("ActInsert_insText"), 56);
+  main.SetActionImageIndex(QStringLiteral("ActInsert_insShadow"), 112);
+  main.SetActionImageIndex(QStringLiteral("ActInsert_insGradient"), 113);
+  main.SetActionImageIndex(QStringLiteral("ActInsert_insBarcode"), 114);
+}
+
+void TPqReportPmm::SelectAll() {
+  TPqPage* page = GetSelectedPage();
+  if (!page) return;
+  {
+    TSelectionBracket bracket(*this);
+    SelectInRect(CanvasToClient(TRect(0, 0, width(), height())));
+  }
+  page->Invalidate();
+}
+
+void TPqReportPmm::SelectInRect(const TRect& Rect) {
+  TPqPage* page = GetSelectedPage();
+  if (!page) return;
+  TSelectionBracket bracket(*this);
+  const TRect band(std::min(Rect.Left, Rect.Right), std::min(Rect.Top, Rect.Bottom),
+                   std::max(Rect.Left, Rect.Right), std::max(Rect.Top, Rect.Bottom));
+  for (int i = 0; i < page->Count(); ++i) {
+    TPqControl* obj = page->GetObj(i);
+    if (IsTableObject(*obj)) {
+      obj->SetSelected(AreasMeet(obj->DisplayRect(), band));
+      continue;
+    }
+    bool isBlock = false, isLine = false;
+    for (int b = 0; b < page->BlockCount() && !isBlock; ++b)
+      isBlock = page->GetBlocks(b) == obj;
+    for (int l = 0; l < page->LineCount() && !isLine; ++l)
+      isLine = page->GetLinks(l) == obj;
+    if (isBlock) {
+      auto* frame = dynamic_cast<TdCustomFrame*>(obj);
+      bool meets = false;
+      if (frame) {
+        TRegion outline = TRegion::CreatePolygonRgn(frame->GetSurroundPts(), ALTERNATE);
+        meets = outline.RectInRegion(band);
+      } else {
+        meets = AreasMeet(obj->DisplayRect(), band);
+      }
+      obj->SetSelected(meets);
+    } else if (isLine) {
+      for (int h = 0; h < obj->Handles->Count(); ++h) {
+        const TPointX p = obj->Handles->Items(h)->GetOrPoint();
+        const int x = Round(p.X), y = Round(p.Y);
+        if (x >= band.Left && x < band.Right && y >= band.Top && y < band.Bottom) {
+          obj->SetSelected(true);
+          break;
+        }
+      }
+    }
+  }
+}
+
+void TPqReportPmm::UpdateSelection() {
+  TPqPage* page = GetSelectedPage();
+  if (!page || page->SelectedCount() == 0) return;
+  TPqControl* first = page->GetSelectedObject(0);
+  UnselectAll();
+  page->ClearSelecteds();
+  Repaint();
+  for (int i = 0; i < page->Count(); ++i) {
+    TPqControl* obj = page->GetObj(i);
+    obj->SetSelected(obj == first);
+  }
+  page->Invalidate();
+}
+
+void TPqReportPmm::Modified() {
+  TPqPage* page = GetSelectedPage();
+  if (page && page->SelectedCount() > 0) page->GetSelectedObject(0)->Redraw();
+}
+
+// ---- objects ----
+
+QString TPqReportPmm::FindCompName(const TPqControl* AComponent) const {
+  QString base = AComponent ? AComponent->ClassName() : QString();
+  if (base.startsWith(QLatin1Char('T'))) base.remove(0, 1);
+  TPqPage* page = GetSelectedPage();
+  for (int n = 1;; ++n) {
+    const QString name = base + QString::number(n);
+    if (!page || page->FindOfCompName(name) < 0) return name;
+  }
+}
+
+std::unique_ptr<TPqControl> TPqReportPmm::CreateInsertControl(TDControlClass AClass, const QString& AID) {
+  if (!AClass || !AClass->Create) return nullptr;
+  std::unique_ptr<TPqControl> obj = AClass->Create(GetSelectedPage());
+  if (!obj) return nullptr;
+  if (obj->GetName().isEmpty()) {
+    const QString name = FindCompName(obj.get());
+    obj->SetName(name);
+    if (obj->GetName().isEmpty()) obj->Name = name;
+  }
+  obj->DControlID = AID;
+  return obj;
+}
+
+bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
+  TPqCustomReportPmm* templ = MainFormLink().VirtualReport;
+  TPqPage* page = templ ? templ->GetSelectedPage() : nullptr;
+  if (!page || !AControl) return false;
+  for (int i = 0; i < page->Count(); ++i)
+    if (page->GetObj(i)->OnlyName == AControl->OnlyName) return true;
+  return false;
+}
+
+void TPqReportPmm::LinkControlApply() {
+  TSurfaceMainLink& main = SurfaceMainLink();
+  main.ListApplyed().clear();
+  TPqPage* page = GetSelectedPage();
+  const int count = page ? page->SelectedCount() : 0;
+  for (int i = 0; i < count; ++i)
+    main.LinkSelObjApply(i, MainFormLink().ChangeNum);
+}
+
+bool TPqReportPmm::DoAcceptAnchor(TPqControl* ALink, TLinkPoint* AAnchor) {
+  bool accept = true;
+  if (OnAcceptAnchor && ALink && AAnchor) OnAcceptAnchor(this, ALink, AAnchor, accept);
+  return accept;
+}
+
+bool TPqReportPmm::DoAcceptLink(TPqControl* ALink, TLinkPoint* Anchor1, TLinkPoint* Anchor2) {
+  bool accept = true;
+  if (OnAcceptLink && ALink && (Anchor1 || Anchor2)) OnAcceptLink(this, ALink, Anchor1, Anchor2, accept);
+  return accept;
+}
+
+// ---- event raisers ----
+
+void TPqReportPmm::DoMouseWheel(TShiftState Shift, int WheelDelta, const TPoint& MousePos) {
+  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos);
+}
+
+void TPqReportPmm::DoInsertLink(TPqControl* ALine) {
+  if (OnInsertLink && !IsLoading()) OnInsertLink(this, ALine);
+}
+
+void TPqReportPmm::DoDesignEvent(TDiagramEventType AType, int Info) {
+  if (OnDesignEvent) OnDesignEvent(this, AType, Info);
+}
+
+void TPqReportPmm::DoDControlClick(TPqControl* AObject) {
+  if (AObject) AObject->Click();
+  if (OnDControlClick) OnDControlClick(this, AObject);
+}
+
+void TPqReportPmm::DoDControlDblClick(TPqControl* AObject) {
+  if (OnDControlDblClick) OnDControlDblClick(this, AObject);
+}
+
+void TPqReportPmm::DoDControlMouseDown(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X,
+                                       int Y) {
+  if (OnDControlMouseDown) OnDControlMouseDown(this, AObject, Button, Shift, X, Y);
+}
+
+void TPqReportPmm::DoDControlMouseMove(TPqControl* AObject, TShiftState Shift, int X, int Y) {
+  if (AObject) AObject->MouseMove(Shift, TPoint(X, Y));
+  if (OnDControlMouseMove) OnDControlMouseMove(this, AObject, Shift, X, Y);
+}
+
+void TPqReportPmm::DoDControlMouseUp(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X,
+                                     int Y) {
+  if (AObject) AObject->MouseUp(Button, Shift, TPoint(X, Y));
+  if (OnDControlMouseUp) OnDControlMouseUp(this, AObject, Button, Shift, X, Y);
+}
+
+void TPqReportPmm::DoBlockMouseEnter(TPqControl* AObject) {
+  if (OnBlockMouseEnter) OnBlockMouseEnter(this, AObject);
+}
+
+void TPqReportPmm::DoContextPopup(const TPoint& MousePos, bool& Handled) {
+  if (OnContextPopup) OnContextPopup(this, MousePos, Handled);
+}
+
+void TPqReportPmm::DoEditorModifyed(TPqBaseControl* AObject) {
+  if (!AObject) return;
+  QString value = FEditor->GetAsString();
+  bool defaultModif = true;
+  if (OnEditorModifyed) OnEditorModifyed(this, AObject, value, defaultModif);
+  if (defaultModif) AObject->SetInnerText(value);
+}
+
+// ---- hidden edit box and drop-down list ----
+
+void TPqReportPmm::HideEditor() {
+  if (FEditor && FEditor->isVisible()) FEditor->hide();
+}
+
+bool TPqReportPmm::EditorVisible() const {
+  return FEditor && FEditor->isVisible();
+}
+
+void TPqReportPmm::HideComboList() {
+  if (FComboList) FComboList->hide();
+}
+
+int TPqReportPmm::GetComboListHeight() const {
+  return FComboList ? FComboList->height() : 0;
+}
+
+void TPqReportPmm::EditorKeyDown(Word& Key, TShiftState Shift) {
+  switch (Key) {
+  case 27:
+    FEditor->SetAlreadyModify(false);
+    HideEditor();
+    return;
+  case 13:
+    if ((Shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl) HideEditor();
+    return;
+  default:
+    break;
+  }
+  const QString text = FEditor->GetText();
+  const int caret = FEditor->GetSelEnd();
+  const bool leaveForward = (Key == 40 || Key == 39) && caret >= text.size();
+  const bool leaveBackward = (Key == 37 || Key == 38) && FEditor->GetSelStart() <= 0;
+  if (!leaveForward && !leaveBackward) return;
+  setFocus();
+  TPqPage* page = GetSelectedPage();
+  if (TPqControl* first = page ? page->GetSelectedObject(0) : nullptr) first->KeyDown(Key, Shift);
+}
+
+void TPqReportPmm::EditorModifyed(bool HasModify) {
+  if (IsInputChar) return;
+  auto* obj = dynamic_cast<TPqBaseControl*>(FEditor->Obj);
+  if (!obj) return;
+  if (HasModify) DoEditorModifyed(obj);
+  HideEditor();
+}
+
+void TPqReportPmm::ComboListChange(int AIndex) {
+  if (FComboList->EditObj) FComboList->EditObj->SetText(QString::number(AIndex));
+}
+
+// ---- window events ----
+
+void TPqReportPmm::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  SetClientRect(TRect(0, 0, width(), height()));
+  Invalidate();
+}
+
+void TPqReportPmm::wheelEvent(QWheelEvent* Event) {
+  const QPoint p = Event->position().toPoint();
+  DoMouseWheel(ShiftOf(Event->modifiers()), Event->angleDelta().y(), TPoint(p.x(), p.y()));
+  QWidget::wheelEvent(Event);
+}
+
+void TPqReportPmm::contextMenuEvent(QContextMenuEvent* Event) {
+  TPoint pos(Event->pos().x(), Event->pos().y());
+  if (Event->reason() == QContextMenuEvent::Mouse) {
+    if (!rect().contains(Event->pos())) {
+      QWidget::contextMenuEvent(Event);
+      return;
+    }
+    DragDropPoint = pos;
+  } else {
+    // From the keyboard the menu opens at the client origin.
+    pos = TPoint(0, 0);
+  }
+  bool handled = false;
+  DoContextPopup(pos, handled);
+  if (!handled && PopupMenu) PopupMenu->popup(mapToGlobal(QPoint(pos.X, pos.Y)));
+  Event->accept();
+}
+
+// ---- painting ----
+
+TCanvas& TPqReportPmm::BufferCanvas() {
+  if (FBackBuffer.size() != size()) {
+    FBufferCanvas.reset();
+    // The format of the window's own backing store: showing the buffer is a plain copy.
+    FBackBuffer = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    FBackBuffer.fill(Qt::white);
+    FStale = QRegion(rect());
+  }
+  if (!FBufferCanvas) FBufferCanvas = std::make_unique<TCanvas>(&FBackBuffer);
+  return *FBufferCanvas;
+}
+
+void TPqReportPmm::FlushBuffer(const TRect& R) {
+  if (FBufferCanvas) FBufferCanvas->ReleaseHandle();
+  update(R.toQRect().normalized());
+}
+
+void TPqReportPmm::paintEvent(QPaintEvent* Event) {
+  ClipRect =
+      TRect(Event->rect().left(), Event->rect().top(), Event->rect().right() + 1, Event->rect().bottom() + 1);
+  if (!CanPaint()) return;
+  BufferCanvas();
+  const QRegion area = Event->region();
+  RenderBuffer(FStale & area);
+  FStale -= area;
+  QPainter painter(this);
+  // A plain copy: the buffer is opaque, whatever inverting pens did to its alpha.
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& r : area)
+    painter.drawImage(r, FBackBuffer, r);
+}
+
+void TPqReportPmm::RenderBuffer(const QRegion& Area) {
+  FLastPaintedArea = 0;
+  if (Area.isEmpty()) return;
+  // Only one painter at a time works on the buffer.
+  BufferCanvas().ReleaseHandle();
+  for (const QRect& r : Area)
+    FLastPaintedArea += qint64(r.width()) * r.height();
+  QPainter painter(&FBackBuffer);
+  painter.setClipRegion(Area);
+  TCanvas canvas(&painter, 96);
+  if (TPqPage* page = GetSelectedPage()) {
+    RenderSurfacePage(*this, *page, canvas);
+    PaintSurfaceMarks(canvas);
+  } else {
+    // No page: the empty frame with the grid and the corner marks.
+    const TRect client(0, 0, width(), height());
+    canvas.Brush.Style = bsSolid;
+    canvas.Brush.Color = PageInfo->GetFrameColor();
+    canvas.FrameRect(client);
+    canvas.Brush.Color = PageInfo->GetColor();
+    canvas.FillRect(TRect(1, 1, client.Right - 1, client.Bottom - 1));
+    RenderSurfaceEmpty(*this, canvas);
+  }
+  canvas.Pen.Mode = pmCopy;
+  canvas.Pen.Style = psSolid;
+  canvas.Pen.Color = clBlack;
+}
+
+void TPqReportPmm::PaintSurfaceMarks(TCanvas& Canvas) {
+  // The handles of the selection lie above every object and the label outlines, so that an
+  // object under another stays within reach.
+  if (TPqPage* page = GetSelectedPage(); page && HasOption(proSelectedForefront))
+    for (int i = 0; i < page->Count(); ++i)
+      if (TPqControl* obj = page->GetObj(i); obj->GetSelected()) obj->DrawHandles(Canvas);
+  // The path being drawn point by point.
+  if (InsertStyle == isDraw && DHandles && DHandles->Count() > 1) {
+    auto at = [&](int i) {
+      const TPointX p = DHandles->Items(i)->GetOrPoint();
+      return TPoint(Round(p.X) * FViewScale / 100, Round(p.Y) * FViewScale / 100);
+    };
+    const TPoint first = at(0);
+    Canvas.MoveTo(first.X, first.Y);
+    for (int i = 1; i < DHandles->Count(); ++i) {
+      const TPoint p = at(i);
+      Canvas.LineTo(p.X, p.Y);
+    }
+  }
+  if (FSelectDrag) {
+    if (FSelectRect.Left == FSelectRect.Right || FSelectRect.Top == FSelectRect.Bottom) return;
+    Canvas.Pen.Color = static_cast<TColor>(0x8214E8);
+    Canvas.Brush.Color = PageInfo->GetColor();
+    Canvas.DrawFocusRect(FSelectRect);
+  }
+}

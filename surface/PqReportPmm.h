@@ -1,0 +1,238 @@
+#pragma once
+// The design surface: the window on which a document's selected page is seen and edited. The
+// document side (pages, decorations, merge and print settings, undo store) is TPqCustomReportPmm;
+// this widget adds the window: painting through the page renderer onto a raster back buffer, the
+// coordinate mapping for the screen, the paint lock, the selection bracket and its events, the
+// hidden typed edit box and drop-down list, and what the interaction code builds on.
+#include "document/Document.h"
+#include "document/objects/Registry.h"
+#include "platform/Region.h"
+#include "surface/SurfaceTypes.h"
+
+#include <QImage>
+#include <QListWidget>
+#include <QRegion>
+#include <QWidget>
+#include <memory>
+
+class TPqEdit;
+class TCanvas;
+class QMenu;
+
+// The hidden drop-down list of choices shown under a table cell or object being edited.
+class TPqReportComboList : public QListWidget {
+  Q_OBJECT
+public:
+  explicit TPqReportComboList(QWidget* Parent);
+  // The object whose choice the list sets; nullptr when the list is not attached.
+  TPqBaseControl* EditObj = nullptr;
+  std::function<void(int AIndex)> OnChange;
+};
+
+class TPqReportPmm : public QWidget, public TPqCustomReportPmm {
+  Q_OBJECT
+public:
+  explicit TPqReportPmm(QWidget* Parent = nullptr);
+  ~TPqReportPmm() override;
+
+  // ---- the window side of the document model ----
+  void Invalidate() override;
+  void InvalidateRect(const TRect& R, bool Erase) override;
+  void ValidateRect(const TRect& R) override;
+  void Repaint() override;
+  void SelectionEvent(TPqControl* ADControl, bool Selected) override;
+  void HideEditor() override;
+  bool EditorVisible() const override;
+  void HideComboList() override;
+  int GetComboListHeight() const override;
+
+  // ---- paint lock: paint requests while locked are dropped; the last EndUpdate repaints once ----
+  void BeginUpdate() { ++FLockUpdates; }
+  void EndUpdate();
+  void CancelUpdate() { FLockUpdates = 0; }
+  bool CanPaint() const { return FLockUpdates == 0; }
+  int LockCount() const { return FLockUpdates; }
+
+  // ---- pages and view ----
+  // Ignores an equal or out-of-range index; while the undo store loads or saves neither the page
+  // tab nor the window follows.
+  void SetPageIndex(int Value);
+  void SetSelectedPage(TPqPage* Value);
+  // Zoom in percent, kept within 25..500; repaints only on a change.
+  void SetViewScale(int Value);
+  void SetOptions(TPqReportOptions Value);
+  bool GetShowLinkPoints() const { return FShowLinkPoints; }
+  void SetShowLinkPoints(bool Value);
+  // The design grid takes the given settings; it stays the surface's own object.
+  void SetGridding(const TPqGridding& Value) { Gridding->Assign(&Value); }
+  TPqControl* GetBlocks(int Index) const;
+
+  // ---- coordinates: document points (pixels at 100 %) and canvas points ----
+  using TPqCustomReportPmm::ClientToCanvas;
+  // Canvas to document: on screen the scroll is added back and the zoom divided out (rounded
+  // half to even); preview and print points come back unchanged.
+  TPoint CanvasToClient(const TPoint& P) const;
+  TRect CanvasToClient(const TRect& R) const;
+  // The canvas point of the document origin.
+  TPoint CanvasOrigin() const { return ClientToCanvas(TPoint(0, 0)); }
+
+  // ---- selection ----
+  void BeginSelectionChange();
+  void EndSelectionChange();
+  void UnselectAll();
+  void SelectAll();
+  // Selects by a document rectangle: frames whose outline shares area with it, lines with a point
+  // inside it, tables whose box shares area with it.
+  void SelectInRect(const TRect& Rect);
+  // Keeps only the first selected object.
+  void UpdateSelection();
+  // Redraws the first selected object.
+  void Modified();
+  void LockPositionUpdates() { ++FUpdatingPos; }
+  void UnlockPositionUpdates() { --FUpdatingPos; }
+  int SelectionNesting() const { return FUpdatingSel; }
+
+  // ---- objects ----
+  // The class name without its leading "T", numbered with the smallest number from 1 that no
+  // object of the selected page carries (letter case ignored).
+  QString FindCompName(const TPqControl* AComponent) const;
+  // A new object of the class for the selected page, not yet on it, named and given its kind id.
+  std::unique_ptr<TPqControl> CreateInsertControl(TDControlClass AClass, const QString& AID);
+  // True when the template page holds an object of the same link name.
+  bool IsVirtualComp(const TPqControl* AControl) const;
+  // Carries the main window's pending change to the linked copies of every selected object.
+  void LinkControlApply();
+  bool DoAcceptAnchor(TPqControl* ALink, TLinkPoint* AAnchor);
+  bool DoAcceptLink(TPqControl* ALink, TLinkPoint* Anchor1, TLinkPoint* Anchor2);
+  // Lines never snap to an anchor while inserted.
+  TLinkPoint* LinkPointAtPos(const TPoint& /*P*/) const { return nullptr; }
+
+  // ---- event raisers ----
+  void DoMouseWheel(TShiftState Shift, int WheelDelta, const TPoint& MousePos);
+  void DoInsertLink(TPqControl* ALine);
+  void DoDesignEvent(TDiagramEventType AType, int Info);
+  void DoDControlClick(TPqControl* AObject);
+  void DoDControlDblClick(TPqControl* AObject);
+  void DoDControlMouseDown(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void DoDControlMouseMove(TPqControl* AObject, TShiftState Shift, int X, int Y);
+  void DoDControlMouseUp(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void DoBlockMouseEnter(TPqControl* AObject);
+  void DoContextPopup(const TPoint& MousePos, bool& Handled);
+  void DoEditorModifyed(TPqBaseControl* AObject);
+
+  // ---- hidden edit box and drop-down list ----
+  TPqEdit* Editor() const { return FEditor; }
+  TPqReportComboList* ComboList() const { return FComboList; }
+  void EditorKeyDown(Word& Key, TShiftState Shift);
+  void EditorModifyed(bool HasModify);
+  void ComboListChange(int AIndex);
+
+  // ---- painting ----
+  // The back buffer the page is rendered on; interaction feedback drawn on it (inverting pens)
+  // reaches the screen with FlushBuffer, without the page being rendered again.
+  QImage& BackBuffer() { return FBackBuffer; }
+  TCanvas& BufferCanvas();
+  void FlushBuffer(const TRect& R);
+  // Renders Area of the back buffer again: the page (or the empty frame), then the surface's own
+  // marks on top. Paint events call it for what went stale; it shows nothing by itself.
+  void RenderBuffer(const QRegion& Area);
+  // Pixels rendered by the last paint, for measuring.
+  qint64 LastPaintedArea() const { return FLastPaintedArea; }
+
+  // ---- state ----
+  TfrxDesignTool Tool = dtSelect;
+  TPqReportPenState ReportPenState = prpsNone;
+  TInsertStyle InsertStyle = isInsert;
+  TMouseState MouseState = msBrowsing;
+  TPqDragRectState DragRectState = pdrsNone;
+  TPqControl* InsertDControl() const { return FInsertDControl.get(); }
+  TPoint MovingStartPoint() const { return FDragStart; }
+  TPoint DragDropPoint;
+  TPoint Pop;
+  QMenu* PopupMenu = nullptr;
+  bool IsInputChar = false;
+  bool IsPasting = false;
+  bool CheckShowMsg = false;
+  bool FCellClick = false;
+  bool FMoving = false;
+  bool IsDM = false;
+  bool IsUpdating = false;
+  bool IsDualField = false;
+  bool IsApplyedObj = false;
+  int OnDotNum = -1;
+  int16_t ClipNum = -1;
+  int AddOnlyNameInt = 0;
+  QString DBPath;
+  QString CopyPageNM;
+  QString LabelName;
+  TPqControl* EditControl = nullptr;
+  // Merge settings beyond the document model's (their defaults are those of a new surface).
+  std::vector<int16_t> oldSelCol;
+  bool oldZipBar = false;
+  bool oldBarcode = false;
+  int Unknown1 = 0;
+  int Unknown2 = 0;
+
+  // ---- events ----
+  TDControlEvent OnSelectDControl, OnUnselectDControl, OnRemoveLink;
+  TDControlEvent OnDControlClick, OnDControlDblClick, OnBlockMouseEnter, OnBlockMouseLeave;
+  TDControlMouseEvent OnDControlMouseDown, OnDControlMouseUp;
+  TDControlMouseMoveEvent OnDControlMouseMove;
+  TSurfaceNotifyEvent OnSelectionChanged, OnSelectionChanging, OnAfterMove, OnBeforeMove;
+  TDiagramPosEvent OnMoving;
+  TDiagramDesignEvent OnDesignEvent;
+  TAcceptAnchorEvent OnAcceptAnchor;
+  TAcceptLinkEvent OnAcceptLink;
+  TPqEditorModifyedEvent OnEditorModifyed;
+  TPqReportMouseWheelEvent OnMouseWheel;
+  TContextPopupEvent OnContextPopup;
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
+  void PaintSurfaceMarks(TCanvas& Canvas);
+
+  // The interaction state the mouse and keyboard handling keeps between events (canvas points).
+  TPoint FDragStart;
+  TPoint FDownPt;
+  TPoint FOldPt;
+  TPoint FOldPosition;
+  TPoint DblClickPnt;
+  TRect FCurRect;
+  TShiftState FShiftState = 0;
+  bool FLeftDown = false;
+  bool FDragSelect = false;
+  bool MouseIsOnDiagramComp = false;
+  bool IsCursorOnGrid = false;
+  TCursor FOldScreenCursor = crDefault;
+  TStretchHandle* FHandle = nullptr;
+  TPqControl* FDControlClicked = nullptr;
+  THandleMoveInfo FHandleMoveInfo;
+  TControlInsertInfo FControlInsertInfo;
+  TControlDrawInfo FControlDrawInfo;
+  std::unique_ptr<TControlMoveInfoArray> FControlMoveInfos = std::make_unique<TControlMoveInfoArray>();
+  std::unique_ptr<TPqControl> FInsertDControl;
+  TRect FSelectRect;
+  bool FSelectDrag = false;
+  TPoint FOldDragPos = TPoint(100000, 100000);
+  int FUpdatingPos = 0;
+  int FUpdatingSel = 0;
+  bool FShowLinkPoints = false;
+
+private:
+  TPqEdit* FEditor = nullptr;
+  TPqReportComboList* FComboList = nullptr;
+  QImage FBackBuffer;
+  std::unique_ptr<TCanvas> FBufferCanvas;
+  // What must be rendered again before it is shown.
+  QRegion FStale;
+  qint64 FLastPaintedArea = 0;
+};
+
+// Renders the selected page of Report onto Canvas for the screen at the surface's zoom and scroll.
+// The one place where the surface meets the page drawing.
+void RenderSurfacePage(TPqCustomReportPmm& Report, TPqPage& Page, TCanvas& Canvas);
+// The grid and corner marks of a surface that shows no page.
+void RenderSurfaceEmpty(TPqCustomReportPmm& Report, TCanvas& Canvas);

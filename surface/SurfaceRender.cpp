@@ -1,0 +1,16 @@
+#include "document/Render.h"
+#include "document/pages/Page.h"
+#include "document/pages/PageDecorations.h"
+#include "surface/PqReportPmm.h"
+
+// The screen shows exactly what printing and export draw: the page's one render routine, at the
+// surface's zoom and scroll.
+void RenderSurfacePage(TPqCustomReportPmm& Report, TPqPage& Page, TCanvas& Canvas) {
+  Page.Render(Canvas,
+              TRenderContext::Screen(Report.GetViewScale(), Report.ScrollPos, Report.DesignPixelsPerInch()));
+}
+
+void RenderSurfaceEmpty(TPqCustomReportPmm& Report, TCanvas& Canvas) {
+  Report.Gridding->Paint(Canvas);
+  Report.FourCorner->Paint(Canvas);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Value types of the design surface widget: its tools and states, the records handed to objects
+// while they are dragged, and its events. Types the document model shares (mouse state, insert
+// style, the drag records of one object) come from document/ObjectTypes.h.
+#include "document/Document.h"
+#include "document/objects/ObjectTypes.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+
+class TPqControl;
+class TPqBaseControl;
+class TLinkPoint;
+
+enum TPqReportPenState : Byte {
+  prpsNone,
+  prpsDrawGrid,
+  prpsLabel,
+  prpsImage,
+  prpsLine,
+  prpsBezier,
+  prpsToDraw
+};
+
+enum TPqDragRectState : Byte { pdrsNone, pdrsMove, pdrsSelect, pdrsInsert, pdrsDraw };
+
+enum TfrxDesignTool : Byte {
+  dtSelect,
+  dtText,
+  dtRTF,
+  dtPicture,
+  dtBarcode,
+  dtGrid,
+  dtLine,
+  dtSerial,
+  dtShape,
+  dtEraser,
+  dtRepen,
+  dtErpen,
+  dtHand,
+  dtZoom,
+  dtFormat
+};
+
+enum TDiagramEventType : Byte {
+  etSelectionChanging,
+  etSelectionChanged,
+  etControlSelected,
+  etControlUnselected
+};
+
+// One entry per selected object, by selection index: at most 1001 objects move together.
+constexpr int MaxMovingControls = 1001;
+using TControlMoveInfoArray = std::array<TControlMoveInfo, MaxMovingControls>;
+
+using TDControlMouseEvent = std::function<void(TObject* Sender, TPqControl* ADControl, TMouseButton Button,
+                                               TShiftState Shift, int X, int Y)>;
+using TDControlMouseMoveEvent =
+    std::function<void(TObject* Sender, TPqControl* ADControl, TShiftState Shift, int X, int Y)>;
+using TDiagramPosEvent = std::function<void(TObject* Sender, int X, int Y)>;
+using TDiagramDesignEvent = std::function<void(TObject* Sender, TDiagramEventType AEventType, int Info)>;
+using TLinkEvent = std::function<void(TObject* Sender, TPqControl* ALink)>;
+using TAcceptAnchorEvent =
+    std::function<void(TObject* Sender, TPqControl* ALink, TLinkPoint* AAnchor, bool& Accept)>;
+using TAcceptLinkEvent = std::function<void(TObject* Sender, TPqControl* ALink, TLinkPoint* Anchor1,
+                                            TLinkPoint* Anchor2, bool& Accept)>;
+using TPqEditorModifyedEvent =
+    std::function<void(TObject* Sender, TPqBaseControl* EditObj, QString& NewValue, bool& DefaultModif)>;
+using TPqReportMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, const TPoint& MousePos)>;
+using TContextPopupEvent = std::function<void(TObject* Sender, const TPoint& MousePos, bool& Handled)>;
+using TSurfaceNotifyEvent = std::function<void(TObject* Sender)>;

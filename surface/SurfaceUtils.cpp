@@ -1,0 +1,163 @@
+#include "surface/SurfaceUtils.h"
+
+#include "document/MainFormLink.h"
+#include "document/pages/Page.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+
+std::function<std::vector<TGridCellFrame>(TPqControl* Table)> GridSelectedCellFrames;
+
+TPqReportPmm* GetDesignSurface() {
+  return dynamic_cast<TPqReportPmm*>(MainFormLink().drReport);
+}
+
+void GetLabelPosition(int Row, int Col, const TPointX& Offset, TPointX& Pos) {
+  Pos = TPointX();
+  TPqCustomReportPmm* report = MainFormLink().drReport;
+  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
+  TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
+  if (ls) {
+    // Design coordinates are at the screen resolution of every machine.
+    const double dpi = 96;
+    const double w = dpi * ls->GetWidth(), hs = dpi * ls->fHorizSpace;
+    const double h = dpi * ls->GetHeight(), vs = dpi * ls->fVertSpace;
+    Pos.X = (w + hs) * Col + dpi * ls->fLeftMargin + dpi * Offset.X / 25.4;
+    Pos.Y = (h + vs) * Row + dpi * ls->fTopMargin + dpi * Offset.Y / 25.4;
+  }
+  MainFormLink().LabelPosX = Pos.X;
+  MainFormLink().LabelPosY = Pos.Y;
+}
+
+void GetLoopLabelMargin(TPointX& Margin) {
+  TPqCustomReportPmm* report = MainFormLink().drReport;
+  Margin = report && report->GetSelectedPage() ? TPointX(0, 0) : TPointX(5, 5);
+}
+
+void DrawXorFocusRect(TCanvas& Canvas, const TRect& Rect) {
+  const TPen pen = Canvas.Pen;
+  const TBrush brush = Canvas.Brush;
+  try {
+    Canvas.Brush.Style = bsClear;
+    Canvas.Pen.Mode = pmNot;
+    Canvas.Pen.Style = psDot;
+    Canvas.Rectangle(Rect);
+  } catch (...) {
+    Canvas.Pen = pen;
+    Canvas.Brush = brush;
+    throw;
+  }
+  Canvas.Pen = pen;
+  Canvas.Brush = brush;
+}
+
+namespace {
+const char* const kHangulProperty = "twImeHangul";
+} // namespace
+
+bool IsImeHangul(const QWidget* Form) {
+  return Form && Form->property(kHangulProperty).toBool();
+}
+
+void SetImeHangul(QWidget* Form, bool Hangul) {
+  if (!Form) return;
+  Form->setAttribute(Qt::WA_InputMethodEnabled, true);
+  Form->setProperty(kHangulProperty, Hangul);
+  Qt::InputMethodHints hints = Form->inputMethodHints() & ~(Qt::ImhPreferLatin | Qt::ImhLatinOnly);
+  if (!Hangul) hints |= Qt::ImhPreferLatin;
+  Form->setInputMethodHints(hints);
+}
+
+static bool IsTable(const TPqControl* Obj) {
+  return Obj && Obj->ClassName().compare(QLatin1String("TDrawGrid"), Qt::CaseInsensitive) == 0;
+}
+
+void LinkSelectedGrids() {
+  TPqCustomReportPmm* report = MainFormLink().drReport;
+  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  TSurfaceMainLink& main = SurfaceMainLink();
+  main.ListApplyed().clear();
+  for (int i = 0; i < page->SelectedCount(); ++i)
+    if (IsTable(page->GetSelectedObject(i))) main.LinkSelObjApply(i, 201);
+}
+
+TGridFrameChecks GridFrameChecks(const std::vector<TGridCellFrame>& Cells) {
+  TGridFrameChecks c;
+  if (Cells.size() == 1) {
+    const TGridCellFrame& f = Cells.front();
+    c.Left = f.FrameIsL;
+    c.Right = f.FrameIsR;
+    c.Top = f.FrameIsT;
+    c.Bottom = f.FrameIsB;
+    c.ToLeftTop = f.DiagonalLeft;
+    c.ToRightTop = f.DiagonalRight;
+  } else if (!Cells.empty()) {
+    int top = Cells.front().Row, bottom = top;
+    std::map<int, std::pair<int, int>> span; // row -> first and last column
+    for (const TGridCellFrame& f : Cells) {
+      top = std::min(top, f.Row);
+      bottom = std::max(bottom, f.Row);
+      auto [it, fresh] = span.try_emplace(f.Row, f.Col, f.Col);
+      if (!fresh) {
+        it->second.first = std::min(it->second.first, f.Col);
+        it->second.second = std::max(it->second.second, f.Col);
+      }
+    }
+    c.Left = c.Right = c.Top = c.Bottom = c.ToLeftTop = c.ToRightTop = true;
+    // An inner line needs two rows (or two columns) of cells to lie between.
+    c.HorzCenter = top < bottom;
+    c.VertCenter =
+        std::any_of(span.begin(), span.end(), [](const auto& s) { return s.second.first < s.second.second; });
+    for (const TGridCellFrame& f : Cells) {
+      const auto [first, last] = span[f.Row];
+      if (f.Col == first && !f.FrameIsL) c.Left = false;
+      if (f.Col == last && !f.FrameIsR) c.Right = false;
+      if (f.Row == top && !f.FrameIsT) c.Top = false;
+      if (f.Row == bottom && !f.FrameIsB) c.Bottom = false;
+      if (f.Row < bottom && !f.FrameIsB) c.HorzCenter = false;
+      if (f.Row > top && !f.FrameIsT) c.HorzCenter = false;
+      if (f.Col < last && !f.FrameIsR) c.VertCenter = false;
+      if (f.Col > first && !f.FrameIsL) c.VertCenter = false;
+      if (!f.DiagonalLeft) c.ToLeftTop = false;
+      if (!f.DiagonalRight) c.ToRightTop = false;
+    }
+  }
+  c.Cross = c.HorzCenter && c.VertCenter;
+  c.Outer = c.Left && c.Right && c.Top && c.Bottom;
+  c.AllFrame = c.Outer && c.Cross;
+  c.AllNull = !(c.Left || c.Right || c.Top || c.Bottom || c.HorzCenter || c.VertCenter);
+  return c;
+}
+
+void UpdateGridFrameActions() {
+  TPqCustomReportPmm* report = MainFormLink().drReport;
+  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
+  TPqControl* table = page ? page->GetSelectedObject(0) : nullptr;
+  if (!table || !GridSelectedCellFrames) return;
+  const std::vector<TGridCellFrame> cells = GridSelectedCellFrames(table);
+  TSurfaceMainLink& main = SurfaceMainLink();
+  if (cells.size() > 1) main.ShowProperty();
+  const TGridFrameChecks c = GridFrameChecks(cells);
+  const std::pair<const char*, bool> actions[] = {
+      {"ActFrame_Left", c.Left},
+      {"ActFrame_Right", c.Right},
+      {"ActFrame_Top", c.Top},
+      {"ActFrame_Bottom", c.Bottom},
+      {"ActFrame_HorzCenter", c.HorzCenter},
+      {"ActFrame_VertCenter", c.VertCenter},
+      {"ActFrame_Cross", c.Cross},
+      {"ActFrame_ToLeftTop", c.ToLeftTop},
+      {"ActFrame_ToRightTop", c.ToRightTop},
+      {"ActFrame_Outer", c.Outer},
+      {"ActFrame_AllFrame", c.AllFrame},
+      {"ActFrame_AllNull", c.AllNull},
+  };
+  for (const auto& [name, checked] : actions)
+    main.SetActionChecked(QString::fromLatin1(name), checked);
+  if (cells.size() > 1) main.UpdatePopupMenu(4);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Free routines of the design surface used all over the program: label-cell geometry of the
+// visible surface, the inverting focus rectangle, the Hangul input switch, small list helpers and
+// the two table routines that reach the main window's cell-border actions. The settings routines
+// (ReadIni, WriteIni), DecimalTextToFloat and GetReportCanvasFont are the document model's
+// (document/ReportServices.h), GetSeparatedField is the base library's (base/SeparatedField.h).
+#include "platform/Types.h"
+
+#include <functional>
+#include <vector>
+
+class TCanvas;
+class TPqControl;
+class TPqReportPmm;
+class QWidget;
+
+// The main window's visible surface, nullptr before the main window exists.
+TPqReportPmm* GetDesignSurface();
+
+// Top-left pixel of label cell (Row, Col) of the visible surface's selected page, moved by Offset
+// (millimetres); also left in the main window's label position. (0, 0) without a page or stock.
+void GetLabelPosition(int Row, int Col, const TPointX& Offset, TPointX& Pos);
+// The offset (millimetres) callers pass for repeated labels: none, or (5, 5) when the visible
+// surface shows no page.
+void GetLoopLabelMargin(TPointX& Margin);
+
+// An inverting dotted rectangle: drawing it twice restores the pixels. Only raster canvases
+// invert; the canvas's pen and brush are left as they were.
+void DrawXorFocusRect(TCanvas& Canvas, const TRect& Rect);
+
+template <class List> bool IsValidListIndex(const List& AList, int Index) {
+  return Index >= 0 && static_cast<size_t>(Index) < AList.size();
+}
+
+// Linux has no per-window Hangul switch that every input method honours: the window remembers
+// the wish and asks its input method for native input (or for Latin input) through its hints.
+bool IsImeHangul(const QWidget* Form);
+void SetImeHangul(QWidget* Form, bool Hangul);
+
+// Carries the position of every selected table of the visible surface to its linked copies.
+void LinkSelectedGrids();
+
+// The borders of one selected table cell.
+struct TGridCellFrame {
+  int Row = 0;
+  int Col = 0;
+  bool FrameIsL = false;
+  bool FrameIsT = false;
+  bool FrameIsR = false;
+  bool FrameIsB = false;
+  bool DiagonalLeft = false;
+  bool DiagonalRight = false;
+};
+
+// Checked states of the cell-border actions for a set of selected cells.
+struct TGridFrameChecks {
+  bool Left = false, Right = false, Top = false, Bottom = false;
+  bool HorzCenter = false, VertCenter = false, Cross = false;
+  bool ToLeftTop = false, ToRightTop = false;
+  bool Outer = false, AllFrame = false, AllNull = false;
+  bool operator==(const TGridFrameChecks&) const = default;
+};
+TGridFrameChecks GridFrameChecks(const std::vector<TGridCellFrame>& Cells);
+
+// The selected cells of a table object; the table module installs it.
+extern std::function<std::vector<TGridCellFrame>(TPqControl* Table)> GridSelectedCellFrames;
+
+// Sets the main window's cell-border actions from the selected cells of the first selected
+// object of the visible surface, a table.
+void UpdateGridFrameActions();

@@ -1,0 +1,423 @@
+#pragma once
+// The table object: a page object made of rows of cells, each cell with its own rectangle, frame
+// sides, colours and typed content. The table keeps no rectangle of its own; its bounds are
+// derived from the cells whenever they are asked for. Also its stored record and undo snapshots.
+#include "document/frames/Frame.h"
+#include "document/objects/Control.h"
+#include "document/objects/Registry.h"
+
+#include <memory>
+#include <vector>
+
+class TDrawGrid;
+class TDrawGridRow;
+class TDrawGridCell;
+
+enum TPqReportDrawGridOption : Byte {
+  prdoCanSelect,
+  prdoCanSelReadOnly,
+  prdoCanMultiSel,
+  prdoCanDrag,
+  prdoCanDrawLine,
+  prdoCanEdit,
+  prdoCanToolLine,
+  prdoHideSelected
+};
+// One byte, bit n for the option of ordinal n.
+using TPqReportDrawGridOptions = Byte;
+constexpr TPqReportDrawGridOptions OptionBit(TPqReportDrawGridOption O) {
+  return Byte(1u << O);
+}
+
+enum TPqReportDrawGridTool : Byte { prdtNone, prdtDrawLine, prdtErasure, prdtShowLine, prdtHideLine };
+enum TPqGridCellType : Byte {
+  pgctString,
+  pgctNumber,
+  pgctDate,
+  pgctImage,
+  pgctCheckBox,
+  pgctButton,
+  pgctComboList,
+  pgctStaticGrid
+};
+enum TPqColWidthSet : Byte { pcwsScale, pcwsAbs };
+enum TPqDataFillMode : Byte { pdfmAutoHeight, pdfmFixHeight, pcwsDynamic };
+enum TPqFieldType : Byte { pftString, pftNumber, pftDate, pftBoolean };
+enum TPqFindward { pfwForward, pfwBackward };
+
+// Frame colours of a table's cells.
+class TPqReportCellInfo {
+public:
+  TColor FrameColor = 0;
+  TColor NotFrameColor = 12632256;
+  TColor InnerFrameColor = 16711680;
+  void WriteData(TPqWriterStream& Writer) const;
+  void ReadData(TPqReaderStream& Reader);
+};
+
+// Colours of the line tools' feedback.
+class TPqReportDrawLineInfo {
+public:
+  TColor DrawLineColor = 16711680;
+  TColor ErasureLineColor = 255;
+  TColor ShowLineColor = 0;
+  TColor HideLineColor = 12632256;
+  void WriteData(TPqWriterStream& Writer) const;
+  void ReadData(TPqReaderStream& Reader);
+};
+
+// The value format of one data-table column.
+class TPqReportStaticGridValueInfo {
+public:
+  TPqReportStaticGridValueInfo();
+  TPqAlignment HorzPos = tpqLeftJustify;
+  TTextLayout VertPos = tlCenter;
+  bool WordWrap = false;
+  bool ShowZeroValue = true;
+  TFont Font;
+  QString FormatStr;
+  void WriteData(TPqWriterStream& Writer) const;
+  void ReadData(TPqReaderStream& Reader);
+};
+
+// One data-table column.
+class TPqReportStaticGridTitle {
+public:
+  TPqReportStaticGridTitle();
+  QString Text;
+  TFont Font;
+  int32_t Width = 60;
+  TPqAlignment HorzPos = tpqLeftJustify;
+  TTextLayout VertPos = tlCenter;
+  TPqFieldType FieldType = pftString;
+  TPqReportStaticGridValueInfo ValueInfo;
+  void WriteData(TPqWriterStream& Writer) const;
+  void ReadData(TPqReaderStream& Reader);
+};
+
+// The data table a cell can show: columns with titles and value formats, and record values.
+class TPqReportStaticGrid {
+public:
+  explicit TPqReportStaticGrid(TDrawGridCell* AOwner) : FOwner(AOwner) {}
+  TDrawGridCell* Owner() const { return FOwner; }
+  int TitleCount() const { return static_cast<int>(FTitleList.size()); }
+  TPqReportStaticGridTitle* GetTitle(int Index) const;
+  TPqReportStaticGridTitle* AddTitle();
+  void SetTitleCount(int Value);
+  int RecordCount() const { return static_cast<int>(FDataGrid.size()); }
+  void SetRecordCount(int Value);
+  QString GetCell(int ARecord, int ACol) const;
+  void SetCell(int ARecord, int ACol, const QString& Value);
+  // Titles and values gone.
+  void Clear();
+  // Paints the titles and data rows into the owner cell's rectangle on the canvas.
+  void Paint(TCanvas& Canvas);
+  // Column widths in canvas pixels for a cell AWidth pixels wide at AScale canvas pixels per unit.
+  std::vector<int> ColumnWidths(int AWidth, double AScale) const;
+  void WriteData(TPqWriterStream& Writer, bool WithData) const;
+  void ReadData(TPqReaderStream& Reader);
+
+  int32_t TitleHeight = 20;
+  int32_t DataHeight = 20;
+  TPqColWidthSet ColWidthSet = pcwsScale;
+  TPqDataFillMode DataFillMode = pdfmAutoHeight;
+  bool ShowLine = true;
+  bool ShowTitle = true;
+  TColor TitleBackColor = 16777215;
+  TColor LineColor = 0;
+
+private:
+  TDrawGridCell* FOwner;
+  std::vector<std::unique_ptr<TPqReportStaticGridTitle>> FTitleList;
+  std::vector<std::vector<QString>> FDataGrid;
+};
+
+// One cell: its rectangle in document units, frame sides and pens, colours and content.
+class TDrawGridCell : public TPqBaseControl {
+public:
+  explicit TDrawGridCell(TDrawGridRow* AOwner);
+  ~TDrawGridCell() override;
+  QString ClassName() const override { return QStringLiteral("TDrawGridCell"); }
+
+  TDrawGridRow* Owner() const { return FOwner; }
+  TDrawGrid* Grid() const;
+  void SetName(const QString& Value) override;
+
+  int Index() const;
+  int GetRow() const;
+  int GetCol() const;
+  TDrawGridCell* GetNextCell() const;
+  TDrawGridCell* GetPrevCell() const;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+  int ViewScale() const;
+  int ScaledLeft() const { return Left * ViewScale() / 100; }
+  int ScaledTop() const { return Top * ViewScale() / 100; }
+  int ScaledRight() const { return Right * ViewScale() / 100; }
+  int ScaledBottom() const { return Bottom * ViewScale() / 100; }
+  int ScaledWidth() const { return ScaledRight() - ScaledLeft(); }
+  int ScaledHeight() const { return ScaledBottom() - ScaledTop(); }
+  TRect DisplayRect() const { return TRect(Left, Top, Right, Bottom); }
+  TRect CanvasRect() const { return TRect(ScaledLeft(), ScaledTop(), ScaledRight(), ScaledBottom()); }
+  bool OnLeftEdge(int X, int Y, int N) const;
+  bool OnRightEdge(int X, int Y, int N) const;
+  bool OnTopEdge(int X, int Y, int N) const;
+  bool OnBottomEdge(int X, int Y, int N) const;
+  bool MatchText(const QString& AFindText, bool ACaseSensitive, bool AWholeWordsOnly) const;
+
+  bool GetSelected() const;
+  void SetSelected(bool Value);
+  void SetReadOnly(bool Value);
+
+  // Setters that make one undo step of the cell (its record before and after) and repaint.
+  void SetText(const QString& Value) override;
+  void SetInnerText(const QString& Value) override;
+  void SetFont(const TFont& Value) override;
+  void SetAlHorzPos(TPqAlignment Value) override;
+  void SetAlVertPos(TTextLayout Value) override;
+  void SetVisible(bool Value);
+  void SetWordWrap(bool Value);
+  void SetColor(TColor Value);
+  void SetEColor(TColor Value);
+  void SetParentColor(bool Value);
+  void SetParentFont(bool Value);
+  void SetGradiIs(bool Value);
+  void SetDiagonalLeft(bool Value);
+  void SetDiagonalRight(bool Value);
+  // Side 0 left, 1 top, 2 right, 3 bottom.
+  void SetFrameIs(int Side, bool Value);
+  void SetFrameWidthCode(int Side, Byte Value);
+  void SetCellType(TPqGridCellType Value);
+  void SetPrefixStr(const QString& Value);
+  void SetPostfixStr(const QString& Value);
+  void SetPictureAlign(TPqImageAlign Value);
+  // Repaint requests on the surface window.
+  void Invalidate();
+  void InvalidateContent();
+  void InvalidateRect(const TRect& R);
+
+  // Splits the cell by a vertical line at canvas X / a horizontal line at canvas Y.
+  void HorzDisjoinCell(int ALeftPos, bool ARepaint);
+  void VertDisjoinCell(int ATopPos, bool ARepaint);
+
+  // The frame side pens hold the width code; the style setters map frame styles to pen styles.
+  void SetFrameStyle(Byte& Field, TPen& Pen, Byte Value);
+  // Content of the current type gone (no undo).
+  void ClearDrawData();
+
+  void WriteData(TPqWriterStream& Writer, bool WithData, const TPoint& Shift) const;
+  void ReadData(TPqReaderStream& Reader);
+  // The cell's undo snapshot.
+  void StoreData(TPqStoreMgr& AStore, bool AIsUndoData);
+
+  // Painting, on the canvas of the page's one drawing routine, in canvas pixels.
+  void Paint(TCanvas& Canvas);
+  bool IsShown() const;
+  bool HasText() const;
+  bool HasPicture() const;
+  bool IsSelectionShown() const;
+  // The cell rectangle on the canvas being drawn (zoom, scroll or print mapping included).
+  TRect PaintRect() const;
+  // Device width in pixels of a frame width code on a canvas of APixelsPerInch.
+  static double FrameDeviceWidth(int ACode, int APixelsPerInch);
+
+  int32_t Left = 0, Right = 0, Top = 0, Bottom = 0;
+  int32_t CellIndex = 0;
+  bool FrameIsT = true, FrameIsL = true, FrameIsB = true, FrameIsR = true;
+  Byte FrameSL = 0, FrameST = 0, FrameSR = 0, FrameSB = 0;
+  TPen FrameLTPen, FrameLLPen, FrameLRPen, FrameLBPen;
+  TBrush BkBrush;
+  bool DiagonalLeft = false;
+  bool DiagonalRight = false;
+  bool ParentFont = false;
+  TColor Color = 16777215;
+  TColor EColor = 16777215;
+  bool GradiIs = false;
+  Byte GradiDirection = 0;
+  bool LayText = false;
+  bool ReadOnly = false;
+  bool Visible = true;
+  bool WordWrap = true;
+  TPqImageAlign PictureAlign = piaAuto;
+  TPqGridCellType CellType = pgctString;
+  TPqReportStaticGrid StaticGrid;
+  TStringList ComboList;
+  QString PrefixStr, PostfixStr;
+  QString CellFormat = QStringLiteral("yyyy-MM-dd");
+  double MaxDate, MinDate;
+  bool FreeNumber = true;
+  double MinNumber = 0, MaxNumber = 0;
+  int32_t DecimalLen = 0, MaxLength = 0;
+  TObject* Obj = nullptr;
+  bool ParentColor = true;
+  Byte FrameLLPenW = 0, FrameLBPenW = 0, FrameLTPenW = 0, FrameLRPenW = 0;
+  TImage Image;
+
+private:
+  TDrawGridRow* FOwner;
+  void RecordChange(const std::function<void()>& Change);
+  template <class T> bool Change(T& Field, const T& Value) {
+    if (Field == Value) return false;
+    RecordChange([&] { Field = Value; });
+    return true;
+  }
+};
+
+// A row: an ordered list of cells it owns. Rows are list membership, not geometry.
+class TDrawGridRow {
+public:
+  explicit TDrawGridRow(TDrawGrid* AOwner) : FOwner(AOwner) {}
+  ~TDrawGridRow();
+  TDrawGridRow(const TDrawGridRow&) = delete;
+  TDrawGridRow& operator=(const TDrawGridRow&) = delete;
+  TDrawGrid* Owner() const { return FOwner; }
+  int GetCount() const { return static_cast<int>(FList.size()); }
+  TDrawGridCell* GetCell(int Index) const;
+  int IndexOf(const TDrawGridCell* ACell) const;
+  int GetIndex() const;
+  TDrawGridRow* GetNextRow() const;
+  TDrawGridRow* GetPrevRow() const;
+  TDrawGridCell* FindText(const QString& AText) const;
+  TDrawGridCell* DoInsertCell(int AIndex);
+  TDrawGridCell* DoInsertCellAt(int AIndex);
+  TDrawGridCell* DoAddCell();
+  bool DoDeleteCell(int AIndex);
+  void ClearCells();
+  void MoveCell(int ACurIndex, int ANewIndex);
+  void WriteData(TPqWriterStream& Writer, bool WithData, const TPoint& Shift) const;
+  void ReadData(TPqReaderStream& Reader);
+
+private:
+  friend class TDrawGridCell;
+  TDrawGrid* FOwner;
+  // Owned; a cell's destructor takes it out of this list.
+  std::vector<TDrawGridCell*> FList;
+};
+
+// A list of cells that owns nothing (the selection, the find order, border walks).
+class TPqInnerReportDrawGridCellList {
+public:
+  void Assign(const TDrawGrid& ADrawGrid);
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TDrawGridCell* GetItem(int Index) const;
+  int IndexOf(const TDrawGridCell* ACell) const;
+  void Add(TDrawGridCell* ACell) { FItems.push_back(ACell); }
+  void Remove(const TDrawGridCell* ACell);
+  void Clear() { FItems.clear(); }
+  TDrawGridCell* FindLeftFrame(int ALeft) const;
+  TDrawGridCell* FindRightFrame(int ARight) const;
+  TDrawGridCell* FindTopFrame(int ATop) const;
+  TDrawGridCell* FindBottomFrame(int ABottom) const;
+  // For each cell, the outermost border reached by walking across adjacent cells.
+  void GetLeftmosts(std::vector<int>& AIntList) const;
+  void GetRightmosts(std::vector<int>& AIntList) const;
+  void GetTopmosts(std::vector<int>& AIntList) const;
+  void GetBottommosts(std::vector<int>& AIntList) const;
+
+private:
+  std::vector<TDrawGridCell*> FItems;
+};
+
+class TDrawGrid : public TPqControl {
+  TW_DCONTROL_CLASS(TDrawGrid)
+public:
+  explicit TDrawGrid(TPqPage* AOwner);
+  ~TDrawGrid() override;
+
+  // ARows x ACols equal cells; nullptr for zero rows or columns.
+  static TDrawGrid* CreateDrawGrid(TPqPage* AOwner, int ALeft, int ATop, int AWidth, int AHeight, int ARows,
+                                   int ACols, TPqAlignment AHorzPos, TTextLayout AVertPos);
+  // Placed horizontally by AGridAlignPos on the surface.
+  static TDrawGrid* CreateDrawGrid(TPqPage* AOwner, int ATop, int AWidth, int AHeight, int ARows, int ACols,
+                                   TPqAlignment AGridAlignPos);
+  // Column borders Xarray and row borders Yarray; nullptr when either holds exactly one value.
+  static TDrawGrid* CreateDrawGrid(TPqPage* AOwner, const std::vector<int>& Xarray,
+                                   const std::vector<int>& Yarray);
+
+  int Count() const { return static_cast<int>(FList.size()); }
+  TDrawGridRow* GetRow(int Index) const;
+  TDrawGridCell* GetCell(int ARow, int ACol) const;
+  int IndexOf(const TDrawGridRow* ARow) const;
+  TDrawGridRow* DoAddRow();
+  TDrawGridRow* DoInsertRow(int AIndex);
+  void DoDeleteRow(int AIndex);
+  void DoClearRows();
+  void AdjustClearNullRow();
+  int CellCount() const;
+
+  QString GetName() const override { return Name; }
+  void SetName(const QString& Value) override;
+  int GetLeft() const;
+  int GetTop() const;
+  int GetRight() const override;
+  int GetBottom() const override;
+  int GetWidth() override;
+  int GetHeight() override;
+  TRect GetBoundsRect() const;
+  TRect ControlRect() override { return GetBoundsRect(); }
+  TRect DisplayRect() override;
+  TRect RealDisplayRect() override;
+  std::vector<TRect> GetRepaintRectArr() override;
+  int ViewScale() const;
+  TColor GetColor() const override { return FColor; }
+  void SetColor(TColor Value) override;
+  bool GetParentColor() const override { return FParentColor; }
+  void SetParentColor(bool Value) override;
+  void SetOnlyName(const QString& Value) override { OnlyName = Value; }
+  void SetIndexLeft(int Value) override { IndexLeft = Value; }
+  void SetIndexTop(int Value) override { IndexTop = Value; }
+  // The outline for hit testing: the bounds' corners turned by Angle about their centre.
+  void BuildOutline(std::vector<TPoint>& APoints);
+  std::vector<TPoint> GetSurroundPts();
+  TRect SurroundRect() override;
+  bool PointInControl(const TPoint& Pos) override;
+  bool PtInSubassembly(const TPoint& APt) override;
+  bool RectInSubassembly(const TRect& ARect) override;
+  void SetSelected(bool Value) override;
+  bool GetSelected() const override;
+  // Asks for the repaint of the table, leaving out what lies under nothing drawn above it.
+  void Invalidate() override;
+  void Redraw() override { Invalidate(); }
+  void SetShowVisibleCell(bool Value);
+  void SetFont(const TFont& Value) override;
+  void OffsetControl(int AOffX, int AOffY, bool AInvalidate) override;
+  void MoveToLeftTop(int ALeft, int ATop);
+  TPqControl* FindCompValue(TPqControl*, const QString&, bool, bool) override { return nullptr; }
+  TDrawGridCell* FindCellValue(TDrawGridCell* AStartObj, const QString& AFindText, bool ACaseSensitive,
+                               bool AWholeWordsOnly, TPqFindward AFindward) const;
+  bool HasOption(TPqReportDrawGridOption O) const { return Options & OptionBit(O); }
+
+  void Draw(TCanvas& Canvas, const TRect& R) override;
+  void Paint(TCanvas& Canvas) override;
+  // Cells in ascending CellIndex, ties in row order.
+  void PaintCells(TCanvas& Canvas);
+  void SaveToStream(TPqWriterStream& Writer, int Number) override;
+  void LoadFromStream(TPqReaderStream& Reader, int Number) override;
+  void StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsUndoData, bool ASaveStream);
+  void RestoreData(const QString& Script, int Number, TMemoryStream& Stream) override;
+
+  std::unique_ptr<TPen> Pen;
+  int32_t Tag = 0;
+  bool ShowVisibleCell = true;
+  int32_t MinSpace = 5;
+  TPqReportDrawGridOptions Options = 127;
+  TPqReportCellInfo CellInfo;
+  TPqReportDrawLineInfo DrawLineInfo;
+  TPqReportDrawGridTool DrawGridTool = prdtNone;
+  Byte ChangeNum = 0;
+  TPqInnerReportDrawGridCellList SelectedCells;
+  bool FMouseIsDown = false;
+
+private:
+  friend class TDrawGridRow;
+  TColor FColor = clWhite;
+  bool FParentColor = true;
+  std::vector<std::unique_ptr<TDrawGridRow>> FList;
+  // Records the table's before and after snapshots around Change.
+  void RecordUpdate(const std::function<void()>& Change);
+  void RecordCreation();
+  void StoreDeletion();
+};
+
+// Makes the table findable by its class name.
+void RegisterTableClasses();

@@ -1,0 +1,342 @@
+#include "SurfaceFixtures.h"
+
+#include "base/PqEdit.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SurfaceTest : ::testing::Test {
+  TFakeSurfaceMain Main;
+  TCountingReport Report;
+  TPqPage* Page = nullptr;
+  SurfaceTest() {
+    Page = Report.GetPages()->Add(QStringLiteral("Page1"));
+    Report.GetPages()->Add(QStringLiteral("Page2"));
+    Report.SetPageIndexField(0);
+    Main.PageTabs.clear();
+    Report.Invalidates = 0;
+  }
+};
+
+// A class whose name has no leading T.
+class Widget : public TSurfaceTestObject {
+public:
+  using TSurfaceTestObject::TSurfaceTestObject;
+  QString ClassName() const override { return QStringLiteral("Widget"); }
+};
+
+} // namespace
+
+TEST_F(SurfaceTest, ANewSurfaceHasTheDefaultsOfTheFormLayout) {
+  TPqReportPmm fresh;
+  EXPECT_EQ(fresh.width(), 300);
+  EXPECT_EQ(fresh.height(), 200);
+  EXPECT_EQ(fresh.GetPageIndex(), -1);
+  EXPECT_EQ(fresh.GetViewScale(), 100);
+  EXPECT_EQ(fresh.Options, 0b1111);
+  EXPECT_TRUE(fresh.ShowVisible);
+  EXPECT_EQ(fresh.GetState(), prsNone);
+  EXPECT_EQ(fresh.MouseState, msBrowsing);
+  EXPECT_EQ(fresh.ZipColor, 255);
+  EXPECT_EQ(fresh.ZipPanelColor, 2);
+  EXPECT_EQ(fresh.BarType, int(bcCodeEAN13));
+  EXPECT_EQ(fresh.FromLabel, 1);
+  EXPECT_EQ(fresh.FPrintSetup.PageWidth, 19);
+  EXPECT_EQ(fresh.FPrintSetup.PageHeight, 24);
+  EXPECT_EQ(fresh.FPrintSetup.CurrPage, 1);
+  EXPECT_EQ(fresh.FPrintSetup.LabelCount, 1);
+  EXPECT_FALSE(fresh.Editor()->isVisible());
+  EXPECT_FALSE(fresh.ComboList()->isVisible());
+  EXPECT_EQ(fresh.GetSelectedPage(), nullptr);
+}
+
+TEST_F(SurfaceTest, ZoomIsClampedAndRepaintsOnlyWhenItChanges) {
+  const struct { int Set, Kept; } cases[] = {{10, 25}, {1000, 500}, {25, 25}, {500, 500}, {150, 150}};
+  for (const auto& c : cases) {
+    Report.SetViewScale(c.Set);
+    EXPECT_EQ(Report.GetViewScale(), c.Kept) << c.Set;
+  }
+  const int before = Report.Invalidates;
+  Report.SetViewScale(150);
+  EXPECT_EQ(Report.Invalidates, before);
+}
+
+TEST_F(SurfaceTest, PageIndexIgnoresTheCurrentAndOutOfRangeValues) {
+  for (int ignored : {0, -1, 2, 99}) {
+    Report.SetPageIndex(ignored);
+    EXPECT_EQ(Report.GetPageIndex(), 0);
+  }
+  EXPECT_TRUE(Main.PageTabs.empty());
+  EXPECT_EQ(Report.Invalidates, 0);
+
+  Report.SetPageIndex(1);
+  EXPECT_EQ(Report.GetPageIndex(), 1);
+  EXPECT_EQ(Main.PageTabs, std::vector<int>{1});
+  EXPECT_EQ(Report.Invalidates, 1);
+}
+
+TEST_F(SurfaceTest, WhileTheUndoStoreLoadsAPageSwitchMovesNeitherTabNorWindow) {
+  Report.Store->IsLoadSave = true;
+  Report.SetPageIndex(1);
+  Report.Store->IsLoadSave = false;
+  EXPECT_EQ(Report.GetPageIndex(), 1);
+  EXPECT_TRUE(Main.PageTabs.empty());
+  EXPECT_EQ(Report.Invalidates, 0);
+}
+
+TEST_F(SurfaceTest, PaintLockRepaintsOnceAndNeverGoesNegative) {
+  Report.BeginUpdate();
+  EXPECT_FALSE(Report.CanPaint());
+  Report.EndUpdate();
+  Report.EndUpdate();
+  EXPECT_EQ(Report.LockCount(), 0);
+  EXPECT_EQ(Report.Invalidates, 1);
+
+  Report.BeginUpdate();
+  Report.BeginUpdate();
+  Report.CancelUpdate();
+  EXPECT_TRUE(Report.CanPaint());
+  EXPECT_EQ(Report.Invalidates, 1);
+}
+
+TEST_F(SurfaceTest, FindCompNameTakesTheSmallestFreeNumber) {
+  TdCustomFrame frame(Page);
+  EXPECT_EQ(Report.FindCompName(&frame), QStringLiteral("dCustomFrame1"));
+  AddTestObject(*Page, QStringLiteral("dCustomFrame1"));
+  AddTestObject(*Page, QStringLiteral("DCUSTOMFRAME3"));
+  EXPECT_EQ(Report.FindCompName(&frame), QStringLiteral("dCustomFrame2"));
+  Widget widget(Page);
+  EXPECT_EQ(Report.FindCompName(&widget), QStringLiteral("Widget1"));
+}
+
+TEST_F(SurfaceTest, CreateInsertControlNamesTheObjectWithoutPuttingItOnThePage) {
+  AddTestObject(*Page, QStringLiteral("SurfaceTestObject1"));
+  std::unique_ptr<TPqControl> obj =
+      Report.CreateInsertControl(ClassOf<TSurfaceTestObject>(), QStringLiteral("TSquare"));
+  ASSERT_TRUE(obj);
+  EXPECT_EQ(obj->GetName(), QStringLiteral("SurfaceTestObject2"));
+  EXPECT_EQ(obj->DControlID, QStringLiteral("TSquare"));
+  EXPECT_EQ(Page->IndexOf(obj.get()), -1);
+  EXPECT_EQ(Report.CreateInsertControl(nullptr, QStringLiteral("TSquare")), nullptr);
+}
+
+TEST_F(SurfaceTest, NestedSelectionChangesRaiseTheirEventsOnce) {
+  std::vector<QString> events;
+  Report.OnSelectionChanging = [&](TObject*) { events.push_back(QStringLiteral("changing")); };
+  Report.OnSelectionChanged = [&](TObject*) { events.push_back(QStringLiteral("changed")); };
+  Report.OnDesignEvent = [&](TObject*, TDiagramEventType T, int) { events.push_back(QString::number(T)); };
+  Report.BeginSelectionChange();
+  Report.BeginSelectionChange();
+  Report.EndSelectionChange();
+  Report.EndSelectionChange();
+  EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("changing"), QStringLiteral("0"),
+                                          QStringLiteral("changed"), QStringLiteral("1")}));
+  Report.EndSelectionChange();
+  EXPECT_EQ(Report.SelectionNesting(), 0);
+}
+
+TEST_F(SurfaceTest, SelectingAnObjectTwiceKeepsOneEntryButRaisesTheEventsAgain) {
+  auto* obj = AddTestObject(*Page, QStringLiteral("a"));
+  int selected = 0, changed = 0;
+  Report.OnSelectDControl = [&](TObject*, TPqControl* C) { selected += C == obj; };
+  Report.OnSelectionChanged = [&](TObject*) { ++changed; };
+  Report.SelectDControl(obj);
+  Report.SelectDControl(obj);
+  EXPECT_EQ(Page->SelectedCount(), 1);
+  EXPECT_EQ(selected, 2);
+  EXPECT_EQ(changed, 2);
+}
+
+TEST_F(SurfaceTest, UnselectAllClearsThePageAndResetsTheInsertImages) {
+  auto* a = AddTestObject(*Page, QStringLiteral("a"));
+  auto* b = AddTestObject(*Page, QStringLiteral("b"));
+  a->SetSelected(true);
+  b->SetSelected(true);
+  int changing = 0;
+  Report.OnSelectionChanging = [&](TObject*) { ++changing; };
+  Report.UnselectAll();
+  EXPECT_EQ(Page->SelectedCount(), 0);
+  EXPECT_FALSE(a->GetSelected());
+  EXPECT_EQ(changing, 1);
+  EXPECT_EQ(Report.LockCount(), 0);
+  EXPECT_EQ(Main.GetActionImageIndex(QStringLiteral("ActInsert_insImage")), 111);
+  EXPECT_EQ(Main.GetActionImageIndex(QStringLiteral("ActInsert_insText")), 56);
+  EXPECT_EQ(Main.GetActionImageIndex(QStringLiteral("ActInsert_insBarcode")), 114);
+}
+
+TEST_F(SurfaceTest, UpdateSelectionKeepsTheFirstSelectedObject) {
+  auto* a = AddTestObject(*Page, QStringLiteral("a"));
+  auto* b = AddTestObject(*Page, QStringLiteral("b"));
+  b->SetSelected(true);
+  a->SetSelected(true);
+  Report.UpdateSelection();
+  ASSERT_EQ(Page->SelectedCount(), 1);
+  EXPECT_EQ(Page->GetSelectedObject(0), b);
+  EXPECT_FALSE(a->GetSelected());
+}
+
+TEST_F(SurfaceTest, SelectAllTakesEveryObjectInTheVisibleArea) {
+  Report.resize(400, 300);
+  Report.SetViewScale(200);
+  auto* inside = AddTestObject<TDrawGrid>(*Page, QStringLiteral("in"), TRect(10, 10, 50, 50));
+  auto* outside = AddTestObject<TDrawGrid>(*Page, QStringLiteral("out"), TRect(300, 10, 350, 50));
+  Report.SelectAll();
+  EXPECT_TRUE(inside->GetSelected());
+  EXPECT_FALSE(outside->GetSelected()); // 200 % shows only 200 x 150 document pixels
+}
+
+TEST_F(SurfaceTest, CoordinatesFollowZoomScrollAndOutputState) {
+  EXPECT_EQ(Report.ClientToCanvas(TPoint(37, 41)), TPoint(37, 41));
+  EXPECT_EQ(Report.CanvasToClient(TPoint(37, 41)), TPoint(37, 41));
+
+  Report.SetViewScale(150);
+  Report.ScrollPos = TPoint(10, 20);
+  EXPECT_EQ(Report.ClientToCanvas(TPoint(3, 5)), TPoint(-6, -12)); // 4.5 -> 4, 7.5 -> 8
+  EXPECT_EQ(Report.CanvasToClient(TPoint(-6, -12)), TPoint(3, 5));
+  EXPECT_EQ(Report.CanvasOrigin(), TPoint(-10, -20));
+  EXPECT_EQ(Report.CanvasToClient(TRect(-10, -20, 140, 130)), TRect(0, 0, 100, 100));
+
+  Report.SetState(prsPreView);
+  EXPECT_EQ(Report.CanvasToClient(TPoint(7, 9)), TPoint(7, 9));
+  Report.SetState(prsPrint);
+  Report.PrintAdjustInfo.ScaleX = 2;
+  Report.PrintAdjustInfo.ScaleY = 3;
+  Report.PrintAdjustInfo.OffX = 5;
+  Report.PrintAdjustInfo.OffY = 1;
+  EXPECT_EQ(Report.ClientToCanvas(TPoint(10, 10)), TPoint(25, 44));
+  Report.SetState(prsNone);
+}
+
+TEST_F(SurfaceTest, TemplateCopiesAndChangePropagation) {
+  TPqReportPmm templ;
+  templ.GetPages()->Add(QStringLiteral("Template"));
+  templ.SetPageIndexField(0);
+  Main.VirtualReport = &templ;
+  AddTestObject(*templ.GetSelectedPage(), QStringLiteral("t"))->OnlyName = QStringLiteral("120000");
+  auto* copy = AddTestObject(*Page, QStringLiteral("a"));
+  copy->OnlyName = QStringLiteral("120000");
+  auto* own = AddTestObject(*Page, QStringLiteral("b"));
+  own->OnlyName = QStringLiteral("120001");
+  EXPECT_TRUE(Report.IsVirtualComp(copy));
+  EXPECT_FALSE(Report.IsVirtualComp(own));
+
+  Main.ListApplyed().push_back(own);
+  Main.ChangeNum = 50;
+  copy->SetSelected(true);
+  own->SetSelected(true);
+  Report.LinkControlApply();
+  EXPECT_TRUE(Main.ListApplyed().empty());
+  EXPECT_EQ(Main.Applied, (std::vector<std::pair<int, int>>{{0, 50}, {1, 50}}));
+  Main.VirtualReport = nullptr;
+}
+
+TEST_F(SurfaceTest, ObjectEventsReachTheObjectBeforeTheHandler) {
+  auto* obj = AddTestObject(*Page, QStringLiteral("a"));
+  std::vector<QString> order;
+  Report.OnDControlClick = [&](TObject*, TPqControl*) { order.push_back(QStringLiteral("handler")); };
+  Report.OnDControlMouseUp = [&](TObject*, TPqControl*, TMouseButton, TShiftState, int X, int Y) {
+    order.push_back(QStringLiteral("handler %1,%2").arg(X).arg(Y));
+  };
+  Report.DoDControlClick(obj);
+  Report.DoDControlMouseUp(obj, mbLeft, 0, 4, 5);
+  EXPECT_EQ(obj->Calls, (std::vector<QString>{QStringLiteral("Click"), QStringLiteral("MouseUp 4,5")}));
+  EXPECT_EQ(order, (std::vector<QString>{QStringLiteral("handler"), QStringLiteral("handler 4,5")}));
+
+  bool asked = false;
+  Report.OnAcceptAnchor = [&](TObject*, TPqControl*, TLinkPoint*, bool& Accept) {
+    asked = true;
+    Accept = false;
+  };
+  EXPECT_TRUE(Report.DoAcceptAnchor(obj, nullptr)); // no anchor: nothing to ask
+  EXPECT_FALSE(asked);
+}
+
+TEST_F(SurfaceTest, TheWheelAndTheContextMenuReachTheirHandlers) {
+  Report.resize(200, 100);
+  TShiftState shift = 0;
+  int delta = 0;
+  Report.OnMouseWheel = [&](TObject*, TShiftState S, int D, const TPoint&) {
+    shift = S;
+    delta = D;
+  };
+  QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&Report, &wheel);
+  EXPECT_EQ(delta, -120);
+  EXPECT_EQ(shift, TShiftState(ssCtrl));
+
+  TPoint asked;
+  Report.OnContextPopup = [&](TObject*, const TPoint& P, bool& Handled) {
+    asked = P;
+    Handled = true;
+  };
+  Report.DragDropPoint = TPoint(1, 1);
+  QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(50, 50), QPoint(50, 50));
+  QApplication::sendEvent(&Report, &keyboard);
+  EXPECT_EQ(Report.DragDropPoint, TPoint(1, 1));
+  QContextMenuEvent mouse(QContextMenuEvent::Mouse, QPoint(30, 40), QPoint(30, 40));
+  QApplication::sendEvent(&Report, &mouse);
+  EXPECT_EQ(Report.DragDropPoint, TPoint(30, 40));
+  EXPECT_EQ(asked, TPoint(30, 40));
+}
+
+TEST_F(SurfaceTest, TheHiddenEditBoxAppliesOrWithdrawsItsText) {
+  Report.show();
+  auto* obj = AddTestObject(*Page, QStringLiteral("a"));
+  obj->SetSelected(true);
+  TPqEdit* edit = Report.Editor();
+  edit->Obj = obj;
+  edit->SetText(QStringLiteral("새 값"));
+  edit->show();
+
+  QString seen;
+  Report.OnEditorModifyed = [&](TObject*, TPqBaseControl*, QString& Value, bool&) {
+    seen = Value;
+    Value += QStringLiteral("!");
+  };
+  Report.EditorModifyed(true);
+  EXPECT_EQ(seen, QStringLiteral("새 값"));
+  EXPECT_EQ(obj->InnerText, QStringLiteral("새 값!"));
+  EXPECT_FALSE(Report.EditorVisible());
+
+  Report.OnEditorModifyed = [&](TObject*, TPqBaseControl*, QString&, bool& Default) { Default = false; };
+  edit->SetText(QStringLiteral("other"));
+  edit->show();
+  Report.EditorModifyed(true);
+  EXPECT_EQ(obj->InnerText, QStringLiteral("새 값!"));
+
+  // While a special character goes in, the edit box stays open.
+  edit->show();
+  Report.IsInputChar = true;
+  Report.EditorModifyed(true);
+  EXPECT_TRUE(Report.EditorVisible());
+  Report.IsInputChar = false;
+
+  // Escape withdraws; Ctrl+Enter closes; Down at the end leaves the box for the object.
+  Word esc = 27;
+  Report.EditorKeyDown(esc, 0);
+  EXPECT_FALSE(Report.EditorVisible());
+  edit->show();
+  Word enter = 13;
+  Report.EditorKeyDown(enter, ssShift | ssCtrl);
+  EXPECT_TRUE(Report.EditorVisible());
+  Report.EditorKeyDown(enter, ssCtrl);
+  EXPECT_FALSE(Report.EditorVisible());
+  edit->SetSelStart(edit->GetText().size());
+  Word down = 40;
+  Report.EditorKeyDown(down, 0);
+  EXPECT_EQ(obj->Calls, std::vector<QString>{QStringLiteral("KeyDown 40")});
+}
+
+TEST_F(SurfaceTest, TheDropDownListSetsTheChosenIndexAsText) {
+  auto* obj = AddTestObject(*Page, QStringLiteral("a"));
+  Report.ComboList()->addItems({QStringLiteral("가"), QStringLiteral("나"), QStringLiteral("다")});
+  Report.ComboList()->EditObj = obj;
+  Report.ComboList()->setCurrentRow(2);
+  EXPECT_EQ(obj->Text, QStringLiteral("2"));
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The design surface under test: a widget with stand-ins for the main window, a named test
+// object kind, and a 3 x 7 label sheet with framed texts, a line and a barcode.
+#include "document/MainFormLink.h"
+#include "document/frames/Frame.h"
+#include "document/objects/Registry.h"
+#include "document/pages/LabelSize.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// A surface that counts whole-window repaint requests.
+class TCountingReport : public TPqReportPmm {
+public:
+  int Invalidates = 0;
+  void Invalidate() override {
+    ++Invalidates;
+    TPqReportPmm::Invalidate();
+  }
+};
+
+// A minimal named object kind.
+class TSurfaceTestObject : public TPqControl {
+  TW_DCONTROL_CLASS(TSurfaceTestObject)
+public:
+  explicit TSurfaceTestObject(TPqPage* AOwner) : TPqControl(AOwner) {}
+  QString GetName() const override { return Name; }
+  void SetName(const QString& Value) override { Name = Value; }
+  TRect DisplayRect() override { return Box; }
+  void Click() override { Calls.push_back(QStringLiteral("Click")); }
+  void MouseUp(TMouseButton, TShiftState, const TPoint& P) override {
+    Calls.push_back(QStringLiteral("MouseUp %1,%2").arg(P.X).arg(P.Y));
+  }
+  void KeyDown(Word& Key, TShiftState) override { Calls.push_back(QStringLiteral("KeyDown %1").arg(Key)); }
+  void SetInnerText(const QString& Value) override { InnerText = Value; }
+  void SetText(const QString& Value) override { Text = Value; }
+  TRect Box;
+  std::vector<QString> Calls;
+};
+
+// A table as the surface recognises it.
+class TDrawGrid : public TSurfaceTestObject {
+public:
+  using TSurfaceTestObject::TSurfaceTestObject;
+  QString ClassName() const override { return QStringLiteral("TDrawGrid"); }
+};
+
+// The main window seen from both sides, recording what the surface asks of it.
+class TFakeSurfaceMain : public TMainFormLink, public TSurfaceMainLink {
+public:
+  TFakeSurfaceMain() {
+    FPrevious = SetMainFormLink(this);
+    FPreviousSurface = SetSurfaceMainLink(this);
+  }
+  ~TFakeSurfaceMain() override {
+    SetMainFormLink(FPrevious);
+    SetSurfaceMainLink(FPreviousSurface);
+  }
+  std::vector<int> PageTabs;
+  std::vector<std::pair<int, int>> Applied;
+  std::vector<QString> Calls;
+  void SelectPageTab(int PageIndex) override { PageTabs.push_back(PageIndex); }
+  void LinkSelObjApply(int SelIndex, int Change) override { Applied.emplace_back(SelIndex, Change); }
+  void ShowProperty() override { Calls.push_back(QStringLiteral("ShowProperty")); }
+  void UpdatePopupMenu(int Kind) override { Calls.push_back(QStringLiteral("UpdatePopupMenu %1").arg(Kind)); }
+
+private:
+  TMainFormLink* FPrevious = nullptr;
+  TSurfaceMainLink* FPreviousSurface = nullptr;
+};
+
+// Adds a named test object to a page.
+template <class T = TSurfaceTestObject>
+T* AddTestObject(TPqPage& Page, const QString& Name, const TRect& Box = {}) {
+  auto* obj = new T(&Page);
+  Page.AddObject(obj);
+  obj->SetDiagram(&Page);
+  obj->Name = Name;
+  obj->Box = Box;
+  return obj;
+}
+
+// A 3 x 7 sheet of 2.5 x 1.4 inch labels on A4, a third of an inch from the corner.
+inline std::shared_ptr<TIndexLabelSize> SheetStock() {
+  auto ls = std::make_shared<TIndexLabelSize>();
+  ls->fLabelCode = QStringLiteral("TW-3107 (3 x 7칸)");
+  ls->SetPageWidth(8.27f);
+  ls->SetPageHeight(11.69f);
+  ls->fRows = 7;
+  ls->fColumns = 3;
+  ls->SetWidth(2.5f);
+  ls->SetHeight(1.4f);
+  ls->fLeftMargin = 0.3f;
+  ls->fTopMargin = 0.6f;
+  ls->fHorizSpace = 0.1f;
+  ls->fVertSpace = 0.15f;
+  ls->fShape = stRectangle;
+  ls->fColor = clWhite;
+  return ls;
+}
