@@ -1,15 +1,11 @@
 // The readers against workbooks made by other programs (tests/data/sheet/make_fixtures.py).
+#include "SheetFixtures.h"
 #include "sheet/WorkbookFiles.h"
 #include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray Fixture(const char* Name) {
-  QFile f(QStringLiteral(TW_TEST_DATA "/sheet/") + QLatin1String(Name));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Name;
-  return f.readAll();
-}
 
 // What both address lists show, row by row.
 const char* const Expected[][7] = {
@@ -55,14 +51,14 @@ void CheckAddressList(const TWorkbook& b) {
 } // namespace
 
 TEST(Readers, XlsxAddressList) {
-  auto b = ReadXlsx(Fixture("addresses.xlsx"), QStringLiteral("addresses.xlsx"));
+  auto b = ReadXlsx(SheetFixture("addresses.xlsx"), QStringLiteral("addresses.xlsx"));
   CheckAddressList(*b);
   // A formula without a cached value is an empty cell.
   EXPECT_EQ(b->DisplayText(*b->Sheets[0], 5, 3), QString());
 }
 
 TEST(Readers, XlsAddressList) {
-  auto b = ReadXls(Fixture("addresses.xls"), QStringLiteral("addresses.xls"));
+  auto b = ReadXls(SheetFixture("addresses.xls"), QStringLiteral("addresses.xls"));
   CheckAddressList(*b);
   // The long text crosses records, switching between one- and two-byte characters.
   const QString longText = QStringLiteral("가나다라마바사").repeated(1300) + QStringLiteral("abc");
@@ -73,7 +69,7 @@ TEST(Readers, XlsAddressList) {
 // LibreOffice's CSV export of the list, texts as shown (made once by make_fixtures.py).
 std::vector<QStringList> LibreOfficeTexts() {
   std::vector<QStringList> rows;
-  const QString text = QString::fromUtf8(Fixture("addresses.lo.csv"));
+  const QString text = QString::fromUtf8(SheetFixture("addresses.lo.csv"));
   for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
     QStringList fields;
     QString cur;
@@ -100,7 +96,7 @@ TEST(Readers, DisplayTextsEqualLibreOfficesExport) {
     bool FormulaResult; // the file holds the formula's result (only LibreOffice computes it)
   } files[] = {{"addresses.xlsx", false}, {"addresses.xls", false}, {"addresses-lo.xls", true}};
   for (const auto& f : files) {
-    auto b = ReadWorkbook(Fixture(f.File), QLatin1String(f.File));
+    auto b = ReadWorkbook(SheetFixture(f.File), QLatin1String(f.File));
     const TSheet& s = *b->Sheets[0];
     for (int r = 0; r < static_cast<int>(expected.size()); ++r)
       for (int c = 0; c < expected[static_cast<size_t>(r)].size(); ++c) {
@@ -112,12 +108,12 @@ TEST(Readers, DisplayTextsEqualLibreOfficesExport) {
 }
 
 TEST(Readers, LibreOfficesBiff8) {
-  auto b = ReadXls(Fixture("addresses-lo.xls"), QStringLiteral("addresses-lo.xls"));
+  auto b = ReadXls(SheetFixture("addresses-lo.xls"), QStringLiteral("addresses-lo.xls"));
   CheckAddressList(*b);
 }
 
 TEST(Readers, XlsxRichRunsInlineTextAndErrors) {
-  auto b = ReadXlsx(Fixture("rich.xlsx"));
+  auto b = ReadXlsx(SheetFixture("rich.xlsx"));
   const TSheet& s = *b->Sheets[0];
   EXPECT_EQ(s.Name, QStringLiteral("Rich"));
   EXPECT_EQ(b->DisplayText(s, 0, 0), QStringLiteral("굵은 글자"));
@@ -128,15 +124,15 @@ TEST(Readers, XlsxRichRunsInlineTextAndErrors) {
 }
 
 TEST(Readers, ChoosesByFirstBytes) {
-  EXPECT_EQ(ReadWorkbook(Fixture("addresses.xls"), QStringLiteral("x.txt"))->Sheets.size(), 2u);
-  EXPECT_EQ(ReadWorkbook(Fixture("addresses.xlsx"), QStringLiteral("x.xls"))->Sheets.size(), 2u);
+  EXPECT_EQ(ReadWorkbook(SheetFixture("addresses.xls"), QStringLiteral("x.txt"))->Sheets.size(), 2u);
+  EXPECT_EQ(ReadWorkbook(SheetFixture("addresses.xlsx"), QStringLiteral("x.xls"))->Sheets.size(), 2u);
   auto t = ReadWorkbook(QByteArray("a\tb\r\n"), QStringLiteral("x.txt"));
   EXPECT_EQ(t->DisplayText(*t->Sheets[0], 0, 1), QStringLiteral("b"));
 }
 
 // Damage of every kind ends in ESheetError naming the file, never in a crash or half a workbook.
 TEST(Readers, DamagedFilesEndInAMessage) {
-  const QByteArray xlsx = Fixture("addresses.xlsx"), xls = Fixture("addresses.xls");
+  const QByteArray xlsx = SheetFixture("addresses.xlsx"), xls = SheetFixture("addresses.xls");
   std::vector<std::pair<const char*, QByteArray>> xlsxCases = {
       {"empty", QByteArray()},
       {"truncated", xlsx.left(xlsx.size() / 2)},
@@ -172,7 +168,7 @@ TEST(Readers, DamagedFilesEndInAMessage) {
 // Every single-byte change of the fixtures either reads or ends in ESheetError.
 TEST(Readers, FlippedBytesNeverCrash) {
   for (const char* name : {"addresses.xls", "rich.xlsx"}) {
-    const QByteArray good = Fixture(name);
+    const QByteArray good = SheetFixture(name);
     for (qsizetype i = 0; i < good.size(); i += 7) {
       QByteArray b = good;
       b[i] = static_cast<char>(b[i] ^ 0x5A);

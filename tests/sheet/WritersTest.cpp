@@ -1,4 +1,5 @@
 // The xlsx writer read back by our reader and by openpyxl; tab-separated text in both encodings.
+#include "SheetFixtures.h"
 #include "sheet/WorkbookFiles.h"
 #include <QFile>
 #include <QProcess>
@@ -7,11 +8,6 @@
 
 namespace {
 
-QByteArray Fixture(const char* Name) {
-  QFile f(QStringLiteral(TW_TEST_DATA "/sheet/") + QLatin1String(Name));
-  EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Name;
-  return f.readAll();
-}
 
 // Runs Debian's Python on a script; empty when python3-openpyxl is not there.
 QString Python(const QString& Script, const QStringList& Args, bool& Ran) {
@@ -30,7 +26,7 @@ bool HaveOpenpyxl() {
 } // namespace
 
 TEST(XlsxWriter, RoundTripKeepsTextsSizesMergesAndStyles) {
-  auto a = ReadXls(Fixture("addresses.xls"));
+  auto a = ReadXls(SheetFixture("addresses.xls"));
   a->Sheets[1]->FSelColList.Insert(1); // ticks are not part of the file
   const QByteArray bytes = WriteXlsx(*a);
   auto b = ReadXlsx(bytes);
