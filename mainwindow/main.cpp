@@ -1,21 +1,21 @@
-// Program entry. Until the main window exists, this shows a plain window that says so.
-#include "mainwindow/MainWindowLink.h"
+// Program entry: the language and the interface font from the user's settings, then the main
+// window.
+#include "base/PqIni.h"
+#include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setApplicationName(QStringLiteral("Tagweller"));
-  TMainWindowLink link;
-  SetMainFormLink(&link);
-  QLabel window(QStringLiteral("Tagweller\n\n레이블 편집 창은 아직 만들어지지 않았습니다.\n"
-                               "The label designer window is not built yet."));
-  window.setAlignment(Qt::AlignCenter);
-  window.setWindowTitle(Application.Title);
-  window.resize(480, 240);
-  window.show();
+  InstallUiFont();
+  const QString language =
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("Language")).trimmed();
+  // Exactly "Korean" is Korean; anything else the user wrote there means English.
+  Application.SetLanguage(language.isEmpty() || language == QLatin1String("Korean") ? 0 : 1);
+  TMainForm window;
+  window.showMaximized();
   return app.exec();
 }
