@@ -1,7 +1,9 @@
 #include "mainwindow/MainForm.h"
 
+#include "mainwindow/Icons.h"
 #include "base/PqIni.h"
 #include "base/fxRes.h"
+#include "document/Page.h"
 #include "document/ReportPmm.h"
 #include "platform/Application.h"
 
@@ -32,40 +34,14 @@ public:
   explicit TSurfaceStandIn(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("drReport"));
     setAutoFillBackground(true);
+    // Its own role: a child otherwise paints with the scroll box's dark one.
+    setBackgroundRole(QPalette::Window);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
     resize(794, 1123);
   }
   void Invalidate() override { update(); }
-};
-
-// Theme icons of the standard commands, with the style's own pictures where the desktop has no
-// theme.
-struct TStandardIcon {
-  const char* Action;
-  const char* Theme;
-  QStyle::StandardPixmap Fallback;
-};
-const TStandardIcon StandardIcons[] = {
-    {"ActFile_New", "document-new", QStyle::SP_FileIcon},
-    {"ActFile_Open", "document-open", QStyle::SP_DialogOpenButton},
-    {"ActFile_Save", "document-save", QStyle::SP_DialogSaveButton},
-    {"ActFile_SaveAs", "document-save-as", QStyle::SP_DialogSaveButton},
-    {"ActFile_Print", "document-print", QStyle::SP_FileDialogDetailedView},
-    {"ActFile_Preview", "document-print-preview", QStyle::SP_FileDialogContentsView},
-    {"ActFile_Exit", "application-exit", QStyle::SP_DialogCloseButton},
-    {"ActEdit_Undo", "edit-undo", QStyle::SP_ArrowBack},
-    {"ActEdit_Redo", "edit-redo", QStyle::SP_ArrowForward},
-    {"ActEdit_Cut", "edit-cut", QStyle::SP_DialogDiscardButton},
-    {"ActEdit_Copy", "edit-copy", QStyle::SP_FileLinkIcon},
-    {"ActEdit_Paste", "edit-paste", QStyle::SP_DialogApplyButton},
-    {"ActEdit_Delete", "edit-delete", QStyle::SP_TrashIcon},
-    {"ActView_ZoomIn", "zoom-in", QStyle::SP_ArrowUp},
-    {"ActView_ZoomOut", "zoom-out", QStyle::SP_ArrowDown},
-    {"ActView_BPage", "go-previous", QStyle::SP_MediaSeekBackward},
-    {"ActView_NPage", "go-next", QStyle::SP_MediaSeekForward},
-    {"ActHelp_Help", "help-contents", QStyle::SP_DialogHelpButton},
 };
 
 // Commands that work in this window; the others wait for their own code and stay disabled.
@@ -96,6 +72,11 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   FTemplate.Widget->hide();
   VirtualReport->GetPages()->Add(QString());
   VirtualReport->SetPageIndex(0);
+  // An empty document: one page, nothing to save.
+  drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
+  drReport->SetPageIndex(0);
+  UpdatePageTabs();
+  drReport->Store->SetModified(false);
   drReport->Store->OnModifiedChange = [this](bool) { UpdateCaption(); };
   FIdle = new QTimer(this);
   FIdle->setInterval(200);
@@ -136,9 +117,8 @@ void TMainForm::CreateActions() {
   Action(QStringLiteral("ActIns_File"))->setShortcut(QKeySequence());
   for (const char* name : WorkingActions)
     Action(QString::fromLatin1(name))->setEnabled(true);
-  for (const TStandardIcon& i : StandardIcons)
-    Action(QString::fromLatin1(i.Action))
-        ->setIcon(QIcon::fromTheme(QString::fromLatin1(i.Theme), style()->standardIcon(i.Fallback)));
+  for (auto& [name, action] : FActions)
+    if (const int index = ActionImageIndex(name); index >= 0) action->setIcon(MainImage(index));
   connect(Action(QStringLiteral("ActEdit_Undo")), &QAction::triggered, this, &TMainForm::ActEdit_UndoExecute);
   connect(Action(QStringLiteral("ActEdit_Redo")), &QAction::triggered, this, &TMainForm::ActEdit_RedoExecute);
   connect(Action(QStringLiteral("ActFile_Exit")), &QAction::triggered, this, &TMainForm::ActFile_ExitExecute);
@@ -157,13 +137,14 @@ QWidget* TMainForm::BigButton(QWidget* Parent, const char* Name, const char* Act
     connect(b, &QToolButton::clicked, a, &QAction::trigger);
     auto follow = [b, a] {
       b->setEnabled(a->isEnabled());
-      b->setIcon(a->icon());
+      if (!a->icon().isNull()) b->setIcon(a->icon());
     };
     connect(a, &QAction::changed, b, follow);
     follow();
   } else {
     b->setEnabled(false);
   }
+  if (b->icon().isNull()) b->setIcon(ButtonImage(b->objectName()));
   return b;
 }
 
@@ -268,6 +249,8 @@ void TMainForm::CreateLayout() {
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QAction* a = ActionName ? Action(QString::fromLatin1(ActionName)) : nullptr;
     b->setEnabled(a && a->isEnabled());
+    b->setIcon(ButtonImage(b->objectName()));
+    b->setIconSize(QSize(16, 16));
     if (a) connect(b, &QToolButton::clicked, a, &QAction::trigger);
     left->addWidget(b);
   };
@@ -307,6 +290,7 @@ void TMainForm::CreateLayout() {
   tabPages = new QTabBar;
   tabPages->setObjectName(QStringLiteral("tabPages"));
   tabPages->setShape(QTabBar::RoundedSouth);
+  tabPages->setExpanding(false);
   bottom->addWidget(tabPages, 1);
   auto* cbMovePage = new QComboBox;
   cbMovePage->setObjectName(QStringLiteral("cbMovePage"));
@@ -331,12 +315,23 @@ void TMainForm::Localize() {
   // The page tabs of the tool tab control are its pages' captions.
   for (int i = 0; i < pgSelect->count(); ++i)
     if (pgSelect->tabText(i).isEmpty()) pgSelect->setTabText(i, pgSelect->widget(i)->objectName());
+  if (drReport) UpdatePageTabs();
   UpdateCaption();
 }
 
 void TMainForm::changeEvent(QEvent* Event) {
   QMainWindow::changeEvent(Event);
   if (Event->type() == QEvent::LanguageChange) Localize();
+}
+
+void TMainForm::UpdatePageTabs() {
+  const QSignalBlocker quiet(tabPages);
+  while (tabPages->count() > 0)
+    tabPages->removeTab(0);
+  for (int i = 0; i < drReport->GetPages()->Count(); ++i)
+    tabPages->addTab(drReport->GetPages()->GetPage(i)->GetName() + QStringLiteral("[%1%2]").arg(i + 1).arg(
+                         Application.IsEnglish() ? QStringLiteral("p") : QStringLiteral("면")));
+  tabPages->setCurrentIndex(drReport->GetPageIndex());
 }
 
 void TMainForm::ActListUpdate() {

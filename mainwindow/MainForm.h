@@ -49,6 +49,8 @@ public:
   void Localize();
   // Undo and redo follow the store; runs whenever the application is idle.
   void ActListUpdate();
+  // The page tabs from the pages of the visible surface.
+  void UpdatePageTabs();
   // The window caption from the document's file name, the version and the modified state.
   void UpdateCaption();
 

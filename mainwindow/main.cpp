@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   // Exactly "Korean" is Korean; anything else the user wrote there means English.
   Application.SetLanguage(language.isEmpty() || language == QLatin1String("Korean") ? 0 : 1);
   TMainForm window;
+  // Without a window manager maximising does nothing; the screen's work area is the same size.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
   window.showMaximized();
   return app.exec();
 }

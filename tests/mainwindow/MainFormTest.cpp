@@ -4,10 +4,13 @@
 #include "base/fxRes.h"
 #include "document/Page.h"
 #include "document/ReportPmm.h"
+#include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -92,8 +95,10 @@ TEST(MainForm, UndoAndRedoKeysWalkTheStoreAndTheCaptionShowsChanges) {
   // The page record needs the stock's info lines.
   form.lstLabelInfo().SetText(QStringLiteral("3100-3105(21칸)\n8.2677\n11.6929\n7\n3\n0.1574\n0.5118\n2.5984\n1."
                                              "5118\n0\n0\n주소라벨\nstRoundRect\n0.0787\n16777215\nTrue"));
-  TPqPage* page = report->GetPages()->Add(QStringLiteral("1번"));
-  report->SetPageIndex(0);
+  // The window starts with an empty document of one page and nothing to save.
+  ASSERT_EQ(report->GetPages()->Count(), 1);
+  TPqPage* page = report->GetPages()->GetPage(0);
+  EXPECT_EQ(page->GetName(), QStringLiteral("1번"));
   EXPECT_FALSE(form.isWindowModified());
   EXPECT_FALSE(form.Action("ActEdit_Undo")->isEnabled());
   page->SetName(QStringLiteral("2번"));
@@ -112,4 +117,25 @@ TEST(MainForm, UndoAndRedoKeysWalkTheStoreAndTheCaptionShowsChanges) {
   report->Store->SetModified(false);
   EXPECT_FALSE(form.isWindowModified());
   EXPECT_TRUE(form.windowTitle().contains("TAGWELLer"));
+}
+
+TEST(MainForm, CommandsAndButtonsHavePictures) {
+  TTempProgramFolder folder;
+  TMainForm form;
+  for (const char* name : {"ActFile_New", "ActFile_Open", "ActFile_Save", "ActFile_Print", "ActEdit_Undo",
+                           "ActEdit_Redo", "ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActView_ZoomIn",
+                           "ActInsert_Barcode", "ActInsert_Zipcode", "ActEdit_BringToFront"})
+    EXPECT_FALSE(form.Action(name)->icon().pixmap(16, 16).isNull()) << name;
+  // Our own glyphs all draw: a damaged file would show as an empty button.
+  for (const QFileInfo& f : QDir(folder.Path("ico/svg")).entryInfoList({"*.svg"})) {
+    const QImage img = ButtonImage(f.baseName()).pixmap(32, 32).toImage();
+    ASSERT_FALSE(img.isNull()) << f.fileName().toStdString();
+    bool ink = false;
+    for (int y = 0; y < img.height() && !ink; ++y)
+      for (int x = 0; x < img.width() && !ink; ++x)
+        ink = qAlpha(img.pixel(x, y)) > 0;
+    EXPECT_TRUE(ink) << f.fileName().toStdString();
+  }
+  EXPECT_TRUE(ButtonImage("btnNoSuchButton").isNull());
+  EXPECT_TRUE(MainImage(9999).isNull());
 }
