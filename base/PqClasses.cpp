@@ -7,12 +7,6 @@
 
 namespace {
 
-template <class T> void PutLE(TStream& S, T Value) {
-  unsigned char b[sizeof(T)];
-  qToLittleEndian(Value, b);
-  S.WriteBuffer(b, sizeof(T));
-}
-
 template <class T> T GetLE(TStream& S) {
   unsigned char b[sizeof(T)];
   S.ReadBuffer(b, sizeof(T));
@@ -23,26 +17,54 @@ template <class T> T GetLE(TStream& S) {
 
 // ---------------------------------------------------------------- writer
 
+TPqWriterStream::~TPqWriterStream() {
+  try {
+    Flush();
+  } catch (...) {
+    // A destructor cannot report it; whoever needs the bytes flushes and sees the error.
+  }
+}
+
+void TPqWriterStream::Flush() {
+  if (FUsed == 0) return;
+  const size_t n = FUsed;
+  FUsed = 0;
+  FStream.WriteBuffer(FBuffer, int64_t(n));
+}
+
+void TPqWriterStream::PutLarge(const void* Data, size_t Count) {
+  Flush();
+  if (FBuffered && Count <= BufferSize) {
+    std::memcpy(FBuffer, Data, Count);
+    FUsed = Count;
+  } else {
+    FStream.WriteBuffer(Data, int64_t(Count));
+  }
+}
+
 void TPqWriterStream::WriteBoolean(bool ABool) {
   WriteByte(ABool ? 1 : 0);
 }
 void TPqWriterStream::WriteByte(Byte AByte) {
-  FStream.WriteBuffer(&AByte, 1);
+  Put(&AByte, 1);
 }
 void TPqWriterStream::WriteWord(uint16_t AWord) {
-  PutLE(FStream, AWord);
+  const uint16_t v = qToLittleEndian(AWord);
+  Put(&v, 2);
 }
 void TPqWriterStream::WriteInteger(int32_t AInt) {
-  PutLE(FStream, AInt);
+  const int32_t v = qToLittleEndian(AInt);
+  Put(&v, 4);
 }
 void TPqWriterStream::WriteInt64(int64_t AInt) {
-  PutLE(FStream, AInt);
+  const int64_t v = qToLittleEndian(AInt);
+  Put(&v, 8);
 }
 
 void TPqWriterStream::WriteFloat(double AFloat) {
   uint64_t bits;
   std::memcpy(&bits, &AFloat, 8);
-  PutLE(FStream, bits);
+  WriteInt64(int64_t(bits));
 }
 
 void TPqWriterStream::WriteString(const QString& AStr) {
@@ -50,7 +72,8 @@ void TPqWriterStream::WriteString(const QString& AStr) {
   if (n > INT32_MAX) throw EWriteError(QString::fromLatin1(SWriteError));
   WriteInteger(int32_t(n));
   if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-    FStream.WriteBuffer(AStr.utf16(), n);
+    // QString holds UTF-16 already: its code units are the stored bytes.
+    Put(AStr.utf16(), size_t(n));
   } else {
     for (QChar c : AStr)
       WriteWord(c.unicode());
@@ -77,29 +100,32 @@ void TPqWriterStream::WriteFont(const TFont& AFont) {
 }
 
 void TPqWriterStream::WriteBrush(const TBrush& ABrush) {
-  // Staged, so that a failed pattern leaves nothing of itself in the stream.
-  TMemoryStream staged;
-  try {
-    TPqWriterStream w(staged);
-    w.WriteInteger(ABrush.Color);
-    const TBitmap* bmp = ABrush.GetBitmap();
-    const bool hasBitmap = bmp && !bmp->Empty();
-    w.WriteBoolean(hasBitmap);
-    if (hasBitmap) w.WriteImage(*bmp);
-    w.WriteByte(Byte(ABrush.Style));
-  } catch (const Exception&) {
-    staged.Clear();
-    TPqWriterStream w(staged);
-    w.WriteInteger(clWhite);
-    w.WriteBoolean(false);
-    w.WriteByte(Byte(bsSolid));
+  const TBitmap* bmp = ABrush.GetBitmap();
+  const bool hasBitmap = bmp && !bmp->Empty();
+  // The pattern is encoded before anything is written, so that a failed one leaves nothing of
+  // itself in the stream and the brush goes in as a default brush.
+  QByteArray pattern;
+  if (hasBitmap) {
+    try {
+      TJPEGImage jpeg;
+      PqSys.Graphics().BitmapToJpeg(*bmp, jpeg);
+      pattern = jpeg.Bytes();
+    } catch (const Exception&) {
+      WriteInteger(clWhite);
+      WriteBoolean(false);
+      WriteByte(Byte(bsSolid));
+      return;
+    }
   }
-  FStream.WriteBuffer(staged.Memory(), staged.GetSize());
+  WriteInteger(ABrush.Color);
+  WriteBoolean(hasBitmap);
+  if (hasBitmap) WriteBlock(pattern);
+  WriteByte(Byte(ABrush.Style));
 }
 
 void TPqWriterStream::WriteBlock(const QByteArray& Bytes) {
   WriteInt64(Bytes.size());
-  FStream.WriteBuffer(Bytes.constData(), Bytes.size());
+  Put(Bytes.constData(), size_t(Bytes.size()));
 }
 
 void TPqWriterStream::WriteImage(const TJPEGImage& AImg) {
@@ -157,9 +183,15 @@ int64_t TPqReaderStream::ReadCount(int64_t Count) {
 
 QString TPqReaderStream::ReadStringW() {
   const int64_t n = ReadCount(ReadInteger());
+  QString s(n / 2, Qt::Uninitialized);
+  if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+    // The stored code units are QString's own: they are read into it in place.
+    FStream.ReadBuffer(s.data(), n & ~int64_t(1));
+    if (n & 1) ReadByte();
+    return s;
+  }
   QByteArray bytes(n, Qt::Uninitialized);
   FStream.ReadBuffer(bytes.data(), n);
-  QString s(n / 2, Qt::Uninitialized);
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
   for (int64_t i = 0; i < n / 2; ++i)
     s[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));

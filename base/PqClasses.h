@@ -6,10 +6,25 @@
 #include "platform/Jpeg.h"
 #include "platform/Pictures.h"
 
+#include <cstring>
+
+// A buffered writer gathers the values in a block of its own and hands the stream whole blocks:
+// a document is hundreds of thousands of small values. Its stream holds every value once the
+// writer is flushed, destroyed or asked for its stream. An unbuffered writer writes each value
+// through at once.
 class TPqWriterStream {
 public:
-  explicit TPqWriterStream(TStream& AStream) : FStream(AStream) {}
-  TStream& Stream() const { return FStream; }
+  explicit TPqWriterStream(TStream& AStream, bool ABuffered = false)
+      : FStream(AStream), FBuffered(ABuffered) {}
+  ~TPqWriterStream();
+  TPqWriterStream(const TPqWriterStream&) = delete;
+  TPqWriterStream& operator=(const TPqWriterStream&) = delete;
+  // The stream, with everything written so far in it.
+  TStream& Stream() {
+    Flush();
+    return FStream;
+  }
+  void Flush();
 
   void WriteBoolean(bool ABool);
   void WriteByte(Byte AByte);
@@ -29,16 +44,32 @@ public:
   void WriteImage(const TBitmap& AImg);
   // Int64 length, then the picture in its own file format. The image must hold a picture.
   void WriteImage(const TImage& AImg);
-  void WriteBuffer(const void* ABuffer, int64_t ACount) { FStream.WriteBuffer(ABuffer, ACount); }
+  void WriteBuffer(const void* ABuffer, int64_t ACount) {
+    if (ACount < 0) throw EWriteError(QStringLiteral("Stream write error"));
+    Put(ABuffer, size_t(ACount));
+  }
   // A fixed-size structure as its bytes.
   template <class T> void WriteRecord(const T& ARecord) {
     static_assert(std::is_trivially_copyable_v<T>);
-    FStream.WriteBuffer(&ARecord, sizeof(T));
+    Put(&ARecord, sizeof(T));
   }
 
 private:
+  static constexpr size_t BufferSize = 16384;
+  void Put(const void* Data, size_t Count) {
+    if (FBuffered && Count <= BufferSize - FUsed) {
+      std::memcpy(FBuffer + FUsed, Data, Count);
+      FUsed += Count;
+    } else {
+      PutLarge(Data, Count);
+    }
+  }
+  void PutLarge(const void* Data, size_t Count);
   void WriteBlock(const QByteArray& Bytes);
   TStream& FStream;
+  bool FBuffered;
+  size_t FUsed = 0;
+  char FBuffer[BufferSize];
 };
 
 // Every read delivers its value complete or raises EReadError ("Stream read error"); counts are

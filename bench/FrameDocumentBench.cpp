@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -129,7 +131,7 @@ void BM_SaveAgainstZlib(benchmark::State& state) {
     const auto r0 = Clock::now();
     {
       TMemoryStream m;
-      TPqWriterStream w(m);
+      TPqWriterStream w(m, true);
       fx.Report->GetPages()->WriteData(w);
       benchmark::DoNotOptimize(m.Memory());
     }
@@ -196,6 +198,7 @@ void BM_OpenAgainstInflateAndConstruction(benchmark::State& state) {
   state.counters["inflate_s"] = inflate / n;
   state.counters["construct_s"] = construct / n;
   state.counters["open_ratio"] = open / (inflate + construct);
+  state.counters["open_over_inflate"] = open / inflate;
   state.counters["peak_over_plain"] = peakGrowth * 1024.0 / fx.Plain.size();
 }
 
@@ -280,6 +283,36 @@ void BM_PaintPageBareQPainter(benchmark::State& state) {
   }
 }
 
+// The heap bytes one frame holds: a plain text frame and a frame with a Code 128 barcode, each
+// averaged over many frames on one page.
+void BM_FrameMemory(benchmark::State& state) {
+  constexpr int N = 300;
+  double plain = 0, barcode = 0;
+  for (auto _ : state) {
+    for (int withBarcode = 0; withBarcode < 2; ++withBarcode) {
+      TPqCustomReportPmm report;
+      report.Store->StopStore = true;
+      TPqPage* page = report.GetPages()->Add(QStringLiteral("Page"));
+      const size_t before = mallinfo2().uordblks;
+      for (int i = 0; i < N; ++i) {
+        auto* f = new TdCustomFrame(page);
+        f->SetDiagram(page);
+        f->FirstTextCell()->SetText(QStringLiteral("홍길동 귀하 %1").arg(i));
+        if (withBarcode) {
+          f->Barcode->SetVisible(true);
+          f->Barcode->SetBarCodeType(bcCode128B);
+          f->Barcode->SetText(QStringLiteral("TW%1").arg(100000 + i));
+        }
+      }
+      const double perFrame = double(mallinfo2().uordblks - before) / N;
+      (withBarcode ? barcode : plain) = perFrame;
+    }
+  }
+  state.counters["plain_frame_B"] = plain;
+  state.counters["barcode_frame_B"] = barcode;
+}
+
+BENCHMARK(BM_FrameMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveAgainstZlib)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_OpenAgainstInflateAndConstruction)->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_PaintPageBareQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -68,7 +68,7 @@ QString Tr(const char* Korean, const char* English) {
 } // namespace
 
 TDBarcode::TDBarcode(TPqControl* AOwner)
-    : TDiagramPersistent(AOwner), FDrawer(std::make_unique<TBlockDrawer>()) {}
+    : TDiagramPersistent(AOwner) {}
 
 TDBarcode::~TDBarcode() = default;
 
@@ -255,6 +255,8 @@ void TDBarcode::ExportPicture(const TFont& Font, const TRect& ARect, bool ShowTe
 }
 
 void TDBarcode::DrawOnto(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) {
+  // Made when first drawn: most barcodes of a large document are never on screen.
+  if (!FDrawer) FDrawer = std::make_unique<TBlockDrawer>();
   FDrawer->SetCanvas(&Canvas);
   FDrawer->SetOriginalRect(ARect);
   FDrawer->SetCurRect(ARect);

@@ -20,7 +20,7 @@
 TPqBaseControl::~TPqBaseControl() = default;
 
 void TPqBaseControl::SetHandles(const TStretchHandles& Value) {
-  if (Handles) Handles->Assign(&Value);
+  Handles->Assign(&Value);
 }
 
 TPqControl::TPqControl(TPqPage* /*AOwner*/) {
@@ -33,20 +33,38 @@ TPqControl::TPqControl(TPqPage* /*AOwner*/) {
   WordWrap = true;
   Upturn = false;
   TextCells = std::make_unique<TTextCells>(this);
-  Handles = std::make_unique<TStretchHandles>(this);
   Font = std::make_unique<TFont>();
   DiagramFont = true;
-  LinkPoints = std::make_unique<TLinkPoints>(this);
-  LinkPointPen = std::make_unique<TPen>();
-  LinkPointPen->Color = clBlue;
-  LinkPointPen->Style = psSolid;
-  LinkPointBrush = std::make_unique<TBrush>();
-  LinkPointBrush->Color = clBlack;
-  LinkPointBrush->Style = bsSolid;
   LinkPointStyle = ptCross;
   SetParentColor(false);
-  Drawer = std::make_unique<TBlockDrawer>();
-  Drawer->SetOriginalRect(Rect(0, 0, 100, 100));
+}
+
+std::unique_ptr<TStretchHandles> TPqBaseControl::MakeHandles(TPqBaseControl* Owner) {
+  return std::make_unique<TStretchHandles>(dynamic_cast<TPqControl*>(Owner));
+}
+
+std::unique_ptr<TLinkPoints> TPqControl::MakeLinkPoints(TPqControl* Owner) {
+  return std::make_unique<TLinkPoints>(Owner);
+}
+
+std::unique_ptr<TBrush> TPqControl::MakeLinkPointBrush(TPqControl*) {
+  auto brush = std::make_unique<TBrush>();
+  brush->Color = clBlack;
+  brush->Style = bsSolid;
+  return brush;
+}
+
+std::unique_ptr<TPen> TPqControl::MakeLinkPointPen(TPqControl*) {
+  auto pen = std::make_unique<TPen>();
+  pen->Color = clBlue;
+  pen->Style = psSolid;
+  return pen;
+}
+
+std::unique_ptr<TBlockDrawer> TPqControl::MakeDrawer(TPqControl*) {
+  auto drawer = std::make_unique<TBlockDrawer>();
+  drawer->SetOriginalRect(Rect(0, 0, 100, 100));
+  return drawer;
 }
 
 TPqControl::~TPqControl() {
@@ -321,7 +339,7 @@ void TPqControl::RemoveAnchoredLinkPoint(TLinkPoint* LinePoint, TLinkPoint* OwnP
 }
 
 void TPqControl::NotifyAnchoreds(TAnchorChange Change) {
-  if (Notifying) return;
+  if (Notifying || !LinkPoints.Made()) return;
   Notifying = true;
   try {
     std::vector<TLinkPoint*> points;
@@ -395,7 +413,7 @@ void TPqControl::WriteStoreBlock(TPqStoreMgr& Entry, bool IsUndo, const QString&
   const bool saved = report ? report->SaveDataInfo : false;
   if (report) report->SaveDataInfo = true;
   try {
-    TPqWriterStream writer(block->Stream);
+    TPqWriterStream writer(block->Stream, true);
     SaveToStream(writer, Number);
   } catch (...) {
     if (report) report->SaveDataInfo = saved;
@@ -473,9 +491,25 @@ void RememberHandedOut(const QString& Name) {
 
 TOnlyNameReadScope::TOnlyNameReadScope() { ++RecordReadDepth(); }
 TOnlyNameReadScope::~TOnlyNameReadScope() { --RecordReadDepth(); }
+bool TOnlyNameReadScope::Active() { return RecordReadDepth() > 0; }
+
+namespace {
+// The time text, formatted once a second: a large document makes thousands of objects a second.
+// The local time is asked for (which reads the time zone) only when the second changed.
+QString TimeText() {
+  static qint64 lastSecond = -1;
+  static QString text;
+  const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+  if (second != lastSecond) {
+    lastSecond = second;
+    text = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+  }
+  return text;
+}
+} // namespace
 
 QString NewOnlyName() {
-  QString name = QTime::currentTime().toString(QStringLiteral("HHmmss"));
+  QString name = TimeText();
   // An object made to read a stored record takes the record's name at once; asking the open
   // documents for a free one would only cost time on every object of a large document.
   if (RecordReadDepth() > 0) return name;

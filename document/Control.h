@@ -2,9 +2,11 @@
 // The base classes of every object on a page (frames and shapes, lines, polygons, tables) and of
 // the table's cells: their common data, the virtual operations each object kind fills in, and the
 // record protocol by property-group number (0: the whole object as documents store it).
+#include "base/BlockDrawer.h"
 #include "document/Collections.h"
 #include "document/LinkPoints.h"
 #include "document/ObjectTypes.h"
+#include "document/PartOnDemand.h"
 #include "document/StretchHandles.h"
 #include "document/TextCells.h"
 #include "platform/Graphics.h"
@@ -53,15 +55,23 @@ public:
   QString InnerText;
   std::unique_ptr<TFont> Font;
   TShapeReserve Reserve = srNone;
-  std::unique_ptr<TStretchHandles> Handles;
+  // Made when the object is selected, dragged or asks for them; a frame writes its standard set
+  // without making them.
+  TPartOnDemand<TStretchHandles, TPqBaseControl> Handles{this, MakeHandles, FillHandles};
   TPqPage* Diagram = nullptr;
   TPqAlignment AlHorzPos = tpqLeftJustify;
   TTextLayout AlVertPos = tlTop;
   QString Name;
 
 protected:
+  // The handles of a kind that has a standard set put them into Part when they are first made.
+  virtual void HandlesMade(TStretchHandles& /*Part*/) {}
   // Set first thing in a destructor, so that notifications during tear-down can tell.
   bool FDestroying = false;
+
+private:
+  static std::unique_ptr<TStretchHandles> MakeHandles(TPqBaseControl* Owner);
+  static void FillHandles(TPqBaseControl* Owner, TStretchHandles& Part) { Owner->HandlesMade(Part); }
 };
 
 class TPqControl : public TPqBaseControl {
@@ -249,7 +259,8 @@ public:
   bool Selected = false;
   bool DiagramFont = true;
   // Font (the object font) is the inherited member; TPqControl creates it.
-  std::unique_ptr<TBlockDrawer> Drawer;
+  // Made when the object is first drawn or measured.
+  TPartOnDemand<TBlockDrawer, TPqControl> Drawer{this, MakeDrawer};
   bool LinkDB = false;
   Byte DBCol = 0;
   Word DBRow = 0;
@@ -268,9 +279,10 @@ public:
   int16_t SerialGab = 0;
   bool SerialNumEqal = false;
   Word SerialStartLabel = 1;
-  std::unique_ptr<TLinkPoints> LinkPoints;
-  std::unique_ptr<TBrush> LinkPointBrush;
-  std::unique_ptr<TPen> LinkPointPen;
+  // Only lines and the objects lines attach to have link points; the rest never make them.
+  TPartOnDemand<TLinkPoints, TPqControl> LinkPoints{this, MakeLinkPoints};
+  TPartOnDemand<TBrush, TPqControl> LinkPointBrush{this, MakeLinkPointBrush};
+  TPartOnDemand<TPen, TPqControl> LinkPointPen{this, MakeLinkPointPen};
   TLinkPointStyle LinkPointStyle = ptCross;
   TDControlLinkEvent OnLinkRemoved;
   TDControlLinkEvent OnLinkAdded;
@@ -291,6 +303,14 @@ public:
 
 protected:
   double Angle = 0;
+
+private:
+  static std::unique_ptr<TLinkPoints> MakeLinkPoints(TPqControl* Owner);
+  static std::unique_ptr<TBrush> MakeLinkPointBrush(TPqControl* Owner);
+  static std::unique_ptr<TPen> MakeLinkPointPen(TPqControl* Owner);
+  static std::unique_ptr<TBlockDrawer> MakeDrawer(TPqControl* Owner);
+
+protected:
   // An operation the object kind must supply was called on a kind that does not.
   [[noreturn]] void AbstractError(const char* Operation) const;
 };
@@ -306,6 +326,8 @@ public:
   ~TOnlyNameReadScope();
   TOnlyNameReadScope(const TOnlyNameReadScope&) = delete;
   TOnlyNameReadScope& operator=(const TOnlyNameReadScope&) = delete;
+  // Objects are being made to read their records.
+  static bool Active();
 };
 // Tells the generator about names in use in a document outside the main window's surfaces.
 void ReserveOnlyName(const QString& Name);

@@ -30,7 +30,7 @@ void TDiagramPersistent::StoreOwnerRecord(TPqStoreMgr& AStore, bool AIsUndoData,
   const bool saved = report ? report->SaveDataInfo : false;
   if (report) report->SaveDataInfo = true;
   try {
-    TPqWriterStream writer(block->Stream);
+    TPqWriterStream writer(block->Stream, true);
     FDControl->SaveToStream(writer, 0);
   } catch (...) {
     if (report) report->SaveDataInfo = saved;

@@ -242,12 +242,13 @@ bool IsDocumentFileName(const QString& AFileName) {
 // ---- writing ------------------------------------------------------------------------------------
 
 void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
+  TAboutSettingsScope settingsReadOnce;
   TWorkbookCopy workbookCopy;
   TPqPages& pages = *AReport.GetPages();
   const Word allCount = static_cast<Word>(pages.Count() + CountObjects(pages) + 25);
   AReport.AllCount = allCount;
   TProgress progress(AReport, allCount, 0);
-  TPqWriterStream w(AStream);
+  TPqWriterStream w(AStream, true);
 
   w.WriteInteger(allCount);
   w.WriteInteger(MainFormLink().PVersion);
@@ -288,6 +289,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
     }
   }
   WriteMergeData(AReport, w, progress);
+  w.Flush();
 
   TPqZlibStream::Compress(AStream, pclDefault);
   progress.Step(9);
@@ -591,6 +593,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
 }
 
 void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
+  TAboutSettingsScope settingsReadOnce;
   TMemoryStream plain;
   TPqZlibStream::DecompressionTo(AStream, plain);
   plain.SetPosition(0);

@@ -15,6 +15,7 @@
 #include "platform/Region.h"
 
 #include <QImage>
+#include <QtEndian>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -61,6 +62,19 @@ TRect BoundsOfPoints(const std::vector<TPoint>& Pts) {
     r.Bottom = std::max(r.Bottom, p.Y);
   }
   return r;
+}
+
+// A flagged group (shadow, gradient) of a record: a false flag only switches the group off, which
+// a group never made is already.
+template <class TPart> void ReadFlaggedOnDemand(TPart& Part, TPqReaderStream& Reader) {
+  if (Part.Made()) {
+    Part->ReadFlagged(Reader);
+    return;
+  }
+  const int64_t at = Reader.Stream().GetPosition();
+  if (!Reader.ReadBoolean()) return;
+  Reader.Stream().SetPosition(at);
+  Part->ReadFlagged(Reader);
 }
 
 }  // namespace
@@ -164,34 +178,53 @@ TdCustomFrame::TdCustomFrame(TPqPage* AOwner) : TPqControl(AOwner) {
   Frame->SetStyle(ffsSolid);
   Frame->SetWidth(1);
   Frame->SetMilli(0);
-  Shadow = std::make_unique<TBlockShadow>(this);
-  Gradient = std::make_unique<TDiagramGradient>(this);
-  Barcode = std::make_unique<TDBarcode>(this);
-  Barcode->SetHumanReadable(poCenter);
-  Art = std::make_unique<TArt>(this);
   Shape = bsNoShape;
   Upturn = false;
   Restrictions = 0;
   MinHeight = MinWidth = 5;
-  TextCells->Add()->SetBounds(0, 0, 100, 100);
+  // A record being read brings its own cells.
+  if (!TOnlyNameReadScope::Active()) TextCells->Add()->SetBounds(0, 0, 100, 100);
   SetWidth(50);
   SetHeight(50);
-  Image = std::make_unique<TImage>();
   FAutoSize = false;
-  Image->Stretch = true;
   UpdateBlockHandles();
 }
 
+std::unique_ptr<TImage> TdCustomFrame::MakeImage(TdCustomFrame*) {
+  auto image = std::make_unique<TImage>();
+  image->Stretch = true;
+  return image;
+}
+
+std::unique_ptr<TDBarcode> TdCustomFrame::MakeBarcode(TdCustomFrame* Owner) {
+  auto barcode = std::make_unique<TDBarcode>(Owner);
+  barcode->SetHumanReadable(poCenter);
+  return barcode;
+}
+
 void TdCustomFrame::MakeDefaultName() {
+  // A record being read brings its own name.
+  if (TOnlyNameReadScope::Active()) return;
   TPqPage* page = FOwner;
   const QString base = ClassName().mid(1);
-  for (int n = 1;; ++n) {
-    const QString candidate = base + QString::number(n);
-    if (!page || page->FindOfCompName(candidate) < 0) {
-      Name = candidate;
-      return;
-    }
+  // The numbers taken by "<base><n>" names on the page, in one pass over it.
+  std::vector<bool> taken;
+  for (int i = 0; page && i < page->Count(); ++i) {
+    const QString name = page->GetObj(i)->GetName();
+    if (name.size() <= base.size() || !name.startsWith(base, Qt::CaseInsensitive)) continue;
+    const QStringView digits = QStringView(name).mid(base.size());
+    if (digits[0] == QLatin1Char('0')) continue;
+    bool ok = false;
+    const qlonglong n = digits.toLongLong(&ok);
+    // Only the number's own decimal text makes the candidate name.
+    if (!ok || n < 1 || n > page->Count() || QString::number(n) != digits) continue;
+    if (taken.size() <= size_t(n)) taken.resize(size_t(n) + 1, false);
+    taken[size_t(n)] = true;
   }
+  int n = 1;
+  while (size_t(n) < taken.size() && taken[size_t(n)])
+    ++n;
+  Name = base + QString::number(n);
 }
 
 TdCustomFrame::~TdCustomFrame() {
@@ -360,18 +393,26 @@ void TdCustomFrame::WriteWholeRecord(TPqWriterStream& Writer) {
 void TdCustomFrame::WriteRecordTail(TPqWriterStream& Writer) {
   WritePictureGroup(Writer);
   Frame->WriteData(Writer);
-  Shadow->WriteFlagged(Writer);
-  Gradient->WriteFlagged(Writer);
-  Writer.WriteBoolean(Barcode->GetVisible());
-  if (Barcode->GetVisible()) Barcode->WriteData(Writer);
-  Writer.WriteBoolean(Art->GetVisible());
-  if (Art->GetVisible()) Art->WriteData(Writer);
-  Handles->WriteData(Writer);
+  if (Shadow.Made())
+    Shadow->WriteFlagged(Writer);
+  else
+    Writer.WriteBoolean(false);
+  if (Gradient.Made())
+    Gradient->WriteFlagged(Writer);
+  else
+    Writer.WriteBoolean(false);
+  const bool barcode = Barcode.Made() && Barcode->GetVisible();
+  Writer.WriteBoolean(barcode);
+  if (barcode) Barcode->WriteData(Writer);
+  const bool art = Art.Made() && Art->GetVisible();
+  Writer.WriteBoolean(art);
+  if (art) Art->WriteData(Writer);
+  WriteBlockHandles(Writer);
   TextCells->WriteData(Writer);
 }
 
 void TdCustomFrame::WritePictureGroup(TPqWriterStream& Writer) {
-  const bool hasPicture = Image && !Image->Picture.Empty();
+  const bool hasPicture = Image.Made() && !Image->Picture.Empty();
   Writer.WriteBoolean(hasPicture);
   if (hasPicture) Writer.WriteImage(*Image);
 }
@@ -379,7 +420,7 @@ void TdCustomFrame::WritePictureGroup(TPqWriterStream& Writer) {
 void TdCustomFrame::ReadPictureGroup(TPqReaderStream& Reader) {
   if (Reader.ReadBoolean())
     Reader.ReadImage(*Image);
-  else
+  else if (Image.Made())
     Image->Picture.Clear();
 }
 
@@ -471,25 +512,25 @@ void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
       main.SetEnabled(TMainControl::pmBackImage, false);
       main.SetEnabled(TMainControl::pmDelBackImage, true);
     }
-  } else {
+  } else if (Image.Made()) {
     Image->Picture.Clear();
   }
   Frame->ReadData(Reader);
-  Shadow->ReadFlagged(Reader);
-  Gradient->ReadFlagged(Reader);
+  ReadFlaggedOnDemand(Shadow, Reader);
+  ReadFlaggedOnDemand(Gradient, Reader);
   if (Reader.ReadBoolean()) {
     Barcode->ReadData(Reader);
     Barcode->SetVisible(true);
-  } else {
+  } else if (Barcode.Made()) {
     Barcode->SetVisible(false);
   }
   if (Reader.ReadBoolean()) {
     Art->ReadData(Reader);
     Art->SetVisible(true);
-  } else {
+  } else if (Art.Made()) {
     Art->SetVisible(false);
   }
-  Handles->ReadData(Reader);
+  ReadBlockHandles(Reader);
   TextCells->ReadData(Reader);
   UpdateBlockHandles();
 }
@@ -735,7 +776,7 @@ TPoint TdCustomFrame::ShadowOffsetCanvas() const {
 
 TRect TdCustomFrame::RotateRect(const TRect& /*R*/) {
   TRect r = DisplayRect();
-  if (Shadow->GetVisible()) {
+  if (Shadow.Made() && Shadow->GetVisible()) {
     const TPoint off = ShadowOffsetCanvas();
     r.Right += off.X;
     r.Bottom += off.Y;
@@ -810,39 +851,92 @@ bool TdCustomFrame::RectInSubassembly(const TRect& R) { return TPqRectFun::Inter
 
 // ---- handles -------------------------------------------------------------------------------------
 
-void TdCustomFrame::UpdateBlockHandles() {
-  struct THandleDef {
-    int Data, X, Y;
-    TCursor Cursor;
-    THandleStyle Style;
-  };
-  static const THandleDef Defs[] = {
-      {1, 0, 0, crSizeNWSE, hsSize},   {2, 50, 0, crSizeNS, hsSize},    {3, 100, 0, crSizeNESW, hsSize},
-      {4, 100, 50, crSizeWE, hsSize},  {5, 100, 100, crSizeNWSE, hsSize}, {6, 50, 100, crSizeNS, hsSize},
-      {7, 0, 100, crSizeNESW, hsSize}, {8, 0, 50, crSizeWE, hsSize},     {0, 90, 50, crHandPoint, hsRotate},
-  };
-  for (const THandleDef& d : Defs) {
-    TStretchHandle* h = Handles->FindByData(d.Data);
-    if (!h) h = Handles->Add();
+namespace {
+
+struct THandleDef {
+  int Data, X, Y;
+  TCursor Cursor;
+  THandleStyle Style;
+};
+const THandleDef StandardHandles[] = {
+    {1, 0, 0, crSizeNWSE, hsSize},   {2, 50, 0, crSizeNS, hsSize},    {3, 100, 0, crSizeNESW, hsSize},
+    {4, 100, 50, crSizeWE, hsSize},  {5, 100, 100, crSizeNWSE, hsSize}, {6, 50, 100, crSizeNS, hsSize},
+    {7, 0, 100, crSizeNESW, hsSize}, {8, 0, 50, crSizeWE, hsSize},     {0, 90, 50, crHandPoint, hsRotate},
+};
+constexpr int StandardHandleCount = sizeof(StandardHandles) / sizeof(StandardHandles[0]);
+
+// The sizing grips' cursors follow the frame's turn in steps of 45 degrees.
+TCursor TurnedCursor(int Data, double Angle) {
+  static const TCursor Table[8] = {crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE,
+                                   crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE};
+  const int k = static_cast<int>(std::trunc((Angle + 22.5) / 45));
+  return Table[(((Data - 1 + k) % 8) + 8) % 8];
+}
+
+}  // namespace
+
+void TdCustomFrame::PlaceStandardHandles(TStretchHandles& Part, double CursorAngle) {
+  for (const THandleDef& d : StandardHandles) {
+    TStretchHandle* h = Part.FindByData(d.Data);
+    if (!h) h = Part.Add();
     h->SetOrX(d.X);
     h->SetOrY(d.Y);
-    h->Cursor = d.Cursor;
+    h->Cursor = d.Data >= 1 && d.Data <= 8 ? TurnedCursor(d.Data, CursorAngle) : d.Cursor;
     h->Data = d.Data;
     h->SetStyle(d.Style);
   }
+  for (int i = 0; i < Part.Count(); ++i) {
+    TStretchHandle* h = Part.Items(i);
+    if (h->Data >= 1 && h->Data <= 8) h->Cursor = TurnedCursor(h->Data, CursorAngle);
+  }
+}
+
+void TdCustomFrame::UpdateBlockHandles() {
+  if (TStretchHandles* made = Handles.Peek()) PlaceStandardHandles(*made, Angle);
   AngleApplied();
 }
 
 void TdCustomFrame::AngleApplied() {
   TPqControl::AngleApplied();
-  static const TCursor Table[8] = {crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE,
-                                   crSizeNWSE, crSizeNS, crSizeNESW, crSizeWE};
-  const int k = static_cast<int>(std::trunc((Angle + 22.5) / 45));
-  for (int i = 0; i < Handles->Count(); ++i) {
-    TStretchHandle* h = Handles->Items(i);
-    if (h->Data < 1 || h->Data > 8) continue;
-    h->Cursor = Table[(((h->Data - 1 + k) % 8) + 8) % 8];
+  FHandleAngle = Angle;
+  TStretchHandles* made = Handles.Peek();
+  if (!made) return;
+  for (int i = 0; i < made->Count(); ++i) {
+    TStretchHandle* h = made->Items(i);
+    if (h->Data >= 1 && h->Data <= 8) h->Cursor = TurnedCursor(h->Data, Angle);
   }
+}
+
+void TdCustomFrame::WriteBlockHandles(TPqWriterStream& Writer) {
+  if (const TStretchHandles* made = Handles.Peek()) {
+    made->WriteData(Writer);
+    return;
+  }
+  Writer.WriteInteger(StandardHandleCount);
+  for (const THandleDef& d : StandardHandles) {
+    const TCursor cursor = d.Data >= 1 && d.Data <= 8 ? TurnedCursor(d.Data, FHandleAngle) : d.Cursor;
+    TStretchHandles::WriteHandleRecord(Writer, this, d.X, d.Y, cursor, d.Data, d.Style, true);
+  }
+}
+
+void TdCustomFrame::ReadBlockHandles(TPqReaderStream& Reader) {
+  if (!Handles.Made()) {
+    // The standard set in its own order, every grip shown: placing the standard handles makes
+    // every other value of it what it was, so none is kept.
+    const int64_t at = Reader.Stream().GetPosition();
+    if (Reader.ReadInteger() == StandardHandleCount &&
+        Reader.Stream().Remaining() >= int64_t(StandardHandleCount) * StretchHandleRecordSize) {
+      bool standard = true;
+      for (const THandleDef& d : StandardHandles) {
+        Byte block[StretchHandleRecordSize];
+        Reader.ReadBuffer(block, sizeof block);
+        if (qFromLittleEndian<int32_t>(block + 18) != d.Data || block[26] == 0) standard = false;
+      }
+      if (standard) return;
+    }
+    Reader.Stream().SetPosition(at);
+  }
+  Handles->ReadData(Reader);
 }
 
 TPoint TdCustomFrame::HandleSurfacePoint(const TStretchHandle* Handle) const {

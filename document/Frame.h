@@ -245,7 +245,7 @@ public:
   void SetArt(const TArt& Value) { Art->Assign(&Value); }
   void SetImage(const TImage& Value) { Image->Picture.Assign(Value.Picture); }
   void SetPicture(const TPicture& Value);
-  TPicture* GetPicture() const { return Image ? &Image->Picture : nullptr; }
+  TPicture* GetPicture() const { return &Image->Picture; }
   bool GetAutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value) { FAutoSize = Value; }
   bool GetCenter() const { return FCenter; }
@@ -285,11 +285,12 @@ public:
   int32_t Width = 0;
   TBlockShape Shape = bsNoShape;
   std::unique_ptr<TfrxFrame> Frame;
-  std::unique_ptr<TImage> Image;
-  std::unique_ptr<TBlockShadow> Shadow;
-  std::unique_ptr<TDiagramGradient> Gradient;
-  std::unique_ptr<TDBarcode> Barcode;
-  std::unique_ptr<TArt> Art;
+  // Made on first use: a frame without them stores and paints them as their defaults (off, empty).
+  TPartOnDemand<TImage, TdCustomFrame> Image{this, MakeImage};
+  TPartOnDemand<TBlockShadow, TdCustomFrame> Shadow{this, MakePart<TBlockShadow>};
+  TPartOnDemand<TDiagramGradient, TdCustomFrame> Gradient{this, MakePart<TDiagramGradient>};
+  TPartOnDemand<TDBarcode, TdCustomFrame> Barcode{this, MakeBarcode};
+  TPartOnDemand<TArt, TdCustomFrame> Art{this, MakePart<TArt>};
   int32_t Top = 0;
   int32_t Bottom = 0;  // stored edge only
   std::unique_ptr<TPen> Pen;
@@ -343,7 +344,23 @@ protected:
   TPoint ShadowOffsetCanvas() const;
   void LoadDrawer(const TRect& R, double AAngle, TCanvas* Canvas = nullptr) const;
 
+  // The nine standard handles (eight sizing grips, one turning grip) with the cursors of
+  // CursorAngle, put into Part in place of handles with the same data.
+  static void PlaceStandardHandles(TStretchHandles& Part, double CursorAngle);
+  void HandlesMade(TStretchHandles& Part) override { PlaceStandardHandles(Part, FHandleAngle); }
+  // The handles as the record stores them: the standard set is written without being made.
+  void WriteBlockHandles(TPqWriterStream& Writer);
+  // A stored standard set is not kept; any other set is read as it stands.
+  void ReadBlockHandles(TPqReaderStream& Reader);
+
   TPqPage* FOwner = nullptr;
   bool FAutoSize = false;
   bool FCenter = false;
+  // The angle the handle cursors were last turned to.
+  double FHandleAngle = 0;
+
+private:
+  template <class T> static std::unique_ptr<T> MakePart(TdCustomFrame* Owner) { return std::make_unique<T>(Owner); }
+  static std::unique_ptr<TImage> MakeImage(TdCustomFrame* Owner);
+  static std::unique_ptr<TDBarcode> MakeBarcode(TdCustomFrame* Owner);
 };

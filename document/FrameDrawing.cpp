@@ -72,7 +72,7 @@ bool TdCustomFrame::InSelectedLabels() {
 void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R) {
   if (!InSelectedLabels()) return;
   PaintBody(Canvas, R);
-  if (!Art->GetVisible() && !IsZipBar && !IsBarcode) DrawFrameTexts(Canvas);
+  if (!(Art.Made() && Art->GetVisible()) && !IsZipBar && !IsBarcode) DrawFrameTexts(Canvas);
   TPqPage* page = Page();
   TPqCustomReportPmm* report = GetReport();
   if (page && !page->GetName().isEmpty() && page->GetName() != QLatin1String("@") && report &&
@@ -97,7 +97,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
   const bool printing = report && report->GetState() == prsPrint;
   const bool selectedLook = SelectedFillRule();
 
-  if (Shadow->GetVisible()) {
+  if (Shadow.Made() && Shadow->GetVisible()) {
     TCanvasObjectsSaver saver(Canvas);
     IsShadow = true;
     Canvas.Pen.Style = psSolid;
@@ -115,9 +115,9 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     Canvas.Pen.Color = 0xFFFFFF;
     DrawShape(Canvas, R, Pen.get(), Angle);
   }
-  if (Gradient->GetVisible()) Gradient->DrawGradient(Canvas, R, Angle);
-  if (Image && !Image->Picture.Empty()) DrawPicture(Canvas, R);
-  if (Barcode->GetVisible()) {
+  if (Gradient.Made() && Gradient->GetVisible()) Gradient->DrawGradient(Canvas, R, Angle);
+  if (Image.Made() && !Image->Picture.Empty()) DrawPicture(Canvas, R);
+  if (Barcode.Made() && Barcode->GetVisible()) {
     // A linked barcode shows its cell's value, and nothing while there is no sheet to take it
     // from. The barcode's own text is never emptied: it is the user's data, saved with the document.
     QString cellText;
@@ -155,7 +155,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     }
     DrawZipBar(Canvas, R, digits, sx, sy);
   }
-  if (Art->GetVisible()) {
+  if (Art.Made() && Art->GetVisible()) {
     
     TPointX scale(1.0, 1.0);
     if (printing && report) scale = TPointX(report->PrintAdjustInfo.ScaleX, report->PrintAdjustInfo.ScaleY);

@@ -141,7 +141,7 @@ void TCustomDiagramLine::DiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram
 }
 
 TPoint TCustomDiagramLine::LinkPointSurfacePoint(const TLinkPoint* Point) const {
-  if (Handles && Handles->Count() > 0) {
+  if (Handles.Made() && Handles->Count() > 0) {
     if (Point->GetIndex() == 0) return Handles->Items(0)->DiagramPoint();
     if (Point->GetIndex() == 1) return Handles->Items(Handles->Count() - 1)->DiagramPoint();
   }

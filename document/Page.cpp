@@ -464,7 +464,7 @@ void TPqPage::StoreData(TPqStoreMgr& AStoreMgr, bool IsUndo, bool SaveData) {
   if (report) report->SaveDataInfo = true;
   block->Stream.Clear();
   try {
-    TPqWriterStream writer(block->Stream);
+    TPqWriterStream writer(block->Stream, true);
     WriteData(writer);
   } catch (...) {
     if (report) report->SaveDataInfo = saved;
@@ -618,6 +618,7 @@ void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
   TPqCustomReportPmm* report = GetReportPmm();
   Clear();
   TLoadingObjects loading(report);
+  TAboutSettingsScope settingsReadOnce;
   for (int i = 0; i < ACount; ++i) {
     ReadOneObject(*this, AReader.ReadStringW(), AReader);
     StepProgress(report);
@@ -658,8 +659,10 @@ void TPqPage::RemoveStackedFrames() {
     for (int r = Count() - 2; r >= 0; --r) {
       if (r >= Count()) continue;
       TPqControl* other = FCompList[r].get();
+      // The names first: they differ for nearly every pair, and the kind test costs more.
+      if (other == kept || other->OnlyName != kept->OnlyName) continue;
       const TPqFrameOnPage* otherFrame = AsFrame(other);
-      if (other == kept || !otherFrame || other->OnlyName != kept->OnlyName) continue;
+      if (!otherFrame) continue;
       if (std::abs(otherFrame->FrameLeft() - keptFrame->FrameLeft()) < 20 &&
           std::abs(otherFrame->FrameTop() - keptFrame->FrameTop()) < 20) {
         Remove(other);
@@ -694,8 +697,10 @@ void TPqPage::Assign(const TPersistent* Source) {
     for (int i = 0; i < source->Count(); ++i) {
       TPqControl* from = source->GetObj(i);
       TMemoryStream record;
-      TPqWriterStream writer(record);
-      from->SaveToStream(writer, 0);
+      {
+        TPqWriterStream writer(record, true);
+        from->SaveToStream(writer, 0);
+      }
       record.SetPosition(0);
       TPqReaderStream reader(record);
       ReadOneObject(*this, from->ClassName(), reader);

@@ -25,7 +25,29 @@ bool InDesign(const TPqCustomReportPmm* Owner) {
 }
 } // namespace
 
+namespace {
+TAboutSettingsScope* OutermostAboutScope = nullptr;
+} // namespace
+
+TAboutSettingsScope::TAboutSettingsScope() : FOuter(OutermostAboutScope) {
+  if (FOuter) return;
+  Version = ProgramVersionFromIni();
+  ConvertDate = ConvertDateThresholdFromIni();
+  OutermostAboutScope = this;
+}
+
+TAboutSettingsScope::~TAboutSettingsScope() {
+  if (OutermostAboutScope == this) OutermostAboutScope = nullptr;
+}
+
+const TAboutSettingsScope* TAboutSettingsScope::Current() { return OutermostAboutScope; }
+
 int ProgramVersion() {
+  if (const TAboutSettingsScope* scope = TAboutSettingsScope::Current()) return scope->Version;
+  return ProgramVersionFromIni();
+}
+
+int ProgramVersionFromIni() {
   QString text;
   ReadIniValue(QString(), QStringLiteral("About"), QStringLiteral("Version"), text);
   bool ok = false;

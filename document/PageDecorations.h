@@ -20,6 +20,26 @@ constexpr int GriddingRecordSize = 9;
 // gives 181201); the built-in version when the key is missing or not a number.
 int ProgramVersion();
 constexpr int BuiltInProgramVersion = 181201;
+int ProgramVersionFromIni();
+// The ConvertDate2 threshold as Label.ini gives it (see ConvertDateThreshold).
+int ConvertDateThresholdFromIni();
+
+// While one lives, the [About] settings that every page and every text cell of a document asks
+// for (Version, ConvertDate2) are read from Label.ini once, when the outermost scope begins.
+class TAboutSettingsScope {
+public:
+  TAboutSettingsScope();
+  ~TAboutSettingsScope();
+  TAboutSettingsScope(const TAboutSettingsScope&) = delete;
+  TAboutSettingsScope& operator=(const TAboutSettingsScope&) = delete;
+  // The outermost live scope, nullptr when none lives.
+  static const TAboutSettingsScope* Current();
+  int Version = 0;
+  int ConvertDate = 0;
+
+private:
+  TAboutSettingsScope* FOuter;
+};
 
 class TPqPageInfo : public TPersistent {
 public:

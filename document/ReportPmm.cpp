@@ -18,6 +18,9 @@ TPqCustomReportPmm::TPqCustomReportPmm()
 
 TPqCustomReportPmm::~TPqCustomReportPmm() {
   FDestroying = true;
+  // The undo store goes with the document: objects freed now have nothing to record, and a
+  // record for each of them would make closing a large document take seconds.
+  if (Store) Store->StopStore = true;
   FPages->ClearInner();
 }
 

@@ -103,30 +103,47 @@ void PutBytes(Byte* Block, int Offset, const void* Value, int Size) {
 }
 } // namespace
 
+namespace {
+
+// A user sample of a line is stored relative to the surface's registration point.
+TPoint RegOffsetOf(const TPqControl* Owner) {
+  if (TPqCustomReportPmm* report = Owner ? Owner->GetReport() : nullptr)
+    if (report->IsRegUser && report->IsRegLine) return report->RegPoint;
+  return TPoint(0, 0);
+}
+
+void WriteOneHandle(TPqWriterStream& Writer, double OrX, double OrY, TCursor Cursor, int Data,
+                    THandleStyle Style, bool Visible) {
+  Byte block[StretchHandleRecordSize];
+  const double x = qToLittleEndian(OrX);
+  const double y = qToLittleEndian(OrY);
+  const int16_t cursor = qToLittleEndian<int16_t>(Cursor);
+  const int32_t data = qToLittleEndian<int32_t>(Data);
+  const uint32_t style = qToLittleEndian<uint32_t>(Style);
+  PutBytes(block, 0, &x, 8);
+  PutBytes(block, 8, &y, 8);
+  PutBytes(block, 16, &cursor, 2);
+  PutBytes(block, 18, &data, 4);
+  PutBytes(block, 22, &style, 4);
+  block[26] = Visible ? 1 : 0;
+  Writer.WriteBuffer(block, sizeof block);
+}
+
+} // namespace
+
+void TStretchHandles::WriteHandleRecord(TPqWriterStream& Writer, const TPqControl* Owner, double OrX,
+                                        double OrY, TCursor Cursor, int Data, THandleStyle Style,
+                                        bool Visible) {
+  const TPoint d = RegOffsetOf(Owner);
+  WriteOneHandle(Writer, OrX - d.X, OrY - d.Y, Cursor, Data, Style, Visible);
+}
+
 void TStretchHandles::WriteData(TPqWriterStream& Writer) const {
-  double dx = 0, dy = 0;
-  // A user sample of a line is stored relative to the surface's registration point.
-  if (TPqCustomReportPmm* report = FDControl ? FDControl->GetReport() : nullptr)
-    if (report->IsRegUser && report->IsRegLine) {
-      dx = report->RegPoint.X;
-      dy = report->RegPoint.Y;
-    }
+  const TPoint d = RegOffsetOf(FDControl);
   Writer.WriteInteger(Count());
   for (int i = 0; i < Count(); ++i) {
     const TStretchHandle* h = Items(i);
-    Byte block[StretchHandleRecordSize];
-    const double x = qToLittleEndian(h->FOrX - dx);
-    const double y = qToLittleEndian(h->FOrY - dy);
-    const int16_t cursor = qToLittleEndian<int16_t>(h->Cursor);
-    const int32_t data = qToLittleEndian<int32_t>(h->Data);
-    const uint32_t style = qToLittleEndian<uint32_t>(h->FStyle);
-    PutBytes(block, 0, &x, 8);
-    PutBytes(block, 8, &y, 8);
-    PutBytes(block, 16, &cursor, 2);
-    PutBytes(block, 18, &data, 4);
-    PutBytes(block, 22, &style, 4);
-    block[26] = h->FVisible ? 1 : 0;
-    Writer.WriteBuffer(block, sizeof block);
+    WriteOneHandle(Writer, h->FOrX - d.X, h->FOrY - d.Y, h->Cursor, h->Data, h->FStyle, h->FVisible);
   }
 }
 

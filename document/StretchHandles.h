@@ -72,6 +72,9 @@ public:
   // a line, positions are written relative to its registration point.
   void WriteData(TPqWriterStream& Writer) const;
   void ReadData(TPqReaderStream& Reader);
+  // One handle record as WriteData writes it for a handle of Owner's collection.
+  static void WriteHandleRecord(TPqWriterStream& Writer, const TPqControl* Owner, double OrX, double OrY,
+                                TCursor Cursor, int Data, THandleStyle Style, bool Visible);
 
 protected:
   std::unique_ptr<TCollectionItem> CreateItem() override { return std::make_unique<TStretchHandle>(this); }

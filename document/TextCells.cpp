@@ -50,6 +50,11 @@ static_assert(sizeof(TCellBlock) == 31);
 // ---------------------------------------------------------------- version rule
 
 int ConvertDateThreshold() {
+  if (const TAboutSettingsScope* scope = TAboutSettingsScope::Current()) return scope->ConvertDate;
+  return ConvertDateThresholdFromIni();
+}
+
+int ConvertDateThresholdFromIni() {
   constexpr int Default = 130615;
   QString text = ReadIniValue(QString(), QStringLiteral("About"), QStringLiteral("ConvertDate2"));
   text.remove(QLatin1Char('.'));

@@ -215,3 +215,4 @@ private:
 bool TextCellsNewForm(const TPqControl* Owner);
 // The ConvertDate2 threshold; 130615 when the setting is empty, "Null" or no number.
 int ConvertDateThreshold();
+

@@ -10,6 +10,7 @@ QByteArray Written(const std::function<void(TPqWriterStream&)>& Write) {
   TMemoryStream ms;
   TPqWriterStream w(ms);
   Write(w);
+  w.Flush();
   return ms.Bytes();
 }
 
@@ -78,6 +79,32 @@ TEST(ValueStream, TextIsByteCountAndUtf16) {
   TPqReaderStream r(ms);
   EXPECT_EQ(r.ReadStringW(), odd);
   EXPECT_EQ(r.ReadString(), QString());
+}
+
+TEST(ValueStream, WriterKeepsTheOrderAcrossItsBlocksAndWithTheStream) {
+  // Small values around texts longer than the writer's own block, so that values fall on both
+  // sides of every block boundary; the stream is asked for in between.
+  const QString longText(40000, QChar(0xD55C));
+  TMemoryStream ms;
+  {
+    TPqWriterStream w(ms, true);
+    for (int i = 0; i < 5000; ++i)
+      w.WriteInteger(i);
+    w.WriteString(longText);
+    w.WriteByte(7);
+    EXPECT_EQ(w.Stream().GetSize(), 5000 * 4 + 4 + 80000 + 1);
+    w.WriteString(longText.left(8190));
+    w.WriteWord(0xBEEF);
+  }
+  ms.SetPosition(0);
+  TPqReaderStream r(ms);
+  for (int i = 0; i < 5000; ++i)
+    ASSERT_EQ(r.ReadInteger(), i);
+  EXPECT_EQ(r.ReadStringW(), longText);
+  EXPECT_EQ(r.ReadByte(), 7);
+  EXPECT_EQ(r.ReadStringW(), longText.left(8190));
+  EXPECT_EQ(r.ReadWord(), 0xBEEF);
+  EXPECT_EQ(ms.Remaining(), 0);
 }
 
 TEST(ValueStream, OddTextCountConsumesTheLastByte) {

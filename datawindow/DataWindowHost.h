@@ -1,0 +1,56 @@
+#pragma once
+// What the data window needs of the main window, its design surface and the merge engine. The
+// main window implements it and hands it to the data window; tests use a plain stand-in.
+#include <QString>
+#include <QStringList>
+
+class TDataWindowHost {
+public:
+  virtual ~TDataWindowHost() = default;
+
+  // ---- main window ----
+  virtual bool Wizarding() const = 0;
+  // Back to the selection tool.
+  virtual void ActTool_NoneExecute() = 0;
+  virtual void ShowExplain(int Index, bool Show) = 0;
+  // Shows a page of the visible surface (rebuilding its data-bound objects).
+  virtual void PagesChange(int PageIndex) = 0;
+  virtual int MainWindowWidth() const = 0;
+  virtual int MainWindowClientWidth() const = 0;
+  virtual int SurfaceWidth() const = 0;
+  virtual int LeftPanelWidth() const = 0;
+  // Closes the data-link panel when it is showing (btnDBProp up, mnuDBProp unchecked).
+  virtual void CloseDataLinkPanel() = 0;
+  // Disables btnDBProp and hides the data-link panel.
+  virtual void DisableDataLink() = 0;
+  virtual void FocusSurface() = 0;
+
+  // ---- design surface ----
+  // The template holds a data-linked object.
+  virtual bool TemplateLinked() const = 0;
+  // Removes every data-linked object from the template and from every page.
+  virtual void RemoveDataLinkedObjects() = 0;
+  virtual QStringList& SelRow() = 0;
+  virtual QStringList& SelCol() = 0;
+  virtual int FromLabel() const = 0;
+  // Columns x rows of the first page's label stock.
+  virtual int LabelsPerPage() const = 0;
+  virtual int PageCount() const = 0;
+  virtual int PageObjectCount(int PageIndex) const = 0;
+  // Deletes the page with its page tab and its entry in the move-to-page box.
+  virtual void DeletePage(int PageIndex) = 0;
+  virtual void RepaintSelectedPage() = 0;
+  // Stacking offset for new data fields back to 0.
+  virtual void ResetNewFieldTop() = 0;
+
+  // ---- merge engine ----
+  // Re-reads the active sheet's tick lists into the surface's SelRow / SelCol when the template
+  // holds data-linked objects; Kind 0 columns, 1 rows, 2 both.
+  virtual void ApplySheetSelection(int Kind) = 0;
+
+  // ---- file dialogs (the program runs them modally; tests answer) ----
+  // Empty when cancelled.
+  virtual QString OpenFileName(const QString& Filter) = 0;
+  // Empty when cancelled; FilterIndex is 1-based.
+  virtual QString SaveFileName(const QString& Filter, int& FilterIndex) = 0;
+};

@@ -1,0 +1,493 @@
+// The data window: creation, layout, localisation, opening, loading with the keep questions,
+// new data, saving and the recent data files.
+#include "datawindow/ObjectInspector.h"
+#include "base/PqIni.h"
+#include "base/PqSysUtils.h"
+#include "base/fxRes.h"
+#include "document/ReportServices.h"
+#include "platform/Application.h"
+#include "sheet/WorkbookFiles.h"
+#include <QAction>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const char* const LinkedCaption = "용지와 자료가 연결됨";
+const char* const LinkedCaptionE = "Data and paper connection";
+
+int IniNumber(const QString& Section, const QString& Key) {
+  return ReadIniValue(QStringLiteral("User"), Section, Key).toInt();
+}
+
+} // namespace
+
+TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
+    : QDockWidget(Parent), FHost(Host) {
+  setObjectName(QStringLiteral("TfrxObjectInspector"));
+  setWindowTitle(QStringLiteral("Object Inspector"));
+  setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  auto* body = new QWidget(this);
+  auto* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+
+  auto* strip = new QHBoxLayout();
+  Tab = new QTabBar(body);
+  Tab->setObjectName(QStringLiteral("Tab"));
+  Tab->setDrawBase(false);
+  btnResize = new QToolButton(body);
+  btnResize->setObjectName(QStringLiteral("btnResize"));
+  btnResize->setText(QStringLiteral("↔"));
+  btnResize->setAutoRaise(true);
+  strip->addWidget(Tab);
+  strip->addStretch();
+  strip->addWidget(btnResize);
+  layout->addLayout(strip);
+
+  auto* tools = new QHBoxLayout();
+  actDownCtrl = new QAction(this);
+  actDownCtrl->setObjectName(QStringLiteral("actDownCtrl"));
+  actDownCtrl->setCheckable(true);
+  actDownCtrl->setChecked(true);
+  actDownShift = new QAction(this);
+  actDownShift->setObjectName(QStringLiteral("actDownShift"));
+  actDownShift->setCheckable(true);
+  btnCtrl = new QToolButton(body);
+  btnCtrl->setObjectName(QStringLiteral("btnCtrl"));
+  btnCtrl->setCheckable(true);
+  btnCtrl->setChecked(true);
+  btnShift = new QToolButton(body);
+  btnShift->setObjectName(QStringLiteral("btnShift"));
+  btnShift->setCheckable(true);
+  tools->addWidget(btnCtrl);
+  tools->addWidget(btnShift);
+  tools->addStretch();
+  layout->addLayout(tools);
+
+  cxSpreadBook = new TSpreadSheet(body);
+  cxSpreadBook->setObjectName(QStringLiteral("cxSpreadBook"));
+  cxSpreadBook->CtrlDown = [this] { return btnCtrl->isChecked(); };
+  cxSpreadBook->ShiftDown = [this] { return btnShift->isChecked(); };
+  cxSpreadBook->OnApplySheetSelection = [this](int Kind) { FHost.ApplySheetSelection(Kind); };
+  cxSpreadBook->OnRepaintSelectedPage = [this] { FHost.RepaintSelectedPage(); };
+  layout->addWidget(cxSpreadBook, 1);
+
+  sbHint = new QStatusBar(body);
+  sbHint->setObjectName(QStringLiteral("sbHint"));
+  sbHint->setSizeGripEnabled(false);
+  pbar = new QProgressBar(sbHint);
+  pbar->setObjectName(QStringLiteral("pbar"));
+  pbar->setVisible(false);
+  FStatusText = new QLabel(sbHint);
+  sbHint->addWidget(pbar, 2);
+  sbHint->addWidget(FStatusText, 1);
+  layout->addWidget(sbHint);
+  setWidget(body);
+
+  mnuRecent = new QMenu(this);
+  mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
+  pmResentDBFiles = new QMenu(this);
+  pmResentDBFiles->setObjectName(QStringLiteral("pmResentDBFiles"));
+
+  connect(btnResize, &QToolButton::clicked, this, [this] { btnResizeClick(); });
+  connect(btnCtrl, &QToolButton::clicked, this, [this] { actDownCtrlExecute(); });
+  connect(btnShift, &QToolButton::clicked, this, [this] { btnShiftClick(); });
+  connect(Tab, &QTabBar::currentChanged, this, [this] { TabChange(); });
+  connect(this, &QDockWidget::topLevelChanged, this, [this](bool Floating) {
+    IsSepForm = Floating;
+    if (!Floating) resize(400, height());
+  });
+
+  resize(400, 600);
+  LoadRecentFile();
+  ReadRecentFile(QString());
+  UpdateProperties();
+}
+
+TfrxObjectInspector::~TfrxObjectInspector() {
+  FIsEnding = true;
+  SaveRecentFile();
+}
+
+void TfrxObjectInspector::UpdateProperties() {
+  GetResources().LocalizeForm(this);
+  const bool en = Application.IsEnglish();
+  const QString tab = GetResources().Get(en ? QStringLiteral("1oiEvent") : QStringLiteral("oiEvent"));
+  const QString tabText = tab == (en ? QStringLiteral("1oiEvent") : QStringLiteral("oiEvent"))
+                              ? (en ? QStringLiteral("Data") : QStringLiteral("자료"))
+                              : tab;
+  const QSignalBlocker block(Tab);
+  while (Tab->count() > 0)
+    Tab->removeTab(0);
+  Tab->addTab(tabText);
+  Tab->setMinimumHeight(Tab->sizeHint().height());
+  btnCtrl->setText(QStringLiteral("컨트롤"));
+  btnShift->setText(QStringLiteral("시프트"));
+  actDownCtrl->setText(QStringLiteral("Ctrl 키 누름"));
+  actDownShift->setText(QStringLiteral("Shift 키 누름"));
+  if (en) {
+    btnCtrl->setText(QStringLiteral("Ctrl"));
+    btnShift->setText(QStringLiteral("Shift"));
+    actDownCtrl->setText(QStringLiteral("Ctrl key down"));
+    actDownShift->setText(QStringLiteral("Shift key down"));
+  }
+  btnResize->setToolTip(FLarge ? QStringLiteral("이 창의 너비를 원래 크기로 돌립니다")
+                               : QStringLiteral("이 창의 너비를 최대로 키웁니다"));
+}
+
+void TfrxObjectInspector::resizeEvent(QResizeEvent* Event) {
+  QDockWidget::resizeEvent(Event);
+  if (FIsEnding) return;
+  if (!FLarge) oldWidth = width();
+}
+
+void TfrxObjectInspector::TabChange() {
+  cxSpreadBook->show();
+  sbHint->show();
+  btnResize->show();
+}
+
+void TfrxObjectInspector::actDownCtrlExecute() {
+  // The two toggles exclude each other; the action mirrors the button.
+  actDownCtrl->setChecked(!actDownCtrl->isChecked());
+  btnCtrl->setChecked(actDownCtrl->isChecked());
+  if (btnCtrl->isChecked() && btnShift->isChecked()) btnShift->setChecked(false);
+  actDownShift->setChecked(btnShift->isChecked());
+}
+
+void TfrxObjectInspector::btnShiftClick() {
+  actDownShift->setChecked(!actDownShift->isChecked());
+  btnShift->setChecked(actDownShift->isChecked());
+  if (btnShift->isChecked() && btnCtrl->isChecked()) btnCtrl->setChecked(false);
+  actDownCtrl->setChecked(btnCtrl->isChecked());
+}
+
+void TfrxObjectInspector::btnResizeClick() {
+  FLarge = !FLarge;
+  if (!Tab) return;
+  if (FLarge) {
+    btnResize->setToolTip(QStringLiteral("이 창의 너비를 원래 크기로 돌립니다"));
+    const QString glyph = ProgramPath(QStringLiteral("ico\\Normal.bmp"));
+    if (QFileInfo::exists(glyph)) btnResize->setIcon(QIcon(glyph));
+    resize(FHost.MainWindowWidth() - 18, height());
+    FHost.CloseDataLinkPanel();
+  } else {
+    btnResize->setToolTip(QStringLiteral("이 창의 너비를 최대로 키웁니다"));
+    const QString glyph = ProgramPath(QStringLiteral("ico\\Wide.bmp"));
+    if (QFileInfo::exists(glyph)) btnResize->setIcon(QIcon(glyph));
+    resize(std::max(100, FHost.MainWindowClientWidth() - FHost.SurfaceWidth() - FHost.LeftPanelWidth() - 45),
+           height());
+  }
+}
+
+void TfrxObjectInspector::actOpenSpreadSheetExecute(QAction* Sender) {
+  const bool linked = FHost.TemplateLinked();
+  if (linked && !FHost.Wizarding()) {
+    if (TPqDlgUtils().MsgYesNo(nullptr, MsgText(QStringLiteral("LinkOpenDB")),
+                               QString::fromUtf8(LinkedCaption), QString::fromUtf8(LinkedCaptionE),
+                               MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return;
+  }
+  QString path;
+  if (Sender) {
+    path = Sender->data().toString();
+    if (!QFileInfo::exists(path)) return;
+  } else {
+    // Only what the readers read is offered, in both languages.
+    path = FHost.OpenFileName(
+        Application.IsEnglish() ? QStringLiteral("All(*.xls;*.xlsx;*.txt)|*.xls;*.xlsx;*.txt|Excel(*.xls;*."
+                                                 "xlsx)|*.xls;*.xlsx|Text(*.txt)|*.txt")
+                                : QStringLiteral("모든 파일(*.xls;*.xlsx;*.txt)|*.xls;*.xlsx;*.txt|엑셀 "
+                                                 "파일(*.xls;*.xlsx)|*.xls;*.xlsx|텍스트 파일(*.txt)|*.txt"));
+    if (path.isEmpty()) return;
+  }
+  IsOpenDB = true;
+  FHost.ResetNewFieldTop();
+  FHost.ShowExplain(-1, false);
+  try {
+    if (FHost.Wizarding() || linked)
+      LoadFile(path);
+    else
+      LoadAndLinkFile(path);
+  } catch (const Exception& e) {
+    // A file the readers cannot read ends here with its own message; nothing else is changed.
+    IsOpenDB = false;
+    FHost.ActTool_NoneExecute();
+    TPqDlgUtils().MsgErr(nullptr, e.Message());
+    return;
+  }
+  IsOpenDB = false;
+  FHost.ActTool_NoneExecute();
+}
+
+void TfrxObjectInspector::LoadAndLinkFile(const QString& AName) {
+  LoadFile(AName);
+}
+
+void TfrxObjectInspector::LoadFile(const QString& AName) {
+  FHost.ApplySheetSelection(1);
+  if (QFileInfo(AName).suffix().compare(u"txt", Qt::CaseInsensitive) != 0) {
+    // Read first: a file that cannot be read leaves the shown data as it was.
+    cxSpreadBook->SetBook(LoadWorkbookFile(AName));
+  } else {
+    QFile f(AName);
+    if (!f.open(QIODevice::ReadOnly))
+      throw ESheetError(Application.IsEnglish()
+                            ? QStringLiteral("The file \"%1\" could not be opened.").arg(AName)
+                            : QStringLiteral("\"%1\" 파일을 열 수 없습니다.").arg(AName));
+    const QByteArray bytes = f.readAll();
+    tbsNewClick();
+    // The text goes straight into the sheet at its focused cell; the clipboard is the user's.
+    TSheetTableView* v = cxSpreadBook->ActiveView();
+    const QModelIndex c = v->currentIndex();
+    ReadTextInto(v->Sheet(), bytes, c.isValid() ? c.row() : 0, c.isValid() ? c.column() : 0);
+    v->SyncFromSheet();
+  }
+  setWindowTitle(AName);
+  KeepTicks();
+  FHost.PagesChange(0);
+  ReadRecentFile(AName);
+  FHost.FocusSurface();
+}
+
+void TfrxObjectInspector::KeepTicks() {
+  TSheetTableView* v = cxSpreadBook->ActiveView();
+  TSheet& s = v->Sheet();
+  const TWorkbook& b = cxSpreadBook->Book();
+  bool repicked = false;
+  if (!FHost.SelRow().isEmpty()) {
+    const int a = MessageBoxW(
+        nullptr,
+        QStringLiteral("새자료에서 기존의 선택된 행을 유지할까요?\r\n\r\n[예: 선택된 행을 유지합니다\r\n "
+                       "아니오: 자료가 있는 행을 "
+                       "다시 선택합니다\r\n          (빈 페이지는 삭제합니다)\r\n 취소: 선택을 해제합니다]"),
+        QStringLiteral("행 선택"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (a == IDYES) {
+      for (const QString& r : FHost.SelRow()) {
+        bool ok = false;
+        const int n = r.toInt(&ok);
+        if (ok && n >= 0) s.FSelRowList.Append(n);
+      }
+    } else if (a == IDNO) {
+      for (int r = 0; r <= s.LastRow(); ++r)
+        if (const auto* cells = s.RowCells(r))
+          for (const auto& [c, cell] : *cells)
+            if (!b.DisplayText(cell).isEmpty()) {
+              s.FSelRowList.Append(r);
+              break;
+            }
+      repicked = true;
+    }
+  }
+  if (!FHost.SelCol().isEmpty()) {
+    const int a = MessageBoxW(nullptr,
+                              QStringLiteral("새자료에서 기존의 선택된 열을 유지할까요?\r\n\r\n[예: 선택된 "
+                                             "열을 유지합니다\r\n 아니오: 자료가 있는 열을 "
+                                             "다시 선택합니다\r\n 취소: 선택을 해제합니다]"),
+                              QStringLiteral("열 선택"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (a == IDYES) {
+      std::vector<int> cols;
+      for (const QString& c : FHost.SelCol()) {
+        bool ok = false;
+        const int n = c.toInt(&ok);
+        if (ok && n >= 0) cols.push_back(n);
+      }
+      s.FSelColList.Assign(cols);
+    } else if (a == IDNO) {
+      std::vector<char> used(static_cast<size_t>(std::max(0, s.LastCol() + 1)));
+      for (int r = 0; r <= s.LastRow(); ++r)
+        if (const auto* cells = s.RowCells(r))
+          for (const auto& [c, cell] : *cells)
+            if (!used[static_cast<size_t>(c)] && !b.DisplayText(cell).isEmpty())
+              used[static_cast<size_t>(c)] = 1;
+      s.FSelColList.Clear();
+      for (size_t c = 0; c < used.size(); ++c)
+        if (used[c]) s.FSelColList.Insert(static_cast<int>(c));
+      FHost.ApplySheetSelection(2);
+    }
+  }
+  v->RepaintSheet();
+  if (repicked) {
+    FHost.ApplySheetSelection(1);
+    DropUnreachedPages();
+  }
+}
+
+void TfrxObjectInspector::DropUnreachedPages() {
+  const int perPage = std::max(1, FHost.LabelsPerPage());
+  const int from = std::max(1, FHost.FromLabel());
+  const int rows = cxSpreadBook->ActiveSheet()->FSelRowList.Count();
+  const int first = static_cast<int>(std::ceil(static_cast<double>(from) / perPage)) - 1;
+  const int last = static_cast<int>(std::ceil(static_cast<double>(rows + from - 1) / perPage)) - 1;
+  for (int p = FHost.PageCount() - 1; p >= 0 && FHost.PageCount() > 1; --p) {
+    if (p >= first && p <= last) continue;
+    if (FHost.PageObjectCount(p) > 0) FHost.PagesChange(p);
+    if (FHost.PageObjectCount(p) == 0) FHost.DeletePage(p);
+  }
+}
+
+void TfrxObjectInspector::DropEmptyPages() {
+  for (int p = FHost.PageCount() - 1; p >= 0 && FHost.PageCount() > 1; --p) {
+    if (FHost.PageObjectCount(p) > 0) FHost.PagesChange(p);
+    if (FHost.PageObjectCount(p) == 0) FHost.DeletePage(p);
+  }
+}
+
+void TfrxObjectInspector::tbsNewClick() {
+  if (FHost.TemplateLinked() && !FHost.Wizarding()) {
+    if (TPqDlgUtils().MsgYesNo(nullptr, MsgText(QStringLiteral("LinkNewDB")),
+                               QString::fromUtf8(LinkedCaption), QString::fromUtf8(LinkedCaptionE),
+                               MB_YESNO | MB_ICONQUESTION) != IDYES)
+      return;
+  }
+  FHost.RemoveDataLinkedObjects();
+  FHost.DisableDataLink();
+  actNewExecute();
+  FHost.SelRow().clear();
+  FHost.SelCol().clear();
+  DropEmptyPages();
+}
+
+void TfrxObjectInspector::actNewExecute() {
+  cxSpreadBook->NewBook();
+  setWindowTitle(QStringLiteral("Object Inspector"));
+}
+
+void TfrxObjectInspector::actSaveSpeadSheetExecute() {
+  int filter = 1;
+  QString name = FHost.SaveFileName(
+      Application.IsEnglish()
+          ? QStringLiteral("Excel(*.xlsx)|*.xlsx|Text(*.txt)|*.txt|Text(Selection)(*.txt)|*.txt")
+          : QStringLiteral("엑셀 문서(*.xlsx)|*.xlsx|텍스트 문서(*.txt)|*.txt"),
+      filter);
+  if (!name.isEmpty()) {
+    const QFileInfo fi(name);
+    const QString base = fi.path() + u'/' + fi.completeBaseName();
+    try {
+      TSheetTableView* v = cxSpreadBook->ActiveView();
+      if (filter == 1) {
+        name = base + QStringLiteral(".xlsx");
+        SaveFileBytes(name, WriteXlsx(cxSpreadBook->Book()));
+      } else {
+        name = base + QStringLiteral(".txt");
+        // The selection entry writes the selected cells; the other the whole sheet.
+        const TCellRange sel = v->SelectedRange();
+        const QString text = SheetText(cxSpreadBook->Book(), v->Sheet(), filter == 3 ? &sel : nullptr);
+        SaveFileBytes(name, EncodeText(text));
+      }
+    } catch (const Exception& e) {
+      TPqDlgUtils().MsgErr(nullptr, e.Message());
+      name.clear();
+    }
+  }
+  ReadRecentFile(name);
+}
+
+void TfrxObjectInspector::LoadRecentFile() {
+  RecentList.clear();
+  const int n = IniNumber(QStringLiteral("RecentDB"), QStringLiteral("count"));
+  for (int i = 0; i < n; ++i) {
+    const QString v = ReadIniValue(QStringLiteral("User"), QStringLiteral("RecentDB"), QString::number(i));
+    if (!v.isEmpty()) RecentList << v;
+  }
+}
+
+void TfrxObjectInspector::ReadRecentFile(const QString& AFileName) {
+  if (!AFileName.isEmpty()) {
+    for (int i = static_cast<int>(RecentList.size()) - 1; i >= 0; --i)
+      if (RecentList[i].compare(AFileName, Qt::CaseInsensitive) == 0) {
+        RecentList.removeAt(i);
+        break;
+      }
+    RecentList.prepend(AFileName);
+  }
+  const int m = std::min(IniNumber(QStringLiteral("Environ"), QStringLiteral("RecentDBNum")),
+                         static_cast<int>(RecentList.size()));
+  mnuRecent->clear();
+  pmResentDBFiles->clear();
+  for (int i = 0; i < m && !RecentList[i].isEmpty(); ++i) {
+    const QString& path = RecentList[i];
+    const bool exists = QFileInfo::exists(path);
+    const QString caption = exists ? path
+                                   : path + (Application.IsEnglish() ? QStringLiteral(" (No file)")
+                                                                     : QStringLiteral(" (파일이 없음)"));
+    for (QMenu* menu : {mnuRecent, pmResentDBFiles}) {
+      QAction* a = menu->addAction(caption);
+      a->setData(path);
+      a->setProperty("ImageIndex", exists ? 146 : 147);
+      connect(a, &QAction::triggered, this, [this, a] { actOpenSpreadSheetExecute(a); });
+    }
+  }
+}
+
+void TfrxObjectInspector::SaveRecentFile() {
+  if (RecentList.isEmpty()) return;
+  for (int i = 0; i < RecentList.size(); ++i)
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("RecentDB"), QString::number(i), RecentList[i]);
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("RecentDB"), QStringLiteral("count"),
+                QString::number(RecentList.size()));
+}
+
+int TfrxObjectInspector::GetActiveSheetIndex() const {
+  return cxSpreadBook->ActiveIndex();
+}
+void TfrxObjectInspector::SetActiveSheetIndex(int Index) {
+  if (Index >= 0 && Index < cxSpreadBook->count()) cxSpreadBook->setCurrentIndex(Index);
+}
+int TfrxObjectInspector::ActiveSheetColumnCount() const {
+  const TSheet* s = cxSpreadBook->ActiveSheet();
+  return s ? s->LastCol() + 1 : 0;
+}
+int TfrxObjectInspector::ActiveSheetRowCount() const {
+  const TSheet* s = cxSpreadBook->ActiveSheet();
+  return s ? s->LastRow() + 1 : 0;
+}
+
+QByteArray TfrxObjectInspector::SaveWorkbook() const {
+  cxSpreadBook->Book().ActiveSheet = cxSpreadBook->ActiveIndex();
+  return WriteXlsx(cxSpreadBook->Book());
+}
+
+void TfrxObjectInspector::LoadWorkbook(const QByteArray& Bytes) {
+  cxSpreadBook->SetBook(ReadXlsx(Bytes));
+}
+
+void TfrxObjectInspector::SaveToFile(const QString& FileName) const {
+  SaveFileBytes(FileName, SaveWorkbook());
+}
+
+bool TfrxObjectInspector::GetCell(int Row, int Column, TMergeCell& Cell) const {
+  const TSheet* s = cxSpreadBook->ActiveSheet();
+  const TCell* c = s ? s->Find(Row, Column) : nullptr;
+  if (!c || c->Kind == TCellKind::Empty) return false;
+  const TWorkbook& b = cxSpreadBook->Book();
+  const TCellStyle& st = b.Style(c->Style);
+  Cell.DisplayText = b.DisplayText(*c);
+  Cell.FontName = st.FontName;
+  Cell.FontSize = static_cast<int>(std::lround(st.FontSize));
+  Cell.FontStyle = 0;
+  if (st.Bold) Cell.FontStyle |= fsBold;
+  if (st.Italic) Cell.FontStyle |= fsItalic;
+  if (st.Underline) Cell.FontStyle |= fsUnderline;
+  if (st.StrikeOut) Cell.FontStyle |= fsStrikeOut;
+  auto color = [](const QColor& q, TColor Default) {
+    return q.isValid() ? static_cast<TColor>(q.red() | q.green() << 8 | q.blue() << 16) : Default;
+  };
+  Cell.FontColor = color(st.FontColor, clBlack);
+  Cell.Background = color(st.Fill, clWhite);
+  Cell.HorzAlign = st.HAlign == haLeft     ? mhaLeft
+                   : st.HAlign == haCenter ? mhaCenter
+                   : st.HAlign == haRight  ? mhaRight
+                                           : mhaGeneral;
+  Cell.VertAlign = st.VAlign == vaTop ? mvaTop : st.VAlign == vaCenter ? mvaCenter : mvaBottom;
+  return true;
+}

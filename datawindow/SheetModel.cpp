@@ -1,0 +1,96 @@
+// The sheet model: a spreadsheet always shows more rows and columns than it holds.
+#include "datawindow/SheetModel.h"
+#include "sheet/NumberFormat.h"
+#include <QBrush>
+#include <QFont>
+
+TSheetModel::TSheetModel(TWorkbook& Book, TSheet& Sheet, QObject* Parent)
+    : QAbstractTableModel(Parent), FBook(Book), FSheet(Sheet) {
+  Reset();
+}
+
+void TSheetModel::Reset() {
+  beginResetModel();
+  FRows = std::min(MaxSheetRows, std::max(100, FSheet.LastRow() + 1 + 50));
+  FCols = std::min(MaxSheetCols, std::max(26, FSheet.LastCol() + 1 + 5));
+  endResetModel();
+}
+
+int TSheetModel::rowCount(const QModelIndex& Parent) const {
+  return Parent.isValid() ? 0 : FRows;
+}
+int TSheetModel::columnCount(const QModelIndex& Parent) const {
+  return Parent.isValid() ? 0 : FCols;
+}
+
+QVariant TSheetModel::data(const QModelIndex& Index, int Role) const {
+  const TCell* c = FSheet.Find(Index.row(), Index.column());
+  if (!c) return QVariant();
+  const TCellStyle& s = FBook.Style(c->Style);
+  switch (Role) {
+  case Qt::DisplayRole:
+    return FBook.DisplayText(*c);
+  case Qt::EditRole:
+    if (c->Kind == TCellKind::Number)
+      return IsDateFormat(s.NumberFormat) ? FBook.DisplayText(*c) : FormatGeneral(c->Number);
+    return FBook.DisplayText(*c);
+  case Qt::FontRole: {
+    QFont f(s.FontName);
+    f.setPointSizeF(s.FontSize);
+    f.setBold(s.Bold);
+    f.setItalic(s.Italic);
+    f.setUnderline(s.Underline);
+    f.setStrikeOut(s.StrikeOut);
+    return f;
+  }
+  case Qt::ForegroundRole:
+    return s.FontColor.isValid() ? QVariant(QBrush(s.FontColor)) : QVariant();
+  case Qt::BackgroundRole:
+    return s.Fill.isValid() ? QVariant(QBrush(s.Fill)) : QVariant();
+  case Qt::TextAlignmentRole: {
+    Qt::Alignment v = s.VAlign == vaTop      ? Qt::AlignTop
+                      : s.VAlign == vaCenter ? Qt::AlignVCenter
+                                             : Qt::AlignBottom;
+    Qt::Alignment h = Qt::AlignLeft;
+    if (s.HAlign == haCenter)
+      h = Qt::AlignHCenter;
+    else if (s.HAlign == haRight || (s.HAlign == haGeneral && c->Kind == TCellKind::Number))
+      h = Qt::AlignRight;
+    else if (s.HAlign == haGeneral && c->Kind == TCellKind::Boolean)
+      h = Qt::AlignHCenter;
+    return QVariant::fromValue(h | v);
+  }
+  default:
+    return QVariant();
+  }
+}
+
+bool TSheetModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
+  if (Role != Qt::EditRole || !Index.isValid()) return false;
+  const QString t = Value.toString();
+  const TCell* old = FSheet.Find(Index.row(), Index.column());
+  const uint32_t style = old ? old->Style : 0;
+  bool ok = false;
+  const double n = t.toDouble(&ok);
+  // A typed number becomes a number unless the cell shows text or the digits lead with a zero
+  // that a number would lose (zip codes, phone numbers).
+  const bool keepsZero = t.size() > 1 && t.startsWith(u'0') && t[1].isDigit();
+  if (t.isEmpty()) {
+    if (old) FSheet.Remove(Index.row(), Index.column());
+  } else if (ok && !keepsZero && FBook.Style(style).NumberFormat != u"@") {
+    FSheet.SetNumber(Index.row(), Index.column(), n, style);
+  } else {
+    FSheet.SetText(Index.row(), Index.column(), t, style);
+  }
+  emit dataChanged(Index, Index);
+  return true;
+}
+
+QVariant TSheetModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+  if (Role != Qt::DisplayRole) return QAbstractTableModel::headerData(Section, Orientation, Role);
+  return Orientation == Qt::Horizontal ? QVariant(SheetColumnLetters(Section)) : QVariant(Section + 1);
+}
+
+Qt::ItemFlags TSheetModel::flags(const QModelIndex& Index) const {
+  return QAbstractTableModel::flags(Index) | Qt::ItemIsEditable;
+}

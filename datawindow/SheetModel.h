@@ -1,0 +1,25 @@
+#pragma once
+// One sheet of the workbook as a table model: display texts, styles, editing.
+#include "sheet/Workbook.h"
+#include <QAbstractTableModel>
+
+class TSheetModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  TSheetModel(TWorkbook& Book, TSheet& Sheet, QObject* Parent = nullptr);
+  int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& Index, int Role) const override;
+  bool setData(const QModelIndex& Index, const QVariant& Value, int Role) override;
+  QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
+  Qt::ItemFlags flags(const QModelIndex& Index) const override;
+  // The sheet changed outside the model (pasted, loaded).
+  void Reset();
+  TSheet& Sheet() { return FSheet; }
+  TWorkbook& Book() { return FBook; }
+
+private:
+  TWorkbook& FBook;
+  TSheet& FSheet;
+  int FRows = 0, FCols = 0;
+};

@@ -1,0 +1,307 @@
+// The data window's spreadsheet widgets. The tick rules live in sheet/TickRules; these classes
+// only turn mouse events into places and show what the rules leave.
+#include "datawindow/SpreadSheet.h"
+#include "sheet/WorkbookFiles.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+namespace {
+
+QPixmap CheckImage(bool On) {
+  QStyleOptionButton o;
+  const int side = 13;
+  o.rect = QRect(0, 0, side, side);
+  o.state = QStyle::State_Enabled | (On ? QStyle::State_On : QStyle::State_Off);
+  QPixmap p(side, side);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  QApplication::style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, &g);
+  return p;
+}
+
+unsigned ShiftOf(Qt::KeyboardModifiers M) {
+  unsigned s = 0;
+  if (M & Qt::ShiftModifier) s |= ssShift;
+  if (M & Qt::ControlModifier) s |= ssCtrl;
+  return s;
+}
+
+} // namespace
+
+const QPixmap& TTickHeader::FNoCheck() {
+  static const QPixmap p = CheckImage(false);
+  return p;
+}
+const QPixmap& TTickHeader::FCheck() {
+  static const QPixmap p = CheckImage(true);
+  return p;
+}
+
+TTickHeader::TTickHeader(Qt::Orientation Orientation, TSheetTableView* View)
+    : QHeaderView(Orientation, View), FView(View) {
+  setSectionsClickable(true);
+  setHighlightSections(true);
+  setDefaultAlignment(Qt::AlignCenter);
+}
+
+void TTickHeader::paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const {
+  Painter->save();
+  QHeaderView::paintSection(Painter, Rect, LogicalIndex);
+  Painter->restore();
+  const TTickList& list =
+      orientation() == Qt::Horizontal ? FView->Sheet().FSelColList : FView->Sheet().FSelRowList;
+  const QPixmap& img = list.Contains(LogicalIndex) ? FCheck() : FNoCheck();
+  const QString caption = model() ? model()->headerData(LogicalIndex, orientation()).toString() : QString();
+  const int captionLeft = Rect.left() + (Rect.width() - fontMetrics().horizontalAdvance(caption)) / 2;
+  const int left = std::max(Rect.left() + 1, captionLeft - img.width() - 5);
+  const int top = (Rect.top() + Rect.bottom() - img.height()) / 2;
+  Painter->drawPixmap(left, top, img);
+}
+
+void TTickHeader::mousePressEvent(QMouseEvent* Event) {
+  const int i = logicalIndexAt(Event->position().toPoint());
+  if (i < 0) return;
+  TSheetPlace at = orientation() == Qt::Horizontal ? TSheetPlace{-1, i} : TSheetPlace{i, -1};
+  FView->Ticks().Press(at, ShiftOf(Event->modifiers()), Event->button() == Qt::RightButton);
+  FView->ShowTickSelection();
+}
+
+void TTickHeader::mouseMoveEvent(QMouseEvent*) {}
+
+void TTickHeader::mouseReleaseEvent(QMouseEvent* Event) {
+  FView->Ticks().Release(FView->PlaceAt(Event->globalPosition().toPoint()),
+                         Event->button() == Qt::LeftButton);
+}
+
+TSheetTableView::TSheetTableView(TWorkbook& Book, TSheet& Sheet, QWidget* Parent) : QTableView(Parent) {
+  FModel = std::make_unique<TSheetModel>(Book, Sheet);
+  FTicks = std::make_unique<TTickController>(Sheet, Book, *this);
+  setHorizontalHeader(new TTickHeader(Qt::Horizontal, this));
+  setVerticalHeader(new TTickHeader(Qt::Vertical, this));
+  setModel(FModel.get());
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  horizontalHeader()->setMinimumSectionSize(20);
+  verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("1048576")) + 30);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  // The corner selects the whole sheet and ticks its used range.
+  if (auto* corner = findChild<QAbstractButton*>()) corner->installEventFilter(this);
+  SyncFromSheet();
+}
+
+void TSheetTableView::SyncFromSheet() {
+  FModel->Reset();
+  TSheet& s = Sheet();
+  clearSpans();
+  for (const TCellRange& m : s.Merged)
+    if (m.Bottom < FModel->rowCount() && m.Right < FModel->columnCount())
+      setSpan(m.Top, m.Left, m.Bottom - m.Top + 1, m.Right - m.Left + 1);
+  const int charWidth = fontMetrics().horizontalAdvance(u'0');
+  for (const auto& [c, w] : s.ColumnWidths)
+    if (c < FModel->columnCount()) setColumnWidth(c, static_cast<int>(w * charWidth + 5));
+  for (const auto& [r, h] : s.RowHeights)
+    if (r < FModel->rowCount()) setRowHeight(r, static_cast<int>(h * 96 / 72));
+  for (int c : s.HiddenCols)
+    if (c < FModel->columnCount()) setColumnHidden(c, true);
+  for (int r : s.HiddenRows)
+    if (r < FModel->rowCount()) setRowHidden(r, true);
+}
+
+TSheetPlace TSheetTableView::PlaceAt(const QPoint& Global) const {
+  const QPoint inView = viewport()->mapFromGlobal(Global);
+  const QPoint inCols = horizontalHeader()->mapFromGlobal(Global);
+  const QPoint inRows = verticalHeader()->mapFromGlobal(Global);
+  if (horizontalHeader()->rect().contains(inCols)) return {-1, horizontalHeader()->logicalIndexAt(inCols)};
+  if (verticalHeader()->rect().contains(inRows)) return {verticalHeader()->logicalIndexAt(inRows), -1};
+  if (viewport()->rect().contains(inView)) {
+    const QModelIndex i = indexAt(inView);
+    if (i.isValid()) return {i.row(), i.column()};
+  }
+  // The corner, or outside the view: only the corner counts as a place of its own.
+  const QRect corner(verticalHeader()->mapTo(this, QPoint(0, 0)).x(),
+                     horizontalHeader()->mapTo(this, QPoint(0, 0)).y(), verticalHeader()->width(),
+                     horizontalHeader()->height());
+  if (corner.contains(mapFromGlobal(Global))) return {-1, -1};
+  return {-2, -2};
+}
+
+void TSheetTableView::ShowTickSelection() {
+  const TTickController& t = *FTicks;
+  const int lastRow = FModel->rowCount() - 1, lastCol = FModel->columnCount() - 1;
+  const QModelIndex a =
+      FModel->index(std::min(t.Selection.Top, lastRow), std::min(t.Selection.Left, lastCol));
+  const QModelIndex b =
+      FModel->index(std::min(t.Selection.Bottom, lastRow), std::min(t.Selection.Right, lastCol));
+  selectionModel()->setCurrentIndex(
+      FModel->index(std::min(t.FocusRow, lastRow), std::min(t.FocusCol, lastCol)),
+      QItemSelectionModel::NoUpdate);
+  selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect);
+  RepaintSheet();
+}
+
+void TSheetTableView::RepaintSheet() {
+  horizontalHeader()->viewport()->update();
+  verticalHeader()->viewport()->update();
+  viewport()->update();
+}
+
+void TSheetTableView::SetDragCursor(bool On) {
+  if (On)
+    viewport()->setCursor(Qt::DragMoveCursor);
+  else
+    viewport()->unsetCursor();
+}
+
+void TSheetTableView::mousePressEvent(QMouseEvent* Event) {
+  const QModelIndex i = indexAt(Event->position().toPoint());
+  if (i.isValid()) {
+    FTicks->FocusRow = currentIndex().isValid() ? currentIndex().row() : 0;
+    FTicks->FocusCol = currentIndex().isValid() ? currentIndex().column() : 0;
+    FTicks->Press({i.row(), i.column()}, ShiftOf(Event->modifiers()), Event->button() == Qt::RightButton);
+  }
+  if (FTicks->IsDrag) return; // a held Ctrl+Shift press keeps the selection as it is
+  QTableView::mousePressEvent(Event);
+}
+
+void TSheetTableView::mouseMoveEvent(QMouseEvent* Event) {
+  if (FTicks->IsDrag) return;
+  const bool ctrl = Event->modifiers() & Qt::ControlModifier;
+  if (!ctrl) QTableView::mouseMoveEvent(Event);
+  const QModelIndex i = indexAt(Event->position().toPoint());
+  if (ctrl && i.isValid() && (Event->buttons() & Qt::LeftButton)) {
+    FTicks->Move({i.row(), i.column()}, true, true);
+    ShowTickSelection();
+  }
+}
+
+void TSheetTableView::mouseReleaseEvent(QMouseEvent* Event) {
+  FTicks->Release(PlaceAt(Event->globalPosition().toPoint()), Event->button() == Qt::LeftButton);
+  QTableView::mouseReleaseEvent(Event);
+}
+
+bool TSheetTableView::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched->inherits("QAbstractButton")) {
+    if (Event->type() == QEvent::MouseButtonPress) {
+      auto* e = static_cast<QMouseEvent*>(Event);
+      FTicks->Press({-1, -1}, ShiftOf(e->modifiers()), e->button() == Qt::RightButton);
+      ShowTickSelection();
+      return true;
+    }
+    if (Event->type() == QEvent::MouseButtonRelease) {
+      auto* e = static_cast<QMouseEvent*>(Event);
+      FTicks->Release(PlaceAt(e->globalPosition().toPoint()), e->button() == Qt::LeftButton);
+      return true;
+    }
+    if (Event->type() == QEvent::Paint) {
+      // The corner shows an empty box, its right edge 5 pixels left of the corner's centre.
+      auto* w = static_cast<QWidget*>(Watched);
+      w->removeEventFilter(this);
+      QApplication::sendEvent(w, Event);
+      w->installEventFilter(this);
+      QPainter p(w);
+      const QPixmap& img = TTickHeader::FNoCheck();
+      p.drawPixmap(std::max(1, w->width() / 2 - 5 - img.width()), (w->height() - img.height()) / 2, img);
+      return true;
+    }
+  }
+  return QTableView::eventFilter(Watched, Event);
+}
+
+void TSheetTableView::closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) {
+  QTableView::closeEditor(Editor, Hint);
+  FTicks->EditEnded();
+}
+
+TCellRange TSheetTableView::SelectedRange() const {
+  const QModelIndexList sel = selectionModel()->selectedIndexes();
+  if (sel.isEmpty()) {
+    const QModelIndex c = currentIndex();
+    return c.isValid() ? TCellRange{c.row(), c.column(), c.row(), c.column()} : TCellRange{0, 0, 0, 0};
+  }
+  TCellRange r{sel[0].row(), sel[0].column(), sel[0].row(), sel[0].column()};
+  for (const QModelIndex& i : sel) {
+    r.Top = std::min(r.Top, i.row());
+    r.Bottom = std::max(r.Bottom, i.row());
+    r.Left = std::min(r.Left, i.column());
+    r.Right = std::max(r.Right, i.column());
+  }
+  return r;
+}
+
+QString TSheetTableView::SelectedText() const {
+  const TCellRange r = SelectedRange();
+  return SheetText(FModel->Book(), FModel->Sheet(), &r);
+}
+
+void TSheetTableView::PasteText(const QString& Text) {
+  const QModelIndex c = currentIndex();
+  ReadTextInto(Sheet(), Text.toUtf8(), c.isValid() ? c.row() : 0, c.isValid() ? c.column() : 0);
+  SyncFromSheet();
+  RepaintSelectedPage();
+}
+
+void TSheetTableView::keyPressEvent(QKeyEvent* Event) {
+  if (Event->matches(QKeySequence::Copy)) {
+    QGuiApplication::clipboard()->setText(SelectedText());
+    return;
+  }
+  if (Event->matches(QKeySequence::Paste)) {
+    PasteText(QGuiApplication::clipboard()->text());
+    return;
+  }
+  QTableView::keyPressEvent(Event);
+}
+
+TSpreadSheet::TSpreadSheet(QWidget* Parent) : QTabWidget(Parent) {
+  setTabPosition(QTabWidget::South);
+  setDocumentMode(true);
+  NewBook();
+}
+
+void TSpreadSheet::NewBook() {
+  auto b = std::make_unique<TWorkbook>();
+  b->AddSheet(QStringLiteral("Sheet1"));
+  SetBook(std::move(b));
+}
+
+void TSpreadSheet::SetBook(std::unique_ptr<TWorkbook> Book) {
+  // The views refer to the old book: they go first.
+  while (count() > 0) {
+    QWidget* w = widget(0);
+    removeTab(0);
+    delete w;
+  }
+  FBook = std::move(Book);
+  if (FBook->Sheets.empty()) FBook->AddSheet(QStringLiteral("Sheet1"));
+  Rebuild();
+}
+
+void TSpreadSheet::Rebuild() {
+  for (auto& s : FBook->Sheets) {
+    auto* v = new TSheetTableView(*FBook, *s);
+    v->CtrlDown = [this] { return CtrlDown && CtrlDown(); };
+    v->ShiftDown = [this] { return ShiftDown && ShiftDown(); };
+    v->OnApplySheetSelection = [this](int k) {
+      if (OnApplySheetSelection) OnApplySheetSelection(k);
+    };
+    v->OnRepaintSelectedPage = [this] {
+      if (OnRepaintSelectedPage) OnRepaintSelectedPage();
+    };
+    addTab(v, s->Name);
+  }
+  setCurrentIndex(std::clamp(FBook->ActiveSheet, 0, count() - 1));
+}
+
+TSheetTableView* TSpreadSheet::ActiveView() const {
+  return qobject_cast<TSheetTableView*>(currentWidget());
+}
+
+TSheet* TSpreadSheet::ActiveSheet() const {
+  auto* v = ActiveView();
+  return v ? &v->Sheet() : nullptr;
+}

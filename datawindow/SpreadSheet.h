@@ -1,0 +1,100 @@
+#pragma once
+// The spreadsheet of the data window: one table view per sheet behind sheet tabs, headers that
+// draw tick boxes and carry the tick presses, in-place editing and tab-separated copy and paste.
+#include "datawindow/SheetModel.h"
+#include "sheet/TickRules.h"
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTableView>
+#include <functional>
+#include <memory>
+
+class TSheetTableView;
+
+// Column and row headers with a check box left of each caption.
+class TTickHeader : public QHeaderView {
+  Q_OBJECT
+public:
+  TTickHeader(Qt::Orientation Orientation, TSheetTableView* View);
+  // The check-box images, cut once from the style's own check box.
+  static const QPixmap& FNoCheck();
+  static const QPixmap& FCheck();
+
+protected:
+  void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+
+private:
+  TSheetTableView* FView;
+};
+
+class TSheetTableView : public QTableView, public TTickHost {
+  Q_OBJECT
+public:
+  TSheetTableView(TWorkbook& Book, TSheet& Sheet, QWidget* Parent = nullptr);
+  TSheet& Sheet() { return FModel->Sheet(); }
+  TSheetModel* Model() { return FModel.get(); }
+  TTickController& Ticks() { return *FTicks; }
+  // Reloads sizes, spans and hidden rows and columns from the sheet.
+  void SyncFromSheet();
+  // The sheet place under a point given in global coordinates.
+  TSheetPlace PlaceAt(const QPoint& Global) const;
+  // Shows the controller's selection and focus in the view.
+  void ShowTickSelection();
+  // The selected cells as tab-separated text; Ctrl+V parses text in at the current cell.
+  QString SelectedText() const;
+  void PasteText(const QString& Text);
+  TCellRange SelectedRange() const;
+
+  // Services reached through the ticking; set by the spreadsheet's owner.
+  std::function<bool()> CtrlDown, ShiftDown;
+  std::function<void(int)> OnApplySheetSelection;
+  std::function<void()> OnRepaintSelectedPage;
+
+  // TTickHost
+  bool IsCtrlButtonDown() override { return CtrlDown && CtrlDown(); }
+  bool IsShiftButtonDown() override { return ShiftDown && ShiftDown(); }
+  void ApplySheetSelection(int Kind) override {
+    if (OnApplySheetSelection) OnApplySheetSelection(Kind);
+  }
+  void RepaintSelectedPage() override {
+    if (OnRepaintSelectedPage) OnRepaintSelectedPage();
+  }
+  void RepaintSheet() override;
+  void SetDragCursor(bool On) override;
+
+protected:
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
+
+private:
+  std::unique_ptr<TSheetModel> FModel;
+  std::unique_ptr<TTickController> FTicks;
+};
+
+class TSpreadSheet : public QTabWidget {
+  Q_OBJECT
+public:
+  explicit TSpreadSheet(QWidget* Parent = nullptr);
+  TWorkbook& Book() { return *FBook; }
+  // Replaces the workbook; the new sheets start without ticks unless the book carries them.
+  void SetBook(std::unique_ptr<TWorkbook> Book);
+  void NewBook();
+  TSheetTableView* ActiveView() const;
+  TSheet* ActiveSheet() const;
+  int ActiveIndex() const { return currentIndex(); }
+
+  std::function<bool()> CtrlDown, ShiftDown;
+  std::function<void(int)> OnApplySheetSelection;
+  std::function<void()> OnRepaintSelectedPage;
+
+private:
+  std::unique_ptr<TWorkbook> FBook;
+  void Rebuild();
+};

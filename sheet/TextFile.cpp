@@ -1,0 +1,180 @@
+// Tab-separated text files, the choice of reader by the file's first bytes, and saving.
+#include "sheet/SheetErrors.h"
+#include "sheet/WorkbookFiles.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+// Converts with glibc's iconv; false when the input holds a sequence the target cannot take.
+bool Iconv(const char* To, const char* From, const QByteArray& In, QByteArray& Out) {
+  iconv_t cd = iconv_open(To, From);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  Out.resize(In.size() * 2 + 16);
+  char* in = const_cast<char*>(In.constData());
+  size_t inLeft = static_cast<size_t>(In.size());
+  char* out = Out.data();
+  size_t outLeft = static_cast<size_t>(Out.size());
+  bool ok = true;
+  while (inLeft > 0) {
+    if (iconv(cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) {
+      const ptrdiff_t used = out - Out.data();
+      Out.resize(Out.size() * 2);
+      out = Out.data() + used;
+      outLeft = static_cast<size_t>(Out.size() - used);
+      continue;
+    }
+    ok = false;
+    break;
+  }
+  Out.resize(out - Out.data());
+  iconv_close(cd);
+  return ok;
+}
+
+} // namespace
+
+QString DecodeDataText(const QByteArray& Bytes) {
+  if (Bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(Bytes.mid(3));
+  if (Bytes.startsWith("\xFF\xFE")) {
+    QStringDecoder d(QStringDecoder::Utf16LE);
+    return d.decode(Bytes.mid(2));
+  }
+  if (Bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder d(QStringDecoder::Utf16BE);
+    return d.decode(Bytes.mid(2));
+  }
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString s = utf8.decode(Bytes);
+  if (!utf8.hasError()) return s;
+  QByteArray out;
+  if (Iconv("UTF-16LE", "CP949", Bytes, out))
+    return QString(reinterpret_cast<const QChar*>(out.constData()), out.size() / 2);
+  // Neither: keep what UTF-8 could read rather than nothing.
+  return s;
+}
+
+bool EncodeCp949(const QString& Text, QByteArray& Out) {
+  const QByteArray in(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+  return Iconv("CP949", "UTF-16LE", in, Out);
+}
+
+QByteArray EncodeText(const QString& Text) {
+  QByteArray out;
+  if (EncodeCp949(Text, out)) return out;
+  return QByteArray("\xEF\xBB\xBF") + Text.toUtf8();
+}
+
+void ReadTextInto(TSheet& Sheet, const QByteArray& Bytes, int Row, int Col) {
+  const QString t = DecodeDataText(Bytes);
+  int r = Row, c = Col;
+  QString field;
+  bool any = false; // something on the current line
+  auto put = [&] {
+    if (r >= MaxSheetRows || c >= MaxSheetCols) return;
+    if (!field.isEmpty()) Sheet.SetText(r, c, field);
+    field.clear();
+  };
+  const qsizetype n = t.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    QChar ch = t[i];
+    if (ch == u'"' && field.isEmpty() &&
+        (i == 0 || t[i - 1] == u'\t' || t[i - 1] == u'\n' || t[i - 1] == u'\r')) {
+      // A quoted field: "" is one quote; tabs and line breaks are part of it.
+      qsizetype j = i + 1;
+      QString q;
+      bool closed = false;
+      for (; j < n; ++j) {
+        if (t[j] == u'"') {
+          if (j + 1 < n && t[j + 1] == u'"') {
+            q += u'"';
+            ++j;
+          } else {
+            closed = true;
+            break;
+          }
+        } else {
+          q += t[j];
+        }
+      }
+      if (closed && (j + 1 == n || t[j + 1] == u'\t' || t[j + 1] == u'\r' || t[j + 1] == u'\n')) {
+        field = q;
+        i = j;
+        any = true;
+        continue;
+      }
+    }
+    if (ch == u'\t') {
+      put();
+      ++c;
+      any = true;
+    } else if (ch == u'\r' || ch == u'\n') {
+      if (ch == u'\r' && i + 1 < n && t[i + 1] == u'\n') ++i;
+      put();
+      ++r;
+      c = Col;
+      any = false;
+    } else {
+      field += ch;
+      any = true;
+    }
+  }
+  if (any) put();
+}
+
+std::unique_ptr<TWorkbook> ReadTextWorkbook(const QByteArray& Bytes, const QString&) {
+  auto book = std::make_unique<TWorkbook>();
+  ReadTextInto(*book->AddSheet(QStringLiteral("Sheet1")), Bytes);
+  return book;
+}
+
+QString SheetText(const TWorkbook& Book, const TSheet& Sheet, const TCellRange* Range) {
+  TCellRange r = Range ? *Range : TCellRange{0, 0, Sheet.LastRow(), Sheet.LastCol()};
+  QString out;
+  for (int row = r.Top; row <= r.Bottom; ++row) {
+    for (int col = r.Left; col <= r.Right; ++col) {
+      if (col > r.Left) out += u'\t';
+      QString v = Book.DisplayText(Sheet, row, col);
+      if (v.contains(u'\t') || v.contains(u'\n') || v.contains(u'\r') || v.startsWith(u'"')) {
+        v.replace(u'"', QStringLiteral("\"\""));
+        v = u'"' + v + u'"';
+      }
+      out += v;
+    }
+    out += QStringLiteral("\r\n");
+  }
+  return out;
+}
+
+std::unique_ptr<TWorkbook> ReadWorkbook(const QByteArray& Bytes, const QString& FileName) {
+  if (Bytes.startsWith("PK\x03\x04")) return ReadXlsx(Bytes, FileName);
+  if (Bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return ReadXls(Bytes, FileName);
+  const QString ext = QFileInfo(FileName).suffix().toLower();
+  if (ext == u"xlsx" || ext == u"xls") throw SheetReadError(FileName, SheetDamaged());
+  return ReadTextWorkbook(Bytes, FileName);
+}
+
+std::unique_ptr<TWorkbook> LoadWorkbookFile(const QString& Path) {
+  QFile f(Path);
+  const QString name = QFileInfo(Path).fileName();
+  if (!f.open(QIODevice::ReadOnly))
+    throw SheetReadError(name, Application.IsEnglish() ? QStringLiteral("cannot open the file")
+                                                       : QStringLiteral("파일을 열 수 없습니다"));
+  if (f.size() > 1024LL * 1024 * 1024)
+    throw SheetReadError(name, Application.IsEnglish() ? QStringLiteral("the file is too large")
+                                                       : QStringLiteral("파일이 너무 큽니다"));
+  return ReadWorkbook(f.readAll(), name);
+}
+
+void SaveFileBytes(const QString& Path, const QByteArray& Bytes) {
+  QSaveFile f(Path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size() || !f.commit())
+    throw ESheetError(Application.IsEnglish()
+                          ? QStringLiteral("The file \"%1\" could not be saved.").arg(Path)
+                          : QStringLiteral("\"%1\" 파일을 저장할 수 없습니다.").arg(Path));
+}

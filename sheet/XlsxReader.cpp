@@ -1,0 +1,587 @@
+// Reads Office Open XML workbooks: the zip through minizip, each part by its name through
+// QXmlStreamReader. minizip rather than QuaZip: QuaZip carries its own changed copy of minizip
+// under the same symbol names, and libxlsxwriter, linked into the same program, then calls into
+// it and crashes. Only the parts a merge list needs: sheets, shared strings, styles, sizes,
+// hidden rows and columns, merged ranges. Formulas keep their cached values.
+#include "sheet/NumberFormat.h"
+#include "sheet/SheetErrors.h"
+#include "sheet/WorkbookFiles.h"
+#include "sheet/XmlScanner.h"
+#include <QHash>
+#include <QXmlStreamReader>
+#include <charconv>
+#include <cstring>
+#include <minizip/unzip.h>
+
+namespace {
+
+// No part of a workbook we accept is larger than this once unpacked.
+constexpr qint64 MaxPartBytes = 256LL * 1024 * 1024;
+constexpr int MaxStyles = 65536;
+constexpr int MaxSharedStrings = 16 * 1024 * 1024;
+
+struct TFailure {
+  QString Reason;
+};
+
+// minizip reads the zip straight from memory through these callbacks.
+struct TMemoryZip {
+  const QByteArray* Bytes;
+  ZPOS64_T Pos = 0;
+};
+
+voidpf ZCALLBACK MemOpen(voidpf opaque, const void*, int) {
+  return opaque;
+}
+uLong ZCALLBACK MemRead(voidpf, voidpf stream, void* buf, uLong size) {
+  auto* m = static_cast<TMemoryZip*>(stream);
+  const ZPOS64_T total = static_cast<ZPOS64_T>(m->Bytes->size());
+  const ZPOS64_T n = m->Pos >= total ? 0 : std::min<ZPOS64_T>(size, total - m->Pos);
+  if (n) std::memcpy(buf, m->Bytes->constData() + m->Pos, n);
+  m->Pos += n;
+  return static_cast<uLong>(n);
+}
+uLong ZCALLBACK MemWrite(voidpf, voidpf, const void*, uLong) {
+  return 0;
+}
+ZPOS64_T ZCALLBACK MemTell(voidpf, voidpf stream) {
+  return static_cast<TMemoryZip*>(stream)->Pos;
+}
+long ZCALLBACK MemSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* m = static_cast<TMemoryZip*>(stream);
+  const ZPOS64_T total = static_cast<ZPOS64_T>(m->Bytes->size());
+  ZPOS64_T base = origin == ZLIB_FILEFUNC_SEEK_CUR ? m->Pos : origin == ZLIB_FILEFUNC_SEEK_END ? total : 0;
+  if (offset > total || base + offset > total) return -1;
+  m->Pos = base + offset;
+  return 0;
+}
+int ZCALLBACK MemClose(voidpf, voidpf) {
+  return 0;
+}
+int ZCALLBACK MemError(voidpf, voidpf) {
+  return 0;
+}
+
+class TZip {
+public:
+  explicit TZip(const QByteArray& Bytes) : FMem{&Bytes} {
+    zlib_filefunc64_def f{};
+    f.zopen64_file = MemOpen;
+    f.zread_file = MemRead;
+    f.zwrite_file = MemWrite;
+    f.ztell64_file = MemTell;
+    f.zseek64_file = MemSeek;
+    f.zclose_file = MemClose;
+    f.zerror_file = MemError;
+    f.opaque = &FMem;
+    FZip = unzOpen2_64("workbook", &f);
+  }
+  ~TZip() {
+    if (FZip) unzClose(FZip);
+  }
+  TZip(const TZip&) = delete;
+  TZip& operator=(const TZip&) = delete;
+  unzFile Handle() const { return FZip; }
+
+private:
+  TMemoryZip FMem;
+  unzFile FZip = nullptr;
+};
+
+class TXlsxReader {
+public:
+  TXlsxReader(const QByteArray& Bytes) : FZip(Bytes) {}
+
+  std::unique_ptr<TWorkbook> Read() {
+    if (!FZip.Handle()) throw TFailure{QStringLiteral("not a zip")};
+    FBook = std::make_unique<TWorkbook>();
+    ReadRels();
+    ReadStyles();
+    ReadSharedStrings();
+    ReadWorkbookPart();
+    if (FBook->Sheets.empty()) throw TFailure{QStringLiteral("no sheets")};
+    return std::move(FBook);
+  }
+
+private:
+  TZip FZip;
+  std::unique_ptr<TWorkbook> FBook;
+  QHash<QString, QString> FRels; // id -> part name
+  std::vector<QString> FStrings;
+  std::vector<uint32_t> FXfStyles; // cellXfs index -> workbook style
+
+  // The unpacked bytes of a part; an empty array when the part is missing.
+  QByteArray Part(const QString& Name, bool Required) {
+    unzFile z = FZip.Handle();
+    const QByteArray name = Name.toUtf8();
+    // 2: names compared without regard to case, as Office does.
+    if (unzLocateFile(z, name.constData(), 2) != UNZ_OK) {
+      if (Required) throw TFailure{QStringLiteral("missing part ") + Name};
+      return QByteArray();
+    }
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+      throw TFailure{QStringLiteral("damaged part ") + Name};
+    if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxPartBytes))
+      throw TFailure{QStringLiteral("part too large: ") + Name};
+    if (unzOpenCurrentFile(z) != UNZ_OK) throw TFailure{QStringLiteral("cannot open part ") + Name};
+    QByteArray out;
+    // The declared size is a hint only: a hostile zip may lie, so the reading itself is bounded too.
+    out.reserve(static_cast<qsizetype>(std::min<ZPOS64_T>(info.uncompressed_size, 64 * 1024 * 1024)));
+    char chunk[65536];
+    for (;;) {
+      const int n = unzReadCurrentFile(z, chunk, sizeof chunk);
+      if (n < 0) {
+        unzCloseCurrentFile(z);
+        throw TFailure{QStringLiteral("damaged part ") + Name};
+      }
+      if (n == 0) break;
+      if (out.size() + n > MaxPartBytes) {
+        unzCloseCurrentFile(z);
+        throw TFailure{QStringLiteral("part too large: ") + Name};
+      }
+      out.append(chunk, n);
+    }
+    if (unzCloseCurrentFile(z) != UNZ_OK) throw TFailure{QStringLiteral("damaged part ") + Name};
+    return out;
+  }
+
+  static void Check(QXmlStreamReader& x, const QString& Name) {
+    if (x.hasError() && x.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+      throw TFailure{Name + QStringLiteral(": ") + x.errorString()};
+    if (x.hasError()) throw TFailure{Name + QStringLiteral(": truncated")};
+  }
+
+  static QString Resolve(const QString& Base, QString Target) {
+    if (Target.startsWith(u'/')) return Target.mid(1);
+    QStringList parts = Base.split(u'/');
+    parts.removeLast();
+    for (const QString& p : Target.split(u'/')) {
+      if (p == u"..") {
+        if (!parts.isEmpty()) parts.removeLast();
+      } else if (p != u"." && !p.isEmpty()) {
+        parts << p;
+      }
+    }
+    return parts.join(u'/');
+  }
+
+  void ReadRels() {
+    const QString name = QStringLiteral("xl/_rels/workbook.xml.rels");
+    const QByteArray bytes = Part(name, false);
+    if (bytes.isEmpty()) return;
+    QXmlStreamReader x(bytes);
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isStartElement() && x.name() == u"Relationship")
+        FRels.insert(x.attributes().value(QLatin1String("Id")).toString(),
+                     Resolve(QStringLiteral("xl/workbook.xml"),
+                             x.attributes().value(QLatin1String("Target")).toString()));
+    }
+    Check(x, name);
+  }
+
+  static QColor ParseColor(const QXmlStreamAttributes& a) {
+    static const QRgb theme[] = {0xFFFFFF, 0x000000, 0xE7E6E6, 0x44546A, 0x4472C4, 0xED7D31,
+                                 0xA5A5A5, 0xFFC000, 0x5B9BD5, 0x70AD47, 0x0563C1, 0x954F72};
+    if (a.hasAttribute(QLatin1String("rgb"))) {
+      bool ok = false;
+      const uint v = a.value(QLatin1String("rgb")).toUInt(&ok, 16);
+      return ok ? QColor::fromRgb(v & 0xFFFFFF) : QColor();
+    }
+    if (a.hasAttribute(QLatin1String("indexed"))) {
+      const int i = a.value(QLatin1String("indexed")).toInt();
+      return SheetPaletteColor(i);
+    }
+    if (a.hasAttribute(QLatin1String("theme"))) {
+      const int i = a.value(QLatin1String("theme")).toInt();
+      if (i >= 0 && i < 12) return QColor::fromRgb(theme[i]);
+    }
+    return QColor();
+  }
+
+  static TBorderLine Line(QStringView s) {
+    if (s == u"thin") return blThin;
+    if (s == u"medium") return blMedium;
+    if (s == u"dashed" || s == u"mediumDashed" || s == u"dashDot" || s == u"mediumDashDot" ||
+        s == u"dashDotDot" || s == u"mediumDashDotDot" || s == u"slantDashDot")
+      return blDashed;
+    if (s == u"dotted") return blDotted;
+    if (s == u"thick") return blThick;
+    if (s == u"double") return blDouble;
+    if (s == u"hair") return blHair;
+    return blNone;
+  }
+
+  void ReadStyles() {
+    const QString name = QStringLiteral("xl/styles.xml");
+    const QByteArray bytes = Part(name, false);
+    if (bytes.isEmpty()) return;
+    QHash<int, QString> formats;
+    std::vector<TCellStyle> fonts, fills, borders;
+    enum { None, Fonts, Fills, Borders, CellXfs } in = None;
+    TCellStyle cur;
+    int border = -1;
+    QXmlStreamReader x(bytes);
+    TCellStyle* xf = nullptr;
+    std::vector<TCellStyle> xfs;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isEndElement()) {
+        const auto n = x.name();
+        if (n == u"fonts" || n == u"fills" || n == u"borders" || n == u"cellXfs")
+          in = None;
+        else if (n == u"font" && in == Fonts)
+          fonts.push_back(cur);
+        else if (n == u"fill" && in == Fills)
+          fills.push_back(cur);
+        else if (n == u"border" && in == Borders)
+          borders.push_back(cur);
+        else if (n == u"xf")
+          xf = nullptr;
+        continue;
+      }
+      if (!x.isStartElement()) continue;
+      const auto n = x.name();
+      const QXmlStreamAttributes a = x.attributes();
+      if (n == u"numFmt") {
+        formats.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                       a.value(QLatin1String("formatCode")).toString());
+      } else if (n == u"fonts") {
+        in = Fonts;
+      } else if (n == u"fills") {
+        in = Fills;
+      } else if (n == u"borders") {
+        in = Borders;
+      } else if (n == u"cellXfs") {
+        in = CellXfs;
+      } else if ((n == u"font" && in == Fonts) || (n == u"fill" && in == Fills) ||
+                 (n == u"border" && in == Borders)) {
+        if (fonts.size() + fills.size() + borders.size() > static_cast<size_t>(3 * MaxStyles))
+          throw TFailure{QStringLiteral("too many styles")};
+        cur = TCellStyle();
+      } else if (in == Fonts) {
+        const QString v = a.value(QLatin1String("val")).toString();
+        if (n == u"name")
+          cur.FontName = v;
+        else if (n == u"sz")
+          cur.FontSize = v.toDouble() > 0 && v.toDouble() < 410 ? v.toDouble() : 11;
+        else if (n == u"b")
+          cur.Bold = v.isEmpty() || v == u"1" || v == u"true";
+        else if (n == u"i")
+          cur.Italic = v.isEmpty() || v == u"1" || v == u"true";
+        else if (n == u"u")
+          cur.Underline = v != u"none";
+        else if (n == u"strike")
+          cur.StrikeOut = v.isEmpty() || v == u"1" || v == u"true";
+        else if (n == u"color")
+          cur.FontColor = ParseColor(a);
+      } else if (in == Fills) {
+        if (n == u"patternFill")
+          border = a.value(QLatin1String("patternType")) == u"solid" ? 1 : 0;
+        else if (n == u"fgColor" && border == 1)
+          cur.Fill = ParseColor(a);
+      } else if (in == Borders) {
+        static const char16_t* sides[] = {u"left", u"top", u"right", u"bottom"};
+        for (int s = 0; s < 4; ++s)
+          if (n == QStringView(sides[s])) cur.Borders[s] = Line(a.value(QLatin1String("style")));
+      } else if (in == CellXfs && n == u"xf") {
+        if (xfs.size() >= static_cast<size_t>(MaxStyles)) throw TFailure{QStringLiteral("too many styles")};
+        TCellStyle s;
+        const size_t font = a.value(QLatin1String("fontId")).toUInt(),
+                     fill = a.value(QLatin1String("fillId")).toUInt(),
+                     bord = a.value(QLatin1String("borderId")).toUInt();
+        if (font < fonts.size()) {
+          const TCellStyle& f = fonts[font];
+          s.FontName = f.FontName;
+          s.FontSize = f.FontSize;
+          s.Bold = f.Bold;
+          s.Italic = f.Italic;
+          s.Underline = f.Underline;
+          s.StrikeOut = f.StrikeOut;
+          s.FontColor = f.FontColor;
+        }
+        if (fill < fills.size()) s.Fill = fills[fill].Fill;
+        if (bord < borders.size())
+          std::copy(std::begin(borders[bord].Borders), std::end(borders[bord].Borders), s.Borders);
+        const int id = a.value(QLatin1String("numFmtId")).toInt();
+        s.NumberFormat = formats.contains(id) ? formats.value(id) : BuiltinNumberFormat(id);
+        if (s.NumberFormat.isEmpty()) s.NumberFormat = QStringLiteral("General");
+        xfs.push_back(s);
+        xf = &xfs.back();
+      } else if (in == CellXfs && n == u"alignment" && xf) {
+        const auto h = a.value(QLatin1String("horizontal"));
+        xf->HAlign = h == u"left"      ? haLeft
+                     : h == u"center"  ? haCenter
+                     : h == u"right"   ? haRight
+                     : h == u"fill"    ? haFill
+                     : h == u"justify" ? haJustify
+                                       : haGeneral;
+        const auto v = a.value(QLatin1String("vertical"));
+        xf->VAlign = v == u"center" ? vaCenter : v == u"top" ? vaTop : vaBottom;
+        xf->WrapText =
+            a.value(QLatin1String("wrapText")) == u"1" || a.value(QLatin1String("wrapText")) == u"true";
+      }
+    }
+    Check(x, name);
+    FXfStyles.reserve(xfs.size());
+    for (const TCellStyle& s : xfs)
+      FXfStyles.push_back(FBook->StyleIndex(s));
+  }
+
+  void ReadSharedStrings() {
+    const QString name = QStringLiteral("xl/sharedStrings.xml");
+    const QByteArray bytes = Part(name, false);
+    if (bytes.isEmpty()) return;
+    QXmlStreamReader x(bytes);
+    QString cur;
+    int phonetic = 0;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (x.isStartElement()) {
+        const auto n = x.name();
+        if (n == u"sst") {
+          // The declared count only reserves what the part can hold at all.
+          const qsizetype unique = x.attributes().value(QLatin1String("uniqueCount")).toLongLong();
+          if (unique > 0 && unique < MaxSharedStrings) FStrings.reserve(static_cast<size_t>(unique));
+        } else if (n == u"si") {
+          cur.clear();
+        } else if (n == u"rPh") {
+          ++phonetic; // readings over East Asian text are not part of the cell's text
+        } else if (n == u"t" && phonetic == 0) {
+          cur += x.readElementText();
+        }
+      } else if (x.isEndElement()) {
+        if (x.name() == u"si") {
+          if (FStrings.size() >= static_cast<size_t>(MaxSharedStrings))
+            throw TFailure{QStringLiteral("too many strings")};
+          FStrings.push_back(cur);
+        } else if (x.name() == u"rPh") {
+          --phonetic;
+        }
+      }
+    }
+    Check(x, name);
+  }
+
+  void ReadWorkbookPart() {
+    const QString name = QStringLiteral("xl/workbook.xml");
+    QXmlStreamReader x(Part(name, true));
+    struct TEntry {
+      QString Name, Part;
+      bool Hidden;
+    };
+    std::vector<TEntry> sheets;
+    int active = 0;
+    while (!x.atEnd()) {
+      x.readNext();
+      if (!x.isStartElement()) continue;
+      const QXmlStreamAttributes a = x.attributes();
+      if (x.name() == u"sheet") {
+        if (sheets.size() >= 4096) throw TFailure{QStringLiteral("too many sheets")};
+        QString rid;
+        for (const QXmlStreamAttribute& at : a)
+          if (at.name() == u"id") rid = at.value().toString();
+        QString part = FRels.value(rid);
+        if (part.isEmpty()) part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheets.size() + 1);
+        sheets.push_back({a.value(QLatin1String("name")).toString(), part,
+                          a.value(QLatin1String("state")) == u"hidden" ||
+                              a.value(QLatin1String("state")) == u"veryHidden"});
+      } else if (x.name() == u"workbookPr") {
+        FBook->Date1904 =
+            a.value(QLatin1String("date1904")) == u"1" || a.value(QLatin1String("date1904")) == u"true";
+      } else if (x.name() == u"workbookView") {
+        active = a.value(QLatin1String("activeTab")).toInt();
+      }
+    }
+    Check(x, name);
+    for (const TEntry& e : sheets) {
+      TSheet* s = FBook->AddSheet(e.Name);
+      s->Hidden = e.Hidden;
+      ReadSheet(*s, e.Part);
+    }
+    FBook->ActiveSheet = active >= 0 && active < static_cast<int>(FBook->Sheets.size()) ? active : 0;
+  }
+
+  static bool Flag(QByteArrayView v) { return v == "1" || v == "true"; }
+
+  static double Number(QByteArrayView v, bool& Ok) {
+    v = v.trimmed();
+    double d = 0;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
+    Ok = !v.isEmpty() && r.ec == std::errc() && r.ptr == v.data() + v.size();
+    return d;
+  }
+
+  static bool Ref(QByteArrayView v, int& Row, int& Col) {
+    long long c = 0, r = 0;
+    qsizetype i = 0;
+    while (i < v.size() && v[i] == '$')
+      ++i;
+    const qsizetype cs = i;
+    while (i < v.size() && i - cs < 4 && ((v[i] >= 'A' && v[i] <= 'Z') || (v[i] >= 'a' && v[i] <= 'z')))
+      c = c * 26 + ((v[i++] & 0xDF) - 'A' + 1);
+    if (i == cs) return false;
+    if (i < v.size() && v[i] == '$') ++i;
+    const qsizetype rs = i;
+    while (i < v.size() && i - rs < 8 && v[i] >= '0' && v[i] <= '9')
+      r = r * 10 + (v[i++] - '0');
+    if (i == rs || i != v.size() || c < 1 || c > MaxSheetCols || r < 1 || r > MaxSheetRows) return false;
+    Row = static_cast<int>(r - 1);
+    Col = static_cast<int>(c - 1);
+    return true;
+  }
+
+  static bool Range(QByteArrayView v, TCellRange& R) {
+    const qsizetype colon = v.indexOf(':');
+    if (colon < 0) {
+      if (!Ref(v, R.Top, R.Left)) return false;
+      R.Bottom = R.Top;
+      R.Right = R.Left;
+      return true;
+    }
+    if (!Ref(v.first(colon), R.Top, R.Left) || !Ref(v.sliced(colon + 1), R.Bottom, R.Right)) return false;
+    if (R.Bottom < R.Top) std::swap(R.Top, R.Bottom);
+    if (R.Right < R.Left) std::swap(R.Left, R.Right);
+    return true;
+  }
+
+  static int Int(QByteArrayView v, int Default) {
+    int n = 0;
+    v = v.trimmed();
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+    return r.ec == std::errc() && !v.isEmpty() ? n : Default;
+  }
+
+  uint32_t Style(QByteArrayView s) const {
+    if (s.isEmpty()) return 0;
+    const int i = Int(s, 0);
+    return i >= 0 && static_cast<size_t>(i) < FXfStyles.size() ? FXfStyles[static_cast<size_t>(i)] : 0;
+  }
+
+  // Worksheets hold nearly all the bytes of a workbook, so they go through the byte scanner
+  // rather than QXmlStreamReader.
+  void ReadSheet(TSheet& S, const QString& Name) {
+    const QByteArray bytes = Part(Name, true);
+    TXmlScanner x(bytes);
+    int row = -1, col = -1;
+    for (TXmlScanner::TKind k; (k = x.Next()) != TXmlScanner::xkEof;) {
+      if (k != TXmlScanner::xkStart) continue;
+      const QByteArrayView n = x.Name;
+      if (n == "c") {
+        int r = row, c = col + 1;
+        const QByteArrayView ref = x.Attr("r");
+        if (!ref.isEmpty() && !Ref(ref, r, c)) throw TFailure{QStringLiteral("bad cell reference")};
+        if (r < 0 || c >= MaxSheetCols) throw TFailure{QStringLiteral("bad cell reference")};
+        col = c;
+        const QByteArrayView type = x.Attr("t");
+        const uint32_t style = Style(x.Attr("s"));
+        if (x.SelfClosing)
+          S.Cell(r, c).Style = style;
+        else
+          ReadCell(x, S, r, c, type, style);
+      } else if (n == "row") {
+        const int r = x.HasAttr("r") ? Int(x.Attr("r"), 0) - 1 : row + 1;
+        if (r < 0 || r >= MaxSheetRows) throw TFailure{QStringLiteral("bad row number")};
+        row = r;
+        col = -1;
+        if (Flag(x.Attr("hidden"))) S.HiddenRows.insert(r);
+        if (x.HasAttr("ht") && Flag(x.Attr("customHeight"))) {
+          bool ok = false;
+          const double h = Number(x.Attr("ht"), ok);
+          if (ok && h >= 0 && h <= 409.5) S.RowHeights[r] = h;
+        }
+      } else if (n == "col") {
+        const int mn = Int(x.Attr("min"), 0), mx = Int(x.Attr("max"), 0);
+        if (mn < 1 || mx < mn || mx > MaxSheetCols) continue;
+        const bool hidden = Flag(x.Attr("hidden"));
+        bool ok = false;
+        const double w = Number(x.Attr("width"), ok);
+        // A range up to the last column only restyles the rest of the sheet: keep it cheap.
+        const int last = std::min(mx, mn + 1023);
+        for (int c = mn - 1; c < last; ++c) {
+          if (hidden) S.HiddenCols.insert(c);
+          if (ok && w >= 0 && w <= 255) S.ColumnWidths[c] = w;
+        }
+      } else if (n == "sheetFormatPr") {
+        bool okh = false, okw = false;
+        const double h = Number(x.Attr("defaultRowHeight"), okh), w = Number(x.Attr("defaultColWidth"), okw);
+        if (okh && h > 0 && h <= 409.5) S.DefaultRowHeight = h;
+        if (okw && w > 0 && w <= 255) S.DefaultColumnWidth = w;
+      } else if (n == "mergeCell") {
+        TCellRange m;
+        if (S.Merged.size() < 65536 && Range(x.Attr("ref"), m)) S.Merged.push_back(m);
+      }
+    }
+    if (x.Damaged()) throw TFailure{Name + QStringLiteral(": truncated")};
+  }
+
+  void ReadCell(TXmlScanner& x, TSheet& S, int r, int c, QByteArrayView type, uint32_t style) {
+    QByteArray value;
+    bool hasValue = false, inlineText = false;
+    int phonetic = 0;
+    for (TXmlScanner::TKind k; (k = x.Next()) != TXmlScanner::xkEof;) {
+      const QByteArrayView n = x.Name;
+      if (k == TXmlScanner::xkEnd) {
+        if (n == "c") break;
+        if (n == "rPh") --phonetic;
+        continue;
+      }
+      if (x.SelfClosing) continue;
+      if (n == "v") {
+        value = x.Text();
+        hasValue = true;
+      } else if (n == "is") {
+        inlineText = hasValue = true;
+      } else if (n == "rPh") {
+        ++phonetic; // readings over East Asian text are not part of the cell's text
+      } else if (n == "t" && inlineText && phonetic == 0) {
+        value += x.Text();
+      } else if (n == "f") {
+        x.Text();
+      }
+    }
+    TCell& cell = S.Cell(r, c);
+    cell.Style = style;
+    if (!hasValue) return;
+    if (type == "s") {
+      bool ok = false;
+      const double i = Number(value, ok);
+      if (!ok || i < 0 || i >= static_cast<double>(FStrings.size()))
+        throw TFailure{QStringLiteral("bad shared string")};
+      cell.Kind = TCellKind::Text;
+      cell.Text = FStrings[static_cast<size_t>(i)];
+    } else if (type == "str" || type == "inlineStr" || type == "d" || inlineText) {
+      cell.Kind = TCellKind::Text;
+      cell.Text = TXmlScanner::Decode(value);
+    } else if (type == "b") {
+      cell.Kind = TCellKind::Boolean;
+      cell.Number = value.trimmed() == "1" ? 1 : 0;
+    } else if (type == "e") {
+      cell.Kind = TCellKind::Error;
+      cell.Text = TXmlScanner::Decode(value);
+    } else {
+      bool ok = false;
+      const double v = Number(value, ok);
+      if (ok) {
+        cell.Kind = TCellKind::Number;
+        cell.Number = v;
+      } else if (!value.trimmed().isEmpty()) {
+        cell.Kind = TCellKind::Text;
+        cell.Text = TXmlScanner::Decode(value);
+      }
+    }
+  }
+};
+
+} // namespace
+
+std::unique_ptr<TWorkbook> ReadXlsx(const QByteArray& Bytes, const QString& FileName) {
+  try {
+    return TXlsxReader(Bytes).Read();
+  } catch (const TFailure& f) {
+    throw SheetReadError(FileName, SheetDamaged() + QStringLiteral(" (") + f.Reason + u')');
+  } catch (const std::bad_alloc&) {
+    throw SheetReadError(FileName, SheetDamaged());
+  }
+}

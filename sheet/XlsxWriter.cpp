@@ -1,0 +1,190 @@
+// Writes workbooks as xlsx through libxlsxwriter. The library writes to a file, so the bytes go
+// through a private temporary folder.
+#include "sheet/NumberFormat.h"
+#include "sheet/SheetErrors.h"
+#include "sheet/WorkbookFiles.h"
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <set>
+#include <xlsxwriter.h>
+
+namespace {
+
+uint8_t Border(TBorderLine L) {
+  switch (L) {
+  case blThin:
+    return LXW_BORDER_THIN;
+  case blMedium:
+    return LXW_BORDER_MEDIUM;
+  case blDashed:
+    return LXW_BORDER_DASHED;
+  case blDotted:
+    return LXW_BORDER_DOTTED;
+  case blThick:
+    return LXW_BORDER_THICK;
+  case blDouble:
+    return LXW_BORDER_DOUBLE;
+  case blHair:
+    return LXW_BORDER_HAIR;
+  default:
+    return LXW_BORDER_NONE;
+  }
+}
+
+lxw_format* MakeFormat(lxw_workbook* wb, const TCellStyle& s) {
+  lxw_format* f = workbook_add_format(wb);
+  const QByteArray font = s.FontName.toUtf8(), num = s.NumberFormat.toUtf8();
+  format_set_font_name(f, font.constData());
+  format_set_font_size(f, s.FontSize);
+  if (s.Bold) format_set_bold(f);
+  if (s.Italic) format_set_italic(f);
+  if (s.Underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+  if (s.StrikeOut) format_set_font_strikeout(f);
+  if (s.FontColor.isValid()) format_set_font_color(f, s.FontColor.rgb() & 0xFFFFFF);
+  if (s.Fill.isValid()) {
+    format_set_pattern(f, LXW_PATTERN_SOLID);
+    format_set_fg_color(f, s.Fill.rgb() & 0xFFFFFF);
+  }
+  format_set_left(f, Border(s.Borders[0]));
+  format_set_top(f, Border(s.Borders[1]));
+  format_set_right(f, Border(s.Borders[2]));
+  format_set_bottom(f, Border(s.Borders[3]));
+  static const uint8_t h[] = {LXW_ALIGN_NONE,  LXW_ALIGN_LEFT, LXW_ALIGN_CENTER,
+                              LXW_ALIGN_RIGHT, LXW_ALIGN_FILL, LXW_ALIGN_JUSTIFY};
+  if (s.HAlign != haGeneral) format_set_align(f, h[s.HAlign]);
+  if (s.VAlign == vaCenter) format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+  if (s.VAlign == vaTop) format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+  if (s.WrapText) format_set_text_wrap(f);
+  if (!s.NumberFormat.isEmpty() && s.NumberFormat.compare(u"General", Qt::CaseInsensitive) != 0)
+    format_set_num_format(f, num.constData());
+  return f;
+}
+
+// Sheet names: at most 31 characters, none of []:*?/\, unique without regard to case.
+QString SheetName(QString Name, QSet<QString>& Used) {
+  for (QChar& c : Name)
+    if (QStringLiteral("[]:*?/\\").contains(c)) c = u'_';
+  Name = Name.trimmed().left(31);
+  if (Name.startsWith(u'\'')) Name[0] = u'_';
+  if (Name.isEmpty()) Name = QStringLiteral("Sheet");
+  QString n = Name;
+  for (int i = 2; Used.contains(n.toLower()); ++i) {
+    const QString suffix = QStringLiteral("(%1)").arg(i);
+    n = Name.left(31 - suffix.size()) + suffix;
+  }
+  Used.insert(n.toLower());
+  return n;
+}
+
+ESheetError WriteError(lxw_error e) {
+  const QString reason = QString::fromUtf8(lxw_strerror(e));
+  return ESheetError(Application.IsEnglish() ? QStringLiteral("The workbook could not be written: ") + reason
+                                             : QStringLiteral("통합 문서를 저장할 수 없습니다: ") + reason);
+}
+
+} // namespace
+
+QByteArray WriteXlsx(const TWorkbook& Book) {
+  QTemporaryDir dir;
+  if (!dir.isValid()) throw WriteError(LXW_ERROR_CREATING_TMPFILE);
+  const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+  const QByteArray path8 = QFile::encodeName(path);
+  lxw_workbook* wb = workbook_new(path8.constData());
+  if (!wb) throw WriteError(LXW_ERROR_MEMORY_MALLOC_FAILED);
+  std::vector<lxw_format*> formats(Book.Styles.size(), nullptr);
+  auto format = [&](uint32_t i) -> lxw_format* {
+    if (i == 0 || i >= formats.size()) return nullptr;
+    if (!formats[i]) formats[i] = MakeFormat(wb, Book.Styles[i]);
+    return formats[i];
+  };
+  QSet<QString> used;
+  lxw_error err = LXW_NO_ERROR;
+  auto keep = [&err](lxw_error e) {
+    if (e != LXW_NO_ERROR && err == LXW_NO_ERROR) err = e;
+  };
+  // Our dates always count in the 1900 system.
+  const double shift = Book.Date1904 ? 1462 : 0;
+  for (size_t si = 0; si < Book.Sheets.size(); ++si) {
+    const TSheet& s = *Book.Sheets[si];
+    const QByteArray name = SheetName(s.Name, used).toUtf8();
+    lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
+    if (!ws) {
+      keep(LXW_ERROR_SHEETNAME_ALREADY_USED);
+      break;
+    }
+    if (static_cast<int>(si) == Book.ActiveSheet)
+      worksheet_activate(ws);
+    else if (s.Hidden)
+      worksheet_hide(ws);
+    std::set<int> cols;
+    for (const auto& [c, w] : s.ColumnWidths)
+      cols.insert(c);
+    for (int c : s.HiddenCols)
+      cols.insert(c);
+    for (int c : cols) {
+      lxw_row_col_options o{};
+      o.hidden = s.IsColumnHidden(c);
+      auto w = s.ColumnWidths.find(c);
+      keep(worksheet_set_column_opt(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                    w != s.ColumnWidths.end() ? w->second : LXW_DEF_COL_WIDTH, nullptr, &o));
+    }
+    std::set<int> rows;
+    for (const auto& [r, h] : s.RowHeights)
+      rows.insert(r);
+    for (int r : s.HiddenRows)
+      rows.insert(r);
+    for (int r : rows) {
+      lxw_row_col_options o{};
+      o.hidden = s.IsRowHidden(r);
+      auto h = s.RowHeights.find(r);
+      keep(worksheet_set_row_opt(ws, static_cast<lxw_row_t>(r),
+                                 h != s.RowHeights.end() ? h->second : LXW_DEF_ROW_HEIGHT, nullptr, &o));
+    }
+    // Merged ranges first: the library fills them with blanks, the cells below then overwrite.
+    for (const TCellRange& m : s.Merged)
+      if (m.Bottom > m.Top || m.Right > m.Left)
+        keep(worksheet_merge_range(ws, static_cast<lxw_row_t>(m.Top), static_cast<lxw_col_t>(m.Left),
+                                   static_cast<lxw_row_t>(m.Bottom), static_cast<lxw_col_t>(m.Right), "",
+                                   format(s.Find(m.Top, m.Left) ? s.Find(m.Top, m.Left)->Style : 0)));
+    const int last = s.LastRow();
+    for (int r = 0; r <= last; ++r) {
+      const auto* cells = s.RowCells(r);
+      if (!cells) continue;
+      for (const auto& [c, cell] : *cells) {
+        const auto rr = static_cast<lxw_row_t>(r);
+        const auto cc = static_cast<lxw_col_t>(c);
+        lxw_format* f = format(cell.Style);
+        switch (cell.Kind) {
+        case TCellKind::Number: {
+          double v = cell.Number;
+          if (shift != 0 && IsDateFormat(Book.Style(cell.Style).NumberFormat)) v += shift;
+          keep(worksheet_write_number(ws, rr, cc, v, f));
+          break;
+        }
+        case TCellKind::Text:
+        case TCellKind::Error:
+          if (cell.Text.isEmpty()) {
+            if (f) keep(worksheet_write_blank(ws, rr, cc, f));
+          } else {
+            const QByteArray t = cell.Text.toUtf8();
+            keep(worksheet_write_string(ws, rr, cc, t.constData(), f));
+          }
+          break;
+        case TCellKind::Boolean:
+          keep(worksheet_write_boolean(ws, rr, cc, cell.Number != 0, f));
+          break;
+        case TCellKind::Empty:
+          if (f) keep(worksheet_write_blank(ws, rr, cc, f));
+          break;
+        }
+      }
+    }
+  }
+  if (Book.Sheets.empty()) workbook_add_worksheet(wb, nullptr);
+  keep(workbook_close(wb));
+  if (err != LXW_NO_ERROR) throw WriteError(err);
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) throw WriteError(LXW_ERROR_CREATING_XLSX_FILE);
+  return f.readAll();
+}

@@ -1,0 +1,330 @@
+// The data window driven as a person would: open, keep questions, new data, save, recent files,
+// the toggles and the header ticking, with a stand-in for the main window.
+#include "base/PqIni.h"
+#include "datawindow/ObjectInspector.h"
+#include "sheet/WorkbookFiles.h"
+#include "tests/common/TestSupport.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TStandIn : TDataWindowHost {
+  bool Linked = false, Wizard = false;
+  QStringList Rows, Cols;
+  int From = 1, PerPage = 4;
+  std::vector<int> Objects{0}; // objects per page
+  std::vector<int> Applied, Shown;
+  int PageRepaints = 0;
+  QString OpenAnswer, SaveAnswer;
+  int SaveFilter = 1;
+  bool Removed = false;
+
+  bool Wizarding() const override { return Wizard; }
+  void ActTool_NoneExecute() override {}
+  void ShowExplain(int, bool) override {}
+  void PagesChange(int P) override { Shown.push_back(P); }
+  int MainWindowWidth() const override { return 1200; }
+  int MainWindowClientWidth() const override { return 1180; }
+  int SurfaceWidth() const override { return 600; }
+  int LeftPanelWidth() const override { return 100; }
+  void CloseDataLinkPanel() override {}
+  void DisableDataLink() override {}
+  void FocusSurface() override {}
+  bool TemplateLinked() const override { return Linked; }
+  void RemoveDataLinkedObjects() override { Removed = true; }
+  QStringList& SelRow() override { return Rows; }
+  QStringList& SelCol() override { return Cols; }
+  int FromLabel() const override { return From; }
+  int LabelsPerPage() const override { return PerPage; }
+  int PageCount() const override { return static_cast<int>(Objects.size()); }
+  int PageObjectCount(int P) const override { return Objects[static_cast<size_t>(P)]; }
+  void DeletePage(int P) override { Objects.erase(Objects.begin() + P); }
+  void RepaintSelectedPage() override { ++PageRepaints; }
+  void ResetNewFieldTop() override {}
+  void ApplySheetSelection(int Kind) override { Applied.push_back(Kind); }
+  QString OpenFileName(const QString&) override { return OpenAnswer; }
+  QString SaveFileName(const QString&, int& Filter) override {
+    Filter = SaveFilter;
+    return SaveAnswer;
+  }
+};
+
+struct DataWindow : ::testing::Test {
+  TTempProgramFolder Folder;
+  TScriptedBoxes Boxes;
+  TStandIn Host;
+  std::unique_ptr<TfrxObjectInspector> W;
+  void SetUp() override {
+    Application.Tag = 0;
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("RecentDBNum"),
+                  QStringLiteral("4"));
+    W = std::make_unique<TfrxObjectInspector>(Host);
+  }
+  void TearDown() override { Application.Tag = 0; }
+  QString Write(const QString& Name, const QByteArray& Bytes) {
+    const QString p = Folder.Path(Name);
+    QFile f(p);
+    f.open(QIODevice::WriteOnly);
+    f.write(Bytes);
+    return p;
+  }
+  QString AddressList() {
+    QFile f(TestDataPath(QStringLiteral("sheet/addresses.xlsx")));
+    f.open(QIODevice::ReadOnly);
+    return Write(QStringLiteral("list.xlsx"), f.readAll());
+  }
+  TSheet& Active() { return *W->cxSpreadBook->ActiveSheet(); }
+  QString Text(int R, int C) { return W->cxSpreadBook->Book().DisplayText(Active(), R, C); }
+};
+
+using V = std::vector<int>;
+
+} // namespace
+
+TEST_F(DataWindow, OpeningWithNothingLinkedAsksNothing) {
+  Host.OpenAnswer = AddressList();
+  W->actOpenSpreadSheetExecute();
+  EXPECT_TRUE(Boxes.Calls.empty());
+  EXPECT_FALSE(W->IsOpenDB);
+  EXPECT_EQ(W->windowTitle(), Host.OpenAnswer);
+  EXPECT_EQ(Text(1, 1), QStringLiteral("03187"));
+  EXPECT_EQ(Active().FSelRowList.Count() + Active().FSelColList.Count(), 0);
+  EXPECT_EQ(W->RecentList.value(0), Host.OpenAnswer);
+  EXPECT_EQ(W->cxSpreadBook->count(), 2);
+}
+
+TEST_F(DataWindow, KeepQuestionsRestoreOrRepickTicks) {
+  Host.Rows = {"7", "2"};
+  Host.Cols = {"3", "1"};
+  Boxes.Answers = {IDCANCEL, IDYES};
+  W->LoadFile(AddressList());
+  ASSERT_EQ(Boxes.Calls.size(), 2u);
+  EXPECT_EQ(Boxes.Calls[0].Caption, QStringLiteral("행 선택"));
+  EXPECT_EQ(Boxes.Calls[1].Caption, QStringLiteral("열 선택"));
+  EXPECT_EQ(Boxes.Calls[0].Flags, 35u);
+  EXPECT_EQ(Active().FSelRowList.Count(), 0);
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{3, 1}));
+
+  // No to both: rows and columns with text are ticked again (row 0 too), and pages that the rows no
+  // longer reach go, the last remaining page never.
+  Host.Objects = {3, 0, 0, 0};
+  Host.From = 1;
+  Host.PerPage = 2;
+  Boxes.Answers = {IDNO, IDNO};
+  Host.Applied.clear();
+  W->LoadFile(AddressList());
+  EXPECT_EQ(Active().FSelRowList.Indexes(), (V{0, 1, 2, 3, 5}));
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Host.Applied, (V{1, 2, 1}));
+  EXPECT_EQ(Host.Objects.size(), 3u); // five rows from label 1 at two per page: pages 0 to 2 stay
+}
+
+TEST_F(DataWindow, TextFilesGoStraightIntoTheSheet) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("the user's own"));
+  W->LoadFile(Write(QStringLiteral("two.txt"), QByteArray("a\tb\r\n03187\td\r\n")));
+  EXPECT_EQ(Text(0, 0), QStringLiteral("a"));
+  EXPECT_EQ(Text(1, 0), QStringLiteral("03187"));
+  EXPECT_EQ(Text(1, 1), QStringLiteral("d"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own"));
+
+  // Linked, and No to starting new data: the text lands in the sheet as it is, at its focused cell.
+  Host.Linked = true;
+  W->cxSpreadBook->ActiveView()->setCurrentIndex(W->cxSpreadBook->ActiveView()->model()->index(5, 2));
+  Boxes.Answers = {IDNO};
+  Host.Removed = false;
+  W->LoadFile(Write(QStringLiteral("more.txt"), QByteArray("x\ty")));
+  EXPECT_FALSE(Host.Removed);
+  EXPECT_EQ(Text(0, 0), QStringLiteral("a"));
+  EXPECT_EQ(Text(5, 2), QStringLiteral("x"));
+  EXPECT_EQ(Text(5, 3), QStringLiteral("y"));
+}
+
+TEST_F(DataWindow, UnreadableWorkbookShowsItsNameAndKeepsTheData) {
+  W->LoadFile(Write(QStringLiteral("keep.txt"), QByteArray("kept")));
+  Host.OpenAnswer = Write(QStringLiteral("broken.xlsx"), QByteArray("PK\x03\x04 not really"));
+  W->actOpenSpreadSheetExecute();
+  EXPECT_FALSE(W->IsOpenDB);
+  ASSERT_EQ(Boxes.Calls.size(), 1u);
+  EXPECT_TRUE(Boxes.Calls[0].Text.contains(QStringLiteral("broken.xlsx")));
+  EXPECT_EQ(Text(0, 0), QStringLiteral("kept"));
+}
+
+TEST_F(DataWindow, SavingAsTextAndWorkbook) {
+  TSheet& s = Active();
+  s.SetText(1, 1, QStringLiteral("홍길동"));
+  s.SetText(1, 2, QStringLiteral("03187"));
+  s.SetText(2, 2, QStringLiteral("끝"));
+  Host.SaveAnswer = Folder.Path(QStringLiteral("out.dat"));
+  Host.SaveFilter = 2;
+  W->actSaveSpeadSheetExecute();
+  QFile t(Folder.Path(QStringLiteral("out.txt")));
+  ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+  EXPECT_EQ(DecodeDataText(t.readAll()), QStringLiteral("\t\t\r\n\t홍길동\t03187\r\n\t\t끝\r\n"));
+  Host.SaveFilter = 1;
+  W->actSaveSpeadSheetExecute();
+  QFile x(Folder.Path(QStringLiteral("out.xlsx")));
+  ASSERT_TRUE(x.open(QIODevice::ReadOnly));
+  auto b = ReadXlsx(x.readAll());
+  EXPECT_EQ(b->DisplayText(*b->Sheets[0], 1, 1), QStringLiteral("홍길동"));
+  // English "Text(Selection)" writes the selected cells only.
+  Application.Tag = 1;
+  auto* v = W->cxSpreadBook->ActiveView();
+  v->selectionModel()->select(QItemSelection(v->model()->index(1, 1), v->model()->index(1, 2)),
+                              QItemSelectionModel::ClearAndSelect);
+  Host.SaveAnswer = Folder.Path(QStringLiteral("sel.txt"));
+  Host.SaveFilter = 3;
+  W->actSaveSpeadSheetExecute();
+  QFile sel(Folder.Path(QStringLiteral("sel.txt")));
+  ASSERT_TRUE(sel.open(QIODevice::ReadOnly));
+  EXPECT_EQ(DecodeDataText(sel.readAll()), QStringLiteral("홍길동\t03187\r\n"));
+}
+
+TEST_F(DataWindow, RecentFilesMenusAndIni) {
+  for (int i = 9; i >= 0; --i)
+    W->ReadRecentFile(Folder.Path(QStringLiteral("f%1.xlsx").arg(i)));
+  EXPECT_EQ(W->mnuRecent->actions().size(), 4);
+  EXPECT_EQ(W->pmResentDBFiles->actions().size(), 4);
+  EXPECT_EQ(W->mnuRecent->actions()[0]->text(),
+            Folder.Path(QStringLiteral("f0.xlsx")) + QStringLiteral(" (파일이 없음)"));
+  EXPECT_EQ(W->mnuRecent->actions()[0]->data().toString(), Folder.Path(QStringLiteral("f0.xlsx")));
+  W->ReadRecentFile(Folder.Path(QStringLiteral("F4.XLSX"))); // another case: replaces, not adds
+  EXPECT_EQ(W->RecentList.size(), 10);
+  EXPECT_EQ(W->RecentList[0], Folder.Path(QStringLiteral("F4.XLSX")));
+  W->SaveRecentFile();
+  EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("RecentDB"), QStringLiteral("count")),
+            QStringLiteral("10"));
+  W->LoadRecentFile();
+  EXPECT_EQ(W->RecentList.size(), 10);
+  // A missing file chosen from the menu does nothing, silently.
+  W->mnuRecent->actions()[0]->trigger();
+  EXPECT_TRUE(Boxes.Calls.empty());
+}
+
+TEST_F(DataWindow, CtrlAndShiftTogglesExcludeEachOther) {
+  EXPECT_TRUE(W->btnCtrl->isChecked());
+  QTest::mouseClick(W->btnShift, Qt::LeftButton);
+  EXPECT_TRUE(W->btnShift->isChecked());
+  EXPECT_FALSE(W->btnCtrl->isChecked());
+  EXPECT_TRUE(W->actDownShift->isChecked());
+  QTest::mouseClick(W->btnCtrl, Qt::LeftButton);
+  EXPECT_TRUE(W->btnCtrl->isChecked());
+  EXPECT_FALSE(W->btnShift->isChecked());
+  QTest::mouseClick(W->btnCtrl, Qt::LeftButton);
+  EXPECT_FALSE(W->btnCtrl->isChecked());
+  EXPECT_FALSE(W->btnShift->isChecked());
+}
+
+TEST_F(DataWindow, WidthToggleGoesWideAndBack) {
+  W->show();
+  QTest::mouseClick(W->btnResize, Qt::LeftButton);
+  EXPECT_TRUE(W->FLarge);
+  EXPECT_EQ(W->width(), 1200 - 18);
+  EXPECT_EQ(W->btnResize->toolTip(), QStringLiteral("이 창의 너비를 원래 크기로 돌립니다"));
+  QTest::mouseClick(W->btnResize, Qt::LeftButton);
+  EXPECT_FALSE(W->FLarge);
+  EXPECT_EQ(W->width(), 1180 - 600 - 100 - 45);
+  EXPECT_EQ(W->oldWidth, W->width()); // the normal width is remembered while not wide
+}
+
+TEST_F(DataWindow, HeaderClicksTickAndTellTheSurface) {
+  W->show();
+  W->resize(700, 500);
+  auto* v = W->cxSpreadBook->ActiveView();
+  v->Sheet().SetText(0, 0, QStringLiteral("a"));
+  v->Sheet().SetText(2, 3, QStringLiteral("b"));
+  QHeaderView* cols = v->horizontalHeader();
+  const QPoint c2(cols->sectionViewportPosition(2) + cols->sectionSize(2) / 2, cols->height() / 2);
+  QTest::mouseClick(cols->viewport(), Qt::LeftButton, {}, c2); // Ctrl toggle down: toggles on
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{2}));
+  QTest::mouseClick(cols->viewport(), Qt::LeftButton, {}, c2); // and off
+  EXPECT_TRUE(Active().FSelColList.Indexes().empty());
+  QHeaderView* rows = v->verticalHeader();
+  const QPoint r1(rows->width() / 2, rows->sectionViewportPosition(1) + rows->sectionSize(1) / 2);
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, r1);
+  EXPECT_EQ(Active().FSelRowList.Indexes(), (V{1}));
+  EXPECT_EQ(Host.Applied, (V{0, 0, 1}));
+  // The corner ticks the used range.
+  auto* corner = v->findChild<QAbstractButton*>();
+  ASSERT_NE(corner, nullptr);
+  QTest::mouseClick(corner, Qt::LeftButton);
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1, 2, 3}));
+  EXPECT_EQ(Active().FSelRowList.Indexes(), (V{0, 1, 2}));
+  EXPECT_EQ(Host.Applied.back(), 2);
+}
+
+TEST_F(DataWindow, EditingACellRepaintsThePage) {
+  W->show();
+  auto* v = W->cxSpreadBook->ActiveView();
+  v->setFocus();
+  v->setCurrentIndex(v->model()->index(0, 0));
+  v->edit(v->currentIndex());
+  auto* editor = v->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, QStringLiteral("03187"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();              // the delegate commits on a queued call
+  EXPECT_EQ(Text(0, 0), QStringLiteral("03187")); // the leading zero stays: a text
+  EXPECT_EQ(Host.PageRepaints, 1);
+}
+
+TEST_F(DataWindow, WorkbookBytesRoundTripThroughTheDocumentLink) {
+  Active().SetText(0, 0, QStringLiteral("보관"));
+  const QByteArray bytes = W->SaveWorkbook();
+  W->actNewExecute();
+  EXPECT_EQ(W->ActiveSheetRowCount(), 0);
+  W->LoadWorkbook(bytes);
+  TMergeCell cell;
+  ASSERT_TRUE(W->GetCell(0, 0, cell));
+  EXPECT_EQ(cell.DisplayText, QStringLiteral("보관"));
+  EXPECT_FALSE(W->GetCell(5, 5, cell));
+  EXPECT_THROW(W->LoadWorkbook(QByteArray("nonsense")), ESheetError);
+  EXPECT_TRUE(W->GetCell(0, 0, cell));
+}
+
+// Pictures of the window for a person to look at: TW_SCREENSHOT_DIR=<folder> under a real X server.
+TEST_F(DataWindow, Screenshots) {
+  const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR is not set";
+  for (int tag : {0, 1}) {
+    Application.Tag = tag;
+    TStandIn host;
+    TfrxObjectInspector w(host);
+    w.LoadFile(AddressList());
+    w.cxSpreadBook->ActiveSheet()->FSelColList.Insert(0);
+    w.cxSpreadBook->ActiveSheet()->FSelColList.Insert(2);
+    w.cxSpreadBook->ActiveSheet()->FSelRowList.Insert(1);
+    w.resize(760, 420);
+    w.show();
+    QTest::qWait(200);
+    w.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/datawindow-%1.png").arg(tag ? "en" : "ko"));
+  }
+}
+
+// The document model reads and refills the active sheet's ticks through string lists.
+TEST_F(DataWindow, LinkStringListsAreTheActiveSheetsTicks) {
+  TStrings& cols = W->FSelColList();
+  cols.Add(QStringLiteral("4"));
+  cols.Add(QStringLiteral("1")); // in stored order, as the document reader refills
+  cols.Add(QStringLiteral("4")); // never twice
+  cols.Add(QStringLiteral("x")); // not an index
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{4, 1}));
+  EXPECT_EQ(cols.GetText(), QStringLiteral("4\r\n1\r\n"));
+  cols.Delete(0);
+  cols.Insert(0, QStringLiteral("0"));
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1}));
+  EXPECT_EQ(cols.IndexOf(QStringLiteral("1")), 1);
+  EXPECT_THROW(cols.Get(5), EStringListError);
+  W->FSelRowList().Add(QStringLiteral("12"));
+  EXPECT_TRUE(Active().FSelRowList.Contains(12));
+  W->actNewExecute(); // a new workbook starts without ticks
+  EXPECT_EQ(cols.Count(), 0);
+}
