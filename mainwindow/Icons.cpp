@@ -12,8 +12,8 @@ namespace {
 struct TImage {
   int Index;
   const char* Action;
-  const char* Theme;     // desktop theme name, or nullptr
-  const char* Glyph;     // our SVG in ico/svg, or nullptr
+  const char* Theme; // desktop theme name, or nullptr
+  const char* Glyph; // our SVG in ico/svg, or nullptr
   QStyle::StandardPixmap Fallback;
 };
 

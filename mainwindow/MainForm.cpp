@@ -1,10 +1,10 @@
 #include "mainwindow/MainForm.h"
 
-#include "mainwindow/Icons.h"
 #include "base/PqIni.h"
 #include "base/fxRes.h"
 #include "document/Page.h"
 #include "document/ReportPmm.h"
+#include "mainwindow/Icons.h"
 #include "platform/Application.h"
 
 #include <QAction>
@@ -158,20 +158,41 @@ void TMainForm::CreateLayout() {
   };
   const TTab tabs[] = {
       {"sTabSheet1",
-       {{"brnNew", "ActFile_New"}, {"btnOpen", "ActFile_Open"}, {"btnResize", "ActFile_Resize"},
-        {"btnSave", "ActFile_Save"}, {"btnSaveAs", "ActFile_SaveAs"}, {"btnPreview", "ActFile_Preview"},
-        {"btnPrint", "ActFile_Print"}, {"btnCut", "ActEdit_Cut"}, {"btnCopy", "ActEdit_Copy"},
-        {"btnPaste", "ActEdit_Paste"}, {"btnDel", "ActEdit_Delete"}, {"btnApply", "ActEdit_Apply"},
-        {"btnFitLabel", "ActEdit_FullLabel"}, {"btnUndo", "ActEdit_Undo"}, {"btnRedo", "ActEdit_Redo"},
+       {{"brnNew", "ActFile_New"},
+        {"btnOpen", "ActFile_Open"},
+        {"btnResize", "ActFile_Resize"},
+        {"btnSave", "ActFile_Save"},
+        {"btnSaveAs", "ActFile_SaveAs"},
+        {"btnPreview", "ActFile_Preview"},
+        {"btnPrint", "ActFile_Print"},
+        {"btnCut", "ActEdit_Cut"},
+        {"btnCopy", "ActEdit_Copy"},
+        {"btnPaste", "ActEdit_Paste"},
+        {"btnDel", "ActEdit_Delete"},
+        {"btnApply", "ActEdit_Apply"},
+        {"btnFitLabel", "ActEdit_FullLabel"},
+        {"btnUndo", "ActEdit_Undo"},
+        {"btnRedo", "ActEdit_Redo"},
         {"btnExit", "ActFile_Exit"}}},
       {"sTabSheet2",
-       {{"btnOpenDB", "ActOpenDB"}, {"btnCraeteDB", nullptr}, {"btnSaveDB", "ActSaveDB"},
-        {"btnSelectOpt", nullptr}, {"btnSelectAllDB", nullptr}, {"btnNonSelectlDB", nullptr},
-        {"btnSortAsc", nullptr}, {"btnSortDesc", nullptr}, {"btnLinkPaper", "ActDB_Send"}}},
+       {{"btnOpenDB", "ActOpenDB"},
+        {"btnCraeteDB", nullptr},
+        {"btnSaveDB", "ActSaveDB"},
+        {"btnSelectOpt", nullptr},
+        {"btnSelectAllDB", nullptr},
+        {"btnNonSelectlDB", nullptr},
+        {"btnSortAsc", nullptr},
+        {"btnSortDesc", nullptr},
+        {"btnLinkPaper", "ActDB_Send"}}},
       {"sTabSheet3",
-       {{"btnPage", "ActPage_PagePopup"}, {"btnBPage", "ActView_BPage"}, {"btnNPage", "ActView_NPage"},
-        {"btnPortrait", "ActPage_Portrait"}, {"btnLandscape", "ActPage_Landscape"},
-        {"btnZoomIn", "ActView_ZoomIn"}, {"btnZoomOut", "ActView_ZoomOut"}, {"btnReal", nullptr}}},
+       {{"btnPage", "ActPage_PagePopup"},
+        {"btnBPage", "ActView_BPage"},
+        {"btnNPage", "ActView_NPage"},
+        {"btnPortrait", "ActPage_Portrait"},
+        {"btnLandscape", "ActPage_Landscape"},
+        {"btnZoomIn", "ActView_ZoomIn"},
+        {"btnZoomOut", "ActView_ZoomOut"},
+        {"btnReal", nullptr}}},
   };
   for (const TTab& t : tabs) {
     auto* page = new QWidget;
@@ -199,7 +220,8 @@ void TMainForm::CreateLayout() {
   tabBar->addWidget(pgSelect);
   addToolBarBreak();
   tbGridTool = makeBar("tbGridTool");
-  for (const char* a : {"ActTool_None", "ActTool_DrawLine", "ActTool_Erasure", "ActGrid_MergeCell", "ActGrid_UnmergeCell"})
+  for (const char* a :
+       {"ActTool_None", "ActTool_DrawLine", "ActTool_Erasure", "ActGrid_MergeCell", "ActGrid_UnmergeCell"})
     tbGridTool->addAction(Action(QString::fromLatin1(a)));
   tbSetupTool = makeBar("tbSetupTool");
   auto* cboFN = new QComboBox;
@@ -255,15 +277,22 @@ void TMainForm::CreateLayout() {
     left->addWidget(b);
   };
   header("lbInput");
-  for (auto [n, a] : {std::pair{"btnRTF", "ActInsert_RTF"}, {"btnSerial", "ActInsert_Serial"},
-                      {"btnImage", "ActInsert_Image"}, {"btnBarcode", "ActInsert_Barcode"},
-                      {"btnZipcode", "ActInsert_Zipcode"}, {"btnGrid", "ActInsert_Grid"},
-                      {"btnLabel", "ActInsert_Label"}, {"btnSelectShape", "ActInsert_Line"}})
+  for (auto [n, a] : {std::pair{"btnRTF", "ActInsert_RTF"},
+                      {"btnSerial", "ActInsert_Serial"},
+                      {"btnImage", "ActInsert_Image"},
+                      {"btnBarcode", "ActInsert_Barcode"},
+                      {"btnZipcode", "ActInsert_Zipcode"},
+                      {"btnGrid", "ActInsert_Grid"},
+                      {"btnLabel", "ActInsert_Label"},
+                      {"btnSelectShape", "ActInsert_Line"}})
     tool(n, a);
   left->addSpacing(5);
   header("lbAlign");
-  for (auto [n, a] : {std::pair{"btnFront", "ActEdit_BringToFront"}, {"btnStepFront", nullptr},
-                      {"btnStepBack", nullptr}, {"btnBack", "ActEdit_SendToBack"}, {"btnAlign", nullptr}})
+  for (auto [n, a] : {std::pair{"btnFront", "ActEdit_BringToFront"},
+                      {"btnStepFront", nullptr},
+                      {"btnStepBack", nullptr},
+                      {"btnBack", "ActEdit_SendToBack"},
+                      {"btnAlign", nullptr}})
     tool(n, a);
   left->addSpacing(5);
   header("lbAdd");
@@ -329,8 +358,9 @@ void TMainForm::UpdatePageTabs() {
   while (tabPages->count() > 0)
     tabPages->removeTab(0);
   for (int i = 0; i < drReport->GetPages()->Count(); ++i)
-    tabPages->addTab(drReport->GetPages()->GetPage(i)->GetName() + QStringLiteral("[%1%2]").arg(i + 1).arg(
-                         Application.IsEnglish() ? QStringLiteral("p") : QStringLiteral("면")));
+    tabPages->addTab(drReport->GetPages()->GetPage(i)->GetName() +
+                     QStringLiteral("[%1%2]").arg(i + 1).arg(Application.IsEnglish() ? QStringLiteral("p")
+                                                                                     : QStringLiteral("면")));
   tabPages->setCurrentIndex(drReport->GetPageIndex());
 }
 
@@ -343,11 +373,13 @@ void TMainForm::ActListUpdate() {
 void TMainForm::UpdateCaption() {
   const QString version =
       ReadIniValue(QStringLiteral("Label"), QStringLiteral("About"), QStringLiteral("Version"));
-  QString caption = version.isEmpty() ? QStringLiteral("TAGWELLer ") : QStringLiteral("TAGWELLer (%1)").arg(version);
+  QString caption =
+      version.isEmpty() ? QStringLiteral("TAGWELLer ") : QStringLiteral("TAGWELLer (%1)").arg(version);
   if (!SaveFileName.isEmpty()) {
     const QFileInfo file(SaveFileName);
-    caption = file.fileName() + QStringLiteral(" [") + file.absolutePath() + QStringLiteral("/] - ") +
-              (version.isEmpty() ? QStringLiteral("TAGWELLer ") : QStringLiteral("TAGWELLer (%1)").arg(version));
+    caption =
+        file.fileName() + QStringLiteral(" [") + file.absolutePath() + QStringLiteral("/] - ") +
+        (version.isEmpty() ? QStringLiteral("TAGWELLer ") : QStringLiteral("TAGWELLer (%1)").arg(version));
   }
   // Qt shows "*" in place of the mark while the document has unsaved changes.
   setWindowTitle(QStringLiteral("[*]") + caption);
@@ -378,6 +410,83 @@ void TMainForm::ActEdit_RedoExecute() {
 
 void TMainForm::ActFile_ExitExecute() {
   close();
+}
+
+namespace {
+const char* ControlName(TMainControl Control) {
+  switch (Control) {
+  case TMainControl::mnuPortrait:
+    return "ActPage_Portrait";
+  case TMainControl::mnuLandscape:
+    return "ActPage_Landscape";
+  case TMainControl::btnPortrait:
+    return "btnPortrait";
+  case TMainControl::btnLandscape:
+    return "btnLandscape";
+  case TMainControl::mnuGrid:
+    return "ActView_LabelGrid";
+  case TMainControl::G2:
+    return "ActView_GridLine";
+  case TMainControl::mnuCharBox:
+    return "ActInsWord";
+  case TMainControl::mnuData:
+    return "ActView_Data";
+  case TMainControl::mnuProperty:
+    return "ActView_Property";
+  case TMainControl::mnuClip:
+    return "ActView_Clip";
+  case TMainControl::btnClip:
+    return "btnClip";
+  case TMainControl::mnuSample:
+    return "ActView_Sample";
+  case TMainControl::btnSample:
+    return "btnSample";
+  case TMainControl::DBPanel:
+    return "DBPanel";
+  case TMainControl::btnDBProp:
+    return "btnDBProp";
+  case TMainControl::mnuDBProp:
+    return "ActView_DBProp";
+  case TMainControl::ActDB_Link:
+    return "ActDB_Link";
+  case TMainControl::pmBackImage:
+    return "ActPage_BackImage";
+  case TMainControl::pmDelBackImage:
+    return "pmDelBackImage";
+  }
+  return "";
+}
+} // namespace
+
+// The model's view of a control follows onto the window's command or button of that name.
+void TMainForm::SetChecked(TMainControl Control, bool Value) {
+  TMainWindowLink::SetChecked(Control, Value);
+  const QString name = QString::fromLatin1(ControlName(Control));
+  if (QAction* a = Action(name)) {
+    a->setCheckable(true);
+    a->setChecked(Value);
+  } else if (auto* b = findChild<QToolButton*>(name)) {
+    b->setCheckable(true);
+    b->setChecked(Value);
+  }
+}
+
+void TMainForm::SetEnabled(TMainControl Control, bool Value) {
+  TMainWindowLink::SetEnabled(Control, Value);
+  const QString name = QString::fromLatin1(ControlName(Control));
+  if (QAction* a = Action(name))
+    a->setEnabled(Value);
+  else if (auto* w = findChild<QWidget*>(name))
+    w->setEnabled(Value);
+}
+
+void TMainForm::SetVisible(TMainControl Control, bool Value) {
+  TMainWindowLink::SetVisible(Control, Value);
+  const QString name = QString::fromLatin1(ControlName(Control));
+  if (QAction* a = Action(name))
+    a->setVisible(Value);
+  else if (auto* w = findChild<QWidget*>(name))
+    w->setVisible(Value);
 }
 
 void TMainForm::SetStatusText(int Panel, const QString& Text) {

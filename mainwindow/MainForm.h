@@ -61,6 +61,9 @@ public:
   // ---- the model's main window ----
   void SetStatusText(int Panel, const QString& Text) override;
   QString GetStatusText(int Panel) const override;
+  void SetChecked(TMainControl Control, bool Value) override;
+  void SetEnabled(TMainControl Control, bool Value) override;
+  void SetVisible(TMainControl Control, bool Value) override;
 
   // ---- shared state ----
   QWidget* pnlReportMain = nullptr;

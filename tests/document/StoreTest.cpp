@@ -1,8 +1,8 @@
 #include "DocumentFileFixtures.h"
-#include "document/Frame.h"
 #include "TestSupport.h"
 #include "base/PqClasses.h"
 #include "base/PqIni.h"
+#include "document/Frame.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +131,7 @@ public:
     Writer.WriteString(Text);
   }
 };
-}  // namespace
+} // namespace
 
 TEST(Store, ObjectBlocksHoldTheCompressedGroupRecord) {
   TTempProgramFolder folder;
@@ -268,7 +268,9 @@ class TBrokenObject : public TTestObject {
   TW_DCONTROL_CLASS(TBrokenObject)
 public:
   using TTestObject::TTestObject;
-  void RestoreData(const QString&, int, TMemoryStream&) override { throw EReadError(QStringLiteral("damaged")); }
+  void RestoreData(const QString&, int, TMemoryStream&) override {
+    throw EReadError(QStringLiteral("damaged"));
+  }
 };
 } // namespace
 
@@ -422,7 +424,9 @@ void SurfaceEdit(TDocumentSetup& D, TPqControl* O, int Group, const std::functio
 
 using TStep = std::function<void(TDocumentSetup&)>;
 
-const TStep MoveBox = [](TDocumentSetup& D) { static_cast<TdCustomFrame*>(Obj(D, 0, "Box1"))->OffsetControl(7, -3, true); };
+const TStep MoveBox = [](TDocumentSetup& D) {
+  static_cast<TdCustomFrame*>(Obj(D, 0, "Box1"))->OffsetControl(7, -3, true);
+};
 const TStep SizeBox = [](TDocumentSetup& D) {
   auto* f = static_cast<TdCustomFrame*>(Obj(D, 1, "Box2"));
   SurfaceEdit(D, f, 202, [f] { f->SetBounds(f->Left, f->Top, 200, 90); });
@@ -461,7 +465,9 @@ const TStep CreateBox = [](TDocumentSetup& D) {
   D.Report.StoreData(*entry, QStringLiteral("Create.") + f->ClassName(), 0, false, f, false);
   D.Report.Store->Store(entry.release());
 };
-const TStep RenamePage = [](TDocumentSetup& D) { D.Report.GetPages()->GetPage(1)->SetName(QStringLiteral("Back")); };
+const TStep RenamePage = [](TDocumentSetup& D) {
+  D.Report.GetPages()->GetPage(1)->SetName(QStringLiteral("Back"));
+};
 // The delete command's pair for a line, whose destruction records nothing of its own.
 const TStep DeleteLine = [](TDocumentSetup& D) {
   TPqPage* page = D.Report.GetPages()->GetPage(0);
@@ -482,9 +488,9 @@ const TStep DeleteLine = [](TDocumentSetup& D) {
   qsizetype i = 0;
   while (i < a.size() && i < e.size() && a[i] == e[i])
     ++i;
-  return ::testing::AssertionFailure() << "plain bytes part at " << i << " of " << a.size() << "/" << e.size()
-                                       << ": " << a.mid(i, 24).toHex(' ').toStdString() << " instead of "
-                                       << e.mid(i, 24).toHex(' ').toStdString();
+  return ::testing::AssertionFailure()
+         << "plain bytes part at " << i << " of " << a.size() << "/" << e.size() << ": "
+         << a.mid(i, 24).toHex(' ').toStdString() << " instead of " << e.mid(i, 24).toHex(' ').toStdString();
 }
 
 // The document as saved with its first page shown: applying a step shows the step's page, and the

@@ -1,11 +1,11 @@
 // The main window: its commands with their names, categories, shortcuts and captions in both
 // languages, the undo and redo commands driven by their keys, and the caption's modified mark.
+#include "mainwindow/MainForm.h"
 #include "TestSupport.h"
 #include "base/fxRes.h"
 #include "document/Page.h"
 #include "document/ReportPmm.h"
 #include "mainwindow/Icons.h"
-#include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 
 #include <QAction>
@@ -63,14 +63,14 @@ TEST(MainForm, ShortcutsAreTheCommandsOwn) {
   TTempProgramFolder folder;
   TMainForm form;
   const std::pair<const char*, const char*> keys[] = {
-      {"ActFile_New", "Ctrl+N"},      {"ActFile_Open", "Ctrl+O"},       {"ActFile_Save", "Ctrl+S"},
-      {"ActFile_Print", "Ctrl+P"},    {"ActFile_Exit", "Ctrl+F4"},      {"ActEdit_Undo", "Ctrl+Z"},
-      {"ActEdit_Redo", "Ctrl+Alt+Z"}, {"ActEdit_Cut", "Ctrl+X"},        {"ActEdit_Copy", "Ctrl+C"},
-      {"ActEdit_Paste", "Ctrl+V"},    {"ActEdit_Find", "Ctrl+F"},       {"ActEdit_FindNext", "F3"},
-      {"ActEdit_Replace", "Ctrl+R"},  {"ActTool_None", "Ctrl+F1"},      {"ActTool_Hand", "F2"},
-      {"ActInsert_Label", "Ctrl+F2"}, {"ActInsert_RTF", "Ctrl+F3"},     {"ActInsert_Image", "Ctrl+F5"},
+      {"ActFile_New", "Ctrl+N"},       {"ActFile_Open", "Ctrl+O"},       {"ActFile_Save", "Ctrl+S"},
+      {"ActFile_Print", "Ctrl+P"},     {"ActFile_Exit", "Ctrl+F4"},      {"ActEdit_Undo", "Ctrl+Z"},
+      {"ActEdit_Redo", "Ctrl+Alt+Z"},  {"ActEdit_Cut", "Ctrl+X"},        {"ActEdit_Copy", "Ctrl+C"},
+      {"ActEdit_Paste", "Ctrl+V"},     {"ActEdit_Find", "Ctrl+F"},       {"ActEdit_FindNext", "F3"},
+      {"ActEdit_Replace", "Ctrl+R"},   {"ActTool_None", "Ctrl+F1"},      {"ActTool_Hand", "F2"},
+      {"ActInsert_Label", "Ctrl+F2"},  {"ActInsert_RTF", "Ctrl+F3"},     {"ActInsert_Image", "Ctrl+F5"},
       {"ActInsert_Serial", "Ctrl+F6"}, {"ActInsert_Zipcode", "Ctrl+F7"}, {"ActInsert_Barcode", "Ctrl+F8"},
-      {"ActTool_DrawLine", "Ctrl+F9"}, {"ActTool_Erasure", "Ctrl+F10"}, {"ActWizard", "Ctrl+W"},
+      {"ActTool_DrawLine", "Ctrl+F9"}, {"ActTool_Erasure", "Ctrl+F10"},  {"ActWizard", "Ctrl+W"},
   };
   std::set<QString> withKeys;
   for (const auto& [name, key] : keys) {
@@ -93,8 +93,9 @@ TEST(MainForm, UndoAndRedoKeysWalkTheStoreAndTheCaptionShowsChanges) {
   TPqCustomReportPmm* report = form.drReport;
   ASSERT_EQ(MainFormLink().drReport, report);
   // The page record needs the stock's info lines.
-  form.lstLabelInfo().SetText(QStringLiteral("3100-3105(21칸)\n8.2677\n11.6929\n7\n3\n0.1574\n0.5118\n2.5984\n1."
-                                             "5118\n0\n0\n주소라벨\nstRoundRect\n0.0787\n16777215\nTrue"));
+  form.lstLabelInfo().SetText(
+      QStringLiteral("3100-3105(21칸)\n8.2677\n11.6929\n7\n3\n0.1574\n0.5118\n2.5984\n1."
+                     "5118\n0\n0\n주소라벨\nstRoundRect\n0.0787\n16777215\nTrue"));
   // The window starts with an empty document of one page and nothing to save.
   ASSERT_EQ(report->GetPages()->Count(), 1);
   TPqPage* page = report->GetPages()->GetPage(0);
@@ -138,4 +139,18 @@ TEST(MainForm, CommandsAndButtonsHavePictures) {
   }
   EXPECT_TRUE(ButtonImage("btnNoSuchButton").isNull());
   EXPECT_TRUE(MainImage(9999).isNull());
+}
+
+TEST(MainForm, TheModelSwitchesTheWindowsCommandsAndButtons) {
+  TTempProgramFolder folder;
+  TMainForm form;
+  TMainFormLink& link = MainFormLink();
+  ASSERT_EQ(&link, static_cast<TMainFormLink*>(&form));
+  link.SetEnabled(TMainControl::btnDBProp, true);
+  EXPECT_TRUE(form.findChild<QToolButton*>("btnDBProp")->isEnabled());
+  link.SetChecked(TMainControl::mnuLandscape, true);
+  EXPECT_TRUE(form.Action("ActPage_Landscape")->isChecked());
+  EXPECT_TRUE(link.GetChecked(TMainControl::mnuLandscape));
+  link.SetStatusText(0, QStringLiteral("3100-3105(21칸)"));
+  EXPECT_EQ(link.GetStatusText(0), QStringLiteral("3100-3105(21칸)"));
 }
