@@ -1,0 +1,71 @@
+#include "shapes/FlowBlock.h"
+
+#include "base/BlockDrawer.h"
+#include "base/PqGraphicFun_Lib.h"
+#include "platform/Canvas.h"
+
+TFlowBlock::TFlowBlock(TPqPage* AOwner) : TdCustomFrame(AOwner) {
+  Drawer->SetOriginalRect(TRect(0, 0, 100, 100));
+  SetWidth(100);
+  SetHeight(50);
+  ResetLinkPoints();
+  Shape = bsNoShape;
+  SetAlHorzPos(tpqCenter);
+  SetAlVertPos(tlCenter);
+  ShapeCursor = true;
+  FirstTextCell()->SetBounds(0, 0, 100, 100);
+}
+
+void TFlowBlock::ResetLinkPoints() {
+  const TRect o = Drawer->OriginalRect();
+  const int w0 = o.Right - o.Left, h0 = o.Bottom - o.Top;
+  LinkPoints->Clear();
+  LinkPoints->Add(w0 / 2, o.Top, aoUp);
+  LinkPoints->Add(w0 / 2, o.Bottom, aoDown);
+  LinkPoints->Add(o.Left, h0 / 2, aoLeft);
+  LinkPoints->Add(o.Right, h0 / 2, aoRight);
+}
+
+void TFlowBlock::BuildOffsetOutline(bool, TPointArray&, double, double) {
+  AbstractError("BuildOffsetOutline");
+}
+
+TRect TFlowBlock::CellToSurfaceRect(const TRect& CellRect) const {
+  // A drawer of its own: the object's drawer may be half-way through a paint.
+  TBlockDrawer d;
+  d.SetOriginalRect(Drawer->OriginalRect());
+  d.SetCurRect(GetBoundsRect());
+  const TPoint a = d.PP(CellRect.Left, CellRect.Top), b = d.PP(CellRect.Right, CellRect.Bottom);
+  return TRect(a.X, a.Y, b.X, b.Y);
+}
+
+std::vector<TPoint> TFlowBlock::MakeFrameOutline() {
+  LoadDrawer(GetBoundsRect(), Angle, Drawer->Canvas());
+  TPointArray pts;
+  BuildOutline(pts);
+  return pts;
+}
+
+void TFlowBlock::SetOutlinePen(TCanvas& Canvas) const {
+  const TfrxFrameStyle style = Frame->GetStyle();
+  int penStyle = style > ffsClear ? int(psSolid) : int(style);
+  if (penStyle == psClear && FDragOutline) penStyle = psSolid;
+  TPqPaintFun::MakeCanPenBrush(Canvas, Canvas.Pen, Canvas.Pen.Mode, penStyle, Canvas.Pen.Width,
+                               Canvas.Pen.Color);
+}
+
+void TFlowBlock::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
+  SetOutlinePen(Canvas);
+  TPointArray pts;
+  BuildOutline(pts);
+  Canvas.Polygon(pts);
+}
+
+void TFlowBlock::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool Flag) {
+  struct TFlag {
+    bool& F;
+    explicit TFlag(bool& AF) : F(AF) { F = true; }
+    ~TFlag() { F = false; }
+  } dragging(FDragOutline);
+  TdCustomFrame::PaintDragOutline(Canvas, R, AAngle, Flag);
+}
