@@ -241,7 +241,7 @@ public:
 
   void SetLinkDB(bool Value) { LinkDB = Value; }
   void SetDBCol(Byte Value) { DBCol = Value; }
-  void SetDBRow(Word Value) { DBRow = Value; }
+  void SetDBRow(int32_t Value) { DBRow = Value; }
   void SetIsZipBar(bool Value) { IsZipBar = Value; }
   void SetIsBarcode(bool Value) { IsBarcode = Value; }
   void SetIsZipcode(bool Value) { IsZipcode = Value; }
@@ -263,7 +263,8 @@ public:
   TPartOnDemand<TBlockDrawer, TPqControl> Drawer{this, MakeDrawer};
   bool LinkDB = false;
   Byte DBCol = 0;
-  Word DBRow = 0;
+  // A sheet row; wider than the stored 16 bits so that merges past row 65535 read their own rows.
+  int32_t DBRow = 0;
   bool IsZipBar = false;
   bool IsBarcode = false;
   bool IsZipcode = false;

@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+
+#include <ctime>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -211,9 +216,47 @@ QString TIniFile::ValueOf(const QString& Text, const QString& Section, const QSt
   return v;
 }
 
+// Settings are read while objects are drawn (one read per object and switch on every sheet), so the
+// parsed file is kept. It is parsed again when its bytes differ from the last read. The bytes are
+// not even read again while the file's status is the same and its last change (ctime, which
+// nobody can set back) lies well before that read: any later change gets a later ctime.
+static const TIniFile& CachedIniFile(const QString& FileName) {
+  struct TEntry {
+    QByteArray Bytes;
+    bool Exists = false;
+    struct stat Status {};
+    qint64 ReadAtNs = 0;
+    std::shared_ptr<TIniFile> Ini;
+  };
+  static QHash<QString, TEntry> cache;
+  auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  const QByteArray path = QFile::encodeName(FileName);
+  struct stat st {};
+  const bool present = ::stat(path.constData(), &st) == 0;
+  TEntry& e = cache[FileName];
+  if (e.Ini && present && e.Exists && st.st_ino == e.Status.st_ino && st.st_dev == e.Status.st_dev &&
+      st.st_size == e.Status.st_size && ns(st.st_mtim) == ns(e.Status.st_mtim) &&
+      ns(st.st_ctim) == ns(e.Status.st_ctim) && ns(st.st_ctim) < e.ReadAtNs - 100000000)
+    return *e.Ini;
+  timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  QFile f(FileName);
+  const bool exists = f.open(QIODevice::ReadOnly);
+  const QByteArray bytes = exists ? f.readAll() : QByteArray();
+  if (!e.Ini || e.Exists != exists || e.Bytes != bytes) {
+    e.Ini = std::make_shared<TIniFile>(FileName);
+    e.Exists = exists;
+    e.Bytes = bytes;
+  }
+  e.Status = st;
+  e.ReadAtNs = ns(now);
+  if (!present) e.ReadAtNs = 0;
+  return *e.Ini;
+}
+
 QString GetPrivateProfileString(const QString& Section, const QString& Key, const QString& Default,
                                 const QString& FileName, int MaxChars) {
-  TIniFile ini(FileName);
+  const TIniFile& ini = CachedIniFile(FileName);
   QString v = ini.ReadString(Section, Key, TrimBlanks(Default));
   if (MaxChars > 0 && v.size() > MaxChars - 1) v.truncate(MaxChars - 1);
   return v;

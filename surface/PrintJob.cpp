@@ -97,6 +97,7 @@ void TPqReportPrintJob::Print(bool FromPreview) {
       TPqPage* page = r.GetPages()->GetPage(p - 1);
       if (!page) continue;
       if (r.AbortPrinting) break;
+      if (BeforeSheet) BeforeSheet(p - 1);
       if (!firstSheet) device.NewPage();
       firstSheet = false;
       // The device may hand out a new canvas with a new page.

@@ -5,6 +5,8 @@
 // and the main window print through it; the document model itself asks nobody anything.
 #include "document/Output.h"
 
+#include <functional>
+
 class TPqCustomReportPmm;
 class TPqPrintDevice;
 
@@ -18,6 +20,10 @@ public:
   // Prints the chosen pages (or the pages of the chosen labels); FromPreview asks for the
   // settings first, as does a print with nothing chosen.
   void Print(bool FromPreview);
+
+  // Called with the 0-based page index before each sheet is drawn: a merged document builds the
+  // sheet's data-linked copies there, since only the shown sheet holds them.
+  std::function<void(int PageIndex)> BeforeSheet;
 
 private:
   TPqCustomReportPmm& FReport;

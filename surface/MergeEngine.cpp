@@ -1,0 +1,535 @@
+// Data merge: the merge settings, adding sheets for the ticked rows, the data-linked copies of one
+// sheet, the data sheet's ticking carried into template and sheets, and the plain forms of what
+// the main window does for the engine.
+#include "surface/MergeEngine.h"
+
+#include "surface/PrintJob.h"
+
+#include "document/DataWindowLink.h"
+#include "document/Frame.h"
+#include "document/MainFormLink.h"
+#include "document/Pages.h"
+#include "document/Registry.h"
+#include "document/ReportServices.h"
+#include "document/SubParts.h"
+#include "platform/Application.h"
+
+namespace {
+
+TPqMergeEngine*& InstalledEngine() {
+  static TPqMergeEngine* engine = nullptr;
+  return engine;
+}
+
+// The box kind the merge makes when the shape library has not registered its own "TSquare": a
+// plain frame that carries the kind's name, so that documents name it as the shape library does.
+class TMergeSquare : public TdCustomFrame {
+public:
+  explicit TMergeSquare(TPqPage* AOwner) : TdCustomFrame(AOwner) {}
+  static QString StaticClassName() { return QStringLiteral("TSquare"); }
+  QString ClassName() const override { return StaticClassName(); }
+};
+
+TDControlClass BoxClass() {
+  static TDControlClass cls = [] {
+    TDControlClass found = GetClass(QStringLiteral("TSquare"));
+    if (found) return found;
+    RegisterClass(ClassOf<TMergeSquare>());
+    return GetClass(QStringLiteral("TSquare"));
+  }();
+  return cls;
+}
+
+// A ticked-row entry as a row number; a damaged entry reads as the heading row's neighbour 0.
+int RowOf(const TStrings& Rows, int Index) {
+  bool ok = false;
+  const int row = Rows[Index].trimmed().toInt(&ok);
+  return ok && row >= 0 ? row : 0;
+}
+
+// Keeps StopStore and IsLoadSave of a store as they were, whatever happens between.
+struct TStoreFlags {
+  TPqStore& Store;
+  bool Stop, Load;
+  explicit TStoreFlags(TPqStore& S) : Store(S), Stop(S.StopStore), Load(S.IsLoadSave) {}
+  ~TStoreFlags() {
+    Store.StopStore = Stop;
+    Store.IsLoadSave = Load;
+  }
+};
+
+} // namespace
+
+TPqMergeEngine* MergeEngine() {
+  return InstalledEngine();
+}
+
+TPqMergeEngine* SetMergeEngine(TPqMergeEngine* Engine) {
+  TPqMergeEngine* previous = InstalledEngine();
+  InstalledEngine() = Engine;
+  return previous;
+}
+
+TPqMergeEngine::TPqMergeEngine(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template)
+    : FReport(Report), FTemplate(Template) {}
+
+TPqMergeEngine::~TPqMergeEngine() {
+  if (InstalledEngine() == this) InstalledEngine() = nullptr;
+}
+
+TPqPage& TPqMergeEngine::TemplatePage() {
+  TPqPages& pages = *FTemplate.GetPages();
+  if (pages.Count() == 0) pages.Add();
+  if (FTemplate.GetPageIndex() < 0) FTemplate.SetPageIndexField(0);
+  return *pages.GetPage(0);
+}
+
+// ---- settings ----
+
+void TPqMergeEngine::SetFromLabel(int Value) {
+  if (FReport.FromLabel != Value) FReport.FromLabel = Value;
+}
+void TPqMergeEngine::SetZipCol(int Value) {
+  if (FReport.ZipCol != Value) FReport.ZipCol = Value;
+}
+void TPqMergeEngine::SetZipColor(TColor Value) {
+  if (FReport.ZipColor != Value) FReport.ZipColor = Value;
+}
+void TPqMergeEngine::SetZipPanelColor(Byte Value) {
+  if (FReport.ZipPanelColor != Value) FReport.ZipPanelColor = Value;
+}
+void TPqMergeEngine::SetFixedZipRect(bool Value) {
+  if (FReport.FixedZipRect != Value) FReport.FixedZipRect = Value;
+}
+void TPqMergeEngine::SetZipBar(bool Value) {
+  if (FReport.ZipBar != Value) FReport.ZipBar = Value;
+}
+void TPqMergeEngine::SetBar(bool Value) {
+  if (FReport.Bar != Value) FReport.Bar = Value;
+}
+void TPqMergeEngine::SetBarCol(int Value) {
+  if (FReport.BarCol != Value) FReport.BarCol = Value;
+}
+void TPqMergeEngine::SetBarType(int Value) {
+  if (FReport.BarType != Value) FReport.BarType = Value;
+}
+void TPqMergeEngine::SetBarText(bool Value) {
+  if (FReport.BarText != Value) FReport.BarText = Value;
+}
+void TPqMergeEngine::SetHonorCol(int Value) {
+  if (FReport.HonorCol != Value) FReport.HonorCol = Value;
+}
+void TPqMergeEngine::SetHonorTitle(const QString& Value) {
+  if (FReport.HonorTitle != Value) FReport.HonorTitle = Value;
+}
+void TPqMergeEngine::SetFileVer(int Value) {
+  if (FReport.FileVer != Value) FReport.FileVer = Value;
+}
+
+int TPqMergeEngine::LabelsPerSheet() const {
+  TPqPage* first = FReport.GetPages()->GetPage(0);
+  TIndexLabelSize* stock = first ? first->GetLabelSize() : nullptr;
+  return stock ? int(stock->fColumns) * int(stock->fRows) : 0;
+}
+
+int TPqMergeEngine::FirstLabel() const {
+  return FReport.FromLabel < 1 ? 1 : FReport.FromLabel;
+}
+
+// ---- boxes ----
+
+TdCustomFrame* TPqMergeEngine::NewBox(TPqPage& APage) {
+  // The engine names every box it makes itself; the search for a free fresh name that a new
+  // object does would go over every object of the open documents, for each copy.
+  std::unique_ptr<TPqControl> made;
+  {
+    TOnlyNameReadScope named;
+    made = BoxClass()->Create(&APage);
+    if (!dynamic_cast<TdCustomFrame*>(made.get())) made = std::make_unique<TMergeSquare>(&APage);
+  }
+  auto* box = static_cast<TdCustomFrame*>(made.release());
+  // Made outside the name search, the box still gets the usual name on its page.
+  box->MakeDefaultName();
+  APage.AddObject(box);
+  box->SetDiagram(&APage);
+  return box;
+}
+
+bool TPqMergeEngine::IsMergeBox(const TPqControl* AObject) {
+  return AObject && AObject->LinkDB && AObject->ClassName() == QLatin1String("TSquare");
+}
+
+// ---- what the main window does, in its plain form ----
+
+void TPqMergeEngine::ActPage_AddExecute() {
+  TPqPages& pages = *FReport.GetPages();
+  const int previous = FReport.GetPageIndex();
+  const bool english = Application.IsEnglish();
+  auto nameFor = [english](int n) {
+    return english ? QStringLiteral("Untitled %1").arg(n) : QStringLiteral("%1번").arg(n);
+  };
+  int n = pages.Count() + 1;
+  if (pages.FindOfPageName(nameFor(n))) {
+    n = 1;
+    while (pages.FindOfPageName(nameFor(n)))
+      ++n;
+  }
+  TPqPage* page = pages.Add(nameFor(n));
+  if (TPqPage* first = pages.GetPage(0); first && first != page) {
+    if (first->GetSharedLabelSize())
+      page->SetLabelSize(first->GetSharedLabelSize());
+    else
+      page->SetLabelSizeDirect(first->GetLabelSize());
+    page->LabelCodeNumber = first->LabelCodeNumber;
+  }
+  if (DirectAdd) {
+    // Bulk adding: the sheets are shown later, once.
+    if (previous >= 0) FReport.SetPageIndexField(previous);
+    return;
+  }
+  PagesChange(pages.Count() - 1);
+}
+
+void TPqMergeEngine::RemovePageDBCompo(TPqPage& APage) {
+  TStoreFlags keep(*FReport.Store);
+  // The copies are transient: their going is no user edit.
+  FReport.Store->StopStore = true;
+  for (int i = APage.Count() - 1; i >= 0; --i)
+    if (IsMergeBox(APage.GetObj(i))) APage.DeletePage(i);
+}
+
+void TPqMergeEngine::PagesChange(int Index) {
+  TPqPage* current = FReport.GetSelectedPage();
+  if (!current || !FReport.GetPages()->GetPage(Index)) return;
+  if (FReport.GetPageIndex() != Index) {
+    RemovePageDBCompo(*current);
+    FReport.SetPageIndex(Index);
+  }
+  RemovePageDBCompo(*FReport.GetSelectedPage());
+  CreatePageDBCompo(Index);
+}
+
+TIndexLabelGeometry TPqMergeEngine::SetIndexLabel() {
+  TIndexLabelGeometry g;
+  TPqPage* page = FReport.GetSelectedPage();
+  TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
+  if (!stock) return g;
+  const double p = FReport.DesignPixelsPerInch();
+  g.mTopMargin = p * stock->fTopMargin;
+  g.mLeftMargin = p * stock->fLeftMargin;
+  g.mWidth = p * stock->GetWidth();
+  g.mHeight = p * stock->GetHeight();
+  g.mHorizSpace = p * stock->fHorizSpace;
+  g.mVertSpace = p * stock->fVertSpace;
+  const QStringList parts = ReadIni(QStringLiteral("Label"), QStringLiteral("IndexLabel"),
+                                    QStringLiteral("Label") + page->LabelCodeNumber)
+                                .split(QLatin1Char(','));
+  double a[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4 && i < parts.size(); ++i) {
+    try {
+      a[i] = DecimalTextToFloat(parts[i].trimmed(), 1);
+    } catch (...) {
+      a[i] = 0;
+    }
+  }
+  if (stock->GetOrientation() == pPortrait) {
+    g.GuideLeft = p * a[0] / 25.4;
+    g.GuideTop = p * a[1] / 25.4;
+    g.GuideWidth = p * stock->GetWidth() - 2 * g.GuideLeft;
+  } else {
+    g.GuideTop = p * a[0] / 25.4;
+    g.GuideLeft = p * a[1] / 25.4;
+    g.GuideWidth = p * stock->GetHeight() - 2 * g.GuideTop;
+  }
+  g.GuideHeight = p * a[2] / 25.4;
+  g.GuideGap = p * a[3] / 25.4;
+  return g;
+}
+
+bool TPqMergeEngine::IsIndexLabel() {
+  TPqPage* page = FReport.GetSelectedPage();
+  if (!page || page->LabelCodeNumber.isEmpty()) return false;
+  return ReadIni(QStringLiteral("Label"), QStringLiteral("LabelLock"), QStringLiteral("IndexLabelCode"))
+      .contains(page->LabelCodeNumber);
+}
+
+// ---- the merge ----
+
+void TPqMergeEngine::AddPagesUpTo(int Need) {
+  DirectAdd = true;
+  struct TClear {
+    bool& Flag;
+    ~TClear() { Flag = false; }
+  } clear{DirectAdd};
+  for (int missing = Need - FReport.GetPages()->Count(); missing > 0; --missing)
+    ActPage_AddExecute();
+}
+
+void TPqMergeEngine::ConnectDB(bool IsPaperResize) {
+  const int perSheet = LabelsPerSheet();
+  // A stock without labels holds no record: no sheet is added for it.
+  if (perSheet > 0) {
+    const int n = DataWindowLink().FSelRowList().Count();
+    if (n > 0) AddPagesUpTo(CeilDiv(static_cast<long long>(FirstLabel()) + n - 1, perSheet));
+  }
+  if (!IsPaperResize) CreateDBCompo(false);
+}
+
+void TPqMergeEngine::CreatePageDBCompo(int APage) {
+  TPqPage* first = FReport.GetPages()->GetPage(0);
+  if (!first || !first->GetLabelSize() || !FReport.GetPages()->GetPage(APage)) return;
+  TIndexLabelSize& stock = *first->GetLabelSize();
+  const int perSheet = int(stock.fColumns) * int(stock.fRows);
+  if (perSheet <= 0) return;
+  const TStrings& rows = DataWindowLink().FSelRowList();
+  const int count = rows.Count();
+  const int fromLabel = FirstLabel();
+  const int firstSheet = CeilDiv(fromLabel, perSheet) - 1;
+  const int lastSheet = CeilDiv(static_cast<long long>(count) + fromLabel - 1, perSheet) - 1;
+  if (APage < firstSheet || APage > lastSheet) return;
+  const TIndexLabelGeometry geometry = SetIndexLabel();
+  const bool isIndex = IsIndexLabel();
+  TPqPage& tpage = TemplatePage();
+  TPqPage& page = *FReport.GetPages()->GetPage(APage);
+  bool later = false;
+  for (int t = 0; t < tpage.Count(); later = true, ++t) {
+    auto* box = dynamic_cast<TdCustomFrame*>(tpage.GetObj(t));
+    if (!box || !IsMergeBox(box)) continue;
+    FReport.SetPageIndex(APage);
+    int i = perSheet * (APage - firstSheet) - ((fromLabel - 1) % perSheet) + 1;
+    for (int r = 0; r < stock.fRows; ++r) {
+      for (int c = 0; c < stock.fColumns; ++c, ++i) {
+        if (i > count) break;
+        if (i > 0) MakePageCopy(page, *box, r, c, i, later, isIndex, geometry, rows);
+      }
+      if (i > count) break;
+    }
+  }
+}
+
+TdCustomFrame* TPqMergeEngine::MakePageCopy(TPqPage& APage, TdCustomFrame& T, int r, int c, int Record,
+                                            bool Later, bool IsIndex, const TIndexLabelGeometry& G,
+                                            const TStrings& Rows) {
+  TStoreFlags keep(*FReport.Store);
+  FReport.Store->IsLoadSave = true;
+  FReport.Store->StopStore = true;
+  TdCustomFrame* b = NewBox(APage);
+  int left, top, width, height;
+  TIndexLabelSize* stock = APage.GetLabelSize();
+  if (IsIndex && stock) {
+    if (stock->GetOrientation() == pPortrait) {
+      const double x = G.mLeftMargin + G.GuideLeft + c * (G.mWidth + G.mHorizSpace);
+      const double y = r * (G.mHeight + G.mVertSpace) + G.mTopMargin + G.GuideTop;
+      left = Round(x);
+      width = Round(G.mWidth - 2 * G.GuideLeft);
+      height = Round(G.GuideHeight);
+      top = Later ? Round(y + G.GuideHeight + G.GuideGap) : Round(y);
+    } else {
+      const double y = r * (G.mHeight + G.mVertSpace) + G.mTopMargin + (G.mHeight - G.GuideHeight) / 2;
+      const double x =
+          G.mLeftMargin + G.GuideLeft + c * (G.mWidth + G.mHorizSpace) + (G.GuideHeight - G.GuideWidth) / 2;
+      top = Round(y);
+      width = Round(G.mHeight - 2 * G.GuideTop);
+      height = Round(G.GuideHeight);
+      left = Later ? Round(x + G.GuideHeight + G.GuideGap) : Round(x);
+    }
+    b->SetBounds(left, top, width, height);
+    b->IndexLeft = left;
+    b->IndexTop = top;
+    b->SetTransparent(true);
+    b->Frame->SetVisible(false);
+  } else {
+    double x0 = 0, y0 = 0, xc = 0, yc = 0;
+    GetLabelPosition(0, 0, 0, 0, x0, y0);
+    GetLabelPosition(r, c, 0, 0, xc, yc);
+    b->IndexLeft = Round(xc + T.IndexLeft - x0);
+    b->IndexTop = Round(yc + T.IndexTop - y0);
+    b->SetBounds(Round(xc + T.Left - x0), Round(yc + T.Top - y0), T.Width, T.Height);
+  }
+  b->Right = b->GetRight();
+  b->Bottom = b->GetBottom();
+  b->SetOnlyName(T.OnlyName);
+  b->Reserve = T.Reserve;
+  b->LinkDB = true;
+  b->DBCol = T.DBCol;
+  b->DBRow = RowOf(Rows, Record - 1);
+  b->IsZipcode = T.IsZipcode;
+  b->IsZipBar = T.IsZipBar;
+  b->IsBarcode = T.IsBarcode;
+  b->ZipColor = T.ZipColor;
+  b->ZipPanelColor = T.ZipPanelColor;
+  b->SetArt(*T.Art);
+  b->SetFrame(*T.Frame);
+  b->SetBarcode(*T.Barcode);
+  b->SetShadow(*T.Shadow);
+  b->SetGradient(*T.Gradient);
+  *b->Brush = *T.Brush;
+  *b->SelBrush = *T.SelBrush;
+  b->SelColor = T.SelColor;
+  // The copy draws like its template: transparency and text placement come with the look.
+  b->Transparent = T.Transparent;
+  b->AlHorzPos = T.AlHorzPos;
+  b->AlVertPos = T.AlVertPos;
+  b->ChangeFont(*T.Font);
+  return b;
+}
+
+// ---- the data sheet's ticking ----
+
+void TPqMergeEngine::ApplySheetSelection(int Kind) {
+  if (Kind < 0 || Kind > 2) return;
+  TPqPage& tpage = TemplatePage();
+  auto anyLinked = [&tpage] {
+    for (int i = 0; i < tpage.Count(); ++i)
+      if (tpage.GetObj(i)->LinkDB) return true;
+    return false;
+  };
+  if (!anyLinked()) return;
+  TDataWindowLink& data = DataWindowLink();
+  TMainFormLink& main = MainFormLink();
+  if (Kind != 1) {
+    if (FReport.SelRow.empty()) return;
+    std::vector<int> previous(FReport.SelCol.begin(), FReport.SelCol.end());
+    if (previous.empty()) previous.push_back(-1);
+    FReport.SelCol.clear();
+    for (int i = 0; i < data.FSelColList().Count(); ++i) {
+      bool ok = false;
+      const int col = data.FSelColList()[i].trimmed().toInt(&ok);
+      if (ok && col >= 0 && col <= 255) FReport.SelCol.push_back(static_cast<int16_t>(col));
+    }
+    auto inSelCol = [this](int col) {
+      return std::find(FReport.SelCol.begin(), FReport.SelCol.end(), col) != FReport.SelCol.end();
+    };
+    {
+      TStoreFlags keep(*FTemplate.Store);
+      FTemplate.Store->StopStore = true;
+      for (int i = tpage.Count() - 1; i >= 0; --i) {
+        if (i >= tpage.Count()) continue;
+        TPqControl* obj = tpage.GetObj(i);
+        if (!obj->IsFrameKind() || !obj->LinkDB) continue;
+        if (FReport.SelCol.empty() || !inSelCol(obj->DBCol)) {
+          tpage.DeletePage(i);
+          PagesChange(FReport.GetPageIndex());
+        }
+      }
+    }
+    if (FReport.SelCol.empty() || FReport.SelRow.empty()) {
+      main.SetEnabled(TMainControl::btnDBProp, false);
+      main.SetVisible(TMainControl::DBPanel, false);
+    }
+    TPqPage* visibleFirst = FReport.GetPages()->GetPage(0);
+    if (visibleFirst) {
+      if (visibleFirst->GetSharedLabelSize())
+        tpage.SetLabelSize(visibleFirst->GetSharedLabelSize());
+      else
+        tpage.SetLabelSizeDirect(visibleFirst->GetLabelSize());
+    }
+    TIndexLabelSize* stock = tpage.GetLabelSize();
+    const double ppi = FReport.DesignPixelsPerInch();
+    const int lh = stock ? Round(ppi * stock->GetHeight()) : 0;
+    auto k = [&main](int n) { return Round(main.MainDPI * n / 96.0); };
+    SheetLinkTop += k(10);
+    int added = 0, lastTop = 0;
+    for (int16_t col : FReport.SelCol) {
+      if (std::find(previous.begin(), previous.end(), col) != previous.end()) continue;
+      ++added;
+      // Every new box has a link name of its own, from the one generator of fresh names.
+      const QString name = NewOnlyName();
+      TStoreFlags keep(*FTemplate.Store);
+      FTemplate.Store->IsLoadSave = true;
+      FTemplate.Store->StopStore = true;
+      TdCustomFrame* b = NewBox(tpage);
+      b->SetAlHorzPos(tpqLeftJustify);
+      b->SetAlVertPos(tlTop);
+      b->SetOnlyName(name);
+      double x0 = 0, y0 = 0;
+      GetLabelPosition(0, 0, 0, 0, x0, y0);
+      // Past the label's bottom the boxes start again at its top.
+      if (SheetLinkTop + (added - 1) * k(25) > lh - k(10)) SheetLinkTop = (1 - added) * k(25);
+      const int left = Round(k(20) + x0);
+      const int top = Round(SheetLinkTop + y0 + (added - 1) * 25);
+      lastTop = top - Round(y0);
+      const int width = (stock ? Round(ppi * stock->GetWidth()) : 0) - k(40);
+      b->SetBounds(left, top, width, k(15));
+      b->Right = b->GetRight();
+      b->Bottom = b->GetBottom();
+      b->IndexLeft = left;
+      b->IndexTop = top;
+      b->DBCol = static_cast<Byte>(col);
+      b->LinkDB = true;
+      main.SetEnabled(TMainControl::btnDBProp, true);
+      data.LinkChecked = true;
+      data.LinkImageIndex = 126;
+      main.SetChecked(TMainControl::ActDB_Link, data.LinkDBChecked);
+      b->Frame->SetVisible(false);
+      b->SetTransparent(true);
+    }
+    // Kept from the top of the label, so that the next call does not add the label's place again.
+    if (added > 0) SheetLinkTop = lastTop;
+    PagesChange(FReport.GetPageIndex());
+    FReport.Invalidate();
+    UpdateDBPanel();
+    if (Kind == 0) return;
+  }
+  if (!anyLinked()) return;
+  TStrings& honor = main.ListBox1();
+  honor.Clear();
+  FReport.SelRow.clear();
+  const TStrings& rows = data.FSelRowList();
+  for (int i = 0; i < rows.Count(); ++i) {
+    FReport.SelRow.push_back(RowOf(rows, i));
+    honor.Add(FReport.HonorTitle);
+  }
+  TPqPage* selected = FReport.GetSelectedPage();
+  TIndexLabelSize* stock = selected ? selected->GetLabelSize() : nullptr;
+  const int perSheet = stock ? int(stock->fColumns) * int(stock->fRows) : 0;
+  if (perSheet <= 0) return;
+  if (!FReport.SelRow.empty())
+    AddPagesUpTo(CeilDiv(static_cast<long long>(FirstLabel()) + int(FReport.SelRow.size()) - 1, perSheet));
+  const int show = CeilDiv(FirstLabel(), perSheet) - 1;
+  if (FReport.GetPages()->GetPage(show)) {
+    FReport.SetPageIndex(show);
+    PagesChange(show);
+  }
+  FReport.Invalidate();
+}
+
+// ---- printing ----
+
+void TPqMergeEngine::Print(TPqReportPrintJob& Job, bool FromPreview) {
+  const int shown = FReport.GetPageIndex();
+  Job.BeforeSheet = [this](int PageIndex) { PagesChange(PageIndex); };
+  struct TBack {
+    TPqMergeEngine& E;
+    TPqReportPrintJob& J;
+    int Index;
+    ~TBack() {
+      J.BeforeSheet = nullptr;
+      if (Index >= 0) E.PagesChange(Index);
+    }
+  } back{*this, Job, shown};
+  Job.Print(FromPreview);
+}
+
+// ---- unit routines for the data window ----
+
+void RepaintSelectedPage() {
+  TPqMergeEngine* engine = MergeEngine();
+  if (engine && (engine->IsLoading || engine->IsClosing)) return;
+  TPqCustomReportPmm* report = engine ? &engine->Report() : GetDesignReport();
+  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
+  if (!page || page->Count() == 0) return;
+  report->Invalidate();
+}
+
+bool IsCtrlButtonDown() {
+  return MergeEngine() && MergeEngine()->CtrlButtonDown;
+}
+
+bool IsShiftButtonDown() {
+  return MergeEngine() && MergeEngine()->ShiftButtonDown;
+}
+
+void ApplySheetSelection(int Kind) {
+  if (TPqMergeEngine* engine = MergeEngine()) engine->ApplySheetSelection(Kind);
+}

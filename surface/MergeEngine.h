@@ -1,0 +1,172 @@
+#pragma once
+// The engine of data merge and consecutive numbering. It works on the visible design surface and
+// on the template surface, whose first page holds one data-linked box per linked sheet column:
+//   - the merge settings and their accessors (the merge API of the whole program);
+//   - ConnectDB adds sheets until every ticked row has a label, CreateDBCompo builds the template
+//     boxes (MergeTemplate.cpp), CreatePageDBCompo builds one sheet's data-linked copies;
+//   - ApplySheetSelection carries a changed ticking of the data sheet into template and sheets;
+//   - AcceptSerial numbers labels consecutively (Serial.cpp).
+// The data sheet is read through the data-window link (display texts, ticked columns and rows in
+// list order, which need not be ascending). What belongs to the main window (adding a page, the
+// page switch, the index-label guides, the data panel) is asked of virtual members that the main
+// window overrides; their plain forms act on the surfaces directly, so that the engine also runs
+// without a window (tests, benchmarks).
+#include "document/ReportPmm.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TdCustomFrame;
+class TPqControl;
+class TPqPage;
+class TPqReportPrintJob;
+
+// Geometry of index-label stock in screen pixels (not rounded).
+struct TIndexLabelGeometry {
+  double mTopMargin = 0, mLeftMargin = 0, mWidth = 0, mHeight = 0, mHorizSpace = 0, mVertSpace = 0;
+  double GuideLeft = 0, GuideTop = 0, GuideWidth = 0, GuideHeight = 0, GuideGap = 0;
+};
+
+// One frame of a loaded sample layout (what the copy buffer keeps of a sample drawing).
+struct TSampleSlot {
+  TFont Font;
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  TPqAlignment Align = tpqLeftJustify;
+  // The eighth character of the sample frame's IndexName: "A" address 1 .. "F" the rest.
+  QString Index;
+};
+
+class TPqMergeEngine {
+public:
+  // Report is the visible surface, Template the off-screen one whose first page is the template.
+  TPqMergeEngine(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template);
+  virtual ~TPqMergeEngine();
+  TPqMergeEngine(const TPqMergeEngine&) = delete;
+  TPqMergeEngine& operator=(const TPqMergeEngine&) = delete;
+
+  TPqCustomReportPmm& Report() const { return FReport; }
+  TPqCustomReportPmm& Template() const { return FTemplate; }
+  // The template page (the template surface's first page, made when missing).
+  TPqPage& TemplatePage();
+
+  // ---- merge settings: each stores only a changed value, without redraw or undo ----
+  void SetFromLabel(int Value);
+  void SetZipCol(int Value);
+  void SetZipColor(TColor Value);
+  void SetZipPanelColor(Byte Value);
+  void SetFixedZipRect(bool Value);
+  void SetZipBar(bool Value);
+  void SetBar(bool Value);
+  void SetBarCol(int Value);
+  void SetBarType(int Value);
+  void SetBarText(bool Value);
+  void SetHonorCol(int Value);
+  void SetHonorTitle(const QString& Value);
+  void SetFileVer(int Value);
+
+  // Labels per sheet of page 0's stock; 0 without a stock or for a stock without labels.
+  int LabelsPerSheet() const;
+  // The first label the merge fills, never below 1.
+  int FirstLabel() const;
+
+  // ---- the merge ----
+  // Adds sheets for the ticked rows; unless IsPaperResize, builds the template boxes.
+  void ConnectDB(bool IsPaperResize);
+  // Brings the template's data-linked boxes in line with SelCol (MergeTemplate.cpp).
+  void CreateDBCompo(bool OnlyZipbar);
+  // Builds the data-linked copies of sheet APage (0-based) from the template boxes.
+  void CreatePageDBCompo(int APage);
+  // Removes the transient data-linked boxes of a page (what the page switch does before building).
+  void RemovePageDBCompo(TPqPage& APage);
+  // Carries a changed ticking into template and sheets: Kind 0 columns, 1 rows, 2 both.
+  void ApplySheetSelection(int Kind);
+  // Prints through Job with every sheet's data-linked copies built just before it is drawn; the
+  // page shown before comes back afterwards.
+  void Print(TPqReportPrintJob& Job, bool FromPreview);
+
+  // ---- consecutive numbering (Serial.cpp) ----
+  // Puts numbered copies of AFrame into the label cells from its start label on, and a master on
+  // the template page. IsSNum: numbers as text (AType 1 pads with zeros); else barcodes of
+  // symbology AType. False, with a message and nothing made, for a step of 0, a range that gives
+  // no number or a stock without labels.
+  bool AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType);
+
+  // ---- merge state ----
+  std::vector<int> oldSelCol;
+  bool oldZipBar = false;
+  bool oldBarcode = false;
+  bool IsDualField = false;
+  // A sample layout is loaded; its frames, in order.
+  bool IsDM = false;
+  std::vector<TSampleSlot> SampleSlots;
+  // Running offset of the boxes ApplySheetSelection adds, from the top of the label.
+  int SheetLinkTop = 0;
+
+  // ---- main-window state the engine reads ----
+  bool DirectAdd = false;
+  bool PaperResize = false;
+  bool ZipCreateDB = false;
+  bool IsSelDirectDB = false;
+  bool IsLoading = false;
+  bool IsClosing = false;
+  // The data window's toolbar toggles that tick as with Ctrl or Shift held.
+  bool CtrlButtonDown = false;
+  bool ShiftButtonDown = false;
+
+  // ---- what belongs to the main window ----
+  // Appends a page sharing page 0's stock (the page-add command).
+  virtual void ActPage_AddExecute();
+  // The page switch: the transient boxes of the page left and of the page entered go, the
+  // entered page's copies are built again.
+  virtual void PagesChange(int Index);
+  // Refreshes the data-link panel after the linked columns changed.
+  virtual void UpdateDBPanel() {}
+  // The index-label geometry of the selected page's stock.
+  virtual TIndexLabelGeometry SetIndexLabel();
+  // The selected page's stock is index-label stock (Label.ini [LabelLock] IndexLabelCode).
+  virtual bool IsIndexLabel();
+
+  // A new box of the kind the template uses ("TSquare"; a plain frame kind named so when the
+  // shape library is not there), attached to APage.
+  static TdCustomFrame* NewBox(TPqPage& APage);
+  // The object is a data-linked box of the kind the merge builds.
+  static bool IsMergeBox(const TPqControl* AObject);
+
+protected:
+  // Builds one template box (MergeTemplate.cpp).
+  void BuildTemplateBox(int s, int e, bool IsZip, bool IsBar);
+  void ApplySampleSlot(TdCustomFrame& B, int k, double X0, double Y0);
+  TdCustomFrame* MakePageCopy(TPqPage& APage, TdCustomFrame& T, int r, int c, int Record, bool Later,
+                              bool IsIndex, const TIndexLabelGeometry& G, const TStrings& Rows);
+  void AddPagesUpTo(int Need);
+
+  TPqCustomReportPmm& FReport;
+  TPqCustomReportPmm& FTemplate;
+};
+
+// The installed engine (the main window's), nullptr when none.
+TPqMergeEngine* MergeEngine();
+// Installs Engine; returns the previously installed one.
+TPqMergeEngine* SetMergeEngine(TPqMergeEngine* Engine);
+
+// ---- what the data window's spreadsheet calls back ----
+// Repaints the visible surface's current page unless the program is loading or closing or the
+// page holds no object.
+void RepaintSelectedPage();
+bool IsCtrlButtonDown();
+bool IsShiftButtonDown();
+// Through the installed engine; nothing without one.
+void ApplySheetSelection(int Kind);
+
+// The text of serial number V between Header and Tail; Padded fills it with zeros to MaxLength
+// digits, a minus sign going before the zeros.
+QString SerialText(const QString& Header, const QString& Tail, long long V, int MaxLength, bool Padded);
+
+// Ceiling of A / B for B > 0 (also for negative A).
+inline int CeilDiv(long long A, int B) {
+  return static_cast<int>(A >= 0 ? (A + B - 1) / B : -((-A) / B));
+}

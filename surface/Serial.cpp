@@ -1,0 +1,179 @@
+// Consecutive numbering: one numbered copy of a box in every label cell from its start label on,
+// sheet after sheet, and a master of it on the template page. The copies are ordinary objects of
+// their sheets, saved with the document; all of them and the master share one link name.
+#include "surface/MergeEngine.h"
+
+#include "document/Frame.h"
+#include "document/MainFormLink.h"
+#include "document/Pages.h"
+#include "document/ReportServices.h"
+#include "document/Store.h"
+#include "platform/Application.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+int Digits(long long V) {
+  return static_cast<int>(QString::number(std::llabs(V)).size());
+}
+
+// Digit count the numbers of a serial setting are padded to.
+int SerialMaxLength(long long S, long long E, long long Gab) {
+  const int dS = Digits(S), dE = Digits(E);
+  const double q = double(E - S) / double(Gab);
+  if (dS < dE && q != std::trunc(q)) return Digits(Gab * static_cast<long long>(std::trunc(q)) + S);
+  if (dS < dE) return dE;
+  return dS;
+}
+
+} // namespace
+
+// The text of number V: Padded puts the sign before the zeros that fill it to MaxLength digits.
+QString SerialText(const QString& Header, const QString& Tail, long long V, int MaxLength, bool Padded) {
+  if (!Padded) return Header + QString::number(V) + Tail;
+  const QString digits = QString::number(std::llabs(V));
+  const int zeros = MaxLength - static_cast<int>(digits.size());
+  // Equal width means equal width: as many zeros as the widest number needs, not only seven.
+  return Header + (V < 0 ? QStringLiteral("-") : QString()) + QString(std::max(zeros, 0), QLatin1Char('0')) +
+         digits + Tail;
+}
+
+bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType) {
+  const int perSheet = LabelsPerSheet();
+  const long long S = AFrame.SerialSNum, E = AFrame.SerialENum, gab = AFrame.SerialGab;
+  const double countF = gab == 0 ? 0 : std::trunc(double(E - S) / double(gab)) + 1;
+  if (perSheet <= 0 || gab == 0 || countF < 1) {
+    const QString text =
+        Application.IsEnglish()
+            ? (gab == 0        ? QStringLiteral("The step of the numbers must not be 0.")
+               : perSheet <= 0 ? QStringLiteral("The label stock has no labels to number.")
+                               : QStringLiteral("The start and end numbers give no number with this step."))
+            : (gab == 0        ? QStringLiteral("일련번호의 증가값은 0이 될 수 없습니다.")
+               : perSheet <= 0 ? QStringLiteral("라벨 용지에 번호를 넣을 라벨이 없습니다.")
+                               : QStringLiteral("시작 번호와 끝 번호로는 이 증가값에 맞는 번호가 없습니다."));
+    MainFormLink().MessageBox(text, QStringLiteral("TAGWELL"), MB_OK | MB_ICONWARNING);
+    return false;
+  }
+  const long long count = static_cast<long long>(countF);
+  const long long start = AFrame.SerialStartLabel < 1 ? 1 : AFrame.SerialStartLabel;
+  const int startSheet = CeilDiv(start, perSheet) - 1;
+  const int sheets = CeilDiv(start + count - 1, perSheet);
+  int lastUsed = static_cast<int>((count + start - 1) % perSheet);
+  if (lastUsed == 0) lastUsed = perSheet;
+
+  AddPagesUpTo(sheets);
+
+  const QString name = NewOnlyName();
+  const bool padded = !IsSNum || AType == 1;
+  const int maxLength = padded ? SerialMaxLength(S, E, gab) : AFrame.MaxLength;
+  long long n = 0;
+  TPqStore& store = *FReport.Store;
+
+  auto fill = [&](TdCustomFrame& B, long long Ordinal) {
+    B.SetOnlyName(name);
+    if (padded) B.MaxLength = maxLength;
+    if (IsSNum)
+      B.IsSerialNum = true;
+    else
+      B.IsSerialBarcode = true;
+    B.SerialHeader = AFrame.SerialHeader;
+    B.SerialTail = AFrame.SerialTail;
+    B.SerialSNum = AFrame.SerialSNum;
+    B.SerialENum = AFrame.SerialENum;
+    B.SerialGab = AFrame.SerialGab;
+    B.SerialStartLabel = AFrame.SerialStartLabel;
+    // The stored ordinal is 16 bits; the text carries the true number.
+    B.SerialNum = static_cast<Word>(Ordinal);
+    B.SerialNumEqal = AType == 1;
+    const long long v = gab * (Ordinal - 1) + S;
+    const QString text = SerialText(AFrame.SerialHeader, AFrame.SerialTail, v, maxLength, padded);
+    if (IsSNum) {
+      B.FirstTextCell()->SetText(text);
+    } else {
+      B.Barcode->SetVisible(true);
+      B.Barcode->SetBarCodeType(static_cast<TBarCodeType>(std::clamp(AType, 0, int(bcCodePDF417))));
+      B.Barcode->SetBarColor(AFrame.Barcode->GetBarColor());
+      B.Barcode->SetText(text);
+    }
+    B.Frame->SetVisible(false);
+    B.ChangeFont(*AFrame.Font);
+    B.SetTransparent(true);
+  };
+
+  auto makeMaster = [&] {
+    TPqPage& T = TemplatePage();
+    TPqStore& tstore = *FTemplate.Store;
+    const bool stop = tstore.StopStore, load = tstore.IsLoadSave;
+    tstore.StopStore = true;
+    tstore.IsLoadSave = true;
+    TdCustomFrame& B = *NewBox(T);
+    B.SetBounds(AFrame.Left, AFrame.Top, AFrame.Width, AFrame.Height);
+    B.Right = B.GetRight();
+    B.Bottom = B.GetBottom();
+    B.IndexLeft = B.Left;
+    B.IndexTop = B.Top;
+    fill(B, n);
+    tstore.IsLoadSave = load;
+    tstore.StopStore = stop;
+  };
+
+  auto makeCopy = [&](int r, int c) {
+    const bool stop = store.StopStore, load = store.IsLoadSave;
+    store.StopStore = true;
+    store.IsLoadSave = true;
+    TPqPage& page = *FReport.GetSelectedPage();
+    TdCustomFrame& B = *NewBox(page);
+    double x = 0, y = 0;
+    GetLabelPosition(r, c, 0, 0, x, y);
+    B.SetBounds(Round(AFrame.Left + x), Round(AFrame.Top + y), AFrame.Width, AFrame.Height);
+    B.Right = B.GetRight();
+    B.Bottom = B.GetBottom();
+    B.IndexLeft = B.Left;
+    B.IndexTop = B.Top;
+    ++n;
+    fill(B, n);
+    // One undo step per copy: undoing deletes it, redoing creates it again.
+    if (!stop && UndoRedoEnabled()) {
+      auto entry = std::make_unique<TPqStoreMgr>();
+      store.StopStore = false;
+      B.StoreData(*entry, QStringLiteral("Delete"), 0, true, false);
+      B.StoreData(*entry, QStringLiteral("Create.") + B.ClassName(), 0, false, true);
+      store.StopStore = true;
+      store.Store(entry.release());
+    }
+    store.IsLoadSave = load;
+    store.StopStore = stop;
+  };
+
+  TPqPage* first = FReport.GetPages()->GetPage(0);
+  TIndexLabelSize& stock = *first->GetLabelSize();
+  const int rowsPerSheet = stock.fRows, cols = stock.fColumns;
+  bool started = false;
+  for (int p = 0; p < sheets; ++p) {
+    FReport.SetPageIndex(p);
+    if (!FReport.GetSelectedPage()) continue;
+    if (p == startSheet) {
+      long long i = static_cast<long long>(perSheet) * startSheet;
+      for (int r = 0; r < rowsPerSheet; ++r)
+        for (int c = 0; c < cols; ++c) {
+          ++i;
+          if (r == 0 && c == 0 && !PaperResize) makeMaster();
+          if (start <= i && i <= start + count - 1) makeCopy(r, c);
+        }
+      started = true;
+    } else if (p == sheets - 1 && started) {
+      int i = 0;
+      for (int r = 0; r < rowsPerSheet; ++r)
+        for (int c = 0; c < cols; ++c)
+          if (++i <= lastUsed) makeCopy(r, c);
+    } else if (started) {
+      for (int r = 0; r < rowsPerSheet; ++r)
+        for (int c = 0; c < cols; ++c)
+          makeCopy(r, c);
+    }
+  }
+  FReport.Invalidate();
+  return true;
+}

@@ -1,0 +1,352 @@
+// The data merge engine: sheets added for the ticked rows, each sheet's copies built from the
+// template, the template boxes brought in line with the linked columns, and the data sheet's
+// ticking carried into template and sheets.
+#include "MergeFixtures.h"
+
+#include "document/ReportServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The record numbers and rows of the copies on a page, by label cell (row-major).
+std::map<int, int> RowsByCell(TMergeDocument& D, int PageIndex, const TdCustomFrame& Template) {
+  std::map<int, int> out;
+  TIndexLabelSize& ls = *D.Page(0).GetLabelSize();
+  double x0, y0;
+  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  const double ppi = 96;
+  for (TdCustomFrame* f : FramesOf(D.Page(PageIndex))) {
+    if (!f->LinkDB) continue;
+    // The cell whose offset within it equals the template's.
+    const double cx = f->Left - (Template.Left - x0), cy = f->Top - (Template.Top - y0);
+    const int c = Round((cx / ppi - ls.fLeftMargin) / (ls.GetWidth() + ls.fHorizSpace));
+    const int r = Round((cy / ppi - ls.fTopMargin) / (ls.GetHeight() + ls.fVertSpace));
+    out[r * ls.fColumns + c] = f->DBRow;
+  }
+  return out;
+}
+
+} // namespace
+
+TEST(MergeEngine, SheetsFollowTheStartLabelAndTheTickListOrder) {
+  // 12 labels a sheet.
+  auto ls = TestStock();
+  ls->fRows = 4;
+  TMergeDocument d(ls);
+  d.FillSheet(25, 2);
+  d.Link({0});
+  // The ticking need not be ascending: record i is the i-th entry of the list.
+  std::vector<int> rows;
+  for (int r = 25; r >= 1; --r)
+    rows.push_back(r);
+  d.Sheet.TickRows(rows);
+  d.Engine.SetFromLabel(20);
+  d.Engine.ConnectDB(false);
+  ASSERT_EQ(d.Report.GetPages()->Count(), 4) << "ceil(44 / 12) sheets";
+  ASSERT_EQ(FramesOf(d.TemplatePage()).size(), 1u);
+  TdCustomFrame& t = *FramesOf(d.TemplatePage())[0];
+  EXPECT_TRUE(dynamic_cast<TSquare*>(&t)) << "the shape library's box";
+
+  d.Engine.PagesChange(0);
+  EXPECT_TRUE(RowsByCell(d, 0, t).empty()) << "no record before label 20";
+  d.Engine.PagesChange(1);
+  std::map<int, int> expect;
+  for (int cell = 7; cell < 12; ++cell)
+    expect[cell] = rows[cell - 7];
+  EXPECT_EQ(RowsByCell(d, 1, t), expect) << "cells 1 to 7 stay empty, record 1 in cell 8";
+  EXPECT_TRUE(RowsByCell(d, 0, t).empty()) << "the page left drops its copies";
+  d.Engine.PagesChange(3);
+  expect.clear();
+  for (int cell = 0; cell < 8; ++cell)
+    expect[cell] = rows[17 + cell];
+  EXPECT_EQ(RowsByCell(d, 3, t), expect) << "records 18 to 25 in the first 8 cells";
+
+  // A copy looks like its template and takes no undo step.
+  const TdCustomFrame& copy = *FramesOf(d.Page(3))[0];
+  EXPECT_EQ(copy.OnlyName, t.OnlyName);
+  EXPECT_EQ(copy.Width, t.Width);
+  EXPECT_EQ(copy.DBCol, 0);
+  EXPECT_EQ(d.Report.Store->EntryCount(), 0);
+  EXPECT_FALSE(d.Report.Store->IsLoadSave);
+}
+
+TEST(MergeEngine, ExactlyOneSheetFullAndRowsPastSixteenBits) {
+  TMergeDocument d; // 24 labels a sheet
+  d.FillSheet(0, 1);
+  for (int i = 0; i < 24; ++i)
+    d.Sheet.SetCell(70000 + i, 0, QStringLiteral("far%1").arg(i));
+  std::vector<int> rows;
+  for (int i = 0; i < 24; ++i)
+    rows.push_back(70000 + i);
+  d.Sheet.TickRows(rows);
+  d.Link({0});
+  d.Engine.ConnectDB(false);
+  EXPECT_EQ(d.Report.GetPages()->Count(), 1);
+  const auto copies = FramesOf(d.Page(0));
+  ASSERT_EQ(copies.size(), 24u);
+  EXPECT_EQ(copies.back()->DBRow, 70023) << "a row past 65535 keeps its number";
+}
+
+TEST(MergeEngine, StockWithoutLabelsIsGuarded) {
+  auto ls = TestStock();
+  ls->fRows = 0;
+  TMergeDocument d(ls);
+  d.FillSheet(5, 1);
+  d.Sheet.TickAll();
+  d.Link({0});
+  d.Engine.ConnectDB(false);
+  d.Engine.CreatePageDBCompo(0);
+  EXPECT_EQ(d.Report.GetPages()->Count(), 1);
+  EXPECT_TRUE(FramesOf(d.Page(0)).empty());
+  // An empty ticking adds nothing either.
+  TMergeDocument e;
+  e.Link({0});
+  e.Engine.ConnectDB(false);
+  EXPECT_EQ(e.Report.GetPages()->Count(), 1);
+  EXPECT_TRUE(FramesOf(e.TemplatePage()).empty());
+}
+
+TEST(MergeTemplate, StackedBarcodeAndZipBoxes) {
+  // A label 96 pixels high.
+  auto ls = TestStock();
+  TMergeDocument d(ls);
+  d.FillSheet(3, 4);
+  d.Sheet.TickAll();
+  double x0, y0;
+  GetLabelPosition(0, 0, 0, 0, x0, y0);
+
+  d.Link({0, 2, 3});
+  d.Engine.ConnectDB(false);
+  auto boxes = FramesOf(d.TemplatePage());
+  ASSERT_EQ(boxes.size(), 3u);
+  const int tops[] = {12, 39, 66};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(boxes[i]->Top, Round(y0) + tops[i]) << i;
+    EXPECT_EQ(boxes[i]->Left, Round(x0) + 20);
+    EXPECT_EQ(boxes[i]->Width, 192 - 40);
+    EXPECT_EQ(boxes[i]->Height, 15);
+    EXPECT_EQ(boxes[i]->DBRow, 1);
+    EXPECT_TRUE(boxes[i]->Transparent);
+    EXPECT_FALSE(boxes[i]->Frame->GetVisible());
+  }
+  EXPECT_EQ(boxes[1]->DBCol, 2);
+  QStringList names;
+  for (auto* b : boxes)
+    names << b->OnlyName;
+  EXPECT_EQ(names.removeDuplicates(), 0) << "every box has its own link name";
+
+  // Barcode column 3 (sheet column 2): a barcode box only.
+  TMergeDocument b(TestStock());
+  b.FillSheet(3, 4);
+  b.Sheet.TickAll();
+  b.Link({0, 2, 3});
+  b.Engine.SetBarCol(3);
+  b.Engine.SetBar(true);
+  b.Engine.SetBarType(bcCode128B);
+  b.Engine.ConnectDB(false);
+  boxes = FramesOf(b.TemplatePage());
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[1]->DBCol, 2);
+  EXPECT_TRUE(boxes[1]->IsBarcode);
+  EXPECT_EQ(boxes[1]->Width, 120);
+  // 120 x 70 does not fit under the first box of a 96-pixel label: it moves up and shrinks.
+  EXPECT_EQ(boxes[1]->Height, 96 - 30);
+  double bx0, by0;
+  GetLabelPosition(0, 0, 0, 0, bx0, by0);
+  EXPECT_EQ(boxes[1]->Top, Round(by0) + 15);
+  EXPECT_TRUE(boxes[1]->Barcode->GetVisible());
+  EXPECT_EQ(boxes[1]->Barcode->GetText(), "r1c2");
+  EXPECT_EQ(boxes[1]->Barcode->GetHumanReadable(), poNone);
+
+  // Zip column 1 with its barcode.
+  TMergeDocument z(TestStock());
+  z.FillSheet(3, 2);
+  z.Sheet.TickAll();
+  z.Link({0, 1});
+  z.Engine.SetZipCol(1);
+  z.Engine.SetZipBar(true);
+  z.Engine.SetZipPanelColor(2);
+  z.Engine.ConnectDB(false);
+  boxes = FramesOf(z.TemplatePage());
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_TRUE(boxes[0]->IsZipcode);
+  EXPECT_EQ(boxes[0]->Width, 180);
+  EXPECT_EQ(boxes[0]->Font->Name, "Tahoma");
+  EXPECT_EQ(boxes[0]->ZipPanelColor, 2);
+  EXPECT_TRUE(boxes[1]->IsZipBar);
+  EXPECT_EQ(boxes[1]->Width, 270);
+  EXPECT_EQ(boxes[2]->DBCol, 1);
+  EXPECT_FALSE(boxes[2]->IsZipcode);
+}
+
+TEST(MergeTemplate, ReconcilingKeepsMovedBoxesAndDropsUnlinkedOnes) {
+  TMergeDocument d;
+  d.FillSheet(3, 4);
+  d.Sheet.TickAll();
+  d.Link({0, 2});
+  d.Engine.ConnectDB(false);
+  auto boxes = FramesOf(d.TemplatePage());
+  ASSERT_EQ(boxes.size(), 2u);
+  boxes[0]->SetBounds(300, 300, 50, 20);
+
+  d.Link({0, 2, 3});
+  d.Engine.ConnectDB(false);
+  boxes = FramesOf(d.TemplatePage());
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0]->Left, 300) << "the user's place stays";
+  double x0, y0;
+  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  EXPECT_EQ(boxes[2]->DBCol, 3);
+  // n = 3 entries (two -1 and the new column), ordinal 1.
+  EXPECT_EQ(boxes[2]->Top, Round(y0) + (96 - 45) / 4);
+
+  d.Link({0});
+  d.Engine.ConnectDB(false);
+  boxes = FramesOf(d.TemplatePage());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]->DBCol, 0);
+  d.Engine.PagesChange(0);
+  for (TdCustomFrame* f : FramesOf(d.Page(0)))
+    EXPECT_EQ(f->DBCol, 0) << "the dropped columns' copies went with the page switch";
+
+  // Zip barcode off through the data panel, and on again below the text boxes.
+  d.Engine.SetZipCol(1);
+  d.Engine.oldZipBar = false;
+  d.Engine.SetZipBar(true);
+  d.Engine.CreateDBCompo(true);
+  ASSERT_EQ(FramesOf(d.TemplatePage()).size(), 2u);
+  d.Engine.oldZipBar = true;
+  d.Engine.SetZipBar(false);
+  d.Engine.CreateDBCompo(true);
+  boxes = FramesOf(d.TemplatePage());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_FALSE(boxes[0]->IsZipBar);
+}
+
+TEST(MergeTemplate, LowLabelsWideSheetsAndSampleLayoutsStayInBounds) {
+  struct {
+    const char* What;
+    float Height; // inches
+    std::vector<int> Columns;
+    bool AddressBook;
+  } cases[] = {
+      {"one column on a label 10 px high", 10 / 96.f, {0}, false},
+      {"three columns on a label 20 px high", 20 / 96.f, {0, 1, 2}, false},
+      {"address book past its six places", 1.5f, {0, 1, 2, 3, 4, 5, 6, 7}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto ls = TestStock();
+    ls->SetHeight(c.Height);
+    TMergeDocument d(ls);
+    d.FillSheet(2, 8);
+    d.Sheet.TickAll();
+    d.Engine.ZipCreateDB = c.AddressBook;
+    d.Link(c.Columns);
+    d.Engine.ConnectDB(false);
+    auto boxes = FramesOf(d.TemplatePage());
+    ASSERT_EQ(boxes.size(), c.Columns.size());
+    double x0, y0;
+    GetLabelPosition(0, 0, 0, 0, x0, y0);
+    if (c.AddressBook) {
+      EXPECT_EQ(boxes[5]->Left, Round(x0) + 50);
+      EXPECT_EQ(boxes[5]->Top, Round(y0) + 117);
+      EXPECT_EQ(boxes[7]->Left, Round(x0) + 20) << "column 8 stacked";
+    }
+  }
+  // A sample layout of two frames: the third box lines up under the last one.
+  TMergeDocument s;
+  s.FillSheet(2, 3);
+  s.Sheet.TickAll();
+  s.Engine.ZipCreateDB = true;
+  s.Engine.IsDM = true;
+  s.Engine.SampleSlots.resize(2);
+  s.Engine.SampleSlots[0].Left = 300; // wider than the byte the layout once kept
+  s.Engine.SampleSlots[0].Top = 10;
+  s.Engine.SampleSlots[0].Width = 90;
+  s.Engine.SampleSlots[0].Height = 18;
+  s.Engine.SampleSlots[1].Top = 40;
+  s.Link({0, 1, 2});
+  s.Engine.ConnectDB(false);
+  auto boxes = FramesOf(s.TemplatePage());
+  ASSERT_EQ(boxes.size(), 3u);
+  double x0, y0;
+  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  EXPECT_EQ(boxes[0]->Left, Round(x0) + 300);
+  EXPECT_EQ(boxes[2]->Top, Round(y0 + 40 + 30));
+  EXPECT_EQ(boxes[2]->Width, 90);
+}
+
+TEST(MergeEngine, SheetSelectionAddsBoxesRelativeToTheLabel) {
+  TMergeDocument d;
+  d.FillSheet(30, 4);
+  d.Sheet.TickAll();
+  d.Link({0});
+  d.Report.SelRow = {1};
+  d.Engine.ConnectDB(false);
+  // No linked rows: nothing changes, even with columns ticked.
+  d.Report.SelRow.clear();
+  d.Sheet.TickColumns({0, 1});
+  ApplySheetSelection(0);
+  EXPECT_EQ(FramesOf(d.TemplatePage()).size(), 1u);
+
+  d.Report.SelRow = {1};
+  ApplySheetSelection(0);
+  d.Sheet.TickColumns({0, 1, 2});
+  ApplySheetSelection(0);
+  auto boxes = FramesOf(d.TemplatePage());
+  ASSERT_EQ(boxes.size(), 3u);
+  double x0, y0;
+  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  EXPECT_EQ(boxes[1]->Top, Round(y0) + 10);
+  EXPECT_EQ(boxes[2]->Top, boxes[1]->Top + 10) << "the label's place is not added twice";
+  EXPECT_EQ(boxes[2]->DBCol, 2);
+
+  // Rows: the honorific list follows the ticked rows, sheets are added for them.
+  d.Engine.SetHonorTitle(QStringLiteral("님"));
+  d.Sheet.TickRows({30, 2, 17});
+  ApplySheetSelection(1);
+  EXPECT_EQ(d.Report.SelRow, (std::vector<int>{30, 2, 17}));
+  EXPECT_EQ(d.Main.ListBox1().Count(), 3);
+  d.Sheet.TickAll();
+  ApplySheetSelection(1);
+  EXPECT_EQ(d.Report.GetPages()->Count(), 2);
+
+  // Unticking a column drops its box.
+  d.Sheet.TickColumns({0, 2});
+  ApplySheetSelection(0);
+  for (TdCustomFrame* f : FramesOf(d.TemplatePage()))
+    EXPECT_NE(f->DBCol, 1);
+  ApplySheetSelection(7); // unknown kinds do nothing
+}
+
+TEST(MergeEngine, IndexLabelsPutTheSecondFieldBelowTheGuide) {
+  auto ls = TestStock();
+  TMergeDocument d(ls);
+  d.Page(0).LabelCodeNumber = QStringLiteral("3100");
+  ASSERT_TRUE(WriteIni(QStringLiteral("Label"), QStringLiteral("LabelLock"), QStringLiteral("IndexLabelCode"),
+                       QStringLiteral("1234,3100,5555")));
+  ASSERT_TRUE(WriteIni(QStringLiteral("Label"), QStringLiteral("IndexLabel"), QStringLiteral("Label3100"),
+                       QStringLiteral("3, 5, 20, 4")));
+  d.FillSheet(6, 1);
+  d.Sheet.TickAll();
+  d.Link({0});
+  d.Engine.IsDualField = true;
+  d.Engine.ConnectDB(false);
+  auto boxes = FramesOf(d.TemplatePage());
+  ASSERT_EQ(boxes.size(), 2u) << "one field on both sides of the index label";
+  const TIndexLabelGeometry g = d.Engine.SetIndexLabel();
+  EXPECT_NEAR(g.GuideLeft, 11.34, 0.01);
+  EXPECT_NEAR(g.GuideHeight, 75.59, 0.01);
+  EXPECT_EQ(boxes[0]->IndexName, "IndexLabelA1");
+  // On the sheet: the first template box at the guide, the second one guide height and gap lower.
+  std::vector<TdCustomFrame*> copies = FramesOf(d.Page(0));
+  ASSERT_EQ(copies.size(), 12u);
+  const int y = Round(0.5 * 96 + g.GuideTop);
+  EXPECT_EQ(copies[0]->Left, Round(0.5 * 96 + g.GuideLeft));
+  EXPECT_EQ(copies[0]->Top, y);
+  EXPECT_EQ(copies[0]->Height, Round(g.GuideHeight));
+  EXPECT_EQ(copies[6]->Top, Round(0.5 * 96 + g.GuideTop + g.GuideHeight + g.GuideGap));
+  EXPECT_EQ(copies[1]->Left, Round(0.5 * 96 + g.GuideLeft + 2.25 * 96));
+}

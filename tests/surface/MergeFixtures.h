@@ -1,0 +1,62 @@
+#pragma once
+// A merge document for the engine's tests and benchmark: a visible surface with one sheet of
+// label stock, the template surface, an in-memory data sheet and the engine over them.
+#include "TestSupport.h"
+#include "document/Frame.h"
+#include "document/Pages.h"
+#include "document/ReportServices.h"
+#include "surface/MergeEngine.h"
+#include "surface/MergeSheet.h"
+#include "tests/document/DocumentFixtures.h"
+#include "tests/document/LabelStockFixtures.h"
+#include "tests/surface/MergeRecords.h"
+
+#include <QStringList>
+#include <memory>
+
+struct TMergeDocument {
+  TTempProgramFolder Folder;
+  TFakeMainForm Main;
+  TTestReport Report;
+  TTestReport Template;
+  TMergeSheetMemory Sheet;
+  TPqMergeEngine Engine{Report, Template};
+
+  explicit TMergeDocument(std::shared_ptr<TIndexLabelSize> Stock = TestStock()) {
+    // The boxes are the shape library's, as in the program.
+    RegisterShapeClasses();
+    Main.drReport = &Report;
+    Main.VirtualReport = &Template;
+    SetMergeEngine(&Engine);
+    TPqPage* page = Report.GetPages()->Add(QStringLiteral("1번"));
+    page->SetLabelSize(std::move(Stock));
+    Report.SetPageIndexField(0);
+    Engine.TemplatePage();
+  }
+  ~TMergeDocument() {
+    // Objects go before the links they were made under.
+    Report.GetPages()->Clear();
+    Template.GetPages()->Clear();
+    Main.drReport = Main.VirtualReport = nullptr;
+  }
+  TPqPage& Page(int Index) { return *Report.GetPages()->GetPage(Index); }
+  TPqPage& TemplatePage() { return Engine.TemplatePage(); }
+  // Sheet with a heading row and Rows records of Columns columns: "r<row>c<column>".
+  void FillSheet(int Rows, int Columns) {
+    QStringList heading;
+    for (int c = 0; c < Columns; ++c)
+      heading << QStringLiteral("H%1").arg(c);
+    Sheet.AddRow(heading);
+    for (int r = 1; r <= Rows; ++r) {
+      QStringList cells;
+      for (int c = 0; c < Columns; ++c)
+        cells << QStringLiteral("r%1c%2").arg(r).arg(c);
+      Sheet.AddRow(cells);
+    }
+  }
+  // Links the columns: what the data window does before it sends the data.
+  void Link(const std::vector<int>& Columns) {
+    Report.SelCol.assign(Columns.begin(), Columns.end());
+    Sheet.TickColumns(Columns);
+  }
+};

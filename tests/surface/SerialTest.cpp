@@ -1,0 +1,277 @@
+// Consecutive numbering: which label gets which number, over sheets, start labels, steps,
+// padding and barcodes, and what is refused.
+#include "MergeFixtures.h"
+
+#include "document/ReportServices.h"
+#include "document/Store.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TNumbered {
+  int Page, Cell;
+  QString Text;
+};
+
+// The numbered copies of the document in page order, each with its label cell (row-major) and its
+// text (the barcode's for a barcode serial).
+std::vector<TNumbered> Numbered(TMergeDocument& D, const TdCustomFrame& Box) {
+  std::vector<TNumbered> out;
+  TIndexLabelSize& ls = *D.Page(0).GetLabelSize();
+  for (int p = 0; p < D.Report.GetPages()->Count(); ++p)
+    for (TdCustomFrame* f : FramesOf(D.Page(p))) {
+      if (!f->IsSerialNum && !f->IsSerialBarcode) continue;
+      const double x = (f->Left - Box.Left) / 96.0, y = (f->Top - Box.Top) / 96.0;
+      const int c = Round((x - ls.fLeftMargin) / (ls.GetWidth() + ls.fHorizSpace));
+      const int r = Round((y - ls.fTopMargin) / (ls.GetHeight() + ls.fVertSpace));
+      out.push_back({p, r * ls.fColumns + c,
+                     f->IsSerialBarcode ? f->Barcode->GetText() : f->FirstTextCell()->GetText()});
+    }
+  return out;
+}
+
+} // namespace
+
+TEST(Serial, NumbersLandOnTheirLabels) {
+  struct TCheck {
+    int Page, Cell;
+    const char* Text;
+  };
+  const struct {
+    const char* What;
+    int Start, End, Step, StartLabel;
+    bool Text;
+    int AType;
+    const char *Header, *Tail;
+    int Columns, Rows;
+    int Sheets, Copies;
+    std::vector<TCheck> Checks;
+  } cases[] = {
+      {"1 to 100 on 24-label sheets",
+       1,
+       100,
+       1,
+       1,
+       true,
+       0,
+       "",
+       "",
+       3,
+       8,
+       5,
+       100,
+       {{0, 0, "1"}, {3, 23, "96"}, {4, 0, "97"}, {4, 3, "100"}}},
+      {"start label 30: the first sheet stays empty",
+       1,
+       10,
+       1,
+       30,
+       true,
+       0,
+       "",
+       "",
+       3,
+       8,
+       2,
+       10,
+       {{1, 5, "1"}, {1, 14, "10"}}},
+      {"start label 24: last cell of the first sheet",
+       1,
+       3,
+       1,
+       24,
+       true,
+       0,
+       "",
+       "",
+       3,
+       8,
+       2,
+       3,
+       {{0, 23, "1"}, {1, 0, "2"}, {1, 1, "3"}}},
+      {"step 3 reaches the end",
+       1,
+       10,
+       3,
+       1,
+       true,
+       0,
+       "",
+       "",
+       3,
+       8,
+       1,
+       4,
+       {{0, 0, "1"}, {0, 1, "4"}, {0, 2, "7"}, {0, 3, "10"}}},
+      {"step 4 stops before the end; width of 9",
+       1,
+       10,
+       4,
+       1,
+       true,
+       1,
+       "",
+       "",
+       3,
+       8,
+       1,
+       3,
+       {{0, 0, "1"}, {0, 1, "5"}, {0, 2, "9"}}},
+      {"equal width between header and tail",
+       5,
+       120,
+       1,
+       1,
+       true,
+       1,
+       "A-",
+       "#",
+       3,
+       8,
+       5,
+       116,
+       {{0, 0, "A-005#"}, {0, 5, "A-010#"}, {4, 19, "A-120#"}}},
+      {"negative numbers keep their sign before the zeros",
+       -5,
+       5,
+       1,
+       1,
+       true,
+       1,
+       "H",
+       "",
+       3,
+       8,
+       1,
+       11,
+       {{0, 0, "H-5"}, {0, 5, "H0"}, {0, 10, "H5"}}},
+      {"plain numbers carry their own sign", -12, -10, 1, 1, true, 0, "N", "", 3, 8, 1, 3, {{0, 0, "N-12"}}},
+      {"counting down", 10, 1, -3, 1, true, 0, "", "", 3, 8, 1, 4, {{0, 0, "10"}, {0, 3, "1"}}},
+      {"barcodes are always padded",
+       5,
+       120,
+       1,
+       1,
+       false,
+       bcCode128B,
+       "",
+       "",
+       3,
+       8,
+       5,
+       116,
+       {{0, 0, "005"}, {4, 19, "120"}}},
+      {"300 labels a sheet, 280 on the last",
+       1,
+       580,
+       1,
+       1,
+       true,
+       0,
+       "",
+       "",
+       15,
+       20,
+       2,
+       580,
+       {{0, 299, "300"}, {1, 0, "301"}, {1, 279, "580"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto ls = TestStock();
+    ls->fColumns = Byte(c.Columns);
+    ls->fRows = Byte(c.Rows);
+    ls->SetWidth(0.5f);
+    ls->SetHeight(0.5f);
+    ls->fHorizSpace = ls->fVertSpace = 0;
+    TMergeDocument d(ls);
+    TdCustomFrame box(&d.Page(0));
+    box.SetBounds(7, 5, 30, 12);
+    box.SerialSNum = c.Start;
+    box.SerialENum = c.End;
+    box.SerialGab = int16_t(c.Step);
+    box.SerialStartLabel = Word(c.StartLabel);
+    box.SerialHeader = QString::fromUtf8(c.Header);
+    box.SerialTail = QString::fromUtf8(c.Tail);
+    ASSERT_TRUE(d.Engine.AcceptSerial(c.Text, box, c.AType));
+    EXPECT_EQ(d.Report.GetPages()->Count(), c.Sheets);
+    const auto got = Numbered(d, box);
+    ASSERT_EQ(int(got.size()), c.Copies);
+    for (const TCheck& k : c.Checks) {
+      auto it = std::find_if(got.begin(), got.end(),
+                             [&](const TNumbered& n) { return n.Page == k.Page && n.Cell == k.Cell; });
+      ASSERT_NE(it, got.end()) << "sheet " << k.Page << " cell " << k.Cell;
+      EXPECT_EQ(it->Text, QString::fromUtf8(k.Text)) << "sheet " << k.Page << " cell " << k.Cell;
+    }
+    // Sheets before the start sheet get nothing; every number once, in label order.
+    for (size_t i = 1; i < got.size(); ++i)
+      EXPECT_TRUE(got[i - 1].Page < got[i].Page ||
+                  (got[i - 1].Page == got[i].Page && got[i - 1].Cell < got[i].Cell));
+  }
+}
+
+TEST(Serial, EqualWidthPadsPastSevenZeros) {
+  EXPECT_EQ(SerialText("No.", "", 1, 10, true), "No.0000000001");
+  EXPECT_EQ(SerialText("", "", -42, 10, true), "-0000000042");
+  EXPECT_EQ(SerialText("", "", -42, 10, false), "-42");
+}
+
+TEST(Serial, MasterLinkNamesAndOneUndoStepPerCopy) {
+  TMergeDocument d;
+  TdCustomFrame box(&d.Page(0));
+  box.SetBounds(10, 10, 40, 15);
+  box.SerialSNum = 1;
+  box.SerialENum = 30;
+  box.SerialGab = 1;
+  box.SerialStartLabel = 1;
+  ASSERT_TRUE(d.Engine.AcceptSerial(true, box, 1));
+  auto masters = FramesOf(d.TemplatePage());
+  ASSERT_EQ(masters.size(), 1u);
+  EXPECT_EQ(masters[0]->SerialNum, 0);
+  EXPECT_EQ(masters[0]->FirstTextCell()->GetText(), "00") << "the master holds start less step";
+  EXPECT_EQ(masters[0]->Left, 10) << "kept as the offset within its label";
+  int copies = 0;
+  for (int p = 0; p < d.Report.GetPages()->Count(); ++p)
+    for (TdCustomFrame* f : FramesOf(d.Page(p))) {
+      ++copies;
+      EXPECT_EQ(f->OnlyName, masters[0]->OnlyName);
+      EXPECT_TRUE(f->SerialNumEqal);
+      EXPECT_EQ(f->MaxLength, 2);
+    }
+  EXPECT_EQ(copies, 30);
+  ASSERT_EQ(d.Report.Store->EntryCount(), 30);
+  TPqStoreMgr* last = d.Report.Store->GetEntry(29);
+  ASSERT_TRUE(last->UndoData);
+  EXPECT_EQ(last->UndoData->Script, "Delete");
+  EXPECT_EQ(last->RedoData->Script, "Create.TSquare");
+  EXPECT_EQ(d.Template.Store->EntryCount(), 0);
+  EXPECT_FALSE(d.Report.Store->StopStore);
+  EXPECT_FALSE(d.Report.Store->IsLoadSave);
+}
+
+TEST(Serial, SettingsThatGiveNoNumberAreRefused) {
+  const struct {
+    const char* What;
+    int Start, End, Step, Rows;
+  } cases[] = {
+      {"step 0", 1, 10, 0, 8},
+      {"end before start", 10, 1, 1, 8},
+      {"stock without labels", 1, 10, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto ls = TestStock();
+    ls->fRows = Byte(c.Rows);
+    TMergeDocument d(ls);
+    TdCustomFrame box(&d.Page(0));
+    box.SerialSNum = c.Start;
+    box.SerialENum = c.End;
+    box.SerialGab = int16_t(c.Step);
+    EXPECT_FALSE(d.Engine.AcceptSerial(true, box, 0));
+    ASSERT_EQ(d.Main.Asked.size(), 1u) << "the user is told";
+    EXPECT_EQ(d.Report.GetPages()->Count(), 1);
+    EXPECT_TRUE(FramesOf(d.Page(0)).empty());
+    EXPECT_TRUE(FramesOf(d.TemplatePage()).empty());
+  }
+}
