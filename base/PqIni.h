@@ -8,5 +8,9 @@ QString IniFilePath(const QString& FileName);
 // Never fails: whatever goes wrong reads as the empty text. Values are cut to 254 characters.
 void ReadIniValue(const QString& FileName, const QString& Section, const QString& Key, QString& Value);
 QString ReadIniValue(const QString& FileName, const QString& Section, const QString& Key);
+// A number that stays the same while the settings file is unchanged, so that a caller may keep
+// what it derived from the file's values until it changes. A file changed moments ago gives a new
+// number on every call (its timestamp cannot yet tell a further change).
+quint64 IniFileGeneration(const QString& FileName);
 // Writes the value unchanged; false when the file cannot be written.
 bool WriteIniValue(const QString& FileName, const QString& Section, const QString& Key, const QString& Value);

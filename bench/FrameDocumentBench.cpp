@@ -1,13 +1,14 @@
 // A document of 1,000 pages of 65 frames (two text cells and a Code 128 barcode each): saving and
 // opening it against bare zlib on the same plain bytes (and, for opening, the bare construction of
 // the same objects), the peak memory of opening against the plain size, and painting one page at
-// 100 % against bare QPainter calls for the same glyphs and bars.
+// 100 % through the page routine against bare QPainter calls for the same glyphs and bars.
 #include "base/PqClasses.h"
 #include "base/PqZlib.h"
 #include "document/DocumentFile.h"
 #include "document/Frame.h"
 #include "document/MainFormLink.h"
 #include "document/Pages.h"
+#include "document/Render.h"
 #include "document/ReportPmm.h"
 #include "platform/Canvas.h"
 
@@ -250,13 +251,14 @@ void BM_PaintPageFrames(benchmark::State& state) {
   TFixture& fx = Fixture();
   TPqPage* page = fx.Report->GetPages()->GetPage(1);
   QImage& img = PageImage();
+  // A picture of the page without cut lines: the page routine draws the objects and nothing else,
+  // as the bare calls below do.
+  const TRenderContext context =
+      TRenderContext::Picture(rtExport, 100, fx.Report->DesignPixelsPerInch(), false, false);
   for (auto _ : state) {
     img.fill(Qt::white);
     TCanvas canvas(&img);
-    for (int i = 0; i < page->Count(); ++i) {
-      TPqControl* obj = page->GetObj(i);
-      obj->PaintObj(canvas, fx.Report->ClientToCanvas(obj->ControlRect()));
-    }
+    page->Render(canvas, context);
     canvas.ReleaseHandle();
     benchmark::DoNotOptimize(img.constBits());
   }

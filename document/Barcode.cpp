@@ -312,11 +312,31 @@ void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, doubl
 
   Canvas.Pen.Style = psClear;
   Canvas.Brush.Style = bsSolid;
+  // Without short bars every element spans the full height, so the spaces together are the whole
+  // band: one fill of the space colour under the bars paints the same pixels as a fill per space,
+  // with half the fills and no brush change per element.
+  bool shortBars = false;
+  int total = 0;
+  for (QChar c : pattern) {
+    TBarKind kind;
+    total += ElementWidth(c, kind);
+    shortBars = shortBars || kind == bkShortBar;
+  }
+  if (!shortBars) {
+    Canvas.Brush.Color = FColor;
+    Canvas.FillRect(TRect(FBLeft, FBTop, FBLeft + total, FBTop + FBHeight));
+    Canvas.Brush.Color = FBarColor;
+  }
   int x = 0;
   for (QChar c : pattern) {
     TBarKind kind;
     const int w = ElementWidth(c, kind);
-    Canvas.Brush.Color = kind == bkSpace ? FColor : FBarColor;
+    if (shortBars) {
+      Canvas.Brush.Color = kind == bkSpace ? FColor : FBarColor;
+    } else if (kind == bkSpace) {
+      x += w;
+      continue;
+    }
     // Short bars stand on the base line of the full ones, as postal readers expect.
     const int top = kind == bkShortBar ? FBHeight - FBHeight * 2 / 5 : 0;
     Canvas.FillRect(TRect(FBLeft + x, FBTop + top, FBLeft + x + w, FBTop + FBHeight));

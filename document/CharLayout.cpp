@@ -24,6 +24,11 @@ TColor ZipPanelColor(int Index) {
 }
 
 TCharLayoutSwitches TCharLayoutSwitches::Read() {
+  // Asked for every laid-out cell: the switches are kept until the settings file changes.
+  thread_local quint64 generation = 0;
+  thread_local TCharLayoutSwitches kept;
+  const quint64 now = IniFileGeneration(QStringLiteral("User"));
+  if (now == generation) return kept;
   const auto value = [](const char* Key) {
     return ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QString::fromLatin1(Key));
   };
@@ -37,6 +42,8 @@ TCharLayoutSwitches TCharLayoutSwitches::Read() {
   s.cbUpChar = on("cbUpChar");
   s.cbDownChar = on("cbDownChar");
   s.SpaceHonor = on("SpaceHonor");
+  kept = s;
+  generation = now;
   return s;
 }
 

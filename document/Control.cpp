@@ -357,6 +357,12 @@ void TPqControl::NotifyAnchoreds(TAnchorChange Change) {
   Notifying = false;
 }
 
+const TPqPrintAdjustInfo& TPqControl::PrintAdjustInfo() const {
+  static const TPqPrintAdjustInfo None;
+  const TPqCustomReportPmm* report = GetReport();
+  return report ? report->PrintAdjustInfo : None;
+}
+
 QString TPqControl::GetDControlID() const {
   return DControlID.isEmpty() ? ClassName() : DControlID;
 }

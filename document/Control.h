@@ -29,8 +29,35 @@ class TRegion;
 
 using TDControlLinkEvent = std::function<void(TPqControl* Object, TPqControl* Line, TLinkPoint* Point)>;
 
+// A link callback as an object holds it: one pointer while unset, which nearly every object is.
+class TLinkEventSlot {
+public:
+  TLinkEventSlot() = default;
+  TLinkEventSlot(const TLinkEventSlot&) = delete;
+  TLinkEventSlot& operator=(const TLinkEventSlot&) = delete;
+  TLinkEventSlot& operator=(TDControlLinkEvent Value) {
+    if (Value) FEvent = std::make_unique<TDControlLinkEvent>(std::move(Value));
+    else FEvent.reset();
+    return *this;
+  }
+  TLinkEventSlot& operator=(std::nullptr_t) {
+    FEvent.reset();
+    return *this;
+  }
+  explicit operator bool() const { return FEvent != nullptr; }
+  void operator()(TPqControl* Object, TPqControl* Line, TLinkPoint* Point) const {
+    if (FEvent) (*FEvent)(Object, Line, Point);
+  }
+
+private:
+  std::unique_ptr<TDControlLinkEvent> FEvent;
+};
+
 // The component base: a name, a class name and the destroying state.
 class TPqBaseControl : public TPersistent {
+  static std::unique_ptr<TStretchHandles> MakeHandles(TPqBaseControl* Owner);
+  static void FillHandles(TPqBaseControl* Owner, TStretchHandles& Part) { Owner->HandlesMade(Part); }
+
 public:
   TPqBaseControl() = default;
   ~TPqBaseControl() override;
@@ -57,7 +84,7 @@ public:
   TShapeReserve Reserve = srNone;
   // Made when the object is selected, dragged or asks for them; a frame writes its standard set
   // without making them.
-  TPartOnDemand<TStretchHandles, TPqBaseControl> Handles{this, MakeHandles, FillHandles};
+  TPartOnDemand<TStretchHandles, TPqBaseControl, &MakeHandles, &FillHandles> Handles{this};
   TPqPage* Diagram = nullptr;
   TPqAlignment AlHorzPos = tpqLeftJustify;
   TTextLayout AlVertPos = tlTop;
@@ -68,13 +95,14 @@ protected:
   virtual void HandlesMade(TStretchHandles& /*Part*/) {}
   // Set first thing in a destructor, so that notifications during tear-down can tell.
   bool FDestroying = false;
-
-private:
-  static std::unique_ptr<TStretchHandles> MakeHandles(TPqBaseControl* Owner);
-  static void FillHandles(TPqBaseControl* Owner, TStretchHandles& Part) { Owner->HandlesMade(Part); }
 };
 
 class TPqControl : public TPqBaseControl {
+  static std::unique_ptr<TLinkPoints> MakeLinkPoints(TPqControl* Owner);
+  static std::unique_ptr<TBrush> MakeLinkPointBrush(TPqControl* Owner);
+  static std::unique_ptr<TPen> MakeLinkPointPen(TPqControl* Owner);
+  static std::unique_ptr<TBlockDrawer> MakeDrawer(TPqControl* Owner);
+
 public:
   // Creates the object for a page; the page's object list keeps it (the constructor does not add
   // it there).
@@ -260,7 +288,7 @@ public:
   bool DiagramFont = true;
   // Font (the object font) is the inherited member; TPqControl creates it.
   // Made when the object is first drawn or measured.
-  TPartOnDemand<TBlockDrawer, TPqControl> Drawer{this, MakeDrawer};
+  TPartOnDemand<TBlockDrawer, TPqControl, &MakeDrawer> Drawer{this};
   bool LinkDB = false;
   Byte DBCol = 0;
   // A sheet row; wider than the stored 16 bits so that merges past row 65535 read their own rows.
@@ -281,12 +309,12 @@ public:
   bool SerialNumEqal = false;
   Word SerialStartLabel = 1;
   // Only lines and the objects lines attach to have link points; the rest never make them.
-  TPartOnDemand<TLinkPoints, TPqControl> LinkPoints{this, MakeLinkPoints};
-  TPartOnDemand<TBrush, TPqControl> LinkPointBrush{this, MakeLinkPointBrush};
-  TPartOnDemand<TPen, TPqControl> LinkPointPen{this, MakeLinkPointPen};
+  TPartOnDemand<TLinkPoints, TPqControl, &MakeLinkPoints> LinkPoints{this};
+  TPartOnDemand<TBrush, TPqControl, &MakeLinkPointBrush> LinkPointBrush{this};
+  TPartOnDemand<TPen, TPqControl, &MakeLinkPointPen> LinkPointPen{this};
   TLinkPointStyle LinkPointStyle = ptCross;
-  TDControlLinkEvent OnLinkRemoved;
-  TDControlLinkEvent OnLinkAdded;
+  TLinkEventSlot OnLinkRemoved;
+  TLinkEventSlot OnLinkAdded;
   TObject* Obj = nullptr;
   TfrxRestrictions Restrictions = 0;
   TInsertStyle InsertStyle = isInsert;
@@ -299,17 +327,13 @@ public:
   bool WordWrap = true;
   bool Upturn = false;
   bool Notifying = false;
-  TPqPrintAdjustInfo PrintAdjustInfo;
+  // The output adjustment of the surface the object lies on (what a render in progress set);
+  // all zero without a surface.
+  const TPqPrintAdjustInfo& PrintAdjustInfo() const;
   bool IsLoadSave = false;
 
 protected:
   double Angle = 0;
-
-private:
-  static std::unique_ptr<TLinkPoints> MakeLinkPoints(TPqControl* Owner);
-  static std::unique_ptr<TBrush> MakeLinkPointBrush(TPqControl* Owner);
-  static std::unique_ptr<TPen> MakeLinkPointPen(TPqControl* Owner);
-  static std::unique_ptr<TBlockDrawer> MakeDrawer(TPqControl* Owner);
 
 protected:
   // An operation the object kind must supply was called on a kind that does not.

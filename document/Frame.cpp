@@ -79,6 +79,23 @@ template <class TPart> void ReadFlaggedOnDemand(TPart& Part, TPqReaderStream& Re
 
 }  // namespace
 
+void TdCustomFrame::ReadOptionalParts(TPqReaderStream& Reader) {
+  ReadFlaggedOnDemand(Shadow, Reader);
+  ReadFlaggedOnDemand(Gradient, Reader);
+  if (Reader.ReadBoolean()) {
+    Barcode->ReadData(Reader);
+    Barcode->SetVisible(true);
+  } else if (Barcode.Made()) {
+    Barcode->SetVisible(false);
+  }
+  if (Reader.ReadBoolean()) {
+    Art->ReadData(Reader);
+    Art->SetVisible(true);
+  } else if (Art.Made()) {
+    Art->SetVisible(false);
+  }
+}
+
 // ---- postal bar code ----------------------------------------------------------------------------
 
 const char* ZipBarPattern(int Digit) {
@@ -516,20 +533,7 @@ void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
     Image->Picture.Clear();
   }
   Frame->ReadData(Reader);
-  ReadFlaggedOnDemand(Shadow, Reader);
-  ReadFlaggedOnDemand(Gradient, Reader);
-  if (Reader.ReadBoolean()) {
-    Barcode->ReadData(Reader);
-    Barcode->SetVisible(true);
-  } else if (Barcode.Made()) {
-    Barcode->SetVisible(false);
-  }
-  if (Reader.ReadBoolean()) {
-    Art->ReadData(Reader);
-    Art->SetVisible(true);
-  } else if (Art.Made()) {
-    Art->SetVisible(false);
-  }
+  ReadOptionalParts(Reader);
   ReadBlockHandles(Reader);
   TextCells->ReadData(Reader);
   UpdateBlockHandles();
@@ -787,24 +791,18 @@ TRect TdCustomFrame::RotateRect(const TRect& /*R*/) {
   return TPqRectFun::Zoom(s, GetViewScale());
 }
 
-void TdCustomFrame::RebuildDragFramePoints() {
+std::array<TPoint, 8> TdCustomFrame::DragFramePoints() {
   const TRect v = GetZoomedRect();
   const int w = v.Right - v.Left, h = v.Bottom - v.Top;
-  DragFramePoints[0] = TPoint(v.Left, v.Top);
-  DragFramePoints[1] = TPoint(v.Left + w / 2, v.Top);
-  DragFramePoints[2] = TPoint(v.Right, v.Top);
-  DragFramePoints[3] = TPoint(v.Right, v.Top + h / 2);
-  DragFramePoints[4] = TPoint(v.Right, v.Bottom);
-  DragFramePoints[5] = TPoint(v.Left + w / 2, v.Bottom);
-  DragFramePoints[6] = TPoint(v.Left, v.Bottom);
-  DragFramePoints[7] = TPoint(v.Left, v.Top + h / 2);
+  return {TPoint(v.Left, v.Top),          TPoint(v.Left + w / 2, v.Top), TPoint(v.Right, v.Top),
+          TPoint(v.Right, v.Top + h / 2), TPoint(v.Right, v.Bottom),     TPoint(v.Left + w / 2, v.Bottom),
+          TPoint(v.Left, v.Bottom),       TPoint(v.Left, v.Top + h / 2)};
 }
 
 std::vector<TRect> TdCustomFrame::GetRepaintRectArr() {
-  RebuildDragFramePoints();
   const TRect v = GetZoomedRect();
   std::vector<TRect> rects{TRect(v.Left - 5, v.Top - 5, v.Right + 5, v.Bottom + 5)};
-  for (const TPoint& p : DragFramePoints)
+  for (const TPoint& p : DragFramePoints())
     rects.push_back(TRect(p.X - 2, p.Y - 2, p.X + 3, p.Y + 3));
   return rects;
 }
@@ -841,8 +839,7 @@ bool TdCustomFrame::PtInSubassembly(const TPoint& P) {
 }
 
 bool TdCustomFrame::PointOnGrip(const TPoint& P) {
-  RebuildDragFramePoints();
-  for (const TPoint& g : DragFramePoints)
+  for (const TPoint& g : DragFramePoints())
     if (P.X >= g.X - 2 && P.X <= g.X + 2 && P.Y >= g.Y - 2 && P.Y <= g.Y + 2) return true;
   return false;
 }

@@ -11,6 +11,7 @@
 #include "platform/Pictures.h"
 
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class TRegion;
@@ -91,6 +92,11 @@ void WrapFrameLines(QStringList& Lines, int Width, const std::function<int(const
 
 class TdCustomFrame : public TPqControl, public TPqFrameOnPage {
   TW_DCONTROL_CLASS(TdCustomFrame)
+private:
+  template <class T> static std::unique_ptr<T> MakePart(TdCustomFrame* Owner) { return std::make_unique<T>(Owner); }
+  static std::unique_ptr<TImage> MakeImage(TdCustomFrame* Owner);
+  static std::unique_ptr<TDBarcode> MakeBarcode(TdCustomFrame* Owner);
+
 public:
   explicit TdCustomFrame(TPqPage* AOwner);
   ~TdCustomFrame() override;
@@ -160,7 +166,8 @@ public:
   bool PointInControl(const TPoint& P) override;
   bool PtInSubassembly(const TPoint& P) override;
   bool PointOnGrip(const TPoint& P);
-  void RebuildDragFramePoints();
+  // The eight grip points of the zoomed bounds, clockwise from the top left.
+  std::array<TPoint, 8> DragFramePoints();
   bool RectInSubassembly(const TRect& R) override;
   bool TrackMouse(TShiftState Shift) override { return Shift & ssLeft; }
 
@@ -273,12 +280,8 @@ public:
   bool ShapeCursor = false;
   bool ClipText = false;
   TPqImageAlign PictureAlign = piaNone;
-  TPoint DragFramePoints[8];
-  TPqReportFrameHitTests HitTest = 0;
-  TPqReportFrameDragObject DragObject = prfdNowhere;
-  TPoint DownPt, MovePt, OldDragPt;
+  TPoint MovePt;
   bool IsKeyEsc = false;
-  bool RType = false;
   int32_t Left = 0;
   int32_t Right = 0;  // stored edge only; geometry uses Left + Width
   int32_t Height = 0;
@@ -286,11 +289,11 @@ public:
   TBlockShape Shape = bsNoShape;
   std::unique_ptr<TfrxFrame> Frame;
   // Made on first use: a frame without them stores and paints them as their defaults (off, empty).
-  TPartOnDemand<TImage, TdCustomFrame> Image{this, MakeImage};
-  TPartOnDemand<TBlockShadow, TdCustomFrame> Shadow{this, MakePart<TBlockShadow>};
-  TPartOnDemand<TDiagramGradient, TdCustomFrame> Gradient{this, MakePart<TDiagramGradient>};
-  TPartOnDemand<TDBarcode, TdCustomFrame> Barcode{this, MakeBarcode};
-  TPartOnDemand<TArt, TdCustomFrame> Art{this, MakePart<TArt>};
+  TPartOnDemand<TImage, TdCustomFrame, &MakeImage> Image{this};
+  TPartOnDemand<TBlockShadow, TdCustomFrame, &MakePart<TBlockShadow>> Shadow{this};
+  TPartOnDemand<TDiagramGradient, TdCustomFrame, &MakePart<TDiagramGradient>> Gradient{this};
+  TPartOnDemand<TDBarcode, TdCustomFrame, &MakeBarcode> Barcode{this};
+  TPartOnDemand<TArt, TdCustomFrame, &MakePart<TArt>> Art{this};
   int32_t Top = 0;
   int32_t Bottom = 0;  // stored edge only
   std::unique_ptr<TPen> Pen;
@@ -330,6 +333,9 @@ protected:
   // The end of the whole record that the polygon shares: picture, border, shadow, gradient,
   // barcode and art text, then the handles and the text cells.
   void WriteRecordTail(TPqWriterStream& Writer);
+  // Shadow, gradient, barcode and art text as the whole record stores them; a part that is off
+  // and was never made stays unmade.
+  void ReadOptionalParts(TPqReaderStream& Reader);
   // Group 202: the sizes and the angle; the polygon adds its points.
   virtual void WriteSizeGroup(TPqWriterStream& Writer);
   virtual void ReadSizeGroup(TPqReaderStream& Reader);
@@ -358,9 +364,4 @@ protected:
   bool FCenter = false;
   // The angle the handle cursors were last turned to.
   double FHandleAngle = 0;
-
-private:
-  template <class T> static std::unique_ptr<T> MakePart(TdCustomFrame* Owner) { return std::make_unique<T>(Owner); }
-  static std::unique_ptr<TImage> MakeImage(TdCustomFrame* Owner);
-  static std::unique_ptr<TDBarcode> MakeBarcode(TdCustomFrame* Owner);
 };

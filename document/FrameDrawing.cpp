@@ -132,7 +132,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     IsFrame = true;
     Canvas.Pen.Style = BorderPenStyle(Frame->GetStyle(), false);
     Canvas.Pen.Color = Frame->GetColor();
-    int w = printing ? Round(zoom / 100.0 * Frame->GetWidth() * PrintAdjustInfo.ScaleY)
+    int w = printing ? Round(zoom / 100.0 * Frame->GetWidth() * PrintAdjustInfo().ScaleY)
                      : ZoomByPercent(Frame->GetWidth(), zoom);
     Canvas.Pen.Width = w < 1 ? 1 : w;
     Canvas.Brush = selectedLook ? *SelBrush : *Brush;
@@ -150,8 +150,8 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     }
     double sx = 3.7 * zoom / 100, sy = sx;
     if (printing) {
-      sx = 3.7 * PrintAdjustInfo.ScaleX;
-      sy = 3.7 * PrintAdjustInfo.ScaleY;
+      sx = 3.7 * PrintAdjustInfo().ScaleX;
+      sy = 3.7 * PrintAdjustInfo().ScaleY;
     }
     DrawZipBar(Canvas, R, digits, sx, sy);
   }
@@ -314,7 +314,7 @@ void TdCustomFrame::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAn
   TPqCustomReportPmm* report = GetReport();
   Canvas.Brush.Style = bsClear;
   Canvas.Pen.Style = BorderPenStyle(Frame->GetStyle(), true);
-  int w = report && report->GetState() == prsPrint ? Round(Frame->GetWidth() * PrintAdjustInfo.ScaleY)
+  int w = report && report->GetState() == prsPrint ? Round(Frame->GetWidth() * PrintAdjustInfo().ScaleY)
                                                     : ZoomByPercent(Frame->GetWidth(), GetViewScale());
   Canvas.Pen.Width = w;
   Canvas.Pen.Color = Frame->GetColor() == 0xC0C0C0 ? 0x808080 : 0xC0C0C0;
@@ -428,7 +428,6 @@ void TdCustomFrame::PaintFrameText(TCanvas& Canvas) {
     double b = std::fmod(-Angle, 360.0);
     if (b < 0) b += 360;
     canvas->Font.Orientation = Round(10 * b);
-    RType = true;
     LoadDrawer(GetZoomedRect(), Angle, canvas);
   }
   const int count = static_cast<int>(lines.size());

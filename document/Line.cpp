@@ -420,7 +420,7 @@ int TCustomDiagramLine::ScaledPenWidth(bool ForPrint) const {
     case 1:
       return Round(scale / 100.0 * 4);
     default:
-      return Round(scale / 100.0 * FLine->GetWidth() * PrintAdjustInfo.ScaleY);
+      return Round(scale / 100.0 * FLine->GetWidth() * PrintAdjustInfo().ScaleY);
     }
   }
   return std::max(1, Round(double(scale) * FLine->GetWidth() / 100));

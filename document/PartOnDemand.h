@@ -3,23 +3,26 @@
 // points): it is made with its defaults the first time anything asks for it, so that an object
 // costs what it holds. Readers, writers and painters that only need to know whether the part
 // differs from its defaults ask Made() or Peek() and leave it unmade.
+//
+// Make (and Fill) are template arguments rather than stored pointers: an object holds many of
+// these, and each costs two pointers this way instead of four.
 #include <memory>
 
-template <class T, class O> class TPartOnDemand {
-public:
-  // Make returns the part with the defaults a new object gives it; it may use the owner.
-  using TMake = std::unique_ptr<T> (*)(O* Owner);
-  // Fill runs once the part is in place, so that it may reach the part through its owner.
-  using TFill = void (*)(O* Owner, T& Part);
+template <class O, class T> void NoFill(O*, T&) {}
 
-  TPartOnDemand(O* Owner, TMake Make, TFill Fill = nullptr) : FOwner(Owner), FMake(Make), FFill(Fill) {}
+template <class T, class O, std::unique_ptr<T> (*Make)(O*), void (*Fill)(O*, T&) = &NoFill<O, T>>
+class TPartOnDemand {
+public:
+  // Make returns the part with the defaults a new object gives it; it may use the owner. Fill runs
+  // once the part is in place, so that it may reach the part through its owner.
+  explicit TPartOnDemand(O* Owner) : FOwner(Owner) {}
   TPartOnDemand(const TPartOnDemand&) = delete;
   TPartOnDemand& operator=(const TPartOnDemand&) = delete;
 
   T* get() const {
     if (!FPart) {
-      FPart = FMake(FOwner);
-      if (FFill) FFill(FOwner, *FPart);
+      FPart = Make(FOwner);
+      Fill(FOwner, *FPart);
     }
     return FPart.get();
   }
@@ -33,7 +36,5 @@ public:
 
 private:
   O* FOwner;
-  TMake FMake;
-  TFill FFill;
   mutable std::unique_ptr<T> FPart;
 };

@@ -341,14 +341,7 @@ void TCustomPolygonBlock::LoadFromStream(TPqReaderStream& Reader, int /*Number*/
   ReadDControlID(Reader);
   ReadPictureGroup(Reader);
   Frame->ReadData(Reader);
-  Shadow->ReadFlagged(Reader);
-  Gradient->ReadFlagged(Reader);
-  const bool hasBarcode = Reader.ReadBoolean();
-  if (hasBarcode) Barcode->ReadData(Reader);
-  Barcode->SetVisible(hasBarcode);
-  const bool hasArt = Reader.ReadBoolean();
-  if (hasArt) Art->ReadData(Reader);
-  Art->SetVisible(hasArt);
+  ReadOptionalParts(Reader);
   // Re-reading the handles frees the old vertex handles: the old vertices must not free them again.
   for (int i = 0; i < FPolygon->Count(); ++i)
     FPolygon->Items(i)->PointHandle = nullptr;

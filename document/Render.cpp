@@ -108,10 +108,8 @@ void TPqPage::Render(TCanvas& Canvas, const TRenderContext& Context) {
   if (Context.Target != rtExport || Context.CutLines)
     DrawLabelStock(Canvas, offX, offY, Context.Target == rtPreview || Context.CutLines);
   if (Context.TestPrint) return;
-  for (const auto& obj : FCompList) {
-    obj->PrintAdjustInfo = Context.Adjust;
+  for (const auto& obj : FCompList)
     obj->PaintObj(Canvas, report->ClientToCanvas(obj->ControlRect()));
-  }
   if (Context.InkSaving) ApplyInkSavingMask(offX, offY, Canvas);
 }
 

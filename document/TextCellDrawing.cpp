@@ -15,8 +15,11 @@
 #include "platform/Pictures.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -215,9 +218,77 @@ TCharLayoutHandler SetCharLayoutHandler(TCharLayoutHandler Handler) {
   return previous;
 }
 
-TRichEdit& TextDrawEditor() {
+namespace {
+
+// Texts that are not kept are made here.
+TRichEdit& ScratchEditor() {
   static TRichEdit editor;
   return editor;
+}
+TRichEdit* LastDrawn = nullptr;
+
+// Shaping and laying a text out in a fresh document was most of the cost of painting a page, and
+// a cell's text, font and alignment seldom change between paints: the documents of the texts drawn
+// last are kept, ready laid out, a bounded number of them so that a long document costs no more.
+class TLaidOutTexts {
+public:
+  TRichEdit* Find(bool Rich, const QString& Text, const TFont& Font, TPqAlignment Align) {
+    const auto it = FEntries.find(Key(Rich, Text, Align));
+    if (it == FEntries.end() || !(it->second.Font == Font)) return nullptr;
+    it->second.Used = ++FClock;
+    return it->second.Edit.get();
+  }
+  // A new document for the text, to be filled by the caller; replaces one kept for the same key.
+  TRichEdit& Add(bool Rich, const QString& Text, const TFont& Font, TPqAlignment Align) {
+    if (FEntries.size() >= Capacity) DropOldest();
+    TEntry& e = FEntries[Key(Rich, Text, Align)];
+    if (e.Edit.get() == LastDrawn) LastDrawn = nullptr;
+    e.Font = Font;
+    e.Edit = std::make_unique<TRichEdit>();
+    e.Used = ++FClock;
+    return *e.Edit;
+  }
+
+private:
+  static constexpr size_t Capacity = 512;
+  struct TEntry {
+    TFont Font;
+    std::unique_ptr<TRichEdit> Edit;
+    quint64 Used = 0;
+  };
+  static QString Key(bool Rich, const QString& Text, TPqAlignment Align) {
+    return QString::number(int(Rich) * 16 + int(Align)) + QLatin1Char('\x1f') + Text;
+  }
+  // Drops the older half, so that dropping is rare and costs little per text drawn.
+  void DropOldest() {
+    std::vector<quint64> ages;
+    ages.reserve(FEntries.size());
+    for (const auto& [key, e] : FEntries)
+      ages.push_back(e.Used);
+    std::nth_element(ages.begin(), ages.begin() + ages.size() / 2, ages.end());
+    const quint64 cut = ages[ages.size() / 2];
+    for (auto it = FEntries.begin(); it != FEntries.end();) {
+      if (it->second.Used >= cut) {
+        ++it;
+        continue;
+      }
+      if (it->second.Edit.get() == LastDrawn) LastDrawn = nullptr;
+      it = FEntries.erase(it);
+    }
+  }
+  std::unordered_map<QString, TEntry> FEntries;
+  quint64 FClock = 0;
+};
+
+TLaidOutTexts& LaidOutTexts() {
+  static TLaidOutTexts texts;
+  return texts;
+}
+
+} // namespace
+
+TRichEdit& TextDrawEditor() {
+  return LastDrawn ? *LastDrawn : ScratchEditor();
 }
 
 // ---------------------------------------------------------------- object operations
@@ -413,17 +484,25 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
   // Placement modes that show no text draw nothing on the plain path either.
   if (!rich && Object.Reserve >= srTopDot && Object.Reserve <= srIntoCompo) return;
 
-  TRichEdit& edit = TextDrawEditor();
-  if (rich) {
-    edit.SetRtf(text);
-  } else {
-    edit.SetPlainText(text.trimmed());
-    edit.FormatAll(*Object.Font);
-    // The text box takes the object's horizontal alignment; rich texts keep their own.
-    edit.SetAlignment(HorzAlignment(Object.AlHorzPos));
+  const bool honorTitle = !report->HonorTitle.isEmpty() && Object.LinkDB && report->HonorCol == Object.DBCol + 1;
+  // A text with a title appended is made afresh each time; any other is laid out once and kept.
+  TRichEdit* kept = honorTitle ? nullptr : LaidOutTexts().Find(rich, text, *Object.Font, Object.AlHorzPos);
+  TRichEdit& edit = kept         ? *kept
+                    : honorTitle ? ScratchEditor()
+                                 : LaidOutTexts().Add(rich, text, *Object.Font, Object.AlHorzPos);
+  LastDrawn = &edit;
+  if (!kept) {
+    if (rich) {
+      edit.SetRtf(text);
+    } else {
+      edit.SetPlainText(text.trimmed());
+      edit.FormatAll(*Object.Font);
+      // The text box takes the object's horizontal alignment; rich texts keep their own.
+      edit.SetAlignment(HorzAlignment(Object.AlHorzPos));
+    }
   }
 
-  if (!report->HonorTitle.isEmpty() && Object.LinkDB && report->HonorCol == Object.DBCol + 1) {
+  if (honorTitle) {
     const int n = edit.PlainText().trimmed().size();
     TStrings& titles = MainFormLink().ListBox1();
     if (titles.Count() > 0) {
@@ -443,7 +522,7 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
   int screenWidth = 0, screenHeight = 0;
   report->ScreenSize(screenWidth, screenHeight);
   DrawRichText(edit, Canvas, Rect, FontAngle, place, report->GetViewScale(), report->GetState() == prsPrint,
-               Object.PrintAdjustInfo.ScaleX, Object.PrintAdjustInfo.ScaleY, screenWidth);
+               Object.PrintAdjustInfo().ScaleX, Object.PrintAdjustInfo().ScaleY, screenWidth);
 }
 
 void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,

@@ -48,5 +48,5 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
 // turned by Angle, placed vertically by Place.
 void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
                   int ViewScale, bool Printing, double ScaleX, double ScaleY, int ScreenWidth);
-// The text box all drawing shares; it keeps the last drawn text.
+// The text box the last text was drawn with.
 TRichEdit& TextDrawEditor();

@@ -2,6 +2,7 @@
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -210,4 +211,49 @@ TEST(IniValue, LineBreaksNeverMakeKeysOrSections) {
             QStringLiteral("9"));
   EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("count")),
             QString());
+}
+
+namespace {
+
+// Sets both file times Seconds into the past, as if the file had been written then.
+void AgeFile(const QString& Path, int Seconds) {
+  const QDateTime then = QDateTime::currentDateTime().addSecs(-Seconds);
+  QFile f(Path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(then, QFileDevice::FileModificationTime));
+  ASSERT_TRUE(f.setFileTime(then, QFileDevice::FileAccessTime));
+}
+
+} // namespace
+
+// Values are kept between reads; whatever changes the file, through this program or behind its
+// back, is seen on the next read, however soon and even when the size stays the same.
+TEST(IniValue, KeptValuesFollowEveryChangeOfTheFile) {
+  TTempProgramFolder folder(false);
+  const QString path = folder.Path(QStringLiteral("User.ini"));
+  const auto undo = [] {
+    return ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"));
+  };
+  WriteFile(path, "[Environ]\r\nUndoRedo=1\r\n");
+  EXPECT_EQ(undo(), QStringLiteral("1"));
+  WriteFile(path, "[Environ]\r\nUndoRedo=0\r\n");  // same size, same instant
+  EXPECT_EQ(undo(), QStringLiteral("0"));
+
+  // A settled file is kept: its generation holds still.
+  AgeFile(path, 3600);
+  const quint64 settled = IniFileGeneration(QStringLiteral("User"));
+  EXPECT_EQ(undo(), QStringLiteral("0"));
+  EXPECT_EQ(IniFileGeneration(QStringLiteral("User")), settled);
+
+  // Rewritten behind our back and dated back again: its change time still tells.
+  WriteFile(path, "[Environ]\r\nUndoRedo=1\r\n");
+  AgeFile(path, 3600);
+  EXPECT_EQ(undo(), QStringLiteral("1"));
+  EXPECT_NE(IniFileGeneration(QStringLiteral("User")), settled);
+
+  ASSERT_TRUE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                            QStringLiteral("0")));
+  EXPECT_EQ(undo(), QStringLiteral("0"));
+  QFile::remove(path);
+  EXPECT_EQ(undo(), QString());
 }

@@ -452,5 +452,5 @@ TEST(TextCellDrawing, HonorificTitleFollowsTheNameInItsOwnFont) {
   f.Obj->DBCol = 1;
   data.Cells[{7, 1}].DisplayText = QStringLiteral("서울");
   f.Draw();
-  EXPECT_EQ(edit.PlainText(), QStringLiteral("서울"));
+  EXPECT_EQ(TextDrawEditor().PlainText(), QStringLiteral("서울"));
 }
