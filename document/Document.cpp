@@ -9,7 +9,7 @@
 #include <algorithm>
 
 TPqCustomReportPmm::TPqCustomReportPmm()
-    : Store(std::make_unique<TPqStore>()), PageInfo(std::make_unique<TPqPageInfo>(this)),
+    : Store(std::make_unique<TPqStore>(this)), PageInfo(std::make_unique<TPqPageInfo>(this)),
       MarginSize(std::make_unique<TPqMarginSize>(this)), FourCorner(std::make_unique<TPqFourCorner>(this)),
       Gridding(std::make_unique<TPqGridding>(this)), DHandles(std::make_unique<TStretchHandles>()),
       FPages(std::make_unique<TPqPages>(this)) {
@@ -95,52 +95,110 @@ std::vector<TPoint> TPqCustomReportPmm::PolygonToCanvas(const std::vector<TPoint
   return result;
 }
 
-void TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) {
-  TPqPage* page = FPages->FindOfPageName(Entry.PageName);
-  if (!page) {
-    TPqCustomReportPmm* templ = MainFormLink().VirtualReport;
-    if (templ) page = templ->GetPages()->GetPage(0);
+void TPqCustomReportPmm::StoreData(TPqStoreMgr& AStore, const QString& AScript, int ANumber, bool AIsUndoData,
+                                   TPqControl* DControl, bool /*ASaveStream*/) {
+  if (!UndoRedoEnabled() || !DControl || !DControl->Diagram) return;
+  // A partial change of an object that has a twin on the template page is carried to the sheets
+  // by the template's followers; recording it here as well would undo it twice.
+  if (ANumber != 0 && !DControl->Diagram->GetName().isEmpty())
+    if (TPqCustomReportPmm* templ = MainFormLink().VirtualReport)
+      if (TPqPage* tp = templ->GetSelectedPage())
+        for (int i = 0; i < tp->Count(); ++i)
+          if (tp->GetObj(i)->OnlyName == DControl->OnlyName) return;
+  DControl->WriteStoreBlock(AStore, AIsUndoData, AScript, ANumber, QStringLiteral("개체"));
+}
+
+namespace {
+// Puts back the surface's and the store's flags when a step ends, also when it fails.
+class TApplyScope {
+public:
+  TApplyScope(TPqCustomReportPmm& Report, bool IsSaveData, bool& Applying)
+      : FReport(Report), FApplying(Applying), FSaveDataInfo(Report.SaveDataInfo),
+        FStopStore(Report.Store->StopStore), FLoadSave(Report.Store->IsLoadSave), FWasApplying(Applying) {
+    Report.SaveDataInfo = IsSaveData;
+    Report.Store->StopStore = true;
+    Applying = true;
   }
-  if (!page) return;
-  const bool wasStopped = Store->StopStore;
-  Store->StopStore = true;
-  FApplyingStore = true;
-  try {
+  ~TApplyScope() {
+    FReport.SaveDataInfo = FSaveDataInfo;
+    FReport.Store->StopStore = FStopStore;
+    FReport.Store->IsLoadSave = FLoadSave;
+    FApplying = FWasApplying;
+  }
+  TApplyScope(const TApplyScope&) = delete;
+  TApplyScope& operator=(const TApplyScope&) = delete;
+
+private:
+  TPqCustomReportPmm& FReport;
+  bool& FApplying;
+  bool FSaveDataInfo, FStopStore, FLoadSave, FWasApplying;
+};
+
+const QLatin1String CreatePrefix("Create.");
+const QLatin1String RenamePrefix("Update.Rename=");
+const QLatin1String UpdatePrefix("Update");
+const QLatin1String DeleteScript("Delete");
+} // namespace
+
+bool TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) {
+  // Scripts are told apart by their start only: a rename carries a user's name, which may hold
+  // any of the other words.
+  TPqPage* page = FPages->FindOfPageName(Entry.PageName);
+  if (!page) return false;
+  {
+    TApplyScope scope(*this, Entry.IsSaveData, FApplyingStore);
+    if (Store->SelectedStorePage) SetPageIndex(page->GetIndex());
+    MainFormLink().ChangeNum = Item.Number;
     const QString& script = Item.Script;
-    if (script.startsWith(QLatin1String("Create."))) {
-      const QString kind = script.mid(7);
-      TRegDControl* reg = RegDControls().FindByID(kind);
-      TDControlClass cls = reg ? reg->DControlClass : GetClass(kind);
-      if (cls) {
-        std::unique_ptr<TPqControl> obj = cls->Create(page);
+    if (script.startsWith(CreatePrefix)) {
+      Store->IsLoadSave = true;
+      std::unique_ptr<TPqControl> obj = CreateDControlForRecord(script.mid(CreatePrefix.size()), page);
+      if (obj) {
         TPqControl* raw = obj.get();
         page->AddObject(obj.release());
         raw->SetDiagram(page);
-        raw->RestoreData(QStringLiteral("Update"), Item.Number, Item.Stream);
+        raw->RestoreData(QStringLiteral("Update"), 0, Item.Stream);
+        // Back to its place in the drawing order, not in front of the objects it lay under.
+        const int at = page->IndexOf(raw);
+        if (Entry.CompIndex >= 0 && Entry.CompIndex < at) page->MoveObject(at, Entry.CompIndex);
+        raw->Invalidate();
       }
-    } else if (Entry.CompClass == QLatin1String("TPqPage")) {
-      if (script.startsWith(QLatin1String("Update.Rename="))) page->SetNameDirect(script.mid(14));
-      RestorePage(*page, Item);
-    } else if (TPqControl* obj = page->FindObject(Entry.CompClass)) {
-      if (script.startsWith(QLatin1String("Update.Rename="))) {
-        obj->SetName(script.mid(14));
-      } else if (script == QLatin1String("Delete")) {
-        if (std::unique_ptr<TPqControl> gone = page->Extract(obj)) {
-          gone->SetDiagram(nullptr);
-          gone.reset();
+      Store->IsLoadSave = false;
+      MainFormLink().RefreshDataWindow(page);
+    } else if (Entry.CompClass != QLatin1String("TPqPage")) {
+      if (TPqControl* obj = page->FindObject(Entry.CompClass)) {
+        if (script.startsWith(RenamePrefix)) {
+          Entry.CompClass = script.mid(RenamePrefix.size());
+          obj->SetName(Entry.CompClass);
+        } else if (script == DeleteScript) {
+          if (std::unique_ptr<TPqControl> gone = page->Extract(obj)) {
+            gone->SetDiagram(nullptr);
+            gone.reset();
+          }
+          MainFormLink().RefreshDataWindow(page);
+        } else if (script.startsWith(UpdatePrefix)) {
+          obj->RestoreData(script, Item.Number, Item.Stream);
         }
-      } else if (script.startsWith(QLatin1String("Update"))) {
-        obj->RestoreData(script, Item.Number, Item.Stream);
       }
+    } else if (script.startsWith(RenamePrefix)) {
+      // The entry follows the page's name, so that the opposite step finds it again.
+      Entry.PageName = script.mid(RenamePrefix.size());
+      page->SetNameDirect(Entry.PageName);
+      RestorePage(*page, Item);
+    } else if (script.startsWith(UpdatePrefix)) {
+      const bool selected = page == GetSelectedPage();
+      if (selected) BeginUpdate();
+      try {
+        RestorePage(*page, Item);
+      } catch (...) {
+        if (selected) EndUpdate();
+        throw;
+      }
+      if (selected) EndUpdate();
     }
-  } catch (...) {
-    Store->StopStore = wasStopped;
-    FApplyingStore = false;
-    throw;
   }
-  Store->StopStore = wasStopped;
-  FApplyingStore = false;
   Invalidate();
+  return true;
 }
 
 void TPqCustomReportPmm::DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {

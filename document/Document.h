@@ -139,9 +139,14 @@ public:
   // Scroll position of the view (canvas pixels), set by the surface widget.
   TPoint ScrollPos;
 
-  // Undo: applies a block of an entry on the page it names (the template page when none has
-  // that name), with recording stopped meanwhile.
-  void ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item);
+  // The surface's undo writer for any object: the object's record of group ANumber, with
+  // SaveDataInfo forced on, into the undo or redo block of AStore. ASaveStream is accepted and
+  // not used: this writer always stores the record.
+  virtual void StoreData(TPqStoreMgr& AStore, const QString& AScript, int ANumber, bool AIsUndoData,
+                         TPqControl* DControl, bool ASaveStream);
+  // Applies one block of an entry on the page it names, with recording stopped meanwhile; false
+  // when no page bears that name (nothing is applied anywhere else).
+  bool ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item);
   // Re-reads a page snapshot (the whole page record) from an applied block; the page record
   // reader supplies it.
   virtual void RestorePage(TPqPage& Page, TPqStoreItem& Item) { Page.RestoreData(Item); }

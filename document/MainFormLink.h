@@ -15,6 +15,7 @@
 #include <vector>
 
 class TPqCustomReportPmm;
+class TPqPage;
 
 // The main window's menu items, buttons and panels that the model checks, enables or shows.
 enum class TMainControl {
@@ -77,6 +78,8 @@ public:
   virtual void SelectPageTab(int /*PageIndex*/) {}
   // Fills the data-link settings panel from the surface's merge settings.
   virtual void LoadDBPanel() {}
+  // The data window lists the objects of Page again (an undo step created or deleted one).
+  virtual void RefreshDataWindow(TPqPage* /*Page*/) {}
   // The print command.
   virtual void ActFile_PrintExecute() {}
 

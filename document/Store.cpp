@@ -14,8 +14,8 @@ bool UndoRedoEnabled() {
 
 TPqStoreMgr::TPqStoreMgr() {
   if (UndoRedoEnabled()) {
-    UndoData = std::make_unique<TPqStoreItem>();
-    RedoData = std::make_unique<TPqStoreItem>();
+    UndoData = std::make_unique<TPqStoreItem>(this);
+    RedoData = std::make_unique<TPqStoreItem>(this);
   }
 }
 
@@ -27,32 +27,97 @@ int TPqStore::EntryCount() const {
   return Count();
 }
 
-void TPqStore::SetCurrent(int Value) {
-  FCurrent = std::clamp(Value, -1, Count() - 1);
+TPqStoreMgr* TPqStore::GetItems(int Index) const {
+  if (!UndoRedoEnabled() || Index < 0 || Index >= Count()) return nullptr;
+  return GetEntry(Index);
+}
+
+void TPqStore::SetItems(int Index, TPqStoreMgr* Value) {
+  std::unique_ptr<TPqStoreMgr> owned(Value);
+  if (!UndoRedoEnabled() || Index < 0 || Index >= Count()) return;
+  SetItem(Index, owned.release());
+}
+
+void TPqStore::SetPointer(int Value) {
+  FPointer = std::clamp(Value, -1, Count() - 1);
+}
+
+void TPqStore::SetModified(bool Value) {
+  if (FModified == Value) return;
+  FModified = Value;
+  if (OnModifiedChange) OnModifiedChange(Value);
 }
 
 void TPqStore::Store(TPqStoreMgr* Entry) {
   std::unique_ptr<TPqStoreMgr> owned(Entry);
   if (!Entry || !UndoRedoEnabled()) return;
-  while (Count() > FCurrent + 1)
+  while (Count() > FPointer + 1)
     Delete(Count() - 1);
   Add(owned.release());
-  FCurrent = Count() - 1;
+  FPointer = Count() - 1;
+  SetModified(true);
+}
+
+bool TPqStore::CanUndo() const {
+  return UndoRedoEnabled() && Count() > 0 && FPointer >= 0 && FPointer <= Count() - 1;
+}
+
+bool TPqStore::CanRedo() const {
+  return UndoRedoEnabled() && Count() > 0 && FPointer >= -1 && FPointer < Count() - 1;
+}
+
+bool TPqStore::Apply(int Index, bool IsUndo) {
+  TPqStoreMgr* entry = GetEntry(Index);
+  TPqStoreItem* block = entry ? entry->Block(IsUndo) : nullptr;
+  if (!block || !FOwner) return true;
+  // A step of a page that is gone belongs to no page any more: applied to another page it
+  // would change objects the user never touched.
+  if (!FOwner->GetPages()->FindOfPageName(entry->PageName)) {
+    Delete(Index);
+    return false;
+  }
+  FOwner->ApplyStoreItem(*entry, *block);
+  SetModified(true);
+  return true;
+}
+
+bool TPqStore::Undo() {
+  if (!CanUndo()) return false;
+  const bool applied = Apply(FPointer, true);
+  // The pointer moves only after the block was applied: a failed step can be tried again.
+  --FPointer;
+  return applied;
+}
+
+bool TPqStore::Redo() {
+  if (!CanRedo()) return false;
+  const int next = FPointer + 1;
+  if (!Apply(next, false)) return false;
+  FPointer = next;
+  return true;
+}
+
+void TPqStore::RemoveDeletedPages() {
+  if (FOwner) RemoveDeletedPages(*FOwner);
 }
 
 void TPqStore::RemoveDeletedPages(const TPqCustomReportPmm& Report) {
+  if (!UndoRedoEnabled()) return;
+  // The pointer follows the entries removed at or below it, so that the steps still done stay
+  // done and the undone ones stay undone.
   for (int i = Count() - 1; i >= 0; --i)
-    if (!Report.GetPages()->FindOfPageName(GetEntry(i)->PageName)) {
+    if (TPqStoreMgr* entry = GetEntry(i); entry && !Report.GetPages()->FindOfPageName(entry->PageName)) {
       Delete(i);
-      if (FCurrent >= i) --FCurrent;
+      if (FPointer >= i) --FPointer;
     }
-  SetCurrent(FCurrent);
+  SetPointer(FPointer);
 }
 
 bool TPqStore::RecordChange(const std::function<void(TPqStoreMgr& Entry, bool IsUndo)>& StoreData,
                             const std::function<void()>& Change) {
   if (StopStore || !UndoRedoEnabled()) {
     Change();
+    if (!StopStore && !IsLoadSave) SetModified(true);
     return false;
   }
   StopStore = true;

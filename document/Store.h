@@ -1,7 +1,8 @@
 #pragma once
 // The undo and redo store of a design surface. An entry records one step: the page and object it
 // concerns and two blocks (undo and redo), each a script, a property-group number and the
-// compressed record of that group.
+// compressed record of that group. The store knows no objects: the objects' and the surface's
+// writers fill the blocks, and the surface applies them (TPqCustomReportPmm::ApplyStoreItem).
 #include "base/PqObjList.h"
 #include "platform/Classes.h"
 
@@ -10,17 +11,24 @@
 #include <memory>
 
 class TPqCustomReportPmm;
+class TPqStoreMgr;
 
-// User.ini [Environ] UndoRedo reads True.
+// User.ini [Environ] UndoRedo reads True. Read on every call, so the options dialog takes effect
+// at once.
 bool UndoRedoEnabled();
 
 class TPqStoreItem : public TObject {
 public:
-  // "Update", "Update.All", "Update.Rename=" + new name, "Delete", or "Create." + class name.
+  explicit TPqStoreItem(TPqStoreMgr* AOwner = nullptr) : Owner(AOwner) {}
+  TPqStoreMgr* Owner = nullptr;
+  // "Update", "Update.All", "Update.Rename=" + new name, "Update.Cells[r,c]", "Delete", or
+  // "Create." + kind id.
   QString Script;
+  // The property group whose record the block holds; 0 the whole object.
   int Number = 0;
+  // The record, compressed: 4-byte plain length, then zlib. Empty for steps without data.
   TMemoryStream Stream;
-  // The kind word shown to the user.
+  // The kind word of the writer.
   QString Depict;
 };
 
@@ -30,8 +38,11 @@ public:
   TPqStoreMgr();
   QString PageName;
   int PageIndex = -1;
-  // The object's name, or "TPqPage" for a page snapshot.
+  // The object's name, or "TPqPage" for an entry about the page itself.
   QString CompClass;
+  // The object's place in the page's drawing order when its record was written; a deletion
+  // undone puts the object back there.
+  int CompIndex = -1;
   bool IsSaveData = false;
   std::unique_ptr<TPqStoreItem> UndoData;
   std::unique_ptr<TPqStoreItem> RedoData;
@@ -41,34 +52,67 @@ public:
 
 class TPqStore : public TPqObjList {
 public:
-  // While set, setters record nothing.
+  explicit TPqStore(TPqCustomReportPmm* AOwner = nullptr) : FOwner(AOwner) {}
+
+  // While set, guarded editing sites and self-checking writers record nothing. Every place that
+  // sets it puts back the value it found.
   bool StopStore = false;
-  // A document or page is being read.
+  // Applying a step first selects the entry's page.
+  bool SelectedStorePage = true;
+  // Objects are being built or read in bulk: destruction records nothing, pages do not list the
+  // arriving objects.
   bool IsLoadSave = false;
 
-  // Drops the entries above the current one, appends Entry and makes it current. Without undo
-  // recording the entry is freed and nothing changes.
+  TPqCustomReportPmm* GetOwner() const { return FOwner; }
+
+  // Drops the entries above the pointer (the undone steps), appends Entry and points at it. The
+  // store takes Entry; without undo recording it is freed and nothing changes.
   void Store(TPqStoreMgr* Entry);
+  // One step back / forward. An entry whose page no longer exists is dropped instead of being
+  // applied elsewhere. A step that fails (a record that cannot be read) leaves the pointer
+  // where it was and passes the exception on. True when a step was applied.
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+
+  // The entries, oldest first; nullptr out of range or without undo recording.
+  TPqStoreMgr* GetItems(int Index) const;
+  // Replaces (and frees) the entry at Index.
+  void SetItems(int Index, TPqStoreMgr* Value);
   TPqStoreMgr* GetEntry(int Index) const;
   int EntryCount() const;
-  // Index of the current entry (the last step done), -1 before the first.
-  int GetCurrent() const { return FCurrent; }
-  void SetCurrent(int Value);
+  // The entry the next undo applies: the newest step done; -1 when there is nothing to undo.
+  int GetPointer() const { return FPointer; }
+  void SetPointer(int Value);
   // Drops every entry: nothing is left to undo or redo.
   void ClearEntries() {
     Clear();
-    FCurrent = -1;
+    FPointer = -1;
   }
-  // Drops the entries whose page no longer exists on the surface.
+  // Drops the entries whose page the owner no longer has (after a page was deleted).
+  void RemoveDeletedPages();
   void RemoveDeletedPages(const TPqCustomReportPmm& Report);
 
   // The recording pattern of every undoable change: when recording is on and the store is not
   // stopped, stops it, creates an entry, lets StoreData fill the undo block, makes the change,
-  // lets StoreData fill the redo block, stores the entry and starts the store again. Otherwise
-  // only the change is made. True when a step was recorded.
+  // lets StoreData fill the redo block, stores the entry and puts the flag back. Otherwise only
+  // the change is made. True when a step was recorded.
   bool RecordChange(const std::function<void(TPqStoreMgr& Entry, bool IsUndo)>& StoreData,
                     const std::function<void()>& Change);
 
+  // The document differs from the one last opened, started or saved. Every recorded step,
+  // undo and redo sets it; changes the store does not see (merge settings, the data link, pages)
+  // set it through SetModified. New, open and save clear it.
+  bool GetModified() const { return FModified; }
+  void SetModified(bool Value);
+  // Told whenever Modified changes.
+  std::function<void(bool Modified)> OnModifiedChange;
+
 private:
-  int FCurrent = -1;
+  TPqCustomReportPmm* FOwner = nullptr;
+  int FPointer = -1;
+  bool FModified = false;
+  // Applies one block of the entry at Index; false (and the entry is gone) when its page is.
+  bool Apply(int Index, bool IsUndo);
 };

@@ -1,21 +1,31 @@
-// Program entry. Until the main window exists, this shows a plain window that says so.
-#include "mainwindow/MainWindowLink.h"
+// Program entry: the language and the interface font from the user's settings, then the main
+// window.
+#include "base/PqIni.h"
+#include "document/objects/Registry.h"
+#include "mainwindow/MainForm.h"
 #include "platform/Application.h"
+#include "shapes/BoxShapes.h"
+#include "tables/DrawGrid.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QScreen>
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setApplicationName(QStringLiteral("Tagweller"));
-  TMainWindowLink link;
-  SetMainFormLink(&link);
-  QLabel window(QStringLiteral("Tagweller\n\n레이블 편집 창은 아직 만들어지지 않았습니다.\n"
-                               "The label designer window is not built yet."));
-  window.setAlignment(Qt::AlignCenter);
-  window.setWindowTitle(Application.Title);
-  window.resize(480, 240);
-  window.show();
+  InstallUiFont();
+  // Shapes and tables make their classes known before the one kind table gives them their places.
+  RegisterShapeClasses();
+  RegisterTableClasses();
+  RegisterDocumentKinds();
+  const QString language =
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("Language")).trimmed();
+  // Exactly "Korean" is Korean; anything else the user wrote there means English.
+  Application.SetLanguage(language.isEmpty() || language == QLatin1String("Korean") ? 0 : 1);
+  TMainForm window;
+  // Without a window manager maximising does nothing; the screen's work area is the same size.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
+  window.showMaximized();
   return app.exec();
 }

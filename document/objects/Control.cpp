@@ -412,6 +412,7 @@ void TPqControl::WriteStoreBlock(TPqStoreMgr& Entry, bool IsUndo, const QString&
   if (Diagram) {
     Entry.PageName = Diagram->GetName();
     Entry.PageIndex = Diagram->GetIndex();
+    Entry.CompIndex = Diagram->IndexOf(this);
   }
   Entry.CompClass = GetName();
   block->Script = Script;

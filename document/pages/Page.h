@@ -197,6 +197,8 @@ public:
 
 protected:
   friend class TPqPages;
+  // An undone deletion puts the object back at its place in the drawing order.
+  friend class TPqCustomReportPmm;
   TPqPages* FOwner;
   QString FName;
   TIndexLabelSize* FLabelSize = nullptr;

@@ -6,7 +6,6 @@
 
 namespace {
 
-
 // What both address lists show, row by row.
 const char* const Expected[][7] = {
     {"이름", "우편번호", "주소", "전화", "가입일", "금액", "비율"},

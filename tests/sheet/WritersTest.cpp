@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // Runs Debian's Python on a script; empty when python3-openpyxl is not there.
 QString Python(const QString& Script, const QStringList& Args, bool& Ran) {
   QProcess p;

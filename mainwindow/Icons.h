@@ -1,0 +1,14 @@
+#pragma once
+// The pictures of the main window's commands and buttons: the desktop theme's icons for the
+// standard commands (with the style's own pictures where there is no theme), our own SVG glyphs
+// from the program folder (ico/svg) for the label-specific ones. Commands are keyed by the image
+// index of the command list; buttons without a command by their name.
+#include <QIcon>
+#include <QString>
+
+// The picture of image index Index; a null icon when the index has none.
+QIcon MainImage(int Index);
+// The image index of a command; -1 when it has none.
+int ActionImageIndex(const QString& Action);
+// Our own glyph of a button (ico/svg/<name>.svg); a null icon when there is none.
+QIcon ButtonImage(const QString& Button);

@@ -1,0 +1,485 @@
+#include "mainwindow/MainForm.h"
+#include "surface/PqReportPmm.h"
+
+#include "base/Localization.h"
+#include "base/PqIni.h"
+#include "document/Document.h"
+#include "document/pages/Page.h"
+#include "mainwindow/Icons.h"
+#include "platform/Application.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPalette>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// Commands that work in this window; the others wait for their own code and stay disabled.
+const char* const WorkingActions[] = {"ActEdit_Undo", "ActEdit_Redo", "ActFile_Exit"};
+
+} // namespace
+
+TSurfaceParts CreateDesignSurface(QWidget* Parent) {
+  auto* s = new TPqReportPmm(Parent);
+  s->setObjectName(QStringLiteral("drReport"));
+  return {s, s};
+}
+
+const std::vector<TMainAction>& MainActions() {
+  static const std::vector<TMainAction> actions = {
+#include "mainwindow/MainActions.inc"
+  };
+  return actions;
+}
+
+TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
+  setObjectName(QStringLiteral("MainForm"));
+  FPreviousLink = SetMainFormLink(this);
+  MainForm = this;
+  CreateActions();
+  CreateLayout();
+  drReport = FSurface.Report;
+  VirtualReport = FTemplate.Report;
+  FTemplate.Widget->hide();
+  VirtualReport->GetPages()->Add(QString());
+  VirtualReport->SetPageIndex(0);
+  // An empty document: one page, nothing to save.
+  drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
+  drReport->SetPageIndex(0);
+  UpdatePageTabs();
+  drReport->Store->SetModified(false);
+  drReport->Store->OnModifiedChange = [this](bool) { UpdateCaption(); };
+  FIdle = new QTimer(this);
+  FIdle->setInterval(200);
+  connect(FIdle, &QTimer::timeout, this, &TMainForm::ActListUpdate);
+  FIdle->start();
+  resize(1394, 820);
+  Localize();
+  ActListUpdate();
+  UpdateCaption();
+}
+
+TMainForm::~TMainForm() {
+  if (drReport) drReport->Store->OnModifiedChange = nullptr;
+  SetMainFormLink(FPreviousLink);
+  if (MainForm == this) MainForm = nullptr;
+  // The surfaces are child widgets; the model must not reach them once they are gone.
+  drReport = nullptr;
+  VirtualReport = nullptr;
+}
+
+QAction* TMainForm::Action(const QString& Name) const {
+  auto it = FActions.find(Name);
+  return it == FActions.end() ? nullptr : it->second;
+}
+
+void TMainForm::CreateActions() {
+  for (const TMainAction& a : MainActions()) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(a.Name));
+    action->setProperty("Category", QString::fromUtf8(a.Category));
+    if (*a.Shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(a.Shortcut)));
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setEnabled(false);
+    addAction(action);
+    FActions[action->objectName()] = action;
+  }
+  // Ctrl+F belongs to Find: with two commands on one key Qt fires neither.
+  Action(QStringLiteral("ActIns_File"))->setShortcut(QKeySequence());
+  for (const char* name : WorkingActions)
+    Action(QString::fromLatin1(name))->setEnabled(true);
+  for (auto& [name, action] : FActions)
+    if (const int index = ActionImageIndex(name); index >= 0) action->setIcon(MainImage(index));
+  connect(Action(QStringLiteral("ActEdit_Undo")), &QAction::triggered, this, &TMainForm::ActEdit_UndoExecute);
+  connect(Action(QStringLiteral("ActEdit_Redo")), &QAction::triggered, this, &TMainForm::ActEdit_RedoExecute);
+  connect(Action(QStringLiteral("ActFile_Exit")), &QAction::triggered, this, &TMainForm::ActFile_ExitExecute);
+}
+
+QWidget* TMainForm::BigButton(QWidget* Parent, const char* Name, const char* ActionName) {
+  auto* b = new QToolButton(Parent);
+  b->setObjectName(QString::fromLatin1(Name));
+  b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  b->setAutoRaise(true);
+  b->setIconSize(QSize(32, 32));
+  b->setMinimumWidth(64);
+  if (ActionName) {
+    QAction* a = Action(QString::fromLatin1(ActionName));
+    // The button keeps its own caption; it only follows the command's state and picture.
+    connect(b, &QToolButton::clicked, a, &QAction::trigger);
+    auto follow = [b, a] {
+      b->setEnabled(a->isEnabled());
+      if (!a->icon().isNull()) b->setIcon(a->icon());
+    };
+    connect(a, &QAction::changed, b, follow);
+    follow();
+  } else {
+    b->setEnabled(false);
+  }
+  if (b->icon().isNull()) b->setIcon(ButtonImage(b->objectName()));
+  return b;
+}
+
+void TMainForm::CreateLayout() {
+  // Tool tabs.
+  pgSelect = new QTabWidget;
+  pgSelect->setObjectName(QStringLiteral("pgSelect"));
+  struct TTab {
+    const char* Name;
+    std::vector<std::pair<const char*, const char*>> Buttons;
+  };
+  const TTab tabs[] = {
+      {"sTabSheet1",
+       {{"brnNew", "ActFile_New"},
+        {"btnOpen", "ActFile_Open"},
+        {"btnResize", "ActFile_Resize"},
+        {"btnSave", "ActFile_Save"},
+        {"btnSaveAs", "ActFile_SaveAs"},
+        {"btnPreview", "ActFile_Preview"},
+        {"btnPrint", "ActFile_Print"},
+        {"btnCut", "ActEdit_Cut"},
+        {"btnCopy", "ActEdit_Copy"},
+        {"btnPaste", "ActEdit_Paste"},
+        {"btnDel", "ActEdit_Delete"},
+        {"btnApply", "ActEdit_Apply"},
+        {"btnFitLabel", "ActEdit_FullLabel"},
+        {"btnUndo", "ActEdit_Undo"},
+        {"btnRedo", "ActEdit_Redo"},
+        {"btnExit", "ActFile_Exit"}}},
+      {"sTabSheet2",
+       {{"btnOpenDB", "ActOpenDB"},
+        {"btnCraeteDB", nullptr},
+        {"btnSaveDB", "ActSaveDB"},
+        {"btnSelectOpt", nullptr},
+        {"btnSelectAllDB", nullptr},
+        {"btnNonSelectlDB", nullptr},
+        {"btnSortAsc", nullptr},
+        {"btnSortDesc", nullptr},
+        {"btnLinkPaper", "ActDB_Send"}}},
+      {"sTabSheet3",
+       {{"btnPage", "ActPage_PagePopup"},
+        {"btnBPage", "ActView_BPage"},
+        {"btnNPage", "ActView_NPage"},
+        {"btnPortrait", "ActPage_Portrait"},
+        {"btnLandscape", "ActPage_Landscape"},
+        {"btnZoomIn", "ActView_ZoomIn"},
+        {"btnZoomOut", "ActView_ZoomOut"},
+        {"btnReal", nullptr}}},
+  };
+  for (const TTab& t : tabs) {
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(t.Name));
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    for (const auto& [name, action] : t.Buttons)
+      row->addWidget(BigButton(page, name, action));
+    row->addStretch();
+    pgSelect->addTab(page, QString());
+  }
+  pgSelect->setFixedHeight(std::max(90, pgSelect->sizeHint().height()));
+
+  // Tool bars.
+  auto makeBar = [this](const char* Name) {
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QString::fromLatin1(Name));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(16, 16));
+    addToolBar(Qt::TopToolBarArea, bar);
+    return bar;
+  };
+  auto* tabBar = makeBar("CoolBar2");
+  tabBar->addWidget(pgSelect);
+  addToolBarBreak();
+  tbGridTool = makeBar("tbGridTool");
+  for (const char* a :
+       {"ActTool_None", "ActTool_DrawLine", "ActTool_Erasure", "ActGrid_MergeCell", "ActGrid_UnmergeCell"})
+    tbGridTool->addAction(Action(QString::fromLatin1(a)));
+  tbSetupTool = makeBar("tbSetupTool");
+  auto* cboFN = new QComboBox;
+  cboFN->setObjectName(QStringLiteral("cboFN"));
+  cboFN->setMinimumWidth(150);
+  cboFN->setEnabled(false);
+  tbSetupTool->addWidget(cboFN);
+  auto* cmbFS = new QComboBox;
+  cmbFS->setObjectName(QStringLiteral("cmbFS"));
+  cmbFS->setMinimumWidth(50);
+  cmbFS->setEnabled(false);
+  tbSetupTool->addWidget(cmbFS);
+  for (const char* a : {"ActFormat_AlignL", "ActFormat_AlignC", "ActFormat_AlignR", "ActFormat_AlignT",
+                        "ActFormat_AlignM", "ActFormat_AlignB"})
+    tbSetupTool->addAction(Action(QString::fromLatin1(a)));
+  tbProperty = makeBar("tbProperty");
+  for (const char* a : {"ActFormat_BackColor", "ActInsert_insShadow", "ActInsert_insGradient"})
+    tbProperty->addAction(Action(QString::fromLatin1(a)));
+
+  // The report area: left tool panel, scroll box with the surfaces, page tabs.
+  pnlReportMain = new QWidget;
+  pnlReportMain->setObjectName(QStringLiteral("pnlReportMain"));
+  auto* main = new QVBoxLayout(pnlReportMain);
+  main->setContentsMargins(0, 0, 0, 0);
+  main->setSpacing(0);
+  auto* middle = new QHBoxLayout;
+  main->addLayout(middle, 1);
+
+  pnlLeft = new QWidget;
+  pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+  auto* left = new QVBoxLayout(pnlLeft);
+  left->setContentsMargins(2, 4, 2, 4);
+  left->setSpacing(1);
+  auto header = [&](const char* Name) {
+    auto* l = new QLabel(pnlLeft);
+    l->setObjectName(QString::fromLatin1(Name));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    left->addWidget(l);
+  };
+  auto tool = [&](const char* Name, const char* ActionName) {
+    auto* b = new QToolButton(pnlLeft);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QAction* a = ActionName ? Action(QString::fromLatin1(ActionName)) : nullptr;
+    b->setEnabled(a && a->isEnabled());
+    b->setIcon(ButtonImage(b->objectName()));
+    b->setIconSize(QSize(16, 16));
+    if (a) connect(b, &QToolButton::clicked, a, &QAction::trigger);
+    left->addWidget(b);
+  };
+  header("lbInput");
+  for (auto [n, a] : {std::pair{"btnRTF", "ActInsert_RTF"},
+                      {"btnSerial", "ActInsert_Serial"},
+                      {"btnImage", "ActInsert_Image"},
+                      {"btnBarcode", "ActInsert_Barcode"},
+                      {"btnZipcode", "ActInsert_Zipcode"},
+                      {"btnGrid", "ActInsert_Grid"},
+                      {"btnLabel", "ActInsert_Label"},
+                      {"btnSelectShape", "ActInsert_Line"}})
+    tool(n, a);
+  left->addSpacing(5);
+  header("lbAlign");
+  for (auto [n, a] : {std::pair{"btnFront", "ActEdit_BringToFront"},
+                      {"btnStepFront", nullptr},
+                      {"btnStepBack", nullptr},
+                      {"btnBack", "ActEdit_SendToBack"},
+                      {"btnAlign", nullptr}})
+    tool(n, a);
+  left->addSpacing(5);
+  header("lbAdd");
+  tool("btnTrans", nullptr);
+  tool("btnLock", nullptr);
+  left->addStretch();
+  tool("btnDBProp", "ActView_DBProp");
+  middle->addWidget(pnlLeft);
+
+  scrollReport = new QScrollArea;
+  scrollReport->setObjectName(QStringLiteral("scrollReport"));
+  scrollReport->setBackgroundRole(QPalette::Dark);
+  FSurface = CreateDesignSurface(nullptr);
+  scrollReport->setWidget(FSurface.Widget);
+  FTemplate = CreateDesignSurface(pnlReportMain);
+  FTemplate.Widget->setObjectName(QStringLiteral("VirtualReport"));
+  middle->addWidget(scrollReport, 1);
+
+  pnlBottom = new QWidget;
+  pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+  pnlBottom->setFixedHeight(30);
+  auto* bottom = new QHBoxLayout(pnlBottom);
+  bottom->setContentsMargins(2, 0, 2, 0);
+  tabPages = new QTabBar;
+  tabPages->setObjectName(QStringLiteral("tabPages"));
+  tabPages->setShape(QTabBar::RoundedSouth);
+  tabPages->setExpanding(false);
+  bottom->addWidget(tabPages, 1);
+  auto* cbMovePage = new QComboBox;
+  cbMovePage->setObjectName(QStringLiteral("cbMovePage"));
+  cbMovePage->setMinimumWidth(80);
+  bottom->addWidget(cbMovePage);
+  main->addWidget(pnlBottom);
+  setCentralWidget(pnlReportMain);
+
+  sbStatus = new QStatusBar;
+  sbStatus->setObjectName(QStringLiteral("sbStatus"));
+  for (int i = 0; i < 3; ++i) {
+    auto* l = new QLabel;
+    l->setMinimumWidth(i == 0 ? 420 : 160);
+    sbStatus->addWidget(l, i == 0 ? 1 : 0);
+    FStatus[i] = l;
+  }
+  setStatusBar(sbStatus);
+}
+
+void TMainForm::Localize() {
+  GetResources().LocalizeForm(this);
+  // The page tabs of the tool tab control are its pages' captions.
+  for (int i = 0; i < pgSelect->count(); ++i)
+    if (pgSelect->tabText(i).isEmpty()) pgSelect->setTabText(i, pgSelect->widget(i)->objectName());
+  if (drReport) UpdatePageTabs();
+  UpdateCaption();
+}
+
+void TMainForm::changeEvent(QEvent* Event) {
+  QMainWindow::changeEvent(Event);
+  if (Event->type() == QEvent::LanguageChange) Localize();
+}
+
+void TMainForm::UpdatePageTabs() {
+  const QSignalBlocker quiet(tabPages);
+  while (tabPages->count() > 0)
+    tabPages->removeTab(0);
+  for (int i = 0; i < drReport->GetPages()->Count(); ++i)
+    tabPages->addTab(drReport->GetPages()->GetPage(i)->GetName() +
+                     QStringLiteral("[%1%2]").arg(i + 1).arg(Application.IsEnglish() ? QStringLiteral("p")
+                                                                                     : QStringLiteral("면")));
+  tabPages->setCurrentIndex(drReport->GetPageIndex());
+}
+
+void TMainForm::ActListUpdate() {
+  if (!drReport) return;
+  Action(QStringLiteral("ActEdit_Undo"))->setEnabled(drReport->Store->CanUndo());
+  Action(QStringLiteral("ActEdit_Redo"))->setEnabled(drReport->Store->CanRedo());
+}
+
+void TMainForm::UpdateCaption() {
+  const QString version =
+      ReadIniValue(QStringLiteral("Label"), QStringLiteral("About"), QStringLiteral("Version"));
+  QString caption =
+      version.isEmpty() ? QStringLiteral("TAGWELLer ") : QStringLiteral("TAGWELLer (%1)").arg(version);
+  if (!SaveFileName.isEmpty()) {
+    const QFileInfo file(SaveFileName);
+    caption =
+        file.fileName() + QStringLiteral(" [") + file.absolutePath() + QStringLiteral("/] - ") +
+        (version.isEmpty() ? QStringLiteral("TAGWELLer ") : QStringLiteral("TAGWELLer (%1)").arg(version));
+  }
+  // Qt shows "*" in place of the mark while the document has unsaved changes.
+  setWindowTitle(QStringLiteral("[*]") + caption);
+  setWindowModified(drReport && drReport->Store->GetModified());
+}
+
+void TMainForm::ActEdit_UndoExecute() {
+  ListApplyed.Clear();
+  try {
+    drReport->Store->Undo();
+  } catch (const Exception& e) {
+    MessageBox(e.Message(), QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+  }
+  drReport->Invalidate();
+  ActListUpdate();
+}
+
+void TMainForm::ActEdit_RedoExecute() {
+  ListApplyed.Clear();
+  try {
+    drReport->Store->Redo();
+  } catch (const Exception& e) {
+    MessageBox(e.Message(), QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+  }
+  drReport->Invalidate();
+  ActListUpdate();
+}
+
+void TMainForm::ActFile_ExitExecute() {
+  close();
+}
+
+namespace {
+const char* ControlName(TMainControl Control) {
+  switch (Control) {
+  case TMainControl::mnuPortrait:
+    return "ActPage_Portrait";
+  case TMainControl::mnuLandscape:
+    return "ActPage_Landscape";
+  case TMainControl::btnPortrait:
+    return "btnPortrait";
+  case TMainControl::btnLandscape:
+    return "btnLandscape";
+  case TMainControl::mnuGrid:
+    return "ActView_LabelGrid";
+  case TMainControl::G2:
+    return "ActView_GridLine";
+  case TMainControl::mnuCharBox:
+    return "ActInsWord";
+  case TMainControl::mnuData:
+    return "ActView_Data";
+  case TMainControl::mnuProperty:
+    return "ActView_Property";
+  case TMainControl::mnuClip:
+    return "ActView_Clip";
+  case TMainControl::btnClip:
+    return "btnClip";
+  case TMainControl::mnuSample:
+    return "ActView_Sample";
+  case TMainControl::btnSample:
+    return "btnSample";
+  case TMainControl::DBPanel:
+    return "DBPanel";
+  case TMainControl::btnDBProp:
+    return "btnDBProp";
+  case TMainControl::mnuDBProp:
+    return "ActView_DBProp";
+  case TMainControl::ActDB_Link:
+    return "ActDB_Link";
+  case TMainControl::pmBackImage:
+    return "ActPage_BackImage";
+  case TMainControl::pmDelBackImage:
+    return "pmDelBackImage";
+  }
+  return "";
+}
+} // namespace
+
+// The model's view of a control follows onto the window's command or button of that name.
+void TMainForm::SetChecked(TMainControl Control, bool Value) {
+  TMainWindowLink::SetChecked(Control, Value);
+  const QString name = QString::fromLatin1(ControlName(Control));
+  if (QAction* a = Action(name)) {
+    a->setCheckable(true);
+    a->setChecked(Value);
+  } else if (auto* b = findChild<QToolButton*>(name)) {
+    b->setCheckable(true);
+    b->setChecked(Value);
+  }
+}
+
+void TMainForm::SetEnabled(TMainControl Control, bool Value) {
+  TMainWindowLink::SetEnabled(Control, Value);
+  const QString name = QString::fromLatin1(ControlName(Control));
+  if (QAction* a = Action(name))
+    a->setEnabled(Value);
+  else if (auto* w = findChild<QWidget*>(name))
+    w->setEnabled(Value);
+}
+
+void TMainForm::SetVisible(TMainControl Control, bool Value) {
+  TMainWindowLink::SetVisible(Control, Value);
+  const QString name = QString::fromLatin1(ControlName(Control));
+  if (QAction* a = Action(name))
+    a->setVisible(Value);
+  else if (auto* w = findChild<QWidget*>(name))
+    w->setVisible(Value);
+}
+
+void TMainForm::SetStatusText(int Panel, const QString& Text) {
+  TMainWindowLink::SetStatusText(Panel, Text);
+  if (auto it = FStatus.find(Panel); it != FStatus.end()) it->second->setText(Text);
+}
+
+QString TMainForm::GetStatusText(int Panel) const {
+  return TMainWindowLink::GetStatusText(Panel);
+}

@@ -1,0 +1,125 @@
+#pragma once
+// The main window: tool tabs, tool bars, the left tool panel, the scroll box with the design
+// surface, page tabs and status bar, the command list with its shortcuts, and the fields the
+// surface, the data window and the dialogs share with it. It is the model's main window
+// (TMainWindowLink) and installs itself while it lives.
+#include "mainwindow/MainWindowLink.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <map>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QScrollArea;
+class QStatusBar;
+class QTabBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QWidget;
+
+// Where the design surface goes: the widget and the document control it is.
+struct TSurfaceParts {
+  QWidget* Widget = nullptr;
+  TPqCustomReportPmm* Report = nullptr;
+};
+// Makes a design surface widget with its document side.
+TSurfaceParts CreateDesignSurface(QWidget* Parent);
+
+// One command of the main window.
+struct TMainAction {
+  const char* Name;
+  const char* Category;
+  const char* Shortcut;
+};
+// All commands, in the order of the command list.
+const std::vector<TMainAction>& MainActions();
+
+class TMainForm : public QMainWindow, public TMainWindowLink {
+  Q_OBJECT
+public:
+  explicit TMainForm(QWidget* Parent = nullptr);
+  ~TMainForm() override;
+
+  // The command of that object name; nullptr when there is none.
+  QAction* Action(const QString& Name) const;
+  // Texts from the text table in the current language.
+  void Localize();
+  // Undo and redo follow the store; runs whenever the application is idle.
+  void ActListUpdate();
+  // The page tabs from the pages of the visible surface.
+  void UpdatePageTabs();
+  // The window caption from the document's file name, the version and the modified state.
+  void UpdateCaption();
+
+  void ActEdit_UndoExecute();
+  void ActEdit_RedoExecute();
+  void ActFile_ExitExecute();
+
+  // ---- the model's main window ----
+  void SetStatusText(int Panel, const QString& Text) override;
+  QString GetStatusText(int Panel) const override;
+  void SetChecked(TMainControl Control, bool Value) override;
+  void SetEnabled(TMainControl Control, bool Value) override;
+  void SetVisible(TMainControl Control, bool Value) override;
+
+  // ---- shared state ----
+  QWidget* pnlReportMain = nullptr;
+  QWidget* pnlLeft = nullptr;
+  QScrollArea* scrollReport = nullptr;
+  QWidget* pnlBottom = nullptr;
+  QTabWidget* pgSelect = nullptr;
+  QTabBar* tabPages = nullptr;
+  QStatusBar* sbStatus = nullptr;
+  QToolBar* tbGridTool = nullptr;
+  QToolBar* tbSetupTool = nullptr;
+  QToolBar* tbProperty = nullptr;
+  QString ParamName;
+  bool First = true;
+  bool IsLoading = false;
+  bool IsClosing = false;
+  bool PaperResize = false;
+  bool DirectAdd = false;
+  bool Already = false;
+  bool NoChange = false;
+  QString oldState;
+  int LabelW = 0;
+  int LabelH = 0;
+  TPointX LabelLeftTop, LabelRightBottom, DPPosition;
+  int oldZoomIdx = 6;
+  int MultiApply = 0;
+  bool IsPasteAt = false;
+  bool IsShowProp = false;
+  bool PropertyModify = false;
+  bool FMouseDown = false;
+  TPoint FMDXY;
+  bool ClipDrag = false;
+  Byte DragNum = 0;
+  bool Pointing = false;
+  bool IsArtChanging = false;
+  int oldValue = 0;
+  bool Wizarding = false, IsSelDirectDB = false, IsReceive = false, ZipCreateDB = false, EditZipcode = false,
+       IsWordWrap = false, ISSelZonCompo = false, IsChangeStart = false;
+  int EndLabel = 0;
+  bool IsSample = false, Sampling = false, DeleteSample = false;
+  TStringList RecentList;
+  TStringList ListApplyed;
+
+protected:
+  void changeEvent(QEvent* Event) override;
+
+private:
+  void CreateActions();
+  void CreateLayout();
+  QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);
+  std::map<QString, QAction*> FActions;
+  std::map<int, QLabel*> FStatus;
+  TSurfaceParts FSurface, FTemplate;
+  TMainFormLink* FPreviousLink = nullptr;
+  QTimer* FIdle = nullptr;
+};
+
+// The one main window while it exists.
+extern TMainForm* MainForm;
