@@ -1,5 +1,8 @@
 #include "document/frames/Line.h"
+
 #include "document/ReadLimits.h"
+#include <algorithm>
+#include <climits>
 
 #include "base/BlockDrawer.h"
 #include "base/PqGraphicFun_Lib.h"
@@ -11,6 +14,8 @@
 #include "document/pages/Page.h"
 #include "platform/Canvas.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -31,9 +36,10 @@ constexpr int MinTextCellWidth = 200;
 TRect WidenedCellRect(const TPointX& A, const TPointX& B) {
   TRect r = RectFromPoints(PointXToPoint(A), PointXToPoint(B));
   if (r.Width() < MinTextCellWidth) {
-    const int a = (MinTextCellWidth - r.Width()) / 2;
-    r.Left -= a;
-    r.Right += a;
+    // Widened in 64 bits: a segment at the edge of the coordinate range must not wrap around.
+    const qint64 a = (MinTextCellWidth - r.Width()) / 2;
+    r.Left = int(std::clamp<qint64>(r.Left - a, INT_MIN, INT_MAX));
+    r.Right = int(std::clamp<qint64>(r.Right + a, INT_MIN, INT_MAX));
   }
   return r;
 }
