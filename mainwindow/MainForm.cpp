@@ -37,6 +37,8 @@ const char* const WorkingActions[] = {"ActEdit_Undo", "ActEdit_Redo", "ActFile_E
 TSurfaceParts CreateDesignSurface(QWidget* Parent) {
   auto* s = new TPqReportPmm(Parent);
   s->setObjectName(QStringLiteral("drReport"));
+  // An A4 sheet at the design resolution until a document gives the surface its stock.
+  s->resize(794, 1123);
   return {s, s};
 }
 
