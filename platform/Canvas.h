@@ -356,7 +356,6 @@ private:
   TColor FRealBrushColor = clWhite;
   TBrushStyle FRealBrushStyle = bsSolid;
   const TBitmap* FRealBrushBitmap = nullptr;
-  bool FFontValid = false;
   TFont FRealFont;
   QFont FQFont;
   std::unique_ptr<QFontMetrics> FMetrics;

@@ -189,6 +189,4 @@ public:
 private:
   TFontLabels FFonts;
   TUserLabels FLabels;
-  bool FLabelsInited = false;
-  bool FFontsInited = false;
 };
