@@ -2,6 +2,7 @@
 // Basic value types shared by every layer: points, rectangles and the rounding rule.
 #include <QPoint>
 #include <QRect>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -99,7 +100,11 @@ inline int64_t Round64(double v) {
   return static_cast<int64_t>(std::nearbyint(v));
 }
 int Round(double v);
-// Truncation toward zero, as integer division does.
+// Truncation toward zero, as integer division does. Values beyond the int range (damaged files
+// carry them) stop at its ends instead of being undefined; NaN gives 0.
 inline int Trunc(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return INT_MAX;
+  if (v <= -2147483648.0) return INT_MIN;
   return static_cast<int>(v);
 }
