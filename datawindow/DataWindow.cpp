@@ -1,6 +1,6 @@
 // The data window: creation, layout, localisation, opening, loading with the keep questions,
 // new data, saving and the recent data files.
-#include "datawindow/ObjectInspector.h"
+#include "datawindow/DataWindow.h"
 #include "base/Localization.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
