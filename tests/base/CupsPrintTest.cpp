@@ -17,16 +17,14 @@
 
 namespace {
 
-const QString QueueName = qEnvironmentVariable("TW_CUPS_QUEUE", "Tagweller_PDF");
-
 // The index of the test queue in the device, or -1 with the reason in Why.
 int TestQueue(QString& Why) {
   TPqPrintDevice& d = PrintDevice();
   d.Refresh();
-  int index = d.FindPrintDevice(QueueName, QString());
+  int index = d.FindPrintDevice(TestQueueName(), QString());
   if (index < 0)
     Why = QString("CUPS queue %1 is not reachable (scripts/cups-queue starts cupsd and adds it)")
-              .arg(QueueName);
+              .arg(TestQueueName());
   return index;
 }
 
@@ -34,13 +32,6 @@ int TestQueue(QString& Why) {
   QString why_;                                                                                              \
   const int index = TestQueue(why_);                                                                         \
   if (index < 0) GTEST_SKIP() << why_.toStdString();
-
-QString RunTool(const QString& Program, const QStringList& Args) {
-  QProcess p;
-  p.start(Program, Args);
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // The bounding box of the dark pixels of an image, in millimetres at the given resolution.
 QRectF DarkBoxMm(const QImage& Image, double Dpi) {
@@ -64,7 +55,7 @@ TEST(CupsPrint, ListsTheQueueWithItsPapersAndStatus) {
   REQUIRE_QUEUE(index);
   TPqPrintDevice& d = PrintDevice();
   d.SetPrinterIndex(index);
-  EXPECT_EQ(d.CurrentDevice(), QueueName);
+  EXPECT_EQ(d.CurrentDevice(), TestQueueName());
   ASSERT_NE(d.DeviceMode(), nullptr);
   EXPECT_GE(d.FindPaper(DMPAPER_A4), 0) << "the PDF queue offers A4";
   EXPECT_GT(d.PixelsPerInchY(), 0);
@@ -146,7 +137,8 @@ TEST(CupsPrint, AJobSentToTheQueueCompletes) {
   QDeadlineTimer deadline(30000);
   while (!deadline.hasExpired() && !completed) {
     cups_job_t* jobs = nullptr;
-    int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, QueueName.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    int n =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, TestQueueName().toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
     for (int i = 0; i < n; ++i)
       if (QString::fromUtf8(jobs[i].title) == title) {
         found = true;

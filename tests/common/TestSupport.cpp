@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 TScriptedBoxes::TScriptedBoxes() {
@@ -51,6 +52,17 @@ QString TTempProgramFolder::Path(const QString& Name) const {
 
 QByteArray Hex(const char* HexText) {
   return QByteArray::fromHex(QByteArray(HexText).replace(' ', ""));
+}
+
+QString TestQueueName() {
+  return qEnvironmentVariable("TW_CUPS_QUEUE", "Tagweller_PDF");
+}
+
+QString RunTool(const QString& Program, const QStringList& Args) {
+  QProcess p;
+  p.start(Program, Args);
+  p.waitForFinished(180000);
+  return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString TestDataPath(const QString& Name) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
 #include <vector>
@@ -36,3 +37,8 @@ private:
 QByteArray Hex(const char* HexText); // "06 00 00 00" -> bytes
 QString TestDataPath(const QString& Name);
 bool HaveProgram(const char* Name);
+// The CUPS queue the printing tests print to: scripts/cups-queue adds it, TW_CUPS_QUEUE names
+// another.
+QString TestQueueName();
+// The standard output of a program run to its end (given up after three minutes).
+QString RunTool(const QString& Program, const QStringList& Args);

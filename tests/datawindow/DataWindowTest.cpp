@@ -1,7 +1,7 @@
 // The data window driven as a person would: open, keep questions, new data, save, recent files,
 // the toggles and the header ticking, with a stand-in for the main window.
-#include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
+#include "base/PqIni.h"
 #include "sheet/WorkbookFiles.h"
 #include "tests/common/TestSupport.h"
 #include <QAbstractButton>

@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString QueueName = qEnvironmentVariable("TW_CUPS_QUEUE", "Tagweller_PDF");
 constexpr double kDpi = 300;
 
 void RunTool(const QString& Program, const QStringList& Args) {
@@ -56,9 +55,9 @@ TEST(PrintedStock, NewDocumentsPrintTheirLabelsWhereTheCatalogueSays) {
   TTempProgramFolder folder;
   TPqPrintDevice& d = PrintDevice();
   d.Refresh();
-  const int index = d.FindPrintDevice(QueueName, QString());
+  const int index = d.FindPrintDevice(TestQueueName(), QString());
   if (index < 0)
-    GTEST_SKIP() << "CUPS queue " << QueueName.toStdString()
+    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
                  << " is not reachable (scripts/cups-queue adds it)";
   d.SetPrinterIndex(index);
   ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));

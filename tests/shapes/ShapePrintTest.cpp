@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString QueueName = qEnvironmentVariable("TW_CUPS_QUEUE", "Tagweller_PDF");
 constexpr int Dpi = 300;
 constexpr double S = Dpi / 96.0; // raster pixels per design pixel
 constexpr int Border = 20;       // design pixels
@@ -51,9 +50,9 @@ TEST(ShapePrint, PrintedBoxesKeepTheirBoundsAndLines) {
   if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils (pdftoppm) missing";
   TPqPrintDevice& d = PrintDevice();
   d.Refresh();
-  const int index = d.FindPrintDevice(QueueName, QString());
+  const int index = d.FindPrintDevice(TestQueueName(), QString());
   if (index < 0)
-    GTEST_SKIP() << "CUPS queue " << QueueName.toStdString()
+    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
                  << " is not reachable (scripts/cups-queue adds it)";
   d.SetPrinterIndex(index);
   ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));

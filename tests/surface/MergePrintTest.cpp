@@ -11,16 +11,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-namespace {
-
-QString RunTool(const QString& Program, const QStringList& Args) {
-  QProcess p;
-  p.start(Program, Args);
-  p.waitForFinished(120000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(MergePrint, FiveThousandRecordsPrintEachOnItsOwnLabel) {
   if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm") || !HaveProgram("pdfinfo") ||

@@ -80,15 +80,6 @@ TEST(PrintJob, CancelledSetupOrFailedJobPrintsNothing) {
 
 namespace {
 
-const QString QueueName = qEnvironmentVariable("TW_CUPS_QUEUE", "Tagweller_PDF");
-
-QString RunTool(const QString& Program, const QStringList& Args) {
-  QProcess p;
-  p.start(Program, Args);
-  p.waitForFinished(60000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // Millimetres from the sheet's left (top) edge to the first pixel that matches near the row
 // (column) at YMm (XMm), scanning from FromMm; thin lines may fall a pixel beside the row.
 double FirstInRow(const QImage& Img, double Dpi, double YMm, double FromMm,
@@ -121,9 +112,9 @@ TEST(PrintJob, PrintedSheetsLandWhereTheStockAndOffsetsPutThem) {
     GTEST_SKIP() << "poppler-utils (pdftoppm, pdfinfo) missing";
   TPqPrintDevice& d = PrintDevice();
   d.Refresh();
-  const int index = d.FindPrintDevice(QueueName, QString());
+  const int index = d.FindPrintDevice(TestQueueName(), QString());
   if (index < 0)
-    GTEST_SKIP() << "CUPS queue " << QueueName.toStdString()
+    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
                  << " is not reachable (scripts/cups-queue adds it)";
   d.SetPrinterIndex(index);
   ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
@@ -230,9 +221,9 @@ TEST(PrintJob, CentredLandscapeSheetLandsOnThePaper) {
   if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils (pdftoppm) missing";
   TPqPrintDevice& d = PrintDevice();
   d.Refresh();
-  const int index = d.FindPrintDevice(QueueName, QString());
+  const int index = d.FindPrintDevice(TestQueueName(), QString());
   if (index < 0)
-    GTEST_SKIP() << "CUPS queue " << QueueName.toStdString()
+    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
                  << " is not reachable (scripts/cups-queue adds it)";
   d.SetPrinterIndex(index);
   ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));

@@ -166,7 +166,7 @@ QRectF InkOnConvertedSheet(const QImage& Img) {
   return InkMm(sheet, dpi);
 }
 
-QString RunTool(const QString& Program, const QStringList& Args) {
+QString RunToolWithErrors(const QString& Program, const QStringList& Args) {
   QProcess p;
   p.start(Program, Args);
   p.waitForFinished(180000);
@@ -196,18 +196,16 @@ struct TKindDocument {
   }
 };
 
-const QString QueueName = qEnvironmentVariable("TW_CUPS_QUEUE", "Tagweller_PDF");
-
 } // namespace
 
 TEST(RenderAgreement, EveryOutputShowsEachObjectWhereTheScreenDoes) {
   const bool poppler = HaveProgram("pdftoppm");
   TPqPrintDevice& d = PrintDevice();
   d.Refresh();
-  const int queue = poppler ? d.FindPrintDevice(QueueName, QString()) : -1;
+  const int queue = poppler ? d.FindPrintDevice(TestQueueName(), QString()) : -1;
   if (queue < 0)
     std::cerr << "[ NOTE ] the printed check is left out: poppler or the CUPS queue "
-              << QueueName.toStdString() << " is missing (scripts/cups-queue adds it)\n";
+              << TestQueueName().toStdString() << " is missing (scripts/cups-queue adds it)\n";
   const bool office = HaveProgram("soffice");
   if (!office) std::cerr << "[ NOTE ] LibreOffice is missing: the metafile conversion check is left out\n";
 
@@ -244,11 +242,11 @@ TEST(RenderAgreement, EveryOutputShowsEachObjectWhereTheScreenDoes) {
       // well, tells where the sheet went.
       doc.Report.SaveImageName = dir.filePath("cut.emf");
       doc.Report.Preview(true, true);
-      RunTool("soffice",
-              {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"), "--convert-to",
-               "png:draw_png_Export:{\"PixelWidth\":{\"type\":\"long\",\"value\":\"2480\"},"
-               "\"PixelHeight\":{\"type\":\"long\",\"value\":\"3508\"}}",
-               "--outdir", dir.path(), dir.filePath("cut-P1.emf")});
+      RunToolWithErrors(
+          "soffice", {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"), "--convert-to",
+                      "png:draw_png_Export:{\"PixelWidth\":{\"type\":\"long\",\"value\":\"2480\"},"
+                      "\"PixelHeight\":{\"type\":\"long\",\"value\":\"3508\"}}",
+                      "--outdir", dir.path(), dir.filePath("cut-P1.emf")});
       const QImage png = QImage(dir.filePath("cut-P1.png")).convertToFormat(QImage::Format_RGB32);
       EXPECT_FALSE(png.isNull()) << "LibreOffice converted the metafile";
       if (!png.isNull()) got.emplace_back("LibreOffice", InkOnConvertedSheet(png));
@@ -268,7 +266,7 @@ TEST(RenderAgreement, EveryOutputShowsEachObjectWhereTheScreenDoes) {
       doc.Report.FPrintSetup.Copies = 1;
       TPqReportPrintJob(doc.Report, d).Print(false);
       d.FileName.clear();
-      RunTool("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-png", pdf, dir.filePath("paper")});
+      RunToolWithErrors("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-png", pdf, dir.filePath("paper")});
       QImage paper(dir.filePath("paper-1.png"));
       ASSERT_FALSE(paper.isNull());
       got.emplace_back("paper", InkMm(paper.convertToFormat(QImage::Format_RGB32), 300));
