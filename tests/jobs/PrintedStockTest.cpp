@@ -21,12 +21,6 @@ namespace {
 
 constexpr double kDpi = 300;
 
-void RunTool(const QString& Program, const QStringList& Args) {
-  QProcess p;
-  p.start(Program, Args);
-  p.waitForFinished(60000);
-}
-
 bool Reddish(QRgb c) {
   return qRed(c) > 150 && qGreen(c) < 120;
 }
