@@ -100,6 +100,11 @@ inline int64_t Round64(double v) {
   return static_cast<int64_t>(std::nearbyint(v));
 }
 int Round(double v);
+// A + B, stopping at the ends of the int range: coordinates from damaged files may sit near them.
+inline int AddClamped(int A, int64_t B) {
+  const int64_t r = int64_t(A) + B;
+  return r > INT_MAX ? INT_MAX : r < INT_MIN ? INT_MIN : int(r);
+}
 // Truncation toward zero, as integer division does. Values beyond the int range (damaged files
 // carry them) stop at its ends instead of being undefined; NaN gives 0.
 inline int Trunc(double v) {

@@ -807,12 +807,12 @@ TRect TdCustomFrame::RotateRect(const TRect& /*R*/) {
   TRect r = DisplayRect();
   if (Shadow.Made() && Shadow->GetVisible()) {
     const TPoint off = ShadowOffsetCanvas();
-    r.Right += off.X;
-    r.Bottom += off.Y;
+    r.Right = AddClamped(r.Right, off.X);
+    r.Bottom = AddClamped(r.Bottom, off.Y);
   }
   TRect s = BoundsOfPoints({Rot(TPoint(r.Left, r.Top), r), Rot(TPoint(r.Right, r.Top), r),
                             Rot(TPoint(r.Right, r.Bottom), r), Rot(TPoint(r.Left, r.Bottom), r)});
-  s = TRect(s.Left - 4, s.Top - 4, s.Right + 4, s.Bottom + 4);
+  s = TRect(AddClamped(s.Left, -4), AddClamped(s.Top, -4), AddClamped(s.Right, 4), AddClamped(s.Bottom, 4));
   return TPqRectFun::Zoom(s, GetViewScale());
 }
 

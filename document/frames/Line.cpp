@@ -1,14 +1,11 @@
 #include "document/frames/Line.h"
 
-#include "document/ReadLimits.h"
-#include <algorithm>
-#include <climits>
-
 #include "base/BlockDrawer.h"
 #include "base/PqGraphicFun_Lib.h"
 #include "base/ValueStream.h"
 #include "document/Document.h"
 #include "document/MainFormLink.h"
+#include "document/ReadLimits.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/pages/Page.h"
@@ -38,8 +35,8 @@ TRect WidenedCellRect(const TPointX& A, const TPointX& B) {
   if (r.Width() < MinTextCellWidth) {
     // Widened in 64 bits: a segment at the edge of the coordinate range must not wrap around.
     const qint64 a = (MinTextCellWidth - r.Width()) / 2;
-    r.Left = int(std::clamp<qint64>(r.Left - a, INT_MIN, INT_MAX));
-    r.Right = int(std::clamp<qint64>(r.Right + a, INT_MIN, INT_MAX));
+    r.Left = AddClamped(r.Left, -a);
+    r.Right = AddClamped(r.Right, a);
   }
   return r;
 }
