@@ -2,19 +2,33 @@
 // A mailing as a person runs it: the real data window over the merge engine, a visible surface on
 // 3 x 7 stock and the template surface, with the data-link panel of the main window beside them.
 #include "TestSupport.h"
+#include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
+#include "datawindow/FindOptDialog.h"
 #include "datawindow/MergeHost.h"
 #include "document/DataWindowLink.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
 #include "jobs/DataLinkPanel.h"
+#include "platform/Application.h"
 #include "shapes/BoxShapes.h"
 #include "surface/MergeEngine.h"
 #include "tests/common/DocumentFixtures.h"
 #include "tests/surface/MergeRecords.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QTest>
 #include <memory>
+
+// Picks an item of a closed drop-down with the arrow keys, as a person at the keyboard does.
+inline void Choose(QComboBox* Box, int Index) {
+  Box->setFocus();
+  while (Box->currentIndex() > Index)
+    QTest::keyClick(Box, Qt::Key_Up);
+  while (Box->currentIndex() < Index)
+    QTest::keyClick(Box, Qt::Key_Down);
+}
 
 // Record r (from 1) of tests/data/sheet/mailing200.xlsx (make_mailing.py writes the same).
 inline QStringList MailingRecord(int R) {

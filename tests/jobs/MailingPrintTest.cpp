@@ -32,13 +32,6 @@ void TypeHangul(QWidget* W, const QString& Text) {
   }
 }
 
-void Choose(QComboBox* Box, int Index) {
-  Box->setFocus();
-  if (Box->currentIndex() > Index) QTest::keyClick(Box, Qt::Key_Home);
-  while (Box->currentIndex() < Index)
-    QTest::keyClick(Box, Qt::Key_Down);
-}
-
 } // namespace
 
 TEST(MailingPrint, TwoHundredAddressesPrintNamedTitledZippedAndBarcodedFromLabelFive) {
