@@ -603,6 +603,10 @@ void ShowBarcodeSetup(const TBarcodeSetupParam& Param, TBarcodeSetupParam& Resul
   working.Barcode = &copy;
   if (Param.IsCreateBarcode) {
     form.SelPageAll->setChecked(true);
+    const QSignalBlocker b3(form.RangeEdit3), b2(form.RangeEdit2);
+    form.RangeEdit3->setMinimum(Param.FromLabel);
+    form.RangeEdit3->setValue(Param.FromLabel);
+    form.RangeEdit2->setValue(1);
   } else {
     form.grAppBar->hide();
     form.RangeCaption->setChecked(true);

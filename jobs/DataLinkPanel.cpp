@@ -10,6 +10,7 @@
 #include "sheet/Workbook.h"
 #include "surface/MergeEngine.h"
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -277,6 +278,13 @@ int TDBPanel::TitleIndexOf(const TdCustomFrame& F) const {
   return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
 }
 
+void TDBPanel::SelectFace(const QString& Face) {
+  int at = cmbHonorFN->findText(Face);
+  // Windows faces that documents name are shown as the face that stands in for them here.
+  if (at < 0) at = cmbHonorFN->findText(QFontInfo(QFont(Face)).family());
+  if (at >= 0) cmbHonorFN->setCurrentIndex(at);
+}
+
 void TDBPanel::MarkChanged() {
   if (TPqPage* page = FEngine.Report().GetSelectedPage()) page->IsSelPageChange = true;
   FEngine.Report().Invalidate();
@@ -307,8 +315,7 @@ void TDBPanel::UpdateDBPanel() {
     SelectColumnEntry(*cbZonCol, R.HonorCol);
     cbZon->setCurrentIndex(0);
     if (!R.HonorTitle.isEmpty()) cbZon->setEditText(R.HonorTitle);
-    const int face = cmbHonorFN->findText(R.HonorFont.Name);
-    if (face >= 0) cmbHonorFN->setCurrentIndex(face);
+    SelectFace(R.HonorFont.Name);
     cmbHonorFS->setEditText(QString::number(R.HonorFont.GetSize()));
     btnTitleFontSet->setFont(QFontOf(R.HonorFont));
     SelectColumnEntry(*cbZipCol, R.ZipCol);
@@ -434,8 +441,7 @@ void TDBPanel::btnTitleFontSetClick() {
   AssignQFont(R.HonorFont, f);
   btnTitleFontSet->setFont(f);
   const QSignalBlocker b1(cmbHonorFN), b2(cmbHonorFS);
-  const int face = cmbHonorFN->findText(R.HonorFont.Name);
-  if (face >= 0) cmbHonorFN->setCurrentIndex(face);
+  SelectFace(R.HonorFont.Name);
   cmbHonorFS->setEditText(QString::number(R.HonorFont.GetSize()));
   MarkChanged();
 }

@@ -102,6 +102,7 @@ private:
   // The per-record title index of a frame's record, -1 when its row is not linked.
   int TitleIndexOf(const TdCustomFrame& F) const;
   void MarkChanged();
+  void SelectFace(const QString& Face);
   void ApplyBarcodeType(bool Redraw);
 };
 

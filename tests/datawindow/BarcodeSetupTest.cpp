@@ -2,7 +2,9 @@
 // real decoder, the range of labels, the option rules, and a box that a cancelled dialog leaves
 // exactly as it was.
 #include "datawindow/BarcodeSetup.h"
+#include "base/Localization.h"
 #include "base/PqIni.h"
+#include "datawindow/FindOptDialog.h"
 #include "document/barcode/Barcode.h"
 #include "tests/common/TestSupport.h"
 #include "tests/document/BarcodeTestSupport.h"
@@ -235,4 +237,35 @@ TEST_F(BarcodeSetup, OptionRules) {
   EXPECT_EQ(box.GetBarCodeType(), bcCodePDF417);
   EXPECT_EQ(box.GetPDFColumns(), 11);
   EXPECT_EQ(box.GetPDFEcclevel(), elLevel_8);
+}
+
+TEST_F(BarcodeSetup, Screenshots) {
+  const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR is not set";
+  for (int tag : {0, 1}) {
+    Application.Tag = tag;
+    for (const auto& [type, text, name] :
+         {std::tuple{bcCode128B, "TAGWELL 128", "linear"}, std::tuple{bcCodeQRCode, "TAGWELL QR", "qr"},
+          std::tuple{bcCodePDF417, "TAGWELL PDF", "pdf"}}) {
+      TDBarcode box(nullptr);
+      box.SetBarCodeType(type);
+      box.SetText(QString::fromLatin1(text));
+      TBarcodeSetupParam p = Param(box);
+      p.IsCreateBarcode = true;
+      TScriptedDialog script([&](TfrmBarcodeSetup& F) {
+        QTest::qWait(200);
+        F.grab().save(
+            QString::fromLocal8Bit(dir) +
+            QStringLiteral("/barcodesetup-%1-%2.png").arg(QString::fromLatin1(name), tag ? "en" : "ko"));
+        return Press(F.btnCancel);
+      });
+      TBarcodeSetupParam result;
+      ShowBarcodeSetup(p, result);
+    }
+    TfrmFindOpt find;
+    find.show();
+    QTest::qWait(100);
+    find.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/findopt-%1.png").arg(tag ? "en" : "ko"));
+  }
+  Application.Tag = 0;
 }

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -326,4 +327,34 @@ TEST(DataLinkPanel, TheStartLabelRebuildsTheShownSheet) {
     if (f->LinkDB && f->DBRow == 1) top = std::min(top, f->Top);
   TdCustomFrame* t = m.TemplateBoxes().front();
   EXPECT_EQ(top, Round(y + t->Top - y0));
+}
+
+TEST(DataLinkPanel, Screenshots) {
+  const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR is not set";
+  for (int tag : {0, 1}) {
+    Application.Tag = tag;
+    {
+      TMailing m;
+      m.Boxes.Answers = {IDYES};
+      m.Window->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+      m.Window->resize(640, 520);
+      TDBPanel& p = m.ShowPanel();
+      Choose(p.cbZonCol, 1);
+      Choose(p.cbZon, 2);
+      Choose(p.cbZipCol, 3);
+      Choose(p.cbBarCol, 4);
+      p.adjustSize();
+      QTest::qWait(200);
+      const QPixmap sheet = m.Window->grab(), panel = p.grab();
+      QPixmap both(sheet.width() + panel.width() + 8, std::max(sheet.height(), panel.height()));
+      both.fill(Qt::darkGray);
+      QPainter painter(&both);
+      painter.drawPixmap(0, 0, panel);
+      painter.drawPixmap(panel.width() + 8, 0, sheet);
+      painter.end();
+      both.save(QString::fromLocal8Bit(dir) + QStringLiteral("/datalink-%1.png").arg(tag ? "en" : "ko"));
+    }
+    Application.Tag = 0;
+  }
 }
