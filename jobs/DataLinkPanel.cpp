@@ -127,6 +127,7 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
     row->setContentsMargins(5, 4, 3, 0);
     auto* l = new QLabel(Text, this);
     l->setObjectName(QString::fromLatin1(Name));
+    if (Text == PanelText(QString::fromLatin1(Name))) FCaptions.emplace_back(l, QString::fromLatin1(Name));
     auto* bevel = new QFrame(this);
     bevel->setObjectName(QStringLiteral("bv") + QString::fromLatin1(Name).mid(2));
     bevel->setFrameShape(QFrame::HLine);
@@ -204,6 +205,11 @@ void TDBPanel::mousePressEvent(QMouseEvent* Event) {
   CloseDBPanel();
 }
 
+void TDBPanel::showEvent(QShowEvent* Event) {
+  QFrame::showEvent(Event);
+  if (OnPlace) OnPlace();
+}
+
 bool TDBPanel::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == cbZon->lineEdit() && Event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(Event)->key();
@@ -223,7 +229,14 @@ void TDBPanel::CloseDBPanel() {
   if (OnClose) OnClose();
 }
 
+void TDBPanel::RefreshCaptions() {
+  for (auto& [label, key] : FCaptions)
+    label->setText(PanelText(key));
+  chkHonorAll->setText(PanelText(QStringLiteral("chkHonorAll")));
+}
+
 void TDBPanel::ReadDBPanel() {
+  RefreshCaptions();
   const int n = StoredTitleCount();
   if (n <= 0) return;
   const QSignalBlocker block(cbZon);

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFrame>
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -85,13 +86,19 @@ public:
   std::function<bool(QFont& Font)> ChooseFont;
   // The panel was closed (button up, menu item unchecked, focus back on the surface).
   std::function<void()> OnClose;
+  // The panel is about to show: its owner puts it in place.
+  std::function<void()> OnPlace;
 
 protected:
   void mousePressEvent(QMouseEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   TPqMergeEngine& FEngine;
+  // Captions read from Label.ini, by key, so that a change of language reaches them.
+  std::vector<std::pair<QLabel*, QString>> FCaptions;
+  void RefreshCaptions();
   bool Loading() const { return IsLoading && IsLoading(); }
   // The column an entry of a column box stands for (its letter before "-"); -1 for item 0.
   int EntryColumn(const QComboBox& Box) const;

@@ -64,6 +64,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   drReport->SetPageIndex(0);
   UpdatePageTabs();
+  CreateDataSide();
   drReport->Store->SetModified(false);
   drReport->Store->OnModifiedChange = [this](bool) { UpdateCaption(); };
   FIdle = new QTimer(this);
@@ -78,6 +79,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
 
 TMainForm::~TMainForm() {
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
+  DestroyDataSide();
   SetMainFormLink(FPreviousLink);
   if (MainForm == this) MainForm = nullptr;
   // The surfaces are child widgets; the model must not reach them once they are gone.
