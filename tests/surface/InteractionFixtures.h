@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <deque>
 #include <functional>
 #include <map>
 
@@ -23,6 +24,16 @@ public:
   std::map<QString, std::function<void()>> Handlers;
   std::vector<double> Angles;
   QString ShapeHint;
+  // Answers to message boxes, Cancel when none is left; the texts asked.
+  std::deque<int> Answers;
+  std::vector<QString> Asked;
+  int MessageBox(const QString& Text, const QString&, unsigned) override {
+    Asked.push_back(Text);
+    if (Answers.empty()) return IDCANCEL;
+    const int a = Answers.front();
+    Answers.pop_front();
+    return a;
+  }
   void Execute(const QString& Handler) override {
     Executed.push_back(Handler);
     if (auto it = Handlers.find(Handler); it != Handlers.end()) it->second();
