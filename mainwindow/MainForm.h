@@ -19,6 +19,7 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QWidget;
+class TSurfaceMainLink;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TSurfaceParts {
@@ -118,6 +119,9 @@ private:
   std::map<int, QLabel*> FStatus;
   TSurfaceParts FSurface, FTemplate;
   TMainFormLink* FPreviousLink = nullptr;
+  // What the design surface's mouse handling reads and runs of this window.
+  std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
+  TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
   QTimer* FIdle = nullptr;
 };
 
