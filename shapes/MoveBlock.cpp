@@ -40,6 +40,12 @@ std::vector<TFlowBlock::TParamField> TMoveBlock::ParamFields() {
   return fields;
 }
 
+void TMoveBlock::RestoreGroupTail(TPqReaderStream& Reader, int Number) {
+  TFlowBlock::RestoreGroupTail(Reader, Number);
+  ParamsDragged();
+  UpdateShapeHandles();
+}
+
 void TMoveBlock::SetParam(Byte& Field, Byte Value) {
   if (Field == Value) return;
   RecordChange(0, [this, &Field, Value] {

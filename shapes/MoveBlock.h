@@ -58,6 +58,8 @@ public:
   void DragHandle(THandleMoveInfo& Info) override;
 
   std::vector<TParamField> ParamFields() override;
+  // A group's undo block holds the parameters but not the handles: they are placed again.
+  void RestoreGroupTail(TPqReaderStream& Reader, int Number) override;
 
 protected:
   // The parameters of a new shape of the kind; a damaged stored value falls back to them.
