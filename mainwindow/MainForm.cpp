@@ -55,6 +55,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   MainForm = this;
   CreateActions();
   CreateLayout();
+  CreateMenus();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();
@@ -74,9 +75,11 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   Localize();
   ActListUpdate();
   UpdateCaption();
+  FormCreate();
 }
 
 TMainForm::~TMainForm() {
+  FormDestroy();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
   SetMainFormLink(FPreviousLink);
   if (MainForm == this) MainForm = nullptr;
@@ -212,12 +215,12 @@ void TMainForm::CreateLayout() {
        {"ActTool_None", "ActTool_DrawLine", "ActTool_Erasure", "ActGrid_MergeCell", "ActGrid_UnmergeCell"})
     tbGridTool->addAction(Action(QString::fromLatin1(a)));
   tbSetupTool = makeBar("tbSetupTool");
-  auto* cboFN = new QComboBox;
+  cboFN = new QComboBox;
   cboFN->setObjectName(QStringLiteral("cboFN"));
   cboFN->setMinimumWidth(150);
   cboFN->setEnabled(false);
   tbSetupTool->addWidget(cboFN);
-  auto* cmbFS = new QComboBox;
+  cmbFS = new QComboBox;
   cmbFS->setObjectName(QStringLiteral("cmbFS"));
   cmbFS->setMinimumWidth(50);
   cmbFS->setEnabled(false);
