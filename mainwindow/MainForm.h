@@ -97,8 +97,9 @@ public:
   void ActFile_CloseFileExecute();
   // Saving a modified document before it is replaced; false abandons the pending operation.
   bool ConfirmSave();
-  // Replaces the document by the file SaveFileName names; false when it could not be read.
-  bool OpenDocument();
+  // Replaces the document by the file; false when it could not be read, and then the open
+  // document and its file name stay as they were.
+  bool OpenDocument(const QString& Path);
 
   // ---- the model's main window ----
   void SetStatusText(int Panel, const QString& Text) override;

@@ -113,8 +113,8 @@ void TMainForm::ActFile_CloseFileExecute() {
   UpdateCaption();
 }
 
-bool TMainForm::OpenDocument() {
-  const QString name = SaveFileName;
+bool TMainForm::OpenDocument(const QString& Path) {
+  const QString name = Path;
   TWaitCursor wait;
   const bool running = tmrSave->isActive();
   tmrSave->stop();

@@ -56,7 +56,9 @@ void TMainForm::CreateMenus() {
   }
   menuBar()->setVisible(false);
   QMenu* language = mnuFile->addMenu(QStringLiteral("언어설정"));
-  language->setObjectName(QStringLiteral("mnuLanguage"));
+  language->setObjectName(QStringLiteral("mnuLanguageMenu"));
+  // The texts reach a submenu through its item in the parent menu.
+  language->menuAction()->setObjectName(QStringLiteral("mnuLanguage"));
   mnuKorean = language->addAction(QStringLiteral("Korean"));
   mnuKorean->setObjectName(QStringLiteral("mnuKorean"));
   mnuEnglish = language->addAction(QStringLiteral("English"));

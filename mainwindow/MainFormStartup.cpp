@@ -222,6 +222,8 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::StartupWork() {
+  // Without a window manager maximising does nothing; the screen's work area is the same size.
+  if (QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
   showMaximized();
   // Left behind by the database layer of older versions.
   const QDir folder(GetExePath());
@@ -260,9 +262,8 @@ void TMainForm::StartupWork() {
   }
   drReport->Version = PVersion;
   if (!ParamName.isEmpty()) {
-    SaveFileName = ParamName;
     IsLoading = true;
-    OpenDocument();
+    OpenDocument(ParamName);
     IsLoading = false;
     FSurface.Widget->setFocus();
   }
