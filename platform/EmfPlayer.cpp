@@ -423,7 +423,10 @@ private:
     FP.setTransform(S.World * Page() * Output());
     const bool hatchBackground = (What & kFill) && S.Brush.Style == BS_HATCHED && S.BkMode == OPAQUE;
     if (hatchBackground) FP.fillPath(Path, S.BkColor);
-    FP.setBrush((What & kFill) ? MakeBrush() : QBrush(Qt::NoBrush));
+    QBrush brush = (What & kFill) ? MakeBrush() : QBrush(Qt::NoBrush);
+    // A pattern's pixels are the output's pixels, whatever the mapping of the logical units.
+    if (brush.style() == Qt::TexturePattern) brush.setTransform(FP.transform().inverted());
+    FP.setBrush(brush);
     FP.setPen((What & kStroke) ? MakePen() : QPen(Qt::NoPen));
     FP.drawPath(Path);
   }
