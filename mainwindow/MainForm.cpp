@@ -56,6 +56,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateActions();
   CreateLayout();
   CreateMenus();
+  ConnectViewAndPages();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();
@@ -300,7 +301,7 @@ void TMainForm::CreateLayout() {
   scrollReport->setWidget(FSurface.Widget);
   FTemplate = CreateDesignSurface(pnlReportMain);
   FTemplate.Widget->setObjectName(QStringLiteral("VirtualReport"));
-  middle->addWidget(scrollReport, 1);
+  middle->addWidget(CreateRulerFrame(scrollReport), 1);
 
   pnlBottom = new QWidget;
   pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
@@ -312,7 +313,11 @@ void TMainForm::CreateLayout() {
   tabPages->setShape(QTabBar::RoundedSouth);
   tabPages->setExpanding(false);
   bottom->addWidget(tabPages, 1);
-  auto* cbMovePage = new QComboBox;
+  cboReportSize = new QComboBox;
+  cboReportSize->setObjectName(QStringLiteral("cboReportSize"));
+  cboReportSize->setMinimumWidth(110);
+  bottom->addWidget(cboReportSize);
+  cbMovePage = new QComboBox;
   cbMovePage->setObjectName(QStringLiteral("cbMovePage"));
   cbMovePage->setMinimumWidth(80);
   bottom->addWidget(cbMovePage);

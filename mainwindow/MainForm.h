@@ -23,6 +23,8 @@ class QToolBar;
 class QWidget;
 class TIndexLabelSize;
 class TNewJobForm;
+class THRuler;
+class TVRuler;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TSurfaceParts {
@@ -85,6 +87,48 @@ public:
   void mnuEnglishClick();
   void mnuKoreanClick();
   void SwitchLanguage();
+
+  // ---- zoom, view and rulers (MainFormView.cpp) ----
+  void FillZoomBox();
+  void cboReportSizeChange();
+  void ActView_ZoomInExecute();
+  void ActView_ZoomOutExecute();
+  void ActView_PageWidthExecute();
+  void ActView_PageHeightExecute();
+  void mnuViewNormalClick();
+  void ActView_LabelGridExecute();
+  void ActView_DataExecute();
+  // Re-fits the sheet when a fit mode is marked and the view changed size.
+  void scrollReportResize();
+  // The rulers under the sheet as it lies in the view now.
+  void UpdateRulers();
+  QWidget* TopPanel = nullptr;
+  QWidget* LeftPanel = nullptr;
+  THRuler* TopRuler = nullptr;
+  TVRuler* LeftRuler = nullptr;
+  QComboBox* cboReportSize = nullptr;
+  QAction* mnuViewNormal = nullptr;
+
+  // ---- pages (MainFormPages.cpp) ----
+  QString NextPageName() const;
+  bool IsPageNameFree(const QString& Name, int Index) const;
+  QString PageTabCaption(int Index) const;
+  void ActPage_AddExecute();
+  void ActPage_InsertExecute();
+  void ActPage_DeleteExecute();
+  void ActPage_RenameExecute();
+  void ActPage_BackColorExecute();
+  void ActPage_PortraitExecute();
+  void ActPage_LandscapeExecute();
+  void tabPagesChange(int Index);
+  void PagesChange(int Index);
+  void ActView_BPageExecute();
+  void ActView_NPageExecute();
+  void btnFirstClick();
+  void btnLastClick();
+  void cbMovePageChange(int Index);
+  void UpdatePageControls();
+  QComboBox* cbMovePage = nullptr;
 
   // ---- label stock ----
   // Gives page 1 of the visible surface (and the template) the stock and sizes the surface.
@@ -170,10 +214,16 @@ protected:
   void closeEvent(QCloseEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void dragEnterEvent(QDragEnterEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   void CreateActions();
   void CreateMenus();
+  // The scroll box framed by the rulers.
+  QWidget* CreateRulerFrame(QScrollArea* Scroll);
+  void ConnectViewAndPages();
+  void ApplyZoom(int Zoom);
+  void FitToView(bool Width);
   void StartupWork();
   void ReadHelpEntries();
   void ApplyLanguageImages(bool English);

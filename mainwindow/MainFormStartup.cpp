@@ -247,6 +247,7 @@ void TMainForm::StartupWork() {
   scrollReport->verticalScrollBar()->setValue(0);
   drReport->Store->StopStore = false;
 
+  FillZoomBox();
   ApplyLabelStock(NewJobForm->fLabelSize);
   drReport->Gridding->SetSpaceSize(VersionDigits());
   FSurface.Widget->setFocus();
@@ -269,6 +270,8 @@ void TMainForm::StartupWork() {
   }
   if (tabPages->count() > 0) tabPages->setCurrentIndex(0);
   First = false;
+  UpdatePageControls();
+  UpdateRulers();
 }
 
 void TMainForm::showEvent(QShowEvent* Event) {
