@@ -130,6 +130,20 @@ public:
   void UpdatePageControls();
   QComboBox* cbMovePage = nullptr;
 
+  // ---- new document and label stock (MainFormStock.cpp) ----
+  void ActFile_NewExecute();
+  void ActFile_ResizeExecute();
+  // Asks for a stock and applies it: a new empty document, or with PaperResize the objects moved
+  // to the same labels of the new stock. False when nothing changed.
+  bool ApplyNewLabelStock();
+  // The selected page's stock in screen pixels and the index-label guides of Label.ini.
+  void SetIndexLabel(double& mTopMargin, double& mLeftMargin, double& mWidth, double& mHeight,
+                     double& mHorizSpace, double& mVertSpace, double& GuideLeft, double& GuideTop,
+                     double& GuideWidth, double& GuideHeight, double& GuideGap);
+  // Every object of the visible surface moved to the label of the same number on Stock, at the
+  // same place inside it; sheets are added where the labels run over.
+  void MoveObjectsToStock(const TIndexLabelSize& Old, const TIndexLabelSize& Stock);
+
   // ---- label stock ----
   // Gives page 1 of the visible surface (and the template) the stock and sizes the surface.
   void ApplyLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock);
@@ -237,6 +251,9 @@ private:
   TMainFormLink* FPreviousLink = nullptr;
   QTimer* FIdle = nullptr;
 };
+
+// Label.ini's version without its points ("18.12.01" -> 181201); 0 when it is not a number.
+int InstalledVersionNumber();
 
 // The one main window while it exists.
 extern TMainForm* MainForm;

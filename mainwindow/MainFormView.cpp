@@ -265,6 +265,8 @@ void TMainForm::ConnectViewAndPages() {
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
   };
+  bind("ActFile_New", &TMainForm::ActFile_NewExecute);
+  bind("ActFile_Resize", &TMainForm::ActFile_ResizeExecute);
   bind("ActView_ZoomIn", &TMainForm::ActView_ZoomInExecute);
   bind("ActView_ZoomOut", &TMainForm::ActView_ZoomOutExecute);
   bind("ActView_PageWidth", &TMainForm::ActView_PageWidthExecute, true);
