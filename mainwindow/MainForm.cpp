@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "document/pages/Page.h"
 #include "mainwindow/Icons.h"
+#include "mainwindow/SurfaceWiring.h"
 #include "platform/Application.h"
 
 #include <QAction>
@@ -55,6 +56,8 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   MainForm = this;
   CreateActions();
   CreateLayout();
+  FSurfaceLink = MakeMainSurfaceLink(*this);
+  FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
   CreateMenus();
   ConnectViewAndPages();
   drReport = FSurface.Report;
@@ -83,6 +86,7 @@ TMainForm::~TMainForm() {
   FormDestroy();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
   SetMainFormLink(FPreviousLink);
+  SetSurfaceMainLink(FPreviousSurfaceLink);
   if (MainForm == this) MainForm = nullptr;
   // The surfaces are child widgets; the model must not reach them once they are gone.
   drReport = nullptr;

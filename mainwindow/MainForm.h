@@ -21,6 +21,7 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QWidget;
+class TSurfaceMainLink;
 class TIndexLabelSize;
 class TNewJobForm;
 class THRuler;
@@ -249,6 +250,9 @@ private:
   std::map<int, QLabel*> FStatus;
   TSurfaceParts FSurface, FTemplate;
   TMainFormLink* FPreviousLink = nullptr;
+  // What the design surface's mouse handling reads and runs of this window.
+  std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
+  TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
   QTimer* FIdle = nullptr;
 };
 
