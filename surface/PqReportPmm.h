@@ -139,6 +139,21 @@ public:
   // Pixels rendered by the last paint, for measuring.
   qint64 LastPaintedArea() const { return FLastPaintedArea; }
 
+  // ---- tables (surface/TableAreas.cpp); Kind 0 press, 1 release, 2 move; canvas points ----
+  // Selection mode: the press goes to a selected object or the topmost table under the point.
+  TPqControl* TableMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point,
+                         TPqPage* Page);
+  // Table-area mode (a table tool, a cell being edited, a border under the mouse).
+  TPqControl* TableToolMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point,
+                             TPqPage* Page);
+  // The table-area rectangle: dragged out, then made a table (table pen) or held on the page.
+  void SelectRectMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point, TPqPage* Page);
+  // Drags the held rectangle and what lies in it, one undo step for the page.
+  void MoveRectMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point, TPqPage* Page);
+  bool CursorOnGrid() const { return IsCursorOnGrid; }
+  bool HoldsSelectRect() const { return FSelectDrag; }
+  TRect SelectRect() const { return FSelectRect; }
+
   // ---- state ----
   TfrxDesignTool Tool = dtSelect;
   TPqReportPenState ReportPenState = prpsNone;
@@ -222,6 +237,10 @@ protected:
   bool FShowLinkPoints = false;
 
 private:
+  TPqControl* RouteTableMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point,
+                              TPqPage* Page, bool ToolMode);
+  // Inverts a focus rectangle on the back buffer and shows it.
+  void XorAreaRect(const TRect& R);
   TPqEdit* FEditor = nullptr;
   TPqReportComboList* FComboList = nullptr;
   QImage FBackBuffer;

@@ -346,6 +346,7 @@ void TDrawGrid::PaintCells(TCanvas& Canvas) {
   });
   for (TDrawGridCell* c : order)
     c->Paint(Canvas);
+  if (IsDragPaneShown()) DrawDragMarks(Canvas);
 }
 
 void TDrawGrid::Paint(TCanvas& Canvas) {

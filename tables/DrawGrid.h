@@ -43,6 +43,30 @@ enum TPqGridCellType : Byte {
 enum TPqColWidthSet : Byte { pcwsScale, pcwsAbs };
 enum TPqDataFillMode : Byte { pdfmAutoHeight, pdfmFixHeight, pcwsDynamic };
 enum TPqFieldType : Byte { pftString, pftNumber, pftDate, pftBoolean };
+enum TPqReportDrawDragObject : Byte {
+  prddNowhere,
+  prddPosition,
+  prddSize,
+  prddHorzSplit,
+  prddVertSplit,
+  prddCell,
+  prddDrawLine
+};
+enum TPqReportDrawGridHitTestValue : Byte {
+  prdhNowhere,
+  prdhGrid,
+  prdhGridCell,
+  prdhDragGridPosition,
+  prdhDragGridSize,
+  prdhHorzSplit,
+  prdhVertSplit
+};
+// One byte, bit n for the value of ordinal n.
+using TPqReportDrawGridHitTest = Byte;
+constexpr TPqReportDrawGridHitTest HitBit(TPqReportDrawGridHitTestValue V) {
+  return Byte(1u << V);
+}
+enum TDragState : Byte { dsDragEnter, dsDragLeave, dsDragMove };
 enum TPqFindward { pfwForward, pfwBackward };
 
 // Frame colours of a table's cells.
@@ -204,6 +228,11 @@ public:
   void SetFrameStyle(Byte& Field, TPen& Pen, Byte Value);
   // Content of the current type gone (no undo).
   void ClearDrawData();
+  // The face of a combo-list cell's drop button, in canvas pixels.
+  TRect ComboButtonRect() const;
+  // Whether the surface's edit box is open on this cell; setting it opens or closes the box.
+  bool GetEdited() const;
+  void SetEdited(bool Value);
 
   void WriteData(TPqWriterStream& Writer, bool WithData, const TPoint& Shift) const;
   void ReadData(TPqReaderStream& Reader);
@@ -387,6 +416,62 @@ public:
                                bool AWholeWordsOnly, TPqFindward AFindward) const;
   bool HasOption(TPqReportDrawGridOption O) const { return Options & OptionBit(O); }
 
+  // ---- mouse and keys (canvas pixels) ----
+  void HitTest(int X, int Y);
+  TPqReportDrawGridHitTest GetHitTest() const { return FHitTest; }
+  TDrawGridCell* CellAt() const { return FCellAt; }
+  TPqReportDrawDragObject DragObject() const { return FDragObject; }
+  int GetScaledLeft() const { return GetLeft() * ViewScale() / 100; }
+  int GetScaledTop() const { return GetTop() * ViewScale() / 100; }
+  int GetScaledRight() const { return GetRight() * ViewScale() / 100; }
+  int GetScaledBottom() const { return GetBottom() * ViewScale() / 100; }
+  bool IsDragPaneShown() const { return FMouseEnter || FDragEnter; }
+  TRect GetPositionMarkRect() const;
+  TRect GetSizeMarkRect() const;
+  TRect GetDragPaneRect();
+  bool CanDragFramePosition(const TPoint& APt) const;
+  bool CanDragFrameSize(const TPoint& APt) const;
+  void ClearDrawDragPane();
+  void DrawDragMarks(TCanvas& Canvas);
+  void InvalidateDragMarks();
+  void InvalidateSelectedCells();
+  // Every cell but ANotCell leaves the selection.
+  void ClearSelection(TDrawGridCell* ANotCell);
+  bool TrackMouse(TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, const TPoint& Pt) override;
+  void MouseMove(TShiftState Shift, const TPoint& Pt) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, const TPoint& Pt) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void DragMoveGrid(const TPoint& AToPt, TDragState ADragState);
+  void DragSizeGrid(const TPoint& AToPt, TDragState ADragState);
+  void DragHorzSplitGrid(const TPoint& AToPt, TDragState ADragState);
+  void DragVertSplitGrid(const TPoint& AToPt, TDragState ADragState);
+  void DragSelectCells(TShiftState AShift, const TPoint& AToPt, TDragState ADragState);
+  // Moves the vertical border at x AFromPos to AToPos (only the segment through ACell's chain
+  // when ACell is given), one undo step.
+  void MoveHorzCurPosToNewPos(int AY, int AFromPos, int AToPos, TDrawGridCell* ACell);
+  void MoveVertCurPosToNewPos(int AX, int AFromPos, int AToPos, TDrawGridCell* ACell);
+  // How far the border at APos may move.
+  int GetLeftPos(int APos) const;
+  int GetRightPos(int APos) const;
+  int GetTopPos(int APos) const;
+  int GetBottomPos(int APos) const;
+  // Stretches the table so that its bottom-right corner lands on the canvas point.
+  void ResizeToRightBottom(int ARight, int ABottom);
+  void DoButtonClick(TDrawGridCell* ACell);
+  // The line tools' press, move and release.
+  void LineToolMouse(const TPoint& APt, TDragState ADragState);
+  // The in-place edit box over a cell.
+  void ShowEditor(TDrawGridCell* ACell);
+  void HideEditor();
+  // The neighbour of a cell in each direction (document units, exact edges).
+  TDrawGridCell* GetUpCell(const TDrawGridCell* ASrcCell) const;
+  TDrawGridCell* GetDownCell(const TDrawGridCell* ASrcCell) const;
+  TDrawGridCell* GetLeftCell(const TDrawGridCell* ASrcCell) const;
+  TDrawGridCell* GetRightCell(const TDrawGridCell* ASrcCell) const;
+
   void Draw(TCanvas& Canvas, const TRect& R) override;
   void Paint(TCanvas& Canvas) override;
   // Cells in ascending CellIndex, ties in row order.
@@ -409,6 +494,21 @@ public:
   bool FMouseIsDown = false;
 
 private:
+  TPqReportDrawGridHitTest FHitTest = 0;
+  TDrawGridCell* FCellAt = nullptr;
+  TPoint FOldDragPt, FDownPt, FMovePt;
+  TPqReportDrawDragObject FDragObject = prddNowhere;
+  bool FIsKeyEsc = false;
+  bool FMouseEnter = false, FDragEnter = false;
+  bool FFocused = false;
+  void SetCursor(TCursor ACursor);
+  // The border of FCellAt nearest to the press, across or down.
+  int DraggedBorderX() const;
+  int DraggedBorderY() const;
+  void MoveBorder(bool AVertical, int AAt, int AFromPos, int AToPos, TDrawGridCell* ACell);
+  std::vector<TRect> MarkRects() const;
+  void InvalidateRegion(const std::vector<TRect>& ARects);
+  TRect SizeCandidate(const TPoint& P);
   friend class TDrawGridRow;
   TColor FColor = clWhite;
   bool FParentColor = true;

@@ -505,14 +505,17 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
   try {
     const int s = ViewScale();
     if (Number == 202 && !cell) {
-      reader.ReadInteger();
-      reader.ReadInteger();
+      const int w = reader.ReadInteger(), h = reader.ReadInteger();
       SetAngle(reader.ReadFloat());
+      ResizeToRightBottom(Round(double(GetLeft() + w) * s / 100), Round(double(GetTop() + h) * s / 100));
+      MainFormLink().MoveAllVisibleGrid(OnlyName, w, h);
     } else if (Number == 201 && !cell) {
+      const int oldLeft = GetLeft(), oldTop = GetTop();
       const int l = reader.ReadInteger(), t = reader.ReadInteger();
       MoveToLeftTop(Round(double(s) * l / 100), Round(double(s) * t / 100));
       IndexLeft = GetLeft();
       IndexTop = GetTop();
+      MainFormLink().MoveAllVisibleGrid(OnlyName, GetLeft() - oldLeft, GetTop() - oldTop);
     } else if (cell) {
       rects.push_back(cell->CanvasRect());
       cell->ReadData(reader);
