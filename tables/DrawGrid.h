@@ -509,6 +509,10 @@ private:
   std::vector<TRect> MarkRects() const;
   void InvalidateRegion(const std::vector<TRect>& ARects);
   TRect SizeCandidate(const TPoint& P);
+  // ResizeToRightBottom with edges compared at AScale percent.
+  void StretchTo(int ARight, int ABottom, int AScale);
+  // Moves every cell by document units.
+  void ShiftCells(int ADX, int ADY);
   friend class TDrawGridRow;
   TColor FColor = clWhite;
   bool FParentColor = true;

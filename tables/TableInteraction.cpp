@@ -531,8 +531,9 @@ TRect TDrawGrid::SizeCandidate(const TPoint& P) {
   TRect r = RealDisplayRect();
   r.Right += 1 + P.X - FDownPt.X;
   r.Bottom += 1 + P.Y - FDownPt.Y;
-  r.Right = std::max(r.Right, GetScaledLeft() + wMin);
-  r.Bottom = std::max(r.Bottom, GetScaledTop() + hMin);
+  // The rectangle is one larger than the table it gives: the smallest table is wMin by hMin.
+  r.Right = std::max(r.Right, GetScaledLeft() + wMin + 1);
+  r.Bottom = std::max(r.Bottom, GetScaledTop() + hMin + 1);
   return r;
 }
 
@@ -800,21 +801,26 @@ void TDrawGrid::MoveBorder(bool AVertical, int AAt, int AFromPos, int AToPos, TD
 }
 
 void TDrawGrid::ResizeToRightBottom(int ARight, int ABottom) {
-  const TRect old = RealDisplayRect();
+  StretchTo(ARight, ABottom, ViewScale());
+}
+
+void TDrawGrid::StretchTo(int ARight, int ABottom, int AScale) {
+  const TRect oldCanvas = RealDisplayRect();
   std::vector<TRect> rects = MarkRects();
+  auto scaled = [AScale](int V) { return V * AScale / 100; };
+  const TRect old(scaled(GetLeft()), scaled(GetTop()), scaled(GetRight()), scaled(GetBottom()));
   RecordUpdate([&] {
     if (ARight == old.Right && ABottom == old.Bottom) return;
-    const int s = ViewScale();
-    // Borders keep their share of the table's extent; Near and Far are a cell's scaled edges and
-    // SetNear / SetFar write document edges.
-    auto stretch = [&](int ATo, int AOldNear, int AOldFar, auto Near, auto Far, auto SetNear, auto SetFar) {
+    // Borders keep their share of the table's extent. Edge(C, false) is a cell's near edge and
+    // Edge(C, true) its far one, in document units.
+    auto stretch = [&](int ATo, int AOldNear, int AOldFar, int& (*Edge)(TDrawGridCell*, bool)) {
       const int d = ATo - AOldFar;
       // A table of no extent cannot be stretched by a share of it.
       if (d == 0 || AOldFar == AOldNear) return;
       std::vector<TDrawGridCell*> cells = AllCells(*this);
       std::vector<int> x;
       for (TDrawGridCell* c : cells)
-        x.push_back(Far(c));
+        x.push_back(scaled(Edge(c, true)));
       std::sort(x.begin(), x.end());
       x.erase(std::unique(x.begin(), x.end()), x.end());
       const double f = 1 + double(d) / (AOldFar - AOldNear);
@@ -829,25 +835,40 @@ void TDrawGrid::ResizeToRightBottom(int ARight, int ABottom) {
       // Every edge is looked up by its old place before any of them moves.
       std::vector<std::pair<int, int>> was;
       for (TDrawGridCell* c : cells)
-        was.emplace_back(Near(c), Far(c));
+        was.emplace_back(scaled(Edge(c, false)), scaled(Edge(c, true)));
       for (size_t i = 0; i < cells.size(); ++i) {
-        if (auto it = moved.find(was[i].second); it != moved.end()) SetFar(cells[i], it->second * 100 / s);
-        if (auto it = moved.find(was[i].first); it != moved.end()) SetNear(cells[i], it->second * 100 / s);
+        if (auto it = moved.find(was[i].second); it != moved.end())
+          Edge(cells[i], true) = it->second * 100 / AScale;
+        if (auto it = moved.find(was[i].first); it != moved.end())
+          Edge(cells[i], false) = it->second * 100 / AScale;
       }
     };
-    stretch(
-        ARight, old.Left, old.Right, [](TDrawGridCell* C) { return C->ScaledLeft(); },
-        [](TDrawGridCell* C) { return C->ScaledRight(); }, [](TDrawGridCell* C, int V) { C->Left = V; },
-        [](TDrawGridCell* C, int V) { C->Right = V; });
-    stretch(
-        ABottom, old.Top, old.Bottom, [](TDrawGridCell* C) { return C->ScaledTop(); },
-        [](TDrawGridCell* C) { return C->ScaledBottom(); }, [](TDrawGridCell* C, int V) { C->Top = V; },
-        [](TDrawGridCell* C, int V) { C->Bottom = V; });
+    stretch(ARight, old.Left, old.Right,
+            [](TDrawGridCell* C, bool Far) -> int& { return Far ? C->Right : C->Left; });
+    stretch(ABottom, old.Top, old.Bottom,
+            [](TDrawGridCell* C, bool Far) -> int& { return Far ? C->Bottom : C->Top; });
   });
   const int grow = Round(ViewScale() / 10.0);
-  rects.push_back(Grown(old, grow));
+  rects.push_back(Grown(oldCanvas, grow));
   rects.push_back(Grown(RealDisplayRect(), grow));
   if (IsDragPaneShown()) rects.push_back(GetSizeMarkRect());
+  InvalidateRegion(rects);
+}
+
+void TDrawGrid::ShiftCells(int ADX, int ADY) {
+  if (ADX == 0 && ADY == 0) return;
+  std::vector<TRect> rects = MarkRects();
+  const int grow = Round(ViewScale() / 10.0);
+  rects.push_back(Grown(RealDisplayRect(), grow + 1));
+  ForEachCell(*this, [&](TDrawGridCell* C) {
+    C->Left += ADX;
+    C->Right += ADX;
+    C->Top += ADY;
+    C->Bottom += ADY;
+  });
+  rects.push_back(Grown(RealDisplayRect(), grow + 1));
+  for (const TRect& r : MarkRects())
+    rects.push_back(r);
   InvalidateRegion(rects);
 }
 
