@@ -7,12 +7,15 @@
 #include "base/PqGraphicFun_Lib.h"
 #include "document/Document.h"
 #include "document/pages/Page.h"
+#include "document/text/TextCellDrawing.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace {
+// Canvas pixels per document unit across and down, on the surface or on paper.
+std::pair<double, double> CanvasScale(const TDrawGridCell& C);
 constexpr TColor Silver = 12632256, Grey = 8421504, White = 16777215;
 
 TPqCustomReportPmm* ReportOf(const TDrawGridCell& C) {
@@ -290,7 +293,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
     } else if (CellType == pgctString || CellType == pgctNumber) {
       Canvas.Brush.Style = bsClear;
     }
-    QString text = PrefixStr + Text + PostfixStr;
+    QString text = DisplayText();
     Canvas.Font.Assign(*Font);
     Canvas.Font.SetSize(std::max(1, Font->GetSize() * zoom / 100));
     unsigned flags = DT_NOPREFIX | DT_EXPANDTABS;
@@ -299,8 +302,16 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
              : AlHorzPos == tpqCenter       ? DT_CENTER
                                             : (DT_CENTER | DT_RIGHT);
     if (WordWrap) flags |= DT_WORDBREAK;
-    TRect placed = TPqPaintFun::GetTextRect(Canvas, r, text, AlVertPos, WordWrap, 0);
-    Canvas.DrawText(text, placed, flags);
+    if (text.contains(QLatin1String("{\\rtf1\\ansi"))) {
+      const auto [sx, sy] = CanvasScale(*this);
+      DrawRichText(Canvas, text, r, sx, sy);
+    } else if (IsPictureFileText(text)) {
+      // The picture fills the content area; a name without a file shows nothing.
+      DrawPictureFile(Canvas, text, r);
+    } else {
+      TRect placed = TPqPaintFun::GetTextRect(Canvas, r, text, AlVertPos, WordWrap, 0);
+      Canvas.DrawText(text, placed, flags);
+    }
     Canvas.Brush.Style = saved;
   }
 

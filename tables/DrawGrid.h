@@ -228,6 +228,17 @@ public:
   void SetFrameStyle(Byte& Field, TPen& Pen, Byte Value);
   // Content of the current type gone (no undo).
   void ClearDrawData();
+  // The text the cell shows, worked out afresh on every paint (data-sheet link, date format,
+  // combo choice, macros, prefix and postfix).
+  QString DisplayText();
+  // "(B, 3)": column 1, row 3 of the data sheet.
+  static bool SheetReference(const QString& AText, int& ACol, int& ARow);
+  // The cell at the same place in the table of the same link name on the template page.
+  const TDrawGridCell* TemplateCell() const;
+  // Draws the picture file a text names stretched into R; false when there is none to draw.
+  static bool DrawPictureFile(TCanvas& Canvas, const QString& AText, const TRect& R);
+  // Rich text laid out at R's size divided by the canvas scale, then mapped onto R.
+  void DrawRichText(TCanvas& Canvas, const QString& AText, const TRect& R, double AScaleX, double AScaleY);
   // The face of a combo-list cell's drop button, in canvas pixels.
   TRect ComboButtonRect() const;
   // Whether the surface's edit box is open on this cell; setting it opens or closes the box.
