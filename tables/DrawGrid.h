@@ -132,6 +132,24 @@ public:
   void SetRecordCount(int Value);
   QString GetCell(int ARecord, int ACol) const;
   void SetCell(int ARecord, int ACol, const QString& Value);
+  void DeleteTitle(int AIndex);
+  void MoveTitle(int ACurIndex, int ANewIndex);
+  void Assign(const TPqReportStaticGrid& Source);
+  void SetColWidthSet(TPqColWidthSet Value);
+  void SetDataFillMode(TPqDataFillMode Value);
+  void SetShowLine(bool Value);
+  void SetDataHeight(int32_t Value);
+  void SetTitleHeight(int32_t Value);
+  void SetLineColor(TColor Value);
+  void SetShowTitle(bool Value);
+  void SetTitleBackColor(TColor Value);
+  void Invalidate();
+  void InvalidateTitles();
+  void InvalidateData();
+  // In the dynamic fill mode: whether the owner cell may grow (no cell spans across its bottom),
+  // and growing it, with the cells below, to hold every record.
+  bool MayGrow() const;
+  void Grow();
   // Titles and values gone.
   void Clear();
   // Paints the titles and data rows into the owner cell's rectangle on the canvas.
@@ -215,6 +233,32 @@ public:
   void SetPrefixStr(const QString& Value);
   void SetPostfixStr(const QString& Value);
   void SetPictureAlign(TPqImageAlign Value);
+  void SetCellFormat(const QString& Value);
+  void SetDecimalLen(int32_t Value);
+  void SetFreeNumber(bool Value);
+  void SetMinNumber(double Value);
+  void SetMaxNumber(double Value);
+  void SetMinDate(double Value);
+  void SetMaxDate(double Value);
+  void SetMaxLength(int32_t Value);
+  void SetLayText(bool Value);
+  void SetGradiDirection(Byte Value);
+  // Setters without an undo step: frame style and pen of a side, the background brush, the picture.
+  void SetFrameStyleOf(int Side, Byte Value);
+  void SetFramePen(int Side, const TPen& Value);
+  void SetBkBrush(const TBrush& Value);
+  // Reading the picture repaints the cell: whoever reads it may be about to change it.
+  const TPicture& GetPicture();
+  void SetPicture(const TPicture& Value);
+  void SetImage(const TImage& Value);
+  // Edges set through the table's border moves, so neighbouring cells follow; one undo step each.
+  void SetLeft(int32_t Value);
+  void SetTop(int32_t Value);
+  void SetWidth(int32_t Value);
+  void SetHeight(int32_t Value);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  // Content, place and text settings of another cell, one undo step.
+  void Assign(const TDrawGridCell& Source);
   // Repaint requests on the surface window.
   void Invalidate();
   void InvalidateContent();
@@ -296,6 +340,7 @@ public:
 private:
   TDrawGridRow* FOwner;
   void RecordChange(const std::function<void()>& Change);
+  void MoveEdge(int32_t& Field, int32_t Value, const std::function<void()>& Move);
   template <class T> bool Change(T& Field, const T& Value) {
     if (Field == Value) return false;
     RecordChange([&] { Field = Value; });
@@ -324,6 +369,11 @@ public:
   bool DoDeleteCell(int AIndex);
   void ClearCells();
   void MoveCell(int ACurIndex, int ANewIndex);
+  // One table undo step each: a new cell of the given rectangle, a cell deleted, the cells of
+  // another row copied.
+  TDrawGridCell* Add(int ALeft, int ATop, int AWidth, int AHeight);
+  void Delete(int AIndex);
+  void Assign(const TDrawGridRow& Source);
   void WriteData(TPqWriterStream& Writer, bool WithData, const TPoint& Shift) const;
   void ReadData(TPqReaderStream& Reader);
 
@@ -384,6 +434,11 @@ public:
   void DoClearRows();
   void AdjustClearNullRow();
   int CellCount() const;
+  // One undo step each: a row under the table with one cell as large as the table; the table
+  // made one cell over its whole rectangle; rows, font and colours of another table.
+  TDrawGridRow* AddRow();
+  void ClearRow();
+  void Assign(const TDrawGrid& Source);
 
   QString GetName() const override { return Name; }
   void SetName(const QString& Value) override;
@@ -483,6 +538,9 @@ public:
   TDrawGridCell* GetLeftCell(const TDrawGridCell* ASrcCell) const;
   TDrawGridCell* GetRightCell(const TDrawGridCell* ASrcCell) const;
 
+  // While printing or previewing a choice of labels: whether the table's top-left corner lies in
+  // one of them (always, otherwise).
+  bool InPrintedLabels();
   void Draw(TCanvas& Canvas, const TRect& R) override;
   void Paint(TCanvas& Canvas) override;
   // Cells in ascending CellIndex, ties in row order.
@@ -525,6 +583,7 @@ private:
   // Moves every cell by document units.
   void ShiftCells(int ADX, int ADY);
   friend class TDrawGridRow;
+  friend class TDrawGridCell;
   TColor FColor = clWhite;
   bool FParentColor = true;
   std::vector<std::unique_ptr<TDrawGridRow>> FList;
