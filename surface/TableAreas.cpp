@@ -12,7 +12,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <cmath>
 
 namespace {
 bool IsTable(const TPqControl* O) {
@@ -27,21 +26,9 @@ TRect Shifted(const TRect& R, int DX, int DY) {
   return TRect(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY);
 }
 
-Qt::CursorShape ShapeOf(TCursor C) {
-  switch (C) {
-  case crHSplit:
-    return Qt::SplitHCursor;
-  case crVSplit:
-    return Qt::SplitVCursor;
-  case crSizeAll:
-    return Qt::SizeAllCursor;
-  case crSizeNWSE:
-    return Qt::SizeFDiagCursor;
-  case crNoDrop:
-    return Qt::ForbiddenCursor;
-  default:
-    return Qt::ArrowCursor;
-  }
+// The designer cursors of the table tools (draw line, eraser, show line, hide line).
+bool IsTableToolCursor(int C) {
+  return C >= crLGrid && C <= crErpen;
 }
 
 // What a table needs of this window: the back buffer for its drag feedback, the cursor, the
@@ -57,7 +44,7 @@ public:
     if (TPqReportPmm* s = Of(R)) s->FlushBuffer(Rect);
   }
   void SetCursor(TPqCustomReportPmm& R, TCursor C) override {
-    if (TPqReportPmm* s = Of(R)) s->setCursor(ShapeOf(C));
+    if (TPqReportPmm* s = Of(R)) s->SetCursorNumber(C);
   }
   TPoint ClientToScreen(TPqCustomReportPmm& R, const TPoint& P) override {
     TPqReportPmm* s = Of(R);
@@ -90,8 +77,7 @@ bool IsCtrlOnly(TShiftState S) {
 
 void TPqReportPmm::XorAreaRect(const TRect& R) {
   if (R.IsEmpty()) return;
-  TCanvas& canvas = BufferCanvas();
-  canvas.DrawFocusRect(R);
+  DrawXorFocusRect(BufferCanvas(), R);
   FlushBuffer(TRect(R.Left - 1, R.Top - 1, R.Right + 1, R.Bottom + 1));
 }
 
@@ -139,7 +125,7 @@ TPqControl* TPqReportPmm::RouteTableMouse(TMouseButton Button, TShiftState Shift
     TPqControl* took = nullptr;
     auto give = [&](TPqControl* O) {
       if (O->HasRestriction(crNoMove))
-        setCursor(Qt::ForbiddenCursor);
+        SetCursorNumber(crNoDrop);
       else
         O->MouseMove(Shift, Point);
       took = O;
@@ -163,16 +149,11 @@ TPqControl* TPqReportPmm::RouteTableMouse(TMouseButton Button, TShiftState Shift
       if (target) give(target);
     }
     if (!took) {
-      if (ToolMode && cursor().shape() != Qt::BitmapCursor) setCursor(Qt::ArrowCursor);
+      if (ToolMode && !IsTableToolCursor(GetCursorNumber())) SetCursorNumber(crDefault);
       return nullptr;
     }
     // An object drawn over the table under the mouse is what the mouse is on.
-    const TPoint doc = CanvasToClient(Point);
-    for (int i = Page->Count() - 1; i >= 0; --i) {
-      TPqControl* o = Page->GetObj(i);
-      if (o == took) break;
-      if (!IsTable(o) && o->PointInControl(doc)) return o;
-    }
+    if (TPqControl* over = DControlAtPos(CanvasToClient(Point)); over && over != took) return over;
     IsCursorOnGrid = true;
     return took;
   }
@@ -183,7 +164,7 @@ TPqControl* TPqReportPmm::RouteTableMouse(TMouseButton Button, TShiftState Shift
       TPqControl* o = Page->GetSelectedObject(i);
       if (!IsTable(o)) continue;
       if (o->HasRestriction(crNoMove)) {
-        setCursor(Qt::ForbiddenCursor);
+        SetCursorNumber(crNoDrop);
         restricted = true;
       } else {
         o->MouseUp(Button, Shift, Point);
@@ -191,11 +172,11 @@ TPqControl* TPqReportPmm::RouteTableMouse(TMouseButton Button, TShiftState Shift
       last = o;
     }
     // A table tool stays in hand until another tool is chosen.
-    if (cursor().shape() != Qt::BitmapCursor) {
+    if (!IsTableToolCursor(GetCursorNumber())) {
       if (InsertStyle != isDraw) ReportPenState = prpsNone;
       SurfaceMainLink().SetActionChecked(QStringLiteral("ActTool_None"), true);
-      SurfaceMainLink().SetActionChecked(QStringLiteral("btnNone"), true);
-      setCursor(Qt::ArrowCursor);
+      SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+      SetCursorNumber(crDefault);
       if (!ToolMode) {
         if (restricted) Page->Invalidate();
         if (last) last->Invalidate();

@@ -327,3 +327,16 @@ void TDrawGridCell::Assign(const TDrawGridCell& Source) {
   InvalidateRect(TRect(std::min(old.Left, now.Left), std::min(old.Top, now.Top),
                        std::max(old.Right, now.Right), std::max(old.Bottom, now.Bottom)));
 }
+
+void TDrawGridCell::ClearData() {
+  RecordChange([&] {
+    if (CellType == pgctImage)
+      Image.Picture.SetGraphic(nullptr);
+    else if (CellType == pgctStaticGrid)
+      StaticGrid.Clear();
+    else
+      Text.clear();
+    InnerText.clear();
+  });
+  InvalidateContent();
+}

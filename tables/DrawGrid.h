@@ -5,6 +5,7 @@
 #include "document/frames/Frame.h"
 #include "document/objects/Control.h"
 #include "document/objects/Registry.h"
+#include "tables/DragState.h"
 
 #include <memory>
 #include <vector>
@@ -66,7 +67,6 @@ using TPqReportDrawGridHitTest = Byte;
 constexpr TPqReportDrawGridHitTest HitBit(TPqReportDrawGridHitTestValue V) {
   return Byte(1u << V);
 }
-enum TDragState : Byte { dsDragEnter, dsDragLeave, dsDragMove };
 enum TPqFindward { pfwForward, pfwBackward };
 
 // Frame colours of a table's cells.
@@ -272,6 +272,8 @@ public:
   void SetFrameStyle(Byte& Field, TPen& Pen, Byte Value);
   // Content of the current type gone (no undo).
   void ClearDrawData();
+  // The content of the cell's type and its typed text gone, one undo step.
+  void ClearData();
   // The text the cell shows, worked out afresh on every paint (data-sheet link, date format,
   // combo choice, macros, prefix and postfix).
   QString DisplayText();
@@ -570,6 +572,8 @@ private:
   bool FIsKeyEsc = false;
   bool FMouseEnter = false, FDragEnter = false;
   bool FFocused = false;
+  // Between a press and its release.
+  bool FPressing = false;
   void SetCursor(TCursor ACursor);
   // The border of FCellAt nearest to the press, across or down.
   int DraggedBorderX() const;

@@ -266,7 +266,12 @@ void TDrawGrid::DoButtonClick(TDrawGridCell* ACell) {
 // ---- mouse -----------------------------------------------------------------------------------------
 
 void TDrawGrid::MouseDown(TMouseButton Button, TShiftState Shift, const TPoint& Pt) {
-  FMouseIsDown = true;
+  // The surface hands a press on a table that it has just selected over a second time. That press
+  // refreshes the drag state only: clicking a cell again would tick a check box back or take a
+  // Ctrl-clicked cell out of the selection again.
+  const bool again = FPressing && Pt == FDownPt;
+  FPressing = true;
+  FMouseIsDown = again ? FMouseIsDown : true;
   if (Shift & ssDouble) return;
   FFocused = GetSelected();
   FDownPt = Pt;
@@ -290,7 +295,9 @@ void TDrawGrid::MouseDown(TMouseButton Button, TShiftState Shift, const TPoint& 
       FDragObject = prddVertSplit;
     } else if (FHitTest & HitBit(prdhGridCell)) {
       FDragObject = prddCell;
-      if (HasOption(prdoCanMultiSel) && IsCtrlClick(Shift)) {
+      if (again) {
+        if (!FCellAt->GetSelected()) FDragObject = prddNowhere;
+      } else if (HasOption(prdoCanMultiSel) && IsCtrlClick(Shift)) {
         if (!FCellAt->GetSelected()) {
           FCellAt->SetSelected(true);
           FCellAt->Invalidate();
@@ -305,7 +312,7 @@ void TDrawGrid::MouseDown(TMouseButton Button, TShiftState Shift, const TPoint& 
         FCellAt->SetSelected(true);
         FCellAt->Invalidate();
       }
-      if (SelectedCells.Count() > 0) {
+      if (SelectedCells.Count() > 0 && !again) {
         TDrawGridCell* c = SelectedCells.GetItem(0);
         if (c->ReadOnly && !HasOption(prdoCanSelReadOnly)) {
           FMouseIsDown = false;
@@ -418,6 +425,7 @@ void TDrawGrid::MouseMove(TShiftState Shift, const TPoint& Pt) {
 }
 
 void TDrawGrid::MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, const TPoint& Pt) {
+  FPressing = false;
   if (DrawGridTool != prdtNone && HasOption(prdoCanDrawLine) && HasOption(prdoCanToolLine)) {
     const int c0 = CellCount();
     if (FDragObject == prddDrawLine) LineToolMouse(Pt, dsDragLeave);
