@@ -194,9 +194,35 @@ TPqControl* TPqReportPmm::TableMouse(TMouseButton Button, TShiftState Shift, int
   return RouteTableMouse(Button, Shift, Kind, Point, Page, false);
 }
 
-TPqControl* TPqReportPmm::TableToolMouse(TMouseButton Button, TShiftState Shift, int Kind,
-                                         const TPoint& Point, TPqPage* Page) {
-  return RouteTableMouse(Button, Shift, Kind, Point, Page, true);
+void TPqReportPmm::TableToolMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point,
+                                  TPqPage* Page) {
+  RouteTableMouse(Button, Shift, Kind, Point, Page, true);
+}
+
+bool TPqReportPmm::TableCanDragPosition(TPqControl* Table, const TPoint& Point) {
+  auto* grid = IsTable(Table) ? dynamic_cast<TDrawGrid*>(Table) : nullptr;
+  return grid && grid->CanDragFramePosition(Point);
+}
+
+bool TPqReportPmm::TableCanDragSize(TPqControl* Table, const TPoint& Point) {
+  auto* grid = IsTable(Table) ? dynamic_cast<TDrawGrid*>(Table) : nullptr;
+  return grid && grid->CanDragFrameSize(Point);
+}
+
+void TPqReportPmm::TableDragMove(TPqControl* Table, const TPoint& Point, TDragState State) {
+  // The surface records the step of its own move; the table moves its cells within it.
+  if (auto* grid = IsTable(Table) ? dynamic_cast<TDrawGrid*>(Table) : nullptr)
+    grid->DragMoveGrid(Point, State);
+}
+
+bool TPqReportPmm::ClearTableCells(TPqControl* Table) {
+  auto* grid = IsTable(Table) ? dynamic_cast<TDrawGrid*>(Table) : nullptr;
+  if (!grid || grid->SelectedCells.Count() == 0) return false;
+  for (int i = 0; i < grid->SelectedCells.Count(); ++i) {
+    TDrawGridCell* c = grid->SelectedCells.GetItem(i);
+    if (c->CellType <= pgctImage) c->ClearData();
+  }
+  return true;
 }
 
 void TPqReportPmm::SelectRectMouse(TMouseButton /*Button*/, TShiftState /*Shift*/, int Kind,
