@@ -7,6 +7,7 @@
 // Make (and Fill) are template arguments rather than stored pointers: an object holds many of
 // these, and each costs two pointers this way instead of four.
 #include <memory>
+#include <utility>
 
 template <class O, class T> void NoFill(O*, T&) {}
 
@@ -37,4 +38,28 @@ public:
 private:
   O* FOwner;
   mutable std::unique_ptr<T> FPart;
+};
+
+// A part every object has (pen, brushes, border, font, text cells), held inside the object rather
+// than in a block of its own: an object holds several, and each separate block would cost a
+// pointer and an allocation header besides the part. It is used through -> and * as the parts
+// made on demand are. As with a pointer member, a const object still hands out its part to change.
+template <class T> class TPartInside {
+public:
+  template <class... A> explicit TPartInside(A&&... Args) : FPart(std::forward<A>(Args)...) {}
+  TPartInside(const TPartInside&) = delete;
+  TPartInside& operator=(const TPartInside&) = delete;
+  // Code that makes the part afresh hands over one with the values it wants.
+  TPartInside& operator=(std::unique_ptr<T> Fresh) {
+    FPart = *Fresh;
+    return *this;
+  }
+
+  T* get() const { return &FPart; }
+  T* operator->() const { return &FPart; }
+  T& operator*() const { return FPart; }
+  explicit operator bool() const { return true; }
+
+private:
+  mutable T FPart;
 };

@@ -32,8 +32,6 @@ TPqControl::TPqControl(TPqPage* /*AOwner*/) {
   SerialStartLabel = 1;
   WordWrap = true;
   Upturn = false;
-  TextCells = std::make_unique<TTextCells>(this);
-  Font = std::make_unique<TFont>();
   DiagramFont = true;
   LinkPointStyle = ptCross;
   SetParentColor(false);
@@ -69,13 +67,11 @@ std::unique_ptr<TBlockDrawer> TPqControl::MakeDrawer(TPqControl*) {
 
 TPqControl::~TPqControl() {
   FDestroying = true;
-  TextCells.reset();
   Handles.reset();
   LinkPoints.reset();
   LinkPointPen.reset();
   LinkPointBrush.reset();
   Drawer.reset();
-  Font.reset();
 }
 
 void TPqControl::AbstractError(const char* Operation) const {

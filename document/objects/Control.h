@@ -82,7 +82,7 @@ public:
 
   QString Text;
   QString InnerText;
-  std::unique_ptr<TFont> Font;
+  TPartInside<TFont> Font;
   TShapeReserve Reserve = srNone;
   // Made when the object is selected, dragged or asks for them; a frame writes its standard set
   // without making them.
@@ -323,7 +323,7 @@ public:
   TfrxRestrictions Restrictions = 0;
   TInsertStyle InsertStyle = isInsert;
   TCursor Cursor = crDefault;
-  std::unique_ptr<TTextCells> TextCells;
+  TPartInside<TTextCells> TextCells{this};
   QString OnlyName;
   int32_t IndexLeft = 0;
   int32_t IndexTop = 0;
