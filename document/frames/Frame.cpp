@@ -239,6 +239,8 @@ void TdCustomFrame::MakeDefaultName() {
   while (size_t(n) < taken.size() && taken[size_t(n)])
     ++n;
   Name = base + QString::number(n);
+  // Joining leaves room to grow that a name never uses; every frame keeps its name.
+  Name.squeeze();
 }
 
 TdCustomFrame::~TdCustomFrame() {
