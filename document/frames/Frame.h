@@ -310,7 +310,7 @@ public:
   bool Visible = true;
   int32_t MaxLength = 0;
   int32_t Tag = 0;
-  QString IndexName;
+  TRareString IndexName;
   bool LayText = false;
   bool IsShadow = false;
   bool IsFrame = false;

@@ -360,7 +360,7 @@ const TPqPrintAdjustInfo& TPqControl::PrintAdjustInfo() const {
 }
 
 QString TPqControl::GetDControlID() const {
-  return DControlID.isEmpty() ? ClassName() : DControlID;
+  return DControlID.isEmpty() ? ClassName() : DControlID.str();
 }
 
 void TPqControl::ReadDControlID(TPqReaderStream& Reader) {

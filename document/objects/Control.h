@@ -4,6 +4,7 @@
 // record protocol by property-group number (0: the whole object as documents store it).
 #include "base/BlockDrawer.h"
 #include "document/PartOnDemand.h"
+#include "document/RareString.h"
 #include "document/objects/Collections.h"
 #include "document/objects/LinkPoints.h"
 #include "document/objects/ObjectTypes.h"
@@ -81,7 +82,7 @@ public:
   void SetHandles(const TStretchHandles& Value);
 
   QString Text;
-  QString InnerText;
+  TRareString InnerText;
   TPartInside<TFont> Font;
   TShapeReserve Reserve = srNone;
   // Made when the object is selected, dragged or asks for them; a frame writes its standard set
@@ -305,8 +306,8 @@ public:
   bool IsSerialNum = false;
   bool IsSerialBarcode = false;
   Word SerialNum = 0;
-  QString SerialHeader;
-  QString SerialTail;
+  TRareString SerialHeader;
+  TRareString SerialTail;
   int32_t SerialSNum = 0;
   int32_t SerialENum = 0;
   int16_t SerialGab = 0;
@@ -327,7 +328,7 @@ public:
   QString OnlyName;
   int32_t IndexLeft = 0;
   int32_t IndexTop = 0;
-  QString DControlID;
+  TRareString DControlID;
   bool WordWrap = true;
   bool Upturn = false;
   bool Notifying = false;
