@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "document/pages/Page.h"
 #include "mainwindow/Icons.h"
+#include "mainwindow/SurfaceWiring.h"
 #include "platform/Application.h"
 
 #include <QAction>
@@ -55,6 +56,9 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   MainForm = this;
   CreateActions();
   CreateLayout();
+  FSurfaceLink = MakeMainSurfaceLink(*this);
+  FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
+  CreateMenus();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();
@@ -74,11 +78,14 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   Localize();
   ActListUpdate();
   UpdateCaption();
+  FormCreate();
 }
 
 TMainForm::~TMainForm() {
+  FormDestroy();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
   SetMainFormLink(FPreviousLink);
+  SetSurfaceMainLink(FPreviousSurfaceLink);
   if (MainForm == this) MainForm = nullptr;
   // The surfaces are child widgets; the model must not reach them once they are gone.
   drReport = nullptr;
@@ -212,12 +219,12 @@ void TMainForm::CreateLayout() {
        {"ActTool_None", "ActTool_DrawLine", "ActTool_Erasure", "ActGrid_MergeCell", "ActGrid_UnmergeCell"})
     tbGridTool->addAction(Action(QString::fromLatin1(a)));
   tbSetupTool = makeBar("tbSetupTool");
-  auto* cboFN = new QComboBox;
+  cboFN = new QComboBox;
   cboFN->setObjectName(QStringLiteral("cboFN"));
   cboFN->setMinimumWidth(150);
   cboFN->setEnabled(false);
   tbSetupTool->addWidget(cboFN);
-  auto* cmbFS = new QComboBox;
+  cmbFS = new QComboBox;
   cmbFS->setObjectName(QStringLiteral("cmbFS"));
   cmbFS->setMinimumWidth(50);
   cmbFS->setEnabled(false);
