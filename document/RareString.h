@@ -8,7 +8,7 @@
 class TRareString {
 public:
   TRareString() = default;
-  TRareString(const QString& Value) { Assign(Value); }
+  explicit TRareString(const QString& Value) { Assign(Value); }
   TRareString(const TRareString& Other) { Assign(Other.str()); }
   TRareString& operator=(const TRareString& Other) {
     if (this != &Other) Assign(Other.str());
