@@ -271,3 +271,20 @@ TEST(TableInteraction, ArrowKeysWalkCellsAndMoveTheTableAtTheEdge) {
   g->KeyDown(key, ssShift);
   EXPECT_EQ(TPoint(g->GetLeft(), g->GetTop()), TPoint(94, 50));
 }
+
+TEST(TableInteraction, BorderWalksEndOverCellsThatVanishAtTheZoom) {
+  // Ten rows 3 units high: at 25 % every row is 0 pixels high, so every cell's top and bottom
+  // meet every other's and a walk without memory would go round for ever.
+  TInteractionPage p;
+  std::vector<int> ys;
+  for (int y = 0; y <= 30; y += 3)
+    ys.push_back(y);
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(p.Page, {0, 40, 80}, ys);
+  p.Report.SetViewScale(25);
+  g->MoveHorzCurPosToNewPos(2, 10, 12, g->GetCell(4, 0));
+  for (int r = 0; r < 10; ++r)
+    EXPECT_EQ(g->GetCell(r, 0)->Right, 48);
+  g->MoveVertCurPosToNewPos(5, 0, 1, g->GetCell(0, 0));
+  g->ResizeToRightBottom(40, 20);
+  EXPECT_EQ(g->GetCell(0, 0)->Left, 0);
+}
