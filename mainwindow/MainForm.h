@@ -20,6 +20,7 @@ class QTimer;
 class QToolBar;
 class QWidget;
 class TSurfaceMainLink;
+struct TPropertyView;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TSurfaceParts {
@@ -54,6 +55,19 @@ public:
   void UpdatePageTabs();
   // The window caption from the document's file name, the version and the modified state.
   void UpdateCaption();
+
+  // The property bar and status panel 2 from the selection of the design surface.
+  void ShowProperty();
+  void ApplyPropertyView(const TPropertyView& View);
+  // The rich-text editor's selection shown on the property bar.
+  void OnRTFSelectionChanged();
+  // The font boxes applied to the open editor or the selected objects.
+  void FontNameChange();
+  void FontSizeChange();
+  // Repaints the square screen area around an object rectangle (document coordinates).
+  void RepaintObjectArea(const TRect& ARect);
+  // Opens the editor of the selected object.
+  void ActEdit_TextExecute();
 
   void ActEdit_UndoExecute();
   void ActEdit_RedoExecute();

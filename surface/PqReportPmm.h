@@ -221,6 +221,12 @@ public:
   // Commits what the editors hold before the document is saved or printed.
   void CommitEditors() override;
 
+  // ---- the property bar's font (FontChange.cpp) ----
+  // To the open editor, else to every selected object (one undo step each, then its linked
+  // copies). A size that is not a whole number is replaced by the last one used.
+  void ApplyFontName(const QString& Name);
+  void ApplyFontSize(QString& SizeText);
+
   // ---- command state by selection (CommandState.cpp) ----
   // Enables the main window's commands for a kind of selection (0 nothing .. 7 rich text not
   // being edited), chooses the context menu and refreshes the property bar.
@@ -358,6 +364,7 @@ private:
   // True when another object shares Obj's link name (elsewhere, or beside it under another name).
   bool HasLinkedCopy(TPqControl* Obj) const;
   void AskSameText(TPqControl* Obj, bool SerialCheck);
+  void ApplyObjectFont(const std::function<void(TFont&)>& Change, int ChangeNumber);
   class TDiagramMemo* FInplaceMemo = nullptr;
   class TDiagramRTF* FInplaceRTF = nullptr;
   TInplaceEditorInfo FMemoInfo, FRTFInfo;
