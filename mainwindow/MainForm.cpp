@@ -58,6 +58,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateLayout();
   FSurfaceLink = MakeMainSurfaceLink(*this);
   FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
+  CreateMenus();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();
@@ -77,9 +78,11 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   Localize();
   ActListUpdate();
   UpdateCaption();
+  FormCreate();
 }
 
 TMainForm::~TMainForm() {
+  FormDestroy();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
   SetMainFormLink(FPreviousLink);
   SetSurfaceMainLink(FPreviousSurfaceLink);
@@ -217,14 +220,14 @@ void TMainForm::CreateLayout() {
        {"ActTool_None", "ActTool_DrawLine", "ActTool_Erasure", "ActGrid_MergeCell", "ActGrid_UnmergeCell"})
     tbGridTool->addAction(Action(QString::fromLatin1(a)));
   tbSetupTool = makeBar("tbSetupTool");
-  auto* cboFN = new QComboBox;
+  cboFN = new QComboBox;
   cboFN->setObjectName(QStringLiteral("cboFN"));
   cboFN->setMinimumWidth(150);
   cboFN->setEnabled(false);
   cboFN->setEditable(true);
   connect(cboFN, &QComboBox::textActivated, this, [this] { FontNameChange(); });
   tbSetupTool->addWidget(cboFN);
-  auto* cmbFS = new QComboBox;
+  cmbFS = new QComboBox;
   cmbFS->setObjectName(QStringLiteral("cmbFS"));
   cmbFS->setMinimumWidth(50);
   cmbFS->setEnabled(false);
