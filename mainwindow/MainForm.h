@@ -22,6 +22,7 @@ class QTimer;
 class QToolBar;
 class QWidget;
 class TSurfaceMainLink;
+struct TPropertyView;
 class TIndexLabelSize;
 class TNewJobForm;
 class TDBPanel;
@@ -67,6 +68,19 @@ public:
   void UpdatePageTabs();
   // The window caption from the document's file name, the version and the modified state.
   void UpdateCaption();
+
+  // The property bar and status panel 2 from the selection of the design surface.
+  void ShowProperty();
+  void ApplyPropertyView(const TPropertyView& View);
+  // The rich-text editor's selection shown on the property bar.
+  void OnRTFSelectionChanged();
+  // The font boxes applied to the open editor or the selected objects.
+  void FontNameChange();
+  void FontSizeChange();
+  // Repaints the square screen area around an object rectangle (document coordinates).
+  void RepaintObjectArea(const TRect& ARect);
+  // Opens the editor of the selected object.
+  void ActEdit_TextExecute();
 
   void ActEdit_UndoExecute();
   void ActEdit_RedoExecute();
