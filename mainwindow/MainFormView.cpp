@@ -272,6 +272,7 @@ void TMainForm::ConnectViewAndPages() {
   bind("ActFile_CloseFile", &TMainForm::ActFile_CloseCommand);
   bind("ActFile_Print", &TMainForm::ActFile_PrintExecute);
   bind("ActFile_PrintSetup", &TMainForm::ActFile_PrintSetupExecute);
+  bind("ActFile_Preview", &TMainForm::ActFile_PreviewExecute);
   bind("ActFile_Resize", &TMainForm::ActFile_ResizeExecute);
   bind("ActView_ZoomIn", &TMainForm::ActView_ZoomInExecute);
   bind("ActView_ZoomOut", &TMainForm::ActView_ZoomOutExecute);
