@@ -69,6 +69,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   drReport->SetPageIndex(0);
   UpdatePageTabs();
+  CreateDataSide();
   drReport->Store->SetModified(false);
   drReport->Store->OnModifiedChange = [this](bool) { UpdateCaption(); };
   FIdle = new QTimer(this);
@@ -85,6 +86,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
 TMainForm::~TMainForm() {
   FormDestroy();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
+  DestroyDataSide();
   SetMainFormLink(FPreviousLink);
   SetSurfaceMainLink(FPreviousSurfaceLink);
   if (MainForm == this) MainForm = nullptr;

@@ -25,6 +25,13 @@ class QWidget;
 class TSurfaceMainLink;
 class TIndexLabelSize;
 class TNewJobForm;
+class TDBPanel;
+class TfrxObjectInspector;
+struct TMainFormData;
+// Frees the data side where its parts are known (MainFormData.cpp).
+struct TMainFormDataDeleter {
+  void operator()(TMainFormData* Data) const;
+};
 class THRuler;
 class TVRuler;
 
@@ -252,6 +259,17 @@ public:
   QAction* mnuExplain = nullptr;
   QComboBox* cmbFS = nullptr;
   QComboBox* cboFN = nullptr;
+  // ---- the data side (MainFormData.cpp) ----
+  // The data window and the data-link panel (nullptr until rows are first linked).
+  TfrxObjectInspector* FInspector = nullptr;
+  TDBPanel* DBPanel = nullptr;
+  // Builds the panel on first use and fills it; nothing while no row is linked.
+  void LoadDBPanel() override;
+  void UpdateDBPanel();
+  void CloseDBPanel();
+  // The panel follows the state of btnDBProp.
+  void btnDBPropClick();
+  void pgSelectChange(int Index);
 
 protected:
   void changeEvent(QEvent* Event) override;
@@ -276,6 +294,10 @@ private:
   bool FStarting = false;
   bool FDestroyed = false;
   void CreateLayout();
+  void CreateDataSide();
+  void DestroyDataSide();
+  void PlaceDBPanel();
+  std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);
   std::map<QString, QAction*> FActions;
   std::map<int, QLabel*> FStatus;
