@@ -12,6 +12,7 @@
 
 class QAction;
 class QComboBox;
+class QDateTime;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -175,6 +176,36 @@ public:
   QString LabelStockText() const;
   // The document is replaced by an empty one of one page.
   void ActFile_CloseFileExecute();
+
+  // ---- open, save, autosave and recent files (MainFormFile.cpp) ----
+  void ActFile_OpenExecute();
+  void ActFile_SaveExecute();
+  void ActFile_SaveAsExecute();
+  // The close command: asks before a modified document is dropped.
+  void ActFile_CloseCommand();
+  void tmrSaveTimer();
+  // The file name the save dialog proposes: the first text of the document, cut and cleaned.
+  QString ProposedFileName(bool SaveAs) const;
+  // The autosave file for the current document at that moment.
+  QString AutoSaveFileName(const QDateTime& At) const;
+  void LoadRecentList();
+  void SaveRecentList();
+  // Moves Path to the front of the recent list (when not empty) and rebuilds the recent menus.
+  void ReadRecentFile(const QString& Path);
+  void RecentFileClick(QAction* Item);
+  QMenu* mnuRecent = nullptr;
+  QMenu* pmResentFiles = nullptr;
+  bool FirstTime = true;
+  // Runs the file dialog through the modal hook; empty when cancelled. FilterIndex comes back.
+  QString RunFileDialog(bool Save, const QString& Proposal, int& FilterIndex);
+  int SaveFilterIndex = 1;
+
+  // ---- printing and export (MainFormPrint.cpp) ----
+  void ActFile_PrintExecute() override;
+  void ActFile_PrintSetupExecute();
+  void ActFile_PreviewExecute();
+  // Writes the pictures of every page beside SaveImageName, after the cut-line question.
+  void ExportPictures();
   // Saving a modified document before it is replaced; false abandons the pending operation.
   bool ConfirmSave();
   // Replaces the document by the file; false when it could not be read, and then the open

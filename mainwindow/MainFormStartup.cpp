@@ -105,6 +105,8 @@ void TMainForm::FormCreate() {
   MergeLabelFragment();
   MergeUserFragment();
   MergeSizeFragment();
+  LoadRecentList();
+  ReadRecentFile(QString());
 
   Localize();
 
@@ -302,6 +304,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 bool TMainForm::FormCloseQuery() {
   if (!ConfirmSave()) return false;
   IsClosing = true;
+  SaveRecentList();
   return true;
 }
 
