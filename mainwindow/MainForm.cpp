@@ -59,6 +59,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   FSurfaceLink = MakeMainSurfaceLink(*this);
   FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
   CreateMenus();
+  ConnectViewAndPages();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();
@@ -306,7 +307,7 @@ void TMainForm::CreateLayout() {
   scrollReport->setWidget(FSurface.Widget);
   FTemplate = CreateDesignSurface(pnlReportMain);
   FTemplate.Widget->setObjectName(QStringLiteral("VirtualReport"));
-  middle->addWidget(scrollReport, 1);
+  middle->addWidget(CreateRulerFrame(scrollReport), 1);
 
   pnlBottom = new QWidget;
   pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
@@ -318,7 +319,11 @@ void TMainForm::CreateLayout() {
   tabPages->setShape(QTabBar::RoundedSouth);
   tabPages->setExpanding(false);
   bottom->addWidget(tabPages, 1);
-  auto* cbMovePage = new QComboBox;
+  cboReportSize = new QComboBox;
+  cboReportSize->setObjectName(QStringLiteral("cboReportSize"));
+  cboReportSize->setMinimumWidth(110);
+  bottom->addWidget(cboReportSize);
+  cbMovePage = new QComboBox;
   cbMovePage->setObjectName(QStringLiteral("cbMovePage"));
   cbMovePage->setMinimumWidth(80);
   bottom->addWidget(cbMovePage);
