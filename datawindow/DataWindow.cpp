@@ -108,6 +108,7 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
   });
 
   CreateLinkActions();
+  CreateSheetCommands(layout);
   resize(400, 600);
   LoadRecentFile();
   ReadRecentFile(QString());
@@ -121,6 +122,7 @@ TfrxObjectInspector::~TfrxObjectInspector() {
 
 void TfrxObjectInspector::UpdateProperties() {
   GetResources().LocalizeForm(this);
+  LocalizeSheetCommands();
   const bool en = Application.IsEnglish();
   const QString tab = GetResources().Get(en ? QStringLiteral("1oiEvent") : QStringLiteral("oiEvent"));
   const QString tabText = tab == (en ? QStringLiteral("1oiEvent") : QStringLiteral("oiEvent"))
