@@ -102,10 +102,15 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
   connect(btnCtrl, &QToolButton::clicked, this, [this] { actDownCtrlExecute(); });
   connect(btnShift, &QToolButton::clicked, this, [this] { btnShiftClick(); });
   connect(Tab, &QTabBar::currentChanged, this, [this] { TabChange(); });
-  connect(this, &QDockWidget::topLevelChanged, this, [this](bool Floating) {
-    IsSepForm = Floating;
-    if (!Floating) resize(400, height());
-  });
+  // Queued: a dock site settles its own width for the dropped window first, then the window
+  // takes its normal width.
+  connect(
+      this, &QDockWidget::topLevelChanged, this,
+      [this](bool Floating) {
+        IsSepForm = Floating;
+        if (!Floating) resize(400, height());
+      },
+      Qt::QueuedConnection);
 
   resize(400, 600);
   LoadRecentFile();
@@ -154,6 +159,7 @@ void TfrxObjectInspector::TabChange() {
   cxSpreadBook->show();
   sbHint->show();
   btnResize->show();
+  SetItemIndex(-1);
 }
 
 void TfrxObjectInspector::actDownCtrlExecute() {
