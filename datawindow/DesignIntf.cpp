@@ -100,19 +100,15 @@ TfrxPropertyEditorCollection& frxPropertyEditors() {
     e->Register(type("B0t50"), nullptr, QString(), EditorClassOf<TfrxB0t50Property>());
     e->Register(type("Integer"), nullptr, QString(), EditorClassOf<fxDesgnEditors::TfrxIntegerProperty>());
     e->Register(type("TOffset"), nullptr, QString(), EditorClassOf<TfrxOffsetProperty>());
+    HideProperties(*e, font, QStringLiteral("Height;Pitch"));
     return e;
   }();
-  static const bool hidden = [] {
-    HideProperties(FindClassInfo(QStringLiteral("TFont")), QStringLiteral("Height;Pitch"));
-    return true;
-  }();
-  (void)hidden;
   return *editors;
 }
 
-void HideProperties(TfrxClass ComponentClass, const QString& Names) {
+void HideProperties(TfrxPropertyEditorCollection& Editors, TfrxClass ComponentClass, const QString& Names) {
   for (const QString& name : Names.split(u';', Qt::SkipEmptyParts))
-    frxPropertyEditors().Register(nullptr, ComponentClass, name, nullptr);
+    Editors.Register(nullptr, ComponentClass, name, nullptr);
 }
 
 // ---- property lists ----

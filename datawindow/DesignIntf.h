@@ -358,4 +358,4 @@ private:
 // The registry of the program, filled with its registrations on first use.
 TfrxPropertyEditorCollection& frxPropertyEditors();
 // Registers each of the ";"-separated names for the class with no editor, so that they get no row.
-void HideProperties(TfrxClass ComponentClass, const QString& Names);
+void HideProperties(TfrxPropertyEditorCollection& Editors, TfrxClass ComponentClass, const QString& Names);
