@@ -78,7 +78,7 @@ public:
   bool Showing() const override { return isVisible(); }
   void SetShowing(bool Value) override { setVisible(Value); }
   int Width() const override { return width(); }
-  void SetWidth(int Value) override { resize(Value, height()); }
+  void SetWidth(int Value) override;
 
 protected:
   void resizeEvent(QResizeEvent* Event) override;

@@ -13,6 +13,11 @@
 namespace {
 constexpr int BarWidth = 3;
 constexpr int EmptySiteWidth = 10;
+const char* const WantedWidth = "TfrxDockSiteWidth";
+// Hidden by a call, not merely not shown yet.
+bool HiddenByHand(const QWidget* W) {
+  return W->isHidden() && W->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
 } // namespace
 
 TAlign AlignOf(const QWidget* Widget) {
@@ -52,7 +57,9 @@ void TfrxDockSiteBar::mouseReleaseEvent(QMouseEvent* /*Event*/) {
 
 // ---- the site ----
 
-TfrxDockSite::TfrxDockSite(QWidget* AOwner) : QMainWindow(AOwner, Qt::Widget) {
+TfrxDockSite::TfrxDockSite(QWidget* AOwner) : QMainWindow(AOwner) {
+  // A main window is made a window of its own; the site is a panel inside its parent.
+  setWindowFlags(Qt::Widget);
   setObjectName(QStringLiteral("TfrxDockSite"));
   setWindowTitle(QStringLiteral(" "));
   setDockNestingEnabled(false);
@@ -60,6 +67,7 @@ TfrxDockSite::TfrxDockSite(QWidget* AOwner) : QMainWindow(AOwner, Qt::Widget) {
   FSplitter = new TfrxDockSiteBar(this);
   FSplitter->setParent(AOwner);
   FSplitter->hide();
+  installEventFilter(this);
   SetSiteWidth(EmptySiteWidth);
 }
 
@@ -69,8 +77,13 @@ TfrxDockSite::~TfrxDockSite() {
 }
 
 void TfrxDockSite::SetParent(QWidget* AParent, QBoxLayout* Row) {
+  // A change of parent hides a widget; the site and its bar keep what they showed.
+  const bool siteHidden = HiddenByHand(this);
+  const bool barHidden = HiddenByHand(FSplitter);
   setParent(AParent);
   FSplitter->setParent(AParent);
+  setHidden(siteHidden);
+  FSplitter->setHidden(barHidden);
   FRow = Row;
   PlaceBar();
 }
@@ -145,9 +158,24 @@ void TfrxDockSite::DockOver(QDockWidget* Source) {
 void TfrxDockSite::DockDrop(QDockWidget* Source) {
   // The site sizes itself to the window dropped on it, which keeps the width it had while it was
   // dragged, however narrow the site was.
-  if (Source && FWidth < FPanelWidth) Source->resize(FPanelWidth, Source->height());
+  if (Source) SetWanted(Source, FWidth < FPanelWidth ? FPanelWidth : Source->width());
   FSplitter->show();
   FitToClients();
+}
+
+void TfrxDockSite::SetWanted(QDockWidget* Client, int Width) {
+  Client->setProperty(WantedWidth, Width);
+}
+
+void TfrxDockSite::RequestWidth(QDockWidget* Client, int Width) {
+  SetWanted(Client, Width);
+  FitToClients();
+}
+
+void SetDockedWidth(QDockWidget* Window, int Width) {
+  auto* site = qobject_cast<TfrxDockSite*>(Window->parentWidget());
+  if (site && !Window->isFloating()) site->RequestWidth(Window, Width);
+  Window->resize(Width, Window->height());
 }
 
 bool TfrxDockSite::DoUnDock(QDockWidget* /*Client*/) {
@@ -161,17 +189,32 @@ bool TfrxDockSite::DoUnDock(QDockWidget* /*Client*/) {
 void TfrxDockSite::FitToClients() {
   if (!AutoSize || FFitting) return;
   FFitting = true;
+  // A docked window hidden by hand leaves the empty strip; being laid out does not count.
   int w = EmptySiteWidth;
   for (QDockWidget* d : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    if (!d->isFloating() && !d->isHidden()) {
-      w = d->width();
+    if (!d->isFloating() && !HiddenByHand(d)) {
+      bool ok = false;
+      const int wanted = d->property(WantedWidth).toInt(&ok);
+      w = ok ? wanted : d->width();
       break;
     }
   SetSiteWidth(w);
   FFitting = false;
 }
 
+bool TfrxDockSite::event(QEvent* Event) {
+  const bool result = QMainWindow::event(Event);
+  if (Event->type() == QEvent::Resize || Event->type() == QEvent::LayoutRequest) FLayingOut = false;
+  return result;
+}
+
 bool TfrxDockSite::eventFilter(QObject* Watched, QEvent* Event) {
+  // The site's own layout passes run between its filter and its event handler: what they do to
+  // the docked window is the site's doing, not a request of the window.
+  if (Watched == this) {
+    if (Event->type() == QEvent::Resize || Event->type() == QEvent::LayoutRequest) FLayingOut = true;
+    return QMainWindow::eventFilter(Watched, Event);
+  }
   auto* client = qobject_cast<QDockWidget*>(Watched);
   if (client && client->parentWidget() == this) {
     switch (Event->type()) {
@@ -179,9 +222,12 @@ bool TfrxDockSite::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::Resize:
       if (client->isFloating())
         DockOver(client);
-      else if (Event->type() == QEvent::Resize && !FFitting && client->width() != FWidth)
+      else if (Event->type() == QEvent::Resize && client->isVisible() && !FFitting && !FLayingOut &&
+               client->width() != FWidth) {
         // Someone asked the docked window for another width: the site follows it.
+        SetWanted(client, client->width());
         FitToClients();
+      }
       break;
     case QEvent::Show:
     case QEvent::Hide:
@@ -207,7 +253,7 @@ void TfrxDockSite::SplitterMouseMove(int X) {
   if (dx == 0) return;
   AutoSize = false;
   SetSiteWidth(FAlign == alRight ? FWidth - dx : FWidth + dx);
-  if (QDockWidget* client = DockClient(0)) client->resize(FWidth, client->height());
+  if (QDockWidget* client = DockClient(0)) SetWanted(client, FWidth);
   AutoSize = true;
 }
 

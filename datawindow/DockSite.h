@@ -47,6 +47,8 @@ public:
   int SiteWidth() const { return FWidth; }
   void SetSiteWidth(int Value);
 
+  // A docked window asks for a width, shown or hidden; the site takes it while it sizes itself.
+  void RequestWidth(QDockWidget* Client, int Width);
   // Docks the window into the site, as a drop would.
   void ManualDock(QDockWidget* Client);
   int DockClientCount() const;
@@ -72,17 +74,21 @@ public:
   bool FDown = false;
 
 protected:
+  bool event(QEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   void Track(QDockWidget* Client);
   void PlaceBar();
   void FitToClients();
+  // The width a docked window asked for; the layout may give it more or less while it is laid out.
+  void SetWanted(QDockWidget* Client, int Width);
   TAlign FAlign = alLeft;
   QBoxLayout* FRow = nullptr;
   int FWidth = 10;
   int FPressX = 0;
   bool FFitting = false;
+  bool FLayingOut = false;
 };
 
 // A panel that lines up with its neighbours inside tool bars and panels.
@@ -101,6 +107,9 @@ protected:
 private:
   TAlign FAlign = alLeft;
 };
+
+// Gives a window a width: a window docked in a site asks the site, which sizes itself to it.
+void SetDockedWidth(QDockWidget* Window, int Width);
 
 // The alignment a widget has in its parent: the site's and panel's own, a tool bar's side, or
 // alNone.
