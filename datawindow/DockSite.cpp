@@ -67,13 +67,19 @@ TfrxDockSite::TfrxDockSite(QWidget* AOwner) : QMainWindow(AOwner) {
   FSplitter = new TfrxDockSiteBar(this);
   FSplitter->setParent(AOwner);
   FSplitter->hide();
+  // The bar belongs to the parent panel, which may free it first.
+  connect(FSplitter, &QObject::destroyed, this, [this] { FSplitter = nullptr; });
   installEventFilter(this);
   SetSiteWidth(EmptySiteWidth);
 }
 
 TfrxDockSite::~TfrxDockSite() {
   // The bar lives beside the site in the parent; it goes with the site.
-  if (FSplitter && FSplitter->parent() != this) delete FSplitter;
+  if (FSplitter && FSplitter->parent() != this) {
+    QWidget* bar = FSplitter;
+    FSplitter = nullptr;
+    delete bar;
+  }
 }
 
 void TfrxDockSite::SetParent(QWidget* AParent, QBoxLayout* Row) {
@@ -159,7 +165,7 @@ void TfrxDockSite::DockDrop(QDockWidget* Source) {
   // The site sizes itself to the window dropped on it, which keeps the width it had while it was
   // dragged, however narrow the site was.
   if (Source) SetWanted(Source, FWidth < FPanelWidth ? FPanelWidth : Source->width());
-  FSplitter->show();
+  if (FSplitter) FSplitter->show();
   FitToClients();
 }
 
@@ -181,7 +187,7 @@ void SetDockedWidth(QDockWidget* Window, int Width) {
 bool TfrxDockSite::DoUnDock(QDockWidget* /*Client*/) {
   // The leaving window still counts as docked at this moment in the original order of events;
   // here it has already left.
-  if (DockClientCount() <= 0) FSplitter->hide();
+  if (DockClientCount() <= 0 && FSplitter) FSplitter->hide();
   FitToClients();
   return true;
 }

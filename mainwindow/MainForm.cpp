@@ -55,6 +55,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   MainForm = this;
   CreateActions();
   CreateLayout();
+  CreateFontPanel();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();
@@ -74,9 +75,12 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   Localize();
   ActListUpdate();
   UpdateCaption();
+  CreateExplainWindow();
+  CreateDataWindow();
 }
 
 TMainForm::~TMainForm() {
+  DestroyDockParts();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
   SetMainFormLink(FPreviousLink);
   if (MainForm == this) MainForm = nullptr;

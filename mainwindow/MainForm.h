@@ -3,6 +3,7 @@
 // surface, page tabs and status bar, the command list with its shortcuts, and the fields the
 // surface, the data window and the dialogs share with it. It is the model's main window
 // (TMainWindowLink) and installs itself while it lives.
+#include "datawindow/DataWindowHost.h"
 #include "mainwindow/MainWindowLink.h"
 
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class QAction;
+class QBoxLayout;
 class QLabel;
 class QScrollArea;
 class QStatusBar;
@@ -19,6 +21,11 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QWidget;
+class TFloatForm;
+class TfrxDockSite;
+class TfrxObjectInspector;
+class TfrxTBPanel;
+class TPqPage;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TSurfaceParts {
@@ -107,6 +114,25 @@ public:
   TStringList RecentList;
   TStringList ListApplyed;
 
+  // ---- dock site, data window and explanation window (MainFormDock.cpp) ----
+  // The panel of the font boxes at the start of the setup tool bar.
+  void CreateFontPanel();
+  // The explanation window, only when Explain.ini is in the program folder.
+  void CreateExplainWindow();
+  // The dock site at the right of the report area and the data window docked in it, hidden.
+  void CreateDataWindow();
+  // Explanation text Idx (-1: none) into the explanation window, when the option is on or
+  // IsDefault; nothing without the window.
+  void ShowExplain(int Idx, bool IsDefault);
+  // The data window's object list and selection from the visible surface's selected page.
+  void RefreshInspector();
+  void RefreshDataWindow(TPqPage* Page) override;
+  void SelectPageTab(int PageIndex) override;
+  TfrxDockSite* LeftDockSite1 = nullptr;
+  TfrxTBPanel* FontPanel = nullptr;
+  TfrxObjectInspector* FInspector = nullptr;
+  TFloatForm* Explain = nullptr;
+
 protected:
   void changeEvent(QEvent* Event) override;
 
@@ -119,6 +145,8 @@ private:
   TSurfaceParts FSurface, FTemplate;
   TMainFormLink* FPreviousLink = nullptr;
   QTimer* FIdle = nullptr;
+  std::unique_ptr<TDataWindowHost> FDataHost;
+  void DestroyDockParts();
 };
 
 // The one main window while it exists.
