@@ -75,3 +75,22 @@ void TfrxObjectInspectorGrid::Inspect(const std::vector<TObject*>& AObjects) {
   SetObjects(FInspected);
   SetSelectedObjects(FInspected);
 }
+
+void TfrxObjectInspectorGrid::ObjectRemoved(TObject* Object) {
+  auto entry = std::find_if(FObjectsCB.begin(), FObjectsCB.end(),
+                            [Object](const TfrxObjectsCBItem& I) { return I.Object == Object; });
+  if (entry != FObjectsCB.end()) {
+    const int at = static_cast<int>(entry - FObjectsCB.begin());
+    FObjectsCB.erase(entry);
+    if (FObjectsCBIndex == at)
+      FObjectsCBIndex = -1;
+    else if (FObjectsCBIndex > at)
+      --FObjectsCBIndex;
+  }
+  std::erase(FInspected, Object);
+  if (std::erase(FSelectedObjects, Object) == 0) return;
+  FPropertyList.reset();
+  FEventList.reset();
+  const std::vector<TObject*> rest = FSelectedObjects;
+  SetSelectedObjects(rest);
+}

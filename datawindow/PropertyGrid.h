@@ -46,6 +46,9 @@ public:
   int GetItemIndex() const { return FItemIndex; }
   // Clears the hint texts and hides the in-place editor; there is no row to select.
   void SetItemIndex(int Value);
+  // An object left its page (deleted, or taken by an undo step): it leaves the object list and the
+  // selection, and lists that describe it are built again or dropped, never kept pointing at it.
+  void ObjectRemoved(TObject* Object);
   // Describes these objects alone: the object list and the selection become a list of its own.
   void Inspect(const std::vector<TObject*>& AObjects);
   void DisableUpdate() { FDisableUpdate = true; }

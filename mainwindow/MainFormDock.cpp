@@ -126,6 +126,20 @@ void TMainForm::CreateDataWindow() {
       RefreshInspector();
     };
   }
+  {
+    auto previous = drReport->OnRemoveDControl;
+    drReport->OnRemoveDControl = [this, previous](TObject* Sender, TPqPage* APage, TPqControl* ADControl) {
+      if (previous) previous(Sender, APage, ADControl);
+      if (FInspector) FInspector->ObjectRemoved(ADControl);
+    };
+  }
+  {
+    auto previous = drReport->OnInsertDControl;
+    drReport->OnInsertDControl = [this, previous](TObject* Sender, TPqControl* ADControl) {
+      if (previous) previous(Sender, ADControl);
+      if (ADControl && ADControl->Diagram == drReport->GetSelectedPage()) RefreshInspector();
+    };
+  }
   for (const char* name : {"ActEdit_Undo", "ActEdit_Redo"})
     connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this] { RefreshInspector(); });
 }

@@ -288,6 +288,16 @@ TEST_F(PropertyListTest, TheGridListsObjectsSortedAndDescribesTheSelectionOnlyWh
   grid.SetSelectedObjects({a});
   EXPECT_EQ(grid.PropertyList(), before);
 
+  // An object that leaves its page leaves the lists and the selection; what is left is described.
+  Page->AddSelected(c);
+  grid.SetSelectedObjects({a, c});
+  grid.ObjectRemoved(a);
+  EXPECT_EQ(grid.SelectedObjects(), (std::vector<TObject*>{c}));
+  EXPECT_EQ(grid.ObjectsCB().size(), 3u);
+  ASSERT_NE(grid.PropertyList(), nullptr);
+  EXPECT_EQ(grid.PropertyList()->Find(QStringLiteral("Color"))->Editor->FCompList,
+            (std::vector<TObject*>{c}));
+
   grid.PropL = QStringLiteral("Color");
   grid.Edit1Visible = true;
   grid.SetItemIndex(3);
