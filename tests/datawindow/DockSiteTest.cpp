@@ -3,6 +3,7 @@
 // tool-bar panel's alignment; the explanation window as a holder of its text.
 #include "datawindow/DockSite.h"
 #include "datawindow/FloatForm.h"
+#include "platform/Application.h"
 #include "tests/common/TestSupport.h"
 
 #include <QAbstractButton>
@@ -197,4 +198,11 @@ TEST(ExplanationWindow, HoldsItsTextHiddenAtTheMainWindowsSizeAndPlace) {
   explain.ShowDisp();
   EXPECT_TRUE(explain.isHidden());
   EXPECT_TRUE(explain.lbText->text().isEmpty());
+  EXPECT_EQ(explain.lbTitle->text(), QStringLiteral("설명창"));
+  Application.Tag = 1;
+  TFloatForm english(&mainWindow);
+  Application.Tag = 0;
+  EXPECT_EQ(english.windowTitle(), QStringLiteral("Explanation"));
+  EXPECT_EQ(english.lbTitle->text(), QStringLiteral("Explanation"));
+  EXPECT_EQ(english.btnClose->toolTip(), QStringLiteral("Close the explanation"));
 }

@@ -272,6 +272,14 @@ TEST_F(MainFormDock, Screenshots) {
     Settle();
     Form->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/main-undocked-%1.png").arg(suffix));
     Data().grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/data-floating-%1.png").arg(suffix));
+    // The whole screen shows the floating window with its title bar over the main window.
+    if (HaveProgram("import") && qgetenv("QT_QPA_PLATFORM") != "offscreen") {
+      Data().raise();
+      QTest::qWait(200);
+      RunTool(QStringLiteral("import"),
+              {QStringLiteral("-window"), QStringLiteral("root"),
+               QString::fromLocal8Bit(dir) + QStringLiteral("/screen-undocked-%1.png").arg(suffix)});
+    }
     QTest::mouseClick(FloatButton(), Qt::LeftButton);
     Settle();
   }
