@@ -416,8 +416,9 @@ void TWinHTTPDownload::DownLoad() {
   // which would otherwise be saved still compressed.
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "identity");
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(std::max(1, ConnectTimeout)));
-  // No overall limit: the address database is large and a slow line is not a dead one. Silence is
-  // caught by the progress callback instead.
+  // No overall limit unless the caller sets one: the address database is large and a slow line is
+  // not a dead one. Silence is caught by the progress callback instead.
+  if (TotalTimeout > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(TotalTimeout));
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &TTransfer::IdleCallback);
   // Always from the server: a cached update file would hide a newer version.

@@ -102,6 +102,9 @@ public:
   int ConnectTimeout = 10;
   // Seconds without a single byte arriving before the item is given up.
   int StallTimeout = 20;
+  // Seconds an item may take as a whole; 0 sets no limit (a large file on a slow line is not a
+  // dead one). A caller that must not wait long, such as the start-up check, sets it.
+  int TotalTimeout = 0;
 
   TOnDownloadBegin OnDownloadBegin;
   TOnDownloadEnd OnDownloadEnd;

@@ -99,9 +99,42 @@ void TPqObjList::Move(int CurIndex, int NewIndex) {
 
 // ---------------------------------------------------------------- TPqIntList
 
+namespace {
+[[noreturn]] void SortedListError() {
+  throw EListError(QStringLiteral("Operation not allowed on sorted list"));
+}
+} // namespace
+
+void TPqIntList::SetSorted(bool Value) {
+  // Equal items keep their order.
+  if (Value && !FSorted) std::stable_sort(FIntArr.begin(), FIntArr.end());
+  FSorted = Value;
+}
+
 int TPqIntList::Add(int AInt) {
+  if (FSorted) {
+    const auto at = std::upper_bound(FIntArr.begin(), FIntArr.end(), AInt);
+    return static_cast<int>(FIntArr.insert(at, AInt) - FIntArr.begin());
+  }
   FIntArr.push_back(AInt);
   return Count() - 1;
+}
+
+void TPqIntList::Insert(int AIndex, int AInt) {
+  if (FSorted) SortedListError();
+  if (AIndex < 0 || AIndex > Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+  FIntArr.insert(FIntArr.begin() + AIndex, AInt);
+}
+
+void TPqIntList::Move(int ACurIndex, int ANewIndex) {
+  if (FSorted) SortedListError();
+  if (ACurIndex < 0 || ACurIndex >= Count() || ANewIndex < 0 || ANewIndex >= Count() ||
+      ACurIndex == ANewIndex)
+    return;
+  const int v = FIntArr[ACurIndex];
+  FIntArr.erase(FIntArr.begin() + ACurIndex);
+  FIntArr.insert(FIntArr.begin() + ANewIndex, v);
 }
 
 int TPqIntList::AddNonentityInt(int Aint) {
@@ -110,6 +143,10 @@ int TPqIntList::AddNonentityInt(int Aint) {
 }
 
 int TPqIntList::IndexOf(int AInt) const {
+  if (FSorted) {
+    const auto at = std::lower_bound(FIntArr.begin(), FIntArr.end(), AInt);
+    return at != FIntArr.end() && *at == AInt ? static_cast<int>(at - FIntArr.begin()) : -1;
+  }
   for (int i = 0; i < Count(); ++i)
     if (FIntArr[i] == AInt) return i;
   return -1;
@@ -121,6 +158,7 @@ void TPqIntList::Delete(int AIndex) {
 }
 
 void TPqIntList::Exchange(int AIndex1, int AIndex2) {
+  if (FSorted) SortedListError();
   if (AIndex1 < 0 || AIndex1 >= Count() || AIndex2 < 0 || AIndex2 >= Count()) return;
   std::swap(FIntArr[AIndex1], FIntArr[AIndex2]);
 }
@@ -136,6 +174,7 @@ int TPqIntList::GetItem(int Index) const {
 }
 
 void TPqIntList::SetItem(int Index, int Value) {
+  if (FSorted) SortedListError();
   if (Index < 0 || Index >= Count())
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
   FIntArr[Index] = Value;

@@ -79,17 +79,29 @@ private:
   std::vector<TObject*> FItems;
 };
 
-// A growable list of 32-bit integers kept in insertion order.
+// A growable list of 32-bit integers, kept in insertion order, or in ascending order while
+// Sorted is set.
 class TPqIntList : public TObject {
 public:
   int Count() const { return static_cast<int>(FIntArr.size()); }
   bool Sorted() const { return FSorted; }
+  // Setting it sorts the items; they stay sorted while it is set.
+  void SetSorted(bool Value);
+  // Appends; a sorted list puts the value after the items not larger than it. The new item's
+  // index.
   int Add(int AInt);
+  // Before AIndex (0..Count); an index outside raises EListError, as does a sorted list, where
+  // the place is the order's.
+  void Insert(int AIndex, int AInt);
+  // Takes the item at ACurIndex out and puts it back at ANewIndex; nothing happens when either
+  // index is outside the list. A sorted list raises EListError.
+  void Move(int ACurIndex, int ANewIndex);
   // The index of the first equal item, adding the value only when it is missing.
   int AddNonentityInt(int Aint);
   int IndexOf(int AInt) const;
   // Indexes outside the list are ignored.
   void Delete(int AIndex);
+  // Indexes outside the list are ignored; a sorted list raises EListError, as SetItem does.
   void Exchange(int AIndex1, int AIndex2);
   void InitList(int ACount, int AInitValue);
   void Clear() { FIntArr.clear(); }

@@ -92,14 +92,18 @@ struct TFixture {
   QByteArray Plain;
   TFixture() {
     RegisterClass(ClassOf<TdCustomFrame>());
-    TIndexLabelSize stock;
-    stock.fRows = 13;
-    stock.fColumns = 5;
-    stock.GetInfoLines(MainFormLink().lstLabelInfo());
+    // Every page carries the stock: a page without one is refused on saving.
+    auto stock = std::make_shared<TIndexLabelSize>();
+    stock->fRows = 13;
+    stock->fColumns = 5;
+    stock->GetInfoLines(MainFormLink().lstLabelInfo());
     Report->Store->StopStore = true;
-    Report->GetPages()->Add(QStringLiteral("Template"));
-    for (int p = 0; p < PageCount; ++p)
-      FillPage(*Report->GetPages()->Add(QStringLiteral("Page%1").arg(p + 1)), p);
+    Report->GetPages()->Add(QStringLiteral("Template"))->SetLabelSize(stock);
+    for (int p = 0; p < PageCount; ++p) {
+      TPqPage* page = Report->GetPages()->Add(QStringLiteral("Page%1").arg(p + 1));
+      page->SetLabelSize(stock);
+      FillPage(*page, p);
+    }
     Report->Store->StopStore = false;
     TMemoryStream s;
     SaveDocumentToStream(*Report, s);

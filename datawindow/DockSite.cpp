@@ -201,7 +201,8 @@ void TfrxDockSite::FitToClients() {
     if (!d->isFloating() && !HiddenByHand(d)) {
       bool ok = false;
       const int wanted = d->property(WantedWidth).toInt(&ok);
-      w = ok ? wanted : d->width();
+      // Never narrower than the window can be: it would stick out of the site.
+      w = std::max(ok ? wanted : d->width(), d->minimumSizeHint().width());
       break;
     }
   SetSiteWidth(w);

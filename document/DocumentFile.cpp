@@ -5,6 +5,7 @@
 #include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
+#include "document/InflateStream.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
 #include "document/ReportServices.h"
@@ -676,9 +677,8 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
 
 void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   TAboutSettingsScope settingsReadOnce;
-  TMemoryStream plain;
-  TPqZlibStream::DecompressionTo(AStream, plain);
-  plain.SetPosition(0);
+  // Inflated as the objects are read: a large document is never held whole in its plain form.
+  TInflateStream plain(AStream);
   TPqReaderStream reader(plain);
 
   TMainWindowSnapshot snapshot;

@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "document/pages/Page.h"
 #include "mainwindow/Icons.h"
+#include "mainwindow/SurfaceWiring.h"
 #include "platform/Application.h"
 
 #include <QAction>
@@ -56,6 +57,9 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateActions();
   CreateLayout();
   CreateFontPanel();
+  FSurfaceLink = MakeMainSurfaceLink(*this);
+  FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
+  CreateMenus();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();
@@ -75,14 +79,15 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   Localize();
   ActListUpdate();
   UpdateCaption();
-  CreateExplainWindow();
-  CreateDataWindow();
+  FormCreate();
 }
 
 TMainForm::~TMainForm() {
+  FormDestroy();
   DestroyDockParts();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
   SetMainFormLink(FPreviousLink);
+  SetSurfaceMainLink(FPreviousSurfaceLink);
   if (MainForm == this) MainForm = nullptr;
   // The surfaces are child widgets; the model must not reach them once they are gone.
   drReport = nullptr;
@@ -216,12 +221,12 @@ void TMainForm::CreateLayout() {
        {"ActTool_None", "ActTool_DrawLine", "ActTool_Erasure", "ActGrid_MergeCell", "ActGrid_UnmergeCell"})
     tbGridTool->addAction(Action(QString::fromLatin1(a)));
   tbSetupTool = makeBar("tbSetupTool");
-  auto* cboFN = new QComboBox;
+  cboFN = new QComboBox;
   cboFN->setObjectName(QStringLiteral("cboFN"));
   cboFN->setMinimumWidth(150);
   cboFN->setEnabled(false);
   tbSetupTool->addWidget(cboFN);
-  auto* cmbFS = new QComboBox;
+  cmbFS = new QComboBox;
   cmbFS->setObjectName(QStringLiteral("cmbFS"));
   cmbFS->setMinimumWidth(50);
   cmbFS->setEnabled(false);

@@ -13,7 +13,9 @@
 
 class QAction;
 class QBoxLayout;
+class QComboBox;
 class QLabel;
+class QMenu;
 class QScrollArea;
 class QStatusBar;
 class QTabBar;
@@ -26,6 +28,9 @@ class TfrxDockSite;
 class TfrxObjectInspector;
 class TfrxTBPanel;
 class TPqPage;
+class TSurfaceMainLink;
+class TIndexLabelSize;
+class TNewJobForm;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TSurfaceParts {
@@ -64,6 +69,45 @@ public:
   void ActEdit_UndoExecute();
   void ActEdit_RedoExecute();
   void ActFile_ExitExecute();
+
+  // ---- start-up and shut-down (MainFormStartup.cpp) ----
+  void FormCreate();
+  // Re-localises the window; the first resize also does the start-up work, exactly once.
+  void FormResize();
+  void FormShow();
+  void FormPaint();
+  // False keeps the window open (the user cancelled the save question).
+  bool FormCloseQuery();
+  void FormDestroy();
+  // Turns the stock of the selected page by a quarter (sheet, labels, margins and gaps swapped).
+  void RotateLabelStock();
+  void ShowExplain(int Idx, bool IsDefault);
+  // Pixels per inch of the design screen.
+  static int GetScreenPPI();
+  // The program folder with its trailing separator.
+  static QString GetExePath();
+  // The open and save dialogs' filters, as chosen at start in the language of that moment.
+  QString OpenDialogFilter, SaveDialogFilter;
+
+  // ---- language (MainFormLanguage.cpp) ----
+  void mnuEnglishClick();
+  void mnuKoreanClick();
+  void SwitchLanguage();
+
+  // ---- label stock ----
+  // Gives page 1 of the visible surface (and the template) the stock and sizes the surface.
+  void ApplyLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock);
+  // The 16 info lines of a stock.
+  void FillLabelInfo(const TIndexLabelSize& Stock);
+  // Status panel 0's description of page 1's stock; empty without a stock.
+  QString LabelStockText() const;
+  // The document is replaced by an empty one of one page.
+  void ActFile_CloseFileExecute();
+  // Saving a modified document before it is replaced; false abandons the pending operation.
+  bool ConfirmSave();
+  // Replaces the document by the file; false when it could not be read, and then the open
+  // document and its file name stay as they were.
+  bool OpenDocument(const QString& Path);
 
   // ---- the model's main window ----
   void SetStatusText(int Panel, const QString& Text) override;
@@ -110,6 +154,7 @@ public:
   bool Wizarding = false, IsSelDirectDB = false, IsReceive = false, ZipCreateDB = false, EditZipcode = false,
        IsWordWrap = false, ISSelZonCompo = false, IsChangeStart = false;
   int EndLabel = 0;
+  int SeriesLabNum = 0;
   bool IsSample = false, Sampling = false, DeleteSample = false;
   TStringList RecentList;
   TStringList ListApplyed;
@@ -121,9 +166,8 @@ public:
   void CreateExplainWindow();
   // The dock site at the right of the report area and the data window docked in it, hidden.
   void CreateDataWindow();
-  // Explanation text Idx (-1: none) into the explanation window, when the option is on or
-  // IsDefault; nothing without the window.
-  void ShowExplain(int Idx, bool IsDefault);
+  // The data window's and the explanation window's texts in the current language.
+  void LocalizeDockParts();
   // The data window's object list and selection from the visible surface's selected page.
   void RefreshInspector();
   void RefreshDataWindow(TPqPage* Page) override;
@@ -133,17 +177,43 @@ public:
   TfrxObjectInspector* FInspector = nullptr;
   TFloatForm* Explain = nullptr;
 
+  // Start-up work and menus of the window.
+  TNewJobForm* NewJobForm = nullptr;
+  QTimer* tmrSave = nullptr;
+  QMenu* mnuFile = nullptr;
+  QMenu* pmHelp = nullptr;
+  QAction* mnuKorean = nullptr;
+  QAction* mnuEnglish = nullptr;
+  QAction* mnuShowMsg = nullptr;
+  QAction* mnuExplain = nullptr;
+  QComboBox* cmbFS = nullptr;
+  QComboBox* cboFN = nullptr;
+
 protected:
   void changeEvent(QEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+  void paintEvent(QPaintEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
 
 private:
   void CreateActions();
+  void CreateMenus();
+  void StartupWork();
+  void ReadHelpEntries();
+  void ApplyLanguageImages(bool English);
+  bool FStarting = false;
+  bool FDestroyed = false;
   void CreateLayout();
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);
   std::map<QString, QAction*> FActions;
   std::map<int, QLabel*> FStatus;
   TSurfaceParts FSurface, FTemplate;
   TMainFormLink* FPreviousLink = nullptr;
+  // What the design surface's mouse handling reads and runs of this window.
+  std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
+  TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
   QTimer* FIdle = nullptr;
   std::unique_ptr<TDataWindowHost> FDataHost;
   void DestroyDockParts();

@@ -3,6 +3,7 @@
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
 
+#include "base/Localization.h"
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
 #include "datawindow/DockSite.h"
@@ -68,19 +69,15 @@ void TMainForm::CreateFontPanel() {
 
 void TMainForm::CreateExplainWindow() {
   if (!QFileInfo::exists(ProgramPath(QStringLiteral("Explain.ini")))) return;
-  if (QAction* a = Action(QStringLiteral("ActView_Explain"))) {
-    a->setEnabled(true);
-    a->setCheckable(true);
-    a->setChecked(false);
-  }
+  if (QAction* a = Action(QStringLiteral("ActView_Explain"))) a->setEnabled(true);
+  if (mnuExplain) mnuExplain->setChecked(false);
   // The application owns the window: it is a window of its own, never a child of this one.
   Explain = new TFloatForm(this);
   Explain->hide();
 }
 
 void TMainForm::ShowExplain(int Idx, bool IsDefault) {
-  const QAction* option = Action(QStringLiteral("ActView_Explain"));
-  if (!IsDefault && !(option && option->isChecked())) return;
+  if (!IsDefault && !(mnuExplain && mnuExplain->isChecked())) return;
   if (!Explain) return;
   if (Idx == -1) {
     Explain->ExplainList.Clear();
@@ -144,7 +141,19 @@ void TMainForm::CreateDataWindow() {
     connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this] { RefreshInspector(); });
 }
 
+void TMainForm::LocalizeDockParts() {
+  if (FInspector) FInspector->UpdateProperties();
+  if (Explain) GetResources().LocalizeForm(Explain);
+}
+
 void TMainForm::DestroyDockParts() {
+  // The surfaces outlive this object's own part of the destruction; what they report then must
+  // not reach it.
+  if (FInspector && drReport) {
+    drReport->OnRemoveDControl = nullptr;
+    drReport->OnInsertDControl = nullptr;
+    if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->OnSelectionChanged = nullptr;
+  }
   if (FInspector) {
     if (&DataWindowLink() == FInspector) SetDataWindowLink(nullptr);
     delete FInspector;

@@ -146,6 +146,7 @@ struct TCanvas::TState {
   int PolyFillMode;
   unsigned TextAlign;
   int CharExtra;
+  int ArcDirection;
   int BkMode;
   TColor BkColor;
   bool BkOverride;
@@ -435,12 +436,27 @@ QPen TCanvas::MakeQPen() const {
   return p;
 }
 
-QBrush TCanvas::MakeQBrush() const {
+QImage MonochromePattern(const QImage& Pattern, QColor Zero, QColor One) {
+  QImage out(Pattern.size(), QImage::Format_RGB32);
+  const bool indexed = Pattern.depth() == 1;
+  for (int y = 0; y < Pattern.height(); ++y)
+    for (int x = 0; x < Pattern.width(); ++x) {
+      const bool one = indexed ? Pattern.pixelIndex(x, y) != 0 : qGray(Pattern.pixel(x, y)) >= 128;
+      out.setPixel(x, y, (one ? One : Zero).rgb());
+    }
+  return out;
+}
+
+QBrush TCanvas::MakeQBrush(TColor BkColor) const {
   QColor color = ToQColor(Brush.Color);
   if (Pen.Mode == pmBlack) color = Qt::black;
   if (Pen.Mode == pmWhite) color = Qt::white;
   if (Pen.Mode == pmNotCopy && !IsRaster()) color = Inverted(color);
-  if (const TBitmap* bmp = Brush.GetBitmap(); bmp && !bmp->Image().isNull()) return QBrush(bmp->Image());
+  if (const TBitmap* bmp = Brush.GetBitmap(); bmp && !bmp->Image().isNull()) {
+    if (bmp->PixelFormat == pf1bit || bmp->Image().depth() == 1)
+      return QBrush(MonochromePattern(bmp->Image(), ToQColor(Font.Color), ToQColor(BkColor)));
+    return QBrush(bmp->Image());
+  }
   switch (Brush.Style) {
   case bsClear:
     return QBrush(Qt::NoBrush);
@@ -472,10 +488,11 @@ void TCanvas::RealizePen() {
 
 void TCanvas::RealizeBrush() {
   if (FBrushValid && !Brush.GetBitmap()) return;
-  FPainter->setBrush(MakeQBrush());
+  const TColor bk = GetBkColor();
+  FPainter->setBrush(MakeQBrush(bk));
   const int mode = GetBkMode();
   FPainter->setBackgroundMode(mode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-  FPainter->setBackground(QBrush(ToQColor(GetBkColor())));
+  FPainter->setBackground(QBrush(ToQColor(bk)));
   FBrushValid = true;
 }
 
@@ -509,6 +526,7 @@ void TCanvas::RealizeFont() {
   }
   FQFont = f;
   FMetrics = std::make_unique<QFontMetrics>(FQFont);
+  FMetricsF.reset();
 }
 
 QFont TCanvas::RealizedFont() {
@@ -703,22 +721,40 @@ QRectF TCanvas::ArcBox(int X1, int Y1, int X2, int Y2) const {
   return FigureBox(X1, Y1, X2, Y2);
 }
 
-void TCanvas::ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, double& Start,
-                        double& Sweep) const {
-  const QRectF box = ArcBox(X1, Y1, X2, Y2);
-  const double cx = box.center().x(), cy = box.center().y();
-  const double rx = std::max(box.width() / 2, 1e-9), ry = std::max(box.height() / 2, 1e-9);
+void ArcSweep(const QRectF& Box, const QPointF& From, const QPointF& To, bool Clockwise, double& Start,
+              double& Sweep) {
+  const double cx = Box.center().x(), cy = Box.center().y();
+  const double rx = std::max(Box.width() / 2, 1e-9), ry = std::max(Box.height() / 2, 1e-9);
   // The rays meet the ellipse at a parametric angle that differs from the ray's own angle.
-  auto param = [&](int x, int y) {
-    double th = std::atan2(cy - y, x - cx);
+  auto param = [&](const QPointF& P) {
+    const double th = std::atan2(cy - P.y(), P.x() - cx);
     return std::atan2(std::sin(th) / ry, std::cos(th) / rx) * 180.0 / kPi;
   };
-  Start = param(X3, Y3);
-  double end = param(X4, Y4);
-  Sweep = end - Start;
-  while (Sweep <= 1e-9)
-    Sweep += 360.0;
-  if (Sweep > 360.0) Sweep -= 360.0;
+  Start = param(From);
+  Sweep = param(To) - Start;
+  // Rays that coincide make a whole turn in either direction.
+  if (Clockwise) {
+    while (Sweep >= -1e-9)
+      Sweep -= 360.0;
+    if (Sweep < -360.0) Sweep += 360.0;
+  } else {
+    while (Sweep <= 1e-9)
+      Sweep += 360.0;
+    if (Sweep > 360.0) Sweep -= 360.0;
+  }
+}
+
+void TCanvas::ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, double& Start,
+                        double& Sweep) const {
+  ArcSweep(ArcBox(X1, Y1, X2, Y2), QPointF(X3, Y3), QPointF(X4, Y4), FArcDirection == AD_CLOCKWISE, Start,
+           Sweep);
+}
+
+int TCanvas::SetArcDirection(int Direction) {
+  if (Direction != AD_COUNTERCLOCKWISE && Direction != AD_CLOCKWISE) return 0;
+  const int previous = FArcDirection;
+  FArcDirection = Direction;
+  return previous;
 }
 
 namespace {
@@ -995,8 +1031,17 @@ int TCanvas::TextHeight(const QString& Text) {
 TSize TCanvas::TextExtent(const QString& Text) {
   if (Text.isEmpty()) return {0, 0};
   RealizeFont();
-  return {FMetrics->horizontalAdvance(Text) + FCharExtra * static_cast<int>(Text.size()),
+  return {Round(Advance(Text)) + FCharExtra * static_cast<int>(Text.size()),
           FMetrics->ascent() + FMetrics->descent()};
+}
+
+double TCanvas::Advance(const QString& Text) {
+  RealizeFont();
+  const double s = Font.StretchFactor();
+  if (s == 1) return FMetrics->horizontalAdvance(Text);
+  // Scaled from the exact advance, so that a narrowed text measures what it draws.
+  if (!FMetricsF) FMetricsF = std::make_unique<QFontMetricsF>(FQFont);
+  return FMetricsF->horizontalAdvance(Text) * s;
 }
 
 TTextMetric TCanvas::GetTextMetrics() {
@@ -1007,8 +1052,9 @@ TTextMetric TCanvas::GetTextMetrics() {
   tm.tmHeight = tm.tmAscent + tm.tmDescent;
   tm.tmInternalLeading = std::max(0, tm.tmHeight - FQFont.pixelSize());
   tm.tmExternalLeading = std::max(0, FMetrics->leading());
-  tm.tmAveCharWidth = FMetrics->averageCharWidth();
-  tm.tmMaxCharWidth = FMetrics->maxWidth();
+  const double stretch = Font.StretchFactor();
+  tm.tmAveCharWidth = Round(FMetrics->averageCharWidth() * stretch);
+  tm.tmMaxCharWidth = Round(FMetrics->maxWidth() * stretch);
   return tm;
 }
 
@@ -1016,6 +1062,9 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
                           const TRect* OpaqueRect, const int* Dx) {
   RealizeFont();
   const int ascent = FMetrics->ascent(), descent = FMetrics->descent();
+  // A narrowed or widened font is drawn scaled along its baseline; positions below are device
+  // pixels and are divided by the stretch where they are used in the scaled frame.
+  const double stretch = Font.StretchFactor();
   // Advances of every code unit: given, or natural plus the character extra.
   std::vector<double> adv;
   const bool perChar = Dx || FCharExtra != 0;
@@ -1026,16 +1075,16 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
       if (Dx) {
         adv[i] = Dx[i];
       } else if (Text[i].isHighSurrogate() && i + 1 < Text.size()) {
-        adv[i] = FMetrics->horizontalAdvance(Text.mid(i, 2)) + FCharExtra;
+        adv[i] = Advance(Text.mid(i, 2)) + FCharExtra;
         adv[++i] = 0;
       } else {
-        adv[i] = FMetrics->horizontalAdvance(Text[i]) + FCharExtra;
+        adv[i] = Advance(Text.mid(i, 1)) + FCharExtra;
       }
     }
     for (double a : adv)
       width += a;
   } else {
-    width = FMetrics->horizontalAdvance(Text);
+    width = Advance(Text);
   }
   double dx = 0, dy = ascent;
   const unsigned h = FTextAlign & 6, v = FTextAlign & 24;
@@ -1055,17 +1104,18 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
       double x = dx;
       for (qsizetype i = 0; i < Text.size(); ++i) {
         const int n = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
-        p.addText(QPointF(x, dy), FQFont, Text.mid(i, n));
+        p.addText(QPointF(x / stretch, dy), FQFont, Text.mid(i, n));
         for (int k = 0; k < n; ++k)
           x += adv[i + k];
         i += n - 1;
       }
     } else {
-      p.addText(QPointF(dx, dy), FQFont, Text);
+      p.addText(QPointF(dx / stretch, dy), FQFont, Text);
     }
     QTransform t;
     t.translate(X, Y);
     t.rotate(-angle);
+    t.scale(stretch, 1);
     FPath.addPath(t.map(p));
     return;
   }
@@ -1080,7 +1130,9 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
                        bk);
   FPainter->translate(X, Y);
   if (angle != 0) FPainter->rotate(-angle);
-  if (Opaque && !Text.isEmpty()) FPainter->fillRect(QRectF(dx, dy - ascent, width, ascent + descent), bk);
+  if (stretch != 1) FPainter->scale(stretch, 1);
+  if (Opaque && !Text.isEmpty())
+    FPainter->fillRect(QRectF(dx / stretch, dy - ascent, width / stretch, ascent + descent), bk);
   FPainter->setFont(FQFont);
   FPainter->setPen(ToQColor(Font.Color));
   FPainter->setBackgroundMode(Qt::TransparentMode);
@@ -1088,13 +1140,13 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
     double x = dx;
     for (qsizetype i = 0; i < Text.size(); ++i) {
       const int n = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
-      FPainter->drawText(QPointF(x, dy), Text.mid(i, n));
+      FPainter->drawText(QPointF(x / stretch, dy), Text.mid(i, n));
       for (int k = 0; k < n; ++k)
         x += adv[i + k];
       i += n - 1;
     }
   } else {
-    FPainter->drawText(QPointF(dx, dy), Text);
+    FPainter->drawText(QPointF(dx / stretch, dy), Text);
   }
   FPainter->restore();
   FPenValid = FBrushValid = false;
@@ -1169,7 +1221,7 @@ int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Format) {
       const QStringList words = line.split(QLatin1Char(' '));
       for (qsizetype w = 0; w < words.size(); ++w) {
         const QString cand = cur.isEmpty() && w == 0 ? words[w] : cur + QLatin1Char(' ') + words[w];
-        if (!cur.isEmpty() && FMetrics->horizontalAdvance(cand) > maxWidth) {
+        if (!cur.isEmpty() && Advance(cand) > maxWidth) {
           broken << cur;
           cur = words[w];
         } else {
@@ -1182,10 +1234,10 @@ int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Format) {
   }
   if (Format & DT_END_ELLIPSIS)
     for (QString& l : lines)
-      l = FMetrics->elidedText(l, Qt::ElideRight, std::max(maxWidth, 0));
+      l = FMetrics->elidedText(l, Qt::ElideRight, std::max(Round(maxWidth / Font.StretchFactor()), 0));
   int widest = 0;
   for (const QString& l : lines)
-    widest = std::max(widest, FMetrics->horizontalAdvance(l));
+    widest = std::max(widest, Round(Advance(l)));
   const int total = lineHeight * static_cast<int>(lines.size());
   if (Format & DT_CALCRECT) {
     R.Right = R.Left + widest;
@@ -1203,7 +1255,7 @@ int TCanvas::DrawText(const QString& Text, TRect& R, unsigned Format) {
   FTextAlign = TA_LEFT | TA_TOP;
   const bool opaque = GetBkMode() == OPAQUE;
   for (const QString& l : lines) {
-    const int w = FMetrics->horizontalAdvance(l);
+    const int w = Round(Advance(l));
     int x = R.Left;
     if (Format & DT_CENTER)
       x = R.Left + (R.Width() - w) / 2;
@@ -1528,6 +1580,7 @@ int TCanvas::SaveDC() {
   s->PolyFillMode = FPolyFillMode;
   s->TextAlign = FTextAlign;
   s->CharExtra = FCharExtra;
+  s->ArcDirection = FArcDirection;
   s->BkMode = FBkMode;
   s->BkColor = FBkColor;
   s->BkOverride = FBkOverride;
@@ -1553,6 +1606,7 @@ bool TCanvas::RestoreDC(int Index) {
   FPolyFillMode = s->PolyFillMode;
   FTextAlign = s->TextAlign;
   FCharExtra = s->CharExtra;
+  FArcDirection = s->ArcDirection;
   SyncBrush();
   FBkMode = s->BkMode;
   FBkColor = s->BkColor;

@@ -54,6 +54,20 @@ constexpr TCopyMode cmDstInvert = DSTINVERT;
 constexpr TCopyMode cmBlackness = BLACKNESS;
 constexpr TCopyMode cmWhiteness = WHITENESS;
 
+// Directions of arcs, pies and chords.
+enum : int { AD_COUNTERCLOCKWISE = 1, AD_CLOCKWISE = 2 };
+
+// The start and sweep, in degrees as QPainterPath::arcTo takes them, of the arc of the ellipse in
+// Box from its ray towards From to its ray towards To, running counter-clockwise on the screen, or
+// clockwise (a negative sweep). Coinciding rays give a whole turn.
+void ArcSweep(const QRectF& Box, const QPointF& From, const QPointF& To, bool Clockwise, double& Start,
+              double& Sweep);
+
+// A two-colour brush pattern has no colours of its own: its 0 bits take the text colour (Zero)
+// and its 1 bits the background colour (One) of the canvas it paints on, so one pattern serves
+// any pair. A one-bit picture is read by its bits; any other by light (1) and dark (0) pixels.
+QImage MonochromePattern(const QImage& Pattern, QColor Zero, QColor One);
+
 // Text alignment of TextOut/ExtTextOut relative to the reference point.
 enum : unsigned {
   TA_NOUPDATECP = 0,
@@ -164,10 +178,14 @@ public:
   }
   // As PolyBezier, starting at the current position; 3n points; the position moves to the last.
   void PolyBezierTo(const TPoint* Points, int Count);
-  // Counter-clockwise from the ray through (X3, Y3) to the ray through (X4, Y4).
+  // From the ray through (X3, Y3) to the ray through (X4, Y4), in the arc direction.
   void Arc(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
   void Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
   void Chord(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4);
+  // AD_COUNTERCLOCKWISE (the default) or AD_CLOCKWISE; returns the previous direction, or 0 for
+  // any other value, which changes nothing.
+  int SetArcDirection(int Direction);
+  int GetArcDirection() const { return FArcDirection; }
 
   // ---- figures (box right and bottom exclusive; outlined with the pen, filled with the brush)
   void Rectangle(int X1, int Y1, int X2, int Y2);
@@ -308,7 +326,8 @@ private:
   bool PenVisible() const;
   bool BrushVisible() const;
   QPen MakeQPen() const;
-  QBrush MakeQBrush() const;
+  // BkColor: the canvas's background colour, which two-colour patterns take for their 1 bits.
+  QBrush MakeQBrush(TColor BkColor) const;
   void Emit(const QPainterPath& Path, TFigure Figure);
   void DrawPathNow(const QPainterPath& Path, bool Fill, bool Stroke);
   void DrawRecordedPath(bool Fill, bool Stroke);
@@ -320,6 +339,8 @@ private:
   QRectF ArcBox(int X1, int Y1, int X2, int Y2) const;
   void ArcAngles(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4, double& Start,
                  double& Sweep) const;
+  // The advance of Text in device pixels, the font's stretch applied.
+  double Advance(const QString& Text);
   void DrawTextRun(double X, double Y, const QString& Text, const TRect* Clip, bool Opaque,
                    const TRect* OpaqueRect, const int* Dx);
   void BlitImage(const TRect& Dest, const QImage& Source, const QRect& SourceRect, Cardinal Rop);
@@ -340,6 +361,7 @@ private:
   int FPolyFillMode = ALTERNATE;
   unsigned FTextAlign = TA_LEFT | TA_TOP;
   int FCharExtra = 0;
+  int FArcDirection = AD_COUNTERCLOCKWISE;
   int FBkMode = OPAQUE;
   TColor FBkColor = clWhite;
   bool FBkOverride = false;
@@ -359,6 +381,7 @@ private:
   TFont FRealFont;
   QFont FQFont;
   std::unique_ptr<QFontMetrics> FMetrics;
+  std::unique_ptr<QFontMetricsF> FMetricsF; // made when a stretched font is measured
   void RealizeFont();
   void SyncBrush();
   QTransform FullTransform() const;

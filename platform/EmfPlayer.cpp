@@ -353,6 +353,9 @@ private:
       return QBrush(S.Brush.Color, hatch[std::min<uint32_t>(S.Brush.Hatch, 5)]);
     }
     case BS_PATTERN:
+      if (!S.Brush.Pattern.isNull())
+        return QBrush(MonochromePattern(S.Brush.Pattern, S.TextColor, S.BkColor));
+      return QBrush(S.Brush.Color);
     case BS_DIBPATTERN:
     case BS_DIBPATTERNPT:
       if (!S.Brush.Pattern.isNull()) return QBrush(S.Brush.Pattern);
@@ -420,7 +423,10 @@ private:
     FP.setTransform(S.World * Page() * Output());
     const bool hatchBackground = (What & kFill) && S.Brush.Style == BS_HATCHED && S.BkMode == OPAQUE;
     if (hatchBackground) FP.fillPath(Path, S.BkColor);
-    FP.setBrush((What & kFill) ? MakeBrush() : QBrush(Qt::NoBrush));
+    QBrush brush = (What & kFill) ? MakeBrush() : QBrush(Qt::NoBrush);
+    // A pattern's pixels are the output's pixels, whatever the mapping of the logical units.
+    if (brush.style() == Qt::TexturePattern) brush.setTransform(FP.transform().inverted());
+    FP.setBrush(brush);
     FP.setPen((What & kStroke) ? MakePen() : QPen(Qt::NoPen));
     FP.drawPath(Path);
   }
@@ -504,18 +510,8 @@ private:
     const QPointF a = R.PointL(24), b = R.PointL(32);
     if (box.width() <= 0 || box.height() <= 0) return;
     const QPointF c = box.center();
-    const double rx = box.width() / 2, ry = box.height() / 2;
-    // Angles as Qt counts them (counter-clockwise with y down); drawing runs counter-clockwise.
-    auto angle = [&](const QPointF& p) {
-      return std::atan2(-(p.y() - c.y()) / ry, (p.x() - c.x()) / rx) * 180 / M_PI;
-    };
-    const double start = angle(a);
-    double sweep = angle(b) - start;
-    if (S.ArcClockwise) {
-      if (sweep >= 0) sweep -= 360;
-    } else if (sweep <= 0) {
-      sweep += 360;
-    }
+    double start = 0, sweep = 0;
+    ArcSweep(box, a, b, S.ArcClockwise, start, sweep);
     QPainterPath path;
     if (Type == EMR_ARCTO) {
       path.moveTo(S.CurPos);
@@ -925,8 +921,9 @@ private:
     case EMR_CREATEMONOBRUSH:
       if (TObj* o = Object(R.U32(8))) {
         o->Kind = TObj::Brush;
-        o->BrushV = {BS_DIBPATTERNPT, S.TextColor, 0,
-                     Dib(R, R.U32(16), R.U32(20), R.U32(24), R.U32(28), false)};
+        // A monochrome brush takes its colours when it paints; a DIB pattern keeps its own.
+        o->BrushV = {Type == EMR_CREATEMONOBRUSH ? uint32_t(BS_PATTERN) : uint32_t(BS_DIBPATTERNPT),
+                     S.TextColor, 0, Dib(R, R.U32(16), R.U32(20), R.U32(24), R.U32(28), false)};
       }
       break;
     case EMR_EXTCREATEFONTINDIRECTW:

@@ -10,9 +10,38 @@
 TColor ColorToRGB(TColor Color) {
   if (Color >= 0) return Color & 0xFFFFFF;
   static const TColor sys[] = {
-      0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000,
-      0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xFF9933, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D,
-      0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000, 0xE1FFFF,
+      0xC8C8C8,
+      0x000000,
+      0xD1B499,
+      0xDBCDBF,
+      0xF0F0F0,
+      0xFFFFFF,
+      0x646464,
+      0x000000,
+      0x000000,
+      0x000000,
+      0xB4B4B4,
+      0xFCF7F4,
+      0xABABAB,
+      0xFF9933,
+      0xFFFFFF,
+      0xF0F0F0,
+      0xA0A0A0,
+      0x6D6D6D,
+      0x000000,
+      0x000000,
+      0xFFFFFF,
+      0x696969,
+      0xE3E3E3,
+      0x000000,
+      0xE1FFFF,
+      // unused, hot-tracked item, the active and the inactive caption gradients, menu highlight, menu bar
+      0x000000,
+      0xCC6600,
+      0xEAD1B9,
+      0xF2E4D7,
+      0xFF9933,
+      0xF0F0F0,
   };
   const int index = Color & 0xFF;
   if (index < static_cast<int>(sizeof(sys) / sizeof(sys[0]))) return sys[index];

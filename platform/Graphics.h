@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 // 0x00BBGGRR; negative values (high bit set) name system colours.
@@ -83,6 +85,12 @@ TColor FromQColor(const QColor& Color);
 // Integer a * b / c rounded to nearest, as the platform's MulDiv; -1 when c is 0.
 int MulDiv(int a, int b, int c);
 
+// A horizontal scale in percent as a factor; a damaged value never folds the text away or
+// mirrors it.
+inline double StretchFactor(int Percent) {
+  return Percent == 100 ? 1.0 : std::max(std::abs(std::clamp(Percent, -4000, 4000)), 1) / 100.0;
+}
+
 enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = uint8_t; // bit set of TFontStyle
 enum : uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SYMBOL_CHARSET = 2, HANGEUL_CHARSET = 129 };
@@ -113,6 +121,9 @@ public:
   TFontStyles Style = 0;
   int Orientation = 0; // tenths of a degree, counter-clockwise
   TFontPitch Pitch = fpDefault;
+  // Horizontal scale of the glyphs and their advances in percent of the face's own width; the
+  // character height stays. Only drawing uses it: no font record stores it.
+  int Stretch = 100;
 
   // Negated in 64 bits: a height from a file may be the smallest integer, which has no negative.
   int GetSize() const { return Negated(MulDiv(Height, 72, PixelsPerInch)); }
@@ -121,9 +132,15 @@ public:
   bool HasStyle(TFontStyle s) const { return (Style & s) != 0; }
   bool operator==(const TFont& o) const {
     return Name == o.Name && Height == o.Height && PixelsPerInch == o.PixelsPerInch && Charset == o.Charset &&
-           Color == o.Color && Style == o.Style && Orientation == o.Orientation && Pitch == o.Pitch;
+           Color == o.Color && Style == o.Style && Orientation == o.Orientation && Pitch == o.Pitch &&
+           Stretch == o.Stretch;
   }
+  double StretchFactor() const;
 };
+
+inline double TFont::StretchFactor() const {
+  return ::StretchFactor(Stretch);
+}
 
 enum TPenStyle {
   psSolid,

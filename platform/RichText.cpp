@@ -12,6 +12,7 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -740,15 +741,18 @@ QPaintDevice* LayoutDevice() {
 } // namespace
 
 void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, double Angle, TRichVertPlace Place,
-                      double LayoutWidth, double LayoutHeight) {
+                      double LayoutWidth, double LayoutHeight, double HorzScale) {
   const int w = D.Right - D.Left, h = D.Bottom - D.Top;
   if (w <= 0 || h <= 0 || LayoutWidth <= 0 || LayoutHeight <= 0) return;
+  if (!std::isfinite(HorzScale) || HorzScale <= 0) HorzScale = 1;
   QPainter* painter = Canvas.Painter();
   if (!painter) return;
 
+  // Narrowed characters are laid out in a box widened by as much and drawn squeezed back into it.
+  const double lineWidth = LayoutWidth / HorzScale;
   Doc.documentLayout()->setPaintDevice(LayoutDevice());
   Doc.setDocumentMargin(0);
-  Doc.setTextWidth(LayoutWidth);
+  Doc.setTextWidth(lineWidth);
   // The content ends at the last line's descent: the leading below it is no part of the text, so
   // that bottom-aligned text sits on the box's bottom edge as the character cells say.
   double contentHeight = Doc.documentLayout()->documentSize().height();
@@ -768,8 +772,8 @@ void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, doubl
   QTransform t;
   t.translate(D.Left + w / 2.0, D.Top + h / 2.0);
   t.rotate(Angle);
-  t.scale(w / LayoutWidth, h / LayoutHeight);
-  t.translate(-LayoutWidth / 2, -LayoutHeight / 2 + y);
+  t.scale(w / LayoutWidth * HorzScale, h / LayoutHeight);
+  t.translate(-lineWidth / 2, -LayoutHeight / 2 + y);
   painter->setTransform(t, true);
   painter->setRenderHint(QPainter::TextAntialiasing, true);
   QAbstractTextDocumentLayout::PaintContext context;

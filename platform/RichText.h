@@ -34,10 +34,12 @@ enum TRichVertPlace : int { rvpTop = 0, rvpBottom = 1, rvpCenter = 2 };
 // Lays the document out in a box of LayoutWidth x LayoutHeight units of 96 per inch (font points
 // are taken at 96 pixels per inch, as design coordinates are), wrapping at the box width, places
 // it vertically in the box, turns it by Angle degrees (clockwise on the screen) about the box
-// centre and maps the box onto D. The canvas's pen, brush, font, clip and transform are unchanged
-// afterwards. Nothing is drawn for an empty box or rectangle.
+// centre and maps the box onto D. HorzScale narrows (below 1) or widens the characters along
+// their lines; the text wraps where the narrowed characters meet the box's edge. The canvas's
+// pen, brush, font, clip and transform are unchanged afterwards. Nothing is drawn for an empty
+// box or rectangle.
 void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, double Angle, TRichVertPlace Place,
-                      double LayoutWidth, double LayoutHeight);
+                      double LayoutWidth, double LayoutHeight, double HorzScale = 1);
 
 // The box that holds one text while it is drawn: plain or rich, with selection-wide formatting.
 class TRichEdit : public TObject {

@@ -2,7 +2,6 @@
 
 #include "base/BlockDrawer.h"
 #include "base/PqGraphicFun_Lib.h"
-#include "document/objects/Registry.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>
@@ -205,12 +204,4 @@ void TOval::PaintOutline(TCanvas& Canvas, const TRect& R, TPen*, double AAngle) 
     else
       TBlockDrawer::DrawRotatedEllipse(Canvas, box, Round(AAngle));
   }
-}
-
-// ---- registration ------------------------------------------------------------------------------
-
-void RegisterShapeClasses() {
-  RegisterClass(ClassOf<TSquare>());
-  RegisterClass(ClassOf<TRhomb>());
-  RegisterClass(ClassOf<TOval>());
 }

@@ -2,6 +2,7 @@
 
 #include "base/BlockDrawer.h"
 #include "base/PqGraphicFun_Lib.h"
+#include "base/ValueStream.h"
 #include "platform/Canvas.h"
 
 TFlowBlock::TFlowBlock(TPqPage* AOwner) : TdCustomFrame(AOwner) {
@@ -68,4 +69,33 @@ void TFlowBlock::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle
     ~TFlag() { F = false; }
   } dragging(FDragOutline);
   TdCustomFrame::PaintDragOutline(Canvas, R, AAngle, Flag);
+}
+
+void TFlowBlock::SaveToStream(TPqWriterStream& Writer, int Number) {
+  if (!Page()) return;
+  TdCustomFrame::SaveToStream(Writer, Number);
+  WriteTail(Writer);
+}
+
+void TFlowBlock::LoadFromStream(TPqReaderStream& Reader, int Number) {
+  TdCustomFrame::LoadFromStream(Reader, Number);
+  ReadTail(Reader);
+}
+
+void TFlowBlock::RestoreGroupTail(TPqReaderStream& Reader, int) {
+  ReadTail(Reader);
+}
+
+void TFlowBlock::WriteTail(TPqWriterStream& Writer) {
+  for (const TParamField& p : ParamFields())
+    Writer.WriteByte(*p.Field);
+  WriteExtras(Writer);
+}
+
+void TFlowBlock::ReadTail(TPqReaderStream& Reader) {
+  for (const TParamField& p : ParamFields()) {
+    const Byte v = Reader.ReadByte();
+    *p.Field = v < p.Min || v > p.Max ? p.Default : v;
+  }
+  ReadExtras(Reader);
 }

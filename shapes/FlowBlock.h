@@ -6,6 +6,15 @@
 #include "document/frames/Frame.h"
 #include "shapes/Outline.h"
 
+#include <vector>
+
+// What every shape kind declares: its class name, its constructor and its outline.
+#define TW_SHAPE_BODY(Name)                                                                                  \
+  TW_DCONTROL_CLASS(Name)                                                                                    \
+public:                                                                                                      \
+  explicit Name(TPqPage* AOwner);                                                                            \
+  void BuildOutline(TPointArray& APoints) override;
+
 class TFlowBlock : public TdCustomFrame {
   TW_DCONTROL_CLASS(TFlowBlock)
 public:
@@ -27,7 +36,30 @@ public:
   void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
   void PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool Flag = false) override;
 
+  // Every group's record is the frame's part followed by the kind's parameter bytes and then its
+  // own fields, so an undo block of any group brings the shape's proportions back with it.
+  void SaveToStream(TPqWriterStream& Writer, int Number) override;
+  void LoadFromStream(TPqReaderStream& Reader, int Number) override;
+  void RestoreGroupTail(TPqReaderStream& Reader, int Number) override;
+
+  // One stored parameter byte: its field, its declared range and the value a new shape has, which
+  // a damaged record's value outside the range falls back to.
+  struct TParamField {
+    Byte* Field;
+    Byte Min, Max, Default;
+  };
+  virtual std::vector<TParamField> ParamFields() { return {}; }
+
 protected:
+  // The kind's own fields after the parameter bytes.
+  virtual void WriteExtras(TPqWriterStream&) {}
+  virtual void ReadExtras(TPqReaderStream&) {}
+  // The outline and the frame's pen set up as the base draws them, for kinds that stroke parts
+  // of their outline themselves.
+  void SetStrokePen(TCanvas& Canvas) const { SetOutlinePen(Canvas); }
+  // Points of the design rectangle mapped and turned, for lines and faces drawn over the outline.
+  TPointArray MapTurned(const Outline::TSteps& Steps) const { return Outline::Evaluate(*Drawer, Steps); }
+
   // The canvas pen becomes the geometric pen of the border's style with the pen's own colour,
   // width and mode. The double and triple styles stroke with solid pens; so does the clear style
   // in drag feedback, which would otherwise show nothing while the user drags.
@@ -36,5 +68,7 @@ protected:
   void ResetLinkPoints();
 
 private:
+  void WriteTail(TPqWriterStream& Writer);
+  void ReadTail(TPqReaderStream& Reader);
   bool FDragOutline = false;
 };

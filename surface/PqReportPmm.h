@@ -139,6 +139,80 @@ public:
   // Pixels rendered by the last paint, for measuring.
   qint64 LastPaintedArea() const { return FLastPaintedArea; }
 
+  // ---- mouse and keyboard (Interaction.cpp) ----
+  // Canvas points; Shift carries the held buttons (ssLeft, ...) and ssDouble for the press of a
+  // double click.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void MouseMove(TShiftState Shift, int X, int Y);
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void KeyDown(Word& Key, TShiftState Shift);
+  void KeyPress(QChar& Key);
+  void KeyUp(Word& Key, TShiftState Shift);
+  // The topmost object of the selected page at a document point, nullptr when none.
+  TPqControl* DControlAtPos(const TPoint& Pos) const;
+  // The first visible handle of a selected non-table object within 5 document pixels of Pos;
+  // its index goes to OnDotNum.
+  TStretchHandle* HandleAtPos(const TPoint& Pos);
+  void DeletePqR() { ClearCellsOrDeleteTable(true); }
+  void ClearSelectedCells() { ClearCellsOrDeleteTable(false); }
+  // Clears the selected cells of the first selected object, a table; deletes the table when it
+  // has none and ADeleteTable is set.
+  void ClearCellsOrDeleteTable(bool ADeleteTable);
+  // Drag steps; each stores the mouse point in FOldDragPos after its feedback.
+  void StartMoving();
+  bool ContinueMoving(int X, int Y);
+  void EndMoving(int X, int Y, bool Cancel);
+  void StartHandleMoving();
+  void ContinueHandleMoving(int X, int Y);
+  void EndHandleMoving(int X, int Y, bool Cancel);
+  void DrawRubberBand(int X, int Y, bool Show);
+  void EndSelecting();
+  void FillMoveInfos(int X, int Y, TControlMoveAction Action);
+  void FillHandleMoveInfo(int X, int Y, THandleMoveAction Action);
+  TPoint GetMoveDelta(TPqControl* AObject, int X, int Y) const;
+  // The release point of the last rubber band that selected nothing (canvas).
+  TPoint GetDblClickPnt() const { return DblClickPnt; }
+  // The designer cursor number shown (base/Cursors.h), crDefault for the arrow.
+  int GetCursorNumber() const { return FCursorNumber; }
+  void SetCursorNumber(int Value);
+
+  // ---- insertion and drawing (Insertion.cpp) ----
+  // A pending object of the registered kind (a plain frame for an unknown id); the state becomes
+  // the kind's first insertion state.
+  void StartInsertingControl(const QString& ADControlID);
+  void StartInsertingControl(TDControlClass AClass);
+  void EndInserting(int XPos, int YPos, bool Cancel);
+  bool ContinueInserting(int X, int Y);
+  void StartDrawing(int X, int Y);
+  void ContinueDrawing(int X, int Y);
+  void StepDrawing(int X, int Y);
+  void EndDrawing(int X, int Y, bool Cancel);
+  // The double click of the surface: editing the selection, or a text box on an empty label.
+  void DblClick();
+  // The top-left canvas point of the label cell under a canvas point.
+  TPoint FindLabelCellAt(int X, int Y) const;
+
+  // ---- tables on the surface (TableAreas.cpp) ----
+  // Kind 0 press, 1 release, 2 move; Point in canvas pixels.
+  TPqControl* TableMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point,
+                         TPqPage* Page);
+  void TableToolMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point, TPqPage* Page);
+  void SelectRectMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point, TPqPage* Page);
+  void MoveRectMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point, TPqPage* Page);
+  // A table's drag marks: its position mark and its size mark hold the canvas point.
+  bool TableCanDragPosition(TPqControl* Table, const TPoint& Point);
+  bool TableCanDragSize(TPqControl* Table, const TPoint& Point);
+  // A table moved along with the selection (canvas point).
+  void TableDragMove(TPqControl* Table, const TPoint& Point, TDragState State);
+  // Clears the selected cells of Table; false when it has none.
+  bool ClearTableCells(TPqControl* Table);
+
+  // ---- object copy buffer (CopyBuffer.cpp) ----
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard(bool AtPoint, const QString& AFileName);
+  void CopyDataToClipboard(bool ASample);
+
   // ---- state ----
   TfrxDesignTool Tool = dtSelect;
   TPqReportPenState ReportPenState = prpsNone;
@@ -186,12 +260,23 @@ public:
   TPqEditorModifyedEvent OnEditorModifyed;
   TPqReportMouseWheelEvent OnMouseWheel;
   TContextPopupEvent OnContextPopup;
+  TSurfaceMouseEvent OnMouseDown, OnMouseUp;
+  TSurfaceMouseMoveEvent OnMouseMove;
+  TKeyEvent OnKeyDown, OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+  TSurfaceNotifyEvent OnDblClick;
 
 protected:
   void paintEvent(QPaintEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
   void wheelEvent(QWheelEvent* Event) override;
   void contextMenuEvent(QContextMenuEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void keyReleaseEvent(QKeyEvent* Event) override;
   void PaintSurfaceMarks(TCanvas& Canvas);
 
   // The interaction state the mouse and keyboard handling keeps between events (canvas points).
@@ -212,7 +297,17 @@ protected:
   THandleMoveInfo FHandleMoveInfo;
   TControlInsertInfo FControlInsertInfo;
   TControlDrawInfo FControlDrawInfo;
-  std::unique_ptr<TControlMoveInfoArray> FControlMoveInfos = std::make_unique<TControlMoveInfoArray>();
+  TControlMoveInfoArray FControlMoveInfos;
+  // The objects of the page sharing a moved or reshaped object's link name (the linked copies on
+  // other labels): they follow in the feedback. Found once when the drag starts.
+  struct TFollower {
+    TPqControl* Object;
+    // Selection index of the object it follows.
+    int Leader;
+  };
+  std::vector<TFollower> FFollowers;
+  int FCursorNumber = 0;
+
   std::unique_ptr<TPqControl> FInsertDControl;
   TRect FSelectRect;
   bool FSelectDrag = false;
@@ -222,6 +317,26 @@ protected:
   bool FShowLinkPoints = false;
 
 private:
+  // Interaction helpers (Interaction.cpp, Insertion.cpp).
+  void UpdateCommandStateAfterPress(bool Found);
+  void ShowFrameGeometry(TPqControl* Obj);
+  void DoClickAndMouseUp(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void PanBy(int X, int Y);
+  void FindFollowers(const std::vector<TPqControl*>& Leaders);
+  void MovePass(const TPoint& Point, bool Followers);
+  void HandlePass(bool Followers);
+  // Closes open in-place editors, their text written back; true when one was open.
+  bool CloseInplaceEditors();
+  void InsertingMouseDown(TShiftState Shift, int X, int Y);
+  void InsertingMouseMove(TShiftState Shift, int X, int Y, int& Cursor);
+  void InsertingMouseUp(TShiftState Shift, int X, int Y);
+  void ConstrainInsertPoint(TShiftState Shift, int& X, int& Y) const;
+  bool FillInsertInfo(int X, int Y, TControlInsertAction Action);
+  void FillDrawInfo(int X, int Y, TControlDrawAction Action);
+  void ApplyInsertDefaults(TPqControl* Obj);
+  void AttachNewObject(TPqControl* Obj);
+  void RepeatInsertion();
+
   TPqEdit* FEditor = nullptr;
   TPqReportComboList* FComboList = nullptr;
   QImage FBackBuffer;
@@ -236,3 +351,5 @@ private:
 void RenderSurfacePage(TPqCustomReportPmm& Report, TPqPage& Page, TCanvas& Canvas);
 // The grid and corner marks of a surface that shows no page.
 void RenderSurfaceEmpty(TPqCustomReportPmm& Report, TCanvas& Canvas);
+// A length in design pixels as millimetres, three significant digits ("26.5").
+QString PixelsToMMText(int Value);

@@ -5,6 +5,8 @@
 // this class and installs itself; until then a plain instance keeps the state in memory.
 #include "platform/Types.h"
 
+#include <set>
+
 #include <QString>
 #include <map>
 #include <vector>
@@ -32,10 +34,39 @@ public:
   // Sets the commands for a kind of selection (0 nothing .. 7 rich text not being edited).
   virtual void UpdatePopupMenu(int /*Kind*/) {}
 
+  // ---- what the mouse and keyboard handling of the surface reads and runs ----
+  // Tool buttons by object name ("btnOn", "btnLabel", "btnNone", ...): down or up.
+  virtual bool GetButtonDown(const QString& Button) const;
+  virtual void SetButtonDown(const QString& Button, bool Down);
+  // The hint text of a button (the shape button names its kind in it).
+  virtual QString GetButtonHint(const QString& /*Button*/) const { return QString(); }
+  virtual bool GetActionEnabled(const QString& Action) const;
+  virtual void SetActionEnabled(const QString& Action, bool Value);
+  // Runs a handler of the main window by its name ("ActTool_NoneExecute",
+  // "ActInsert_insTextExecute", "btnShapeTextClick", "AdjustControls", ...). The plain link runs
+  // nothing.
+  virtual void Execute(const QString& /*Handler*/) {}
+  // A drag from a sample strip is under way.
+  virtual bool GetClipDrag() const { return FClipDrag; }
+  virtual void SetClipDrag(bool Value) { FClipDrag = Value; }
+  // A mouse button is held on the design surface.
+  virtual void SetMouseDown(bool Value) { FMouseDown = Value; }
+  virtual bool GetMouseDown() const { return FMouseDown; }
+  // The angle box of the property bar shows a new angle.
+  virtual void ShowAngle(double /*Angle*/) {}
+  // Number of the chosen consecutive-numbering layout; 0 when none.
+  virtual int SeriesLabNum() const { return 0; }
+  // Top-left of label (Row, Col) of the visible surface's page at 100 %, in document pixels.
+  virtual TPointX IndexlabelRealPosition(int Row, int Col) const;
+
 private:
   std::vector<TPqControl*> FListApplyed;
   std::map<QString, int> FImageIndex;
   std::map<QString, bool> FChecked;
+  bool FClipDrag = false;
+  bool FMouseDown = false;
+  std::set<QString> FDown;
+  std::map<QString, bool> FEnabled;
 };
 
 // The installed main window, or a plain in-memory one when none is installed.

@@ -6,8 +6,8 @@
 #include "document/objects/ObjectTypes.h"
 
 #include <QString>
-#include <array>
 #include <functional>
+#include <vector>
 
 class TPqControl;
 class TPqBaseControl;
@@ -50,9 +50,11 @@ enum TDiagramEventType : Byte {
   etControlUnselected
 };
 
-// One entry per selected object, by selection index: at most 1001 objects move together.
-constexpr int MaxMovingControls = 1001;
-using TControlMoveInfoArray = std::array<TControlMoveInfo, MaxMovingControls>;
+// One entry per selected object, by selection index; sized to the selection when a move starts.
+using TControlMoveInfoArray = std::vector<TControlMoveInfo>;
+
+// The drag states a table is told while it is moved with the selection.
+enum TDragState : Byte { dsDragEnter, dsDragLeave, dsDragMove };
 
 using TDControlMouseEvent = std::function<void(TObject* Sender, TPqControl* ADControl, TMouseButton Button,
                                                TShiftState Shift, int X, int Y)>;
@@ -71,3 +73,6 @@ using TPqReportMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, const TPoint& MousePos)>;
 using TContextPopupEvent = std::function<void(TObject* Sender, const TPoint& MousePos, bool& Handled)>;
 using TSurfaceNotifyEvent = std::function<void(TObject* Sender)>;
+using TSurfaceMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TSurfaceMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;

@@ -607,6 +607,7 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
   TPqReaderStream reader(*plain);
   MainFormLink().ChangeNum = Number;
   int dx = 0, dy = 0;
+  bool whole = false;
   {
     TSaveDataInfoGuard guard(GetReport());
     if (Number >= 2 && Number <= 49) {
@@ -658,7 +659,9 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
       ReadPictureGroup(reader);
     } else {
       LoadFromStream(reader, Number);
+      whole = true;
     }
+    if (!whole) RestoreGroupTail(reader, Number);
   }
   PassToLinkedCopies(dx, dy);
 }

@@ -116,6 +116,9 @@ public:
   void RestoreData(const QString& Script, int Number, TMemoryStream& Stream) override;
   // One block of an undo entry: the record of group Number (with WithData), compressed.
   virtual void StoreData(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo, bool WithData);
+  // What a kind appends to the data of a single group (the whole record reads its own through
+  // LoadFromStream), read back after the frame's part when an undo block of that group is restored.
+  virtual void RestoreGroupTail(TPqReaderStream& /*Reader*/, int /*Number*/) {}
   // Takes the settings of another frame as one undoable step.
   void Assign(const TPersistent* Source) override;
 

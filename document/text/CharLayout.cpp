@@ -56,8 +56,8 @@ void TCharLayoutOutput::Curve(TCanvas& Canvas, const TPointArray& Points) {
 
 // The angle font of text drawing takes its angle clockwise; the layout's angles already count
 // counter-clockwise.
-TFont CreateCellFont(const TFont& Font, double Angle) {
-  return CreateAngleFont(Font, -Angle);
+TFont CreateCellFont(const TFont& Font, double Angle, int CharScale) {
+  return CreateAngleFont(Font, -Angle, CharScale);
 }
 
 void SplitChars(const QString& Text, TStrings& List) {
@@ -152,7 +152,9 @@ private:
   int P(double Mm) const { return LayoutPixels(C.PixelsPerInch(), Mm, FZoom); }
   TPoint Turn(int PX, int PY) const { return X.Drawer ? X.Drawer->Rot(TPoint(PX, PY)) : TPoint(PX, PY); }
   static bool Listed(bool On, const QString& List, const QString& Unit) { return On && List.contains(Unit); }
-  TFont LineFont(const TFont& Base) const { return CreateCellFont(Base, FLaid ? FAngle + 90 : FAngle); }
+  TFont LineFont(const TFont& Base) const {
+    return CreateCellFont(Base, FLaid ? FAngle + 90 : FAngle, X.CharScale);
+  }
   TFont HonorFont() const;
 
   int StartY(int Lines, int LineHeight) const;
@@ -248,7 +250,7 @@ void TStraightLayout::DrawPlain(const QString& Line, int PX, int PY) {
 }
 
 int TStraightLayout::DrawLaid(const QString& Line, int PX, int PY, int LineHeight, const TFont& Base) {
-  const TFont laid = CreateCellFont(Base, FAngle + 90);
+  const TFont laid = CreateCellFont(Base, FAngle + 90, X.CharScale);
   C.Font = laid;
   const TTextMetric tm = C.GetTextMetrics();
   const TCharLayoutSwitches& sw = X.Switches;
@@ -257,7 +259,7 @@ int TStraightLayout::DrawLaid(const QString& Line, int PX, int PY, int LineHeigh
     const int r = PY + (WideTextWidth(C, u) + LineHeight) / 2;
     int advance;
     if (Listed(sw.cbNoLayChar, sw.NoLayChar, u)) {
-      C.Font = CreateCellFont(Base, FAngle);
+      C.Font = CreateCellFont(Base, FAngle, X.CharScale);
       const int w = C.TextWidth(u);
       Out.Text(C, Turn(PX + o + w / 4, PY), u);
       advance = w;
@@ -384,7 +386,7 @@ void TStraightLayout::Straight() {
         // The title continues the laid name where it ended.
         DrawLaid(title, tx, ty, lh, honorFont);
       } else {
-        C.Font = CreateCellFont(honorFont, FAngle);
+        C.Font = CreateCellFont(honorFont, FAngle, X.CharScale);
         Out.Text(C, Turn(tx, ty), title);
       }
       C.Font = lineFont;
@@ -481,6 +483,7 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
     x.ALineGab = cells->GetALineGab();
     x.CharLeftStart = cells->GetCharLeftStart();
     x.CharTopStart = cells->GetCharTopStart();
+    x.CharScale = cells->GetCharScale();
     x.Angle2 = cells->GetAngle2();
     x.DWidth = cells->GetDWidth();
     x.TBColor = cells->GetTBColor();

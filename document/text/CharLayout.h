@@ -48,6 +48,7 @@ struct TCharLayoutContext {
   float ALineGab = 0;     // millimetres
   Byte CharLeftStart = 0; // tenths of a millimetre
   Byte CharTopStart = 0;  // tenths of a millimetre
+  int CharScale = 100;    // width of the characters, percent of their own
   // 3D text (drawn along an ellipse only).
   bool TVisible = false;
   double Angle2 = 45;
@@ -91,8 +92,9 @@ extern const TColor ZipPanelColors[56];
 // The outline colour for a stored index; a damaged index outside the table gives black.
 TColor ZipPanelColor(int Index);
 
-// The font the layout draws with: Font turned Angle degrees counter-clockwise.
-TFont CreateCellFont(const TFont& Font, double Angle);
+// The font the layout draws with: Font turned Angle degrees counter-clockwise, its characters at
+// CharScale percent of their own width.
+TFont CreateCellFont(const TFont& Font, double Angle, int CharScale);
 // Each character of Text as one item; a surrogate pair stays one character.
 void SplitChars(const QString& Text, TStrings& List);
 

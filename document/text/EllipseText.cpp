@@ -86,7 +86,9 @@ void LayoutEllipseChars(TCanvas& Canvas, const TCharLayoutContext& X, TCharLayou
     base = 0;
     break;
   }
-  TFont face = c.Font;
+  // Measured at the character scale too: narrowed characters sit closer along the arc, as they do
+  // on a straight line.
+  TFont face = CreateCellFont(c.Font, 0, X.CharScale);
   face.Color = X.FontColor;
   const TRect& d = X.Rect;
 
@@ -144,7 +146,7 @@ void LayoutEllipseChars(TCanvas& Canvas, const TCharLayoutContext& X, TCharLayou
       for (int k = 0; k <= dp; ++k) {
         TFont layer = face;
         if (X.TVisible && k < dp) layer.Color = LayerColor(X.TBColor, X.TEColor, k, dp);
-        c.Font = CreateCellFont(layer, q);
+        c.Font = CreateCellFont(layer, q, X.CharScale);
         Out.Text(c, TPoint(pt.X - Round(ce * k), pt.Y + Round(se * k)), ch);
       }
     }

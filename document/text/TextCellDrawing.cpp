@@ -80,6 +80,7 @@ void TakeMasterLook(TPqControl& Object) {
 // Two marks left of the text showing the linked column and row.
 void DrawDataMarks(TPqControl& Object, TCanvas& Canvas, const TRect& D, double FontAngle) {
   const int dpi = MainFormLink().MainDPI;
+  const int charScale = Object.TextCells ? Object.TextCells->GetCharScale() : 100;
   auto u = [dpi](int n) { return Round(dpi * n / 96.0); };
   const TBlockDrawer& dr = *Object.Drawer;
   auto markText = [&](int X, const QString& Text, TColor Color) {
@@ -90,7 +91,7 @@ void DrawDataMarks(TPqControl& Object, TCanvas& Canvas, const TRect& D, double F
     Canvas.Font.SetSize(8);
     Canvas.Font.Color = Color;
     Canvas.Font.Style = 0;
-    if (FontAngle != 0) Canvas.Font = CreateAngleFont(Canvas.Font, FontAngle);
+    if (FontAngle != 0) Canvas.Font = CreateAngleFont(Canvas.Font, FontAngle, charScale);
     const TPoint p = dr.Rot(TPoint(X, D.Top));
     Canvas.TextOut(p.X, p.Y, Text);
   };
@@ -192,7 +193,7 @@ QString ColumnLetters(int Index) {
   return prefix + QChar(u'A' + Index % 26);
 }
 
-TFont CreateAngleFont(const TFont& Font, double Angle) {
+TFont CreateAngleFont(const TFont& Font, double Angle, int CharScale) {
   double a = -Angle;
   // Damaged angles must not loop for ever.
   if (!std::isfinite(a)) a = 0;
@@ -200,7 +201,17 @@ TFont CreateAngleFont(const TFont& Font, double Angle) {
   if (a < 0) a += 360;
   TFont f = Font;
   f.Orientation = Round(a * 10);
+  if (CharScale != 100) {
+    // The character height is the size in points; the width is the scale of the characters' own
+    // width, exact rather than in whole pixels, so that screen and paper agree at any size.
+    f.Height = -MulDiv(f.PixelsPerInch, f.GetSize(), 72);
+    f.Stretch = CharScale == 0 ? 100 : CharScale;
+  }
   return f;
+}
+
+double CharScaleFactor(int CharScale) {
+  return StretchFactor(CharScale == 0 ? 100 : CharScale);
 }
 
 bool IsPictureFileText(const QString& Text) {
@@ -526,12 +537,16 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
                                                               : rvpBottom;
   int screenWidth = 0, screenHeight = 0;
   report->ScreenSize(screenWidth, screenHeight);
+  // A plain text takes the character scale of its block; a rich text keeps the widths it was
+  // written with.
+  const double horzScale = !rich && Object.TextCells ? CharScaleFactor(Object.TextCells->GetCharScale()) : 1;
   DrawRichText(edit, Canvas, Rect, FontAngle, place, report->GetViewScale(), report->GetState() == prsPrint,
-               Object.PrintAdjustInfo().ScaleX, Object.PrintAdjustInfo().ScaleY, screenWidth);
+               Object.PrintAdjustInfo().ScaleX, Object.PrintAdjustInfo().ScaleY, screenWidth, horzScale);
 }
 
 void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
-                  int ViewScale, bool Printing, double ScaleX, double ScaleY, int ScreenWidth) {
+                  int ViewScale, bool Printing, double ScaleX, double ScaleY, int ScreenWidth,
+                  double HorzScale) {
   const double dw = ScreenWidth > 0 ? ScreenWidth : 1024;
   const double z = 100.0 / (ViewScale > 0 ? ViewScale : 100);
   const double w = D.Right - D.Left, h = D.Bottom - D.Top;
@@ -549,5 +564,5 @@ void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Ang
     lh = Round(dw * (h / 3.125) * z / dw);
   }
   if (lw <= 0 || lh <= 0) return;
-  DrawTextDocument(Canvas, Editor.Document(), D, Angle, Place, lw, lh);
+  DrawTextDocument(Canvas, Editor.Document(), D, Angle, Place, lw, lh, HorzScale);
 }

@@ -16,8 +16,12 @@ class TPqControl;
 double VectorAngle(double A, double B);
 // Spreadsheet column name of a zero-based index: 0 "A", 25 "Z", 26 "AA".
 QString ColumnLetters(int Index);
-// A copy of Font turned by Angle degrees (clockwise on the screen) for the canvas.
-TFont CreateAngleFont(const TFont& Font, double Angle);
+// A copy of Font turned by Angle degrees (clockwise on the screen) for the canvas, its characters
+// narrowed or widened to CharScale percent of their own width (the text block's character scale).
+TFont CreateAngleFont(const TFont& Font, double Angle, int CharScale);
+// The width of the characters at a text block's character scale in percent: a factor of their
+// own width; 0, which a font takes as its own width, is 1.
+double CharScaleFactor(int CharScale);
 // True for a text that names a picture file by its extension.
 bool IsPictureFileText(const QString& Text);
 
@@ -45,8 +49,9 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
 void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines, const TRect& Rect,
                   bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged);
 // Renders the box's content into D: laid out at the design size the zoom and print scales give,
-// turned by Angle, placed vertically by Place.
+// turned by Angle, placed vertically by Place, its characters HorzScale times their own width.
 void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
-                  int ViewScale, bool Printing, double ScaleX, double ScaleY, int ScreenWidth);
+                  int ViewScale, bool Printing, double ScaleX, double ScaleY, int ScreenWidth,
+                  double HorzScale = 1);
 // The text box the last text was drawn with.
 TRichEdit& TextDrawEditor();

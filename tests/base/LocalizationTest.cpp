@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -236,4 +237,41 @@ TEST(Resources, DialogsShareOneFaceWithHangul) {
   EXPECT_EQ(QFontInfo(korean).family(), face);
   EXPECT_TRUE(QFontMetrics(plain.font()).inFont(QChar(0xD55C))); // 한
   QApplication::setFont(saved);
+}
+
+// Every form entry of the shipped tables speaks both languages: each Korean line has its English
+// line for the same component and property (the English side may carry hints of its own).
+TEST(Resources, FormEntriesHaveEveryLineInBothLanguages) {
+  QDir texts(TestDataPath("../../resources/Texts"));
+  const QStringList files = texts.entryList({"*.txt"}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  int forms = 0;
+  for (const QString& name : files) {
+    QFile f(texts.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString key;
+    QStringList korean, english;
+    auto check = [&] {
+      const bool form =
+          std::any_of(korean.begin(), korean.end(), [](const QString& p) { return p.contains('.'); });
+      if (!form) return;
+      ++forms;
+      for (const QString& p : korean)
+        EXPECT_TRUE(english.contains(p))
+            << name.toStdString() << " [[" << key.toStdString() << "]] " << p.toStdString();
+    };
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+      if (line.startsWith("[[") && line.trimmed().endsWith("]]")) {
+        check();
+        key = line.trimmed().mid(2).chopped(2);
+        korean.clear();
+        english.clear();
+      } else if (!key.isEmpty() && line.indexOf('=') > 0) {
+        const QString prop = line.left(line.indexOf('='));
+        (prop.startsWith('1') ? english : korean) << (prop.startsWith('1') ? prop.mid(1) : prop);
+      }
+    }
+    check();
+  }
+  EXPECT_GE(forms, 3);
 }

@@ -91,3 +91,37 @@ TEST(TextMetrics, WideTextMeasuresOneLine) {
   // A line break is measured, not obeyed: the height stays one line.
   EXPECT_EQ(WideTextHeight(c, QStringLiteral("가\r\n나")), WideTextHeight(c, QStringLiteral("가")));
 }
+
+TEST(PqIntList, SortedModeInsertAndMove) {
+  TPqIntList l;
+  for (int v : {5, 1, 4})
+    l.Add(v);
+  l.Insert(1, 9);
+  EXPECT_EQ(l.Items(), (std::vector<int>{5, 9, 1, 4}));
+  l.Insert(4, 2); // at the end
+  l.Move(0, 3);
+  EXPECT_EQ(l.Items(), (std::vector<int>{9, 1, 4, 5, 2}));
+  l.Move(1, 7); // outside: nothing happens
+  EXPECT_EQ(l.Items(), (std::vector<int>{9, 1, 4, 5, 2}));
+  EXPECT_THROW(l.Insert(6, 0), EListError);
+  EXPECT_THROW(l.Insert(-1, 0), EListError);
+
+  l.SetSorted(true);
+  EXPECT_EQ(l.Items(), (std::vector<int>{1, 2, 4, 5, 9}));
+  EXPECT_EQ(l.Add(4), 3); // after the equal item
+  EXPECT_EQ(l.Add(-7), 0);
+  EXPECT_EQ(l.Add(10), 7);
+  EXPECT_EQ(l.IndexOf(4), 3);
+  EXPECT_EQ(l.IndexOf(3), -1);
+  EXPECT_EQ(l.AddNonentityInt(5), 5);
+  EXPECT_EQ(l.Count(), 8);
+  // What would break the order is refused while the list is sorted.
+  EXPECT_THROW(l.Insert(0, 100), EListError);
+  EXPECT_THROW(l.Move(0, 1), EListError);
+  EXPECT_THROW(l.SetItem(0, 100), EListError);
+  EXPECT_THROW(l.Exchange(0, 1), EListError);
+  EXPECT_EQ(l.Items(), (std::vector<int>{-7, 1, 2, 4, 4, 5, 9, 10}));
+  l.SetSorted(false);
+  l.Add(0); // back to appending
+  EXPECT_EQ(l.GetItem(8), 0);
+}

@@ -59,6 +59,13 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.wfile.flush()
         time.sleep(30)
 
+    def x_endless(self, name):  # a byte now and then, never the end
+        self.head(200, 10**6, close=True)
+        for _ in range(120):
+            self.wfile.write(b"x")
+            self.wfile.flush()
+            time.sleep(0.25)
+
     def x_hang(self, name):  # accepts and never answers
         self.close_connection = True
         time.sleep(30)

@@ -309,9 +309,9 @@ TEST_F(CharLayoutTest, FittedTextStillShowsAtFivePointsWhenNothingFits) {
 
 TEST(CharLayoutHelpers, FontsCharactersAndColours) {
   TFont f;
-  EXPECT_EQ(CreateCellFont(f, 30).Orientation, 300);
-  EXPECT_EQ(CreateCellFont(f, 450).Orientation, 900);
-  EXPECT_EQ(CreateCellFont(f, -90).Orientation, 2700);
+  EXPECT_EQ(CreateCellFont(f, 30, 100).Orientation, 300);
+  EXPECT_EQ(CreateCellFont(f, 450, 100).Orientation, 900);
+  EXPECT_EQ(CreateCellFont(f, -90, 100).Orientation, 2700);
   TStringList l;
   l.Add(QStringLiteral("old"));
   SplitChars(QStringLiteral("a") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b"), l);

@@ -160,9 +160,31 @@ TEST(TextCellDrawing, SmallRoutines) {
     EXPECT_EQ(IsPictureFileText(QString::fromLatin1(text)), want) << text;
 
   TFont f;
-  EXPECT_EQ(CreateAngleFont(f, 90).Orientation, 2700);
-  EXPECT_EQ(CreateAngleFont(f, -30).Orientation, 300);
-  EXPECT_EQ(CreateAngleFont(f, 720).Orientation, 0);
+  EXPECT_EQ(CreateAngleFont(f, 90, 100).Orientation, 2700);
+  EXPECT_EQ(CreateAngleFont(f, -30, 100).Orientation, 300);
+  EXPECT_EQ(CreateAngleFont(f, 720, 100).Orientation, 0);
+}
+
+TEST(TextCellDrawing, AngleFontsTakeTheCharacterScale) {
+  TFont f;
+  f.PixelsPerInch = 300;
+  f.Height = -49; // 11.76 points: a scaled font takes the height of the whole point size, 12
+  struct {
+    int Scale;
+    int Stretch;
+    int Height;
+  } const cases[] = {{100, 100, -49}, {70, 70, -50}, {150, 150, -50}, {0, 100, -50}, {-50, -50, -50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Scale);
+    const TFont a = CreateAngleFont(f, 30, c.Scale);
+    EXPECT_EQ(a.Stretch, c.Stretch);
+    EXPECT_EQ(a.Height, c.Height);
+    EXPECT_EQ(a.Orientation, 3300);
+  }
+  // A damaged scale draws at its size, neither mirrored nor folded away.
+  EXPECT_DOUBLE_EQ(CharScaleFactor(-50), 0.5);
+  EXPECT_DOUBLE_EQ(CharScaleFactor(0), 1.0);
+  EXPECT_DOUBLE_EQ(CharScaleFactor(30000), 40.0);
 }
 
 TEST(TextCellDrawing, NextCellWrapsRound) {

@@ -144,12 +144,12 @@ TEST_F(MainFormDock, TheWidthToggleWidensTheDockedWindowAndNarrowsItAgain) {
   Settle();
   EXPECT_TRUE(Data().FLarge);
   // As wide as the report area lets it be.
-  EXPECT_GT(Site().width(), 1000);
+  EXPECT_EQ(Site().width(), std::min(Form->frameGeometry().width() - 18, Form->pnlReportMain->width() - 3));
   EXPECT_EQ(Data().width(), Site().width());
   QTest::mouseClick(Data().btnResize, Qt::LeftButton);
   Settle();
   EXPECT_FALSE(Data().FLarge);
-  EXPECT_LT(Site().width(), 1000);
+  EXPECT_LT(Site().width(), Form->pnlReportMain->width() / 2);
   EXPECT_GE(Site().width(), 100);
   EXPECT_EQ(Data().width(), Site().width());
 }
@@ -237,6 +237,10 @@ TEST_F(MainFormDock, TheExplanationWindowExistsOnlyWithItsSettingsFileAndHoldsTh
   dat.write("<3>\r\n선택한 개체를 지웁니다.\r\n<3E>\r\nDeletes the selected objects.\r\n");
   dat.close();
   TMainForm form;
+  // The window is made by the first resize, with the rest of the start-up.
+  EXPECT_EQ(form.Explain, nullptr);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   ASSERT_NE(form.Explain, nullptr);
   EXPECT_TRUE(form.Explain->isHidden());
   EXPECT_TRUE(form.Action(QStringLiteral("ActView_Explain"))->isEnabled());

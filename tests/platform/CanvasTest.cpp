@@ -10,6 +10,8 @@
 #include <QPicture>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -577,4 +579,161 @@ TEST(Canvas, OpaqueBackgroundPatternBrushAndClippedText) {
   EXPECT_LE(box.right(), 29);
   EXPECT_LE(box.bottom(), 24);
   EXPECT_FALSE(box.isEmpty());
+}
+
+// Narrowed and widened fonts measure what they draw: the advance and the ink both follow the
+// stretch, along the baseline even when the text is turned, and the height stays.
+TEST(Canvas, StretchedFontsScaleTheirGlyphsAlongTheBaseline) {
+  const QString text = QStringLiteral("Label 가나다 123");
+  struct Measured {
+    int Advance;
+    QRect Ink;
+  };
+  auto draw = [&](int Stretch, int Orientation) {
+    QImage img = White(900, 900);
+    TCanvas c(&img);
+    c.Font.Name = QStringLiteral("굴림");
+    c.Font.Height = -40;
+    c.Font.Color = clBlack;
+    c.Font.Stretch = Stretch;
+    c.Font.Orientation = Orientation;
+    c.Brush.Style = bsClear;
+    const int advance = c.TextWidth(text);
+    c.TextOut(50, 850, text);
+    c.ReleaseHandle();
+    return Measured{advance, InkBox(img)};
+  };
+  const Measured plain = draw(100, 0), upright = draw(100, 900);
+  ASSERT_GT(plain.Ink.width(), 200);
+  for (int s : {50, 70, 150}) {
+    SCOPED_TRACE(s);
+    const Measured m = draw(s, 0);
+    EXPECT_NEAR(m.Advance, plain.Advance * s / 100.0, 1);
+    EXPECT_NEAR(m.Ink.width(), plain.Ink.width() * s / 100.0, plain.Ink.width() * s / 100.0 * 0.03);
+    EXPECT_NEAR(m.Ink.height(), plain.Ink.height(), 1);
+    // Turned a quarter, the baseline runs up the page.
+    const Measured v = draw(s, 900);
+    EXPECT_NEAR(v.Ink.height(), upright.Ink.height() * s / 100.0, upright.Ink.height() * s / 100.0 * 0.03);
+    EXPECT_NEAR(v.Ink.width(), upright.Ink.width(), 1);
+  }
+
+  // Metrics and word breaks of DrawText measure the stretched text too.
+  TCanvas c;
+  c.Font.Height = -40;
+  const TTextMetric wide = c.GetTextMetrics();
+  c.Font.Stretch = 50;
+  const TTextMetric narrow = c.GetTextMetrics();
+  EXPECT_NEAR(narrow.tmAveCharWidth, wide.tmAveCharWidth / 2.0, 1);
+  EXPECT_EQ(narrow.tmHeight, wide.tmHeight);
+  TRect r(0, 0, c.TextWidth(QStringLiteral("aaaa bbbb")) + 2, 0);
+  c.DrawText(QStringLiteral("aaaa bbbb"), r, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(r.Bottom, narrow.tmHeight); // fits on one line at its narrowed width
+}
+
+namespace {
+
+// Ink of a 200 x 200 raster split into the quadrants around its centre: right-top, left-top,
+// left-bottom, right-bottom.
+std::array<int, 4> QuadrantInk(const QImage& Img, QPoint Centre) {
+  std::array<int, 4> n{};
+  for (int y = 0; y < Img.height(); ++y)
+    for (int x = 0; x < Img.width(); ++x) {
+      if (qGray(Img.pixel(x, y)) >= 128) continue;
+      const int dx = x - Centre.x(), dy = y - Centre.y();
+      if (std::abs(dx) < 4 || std::abs(dy) < 4) continue; // the rays' own ends
+      n[dy < 0 ? (dx > 0 ? 0 : 1) : (dx < 0 ? 2 : 3)]++;
+    }
+  return n;
+}
+
+} // namespace
+
+// The same arc, from the right ray to the top ray, one quarter counter-clockwise and three
+// quarters clockwise; printed through a PDF, the ink lies where the direction says.
+TEST(Canvas, ArcsRunInTheChosenDirectionOnPaper) {
+  TCanvas probe;
+  EXPECT_EQ(probe.GetArcDirection(), AD_COUNTERCLOCKWISE);
+  EXPECT_EQ(probe.SetArcDirection(7), 0); // refused, nothing changes
+  EXPECT_EQ(probe.SetArcDirection(AD_CLOCKWISE), AD_COUNTERCLOCKWISE);
+  probe.SaveDC();
+  probe.SetArcDirection(AD_COUNTERCLOCKWISE);
+  probe.RestoreDC(-1);
+  EXPECT_EQ(probe.GetArcDirection(), AD_CLOCKWISE);
+
+  if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  QTemporaryDir dir;
+  const QString pdfName = dir.filePath(QStringLiteral("arcs.pdf"));
+  {
+    QPdfWriter pdf(pdfName);
+    pdf.setResolution(300);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    TCanvas c(&pdf);
+    c.Pen.Width = 8;
+    // Row 1: arcs; row 2: pies, filled black.
+    c.Brush.Color = clBlack;
+    for (int row = 0; row < 2; ++row)
+      for (int dir = 0; dir < 2; ++dir) {
+        c.SetArcDirection(dir == 0 ? AD_COUNTERCLOCKWISE : AD_CLOCKWISE);
+        const int l = 100 + dir * 500, t = 100 + row * 500, r = l + 400, b = t + 400, cx = l + 200,
+                  cy = t + 200;
+        if (row == 0)
+          c.Arc(l, t, r, b, r, cy, cx, t);
+        else
+          c.Pie(l, t, r, b, r, cy, cx, t);
+      }
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"), QStringLiteral("-png"),
+           QStringLiteral("-singlefile"), pdfName, dir.filePath(QStringLiteral("arcs"))});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QImage page(dir.filePath(QStringLiteral("arcs.png")));
+  ASSERT_FALSE(page.isNull());
+  // At 100 dpi each figure's box is 133 pixels wide from (33 + 167 col, 33 + 167 row).
+  for (int row = 0; row < 2; ++row)
+    for (int dir = 0; dir < 2; ++dir) {
+      SCOPED_TRACE(testing::Message() << "row " << row << " direction " << dir);
+      const QImage cell = page.copy(23 + dir * 167, 23 + row * 167, 153, 153);
+      const std::array<int, 4> ink = QuadrantInk(cell, QPoint(77, 77));
+      // Counter-clockwise: the right-top quarter alone; clockwise: the other three.
+      for (int q = 0; q < 4; ++q) {
+        if ((q == 0) == (dir == 0))
+          EXPECT_GT(ink[q], 50 * (row + 1)) << "quadrant " << q;
+        else
+          EXPECT_EQ(ink[q], 0) << "quadrant " << q;
+      }
+    }
+}
+
+// A two-colour pattern paints its 0 bits in the text colour and its 1 bits in the background
+// colour of the moment, whatever colours its picture holds; a coloured pattern keeps its own.
+TEST(Canvas, TwoColourPatternsTakeTheTextAndBackgroundColours) {
+  QImage bits(2, 2, QImage::Format_Mono);
+  bits.setColorTable({qRgb(255, 255, 0), qRgb(0, 255, 255)}); // never shown
+  bits.fill(1);
+  bits.setPixel(0, 0, 0);
+  auto mono = std::make_unique<TBitmap>();
+  mono->SetImage(bits);
+  // The same pattern kept as a one-bit bitmap of ordinary pixels: black is a 0 bit.
+  auto plain = std::make_unique<TBitmap>(2, 2);
+  plain->MutableImage().fill(Qt::white);
+  plain->MutableImage().setPixel(0, 0, qRgb(0, 0, 0));
+  plain->PixelFormat = pf1bit;
+
+  for (auto* bmp : {&mono, &plain}) {
+    QImage img = White(8, 8);
+    TCanvas c(&img);
+    c.Brush.SetBitmap(std::move(*bmp));
+    c.Font.Color = clRed;
+    c.SetBkColor(clBlue);
+    c.FillRect(TRect(0, 0, 8, 8));
+    c.ReleaseHandle();
+    EXPECT_EQ(img.pixel(2, 4), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(3, 4), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(2, 5), qRgb(0, 0, 255));
+    c.Font.Color = clLime; // the same brush paints in the colours of the moment
+    c.FillRect(TRect(0, 0, 8, 8));
+    c.ReleaseHandle();
+    EXPECT_EQ(img.pixel(2, 4), qRgb(0, 255, 0));
+  }
 }

@@ -284,3 +284,44 @@ TEST(Emf, LibreOfficeShowsRecordedMetafile) {
   for (const auto& a : kAreas)
     EXPECT_LT(Difference(direct, placed, a.Area, 80, 1), 0.05) << a.What;
 }
+
+// A monochrome brush of a foreign metafile paints in the text and background colours set when it
+// paints, not in the colours its bitmap carries.
+TEST(Emf, MonochromeBrushesTakeTheColoursOfTheMoment) {
+  using namespace emf;
+  TEmfPaintDevice device(8, 8);
+  {
+    QPainter p(&device); // an empty picture: header, mapping (16 units a pixel) and end
+  }
+  QByteArray emf = device.Bytes();
+  QByteArray records;
+  auto put = [&](std::initializer_list<uint32_t> Values) {
+    for (uint32_t v : Values)
+      records.append(reinterpret_cast<const char*>(&v), 4);
+  };
+  put({EMR_SETTEXTCOLOR, 12, 0x0000FF}); // red
+  put({EMR_SETBKCOLOR, 12, 0xFF0000});   // blue
+  // A 2 x 2 bitmap whose only 0 bit is the top-left pixel, coloured yellow and cyan in its table.
+  put({EMR_CREATEMONOBRUSH, 88, 1, 0, 32, 48, 80, 8});
+  put({40, 2, 2, 0x00010001, 0, 8, 0, 0, 2, 0, 0x00FFFF00, 0x0000FFFF});
+  put({0xC0, 0x40});
+  put({EMR_SELECTOBJECT, 12, 1, EMR_SELECTOBJECT, 12, 0x80000008u}); // and the null pen
+  put({EMR_RECTANGLE, 24, 0, 0, 64, 128});
+  put({EMR_SETTEXTCOLOR, 12, 0x00FF00}); // green for the right half
+  put({EMR_RECTANGLE, 24, 64, 0, 128, 128});
+  emf.insert(emf.size() - 20, records); // before the end record
+  uint32_t size = emf.size(), count = 0;
+  std::memcpy(&count, emf.constData() + 52, 4);
+  count += 10;
+  std::memcpy(emf.data() + 48, &size, 4);
+  std::memcpy(emf.data() + 52, &count, 4);
+
+  QImage img = White(8, 8);
+  QPainter p(&img);
+  PlayEmf(p, emf, QRectF(0, 0, 8, 8));
+  p.end();
+  EXPECT_EQ(img.pixel(2, 2), qRgb(255, 0, 0)); // a 0 bit in the text colour
+  EXPECT_EQ(img.pixel(3, 2), qRgb(0, 0, 255)); // a 1 bit in the background colour
+  EXPECT_EQ(img.pixel(2, 3), qRgb(0, 0, 255));
+  EXPECT_EQ(img.pixel(6, 2), qRgb(0, 255, 0));
+}

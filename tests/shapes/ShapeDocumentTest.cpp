@@ -45,7 +45,12 @@ TEST(ShapeKinds, RegisteredUnderTheirClassNamesInTheOneTable) {
     ids << RegDControls().Items(i)->DControlID;
   const qsizetype bezier = ids.indexOf(QStringLiteral("TBezier"));
   ASSERT_GE(bezier, 0);
-  EXPECT_EQ(ids.mid(bezier + 1, 4), (QStringList{"TSquare", "TRhomb", "TOval", "TPolygon"}));
+  qsizetype last = bezier;
+  for (const char* id : {"TTriangle", "TSquare", "TRhomb", "TOval", "TPolygon"}) {
+    const qsizetype at = ids.indexOf(QString::fromLatin1(id));
+    EXPECT_GT(at, last) << id;
+    last = at;
+  }
 }
 
 TEST(ShapeDocument, EveryStyleAndAngleReopensToTheSameBytes) {

@@ -1,0 +1,148 @@
+// Korean and English: the language menu, and the switch that re-applies every text of the window,
+// its status text, page names and page tabs in the other language.
+#include "mainwindow/MainForm.h"
+#include "surface/PqReportPmm.h"
+
+#include "base/PqIni.h"
+#include "document/Document.h"
+#include "document/pages/Page.h"
+#include "mainwindow/Icons.h"
+#include "platform/Application.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+struct TMenuCaption {
+  const char* Name;
+  const char* Korean;
+  const char* English;
+};
+const TMenuCaption MenuCaptions[] = {
+    {"mnuFile", "파일(&F)", "File(&F)"},     {"mnuEdit", "편집(&E)", "Edit(&E)"},
+    {"mnuInsert", "입력(&I)", "Insert(&I)"}, {"mnuFormat", "서식(&O)", "Format(&O)"},
+    {"mnuPage", "페이지(&P)", "Page(&P)"},   {"menuData", "자료(&DB)", "Data(&DB)"},
+    {"menuGrids", "표(&G)", "Table(&G)"},    {"mnuView", "보기(&V)", "View(&V)"},
+    {"menuHelp", "도움말(&H)", "Help(&H)"},
+};
+
+struct TLayoutImage {
+  const char* Name;
+  int Korean;
+  int English;
+};
+const TLayoutImage LayoutImages[] = {
+    {"btnLayText", 172, 214},        {"btnTextMethod", 193, 215},   {"ActEdit_Strait", 193, 215},
+    {"ActEdit_TopOut", 194, 216},    {"ActEdit_TopInto", 195, 217}, {"ActEdit_BottonInto", 196, 218},
+    {"ActEdit_BottomOut", 197, 219}, {"ActEdit_TopDot", 203, 220},  {"ActEdit_TopEmptyDot", 204, 221},
+    {"ActEdit_FitText", 212, 222},
+};
+
+} // namespace
+
+void TMainForm::CreateMenus() {
+  // The main menu is kept out of sight: the commands are reached through the tool tabs, tool bars,
+  // panels and keys. Only its captions follow the language.
+  for (const TMenuCaption& m : MenuCaptions) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.Korean));
+    menu->setObjectName(QString::fromLatin1(m.Name));
+    menu->menuAction()->setObjectName(QString::fromLatin1(m.Name) + QStringLiteral("Item"));
+    if (qstrcmp(m.Name, "mnuFile") == 0) mnuFile = menu;
+  }
+  menuBar()->setVisible(false);
+  QMenu* language = mnuFile->addMenu(QStringLiteral("언어설정"));
+  language->setObjectName(QStringLiteral("mnuLanguageMenu"));
+  // The texts reach a submenu through its item in the parent menu.
+  language->menuAction()->setObjectName(QStringLiteral("mnuLanguage"));
+  mnuKorean = language->addAction(QStringLiteral("Korean"));
+  mnuKorean->setObjectName(QStringLiteral("mnuKorean"));
+  mnuEnglish = language->addAction(QStringLiteral("English"));
+  mnuEnglish->setObjectName(QStringLiteral("mnuEnglish"));
+  for (QAction* a : {mnuKorean, mnuEnglish})
+    a->setCheckable(true);
+  connect(mnuKorean, &QAction::triggered, this, &TMainForm::mnuKoreanClick);
+  connect(mnuEnglish, &QAction::triggered, this, &TMainForm::mnuEnglishClick);
+  QAction* environ = mnuFile->addAction(QStringLiteral("환결설정"));
+  environ->setObjectName(QStringLiteral("mnuEnviron"));
+  connect(environ, &QAction::triggered, Action(QStringLiteral("ActFile_Environ")), &QAction::trigger);
+  // With the main menu hidden, the language choice sits beside the tool tabs.
+  auto* corner = new QToolButton(pgSelect);
+  corner->setObjectName(QStringLiteral("btnLanguage"));
+  corner->setText(QStringLiteral("언어설정"));
+  corner->setPopupMode(QToolButton::InstantPopup);
+  corner->setAutoRaise(true);
+  corner->setMenu(language);
+  pgSelect->setCornerWidget(corner, Qt::TopRightCorner);
+
+  pmHelp = new QMenu(this);
+  pmHelp->setObjectName(QStringLiteral("pmHelp"));
+  mnuShowMsg = Action(QStringLiteral("ActiHelp_ShowMsg"));
+  mnuShowMsg->setCheckable(true);
+  mnuExplain = Action(QStringLiteral("ActView_Explain"));
+  mnuExplain->setCheckable(true);
+
+  tmrSave = new QTimer(this);
+  tmrSave->setObjectName(QStringLiteral("tmrSave"));
+}
+
+void TMainForm::ApplyLanguageImages(bool English) {
+  for (const TLayoutImage& l : LayoutImages) {
+    const QIcon icon = MainImage(English ? l.English : l.Korean);
+    const QString name = QString::fromLatin1(l.Name);
+    if (QAction* a = Action(name))
+      a->setIcon(icon);
+    else if (auto* b = findChild<QToolButton*>(name))
+      b->setIcon(icon);
+  }
+}
+
+void TMainForm::mnuEnglishClick() {
+  // Both items act as one toggle: the chosen one's mark flips and the other takes the opposite.
+  mnuKorean->setChecked(!mnuEnglish->isChecked());
+  SwitchLanguage();
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("Language"),
+                mnuKorean->isChecked() ? QStringLiteral("Korean") : QStringLiteral("English"));
+}
+
+void TMainForm::mnuKoreanClick() {
+  mnuEnglish->setChecked(!mnuKorean->isChecked());
+  SwitchLanguage();
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("Language"),
+                mnuKorean->isChecked() ? QStringLiteral("Korean") : QStringLiteral("English"));
+}
+
+void TMainForm::SwitchLanguage() {
+  Application.SetLanguage(Application.Tag == 1 ? 0 : 1);
+  const bool english = Application.IsEnglish();
+  FormResize();
+  LocalizeDockParts();
+  for (const TMenuCaption& m : MenuCaptions)
+    if (auto* menu = findChild<QMenu*>(QString::fromLatin1(m.Name)))
+      menu->setTitle(QString::fromUtf8(english ? m.English : m.Korean));
+  if (auto* help = findChild<QMenu*>(QStringLiteral("menuHelp")))
+    help->menuAction()->setToolTip(english ? QStringLiteral("Help") : QStringLiteral("도움말"));
+  ApplyLanguageImages(english);
+  TPqPages* pages = drReport->GetPages();
+  if (pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return;
+  SetStatusText(0, LabelStockText());
+  oldState = GetStatusText(0);
+  // Only the names the program gave ("무제" with a number) change; the user's own stay.
+  const QString from = english ? QStringLiteral("무제") : QStringLiteral("Untitled ");
+  const QString to = english ? QStringLiteral("Untitled ") : QStringLiteral("무제");
+  for (int i = 0; i < pages->Count(); ++i) {
+    TPqPage* page = pages->GetPage(i);
+    QString name = page->GetName();
+    for (int d = 0; d <= 9; ++d)
+      if (name.contains(from + QString::number(d))) {
+        name.replace(from, to);
+        break;
+      }
+    if (name != page->GetName()) page->SetNameDirect(name);
+  }
+  UpdatePageTabs();
+}

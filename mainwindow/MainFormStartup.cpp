@@ -1,0 +1,354 @@
+// The main window's life: what its creation reads and builds, the start-up work of its first
+// resize (the new-job dialog, the stock of the first page, the start-up document), what later
+// resizes, shows and paints do, and how closing tidies up.
+#include "mainwindow/MainForm.h"
+#include "mainwindow/SettingsMerge.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceUtils.h"
+
+#include "base/PqIni.h"
+#include "base/PqSysUtils.h"
+#include "document/Document.h"
+#include "document/pages/Page.h"
+#include "document/pages/PageDecorations.h"
+#include "jobs/NewJob.h"
+#include "platform/Application.h"
+#include "platform/IniFiles.h"
+#include "surface/MsgTexts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+const QString UserIni = QStringLiteral("User");
+const QString LabelIni = QStringLiteral("Label");
+const QString Environ = QStringLiteral("Environ");
+
+QString UserValue(const QString& Section, const QString& Key) {
+  return ReadIniValue(UserIni, Section, Key);
+}
+
+// A whole number from the settings; missing or damaged values never stop the start.
+int UserNumber(const QString& Section, const QString& Key, int Default) {
+  bool ok = false;
+  const int n = UserValue(Section, Key).toInt(&ok);
+  return ok ? n : Default;
+}
+
+int VersionDigits() {
+  QString v = ReadIniValue(LabelIni, QStringLiteral("About"), QStringLiteral("Version"));
+  v.remove(QLatin1Char('.'));
+  bool ok = false;
+  const int n = v.toInt(&ok);
+  return ok ? n : 0;
+}
+
+// "desc|patterns|desc|patterns" as the file dialogs take it: "desc (patterns);;...".
+QString DialogFilter(const QString& Pairs) {
+  const QStringList parts = Pairs.split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    filters << parts[i] + QStringLiteral(" (") +
+                   QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+  return filters.join(QStringLiteral(";;"));
+}
+
+// 3 to 26, 28 to 50 by two, then the large sizes.
+QStringList FontSizes() {
+  QStringList sizes;
+  for (int s = 3; s <= 26; ++s)
+    sizes << QString::number(s);
+  for (int s = 28; s <= 50; s += 2)
+    sizes << QString::number(s);
+  for (int s : {54, 58, 62, 70, 80, 90, 100})
+    sizes << QString::number(s);
+  return sizes;
+}
+
+} // namespace
+
+int TMainForm::GetScreenPPI() {
+  // Design coordinates are at 96 pixels per inch on every screen.
+  return 96;
+}
+
+QString TMainForm::GetExePath() {
+  return Application.ProgramFolder();
+}
+
+void TMainForm::FormCreate() {
+  PVersion = 181201;
+  if (QScreen* screen = this->screen()) MainDPI = int(std::nearbyint(screen->logicalDotsPerInchX()));
+  {
+    QString name = UserValue(Environ, QStringLiteral("SystemFN"));
+    if (name.isEmpty()) name = QStringLiteral("맑은 고딕");
+    QFont f = font();
+    f.setFamily(name);
+    f.setPointSize(UserNumber(Environ, QStringLiteral("SystemFS"), 9));
+    setFont(f);
+  }
+  IsSample = false;
+  First = true;
+  Pointing = false;
+  IsClosing = false;
+
+  // Fragments an update left behind are folded in before anything else reads the settings.
+  MergeLabelFragment();
+  MergeUserFragment();
+  MergeSizeFragment();
+
+  Localize();
+
+  // The size box and the default text font.
+  if (cmbFS) {
+    cmbFS->clear();
+    cmbFS->addItems(FontSizes());
+  }
+  {
+    TFont& f = drReport->HonorFont;
+    const QString name = UserValue(QStringLiteral("Font"), QStringLiteral("Name"));
+    if (!name.isEmpty()) f.Name = name;
+    f.SetSize(UserNumber(QStringLiteral("Font"), QStringLiteral("Size"), 10));
+    f.Color = TColor(UserNumber(QStringLiteral("Font"), QStringLiteral("Color"), 0));
+    f.Style = 0;
+    if (UserValue(QStringLiteral("Font"), QStringLiteral("Bold")) == QLatin1String("1")) f.Style |= fsBold;
+    if (UserValue(QStringLiteral("Font"), QStringLiteral("Italic")) == QLatin1String("1"))
+      f.Style |= fsItalic;
+    if (UserValue(QStringLiteral("Font"), QStringLiteral("Underline")) == QLatin1String("1"))
+      f.Style |= fsUnderline;
+    if (cmbFS) cmbFS->setCurrentText(QString::number(f.GetSize()));
+    // A vertical face is listed under its plain name.
+    if (cboFN) cboFN->setCurrentText(f.Name.startsWith(QLatin1Char('@')) ? f.Name.mid(1) : f.Name);
+  }
+  PropertyModify = false;
+  SeriesLabNum = 0;
+  DirectAdd = false;
+  oldZoomIdx = 6;
+
+  // An updater copy delivered into ico/ replaces the installed one; nothing else there is touched.
+  for (const QString& name : {QStringLiteral("LabelUpdater"), QStringLiteral("LabelUpdater.exe")}) {
+    const QString delivered = ProgramPath(QStringLiteral("ico/") + name);
+    if (!QFileInfo::exists(delivered)) continue;
+    if (!QFile::rename(delivered, ProgramPath(name))) QFile::remove(delivered);
+  }
+
+  // The document named on the command line, handed over by the splash.
+  const QString handed =
+      ReadIniValue(LabelIni, QStringLiteral("MainMessage"), QStringLiteral("FileSaveCaption"));
+  if (handed.contains(QLatin1Char('/'))) {
+    ParamName = handed;
+    WriteIniValue(LabelIni, QStringLiteral("MainMessage"), QStringLiteral("FileSaveCaption"), QString());
+  }
+
+  // Language: only exactly "Korean" is Korean.
+  if (GetPrivateProfileString(Environ, QStringLiteral("Language"), QString(), IniFilePath(UserIni)).isEmpty())
+    WriteIniValue(UserIni, Environ, QStringLiteral("Language"), QStringLiteral("Korean"));
+  const bool korean = UserValue(Environ, QStringLiteral("Language")).trimmed() == QLatin1String("Korean");
+  Application.SetLanguage(korean ? 0 : 1);
+  mnuKorean->setChecked(korean);
+  mnuEnglish->setChecked(!korean);
+  if (!korean) ApplyLanguageImages(true);
+  Localize();
+
+  const QString showMessage = UserValue(Environ, QStringLiteral("ShowMessage"));
+  mnuShowMsg->setChecked(showMessage.isEmpty() || showMessage == QLatin1String("True"));
+  if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->CheckShowMsg = mnuShowMsg->isChecked();
+  SetImeHangul(this, true);
+  ListApplyed.Clear();
+
+  // The dialogs keep the language of the start.
+  OpenDialogFilter = DialogFilter(
+      korean ? QStringLiteral(
+                   "모든 파일(*.tgw,*.xls,*.xlsx,*.txt)|*.tgw;*.xls;*.xlsx;*.txt|TAGWELLer 파일(*.tgw)|*.tgw")
+             : QStringLiteral(
+                   "All(*.tgw,*.xls,*.xlsx,*.txt)|*.tgw;*.xls;*.xlsx;*.txt|TAGWELLer 파일(*.tgw)|*.tgw"));
+  SaveDialogFilter = DialogFilter(
+      korean ? QStringLiteral(
+                   "TAGWELLer 파일(*.tgw)|*.tgw|고화질 메타 파일(*.emf)|*.emf|jpeg, bmp 파일(*.jpeg;*.bmp)|*."
+                   "jpeg;*.bmp")
+             : QStringLiteral("TAGWELLer(*.tgw)|*.tgw|Metafile(*.emf)|*.emf|Bitmap(*.bmp)|*.bmp"));
+  setAcceptDrops(true);
+  ReadHelpEntries();
+}
+
+void TMainForm::ReadHelpEntries() {
+  const QString server = QStringLiteral("temp\\Update.inf");
+  bool ok = false;
+  const int count = ReadIniValue(server, QStringLiteral("Help"), QStringLiteral("Count")).toInt(&ok);
+  if (!ok || count <= 0) return;
+  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnHelp"))) b->setVisible(true);
+  for (int i = 1; i <= count; ++i)
+    WriteIniValue(LabelIni, QStringLiteral("Help"), QString::number(i),
+                  ReadIniValue(server, QStringLiteral("Help"), QString::number(i)));
+  WriteIniValue(LabelIni, QStringLiteral("Help"), QStringLiteral("Count"), QString::number(count));
+  for (int i = 1; i <= count; ++i) {
+    const QString caption = ReadIniValue(LabelIni, QStringLiteral("Help"), QString::number(i));
+    if (caption.isEmpty()) continue;
+    QAction* item = pmHelp->addAction(caption);
+    item->setObjectName(QStringLiteral("mnuHelp%1").arg(i));
+    item->setData(i);
+  }
+}
+
+void TMainForm::resizeEvent(QResizeEvent* Event) {
+  QMainWindow::resizeEvent(Event);
+  FormResize();
+}
+
+void TMainForm::FormResize() {
+  Localize();
+  if (First && !FStarting) {
+    FStarting = true;
+    StartupWork();
+    FStarting = false;
+  }
+}
+
+void TMainForm::StartupWork() {
+  CreateExplainWindow();
+  // Without a window manager maximising does nothing; the screen's work area is the same size.
+  if (QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
+  showMaximized();
+  // Left behind by the database layer of older versions.
+  const QDir folder(GetExePath());
+  for (const QString& name : folder.entryList({QStringLiteral("_QSQL*")}, QDir::Files))
+    if (name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) QFile::remove(folder.filePath(name));
+
+  if (!NewJobForm) NewJobForm = new TNewJobForm(this);
+  NewJobForm->CancelBtn->setEnabled(false);
+  const bool showForm = PqSys.Str().StrToBool(UserValue(Environ, QStringLiteral("ShowForm")));
+  const bool portrait = !Action(QStringLiteral("ActPage_Landscape"))->isChecked();
+  const int result = RunNewJobForm(*NewJobForm, font(), portrait, showForm && ParamName.isEmpty());
+  if (result != mrOk) {
+    ActFile_CloseFileExecute();
+    // Closed without a choice: the preset stock stands.
+    NewJobForm->ApplyLabelSize();
+  }
+  ActFile_CloseFileExecute();
+  SaveFileName.clear();
+  FSurface.Widget->setVisible(true);
+  scrollReport->horizontalScrollBar()->setValue(0);
+  scrollReport->verticalScrollBar()->setValue(0);
+  drReport->Store->StopStore = false;
+
+  ApplyLabelStock(NewJobForm->fLabelSize);
+  drReport->Gridding->SetSpaceSize(VersionDigits());
+  FSurface.Widget->setFocus();
+  CreateDataWindow();
+
+  UpdateCaption();
+  // Autosave from the options.
+  if (UserValue(Environ, QStringLiteral("AutoSave")) == QLatin1String("True")) {
+    const int minutes = UserNumber(Environ, QStringLiteral("AutoSaveTime"), 0);
+    if (minutes > 0) {
+      tmrSave->setInterval(minutes * 60000);
+      tmrSave->start();
+    }
+  }
+  drReport->Version = PVersion;
+  if (!ParamName.isEmpty()) {
+    IsLoading = true;
+    OpenDocument(ParamName);
+    IsLoading = false;
+    FSurface.Widget->setFocus();
+  }
+  if (tabPages->count() > 0) tabPages->setCurrentIndex(0);
+  First = false;
+}
+
+void TMainForm::showEvent(QShowEvent* Event) {
+  QMainWindow::showEvent(Event);
+  if (!Event->spontaneous()) FormShow();
+}
+
+void TMainForm::FormShow() {
+  // A copy buffer of an earlier run would paste objects of another session.
+  QFile::remove(ProgramPath(QStringLiteral("CopyObj.acp")));
+  if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->ClipNum = -1;
+  if (cboFN && cboFN->currentText().isEmpty()) cboFN->setCurrentText(QStringLiteral("굴림체"));
+}
+
+void TMainForm::paintEvent(QPaintEvent* Event) {
+  QMainWindow::paintEvent(Event);
+  FormPaint();
+}
+
+void TMainForm::FormPaint() {
+  SetImeHangul(this, true);
+  if (FSurface.Widget && FSurface.Widget->isVisible() && !drReport->EditorVisible() &&
+      !FSurface.Widget->hasFocus() && isActiveWindow() && !QApplication::activePopupWidget())
+    FSurface.Widget->setFocus();
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+  if (!FormCloseQuery()) {
+    Event->ignore();
+    return;
+  }
+  Event->accept();
+  FormDestroy();
+}
+
+bool TMainForm::FormCloseQuery() {
+  if (!ConfirmSave()) return false;
+  IsClosing = true;
+  return true;
+}
+
+void TMainForm::FormDestroy() {
+  if (FDestroyed) return;
+  FDestroyed = true;
+  IsClosing = true;
+  tmrSave->stop();
+  WriteIniValue(LabelIni, QStringLiteral("MainMessage"), QStringLiteral("FileSaveCaption"), QString());
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
+  // Files are taken; what is done with them is the drop's own business.
+  if (Event->mimeData()->hasUrls()) Event->acceptProposedAction();
+}
+
+void TMainForm::RotateLabelStock() {
+  TPqPage* templ = VirtualReport->GetPages()->Count() > 0 ? VirtualReport->GetPages()->GetPage(0) : nullptr;
+  if (templ && templ->Count() > 0) {
+    MessageBox(QStringLiteral("자료에 연결되거나 반복적용된 개체가 있으면\n용지 변경을 할 수 없습니다"),
+               QStringLiteral("용지방향 변경"), MB_ICONERROR);
+    return;
+  }
+  TPqPage* page = drReport->GetSelectedPage();
+  if (!page || !page->GetLabelSize()) return;
+  TIndexLabelSize& s = *page->GetLabelSize();
+  const float pw = s.GetPageWidth(), ph = s.GetPageHeight(), w = s.GetWidth(), h = s.GetHeight();
+  s.SetPageWidth(ph);
+  s.SetPageHeight(pw);
+  std::swap(s.fColumns, s.fRows);
+  std::swap(s.fTopMargin, s.fLeftMargin);
+  s.SetWidth(h);
+  s.SetHeight(w);
+  std::swap(s.fHorizSpace, s.fVertSpace);
+  const bool landscape = s.GetPageWidth() > s.GetPageHeight();
+  SetChecked(TMainControl::mnuLandscape, landscape);
+  SetChecked(TMainControl::btnLandscape, landscape);
+  SetChecked(TMainControl::mnuPortrait, !landscape);
+  SetChecked(TMainControl::btnPortrait, !landscape);
+  s.SetOrientation(landscape ? pLandscape : pPortrait);
+  if (templ) templ->SetLabelSize(page->GetSharedLabelSize());
+  ApplyLabelStock(page->GetSharedLabelSize());
+}

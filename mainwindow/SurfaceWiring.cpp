@@ -1,0 +1,74 @@
+#include "mainwindow/SurfaceWiring.h"
+
+#include "mainwindow/Icons.h"
+#include "mainwindow/MainForm.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace {
+
+class TMainSurfaceLink : public TSurfaceMainLink {
+public:
+  explicit TMainSurfaceLink(TMainForm& Form) : F(Form) {}
+
+  bool GetButtonDown(const QString& Button) const override {
+    if (QToolButton* b = ButtonOf(Button)) return b->isDown() || b->isChecked();
+    return TSurfaceMainLink::GetButtonDown(Button);
+  }
+  void SetButtonDown(const QString& Button, bool Down) override {
+    TSurfaceMainLink::SetButtonDown(Button, Down);
+    if (QToolButton* b = ButtonOf(Button)) {
+      if (b->isCheckable())
+        b->setChecked(Down);
+      else
+        b->setDown(Down);
+    }
+  }
+  QString GetButtonHint(const QString& Button) const override {
+    QToolButton* b = ButtonOf(Button);
+    return b ? b->toolTip() : QString();
+  }
+  bool GetActionEnabled(const QString& Name) const override {
+    QAction* a = F.Action(Name);
+    return a ? a->isEnabled() : TSurfaceMainLink::GetActionEnabled(Name);
+  }
+  void SetActionEnabled(const QString& Name, bool Value) override {
+    TSurfaceMainLink::SetActionEnabled(Name, Value);
+    if (QAction* a = F.Action(Name)) a->setEnabled(Value);
+  }
+  bool GetActionChecked(const QString& Name) const override {
+    QAction* a = F.Action(Name);
+    return a ? a->isChecked() : TSurfaceMainLink::GetActionChecked(Name);
+  }
+  void SetActionChecked(const QString& Name, bool Value) override {
+    TSurfaceMainLink::SetActionChecked(Name, Value);
+    if (QAction* a = F.Action(Name)) {
+      a->setCheckable(true);
+      a->setChecked(Value);
+    }
+  }
+  void SetActionImageIndex(const QString& Name, int Index) override {
+    TSurfaceMainLink::SetActionImageIndex(Name, Index);
+    if (QAction* a = F.Action(Name); a && Index >= 0) a->setIcon(MainImage(Index));
+  }
+  // A handler named after a command ("ActTool_NoneExecute") runs that command when it works.
+  void Execute(const QString& Handler) override {
+    if (!Handler.endsWith(QLatin1String("Execute"))) return;
+    if (QAction* a = F.Action(Handler.chopped(7)); a && a->isEnabled()) a->trigger();
+  }
+  bool GetClipDrag() const override { return F.ClipDrag; }
+  void SetClipDrag(bool Value) override { F.ClipDrag = Value; }
+  bool GetMouseDown() const override { return F.FMouseDown; }
+  void SetMouseDown(bool Value) override { F.FMouseDown = Value; }
+
+private:
+  QToolButton* ButtonOf(const QString& Name) const { return F.findChild<QToolButton*>(Name); }
+  TMainForm& F;
+};
+
+} // namespace
+
+std::unique_ptr<TSurfaceMainLink> MakeMainSurfaceLink(TMainForm& Form) {
+  return std::make_unique<TMainSurfaceLink>(Form);
+}

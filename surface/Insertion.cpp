@@ -1,0 +1,453 @@
+// Placing new objects on the design surface: the pending object of an insertion tool follows a
+// dragged rectangle or a path drawn point by point, and becomes part of the page (named,
+// selected, recorded for undo) when the drag or the path ends. Also the surface's double click,
+// which edits the selection or makes a text box on an empty label.
+#include "surface/PqReportPmm.h"
+
+#include "document/MainFormLink.h"
+#include "document/frames/Frame.h"
+#include "document/frames/Line.h"
+#include "document/objects/Registry.h"
+#include "document/pages/LabelSize.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
+#include "platform/Application.h"
+#include "platform/Canvas.h"
+#include "surface/SurfaceLink.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+namespace {
+
+const TPoint NoPoint(100000, 100000);
+bool IsNoPoint(const TPoint& P) {
+  return P.X == NoPoint.X && P.Y == NoPoint.Y;
+}
+
+bool IsDown(const char* Button) {
+  return SurfaceMainLink().GetButtonDown(QString::fromLatin1(Button));
+}
+
+bool IsRichText(TPqControl* Obj) {
+  TTextCell* cell = Obj && Obj->HasTextCells() ? Obj->FirstTextCell() : nullptr;
+  return cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi"));
+}
+
+int Sign(int V) {
+  return V < 0 ? -1 : 1;
+}
+
+} // namespace
+
+// ---- starting ----
+
+void TPqReportPmm::StartInsertingControl(const QString& ADControlID) {
+  TRegDControl* reg = RegDControls().FindByID(ADControlID);
+  TDControlClass cls = reg ? reg->DControlClass : nullptr;
+  if (!cls || !cls->Create) cls = ClassOf<TdCustomFrame>();
+  FInsertDControl.reset();
+  FInsertDControl = CreateInsertControl(cls, ADControlID);
+  MouseState = FInsertDControl ? FInsertDControl->InsertingMouseState() : msBrowsing;
+}
+
+void TPqReportPmm::StartInsertingControl(TDControlClass AClass) {
+  if (!AClass || !AClass->Create) AClass = ClassOf<TdCustomFrame>();
+  FInsertDControl.reset();
+  FInsertDControl = CreateInsertControl(AClass, QString());
+  MouseState = FInsertDControl ? FInsertDControl->InsertingMouseState() : msBrowsing;
+}
+
+// ---- the mouse while inserting ----
+
+void TPqReportPmm::InsertingMouseDown(TShiftState Shift, int X, int Y) {
+  switch (MouseState) {
+  case msToInsert:
+    UnselectAll();
+    Repaint();
+    FDragStart = TPoint(X, Y);
+    MouseState = msInserting;
+    FOldDragPos = NoPoint;
+    break;
+  case msToDraw:
+    UnselectAll();
+    Repaint();
+    FDragStart = TPoint(X, Y);
+    MouseState = msDrawing;
+    FOldDragPos = NoPoint;
+    StartDrawing(FDragStart.X, FDragStart.Y);
+    break;
+  case msDrawing:
+    if (!(Shift & ssDouble)) break;
+    EndDrawing(X, Y, false);
+    if (IsDown("btnOn")) {
+      RepeatInsertion();
+    } else {
+      SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+      SetCursorNumber(crDefault);
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+void TPqReportPmm::InsertingMouseMove(TShiftState Shift, int X, int Y, int& Cursor) {
+  if (MouseState == msInserting) {
+    ConstrainInsertPoint(Shift, X, Y);
+    if (ContinueInserting(X, Y)) Cursor = crHandPoint;
+  } else if (MouseState == msDrawing) {
+    ContinueDrawing(X, Y);
+  }
+}
+
+void TPqReportPmm::ConstrainInsertPoint(TShiftState Shift, int& X, int& Y) const {
+  const QString id = FInsertDControl ? FInsertDControl->DControlID : QString();
+  const int dX = X - FDownPt.X, dY = Y - FDownPt.Y;
+  if (id.compare(QLatin1String("TBeeLine"), Qt::CaseInsensitive) == 0) {
+    if (Shift & ssShift)
+      Y = FDownPt.Y;
+    else if (Shift & ssCtrl)
+      X = FDownPt.X;
+    return;
+  }
+  if (!id.isEmpty() && QStringLiteral("TPolyLine, TArc, TBezier").contains(id, Qt::CaseInsensitive)) return;
+  // A square keeps the side of the press the mouse is on: dragged up or left, it grows that way.
+  if (Shift & ssShift) {
+    if (std::abs(dY) < std::abs(dX))
+      Y = FDownPt.Y + Sign(dY) * std::abs(dX);
+    else if (std::abs(dX) < std::abs(dY))
+      X = FDownPt.X + Sign(dX) * std::abs(dY);
+  } else if (Shift & ssCtrl) {
+    if (std::abs(dY) < std::abs(dX))
+      X = FDownPt.X + Sign(dX) * std::abs(dY);
+    else if (std::abs(dX) < std::abs(dY))
+      Y = FDownPt.Y + Sign(dY) * std::abs(dX);
+  }
+}
+
+bool TPqReportPmm::FillInsertInfo(int X, int Y, TControlInsertAction Action) {
+  TControlInsertInfo& info = FControlInsertInfo;
+  info.Diagram = GetSelectedPage();
+  info.Canvas = &BufferCanvas();
+  info.Action = Action;
+  info.P1 = CanvasToClient(FDownPt);
+  if (Action == iaDrawCursor || Action == iaInserted) info.P2 = CanvasToClient(TPoint(X, Y));
+  info.Clicked = std::abs(info.P1.X - info.P2.X) <= 10 && std::abs(info.P1.Y - info.P2.Y) <= 10;
+  return info.Clicked;
+}
+
+bool TPqReportPmm::ContinueInserting(int X, int Y) {
+  if (!FInsertDControl) return false;
+  if (!IsNoPoint(FOldDragPos)) {
+    FillInsertInfo(FOldDragPos.X, FOldDragPos.Y, iaEraseCursor);
+    FInsertDControl->InsertDrag(FControlInsertInfo);
+  }
+  FillInsertInfo(X, Y, iaDrawCursor);
+  FInsertDControl->InsertDrag(FControlInsertInfo);
+  FOldDragPos = TPoint(X, Y);
+  FlushBuffer(TRect(0, 0, width(), height()));
+  // The surface offers no anchors to a line being inserted, so none is ever caught.
+  return false;
+}
+
+void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
+  TSurfaceMainLink& main = SurfaceMainLink();
+  if (TPqControl* obj = FInsertDControl.get()) {
+    if (dynamic_cast<TdCustomFrame*>(obj))
+      main.UpdatePopupMenu(IsRichText(obj) ? (InplaceRTF && InplaceRTF->Showing ? 6 : 7) : 1);
+    else if (dynamic_cast<TCustomDiagramLine*>(obj))
+      main.UpdatePopupMenu(3);
+  }
+  // Circular texts, pictures, barcodes and numbers are recorded by the command that fills them.
+  if (IsDown("btnLabel") || IsDown("btnImage") || IsDown("btnBarcode") || IsDown("btnSerial"))
+    Store->StopStore = true;
+  main.SetButtonDown(QStringLiteral("btnShapeText"), false);
+  main.Execute(QStringLiteral("btnShapeTextClick"));
+  main.SetActionEnabled(QStringLiteral("btn3D"), false);
+  ConstrainInsertPoint(Shift, X, Y);
+  EndInserting(X, Y, false);
+  main.Execute(QStringLiteral("ActTool_NoneExecute"));
+
+  if (IsDown("btnLabel")) {
+    TPqPage* page = GetSelectedPage();
+    if (page && page->SelectedCount() == 1)
+      if (auto* frame = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)))
+        frame->SetWordWrap(std::abs(X - FDownPt.X) > 20 || std::abs(Y - FDownPt.Y) > 20);
+    main.Execute(QStringLiteral("ActInsert_insTextExecute"));
+  } else if (IsDown("btnRTF")) {
+    main.Execute(QStringLiteral("ActInsert_InsRTFExecute"));
+  } else if (IsDown("btnImage")) {
+    main.Execute(QStringLiteral("ActInsert_insImageExecute"));
+  } else if (IsDown("btnBarcode")) {
+    main.Execute(QStringLiteral("ActInsert_insBarcodeExecute"));
+  } else if (IsDown("btnSerial")) {
+    main.Execute(QStringLiteral("ActInsert_InsSerialExecute"));
+  }
+
+  if (IsDown("btnOn")) {
+    MouseState = msInserting;
+    RepeatInsertion();
+  } else {
+    main.SetButtonDown(QStringLiteral("btnNone"), true);
+  }
+  if (Store->StopStore) main.ShowProperty();
+  Store->StopStore = false;
+}
+
+void TPqReportPmm::ApplyInsertDefaults(TPqControl* Obj) {
+  auto* frame = dynamic_cast<TdCustomFrame*>(Obj);
+  if (!frame) return;
+  if (IsDown("btnLabel")) {
+    frame->SetAlHorzPos(tpqLeftJustify);
+    frame->SetAlVertPos(tlTop);
+    frame->SetTransparent(true);
+    frame->Frame->SetVisible(false);
+    frame->Upturn = true;
+    frame->WordWrap = false;
+    frame->SetTag(1);
+    if (TPqPage* page = GetSelectedPage(); page && page->GetLabelSize()) {
+      const TIndexLabelSize& ls = *page->GetLabelSize();
+      const TRect r = frame->GetBoundsRect();
+      frame->SetBounds(r.Left, r.Top, Round(ls.GetWidth() * 96.0), Round(ls.GetHeight() * 96.0));
+    }
+    frame->SetReserve(srEllipseTopOut);
+  } else if (IsDown("btnRTF")) {
+    frame->SetAlHorzPos(tpqLeftJustify);
+    frame->SetAlVertPos(tlTop);
+    frame->SetTransparent(true);
+    frame->Frame->SetVisible(false);
+    frame->SetWordWrap(false);
+    frame->SetTag(5);
+  } else if (IsDown("btnImage")) {
+    frame->Frame->SetVisible(false);
+    frame->SetTag(2);
+  } else if (IsDown("btnSerial")) {
+    frame->SetTransparent(true);
+    frame->Frame->SetVisible(false);
+    frame->SetTag(3);
+  } else if (IsDown("btnBarcode")) {
+    frame->SetTransparent(true);
+    frame->Frame->SetVisible(false);
+    frame->SetTag(4);
+  }
+}
+
+void TPqReportPmm::AttachNewObject(TPqControl* Obj) {
+  TPqPage* page = GetSelectedPage();
+  // One generator hands out link names: two objects made in the same second are not linked
+  // copies of each other.
+  Obj->SetOnlyName(NewOnlyName());
+  page->AddObject(Obj);
+  Obj->SetDiagram(page);
+  {
+    BeginSelectionChange();
+    Obj->SetSelected(true);
+    EndSelectionChange();
+  }
+  if (!Store->StopStore) {
+    auto entry = std::make_unique<TPqStoreMgr>();
+    StoreData(*entry, QStringLiteral("Delete"), 0, true, Obj, false);
+    StoreData(*entry, QStringLiteral("Create.") + Obj->ClassName(), 0, false, Obj, false);
+    Store->Store(entry.release());
+  }
+  Store->SetModified(true);
+}
+
+void TPqReportPmm::EndInserting(int XPos, int YPos, bool Cancel) {
+  if (TPqControl* obj = FInsertDControl.get()) {
+    if (!IsNoPoint(FOldDragPos)) {
+      FillInsertInfo(FOldDragPos.X, FOldDragPos.Y, iaEraseCursor);
+      obj->InsertDrag(FControlInsertInfo);
+    }
+    FillInsertInfo(XPos, YPos, iaInserted);
+    obj->InsertDrag(FControlInsertInfo);
+    if (Cancel || !GetSelectedPage()) {
+      FInsertDControl.reset();
+    } else {
+      ApplyInsertDefaults(obj);
+      AttachNewObject(FInsertDControl.release());
+    }
+  }
+  FOldDragPos = NoPoint;
+  FInsertDControl.reset();
+  MouseState = msBrowsing;
+  SetCursorNumber(FOldScreenCursor);
+  Invalidate();
+}
+
+void TPqReportPmm::RepeatInsertion() {
+  TSurfaceMainLink& main = SurfaceMainLink();
+  if (IsDown("btnLabel")) {
+    main.Execute(QStringLiteral("ActInsert_LabelExecute"));
+  } else if (IsDown("btnRTF")) {
+    main.Execute(QStringLiteral("ActInsert_RTFExecute"));
+  } else if (IsDown("btnImage")) {
+    main.Execute(QStringLiteral("ActInsert_ImageExecute"));
+  } else if (IsDown("btnSerial")) {
+    main.Execute(QStringLiteral("ActInsert_SerialExecute"));
+  } else if (IsDown("btnBarcode")) {
+    main.Execute(QStringLiteral("ActInsert_BarcodeExecute"));
+  } else if (IsDown("btnSelectShape")) {
+    ReportPenState = prpsNone;
+    InsertStyle = isInsert;
+    // The shape button's hint names the kind in brackets: "선 (BeeLine)".
+    const QString hint = main.GetButtonHint(QStringLiteral("btnSelectShape"));
+    const int open = hint.indexOf(QLatin1Char('('));
+    const QString kind = open >= 0 ? hint.mid(open + 1, hint.size() - open - 2) : QString();
+    Tool = main.SeriesLabNum() != 0 ? dtShape : dtLine;
+    StartInsertingControl(QStringLiteral("T") + kind);
+  }
+}
+
+// ---- drawing a path ----
+
+void TPqReportPmm::FillDrawInfo(int X, int Y, TControlDrawAction Action) {
+  TControlDrawInfo& info = FControlDrawInfo;
+  info.Diagram = GetSelectedPage();
+  info.Canvas = &BufferCanvas();
+  info.Action = Action;
+  info.P1 = CanvasToClient(FDragStart);
+  if (Action == daDrawCursor || Action == daStep || Action == daInserted)
+    info.P2 = CanvasToClient(TPoint(X, Y));
+}
+
+void TPqReportPmm::StartDrawing(int X, int Y) {
+  if (!FInsertDControl) return;
+  FillDrawInfo(X, Y, daStart);
+  FInsertDControl->DrawDrag(FControlDrawInfo);
+}
+
+void TPqReportPmm::ContinueDrawing(int X, int Y) {
+  if (!FInsertDControl) return;
+  if (!IsNoPoint(FOldDragPos)) {
+    FillDrawInfo(FOldDragPos.X, FOldDragPos.Y, daEraseCursor);
+    FInsertDControl->DrawDrag(FControlDrawInfo);
+  }
+  FillDrawInfo(X, Y, daDrawCursor);
+  FInsertDControl->DrawDrag(FControlDrawInfo);
+  FOldDragPos = TPoint(X, Y);
+  FlushBuffer(TRect(0, 0, width(), height()));
+}
+
+void TPqReportPmm::StepDrawing(int X, int Y) {
+  if (!FInsertDControl) return;
+  const TPoint p = CanvasToClient(TPoint(X, Y)), start = CanvasToClient(FDragStart);
+  if (std::abs(p.X - start.X) <= 5 && std::abs(p.Y - start.Y) <= 5) return;
+  if (!IsNoPoint(FOldDragPos)) {
+    FillDrawInfo(FOldDragPos.X, FOldDragPos.Y, daEraseCursor);
+    FInsertDControl->DrawDrag(FControlDrawInfo);
+  }
+  FillDrawInfo(X, Y, daStep);
+  FInsertDControl->DrawDrag(FControlDrawInfo);
+  FlushBuffer(TRect(0, 0, width(), height()));
+  FOldDragPos = NoPoint;
+  FDragStart = TPoint(X, Y);
+}
+
+void TPqReportPmm::EndDrawing(int X, int Y, bool Cancel) {
+  if (TPqControl* obj = FInsertDControl.get()) {
+    if (!IsNoPoint(FOldDragPos)) {
+      FillDrawInfo(FOldDragPos.X, FOldDragPos.Y, daEraseCursor);
+      obj->DrawDrag(FControlDrawInfo);
+    }
+    FillDrawInfo(X, Y, daInserted);
+    obj->DrawDrag(FControlDrawInfo);
+    if (Cancel || !GetSelectedPage())
+      FInsertDControl.reset();
+    else
+      AttachNewObject(FInsertDControl.release());
+  }
+  FOldDragPos = NoPoint;
+  FInsertDControl.reset();
+  MouseState = msBrowsing;
+  Tool = dtSelect;
+  SetCursorNumber(FOldScreenCursor);
+  Invalidate();
+}
+
+// ---- double click ----
+
+void TPqReportPmm::DblClick() {
+  TPqPage* page = GetSelectedPage();
+  // While a path is drawn the double click ends it; while a box is placed it is the box's click.
+  const bool placing = MouseState == msToDraw || MouseState == msDrawing || MouseState == msToInsert ||
+                       MouseState == msInserting;
+  if (page && !placing && (HasOption(proCanSelect) || HasOption(proCanDrag))) {
+    TSurfaceMainLink& main = SurfaceMainLink();
+    if (page->SelectedCount() > 0) {
+      bool done = false;
+      std::vector<TPqControl*> selected;
+      for (int i = 0; i < page->SelectedCount(); ++i)
+        selected.push_back(page->GetSelectedObject(i));
+      for (TPqControl* obj : selected) {
+        if (obj->ClassName().compare(QLatin1String("TDrawGrid"), Qt::CaseInsensitive) == 0) {
+          if (obj->PtInSubassembly(FDownPt)) {
+            main.Execute(QStringLiteral("ActTool_NoneExecute"));
+            obj->DblClick(FDownPt);
+            done = true;
+            break;
+          }
+        } else if (dynamic_cast<TdCustomFrame*>(obj)) {
+          main.Execute(QStringLiteral("ActTool_NoneExecute"));
+          main.Execute(QStringLiteral("ActInsert_insTextExecute"));
+        } else if (dynamic_cast<TCustomDiagramLine*>(obj)) {
+          main.Execute(QStringLiteral("ActTool_NoneExecute"));
+          obj->EditText();
+        }
+      }
+      if (!done)
+        for (int i = page->Count() - 1; i >= 0; --i) {
+          TPqControl* obj = page->GetObj(i);
+          if (!obj->GetSelected() && obj->PtInSubassembly(FDownPt)) {
+            obj->DblClick(FDownPt);
+            break;
+          }
+        }
+    } else {
+      const bool english = Application.IsEnglish();
+      const QString text = english ? QStringLiteral("Do you want to enter text on this label?\r\n\r\n"
+                                                    "[Yes: make a text box of this label's size\r\n"
+                                                    " No: make a text box at this point\r\n"
+                                                    " Cancel: do nothing]")
+                                   : QStringLiteral("이 라벨에 문자열을 입력하시겠습니까?\r\n\r\n"
+                                                    "[예: 이 라벨 크기로 입력상자를 만듭니다\r\n"
+                                                    " 아니오: 이 지점에 입력상자를 만듭니다\r\n"
+                                                    " 취소: 작업을 하지 않습니다]");
+      const int answer = MainFormLink().MessageBox(
+          text, english ? QStringLiteral("Text input") : QStringLiteral("문자열 입력"),
+          MB_YESNOCANCEL | MB_ICONQUESTION);
+      if (answer == IDYES || answer == IDNO) {
+        main.Execute(QStringLiteral("ActInsert_RTFExecute"));
+        if (answer == IDYES) DblClickPnt = FindLabelCellAt(DblClickPnt.X, DblClickPnt.Y);
+        MouseDown(mbLeft, ssLeft, DblClickPnt.X, DblClickPnt.Y);
+        MouseUp(mbLeft, 0, DblClickPnt.X, DblClickPnt.Y);
+        QApplication::processEvents();
+        main.Execute(QStringLiteral("FocusRTFEditor"));
+      }
+    }
+  }
+  if (OnDblClick) OnDblClick(this);
+}
+
+TPoint TPqReportPmm::FindLabelCellAt(int X, int Y) const {
+  TPqPage* first = FPages->Count() > 0 ? FPages->GetPage(0) : nullptr;
+  TPqPage* page = GetSelectedPage();
+  TIndexLabelSize* firstStock = first ? first->GetLabelSize() : nullptr;
+  TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
+  if (!firstStock || !stock || stock->fRows <= 0 || stock->fColumns <= 0) return TPoint(X, Y);
+  const double ppi = 96, zoom = FViewScale / 100.0;
+  const int w = Round(ppi * firstStock->GetWidth() * zoom), h = Round(ppi * firstStock->GetHeight() * zoom);
+  const TPoint origin = CanvasOrigin();
+  TSurfaceMainLink& main = SurfaceMainLink();
+  for (int i = 0; i < stock->fRows; ++i)
+    for (int j = 0; j < stock->fColumns; ++j) {
+      const TPointX p = main.IndexlabelRealPosition(i, j);
+      const double x = p.X * zoom + origin.X, y = p.Y * zoom + origin.Y;
+      double right = x + w, bottom = y + h;
+      if (j == stock->fColumns - 1) right = origin.X + ppi * stock->GetPageWidth() * zoom;
+      if (i == stock->fRows - 1) bottom = origin.Y + ppi * stock->GetPageHeight() * zoom;
+      if (right >= X && bottom >= Y) return TPoint(Round(x), Round(y));
+    }
+  return TPoint(X, Y);
+}

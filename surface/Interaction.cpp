@@ -1,0 +1,1034 @@
+// Mouse and keyboard on the design surface: selection by click and rubber band, moving and
+// reshaping the selection with outline feedback drawn on the back buffer, panning with the hand
+// tool, and the routing of keys to the selected objects. Insertion and drawing of new objects
+// are in Insertion.cpp, the table areas in TableAreas.cpp.
+#include "surface/PqReportPmm.h"
+
+#include "base/PqControls.h"
+#include "base/PqEdit.h"
+#include "document/MainFormLink.h"
+#include "document/frames/Frame.h"
+#include "document/frames/Line.h"
+#include "document/pages/Page.h"
+#include "platform/Canvas.h"
+#include "platform/Region.h"
+#include "surface/SurfaceLink.h"
+#include "surface/SurfaceUtils.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cstdlib>
+
+namespace {
+
+// FOldDragPos holds this while no drag feedback is on screen.
+const TPoint NoPoint(100000, 100000);
+bool IsNoPoint(const TPoint& P) {
+  return P.X == NoPoint.X && P.Y == NoPoint.Y;
+}
+
+bool IsTable(const TPqControl* Obj) {
+  return Obj && Obj->ClassName().compare(QLatin1String("TDrawGrid"), Qt::CaseInsensitive) == 0;
+}
+
+// Cursor groups of the designer cursors.
+bool IsInsertToolCursor(int C) {
+  return C >= crLText && C <= crLShape;
+}
+bool IsTableToolCursor(int C) {
+  return C >= crLGrid && C <= crErpen;
+}
+bool IsOtherToolCursor(int C) {
+  return C >= crEraser && C <= crLSerial;
+}
+bool IsSplitCursor(int C) {
+  return C == crHSplit || C == crVSplit;
+}
+
+// The cursor each tool shows while the mouse moves over the surface; -1 keeps the current one.
+int ToolCursor(TfrxDesignTool Tool, bool LeftHeld) {
+  switch (Tool) {
+  case dtText:
+  case dtRTF:
+    return crLText;
+  case dtPicture:
+    return crLPicture;
+  case dtBarcode:
+    return crLBarcode;
+  case dtLine:
+    return crLLine;
+  case dtShape:
+    return crLShape;
+  case dtGrid:
+    return crLGrid;
+  case dtEraser:
+    return crEraser;
+  case dtRepen:
+    return crRepen;
+  case dtErpen:
+    return crErpen;
+  case dtSerial:
+    return crLSerial;
+  case dtHand:
+    return LeftHeld ? crSHand : crLHand;
+  case dtZoom:
+    return crLZoom;
+  case dtFormat:
+    return crLFormat;
+  case dtSelect:
+    break;
+  }
+  return -1;
+}
+
+// A handle's cursor as the surface shows it: the turning grip's hand becomes the rotate cursor.
+int HandleCursor(const TStretchHandle& H) {
+  return H.Cursor == crHandPoint ? int(crRotate) : int(H.Cursor);
+}
+
+TMouseButton ButtonOf(Qt::MouseButton B) {
+  switch (B) {
+  case Qt::RightButton:
+    return mbRight;
+  case Qt::MiddleButton:
+    return mbMiddle;
+  default:
+    return mbLeft;
+  }
+}
+
+TShiftState ButtonsOf(Qt::MouseButtons B) {
+  TShiftState s = 0;
+  if (B & Qt::LeftButton) s |= ssLeft;
+  if (B & Qt::RightButton) s |= ssRight;
+  if (B & Qt::MiddleButton) s |= ssMiddle;
+  return s;
+}
+
+// Only the keyboard part of a shift state (what the key rules compare).
+TShiftState KeysOf(TShiftState Shift) {
+  return Shift & (ssShift | ssAlt | ssCtrl);
+}
+
+class TSelectionScope {
+public:
+  explicit TSelectionScope(TPqReportPmm& R) : FR(R) { FR.BeginSelectionChange(); }
+  ~TSelectionScope() { FR.EndSelectionChange(); }
+  TSelectionScope(const TSelectionScope&) = delete;
+  TSelectionScope& operator=(const TSelectionScope&) = delete;
+
+private:
+  TPqReportPmm& FR;
+};
+
+std::vector<TPqControl*> SelectedObjects(const TPqPage& Page) {
+  std::vector<TPqControl*> list;
+  list.reserve(Page.SelectedCount());
+  for (int i = 0; i < Page.SelectedCount(); ++i)
+    list.push_back(Page.GetSelectedObject(i));
+  return list;
+}
+
+} // namespace
+
+QString PixelsToMMText(int Value) {
+  return QString::number(25.4 / 96 * Value, 'g', 3).toUpper();
+}
+
+// ---- Qt events ----
+
+void TPqReportPmm::mousePressEvent(QMouseEvent* Event) {
+  const QPoint p = Event->position().toPoint();
+  MouseDown(ButtonOf(Event->button()), ShiftStateOf(Event->modifiers()) | ButtonsOf(Event->buttons()), p.x(),
+            p.y());
+}
+
+void TPqReportPmm::mouseMoveEvent(QMouseEvent* Event) {
+  const QPoint p = Event->position().toPoint();
+  MouseMove(ShiftStateOf(Event->modifiers()) | ButtonsOf(Event->buttons()), p.x(), p.y());
+}
+
+void TPqReportPmm::mouseReleaseEvent(QMouseEvent* Event) {
+  const QPoint p = Event->position().toPoint();
+  MouseUp(ButtonOf(Event->button()), ShiftStateOf(Event->modifiers()) | ButtonsOf(Event->buttons()), p.x(),
+          p.y());
+}
+
+void TPqReportPmm::mouseDoubleClickEvent(QMouseEvent* Event) {
+  const QPoint p = Event->position().toPoint();
+  // The double click is handled first; the second press then arrives marked as a double click.
+  if (Event->button() == Qt::LeftButton) DblClick();
+  MouseDown(ButtonOf(Event->button()),
+            ShiftStateOf(Event->modifiers()) | ButtonsOf(Event->buttons()) | ssDouble, p.x(), p.y());
+}
+
+void TPqReportPmm::keyPressEvent(QKeyEvent* Event) {
+  Word key = VirtualKeyOf(*Event);
+  const TShiftState shift = ShiftStateOf(Event->modifiers());
+  if (key != 0) KeyDown(key, shift);
+  for (QChar c : Event->text())
+    if (key != 0 || c.isPrint()) KeyPress(c);
+  Event->accept();
+}
+
+void TPqReportPmm::keyReleaseEvent(QKeyEvent* Event) {
+  Word key = VirtualKeyOf(*Event);
+  if (key != 0) KeyUp(key, ShiftStateOf(Event->modifiers()));
+  Event->accept();
+}
+
+void TPqReportPmm::SetCursorNumber(int Value) {
+  if (Value == FCursorNumber) return;
+  FCursorNumber = Value;
+  if (Value == crDefault)
+    unsetCursor();
+  else
+    setCursor(ScreenCursor(Value));
+}
+
+// ---- hit tests ----
+
+TPqControl* TPqReportPmm::DControlAtPos(const TPoint& Pos) const {
+  TPqPage* page = GetSelectedPage();
+  if (!page) return nullptr;
+  for (int i = page->Count() - 1; i >= 0; --i) {
+    TPqControl* obj = page->GetObj(i);
+    if (IsTable(obj)) {
+      const TPoint scaled(Round(Pos.X * FViewScale / 100.0), Round(Pos.Y * FViewScale / 100.0));
+      if (obj->PtInSubassembly(scaled)) return obj;
+      continue;
+    }
+    const TRect r = obj->SurroundRect();
+    if (Pos.X >= r.Left - 5 && Pos.X < r.Right + 5 && Pos.Y >= r.Top - 5 && Pos.Y < r.Bottom + 5 &&
+        obj->PointInControl(Pos))
+      return obj;
+  }
+  return nullptr;
+}
+
+TStretchHandle* TPqReportPmm::HandleAtPos(const TPoint& Pos) {
+  TPqPage* page = GetSelectedPage();
+  if (!page) return nullptr;
+  for (int i = 0; i < page->SelectedCount(); ++i) {
+    TPqControl* obj = page->GetSelectedObject(i);
+    if (IsTable(obj)) continue;
+    for (int h = 0; h < obj->Handles->Count(); ++h) {
+      TStretchHandle* handle = obj->Handles->Items(h);
+      if (!handle->GetVisible()) continue;
+      const TPoint p = handle->DiagramPoint();
+      if (std::abs(p.X - Pos.X) <= 5 && std::abs(p.Y - Pos.Y) <= 5) {
+        OnDotNum = h;
+        return handle;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// ---- mouse press ----
+
+void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TSurfaceMainLink& main = SurfaceMainLink();
+  TMainFormLink& form = MainFormLink();
+  form.SetChecked(TMainControl::btnDBProp, false);
+  form.SetVisible(TMainControl::DBPanel, false);
+  main.SetMouseDown(true);
+
+  FLeftDown = false;
+  main.SetClipDrag(false);
+  if (FCursorNumber == crDrag) SetCursorNumber(crDefault);
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+  HideComboList();
+
+  if (Shift & ssDouble) {
+    if (Tool == dtHand) {
+      Tool = dtSelect;
+      main.SetButtonDown(QStringLiteral("btnNone"), true);
+      return;
+    }
+    if (MouseState != msDrawing) return;
+  }
+  if (Tool == dtHand) {
+    if (Shift & ssLeft) SetCursorNumber(crSHand);
+    FOldPosition = TPoint(X, Y);
+    return;
+  }
+  setFocus();
+  FDownPt = TPoint(X, Y);
+  MouseIsOnDiagramComp = false;
+  TPqPage* page = GetSelectedPage();
+  if (!page) return;
+
+  if (Button == mbLeft) {
+    FLeftDown = true;
+  } else if (Button == mbRight) {
+    FLeftDown = false;
+    main.SetButtonDown(QStringLiteral("btnNone"), true);
+    main.Execute(QStringLiteral("ActTool_NoneExecute"));
+  }
+  if (!HasOption(proCanSelect)) return;
+  DragRectState = pdrsNone;
+
+  const TPoint canvasPt(X, Y);
+  bool tableArea = IsTableToolCursor(FCursorNumber) && FLeftDown;
+  if (!tableArea) {
+    if (CloseInplaceEditors()) FLeftDown = false;
+    tableArea = (FEditor && FEditor->isVisible() && FEditor->Obj) || IsSplitCursor(FCursorNumber);
+  }
+  if (tableArea) {
+    const bool inHeld = FSelectDrag && FSelectRect.toQRect().contains(QPoint(canvasPt.X, canvasPt.Y));
+    if (inHeld || !DControlAtPos(CanvasToClient(canvasPt))) {
+      page->ClearSelecteds();
+      if (!HasOption(proCanDrag)) return;
+      if (inHeld) {
+        DragRectState = pdrsMove;
+        MoveRectMouse(Button, Shift, 0, canvasPt, page);
+      } else {
+        if (FSelectDrag) {
+          DrawXorFocusRect(BufferCanvas(), FSelectRect);
+          FlushBuffer(FSelectRect);
+        }
+        FSelectRect = TRect();
+        DragRectState = pdrsSelect;
+        FSelectDrag = true;
+        SelectRectMouse(Button, Shift, 0, canvasPt, page);
+      }
+      return;
+    }
+    if (FSelectDrag) {
+      DrawXorFocusRect(BufferCanvas(), FSelectRect);
+      FlushBuffer(FSelectRect);
+      FSelectDrag = false;
+      FSelectRect = TRect();
+    }
+    TableToolMouse(Button, Shift, 0, canvasPt, page);
+    return;
+  }
+
+  TPqControl* hit = IsInsertToolCursor(FCursorNumber) || IsOtherToolCursor(FCursorNumber)
+                        ? nullptr
+                        : DControlAtPos(CanvasToClient(canvasPt));
+  if (IsTable(hit) && !TableCanDragPosition(hit, canvasPt) && !TableCanDragSize(hit, canvasPt)) {
+    UnselectAll();
+    page->ClearSelecteds();
+  }
+  if (IsTable(hit) && !MouseIsOnDiagramComp && MouseState != msMoving) {
+    if (TableCanDragPosition(hit, canvasPt)) {
+      FDragStart = canvasPt;
+      MouseState = msMoving;
+      FOldDragPos = NoPoint;
+      StartMoving();
+      return;
+    }
+    TableMouse(Button, Shift, 0, canvasPt, page);
+    const std::vector<TPqControl*> sel = SelectedObjects(*page);
+    if (sel.size() == 1) TableMouse(Button, Shift, 0, canvasPt, page);
+    main.ShowProperty();
+    main.UpdatePopupMenu(4);
+    return;
+  }
+
+  setFocus();
+  FOldScreenCursor = FCursorNumber;
+  if (!FLeftDown) MouseState = msBrowsing;
+  const TMouseState before = MouseState;
+  bool found = false;
+  switch (MouseState) {
+  case msBrowsing: {
+    const TPoint doc = CanvasToClient(canvasPt);
+    TPqControl* obj = DControlAtPos(doc);
+    TStretchHandle* handle = HandleAtPos(doc);
+    MouseIsOnDiagramComp = (obj || handle) && Button == mbLeft;
+    TPqControl* owner = handle ? handle->GetDControl() : nullptr;
+    found = true;
+    if (handle && Button == mbLeft && owner && !owner->HasRestriction(crNoResize)) {
+      DoDControlMouseDown(owner, Button, Shift, X, Y);
+      if (Shift & ssDouble)
+        DoDControlDblClick(owner);
+      else
+        FDControlClicked = owner;
+      MouseState = msResizing;
+      FHandle = handle;
+      FDragStart = ClientToCanvas(handle->DiagramPoint());
+      FOldDragPos = NoPoint;
+      StartHandleMoving();
+    } else if (obj) {
+      DoDControlMouseDown(obj, Button, Shift, X, Y);
+      if (Shift & ssDouble) {
+        DoDControlDblClick(obj);
+      } else {
+        FDControlClicked = obj;
+        if (Button == mbLeft) {
+          FDragStart = canvasPt;
+          {
+            TSelectionScope scope(*this);
+            if (!(Shift & (ssShift | ssCtrl))) {
+              if (!obj->GetSelected()) {
+                UnselectAll();
+                page->ClearSelecteds();
+                obj->SetSelected(true);
+              }
+            } else if (Shift & ssCtrl) {
+              obj->SetSelected(!obj->GetSelected());
+            } else {
+              obj->SetSelected(true);
+            }
+          }
+          Repaint();
+          main.SetButtonDown(QStringLiteral("btnLock"), false);
+          if (obj->HasRestriction(crNoMove)) {
+            main.SetActionEnabled(QStringLiteral("btnLock"), true);
+            main.SetButtonDown(QStringLiteral("btnLock"), true);
+            SetCursorNumber(crNoDrop);
+            return;
+          }
+          if (FLeftDown && !(Shift & ssCtrl)) {
+            MouseState = msMoving;
+            FOldDragPos = NoPoint;
+            StartMoving();
+          }
+        } else if (Button == mbRight) {
+          {
+            TSelectionScope scope(*this);
+            if (!obj->GetSelected()) {
+              UnselectAll();
+              page->ClearSelecteds();
+              obj->SetSelected(true);
+            }
+          }
+          Repaint();
+        }
+      }
+    } else {
+      UnselectAll();
+      page->ClearSelecteds();
+      Repaint();
+      FDragStart = canvasPt;
+      MouseState = msSelecting;
+      SetCursorNumber(crDefault);
+    }
+    if (MouseState == msSelecting) {
+      FCurRect = TRect();
+      if (main.GetButtonDown(QStringLiteral("btnOn"))) MouseState = msInserting;
+    }
+    break;
+  }
+  case msToInsert:
+  case msToDraw:
+  case msDrawing:
+    InsertingMouseDown(Shift, X, Y);
+    break;
+  default:
+    break;
+  }
+  UpdateCommandStateAfterPress(found || before == msDrawing);
+}
+
+void TPqReportPmm::UpdateCommandStateAfterPress(bool Found) {
+  if (!Found) return;
+  TPqPage* page = GetSelectedPage();
+  if (!page) return;
+  TSurfaceMainLink& main = SurfaceMainLink();
+  if (page->SelectedCount() == 0) {
+    main.Execute(QStringLiteral("AdjustControls"));
+    main.UpdatePopupMenu(0);
+    return;
+  }
+  TPqControl* first = page->GetSelectedObject(0);
+  if (auto* frame = dynamic_cast<TdCustomFrame*>(first)) {
+    main.SetActionChecked(QStringLiteral("ActEdit_Wordwrap"), frame->WordWrap);
+    main.SetActionChecked(QStringLiteral("ActEdit_SameText"), frame->Upturn);
+    main.SetActionChecked(QStringLiteral("mnuLineText"),
+                          frame->Art.Made() && frame->Art->Effect().FontEffect().GetEOutline());
+    if (frame->LinkDB) {
+      main.UpdatePopupMenu(2);
+      return;
+    }
+    TTextCell* cell = frame->HasTextCells() ? frame->FirstTextCell() : nullptr;
+    const bool rich = cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi"));
+    const bool richOpen = InplaceRTF && InplaceRTF->Showing;
+    main.UpdatePopupMenu(rich ? (richOpen ? 6 : 7) : 1);
+    main.Execute(QStringLiteral("btnShapeTextClick"));
+    const bool picture = frame->GetPicture() && !frame->GetPicture()->Empty();
+    main.SetActionEnabled(QStringLiteral("ActEditImage"), picture);
+    main.SetActionImageIndex(QStringLiteral("ActInsert_insImage"), picture ? 164 : 111);
+  } else if (dynamic_cast<TCustomDiagramLine*>(first)) {
+    main.UpdatePopupMenu(3);
+  }
+}
+
+// ---- mouse move ----
+
+void TPqReportPmm::MouseMove(TShiftState Shift, int X, int Y) {
+  TSurfaceMainLink& main = SurfaceMainLink();
+  if (main.GetClipDrag()) {
+    SetCursorNumber(crDrag);
+    return;
+  }
+  if (FCursorNumber == crDrag) SetCursorNumber(crDefault);
+  IsCursorOnGrid = false;
+  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+
+  if (const int tool = ToolCursor(Tool, Shift & ssLeft); tool >= 0) SetCursorNumber(tool);
+  if (Tool == dtHand && (Shift & ssLeft)) {
+    PanBy(X, Y);
+    return;
+  }
+  int show = FCursorNumber > 0 ? FCursorNumber : int(crDefault);
+  TPqPage* page = GetSelectedPage();
+  if (Tool == dtHand || (Shift & ssDouble) || !HasOption(proCanSelect) || !HasOption(proCanDrag) || !page) {
+    SetCursorNumber(show);
+    return;
+  }
+  if (!(Shift & ssLeft)) MouseIsOnDiagramComp = false;
+  const TPoint canvasPt(X, Y);
+
+  if (IsTableToolCursor(show) && FLeftDown) {
+    if (DragRectState == pdrsSelect && Shift == ssLeft)
+      SelectRectMouse(mbLeft, Shift, 2, canvasPt, page);
+    else if (DragRectState == pdrsMove && Shift == ssLeft)
+      MoveRectMouse(mbLeft, Shift, 2, canvasPt, page);
+    else if (!(FSelectDrag && FSelectRect.toQRect().contains(QPoint(canvasPt.X, canvasPt.Y))))
+      TableToolMouse(mbLeft, Shift, 2, canvasPt, page);
+    return;
+  }
+
+  const bool toolShown = IsInsertToolCursor(show) || IsOtherToolCursor(show);
+  if (!toolShown) {
+    if (TPqControl* t = TableMouse(mbLeft, Shift, 2, canvasPt, page)) {
+      if (!MouseIsOnDiagramComp && MouseState != msMoving && IsTable(t) && MouseState != msSelecting &&
+          MouseState != msInserting) {
+        TableMouse(mbLeft, Shift, 2, canvasPt, page);
+        return;
+      }
+      if (MouseState == msMoving) {
+        if (ContinueMoving(X, Y)) show = crSizeAll;
+        SetCursorNumber(show);
+        return;
+      }
+    }
+    // Hover: while the selection is dragged the objects under the mouse are the dragged ones;
+    // nobody is told, and a move of many objects does not search the page on every step.
+    if (MouseState != msMoving && MouseState != msResizing) {
+      TPqControl* over = DControlAtPos(CanvasToClient(canvasPt));
+      if (over != PreviousDControl) DoBlockMouseEnter(over);
+      DoDControlMouseMove(over, Shift, X, Y);
+      if (over) show = crSizeAll;
+      PreviousDControl = over;
+    }
+    if (IsApplyedObj) {
+      FLeftDown = false;
+      MouseState = msBrowsing;
+      IsApplyedObj = false;
+    }
+  }
+
+  switch (MouseState) {
+  case msBrowsing:
+    if (TStretchHandle* h = HandleAtPos(CanvasToClient(canvasPt)))
+      if (TPqControl* owner = h->GetDControl(); owner && !owner->HasRestriction(crNoResize))
+        show = HandleCursor(*h);
+    break;
+  case msSelecting:
+    if (FLeftDown) DrawRubberBand(X, Y, true);
+    break;
+  case msMoving:
+    if (ContinueMoving(X, Y)) show = crSizeAll;
+    break;
+  case msResizing:
+    ContinueHandleMoving(X, Y);
+    if (FHandle) show = HandleCursor(*FHandle);
+    break;
+  case msToInsert:
+  case msInserting:
+  case msDrawing:
+    InsertingMouseMove(Shift, X, Y, show);
+    break;
+  default:
+    break;
+  }
+  SetCursorNumber(show);
+}
+
+void TPqReportPmm::PanBy(int X, int Y) {
+  // The surface sits in a scrolling area: its scroll bars move by the mouse's way; where a bar
+  // is at its end the grab point follows the mouse instead.
+  QScrollArea* area = nullptr;
+  for (QWidget* w = parentWidget(); w && !area; w = w->parentWidget())
+    area = qobject_cast<QScrollArea*>(w);
+  if (!area) return;
+  QScrollBar* hb = area->horizontalScrollBar();
+  QScrollBar* vb = area->verticalScrollBar();
+  const int h0 = hb->value(), v0 = vb->value();
+  hb->setValue(h0 - (X - FOldPosition.X));
+  vb->setValue(v0 - (Y - FOldPosition.Y));
+  if (hb->value() == h0) FOldPosition.X = X;
+  if (vb->value() == v0) FOldPosition.Y = Y;
+}
+
+// ---- mouse release ----
+
+void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TSurfaceMainLink& main = SurfaceMainLink();
+  TMainFormLink& form = MainFormLink();
+  form.SetStatusText(1, QStringLiteral("마우스: 놓임"));
+  main.SetMouseDown(false);
+
+  if (main.GetClipDrag()) {
+    // A sample dragged from a strip is dropped here.
+    CopyDataToClipboard(true);
+    DragDropPoint = CanvasToClient(TPoint(X, Y));
+    if (IsDM)
+      main.Execute(QStringLiteral("ActInsert_ZipcodeExecute"));
+    else
+      PasteFromClipboard(false, QString());
+    main.SetClipDrag(false);
+    SetCursorNumber(crDefault);
+    return;
+  }
+  TPqPage* page = GetSelectedPage();
+  if (!page) return;
+  if (Tool == dtHand || !HasOption(proCanSelect)) return;
+  if (MouseState == msMoving) FMoving = true;
+  const TPoint canvasPt(X, Y);
+
+  if (IsTableToolCursor(FCursorNumber)) {
+    if (DragRectState == pdrsSelect) {
+      SelectRectMouse(Button, Shift, 1, canvasPt, page);
+      if (!IsTableToolCursor(FCursorNumber)) {
+        if (InsertStyle != isDraw) ReportPenState = prpsNone;
+        main.SetActionChecked(QStringLiteral("ActTool_None"), true);
+        main.SetButtonDown(QStringLiteral("btnNone"), true);
+        SetCursorNumber(crDefault);
+      }
+    } else if (DragRectState == pdrsMove) {
+      MoveRectMouse(Button, Shift, 1, canvasPt, page);
+      LinkControlApply();
+      main.ListApplyed().clear();
+    } else {
+      TableToolMouse(Button, Shift, 1, canvasPt, page);
+    }
+    if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+    return;
+  }
+
+  FCellClick = false;
+  if (TableMouse(Button, Shift, 1, canvasPt, page)) {
+    const std::vector<TPqControl*> sel = SelectedObjects(*page);
+    const bool allTables =
+        !sel.empty() && std::all_of(sel.begin(), sel.end(), [](TPqControl* o) { return IsTable(o); });
+    if (allTables) {
+      UpdateGridFrameActions();
+      main.ListApplyed().clear();
+      if (!FCellClick) LinkControlApply();
+      main.ListApplyed().clear();
+      return;
+    }
+  }
+
+  FMoving = false;
+  const TPoint doc = CanvasToClient(canvasPt);
+  const TMouseState state = MouseState;
+  switch (state) {
+  case msSelecting: {
+    FDragSelect = true;
+    EndSelecting();
+    SelectInRect(CanvasToClient(TRect(FDragStart, canvasPt)));
+    if (page->SelectedCount() == 0) {
+      DblClickPnt = canvasPt;
+    } else {
+      main.UpdatePopupMenu(1);
+      for (const char* a :
+           {"ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Apply", "ActRegUser", "ActEdit_Delete"})
+        main.SetActionEnabled(QString::fromLatin1(a), true);
+      for (const char* a :
+           {"ActSerial", "ActEdit_BringToFront", "ActInsert_insText", "ActInsert_insBarcode",
+            "ActEdit_Barcode", "ActInsert_insGradient", "ActInsert_insShadow", "ActInsert_insImage"})
+        main.SetActionEnabled(QString::fromLatin1(a), false);
+      if (page->SelectedCount() == 1) main.ShowProperty();
+    }
+    DoClickAndMouseUp(DControlAtPos(doc), Button, Shift, X, Y);
+    break;
+  }
+  case msInserting:
+    InsertingMouseUp(Shift, X, Y);
+    break;
+  case msMoving: {
+    TPqControl* reference = page->SelectedCount() > 0 ? page->GetSelectedObject(0) : nullptr;
+    if (reference && (std::abs(X - FDownPt.X) >= 5 || std::abs(Y - FDownPt.Y) >= 5)) {
+      EndMoving(X, Y, false);
+      ShowFrameGeometry(reference);
+      form.ChangeNum = 201;
+      main.ListApplyed().clear();
+      LinkControlApply();
+      main.ListApplyed().clear();
+    } else {
+      // A click: everything stays where it was.
+      EndMoving(FDownPt.X, FDownPt.Y, false);
+      main.ListApplyed().clear();
+    }
+    DoClickAndMouseUp(DControlAtPos(doc), Button, Shift, X, Y);
+    FDragSelect = false;
+    FDControlClicked = nullptr;
+    return;
+  }
+  case msResizing: {
+    TPqControl* owner = FHandle ? FHandle->GetDControl() : nullptr;
+    auto* frame = dynamic_cast<TdCustomFrame*>(owner);
+    const double angle = frame ? frame->GetAngle() : 0;
+    EndHandleMoving(X, Y, false);
+    form.ChangeNum = 202;
+    main.ListApplyed().clear();
+    if (frame) {
+      ShowFrameGeometry(frame);
+      if (frame->GetAngle() != angle) {
+        form.ChangeNum = 153;
+        LinkControlApply();
+        main.ShowAngle(frame->GetAngle());
+      } else {
+        LinkControlApply();
+      }
+    } else if (owner) {
+      LinkControlApply();
+    }
+    main.ListApplyed().clear();
+    DoClickAndMouseUp(owner, Button, Shift, X, Y);
+    break;
+  }
+  case msDrawing:
+    StepDrawing(X, Y);
+    break;
+  default:
+    break;
+  }
+  if (state == msInserting && !FDControlClicked) return;
+  FDControlClicked = nullptr;
+  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TPqReportPmm::DoClickAndMouseUp(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X,
+                                     int Y) {
+  if (!AObject) return;
+  if (AObject == FDControlClicked) DoDControlClick(AObject);
+  DoDControlMouseUp(AObject, Button, Shift, X, Y);
+}
+
+void TPqReportPmm::ShowFrameGeometry(TPqControl* Obj) {
+  auto* frame = dynamic_cast<TdCustomFrame*>(Obj);
+  if (!frame) return;
+  const TRect r = frame->GetBoundsRect();
+  MainFormLink().SetStatusText(
+      2, QStringLiteral("개체 위치:(") + PixelsToMMText(r.Left) + QStringLiteral(", ") +
+             PixelsToMMText(r.Top) + QStringLiteral("); 개체 크기:(") + PixelsToMMText(r.Width()) +
+             QStringLiteral(" x ") + PixelsToMMText(r.Height()) + QStringLiteral(")"));
+}
+
+// ---- rubber band ----
+
+void TPqReportPmm::DrawRubberBand(int X, int Y, bool Show) {
+  TRect flushed;
+  if (!FCurRect.IsEmpty()) {
+    DrawXorFocusRect(BufferCanvas(), FCurRect);
+    flushed = FCurRect;
+    FCurRect = TRect();
+  }
+  if (Show) {
+    FCurRect = TRect(std::min(FDragStart.X, X), std::min(FDragStart.Y, Y), std::max(FDragStart.X, X),
+                     std::max(FDragStart.Y, Y));
+    DrawXorFocusRect(BufferCanvas(), FCurRect);
+    FlushBuffer(flushed.IsEmpty() ? FCurRect
+                                  : TRect::fromQRect(flushed.toQRect().united(FCurRect.toQRect())));
+  } else {
+    Repaint();
+  }
+}
+
+void TPqReportPmm::EndSelecting() {
+  DrawRubberBand(0, 0, false);
+  MouseState = msBrowsing;
+}
+
+// ---- moving ----
+
+void TPqReportPmm::FindFollowers(const std::vector<TPqControl*>& Leaders) {
+  FFollowers.clear();
+  TPqPage* page = GetSelectedPage();
+  if (!page) return;
+  // The linked copies on other labels: the same link name under another name. Looked up once per
+  // drag, so that a move of many objects costs one pass over the page, not one per object.
+  QHash<QString, int> byLink;
+  for (int i = 0; i < int(Leaders.size()); ++i)
+    if (!Leaders[i]->OnlyName.isEmpty() && !byLink.contains(Leaders[i]->OnlyName))
+      byLink.insert(Leaders[i]->OnlyName, i);
+  if (byLink.isEmpty()) return;
+  for (int i = 0; i < page->Count(); ++i) {
+    TPqControl* obj = page->GetObj(i);
+    if (obj->GetSelected() || obj->OnlyName.isEmpty()) continue;
+    const auto it = byLink.constFind(obj->OnlyName);
+    if (it == byLink.constEnd()) continue;
+    if (obj->Name == Leaders[*it]->Name) continue;
+    FFollowers.push_back({obj, *it});
+  }
+}
+
+void TPqReportPmm::StartMoving() {
+  TPqPage* page = GetSelectedPage();
+  if (!page) return;
+  const std::vector<TPqControl*> sel = SelectedObjects(*page);
+  for (TPqControl* obj : sel) {
+    if (IsTable(obj))
+      TableDragMove(obj, FDownPt, dsDragEnter);
+    else
+      obj->BeginObjectDrag();
+  }
+  FindFollowers(sel);
+  for (const TFollower& f : FFollowers)
+    if (!IsTable(f.Object)) f.Object->BeginObjectDrag();
+  if (OnBeforeMove) OnBeforeMove(this);
+}
+
+TPoint TPqReportPmm::GetMoveDelta(TPqControl* AObject, int X, int Y) const {
+  if (!AObject || !AObject->GetSelected() || AObject->HasRestriction(crNoMove)) return TPoint(0, 0);
+  return TPoint(Round((X - FDragStart.X) * 100.0 / FViewScale),
+                Round((Y - FDragStart.Y) * 100.0 / FViewScale));
+}
+
+void TPqReportPmm::FillMoveInfos(int X, int Y, TControlMoveAction Action) {
+  TPqPage* page = GetSelectedPage();
+  const int n = page ? page->SelectedCount() : 0;
+  FControlMoveInfos.resize(n);
+  TCanvas* canvas = &BufferCanvas();
+  for (int i = 0; i < n; ++i) {
+    TControlMoveInfo& info = FControlMoveInfos[i];
+    info.Canvas = canvas;
+    info.Action = Action;
+    if (Action == caDrawCursor || Action == caMoved)
+      info.Delta = GetMoveDelta(page->GetSelectedObject(i), X, Y);
+  }
+}
+
+void TPqReportPmm::MovePass(const TPoint& Point, bool Followers) {
+  TPqPage* page = GetSelectedPage();
+  const int n = std::min<int>(page->SelectedCount(), int(FControlMoveInfos.size()));
+  for (int i = 0; i < n; ++i) {
+    TPqControl* obj = page->GetSelectedObject(i);
+    if (IsTable(obj))
+      TableDragMove(obj, Point, dsDragMove);
+    else
+      obj->MoveDrag(FControlMoveInfos[i]);
+  }
+  if (!Followers) return;
+  for (const TFollower& f : FFollowers) {
+    if (f.Leader >= n) continue;
+    if (IsTable(f.Object)) {
+      TableDragMove(f.Object, Point, dsDragMove);
+    } else {
+      TControlMoveInfo info = FControlMoveInfos[f.Leader];
+      f.Object->MoveDrag(info);
+    }
+  }
+}
+
+bool TPqReportPmm::ContinueMoving(int X, int Y) {
+  TPqPage* page = GetSelectedPage();
+  if (!page) return false;
+  if (!IsNoPoint(FOldDragPos)) {
+    FillMoveInfos(FOldDragPos.X, FOldDragPos.Y, caEraseCursor);
+    MovePass(FOldDragPos, true);
+  }
+  FillMoveInfos(X, Y, caDrawCursor);
+  MovePass(TPoint(X, Y), true);
+  FOldDragPos = TPoint(X, Y);
+  FlushBuffer(TRect(0, 0, width(), height()));
+  if (OnMoving) OnMoving(this, X, Y);
+  return page->SelectedCount() > 0;
+}
+
+void TPqReportPmm::EndMoving(int X, int Y, bool Cancel) {
+  TPqPage* page = GetSelectedPage();
+  if (page) {
+    if (!IsNoPoint(FOldDragPos)) {
+      FillMoveInfos(FOldDragPos.X, FOldDragPos.Y, caEraseCursor);
+      // Tables draw no outline of their own to wipe.
+      const int n = std::min<int>(page->SelectedCount(), int(FControlMoveInfos.size()));
+      for (int i = 0; i < n; ++i)
+        if (TPqControl* obj = page->GetSelectedObject(i); !IsTable(obj)) obj->MoveDrag(FControlMoveInfos[i]);
+      for (const TFollower& f : FFollowers)
+        if (f.Leader < n && !IsTable(f.Object)) {
+          TControlMoveInfo info = FControlMoveInfos[f.Leader];
+          f.Object->MoveDrag(info);
+        }
+    }
+    if (!Cancel) {
+      LockPositionUpdates();
+      FillMoveInfos(X, Y, caMoved);
+      const std::vector<TPqControl*> sel = SelectedObjects(*page);
+      if (!sel.empty() && (FControlMoveInfos[0].Delta.X != 0 || FControlMoveInfos[0].Delta.Y != 0)) {
+        for (size_t i = 0; i < sel.size(); ++i) {
+          TPqControl* obj = sel[i];
+          const bool record = !Store->StopStore && !IsVirtualComp(obj);
+          std::unique_ptr<TPqStoreMgr> entry;
+          if (record) {
+            entry = std::make_unique<TPqStoreMgr>();
+            Store->StopStore = true;
+            StoreData(*entry, QStringLiteral("Update"), 201, true, obj, false);
+          }
+          if (IsTable(obj))
+            TableDragMove(obj, TPoint(X, Y), dsDragLeave);
+          else
+            obj->MoveDrag(FControlMoveInfos[i]);
+          if (record) {
+            StoreData(*entry, QStringLiteral("Update"), 201, false, obj, false);
+            Store->StopStore = false;
+            Store->Store(entry.release());
+          }
+        }
+        Store->SetModified(true);
+      }
+      UnlockPositionUpdates();
+    }
+  }
+  FFollowers.clear();
+  FOldDragPos = NoPoint;
+  MouseState = msBrowsing;
+  if (OnAfterMove) OnAfterMove(this);
+  SetCursorNumber(FOldScreenCursor);
+  Invalidate();
+}
+
+// ---- reshaping by a handle ----
+
+void TPqReportPmm::StartHandleMoving() {
+  TPqControl* owner = FHandle ? FHandle->GetDControl() : nullptr;
+  if (!owner) return;
+  owner->BeginHandleDrag();
+  FindFollowers({owner});
+  for (const TFollower& f : FFollowers)
+    f.Object->BeginHandleDrag();
+}
+
+void TPqReportPmm::FillHandleMoveInfo(int X, int Y, THandleMoveAction Action) {
+  FHandleMoveInfo.AHandle = FHandle;
+  FHandleMoveInfo.Canvas = &BufferCanvas();
+  FHandleMoveInfo.Action = Action;
+  FHandleMoveInfo.AnchorPoint = nullptr;
+  if (Action == haDrawCursor || Action == haMoved)
+    FHandleMoveInfo.Delta =
+        TPoint(Round((X - FDownPt.X) * 100.0 / FViewScale), Round((Y - FDownPt.Y) * 100.0 / FViewScale));
+}
+
+void TPqReportPmm::HandlePass(bool Followers) {
+  TPqControl* owner = FHandle ? FHandle->GetDControl() : nullptr;
+  if (!owner) return;
+  owner->DragHandle(FHandleMoveInfo);
+  if (!Followers) return;
+  for (const TFollower& f : FFollowers) {
+    if (OnDotNum < 0 || OnDotNum >= f.Object->Handles->Count()) continue;
+    THandleMoveInfo info = FHandleMoveInfo;
+    info.AHandle = f.Object->Handles->Items(OnDotNum);
+    f.Object->DragHandle(info);
+  }
+}
+
+void TPqReportPmm::ContinueHandleMoving(int X, int Y) {
+  if (!FHandle) return;
+  if (!IsNoPoint(FOldDragPos)) {
+    FillHandleMoveInfo(FOldDragPos.X, FOldDragPos.Y, haEraseCursor);
+    HandlePass(true);
+  }
+  FillHandleMoveInfo(X, Y, haDrawCursor);
+  HandlePass(true);
+  FOldDragPos = TPoint(X, Y);
+  FlushBuffer(TRect(0, 0, width(), height()));
+}
+
+void TPqReportPmm::EndHandleMoving(int X, int Y, bool Cancel) {
+  TPqControl* owner = FHandle ? FHandle->GetDControl() : nullptr;
+  if (owner && !IsNoPoint(FOldDragPos)) {
+    const bool record = !Store->StopStore && !IsVirtualComp(owner);
+    // Group 202 keeps a frame's size and angle but not its place: a grip on the left or top edge
+    // moves the frame too, and undo must bring that back as well, so the whole object is kept.
+    const int group = dynamic_cast<TdCustomFrame*>(owner) ? 0 : 202;
+    std::unique_ptr<TPqStoreMgr> entry;
+    if (record) {
+      entry = std::make_unique<TPqStoreMgr>();
+      Store->StopStore = true;
+      StoreData(*entry, QStringLiteral("Update"), group, true, owner, false);
+    }
+    FillHandleMoveInfo(FOldDragPos.X, FOldDragPos.Y, haEraseCursor);
+    HandlePass(true);
+    if (!Cancel) {
+      FillHandleMoveInfo(X, Y, haMoved);
+      HandlePass(false);
+    }
+    if (record) {
+      StoreData(*entry, QStringLiteral("Update"), group, false, owner, false);
+      Store->StopStore = false;
+      Store->Store(entry.release());
+    }
+    if (!Cancel) Store->SetModified(true);
+  }
+  FFollowers.clear();
+  FOldDragPos = NoPoint;
+  FHandle = nullptr;
+  MouseState = msBrowsing;
+  SetCursorNumber(FOldScreenCursor);
+  Invalidate();
+}
+
+// ---- keys ----
+
+void TPqReportPmm::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_SHIFT) ShiftDown = true;
+  FShiftState = Shift;
+  const TShiftState keys = KeysOf(Shift);
+  if (keys == ssCtrl) {
+    if (Key == 'C')
+      CopyToClipboard();
+    else if (Key == 'X')
+      CutToClipboard();
+    else if (Key == 'V')
+      PasteFromClipboard(false, QString());
+  } else if (keys == 0 && Key == VK_BACK) {
+    ClearSelectedCells();
+  } else if (keys == 0 && Key == VK_DELETE) {
+    ClearCellsOrDeleteTable(true);
+  } else if (TPqPage* page = GetSelectedPage()) {
+    for (TPqControl* obj : SelectedObjects(*page))
+      if (page->IndexOfSelecteds(obj) >= 0) obj->KeyDown(Key, Shift);
+  }
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+void TPqReportPmm::KeyPress(QChar& Key) {
+  if (KeysOf(FShiftState) != ssCtrl)
+    if (TPqPage* page = GetSelectedPage())
+      for (TPqControl* obj : SelectedObjects(*page))
+        if (page->IndexOfSelecteds(obj) >= 0) obj->KeyPress(Key);
+  if (OnKeyPress) OnKeyPress(this, Key);
+}
+
+void TPqReportPmm::KeyUp(Word& Key, TShiftState Shift) {
+  if (Key == VK_SHIFT) ShiftDown = false;
+  if (TPqPage* page = GetSelectedPage())
+    for (TPqControl* obj : SelectedObjects(*page))
+      if (page->IndexOfSelecteds(obj) >= 0) obj->KeyUp(Key, Shift);
+  if (OnKeyUp) OnKeyUp(this, Key, Shift);
+}
+
+void TPqReportPmm::ClearCellsOrDeleteTable(bool ADeleteTable) {
+  TPqPage* page = GetSelectedPage();
+  if (!page || page->SelectedCount() == 0) return;
+  TPqControl* first = page->GetSelectedObject(0);
+  if (!IsTable(first)) return;
+  if (ClearTableCells(first)) return;
+  if (!ADeleteTable) return;
+  page->DeletePage(page->IndexOf(first));
+  Invalidate();
+}
+
+bool TPqReportPmm::CloseInplaceEditors() {
+  return false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Every registered shape kind, made by its class name as documents make them, with its stored
+// parameters at their least, as created and at their most.
+#include "ShapeFixtures.h"
+#include "document/objects/Registry.h"
+
+#include <QStringList>
+
+// The ids of the registered kinds that are shapes.
+inline QStringList ShapeKindIds() {
+  RegisterKindsOnce();
+  QStringList ids;
+  TTestReport scratch;
+  TPqPage* page = scratch.GetPages()->Add(QStringLiteral("Kinds"));
+  for (int i = 0; i < RegDControls().Count(); ++i) {
+    TRegDControl* reg = RegDControls().Items(i);
+    if (reg->Category != QStringLiteral("Flowchart") || ids.contains(reg->DControlID)) continue;
+    std::unique_ptr<TPqControl> obj = reg->DControlClass->Create(page);
+    if (dynamic_cast<TFlowBlock*>(obj.get()) && obj->ClassName() == reg->DControlID) ids << reg->DControlID;
+  }
+  return ids;
+}
+
+// A shape of kind Id on the page, placed like TShapePage::Add places one.
+inline TFlowBlock* AddKind(TShapePage& F, const QString& Id, const TRect& Bounds, double Angle = 0,
+                           int BorderWidth = 1) {
+  TRegDControl* reg = RegDControls().FindByID(Id.toLower());
+  std::unique_ptr<TPqControl> obj = reg->DControlClass->Create(F.Page);
+  auto* s = dynamic_cast<TFlowBlock*>(obj.release());
+  s->SetDiagram(F.Page);
+  F.Page->AddObject(s);
+  s->SetBounds(Bounds.Left, Bounds.Top, Bounds.Right - Bounds.Left, Bounds.Bottom - Bounds.Top);
+  s->Right = s->GetRight();
+  s->Bottom = s->GetBottom();
+  s->IndexLeft = s->Left;
+  s->IndexTop = s->Top;
+  s->SetAngle(Angle);
+  s->Frame->SetWidth(BorderWidth);
+  s->Frame->SetColor(clBlack);
+  s->Frame->SetVisible(true);
+  return s;
+}
+
+// 0: every stored parameter at its least; 1: as created; 2: at its most.
+inline void SetParamVariant(TFlowBlock& S, int Variant) {
+  for (const TFlowBlock::TParamField& p : S.ParamFields())
+    *p.Field = Variant == 0 ? p.Min : Variant == 2 ? p.Max : p.Default;
+}
