@@ -18,7 +18,7 @@ QStringList QtNameFilters(const QString& Filter) {
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
     patterns.replace(u';', u' ');
-    filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
   }
   return filters;
 }

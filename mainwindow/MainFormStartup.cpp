@@ -1,6 +1,7 @@
 // The main window's life: what its creation reads and builds, the start-up work of its first
 // resize (the new-job dialog, the stock of the first page, the start-up document), what later
 // resizes, shows and paints do, and how closing tidies up.
+#include "mainwindow/MainDataHost.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SettingsMerge.h"
 #include "surface/PqReportPmm.h"
@@ -62,12 +63,7 @@ int VersionDigits() {
 
 // "desc|patterns|desc|patterns" as the file dialogs take it: "desc (patterns);;...".
 QString DialogFilter(const QString& Pairs) {
-  const QStringList parts = Pairs.split(QLatin1Char('|'));
-  QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    filters << parts[i] + QStringLiteral(" (") +
-                   QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
-  return filters.join(QStringLiteral(";;"));
+  return QtNameFilters(Pairs).join(QStringLiteral(";;"));
 }
 
 // 3 to 26, 28 to 50 by two, then the large sizes.
