@@ -3,6 +3,7 @@
 // surface, page tabs and status bar, the command list with its shortcuts, and the fields the
 // surface, the data window and the dialogs share with it. It is the model's main window
 // (TMainWindowLink) and installs itself while it lives.
+#include "datawindow/DataWindowHost.h"
 #include "mainwindow/MainWindowLink.h"
 
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <memory>
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
 class QDateTime;
 class QLabel;
@@ -22,6 +24,11 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QWidget;
+class TFloatForm;
+class TfrxDockSite;
+class TfrxObjectInspector;
+class TfrxTBPanel;
+class TPqPage;
 class TSurfaceMainLink;
 struct TPropertyView;
 class TIndexLabelSize;
@@ -262,6 +269,24 @@ public:
   TStringList RecentList;
   TStringList ListApplyed;
 
+  // ---- dock site, data window and explanation window (MainFormDock.cpp) ----
+  // The panel of the font boxes at the start of the setup tool bar.
+  void CreateFontPanel();
+  // The explanation window, only when Explain.ini is in the program folder.
+  void CreateExplainWindow();
+  // The dock site at the right of the report area and the data window docked in it, hidden.
+  void CreateDataWindow();
+  // The data window's and the explanation window's texts in the current language.
+  void LocalizeDockParts();
+  // The data window's object list and selection from the visible surface's selected page.
+  void RefreshInspector();
+  void RefreshDataWindow(TPqPage* Page) override;
+  void SelectPageTab(int PageIndex) override;
+  TfrxDockSite* LeftDockSite1 = nullptr;
+  TfrxTBPanel* FontPanel = nullptr;
+  TfrxObjectInspector* FInspector = nullptr;
+  TFloatForm* Explain = nullptr;
+
   // Start-up work and menus of the window.
   TNewJobForm* NewJobForm = nullptr;
   QTimer* tmrSave = nullptr;
@@ -321,6 +346,8 @@ private:
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
   TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
   QTimer* FIdle = nullptr;
+  std::unique_ptr<TDataWindowHost> FDataHost;
+  void DestroyDockParts();
 };
 
 // Label.ini's version without its points ("18.12.01" -> 181201); 0 when it is not a number.
