@@ -58,6 +58,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateLayout();
   FSurfaceLink = MakeMainSurfaceLink(*this);
   FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
+  SetUpInsertion();
   CreateMenus();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -72,6 +73,22 @@ public:
   void RepaintObjectArea(const TRect& ARect);
   // Opens the editor of the selected object.
   void ActEdit_TextExecute();
+
+  // ---- insertion commands and tools ----
+  void ActInsert_LabelExecute();
+  void ActInsert_RTFExecute();
+  void ActInsert_BarcodeExecute();
+  void ActInsert_LineExecute();
+  void ActInsert_insTextExecute();
+  void ActTool_NoneExecute();
+  void ActTool_DrawLineExecute();
+  void ActTool_ErasureExecute();
+  void ActTool_ShowLineExecute();
+  void ActTool_HideLineExecute();
+  void ActTool_HandExecute();
+  void btnOnClick();
+  // Runs a handler the surface asks for by name; false when this window has none of that name.
+  bool RunHandler(const QString& Name);
 
   void ActEdit_UndoExecute();
   void ActEdit_RedoExecute();
@@ -202,6 +219,11 @@ private:
   TMainFormLink* FPreviousLink = nullptr;
   // What the design surface's mouse handling reads and runs of this window.
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
+  std::map<QString, std::function<void()>> FHandlers;
+  void SetUpInsertion();
+  void PressButton(const QString& Name);
+  void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
+  void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);
   TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
   QTimer* FIdle = nullptr;
 };

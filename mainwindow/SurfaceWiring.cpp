@@ -59,6 +59,7 @@ public:
       F.OnRTFSelectionChanged();
       return;
     }
+    if (F.RunHandler(Handler)) return;
     if (!Handler.endsWith(QLatin1String("Execute"))) return;
     if (QAction* a = F.Action(Handler.chopped(7)); a && a->isEnabled()) a->trigger();
   }
