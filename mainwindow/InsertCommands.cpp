@@ -4,6 +4,7 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ShapePalette.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 
@@ -70,6 +71,7 @@ void TMainForm::SetUpInsertion() {
       (this->*handler)();
     };
   }
+  pnlShape = InstallShapePalette(*this);
   // Run by the surface after a rich-text box is placed; its action has no handler of its own.
   FHandlers[QStringLiteral("ActInsert_InsRTFExecute")] = [this] { ActInsert_insTextExecute(); };
   for (const char* name : {"btnLabel", "btnRTF", "btnBarcode", "btnGrid", "btnSelectShape"})

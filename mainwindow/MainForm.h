@@ -24,6 +24,7 @@ class QToolBar;
 class QWidget;
 class TSurfaceMainLink;
 struct TPropertyView;
+class TShapePalette;
 class TIndexLabelSize;
 class TNewJobForm;
 
@@ -87,6 +88,8 @@ public:
   void ActTool_HideLineExecute();
   void ActTool_HandExecute();
   void btnOnClick();
+  // The shape palette under the shape button.
+  TShapePalette* pnlShape = nullptr;
   // Runs a handler the surface asks for by name; false when this window has none of that name.
   bool RunHandler(const QString& Name);
 
