@@ -107,6 +107,7 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
     if (!Floating) resize(400, height());
   });
 
+  CreateLinkActions();
   resize(400, 600);
   LoadRecentFile();
   ReadRecentFile(QString());
@@ -229,10 +230,6 @@ void TfrxObjectInspector::actOpenSpreadSheetExecute(QAction* Sender) {
   FHost.ActTool_NoneExecute();
 }
 
-void TfrxObjectInspector::LoadAndLinkFile(const QString& AName) {
-  LoadFile(AName);
-}
-
 void TfrxObjectInspector::LoadFile(const QString& AName) {
   FHost.ApplySheetSelection(1);
   if (QFileInfo(AName).suffix().compare(u"txt", Qt::CaseInsensitive) != 0) {
@@ -352,8 +349,7 @@ void TfrxObjectInspector::tbsNewClick() {
   FHost.RemoveDataLinkedObjects();
   FHost.DisableDataLink();
   actNewExecute();
-  FHost.SelRow().clear();
-  FHost.SelCol().clear();
+  FHost.ClearMergeLists();
   DropEmptyPages();
 }
 

@@ -25,9 +25,22 @@ public:
   // ---- commands ----
   void UpdateProperties();
   void LoadFile(const QString& AName);
-  // Loads and links (the linking itself belongs to the data-link commands; until they are here
-  // the file is loaded only).
+  // ---- linking the ticked data to the labels (DataLink.cpp) ----
+  // Loads a data file and, when the user agrees, ticks all its data and links it from label 1.
   virtual void LoadAndLinkFile(const QString& AName);
+  void actSendExecute();
+  void actSelectAllExecute() { SelectAllData(true); }
+  void SelectAllData(bool AFromFirstRow);
+  // Copies the ticked rows into the surface's linked rows while the link is not fixed.
+  void SyncLinkedRows();
+  void actSelectRowExecute();
+  // Ticks the rows of the active sheet whose cell in Column matches Text by condition Opt (0
+  // contains, 1 equals, 2 does not contain); Add keeps the ticked rows. Returns the ticked count.
+  int SelectRowsWhere(int Column, const QString& Text, int Opt, bool Add);
+  void NonSelectDB();
+  bool LinkPaperNDB() const { return FHost.TemplateLinked(); }
+  // Shows the link flags (btnLink, actLinkDB, actSelectAll) on the actions.
+  void SyncLinkActions();
   // Sender: a recent-file menu action (its data holds the path), or nullptr for the open dialog.
   void actOpenSpreadSheetExecute(QAction* Sender = nullptr);
   void actSaveSpeadSheetExecute();
@@ -55,6 +68,12 @@ public:
   QToolButton* btnShift = nullptr;
   QAction* actDownCtrl = nullptr;
   QAction* actDownShift = nullptr;
+  // The link flag (down while linked), "자료 선택 잠금", "전체선택", "라벨연결", "조건선택".
+  QAction* btnLink = nullptr;
+  QAction* actLinkDB = nullptr;
+  QAction* actSelectAll = nullptr;
+  QAction* actSend = nullptr;
+  QAction* actSelectRow = nullptr;
   QStatusBar* sbHint = nullptr;
   QProgressBar* pbar = nullptr;
   QMenu* mnuRecent = nullptr;
@@ -97,4 +116,9 @@ private:
   void KeepTicks();
   void DropUnreachedPages();
   void DropEmptyPages();
+  void CreateLinkActions();
+  void SetLinked(bool On);
+  // After linking: the panel shown with its button when columns are linked, else the
+  // "NoSelectCol" box captioned Caption / CaptionE.
+  void ShowLinkResult(const char* Caption, const char* CaptionE, bool AfterSend);
 };

@@ -60,6 +60,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
   SetUpInsertion();
   CreateMenus();
+  ConnectViewAndPages();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();
@@ -69,6 +70,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   drReport->SetPageIndex(0);
   UpdatePageTabs();
+  CreateDataSide();
   drReport->Store->SetModified(false);
   drReport->Store->OnModifiedChange = [this](bool) { UpdateCaption(); };
   FIdle = new QTimer(this);
@@ -85,6 +87,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
 TMainForm::~TMainForm() {
   FormDestroy();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
+  DestroyDataSide();
   SetMainFormLink(FPreviousLink);
   SetSurfaceMainLink(FPreviousSurfaceLink);
   if (MainForm == this) MainForm = nullptr;
@@ -310,7 +313,7 @@ void TMainForm::CreateLayout() {
   scrollReport->setWidget(FSurface.Widget);
   FTemplate = CreateDesignSurface(pnlReportMain);
   FTemplate.Widget->setObjectName(QStringLiteral("VirtualReport"));
-  middle->addWidget(scrollReport, 1);
+  middle->addWidget(CreateRulerFrame(scrollReport), 1);
 
   pnlBottom = new QWidget;
   pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
@@ -322,7 +325,11 @@ void TMainForm::CreateLayout() {
   tabPages->setShape(QTabBar::RoundedSouth);
   tabPages->setExpanding(false);
   bottom->addWidget(tabPages, 1);
-  auto* cbMovePage = new QComboBox;
+  cboReportSize = new QComboBox;
+  cboReportSize->setObjectName(QStringLiteral("cboReportSize"));
+  cboReportSize->setMinimumWidth(110);
+  bottom->addWidget(cboReportSize);
+  cbMovePage = new QComboBox;
   cbMovePage->setObjectName(QStringLiteral("cbMovePage"));
   cbMovePage->setMinimumWidth(80);
   bottom->addWidget(cbMovePage);

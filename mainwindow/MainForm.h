@@ -27,6 +27,15 @@ struct TPropertyView;
 class TShapePalette;
 class TIndexLabelSize;
 class TNewJobForm;
+class TDBPanel;
+class TfrxObjectInspector;
+struct TMainFormData;
+// Frees the data side where its parts are known (MainFormData.cpp).
+struct TMainFormDataDeleter {
+  void operator()(TMainFormData* Data) const;
+};
+class THRuler;
+class TVRuler;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TSurfaceParts {
@@ -121,6 +130,62 @@ public:
   void mnuKoreanClick();
   void SwitchLanguage();
 
+  // ---- zoom, view and rulers (MainFormView.cpp) ----
+  void FillZoomBox();
+  void cboReportSizeChange();
+  void ActView_ZoomInExecute();
+  void ActView_ZoomOutExecute();
+  void ActView_PageWidthExecute();
+  void ActView_PageHeightExecute();
+  void mnuViewNormalClick();
+  void ActView_LabelGridExecute();
+  void ActView_DataExecute();
+  // Re-fits the sheet when a fit mode is marked and the view changed size.
+  void scrollReportResize();
+  // The rulers under the sheet as it lies in the view now.
+  void UpdateRulers();
+  QWidget* TopPanel = nullptr;
+  QWidget* LeftPanel = nullptr;
+  THRuler* TopRuler = nullptr;
+  TVRuler* LeftRuler = nullptr;
+  QComboBox* cboReportSize = nullptr;
+  QAction* mnuViewNormal = nullptr;
+
+  // ---- pages (MainFormPages.cpp) ----
+  QString NextPageName() const;
+  bool IsPageNameFree(const QString& Name, int Index) const;
+  QString PageTabCaption(int Index) const;
+  void ActPage_AddExecute();
+  void ActPage_InsertExecute();
+  void ActPage_DeleteExecute();
+  void ActPage_RenameExecute();
+  void ActPage_BackColorExecute();
+  void ActPage_PortraitExecute();
+  void ActPage_LandscapeExecute();
+  void tabPagesChange(int Index);
+  void PagesChange(int Index);
+  void ActView_BPageExecute();
+  void ActView_NPageExecute();
+  void btnFirstClick();
+  void btnLastClick();
+  void cbMovePageChange(int Index);
+  void UpdatePageControls();
+  QComboBox* cbMovePage = nullptr;
+
+  // ---- new document and label stock (MainFormStock.cpp) ----
+  void ActFile_NewExecute();
+  void ActFile_ResizeExecute();
+  // Asks for a stock and applies it: a new empty document, or with PaperResize the objects moved
+  // to the same labels of the new stock. False when nothing changed.
+  bool ApplyNewLabelStock();
+  // The selected page's stock in screen pixels and the index-label guides of Label.ini.
+  void SetIndexLabel(double& mTopMargin, double& mLeftMargin, double& mWidth, double& mHeight,
+                     double& mHorizSpace, double& mVertSpace, double& GuideLeft, double& GuideTop,
+                     double& GuideWidth, double& GuideHeight, double& GuideGap);
+  // Every object of the visible surface moved to the label of the same number on Stock, at the
+  // same place inside it; sheets are added where the labels run over.
+  void MoveObjectsToStock(const TIndexLabelSize& Old, const TIndexLabelSize& Stock);
+
   // ---- label stock ----
   // Gives page 1 of the visible surface (and the template) the stock and sizes the surface.
   void ApplyLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock);
@@ -197,6 +262,17 @@ public:
   QAction* mnuExplain = nullptr;
   QComboBox* cmbFS = nullptr;
   QComboBox* cboFN = nullptr;
+  // ---- the data side (MainFormData.cpp) ----
+  // The data window and the data-link panel (nullptr until rows are first linked).
+  TfrxObjectInspector* FInspector = nullptr;
+  TDBPanel* DBPanel = nullptr;
+  // Builds the panel on first use and fills it; nothing while no row is linked.
+  void LoadDBPanel() override;
+  void UpdateDBPanel();
+  void CloseDBPanel();
+  // The panel follows the state of btnDBProp.
+  void btnDBPropClick();
+  void pgSelectChange(int Index);
 
 protected:
   void changeEvent(QEvent* Event) override;
@@ -205,16 +281,26 @@ protected:
   void closeEvent(QCloseEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void dragEnterEvent(QDragEnterEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   void CreateActions();
   void CreateMenus();
+  // The scroll box framed by the rulers.
+  QWidget* CreateRulerFrame(QScrollArea* Scroll);
+  void ConnectViewAndPages();
+  void ApplyZoom(int Zoom);
+  void FitToView(bool Width);
   void StartupWork();
   void ReadHelpEntries();
   void ApplyLanguageImages(bool English);
   bool FStarting = false;
   bool FDestroyed = false;
   void CreateLayout();
+  void CreateDataSide();
+  void DestroyDataSide();
+  void PlaceDBPanel();
+  std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);
   std::map<QString, QAction*> FActions;
   std::map<int, QLabel*> FStatus;
@@ -230,6 +316,9 @@ private:
   TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
   QTimer* FIdle = nullptr;
 };
+
+// Label.ini's version without its points ("18.12.01" -> 181201); 0 when it is not a number.
+int InstalledVersionNumber();
 
 // The one main window while it exists.
 extern TMainForm* MainForm;

@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "surface/MsgTexts.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -110,6 +111,7 @@ void TMainForm::ActFile_CloseFileExecute() {
   drReport->Store->SetModified(false);
   SaveFileName.clear();
   UpdatePageTabs();
+  UpdatePageControls();
   UpdateCaption();
 }
 
@@ -140,6 +142,20 @@ bool TMainForm::OpenDocument(const QString& Path) {
   TPqPage* first = drReport->GetPages()->GetPage(0);
   if (first->GetSharedLabelSize()) ApplyLabelStock(first->GetSharedLabelSize());
   UpdatePageTabs();
+  UpdatePageControls();
+  // The zoom box shows the document's zoom, as the custom entry when it is none of the steps.
+  {
+    const QSignalBlocker quiet(cboReportSize);
+    const int zoom = drReport->GetViewScale();
+    int item = cboReportSize->count() - 1;
+    for (int i = 0; i + 1 < cboReportSize->count(); ++i)
+      if (cboReportSize->itemData(i).toInt() == zoom) {
+        item = i;
+        break;
+      }
+    if (item == cboReportSize->count() - 1) cboReportSize->setItemData(item, zoom);
+    cboReportSize->setCurrentIndex(item);
+  }
   UpdateCaption();
   Application.Title = windowTitle().remove(QStringLiteral("[*]"));
   if (running) tmrSave->start();

@@ -24,7 +24,7 @@ private:
 };
 
 // Shift state of a press, as the window system reports it.
-enum TTickShift : unsigned { ssShift = 1, ssCtrl = 2 };
+enum TTickShift : unsigned { tsShift = 1, tsCtrl = 2 };
 
 // Kinds of header handed to the design surface on release.
 enum TSheetSelectionKind : int { sskColumn = 0, sskRow = 1, sskCorner = 2 };

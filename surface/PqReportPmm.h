@@ -248,6 +248,10 @@ public:
   void TableDragMove(TPqControl* Table, const TPoint& Point, TDragState State);
   // Clears the selected cells of Table; false when it has none.
   bool ClearTableCells(TPqControl* Table);
+  bool CursorOnGrid() const { return IsCursorOnGrid; }
+  // The table-area rectangle held on the page (canvas pixels).
+  bool HoldsSelectRect() const { return FSelectDrag; }
+  TRect SelectRect() const { return FSelectRect; }
 
   // ---- object copy buffer (CopyBuffer.cpp) ----
   void CopyToClipboard();
@@ -389,6 +393,10 @@ private:
   void AttachNewObject(TPqControl* Obj);
   void RepeatInsertion();
 
+  TPqControl* RouteTableMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point,
+                              TPqPage* Page, bool ToolMode);
+  // Inverts a focus rectangle on the back buffer and shows it.
+  void XorAreaRect(const TRect& R);
   TPqEdit* FEditor = nullptr;
   TPqReportComboList* FComboList = nullptr;
   QImage FBackBuffer;
