@@ -2,6 +2,7 @@
 #include "shapes/BlockArrows.h"
 #include "shapes/BoxShapes.h"
 #include "shapes/Digits.h"
+#include "shapes/ExtendedShapes.h"
 #include "shapes/Figures.h"
 #include "shapes/FlowchartShapes.h"
 #include "shapes/ListBlock.h"
@@ -22,6 +23,7 @@ void RegisterShapeClasses() {
   Register<TManShape, TWomanShape, TRoom, THeart, TMoon, TCloud, TSpeech, TFlash, TFlower>();
   Register<TZero, TOne, TTwo, TThree, TFour, TFive, TSix, TSeven, TEight, TNine, TTen, THundred>();
   Register<TPentagon, TExcept, TStar, TRoundSquare>();
+  Register<TStarEx, TFlowerEx, TPetalEx>();
   Register<TEllipArrow, TDEllipArrow, TLTArrow, TRTArrow, TSArrow, TRSArrow, TDSArrow, TDRSArrow, TDGArrow,
            TDRGArrow, TDTArrow, TUArrow, TRUArrow, TDUArrow, TDFTArrow>();
 }

@@ -4,6 +4,7 @@
 #include "document/Store.h"
 #include "shapes/BlockArrows.h"
 #include "shapes/Digits.h"
+#include "shapes/ExtendedShapes.h"
 #include "shapes/Figures.h"
 #include "shapes/SolidShapes.h"
 #include "shapes/Stars.h"
@@ -326,4 +327,52 @@ TEST(BlockArrows, StripedArrowsStrokeTheirSubPaths) {
   // Upper bound of a one-line stroke: the fill does not show the joins between sub-paths.
   auto* l = Make<TDSArrow>(f, "TDSArrow");
   EXPECT_EQ(OutlineOf(*l).size(), 14u);
+}
+
+TEST(ExtendedShapes, CountsAndWidthsAreHandles) {
+  TShapePage f;
+  auto* star = dynamic_cast<TStarEx*>(AddKind(f, QStringLiteral("TStarEx"), TRect(0, 0, 100, 100)));
+  ASSERT_NE(star, nullptr);
+  EXPECT_EQ(OutlineOf(*star).size(), 10u);
+  const TPoint at = star->HandleSurfacePoint(star->Handles->FindByData(phTitude));
+  DragBy(*star, phTitude, 50 - at.X, 0);
+  EXPECT_EQ(star->Titude, 50);
+  EXPECT_EQ(OutlineOf(*star).size(), 20u) << "ten points";
+  DragBy(*star, phTitude, -45, 0);
+  EXPECT_EQ(star->Titude, 10) << "two points at the least";
+  star->Titude = 25;
+  star->Upturn = true;
+  EXPECT_EQ(OutlineOf(*star).front(), TPoint(100, 50)) << "the first point to the right";
+
+  auto* flower = dynamic_cast<TFlowerEx*>(AddKind(f, QStringLiteral("TFlowerEx"), TRect(0, 0, 100, 100)));
+  ASSERT_NE(flower, nullptr);
+  EXPECT_EQ(OutlineOf(*flower).size(), 5u * 13);
+  flower->Titude = 100;
+  EXPECT_EQ(OutlineOf(*flower).size(), 20u * 13);
+  flower->Titude = 5;
+  EXPECT_EQ(OutlineOf(*flower).size(), 2u * 13);
+
+  TPetalEx fresh(f.Page);
+  EXPECT_EQ(fresh.Width, 100);
+  EXPECT_EQ(fresh.Height, 100);
+  EXPECT_EQ(fresh.Color, TColor(0x00FFFF));
+  EXPECT_EQ(fresh.SelColor, TColor(0x0000FF));
+  EXPECT_EQ(fresh.BackColor, TColor(0x0000FF));
+  auto* petal = dynamic_cast<TPetalEx*>(AddKind(f, QStringLiteral("TPetalEx"), TRect(0, 0, 100, 100)));
+  // Five petal bases on a ring of radius 35, the first straight above the centre.
+  const TPointArray line = petal->BuildEdgeLine();
+  ASSERT_EQ(line.size(), 10u);
+  EXPECT_EQ(line.front(), TPoint(50, 15));
+  for (const TPoint& p : OutlineOf(*petal))
+    EXPECT_LE(std::hypot(p.X - 50.0, p.Y - 50.0), 51) << "petals stay within the bounds";
+  petal->Titude = 3;
+  EXPECT_EQ(petal->BuildEdgeLine().size(), 4u) << "two petals";
+  petal->Upturn = true;
+  EXPECT_TRUE(petal->BuildEdgeLine().empty());
+  // The back colour is stored and set with undo, uncoupled from Color.
+  const int entries = f.Report.Store->EntryCount();
+  petal->SetBackColor(0x123456);
+  EXPECT_EQ(petal->Color, TColor(0x00FFFF));
+  EXPECT_EQ(f.Report.Store->EntryCount(), entries + 1);
+  EXPECT_EQ(RecordOf(*petal).right(4), QByteArray::fromHex("56341200"));
 }
