@@ -6,6 +6,7 @@
 #include "shapes/Figures.h"
 #include "shapes/FlowchartShapes.h"
 #include "shapes/ListBlock.h"
+#include "shapes/Ribbons.h"
 #include "shapes/SolidShapes.h"
 #include "shapes/Stars.h"
 
@@ -24,6 +25,7 @@ void RegisterShapeClasses() {
   Register<TZero, TOne, TTwo, TThree, TFour, TFive, TSix, TSeven, TEight, TNine, TTen, THundred>();
   Register<TPentagon, TExcept, TStar, TRoundSquare>();
   Register<TStarEx, TFlowerEx, TPetalEx>();
+  Register<TCommonRibbon, TRoundRibbon, TDoughnut>();
   Register<TEllipArrow, TDEllipArrow, TLTArrow, TRTArrow, TSArrow, TRSArrow, TDSArrow, TDRSArrow, TDGArrow,
            TDRGArrow, TDTArrow, TUArrow, TRUArrow, TDUArrow, TDFTArrow>();
 }
