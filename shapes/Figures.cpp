@@ -28,19 +28,7 @@ TPointArray TPictogram::BuildEdgeLine(int AIndex) const {
 }
 
 void TPictogram::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
-  if (!IsFrame) {
-    const TPen pen = Canvas.Pen;
-    Canvas.Pen.Style = psClear;
-    Canvas.Pen.Width = 0;
-    TPointArray pts;
-    BuildOutline(pts);
-    Canvas.Polygon(pts);
-    Canvas.Pen = pen;
-  }
-  if (IsShadow) return;
-  SetOutlinePen(Canvas);
-  Canvas.Polyline(BuildEdgeLine(0));
-  Canvas.Polyline(BuildEdgeLine(1));
+  FillThenStroke(Canvas, {BuildEdgeLine(0), BuildEdgeLine(1)});
 }
 
 TManShape::TManShape(TPqPage* AOwner) : TPictogram(AOwner) {

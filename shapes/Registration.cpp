@@ -9,6 +9,7 @@
 #include "shapes/Ribbons.h"
 #include "shapes/SolidShapes.h"
 #include "shapes/Stars.h"
+#include "shapes/Streets.h"
 
 namespace {
 template <class... T> void Register() {
@@ -26,6 +27,8 @@ void RegisterShapeClasses() {
   Register<TPentagon, TExcept, TStar, TRoundSquare>();
   Register<TStarEx, TFlowerEx, TPetalEx>();
   Register<TCommonRibbon, TRoundRibbon, TDoughnut>();
+  Register<TSignboard, TTStreet, TSStreet, TStraightStreet, TSlashStreet, TRSlashStreet, TGStreet, TRGStreet,
+           TCrossStreet>();
   Register<TEllipArrow, TDEllipArrow, TLTArrow, TRTArrow, TSArrow, TRSArrow, TDSArrow, TDRSArrow, TDGArrow,
            TDRGArrow, TDTArrow, TUArrow, TRUArrow, TDUArrow, TDFTArrow>();
 }

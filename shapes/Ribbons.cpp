@@ -106,20 +106,7 @@ void TDoughnut::BuildOutline(TPointArray& APoints) {
 }
 
 void TDoughnut::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
-  if (!IsFrame) {
-    const TPen pen = Canvas.Pen;
-    Canvas.Pen.Style = psSolid;
-    Canvas.Pen.Width = 0;
-    Canvas.Pen.Color = Canvas.Brush.Color;
-    TPointArray pts;
-    BuildOutline(pts);
-    Canvas.Polygon(pts);
-    Canvas.Pen = pen;
-  }
-  if (IsShadow) return;
-  SetOutlinePen(Canvas);
-  Canvas.Polyline(BuildEdgeLine(0));
-  Canvas.Polyline(BuildEdgeLine(1));
+  FillThenStroke(Canvas, {BuildEdgeLine(0), BuildEdgeLine(1)}, fpBrushColour);
 }
 
 void TDoughnut::PlaceParamHandles() {

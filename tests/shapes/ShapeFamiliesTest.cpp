@@ -1,13 +1,18 @@
 // Solids, figures, digits, stars and block arrows: outlines against their drawings, the faces
 // and corrections of the solids, the coupled colours, and the clamped drags of the arrows.
 #include "ShapeKindFixtures.h"
+#include "document/Render.h"
 #include "document/Store.h"
+#include "document/text/TextCells.h"
 #include "shapes/BlockArrows.h"
+#include "shapes/ColorHSL.h"
 #include "shapes/Digits.h"
 #include "shapes/ExtendedShapes.h"
 #include "shapes/Figures.h"
+#include "shapes/Ribbons.h"
 #include "shapes/SolidShapes.h"
 #include "shapes/Stars.h"
+#include "shapes/Streets.h"
 
 #include <gtest/gtest.h>
 
@@ -375,4 +380,94 @@ TEST(ExtendedShapes, CountsAndWidthsAreHandles) {
   EXPECT_EQ(petal->Color, TColor(0x00FFFF));
   EXPECT_EQ(f.Report.Store->EntryCount(), entries + 1);
   EXPECT_EQ(RecordOf(*petal).right(4), QByteArray::fromHex("56341200"));
+}
+
+namespace {
+QImage RenderFamily(TShapePage& F, int W, int H) {
+  TBitmap bmp;
+  bmp.SetSize(W, H);
+  bmp.Canvas().Brush.Color = clWhite;
+  bmp.Canvas().FillRect(TRect(0, 0, W, H));
+  F.Page->Render(bmp.Canvas(), TRenderContext::Picture(rtExport, 100, 96, false, false));
+  return bmp.Image().convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+TEST(Ribbons, FoldsDragsAndTheRing) {
+  TShapePage f;
+  auto* rib =
+      dynamic_cast<TCommonRibbon*>(AddKind(f, QStringLiteral("TCommonRibbon"), TRect(0, 0, 100, 100)));
+  ASSERT_NE(rib, nullptr);
+  EXPECT_EQ(rib->BackColor, TColor(0xFFFFFF));
+  EXPECT_EQ(OutlineOf(*rib).size(), 14u);
+  EXPECT_EQ(rib->FirstTextCell()->GetBoundsRect(), TRect(14, 0, 86, 86)) << "the text sits on the band";
+  const struct {
+    int Data, ToX, ToY, Want;
+  } drags[] = {{phThickness, 50, 50, 50},   {phThickness, 50, 0, 50}, {phThickness, 50, 100, 100},
+               {phThickness, 50, 260, 100}, {phTitude, 90, 0, 38},    {phTitude, 2, 0, 12}};
+  for (const auto& d : drags) {
+    const TPoint at = rib->HandleSurfacePoint(rib->Handles->FindByData(d.Data));
+    DragBy(*rib, d.Data, d.ToX - at.X, d.ToY - at.Y);
+    EXPECT_EQ(d.Data == phThickness ? rib->Thickness : rib->Titude, d.Want) << d.Data << " to " << d.ToY;
+  }
+  rib->SetColor(0x808080);
+  EXPECT_EQ(rib->BackColor, TColor(0x666666));
+  auto* round =
+      dynamic_cast<TRoundRibbon*>(AddKind(f, QStringLiteral("TRoundRibbon"), TRect(0, 0, 100, 100)));
+  EXPECT_EQ(round->EdgeLines().size(), 4u);
+  EXPECT_EQ(round->Faces().size(), 2u);
+
+  // The doughnut's hole stays unfilled and the ring is filled.
+  TShapePage g;
+  TFlowBlock* ring = AddKind(g, QStringLiteral("TDoughnut"), TRect(10, 10, 210, 210));
+  ring->Color = 0x00C000;
+  const QImage img = RenderFamily(g, 220, 220);
+  EXPECT_EQ(img.pixel(110, 110) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(img.pixel(110, 30) & 0xFFFFFF, 0x00C000u);
+}
+
+TEST(Streets, BordersFollowOnlyTheRoadEdges) {
+  TShapePage f;
+  // Two straight streets end to end: no line where they meet, their long edges stroked.
+  AddKind(f, QStringLiteral("TStraightStreet"), TRect(10, 10, 110, 110), 0, 2);
+  AddKind(f, QStringLiteral("TStraightStreet"), TRect(110, 10, 210, 110), 0, 2);
+  QImage img = RenderFamily(f, 220, 120);
+  EXPECT_EQ(img.pixel(110, 60) & 0xFFFFFF, 0xC0C0C0u) << "the join";
+  EXPECT_EQ(img.pixel(10, 60) & 0xFFFFFF, 0xC0C0C0u) << "the open end";
+  EXPECT_LT(qGray(img.pixel(60, 50)), 100) << "the upper road edge";
+  EXPECT_LT(qGray(img.pixel(60, 70)), 100) << "the lower road edge";
+
+  const struct {
+    const char* Id;
+    int Data, ToX, ToY, Want1, Want2;
+  } drags[] = {
+      {"TSStreet", phTitude, 80, 0, 50, -1},       {"TStraightStreet", phThickness, 10, 80, 50, -1},
+      {"TSignboard", phPoint, 90, 90, 50, 50},     {"TTStreet", phPoint, 90, 90, 50, 90},
+      {"TCrossStreet", phPoint, 90, 90, 50, 50},   {"TGStreet", phPoint, 95, 95, 95, 95},
+      {"TRSlashStreet", phTitude, 60, 10, 60, -1},
+  };
+  for (const auto& d : drags) {
+    SCOPED_TRACE(d.Id);
+    auto* s = dynamic_cast<TMoveBlock*>(AddKind(f, QString::fromLatin1(d.Id), TRect(0, 0, 100, 100)));
+    const TPoint at = s->HandleSurfacePoint(s->Handles->FindByData(d.Data));
+    DragBy(*s, d.Data, d.ToX - at.X, d.ToY - at.Y);
+    if (d.Data == phPoint) {
+      EXPECT_EQ(s->X, d.Want1);
+      EXPECT_EQ(s->Y, d.Want2);
+    } else {
+      EXPECT_EQ(d.Data == phTitude ? s->Titude : s->Thickness, d.Want1);
+    }
+  }
+
+  // The signboard's bevels in four lightnesses round an unfilled panel.
+  TShapePage g;
+  TFlowBlock* board = AddKind(g, QStringLiteral("TSignboard"), TRect(0, 0, 200, 200));
+  board->Color = 0x808080;
+  img = RenderFamily(g, 210, 210);
+  EXPECT_EQ(img.pixel(100, 100) & 0xFFFFFF, 0xFFFFFFu) << "the panel";
+  EXPECT_EQ(img.pixel(100, 20) & 0xFFFFFF, 0x808080u) << "top";
+  EXPECT_EQ(img.pixel(20, 100) & 0xFFFFFF,
+            ColorHSL::ChangeLightness(0x808080, ColorHSL::Lighter) & 0xFFFFFFu);
+  EXPECT_EQ(img.pixel(180, 100) & 0xFFFFFF, ColorHSL::ChangeLightness(0x808080, 0.5f) & 0xFFFFFFu);
+  EXPECT_EQ(img.pixel(100, 180) & 0xFFFFFF, ColorHSL::ChangeLightness(0x808080, 0.75f) & 0xFFFFFFu);
 }

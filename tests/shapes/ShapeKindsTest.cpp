@@ -23,12 +23,14 @@ constexpr int KindPen = 3;
 const double KindAngles[] = {0, 30, 90};
 const TRect KindSizes[] = {TRect(0, 0, 100, 50), TRect(0, 0, 37, 211)};
 
-// Kinds that draw no outline of their own say so; the petal ring with its parameters at their
-// least has a ring of (nearly) no radius and may show a speck or nothing.
+// Kinds that draw no outline of their own say so. With their parameters at their least the petal
+// ring has a ring of (nearly) no radius, and the crossing covers its whole box with road whose
+// ends are all open, so it has no edge to stroke: either may show no dark ink.
 enum TInkExpect { ieSome, ieNone, ieAny };
 TInkExpect ExpectedInk(const QString& Id, int Variant) {
   if (Id == QStringLiteral("TTen") || Id == QStringLiteral("THundred")) return ieNone;
-  return Id == QStringLiteral("TPetalEx") && Variant == 0 ? ieAny : ieSome;
+  return (Id == QStringLiteral("TPetalEx") || Id == QStringLiteral("TCrossStreet")) && Variant == 0 ? ieAny
+                                                                                                    : ieSome;
 }
 
 struct TPlaced {
