@@ -6,6 +6,7 @@
 #include "shapes/Figures.h"
 #include "shapes/FlowchartShapes.h"
 #include "shapes/ListBlock.h"
+#include "shapes/Pictures.h"
 #include "shapes/Ribbons.h"
 #include "shapes/SolidShapes.h"
 #include "shapes/Stars.h"
@@ -27,6 +28,7 @@ void RegisterShapeClasses() {
   Register<TPentagon, TExcept, TStar, TRoundSquare>();
   Register<TStarEx, TFlowerEx, TPetalEx>();
   Register<TCommonRibbon, TRoundRibbon, TDoughnut>();
+  Register<TRibbon, TWaveRibbon, TWilfulStreet, TMultiAngle, TBook, THouse, TPetal>();
   Register<TSignboard, TTStreet, TSStreet, TStraightStreet, TSlashStreet, TRSlashStreet, TGStreet, TRGStreet,
            TCrossStreet>();
   Register<TEllipArrow, TDEllipArrow, TLTArrow, TRTArrow, TSArrow, TRSArrow, TDSArrow, TDRSArrow, TDGArrow,

@@ -9,6 +9,7 @@
 #include "shapes/Digits.h"
 #include "shapes/ExtendedShapes.h"
 #include "shapes/Figures.h"
+#include "shapes/Pictures.h"
 #include "shapes/Ribbons.h"
 #include "shapes/SolidShapes.h"
 #include "shapes/Stars.h"
@@ -470,4 +471,46 @@ TEST(Streets, BordersFollowOnlyTheRoadEdges) {
             ColorHSL::ChangeLightness(0x808080, ColorHSL::Lighter) & 0xFFFFFFu);
   EXPECT_EQ(img.pixel(180, 100) & 0xFFFFFF, ColorHSL::ChangeLightness(0x808080, 0.5f) & 0xFFFFFFu);
   EXPECT_EQ(img.pixel(100, 180) & 0xFFFFFF, ColorHSL::ChangeLightness(0x808080, 0.75f) & 0xFFFFFFu);
+}
+
+TEST(Pictures, CountsColoursAndLines) {
+  TShapePage f;
+  auto* poly = dynamic_cast<TMultiAngle*>(AddKind(f, QStringLiteral("TMultiAngle"), TRect(0, 0, 100, 100)));
+  poly->Arm = 4;
+  EXPECT_EQ(OutlineOf(*poly), (TPointArray{{50, 0}, {100, 50}, {50, 100}, {0, 50}}));
+  poly->Arm = 1;
+  EXPECT_EQ(OutlineOf(*poly).size(), 3u);
+  EXPECT_EQ(poly->Arm, 1) << "the stored count stays";
+
+  auto* junction =
+      dynamic_cast<TWilfulStreet*>(AddKind(f, QStringLiteral("TWilfulStreet"), TRect(0, 0, 100, 100)));
+  junction->SetArm(1);
+  EXPECT_EQ(junction->Arm, 2);
+  junction->SetArm(4);
+  AimAtBounds(*junction);
+  const auto edges = junction->BlockEdges();
+  ASSERT_EQ(edges.size(), 4u);
+  EXPECT_EQ(edges[0][1], TPoint(50, 40)) << "the first block points straight up";
+
+  auto* petal = dynamic_cast<TPetal*>(AddKind(f, QStringLiteral("TPetal"), TRect(0, 0, 100, 100)));
+  EXPECT_EQ(petal->Rise, 70);
+  petal->SetArm(2);
+  EXPECT_EQ(petal->Rise, 83);
+  petal->SetArm(40);
+  EXPECT_EQ(petal->Rise, 83) << "no row for 40";
+  petal->SetArm(4);
+  EXPECT_EQ(petal->Rise, 70);
+  AimAtBounds(*petal);
+  EXPECT_EQ(petal->BuildEdgeLine().size(), 8u);
+  petal->Upturn = true;
+  EXPECT_TRUE(petal->BuildEdgeLine().empty());
+
+  auto* book = dynamic_cast<TBook*>(AddKind(f, QStringLiteral("TBook"), TRect(0, 0, 100, 100)));
+  book->SetBackColor(0x123456);
+  EXPECT_EQ(book->Color, TColor(0xFFFFFF));
+  EXPECT_EQ(RecordOf(*book).right(4), QByteArray::fromHex("56341200"));
+  auto* ribbon = dynamic_cast<TRibbon*>(AddKind(f, QStringLiteral("TRibbon"), TRect(0, 0, 100, 100)));
+  EXPECT_EQ(ribbon->Color, TColor(0xFF00FF));
+  ribbon->SetBackColor(0xCCCCCC);
+  EXPECT_EQ(ribbon->Color, TColor(0xE2E2E2)) << "the banner's colours are coupled";
 }
