@@ -5,6 +5,7 @@
 #include "document/Store.h"
 #include "document/text/TextCells.h"
 #include "shapes/BlockArrows.h"
+#include "shapes/Callouts.h"
 #include "shapes/ColorHSL.h"
 #include "shapes/Digits.h"
 #include "shapes/ExtendedShapes.h"
@@ -513,4 +514,55 @@ TEST(Pictures, CountsColoursAndLines) {
   EXPECT_EQ(ribbon->Color, TColor(0xFF00FF));
   ribbon->SetBackColor(0xCCCCCC);
   EXPECT_EQ(ribbon->Color, TColor(0xE2E2E2)) << "the banner's colours are coupled";
+}
+
+TEST(Callouts, TailsTextCellsBubblesAndMirrors) {
+  TShapePage f;
+  auto* st = dynamic_cast<TMoveBlock*>(AddKind(f, QStringLiteral("TStail"), TRect(0, 0, 100, 100)));
+  EXPECT_EQ(OutlineOf(*st),
+            (TPointArray{{0, 15}, {100, 15}, {100, 85}, {54, 85}, {46, 100}, {46, 85}, {0, 85}}));
+  EXPECT_EQ(st->FirstTextCell()->GetBoundsRect(), TRect(0, 15, 100, 85));
+  // The point drag never puts the body's lower edge above the middle.
+  const TPoint at = st->HandleSurfacePoint(st->Handles->FindByData(phPoint));
+  DragBy(*st, phPoint, 80 - at.X, 20 - at.Y);
+  EXPECT_EQ(st->X, 50);
+  EXPECT_EQ(st->Y, 50);
+  EXPECT_EQ(st->FirstTextCell()->GetHeight(), 0);
+  // A stored Y below the middle leaves the text no room, never a negative one.
+  st->Y = 30;
+  st->UpdateShapeHandles();
+  EXPECT_EQ(st->FirstTextCell()->GetHeight(), 0);
+
+  auto* rs = dynamic_cast<TMoveBlock*>(AddKind(f, QStringLiteral("TRStail"), TRect(0, 0, 100, 100)));
+  EXPECT_EQ(rs->Handles->FindByData(phThickness)->GetOrY(), 18 + 100 - 85);
+  auto* et = dynamic_cast<TMoveBlock*>(AddKind(f, QStringLiteral("TEtail"), TRect(0, 0, 100, 100)));
+  DragBy(*et, phThickness, 0, 80);
+  EXPECT_EQ(et->Thickness, 50);
+  EXPECT_EQ(et->FirstTextCell()->GetHeight(), 0);
+
+  // The bubbles lead 45 and 75 percent of the way from the lobe to the tip.
+  auto* think = dynamic_cast<TThink*>(AddKind(f, QStringLiteral("TThink"), TRect(0, 0, 100, 100)));
+  think->Titude = 64;
+  AimAtBounds(*think);
+  const auto centreX = [](const TPointArray& Pts) {
+    const auto [lo, hi] =
+        std::minmax_element(Pts.begin(), Pts.end(), [](TPoint a, TPoint b) { return a.X < b.X; });
+    return (lo->X + hi->X) / 2.0;
+  };
+  EXPECT_NEAR(centreX(think->BuildEdgeLine(1)), 58, 0.6);
+  EXPECT_NEAR(centreX(think->BuildEdgeLine(2)), 62, 0.6);
+  EXPECT_NEAR(centreX(think->BuildEdgeLine(3)), 64, 0.6);
+
+  // The upturned scroll is the mirror image.
+  TFlowBlock* scroll = AddKind(f, QStringLiteral("TScroll"), TRect(0, 0, 100, 100));
+  const TPointArray plain = OutlineOf(*scroll);
+  scroll->Upturn = true;
+  const TPointArray turned = OutlineOf(*scroll);
+  EXPECT_EQ(turned.front(), TPoint(100 - plain.front().X, plain.front().Y));
+
+  TFlowBlock* post = AddKind(f, QStringLiteral("TPost"), TRect(0, 0, 100, 100));
+  TPointArray pts = {TPoint(1, 1)};
+  AimAtBounds(*post);
+  post->BuildOutline(pts);
+  EXPECT_EQ(pts.front(), TPoint(4, 6)) << "built afresh";
 }
