@@ -1,6 +1,7 @@
 #include "document/objects/Registry.h"
 #include "shapes/BlockArrows.h"
 #include "shapes/BoxShapes.h"
+#include "shapes/Buildings.h"
 #include "shapes/Callouts.h"
 #include "shapes/Digits.h"
 #include "shapes/ExtendedShapes.h"
@@ -30,6 +31,7 @@ void RegisterShapeClasses() {
   Register<TStarEx, TFlowerEx, TPetalEx>();
   Register<TCommonRibbon, TRoundRibbon, TDoughnut>();
   Register<TStail, TRStail, TEtail, TThink, TScroll, TPost>();
+  Register<TBldg, TBuilding, TKivoraLogo, TCircularArrow, TTree>();
   Register<TRibbon, TWaveRibbon, TWilfulStreet, TMultiAngle, TBook, THouse, TPetal>();
   Register<TSignboard, TTStreet, TSStreet, TStraightStreet, TSlashStreet, TRSlashStreet, TGStreet, TRGStreet,
            TCrossStreet>();

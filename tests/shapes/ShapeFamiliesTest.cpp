@@ -5,6 +5,7 @@
 #include "document/Store.h"
 #include "document/text/TextCells.h"
 #include "shapes/BlockArrows.h"
+#include "shapes/Buildings.h"
 #include "shapes/Callouts.h"
 #include "shapes/ColorHSL.h"
 #include "shapes/Digits.h"
@@ -565,4 +566,41 @@ TEST(Callouts, TailsTextCellsBubblesAndMirrors) {
   AimAtBounds(*post);
   post->BuildOutline(pts);
   EXPECT_EQ(pts.front(), TPoint(4, 6)) << "built afresh";
+}
+
+TEST(Buildings, SignWindowsAndPaintedColours) {
+  TShapePage f;
+  TBldg fresh(f.Page);
+  EXPECT_EQ(fresh.Width, 100);
+  EXPECT_EQ(fresh.Height, 200);
+  EXPECT_EQ(fresh.Color, TColor(0xF0CAA6));
+  ASSERT_EQ(fresh.TextCells->Count(), 2);
+  EXPECT_EQ(fresh.TextCells->Items(1)->GetBoundsRect(), TRect(0, 0, 80, 20));
+  EXPECT_EQ(fresh.TextCells->Items(0)->GetBoundsRect(), TRect(0, 20, 100, 200));
+
+  auto* bldg = dynamic_cast<TBldg*>(AddKind(f, QStringLiteral("TBldg"), TRect(0, 0, 100, 200)));
+  bldg->SetStrCaptionColor(0x00C000);
+  QImage img = RenderFamily(f, 110, 210);
+  EXPECT_EQ(img.pixel(40, 10) & 0xFFFFFF, 0x00C000u) << "the sign";
+  EXPECT_EQ(img.pixel(18, 42) & 0xFFFFFF, 0xFFFFFFu) << "the first window row spans 35..50";
+  EXPECT_EQ(img.pixel(18, 53) & 0xFFFFFF, 0xA6CAF0u) << "the wall between the rows (as the image stores it)";
+  bldg->SetStrCaptionRatio(50);
+  EXPECT_EQ(bldg->TextCells->Items(0)->GetBoundsRect(), TRect(0, 50, 100, 200));
+  EXPECT_EQ(bldg->TextCells->Items(1)->GetBoundsRect(), TRect(0, 0, 80, 20));
+
+  // A white wall takes the building's colour when first painted.
+  TShapePage g;
+  auto* b = dynamic_cast<TBuilding*>(AddKind(g, QStringLiteral("TBuilding"), TRect(0, 0, 100, 100)));
+  b->Color = 0x00FF00;
+  RenderFamily(g, 110, 110);
+  EXPECT_EQ(b->BackColor, TColor(0x00FF00));
+
+  // A transparent tree draws no mound or trunks.
+  TShapePage h;
+  TFlowBlock* tree = AddKind(h, QStringLiteral("TTree"), TRect(0, 0, 200, 200));
+  img = RenderFamily(h, 210, 210);
+  EXPECT_EQ(img.pixel(138, 130) & 0xFFFFFF, 0xC37B18u) << "a trunk";
+  tree->Transparent = true;
+  img = RenderFamily(h, 210, 210);
+  EXPECT_NE(img.pixel(138, 130) & 0xFFFFFF, 0xC37B18u);
 }
