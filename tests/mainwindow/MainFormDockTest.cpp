@@ -224,6 +224,31 @@ TEST_F(MainFormDock, TheGridKeepsToTheSurfacesSelectionThroughDeletionUndoAndPag
   EXPECT_EQ(Data().PropertyList(), lists);
 }
 
+TEST_F(MainFormDock, ClicksOnTheSurfaceKeepTheGridOnTheSelection) {
+  ShowData();
+  TPqPage* page = Form->drReport->GetSelectedPage();
+  TdCustomFrame* a = AddFrame(page, QStringLiteral("Sender"), 40);
+  TdCustomFrame* b = AddFrame(page, QStringLiteral("Receiver"), 240);
+  Form->RefreshInspector();
+  auto at = [&](int X, int Y) {
+    const TPoint p = Surface().ClientToCanvas(TPoint(X, Y));
+    return QPoint(p.X, p.Y);
+  };
+  QTest::mouseClick(&Surface(), Qt::LeftButton, Qt::NoModifier, at(80, 40));
+  Settle();
+  EXPECT_EQ(Data().SelectedObjects(), (std::vector<TObject*>{a}));
+  EXPECT_EQ(Data().ObjectsCB()[static_cast<size_t>(Data().ObjectsCBIndex())].Object, a);
+  QTest::mouseClick(&Surface(), Qt::LeftButton, Qt::ShiftModifier, at(280, 40));
+  Settle();
+  EXPECT_EQ(Data().SelectedObjects(), PageSelection());
+  EXPECT_NE(std::find(Data().SelectedObjects().begin(), Data().SelectedObjects().end(), b),
+            Data().SelectedObjects().end());
+  QTest::mouseClick(&Surface(), Qt::LeftButton, Qt::NoModifier, at(600, 400));
+  Settle();
+  EXPECT_EQ(Data().SelectedObjects(), PageSelection());
+  EXPECT_TRUE(Data().SelectedObjects().empty());
+}
+
 TEST_F(MainFormDock, TheExplanationWindowExistsOnlyWithItsSettingsFileAndHoldsTheText) {
   EXPECT_EQ(Form->Explain, nullptr);
   Form->ShowExplain(3, true);
