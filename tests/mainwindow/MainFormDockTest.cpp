@@ -90,6 +90,8 @@ TEST_F(MainFormDock, TheDataWindowStartsDockedAndHiddenAtTheRightOfTheReportArea
   EXPECT_EQ(Data().parentWidget(), Form->LeftDockSite1);
   EXPECT_TRUE(Data().isHidden());
   EXPECT_FALSE(Data().isFloating());
+  // Hidden, it leaves the report area to the surface but for the site's strip.
+  EXPECT_EQ(Site().width(), 10);
   EXPECT_EQ(Site().GetAlign(), alRight);
   EXPECT_EQ(Site().parentWidget(), Form->pnlReportMain);
   // The site stands right of the scroll box, with its bar between them.
