@@ -113,6 +113,8 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
       },
       Qt::QueuedConnection);
 
+  CreateLinkActions();
+  CreateSheetCommands(layout);
   resize(400, 600);
   LoadRecentFile();
   ReadRecentFile(QString());
@@ -126,6 +128,7 @@ TfrxObjectInspector::~TfrxObjectInspector() {
 
 void TfrxObjectInspector::UpdateProperties() {
   GetResources().LocalizeForm(this);
+  LocalizeSheetCommands();
   const bool en = Application.IsEnglish();
   const QString tab = GetResources().Get(en ? QStringLiteral("1oiEvent") : QStringLiteral("oiEvent"));
   const QString tabText = tab == (en ? QStringLiteral("1oiEvent") : QStringLiteral("oiEvent"))
@@ -238,10 +241,6 @@ void TfrxObjectInspector::actOpenSpreadSheetExecute(QAction* Sender) {
   }
   IsOpenDB = false;
   FHost.ActTool_NoneExecute();
-}
-
-void TfrxObjectInspector::LoadAndLinkFile(const QString& AName) {
-  LoadFile(AName);
 }
 
 void TfrxObjectInspector::LoadFile(const QString& AName) {
@@ -363,8 +362,7 @@ void TfrxObjectInspector::tbsNewClick() {
   FHost.RemoveDataLinkedObjects();
   FHost.DisableDataLink();
   actNewExecute();
-  FHost.SelRow().clear();
-  FHost.SelCol().clear();
+  FHost.ClearMergeLists();
   DropEmptyPages();
 }
 

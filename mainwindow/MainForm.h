@@ -14,6 +14,7 @@
 class QAction;
 class QBoxLayout;
 class QComboBox;
+class QDateTime;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -29,8 +30,18 @@ class TfrxObjectInspector;
 class TfrxTBPanel;
 class TPqPage;
 class TSurfaceMainLink;
+struct TPropertyView;
 class TIndexLabelSize;
 class TNewJobForm;
+class TDBPanel;
+class TfrxObjectInspector;
+struct TMainFormData;
+// Frees the data side where its parts are known (MainFormData.cpp).
+struct TMainFormDataDeleter {
+  void operator()(TMainFormData* Data) const;
+};
+class THRuler;
+class TVRuler;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TSurfaceParts {
@@ -66,6 +77,19 @@ public:
   // The window caption from the document's file name, the version and the modified state.
   void UpdateCaption();
 
+  // The property bar and status panel 2 from the selection of the design surface.
+  void ShowProperty();
+  void ApplyPropertyView(const TPropertyView& View);
+  // The rich-text editor's selection shown on the property bar.
+  void OnRTFSelectionChanged();
+  // The font boxes applied to the open editor or the selected objects.
+  void FontNameChange();
+  void FontSizeChange();
+  // Repaints the square screen area around an object rectangle (document coordinates).
+  void RepaintObjectArea(const TRect& ARect);
+  // Opens the editor of the selected object.
+  void ActEdit_TextExecute();
+
   void ActEdit_UndoExecute();
   void ActEdit_RedoExecute();
   void ActFile_ExitExecute();
@@ -94,6 +118,62 @@ public:
   void mnuKoreanClick();
   void SwitchLanguage();
 
+  // ---- zoom, view and rulers (MainFormView.cpp) ----
+  void FillZoomBox();
+  void cboReportSizeChange();
+  void ActView_ZoomInExecute();
+  void ActView_ZoomOutExecute();
+  void ActView_PageWidthExecute();
+  void ActView_PageHeightExecute();
+  void mnuViewNormalClick();
+  void ActView_LabelGridExecute();
+  void ActView_DataExecute();
+  // Re-fits the sheet when a fit mode is marked and the view changed size.
+  void scrollReportResize();
+  // The rulers under the sheet as it lies in the view now.
+  void UpdateRulers();
+  QWidget* TopPanel = nullptr;
+  QWidget* LeftPanel = nullptr;
+  THRuler* TopRuler = nullptr;
+  TVRuler* LeftRuler = nullptr;
+  QComboBox* cboReportSize = nullptr;
+  QAction* mnuViewNormal = nullptr;
+
+  // ---- pages (MainFormPages.cpp) ----
+  QString NextPageName() const;
+  bool IsPageNameFree(const QString& Name, int Index) const;
+  QString PageTabCaption(int Index) const;
+  void ActPage_AddExecute();
+  void ActPage_InsertExecute();
+  void ActPage_DeleteExecute();
+  void ActPage_RenameExecute();
+  void ActPage_BackColorExecute();
+  void ActPage_PortraitExecute();
+  void ActPage_LandscapeExecute();
+  void tabPagesChange(int Index);
+  void PagesChange(int Index);
+  void ActView_BPageExecute();
+  void ActView_NPageExecute();
+  void btnFirstClick();
+  void btnLastClick();
+  void cbMovePageChange(int Index);
+  void UpdatePageControls();
+  QComboBox* cbMovePage = nullptr;
+
+  // ---- new document and label stock (MainFormStock.cpp) ----
+  void ActFile_NewExecute();
+  void ActFile_ResizeExecute();
+  // Asks for a stock and applies it: a new empty document, or with PaperResize the objects moved
+  // to the same labels of the new stock. False when nothing changed.
+  bool ApplyNewLabelStock();
+  // The selected page's stock in screen pixels and the index-label guides of Label.ini.
+  void SetIndexLabel(double& mTopMargin, double& mLeftMargin, double& mWidth, double& mHeight,
+                     double& mHorizSpace, double& mVertSpace, double& GuideLeft, double& GuideTop,
+                     double& GuideWidth, double& GuideHeight, double& GuideGap);
+  // Every object of the visible surface moved to the label of the same number on Stock, at the
+  // same place inside it; sheets are added where the labels run over.
+  void MoveObjectsToStock(const TIndexLabelSize& Old, const TIndexLabelSize& Stock);
+
   // ---- label stock ----
   // Gives page 1 of the visible surface (and the template) the stock and sizes the surface.
   void ApplyLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock);
@@ -103,6 +183,36 @@ public:
   QString LabelStockText() const;
   // The document is replaced by an empty one of one page.
   void ActFile_CloseFileExecute();
+
+  // ---- open, save, autosave and recent files (MainFormFile.cpp) ----
+  void ActFile_OpenExecute();
+  void ActFile_SaveExecute();
+  void ActFile_SaveAsExecute();
+  // The close command: asks before a modified document is dropped.
+  void ActFile_CloseCommand();
+  void tmrSaveTimer();
+  // The file name the save dialog proposes: the first text of the document, cut and cleaned.
+  QString ProposedFileName(bool SaveAs) const;
+  // The autosave file for the current document at that moment.
+  QString AutoSaveFileName(const QDateTime& At) const;
+  void LoadRecentList();
+  void SaveRecentList();
+  // Moves Path to the front of the recent list (when not empty) and rebuilds the recent menus.
+  void ReadRecentFile(const QString& Path);
+  void RecentFileClick(QAction* Item);
+  QMenu* mnuRecent = nullptr;
+  QMenu* pmResentFiles = nullptr;
+  bool FirstTime = true;
+  // Runs the file dialog through the modal hook; empty when cancelled. FilterIndex comes back.
+  QString RunFileDialog(bool Save, const QString& Proposal, int& FilterIndex);
+  int SaveFilterIndex = 1;
+
+  // ---- printing and export (MainFormPrint.cpp) ----
+  void ActFile_PrintExecute() override;
+  void ActFile_PrintSetupExecute();
+  void ActFile_PreviewExecute();
+  // Writes the pictures of every page beside SaveImageName, after the cut-line question.
+  void ExportPictures();
   // Saving a modified document before it is replaced; false abandons the pending operation.
   bool ConfirmSave();
   // Replaces the document by the file; false when it could not be read, and then the open
@@ -188,6 +298,17 @@ public:
   QAction* mnuExplain = nullptr;
   QComboBox* cmbFS = nullptr;
   QComboBox* cboFN = nullptr;
+  // ---- the data side (MainFormData.cpp) ----
+  // The data window and the data-link panel (nullptr until rows are first linked).
+  TfrxObjectInspector* FInspector = nullptr;
+  TDBPanel* DBPanel = nullptr;
+  // Builds the panel on first use and fills it; nothing while no row is linked.
+  void LoadDBPanel() override;
+  void UpdateDBPanel();
+  void CloseDBPanel();
+  // The panel follows the state of btnDBProp.
+  void btnDBPropClick();
+  void pgSelectChange(int Index);
 
 protected:
   void changeEvent(QEvent* Event) override;
@@ -196,16 +317,26 @@ protected:
   void closeEvent(QCloseEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void dragEnterEvent(QDragEnterEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   void CreateActions();
   void CreateMenus();
+  // The scroll box framed by the rulers.
+  QWidget* CreateRulerFrame(QScrollArea* Scroll);
+  void ConnectViewAndPages();
+  void ApplyZoom(int Zoom);
+  void FitToView(bool Width);
   void StartupWork();
   void ReadHelpEntries();
   void ApplyLanguageImages(bool English);
   bool FStarting = false;
   bool FDestroyed = false;
   void CreateLayout();
+  void CreateDataSide();
+  void DestroyDataSide();
+  void PlaceDBPanel();
+  std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);
   std::map<QString, QAction*> FActions;
   std::map<int, QLabel*> FStatus;
@@ -218,6 +349,9 @@ private:
   std::unique_ptr<TDataWindowHost> FDataHost;
   void DestroyDockParts();
 };
+
+// Label.ini's version without its points ("18.12.01" -> 181201); 0 when it is not a number.
+int InstalledVersionNumber();
 
 // The one main window while it exists.
 extern TMainForm* MainForm;

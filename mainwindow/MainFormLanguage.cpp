@@ -67,6 +67,15 @@ void TMainForm::CreateMenus() {
     a->setCheckable(true);
   connect(mnuKorean, &QAction::triggered, this, &TMainForm::mnuKoreanClick);
   connect(mnuEnglish, &QAction::triggered, this, &TMainForm::mnuEnglishClick);
+  mnuRecent = mnuFile->addMenu(QStringLiteral("최근파일"));
+  mnuRecent->setObjectName(QStringLiteral("mnuRecentMenu"));
+  mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecent"));
+  pmResentFiles = new QMenu(this);
+  pmResentFiles->setObjectName(QStringLiteral("pmResentFiles"));
+  if (auto* open = findChild<QToolButton*>(QStringLiteral("btnOpen"))) {
+    open->setMenu(pmResentFiles);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
+  }
   QAction* environ = mnuFile->addAction(QStringLiteral("환결설정"));
   environ->setObjectName(QStringLiteral("mnuEnviron"));
   connect(environ, &QAction::triggered, Action(QStringLiteral("ActFile_Environ")), &QAction::trigger);
@@ -88,6 +97,7 @@ void TMainForm::CreateMenus() {
 
   tmrSave = new QTimer(this);
   tmrSave->setObjectName(QStringLiteral("tmrSave"));
+  connect(tmrSave, &QTimer::timeout, this, &TMainForm::tmrSaveTimer);
 }
 
 void TMainForm::ApplyLanguageImages(bool English) {

@@ -53,14 +53,6 @@ int UserNumber(const QString& Section, const QString& Key, int Default) {
   return ok ? n : Default;
 }
 
-int VersionDigits() {
-  QString v = ReadIniValue(LabelIni, QStringLiteral("About"), QStringLiteral("Version"));
-  v.remove(QLatin1Char('.'));
-  bool ok = false;
-  const int n = v.toInt(&ok);
-  return ok ? n : 0;
-}
-
 // "desc|patterns|desc|patterns" as the file dialogs take it: "desc (patterns);;...".
 QString DialogFilter(const QString& Pairs) {
   return QtNameFilters(Pairs).join(QStringLiteral(";;"));
@@ -109,6 +101,8 @@ void TMainForm::FormCreate() {
   MergeLabelFragment();
   MergeUserFragment();
   MergeSizeFragment();
+  LoadRecentList();
+  ReadRecentFile(QString());
 
   Localize();
 
@@ -244,8 +238,9 @@ void TMainForm::StartupWork() {
   scrollReport->verticalScrollBar()->setValue(0);
   drReport->Store->StopStore = false;
 
+  FillZoomBox();
   ApplyLabelStock(NewJobForm->fLabelSize);
-  drReport->Gridding->SetSpaceSize(VersionDigits());
+  drReport->Gridding->SetSpaceSize(InstalledVersionNumber());
   FSurface.Widget->setFocus();
   CreateDataWindow();
 
@@ -267,6 +262,8 @@ void TMainForm::StartupWork() {
   }
   if (tabPages->count() > 0) tabPages->setCurrentIndex(0);
   First = false;
+  UpdatePageControls();
+  UpdateRulers();
 }
 
 void TMainForm::showEvent(QShowEvent* Event) {
@@ -305,6 +302,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 bool TMainForm::FormCloseQuery() {
   if (!ConfirmSave()) return false;
   IsClosing = true;
+  SaveRecentList();
   return true;
 }
 

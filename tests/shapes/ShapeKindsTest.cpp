@@ -201,7 +201,7 @@ TEST(ShapeKinds, ContactSheetOfEveryKind) {
   for (int i = 0; i < ids.size(); ++i) {
     const int x = (i % Cols) * W, y = (i / Cols) * H;
     TFlowBlock* s = AddKind(f, ids[i], TRect(x + 25, y + 15, x + W - 25, y + H - 45), 0, 2);
-    s->Color = 0xF0D8B0;
+    s->SetColor(0xF0D8B0);
   }
   f.Report.Store->StopStore = false;
   TBitmap bmp;
