@@ -3,7 +3,6 @@
 // surface, page tabs and status bar, the command list with its shortcuts, and the fields the
 // surface, the data window and the dialogs share with it. It is the model's main window
 // (TMainWindowLink) and installs itself while it lives.
-#include "datawindow/DataWindowHost.h"
 #include "mainwindow/MainWindowLink.h"
 
 #include <QMainWindow>
@@ -274,7 +273,7 @@ public:
   void CreateFontPanel();
   // The explanation window, only when Explain.ini is in the program folder.
   void CreateExplainWindow();
-  // The dock site at the right of the report area and the data window docked in it, hidden.
+  // The dock site at the right of the report area; the data window moves into it, hidden.
   void CreateDataWindow();
   // The data window's and the explanation window's texts in the current language.
   void LocalizeDockParts();
@@ -284,7 +283,6 @@ public:
   void SelectPageTab(int PageIndex) override;
   TfrxDockSite* LeftDockSite1 = nullptr;
   TfrxTBPanel* FontPanel = nullptr;
-  TfrxObjectInspector* FInspector = nullptr;
   TFloatForm* Explain = nullptr;
 
   // Start-up work and menus of the window.
@@ -346,7 +344,6 @@ private:
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
   TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
   QTimer* FIdle = nullptr;
-  std::unique_ptr<TDataWindowHost> FDataHost;
   void DestroyDockParts();
 };
 

@@ -1,6 +1,7 @@
 // The main window's data side: the merge engine over the two surfaces, the data window docked at
 // the right, the data-link panel in the bottom-left corner of the report area, the data tab's
 // buttons and the side tab change that widens or narrows the data window.
+#include "mainwindow/FileFilters.h"
 #include "mainwindow/MainForm.h"
 
 #include "base/PqSysUtils.h"
@@ -23,15 +24,6 @@
 #include <QToolButton>
 
 namespace {
-
-// "All(*.xls)|*.xls|Text|*.txt" as Qt's filter list.
-QString QtFilter(const QString& Filter) {
-  const QStringList parts = Filter.split(u'|');
-  QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
-  return out.join(QStringLiteral(";;"));
-}
 
 class TMainMergeEngine : public TPqMergeEngine {
 public:
@@ -70,14 +62,14 @@ public:
     QFileDialog d(&F);
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setFileMode(QFileDialog::ExistingFile);
-    d.setNameFilter(QtFilter(Filter));
+    d.setNameFilter(QtFileFilter(Filter));
     return ShowModal(d) == mrOk && !d.selectedFiles().isEmpty() ? d.selectedFiles().constFirst() : QString();
   }
   QString SaveFileName(const QString& Filter, int& FilterIndex) override {
     QFileDialog d(&F);
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setAcceptMode(QFileDialog::AcceptSave);
-    const QString filters = QtFilter(Filter);
+    const QString filters = QtFileFilter(Filter);
     d.setNameFilter(filters);
     if (ShowModal(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
     FilterIndex = static_cast<int>(filters.split(QStringLiteral(";;")).indexOf(d.selectedNameFilter())) + 1;

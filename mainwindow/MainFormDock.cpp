@@ -8,10 +8,8 @@
 #include "datawindow/DataWindow.h"
 #include "datawindow/DockSite.h"
 #include "datawindow/FloatForm.h"
-#include "document/DataWindowLink.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
-#include "mainwindow/MainDataHost.h"
 #include "platform/Application.h"
 #include "surface/MsgTexts.h"
 
@@ -28,8 +26,11 @@
 
 namespace {
 
-// The row of widgets in Panel's layout that holds Widget.
+// The row of widgets in Panel's layout that holds Widget, or the child of Panel that holds it.
 QBoxLayout* RowOf(QWidget* Panel, QWidget* Widget) {
+  while (Widget && Widget->parentWidget() != Panel)
+    Widget = Widget->parentWidget();
+  if (!Widget) return nullptr;
   std::vector<QLayout*> pending{Panel->layout()};
   while (!pending.empty()) {
     QLayout* l = pending.back();
@@ -99,21 +100,15 @@ void TMainForm::CreateDataWindow() {
   LeftDockSite1->setObjectName(QStringLiteral("LeftDockSite1"));
   LeftDockSite1->SetAlign(alRight);
   LeftDockSite1->SetParent(pnlReportMain, RowOf(pnlReportMain, scrollReport));
-
-  FDataHost = std::make_unique<TMainDataHost>(*this);
-  FInspector = new TfrxObjectInspector(*FDataHost, this);
+  if (!FInspector) return;
+  // Until the site exists the data window waits in the window's own dock area.
+  removeDockWidget(FInspector);
   FInspector->setFont(font());
   FInspector->FDesigner = drReport;
   FInspector->FOnSelectionChanged = [this](TObject*) { RefreshInspector(); };
-  SetDataWindowLink(FInspector);
   LeftDockSite1->ManualDock(FInspector);
   FInspector->hide();
   RefreshInspector();
-  if (auto* btnOpenDB = findChild<QToolButton*>(QStringLiteral("btnOpenDB"))) {
-    btnOpenDB->setMenu(FInspector->pmResentDBFiles);
-    btnOpenDB->setPopupMode(QToolButton::MenuButtonPopup);
-  }
-  FInspector->LoadRecentFile();
 
   // The grid follows the selection, the objects an undo step brings or takes, and the page.
   if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) {
@@ -154,14 +149,8 @@ void TMainForm::DestroyDockParts() {
     drReport->OnInsertDControl = nullptr;
     if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->OnSelectionChanged = nullptr;
   }
-  if (FInspector) {
-    if (&DataWindowLink() == FInspector) SetDataWindowLink(nullptr);
-    delete FInspector;
-    FInspector = nullptr;
-  }
   delete Explain;
   Explain = nullptr;
-  FDataHost.reset();
 }
 
 void TMainForm::RefreshInspector() {
