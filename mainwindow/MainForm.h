@@ -3,6 +3,7 @@
 // surface, page tabs and status bar, the command list with its shortcuts, and the fields the
 // surface, the data window and the dialogs share with it. It is the model's main window
 // (TMainWindowLink) and installs itself while it lives.
+#include "datawindow/DataWindowHost.h"
 #include "mainwindow/MainWindowLink.h"
 
 #include <QMainWindow>
@@ -29,6 +30,8 @@ class TfrxObjectInspector;
 class TfrxTBPanel;
 class TPqPage;
 class TSurfaceMainLink;
+class TDataWindowHost;
+class TDataWindowLink;
 struct TPropertyView;
 class TIndexLabelSize;
 class TNewJobForm;
@@ -273,7 +276,7 @@ public:
   void CreateFontPanel();
   // The explanation window, only when Explain.ini is in the program folder.
   void CreateExplainWindow();
-  // The dock site at the right of the report area; the data window moves into it, hidden.
+  // The dock site at the right of the report area and the data window docked in it, hidden.
   void CreateDataWindow();
   // The data window's and the explanation window's texts in the current language.
   void LocalizeDockParts();
@@ -283,6 +286,7 @@ public:
   void SelectPageTab(int PageIndex) override;
   TfrxDockSite* LeftDockSite1 = nullptr;
   TfrxTBPanel* FontPanel = nullptr;
+  TfrxObjectInspector* FInspector = nullptr;
   TFloatForm* Explain = nullptr;
 
   // Start-up work and menus of the window.
@@ -297,8 +301,7 @@ public:
   QComboBox* cmbFS = nullptr;
   QComboBox* cboFN = nullptr;
   // ---- the data side (MainFormData.cpp) ----
-  // The data window and the data-link panel (nullptr until rows are first linked).
-  TfrxObjectInspector* FInspector = nullptr;
+  // The data-link panel (nullptr until rows are first linked); the data window is FInspector.
   TDBPanel* DBPanel = nullptr;
   // Builds the panel on first use and fills it; nothing while no row is linked.
   void LoadDBPanel() override;
@@ -331,8 +334,13 @@ private:
   bool FStarting = false;
   bool FDestroyed = false;
   void CreateLayout();
+  // The merge engine and the data window's host come with the window; the data window itself with
+  // the first resize, which then wires the data tab to it.
   void CreateDataSide();
   void DestroyDataSide();
+  TDataWindowHost& DataWindowHost();
+  void RememberDataWindowLink(TDataWindowLink* Previous);
+  void WireDataSide();
   void PlaceDBPanel();
   std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);

@@ -8,6 +8,7 @@
 #include "datawindow/DataWindow.h"
 #include "datawindow/DockSite.h"
 #include "datawindow/FloatForm.h"
+#include "document/DataWindowLink.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "platform/Application.h"
@@ -26,11 +27,8 @@
 
 namespace {
 
-// The row of widgets in Panel's layout that holds Widget, or the child of Panel that holds it.
+// The row of widgets in Panel's layout that holds Widget.
 QBoxLayout* RowOf(QWidget* Panel, QWidget* Widget) {
-  while (Widget && Widget->parentWidget() != Panel)
-    Widget = Widget->parentWidget();
-  if (!Widget) return nullptr;
   std::vector<QLayout*> pending{Panel->layout()};
   while (!pending.empty()) {
     QLayout* l = pending.back();
@@ -100,15 +98,21 @@ void TMainForm::CreateDataWindow() {
   LeftDockSite1->setObjectName(QStringLiteral("LeftDockSite1"));
   LeftDockSite1->SetAlign(alRight);
   LeftDockSite1->SetParent(pnlReportMain, RowOf(pnlReportMain, scrollReport));
-  if (!FInspector) return;
-  // Until the site exists the data window waits in the window's own dock area.
-  removeDockWidget(FInspector);
+
+  FInspector = new TfrxObjectInspector(DataWindowHost(), this);
   FInspector->setFont(font());
   FInspector->FDesigner = drReport;
   FInspector->FOnSelectionChanged = [this](TObject*) { RefreshInspector(); };
+  RememberDataWindowLink(SetDataWindowLink(FInspector));
   LeftDockSite1->ManualDock(FInspector);
   FInspector->hide();
   RefreshInspector();
+  if (auto* btnOpenDB = findChild<QToolButton*>(QStringLiteral("btnOpenDB"))) {
+    btnOpenDB->setMenu(FInspector->pmResentDBFiles);
+    btnOpenDB->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  FInspector->LoadRecentFile();
+  WireDataSide();
 
   // The grid follows the selection, the objects an undo step brings or takes, and the page.
   if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) {
@@ -148,6 +152,11 @@ void TMainForm::DestroyDockParts() {
     drReport->OnRemoveDControl = nullptr;
     drReport->OnInsertDControl = nullptr;
     if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->OnSelectionChanged = nullptr;
+  }
+  if (FInspector) {
+    if (&DataWindowLink() == FInspector) SetDataWindowLink(nullptr);
+    delete FInspector;
+    FInspector = nullptr;
   }
   delete Explain;
   Explain = nullptr;

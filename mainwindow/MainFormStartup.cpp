@@ -1,8 +1,8 @@
 // The main window's life: what its creation reads and builds, the start-up work of its first
 // resize (the new-job dialog, the stock of the first page, the start-up document), what later
 // resizes, shows and paints do, and how closing tidies up.
-#include "mainwindow/FileFilters.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NameFilters.h"
 #include "mainwindow/SettingsMerge.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceUtils.h"
@@ -51,6 +51,11 @@ int UserNumber(const QString& Section, const QString& Key, int Default) {
   bool ok = false;
   const int n = UserValue(Section, Key).toInt(&ok);
   return ok ? n : Default;
+}
+
+// "desc|patterns|desc|patterns" as the file dialogs take it: "desc (patterns);;...".
+QString DialogFilter(const QString& Pairs) {
+  return QtNameFilters(Pairs).join(QStringLiteral(";;"));
 }
 
 // 3 to 26, 28 to 50 by two, then the large sizes.
@@ -159,12 +164,12 @@ void TMainForm::FormCreate() {
   ListApplyed.Clear();
 
   // The dialogs keep the language of the start.
-  OpenDialogFilter = QtFileFilter(
+  OpenDialogFilter = DialogFilter(
       korean ? QStringLiteral(
                    "모든 파일(*.tgw,*.xls,*.xlsx,*.txt)|*.tgw;*.xls;*.xlsx;*.txt|TAGWELLer 파일(*.tgw)|*.tgw")
              : QStringLiteral(
                    "All(*.tgw,*.xls,*.xlsx,*.txt)|*.tgw;*.xls;*.xlsx;*.txt|TAGWELLer 파일(*.tgw)|*.tgw"));
-  SaveDialogFilter = QtFileFilter(
+  SaveDialogFilter = DialogFilter(
       korean ? QStringLiteral(
                    "TAGWELLer 파일(*.tgw)|*.tgw|고화질 메타 파일(*.emf)|*.emf|jpeg, bmp 파일(*.jpeg;*.bmp)|*."
                    "jpeg;*.bmp")
