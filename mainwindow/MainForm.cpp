@@ -56,6 +56,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   MainForm = this;
   CreateActions();
   CreateLayout();
+  CreateFontPanel();
   FSurfaceLink = MakeMainSurfaceLink(*this);
   FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
   SetUpInsertion();
@@ -86,6 +87,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
 
 TMainForm::~TMainForm() {
   FormDestroy();
+  DestroyDockParts();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
   DestroyDataSide();
   SetMainFormLink(FPreviousLink);

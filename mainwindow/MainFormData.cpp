@@ -155,6 +155,8 @@ void TMainForm::CreateDataSide() {
   onData("btnSelectAllDB", [this] { FInspector->actSelectAllExecute(); });
   onData("btnSelectOpt", [this] { FInspector->actSelectRowExecute(); });
   onData("btnNonSelectlDB", [this] { FInspector->NonSelectDB(); });
+  onData("btnSortAsc", [this] { FInspector->mnuAsc->trigger(); });
+  onData("btnSortDesc", [this] { FInspector->mnuDesc->trigger(); });
   if (auto* open = findChild<QToolButton*>(QStringLiteral("btnOpenDB"))) {
     open->setMenu(FInspector->pmResentDBFiles);
     open->setPopupMode(QToolButton::MenuButtonPopup);

@@ -45,6 +45,8 @@ public:
   bool EditorVisible() const override;
   void HideComboList() override;
   int GetComboListHeight() const override;
+  // The modal print preview (surface/PrintPreview.cpp).
+  void ShowReportPmmPreview(TPqReportPmmPreviewParam& Param) override;
 
   // ---- paint lock: paint requests while locked are dropped; the last EndUpdate repaints once ----
   void BeginUpdate() { ++FLockUpdates; }
