@@ -31,6 +31,8 @@ class TfrxObjectInspector;
 class TfrxTBPanel;
 class TPqPage;
 class TSurfaceMainLink;
+class TDataWindowHost;
+class TDataWindowLink;
 struct TPropertyView;
 class TShapePalette;
 class TIndexLabelSize;
@@ -319,8 +321,7 @@ public:
   QComboBox* cmbFS = nullptr;
   QComboBox* cboFN = nullptr;
   // ---- the data side (MainFormData.cpp) ----
-  // The data window and the data-link panel (nullptr until rows are first linked).
-  TfrxObjectInspector* FInspector = nullptr;
+  // The data-link panel (nullptr until rows are first linked); the data window is FInspector.
   TDBPanel* DBPanel = nullptr;
   // Builds the panel on first use and fills it; nothing while no row is linked.
   void LoadDBPanel() override;
@@ -353,8 +354,13 @@ private:
   bool FStarting = false;
   bool FDestroyed = false;
   void CreateLayout();
+  // The merge engine and the data window's host come with the window; the data window itself with
+  // the first resize, which then wires the data tab to it.
   void CreateDataSide();
   void DestroyDataSide();
+  TDataWindowHost& DataWindowHost();
+  void RememberDataWindowLink(TDataWindowLink* Previous);
+  void WireDataSide();
   void PlaceDBPanel();
   std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);
@@ -371,7 +377,6 @@ private:
   void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);
   TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
   QTimer* FIdle = nullptr;
-  std::unique_ptr<TDataWindowHost> FDataHost;
   void DestroyDockParts();
 };
 
