@@ -233,6 +233,8 @@ public:
   void ActFile_PrintExecute() override;
   void ActFile_PrintSetupExecute();
   void ActFile_PreviewExecute();
+  // After a test print: the offsets the person reads off the paper, stored for the printer.
+  void AdjustAfterTestPrint();
   // Writes the pictures of every page beside SaveImageName, after the cut-line question.
   void ExportPictures();
   // Saving a modified document before it is replaced; false abandons the pending operation.
