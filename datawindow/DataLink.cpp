@@ -233,7 +233,7 @@ void TfrxObjectInspector::actSelectRowExecute() {
   TfrmFindOpt dialog(this);
   dialog.setFont(font());
   for (int c = 0; c <= sheet->LastCol(); ++c)
-    dialog.cbCol->addItem(QString(QChar(char16_t(65 + c))));
+    dialog.cbCol->addItem(SheetColumnLetters(c));
   dialog.cbCol->setCurrentIndex(0);
   if (ShowModal(dialog) != mrOk) return;
   const QString text = dialog.txtFind->text().trimmed();

@@ -3,12 +3,19 @@
 // open, new and save commands, the recent data files, the width toggle and the Ctrl and Shift
 // toggles that the ticking reads.
 #include "datawindow/DataWindowHost.h"
+#include "datawindow/PropertyGrid.h"
 #include "datawindow/SpreadSheet.h"
 #include "datawindow/TickStrings.h"
 #include "document/DataWindowLink.h"
 #include <QDockWidget>
+#include <functional>
 
 class QAction;
+class QBoxLayout;
+class QComboBox;
+class QToolBar;
+class TfrmFind;
+class TfrxFontComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -16,7 +23,7 @@ class QStatusBar;
 class QTabBar;
 class QToolButton;
 
-class TfrxObjectInspector : public QDockWidget, public TDataWindowLink {
+class TfrxObjectInspector : public QDockWidget, public TDataWindowLink, public TfrxObjectInspectorGrid {
   Q_OBJECT
 public:
   TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent = nullptr);
@@ -52,6 +59,40 @@ public:
   void TabChange();
   void actDownCtrlExecute();
   void btnShiftClick();
+
+  // ---- editing the sheet (SheetCommandsUi.cpp) ----
+  void actCutExecute();
+  void actCopyExecute();
+  void actPasteExecute();
+  void actExitExecute();
+  void actFindExecute();
+  void actReplaceExecute();
+  void FindDialogDestroyed();
+  // The cell-format dialog on page APage (-1 its first, 3 the borders).
+  void ShowFormatCellsDialog(int APage);
+  void pmiFormatCellsClick();
+  void dxBarLargeButtonMoreClick();
+  void actInsDataExecute();
+  void btnInsDataClick();
+  void StyleSelection(const std::function<void(TCellStyle&)>& Change);
+  void BorderSelection(const TBorderLine Lines[4], const bool Only[4], bool Inner);
+  void InsertAtSelection(bool Rows);
+  void DeleteAtSelection(bool Rows);
+  void HideSelection(bool Rows, bool Hidden);
+  void SortSelection(bool Ascending);
+  void InsertSheet();
+  void DeleteSheet();
+  // A find dialog over the sheet, placed at the top right of the screen, not yet shown.
+  TfrmFind* OpenFindDialog();
+  QAction *actNew = nullptr, *actOpenSpreadSheet = nullptr, *actSaveSpeadSheet = nullptr, *actExit = nullptr,
+          *actCut = nullptr, *actCopy = nullptr, *actPaste = nullptr, *actFind = nullptr,
+          *actReplace = nullptr, *actInsData = nullptr, *mnuAsc = nullptr, *mnuDesc = nullptr;
+  QMenu* pmSheetPopup = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QToolBar* tbEdit = nullptr;
+  TfrxFontComboBox* cbSheetFont = nullptr;
+  QComboBox* cbSheetSize = nullptr;
+  QToolButton* btnInsData = nullptr;
 
   // ---- state ----
   bool FLarge = false;
@@ -96,10 +137,11 @@ public:
   bool Showing() const override { return isVisible(); }
   void SetShowing(bool Value) override { setVisible(Value); }
   int Width() const override { return width(); }
-  void SetWidth(int Value) override { resize(Value, height()); }
+  void SetWidth(int Value) override;
 
 protected:
   void resizeEvent(QResizeEvent* Event) override;
+  bool GridShowing() const override { return isVisible() && Tab && Tab->currentIndex() == 0; }
 
 private:
   TDataWindowHost& FHost;
@@ -117,6 +159,11 @@ private:
   void DropUnreachedPages();
   void DropEmptyPages();
   void CreateLinkActions();
+  void CreateSheetCommands(QBoxLayout* Layout);
+  void LocalizeSheetCommands();
+  TSheetTableView* View() const;
+  // The sheet changed under the view: show it again and repaint the labels.
+  void SheetChanged();
   void SetLinked(bool On);
   // After linking: the panel shown with its button when columns are linked, else the
   // "NoSelectCol" box captioned Caption / CaptionE.

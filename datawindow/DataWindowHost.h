@@ -57,6 +57,9 @@ public:
     SelCol().clear();
   }
 
+  // The main window's address-book command (adding and editing data from the sheet).
+  virtual void ActEdit_DBExecute() {}
+
   // ---- file dialogs (the program runs them modally; tests answer) ----
   // Empty when cancelled.
   virtual QString OpenFileName(const QString& Filter) = 0;

@@ -72,7 +72,8 @@ QString PanelText(const QString& Key) {
 }
 
 QString ColumnLetter(int Column) {
-  return QString(QChar(char16_t(65 + Column)));
+  // The sheet's own column names: past Z a single character would be a punctuation mark.
+  return SheetColumnLetters(Column);
 }
 
 bool CanPasteZon(int Column) {

@@ -3,14 +3,17 @@
 // surface, page tabs and status bar, the command list with its shortcuts, and the fields the
 // surface, the data window and the dialogs share with it. It is the model's main window
 // (TMainWindowLink) and installs itself while it lives.
+#include "datawindow/DataWindowHost.h"
 #include "mainwindow/MainWindowLink.h"
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
 class QDateTime;
 class QLabel;
@@ -22,7 +25,16 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QWidget;
+class TFloatForm;
+class TfrxDockSite;
+class TfrxObjectInspector;
+class TfrxTBPanel;
+class TPqPage;
 class TSurfaceMainLink;
+class TDataWindowHost;
+class TDataWindowLink;
+struct TPropertyView;
+class TShapePalette;
 class TIndexLabelSize;
 class TNewJobForm;
 class TDBPanel;
@@ -68,6 +80,37 @@ public:
   void UpdatePageTabs();
   // The window caption from the document's file name, the version and the modified state.
   void UpdateCaption();
+
+  // The property bar and status panel 2 from the selection of the design surface.
+  void ShowProperty();
+  void ApplyPropertyView(const TPropertyView& View);
+  // The rich-text editor's selection shown on the property bar.
+  void OnRTFSelectionChanged();
+  // The font boxes applied to the open editor or the selected objects.
+  void FontNameChange();
+  void FontSizeChange();
+  // Repaints the square screen area around an object rectangle (document coordinates).
+  void RepaintObjectArea(const TRect& ARect);
+  // Opens the editor of the selected object.
+  void ActEdit_TextExecute();
+
+  // ---- insertion commands and tools ----
+  void ActInsert_LabelExecute();
+  void ActInsert_RTFExecute();
+  void ActInsert_BarcodeExecute();
+  void ActInsert_LineExecute();
+  void ActInsert_insTextExecute();
+  void ActTool_NoneExecute();
+  void ActTool_DrawLineExecute();
+  void ActTool_ErasureExecute();
+  void ActTool_ShowLineExecute();
+  void ActTool_HideLineExecute();
+  void ActTool_HandExecute();
+  void btnOnClick();
+  // The shape palette under the shape button.
+  TShapePalette* pnlShape = nullptr;
+  // Runs a handler the surface asks for by name; false when this window has none of that name.
+  bool RunHandler(const QString& Name);
 
   void ActEdit_UndoExecute();
   void ActEdit_RedoExecute();
@@ -253,6 +296,24 @@ public:
   TStringList RecentList;
   TStringList ListApplyed;
 
+  // ---- dock site, data window and explanation window (MainFormDock.cpp) ----
+  // The panel of the font boxes at the start of the setup tool bar.
+  void CreateFontPanel();
+  // The explanation window, only when Explain.ini is in the program folder.
+  void CreateExplainWindow();
+  // The dock site at the right of the report area and the data window docked in it, hidden.
+  void CreateDataWindow();
+  // The data window's and the explanation window's texts in the current language.
+  void LocalizeDockParts();
+  // The data window's object list and selection from the visible surface's selected page.
+  void RefreshInspector();
+  void RefreshDataWindow(TPqPage* Page) override;
+  void SelectPageTab(int PageIndex) override;
+  TfrxDockSite* LeftDockSite1 = nullptr;
+  TfrxTBPanel* FontPanel = nullptr;
+  TfrxObjectInspector* FInspector = nullptr;
+  TFloatForm* Explain = nullptr;
+
   // Start-up work and menus of the window.
   TNewJobForm* NewJobForm = nullptr;
   QTimer* tmrSave = nullptr;
@@ -265,8 +326,7 @@ public:
   QComboBox* cmbFS = nullptr;
   QComboBox* cboFN = nullptr;
   // ---- the data side (MainFormData.cpp) ----
-  // The data window and the data-link panel (nullptr until rows are first linked).
-  TfrxObjectInspector* FInspector = nullptr;
+  // The data-link panel (nullptr until rows are first linked); the data window is FInspector.
   TDBPanel* DBPanel = nullptr;
   // Builds the panel on first use and fills it; nothing while no row is linked.
   void LoadDBPanel() override;
@@ -299,8 +359,13 @@ private:
   bool FStarting = false;
   bool FDestroyed = false;
   void CreateLayout();
+  // The merge engine and the data window's host come with the window; the data window itself with
+  // the first resize, which then wires the data tab to it.
   void CreateDataSide();
   void DestroyDataSide();
+  TDataWindowHost& DataWindowHost();
+  void RememberDataWindowLink(TDataWindowLink* Previous);
+  void WireDataSide();
   void PlaceDBPanel();
   std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);
@@ -310,8 +375,14 @@ private:
   TMainFormLink* FPreviousLink = nullptr;
   // What the design surface's mouse handling reads and runs of this window.
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
+  std::map<QString, std::function<void()>> FHandlers;
+  void SetUpInsertion();
+  void PressButton(const QString& Name);
+  void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
+  void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);
   TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
   QTimer* FIdle = nullptr;
+  void DestroyDockParts();
 };
 
 // Label.ini's version without its points ("18.12.01" -> 181201); 0 when it is not a number.

@@ -2,6 +2,7 @@
 // the right, the data-link panel in the bottom-left corner of the report area, the data tab's
 // buttons and the side tab change that widens or narrows the data window.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NameFilters.h"
 
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
@@ -24,15 +25,6 @@
 
 namespace {
 
-// "All(*.xls)|*.xls|Text|*.txt" as Qt's filter list.
-QString QtFilter(const QString& Filter) {
-  const QStringList parts = Filter.split(u'|');
-  QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
-  return out.join(QStringLiteral(";;"));
-}
-
 class TMainMergeEngine : public TPqMergeEngine {
 public:
   TMainMergeEngine(TMainForm& Form) : TPqMergeEngine(*Form.drReport, *Form.VirtualReport), F(Form) {}
@@ -53,6 +45,15 @@ private:
 class TMainDataHost : public TMergeDataWindowHost {
 public:
   TMainDataHost(TMainForm& Form, TPqMergeEngine& Engine) : TMergeDataWindowHost(Engine), F(Form) {}
+  bool Wizarding() const override { return F.Wizarding; }
+  void ActTool_NoneExecute() override {
+    if (QAction* a = F.Action(QStringLiteral("ActTool_None"))) a->trigger();
+  }
+  void ShowExplain(int Index, bool Show) override { F.ShowExplain(Index, Show); }
+  void RemoveDataLinkedObjects() override {
+    TMergeDataWindowHost::RemoveDataLinkedObjects();
+    F.RefreshInspector();
+  }
   int MainWindowWidth() const override { return F.width(); }
   int MainWindowClientWidth() const override { return F.centralWidget()->width(); }
   int SurfaceWidth() const override { return F.scrollReport->viewport()->width(); }
@@ -65,22 +66,23 @@ public:
   void DeletePage(int PageIndex) override {
     TMergeDataWindowHost::DeletePage(PageIndex);
     F.UpdatePageTabs();
+    F.RefreshInspector();
   }
   QString OpenFileName(const QString& Filter) override {
     QFileDialog d(&F);
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setFileMode(QFileDialog::ExistingFile);
-    d.setNameFilter(QtFilter(Filter));
+    d.setNameFilters(QtNameFilters(Filter));
     return ShowModal(d) == mrOk && !d.selectedFiles().isEmpty() ? d.selectedFiles().constFirst() : QString();
   }
   QString SaveFileName(const QString& Filter, int& FilterIndex) override {
     QFileDialog d(&F);
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setAcceptMode(QFileDialog::AcceptSave);
-    const QString filters = QtFilter(Filter);
-    d.setNameFilter(filters);
+    const QStringList filters = QtNameFilters(Filter);
+    d.setNameFilters(filters);
     if (ShowModal(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
-    FilterIndex = static_cast<int>(filters.split(QStringLiteral(";;")).indexOf(d.selectedNameFilter())) + 1;
+    FilterIndex = std::max(1, static_cast<int>(filters.indexOf(d.selectedNameFilter())) + 1);
     return d.selectedFiles().constFirst();
   }
 
@@ -110,11 +112,18 @@ void TMainForm::CreateDataSide() {
   FData->Engine = std::make_unique<TMainMergeEngine>(*this);
   FData->PreviousEngine = SetMergeEngine(FData->Engine.get());
   FData->Host = std::make_unique<TMainDataHost>(*this, *FData->Engine);
-  FInspector = new TfrxObjectInspector(*FData->Host, this);
-  addDockWidget(Qt::RightDockWidgetArea, FInspector);
-  FInspector->hide();
-  FData->PreviousLink = SetDataWindowLink(FInspector);
+}
 
+TDataWindowHost& TMainForm::DataWindowHost() {
+  return *FData->Host;
+}
+
+void TMainForm::RememberDataWindowLink(TDataWindowLink* Previous) {
+  FData->PreviousLink = Previous;
+}
+
+// The data tab and the data commands reach the data window, which the first resize makes.
+void TMainForm::WireDataSide() {
   // Linked state starts off: the panel's button and command are disabled until columns are linked.
   for (const char* name : {"ActView_DBProp", "ActDB_Send", "ActOpenDB", "ActSaveDB", "ActDB_Link"})
     Action(QString::fromLatin1(name))->setEnabled(true);
@@ -155,6 +164,8 @@ void TMainForm::CreateDataSide() {
   onData("btnSelectAllDB", [this] { FInspector->actSelectAllExecute(); });
   onData("btnSelectOpt", [this] { FInspector->actSelectRowExecute(); });
   onData("btnNonSelectlDB", [this] { FInspector->NonSelectDB(); });
+  onData("btnSortAsc", [this] { FInspector->mnuAsc->trigger(); });
+  onData("btnSortDesc", [this] { FInspector->mnuDesc->trigger(); });
   if (auto* open = findChild<QToolButton*>(QStringLiteral("btnOpenDB"))) {
     open->setMenu(FInspector->pmResentDBFiles);
     open->setPopupMode(QToolButton::MenuButtonPopup);

@@ -130,6 +130,7 @@ void TMainForm::SwitchLanguage() {
   Application.SetLanguage(Application.Tag == 1 ? 0 : 1);
   const bool english = Application.IsEnglish();
   FormResize();
+  LocalizeDockParts();
   for (const TMenuCaption& m : MenuCaptions)
     if (auto* menu = findChild<QMenu*>(QString::fromLatin1(m.Name)))
       menu->setTitle(QString::fromUtf8(english ? m.English : m.Korean));
