@@ -29,6 +29,10 @@ namespace {
 
 // The row of widgets in Panel's layout that holds Widget.
 QBoxLayout* RowOf(QWidget* Panel, QWidget* Widget) {
+  // The widget may sit inside a frame of its own (the scroll box inside the rulers' frame): the
+  // row is the one holding that frame.
+  while (Widget && Widget->parentWidget() && Widget->parentWidget() != Panel)
+    Widget = Widget->parentWidget();
   std::vector<QLayout*> pending{Panel->layout()};
   while (!pending.empty()) {
     QLayout* l = pending.back();
