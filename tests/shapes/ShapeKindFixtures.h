@@ -3,6 +3,7 @@
 // parameters at their least, as created and at their most.
 #include "ShapeFixtures.h"
 #include "document/objects/Registry.h"
+#include "shapes/MoveBlock.h"
 
 #include <QStringList>
 
@@ -41,8 +42,24 @@ inline TFlowBlock* AddKind(TShapePage& F, const QString& Id, const TRect& Bounds
   return s;
 }
 
-// 0: every stored parameter at its least; 1: as created; 2: at its most.
+// 0: parameters at their least; 1: as created; 2: at their most. Parameters behind handles go
+// where the kind's drags let them: every handle dragged onto the top-left corner, or far away.
 inline void SetParamVariant(TFlowBlock& S, int Variant) {
-  for (const TFlowBlock::TParamField& p : S.ParamFields())
-    *p.Field = Variant == 0 ? p.Min : Variant == 2 ? p.Max : p.Default;
+  auto* m = dynamic_cast<TMoveBlock*>(&S);
+  if (!m) {
+    for (const TFlowBlock::TParamField& p : S.ParamFields())
+      *p.Field = Variant == 0 ? p.Min : Variant == 2 ? p.Max : p.Default;
+    return;
+  }
+  if (Variant == 1) return;
+  for (int pass = 0; pass < 3; ++pass)
+    for (int data : {phThickness, phTitude, phPoint}) {
+      THandleMoveInfo info;
+      info.AHandle = m->Handles->FindByData(data);
+      if (!info.AHandle) continue;
+      info.Action = haMoved;
+      const TPoint at = m->HandleSurfacePoint(info.AHandle), corner = m->HandlePoint(1);
+      info.Delta = Variant == 0 ? TPoint(corner.X - at.X, corner.Y - at.Y) : TPoint(1000000, 1000000);
+      m->DragHandle(info);
+    }
 }
