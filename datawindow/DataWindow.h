@@ -3,12 +3,19 @@
 // open, new and save commands, the recent data files, the width toggle and the Ctrl and Shift
 // toggles that the ticking reads.
 #include "datawindow/DataWindowHost.h"
+#include "datawindow/PropertyGrid.h"
 #include "datawindow/SpreadSheet.h"
 #include "datawindow/TickStrings.h"
 #include "document/DataWindowLink.h"
 #include <QDockWidget>
+#include <functional>
 
 class QAction;
+class QBoxLayout;
+class QComboBox;
+class QToolBar;
+class TfrmFind;
+class TfrxFontComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -16,7 +23,7 @@ class QStatusBar;
 class QTabBar;
 class QToolButton;
 
-class TfrxObjectInspector : public QDockWidget, public TDataWindowLink {
+class TfrxObjectInspector : public QDockWidget, public TDataWindowLink, public TfrxObjectInspectorGrid {
   Q_OBJECT
 public:
   TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent = nullptr);
@@ -25,9 +32,22 @@ public:
   // ---- commands ----
   void UpdateProperties();
   void LoadFile(const QString& AName);
-  // Loads and links (the linking itself belongs to the data-link commands; until they are here
-  // the file is loaded only).
+  // ---- linking the ticked data to the labels (DataLink.cpp) ----
+  // Loads a data file and, when the user agrees, ticks all its data and links it from label 1.
   virtual void LoadAndLinkFile(const QString& AName);
+  void actSendExecute();
+  void actSelectAllExecute() { SelectAllData(true); }
+  void SelectAllData(bool AFromFirstRow);
+  // Copies the ticked rows into the surface's linked rows while the link is not fixed.
+  void SyncLinkedRows();
+  void actSelectRowExecute();
+  // Ticks the rows of the active sheet whose cell in Column matches Text by condition Opt (0
+  // contains, 1 equals, 2 does not contain); Add keeps the ticked rows. Returns the ticked count.
+  int SelectRowsWhere(int Column, const QString& Text, int Opt, bool Add);
+  void NonSelectDB();
+  bool LinkPaperNDB() const { return FHost.TemplateLinked(); }
+  // Shows the link flags (btnLink, actLinkDB, actSelectAll) on the actions.
+  void SyncLinkActions();
   // Sender: a recent-file menu action (its data holds the path), or nullptr for the open dialog.
   void actOpenSpreadSheetExecute(QAction* Sender = nullptr);
   void actSaveSpeadSheetExecute();
@@ -39,6 +59,40 @@ public:
   void TabChange();
   void actDownCtrlExecute();
   void btnShiftClick();
+
+  // ---- editing the sheet (SheetCommandsUi.cpp) ----
+  void actCutExecute();
+  void actCopyExecute();
+  void actPasteExecute();
+  void actExitExecute();
+  void actFindExecute();
+  void actReplaceExecute();
+  void FindDialogDestroyed();
+  // The cell-format dialog on page APage (-1 its first, 3 the borders).
+  void ShowFormatCellsDialog(int APage);
+  void pmiFormatCellsClick();
+  void dxBarLargeButtonMoreClick();
+  void actInsDataExecute();
+  void btnInsDataClick();
+  void StyleSelection(const std::function<void(TCellStyle&)>& Change);
+  void BorderSelection(const TBorderLine Lines[4], const bool Only[4], bool Inner);
+  void InsertAtSelection(bool Rows);
+  void DeleteAtSelection(bool Rows);
+  void HideSelection(bool Rows, bool Hidden);
+  void SortSelection(bool Ascending);
+  void InsertSheet();
+  void DeleteSheet();
+  // A find dialog over the sheet, placed at the top right of the screen, not yet shown.
+  TfrmFind* OpenFindDialog();
+  QAction *actNew = nullptr, *actOpenSpreadSheet = nullptr, *actSaveSpeadSheet = nullptr, *actExit = nullptr,
+          *actCut = nullptr, *actCopy = nullptr, *actPaste = nullptr, *actFind = nullptr,
+          *actReplace = nullptr, *actInsData = nullptr, *mnuAsc = nullptr, *mnuDesc = nullptr;
+  QMenu* pmSheetPopup = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QToolBar* tbEdit = nullptr;
+  TfrxFontComboBox* cbSheetFont = nullptr;
+  QComboBox* cbSheetSize = nullptr;
+  QToolButton* btnInsData = nullptr;
 
   // ---- state ----
   bool FLarge = false;
@@ -55,6 +109,12 @@ public:
   QToolButton* btnShift = nullptr;
   QAction* actDownCtrl = nullptr;
   QAction* actDownShift = nullptr;
+  // The link flag (down while linked), "자료 선택 잠금", "전체선택", "라벨연결", "조건선택".
+  QAction* btnLink = nullptr;
+  QAction* actLinkDB = nullptr;
+  QAction* actSelectAll = nullptr;
+  QAction* actSend = nullptr;
+  QAction* actSelectRow = nullptr;
   QStatusBar* sbHint = nullptr;
   QProgressBar* pbar = nullptr;
   QMenu* mnuRecent = nullptr;
@@ -77,10 +137,11 @@ public:
   bool Showing() const override { return isVisible(); }
   void SetShowing(bool Value) override { setVisible(Value); }
   int Width() const override { return width(); }
-  void SetWidth(int Value) override { resize(Value, height()); }
+  void SetWidth(int Value) override;
 
 protected:
   void resizeEvent(QResizeEvent* Event) override;
+  bool GridShowing() const override { return isVisible() && Tab && Tab->currentIndex() == 0; }
 
 private:
   TDataWindowHost& FHost;
@@ -97,4 +158,14 @@ private:
   void KeepTicks();
   void DropUnreachedPages();
   void DropEmptyPages();
+  void CreateLinkActions();
+  void CreateSheetCommands(QBoxLayout* Layout);
+  void LocalizeSheetCommands();
+  TSheetTableView* View() const;
+  // The sheet changed under the view: show it again and repaint the labels.
+  void SheetChanged();
+  void SetLinked(bool On);
+  // After linking: the panel shown with its button when columns are linked, else the
+  // "NoSelectCol" box captioned Caption / CaptionE.
+  void ShowLinkResult(const char* Caption, const char* CaptionE, bool AfterSend);
 };

@@ -48,6 +48,18 @@ public:
   // holds data-linked objects; Kind 0 columns, 1 rows, 2 both.
   virtual void ApplySheetSelection(int Kind) = 0;
 
+  // ---- data link ----
+  // The main window's help-message option (mnuShowMsg) is on.
+  virtual bool ShowMessageOption() const { return false; }
+  // Starting new data empties the surface's merge lists.
+  virtual void ClearMergeLists() {
+    SelRow().clear();
+    SelCol().clear();
+  }
+
+  // The main window's address-book command (adding and editing data from the sheet).
+  virtual void ActEdit_DBExecute() {}
+
   // ---- file dialogs (the program runs them modally; tests answer) ----
   // Empty when cancelled.
   virtual QString OpenFileName(const QString& Filter) = 0;

@@ -56,9 +56,12 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   MainForm = this;
   CreateActions();
   CreateLayout();
+  CreateFontPanel();
   FSurfaceLink = MakeMainSurfaceLink(*this);
   FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
+  SetUpInsertion();
   CreateMenus();
+  ConnectViewAndPages();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();
@@ -68,6 +71,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   drReport->SetPageIndex(0);
   UpdatePageTabs();
+  CreateDataSide();
   drReport->Store->SetModified(false);
   drReport->Store->OnModifiedChange = [this](bool) { UpdateCaption(); };
   FIdle = new QTimer(this);
@@ -83,7 +87,9 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
 
 TMainForm::~TMainForm() {
   FormDestroy();
+  DestroyDockParts();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
+  DestroyDataSide();
   SetMainFormLink(FPreviousLink);
   SetSurfaceMainLink(FPreviousSurfaceLink);
   if (MainForm == this) MainForm = nullptr;
@@ -117,6 +123,7 @@ void TMainForm::CreateActions() {
   connect(Action(QStringLiteral("ActEdit_Undo")), &QAction::triggered, this, &TMainForm::ActEdit_UndoExecute);
   connect(Action(QStringLiteral("ActEdit_Redo")), &QAction::triggered, this, &TMainForm::ActEdit_RedoExecute);
   connect(Action(QStringLiteral("ActFile_Exit")), &QAction::triggered, this, &TMainForm::ActFile_ExitExecute);
+  connect(Action(QStringLiteral("ActEdit_Text")), &QAction::triggered, this, &TMainForm::ActEdit_TextExecute);
 }
 
 QWidget* TMainForm::BigButton(QWidget* Parent, const char* Name, const char* ActionName) {
@@ -223,11 +230,15 @@ void TMainForm::CreateLayout() {
   cboFN->setObjectName(QStringLiteral("cboFN"));
   cboFN->setMinimumWidth(150);
   cboFN->setEnabled(false);
+  cboFN->setEditable(true);
+  connect(cboFN, &QComboBox::textActivated, this, [this] { FontNameChange(); });
   tbSetupTool->addWidget(cboFN);
   cmbFS = new QComboBox;
   cmbFS->setObjectName(QStringLiteral("cmbFS"));
   cmbFS->setMinimumWidth(50);
   cmbFS->setEnabled(false);
+  cmbFS->setEditable(true);
+  connect(cmbFS, &QComboBox::textActivated, this, [this] { FontSizeChange(); });
   tbSetupTool->addWidget(cmbFS);
   for (const char* a : {"ActFormat_AlignL", "ActFormat_AlignC", "ActFormat_AlignR", "ActFormat_AlignT",
                         "ActFormat_AlignM", "ActFormat_AlignB"})
@@ -304,7 +315,7 @@ void TMainForm::CreateLayout() {
   scrollReport->setWidget(FSurface.Widget);
   FTemplate = CreateDesignSurface(pnlReportMain);
   FTemplate.Widget->setObjectName(QStringLiteral("VirtualReport"));
-  middle->addWidget(scrollReport, 1);
+  middle->addWidget(CreateRulerFrame(scrollReport), 1);
 
   pnlBottom = new QWidget;
   pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
@@ -316,7 +327,11 @@ void TMainForm::CreateLayout() {
   tabPages->setShape(QTabBar::RoundedSouth);
   tabPages->setExpanding(false);
   bottom->addWidget(tabPages, 1);
-  auto* cbMovePage = new QComboBox;
+  cboReportSize = new QComboBox;
+  cboReportSize->setObjectName(QStringLiteral("cboReportSize"));
+  cboReportSize->setMinimumWidth(110);
+  bottom->addWidget(cboReportSize);
+  cbMovePage = new QComboBox;
   cbMovePage->setObjectName(QStringLiteral("cbMovePage"));
   cbMovePage->setMinimumWidth(80);
   bottom->addWidget(cbMovePage);

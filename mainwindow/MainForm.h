@@ -3,15 +3,19 @@
 // surface, page tabs and status bar, the command list with its shortcuts, and the fields the
 // surface, the data window and the dialogs share with it. It is the model's main window
 // (TMainWindowLink) and installs itself while it lives.
+#include "datawindow/DataWindowHost.h"
 #include "mainwindow/MainWindowLink.h"
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
+class QDateTime;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -21,9 +25,27 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QWidget;
+class TFloatForm;
+class TfrxDockSite;
+class TfrxObjectInspector;
+class TfrxTBPanel;
+class TPqPage;
 class TSurfaceMainLink;
+class TDataWindowHost;
+class TDataWindowLink;
+struct TPropertyView;
+class TShapePalette;
 class TIndexLabelSize;
 class TNewJobForm;
+class TDBPanel;
+class TfrxObjectInspector;
+struct TMainFormData;
+// Frees the data side where its parts are known (MainFormData.cpp).
+struct TMainFormDataDeleter {
+  void operator()(TMainFormData* Data) const;
+};
+class THRuler;
+class TVRuler;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TSurfaceParts {
@@ -59,6 +81,37 @@ public:
   // The window caption from the document's file name, the version and the modified state.
   void UpdateCaption();
 
+  // The property bar and status panel 2 from the selection of the design surface.
+  void ShowProperty();
+  void ApplyPropertyView(const TPropertyView& View);
+  // The rich-text editor's selection shown on the property bar.
+  void OnRTFSelectionChanged();
+  // The font boxes applied to the open editor or the selected objects.
+  void FontNameChange();
+  void FontSizeChange();
+  // Repaints the square screen area around an object rectangle (document coordinates).
+  void RepaintObjectArea(const TRect& ARect);
+  // Opens the editor of the selected object.
+  void ActEdit_TextExecute();
+
+  // ---- insertion commands and tools ----
+  void ActInsert_LabelExecute();
+  void ActInsert_RTFExecute();
+  void ActInsert_BarcodeExecute();
+  void ActInsert_LineExecute();
+  void ActInsert_insTextExecute();
+  void ActTool_NoneExecute();
+  void ActTool_DrawLineExecute();
+  void ActTool_ErasureExecute();
+  void ActTool_ShowLineExecute();
+  void ActTool_HideLineExecute();
+  void ActTool_HandExecute();
+  void btnOnClick();
+  // The shape palette under the shape button.
+  TShapePalette* pnlShape = nullptr;
+  // Runs a handler the surface asks for by name; false when this window has none of that name.
+  bool RunHandler(const QString& Name);
+
   void ActEdit_UndoExecute();
   void ActEdit_RedoExecute();
   void ActFile_ExitExecute();
@@ -87,6 +140,62 @@ public:
   void mnuKoreanClick();
   void SwitchLanguage();
 
+  // ---- zoom, view and rulers (MainFormView.cpp) ----
+  void FillZoomBox();
+  void cboReportSizeChange();
+  void ActView_ZoomInExecute();
+  void ActView_ZoomOutExecute();
+  void ActView_PageWidthExecute();
+  void ActView_PageHeightExecute();
+  void mnuViewNormalClick();
+  void ActView_LabelGridExecute();
+  void ActView_DataExecute();
+  // Re-fits the sheet when a fit mode is marked and the view changed size.
+  void scrollReportResize();
+  // The rulers under the sheet as it lies in the view now.
+  void UpdateRulers();
+  QWidget* TopPanel = nullptr;
+  QWidget* LeftPanel = nullptr;
+  THRuler* TopRuler = nullptr;
+  TVRuler* LeftRuler = nullptr;
+  QComboBox* cboReportSize = nullptr;
+  QAction* mnuViewNormal = nullptr;
+
+  // ---- pages (MainFormPages.cpp) ----
+  QString NextPageName() const;
+  bool IsPageNameFree(const QString& Name, int Index) const;
+  QString PageTabCaption(int Index) const;
+  void ActPage_AddExecute();
+  void ActPage_InsertExecute();
+  void ActPage_DeleteExecute();
+  void ActPage_RenameExecute();
+  void ActPage_BackColorExecute();
+  void ActPage_PortraitExecute();
+  void ActPage_LandscapeExecute();
+  void tabPagesChange(int Index);
+  void PagesChange(int Index);
+  void ActView_BPageExecute();
+  void ActView_NPageExecute();
+  void btnFirstClick();
+  void btnLastClick();
+  void cbMovePageChange(int Index);
+  void UpdatePageControls();
+  QComboBox* cbMovePage = nullptr;
+
+  // ---- new document and label stock (MainFormStock.cpp) ----
+  void ActFile_NewExecute();
+  void ActFile_ResizeExecute();
+  // Asks for a stock and applies it: a new empty document, or with PaperResize the objects moved
+  // to the same labels of the new stock. False when nothing changed.
+  bool ApplyNewLabelStock();
+  // The selected page's stock in screen pixels and the index-label guides of Label.ini.
+  void SetIndexLabel(double& mTopMargin, double& mLeftMargin, double& mWidth, double& mHeight,
+                     double& mHorizSpace, double& mVertSpace, double& GuideLeft, double& GuideTop,
+                     double& GuideWidth, double& GuideHeight, double& GuideGap);
+  // Every object of the visible surface moved to the label of the same number on Stock, at the
+  // same place inside it; sheets are added where the labels run over.
+  void MoveObjectsToStock(const TIndexLabelSize& Old, const TIndexLabelSize& Stock);
+
   // ---- label stock ----
   // Gives page 1 of the visible surface (and the template) the stock and sizes the surface.
   void ApplyLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock);
@@ -96,6 +205,38 @@ public:
   QString LabelStockText() const;
   // The document is replaced by an empty one of one page.
   void ActFile_CloseFileExecute();
+
+  // ---- open, save, autosave and recent files (MainFormFile.cpp) ----
+  void ActFile_OpenExecute();
+  void ActFile_SaveExecute();
+  void ActFile_SaveAsExecute();
+  // The close command: asks before a modified document is dropped.
+  void ActFile_CloseCommand();
+  void tmrSaveTimer();
+  // The file name the save dialog proposes: the first text of the document, cut and cleaned.
+  QString ProposedFileName(bool SaveAs) const;
+  // The autosave file for the current document at that moment.
+  QString AutoSaveFileName(const QDateTime& At) const;
+  void LoadRecentList();
+  void SaveRecentList();
+  // Moves Path to the front of the recent list (when not empty) and rebuilds the recent menus.
+  void ReadRecentFile(const QString& Path);
+  void RecentFileClick(QAction* Item);
+  QMenu* mnuRecent = nullptr;
+  QMenu* pmResentFiles = nullptr;
+  bool FirstTime = true;
+  // Runs the file dialog through the modal hook; empty when cancelled. FilterIndex comes back.
+  QString RunFileDialog(bool Save, const QString& Proposal, int& FilterIndex);
+  int SaveFilterIndex = 1;
+
+  // ---- printing and export (MainFormPrint.cpp) ----
+  void ActFile_PrintExecute() override;
+  void ActFile_PrintSetupExecute();
+  void ActFile_PreviewExecute();
+  // After a test print: the offsets the person reads off the paper, stored for the printer.
+  void AdjustAfterTestPrint();
+  // Writes the pictures of every page beside SaveImageName, after the cut-line question.
+  void ExportPictures();
   // Saving a modified document before it is replaced; false abandons the pending operation.
   bool ConfirmSave();
   // Replaces the document by the file; false when it could not be read, and then the open
@@ -152,6 +293,24 @@ public:
   TStringList RecentList;
   TStringList ListApplyed;
 
+  // ---- dock site, data window and explanation window (MainFormDock.cpp) ----
+  // The panel of the font boxes at the start of the setup tool bar.
+  void CreateFontPanel();
+  // The explanation window, only when Explain.ini is in the program folder.
+  void CreateExplainWindow();
+  // The dock site at the right of the report area and the data window docked in it, hidden.
+  void CreateDataWindow();
+  // The data window's and the explanation window's texts in the current language.
+  void LocalizeDockParts();
+  // The data window's object list and selection from the visible surface's selected page.
+  void RefreshInspector();
+  void RefreshDataWindow(TPqPage* Page) override;
+  void SelectPageTab(int PageIndex) override;
+  TfrxDockSite* LeftDockSite1 = nullptr;
+  TfrxTBPanel* FontPanel = nullptr;
+  TfrxObjectInspector* FInspector = nullptr;
+  TFloatForm* Explain = nullptr;
+
   // Start-up work and menus of the window.
   TNewJobForm* NewJobForm = nullptr;
   QTimer* tmrSave = nullptr;
@@ -163,6 +322,16 @@ public:
   QAction* mnuExplain = nullptr;
   QComboBox* cmbFS = nullptr;
   QComboBox* cboFN = nullptr;
+  // ---- the data side (MainFormData.cpp) ----
+  // The data-link panel (nullptr until rows are first linked); the data window is FInspector.
+  TDBPanel* DBPanel = nullptr;
+  // Builds the panel on first use and fills it; nothing while no row is linked.
+  void LoadDBPanel() override;
+  void UpdateDBPanel();
+  void CloseDBPanel();
+  // The panel follows the state of btnDBProp.
+  void btnDBPropClick();
+  void pgSelectChange(int Index);
 
 protected:
   void changeEvent(QEvent* Event) override;
@@ -171,16 +340,31 @@ protected:
   void closeEvent(QCloseEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void dragEnterEvent(QDragEnterEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
   void CreateActions();
   void CreateMenus();
+  // The scroll box framed by the rulers.
+  QWidget* CreateRulerFrame(QScrollArea* Scroll);
+  void ConnectViewAndPages();
+  void ApplyZoom(int Zoom);
+  void FitToView(bool Width);
   void StartupWork();
   void ReadHelpEntries();
   void ApplyLanguageImages(bool English);
   bool FStarting = false;
   bool FDestroyed = false;
   void CreateLayout();
+  // The merge engine and the data window's host come with the window; the data window itself with
+  // the first resize, which then wires the data tab to it.
+  void CreateDataSide();
+  void DestroyDataSide();
+  TDataWindowHost& DataWindowHost();
+  void RememberDataWindowLink(TDataWindowLink* Previous);
+  void WireDataSide();
+  void PlaceDBPanel();
+  std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);
   std::map<QString, QAction*> FActions;
   std::map<int, QLabel*> FStatus;
@@ -188,9 +372,18 @@ private:
   TMainFormLink* FPreviousLink = nullptr;
   // What the design surface's mouse handling reads and runs of this window.
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
+  std::map<QString, std::function<void()>> FHandlers;
+  void SetUpInsertion();
+  void PressButton(const QString& Name);
+  void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
+  void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);
   TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
   QTimer* FIdle = nullptr;
+  void DestroyDockParts();
 };
+
+// Label.ini's version without its points ("18.12.01" -> 181201); 0 when it is not a number.
+int InstalledVersionNumber();
 
 // The one main window while it exists.
 extern TMainForm* MainForm;

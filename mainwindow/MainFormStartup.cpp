@@ -2,6 +2,7 @@
 // resize (the new-job dialog, the stock of the first page, the start-up document), what later
 // resizes, shows and paints do, and how closing tidies up.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NameFilters.h"
 #include "mainwindow/SettingsMerge.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceUtils.h"
@@ -52,22 +53,9 @@ int UserNumber(const QString& Section, const QString& Key, int Default) {
   return ok ? n : Default;
 }
 
-int VersionDigits() {
-  QString v = ReadIniValue(LabelIni, QStringLiteral("About"), QStringLiteral("Version"));
-  v.remove(QLatin1Char('.'));
-  bool ok = false;
-  const int n = v.toInt(&ok);
-  return ok ? n : 0;
-}
-
 // "desc|patterns|desc|patterns" as the file dialogs take it: "desc (patterns);;...".
 QString DialogFilter(const QString& Pairs) {
-  const QStringList parts = Pairs.split(QLatin1Char('|'));
-  QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    filters << parts[i] + QStringLiteral(" (") +
-                   QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
-  return filters.join(QStringLiteral(";;"));
+  return QtNameFilters(Pairs).join(QStringLiteral(";;"));
 }
 
 // 3 to 26, 28 to 50 by two, then the large sizes.
@@ -113,6 +101,8 @@ void TMainForm::FormCreate() {
   MergeLabelFragment();
   MergeUserFragment();
   MergeSizeFragment();
+  LoadRecentList();
+  ReadRecentFile(QString());
 
   Localize();
 
@@ -222,6 +212,7 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::StartupWork() {
+  CreateExplainWindow();
   // Without a window manager maximising does nothing; the screen's work area is the same size.
   if (QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
   showMaximized();
@@ -247,9 +238,11 @@ void TMainForm::StartupWork() {
   scrollReport->verticalScrollBar()->setValue(0);
   drReport->Store->StopStore = false;
 
+  FillZoomBox();
   ApplyLabelStock(NewJobForm->fLabelSize);
-  drReport->Gridding->SetSpaceSize(VersionDigits());
+  drReport->Gridding->SetSpaceSize(InstalledVersionNumber());
   FSurface.Widget->setFocus();
+  CreateDataWindow();
 
   UpdateCaption();
   // Autosave from the options.
@@ -269,6 +262,8 @@ void TMainForm::StartupWork() {
   }
   if (tabPages->count() > 0) tabPages->setCurrentIndex(0);
   First = false;
+  UpdatePageControls();
+  UpdateRulers();
 }
 
 void TMainForm::showEvent(QShowEvent* Event) {
@@ -307,6 +302,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 bool TMainForm::FormCloseQuery() {
   if (!ConfirmSave()) return false;
   IsClosing = true;
+  SaveRecentList();
   return true;
 }
 
@@ -321,12 +317,6 @@ void TMainForm::FormDestroy() {
 void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
   // Files are taken; what is done with them is the drop's own business.
   if (Event->mimeData()->hasUrls()) Event->acceptProposedAction();
-}
-
-void TMainForm::ShowExplain(int Idx, bool IsDefault) {
-  if (!IsDefault && !(mnuExplain && mnuExplain->isChecked())) return;
-  // The explanation window belongs to the data window's tools; without it there is nothing to show.
-  Q_UNUSED(Idx);
 }
 
 void TMainForm::RotateLabelStock() {

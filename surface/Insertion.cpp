@@ -155,9 +155,9 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
   TSurfaceMainLink& main = SurfaceMainLink();
   if (TPqControl* obj = FInsertDControl.get()) {
     if (dynamic_cast<TdCustomFrame*>(obj))
-      main.UpdatePopupMenu(IsRichText(obj) ? (InplaceRTF && InplaceRTF->Showing ? 6 : 7) : 1);
+      UpdatePopupMenu(IsRichText(obj) ? (InplaceRTF && InplaceRTF->Showing ? 6 : 7) : 1);
     else if (dynamic_cast<TCustomDiagramLine*>(obj))
-      main.UpdatePopupMenu(3);
+      UpdatePopupMenu(3);
   }
   // Circular texts, pictures, barcodes and numbers are recorded by the command that fills them.
   if (IsDown("btnLabel") || IsDown("btnImage") || IsDown("btnBarcode") || IsDown("btnSerial"))
@@ -294,7 +294,12 @@ void TPqReportPmm::RepeatInsertion() {
     // The shape button's hint names the kind in brackets: "선 (BeeLine)".
     const QString hint = main.GetButtonHint(QStringLiteral("btnSelectShape"));
     const int open = hint.indexOf(QLatin1Char('('));
-    const QString kind = open >= 0 ? hint.mid(open + 1, hint.size() - open - 2) : QString();
+    // Before a kind was chosen from the palette the shape button draws lines.
+    if (open < 0) {
+      main.Execute(QStringLiteral("ActInsert_LineExecute"));
+      return;
+    }
+    const QString kind = hint.mid(open + 1, hint.size() - open - 2);
     Tool = main.SeriesLabNum() != 0 ? dtShape : dtLine;
     StartInsertingControl(QStringLiteral("T") + kind);
   }

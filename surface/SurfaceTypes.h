@@ -53,8 +53,8 @@ enum TDiagramEventType : Byte {
 // One entry per selected object, by selection index; sized to the selection when a move starts.
 using TControlMoveInfoArray = std::vector<TControlMoveInfo>;
 
-// The drag states a table is told while it is moved with the selection.
-enum TDragState : Byte { dsDragEnter, dsDragLeave, dsDragMove };
+// The drag states a table is told while it is moved with the selection (TDragState).
+#include "tables/DragState.h"
 
 using TDControlMouseEvent = std::function<void(TObject* Sender, TPqControl* ADControl, TMouseButton Button,
                                                TShiftState Shift, int X, int Y)>;

@@ -6,13 +6,18 @@
 
 #include "base/PqGraphicFun_Lib.h"
 #include "document/Document.h"
+#include "document/ReportServices.h"
+#include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
+#include "document/text/TextCellDrawing.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace {
+// Canvas pixels per document unit across and down, on the surface or on paper.
+std::pair<double, double> CanvasScale(const TDrawGridCell& C);
 constexpr TColor Silver = 12632256, Grey = 8421504, White = 16777215;
 
 TPqCustomReportPmm* ReportOf(const TDrawGridCell& C) {
@@ -51,7 +56,11 @@ void ButtonFace(TCanvas& Canvas, const TRect& R, bool Pushed) {
   Bevel(Canvas, R, Pushed);
 }
 
-void CheckBox(TCanvas& Canvas, const TRect& R, bool Checked, bool Greyed, bool Flat) {
+void CheckBox(TCanvas& Canvas, const TRect& Area, bool Checked, bool Greyed, bool Flat) {
+  // The box is square, centred in the rectangle it is given, as the system draws check boxes.
+  const int side = std::min(Area.Width(), Area.Height());
+  const TRect R(Area.Left + (Area.Width() - side) / 2, Area.Top + (Area.Height() - side) / 2,
+                Area.Left + (Area.Width() - side) / 2 + side, Area.Top + (Area.Height() - side) / 2 + side);
   Canvas.Brush.Style = bsSolid;
   Canvas.Brush.Color = Greyed ? Silver : White;
   Canvas.FillRect(R);
@@ -184,7 +193,20 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
       TRect b = Shrink(C, 1);
       if (b.Width() > 16) b.Left = b.Right - 16;
       b.Top += 1;
+      // The button is drawn aside: the text keeps the cell's background behind it.
+      const TBrush background = Canvas.Brush;
+      const TPen pen = Canvas.Pen;
       ButtonFace(Canvas, b, pushed);
+      // The drop-down arrow: a small triangle in the middle of the face.
+      const int cx = (b.Left + b.Right) / 2 + (pushed ? 1 : 0),
+                cy = (b.Top + b.Bottom) / 2 + (pushed ? 1 : 0);
+      Canvas.Brush.Color = clBlack;
+      Canvas.Pen.Color = clBlack;
+      Canvas.Pen.Style = psSolid;
+      Canvas.Pen.Width = 1;
+      Canvas.Polygon({TPoint(cx - 3, cy - 1), TPoint(cx + 3, cy - 1), TPoint(cx, cy + 2)});
+      Canvas.Brush = background;
+      Canvas.Pen = pen;
     }
   }
 
@@ -290,7 +312,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
     } else if (CellType == pgctString || CellType == pgctNumber) {
       Canvas.Brush.Style = bsClear;
     }
-    QString text = PrefixStr + Text + PostfixStr;
+    QString text = DisplayText();
     Canvas.Font.Assign(*Font);
     Canvas.Font.SetSize(std::max(1, Font->GetSize() * zoom / 100));
     unsigned flags = DT_NOPREFIX | DT_EXPANDTABS;
@@ -299,8 +321,16 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
              : AlHorzPos == tpqCenter       ? DT_CENTER
                                             : (DT_CENTER | DT_RIGHT);
     if (WordWrap) flags |= DT_WORDBREAK;
-    TRect placed = TPqPaintFun::GetTextRect(Canvas, r, text, AlVertPos, WordWrap, 0);
-    Canvas.DrawText(text, placed, flags);
+    if (text.contains(QLatin1String("{\\rtf1\\ansi"))) {
+      const auto [sx, sy] = CanvasScale(*this);
+      DrawRichText(Canvas, text, r, sx, sy);
+    } else if (IsPictureFileText(text)) {
+      // The picture fills the content area; a name without a file shows nothing.
+      DrawPictureFile(Canvas, text, r);
+    } else {
+      TRect placed = TPqPaintFun::GetTextRect(Canvas, r, text, AlVertPos, WordWrap, 0);
+      Canvas.DrawText(text, placed, flags);
+    }
     Canvas.Brush.Style = saved;
   }
 
@@ -346,9 +376,38 @@ void TDrawGrid::PaintCells(TCanvas& Canvas) {
   });
   for (TDrawGridCell* c : order)
     c->Paint(Canvas);
+  if (IsDragPaneShown()) DrawDragMarks(Canvas);
+}
+
+bool TDrawGrid::InPrintedLabels() {
+  TPqCustomReportPmm* report = GetReport();
+  if (!report || report->IsDesignState() || report->vPrintLabels.empty() || !Diagram) return true;
+  TPqPage* selected = report->GetSelectedPage();
+  TIndexLabelSize* stock = selected ? selected->GetLabelSize() : Diagram->GetLabelSize();
+  if (!stock) return true;
+  const int cols = stock->fColumns;
+  const int64_t perPage = int64_t(stock->fRows) * cols;
+  if (perPage <= 0) return true;
+  const int64_t p = Diagram->GetIndex();
+  const double ppi = report->DesignPixelsPerInch();
+  const int left = GetLeft(), top = GetTop();
+  for (int n : report->vPrintLabels) {
+    if (!(p * perPage < n && n <= (p + 1) * perPage)) continue;
+    const int k = int(n - p * perPage);
+    const int r = (k - 1) / cols, c = (k - 1) % cols;
+    double mx = 0, my = 0, x = 0, y = 0;
+    GetLoopLabelMargin(mx, my);
+    if (!GetLabelPosition(r, c, mx, my, x, y)) continue;
+    const int right = Round(x + Round(ppi * stock->GetWidth())),
+              bottom = Round(y + Round(ppi * stock->GetHeight()));
+    if (x < left + 1 && left + 1 <= right && y < top + 1 && top + 1 <= bottom) return true;
+  }
+  return false;
 }
 
 void TDrawGrid::Paint(TCanvas& Canvas) {
+  // A table on a label that is not being printed stays off the paper.
+  if (!InPrintedLabels()) return;
   TCanvasObjectsSaver saved(Canvas);
   PaintCells(Canvas);
 }
@@ -438,7 +497,11 @@ void TPqReportStaticGrid::Paint(TCanvas& Canvas) {
     extra = std::max(0, area - rh * rows);
   } else {
     rh = std::max(1, int(DataHeight * sy));
-    rows = std::max(1, RecordCount());
+    // Only the dynamic mode shows every record, making room for them on the design surface.
+    if (DataFillMode == pcwsDynamic && RecordCount() > rows && MayGrow()) {
+      rows = RecordCount();
+      if (TPqCustomReportPmm* report = ReportOf(*FOwner); report && report->IsDesignState()) Grow();
+    }
   }
   Canvas.Brush.Style = bsClear;
   int x = R.Left;

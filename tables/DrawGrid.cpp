@@ -549,3 +549,82 @@ void TDrawGrid::SetFont(const TFont& Value) {
       if (!(c->PrefixStr + c->Text + c->PostfixStr).isEmpty()) c->InvalidateContent();
     }
 }
+
+// ---- rows and whole tables with an undo step ---------------------------------------------------------
+
+TDrawGridCell* TDrawGridRow::Add(int ALeft, int ATop, int AWidth, int AHeight) {
+  TDrawGridCell* cell = nullptr;
+  FOwner->RecordUpdate([&] {
+    cell = DoAddCell();
+    cell->SetBounds(ALeft, ATop, AWidth, AHeight);
+  });
+  return cell;
+}
+
+void TDrawGridRow::Delete(int AIndex) {
+  if (AIndex < 0 || AIndex >= GetCount()) return;
+  FOwner->RecordUpdate([&] { DoDeleteCell(AIndex); });
+}
+
+void TDrawGridRow::Assign(const TDrawGridRow& Source) {
+  if (&Source == this) return;
+  std::vector<TRect> rects;
+  FOwner->RecordUpdate([&] {
+    for (const TDrawGridCell* c : FList)
+      rects.push_back(c->CanvasRect());
+    ClearCells();
+    for (int i = 0; i < Source.GetCount(); ++i) {
+      TDrawGridCell* c = DoAddCell();
+      c->Assign(*Source.GetCell(i));
+      rects.push_back(c->CanvasRect());
+    }
+  });
+  if (TPqCustomReportPmm* report = FOwner->GetReport())
+    for (const TRect& r : rects)
+      report->InvalidateRect(r, false);
+}
+
+TDrawGridRow* TDrawGrid::AddRow() {
+  TDrawGridRow* row = nullptr;
+  TDrawGridCell* cell = nullptr;
+  RecordUpdate([&] {
+    const int left = GetLeft(), bottom = GetBottom(), width = GetWidth(), height = GetHeight();
+    row = DoAddRow();
+    cell = row->Add(left, bottom, width, height);
+  });
+  if (cell) cell->Invalidate();
+  return row;
+}
+
+void TDrawGrid::ClearRow() {
+  const TRect old = GetRepaintRectArr().front();
+  RecordUpdate([&] {
+    const TRect b = GetBoundsRect();
+    SelectedCells.Clear();
+    DoClearRows();
+    TDrawGridCell* c = DoAddRow()->DoAddCell();
+    c->Left = b.Left, c->Top = b.Top, c->Right = b.Right, c->Bottom = b.Bottom;
+  });
+  if (TPqCustomReportPmm* report = GetReport()) report->InvalidateRect(old, false);
+}
+
+void TDrawGrid::Assign(const TDrawGrid& Source) {
+  const TDrawGrid* source = &Source;
+  if (source == this) return;
+  const TRect old = GetRepaintRectArr().front();
+  RecordUpdate([&] {
+    Pen->Color = source->GetColor();
+    Pen->Width = source->Pen->Width;
+    SelectedCells.Clear();
+    DoClearRows();
+    for (int i = 0; i < source->Count(); ++i)
+      DoAddRow()->Assign(*source->GetRow(i));
+    Font->Assign(*source->Font);
+    CellInfo = source->CellInfo;
+    DrawLineInfo = source->DrawLineInfo;
+  });
+  if (TPqCustomReportPmm* report = GetReport()) {
+    report->InvalidateRect(old, false);
+    report->InvalidateRect(GetRepaintRectArr().front(), false);
+  }
+}

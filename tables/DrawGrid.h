@@ -5,6 +5,7 @@
 #include "document/frames/Frame.h"
 #include "document/objects/Control.h"
 #include "document/objects/Registry.h"
+#include "tables/DragState.h"
 
 #include <memory>
 #include <vector>
@@ -43,6 +44,45 @@ enum TPqGridCellType : Byte {
 enum TPqColWidthSet : Byte { pcwsScale, pcwsAbs };
 enum TPqDataFillMode : Byte { pdfmAutoHeight, pdfmFixHeight, pcwsDynamic };
 enum TPqFieldType : Byte { pftString, pftNumber, pftDate, pftBoolean };
+enum TPqReportDrawDragObject : Byte {
+  prddNowhere,
+  prddPosition,
+  prddSize,
+  prddHorzSplit,
+  prddVertSplit,
+  prddCell,
+  prddDrawLine
+};
+enum TPqReportDrawGridHitTestValue : Byte {
+  prdhNowhere,
+  prdhGrid,
+  prdhGridCell,
+  prdhDragGridPosition,
+  prdhDragGridSize,
+  prdhHorzSplit,
+  prdhVertSplit
+};
+// Frame parts of the selected cells: the outer sides, the inner lines, the diagonals.
+enum TPqGridFrame : Byte {
+  pgfLeft,
+  pgfTop,
+  pgfRight,
+  pgfBottom,
+  pgfHorz,
+  pgfVert,
+  pgfDiagonalLeft,
+  pgfDiagonalRight
+};
+// One byte, bit n for the part of ordinal n.
+using TPqGridFrames = Byte;
+constexpr TPqGridFrames FrameBit(TPqGridFrame F) {
+  return Byte(1u << F);
+}
+// One byte, bit n for the value of ordinal n.
+using TPqReportDrawGridHitTest = Byte;
+constexpr TPqReportDrawGridHitTest HitBit(TPqReportDrawGridHitTestValue V) {
+  return Byte(1u << V);
+}
 enum TPqFindward { pfwForward, pfwBackward };
 
 // Frame colours of a table's cells.
@@ -108,6 +148,24 @@ public:
   void SetRecordCount(int Value);
   QString GetCell(int ARecord, int ACol) const;
   void SetCell(int ARecord, int ACol, const QString& Value);
+  void DeleteTitle(int AIndex);
+  void MoveTitle(int ACurIndex, int ANewIndex);
+  void Assign(const TPqReportStaticGrid& Source);
+  void SetColWidthSet(TPqColWidthSet Value);
+  void SetDataFillMode(TPqDataFillMode Value);
+  void SetShowLine(bool Value);
+  void SetDataHeight(int32_t Value);
+  void SetTitleHeight(int32_t Value);
+  void SetLineColor(TColor Value);
+  void SetShowTitle(bool Value);
+  void SetTitleBackColor(TColor Value);
+  void Invalidate();
+  void InvalidateTitles();
+  void InvalidateData();
+  // In the dynamic fill mode: whether the owner cell may grow (no cell spans across its bottom),
+  // and growing it, with the cells below, to hold every record.
+  bool MayGrow() const;
+  void Grow();
   // Titles and values gone.
   void Clear();
   // Paints the titles and data rows into the owner cell's rectangle on the canvas.
@@ -191,6 +249,32 @@ public:
   void SetPrefixStr(const QString& Value);
   void SetPostfixStr(const QString& Value);
   void SetPictureAlign(TPqImageAlign Value);
+  void SetCellFormat(const QString& Value);
+  void SetDecimalLen(int32_t Value);
+  void SetFreeNumber(bool Value);
+  void SetMinNumber(double Value);
+  void SetMaxNumber(double Value);
+  void SetMinDate(double Value);
+  void SetMaxDate(double Value);
+  void SetMaxLength(int32_t Value);
+  void SetLayText(bool Value);
+  void SetGradiDirection(Byte Value);
+  // Setters without an undo step: frame style and pen of a side, the background brush, the picture.
+  void SetFrameStyleOf(int Side, Byte Value);
+  void SetFramePen(int Side, const TPen& Value);
+  void SetBkBrush(const TBrush& Value);
+  // Reading the picture repaints the cell: whoever reads it may be about to change it.
+  const TPicture& GetPicture();
+  void SetPicture(const TPicture& Value);
+  void SetImage(const TImage& Value);
+  // Edges set through the table's border moves, so neighbouring cells follow; one undo step each.
+  void SetLeft(int32_t Value);
+  void SetTop(int32_t Value);
+  void SetWidth(int32_t Value);
+  void SetHeight(int32_t Value);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  // Content, place and text settings of another cell, one undo step.
+  void Assign(const TDrawGridCell& Source);
   // Repaint requests on the surface window.
   void Invalidate();
   void InvalidateContent();
@@ -204,6 +288,27 @@ public:
   void SetFrameStyle(Byte& Field, TPen& Pen, Byte Value);
   // Content of the current type gone (no undo).
   void ClearDrawData();
+  // The content of the cell's type and its typed text gone, one undo step.
+  void ClearData();
+  // The text the cell shows, worked out afresh on every paint (data-sheet link, date format,
+  // combo choice, macros, prefix and postfix).
+  QString DisplayText();
+  // "(B, 3)": column 1, row 3 of the data sheet.
+  static bool SheetReference(const QString& AText, int& ACol, int& ARow);
+  // The cell at the same place in the table of the same link name on the template page.
+  const TDrawGridCell* TemplateCell() const;
+  // Draws the picture file a text names stretched into R; false when there is none to draw.
+  static bool DrawPictureFile(TCanvas& Canvas, const QString& AText, const TRect& R);
+  // Rich text laid out at R's size divided by the canvas scale, then mapped onto R.
+  void DrawRichText(TCanvas& Canvas, const QString& AText, const TRect& R, double AScaleX, double AScaleY);
+  // Where a line drawn at X (or Y) lands in this cell: on an edge within MinSpace of it.
+  int SnapHorzPos(int X) const;
+  int SnapVertPos(int Y) const;
+  // The face of a combo-list cell's drop button, in canvas pixels.
+  TRect ComboButtonRect() const;
+  // Whether the surface's edit box is open on this cell; setting it opens or closes the box.
+  bool GetEdited() const;
+  void SetEdited(bool Value);
 
   void WriteData(TPqWriterStream& Writer, bool WithData, const TPoint& Shift) const;
   void ReadData(TPqReaderStream& Reader);
@@ -256,6 +361,7 @@ public:
 private:
   TDrawGridRow* FOwner;
   void RecordChange(const std::function<void()>& Change);
+  void MoveEdge(int32_t& Field, int32_t Value, const std::function<void()>& Move);
   template <class T> bool Change(T& Field, const T& Value) {
     if (Field == Value) return false;
     RecordChange([&] { Field = Value; });
@@ -284,6 +390,11 @@ public:
   bool DoDeleteCell(int AIndex);
   void ClearCells();
   void MoveCell(int ACurIndex, int ANewIndex);
+  // One table undo step each: a new cell of the given rectangle, a cell deleted, the cells of
+  // another row copied.
+  TDrawGridCell* Add(int ALeft, int ATop, int AWidth, int AHeight);
+  void Delete(int AIndex);
+  void Assign(const TDrawGridRow& Source);
   void WriteData(TPqWriterStream& Writer, bool WithData, const TPoint& Shift) const;
   void ReadData(TPqReaderStream& Reader);
 
@@ -344,6 +455,11 @@ public:
   void DoClearRows();
   void AdjustClearNullRow();
   int CellCount() const;
+  // One undo step each: a row under the table with one cell as large as the table; the table
+  // made one cell over its whole rectangle; rows, font and colours of another table.
+  TDrawGridRow* AddRow();
+  void ClearRow();
+  void Assign(const TDrawGrid& Source);
 
   QString GetName() const override { return Name; }
   void SetName(const QString& Value) override;
@@ -387,6 +503,79 @@ public:
                                bool AWholeWordsOnly, TPqFindward AFindward) const;
   bool HasOption(TPqReportDrawGridOption O) const { return Options & OptionBit(O); }
 
+  // ---- mouse and keys (canvas pixels) ----
+  void HitTest(int X, int Y);
+  TPqReportDrawGridHitTest GetHitTest() const { return FHitTest; }
+  TDrawGridCell* CellAt() const { return FCellAt; }
+  TPqReportDrawDragObject DragObject() const { return FDragObject; }
+  int GetScaledLeft() const { return GetLeft() * ViewScale() / 100; }
+  int GetScaledTop() const { return GetTop() * ViewScale() / 100; }
+  int GetScaledRight() const { return GetRight() * ViewScale() / 100; }
+  int GetScaledBottom() const { return GetBottom() * ViewScale() / 100; }
+  bool IsDragPaneShown() const { return FMouseEnter || FDragEnter; }
+  TRect GetPositionMarkRect() const;
+  TRect GetSizeMarkRect() const;
+  TRect GetDragPaneRect();
+  bool CanDragFramePosition(const TPoint& APt) const;
+  bool CanDragFrameSize(const TPoint& APt) const;
+  void ClearDrawDragPane();
+  void DrawDragMarks(TCanvas& Canvas);
+  void InvalidateDragMarks();
+  void InvalidateSelectedCells();
+  // Every cell but ANotCell leaves the selection.
+  void ClearSelection(TDrawGridCell* ANotCell);
+  bool TrackMouse(TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, const TPoint& Pt) override;
+  void MouseMove(TShiftState Shift, const TPoint& Pt) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, const TPoint& Pt) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void DragMoveGrid(const TPoint& AToPt, TDragState ADragState);
+  void DragSizeGrid(const TPoint& AToPt, TDragState ADragState);
+  void DragHorzSplitGrid(const TPoint& AToPt, TDragState ADragState);
+  void DragVertSplitGrid(const TPoint& AToPt, TDragState ADragState);
+  void DragSelectCells(TShiftState AShift, const TPoint& AToPt, TDragState ADragState);
+  // Moves the vertical border at x AFromPos to AToPos (only the segment through ACell's chain
+  // when ACell is given), one undo step.
+  void MoveHorzCurPosToNewPos(int AY, int AFromPos, int AToPos, TDrawGridCell* ACell);
+  void MoveVertCurPosToNewPos(int AX, int AFromPos, int AToPos, TDrawGridCell* ACell);
+  // How far the border at APos may move.
+  int GetLeftPos(int APos) const;
+  int GetRightPos(int APos) const;
+  int GetTopPos(int APos) const;
+  int GetBottomPos(int APos) const;
+  // Stretches the table so that its bottom-right corner lands on the canvas point.
+  void ResizeToRightBottom(int ARight, int ABottom);
+  void DoButtonClick(TDrawGridCell* ACell);
+  // The line tools' press, move and release.
+  void LineToolMouse(const TPoint& APt, TDragState ADragState);
+  void DrawLineTool(const TPoint& APt, TDragState ADragState);
+  void EraseTool(const TPoint& APt, TDragState ADragState);
+  void ShowHideLineTool(const TPoint& APt, TDragState ADragState, bool AVisible);
+  // The line the draw-line tool makes of a stroke from the press point to APt; false for a stroke
+  // too short to count.
+  bool GetSnappedLine(TDrawGridCell* ACell, TPoint APt, TPoint& AStart, TPoint& AEnd);
+  void SplitCellsAlongLine(TDrawGridCell* ACell, const TPoint& AStart, const TPoint& AEnd);
+  void EraseCellsInRect(const TRect& ARect);
+  void SetFramesInRect(const TRect& ARect, bool AVisible);
+  // Toggles the eraser's and the show and hide tools' preview from ARect1 to ARect2.
+  void DrawToolPreview(const TRect& ARect1, const TRect& ARect2, TColor AColor);
+  // Frame parts of the selected cells on or off, one undo step; then they are painted last.
+  void SetSelectedCellFrames(TPqGridFrames AGridFrames, bool AVisible);
+  void BringSelectedCellsToTop(int ACount);
+  // The in-place edit box over a cell.
+  void ShowEditor(TDrawGridCell* ACell);
+  void HideEditor();
+  // The neighbour of a cell in each direction (document units, exact edges).
+  TDrawGridCell* GetUpCell(const TDrawGridCell* ASrcCell) const;
+  TDrawGridCell* GetDownCell(const TDrawGridCell* ASrcCell) const;
+  TDrawGridCell* GetLeftCell(const TDrawGridCell* ASrcCell) const;
+  TDrawGridCell* GetRightCell(const TDrawGridCell* ASrcCell) const;
+
+  // While printing or previewing a choice of labels: whether the table's top-left corner lies in
+  // one of them (always, otherwise).
+  bool InPrintedLabels();
   void Draw(TCanvas& Canvas, const TRect& R) override;
   void Paint(TCanvas& Canvas) override;
   // Cells in ascending CellIndex, ties in row order.
@@ -409,7 +598,32 @@ public:
   bool FMouseIsDown = false;
 
 private:
+  TPqReportDrawGridHitTest FHitTest = 0;
+  TDrawGridCell* FCellAt = nullptr;
+  TPoint FOldDragPt, FDownPt, FMovePt;
+  TPqReportDrawDragObject FDragObject = prddNowhere;
+  bool FIsKeyEsc = false;
+  bool FMouseEnter = false, FDragEnter = false;
+  bool FFocused = false;
+  // Between a press and its release.
+  bool FPressing = false;
+  void SetCursor(TCursor ACursor);
+  // The border of FCellAt nearest to the press, across or down.
+  int DraggedBorderX() const;
+  int DraggedBorderY() const;
+  void MoveBorder(bool AVertical, int AAt, int AFromPos, int AToPos, TDrawGridCell* ACell);
+  std::vector<TRect> MarkRects() const;
+  void InvalidateRegion(const std::vector<TRect>& ARects);
+  TRect SizeCandidate(const TPoint& P);
+  // An inverting segment on the surface, thin or as the tools' dashed 3-pixel line.
+  void XorSegment(const TPoint& A, const TPoint& B, TColor AColor, bool AThick);
+  void DrawLinePreview(const TPoint& P);
+  // ResizeToRightBottom with edges compared at AScale percent.
+  void StretchTo(int ARight, int ABottom, int AScale);
+  // Moves every cell by document units.
+  void ShiftCells(int ADX, int ADY);
   friend class TDrawGridRow;
+  friend class TDrawGridCell;
   TColor FColor = clWhite;
   bool FParentColor = true;
   std::vector<std::unique_ptr<TDrawGridRow>> FList;
@@ -418,6 +632,10 @@ private:
   void RecordCreation();
   void StoreDeletion();
 };
+
+// The cell-shaped stroke that puts a diagonal into a cell, and which diagonal it is.
+bool IsDiagonalStroke(const TDrawGridCell& ACell, const TPoint& APt1, const TPoint& APt2);
+bool IsOnLeftDiagonal(const TDrawGridCell& ACell, const TPoint& APt);
 
 // Makes the table findable by its class name.
 void RegisterTableClasses();

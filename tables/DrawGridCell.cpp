@@ -424,3 +424,154 @@ void TPqReportStaticGrid::Clear() {
   FTitleList.clear();
   FDataGrid.clear();
 }
+
+// ---- data table: setters, order of columns, growth -----------------------------------------------
+
+void TPqReportStaticGrid::Invalidate() {
+  if (FOwner) FOwner->Invalidate();
+}
+
+void TPqReportStaticGrid::InvalidateTitles() {
+  if (!FOwner || TitleCount() == 0 || !ShowTitle) return;
+  TRect r = FOwner->CanvasRect();
+  r.Bottom = r.Top + TitleHeight * FOwner->ViewScale() / 100;
+  FOwner->InvalidateRect(r);
+}
+
+void TPqReportStaticGrid::InvalidateData() {
+  if (!FOwner || RecordCount() == 0) return;
+  TRect r = FOwner->CanvasRect();
+  if (ShowTitle) r.Top += TitleHeight * FOwner->ViewScale() / 100;
+  FOwner->InvalidateRect(r);
+}
+
+void TPqReportStaticGrid::DeleteTitle(int AIndex) {
+  if (AIndex < 0 || AIndex >= TitleCount()) return;
+  MoveTitle(AIndex, TitleCount() - 1);
+  SetTitleCount(TitleCount() - 1);
+}
+
+void TPqReportStaticGrid::MoveTitle(int ACurIndex, int ANewIndex) {
+  const int n = TitleCount();
+  if (ACurIndex < 0 || ACurIndex >= n || ANewIndex < 0 || ANewIndex >= n || ACurIndex == ANewIndex) return;
+  auto title = std::move(FTitleList[size_t(ACurIndex)]);
+  FTitleList.erase(FTitleList.begin() + ACurIndex);
+  FTitleList.insert(FTitleList.begin() + ANewIndex, std::move(title));
+  // The values go with their column.
+  for (auto& rec : FDataGrid) {
+    QString v = rec[size_t(ACurIndex)];
+    rec.erase(rec.begin() + ACurIndex);
+    rec.insert(rec.begin() + ANewIndex, v);
+  }
+}
+
+void TPqReportStaticGrid::Assign(const TPqReportStaticGrid& Source) {
+  if (&Source == this) return;
+  Clear();
+  for (int i = 0; i < Source.TitleCount(); ++i) {
+    TPqReportStaticGridTitle* t = AddTitle();
+    const TPqReportStaticGridTitle* s = Source.GetTitle(i);
+    t->Text = s->Text;
+    t->Font.Assign(s->Font);
+    t->Width = s->Width;
+    t->HorzPos = s->HorzPos;
+    t->VertPos = s->VertPos;
+    t->FieldType = s->FieldType;
+    t->ValueInfo.HorzPos = s->ValueInfo.HorzPos;
+    t->ValueInfo.VertPos = s->ValueInfo.VertPos;
+    t->ValueInfo.WordWrap = s->ValueInfo.WordWrap;
+    t->ValueInfo.ShowZeroValue = s->ValueInfo.ShowZeroValue;
+    t->ValueInfo.Font.Assign(s->ValueInfo.Font);
+    t->ValueInfo.FormatStr = s->ValueInfo.FormatStr;
+  }
+  TitleHeight = Source.TitleHeight;
+  FDataGrid = Source.FDataGrid;
+  DataHeight = Source.DataHeight;
+  ColWidthSet = Source.ColWidthSet;
+  DataFillMode = Source.DataFillMode;
+  ShowLine = Source.ShowLine;
+  ShowTitle = Source.ShowTitle;
+  TitleBackColor = Source.TitleBackColor;
+  LineColor = Source.LineColor;
+}
+
+void TPqReportStaticGrid::SetColWidthSet(TPqColWidthSet Value) {
+  if (Value == ColWidthSet) return;
+  ColWidthSet = Value;
+  Invalidate();
+}
+
+void TPqReportStaticGrid::SetDataFillMode(TPqDataFillMode Value) {
+  if (Value == DataFillMode) return;
+  DataFillMode = Value;
+  Invalidate();
+}
+
+void TPqReportStaticGrid::SetShowLine(bool Value) {
+  if (Value == ShowLine) return;
+  ShowLine = Value;
+  Invalidate();
+}
+
+void TPqReportStaticGrid::SetDataHeight(int32_t Value) {
+  DataHeight = Value;
+  if (RecordCount() > 0) Invalidate();
+}
+
+void TPqReportStaticGrid::SetTitleHeight(int32_t Value) {
+  TitleHeight = Value;
+  if (TitleCount() > 0) Invalidate();
+}
+
+void TPqReportStaticGrid::SetLineColor(TColor Value) {
+  LineColor = Value;
+  if (TitleCount() > 0) Invalidate();
+}
+
+void TPqReportStaticGrid::SetShowTitle(bool Value) {
+  ShowTitle = Value;
+  if (TitleCount() > 0) Invalidate();
+}
+
+void TPqReportStaticGrid::SetTitleBackColor(TColor Value) {
+  TitleBackColor = Value;
+  if (ShowTitle && TitleCount() > 0) Invalidate();
+}
+
+bool TPqReportStaticGrid::MayGrow() const {
+  TDrawGrid* grid = FOwner ? FOwner->Grid() : nullptr;
+  if (!grid) return false;
+  const int b = FOwner->Bottom;
+  for (int r = 0; r < grid->Count(); ++r)
+    for (int i = 0; i < grid->GetRow(r)->GetCount(); ++i) {
+      const TDrawGridCell* c = grid->GetCell(r, i);
+      if (c->Top < b && b < c->Bottom) return false;
+    }
+  return true;
+}
+
+void TPqReportStaticGrid::Grow() {
+  TDrawGrid* grid = FOwner ? FOwner->Grid() : nullptr;
+  if (!grid) return;
+  const int64_t need = int64_t(ShowTitle ? TitleHeight : 0) + int64_t(RecordCount()) * DataHeight;
+  const int64_t delta64 = need - FOwner->Height();
+  if (delta64 < 1 || delta64 > 1000000) return;
+  const int delta = int(delta64), bottom = FOwner->Bottom;
+  std::vector<TRect> rects;
+  for (int r = 0; r < grid->Count(); ++r)
+    for (int i = 0; i < grid->GetRow(r)->GetCount(); ++i) {
+      TDrawGridCell* c = grid->GetCell(r, i);
+      if (c->Bottom == bottom) {
+        c->Bottom += delta;
+      } else if (c->Top >= bottom) {
+        c->Top += delta;
+        c->Bottom += delta;
+      } else {
+        continue;
+      }
+      const TRect cr = c->CanvasRect();
+      rects.push_back(TRect(cr.Left, cr.Top, cr.Right + 1, cr.Bottom + 1));
+    }
+  for (const TRect& r : rects)
+    FOwner->InvalidateRect(r);
+}

@@ -503,16 +503,20 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
   const bool saved = report ? report->SaveDataInfo : false;
   if (report) report->SaveDataInfo = true;
   try {
-    const int s = ViewScale();
     if (Number == 202 && !cell) {
-      reader.ReadInteger();
-      reader.ReadInteger();
+      const int w = reader.ReadInteger(), h = reader.ReadInteger();
       SetAngle(reader.ReadFloat());
+      // In document units: going through the zoom would lose a unit here and there at every
+      // undo and redo.
+      StretchTo(GetLeft() + w, GetTop() + h, 100);
+      MainFormLink().MoveAllVisibleGrid(OnlyName, w, h);
     } else if (Number == 201 && !cell) {
+      const int oldLeft = GetLeft(), oldTop = GetTop();
       const int l = reader.ReadInteger(), t = reader.ReadInteger();
-      MoveToLeftTop(Round(double(s) * l / 100), Round(double(s) * t / 100));
+      ShiftCells(l - oldLeft, t - oldTop);
       IndexLeft = GetLeft();
       IndexTop = GetTop();
+      MainFormLink().MoveAllVisibleGrid(OnlyName, GetLeft() - oldLeft, GetTop() - oldTop);
     } else if (cell) {
       rects.push_back(cell->CanvasRect());
       cell->ReadData(reader);

@@ -4,6 +4,7 @@
 #include "base/PqSysUtils.h"
 #include "document/Document.h"
 #include "document/MainFormLink.h"
+#include "document/frames/Frame.h"
 #include "document/objects/Control.h"
 #include "document/text/EllipseText.h"
 #include "document/text/TextCellDrawing.h"
@@ -497,6 +498,14 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
   x.Design = report->GetState() == prsNone;
   x.HonorFont = report->HonorFont;
   x.HonorColumn = obj->LinkDB && report->HonorCol == obj->DBCol + 1;
+  // The frames of a zip-code block that carry the address's name show the surface's title after
+  // it, when the honorific column is the one of that name.
+  if (const auto* frame = dynamic_cast<const TdCustomFrame*>(obj); frame && !x.HonorColumn) {
+    const QString& index = frame->GetIndexName();
+    if ((index.contains(QLatin1String("ZipcodeC")) && report->HonorCol == 2) ||
+        (index.contains(QLatin1String("ZipcodeD")) && report->HonorCol == 3))
+      x.CompanionTitle = report->HonorTitle;
+  }
   if (x.HonorColumn) {
     const TStrings& titles = MainFormLink().ListBox1();
     for (size_t i = 0; i < report->SelRow.size() && static_cast<int>(i) < titles.Count(); ++i)

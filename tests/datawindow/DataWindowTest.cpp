@@ -90,10 +90,12 @@ using V = std::vector<int>;
 
 } // namespace
 
-TEST_F(DataWindow, OpeningWithNothingLinkedAsksNothing) {
+TEST_F(DataWindow, OpeningWithNothingLinkedOnlyAsksWhetherToLink) {
   Host.OpenAnswer = AddressList();
+  Boxes.Answers = {IDNO};
   W->actOpenSpreadSheetExecute();
-  EXPECT_TRUE(Boxes.Calls.empty());
+  ASSERT_EQ(Boxes.Calls.size(), 1u);
+  EXPECT_EQ(Boxes.Calls[0].Caption, QStringLiteral("자료 불러오기"));
   EXPECT_FALSE(W->IsOpenDB);
   EXPECT_EQ(W->windowTitle(), Host.OpenAnswer);
   EXPECT_EQ(Text(1, 1), QStringLiteral("03187"));
@@ -153,8 +155,8 @@ TEST_F(DataWindow, UnreadableWorkbookShowsItsNameAndKeepsTheData) {
   Host.OpenAnswer = Write(QStringLiteral("broken.xlsx"), QByteArray("PK\x03\x04 not really"));
   W->actOpenSpreadSheetExecute();
   EXPECT_FALSE(W->IsOpenDB);
-  ASSERT_EQ(Boxes.Calls.size(), 1u);
-  EXPECT_TRUE(Boxes.Calls[0].Text.contains(QStringLiteral("broken.xlsx")));
+  ASSERT_EQ(Boxes.Calls.size(), 2u) << "whether to link, then the error";
+  EXPECT_TRUE(Boxes.Calls[1].Text.contains(QStringLiteral("broken.xlsx")));
   EXPECT_EQ(Text(0, 0), QStringLiteral("kept"));
 }
 

@@ -1,6 +1,7 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 
+#include "document/frames/Frame.h"
 #include "document/text/CharLayout.h"
 #include "document/text/EllipseText.h"
 #include "document/text/TextCellDrawing.h"
@@ -576,6 +577,50 @@ TEST(CharLayoutOnObjects, ContextTakesTheSurfaceStateAndTheRowsTitle) {
   x = MakeCharLayoutContext(args);
   EXPECT_EQ(x.Drawer, f.Obj->Drawer.get());
   EXPECT_FALSE(x.HonorColumn);
+}
+
+// The name frames of a zip-code block (index names "ZipcodeC..." and "ZipcodeD...") carry the
+// surface's title when the honorific column is theirs (2 and 3), and draw it after the name.
+TEST(CharLayoutOnObjects, ZipCodeNameFramesTakeTheSurfacesTitle) {
+  ObjectFixture f;
+  RegisterClass(ClassOf<TdCustomFrame>());
+  auto* frame = new TdCustomFrame(f.Page);
+  frame->SetDiagram(f.Page);
+  frame->SetBounds(20, 20, 360, 60);
+  f.Report.HonorTitle = QStringLiteral("귀하");
+  TCanvas canvas;
+  TCharLayoutArgs args;
+  args.Object = frame;
+  args.Canvas = &canvas;
+  args.Lines = {QStringLiteral("Kim")};
+  const struct {
+    const char* Index;
+    int HonorCol;
+    bool Titled;
+  } cases[] = {{"ZipcodeC1", 2, true},
+               {"ZipcodeC1", 3, false},
+               {"ZipcodeD2", 3, true},
+               {"ZipcodeD2", 2, false},
+               {"ZipcodeA1", 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Index);
+    frame->SetIndexName(QString::fromLatin1(c.Index));
+    f.Report.HonorCol = c.HonorCol;
+    EXPECT_EQ(MakeCharLayoutContext(args).CompanionTitle, c.Titled ? QStringLiteral("귀하") : QString());
+  }
+  frame->SetIndexName(QStringLiteral("ZipcodeC1"));
+  f.Report.HonorCol = 2;
+  TRecorder r;
+  LayoutChars(canvas, MakeCharLayoutContext(args), &r);
+  ASSERT_EQ(r.Texts.size(), 2u);
+  EXPECT_EQ(r.Texts[1].Text, QStringLiteral(" 귀하"));
+  EXPECT_GT(r.Texts[1].At.X, r.Texts[0].At.X);
+  // A data-linked frame of the honorific column shows its row's title instead.
+  frame->SetIndexName(QStringLiteral("ZipcodeC1"));
+  f.Report.HonorCol = 2;
+  frame->LinkDB = true;
+  frame->DBCol = 1;
+  EXPECT_TRUE(MakeCharLayoutContext(args).CompanionTitle.isEmpty());
 }
 
 } // namespace

@@ -9,9 +9,12 @@
 #include "document/Output.h"
 #include "document/Render.h"
 #include "document/frames/Frame.h"
+#include "platform/EmfCanvas.h"
+#include "platform/Pictures.h"
 #include "tests/common/FakePrintSystem.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -179,5 +182,25 @@ TEST_F(CharScalePrintTest, ScreenTextFollowsTheCharacterScaleInEveryPath) {
     }
     // Characters placed one by one land on whole pixels: a pixel each way per character.
     ExpectScaled(page, TTextPath(path), 1, 4);
+  }
+}
+
+// The preview and exported metafiles carry the narrowed text too: the page recorded as the
+// preview records it, played back at twice its size.
+TEST_F(CharScalePrintTest, PreviewMetafilesFollowTheCharacterScaleInEveryPath) {
+  for (int path = tpBlock; path <= tp3D; ++path) {
+    TMetafile meta;
+    meta.SetSize(800, 1100);
+    {
+      TMetafileCanvas canvas(meta);
+      Report.GetPages()->GetPage(path)->Render(canvas,
+                                               TRenderContext::Picture(rtPreview, 100, 96, false, false));
+    }
+    QImage page(1600, 2200, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    meta.Draw(p, QRectF(0, 0, page.width(), page.height()));
+    p.end();
+    ExpectScaled(page, TTextPath(path), 2, 4);
   }
 }

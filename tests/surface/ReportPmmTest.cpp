@@ -183,8 +183,8 @@ TEST_F(SurfaceTest, UpdateSelectionKeepsTheFirstSelectedObject) {
 TEST_F(SurfaceTest, SelectAllTakesEveryObjectInTheVisibleArea) {
   Report.resize(400, 300);
   Report.SetViewScale(200);
-  auto* inside = AddTestObject<TDrawGrid>(*Page, QStringLiteral("in"), TRect(10, 10, 50, 50));
-  auto* outside = AddTestObject<TDrawGrid>(*Page, QStringLiteral("out"), TRect(300, 10, 350, 50));
+  auto* inside = AddTestObject<TFakeDrawGrid>(*Page, QStringLiteral("in"), TRect(10, 10, 50, 50));
+  auto* outside = AddTestObject<TFakeDrawGrid>(*Page, QStringLiteral("out"), TRect(300, 10, 350, 50));
   Report.SelectAll();
   EXPECT_TRUE(inside->GetSelected());
   EXPECT_FALSE(outside->GetSelected()); // 200 % shows only 200 x 150 document pixels

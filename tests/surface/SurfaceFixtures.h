@@ -43,8 +43,9 @@ public:
   std::vector<QString> Calls;
 };
 
-// A table as the surface recognises it.
-class TDrawGrid : public TSurfaceTestObject {
+// A table as the surface recognises it: by its class name (the C++ name stays clear of the real
+// table class, which the surface library links).
+class TFakeDrawGrid : public TSurfaceTestObject {
 public:
   using TSurfaceTestObject::TSurfaceTestObject;
   QString ClassName() const override { return QStringLiteral("TDrawGrid"); }

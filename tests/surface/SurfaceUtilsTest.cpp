@@ -75,7 +75,7 @@ TEST(SurfaceUtils, LinkSelectedGridsPropagatesTablesOnly) {
   TPqPage* page = report.GetPages()->Add(QStringLiteral("Page1"));
   report.SetPageIndexField(0);
   AddTestObject(*page, QStringLiteral("box"))->SetSelected(true);
-  AddTestObject<TDrawGrid>(*page, QStringLiteral("grid"))->SetSelected(true);
+  AddTestObject<TFakeDrawGrid>(*page, QStringLiteral("grid"))->SetSelected(true);
   main.ListApplyed().push_back(nullptr);
   LinkSelectedGrids();
   EXPECT_TRUE(main.ListApplyed().empty());
@@ -141,7 +141,7 @@ TEST(SurfaceUtils, UpdateGridFrameActionsSetsTheMainWindowsActions) {
   main.drReport = &report;
   TPqPage* page = report.GetPages()->Add(QStringLiteral("Page1"));
   report.SetPageIndexField(0);
-  AddTestObject<TDrawGrid>(*page, QStringLiteral("grid"))->SetSelected(true);
+  AddTestObject<TFakeDrawGrid>(*page, QStringLiteral("grid"))->SetSelected(true);
   GridSelectedCellFrames = [](TPqControl*) {
     return std::vector<TGridCellFrame>{Cell(0, 0, "LTRB"), Cell(0, 1, "LTRB")};
   };

@@ -1,6 +1,7 @@
 // Cell painting: frame widths from the width codes, compound sides, switched-off sides on the
 // surface and on paper, diagonals, backgrounds and text.
 #include "TableFixtures.h"
+#include "tests/document/LabelStockFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -145,4 +146,55 @@ TEST(CellPainting, DataTableColumnsFillTheCell) {
   EXPECT_EQ(img.pixelColor(30, 40), QColor(Qt::red));    // the line under it
   EXPECT_EQ(img.pixelColor(73, 60), QColor(Qt::red));    // the first column's separator
   EXPECT_EQ(img.pixelColor(30, 60), QColor(Qt::white));  // the cell's own background below
+}
+
+TEST(CellPainting, AChoiceOfLabelsPrintsOnlyTheTablesOnThem) {
+  TTablePage p;
+  p.Main.drReport = &p.Report;
+  p.Page->SetLabelSize(TestStock());
+  // The first label of the 3 x 8 sheet starts half an inch in: the table lies on it.
+  TDrawGrid* g = p.Grid(60, 60, 60, 30, 1, 1);
+  g->GetCell(0, 0)->Color = 0xFF;
+  p.Report.SetState(prsPreView);
+  struct TCase {
+    std::vector<int> Labels;
+    bool Painted;
+  } cases[] = {{{}, true}, {{1}, true}, {{3, 1}, true}, {{2}, false}, {{25}, false}};
+  for (const TCase& c : cases) {
+    p.Report.vPrintLabels = c.Labels;
+    TPainted t;
+    const QImage img = t.Paint(*g);
+    EXPECT_EQ(img.pixelColor(90, 75) == QColor(255, 0, 0), c.Painted) << c.Labels.size();
+  }
+  p.Report.vPrintLabels.clear();
+  p.Report.SetState(prsNone);
+}
+
+TEST(CellPainting, CheckBoxesAreSquareAndCentredAndComboTextsKeepTheirBackground) {
+  TTablePage p;
+  TDrawGrid* g = p.Grid(0, 0, 60, 100, 1, 2);
+  TDrawGridCell* box = g->GetCell(0, 0);
+  box->CellType = pgctCheckBox;
+  box->Text = QStringLiteral("1");
+  TDrawGridCell* combo = g->GetCell(0, 1);
+  combo->CellType = pgctComboList;
+  combo->ComboList.Add(QStringLiteral("WWW"));
+  combo->Text = QStringLiteral("0");
+  combo->Color = 0xFFFFFF;
+  TPainted t;
+  const QImage img = t.Paint(*g);
+  // The tick lies inside the 13-pixel square in the middle of the 30 x 100 cell.
+  int top = 1000, bottom = -1;
+  for (int y = 1; y < 99; ++y)
+    for (int x = 2; x < 28; ++x)
+      if (qGray(img.pixel(x, y)) < 60) top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_GE(bottom, 0);
+  EXPECT_GE(top, 43);
+  EXPECT_LE(bottom, 56);
+  // Around the combo text the cell's white, not the grey of its drop button.
+  int grey = 0;
+  for (int y = 40; y < 60; ++y)
+    for (int x = 33; x < 42; ++x)
+      grey += img.pixelColor(x, y) == QColor(192, 192, 192);
+  EXPECT_EQ(grey, 0);
 }

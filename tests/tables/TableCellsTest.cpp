@@ -220,3 +220,81 @@ TEST(TableCells, EverySetterIsOneUndoStepOfTheCell) {
   EXPECT_EQ(p.Report.Store->EntryCount(), before);
   EXPECT_EQ(c->Text, QStringLiteral("x"));
 }
+
+TEST(TableCells, EdgeSettersMoveTheBorderWithTheNeighboursAndUndoInOneStep) {
+  TTablePage p;
+  TDrawGrid* g = p.Grid(0, 0, 90, 60, 2, 3);
+  p.Report.SetClientRect(TRect(0, 0, 1000, 1000));
+  TMemoryStream before;
+  {
+    TPqWriterStream w(before);
+    g->SaveToStream(w, 0);
+  }
+  const int entries = p.Report.Store->EntryCount();
+  g->GetCell(0, 1)->SetWidth(40);
+  EXPECT_EQ(g->GetCell(0, 1)->Right, 70);
+  EXPECT_EQ(g->GetCell(0, 2)->Left, 70);
+  EXPECT_EQ(g->GetCell(1, 1)->Right, 70);
+  g->GetCell(1, 0)->SetTop(25);
+  EXPECT_EQ(g->GetCell(0, 0)->Bottom, 25);
+  EXPECT_EQ(g->GetCell(1, 2)->Top, 25);
+  EXPECT_EQ(p.Report.Store->EntryCount(), entries + 2);
+  p.Report.Store->Undo();
+  p.Report.Store->Undo();
+  TMemoryStream after;
+  {
+    TPqWriterStream w(after);
+    g->SaveToStream(w, 0);
+  }
+  EXPECT_EQ(after.Bytes(), before.Bytes());
+}
+
+TEST(TableCells, RowsAndTablesAreCopiedAndRebuiltAsOneStepEach) {
+  TTablePage p;
+  TDrawGrid* g = p.Grid(10, 10, 60, 40, 2, 2);
+  g->GetCell(1, 1)->SetInnerText(QStringLiteral("끝"));
+  const int entries = p.Report.Store->EntryCount();
+
+  TDrawGridRow* added = g->AddRow();
+  ASSERT_EQ(added->GetCount(), 1);
+  EXPECT_EQ(added->GetCell(0)->DisplayRect(), TRect(10, 50, 70, 90));
+  EXPECT_EQ(p.Report.Store->EntryCount(), entries + 1);
+
+  TDrawGrid* copy = p.Grid(200, 10, 20, 20, 1, 1);
+  copy->Assign(*g);
+  EXPECT_EQ(copy->CellCount(), 5);
+  EXPECT_EQ(copy->GetCell(1, 1)->InnerText, QStringLiteral("끝"));
+  EXPECT_EQ(copy->GetBoundsRect(), g->GetBoundsRect());
+
+  g->ClearRow();
+  EXPECT_EQ(g->CellCount(), 1);
+  EXPECT_EQ(g->GetCell(0, 0)->DisplayRect(), TRect(10, 10, 70, 90));
+  p.Report.Store->Undo();
+  EXPECT_EQ(g->CellCount(), 5);
+}
+
+TEST(TableCells, ADynamicDataTableGrowsWithTheCellsBelowToHoldItsRecords) {
+  TTablePage p;
+  TDrawGrid* g = p.Grid(0, 0, 100, 90, 3, 1);
+  TDrawGridCell* c = g->GetCell(0, 0);
+  c->CellType = pgctStaticGrid;
+  c->StaticGrid.SetTitleCount(1);
+  c->StaticGrid.SetRecordCount(3);
+  c->StaticGrid.DataHeight = 20;
+  c->StaticGrid.SetDataFillMode(pcwsDynamic);
+  const int entries = p.Report.Store->EntryCount();
+  TBitmap bmp(120, 200);
+  g->Paint(bmp.Canvas());
+  // Title 20 and three records of 20: the cell becomes 80 high, the cells below move by 50.
+  EXPECT_EQ(c->Bottom, 80);
+  EXPECT_EQ(g->GetCell(1, 0)->Top, 80);
+  EXPECT_EQ(g->GetCell(2, 0)->Bottom, 140);
+  EXPECT_EQ(p.Report.Store->EntryCount(), entries);
+
+  // A cell spanning across its bottom keeps it from growing.
+  TDrawGrid* h = TDrawGrid::CreateDrawGrid(p.Page, {0, 50, 100}, {0, 30, 60});
+  h->GetCell(0, 1)->Bottom = 60;
+  h->GetCell(0, 0)->StaticGrid.SetTitleCount(1);
+  h->GetCell(0, 0)->StaticGrid.SetRecordCount(5);
+  EXPECT_FALSE(h->GetCell(0, 0)->StaticGrid.MayGrow());
+}

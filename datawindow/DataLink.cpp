@@ -1,0 +1,285 @@
+// Linking the ticked data to the labels: loading and linking a file, sending, ticking all data or
+// rows by a condition, keeping the linked rows in step while the link is not fixed, and removing
+// the link. The surface's merge lists and settings are the installed merge engine's; the main
+// window's per-record titles, buttons and panel are reached through its link.
+#include "base/PqSysUtils.h"
+#include "datawindow/DataWindow.h"
+#include "datawindow/FindOptDialog.h"
+#include "document/MainFormLink.h"
+#include "document/ReportServices.h"
+#include "document/pages/Pages.h"
+#include "platform/Application.h"
+#include "surface/MergeEngine.h"
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+
+namespace {
+
+// A row holds data when one of its cells shows something other than blanks.
+bool RowHoldsData(const TWorkbook& Book, const TSheet& Sheet, int Row) {
+  if (const auto* cells = Sheet.RowCells(Row))
+    for (const auto& [c, cell] : *cells)
+      if (cell.Kind != TCellKind::Empty && !Book.DisplayText(cell).trimmed().isEmpty()) return true;
+  return false;
+}
+
+void ShowPanel(bool Show) {
+  TMainFormLink& main = MainFormLink();
+  main.SetVisible(TMainControl::DBPanel, Show);
+  main.SetEnabled(TMainControl::btnDBProp, Show);
+  main.SetChecked(TMainControl::btnDBProp, Show);
+  main.SetEnabled(TMainControl::mnuDBProp, Show);
+  main.SetChecked(TMainControl::mnuDBProp, Show);
+}
+
+void FillTitles(const TPqCustomReportPmm& R) {
+  TStrings& titles = MainFormLink().ListBox1();
+  titles.Clear();
+  for (size_t i = 0; i < R.SelRow.size(); ++i)
+    titles.Add(R.HonorTitle);
+}
+
+} // namespace
+
+void TfrxObjectInspector::CreateLinkActions() {
+  auto make = [this](QAction*& A, const char* Name) {
+    A = new QAction(this);
+    A->setObjectName(QString::fromLatin1(Name));
+    addAction(A);
+  };
+  make(btnLink, "btnLink");
+  btnLink->setCheckable(true);
+  make(actLinkDB, "actLinkDB");
+  actLinkDB->setCheckable(true);
+  make(actSelectAll, "actSelectAll");
+  make(actSend, "actSend");
+  make(actSelectRow, "actSelectRow");
+  actSelectRow->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+  actSelectRow->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(actSelectAll, &QAction::triggered, this, [this] { actSelectAllExecute(); });
+  connect(actSend, &QAction::triggered, this, [this] { actSendExecute(); });
+  connect(actSelectRow, &QAction::triggered, this, [this] { actSelectRowExecute(); });
+  SyncLinkActions();
+}
+
+void TfrxObjectInspector::SyncLinkActions() {
+  if (!btnLink) return;
+  btnLink->setChecked(LinkChecked);
+  btnLink->setProperty("ImageIndex", LinkImageIndex);
+  actLinkDB->setChecked(LinkDBChecked);
+  actLinkDB->setProperty("ImageIndex", LinkDBImageIndex);
+  actSelectAll->setEnabled(SelectAllEnabled);
+}
+
+void TfrxObjectInspector::SetLinked(bool On) {
+  LinkChecked = On;
+  LinkImageIndex = On ? 126 : 125;
+  MainFormLink().SetChecked(TMainControl::ActDB_Link, On);
+  SyncLinkActions();
+}
+
+void TfrxObjectInspector::ShowLinkResult(const char* Caption, const char* CaptionE, bool AfterSend) {
+  TPqMergeEngine* engine = MergeEngine();
+  if (engine && !engine->Report().SelCol.empty()) {
+    if (!AfterSend) FHost.ShowExplain(-1, true);
+    engine->UpdateDBPanel();
+    ShowPanel(true);
+    if (AfterSend && FHost.ShowMessageOption())
+      TPqDlgUtils().MsgInfo(nullptr, MsgText(QStringLiteral("MoveAll")), QStringLiteral("개체 옮기기"),
+                            QStringLiteral("Move object"), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  ShowPanel(false);
+  TPqDlgUtils().MsgInfo(nullptr, MsgText(QStringLiteral("NoSelectCol")), QString::fromUtf8(Caption),
+                        QString::fromUtf8(CaptionE), MB_OK | MB_ICONINFORMATION);
+}
+
+void TfrxObjectInspector::LoadAndLinkFile(const QString& AName) {
+  if (!AName.isEmpty() && AName.contains(QLatin1Char('.'))) {
+    IsOpenDB = true;
+    FHost.ShowExplain(-1, false);
+    const int answer =
+        TPqDlgUtils().MsgYesNo(nullptr, MsgText(QStringLiteral("MOpenDB")), QStringLiteral("자료 불러오기"),
+                               QStringLiteral("Open data"), MB_YESNO | MB_ICONQUESTION);
+    LoadFile(AName);
+    if (answer != IDYES) {
+      FHost.ShowExplain(7, true);
+      IsOpenDB = false;
+      return;
+    }
+  }
+  FLarge = true;
+  btnResizeClick();
+  const TSheet* sheet = cxSpreadBook->ActiveSheet();
+  TPqMergeEngine* engine = MergeEngine();
+  if (!sheet || sheet->LastRow() < 0 || sheet->LastCol() < 0 || !engine) return;
+  actSelectAllExecute();
+  TPqCustomReportPmm& R = engine->Report();
+  R.SelCol.clear();
+  for (int c : sheet->FSelColList.Indexes())
+    R.SelCol.push_back(static_cast<int16_t>(c));
+  R.HonorFont = R.Font;
+  R.HonorFont.Style &= ~fsItalic;
+  FillTitles(R);
+  engine->SetFromLabel(1);
+  engine->ConnectDB(false);
+  SetLinked(true);
+  if (TSheetTableView* v = cxSpreadBook->ActiveView()) v->setCurrentIndex(v->model()->index(0, 0));
+  ShowLinkResult("선택된 열 없음", "No selected field", false);
+  IsOpenDB = false;
+}
+
+void TfrxObjectInspector::SelectAllData(bool AFromFirstRow) {
+  TSheet* sheet = cxSpreadBook->ActiveSheet();
+  if (!sheet || sheet->LastRow() < 0 || sheet->LastCol() < 0) return;
+  const TWorkbook& book = cxSpreadBook->Book();
+  sheet->FSelColList.Clear();
+  sheet->FSelRowList.Clear();
+  const int first = AFromFirstRow ? 0 : 1;
+  int last = -1;
+  for (int r = sheet->LastRow(); r >= first; --r)
+    if (RowHoldsData(book, *sheet, r)) {
+      last = r;
+      break;
+    }
+  if (last >= 0) {
+    std::vector<int> rows;
+    for (int r = first; r <= last; ++r)
+      if (RowHoldsData(book, *sheet, r)) rows.push_back(r);
+    if (TPqMergeEngine* engine = MergeEngine()) engine->Report().SelRow = rows;
+    sheet->FSelRowList.Assign(rows);
+    int lastCol = -1;
+    for (int c = sheet->LastCol(); c >= 0 && lastCol < 0; --c)
+      for (int r = last; r >= first; --r)
+        if (!book.DisplayText(*sheet, r, c).trimmed().isEmpty()) {
+          lastCol = c;
+          break;
+        }
+    std::vector<int> cols;
+    for (int c = 0; c <= lastCol; ++c)
+      cols.push_back(c);
+    sheet->FSelColList.Assign(cols);
+  }
+  if (TSheetTableView* v = cxSpreadBook->ActiveView()) v->RepaintSheet();
+  SyncLinkedRows();
+  if (LinkPaperNDB())
+    FHost.ApplySheetSelection(2);
+  else
+    FHost.ShowExplain(16, true);
+}
+
+void TfrxObjectInspector::SyncLinkedRows() {
+  TPqMergeEngine* engine = MergeEngine();
+  if (LinkChecked || !engine || !LinkPaperNDB()) return;
+  TPqCustomReportPmm& R = engine->Report();
+  R.SelRow.clear();
+  for (int i = 0; i < FRowStrings.Count(); ++i)
+    R.SelRow.push_back(FRowStrings[i].toInt());
+  FillTitles(R);
+  const int perPage = engine->LabelsPerSheet();
+  if (perPage <= 0) return;
+  // Bulk adding only while these pages are made: pages the user adds later are shown as usual.
+  engine->DirectAdd = true;
+  const int need = CeilDiv(static_cast<long long>(engine->FirstLabel()) + int(R.SelRow.size()) - 1, perPage);
+  while (R.GetPages()->Count() < need)
+    engine->ActPage_AddExecute();
+  engine->DirectAdd = false;
+  const int show = CeilDiv(engine->FirstLabel(), perPage) - 1;
+  if (R.GetPages()->GetPage(show)) {
+    R.SetPageIndex(show);
+    engine->PagesChange(show);
+  }
+}
+
+void TfrxObjectInspector::actSendExecute() {
+  TSheet* sheet = cxSpreadBook->ActiveSheet();
+  if (!sheet) return;
+  if (sheet->FSelRowList.Count() == 0) actSelectAllExecute();
+  TPqMergeEngine* engine = MergeEngine();
+  if (!engine) return;
+  if (!LinkPaperNDB()) {
+    engine->SetZipBar(false);
+    engine->SetZipCol(0);
+    engine->SetBar(false);
+    engine->SetBarCol(0);
+    engine->SetHonorTitle(QString());
+    engine->SetHonorCol(0);
+    engine->SetFromLabel(1);
+  }
+  TPqCustomReportPmm& R = engine->Report();
+  R.SelRow = sheet->FSelRowList.Indexes();
+  FillTitles(R);
+  R.SelCol.clear();
+  for (int c : sheet->FSelColList.Indexes())
+    R.SelCol.push_back(static_cast<int16_t>(c));
+  engine->ConnectDB(false);
+  SelectAllEnabled = false;
+  LinkDBChecked = true;
+  LinkDBImageIndex = 126;
+  SetLinked(true);
+  MainFormLink().LoadDBPanel();
+  FLarge = true;
+  btnResizeClick();
+  FHost.RepaintSelectedPage();
+  ShowLinkResult("선택된 필드 없음", "None Selected", true);
+}
+
+void TfrxObjectInspector::actSelectRowExecute() {
+  TSheet* sheet = cxSpreadBook->ActiveSheet();
+  if (!sheet) return;
+  TfrmFindOpt dialog(this);
+  dialog.setFont(font());
+  for (int c = 0; c <= sheet->LastCol(); ++c)
+    dialog.cbCol->addItem(SheetColumnLetters(c));
+  dialog.cbCol->setCurrentIndex(0);
+  if (ShowModal(dialog) != mrOk) return;
+  const QString text = dialog.txtFind->text().trimmed();
+  if (text.isEmpty()) return;
+  SelectRowsWhere(std::max(0, dialog.cbCol->currentIndex()), text, dialog.cmbOpt->currentIndex(),
+                  dialog.cbAdd->currentIndex() == 1);
+}
+
+int TfrxObjectInspector::SelectRowsWhere(int Column, const QString& Text, int Opt, bool Add) {
+  TSheet* sheet = cxSpreadBook->ActiveSheet();
+  if (!sheet) return 0;
+  const TWorkbook& book = cxSpreadBook->Book();
+  const int lastRow = sheet->LastRow();
+  pbar->setMaximum(lastRow + 1);
+  pbar->show();
+  if (!Add) sheet->FSelRowList.Clear();
+  for (int r = 0; r <= lastRow; ++r) {
+    const TCell* cell = sheet->Find(r, Column);
+    const QString value = cell && cell->Kind != TCellKind::Empty ? book.DisplayText(*cell) : QString();
+    // The list keeps the order rows were found in; appending never lists a row twice.
+    if (FindOptMatches(Opt, value, Text)) sheet->FSelRowList.Append(r);
+    FStatusText->setText(QStringLiteral("%1/%2").arg(r).arg(lastRow + 1));
+    pbar->setValue(r);
+  }
+  if (TSheetTableView* v = cxSpreadBook->ActiveView()) v->RepaintSheet();
+  if (LinkPaperNDB()) FHost.ApplySheetSelection(1);
+  FStatusText->setText(QStringLiteral("%1개 선택됨").arg(sheet->FSelRowList.Count()));
+  pbar->hide();
+  return sheet->FSelRowList.Count();
+}
+
+void TfrxObjectInspector::NonSelectDB() {
+  if (TSheet* sheet = cxSpreadBook->ActiveSheet()) {
+    sheet->FSelColList.Clear();
+    sheet->FSelRowList.Clear();
+  }
+  if (TPqMergeEngine* engine = MergeEngine()) {
+    engine->Report().SelRow.clear();
+    engine->Report().SelCol.clear();
+  }
+  if (TSheetTableView* v = cxSpreadBook->ActiveView()) v->RepaintSheet();
+  FHost.RemoveDataLinkedObjects();
+  FHost.RepaintSelectedPage();
+  SelectAllEnabled = true;
+  LinkDBChecked = false;
+  LinkDBImageIndex = 125;
+  SetLinked(false);
+  MainFormLink().ListBox1().Clear();
+}

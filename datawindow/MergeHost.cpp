@@ -1,0 +1,92 @@
+#include "datawindow/MergeHost.h"
+#include "document/MainFormLink.h"
+#include "document/objects/Control.h"
+#include "document/pages/Pages.h"
+#include "surface/MergeEngine.h"
+
+void TMergeDataWindowHost::PagesChange(int PageIndex) {
+  FEngine.PagesChange(PageIndex);
+}
+
+void TMergeDataWindowHost::CloseDataLinkPanel() {
+  TMainFormLink& main = MainFormLink();
+  main.SetVisible(TMainControl::DBPanel, false);
+  main.SetChecked(TMainControl::btnDBProp, false);
+  main.SetChecked(TMainControl::mnuDBProp, false);
+}
+
+void TMergeDataWindowHost::DisableDataLink() {
+  MainFormLink().SetEnabled(TMainControl::btnDBProp, false);
+  MainFormLink().SetVisible(TMainControl::DBPanel, false);
+}
+
+bool TMergeDataWindowHost::TemplateLinked() const {
+  TPqPage& t = FEngine.TemplatePage();
+  for (int i = 0; i < t.Count(); ++i)
+    if (t.GetObj(i)->LinkDB) return true;
+  return false;
+}
+
+void TMergeDataWindowHost::RemoveDataLinkedObjects() {
+  auto sweep = [](TPqCustomReportPmm& R) {
+    TPqPages& pages = *R.GetPages();
+    const bool stopped = R.Store->StopStore;
+    R.Store->StopStore = true;
+    for (int p = 0; p < pages.Count(); ++p) {
+      TPqPage& page = *pages.GetPage(p);
+      for (int i = page.Count() - 1; i >= 0; --i)
+        if (page.GetObj(i)->LinkDB) page.DeletePage(i);
+    }
+    R.Store->StopStore = stopped;
+  };
+  sweep(FEngine.Report());
+  sweep(FEngine.Template());
+  FEngine.Report().Invalidate();
+}
+
+QStringList& TMergeDataWindowHost::SelRow() {
+  FRows.clear();
+  for (int r : FEngine.Report().SelRow)
+    FRows << QString::number(r);
+  return FRows;
+}
+
+QStringList& TMergeDataWindowHost::SelCol() {
+  FCols.clear();
+  for (int c : FEngine.Report().SelCol)
+    FCols << QString::number(c);
+  return FCols;
+}
+
+void TMergeDataWindowHost::ClearMergeLists() {
+  FEngine.Report().SelRow.clear();
+  FEngine.Report().SelCol.clear();
+  FRows.clear();
+  FCols.clear();
+}
+
+int TMergeDataWindowHost::FromLabel() const {
+  return FEngine.FirstLabel();
+}
+int TMergeDataWindowHost::LabelsPerPage() const {
+  return FEngine.LabelsPerSheet();
+}
+int TMergeDataWindowHost::PageCount() const {
+  return FEngine.Report().GetPages()->Count();
+}
+int TMergeDataWindowHost::PageObjectCount(int PageIndex) const {
+  TPqPage* p = FEngine.Report().GetPages()->GetPage(PageIndex);
+  return p ? p->Count() : 0;
+}
+void TMergeDataWindowHost::DeletePage(int PageIndex) {
+  if (FEngine.Report().GetPages()->GetPage(PageIndex)) FEngine.Report().GetPages()->Delete(PageIndex);
+}
+void TMergeDataWindowHost::RepaintSelectedPage() {
+  ::RepaintSelectedPage();
+}
+void TMergeDataWindowHost::ResetNewFieldTop() {
+  FEngine.SheetLinkTop = 0;
+}
+void TMergeDataWindowHost::ApplySheetSelection(int Kind) {
+  FEngine.ApplySheetSelection(Kind);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The data window's host over the merge engine: the surface's merge lists, pages and data-linked
+// objects as the engine keeps them. The main window derives from it for what only a window has
+// (widths, focus, file dialogs, explanations); as it stands it runs without one.
+#include "datawindow/DataWindowHost.h"
+
+class TPqMergeEngine;
+
+class TMergeDataWindowHost : public TDataWindowHost {
+public:
+  explicit TMergeDataWindowHost(TPqMergeEngine& Engine) : FEngine(Engine) {}
+
+  bool Wizarding() const override { return false; }
+  void ActTool_NoneExecute() override {}
+  void ShowExplain(int, bool) override {}
+  void PagesChange(int PageIndex) override;
+  int MainWindowWidth() const override { return 1200; }
+  int MainWindowClientWidth() const override { return 1200; }
+  int SurfaceWidth() const override { return 800; }
+  int LeftPanelWidth() const override { return 0; }
+  void CloseDataLinkPanel() override;
+  void DisableDataLink() override;
+  void FocusSurface() override {}
+
+  bool TemplateLinked() const override;
+  void RemoveDataLinkedObjects() override;
+  // Mirrors of the surface's lists as decimal texts: read them, clear them through
+  // ClearMergeLists.
+  QStringList& SelRow() override;
+  QStringList& SelCol() override;
+  void ClearMergeLists() override;
+  int FromLabel() const override;
+  int LabelsPerPage() const override;
+  int PageCount() const override;
+  int PageObjectCount(int PageIndex) const override;
+  void DeletePage(int PageIndex) override;
+  void RepaintSelectedPage() override;
+  void ResetNewFieldTop() override;
+  void ApplySheetSelection(int Kind) override;
+  QString OpenFileName(const QString&) override { return QString(); }
+  QString SaveFileName(const QString&, int&) override { return QString(); }
+
+protected:
+  TPqMergeEngine& FEngine;
+
+private:
+  QStringList FRows, FCols;
+};

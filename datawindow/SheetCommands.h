@@ -1,0 +1,46 @@
+#pragma once
+// What the data window's commands do to a sheet, without widgets: find and replace over the
+// display texts, inserting, deleting, hiding and sorting rows and columns, and styling a range.
+// The view shows the sheet again afterwards.
+#include "sheet/Workbook.h"
+#include <functional>
+#include <optional>
+
+struct TFindOptions {
+  QString Text;           // already trimmed
+  bool WholeCell = false; // the cell's text equals Text; otherwise contains it
+  int Column = -1;        // -1 every column
+  bool Down = true;
+};
+
+// The first matching cell from (Row, Col) on in the search order: a find step looks past the
+// start cell, a replace step includes it. Nothing when no cell matches.
+std::optional<std::pair<int, int>> FindCell(const TWorkbook& Book, const TSheet& Sheet,
+                                            const TFindOptions& Options, int Row, int Col, bool ReplaceStep);
+// A cell's text matches the options (case-sensitive).
+bool CellMatches(const QString& CellText, const TFindOptions& Options);
+// The text a matching cell gets: the whole replacement for a whole-cell match (or an empty search
+// text), otherwise the text with each matched occurrence replaced.
+QString ReplacedText(const QString& CellText, const TFindOptions& Options, const QString& Replacement);
+// Puts Text into a cell as the spreadsheet does with typed input: a number when it reads as one.
+void SetCellText(TSheet& Sheet, int Row, int Col, const QString& Text);
+// Replaces every match; returns how many cells changed.
+int ReplaceAll(TWorkbook& Book, TSheet& Sheet, const TFindOptions& Options, const QString& Replacement);
+
+// Rows and columns: cells, sizes, hidden marks, merged ranges and ticks move with them.
+void InsertRows(TSheet& Sheet, int At, int Count);
+void DeleteRows(TSheet& Sheet, int At, int Count);
+void InsertColumns(TSheet& Sheet, int At, int Count);
+void DeleteColumns(TSheet& Sheet, int At, int Count);
+void SetRowsHidden(TSheet& Sheet, int First, int Last, bool Hidden);
+void SetColumnsHidden(TSheet& Sheet, int First, int Last, bool Hidden);
+// Sorts the rows of Range by its first column (numbers before texts, texts by their display
+// text); empty cells go last either way.
+void SortRange(const TWorkbook& Book, TSheet& Sheet, const TCellRange& Range, bool Ascending);
+// Changes the style of every cell of Range (making the cells), through the workbook's style list.
+void StyleRange(TWorkbook& Book, TSheet& Sheet, const TCellRange& Range,
+                const std::function<void(TCellStyle&)>& Change);
+// The outline borders of Range (left, top, right, bottom edges of the block) with Line; the inner
+// edges too when Inner.
+void BorderRange(TWorkbook& Book, TSheet& Sheet, const TCellRange& Range, const TBorderLine Lines[4],
+                 bool Inner);

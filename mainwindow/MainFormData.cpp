@@ -1,0 +1,255 @@
+// The main window's data side: the merge engine over the two surfaces, the data window docked at
+// the right, the data-link panel in the bottom-left corner of the report area, the data tab's
+// buttons and the side tab change that widens or narrows the data window.
+#include "mainwindow/MainForm.h"
+#include "mainwindow/NameFilters.h"
+
+#include "base/PqSysUtils.h"
+#include "datawindow/DataWindow.h"
+#include "datawindow/MergeHost.h"
+#include "document/DataWindowLink.h"
+#include "document/pages/Pages.h"
+#include "jobs/DataLinkPanel.h"
+#include "platform/Application.h"
+#include "surface/MergeEngine.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+class TMainMergeEngine : public TPqMergeEngine {
+public:
+  TMainMergeEngine(TMainForm& Form) : TPqMergeEngine(*Form.drReport, *Form.VirtualReport), F(Form) {}
+  void UpdateDBPanel() override { F.UpdateDBPanel(); }
+  void ActPage_AddExecute() override {
+    TPqMergeEngine::ActPage_AddExecute();
+    F.UpdatePageTabs();
+  }
+  void PagesChange(int Index) override {
+    TPqMergeEngine::PagesChange(Index);
+    F.UpdatePageTabs();
+  }
+
+private:
+  TMainForm& F;
+};
+
+class TMainDataHost : public TMergeDataWindowHost {
+public:
+  TMainDataHost(TMainForm& Form, TPqMergeEngine& Engine) : TMergeDataWindowHost(Engine), F(Form) {}
+  bool Wizarding() const override { return F.Wizarding; }
+  void ActTool_NoneExecute() override {
+    if (QAction* a = F.Action(QStringLiteral("ActTool_None"))) a->trigger();
+  }
+  void ShowExplain(int Index, bool Show) override { F.ShowExplain(Index, Show); }
+  void RemoveDataLinkedObjects() override {
+    TMergeDataWindowHost::RemoveDataLinkedObjects();
+    F.RefreshInspector();
+  }
+  int MainWindowWidth() const override { return F.width(); }
+  int MainWindowClientWidth() const override { return F.centralWidget()->width(); }
+  int SurfaceWidth() const override { return F.scrollReport->viewport()->width(); }
+  int LeftPanelWidth() const override { return F.pnlLeft->width(); }
+  void CloseDataLinkPanel() override { F.CloseDBPanel(); }
+  void FocusSurface() override {
+    if (F.scrollReport->widget() && F.scrollReport->widget()->isVisible())
+      F.scrollReport->widget()->setFocus();
+  }
+  void DeletePage(int PageIndex) override {
+    TMergeDataWindowHost::DeletePage(PageIndex);
+    F.UpdatePageTabs();
+    F.RefreshInspector();
+  }
+  QString OpenFileName(const QString& Filter) override {
+    QFileDialog d(&F);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setFileMode(QFileDialog::ExistingFile);
+    d.setNameFilters(QtNameFilters(Filter));
+    return ShowModal(d) == mrOk && !d.selectedFiles().isEmpty() ? d.selectedFiles().constFirst() : QString();
+  }
+  QString SaveFileName(const QString& Filter, int& FilterIndex) override {
+    QFileDialog d(&F);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    const QStringList filters = QtNameFilters(Filter);
+    d.setNameFilters(filters);
+    if (ShowModal(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
+    FilterIndex = std::max(1, static_cast<int>(filters.indexOf(d.selectedNameFilter())) + 1);
+    return d.selectedFiles().constFirst();
+  }
+
+private:
+  TMainForm& F;
+};
+
+} // namespace
+
+struct TMainFormData {
+  std::unique_ptr<TMainMergeEngine> Engine;
+  std::unique_ptr<TMainDataHost> Host;
+  TDataWindowLink* PreviousLink = nullptr;
+  TPqMergeEngine* PreviousEngine = nullptr;
+  ~TMainFormData() {
+    SetDataWindowLink(PreviousLink);
+    SetMergeEngine(PreviousEngine);
+  }
+};
+
+void TMainFormDataDeleter::operator()(TMainFormData* Data) const {
+  delete Data;
+}
+
+void TMainForm::CreateDataSide() {
+  FData.reset(new TMainFormData);
+  FData->Engine = std::make_unique<TMainMergeEngine>(*this);
+  FData->PreviousEngine = SetMergeEngine(FData->Engine.get());
+  FData->Host = std::make_unique<TMainDataHost>(*this, *FData->Engine);
+}
+
+TDataWindowHost& TMainForm::DataWindowHost() {
+  return *FData->Host;
+}
+
+void TMainForm::RememberDataWindowLink(TDataWindowLink* Previous) {
+  FData->PreviousLink = Previous;
+}
+
+// The data tab and the data commands reach the data window, which the first resize makes.
+void TMainForm::WireDataSide() {
+  // Linked state starts off: the panel's button and command are disabled until columns are linked.
+  for (const char* name : {"ActView_DBProp", "ActDB_Send", "ActOpenDB", "ActSaveDB", "ActDB_Link"})
+    Action(QString::fromLatin1(name))->setEnabled(true);
+  Action(QStringLiteral("ActView_DBProp"))->setCheckable(true);
+  Action(QStringLiteral("ActDB_Link"))->setCheckable(true);
+  SetEnabled(TMainControl::mnuDBProp, false);
+  SetEnabled(TMainControl::btnDBProp, false);
+  connect(Action(QStringLiteral("ActView_DBProp")), &QAction::triggered, this, [this](bool On) {
+    SetChecked(TMainControl::btnDBProp, On);
+    btnDBPropClick();
+  });
+
+  // The data tab: each button shows the data window's sheet first.
+  auto onData = [this](const char* Button, std::function<void()> Run, bool ShowFirst = true) {
+    auto* b = findChild<QToolButton*>(QString::fromLatin1(Button));
+    if (!b) return;
+    b->setEnabled(true);
+    connect(b, &QToolButton::clicked, this, [this, Run, ShowFirst] {
+      if (ShowFirst) {
+        FInspector->Tab->setCurrentIndex(0);
+        FInspector->TabChange();
+        FInspector->show();
+      }
+      Run();
+    });
+  };
+  auto byAction = [this](const char* ActionName, std::function<void()> Run) {
+    connect(Action(QString::fromLatin1(ActionName)), &QAction::triggered, this, [this, Run] {
+      FInspector->show();
+      Run();
+    });
+  };
+  byAction("ActOpenDB", [this] { FInspector->actOpenSpreadSheetExecute(); });
+  byAction("ActSaveDB", [this] { FInspector->actSaveSpeadSheetExecute(); });
+  byAction("ActDB_Send", [this] { FInspector->actSendExecute(); });
+  onData(
+      "btnCraeteDB", [this] { FInspector->tbsNewClick(); }, false);
+  onData("btnSelectAllDB", [this] { FInspector->actSelectAllExecute(); });
+  onData("btnSelectOpt", [this] { FInspector->actSelectRowExecute(); });
+  onData("btnNonSelectlDB", [this] { FInspector->NonSelectDB(); });
+  onData("btnSortAsc", [this] { FInspector->mnuAsc->trigger(); });
+  onData("btnSortDesc", [this] { FInspector->mnuDesc->trigger(); });
+  if (auto* open = findChild<QToolButton*>(QStringLiteral("btnOpenDB"))) {
+    open->setMenu(FInspector->pmResentDBFiles);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  connect(pgSelect, &QTabWidget::currentChanged, this, [this](int Index) { pgSelectChange(Index); });
+}
+
+void TMainForm::DestroyDataSide() {
+  FData.reset();
+}
+
+void TMainForm::LoadDBPanel() {
+  if (!FData || drReport->SelRow.empty()) return;
+  if (!DBPanel) {
+    DBPanel = new TDBPanel(*FData->Engine, pnlReportMain);
+    DBPanel->IsLoading = [this] { return IsLoading; };
+    DBPanel->ChooseFont = [this](QFont& Font) {
+      QFontDialog d(Font, this);
+      d.setOption(QFontDialog::DontUseNativeDialog);
+      if (ShowModal(d) != mrOk) return false;
+      Font = d.selectedFont();
+      return true;
+    };
+    DBPanel->OnPlace = [this] { PlaceDBPanel(); };
+    DBPanel->OnClose = [this] {
+      SetChecked(TMainControl::mnuDBProp, false);
+      if (scrollReport->widget() && scrollReport->widget()->isEnabled()) scrollReport->widget()->setFocus();
+    };
+  }
+  DBPanel->ReadDBPanel();
+  DBPanel->UpdateDBPanel();
+  PlaceDBPanel();
+}
+
+void TMainForm::PlaceDBPanel() {
+  if (!DBPanel) return;
+  DBPanel->adjustSize();
+  const QRect scroll = scrollReport->geometry();
+  DBPanel->move(scroll.left(), std::max(0, scroll.bottom() + 1 - DBPanel->height()));
+  DBPanel->raise();
+}
+
+void TMainForm::UpdateDBPanel() {
+  if (!DBPanel) LoadDBPanel();
+  if (!DBPanel) {
+    TPqDlgUtils().MsgErr(
+        nullptr, QStringLiteral("선택된 자료가 없습니다\r\n자료의 행(들)과 열(들)을 먼저 선택하십시오"),
+        QStringLiteral("자료 선택"), MB_OK | MB_ICONERROR);
+    return;
+  }
+  DBPanel->UpdateDBPanel();
+}
+
+void TMainForm::CloseDBPanel() {
+  if (DBPanel) DBPanel->CloseDBPanel();
+  SetChecked(TMainControl::btnDBProp, false);
+  SetChecked(TMainControl::mnuDBProp, false);
+}
+
+void TMainForm::btnDBPropClick() {
+  auto* button = findChild<QToolButton*>(QStringLiteral("btnDBProp"));
+  const bool down = button && button->isChecked();
+  if (down && !DBPanel) LoadDBPanel();
+  if (DBPanel) {
+    PlaceDBPanel();
+    DBPanel->setVisible(down);
+  }
+  Action(QStringLiteral("ActView_DBProp"))->setChecked(down);
+}
+
+void TMainForm::pgSelectChange(int Index) {
+  if (!FInspector) return;
+  if (Index == 1) {
+    // The data tab: the design tool bars give way and the sheet takes the width.
+    for (QToolBar* bar : {tbGridTool, tbSetupTool, tbProperty})
+      bar->hide();
+    FInspector->FLarge = false;
+    FInspector->Tab->setCurrentIndex(0);
+    FInspector->show();
+    FInspector->btnResizeClick();
+  } else {
+    for (QToolBar* bar : {tbGridTool, tbSetupTool, tbProperty})
+      bar->show();
+    FInspector->FLarge = true;
+    if (FInspector->isVisible()) FInspector->btnResizeClick();
+  }
+}

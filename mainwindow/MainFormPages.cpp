@@ -1,0 +1,280 @@
+// Pages of the open document: the tab captions, default names, adding, inserting, deleting and
+// renaming sheets, moving between them, the sheet switch that rebuilds data-linked copies and
+// brings template copies in line, orientation and the sheet's background colour.
+#include "mainwindow/MainForm.h"
+#include "surface/MergeEngine.h"
+#include "surface/PqReportPmm.h"
+
+#include "base/PqIni.h"
+#include "document/Document.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Page.h"
+#include "document/pages/PageDecorations.h"
+#include "platform/Application.h"
+#include "surface/MsgTexts.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace {
+
+QString Msg(const char* Key) {
+  QString text;
+  MsgText(QString::fromLatin1(Key), text);
+  return text;
+}
+
+QString FirstPageName() {
+  return Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번");
+}
+
+} // namespace
+
+QString TMainForm::PageTabCaption(int Index) const {
+  return drReport->GetPages()->GetPage(Index)->GetName() +
+         QStringLiteral("[%1%2]").arg(Index + 1).arg(Application.IsEnglish() ? QStringLiteral("p")
+                                                                             : QStringLiteral("면"));
+}
+
+QString TMainForm::NextPageName() const {
+  TPqPages* pages = drReport->GetPages();
+  for (int n = 1;; ++n) {
+    const QString name =
+        Application.IsEnglish() ? QStringLiteral("Untitled %1").arg(n) : QStringLiteral("%1번").arg(n);
+    bool taken = false;
+    for (int i = 0; i < pages->Count() && !taken; ++i)
+      taken = pages->GetPage(i)->GetName().compare(name, Qt::CaseInsensitive) == 0;
+    if (!taken) return name;
+  }
+}
+
+bool TMainForm::IsPageNameFree(const QString& Name, int Index) const {
+  TPqPages* pages = drReport->GetPages();
+  for (int i = 0; i < pages->Count(); ++i)
+    if (i != Index && pages->GetPage(i)->GetName().compare(Name, Qt::CaseInsensitive) == 0) return false;
+  return true;
+}
+
+void TMainForm::UpdatePageControls() {
+  const int index = drReport->GetPageIndex();
+  const int count = drReport->GetPages()->Count();
+  {
+    const QSignalBlocker quiet(cbMovePage);
+    cbMovePage->clear();
+    for (int i = 0; i < count; ++i)
+      cbMovePage->addItem(PageTabCaption(i));
+    cbMovePage->setCurrentIndex(index);
+  }
+  Action(QStringLiteral("ActView_BPage"))->setEnabled(index > 0);
+  Action(QStringLiteral("ActView_NPage"))->setEnabled(index + 1 < count);
+  const bool many = count > 1;
+  Action(QStringLiteral("ActPage_Delete"))->setEnabled(many);
+}
+
+void TMainForm::ActPage_AddExecute() {
+  ShowExplain(-1, false);
+  TPqPages* pages = drReport->GetPages();
+  const int previous = drReport->GetPageIndex();
+  TPqPage* page = pages->Add(NextPageName().trimmed());
+  if (pages->Count() > 1) {
+    TPqPage* first = pages->GetPage(0);
+    page->SetLabelSize(first->GetSharedLabelSize());
+    page->LabelCodeNumber = first->LabelCodeNumber;
+  }
+  UpdatePageTabs();
+  if (!DirectAdd && previous >= 0) drReport->SetPageIndex(previous);
+  UpdatePageControls();
+  tabPages->setCurrentIndex(tabPages->count() - 1);
+  drReport->Store->SetModified(true);
+}
+
+void TMainForm::ActPage_InsertExecute() {
+  ShowExplain(-1, false);
+  const int i = tabPages->currentIndex();
+  if (i < 0) return ActPage_AddExecute();
+  TPqPages* pages = drReport->GetPages();
+  TPqPage* page = pages->Insert(i);
+  page->SetNameDirect(NextPageName());
+  TPqPage* next = pages->GetPage(i + 1);
+  page->SetLabelSize(next->GetSharedLabelSize());
+  page->LabelCodeNumber = next->LabelCodeNumber;
+  drReport->SetPageIndexField(-1);
+  drReport->SetPageIndex(i);
+  UpdatePageTabs();
+  UpdatePageControls();
+  drReport->Store->SetModified(true);
+}
+
+void TMainForm::ActPage_DeleteExecute() {
+  TPqPages* pages = drReport->GetPages();
+  const int i = tabPages->currentIndex();
+  if (i < 0 || (pages->Count() > 0 && pages->GetPage(0)->GetName() == QLatin1String("@"))) return;
+  ShowExplain(-1, false);
+  const bool english = Application.IsEnglish();
+  if (pages->Count() == 1) {
+    MessageBox(english ? QStringLiteral("Only one page can not be deleted.")
+                       : QStringLiteral("1 페이지만 있는 경우는 삭제할 수 없습니다."),
+               QStringLiteral("TAGWELL"), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  const QString caption = tabPages->tabText(i);
+  if (MessageBox(english ? QStringLiteral("Sure to delete [%1]?").arg(caption)
+                         : QStringLiteral("[%1]를 참으로 삭제하시겠습니까?").arg(caption),
+                 QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  drReport->HideEditor();
+  pages->Delete(i);
+  drReport->Store->RemoveDeletedPages();
+  if (pages->Count() == 0) pages->Add(FirstPageName());
+  const int next = std::min(i, pages->Count() - 1);
+  drReport->SetPageIndexField(-1);
+  drReport->SetPageIndex(next);
+  UpdatePageTabs();
+  PagesChange(next);
+  drReport->Invalidate();
+  UpdatePageControls();
+  drReport->Store->SetModified(true);
+}
+
+void TMainForm::ActPage_RenameExecute() {
+  ShowExplain(-1, false);
+  const int i = tabPages->currentIndex();
+  if (i < 0) return;
+  const bool english = Application.IsEnglish();
+  QString name = drReport->GetPages()->GetPage(i)->GetName();
+  for (;;) {
+    QInputDialog input(this);
+    input.setObjectName(QStringLiteral("PubInput"));
+    input.setWindowTitle(english ? QStringLiteral("Change page name") : QStringLiteral("페이지 이름바꾸기"));
+    input.setLabelText(english ? QStringLiteral("New name") : QStringLiteral("새이름"));
+    input.setTextValue(name);
+    if (ShowModal(input) != mrOk) return;
+    name = input.textValue().trimmed();
+    // "@" marks the sample page of the data window; a person cannot give it.
+    if (name.startsWith(QLatin1Char('@'))) {
+      MessageBox(QStringLiteral("@ ") + Msg("WrongName"), QStringLiteral("TAGWELL"),
+                 MB_OK | MB_ICONINFORMATION);
+      continue;
+    }
+    if (name.isEmpty() || !IsPageNameFree(name, i)) {
+      MessageBox(Msg("BeName"), QStringLiteral("TAGWELL"), MB_OK | MB_ICONINFORMATION);
+      continue;
+    }
+    break;
+  }
+  drReport->GetPages()->GetPage(i)->SetName(name);
+  tabPages->setTabText(i, PageTabCaption(i));
+  UpdatePageControls();
+}
+
+void TMainForm::ActPage_BackColorExecute() {
+  QColorDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("ColorDialog"));
+  dialog.setCurrentColor(ToQColor(drReport->PageInfo->GetColor()));
+  if (ShowModal(dialog) != mrOk) return;
+  drReport->PageInfo->SetColor(FromQColor(dialog.currentColor()));
+  drReport->Store->SetModified(true);
+  drReport->Invalidate();
+}
+
+void TMainForm::ActPage_PortraitExecute() {
+  RotateLabelStock();
+  drReport->Invalidate();
+}
+
+void TMainForm::ActPage_LandscapeExecute() {
+  RotateLabelStock();
+  drReport->Invalidate();
+}
+
+void TMainForm::tabPagesChange(int Index) {
+  if (!Already) PagesChange(Index);
+}
+
+void TMainForm::PagesChange(int Index) {
+  if (First || !drReport->GetSelectedPage() || Index < 0 || Index >= drReport->GetPages()->Count()) return;
+  TPqMergeEngine merge(*drReport, *VirtualReport);
+  const bool printing = drReport->GetState() != prsNone;
+  if (drReport->GetPageIndex() != Index) {
+    drReport->HideEditor();
+    // Data-linked copies are built for the sheet being shown and dropped when it is left.
+    if (!printing) merge.RemovePageDBCompo(*drReport->GetSelectedPage());
+    Already = true;
+    drReport->SetPageIndex(Index);
+    Already = false;
+  }
+  TPqPage* page = drReport->GetSelectedPage();
+  merge.RemovePageDBCompo(*page);
+  merge.CreatePageDBCompo(Index);
+
+  // Copies of template objects follow the template where their restrictions allow it.
+  TPqPage& templ = merge.TemplatePage();
+  if (page->Count() > 0 && templ.Count() > 0) {
+    const bool allLock = ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"),
+                                      QStringLiteral("AllLock")) == QLatin1String("True");
+    for (int t = 0; t < templ.Count(); ++t) {
+      auto* tf = dynamic_cast<TdCustomFrame*>(templ.GetDControls(t));
+      if (!tf || tf->OnlyName.isEmpty()) continue;
+      for (int o = 0; o < page->Count(); ++o) {
+        auto* of = dynamic_cast<TdCustomFrame*>(page->GetDControls(o));
+        if (!of || of->OnlyName != tf->OnlyName) continue;
+        if (allLock) of->SetRestrictions(tf->GetRestrictions());
+        int left = of->Left, top = of->Top, width = of->Width, height = of->Height;
+        if (!of->HasRestriction(crNoMove)) {
+          left = of->IndexLeft + (tf->Left - tf->IndexLeft);
+          top = of->IndexTop + (tf->Top - tf->IndexTop);
+        }
+        if (!of->HasRestriction(crNoResize)) {
+          width = tf->Width;
+          height = tf->Height;
+        }
+        of->SetBounds(left, top, width, height);
+        if (!of->HasRestriction(crNoRotation)) of->SetAngle(tf->GetAngle());
+      }
+    }
+  }
+  UpdatePageControls();
+  drReport->Invalidate();
+}
+
+void TMainForm::ActView_BPageExecute() {
+  ListApplyed.Clear();
+  drReport->SetPageIndex(drReport->GetPageIndex() - 1);
+  tabPages->setCurrentIndex(drReport->GetPageIndex());
+  UpdatePageControls();
+}
+
+void TMainForm::ActView_NPageExecute() {
+  ListApplyed.Clear();
+  drReport->SetPageIndex(drReport->GetPageIndex() + 1);
+  tabPages->setCurrentIndex(drReport->GetPageIndex());
+  UpdatePageControls();
+}
+
+void TMainForm::btnFirstClick() {
+  ListApplyed.Clear();
+  drReport->SetPageIndex(0);
+  tabPages->setCurrentIndex(drReport->GetPageIndex());
+  UpdatePageControls();
+}
+
+void TMainForm::btnLastClick() {
+  ListApplyed.Clear();
+  drReport->SetPageIndex(drReport->GetPages()->Count() - 1);
+  tabPages->setCurrentIndex(drReport->GetPageIndex());
+  UpdatePageControls();
+}
+
+void TMainForm::cbMovePageChange(int Index) {
+  ListApplyed.Clear();
+  drReport->SetPageIndex(Index);
+  tabPages->setCurrentIndex(drReport->GetPageIndex());
+  const int index = drReport->GetPageIndex();
+  Action(QStringLiteral("ActView_BPage"))->setEnabled(index > 0);
+  Action(QStringLiteral("ActView_NPage"))->setEnabled(index + 1 < drReport->GetPages()->Count());
+  ActListUpdate();
+}

@@ -1,0 +1,194 @@
+// What a cell shows: its text as typed, a value of the data sheet it refers to, a date in the
+// cell's format, the chosen combo item, page macros, prefix and postfix; and the ways it is drawn
+// (plain, rich text, or a picture file named by the text).
+#include "base/PqEditDate.h"
+#include "base/PqIni.h"
+#include "base/PqSysUtils.h"
+#include "document/DataWindowLink.h"
+#include "document/Document.h"
+#include "document/MainFormLink.h"
+#include "document/pages/Page.h"
+#include "document/text/TextCellDrawing.h"
+#include "platform/Pictures.h"
+#include "platform/RichText.h"
+#include "tables/DrawGrid.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextDocument>
+
+namespace {
+// A picture named by a cell text is read only from a regular file no larger than this: a text
+// naming a device or a huge file must not stall or exhaust the program while painting.
+constexpr qint64 MaxPictureFileBytes = 64 * 1024 * 1024;
+
+bool SameFontAsSheet() {
+  return PqSys.Str().StrToBool(
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DBSameFont")));
+}
+
+// A date-time format in the stored notation (y year, m or M month, d day, h hour, n minute,
+// s second, letter case not significant; "m" right after an hour is minutes), quoted text kept.
+QString FormatDateText(TDateTime Value, const QString& Format) {
+  int y, mo, d, h, mi, s, ms;
+  TPqDateFun::DecodeDateTime(Value, y, mo, d, h, mi, s, ms);
+  QString out;
+  bool afterHour = false;
+  for (qsizetype i = 0; i < Format.size();) {
+    const QChar c = Format[i];
+    if (c == u'"' || c == u'\'') {
+      const qsizetype end = Format.indexOf(c, i + 1);
+      const qsizetype stop = end < 0 ? Format.size() : end;
+      out += Format.mid(i + 1, stop - i - 1);
+      i = stop + 1;
+      continue;
+    }
+    const QChar l = c.toLower();
+    qsizetype n = 1;
+    while (i + n < Format.size() && Format[i + n].toLower() == l)
+      ++n;
+    auto num = [&](int V, int Width) { return QString::number(V).rightJustified(Width, u'0'); };
+    if (l == u'y') {
+      out += n <= 2 ? num(y % 100, 2) : num(y, 4);
+    } else if (l == u'm' && afterHour) {
+      out += num(mi, n >= 2 ? 2 : 1);
+      afterHour = false;
+    } else if (l == u'm') {
+      out += num(mo, n >= 2 ? 2 : 1);
+    } else if (l == u'd') {
+      out += num(d, n >= 2 ? 2 : 1);
+    } else if (l == u'h') {
+      out += num(h, n >= 2 ? 2 : 1);
+      afterHour = true;
+      i += n;
+      continue;
+    } else if (l == u'n') {
+      out += num(mi, n >= 2 ? 2 : 1);
+    } else if (l == u's') {
+      out += num(s, n >= 2 ? 2 : 1);
+    } else {
+      out += Format.mid(i, n);
+      i += n;
+      continue;
+    }
+    afterHour = false;
+    i += n;
+  }
+  return out;
+}
+} // namespace
+
+bool TDrawGridCell::SheetReference(const QString& AText, int& ACol, int& ARow) {
+  const qsizetype p1 = AText.indexOf(u'('), p2 = AText.indexOf(u')'), p3 = AText.indexOf(u',');
+  if (p1 < 0 || p2 < 0 || p3 < 0 || !(p1 < p3 && p3 < p2)) return false;
+  const QString col = AText.mid(p1 + 1, p3 - p1 - 1).trimmed().toUpper();
+  const QString row = AText.mid(p3 + 1, p2 - p3 - 1).trimmed();
+  if (col.size() != 1 || col[0] < u'A' || col[0] > u'Z' || row.isEmpty()) return false;
+  for (QChar c : row)
+    if (c < u'0' || c > u'9') return false;
+  bool ok = false;
+  ARow = row.toInt(&ok);
+  if (!ok) return false;
+  ACol = col[0].unicode() - u'A';
+  return true;
+}
+
+QString TDrawGridCell::DisplayText() {
+  TDrawGrid* grid = Grid();
+  QString text = Text;
+  int col = 0, row = 0;
+  const TDataWindowLink& data = DataWindowLink();
+  if (grid && SheetReference(Text, col, row) && data.HasActiveSheet()) {
+    // What the link takes over is the cell's look while it is painted: it is set directly, not as
+    // an edit of the cell, so painting leaves no undo step and asks for no repaint.
+    TMergeCell sheet;
+    const bool found = data.GetCell(row - 1 + grid->SerialNum, col, sheet);
+    if (SameFontAsSheet()) {
+      if (!found) {
+        text.clear();
+      } else {
+        const TColor bg = sheet.Background > 9999999 ? TColor(0xFFFFFF) : sheet.Background;
+        if (!sheet.RichText.isEmpty()) {
+          text = sheet.RichText;
+        } else {
+          text = sheet.DisplayText;
+          Font->Name = sheet.FontName;
+          Font->SetSize(sheet.FontSize);
+          Font->Style = sheet.FontStyle;
+          Font->Color = sheet.FontColor;
+        }
+        Color = bg;
+        AlHorzPos = sheet.HorzAlign == mhaCenter  ? tpqCenter
+                    : sheet.HorzAlign == mhaRight ? tpqRightJustify
+                                                  : tpqLeftJustify;
+        AlVertPos = sheet.VertAlign == mvaCenter ? tlCenter : sheet.VertAlign == mvaBottom ? tlBottom : tlTop;
+      }
+    } else {
+      text = found ? sheet.DisplayText : QString();
+      if (const TDrawGridCell* master = TemplateCell()) {
+        Color = master->Color;
+        AlHorzPos = master->AlHorzPos;
+        AlVertPos = master->AlVertPos;
+        Font->SetSize(master->Font->GetSize());
+        Font->Color = master->Font->Color;
+        Font->Name = master->Font->Name;
+        Font->Style = master->Font->Style;
+      }
+    }
+  }
+  if (CellType == pgctDate) {
+    TDateTime value = 0;
+    if (TPqDateFun::TryStrToDateTime(text.trimmed(), value)) text = FormatDateText(value, CellFormat);
+  } else if (CellType == pgctComboList) {
+    bool ok = false;
+    const int i = Text.toInt(&ok);
+    text = ok && i >= 0 && i < ComboList.Count() ? ComboList[i] : QString();
+  }
+  if (grid && grid->Diagram) {
+    grid->Diagram->ExpandMacro(text);
+    grid->Diagram->DoDrawString(this, psotDrawGridCell, text);
+  }
+  text = PrefixStr + text + PostfixStr;
+  text.replace(u'\t', QStringLiteral("    "));
+  return text;
+}
+
+const TDrawGridCell* TDrawGridCell::TemplateCell() const {
+  TDrawGrid* grid = Grid();
+  TPqCustomReportPmm* virt = MainFormLink().VirtualReport;
+  TPqPage* page = virt ? virt->GetSelectedPage() : nullptr;
+  if (!grid || !page) return nullptr;
+  for (int i = 0; i < page->Count(); ++i) {
+    TPqControl* o = page->GetObj(i);
+    if (o == grid || o->ClassName() != grid->ClassName() || o->OnlyName != grid->OnlyName) continue;
+    return static_cast<TDrawGrid*>(o)->GetCell(GetRow(), GetCol());
+  }
+  return nullptr;
+}
+
+bool TDrawGridCell::DrawPictureFile(TCanvas& Canvas, const QString& AText, const TRect& R) {
+  QString path = AText.trimmed();
+  if (!QFileInfo(path).isFile()) {
+    const QString folder = MainFormLink().OpenDBPath.trimmed();
+    if (folder.isEmpty()) return false;
+    path = folder.endsWith(u'/') ? folder + AText : folder + u'/' + AText;
+    if (!QFileInfo(path).isFile()) return false;
+  }
+  QFile f(path);
+  if (f.size() > MaxPictureFileBytes || !f.open(QIODevice::ReadOnly)) return false;
+  const std::unique_ptr<TGraphic> graphic = LoadGraphic(f.read(MaxPictureFileBytes));
+  if (!graphic || graphic->Empty()) return false;
+  Canvas.StretchDraw(R, *graphic);
+  return true;
+}
+
+void TDrawGridCell::DrawRichText(TCanvas& Canvas, const QString& AText, const TRect& R, double AScaleX,
+                                 double AScaleY) {
+  QTextDocument doc;
+  RtfToDocument(AText, doc);
+  const TRichVertPlace place = AlVertPos == tlTop ? rvpTop : AlVertPos == tlCenter ? rvpCenter : rvpBottom;
+  // Laid out at the size the text has in the document, then mapped onto the rectangle.
+  const double w = AScaleX > 0 ? R.Width() / AScaleX : R.Width();
+  const double h = AScaleY > 0 ? R.Height() / AScaleY : R.Height();
+  DrawTextDocument(Canvas, doc, R, 0, place, w, h);
+}

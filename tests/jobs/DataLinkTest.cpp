@@ -1,0 +1,360 @@
+// Linking the ticked data to the labels and the data-link panel, driven through the real data
+// window and panel over the merge engine.
+#include "MailingFixtures.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<int> Ints(const std::vector<int16_t>& V) {
+  return {V.begin(), V.end()};
+}
+
+const QStringList People = {"번호\t이름\t전화\t주소", "1\t홍길동\t010\t서울", "2\t김철수\t011\t부산",
+                            "3\t이영희\t012\t대구"};
+
+// Columns B and D of the people list linked, records 1 to 3.
+void LinkPeople(TMailing& M) {
+  M.LoadRows(People);
+  M.Sheet().FSelColList.Assign({1, 3});
+  M.Sheet().FSelRowList.Assign({1, 2, 3});
+  M.Window->actSendExecute();
+}
+
+} // namespace
+
+TEST(DataLink, SendingWithNothingTickedLinksEveryRowAndColumnHoldingData) {
+  TMailing m;
+  m.LoadRows({"이름\t주소", "홍길동\t서울", "김철수\t부산"});
+  m.Window->actSendExecute();
+  EXPECT_EQ(m.Report.SelRow, (std::vector<int>{0, 1, 2})) << "the first row too";
+  EXPECT_EQ(Ints(m.Report.SelCol), (std::vector<int>{0, 1}));
+  EXPECT_EQ(m.TemplateBoxes().size(), 2u);
+  EXPECT_TRUE(m.Window->btnLink->isChecked());
+  EXPECT_TRUE(m.Window->actLinkDB->isChecked());
+  EXPECT_FALSE(m.Window->actSelectAll->isEnabled());
+  EXPECT_TRUE(m.Main.GetChecked(TMainControl::ActDB_Link));
+  EXPECT_TRUE(m.Main.GetVisible(TMainControl::DBPanel));
+  EXPECT_TRUE(m.Main.GetEnabled(TMainControl::btnDBProp));
+  EXPECT_EQ(m.Main.ListBox1().Count(), 3);
+  EXPECT_TRUE(m.Boxes.Calls.empty());
+}
+
+TEST(DataLink, SendingKeepsTheSettingsOnlyWhileTheTemplateIsLinked) {
+  TMailing m;
+  m.LoadRows(People);
+  m.Engine.SetFromLabel(3);
+  m.Engine.SetHonorTitle(QStringLiteral("님"));
+  m.Engine.SetZipCol(2);
+  m.Window->actSendExecute();
+  EXPECT_EQ(m.Report.FromLabel, 1);
+  EXPECT_EQ(m.Report.HonorTitle, QString());
+  EXPECT_EQ(m.Report.ZipCol, 0);
+  m.Engine.SetFromLabel(3);
+  m.Engine.SetHonorTitle(QStringLiteral("님"));
+  m.Window->actSendExecute();
+  EXPECT_EQ(m.Report.FromLabel, 3);
+  EXPECT_EQ(m.Report.HonorTitle, QStringLiteral("님"));
+  EXPECT_EQ(m.Main.ListBox1()[0], QStringLiteral("님"));
+}
+
+TEST(DataLink, NoTickedColumnIsToldWithTheCaptionOfItsCommand) {
+  {
+    TMailing m;
+    m.LoadRows({"홍길동", "김철수"});
+    m.Sheet().FSelRowList.Assign({0, 1});
+    m.Window->actSendExecute();
+    ASSERT_EQ(m.Boxes.Calls.size(), 1u);
+    EXPECT_EQ(m.Boxes.Calls[0].Caption, QStringLiteral("선택된 필드 없음"));
+    EXPECT_FALSE(m.Main.GetEnabled(TMainControl::btnDBProp));
+  }
+  {
+    TMailing m;
+    const QString path = m.Folder.Path(QStringLiteral("blank.txt"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("  \t \r\n \t  ");
+    f.close();
+    m.Boxes.Answers = {IDYES};
+    m.Window->LoadAndLinkFile(path);
+    ASSERT_EQ(m.Boxes.Calls.size(), 2u);
+    EXPECT_EQ(m.Boxes.Calls[1].Caption, QStringLiteral("선택된 열 없음"));
+    EXPECT_EQ(m.Sheet().FSelRowList.Count(), 0) << "blanks are no data";
+  }
+}
+
+TEST(DataLink, LoadAndLinkAnsweredNoOnlyLoads) {
+  TMailing m;
+  m.Boxes.Answers = {IDNO};
+  m.Window->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+  EXPECT_EQ(m.Sheet().LastRow(), 200);
+  EXPECT_TRUE(m.Report.SelRow.empty());
+  EXPECT_TRUE(m.TemplateBoxes().empty());
+  EXPECT_FALSE(m.Window->btnLink->isChecked());
+  EXPECT_FALSE(m.Window->IsOpenDB);
+}
+
+TEST(DataLink, TickAllTicksUpToTheLastDataOnly) {
+  TMailing m;
+  m.LoadRows({"\t\tC1", "\t\tC2", "\t\tC3", "\t\tC4", "\t\tC5"});
+  m.Window->actSelectAllExecute();
+  EXPECT_EQ(m.Sheet().FSelRowList.Indexes(), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(m.Sheet().FSelColList.Indexes(), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(DataLink, SelectRowsByCondition) {
+  TMailing m;
+  m.LoadRows({"가\tx", "나\tx", "맘\tx", "다\tx", "라\tx", "마\tx", "바\tx", "맘마\tx", "\tx"});
+  // Rows 3 and 7 ticked, then rows containing "맘" added through the dialog: 3, 7, 2.
+  m.Sheet().FSelRowList.Assign({3, 7});
+  const TModalHook previous = SetModalHook([](QDialog& D) {
+    auto& f = dynamic_cast<TfrmFindOpt&>(D);
+    f.txtFind->setText(QStringLiteral("맘"));
+    f.cbAdd->setFocus();
+    QTest::keyClick(f.cbAdd, Qt::Key_Down);
+    QTest::mouseClick(f.btnOk, Qt::LeftButton);
+    return D.result();
+  });
+  m.Window->actSelectRowExecute();
+  SetModalHook(previous);
+  EXPECT_EQ(m.Sheet().FSelRowList.Indexes(), (std::vector<int>{3, 7, 2}));
+
+  EXPECT_EQ(m.Window->SelectRowsWhere(0, QStringLiteral("마"), 2, false), 7) << "the empty cell matches too";
+  EXPECT_TRUE(m.Sheet().FSelRowList.Contains(8));
+  EXPECT_EQ(m.Window->SelectRowsWhere(0, QStringLiteral("마"), 1, false), 1);
+  EXPECT_EQ(m.Sheet().FSelRowList.Indexes(), (std::vector<int>{5}));
+}
+
+TEST(DataLink, SyncingWhileNotFixedAddsSheetsAndShowsTheStartLabel) {
+  auto stock = Stock3x7();
+  stock->fColumns = 2;
+  stock->fRows = 4;
+  TMailing m(stock);
+  m.LoadRows(People);
+  m.Window->actSendExecute();
+  m.Window->NonSelectDB();
+  // Linked again but not fixed: the template holds a linked box, the flag is up.
+  m.Sheet().FSelColList.Assign({0});
+  m.Sheet().FSelRowList.Assign({1, 2, 3});
+  m.Report.SelCol = {0};
+  m.Report.SelRow = {1, 2, 3};
+  m.Engine.ConnectDB(false);
+  m.Engine.SetFromLabel(9);
+  m.Window->SyncLinkedRows();
+  EXPECT_EQ(m.Report.GetPages()->Count(), 2);
+  EXPECT_EQ(m.Report.GetPageIndex(), 1);
+  EXPECT_FALSE(m.Engine.DirectAdd) << "pages the user adds later are shown as usual";
+}
+
+TEST(DataLink, UnlinkingRemovesEveryLinkedObjectFromBothSurfaces) {
+  TMailing m;
+  LinkPeople(m);
+  ASSERT_GT(m.LinkedOn(m.Report), 0);
+  ASSERT_GT(m.LinkedOn(m.Template), 0);
+  m.Window->NonSelectDB();
+  EXPECT_EQ(m.LinkedOn(m.Report), 0);
+  EXPECT_EQ(m.LinkedOn(m.Template), 0);
+  EXPECT_TRUE(m.Report.SelRow.empty());
+  EXPECT_EQ(m.Sheet().FSelColList.Count(), 0);
+  EXPECT_FALSE(m.Window->btnLink->isChecked());
+  EXPECT_TRUE(m.Window->actSelectAll->isEnabled());
+  EXPECT_FALSE(m.Main.GetChecked(TMainControl::ActDB_Link));
+  EXPECT_EQ(m.Main.ListBox1().Count(), 0);
+}
+
+// ---- the data-link panel ----
+
+TEST(DataLinkPanel, ColumnBoxesListTheLinkedColumnsByLetterAndHeading) {
+  TMailing m;
+  LinkPeople(m);
+  TDBPanel& p = m.ShowPanel();
+  for (QComboBox* box : {p.cbZonCol, p.cbZipCol, p.cbBarCol}) {
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->itemText(1), QStringLiteral("B-이름"));
+    EXPECT_EQ(box->itemText(2), QStringLiteral("D-주소"));
+  }
+  Choose(p.cbZipCol, 2);
+  EXPECT_EQ(m.Report.ZipCol, 4);
+  Choose(p.cbBarCol, 1);
+  EXPECT_EQ(m.Report.BarCol, 2);
+  EXPECT_TRUE(m.Report.Bar);
+
+  // A heading that itself looks like an entry: C-A-1 stands for column C.
+  TMailing n;
+  n.LoadRows({"x\ty\tA-1", "1\t2\t3"});
+  n.Sheet().FSelColList.Assign({0, 2});
+  n.Sheet().FSelRowList.Assign({1});
+  n.Window->actSendExecute();
+  TDBPanel& q = n.ShowPanel();
+  EXPECT_EQ(q.cbBarCol->itemText(2), QStringLiteral("C-A-1"));
+  Choose(q.cbBarCol, 2);
+  EXPECT_EQ(n.Report.BarCol, 3);
+}
+
+TEST(DataLinkPanel, TitlesGoToEveryRecordOrToTheSelectedFieldsRecord) {
+  TMailing m;
+  LinkPeople(m);
+  TDBPanel& p = m.ShowPanel();
+  ASSERT_GE(p.cbZon->count(), 3);
+  EXPECT_EQ(p.cbZon->itemText(0), QStringLiteral("(사용않음)"));
+  Choose(p.cbZon, 2); // 귀하
+  EXPECT_EQ(m.Report.HonorTitle, QStringLiteral("귀하"));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(m.Main.ListBox1()[i], QStringLiteral("귀하"));
+
+  // One name field selected: only its record's title changes.
+  TPqPage& page = *m.Report.GetSelectedPage();
+  TdCustomFrame* field = nullptr;
+  for (TdCustomFrame* f : FramesOf(page))
+    if (f->LinkDB && f->DBCol == 1 && f->DBRow == 2) field = f;
+  ASSERT_NE(field, nullptr);
+  page.AddSelected(field);
+  Choose(p.cbZon, 1); // 님
+  EXPECT_EQ(m.Main.ListBox1()[0], QStringLiteral("귀하"));
+  EXPECT_EQ(m.Main.ListBox1()[1], QStringLiteral("님"));
+  EXPECT_EQ(m.Report.HonorTitle, QStringLiteral("귀하"));
+
+  // An address-book name box: the title follows the name kind.
+  field->LinkDB = false;
+  field->SetIndexName(QStringLiteral("ZipcodeD5"));
+  Choose(p.cbZon, 2);
+  EXPECT_EQ(m.Report.HonorCol, 3);
+  page.ClearSelecteds();
+
+  // Nothing selected, the first entry: no title anywhere.
+  Choose(p.cbZon, 0);
+  EXPECT_EQ(m.Report.HonorTitle, QString());
+  EXPECT_EQ(m.Main.ListBox1()[1], QString());
+}
+
+TEST(DataLinkPanel, ATypedTitleJoinsTheListOfTheInterfaceLanguage) {
+  TMailing m;
+  LinkPeople(m);
+  Application.Tag = 1;
+  TDBPanel& p = m.ShowPanel();
+  const int before =
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("HonorTitleE"), QStringLiteral("count")).toInt();
+  const QString korean =
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("HonorTitle"), QStringLiteral("count"));
+  p.cbZon->lineEdit()->setFocus();
+  p.cbZon->lineEdit()->selectAll();
+  QTest::keyClicks(p.cbZon->lineEdit(), QStringLiteral("Dr."));
+  QTest::keyClick(p.cbZon->lineEdit(), Qt::Key_Return);
+  Application.Tag = 0;
+  EXPECT_EQ(
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("HonorTitleE"), QStringLiteral("count")).toInt(),
+      before + 1);
+  EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("HonorTitleE"), QString::number(before)),
+            QStringLiteral("Dr."));
+  EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("HonorTitle"), QStringLiteral("count")),
+            korean);
+  EXPECT_EQ(m.Report.HonorTitle, QStringLiteral("Dr."));
+  // Typed again, it is only chosen.
+  p.cbZon->lineEdit()->selectAll();
+  QTest::keyClicks(p.cbZon->lineEdit(), QStringLiteral("Dr."));
+  Application.Tag = 1;
+  QTest::keyClick(p.cbZon->lineEdit(), Qt::Key_Return);
+  Application.Tag = 0;
+  EXPECT_EQ(
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("HonorTitleE"), QStringLiteral("count")).toInt(),
+      before + 1);
+}
+
+TEST(DataLinkPanel, ZipAndBarcodeChoicesTouchOnlyDataLinkedBoxes) {
+  TMailing m;
+  LinkPeople(m);
+  TDBPanel& p = m.ShowPanel();
+  TPqPage& page = *m.Report.GetSelectedPage();
+  // The user's own barcode box on the label, not linked.
+  TdCustomFrame* own = TPqMergeEngine::NewBox(page);
+  own->LinkDB = false;
+  own->Barcode->SetBarCodeType(bcCodeQRCode);
+  own->Barcode->SetVisible(true);
+  own->IsBarcode = true;
+
+  p.cSelectZipColor->SetColorIndex(4);
+  Choose(p.cbZipCol, 2);
+  EXPECT_EQ(m.Report.ZipPanelColor, 4);
+  int zipBoxes = 0;
+  for (TPqPage* pg : {&page, &m.Engine.TemplatePage()})
+    for (TdCustomFrame* f : FramesOf(*pg))
+      if (f->IsZipcode) {
+        ++zipBoxes;
+        EXPECT_EQ(f->DBCol, 3);
+        EXPECT_EQ(f->ZipPanelColor, 4) << "the chosen colour";
+      }
+  EXPECT_EQ(zipBoxes, 4) << "three records and the template";
+
+  Choose(p.cbBarCol, 1);
+  Choose(p.cbBarType, bcCode128B);
+  EXPECT_EQ(own->Barcode->GetBarCodeType(), bcCodeQRCode);
+  EXPECT_TRUE(own->IsBarcode);
+  for (TdCustomFrame* f : FramesOf(m.Engine.TemplatePage()))
+    EXPECT_EQ(f->IsBarcode, f->DBCol == 1);
+
+  // No zip column: no zip box on either page.
+  p.chkZipBar->setChecked(true);
+  Choose(p.cbZipCol, 0);
+  EXPECT_EQ(m.Report.ZipCol, 0);
+  EXPECT_FALSE(p.chkZipBar->isChecked());
+  for (TPqPage* pg : {&page, &m.Engine.TemplatePage()})
+    for (TdCustomFrame* f : FramesOf(*pg))
+      EXPECT_FALSE(f->IsZipcode);
+}
+
+TEST(DataLinkPanel, TheStartLabelRebuildsTheShownSheet) {
+  TMailing m;
+  LinkPeople(m);
+  TDBPanel& p = m.ShowPanel();
+  p.spnStart->setFocus();
+  p.spnStart->selectAll();
+  QTest::keyClicks(p.spnStart, QStringLiteral("9"));
+  EXPECT_EQ(m.Report.FromLabel, 9);
+  // Label 9 of 3 x 7 stock is row 3, column 3: the first record's name box sits in that cell.
+  double x = 0, y = 0, x0 = 0, y0 = 0;
+  GetLabelPosition(2, 2, 0, 0, x, y);
+  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  int top = INT_MAX;
+  for (TdCustomFrame* f : FramesOf(*m.Report.GetSelectedPage()))
+    if (f->LinkDB && f->DBRow == 1) top = std::min(top, f->Top);
+  TdCustomFrame* t = m.TemplateBoxes().front();
+  EXPECT_EQ(top, Round(y + t->Top - y0));
+}
+
+TEST(DataLinkPanel, Screenshots) {
+  const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR is not set";
+  for (int tag : {0, 1}) {
+    Application.Tag = tag;
+    {
+      TMailing m;
+      m.Boxes.Answers = {IDYES};
+      m.Window->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+      m.Window->resize(640, 520);
+      TDBPanel& p = m.ShowPanel();
+      Choose(p.cbZonCol, 1);
+      Choose(p.cbZon, 2);
+      Choose(p.cbZipCol, 3);
+      Choose(p.cbBarCol, 4);
+      p.adjustSize();
+      QTest::qWait(200);
+      const QPixmap sheet = m.Window->grab(), panel = p.grab();
+      QPixmap both(sheet.width() + panel.width() + 8, std::max(sheet.height(), panel.height()));
+      both.fill(Qt::darkGray);
+      QPainter painter(&both);
+      painter.drawPixmap(0, 0, panel);
+      painter.drawPixmap(panel.width() + 8, 0, sheet);
+      painter.end();
+      both.save(QString::fromLocal8Bit(dir) + QStringLiteral("/datalink-%1.png").arg(tag ? "en" : "ko"));
+    }
+    Application.Tag = 0;
+  }
+}

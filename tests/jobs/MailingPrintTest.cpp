@@ -1,0 +1,157 @@
+// The whole Monday-morning mailing: a 200-record address list is opened and linked, the heading row
+// unticked, the data-link panel set (start label 5, names with "귀하", zip-code boxes, Code 128 of
+// the customer number), and the sheets printed through the CUPS PDF queue; poppler and zbar read
+// every label back.
+#include "MailingFixtures.h"
+
+#include "base/PqPrnDevice.h"
+#include "surface/PrintJob.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Hangul reaches a box through the input method, committed syllable by syllable.
+void TypeHangul(QWidget* W, const QString& Text) {
+  for (QChar c : Text) {
+    QInputMethodEvent e;
+    e.setCommitString(QString(c));
+    QApplication::sendEvent(W, &e);
+  }
+}
+
+} // namespace
+
+TEST(MailingPrint, TwoHundredAddressesPrintNamedTitledZippedAndBarcodedFromLabelFive) {
+  if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm") || !HaveProgram("zbarimg"))
+    GTEST_SKIP() << "poppler-utils or zbar-tools missing";
+  TPqPrintDevice& device = PrintDevice();
+  device.Refresh();
+  const int queue = device.FindPrintDevice(TestQueueName(), QString());
+  if (queue < 0)
+    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
+                 << " is not reachable (scripts/cups-queue adds it)";
+  device.SetPrinterIndex(queue);
+  ASSERT_TRUE(device.SelectPaper(DMPAPER_A4));
+
+  TMailing m;
+  // Open and link: Yes to "link the data?".
+  m.Boxes.Answers = {IDYES};
+  m.Window->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+  ASSERT_EQ(m.Report.SelRow.size(), 201u) << "every row holding data, the heading row too";
+  ASSERT_EQ(m.TemplateBoxes().size(), 4u);
+  EXPECT_TRUE(m.Window->btnLink->isChecked());
+
+  // The heading row is no record: one click on its row header unticks it.
+  TSheetTableView* view = m.Window->cxSpreadBook->ActiveView();
+  QHeaderView* rows = view->verticalHeader();
+  const QPoint head(rows->width() / 2, rows->sectionViewportPosition(0) + rows->sectionSize(0) / 2);
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, head);
+  ASSERT_EQ(m.Report.SelRow.size(), 200u);
+  EXPECT_EQ(m.Report.SelRow.front(), 1);
+
+  // The data-link panel, as the person sets it.
+  TDBPanel& panel = m.ShowPanel();
+  ASSERT_EQ(panel.cbZonCol->itemText(1), QStringLiteral("A-이름"));
+  panel.spnStart->setFocus();
+  panel.spnStart->selectAll();
+  QTest::keyClicks(panel.spnStart, QStringLiteral("5"));
+  EXPECT_EQ(m.Report.FromLabel, 5);
+  Choose(panel.cbZonCol, 1);
+  EXPECT_EQ(m.Report.HonorCol, 1);
+  panel.cbZon->setFocus();
+  panel.cbZon->lineEdit()->selectAll();
+  TypeHangul(panel.cbZon->lineEdit(), QStringLiteral("귀하"));
+  QTest::keyClick(panel.cbZon->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(m.Report.HonorTitle, QStringLiteral("귀하"));
+  Choose(panel.cbZipCol, 3);
+  EXPECT_EQ(m.Report.ZipCol, 3);
+  Choose(panel.cbBarCol, 4);
+  EXPECT_TRUE(m.Report.Bar);
+  EXPECT_EQ(m.Report.BarCol, 4);
+  Choose(panel.cbBarType, bcCode128B);
+  EXPECT_EQ(m.Report.BarType, int(bcCode128B));
+
+  // The boxes laid out on the template label, as the person drags them.
+  double x0 = 0, y0 = 0;
+  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  for (TdCustomFrame* f : m.TemplateBoxes()) {
+    const TRect r = f->DBCol == 0   ? TRect(10, 4, 230, 26)
+                    : f->DBCol == 1 ? TRect(10, 28, 230, 46)
+                    : f->DBCol == 2 ? TRect(10, 50, 150, 74)
+                                    : TRect(10, 80, 230, 136);
+    f->SetBounds(Round(x0) + r.Left, Round(y0) + r.Top, r.Width(), r.Height());
+    f->IndexLeft = f->Left;
+    f->IndexTop = f->Top;
+    TFont font = *f->Font;
+    font.SetSize(10);
+    f->ChangeFont(font);
+  }
+  EXPECT_TRUE(m.TemplateBoxes()[2]->IsZipcode);
+  EXPECT_TRUE(m.TemplateBoxes()[3]->IsBarcode);
+  const int sheets = m.Report.GetPages()->Count();
+  ASSERT_EQ(sheets, 10) << "labels 5 to 204 on 21-label sheets";
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("mailing.pdf");
+  device.FileName = pdf;
+  device.LeftMargine = device.TopMargine = 0;
+  device.IsAlignCenter = false;
+  device.PrintZoom = 100;
+  device.IsPrintLine = false;
+  device.IsPrintTest = false;
+  m.Report.FPrintSetup.Pages.clear();
+  for (int p = 1; p <= sheets; ++p)
+    m.Report.FPrintSetup.Pages.push_back(p);
+  m.Report.FPrintSetup.Copies = 1;
+  TPqReportPrintJob job(m.Report, device);
+  m.Engine.Print(job, false);
+  device.FileName.clear();
+
+  for (int sheet = 1; sheet <= sheets; ++sheet) {
+    SCOPED_TRACE(sheet);
+    const int firstLabel = (sheet - 1) * 21 + 1;
+    const int firstRecord = std::max(1, firstLabel - 4), lastRecord = std::min(200, sheet * 21 - 4);
+    QString text =
+        RunTool("pdftotext", {"-f", QString::number(sheet), "-l", QString::number(sheet), pdf, "-"});
+    // The title is a run of its own after a space, whose glyph poppler reads as a control code.
+    text.remove(QRegularExpression(QStringLiteral("[\\x00-\\x08]")));
+    QString flat = text;
+    flat.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (sheet == 1) {
+      EXPECT_FALSE(text.contains(QStringLiteral("이름"))) << "the heading row is not printed";
+    }
+    for (int r = firstRecord; r <= lastRecord; ++r) {
+      const QStringList rec = MailingRecord(r);
+      EXPECT_TRUE(
+          text.contains(QRegularExpression(QRegularExpression::escape(rec[0]) + QStringLiteral("\\s*귀하"))))
+          << rec[0].toStdString();
+      EXPECT_TRUE(flat.contains(rec[2])) << "zip " << rec[2].toStdString();
+    }
+    RunTool("pdftoppm", {"-r", "300", "-f", QString::number(sheet), "-l", QString::number(sheet), "-gray",
+                         "-png", pdf, dir.filePath(QStringLiteral("s%1").arg(sheet))});
+    QString png;
+    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("s%1-*.png").arg(sheet)}))
+      png = dir.filePath(name);
+    ASSERT_FALSE(png.isEmpty());
+    QSet<QString> decoded;
+    for (const QString& s : RunTool("zbarimg", {"-q", "--raw", png}).split('\n', Qt::SkipEmptyParts))
+      decoded.insert(s.trimmed());
+    QSet<QString> expected;
+    for (int r = firstRecord; r <= lastRecord; ++r)
+      expected << MailingRecord(r)[3];
+    EXPECT_EQ(decoded, expected);
+  }
+}

@@ -1,0 +1,92 @@
+// The main window's data side driven as a person would: the data tab opens an address list through
+// the file dialog, linking shows the data-link panel, the deselect button takes the link away.
+#include "TestSupport.h"
+#include "datawindow/DataWindow.h"
+#include "document/Document.h"
+#include "document/pages/Pages.h"
+#include "jobs/DataLinkPanel.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Application.h"
+#include "tests/surface/MergeRecords.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+int LinkedObjects(TPqCustomReportPmm& R) {
+  int n = 0;
+  for (int p = 0; p < R.GetPages()->Count(); ++p)
+    for (int i = 0; i < R.GetPages()->GetPage(p)->Count(); ++i)
+      n += R.GetPages()->GetPage(p)->GetObj(i)->LinkDB ? 1 : 0;
+  return n;
+}
+
+} // namespace
+
+TEST(MainFormData, TheDataTabOpensLinksAndUnlinks) {
+  TTempProgramFolder folder;
+  TScriptedBoxes boxes;
+  const QString list = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
+  const TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto* files = qobject_cast<QFileDialog*>(&D);
+    if (!files) return int(mrCancel);
+    files->selectFile(list);
+    static_cast<QDialog*>(files)->accept();
+    return int(mrOk);
+  });
+  TMainForm form;
+  // The stock a new job would have given the sheet.
+  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.resize(1300, 800);
+  form.show();
+  auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgSelect"));
+  pages->setCurrentIndex(1);
+  EXPECT_TRUE(form.FInspector->isVisible());
+  EXPECT_TRUE(form.FInspector->FLarge) << "the data tab widens the sheet";
+
+  // Yes to linking: every row and column holding data goes onto the labels.
+  boxes.Answers = {IDYES};
+  QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnOpenDB")), Qt::LeftButton);
+  SetModalHook(previous);
+  ASSERT_EQ(form.drReport->SelRow.size(), 201u);
+  ASSERT_NE(form.DBPanel, nullptr);
+  EXPECT_TRUE(form.DBPanel->isVisible());
+  EXPECT_TRUE(form.findChild<QToolButton*>(QStringLiteral("btnDBProp"))->isEnabled());
+  EXPECT_TRUE(form.Action(QStringLiteral("ActDB_Link"))->isChecked());
+  EXPECT_GT(form.drReport->GetPages()->Count(), 1);
+  EXPECT_GT(LinkedObjects(*form.VirtualReport), 0);
+  EXPECT_GT(form.drReport->GetSelectedPage()->Count(), 0) << "the shown sheet holds its records";
+
+  // The panel's close button, then its button on the left panel brings it back.
+  QTest::mouseClick(form.DBPanel->btnClose, Qt::LeftButton);
+  EXPECT_FALSE(form.DBPanel->isVisible());
+  QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnDBProp")), Qt::LeftButton);
+  EXPECT_TRUE(form.DBPanel->isVisible());
+
+  QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnNonSelectlDB")), Qt::LeftButton);
+  EXPECT_EQ(LinkedObjects(*form.drReport), 0);
+  EXPECT_EQ(LinkedObjects(*form.VirtualReport), 0);
+  EXPECT_TRUE(form.drReport->SelRow.empty());
+  EXPECT_FALSE(form.Action(QStringLiteral("ActDB_Link"))->isChecked());
+
+  const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
+  if (!dir.isEmpty()) {
+    for (int tag : {0, 1}) {
+      Application.Tag = tag;
+      form.Localize();
+      form.FInspector->UpdateProperties();
+      form.FInspector->actSendExecute();
+      pages->setCurrentIndex(0);
+      form.drReport->Invalidate();
+      QTest::qWait(300);
+      form.grab().save(QString::fromLocal8Bit(dir) +
+                       QStringLiteral("/mainform-data-%1.png").arg(tag ? "en" : "ko"));
+    }
+    Application.Tag = 0;
+  }
+}

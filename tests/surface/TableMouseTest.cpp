@@ -1,0 +1,117 @@
+// Tables under real mouse events on a shown surface: a table drawn with the table pen by dragging
+// (saved, reopened and undone), and a column border dragged at three zooms, undone to the bytes of
+// the document before the drag.
+#include "InteractionFixtures.h"
+#include "tables/DrawGrid.h"
+
+namespace {
+struct TTableMouseTest : TInteractionTest {
+  TTableMouseTest() {
+    // Tables first, so that the kind list finds their class.
+    RegisterTableClasses();
+    RegisterDocumentKinds();
+  }
+  std::vector<TDrawGrid*> Tables(TPqPage* P) const {
+    std::vector<TDrawGrid*> out;
+    for (int i = 0; i < P->Count(); ++i)
+      if (auto* g = dynamic_cast<TDrawGrid*>(P->GetObj(i))) out.push_back(g);
+    return out;
+  }
+};
+} // namespace
+
+TEST_F(TTableMouseTest, TheTablePenDrawsATableThatIsSavedReopenedAndUndone) {
+  const QByteArray empty = Saved();
+  Report->SetCursorNumber(crLGrid);
+  Report->ReportPenState = prpsDrawGrid;
+  Drag(At(TPoint(40, 300)), At(TPoint(240, 380)));
+  ASSERT_EQ(Tables(Page).size(), 1u);
+  TDrawGrid* g = Tables(Page)[0];
+  EXPECT_EQ(g->GetBoundsRect(), TRect(40, 300, 240, 380));
+  EXPECT_EQ(g->DrawGridTool, prdtDrawLine);
+
+  const QByteArray saved = Saved();
+  TPqReportPmm reopened;
+  Main.drReport = &reopened;
+  TMemoryStream in(saved);
+  reopened.LoadFromStream(in);
+  Main.drReport = Report.get();
+  ASSERT_EQ(Tables(reopened.GetPages()->GetPage(0)).size(), 1u);
+  EXPECT_EQ(Tables(reopened.GetPages()->GetPage(0))[0]->GetBoundsRect(), TRect(40, 300, 240, 380));
+
+  UndoAll();
+  EXPECT_TRUE(Tables(Page).empty());
+  EXPECT_EQ(Saved(), empty);
+}
+
+TEST_F(TTableMouseTest, AColumnBorderDraggedWithTheMouseMovesByTheDistanceAndUndoesAtEveryZoom) {
+  for (int zoom : {50, 100, 150}) {
+    SCOPED_TRACE(zoom);
+    Report->SetViewScale(zoom);
+    Report->Store->StopStore = true;
+    TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 180, 180, 3, 3, tpqCenter, tlCenter);
+    Report->Store->StopStore = false;
+    const QByteArray before = Saved();
+    const QPoint border = At(TPoint(160, 190));
+    // Over the border the cursor becomes the split cursor; the press then drags the border.
+    DragTo(border, Qt::NoModifier, Qt::NoButton);
+    EXPECT_EQ(Report->GetCursorNumber(), crHSplit);
+    Drag(border, border + QPoint(20, 0));
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(g->GetCell(r, 0)->Right, (border.x() + 20) * 100 / zoom);
+      EXPECT_EQ(g->GetCell(r, 1)->Left, (border.x() + 20) * 100 / zoom);
+    }
+    EXPECT_EQ(g->ChangeNum, 0);
+    // Far to the left it stops MinSpace + 1 pixels after the column's left border.
+    const QPoint moved = At(TPoint(g->GetCell(0, 0)->Right, 190));
+    DragTo(moved, Qt::NoModifier, Qt::NoButton);
+    Drag(moved, QPoint(2, moved.y()));
+    EXPECT_EQ(g->GetCell(1, 0)->Right, (100 * zoom / 100 + 6) * 100 / zoom);
+
+    Report->Store->Undo();
+    Report->Store->Undo();
+    EXPECT_EQ(Saved(), before);
+    Report->Store->StopStore = true;
+    Page->DeletePage(Page->IndexOf(g));
+    Report->Store->StopStore = false;
+  }
+}
+
+TEST_F(TTableMouseTest, LineToolsUnderTheMouseSplitAndMergeBackAfterABorderDrag) {
+  Report->SetViewScale(150);
+  Report->Store->StopStore = true;
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 300, 300, 3, 3, tpqCenter, tlCenter);
+  for (int i = 0; i < 9; ++i)
+    g->GetCell(i / 3, i % 3)->CellIndex = i;
+  Report->Store->StopStore = false;
+
+  // A border drag first: the steps after it hold the whole table again.
+  const QPoint border = At(TPoint(200, 250));
+  DragTo(border, Qt::NoModifier, Qt::NoButton);
+  Drag(border, border + QPoint(15, 0));
+  EXPECT_EQ(g->ChangeNum, 0);
+  g->DrawGridTool = prdtDrawLine;
+  const QByteArray before = Saved();
+  const int entries = Report->Store->EntryCount();
+
+  // The table tools show their own cursor; a stroke across the middle row splits its three cells.
+  Report->SetCursorNumber(crLGrid);
+  Drag(At(TPoint(120, 250)), At(TPoint(380, 252)));
+  ASSERT_EQ(g->CellCount(), 12);
+  for (int c = 0; c < 3; ++c)
+    EXPECT_EQ(g->GetCell(1, c)->Bottom, 250);
+  ASSERT_EQ(Report->Store->EntryCount(), entries + 1);
+  EXPECT_EQ(Report->Store->GetEntry(entries)->UndoData->Number, 0);
+
+  g->DrawGridTool = prdtErasure;
+  Report->SetCursorNumber(crEraser);
+  for (int x : {150, 260, 350})
+    Drag(At(TPoint(x - 8, 242)), At(TPoint(x + 8, 258)));
+  EXPECT_EQ(g->CellCount(), 9);
+  g->DrawGridTool = prdtDrawLine;
+  EXPECT_EQ(Saved(), before);
+
+  for (int i = 0; i < 4; ++i)
+    Report->Store->Undo();
+  EXPECT_EQ(Saved(), before);
+}

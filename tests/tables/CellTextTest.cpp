@@ -1,0 +1,173 @@
+// What a cell shows: dates in the cell's format, combo choices, prefix and postfix, data-sheet
+// references and the look they take over, and picture files named by the text.
+#include "TableFixtures.h"
+#include "document/DataWindowLink.h"
+
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+// A data sheet of three columns whose cells hold "r<row>c<col>", in a font of their own.
+class TSheet : public TDataWindowLink {
+public:
+  TSheet() { FPrevious = SetDataWindowLink(this); }
+  ~TSheet() override { SetDataWindowLink(FPrevious); }
+  bool HasActiveSheet() const override { return true; }
+  bool GetCell(int Row, int Column, TMergeCell& Cell) const override {
+    if (Row < 0 || Row > 9 || Column < 0 || Column > 2) return false;
+    Cell.DisplayText = QStringLiteral("r%1c%2").arg(Row).arg(Column);
+    Cell.FontName = QStringLiteral("NanumGothic");
+    Cell.FontSize = 17;
+    Cell.FontColor = 255;
+    Cell.Background = 10000000;
+    Cell.HorzAlign = mhaRight;
+    Cell.VertAlign = mvaTop;
+    return true;
+  }
+
+private:
+  TDataWindowLink* FPrevious;
+};
+} // namespace
+
+TEST(CellText, TypesFormatsPrefixesAndTabsMakeTheShownText) {
+  TTablePage p;
+  TDrawGrid* g = p.Grid(0, 0, 100, 20, 1, 1);
+  TDrawGridCell* c = g->GetCell(0, 0);
+  c->ComboList.Add(QStringLiteral("a"));
+  c->ComboList.Add(QStringLiteral("b"));
+  struct TCase {
+    TPqGridCellType Type;
+    QString Format, Text, Prefix, Postfix, Want;
+  } cases[] = {
+      {pgctDate,
+       QStringLiteral("yy.MM.dd"),
+       QStringLiteral("2024-03-05"),
+       {},
+       {},
+       QStringLiteral("24.03.05")},
+      {pgctDate,
+       QStringLiteral("yyyy년 m월 d일"),
+       QStringLiteral("2024-03-05"),
+       {},
+       {},
+       QStringLiteral("2024년 3월 5일")},
+      {pgctDate,
+       QStringLiteral("hh:nn"),
+       QStringLiteral("2024-03-05 07:09"),
+       {},
+       {},
+       QStringLiteral("07:09")},
+      {pgctDate, QStringLiteral("yy.MM.dd"), QStringLiteral("tomorrow"), {}, {}, QStringLiteral("tomorrow")},
+      {pgctComboList, {}, QStringLiteral("1"), {}, {}, QStringLiteral("b")},
+      {pgctComboList, {}, QStringLiteral("5"), {}, {}, QString()},
+      {pgctComboList, {}, QStringLiteral("x"), {}, {}, QString()},
+      {pgctString,
+       {},
+       QStringLiteral("12"),
+       QStringLiteral("No."),
+       QStringLiteral("-A"),
+       QStringLiteral("No.12-A")},
+      {pgctString, {}, QStringLiteral("a\tb"), {}, {}, QStringLiteral("a    b")},
+      // Not a reference: shown as typed.
+      {pgctString, {}, QStringLiteral("(AA,2)"), {}, {}, QStringLiteral("(AA,2)")},
+  };
+  for (const TCase& t : cases) {
+    c->CellType = t.Type;
+    c->CellFormat = t.Format;
+    c->Text = t.Text;
+    c->PrefixStr = t.Prefix;
+    c->PostfixStr = t.Postfix;
+    EXPECT_EQ(c->DisplayText(), t.Want) << t.Text.toStdString();
+  }
+}
+
+TEST(CellText, SheetReferencesNeedOneLetterAndDigits) {
+  struct TCase {
+    QString Text;
+    bool Ok;
+    int Col, Row;
+  } cases[] = {
+      {QStringLiteral("(a, 2)"), true, 0, 2},  {QStringLiteral("( B ,3 )"), true, 1, 3},
+      {QStringLiteral("(AA,2)"), false, 0, 0}, {QStringLiteral("(A,)"), false, 0, 0},
+      {QStringLiteral("(A,2x)"), false, 0, 0}, {QStringLiteral("x),(A,2"), false, 0, 0},
+      {QStringLiteral("A,2"), false, 0, 0},
+  };
+  for (const TCase& t : cases) {
+    int col = -1, row = -1;
+    EXPECT_EQ(TDrawGridCell::SheetReference(t.Text, col, row), t.Ok) << t.Text.toStdString();
+    if (t.Ok) {
+      EXPECT_EQ(std::make_pair(col, row), std::make_pair(t.Col, t.Row)) << t.Text.toStdString();
+    }
+  }
+}
+
+TEST(CellText, LinkedCellsShowTheSheetAtTheTablesRecordWithoutAnUndoStep) {
+  TTablePage p;
+  TSheet sheet;
+  TDrawGrid* g = p.Grid(0, 0, 100, 20, 1, 1);
+  TDrawGridCell* c = g->GetCell(0, 0);
+  g->SerialNum = 3;
+  c->Text = QStringLiteral("(C,1)");
+  EXPECT_EQ(c->DisplayText(), QStringLiteral("r3c2"));
+  c->Text = QStringLiteral("(C,9)");
+  EXPECT_EQ(c->DisplayText(), QString());
+
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DBSameFont"),
+                QStringLiteral("True"));
+  const int entries = p.Report.Store->EntryCount();
+  c->InnerText = c->Text = QStringLiteral("(A,1)");
+  TBitmap bmp(120, 40);
+  g->Paint(bmp.Canvas());
+  EXPECT_EQ(c->Font->Name, QStringLiteral("NanumGothic"));
+  EXPECT_EQ(c->Font->GetSize(), 17);
+  EXPECT_EQ(c->Color, TColor(0xFFFFFF));
+  EXPECT_EQ(c->AlHorzPos, tpqRightJustify);
+  EXPECT_EQ(c->AlVertPos, tlTop);
+  EXPECT_EQ(p.Report.Store->EntryCount(), entries);
+}
+
+TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
+  TTablePage p;
+  QImage red(4, 4, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  const QString file = p.Folder.Path(QStringLiteral("dot.png"));
+  ASSERT_TRUE(red.save(file));
+  QDir().mkpath(p.Folder.Path(QStringLiteral("folder.png")));
+
+  TDrawGrid* g = p.Grid(0, 0, 100, 40, 1, 1);
+  TDrawGridCell* c = g->GetCell(0, 0);
+  c->SetInnerText(QStringLiteral(" ") + file);
+  TBitmap bmp(120, 60);
+  bmp.MutableImage().fill(Qt::white);
+  g->Paint(bmp.Canvas());
+  EXPECT_EQ(bmp.Image().pixelColor(50, 20), QColor(Qt::red));
+
+  TCanvas& canvas = bmp.Canvas();
+  EXPECT_FALSE(
+      TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("folder.png")), TRect(0, 0, 9, 9)));
+  EXPECT_FALSE(
+      TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("none.png")), TRect(0, 0, 9, 9)));
+  // The folder of the last data file is the second place looked in.
+  MainFormLink().OpenDBPath = p.Folder.Folder();
+  EXPECT_TRUE(TDrawGridCell::DrawPictureFile(canvas, QStringLiteral("dot.png"), TRect(0, 0, 9, 9)));
+  MainFormLink().OpenDBPath.clear();
+}
+
+TEST(CellText, RichTextIsLaidOutInTheCell) {
+  TTablePage p;
+  TDrawGrid* g = p.Grid(0, 0, 160, 40, 1, 1);
+  TDrawGridCell* c = g->GetCell(0, 0);
+  c->SetInnerText(QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                                 "\\f0\\fs40\\cf1 WWWW}"));
+  TBitmap bmp(200, 60);
+  bmp.MutableImage().fill(Qt::white);
+  g->Paint(bmp.Canvas());
+  // Red glyphs inside the cell, and the RTF source itself nowhere.
+  int red = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 160; ++x)
+      if (QColor c2 = bmp.Image().pixelColor(x, y); c2.red() > 200 && c2.green() < 80) ++red;
+  EXPECT_GT(red, 50);
+}
