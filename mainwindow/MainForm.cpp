@@ -59,6 +59,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateFontPanel();
   FSurfaceLink = MakeMainSurfaceLink(*this);
   FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
+  SetUpInsertion();
   CreateMenus();
   ConnectViewAndPages();
   drReport = FSurface.Report;
