@@ -14,9 +14,11 @@
 #include "base/PqPubInput.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -42,7 +44,10 @@ public:
         const QString answer = Texts.front();
         Texts.pop_front();
         input->edtEditValue->SetText(QString());
-        QTest::keyClicks(input->edtEditValue->Editor(), answer);
+        for (QChar c : answer) {
+          QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+          QApplication::sendEvent(input->edtEditValue->Editor(), &press);
+        }
         QTest::mouseClick(input->btnOk, Qt::LeftButton);
         return d.result();
       }

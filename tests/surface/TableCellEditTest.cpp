@@ -37,6 +37,7 @@ TEST_F(TTableCellEditTest, CellsAreTypedInPlaceWithTheirLimitsAndEachEditIsOneUn
   g->GetCell(0, 3)->CellType = pgctCheckBox;
   Report->Store->StopStore = false;
   const QByteArray before = Saved();
+  const int entries = Report->Store->EntryCount();
 
   Click(At(TPoint(120, 120)));
   DoubleClick(At(TPoint(120, 120)));
@@ -70,16 +71,13 @@ TEST_F(TTableCellEditTest, CellsAreTypedInPlaceWithTheirLimitsAndEachEditIsOneUn
   Key(Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(number->InnerText, QStringLiteral("100.0"));
 
-  // A check-box cell gets no box.
+  EXPECT_EQ(Report->Store->EntryCount() - entries, 3);
+
+  // A check-box cell gets no box (the clicks tick it).
   Click(At(TPoint(330, 120)));
   DoubleClick(At(TPoint(330, 120)));
   EXPECT_FALSE(Box()->isVisible());
 
-  int steps = 0;
-  while (Report->Store->CanUndo()) {
-    Report->Store->Undo();
-    ++steps;
-  }
-  EXPECT_EQ(steps, 3);
+  UndoAll();
   EXPECT_EQ(Saved(), before);
 }
