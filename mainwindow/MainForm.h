@@ -48,6 +48,8 @@ class THRuler;
 class TVRuler;
 
 // Where the design surface goes: the widget and the document control it is.
+struct TApplyChoice;
+
 struct TSurfaceParts {
   QWidget* Widget = nullptr;
   TPqCustomReportPmm* Report = nullptr;
@@ -184,6 +186,12 @@ public:
   void cbMovePageChange(int Index);
   void UpdatePageControls();
   QComboBox* cbMovePage = nullptr;
+
+  // ---- copies of objects on other labels (MainFormCopies.cpp) ----
+  void ActEdit_ApplyExecute();
+  // Asks for the labels to copy to; false when cancelled.
+  virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, bool ResizeEnabled);
+  void ConnectCopies();
 
   // ---- new document and label stock (MainFormStock.cpp) ----
   void ActFile_NewExecute();
