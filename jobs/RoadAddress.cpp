@@ -36,7 +36,9 @@ QString OneBlank(QString S, bool UntilNone) {
 // The LIKE pattern of a name: what the user typed, literally, then anything.
 QString Prefix(const QString& Name) {
   QString n = Name;
-  n.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+  n.replace(u'\\', QStringLiteral("\\\\"))
+      .replace(u'%', QStringLiteral("\\%"))
+      .replace(u'_', QStringLiteral("\\_"));
   return n + u'%';
 }
 
@@ -85,8 +87,9 @@ TRoadSearchText ParseRoadSearchText(const QString& Text) {
 }
 
 QString ProvinceTable(const QString& Sido) {
-  static const std::map<QString, QString> named = {{"경상남도", "경남"}, {"경상북도", "경북"}, {"전라남도", "전남"},
-                                                   {"전라북도", "전북"}, {"충청남도", "충남"}, {"충청북도", "충북"}};
+  static const std::map<QString, QString> named = {{"경상남도", "경남"}, {"경상북도", "경북"},
+                                                   {"전라남도", "전남"}, {"전라북도", "전북"},
+                                                   {"충청남도", "충남"}, {"충청북도", "충북"}};
   auto it = named.find(Sido);
   return it != named.end() ? it->second : Sido.left(2);
 }
@@ -103,9 +106,11 @@ std::array<QString, 8> PickerRow(const TRoadRecord& R, int RowIndex) {
   if (!mb.isEmpty()) v[2] = Int(R, "SBBunji") != 0 ? s + mb + u'-' + T(R, "SBBunji") : s + mb;
   const QString rb = T(R, "RBldg"), b = T(R, "Bldg"), db = T(R, "DBldg");
   if (!rb.isEmpty())
-    v[3] = rb != db ? QStringLiteral(" (%1,%2 %3)").arg(dong, rb, db) : QStringLiteral(" (%1,%2)").arg(dong, rb);
+    v[3] =
+        rb != db ? QStringLiteral(" (%1,%2 %3)").arg(dong, rb, db) : QStringLiteral(" (%1,%2)").arg(dong, rb);
   else if (!b.isEmpty())
-    v[3] = !db.isEmpty() ? QStringLiteral(" (%1,%2 %3)").arg(dong, b, db) : QStringLiteral(" (%1,%2)").arg(dong, b);
+    v[3] = !db.isEmpty() ? QStringLiteral(" (%1,%2 %3)").arg(dong, b, db)
+                         : QStringLiteral(" (%1,%2)").arg(dong, b);
   else if (!db.isEmpty())
     v[3] = QStringLiteral(" (%1,%2)").arg(dong, db);
   else
@@ -127,7 +132,8 @@ QString RoadHint(bool ParcelSearch) {
   if (Application.IsEnglish())
     return ParcelSearch ? QStringLiteral("Type a neighbourhood (and parcel number)")
                         : QStringLiteral("Type a road name (and building number)");
-  return ParcelSearch ? QStringLiteral("동명(과 번지)를 입력하세요") : QStringLiteral("도로명(과 번지)를 입력하세요");
+  return ParcelSearch ? QStringLiteral("동명(과 번지)를 입력하세요")
+                      : QStringLiteral("도로명(과 번지)를 입력하세요");
 }
 
 QString TRoadDatabase::DefaultPath() {
@@ -163,8 +169,9 @@ void TRoadDatabase::Open() {
 QStringList TRoadDatabase::Provinces(const QString& Name, bool ParcelSearch) {
   Open();
   QSqlQuery q(QSqlDatabase::database(FConnection));
-  q.prepare(ParcelSearch ? QStringLiteral("Select Sido from 도로 where (Dong Like ? Escape '\\') Group By Sido")
-                         : QStringLiteral("Select Sido from 도로 where Road Like ? Escape '\\' Group By Sido"));
+  q.prepare(ParcelSearch
+                ? QStringLiteral("Select Sido from 도로 where (Dong Like ? Escape '\\') Group By Sido")
+                : QStringLiteral("Select Sido from 도로 where Road Like ? Escape '\\' Group By Sido"));
   q.addBindValue(Prefix(Name));
   if (!q.exec()) throw Exception(q.lastError().text());
   QStringList out;
@@ -179,10 +186,13 @@ std::vector<std::array<QString, 8>> TRoadDatabase::Search(const QString& Text, b
   const TRoadSearchText p = ParseRoadSearchText(Text);
   const QStringList provinces = Provinces(p.Name, ParcelSearch);
   if (provinces.isEmpty()) return rows;
-  QString where = ParcelSearch ? QStringLiteral(" where ((Dong Like ? Escape '\\') or (Ri Like ? Escape '\\')) ")
-                               : QStringLiteral(" where (Road Like ? Escape '\\') ");
-  if (!p.Main.isEmpty()) where += ParcelSearch ? QStringLiteral(" And (MBunji = ?) ") : QStringLiteral(" And (MBBunji = ?) ");
-  if (!p.Sub.isEmpty()) where += ParcelSearch ? QStringLiteral(" And (SBunji = ?) ") : QStringLiteral(" And (SBBunji = ?) ");
+  QString where = ParcelSearch
+                      ? QStringLiteral(" where ((Dong Like ? Escape '\\') or (Ri Like ? Escape '\\')) ")
+                      : QStringLiteral(" where (Road Like ? Escape '\\') ");
+  if (!p.Main.isEmpty())
+    where += ParcelSearch ? QStringLiteral(" And (MBunji = ?) ") : QStringLiteral(" And (MBBunji = ?) ");
+  if (!p.Sub.isEmpty())
+    where += ParcelSearch ? QStringLiteral(" And (SBunji = ?) ") : QStringLiteral(" And (SBBunji = ?) ");
   QStringList parts;
   int tables = 0;
   for (const QString& sido : provinces) {

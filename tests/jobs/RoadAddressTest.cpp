@@ -1,7 +1,7 @@
 // The road-address lookup: reading the search text, the province tables, the picker values, and
 // the queries against a database built by scripts/make-road-db, checked against sqlite3.
-#include "TestSupport.h"
 #include "jobs/RoadAddress.h"
+#include "TestSupport.h"
 #include "platform/Exceptions.h"
 
 #include <QDir>
@@ -14,8 +14,8 @@ namespace {
 // The fixture database, built once from tests/data/road.
 QString FixtureDb(QTemporaryDir& Dir) {
   const QString db = Dir.filePath(QStringLiteral("Road.db"));
-  RunTool(QStringLiteral("/usr/bin/python3"),
-          {TestDataPath(QStringLiteral("../../scripts/make-road-db")), db, TestDataPath(QStringLiteral("road"))});
+  RunTool(QStringLiteral("/usr/bin/python3"), {TestDataPath(QStringLiteral("../../scripts/make-road-db")), db,
+                                               TestDataPath(QStringLiteral("road"))});
   return db;
 }
 
@@ -28,10 +28,12 @@ TEST(RoadAddress, TheSearchTextSplitsIntoNameAndNumbers) {
     const char* Main;
     const char* Sub;
   } cases[] = {
-      {"청운동 123-4", "청운동", "123", "4"}, {"자하문로 152", "자하문로", "152", ""},
+      {"청운동 123-4", "청운동", "123", "4"},
+      {"자하문로 152", "자하문로", "152", ""},
       {"123", "1", "23", ""},                // the name keeps at least one character
-      {"세종로12-3-4", "세종로", "12", "3"},  // numbers take digits only
-      {"정자동", "정자동", "", ""},          {" 세종 로 ", "세종로", "", ""},
+      {"세종로12-3-4", "세종로", "12", "3"}, // numbers take digits only
+      {"정자동", "정자동", "", ""},
+      {" 세종 로 ", "세종로", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -49,9 +51,10 @@ TEST(RoadAddress, TheSearchTextSplitsIntoNameAndNumbers) {
 }
 
 TEST(RoadAddress, PickerValuesFollowTheAddressRules) {
-  TRoadRecord mountain = {{"Zipcode", "03047"}, {"Sido", "서울특별시"}, {"Gugun", "종로구"}, {"Dong", "청운동"},
-                          {"Ri", ""},           {"Road", "자하문로"},   {"MBunji", "12"},   {"SBunji", "3"},
-                          {"San", "1"},         {"MBBunji", ""},        {"SBBunji", "0"}};
+  TRoadRecord mountain = {
+      {"Zipcode", "03047"}, {"Sido", "서울특별시"}, {"Gugun", "종로구"}, {"Dong", "청운동"},
+      {"Ri", ""},           {"Road", "자하문로"},   {"MBunji", "12"},    {"SBunji", "3"},
+      {"San", "1"},         {"MBBunji", ""},        {"SBBunji", "0"}};
   auto v = PickerRow(mountain, 0);
   EXPECT_EQ(v[0], QStringLiteral("1"));
   EXPECT_EQ(v[2], QString()) << "no building number: no road line";
@@ -59,9 +62,10 @@ TEST(RoadAddress, PickerValuesFollowTheAddressRules) {
   EXPECT_EQ(v[4], QStringLiteral(" (청운동)"));
   EXPECT_EQ(v[5], QStringLiteral("서울특별시 종로구 청운동 산 12-3"));
 
-  TRoadRecord town = {{"Zipcode", "28101"}, {"Sido", "충청북도"}, {"Gugun", "청주시 청원구"}, {"Dong", "내수읍"},
-                      {"Ri", "도원리"},     {"Road", "내수로"},   {"MBunji", "5"},          {"SBunji", "0"},
-                      {"San", "0"},         {"MBBunji", "10"},    {"SBBunji", "2"},         {"Bldg", "농협"},
+  TRoadRecord town = {{"Zipcode", "28101"}, {"Sido", "충청북도"}, {"Gugun", "청주시 청원구"},
+                      {"Dong", "내수읍"},   {"Ri", "도원리"},     {"Road", "내수로"},
+                      {"MBunji", "5"},      {"SBunji", "0"},      {"San", "0"},
+                      {"MBBunji", "10"},    {"SBBunji", "2"},     {"Bldg", "농협"},
                       {"DBldg", "2층"}};
   v = PickerRow(town, 4);
   EXPECT_EQ(v[0], QStringLiteral("5"));
@@ -94,11 +98,14 @@ TEST(RoadAddress, QueriesGiveWhatSqliteGivesForTheSameSearch) {
     const char* Sql;
   } cases[] = {
       {"청운동", true,
-       "select Zipcode from 서울 where Dong like '청운동%' or Ri like '청운동%' order by Sido, GuGun, Dong, Ri, MBunji"},
-      {"청운동 12-3", true, "select Zipcode from 서울 where Dong like '청운동%' and MBunji = 12 and SBunji = 3"},
+       "select Zipcode from 서울 where Dong like '청운동%' or Ri like '청운동%' order by Sido, GuGun, Dong, "
+       "Ri, MBunji"},
+      {"청운동 12-3", true,
+       "select Zipcode from 서울 where Dong like '청운동%' and MBunji = 12 and SBunji = 3"},
       {"자하문로 152", false, "select Zipcode from 서울 where Road like '자하문로%' and MBBunji = '152'"},
       {"세종", false,
-       "select Zipcode from (select * from 서울 where Road like '세종%' union select * from 세종 where Road like "
+       "select Zipcode from (select * from 서울 where Road like '세종%' union select * from 세종 where Road "
+       "like "
        "'세종%') order by Sido, GuGun, Road, Dong, Ri, MBBunji"},
       // The provinces come from 도로 by Dong: a village name alone finds no province.
       {"도원", true, "select Zipcode from 충북 where Dong like '도원%'"},
@@ -108,8 +115,8 @@ TEST(RoadAddress, QueriesGiveWhatSqliteGivesForTheSameSearch) {
     QStringList ours;
     for (const auto& row : db.Search(QString::fromUtf8(c.Text), c.Parcel))
       ours << row[1];
-    const QStringList theirs = RunTool(QStringLiteral("sqlite3"), {path, QString::fromUtf8(c.Sql)})
-                                   .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList theirs =
+        RunTool(QStringLiteral("sqlite3"), {path, QString::fromUtf8(c.Sql)}).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_EQ(ours, theirs);
     EXPECT_EQ(ours.isEmpty(), QString::fromUtf8(c.Text) == QStringLiteral("도원"));
   }
