@@ -4,6 +4,7 @@
 #include "base/Localization.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "datawindow/DockSite.h"
 #include "document/ReportServices.h"
 #include "platform/Application.h"
 #include "sheet/WorkbookFiles.h"
@@ -102,10 +103,15 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
   connect(btnCtrl, &QToolButton::clicked, this, [this] { actDownCtrlExecute(); });
   connect(btnShift, &QToolButton::clicked, this, [this] { btnShiftClick(); });
   connect(Tab, &QTabBar::currentChanged, this, [this] { TabChange(); });
-  connect(this, &QDockWidget::topLevelChanged, this, [this](bool Floating) {
-    IsSepForm = Floating;
-    if (!Floating) resize(400, height());
-  });
+  // Queued: a dock site settles its own width for the dropped window first, then the window
+  // takes its normal width.
+  connect(
+      this, &QDockWidget::topLevelChanged, this,
+      [this](bool Floating) {
+        IsSepForm = Floating;
+        if (!Floating) SetDockedWidth(this, 400);
+      },
+      Qt::QueuedConnection);
 
   CreateLinkActions();
   CreateSheetCommands(layout);
@@ -147,6 +153,10 @@ void TfrxObjectInspector::UpdateProperties() {
                                : QStringLiteral("이 창의 너비를 최대로 키웁니다"));
 }
 
+void TfrxObjectInspector::SetWidth(int Value) {
+  SetDockedWidth(this, Value);
+}
+
 void TfrxObjectInspector::resizeEvent(QResizeEvent* Event) {
   QDockWidget::resizeEvent(Event);
   if (FIsEnding) return;
@@ -157,6 +167,7 @@ void TfrxObjectInspector::TabChange() {
   cxSpreadBook->show();
   sbHint->show();
   btnResize->show();
+  SetItemIndex(-1);
 }
 
 void TfrxObjectInspector::actDownCtrlExecute() {
@@ -181,14 +192,14 @@ void TfrxObjectInspector::btnResizeClick() {
     btnResize->setToolTip(QStringLiteral("이 창의 너비를 원래 크기로 돌립니다"));
     const QString glyph = ProgramPath(QStringLiteral("ico\\Normal.bmp"));
     if (QFileInfo::exists(glyph)) btnResize->setIcon(QIcon(glyph));
-    resize(FHost.MainWindowWidth() - 18, height());
+    SetDockedWidth(this, FHost.MainWindowWidth() - 18);
     FHost.CloseDataLinkPanel();
   } else {
     btnResize->setToolTip(QStringLiteral("이 창의 너비를 최대로 키웁니다"));
     const QString glyph = ProgramPath(QStringLiteral("ico\\Wide.bmp"));
     if (QFileInfo::exists(glyph)) btnResize->setIcon(QIcon(glyph));
-    resize(std::max(100, FHost.MainWindowClientWidth() - FHost.SurfaceWidth() - FHost.LeftPanelWidth() - 45),
-           height());
+    SetDockedWidth(this, std::max(100, FHost.MainWindowClientWidth() - FHost.SurfaceWidth() -
+                                           FHost.LeftPanelWidth() - 45));
   }
 }
 

@@ -3,6 +3,7 @@
 // open, new and save commands, the recent data files, the width toggle and the Ctrl and Shift
 // toggles that the ticking reads.
 #include "datawindow/DataWindowHost.h"
+#include "datawindow/PropertyGrid.h"
 #include "datawindow/SpreadSheet.h"
 #include "datawindow/TickStrings.h"
 #include "document/DataWindowLink.h"
@@ -22,7 +23,7 @@ class QStatusBar;
 class QTabBar;
 class QToolButton;
 
-class TfrxObjectInspector : public QDockWidget, public TDataWindowLink {
+class TfrxObjectInspector : public QDockWidget, public TDataWindowLink, public TfrxObjectInspectorGrid {
   Q_OBJECT
 public:
   TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent = nullptr);
@@ -136,10 +137,11 @@ public:
   bool Showing() const override { return isVisible(); }
   void SetShowing(bool Value) override { setVisible(Value); }
   int Width() const override { return width(); }
-  void SetWidth(int Value) override { resize(Value, height()); }
+  void SetWidth(int Value) override;
 
 protected:
   void resizeEvent(QResizeEvent* Event) override;
+  bool GridShowing() const override { return isVisible() && Tab && Tab->currentIndex() == 0; }
 
 private:
   TDataWindowHost& FHost;

@@ -25,8 +25,8 @@ QPixmap CheckImage(bool On) {
 
 unsigned ShiftOf(Qt::KeyboardModifiers M) {
   unsigned s = 0;
-  if (M & Qt::ShiftModifier) s |= tsShift;
-  if (M & Qt::ControlModifier) s |= tsCtrl;
+  if (M & Qt::ShiftModifier) s |= ssShift;
+  if (M & Qt::ControlModifier) s |= ssCtrl;
   return s;
 }
 

@@ -97,6 +97,8 @@ public:
                              const QStringList& /*ValueList*/, int /*Width*/) {}
   virtual void HideComboList() {}
   virtual bool EditorVisible() const { return false; }
+  // Writes back the text of an open in-place editor, so that what was typed is saved or printed.
+  virtual void CommitEditors() {}
   virtual int GetComboListHeight() const { return 0; }
   // Width and height of the display in pixels.
   virtual void ScreenSize(int& Width, int& Height) const;

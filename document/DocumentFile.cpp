@@ -764,9 +764,11 @@ void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName)
 // ---- the surface's own words --------------------------------------------------------------------
 
 void TPqCustomReportPmm::SaveToFile(const QString& AFileName) {
+  CommitEditors();
   SaveDocumentToFile(*this, AFileName);
 }
 void TPqCustomReportPmm::SaveToStream(TStream& AStream) {
+  CommitEditors();
   SaveDocumentToStream(*this, AStream);
 }
 void TPqCustomReportPmm::LoadFromFile(const QString& AFileName) {

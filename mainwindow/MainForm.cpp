@@ -56,6 +56,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   MainForm = this;
   CreateActions();
   CreateLayout();
+  CreateFontPanel();
   FSurfaceLink = MakeMainSurfaceLink(*this);
   FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
   CreateMenus();
@@ -85,6 +86,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
 
 TMainForm::~TMainForm() {
   FormDestroy();
+  DestroyDockParts();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
   DestroyDataSide();
   SetMainFormLink(FPreviousLink);
@@ -120,6 +122,7 @@ void TMainForm::CreateActions() {
   connect(Action(QStringLiteral("ActEdit_Undo")), &QAction::triggered, this, &TMainForm::ActEdit_UndoExecute);
   connect(Action(QStringLiteral("ActEdit_Redo")), &QAction::triggered, this, &TMainForm::ActEdit_RedoExecute);
   connect(Action(QStringLiteral("ActFile_Exit")), &QAction::triggered, this, &TMainForm::ActFile_ExitExecute);
+  connect(Action(QStringLiteral("ActEdit_Text")), &QAction::triggered, this, &TMainForm::ActEdit_TextExecute);
 }
 
 QWidget* TMainForm::BigButton(QWidget* Parent, const char* Name, const char* ActionName) {
@@ -226,11 +229,15 @@ void TMainForm::CreateLayout() {
   cboFN->setObjectName(QStringLiteral("cboFN"));
   cboFN->setMinimumWidth(150);
   cboFN->setEnabled(false);
+  cboFN->setEditable(true);
+  connect(cboFN, &QComboBox::textActivated, this, [this] { FontNameChange(); });
   tbSetupTool->addWidget(cboFN);
   cmbFS = new QComboBox;
   cmbFS->setObjectName(QStringLiteral("cmbFS"));
   cmbFS->setMinimumWidth(50);
   cmbFS->setEnabled(false);
+  cmbFS->setEditable(true);
+  connect(cmbFS, &QComboBox::textActivated, this, [this] { FontSizeChange(); });
   tbSetupTool->addWidget(cmbFS);
   for (const char* a : {"ActFormat_AlignL", "ActFormat_AlignC", "ActFormat_AlignR", "ActFormat_AlignT",
                         "ActFormat_AlignM", "ActFormat_AlignB"})

@@ -3,6 +3,7 @@
 // surface, page tabs and status bar, the command list with its shortcuts, and the fields the
 // surface, the data window and the dialogs share with it. It is the model's main window
 // (TMainWindowLink) and installs itself while it lives.
+#include "datawindow/DataWindowHost.h"
 #include "mainwindow/MainWindowLink.h"
 
 #include <QMainWindow>
@@ -11,7 +12,9 @@
 #include <memory>
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
+class QDateTime;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -21,7 +24,13 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QWidget;
+class TFloatForm;
+class TfrxDockSite;
+class TfrxObjectInspector;
+class TfrxTBPanel;
+class TPqPage;
 class TSurfaceMainLink;
+struct TPropertyView;
 class TIndexLabelSize;
 class TNewJobForm;
 class TDBPanel;
@@ -67,6 +76,19 @@ public:
   void UpdatePageTabs();
   // The window caption from the document's file name, the version and the modified state.
   void UpdateCaption();
+
+  // The property bar and status panel 2 from the selection of the design surface.
+  void ShowProperty();
+  void ApplyPropertyView(const TPropertyView& View);
+  // The rich-text editor's selection shown on the property bar.
+  void OnRTFSelectionChanged();
+  // The font boxes applied to the open editor or the selected objects.
+  void FontNameChange();
+  void FontSizeChange();
+  // Repaints the square screen area around an object rectangle (document coordinates).
+  void RepaintObjectArea(const TRect& ARect);
+  // Opens the editor of the selected object.
+  void ActEdit_TextExecute();
 
   void ActEdit_UndoExecute();
   void ActEdit_RedoExecute();
@@ -161,6 +183,36 @@ public:
   QString LabelStockText() const;
   // The document is replaced by an empty one of one page.
   void ActFile_CloseFileExecute();
+
+  // ---- open, save, autosave and recent files (MainFormFile.cpp) ----
+  void ActFile_OpenExecute();
+  void ActFile_SaveExecute();
+  void ActFile_SaveAsExecute();
+  // The close command: asks before a modified document is dropped.
+  void ActFile_CloseCommand();
+  void tmrSaveTimer();
+  // The file name the save dialog proposes: the first text of the document, cut and cleaned.
+  QString ProposedFileName(bool SaveAs) const;
+  // The autosave file for the current document at that moment.
+  QString AutoSaveFileName(const QDateTime& At) const;
+  void LoadRecentList();
+  void SaveRecentList();
+  // Moves Path to the front of the recent list (when not empty) and rebuilds the recent menus.
+  void ReadRecentFile(const QString& Path);
+  void RecentFileClick(QAction* Item);
+  QMenu* mnuRecent = nullptr;
+  QMenu* pmResentFiles = nullptr;
+  bool FirstTime = true;
+  // Runs the file dialog through the modal hook; empty when cancelled. FilterIndex comes back.
+  QString RunFileDialog(bool Save, const QString& Proposal, int& FilterIndex);
+  int SaveFilterIndex = 1;
+
+  // ---- printing and export (MainFormPrint.cpp) ----
+  void ActFile_PrintExecute() override;
+  void ActFile_PrintSetupExecute();
+  void ActFile_PreviewExecute();
+  // Writes the pictures of every page beside SaveImageName, after the cut-line question.
+  void ExportPictures();
   // Saving a modified document before it is replaced; false abandons the pending operation.
   bool ConfirmSave();
   // Replaces the document by the file; false when it could not be read, and then the open
@@ -216,6 +268,24 @@ public:
   bool IsSample = false, Sampling = false, DeleteSample = false;
   TStringList RecentList;
   TStringList ListApplyed;
+
+  // ---- dock site, data window and explanation window (MainFormDock.cpp) ----
+  // The panel of the font boxes at the start of the setup tool bar.
+  void CreateFontPanel();
+  // The explanation window, only when Explain.ini is in the program folder.
+  void CreateExplainWindow();
+  // The dock site at the right of the report area and the data window docked in it, hidden.
+  void CreateDataWindow();
+  // The data window's and the explanation window's texts in the current language.
+  void LocalizeDockParts();
+  // The data window's object list and selection from the visible surface's selected page.
+  void RefreshInspector();
+  void RefreshDataWindow(TPqPage* Page) override;
+  void SelectPageTab(int PageIndex) override;
+  TfrxDockSite* LeftDockSite1 = nullptr;
+  TfrxTBPanel* FontPanel = nullptr;
+  TfrxObjectInspector* FInspector = nullptr;
+  TFloatForm* Explain = nullptr;
 
   // Start-up work and menus of the window.
   TNewJobForm* NewJobForm = nullptr;
@@ -276,6 +346,8 @@ private:
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
   TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
   QTimer* FIdle = nullptr;
+  std::unique_ptr<TDataWindowHost> FDataHost;
+  void DestroyDockParts();
 };
 
 // Label.ini's version without its points ("18.12.01" -> 181201); 0 when it is not a number.

@@ -6,9 +6,19 @@
 
 #include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "jobs/NewJob.h"
+#include "mainwindow/Icons.h"
 #include "platform/Application.h"
+#include "platform/RichText.h"
 #include "surface/MsgTexts.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
 
 #include <QComboBox>
 #include <QFile>
@@ -90,6 +100,7 @@ bool TMainForm::ConfirmSave() {
   drReport->Store->SetModified(false);
   if (SaveFileName != name) {
     SaveFileName = name;
+    ReadRecentFile(name);
     UpdateCaption();
   }
   if (running) tmrSave->start();
@@ -160,4 +171,306 @@ bool TMainForm::OpenDocument(const QString& Path) {
   Application.Title = windowTitle().remove(QStringLiteral("[*]"));
   if (running) tmrSave->start();
   return true;
+}
+
+// ---- commands ---------------------------------------------------------------------------------
+
+QString TMainForm::RunFileDialog(bool Save, const QString& Proposal, int& FilterIndex) {
+  QFileDialog dialog(this);
+  dialog.setObjectName(Save ? QStringLiteral("dlgSave") : QStringLiteral("dlgOpen"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  const QStringList filters = (Save ? SaveDialogFilter : OpenDialogFilter).split(QStringLiteral(";;"));
+  dialog.setNameFilters(filters);
+  if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
+  if (Save) {
+    const QString folder =
+        ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DefaultSaveDir"));
+    if (ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DefaultSave"))
+                .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 &&
+        QFileInfo(folder).isDir())
+      dialog.setDirectory(folder);
+    dialog.selectFile(Proposal);
+  }
+  if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return QString();
+  FilterIndex = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+  return dialog.selectedFiles().constFirst();
+}
+
+void TMainForm::ActFile_OpenExecute() {
+  FSurface.Widget->setFocus();
+  int index = 2;
+  const QString name = RunFileDialog(false, QString(), index);
+  if (name.isEmpty()) return;
+  const QString ext = QFileInfo(name).suffix().toUpper();
+  if (ext == QLatin1String("XLS") || ext == QLatin1String("XLSX") || ext == QLatin1String("TXT")) {
+    // Data files belong in the data window, which this window does not open yet.
+    MessageBox(Application.IsEnglish() ? QStringLiteral("Data files are opened in the data window.")
+                                       : QStringLiteral("자료 파일은 자료창에서 엽니다."),
+               QStringLiteral("TAGWELL"), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  if (!ConfirmSave()) return;
+  IsLoading = true;
+  if (OpenDocument(name)) ReadRecentFile(name);
+  IsLoading = false;
+}
+
+QString TMainForm::ProposedFileName(bool SaveAs) const {
+  QString text;
+  TPqPages* pages = drReport->GetPages();
+  TPqPage* selected = drReport->GetSelectedPage();
+  if (selected && selected->Count() > 0)
+    for (int p = 0; p < pages->Count() && text.isEmpty(); ++p) {
+      TPqPage* page = pages->GetPage(p);
+      for (int i = 0; i < page->Count() && text.isEmpty(); ++i) {
+        TPqControl* o = page->GetDControls(i);
+        if (!dynamic_cast<TdCustomFrame*>(o) || !o->HasTextCells()) continue;
+        QString t = o->FirstTextCell()->GetText();
+        if (t.contains(QLatin1String("{\\rtf1\\ansi"))) {
+          TRichEdit re;
+          re.SetRtf(t);
+          t = re.PlainText();
+        }
+        t = t.trimmed();
+        text = t.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+      }
+    }
+  text = text.left(30);
+  for (QChar c : QStringLiteral("\",~[]{}()&#*?|+><.\\/:;"))
+    text.remove(c);
+  if (text.isEmpty())
+    text = Application.IsEnglish() ? QStringLiteral("Untitled")
+                                   : (SaveAs ? QStringLiteral("이름없음") : QStringLiteral("제목없음"));
+  return text;
+}
+
+void TMainForm::ActFile_SaveExecute() {
+  for (;;) {
+    bool pictures = SaveFilterIndex >= 2;
+    QString proposal;
+    if (!pictures) {
+      if (SaveFileName.endsWith(QLatin1String(".tgw"), Qt::CaseInsensitive))
+        SaveFileName = SaveFileName.chopped(4) + QStringLiteral(".tgw");
+      if (!SaveFileName.isEmpty()) {
+        const bool running = tmrSave->isActive();
+        tmrSave->stop();
+        try {
+          drReport->Store->IsLoadSave = true;
+          drReport->SaveToFile(SaveFileName);
+        } catch (const Exception& e) {
+          drReport->Store->IsLoadSave = false;
+          if (running) tmrSave->start();
+          MessageBox(e.Message(), QStringLiteral("TAGWELLer "), MB_OK | MB_ICONERROR);
+          return;
+        }
+        drReport->Store->IsLoadSave = false;
+        drReport->Store->ClearEntries();
+        drReport->Store->SetModified(false);
+        if (running) tmrSave->start();
+        return;
+      }
+      proposal = ProposedFileName(false);
+    }
+    int index = SaveFilterIndex;
+    QString name = RunFileDialog(true, proposal, index);
+    if (name.isEmpty()) return;
+    SaveFilterIndex = index;
+    pictures = index >= 2;
+    if (pictures) {
+      if (index == 2 && !name.endsWith(QLatin1String(".emf"))) name += QStringLiteral(".emf");
+      if (index == 3 && !name.endsWith(QLatin1String(".jpg"))) name += QStringLiteral(".jpg");
+      drReport->SaveImageName = name;
+      ExportPictures();
+      return;
+    }
+    if (!name.endsWith(QLatin1String(".tgw"))) name += QStringLiteral(".tgw");
+    if (QFileInfo::exists(name)) {
+      QString question;
+      MsgText(QStringLiteral("BeFileName"), question);
+      if (MessageBox(question, QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) != IDYES) continue;
+    }
+    const QString previous = SaveFileName;
+    SaveFileName = name;
+    const bool running = tmrSave->isActive();
+    tmrSave->stop();
+    try {
+      drReport->IsSaveBackup = false;
+      drReport->Store->IsLoadSave = true;
+      drReport->SaveToFile(name);
+    } catch (const Exception& e) {
+      drReport->Store->IsLoadSave = false;
+      SaveFileName = previous;
+      if (running) tmrSave->start();
+      MessageBox(e.Message(), QStringLiteral("TAGWELLer "), MB_OK | MB_ICONERROR);
+      return;
+    }
+    drReport->Store->IsLoadSave = false;
+    drReport->Store->ClearEntries();
+    drReport->Store->SetModified(false);
+    ReadRecentFile(name);
+    UpdateCaption();
+    Application.Title = windowTitle().remove(QStringLiteral("[*]"));
+    if (running) tmrSave->start();
+    return;
+  }
+}
+
+void TMainForm::ActFile_SaveAsExecute() {
+  ShowExplain(-1, false);
+  for (;;) {
+    int index = SaveFilterIndex;
+    QString name = RunFileDialog(true, ProposedFileName(true), index);
+    if (name.isEmpty()) return;
+    SaveFilterIndex = index;
+    if (index >= 2) {
+      if (index == 2 && !name.endsWith(QLatin1String(".emf"))) name += QStringLiteral(".emf");
+      if (index == 3 && !name.endsWith(QLatin1String(".jpg"))) name += QStringLiteral(".jpg");
+      drReport->SaveImageName = name;
+      ExportPictures();
+      return;
+    }
+    if (!name.endsWith(QLatin1String(".tgw"))) name += QStringLiteral(".tgw");
+    if (QFileInfo::exists(name)) {
+      QString question;
+      MsgText(QStringLiteral("BeFileName"), question);
+      if (MessageBox(question, QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) != IDYES) continue;
+    }
+    const bool running = tmrSave->isActive();
+    tmrSave->stop();
+    try {
+      KeepPreviousVersion(name);
+      drReport->IsSaveBackup = false;
+      drReport->Store->IsLoadSave = true;
+      drReport->SaveToFile(name);
+    } catch (const Exception& e) {
+      drReport->Store->IsLoadSave = false;
+      if (running) tmrSave->start();
+      MessageBox(e.Message(), QStringLiteral("TAGWELLer "), MB_OK | MB_ICONERROR);
+      return;
+    }
+    drReport->Store->IsLoadSave = false;
+    SaveFileName = name;
+    drReport->Store->ClearEntries();
+    drReport->Store->SetModified(false);
+    ReadRecentFile(name);
+    UpdateCaption();
+    Application.Title = windowTitle().remove(QStringLiteral("[*]"));
+    if (running) tmrSave->start();
+    return;
+  }
+}
+
+void TMainForm::ActFile_CloseCommand() {
+  if (!ConfirmSave()) return;
+  ActFile_CloseFileExecute();
+  TPqPage* first = drReport->GetPages()->GetPage(0);
+  if (!first->GetLabelSize() && NewJobForm) ApplyLabelStock(NewJobForm->fLabelSize);
+}
+
+QString TMainForm::AutoSaveFileName(const QDateTime& At) const {
+  QString folder =
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DefaultSaveDir"));
+  if (folder.isEmpty()) folder = ProgramPath(QStringLiteral("temp"));
+  const QString base =
+      SaveFileName.isEmpty() ? QStringLiteral("AutoSave") : QFileInfo(SaveFileName).fileName().chopped(4);
+  return JoinPath(folder, base + QLatin1Char('(') + At.toString(QStringLiteral("yy.MM.dd")) +
+                              QLatin1Char('.') + At.toString(QStringLiteral("HH.mm")) +
+                              QStringLiteral(").bkg"));
+}
+
+void TMainForm::tmrSaveTimer() {
+  if (ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AutoSave")) !=
+      QLatin1String("True")) {
+    tmrSave->stop();
+    return;
+  }
+  // Never in the middle of a drag or an edit: the document is between two states then.
+  if (drReport->EditorVisible() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+  const QDateTime now = QDateTime::currentDateTime();
+  const QString name = AutoSaveFileName(now);
+  const QString folder = QFileInfo(name).absolutePath();
+  if (FirstTime &&
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AutoSaveOpt"))
+              .toInt() == 0) {
+    const QString today = QLatin1Char('(') + now.toString(QStringLiteral("yy.MM.dd")) + QLatin1Char('.');
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+      if (f.suffix().compare(QLatin1String("bkg"), Qt::CaseInsensitive) == 0 &&
+          !f.fileName().contains(today) && !f.fileName().contains(QLatin1String("EndSave(")))
+        QFile::remove(f.absoluteFilePath());
+  }
+  FirstTime = false;
+  QDir().mkpath(folder);
+  try {
+    drReport->Store->IsLoadSave = true;
+    drReport->IsSaveBackup = true;
+    drReport->SaveToFile(name);
+  } catch (const Exception&) {
+    // A backup that cannot be written must not interrupt the work; the next tick tries again.
+  }
+  drReport->IsSaveBackup = false;
+  drReport->Store->IsLoadSave = false;
+}
+
+// ---- recent files -----------------------------------------------------------------------------
+
+void TMainForm::LoadRecentList() {
+  RecentList.Clear();
+  bool ok = false;
+  const int count =
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("RecentFiles"), QStringLiteral("count")).toInt(&ok);
+  for (int i = 0; ok && i < count; ++i) {
+    const QString path =
+        ReadIniValue(QStringLiteral("User"), QStringLiteral("RecentFiles"), QString::number(i));
+    if (!path.isEmpty()) RecentList.Add(path);
+  }
+}
+
+void TMainForm::SaveRecentList() {
+  if (RecentList.Count() == 0) return;
+  for (int i = 0; i < RecentList.Count(); ++i)
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("RecentFiles"), QString::number(i), RecentList[i]);
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("RecentFiles"), QStringLiteral("count"),
+                QString::number(RecentList.Count()));
+}
+
+void TMainForm::ReadRecentFile(const QString& Path) {
+  if (!Path.isEmpty()) {
+    for (int i = RecentList.Count() - 1; i >= 0; --i)
+      if (RecentList[i].compare(Path, Qt::CaseInsensitive) == 0) {
+        RecentList.Delete(i);
+        break;
+      }
+    RecentList.Insert(0, Path);
+  }
+  const int shown =
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("RecentNum")).toInt();
+  for (QMenu* menu : {mnuRecent, pmResentFiles})
+    menu->clear();
+  const bool english = Application.IsEnglish();
+  for (int i = 0; i < std::min(shown, RecentList.Count()); ++i) {
+    const QString path = RecentList[i];
+    if (path.isEmpty()) break;
+    const bool exists = QFileInfo::exists(path);
+    // The path rides in the item's data: "&" in a caption would be taken as a mnemonic.
+    QString caption =
+        exists ? path : path + (english ? QStringLiteral(" (No file)") : QStringLiteral(" (파일이 없음)"));
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    for (QMenu* menu : {mnuRecent, pmResentFiles}) {
+      QAction* item = menu->addAction(MainImage(exists ? 148 : 149), caption);
+      item->setData(exists ? path : QString());
+      connect(item, &QAction::triggered, this, [this, item] { RecentFileClick(item); });
+    }
+  }
+}
+
+void TMainForm::RecentFileClick(QAction* Item) {
+  FSurface.Widget->setFocus();
+  const QString path = Item->data().toString();
+  if (path.isEmpty() || !QFileInfo::exists(path)) return;
+  if (!ConfirmSave()) return;
+  IsLoading = true;
+  if (OpenDocument(path)) ReadRecentFile(path);
+  IsLoading = false;
 }

@@ -67,6 +67,15 @@ void TMainForm::CreateMenus() {
     a->setCheckable(true);
   connect(mnuKorean, &QAction::triggered, this, &TMainForm::mnuKoreanClick);
   connect(mnuEnglish, &QAction::triggered, this, &TMainForm::mnuEnglishClick);
+  mnuRecent = mnuFile->addMenu(QStringLiteral("최근파일"));
+  mnuRecent->setObjectName(QStringLiteral("mnuRecentMenu"));
+  mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecent"));
+  pmResentFiles = new QMenu(this);
+  pmResentFiles->setObjectName(QStringLiteral("pmResentFiles"));
+  if (auto* open = findChild<QToolButton*>(QStringLiteral("btnOpen"))) {
+    open->setMenu(pmResentFiles);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
+  }
   QAction* environ = mnuFile->addAction(QStringLiteral("환결설정"));
   environ->setObjectName(QStringLiteral("mnuEnviron"));
   connect(environ, &QAction::triggered, Action(QStringLiteral("ActFile_Environ")), &QAction::trigger);
@@ -88,6 +97,7 @@ void TMainForm::CreateMenus() {
 
   tmrSave = new QTimer(this);
   tmrSave->setObjectName(QStringLiteral("tmrSave"));
+  connect(tmrSave, &QTimer::timeout, this, &TMainForm::tmrSaveTimer);
 }
 
 void TMainForm::ApplyLanguageImages(bool English) {
@@ -120,6 +130,7 @@ void TMainForm::SwitchLanguage() {
   Application.SetLanguage(Application.Tag == 1 ? 0 : 1);
   const bool english = Application.IsEnglish();
   FormResize();
+  LocalizeDockParts();
   for (const TMenuCaption& m : MenuCaptions)
     if (auto* menu = findChild<QMenu*>(QString::fromLatin1(m.Name)))
       menu->setTitle(QString::fromUtf8(english ? m.English : m.Korean));

@@ -1,6 +1,7 @@
 // The main window's life: what its creation reads and builds, the start-up work of its first
 // resize (the new-job dialog, the stock of the first page, the start-up document), what later
 // resizes, shows and paints do, and how closing tidies up.
+#include "mainwindow/MainDataHost.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/SettingsMerge.h"
 #include "surface/PqReportPmm.h"
@@ -54,12 +55,7 @@ int UserNumber(const QString& Section, const QString& Key, int Default) {
 
 // "desc|patterns|desc|patterns" as the file dialogs take it: "desc (patterns);;...".
 QString DialogFilter(const QString& Pairs) {
-  const QStringList parts = Pairs.split(QLatin1Char('|'));
-  QStringList filters;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    filters << parts[i] + QStringLiteral(" (") +
-                   QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
-  return filters.join(QStringLiteral(";;"));
+  return QtNameFilters(Pairs).join(QStringLiteral(";;"));
 }
 
 // 3 to 26, 28 to 50 by two, then the large sizes.
@@ -105,6 +101,8 @@ void TMainForm::FormCreate() {
   MergeLabelFragment();
   MergeUserFragment();
   MergeSizeFragment();
+  LoadRecentList();
+  ReadRecentFile(QString());
 
   Localize();
 
@@ -214,6 +212,7 @@ void TMainForm::FormResize() {
 }
 
 void TMainForm::StartupWork() {
+  CreateExplainWindow();
   // Without a window manager maximising does nothing; the screen's work area is the same size.
   if (QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
   showMaximized();
@@ -243,6 +242,7 @@ void TMainForm::StartupWork() {
   ApplyLabelStock(NewJobForm->fLabelSize);
   drReport->Gridding->SetSpaceSize(InstalledVersionNumber());
   FSurface.Widget->setFocus();
+  CreateDataWindow();
 
   UpdateCaption();
   // Autosave from the options.
@@ -302,6 +302,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 bool TMainForm::FormCloseQuery() {
   if (!ConfirmSave()) return false;
   IsClosing = true;
+  SaveRecentList();
   return true;
 }
 
@@ -316,12 +317,6 @@ void TMainForm::FormDestroy() {
 void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
   // Files are taken; what is done with them is the drop's own business.
   if (Event->mimeData()->hasUrls()) Event->acceptProposedAction();
-}
-
-void TMainForm::ShowExplain(int Idx, bool IsDefault) {
-  if (!IsDefault && !(mnuExplain && mnuExplain->isChecked())) return;
-  // The explanation window belongs to the data window's tools; without it there is nothing to show.
-  Q_UNUSED(Idx);
 }
 
 void TMainForm::RotateLabelStock() {

@@ -266,6 +266,13 @@ void TMainForm::ConnectViewAndPages() {
     connect(a, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
   };
   bind("ActFile_New", &TMainForm::ActFile_NewExecute);
+  bind("ActFile_Open", &TMainForm::ActFile_OpenExecute);
+  bind("ActFile_Save", &TMainForm::ActFile_SaveExecute);
+  bind("ActFile_SaveAs", &TMainForm::ActFile_SaveAsExecute);
+  bind("ActFile_CloseFile", &TMainForm::ActFile_CloseCommand);
+  bind("ActFile_Print", &TMainForm::ActFile_PrintExecute);
+  bind("ActFile_PrintSetup", &TMainForm::ActFile_PrintSetupExecute);
+  bind("ActFile_Preview", &TMainForm::ActFile_PreviewExecute);
   bind("ActFile_Resize", &TMainForm::ActFile_ResizeExecute);
   bind("ActView_ZoomIn", &TMainForm::ActView_ZoomInExecute);
   bind("ActView_ZoomOut", &TMainForm::ActView_ZoomOutExecute);

@@ -52,8 +52,13 @@ public:
     TSurfaceMainLink::SetActionImageIndex(Name, Index);
     if (QAction* a = F.Action(Name); a && Index >= 0) a->setIcon(MainImage(Index));
   }
+  void ShowProperty() override { F.ShowProperty(); }
   // A handler named after a command ("ActTool_NoneExecute") runs that command when it works.
   void Execute(const QString& Handler) override {
+    if (Handler == QLatin1String("OnRTFSelectionChanged")) {
+      F.OnRTFSelectionChanged();
+      return;
+    }
     if (!Handler.endsWith(QLatin1String("Execute"))) return;
     if (QAction* a = F.Action(Handler.chopped(7)); a && a->isEnabled()) a->trigger();
   }

@@ -83,8 +83,8 @@ void TTickController::Press(TSheetPlace At, unsigned Shift, bool RightButton) {
   FExtendingCells = false;
   if (At.Row < 0 || At.Col < 0) {
     // On a header or the corner the toolbar toggles count as held keys.
-    if (FHost.IsCtrlButtonDown()) Shift |= tsCtrl;
-    if (FHost.IsShiftButtonDown()) Shift |= tsShift;
+    if (FHost.IsCtrlButtonDown()) Shift |= ssCtrl;
+    if (FHost.IsShiftButtonDown()) Shift |= ssShift;
   }
   if (At.Row < 0 && At.Col < 0)
     PressCorner();
@@ -135,13 +135,13 @@ void TTickController::PressColumn(int Col, unsigned Shift, bool RightButton) {
   const bool whole = Selection.Top == 0 && Selection.Bottom == MaxSheetRows - 1;
   if (RightButton && whole && Col >= Selection.Left && Col <= Selection.Right) return;
   // The Shift toggle has already been added to the state, so Shift wins over Ctrl either way.
-  if (Shift & tsShift) {
+  if (Shift & ssShift) {
     const int a = std::min(oldSelRect.Left, Col), b = std::max(oldSelRect.Left, Col);
     for (int c = a; c <= b; ++c) {
       FSelCol->SetCol(c);
       AddSelCol(FSelCol.get(), false);
     }
-  } else if (Shift & tsCtrl || FHost.IsCtrlButtonDown()) {
+  } else if (Shift & ssCtrl || FHost.IsCtrlButtonDown()) {
     FSelCol->SetCol(Col);
     AddSelCol(FSelCol.get(), true);
   } else {
@@ -151,7 +151,7 @@ void TTickController::PressColumn(int Col, unsigned Shift, bool RightButton) {
     FSheet.FSelColList = only;
   }
   FocusCol = Col;
-  const int anchor = Shift & tsShift ? oldSelRect.Left : Col;
+  const int anchor = Shift & ssShift ? oldSelRect.Left : Col;
   Selection = {0, std::min(anchor, Col), MaxSheetRows - 1, std::max(anchor, Col)};
   oldSelRect = Selection;
 }
@@ -160,13 +160,13 @@ void TTickController::PressRow(int Row, unsigned Shift, bool RightButton) {
   const bool whole = Selection.Left == 0 && Selection.Right == MaxSheetCols - 1;
   if (RightButton && whole && Row >= Selection.Top && Row <= Selection.Bottom) return;
   // The Shift toggle has already been added to the state, so Shift wins over Ctrl either way.
-  if (Shift & tsShift) {
+  if (Shift & ssShift) {
     const int a = std::min(oldSelRect.Top, Row), b = std::max(oldSelRect.Top, Row);
     for (int r = a; r <= b; ++r) {
       FSelRow->SetRow(r);
       AddSelRow(FSelRow.get(), false);
     }
-  } else if (Shift & tsCtrl || FHost.IsCtrlButtonDown()) {
+  } else if (Shift & ssCtrl || FHost.IsCtrlButtonDown()) {
     FSelRow->SetRow(Row);
     AddSelRow(FSelRow.get(), true);
   } else {
@@ -176,17 +176,17 @@ void TTickController::PressRow(int Row, unsigned Shift, bool RightButton) {
     FSheet.FSelRowList = only;
   }
   FocusRow = Row;
-  const int anchor = Shift & tsShift ? oldSelRect.Top : Row;
+  const int anchor = Shift & ssShift ? oldSelRect.Top : Row;
   Selection = {std::min(anchor, Row), 0, std::max(anchor, Row), MaxSheetCols - 1};
   oldSelRect = Selection;
 }
 
 void TTickController::PressCell(int Row, int Col, unsigned Shift) {
-  if ((Shift & tsCtrl) && (Shift & tsShift)) {
+  if ((Shift & ssCtrl) && (Shift & ssShift)) {
     IsDrag = Selection.Contains(Row, Col);
     if (IsDrag) FHost.SetDragCursor(true);
   }
-  if (Shift & tsShift) {
+  if (Shift & ssShift) {
     Selection = {std::min(FocusRow, Row), std::min(FocusCol, Col), std::max(FocusRow, Row),
                  std::max(FocusCol, Col)};
   } else {

@@ -2,6 +2,7 @@
 // The ticking of columns and rows in the data window's sheet headers, without widgets: the view
 // forwards presses, moves and releases here, then shows the selection and ticks this leaves.
 // Each ticked column is a data field, each ticked row a record (one label).
+#include "base/PqControls.h"
 #include "sheet/Workbook.h"
 #include <memory>
 
@@ -23,8 +24,9 @@ private:
   int FCol = 0;
 };
 
-// Shift state of a press, as the window system reports it.
-enum TTickShift : unsigned { tsShift = 1, tsCtrl = 2 };
+// Shift state of a press, as the window system reports it: the flags every control of the
+// program uses, so that the sheet and the page objects can be seen from one file.
+using TTickShift = TShiftState;
 
 // Kinds of header handed to the design surface on release.
 enum TSheetSelectionKind : int { sskColumn = 0, sskRow = 1, sskCorner = 2 };

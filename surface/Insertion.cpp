@@ -155,9 +155,9 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
   TSurfaceMainLink& main = SurfaceMainLink();
   if (TPqControl* obj = FInsertDControl.get()) {
     if (dynamic_cast<TdCustomFrame*>(obj))
-      main.UpdatePopupMenu(IsRichText(obj) ? (InplaceRTF && InplaceRTF->Showing ? 6 : 7) : 1);
+      UpdatePopupMenu(IsRichText(obj) ? (InplaceRTF && InplaceRTF->Showing ? 6 : 7) : 1);
     else if (dynamic_cast<TCustomDiagramLine*>(obj))
-      main.UpdatePopupMenu(3);
+      UpdatePopupMenu(3);
   }
   // Circular texts, pictures, barcodes and numbers are recorded by the command that fills them.
   if (IsDown("btnLabel") || IsDown("btnImage") || IsDown("btnBarcode") || IsDown("btnSerial"))

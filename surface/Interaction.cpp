@@ -12,6 +12,7 @@
 #include "document/pages/Page.h"
 #include "platform/Canvas.h"
 #include "platform/Region.h"
+#include "surface/InplaceEditors.h"
 #include "surface/SurfaceLink.h"
 #include "surface/SurfaceUtils.h"
 
@@ -326,7 +327,7 @@ void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     const std::vector<TPqControl*> sel = SelectedObjects(*page);
     if (sel.size() == 1) TableMouse(Button, Shift, 0, canvasPt, page);
     main.ShowProperty();
-    main.UpdatePopupMenu(4);
+    UpdatePopupMenu(4);
     return;
   }
 
@@ -433,7 +434,7 @@ void TPqReportPmm::UpdateCommandStateAfterPress(bool Found) {
   TSurfaceMainLink& main = SurfaceMainLink();
   if (page->SelectedCount() == 0) {
     main.Execute(QStringLiteral("AdjustControls"));
-    main.UpdatePopupMenu(0);
+    UpdatePopupMenu(0);
     return;
   }
   TPqControl* first = page->GetSelectedObject(0);
@@ -443,19 +444,19 @@ void TPqReportPmm::UpdateCommandStateAfterPress(bool Found) {
     main.SetActionChecked(QStringLiteral("mnuLineText"),
                           frame->Art.Made() && frame->Art->Effect().FontEffect().GetEOutline());
     if (frame->LinkDB) {
-      main.UpdatePopupMenu(2);
+      UpdatePopupMenu(2);
       return;
     }
     TTextCell* cell = frame->HasTextCells() ? frame->FirstTextCell() : nullptr;
     const bool rich = cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi"));
     const bool richOpen = InplaceRTF && InplaceRTF->Showing;
-    main.UpdatePopupMenu(rich ? (richOpen ? 6 : 7) : 1);
+    UpdatePopupMenu(rich ? (richOpen ? 6 : 7) : 1);
     main.Execute(QStringLiteral("btnShapeTextClick"));
     const bool picture = frame->GetPicture() && !frame->GetPicture()->Empty();
     main.SetActionEnabled(QStringLiteral("ActEditImage"), picture);
     main.SetActionImageIndex(QStringLiteral("ActInsert_insImage"), picture ? 164 : 111);
   } else if (dynamic_cast<TCustomDiagramLine*>(first)) {
-    main.UpdatePopupMenu(3);
+    UpdatePopupMenu(3);
   }
 }
 
@@ -639,7 +640,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (page->SelectedCount() == 0) {
       DblClickPnt = canvasPt;
     } else {
-      main.UpdatePopupMenu(1);
+      UpdatePopupMenu(1);
       for (const char* a :
            {"ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Apply", "ActRegUser", "ActEdit_Delete"})
         main.SetActionEnabled(QString::fromLatin1(a), true);
@@ -1030,5 +1031,12 @@ void TPqReportPmm::ClearCellsOrDeleteTable(bool ADeleteTable) {
 }
 
 bool TPqReportPmm::CloseInplaceEditors() {
-  return false;
+  const bool open = (FInplaceMemo && FInplaceMemo->isVisible()) || (FInplaceRTF && FInplaceRTF->isVisible());
+  if (!open) return false;
+  // The memo's font, shown at the zoom, goes back to the object at 100 % as it is written back.
+  CloseEditor(true);
+  CloseRTFEditor(true);
+  LinkControlApply();
+  SurfaceMainLink().ListApplyed().clear();
+  return true;
 }

@@ -113,6 +113,9 @@ TPqReportPmm::TPqReportPmm(QWidget* Parent) : QWidget(Parent) {
 TPqReportPmm::~TPqReportPmm() {
   Store->StopStore = true;
   HideEditor();
+  // The objects that go with the pages ask whether their text is being edited.
+  InplaceMemo = nullptr;
+  InplaceRTF = nullptr;
   // The children answer to nobody while the document goes.
   FEditor->OnModifyed = nullptr;
   FEditor->OnKeyDown = nullptr;

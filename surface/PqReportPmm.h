@@ -45,6 +45,8 @@ public:
   bool EditorVisible() const override;
   void HideComboList() override;
   int GetComboListHeight() const override;
+  // The modal print preview (surface/PrintPreview.cpp).
+  void ShowReportPmmPreview(TPqReportPmmPreviewParam& Param) override;
 
   // ---- paint lock: paint requests while locked are dropped; the last EndUpdate repaints once ----
   void BeginUpdate() { ++FLockUpdates; }
@@ -192,6 +194,48 @@ public:
   // The top-left canvas point of the label cell under a canvas point.
   TPoint FindLabelCellAt(int X, int Y) const;
 
+  // ---- in-place editors (InplaceEditors.cpp) ----
+  // Opens the memo or the rich-text editor on the object's first text cell.
+  void EditControlText(TPqControl* ADControl) override;
+  // Opens the memo on a cell unless its object forbids editing.
+  void EditTextCell(TTextCell* ACell);
+  // Close the memo / the rich-text editor; AUpdate writes the text back (with undo).
+  void CloseEditor(bool AUpdate);
+  void CloseRTFEditor(bool AUpdate);
+  // The memo (or the edit box) / the rich-text editor (or the edit box) is showing.
+  bool EditingText();
+  bool EditingRTF();
+  // Inserts the character map's choice into every showing editor.
+  void InsertChar();
+  void ShowEditor(const TPqEditorParam& Param) override;
+  void UpdateEditorValue(const QString& Value, int StartSel, int EndSel) override;
+  void ShowComboList(TPqBaseControl* EditObj, const TPoint& Origin, int SelectIndex,
+                     const QStringList& ValueList, int Width) override;
+  class TDiagramMemo* InplaceMemoEditor() const {
+    return FInplaceMemo;
+  }
+  class TDiagramRTF* InplaceRTFEditor() const {
+    return FInplaceRTF;
+  }
+  // What the editors' keys do: the next or previous text cell; the memo grows with its lines.
+  void EditorTab(TPqControl* Obj, TTextCell* Cell, bool Forward, bool FromRTF);
+  void GrowMemo(bool EnterKey);
+  // Commits what the editors hold before the document is saved or printed.
+  void CommitEditors() override;
+
+  // ---- the property bar's font (FontChange.cpp) ----
+  // To the open editor, else to every selected object (one undo step each, then its linked
+  // copies). A size that is not a whole number is replaced by the last one used.
+  void ApplyFontName(const QString& Name);
+  void ApplyFontSize(QString& SizeText);
+
+  // ---- command state by selection (CommandState.cpp) ----
+  // Enables the main window's commands for a kind of selection (0 nothing .. 7 rich text not
+  // being edited), chooses the context menu and refreshes the property bar.
+  void UpdatePopupMenu(int APopup);
+  // The context menu chosen: "pmPage", "pmReport" or "pmLine".
+  QString PopupMenuName;
+
   // ---- tables on the surface (TableAreas.cpp) ----
   // Kind 0 press, 1 release, 2 move; Point in canvas pixels.
   TPqControl* TableMouse(TMouseButton Button, TShiftState Shift, int Kind, const TPoint& Point,
@@ -321,6 +365,16 @@ protected:
   bool FShowLinkPoints = false;
 
 private:
+  void ShowMemoEditor(TTextCell* Cell);
+  void ShowRTFEditor(TTextCell* Cell);
+  // True when another object shares Obj's link name (elsewhere, or beside it under another name).
+  bool HasLinkedCopy(TPqControl* Obj) const;
+  void AskSameText(TPqControl* Obj, bool SerialCheck);
+  void ApplyObjectFont(const std::function<void(TFont&)>& Change, int ChangeNumber);
+  class TDiagramMemo* FInplaceMemo = nullptr;
+  class TDiagramRTF* FInplaceRTF = nullptr;
+  TInplaceEditorInfo FMemoInfo, FRTFInfo;
+
   // Interaction helpers (Interaction.cpp, Insertion.cpp).
   void UpdateCommandStateAfterPress(bool Found);
   void ShowFrameGeometry(TPqControl* Obj);

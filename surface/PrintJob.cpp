@@ -25,6 +25,8 @@ bool TPqReportPrintJob::Setup() {
 void TPqReportPrintJob::Print(bool FromPreview) {
   TPqCustomReportPmm& r = FReport;
   TPqPrintDevice& device = FDevice;
+  // What is being typed is printed too.
+  r.CommitEditors();
   // The choice of pages and labels is used once, however the print ends.
   struct TClearChoice {
     TPqCustomReportPmm& R;

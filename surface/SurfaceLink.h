@@ -3,11 +3,13 @@
 // (document/MainFormLink.h): the list of objects a change was applied to, the propagation of a
 // change to linked copies, action states and the property display. The main window derives from
 // this class and installs itself; until then a plain instance keeps the state in memory.
+#include "platform/Graphics.h"
 #include "platform/Types.h"
 
 #include <set>
 
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <vector>
 
@@ -56,6 +58,16 @@ public:
   virtual void ShowAngle(double /*Angle*/) {}
   // Number of the chosen consecutive-numbering layout; 0 when none.
   virtual int SeriesLabNum() const { return 0; }
+  // The property bar's font settings (name, size, styles, colour) applied to Font; the plain
+  // link leaves it as it is.
+  virtual void ToolbarFont(TFont& /*Font*/) const {}
+  // The items of a context menu ("pmPage", ...) by object name, and their visibility.
+  virtual QStringList MenuItems(const QString& /*Menu*/) const { return {}; }
+  virtual void SetMenuItemVisible(const QString& /*Item*/, bool /*Visible*/) {}
+  // Something on the system clipboard or in the data window's clipboard strip can be pasted.
+  virtual bool CanPaste() const { return false; }
+  // The character map's choice; empty when it was cancelled or there is none.
+  virtual QString AskCharacter() { return QString(); }
   // Top-left of label (Row, Col) of the visible surface's page at 100 %, in document pixels.
   virtual TPointX IndexlabelRealPosition(int Row, int Col) const;
 

@@ -62,6 +62,22 @@ enum TPqReportDrawGridHitTestValue : Byte {
   prdhHorzSplit,
   prdhVertSplit
 };
+// Frame parts of the selected cells: the outer sides, the inner lines, the diagonals.
+enum TPqGridFrame : Byte {
+  pgfLeft,
+  pgfTop,
+  pgfRight,
+  pgfBottom,
+  pgfHorz,
+  pgfVert,
+  pgfDiagonalLeft,
+  pgfDiagonalRight
+};
+// One byte, bit n for the part of ordinal n.
+using TPqGridFrames = Byte;
+constexpr TPqGridFrames FrameBit(TPqGridFrame F) {
+  return Byte(1u << F);
+}
 // One byte, bit n for the value of ordinal n.
 using TPqReportDrawGridHitTest = Byte;
 constexpr TPqReportDrawGridHitTest HitBit(TPqReportDrawGridHitTestValue V) {
@@ -285,6 +301,9 @@ public:
   static bool DrawPictureFile(TCanvas& Canvas, const QString& AText, const TRect& R);
   // Rich text laid out at R's size divided by the canvas scale, then mapped onto R.
   void DrawRichText(TCanvas& Canvas, const QString& AText, const TRect& R, double AScaleX, double AScaleY);
+  // Where a line drawn at X (or Y) lands in this cell: on an edge within MinSpace of it.
+  int SnapHorzPos(int X) const;
+  int SnapVertPos(int Y) const;
   // The face of a combo-list cell's drop button, in canvas pixels.
   TRect ComboButtonRect() const;
   // Whether the surface's edit box is open on this cell; setting it opens or closes the box.
@@ -531,6 +550,20 @@ public:
   void DoButtonClick(TDrawGridCell* ACell);
   // The line tools' press, move and release.
   void LineToolMouse(const TPoint& APt, TDragState ADragState);
+  void DrawLineTool(const TPoint& APt, TDragState ADragState);
+  void EraseTool(const TPoint& APt, TDragState ADragState);
+  void ShowHideLineTool(const TPoint& APt, TDragState ADragState, bool AVisible);
+  // The line the draw-line tool makes of a stroke from the press point to APt; false for a stroke
+  // too short to count.
+  bool GetSnappedLine(TDrawGridCell* ACell, TPoint APt, TPoint& AStart, TPoint& AEnd);
+  void SplitCellsAlongLine(TDrawGridCell* ACell, const TPoint& AStart, const TPoint& AEnd);
+  void EraseCellsInRect(const TRect& ARect);
+  void SetFramesInRect(const TRect& ARect, bool AVisible);
+  // Toggles the eraser's and the show and hide tools' preview from ARect1 to ARect2.
+  void DrawToolPreview(const TRect& ARect1, const TRect& ARect2, TColor AColor);
+  // Frame parts of the selected cells on or off, one undo step; then they are painted last.
+  void SetSelectedCellFrames(TPqGridFrames AGridFrames, bool AVisible);
+  void BringSelectedCellsToTop(int ACount);
   // The in-place edit box over a cell.
   void ShowEditor(TDrawGridCell* ACell);
   void HideEditor();
@@ -582,6 +615,9 @@ private:
   std::vector<TRect> MarkRects() const;
   void InvalidateRegion(const std::vector<TRect>& ARects);
   TRect SizeCandidate(const TPoint& P);
+  // An inverting segment on the surface, thin or as the tools' dashed 3-pixel line.
+  void XorSegment(const TPoint& A, const TPoint& B, TColor AColor, bool AThick);
+  void DrawLinePreview(const TPoint& P);
   // ResizeToRightBottom with edges compared at AScale percent.
   void StretchTo(int ARight, int ABottom, int AScale);
   // Moves every cell by document units.
@@ -596,6 +632,10 @@ private:
   void RecordCreation();
   void StoreDeletion();
 };
+
+// The cell-shaped stroke that puts a diagonal into a cell, and which diagonal it is.
+bool IsDiagonalStroke(const TDrawGridCell& ACell, const TPoint& APt1, const TPoint& APt2);
+bool IsOnLeftDiagonal(const TDrawGridCell& ACell, const TPoint& APt);
 
 // Makes the table findable by its class name.
 void RegisterTableClasses();

@@ -1086,5 +1086,3 @@ TDrawGridCell* TDrawGrid::GetRightCell(const TDrawGridCell* ASrcCell) const {
   TDrawGridRow* next = ASrcCell->Owner()->GetNextRow();
   return next && next->GetCount() > 0 ? next->GetCell(0) : nullptr;
 }
-
-void TDrawGrid::LineToolMouse(const TPoint& /*APt*/, TDragState /*ADragState*/) {}

@@ -179,9 +179,6 @@ TdCustomFrame::TdCustomFrame(TPqPage* AOwner) : TPqControl(AOwner) {
   Visible = true;
   Transparent = false;
   MakeDefaultName();
-  Brush = std::make_unique<TBrush>();
-  SelBrush = std::make_unique<TBrush>();
-  Pen = std::make_unique<TPen>();
   Brush->Color = 0;
   Brush->Style = bsClear;
   SelBrush->Color = 0;
@@ -191,7 +188,6 @@ TdCustomFrame::TdCustomFrame(TPqPage* AOwner) : TPqControl(AOwner) {
   Color = 0xFFFFFF;
   SelColor = 0xFFFFFF;
   WordWrap = true;
-  Frame = std::make_unique<TfrxFrame>(this);
   Frame->SetColor(MainFormLink().LineColor());
   Frame->SetStyle(ffsSolid);
   Frame->SetWidth(1);
@@ -243,6 +239,8 @@ void TdCustomFrame::MakeDefaultName() {
   while (size_t(n) < taken.size() && taken[size_t(n)])
     ++n;
   Name = base + QString::number(n);
+  // Joining leaves room to grow that a name never uses; every frame keeps its name.
+  Name.squeeze();
 }
 
 TdCustomFrame::~TdCustomFrame() {
@@ -259,15 +257,11 @@ TdCustomFrame::~TdCustomFrame() {
   // stopped, every later change of the document would go unrecorded.
   const bool wasStopped = store ? store->StopStore : false;
   if (store) store->StopStore = true;
-  Frame.reset();
   Shadow.reset();
   Gradient.reset();
   Barcode.reset();
   Art.reset();
   Image.reset();
-  Brush.reset();
-  SelBrush.reset();
-  Pen.reset();
   if (store) store->StopStore = wasStopped;
 }
 

@@ -292,7 +292,7 @@ public:
   int32_t Height = 0;
   int32_t Width = 0;
   TBlockShape Shape = bsNoShape;
-  std::unique_ptr<TfrxFrame> Frame;
+  TPartInside<TfrxFrame> Frame{this};
   // Made on first use: a frame without them stores and paints them as their defaults (off, empty).
   TPartOnDemand<TImage, TdCustomFrame, &MakeImage> Image{this};
   TPartOnDemand<TBlockShadow, TdCustomFrame, &MakePart<TBlockShadow>> Shadow{this};
@@ -301,9 +301,9 @@ public:
   TPartOnDemand<TArt, TdCustomFrame, &MakePart<TArt>> Art{this};
   int32_t Top = 0;
   int32_t Bottom = 0; // stored edge only
-  std::unique_ptr<TPen> Pen;
-  std::unique_ptr<TBrush> Brush;
-  std::unique_ptr<TBrush> SelBrush;
+  TPartInside<TPen> Pen;
+  TPartInside<TBrush> Brush;
+  TPartInside<TBrush> SelBrush;
   TColor SelColor = 0xFFFFFF;
   bool Transparent = false;
   TColor Color = 0xFFFFFF;
@@ -313,7 +313,7 @@ public:
   bool Visible = true;
   int32_t MaxLength = 0;
   int32_t Tag = 0;
-  QString IndexName;
+  TRareString IndexName;
   bool LayText = false;
   bool IsShadow = false;
   bool IsFrame = false;

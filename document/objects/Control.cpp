@@ -32,8 +32,6 @@ TPqControl::TPqControl(TPqPage* /*AOwner*/) {
   SerialStartLabel = 1;
   WordWrap = true;
   Upturn = false;
-  TextCells = std::make_unique<TTextCells>(this);
-  Font = std::make_unique<TFont>();
   DiagramFont = true;
   LinkPointStyle = ptCross;
   SetParentColor(false);
@@ -69,13 +67,11 @@ std::unique_ptr<TBlockDrawer> TPqControl::MakeDrawer(TPqControl*) {
 
 TPqControl::~TPqControl() {
   FDestroying = true;
-  TextCells.reset();
   Handles.reset();
   LinkPoints.reset();
   LinkPointPen.reset();
   LinkPointBrush.reset();
   Drawer.reset();
-  Font.reset();
 }
 
 void TPqControl::AbstractError(const char* Operation) const {
@@ -364,7 +360,7 @@ const TPqPrintAdjustInfo& TPqControl::PrintAdjustInfo() const {
 }
 
 QString TPqControl::GetDControlID() const {
-  return DControlID.isEmpty() ? ClassName() : DControlID;
+  return DControlID.isEmpty() ? ClassName() : DControlID.str();
 }
 
 void TPqControl::ReadDControlID(TPqReaderStream& Reader) {
@@ -479,11 +475,29 @@ bool InHandedOutRun(qlonglong N, qlonglong* RunEnd) {
   return true;
 }
 
-void RememberHandedOut(const QString& Name) {
-  HandedOutNames().insert(Name);
+// A name that is a number's own decimal text is kept in the runs only: an object made in the
+// same second as others gets the next such number, and a run holds any count of them in one entry.
+bool IsNumberText(const QString& Name, qlonglong* N) {
   bool ok = false;
-  const qlonglong n = Name.toLongLong(&ok);
-  if (!ok) return;
+  *N = Name.toLongLong(&ok);
+  return ok && QString::number(*N) == Name;
+}
+
+bool WasHandedOut(const QString& Name) {
+  qlonglong n = 0;
+  qlonglong runEnd = 0;
+  if (IsNumberText(Name, &n)) return InHandedOutRun(n, &runEnd);
+  return HandedOutNames().count(Name) > 0;
+}
+
+void RememberHandedOut(const QString& Name) {
+  qlonglong n = 0;
+  if (!IsNumberText(Name, &n)) {
+    HandedOutNames().insert(Name);
+    bool ok = false;
+    n = Name.toLongLong(&ok);
+    if (!ok) return;
+  }
   auto& runs = HandedOutRuns();
   auto next = runs.upper_bound(n);
   auto prev = next == runs.begin() ? runs.end() : std::prev(next);
@@ -534,7 +548,7 @@ QString NewOnlyName() {
   TMainFormLink& main = MainFormLink();
   CollectNames(main.drReport, inUse);
   CollectNames(main.VirtualReport, inUse);
-  if (HandedOutNames().count(name) || inUse.count(name)) {
+  if (WasHandedOut(name) || inUse.count(name)) {
     qlonglong n = name.toLongLong();
     for (;;) {
       ++n;
@@ -544,7 +558,7 @@ QString NewOnlyName() {
         continue;
       }
       name = QString::number(n);
-      if (!HandedOutNames().count(name) && !inUse.count(name)) break;
+      if (!WasHandedOut(name) && !inUse.count(name)) break;
     }
   }
   RememberHandedOut(name);

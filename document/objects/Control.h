@@ -4,6 +4,7 @@
 // record protocol by property-group number (0: the whole object as documents store it).
 #include "base/BlockDrawer.h"
 #include "document/PartOnDemand.h"
+#include "document/RareString.h"
 #include "document/objects/Collections.h"
 #include "document/objects/LinkPoints.h"
 #include "document/objects/ObjectTypes.h"
@@ -81,8 +82,8 @@ public:
   void SetHandles(const TStretchHandles& Value);
 
   QString Text;
-  QString InnerText;
-  std::unique_ptr<TFont> Font;
+  TRareString InnerText;
+  TPartInside<TFont> Font;
   TShapeReserve Reserve = srNone;
   // Made when the object is selected, dragged or asks for them; a frame writes its standard set
   // without making them.
@@ -305,8 +306,8 @@ public:
   bool IsSerialNum = false;
   bool IsSerialBarcode = false;
   Word SerialNum = 0;
-  QString SerialHeader;
-  QString SerialTail;
+  TRareString SerialHeader;
+  TRareString SerialTail;
   int32_t SerialSNum = 0;
   int32_t SerialENum = 0;
   int16_t SerialGab = 0;
@@ -323,11 +324,11 @@ public:
   TfrxRestrictions Restrictions = 0;
   TInsertStyle InsertStyle = isInsert;
   TCursor Cursor = crDefault;
-  std::unique_ptr<TTextCells> TextCells;
+  TPartInside<TTextCells> TextCells{this};
   QString OnlyName;
   int32_t IndexLeft = 0;
   int32_t IndexTop = 0;
-  QString DControlID;
+  TRareString DControlID;
   bool WordWrap = true;
   bool Upturn = false;
   bool Notifying = false;

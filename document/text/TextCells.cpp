@@ -81,9 +81,22 @@ bool TextCellsNewForm(const TPqControl* Owner) {
 // ---------------------------------------------------------------- cell
 
 TTextCell::TTextCell(TCollection* Collection) : TCollectionItem(Collection) {
-  if (TPqControl* owner = GetOwnerCompo()) {
-    FFont = *owner->Font;
-    FAngle = owner->GetAngle();
+  if (TPqControl* owner = GetOwnerCompo()) FAngle = owner->GetAngle();
+}
+
+const TFont& TTextCell::SharedFont() const {
+  static const TFont none;
+  TPqControl* owner = GetOwnerCompo();
+  return owner ? *owner->Font : none;
+}
+
+void TTextCell::KeepFont(const TFont& Value) {
+  if ((FDControlFont || !GetOwnerCompo()) && SameFont(Value, SharedFont())) {
+    FOwnFont.reset();
+  } else if (FOwnFont) {
+    *FOwnFont = Value;
+  } else {
+    FOwnFont = std::make_unique<TFont>(Value);
   }
 }
 
@@ -106,8 +119,8 @@ void TTextCell::Assign(const TPersistent* Source) {
   FAlignVert = other->FAlignVert;
   FRotateFont = other->FRotateFont;
   // Copying the font is a change of the cell's font: the copy stops following its own object.
-  FFont = other->FFont;
   FDControlFont = false;
+  KeepFont(other->GetFont());
   SetAngle(other->FAngle);
   SetDControlAngle(other->FDControlAngle);
   Changed(false);
@@ -128,14 +141,16 @@ void TTextCell::SetDControlAngle(bool Value) {
 }
 
 void TTextCell::SetFont(const TFont& Value) {
-  if (SameFont(FFont, Value)) return;
-  FFont = Value;
+  if (SameFont(GetFont(), Value)) return;
   FDControlFont = false;
+  KeepFont(Value);
   Changed(false);
 }
 
 void TTextCell::SetDControlFont(bool Value) {
   if (FDControlFont == Value) return;
+  // A cell that stops following keeps the font it has.
+  if (!Value && !FOwnFont && GetOwnerCompo()) FOwnFont = std::make_unique<TFont>(GetFont());
   FDControlFont = Value;
   if (FDControlFont) ObjectFontChanged();
 }
@@ -150,8 +165,9 @@ void TTextCell::ObjectAngleChanged() {
 void TTextCell::ObjectFontChanged() {
   TPqControl* owner = GetOwnerCompo();
   if (!owner || !FDControlFont) return;
-  SetFont(*owner->Font);
-  FDControlFont = true;
+  const bool differs = !SameFont(GetFont(), *owner->Font);
+  FOwnFont.reset();
+  if (differs) Changed(false);
 }
 
 void TTextCell::SetBoundsRect(const TRect& Value) {
@@ -243,7 +259,7 @@ void TTextCell::WriteData(TPqWriterStream& Writer) {
   b.DControlAngle = FDControlAngle;
   Writer.WriteRecord(b);
   Writer.WriteStringW(FText);
-  Writer.WriteFont(FFont);
+  Writer.WriteFont(GetFont());
 }
 
 void TTextCell::ReadData(TPqReaderStream& Reader) {
@@ -264,7 +280,9 @@ void TTextCell::ReadData(TPqReaderStream& Reader) {
   FDControlAngle = b.DControlAngle != 0;
   // Both forms carry the same encoding today; the older one is the narrow-string overload.
   FText = TextCellsNewForm(GetOwnerCompo()) ? Reader.ReadStringW() : Reader.ReadString();
-  Reader.ReadFont(FFont);
+  TFont font = GetFont();
+  Reader.ReadFont(font);
+  KeepFont(font);
 }
 
 void TTextCell::StoreData(TPqStoreMgr& Store, bool IsUndo) {

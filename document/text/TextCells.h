@@ -40,7 +40,7 @@ public:
   void SetAngle(double Value);
   bool GetDControlAngle() const { return FDControlAngle; }
   void SetDControlAngle(bool Value);
-  const TFont& GetFont() const { return FFont; }
+  const TFont& GetFont() const { return FOwnFont ? *FOwnFont : SharedFont(); }
   // A new font stops the cell following its object's font.
   void SetFont(const TFont& Value);
   bool GetDControlFont() const { return FDControlFont; }
@@ -113,23 +113,31 @@ protected:
   // The undo pattern of text and vertical alignment changes.
   void RecordedChange(const std::function<void()>& Change);
 
-  bool FWordWrap = true;
-  bool FClip = false;
+  // Ordered by size: an object has a cell or more, and a document many objects.
   double FAngle = 0;
-  int FHeight = 0, FTop = 0, FLeft = 0, FWidth = 0;
-  QString FText;
-  float FALineGab = 0;
   double fAngle2 = 0;
+  QString FText;
+  int FHeight = 0, FTop = 0, FLeft = 0, FWidth = 0;
+  float FALineGab = 0;
   float fDWidth = 0;
   TColor fTBColor = 0;
   TColor fTEColor = 0;
-  bool FTVisible = false;
-  TFont FFont;
-  bool FDControlFont = true;
   TPqAlignment FAlignment = tpqCenter;
   TTextLayout FAlignVert = tlCenter;
+  bool FWordWrap = true;
+  bool FClip = false;
+  bool FTVisible = false;
+  bool FDControlFont = true;
   bool FRotateFont = true;
   bool FDControlAngle = true;
+
+private:
+  // A cell that follows its object's font and has the same one shares it rather than holding a
+  // copy: most cells of a document are such. Without an object, the shared font is the default.
+  const TFont& SharedFont() const;
+  // Takes Value as the cell's font, under the cell's following flag as it now stands.
+  void KeepFont(const TFont& Value);
+  std::unique_ptr<TFont> FOwnFont;
 };
 
 class TTextCells : public TCollection {

@@ -341,3 +341,51 @@ TEST(TextCells, PropertyGroups) {
   restore(107, group(107));
   EXPECT_EQ(g.Obj->TextCells->Items(0)->GetText(), QStringLiteral("g"));
 }
+
+// Cells that follow their object share its font; whichever way a cell comes to hold a font of its
+// own, a later change of the object's font must not reach it, and its record keeps its font.
+TEST(TextCells, OnlyFollowingCellsTakeTheObjectsFont) {
+  CellFixture f;
+  TTextCells& cells = *f.Obj->TextCells;
+  TFont own;
+  own.Name = QStringLiteral("Own");
+  TTextCell* following = cells.Add();
+  TTextCell* set = cells.Add();
+  set->SetFont(own);
+  TTextCell* stopped = cells.Add();
+  stopped->SetDControlFont(false);
+  const TFont before = *f.Obj->Font;
+
+  // A stored cell that follows its object but carries another font reads and writes as it was.
+  TTextCell loose(nullptr);
+  loose.SetFont(own);
+  loose.SetDControlFont(true);
+  TMemoryStream s;
+  TPqWriterStream w(s);
+  loose.WriteData(w);
+  w.Flush();
+  const QByteArray stored = s.Bytes();
+  TTextCell* read = cells.Add();
+  s.SetPosition(0);
+  TPqReaderStream r(s);
+  read->ReadData(r);
+  EXPECT_TRUE(read->GetDControlFont());
+  EXPECT_EQ(read->GetFont().Name, QStringLiteral("Own"));
+  TMemoryStream again;
+  TPqWriterStream w2(again);
+  read->WriteData(w2);
+  w2.Flush();
+  EXPECT_EQ(again.Bytes(), stored);
+
+  TFont changed = before;
+  changed.Name = QStringLiteral("Changed");
+  f.Obj->ChangeFont(changed);
+  for (TTextCell* c : {following, read})
+    EXPECT_EQ(c->GetFont().Name, QStringLiteral("Changed"));
+  EXPECT_EQ(set->GetFont().Name, QStringLiteral("Own"));
+  EXPECT_EQ(stopped->GetFont().Name, before.Name);
+  f.Obj->Font->Height = -40;
+  f.Obj->FontChanged();
+  EXPECT_EQ(following->GetFont().Height, -40);
+  EXPECT_EQ(stopped->GetFont().Height, before.Height);
+}

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QInputDialog>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>

@@ -73,11 +73,11 @@ TEST_F(Fixture, ColumnHeaderPressRules) {
       {"ctrl toggle down: plain click toggles on", true, false, {}, -1, 2, 0, {2}},
       {"ctrl toggle down: plain click toggles off", true, false, {2, 4}, -1, 2, 0, {4}},
       {"no toggles: click replaces", false, false, {1, 4}, -1, 2, 0, {2}},
-      {"ctrl key toggles", false, false, {1}, -1, 2, tsCtrl, {1, 2}},
-      {"shift key adds range from anchor", false, false, {}, 4, 1, tsShift, {1, 2, 3, 4}},
-      {"shift wins over ctrl; ticks between stay", false, false, {2}, 4, 1, tsShift | tsCtrl, {1, 2, 3, 4}},
+      {"ctrl key toggles", false, false, {1}, -1, 2, ssCtrl, {1, 2}},
+      {"shift key adds range from anchor", false, false, {}, 4, 1, ssShift, {1, 2, 3, 4}},
+      {"shift wins over ctrl; ticks between stay", false, false, {2}, 4, 1, ssShift | ssCtrl, {1, 2, 3, 4}},
       {"shift toggle adds range", false, true, {}, 4, 1, 0, {1, 2, 3, 4}},
-      {"no press yet: anchor is column 0", false, false, {}, -1, 3, tsShift, {0, 1, 2, 3}},
+      {"no press yet: anchor is column 0", false, false, {}, -1, 3, ssShift, {0, 1, 2, 3}},
   };
   for (const Case& c : cases) {
     TWorkbook book;
@@ -106,7 +106,7 @@ TEST_F(Fixture, RowHeaderShiftRangeAndRepaintOnlyOnChange) {
   EXPECT_EQ(Host.SheetRepaints, 1);
   Click(Row(6)); // the list is already exactly row 6: nothing changed, no repaint
   EXPECT_EQ(Host.SheetRepaints, 1);
-  Click(Row(3), tsShift);
+  Click(Row(3), ssShift);
   EXPECT_EQ(Rows(), (V{3, 4, 5, 6}));
   EXPECT_EQ(Host.Applied, (V{1, 1, 1}));
   EXPECT_EQ(Host.SheetRepaints, 2);
@@ -182,7 +182,7 @@ TEST_F(Fixture, CtrlShiftPressInsideSelectionHoldsTheDrag) {
   T.Press({2, 2}, 0);
   T.Move({4, 4}, true, true);
   T.Release({4, 4});
-  T.Press({3, 3}, tsCtrl | tsShift);
+  T.Press({3, 3}, ssCtrl | ssShift);
   EXPECT_TRUE(T.IsDrag);
   EXPECT_TRUE(Host.DragCursor);
   const auto cols = Cols();

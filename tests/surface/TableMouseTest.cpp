@@ -76,3 +76,42 @@ TEST_F(TTableMouseTest, AColumnBorderDraggedWithTheMouseMovesByTheDistanceAndUnd
     Report->Store->StopStore = false;
   }
 }
+
+TEST_F(TTableMouseTest, LineToolsUnderTheMouseSplitAndMergeBackAfterABorderDrag) {
+  Report->SetViewScale(150);
+  Report->Store->StopStore = true;
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 300, 300, 3, 3, tpqCenter, tlCenter);
+  for (int i = 0; i < 9; ++i)
+    g->GetCell(i / 3, i % 3)->CellIndex = i;
+  Report->Store->StopStore = false;
+
+  // A border drag first: the steps after it hold the whole table again.
+  const QPoint border = At(TPoint(200, 250));
+  DragTo(border, Qt::NoModifier, Qt::NoButton);
+  Drag(border, border + QPoint(15, 0));
+  EXPECT_EQ(g->ChangeNum, 0);
+  g->DrawGridTool = prdtDrawLine;
+  const QByteArray before = Saved();
+  const int entries = Report->Store->EntryCount();
+
+  // The table tools show their own cursor; a stroke across the middle row splits its three cells.
+  Report->SetCursorNumber(crLGrid);
+  Drag(At(TPoint(120, 250)), At(TPoint(380, 252)));
+  ASSERT_EQ(g->CellCount(), 12);
+  for (int c = 0; c < 3; ++c)
+    EXPECT_EQ(g->GetCell(1, c)->Bottom, 250);
+  ASSERT_EQ(Report->Store->EntryCount(), entries + 1);
+  EXPECT_EQ(Report->Store->GetEntry(entries)->UndoData->Number, 0);
+
+  g->DrawGridTool = prdtErasure;
+  Report->SetCursorNumber(crEraser);
+  for (int x : {150, 260, 350})
+    Drag(At(TPoint(x - 8, 242)), At(TPoint(x + 8, 258)));
+  EXPECT_EQ(g->CellCount(), 9);
+  g->DrawGridTool = prdtDrawLine;
+  EXPECT_EQ(Saved(), before);
+
+  for (int i = 0; i < 4; ++i)
+    Report->Store->Undo();
+  EXPECT_EQ(Saved(), before);
+}

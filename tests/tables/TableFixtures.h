@@ -40,6 +40,16 @@ struct TTablePage {
   }
 };
 
+// The table's whole record as a document stores it.
+inline QByteArray RecordOf(TDrawGrid& G) {
+  TMemoryStream s;
+  {
+    TPqWriterStream w(s);
+    G.SaveToStream(w, 0);
+  }
+  return s.Bytes();
+}
+
 // Little-endian bytes laid out field by field.
 struct TBytes {
   QByteArray B;

@@ -6,15 +6,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray Record(TDrawGrid& G) {
-  TMemoryStream s;
-  {
-    TPqWriterStream w(s);
-    G.SaveToStream(w, 0);
-  }
-  return s.Bytes();
-}
-
 // A press, a move and a release with the left button, as the surface hands them on.
 void Drag(TDrawGrid& G, const TPoint& From, const TPoint& To, TShiftState Extra = 0) {
   G.MouseMove(0, From);
@@ -99,7 +90,7 @@ TEST(TableInteraction, BorderDragMovesTheColumnAndStopsAtTheLimitAtEveryZoom) {
     TInteractionPage p;
     TDrawGrid* g = p.Grid(0, 0, 180, 180, 3, 3);
     p.Report.SetViewScale(zoom);
-    const QByteArray before = Record(*g);
+    const QByteArray before = RecordOf(*g);
     const int entries = p.Report.Store->EntryCount();
     const int border = 60 * zoom / 100, y = 90 * zoom / 100;
     // The first press selects the table; the drag then works as on a selected one.
@@ -114,7 +105,7 @@ TEST(TableInteraction, BorderDragMovesTheColumnAndStopsAtTheLimitAtEveryZoom) {
     EXPECT_EQ(g->ChangeNum, 0);
 
     p.Report.Store->Undo();
-    EXPECT_EQ(Record(*g), before);
+    EXPECT_EQ(RecordOf(*g), before);
     p.Report.Store->Redo();
 
     // Far to the right it stops MinSpace + 1 pixels before the next border.
@@ -161,7 +152,7 @@ TEST(TableInteraction, MoveAndSizeDragsRecordTheirGroupAndUndo) {
     g->SetSelected(true);
     // Undoing a move also makes the restored place the reference of linked copies.
     g->IndexLeft = g->IndexTop = 100;
-    const QByteArray before = Record(*g);
+    const QByteArray before = RecordOf(*g);
     const TRect r = g->RealDisplayRect();
 
     g->MouseMove(0, TPoint(r.Left + 2, r.Top + 2));
@@ -173,7 +164,7 @@ TEST(TableInteraction, MoveAndSizeDragsRecordTheirGroupAndUndo) {
     EXPECT_EQ(step->RedoData->Number, 201);
     EXPECT_EQ(g->ChangeNum, 0);
     p.Report.Store->Undo();
-    EXPECT_EQ(Record(*g), before);
+    EXPECT_EQ(RecordOf(*g), before);
 
     const TRect s = g->RealDisplayRect();
     Drag(*g, TPoint(s.Right + 3, s.Bottom + 3), TPoint(s.Right + 3 + 90, s.Bottom + 3 + 30));
@@ -182,7 +173,7 @@ TEST(TableInteraction, MoveAndSizeDragsRecordTheirGroupAndUndo) {
     step = p.Report.Store->GetEntry(p.Report.Store->EntryCount() - 1);
     EXPECT_EQ(step->UndoData->Number, 202);
     p.Report.Store->Undo();
-    EXPECT_EQ(Record(*g), before);
+    EXPECT_EQ(RecordOf(*g), before);
 
     // After the drags, a change of the table is stored whole again.
     g->SetShowVisibleCell(false);
@@ -200,7 +191,7 @@ TEST(TableInteraction, SizeDragStopsAtTheSmallestCornerAndEscCancels) {
   EXPECT_EQ(g->GetRight() - g->GetLeft(), 21);
   EXPECT_EQ(g->GetBottom() - g->GetTop(), 14);
 
-  const QByteArray before = Record(*g);
+  const QByteArray before = RecordOf(*g);
   const int entries = p.Report.Store->EntryCount();
   g->MouseMove(0, TPoint(110, 110));
   g->MouseDown(mbLeft, ssLeft, TPoint(95, 95));
@@ -208,7 +199,7 @@ TEST(TableInteraction, SizeDragStopsAtTheSmallestCornerAndEscCancels) {
   Word esc = VK_ESCAPE;
   g->KeyDown(esc, 0);
   g->MouseUp(mbLeft, ssLeft, TPoint(140, 150));
-  EXPECT_EQ(Record(*g), before);
+  EXPECT_EQ(RecordOf(*g), before);
   EXPECT_EQ(p.Report.Store->EntryCount(), entries);
   EXPECT_EQ(g->DragObject(), prddNowhere);
 }
@@ -279,4 +270,21 @@ TEST(TableInteraction, ArrowKeysWalkCellsAndMoveTheTableAtTheEdge) {
   key = VK_LEFT;
   g->KeyDown(key, ssShift);
   EXPECT_EQ(TPoint(g->GetLeft(), g->GetTop()), TPoint(94, 50));
+}
+
+TEST(TableInteraction, BorderWalksEndOverCellsThatVanishAtTheZoom) {
+  // Ten rows 3 units high: at 25 % every row is 0 pixels high, so every cell's top and bottom
+  // meet every other's and a walk without memory would go round for ever.
+  TInteractionPage p;
+  std::vector<int> ys;
+  for (int y = 0; y <= 30; y += 3)
+    ys.push_back(y);
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(p.Page, {0, 40, 80}, ys);
+  p.Report.SetViewScale(25);
+  g->MoveHorzCurPosToNewPos(2, 10, 12, g->GetCell(4, 0));
+  for (int r = 0; r < 10; ++r)
+    EXPECT_EQ(g->GetCell(r, 0)->Right, 48);
+  g->MoveVertCurPosToNewPos(5, 0, 1, g->GetCell(0, 0));
+  g->ResizeToRightBottom(40, 20);
+  EXPECT_EQ(g->GetCell(0, 0)->Left, 0);
 }

@@ -177,3 +177,78 @@ TEST(TablePrint, BordersTextsPicturesAndCheckBoxesReachThePaper) {
     ink += int(DarkRuns(img, int((cb.Left + cb.Right) / 2 * S), y, y + 1).size());
   EXPECT_GT(ink, 0);
 }
+
+TEST(TablePrint, AReshapedTablePrintsItsTextsAndLinesWhereItsCellsSay) {
+  if (!HaveProgram("pdftoppm") || !HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+  TPqPrintDevice& d = PrintDevice();
+  d.Refresh();
+  const int index = d.FindPrintDevice(TestQueueName(), QString());
+  if (index < 0) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  d.SetPrinterIndex(index);
+  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+
+  TTablePage f;
+  f.Page->SetLabelSize(TestStock());
+  f.Report.SetClientRect(TRect(0, 0, 2000, 2000));
+  TDrawGrid* g = f.Grid(60, 60, 450, 300, 3, 3);
+  // A border dragged, a row split by a line, one of the pieces merged back.
+  g->SetSelected(true);
+  g->MouseDown(mbLeft, ssLeft, TPoint(210, 200));
+  g->MouseMove(ssLeft, TPoint(250, 200));
+  g->MouseUp(mbLeft, ssLeft, TPoint(250, 200));
+  g->DrawGridTool = prdtDrawLine;
+  g->MouseDown(mbLeft, ssLeft, TPoint(80, 210));
+  g->MouseMove(ssLeft, TPoint(490, 212));
+  g->MouseUp(mbLeft, ssLeft, TPoint(490, 212));
+  g->DrawGridTool = prdtErasure;
+  g->MouseDown(mbLeft, ssLeft, TPoint(420, 200));
+  g->MouseMove(ssLeft, TPoint(440, 220));
+  g->MouseUp(mbLeft, ssLeft, TPoint(440, 220));
+  g->DrawGridTool = prdtNone;
+  ASSERT_EQ(g->CellCount(), 11);
+  std::vector<TDrawGridCell*> cells;
+  for (int r = 0; r < g->Count(); ++r)
+    for (int i = 0; i < g->GetRow(r)->GetCount(); ++i) {
+      cells.push_back(g->GetCell(r, i));
+      cells.back()->InnerText = QStringLiteral("C%1").arg(cells.size());
+    }
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("reshaped.pdf");
+  d.FileName = pdf;
+  d.LeftMargine = d.TopMargine = 0;
+  d.IsAlignCenter = false;
+  d.PrintZoom = 100;
+  d.IsPrintLine = false;
+  d.IsPrintTest = false;
+  f.Report.FPrintSetup.Pages = {1};
+  f.Report.FPrintSetup.Copies = 1;
+  TPqReportPrintJob(f.Report, d).Print(false);
+  d.FileName.clear();
+
+  const std::vector<TWord> words = Words(pdf);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const QString t = QStringLiteral("C%1").arg(i + 1);
+    auto it = std::find_if(words.begin(), words.end(), [&](const TWord& w) { return w.Text == t; });
+    ASSERT_NE(it, words.end()) << t.toStdString();
+    EXPECT_TRUE(Points(*cells[i]).contains(it->Box.center())) << t.toStdString();
+  }
+  QProcess p;
+  p.start("pdftoppm",
+          {"-r", QString::number(Dpi), "-gray", "-png", "-f", "1", "-l", "1", pdf, dir.filePath("page")});
+  ASSERT_TRUE(p.waitForFinished(180000));
+  const QImage img(dir.filePath("page-1.png"));
+  ASSERT_FALSE(img.isNull());
+  // Ink on every side of every cell, at the middle of the side.
+  auto dark = [&](double X, double Y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (qGray(img.pixel(int(X * S) + dx, int(Y * S) + dy)) < 128) return true;
+    return false;
+  };
+  for (const TDrawGridCell* c : cells) {
+    const double mx = (c->Left + c->Right) / 2.0, my = (c->Top + c->Bottom) / 2.0;
+    EXPECT_TRUE(dark(mx, c->Top) && dark(mx, c->Bottom) && dark(c->Left, my) && dark(c->Right, my))
+        << c->InnerText.toStdString();
+  }
+}

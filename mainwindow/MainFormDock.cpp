@@ -1,0 +1,191 @@
+// The main window's dock site with the data window, the panel of the font boxes, the explanation
+// window, and keeping the data window's property grid in step with the visible surface.
+#include "mainwindow/MainForm.h"
+#include "surface/PqReportPmm.h"
+
+#include "base/Localization.h"
+#include "base/PqSysUtils.h"
+#include "datawindow/DataWindow.h"
+#include "datawindow/DockSite.h"
+#include "datawindow/FloatForm.h"
+#include "document/DataWindowLink.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
+#include "mainwindow/MainDataHost.h"
+#include "platform/Application.h"
+#include "surface/MsgTexts.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLayout>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// The row of widgets in Panel's layout that holds Widget.
+QBoxLayout* RowOf(QWidget* Panel, QWidget* Widget) {
+  std::vector<QLayout*> pending{Panel->layout()};
+  while (!pending.empty()) {
+    QLayout* l = pending.back();
+    pending.pop_back();
+    if (!l) continue;
+    if (l->indexOf(Widget) >= 0) return qobject_cast<QBoxLayout*>(l);
+    for (int i = 0; i < l->count(); ++i)
+      if (QLayout* inner = l->itemAt(i)->layout()) pending.push_back(inner);
+  }
+  return nullptr;
+}
+
+} // namespace
+
+void TMainForm::CreateFontPanel() {
+  FontPanel = new TfrxTBPanel(tbSetupTool);
+  FontPanel->setObjectName(QStringLiteral("FontPanel"));
+  FontPanel->setFixedWidth(200);
+  auto* row = new QHBoxLayout(FontPanel);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  const QList<QAction*> actions = tbSetupTool->actions();
+  tbSetupTool->insertWidget(actions.isEmpty() ? nullptr : actions.first(), FontPanel);
+  // The font-name box moves onto the panel, which lines it up at the start of the tool bar.
+  if (auto* cboFN = tbSetupTool->findChild<QComboBox*>(QStringLiteral("cboFN"))) {
+    for (QAction* a : actions)
+      if (tbSetupTool->widgetForAction(a) == cboFN) {
+        tbSetupTool->removeAction(a);
+        break;
+      }
+    cboFN->setParent(FontPanel);
+    row->addWidget(cboFN, 1);
+    cboFN->show();
+  }
+  FontPanel->show();
+}
+
+void TMainForm::CreateExplainWindow() {
+  if (!QFileInfo::exists(ProgramPath(QStringLiteral("Explain.ini")))) return;
+  if (QAction* a = Action(QStringLiteral("ActView_Explain"))) a->setEnabled(true);
+  if (mnuExplain) mnuExplain->setChecked(false);
+  // The application owns the window: it is a window of its own, never a child of this one.
+  Explain = new TFloatForm(this);
+  Explain->hide();
+}
+
+void TMainForm::ShowExplain(int Idx, bool IsDefault) {
+  if (!IsDefault && !(mnuExplain && mnuExplain->isChecked())) return;
+  if (!Explain) return;
+  if (Idx == -1) {
+    Explain->ExplainList.Clear();
+    return;
+  }
+  QString text;
+  ExplainText(QString::number(Idx) + (Application.IsEnglish() ? QStringLiteral("E") : QString()), text);
+  Explain->ExplainList.SetText(text);
+  if (Explain->ExplainList.Count() != 1) {
+    Explain->Timer1->setInterval(100);
+    Explain->Timer1->start();
+    Explain->ExNum = 1;
+    Explain->IsDefault = IsDefault;
+  }
+}
+
+void TMainForm::CreateDataWindow() {
+  LeftDockSite1 = new TfrxDockSite(pnlReportMain);
+  LeftDockSite1->setObjectName(QStringLiteral("LeftDockSite1"));
+  LeftDockSite1->SetAlign(alRight);
+  LeftDockSite1->SetParent(pnlReportMain, RowOf(pnlReportMain, scrollReport));
+
+  FDataHost = std::make_unique<TMainDataHost>(*this);
+  FInspector = new TfrxObjectInspector(*FDataHost, this);
+  FInspector->setFont(font());
+  FInspector->FDesigner = drReport;
+  FInspector->FOnSelectionChanged = [this](TObject*) { RefreshInspector(); };
+  SetDataWindowLink(FInspector);
+  LeftDockSite1->ManualDock(FInspector);
+  FInspector->hide();
+  RefreshInspector();
+  if (auto* btnOpenDB = findChild<QToolButton*>(QStringLiteral("btnOpenDB"))) {
+    btnOpenDB->setMenu(FInspector->pmResentDBFiles);
+    btnOpenDB->setPopupMode(QToolButton::MenuButtonPopup);
+  }
+  FInspector->LoadRecentFile();
+
+  // The grid follows the selection, the objects an undo step brings or takes, and the page.
+  if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) {
+    auto previous = surface->OnSelectionChanged;
+    surface->OnSelectionChanged = [this, previous](TObject* Sender) {
+      if (previous) previous(Sender);
+      RefreshInspector();
+    };
+  }
+  {
+    auto previous = drReport->OnRemoveDControl;
+    drReport->OnRemoveDControl = [this, previous](TObject* Sender, TPqPage* APage, TPqControl* ADControl) {
+      if (previous) previous(Sender, APage, ADControl);
+      if (FInspector) FInspector->ObjectRemoved(ADControl);
+    };
+  }
+  {
+    auto previous = drReport->OnInsertDControl;
+    drReport->OnInsertDControl = [this, previous](TObject* Sender, TPqControl* ADControl) {
+      if (previous) previous(Sender, ADControl);
+      if (ADControl && ADControl->Diagram == drReport->GetSelectedPage()) RefreshInspector();
+    };
+  }
+  for (const char* name : {"ActEdit_Undo", "ActEdit_Redo"})
+    connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this] { RefreshInspector(); });
+}
+
+void TMainForm::LocalizeDockParts() {
+  if (FInspector) FInspector->UpdateProperties();
+  if (Explain) GetResources().LocalizeForm(Explain);
+}
+
+void TMainForm::DestroyDockParts() {
+  // The surfaces outlive this object's own part of the destruction; what they report then must
+  // not reach it.
+  if (FInspector && drReport) {
+    drReport->OnRemoveDControl = nullptr;
+    drReport->OnInsertDControl = nullptr;
+    if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->OnSelectionChanged = nullptr;
+  }
+  if (FInspector) {
+    if (&DataWindowLink() == FInspector) SetDataWindowLink(nullptr);
+    delete FInspector;
+    FInspector = nullptr;
+  }
+  delete Explain;
+  Explain = nullptr;
+  FDataHost.reset();
+}
+
+void TMainForm::RefreshInspector() {
+  if (!FInspector || !drReport) return;
+  TPqPage* page = drReport->GetSelectedPage();
+  std::vector<TObject*> objects, selected;
+  if (page) {
+    for (int i = 0; i < page->Count(); ++i)
+      objects.push_back(page->GetObj(i));
+    for (int i = 0; i < page->SelectedCount(); ++i)
+      selected.push_back(page->GetSelectedObject(i));
+  }
+  FInspector->SetObjects(objects);
+  FInspector->SetSelectedObjects(selected);
+}
+
+void TMainForm::RefreshDataWindow(TPqPage* Page) {
+  if (drReport && Page == drReport->GetSelectedPage()) RefreshInspector();
+}
+
+void TMainForm::SelectPageTab(int PageIndex) {
+  if (tabPages && PageIndex >= 0 && PageIndex < tabPages->count()) {
+    const QSignalBlocker quiet(tabPages);
+    tabPages->setCurrentIndex(PageIndex);
+  }
+  RefreshInspector();
+}

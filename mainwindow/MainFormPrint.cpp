@@ -1,0 +1,82 @@
+// Printing from the main window: the printer setup, the print with the data-linked copies built
+// sheet by sheet, the position adjustment after a test print, and the picture export.
+#include "mainwindow/MainForm.h"
+#include "mainwindow/PrinterSpaceForm.h"
+#include "surface/MergeEngine.h"
+#include "surface/PqReportPmm.h"
+#include "surface/PrintJob.h"
+
+#include "base/Localization.h"
+#include "base/PqIni.h"
+#include "document/Document.h"
+#include "platform/Application.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QSpinBox>
+#include <QTabBar>
+
+void TMainForm::ActFile_PrintExecute() {
+  ShowExplain(-1, false);
+  ListApplyed.Clear();
+  TPqReportPrintJob job(*drReport);
+  if (job.Setup()) {
+    try {
+      TPqMergeEngine merge(*drReport, *VirtualReport);
+      merge.Print(job, false);
+    } catch (const Exception& e) {
+      MessageBox(e.Message(), Application.Title, MB_OK | MB_ICONERROR);
+    }
+    const QString testing =
+        ReadIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("Testing"));
+    if (!testing.isEmpty()) {
+      if (testing.contains(QLatin1Char(';'))) {
+        drReport->Invalidate();
+        TPrinterSpaceForm form(this);
+        form.setFont(font());
+        GetResources().LocalizeForm(&form);
+        const QPixmap example(ProgramPath(Application.IsEnglish() ? QStringLiteral("ico\\spaceE.bmp")
+                                                                  : QStringLiteral("ico\\space.bmp")));
+        if (!example.isNull()) form.Image1->setPixmap(example);
+        if (ShowModal(form) == mrOk)
+          StorePrinterOffsets(testing.section(QLatin1Char(';'), 0, 0), form.spnLeft->value(),
+                              form.spnTop->value(), testing.section(QLatin1Char(';'), 1));
+      }
+      WriteIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("Testing"), QString());
+    }
+  }
+  drReport->Invalidate();
+  FSurface.Widget->setFocus();
+}
+
+void TMainForm::ActFile_PrintSetupExecute() {
+  ShowExplain(-1, false);
+  drReport->IsPrintSetup = true;
+  TPqReportPrintJob(*drReport).Setup();
+  drReport->IsPrintSetup = false;
+}
+
+void TMainForm::ActFile_PreviewExecute() {
+  ShowExplain(-1, false);
+  ListApplyed.Clear();
+  const int page = drReport->GetPageIndex();
+  drReport->Preview(false, false);
+  drReport->SetPageIndex(page);
+  tabPages->setCurrentIndex(page);
+}
+
+void TMainForm::ExportPictures() {
+  TWaitCursor wait;
+  const int page = drReport->GetPageIndex();
+  // The question is Korean in both languages, as the export's own texts are.
+  const bool cut = MessageBox(QStringLiteral("라벨 절단선도 표시할까요?"), QStringLiteral("절단선 표시"),
+                              MB_YESNO | MB_ICONQUESTION) == IDYES;
+  try {
+    drReport->Preview(true, cut);
+  } catch (const Exception& e) {
+    MessageBox(e.Message(), Application.Title, MB_OK | MB_ICONERROR);
+  }
+  drReport->SetPageIndexField(-1);
+  drReport->SetPageIndex(page);
+  tabPages->setCurrentIndex(page);
+}

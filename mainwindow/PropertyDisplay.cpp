@@ -1,0 +1,184 @@
+#include "mainwindow/PropertyDisplay.h"
+
+#include "base/PqGraphicFun_Lib.h"
+#include "document/frames/Frame.h"
+#include "document/frames/Line.h"
+#include "document/pages/Page.h"
+#include "surface/PqReportPmm.h"
+
+#include <QTextCharFormat>
+
+namespace {
+
+void StyleButtons(const TFont& F, TPropertyView& V) {
+  V.Down[QStringLiteral("btnBold")] = F.HasStyle(fsBold);
+  V.Down[QStringLiteral("btnItalic")] = F.HasStyle(fsItalic);
+  V.Down[QStringLiteral("btnUnderline")] = F.HasStyle(fsUnderline);
+}
+
+void AlignButtons(int Horz, int Vert, TPropertyView& V) {
+  for (const char* b : {"btnTop", "btnMiddle", "btnBottom", "btnSame", "btnCenter", "btnLeft", "btnRight"})
+    V.Down[QString::fromLatin1(b)] = false;
+  V.Down[QString::fromLatin1(Vert == 0 ? "btnTop" : Vert == 1 ? "btnMiddle" : "btnBottom")] = true;
+  V.Down[QString::fromLatin1(Horz == 3   ? "btnSame"
+                             : Horz == 2 ? "btnCenter"
+                             : Horz == 0 ? "btnLeft"
+                                         : "btnRight")] = true;
+}
+
+void PictureCommand(bool Has, const char* RemoveHint, TPropertyView& V) {
+  const QString a = QStringLiteral("ActInsert_insImage");
+  V.Image[a] = Has ? 164 : 111;
+  V.Caption[a] = Has ? QStringLiteral("그림 제거(&P)") : QStringLiteral("그림 삽입(&P)");
+  V.Hint[a] = Has ? QString::fromUtf8(RemoveHint) : QStringLiteral("개체에 그림을 삽입");
+}
+
+} // namespace
+
+int LineStyleItem(int Style) {
+  if (Style == 5) return 0;
+  return Style < 5 ? Style + 1 : Style;
+}
+
+int TextMethodImage(int Reserve, bool English) {
+  if (English) return 215 + Reserve;
+  if (Reserve <= 4) return 193 + Reserve;
+  if (Reserve <= 8) return 198 + Reserve;
+  return 212;
+}
+
+QString GeometryText(int X, int Y, int W, int H, bool English) {
+  const QString values[] = {PixelsToMMText(X), PixelsToMMText(Y), PixelsToMMText(W), PixelsToMMText(H)};
+  if (English)
+    return QStringLiteral("Object location:(%1, %2); Object size:(%3 x %4)")
+        .arg(values[0], values[1], values[2], values[3]);
+  return QStringLiteral("개체 위치:(%1, %2); 개체 크기:(%3 x %4)")
+      .arg(values[0], values[1], values[2], values[3]);
+}
+
+TRect ObjectRepaintArea(const TRect& R, int ViewScale) {
+  TRect r = TPqRectFun::Zoom(TPqRectFun::ZoomRect(R, 5), ViewScale);
+  const int cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+  if (cx - r.Left < cy - r.Top) {
+    const int half = cy - r.Top;
+    r.Left = cx - half;
+    r.Right = cx + half;
+  } else {
+    const int half = cx - r.Left;
+    r.Top = cy - half;
+    r.Bottom = cy + half;
+  }
+  return r;
+}
+
+bool CanPasteZonHeading(const QString& Heading) {
+  if (Heading.isEmpty()) return false;
+  for (const char* word : {"주소", "전화", "번지", "번호"})
+    if (Heading.contains(QString::fromUtf8(word))) return false;
+  return true;
+}
+
+void RichSelectionView(const QTextCharFormat& Format, Qt::Alignment Alignment, TPropertyView& V) {
+  V.Down[QStringLiteral("btnBold")] = Format.fontWeight() >= QFont::Bold;
+  V.Down[QStringLiteral("btnItalic")] = Format.fontItalic();
+  V.Down[QStringLiteral("btnUnderline")] = Format.fontUnderline();
+  if (Format.fontPointSize() > 0) V.FontSize = Round(Format.fontPointSize());
+  const QStringList families = Format.fontFamilies().toStringList();
+  if (!families.isEmpty()) V.FontName = families.front();
+  const QColor c = Format.foreground().color();
+  V.FontColor = TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
+  V.Down[QStringLiteral("btnLeft")] = false;
+  V.Down[QStringLiteral("btnCenter")] = false;
+  V.Down[QStringLiteral("btnRight")] = false;
+  V.Down[QString::fromLatin1(Alignment & Qt::AlignRight     ? "btnRight"
+                             : Alignment & Qt::AlignHCenter ? "btnCenter"
+                                                            : "btnLeft")] = true;
+}
+
+TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool English) {
+  TPropertyView v;
+  TPqPage* page = Report.GetSelectedPage();
+  if (!page || page->SelectedCount() == 0 || page->SelectedCount() >= 2) return v;
+  TPqControl* o = page->GetSelectedObject(0);
+  v.Down[QStringLiteral("btnLock")] = o->HasRestriction(crNoMove);
+  if (auto* line = dynamic_cast<TCustomDiagramLine*>(o)) {
+    const TfrxFrame& l = line->Line();
+    v.LineStyleItem = LineStyleItem(l.GetStyle());
+    v.LineWidthItem = l.GetMilli();
+    v.LineColor = l.GetColor();
+    v.FontColor = o->Font->Color;
+    v.FontSize = o->Font->GetSize();
+    v.Enabled[QStringLiteral("ActSave_Barcode")] = false;
+    v.Enabled[QStringLiteral("ActCopy_Barcode")] = false;
+    StyleButtons(*o->Font, v);
+    AlignButtons(o->AlHorzPos, o->AlVertPos, v);
+    v.FontName = o->Font->Name;
+    const TRect r = o->DisplayRect();
+    v.Geometry = GeometryText(r.Left, r.Top, r.Width(), r.Height(), English);
+  } else if (auto* f = dynamic_cast<TdCustomFrame*>(o)) {
+    const bool gradient = f->Gradient.Made() && f->Gradient->GetVisible();
+    const bool barcode = f->Barcode.Made() && f->Barcode->GetVisible();
+    if (ShapeMode) {
+      PictureCommand(f->GetPicture() && !f->GetPicture()->Empty(), "개체에 그림을 제거", v);
+      v.Image[QStringLiteral("ActInsert_insShadow")] =
+          f->Shadow.Made() && f->Shadow->GetVisible() ? 165 : 112;
+      v.Image[QStringLiteral("ActInsert_insGradient")] = gradient ? 166 : 113;
+      v.Image[QStringLiteral("ActInsert_insBarcode")] = barcode ? 167 : 114;
+      v.Enabled[QStringLiteral("ActSave_Barcode")] = barcode;
+      v.Enabled[QStringLiteral("ActCopy_Barcode")] = barcode;
+    } else {
+      TAAEffect* e = f->Art.Made() ? &f->Art->Effect().FontEffect() : nullptr;
+      PictureCommand(e && e->Texture().HasPicture(), "문자열에 그림을 제거", v);
+      v.Image[QStringLiteral("ActInsert_insShadow")] = e && e->Shadow().GetAEnabled() ? 165 : 112;
+      v.Image[QStringLiteral("ActInsert_insGradient")] = e && e->Gradual().GetAEnabled() ? 166 : 113;
+    }
+    v.GradientItem = gradient ? int(f->Gradient->GetGDirection()) : 0;
+    const TfrxFrame& b = *f->Frame;
+    v.LineStyleItem = b.GetStyle() != 5 && b.GetVisible() ? LineStyleItem(b.GetStyle()) : 0;
+    v.LineWidthItem = b.GetMilli();
+    v.LineColor = b.GetColor();
+    if (ShapeMode) {
+      if (barcode) {
+        v.StartColor = f->Barcode->GetBarColor();
+        v.EndColor = f->Barcode->GetColor();
+      } else if (gradient) {
+        v.StartColor = f->Gradient->GetBeginColor();
+        v.EndColor = f->Gradient->GetEndColor();
+      } else {
+        v.StartColor = f->GetColor();
+        v.EndColor = f->SelColor;
+      }
+    } else if (f->Art.Made() && f->Art->GetVisible()) {
+      v.StartColor = f->Art->Effect().FontEffect().Gradual().GetBeginColor();
+      v.EndColor = f->Art->Effect().FontEffect().Gradual().GetEndColor();
+    } else if (f->HasTextCells()) {
+      v.StartColor = f->FirstTextCell()->GetTBColor();
+      v.EndColor = f->FirstTextCell()->GetTEColor();
+    }
+    v.FontColor = f->Font->Color;
+    v.FontSize = f->Font->GetSize();
+    v.Down[QStringLiteral("btnTrans")] = f->GetTransparent();
+    v.Down[QStringLiteral("btnLayText")] = f->GetLayText();
+    v.Checked[QStringLiteral("ActEdit_LayText")] = f->GetLayText();
+    v.TextMethodItem = int(f->Reserve);
+    v.TextMethodImage = TextMethodImage(int(f->Reserve), English);
+    StyleButtons(*f->Font, v);
+    AlignButtons(f->AlHorzPos, f->AlVertPos, v);
+    v.FontName = f->Font->Name;
+    const bool rich =
+        f->HasTextCells() && f->FirstTextCell()->GetText().contains(QLatin1String("{\\rtf1\\ansi\\"));
+    v.Angle = f->GetAngle();
+    for (const char* c : {"btnGab", "btnCGab", "btnCharScale", "spnCharScale", "spnGab", "spnCGab"})
+      v.Enabled[QString::fromLatin1(c)] = !rich;
+    v.LineGap = f->TextCells->GetALineGab();
+    v.CharGap = f->TextCells->GetACharGab();
+    v.CharScale = f->TextCells->GetCharScale();
+    const TRect r = f->GetBoundsRect();
+    v.Geometry = GeometryText(r.Left, r.Top, r.Width(), r.Height(), English);
+  } else if (o->ClassName() == QLatin1String("TDrawGrid")) {
+    const TRect real = TPqRectFun::Zoom(o->RealDisplayRect(), Report.GetViewScale());
+    const TRect d = o->DisplayRect();
+    v.Geometry = GeometryText(d.Left, d.Top, real.Width(), real.Height(), English);
+  }
+  return v;
+}

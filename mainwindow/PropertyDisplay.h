@@ -1,0 +1,53 @@
+#pragma once
+// What the property bar and the status bar show for the selection of the design surface, worked
+// out without widgets: the window only copies it onto its buttons, boxes and actions.
+#include "platform/Graphics.h"
+#include "platform/Types.h"
+
+#include <QString>
+#include <map>
+#include <optional>
+
+class TPqReportPmm;
+class QTextCharFormat;
+
+struct TPropertyView {
+  // The geometry text of status panel 2; empty clears it.
+  QString Geometry;
+  // Buttons by object name: down or up (btnLock, btnBold, btnLeft, btnTrans, ...).
+  std::map<QString, bool> Down;
+  // Actions by object name: enabled, checked, image, caption and hint.
+  std::map<QString, bool> Enabled;
+  std::map<QString, bool> Checked;
+  std::map<QString, int> Image;
+  std::map<QString, QString> Caption;
+  std::map<QString, QString> Hint;
+  // Menu items shown on the line-style, line-width, gradient and text-layout buttons.
+  std::optional<int> LineStyleItem, LineWidthItem, GradientItem, TextMethodItem, TextMethodImage;
+  std::optional<TColor> LineColor, StartColor, EndColor, FontColor;
+  std::optional<QString> FontName;
+  std::optional<int> FontSize;
+  std::optional<double> Angle;
+  std::optional<double> LineGap, CharGap;
+  std::optional<int> CharScale;
+};
+
+// Fills View from the selection of Report. ShapeMode: the format controls apply to the shape
+// (btnShapeText shows image 161), not to its text.
+TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool English);
+
+// The line-style menu item for a pen style: "no line" (5) is the first item.
+int LineStyleItem(int Style);
+// The text layout button's image for a layout (Reserve).
+int TextMethodImage(int Reserve, bool English);
+// The geometry text of the status bar, values in millimetres.
+QString GeometryText(int X, int Y, int W, int H, bool English);
+// The square screen area around an object rectangle (document coordinates) repainted after it
+// changed.
+TRect ObjectRepaintArea(const TRect& R, int ViewScale);
+// A data column may be the honorific name column unless its heading names an address, a phone
+// or a number.
+bool CanPasteZonHeading(const QString& Heading);
+
+// What the rich-text editor's selection shows on the property bar.
+void RichSelectionView(const QTextCharFormat& Format, Qt::Alignment Alignment, TPropertyView& View);

@@ -1,0 +1,570 @@
+// Typing on the label: the memo and the rich-text editor laid over an object's text cell, how
+// they open, how keys move between cells, how the memo grows with its lines, and how they close
+// and write the text back (with undo) or drop it. Also the one-line edit box and the drop-down
+// list that tables and frames open through their page.
+#include "surface/InplaceEditors.h"
+
+#include "base/PqEdit.h"
+#include "base/PqIni.h"
+#include "document/DataWindowLink.h"
+#include "document/MainFormLink.h"
+#include "document/frames/Frame.h"
+#include "document/frames/Line.h"
+#include "document/objects/Registry.h"
+#include "document/pages/LabelSize.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
+#include "platform/Application.h"
+#include "platform/RichText.h"
+#include "surface/MsgTexts.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+#include "surface/SurfaceUtils.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+const QString PromptKo = QStringLiteral("문자열을 입력하십시오");
+const QString PromptEn = QStringLiteral("Enter the strings");
+const QString MarkerKo = QStringLiteral("(없음)");
+const QString MarkerEn = QStringLiteral("(None)");
+
+bool IsMarker(const QString& Text) {
+  return Text == MarkerKo || Text == MarkerEn;
+}
+
+bool IsRich(const QString& Text) {
+  return Text.contains(QLatin1String("{\\rtf1\\ansi"));
+}
+
+// The object's font as the editors show it: its pixel height scaled by the zoom, truncated.
+QFont EditorFont(const TFont& F, int Zoom) {
+  QFont q(F.Name);
+  q.setPixelSize(std::max(1, std::abs(F.Height) * Zoom / 100));
+  q.setBold(F.HasStyle(fsBold));
+  q.setItalic(F.HasStyle(fsItalic));
+  q.setUnderline(F.HasStyle(fsUnderline));
+  q.setStrikeOut(F.HasStyle(fsStrikeOut));
+  return q;
+}
+
+void MakeTransparent(QAbstractScrollArea& Editor) {
+  Editor.setFrameShape(QFrame::NoFrame);
+  Editor.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Editor.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Editor.viewport()->setAutoFillBackground(false);
+  Editor.setAutoFillBackground(false);
+  Editor.setStyleSheet(QStringLiteral("background: transparent;"));
+  Editor.setAttribute(Qt::WA_InputMethodEnabled, true);
+}
+
+bool PageCanTakeText(TPqControl* Obj) {
+  TPqPage* page = Obj ? Obj->Diagram : nullptr;
+  if (!page) return false;
+  return !page->GetName().isEmpty() || (page->GetLabelSize() && !page->GetLabelSize()->fLabelCode.isEmpty());
+}
+
+bool HasPicture(TdCustomFrame* F) {
+  return F->GetPicture() && !F->GetPicture()->Empty();
+}
+
+// Scales every character size of the document by Factor (the editor shows sizes at its zoom).
+void ScaleCharSizes(QTextDocument& Doc, double Factor) {
+  if (Factor == 1) return;
+  for (QTextBlock b = Doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      QTextCursor c(&Doc);
+      c.setPosition(f.position());
+      c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+      QTextCharFormat fmt;
+      const qreal size = f.charFormat().fontPointSize() > 0 ? f.charFormat().fontPointSize()
+                                                            : Doc.defaultFont().pointSizeF();
+      fmt.setFontPointSize(std::max<qreal>(1, size * Factor));
+      c.mergeCharFormat(fmt);
+    }
+}
+
+} // namespace
+
+QString EditorPrompt() {
+  return Application.IsEnglish() ? PromptEn : PromptKo;
+}
+
+bool IsPromptOrMarker(const QString& Text) {
+  return Text == PromptKo || Text == PromptEn || IsMarker(Text);
+}
+
+// ---- the editor widgets ----
+
+TDiagramMemo::TDiagramMemo(TPqReportPmm* Diagram) : QPlainTextEdit(Diagram), FDiagram(Diagram) {
+  setObjectName(QStringLiteral("InplaceMemo"));
+  MakeTransparent(*this);
+  setTabChangesFocus(false);
+  hide();
+}
+
+void TDiagramMemo::keyPressEvent(QKeyEvent* Event) {
+  const bool ctrl = (Event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
+                    Qt::ControlModifier;
+  switch (Event->key()) {
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+    if (FDControl)
+      FDiagram->EditorTab(FDControl, FCell,
+                          Event->key() == Qt::Key_Tab && !(Event->modifiers() & Qt::ShiftModifier), false);
+    return;
+  case Qt::Key_Escape:
+    FDiagram->CloseEditor(false);
+    return;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if (ctrl) {
+      FDiagram->CloseEditor(true);
+      return;
+    }
+    QPlainTextEdit::keyPressEvent(Event);
+    FDiagram->GrowMemo(true);
+    return;
+  default:
+    QPlainTextEdit::keyPressEvent(Event);
+    FDiagram->GrowMemo(false);
+  }
+}
+
+TDiagramRTF::TDiagramRTF(TPqReportPmm* Diagram) : QTextEdit(Diagram), FDiagram(Diagram) {
+  setObjectName(QStringLiteral("InplaceRTF"));
+  MakeTransparent(*this);
+  setTabChangesFocus(false);
+  setAcceptRichText(true);
+  hide();
+}
+
+void TDiagramRTF::keyPressEvent(QKeyEvent* Event) {
+  const bool ctrl = (Event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
+                    Qt::ControlModifier;
+  switch (Event->key()) {
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+    if (FDControl)
+      FDiagram->EditorTab(FDControl, FCell,
+                          Event->key() == Qt::Key_Tab && !(Event->modifiers() & Qt::ShiftModifier), true);
+    return;
+  case Qt::Key_Escape:
+    FDiagram->CloseRTFEditor(false);
+    return;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if (ctrl) {
+      FDiagram->CloseRTFEditor(true);
+      return;
+    }
+    break;
+  default:
+    break;
+  }
+  QTextEdit::keyPressEvent(Event);
+}
+
+// ---- opening ----
+
+void TPqReportPmm::EditControlText(TPqControl* ADControl) {
+  if (!ADControl || ADControl->HasRestriction(crNoEdit) || !ADControl->HasTextCells()) return;
+  auto* frame = dynamic_cast<TdCustomFrame*>(ADControl);
+  if (frame && frame->LinkDB) return;
+  TTextCell* cell = ADControl->FirstTextCell();
+  cell->SetAlignment(static_cast<TPqAlignment>(std::clamp<int>(ADControl->AlHorzPos, 0, 2)));
+  cell->SetAlignVert(static_cast<TTextLayout>(std::clamp<int>(ADControl->AlVertPos, 0, 2)));
+  EditControl = ADControl;
+  TSurfaceMainLink& main = SurfaceMainLink();
+  if (frame && main.GetButtonDown(QStringLiteral("btnLabel"))) {
+    frame->Frame->SetVisible(false);
+    ShowMemoEditor(cell);
+  } else if (frame && main.GetButtonDown(QStringLiteral("btnRTF"))) {
+    frame->Frame->SetVisible(false);
+    ShowRTFEditor(cell);
+  } else if (IsRich(cell->GetText())) {
+    ShowRTFEditor(cell);
+  } else {
+    ShowMemoEditor(cell);
+  }
+}
+
+void TPqReportPmm::EditTextCell(TTextCell* ACell) {
+  TPqControl* obj = ACell ? ACell->GetOwnerCompo() : nullptr;
+  if (!obj || obj->HasRestriction(crNoEdit)) return;
+  ShowMemoEditor(ACell);
+}
+
+void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
+  TSurfaceMainLink& main = SurfaceMainLink();
+  TPqControl* obj = Cell ? Cell->GetOwnerCompo() : nullptr;
+  if (!obj) return;
+  main.SetActionEnabled(QStringLiteral("mnuCharBox"), true);
+  if (!FInplaceMemo) {
+    FInplaceMemo = new TDiagramMemo(this);
+    // The first text typed takes the format the property bar shows.
+    TFont f = Cell->GetFont();
+    main.ToolbarFont(f);
+    Cell->SetFont(f);
+  }
+  TDiagramMemo& memo = *FInplaceMemo;
+  memo.FCell = Cell;
+  memo.FDControl = obj;
+  memo.FName = obj->GetName();
+  memo.setLineWrapMode(Cell->GetWordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  SetImeHangul(&memo, IsImeHangul(window()));
+
+  TPqAlignment align = Cell->GetAlignment();
+  if (align == tpqSame) align = tpqLeftJustify;
+  const Qt::Alignment qa = align == tpqRightJustify ? Qt::AlignRight
+                           : align == tpqCenter     ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft;
+  QTextOption option = memo.document()->defaultTextOption();
+  option.setAlignment(qa);
+  memo.document()->setDefaultTextOption(option);
+  if (align == tpqLeftJustify) main.SetButtonDown(QStringLiteral("btnLeft"), true);
+
+  QString text;
+  auto* frame = dynamic_cast<TdCustomFrame*>(obj);
+  if (obj->LinkDB) {
+    TMergeCell cell;
+    if (DataWindowLink().GetCell(obj->DBRow, obj->DBCol, cell)) text = cell.DisplayText.trimmed();
+  } else {
+    text = TrimRightText(Cell->GetText());
+  }
+  memo.setFont(EditorFont(*obj->Font, FViewScale));
+  memo.setGeometry(ClientToCanvas(Cell->GetDiagramRect()).toQRect());
+  if (IsMarker(text)) text.clear();
+  if (text.isEmpty()) {
+    if (frame && frame->Barcode.Made() && frame->Barcode->GetVisible())
+      text = frame->Barcode->GetText();
+    else
+      text = EditorPrompt();
+  }
+  memo.setPlainText(text);
+  FMemoInfo.Font = *obj->Font;
+  FMemoInfo.Name = memo.FName;
+  FMemoInfo.Cell = Cell;
+  FMemoInfo.Showing = true;
+  InplaceMemo = &FMemoInfo;
+  memo.show();
+  memo.raise();
+  memo.setFocus();
+  QTextCursor c = memo.textCursor();
+  if (IsPromptOrMarker(text)) {
+    c.select(QTextCursor::Document);
+  } else {
+    c.movePosition(QTextCursor::End);
+  }
+  memo.setTextCursor(c);
+  UpdatePopupMenu(5);
+  Repaint();
+}
+
+void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
+  TSurfaceMainLink& main = SurfaceMainLink();
+  TPqControl* obj = Cell ? Cell->GetOwnerCompo() : nullptr;
+  if (!obj) return;
+  main.SetActionEnabled(QStringLiteral("mnuCharBox"), true);
+  if (!FInplaceRTF) {
+    FInplaceRTF = new TDiagramRTF(this);
+    connect(FInplaceRTF, &QTextEdit::selectionChanged, this,
+            [] { SurfaceMainLink().Execute(QStringLiteral("OnRTFSelectionChanged")); });
+  }
+  TDiagramRTF& rtf = *FInplaceRTF;
+  const bool hadPrompt = IsPromptOrMarker(rtf.toPlainText().trimmed()) && !rtf.toPlainText().isEmpty();
+  TFont cellFont = Cell->GetFont();
+  if (hadPrompt) main.ToolbarFont(cellFont);
+  rtf.clear();
+  rtf.FCell = Cell;
+  rtf.FDControl = obj;
+  rtf.FName = obj->GetName();
+  rtf.Zoom = FViewScale;
+  rtf.setLineWrapMode(Cell->GetWordWrap() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+  SetImeHangul(&rtf, IsImeHangul(window()));
+  rtf.document()->setDefaultFont(EditorFont(cellFont, 100));
+
+  const QString text = TrimRightText(Cell->GetText());
+  RtfToDocument(text, *rtf.document());
+  ScaleCharSizes(*rtf.document(), FViewScale / 100.0);
+  rtf.setAlignment(Qt::AlignLeft);
+
+  const TPoint origin = CanvasOrigin();
+  const TRect box = obj->DisplayRect();
+  const int left = origin.X + Round(box.Left * FViewScale / 100.0);
+  const int top = origin.Y + Round(box.Top * FViewScale / 100.0);
+  const QString plain = rtf.toPlainText().trimmed();
+  if (!plain.isEmpty() && !IsPromptOrMarker(plain)) {
+    rtf.setGeometry(left, top, Round(box.Width() * FViewScale / 100.0),
+                    Round(box.Height() * FViewScale / 100.0));
+  } else {
+    // An empty text box becomes one label of the sheet, where its text is going to stand.
+    int w = box.Width(), h = box.Height();
+    if (TPqPage* page = obj->Diagram; page && page->GetLabelSize()) {
+      w = Round(page->GetLabelSize()->GetWidth() * 96.0);
+      h = Round(page->GetLabelSize()->GetHeight() * 96.0);
+      if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) frame->SetBounds(box.Left, box.Top, w, h);
+    }
+    rtf.setGeometry(left, top, Round(w * FViewScale / 100.0), Round(h * FViewScale / 100.0));
+  }
+  if (IsMarker(plain)) rtf.clear();
+  if (rtf.toPlainText().trimmed().isEmpty()) {
+    QTextCharFormat fmt = FontToCharFormat(cellFont);
+    fmt.setFontPointSize(std::max<qreal>(1, cellFont.GetSize() * FViewScale / 100.0));
+    if (cellFont.Color == clWindowText || cellFont.Color == clDefault) fmt.setForeground(Qt::black);
+    QTextCursor c(rtf.document());
+    c.select(QTextCursor::Document);
+    c.insertText(EditorPrompt(), fmt);
+    c.select(QTextCursor::Document);
+    rtf.setTextCursor(c);
+  } else {
+    QTextCursor c = rtf.textCursor();
+    c.movePosition(QTextCursor::End);
+    rtf.setTextCursor(c);
+  }
+  FRTFInfo.Font = cellFont;
+  FRTFInfo.Name = rtf.FName;
+  FRTFInfo.Cell = Cell;
+  FRTFInfo.Showing = true;
+  InplaceRTF = &FRTFInfo;
+  rtf.show();
+  rtf.raise();
+  rtf.setFocus();
+  UpdatePopupMenu(5);
+  Repaint();
+}
+
+bool TPqReportPmm::EditingText() {
+  const bool editing = (FInplaceMemo && FInplaceMemo->isVisible()) || EditorVisible();
+  SurfaceMainLink().SetActionEnabled(QStringLiteral("mnuCharBox"), editing);
+  return editing;
+}
+
+bool TPqReportPmm::EditingRTF() {
+  const bool editing = (FInplaceRTF && FInplaceRTF->isVisible()) || EditorVisible();
+  SurfaceMainLink().SetActionEnabled(QStringLiteral("mnuCharBox"), editing);
+  return editing;
+}
+
+// ---- keys inside the editors ----
+
+void TPqReportPmm::EditorTab(TPqControl* Obj, TTextCell* Cell, bool Forward, bool FromRTF) {
+  TTextCell* next = Obj->GetNextTextCell(Cell, Forward);
+  if (!next || next == Cell) return;
+  if (FromRTF)
+    CloseRTFEditor(true);
+  else
+    CloseEditor(true);
+  EditTextCell(next);
+}
+
+void TPqReportPmm::GrowMemo(bool EnterKey) {
+  (void)EnterKey;
+  if (!FInplaceMemo || !FInplaceMemo->isVisible()) return;
+  TDiagramMemo& memo = *FInplaceMemo;
+  TPqControl* obj = memo.FDControl;
+  auto* frame = dynamic_cast<TdCustomFrame*>(obj);
+  const QString text = memo.toPlainText();
+  if (!frame || frame->WordWrap || frame->Reserve != srNone || text.isEmpty() || IsPromptOrMarker(text))
+    return;
+  // Every line of the memo, the one just opened by Enter included, with the object's line gap
+  // (millimetres) between lines.
+  const int lines = std::max(1, memo.document()->blockCount());
+  const int lineHeight = QFontMetrics(memo.font()).height();
+  const float gab = memo.FCell ? memo.FCell->GetALineGab() : 0;
+  const int gaps = Round((lines - 1) * gab * (96 / 25.4) * FViewScale / 100.0);
+  const int height = lines * lineHeight + gaps;
+  memo.resize(memo.width(), height);
+  const TRect r = frame->GetBoundsRect();
+  frame->SetBounds(r.Left, r.Top, r.Width(), Round(height * 100.0 / FViewScale));
+  Invalidate();
+}
+
+// ---- closing ----
+
+bool TPqReportPmm::HasLinkedCopy(TPqControl* Obj) const {
+  for (int p = 0; p < FPages->Count(); ++p) {
+    TPqPage* page = FPages->GetPage(p);
+    for (int i = page->Count() - 1; i >= 0; --i) {
+      TPqControl* other = page->GetObj(i);
+      if (other == Obj || other->OnlyName != Obj->OnlyName) continue;
+      if (page != Obj->Diagram) return true;
+      if ((dynamic_cast<TdCustomFrame*>(other) || dynamic_cast<TCustomDiagramLine*>(other)) &&
+          other->GetName() != Obj->GetName())
+        return true;
+    }
+  }
+  return false;
+}
+
+void TPqReportPmm::AskSameText(TPqControl* Obj, bool SerialCheck) {
+  if (!IsApplyedObj) return;
+  if (SerialCheck && (Obj->IsSerialNum || Obj->IsSerialBarcode)) return;
+  const bool sameText =
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SameText"))
+          .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+  if (!sameText) return;
+  QString question;
+  MsgText(QStringLiteral("AppliedObj"), question);
+  if (MainFormLink().MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  SurfaceMainLink().ListApplyed().clear();
+  SurfaceMainLink().LinkSelObjApply(0, 100);
+}
+
+void TPqReportPmm::CloseEditor(bool AUpdate) {
+  SurfaceMainLink().SetActionEnabled(QStringLiteral("mnuCharBox"), false);
+  if (!FInplaceMemo) return;
+  TDiagramMemo& memo = *FInplaceMemo;
+  TPqControl* obj = memo.FDControl;
+  const bool visible = memo.isVisible();
+  // Hidden first: whatever the write-back repaints shows the cell, not the editor.
+  memo.hide();
+  FMemoInfo.Showing = false;
+  if (AUpdate && visible && memo.FCell && obj && PageCanTakeText(obj)) {
+    TFont font = *obj->Font;
+    font.Height = -Round(memo.font().pixelSize() * 100.0 / FViewScale);
+    if (font.Height != obj->Font->Height) obj->ChangeFont(font);
+    Store->IsLoadSave = false;
+    QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.front().trimmed().isEmpty()) lines.removeFirst();
+    QString text = lines.join(QStringLiteral("\r\n"));
+    if (IsPromptOrMarker(text)) text.clear();
+    if (memo.FCell->GetText() != text) memo.FCell->SetText(text);
+    const Qt::Alignment a = memo.document()->defaultTextOption().alignment();
+    obj->SetAlHorzPos(a & Qt::AlignRight     ? tpqRightJustify
+                      : a & Qt::AlignHCenter ? tpqCenter
+                                             : tpqLeftJustify);
+    IsApplyedObj = HasLinkedCopy(obj);
+    if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
+      const bool linked = frame->LinkDB;
+      if (linked) {
+        // The merge sheet is the data window's; its cell is not written from here.
+      } else if (frame->FirstTextCell()->GetText().trimmed().isEmpty() && frame->Tag == 1 &&
+                 !HasPicture(frame)) {
+        memo.FDControl = nullptr;
+        memo.FCell = nullptr;
+        FMemoInfo.Cell = nullptr;
+        obj->Diagram->Remove(obj);
+        obj = nullptr;
+      } else {
+        AskSameText(frame, true);
+      }
+      UpdatePopupMenu(linked ? 2 : 1);
+    } else if (dynamic_cast<TCustomDiagramLine*>(obj)) {
+      AskSameText(obj, false);
+      UpdatePopupMenu(3);
+    }
+  }
+  Repaint();
+  if (isVisible()) setFocus();
+}
+
+void TPqReportPmm::CloseRTFEditor(bool AUpdate) {
+  if (!FInplaceRTF) return;
+  SurfaceMainLink().SetActionEnabled(QStringLiteral("mnuCharBox"), false);
+  TDiagramRTF& rtf = *FInplaceRTF;
+  TPqControl* obj = rtf.FDControl;
+  const bool visible = rtf.isVisible();
+  rtf.hide();
+  FRTFInfo.Showing = false;
+  if (AUpdate && visible && rtf.FCell && obj && PageCanTakeText(obj)) {
+    const QString plain = rtf.toPlainText().trimmed();
+    QString text;
+    if (!IsPromptOrMarker(plain)) {
+      // The cell keeps character sizes at 100 %.
+      std::unique_ptr<QTextDocument> doc(rtf.document()->clone());
+      ScaleCharSizes(*doc, 100.0 / rtf.Zoom);
+      text = DocumentToRtf(*doc);
+    }
+    Store->IsLoadSave = false;
+    if (rtf.FCell->GetText() != text) rtf.FCell->SetText(text);
+    IsApplyedObj = HasLinkedCopy(obj);
+    if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->LinkDB) {
+      if (frame->Tag == 5 && (plain.isEmpty() || IsPromptOrMarker(plain) || text.isEmpty())) {
+        rtf.FDControl = nullptr;
+        rtf.FCell = nullptr;
+        FRTFInfo.Cell = nullptr;
+        obj->Diagram->Remove(obj);
+      } else {
+        AskSameText(frame, true);
+      }
+    }
+    UpdatePopupMenu(6);
+  }
+  Repaint();
+  if (isVisible()) setFocus();
+}
+
+void TPqReportPmm::CommitEditors() {
+  if (FInplaceMemo && FInplaceMemo->isVisible()) CloseEditor(true);
+  if (FInplaceRTF && FInplaceRTF->isVisible()) CloseRTFEditor(true);
+  if (FEditor && FEditor->isVisible()) {
+    if (auto* obj = dynamic_cast<TPqBaseControl*>(FEditor->Obj)) DoEditorModifyed(obj);
+    HideEditor();
+  }
+}
+
+// ---- the one-line edit box and the drop-down list ----
+
+void TPqReportPmm::ShowEditor(const TPqEditorParam& Param) {
+  TSurfaceMainLink& main = SurfaceMainLink();
+  main.SetButtonDown(QStringLiteral("btnNone"), true);
+  main.SetActionEnabled(QStringLiteral("mnuCharBox"), true);
+  if (Param.EditObj && Param.EditObj->Font) {
+    TFont f = *Param.EditObj->Font;
+    main.ToolbarFont(f);
+    f.Height = f.Height * FViewScale / 100;
+    FEditor->setFont(EditorFont(f, 100));
+  }
+  FEditor->SetMaxLength(Param.MaxLength);
+  FEditor->SetText(Param.EditObj ? Param.EditObj->Text : Param.Value);
+  FEditor->setGeometry(Param.DisplayRect.toQRect());
+  FEditor->SetAlreadyModify(false);
+  FEditor->show();
+  UpdatePopupMenu(4);
+  FEditor->setFocus();
+  FEditor->SetSelStart(FEditor->GetText().size());
+  FEditor->Obj = Param.EditObj;
+}
+
+void TPqReportPmm::UpdateEditorValue(const QString& Value, int StartSel, int EndSel) {
+  FEditor->SetText(Value);
+  FEditor->SetSel(StartSel, EndSel);
+}
+
+void TPqReportPmm::ShowComboList(TPqBaseControl* EditObj, const TPoint& Origin, int SelectIndex,
+                                 const QStringList& ValueList, int Width) {
+  FComboList->clear();
+  FComboList->addItems(ValueList);
+  FComboList->EditObj = EditObj;
+  const int rows = ValueList.size() < 8 ? int(ValueList.size()) + 1 : 8;
+  FComboList->setGeometry(Origin.X, Origin.Y, Width, rows * 16);
+  {
+    const QSignalBlocker quiet(FComboList);
+    FComboList->setCurrentRow(SelectIndex);
+  }
+  FComboList->show();
+  FComboList->raise();
+}
+
+void TPqReportPmm::InsertChar() {
+  IsInputChar = true;
+  const QString chosen = SurfaceMainLink().AskCharacter().trimmed();
+  IsInputChar = false;
+  if (chosen.isEmpty()) return;
+  if (FEditor && FEditor->isVisible()) {
+    const QString t = FEditor->GetText();
+    const int a = FEditor->GetSelStart(), b = FEditor->GetSelEnd();
+    FEditor->SetText(t.left(a) + chosen + t.mid(b));
+    FEditor->SetSelStart(a + int(chosen.size()));
+  }
+  if (FInplaceMemo && FInplaceMemo->isVisible()) FInplaceMemo->insertPlainText(chosen);
+  if (FInplaceRTF && FInplaceRTF->isVisible()) FInplaceRTF->insertPlainText(chosen);
+}

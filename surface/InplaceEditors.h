@@ -1,0 +1,45 @@
+#pragma once
+// The editors laid over an object while its text is typed on the label: a transparent memo for
+// plain text cells and a transparent rich-text box for rich text. Both take the platform's input
+// method (Hangul composition shows in place); the surface opens, closes and reads them.
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+class TPqReportPmm;
+class TPqControl;
+class TTextCell;
+
+class TDiagramMemo : public QPlainTextEdit {
+public:
+  explicit TDiagramMemo(TPqReportPmm* Diagram);
+  TPqReportPmm* FDiagram;
+  TTextCell* FCell = nullptr;
+  TPqControl* FDControl = nullptr;
+  QString FName;
+  bool FIgnoreChar = false;
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+  // Tab moves between the object's text cells, not between widgets.
+  bool focusNextPrevChild(bool) override { return false; }
+};
+
+class TDiagramRTF : public QTextEdit {
+public:
+  explicit TDiagramRTF(TPqReportPmm* Diagram);
+  TPqReportPmm* FDiagram;
+  TTextCell* FCell = nullptr;
+  TPqControl* FDControl = nullptr;
+  QString FName;
+  // The zoom the editor's character sizes are shown at, in percent.
+  int Zoom = 100;
+
+protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+  bool focusNextPrevChild(bool) override { return false; }
+};
+
+// The prompt of an empty editor in the current language.
+QString EditorPrompt();
+// Prompts and empty markers of both languages count as empty text.
+bool IsPromptOrMarker(const QString& Text);

@@ -1,0 +1,139 @@
+// The property bar and status bar follow the selection; the font size box changes the selected
+// frame with one undo step.
+#include "mainwindow/PropertyDisplay.h"
+#include "TestSupport.h"
+#include "base/PqIni.h"
+#include "document/Document.h"
+#include "document/frames/Frame.h"
+#include "document/frames/LineKinds.h"
+#include "document/pages/Page.h"
+#include "mainwindow/MainForm.h"
+#include "surface/InplaceEditors.h"
+#include "surface/PqReportPmm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(PropertyDisplay, MenuItemsImagesAreasAndHeadingsFollowTheirRules) {
+  for (auto [style, item] : {std::pair{5, 0}, {0, 1}, {2, 3}, {4, 5}, {7, 7}})
+    EXPECT_EQ(LineStyleItem(style), item) << style;
+  EXPECT_EQ(TextMethodImage(9, false), 212);
+  EXPECT_EQ(TextMethodImage(9, true), 224);
+  EXPECT_EQ(TextMethodImage(4, false), 197);
+  EXPECT_EQ(TextMethodImage(5, false), 203);
+  EXPECT_EQ(GeometryText(100, 0, 96, 48, false),
+            QStringLiteral("개체 위치:(26.5, 0); 개체 크기:(25.4 x 12.7)"));
+  EXPECT_EQ(GeometryText(100, 0, 96, 48, true),
+            QStringLiteral("Object location:(26.5, 0); Object size:(25.4 x 12.7)"));
+  EXPECT_EQ(ObjectRepaintArea(TRect(0, 0, 100, 20), 100), TRect(-5, -45, 105, 65));
+  EXPECT_EQ(ObjectRepaintArea(TRect(0, 0, 20, 100), 100), TRect(-45, -5, 65, 105));
+  for (auto [heading, ok] : {std::pair{"", false}, {"주소록", false}, {"전화번호", false}, {"이름", true}})
+    EXPECT_EQ(CanPasteZonHeading(QString::fromUtf8(heading)), ok) << heading;
+}
+
+namespace {
+
+struct TPropertyWindow : ::testing::Test {
+  TTempProgramFolder Folder;
+  std::unique_ptr<TMainForm> Form;
+  TPqReportPmm* Surface = nullptr;
+  TPqPage* Page = nullptr;
+  TPropertyWindow() {
+    Form = std::make_unique<TMainForm>();
+    Form->show();
+    QApplication::processEvents();
+    Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+    Page = Surface->GetSelectedPage();
+  }
+  TdCustomFrame* AddFrame(const TRect& R) {
+    Surface->Store->StopStore = true;
+    auto* f = new TdCustomFrame(Page);
+    Page->AddObject(f);
+    f->SetDiagram(Page);
+    f->SetName(QStringLiteral("Frame%1").arg(Page->Count()));
+    f->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+    Surface->Store->StopStore = false;
+    return f;
+  }
+  void Click(const TPoint& Doc) {
+    const TPoint p = Surface->ClientToCanvas(Doc);
+    QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, QPoint(p.X, p.Y));
+  }
+};
+
+} // namespace
+
+TEST_F(TPropertyWindow, ClickingAFrameShowsItsGeometryAndFontAndTheSizeBoxChangesIt) {
+  TdCustomFrame* f = AddFrame(TRect(100, 96, 196, 144));
+  f->Font->Name = QStringLiteral("돋움");
+  f->Font->SetSize(12);
+  Click(TPoint(150, 120));
+  EXPECT_EQ(Form->GetStatusText(2), QStringLiteral("개체 위치:(26.5, 25.4); 개체 크기:(25.4 x 12.7)"));
+  auto* name = Form->findChild<QComboBox*>(QStringLiteral("cboFN"));
+  auto* size = Form->findChild<QComboBox*>(QStringLiteral("cmbFS"));
+  EXPECT_EQ(name->currentText(), QStringLiteral("돋움"));
+  EXPECT_EQ(size->currentText(), QStringLiteral("12"));
+
+  size->setEnabled(true);
+  size->lineEdit()->selectAll();
+  QTest::keyClicks(size->lineEdit(), QStringLiteral("20"));
+  QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(f->Font->GetSize(), 20);
+  // Not a whole number: the last size used instead.
+  size->lineEdit()->selectAll();
+  QTest::keyClicks(size->lineEdit(), QStringLiteral("x"));
+  QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(size->currentText(), QStringLiteral("20"));
+  EXPECT_EQ(f->Font->GetSize(), 20);
+
+  Form->ActListUpdate();
+  while (Surface->Store->CanUndo())
+    Surface->Store->Undo();
+  EXPECT_EQ(f->Font->GetSize(), 12);
+}
+
+TEST_F(TPropertyWindow, BordersAndRichTextDecideWhatTheBarOffers) {
+  TdCustomFrame* f = AddFrame(TRect(100, 100, 200, 160));
+  f->Frame->SetVisible(false);
+  f->SetSelected(true);
+  TPropertyView v = ComputePropertyView(*Surface, false, false);
+  EXPECT_EQ(v.LineStyleItem, 0);
+  EXPECT_TRUE(v.Enabled[QStringLiteral("spnGab")]);
+  f->FirstTextCell()->SetText(QStringLiteral("{\\rtf1\\ansi\\deff0 x}"));
+  v = ComputePropertyView(*Surface, false, false);
+  for (const char* c : {"btnGab", "btnCGab", "btnCharScale", "spnCharScale", "spnGab", "spnCGab"})
+    EXPECT_FALSE(v.Enabled[QString::fromLatin1(c)]) << c;
+  // Two objects: the bar keeps what it showed.
+  AddFrame(TRect(300, 100, 400, 160))->SetSelected(true);
+  v = ComputePropertyView(*Surface, false, false);
+  EXPECT_TRUE(v.Down.empty());
+  EXPECT_TRUE(v.Geometry.isEmpty());
+}
+
+// Under a real X server: TW_SCREENSHOT_DIR=/tmp/shots xvfb-run ... --gtest_filter=*Screenshot*
+TEST_F(TPropertyWindow, Screenshots) {
+  const QString dir = qEnvironmentVariable("TW_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR not set";
+  TdCustomFrame* plain = AddFrame(TRect(60, 80, 300, 140));
+  plain->WordWrap = false;
+  TdCustomFrame* rich = AddFrame(TRect(60, 200, 300, 260));
+  rich->FirstTextCell()->SetText(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Gulim;}}\\f0\\fs24 "
+                                                "\\b \\u54861?\\u44600?\\u46041?\\b0  \\u44480?\\u54616?}"));
+  Form->resize(1200, 700);
+  plain->EditText();
+  QTest::keyClicks(Surface->InplaceMemoEditor(), QStringLiteral("Typed text"));
+  QApplication::processEvents();
+  Form->grab().save(dir + QStringLiteral("/memo-editor.png"));
+  Surface->CloseEditor(true);
+  rich->EditText();
+  QApplication::processEvents();
+  Form->grab().save(dir + QStringLiteral("/rich-editor.png"));
+  Surface->CloseRTFEditor(true);
+  Click(TPoint(100, 100));
+  QApplication::processEvents();
+  Form->grab().save(dir + QStringLiteral("/selected-frame.png"));
+}

@@ -1,0 +1,229 @@
+#include "InteractionFixtures.h"
+
+#include "platform/RichText.h"
+#include "surface/CommandState.h"
+#include "surface/InplaceEditors.h"
+
+#include <QInputMethodEvent>
+#include <QTextDocument>
+
+namespace {
+
+struct TEditorTest : TInteractionTest {
+  TEditorTest() {
+    // The text-box command's follow-up opens the editor on the new box.
+    Main.Handlers[QStringLiteral("ActInsert_InsRTFExecute")] = [this] {
+      if (Page->SelectedCount() == 1) Page->GetSelectedObject(0)->EditText();
+    };
+    Main.Handlers[QStringLiteral("ActInsert_insTextExecute")] =
+        Main.Handlers[QStringLiteral("ActInsert_InsRTFExecute")];
+  }
+  // Hangul typed through the input method: each syllable composed, then committed.
+  static void TypeHangul(QWidget* W, const QString& Text) {
+    for (QChar c : Text) {
+      QInputMethodEvent compose(QString(c), {});
+      QApplication::sendEvent(W, &compose);
+      QInputMethodEvent commit;
+      commit.setCommitString(QString(c));
+      QApplication::sendEvent(W, &commit);
+    }
+  }
+  static QString PlainOf(const QString& Rtf) {
+    QTextDocument doc;
+    RtfToDocument(Rtf, doc);
+    return doc.toPlainText();
+  }
+  TdCustomFrame* NewTextBox() {
+    Main.SetButtonDown(QStringLiteral("btnRTF"), true);
+    Report->StartInsertingControl(QStringLiteral("TSquare"));
+    Drag(At(TPoint(100, 100)), At(TPoint(300, 160)));
+    Main.SetButtonDown(QStringLiteral("btnRTF"), false);
+    return static_cast<TdCustomFrame*>(Page->GetObj(Page->Count() - 1));
+  }
+};
+
+} // namespace
+
+TEST_F(TEditorTest, HangulTypedIntoANewTextBoxIsStoredSavedAndUndone) {
+  TdCustomFrame* box = NewTextBox();
+  TDiagramRTF* rtf = Report->InplaceRTFEditor();
+  ASSERT_NE(rtf, nullptr);
+  ASSERT_TRUE(rtf->isVisible());
+  EXPECT_EQ(rtf->toPlainText(), QStringLiteral("문자열을 입력하십시오"));
+  EXPECT_EQ(Main.Calls.back(), QStringLiteral("ShowProperty"));
+  TypeHangul(rtf, QStringLiteral("홍길동 귀하"));
+  EXPECT_EQ(rtf->toPlainText(), QStringLiteral("홍길동 귀하"));
+  QTest::keyClick(rtf, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_FALSE(rtf->isVisible());
+  EXPECT_EQ(PlainOf(box->FirstTextCell()->GetText()), QStringLiteral("홍길동 귀하"));
+
+  TMemoryStream saved;
+  Report->SaveToStream(saved);
+  TPqReportPmm reopened;
+  saved.SetPosition(0);
+  reopened.LoadFromStream(saved);
+  ASSERT_EQ(reopened.GetPages()->GetPage(0)->Count(), 1);
+  EXPECT_EQ(PlainOf(reopened.GetPages()->GetPage(0)->GetObj(0)->FirstTextCell()->GetText()),
+            QStringLiteral("홍길동 귀하"));
+
+  Report->Store->Undo();
+  ASSERT_EQ(Page->Count(), 1);
+  EXPECT_TRUE(Page->GetObj(0)->FirstTextCell()->GetText().isEmpty());
+}
+
+TEST_F(TEditorTest, BoldAndColourOnPartOfALineSurviveCloseAndReopen) {
+  TdCustomFrame* box = NewTextBox();
+  TDiagramRTF* rtf = Report->InplaceRTFEditor();
+  QTest::keyClicks(rtf, QStringLiteral("plain bold"));
+  QTextCursor c(rtf->document());
+  c.setPosition(6);
+  c.setPosition(10, QTextCursor::KeepAnchor);
+  QTextCharFormat f;
+  f.setFontWeight(QFont::Bold);
+  f.setForeground(QColor(255, 0, 0));
+  c.mergeCharFormat(f);
+  QTest::keyClick(rtf, Qt::Key_Return, Qt::ControlModifier);
+  const QString stored = box->FirstTextCell()->GetText();
+  QTextDocument doc;
+  RtfToDocument(stored, doc);
+  EXPECT_EQ(doc.toPlainText(), QStringLiteral("plain bold"));
+  QTextCursor at(&doc);
+  at.setPosition(8);
+  EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+  EXPECT_EQ(at.charFormat().foreground().color(), QColor(255, 0, 0));
+  at.setPosition(3);
+  EXPECT_NE(at.charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST_F(TEditorTest, TheMemoReplacesThePromptMovesBetweenCellsAndDropsOnEscape) {
+  TdCustomFrame* f = AddFrame(TRect(100, 100, 300, 200), QStringLiteral("F"));
+  f->FirstTextCell()->SetBounds(0, 0, 100, 50);
+  f->TextCells->Add()->SetBounds(0, 50, 100, 50);
+  f->TextCells->Items(1)->SetText(QStringLiteral("(None)"));
+  f->EditText();
+  TDiagramMemo* memo = Report->InplaceMemoEditor();
+  ASSERT_NE(memo, nullptr);
+  ASSERT_TRUE(memo->isVisible());
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("문자열을 입력하십시오"));
+  EXPECT_EQ(Report->PopupMenuName, QStringLiteral("pmPage"));
+  QTest::keyClicks(memo, QStringLiteral("abc"));
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("abc"));
+  // Tab writes the cell back and opens the next one; "(None)" opens empty, not as the prompt.
+  QTest::keyClick(memo, Qt::Key_Tab);
+  EXPECT_EQ(f->TextCells->Items(0)->GetText(), QStringLiteral("abc"));
+  EXPECT_EQ(memo->FCell, f->TextCells->Items(1));
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("문자열을 입력하십시오"));
+  // Tab past the last cell wraps to the first.
+  QTest::keyClick(memo, Qt::Key_Tab);
+  EXPECT_EQ(memo->FCell, f->TextCells->Items(0));
+  EXPECT_EQ(f->TextCells->Items(1)->GetText(), QString());
+  QTest::keyClicks(memo, QStringLiteral("xyz"));
+  QTest::keyClick(memo, Qt::Key_Escape);
+  EXPECT_FALSE(memo->isVisible());
+  EXPECT_EQ(f->TextCells->Items(0)->GetText(), QStringLiteral("abc"));
+}
+
+TEST_F(TEditorTest, AnUntouchedPromptRemovesANewCircularText) {
+  TdCustomFrame* f = AddFrame(TRect(100, 100, 300, 200), QStringLiteral("Circle"));
+  f->SetTag(1);
+  f->EditText();
+  ASSERT_EQ(Page->Count(), 1);
+  QTest::keyClick(Report->InplaceMemoEditor(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(Page->Count(), 0);
+}
+
+TEST_F(TEditorTest, ANonWrappingTextGrowsByItsLinesAlikeAtEveryZoom) {
+  std::vector<int> heights;
+  for (int zoom : {100, 200}) {
+    Page->Clear();
+    Report->SetViewScale(zoom);
+    TdCustomFrame* f = AddFrame(TRect(100, 100, 300, 130), QStringLiteral("F"));
+    f->WordWrap = false;
+    f->FirstTextCell()->SetALineGab(2);
+    f->EditText();
+    TDiagramMemo* memo = Report->InplaceMemoEditor();
+    QTest::keyClicks(memo, QStringLiteral("one"));
+    const int oneLine = f->GetBoundsRect().Height();
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("two"));
+    heights.push_back(f->GetBoundsRect().Height());
+    EXPECT_GT(heights.back(), oneLine + 7) << zoom;
+    Report->CloseEditor(true);
+  }
+  EXPECT_NEAR(heights[0], heights[1], 2);
+}
+
+TEST_F(TEditorTest, SavingWhileTheEditorIsOpenKeepsWhatWasTyped) {
+  TdCustomFrame* f = AddFrame(TRect(100, 100, 300, 200), QStringLiteral("F"));
+  f->EditText();
+  QTest::keyClicks(Report->InplaceMemoEditor(), QStringLiteral("typed"));
+  TMemoryStream saved;
+  Report->SaveToStream(saved);
+  EXPECT_FALSE(Report->InplaceMemoEditor()->isVisible());
+  EXPECT_EQ(f->FirstTextCell()->GetText(), QStringLiteral("typed"));
+}
+
+TEST_F(TEditorTest, TheDropDownListIsSixteenPixelsARow) {
+  for (auto [count, height] : {std::pair{3, 64}, {7, 128}, {20, 128}}) {
+    QStringList values;
+    for (int i = 0; i < count; ++i)
+      values << QString::number(i);
+    Report->ShowComboList(nullptr, TPoint(10, 10), 0, values, 80);
+    EXPECT_EQ(Report->ComboList()->height(), height) << count;
+  }
+}
+
+TEST(CommandState, TheTableSwitchesCommandsBySelection) {
+  auto state = [](TCommandStateInput In, const QString& Name) {
+    for (const TCommandState& s : CommandStates(In))
+      if (s.Component == Name) return char(s.Switch);
+    return '.';
+  };
+  TCommandStateInput table{4, true, false, false};
+  for (const char* c : {"mnuMergeCell", "mnuSplitCell", "mnuCellEHeight", "mnuCellEWidth", "mnuGridFrame",
+                        "ActGrid_CellProperty", "btnCellEWidth", "btnCellEHeight", "btnGridFrame"})
+    EXPECT_EQ(state(table, QString::fromLatin1(c)), '+') << c;
+  EXPECT_EQ(state(table, "ActEdit_Delete"), '-');
+  TCommandStateInput editing{5, true, true, false};
+  for (const char* c : {"ActFormat_AlignT", "ActEdit_BringToFront", "btnTrans", "ActEdit_SelectAll"})
+    EXPECT_EQ(state(editing, QString::fromLatin1(c)), '-') << c;
+  for (const char* c : {"ActEdit_Cut", "btnCut", "ActEdit_Copy", "ActEdit_Delete", "ActEdit_Paste"})
+    EXPECT_EQ(state(editing, QString::fromLatin1(c)), '+') << c;
+  // Nothing selected: pasting as the clipboard allows; a frame with a picture offers its size.
+  EXPECT_EQ(state({0, true, false, false}, "ActEdit_Paste"), 'P');
+  EXPECT_EQ(state({1, true, false, false}, "mnuOriSize"), 'c');
+  // Rich text being edited in the memo column: no text layout; not being edited: no styles.
+  EXPECT_EQ(state({6, true, true, false}, "btnTextMethod"), '-');
+  EXPECT_EQ(state({7, true, true, false}, "btnBold"), '-');
+  EXPECT_EQ(state({6, true, true, false}, "btnBold"), '+');
+  // Before the first plain-text edit.
+  EXPECT_EQ(state({7, false, false, false}, "spnAngle"), '+');
+  EXPECT_EQ(state({7, true, false, false}, "spnAngle"), '-');
+  EXPECT_EQ(state({2, false, false, false}, "ActEdit_Paste"), 'P');
+  EXPECT_EQ(state({2, true, false, false}, "ActEdit_Paste"), 'A');
+  // Unknown kinds: only the common switches.
+  EXPECT_EQ(CommandStates({9, true, false, false}).size(), 13u);
+  EXPECT_EQ(PopupMenuForKind(3), QStringLiteral("pmLine"));
+  EXPECT_EQ(PopupMenuForKind(5), QStringLiteral("pmPage"));
+  EXPECT_EQ(PopupMenuForKind(7), QStringLiteral("pmReport"));
+}
+
+TEST_F(TEditorTest, ASamplePreviewPageShowsOnlyTheSampleDeletionItem) {
+  struct TMenuMain : TInteractionMain {
+    std::map<QString, bool> Visible;
+    QStringList MenuItems(const QString&) const override {
+      return {QStringLiteral("pmNewPage"), QStringLiteral("pmDeleteSample")};
+    }
+    void SetMenuItemVisible(const QString& Item, bool V) override { Visible[Item] = V; }
+  } menus;
+  Page->SetNameDirect(QStringLiteral("@"));
+  Report->UpdatePopupMenu(1);
+  EXPECT_FALSE(menus.Visible[QStringLiteral("pmNewPage")]);
+  EXPECT_TRUE(menus.Visible[QStringLiteral("pmDeleteSample")]);
+  EXPECT_EQ(Report->PopupMenuName, QStringLiteral("pmPage"));
+  Page->SetNameDirect(QStringLiteral("Page1"));
+  Report->UpdatePopupMenu(1);
+  EXPECT_TRUE(menus.Visible[QStringLiteral("pmNewPage")]);
+  EXPECT_FALSE(menus.Visible[QStringLiteral("pmDeleteSample")]);
+  EXPECT_EQ(Report->PopupMenuName, QStringLiteral("pmReport"));
+}
