@@ -70,7 +70,6 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   drReport->SetPageIndex(0);
   UpdatePageTabs();
-  CreateDataSide();
   drReport->Store->SetModified(false);
   drReport->Store->OnModifiedChange = [this](bool) { UpdateCaption(); };
   FIdle = new QTimer(this);
@@ -82,6 +81,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   ActListUpdate();
   UpdateCaption();
   FormCreate();
+  CreateDataSide();
 }
 
 TMainForm::~TMainForm() {

@@ -299,8 +299,7 @@ public:
   QComboBox* cmbFS = nullptr;
   QComboBox* cboFN = nullptr;
   // ---- the data side (MainFormData.cpp) ----
-  // The data window and the data-link panel (nullptr until rows are first linked).
-  TfrxObjectInspector* FInspector = nullptr;
+  // The data-link panel (nullptr until rows are first linked).
   TDBPanel* DBPanel = nullptr;
   // Builds the panel on first use and fills it; nothing while no row is linked.
   void LoadDBPanel() override;

@@ -5,33 +5,19 @@
 
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
-#include "datawindow/MergeHost.h"
-#include "document/DataWindowLink.h"
 #include "document/pages/Pages.h"
 #include "jobs/DataLinkPanel.h"
 #include "platform/Application.h"
 #include "surface/MergeEngine.h"
 
 #include <QAction>
-#include <QDockWidget>
-#include <QFileDialog>
 #include <QFontDialog>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace {
-
-// "All(*.xls)|*.xls|Text|*.txt" as Qt's filter list.
-QString QtFilter(const QString& Filter) {
-  const QStringList parts = Filter.split(u'|');
-  QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2)
-    out << parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')';
-  return out.join(QStringLiteral(";;"));
-}
 
 class TMainMergeEngine : public TPqMergeEngine {
 public:
@@ -50,55 +36,12 @@ private:
   TMainForm& F;
 };
 
-class TMainDataHost : public TMergeDataWindowHost {
-public:
-  TMainDataHost(TMainForm& Form, TPqMergeEngine& Engine) : TMergeDataWindowHost(Engine), F(Form) {}
-  int MainWindowWidth() const override { return F.width(); }
-  int MainWindowClientWidth() const override { return F.centralWidget()->width(); }
-  int SurfaceWidth() const override { return F.scrollReport->viewport()->width(); }
-  int LeftPanelWidth() const override { return F.pnlLeft->width(); }
-  void CloseDataLinkPanel() override { F.CloseDBPanel(); }
-  void FocusSurface() override {
-    if (F.scrollReport->widget() && F.scrollReport->widget()->isVisible())
-      F.scrollReport->widget()->setFocus();
-  }
-  void DeletePage(int PageIndex) override {
-    TMergeDataWindowHost::DeletePage(PageIndex);
-    F.UpdatePageTabs();
-  }
-  QString OpenFileName(const QString& Filter) override {
-    QFileDialog d(&F);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setFileMode(QFileDialog::ExistingFile);
-    d.setNameFilter(QtFilter(Filter));
-    return ShowModal(d) == mrOk && !d.selectedFiles().isEmpty() ? d.selectedFiles().constFirst() : QString();
-  }
-  QString SaveFileName(const QString& Filter, int& FilterIndex) override {
-    QFileDialog d(&F);
-    d.setOption(QFileDialog::DontUseNativeDialog);
-    d.setAcceptMode(QFileDialog::AcceptSave);
-    const QString filters = QtFilter(Filter);
-    d.setNameFilter(filters);
-    if (ShowModal(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
-    FilterIndex = static_cast<int>(filters.split(QStringLiteral(";;")).indexOf(d.selectedNameFilter())) + 1;
-    return d.selectedFiles().constFirst();
-  }
-
-private:
-  TMainForm& F;
-};
-
 } // namespace
 
 struct TMainFormData {
   std::unique_ptr<TMainMergeEngine> Engine;
-  std::unique_ptr<TMainDataHost> Host;
-  TDataWindowLink* PreviousLink = nullptr;
   TPqMergeEngine* PreviousEngine = nullptr;
-  ~TMainFormData() {
-    SetDataWindowLink(PreviousLink);
-    SetMergeEngine(PreviousEngine);
-  }
+  ~TMainFormData() { SetMergeEngine(PreviousEngine); }
 };
 
 void TMainFormDataDeleter::operator()(TMainFormData* Data) const {
@@ -109,12 +52,7 @@ void TMainForm::CreateDataSide() {
   FData.reset(new TMainFormData);
   FData->Engine = std::make_unique<TMainMergeEngine>(*this);
   FData->PreviousEngine = SetMergeEngine(FData->Engine.get());
-  FData->Host = std::make_unique<TMainDataHost>(*this, *FData->Engine);
-  FInspector = new TfrxObjectInspector(*FData->Host, this);
-  addDockWidget(Qt::RightDockWidgetArea, FInspector);
-  FInspector->hide();
-  FData->PreviousLink = SetDataWindowLink(FInspector);
-
+  // The data window is the dock's, made when the window first shows; the buttons reach it then.
   // Linked state starts off: the panel's button and command are disabled until columns are linked.
   for (const char* name : {"ActView_DBProp", "ActDB_Send", "ActOpenDB", "ActSaveDB", "ActDB_Link"})
     Action(QString::fromLatin1(name))->setEnabled(true);
@@ -133,6 +71,7 @@ void TMainForm::CreateDataSide() {
     if (!b) return;
     b->setEnabled(true);
     connect(b, &QToolButton::clicked, this, [this, Run, ShowFirst] {
+      if (!FInspector) return;
       if (ShowFirst) {
         FInspector->Tab->setCurrentIndex(0);
         FInspector->TabChange();
@@ -143,6 +82,7 @@ void TMainForm::CreateDataSide() {
   };
   auto byAction = [this](const char* ActionName, std::function<void()> Run) {
     connect(Action(QString::fromLatin1(ActionName)), &QAction::triggered, this, [this, Run] {
+      if (!FInspector) return;
       FInspector->show();
       Run();
     });
@@ -157,10 +97,6 @@ void TMainForm::CreateDataSide() {
   onData("btnNonSelectlDB", [this] { FInspector->NonSelectDB(); });
   onData("btnSortAsc", [this] { FInspector->mnuAsc->trigger(); });
   onData("btnSortDesc", [this] { FInspector->mnuDesc->trigger(); });
-  if (auto* open = findChild<QToolButton*>(QStringLiteral("btnOpenDB"))) {
-    open->setMenu(FInspector->pmResentDBFiles);
-    open->setPopupMode(QToolButton::MenuButtonPopup);
-  }
   connect(pgSelect, &QTabWidget::currentChanged, this, [this](int Index) { pgSelectChange(Index); });
 }
 
