@@ -236,8 +236,9 @@ bool TfrxDockSite::eventFilter(QObject* Watched, QEvent* Event) {
         FitToClients();
       }
       break;
-    case QEvent::Show:
-    case QEvent::Hide:
+    // Sent for every show and hide call, also of a window not on the screen yet.
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
       if (!client->isFloating()) FitToClients();
       break;
     default:

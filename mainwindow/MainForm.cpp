@@ -59,6 +59,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateFontPanel();
   FSurfaceLink = MakeMainSurfaceLink(*this);
   FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
+  SetUpInsertion();
   CreateMenus();
   ConnectViewAndPages();
   drReport = FSurface.Report;
@@ -70,6 +71,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   drReport->SetPageIndex(0);
   UpdatePageTabs();
+  CreateDataSide();
   drReport->Store->SetModified(false);
   drReport->Store->OnModifiedChange = [this](bool) { UpdateCaption(); };
   FIdle = new QTimer(this);
@@ -81,7 +83,6 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   ActListUpdate();
   UpdateCaption();
   FormCreate();
-  CreateDataSide();
 }
 
 TMainForm::~TMainForm() {

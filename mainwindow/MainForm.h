@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -30,7 +31,10 @@ class TfrxObjectInspector;
 class TfrxTBPanel;
 class TPqPage;
 class TSurfaceMainLink;
+class TDataWindowHost;
+class TDataWindowLink;
 struct TPropertyView;
+class TShapePalette;
 class TIndexLabelSize;
 class TNewJobForm;
 class TDBPanel;
@@ -89,6 +93,24 @@ public:
   void RepaintObjectArea(const TRect& ARect);
   // Opens the editor of the selected object.
   void ActEdit_TextExecute();
+
+  // ---- insertion commands and tools ----
+  void ActInsert_LabelExecute();
+  void ActInsert_RTFExecute();
+  void ActInsert_BarcodeExecute();
+  void ActInsert_LineExecute();
+  void ActInsert_insTextExecute();
+  void ActTool_NoneExecute();
+  void ActTool_DrawLineExecute();
+  void ActTool_ErasureExecute();
+  void ActTool_ShowLineExecute();
+  void ActTool_HideLineExecute();
+  void ActTool_HandExecute();
+  void btnOnClick();
+  // The shape palette under the shape button.
+  TShapePalette* pnlShape = nullptr;
+  // Runs a handler the surface asks for by name; false when this window has none of that name.
+  bool RunHandler(const QString& Name);
 
   void ActEdit_UndoExecute();
   void ActEdit_RedoExecute();
@@ -211,6 +233,8 @@ public:
   void ActFile_PrintExecute() override;
   void ActFile_PrintSetupExecute();
   void ActFile_PreviewExecute();
+  // After a test print: the offsets the person reads off the paper, stored for the printer.
+  void AdjustAfterTestPrint();
   // Writes the pictures of every page beside SaveImageName, after the cut-line question.
   void ExportPictures();
   // Saving a modified document before it is replaced; false abandons the pending operation.
@@ -299,7 +323,7 @@ public:
   QComboBox* cmbFS = nullptr;
   QComboBox* cboFN = nullptr;
   // ---- the data side (MainFormData.cpp) ----
-  // The data-link panel (nullptr until rows are first linked).
+  // The data-link panel (nullptr until rows are first linked); the data window is FInspector.
   TDBPanel* DBPanel = nullptr;
   // Builds the panel on first use and fills it; nothing while no row is linked.
   void LoadDBPanel() override;
@@ -332,8 +356,13 @@ private:
   bool FStarting = false;
   bool FDestroyed = false;
   void CreateLayout();
+  // The merge engine and the data window's host come with the window; the data window itself with
+  // the first resize, which then wires the data tab to it.
   void CreateDataSide();
   void DestroyDataSide();
+  TDataWindowHost& DataWindowHost();
+  void RememberDataWindowLink(TDataWindowLink* Previous);
+  void WireDataSide();
   void PlaceDBPanel();
   std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);
@@ -343,9 +372,13 @@ private:
   TMainFormLink* FPreviousLink = nullptr;
   // What the design surface's mouse handling reads and runs of this window.
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
+  std::map<QString, std::function<void()>> FHandlers;
+  void SetUpInsertion();
+  void PressButton(const QString& Name);
+  void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
+  void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);
   TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
   QTimer* FIdle = nullptr;
-  std::unique_ptr<TDataWindowHost> FDataHost;
   void DestroyDockParts();
 };
 

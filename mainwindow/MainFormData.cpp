@@ -2,16 +2,22 @@
 // the right, the data-link panel in the bottom-left corner of the report area, the data tab's
 // buttons and the side tab change that widens or narrows the data window.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NameFilters.h"
 
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
+#include "datawindow/MergeHost.h"
+#include "document/DataWindowLink.h"
 #include "document/pages/Pages.h"
 #include "jobs/DataLinkPanel.h"
 #include "platform/Application.h"
 #include "surface/MergeEngine.h"
 
 #include <QAction>
+#include <QDockWidget>
+#include <QFileDialog>
 #include <QFontDialog>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolBar>
@@ -36,12 +42,65 @@ private:
   TMainForm& F;
 };
 
+class TMainDataHost : public TMergeDataWindowHost {
+public:
+  TMainDataHost(TMainForm& Form, TPqMergeEngine& Engine) : TMergeDataWindowHost(Engine), F(Form) {}
+  bool Wizarding() const override { return F.Wizarding; }
+  void ActTool_NoneExecute() override {
+    if (QAction* a = F.Action(QStringLiteral("ActTool_None"))) a->trigger();
+  }
+  void ShowExplain(int Index, bool Show) override { F.ShowExplain(Index, Show); }
+  void RemoveDataLinkedObjects() override {
+    TMergeDataWindowHost::RemoveDataLinkedObjects();
+    F.RefreshInspector();
+  }
+  int MainWindowWidth() const override { return F.width(); }
+  int MainWindowClientWidth() const override { return F.centralWidget()->width(); }
+  int SurfaceWidth() const override { return F.scrollReport->viewport()->width(); }
+  int LeftPanelWidth() const override { return F.pnlLeft->width(); }
+  void CloseDataLinkPanel() override { F.CloseDBPanel(); }
+  void FocusSurface() override {
+    if (F.scrollReport->widget() && F.scrollReport->widget()->isVisible())
+      F.scrollReport->widget()->setFocus();
+  }
+  void DeletePage(int PageIndex) override {
+    TMergeDataWindowHost::DeletePage(PageIndex);
+    F.UpdatePageTabs();
+    F.RefreshInspector();
+  }
+  QString OpenFileName(const QString& Filter) override {
+    QFileDialog d(&F);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setFileMode(QFileDialog::ExistingFile);
+    d.setNameFilters(QtNameFilters(Filter));
+    return ShowModal(d) == mrOk && !d.selectedFiles().isEmpty() ? d.selectedFiles().constFirst() : QString();
+  }
+  QString SaveFileName(const QString& Filter, int& FilterIndex) override {
+    QFileDialog d(&F);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    const QStringList filters = QtNameFilters(Filter);
+    d.setNameFilters(filters);
+    if (ShowModal(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
+    FilterIndex = std::max(1, static_cast<int>(filters.indexOf(d.selectedNameFilter())) + 1);
+    return d.selectedFiles().constFirst();
+  }
+
+private:
+  TMainForm& F;
+};
+
 } // namespace
 
 struct TMainFormData {
   std::unique_ptr<TMainMergeEngine> Engine;
+  std::unique_ptr<TMainDataHost> Host;
+  TDataWindowLink* PreviousLink = nullptr;
   TPqMergeEngine* PreviousEngine = nullptr;
-  ~TMainFormData() { SetMergeEngine(PreviousEngine); }
+  ~TMainFormData() {
+    SetDataWindowLink(PreviousLink);
+    SetMergeEngine(PreviousEngine);
+  }
 };
 
 void TMainFormDataDeleter::operator()(TMainFormData* Data) const {
@@ -52,7 +111,19 @@ void TMainForm::CreateDataSide() {
   FData.reset(new TMainFormData);
   FData->Engine = std::make_unique<TMainMergeEngine>(*this);
   FData->PreviousEngine = SetMergeEngine(FData->Engine.get());
-  // The data window is the dock's, made when the window first shows; the buttons reach it then.
+  FData->Host = std::make_unique<TMainDataHost>(*this, *FData->Engine);
+}
+
+TDataWindowHost& TMainForm::DataWindowHost() {
+  return *FData->Host;
+}
+
+void TMainForm::RememberDataWindowLink(TDataWindowLink* Previous) {
+  FData->PreviousLink = Previous;
+}
+
+// The data tab and the data commands reach the data window, which the first resize makes.
+void TMainForm::WireDataSide() {
   // Linked state starts off: the panel's button and command are disabled until columns are linked.
   for (const char* name : {"ActView_DBProp", "ActDB_Send", "ActOpenDB", "ActSaveDB", "ActDB_Link"})
     Action(QString::fromLatin1(name))->setEnabled(true);
@@ -71,7 +142,6 @@ void TMainForm::CreateDataSide() {
     if (!b) return;
     b->setEnabled(true);
     connect(b, &QToolButton::clicked, this, [this, Run, ShowFirst] {
-      if (!FInspector) return;
       if (ShowFirst) {
         FInspector->Tab->setCurrentIndex(0);
         FInspector->TabChange();
@@ -82,7 +152,6 @@ void TMainForm::CreateDataSide() {
   };
   auto byAction = [this](const char* ActionName, std::function<void()> Run) {
     connect(Action(QString::fromLatin1(ActionName)), &QAction::triggered, this, [this, Run] {
-      if (!FInspector) return;
       FInspector->show();
       Run();
     });
@@ -97,6 +166,10 @@ void TMainForm::CreateDataSide() {
   onData("btnNonSelectlDB", [this] { FInspector->NonSelectDB(); });
   onData("btnSortAsc", [this] { FInspector->mnuAsc->trigger(); });
   onData("btnSortDesc", [this] { FInspector->mnuDesc->trigger(); });
+  if (auto* open = findChild<QToolButton*>(QStringLiteral("btnOpenDB"))) {
+    open->setMenu(FInspector->pmResentDBFiles);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
+  }
   connect(pgSelect, &QTabWidget::currentChanged, this, [this](int Index) { pgSelectChange(Index); });
 }
 

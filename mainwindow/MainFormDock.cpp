@@ -11,7 +11,6 @@
 #include "document/DataWindowLink.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
-#include "mainwindow/MainDataHost.h"
 #include "platform/Application.h"
 #include "surface/MsgTexts.h"
 
@@ -100,12 +99,11 @@ void TMainForm::CreateDataWindow() {
   LeftDockSite1->SetAlign(alRight);
   LeftDockSite1->SetParent(pnlReportMain, RowOf(pnlReportMain, scrollReport));
 
-  FDataHost = std::make_unique<TMainDataHost>(*this);
-  FInspector = new TfrxObjectInspector(*FDataHost, this);
+  FInspector = new TfrxObjectInspector(DataWindowHost(), this);
   FInspector->setFont(font());
   FInspector->FDesigner = drReport;
   FInspector->FOnSelectionChanged = [this](TObject*) { RefreshInspector(); };
-  SetDataWindowLink(FInspector);
+  RememberDataWindowLink(SetDataWindowLink(FInspector));
   LeftDockSite1->ManualDock(FInspector);
   FInspector->hide();
   RefreshInspector();
@@ -114,6 +112,7 @@ void TMainForm::CreateDataWindow() {
     btnOpenDB->setPopupMode(QToolButton::MenuButtonPopup);
   }
   FInspector->LoadRecentFile();
+  WireDataSide();
 
   // The grid follows the selection, the objects an undo step brings or takes, and the page.
   if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) {
@@ -161,7 +160,6 @@ void TMainForm::DestroyDockParts() {
   }
   delete Explain;
   Explain = nullptr;
-  FDataHost.reset();
 }
 
 void TMainForm::RefreshInspector() {

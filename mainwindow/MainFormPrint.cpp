@@ -8,6 +8,8 @@
 
 #include "base/Localization.h"
 #include "base/PqIni.h"
+#include "base/PqPrnDevice.h"
+#include "base/PrinterOffsets.h"
 #include "document/Document.h"
 #include "platform/Application.h"
 
@@ -27,26 +29,31 @@ void TMainForm::ActFile_PrintExecute() {
     } catch (const Exception& e) {
       MessageBox(e.Message(), Application.Title, MB_OK | MB_ICONERROR);
     }
-    const QString testing =
-        ReadIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("Testing"));
-    if (!testing.isEmpty()) {
-      if (testing.contains(QLatin1Char(';'))) {
-        drReport->Invalidate();
-        TPrinterSpaceForm form(this);
-        form.setFont(font());
-        GetResources().LocalizeForm(&form);
-        const QPixmap example(ProgramPath(Application.IsEnglish() ? QStringLiteral("ico\\spaceE.bmp")
-                                                                  : QStringLiteral("ico\\space.bmp")));
-        if (!example.isNull()) form.Image1->setPixmap(example);
-        if (ShowModal(form) == mrOk)
-          StorePrinterOffsets(testing.section(QLatin1Char(';'), 0, 0), form.spnLeft->value(),
-                              form.spnTop->value(), testing.section(QLatin1Char(';'), 1));
-      }
-      WriteIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("Testing"), QString());
-    }
+    AdjustAfterTestPrint();
   }
   drReport->Invalidate();
   FSurface.Widget->setFocus();
+}
+
+void TMainForm::AdjustAfterTestPrint() {
+  const QString testing =
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("Testing"));
+  if (testing.isEmpty()) return;
+  QString model, flag;
+  if (ParsePrinterTesting(testing, model, flag)) {
+    drReport->Invalidate();
+    TPrinterSpaceForm form(this);
+    form.setFont(font());
+    GetResources().LocalizeForm(&form);
+    const QPixmap example(ProgramPath(Application.IsEnglish() ? QStringLiteral("ico\\spaceE.bmp")
+                                                              : QStringLiteral("ico\\space.bmp")));
+    if (!example.isNull()) form.Image1->setPixmap(example);
+    if (ShowModal(form) == mrOk)
+      StorePrinterOffset(PrintDevice().CurrentDevice(), model, form.spnLeft->value(), form.spnTop->value(),
+                         flag == QLatin1String("True"));
+  }
+  // The test is over whatever was answered.
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("Testing"), QString());
 }
 
 void TMainForm::ActFile_PrintSetupExecute() {

@@ -1,8 +1,8 @@
 // The main window's life: what its creation reads and builds, the start-up work of its first
 // resize (the new-job dialog, the stock of the first page, the start-up document), what later
 // resizes, shows and paints do, and how closing tidies up.
-#include "mainwindow/MainDataHost.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NameFilters.h"
 #include "mainwindow/SettingsMerge.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceUtils.h"

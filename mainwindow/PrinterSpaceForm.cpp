@@ -1,7 +1,5 @@
 #include "mainwindow/PrinterSpaceForm.h"
 
-#include "base/PqIni.h"
-
 #include <QBoxLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -82,25 +80,4 @@ TPrinterSpaceForm::TPrinterSpaceForm(QWidget* Owner) : QDialog(Owner) {
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   setFixedWidth(480);
-}
-
-void StorePrinterOffsets(const QString& Printer, int Left, int Top, const QString& Flag) {
-  const QString user = QStringLiteral("User"), section = QStringLiteral("Printer");
-  // A damaged count must not make the entry land over the others.
-  bool ok = false;
-  int count = ReadIniValue(user, section, QStringLiteral("count")).toInt(&ok);
-  if (!ok || count < 0) count = 0;
-  const QString tail = QStringLiteral(",%1,%2,%3").arg(Left).arg(Top).arg(Flag);
-  for (int i = 0; i < count; ++i) {
-    const QString entry = ReadIniValue(user, section, QString::number(i));
-    const int comma = int(entry.indexOf(QLatin1Char(',')));
-    if (comma < 0) continue;
-    const QString name = entry.left(comma);
-    if (!name.isEmpty() && Printer.contains(name)) {
-      WriteIniValue(user, section, QString::number(i), name + tail);
-      return;
-    }
-  }
-  WriteIniValue(user, section, QString::number(count), Printer + tail);
-  WriteIniValue(user, section, QStringLiteral("count"), QString::number(count + 1));
 }

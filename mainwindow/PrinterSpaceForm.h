@@ -25,7 +25,3 @@ public:
   QPushButton* btnOK = nullptr;
   QPushButton* btnCancel = nullptr;
 };
-
-// Rewrites the entry of the printer in User.ini [Printer] (the first entry whose name occurs in
-// Printer) with the offsets and flag, or appends one when none matches.
-void StorePrinterOffsets(const QString& Printer, int Left, int Top, const QString& Flag);

@@ -2,6 +2,7 @@
 
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ShapePalette.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -59,9 +60,11 @@ public:
       F.OnRTFSelectionChanged();
       return;
     }
+    if (F.RunHandler(Handler)) return;
     if (!Handler.endsWith(QLatin1String("Execute"))) return;
     if (QAction* a = F.Action(Handler.chopped(7)); a && a->isEnabled()) a->trigger();
   }
+  int SeriesLabNum() const override { return F.pnlShape ? F.pnlShape->SeriesLabNum : 0; }
   bool GetClipDrag() const override { return F.ClipDrag; }
   void SetClipDrag(bool Value) override { F.ClipDrag = Value; }
   bool GetMouseDown() const override { return F.FMouseDown; }

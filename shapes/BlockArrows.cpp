@@ -490,19 +490,10 @@ TW_BLOCK_ARROW_KIND(TDFTArrow, TWPBlock, DFTArrow)
 // ---- striped arrows -----------------------------------------------------------------------------
 
 void TStripedArrow::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
-  if (!IsFrame) {
-    const TPen pen = Canvas.Pen;
-    Canvas.Pen.Style = psClear;
-    Canvas.Pen.Width = 0;
-    TPointArray pts;
-    BuildOutline(pts);
-    Canvas.Polygon(pts);
-    Canvas.Pen = pen;
-  }
-  if (IsShadow) return;
-  SetOutlinePen(Canvas);
+  std::vector<TPointArray> parts;
   for (int i = 0; i < 5; ++i)
-    Canvas.Polyline(BuildEdgeLine(i));
+    parts.push_back(BuildEdgeLine(i));
+  FillThenStroke(Canvas, parts);
 }
 
 TEllipArrow::TEllipArrow(TPqPage* AOwner) : TStripedArrow(AOwner, EllipArrow) {

@@ -28,19 +28,7 @@ TPointArray TPictogram::BuildEdgeLine(int AIndex) const {
 }
 
 void TPictogram::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
-  if (!IsFrame) {
-    const TPen pen = Canvas.Pen;
-    Canvas.Pen.Style = psClear;
-    Canvas.Pen.Width = 0;
-    TPointArray pts;
-    BuildOutline(pts);
-    Canvas.Polygon(pts);
-    Canvas.Pen = pen;
-  }
-  if (IsShadow) return;
-  SetOutlinePen(Canvas);
-  Canvas.Polyline(BuildEdgeLine(0));
-  Canvas.Polyline(BuildEdgeLine(1));
+  FillThenStroke(Canvas, {BuildEdgeLine(0), BuildEdgeLine(1)});
 }
 
 TManShape::TManShape(TPqPage* AOwner) : TPictogram(AOwner) {
@@ -273,22 +261,30 @@ std::vector<TFlowBlock::TParamField> TFlower::ParamFields() {
   return {{&Arm, 2, 20, 3}, {&Rise, 3, 100, 20}};
 }
 
-void TFlower::BuildOutline(TPointArray& APoints) {
-  // A stored count outside its range draws as the nearest count that makes a flower.
-  const int arm = std::clamp(int(Arm), 2, 20);
-  // The petals are laid out on the square of the longer side and then squeezed into the bounds,
-  // so that a flower in a narrow box keeps its petals inside it.
-  const TRect r = Drawer->CurRect();
+TPointArray OnSquareThenSqueezed(const TBlockDrawer& Drawer,
+                                 const std::function<TPointArray(const TBlockDrawer&)>& Build) {
+  const TRect r = Drawer.CurRect();
   const int w = r.Right - r.Left, h = r.Bottom - r.Top, side = std::max(std::abs(w), std::abs(h));
   TBlockDrawer square;
-  square.SetOriginalRect(Drawer->OriginalRect());
+  square.SetOriginalRect(Drawer.OriginalRect());
   square.SetCurRect(TRect(r.Left, r.Top, r.Left + side, r.Top + side));
-  TPointArray pts = FlowerPetals(square, arm, Rise);
+  TPointArray pts = Build(square);
   if (side != 0 && (w != side || h != side))
     for (TPoint& p : pts)
       p = TPoint(r.Left + Round(double(p.X - r.Left) * w / side),
                  r.Top + Round(double(p.Y - r.Top) * h / side));
-  APoints = Drawer->RotPoly(pts);
+  return pts;
+}
+
+TPointArray FlowerOutline(const TBlockDrawer& Drawer, int Count, int Rise) {
+  // Laid out on the square so that a flower in a narrow box keeps its petals inside it.
+  return Drawer.RotPoly(OnSquareThenSqueezed(
+      Drawer, [Count, Rise](const TBlockDrawer& D) { return FlowerPetals(D, Count, Rise); }));
+}
+
+void TFlower::BuildOutline(TPointArray& APoints) {
+  // A stored count outside its range draws as the nearest count that makes a flower.
+  APoints = FlowerOutline(*Drawer, std::clamp(int(Arm), 2, 20), Rise);
 }
 
 void TFlower::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {

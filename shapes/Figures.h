@@ -3,6 +3,8 @@
 // heart, a crescent moon, a cloud, a speech bubble, a flash and a flower of elliptic petals.
 #include "shapes/FlowchartShapes.h"
 
+#include <functional>
+
 // The pictograms fill head and body as one polygon but stroke them apart.
 class TPictogram : public TFlowBlock {
 public:
@@ -80,5 +82,12 @@ public:
 // The Bezier control points of Count petals of an ellipse flower (Rise percent wide) on the
 // drawer's rectangle, not turned; ends early at a petal of no length.
 TPointArray FlowerPetals(const TBlockDrawer& Drawer, int Count, int Rise);
+// Device points built on the square of the drawer's longer side from its top-left corner, then
+// squeezed into its rectangle (not turned): round petals of a flower in a narrow box would
+// otherwise pass its bounds.
+TPointArray OnSquareThenSqueezed(const TBlockDrawer& Drawer,
+                                 const std::function<TPointArray(const TBlockDrawer&)>& Build);
+// The petals fitted into the drawer's rectangle and turned: the flower's outline.
+TPointArray FlowerOutline(const TBlockDrawer& Drawer, int Count, int Rise);
 // Strokes (and, unless Transparent, fills) each complete run of 13 points as one Bezier petal.
 void PaintPetals(TCanvas& Canvas, const TPointArray& Points, bool Transparent);

@@ -99,3 +99,20 @@ void TFlowBlock::ReadTail(TPqReaderStream& Reader) {
   }
   ReadExtras(Reader);
 }
+
+void TFlowBlock::FillThenStroke(TCanvas& Canvas, const std::vector<TPointArray>& Lines, TFillPen FillPen) {
+  if (!IsFrame) {
+    const TPen pen = Canvas.Pen;
+    Canvas.Pen.Style = FillPen == fpClear ? psClear : psSolid;
+    Canvas.Pen.Width = 0;
+    if (FillPen == fpBrushColour) Canvas.Pen.Color = Canvas.Brush.Color;
+    TPointArray pts;
+    BuildOutline(pts);
+    Canvas.Polygon(pts);
+    Canvas.Pen = pen;
+  }
+  if (IsShadow) return;
+  SetOutlinePen(Canvas);
+  for (const TPointArray& line : Lines)
+    if (!line.empty()) Canvas.Polyline(line);
+}

@@ -57,6 +57,12 @@ protected:
   // The outline and the frame's pen set up as the base draws them, for kinds that stroke parts
   // of their outline themselves.
   void SetStrokePen(TCanvas& Canvas) const { SetOutlinePen(Canvas); }
+  // For kinds whose border follows only some of their edges: the outline filled with an invisible
+  // pen (not in the border pass), then, unless the shadow is being painted, each line stroked with
+  // the pen of the border's style. A clear fill pen leaves the fill's edge out; a solid one of no
+  // width in the brush's colour closes the gaps of an even-odd fill.
+  enum TFillPen : Byte { fpClear, fpBrushColour };
+  void FillThenStroke(TCanvas& Canvas, const std::vector<TPointArray>& Lines, TFillPen FillPen = fpClear);
   // Points of the design rectangle mapped and turned, for lines and faces drawn over the outline.
   TPointArray MapTurned(const Outline::TSteps& Steps) const { return Outline::Evaluate(*Drawer, Steps); }
 

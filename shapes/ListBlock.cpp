@@ -18,14 +18,14 @@ constexpr double ScreenPixelsPerInch = 96;
 constexpr TColor InactiveCaptionGradient = TColor(0xFF00001C);
 } // namespace
 
-TListBlock::TListBlock(TPqPage* AOwner) : TFlowBlock(AOwner) {
-  MakeDefaultName();
+TCaptionBlock::TCaptionBlock(TPqPage* AOwner) : TFlowBlock(AOwner) {}
+
+void TCaptionBlock::SetUpCaption(int CaptionWidth) {
   // The link points keep their places in the unit square: top middle, centre and a quarter of
   // the height down each side.
   Drawer->SetOriginalRect(TRect(0, 0, 100, 200));
   SetWidth(100);
   SetHeight(200);
-  Color = 0xFFFF;
   StrCaptionRatio = 20;
   StrCaptionColor = InactiveCaptionGradient;
   Shape = bsRectangle;
@@ -33,16 +33,22 @@ TListBlock::TListBlock(TPqPage* AOwner) : TFlowBlock(AOwner) {
   SetAlVertPos(tlCenter);
   ShapeCursor = true;
   TTextCell* caption = TextCells->Add();
-  caption->SetBounds(0, 0, 100, 20);
+  caption->SetBounds(0, 0, CaptionWidth, 20);
   FirstTextCell()->SetBounds(0, 20, 100, 180);
   UpdateBlockHandles();
+}
+
+TListBlock::TListBlock(TPqPage* AOwner) : TCaptionBlock(AOwner) {
+  MakeDefaultName();
+  SetUpCaption(100);
+  Color = 0xFFFF;
 }
 
 void TListBlock::BuildOutline(TPointArray& APoints) {
   APoints = MapTurned({P(100, 0), P(0, 0), P(0, 200), P(100, 200)});
 }
 
-TTextCell* TListBlock::CaptionCell() {
+TTextCell* TCaptionBlock::CaptionCell() {
   if (TextCells->Count() > 1) return TextCells->Items(1);
   TTextCell* cell = TextCells->Add();
   cell->Assign(TextCells->Items(0));
@@ -50,17 +56,17 @@ TTextCell* TListBlock::CaptionCell() {
   return cell;
 }
 
-QString TListBlock::GetStrCaption() {
+QString TCaptionBlock::GetStrCaption() {
   return CaptionCell()->GetText();
 }
 
-void TListBlock::SetStrCaptionColor(TColor Value) {
+void TCaptionBlock::SetStrCaptionColor(TColor Value) {
   if (Value == StrCaptionColor) return;
   RecordChange(0, [this, Value] { StrCaptionColor = Value; });
   Redraw();
 }
 
-void TListBlock::SetStrCaptionFont(const TFont& Value) {
+void TCaptionBlock::SetStrCaptionFont(const TFont& Value) {
   if (&Value == &StrCaptionFont) return;
   RecordChange(0, [this, &Value] {
     StrCaptionFont = Value;
@@ -69,7 +75,7 @@ void TListBlock::SetStrCaptionFont(const TFont& Value) {
   Redraw();
 }
 
-void TListBlock::SetStrCaptionRatio(Byte Value) {
+void TCaptionBlock::SetStrCaptionRatio(Byte Value) {
   if (Value == StrCaptionRatio) return;
   RecordChange(0, [this, Value] {
     StrCaptionRatio = Value;
@@ -78,18 +84,18 @@ void TListBlock::SetStrCaptionRatio(Byte Value) {
   Redraw();
 }
 
-void TListBlock::SetStrCaption(const QString& Value) {
+void TCaptionBlock::SetStrCaption(const QString& Value) {
   TTextCell* cell = CaptionCell();
   if (cell->GetText() != Value) cell->SetText(Value);
 }
 
-void TListBlock::WriteExtras(TPqWriterStream& Writer) {
+void TCaptionBlock::WriteExtras(TPqWriterStream& Writer) {
   Writer.WriteFont(StrCaptionFont);
   Writer.WriteInteger(StrCaptionRatio);
   Writer.WriteInteger(StrCaptionColor);
 }
 
-void TListBlock::ReadExtras(TPqReaderStream& Reader) {
+void TCaptionBlock::ReadExtras(TPqReaderStream& Reader) {
   Reader.ReadFont(StrCaptionFont);
   const int ratio = Reader.ReadInteger();
   StrCaptionRatio = ratio >= 3 && ratio <= 100 ? Byte(ratio) : Byte(20);

@@ -8,9 +8,12 @@
 
 class TTextCell;
 
-class TListBlock : public TFlowBlock {
-  TW_SHAPE_BODY(TListBlock)
+// A shape with a caption band of its own: the caption text in the second text cell, its font,
+// band colour and band height (in units of the 200-unit design height) stored after the record.
+class TCaptionBlock : public TFlowBlock {
 public:
+  explicit TCaptionBlock(TPqPage* AOwner);
+
   TColor GetStrCaptionColor() const { return StrCaptionColor; }
   const TFont& GetStrCaptionFont() const { return StrCaptionFont; }
   Byte GetStrCaptionRatio() const { return StrCaptionRatio; }
@@ -18,24 +21,29 @@ public:
   // Each is one undo step; nothing happens for the current value.
   void SetStrCaptionColor(TColor Value);
   void SetStrCaptionFont(const TFont& Value);
-  // The band's height in units of the 200-unit design height; the body cell moves below it.
+  // The band's height; the body cell moves below it.
   void SetStrCaptionRatio(Byte Value);
   void SetStrCaption(const QString& Value);
 
   // The caption text lives in the second text cell, made from the first when missing.
   TTextCell* CaptionCell();
 
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
-  void PaintBody(TCanvas& Canvas, const TRect& R) override;
-
 protected:
   void WriteExtras(TPqWriterStream& Writer) override;
   void ReadExtras(TPqReaderStream& Reader) override;
+  // The design rectangle 100 x 200, the caption and body cells, the alignments of a caption block.
+  void SetUpCaption(int CaptionWidth);
 
-private:
   TColor StrCaptionColor = 0;
   TFont StrCaptionFont;
   Byte StrCaptionRatio = 20;
+};
+
+class TListBlock : public TCaptionBlock {
+  TW_SHAPE_BODY(TListBlock)
+public:
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintBody(TCanvas& Canvas, const TRect& R) override;
 };
 
 // Wraps Lines in place to MaxWidth pixels: at the last space that makes a line fit, else inside a

@@ -59,6 +59,7 @@ template <class Base> void TShadedBlock<Base>::ReadExtras(TPqReaderStream& Reade
 template class TShadedBlock<THeightBlock>;
 template class TShadedBlock<TWidthBlock>;
 template class TShadedBlock<TWHBlock>;
+template class TShadedBlock<TFlowBlock>;
 
 namespace {
 TColor Darker(TColor C) {

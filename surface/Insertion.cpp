@@ -294,7 +294,12 @@ void TPqReportPmm::RepeatInsertion() {
     // The shape button's hint names the kind in brackets: "선 (BeeLine)".
     const QString hint = main.GetButtonHint(QStringLiteral("btnSelectShape"));
     const int open = hint.indexOf(QLatin1Char('('));
-    const QString kind = open >= 0 ? hint.mid(open + 1, hint.size() - open - 2) : QString();
+    // Before a kind was chosen from the palette the shape button draws lines.
+    if (open < 0) {
+      main.Execute(QStringLiteral("ActInsert_LineExecute"));
+      return;
+    }
+    const QString kind = hint.mid(open + 1, hint.size() - open - 2);
     Tool = main.SeriesLabNum() != 0 ? dtShape : dtLine;
     StartInsertingControl(QStringLiteral("T") + kind);
   }

@@ -616,7 +616,10 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
   }
 
   FCellClick = false;
-  if (TableMouse(Button, Shift, 1, canvasPt, page)) {
+  // A release that places a new object is not the tables' business: their release returns to the
+  // selection tool, which would lose the insertion button the follow-up and the repeat read.
+  const bool placing = MouseState == msInserting || MouseState == msDrawing;
+  if (!placing && TableMouse(Button, Shift, 1, canvasPt, page)) {
     const std::vector<TPqControl*> sel = SelectedObjects(*page);
     const bool allTables =
         !sel.empty() && std::all_of(sel.begin(), sel.end(), [](TPqControl* o) { return IsTable(o); });

@@ -56,7 +56,11 @@ void ButtonFace(TCanvas& Canvas, const TRect& R, bool Pushed) {
   Bevel(Canvas, R, Pushed);
 }
 
-void CheckBox(TCanvas& Canvas, const TRect& R, bool Checked, bool Greyed, bool Flat) {
+void CheckBox(TCanvas& Canvas, const TRect& Area, bool Checked, bool Greyed, bool Flat) {
+  // The box is square, centred in the rectangle it is given, as the system draws check boxes.
+  const int side = std::min(Area.Width(), Area.Height());
+  const TRect R(Area.Left + (Area.Width() - side) / 2, Area.Top + (Area.Height() - side) / 2,
+                Area.Left + (Area.Width() - side) / 2 + side, Area.Top + (Area.Height() - side) / 2 + side);
   Canvas.Brush.Style = bsSolid;
   Canvas.Brush.Color = Greyed ? Silver : White;
   Canvas.FillRect(R);
@@ -189,7 +193,20 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
       TRect b = Shrink(C, 1);
       if (b.Width() > 16) b.Left = b.Right - 16;
       b.Top += 1;
+      // The button is drawn aside: the text keeps the cell's background behind it.
+      const TBrush background = Canvas.Brush;
+      const TPen pen = Canvas.Pen;
       ButtonFace(Canvas, b, pushed);
+      // The drop-down arrow: a small triangle in the middle of the face.
+      const int cx = (b.Left + b.Right) / 2 + (pushed ? 1 : 0),
+                cy = (b.Top + b.Bottom) / 2 + (pushed ? 1 : 0);
+      Canvas.Brush.Color = clBlack;
+      Canvas.Pen.Color = clBlack;
+      Canvas.Pen.Style = psSolid;
+      Canvas.Pen.Width = 1;
+      Canvas.Polygon({TPoint(cx - 3, cy - 1), TPoint(cx + 3, cy - 1), TPoint(cx, cy + 2)});
+      Canvas.Brush = background;
+      Canvas.Pen = pen;
     }
   }
 

@@ -90,6 +90,8 @@ TEST_F(MainFormDock, TheDataWindowStartsDockedAndHiddenAtTheRightOfTheReportArea
   EXPECT_EQ(Data().parentWidget(), Form->LeftDockSite1);
   EXPECT_TRUE(Data().isHidden());
   EXPECT_FALSE(Data().isFloating());
+  // Hidden, it leaves the report area to the surface but for the site's strip.
+  EXPECT_EQ(Site().width(), 10);
   EXPECT_EQ(Site().GetAlign(), alRight);
   EXPECT_EQ(Site().parentWidget(), Form->pnlReportMain);
   // The site stands right of the scroll box, with its bar between them.
@@ -222,6 +224,31 @@ TEST_F(MainFormDock, TheGridKeepsToTheSurfacesSelectionThroughDeletionUndoAndPag
   Surface().UnselectAll();
   EXPECT_TRUE(Data().SelectedObjects().empty());
   EXPECT_EQ(Data().PropertyList(), lists);
+}
+
+TEST_F(MainFormDock, ClicksOnTheSurfaceKeepTheGridOnTheSelection) {
+  ShowData();
+  TPqPage* page = Form->drReport->GetSelectedPage();
+  TdCustomFrame* a = AddFrame(page, QStringLiteral("Sender"), 40);
+  TdCustomFrame* b = AddFrame(page, QStringLiteral("Receiver"), 240);
+  Form->RefreshInspector();
+  auto at = [&](int X, int Y) {
+    const TPoint p = Surface().ClientToCanvas(TPoint(X, Y));
+    return QPoint(p.X, p.Y);
+  };
+  QTest::mouseClick(&Surface(), Qt::LeftButton, Qt::NoModifier, at(80, 40));
+  Settle();
+  EXPECT_EQ(Data().SelectedObjects(), (std::vector<TObject*>{a}));
+  EXPECT_EQ(Data().ObjectsCB()[static_cast<size_t>(Data().ObjectsCBIndex())].Object, a);
+  QTest::mouseClick(&Surface(), Qt::LeftButton, Qt::ShiftModifier, at(280, 40));
+  Settle();
+  EXPECT_EQ(Data().SelectedObjects(), PageSelection());
+  EXPECT_NE(std::find(Data().SelectedObjects().begin(), Data().SelectedObjects().end(), b),
+            Data().SelectedObjects().end());
+  QTest::mouseClick(&Surface(), Qt::LeftButton, Qt::NoModifier, at(600, 400));
+  Settle();
+  EXPECT_EQ(Data().SelectedObjects(), PageSelection());
+  EXPECT_TRUE(Data().SelectedObjects().empty());
 }
 
 TEST_F(MainFormDock, TheExplanationWindowExistsOnlyWithItsSettingsFileAndHoldsTheText) {

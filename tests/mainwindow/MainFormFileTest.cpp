@@ -3,6 +3,8 @@
 // changes nothing, the autosave file and its clean-up, the recent list and the printer offsets.
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "base/PqPrnDevice.h"
+#include "base/PrinterOffsets.h"
 #include "document/Document.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
@@ -18,6 +20,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -227,15 +230,33 @@ TEST(MainFormFile, RecentFilesKeepOneEntryPerFileAndShowWhatIsMissing) {
   EXPECT_EQ(ReadIniValue("User", "RecentFiles", "11"), folder.Path("gone.tgw"));
 }
 
-TEST(MainFormFile, PrinterOffsetsRewriteTheMatchingEntryOrAddOne) {
-  TTempProgramFolder folder;
-  WriteIniValue("User", "Printer", "count", "2");
-  WriteIniValue("User", "Printer", "0", "Laser,0,0,False");
-  WriteIniValue("User", "Printer", "1", "Office,1,2,False");
-  StorePrinterOffsets("Office Jet 5000", -1, 3, "True");
-  EXPECT_EQ(ReadIniValue("User", "Printer", "1"), "Office,-1,3,True");
-  EXPECT_EQ(ReadIniValue("User", "Printer", "count"), "2");
-  StorePrinterOffsets("Tagweller_PDF", 2, 0, "False");
-  EXPECT_EQ(ReadIniValue("User", "Printer", "2"), "Tagweller_PDF,2,0,False");
-  EXPECT_EQ(ReadIniValue("User", "Printer", "count"), "3");
+TEST(MainFormFile, ATestPrintAsksForTheOffsetsAndStoresThemForThePrinter) {
+  TFileStarted s;
+  // A CUPS model name holds commas and a semicolon of its own.
+  const QString model = "HP LaserJet; M404, driverless, cups-filters 1.28.17";
+  WriteIniValue("User", "Printer", "Testing", model + ";True");
+  int shown = 0;
+  TModalHook previous = SetModalHook([&](QDialog& d) {
+    auto* form = qobject_cast<TPrinterSpaceForm*>(&d);
+    if (!form) return int(mrCancel);
+    ++shown;
+    EXPECT_EQ(form->windowTitle(), "인쇄 위치 조절");
+    form->spnLeft->setValue(-1);
+    form->spnTop->setValue(3);
+    QTest::mouseClick(form->btnOK, Qt::LeftButton);
+    return d.result();
+  });
+  s.Form.AdjustAfterTestPrint();
+  SetModalHook(previous);
+  EXPECT_EQ(shown, 1);
+  const auto stored = FindPrinterOffset(PrintDevice().CurrentDevice(), model);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_DOUBLE_EQ(stored->Left, -1);
+  EXPECT_DOUBLE_EQ(stored->Top, 3);
+  EXPECT_TRUE(stored->Center);
+  EXPECT_EQ(ReadIniValue("User", "Printer", "Testing"), "");
+  // A value without the flag shows nothing but is emptied all the same.
+  WriteIniValue("User", "Printer", "Testing", "garbage");
+  s.Form.AdjustAfterTestPrint();
+  EXPECT_EQ(ReadIniValue("User", "Printer", "Testing"), "");
 }

@@ -1,12 +1,21 @@
 // Solids, figures, digits, stars and block arrows: outlines against their drawings, the faces
 // and corrections of the solids, the coupled colours, and the clamped drags of the arrows.
 #include "ShapeKindFixtures.h"
+#include "document/Render.h"
 #include "document/Store.h"
+#include "document/text/TextCells.h"
 #include "shapes/BlockArrows.h"
+#include "shapes/Buildings.h"
+#include "shapes/Callouts.h"
+#include "shapes/ColorHSL.h"
 #include "shapes/Digits.h"
+#include "shapes/ExtendedShapes.h"
 #include "shapes/Figures.h"
+#include "shapes/Pictures.h"
+#include "shapes/Ribbons.h"
 #include "shapes/SolidShapes.h"
 #include "shapes/Stars.h"
+#include "shapes/Streets.h"
 
 #include <gtest/gtest.h>
 
@@ -326,4 +335,272 @@ TEST(BlockArrows, StripedArrowsStrokeTheirSubPaths) {
   // Upper bound of a one-line stroke: the fill does not show the joins between sub-paths.
   auto* l = Make<TDSArrow>(f, "TDSArrow");
   EXPECT_EQ(OutlineOf(*l).size(), 14u);
+}
+
+TEST(ExtendedShapes, CountsAndWidthsAreHandles) {
+  TShapePage f;
+  auto* star = dynamic_cast<TStarEx*>(AddKind(f, QStringLiteral("TStarEx"), TRect(0, 0, 100, 100)));
+  ASSERT_NE(star, nullptr);
+  EXPECT_EQ(OutlineOf(*star).size(), 10u);
+  const TPoint at = star->HandleSurfacePoint(star->Handles->FindByData(phTitude));
+  DragBy(*star, phTitude, 50 - at.X, 0);
+  EXPECT_EQ(star->Titude, 50);
+  EXPECT_EQ(OutlineOf(*star).size(), 20u) << "ten points";
+  DragBy(*star, phTitude, -45, 0);
+  EXPECT_EQ(star->Titude, 10) << "two points at the least";
+  star->Titude = 25;
+  star->Upturn = true;
+  EXPECT_EQ(OutlineOf(*star).front(), TPoint(100, 50)) << "the first point to the right";
+
+  auto* flower = dynamic_cast<TFlowerEx*>(AddKind(f, QStringLiteral("TFlowerEx"), TRect(0, 0, 100, 100)));
+  ASSERT_NE(flower, nullptr);
+  EXPECT_EQ(OutlineOf(*flower).size(), 5u * 13);
+  flower->Titude = 100;
+  EXPECT_EQ(OutlineOf(*flower).size(), 20u * 13);
+  flower->Titude = 5;
+  EXPECT_EQ(OutlineOf(*flower).size(), 2u * 13);
+
+  TPetalEx fresh(f.Page);
+  EXPECT_EQ(fresh.Width, 100);
+  EXPECT_EQ(fresh.Height, 100);
+  EXPECT_EQ(fresh.Color, TColor(0x00FFFF));
+  EXPECT_EQ(fresh.SelColor, TColor(0x0000FF));
+  EXPECT_EQ(fresh.BackColor, TColor(0x0000FF));
+  auto* petal = dynamic_cast<TPetalEx*>(AddKind(f, QStringLiteral("TPetalEx"), TRect(0, 0, 100, 100)));
+  // Five petal bases on a ring of radius 35, the first straight above the centre.
+  const TPointArray line = petal->BuildEdgeLine();
+  ASSERT_EQ(line.size(), 10u);
+  EXPECT_EQ(line.front(), TPoint(50, 15));
+  for (const TPoint& p : OutlineOf(*petal))
+    EXPECT_LE(std::hypot(p.X - 50.0, p.Y - 50.0), 51) << "petals stay within the bounds";
+  petal->Titude = 3;
+  EXPECT_EQ(petal->BuildEdgeLine().size(), 4u) << "two petals";
+  petal->Upturn = true;
+  EXPECT_TRUE(petal->BuildEdgeLine().empty());
+  // The back colour is stored and set with undo, uncoupled from Color.
+  const int entries = f.Report.Store->EntryCount();
+  petal->SetBackColor(0x123456);
+  EXPECT_EQ(petal->Color, TColor(0x00FFFF));
+  EXPECT_EQ(f.Report.Store->EntryCount(), entries + 1);
+  EXPECT_EQ(RecordOf(*petal).right(4), QByteArray::fromHex("56341200"));
+}
+
+namespace {
+QImage RenderFamily(TShapePage& F, int W, int H) {
+  TBitmap bmp;
+  bmp.SetSize(W, H);
+  bmp.Canvas().Brush.Color = clWhite;
+  bmp.Canvas().FillRect(TRect(0, 0, W, H));
+  F.Page->Render(bmp.Canvas(), TRenderContext::Picture(rtExport, 100, 96, false, false));
+  return bmp.Image().convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+TEST(Ribbons, FoldsDragsAndTheRing) {
+  TShapePage f;
+  auto* rib =
+      dynamic_cast<TCommonRibbon*>(AddKind(f, QStringLiteral("TCommonRibbon"), TRect(0, 0, 100, 100)));
+  ASSERT_NE(rib, nullptr);
+  EXPECT_EQ(rib->BackColor, TColor(0xFFFFFF));
+  EXPECT_EQ(OutlineOf(*rib).size(), 14u);
+  EXPECT_EQ(rib->FirstTextCell()->GetBoundsRect(), TRect(14, 0, 86, 86)) << "the text sits on the band";
+  const struct {
+    int Data, ToX, ToY, Want;
+  } drags[] = {{phThickness, 50, 50, 50},   {phThickness, 50, 0, 50}, {phThickness, 50, 100, 100},
+               {phThickness, 50, 260, 100}, {phTitude, 90, 0, 38},    {phTitude, 2, 0, 12}};
+  for (const auto& d : drags) {
+    const TPoint at = rib->HandleSurfacePoint(rib->Handles->FindByData(d.Data));
+    DragBy(*rib, d.Data, d.ToX - at.X, d.ToY - at.Y);
+    EXPECT_EQ(d.Data == phThickness ? rib->Thickness : rib->Titude, d.Want) << d.Data << " to " << d.ToY;
+  }
+  rib->SetColor(0x808080);
+  EXPECT_EQ(rib->BackColor, TColor(0x666666));
+  auto* round =
+      dynamic_cast<TRoundRibbon*>(AddKind(f, QStringLiteral("TRoundRibbon"), TRect(0, 0, 100, 100)));
+  EXPECT_EQ(round->EdgeLines().size(), 4u);
+  EXPECT_EQ(round->Faces().size(), 2u);
+
+  // The doughnut's hole stays unfilled and the ring is filled.
+  TShapePage g;
+  TFlowBlock* ring = AddKind(g, QStringLiteral("TDoughnut"), TRect(10, 10, 210, 210));
+  ring->Color = 0x00C000;
+  const QImage img = RenderFamily(g, 220, 220);
+  EXPECT_EQ(img.pixel(110, 110) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(img.pixel(110, 30) & 0xFFFFFF, 0x00C000u);
+}
+
+TEST(Streets, BordersFollowOnlyTheRoadEdges) {
+  TShapePage f;
+  // Two straight streets end to end: no line where they meet, their long edges stroked.
+  AddKind(f, QStringLiteral("TStraightStreet"), TRect(10, 10, 110, 110), 0, 2);
+  AddKind(f, QStringLiteral("TStraightStreet"), TRect(110, 10, 210, 110), 0, 2);
+  QImage img = RenderFamily(f, 220, 120);
+  EXPECT_EQ(img.pixel(110, 60) & 0xFFFFFF, 0xC0C0C0u) << "the join";
+  EXPECT_EQ(img.pixel(10, 60) & 0xFFFFFF, 0xC0C0C0u) << "the open end";
+  EXPECT_LT(qGray(img.pixel(60, 50)), 100) << "the upper road edge";
+  EXPECT_LT(qGray(img.pixel(60, 70)), 100) << "the lower road edge";
+
+  const struct {
+    const char* Id;
+    int Data, ToX, ToY, Want1, Want2;
+  } drags[] = {
+      {"TSStreet", phTitude, 80, 0, 50, -1},       {"TStraightStreet", phThickness, 10, 80, 50, -1},
+      {"TSignboard", phPoint, 90, 90, 50, 50},     {"TTStreet", phPoint, 90, 90, 50, 90},
+      {"TCrossStreet", phPoint, 90, 90, 50, 50},   {"TGStreet", phPoint, 95, 95, 95, 95},
+      {"TRSlashStreet", phTitude, 60, 10, 60, -1},
+  };
+  for (const auto& d : drags) {
+    SCOPED_TRACE(d.Id);
+    auto* s = dynamic_cast<TMoveBlock*>(AddKind(f, QString::fromLatin1(d.Id), TRect(0, 0, 100, 100)));
+    const TPoint at = s->HandleSurfacePoint(s->Handles->FindByData(d.Data));
+    DragBy(*s, d.Data, d.ToX - at.X, d.ToY - at.Y);
+    if (d.Data == phPoint) {
+      EXPECT_EQ(s->X, d.Want1);
+      EXPECT_EQ(s->Y, d.Want2);
+    } else {
+      EXPECT_EQ(d.Data == phTitude ? s->Titude : s->Thickness, d.Want1);
+    }
+  }
+
+  // The signboard's bevels in four lightnesses round an unfilled panel.
+  TShapePage g;
+  TFlowBlock* board = AddKind(g, QStringLiteral("TSignboard"), TRect(0, 0, 200, 200));
+  board->Color = 0x808080;
+  img = RenderFamily(g, 210, 210);
+  EXPECT_EQ(img.pixel(100, 100) & 0xFFFFFF, 0xFFFFFFu) << "the panel";
+  EXPECT_EQ(img.pixel(100, 20) & 0xFFFFFF, 0x808080u) << "top";
+  EXPECT_EQ(img.pixel(20, 100) & 0xFFFFFF,
+            ColorHSL::ChangeLightness(0x808080, ColorHSL::Lighter) & 0xFFFFFFu);
+  EXPECT_EQ(img.pixel(180, 100) & 0xFFFFFF, ColorHSL::ChangeLightness(0x808080, 0.5f) & 0xFFFFFFu);
+  EXPECT_EQ(img.pixel(100, 180) & 0xFFFFFF, ColorHSL::ChangeLightness(0x808080, 0.75f) & 0xFFFFFFu);
+}
+
+TEST(Pictures, CountsColoursAndLines) {
+  TShapePage f;
+  auto* poly = dynamic_cast<TMultiAngle*>(AddKind(f, QStringLiteral("TMultiAngle"), TRect(0, 0, 100, 100)));
+  poly->Arm = 4;
+  EXPECT_EQ(OutlineOf(*poly), (TPointArray{{50, 0}, {100, 50}, {50, 100}, {0, 50}}));
+  poly->Arm = 1;
+  EXPECT_EQ(OutlineOf(*poly).size(), 3u);
+  EXPECT_EQ(poly->Arm, 1) << "the stored count stays";
+
+  auto* junction =
+      dynamic_cast<TWilfulStreet*>(AddKind(f, QStringLiteral("TWilfulStreet"), TRect(0, 0, 100, 100)));
+  junction->SetArm(1);
+  EXPECT_EQ(junction->Arm, 2);
+  junction->SetArm(4);
+  AimAtBounds(*junction);
+  const auto edges = junction->BlockEdges();
+  ASSERT_EQ(edges.size(), 4u);
+  EXPECT_EQ(edges[0][1], TPoint(50, 40)) << "the first block points straight up";
+
+  auto* petal = dynamic_cast<TPetal*>(AddKind(f, QStringLiteral("TPetal"), TRect(0, 0, 100, 100)));
+  EXPECT_EQ(petal->Rise, 70);
+  petal->SetArm(2);
+  EXPECT_EQ(petal->Rise, 83);
+  petal->SetArm(40);
+  EXPECT_EQ(petal->Rise, 83) << "no row for 40";
+  petal->SetArm(4);
+  EXPECT_EQ(petal->Rise, 70);
+  AimAtBounds(*petal);
+  EXPECT_EQ(petal->BuildEdgeLine().size(), 8u);
+  petal->Upturn = true;
+  EXPECT_TRUE(petal->BuildEdgeLine().empty());
+
+  auto* book = dynamic_cast<TBook*>(AddKind(f, QStringLiteral("TBook"), TRect(0, 0, 100, 100)));
+  book->SetBackColor(0x123456);
+  EXPECT_EQ(book->Color, TColor(0xFFFFFF));
+  EXPECT_EQ(RecordOf(*book).right(4), QByteArray::fromHex("56341200"));
+  auto* ribbon = dynamic_cast<TRibbon*>(AddKind(f, QStringLiteral("TRibbon"), TRect(0, 0, 100, 100)));
+  EXPECT_EQ(ribbon->Color, TColor(0xFF00FF));
+  ribbon->SetBackColor(0xCCCCCC);
+  EXPECT_EQ(ribbon->Color, TColor(0xE2E2E2)) << "the banner's colours are coupled";
+}
+
+TEST(Callouts, TailsTextCellsBubblesAndMirrors) {
+  TShapePage f;
+  auto* st = dynamic_cast<TMoveBlock*>(AddKind(f, QStringLiteral("TStail"), TRect(0, 0, 100, 100)));
+  EXPECT_EQ(OutlineOf(*st),
+            (TPointArray{{0, 15}, {100, 15}, {100, 85}, {54, 85}, {46, 100}, {46, 85}, {0, 85}}));
+  EXPECT_EQ(st->FirstTextCell()->GetBoundsRect(), TRect(0, 15, 100, 85));
+  // The point drag never puts the body's lower edge above the middle.
+  const TPoint at = st->HandleSurfacePoint(st->Handles->FindByData(phPoint));
+  DragBy(*st, phPoint, 80 - at.X, 20 - at.Y);
+  EXPECT_EQ(st->X, 50);
+  EXPECT_EQ(st->Y, 50);
+  EXPECT_EQ(st->FirstTextCell()->GetHeight(), 0);
+  // A stored Y below the middle leaves the text no room, never a negative one.
+  st->Y = 30;
+  st->UpdateShapeHandles();
+  EXPECT_EQ(st->FirstTextCell()->GetHeight(), 0);
+
+  auto* rs = dynamic_cast<TMoveBlock*>(AddKind(f, QStringLiteral("TRStail"), TRect(0, 0, 100, 100)));
+  EXPECT_EQ(rs->Handles->FindByData(phThickness)->GetOrY(), 18 + 100 - 85);
+  auto* et = dynamic_cast<TMoveBlock*>(AddKind(f, QStringLiteral("TEtail"), TRect(0, 0, 100, 100)));
+  DragBy(*et, phThickness, 0, 80);
+  EXPECT_EQ(et->Thickness, 50);
+  EXPECT_EQ(et->FirstTextCell()->GetHeight(), 0);
+
+  // The bubbles lead 45 and 75 percent of the way from the lobe to the tip.
+  auto* think = dynamic_cast<TThink*>(AddKind(f, QStringLiteral("TThink"), TRect(0, 0, 100, 100)));
+  think->Titude = 64;
+  AimAtBounds(*think);
+  const auto centreX = [](const TPointArray& Pts) {
+    const auto [lo, hi] =
+        std::minmax_element(Pts.begin(), Pts.end(), [](TPoint a, TPoint b) { return a.X < b.X; });
+    return (lo->X + hi->X) / 2.0;
+  };
+  EXPECT_NEAR(centreX(think->BuildEdgeLine(1)), 58, 0.6);
+  EXPECT_NEAR(centreX(think->BuildEdgeLine(2)), 62, 0.6);
+  EXPECT_NEAR(centreX(think->BuildEdgeLine(3)), 64, 0.6);
+
+  // The upturned scroll is the mirror image.
+  TFlowBlock* scroll = AddKind(f, QStringLiteral("TScroll"), TRect(0, 0, 100, 100));
+  const TPointArray plain = OutlineOf(*scroll);
+  scroll->Upturn = true;
+  const TPointArray turned = OutlineOf(*scroll);
+  EXPECT_EQ(turned.front(), TPoint(100 - plain.front().X, plain.front().Y));
+
+  TFlowBlock* post = AddKind(f, QStringLiteral("TPost"), TRect(0, 0, 100, 100));
+  TPointArray pts = {TPoint(1, 1)};
+  AimAtBounds(*post);
+  post->BuildOutline(pts);
+  EXPECT_EQ(pts.front(), TPoint(4, 6)) << "built afresh";
+}
+
+TEST(Buildings, SignWindowsAndPaintedColours) {
+  TShapePage f;
+  TBldg fresh(f.Page);
+  EXPECT_EQ(fresh.Width, 100);
+  EXPECT_EQ(fresh.Height, 200);
+  EXPECT_EQ(fresh.Color, TColor(0xF0CAA6));
+  ASSERT_EQ(fresh.TextCells->Count(), 2);
+  EXPECT_EQ(fresh.TextCells->Items(1)->GetBoundsRect(), TRect(0, 0, 80, 20));
+  EXPECT_EQ(fresh.TextCells->Items(0)->GetBoundsRect(), TRect(0, 20, 100, 200));
+
+  auto* bldg = dynamic_cast<TBldg*>(AddKind(f, QStringLiteral("TBldg"), TRect(0, 0, 100, 200)));
+  bldg->SetStrCaptionColor(0x00C000);
+  QImage img = RenderFamily(f, 110, 210);
+  EXPECT_EQ(img.pixel(40, 10) & 0xFFFFFF, 0x00C000u) << "the sign";
+  EXPECT_EQ(img.pixel(18, 42) & 0xFFFFFF, 0xFFFFFFu) << "the first window row spans 35..50";
+  EXPECT_EQ(img.pixel(18, 53) & 0xFFFFFF, 0xA6CAF0u) << "the wall between the rows (as the image stores it)";
+  bldg->SetStrCaptionRatio(50);
+  EXPECT_EQ(bldg->TextCells->Items(0)->GetBoundsRect(), TRect(0, 50, 100, 200));
+  EXPECT_EQ(bldg->TextCells->Items(1)->GetBoundsRect(), TRect(0, 0, 80, 20));
+
+  // A white wall takes the building's colour when first painted.
+  TShapePage g;
+  auto* b = dynamic_cast<TBuilding*>(AddKind(g, QStringLiteral("TBuilding"), TRect(0, 0, 100, 100)));
+  b->Color = 0x00FF00;
+  RenderFamily(g, 110, 110);
+  EXPECT_EQ(b->BackColor, TColor(0x00FF00));
+
+  // A transparent tree draws no mound or trunks.
+  TShapePage h;
+  TFlowBlock* tree = AddKind(h, QStringLiteral("TTree"), TRect(0, 0, 200, 200));
+  img = RenderFamily(h, 210, 210);
+  EXPECT_EQ(img.pixel(138, 130) & 0xFFFFFF, 0xC37B18u) << "a trunk";
+  tree->Transparent = true;
+  img = RenderFamily(h, 210, 210);
+  EXPECT_NE(img.pixel(138, 130) & 0xFFFFFF, 0xC37B18u);
 }

@@ -23,9 +23,14 @@ constexpr int KindPen = 3;
 const double KindAngles[] = {0, 30, 90};
 const TRect KindSizes[] = {TRect(0, 0, 100, 50), TRect(0, 0, 37, 211)};
 
-// Kinds that draw no outline of their own.
-bool DrawsNothing(const QString& Id) {
-  return Id == QStringLiteral("TTen") || Id == QStringLiteral("THundred");
+// Kinds that draw no outline of their own say so. With their parameters at their least the petal
+// ring has a ring of (nearly) no radius, and the crossing covers its whole box with road whose
+// ends are all open, so it has no edge to stroke: either may show no dark ink.
+enum TInkExpect { ieSome, ieNone, ieAny };
+TInkExpect ExpectedInk(const QString& Id, int Variant) {
+  if (Id == QStringLiteral("TTen") || Id == QStringLiteral("THundred")) return ieNone;
+  return (Id == QStringLiteral("TPetalEx") || Id == QStringLiteral("TCrossStreet")) && Variant == 0 ? ieAny
+                                                                                                    : ieSome;
 }
 
 struct TPlaced {
@@ -96,10 +101,12 @@ void CheckPage(const QImage& Img, double Scale, const std::vector<TPlaced>& Page
   EXPECT_EQ(InkOutside(Img, Scale, Page, KindPen / 2.0 + 2 / Scale, ink), 0);
   for (size_t k = 0; k < Page.size(); ++k) {
     SCOPED_TRACE(testing::Message() << "angle " << Page[k].Angle << " parameters " << k % 3);
-    if (DrawsNothing(Page[k].Id))
+    const TInkExpect expect = ExpectedInk(Page[k].Id, int(k % 3));
+    if (expect == ieNone) {
       EXPECT_EQ(ink[k], 0) << "the kind has no outline";
-    else
+    } else if (expect == ieSome) {
       EXPECT_GT(ink[k], 10) << "the shape was drawn";
+    }
   }
 }
 

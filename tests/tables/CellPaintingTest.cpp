@@ -169,3 +169,32 @@ TEST(CellPainting, AChoiceOfLabelsPrintsOnlyTheTablesOnThem) {
   p.Report.vPrintLabels.clear();
   p.Report.SetState(prsNone);
 }
+
+TEST(CellPainting, CheckBoxesAreSquareAndCentredAndComboTextsKeepTheirBackground) {
+  TTablePage p;
+  TDrawGrid* g = p.Grid(0, 0, 60, 100, 1, 2);
+  TDrawGridCell* box = g->GetCell(0, 0);
+  box->CellType = pgctCheckBox;
+  box->Text = QStringLiteral("1");
+  TDrawGridCell* combo = g->GetCell(0, 1);
+  combo->CellType = pgctComboList;
+  combo->ComboList.Add(QStringLiteral("WWW"));
+  combo->Text = QStringLiteral("0");
+  combo->Color = 0xFFFFFF;
+  TPainted t;
+  const QImage img = t.Paint(*g);
+  // The tick lies inside the 13-pixel square in the middle of the 30 x 100 cell.
+  int top = 1000, bottom = -1;
+  for (int y = 1; y < 99; ++y)
+    for (int x = 2; x < 28; ++x)
+      if (qGray(img.pixel(x, y)) < 60) top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_GE(bottom, 0);
+  EXPECT_GE(top, 43);
+  EXPECT_LE(bottom, 56);
+  // Around the combo text the cell's white, not the grey of its drop button.
+  int grey = 0;
+  for (int y = 40; y < 60; ++y)
+    for (int x = 33; x < 42; ++x)
+      grey += img.pixelColor(x, y) == QColor(192, 192, 192);
+  EXPECT_EQ(grey, 0);
+}

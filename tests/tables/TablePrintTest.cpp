@@ -249,6 +249,6 @@ TEST(TablePrint, AReshapedTablePrintsItsTextsAndLinesWhereItsCellsSay) {
   for (const TDrawGridCell* c : cells) {
     const double mx = (c->Left + c->Right) / 2.0, my = (c->Top + c->Bottom) / 2.0;
     EXPECT_TRUE(dark(mx, c->Top) && dark(mx, c->Bottom) && dark(c->Left, my) && dark(c->Right, my))
-        << c->InnerText.toStdString();
+        << c->InnerText.str().toStdString();
   }
 }

@@ -1,0 +1,199 @@
+// The insertion commands and tools of the main window: each one sets the design surface's tool,
+// presses its button and asks the surface for a pending object of a registered kind; the surface
+// places it on the next click or drag.
+#include "document/frames/Frame.h"
+#include "document/pages/Page.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/ShapePalette.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+TPqReportPmm* Surface(const TMainForm& F) {
+  return dynamic_cast<TPqReportPmm*>(F.drReport);
+}
+
+// The buttons of the insertion toolbar: one of them is down at a time.
+const char* const InsertionButtons[] = {"btnLabel", "btnRTF",     "btnImage",       "btnBarcode", "btnSerial",
+                                        "btnGrid",  "btnZipcode", "btnSelectShape", "btnNone"};
+
+} // namespace
+
+void TMainForm::SetUpInsertion() {
+  auto* group = new QButtonGroup(this);
+  group->setExclusive(true);
+  // The selection tool's button is not shown; it is the group's "nothing down".
+  auto* none = new QToolButton(this);
+  none->setObjectName(QStringLiteral("btnNone"));
+  none->hide();
+  for (const char* name : InsertionButtons)
+    if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name))) {
+      b->setCheckable(true);
+      group->addButton(b);
+    }
+  none->setChecked(true);
+  auto* repeat = new QToolButton(this);
+  repeat->setObjectName(QStringLiteral("btnOn"));
+  repeat->setCheckable(true);
+  repeat->setText(QStringLiteral("반복"));
+  repeat->setToolTip(QStringLiteral("동일한 개체 반복 그리기"));
+  if (tbGridTool) tbGridTool->addWidget(repeat);
+  connect(repeat, &QToolButton::clicked, this, [this] { btnOnClick(); });
+
+  const std::pair<const char*, void (TMainForm::*)()> commands[] = {
+      {"ActInsert_Label", &TMainForm::ActInsert_LabelExecute},
+      {"ActInsert_RTF", &TMainForm::ActInsert_RTFExecute},
+      {"ActInsert_Barcode", &TMainForm::ActInsert_BarcodeExecute},
+      {"ActInsert_Line", &TMainForm::ActInsert_LineExecute},
+      {"ActInsert_Grid", &TMainForm::ActTool_DrawLineExecute},
+      {"ActInsert_insText", &TMainForm::ActInsert_insTextExecute},
+      {"ActTool_None", &TMainForm::ActTool_NoneExecute},
+      {"ActTool_DrawLine", &TMainForm::ActTool_DrawLineExecute},
+      {"ActTool_Erasure", &TMainForm::ActTool_ErasureExecute},
+      {"ActTool_ShowLine", &TMainForm::ActTool_ShowLineExecute},
+      {"ActTool_HideLine", &TMainForm::ActTool_HideLineExecute},
+      {"ActTool_Hand", &TMainForm::ActTool_HandExecute},
+  };
+  for (const auto& [name, handler] : commands) {
+    QAction* a = Action(QString::fromLatin1(name));
+    if (!a) continue;
+    a->setEnabled(true);
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, handler);
+    FHandlers[QString::fromLatin1(name) + QStringLiteral("Execute")] = [this, handler] {
+      (this->*handler)();
+    };
+  }
+  pnlShape = InstallShapePalette(*this);
+  // Run by the surface after a rich-text box is placed; its action has no handler of its own.
+  FHandlers[QStringLiteral("ActInsert_InsRTFExecute")] = [this] { ActInsert_insTextExecute(); };
+  for (const char* name : {"btnLabel", "btnRTF", "btnBarcode", "btnGrid", "btnSelectShape"})
+    if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name))) b->setEnabled(true);
+}
+
+bool TMainForm::RunHandler(const QString& Name) {
+  const auto it = FHandlers.find(Name);
+  if (it == FHandlers.end()) return false;
+  it->second();
+  return true;
+}
+
+void TMainForm::PressButton(const QString& Name) {
+  SurfaceMainLink().SetButtonDown(Name, true);
+}
+
+void TMainForm::StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock) {
+  TPqReportPmm* s = Surface(*this);
+  if (!s) return;
+  TPqPage* page = s->GetSelectedPage();
+  const bool ready = page && (!NeedsStock || page->GetLabelSize());
+  if (ready || (QLatin1String(Button) != QLatin1String("btnLabel") &&
+                QLatin1String(Button) != QLatin1String("btnRTF")))
+    PressButton(QString::fromLatin1(Button));
+  s->ReportPenState = prpsNone;
+  s->InsertStyle = isInsert;
+  s->Tool = static_cast<TfrxDesignTool>(Tool);
+  if (!ready) return;
+  Action(QString::fromLatin1(ActionName))->setChecked(true);
+  s->StartInsertingControl(QStringLiteral("TSquare"));
+}
+
+void TMainForm::ActInsert_LabelExecute() {
+  StartBoxInsertion("btnLabel", "ActInsert_Label", dtText, true);
+}
+
+void TMainForm::ActInsert_RTFExecute() {
+  StartBoxInsertion("btnRTF", "ActInsert_RTF", dtRTF, false);
+}
+
+void TMainForm::ActInsert_BarcodeExecute() {
+  StartBoxInsertion("btnBarcode", "ActInsert_Barcode", dtBarcode, false);
+}
+
+void TMainForm::ActInsert_LineExecute() {
+  TPqReportPmm* s = Surface(*this);
+  if (!s) return;
+  s->SetCursorNumber(crDefault);
+  if (!s->GetSelectedPage()) return;
+  Action(QStringLiteral("ActInsert_Line"))->setChecked(true);
+  s->StartInsertingControl(QStringLiteral("TBezier"));
+  s->ReportPenState = prpsLine;
+  s->InsertStyle = isInsert;
+  if (s->DHandles) s->DHandles->Clear();
+}
+
+void TMainForm::ActInsert_insTextExecute() {
+  TSurfaceMainLink& link = SurfaceMainLink();
+  link.ListApplyed().clear();
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  if (!page) return;
+  std::vector<TPqControl*> selected;
+  for (int i = 0; i < page->SelectedCount(); ++i)
+    selected.push_back(page->GetSelectedObject(i));
+  auto* sizeBox = findChild<QComboBox*>(QStringLiteral("cmbFS"));
+  for (TPqControl* obj : selected) {
+    // Table cells are the table's own business.
+    if (obj->ClassName() == QLatin1String("TDrawGrid")) continue;
+    link.SetActionEnabled(QStringLiteral("ActEdit_Delete"), false);
+    link.SetActionEnabled(QStringLiteral("btnDel"), false);
+    bool ok = false;
+    // A size box that holds no whole number leaves the object's size as it is.
+    if (const int size = sizeBox ? sizeBox->currentText().toInt(&ok) : 0; ok && size > 0) {
+      TFont f = *obj->Font;
+      f.SetSize(size);
+      if (f.Height != obj->Font->Height) obj->ChangeFont(f);
+    }
+    obj->EditText();
+  }
+}
+
+void TMainForm::SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName) {
+  TPqReportPmm* s = Surface(*this);
+  if (!s) return;
+  if (TPqControl* pending = s->InsertDControl(); pending) s->EndInserting(0, 0, true);
+  s->Tool = static_cast<TfrxDesignTool>(Tool);
+  s->ReportPenState = static_cast<TPqReportPenState>(PenState);
+  if (CheckSelf) Action(QString::fromLatin1(ActionName))->setChecked(true);
+}
+
+void TMainForm::ActTool_NoneExecute() {
+  // The insertion button stays down: the surface reads it for the follow-up and the repeat.
+  SetTableTool(dtSelect, prpsNone, true, "ActTool_None");
+  if (TPqReportPmm* s = Surface(*this)) s->SetCursorNumber(crDefault);
+}
+
+void TMainForm::ActTool_DrawLineExecute() {
+  SetTableTool(dtGrid, prpsDrawGrid, true, "ActTool_DrawLine");
+  if (TPqReportPmm* s = Surface(*this)) s->InsertStyle = isInsert;
+  PressButton(QStringLiteral("btnGrid"));
+}
+
+void TMainForm::ActTool_ErasureExecute() {
+  SetTableTool(dtEraser, prpsNone, true, "ActTool_Erasure");
+}
+
+void TMainForm::ActTool_ShowLineExecute() {
+  SetTableTool(dtRepen, prpsNone, true, "ActTool_ShowLine");
+}
+
+void TMainForm::ActTool_HideLineExecute() {
+  SetTableTool(dtErpen, prpsNone, true, "ActTool_HideLine");
+}
+
+void TMainForm::ActTool_HandExecute() {
+  SetTableTool(dtHand, prpsNone, false, "ActTool_Hand");
+  Action(QStringLiteral("ActTool_None"))->setChecked(true);
+}
+
+void TMainForm::btnOnClick() {
+  PressButton(QStringLiteral("btnNone"));
+  ActTool_NoneExecute();
+}

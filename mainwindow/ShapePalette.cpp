@@ -1,0 +1,228 @@
+#include "mainwindow/ShapePalette.h"
+
+#include "base/PqIni.h"
+#include "document/frames/Frame.h"
+#include "document/objects/Registry.h"
+#include "document/pages/Page.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Canvas.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+TShapeCategory ParseShapeCategory(const QString& Joined) {
+  TShapeCategory c;
+  const int bar = int(Joined.indexOf(QLatin1Char('|')));
+  if (bar < 0) return c;
+  c.Caption = Joined.left(bar);
+  // Positions are plain integers: a long row of items is read to its end.
+  int start = bar + 1;
+  for (;;) {
+    const int close = int(Joined.indexOf(QLatin1Char(')'), start));
+    if (close < 0) break;
+    c.Items << Joined.mid(start, close - start + 1);
+    start = close + 1;
+  }
+  return c;
+}
+
+QString ShapeItemHint(const QString& Item) {
+  if (Item == QStringLiteral("별(Star)")) return QStringLiteral("별(StarEx)");
+  if (Item == QStringLiteral("꽃잎(Petal)")) return QStringLiteral("꽃잎(PetalEx)");
+  return Item;
+}
+
+QString ShapeKindId(const QString& Hint) {
+  const int open = int(Hint.indexOf(QLatin1Char('(')));
+  if (open < 0 || Hint.size() < 2) return QString();
+  return QStringLiteral("T") + Hint.mid(open + 1, Hint.size() - open - 2);
+}
+
+std::vector<TShapeCategory> ReadShapeCategories() {
+  std::vector<TShapeCategory> out;
+  const int count =
+      ReadIniValue(QStringLiteral("Label"), QStringLiteral("Shape"), QStringLiteral("count")).toInt();
+  for (int i = 0; i < count && i < 100; ++i) {
+    QString joined = ReadIniValue(QStringLiteral("Label"), QStringLiteral("Shape"), QString::number(i));
+    const QString rest = ReadIniValue(QStringLiteral("Label"), QStringLiteral("Shape2"), QString::number(i));
+    if (joined == QLatin1String("Null")) continue;
+    if (rest != QLatin1String("Null")) joined += rest;
+    TShapeCategory c = ParseShapeCategory(joined);
+    QStringList known;
+    for (const QString& item : c.Items)
+      if (RegDControls().FindByID(ShapeKindId(ShapeItemHint(item)))) known << item;
+    c.Items = known;
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+namespace {
+
+// The kind drawn small, as its button's glyph.
+QIcon KindGlyph(const QString& Id, TPqReportPmm* Surface) {
+  QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  TRegDControl* reg = RegDControls().FindByID(Id);
+  TPqPage* page = Surface ? Surface->GetSelectedPage() : nullptr;
+  if (reg && reg->DControlClass && reg->DControlClass->Create && page) {
+    const bool was = Surface->Store->IsLoadSave;
+    const bool stopped = Surface->Store->StopStore;
+    Surface->Store->IsLoadSave = true;
+    Surface->Store->StopStore = true;
+    std::unique_ptr<TPqControl> obj = reg->DControlClass->Create(page);
+    if (auto* frame = dynamic_cast<TdCustomFrame*>(obj.get())) {
+      const bool person = Id == QLatin1String("TManShape") || Id == QLatin1String("TWomanShape");
+      const TRect r = person ? TRect(0, 0, 18, 18) : TRect(1, 1, 15, 15);
+      frame->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+      QPainter painter(&image);
+      TCanvas canvas(&painter, 96);
+      frame->PaintObj(canvas, r);
+    } else if (obj) {
+      // Lines: a stroke across the cell.
+      QPainter painter(&image);
+      painter.drawLine(2, 13, 13, 2);
+    }
+    obj.reset();
+    Surface->Store->IsLoadSave = was;
+    Surface->Store->StopStore = stopped;
+  }
+  return QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace
+
+TShapePalette::TShapePalette(TMainForm& Form) : QFrame(&Form), F(Form) {
+  setObjectName(QStringLiteral("pnlShape"));
+  setFrameShape(QFrame::StyledPanel);
+  setAutoFillBackground(true);
+  hide();
+  tmrpnlShape = new QTimer(this);
+  tmrpnlShape->setObjectName(QStringLiteral("tmrpnlShape"));
+  tmrpnlShape->setInterval(10);
+  connect(tmrpnlShape, &QTimer::timeout, this, [this] { TimerTick(); });
+}
+
+void TShapePalette::Open(QWidget* Under) {
+  TPqReportPmm* s = dynamic_cast<TPqReportPmm*>(F.drReport);
+  if (!s || s->Tool != dtSelect) return;
+  SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+  FUnder = Under;
+  worktmrpnlShape = true;
+  tmrpnlShape->start();
+  if (FCategoryButtons.empty()) {
+    FCategories = ReadShapeCategories();
+    const QPoint below = Under ? Under->mapTo(&F, QPoint(0, Under->height() + 1)) : QPoint(0, 0);
+    setGeometry(below.x(), below.y(), 135, 25 * int(FCategories.size()) + 10);
+    for (int i = 0; i < int(FCategories.size()); ++i) {
+      auto* b = new QPushButton(FCategories[size_t(i)].Caption, this);
+      b->setObjectName(QStringLiteral("SeriesLab%1").arg(i));
+      b->setGeometry(5, i * 25 + 5, width() - 10, 25);
+      b->setProperty("Tag", i);
+      connect(b, &QPushButton::clicked, this, [this, i] { OpenShapeCategory(i); });
+      b->show();
+      FCategoryButtons.push_back(b);
+    }
+    if (SeriesLabNum >= 0 && SeriesLabNum < int(FCategories.size())) OpenShapeCategory(SeriesLabNum);
+  }
+  show();
+  raise();
+}
+
+void TShapePalette::OpenShapeCategory(int Category) {
+  if (Category < 0 || Category >= int(FCategories.size())) return;
+  TPqReportPmm* s = dynamic_cast<TPqReportPmm*>(F.drReport);
+  SeriesLabNum = Category;
+  for (QToolButton* b : FKindButtons)
+    delete b;
+  FKindButtons.clear();
+  for (int i = 0; i <= Category; ++i)
+    FCategoryButtons[size_t(i)]->move(5, i * 25 + 5);
+  const int top = FCategoryButtons[size_t(Category)]->geometry().bottom() + 1;
+  const QStringList& items = FCategories[size_t(Category)].Items;
+  for (int k = 0; k < items.size(); ++k) {
+    auto* b = new QToolButton(this);
+    const QString hint = ShapeItemHint(items[k]);
+    b->setObjectName(QStringLiteral("SeriesBtn%1").arg(k));
+    b->setAutoRaise(true);
+    b->setGeometry((k % 5) * 25 + 5, (k / 5) * 25 + top, 25, 25);
+    b->setToolTip(hint);
+    b->setIcon(KindGlyph(ShapeKindId(hint), s));
+    connect(b, &QToolButton::clicked, this, [this, b] { btnLineClick(b); });
+    b->show();
+    FKindButtons.push_back(b);
+  }
+  const int lastKindTop = FKindButtons.empty() ? top - 25 : FKindButtons.back()->y();
+  for (int i = Category + 1; i < int(FCategoryButtons.size()); ++i)
+    FCategoryButtons[size_t(i)]->move(5, lastKindTop + (i - Category) * 25 + 10);
+  if (Category + 1 < int(FCategoryButtons.size()))
+    resize(width(), FCategoryButtons.back()->geometry().bottom() + 6);
+  else
+    resize(width(), lastKindTop + 30);
+}
+
+void TShapePalette::btnLineClick(QToolButton* Button) {
+  TPqReportPmm* s = dynamic_cast<TPqReportPmm*>(F.drReport);
+  if (!s) return;
+  s->ReportPenState = prpsNone;
+  s->InsertStyle = isInsert;
+  if (!s->GetSelectedPage()) return;
+  if (auto* shape = F.findChild<QToolButton*>(QStringLiteral("btnSelectShape"))) {
+    shape->setIcon(Button->icon());
+    shape->setToolTip(Button->toolTip());
+  }
+  SurfaceMainLink().SetButtonDown(QStringLiteral("btnSelectShape"), true);
+  worktmrpnlShape = false;
+  s->Tool = SeriesLabNum != 0 ? dtShape : dtLine;
+  s->StartInsertingControl(ShapeKindId(Button->toolTip()));
+}
+
+void TShapePalette::TimerTick() {
+  const QPoint p = QCursor::pos();
+  const bool overPalette = isVisible() && rect().contains(mapFromGlobal(p));
+  const bool overButton = FUnder && FUnder->rect().contains(FUnder->mapFromGlobal(p));
+  if (worktmrpnlShape && (overPalette || overButton)) return;
+  tmrpnlShape->stop();
+  worktmrpnlShape = false;
+  hide();
+  // Made again from Label.ini when it opens next.
+  for (QToolButton* b : FKindButtons)
+    b->deleteLater();
+  for (QWidget* b : FCategoryButtons)
+    b->deleteLater();
+  FKindButtons.clear();
+  FCategoryButtons.clear();
+}
+
+namespace {
+
+// Opens the palette when the pointer moves over the shape button.
+class TShapeButtonWatch : public QObject {
+public:
+  TShapeButtonWatch(TShapePalette& Palette, QWidget* Button) : QObject(Button), P(Palette), B(Button) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == B && (Event->type() == QEvent::Enter || Event->type() == QEvent::MouseMove)) P.Open(B);
+    return false;
+  }
+
+private:
+  TShapePalette& P;
+  QWidget* B;
+};
+
+} // namespace
+
+TShapePalette* InstallShapePalette(TMainForm& Form) {
+  auto* palette = new TShapePalette(Form);
+  if (auto* button = Form.findChild<QToolButton*>(QStringLiteral("btnSelectShape"))) {
+    button->setMouseTracking(true);
+    button->installEventFilter(new TShapeButtonWatch(*palette, button));
+  }
+  return palette;
+}
