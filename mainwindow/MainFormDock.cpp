@@ -27,8 +27,12 @@
 
 namespace {
 
-// The row of widgets in Panel's layout that holds Widget.
+// The row of widgets in Panel's layout that holds Widget, or the child of Panel that holds it.
 QBoxLayout* RowOf(QWidget* Panel, QWidget* Widget) {
+  // The scroll box may stand inside a frame of its own (the rulers'): the row holds that frame.
+  while (Widget && Widget->parentWidget() != Panel)
+    Widget = Widget->parentWidget();
+  if (!Widget) return nullptr;
   std::vector<QLayout*> pending{Panel->layout()};
   while (!pending.empty()) {
     QLayout* l = pending.back();

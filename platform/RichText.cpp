@@ -738,7 +738,30 @@ QPaintDevice* LayoutDevice() {
   return &device;
 }
 
+// The height of the laid-out content, ending at the last line's descent: the leading below it is
+// no part of the text, so that bottom-aligned text sits on the box's bottom edge as the character
+// cells say.
+double ContentHeight(QTextDocument& Doc) {
+  double height = Doc.documentLayout()->documentSize().height();
+  const QTextBlock last = Doc.lastBlock();
+  if (last.isValid() && last.layout() && last.layout()->lineCount() > 0) {
+    const QTextLine line = last.layout()->lineAt(last.layout()->lineCount() - 1);
+    const QRectF blockRect = Doc.documentLayout()->blockBoundingRect(last);
+    height = blockRect.top() + line.y() + line.ascent() + line.descent();
+  }
+  return height;
+}
+
 } // namespace
+
+QSizeF RichTextNaturalSize(const QString& Rtf) {
+  QTextDocument doc;
+  RtfToDocument(Rtf, doc);
+  doc.documentLayout()->setPaintDevice(LayoutDevice());
+  doc.setDocumentMargin(0);
+  doc.setTextWidth(-1);
+  return QSizeF(doc.idealWidth(), ContentHeight(doc));
+}
 
 void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, double Angle, TRichVertPlace Place,
                       double LayoutWidth, double LayoutHeight, double HorzScale) {
@@ -753,15 +776,7 @@ void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, doubl
   Doc.documentLayout()->setPaintDevice(LayoutDevice());
   Doc.setDocumentMargin(0);
   Doc.setTextWidth(lineWidth);
-  // The content ends at the last line's descent: the leading below it is no part of the text, so
-  // that bottom-aligned text sits on the box's bottom edge as the character cells say.
-  double contentHeight = Doc.documentLayout()->documentSize().height();
-  const QTextBlock last = Doc.lastBlock();
-  if (last.isValid() && last.layout() && last.layout()->lineCount() > 0) {
-    const QTextLine line = last.layout()->lineAt(last.layout()->lineCount() - 1);
-    const QRectF blockRect = Doc.documentLayout()->blockBoundingRect(last);
-    contentHeight = blockRect.top() + line.y() + line.ascent() + line.descent();
-  }
+  const double contentHeight = ContentHeight(Doc);
   double y = 0;
   if (Place == rvpBottom)
     y = LayoutHeight - contentHeight;

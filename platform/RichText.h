@@ -11,6 +11,7 @@
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
+#include <QSizeF>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -40,6 +41,10 @@ enum TRichVertPlace : int { rvpTop = 0, rvpBottom = 1, rvpCenter = 2 };
 // box or rectangle.
 void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, double Angle, TRichVertPlace Place,
                       double LayoutWidth, double LayoutHeight, double HorzScale = 1);
+
+// The size, in units of 96 per inch, of a rich text laid out without wrapping: its widest line and
+// the height of its lines.
+QSizeF RichTextNaturalSize(const QString& Rtf);
 
 // The box that holds one text while it is drawn: plain or rich, with selection-wide formatting.
 class TRichEdit : public TObject {

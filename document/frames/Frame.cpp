@@ -14,6 +14,7 @@
 #include "base/ValueStream.h"
 #include "platform/Canvas.h"
 #include "platform/Region.h"
+#include "platform/RichText.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -1155,8 +1156,8 @@ void TdCustomFrame::SendToBack() {
 
 void TdCustomFrame::CompoSizing() {
   const QString text = HasTextCells() ? TextCells->Items(0)->GetText() : QString();
-  if (text.contains(QLatin1String("{\\rtf1\\ansi"))) return; // rich text sizes itself in its editor
   if (WordWrap || Reserve != srNone) return;
+  const bool rich = text.contains(QLatin1String("{\\rtf1\\ansi"));
   QStringList lines = text.isEmpty() ? QStringList{SizingPrompt}
                                      : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   if (text.endsWith(QLatin1Char('\n')) && lines.size() > 1) lines.removeLast();
@@ -1171,6 +1172,14 @@ void TdCustomFrame::CompoSizing() {
     canvas->Font = report->InplaceRTF->Font;
   else
     canvas->Font = *Font;
+  if (rich) {
+    // A rich text takes the size its own fonts give its lines, with the same room at the end of
+    // the widest line as a plain text.
+    const QSizeF size = RichTextNaturalSize(text);
+    SetWidth(static_cast<int>(std::ceil(size.width())) + canvas->TextWidth(QStringLiteral("www")));
+    SetHeight(static_cast<int>(std::ceil(size.height())));
+    return;
+  }
   int w = canvas->TextWidth(QStringLiteral("  "));
   for (const QString& line : lines)
     w = std::max(w, canvas->TextWidth(line + QStringLiteral("www")));

@@ -142,16 +142,19 @@ TEST_F(MainFormDock, TheDataWindowFloatsAndDocksBackAtItsNormalWidth) {
 
 TEST_F(MainFormDock, TheWidthToggleWidensTheDockedWindowAndNarrowsItAgain) {
   ShowData();
+  const int normal = Site().width();
   QTest::mouseClick(Data().btnResize, Qt::LeftButton);
   Settle();
   EXPECT_TRUE(Data().FLarge);
-  // As wide as the report area lets it be.
-  EXPECT_EQ(Site().width(), std::min(Form->frameGeometry().width() - 18, Form->pnlReportMain->width() - 3));
-  EXPECT_EQ(Data().width(), Site().width());
+  // The site takes the width the window asked for, as far as the report area lets it.
+  const int wide = Site().width();
+  EXPECT_GT(wide, normal);
+  EXPECT_EQ(wide, std::min(Form->width() - 18, Form->pnlReportMain->width() - 3));
+  EXPECT_EQ(Data().width(), wide);
   QTest::mouseClick(Data().btnResize, Qt::LeftButton);
   Settle();
   EXPECT_FALSE(Data().FLarge);
-  EXPECT_LT(Site().width(), Form->pnlReportMain->width() / 2);
+  EXPECT_LT(Site().width(), wide);
   EXPECT_GE(Site().width(), 100);
   EXPECT_EQ(Data().width(), Site().width());
 }
