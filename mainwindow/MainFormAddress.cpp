@@ -35,6 +35,8 @@ void TMainForm::ActEdit_DBExecute() {
   dialog->setFont(font());
   ShowModal(*dialog);
   if (dialog) dialog->close();
+  // The add-or-edit route ends with the dialog; the next create-data command starts afresh.
+  FInspector->InsData = false;
   TStrings& ticked = FInspector->FSelRowList();
   TDataWindowHost& host = DataWindowHost();
   if (ticked.Count() > 0 && !NewAddRow.empty() && host.TemplateLinked()) {
