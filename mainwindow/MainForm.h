@@ -130,6 +130,11 @@ public:
   // Turns the stock of the selected page by a quarter (sheet, labels, margins and gaps swapped).
   void RotateLabelStock();
   void ShowExplain(int Idx, bool IsDefault);
+  // The data-file commands: open a data file, and build or extend an address book; rows the
+  // address book adds join the linked rows when the user agrees.
+  void ActOpen_DBExecute();
+  void ActEdit_DBExecute();
+  std::vector<int> NewAddRow;
   // Pixels per inch of the design screen.
   static int GetScreenPPI();
   // The program folder with its trailing separator.
@@ -374,6 +379,7 @@ private:
   TDataWindowHost& DataWindowHost();
   void RememberDataWindowLink(TDataWindowLink* Previous);
   void WireDataSide();
+  void WireAddressCommands();
   void PlaceDBPanel();
   std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);
