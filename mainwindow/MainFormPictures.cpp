@@ -12,6 +12,7 @@
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "surface/SurfaceUtils.h"
+#include "tables/DrawGrid.h"
 
 #include <QAction>
 #include <QDir>
@@ -115,8 +116,11 @@ void TMainForm::ActInsert_insImageExecute() {
   if (!page || page->SelectedCount() == 0) return;
   if (dynamic_cast<TCustomDiagramLine*>(page->GetSelectedObject(0))) return;
   std::vector<TdCustomFrame*> frames;
-  for (int i = 0; i < page->SelectedCount(); ++i)
+  std::vector<TDrawGrid*> tables;
+  for (int i = 0; i < page->SelectedCount(); ++i) {
     if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i))) frames.push_back(f);
+    if (auto* t = dynamic_cast<TDrawGrid*>(page->GetSelectedObject(i))) tables.push_back(t);
+  }
   const bool english = Application.IsEnglish();
   QAction* action = Action(InsertImage);
   auto setState = [&](bool Remove) {
@@ -143,6 +147,12 @@ void TMainForm::ActInsert_insImageExecute() {
   };
 
   if (link.GetActionImageIndex(InsertImage) == 164) {
+    // Each cell's setter records its own undo step.
+    for (TDrawGrid* t : tables) {
+      for (int i = 0; i < t->SelectedCells.Count(); ++i)
+        t->SelectedCells.GetItem(i)->SetPicture(TPicture());
+      t->InvalidateSelectedCells();
+    }
     for (TdCustomFrame* f : frames) {
       record(f, 210, [f] { f->GetPicture()->Clear(); });
       f->Invalidate();
@@ -180,6 +190,20 @@ void TMainForm::ActInsert_insImageExecute() {
   WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir"),
                 QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
   const TPictureOptions options = ReadPictureOptions();
+  for (TDrawGrid* t : tables) {
+    TPicture pic;
+    if (!LoadImg(file, pic) || pic.Empty()) {
+      ShowPictureError();
+      return;
+    }
+    for (int i = 0; i < t->SelectedCells.Count(); ++i) {
+      TDrawGridCell* cell = t->SelectedCells.GetItem(i);
+      cell->SetCellType(pgctImage);
+      cell->SetPicture(pic);
+    }
+    t->InvalidateSelectedCells();
+    setState(true);
+  }
   for (TdCustomFrame* f : frames) {
     if (newBox) {
       TPicture pic;

@@ -179,3 +179,23 @@ TEST_F(TPictureWindow, ADroppedTextFileBecomesATextBoxOnYes) {
   EXPECT_EQ(boxes.Calls[0].Caption, QStringLiteral("텍스트 파일 처리"));
   EXPECT_EQ(Surface->Store->EntryCount(), 2);
 }
+
+TEST_F(TPictureWindow, SelectedTableCellsTakeAndLoseThePicture) {
+  Surface->Store->StopStore = true;
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 200, 160, 2, 2, tpqCenter, tlCenter);
+  Surface->Store->StopStore = false;
+  Surface->UnselectAll();
+  g->SetSelected(true);
+  g->SelectedCells.Add(g->GetCell(0, 0));
+  g->SelectedCells.Add(g->GetCell(1, 1));
+  Files = {Image("cell.png", 16, 8)};
+  Form->ActInsert_insImageExecute();
+  EXPECT_TRUE(g->GetCell(0, 0)->HasPicture());
+  EXPECT_TRUE(g->GetCell(1, 1)->HasPicture());
+  EXPECT_FALSE(g->GetCell(0, 1)->HasPicture());
+  EXPECT_EQ(g->GetCell(1, 1)->CellType, pgctImage);
+  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(QStringLiteral("ActInsert_insImage")), 164);
+  Form->ActInsert_insImageExecute();
+  EXPECT_FALSE(g->GetCell(0, 0)->HasPicture());
+  EXPECT_FALSE(g->GetCell(1, 1)->HasPicture());
+}
