@@ -7,7 +7,10 @@
 #include "mainwindow/MainWindowLink.h"
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +33,7 @@ class TfrxDockSite;
 class TfrxObjectInspector;
 class TfrxTBPanel;
 class TPqPage;
+class TPicture;
 class TSurfaceMainLink;
 class TDataWindowHost;
 class TDataWindowLink;
@@ -109,6 +113,18 @@ public:
   void ActTool_HideLineExecute();
   void ActTool_HandExecute();
   void btnOnClick();
+
+  // ---- pictures and dropped files (MainFormPictures.cpp, MainFormDrop.cpp) ----
+  void ActInsert_ImageExecute();
+  // Loads a picture file into the selected boxes and table cells, or removes their pictures.
+  void ActInsert_insImageExecute();
+  // False when the file could not be loaded; the picture is unchanged then.
+  bool LoadImg(const QString& FN, TPicture& vCompPic);
+  QString ImgExt() const;
+  // The size of one label of the selected page in screen pixels at 100 %; empty without stock.
+  QSize LabelPixelSize() const;
+  // Handles dropped files in order; Pos is a point of the design surface's widget.
+  void DropFiles(const QStringList& Files, const QPoint& Pos);
   // The shape palette under the shape button.
   TShapePalette* pnlShape = nullptr;
   // Runs a handler the surface asks for by name; false when this window has none of that name.
@@ -356,6 +372,7 @@ protected:
   void closeEvent(QCloseEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -391,6 +408,10 @@ private:
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
   std::map<QString, std::function<void()>> FHandlers;
   void SetUpInsertion();
+  void SetUpPictures();
+  // A picture box placed at a document point; false (and a message) when the file is no picture.
+  bool DropPicture(const QString& File, const TPoint& At);
+  void DropText(const QString& File, const TPoint& At);
   void PressButton(const QString& Name);
   void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
   void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);

@@ -1,0 +1,178 @@
+// Files dropped on the main window: text files become a text box or merge data, pictures become
+// picture boxes at the drop point, documents are opened.
+#include "base/PqSysUtils.h"
+#include "document/frames/Frame.h"
+#include "document/objects/Registry.h"
+#include "document/pages/Page.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Application.h"
+#include "surface/PictureLoading.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QToolButton>
+#include <QUrl>
+#include <cmath>
+
+void ShowPictureError();
+int LabelCellAt(TPqPage* Page, double X, double Y, TPoint& Corner);
+
+namespace {
+
+TPqReportPmm* Surface(const TMainForm& F) {
+  return dynamic_cast<TPqReportPmm*>(F.drReport);
+}
+
+// Undo recording and the loading state as they were, whatever a drop does between.
+class TDropStoreState {
+public:
+  explicit TDropStoreState(TPqStore& S) : FStore(S), FStop(S.StopStore), FLoad(S.IsLoadSave) {
+    S.StopStore = true;
+    S.IsLoadSave = true;
+  }
+  ~TDropStoreState() {
+    FStore.StopStore = FStop;
+    FStore.IsLoadSave = FLoad;
+  }
+  // Records the creation of Obj with recording back on.
+  void RecordCreation(TPqReportPmm& S, TPqControl* Obj) {
+    auto entry = std::make_unique<TPqStoreMgr>();
+    S.StoreData(*entry, QStringLiteral("Delete"), 0, true, Obj, false);
+    S.StoreData(*entry, QStringLiteral("Create.") + Obj->ClassName(), 0, false, Obj, false);
+    FStore.StopStore = false;
+    FStore.IsLoadSave = false;
+    FStore.Store(entry.release());
+  }
+
+private:
+  TPqStore& FStore;
+  bool FStop, FLoad;
+};
+
+// A "TSquare" frame on the selected page, nullptr when the page has none.
+TdCustomFrame* NewBox(TPqReportPmm& S) {
+  TPqPage* page = S.GetSelectedPage();
+  if (!page) return nullptr;
+  TRegDControl* reg = RegDControls().FindByID(QStringLiteral("TSquare"));
+  TDControlClass cls =
+      reg && reg->DControlClass && reg->DControlClass->Create ? reg->DControlClass : ClassOf<TdCustomFrame>();
+  std::unique_ptr<TPqControl> obj = S.CreateInsertControl(cls, QStringLiteral("TSquare"));
+  auto* frame = dynamic_cast<TdCustomFrame*>(obj.get());
+  if (!frame) return nullptr;
+  obj.release();
+  frame->SetOnlyName(NewOnlyName());
+  page->AddObject(frame);
+  frame->SetDiagram(page);
+  return frame;
+}
+
+bool IsPictureExtension(const QString& Ext) {
+  // Any extension the dialog's filter text holds counts, as the filter is what users know.
+  return !Ext.isEmpty() && ImgExt().toLower().contains(QLatin1Char('.') + Ext);
+}
+
+} // namespace
+
+void TMainForm::dropEvent(QDropEvent* Event) {
+  QStringList files;
+  for (const QUrl& url : Event->mimeData()->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  if (files.isEmpty()) return;
+  Event->acceptProposedAction();
+  QWidget* surface = dynamic_cast<QWidget*>(drReport);
+  const QPoint at = surface ? surface->mapFromGlobal(mapToGlobal(Event->position().toPoint())) : QPoint();
+  DropFiles(files, at);
+}
+
+void TMainForm::DropFiles(const QStringList& Files, const QPoint& Pos) {
+  TPqReportPmm* s = Surface(*this);
+  if (!s) return;
+  const TPoint at = s->CanvasToClient(TPoint(Pos.x(), Pos.y()));
+  for (const QString& file : Files) {
+    SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+    ActTool_NoneExecute();
+    s->setFocus();
+    const QString ext = QFileInfo(file).suffix().toLower();
+    if (ext == QLatin1String("txt")) {
+      DropText(file, at);
+    } else if (ext == QLatin1String("tgw") || ext == QLatin1String("~tgw") || ext == QLatin1String("bkg")) {
+      // A document that cannot be read ends the drop; its message comes from the opening.
+      if (!OpenDocument(file)) break;
+      s = Surface(*this);
+      if (!s) break;
+    } else if (IsPictureExtension(ext)) {
+      if (!DropPicture(file, at)) break;
+    }
+  }
+  unsetCursor();
+}
+
+bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s->GetSelectedPage();
+  if (!page) return false;
+  s->UnselectAll();
+  TDropStoreState state(*s->Store);
+  TdCustomFrame* box = NewBox(*s);
+  if (!box) return false;
+  if (!LoadImg(File, *box->GetPicture()) || box->GetPicture()->Empty()) {
+    page->Remove(box);
+    ShowPictureError();
+    return false;
+  }
+  const TPictureOptions o = ReadPictureOptions();
+  box->SetTransparent(true);
+  box->Image->Transparent = true;
+  const TPicture& pic = *box->GetPicture();
+  const QSize label = LabelPixelSize();
+  QSize size(pic.Width(), pic.Height());
+  if (o.OriSize)
+    size = QSize(int(pic.Width() * 100.0 / s->GetViewScale()), int(pic.Height() * 100.0 / s->GetViewScale()));
+  else if (!label.isEmpty())
+    size = o.Full ? label : FitPictureInto(pic.Width(), pic.Height(), label.width(), label.height());
+  TPoint place = At;
+  if (o.FitSize) {
+    TPoint corner;
+    if (LabelCellAt(page, At.X + 1, At.Y + 1, corner) >= 0) place = corner;
+  }
+  box->SetBounds(place.X, place.Y, std::max(1, size.width()), std::max(1, size.height()));
+  box->Frame->SetVisible(false);
+  box->SetName(s->FindCompName(box));
+  state.RecordCreation(*s, box);
+  s->Store->SetModified(true);
+  RepaintObjectArea(box->GetBoundsRect());
+  s->EndUpdate();
+  return true;
+}
+
+void TMainForm::DropText(const QString& File, const TPoint& At) {
+  const int answer =
+      PqSys.Dlg().MsgYesNoCancel(nullptr,
+                                 QStringLiteral("이 파일의 내용을 문자열로 처리할까요?\n(예: 문자열로 개체 "
+                                                "만들기\n아니오: 자료로 불러오기\n취소: 작업 취소"),
+                                 QStringLiteral("텍스트 파일 처리"), 35);
+  if (answer != IDYES) return;
+  TPqReportPmm* s = Surface(*this);
+  if (!s->GetSelectedPage()) return;
+  bool ok = false;
+  const QString text = ReadTextFile(File, &ok);
+  if (!ok) return;
+  s->UnselectAll();
+  TDropStoreState state(*s->Store);
+  TdCustomFrame* box = NewBox(*s);
+  if (!box) return;
+  box->FirstTextCell()->SetText(text);
+  box->Frame->SetVisible(false);
+  box->SetAlHorzPos(tpqLeftJustify);
+  box->SetAlVertPos(tlTop);
+  box->SetTransparent(true);
+  const TRect r = box->GetBoundsRect();
+  box->SetBounds(At.X, At.Y, std::max(r.Width(), 100), std::max(r.Height(), 30));
+  box->SetName(s->FindCompName(box));
+  state.RecordCreation(*s, box);
+  s->Store->SetModified(true);
+  RepaintObjectArea(box->GetBoundsRect());
+}
