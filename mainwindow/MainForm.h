@@ -98,6 +98,11 @@ public:
   void ActInsert_LabelExecute();
   void ActInsert_RTFExecute();
   void ActInsert_BarcodeExecute();
+  // Consecutive numbers and the barcode of boxes (MainFormSerial.cpp).
+  void ActInsert_SerialExecute();
+  void ActInsert_InsSerialExecute();
+  void ActEdit_SerialExecute();
+  void ActInsert_insBarcodeExecute();
   void ActInsert_LineExecute();
   void ActInsert_insTextExecute();
   void ActTool_NoneExecute();
@@ -377,6 +382,7 @@ private:
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
   std::map<QString, std::function<void()>> FHandlers;
   void SetUpInsertion();
+  void SetUpSerialCommands();
   void PressButton(const QString& Name);
   void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
   void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);
