@@ -61,6 +61,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
   SetUpInsertion();
   SetUpPictures();
+  SetUpSerialCommands();
   CreateMenus();
   ConnectViewAndPages();
   ConnectCopies();

@@ -104,6 +104,11 @@ public:
   void ActInsert_LabelExecute();
   void ActInsert_RTFExecute();
   void ActInsert_BarcodeExecute();
+  // Consecutive numbers and the barcode of boxes (MainFormSerial.cpp).
+  void ActInsert_SerialExecute();
+  void ActInsert_InsSerialExecute();
+  void ActEdit_SerialExecute();
+  void ActInsert_insBarcodeExecute();
   void ActInsert_LineExecute();
   void ActInsert_insTextExecute();
   void ActTool_NoneExecute();
@@ -412,6 +417,7 @@ private:
   // A picture box placed at a document point; false (and a message) when the file is no picture.
   bool DropPicture(const QString& File, const TPoint& At);
   void DropText(const QString& File, const TPoint& At);
+  void SetUpSerialCommands();
   void PressButton(const QString& Name);
   void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
   void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);

@@ -2,6 +2,7 @@
 // command of the window brings it back.
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "datawindow/BarcodeSetup.h"
 #include "document/Document.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
@@ -80,6 +81,14 @@ struct TInsertWindow : ::testing::Test {
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     Page = Surface->GetSelectedPage();
+    // A box drawn with the barcode tool stays only when its barcode dialog is applied.
+    SetModalHook([](QDialog& D) {
+      if (auto* b = dynamic_cast<TfrmBarcodeSetup*>(&D)) b->btnOkClick();
+      return D.result();
+    });
+  }
+  ~TInsertWindow() override {
+    SetModalHook([](QDialog&) { return int(mrCancel); });
   }
   QPoint At(int X, int Y) const {
     const TPoint p = Surface->ClientToCanvas(TPoint(X, Y));

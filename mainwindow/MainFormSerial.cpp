@@ -1,0 +1,295 @@
+// The consecutive-number commands and the barcode command of the main window: the serial tool, the
+// dialog run on a drawn or existing box that turns it into numbered copies, and the barcode that is
+// added to or taken from the selected boxes.
+#include "datawindow/BarcodeSetup.h"
+#include "datawindow/FloatForm.h"
+#include "document/ReportServices.h"
+#include "document/Store.h"
+#include "document/barcode/BarcodeEncoders.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
+#include "jobs/SerialSetup.h"
+#include "mainwindow/MainForm.h"
+#include "surface/MergeEngine.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace {
+
+TPqReportPmm* Surface(const TMainForm& F) {
+  return dynamic_cast<TPqReportPmm*>(F.drReport);
+}
+
+// Undo recording is off while it lives; the earlier state comes back after.
+struct TStopStore {
+  TPqStore& Store;
+  bool Was;
+  explicit TStopStore(TPqStore& S) : Store(S), Was(S.StopStore) { S.StopStore = true; }
+  ~TStopStore() { Store.StopStore = Was; }
+  TStopStore(const TStopStore&) = delete;
+  TStopStore& operator=(const TStopStore&) = delete;
+};
+
+struct TLabelGrid {
+  int Rows = 0, Cols = 0;
+  double Width = 0, Height = 0; // one label in canvas pixels
+};
+
+TLabelGrid GridOf(const TPqReportPmm& S, const TPqPage& Page) {
+  TLabelGrid g;
+  const TIndexLabelSize* stock = Page.GetLabelSize();
+  if (!stock) return g;
+  const double ppi = S.DesignPixelsPerInch();
+  g.Rows = stock->fRows;
+  g.Cols = stock->fColumns;
+  g.Width = stock->GetWidth() * ppi;
+  g.Height = stock->GetHeight() * ppi;
+  return g;
+}
+
+// The first label, row by row, whose right and bottom edges lie beyond the point; its cell origin is
+// left in X, Y. False when no label qualifies.
+bool LabelUnder(const TLabelGrid& G, int PX, int PY, int& Row, int& Col, double& X, double& Y) {
+  for (int r = 0; r < G.Rows; ++r)
+    for (int c = 0; c < G.Cols; ++c) {
+      double x = 0, y = 0;
+      if (!GetLabelPosition(r, c, 0, 0, x, y)) return false;
+      if (x + G.Width > PX && y + G.Height > PY) {
+        Row = r;
+        Col = c;
+        X = x;
+        Y = y;
+        return true;
+      }
+    }
+  return false;
+}
+
+// A box may not outgrow the label it numbers.
+void ClampToLabel(TdCustomFrame& Box, const TLabelGrid& G) {
+  const int w = std::min(Box.Width, int(G.Width));
+  const int h = std::min(Box.Height, int(G.Height));
+  if (w != Box.Width || h != Box.Height) Box.SetBounds(Box.Left, Box.Top, w, h);
+}
+
+bool TwoDimensional(TBarCodeType T) {
+  return T == bcCodeAztec_Code || T == bcCodeDataMatrix || T == bcCodeQRCode || T == bcCodePDF417;
+}
+
+void RemoveBox(TPqPage& Page, TPqControl* Box) {
+  Page.DeleteSelected(Box);
+  for (int i = Page.Count() - 1; i >= 0; --i)
+    if (Page.GetObj(i) == Box) Page.DeletePage(i);
+}
+
+QFont QtFontOf(const TFont& F) {
+  QFont f(F.Name);
+  f.setPointSize(std::max(1, F.GetSize()));
+  return f;
+}
+
+// Places a box in every label of a range. Until linked copies can be made here, the box stays
+// where it was drawn and the caller keeps it.
+bool CopyBoxToLabels(TMainForm&, TdCustomFrame&, int /*FromLabel*/, int /*EndLabel*/) {
+  return false;
+}
+
+} // namespace
+
+void TMainForm::SetUpSerialCommands() {
+  const std::pair<const char*, void (TMainForm::*)()> commands[] = {
+      {"ActInsert_Serial", &TMainForm::ActInsert_SerialExecute},
+      {"ActInsert_InsSerial", &TMainForm::ActInsert_InsSerialExecute},
+      {"ActEdit_Serial", &TMainForm::ActEdit_SerialExecute},
+      {"ActInsert_insBarcode", &TMainForm::ActInsert_insBarcodeExecute},
+  };
+  for (const auto& [name, handler] : commands) {
+    FHandlers[QString::fromLatin1(name) + QStringLiteral("Execute")] = [this, handler] {
+      (this->*handler)();
+    };
+    QAction* a = Action(QString::fromLatin1(name));
+    if (!a) continue;
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, handler);
+  }
+  if (QAction* a = Action(QStringLiteral("ActInsert_Serial"))) a->setCheckable(true);
+  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnSerial"))) b->setEnabled(true);
+}
+
+void TMainForm::ActInsert_SerialExecute() {
+  if (Explain) Explain->hide();
+  StartBoxInsertion("btnSerial", "ActInsert_Serial", dtSerial, false);
+}
+
+void TMainForm::ActEdit_SerialExecute() {
+  if (Explain) Explain->hide();
+  ActInsert_InsSerialExecute();
+}
+
+void TMainForm::ActInsert_InsSerialExecute() {
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  auto* box = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0));
+  if (!box) return;
+  const bool drawn = SurfaceMainLink().GetButtonDown(QStringLiteral("btnSerial"));
+  if (!drawn && !box->IsSerialNum && !box->IsSerialBarcode) return;
+  const int pageIndex = s->GetPageIndex();
+  const TLabelGrid grid = GridOf(*s, *page);
+  const int sheets = s->GetPages()->Count();
+
+  TStopStore keep(*s->Store);
+  int row = 0, col = 0;
+  double lx = 0, ly = 0;
+  const bool inLabel =
+      grid.Rows > 0 && grid.Cols > 0 && LabelUnder(grid, box->Left, box->Top, row, col, lx, ly);
+  if (drawn) {
+    if (inLabel) box->SerialStartLabel = Word(col + grid.Cols * (row + pageIndex * grid.Rows) + 1);
+    box->SerialSNum = box->SerialENum = box->SerialGab = 1;
+    ClampToLabel(*box, grid);
+  }
+  TSerialSetupParam in;
+  in.Barcode = &*box->Barcode;
+  in.IsSerial = box->IsSerialNum;
+  in.IsBarcode = box->IsSerialBarcode;
+  in.StrHead = box->SerialHeader;
+  in.StrTail = box->SerialTail;
+  in.NumStart = box->SerialSNum;
+  in.NumEnd = box->SerialENum;
+  in.NumGab = box->SerialGab;
+  in.Eqal = box->SerialNumEqal;
+  in.FromLabel = box->SerialStartLabel;
+  in.MaxVal = Word(std::clamp(grid.Rows * grid.Cols * sheets, 1, 65535));
+  TFont canvasFont;
+  GetReportCanvasFont(canvasFont);
+  TSerialSetupParam out;
+  ShowSerialSetup(in, QtFontOf(canvasFont), out);
+
+  TPqMergeEngine* engine = MergeEngine();
+  if (!out.Changed || !inLabel || !engine) {
+    if (drawn) RemoveBox(*page, box);
+    s->update();
+    return;
+  }
+  const QString name = box->OnlyName;
+  // A box without a link name stands for itself alone: an empty name would match every unnamed box.
+  auto same = [&](const TPqControl* o) { return o == box || (!name.isEmpty() && o->OnlyName == name); };
+  if (!name.isEmpty()) {
+    TPqPage& tpl = engine->TemplatePage();
+    for (int i = tpl.Count() - 1; i >= 0; --i)
+      if (tpl.GetObj(i)->OnlyName == name) tpl.DeletePage(i);
+  }
+  // The box's place inside its label is where every numbered copy goes.
+  box->SetBounds(box->Left - int(std::lround(lx)), box->Top - int(std::lround(ly)), box->Width, box->Height);
+  box->IsSerialNum = out.IsSerial;
+  box->IsBarcode = out.IsBarcode;
+  box->SerialHeader = out.StrHead;
+  box->SerialTail = out.StrTail;
+  box->SerialSNum = out.NumStart;
+  box->SerialENum = out.NumEnd;
+  box->SerialGab = int16_t(out.NumGab);
+  box->SerialNumEqal = out.Eqal;
+  box->SerialStartLabel = Word(out.FromLabel);
+  const TBarCodeType type = box->Barcode->GetBarCodeType();
+  if (out.IsBarcode && TwoDimensional(type)) box->SetBounds(box->Left, box->Top, box->Width, box->Width);
+  std::vector<std::pair<TPqPage*, TPqControl*>> doomed;
+  for (int p = 0; p < sheets; ++p) {
+    TPqPage* sheet = s->GetPages()->GetPage(p);
+    for (int i = sheet->Count() - 1; i >= 0; --i)
+      if (same(sheet->GetObj(i))) doomed.emplace_back(sheet, sheet->GetObj(i));
+  }
+  if (out.IsBarcode) {
+    TFont f = *box->Font;
+    f.SetSize(9);
+    f.Style = 0;
+    box->ChangeFont(f);
+    engine->AcceptSerial(false, *box, int(type));
+  } else {
+    engine->AcceptSerial(true, *box, out.Eqal ? 1 : 0);
+  }
+  for (auto& [sheet, obj] : doomed)
+    RemoveBox(*sheet, obj);
+  s->SetPageIndex(pageIndex);
+  s->update();
+}
+
+void TMainForm::ActInsert_insBarcodeExecute() {
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  TSurfaceMainLink& link = SurfaceMainLink();
+  const QString action = QStringLiteral("ActInsert_insBarcode");
+  const bool drawn = link.GetButtonDown(QStringLiteral("btnBarcode"));
+  if (!drawn && link.GetActionImageIndex(action) == 167) {
+    for (int i = 0; i < page->SelectedCount(); ++i) {
+      auto* box = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i));
+      if (!box) continue;
+      // Template copies are rebuilt from their master; only the user's own boxes are recorded.
+      const bool record = !s->IsVirtualComp(box) && !s->Store->StopStore;
+      auto entry = std::make_unique<TPqStoreMgr>();
+      if (record) box->StoreData(*entry, QStringLiteral("Update"), 57, true, false);
+      box->IsBarcode = false;
+      box->Barcode->SetVisible(false);
+      if (record) {
+        box->StoreData(*entry, QStringLiteral("Update"), 57, false, false);
+        s->Store->Store(entry.release());
+      }
+      link.LinkSelObjApply(i, 57);
+    }
+    link.SetActionImageIndex(action, 114);
+    s->update();
+    return;
+  }
+  auto* box = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0));
+  if (!box) return;
+  const TLabelGrid grid = GridOf(*s, *page);
+  const int pageIndex = s->GetPageIndex();
+  if (drawn && grid.Rows > 0 && grid.Cols > 0) {
+    ClampToLabel(*box, grid);
+    int row = 0, col = 0;
+    double lx = 0, ly = 0;
+    if (LabelUnder(grid, box->Left, box->Top, row, col, lx, ly))
+      box->SerialStartLabel = Word(col + grid.Cols * (row + pageIndex * grid.Rows) + 1);
+  }
+  if (TTextCell* cell = box->FirstTextCell()) box->Barcode->SetText(cell->GetText());
+  TBarcodeSetupParam in;
+  in.Barcode = &*box->Barcode;
+  in.SelPageIndex = Word(pageIndex);
+  in.PageCount = Word(s->GetPages()->Count());
+  in.LabelNumPerPage = Word(std::max(1, grid.Rows * grid.Cols));
+  in.IsCreateBarcode = drawn;
+  in.FromLabel = box->SerialStartLabel;
+  in.EndLabel = box->SerialENum;
+  in.MaxVal = Word(std::clamp(grid.Rows * grid.Cols * int(in.PageCount), 1, 65535));
+  TBarcodeSetupParam out;
+  {
+    TStopStore keep(*s->Store);
+    ShowBarcodeSetup(in, out);
+  }
+  if (!out.Changed) {
+    if (drawn)
+      RemoveBox(*page, box);
+    else
+      box->Barcode->SetVisible(false);
+    s->update();
+    return;
+  }
+  box->IsBarcode = true;
+  box->Barcode->SetVisible(true);
+  if (TwoDimensional(box->Barcode->GetBarCodeType()) && grid.Width > 0) {
+    const int side = int(std::min(grid.Width, grid.Height)) - 10;
+    box->SetBounds(box->Left, box->Top, side, side);
+  }
+  link.LinkSelObjApply(0, 50);
+  box->SerialSNum = out.FromLabel;
+  box->SerialENum = out.EndLabel;
+  if (out.FromLabel != out.EndLabel && out.EndLabel != 0 &&
+      CopyBoxToLabels(*this, *box, out.FromLabel, out.EndLabel))
+    RemoveBox(*page, box);
+  s->update();
+  link.SetActionImageIndex(action, 167);
+}

@@ -1,0 +1,128 @@
+// The options dialog: what it shows from User.ini, what Apply writes back and what Cancel leaves.
+#include "jobs/OptionsForm.h"
+#include "TestSupport.h"
+#include "base/PqIni.h"
+#include "platform/Application.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Env(const char* Key) {
+  return ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QString::fromLatin1(Key));
+}
+void SetEnv(const char* Key, const QString& Value) {
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QString::fromLatin1(Key), Value);
+}
+QByteArray UserIni() {
+  QFile f(ProgramPath(QStringLiteral("User.ini")));
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct TOptions : ::testing::Test {
+  TTempProgramFolder Folder;
+  ~TOptions() override {
+    SetModalHook([](QDialog&) { return int(mrCancel); });
+  }
+  void Run(std::function<void(TEnvironForm&)> Script) {
+    SetModalHook([Script](QDialog& D) {
+      auto& f = static_cast<TEnvironForm&>(D);
+      f.show();
+      Script(f);
+      return f.result();
+    });
+    ShowEnvironOptions(nullptr);
+  }
+};
+
+} // namespace
+
+TEST_F(TOptions, ApplyWritesExactlyTheChangedKeys) {
+  SetEnv("AutoSaveTime", "10");
+  SetEnv("UndoRedo", "False");
+  SetEnv("ImageTimes", "1");
+  SetEnv("SystemFN", QStringLiteral("맑은 고딕"));
+  const QByteArray before = UserIni();
+  Run([](TEnvironForm& f) {
+    auto* time = static_cast<QSpinBox*>(f.Control(QStringLiteral("AutoSaveTime")));
+    time->setFocus();
+    time->selectAll();
+    QTest::keyClicks(time, QStringLiteral("25"));
+    f.Page->setCurrentIndex(4);
+    auto* undo = static_cast<QCheckBox*>(f.Control(QStringLiteral("UndoRedo")));
+    undo->setFocus();
+    QTest::keyClick(undo, Qt::Key_Space);
+    f.Page->setCurrentIndex(2);
+    static_cast<QDoubleSpinBox*>(f.Control(QStringLiteral("ImageTimes")))->setValue(1.5);
+    QTest::mouseClick(static_cast<QPushButton*>(f.btnOk), Qt::LeftButton);
+  });
+  EXPECT_EQ(Env("AutoSaveTime"), QStringLiteral("25"));
+  EXPECT_EQ(Env("UndoRedo"), QStringLiteral("True"));
+  EXPECT_EQ(Env("ImageTimes"), QStringLiteral("1.5"));
+  // Read independently: only those three lines differ.
+  const QString script = QStringLiteral("import configparser,sys\n"
+                                        "a=configparser.RawConfigParser();a.optionxform=str;a.read_string("
+                                        "open(sys.argv[1],encoding='utf-8').read())\n"
+                                        "b=configparser.RawConfigParser();b.optionxform=str;b.read_string("
+                                        "open(sys.argv[2],encoding='utf-8').read())\n"
+                                        "print(sorted(k for k in set(a['Environ'])|set(b['Environ']) if "
+                                        "a['Environ'].get(k)!=b['Environ'].get(k)))\n");
+  QTemporaryDir dir;
+  QFile old(dir.filePath("old.ini"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write(before);
+  old.close();
+  if (HaveProgram("python3")) {
+    const QString out =
+        RunTool("python3", {"-c", script, dir.filePath("old.ini"), ProgramPath(QStringLiteral("User.ini"))});
+    EXPECT_EQ(out.trimmed().toStdString(), "['AutoSaveTime', 'ImageTimes', 'UndoRedo']");
+  }
+}
+
+TEST_F(TOptions, CancelAndARefusedFontSizeLeaveUserIniUntouched) {
+  const QByteArray before = UserIni();
+  std::vector<QString> messages;
+  SetMessageBoxHook([&](const TMessageBoxCall& C) {
+    messages.push_back(C.Text);
+    return IDOK;
+  });
+  Run([](TEnvironForm& f) {
+    QTest::mouseClick(static_cast<QCheckBox*>(f.Control(QStringLiteral("AutoSave"))), Qt::LeftButton);
+    f.cbFS->setCurrentText(QStringLiteral("9.5"));
+    QTest::mouseClick(static_cast<QPushButton*>(f.btnOk), Qt::LeftButton);
+    EXPECT_TRUE(f.isVisible()) << "a size that is not whole is refused";
+    QTest::mouseClick(static_cast<QPushButton*>(f.btnCancel), Qt::LeftButton);
+  });
+  SetMessageBoxHook({});
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(UserIni(), before);
+}
+
+TEST_F(TOptions, MissingOrDamagedKeysShowTheirDefaults) {
+  SetEnv("AutoSaveTime", "ten");
+  SetEnv("RecentNum", "");
+  SetEnv("SystemFN", "");
+  SetEnv("SystemFS", "big");
+  SetEnv("LabelList", "99999");
+  SetEnv("Quality", "x");
+  Run([](TEnvironForm& f) {
+    EXPECT_EQ(static_cast<QSpinBox*>(f.Control(QStringLiteral("AutoSaveTime")))->value(), 10);
+    EXPECT_EQ(static_cast<QSpinBox*>(f.Control(QStringLiteral("RecentNum")))->value(), 10);
+    EXPECT_EQ(f.cbFS->currentText(), QStringLiteral("9"));
+    EXPECT_EQ(static_cast<QComboBox*>(f.Control(QStringLiteral("Quality")))->currentIndex(), 2);
+    EXPECT_EQ(f.LabelListBox->currentRow(), -1) << "a position beyond the list chooses nothing";
+    QTest::mouseClick(static_cast<QPushButton*>(f.btnOk), Qt::LeftButton);
+  });
+  EXPECT_EQ(Env("SystemFN"), QStringLiteral("맑은 고딕")) << "an empty face is written back as the default";
+  EXPECT_EQ(Env("SystemFS"), QStringLiteral("9"));
+}

@@ -1,0 +1,147 @@
+// Numbered labels made through the window: the serial tool, a box drawn in a label, the dialog
+// answered as a person would, then the numbered copies on every sheet and on paper.
+#include "TestSupport.h"
+#include "base/PqPrnDevice.h"
+#include "document/Document.h"
+#include "document/ReportServices.h"
+#include "document/objects/Registry.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
+#include "jobs/SerialSetup.h"
+#include "mainwindow/MainForm.h"
+#include "surface/PqReportPmm.h"
+#include "surface/PrintJob.h"
+#include "tables/DrawGrid.h"
+#include "tests/surface/MergeRecords.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TSerialWindow : ::testing::Test {
+  TTempProgramFolder Folder;
+  std::unique_ptr<TMainForm> Form;
+  TPqReportPmm* Surface = nullptr;
+  TSerialWindow() {
+    static const bool registered = [] {
+      RegisterShapeClasses();
+      RegisterTableClasses();
+      RegisterDocumentKinds();
+      return true;
+    }();
+    (void)registered;
+    Form = std::make_unique<TMainForm>();
+    Form->drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+    Form->resize(1300, 900);
+    Form->show();
+    QApplication::processEvents();
+    Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+  }
+  ~TSerialWindow() override {
+    SetModalHook([](QDialog&) { return int(mrCancel); });
+  }
+  QPoint At(double X, double Y) const {
+    const TPoint p = Surface->ClientToCanvas(TPoint(int(X), int(Y)));
+    return QPoint(p.X, p.Y);
+  }
+  // Draws a box with the serial tool inside label (Row, Col) of the first sheet.
+  void DrawSerialBox(int Row, int Col) {
+    QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnSerial")), Qt::LeftButton);
+    double x = 0, y = 0;
+    ASSERT_TRUE(GetLabelPosition(Row, Col, 0, 0, x, y));
+    const QPoint from = At(x + 20, y + 30), to = At(x + 180, y + 90);
+    QTest::mousePress(Surface, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), Surface->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Surface, &move);
+    QTest::mouseRelease(Surface, Qt::LeftButton, Qt::NoModifier, to);
+  }
+  static void Type(QSpinBox* S, const QString& Text) {
+    S->setFocus();
+    S->selectAll();
+    QTest::keyClicks(S, Text);
+  }
+  // The numbered texts of every sheet, in label order.
+  QStringList Numbers() const {
+    QStringList out;
+    for (int p = 0; p < Form->drReport->GetPages()->Count(); ++p) {
+      std::vector<TdCustomFrame*> frames = FramesOf(*Form->drReport->GetPages()->GetPage(p));
+      std::sort(frames.begin(), frames.end(),
+                [](auto* a, auto* b) { return std::pair(a->Top, a->Left) < std::pair(b->Top, b->Left); });
+      for (TdCustomFrame* f : frames)
+        if (f->IsSerialNum) out << f->FirstTextCell()->GetText();
+    }
+    return out;
+  }
+};
+
+} // namespace
+
+TEST_F(TSerialWindow, ABoxDrawnInTheSecondLabelNumbersFiftyLabelsOverThreeSheets) {
+  int shownFrom = 0;
+  SetModalHook([&](QDialog& D) {
+    auto& f = dynamic_cast<TfrmSerialSetup&>(D);
+    f.show();
+    shownFrom = f.spnFromLabel->value();
+    QTest::keyClicks(f.txtNHead, QStringLiteral("T-"));
+    Type(f.spnNEnd, QStringLiteral("50"));
+    QTest::mouseClick(f.chkEqal, Qt::LeftButton);
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    return f.result();
+  });
+  DrawSerialBox(0, 1);
+  EXPECT_EQ(shownFrom, 2) << "the label the box was drawn in";
+  ASSERT_EQ(Form->drReport->GetPages()->Count(), 3);
+  QStringList want;
+  for (int n = 1; n <= 50; ++n)
+    want << QStringLiteral("T-%1").arg(n, 2, 10, QLatin1Char('0'));
+  EXPECT_EQ(Numbers(), want) << "the drawn box itself is gone, one copy per label";
+  EXPECT_EQ(Surface->GetPageIndex(), 0);
+
+  // On paper: each sheet carries its own run of numbers.
+  if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+  TPqPrintDevice& d = PrintDevice();
+  d.Refresh();
+  const int index = d.FindPrintDevice(TestQueueName(), QString());
+  if (index < 0) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  d.SetPrinterIndex(index);
+  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("numbers.pdf"));
+  d.FileName = pdf;
+  Form->drReport->FPrintSetup.Pages = {1, 2, 3};
+  Form->drReport->FPrintSetup.Copies = 1;
+  TPqReportPrintJob(*Form->drReport).Print(false);
+  d.FileName.clear();
+  for (int sheet = 1; sheet <= 3; ++sheet) {
+    const QString text =
+        RunTool("pdftotext", {"-f", QString::number(sheet), "-l", QString::number(sheet), pdf, "-"});
+    QStringList found = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    found.sort();
+    const int first = sheet == 1 ? 1 : (sheet - 1) * 21; // labels 2.. on the first sheet
+    QStringList expected = want.mid(first - 1, sheet == 1 ? 20 : 21);
+    expected.sort();
+    EXPECT_EQ(found, expected) << sheet;
+  }
+}
+
+TEST_F(TSerialWindow, CancellingTheDialogRemovesTheBoxJustDrawn) {
+  SetModalHook([](QDialog& D) {
+    auto& f = dynamic_cast<TfrmSerialSetup&>(D);
+    QTest::mouseClick(f.btnCancel, Qt::LeftButton);
+    return f.result();
+  });
+  DrawSerialBox(2, 0);
+  EXPECT_EQ(Surface->GetSelectedPage()->Count(), 0);
+  EXPECT_EQ(Form->drReport->GetPages()->Count(), 1);
+}
