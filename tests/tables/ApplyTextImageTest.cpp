@@ -1,6 +1,7 @@
 // The apply-to-labels form driven as a person would: the start state the command prepares, the
 // range boxes keeping each other consistent, the alignment switch and what the caller reads.
 #include "tables/ApplyTextImage.h"
+#include "DialogTestSupport.h"
 #include "platform/Application.h"
 #include "tests/common/LanguageScope.h"
 #include <QCheckBox>
@@ -27,11 +28,6 @@ void TypeInto(QSpinBox* Box, int Value) {
   edit->selectAll();
   QTest::keyClicks(edit, QString::number(Value));
   QTest::keyClick(edit, Qt::Key_Tab);
-}
-
-// Clicks a radio button on its mark: a stretched button takes no click beyond its text.
-void ClickMark(QWidget* Button) {
-  QTest::mouseClick(Button, Qt::LeftButton, {}, QPoint(8, Button->height() / 2));
 }
 
 struct TScripted {
