@@ -65,6 +65,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateMenus();
   ConnectViewAndPages();
   ConnectCopies();
+  ConnectCharMap();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();

@@ -386,6 +386,8 @@ private:
   // The scroll box framed by the rulers.
   QWidget* CreateRulerFrame(QScrollArea* Scroll);
   void ConnectViewAndPages();
+  // The character map command (MainFormFind.cpp).
+  void ConnectCharMap();
   void ApplyZoom(int Zoom);
   void FitToView(bool Width);
   void StartupWork();

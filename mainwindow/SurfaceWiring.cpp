@@ -1,5 +1,6 @@
 #include "mainwindow/SurfaceWiring.h"
 
+#include "datawindow/CharBox.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ShapePalette.h"
@@ -37,6 +38,9 @@ public:
   void SetActionEnabled(const QString& Name, bool Value) override {
     TSurfaceMainLink::SetActionEnabled(Name, Value);
     if (QAction* a = F.Action(Name)) a->setEnabled(Value);
+    // The menu item of the character map is the command itself.
+    if (Name == QLatin1String("mnuCharBox"))
+      if (QAction* a = F.Action(QStringLiteral("ActInsWord"))) a->setEnabled(Value);
   }
   bool GetActionChecked(const QString& Name) const override {
     QAction* a = F.Action(Name);
@@ -69,6 +73,7 @@ public:
   void SetClipDrag(bool Value) override { F.ClipDrag = Value; }
   bool GetMouseDown() const override { return F.FMouseDown; }
   void SetMouseDown(bool Value) override { F.FMouseDown = Value; }
+  QString AskCharacter() override { return AskCharBox(&F); }
 
 private:
   QToolButton* ButtonOf(const QString& Name) const { return F.findChild<QToolButton*>(Name); }
