@@ -60,6 +60,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   FSurfaceLink = MakeMainSurfaceLink(*this);
   FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
   SetUpInsertion();
+  CreateFormatCommands();
   CreateMenus();
   ConnectViewAndPages();
   drReport = FSurface.Report;
