@@ -172,6 +172,9 @@ public:
   void ActPage_DeleteExecute();
   void ActPage_RenameExecute();
   void ActPage_BackColorExecute();
+  // The label background picture, kept as a frame of the template page.
+  void ActPage_BackImageExecute();
+  void pmDelBackImageClick();
   void ActPage_PortraitExecute();
   void ActPage_LandscapeExecute();
   void tabPagesChange(int Index);

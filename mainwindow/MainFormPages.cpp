@@ -8,6 +8,7 @@
 #include "base/PqIni.h"
 #include "document/Document.h"
 #include "document/frames/Frame.h"
+#include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
 #include "platform/Application.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QTabBar>
 #include <QToolButton>
@@ -277,4 +280,75 @@ void TMainForm::cbMovePageChange(int Index) {
   Action(QStringLiteral("ActView_BPage"))->setEnabled(index > 0);
   Action(QStringLiteral("ActView_NPage"))->setEnabled(index + 1 < drReport->GetPages()->Count());
   ActListUpdate();
+}
+
+namespace {
+bool IsBackgroundFrame(TPqControl* Object) {
+  auto* f = dynamic_cast<TdCustomFrame*>(Object);
+  return f && f->SerialSNum == 0 && f->SerialENum != 0 && f->Image.Made() && !f->Image->Picture.Empty();
+}
+} // namespace
+
+void TMainForm::ActPage_BackImageExecute() {
+  TPqPages* templ = VirtualReport->GetPages();
+  if (templ->Count() == 0) return;
+  QFileDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("dlgPicture"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(Application.IsEnglish()
+                           ? QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.png *.gif *.emf *.ico)")
+                           : QStringLiteral("그림 파일 (*.bmp *.jpg *.jpeg *.png *.gif *.emf *.ico)"));
+  const QString folder =
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir"));
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+  if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return;
+  TPicture picture;
+  try {
+    picture.LoadFromFile(dialog.selectedFiles().constFirst());
+  } catch (const Exception& e) {
+    MessageBox(e.Message(), QStringLiteral("TAGWELL"), MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (picture.Empty()) return;
+  TPqPage* page = templ->GetPage(0);
+  TDControlClass kind = GetClass(QStringLiteral("TSquare"));
+  std::unique_ptr<TPqControl> made = kind ? kind->Create(page) : std::make_unique<TdCustomFrame>(page);
+  auto* frame = dynamic_cast<TdCustomFrame*>(made.get());
+  if (!frame) made = std::make_unique<TdCustomFrame>(page), frame = static_cast<TdCustomFrame*>(made.get());
+  const bool loading = VirtualReport->Store->IsLoadSave;
+  VirtualReport->Store->IsLoadSave = true;
+  frame->SetDiagram(page);
+  page->AddObject(made.release());
+  frame->SetName(QStringLiteral("0000"));
+  const TIndexLabelSize* stock = page->GetLabelSize();
+  frame->SetBounds(0, 0, stock ? qRound(GetScreenPPI() * stock->GetWidth()) : 100,
+                   stock ? qRound(GetScreenPPI() * stock->GetHeight()) : 100);
+  frame->IndexLeft = frame->IndexTop = 0;
+  frame->IsZipcode = frame->IsBarcode = frame->IsSerialNum = false;
+  frame->SerialSNum = 0;
+  frame->SerialENum = 1;
+  frame->SerialNum = 0;
+  frame->SerialStartLabel = 0;
+  VirtualReport->Store->IsLoadSave = loading;
+  imgLabel().Picture = picture;
+  frame->Image->Picture = picture;
+  SetEnabled(TMainControl::pmBackImage, false);
+  SetEnabled(TMainControl::pmDelBackImage, true);
+  drReport->Store->SetModified(true);
+  drReport->Invalidate();
+}
+
+void TMainForm::pmDelBackImageClick() {
+  imgLabel().Picture.Clear();
+  TPqPages* templ = VirtualReport->GetPages();
+  if (templ->Count() > 0) {
+    TPqPage* page = templ->GetPage(0);
+    for (int i = page->Count() - 1; i >= 0; --i)
+      if (IsBackgroundFrame(page->GetDControls(i))) page->DeletePage(i);
+  }
+  SetEnabled(TMainControl::pmBackImage, true);
+  SetEnabled(TMainControl::pmDelBackImage, false);
+  drReport->Store->SetModified(true);
+  drReport->Invalidate();
 }

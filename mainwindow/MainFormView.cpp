@@ -290,12 +290,21 @@ void TMainForm::ConnectViewAndPages() {
   bind("ActPage_Portrait", &TMainForm::ActPage_PortraitExecute, true);
   bind("ActPage_Landscape", &TMainForm::ActPage_LandscapeExecute, true);
   Action(QStringLiteral("ActPage_Portrait"))->setChecked(true);
+  bind("ActPage_BackImage", &TMainForm::ActPage_BackImageExecute);
+  auto* removeBack = new QAction(this);
+  removeBack->setObjectName(QStringLiteral("pmDelBackImage"));
+  removeBack->setEnabled(false);
+  FActions[removeBack->objectName()] = removeBack;
+  connect(removeBack, &QAction::triggered, this, &TMainForm::pmDelBackImageClick);
   // The page menu of the page button.
   auto* pmPage = new QMenu(this);
   pmPage->setObjectName(QStringLiteral("pmPage"));
   for (const char* name :
        {"ActPage_Add", "ActPage_Insert", "ActPage_Delete", "ActPage_Rename", "ActPage_BackColor"})
     pmPage->addAction(Action(QString::fromLatin1(name)));
+  pmPage->addSeparator();
+  pmPage->addAction(Action(QStringLiteral("ActPage_BackImage")));
+  pmPage->addAction(removeBack);
   pmPage->addSeparator();
   pmPage->addAction(Action(QStringLiteral("ActPage_Portrait")));
   pmPage->addAction(Action(QStringLiteral("ActPage_Landscape")));

@@ -260,3 +260,34 @@ TEST(MainFormFile, ATestPrintAsksForTheOffsetsAndStoresThemForThePrinter) {
   s.Form.AdjustAfterTestPrint();
   EXPECT_EQ(ReadIniValue("User", "Printer", "Testing"), "");
 }
+
+TEST(MainFormFile, TheLabelBackgroundPictureIsKeptInTheDocument) {
+  TFileStarted s;
+  QImage picture(20, 10, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  const QString png = s.Folder.Path("back.png");
+  ASSERT_TRUE(picture.save(png));
+  s.Answers.Files = {png};
+  s.Form.Action("ActPage_BackImage")->trigger();
+  EXPECT_FALSE(s.Form.imgLabel().Picture.Empty());
+  TPqPage* templ = s.Form.VirtualReport->GetPages()->GetPage(0);
+  ASSERT_EQ(templ->Count(), 1);
+  auto* frame = dynamic_cast<TdCustomFrame*>(templ->GetDControls(0));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetName(), "0000");
+  EXPECT_EQ(frame->SerialSNum, 0);
+  EXPECT_EQ(frame->SerialENum, 1);
+  EXPECT_FALSE(s.Form.Action("ActPage_BackImage")->isEnabled());
+  EXPECT_TRUE(s.Form.Action("pmDelBackImage")->isEnabled());
+  // Saved and opened again, the picture comes back from the template frame.
+  const QString doc = s.Folder.Path("back.tgw");
+  s.Answers.Files = {doc};
+  s.Form.Action("ActFile_Save")->trigger();
+  s.Form.imgLabel().Picture.Clear();
+  ASSERT_TRUE(s.Form.OpenDocument(doc));
+  EXPECT_EQ(s.Form.imgLabel().Picture.Width(), 20);
+  s.Form.Action("pmDelBackImage")->trigger();
+  EXPECT_TRUE(s.Form.imgLabel().Picture.Empty());
+  EXPECT_EQ(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
+  EXPECT_TRUE(s.Form.Action("ActPage_BackImage")->isEnabled());
+}

@@ -1,10 +1,13 @@
 #include "InteractionFixtures.h"
 
+#include "base/PqPrnDevice.h"
 #include "platform/RichText.h"
 #include "surface/CommandState.h"
 #include "surface/InplaceEditors.h"
+#include "surface/PrintJob.h"
 
 #include <QInputMethodEvent>
+#include <QTemporaryDir>
 #include <QTextDocument>
 
 namespace {
@@ -226,4 +229,52 @@ TEST_F(TEditorTest, ASamplePreviewPageShowsOnlyTheSampleDeletionItem) {
   EXPECT_TRUE(menus.Visible[QStringLiteral("pmNewPage")]);
   EXPECT_FALSE(menus.Visible[QStringLiteral("pmDeleteSample")]);
   EXPECT_EQ(Report->PopupMenuName, QStringLiteral("pmReport"));
+}
+
+// Typed in the rich editor and printed while the editor is still open: the paper shows the text
+// with its bold red word.
+TEST_F(TEditorTest, RichTextStillBeingEditedIsPrintedWithItsColour) {
+  if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
+  TPqPrintDevice& d = PrintDevice();
+  d.Refresh();
+  const int index = d.FindPrintDevice(TestQueueName(), QString());
+  if (index < 0) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  d.SetPrinterIndex(index);
+  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  NewTextBox();
+  TDiagramRTF* rtf = Report->InplaceRTFEditor();
+  QTest::keyClicks(rtf, QStringLiteral("plain bold"));
+  QTextCursor c(rtf->document());
+  c.setPosition(6);
+  c.setPosition(10, QTextCursor::KeepAnchor);
+  QTextCharFormat f;
+  f.setFontWeight(QFont::Bold);
+  f.setForeground(QColor(255, 0, 0));
+  c.mergeCharFormat(f);
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("typed.pdf"));
+  d.FileName = pdf;
+  Report->FPrintSetup.Pages = {1};
+  Report->FPrintSetup.Copies = 1;
+  TPqReportPrintJob(*Report).Print(false);
+  d.FileName.clear();
+  EXPECT_FALSE(rtf->isVisible());
+  const QString text = RunTool("pdftotext", {pdf, "-"});
+  // The reader of the PDF does not always see the space between two differently styled runs.
+  QString letters;
+  for (QChar ch : text)
+    if (ch.isLetter()) letters += ch;
+  EXPECT_TRUE(letters.contains(QStringLiteral("plainbold"))) << text.toStdString();
+  RunTool("pdftoppm", {"-r", "100", "-f", "1", "-l", "1", "-png", pdf, dir.filePath("page")});
+  QImage img(dir.filePath("page-1.png"));
+  if (img.isNull()) img = QImage(dir.filePath("page-01.png"));
+  ASSERT_FALSE(img.isNull());
+  int red = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor p = img.pixelColor(x, y);
+      red += p.red() > 180 && p.green() < 90 && p.blue() < 90;
+    }
+  EXPECT_GT(red, 20);
 }
