@@ -351,6 +351,12 @@ public:
                     const std::function<void()>& Change);
   // Carries the change Number of the selected object at SelIndex to its linked copies.
   void ApplyToLinkedCopies(int SelIndex, int Number);
+  // ---- the alignment panel (MainFormArrange.cpp) ----
+  // Builds the panel (pnlAlign) from Label.ini [Align] on the first click, then shows or hides it.
+  void btnAlignClick();
+  void HideAlignPanel();
+  // Aligns the selected frames and tables by the kind of the clicked panel button.
+  void AlignLbtnClick(int Kind);
   TColorButton* FontColor = nullptr;
   TColorButton* LineColorBtn = nullptr;
   TColorButton* btnSColor = nullptr;

@@ -8,6 +8,7 @@
 #include "document/pages/Page.h"
 #include "document/text/ArtText.h"
 #include "mainwindow/ColorButton.h"
+#include "mainwindow/EffectPanels.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
@@ -562,6 +563,11 @@ void TMainForm::CreateFormatCommands() {
   left->setIcon(ButtonImage(left->objectName()));
   connect(left, &QToolButton::clicked, this, [this] { RotateSelection(false); });
 
+  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnAlign"))) {
+    b->setEnabled(true);
+    connect(b, &QToolButton::clicked, this, &TMainForm::btnAlignClick);
+  }
+  CreateEffectPanels(*this);
   if (auto* b = findChild<QToolButton*>(QStringLiteral("btnTrans"))) {
     b->setEnabled(true);
     b->setCheckable(true);
