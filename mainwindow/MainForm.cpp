@@ -63,6 +63,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateFormatCommands();
   CreateMenus();
   ConnectViewAndPages();
+  ConnectCopies();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();

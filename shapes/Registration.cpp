@@ -8,6 +8,7 @@
 #include "shapes/Figures.h"
 #include "shapes/FlowchartShapes.h"
 #include "shapes/ListBlock.h"
+#include "shapes/MapShape.h"
 #include "shapes/Pictures.h"
 #include "shapes/Ribbons.h"
 #include "shapes/SolidShapes.h"
@@ -31,7 +32,7 @@ void RegisterShapeClasses() {
   Register<TStarEx, TFlowerEx, TPetalEx>();
   Register<TCommonRibbon, TRoundRibbon, TDoughnut>();
   Register<TStail, TRStail, TEtail, TThink, TScroll, TPost>();
-  Register<TBldg, TBuilding, TKivoraLogo, TCircularArrow, TTree>();
+  Register<TBldg, TBuilding, TKivoraLogo, TCircularArrow, TTree, TMap>();
   Register<TRibbon, TWaveRibbon, TWilfulStreet, TMultiAngle, TBook, THouse, TPetal>();
   Register<TSignboard, TTStreet, TSStreet, TStraightStreet, TSlashStreet, TRSlashStreet, TGStreet, TRGStreet,
            TCrossStreet>();

@@ -280,18 +280,8 @@ public:
   int GetViewScale() const;
 
   // ---- fields ----
-  int MinWidth = 5;
-  int MinHeight = 5;
-  bool ShapeCursor = false;
-  bool ClipText = false;
-  TPqImageAlign PictureAlign = piaNone;
-  TPoint MovePt;
-  bool IsKeyEsc = false;
-  int32_t Left = 0;
-  int32_t Right = 0; // stored edge only; geometry uses Left + Width
-  int32_t Height = 0;
-  int32_t Width = 0;
-  TBlockShape Shape = bsNoShape;
+  // Grouped by size: a document holds tens of thousands of frames, and padding between
+  // mixed sizes would cost each of them.
   TPartInside<TfrxFrame> Frame{this};
   // Made on first use: a frame without them stores and paints them as their defaults (off, empty).
   TPartOnDemand<TImage, TdCustomFrame, &MakeImage> Image{this};
@@ -299,21 +289,33 @@ public:
   TPartOnDemand<TDiagramGradient, TdCustomFrame, &MakePart<TDiagramGradient>> Gradient{this};
   TPartOnDemand<TDBarcode, TdCustomFrame, &MakeBarcode> Barcode{this};
   TPartOnDemand<TArt, TdCustomFrame, &MakePart<TArt>> Art{this};
-  int32_t Top = 0;
-  int32_t Bottom = 0; // stored edge only
   TPartInside<TPen> Pen;
   TPartInside<TBrush> Brush;
   TPartInside<TBrush> SelBrush;
+  TRareString IndexName;
+  int MinWidth = 5;
+  int MinHeight = 5;
+  TPoint MovePt;
+  int32_t Left = 0;
+  int32_t Right = 0; // stored edge only; geometry uses Left + Width
+  int32_t Height = 0;
+  int32_t Width = 0;
+  int32_t Top = 0;
+  int32_t Bottom = 0; // stored edge only
   TColor SelColor = 0xFFFFFF;
-  bool Transparent = false;
   TColor Color = 0xFFFFFF;
+  int32_t MaxLength = 0;
+  int32_t Tag = 0;
+  bool ShapeCursor = false;
+  bool ClipText = false;
+  TPqImageAlign PictureAlign = piaNone;
+  bool IsKeyEsc = false;
+  TBlockShape Shape = bsNoShape;
+  bool Transparent = false;
   bool ParentColor = true;
   TPqReportFrameOptions Options = AllFrameOptions;
   bool ReadOnly = false;
   bool Visible = true;
-  int32_t MaxLength = 0;
-  int32_t Tag = 0;
-  TRareString IndexName;
   bool LayText = false;
   bool IsShadow = false;
   bool IsFrame = false;
@@ -366,9 +368,9 @@ protected:
   // A stored standard set is not kept; any other set is read as it stands.
   void ReadBlockHandles(TPqReaderStream& Reader);
 
-  TPqPage* FOwner = nullptr;
   bool FAutoSize = false;
   bool FCenter = false;
+  TPqPage* FOwner = nullptr;
   // The angle the handle cursors were last turned to.
   double FHandleAngle = 0;
 };

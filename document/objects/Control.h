@@ -84,7 +84,6 @@ public:
   QString Text;
   TRareString InnerText;
   TPartInside<TFont> Font;
-  TShapeReserve Reserve = srNone;
   // Made when the object is selected, dragged or asks for them; a frame writes its standard set
   // without making them.
   TPartOnDemand<TStretchHandles, TPqBaseControl, &MakeHandles, &FillHandles> Handles{this};
@@ -92,6 +91,9 @@ public:
   TPqAlignment AlHorzPos = tpqLeftJustify;
   TTextLayout AlVertPos = tlTop;
   QString Name;
+  // Last among the fields with the flag below, so that the kinds built on this one can put their
+  // own small fields right after them.
+  TShapeReserve Reserve = srNone;
 
 protected:
   // The handles of a kind that has a standard set put them into Part when they are first made.
@@ -289,53 +291,54 @@ public:
   void SetSerialNumEqal(bool Value) { SerialNumEqal = Value; }
   void SetSerialStartLabel(Word Value) { SerialStartLabel = Value; }
 
+  // Grouped by size, the small ones first where the base's fields leave room: every object of a
+  // document holds these.
   bool Selected = false;
   bool DiagramFont = true;
-  // Font (the object font) is the inherited member; TPqControl creates it.
-  // Made when the object is first drawn or measured.
-  TPartOnDemand<TBlockDrawer, TPqControl, &MakeDrawer> Drawer{this};
   bool LinkDB = false;
   Byte DBCol = 0;
-  // A sheet row; wider than the stored 16 bits so that merges past row 65535 read their own rows.
-  int32_t DBRow = 0;
   bool IsZipBar = false;
   bool IsBarcode = false;
   bool IsZipcode = false;
-  TColor ZipColor = -1;
   Byte ZipPanelColor = 0;
   bool IsSerialNum = false;
   bool IsSerialBarcode = false;
+  bool SerialNumEqal = false;
+  TLinkPointStyle LinkPointStyle = ptCross;
+  TfrxRestrictions Restrictions = 0;
+  TInsertStyle InsertStyle = isInsert;
+  bool WordWrap = true;
+  bool Upturn = false;
+  bool Notifying = false;
+  bool IsLoadSave = false;
   Word SerialNum = 0;
-  TRareString SerialHeader;
-  TRareString SerialTail;
+  int16_t SerialGab = 0;
+  Word SerialStartLabel = 1;
+  TCursor Cursor = crDefault;
+  // A sheet row; wider than the stored 16 bits so that merges past row 65535 read their own rows.
+  int32_t DBRow = 0;
+  TColor ZipColor = -1;
   int32_t SerialSNum = 0;
   int32_t SerialENum = 0;
-  int16_t SerialGab = 0;
-  bool SerialNumEqal = false;
-  Word SerialStartLabel = 1;
+  int32_t IndexLeft = 0;
+  int32_t IndexTop = 0;
+  // Font (the object font) is the inherited member.
+  // Made when the object is first drawn or measured.
+  TPartOnDemand<TBlockDrawer, TPqControl, &MakeDrawer> Drawer{this};
+  TRareString SerialHeader;
+  TRareString SerialTail;
   // Only lines and the objects lines attach to have link points; the rest never make them.
   TPartOnDemand<TLinkPoints, TPqControl, &MakeLinkPoints> LinkPoints{this};
   TPartOnDemand<TBrush, TPqControl, &MakeLinkPointBrush> LinkPointBrush{this};
   TPartOnDemand<TPen, TPqControl, &MakeLinkPointPen> LinkPointPen{this};
-  TLinkPointStyle LinkPointStyle = ptCross;
   TLinkEventSlot OnLinkRemoved;
   TLinkEventSlot OnLinkAdded;
-  TObject* Obj = nullptr;
-  TfrxRestrictions Restrictions = 0;
-  TInsertStyle InsertStyle = isInsert;
-  TCursor Cursor = crDefault;
   TPartInside<TTextCells> TextCells{this};
   QString OnlyName;
-  int32_t IndexLeft = 0;
-  int32_t IndexTop = 0;
   TRareString DControlID;
-  bool WordWrap = true;
-  bool Upturn = false;
-  bool Notifying = false;
   // The output adjustment of the surface the object lies on (what a render in progress set);
   // all zero without a surface.
   const TPqPrintAdjustInfo& PrintAdjustInfo() const;
-  bool IsLoadSave = false;
 
 protected:
   double Angle = 0;

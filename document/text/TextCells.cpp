@@ -91,7 +91,8 @@ const TFont& TTextCell::SharedFont() const {
 }
 
 void TTextCell::KeepFont(const TFont& Value) {
-  if ((FDControlFont || !GetOwnerCompo()) && SameFont(Value, SharedFont())) {
+  // Every field counts here, also those no record stores: a shared font must be the very same.
+  if ((FDControlFont || !GetOwnerCompo()) && Value == SharedFont()) {
     FOwnFont.reset();
   } else if (FOwnFont) {
     *FOwnFont = Value;
@@ -213,7 +214,7 @@ void TTextCell::SetAlignVert(TTextLayout Value) {
 }
 
 void TTextCell::SetAlignment(TPqAlignment Value) {
-  SetField(FAlignment, Value);
+  SetField(FAlignment, Byte(Value));
 }
 void TTextCell::SetClip(bool Value) {
   SetField(FClip, Value);
@@ -225,22 +226,22 @@ void TTextCell::SetWordWrap(bool Value) {
   SetField(FWordWrap, Value);
 }
 void TTextCell::SetALineGab(float Value) {
-  SetField(FALineGab, Value);
+  SetMirror(&TMirrors::ALineGab, Value);
 }
 void TTextCell::SetAngle2(double Value) {
-  SetField(fAngle2, Value);
+  SetMirror(&TMirrors::Angle2, Value);
 }
 void TTextCell::SetDWidth(float Value) {
-  SetField(fDWidth, Value);
+  SetMirror(&TMirrors::DWidth, Value);
 }
 void TTextCell::SetTBColor(TColor Value) {
-  SetField(fTBColor, Value);
+  SetMirror(&TMirrors::TBColor, Value);
 }
 void TTextCell::SetTEColor(TColor Value) {
-  SetField(fTEColor, Value);
+  SetMirror(&TMirrors::TEColor, Value);
 }
 void TTextCell::SetTVisible(bool Value) {
-  SetField(FTVisible, Value);
+  SetMirror(&TMirrors::TVisible, Value);
 }
 
 void TTextCell::WriteData(TPqWriterStream& Writer) {

@@ -72,9 +72,9 @@ public:
   QString GetText() const { return FText; }
   // Recorded as an undo step when the cell's object lies on a surface whose store is running.
   void SetText(const QString& Value);
-  TTextLayout GetAlignVert() const { return FAlignVert; }
+  TTextLayout GetAlignVert() const { return TTextLayout(FAlignVert); }
   void SetAlignVert(TTextLayout Value);
-  TPqAlignment GetAlignment() const { return FAlignment; }
+  TPqAlignment GetAlignment() const { return TPqAlignment(FAlignment); }
   void SetAlignment(TPqAlignment Value);
   bool GetClip() const { return FClip; }
   void SetClip(bool Value);
@@ -84,17 +84,17 @@ public:
   void SetWordWrap(bool Value);
 
   // The first-cell mirrors of the collection's settings.
-  float GetALineGab() const { return FALineGab; }
+  float GetALineGab() const { return FMirrors ? FMirrors->ALineGab : 0; }
   void SetALineGab(float Value);
-  double GetAngle2() const { return fAngle2; }
+  double GetAngle2() const { return FMirrors ? FMirrors->Angle2 : 0; }
   void SetAngle2(double Value);
-  float GetDWidth() const { return fDWidth; }
+  float GetDWidth() const { return FMirrors ? FMirrors->DWidth : 0; }
   void SetDWidth(float Value);
-  TColor GetTBColor() const { return fTBColor; }
+  TColor GetTBColor() const { return FMirrors ? FMirrors->TBColor : 0; }
   void SetTBColor(TColor Value);
-  TColor GetTEColor() const { return fTEColor; }
+  TColor GetTEColor() const { return FMirrors ? FMirrors->TEColor : 0; }
   void SetTEColor(TColor Value);
-  bool GetTVisible() const { return FTVisible; }
+  bool GetTVisible() const { return FMirrors && FMirrors->TVisible; }
   void SetTVisible(bool Value);
 
   // The cell record: 31 packed bytes, the text, the font.
@@ -115,18 +115,13 @@ protected:
 
   // Ordered by size: an object has a cell or more, and a document many objects.
   double FAngle = 0;
-  double fAngle2 = 0;
   QString FText;
   int FHeight = 0, FTop = 0, FLeft = 0, FWidth = 0;
-  float FALineGab = 0;
-  float fDWidth = 0;
-  TColor fTBColor = 0;
-  TColor fTEColor = 0;
-  TPqAlignment FAlignment = tpqCenter;
-  TTextLayout FAlignVert = tlCenter;
+  // The alignments in a byte each (their values are small).
+  Byte FAlignment = tpqCenter;
+  Byte FAlignVert = tlCenter;
   bool FWordWrap = true;
   bool FClip = false;
-  bool FTVisible = false;
   bool FDControlFont = true;
   bool FRotateFont = true;
   bool FDControlAngle = true;
@@ -138,6 +133,22 @@ private:
   // Takes Value as the cell's font, under the cell's following flag as it now stands.
   void KeepFont(const TFont& Value);
   std::unique_ptr<TFont> FOwnFont;
+  // The mirrors, set on the first cell only and all zero elsewhere: made when one is set.
+  struct TMirrors {
+    double Angle2 = 0;
+    float ALineGab = 0;
+    float DWidth = 0;
+    TColor TBColor = 0;
+    TColor TEColor = 0;
+    bool TVisible = false;
+  };
+  template <class T> void SetMirror(T TMirrors::*Field, T Value) {
+    if (FMirrors ? FMirrors.get()->*Field == Value : Value == T()) return;
+    if (!FMirrors) FMirrors = std::make_unique<TMirrors>();
+    FMirrors.get()->*Field = Value;
+    Changed(false);
+  }
+  std::unique_ptr<TMirrors> FMirrors;
 };
 
 class TTextCells : public TCollection {

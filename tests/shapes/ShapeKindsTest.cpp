@@ -232,3 +232,27 @@ TEST(ShapeKinds, ContactSheetOfEveryKind) {
   ASSERT_TRUE(sheet.save(path));
   std::cout << "contact sheet: " << path.toStdString() << "\n";
 }
+
+TEST(ShapeKinds, TheRegisteredShapesAreTheWholeLibrary) {
+  const QStringList expected =
+      QStringLiteral("TTriangle TSquare TMultiAngle TRhomb TParallelogram TTrapezoid TInputBlock "
+                     "TDocumentBlock TCommentBlock "
+                     "TListBlock TOval TVesselBlock TArrowhead TArrow TUpperArrow TLowerArrow TRoundArrow "
+                     "TCylinder THexahedron "
+                     "TTrigonalPrism TCircularCone TTrigonalPyramid TSquarePyramid TManShape TWomanShape "
+                     "TRoom THeart TMoon TCloud "
+                     "TSpeech TFlash TFlower TFlowerEx TZero TOne TTwo TThree TFour TFive TSix TSeven TNine "
+                     "TTen THundred TEight "
+                     "TEllipArrow TPentagon TStar TStarEx TExcept TRoundSquare TLTArrow TRTArrow TSArrow "
+                     "TRSArrow TUArrow TRUArrow "
+                     "TDArrow TDGArrow TDRGArrow TDEllipArrow TDSArrow TDRSArrow TDUArrow TDTArrow TDFTArrow "
+                     "TStail TRStail TEtail "
+                     "TThink TScroll TPost TRibbon TWaveRibbon TBook TWilfulStreet THouse TBldg TPetal "
+                     "TPetalEx TKivoraLogo "
+                     "TCircularArrow TBuilding TMap TTree TRoundRibbon TCommonRibbon TDoughnut TSignboard "
+                     "TTStreet TSStreet "
+                     "TStraightStreet TSlashStreet TRSlashStreet TGStreet TRGStreet TCrossStreet")
+          .split(QLatin1Char(' '));
+  ASSERT_EQ(expected.size(), 97);
+  EXPECT_EQ(ShapeKindIds(), expected) << "in the order of the registration table";
+}
