@@ -62,6 +62,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   SetUpInsertion();
   SetUpPictures();
   SetUpSerialCommands();
+  CreateFormatCommands();
   CreateMenus();
   ConnectViewAndPages();
   ConnectCopies();

@@ -28,6 +28,8 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QWidget;
+class TColorButton;
+class TPqControl;
 class TFloatForm;
 class TfrxDockSite;
 class TfrxObjectInspector;
@@ -359,6 +361,40 @@ public:
   QAction* mnuExplain = nullptr;
   QComboBox* cmbFS = nullptr;
   QComboBox* cboFN = nullptr;
+  // ---- text, font and colour commands; rotation, transparency and lock (MainFormFormat.cpp) ----
+  // The text of the selection (or of the open editor) placed at H (0 left, 1 right, 2 centre,
+  // 3 same), V (0 top, 1 centre, 2 bottom); Upturn makes the lines run the object's width.
+  void SetTextPosition(int H, int V, bool Upturn);
+  // One horizontal or vertical alignment of the text of each differently named selected object.
+  void AlignText(bool Horizontal, int Value);
+  void btnBoldClick();
+  void FontColorClick();
+  void btnShapeTextClick();
+  // The colour, shadow and 3D commands act on the text instead of the shape.
+  bool TextMode() const;
+  void LineColorBtnClick();
+  void FaceColorChange(bool First);
+  // The next quarter of a turn, snapping an angle between quarters onto the nearer one that way.
+  static double QuarterTurn(double Angle, bool Right);
+  void RotateSelection(bool Right);
+  void btnTransClick();
+  void btnLockClick();
+  // One undo step for Obj around Change (property group Group), then Number handed on to the
+  // linked copies.
+  void RecordChange(TPqControl* Obj, int Group, int Number, int SelIndex,
+                    const std::function<void()>& Change);
+  // Carries the change Number of the selected object at SelIndex to its linked copies.
+  void ApplyToLinkedCopies(int SelIndex, int Number);
+  // ---- the alignment panel (MainFormArrange.cpp) ----
+  // Builds the panel (pnlAlign) from Label.ini [Align] on the first click, then shows or hides it.
+  void btnAlignClick();
+  void HideAlignPanel();
+  // Aligns the selected frames and tables by the kind of the clicked panel button.
+  void AlignLbtnClick(int Kind);
+  TColorButton* FontColor = nullptr;
+  TColorButton* LineColorBtn = nullptr;
+  TColorButton* btnSColor = nullptr;
+  TColorButton* btnEColor = nullptr;
   // ---- the data side (MainFormData.cpp) ----
   // The data-link panel (nullptr until rows are first linked); the data window is FInspector.
   TDBPanel* DBPanel = nullptr;
@@ -396,6 +432,7 @@ private:
   bool FStarting = false;
   bool FDestroyed = false;
   void CreateLayout();
+  void CreateFormatCommands();
   // The merge engine and the data window's host come with the window; the data window itself with
   // the first resize, which then wires the data tab to it.
   void CreateDataSide();

@@ -1,0 +1,55 @@
+#include "mainwindow/ColorButton.h"
+
+#include <QColorDialog>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+
+TColorButton::TColorButton(const QString& Name, const QString& Caption, TColor Initial, QWidget* Parent)
+    : QToolButton(Parent), FColor(Initial) {
+  setObjectName(Name);
+  setText(Caption);
+  setPopupMode(QToolButton::MenuButtonPopup);
+  setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto* menu = new QMenu(this);
+  static const QRgb palette[] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                 0x008080, 0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+  for (QRgb rgb : palette) {
+    QPixmap swatch(16, 16);
+    swatch.fill(QColor(rgb));
+    QAction* a = menu->addAction(QIcon(swatch), QColor(rgb).name());
+    connect(a, &QAction::triggered, this, [this, rgb] { PickColor(FromQColor(QColor(rgb))); });
+  }
+  menu->addSeparator();
+  QAction* custom = menu->addAction(QStringLiteral("..."));
+  custom->setObjectName(QStringLiteral("Custom"));
+  connect(custom, &QAction::triggered, this, [this] {
+    const QColor c = QColorDialog::getColor(ToQColor(FColor), this);
+    if (c.isValid()) PickColor(FromQColor(c));
+  });
+  setMenu(menu);
+  connect(this, &QToolButton::clicked, this, &TColorButton::Picked);
+  ShowCaptionColor();
+}
+
+void TColorButton::SetColor(TColor Value) {
+  if (Value == FColor) return;
+  FColor = Value;
+  ShowCaptionColor();
+  emit Changed();
+}
+
+void TColorButton::PickColor(TColor Value) {
+  SetColor(Value);
+  emit Picked();
+}
+
+void TColorButton::ShowCaptionColor() {
+  QPalette p = palette();
+  p.setColor(QPalette::ButtonText, ToQColor(FColor));
+  setPalette(p);
+  QFont f = font();
+  f.setBold(true);
+  setFont(f);
+}

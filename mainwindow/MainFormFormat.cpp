@@ -1,0 +1,581 @@
+// Text, font and colour commands of the formatting tool bars, and the arrangement commands of the
+// left panel (rotation, transparency, position lock). Every object change is one undo step of its
+// own and is then carried to the object's linked copies.
+#include "base/PqIni.h"
+#include "document/Document.h"
+#include "document/frames/Frame.h"
+#include "document/frames/Line.h"
+#include "document/pages/Page.h"
+#include "document/text/ArtText.h"
+#include "mainwindow/ColorButton.h"
+#include "mainwindow/EffectPanels.h"
+#include "mainwindow/Icons.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Application.h"
+#include "platform/RichText.h"
+#include "surface/InplaceEditors.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+#include "tables/DrawGrid.h"
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+TPqReportPmm* Surface(const TMainForm& F) {
+  return dynamic_cast<TPqReportPmm*>(F.drReport);
+}
+
+bool IsTable(const TPqControl* Obj) {
+  return dynamic_cast<const TDrawGrid*>(Obj) != nullptr;
+}
+
+std::vector<TPqControl*> SelectedObjects(TPqPage* Page) {
+  std::vector<TPqControl*> list;
+  if (!Page) return list;
+  for (int i = 0; i < Page->SelectedCount(); ++i)
+    list.push_back(Page->GetSelectedObject(i));
+  return list;
+}
+
+std::vector<TDrawGridCell*> SelectedCells(TDrawGrid& Grid) {
+  std::vector<TDrawGridCell*> cells;
+  for (int i = 0; i < Grid.SelectedCells.Count(); ++i)
+    cells.push_back(Grid.SelectedCells.GetItem(i));
+  return cells;
+}
+
+Qt::Alignment QtAlignment(int H) {
+  switch (H) {
+  case 1:
+    return Qt::AlignRight;
+  case 2:
+    return Qt::AlignHCenter;
+  case 3:
+    return Qt::AlignJustify;
+  default:
+    return Qt::AlignLeft;
+  }
+}
+
+// Every paragraph of the rich text takes the alignment; the rest of its formatting stays.
+QString RealignedRtf(const QString& Rtf, int H) {
+  QTextDocument doc;
+  RtfToDocument(Rtf, doc);
+  QTextCursor cursor(&doc);
+  cursor.select(QTextCursor::Document);
+  QTextBlockFormat fmt;
+  fmt.setAlignment(QtAlignment(H));
+  cursor.mergeBlockFormat(fmt);
+  return DocumentToRtf(doc);
+}
+
+} // namespace
+
+void TMainForm::RecordChange(TPqControl* Obj, int Group, int Number, int SelIndex,
+                             const std::function<void()>& Change) {
+  TPqReportPmm* surface = Surface(*this);
+  if (!surface) return;
+  // A copy on a label of the template page records nothing: the template object does.
+  const bool record = Group == 0 || !surface->IsVirtualComp(Obj);
+  if (record) {
+    const bool stopped = surface->Store->StopStore;
+    auto entry = std::make_unique<TPqStoreMgr>();
+    surface->Store->StopStore = true;
+    surface->StoreData(*entry, QStringLiteral("Update"), Group, true, Obj, false);
+    Change();
+    surface->StoreData(*entry, QStringLiteral("Update"), Group, false, Obj, false);
+    surface->Store->StopStore = stopped;
+    surface->Store->Store(entry.release());
+  } else {
+    Change();
+  }
+  ApplyToLinkedCopies(SelIndex, Number);
+}
+
+void TMainForm::ApplyToLinkedCopies(int SelIndex, int Number) {
+  ChangeNum = Number;
+  SurfaceMainLink().LinkSelObjApply(SelIndex, Number);
+}
+
+void TMainForm::SetTextPosition(int H, int V, bool Upturn) {
+  ListApplyed.Clear();
+  TPqReportPmm* surface = Surface(*this);
+  if (!surface) return;
+  const auto h = TPqAlignment(H);
+  const auto v = TTextLayout(V);
+  if (TDiagramRTF* rtf = surface->InplaceRTFEditor(); rtf && rtf->isVisible()) {
+    rtf->setAlignment(QtAlignment(H));
+    return;
+  }
+  if (TDiagramMemo* memo = surface->InplaceMemoEditor(); memo && memo->isVisible()) {
+    QTextOption option = memo->document()->defaultTextOption();
+    option.setAlignment(QtAlignment(H));
+    memo->document()->setDefaultTextOption(option);
+    return;
+  }
+  const auto selected = SelectedObjects(surface->GetSelectedPage());
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      for (TDrawGridCell* cell : SelectedCells(*grid)) {
+        cell->SetAlHorzPos(h);
+        cell->SetAlVertPos(v);
+      }
+      grid->Invalidate();
+      ApplyToLinkedCopies(int(i), 151);
+    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
+      RecordChange(frame, 151, 151, int(i), [&] {
+        frame->SetAlHorzPos(h);
+        frame->SetAlVertPos(v);
+        if (TTextCell* cell = frame->TextCells->Count() > 0 ? frame->TextCells->Items(0) : nullptr;
+            cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi")))
+          cell->SetText(RealignedRtf(cell->GetText(), H));
+        frame->SetUpturn(Upturn);
+      });
+    } else {
+      RecordChange(obj, 151, 151, int(i), [&] {
+        obj->SetAlHorzPos(h);
+        obj->SetAlVertPos(v);
+      });
+    }
+  }
+}
+
+void TMainForm::AlignText(bool Horizontal, int Value) {
+  TPqReportPmm* surface = Surface(*this);
+  if (!surface) return;
+  auto* same = findChild<QToolButton*>(QStringLiteral("btnSame"));
+  const bool upturn = Horizontal && same && same->isChecked();
+  // While an editor is open the command goes to its text, not to the objects.
+  const bool editing = (surface->InplaceRTFEditor() && surface->InplaceRTFEditor()->isVisible()) ||
+                       (surface->InplaceMemoEditor() && surface->InplaceMemoEditor()->isVisible());
+  if (editing) {
+    SetTextPosition(Horizontal ? Value : 0, Horizontal ? 0 : Value, upturn);
+    return;
+  }
+  QStringList handled;
+  for (TPqControl* obj : SelectedObjects(surface->GetSelectedPage())) {
+    if (handled.contains(obj->OnlyName)) continue;
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      for (TDrawGridCell* cell : SelectedCells(*grid))
+        SetTextPosition(Horizontal ? Value : cell->AlHorzPos, Horizontal ? cell->AlVertPos : Value, upturn);
+    } else {
+      SetTextPosition(Horizontal ? Value : obj->AlHorzPos, Horizontal ? obj->AlVertPos : Value, upturn);
+    }
+    handled << obj->OnlyName;
+  }
+  surface->Invalidate();
+}
+
+void TMainForm::btnBoldClick() {
+  ListApplyed.Clear();
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page) return;
+  auto down = [this](const char* Name) {
+    auto* b = findChild<QToolButton*>(QString::fromLatin1(Name));
+    return b && b->isChecked();
+  };
+  const bool bold = down("btnBold"), italic = down("btnItalic"), underline = down("btnUnderline");
+  for (auto [key, on] : {std::pair{"Bold", bold}, {"Italic", italic}, {"Underline", underline}})
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Font"), QString::fromLatin1(key),
+                  on ? QStringLiteral("1") : QStringLiteral("0"));
+  auto style = [&](TFont& F) {
+    F.Style = TFontStyles((F.Style & ~(fsBold | fsItalic | fsUnderline)) | (bold ? fsBold : 0) |
+                          (italic ? fsItalic : 0) | (underline ? fsUnderline : 0));
+  };
+  if (page->SelectedCount() == 0) return;
+  if (TDiagramMemo* memo = surface->InplaceMemoEditor(); memo && memo->isVisible()) {
+    QFont f = memo->font();
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    memo->setFont(f);
+    memo->setFocus();
+    return;
+  }
+  if (TDiagramRTF* rtf = surface->InplaceRTFEditor(); rtf && rtf->isVisible()) {
+    QTextCharFormat fmt;
+    fmt.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    fmt.setFontItalic(italic);
+    fmt.setFontUnderline(underline);
+    rtf->mergeCurrentCharFormat(fmt);
+    rtf->setFocus();
+    return;
+  }
+  const auto selected = SelectedObjects(page);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      const auto cells = SelectedCells(*grid);
+      if (cells.empty()) {
+        TFont f = *grid->Font;
+        style(f);
+        grid->ChangeFont(f);
+      }
+      for (TDrawGridCell* cell : cells) {
+        TFont f = *cell->Font;
+        style(f);
+        cell->SetFont(f);
+      }
+      ApplyToLinkedCopies(int(i), 157);
+      grid->Invalidate();
+      continue;
+    }
+    RecordChange(obj, 157, 157, int(i), [&] {
+      TFont f = *obj->Font;
+      style(f);
+      obj->ChangeFont(f);
+      if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->WordWrap) frame->CompoSizing();
+    });
+  }
+  surface->Invalidate();
+}
+
+void TMainForm::FontColorClick() {
+  ListApplyed.Clear();
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0 || !FontColor) return;
+  const TColor c = FontColor->Color();
+  if (TDiagramMemo* memo = surface->InplaceMemoEditor(); memo && memo->isVisible()) {
+    QPalette p = memo->palette();
+    p.setColor(QPalette::Text, ToQColor(c));
+    memo->setPalette(p);
+    memo->setFocus();
+    return;
+  }
+  if (TDiagramRTF* rtf = surface->InplaceRTFEditor(); rtf && rtf->isVisible()) {
+    QTextCharFormat fmt;
+    fmt.setForeground(ToQColor(c));
+    rtf->mergeCurrentCharFormat(fmt);
+    rtf->setFocus();
+    return;
+  }
+  const auto selected = SelectedObjects(page);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      for (TDrawGridCell* cell : SelectedCells(*grid)) {
+        TFont f = *cell->Font;
+        f.Color = c;
+        cell->SetFont(f);
+      }
+      ApplyToLinkedCopies(int(i), 191);
+      grid->Invalidate();
+      continue;
+    }
+    RecordChange(obj, 191, 191, int(i), [&] {
+      TFont f = *obj->Font;
+      f.Color = c;
+      obj->ChangeFont(f);
+    });
+  }
+  surface->Invalidate();
+}
+
+bool TMainForm::TextMode() const {
+  return SurfaceMainLink().GetActionImageIndex(QStringLiteral("btnShapeText")) == 225;
+}
+
+void TMainForm::btnShapeTextClick() {
+  auto* b = findChild<QToolButton*>(QStringLiteral("btnShapeText"));
+  const bool text = b && b->isChecked();
+  SurfaceMainLink().SetActionImageIndex(QStringLiteral("btnShapeText"), text ? 225 : 161);
+  if (b) {
+    b->setIcon(MainImage(text ? 225 : 161));
+    const bool english = Application.IsEnglish();
+    b->setToolTip(text ? (english ? QStringLiteral("Apply the commands on the right to the text")
+                                  : QStringLiteral("오른쪽 기능들을 문자열에 적용하기"))
+                       : (english ? QStringLiteral("Apply the commands on the right to the shape")
+                                  : QStringLiteral("오른쪽 기능들을 도형에 적용하기")));
+  }
+  for (const char* name : {"btnTwain", "btnInsBarcode"})
+    if (auto* w = findChild<QToolButton*>(QString::fromLatin1(name))) w->setEnabled(!text);
+  if (auto* w = findChild<QToolButton*>(QStringLiteral("btn3D"))) w->setEnabled(text);
+  ShowProperty();
+}
+
+void TMainForm::LineColorBtnClick() {
+  ListApplyed.Clear();
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0 || !LineColorBtn) return;
+  const TColor c = LineColorBtn->Color();
+  const bool text = TextMode();
+  const auto selected = SelectedObjects(page);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      const auto cells = SelectedCells(*grid);
+      if (cells.empty()) {
+        grid->SetColor(c);
+      } else {
+        for (TDrawGridCell* cell : cells)
+          for (int side = 0; side < 4; ++side) {
+            TPen pen;
+            pen.Assign(side == 0   ? cell->FrameLLPen
+                       : side == 1 ? cell->FrameLTPen
+                       : side == 2 ? cell->FrameLRPen
+                                   : cell->FrameLBPen);
+            pen.Color = c;
+            cell->SetFramePen(side, pen);
+          }
+        // Recoloured borders are painted over their neighbours.
+        grid->BringSelectedCellsToTop(grid->CellCount());
+      }
+      grid->Invalidate();
+      ApplyToLinkedCopies(int(i), 71);
+    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
+      if (text)
+        RecordChange(frame, 34, 34, int(i), [&] { frame->Art->Effect().FontEffect().Shadow().SetColor(c); });
+      else
+        RecordChange(frame, 71, 71, int(i), [&] {
+          frame->Frame->SetColor(c);
+          frame->Frame->SetVisible(true);
+        });
+    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
+      RecordChange(line, 71, 71, int(i), [&] { line->Line().SetColor(c); });
+    }
+  }
+  if (surface->isVisible() && surface->isEnabled()) surface->setFocus();
+}
+
+void TMainForm::FaceColorChange(bool First) {
+  ListApplyed.Clear();
+  TColorButton* button = First ? btnSColor : btnEColor;
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (IsShowProp || !page || page->SelectedCount() == 0 || !button) return;
+  const TColor c = button->Color();
+  const bool text = TextMode();
+  const auto selected = SelectedObjects(page);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      for (TDrawGridCell* cell : SelectedCells(*grid))
+        First ? cell->SetColor(c) : cell->SetEColor(c);
+      grid->Invalidate();
+      ApplyToLinkedCopies(int(i), First ? 155 : 172);
+      continue;
+    }
+    auto* frame = dynamic_cast<TdCustomFrame*>(obj);
+    if (!frame) continue;
+    if (text) {
+      RecordChange(frame, 20, 20, int(i), [&] {
+        if (frame->Art.Made() && frame->Art->GetVisible()) {
+          TAAGradual& g = frame->Art->Effect().FontEffect().Gradual();
+          First ? g.SetBeginColor(c) : g.SetEndColor(c);
+        } else {
+          First ? frame->TextCells->SetTBColor(c) : frame->TextCells->SetTEColor(c);
+        }
+      });
+    } else if (frame->Barcode.Made() && frame->Barcode->GetVisible()) {
+      const int group = First ? 52 : 54;
+      RecordChange(frame, group, group, int(i), [&] {
+        if (First) {
+          frame->Barcode->SetBarColor(c);
+          frame->SetColor(0xFFFFFF);
+          frame->SetSelColor(0xFFFFFF);
+        } else {
+          frame->Barcode->SetColor(c);
+        }
+      });
+    } else if (frame->Gradient.Made() && frame->Gradient->GetVisible()) {
+      const int group = First ? 81 : 82;
+      RecordChange(frame, group, group, int(i),
+                   [&] { First ? frame->Gradient->SetBeginColor(c) : frame->Gradient->SetEndColor(c); });
+    } else if (First) {
+      RecordChange(frame, 155, 155, int(i), [&] {
+        frame->SetColor(c);
+        frame->SetTransparent(false);
+      });
+    } else {
+      RecordChange(frame, 163, 163, int(i), [&] { frame->SetSelColor(c); });
+    }
+  }
+  RefreshInspector();
+  surface->Invalidate();
+  if (surface->isVisible() && surface->isEnabled()) surface->setFocus();
+}
+
+double TMainForm::QuarterTurn(double A, bool Right) {
+  double next;
+  if (Right) {
+    if (A > 0 && A < 90)
+      next = 90;
+    else if (A > 90 && A < 180)
+      next = 180;
+    else if (A > 180 && A < 270)
+      next = 270;
+    else if (A > 270 && A < 360)
+      next = 360;
+    else
+      next = A + 90;
+    if (next >= 360) next -= 360;
+  } else {
+    if (A > 0 && A < 90)
+      next = 0;
+    else if (A > 90 && A < 180)
+      next = 90;
+    else if (A > 180 && A < 270)
+      next = 180;
+    else if (A > 270 && A < 360)
+      next = 270;
+    else
+      next = A - 90;
+    if (next < 0) next += 360;
+  }
+  return next;
+}
+
+void TMainForm::RotateSelection(bool Right) {
+  ListApplyed.Clear();
+  TPqReportPmm* surface = Surface(*this);
+  const auto selected = SelectedObjects(surface ? surface->GetSelectedPage() : nullptr);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    auto* frame = dynamic_cast<TdCustomFrame*>(selected[i]);
+    if (!frame || IsTable(frame)) continue;
+    RecordChange(frame, 153, 153, int(i), [&] {
+      RepaintObjectArea(frame->DisplayRect());
+      frame->SetAngle(QuarterTurn(frame->GetAngle(), Right));
+      RepaintObjectArea(frame->DisplayRect());
+    });
+  }
+}
+
+void TMainForm::btnTransClick() {
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  ListApplyed.Clear();
+  auto* b = findChild<QToolButton*>(QStringLiteral("btnTrans"));
+  const bool down = b && b->isChecked();
+  const auto selected = SelectedObjects(page);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    if (auto* grid = dynamic_cast<TDrawGrid*>(selected[i])) {
+      grid->SetShowVisibleCell(!down);
+      grid->Invalidate();
+      ApplyToLinkedCopies(int(i), 164);
+    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(selected[i])) {
+      RecordChange(frame, 164, 164, int(i), [&] {
+        frame->SetTransparent(down);
+        if (frame->Image.Made() && !frame->Image->Picture.Empty()) frame->Image->Transparent = down;
+      });
+    }
+  }
+  surface->Invalidate();
+}
+
+void TMainForm::btnLockClick() {
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  const bool all = ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AllLock"))
+                       .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+  const auto selected = SelectedObjects(page);
+  bool unlocked = false;
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
+    const TfrxRestrictions r = obj->GetRestrictions();
+    if (obj->HasRestriction(crNoMove)) {
+      obj->SetRestrictions(TfrxRestrictions(r & ~(1 << crNoMove)));
+      unlocked = true;
+    } else {
+      obj->SetRestrictions(WithRestriction(r, crNoMove));
+    }
+    if (all) ApplyToLinkedCopies(int(i), 41);
+  }
+  if (unlocked) ShowProperty();
+}
+
+void TMainForm::CreateFormatCommands() {
+  // The text position commands: nine combined ones, then the horizontal and vertical rows.
+  const std::tuple<const char*, int, int> combined[] = {
+      {"ActFormat_AlignTL", 0, 0}, {"ActFormat_AlignTC", 2, 0}, {"ActFormat_AlignTR", 1, 0},
+      {"ActFormat_AlignCL", 0, 1}, {"ActFormat_AlignCC", 2, 1}, {"ActFormat_AlignCR", 1, 1},
+      {"ActFormat_AlignBL", 0, 2}, {"ActFormat_AlignBC", 2, 2}, {"ActFormat_AlignBR", 1, 2}};
+  for (const auto& [name, h, v] : combined)
+    if (QAction* a = Action(QString::fromLatin1(name))) {
+      a->setEnabled(true);
+      connect(a, &QAction::triggered, this, [this, h = h, v = v] { SetTextPosition(h, v, false); });
+    }
+  // Tags 0, 1, 2, 3 of the horizontal row mean left, centre, right and same.
+  const std::pair<const char*, int> horizontal[] = {
+      {"ActFormat_AlignL", 0}, {"ActFormat_AlignC", 2}, {"ActFormat_AlignR", 1}, {"ActFormat_AlignSame", 3}};
+  for (const auto& [name, h] : horizontal)
+    if (QAction* a = Action(QString::fromLatin1(name))) {
+      a->setEnabled(true);
+      connect(a, &QAction::triggered, this, [this, h = h] { AlignText(true, h); });
+    }
+  const std::pair<const char*, int> vertical[] = {
+      {"ActFormat_AlignT", 0}, {"ActFormat_AlignM", 1}, {"ActFormat_AlignB", 2}};
+  for (const auto& [name, v] : vertical)
+    if (QAction* a = Action(QString::fromLatin1(name))) {
+      a->setEnabled(true);
+      connect(a, &QAction::triggered, this, [this, v = v] { AlignText(false, v); });
+    }
+
+  auto button = [this](QToolBar* Bar, const char* Name, int Image, bool Checkable) {
+    auto* b = new QToolButton(Bar);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setAutoRaise(true);
+    b->setCheckable(Checkable);
+    if (Image >= 0) b->setIcon(MainImage(Image));
+    Bar->addWidget(b);
+    return b;
+  };
+  auto* same = button(tbSetupTool, "btnSame", 154, true);
+  same->setVisible(false);
+  for (auto [name, image] : {std::pair{"btnBold", 72}, {"btnItalic", 73}, {"btnUnderline", 74}}) {
+    auto* b = button(tbSetupTool, name, image, true);
+    b->setChecked(ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"),
+                               QString::fromLatin1(name + 3)) == QLatin1String("1"));
+    connect(b, &QToolButton::clicked, this, &TMainForm::btnBoldClick);
+  }
+  FontColor = new TColorButton(QStringLiteral("FontColor"), QStringLiteral("가"), 0, tbSetupTool);
+  tbSetupTool->addWidget(FontColor);
+  connect(FontColor, &TColorButton::Picked, this, &TMainForm::FontColorClick);
+
+  auto* shapeText = button(tbProperty, "btnShapeText", 161, true);
+  SurfaceMainLink().SetActionImageIndex(QStringLiteral("btnShapeText"), 161);
+  connect(shapeText, &QToolButton::clicked, this, &TMainForm::btnShapeTextClick);
+  LineColorBtn = new TColorButton(QStringLiteral("LineColorBtn"), QStringLiteral("선"), 0, tbProperty);
+  tbProperty->addWidget(LineColorBtn);
+  connect(LineColorBtn, &TColorButton::Picked, this, &TMainForm::LineColorBtnClick);
+  btnSColor = new TColorButton(QStringLiteral("btnSColor"), QStringLiteral("면1"), 0xFFFFFF, tbProperty);
+  tbProperty->addWidget(btnSColor);
+  connect(btnSColor, &TColorButton::Picked, this, [this] { FaceColorChange(true); });
+  btnEColor = new TColorButton(QStringLiteral("btnEColor"), QStringLiteral("면2"), 0xFFFFFF, tbProperty);
+  tbProperty->addWidget(btnEColor);
+  connect(btnEColor, &TColorButton::Picked, this, [this] { FaceColorChange(false); });
+  auto* right = button(tbProperty, "BtnRightRotate", -1, false);
+  right->setIcon(ButtonImage(right->objectName()));
+  connect(right, &QToolButton::clicked, this, [this] { RotateSelection(true); });
+  auto* left = button(tbProperty, "BtnLeftRotate", -1, false);
+  left->setIcon(ButtonImage(left->objectName()));
+  connect(left, &QToolButton::clicked, this, [this] { RotateSelection(false); });
+
+  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnAlign"))) {
+    b->setEnabled(true);
+    connect(b, &QToolButton::clicked, this, &TMainForm::btnAlignClick);
+  }
+  CreateEffectPanels(*this);
+  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnTrans"))) {
+    b->setEnabled(true);
+    b->setCheckable(true);
+    connect(b, &QToolButton::clicked, this, &TMainForm::btnTransClick);
+  }
+  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnLock"))) {
+    b->setEnabled(true);
+    b->setCheckable(true);
+    connect(b, &QToolButton::clicked, this, &TMainForm::btnLockClick);
+  }
+}
