@@ -241,6 +241,9 @@ void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
   btnInsData->setObjectName(QStringLiteral("btnInsData"));
   tbEdit->addWidget(btnInsData);
   connect(btnInsData, &QToolButton::clicked, this, [this] { btnInsDataClick(); });
+  // The bar never widens the window: what does not fit goes behind its extension button.
+  tbEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  tbEdit->setMinimumWidth(1);
   Layout->insertWidget(1, tbEdit);
 }
 

@@ -40,6 +40,11 @@ struct TPqEditorParam {
   TRect DisplayRect;
   int MaxLength = 0;
   QString Value;
+  // The typed edit's limits for dates and numbers.
+  double MinDate = 0, MaxDate = 0;
+  bool FreeNumber = true;
+  double MinNumber = 0, MaxNumber = 0;
+  int DecimalLen = 0;
 };
 
 using TDControlEvent = std::function<void(TObject* Sender, TPqControl* ADControl)>;

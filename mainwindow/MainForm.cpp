@@ -62,6 +62,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   SetUpInsertion();
   CreateMenus();
   ConnectViewAndPages();
+  ConnectCopies();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();

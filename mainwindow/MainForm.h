@@ -48,6 +48,8 @@ class THRuler;
 class TVRuler;
 
 // Where the design surface goes: the widget and the document control it is.
+struct TApplyChoice;
+
 struct TSurfaceParts {
   QWidget* Widget = nullptr;
   TPqCustomReportPmm* Report = nullptr;
@@ -128,6 +130,11 @@ public:
   // Turns the stock of the selected page by a quarter (sheet, labels, margins and gaps swapped).
   void RotateLabelStock();
   void ShowExplain(int Idx, bool IsDefault);
+  // The data-file commands: open a data file, and build or extend an address book; rows the
+  // address book adds join the linked rows when the user agrees.
+  void ActOpen_DBExecute();
+  void ActEdit_DBExecute();
+  std::vector<int> NewAddRow;
   // Pixels per inch of the design screen.
   static int GetScreenPPI();
   // The program folder with its trailing separator.
@@ -184,6 +191,12 @@ public:
   void cbMovePageChange(int Index);
   void UpdatePageControls();
   QComboBox* cbMovePage = nullptr;
+
+  // ---- copies of objects on other labels (MainFormCopies.cpp) ----
+  void ActEdit_ApplyExecute();
+  // Asks for the labels to copy to; false when cancelled.
+  virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, bool ResizeEnabled);
+  void ConnectCopies();
 
   // ---- new document and label stock (MainFormStock.cpp) ----
   void ActFile_NewExecute();
@@ -366,6 +379,7 @@ private:
   TDataWindowHost& DataWindowHost();
   void RememberDataWindowLink(TDataWindowLink* Previous);
   void WireDataSide();
+  void WireAddressCommands();
   void PlaceDBPanel();
   std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);

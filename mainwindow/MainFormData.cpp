@@ -50,6 +50,7 @@ public:
     if (QAction* a = F.Action(QStringLiteral("ActTool_None"))) a->trigger();
   }
   void ShowExplain(int Index, bool Show) override { F.ShowExplain(Index, Show); }
+  void ActEdit_DBExecute() override { F.ActEdit_DBExecute(); }
   void RemoveDataLinkedObjects() override {
     TMergeDataWindowHost::RemoveDataLinkedObjects();
     F.RefreshInspector();
@@ -171,6 +172,7 @@ void TMainForm::WireDataSide() {
     open->setPopupMode(QToolButton::MenuButtonPopup);
   }
   connect(pgSelect, &QTabWidget::currentChanged, this, [this](int Index) { pgSelectChange(Index); });
+  WireAddressCommands();
 }
 
 void TMainForm::DestroyDataSide() {

@@ -1,6 +1,7 @@
 // Pages of the open document: the tab captions, default names, adding, inserting, deleting and
 // renaming sheets, moving between them, the sheet switch that rebuilds data-linked copies and
 // brings template copies in line, orientation and the sheet's background colour.
+#include "base/PqPubInput.h"
 #include "mainwindow/MainForm.h"
 #include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -150,13 +150,11 @@ void TMainForm::ActPage_RenameExecute() {
   const bool english = Application.IsEnglish();
   QString name = drReport->GetPages()->GetPage(i)->GetName();
   for (;;) {
-    QInputDialog input(this);
-    input.setObjectName(QStringLiteral("PubInput"));
-    input.setWindowTitle(english ? QStringLiteral("Change page name") : QStringLiteral("페이지 이름바꾸기"));
-    input.setLabelText(english ? QStringLiteral("New name") : QStringLiteral("새이름"));
-    input.setTextValue(name);
-    if (ShowModal(input) != mrOk) return;
-    name = input.textValue().trimmed();
+    if (!PubInputQuery(english ? QStringLiteral("Change page name") : QStringLiteral("페이지 이름바꾸기"),
+                       english ? QStringLiteral("New name") : QStringLiteral("새이름"), name, ppitString, 0,
+                       false))
+      return;
+    name = name.trimmed();
     // "@" marks the sample page of the data window; a person cannot give it.
     if (name.startsWith(QLatin1Char('@'))) {
       MessageBox(QStringLiteral("@ ") + Msg("WrongName"), QStringLiteral("TAGWELL"),

@@ -1,5 +1,6 @@
 // Zoom and view: the zoom box with its steps and custom entry, zoom in and out, fitting the sheet
 // to the view, the label grid and data window switches, and the rulers that lie along the sheet.
+#include "base/PqPubInput.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
 #include "surface/Rulers.h"
@@ -12,7 +13,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QInputDialog>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -124,19 +124,17 @@ void TMainForm::cboReportSizeChange() {
   if (index == CustomItem) {
     const bool english = Application.IsEnglish();
     for (;;) {
-      QInputDialog input(this);
-      input.setObjectName(QStringLiteral("PubInput"));
-      input.setWindowTitle(english ? QStringLiteral("View") : QStringLiteral("보기"));
-      input.setLabelText(english ? QStringLiteral("Zoom(%)") : QStringLiteral("배율(%)"));
-      input.setInputMode(QInputDialog::IntInput);
-      input.setIntRange(-99999, 99999);
-      input.setIntValue(zoom);
-      if (ShowModal(input) != mrOk) {
+      TPqPubInputParam input;
+      input.Caption = english ? QStringLiteral("View") : QStringLiteral("보기");
+      input.Title = english ? QStringLiteral("Zoom(%)") : QStringLiteral("배율(%)");
+      input.EditValue = QString::number(zoom);
+      input.EditType = ppitNumber;
+      if (!ShowPubInput(input)) {
         const QSignalBlocker quiet(cboReportSize);
         cboReportSize->setCurrentIndex(oldZoomIdx);
         return;
       }
-      const int value = input.intValue();
+      const int value = input.EditValue.trimmed().toInt();
       if (value >= 25 && value <= 200) {
         zoom = value;
         cboReportSize->setItemData(CustomItem, zoom);

@@ -20,6 +20,7 @@
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "surface/SurfaceUtils.h"
+#include "tables/DrawGrid.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace {
 
@@ -523,7 +525,27 @@ void TPqReportPmm::ShowEditor(const TPqEditorParam& Param) {
     f.Height = f.Height * FViewScale / 100;
     FEditor->setFont(EditorFont(f, 100));
   }
+  // The limits go in before the text, so the text is read by the new type's rules. A date range
+  // is widened first: each bound refuses a value beyond the other one.
+  FEditor->SetDataType(pedtString);
+  // A table cell is edited on one line, where the cell's maximum length holds.
+  FEditor->SetCanMultiLine(!dynamic_cast<TDrawGridCell*>(Param.EditObj));
+  if (Param.DataType == pedtDate) {
+    TPqEditDateOptions& d = FEditor->DateOptions();
+    d.SetFormat(Param.FormatStr.isEmpty() ? QStringLiteral("yyyy-MM-dd") : Param.FormatStr);
+    d.SetMaxDate(std::max({d.GetMaxDate(), Param.MinDate, Param.MaxDate}));
+    d.SetMinDate(Param.MinDate);
+    d.SetMaxDate(Param.MaxDate);
+  } else if (Param.DataType == pedtNumber) {
+    TPqEditNumberOptions& n = FEditor->NumberOptions();
+    n.SetFreeNumber(Param.FreeNumber);
+    n.SetMinNumber(Param.MinNumber);
+    n.SetMaxNumber(Param.MaxNumber);
+    n.SetDecimalLen(Param.DecimalLen);
+  }
   FEditor->SetMaxLength(Param.MaxLength);
+  FEditor->SetText(QString());
+  FEditor->SetDataType(static_cast<TPqEditDataType>(Param.DataType));
   FEditor->SetText(Param.EditObj ? Param.EditObj->Text : Param.Value);
   FEditor->setGeometry(Param.DisplayRect.toQRect());
   FEditor->SetAlreadyModify(false);

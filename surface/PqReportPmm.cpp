@@ -9,6 +9,7 @@
 #include "document/pages/Pages.h"
 #include "platform/Canvas.h"
 #include "surface/SurfaceLink.h"
+#include "tables/DrawGrid.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -479,7 +480,12 @@ void TPqReportPmm::EditorKeyDown(Word& Key, TShiftState Shift) {
   if (!leaveForward && !leaveBackward) return;
   setFocus();
   TPqPage* page = GetSelectedPage();
-  if (TPqControl* first = page ? page->GetSelectedObject(0) : nullptr) first->KeyDown(Key, Shift);
+  TPqControl* first = page ? page->GetSelectedObject(0) : nullptr;
+  if (!first) return;
+  first->KeyDown(Key, Shift);
+  // In a table the box follows the selection to the next cell.
+  if (auto* grid = dynamic_cast<TDrawGrid*>(first); grid && grid->SelectedCells.Count() > 0)
+    grid->ShowEditor(grid->SelectedCells.GetItem(0));
 }
 
 void TPqReportPmm::EditorModifyed(bool HasModify) {

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
+#include <climits>
 
 namespace {
 // A picture named by a cell text is read only from a regular file no larger than this: a text
@@ -86,9 +87,10 @@ bool TDrawGridCell::SheetReference(const QString& AText, int& ACol, int& ARow) {
   if (col.size() != 1 || col[0] < u'A' || col[0] > u'Z' || row.isEmpty()) return false;
   for (QChar c : row)
     if (c < u'0' || c > u'9') return false;
+  // A row too large for any sheet is a reference all the same; it names no cell (row 0).
   bool ok = false;
   ARow = row.toInt(&ok);
-  if (!ok) return false;
+  if (!ok) ARow = 0;
   ACol = col[0].unicode() - u'A';
   return true;
 }
@@ -102,7 +104,8 @@ QString TDrawGridCell::DisplayText() {
     // What the link takes over is the cell's look while it is painted: it is set directly, not as
     // an edit of the cell, so painting leaves no undo step and asks for no repaint.
     TMergeCell sheet;
-    const bool found = data.GetCell(row - 1 + grid->SerialNum, col, sheet);
+    const bool found = row > 0 && qint64(row) - 1 + grid->SerialNum <= INT_MAX &&
+                       data.GetCell(row - 1 + grid->SerialNum, col, sheet);
     if (SameFontAsSheet()) {
       if (!found) {
         text.clear();

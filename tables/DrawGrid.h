@@ -567,6 +567,8 @@ public:
   // The in-place edit box over a cell.
   void ShowEditor(TDrawGridCell* ACell);
   void HideEditor();
+  // P in canvas pixels: opens the edit box over the one selected cell.
+  void DblClick(const TPoint& P) override;
   // The neighbour of a cell in each direction (document units, exact edges).
   TDrawGridCell* GetUpCell(const TDrawGridCell* ASrcCell) const;
   TDrawGridCell* GetDownCell(const TDrawGridCell* ASrcCell) const;

@@ -2,6 +2,7 @@
 // moving and stretching the table, dragging borders within their limits, the rubber band over
 // cells, button, check-box and combo cells, and the keys. Points are canvas pixels; cell edges
 // are document units written back through the zoom.
+#include "base/PqEdit.h"
 #include "base/PqGraphicFun_Lib.h"
 #include "document/Document.h"
 #include "document/MainFormLink.h"
@@ -1000,13 +1001,13 @@ void TDrawGrid::ShowEditor(TDrawGridCell* ACell) {
   TPqEditorParam param;
   switch (ACell->CellType) {
   case pgctString:
-    param.DataType = 0;
+    param.DataType = pedtString;
     break;
   case pgctNumber:
-    param.DataType = 1;
+    param.DataType = pedtNumber;
     break;
   case pgctDate:
-    param.DataType = 2;
+    param.DataType = pedtDate;
     break;
   default:
     return;
@@ -1018,8 +1019,34 @@ void TDrawGrid::ShowEditor(TDrawGridCell* ACell) {
   param.DisplayRect = r;
   param.FormatStr = ACell->CellFormat;
   param.MaxLength = ACell->MaxLength;
+  param.MinDate = ACell->MinDate;
+  param.MaxDate = ACell->MaxDate;
+  param.FreeNumber = ACell->FreeNumber;
+  param.MinNumber = ACell->MinNumber;
+  param.MaxNumber = ACell->MaxNumber;
+  param.DecimalLen = ACell->DecimalLen;
   param.Value = ACell->Text;
   Diagram->ShowEditor(param);
+}
+
+void TDrawGrid::DblClick(const TPoint& P) {
+  if (!GetSelected() || !Diagram || Diagram->GetSelectedObject(0) != this) return;
+  if (SelectedCells.Count() != 1) {
+    SetCursor(crDefault);
+    TDrawGridCell* under = FCellAt;
+    ClearSelection(under);
+    if (!under) return;
+    if (SelectedCells.IndexOf(under) < 0) SelectedCells.Add(under);
+    under->Invalidate();
+  }
+  TDrawGridCell* keep = FCellAt;
+  HitTest(P.X, P.Y);
+  const TPqReportDrawGridHitTest onMarkOrBorder =
+      HitBit(prdhDragGridPosition) | HitBit(prdhDragGridSize) | HitBit(prdhHorzSplit) | HitBit(prdhVertSplit);
+  const bool stop = (FHitTest & onMarkOrBorder) != 0;
+  FCellAt = keep;
+  if (stop || SelectedCells.Count() == 0) return;
+  ShowEditor(SelectedCells.GetItem(0));
 }
 
 void TDrawGrid::HideEditor() {

@@ -778,7 +778,8 @@ TRect TdCustomFrame::GetZoomedTextRect() {
 }
 
 TPoint TdCustomFrame::Rot(const TPoint& P, const TRect& R) const {
-  const double cx = (R.Left + R.Right) / 2.0, cy = (R.Top + R.Bottom) / 2.0;
+  // In double: a damaged frame may stand at the end of the int range.
+  const double cx = (double(R.Left) + R.Right) / 2.0, cy = (double(R.Top) + R.Bottom) / 2.0;
   if (Angle == 0) return P;
   const double a = Angle * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
   const double x = P.X - cx, y = P.Y - cy;

@@ -10,11 +10,15 @@
 #include "platform/Application.h"
 #include "surface/Rulers.h"
 
+#include "base/PqEdit.h"
+#include "base/PqPubInput.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QInputDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -34,16 +38,18 @@ public:
         QTest::mouseClick(form->OkBtn, Qt::LeftButton);
         return d.result();
       }
-      if (auto* input = qobject_cast<QInputDialog*>(&d)) {
+      if (auto* input = qobject_cast<TfrmPqPubInput*>(&d)) {
         ++Inputs;
         if (Texts.empty()) return int(mrCancel);
         const QString answer = Texts.front();
         Texts.pop_front();
-        if (input->inputMode() == QInputDialog::IntInput)
-          input->setIntValue(answer.toInt());
-        else
-          input->setTextValue(answer);
-        return int(mrOk);
+        input->edtEditValue->SetText(QString());
+        for (QChar c : answer) {
+          QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+          QApplication::sendEvent(input->edtEditValue->Editor(), &press);
+        }
+        QTest::mouseClick(input->btnOk, Qt::LeftButton);
+        return d.result();
       }
       return int(mrCancel);
     });

@@ -3,6 +3,8 @@
 #include "TableFixtures.h"
 #include "document/DataWindowLink.h"
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -113,6 +115,11 @@ TEST(CellText, LinkedCellsShowTheSheetAtTheTablesRecordWithoutAnUndoStep) {
   EXPECT_EQ(c->DisplayText(), QStringLiteral("r3c2"));
   c->Text = QStringLiteral("(C,9)");
   EXPECT_EQ(c->DisplayText(), QString());
+  // Row 0 and rows past any sheet name no cell; they never wrap round to one.
+  for (const char* none : {"(C,0)", "(C,99999999999)", "(C,2147483647)"}) {
+    c->Text = QString::fromLatin1(none);
+    EXPECT_EQ(c->DisplayText(), QString()) << none;
+  }
 
   WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DBSameFont"),
                 QStringLiteral("True"));
@@ -170,4 +177,37 @@ TEST(CellText, RichTextIsLaidOutInTheCell) {
     for (int x = 0; x < 160; ++x)
       if (QColor c2 = bmp.Image().pixelColor(x, y); c2.red() > 200 && c2.green() < 80) ++red;
   EXPECT_GT(red, 50);
+}
+
+TEST(CellText, DateFormatsAgreeWithPythonsStrftime) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << "python3 missing";
+  struct TCase {
+    const char* Cell;
+    const char* Python;
+  } cases[] = {
+      {"yyyy-MM-dd", "%Y-%m-%d"},
+      {"yy.MM.dd", "%y.%m.%d"},
+      {"yyyy년 M월 d일", "%Y년 %-m월 %-d일"},
+      {"YYYY/mm/DD", "%Y/%m/%d"},
+      {"hh:nn:ss", "%H:%M:%S"},
+      {"h:n:s", "%-H:%-M:%-S"},
+      {"hh:mm", "%H:%M"},
+      {"yyyy-MM-dd hh:nn", "%Y-%m-%d %H:%M"},
+  };
+  QStringList formats;
+  for (const TCase& t : cases)
+    formats << QString::fromUtf8(t.Python);
+  const QString script = QStringLiteral("import datetime,sys\nd=datetime.datetime(2024,3,5,7,9,4)\nfor f in "
+                                        "sys.argv[1:]: print(d.strftime(f))");
+  const QStringList want =
+      RunTool(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + formats).split(u'\n');
+  ASSERT_GE(want.size(), qsizetype(std::size(cases)));
+  TTablePage p;
+  TDrawGridCell* c = p.Grid(0, 0, 100, 20, 1, 1)->GetCell(0, 0);
+  c->CellType = pgctDate;
+  c->Text = QStringLiteral("2024-03-05 07:09:04");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    c->CellFormat = QString::fromUtf8(cases[i].Cell);
+    EXPECT_EQ(c->DisplayText(), want[qsizetype(i)]) << cases[i].Cell;
+  }
 }

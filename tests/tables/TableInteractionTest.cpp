@@ -288,3 +288,22 @@ TEST(TableInteraction, BorderWalksEndOverCellsThatVanishAtTheZoom) {
   g->ResizeToRightBottom(40, 20);
   EXPECT_EQ(g->GetCell(0, 0)->Left, 0);
 }
+
+TEST(TableInteraction, NeighbourQueriesWrapRowsAndNeedExactEdges) {
+  TInteractionPage p;
+  TDrawGrid* g = p.Grid(0, 0, 100, 40, 2, 2);
+  TDrawGridCell *tl = g->GetCell(0, 0), *tr = g->GetCell(0, 1), *bl = g->GetCell(1, 0),
+                *br = g->GetCell(1, 1);
+  EXPECT_EQ(g->GetRightCell(tl), tr);
+  EXPECT_EQ(g->GetRightCell(tr), bl);
+  EXPECT_EQ(g->GetLeftCell(bl), tr);
+  EXPECT_EQ(g->GetRightCell(br), nullptr);
+  EXPECT_EQ(g->GetLeftCell(tl), nullptr);
+  EXPECT_EQ(g->GetUpCell(tr), nullptr);
+  EXPECT_EQ(g->GetDownCell(tr), br);
+  EXPECT_EQ(g->GetUpCell(bl), tl);
+  EXPECT_EQ(g->GetDownCell(nullptr), nullptr);
+  // One unit apart is not a neighbour.
+  bl->Top += 1;
+  EXPECT_EQ(g->GetDownCell(tl), nullptr);
+}

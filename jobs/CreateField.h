@@ -1,0 +1,100 @@
+#pragma once
+// The address-book dialog: choose the fields of a data sheet, then type records into named boxes
+// row by row, moving between the sheet's rows, with road-address lookup from the first address
+// line. It writes straight into the data window's active sheet.
+#include <QDialog>
+#include <QStringList>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
+class QWidget;
+class TSheet;
+class TfrxObjectInspector;
+
+// The names of a comma-separated default list; a value without a comma names none.
+QStringList SplitFieldList(const QString& Value);
+// The base box an entry binds to (0..9), or -1 for a user box; Bound says which base boxes are
+// already taken by earlier entries.
+int BindField(const QString& Entry, const bool Bound[10]);
+
+class TfrmCreateField : public QDialog {
+  Q_OBJECT
+public:
+  // NewAddRow receives every row the Add button writes (may be null).
+  TfrmCreateField(TfrxObjectInspector& Inspector, std::vector<int>* NewAddRow, QWidget* Parent = nullptr);
+
+  enum { Name, Zumin, Tel, Add1, Add2, Zipcode, Office, Buso, Position, Honor, BaseCount };
+
+  void btnNextClick();
+  void btnPriorClick();
+  void btnAddFieldClick();
+  void FieldNameEditDblClick();
+  void spnRowChange();
+  void cbgoRowChange();
+  void PriorBtnClick();
+  void NextBtnClick();
+  void AddBtnClick();
+  void OKBtnClick();
+  void CopyBtnClick();
+  void PasteBtnClick();
+  void btnSearchClick();
+  void InsertData(bool isInsert);
+  void ViewData();
+
+  QLabel *labTitle, *labExplain, *lbInput, *lblRow, *lblgoRow, *lbAdd, *labDown;
+  QStackedWidget* pcMain;
+  QListWidget* clSendList;
+  QLineEdit* FieldNameEdit;
+  QPushButton *btnAddField, *btnPrior, *btnNext, *btnOK, *btnCancel;
+  QGroupBox *UserInfoBox, *UserDefBox, *BaseBox, *UserDefineBox;
+  QSpinBox* spnRow;
+  QComboBox* cbgoRow;
+  QRadioButton *rdFindRoad, *rdFindJB, *rdDspRoad, *rdDspJB;
+  QPushButton *btnSearch, *PriorBtn, *NextBtn, *AddBtn, *OKBtn, *CancelBtn, *CopyBtn, *PasteBtn;
+  QLabel* BaseLabels[BaseCount];
+  QLineEdit* BaseEdits[BaseCount];
+  QWidget* pnDown;
+  QProgressBar* Gauge1;
+  QStringList lstCField, lstOld, lstAddr, lstTmp;
+  std::vector<std::pair<QLabel*, QLineEdit*>> UserBoxes;
+  int EmptyNum = 1;
+  int HNum = 1;
+
+protected:
+  void showEvent(QShowEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  TfrxObjectInspector& FInspector;
+  std::vector<int>* FNewAddRow;
+  // Per entry of lstCField: the base box (0..9) or BaseCount + the user box index.
+  std::vector<int> FBinding;
+  // Row-0 texts the field step overwrote, put back on Back.
+  std::vector<std::pair<int, QString>> FOverwritten;
+  std::vector<int> FWrittenHeader;
+  bool FShown = false;
+
+  TSheet* Sheet() const;
+  int SheetRowCount() const;
+  void SheetChanged();
+  QLineEdit* BoxOf(int Entry) const;
+  void BuildEntryBoxes(bool Refresh);
+  void FreeUserBoxes();
+  void ListColumns(int HeaderRow, bool EnglishNames);
+  QString NextFreeFieldName(bool English) const;
+  void SetEntryTexts();
+  void SetAddCaption(bool Change);
+  void FocusFirstBox();
+  void EnterFrom(QWidget* Box);
+  bool PrepareRoadData();
+};

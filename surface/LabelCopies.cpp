@@ -1,0 +1,394 @@
+#include "surface/LabelCopies.h"
+
+#include "base/ValueStream.h"
+#include "document/Store.h"
+#include "document/frames/Frame.h"
+#include "document/frames/Line.h"
+#include "document/frames/Polygon.h"
+#include "document/pages/Pages.h"
+#include "platform/Classes.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceUtils.h"
+#include "tables/DrawGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+int RoundX(double V) {
+  return int(std::lround(V));
+}
+
+enum class TCopyKind { None, Table, Polygon, Frame, Line };
+
+TCopyKind KindOf(const TPqControl* O) {
+  if (dynamic_cast<const TDrawGrid*>(O)) return TCopyKind::Table;
+  if (dynamic_cast<const TCustomPolygonBlock*>(O)) return TCopyKind::Polygon;
+  if (dynamic_cast<const TdCustomFrame*>(O)) return TCopyKind::Frame;
+  if (dynamic_cast<const TCustomDiagramLine*>(O)) return TCopyKind::Line;
+  return TCopyKind::None;
+}
+
+// Older copies of a kind are removed by their kind's family: boxes take polygons along (a polygon
+// is a box), lines and tables only their own.
+bool SameFamily(TCopyKind Kind, const TPqControl* O) {
+  const TCopyKind k = KindOf(O);
+  switch (Kind) {
+  case TCopyKind::Frame:
+    return k == TCopyKind::Frame || k == TCopyKind::Polygon;
+  case TCopyKind::Polygon:
+    return k == TCopyKind::Polygon;
+  default:
+    return k == Kind;
+  }
+}
+
+void LeftTopOfLine(TCustomDiagramLine& L, double& X, double& Y) {
+  X = Y = -1.0;
+  for (int i = 0; i < L.Handles->Count(); ++i) {
+    const TStretchHandle* h = L.Handles->Items(i);
+    if (X < 0 || h->GetOrX() < X) X = h->GetOrX();
+    if (Y < 0 || h->GetOrY() < Y) Y = h->GetOrY();
+  }
+  X = std::max(X, 0.0);
+  Y = std::max(Y, 0.0);
+}
+
+void ClearKindFlags(TPqControl& O) {
+  O.IsZipBar = O.IsBarcode = O.IsZipcode = O.IsSerialNum = O.IsSerialBarcode = false;
+}
+
+// The in-memory transfer image: the class name and the whole record of the source.
+QByteArray TransferImage(TPqControl& Source) {
+  TMemoryStream s;
+  {
+    TPqWriterStream w(s, true);
+    w.WriteStringW(Source.ClassName());
+    Source.SaveToStream(w, 0);
+  }
+  return s.Bytes();
+}
+
+// A new object of the image's kind on Page, read from the image. A table's record has no name:
+// it is named before reading.
+TPqControl* MakeFromImage(const QByteArray& Image, TPqPage& Page, const QString& TableName) {
+  TMemoryStream s(Image);
+  s.SetPosition(0);
+  TPqReaderStream r(s);
+  const QString cls = r.ReadStringW();
+  std::unique_ptr<TPqControl> made;
+  {
+    TOnlyNameReadScope reading;
+    made = CreateDControlForRecord(cls, &Page);
+  }
+  TPqControl* o = made.get();
+  Page.AddObject(made.release());
+  o->SetDiagram(&Page);
+  if (auto* grid = dynamic_cast<TDrawGrid*>(o)) grid->SetName(TableName);
+  o->IsLoadSave = true;
+  o->LoadFromStream(r, 0);
+  o->IsLoadSave = false;
+  return o;
+}
+
+// Keeps the flags of a store as they were, whatever ends the scope.
+struct TStoreFlags {
+  TPqStore& Store;
+  bool Stop, Load;
+  explicit TStoreFlags(TPqStore& S) : Store(S), Stop(S.StopStore), Load(S.IsLoadSave) {}
+  ~TStoreFlags() {
+    Store.StopStore = Stop;
+    Store.IsLoadSave = Load;
+  }
+};
+
+} // namespace
+
+TLabelRange RangeOfChoice(const TApplyChoice& Choice, int PageCount, int PerSheet, int PageIndex) {
+  switch (Choice.Kind) {
+  case TApplyChoice::All:
+    return {1, std::max(1, PageCount * PerSheet)};
+  case TApplyChoice::CurrentSheet:
+    return {PerSheet * PageIndex + 1, PerSheet * (PageIndex + 1)};
+  case TApplyChoice::OneLabel:
+    return {Choice.SheetLabel, Choice.SheetLabel};
+  case TApplyChoice::Run:
+    return {Choice.RunFirst, Choice.RunFirst + Choice.RunCount - 1};
+  }
+  return {1, 1};
+}
+
+TLabelCopies::TLabelCopies(TPqReportPmm& Report, TPqCustomReportPmm* Template)
+    : FReport(Report), FTemplate(Template) {
+  AddPage = [this] {
+    TPqPages* pages = FReport.GetPages();
+    TPqPage* added = pages->Add(QString::number(pages->Count() + 1));
+    added->SetLabelSize(pages->GetPage(0)->GetSharedLabelSize());
+  };
+}
+
+int TLabelCopies::PerSheet() const {
+  TPqPage* page = FReport.GetSelectedPage();
+  TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
+  return ls ? std::max(1, int(ls->fRows) * ls->fColumns) : 1;
+}
+
+void TLabelCopies::EnsurePages(int Count) {
+  while (FReport.GetPages()->Count() < Count) {
+    const int before = FReport.GetPages()->Count();
+    AddPage();
+    if (FReport.GetPages()->Count() <= before) throw std::runtime_error("no sheet could be added");
+  }
+}
+
+TPointX TLabelCopies::IndexlabelRealPosition(int Rows, int Cols, const TPointX& LeftTopGap) {
+  TPqPage* page = FReport.GetSelectedPage();
+  TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
+  if (!ls) return DPPosition = TPointX(0, 0);
+  const double dpi = FReport.DesignPixelsPerInch();
+  DPPosition.X = (ls->GetWidth() * dpi + ls->fHorizSpace * dpi) * Cols + ls->fLeftMargin * dpi +
+                 dpi * LeftTopGap.X / 25.4;
+  DPPosition.Y = (ls->GetHeight() * dpi + ls->fVertSpace * dpi) * Rows + ls->fTopMargin * dpi +
+                 dpi * LeftTopGap.Y / 25.4;
+  return DPPosition;
+}
+
+TPointX TLabelCopies::LabelAtPos(int& LabelNo, int X, int Y) {
+  LabelNo = 1;
+  TPqPage* page = FReport.GetSelectedPage();
+  TPqPage* first = FReport.GetPages()->Count() > 0 ? FReport.GetPages()->GetPage(0) : nullptr;
+  TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
+  TIndexLabelSize* ls1 = first ? first->GetLabelSize() : nullptr;
+  if (!ls || !ls1) return TPointX(0, 0);
+  const double dpi = FReport.DesignPixelsPerInch();
+  LabelW = RoundX(dpi * ls1->GetWidth());
+  LabelH = RoundX(dpi * ls1->GetHeight());
+  TPointX gap;
+  GetLoopLabelMargin(gap);
+  const int rows = ls->fRows, cols = ls->fColumns;
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j) {
+      const TPointX t = IndexlabelRealPosition(i, j, gap);
+      LabelLeftTop = t;
+      LabelRightBottom = TPointX(t.X + LabelW, t.Y + LabelH);
+      // The last column and row reach to the page's edge.
+      const double bx = j == cols - 1 ? RoundX(dpi * ls1->GetPageWidth()) : LabelRightBottom.X;
+      const double by = i == rows - 1 ? RoundX(dpi * ls1->GetPageHeight()) : LabelRightBottom.Y;
+      if (X <= bx && Y <= by) {
+        LabelNo = cols * i + j + 1 + rows * cols * FReport.GetPageIndex();
+        return TPointX(X - RoundX(LabelLeftTop.X), Y - RoundX(LabelLeftTop.Y));
+      }
+    }
+  return TPointX(0, 0);
+}
+
+bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, int SizeMode) {
+  LastError.clear();
+  const TCopyKind kind = KindOf(Source);
+  TPqPage* startPage = FReport.GetSelectedPage();
+  if (kind == TCopyKind::None || !startPage || !startPage->GetLabelSize() || Range.FromLabel < 1 ||
+      Range.EndLabel < Range.FromLabel) {
+    LastError = QStringLiteral("nothing to copy");
+    return false;
+  }
+  const int startIndex = FReport.GetPageIndex();
+  const int pagesBefore = FReport.GetPages()->Count();
+  TIndexLabelSize& ls = *startPage->GetLabelSize();
+  const int rows = std::max<int>(1, ls.fRows), cols = std::max<int>(1, ls.fColumns);
+  const int perSheet = rows * cols;
+  const double dpi = FReport.DesignPixelsPerInch();
+  const QString oldName = Source->OnlyName;
+  auto* frame = dynamic_cast<TdCustomFrame*>(Source);
+  const TRect oldBounds = frame ? frame->GetBoundsRect() : TRect();
+
+  TPqStore& store = *FReport.Store;
+  TStoreFlags keep(store);
+  store.StopStore = true;
+
+  // What was made and taken away, so that a failure puts everything back.
+  struct TTaken {
+    TPqPage* Page;
+    int Index;
+    std::unique_ptr<TPqControl> Object;
+  };
+  std::vector<std::pair<TPqPage*, TPqControl*>> made;
+  std::vector<TTaken> taken;
+  auto takeAway = [&](TPqPage& Page, int Index) {
+    TPqControl* o = Page.GetObj(Index);
+    Page.DeleteSelected(o);
+    taken.push_back({&Page, Index, Page.Extract(o)});
+  };
+  std::vector<std::unique_ptr<TPqStoreMgr>> entries;
+
+  try {
+    // The place of the copy inside its label.
+    TPointX offset(0, 0);
+    int labelNo = 1;
+    if (kind == TCopyKind::Line) {
+      double lx, ly;
+      LeftTopOfLine(*static_cast<TCustomDiagramLine*>(Source), lx, ly);
+      if (!PaperResize) offset = LabelAtPos(labelNo, RoundX(lx), RoundX(ly));
+    } else if (frame && (SizeMode == 1 || SizeMode == 2)) {
+      const int b = SizeMode == 2 ? int(int16_t(RoundX(dpi / 25.4 * FReport.GetViewScale() / 100.0))) : 0;
+      frame->SetBounds(frame->Left, frame->Top, RoundX(dpi * ls.GetWidth()) + 2 * b,
+                       RoundX(dpi * ls.GetHeight()) + 2 * b);
+      offset = TPointX(-b, -b);
+    } else {
+      const TRect r = Source->DisplayRect();
+      const int left = kind == TCopyKind::Table ? static_cast<TDrawGrid*>(Source)->GetLeft() : r.Left;
+      const int top = kind == TCopyKind::Table ? static_cast<TDrawGrid*>(Source)->GetTop() : r.Top;
+      offset = PaperResize ? TPointX(left, top) : LabelAtPos(labelNo, left, top);
+    }
+    double lineLeft = 0, lineTop = 0;
+    if (kind == TCopyKind::Line) LeftTopOfLine(*static_cast<TCustomDiagramLine*>(Source), lineLeft, lineTop);
+
+    const QString newName = NewOnlyName();
+    Source->SetOnlyName(newName);
+    const QByteArray image = TransferImage(*Source);
+
+    const int lastSheet = (Range.EndLabel + perSheet - 1) / perSheet;
+    EnsurePages(lastSheet);
+    const int firstSheet = (Range.FromLabel + perSheet - 1) / perSheet - 1;
+    const int startInSheet = Range.FromLabel % perSheet == 0 ? perSheet : Range.FromLabel % perSheet;
+    TPointX gap;
+    GetLoopLabelMargin(gap);
+
+    // Older copies of a copy being applied again: on every sheet and on the template.
+    store.IsLoadSave = true;
+    if (!oldName.isEmpty()) {
+      TPqPages* pages = FReport.GetPages();
+      for (int p = 0; p < pages->Count(); ++p) {
+        TPqPage& page = *pages->GetPage(p);
+        for (int i = page.Count() - 1; i >= 0; --i) {
+          TPqControl* o = page.GetObj(i);
+          if (o != Source && o->OnlyName == oldName && SameFamily(kind, o)) takeAway(page, i);
+        }
+      }
+    }
+    TPqPage* templatePage = FTemplate && !PaperResize ? FTemplate->GetSelectedPage() : nullptr;
+    if (templatePage && !oldName.isEmpty()) {
+      TStoreFlags keepTemplate(*FTemplate->Store);
+      FTemplate->Store->IsLoadSave = true;
+      for (int i = templatePage->Count() - 1; i >= 0; --i) {
+        TPqControl* o = templatePage->GetObj(i);
+        if (o->OnlyName == oldName && SameFamily(kind, o)) takeAway(*templatePage, i);
+      }
+    }
+
+    auto place = [&](TPqControl& O, const TPointX& P, bool IsTemplate) {
+      O.SetSerialNum(Word(0));
+      O.SerialSNum = Range.FromLabel;
+      O.SerialENum = Range.EndLabel;
+      O.SetSerialStartLabel(Word(Range.FromLabel));
+      O.SetOnlyName(newName);
+      if (kind == TCopyKind::Line) {
+        auto& l = static_cast<TCustomDiagramLine&>(O);
+        const double dx = P.X + offset.X - lineLeft, dy = P.Y + offset.Y - lineTop;
+        for (int h = 0; h < l.Handles->Count(); ++h) {
+          TStretchHandle* hd = l.Handles->Items(h);
+          hd->SetOrPoint(TPointX(hd->GetOrX() + dx, hd->GetOrY() + dy));
+        }
+        const_cast<TStretchHandles&>(l.OldHandles()).Assign(l.Handles.get());
+        ClearKindFlags(O);
+      } else if (kind == TCopyKind::Table) {
+        auto& g = static_cast<TDrawGrid&>(O);
+        const int scale = (IsTemplate ? FTemplate : &FReport)->GetViewScale();
+        g.MoveToLeftTop(RoundX((P.X + offset.X) * scale / 100.0), RoundX((P.Y + offset.Y) * scale / 100.0));
+        O.IndexLeft = g.GetLeft();
+        O.IndexTop = g.GetTop();
+        ClearKindFlags(O);
+      } else {
+        auto& f = static_cast<TdCustomFrame&>(O);
+        f.SetBounds(RoundX(P.X + offset.X), RoundX(P.Y + offset.Y), f.Width, f.Height);
+        O.IndexLeft = f.Left;
+        O.IndexTop = f.Top;
+        if (IsTemplate) ClearKindFlags(O);
+      }
+    };
+
+    if (templatePage) {
+      TStoreFlags keepTemplate(*FTemplate->Store);
+      FTemplate->Store->IsLoadSave = true;
+      FTemplate->Store->StopStore = true;
+      TPqControl* t =
+          MakeFromImage(image, *templatePage, templatePage->NewDefaultName(Source->ClassName().mid(1)));
+      made.emplace_back(templatePage, t);
+      place(*t, IndexlabelRealPosition(0, 0, gap), true);
+    }
+
+    const bool record = !keep.Stop && UndoRedoEnabled();
+    int i = 0;
+    for (int k = firstSheet; k < lastSheet && i < Range.Count(); ++k) {
+      FReport.SetPageIndex(k);
+      TPqPage& page = *FReport.GetSelectedPage();
+      for (int r = 0; r < rows && i < Range.Count(); ++r)
+        for (int c = 0; c < cols && i < Range.Count(); ++c) {
+          if (k == firstSheet && c + cols * r + 1 < startInSheet) continue;
+          TPqControl* o = MakeFromImage(image, page, FReport.FindCompName(Source));
+          made.emplace_back(&page, o);
+          if (kind != TCopyKind::Table) o->SetName(FReport.FindCompName(o));
+          place(*o, IndexlabelRealPosition(r, c, gap), false);
+          o->SetSerialNum(Word(i));
+          if (kind == TCopyKind::Table || kind == TCopyKind::Line) FReport.IsPasting = true;
+          if (record) {
+            auto entry = std::make_unique<TPqStoreMgr>();
+            store.StopStore = false;
+            FReport.StoreData(*entry, QStringLiteral("Delete"), 0, true, o, true);
+            FReport.StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o, true);
+            store.StopStore = true;
+            entries.push_back(std::move(entry));
+          }
+          ++i;
+        }
+    }
+    if (i < Range.Count()) throw std::runtime_error("the labels ran out before the copies");
+  } catch (const std::exception& e) {
+    for (auto it = made.rbegin(); it != made.rend(); ++it) {
+      it->first->DeleteSelected(it->second);
+      it->first->Remove(it->second);
+    }
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
+      it->Page->InsertObject(it->Index, it->Object.release());
+    while (FReport.GetPages()->Count() > pagesBefore)
+      FReport.GetPages()->Delete(FReport.GetPages()->Count() - 1);
+    Source->SetOnlyName(oldName);
+    if (frame) frame->SetBounds(oldBounds.Left, oldBounds.Top, oldBounds.Width(), oldBounds.Height());
+    FReport.SetPageIndex(startIndex);
+    FReport.IsPasting = false;
+    LastError = QString::fromUtf8(e.what());
+    return false;
+  }
+  // Only a complete run leaves its undo steps behind.
+  for (auto& entry : entries)
+    store.Store(entry.release());
+  LastLinkName = Source->OnlyName;
+  FReport.EndUpdate();
+  FReport.IsPasting = false;
+  return true;
+}
+
+int TLabelCopies::ApplySelection(const TLabelRange& Range, int SizeMode) {
+  TPqPage* page = FReport.GetSelectedPage();
+  if (!page || page->SelectedCount() == 0) return 0;
+  const int pageIndex = FReport.GetPageIndex();
+  std::vector<TPqControl*> sources;
+  for (int i = 0; i < page->SelectedCount(); ++i)
+    sources.push_back(page->GetSelectedObject(i));
+  int copied = 0;
+  for (TPqControl* o : sources) {
+    if (o->LinkDB && dynamic_cast<TdCustomFrame*>(o)) continue;
+    const bool ok = CopyToLabels(o, Range, SizeMode);
+    FReport.SetPageIndex(pageIndex);
+    if (!ok) continue;
+    const bool stop = FReport.Store->StopStore;
+    FReport.Store->StopStore = true;
+    page->DeleteSelected(o);
+    page->Remove(o);
+    FReport.Store->StopStore = stop;
+    ++copied;
+  }
+  return copied;
+}

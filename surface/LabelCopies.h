@@ -1,0 +1,80 @@
+#pragma once
+// Repeating a designed object over other labels of the sheets as linked copies: every copy, and
+// one copy on the label template, share one fresh link name (OnlyName), so that a later change of
+// one of them can be carried to all.
+#include "platform/Types.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TPqControl;
+class TPqCustomReportPmm;
+class TPqReportPmm;
+class TPqPage;
+
+// Label numbers run from 1, row by row within a sheet and on from sheet to sheet.
+struct TLabelRange {
+  int FromLabel = 1;
+  int EndLabel = 1;
+  int Count() const { return EndLabel - FromLabel + 1; }
+};
+
+// The choices of the apply-to-labels dialog; until that dialog exists a plain stand-in fills
+// them (ActEdit_ApplyExecute asks through TLabelRangeAsker).
+struct TApplyChoice {
+  enum TKind { All, CurrentSheet, OneLabel, Run } Kind = CurrentSheet;
+  int SheetLabel = 1; // OneLabel
+  int RunFirst = 1;   // Run
+  int RunCount = 1;   // Run
+  int SizeMode = 0;   // 0 as it is, 1 label size, 2 one bleed larger than the label
+};
+
+// The range a choice stands for on a document of PageCount sheets of PerSheet labels, with the
+// sheet PageIndex (from 0) shown.
+TLabelRange RangeOfChoice(const TApplyChoice& Choice, int PageCount, int PerSheet, int PageIndex);
+
+class TLabelCopies {
+public:
+  // Report: the visible surface. Template: the off-screen surface whose selected page is the
+  // single-label template (may be null: no template copy is made).
+  TLabelCopies(TPqReportPmm& Report, TPqCustomReportPmm* Template);
+
+  // Set while the label stock changes: the object's own position is its place inside the label
+  // and no template copy is made.
+  bool PaperResize = false;
+  // Adds one sheet at the end of the visible surface; the plain adder names it after its number.
+  std::function<void()> AddPage;
+
+  // Left by LabelAtPos and IndexlabelRealPosition.
+  TPointX LabelLeftTop, LabelRightBottom, DPPosition;
+  int LabelW = 0, LabelH = 0;
+
+  // Top-left corner (screen pixels) of label (Rows, Cols) of the selected page, shifted by
+  // LeftTopGap millimetres.
+  TPointX IndexlabelRealPosition(int Rows, int Cols, const TPointX& LeftTopGap);
+  // The label under (X, Y) of the selected page and the point's offset inside it. A point beyond
+  // the page's right or bottom edge finds no label: LabelNo 1 and the offset (0, 0).
+  TPointX LabelAtPos(int& LabelNo, int X, int Y);
+
+  // Copies Source to every label of Range and to the template. All or nothing: on failure no copy
+  // stays, the older copies are back and the source is as it was. The source itself stays on its
+  // page (the command removes it). Returns false on failure.
+  bool CopyToLabels(TPqControl* Source, const TLabelRange& Range, int SizeMode);
+  // The link name the last successful copy gave its copies.
+  QString LastLinkName;
+  // Why the last copy failed; empty after success.
+  QString LastError;
+
+  // Copies every selected object of the selected page (data-linked boxes stay) and removes the
+  // sources without an undo step of their own; the page shown before is shown again. Returns the
+  // number of objects copied.
+  int ApplySelection(const TLabelRange& Range, int SizeMode);
+
+private:
+  TPqReportPmm& FReport;
+  TPqCustomReportPmm* FTemplate;
+  int PerSheet() const;
+  void EnsurePages(int Count);
+};

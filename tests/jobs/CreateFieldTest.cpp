@@ -1,0 +1,309 @@
+// The address-book dialog driven as a person would: choosing fields, typing records row by row into
+// the data window's sheet, going back, opening over an existing sheet, and the road search.
+#include "jobs/CreateField.h"
+#include "TestSupport.h"
+#include "datawindow/DataWindow.h"
+#include "jobs/SelZipcode.h"
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TStandInHost : TDataWindowHost {
+  QStringList Rows, Cols;
+  bool Wizarding() const override { return false; }
+  void ActTool_NoneExecute() override {}
+  void ShowExplain(int, bool) override {}
+  void PagesChange(int) override {}
+  int MainWindowWidth() const override { return 1200; }
+  int MainWindowClientWidth() const override { return 1200; }
+  int SurfaceWidth() const override { return 600; }
+  int LeftPanelWidth() const override { return 100; }
+  void CloseDataLinkPanel() override {}
+  void DisableDataLink() override {}
+  void FocusSurface() override {}
+  bool TemplateLinked() const override { return false; }
+  void RemoveDataLinkedObjects() override {}
+  QStringList& SelRow() override { return Rows; }
+  QStringList& SelCol() override { return Cols; }
+  int FromLabel() const override { return 1; }
+  int LabelsPerPage() const override { return 1; }
+  int PageCount() const override { return 1; }
+  int PageObjectCount(int) const override { return 0; }
+  void DeletePage(int) override {}
+  void RepaintSelectedPage() override {}
+  void ResetNewFieldTop() override {}
+  void ApplySheetSelection(int) override {}
+  QString OpenFileName(const QString&) override { return QString(); }
+  QString SaveFileName(const QString&, int&) override { return QString(); }
+};
+
+struct CreateField : ::testing::Test {
+  TTempProgramFolder Folder;
+  TScriptedBoxes Boxes;
+  TStandInHost Host;
+  std::unique_ptr<TfrxObjectInspector> W;
+  std::vector<int> Added;
+  void SetUp() override {
+    W = std::make_unique<TfrxObjectInspector>(Host);
+    W->resize(700, 500);
+    W->show();
+  }
+  TSheet& Sheet() { return *W->cxSpreadBook->ActiveSheet(); }
+  QString Text(int R, int C) { return W->cxSpreadBook->Book().DisplayText(Sheet(), R, C); }
+  // A dialog kept after closing so that tests can read it.
+  std::unique_ptr<TfrmCreateField> Open() {
+    auto d = std::make_unique<TfrmCreateField>(*W, &Added);
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    d->show();
+    return d;
+  }
+  static void Type(QLineEdit* Box, const QString& Text) {
+    Box->setFocus();
+    Box->clear();
+    // Hangul arrives composed from the input method, not as key presses.
+    Box->insert(Text);
+  }
+  static void Tick(QListWidget* List, const QString& Name) {
+    for (int i = 0; i < List->count(); ++i)
+      if (List->item(i)->text() == Name) List->item(i)->setCheckState(Qt::Checked);
+  }
+};
+
+} // namespace
+
+TEST(CreateFieldRules, FieldListsAndBinding) {
+  EXPECT_EQ(SplitFieldList(QStringLiteral("이름,전화번호,주소1")),
+            (QStringList{"이름", "전화번호", "주소1"}));
+  EXPECT_TRUE(SplitFieldList(QStringLiteral("Null")).isEmpty());
+  EXPECT_TRUE(SplitFieldList(QStringLiteral("이름")).isEmpty());
+
+  const struct {
+    const char* Entry;
+    std::vector<int> Bound;
+    int Box;
+  } cases[] = {
+      {"성명(A)", {}, TfrmCreateField::Name},
+      {"주소(B)", {}, TfrmCreateField::Add1},
+      {"직장(C)", {}, TfrmCreateField::Office},
+      {"Address1(A)", {}, TfrmCreateField::Add1},
+      {"Address(B)", {TfrmCreateField::Add1}, -1},
+      {"성명(A)", {TfrmCreateField::Name}, -1},
+      {"Honorific Title(E)", {}, TfrmCreateField::Honor},
+      {"Social Number", {}, TfrmCreateField::Zumin},
+      {"Zipcode", {}, TfrmCreateField::Zipcode},
+      {"비고(F)", {}, -1},
+  };
+  for (const auto& c : cases) {
+    bool bound[10] = {};
+    for (int b : c.Bound)
+      bound[b] = true;
+    EXPECT_EQ(BindField(QString::fromUtf8(c.Entry), bound), c.Box) << c.Entry;
+  }
+}
+
+TEST_F(CreateField, ChosenFieldsBecomeTheHeaderAndRecordsAreAppendedAndChanged) {
+  Sheet().SetText(0, 4, QStringLiteral("keep"));
+  auto d = Open();
+  // The default list comes from Label.ini; a typed name joins it ticked, a duplicate is refused.
+  ASSERT_GT(d->clSendList->count(), 3);
+  EXPECT_FALSE(d->btnNext->isEnabled());
+  Type(d->FieldNameEdit, QStringLiteral("메모"));
+  QTest::keyClick(d->FieldNameEdit, Qt::Key_Return);
+  EXPECT_TRUE(d->btnNext->isEnabled());
+  const int count = d->clSendList->count();
+  Type(d->FieldNameEdit, QStringLiteral("메모"));
+  QTest::mouseClick(d->btnAddField, Qt::LeftButton);
+  EXPECT_EQ(d->clSendList->count(), count);
+  ASSERT_EQ(Boxes.Calls.size(), 1u);
+  EXPECT_EQ(Boxes.Calls[0].Caption, QStringLiteral("필드명 중복"));
+
+  Tick(d->clSendList, QStringLiteral("이름"));
+  Tick(d->clSendList, QStringLiteral("주소1"));
+  QTest::mouseClick(d->btnNext, Qt::LeftButton);
+  EXPECT_EQ(Text(0, 0), QStringLiteral("이름"));
+  EXPECT_EQ(Text(0, 1), QStringLiteral("주소1"));
+  EXPECT_EQ(Text(0, 2), QStringLiteral("메모"));
+  EXPECT_TRUE(d->BaseEdits[TfrmCreateField::Name]->isEnabled());
+  EXPECT_FALSE(d->BaseEdits[TfrmCreateField::Tel]->isEnabled());
+  ASSERT_EQ(d->UserBoxes.size(), 1u);
+
+  // Enter walks the enabled boxes, then the user box, then the Add button.
+  QLineEdit* name = d->BaseEdits[TfrmCreateField::Name];
+  Type(name, QStringLiteral("홍길동"));
+  QTest::keyClick(name, Qt::Key_Return);
+  EXPECT_EQ(d->focusWidget(), d->BaseEdits[TfrmCreateField::Add1]);
+  d->BaseEdits[TfrmCreateField::Add1]->setText(QStringLiteral("서울특별시 종로구 자하문로 108"));
+  Type(d->UserBoxes[0].second, QStringLiteral("첫째"));
+  QTest::keyClick(d->UserBoxes[0].second, Qt::Key_Return);
+  EXPECT_EQ(d->focusWidget(), d->AddBtn);
+  QTest::mouseClick(d->AddBtn, Qt::LeftButton);
+  Type(name, QStringLiteral("김철수"));
+  QTest::mouseClick(d->AddBtn, Qt::LeftButton);
+  EXPECT_EQ(Text(1, 0), QStringLiteral("홍길동"));
+  EXPECT_EQ(Text(1, 1), QStringLiteral("서울특별시 종로구 자하문로 108"));
+  EXPECT_EQ(Text(1, 2), QStringLiteral("첫째"));
+  EXPECT_EQ(Text(2, 0), QStringLiteral("김철수"));
+  EXPECT_EQ(Added, (std::vector<int>{1, 2}));
+  EXPECT_EQ(d->EmptyNum, 3);
+
+  // Back to the first record: it shows, and Add there changes it instead of appending.
+  QTest::mouseClick(d->PriorBtn, Qt::LeftButton);
+  QTest::mouseClick(d->PriorBtn, Qt::LeftButton);
+  EXPECT_EQ(d->HNum, 1);
+  EXPECT_EQ(name->text(), QStringLiteral("홍길동"));
+  EXPECT_EQ(d->AddBtn->text(), QStringLiteral("수정"));
+  Type(name, QStringLiteral("홍길순"));
+  QTest::mouseClick(d->AddBtn, Qt::LeftButton);
+  EXPECT_EQ(Text(1, 0), QStringLiteral("홍길순"));
+  EXPECT_EQ(Text(3, 0), QString());
+  EXPECT_EQ(d->EmptyNum, 3);
+
+  // Copy and paste carry the boxes' values to another record.
+  QTest::mouseClick(d->CopyBtn, Qt::LeftButton);
+  name->clear();
+  QTest::mouseClick(d->PasteBtn, Qt::LeftButton);
+  EXPECT_EQ(name->text(), QStringLiteral("김철수"));
+
+  // Going back puts the header cells as they were and keeps the cells it did not write; going
+  // forward again lists every row once.
+  QTest::mouseClick(d->btnPrior, Qt::LeftButton);
+  EXPECT_EQ(Text(0, 0), QString());
+  EXPECT_EQ(Text(0, 4), QStringLiteral("keep"));
+  EXPECT_EQ(Text(1, 0), QStringLiteral("홍길순"));
+  EXPECT_TRUE(d->UserBoxes.empty());
+  QTest::mouseClick(d->btnNext, Qt::LeftButton);
+  EXPECT_EQ(d->cbgoRow->count(), d->EmptyNum + 1);
+  EXPECT_EQ(d->HNum, d->EmptyNum);
+  EXPECT_EQ(d->EmptyNum, 3);
+}
+
+TEST_F(CreateField, OpensOverAnExistingSheetWithItsColumnsAsFields) {
+  const char* const rows[][4] = {
+      {"성명", "주소", "직장", ""}, {"가", "서울", "A사", "x"}, {"나", "부산", "B사", "y"}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (*rows[r][c]) Sheet().SetText(r, c, QString::fromUtf8(rows[r][c]));
+  W->InsData = true;
+  auto d = Open();
+  EXPECT_EQ(d->lstCField, (QStringList{"성명(A)", "주소(B)", "직장(C)", "필드1(D)"}));
+  EXPECT_EQ(d->BaseLabels[TfrmCreateField::Name]->text(), QStringLiteral("성명(A)"));
+  EXPECT_TRUE(d->BaseEdits[TfrmCreateField::Office]->isEnabled());
+  ASSERT_EQ(d->UserBoxes.size(), 1u);
+  EXPECT_EQ(d->EmptyNum, 3);
+  EXPECT_EQ(d->HNum, 3);
+  EXPECT_EQ(d->cbgoRow->count(), 4);
+
+  QTest::mouseClick(d->PriorBtn, Qt::LeftButton);
+  EXPECT_EQ(d->BaseEdits[TfrmCreateField::Add1]->text(), QStringLiteral("부산"));
+  EXPECT_EQ(d->UserBoxes[0].second->text(), QStringLiteral("y"));
+  d->BaseEdits[TfrmCreateField::Office]->setText(QStringLiteral("  C사  "));
+  QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+  EXPECT_EQ(d->result(), QDialog::Accepted);
+  EXPECT_EQ(Text(2, 2), QStringLiteral("C사"));
+  EXPECT_EQ(Text(3, 0), QString());
+  EXPECT_EQ(Added, (std::vector<int>{2}));
+}
+
+TEST_F(CreateField, UnnamedColumnsGetGeneratedNamesUpToTheTwentieth) {
+  Sheet().SetText(1, 24, QStringLiteral("x"));
+  Application.Tag = 1;
+  W->InsData = true;
+  auto d = Open();
+  Application.Tag = 0;
+  ASSERT_EQ(d->lstCField.size(), 20);
+  EXPECT_EQ(d->lstCField.front(), QStringLiteral("Field 1(A)"));
+  EXPECT_EQ(d->lstCField.back(), QStringLiteral("Field 20(T)"));
+}
+
+TEST_F(CreateField, SheetWithoutTextFallsBackToChoosingFields) {
+  Sheet().SetText(0, 2, QStringLiteral(" "));
+  W->InsData = true;
+  auto d = Open();
+  EXPECT_EQ(d->pcMain->currentIndex(), 0);
+  EXPECT_FALSE(W->InsData);
+  EXPECT_TRUE(d->lstCField.isEmpty());
+}
+
+TEST_F(CreateField, RoadSearchFillsZipCodeAndBothAddressLines) {
+  QDir(Folder.Folder()).mkpath(QStringLiteral("Data"));
+  RunTool(QStringLiteral("/usr/bin/python3"),
+          {TestDataPath(QStringLiteral("../../scripts/make-road-db")),
+           Folder.Path(QStringLiteral("Data/Road.db")), TestDataPath(QStringLiteral("road"))});
+  auto d = Open();
+  Tick(d->clSendList, QStringLiteral("주소1"));
+  Tick(d->clSendList, QStringLiteral("주소2"));
+  Tick(d->clSendList, QStringLiteral("우편번호"));
+  QTest::mouseClick(d->btnNext, Qt::LeftButton);
+  QLineEdit* add1 = d->BaseEdits[TfrmCreateField::Add1];
+  EXPECT_FALSE(d->btnSearch->isEnabled());
+  int shown = 0;
+  const TModalHook previous = SetModalHook([&shown](QDialog& D) {
+    auto* picker = qobject_cast<TSelZipcode*>(&D);
+    if (!picker) return int(QDialog::Rejected);
+    shown = picker->VisibleRows();
+    return int(QDialog::Accepted);
+  });
+  Type(add1, QStringLiteral("자하문로 108"));
+  QTest::keyClick(add1, Qt::Key_Return);
+  SetModalHook(previous);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(d->BaseEdits[TfrmCreateField::Zipcode]->text(), QStringLiteral("03047"));
+  EXPECT_TRUE(add1->text().startsWith(QStringLiteral("서울특별시 종로구 자하문로 108")));
+  EXPECT_EQ(d->focusWidget(), d->BaseEdits[TfrmCreateField::Add2]);
+
+  // A whole address is not searched: Enter moves on.
+  add1->setFocus();
+  add1->setText(QStringLiteral("서울특별시 종로구 어딘가 1"));
+  QTest::keyClick(add1, Qt::Key_Return);
+  EXPECT_EQ(d->focusWidget(), d->BaseEdits[TfrmCreateField::Add2]);
+}
+
+TEST_F(CreateField, MissingDatabaseWithoutServerSaysHowToInstallIt) {
+  auto d = Open();
+  Tick(d->clSendList, QStringLiteral("주소1"));
+  QTest::mouseClick(d->btnNext, Qt::LeftButton);
+  Type(d->BaseEdits[TfrmCreateField::Add1], QStringLiteral("자하문로"));
+  QTest::mouseClick(d->btnSearch, Qt::LeftButton);
+  EXPECT_TRUE(d->pnDown->isVisible());
+  EXPECT_TRUE(d->labDown->text().contains(QStringLiteral("Road.db")));
+  EXPECT_FALSE(d->btnSearch->isEnabled());
+}
+
+TEST_F(CreateField, Screenshots) {
+  const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR is not set";
+  for (int tag : {0, 1}) {
+    Application.Tag = tag;
+    const QString lang = tag ? QStringLiteral("en") : QStringLiteral("ko");
+    auto d = Open();
+    Tick(d->clSendList, QStringLiteral("이름"));
+    QTest::qWait(100);
+    d->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/createfield-select-%1.png").arg(lang));
+    Type(d->FieldNameEdit, QStringLiteral("메모"));
+    QTest::keyClick(d->FieldNameEdit, Qt::Key_Return);
+    Tick(d->clSendList, QStringLiteral("주소1"));
+    Tick(d->clSendList, QStringLiteral("우편번호"));
+    Tick(d->clSendList, QStringLiteral("직장명"));
+    QTest::mouseClick(d->btnNext, Qt::LeftButton);
+    d->adjustSize();
+    d->BaseEdits[TfrmCreateField::Add1]->setFocus();
+    QTest::qWait(100);
+    d->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/createfield-input-%1.png").arg(lang));
+    d->close();
+    QTest::mouseClick(d->btnPrior, Qt::LeftButton);
+  }
+  Application.Tag = 0;
+}

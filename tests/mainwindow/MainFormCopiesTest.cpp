@@ -1,0 +1,123 @@
+// The apply command of the main window: the selected frame is repeated over the chosen labels as
+// linked copies and disappears itself; a cancelled range changes nothing.
+#include "TestSupport.h"
+#include "base/PqIni.h"
+#include "document/Document.h"
+#include "document/Store.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Application.h"
+#include "surface/PqReportPmm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TApplyWindow : ::testing::Test {
+  TTempProgramFolder Folder;
+  std::unique_ptr<TMainForm> Form;
+  TPqReportPmm* Surface = nullptr;
+  TPqPage* Page = nullptr;
+  TdCustomFrame* Frame = nullptr;
+  std::vector<QString> Boxes;
+  TMessageBoxHook PreviousBox;
+
+  TApplyWindow() {
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                  QStringLiteral("True"));
+    PreviousBox = SetMessageBoxHook([this](const TMessageBoxCall& Call) {
+      Boxes.push_back(Call.Caption);
+      return IDYES;
+    });
+    Form = std::make_unique<TMainForm>();
+    Form->show();
+    QApplication::processEvents();
+    Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+    auto stock = std::make_shared<TIndexLabelSize>();
+    stock->SetPageWidth(8.27f);
+    stock->SetPageHeight(11.69f);
+    stock->fRows = 7;
+    stock->fColumns = 3;
+    stock->SetWidth(2.5f);
+    stock->SetHeight(1.4f);
+    stock->fLeftMargin = 0.3f;
+    stock->fTopMargin = 0.6f;
+    stock->fHorizSpace = 0.1f;
+    stock->fVertSpace = 0.15f;
+    Form->ApplyLabelStock(stock);
+    Page = Surface->GetSelectedPage();
+    Surface->Store->StopStore = true;
+    Frame = new TdCustomFrame(Page);
+    Page->AddObject(Frame);
+    Frame->SetDiagram(Page);
+    Frame->SetName(QStringLiteral("Frame1"));
+    Frame->SetBounds(40, 70, 100, 40);
+    Surface->Store->StopStore = false;
+    Page->AddSelected(Frame);
+  }
+  ~TApplyWindow() override { SetMessageBoxHook(PreviousBox); }
+
+  int CopiesOn(int PageIndex, const QString& Name) const {
+    TPqPage* p = Surface->GetPages()->GetPage(PageIndex);
+    int n = 0;
+    for (int i = 0; i < p->Count(); ++i)
+      n += p->GetObj(i)->OnlyName == Name;
+    return n;
+  }
+};
+
+} // namespace
+
+TEST_F(TApplyWindow, TheApplyButtonCopiesTheFrameToTheChosenRun) {
+  int shown = 0;
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    ++shown;
+    // As a person fills the range: from label 20, ten labels.
+    D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(20);
+    D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(10);
+    EXPECT_TRUE(D.findChild<QRadioButton*>(QStringLiteral("RangeCaption"))->isChecked());
+    EXPECT_TRUE(D.findChild<QComboBox*>(QStringLiteral("rdoResize"))->isEnabled());
+    return mrOk;
+  });
+  auto* button = Form->findChild<QToolButton*>(QStringLiteral("btnApply"));
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  SetModalHook(previous);
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(Surface->GetPages()->Count(), 2);
+  EXPECT_EQ(Page->IndexOf(Frame), -1);
+  EXPECT_EQ(Surface->GetPageIndex(), 0);
+  // The copies carry one new link name.
+  QString name;
+  for (int i = 0; i < Page->Count(); ++i)
+    name = Page->GetObj(i)->OnlyName;
+  ASSERT_FALSE(name.isEmpty());
+  EXPECT_EQ(CopiesOn(0, name), 2);
+  EXPECT_EQ(CopiesOn(1, name), 8);
+  int onTemplate = 0;
+  TPqPage* t = Form->VirtualReport->GetSelectedPage();
+  for (int i = 0; i < t->Count(); ++i)
+    onTemplate += t->GetObj(i)->OnlyName == name;
+  EXPECT_EQ(onTemplate, 1);
+  EXPECT_TRUE(Surface->Store->GetModified());
+}
+
+TEST_F(TApplyWindow, ACancelledRangeChangesNothing) {
+  TModalHook previous = SetModalHook([](QDialog&) { return mrCancel; });
+  const int before = Page->Count();
+  Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
+  SetModalHook(previous);
+  EXPECT_EQ(Page->Count(), before);
+  EXPECT_NE(Page->IndexOf(Frame), -1);
+  EXPECT_EQ(Surface->GetPages()->Count(), 1);
+  EXPECT_TRUE(Boxes.empty());
+}

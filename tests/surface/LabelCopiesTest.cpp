@@ -1,0 +1,213 @@
+#include "surface/LabelCopies.h"
+#include "InteractionFixtures.h"
+#include "document/Store.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The 3 x 7 sheet at 96 pixels per inch: labels 240 x 134 pixels (2.5 x 1.4 in), the first at
+// (28.8, 57.6), a column step of 249.6 and a row step of 148.8.
+struct TLabelCopiesTest : TInteractionTest {
+  TPqReportPmm Template;
+  TPqPage* TemplatePage = nullptr;
+
+  TLabelCopiesTest() {
+    TemplatePage = Template.GetPages()->Add(QStringLiteral("Template"));
+    TemplatePage->SetLabelSize(SheetStock());
+    Template.SetPageIndexField(0);
+    Main.VirtualReport = &Template;
+  }
+  ~TLabelCopiesTest() override { Main.VirtualReport = nullptr; }
+
+  std::vector<TPqControl*> Linked(TPqPage* P, const QString& Name) {
+    std::vector<TPqControl*> out;
+    for (int i = 0; i < P->Count(); ++i)
+      if (P->GetObj(i)->OnlyName == Name) out.push_back(P->GetObj(i));
+    return out;
+  }
+  int LinkedEverywhere(const QString& Name) {
+    int n = 0;
+    for (int p = 0; p < Report->GetPages()->Count(); ++p)
+      n += int(Linked(Report->GetPages()->GetPage(p), Name).size());
+    return n;
+  }
+};
+
+TEST(LabelRange, ChoicesGiveTheirLabels) {
+  struct TCase {
+    TApplyChoice Choice;
+    int Pages, PerSheet, PageIndex, From, End;
+  };
+  TApplyChoice all, sheet, one, run;
+  all.Kind = TApplyChoice::All;
+  sheet.Kind = TApplyChoice::CurrentSheet;
+  one.Kind = TApplyChoice::OneLabel;
+  one.SheetLabel = 7;
+  run.Kind = TApplyChoice::Run;
+  run.RunFirst = 20;
+  run.RunCount = 10;
+  const TCase cases[] = {
+      {all, 2, 24, 0, 1, 48}, {sheet, 2, 24, 1, 25, 48}, {one, 1, 24, 0, 7, 7}, {run, 1, 24, 0, 20, 29}};
+  for (const TCase& c : cases) {
+    const TLabelRange r = RangeOfChoice(c.Choice, c.Pages, c.PerSheet, c.PageIndex);
+    EXPECT_EQ(r.FromLabel, c.From);
+    EXPECT_EQ(r.EndLabel, c.End);
+  }
+}
+
+TEST_F(TLabelCopiesTest, LabelAtPosFindsTheLabelUnderAPoint) {
+  TLabelCopies copies(*Report, &Template);
+  // The first label's right edge is at 28.8 + 240 = 268.8; the next column starts at 278.4.
+  struct TCase {
+    int X, Y, Label, DX, DY;
+  } cases[] = {
+      {40, 70, 1, 11, 12},   // inside label 1
+      {268, 70, 1, 239, 12}, // on its right edge
+      {270, 70, 2, -8, 12},  // in the gap: the label to the right
+      {790, 70, 3, 262, 12}, // past the last label, still before the page edge
+      {40, 1000, 19, 11, 50},
+  };
+  for (const TCase& c : cases) {
+    int label = 0;
+    const TPointX off = copies.LabelAtPos(label, c.X, c.Y);
+    EXPECT_EQ(label, c.Label) << c.X << "," << c.Y;
+    EXPECT_EQ(off.X, c.DX) << c.X << "," << c.Y;
+    EXPECT_EQ(off.Y, c.DY) << c.X << "," << c.Y;
+  }
+  int label = 0;
+  const TPointX off = copies.LabelAtPos(label, 900, 70); // beyond the page's right edge
+  EXPECT_EQ(label, 1);
+  EXPECT_EQ(off.X, 0);
+  EXPECT_EQ(off.Y, 0);
+}
+
+TEST_F(TLabelCopiesTest, RunOverTwoSheetsMakesNumberedCopiesAndATemplateCopy) {
+  TdCustomFrame* src = AddFrame(TRect(40, 70, 140, 110), QStringLiteral("Frame1"));
+  src->IsBarcode = true;
+  Page->AddSelected(src);
+  TLabelCopies copies(*Report, &Template);
+  const int entriesBefore = Report->Store->EntryCount();
+  ASSERT_EQ(copies.ApplySelection({20, 29}, 0), 1);
+  const QString name = copies.LastLinkName;
+  ASSERT_FALSE(name.isEmpty());
+  ASSERT_EQ(Report->GetPages()->Count(), 2);
+  EXPECT_EQ(Page->IndexOf(src), -1);
+  EXPECT_EQ(Report->GetPageIndex(), 0);
+  const auto first = Linked(Page, name);
+  const auto second = Linked(Report->GetPages()->GetPage(1), name);
+  ASSERT_EQ(first.size(), 2u);  // labels 20 and 21
+  ASSERT_EQ(second.size(), 8u); // labels 1 .. 8 of sheet 2
+  std::vector<TPqControl*> all = first;
+  all.insert(all.end(), second.begin(), second.end());
+  for (size_t i = 0; i < all.size(); ++i) {
+    auto* f = static_cast<TdCustomFrame*>(all[i]);
+    EXPECT_EQ(f->SerialNum, i);
+    EXPECT_EQ(f->SerialSNum, 20);
+    EXPECT_EQ(f->SerialENum, 29);
+    EXPECT_EQ(f->SerialStartLabel, 20);
+    EXPECT_TRUE(f->IsBarcode) << "sheet copies keep their kind";
+    EXPECT_EQ(f->Width, 100);
+    EXPECT_EQ(f->Height, 40);
+  }
+  // Label 20 is row 6, column 1: (28.8 + 249.6, 57.6 + 6 x 148.8) + the offset (11, 12).
+  auto* at20 = static_cast<TdCustomFrame*>(first[0]);
+  EXPECT_EQ(at20->Left, 289);
+  EXPECT_EQ(at20->Top, 962);
+  EXPECT_EQ(at20->IndexLeft, at20->Left);
+  // Label 1 of sheet 2.
+  EXPECT_EQ(static_cast<TdCustomFrame*>(second[0])->Left, 40);
+  EXPECT_EQ(static_cast<TdCustomFrame*>(second[0])->Top, 70);
+  // Component names stay unique on a sheet.
+  EXPECT_NE(first[0]->GetName(), first[1]->GetName());
+
+  const auto twin = Linked(TemplatePage, name);
+  ASSERT_EQ(twin.size(), 1u);
+  EXPECT_EQ(static_cast<TdCustomFrame*>(twin[0])->Left, 40);
+  EXPECT_FALSE(twin[0]->IsBarcode) << "the template copy is a plain box";
+  // One undo step per copy.
+  EXPECT_EQ(Report->Store->EntryCount() - entriesBefore, 10);
+}
+
+TEST_F(TLabelCopiesTest, ApplyingACopyAgainReplacesItsOlderCopies) {
+  TdCustomFrame* src = AddFrame(TRect(40, 70, 140, 110), QStringLiteral("Frame1"));
+  TdCustomFrame* other = AddFrame(TRect(40, 300, 140, 340), QStringLiteral("Other"));
+  TLabelCopies copies(*Report, &Template);
+  ASSERT_TRUE(copies.CopyToLabels(src, {1, 21}, 0));
+  Page->DeleteSelected(src);
+  Page->Remove(src);
+  const QString firstName = copies.LastLinkName;
+  ASSERT_EQ(LinkedEverywhere(firstName), 21);
+  // Apply one of the copies again, to label 7 only.
+  TPqControl* again = Linked(Page, firstName)[4];
+  ASSERT_TRUE(copies.CopyToLabels(again, {7, 7}, 0));
+  const QString secondName = copies.LastLinkName;
+  EXPECT_NE(secondName, firstName);
+  EXPECT_EQ(LinkedEverywhere(firstName), 0);
+  EXPECT_EQ(Linked(TemplatePage, firstName).size(), 0u);
+  EXPECT_EQ(Linked(TemplatePage, secondName).size(), 1u);
+  // The copy in label 7 and the source being applied.
+  EXPECT_EQ(LinkedEverywhere(secondName), 2);
+  EXPECT_NE(Page->IndexOf(other), -1);
+}
+
+TEST_F(TLabelCopiesTest, SizeModesFitTheLabelOrBleedPastIt) {
+  TdCustomFrame* src = AddFrame(TRect(200, 100, 400, 150), QStringLiteral("Frame1"));
+  TLabelCopies copies(*Report, &Template);
+  ASSERT_TRUE(copies.CopyToLabels(src, {5, 5}, 1));
+  auto* fit = static_cast<TdCustomFrame*>(Linked(Page, copies.LastLinkName).back());
+  // Label 5: row 1, column 1.
+  EXPECT_EQ(fit->Left, 278);
+  EXPECT_EQ(fit->Top, 206);
+  EXPECT_EQ(fit->Width, 240);
+  EXPECT_EQ(fit->Height, 134);
+
+  for (int scale : {100, 200}) {
+    Report->SetViewScale(scale);
+    TdCustomFrame* s = AddFrame(TRect(200, 100, 400, 150), QStringLiteral("S%1").arg(scale));
+    ASSERT_TRUE(copies.CopyToLabels(s, {1, 1}, 2));
+    auto* bleed = static_cast<TdCustomFrame*>(Linked(Page, copies.LastLinkName).back());
+    const int b = scale == 100 ? 4 : 8;
+    EXPECT_EQ(bleed->Width, 240 + 2 * b);
+    EXPECT_EQ(bleed->Height, 134 + 2 * b);
+    EXPECT_EQ(bleed->Left, 29 - b);
+    EXPECT_EQ(bleed->Top, 58 - b);
+  }
+}
+
+TEST_F(TLabelCopiesTest, ALineDrawnBackwardsKeepsItsPlaceInEveryLabel) {
+  TBeeLine* src = AddLine(TPoint(200, 150), TPoint(60, 80), QStringLiteral("Line1"));
+  TLabelCopies copies(*Report, &Template);
+  ASSERT_TRUE(copies.CopyToLabels(src, {1, 3}, 0));
+  const auto lines = Linked(Page, copies.LastLinkName);
+  ASSERT_EQ(lines.size(), 4u); // the source and three copies
+  for (int c = 0; c < 3; ++c) {
+    auto* l = static_cast<TCustomDiagramLine*>(lines[c + 1]);
+    const double x0 = 28.8 + 249.6 * c;
+    EXPECT_NEAR(l->Handles->Items(0)->GetOrX(), x0 + 200 - 28.8, 1.0);
+    EXPECT_NEAR(l->Handles->Items(0)->GetOrY(), 150, 1.0);
+    EXPECT_NEAR(l->Handles->Items(l->Handles->Count() - 1)->GetOrX(), x0 + 60 - 28.8, 1.0);
+    EXPECT_FALSE(l->IsBarcode);
+  }
+  const auto twin = Linked(TemplatePage, copies.LastLinkName);
+  ASSERT_EQ(twin.size(), 1u);
+}
+
+TEST_F(TLabelCopiesTest, AFailedRunLeavesNoCopiesAndTheSourceAsItWas) {
+  TdCustomFrame* src = AddFrame(TRect(40, 70, 140, 110), QStringLiteral("Frame1"));
+  TLabelCopies copies(*Report, &Template);
+  ASSERT_TRUE(copies.CopyToLabels(src, {1, 2}, 0));
+  const QString name = copies.LastLinkName;
+  const QByteArray before = Saved();
+  const int templateCount = TemplatePage->Count();
+  copies.AddPage = [] {}; // no sheet can be added: the run must fail
+  EXPECT_FALSE(copies.CopyToLabels(src, {1, 30}, 1));
+  EXPECT_FALSE(copies.LastError.isEmpty());
+  EXPECT_EQ(src->OnlyName, name);
+  EXPECT_EQ(src->Width, 100);
+  EXPECT_EQ(LinkedEverywhere(name), 3);
+  EXPECT_EQ(TemplatePage->Count(), templateCount);
+  EXPECT_EQ(Saved(), before);
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// Typing into table cells on a shown surface at 150 %: a double click opens the typed edit box
+// over the cell with the cell's limits, the arrow key at the end of the text carries the box to the
+// next cell, and each edited cell is one undo step.
+#include "InteractionFixtures.h"
+#include "base/PqEdit.h"
+#include "tables/DrawGrid.h"
+
+namespace {
+struct TTableCellEditTest : TInteractionTest {
+  TTableCellEditTest() {
+    RegisterTableClasses();
+    RegisterDocumentKinds();
+  }
+  void Click(QPoint P) {
+    Press(P);
+    Release(P);
+  }
+  TPqEdit* Box() const { return Report->Editor(); }
+  void Type(const QString& Text) { QTest::keyClicks(QApplication::focusWidget(), Text); }
+  void Key(Qt::Key K, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), K, M);
+  }
+};
+} // namespace
+
+TEST_F(TTableCellEditTest, CellsAreTypedInPlaceWithTheirLimitsAndEachEditIsOneUndoStep) {
+  Report->SetViewScale(150);
+  Report->Store->StopStore = true;
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 260, 140, 1, 4, tpqCenter, tlCenter);
+  g->GetCell(0, 0)->MaxLength = 3;
+  TDrawGridCell* number = g->GetCell(0, 2);
+  number->CellType = pgctNumber;
+  number->FreeNumber = false;
+  number->MinNumber = 0;
+  number->MaxNumber = 100;
+  number->DecimalLen = 1;
+  g->GetCell(0, 3)->CellType = pgctCheckBox;
+  Report->Store->StopStore = false;
+  const QByteArray before = Saved();
+  const int entries = Report->Store->EntryCount();
+
+  Click(At(TPoint(120, 120)));
+  DoubleClick(At(TPoint(120, 120)));
+  ASSERT_TRUE(Box()->isVisible());
+  EXPECT_EQ(Box()->Obj, g->GetCell(0, 0));
+  // Left and top moved in by one pixel at the zoom.
+  const TRect r = g->GetCell(0, 0)->CanvasRect();
+  EXPECT_EQ(Box()->geometry(), QRect(r.Left + 1, r.Top + 1, r.Width() - 1, r.Height() - 1));
+  Type(QStringLiteral("abcd"));
+  Key(Qt::Key_Right);
+  ASSERT_TRUE(Box()->isVisible());
+  EXPECT_EQ(Box()->Obj, g->GetCell(0, 1));
+  Type(QStringLiteral("xy"));
+  Key(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_FALSE(Box()->isVisible());
+  EXPECT_EQ(g->GetCell(0, 0)->InnerText, QStringLiteral("abc"));
+  EXPECT_EQ(g->GetCell(0, 1)->InnerText, QStringLiteral("xy"));
+
+  const QPoint n = At(TPoint(260, 120));
+  Click(n);
+  DoubleClick(n);
+  ASSERT_TRUE(Box()->isVisible());
+  EXPECT_EQ(Box()->Obj, number);
+  EXPECT_EQ(Box()->GetDataType(), pedtNumber);
+  EXPECT_EQ(Box()->NumberOptions().GetDecimalLen(), 1);
+  EXPECT_EQ(Box()->NumberOptions().GetMaxNumber(), 100);
+  Type(QStringLiteral("42"));
+  // Beyond the maximum: the box keeps the number at the cell's limit.
+  Type(QStringLiteral("777"));
+  EXPECT_EQ(Box()->GetText(), QStringLiteral("100.0"));
+  Key(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(number->InnerText, QStringLiteral("100.0"));
+
+  EXPECT_EQ(Report->Store->EntryCount() - entries, 3);
+
+  // A check-box cell gets no box (the clicks tick it).
+  Click(At(TPoint(330, 120)));
+  DoubleClick(At(TPoint(330, 120)));
+  EXPECT_FALSE(Box()->isVisible());
+
+  UndoAll();
+  EXPECT_EQ(Saved(), before);
+}
