@@ -105,6 +105,32 @@ bool IsPromptOrMarker(const QString& Text) {
 
 // ---- the editor widgets ----
 
+namespace {
+
+// The keys both editors take over from the edit box: Tab and Shift+Tab walk the cells, Escape
+// drops what was typed, Ctrl+Enter closes with it. Anything else is typing.
+enum class TEditorKey { Typing, NextCell, PreviousCell, Drop, Close };
+
+TEditorKey EditorKey(const QKeyEvent& Event) {
+  const bool ctrl = (Event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
+                    Qt::ControlModifier;
+  switch (Event.key()) {
+  case Qt::Key_Tab:
+    return Event.modifiers() & Qt::ShiftModifier ? TEditorKey::PreviousCell : TEditorKey::NextCell;
+  case Qt::Key_Backtab:
+    return TEditorKey::PreviousCell;
+  case Qt::Key_Escape:
+    return TEditorKey::Drop;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    return ctrl ? TEditorKey::Close : TEditorKey::Typing;
+  default:
+    return TEditorKey::Typing;
+  }
+}
+
+} // namespace
+
 TDiagramMemo::TDiagramMemo(TPqReportPmm* Diagram) : QPlainTextEdit(Diagram), FDiagram(Diagram) {
   setObjectName(QStringLiteral("InplaceMemo"));
   MakeTransparent(*this);
@@ -113,30 +139,19 @@ TDiagramMemo::TDiagramMemo(TPqReportPmm* Diagram) : QPlainTextEdit(Diagram), FDi
 }
 
 void TDiagramMemo::keyPressEvent(QKeyEvent* Event) {
-  const bool ctrl = (Event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
-                    Qt::ControlModifier;
-  switch (Event->key()) {
-  case Qt::Key_Tab:
-  case Qt::Key_Backtab:
-    if (FDControl)
-      FDiagram->EditorTab(FDControl, FCell,
-                          Event->key() == Qt::Key_Tab && !(Event->modifiers() & Qt::ShiftModifier), false);
+  switch (const TEditorKey key = EditorKey(*Event)) {
+  case TEditorKey::NextCell:
+  case TEditorKey::PreviousCell:
+    if (FDControl) FDiagram->EditorTab(FDControl, FCell, key == TEditorKey::NextCell, false);
     return;
-  case Qt::Key_Escape:
-    FDiagram->CloseEditor(false);
+  case TEditorKey::Drop:
+  case TEditorKey::Close:
+    FDiagram->CloseEditor(key == TEditorKey::Close);
     return;
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    if (ctrl) {
-      FDiagram->CloseEditor(true);
-      return;
-    }
+  case TEditorKey::Typing:
     QPlainTextEdit::keyPressEvent(Event);
-    FDiagram->GrowMemo(true);
+    FDiagram->GrowMemo(Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter);
     return;
-  default:
-    QPlainTextEdit::keyPressEvent(Event);
-    FDiagram->GrowMemo(false);
   }
 }
 
@@ -149,29 +164,19 @@ TDiagramRTF::TDiagramRTF(TPqReportPmm* Diagram) : QTextEdit(Diagram), FDiagram(D
 }
 
 void TDiagramRTF::keyPressEvent(QKeyEvent* Event) {
-  const bool ctrl = (Event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
-                    Qt::ControlModifier;
-  switch (Event->key()) {
-  case Qt::Key_Tab:
-  case Qt::Key_Backtab:
-    if (FDControl)
-      FDiagram->EditorTab(FDControl, FCell,
-                          Event->key() == Qt::Key_Tab && !(Event->modifiers() & Qt::ShiftModifier), true);
+  switch (const TEditorKey key = EditorKey(*Event)) {
+  case TEditorKey::NextCell:
+  case TEditorKey::PreviousCell:
+    if (FDControl) FDiagram->EditorTab(FDControl, FCell, key == TEditorKey::NextCell, true);
     return;
-  case Qt::Key_Escape:
-    FDiagram->CloseRTFEditor(false);
+  case TEditorKey::Drop:
+  case TEditorKey::Close:
+    FDiagram->CloseRTFEditor(key == TEditorKey::Close);
     return;
-  case Qt::Key_Return:
-  case Qt::Key_Enter:
-    if (ctrl) {
-      FDiagram->CloseRTFEditor(true);
-      return;
-    }
-    break;
-  default:
-    break;
+  case TEditorKey::Typing:
+    QTextEdit::keyPressEvent(Event);
+    return;
   }
-  QTextEdit::keyPressEvent(Event);
 }
 
 // ---- opening ----
