@@ -11,6 +11,7 @@
 #include "surface/PqReportPmm.h"
 #include "tables/DrawGrid.h"
 
+#include "datawindow/DataWindow.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -303,4 +304,19 @@ TEST(MainFormEvents, RaisingSelectedCellsKeepsEveryIndexWithinTheTable) {
   const std::vector<int> v = indexes();
   EXPECT_EQ(v[1], n - 1);
   EXPECT_EQ(v, (std::vector<int>{0, 5, 1, 2, 3, 4}));
+}
+
+TEST_F(TEventsWindow, TheClipboardBandShowsAndHidesTheDataWindow) {
+  ASSERT_NE(Form->FInspector, nullptr);
+  QAction* data = Form->Action(QStringLiteral("ActView_Data"));
+  data->setChecked(true);
+  QAction* clip = Form->Action(QStringLiteral("ActView_Clip"));
+  clip->trigger();
+  EXPECT_TRUE(clip->isChecked());
+  EXPECT_FALSE(data->isChecked());
+  EXPECT_TRUE(Form->FInspector->isVisible());
+  EXPECT_GT(Form->FInspector->width(), 0);
+  clip->trigger();
+  EXPECT_FALSE(clip->isChecked());
+  EXPECT_FALSE(Form->FInspector->isVisible());
 }
