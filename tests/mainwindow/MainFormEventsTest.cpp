@@ -122,6 +122,9 @@ TEST_F(TEventsWindow, ArrowKeysMoveAndSizeABoxOneUndoStepEach) {
   EXPECT_EQ(Bounds(f), TRect(101, 100, 141, 120));
   EXPECT_EQ(Form->ChangeNum, 202);
   EXPECT_EQ(Surface->Store->EntryCount(), 0);
+  // Enter without linked data says nothing about the data panel.
+  QTest::keyClick(Surface, Qt::Key_Return);
+  EXPECT_TRUE(Boxes.Calls.empty());
 }
 
 TEST_F(TEventsWindow, CtrlArrowsMoveATableAndPlainArrowsLeaveItToItsCells) {
