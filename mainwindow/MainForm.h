@@ -220,6 +220,13 @@ public:
   // Asks for the labels to copy to; false when cancelled.
   virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, bool ResizeEnabled);
   void ConnectCopies();
+  // A change of the selected object at SelIndex (change code Change) reaches its linked copies.
+  void LinkSelObjApply(int SelIndex, int Change);
+  // After undo or redo restored a template copy: its copies on every sheet follow.
+  void MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY) override;
+  void MoveAllVisibleDLine(const QString& OnlyName, int DX, int DY) override;
+  void MoveAllVisiblePolygon(const QString& OnlyName, int DX, int DY) override;
+  void MoveAllVisibleGrid(const QString& OnlyName, int DX, int DY) override;
 
   // ---- new document and label stock (MainFormStock.cpp) ----
   void ActFile_NewExecute();

@@ -5,6 +5,7 @@
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "surface/LabelCopies.h"
+#include "surface/LabelCopiesPropagation.h"
 #include "surface/MsgTexts.h"
 #include "surface/PqReportPmm.h"
 
@@ -168,4 +169,41 @@ void TMainForm::ConnectCopies() {
   QAction* apply = Action(QStringLiteral("ActEdit_Apply"));
   apply->setEnabled(true);
   connect(apply, &QAction::triggered, this, [this] { ActEdit_ApplyExecute(); });
+}
+
+namespace {
+
+TLinkedCopies LinkedCopiesOf(TMainForm& F, TPqReportPmm& Report) {
+  TLinkedCopies copies(Report, F.VirtualReport);
+  copies.ListApplyed = &F.ListApplyed;
+  copies.IsArtChanging = F.IsArtChanging;
+  return copies;
+}
+
+} // namespace
+
+void TMainForm::LinkSelObjApply(int SelIndex, int Change) {
+  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  if (!report) return;
+  LinkedCopiesOf(*this, *report).LinkSelObjApply(SelIndex, Change);
+}
+
+void TMainForm::MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY) {
+  if (auto* report = dynamic_cast<TPqReportPmm*>(drReport))
+    LinkedCopiesOf(*this, *report).MoveAllVisibleFrame(OnlyName, DX, DY);
+}
+
+void TMainForm::MoveAllVisibleDLine(const QString& OnlyName, int DX, int DY) {
+  if (auto* report = dynamic_cast<TPqReportPmm*>(drReport))
+    LinkedCopiesOf(*this, *report).MoveAllVisibleDLine(OnlyName, DX, DY);
+}
+
+void TMainForm::MoveAllVisiblePolygon(const QString& OnlyName, int DX, int DY) {
+  if (auto* report = dynamic_cast<TPqReportPmm*>(drReport))
+    LinkedCopiesOf(*this, *report).MoveAllVisiblePolygon(OnlyName, DX, DY);
+}
+
+void TMainForm::MoveAllVisibleGrid(const QString& OnlyName, int DX, int DY) {
+  if (auto* report = dynamic_cast<TPqReportPmm*>(drReport))
+    LinkedCopiesOf(*this, *report).MoveAllVisibleGrid(OnlyName, DX, DY);
 }

@@ -121,3 +121,47 @@ TEST_F(TApplyWindow, ACancelledRangeChangesNothing) {
   EXPECT_EQ(Surface->GetPages()->Count(), 1);
   EXPECT_TRUE(Boxes.empty());
 }
+
+TEST_F(TApplyWindow, BoldOnOneCopyReachesAllAndUndoKeepsThemInStep) {
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(20);
+    D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(10);
+    return mrOk;
+  });
+  Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
+  SetModalHook(previous);
+  ASSERT_EQ(Page->Count(), 2);
+  TPqControl* copy = Page->GetObj(0);
+  const QString name = copy->OnlyName;
+  std::vector<TPqControl*> all;
+  for (TPqPage* p : {Page, Surface->GetPages()->GetPage(1), Form->VirtualReport->GetSelectedPage()})
+    for (int i = 0; i < p->Count(); ++i)
+      if (p->GetObj(i)->OnlyName == name) all.push_back(p->GetObj(i));
+  ASSERT_EQ(all.size(), 11u);
+  auto boldCount = [&] {
+    return std::count_if(all.begin(), all.end(), [](TPqControl* O) { return O->Font->HasStyle(fsBold); });
+  };
+  auto saved = [&] {
+    TMemoryStream s;
+    Surface->SaveToStream(s);
+    return s.Bytes();
+  };
+  const QByteArray before = saved();
+  const int entries = Surface->Store->EntryCount();
+
+  Page->ClearSelecteds();
+  Page->AddSelected(copy);
+  auto* bold = Form->findChild<QToolButton*>(QStringLiteral("btnBold"));
+  ASSERT_NE(bold, nullptr);
+  QTest::mouseClick(bold, Qt::LeftButton);
+  EXPECT_EQ(boldCount(), 11);
+  EXPECT_EQ(Surface->Store->EntryCount(), entries + 1) << "one step: the template copy's";
+
+  Form->ActListUpdate();
+  Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+  EXPECT_EQ(boldCount(), 0);
+  EXPECT_EQ(saved(), before);
+  Form->ActListUpdate();
+  Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+  EXPECT_EQ(boldCount(), 11);
+}
