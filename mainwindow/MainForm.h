@@ -217,8 +217,9 @@ public:
 
   // ---- copies of objects on other labels (MainFormCopies.cpp) ----
   void ActEdit_ApplyExecute();
-  // Asks for the labels to copy to; false when cancelled.
-  virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, bool ResizeEnabled);
+  // Asks for the labels to copy to (the apply-to-labels dialog); false when cancelled.
+  virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, int PerSheet,
+                              bool ResizeEnabled);
   void ConnectCopies();
   // A change of the selected object at SelIndex (change code Change) reaches its linked copies.
   void LinkSelObjApply(int SelIndex, int Change);

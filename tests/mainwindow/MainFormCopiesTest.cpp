@@ -13,7 +13,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -54,6 +55,9 @@ struct TApplyWindow : ::testing::Test {
     stock->fHorizSpace = 0.1f;
     stock->fVertSpace = 0.15f;
     Form->ApplyLabelStock(stock);
+    // Two sheets: the dialog offers the labels the document has.
+    Form->ActPage_AddExecute();
+    Surface->SetPageIndex(0);
     Page = Surface->GetSelectedPage();
     Surface->Store->StopStore = true;
     Frame = new TdCustomFrame(Page);
@@ -85,7 +89,7 @@ TEST_F(TApplyWindow, TheApplyButtonCopiesTheFrameToTheChosenRun) {
     D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(20);
     D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(10);
     EXPECT_TRUE(D.findChild<QRadioButton*>(QStringLiteral("RangeCaption"))->isChecked());
-    EXPECT_TRUE(D.findChild<QComboBox*>(QStringLiteral("rdoResize"))->isEnabled());
+    EXPECT_TRUE(D.findChild<QGroupBox*>(QStringLiteral("rdoResize"))->isEnabled());
     return mrOk;
   });
   auto* button = Form->findChild<QToolButton*>(QStringLiteral("btnApply"));
@@ -118,7 +122,7 @@ TEST_F(TApplyWindow, ACancelledRangeChangesNothing) {
   SetModalHook(previous);
   EXPECT_EQ(Page->Count(), before);
   EXPECT_NE(Page->IndexOf(Frame), -1);
-  EXPECT_EQ(Surface->GetPages()->Count(), 1);
+  EXPECT_EQ(Surface->GetPages()->Count(), 2);
   EXPECT_TRUE(Boxes.empty());
 }
 
@@ -164,4 +168,20 @@ TEST_F(TApplyWindow, BoldOnOneCopyReachesAllAndUndoKeepsThemInStep) {
   Form->ActListUpdate();
   Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
   EXPECT_EQ(boldCount(), 11);
+}
+
+TEST_F(TApplyWindow, TickedAlignmentCentresTheCopiesInTheirLabels) {
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    D.findChild<QSpinBox*>(QStringLiteral("SheetEdit"))->setValue(5);
+    QTest::mouseClick(D.findChild<QCheckBox*>(QStringLiteral("CheckBox2")), Qt::LeftButton);
+    return mrOk;
+  });
+  Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
+  SetModalHook(previous);
+  ASSERT_EQ(Page->Count(), 1);
+  auto* copy = dynamic_cast<TdCustomFrame*>(Page->GetObj(0));
+  ASSERT_NE(copy, nullptr);
+  // Label 5 is row 2, column 2: its corner at (278.4, 206.4); 240 x 134 around a 100 x 40 box.
+  EXPECT_NEAR(copy->Left, 278.4 + 70, 2);
+  EXPECT_NEAR(copy->Top, 206.4 + 47, 2);
 }
