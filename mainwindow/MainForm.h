@@ -55,6 +55,8 @@ class TVRuler;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TApplyChoice;
+class TLabelCopies;
+class TPqReportPmm;
 struct TSampleSlot;
 
 struct TSurfaceParts {
@@ -231,6 +233,11 @@ public:
 
   // ---- copies of objects on other labels (MainFormCopies.cpp) ----
   void ActEdit_ApplyExecute();
+  // Repeats a box over the labels FromLabel..EndLabel as linked copies (with the template copy);
+  // the box itself stays and the caller removes it. False (and nothing changed) on failure.
+  bool CopyFrameToLabels(TPqControl* AControl, int FromLabel, int EndLabel, int SizeMode);
+  // The copy routines on a surface, adding sheets through the page command.
+  TLabelCopies LabelCopiesOn(TPqReportPmm& Report);
   // Asks for the labels to copy to (the apply-to-labels dialog); false when cancelled.
   virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, int PerSheet,
                               bool ResizeEnabled);

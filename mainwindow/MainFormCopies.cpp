@@ -44,6 +44,33 @@ bool TMainForm::AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSh
   return true;
 }
 
+TLabelCopies TMainForm::LabelCopiesOn(TPqReportPmm& Report) {
+  TLabelCopies copies(Report, VirtualReport);
+  copies.PaperResize = PaperResize;
+  copies.AddPage = [this] {
+    DirectAdd = true;
+    ActPage_AddExecute();
+    DirectAdd = false;
+  };
+  return copies;
+}
+
+bool TMainForm::CopyFrameToLabels(TPqControl* AControl, int FromLabel, int EndLabel, int SizeMode) {
+  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  if (!report || !dynamic_cast<TdCustomFrame*>(AControl) || FromLabel < 1 || EndLabel < FromLabel)
+    return false;
+  const int pageIndex = report->GetPageIndex();
+  TLabelCopies copies = LabelCopiesOn(*report);
+  const bool loading = report->Store->IsLoadSave;
+  report->Store->IsLoadSave = true;
+  const bool copied = copies.CopyToLabels(AControl, TLabelRange{FromLabel, EndLabel}, SizeMode);
+  report->Store->IsLoadSave = loading;
+  report->SetPageIndex(pageIndex);
+  SelectPageTab(pageIndex);
+  if (copied) report->Store->SetModified(true);
+  return copied;
+}
+
 void TMainForm::ActEdit_ApplyExecute() {
   ShowExplain(-1, false);
   ListApplyed.Clear();
@@ -76,13 +103,7 @@ void TMainForm::ActEdit_ApplyExecute() {
       AlignLbtnClick(tag);
   const TLabelRange range = RangeOfChoice(choice, pages, perSheet, pageIndex);
 
-  TLabelCopies copies(*report, VirtualReport);
-  copies.PaperResize = PaperResize;
-  copies.AddPage = [this] {
-    DirectAdd = true;
-    ActPage_AddExecute();
-    DirectAdd = false;
-  };
+  TLabelCopies copies = LabelCopiesOn(*report);
   const bool loading = report->Store->IsLoadSave;
   report->Store->IsLoadSave = true;
   const int copied = copies.ApplySelection(range, choice.SizeMode);
