@@ -14,7 +14,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -184,4 +186,89 @@ TEST_F(TApplyWindow, TickedAlignmentCentresTheCopiesInTheirLabels) {
   // Label 5 is row 2, column 2: its corner at (278.4, 206.4); 240 x 134 around a 100 x 40 box.
   EXPECT_NEAR(copy->Left, 278.4 + 70, 2);
   EXPECT_NEAR(copy->Top, 206.4 + 47, 2);
+}
+
+TEST_F(TApplyWindow, AFramedTextWithBarcodeOnEveryLabelOfFourSheetsFollowsAFontSize) {
+  Form->ActPage_AddExecute();
+  Form->ActPage_AddExecute();
+  Surface->SetPageIndex(0);
+  Surface->Store->StopStore = true;
+  Frame->TextCells->Add()->SetText(QStringLiteral("Monday"));
+  Frame->Frame->SetVisible(true);
+  Frame->Shadow->SetVisible(true);
+  Frame->Barcode->SetText(QStringLiteral("4006381333931"));
+  Frame->Barcode->SetVisible(true);
+  Frame->IsBarcode = true;
+  Surface->Store->StopStore = false;
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    QTest::mouseClick(D.findChild<QRadioButton*>(QStringLiteral("AllCaption")), Qt::LeftButton);
+    return mrOk;
+  });
+  Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
+  SetModalHook(previous);
+  ASSERT_EQ(Surface->GetPages()->Count(), 4);
+
+  // Every label of every sheet holds one copy, at the place the frame had in its own label.
+  std::vector<TPqControl*> all;
+  for (int p = 0; p < 4; ++p) {
+    TPqPage* sheet = Surface->GetPages()->GetPage(p);
+    std::vector<TdCustomFrame*> copies;
+    for (int i = 0; i < sheet->Count(); ++i)
+      if (auto* f = dynamic_cast<TdCustomFrame*>(sheet->GetObj(i))) copies.push_back(f);
+    ASSERT_EQ(copies.size(), 21u) << p;
+    std::sort(copies.begin(), copies.end(),
+              [](auto* a, auto* b) { return std::pair(a->Top, a->Left) < std::pair(b->Top, b->Left); });
+    for (int k = 0; k < 21; ++k) {
+      const double x = 28.8 + 249.6 * (k % 3), y = 57.6 + 148.8 * (k / 3);
+      EXPECT_NEAR(copies[k]->Left - x, 40 - 28.8, 1) << p << "/" << k;
+      EXPECT_NEAR(copies[k]->Top - y, 70 - 57.6, 1) << p << "/" << k;
+      EXPECT_EQ(copies[k]->OnlyName, copies[0]->OnlyName);
+      all.push_back(copies[k]);
+    }
+  }
+  TPqPage* templ = Form->VirtualReport->GetSelectedPage();
+  for (int i = 0; i < templ->Count(); ++i)
+    if (templ->GetObj(i)->OnlyName == all[0]->OnlyName) all.push_back(templ->GetObj(i));
+  ASSERT_EQ(all.size(), 85u);
+  auto saved = [&] {
+    TMemoryStream s;
+    Surface->SaveToStream(s);
+    return s.Bytes();
+  };
+  const QByteArray before = saved();
+  const int oldHeight = all[0]->Font->Height;
+  const int steps = Surface->Store->GetPointer();
+
+  // The size box on the property bar, typed as a person does.
+  // A click on one copy selects it, as a person picks it.
+  auto* picked = static_cast<TdCustomFrame*>(all[5]);
+  const TPoint at = Surface->ClientToCanvas(TPoint(picked->Left + 50, picked->Top + 20));
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, QPoint(at.X, at.Y));
+  ASSERT_EQ(Page->SelectedCount(), 1);
+  ASSERT_EQ(Page->GetSelectedObject(0), picked);
+  auto* size = Form->findChild<QComboBox*>(QStringLiteral("cmbFS"));
+  ASSERT_NE(size, nullptr);
+  // As the property bar tests do: the box's enabling belongs to the command-state update.
+  size->setEnabled(true);
+  size->lineEdit()->selectAll();
+  QTest::keyClicks(size->lineEdit(), QStringLiteral("20"));
+  QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+  const int newHeight = all[5]->Font->Height;
+  ASSERT_NE(newHeight, oldHeight);
+  for (TPqControl* o : all)
+    EXPECT_EQ(o->Font->Height, newHeight);
+
+  // Only the template copy's steps were recorded; undoing them brings all 85 back.
+  ASSERT_GT(Surface->Store->GetPointer(), steps);
+  while (Surface->Store->GetPointer() > steps) {
+    Form->ActListUpdate();
+    Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+  }
+  for (TPqControl* o : all)
+    EXPECT_EQ(o->Font->Height, oldHeight);
+  EXPECT_EQ(saved(), before);
+  Form->ActListUpdate();
+  Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+  for (TPqControl* o : all)
+    EXPECT_EQ(o->Font->Height, newHeight);
 }
