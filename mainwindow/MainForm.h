@@ -58,6 +58,8 @@ class TVRuler;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TApplyChoice;
+class TLabelCopies;
+class TPqReportPmm;
 struct TSampleSlot;
 
 struct TSurfaceParts {
@@ -234,9 +236,22 @@ public:
 
   // ---- copies of objects on other labels (MainFormCopies.cpp) ----
   void ActEdit_ApplyExecute();
-  // Asks for the labels to copy to; false when cancelled.
-  virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, bool ResizeEnabled);
+  // Repeats a box over the labels FromLabel..EndLabel as linked copies (with the template copy);
+  // the box itself stays and the caller removes it. False (and nothing changed) on failure.
+  bool CopyFrameToLabels(TPqControl* AControl, int FromLabel, int EndLabel, int SizeMode);
+  // The copy routines on a surface, adding sheets through the page command.
+  TLabelCopies LabelCopiesOn(TPqReportPmm& Report);
+  // Asks for the labels to copy to (the apply-to-labels dialog); false when cancelled.
+  virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, int PerSheet,
+                              bool ResizeEnabled);
   void ConnectCopies();
+  // A change of the selected object at SelIndex (change code Change) reaches its linked copies.
+  void LinkSelObjApply(int SelIndex, int Change);
+  // After undo or redo restored a template copy: its copies on every sheet follow.
+  void MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY) override;
+  void MoveAllVisibleDLine(const QString& OnlyName, int DX, int DY) override;
+  void MoveAllVisiblePolygon(const QString& OnlyName, int DX, int DY) override;
+  void MoveAllVisibleGrid(const QString& OnlyName, int DX, int DY) override;
 
   // ---- new document and label stock (MainFormStock.cpp) ----
   void ActFile_NewExecute();
