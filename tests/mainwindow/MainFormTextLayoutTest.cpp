@@ -9,15 +9,18 @@
 #include "document/text/ArtText.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Pictures.h"
+#include "surface/InplaceEditors.h"
 #include "surface/PqReportPmm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -218,6 +221,11 @@ TEST_F(TTextWindow, BarcodeSavedAsAMetafileThatDecodes) {
   const QByteArray bytes = emf.readAll();
   ASSERT_GT(bytes.size(), 88);
   EXPECT_EQ(bytes.mid(40, 4), QByteArray(" EMF"));
+  Form->Action(QStringLiteral("ActCopy_Barcode"))->trigger();
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->hasFormat(QStringLiteral("image/x-emf")));
+  EXPECT_TRUE(copied->hasImage());
 
   if (!HaveProgram("zbarimg")) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
   TMetafile meta;
@@ -232,4 +240,18 @@ TEST_F(TTextWindow, BarcodeSavedAsAMetafileThatDecodes) {
   ASSERT_TRUE(img.save(png));
   EXPECT_TRUE(
       RunTool(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png}).contains(QStringLiteral("TAG-42")));
+}
+
+TEST_F(TTextWindow, MemoFitsItsLinesAndTheGapBetweenThem) {
+  Frame->TextCells->Add();
+  Frame->TextCells->SetALineGab(2.54f); // 2.54 mm: 9.6 pixels at 96 dpi, rounded to 10
+  Frame->EditText();
+  TDiagramMemo* memo = Surface->InplaceMemoEditor();
+  ASSERT_NE(memo, nullptr);
+  memo->setPlainText(QStringLiteral("가나\n다라마바사"));
+  Form->FitInplaceMemo();
+  const QFontMetrics m(memo->font());
+  EXPECT_EQ(memo->width(), m.horizontalAdvance(QStringLiteral("다라마바사WWW")));
+  EXPECT_EQ(memo->height(), 2 * m.height() + 10);
+  EXPECT_EQ(Frame->Height, memo->height()); // at 100 %
 }
