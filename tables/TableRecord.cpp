@@ -302,8 +302,11 @@ void TDrawGridCell::ReadData(TPqReaderStream& Reader) {
   FrameSB = b.FrameS[2];
   FrameSR = b.FrameS[3];
   TPen* pens[4] = {&FrameLTPen, &FrameLLPen, &FrameLBPen, &FrameLRPen};
+  // The width codes are the pens' widths; the record keeps them only once.
+  Byte* codes[4] = {&FrameLTPenW, &FrameLLPenW, &FrameLBPenW, &FrameLRPenW};
   for (int i = 0; i < 4; ++i) {
     pens[i]->Width = b.PenWidth[i];
+    *codes[i] = b.PenWidth[i];
     pens[i]->Color = b.PenColor[i];
     pens[i]->Style = EnumOf<TPenStyle>(b.PenStyle[i], 9);
   }
