@@ -62,6 +62,8 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   SetUpInsertion();
   SetUpPictures();
   SetUpSerialCommands();
+  SetUpOptionsCommands();
+  SetUpHelpCommands();
   CreateFormatCommands();
   CreateMenus();
   ConnectViewAndPages();
