@@ -62,13 +62,13 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   SetUpInsertion();
   SetUpPictures();
   SetUpSerialCommands();
-  SetUpOptionsCommands();
-  SetUpHelpCommands();
   CreateFormatCommands();
   CreateMenus();
   ConnectViewAndPages();
   ConnectCopies();
   ConnectCharMap();
+  SetUpOptionsCommands();
+  SetUpHelpCommands();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -71,4 +72,20 @@ QString TestDataPath(const QString& Name) {
 
 bool HaveProgram(const char* Name) {
   return !QStandardPaths::findExecutable(QString::fromUtf8(Name)).isEmpty();
+}
+
+void ConfigureTestScanner(const char* Lines) {
+  static const QString folder = [] {
+    const QString f =
+        QDir::temp().filePath(QStringLiteral("tw-sane-%1").arg(QCoreApplication::applicationPid()));
+    QDir().mkpath(f);
+    QFile dll(f + QStringLiteral("/dll.conf"));
+    if (dll.open(QIODevice::WriteOnly)) dll.write("test\n");
+    qputenv("SANE_CONFIG_DIR", f.toLocal8Bit());
+    return f;
+  }();
+  QFile conf(folder + QStringLiteral("/test.conf"));
+  if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  conf.write("number_of_devices 1\nresolution 20\n");
+  conf.write(Lines);
 }
