@@ -42,17 +42,19 @@ struct TOption {
   double Min = 0, Max = 0;
   // The other choice of a pair of radio buttons; the key is True for Control.
   const char* Other = nullptr;
+  // The label after the control (its unit).
+  const char* Unit = nullptr;
 };
 
 // One row per key: the dialog is built, filled and stored from this table, in this order.
 const TOption Options[] = {
     {"AutoSave", "chkAutoSave", kBool, "False", 0, "lblSave"},
-    {"AutoSaveTime", "spnSaveTime", kInt, "10", 0, "lblSave", "Label3", 1, 50},
+    {"AutoSaveTime", "spnSaveTime", kInt, "10", 0, "lblSave", nullptr, 1, 50, nullptr, "Label3"},
     {"AutoSaveOpt", "rdoAutoSaveOpt", kItem, "0", 0, "lblSave", "lblAutoSaveOpt"},
     {"DefaultSave", "chkDefaultSave", kBool, "False", 0, "lblSave"},
     {"DefaultSaveDir", "DefaultSaveDir", kText, "", 0, "lblSave", "lblDefaultSaveDir"},
-    {"RecentNum", "spnRecentNum", kInt, "10", 0, "lblRecent", "lblRecentNum", 5, 30},
-    {"RecentDBNum", "spnRecentDBNum", kInt, "10", 0, "lblRecent", "lblRecentDBNum", 5, 30},
+    {"RecentNum", "spnRecentNum", kInt, "10", 0, "lblRecent", "lblRecentNum", 5, 30, nullptr, "Label1"},
+    {"RecentDBNum", "spnRecentDBNum", kInt, "10", 0, "lblRecent", "lblRecentDBNum", 5, 30, nullptr, "Label4"},
     {"LabelPaper", "lstPaper", kHidden, "0", 1, "cxDefaultPaper"},
     {"LabelKind", "LabelKindBox", kHidden, "0", 1, "cxDefaultPaper"},
     {"LabelList", "LabelListBox", kList, "0", 1, "cxDefaultPaper", "KivoraLabelCode"},
@@ -61,7 +63,7 @@ const TOption Options[] = {
     {"ImageDir", "ImageDir", kText, "", 2, "cxImage", "lblImageDir"},
     {"ImageJPG", "rdoJPG", kBool, "False", 2, "cxLoadImage", nullptr, 0, 0, "rdoOriginal"},
     {"OriSize", "cbOriSize", kBool, "False", 2, "cxLoadImage"},
-    {"ImageTimes", "seTimes", kReal, "1", 2, "cxLoadImage", "Label6", 1, 5},
+    {"ImageTimes", "seTimes", kReal, "1", 2, "cxLoadImage", nullptr, 1, 5, nullptr, "Label6"},
     {"FitSize", "cbFitSize", kBool, "False", 2, "cxLoadImage"},
     {"Full", "rdFull", kBool, "False", 2, "cxLoadImage", nullptr, 0, 0, "rdRatio"},
     {"SelComp", "chkSelCompo", kBool, "False", 2, "lblEdit"},
@@ -82,7 +84,7 @@ const TOption Options[] = {
     {"SystemFS", "cbFS", kSize, "9", 3, "lbAppFont", "lbFS"},
     {"SpaceHonor", "cbSpaceHonor", kBool, "False", 4, "lbHonor"},
     {"SaveInk", "chkPrintRound", kBool, "False", 4, "lblRound"},
-    {"ToPoint", "spnPoint", kReal, "0", 4, "lblRound", "lblToPrint", 0, 20},
+    {"ToPoint", "spnPoint", kReal, "0", 4, "lblRound", "lblToPrint", 0, 20, nullptr, "lblPoint"},
     {"Quality", "cbQuality", kItem, "2", 4, "lblRound", "lblQuality"},
     {"Numbering", "cbNumber", kBool, "False", 4, "lbNumber"},
     {"SameText", "cbSameText", kBool, "False", 4, "lbSameText"},
@@ -129,7 +131,7 @@ TEnvironForm::TEnvironForm(QWidget* Parent) : QDialog(Parent) {
     auto& form = groups[group];
     if (!form) {
       QWidget* box = o.Group ? new QGroupBox(Page->widget(o.Tab)) : new QWidget(Page->widget(o.Tab));
-      box->setObjectName(group);
+      box->setObjectName(o.Group ? group : QStringLiteral("pnl") + group);
       form = new QFormLayout(box);
       form->setContentsMargins(6, o.Group ? 4 : 0, 6, 4);
       form->setVerticalSpacing(2);
@@ -146,6 +148,17 @@ TEnvironForm::TEnvironForm(QWidget* Parent) : QDialog(Parent) {
       label->setObjectName(QString::fromLatin1(o.Label));
     }
     auto addRow = [&](QWidget* Field) {
+      if (o.Unit) {
+        auto* pair = new QWidget(parent);
+        auto* h = new QHBoxLayout(pair);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(Field);
+        auto* unit = new QLabel(pair);
+        unit->setObjectName(QString::fromLatin1(o.Unit));
+        h->addWidget(unit);
+        h->addStretch();
+        Field = pair;
+      }
       if (label)
         form->addRow(label, Field);
       else
@@ -264,23 +277,6 @@ TEnvironForm::TEnvironForm(QWidget* Parent) : QDialog(Parent) {
     }
     c->setObjectName(QString::fromLatin1(o.Control));
     FControls[QString::fromLatin1(o.Key)] = c;
-  }
-  // The millimetre unit after the print range.
-  if (auto* range = static_cast<QDoubleSpinBox*>(Control(QStringLiteral("ToPoint")))) {
-    auto* unit = new QLabel(range->parentWidget());
-    unit->setObjectName(QStringLiteral("lblPoint"));
-    auto* form = static_cast<QFormLayout*>(range->parentWidget()->layout());
-    int row = 0;
-    QFormLayout::ItemRole role;
-    form->getWidgetPosition(range, &row, &role);
-    form->removeWidget(range);
-    auto* pair = new QWidget(range->parentWidget());
-    auto* h = new QHBoxLayout(pair);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(range);
-    h->addWidget(unit);
-    h->addStretch();
-    form->setWidget(row, QFormLayout::FieldRole, pair);
   }
   for (auto* t : tabs)
     t->addStretch();
