@@ -212,6 +212,8 @@ void TMainForm::ActRegUserExecute() {
   surface->IsRegUser = false;
   const QString copy = ProgramPath(QStringLiteral("sample\\sample.lds"));
   const QString target = QDir(folder).filePath(QStringLiteral("%1.lds").arg(number, 3, 10, QLatin1Char('0')));
+  // Later copies go to the copy buffer again, not to the sample file.
+  Sampling = false;
   // A copy that was not written leaves nothing registered.
   QFile::rename(copy, target);
 }

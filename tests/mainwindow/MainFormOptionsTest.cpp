@@ -233,7 +233,7 @@ TEST_F(TOptionsWindow, UserSamplesTakeTheFirstFreeNumber) {
   Form->Action(QStringLiteral("ActRegUser"))->trigger();
   EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("002.lds"))));
   EXPECT_FALSE(QFile::exists(copy.fileName()));
-  EXPECT_TRUE(Form->Sampling);
+  EXPECT_FALSE(Form->Sampling) << "later copies use the copy buffer again";
   // A thousand samples: the user is told and nothing is written.
   for (int n = 0; n < 1000; ++n)
     QFile(QDir(folder).filePath(QStringLiteral("%1.lds").arg(n, 3, 10, QLatin1Char('0'))))

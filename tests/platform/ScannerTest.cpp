@@ -6,27 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
-
-// SANE's test scanner keeps one read buffer of every 16-bit scan and of every extra frame of a
-// three-pass scan for good; its leak is not ours to report.
-struct TBackendLeaks {
-  explicit TBackendLeaks(bool On) : FOn(On) {
-#if defined(__SANITIZE_ADDRESS__)
-    if (FOn) __lsan_disable();
-#endif
-  }
-  ~TBackendLeaks() {
-#if defined(__SANITIZE_ADDRESS__)
-    if (FOn) __lsan_enable();
-#endif
-  }
-  bool FOn;
-};
 
 bool HaveTestScanner() {
   ConfigureTestScanner("");
@@ -56,8 +36,6 @@ TEST(Scanner, EveryFrameLayoutOfTheTestScannerComesBackAsOnePicture) {
   };
   for (const TCase& c : cases) {
     Configure(c.Conf);
-    const QByteArray conf(c.Conf);
-    TBackendLeaks leaks(conf.contains("16") || conf.contains("three-pass"));
     const QImage image = TScanner::Acquire(QStringLiteral("test:0"));
     ASSERT_FALSE(image.isNull()) << c.Conf;
     EXPECT_GT(image.width(), 40) << c.Conf;
@@ -69,11 +47,7 @@ TEST(Scanner, EveryFrameLayoutOfTheTestScannerComesBackAsOnePicture) {
   Configure("mode Color\ntest-picture \"Color pattern\"\n");
   const QImage one = TScanner::Acquire(QStringLiteral("test:0"));
   Configure("mode Color\nthree-pass true\ntest-picture \"Color pattern\"\n");
-  QImage three;
-  {
-    TBackendLeaks leaks(true);
-    three = TScanner::Acquire(QStringLiteral("test:0"));
-  }
+  const QImage three = TScanner::Acquire(QStringLiteral("test:0"));
   EXPECT_EQ(one, three);
   EXPECT_GT(one.convertToFormat(QImage::Format_Indexed8).colorCount(), 2);
 }
