@@ -285,6 +285,20 @@ TEST_F(TPictureWindow, DroppedWorkbooksGoToTheDataWindow) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(Form->FInspector->cxSpreadBook->Book().DisplayText(*sheet, 1, 1), QStringLiteral("Seoul"));
   }
+  // With the labels linked, another workbook is only loaded when the user agrees: No changes
+  // nothing.
+  ASSERT_TRUE(Form->FInspector->LinkPaperNDB());
+  QDir().mkpath(Folder.Path(QStringLiteral("other")));
+  const QString other = Folder.Path(QStringLiteral("other/list.xlsx"));
+  ASSERT_TRUE(QFile::copy(book, other));
+  const QByteArray before = Form->FInspector->SaveWorkbook();
+  TScriptedBoxes boxes;
+  boxes.Answers = {IDNO};
+  Drop({other}, 30, 30);
+  ASSERT_EQ(boxes.Calls.size(), 1u);
+  EXPECT_EQ(boxes.Calls[0].Caption, QStringLiteral("용지와 자료가 연결됨"));
+  EXPECT_EQ(Form->OpenDBPath, QFileInfo(book).absolutePath());
+  EXPECT_EQ(Form->FInspector->SaveWorkbook(), before);
 }
 
 TEST_F(TPictureWindow, TheScannerFillsTheSelectedBoxWithinOneLabel) {
