@@ -71,6 +71,8 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   ConnectViewAndPages();
   ConnectCopies();
   ConnectCharMap();
+  SetUpOptionsCommands();
+  SetUpHelpCommands();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   ConnectSurfaceEvents();

@@ -154,6 +154,26 @@ public:
   QSize LabelPixelSize() const;
   // Handles dropped files in order; Pos is a point of the design surface's widget.
   void DropFiles(const QStringList& Files, const QPoint& Pos);
+  // Scanner import into the selected boxes and cells, and the external picture editor.
+  void ActIns_TwainExecute();
+  void ActEditImageExecute();
+  // ---- options, help, remote support and user samples (MainFormOptions.cpp, MainFormHelp.cpp) ----
+  void ActFile_EnvironExecute();
+  void ActEdit_ClearClipExecute();
+  // The font box lists each face in its own look, or all in the box's font.
+  void ShowFontPreviews(bool On);
+  void ActHelp_HelpExecute();
+  // Opens the how-to topic of that number in the help window.
+  void mnuHowTextClick(int Number);
+  void ActHelp_HelperExecute();
+  void btnWebClick();
+  void ActiHelp_ShowMsgExecute();
+  void ActRegUserExecute();
+  void ActView_SampleExecute();
+  // The folder of the last data file a drop opened.
+  QString OpenDBPath;
+  // The help window, made on first use.
+  QWidget* HelpWindow = nullptr;
   // The shape palette under the shape button.
   TShapePalette* pnlShape = nullptr;
   // Runs a handler the surface asks for by name; false when this window has none of that name.
@@ -610,7 +630,11 @@ private:
   // A picture box placed at a document point; false (and a message) when the file is no picture.
   bool DropPicture(const QString& File, const TPoint& At);
   void DropText(const QString& File, const TPoint& At);
+  void DropTextAsData(const QString& File, const TPoint& At);
+  void DropWorkbook(const QString& File);
   void SetUpSerialCommands();
+  void SetUpOptionsCommands();
+  void SetUpHelpCommands();
   void PressButton(const QString& Name);
   void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
   void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);
