@@ -161,8 +161,9 @@ TfrmDrawGridStaticGridSetup::TfrmDrawGridStaticGridSetup(QWidget* Parent) : TFor
   auto alignList = [](QWidget* P, const char* Name, int X, int Y, bool Vertical) {
     auto* c = Named(new QComboBox(P), Name);
     c->setGeometry(X, Y, 140, 24);
-    for (const char* s : Vertical ? std::initializer_list<const char*>{"위쪽", "가운데", "아래쪽"}
-                                  : std::initializer_list<const char*>{"왼쪽", "오른쪽", "가운데"})
+    static const char* const vert[] = {"위쪽", "가운데", "아래쪽"};
+    static const char* const horz[] = {"왼쪽", "오른쪽", "가운데"};
+    for (const char* s : Vertical ? vert : horz)
       c->addItem(Ko(s));
     return c;
   };
@@ -588,6 +589,9 @@ bool TfrmDrawGridStaticGridSetup::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == grdSizeSet->viewport()) {
     // Column and row borders dragged within 3 pixels of the line.
     static constexpr int Near = 3;
+    const QEvent::Type type = Event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+      return TFormDlgEsc::eventFilter(Watched, Event);
     auto* me = static_cast<QMouseEvent*>(Event);
     auto borderAt = [this](const QPoint& P, bool& Vertical) {
       for (int c = 0; c < grdSizeSet->columnCount(); ++c) {

@@ -28,6 +28,7 @@ public:
   explicit TfrmDrawGridStaticGridSetup(QWidget* Parent = nullptr);
 
   void SetParam(const TDrawGridStaticGridSetupParam& AParam) { FParam = AParam; }
+  TPqReportStaticGrid* StaticGrid() const { return FParam.StaticGrid; }
   // Page 1 filled from the data table, the first title selected.
   void LoadData();
   // The selected title's settings into the controls.
