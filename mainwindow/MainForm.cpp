@@ -66,6 +66,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateMenus();
   ConnectViewAndPages();
   ConnectCopies();
+  ConnectGrid();
   ConnectCharMap();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;

@@ -55,6 +55,7 @@ class TVRuler;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TApplyChoice;
+struct TDrawReportDesignAddGridParam;
 
 struct TSurfaceParts {
   QWidget* Widget = nullptr;
@@ -220,6 +221,15 @@ public:
   // Asks for the labels to copy to; false when cancelled.
   virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, bool ResizeEnabled);
   void ConnectCopies();
+
+  // ---- making tables on the labels (MainFormGrid.cpp) ----
+  void ActGrid_AddGridExecute();
+  // The make-table question's start values for the shown sheet; false without a label stock.
+  bool FillAddGridParam(TDrawReportDesignAddGridParam& AParam);
+  // Lays out the table in the first label of the shown sheet and copies it into the chosen labels;
+  // false when nothing was made.
+  bool MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam);
+  void ConnectGrid();
 
   // ---- new document and label stock (MainFormStock.cpp) ----
   void ActFile_NewExecute();
