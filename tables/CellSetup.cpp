@@ -366,14 +366,17 @@ TfrmDrawGridCellSetup::TfrmDrawGridCellSetup(QWidget* Parent) : TFormDlgEsc(Pare
   btnDiagonalRight->hide();
   auto* gbLine = new QGroupBox(Ko("선"), tsFrame);
   gbLine->setGeometry(248, 30, 196, 200);
-  Caption(gbLine, "종류(&Y)：", 8, 24, 180)->setBuddy(nullptr);
+  QLabel* lblStyle = Caption(gbLine, "종류(&Y)：", 8, 24, 180);
   cmbLineStyle = Named(new QComboBox(gbLine), "cmbLineStyle");
+  lblStyle->setBuddy(cmbLineStyle);
   cmbLineStyle->setGeometry(8, 50, 180, 24);
-  Caption(gbLine, "굵기(&T)：", 8, 82, 180);
+  QLabel* lblWidth = Caption(gbLine, "굵기(&T)：", 8, 82, 180);
   cmbLineWidth = Named(new QComboBox(gbLine), "cmbLineWidth");
+  lblWidth->setBuddy(cmbLineWidth);
   cmbLineWidth->setGeometry(8, 108, 180, 24);
-  Caption(gbLine, "색(&L)：", 8, 140, 180);
+  QLabel* lblColor = Caption(gbLine, "색(&L)：", 8, 140, 180);
   cmbLineColor = Named(new TCellColorBox(gbLine), "cmbLineColor");
+  lblColor->setBuddy(cmbLineColor);
   cmbLineColor->setGeometry(8, 164, 180, 28);
   // Each style is shown as a sample line with its name for the ones a line cannot show.
   const char* styleNames[] = {"없음",
@@ -412,11 +415,13 @@ TfrmDrawGridCellSetup::TfrmDrawGridCellSetup(QWidget* Parent) : TFormDlgEsc(Pare
   // ---- background
   auto* tsBack = new QWidget;
   pcMain->addTab(tsBack, Ko("배경"));
-  Caption(tsBack, "시작색(&G)：", 12, 12, 100);
+  QLabel* lblBack = Caption(tsBack, "시작색(&G)：", 12, 12, 100);
   cbBackColor = Named(new TCellColorBox(tsBack), "cbBackColor");
+  lblBack->setBuddy(cbBackColor);
   cbBackColor->setGeometry(114, 10, 120, 28);
-  Caption(tsBack, "끝   색(&E)：", 12, 46, 100);
+  QLabel* lblBackE = Caption(tsBack, "끝   색(&E)：", 12, 46, 100);
   cbBackEColor = Named(new TCellColorBox(tsBack), "cbBackEColor");
+  lblBackE->setBuddy(cbBackEColor);
   cbBackEColor->setGeometry(114, 44, 120, 28);
   chkGradi = Named(new QCheckBox(Ko("그라데이션(&R)"), tsBack), "chkGradi");
   chkGradi->setGeometry(250, 12, 190, 24);

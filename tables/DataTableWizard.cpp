@@ -135,29 +135,29 @@ TfrmDrawGridStaticGridSetup::TfrmDrawGridStaticGridSetup(QWidget* Parent) : TFor
   auto* ts1 = new QWidget;
   pcWizard->addTab(ts1, QString());
   lbTitleList = Named(new QListWidget(ts1), "lbTitleList");
-  lbTitleList->setGeometry(6, 6, 170, 250);
+  lbTitleList->setGeometry(6, 6, 196, 216);
   lbTitleList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   auto button = [&](QWidget* P, const char* Name, const char* Text, int X, int Y, int W) {
     auto* b = Named(new QPushButton(Ko(Text), P), Name);
     b->setGeometry(X, Y, W, 28);
     return b;
   };
-  btnUpMove = button(ts1, "btnUpMove", "위로(&U)   ", 6, 262, 82);
-  btnDownMove = button(ts1, "btnDownMove", "아래로(&D)", 94, 262, 82);
-  btnAddTitle = button(ts1, "btnAddTitle", "추가(&A)", 6, 296, 54);
-  btnDeleteTitle = button(ts1, "btnDeleteTitle", "삭제(&E)", 64, 296, 54);
-  btnRenameTitle = button(ts1, "btnRenameTitle", "바꾸기(&R)", 122, 296, 54);
+  btnUpMove = button(ts1, "btnUpMove", "위로(&U)   ", 6, 228, 95);
+  btnDownMove = button(ts1, "btnDownMove", "아래로(&D)", 107, 228, 95);
+  btnAddTitle = button(ts1, "btnAddTitle", "추가(&A)", 6, 262, 95);
+  btnDeleteTitle = button(ts1, "btnDeleteTitle", "삭제(&E)", 107, 262, 95);
+  btnRenameTitle = button(ts1, "btnRenameTitle", "바꾸기(&R)", 6, 296, 196);
 
   pcTitle = Named(new QTabWidget(ts1), "pcTitle");
-  pcTitle->setGeometry(184, 6, 350, 318);
+  pcTitle->setGeometry(208, 6, 328, 318);
   auto* tsTitle = new QWidget;
   pcTitle->addTab(tsTitle, Ko("열제목"));
   labTitleValue = Caption(tsTitle, "열제목：", 8, 10, 90);
   edtTitleValue = Named(new QLineEdit(tsTitle), "edtTitleValue");
-  edtTitleValue->setGeometry(100, 10, 200, 24);
+  edtTitleValue->setGeometry(100, 10, 180, 24);
   btnTitleValue = Named(new QToolButton(tsTitle), "btnTitleValue");
   btnTitleValue->setText(QStringLiteral("..."));
-  btnTitleValue->setGeometry(304, 10, 28, 24);
+  btnTitleValue->setGeometry(284, 10, 28, 24);
   auto alignList = [](QWidget* P, const char* Name, int X, int Y, bool Vertical) {
     auto* c = Named(new QComboBox(P), Name);
     c->setGeometry(X, Y, 140, 24);
@@ -179,31 +179,31 @@ TfrmDrawGridStaticGridSetup::TfrmDrawGridStaticGridSetup(QWidget* Parent) : TFor
   Caption(tsTitle, "글자속성：", 8, 146, 90);
   btnTitleFontSet = button(tsTitle, "btnTitleFontSet", "속성(&F)...", 100, 144, 100);
   auto* gbTitleSample = new QGroupBox(Ko("보기"), tsTitle);
-  gbTitleSample->setGeometry(8, 180, 326, 100);
+  gbTitleSample->setGeometry(8, 180, 306, 100);
   labTitleSample = Named(new QLabel(Ko("가나다 AaBbYyZz"), gbTitleSample), "labTitleSample");
-  labTitleSample->setGeometry(8, 20, 310, 72);
+  labTitleSample->setGeometry(8, 20, 290, 72);
 
   auto* tsData = new QWidget;
   pcTitle->addTab(tsData, Ko("내용"));
   Caption(tsData, "내용：", 8, 10, 90);
   edtDataFmt = Named(new QLineEdit(tsData), "edtDataFmt");
-  edtDataFmt->setGeometry(100, 10, 232, 24);
+  edtDataFmt->setGeometry(100, 10, 212, 24);
   Caption(tsData, "가로정렬：", 8, 44, 90);
   cboDataHAlign = alignList(tsData, "cboDataHAlign", 100, 44, false);
   Caption(tsData, "세로정렬：", 8, 78, 90);
   cboDataVAlign = alignList(tsData, "cboDataVAlign", 100, 78, true);
   chkDataWordWrap = Named(new QCheckBox(Ko("자동절단："), tsData), "chkDataWordWrap");
-  chkDataWordWrap->setGeometry(8, 112, 150, 24);
+  chkDataWordWrap->setGeometry(8, 112, 140, 24);
   chkDataWordWrap->setLayoutDirection(Qt::RightToLeft);
   chkDataShowZeroValue = Named(new QCheckBox(Ko("제로보기："), tsData), "chkDataShowZeroValue");
-  chkDataShowZeroValue->setGeometry(170, 112, 150, 24);
+  chkDataShowZeroValue->setGeometry(160, 112, 140, 24);
   chkDataShowZeroValue->setLayoutDirection(Qt::RightToLeft);
   Caption(tsData, "글자속성：", 8, 146, 90);
   btnDataFontSet = button(tsData, "btnDataFontSet", "속성(&F)...", 100, 144, 100);
   auto* gbDataSample = new QGroupBox(Ko("보기"), tsData);
-  gbDataSample->setGeometry(8, 180, 326, 100);
+  gbDataSample->setGeometry(8, 180, 306, 100);
   labDataSample = Named(new QLabel(Ko("가나다 12,345"), gbDataSample), "labDataSample");
-  labDataSample->setGeometry(8, 20, 310, 72);
+  labDataSample->setGeometry(8, 20, 290, 72);
   for (QLabel* l : {labTitleSample, labDataSample})
     l->installEventFilter(this);
 
@@ -381,10 +381,11 @@ void TfrmDrawGridStaticGridSetup::LoadData() {
 }
 
 void TfrmDrawGridStaticGridSetup::UpdateStep() {
-  // The private-use glyph in front is the step mark of the dialog face.
+  // The step mark: the symbol-font glyph of the Windows face has no counterpart in the faces
+  // installed here, where it would show as an empty box.
   const bool first = pcWizard->currentIndex() == 0;
   labTitle->setText(first ? Ko("1단계") : Ko("2단계"));
-  labExplain->setText(QString(QChar(0xE047)) +
+  labExplain->setText(Ko("▶ ") +
                       (first ? Ko("열제목과 내용 설정") : Ko("셀 설정 : 셀의 크기와 색상 정하기")));
 }
 

@@ -20,10 +20,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <map>
+#include <string>
 
 namespace {
 const QString SetupFile = QStringLiteral("PqWindowSetup.ini");
@@ -78,6 +81,10 @@ TMemoFindDialog::TMemoFindDialog(QWidget* Parent, bool AReplace) : QDialog(Paren
   buttons->addStretch();
   grid->addLayout(buttons, 0, 2, 5, 1);
   grid->setRowStretch(4, 1);
+  // The box never gets smaller than its texts, whatever the font.
+  grid->setSizeConstraint(QLayout::SetMinimumSize);
+  edtFind->setMinimumWidth(180);
+  edtReplace->setMinimumWidth(180);
   connect(btnFindNext, &QPushButton::clicked, this, [this] { emit Find(); });
   connect(btnReplace, &QPushButton::clicked, this, [this] { emit Replace(false); });
   connect(btnReplaceAll, &QPushButton::clicked, this, [this] { emit Replace(true); });
@@ -121,10 +128,34 @@ TfrmPqPubMemoEdit::TfrmPqPubMemoEdit(QWidget* Parent) : QDialog(Parent) {
   StatusBar->addWidget(StatusLabel, 1);
   layout->addWidget(StatusBar);
 
-  auto action = [this](const char* Name, const char* Caption, const char* Icon, const QKeySequence& Key) {
+  // The desktop theme's picture, else the style's nearest one, so that the tool bar never falls
+  // back to its long captions.
+  struct TToolPicture {
+    const char* Theme;
+    QStyle::StandardPixmap Fallback;
+  };
+  static const std::map<std::string, TToolPicture> pictures = {
+      {"ActFile_Comeback", {"document-revert", QStyle::SP_BrowserReload}},
+      {"ActEdit_Undo", {"edit-undo", QStyle::SP_ArrowBack}},
+      {"ActEdit_Cut", {"edit-cut", QStyle::SP_DialogDiscardButton}},
+      {"ActEdit_Copy", {"edit-copy", QStyle::SP_FileLinkIcon}},
+      {"ActEdit_Paste", {"edit-paste", QStyle::SP_DialogApplyButton}},
+      {"ActEdit_Clear", {"edit-delete", QStyle::SP_TrashIcon}},
+      {"ActEdit_SelectAll", {"edit-select-all", QStyle::SP_FileDialogListView}},
+      {"ActEdit_Find", {"edit-find", QStyle::SP_FileDialogContentsView}},
+      {"ActEdit_Replace", {"edit-find-replace", QStyle::SP_FileDialogDetailedView}},
+      {"ActFmt_Font", {"preferences-desktop-font", QStyle::SP_FileDialogInfoView}},
+      {"ActFmt_WordWrap", {"format-justify-fill", QStyle::SP_ToolBarHorizontalExtensionButton}},
+      {"ActFile_SendIn", {"document-open", QStyle::SP_DialogOpenButton}},
+      {"ActFile_SaveExit", {"document-save", QStyle::SP_DialogSaveButton}},
+      {"ActFile_Exit", {"application-exit", QStyle::SP_DialogCloseButton}},
+  };
+  auto action = [this](const char* Name, const char* Caption, const char* /*Icon*/, const QKeySequence& Key) {
     auto* a = new QAction(Ko(Caption), this);
     a->setObjectName(QString::fromLatin1(Name));
-    if (Icon) a->setIcon(QIcon::fromTheme(QString::fromLatin1(Icon)));
+    if (auto it = pictures.find(Name); it != pictures.end())
+      a->setIcon(QIcon::fromTheme(QString::fromLatin1(it->second.Theme),
+                                  style()->standardIcon(it->second.Fallback)));
     if (!Key.isEmpty()) a->setShortcut(Key);
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
