@@ -376,6 +376,7 @@ void TfrmDrawGridStaticGridSetup::LoadData() {
   FLoading = false;
   if (lbTitleList->count() > 0) lbTitleList->setCurrentRow(0);
   ShowTitle();
+  lbTitleList->setFocus();
   bwWizard->UpdateButtons();
   UpdateStep();
 }
