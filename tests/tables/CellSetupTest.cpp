@@ -5,16 +5,21 @@
 #include "TableFixtures.h"
 #include "base/PqPanel.h"
 #include "tables/DataTableWizard.h"
+#include "tables/MemoEdit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -257,4 +262,98 @@ TEST(CellSetup, BackgroundAndGradientOnlyWhenTouched) {
   s.Ok();
   EXPECT_EQ(s.Cell(0, 0)->GradiDirection, 12);
   EXPECT_EQ(s.Cell(0, 1)->GradiDirection, 12);
+}
+
+TEST(CellSetup, PicturePreviewPlacesThePictureByItsAlignment) {
+  QTemporaryDir dir;
+  struct TCase {
+    int W, H;
+    TPqImageAlign Align;
+    bool Button;
+    TRect Expected;
+  };
+  const TCase cases[] = {
+      {100, 50, piaNone, false, TRect(40, 29, 140, 79)},
+      {300, 300, piaNone, false, TRect(0, 0, 300, 300)},
+      {100, 50, piaClient, false, TRect(0, 0, 181, 109)},
+      // Wider than the panel: to its width, or to its height when that would be too high.
+      {362, 100, piaAuto, false, TRect(0, 29, 181, 79)},
+      {362, 400, piaAuto, false, TRect(41, 0, 139, 109)},
+      // Lower than the panel: to its height, or to its width when that would be too wide.
+      {50, 50, piaAuto, false, TRect(36, 0, 145, 109)},
+      {100, 50, piaAuto, false, TRect(0, 9, 181, 99)},
+      // Neither: natural size, placed with truncating halves.
+      {150, 200, piaAuto, false, TRect(15, -45, 165, 155)},
+      {100, 50, piaNone, true, TRect(0, 9, 181, 99)},
+      {100, 200, piaNone, true, TRect(63, 0, 117, 109)},
+  };
+  for (const TCase& c : cases) {
+    QImage img(c.W, c.H, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    const QString file = dir.filePath(QStringLiteral("p%1x%2.png").arg(c.W).arg(c.H));
+    ASSERT_TRUE(img.save(file));
+    TCellPicturePreview p;
+    p.Picture.LoadFromFile(file);
+    p.Align = c.Align;
+    p.ButtonMode = c.Button;
+    EXPECT_EQ(p.PictureRect(), c.Expected) << c.W << "x" << c.H << " align " << int(c.Align);
+  }
+  TCellPicturePreview empty;
+  EXPECT_EQ(empty.PictureRect(), TRect());
+}
+
+TEST(CellSetup, APictureChosenOnThePicturePageReachesEveryCell) {
+  TSetup s;
+  s.Cell(0, 0)->CellType = pgctImage;
+  s.Cell(0, 1)->CellType = pgctImage;
+  s.Select({{0, 0}, {0, 1}});
+  QImage img(40, 20, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  const QString file = s.Folder.Path(QStringLiteral("red.png"));
+  ASSERT_TRUE(img.save(file));
+  TfrmDrawGridCellSetup& f = s.Open();
+  EXPECT_EQ(f.pcType->currentIndex(), 1);
+  TModalHook prev = SetModalHook([&](QDialog& D) {
+    auto* fd = qobject_cast<QFileDialog*>(&D);
+    if (!fd) return int(mrCancel);
+    fd->selectFile(file);
+    return int(mrOk);
+  });
+  QTest::mouseClick(f.btnImageOpen, Qt::LeftButton);
+  SetModalHook(prev);
+  EXPECT_EQ(f.dpImagePic->Picture.Width(), 40);
+  Pick(f.cboImageAlign, 1);
+  s.Ok();
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_EQ(s.Cell(0, c)->Image.Picture.Width(), 40);
+    EXPECT_EQ(s.Cell(0, c)->PictureAlign, piaClient);
+  }
+}
+
+TEST(CellSetup, TheListIsEditedOneItemALineAndKeepsTheShownChoice) {
+  TSetup s;
+  s.Cell(0, 0)->CellType = pgctComboList;
+  s.Cell(0, 0)->ComboList.SetCommaText(QStringLiteral("a,\"b c\""));
+  s.Cell(0, 0)->Text = QStringLiteral("1");
+  s.Select({{0, 0}});
+  TfrmDrawGridCellSetup& f = s.Open();
+  TModalHook prev = SetModalHook([](QDialog& D) {
+    auto* m = qobject_cast<TfrmPqPubMemoEdit*>(&D);
+    if (!m) return int(mrCancel);
+    EXPECT_EQ(m->windowTitle(), QString::fromUtf8("목록 편집"));
+    m->show();
+    // A new first line: the shown "b c" moves to index 2.
+    m->Memo->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(m->Memo, QStringLiteral("new"));
+    QTest::keyClick(m->Memo, Qt::Key_Return);
+    m->ActFile_SaveExit->trigger();
+    return m->result();
+  });
+  QTest::mouseClick(f.btnComboEdit, Qt::LeftButton);
+  SetModalHook(prev);
+  ASSERT_EQ(f.cboComboValue->count(), 3);
+  EXPECT_EQ(f.cboComboValue->currentIndex(), 2);
+  s.Ok();
+  EXPECT_EQ(s.Cell(0, 0)->ComboList.GetCommaText(), QStringLiteral("new,a,\"b c\""));
+  EXPECT_EQ(s.Cell(0, 0)->InnerText, QStringLiteral("2"));
 }
