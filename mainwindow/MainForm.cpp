@@ -70,6 +70,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateMenus();
   ConnectViewAndPages();
   ConnectCopies();
+  ConnectGrid();
   ConnectCharMap();
   SetUpOptionsCommands();
   SetUpHelpCommands();

@@ -64,6 +64,7 @@ class TVRuler;
 struct TApplyChoice;
 class TLabelCopies;
 class TPqReportPmm;
+struct TDrawReportDesignAddGridParam;
 struct TSampleSlot;
 
 struct TSurfaceParts {
@@ -288,6 +289,15 @@ public:
   void MoveAllVisibleDLine(const QString& OnlyName, int DX, int DY) override;
   void MoveAllVisiblePolygon(const QString& OnlyName, int DX, int DY) override;
   void MoveAllVisibleGrid(const QString& OnlyName, int DX, int DY) override;
+
+  // ---- making tables on the labels (MainFormGrid.cpp) ----
+  void ActGrid_AddGridExecute();
+  // The make-table question's start values for the shown sheet; false without a label stock.
+  bool FillAddGridParam(TDrawReportDesignAddGridParam& AParam);
+  // Lays out the table in the first label of the shown sheet and copies it into the chosen labels;
+  // false when nothing was made.
+  bool MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam);
+  void ConnectGrid();
 
   // ---- new document and label stock (MainFormStock.cpp) ----
   void ActFile_NewExecute();
