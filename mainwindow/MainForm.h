@@ -509,6 +509,11 @@ public:
   void ActSave_BarcodeExecute() override;
   void ActCopy_BarcodeExecute() override;
   void CreateObjectEditCommands();
+  // The data panel's title box and its all-rows box show the title of a data-linked frame.
+  void ShowHonorTitle(TPqControl* Obj);
+  // A key in the font size box: Enter returns to the open memo, other keys to the rich editor.
+  // True when the focus went to an editor.
+  bool FontSizeKeyDown(int Key);
   // ---- table commands and the line settings of the tool bars (MainFormTable.cpp) ----
   void CreateTableCommands();
   // The border parts (bits: 1 left, 2 top, 4 right, 8 bottom, 16 inner horizontal, 32 inner
