@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -21,7 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -257,7 +260,11 @@ void TWizardForm::BuildPages() {
   l1->addWidget(note);
   l1->addStretch();
   connect(rdYes, &QRadioButton::clicked, this, [this] { IsSelDirectDB = false; });
-  connect(rdNo, &QRadioButton::clicked, this, [this] { IsSelDirectDB = true; });
+  connect(rdNo, &QRadioButton::clicked, this, [this] {
+    IsSelDirectDB = true;
+    // The columns the workbook must offer, named as the address book names them.
+    if (!SampleFields.isEmpty()) rdNo->setToolTip(SampleFields.join(QStringLiteral(", ")));
+  });
   pcSelect->addWidget(p1);
 
   // 2: linking fields (the data window does the linking).
@@ -355,20 +362,47 @@ void TWizardForm::BuildPages() {
     for (QPushButton* b : styles)
       connect(b, &QPushButton::clicked, this, [this, rich] { ApplyTextFormat(rich); });
     QPushButton* align = rich ? btnRTFHSort : btnHSort;
-    connect(align, &QPushButton::clicked, this, [this, rich, align] {
-      TextAlign = (TextAlign + 1) % 3;
-      align->setText(TextAlign == 0   ? T("왼쪽", "Left")
-                     : TextAlign == 1 ? T("가운데", "Centre")
-                                      : T("오른쪽", "Right"));
-      const Qt::Alignment a = TextAlign == 0   ? Qt::AlignLeft
-                              : TextAlign == 1 ? Qt::AlignHCenter
-                                               : Qt::AlignRight;
-      if (rich)
-        RTF->setAlignment(a);
-      else
-        txtText->setAlignment(a);
+    auto* menu = new QMenu(align);
+    const char* const names[3][2] = {
+        {"왼쪽 정렬", "Align left"}, {"수평가운데 정렬", "Centre"}, {"오른쪽 정렬", "Align right"}};
+    for (int tag = 0; tag < 3; ++tag) {
+      QAction* item = menu->addAction(T(names[tag][0], names[tag][1]));
+      item->setCheckable(true);
+      item->setData(tag);
+      connect(item, &QAction::triggered, this, [this, rich, tag] { SetTextAlign(rich, tag); });
+    }
+    align->setMenu(menu);
+    auto* color = new QPushButton(T("색", "Colour"), align->parentWidget());
+    color->setObjectName(rich ? QStringLiteral("btnRTFColor") : QStringLiteral("btnColor"));
+    color->setToolTip(T("문자 색상 바꾸기", "Text colour"));
+    align->parentWidget()->layout()->addWidget(color);
+    connect(color, &QPushButton::clicked, this, [this, rich] {
+      const QColor now = rich ? RTF->currentCharFormat().foreground().color() : TextColor;
+      QColorDialog d(now, this);
+      d.setOption(QColorDialog::DontUseNativeDialog);
+      if (ShowModal(d) != mrOk) return;
+      if (rich) {
+        QTextCharFormat f;
+        f.setForeground(d.currentColor());
+        RTF->mergeCurrentCharFormat(f);
+      } else {
+        TextColor = d.currentColor();
+        QPalette p = txtText->palette();
+        p.setColor(QPalette::Text, TextColor);
+        txtText->setPalette(p);
+      }
     });
   }
+  // The tool bar of the rich-text page shows what the selection is.
+  connect(RTF, &QTextEdit::currentCharFormatChanged, this, [this](const QTextCharFormat& F) {
+    const QSignalBlocker b1(cbRTFFN), b2(cbRTFFS);
+    btnRTFBold->setChecked(F.fontWeight() >= QFont::Bold);
+    btnRTFItalic->setChecked(F.fontItalic());
+    btnRTFUnderline->setChecked(F.fontUnderline());
+    if (F.fontPointSize() > 0) cbRTFFS->setEditText(QString::number(qRound(F.fontPointSize())));
+    if (!F.fontFamilies().toStringList().isEmpty())
+      cbRTFFN->setEditText(F.fontFamilies().toStringList().front());
+  });
 
   // 6: consecutive numbers and barcodes.
   auto* p6 = Named(new QWidget, "tsSerial");
@@ -856,6 +890,24 @@ void TWizardForm::RangeEdit1Change() {
   RangeEdit3->setValue(first);
   RangeEdit2->setMaximum(std::max(1, RangeEdit1->maximum() - first + 1));
   RangeEdit2->setValue(RangeEdit3->value() - first + 1);
+}
+
+void TWizardForm::SetTextAlign(bool Rich, int Tag) {
+  TextAlign = Tag;
+  QPushButton* button = Rich ? btnRTFHSort : btnHSort;
+  button->setText(Tag == 0 ? T("왼쪽", "Left") : Tag == 1 ? T("가운데", "Centre") : T("오른쪽", "Right"));
+  for (QAction* a : button->menu()->actions())
+    a->setChecked(a->data().toInt() == Tag);
+  const Qt::Alignment a = Tag == 0 ? Qt::AlignLeft : Tag == 1 ? Qt::AlignHCenter : Qt::AlignRight;
+  if (Rich) {
+    RTF->setAlignment(a);
+    RTF->setFocus();
+  } else {
+    txtText->selectAll();
+    txtText->setAlignment(a);
+    txtText->moveCursor(QTextCursor::End);
+    txtText->setFocus();
+  }
 }
 
 void TWizardForm::ApplyTextFormat(bool Rich) {

@@ -4,6 +4,7 @@
 // barcode, a table) and over which labels. It only collects answers; the main window builds.
 #include "jobs/SerialSetup.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QFont>
 #include <QImage>
@@ -65,8 +66,12 @@ public:
   QTextEdit* txtText;
   QComboBox *cboFN, *cbFS;
   QPushButton *btnBold, *btnItalic, *btnUnderline, *btnHSort;
-  // Alignment of the text page: 0 left, 1 centre, 2 right.
+  // Alignment of the text page: 0 left, 1 centre, 2 right; its colour.
   int TextAlign = 0;
+  QColor TextColor = Qt::black;
+  void SetTextAlign(bool Rich, int Tag);
+  // The fields the chosen address sample fills, for the data-source hint.
+  QStringList SampleFields;
   // ---- page 4 ----
   QRadioButton *AllCaption, *SelPageAll, *RangeCaption;
   QSpinBox *RangeEdit1, *RangeEdit3, *RangeEdit2;

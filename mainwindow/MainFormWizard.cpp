@@ -147,13 +147,14 @@ void TMainForm::ActWizardExecute() {
     if (ShowModal(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
     return d.selectedFiles().front();
   };
-  w->OnSampleChosen = [this, s](const QString& File) {
+  w->OnSampleChosen = [this, s, form = w.data()](const QString& File) {
     // The chosen sample is the address layout the insertion then follows.
     Sampling = true;
     const QString copy = ProgramPath(QStringLiteral("sample\\sample.lds"));
     QFile::remove(copy);
     QFile::copy(File, copy);
     std::vector<TSampleSlot> layout = ReadAddressSample(File);
+    form->SampleFields = AddressBookChosenFields(&layout, false, QString(), nullptr);
     s->IsDM = !layout.empty();
     if (TPqMergeEngine* engine = MergeEngine()) {
       engine->IsDM = s->IsDM;
@@ -256,7 +257,8 @@ void TMainForm::ActWizardExecute() {
           f.Height = -fh;
           f.Style = (memo.bold() ? fsBold : 0) | (memo.italic() ? fsItalic : 0) |
                     (memo.underline() ? fsUnderline : 0);
-          f.Color = clBlack;
+          const QColor c = w->TextColor;
+          f.Color = TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
           box->ChangeFont(f);
           box->SetAlHorzPos(w->TextAlign == 1   ? tpqCenter
                             : w->TextAlign == 2 ? tpqRightJustify

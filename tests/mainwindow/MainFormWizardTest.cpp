@@ -268,3 +268,25 @@ TEST_F(TWizardWindow, RichTextParagraphsAndAPictureBecomeBoxesOfTheirOwn) {
   EXPECT_FALSE(Captions.empty());
   EXPECT_FALSE(Form->Wizarding);
 }
+
+TEST_F(TWizardWindow, ConsecutiveNumbersAreHandedToTheNumbering) {
+  RunWizard([](TWizardForm& W) {
+    Choose(W, TWizardForm::wtSerial);
+    EXPECT_EQ(W.PageIndex(), 6);
+    W.txtNHead->setFocus();
+    QTest::keyClicks(W.txtNHead, QStringLiteral("No."));
+    W.spnNStart->setValue(1);
+    W.spnNEnd->setValue(21);
+    W.chkEqal->setChecked(true);
+    EXPECT_EQ(W.NumberPreviewText(), QStringLiteral("No.01"));
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+  });
+  QStringList texts;
+  for (TdCustomFrame* f : Frames())
+    if (f->IsSerialNum) texts << f->FirstTextCell()->GetText();
+  texts.sort();
+  ASSERT_EQ(texts.size(), 21);
+  EXPECT_EQ(texts.front(), QStringLiteral("No.01"));
+  EXPECT_EQ(texts.back(), QStringLiteral("No.21"));
+  EXPECT_FALSE(Form->Wizarding);
+}
