@@ -350,30 +350,19 @@ TEST(AddressSamples, TheShippedSamplesAreAddressLayoutsThatReadBack) {
     for (const QString& name : names) {
       SCOPED_TRACE(name.toStdString());
       ++files;
-      QFile f(dir.filePath(name));
-      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-      TMemoryStream s(f.readAll());
-      s.SetPosition(0);
-      TPqZlibStream::Decompression(s);
-      s.SetPosition(0);
-      TPqReaderStream r(s);
-      const int count = r.ReadInteger();
-      ASSERT_GT(count, 0);
-      TPqCustomReportPmm report;
-      TPqPage* page = report.GetPages()->Add(QStringLiteral("1"));
       QString kinds;
-      for (int i = 0; i < count; ++i) {
-        std::unique_ptr<TPqControl> o = CreateDControlForRecord(r.ReadStringW(), page);
-        o->IsLoadSave = true;
-        o->LoadFromStream(r, 0);
-        auto* frame = dynamic_cast<TdCustomFrame*>(o.get());
-        ASSERT_NE(frame, nullptr);
-        EXPECT_TRUE(frame->GetIndexName().startsWith(QLatin1String("Zipcode")));
-        kinds += frame->GetIndexName().mid(7, 1);
-      }
+      for (const TSampleSlot& slot : ReadAddressSample(dir.filePath(name)))
+        kinds += slot.Index;
       // Every layout has a name and the zip-code boxes: what the wizard and the drop offer.
       EXPECT_TRUE(kinds.contains(u'D') && kinds.contains(u'E')) << kinds.toStdString();
     }
   }
   EXPECT_GE(files, 3);
+  // A damaged sample offers no layout.
+  QTemporaryDir dir;
+  QFile bad(dir.filePath(QStringLiteral("bad.lds")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write(QByteArray("\x10\0\0\0garbage", 11));
+  bad.close();
+  EXPECT_TRUE(ReadAddressSample(bad.fileName()).empty());
 }
