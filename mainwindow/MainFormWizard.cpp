@@ -204,9 +204,34 @@ void TMainForm::ActWizardExecute() {
     auto* box = new TSquare(pageH);
     pageH->AddObject(box);
     box->SetDiagram(pageH);
+    int left, top;
+    TPqMergeEngine* engine = MergeEngine();
+    if (engine && engine->IsIndexLabel()) {
+      // Index labels take their text in the guide area of the stock.
+      double mTop, mLeft, mWidth, mHeight, mHS, mVS, gLeft, gTop, gWidth, gHeight, gGap;
+      SetIndexLabel(mTop, mLeft, mWidth, mHeight, mHS, mVS, gLeft, gTop, gWidth, gHeight, gGap);
+      TFont f = *box->Font;
+      f.SetSize(10);
+      box->ChangeFont(f);
+      if (stock->GetOrientation() == pPortrait) {
+        box->SetBounds(Round(mLeft + gLeft), Round(mTop + gTop), std::max(5, Round(mWidth - 2 * gLeft)),
+                       std::max(5, Round(gHeight)));
+      } else {
+        box->SetBounds(Round((gHeight - gWidth) / 2 + mLeft + gLeft), Round((mHeight - gHeight) / 2 + mTop),
+                       std::max(5, Round(mHeight - 2 * gTop)), std::max(5, Round(gHeight)));
+        box->SetAngle(270);
+      }
+      box->SetOnlyName(stamp + ColumnLetters(Index));
+      box->IndexLeft = box->Left;
+      box->IndexTop = box->Top;
+      box->LinkDB = false;
+      box->Frame->SetVisible(false);
+      box->SetTransparent(true);
+      s->Store->IsLoadSave = loading;
+      return box;
+    }
     box->SetAlHorzPos(tpqLeftJustify);
     box->SetAlVertPos(tlTop);
-    int left, top;
     if (labelH < 15 * std::max(1, Count)) {
       left = Round(x0 + 5 * Index);
       top = Round(y0) + Index * gap;

@@ -290,3 +290,23 @@ TEST_F(TWizardWindow, ConsecutiveNumbersAreHandedToTheNumbering) {
   EXPECT_EQ(texts.back(), QStringLiteral("No.21"));
   EXPECT_FALSE(Form->Wizarding);
 }
+
+TEST_F(TWizardWindow, IndexLabelsTakeTheTextInTheirGuideArea) {
+  WriteIniValue(QStringLiteral("Label"), QStringLiteral("LabelLock"), QStringLiteral("IndexLabelCode"),
+                QStringLiteral("3100,3190"));
+  Page->LabelCodeNumber = QStringLiteral("3190");
+  RunWizard([](TWizardForm& W) {
+    Choose(W, TWizardForm::wtText);
+    W.txtText->setFocus();
+    QTest::keyClicks(W.txtText, QStringLiteral("Index"));
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+  });
+  double mTop, mLeft, mWidth, mHeight, mHS, mVS, gLeft, gTop, gWidth, gHeight, gGap;
+  Form->SetIndexLabel(mTop, mLeft, mWidth, mHeight, mHS, mVS, gLeft, gTop, gWidth, gHeight, gGap);
+  const auto frames = Frames();
+  ASSERT_EQ(frames.size(), 21u);
+  // The copy on label 1 lies where the template was made.
+  EXPECT_EQ(frames[0]->Left, Round(mLeft + gLeft));
+  EXPECT_EQ(frames[0]->Top, Round(mTop + gTop));
+}
