@@ -214,6 +214,9 @@ public:
   bool DataSheetHoldsData() const;
   // The file the last backup went to; empty when none was written.
   QString LastBackupFile;
+  // ---- the creation wizard (MainFormWizard.cpp) ----
+  // Runs the wizard and builds what it asked for over the chosen labels.
+  void ActWizardExecute();
   // Pixels per inch of the design screen.
   static int GetScreenPPI();
   // The program folder with its trailing separator.
@@ -622,6 +625,7 @@ private:
   void WireDataSide();
   void WireAddressCommands();
   void WireZipCommands();
+  void WireWizard();
   void RunAddressBook(const std::vector<TSampleSlot>* Sample);
   void PlaceDBPanel();
   std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
