@@ -332,7 +332,9 @@ TEST(MainFormFile, TheOpenCommandTakesDataFilesIntoTheDataWindow) {
     EXPECT_EQ(boxes.Calls[0].Caption, "용지와 자료가 연결됨");
     ASSERT_TRUE(s.Form.FInspector->GetCell(0, 0, cell));
     EXPECT_EQ(cell.DisplayText, answer == IDYES ? QStringLiteral("Name") : heading);
-    if (answer == IDNO) EXPECT_EQ(s.Form.drReport->SelRow.size(), 201u) << "nothing changed";
+    if (answer == IDNO) {
+      EXPECT_EQ(s.Form.drReport->SelRow.size(), 201u) << "nothing changed";
+    }
   }
   EXPECT_EQ(s.Form.SaveFileName, QString());
   EXPECT_FALSE(s.Form.drReport->Store->GetModified());
