@@ -70,7 +70,10 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateMenus();
   ConnectViewAndPages();
   ConnectCopies();
+  ConnectGrid();
   ConnectCharMap();
+  SetUpOptionsCommands();
+  SetUpHelpCommands();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   ConnectSurfaceEvents();

@@ -62,6 +62,9 @@ class TVRuler;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TApplyChoice;
+class TLabelCopies;
+class TPqReportPmm;
+struct TDrawReportDesignAddGridParam;
 struct TSampleSlot;
 
 struct TSurfaceParts {
@@ -152,6 +155,26 @@ public:
   QSize LabelPixelSize() const;
   // Handles dropped files in order; Pos is a point of the design surface's widget.
   void DropFiles(const QStringList& Files, const QPoint& Pos);
+  // Scanner import into the selected boxes and cells, and the external picture editor.
+  void ActIns_TwainExecute();
+  void ActEditImageExecute();
+  // ---- options, help, remote support and user samples (MainFormOptions.cpp, MainFormHelp.cpp) ----
+  void ActFile_EnvironExecute();
+  void ActEdit_ClearClipExecute();
+  // The font box lists each face in its own look, or all in the box's font.
+  void ShowFontPreviews(bool On);
+  void ActHelp_HelpExecute();
+  // Opens the how-to topic of that number in the help window.
+  void mnuHowTextClick(int Number);
+  void ActHelp_HelperExecute();
+  void btnWebClick();
+  void ActiHelp_ShowMsgExecute();
+  void ActRegUserExecute();
+  void ActView_SampleExecute();
+  // The folder of the last data file a drop opened.
+  QString OpenDBPath;
+  // The help window, made on first use.
+  QWidget* HelpWindow = nullptr;
   // The shape palette under the shape button.
   TShapePalette* pnlShape = nullptr;
   // Runs a handler the surface asks for by name; false when this window has none of that name.
@@ -250,9 +273,31 @@ public:
 
   // ---- copies of objects on other labels (MainFormCopies.cpp) ----
   void ActEdit_ApplyExecute();
-  // Asks for the labels to copy to; false when cancelled.
-  virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, bool ResizeEnabled);
+  // Repeats a box over the labels FromLabel..EndLabel as linked copies (with the template copy);
+  // the box itself stays and the caller removes it. False (and nothing changed) on failure.
+  bool CopyFrameToLabels(TPqControl* AControl, int FromLabel, int EndLabel, int SizeMode);
+  // The copy routines on a surface, adding sheets through the page command.
+  TLabelCopies LabelCopiesOn(TPqReportPmm& Report);
+  // Asks for the labels to copy to (the apply-to-labels dialog); false when cancelled.
+  virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, int PerSheet,
+                              bool ResizeEnabled);
   void ConnectCopies();
+  // A change of the selected object at SelIndex (change code Change) reaches its linked copies.
+  void LinkSelObjApply(int SelIndex, int Change);
+  // After undo or redo restored a template copy: its copies on every sheet follow.
+  void MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY) override;
+  void MoveAllVisibleDLine(const QString& OnlyName, int DX, int DY) override;
+  void MoveAllVisiblePolygon(const QString& OnlyName, int DX, int DY) override;
+  void MoveAllVisibleGrid(const QString& OnlyName, int DX, int DY) override;
+
+  // ---- making tables on the labels (MainFormGrid.cpp) ----
+  void ActGrid_AddGridExecute();
+  // The make-table question's start values for the shown sheet; false without a label stock.
+  bool FillAddGridParam(TDrawReportDesignAddGridParam& AParam);
+  // Lays out the table in the first label of the shown sheet and copies it into the chosen labels;
+  // false when nothing was made.
+  bool MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam);
+  void ConnectGrid();
 
   // ---- new document and label stock (MainFormStock.cpp) ----
   void ActFile_NewExecute();
@@ -600,7 +645,11 @@ private:
   // A picture box placed at a document point; false (and a message) when the file is no picture.
   bool DropPicture(const QString& File, const TPoint& At);
   void DropText(const QString& File, const TPoint& At);
+  void DropTextAsData(const QString& File, const TPoint& At);
+  void DropWorkbook(const QString& File);
   void SetUpSerialCommands();
+  void SetUpOptionsCommands();
+  void SetUpHelpCommands();
   void PressButton(const QString& Name);
   void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
   void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);

@@ -61,6 +61,7 @@ public:
     if (QAction* a = F.Action(Name); a && Index >= 0) a->setIcon(MainImage(Index));
   }
   void ShowProperty() override { F.ShowProperty(); }
+  void LinkSelObjApply(int SelIndex, int Change) override { F.LinkSelObjApply(SelIndex, Change); }
   // A handler named after a command ("ActTool_NoneExecute") runs that command when it works.
   void Execute(const QString& Handler) override {
     if (Handler == QLatin1String("OnRTFSelectionChanged")) {

@@ -526,6 +526,7 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
       rects.push_back(cell->CanvasRect());
     } else {
       LoadFromStream(reader, 0);
+      if (!forCell) MainFormLink().MoveAllVisibleGrid(OnlyName, 0, 0);
     }
   } catch (...) {
     if (report) report->SaveDataInfo = saved;
