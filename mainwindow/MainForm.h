@@ -328,6 +328,8 @@ public:
 
   // ---- open, save, autosave and recent files (MainFormFile.cpp) ----
   void ActFile_OpenExecute();
+  // A data file (xls, xlsx, txt) chosen in the open dialog goes into the data window.
+  void OpenDataFile(const QString& FileName);
   void ActFile_SaveExecute();
   void ActFile_SaveAsExecute();
   // The close command: asks before a modified document is dropped.
