@@ -309,3 +309,36 @@ TEST(TableRecord, RecordsWithoutColumnsAreNotKept) {
   c->StaticGrid.ReadData(r);
   EXPECT_EQ(c->StaticGrid.RecordCount(), 0);
 }
+
+// What the make-table command and the copy engine rely on: a table just laid out, with and
+// without its data, written through the buffered writer the copy engine uses.
+TEST(TableRecord, ANewTableReadsBackItsOwnRecord) {
+  struct TCase {
+    bool WithData;
+    TPqAlignment Horz;
+    TTextLayout Vert;
+  } cases[] = {{true, tpqCenter, tlCenter}, {false, tpqCenter, tlCenter}, {true, tpqRightJustify, tlBottom}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.WithData);
+    TTablePage p;
+    p.Report.SaveDataInfo = c.WithData;
+    TDrawGrid* g = TDrawGrid::CreateDrawGrid(p.Page, 10, 20, 90, 40, 2, 3, c.Horz, c.Vert);
+    g->GetCell(1, 2)->Text = QStringLiteral("가나");
+    TMemoryStream s;
+    {
+      TPqWriterStream w(s, true);
+      g->SaveToStream(w, 0);
+    }
+    const QByteArray bytes = s.Bytes();
+    EXPECT_EQ(bytes, Write(*g));
+    TDrawGrid* back = EmptyGrid(p);
+    ASSERT_NO_THROW(Read(*back, bytes));
+    ASSERT_EQ(back->CellCount(), 6);
+    EXPECT_EQ(back->GetBoundsRect(), g->GetBoundsRect());
+    EXPECT_EQ(back->OnlyName, g->OnlyName);
+    EXPECT_EQ(back->GetCell(1, 2)->Text, c.WithData ? QStringLiteral("가나") : QString());
+    EXPECT_EQ(back->GetCell(0, 0)->AlHorzPos, c.Horz);
+    EXPECT_EQ(back->GetCell(0, 0)->AlVertPos, c.Vert);
+    EXPECT_EQ(Write(*back), bytes);
+  }
+}
