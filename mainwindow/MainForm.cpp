@@ -67,6 +67,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   ConnectViewAndPages();
   ConnectCopies();
   ConnectCharMap();
+  SetUpEditCommands();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   FTemplate.Widget->hide();
@@ -410,6 +411,7 @@ void TMainForm::ActEdit_UndoExecute() {
   }
   drReport->Invalidate();
   ActListUpdate();
+  ActTool_NoneExecute();
 }
 
 void TMainForm::ActEdit_RedoExecute() {
@@ -421,6 +423,7 @@ void TMainForm::ActEdit_RedoExecute() {
   }
   drReport->Invalidate();
   ActListUpdate();
+  ActTool_NoneExecute();
 }
 
 void TMainForm::ActFile_ExitExecute() {

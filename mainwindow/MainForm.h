@@ -30,6 +30,7 @@ class QToolBar;
 class QWidget;
 class TColorButton;
 class TPqControl;
+class TdCustomFrame;
 class TFloatForm;
 class TfrxDockSite;
 class TfrxObjectInspector;
@@ -140,6 +141,23 @@ public:
   void ActEdit_UndoExecute();
   void ActEdit_RedoExecute();
   void ActFile_ExitExecute();
+
+  // ---- edit commands (MainFormEdit.cpp) ----
+  void ActEdit_CutExecute();
+  void ActEdit_CopyExecute();
+  // Paste without a point: pasted boxes go to the next free step of the page.
+  void ActEdit_PasteExecute();
+  // Paste at the surface's DragDropPoint (the context menu's point).
+  void ActEdit_PasteAtExecute();
+  void ActEdit_ClearExecute();
+  void ActEdit_BringToFrontExecute();
+  void ActEdit_SendToBackExecute();
+  void btnStepFrontClick();
+  void btnStepBackClick();
+  void ActGrid_DeleteGridExecute();
+  void ActEdit_SelectAllExecute();
+  // Deletes the selection, asking first about data-linked objects and copies on other labels.
+  void ActEdit_DeleteExecute();
 
   // ---- start-up and shut-down (MainFormStartup.cpp) ----
   void FormCreate();
@@ -457,6 +475,14 @@ private:
   bool DropPicture(const QString& File, const TPoint& At);
   void DropText(const QString& File, const TPoint& At);
   void SetUpSerialCommands();
+  void SetUpEditCommands();
+  void CutOrCopy(bool Cut);
+  void PasteClipboard();
+  void PasteClipboardText(const QString& Text);
+  void PlacePastedBox(TdCustomFrame* Box);
+  void Reorder(void (TPqPage::*Operation)(TPqControl*), bool EmptyApplied, int ChangeNumber);
+  void RemoveDataColumn(TPqControl* O, bool First);
+  void RemoveDataRecord(TPqControl* O);
   void PressButton(const QString& Name);
   void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
   void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);

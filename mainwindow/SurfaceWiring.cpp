@@ -6,6 +6,9 @@
 #include "mainwindow/ShapePalette.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QToolButton>
 
 namespace {
@@ -37,7 +40,10 @@ public:
   }
   void SetActionEnabled(const QString& Name, bool Value) override {
     TSurfaceMainLink::SetActionEnabled(Name, Value);
-    if (QAction* a = F.Action(Name)) a->setEnabled(Value);
+    if (QAction* a = F.Action(Name))
+      a->setEnabled(Value);
+    else if (QToolButton* b = ButtonOf(Name))
+      b->setEnabled(Value); // the tool buttons without a command of their own
     // The menu item of the character map is the command itself.
     if (Name == QLatin1String("mnuCharBox"))
       if (QAction* a = F.Action(QStringLiteral("ActInsWord"))) a->setEnabled(Value);
@@ -74,6 +80,14 @@ public:
   bool GetMouseDown() const override { return F.FMouseDown; }
   void SetMouseDown(bool Value) override { F.FMouseDown = Value; }
   QString AskCharacter() override { return AskCharBox(&F); }
+  bool CanPaste() const override {
+    const QClipboard* clip = QGuiApplication::clipboard();
+    const QMimeData* mime = clip ? clip->mimeData() : nullptr;
+    return mime && (mime->hasText() || mime->hasImage());
+  }
+  bool GetSampling() const override { return F.Sampling; }
+  bool GetIsSample() const override { return F.IsSample; }
+  bool GetIsPasteAt() const override { return F.IsPasteAt; }
 
 private:
   QToolButton* ButtonOf(const QString& Name) const { return F.findChild<QToolButton*>(Name); }
