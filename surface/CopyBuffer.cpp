@@ -400,9 +400,12 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
     const bool fromHere = page->GetName() == CopyPageNM;
     const int step = int(page->PasteNum);
     TPoint least(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    // The stored names are no one's now: the new names are counted without them.
+    for (TPqControl* o : pasted)
+      o->SetName(QString());
     BeginSelectionChange();
     for (TPqControl* o : pasted) {
-      o->SetName(named ? page->NewDefaultName(o->ClassName().mid(1)) : QString());
+      if (named) o->SetName(page->NewDefaultName(o->ClassName().mid(1)));
       // One generator hands out link names: a pasted object is linked to nothing.
       o->SetOnlyName(NewOnlyName());
       if (!IsClipBand && !dynamic_cast<TDrawGrid*>(o)) o->SetSelected(true);
