@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QMimeData>
 #include <QTest>
@@ -409,5 +410,78 @@ TEST(MainFormEdit, DeletingDataLinkedObjectsRemovesAColumnOrARecordAsAnswered) {
     EXPECT_EQ(w.Page()->Count(), c.LeftOnPage) << c.What;
     EXPECT_EQ(w.Surface->SelCol, c.Columns) << c.What;
     EXPECT_EQ(w.Surface->SelRow, c.Rows) << c.What;
+  }
+}
+
+// The second program of the cross-process paste: started by the test below with the first
+// program's folder and a file to write what it pasted into.
+TEST(MainFormEdit, PasteInASecondProgram) {
+  const QString folder = qEnvironmentVariable("TW_PASTE_FROM_FOLDER");
+  const QString out = qEnvironmentVariable("TW_PASTE_RECORDS");
+  if (folder.isEmpty() || out.isEmpty())
+    GTEST_SKIP() << "runs as the second program of the cross-process paste";
+  TEditWindow w;
+  // Started before the copy was made, as the second program would be.
+  Application.SetProgramFolder(folder);
+  QApplication::clipboard()->clear();
+  // A click on the empty page finds the buffer and offers the paste.
+  w.Surface->UpdatePopupMenu(0);
+  ASSERT_TRUE(w.Act("ActEdit_Paste")->isEnabled());
+  w.Key(Qt::Key_V);
+  TMemoryStream s;
+  {
+    TPqWriterStream wr(s, true);
+    wr.WriteInteger(w.Page()->Count());
+    for (int i = 0; i < w.Page()->Count(); ++i) {
+      TPqControl* o = w.Page()->GetObj(i);
+      wr.WriteStringW(o->ClassName());
+      wr.WriteStringW(o->OnlyName);
+      const QByteArray r = TEditWindow::Record(o, QString(), QString());
+      wr.WriteInteger(int32_t(r.size()));
+      wr.WriteBuffer(r.constData(), r.size());
+    }
+  }
+  QFile f(out);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(s.Bytes());
+}
+
+TEST(MainFormEdit, ObjectsCutInOneProgramArePastedInAnother) {
+  TEditWindow w;
+  TdCustomFrame* rich = w.Frame(40, 40, QString::fromLatin1(RichText));
+  TBeeLine* line = w.Line(200, 60);
+  TPolygon* polygon = w.Polygon();
+  std::vector<QByteArray> records;
+  std::vector<QString> links;
+  for (TPqControl* o :
+       {static_cast<TPqControl*>(rich), static_cast<TPqControl*>(line), static_cast<TPqControl*>(polygon)}) {
+    records.push_back(TEditWindow::Record(o, QString(), QString()));
+    links.push_back(o->OnlyName);
+  }
+  w.Select({rich, line, polygon});
+  w.Key(Qt::Key_X);
+  ASSERT_EQ(w.Page()->Count(), 0);
+
+  const QString out = w.Folder.Path(QStringLiteral("pasted.bin"));
+  qputenv("TW_PASTE_FROM_FOLDER", w.Folder.Folder().toUtf8());
+  qputenv("TW_PASTE_RECORDS", out.toUtf8());
+  RunTool(QCoreApplication::applicationFilePath(),
+          {QStringLiteral("--gtest_filter=MainFormEdit.PasteInASecondProgram")});
+  qunsetenv("TW_PASTE_FROM_FOLDER");
+  qunsetenv("TW_PASTE_RECORDS");
+  TMemoryStream in;
+  ASSERT_TRUE(QFile::exists(out)) << "the second program wrote nothing";
+  in.LoadFromFile(out);
+  in.SetPosition(0);
+  TPqReaderStream r(in);
+  ASSERT_EQ(r.ReadInteger(), 3);
+  for (size_t i = 0; i < 3; ++i) {
+    r.ReadStringW();
+    const QString link = r.ReadStringW();
+    EXPECT_FALSE(link.isEmpty());
+    EXPECT_NE(link, links[i]);
+    QByteArray record(r.ReadInteger(), '\0');
+    r.ReadBuffer(record.data(), record.size());
+    EXPECT_EQ(record, records[i]) << i;
   }
 }
