@@ -265,7 +265,8 @@ bool IsDocumentFileName(const QString& AFileName) {
   const QString ext = PqSys.Files().ExtractFileExtEx(AFileName);
   return ext.compare(QLatin1String("tgw"), Qt::CaseInsensitive) == 0 ||
          ext.compare(QLatin1String("~tgw"), Qt::CaseInsensitive) == 0 ||
-         ext.compare(QLatin1String("bkg"), Qt::CaseInsensitive) == 0;
+         ext.compare(QLatin1String("bkg"), Qt::CaseInsensitive) == 0 ||
+         ext.compare(QLatin1String("bkd"), Qt::CaseInsensitive) == 0;
 }
 
 // ---- writing ------------------------------------------------------------------------------------
@@ -329,8 +330,9 @@ void SaveDocumentToFile(TPqCustomReportPmm& AReport, const QString& AFileName) {
   const bool english = Application.IsEnglish();
   if (!IsDocumentFileName(AFileName))
     throw EDocumentSaveError(
-        english ? QStringLiteral("\"%1\" is not a label document name (tgw, ~tgw, bkg).").arg(AFileName)
-                : QStringLiteral("\"%1\" 은(는) 라벨 문서 이름(tgw, ~tgw, bkg)이 아닙니다.").arg(AFileName));
+        english
+            ? QStringLiteral("\"%1\" is not a label document name (tgw, ~tgw, bkg, bkd).").arg(AFileName)
+            : QStringLiteral("\"%1\" 은(는) 라벨 문서 이름(tgw, ~tgw, bkg, bkd)이 아닙니다.").arg(AFileName));
   // The whole document is built first: nothing touches the disk until it is complete.
   TMemoryStream content;
   SaveDocumentToStream(AReport, content);

@@ -18,7 +18,7 @@ TW_EXCEPTION(EDocumentSaveError, Exception)
 // Size of the packed block of surface settings near the start of a document.
 constexpr int SurfaceBlockSize = 37;
 
-// "tgw", "~tgw" or "bkg" in any letter case.
+// "tgw", "~tgw", "bkg" or "bkd" (the backup before a data operation) in any letter case.
 bool IsDocumentFileName(const QString& AFileName);
 
 // Writes the document of AReport into AStream (callers pass an empty stream) and compresses the

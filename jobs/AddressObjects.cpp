@@ -1,15 +1,29 @@
 #include "jobs/AddressObjects.h"
 
+#include "document/ReportServices.h"
+#include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "document/pages/Pages.h"
 #include "jobs/DataLinkPanel.h"
 #include "jobs/ZipBoxForm.h"
+#include "shapes/BoxShapes.h"
+#include "surface/LabelCopies.h"
+#include "surface/MergeEngine.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceUtils.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 std::vector<TAddressPart> AddressParts(const TZipBox& Box) {
   std::vector<TAddressPart> parts;
@@ -56,7 +70,7 @@ std::vector<TLabelSlot> AddressRangeSlots(int First, int Last, int PerSheet) {
   return labels;
 }
 
-TLabelRange AddressRange(const TZipBox& Box, int PerSheet, int PageIndex, int PageCount) {
+TAddressRange AddressRange(const TZipBox& Box, int PerSheet, int PageIndex, int PageCount) {
   if (Box.AllCaption->isChecked()) return {1, PageCount * PerSheet};
   if (Box.SheetCaption->isChecked()) return {Box.SheetEdit->value(), Box.SheetEdit->value()};
   if (Box.RangeCaption->isChecked())
@@ -168,4 +182,274 @@ bool FillZipBoxFromObjects(TZipBox& Box, const TPqPage& Page) {
   for (QCheckBox* c : found)
     c->setChecked(true);
   return true;
+}
+
+// ---- placing the objects ---------------------------------------------------------------------
+
+namespace {
+
+// Place and size of one kind in the default layout, inside the label, at 100 %.
+struct TDefaultSlot {
+  char16_t Kind;
+  int Size;
+  bool Bold;
+  int Left, Top, Height;
+  // The width is the label's less twice the left edge, or this fixed width when positive.
+  int Width;
+};
+
+constexpr TDefaultSlot kDefaultLayout[] = {
+    {u'A', 10, false, 20, 10, 15, 0}, {u'B', 10, false, 20, 27, 15, 0},    {u'C', 12, true, 75, 44, 20, 0},
+    {u'D', 12, true, 75, 67, 20, 0},  {u'E', 12, false, 150, 90, 20, 180}, {u'F', 0, false, 50, 117, 15, 270},
+};
+
+const TDefaultSlot& DefaultSlot(QChar Kind) {
+  for (const TDefaultSlot& s : kDefaultLayout)
+    if (s.Kind == Kind.unicode()) return s;
+  return kDefaultLayout[0];
+}
+
+// Keeps a store's flags as they were, whatever ends the scope.
+struct TKeepStoreFlags {
+  TPqStore& Store;
+  bool Stop, Load;
+  explicit TKeepStoreFlags(TPqStore& S) : Store(S), Stop(S.StopStore), Load(S.IsLoadSave) {}
+  ~TKeepStoreFlags() {
+    Store.StopStore = Stop;
+    Store.IsLoadSave = Load;
+  }
+  TKeepStoreFlags(const TKeepStoreFlags&) = delete;
+  TKeepStoreFlags& operator=(const TKeepStoreFlags&) = delete;
+};
+
+const TSampleSlot* SampleSlotOf(const std::vector<TSampleSlot>& Sample, QChar Kind) {
+  for (const TSampleSlot& s : Sample)
+    if (s.Index == QString(Kind)) return &s;
+  return nullptr;
+}
+
+// A new address object of the run on Page with its label's top-left corner at Origin.
+TdCustomFrame* MakeAddressObject(TPqPage& Page, const TAddressRun& Run, const TAddressPart& Part, int Label,
+                                 const TPointX& Origin, int LabelWidth) {
+  auto made = std::make_unique<TSquare>(&Page);
+  TSquare* o = made.get();
+  Page.AddObject(made.release());
+  o->SetDiagram(&Page);
+  const QChar kind = Part.Kind;
+  o->SerialSNum = Run.Range.First;
+  o->SerialENum = Run.Range.Last;
+  if (kind == u'E') {
+    o->IsZipcode = true;
+    o->ZipPanelColor = Byte(Run.NewZipColor);
+  }
+  if (kind == u'F') {
+    o->IsZipBar = true;
+  } else {
+    o->SetAlHorzPos(tpqLeftJustify);
+    o->SetAlVertPos(tlTop);
+  }
+  o->SetOnlyName(Run.Stamp + kind);
+  o->SetIndexName(AddressObjectName(kind, Label));
+  o->FirstTextCell()->SetText(Part.Text);
+  const TDefaultSlot& slot = DefaultSlot(kind);
+  int left = slot.Left, top = slot.Top;
+  if (Run.Sample) {
+    // A kind the sample lacks keeps the place of a new frame.
+    if (const TSampleSlot* s = SampleSlotOf(*Run.Sample, kind)) {
+      o->ChangeFont(s->Font);
+      o->SetAlHorzPos(s->Align);
+      left = s->Left;
+      top = s->Top;
+    } else {
+      left = o->Left - int(std::lround(Origin.X));
+      top = o->Top - int(std::lround(Origin.Y));
+    }
+  } else if (kind != u'F') {
+    TFont f = *o->Font;
+    if (kind == u'E') f.Name = QStringLiteral("Tahoma");
+    f.SetSize(slot.Size);
+    f.Style = slot.Bold ? fsBold : 0;
+    f.Color = clBlack;
+    o->ChangeFont(f);
+  }
+  const int width = slot.Width > 0 ? slot.Width : LabelWidth - 2 * slot.Left;
+  o->SetBounds(int(std::lround(left + Origin.X)), int(std::lround(top + Origin.Y)), std::max(width, 5),
+               slot.Height);
+  o->IndexLeft = o->Left;
+  o->IndexTop = o->Top;
+  // The stored edges as a read gives them: undoing a later text change reads the object back and
+  // must find it as it was.
+  o->Right = o->Left + o->Width;
+  o->Bottom = o->Top + o->Height;
+  o->SetTransparent(true);
+  o->Frame->SetVisible(false);
+  return o;
+}
+
+} // namespace
+
+TAddressPlacement PlaceAddressObjects(TPqReportPmm& Report, TPqCustomReportPmm* Template,
+                                      const TAddressRun& Run) {
+  TAddressPlacement done;
+  TPqPage* first = Report.GetSelectedPage();
+  const TIndexLabelSize* stock = first ? first->GetLabelSize() : nullptr;
+  if (!stock || Run.Parts.empty()) return done;
+  const int cols = std::max<int>(1, stock->fColumns);
+  const int perSheet = std::max(1, int(stock->fRows) * cols);
+  const int labelWidth = int(std::lround(stock->GetWidth() * Report.DesignPixelsPerInch()));
+  TLabelCopies geometry(Report, Template);
+  TPointX gap;
+  GetLoopLabelMargin(gap);
+  TPqStore& store = *Report.Store;
+  TKeepStoreFlags keep(store);
+  const bool record = UndoRedoEnabled();
+
+  int shownPage = -1;
+  for (const TLabelSlot& label : AddressRangeSlots(Run.Range.First, Run.Range.Last, perSheet)) {
+    if (label.Page >= Report.GetPages()->Count()) break;
+    if (label.Page != shownPage) {
+      Report.SetPageIndex(label.Page);
+      shownPage = label.Page;
+    }
+    TPqPage& page = *Report.GetSelectedPage();
+    const TPointX origin = geometry.IndexlabelRealPosition(label.Position / cols, label.Position % cols, gap);
+    const bool firstLabel = label.LabelNumber == Run.Range.First;
+    for (const TAddressPart& part : Run.Parts) {
+      if (TdCustomFrame* found = FindAddressObject(page, label.LabelNumber, part.Kind)) {
+        // The text change is the undo step of an object that was already there.
+        store.StopStore = keep.Stop;
+        found->FirstTextCell()->SetText(part.Text);
+        if (part.Kind == u'E') found->SetZipPanelColor(Byte(Run.FoundZipColor));
+        store.StopStore = keep.Stop;
+        ++done.Updated;
+        continue;
+      }
+      if (firstLabel && Template && Template->GetSelectedPage()) {
+        TKeepStoreFlags keepTemplate(*Template->Store);
+        Template->Store->IsLoadSave = true;
+        Template->Store->StopStore = true;
+        // The template holds the single label the linked copies and merges start from: the copy
+        // lies in its first label, at the same place inside it as on the sheet.
+        MakeAddressObject(*Template->GetSelectedPage(), Run, part, label.LabelNumber,
+                          geometry.IndexlabelRealPosition(0, 0, gap), labelWidth);
+        ++done.TemplateCopies;
+      }
+      store.IsLoadSave = true;
+      store.StopStore = true;
+      TdCustomFrame* o = MakeAddressObject(page, Run, part, label.LabelNumber, origin, labelWidth);
+      if (record && !keep.Stop) {
+        auto entry = std::make_unique<TPqStoreMgr>();
+        store.StopStore = false;
+        Report.StoreData(*entry, QStringLiteral("Delete"), 0, true, o, true);
+        Report.StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o, true);
+        store.Store(entry.release());
+      }
+      store.IsLoadSave = keep.Load;
+      store.StopStore = keep.Stop;
+      ++done.Created;
+    }
+  }
+  return done;
+}
+
+void SetUpZipBoxForSample(TZipBox& Box, const std::vector<TSampleSlot>& Sample, int DropLabel) {
+  Box.cbZipColor->SetColorIndex(2);
+  // The sample is a sender's layout whatever the interface's language.
+  Box.setWindowTitle(QStringLiteral("발신자 주소 입력"));
+  if (DropLabel > 0) {
+    Box.SheetEdit->setValue(DropLabel);
+    Box.RangeEdit1->setValue(DropLabel);
+    Box.SheetCaption->setChecked(true);
+  }
+  Box.txtOffice->setEnabled(false);
+  Box.txtName->setEnabled(false);
+  for (QCheckBox* c : {Box.chkInsADD, Box.chkAddDevide, Box.chkInsOffice, Box.chkInsName, Box.chkInsZipcode,
+                       Box.chkInsZipBar})
+    c->setChecked(false);
+  for (const TSampleSlot& s : Sample) {
+    if (s.Index == QLatin1String("A")) {
+      Box.chkInsADD->setChecked(true);
+      Box.Addr1Edit->setEnabled(true);
+      Box.Addr2Edit->setEnabled(true);
+    } else if (s.Index == QLatin1String("B")) {
+      Box.chkAddDevide->setChecked(true);
+    } else if (s.Index == QLatin1String("C")) {
+      Box.chkInsOffice->setChecked(true);
+      Box.txtOffice->setEnabled(true);
+    } else if (s.Index == QLatin1String("D")) {
+      Box.chkInsName->setChecked(true);
+      Box.txtName->setEnabled(true);
+    } else if (s.Index == QLatin1String("E")) {
+      Box.chkInsZipcode->setChecked(true);
+      Box.txtZipcode->setEnabled(true);
+    } else if (s.Index == QLatin1String("F")) {
+      Box.chkInsZipBar->setChecked(true);
+    }
+  }
+  Box.gbLocate->setEnabled(false);
+}
+
+int LabelUnderDrop(const TPqCustomReportPmm& Report, double PointX, double PointY, int SkipBelow) {
+  const TPqPage* page = const_cast<TPqCustomReportPmm&>(Report).GetSelectedPage();
+  const TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
+  if (!stock) return 0;
+  // Both directions at the surface's own resolution: a label is as wide and high as drawn.
+  const double ppi = Report.DesignPixelsPerInch();
+  const int w = int(std::lround(ppi * stock->GetWidth())), h = int(std::lround(ppi * stock->GetHeight()));
+  double gx = 0, gy = 0;
+  GetLoopLabelMargin(gx, gy);
+  for (int r = 0; r < stock->fRows; ++r)
+    for (int c = 0; c < stock->fColumns; ++c) {
+      const int position = r * stock->fColumns + c + 1;
+      if (position < SkipBelow) continue;
+      double x = 0, y = 0;
+      if (!GetLabelPosition(r, c, gx, gy, x, y)) return 0;
+      if (x + w >= PointX && y + h >= PointY) return position;
+    }
+  return 0;
+}
+
+QStringList AddressBookChosenFields(const std::vector<TSampleSlot>* Sample, bool English,
+                                    const QString& DefaultList, bool* ZipBar) {
+  QStringList names;
+  if (Sample) {
+    if (ZipBar) *ZipBar = false;
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"A", "주소1"}, {"B", "주소2"}, {"C", "직장명"}, {"D", "이름"}, {"E", "우편번호"}};
+    for (const TSampleSlot& s : *Sample) {
+      if (s.Index == QLatin1String("F") && ZipBar) *ZipBar = true;
+      for (const auto& [letter, name] : kNames)
+        if (s.Index == QLatin1String(letter)) names << QString::fromUtf8(name);
+    }
+    return names;
+  }
+  const QString list = English ? QStringLiteral("Address1,Address2,Work,Name,Zipcode") : DefaultList;
+  for (const QString& n : list.split(u','))
+    if (!n.isEmpty()) names << n;
+  return names;
+}
+
+QStringList AddressBookOtherFields(const QString& FieldList, const QStringList& Chosen) {
+  QString rest = FieldList;
+  for (const QString& c : Chosen)
+    if (!c.isEmpty()) rest.remove(c, Qt::CaseInsensitive);
+  rest.replace(QStringLiteral(",,"), QStringLiteral(","));
+  if (rest.endsWith(u',')) rest.chop(1);
+  QStringList names;
+  for (const QString& n : rest.split(u','))
+    if (!n.isEmpty()) names << n;
+  return names;
+}
+
+QString BackupDocumentName(const QString& Folder, const QString& DocumentFile, const QString& Reason,
+                           const QDateTime& At) {
+  QString stem;
+  if (!DocumentFile.isEmpty()) stem = QFileInfo(DocumentFile).fileName().chopped(4) + u'-';
+  stem += Reason + u'(' + At.toString(QStringLiteral("yy.MM.dd")) + u'.' +
+          At.toString(QStringLiteral("HH.mm")) + u')';
+  QString name = QDir(Folder).filePath(stem + QStringLiteral(".bkd"));
+  // Two backups in one minute each keep their own file.
+  for (int n = 2; QFileInfo::exists(name); ++n)
+    name = QDir(Folder).filePath(stem + u'-' + QString::number(n) + QStringLiteral(".bkd"));
+  return name;
 }

@@ -2,7 +2,11 @@
 
 #include "base/Localization.h"
 #include "jobs/DataLinkPanel.h"
+#include "jobs/RoadAddress.h"
+#include "jobs/RoadDownload.h"
+#include "jobs/SelZipcode.h"
 #include "platform/Application.h"
+#include "platform/Exceptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -384,4 +389,59 @@ bool TZipBox::FormKeyDown(QObject* From) {
     break;
   }
   return true;
+}
+
+void ZipBoxRoadSearch(TZipBox& Box) {
+  const bool en = Application.IsEnglish();
+  const QString caption = en ? QStringLiteral("Address search") : QStringLiteral("주소 검색");
+  const QString text = Box.Addr1Edit->text();
+  if (text.trimmed().isEmpty()) return;
+  TRoadDatabase db;
+  if (!db.Exists()) {
+    const QString server = RoadServer();
+    TRoadInstallResult result;
+    if (server.isEmpty()) {
+      result.Message =
+          en ? QStringLiteral("No road-address data is installed. Put a Road.db into the program's "
+                              "Data folder, or name a server in User.ini [Environ] RoadServer.")
+             : QStringLiteral("도로명 주소 데이터가 설치되어 있지 않습니다. Road.db를 프로그램의 Data "
+                              "폴더에 넣거나 User.ini [Environ] RoadServer에 서버를 지정하십시오.");
+    } else {
+      TWaitCursor wait;
+      result = InstallRoadDatabase(server, ProgramPath(QStringLiteral("Data")),
+                                   [](qint64, qint64) { QApplication::processEvents(); });
+    }
+    if (!result.Installed) {
+      MessageBoxW(&Box, result.Message, caption, MB_OK | MB_ICONWARNING);
+      return;
+    }
+  }
+  std::vector<std::array<QString, 8>> rows;
+  try {
+    TWaitCursor wait;
+    rows = TRoadDatabase().Search(text, false);
+  } catch (const Exception& E) {
+    MessageBoxW(&Box, E.Message(), caption, MB_OK | MB_ICONERROR);
+    return;
+  }
+  if (rows.empty()) {
+    MessageBoxW(&Box, en ? QStringLiteral("No address was found.") : QStringLiteral("찾는 주소가 없습니다."),
+                caption, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  QPointer<TSelZipcode> picker = new TSelZipcode(&Box);
+  picker->setFont(Box.font());
+  picker->SetRows(rows);
+  const bool picked = ShowModal(*picker) == QDialog::Accepted && picker;
+  if (!picked) {
+    delete picker;
+    return;
+  }
+  const auto row = picker->FocusedRow();
+  delete picker;
+  Box.Addr1Edit->setText(row[2]);
+  Box.Addr2Edit->setText(row[3]);
+  Box.txtZipcode->setText(row[1]);
+  Box.Addr2Edit->setFocus();
+  Box.Addr2Edit->setCursorPosition(0);
 }

@@ -116,3 +116,8 @@ private:
 
   QImage FPreview;
 };
+
+// The road-address search of the dialog: the first address line is looked up in the road-address
+// database (installed first from the configured server when it is missing), the person picks a
+// row, and the address lines and the zip code take it.
+void ZipBoxRoadSearch(TZipBox& Box);

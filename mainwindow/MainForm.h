@@ -56,6 +56,7 @@ class TVRuler;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TApplyChoice;
+struct TSampleSlot;
 
 struct TSurfaceParts {
   QWidget* Widget = nullptr;
@@ -176,6 +177,19 @@ public:
   void ActOpen_DBExecute();
   void ActEdit_DBExecute();
   std::vector<int> NewAddRow;
+  // ---- the address insertion (MainFormZip.cpp) ----
+  // A sender's or recipient's address on a range of labels: through the zip-code box dialog, or
+  // through the address book and a merge.
+  void ActInsert_ZipcodeExecute();
+  // The same dialog on the address of the selected address object.
+  void ActEdit_ZipcodeExecute();
+  // A dated copy of the document (reason 0 "EndSave", 1 "WizardSave", 2 "DragSampleSave",
+  // 3 "ZipDlgSave") beside the autosaves, written only while the data sheet holds data.
+  void SaveBackupDocument(Byte Reason);
+  // The data window's active sheet shows something in one of its cells.
+  bool DataSheetHoldsData() const;
+  // The file the last backup went to; empty when none was written.
+  QString LastBackupFile;
   // Pixels per inch of the design screen.
   static int GetScreenPPI();
   // The program folder with its trailing separator.
@@ -459,6 +473,8 @@ private:
   void RememberDataWindowLink(TDataWindowLink* Previous);
   void WireDataSide();
   void WireAddressCommands();
+  void WireZipCommands();
+  void RunAddressBook(const std::vector<TSampleSlot>* Sample);
   void PlaceDBPanel();
   std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);

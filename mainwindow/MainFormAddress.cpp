@@ -21,6 +21,7 @@ void TMainForm::WireAddressCommands() {
        &TMainForm::ActOpen_DBExecute);
   wire("ActEdit_DB", "생성하기(&C)", "Create data(&C)", "데이터베이스 생성하기", "Create data",
        &TMainForm::ActEdit_DBExecute);
+  WireZipCommands();
 }
 
 void TMainForm::ActOpen_DBExecute() {

@@ -5,11 +5,16 @@
 #include "jobs/DataLinkPanel.h"
 #include "jobs/ZipBoxForm.h"
 #include "shapes/BoxShapes.h"
+#include "surface/MergeEngine.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,16 +134,16 @@ TEST(AddressObjects, RangeFromTheDialogAndItsSetUp) {
   EXPECT_EQ(box.SheetEdit->value(), 22);
   EXPECT_EQ(box.RangeEdit1->value(), 22);
   EXPECT_EQ(box.RangeEdit3->maximum(), 63);
-  EXPECT_EQ(AddressRange(box, perSheet, 1, pages), (TLabelRange{22, 42}));
+  EXPECT_EQ(AddressRange(box, perSheet, 1, pages), (TAddressRange{22, 42}));
 
   box.AllCaption->setChecked(true);
-  EXPECT_EQ(AddressRange(box, perSheet, 1, pages), (TLabelRange{1, 63}));
+  EXPECT_EQ(AddressRange(box, perSheet, 1, pages), (TAddressRange{1, 63}));
   box.SheetEdit->setValue(30);
-  EXPECT_EQ(AddressRange(box, perSheet, 1, pages), (TLabelRange{30, 30}));
+  EXPECT_EQ(AddressRange(box, perSheet, 1, pages), (TAddressRange{30, 30}));
   box.RangeEdit1->setValue(4);
   box.RangeEdit2->setValue(18);
   EXPECT_TRUE(box.RangeCaption->isChecked());
-  EXPECT_EQ(AddressRange(box, perSheet, 1, pages), (TLabelRange{4, 21}));
+  EXPECT_EQ(AddressRange(box, perSheet, 1, pages), (TAddressRange{4, 21}));
 }
 
 TEST_F(AddressObjectPage, EditingFillsTheDialogFromTheLabelOfTheSelectedObject) {
@@ -180,4 +185,41 @@ TEST_F(AddressObjectPage, EditingFillsTheDialogFromTheLabelOfTheSelectedObject) 
   EXPECT_TRUE(box.chkInsOffice->isChecked() && box.chkInsADD->isChecked() && box.chkAddDevide->isChecked() &&
               box.chkInsZipcode->isChecked());
   EXPECT_FALSE(box.chkInsName->isChecked() || box.chkInsZipBar->isChecked());
+}
+
+TEST(AddressObjects, AddressBookFieldsFollowTheSampleOrTheDefaultList) {
+  const QString field = QStringLiteral("이름,전화번호,주소1,주소2,우편번호,직장명,부서,직위,존칭");
+  bool zipBar = false;
+  // The default lists, and a list without a comma naming one field.
+  EXPECT_EQ(AddressBookChosenFields(nullptr, false, QStringLiteral("주소1,주소2,이름,우편번호"), &zipBar),
+            (QStringList{"주소1", "주소2", "이름", "우편번호"}));
+  EXPECT_EQ(AddressBookChosenFields(nullptr, true, QStringLiteral("주소1"), &zipBar),
+            (QStringList{"Address1", "Address2", "Work", "Name", "Zipcode"}));
+  EXPECT_EQ(AddressBookChosenFields(nullptr, false, QStringLiteral("이름"), &zipBar), QStringList{"이름"});
+
+  // A sample names its kinds in its order; its barcode asks for the zip-code barcode.
+  std::vector<TSampleSlot> sample(3);
+  sample[0].Index = "D";
+  sample[1].Index = "F";
+  sample[2].Index = "A";
+  EXPECT_EQ(AddressBookChosenFields(&sample, true, QString(), &zipBar), (QStringList{"이름", "주소1"}));
+  EXPECT_TRUE(zipBar);
+
+  // The rest of the list, in order, each once; letter case ignored.
+  EXPECT_EQ(AddressBookOtherFields(field, {"이름", "주소1", "주소2", "우편번호"}),
+            (QStringList{"전화번호", "직장명", "부서", "직위", "존칭"}));
+  EXPECT_EQ(AddressBookOtherFields(QStringLiteral("Name,Tel,NAME,Zip,"), {"name"}),
+            (QStringList{"Tel", "Zip"}));
+}
+
+TEST(AddressObjects, BackupNamesCarryTheDocumentTheReasonAndTheMinute) {
+  QTemporaryDir dir;
+  const QDateTime at(QDate(2026, 3, 9), QTime(8, 5));
+  EXPECT_EQ(QFileInfo(BackupDocumentName(dir.path(), QString(), "ZipDlgSave", at)).fileName(),
+            QStringLiteral("ZipDlgSave(26.03.09.08.05).bkd"));
+  const QString named = BackupDocumentName(dir.path(), "/home/u/발송목록.tgw", "ZipDlgSave", at);
+  EXPECT_EQ(QFileInfo(named).fileName(), QStringLiteral("발송목록-ZipDlgSave(26.03.09.08.05).bkd"));
+  QFile(named).open(QIODevice::WriteOnly);
+  EXPECT_EQ(QFileInfo(BackupDocumentName(dir.path(), "/home/u/발송목록.tgw", "ZipDlgSave", at)).fileName(),
+            QStringLiteral("발송목록-ZipDlgSave(26.03.09.08.05)-2.bkd"));
 }

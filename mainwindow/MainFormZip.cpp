@@ -1,0 +1,296 @@
+// The address insertion: a sender's or recipient's address typed once in the zip-code box dialog
+// and put on every label of a range, or an address book built and merged onto the labels; and the
+// dated backup written before the data sheet is touched.
+#include "base/PqIni.h"
+#include "base/PqSysUtils.h"
+#include "datawindow/DataWindow.h"
+#include "datawindow/SpreadSheet.h"
+#include "document/Store.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
+#include "jobs/AddressObjects.h"
+#include "jobs/CreateField.h"
+#include "jobs/DataLinkPanel.h"
+#include "jobs/ZipBoxForm.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Application.h"
+#include "surface/MergeEngine.h"
+#include "surface/MsgTexts.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+#include "surface/SurfaceUtils.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace {
+
+TPqReportPmm* Surface(const TMainForm& F) {
+  return dynamic_cast<TPqReportPmm*>(F.drReport);
+}
+
+const char* const kBackupReasons[] = {"EndSave", "WizardSave", "DragSampleSave", "ZipDlgSave"};
+
+// The sample layout of a dropped address sample; null when no sample was dropped.
+const std::vector<TSampleSlot>* DroppedSample(const TPqReportPmm& S) {
+  TPqMergeEngine* engine = MergeEngine();
+  if (!S.IsDM && !(engine && engine->IsDM)) return nullptr;
+  static const std::vector<TSampleSlot> none;
+  return engine ? &engine->SampleSlots : &none;
+}
+
+// A dropped sample is used once.
+void ForgetDroppedSample(TPqReportPmm& S) {
+  S.IsDM = false;
+  if (TPqMergeEngine* engine = MergeEngine()) {
+    engine->IsDM = false;
+    engine->SampleSlots.clear();
+  }
+}
+
+} // namespace
+
+void TMainForm::WireZipCommands() {
+  const std::pair<const char*, void (TMainForm::*)()> commands[] = {
+      {"ActInsert_Zipcode", &TMainForm::ActInsert_ZipcodeExecute},
+      {"ActEdit_Zipcode", &TMainForm::ActEdit_ZipcodeExecute},
+  };
+  const bool en = Application.IsEnglish();
+  for (const auto& [name, handler] : commands) {
+    // The surface runs the insertion by name when an address sample is dropped on it.
+    FHandlers[QString::fromLatin1(name) + QStringLiteral("Execute")] = [this, handler] {
+      (this->*handler)();
+    };
+    QAction* a = Action(QString::fromLatin1(name));
+    if (!a) continue;
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, handler);
+  }
+  if (QAction* a = Action(QStringLiteral("ActInsert_Zipcode"))) {
+    a->setStatusTip(en ? QStringLiteral("Inserting default address") : QStringLiteral("주소라벨 만들기"));
+    a->setToolTip(a->statusTip());
+  }
+  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnZipcode"))) b->setEnabled(true);
+}
+
+bool TMainForm::DataSheetHoldsData() const {
+  if (!FInspector || !FInspector->cxSpreadBook) return false;
+  const TSheet* sheet = FInspector->cxSpreadBook->ActiveSheet();
+  if (!sheet) return false;
+  const TWorkbook& book = FInspector->cxSpreadBook->Book();
+  for (int r = sheet->LastRow(); r >= 0; --r)
+    if (const auto* cells = sheet->RowCells(r))
+      for (const auto& [c, cell] : *cells)
+        if (!book.DisplayText(cell).trimmed().isEmpty()) return true;
+  return false;
+}
+
+void TMainForm::SaveBackupDocument(Byte Reason) {
+  LastBackupFile.clear();
+  if (!DataSheetHoldsData() || Reason >= std::size(kBackupReasons)) return;
+  QString folder =
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DefaultSaveDir"));
+  if (folder.isEmpty()) {
+    folder = ProgramPath(QStringLiteral("temp"));
+    if (!QDir().mkpath(folder))
+      throw Exception(Application.IsEnglish()
+                          ? QStringLiteral("The backup folder \"%1\" could not be made.").arg(folder)
+                          : QStringLiteral("백업 폴더 \"%1\"을(를) 만들 수 없습니다.").arg(folder));
+  }
+  const QString name = BackupDocumentName(folder, SaveFileName, QString::fromLatin1(kBackupReasons[Reason]),
+                                          QDateTime::currentDateTime());
+  // The writer keeps the sheet's data without asking while a backup is written.
+  const bool loading = drReport->Store->IsLoadSave;
+  drReport->Store->IsLoadSave = true;
+  drReport->IsSaveBackup = true;
+  try {
+    drReport->SaveToFile(name);
+  } catch (...) {
+    drReport->IsSaveBackup = false;
+    drReport->Store->IsLoadSave = loading;
+    throw;
+  }
+  drReport->IsSaveBackup = false;
+  drReport->Store->IsLoadSave = loading;
+  LastBackupFile = name;
+}
+
+void TMainForm::ActEdit_ZipcodeExecute() {
+  ShowExplain(-1, false);
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  if (!page) return;
+  for (int i = 0; i < page->SelectedCount(); ++i) {
+    auto* frame = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i));
+    if (!frame || !frame->GetIndexName().contains(QLatin1String("Zipcode"))) continue;
+    EditZipcode = true;
+    ActInsert_ZipcodeExecute();
+    EditZipcode = false;
+    return;
+  }
+}
+
+void TMainForm::ActInsert_ZipcodeExecute() {
+  ShowExplain(-1, false);
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  if (!page) return;
+  const bool en = Application.IsEnglish();
+  const std::vector<TSampleSlot>* sample = DroppedSample(*s);
+  if (!EditZipcode) {
+    if (!Wizarding && DataSheetHoldsData()) {
+      QString question;
+      MsgText(QStringLiteral("QOpenDB"), question);
+      if (MessageBox(question, en ? QStringLiteral("Open Data") : QStringLiteral("자료 열기"),
+                     MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+      SaveBackupDocument(3);
+    }
+    ZipCreateDB = false;
+    if (TPqMergeEngine* engine = MergeEngine()) engine->ZipCreateDB = false;
+    bool book = Wizarding && IsReceive;
+    if (!Wizarding) {
+      QString question;
+      MsgText(QStringLiteral("QCreateDB"), question);
+      const int answer =
+          MessageBox(question, en ? QStringLiteral("Make data of address") : QStringLiteral("주소록 만들기"),
+                     MB_YESNOCANCEL | MB_ICONQUESTION);
+      if (answer == IDCANCEL) {
+        Wizarding = false;
+        return;
+      }
+      book = answer == IDYES;
+    }
+    if (book) {
+      RunAddressBook(sample);
+      return;
+    }
+  }
+
+  const TIndexLabelSize* stock = page->GetLabelSize();
+  const int perSheet = stock ? std::max(1, int(stock->fRows) * stock->fColumns) : 1;
+  const int pageIndex = s->GetPageIndex();
+  const int pageCount = s->GetPages()->Count();
+  QPointer<TZipBox> box = new TZipBox(this);
+  box->setFont(font());
+  box->ZipFont = s->font();
+  box->OnRoadSearch = [](TZipBox& B) { ZipBoxRoadSearch(B); };
+  SetUpZipBox(*box, perSheet, pageIndex, pageCount);
+  if (sample) {
+    // Passing over the labels before the merge's first label, as the wizard's recipients do.
+    const int skip = Wizarding && !IsReceive ? s->FromLabel : 0;
+    const int position = LabelUnderDrop(*s, s->DragDropPoint.X, s->DragDropPoint.Y, skip);
+    SetUpZipBoxForSample(*box, *sample, position > 0 ? pageIndex * perSheet + position : 0);
+  } else if (page->SelectedCount() > 0) {
+    FillZipBoxFromObjects(*box, *page);
+  }
+  SetImeHangul(box, PqSys.Str().StrToBool(ReadIniValue(QStringLiteral("Label"), QStringLiteral("About"),
+                                                       QStringLiteral("Hangeul"))));
+  const bool ok = ShowModal(*box) == mrOk && box;
+  if (ok) {
+    TAddressRun run;
+    const TAddressRange range = AddressRange(*box, perSheet, pageIndex, pageCount);
+    run.Parts = AddressParts(*box);
+    run.Range = range;
+    run.Stamp = NewOnlyName();
+    run.FoundZipColor = box->cbZipColor->ColorIndex();
+    run.NewZipColor = box->ShapeColor;
+    run.Sample = sample;
+    const TAddressPlacement placed = PlaceAddressObjects(*s, VirtualReport, run);
+    if (placed.Created + placed.Updated > 0) s->Store->SetModified(true);
+  }
+  ForgetDroppedSample(*s);
+  Wizarding = false;
+  if (ok) {
+    s->SetPageIndex(pageIndex);
+    SelectPageTab(pageIndex);
+  }
+  s->Invalidate();
+  s->update();
+  ActTool_NoneExecute();
+  SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+  delete box;
+}
+
+void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
+  TPqReportPmm* s = Surface(*this);
+  s->SelCol.clear();
+  TPqMergeEngine* engine = MergeEngine();
+  if (IsSelDirectDB) {
+    FInspector->actOpenSpreadSheetExecute();
+    return;
+  }
+  const bool en = Application.IsEnglish();
+  QPointer<TfrmCreateField> dialog = new TfrmCreateField(*FInspector, &NewAddRow, this);
+  dialog->setFont(font());
+  dialog->pcMain->setCurrentIndex(0);
+  bool zipBar = s->ZipBar;
+  const QStringList chosen = AddressBookChosenFields(
+      Sample, en,
+      ReadIniValue(QStringLiteral("Label"), QStringLiteral("CreateField"), QStringLiteral("CField")),
+      &zipBar);
+  if (Sample) {
+    s->ZipBar = zipBar;
+    if (engine) engine->SetZipBar(zipBar);
+  }
+  const QStringList others = AddressBookOtherFields(
+      ReadIniValue(QStringLiteral("Label"), QStringLiteral("CreateField"), QStringLiteral("Field")), chosen);
+  // The address fields come ticked first; the other fields of the list follow unticked.
+  dialog->clSendList->clear();
+  for (const QStringList* names : {&chosen, &others})
+    for (const QString& n : *names) {
+      auto* item = new QListWidgetItem(n, dialog->clSendList);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(names == &chosen ? Qt::Checked : Qt::Unchecked);
+    }
+  dialog->lstAddr = others;
+  dialog->btnNext->setEnabled(!chosen.isEmpty());
+  ZipCreateDB = true;
+  if (engine) engine->ZipCreateDB = true;
+  SetImeHangul(dialog, true);
+  if (Wizarding) {
+    dialog->btnPrior->hide();
+    dialog->btnNext->hide();
+    dialog->btnOK->show();
+  }
+  ShowModal(*dialog);
+  delete dialog;
+  Wizarding = false;
+
+  TStrings& ticked = FInspector->FSelColList();
+  ticked.Clear();
+  for (int16_t c : s->SelCol)
+    ticked.Add(QString::number(c));
+  if (!s->SelCol.empty()) {
+    UpdateDBPanel();
+    SetVisible(TMainControl::DBPanel, true);
+    SetEnabled(TMainControl::btnDBProp, true);
+    SetChecked(TMainControl::btnDBProp, true);
+    SetEnabled(TMainControl::mnuDBProp, true);
+    SetChecked(TMainControl::mnuDBProp, true);
+    if (mnuShowMsg && mnuShowMsg->isChecked()) {
+      QString text;
+      MsgText(QStringLiteral("MoveAll"), text);
+      MessageBox(text, en ? QStringLiteral("Object Moving") : QStringLiteral("개체 옮기기"),
+                 MB_ICONINFORMATION);
+    }
+  } else {
+    SetVisible(TMainControl::DBPanel, false);
+    SetEnabled(TMainControl::btnDBProp, false);
+    SetChecked(TMainControl::btnDBProp, false);
+    SetEnabled(TMainControl::mnuDBProp, false);
+    SetChecked(TMainControl::mnuDBProp, false);
+  }
+}

@@ -1,0 +1,448 @@
+// The address insertion as a person runs it: the zip-code button, No to the address-book question,
+// the dialog typed in and confirmed; the sender block lands on the chosen labels only, a second run
+// changes it in place, undo gives the document back, and the printed sheet shows it where it is.
+#include "TestSupport.h"
+#include "base/PqIni.h"
+#include "base/PqPrnDevice.h"
+#include "base/PqZlib.h"
+#include "base/ValueStream.h"
+#include "datawindow/DataWindow.h"
+#include "datawindow/SpreadSheet.h"
+#include "document/Store.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
+#include "jobs/AddressObjects.h"
+#include "jobs/ZipBoxForm.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Application.h"
+#include "platform/Classes.h"
+#include "surface/MergeEngine.h"
+#include "surface/PqReportPmm.h"
+#include "surface/PrintJob.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Latin keys are typed; Hangul reaches a box through the input method, syllable by syllable.
+void Type(QWidget* W, const QString& Text) {
+  for (QChar c : Text) {
+    if (c.unicode() < 128) {
+      QTest::keyClicks(W, QString(c));
+      continue;
+    }
+    QInputMethodEvent e;
+    e.setCommitString(QString(c));
+    QApplication::sendEvent(W, &e);
+  }
+}
+
+struct TSender {
+  QString Addr1, Addr2, Office, Name, Zip;
+  int First, Count;
+};
+
+struct TZipWindow : ::testing::Test {
+  TTempProgramFolder Folder;
+  std::unique_ptr<TMainForm> Form;
+  TPqReportPmm* Surface = nullptr;
+  TPqPage* Page = nullptr;
+  std::vector<QString> Captions;
+  std::vector<int> Answers;
+  TMessageBoxHook PreviousBox;
+
+  TZipWindow() {
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                  QStringLiteral("True"));
+    PreviousBox = SetMessageBoxHook([this](const TMessageBoxCall& Call) {
+      Captions.push_back(Call.Caption);
+      if (Answers.empty()) return int(IDNO);
+      const int a = Answers.front();
+      Answers.erase(Answers.begin());
+      return a;
+    });
+    Form = std::make_unique<TMainForm>();
+    Form->show();
+    QApplication::processEvents();
+    Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+    auto stock = std::make_shared<TIndexLabelSize>();
+    stock->SetPageWidth(8.27f);
+    stock->SetPageHeight(11.69f);
+    stock->fRows = 7;
+    stock->fColumns = 3;
+    stock->SetWidth(2.5f);
+    stock->SetHeight(1.4f);
+    stock->fLeftMargin = 0.3f;
+    stock->fTopMargin = 0.6f;
+    stock->fHorizSpace = 0.1f;
+    stock->fVertSpace = 0.15f;
+    Form->ApplyLabelStock(stock);
+    Page = Surface->GetSelectedPage();
+  }
+  ~TZipWindow() override { SetMessageBoxHook(PreviousBox); }
+
+  // The person's run: the button, the dialog typed in, OK. Returns how often the dialog showed.
+  int Run(const TSender& S) {
+    int shown = 0;
+    TModalHook previous = SetModalHook([&](QDialog& D) {
+      auto* box = dynamic_cast<TZipBox*>(&D);
+      if (!box) return int(mrCancel);
+      ++shown;
+      auto type = [](QLineEdit* E, const QString& T) {
+        E->setFocus();
+        E->selectAll();
+        QTest::keyClick(E, Qt::Key_Delete);
+        Type(E, T);
+      };
+      type(box->Addr1Edit, S.Addr1);
+      type(box->Addr2Edit, S.Addr2);
+      type(box->txtOffice, S.Office);
+      type(box->txtName, S.Name);
+      type(box->txtZipcode, S.Zip);
+      for (QCheckBox* c : {box->chkInsADD, box->chkAddDevide, box->chkInsOffice, box->chkInsName,
+                           box->chkInsZipcode, box->chkInsZipBar})
+        if (!c->isChecked()) QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(4, c->height() / 2));
+      box->RangeEdit1->setValue(S.First);
+      box->RangeEdit2->setValue(S.Count);
+      EXPECT_TRUE(box->RangeCaption->isChecked());
+      QTest::mouseClick(box->btnOK, Qt::LeftButton);
+      return box->result();
+    });
+    QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
+    SetModalHook(previous);
+    return shown;
+  }
+
+  QByteArray Bytes() {
+    TMemoryStream s;
+    Surface->SaveToStream(s);
+    return s.Bytes();
+  }
+};
+
+const TSender kSender{QStringLiteral("서울 종로구 세종대로 175"),
+                      QStringLiteral("3층"),
+                      QStringLiteral("태그웰상사"),
+                      QStringLiteral("김보냄"),
+                      QStringLiteral("03154"),
+                      4,
+                      18};
+
+} // namespace
+
+TEST_F(TZipWindow, TheSenderBlockGoesOnTheChosenLabelsOnlyAndARerunUpdatesItInPlace) {
+  Answers = {IDNO}; // one address for all labels, not an address book
+  const int entriesBefore = Surface->Store->EntryCount();
+  ASSERT_EQ(Run(kSender), 1);
+  EXPECT_EQ(Captions, std::vector<QString>{QStringLiteral("주소록 만들기")}) << "no data: no backup question";
+
+  const QString kinds = QStringLiteral("ABCDEF");
+  for (int label = 1; label <= 21; ++label) {
+    SCOPED_TRACE(label);
+    for (QChar k : kinds)
+      EXPECT_EQ(FindAddressObject(*Page, label, k) != nullptr, label >= 4);
+  }
+  EXPECT_EQ(Page->Count(), 18 * 6);
+  // One undo step per object made; the template got one copy of each kind.
+  EXPECT_EQ(Surface->Store->EntryCount() - entriesBefore, 18 * 6);
+  TPqPage* tpl = Form->VirtualReport->GetSelectedPage();
+  ASSERT_EQ(tpl->Count(), 6);
+
+  // Label 4 is row 1, column 0 of the 3-column sheet.
+  double x = 0, y = 0;
+  ASSERT_TRUE(GetLabelPosition(1, 0, 0, 0, x, y));
+  TdCustomFrame* a = FindAddressObject(*Page, 4, u'A');
+  EXPECT_EQ(a->Left, int(std::lround(x)) + 20);
+  EXPECT_EQ(a->Top, int(std::lround(y)) + 10);
+  EXPECT_EQ(a->Width, 240 - 40) << "label width 2.5 in at 96 ppi less both margins";
+  EXPECT_EQ(a->FirstTextCell()->GetText(), kSender.Addr1);
+  TdCustomFrame* e = FindAddressObject(*Page, 4, u'E');
+  EXPECT_TRUE(e->IsZipcode);
+  EXPECT_EQ(e->Font->Name, QStringLiteral("Tahoma"));
+  EXPECT_TRUE(FindAddressObject(*Page, 21, u'F')->IsZipBar);
+  // All copies of a kind share one link name with their template copy.
+  EXPECT_EQ(FindAddressObject(*Page, 21, u'D')->OnlyName, FindAddressObject(*Page, 4, u'D')->OnlyName);
+  bool inTemplate = false;
+  for (int i = 0; i < tpl->Count(); ++i)
+    inTemplate = inTemplate || tpl->GetObj(i)->OnlyName == a->OnlyName;
+  EXPECT_TRUE(inTemplate);
+
+  // A label that lost its name gets only that back; the rest take the new texts in place.
+  TdCustomFrame* lost = FindAddressObject(*Page, 9, u'D');
+  Surface->Store->StopStore = true;
+  Page->DeleteSelected(lost);
+  Page->Remove(lost);
+  Surface->Store->StopStore = false;
+  const QByteArray before = Bytes();
+  const int entriesMid = Surface->Store->EntryCount();
+  Answers = {IDNO};
+  TSender changed = kSender;
+  changed.Name = QStringLiteral("이받음");
+  changed.Office = QStringLiteral("새상사");
+  ASSERT_EQ(Run(changed), 1);
+  EXPECT_EQ(Page->Count(), 18 * 6);
+  EXPECT_EQ(tpl->Count(), 6) << "no template copy once the first label has its objects";
+  for (int label = 4; label <= 21; ++label)
+    EXPECT_EQ(FindAddressObject(*Page, label, u'D')->FirstTextCell()->GetText(), changed.Name);
+  EXPECT_EQ(FindAddressObject(*Page, 12, u'C')->FirstTextCell()->GetText(), changed.Office);
+  EXPECT_EQ(FindAddressObject(*Page, 9, u'D')->Left, FindAddressObject(*Page, 6, u'D')->Left);
+
+  // Undo, step by step, gives the document back as it was before the second run.
+  const int steps = Surface->Store->EntryCount() - entriesMid;
+  EXPECT_EQ(steps, 1 + 18 * 2 - 1) << "one new name, and the texts of the others";
+  for (int i = 0; i < steps; ++i)
+    Form->ActEdit_UndoExecute();
+  EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(TZipWindow, EditingAnAddressObjectOpensTheDialogOnItsLabelAndChangesOnlyThatLabel) {
+  Answers = {IDNO};
+  ASSERT_EQ(Run(kSender), 1);
+  TdCustomFrame* office = FindAddressObject(*Page, 7, u'C');
+  Page->ClearSelecteds();
+  Page->AddSelected(office);
+  Captions.clear();
+  TSender edited = kSender;
+  edited.Name = QStringLiteral("박편집");
+  int shown = 0;
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto* box = dynamic_cast<TZipBox*>(&D);
+    if (!box) return int(mrCancel);
+    ++shown;
+    EXPECT_TRUE(box->SheetCaption->isChecked());
+    EXPECT_EQ(box->SheetEdit->value(), 7);
+    EXPECT_EQ(box->txtOffice->text(), kSender.Office);
+    EXPECT_EQ(box->txtName->text(), kSender.Name);
+    box->txtName->setFocus();
+    box->txtName->selectAll();
+    Type(box->txtName, edited.Name);
+    QTest::mouseClick(box->btnOK, Qt::LeftButton);
+    return box->result();
+  });
+  Form->Action(QStringLiteral("ActEdit_Zipcode"))->trigger();
+  SetModalHook(previous);
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(Captions.empty()) << "editing asks nothing first";
+  EXPECT_EQ(FindAddressObject(*Page, 7, u'D')->FirstTextCell()->GetText(), edited.Name);
+  EXPECT_EQ(FindAddressObject(*Page, 8, u'D')->FirstTextCell()->GetText(), kSender.Name);
+  EXPECT_EQ(Page->Count(), 18 * 6);
+}
+
+TEST_F(TZipWindow, CancelOfTheAddressBookQuestionEndsWithoutADialogAndDataIsBackedUpFirst) {
+  Answers = {IDCANCEL};
+  EXPECT_EQ(Run(kSender), 0);
+  EXPECT_EQ(Page->Count(), 0);
+
+  // With data in the sheet: No to going on ends the command, Yes writes a backup first.
+  TSheet* sheet = Form->FInspector->cxSpreadBook->ActiveSheet();
+  if (!sheet) {
+    Form->FInspector->actNewExecute();
+    sheet = Form->FInspector->cxSpreadBook->ActiveSheet();
+  }
+  ASSERT_NE(sheet, nullptr);
+  sheet->SetText(3, 2, QStringLiteral("  "));
+  EXPECT_FALSE(Form->DataSheetHoldsData()) << "blanks are no data";
+  sheet->SetText(5, 1, QStringLiteral("홍길동"));
+  Captions.clear();
+  Answers = {IDNO};
+  EXPECT_EQ(Run(kSender), 0);
+  EXPECT_EQ(Captions, std::vector<QString>{QStringLiteral("자료 열기")});
+  EXPECT_TRUE(Form->LastBackupFile.isEmpty());
+
+  Captions.clear();
+  Answers = {IDYES, IDNO};
+  ASSERT_EQ(Run(kSender), 1);
+  const QString first = Form->LastBackupFile;
+  EXPECT_TRUE(QFileInfo(first).fileName().startsWith(QStringLiteral("ZipDlgSave(")));
+  EXPECT_TRUE(first.endsWith(QStringLiteral(").bkd")));
+  EXPECT_EQ(QFileInfo(first).absolutePath(),
+            QFileInfo(ProgramPath(QStringLiteral("temp"))).absoluteFilePath());
+  // A second backup in the same minute keeps the first; both open as documents.
+  Form->SaveFileName = QStringLiteral("/tmp/발송.tgw");
+  Form->SaveBackupDocument(3);
+  Form->SaveBackupDocument(3);
+  const QString second = Form->LastBackupFile;
+  EXPECT_TRUE(QFileInfo(second).fileName().startsWith(QStringLiteral("발송-ZipDlgSave(")));
+  EXPECT_TRUE(QFileInfo::exists(first));
+  EXPECT_EQ(QDir(QFileInfo(first).absolutePath()).entryList({QStringLiteral("*.bkd")}).size(), 3);
+  TPqCustomReportPmm reopened;
+  reopened.LoadFromFile(first);
+  EXPECT_EQ(reopened.GetPages()->GetPage(0)->Count(), 0) << "the backup is the document before the run";
+}
+
+TEST_F(TZipWindow, ThePrintedSheetShowsTheBlockInsideLabelsFourToTwentyOneOnly) {
+  if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
+  TPqPrintDevice& device = PrintDevice();
+  device.Refresh();
+  const int queue = device.FindPrintDevice(TestQueueName(), QString());
+  if (queue < 0)
+    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
+                 << " is not reachable (scripts/cups-queue adds it)";
+  device.SetPrinterIndex(queue);
+  ASSERT_TRUE(device.SelectPaper(DMPAPER_A4));
+  Answers = {IDNO};
+  ASSERT_EQ(Run(kSender), 1);
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("sender.pdf"));
+  device.FileName = pdf;
+  device.LeftMargine = device.TopMargine = 0;
+  device.IsAlignCenter = false;
+  device.PrintZoom = 100;
+  device.IsPrintLine = false;
+  device.IsPrintTest = false;
+  Surface->FPrintSetup.Pages = {1};
+  Surface->FPrintSetup.Copies = 1;
+  TPqReportPrintJob(*Surface).Print(false);
+  device.FileName.clear();
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+
+  // Each label's own area of the page, in points: the texts are inside the labels of the range.
+  for (int label = 1; label <= 21; ++label) {
+    SCOPED_TRACE(label);
+    const int row = (label - 1) / 3, col = (label - 1) % 3;
+    const int x = int((0.3 + col * 2.6) * 72), y = int((0.6 + row * 1.55) * 72);
+    QString text = RunTool("pdftotext",
+                           {"-r", "72", "-x", QString::number(x), "-y", QString::number(y), "-W",
+                            QString::number(int(2.5 * 72)), "-H", QString::number(int(1.4 * 72)), pdf, "-"});
+    // Blanks come out as spaces or, from some faces, as control codes.
+    text.remove(QRegularExpression(QStringLiteral("[\\s\\x00-\\x08]")));
+    for (const QString& t : {kSender.Office, kSender.Name, QStringLiteral("세종대로175")})
+      EXPECT_EQ(text.contains(t), label >= 4) << t.toStdString();
+  }
+
+  // The zip-code barcode of label 4: four bars per digit and one check digit, in one run that
+  // starts at the box.
+  RunTool("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-gray", "-png", "-singlefile", pdf,
+                       dir.filePath(QStringLiteral("sheet"))});
+  QImage img(dir.filePath(QStringLiteral("sheet.png")));
+  ASSERT_FALSE(img.isNull());
+  const TdCustomFrame* bar = FindAddressObject(*Page, 4, u'F');
+  const double k = 300.0 / 96.0;
+  const int by = int((bar->Top + 6) * k);
+  int bars = 0, gap = 0;
+  bool dark = false;
+  for (int px = int((bar->Left - 5) * k); px < img.width() && gap < int(25 * k); ++px) {
+    const bool d = qGray(img.pixel(px, by)) < 128;
+    bars += d && !dark;
+    gap = d ? 0 : gap + (bars > 0);
+    dark = d;
+  }
+  EXPECT_EQ(bars, 4 * 6);
+}
+
+TEST_F(TZipWindow, ADroppedSampleChoosesTheKindsAndTheLabelAndIsUsedOnce) {
+  // A sample with a name and zip-code boxes only, dropped into label 5 of the second sheet.
+  Form->ActPage_AddExecute();
+  Surface->SetPageIndex(1);
+  TPqMergeEngine* engine = MergeEngine();
+  ASSERT_NE(engine, nullptr);
+  TSampleSlot name, zip;
+  name.Index = QStringLiteral("D");
+  name.Font.Name = QStringLiteral("바탕");
+  name.Left = 12;
+  name.Top = 300; // taller than a byte: kept as it is
+  name.Align = tpqCenter;
+  zip.Index = QStringLiteral("E");
+  zip.Left = 30;
+  zip.Top = 60;
+  engine->SampleSlots = {name, zip};
+  engine->IsDM = Surface->IsDM = true;
+  double x = 0, y = 0;
+  ASSERT_TRUE(GetLabelPosition(1, 1, 0, 0, x, y));
+  Surface->DragDropPoint = TPoint(int(x) + 30, int(y) + 30);
+
+  int shown = 0;
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto* box = dynamic_cast<TZipBox*>(&D);
+    if (!box) return int(mrCancel);
+    ++shown;
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("발신자 주소 입력"));
+    EXPECT_TRUE(box->SheetCaption->isChecked());
+    EXPECT_EQ(box->SheetEdit->value(), 21 + 5);
+    EXPECT_FALSE(box->gbLocate->isEnabled());
+    EXPECT_TRUE(box->txtName->isEnabled());
+    EXPECT_FALSE(box->txtOffice->isEnabled());
+    const std::vector<bool> checks{box->chkInsADD->isChecked(),     box->chkAddDevide->isChecked(),
+                                   box->chkInsOffice->isChecked(),  box->chkInsName->isChecked(),
+                                   box->chkInsZipcode->isChecked(), box->chkInsZipBar->isChecked()};
+    EXPECT_EQ(checks, (std::vector<bool>{false, false, false, true, true, false}));
+    Type(box->txtName, QStringLiteral("김받음"));
+    Type(box->txtZipcode, QStringLiteral("12345"));
+    QTest::mouseClick(box->btnOK, Qt::LeftButton);
+    return box->result();
+  });
+  // What the surface runs when such a sample is let go over the sheet.
+  ASSERT_TRUE(Form->RunHandler(QStringLiteral("ActInsert_ZipcodeExecute")));
+  SetModalHook(previous);
+  EXPECT_EQ(shown, 1);
+  TPqPage* second = Surface->GetPages()->GetPage(1);
+  ASSERT_EQ(second->Count(), 2);
+  TdCustomFrame* d = FindAddressObject(*second, 26, u'D');
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->Left, int(std::lround(x)) + 12);
+  EXPECT_EQ(d->Top, int(std::lround(y)) + 300);
+  EXPECT_EQ(d->Font->Name, QStringLiteral("바탕"));
+  EXPECT_EQ(d->AlHorzPos, tpqCenter);
+  EXPECT_EQ(d->Height, 20) << "the sizes of the default layout";
+  EXPECT_NE(FindAddressObject(*second, 26, u'E'), nullptr);
+  EXPECT_EQ(Surface->GetPageIndex(), 1);
+  EXPECT_FALSE(engine->IsDM);
+  EXPECT_FALSE(Surface->IsDM);
+  EXPECT_TRUE(engine->SampleSlots.empty());
+}
+
+TEST(AddressSamples, TheShippedSamplesAreAddressLayoutsThatReadBack) {
+  TTempProgramFolder folder;
+  int files = 0;
+  for (const QString& kind : {QStringLiteral("발신자용"), QStringLiteral("수신자용")}) {
+    QDir dir(ProgramPath(QStringLiteral("sample\\") + kind));
+    const QStringList names = dir.entryList({QStringLiteral("*.lds")}, QDir::Files);
+    EXPECT_FALSE(names.isEmpty()) << kind.toStdString();
+    for (const QString& name : names) {
+      SCOPED_TRACE(name.toStdString());
+      ++files;
+      QFile f(dir.filePath(name));
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      TMemoryStream s(f.readAll());
+      s.SetPosition(0);
+      TPqZlibStream::Decompression(s);
+      s.SetPosition(0);
+      TPqReaderStream r(s);
+      const int count = r.ReadInteger();
+      ASSERT_GT(count, 0);
+      TPqCustomReportPmm report;
+      TPqPage* page = report.GetPages()->Add(QStringLiteral("1"));
+      QString kinds;
+      for (int i = 0; i < count; ++i) {
+        std::unique_ptr<TPqControl> o = CreateDControlForRecord(r.ReadStringW(), page);
+        o->IsLoadSave = true;
+        o->LoadFromStream(r, 0);
+        auto* frame = dynamic_cast<TdCustomFrame*>(o.get());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->GetIndexName().startsWith(QLatin1String("Zipcode")));
+        kinds += frame->GetIndexName().mid(7, 1);
+      }
+      // Every layout has a name and the zip-code boxes: what the wizard and the drop offer.
+      EXPECT_TRUE(kinds.contains(u'D') && kinds.contains(u'E')) << kinds.toStdString();
+    }
+  }
+  EXPECT_GE(files, 3);
+}
