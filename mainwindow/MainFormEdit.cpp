@@ -468,6 +468,14 @@ void TMainForm::ActEdit_DeleteExecute() {
   for (int i = page->SelectedCount() - 1; i >= 0; --i)
     selected.push_back(page->GetSelectedObject(i));
   const bool single = selected.size() == 1;
+  auto objectCount = [s] {
+    int n = 0;
+    for (int i = 0; i < s->GetPages()->Count(); ++i)
+      n += s->GetPages()->GetPage(i)->Count();
+    return n;
+  };
+  const int objectsBefore = objectCount();
+  const size_t rowsBefore = s->SelRow.size(), columnsBefore = s->SelCol.size();
   enum class TLinkedAnswer { Unasked, Columns, Keep } linked = TLinkedAnswer::Unasked;
   int copiesAnswer = 0;
   for (TPqControl* o : selected) {
@@ -516,7 +524,8 @@ void TMainForm::ActEdit_DeleteExecute() {
     }
   }
   page->IsSelPageChange = true;
-  s->Store->SetModified(true);
+  if (objectCount() != objectsBefore || s->SelRow.size() != rowsBefore || s->SelCol.size() != columnsBefore)
+    s->Store->SetModified(true);
   s->Invalidate();
   RefreshInspector();
   s->UpdatePopupMenu(0);

@@ -8,6 +8,7 @@
 #include "base/ValueStream.h"
 #include "datawindow/DataWindow.h"
 #include "datawindow/SpreadSheet.h"
+#include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
