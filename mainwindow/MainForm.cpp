@@ -8,6 +8,7 @@
 #include "mainwindow/Icons.h"
 #include "mainwindow/SurfaceWiring.h"
 #include "platform/Application.h"
+#include "tables/DesignFindReplace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,6 +71,8 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   SetUpEditCommands();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
+  ConnectSurfaceEvents();
+  ConnectFind();
   FTemplate.Widget->hide();
   VirtualReport->GetPages()->Add(QString());
   VirtualReport->SetPageIndex(0);

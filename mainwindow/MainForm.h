@@ -3,6 +3,7 @@
 // surface, page tabs and status bar, the command list with its shortcuts, and the fields the
 // surface, the data window and the dialogs share with it. It is the model's main window
 // (TMainWindowLink) and installs itself while it lives.
+#include "base/PqControls.h"
 #include "datawindow/DataWindowHost.h"
 #include "mainwindow/MainWindowLink.h"
 
@@ -40,6 +41,8 @@ class TPicture;
 class TSurfaceMainLink;
 class TDataWindowHost;
 class TDataWindowLink;
+class TDesignFindHost;
+class TDrawGrid;
 struct TPropertyView;
 class TShapePalette;
 class TIndexLabelSize;
@@ -437,6 +440,27 @@ public:
   // The panel follows the state of btnDBProp.
   void btnDBPropClick();
   void pgSelectChange(int Index);
+  // ---- design surface events, keyboard moves and fit to label (MainFormEvents.cpp) ----
+  // Both surfaces raise these; they always act on drReport.
+  void drReportKeyDown(Word& Key, TShiftState Shift);
+  void drReportMouseWheel(TShiftState Shift, int WheelDelta);
+  void drReportMouseDown(int X, int Y);
+  void drReportMouseMove(TShiftState Shift, int X, int Y);
+  void drReportClick();
+  void drReportButtonClick(TObject* ASelectedObj, int AObjType);
+  // X, Y: the mouse in the scroll box's view.
+  void scrollReportMouseMove(int X, int Y);
+  void cboReportSizeDropDown();
+  void ActView_ClipExecute();
+  void ActEdit_FullLabelExecute();
+  // The bleed round a picture-label frame fitted to its label, in design pixels.
+  int FullLabelBleed() const;
+  static int GridCellCount(TDrawGrid* Table);
+  // The selected cells of Table painted over the others (N: its cell count).
+  static void RaiseSelectedCells(TDrawGrid* Table, int N);
+  // ---- find and replace (MainFormFind.cpp) ----
+  void ActEdit_FindExecute();
+  void ActEdit_ReplaceExecute();
 
 protected:
   void changeEvent(QEvent* Event) override;
@@ -456,6 +480,13 @@ private:
   void ConnectViewAndPages();
   // The character map command (MainFormFind.cpp).
   void ConnectCharMap();
+  void ConnectSurfaceEvents();
+  void ConnectFind();
+  void ShowFindWindow(bool Replace);
+  void MoveSelectionByKey(Word Key, TShiftState Keys);
+  void NavigateByKey(Word Key);
+  // The search behind the find window, installed while this window lives.
+  std::unique_ptr<TDesignFindHost> FFindHost;
   void ApplyZoom(int Zoom);
   void FitToView(bool Width);
   void StartupWork();
@@ -506,6 +537,9 @@ private:
   QTimer* FIdle = nullptr;
   void DestroyDockParts();
 };
+
+// A length in design pixels as millimetres with three significant digits (4 pixels: "1.06").
+QString MillimetreText(double Pixels);
 
 // Label.ini's version without its points ("18.12.01" -> 181201); 0 when it is not a number.
 int InstalledVersionNumber();

@@ -155,6 +155,7 @@ void TPqReportPmm::mouseReleaseEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
   MouseUp(ButtonOf(Event->button()), ShiftStateOf(Event->modifiers()) | ButtonsOf(Event->buttons()), p.x(),
           p.y());
+  if (Event->button() == Qt::LeftButton && rect().contains(p) && OnClick) OnClick(this);
 }
 
 void TPqReportPmm::mouseDoubleClickEvent(QMouseEvent* Event) {

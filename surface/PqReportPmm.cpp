@@ -511,6 +511,11 @@ void TPqReportPmm::resizeEvent(QResizeEvent* Event) {
 void TPqReportPmm::wheelEvent(QWheelEvent* Event) {
   const QPoint p = Event->position().toPoint();
   DoMouseWheel(ShiftOf(Event->modifiers()), Event->angleDelta().y(), TPoint(p.x(), p.y()));
+  // A handler scrolls by its own steps; the scroll box would scroll a second time.
+  if (OnMouseWheel) {
+    Event->accept();
+    return;
+  }
   QWidget::wheelEvent(Event);
 }
 

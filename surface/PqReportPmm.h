@@ -322,6 +322,8 @@ public:
   TKeyEvent OnKeyDown, OnKeyUp;
   TKeyPressEvent OnKeyPress;
   TSurfaceNotifyEvent OnDblClick;
+  // A left button released over the surface after its press.
+  TSurfaceNotifyEvent OnClick;
 
 protected:
   void paintEvent(QPaintEvent* Event) override;

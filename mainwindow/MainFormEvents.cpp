@@ -1,0 +1,444 @@
+// What the main window adds to the design surface's own mouse and keyboard handling: arrow keys
+// that move and size the selection, Alt+arrow to step between objects, the wheel, the mouse
+// position in the status bar, the click that closes the side panels, fitting a box to its label,
+// the clipboard band switch and the two table routines that reorder cell painting.
+#include "datawindow/DataWindow.h"
+#include "document/Document.h"
+#include "document/ReportServices.h"
+#include "document/frames/Frame.h"
+#include "document/frames/Line.h"
+#include "document/pages/LabelSize.h"
+#include "document/pages/Page.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/ShapePalette.h"
+#include "mainwindow/SurfaceWiring.h"
+#include "platform/Application.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+#include "surface/SurfaceUtils.h"
+#include "tables/DrawGrid.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cmath>
+
+namespace {
+
+TPqReportPmm* Surface(const TMainForm& F) {
+  return dynamic_cast<TPqReportPmm*>(F.drReport);
+}
+
+bool IsArrow(Word Key) {
+  return Key >= VK_LEFT && Key <= VK_DOWN;
+}
+
+TPoint ArrowStep(Word Key, int Step) {
+  switch (Key) {
+  case VK_LEFT:
+    return TPoint(-Step, 0);
+  case VK_RIGHT:
+    return TPoint(Step, 0);
+  case VK_UP:
+    return TPoint(0, -Step);
+  default:
+    return TPoint(0, Step);
+  }
+}
+
+QString LocationText(double L, double T, double W, double H) {
+  const QString head =
+      Application.IsEnglish() ? QStringLiteral("Object location:(") : QStringLiteral("개체 위치:(");
+  const QString size =
+      Application.IsEnglish() ? QStringLiteral("); Object size:(") : QStringLiteral("); 개체 크기:(");
+  return head + MillimetreText(L) + QStringLiteral(", ") + MillimetreText(T) + size + MillimetreText(W) +
+         QStringLiteral(" x ") + MillimetreText(H) + QStringLiteral(")");
+}
+
+QString PointText(double X, double Y) {
+  return QStringLiteral("(") + MillimetreText(X) + QStringLiteral(", ") + MillimetreText(Y) +
+         QStringLiteral(")");
+}
+
+QString MouseHead() {
+  return Application.IsEnglish() ? QStringLiteral("Mouse:") : QStringLiteral("마우스 위치:");
+}
+
+// The point by which Alt+arrow compares objects: a table's or a frame's top-left, a line's first
+// handle. False for kinds that have none.
+bool NavigationPoint(TPqControl* Obj, TPoint& P) {
+  if (auto* grid = dynamic_cast<TDrawGrid*>(Obj)) {
+    P = TPoint(grid->GetLeft(), grid->GetTop());
+    return true;
+  }
+  if (auto* frame = dynamic_cast<TdCustomFrame*>(Obj)) {
+    P = TPoint(frame->Left, frame->Top);
+    return true;
+  }
+  if (auto* line = dynamic_cast<TCustomDiagramLine*>(Obj); line && line->Handles->Count() > 0) {
+    const TPointX h = line->Handles->Items(0)->GetOrPoint();
+    P = TPoint(Round(h.X), Round(h.Y));
+    return true;
+  }
+  return false;
+}
+
+// The scroll box's view reports the mouse between and beside the sheet.
+class TScrollBoxWatch : public QObject {
+public:
+  TScrollBoxWatch(TMainForm& Form, QObject* Parent) : QObject(Parent), F(Form) {}
+  bool eventFilter(QObject* /*Watched*/, QEvent* Event) override {
+    if (Event->type() == QEvent::MouseMove) {
+      const QPoint p = static_cast<QMouseEvent*>(Event)->position().toPoint();
+      F.scrollReportMouseMove(p.x(), p.y());
+    }
+    return false;
+  }
+
+private:
+  TMainForm& F;
+};
+
+// The zoom box's list opening.
+class TDropDownWatch : public QObject {
+public:
+  TDropDownWatch(TMainForm& Form, QObject* Parent) : QObject(Parent), F(Form) {}
+  bool eventFilter(QObject* /*Watched*/, QEvent* Event) override {
+    if (Event->type() == QEvent::Show) F.cboReportSizeDropDown();
+    return false;
+  }
+
+private:
+  TMainForm& F;
+};
+
+} // namespace
+
+QString MillimetreText(double Pixels) {
+  return QString::number(Pixels * 25.4 / TMainForm::GetScreenPPI(), 'g', 3).toUpper();
+}
+
+void TMainForm::ConnectSurfaceEvents() {
+  for (QWidget* w : {FSurface.Widget, FTemplate.Widget}) {
+    auto* s = dynamic_cast<TPqReportPmm*>(w);
+    if (!s) continue;
+    s->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { drReportKeyDown(Key, Shift); };
+    s->OnMouseWheel = [this](TObject*, TShiftState Shift, int WheelDelta, const TPoint&) {
+      drReportMouseWheel(Shift, WheelDelta);
+    };
+    s->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int Y) { drReportMouseDown(X, Y); };
+    s->OnMouseMove = [this](TObject*, TShiftState Shift, int X, int Y) { drReportMouseMove(Shift, X, Y); };
+    s->OnClick = [this](TObject*) { drReportClick(); };
+    s->OnButtonClick = [this](TObject*, TObject* Obj, TPqSelectedObjectType Type) {
+      drReportButtonClick(Obj, int(Type));
+    };
+  }
+  // The point capture of the hidden pointing button writes here; nothing shows them.
+  auto* points = new QListWidget(this);
+  points->setObjectName(QStringLiteral("ListBox1"));
+  points->hide();
+  for (auto [name, text] : {std::pair{"Edit1", "P"}, {"Edit2", "0"}}) {
+    auto* edit = new QLineEdit(QString::fromLatin1(text), this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->hide();
+  }
+  scrollReport->viewport()->setMouseTracking(true);
+  scrollReport->viewport()->installEventFilter(new TScrollBoxWatch(*this, scrollReport));
+  cboReportSize->view()->installEventFilter(new TDropDownWatch(*this, cboReportSize));
+  auto bind = [this](const char* Name, void (TMainForm::*Handler)()) {
+    QAction* a = Action(QString::fromLatin1(Name));
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
+  };
+  bind("ActEdit_FullLabel", &TMainForm::ActEdit_FullLabelExecute);
+  Action(QStringLiteral("ActView_Clip"))->setCheckable(true);
+  bind("ActView_Clip", &TMainForm::ActView_ClipExecute);
+}
+
+// ---- keys ----
+
+void TMainForm::drReportKeyDown(Word& Key, TShiftState Shift) {
+  const TShiftState keys = Shift & (ssShift | ssAlt | ssCtrl);
+  if (Key == VK_DELETE && keys == 0) {
+    SurfaceMainLink().Execute(QStringLiteral("ActEdit_DeleteExecute"));
+    return;
+  }
+  TPqPage* page = drReport ? drReport->GetSelectedPage() : nullptr;
+  if (!page) return;
+  if (keys == ssAlt && IsArrow(Key) && page->SelectedCount() > 0) {
+    NavigateByKey(Key);
+    return;
+  }
+  ListApplyed.Clear();
+  MoveSelectionByKey(Key, keys);
+}
+
+void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page) return;
+  std::vector<TPqControl*> selected;
+  for (int i = 0; i < page->SelectedCount(); ++i)
+    selected.push_back(page->GetSelectedObject(i));
+  const bool arrow = IsArrow(Key);
+  const int zoom = surface->GetViewScale();
+  bool changed = false;
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
+    const int index = int(i);
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      if (!arrow || Keys != ssCtrl) continue;
+      const TPoint d = ArrowStep(Key, 1);
+      RecordChange(grid, 201, 201, index, [&] {
+        grid->MoveToLeftTop(Round((grid->GetLeft() + d.X) * zoom / 100.0),
+                            Round((grid->GetTop() + d.Y) * zoom / 100.0));
+        grid->IndexLeft = grid->GetLeft();
+        grid->IndexTop = grid->GetTop();
+      });
+      const TRect r = grid->DisplayRect();
+      SetStatusText(2, LocationText(grid->GetLeft(), grid->GetTop(), r.Width() * zoom / 100.0,
+                                    r.Height() * zoom / 100.0));
+      changed = true;
+    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
+      if (Keys == ssShift || (arrow && Keys == (ssCtrl | ssShift))) {
+        if (arrow) {
+          const TPoint d = ArrowStep(Key, Keys == ssShift ? 1 : 5);
+          RepaintObjectArea(frame->GetBoundsRect());
+          RecordChange(frame, 202, 202, index, [&] {
+            frame->SetBounds(frame->Left, frame->Top, std::max(0, frame->Width + d.X),
+                             std::max(0, frame->Height + d.Y));
+          });
+          changed = true;
+        } else {
+          ApplyToLinkedCopies(index, 202);
+        }
+      } else if (arrow) {
+        const TPoint d = ArrowStep(Key, Keys == ssCtrl ? 5 : 1);
+        RepaintObjectArea(frame->GetBoundsRect());
+        RecordChange(frame, 201, 201, index, [&] {
+          frame->SetBounds(frame->Left + d.X, frame->Top + d.Y, frame->Width, frame->Height);
+        });
+        changed = true;
+      } else {
+        if (Key == VK_RETURN) {
+          // Enter also opens the box's editor; the data panel is only refreshed when it is up.
+          if (DBPanel) UpdateDBPanel();
+          ApplyToLinkedCopies(index, 201);
+        }
+        continue;
+      }
+      RepaintObjectArea(frame->GetBoundsRect());
+      SetStatusText(2, LocationText(frame->Left, frame->Top, frame->Width, frame->Height));
+    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
+      if (!arrow || line->Handles->Count() == 0) continue;
+      const bool lastOnly = Keys == ssShift || Keys == (ssCtrl | ssShift);
+      const TPoint d = ArrowStep(Key, Keys == ssShift                                ? 1
+                                      : Keys == ssCtrl || Keys == (ssCtrl | ssShift) ? 5
+                                                                                     : 1);
+      RecordChange(line, 201, 201, index, [&] {
+        if (lastOnly) {
+          TStretchHandle* h = line->Handles->Items(line->Handles->Count() - 1);
+          const TPointX p = h->GetOrPoint();
+          h->SetOrPoint(TPointX(p.X + d.X, p.Y + d.Y));
+          line->HandlesMoved();
+        } else {
+          line->ShiftHandles(d.X, d.Y);
+          line->HandlesMoved();
+        }
+      });
+      const TRect r = line->DisplayRect();
+      SetStatusText(2, LocationText(r.Left, r.Top, r.Width(), r.Height()));
+      changed = true;
+    }
+  }
+  if (changed) {
+    surface->Store->SetModified(true);
+    surface->Invalidate();
+  }
+}
+
+void TMainForm::NavigateByKey(Word Key) {
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  TPoint ref;
+  if (!NavigationPoint(page->GetSelectedObject(0), ref)) return;
+  const bool horizontal = Key == VK_LEFT || Key == VK_RIGHT;
+  const bool ahead = Key == VK_RIGHT || Key == VK_DOWN;
+  // Only the distance along the arrow counts; the first in drawing order wins a tie.
+  int best = 50000;
+  TPqControl* found = nullptr;
+  for (int i = 0; i < page->Count(); ++i) {
+    TPoint p;
+    if (!NavigationPoint(page->GetObj(i), p)) continue;
+    const int along = horizontal ? p.X - ref.X : p.Y - ref.Y;
+    const int diff = ahead ? along : -along;
+    if (diff >= 1 && diff < best) {
+      best = diff;
+      found = page->GetObj(i);
+    }
+  }
+  if (!found) return;
+  surface->UnselectAll();
+  page->ClearSelecteds();
+  found->SetSelected(true);
+  surface->Invalidate();
+}
+
+// ---- mouse ----
+
+void TMainForm::drReportMouseWheel(TShiftState /*Shift*/, int WheelDelta) {
+  QScrollBar* bar = scrollReport->verticalScrollBar();
+  bar->setValue(bar->value() + (WheelDelta > 0 ? -16 : 16));
+}
+
+void TMainForm::drReportMouseDown(int X, int Y) {
+  FMouseDown = true;
+  FMDXY = TPoint(X, Y);
+  for (const char* name : {"pnShadow", "pn3D"})
+    if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
+}
+
+void TMainForm::drReportMouseMove(TShiftState Shift, int X, int Y) {
+  if (pnlShape) pnlShape->worktmrpnlShape = false;
+  const double zoom = drReport ? drReport->GetViewScale() : 100;
+  auto at100 = [zoom](int V) { return V * 100.0 / zoom; };
+  if (FMouseDown && (Shift & ssLeft)) {
+    SetStatusText(1, MouseHead() + PointText(at100(FMDXY.X), at100(FMDXY.Y)) + QStringLiteral(" -> ") +
+                         PointText(at100(X), at100(Y)) + QStringLiteral(" = ") +
+                         PointText(at100(std::abs(X - FMDXY.X)), at100(std::abs(Y - FMDXY.Y))));
+  } else {
+    SetStatusText(1, MouseHead() + PointText(at100(X), at100(Y)));
+  }
+}
+
+void TMainForm::scrollReportMouseMove(int X, int Y) {
+  if (pnlShape) pnlShape->worktmrpnlShape = false;
+  const QPoint sheet = FSurface.Widget->pos();
+  SetStatusText(1, MouseHead() + PointText(X - sheet.x(), Y - sheet.y()));
+}
+
+void TMainForm::cboReportSizeDropDown() {
+  ShowExplain(-1, false);
+}
+
+void TMainForm::drReportClick() {
+  if (!FSurface.Widget || !FSurface.Widget->isVisible()) return;
+  FSurface.Widget->setFocus();
+  HideAlignPanel();
+  SetVisible(TMainControl::DBPanel, false);
+  TPqPage* page = drReport->GetSelectedPage();
+  if (!Pointing || !page || page->SelectedCount() != 1 ||
+      !dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)))
+    return;
+  auto* list = findChild<QListWidget*>(QStringLiteral("ListBox1"));
+  auto* name = findChild<QLineEdit*>(QStringLiteral("Edit1"));
+  auto* counter = findChild<QLineEdit*>(QStringLiteral("Edit2"));
+  if (!list || !name || !counter) return;
+  const double zoom = drReport->GetViewScale();
+  const int x = Round(FMDXY.X * 100.0 / zoom), y = Round(FMDXY.Y * 100.0 / zoom);
+  const QString n = counter->text().trimmed();
+  QString number = n;
+  if (n.isEmpty()) {
+    number = QString::number(list->count());
+  } else {
+    counter->setText(QString::number(n.toInt() + 1));
+  }
+  list->addItem(name->text() + QStringLiteral("[") + number + QStringLiteral("]:= PP(") + QString::number(x) +
+                QStringLiteral(", ") + QString::number(y) + QStringLiteral(");"));
+}
+
+void TMainForm::drReportButtonClick(TObject* ASelectedObj, int AObjType) {
+  auto* cell = dynamic_cast<TDrawGridCell*>(ASelectedObj);
+  if (AObjType != psotDrawGridCell || !cell || cell->CellType != pgctButton) return;
+  MessageBox(QStringLiteral("확인 버튼을 누르세요!"), Application.Title, MB_OK);
+}
+
+// ---- commands ----
+
+void TMainForm::ActView_ClipExecute() {
+  QAction* clip = Action(QStringLiteral("ActView_Clip"));
+  const bool checked = clip->isChecked();
+  SetChecked(TMainControl::btnClip, checked);
+  if (checked) {
+    for (TMainControl c :
+         {TMainControl::mnuProperty, TMainControl::mnuSample, TMainControl::mnuData, TMainControl::btnSample})
+      SetChecked(c, false);
+    if (FInspector) {
+      if (FInspector->width() == 0) FInspector->resize(220, FInspector->height());
+      FInspector->show();
+      FInspector->resize(220, FInspector->height());
+    }
+  } else if (FInspector) {
+    FInspector->hide();
+  }
+}
+
+int TMainForm::FullLabelBleed() const {
+  TPqPage* page = drReport ? drReport->GetSelectedPage() : nullptr;
+  if (!page) return 0;
+  // The stock's code is kept by the first page.
+  QString code = page->LabelCodeNumber;
+  if (code.isEmpty() && drReport->GetPages()->Count() > 0)
+    code = drReport->GetPages()->GetPage(0)->LabelCodeNumber;
+  if (code.isEmpty()) return 0;
+  const QString images =
+      ReadIni(QStringLiteral("Label"), QStringLiteral("LabelLock"), QStringLiteral("ImageLabel"));
+  return images.contains(code) ? Round(GetScreenPPI() / 25.4 * 1.6) : 0;
+}
+
+void TMainForm::ActEdit_FullLabelExecute() {
+  ListApplyed.Clear();
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  const TIndexLabelSize* stock = page->GetLabelSize();
+  if (!stock) return;
+  const int b = FullLabelBleed();
+  const double ppi = GetScreenPPI();
+  const int w = Round(ppi * stock->GetWidth()), h = Round(ppi * stock->GetHeight());
+  TPointX margin;
+  GetLoopLabelMargin(margin);
+  std::vector<TPqControl*> selected;
+  for (int i = 0; i < page->SelectedCount(); ++i)
+    selected.push_back(page->GetSelectedObject(i));
+  bool fitted = false;
+  for (size_t i = 0; i < selected.size(); ++i) {
+    auto* frame = dynamic_cast<TdCustomFrame*>(selected[i]);
+    if (!frame) continue;
+    // The label holding the frame's top-left corner: the first whose right and bottom edges lie
+    // beyond it, row by row.
+    bool found = false;
+    TPointX cell;
+    for (int r = 0; r < stock->fRows && !found; ++r)
+      for (int c = 0; c < stock->fColumns && !found; ++c) {
+        GetLabelPosition(r, c, margin, cell);
+        found = cell.X + w >= frame->Left + 1 && cell.Y + h >= frame->Top + 1;
+      }
+    if (!found) continue;
+    RepaintObjectArea(frame->GetBoundsRect());
+    RecordChange(frame, 0, 202, int(i), [&] {
+      frame->SetBounds(Round(cell.X) - b, Round(cell.Y) - b, w + 2 * b, h + 2 * b);
+      frame->SetWordWrap(true);
+    });
+    RepaintObjectArea(frame->GetBoundsRect());
+    fitted = true;
+  }
+  // Centred text reads best in a box that fills its label.
+  if (fitted) SetTextPosition(tpqCenter, tlCenter, false);
+  surface->Invalidate();
+}
+
+int TMainForm::GridCellCount(TDrawGrid* Table) {
+  return Table ? Table->CellCount() : 0;
+}
+
+void TMainForm::RaiseSelectedCells(TDrawGrid* Table, int N) {
+  if (Table) Table->BringSelectedCellsToTop(N);
+}
