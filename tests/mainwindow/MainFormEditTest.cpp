@@ -320,7 +320,7 @@ TEST(MainFormEdit, DeleteKeepsLockedObjectsAndCanBeUndoneForLinesToo) {
   TdCustomFrame* plain = w.Frame(10, 80, QStringLiteral("plain"));
   TBeeLine* line = w.Line(100, 100);
   w.Select({locked, plain, line});
-  w.Click("btnDel");
+  QTest::keyClick(w.Surface, Qt::Key_Delete);
   ASSERT_EQ(w.Page()->Count(), 1);
   EXPECT_EQ(w.Page()->GetObj(0), locked);
   EXPECT_TRUE(w.Boxes.Calls.empty());
