@@ -72,6 +72,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   ConnectCopies();
   ConnectGrid();
   ConnectCharMap();
+  SetUpEditCommands();
   SetUpOptionsCommands();
   SetUpHelpCommands();
   drReport = FSurface.Report;
@@ -423,6 +424,7 @@ void TMainForm::ActEdit_UndoExecute() {
   }
   drReport->Invalidate();
   ActListUpdate();
+  ActTool_NoneExecute();
 }
 
 void TMainForm::ActEdit_RedoExecute() {
@@ -434,6 +436,7 @@ void TMainForm::ActEdit_RedoExecute() {
   }
   drReport->Invalidate();
   ActListUpdate();
+  ActTool_NoneExecute();
 }
 
 void TMainForm::ActFile_ExitExecute() {

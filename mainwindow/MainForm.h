@@ -35,6 +35,7 @@ class TDrawGrid;
 class QWidget;
 class TColorButton;
 class TPqControl;
+class TdCustomFrame;
 class TFloatForm;
 class TfrxDockSite;
 class TfrxObjectInspector;
@@ -183,6 +184,23 @@ public:
   void ActEdit_UndoExecute();
   void ActEdit_RedoExecute();
   void ActFile_ExitExecute();
+
+  // ---- edit commands (MainFormEdit.cpp) ----
+  void ActEdit_CutExecute();
+  void ActEdit_CopyExecute();
+  // Paste without a point: pasted boxes go to the next free step of the page.
+  void ActEdit_PasteExecute();
+  // Paste at the surface's DragDropPoint (the context menu's point).
+  void ActEdit_PasteAtExecute();
+  void ActEdit_ClearExecute();
+  void ActEdit_BringToFrontExecute();
+  void ActEdit_SendToBackExecute();
+  void btnStepFrontClick();
+  void btnStepBackClick();
+  void ActGrid_DeleteGridExecute();
+  void ActEdit_SelectAllExecute();
+  // Deletes the selection, asking first about data-linked objects and copies on other labels.
+  void ActEdit_DeleteExecute();
 
   // ---- start-up and shut-down (MainFormStartup.cpp) ----
   void FormCreate();
@@ -654,6 +672,14 @@ private:
   void DropTextAsData(const QString& File, const TPoint& At);
   void DropWorkbook(const QString& File);
   void SetUpSerialCommands();
+  void SetUpEditCommands();
+  void CutOrCopy(bool Cut);
+  void PasteClipboard();
+  void PasteClipboardText(const QString& Text);
+  void PlacePastedBox(TdCustomFrame* Box);
+  void Reorder(void (TPqPage::*Operation)(TPqControl*), bool EmptyApplied, int ChangeNumber);
+  void RemoveDataColumn(TPqControl* O, bool First);
+  void RemoveDataRecord(TPqControl* O);
   void SetUpOptionsCommands();
   void SetUpHelpCommands();
   void PressButton(const QString& Name);

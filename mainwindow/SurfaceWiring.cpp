@@ -6,6 +6,9 @@
 #include "mainwindow/ShapePalette.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QToolButton>
 
 namespace {
@@ -78,6 +81,14 @@ public:
   bool GetMouseDown() const override { return F.FMouseDown; }
   void SetMouseDown(bool Value) override { F.FMouseDown = Value; }
   QString AskCharacter() override { return AskCharBox(&F); }
+  bool CanPaste() const override {
+    const QClipboard* clip = QGuiApplication::clipboard();
+    const QMimeData* mime = clip ? clip->mimeData() : nullptr;
+    return mime && (mime->hasText() || mime->hasImage());
+  }
+  bool GetSampling() const override { return F.Sampling; }
+  bool GetIsSample() const override { return F.IsSample; }
+  bool GetIsPasteAt() const override { return F.IsPasteAt; }
 
 private:
   QToolButton* ButtonOf(const QString& Name) const { return F.findChild<QToolButton*>(Name); }

@@ -1,11 +1,471 @@
-// The object copy buffer of the surface. Until it is written, copying, cutting and pasting from
-// the surface's keys do nothing.
+// The object copy buffer of the surface: copy writes the chosen objects into a file of the program
+// folder, paste reads that file (or a sample file) and adds its objects with new names, new link
+// names, shifted places and one undo step each.
+#include "surface/CopyBuffer.h"
+
+#include "base/PqZlib.h"
+#include "base/ValueStream.h"
+#include "document/MainFormLink.h"
+#include "document/ReadLimits.h"
+#include "document/Store.h"
+#include "document/frames/Frame.h"
+#include "document/frames/Line.h"
+#include "document/pages/Pages.h"
+#include "platform/Application.h"
+#include "platform/RichText.h"
+#include "surface/MergeEngine.h"
+#include "surface/MsgTexts.h"
 #include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+#include "surface/SurfaceUtils.h"
+#include "tables/DrawGrid.h"
 
-void TPqReportPmm::CopyToClipboard() {}
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
-void TPqReportPmm::CutToClipboard() {}
+const char* const CopiedObjectsMime = "application/x-tagweller-objects";
 
-void TPqReportPmm::PasteFromClipboard(bool, const QString&) {}
+QString CopyBufferFileName() {
+  return ProgramPath(QStringLiteral("CopyObj.acp"));
+}
 
-void TPqReportPmm::CopyDataToClipboard(bool) {}
+QString SampleBufferFileName() {
+  return ProgramPath(QStringLiteral("sample\\sample.lds"));
+}
+
+namespace {
+
+int RoundX(double V) {
+  return int(std::lround(V));
+}
+
+bool IsLineObject(const TPqControl* O) {
+  return dynamic_cast<const TCustomDiagramLine*>(O) != nullptr;
+}
+
+// The smallest rounded handle point of a line.
+TPoint LineLeftTop(TCustomDiagramLine& L) {
+  TPoint p(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+  for (int i = 0; i < L.Handles->Count(); ++i) {
+    const TStretchHandle* h = L.Handles->Items(i);
+    p.X = std::min(p.X, RoundX(h->GetOrX()));
+    p.Y = std::min(p.Y, RoundX(h->GetOrY()));
+  }
+  return p;
+}
+
+// Where an object's group corner counts from: tables and frames by their left and top, lines by
+// their handles.
+TPoint ObjectLeftTop(TPqControl* O) {
+  if (auto* g = dynamic_cast<TDrawGrid*>(O)) return TPoint(g->GetLeft(), g->GetTop());
+  if (auto* l = dynamic_cast<TCustomDiagramLine*>(O)) return LineLeftTop(*l);
+  if (auto* f = dynamic_cast<TdCustomFrame*>(O)) return TPoint(f->Left, f->Top);
+  return TPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+}
+
+// Moves an object by (DX, DY) design pixels; a line's remembered handles follow, so that the next
+// drag starts from where it now lies.
+void ShiftObject(TPqControl* O, int DX, int DY) {
+  if (auto* g = dynamic_cast<TDrawGrid*>(O)) {
+    const int scale = g->ViewScale();
+    if (DX == 0 && DY == 0) return;
+    g->MoveToLeftTop(RoundX((g->GetLeft() + DX) * scale / 100.0), RoundX((g->GetTop() + DY) * scale / 100.0));
+  } else if (auto* l = dynamic_cast<TCustomDiagramLine*>(O)) {
+    l->ShiftHandles(DX, DY);
+    const_cast<TStretchHandles&>(l->OldHandles()).Assign(l->Handles.get());
+  } else if (auto* f = dynamic_cast<TdCustomFrame*>(O)) {
+    if (DX != 0 || DY != 0) f->SetBounds(f->Left + DX, f->Top + DY, f->Width, f->Height);
+  }
+}
+
+// Keeps the surface's pasting state and the store's flags as a paste needs them and puts them
+// back whatever ends the paste: recording is on afterwards, as after every paste.
+class TPastingScope {
+public:
+  explicit TPastingScope(TPqReportPmm& Report) : FReport(Report) { FReport.IsPasting = true; }
+  ~TPastingScope() {
+    FReport.Store->StopStore = false;
+    FReport.Store->IsLoadSave = false;
+    FReport.IsPasting = false;
+  }
+  TPastingScope(const TPastingScope&) = delete;
+  TPastingScope& operator=(const TPastingScope&) = delete;
+
+private:
+  TPqReportPmm& FReport;
+};
+
+// The store's flags as they were, whatever ends the scope.
+class TStoreFlagsScope {
+public:
+  explicit TStoreFlagsScope(TPqStore& Store)
+      : FStore(Store), FStop(Store.StopStore), FLoad(Store.IsLoadSave) {}
+  ~TStoreFlagsScope() {
+    FStore.StopStore = FStop;
+    FStore.IsLoadSave = FLoad;
+  }
+  TStoreFlagsScope(const TStoreFlagsScope&) = delete;
+  TStoreFlagsScope& operator=(const TStoreFlagsScope&) = delete;
+
+private:
+  TPqStore& FStore;
+  bool FStop, FLoad;
+};
+
+// The objects a copy can carry: those the buffer's reader knows how to place again.
+bool IsCopyable(const TPqControl* O) {
+  return dynamic_cast<const TDrawGrid*>(O) || dynamic_cast<const TCustomDiagramLine*>(O) ||
+         dynamic_cast<const TdCustomFrame*>(O);
+}
+
+} // namespace
+
+std::vector<TPqControl*> ReadCopyBuffer(TStream& Container, TPqPage& Page) {
+  TMemoryStream plain;
+  TPqZlibStream::DecompressionTo(Container, plain);
+  plain.SetPosition(0);
+  TPqReaderStream reader(plain);
+  const int32_t count = reader.ReadInteger();
+  // Every object takes at least the length of its class name.
+  if (count < 0 || count > MaxPageObjects || int64_t(count) * 4 > plain.Remaining())
+    throw EReadError(QStringLiteral("Stream read error"));
+  TPqCustomReportPmm* report = Page.GetReportPmm();
+  TPqStore* store = report ? report->Store.get() : nullptr;
+  std::vector<TPqControl*> added;
+  try {
+    for (int32_t i = 0; i < count; ++i) {
+      const QString cls = reader.ReadStringW(MaxNameChars);
+      std::unique_ptr<TPqControl> made;
+      {
+        TOnlyNameReadScope reading;
+        made = CreateDControlForRecord(cls, &Page);
+      }
+      TPqControl* o = made.get();
+      Page.AddObject(made.release());
+      added.push_back(o);
+      o->SetDiagram(&Page);
+      // A table's record holds no name: it is named before its cells are read.
+      if (auto* grid = dynamic_cast<TDrawGrid*>(o))
+        grid->SetName(Page.NewDefaultName(QStringLiteral("DrawGrid")));
+      o->IsLoadSave = true;
+      o->LoadFromStream(reader, 0);
+      o->IsLoadSave = false;
+    }
+  } catch (...) {
+    // Nothing of a damaged buffer stays, and taking it away again records nothing.
+    std::unique_ptr<TStoreFlagsScope> flags;
+    if (store) {
+      flags = std::make_unique<TStoreFlagsScope>(*store);
+      store->StopStore = true;
+      store->IsLoadSave = true;
+    }
+    for (auto it = added.rbegin(); it != added.rend(); ++it)
+      Page.Remove(*it);
+    throw;
+  }
+  return added;
+}
+
+QString CopiedObjectsText(const std::vector<TPqControl*>& Objects) {
+  QStringList lines;
+  for (TPqControl* o : Objects) {
+    if (dynamic_cast<TDrawGrid*>(o)) continue;
+    for (int i = 0; i < o->TextCells->Count(); ++i) {
+      QString text = o->TextCells->Items(i)->GetText();
+      if (IsRtfText(text)) {
+        QTextDocument doc;
+        RtfToDocument(text, doc);
+        text = doc.toPlainText();
+      }
+      if (!text.trimmed().isEmpty()) lines << text;
+    }
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+// ---- the surface's commands ----
+
+void TPqReportPmm::CopyToClipboard() {
+  CopyDataToClipboard(false);
+}
+
+void TPqReportPmm::CutToClipboard() {
+  if (CopyDataToClipboard(false)) SurfaceMainLink().Execute(QStringLiteral("ActEdit_DeleteExecute"));
+}
+
+bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
+  TSurfaceMainLink& main = SurfaceMainLink();
+  TPqPage* page = nullptr;
+  std::vector<TPqControl*> objects;
+  if (Tmp) {
+    page = main.StripPage();
+    if (!page) return false;
+    for (int i = 0; i < page->Count(); ++i)
+      objects.push_back(page->GetObj(i));
+  } else {
+    page = GetSelectedPage();
+    if (!page) return false;
+    for (int i = 0; i < page->SelectedCount(); ++i)
+      objects.push_back(page->GetSelectedObject(i));
+  }
+  std::erase_if(objects, [](TPqControl* O) { return !IsCopyable(O); });
+  if (objects.empty()) return false;
+  CopyPageNM = page->GetName();
+  IsDM = false;
+
+  if (Tmp) {
+    // A layout of address fields only is a zip-code layout: the main window places an address
+    // block from these slots instead of pasting.
+    std::vector<TSampleSlot> layout;
+    for (TPqControl* o : objects) {
+      auto* f = dynamic_cast<TdCustomFrame*>(o);
+      if (!f) continue;
+      const QString index = f->GetIndexName();
+      const int at = index.indexOf(QLatin1String("Zipcode"));
+      if (at < 0) {
+        IsDM = false;
+        layout.clear();
+        break;
+      }
+      IsDM = true;
+      TSampleSlot s;
+      s.Font = *f->Font;
+      s.Left = f->Left;
+      s.Top = f->Top;
+      s.Width = f->Width;
+      s.Height = f->Height;
+      s.Align = f->AlHorzPos;
+      s.Index = index.mid(at + 7, 1);
+      layout.push_back(s);
+    }
+    if (TPqMergeEngine* engine = MergeEngine()) {
+      engine->IsDM = IsDM;
+      engine->SampleSlots = std::move(layout);
+    }
+  }
+
+  const bool sampleFile = main.GetSampling();
+  const QString fileName = sampleFile ? SampleBufferFileName() : CopyBufferFileName();
+  if (!Tmp) {
+    RegPoint = TPoint(0, 0);
+    if (IsRegUser) {
+      TPoint least(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+      for (TPqControl* o : objects) {
+        const TPoint p = ObjectLeftTop(o);
+        least.X = std::min(least.X, p.X);
+        least.Y = std::min(least.Y, p.Y);
+      }
+      RegPoint = TPoint(least.X - 20, least.Y - 20);
+    }
+  }
+  TMemoryStream buffer;
+  {
+    TStoreFlagsScope flags(*Store);
+    Store->IsLoadSave = true;
+    // A copy carries what the cells hold, as a saved document does.
+    const bool withData = SaveDataInfo;
+    SaveDataInfo = true;
+    struct TRestore {
+      bool& Flag;
+      bool Value;
+      ~TRestore() { Flag = Value; }
+    } restore{SaveDataInfo, withData};
+    TPqWriterStream writer(buffer, true);
+    writer.WriteInteger(int32_t(objects.size()));
+    for (TPqControl* o : objects) {
+      writer.WriteStringW(o->ClassName());
+      if (Tmp) {
+        o->SaveToStream(writer, 0);
+        continue;
+      }
+      IsRegUser = true;
+      IsRegLine = IsLineObject(o);
+      try {
+        o->SaveToStream(writer, 0);
+      } catch (...) {
+        IsRegUser = IsRegLine = false;
+        throw;
+      }
+      IsRegUser = IsRegLine = false;
+    }
+    writer.Flush();
+  }
+  TPqZlibStream::Compress(buffer, pclDefault);
+  // The old buffer is replaced only by a complete new one.
+  QDir().mkpath(QFileInfo(fileName).absolutePath());
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(buffer.Bytes()) != buffer.Bytes().size() ||
+      !file.commit()) {
+    MessageBoxW(nullptr,
+                Application.IsEnglish() ? QStringLiteral("Cannot write %1.").arg(fileName)
+                                        : QStringLiteral("%1 파일을 쓸 수 없습니다.").arg(fileName),
+                QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+    return false;
+  }
+
+  ++ClipNum;
+  for (int i = 0; i < GetPages()->Count(); ++i)
+    GetPages()->GetPage(i)->PasteNum = 0;
+  page->PasteNum = 1;
+  main.SetActionEnabled(QStringLiteral("ActEdit_Paste"), true);
+  // Other programs get the texts; a paste here knows the mark and takes the objects.
+  if (!Tmp && !sampleFile) {
+    if (QClipboard* clip = QGuiApplication::clipboard()) {
+      auto* mime = new QMimeData;
+      mime->setText(CopiedObjectsText(objects));
+      mime->setData(QString::fromLatin1(CopiedObjectsMime), fileName.toUtf8());
+      clip->setMimeData(mime);
+    }
+  }
+  return true;
+}
+
+bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
+  TPqPage* page = GetSelectedPage();
+  if (!page) return false;
+  ++AddOnlyNameInt;
+  TSurfaceMainLink& main = SurfaceMainLink();
+
+  // A sample dropped on a sheet lands on the label it was dropped in.
+  if (main.GetClipDrag() && main.GetIsSample() && !IsDM) {
+    TIndexLabelSize* stock = page->GetLabelSize();
+    if (!stock) {
+      main.SetClipDrag(false);
+    } else {
+      TPointX margin;
+      GetLoopLabelMargin(margin);
+      const int dpi = DesignPixelsPerInch();
+      bool found = false;
+      for (int r = 0; r < int(stock->fRows) && !found; ++r)
+        for (int c = 0; c < int(stock->fColumns) && !found; ++c) {
+          TPointX lt;
+          GetLabelPosition(r, c, margin, lt);
+          const int right = RoundX(lt.X + stock->GetWidth() * dpi);
+          const int bottom = RoundX(lt.Y + stock->GetHeight() * dpi);
+          if (right >= DragDropPoint.X && bottom >= DragDropPoint.Y) {
+            DragDropPoint = TPoint(RoundX(lt.X), RoundX(lt.Y));
+            found = true;
+          }
+        }
+    }
+  }
+
+  BeginSelectionChange();
+  UnselectAll();
+  page->ClearSelecteds();
+  EndSelectionChange();
+
+  const QString fileName = !APath.isEmpty()     ? APath
+                           : main.GetSampling() ? SampleBufferFileName()
+                                                : CopyBufferFileName();
+  std::vector<TPqControl*> pasted;
+  {
+    TPastingScope pasting(*this);
+    if (APath.isEmpty() && !QFileInfo::exists(fileName)) {
+      Invalidate();
+      return false;
+    }
+    Store->IsLoadSave = true;
+    Store->StopStore = true;
+    try {
+      TMemoryStream container;
+      container.LoadFromFile(fileName);
+      container.SetPosition(0);
+      pasted = ReadCopyBuffer(container, *page);
+    } catch (const Exception& e) {
+      Invalidate();
+      QString text;
+      MsgText(QStringLiteral("PasteDamaged"), text);
+      if (text.isEmpty())
+        text = Application.IsEnglish() ? QStringLiteral("The copied objects cannot be read.")
+                                       : QStringLiteral("복사한 개체를 읽을 수 없습니다.");
+      MessageBoxW(nullptr,
+                  text + QStringLiteral("\n") + QFileInfo(fileName).fileName() + QStringLiteral(": ") +
+                      e.Message(),
+                  QStringLiteral("Error"), MB_OK | MB_ICONERROR);
+      return false;
+    }
+
+    const bool named = !IsClipBand && !page->GetName().isEmpty() && page->GetName() != QLatin1String("@");
+    const bool place = IsClipBand || main.GetClipDrag() || main.GetIsPasteAt();
+    const bool fromHere = page->GetName() == CopyPageNM;
+    const int step = int(page->PasteNum);
+    TPoint least(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    // The stored names are no one's now: the new names are counted without them.
+    for (TPqControl* o : pasted)
+      o->SetName(QString());
+    BeginSelectionChange();
+    for (TPqControl* o : pasted) {
+      if (named) o->SetName(page->NewDefaultName(o->ClassName().mid(1)));
+      // One generator hands out link names: a pasted object is linked to nothing.
+      o->SetOnlyName(NewOnlyName());
+      if (!IsClipBand && !dynamic_cast<TDrawGrid*>(o)) o->SetSelected(true);
+      if (place) {
+        const TPoint p = ObjectLeftTop(o);
+        least.X = std::min(least.X, p.X);
+        least.Y = std::min(least.Y, p.Y);
+        continue;
+      }
+      // Every paste of one copy lands a step further on, so that copies do not hide each other.
+      if (dynamic_cast<TDrawGrid*>(o)) {
+        if (fromHere) ShiftObject(o, step * 10, step * 10);
+      } else if (IsLineObject(o)) {
+        ShiftObject(o, fromHere ? step * 30 : 0, fromHere ? step * 30 : 0);
+      } else {
+        ShiftObject(o, step * 10, step * 10);
+      }
+    }
+    EndSelectionChange();
+
+    if (place && !pasted.empty()) {
+      int dx = 0, dy = 0;
+      if (main.GetClipDrag() || main.GetIsPasteAt()) {
+        dx = least.X - DragDropPoint.X;
+        dy = least.Y - DragDropPoint.Y;
+      } else if (!MainFormLink().IsConvertSample) {
+        dx = least.X - 20;
+        dy = least.Y - 20;
+      }
+      if (!main.GetClipDrag() && !main.GetIsPasteAt() && main.GetIsSample()) dx = dy = 0;
+      for (TPqControl* o : pasted)
+        ShiftObject(o, -dx, -dy);
+    }
+    Store->IsLoadSave = false;
+    Store->StopStore = false;
+    if (named)
+      for (TPqControl* o : pasted) {
+        auto entry = std::make_unique<TPqStoreMgr>();
+        StoreData(*entry, QStringLiteral("Delete"), 0, true, o, false);
+        StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o, false);
+        Store->Store(entry.release());
+      }
+    if (!place) ++page->PasteNum;
+  }
+  if (!pasted.empty()) Store->SetModified(true);
+  // The paste takes no paint lock of its own; ending one repaints.
+  BeginUpdate();
+  EndUpdate();
+  return !pasted.empty();
+}
+
+void TPqReportPmm::DeleteSample(const QString& Category, int Index) {
+  const QString folder = ProgramPath(QStringLiteral("sample\\"));
+  if (Category != QStringLiteral("사용자")) {
+    MessageBoxW(nullptr, QStringLiteral("사용자 탭 개체들만 삭제할 수 있습니다!"), Application.Title,
+                MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  const QDir dir(folder + Category);
+  const QStringList files = dir.entryList({QStringLiteral("*.lds")}, QDir::Files, QDir::Name);
+  if (Index < 0 || Index >= files.size()) return;
+  QFile::remove(dir.filePath(files[Index]));
+}

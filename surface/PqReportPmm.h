@@ -257,9 +257,18 @@ public:
 
   // ---- object copy buffer (CopyBuffer.cpp) ----
   void CopyToClipboard();
+  // Copies, then runs the main window's delete command when something was copied.
   void CutToClipboard();
-  void PasteFromClipboard(bool AtPoint, const QString& AFileName);
-  void CopyDataToClipboard(bool ASample);
+  // Adds the objects of the buffer (or of the sample file APath) to the selected page. A band
+  // paste (IsClipBand) fills a preview surface: nothing is named, selected or recorded. False
+  // when nothing was added; a buffer that cannot be read is reported and adds nothing.
+  bool PasteFromClipboard(bool IsClipBand, const QString& APath);
+  // Writes the selected objects (Tmp: every object of the strip page a drag comes from) into the
+  // buffer; false when there was nothing to write or the file could not be written.
+  bool CopyDataToClipboard(bool Tmp);
+  // Deletes sample file Index (in name order) of a category folder under sample/; only the
+  // user's own category can be changed.
+  void DeleteSample(const QString& Category, int Index);
 
   // ---- state ----
   TfrxDesignTool Tool = dtSelect;

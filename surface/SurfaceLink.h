@@ -14,6 +14,7 @@
 #include <vector>
 
 class TPqControl;
+class TPqPage;
 
 class TSurfaceMainLink {
 public:
@@ -70,6 +71,15 @@ public:
   virtual QString AskCharacter() { return QString(); }
   // Top-left of label (Row, Col) of the visible surface's page at 100 %, in document pixels.
   virtual TPointX IndexlabelRealPosition(int Row, int Col) const;
+  // ---- what the copy buffer reads of the main window ----
+  // A user sample is being saved or dragged: the buffer is the sample file.
+  virtual bool GetSampling() const { return false; }
+  // A drag comes from a sample strip: its drop snaps to a label.
+  virtual bool GetIsSample() const { return false; }
+  // The paste-at-point command runs: the group lands on DragDropPoint.
+  virtual bool GetIsPasteAt() const { return false; }
+  // The selected page of the strip surface a drag comes from; nullptr when no strip shows one.
+  virtual TPqPage* StripPage() const { return nullptr; }
 
 private:
   std::vector<TPqControl*> FListApplyed;

@@ -5,6 +5,7 @@
 #include "base/PqZlib.h"
 #include "document/Document.h"
 #include "document/MainFormLink.h"
+#include "document/ReadLimits.h"
 #include "document/Store.h"
 #include "document/pages/Page.h"
 
@@ -288,10 +289,12 @@ void TDrawGridCell::ReadData(TPqReaderStream& Reader) {
   ComboList.Clear();
   if (TDrawGrid* grid = Grid(); grid && !grid->ShowVisibleCell) BkBrush.Style = bsClear;
   const auto b = Reader.ReadRecord<TCellBlock>();
-  Left = b.Left;
-  Right = b.Right;
-  Top = b.Top;
-  Bottom = b.Bottom;
+  // Edges beyond any sheet are damage; kept within range, the table's zoomed and turned
+  // rectangles cannot overflow.
+  Left = ClampCoord(int64_t(b.Left));
+  Right = ClampCoord(int64_t(b.Right));
+  Top = ClampCoord(int64_t(b.Top));
+  Bottom = ClampCoord(int64_t(b.Bottom));
   CellIndex = b.CellIndex;
   FrameIsT = b.FrameIs[0];
   FrameIsL = b.FrameIs[1];

@@ -3,6 +3,7 @@
 #include "TableFixtures.h"
 #include "base/PqZlib.h"
 #include "document/DocumentFile.h"
+#include "document/ReadLimits.h"
 #include "tables/Extended.h"
 
 #include <cmath>
@@ -243,6 +244,24 @@ TEST(TableRecord, DamagedRecordsEndInTheReadErrorWithoutHugeAllocations) {
   TMemoryStream s(sg.B);
   TPqReaderStream r(s);
   EXPECT_THROW(c->StaticGrid.ReadData(r), EReadError);
+}
+
+TEST(TableRecord, CellEdgesBeyondAnySheetAreKeptInRange) {
+  TTablePage p;
+  p.Report.SaveDataInfo = true;
+  QByteArray bad = TwoByThree();
+  // The first cell's right edge, far beyond any sheet, and its top far before it.
+  const int firstCell = 38 + 4 + 12 + 12 + 16 + 4 + 4;
+  qToLittleEndian<int32_t>(1191182536, bad.data() + firstCell + 4);
+  qToLittleEndian<int32_t>(-2147483000, bad.data() + firstCell + 8);
+  TDrawGrid* g = EmptyGrid(p);
+  Read(*g, bad);
+  EXPECT_EQ(g->GetCell(0, 0)->Right, MaxCoord);
+  EXPECT_EQ(g->GetCell(0, 0)->Top, -MaxCoord);
+  // At the largest zoom the repaint area is still a sane rectangle.
+  p.Report.SetViewScale(500);
+  for (const TRect& r : g->GetRepaintRectArr())
+    EXPECT_LE(r.Left, r.Right);
 }
 
 TEST(TableRecord, UndoStepsOfATableAndOfOneCell) {

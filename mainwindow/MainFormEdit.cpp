@@ -1,0 +1,539 @@
+// The edit commands of the main window: cut, copy and paste of objects (and of pictures and texts
+// other programs put on the clipboard), clearing texts, drawing order, select all and the delete
+// command with its rules for data-linked objects and for copies spread over the labels.
+#include "base/PqSysUtils.h"
+#include "datawindow/DataWindow.h"
+#include "document/DataWindowLink.h"
+#include "document/frames/Frame.h"
+#include "document/frames/Line.h"
+#include "document/objects/Registry.h"
+#include "document/pages/Pages.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Application.h"
+#include "surface/CopyBuffer.h"
+#include "surface/InplaceEditors.h"
+#include "surface/MergeEngine.h"
+#include "surface/MsgTexts.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+#include "tables/DrawGrid.h"
+
+#include "base/PqEdit.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+TPqReportPmm* Surface(const TMainForm& F) {
+  return dynamic_cast<TPqReportPmm*>(F.drReport);
+}
+
+QString Msg(const char* Key) {
+  QString text;
+  MsgText(QString::fromLatin1(Key), text);
+  return text;
+}
+
+bool IsDataLinkedFrame(const TPqControl* O) {
+  return O && O->LinkDB && dynamic_cast<const TdCustomFrame*>(O);
+}
+
+// Undo recording and the loading state as they were, whatever the command does between.
+class TStoreState {
+public:
+  explicit TStoreState(TPqStore& S) : FStore(S), FStop(S.StopStore), FLoad(S.IsLoadSave) {}
+  ~TStoreState() {
+    FStore.StopStore = FStop;
+    FStore.IsLoadSave = FLoad;
+  }
+  TStoreState(const TStoreState&) = delete;
+  TStoreState& operator=(const TStoreState&) = delete;
+
+private:
+  TPqStore& FStore;
+  bool FStop, FLoad;
+};
+
+// A "TSquare" box on Page, made of the registered kind (a plain frame when none is registered).
+TdCustomFrame* NewPasteBox(TPqReportPmm& S, TPqPage& Page) {
+  TRegDControl* reg = RegDControls().FindByID(QStringLiteral("TSquare"));
+  TDControlClass cls =
+      reg && reg->DControlClass && reg->DControlClass->Create ? reg->DControlClass : ClassOf<TdCustomFrame>();
+  std::unique_ptr<TPqControl> obj = S.CreateInsertControl(cls, QStringLiteral("TSquare"));
+  auto* frame = dynamic_cast<TdCustomFrame*>(obj.get());
+  if (!frame) return nullptr;
+  obj.release();
+  frame->SetOnlyName(NewOnlyName());
+  Page.AddObject(frame);
+  frame->SetDiagram(&Page);
+  return frame;
+}
+
+} // namespace
+
+void TMainForm::SetUpEditCommands() {
+  auto wire = [this](const char* Name, void (TMainForm::*Handler)()) {
+    if (QAction* a = Action(QString::fromLatin1(Name)))
+      connect(a, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
+  };
+  wire("ActEdit_Cut", &TMainForm::ActEdit_CutExecute);
+  wire("ActEdit_Copy", &TMainForm::ActEdit_CopyExecute);
+  wire("ActEdit_Paste", &TMainForm::ActEdit_PasteExecute);
+  wire("ActEdit_PasteAt", &TMainForm::ActEdit_PasteAtExecute);
+  wire("ActEdit_Clear", &TMainForm::ActEdit_ClearExecute);
+  wire("ActEdit_BringToFront", &TMainForm::ActEdit_BringToFrontExecute);
+  wire("ActEdit_SendToBack", &TMainForm::ActEdit_SendToBackExecute);
+  wire("ActEdit_SelectAll", &TMainForm::ActEdit_SelectAllExecute);
+  wire("ActEdit_Delete", &TMainForm::ActEdit_DeleteExecute);
+  wire("ActGrid_DeleteGrid", &TMainForm::ActGrid_DeleteGridExecute);
+  for (auto [name, handler] : {std::pair{"btnStepFront", &TMainForm::btnStepFrontClick},
+                               std::pair{"btnStepBack", &TMainForm::btnStepBackClick}})
+    if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)))
+      connect(b, &QToolButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+  // The surface's Delete key and its cut reach the command by name, whatever its enabled state:
+  // a cut whose delete did not run would only have copied.
+  FHandlers[QStringLiteral("ActEdit_DeleteExecute")] = [this] {
+    QAction* a = Action(QStringLiteral("ActEdit_Delete"));
+    if (a && a->isEnabled())
+      a->trigger();
+    else
+      ActEdit_DeleteExecute();
+  };
+}
+
+// ---- cut and copy ----
+
+void TMainForm::CutOrCopy(bool Cut) {
+  ListApplyed.Clear();
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  for (int i = 0; i < page->SelectedCount(); ++i)
+    if (IsDataLinkedFrame(page->GetSelectedObject(i))) {
+      // Refused before anything else happens: the copy made earlier stays usable.
+      PqSys.Dlg().MsgErr(nullptr, Msg(Cut ? "CutCompLinkDB" : "CopyCompLinkDB"), QStringLiteral("Error"),
+                         MB_ICONERROR);
+      return;
+    }
+  if (!Cut) {
+    QFile::remove(CopyBufferFileName());
+    s->AddOnlyNameInt = 0;
+    if (QClipboard* clip = QGuiApplication::clipboard()) clip->clear();
+  }
+  if (Cut)
+    s->CutToClipboard();
+  else
+    s->CopyToClipboard();
+  if (QAction* a = Action(QStringLiteral("ActEdit_ClearClip"))) a->setEnabled(true);
+}
+
+void TMainForm::ActEdit_CutExecute() {
+  CutOrCopy(true);
+}
+
+void TMainForm::ActEdit_CopyExecute() {
+  CutOrCopy(false);
+}
+
+// ---- paste ----
+
+void TMainForm::ActEdit_PasteExecute() {
+  if (TPqReportPmm* s = Surface(*this)) s->DragDropPoint = TPoint(0, 0);
+  PasteClipboard();
+}
+
+void TMainForm::ActEdit_PasteAtExecute() {
+  IsPasteAt = true;
+  try {
+    PasteClipboard();
+  } catch (...) {
+    IsPasteAt = false;
+    throw;
+  }
+  IsPasteAt = false;
+}
+
+void TMainForm::PasteClipboard() {
+  ListApplyed.Clear();
+  TPqReportPmm* s = Surface(*this);
+  if (!s) return;
+  QClipboard* clip = QGuiApplication::clipboard();
+  const QMimeData* mime = clip ? clip->mimeData() : nullptr;
+  // The open editors take the clipboard's text in place of their selection.
+  TPqEdit* edit = s->Editor();
+  TDiagramMemo* memo = s->InplaceMemoEditor();
+  if ((edit && edit->isVisible()) || (memo && memo->isVisible())) {
+    const QString text = mime ? mime->text() : QString();
+    if (edit && edit->isVisible()) {
+      const QString all = edit->GetText();
+      const int from = std::min(edit->GetSelStart(), edit->GetSelEnd());
+      const int to = std::max(edit->GetSelStart(), edit->GetSelEnd());
+      edit->SetText(all.left(from) + text + all.mid(to));
+      edit->SetSel(from + int(text.size()), from + int(text.size()));
+    } else {
+      memo->insertPlainText(text);
+    }
+    return;
+  }
+  // Our own copy puts its texts beside the mark; the objects come from the buffer file.
+  const bool ours = mime && mime->hasFormat(QString::fromLatin1(CopiedObjectsMime));
+  const bool picture = !ours && mime && mime->hasImage();
+  const bool text = !ours && mime && mime->hasText() && !mime->text().isEmpty();
+  if (!picture) {
+    if (text) {
+      PasteClipboardText(mime->text());
+    } else if (QFileInfo::exists(CopyBufferFileName())) {
+      s->PasteFromClipboard(false, QString());
+      ShowProperty();
+    }
+    return;
+  }
+  if (text && PqSys.Dlg().MsgYesNo(nullptr, QStringLiteral("클립보드의 내용을 문자열로 처리할까요?"),
+                                   QStringLiteral("문자열처리 여부"), 36) == IDYES) {
+    PasteClipboardText(mime->text());
+    return;
+  }
+  const QImage image = qvariant_cast<QImage>(mime->imageData());
+  if (image.isNull()) return;
+  TPqPage* page = s->GetSelectedPage();
+  if (!page) return;
+  s->UnselectAll();
+  page->ClearSelecteds();
+  TStoreState keep(*s->Store);
+  s->Store->IsLoadSave = true;
+  s->Store->StopStore = true;
+  TdCustomFrame* box = NewPasteBox(*s, *page);
+  if (!box) return;
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetImage(image);
+  box->GetPicture()->SetGraphic(std::move(bmp));
+  int w = image.width(), h = image.height();
+  // A picture larger than one label is fitted into it, its proportions kept.
+  const QSize label = LabelPixelSize();
+  if (!label.isEmpty()) {
+    if (w > label.width()) {
+      w = label.width();
+      h = image.height() * w / image.width();
+    }
+    if (h > label.height()) {
+      h = label.height();
+      w = image.width() * h / image.height();
+    }
+  }
+  box->SetBounds(box->Left, box->Top, std::max(1, w), std::max(1, h));
+  box->Frame->SetVisible(false);
+  box->SetTransparent(false);
+  PlacePastedBox(box);
+}
+
+void TMainForm::PasteClipboardText(const QString& Text) {
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  if (!page) return;
+  if (PqSys.Dlg().MsgYesNo(nullptr, QStringLiteral("클립보드의 문자열을 자료로 사용하여 라벨을 작성할까요?"),
+                           QStringLiteral("자료로 사용하기"), 36) == IDYES) {
+    if (!FInspector) return;
+    pgSelect->setCurrentIndex(1);
+    pgSelectChange(1);
+    FInspector->actPasteExecute();
+    FInspector->LoadAndLinkFile(QString());
+    pgSelect->setCurrentIndex(0);
+    pgSelectChange(0);
+    return;
+  }
+  s->UnselectAll();
+  page->ClearSelecteds();
+  TStoreState keep(*s->Store);
+  s->Store->IsLoadSave = true;
+  s->Store->StopStore = true;
+  TdCustomFrame* box = NewPasteBox(*s, *page);
+  if (!box) return;
+  QString text = Text;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+      .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  box->FirstTextCell()->SetText(text);
+  box->Frame->SetVisible(false);
+  box->SetTransparent(true);
+  PlacePastedBox(box);
+}
+
+void TMainForm::PlacePastedBox(TdCustomFrame* Box) {
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s->GetSelectedPage();
+  TPoint at = s->DragDropPoint;
+  if (at == TPoint(0, 0)) {
+    at = TPoint(page->PasteNum * 10, page->PasteNum * 10);
+    ++page->PasteNum;
+  }
+  Box->SetBounds(at.X, at.Y, Box->Width, Box->Height);
+  Box->SetName(s->FindCompName(Box));
+  s->BeginSelectionChange();
+  Box->SetSelected(true);
+  s->EndSelectionChange();
+  auto entry = std::make_unique<TPqStoreMgr>();
+  s->StoreData(*entry, QStringLiteral("Delete"), 0, true, Box, false);
+  s->StoreData(*entry, QStringLiteral("Create.") + Box->ClassName(), 0, false, Box, false);
+  s->Store->StopStore = false;
+  s->Store->IsLoadSave = false;
+  s->Store->Store(entry.release());
+  s->Store->SetModified(true);
+  RepaintObjectArea(Box->GetBoundsRect());
+  s->Invalidate();
+}
+
+// ---- clear texts ----
+
+void TMainForm::ActEdit_ClearExecute() {
+  TPqReportPmm* s = Surface(*this);
+  if (!s) return;
+  if (TDiagramMemo* memo = s->InplaceMemoEditor(); memo && memo->isVisible()) {
+    memo->clear();
+    return;
+  }
+  if (TPqEdit* edit = s->Editor(); edit && edit->isVisible()) {
+    edit->SetText(QString());
+    return;
+  }
+  TPqPage* page = s->GetSelectedPage();
+  if (!page) return;
+  for (int i = page->SelectedCount() - 1; i >= 0; --i) {
+    TPqControl* o = page->GetSelectedObject(i);
+    if (o->HasRestriction(crNoEdit)) continue;
+    if (auto* grid = dynamic_cast<TDrawGrid*>(o)) {
+      if (!s->ClearTableCells(grid))
+        for (int r = 0; r < grid->Count(); ++r)
+          for (int c = 0; c < grid->GetRow(r)->GetCount(); ++c)
+            grid->GetRow(r)->GetCell(c)->ClearData();
+    } else if (TTextCell* cell = o->FirstTextCell()) {
+      cell->SetText(QString());
+    }
+  }
+  s->Invalidate();
+  ShowProperty();
+}
+
+// ---- drawing order ----
+
+void TMainForm::Reorder(void (TPqPage::*Operation)(TPqControl*), bool EmptyApplied, int ChangeNumber) {
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  if (EmptyApplied) ListApplyed.Clear();
+  (page->*Operation)(page->GetSelectedObject(0));
+  s->Store->SetModified(true);
+  if (ChangeNumber) {
+    SurfaceMainLink().ListApplyed().clear();
+    SurfaceMainLink().LinkSelObjApply(0, ChangeNumber);
+  }
+  s->Invalidate();
+}
+
+void TMainForm::ActEdit_BringToFrontExecute() {
+  Reorder(&TPqPage::BringToFront, true, 204);
+}
+
+void TMainForm::ActEdit_SendToBackExecute() {
+  Reorder(&TPqPage::SendToBack, true, 203);
+}
+
+void TMainForm::btnStepFrontClick() {
+  Reorder(&TPqPage::BringToStepFront, false, 0);
+}
+
+void TMainForm::btnStepBackClick() {
+  Reorder(&TPqPage::SendToStepBack, false, 0);
+}
+
+void TMainForm::ActGrid_DeleteGridExecute() {
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  if (!page) return;
+  std::vector<TPqControl*> tables;
+  for (int i = page->SelectedCount() - 1; i >= 0; --i)
+    if (dynamic_cast<TDrawGrid*>(page->GetSelectedObject(i))) tables.push_back(page->GetSelectedObject(i));
+  for (TPqControl* t : tables)
+    page->Remove(t);
+  if (!tables.empty()) s->Invalidate();
+}
+
+// ---- select all ----
+
+void TMainForm::ActEdit_SelectAllExecute() {
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  if (!page) return;
+  ListApplyed.Clear();
+  s->SelectAll();
+  s->Invalidate();
+  if (page->SelectedCount() == 0) return;
+  s->UpdatePopupMenu(1);
+  TSurfaceMainLink& main = SurfaceMainLink();
+  for (const char* a :
+       {"ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Apply", "ActRegUser", "ActEdit_Delete"})
+    main.SetActionEnabled(QString::fromLatin1(a), true);
+  for (const char* a :
+       {"ActSerial", "ActEdit_BringToFront", "ActEdit_SendToBack", "ActInsert_insText",
+        "ActInsert_insBarcode", "ActEdit_Barcode", "ActInsert_insGradient", "ActInsert_insShadow",
+        "ActInsert_insImage", "btnTwain", "BtnRightRotate", "BtnLeftRotate"})
+    main.SetActionEnabled(QString::fromLatin1(a), false);
+  if (page->SelectedCount() == 1) ShowProperty();
+}
+
+// ---- delete ----
+
+namespace {
+
+// Removes an object from its page. Frames and tables record their own removal; a line is
+// recorded here, so that every deletion the person makes can be undone.
+void RemoveObject(TPqReportPmm& S, TPqPage& Page, TPqControl* O) {
+  if (Page.IndexOf(O) < 0) return;
+  if (dynamic_cast<TCustomDiagramLine*>(O) && !S.Store->StopStore && !S.Store->IsLoadSave &&
+      UndoRedoEnabled() && &Page == S.GetSelectedPage()) {
+    auto entry = std::make_unique<TPqStoreMgr>();
+    S.StoreData(*entry, QStringLiteral("Create.") + O->ClassName(), 0, true, O, false);
+    S.StoreData(*entry, QStringLiteral("Delete"), 0, false, O, false);
+    S.Store->Store(entry.release());
+  }
+  Page.Remove(O);
+}
+
+// Removes from every page of Report, last page and last object first, what Match picks.
+void RemoveEverywhere(TPqCustomReportPmm& Report, const std::function<bool(TPqControl*)>& Match) {
+  for (int p = Report.GetPages()->Count() - 1; p >= 0; --p) {
+    TPqPage* page = Report.GetPages()->GetPage(p);
+    for (int i = page->Count() - 1; i >= 0; --i)
+      if (i < page->Count() && Match(page->GetObj(i))) page->DeletePage(i);
+  }
+}
+
+} // namespace
+
+void TMainForm::RemoveDataColumn(TPqControl* O, bool First) {
+  TPqReportPmm* s = Surface(*this);
+  s->Store->StopStore = true;
+  const int c = O->DBCol;
+  const bool zipBar = O->IsZipBar;
+  auto match = [c, zipBar](TPqControl* X) { return X->LinkDB && X->DBCol == c && (!zipBar || X->IsZipBar); };
+  if (!zipBar) {
+    std::vector<int16_t> kept;
+    for (int16_t col : s->SelCol)
+      if (col != c) kept.push_back(col);
+    s->SelCol = kept;
+    if (First) {
+      TStrings& cols = DataWindowLink().FSelColList();
+      cols.Clear();
+      for (int16_t col : kept)
+        cols.Add(QString::number(col));
+      if (FInspector) FInspector->update();
+    }
+  }
+  RemoveEverywhere(*s, match);
+  if (VirtualReport)
+    if (TPqPage* t = VirtualReport->GetPages()->GetPage(0)) {
+      TStoreState keep(*VirtualReport->Store);
+      VirtualReport->Store->StopStore = true;
+      for (int i = t->Count() - 1; i >= 0; --i)
+        if (i < t->Count() && match(t->GetObj(i))) t->DeletePage(i);
+    }
+}
+
+void TMainForm::RemoveDataRecord(TPqControl* O) {
+  TPqReportPmm* s = Surface(*this);
+  std::erase(s->SelRow, int(O->DBRow));
+  TStrings& rows = DataWindowLink().FSelRowList();
+  rows.Clear();
+  for (int r : s->SelRow)
+    rows.Add(QString::number(r));
+  if (FInspector) FInspector->update();
+  TDataWindowLink& data = DataWindowLink();
+  data.LinkChecked = false;
+  ApplySheetSelection(1);
+  data.LinkChecked = true;
+}
+
+void TMainForm::ActEdit_DeleteExecute() {
+  ListApplyed.Clear();
+  TPqReportPmm* s = Surface(*this);
+  if (!s) return;
+  if (TDiagramMemo* memo = s->InplaceMemoEditor(); memo && memo->isVisible()) return;
+  TPqPage* page = s->GetSelectedPage();
+  if (!page || page->SelectedCount() == 0) return;
+  s->setFocus();
+  // Removing columns or every copy of an object is not recorded; recording is back on afterwards,
+  // so that what the person does next can still be undone.
+  TStoreState keep(*s->Store);
+  std::vector<TPqControl*> selected;
+  for (int i = page->SelectedCount() - 1; i >= 0; --i)
+    selected.push_back(page->GetSelectedObject(i));
+  const bool single = selected.size() == 1;
+  auto objectCount = [s] {
+    int n = 0;
+    for (int i = 0; i < s->GetPages()->Count(); ++i)
+      n += s->GetPages()->GetPage(i)->Count();
+    return n;
+  };
+  const int objectsBefore = objectCount();
+  const size_t rowsBefore = s->SelRow.size(), columnsBefore = s->SelCol.size();
+  enum class TLinkedAnswer { Unasked, Columns, Keep } linked = TLinkedAnswer::Unasked;
+  int copiesAnswer = 0;
+  for (TPqControl* o : selected) {
+    if (page->IndexOf(o) < 0) continue;
+    if (o->HasRestriction(crNoDelete)) continue;
+    if (IsDataLinkedFrame(o)) {
+      if (linked == TLinkedAnswer::Unasked) {
+        if (single) {
+          const int answer = PqSys.Dlg().MsgYesNoCancel(nullptr, Msg("DelOneCompLinkDB"),
+                                                        QStringLiteral("자료와 연결된 개체"),
+                                                        QStringLiteral("Object connected with data"), 35);
+          if (answer == IDNO)
+            RemoveDataColumn(o, true);
+          else if (answer == IDYES)
+            RemoveDataRecord(o);
+          break;
+        }
+        if (PqSys.Dlg().MsgYesNo(nullptr, Msg("DelCompLinkDB")) == IDYES) {
+          linked = TLinkedAnswer::Columns;
+          RemoveDataColumn(o, true);
+        } else {
+          linked = TLinkedAnswer::Keep;
+        }
+      } else if (linked == TLinkedAnswer::Columns) {
+        RemoveDataColumn(o, false);
+      }
+      continue;
+    }
+    if (!s->IsVirtualComp(o)) {
+      RemoveObject(*s, *page, o);
+      continue;
+    }
+    if (copiesAnswer == 0)
+      copiesAnswer = PqSys.Dlg().MsgYesNoCancel(nullptr, Msg("DelAppliedObj"), QStringLiteral("개체 지우기"),
+                                                QStringLiteral("Delete object"), 35);
+    if (copiesAnswer == IDYES) {
+      s->Store->StopStore = true;
+      const QString name = o->OnlyName;
+      RemoveEverywhere(
+          *s, [&name](TPqControl* X) { return X->OnlyName == name && !X->HasRestriction(crNoDelete); });
+    } else if (copiesAnswer == IDNO) {
+      RemoveObject(*s, *page, o);
+    } else {
+      // Cancel stops at once: what was removed stays removed.
+      return;
+    }
+  }
+  page->IsSelPageChange = true;
+  if (objectCount() != objectsBefore || s->SelRow.size() != rowsBefore || s->SelCol.size() != columnsBefore)
+    s->Store->SetModified(true);
+  s->Invalidate();
+  RefreshInspector();
+  s->UpdatePopupMenu(0);
+}

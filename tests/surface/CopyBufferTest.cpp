@@ -1,0 +1,230 @@
+// The object copy buffer: what copy writes (read back by Python's zlib), where repeated pastes put
+// frames, tables and lines, the names pasted objects take, one undo step per object, and damaged
+// or missing buffers that change nothing.
+#include "surface/CopyBuffer.h"
+#include "InteractionFixtures.h"
+#include "base/PqZlib.h"
+#include "base/ValueStream.h"
+#include "tables/DrawGrid.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <set>
+
+namespace {
+
+struct CopyBuffer : TInteractionTest {
+  TScriptedBoxes Boxes;
+  CopyBuffer() {
+    // Tables first, so that the kind list finds their class.
+    RegisterTableClasses();
+    RegisterDocumentKinds();
+    Report->GetPages()->Add(QStringLiteral("Page2"))->SetLabelSize(SheetStock());
+  }
+  void Select(std::initializer_list<TPqControl*> Objects) {
+    Report->UnselectAll();
+    for (TPqControl* o : Objects)
+      o->SetSelected(true);
+  }
+  // The objects a paste added: those after the first Before objects of the page.
+  std::vector<TPqControl*> After(TPqPage* P, int Before) {
+    std::vector<TPqControl*> out;
+    for (int i = Before; i < P->Count(); ++i)
+      out.push_back(P->GetObj(i));
+    return out;
+  }
+  static TPoint LeftTop(TPqControl* O) {
+    if (auto* g = dynamic_cast<TDrawGrid*>(O)) return TPoint(g->GetLeft(), g->GetTop());
+    if (auto* l = dynamic_cast<TCustomDiagramLine*>(O))
+      return TPoint(int(l->Handles->Items(0)->GetOrX()), int(l->Handles->Items(0)->GetOrY()));
+    auto* f = static_cast<TdCustomFrame*>(O);
+    return TPoint(f->Left, f->Top);
+  }
+  void WriteBuffer(const QByteArray& Bytes) {
+    QFile f(CopyBufferFileName());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes);
+  }
+};
+
+} // namespace
+
+TEST_F(CopyBuffer, TheFileIsAZlibContainerOfCountClassNamesAndRecords) {
+  if (!HaveProgram("/usr/bin/python3")) GTEST_SKIP() << "Debian's python3 is missing";
+  TdCustomFrame* f = AddFrame(TRect(40, 50, 140, 90), QStringLiteral("Square1"));
+  f->FirstTextCell()->SetText(QStringLiteral("홍길동 귀하"));
+  TBeeLine* l = AddLine(TPoint(10, 10), TPoint(80, 40), QStringLiteral("BeeLine1"));
+  Select({l, f});
+  ASSERT_TRUE(Report->CopyDataToClipboard(false));
+  // Python inflates the stored plain length and reads the count and the first two names.
+  const QString out =
+      RunTool(QStringLiteral("/usr/bin/python3"),
+              {QStringLiteral("-c"),
+               QStringLiteral(
+                   "import sys,zlib,struct\nb=open(sys.argv[1],'rb').read()\nn=struct.unpack('<i',b[:4])[0]\n"
+                   "p=zlib.decompress(b[4:])\nassert len(p)==n\nc=struct.unpack('<i',p[:4])[0]\n"
+                   "k=struct.unpack('<i',p[4:8])[0]\nprint(c, p[8:8+k].decode('utf-16-le'))"),
+               CopyBufferFileName()});
+  // Written in selection order: the line first.
+  EXPECT_EQ(out.trimmed(), QStringLiteral("2 TBeeLine"));
+  // Other programs get the copied texts; this program knows its own mark.
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  EXPECT_EQ(mime->text(), QStringLiteral("홍길동 귀하"));
+  EXPECT_TRUE(mime->hasFormat(QString::fromLatin1(CopiedObjectsMime)));
+}
+
+TEST_F(CopyBuffer, RepeatedPastesStepFramesTablesAndLinesOnTheirPage) {
+  TdCustomFrame* f = AddFrame(TRect(40, 50, 140, 90), QStringLiteral("Square1"));
+  TBeeLine* l = AddLine(TPoint(200, 100), TPoint(260, 140), QStringLiteral("BeeLine1"));
+  Report->Store->StopStore = true;
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 300, 200, 60, 40, 2, 2, tpqCenter, tlCenter);
+  Report->Store->StopStore = false;
+  Select({f, g, l});
+  ASSERT_TRUE(Report->CopyDataToClipboard(false));
+  const int base = Page->Count();
+  for (int n = 1; n <= 3; ++n) {
+    const int before = Page->Count();
+    ASSERT_TRUE(Report->PasteFromClipboard(false, QString()))
+        << (Boxes.Calls.empty() ? std::string() : Boxes.Calls.back().Text.toStdString());
+    const std::vector<TPqControl*> got = After(Page, before);
+    ASSERT_EQ(got.size(), 3u) << n;
+    EXPECT_EQ(LeftTop(got[0]), TPoint(40 + 10 * n, 50 + 10 * n)) << n;
+    EXPECT_EQ(LeftTop(got[1]), TPoint(300 + 10 * n, 200 + 10 * n)) << n;
+    EXPECT_EQ(LeftTop(got[2]), TPoint(200 + 30 * n, 100 + 30 * n)) << n;
+    // Lines and frames come selected, tables do not.
+    EXPECT_TRUE(got[0]->GetSelected());
+    EXPECT_TRUE(got[2]->GetSelected());
+  }
+  EXPECT_FALSE(Report->IsPasting);
+  EXPECT_FALSE(Report->Store->StopStore);
+
+  // On another page frames start at their own place and step from there; tables and lines stay.
+  Report->SetPageIndex(1);
+  TPqPage* other = Report->GetSelectedPage();
+  for (int n = 0; n < 2; ++n) {
+    const int before = other->Count();
+    ASSERT_TRUE(Report->PasteFromClipboard(false, QString()));
+    const std::vector<TPqControl*> got = After(other, before);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(LeftTop(got[0]), TPoint(40 + 10 * n, 50 + 10 * n)) << n;
+    EXPECT_EQ(LeftTop(got[1]), TPoint(300, 200)) << n;
+    EXPECT_EQ(LeftTop(got[2]), TPoint(200, 100)) << n;
+  }
+  EXPECT_EQ(Page->Count(), base + 9);
+}
+
+TEST_F(CopyBuffer, PastedObjectsTakeNewNamesAndLinkNamesAndUndoOneByOne) {
+  TdCustomFrame* a = AddFrame(TRect(40, 50, 140, 90), QStringLiteral("Square1"));
+  TdCustomFrame* b = AddFrame(TRect(40, 150, 140, 190), QStringLiteral("Square2"));
+  // A linked copy: pasting must not link the pasted objects to it or to each other.
+  b->SetOnlyName(a->OnlyName);
+  TBeeLine* l = AddLine(TPoint(10, 10), TPoint(80, 40), QStringLiteral("BeeLine1"));
+  Select({a, b, l});
+  ASSERT_TRUE(Report->CopyDataToClipboard(false));
+  const int entries = Report->Store->EntryCount();
+  ASSERT_TRUE(Report->PasteFromClipboard(false, QString()));
+  const std::vector<TPqControl*> got = After(Page, 3);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0]->GetName(), QStringLiteral("dCustomFrame1"));
+  EXPECT_EQ(got[1]->GetName(), QStringLiteral("dCustomFrame2"));
+  EXPECT_EQ(got[2]->GetName(), QStringLiteral("BeeLine2"));
+  std::set<QString> linkNames{a->OnlyName, l->OnlyName};
+  for (TPqControl* o : got)
+    EXPECT_TRUE(linkNames.insert(o->OnlyName).second) << o->OnlyName.toStdString();
+  EXPECT_EQ(Report->Store->EntryCount(), entries + 3);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(Report->Store->Undo());
+  EXPECT_EQ(Page->Count(), 3);
+  EXPECT_EQ(Page->GetObj(0), a);
+}
+
+TEST_F(CopyBuffer, APasteAtAPointPutsTheGroupCornerThereAndAUserSampleCountsFromItsCorner) {
+  TdCustomFrame* f = AddFrame(TRect(40, 50, 140, 90), QStringLiteral("Square1"));
+  TBeeLine* l = AddLine(TPoint(70, 30), TPoint(120, 60), QStringLiteral("BeeLine1"));
+  Select({f, l});
+  // A user sample is stored relative to its corner less 20, and a band paste shows it at 20, 20.
+  Report->IsRegUser = true;
+  ASSERT_TRUE(Report->CopyDataToClipboard(false));
+  EXPECT_EQ(Report->RegPoint, TPoint(20, 10));
+  EXPECT_FALSE(Report->IsRegUser);
+  const int before = Page->Count();
+  ASSERT_TRUE(Report->PasteFromClipboard(true, CopyBufferFileName()));
+  std::vector<TPqControl*> got = After(Page, before);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(LeftTop(got[0]), TPoint(20, 40));
+  EXPECT_EQ(LeftTop(got[1]), TPoint(50, 20));
+  EXPECT_TRUE(got[0]->GetName().isEmpty());
+  for (auto it = got.rbegin(); it != got.rend(); ++it)
+    Page->Remove(*it);
+
+  // An ordinary copy afterwards keeps its own places again.
+  Select({f, l});
+  ASSERT_TRUE(Report->CopyDataToClipboard(false));
+  EXPECT_EQ(Report->RegPoint, TPoint(0, 0));
+  Main.SetClipDrag(true);
+  Report->DragDropPoint = TPoint(300, 400);
+  ASSERT_TRUE(Report->PasteFromClipboard(false, QString()));
+  Main.SetClipDrag(false);
+  got = After(Page, before);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(LeftTop(got[0]), TPoint(300, 420));
+  EXPECT_EQ(LeftTop(got[1]), TPoint(330, 400));
+}
+
+TEST_F(CopyBuffer, ADamagedOrMissingBufferChangesNothingAndLeavesRecordingOn) {
+  TdCustomFrame* f = AddFrame(TRect(40, 50, 140, 90), QStringLiteral("Square1"));
+  f->FirstTextCell()->SetText(QStringLiteral("원본"));
+  Select({f, AddLine(TPoint(10, 10), TPoint(80, 40), QStringLiteral("BeeLine1"))});
+  ASSERT_TRUE(Report->CopyDataToClipboard(false));
+  QFile good(CopyBufferFileName());
+  ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+  const QByteArray valid = good.readAll();
+  good.close();
+  // The second object cut short: the first one read must go again.
+  TMemoryStream plain;
+  {
+    TMemoryStream c(valid);
+    TPqZlibStream::DecompressionTo(c, plain);
+  }
+  auto container = [](const QByteArray& Plain) {
+    TMemoryStream s(Plain);
+    TPqZlibStream::Compress(s, pclDefault);
+    return s.Bytes();
+  };
+  QByteArray hugeCount = plain.Bytes();
+  hugeCount[0] = '\xff', hugeCount[1] = '\xff', hugeCount[2] = '\xff', hugeCount[3] = '\x7f';
+  const struct {
+    const char* What;
+    QByteArray Bytes;
+  } cases[] = {
+      {"empty file", QByteArray()},
+      {"not a container", QByteArray("this is no copy buffer")},
+      {"cut in the deflate stream", valid.left(valid.size() / 2)},
+      {"second object cut short", container(plain.Bytes().left(plain.Bytes().size() - 20))},
+      {"count beyond the bytes", container(hugeCount)},
+  };
+  const int before = Page->Count();
+  const QByteArray saved = Saved();
+  for (const auto& c : cases) {
+    WriteBuffer(c.Bytes);
+    Boxes.Calls.clear();
+    EXPECT_FALSE(Report->PasteFromClipboard(false, QString())) << c.What;
+    EXPECT_EQ(Page->Count(), before) << c.What;
+    ASSERT_EQ(Boxes.Calls.size(), 1u) << c.What;
+    EXPECT_EQ(Boxes.Calls[0].Caption, QStringLiteral("Error"));
+    EXPECT_FALSE(Report->IsPasting) << c.What;
+    EXPECT_FALSE(Report->Store->StopStore) << c.What;
+    EXPECT_FALSE(Report->Store->IsLoadSave) << c.What;
+  }
+  EXPECT_EQ(Saved(), saved);
+  // No buffer at all: nothing happens and nobody is asked.
+  QFile::remove(CopyBufferFileName());
+  Boxes.Calls.clear();
+  EXPECT_FALSE(Report->PasteFromClipboard(false, QString()));
+  EXPECT_TRUE(Boxes.Calls.empty());
+  EXPECT_EQ(Page->Count(), before);
+  EXPECT_FALSE(Report->Store->StopStore);
+}
