@@ -14,7 +14,8 @@ using B0t50 = int;   // 0..50
 using B0t100 = int;  // 0..100
 using TOffset = int; // -20..20
 
-enum TPqAlignment { tpqLeftJustify, tpqRightJustify, tpqCenter, tpqSame };
+// One byte, as every object and cell keeps one.
+enum TPqAlignment : Byte { tpqLeftJustify, tpqRightJustify, tpqCenter, tpqSame };
 
 // Regions of the address data.
 enum TDo {

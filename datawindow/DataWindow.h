@@ -101,6 +101,8 @@ public:
   bool IsSepForm = false;
   int oldWidth = 400;
   QStringList RecentList;
+  // The surfaces of the clip strip; the main window's clear command frees them.
+  std::vector<QWidget*> CopyBoard;
 
   TSpreadSheet* cxSpreadBook = nullptr;
   QTabBar* Tab = nullptr;

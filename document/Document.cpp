@@ -140,14 +140,33 @@ const QLatin1String UpdatePrefix("Update");
 const QLatin1String DeleteScript("Delete");
 } // namespace
 
+TPqPage* TPqCustomReportPmm::StorePage(const QString& PageName) const {
+  if (TPqPage* page = FPages->FindOfPageName(PageName)) return page;
+  if (!PageName.isEmpty()) return nullptr;
+  TPqCustomReportPmm* templ = MainFormLink().VirtualReport;
+  return templ && templ != this ? templ->GetSelectedPage() : nullptr;
+}
+
 bool TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) {
   // Scripts are told apart by their start only: a rename carries a user's name, which may hold
   // any of the other words.
-  TPqPage* page = FPages->FindOfPageName(Entry.PageName);
+  TPqPage* page = StorePage(Entry.PageName);
   if (!page) return false;
+  const bool onTemplate = FPages->IndexOf(page) < 0;
   {
     TApplyScope scope(*this, Entry.IsSaveData, FApplyingStore);
-    if (Store->SelectedStorePage) SetPageIndex(page->GetIndex());
+    // The template's own setters record nothing while its step is applied either.
+    TPqCustomReportPmm* templ = onTemplate ? MainFormLink().VirtualReport : nullptr;
+    const bool templateStopped = templ && templ->Store->StopStore;
+    if (templ) templ->Store->StopStore = true;
+    struct TRestore {
+      TPqCustomReportPmm* Report;
+      bool Value;
+      ~TRestore() {
+        if (Report) Report->Store->StopStore = Value;
+      }
+    } restoreTemplate{templ, templateStopped};
+    if (Store->SelectedStorePage && !onTemplate) SetPageIndex(page->GetIndex());
     MainFormLink().ChangeNum = Item.Number;
     const QString& script = Item.Script;
     if (script.startsWith(CreatePrefix)) {

@@ -156,6 +156,9 @@ public:
   // Applies one block of an entry on the page it names, with recording stopped meanwhile; false
   // when no page bears that name (nothing is applied anywhere else).
   bool ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item);
+  // The page a step of the store applies to: the sheet of that name; a step without a page name
+  // belongs to the label template (sheets always have names). nullptr when there is none.
+  TPqPage* StorePage(const QString& PageName) const;
   // Re-reads a page snapshot (the whole page record) from an applied block; the page record
   // reader supplies it.
   virtual void RestorePage(TPqPage& Page, TPqStoreItem& Item) { Page.RestoreData(Item); }

@@ -72,7 +72,7 @@ bool TPqStore::Apply(int Index, bool IsUndo) {
   if (!block || !FOwner) return true;
   // A step of a page that is gone belongs to no page any more: applied to another page it
   // would change objects the user never touched.
-  if (!FOwner->GetPages()->FindOfPageName(entry->PageName)) {
+  if (!FOwner->StorePage(entry->PageName)) {
     Delete(Index);
     return false;
   }
@@ -106,7 +106,7 @@ void TPqStore::RemoveDeletedPages(const TPqCustomReportPmm& Report) {
   // The pointer follows the entries removed at or below it, so that the steps still done stay
   // done and the undone ones stay undone.
   for (int i = Count() - 1; i >= 0; --i)
-    if (TPqStoreMgr* entry = GetEntry(i); entry && !Report.GetPages()->FindOfPageName(entry->PageName)) {
+    if (TPqStoreMgr* entry = GetEntry(i); entry && !Report.StorePage(entry->PageName)) {
       Delete(i);
       if (FPointer >= i) --FPointer;
     }

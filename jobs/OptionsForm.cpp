@@ -2,26 +2,33 @@
 
 #include "base/Localization.h"
 #include "base/PqIni.h"
-#include "jobs/LabelCatalogue.h"
+#include "base/PqSysUtils.h"
+#include "document/pages/LabelStockProducts.h"
 #include "platform/Application.h"
+#include "platform/Canvas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-enum TKind { kBool, kInt, kReal, kText, kItem, kFont, kSize, kList };
+enum TKind { kBool, kInt, kReal, kText, kItem, kFont, kSize, kHidden, kList };
 
 struct TOption {
   const char* Key;
@@ -29,133 +36,163 @@ struct TOption {
   TKind Kind;
   const char* Default;
   int Tab;
-  const char* Ko;
-  const char* En;
+  // The group box the control sits in, and the label in front of it (texts from the table).
+  const char* Group;
+  const char* Label = nullptr;
   double Min = 0, Max = 0;
+  // The other choice of a pair of radio buttons; the key is True for Control.
+  const char* Other = nullptr;
+  // The label after the control (its unit).
+  const char* Unit = nullptr;
 };
 
-// One row per key: the dialog is built, filled and stored from this table.
+// One row per key: the dialog is built, filled and stored from this table, in this order.
 const TOption Options[] = {
-    {"AutoSave", "chkAutoSave", kBool, "False", 0, "자동저장", "AutoSave"},
-    {"AutoSaveTime", "spnSaveTime", kInt, "10", 0, "분", "minutes", 1, 50},
-    {"AutoSaveOpt", "rdoAutoSaveOpt", kItem, "0", 0, "자동저장 파일 보관", "the Way to keep AutoSave File"},
-    {"DefaultSave", "chkDefaultSave", kBool, "False", 0, "기본저장 경로 설정", "Set the default save path"},
-    {"DefaultSaveDir", "DefaultSaveDir", kText, "", 0, "기본저장경로", "Default save path"},
-    {"RecentNum", "spnRecentNum", kInt, "10", 0, "최근파일수", "Number of recent files", 5, 30},
-    {"RecentDBNum", "spnRecentDBNum", kInt, "10", 0, "최근자료파일수", "Number of recent DB files", 5, 30},
-    {"LabelList", "LabelListBox", kList, "0", 1, "제품번호", "Product ID"},
-    {"ShowForm", "chkShowForm", kBool, "False", 1, "프로그램 실행할 때 선택 창 보이기",
-     "For the first time, Show the window of selecting the paper"},
-    {"ImageDirChecked", "rdoImageDir", kBool, "False", 2, "그림열기 기본경로 설정", "Set the default path"},
-    {"ImageDir", "ImageDir", kText, "", 2, "기본경로", "Default path"},
-    {"ImageJPG", "rdoJPG", kBool, "False", 2, "JPG로 압축하기", "Compression with JPG format"},
-    {"OriSize", "cbOriSize", kBool, "False", 2, "원본크기로 불러오기", "Original size"},
-    {"ImageTimes", "seTimes", kReal, "1", 2, "배로 이미지 확대", "times enlarged", 1, 5},
-    {"FitSize", "cbFitSize", kBool, "False", 2, "라벨에 맞추기", "Fit to the label"},
-    {"Full", "rdFull", kBool, "False", 2, "라벨 크기로", "To the label size"},
-    {"SelComp", "chkSelCompo", kBool, "False", 2, "도형 개체 선택 시 색상으로 표시",
-     "Show with a color when selected shape objects"},
-    {"AllLock", "chkAllLock", kBool, "False", 2, "동일한 개체 동시 잠금과 잠금해제",
-     "Lock or unlock same objects together"},
-    {"DBLinkOn", "chkDBLinkOn", kBool, "False", 2, "새로 만들기에도 데이터 연결 유지",
-     "Stay the DB connected to new work"},
-    {"DBSameFont", "chkSameFont", kBool, "False", 2, "연결된 자료와 같은 셀 서식 사용",
-     "Use the same font of a linked DB"},
-    {"DBAbridgment", "chkAbridgment", kBool, "False", 2, "동일한 필드 개체를 셀 위치로 표시",
-     "Show DB objects with cells"},
-    {"ShowDB", "chkShowDB", kBool, "False", 2, "자료와 연결된 개체 앞에 필드를 표시함",
-     "Show the field in front of the objects"},
-    {"OrderNum", "chkOrderNum", kBool, "False", 3, "숫자는 함께 묶어 표시합니다",
-     "Binds together mnutiple numbers"},
-    {"cbNoLayChar", "cbNoLay", kBool, "False", 3, "다음 문자들은 세로쓰기를 하지 않습니다",
-     "The following letters are not applied to vertical writing"},
-    {"NoLayChar", "txtNoLayChar", kText, "", 3, "", ""},
-    {"cbDownChar", "cbDownChar", kBool, "False", 3, "다음 문자들은 세로쓰기를 할 때 아래에 붙입니다",
-     "The following letters are written at the bottom on vertical writing"},
-    {"DownChar", "txtDownChar", kText, "", 3, "", ""},
-    {"cbUpChar", "cbUpChar", kBool, "False", 3, "다음 문자들은 세로쓰기를 할 때 위에 붙입니다",
-     "The following letters are written at the top on vertical writing"},
-    {"UpChar", "txtUpChar", kText, "", 3, "", ""},
-    {"ShowFontName", "chkShowFont", kBool, "False", 3, "글꼴상자에 글꼴형태 보이기",
-     "Show the font style in the font box"},
-    {"SystemFN", "cbFN", kFont, "맑은 고딕", 3, "글꼴", "FontName"},
-    {"SystemFS", "cbFS", kSize, "9", 3, "글자크기", "FontSize"},
-    {"SpaceHonor", "cbSpaceHonor", kBool, "False", 4, "존칭 앞에 공백을 둡니다",
-     "Insert a space before a honorfic"},
-    {"SaveInk", "chkPrintRound", kBool, "False", 4, "잉크 절약을 위해 라벨 바깥은 인쇄하지 않습니다",
-     "Do not print outside label"},
-    {"ToPoint", "spnPoint", kReal, "0", 4, "mm까지 인쇄", "mm", 0, 20},
-    {"Quality", "cbQuality", kItem, "2", 4, "테두리 인쇄 품질:", "Border printing quality:"},
-    {"Numbering", "cbNumber", kBool, "False", 4, "라벨에 번호를 매깁니다", "Display numbers of labels"},
-    {"SameText", "cbSameText", kBool, "False", 4, "적용설정된 개체들은 문자열을 모두 같게 합니다",
-     "Strings of applied object makes the same"},
-    {"ShowMessage", "chkShowMsg", kBool, "False", 4, "작업 중 메시지를 보입니다",
-     "Show the message on working"},
-    {"UndoRedo", "chkUndoRedo", kBool, "False", 4, "언두와 리두를 활성화합니다", "Use Undo & Redo"},
+    {"AutoSave", "chkAutoSave", kBool, "False", 0, "lblSave"},
+    {"AutoSaveTime", "spnSaveTime", kInt, "10", 0, "lblSave", nullptr, 1, 50, nullptr, "Label3"},
+    {"AutoSaveOpt", "rdoAutoSaveOpt", kItem, "0", 0, "lblSave", "lblAutoSaveOpt"},
+    {"DefaultSave", "chkDefaultSave", kBool, "False", 0, "lblSave"},
+    {"DefaultSaveDir", "DefaultSaveDir", kText, "", 0, "lblSave", "lblDefaultSaveDir"},
+    {"RecentNum", "spnRecentNum", kInt, "10", 0, "lblRecent", "lblRecentNum", 5, 30, nullptr, "Label1"},
+    {"RecentDBNum", "spnRecentDBNum", kInt, "10", 0, "lblRecent", "lblRecentDBNum", 5, 30, nullptr, "Label4"},
+    {"LabelPaper", "lstPaper", kHidden, "0", 1, "cxDefaultPaper"},
+    {"LabelKind", "LabelKindBox", kHidden, "0", 1, "cxDefaultPaper"},
+    {"LabelList", "LabelListBox", kList, "0", 1, "cxDefaultPaper", "KivoraLabelCode"},
+    {"ShowForm", "chkShowForm", kBool, "False", 1, nullptr},
+    {"ImageDirChecked", "rdoImageDir", kBool, "False", 2, "cxImage", nullptr, 0, 0, "rdoImgRecentDir"},
+    {"ImageDir", "ImageDir", kText, "", 2, "cxImage", "lblImageDir"},
+    {"ImageJPG", "rdoJPG", kBool, "False", 2, "cxLoadImage", nullptr, 0, 0, "rdoOriginal"},
+    {"OriSize", "cbOriSize", kBool, "False", 2, "cxLoadImage"},
+    {"ImageTimes", "seTimes", kReal, "1", 2, "cxLoadImage", nullptr, 1, 5, nullptr, "Label6"},
+    {"FitSize", "cbFitSize", kBool, "False", 2, "cxLoadImage"},
+    {"Full", "rdFull", kBool, "False", 2, "cxLoadImage", nullptr, 0, 0, "rdRatio"},
+    {"SelComp", "chkSelCompo", kBool, "False", 2, "lblEdit"},
+    {"AllLock", "chkAllLock", kBool, "False", 2, "lblEdit"},
+    {"DBLinkOn", "chkDBLinkOn", kBool, "False", 2, "lblDBComp"},
+    {"DBSameFont", "chkSameFont", kBool, "False", 2, "lblDBComp"},
+    {"DBAbridgment", "chkAbridgment", kBool, "False", 2, "lblDBComp"},
+    {"ShowDB", "chkShowDB", kBool, "False", 2, "lblDBComp"},
+    {"OrderNum", "chkOrderNum", kBool, "False", 3, "lbOrderNum"},
+    {"cbNoLayChar", "cbNoLay", kBool, "False", 3, "lbOrderNum"},
+    {"NoLayChar", "txtNoLayChar", kText, "", 3, "lbOrderNum"},
+    {"cbDownChar", "cbDownChar", kBool, "False", 3, "lbOrderNum"},
+    {"DownChar", "txtDownChar", kText, "", 3, "lbOrderNum"},
+    {"cbUpChar", "cbUpChar", kBool, "False", 3, "lbOrderNum"},
+    {"UpChar", "txtUpChar", kText, "", 3, "lbOrderNum"},
+    {"ShowFontName", "chkShowFont", kBool, "False", 3, "lblFontName"},
+    {"SystemFN", "cbFN", kFont, "맑은 고딕", 3, "lbAppFont", "lbFN"},
+    {"SystemFS", "cbFS", kSize, "9", 3, "lbAppFont", "lbFS"},
+    {"SpaceHonor", "cbSpaceHonor", kBool, "False", 4, "lbHonor"},
+    {"SaveInk", "chkPrintRound", kBool, "False", 4, "lblRound"},
+    {"ToPoint", "spnPoint", kReal, "0", 4, "lblRound", "lblToPrint", 0, 20, nullptr, "lblPoint"},
+    {"Quality", "cbQuality", kItem, "2", 4, "lblRound", "lblQuality"},
+    {"Numbering", "cbNumber", kBool, "False", 4, "lbNumber"},
+    {"SameText", "cbSameText", kBool, "False", 4, "lbSameText"},
+    {"ShowMessage", "chkShowMsg", kBool, "False", 4, "lbShowMsg"},
+    {"UndoRedo", "chkUndoRedo", kBool, "False", 4, "lbUndo"},
 };
 
 QString Read(const QString& Key) {
   return ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), Key);
 }
 
+// The picture-size choices have no rows in the text table: they read Korean in both languages.
+void SetKoreanOnlyTexts(QWidget* Form) {
+  const char* texts[][2] = {{"cbOriSize", "원본크기로 불러오기"},
+                            {"cbFitSize", "라벨에 맞추기"},
+                            {"rdRatio", "같은 비율로"},
+                            {"rdFull", "라벨 크기로"}};
+  for (const auto& t : texts)
+    if (auto* b = Form->findChild<QAbstractButton*>(QString::fromLatin1(t[0])))
+      b->setText(QString::fromUtf8(t[1]));
+  const QString hint = QStringLiteral("큰 그림을 라벨에 맞게 줄여서 파일크기를 줄입니다");
+  for (const char* name : {"cbOriSize", "cbFitSize"})
+    if (auto* b = Form->findChild<QWidget*>(QString::fromLatin1(name))) b->setToolTip(hint);
+}
+
 } // namespace
 
 TEnvironForm::TEnvironForm(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("EnvironForm"));
-  const bool en = Application.IsEnglish();
-  setWindowTitle(en ? QStringLiteral("Environment Options") : QStringLiteral("환경설정"));
-  setMinimumSize(463, 455);
+  resize(463, 455);
   Page = new QTabWidget(this);
   Page->setObjectName(QStringLiteral("Page"));
-  const char* tabs[][3] = {{"TabEdit", "파일", "File"},
-                           {"TabPage", "용지", "Paper"},
-                           {"TabImage", "개체/자료", "Object/Data"},
-                           {"TabLay", "세로쓰기/글꼴", "Vertical writing/Font"},
-                           {"TabHigh", "기타", "et cetera"}};
-  QFormLayout* forms[5];
-  for (int i = 0; i < 5; ++i) {
+  std::map<QString, QFormLayout*> groups;
+  QVBoxLayout* tabs[5];
+  for (const char* name : {"TabEdit", "TabPage", "TabImage", "TabLay", "TabHigh"}) {
     auto* w = new QWidget;
-    w->setObjectName(QString::fromLatin1(tabs[i][0]));
-    forms[i] = new QFormLayout(w);
-    Page->addTab(w, QString::fromUtf8(en ? tabs[i][2] : tabs[i][1]));
+    w->setObjectName(QString::fromLatin1(name));
+    tabs[Page->count()] = new QVBoxLayout(w);
+    tabs[Page->count()]->setSpacing(4);
+    Page->addTab(w, QString());
   }
+  auto formOf = [&](const TOption& o) -> QFormLayout* {
+    const QString group = o.Group ? QString::fromLatin1(o.Group) : QString::fromLatin1(o.Control);
+    auto& form = groups[group];
+    if (!form) {
+      QWidget* box = o.Group ? new QGroupBox(Page->widget(o.Tab)) : new QWidget(Page->widget(o.Tab));
+      box->setObjectName(o.Group ? group : QStringLiteral("pnl") + group);
+      form = new QFormLayout(box);
+      form->setContentsMargins(6, o.Group ? 4 : 0, 6, 4);
+      form->setVerticalSpacing(2);
+      tabs[o.Tab]->addWidget(box, o.Kind == kList ? 1 : 0);
+    }
+    return form;
+  };
   for (const TOption& o : Options) {
     QWidget* parent = Page->widget(o.Tab);
-    const QString caption = QString::fromUtf8(en ? o.En : o.Ko);
+    QFormLayout* form = formOf(o);
+    QLabel* label = nullptr;
+    if (o.Label) {
+      label = new QLabel(parent);
+      label->setObjectName(QString::fromLatin1(o.Label));
+    }
+    auto addRow = [&](QWidget* Field) {
+      if (o.Unit) {
+        auto* pair = new QWidget(parent);
+        auto* h = new QHBoxLayout(pair);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(Field);
+        auto* unit = new QLabel(pair);
+        unit->setObjectName(QString::fromLatin1(o.Unit));
+        h->addWidget(unit);
+        h->addStretch();
+        Field = pair;
+      }
+      if (label)
+        form->addRow(label, Field);
+      else
+        form->addRow(Field);
+    };
     QWidget* c = nullptr;
     switch (o.Kind) {
     case kBool:
-      if (QLatin1String(o.Control).startsWith(QLatin1String("rd"))) {
-        // A pair of choices: the key is True for the named one.
+      if (o.Other) {
         auto* box = new QWidget(parent);
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
+        auto* yes = new QRadioButton(box);
         auto* no = new QRadioButton(box);
-        auto* yes = new QRadioButton(caption, box);
-        const QString key = QString::fromLatin1(o.Key);
-        no->setText(
-            key == QLatin1String("ImageDirChecked")
-                ? (en ? QStringLiteral("Set the last folder") : QStringLiteral("마지막으로 연 폴더로 설정"))
-            : key == QLatin1String("ImageJPG")
-                ? (en ? QStringLiteral("Maintaining the original format")
-                      : QStringLiteral("원본 형식 유지하기"))
-                : (en ? QStringLiteral("Same ratio") : QStringLiteral("같은 비율로")));
+        no->setObjectName(QString::fromLatin1(o.Other));
         no->setChecked(true);
-        yes->setObjectName(QString::fromLatin1(o.Control));
-        h->addWidget(yes);
-        h->addWidget(no);
-        forms[o.Tab]->addRow(box);
+        // The choice that keeps things as they are comes first where the dialog shows it so.
+        const bool otherFirst = QLatin1String(o.Other) == QLatin1String("rdRatio") ||
+                                QLatin1String(o.Other) == QLatin1String("rdoOriginal");
+        h->addWidget(otherFirst ? no : yes);
+        h->addWidget(otherFirst ? yes : no);
+        h->addStretch();
+        addRow(box);
         c = yes;
       } else {
-        c = new QCheckBox(caption, parent);
-        forms[o.Tab]->addRow(c);
+        c = new QCheckBox(parent);
+        addRow(c);
       }
       break;
     case kInt: {
       auto* s = new QSpinBox(parent);
       s->setRange(int(o.Min), int(o.Max));
       c = s;
-      forms[o.Tab]->addRow(caption, c);
+      addRow(c);
       break;
     }
     case kReal: {
@@ -164,58 +201,92 @@ TEnvironForm::TEnvironForm(QWidget* Parent) : QDialog(Parent) {
       s->setSingleStep(0.1);
       s->setRange(o.Min, o.Max);
       c = s;
-      forms[o.Tab]->addRow(caption, c);
+      addRow(c);
       break;
     }
     case kText:
       c = new QLineEdit(parent);
-      forms[o.Tab]->addRow(caption, c);
+      addRow(c);
       break;
     case kItem: {
       auto* b = new QComboBox(parent);
+      b->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+      const bool en = Application.IsEnglish();
       if (QLatin1String(o.Key) == QLatin1String("Quality"))
         b->addItems(en ? QStringList{"Low quality", "Medium quality", "High quality", "Maximum quality"}
                        : QStringList{"저품질", "일반", "고품질", "최대품질"});
       else
-        b->addItems(en ? QStringList{"Delete all", "Reserve all"}
-                       : QStringList{"이전 일자의 자동저장 파일 모두 삭제", "모든 자동저장 파일 보관"});
+        b->addItems({LocalText(QStringLiteral("eDell")), LocalText(QStringLiteral("eSave"))});
       c = b;
-      forms[o.Tab]->addRow(caption, c);
+      addRow(c);
       break;
     }
     case kFont:
       cbFN = new QFontComboBox(parent);
       cbFN->setMaxVisibleItems(30);
       c = cbFN;
-      forms[o.Tab]->addRow(caption, c);
+      addRow(c);
       break;
     case kSize:
       cbFS = new QComboBox(parent);
       cbFS->setEditable(true);
       cbFS->addItems({"9", "10", "11", "12", "13"});
       c = cbFS;
-      forms[o.Tab]->addRow(caption, c);
+      addRow(c);
       break;
+    case kHidden: {
+      auto* l = new QListWidget(parent);
+      l->hide();
+      (QLatin1String(o.Key) == QLatin1String("LabelPaper") ? lstPaper : LabelKindBox) = l;
+      c = l;
+      break;
+    }
     case kList: {
-      LabelListBox = new QListWidget(parent);
-      TLabelCatalogue catalogue;
-      catalogue.Load();
-      LabelListBox->addItems(catalogue.LabelList(QStringLiteral("A4"), 0, DefaultUseType()));
+      lbSortLabel = new QListWidget(parent);
+      lbSortLabel->setObjectName(QStringLiteral("lbSortLabel"));
+      lbSortLabel->hide();
+      auto* row = new QWidget(parent);
+      auto* h = new QHBoxLayout(row);
+      h->setContentsMargins(0, 0, 0, 0);
+      LabelListBox = new QListWidget(row);
+      LabelListBox->setMinimumWidth(150);
+      h->addWidget(LabelListBox, 2);
+      Panel1 = new QFrame(row);
+      Panel1->setObjectName(QStringLiteral("Panel1"));
+      Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      Panel1->setMinimumSize(200, 260);
+      auto* v = new QVBoxLayout(Panel1);
+      LabelImage = new QLabel(Panel1);
+      LabelImage->setObjectName(QStringLiteral("LabelImage"));
+      LabelImage->setAlignment(Qt::AlignCenter);
+      v->addWidget(LabelImage, 1);
+      LabelNum = new QLabel(Panel1);
+      LabelNum->setObjectName(QStringLiteral("LabelNum"));
+      LabelNum->setAlignment(Qt::AlignCenter);
+      v->addWidget(LabelNum);
+      h->addWidget(Panel1, 3);
+      if (label) {
+        form->addRow(label);
+        label = nullptr;
+      }
+      addRow(row);
+      connect(LabelListBox, &QListWidget::currentRowChanged, this, [this] { LabelListBoxClick(); });
       c = LabelListBox;
-      forms[o.Tab]->addRow(caption, c);
       break;
     }
     }
     c->setObjectName(QString::fromLatin1(o.Control));
     FControls[QString::fromLatin1(o.Key)] = c;
   }
+  for (auto* t : tabs)
+    t->addStretch();
   connect(cbFN, &QFontComboBox::currentTextChanged, this, [this] { cbFNChange(); });
   connect(cbFS, &QComboBox::currentTextChanged, this, [this] { cbFSChange(); });
 
-  auto* ok = new QPushButton(en ? QStringLiteral("Apply(&A)") : QStringLiteral("적용(&A)"), this);
+  auto* ok = new QPushButton(this);
   ok->setObjectName(QStringLiteral("btnOk"));
   ok->setDefault(true);
-  auto* cancel = new QPushButton(en ? QStringLiteral("Cancel(&C)") : QStringLiteral("취소(&C)"), this);
+  auto* cancel = new QPushButton(this);
   cancel->setObjectName(QStringLiteral("btnCancel"));
   btnOk = ok;
   btnCancel = cancel;
@@ -231,6 +302,18 @@ TEnvironForm::TEnvironForm(QWidget* Parent) : QDialog(Parent) {
   v->addWidget(Page, 1);
   v->addLayout(buttons);
   GetResources().LocalizeForm(this);
+  SetKoreanOnlyTexts(this);
+
+  // The default stock starts on A4 with the categories of Label.ini in either language.
+  FCatalogue.Load();
+  lstPaper->addItems({QStringLiteral("A4"), UserPaperText(Application.IsEnglish())});
+  {
+    const QSignalBlocker block(lstPaper);
+    lstPaper->setCurrentRow(0);
+  }
+  PaperKind = QStringLiteral("A4");
+  UseType = DefaultUseType();
+  LabelKindBox->addItems(LabelKindList(PaperKind, false));
 }
 
 QWidget* TEnvironForm::Control(const QString& Key) const {
@@ -239,24 +322,28 @@ QWidget* TEnvironForm::Control(const QString& Key) const {
 }
 
 void TEnvironForm::LoadOptions() {
+  auto number = [](const QString& V, int Default) {
+    bool ok = false;
+    const int n = V.toInt(&ok);
+    return ok ? n : Default;
+  };
   for (const TOption& o : Options) {
     const QString key = QString::fromLatin1(o.Key);
     QString v = Read(key);
     QWidget* c = Control(key);
-    bool ok = false;
+    const QString fallback = QString::fromUtf8(o.Default);
     switch (o.Kind) {
     case kBool:
-      static_cast<QAbstractButton*>(c)->setChecked(v.compare(QLatin1String("True"), Qt::CaseInsensitive) ==
-                                                   0);
+      static_cast<QAbstractButton*>(c)->setChecked(PqSys.Str().StrToBool(v));
       break;
-    case kInt: {
-      const int n = v.toInt(&ok);
-      static_cast<QSpinBox*>(c)->setValue(ok ? n : QString::fromLatin1(o.Default).toInt());
+    case kInt:
+      static_cast<QSpinBox*>(c)->setValue(number(v, fallback.toInt()));
       break;
-    }
     case kReal: {
-      const double d = v.toDouble(&ok);
-      static_cast<QDoubleSpinBox*>(c)->setValue(ok ? d : QString::fromLatin1(o.Default).toDouble());
+      // Stored by older versions with the locale's comma as well.
+      bool ok = false;
+      const double d = QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+      static_cast<QDoubleSpinBox*>(c)->setValue(ok ? d : fallback.toDouble());
       break;
     }
     case kText:
@@ -264,40 +351,51 @@ void TEnvironForm::LoadOptions() {
       break;
     case kItem: {
       auto* b = static_cast<QComboBox*>(c);
-      const int n = v.toInt(&ok);
-      b->setCurrentIndex(ok && n >= 0 && n < b->count() ? n : QString::fromLatin1(o.Default).toInt());
+      const int n = number(v, -1);
+      b->setCurrentIndex(n >= 0 && n < b->count() ? n : fallback.toInt());
       break;
     }
     case kFont:
-      cbFN->setCurrentText(v.isEmpty() ? QString::fromUtf8(o.Default) : v);
+      cbFN->setCurrentText(v.isEmpty() ? fallback : v);
       break;
-    case kSize: {
-      v.toInt(&ok);
-      cbFS->setCurrentText(ok ? v : cbFS->itemText(0));
+    case kSize:
+      cbFS->setCurrentText(number(v, -1) > 0 ? v : cbFS->itemText(0));
       break;
-    }
-    case kList: {
-      const int n = v.toInt(&ok);
-      // A remembered position beyond the list leaves nothing chosen.
-      LabelListBox->setCurrentRow(ok && n >= 0 && n < LabelListBox->count() ? n : -1);
+    case kHidden:
+    case kList:
       break;
-    }
     }
     // A face or size that had to be replaced by its default is written back on Apply.
-    FLoaded[key] = o.Kind == kFont || o.Kind == kSize ? v : Value(key);
+    if (o.Kind == kFont || o.Kind == kSize) FLoaded[key] = v;
   }
+  // A paper or category the lists do not have would leave an empty product list behind.
+  int paper = number(Read(QStringLiteral("LabelPaper")), 0);
+  int kind = number(Read(QStringLiteral("LabelKind")), 0);
+  if (paper < 0 || paper >= lstPaper->count()) paper = 0;
+  if (paper != 0 || kind < 0 || kind >= LabelKindBox->count()) kind = 0;
+  LabelSelect(paper, kind, number(Read(QStringLiteral("LabelList")), -1));
+  for (const TOption& o : Options)
+    if (o.Kind != kFont && o.Kind != kSize)
+      FLoaded[QString::fromLatin1(o.Key)] = Value(QString::fromLatin1(o.Key));
+  // The hidden lists always store where they stand; a damaged key is mended on Apply.
+  FLoaded[QStringLiteral("LabelPaper")] = Read(QStringLiteral("LabelPaper"));
+  FLoaded[QStringLiteral("LabelKind")] = Read(QStringLiteral("LabelKind"));
 }
 
 QString TEnvironForm::Value(const QString& Key) const {
   QWidget* c = Control(Key);
-  if (auto* b = qobject_cast<QAbstractButton*>(c))
-    return b->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
+  if (auto* b = qobject_cast<QAbstractButton*>(c)) return PqSys.Str().BoolToStr(b->isChecked());
   if (auto* s = qobject_cast<QSpinBox*>(c)) return QString::number(s->value());
   if (auto* s = qobject_cast<QDoubleSpinBox*>(c)) return QString::number(s->value());
   if (auto* e = qobject_cast<QLineEdit*>(c)) return e->text().trimmed();
   if (c == cbFN || c == cbFS) return static_cast<QComboBox*>(c)->currentText().trimmed();
   if (auto* b = qobject_cast<QComboBox*>(c)) return QString::number(b->currentIndex());
-  if (c == LabelListBox) return QString::number(std::max(0, LabelListBox->currentRow()));
+  // The product position stays as remembered while nothing is chosen in the list.
+  if (c == LabelListBox && LabelListBox->currentRow() < 0) {
+    const auto it = FLoaded.find(Key);
+    return it == FLoaded.end() ? QStringLiteral("0") : it->second;
+  }
+  if (auto* l = qobject_cast<QListWidget*>(c)) return QString::number(std::max(0, l->currentRow()));
   return QString();
 }
 
@@ -321,7 +419,7 @@ bool TEnvironForm::SaveOptions() {
     if (v != FLoaded[key]) WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), key, v);
     if (key == QLatin1String("Full") && v != FLoaded[key])
       WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("Ratio"),
-                    v == QLatin1String("True") ? QStringLiteral("False") : QStringLiteral("True"));
+                    PqSys.Str().BoolToStr(v != QLatin1String("True")));
   }
   return true;
 }
@@ -339,6 +437,139 @@ void TEnvironForm::cbFSChange() {
   QFont f = font();
   f.setPointSize(s);
   setFont(f);
+}
+
+void TEnvironForm::LabelSelect(int APaper, int AKind, int AList) {
+  First = true;
+  {
+    const QSignalBlocker block(lstPaper);
+    lstPaper->setCurrentRow(APaper);
+  }
+  lstPaperClick();
+  {
+    const QSignalBlocker block(LabelKindBox);
+    LabelKindBox->setCurrentRow(AKind);
+  }
+  LabelKindBoxClick();
+  {
+    const QSignalBlocker block(LabelListBox);
+    LabelListBox->setCurrentRow(AList >= 0 && AList < LabelListBox->count() ? AList : -1);
+  }
+  LabelListBoxClick();
+  First = false;
+}
+
+void TEnvironForm::lstPaperClick() {
+  const int index = lstPaper->currentRow();
+  if (index < 0 || (index == PaperOldIndex && !First)) return;
+  PaperKind = lstPaper->item(index)->text();
+  // Once the dialog stands, a paper change follows the interface language.
+  LabelKindBox->clear();
+  LabelKindBox->addItems(LabelKindList(PaperKind, !First && Application.IsEnglish()));
+  {
+    const QSignalBlocker block(LabelKindBox);
+    LabelKindBox->setCurrentRow(0);
+  }
+  const bool user = index == PaperUser;
+  UseType = user ? UserKindText(false) : (LabelKindBox->count() ? LabelKindBox->item(0)->text() : UseType);
+  FillLabelList();
+  PaperOldIndex = index;
+}
+
+void TEnvironForm::LabelKindBoxClick() {
+  const int index = LabelKindBox->currentRow();
+  if (index != KindOldIndex || First) {
+    if (index >= 0) UseType = LabelKindBox->item(index)->text();
+    FillLabelList();
+    KindOldIndex = index;
+  }
+  if (index == 0 && lstPaper->currentRow() == PaperA4 && LabelListBox->count() > 14) {
+    const QSignalBlocker block(LabelListBox);
+    LabelListBox->setCurrentRow(14);
+  }
+}
+
+void TEnvironForm::FillLabelList() {
+  const QSignalBlocker block(LabelListBox);
+  lbSortLabel->clear();
+  LabelListBox->clear();
+  const int kind = LabelKindBox->currentRow();
+  lbSortLabel->addItems(FCatalogue.SortEntries(PaperKind, kind, UseType));
+  LabelListBox->addItems(FCatalogue.LabelList(PaperKind, kind, UseType));
+}
+
+void TEnvironForm::LabelListBoxClick() {
+  const int index = LabelListBox->currentRow();
+  if (index == ListOldIndex && !First) return;
+  ListOldIndex = index;
+  PreviewImage = QImage();
+  LabelImage->clear();
+  LabelNum->clear();
+  if (index < 0) return;
+  const QString product = LabelListBox->item(index)->text();
+  const TStockRow* row = FCatalogue.Find(product, Application.IsEnglish());
+  if (!row) return;
+  fLabelSize.fLabelCode = product;
+  LabelCodeStr = product;
+  // The preview is always of the portrait sheet; the dialog never turns it.
+  TLabelCatalogue::Apply(*row, false, fLabelSize);
+  P_Shape = row->ShapeWord;
+  DrawPreview();
+}
+
+void TEnvironForm::DrawPreview() {
+  const TIndexLabelSize& g = fLabelSize;
+  if (g.GetPageWidth() <= 0 || g.GetPageHeight() <= 0) return;
+  const int height = std::max(60, Panel1->height() - LabelNum->sizeHint().height() - 24);
+  const int width = std::clamp(Round(height * double(g.GetPageWidth()) / g.GetPageHeight()), 1, 4 * height);
+  const double ratio = width / double(g.GetPageWidth());
+  PreviewRatio = ratio;
+  TBitmap bmp(width, height);
+  TCanvas& c = bmp.Canvas();
+  c.Brush.Color = g.fColor;
+  c.Brush.Style = bsSolid;
+  c.Pen.Color = clBlack;
+  c.Pen.Width = 1;
+  c.FillRect(TRect(0, 0, width, height));
+  c.Rectangle(0, 0, width, height);
+  const int L = Round(ratio * g.fLeftMargin), T = Round(ratio * g.fTopMargin);
+  const int HS = Round(ratio * g.fHorizSpace), VS = Round(ratio * g.fVertSpace);
+  const int W = Round(ratio * g.GetWidth()), H = Round(ratio * g.GetHeight());
+  const int corner = Round(g.fRectangleRadius * ratio);
+  const QString code = LabelStockProductCode(g.fLabelCode);
+  // Products with a picture set show their pictures; the others are drawn by their shape word.
+  TImage pictures[2];
+  const bool mapped = code != g.fLabelCode.left(g.fLabelCode.indexOf(QLatin1Char('('))).trimmed();
+  if (mapped)
+    for (int n = 0; n < 2; ++n)
+      try {
+        LoadLabelStockImage(code, pictures[n], Byte(n + 1));
+      } catch (const Exception&) {
+        pictures[n].Picture.Clear();
+      }
+  const QString shape = P_Shape.toLower();
+  for (int r = 0; r < g.fRows; ++r)
+    for (int col = 0; col < g.fColumns; ++col) {
+      const int left = L + col * (W + HS), top = T + r * (H + VS);
+      const TRect cell(left, top, left + W, top + H);
+      const TImage& pic = pictures[code.contains(QLatin1Char('B')) && r % 2 ? 1 : 0];
+      if (mapped && !pic.Picture.Empty())
+        c.StretchDraw(cell, *pic.Picture.Graphic());
+      else if (shape == QLatin1String("r.rect") || mapped)
+        c.RoundRect(cell.Left, cell.Top, cell.Right, cell.Bottom, corner, corner);
+      else if (shape == QLatin1String("rectangle"))
+        c.Rectangle(cell);
+      else if (shape == QLatin1String("round"))
+        c.Ellipse(cell);
+      c.Pen.Color = clBlack;
+      c.Pen.Width = 1;
+    }
+  const QString trimmed = g.fLabelCode.trimmed();
+  const qsizetype dash = trimmed.indexOf(QLatin1Char('-'));
+  LabelCodeNumber = dash >= 0 ? trimmed.mid(dash + 1, 4) : QString();
+  PreviewImage = bmp.Image().copy();
+  LabelImage->setPixmap(QPixmap::fromImage(PreviewImage));
+  LabelNum->setText(QString::number(int(g.fRows) * g.fColumns));
 }
 
 bool ShowEnvironOptions(QWidget* Parent) {

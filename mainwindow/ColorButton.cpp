@@ -1,5 +1,6 @@
 #include "mainwindow/ColorButton.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QMenu>
 #include <QPainter>
@@ -48,6 +49,12 @@ void TColorButton::PickColor(TColor Value) {
 void TColorButton::ShowCaptionColor() {
   QPalette p = palette();
   p.setColor(QPalette::ButtonText, ToQColor(FColor));
+  // A caption in white or a pale colour would vanish on the bar: it stands on grey then.
+  const QColor c = ToQColor(FColor);
+  const bool pale = c.lightness() > 200;
+  setAutoFillBackground(pale);
+  p.setColor(QPalette::Button,
+             pale ? QColor(0x80, 0x80, 0x80) : QApplication::palette().color(QPalette::Button));
   setPalette(p);
   QFont f = font();
   f.setBold(true);

@@ -7,6 +7,7 @@
 #include "mainwindow/ShapePalette.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
+#include "tables/DrawGrid.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -167,29 +168,35 @@ void TMainForm::SetTableTool(int Tool, int PenState, bool CheckSelf, const char*
 void TMainForm::ActTool_NoneExecute() {
   // The insertion button stays down: the surface reads it for the follow-up and the repeat.
   SetTableTool(dtSelect, prpsNone, true, "ActTool_None");
+  ApplyDrawGridTool(prdtNone);
   if (TPqReportPmm* s = Surface(*this)) s->SetCursorNumber(crDefault);
 }
 
 void TMainForm::ActTool_DrawLineExecute() {
   SetTableTool(dtGrid, prpsDrawGrid, true, "ActTool_DrawLine");
+  ApplyDrawGridTool(prdtDrawLine);
   if (TPqReportPmm* s = Surface(*this)) s->InsertStyle = isInsert;
   PressButton(QStringLiteral("btnGrid"));
 }
 
 void TMainForm::ActTool_ErasureExecute() {
   SetTableTool(dtEraser, prpsNone, true, "ActTool_Erasure");
+  ApplyDrawGridTool(prdtErasure);
 }
 
 void TMainForm::ActTool_ShowLineExecute() {
   SetTableTool(dtRepen, prpsNone, true, "ActTool_ShowLine");
+  ApplyDrawGridTool(prdtShowLine);
 }
 
 void TMainForm::ActTool_HideLineExecute() {
   SetTableTool(dtErpen, prpsNone, true, "ActTool_HideLine");
+  ApplyDrawGridTool(prdtHideLine);
 }
 
 void TMainForm::ActTool_HandExecute() {
   SetTableTool(dtHand, prpsNone, false, "ActTool_Hand");
+  ApplyDrawGridTool(prdtNone);
   Action(QStringLiteral("ActTool_None"))->setChecked(true);
 }
 

@@ -64,10 +64,16 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   SetUpPictures();
   SetUpSerialCommands();
   CreateFormatCommands();
+  CreateTableCommands();
+  CreateTextLayoutCommands();
+  CreateObjectEditCommands();
   CreateMenus();
   ConnectViewAndPages();
   ConnectCopies();
+  ConnectGrid();
   ConnectCharMap();
+  SetUpOptionsCommands();
+  SetUpHelpCommands();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
   ConnectSurfaceEvents();
@@ -251,6 +257,10 @@ void TMainForm::CreateLayout() {
   for (const char* a : {"ActFormat_AlignL", "ActFormat_AlignC", "ActFormat_AlignR", "ActFormat_AlignT",
                         "ActFormat_AlignM", "ActFormat_AlignB"})
     tbSetupTool->addAction(Action(QString::fromLatin1(a)));
+  // Three bars are too wide for one row: the text bar keeps the first row, the table and the
+  // property bars share the second.
+  addToolBarBreak();
+  addToolBar(Qt::TopToolBarArea, tbGridTool);
   tbProperty = makeBar("tbProperty");
   for (const char* a : {"ActFormat_BackColor", "ActInsert_insShadow", "ActInsert_insGradient"})
     tbProperty->addAction(Action(QString::fromLatin1(a)));

@@ -28,6 +28,10 @@ class QTabBar;
 class QTabWidget;
 class QTimer;
 class QToolBar;
+class QToolButton;
+class QDoubleSpinBox;
+class QSpinBox;
+class TDrawGrid;
 class QWidget;
 class TColorButton;
 class TPqControl;
@@ -58,6 +62,9 @@ class TVRuler;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TApplyChoice;
+class TLabelCopies;
+class TPqReportPmm;
+struct TDrawReportDesignAddGridParam;
 struct TSampleSlot;
 
 struct TSurfaceParts {
@@ -66,6 +73,18 @@ struct TSurfaceParts {
 };
 // Makes a design surface widget with its document side.
 TSurfaceParts CreateDesignSurface(QWidget* Parent);
+
+// An item of the line width, line style or gradient menu: its command, the Tag it gives the
+// button, its image and, for widths, the width in tenths of a millimetre.
+struct TLineMenuItem {
+  const char* Action;
+  int Tag;
+  int Image;
+  int Tenths;
+};
+const std::vector<TLineMenuItem>& LineWidthItems();
+const std::vector<TLineMenuItem>& LineStyleItems();
+const std::vector<TLineMenuItem>& GradientItems();
 
 // One command of the main window.
 struct TMainAction {
@@ -136,6 +155,26 @@ public:
   QSize LabelPixelSize() const;
   // Handles dropped files in order; Pos is a point of the design surface's widget.
   void DropFiles(const QStringList& Files, const QPoint& Pos);
+  // Scanner import into the selected boxes and cells, and the external picture editor.
+  void ActIns_TwainExecute();
+  void ActEditImageExecute();
+  // ---- options, help, remote support and user samples (MainFormOptions.cpp, MainFormHelp.cpp) ----
+  void ActFile_EnvironExecute();
+  void ActEdit_ClearClipExecute();
+  // The font box lists each face in its own look, or all in the box's font.
+  void ShowFontPreviews(bool On);
+  void ActHelp_HelpExecute();
+  // Opens the how-to topic of that number in the help window.
+  void mnuHowTextClick(int Number);
+  void ActHelp_HelperExecute();
+  void btnWebClick();
+  void ActiHelp_ShowMsgExecute();
+  void ActRegUserExecute();
+  void ActView_SampleExecute();
+  // The folder of the last data file a drop opened.
+  QString OpenDBPath;
+  // The help window, made on first use.
+  QWidget* HelpWindow = nullptr;
   // The shape palette under the shape button.
   TShapePalette* pnlShape = nullptr;
   // Runs a handler the surface asks for by name; false when this window has none of that name.
@@ -234,9 +273,31 @@ public:
 
   // ---- copies of objects on other labels (MainFormCopies.cpp) ----
   void ActEdit_ApplyExecute();
-  // Asks for the labels to copy to; false when cancelled.
-  virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, bool ResizeEnabled);
+  // Repeats a box over the labels FromLabel..EndLabel as linked copies (with the template copy);
+  // the box itself stays and the caller removes it. False (and nothing changed) on failure.
+  bool CopyFrameToLabels(TPqControl* AControl, int FromLabel, int EndLabel, int SizeMode);
+  // The copy routines on a surface, adding sheets through the page command.
+  TLabelCopies LabelCopiesOn(TPqReportPmm& Report);
+  // Asks for the labels to copy to (the apply-to-labels dialog); false when cancelled.
+  virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, int PerSheet,
+                              bool ResizeEnabled);
   void ConnectCopies();
+  // A change of the selected object at SelIndex (change code Change) reaches its linked copies.
+  void LinkSelObjApply(int SelIndex, int Change);
+  // After undo or redo restored a template copy: its copies on every sheet follow.
+  void MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY) override;
+  void MoveAllVisibleDLine(const QString& OnlyName, int DX, int DY) override;
+  void MoveAllVisiblePolygon(const QString& OnlyName, int DX, int DY) override;
+  void MoveAllVisibleGrid(const QString& OnlyName, int DX, int DY) override;
+
+  // ---- making tables on the labels (MainFormGrid.cpp) ----
+  void ActGrid_AddGridExecute();
+  // The make-table question's start values for the shown sheet; false without a label stock.
+  bool FillAddGridParam(TDrawReportDesignAddGridParam& AParam);
+  // Lays out the table in the first label of the shown sheet and copies it into the chosen labels;
+  // false when nothing was made.
+  bool MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam);
+  void ConnectGrid();
 
   // ---- new document and label stock (MainFormStock.cpp) ----
   void ActFile_NewExecute();
@@ -396,6 +457,10 @@ public:
   void RotateSelection(bool Right);
   void btnTransClick();
   void btnLockClick();
+  // The commands and the picture command's form for the one selected object.
+  void RefreshCommandsFor(TPqControl* Obj);
+  // The design surface takes the keyboard when it can.
+  void FocusReport();
   // One undo step for Obj around Change (property group Group), then Number handed on to the
   // linked copies.
   void RecordChange(TPqControl* Obj, int Group, int Number, int SelIndex,
@@ -412,6 +477,71 @@ public:
   TColorButton* LineColorBtn = nullptr;
   TColorButton* btnSColor = nullptr;
   TColorButton* btnEColor = nullptr;
+  // ---- text layout, spacing and line breaking (MainFormTextLayout.cpp) ----
+  void CreateTextLayoutCommands();
+  // The layout method Tag (TShapeReserve) given to the selected frames.
+  void ApplyTextMethod(int Tag);
+  // The layout menu's item Reserve checked; Image (when not -1) on the layout button.
+  void ShowTextMethod(int Reserve, int Image);
+  void spnGabChange();
+  void spnCGabChange();
+  void spnCharScaleChange();
+  // The spacing boxes show the selection without applying it.
+  void ShowSpacing(const TPropertyView& View);
+  void ActEdit_WordwrapExecute();
+  void ActEdit_SameTextExecute();
+  void mnuLineTextClick();
+  // The open memo and its object sized to the memo's text.
+  void FitInplaceMemo();
+  void mnuOriSizeClick();
+  QMenu* pmTextMethod = nullptr;
+  QToolButton* btnTextMethod = nullptr;
+  int btnTextMethodTag = 0;
+  QDoubleSpinBox* spnGab = nullptr;
+  QDoubleSpinBox* spnCGab = nullptr;
+  QSpinBox* spnCharScale = nullptr;
+  QToolButton* btnGab = nullptr;
+  QToolButton* btnCGab = nullptr;
+  QToolButton* btnCharScale = nullptr;
+  // ---- editing a picture or barcode; the barcode as a picture (PropertyBar.cpp) ----
+  void ActEdit_ImageExecute();
+  void ActEdit_BarcodeExecute();
+  void ActSave_BarcodeExecute() override;
+  void ActCopy_BarcodeExecute() override;
+  void CreateObjectEditCommands();
+  // ---- table commands and the line settings of the tool bars (MainFormTable.cpp) ----
+  void CreateTableCommands();
+  // The border parts (bits: 1 left, 2 top, 4 right, 8 bottom, 16 inner horizontal, 32 inner
+  // vertical, 64 and 128 the diagonals) of the selected cells of every selected table on or off.
+  void SetCellFrames(int Parts, bool Switch);
+  // The width, style and gradient direction of the buttons' Tags applied to the selection.
+  void ApplyLineWidth();
+  void ApplyLineStyle();
+  // Toggle: the gradient command switches each object's gradient on or off.
+  void ApplyGradient(bool Toggle);
+  void ActGrid_AvgRowExecute();
+  void ActGrid_AvgColExecute();
+  void ActGrid_CellPropertyExecute();
+  // The cell setup dialog for the selected cells of Grid; true when it was confirmed.
+  virtual bool ShowDrawGridCellSetup(TDrawGrid& Grid);
+  // The line tool (TPqReportDrawGridTool) of every table of the selected page.
+  void ApplyDrawGridTool(int Tool);
+  // Border width in pixels at Dpi for the width menu's Tag.
+  static int LineWidthPixels(int Tag, int Dpi);
+  // The menu's item Item checked and shown (image and hint) on the button.
+  static void ShowMenuItemOnButton(QToolButton* Button, QMenu* Menu, int Item);
+  static void CheckFirstWhenNoneChecked(QMenu* Menu);
+  QToolButton* btnLW = nullptr;
+  QToolButton* btnLS = nullptr;
+  QToolButton* btnGrade = nullptr;
+  QToolButton* btnGridFrame = nullptr;
+  QMenu* pmLWPopup = nullptr;
+  QMenu* pmLSPopup = nullptr;
+  QMenu* pmGDirection = nullptr;
+  QMenu* pmFramePopup = nullptr;
+  int btnLWTag = 0;
+  int btnLSTag = 0;
+  int btnGradeTag = 0;
   // ---- the data side (MainFormData.cpp) ----
   // The data-link panel (nullptr until rows are first linked); the data window is FInspector.
   TDBPanel* DBPanel = nullptr;
@@ -492,6 +622,13 @@ private:
   std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);
   std::map<QString, QAction*> FActions;
+  // A command of a menu the command list does not hold, made once under its name.
+  QAction* AddMenuCommand(const QString& Name);
+  // 0 break at spaces, 1 break at the frame's width, 2 outline text.
+  void BreakLines(int Kind);
+  void ApplySpacing(int Group, const std::function<void(TPqControl&)>& Change);
+  void ExportBarcode(bool Save);
+  bool FBreakFromAction = false;
   std::map<int, QLabel*> FStatus;
   TSurfaceParts FSurface, FTemplate;
   TMainFormLink* FPreviousLink = nullptr;
@@ -503,7 +640,11 @@ private:
   // A picture box placed at a document point; false (and a message) when the file is no picture.
   bool DropPicture(const QString& File, const TPoint& At);
   void DropText(const QString& File, const TPoint& At);
+  void DropTextAsData(const QString& File, const TPoint& At);
+  void DropWorkbook(const QString& File);
   void SetUpSerialCommands();
+  void SetUpOptionsCommands();
+  void SetUpHelpCommands();
   void PressButton(const QString& Name);
   void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
   void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);

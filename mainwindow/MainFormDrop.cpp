@@ -1,18 +1,24 @@
-// Files dropped on the main window: text files become a text box or merge data, pictures become
-// picture boxes at the drop point, documents are opened.
+// Files dropped on the main window: text files become a text box or merge data, workbooks become
+// merge data, pictures become picture boxes at the drop point, documents are opened.
 #include "base/PqSysUtils.h"
+#include "datawindow/DataWindow.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
+#include "surface/MsgTexts.h"
 #include "surface/PictureLoading.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QMimeData>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
 #include <cmath>
@@ -105,6 +111,8 @@ void TMainForm::DropFiles(const QStringList& Files, const QPoint& Pos) {
       if (!s) break;
     } else if (IsPictureExtension(ext)) {
       if (!DropPicture(file, at)) break;
+    } else if (ext == QLatin1String("xls") || ext == QLatin1String("xlsx")) {
+      DropWorkbook(file);
     }
   }
   unsetCursor();
@@ -154,6 +162,10 @@ void TMainForm::DropText(const QString& File, const TPoint& At) {
                                  QStringLiteral("이 파일의 내용을 문자열로 처리할까요?\n(예: 문자열로 개체 "
                                                 "만들기\n아니오: 자료로 불러오기\n취소: 작업 취소"),
                                  QStringLiteral("텍스트 파일 처리"), 35);
+  if (answer == IDNO) {
+    DropTextAsData(File, At);
+    return;
+  }
   if (answer != IDYES) return;
   TPqReportPmm* s = Surface(*this);
   if (!s->GetSelectedPage()) return;
@@ -175,4 +187,49 @@ void TMainForm::DropText(const QString& File, const TPoint& At) {
   state.RecordCreation(*s, box);
   s->Store->SetModified(true);
   RepaintObjectArea(box->GetBoundsRect());
+}
+
+void TMainForm::DropTextAsData(const QString& File, const TPoint& At) {
+  if (!FInspector) return;
+  bool ok = false;
+  const QString text = ReadTextFile(File, &ok);
+  if (!ok) return;
+  // The text goes in as a paste would, so the sheet splits it into cells the same way.
+  QGuiApplication::clipboard()->setText(text);
+  if (pgSelect->currentIndex() != 1)
+    pgSelect->setCurrentIndex(1);
+  else
+    pgSelectChange(1);
+  if (TSheetTableView* view = FInspector->cxSpreadBook->ActiveView())
+    if (!view->selectionModel()->hasSelection()) view->setCurrentIndex(view->model()->index(0, 0));
+  FInspector->actPasteExecute();
+  IsChangeStart = true;
+  TPoint corner;
+  const int label = LabelCellAt(Surface(*this)->GetSelectedPage(), At.X + 1, At.Y + 1, corner);
+  // A name without a full stop links what the sheet holds now.
+  FInspector->LoadAndLinkFile(QString::number(label));
+  IsChangeStart = false;
+  pgSelect->setCurrentIndex(0);
+  drReport->Invalidate();
+}
+
+void TMainForm::DropWorkbook(const QString& File) {
+  if (!FInspector) return;
+  const QString folder = QFileInfo(File).absolutePath();
+  if (FInspector->LinkPaperNDB()) {
+    QString question;
+    MsgText(QStringLiteral("LinkOpenDB"), question);
+    if (PqSys.Dlg().MsgYesNo(nullptr, question, QStringLiteral("용지와 자료가 연결됨"), 36) != IDYES) return;
+    FInspector->IsOpenDB = true;
+    FInspector->LoadFile(File);
+    OpenDBPath = folder;
+    if (mnuShowMsg && mnuShowMsg->isChecked()) {
+      QString note;
+      MsgText(QStringLiteral("OpenDB"), note);
+      PqSys.Dlg().MsgInfo(nullptr, note, QStringLiteral("TAGWELL"), MB_OK | MB_ICONINFORMATION);
+    }
+    return;
+  }
+  OpenDBPath = folder;
+  FInspector->LoadAndLinkFile(File);
 }

@@ -10,6 +10,7 @@
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/EffectPanels.h"
 #include "mainwindow/Icons.h"
+#include "mainwindow/LineGlyphs.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "platform/RichText.h"
@@ -494,6 +495,56 @@ void TMainForm::btnLockClick() {
     if (all) ApplyToLinkedCopies(int(i), 41);
   }
   if (unlocked) ShowProperty();
+  if (selected.size() == 1) RefreshCommandsFor(selected.front());
+}
+
+void TMainForm::RefreshCommandsFor(TPqControl* Obj) {
+  TPqReportPmm* surface = Surface(*this);
+  if (!surface) return;
+  TSurfaceMainLink& link = SurfaceMainLink();
+  const bool english = Application.IsEnglish();
+  // The picture command inserts or, when there is a picture to take away, removes it.
+  auto pictureCommand = [&](bool Remove) {
+    const QString a = QStringLiteral("ActInsert_insImage");
+    link.SetActionImageIndex(a, Remove ? 164 : 111);
+    if (QAction* action = Action(a)) {
+      action->setText(Remove
+                          ? (english ? QStringLiteral("Clear picture(&P)") : QStringLiteral("그림 제거(&P)"))
+                          : (english ? QStringLiteral("Picture(&P)") : QStringLiteral("그림 삽입(&P)")));
+      action->setToolTip(
+          Remove ? (english ? QStringLiteral("Clear picture") : QStringLiteral("개체에 그림을 제거"))
+                 : (english ? QStringLiteral("Inserting picture") : QStringLiteral("개체에 그림을 삽입")));
+    }
+  };
+  if (auto* grid = dynamic_cast<TDrawGrid*>(Obj)) {
+    TDrawGridCell* cell = grid->SelectedCells.Count() > 0 ? grid->SelectedCells.GetItem(0) : nullptr;
+    const bool picture = cell && cell->CellType == pgctImage && !cell->Image.Picture.Empty();
+    if (cell && cell->CellType == pgctImage) {
+      link.SetActionEnabled(QStringLiteral("btnEditImg"), picture);
+      link.SetActionEnabled(QStringLiteral("mnuEditImage"), picture);
+    }
+    pictureCommand(picture);
+    surface->UpdatePopupMenu(4);
+  } else if (auto* frame = dynamic_cast<TdCustomFrame*>(Obj)) {
+    if (frame->LinkDB) {
+      surface->UpdatePopupMenu(2);
+      return;
+    }
+    const bool rich =
+        frame->HasTextCells() && frame->FirstTextCell()->GetText().contains(QLatin1String("{\rtf1\ansi"));
+    const bool editing = surface->InplaceRTFEditor() && surface->InplaceRTFEditor()->isVisible();
+    surface->UpdatePopupMenu(rich ? (editing ? 6 : 7) : 1);
+    const bool picture = frame->Image.Made() && !frame->Image->Picture.Empty();
+    link.SetActionEnabled(QStringLiteral("ActEditImage"), picture);
+    pictureCommand(picture);
+  } else {
+    surface->UpdatePopupMenu(3);
+  }
+}
+
+void TMainForm::FocusReport() {
+  if (QWidget* surface = Surface(*this); surface && surface->isVisible() && surface->isEnabled())
+    surface->setFocus();
 }
 
 void TMainForm::CreateFormatCommands() {
@@ -557,10 +608,12 @@ void TMainForm::CreateFormatCommands() {
   tbProperty->addWidget(btnEColor);
   connect(btnEColor, &TColorButton::Picked, this, [this] { FaceColorChange(false); });
   auto* right = button(tbProperty, "BtnRightRotate", -1, false);
-  right->setIcon(ButtonImage(right->objectName()));
+  right->setIcon(ButtonImage(right->objectName()).isNull() ? QuarterTurnGlyph(true)
+                                                           : ButtonImage(right->objectName()));
   connect(right, &QToolButton::clicked, this, [this] { RotateSelection(true); });
   auto* left = button(tbProperty, "BtnLeftRotate", -1, false);
-  left->setIcon(ButtonImage(left->objectName()));
+  left->setIcon(ButtonImage(left->objectName()).isNull() ? QuarterTurnGlyph(false)
+                                                         : ButtonImage(left->objectName()));
   connect(left, &QToolButton::clicked, this, [this] { RotateSelection(false); });
 
   if (auto* b = findChild<QToolButton*>(QStringLiteral("btnAlign"))) {
@@ -568,6 +621,8 @@ void TMainForm::CreateFormatCommands() {
     connect(b, &QToolButton::clicked, this, &TMainForm::btnAlignClick);
   }
   CreateEffectPanels(*this);
+  if (auto* b = findChild<QToolButton*>(QStringLiteral("btn3D")); b && b->icon().isNull())
+    b->setIcon(DepthGlyph());
   if (auto* b = findChild<QToolButton*>(QStringLiteral("btnTrans"))) {
     b->setEnabled(true);
     b->setCheckable(true);

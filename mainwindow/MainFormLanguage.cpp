@@ -103,6 +103,8 @@ void TMainForm::CreateMenus() {
 void TMainForm::ApplyLanguageImages(bool English) {
   for (const TLayoutImage& l : LayoutImages) {
     const QIcon icon = MainImage(English ? l.English : l.Korean);
+    // Commands that draw their own glyph keep it.
+    if (icon.isNull()) continue;
     const QString name = QString::fromLatin1(l.Name);
     if (QAction* a = Action(name))
       a->setIcon(icon);

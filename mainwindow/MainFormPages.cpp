@@ -8,7 +8,9 @@
 
 #include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/Store.h"
 #include "document/frames/Frame.h"
+#include "document/frames/Line.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QTabBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,99 @@ QString Msg(const char* Key) {
 
 QString FirstPageName() {
   return Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번");
+}
+
+// A part made on first use takes the template's; a template part never made stands for the
+// defaults, and so does a copy's part that is given up.
+template <class P> void FollowPart(P& Own, const P& Templ) {
+  if (const auto* t = Templ.Peek())
+    Own->Assign(t);
+  else
+    Own.reset();
+}
+
+// A copy of a template frame takes the template's look; what it is locked against stays its own.
+void FollowFrame(TdCustomFrame& O, const TdCustomFrame& T, bool AllLock) {
+  if (AllLock) O.SetRestrictions(T.GetRestrictions());
+  int left = O.Left, top = O.Top, width = O.Width, height = O.Height;
+  // The copy keeps its place in its own label.
+  if (!O.HasRestriction(crNoMove)) {
+    left = O.IndexLeft + (T.Left - T.IndexLeft);
+    top = O.IndexTop + (T.Top - T.IndexTop);
+  }
+  if (!O.HasRestriction(crNoResize)) {
+    width = T.Width;
+    height = T.Height;
+  }
+  O.SetBounds(left, top, width, height);
+  if (!O.HasRestriction(crNoRotation)) O.SetAngle(T.GetAngle());
+
+  O.Color = T.Color;
+  O.SelColor = T.SelColor;
+  *O.Brush = *T.Brush;
+  *O.SelBrush = *T.SelBrush;
+  O.Transparent = T.Transparent;
+  FollowPart(O.Shadow, T.Shadow);
+  FollowPart(O.Gradient, T.Gradient);
+  O.AlHorzPos = T.AlHorzPos;
+  O.AlVertPos = T.AlVertPos;
+  // Each copy's barcode carries its own label's text.
+  if (T.Barcode.Made() || O.Barcode.Made()) {
+    const QString own = O.Barcode.Made() ? O.Barcode->GetText() : QString();
+    FollowPart(O.Barcode, T.Barcode);
+    if (!own.isEmpty()) O.Barcode->SetText(own);
+  }
+  FollowPart(O.Art, T.Art);
+  TTextCells& oc = *O.TextCells;
+  const TTextCells& tc = *T.TextCells;
+  oc.SetAngle2(tc.GetAngle2());
+  oc.SetDWidth(tc.GetDWidth());
+  oc.SetTBColor(tc.GetTBColor());
+  oc.SetTEColor(tc.GetTEColor());
+  oc.SetTVisible(tc.GetTVisible());
+  O.ZipColor = T.ZipColor;
+  O.ZipPanelColor = T.ZipPanelColor;
+  O.Upturn = T.Upturn;
+  O.LayText = T.LayText;
+  if (O.HasRestriction(crNoEdit)) return;
+  O.Frame->Assign(T.Frame.get());
+  // An equal font is left alone, so that a copy that follows the surface font goes on doing so.
+  if (!(*O.Font == *T.Font)) O.ChangeFont(*T.Font);
+  oc.SetALineGab(tc.GetALineGab());
+  oc.SetACharGab(tc.GetACharGab());
+  oc.SetCharLeftStart(tc.GetCharLeftStart());
+  oc.SetCharTopStart(tc.GetCharTopStart());
+  oc.SetEqualHoriz(tc.GetEqualHoriz());
+  oc.SetEqualVert(tc.GetEqualVert());
+  oc.SetCharScale(tc.GetCharScale());
+  O.WordWrap = T.WordWrap;
+}
+
+// A copy of a template line moves by as much as the template's points moved since they were read,
+// from where its own points were read.
+void FollowLine(TCustomDiagramLine& O, TCustomDiagramLine& T, bool AllLock) {
+  if (AllLock) O.SetRestrictions(T.GetRestrictions());
+  if (!O.HasRestriction(crNoMove)) {
+    const TStretchHandles& oldOwn = O.OldHandles();
+    const TStretchHandles& oldTempl = T.OldHandles();
+    const int n = std::min({O.Handles->Count(), T.Handles->Count(), oldOwn.Count(), oldTempl.Count()});
+    if (n > 0) {
+      O.Handles->BeginUpdate();
+      for (int i = 0; i < n; ++i) {
+        const TPointX moved = T.Handles->Items(i)->GetOrPoint();
+        const TPointX from = oldTempl.Items(i)->GetOrPoint();
+        const TPointX base = oldOwn.Items(i)->GetOrPoint();
+        O.Handles->Items(i)->SetOrPoint(TPointX(base.X + moved.X - from.X, base.Y + moved.Y - from.Y));
+      }
+      O.Handles->EndUpdate();
+      O.HandlesMoved();
+    }
+  }
+  if (O.HasRestriction(crNoEdit)) return;
+  O.AlHorzPos = T.AlHorzPos;
+  O.AlVertPos = T.AlVertPos;
+  if (!(*O.Font == *T.Font)) O.ChangeFont(*T.Font);
+  O.TextCells->SetALineGab(T.TextCells->GetALineGab());
 }
 
 } // namespace
@@ -212,31 +308,36 @@ void TMainForm::PagesChange(int Index) {
   merge.RemovePageDBCompo(*page);
   merge.CreatePageDBCompo(Index);
 
-  // Copies of template objects follow the template where their restrictions allow it.
+  // Copies of template objects follow the template where their restrictions allow it. Showing a
+  // sheet is no edit of the user's: nothing of it goes into the undo store.
   TPqPage& templ = merge.TemplatePage();
   if (page->Count() > 0 && templ.Count() > 0) {
     const bool allLock = ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"),
                                       QStringLiteral("AllLock")) == QLatin1String("True");
-    for (int t = 0; t < templ.Count(); ++t) {
-      auto* tf = dynamic_cast<TdCustomFrame*>(templ.GetDControls(t));
-      if (!tf || tf->OnlyName.isEmpty()) continue;
-      for (int o = 0; o < page->Count(); ++o) {
-        auto* of = dynamic_cast<TdCustomFrame*>(page->GetDControls(o));
-        if (!of || of->OnlyName != tf->OnlyName) continue;
-        if (allLock) of->SetRestrictions(tf->GetRestrictions());
-        int left = of->Left, top = of->Top, width = of->Width, height = of->Height;
-        if (!of->HasRestriction(crNoMove)) {
-          left = of->IndexLeft + (tf->Left - tf->IndexLeft);
-          top = of->IndexTop + (tf->Top - tf->IndexTop);
+    TPqStore& store = *drReport->Store;
+    const bool stopped = store.StopStore;
+    store.StopStore = true;
+    try {
+      for (int t = 0; t < templ.Count(); ++t) {
+        TPqControl* tobj = templ.GetDControls(t);
+        if (tobj->OnlyName.isEmpty()) continue;
+        auto* tf = dynamic_cast<TdCustomFrame*>(tobj);
+        auto* tl = dynamic_cast<TCustomDiagramLine*>(tobj);
+        if (!tf && !tl) continue;
+        for (int o = 0; o < page->Count(); ++o) {
+          TPqControl* obj = page->GetDControls(o);
+          if (obj->OnlyName != tobj->OnlyName) continue;
+          if (auto* of = dynamic_cast<TdCustomFrame*>(obj); of && tf)
+            FollowFrame(*of, *tf, allLock);
+          else if (auto* ol = dynamic_cast<TCustomDiagramLine*>(obj); ol && tl)
+            FollowLine(*ol, *tl, allLock);
         }
-        if (!of->HasRestriction(crNoResize)) {
-          width = tf->Width;
-          height = tf->Height;
-        }
-        of->SetBounds(left, top, width, height);
-        if (!of->HasRestriction(crNoRotation)) of->SetAngle(tf->GetAngle());
       }
+    } catch (...) {
+      store.StopStore = stopped;
+      throw;
     }
+    store.StopStore = stopped;
   }
   UpdatePageControls();
   drReport->Invalidate();

@@ -6,8 +6,12 @@
 #include "document/frames/Line.h"
 #include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
+#include "document/text/ArtText.h"
+#include "document/text/TextEffects.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/Scanner.h"
 #include "surface/PictureLoading.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
@@ -18,6 +22,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLibrary>
+#include <QPainter>
 #include <QToolButton>
 #include <cmath>
 
@@ -28,6 +36,14 @@ TPqReportPmm* Surface(const TMainForm& F) {
 }
 
 const QString InsertImage = QStringLiteral("ActInsert_insImage");
+
+bool HasText(TdCustomFrame& F) {
+  return F.HasTextCells() && !F.FirstTextCell()->GetText().isEmpty();
+}
+
+TAATexture& Texture(TdCustomFrame& F) {
+  return F.Art->Effect().FontEffect().Texture();
+}
 
 } // namespace
 
@@ -154,7 +170,14 @@ void TMainForm::ActInsert_insImageExecute() {
       t->InvalidateSelectedCells();
     }
     for (TdCustomFrame* f : frames) {
-      record(f, 210, [f] { f->GetPicture()->Clear(); });
+      // A box with text carries its picture as the texture of its art text.
+      if (HasText(*f))
+        record(f, 210, [f] {
+          f->Art->SetVisible(false);
+          Texture(*f).SetPicture(TPicture());
+        });
+      else
+        record(f, 210, [f] { f->GetPicture()->Clear(); });
       f->Invalidate();
     }
     setState(false);
@@ -205,7 +228,17 @@ void TMainForm::ActInsert_insImageExecute() {
     setState(true);
   }
   for (TdCustomFrame* f : frames) {
-    if (newBox) {
+    f->Art->Effect().FontEffect().Shadow().SetAlpha(100);
+    f->Art->SetVisible(true);
+    if (newBox && HasText(*f)) {
+      TPicture pic;
+      if (!LoadImg(file, pic) || pic.Empty()) {
+        ShowPictureError();
+        return;
+      }
+      Texture(*f).SetPicture(pic);
+      f->Art->SetVisible(true);
+    } else if (newBox) {
       TPicture pic;
       if (!LoadImg(file, pic) || pic.Empty()) {
         ShowPictureError();
@@ -237,13 +270,160 @@ void TMainForm::ActInsert_insImageExecute() {
         ShowPictureError();
         return;
       }
-      record(f, 210, [&] {
+      const bool onText = TextMode();
+      record(f, onText ? 43 : 210, [&] {
         f->SetTransparent(true);
         f->Image->Transparent = true;
-        f->GetPicture()->Assign(pic);
+        if (onText) {
+          Texture(*f).SetAEnabled(true);
+          Texture(*f).SetPicture(pic);
+        } else {
+          f->GetPicture()->Assign(pic);
+        }
       });
     }
     setState(true);
     f->Invalidate();
   }
+}
+
+// A picture wider than one label at 100 % is shrunk to the label's width, and then to its height,
+// keeping its proportions; a narrower one is used as it is.
+QImage FitScanToLabel(const QImage& Image, QSize Label) {
+  if (Label.isEmpty() || Image.width() <= Label.width()) return Image;
+  int w = Label.width();
+  int h = int(std::lround(double(w) * Image.height() / Image.width()));
+  if (h > Label.height()) {
+    const int bh = h;
+    h = Label.height();
+    w = int(std::lround(double(h) / bh * w));
+  }
+  return Image.scaled(std::max(1, w), std::max(1, h), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_RGB888);
+}
+
+void TMainForm::ActIns_TwainExecute() {
+  ListApplyed.Clear();
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  std::vector<TdCustomFrame*> frames;
+  std::vector<TDrawGrid*> tables;
+  for (int i = 0; page && i < page->SelectedCount(); ++i) {
+    if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i))) frames.push_back(f);
+    if (auto* t = dynamic_cast<TDrawGrid*>(page->GetSelectedObject(i))) tables.push_back(t);
+  }
+  if (frames.empty() && tables.empty()) {
+    PqSys.Dlg().MsgInfo(nullptr, QStringLiteral("먼저 그림을 입력할 개체를 선택하십시오"));
+    return;
+  }
+  const bool english = Application.IsEnglish();
+  const QStringList sources = TScanner::Sources();
+  if (sources.isEmpty()) {
+    PqSys.Dlg().MsgErr(nullptr,
+                       english ? QStringLiteral("No scanner or camera was found.")
+                               : QStringLiteral("스캐너나 카메라를 찾을 수 없습니다."),
+                       QStringLiteral("TAGWELL"), 16);
+    return;
+  }
+  QInputDialog choose(this);
+  choose.setObjectName(QStringLiteral("dlgSelectSource"));
+  choose.setWindowTitle(english ? QStringLiteral("Select source") : QStringLiteral("입력 장치 선택"));
+  choose.setLabelText(english ? QStringLiteral("Scanner or camera:") : QStringLiteral("스캐너 또는 카메라:"));
+  choose.setComboBoxItems(sources);
+  choose.setTextValue(sources.constFirst());
+  if (ShowModal(choose) != mrOk) return;
+  QImage image;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    image = TScanner::Acquire(choose.textValue());
+  } catch (const Exception& E) {
+    QGuiApplication::restoreOverrideCursor();
+    PqSys.Dlg().MsgErr(nullptr, E.Message(), QStringLiteral("TAGWELL"), 16);
+    return;
+  }
+  QGuiApplication::restoreOverrideCursor();
+  if (image.isNull()) return;
+  TPicture whole;
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetImage(image.convertToFormat(QImage::Format_RGB888));
+  whole.SetGraphic(std::move(bitmap));
+  for (TDrawGrid* t : tables) {
+    for (int i = 0; i < t->SelectedCells.Count(); ++i) {
+      TDrawGridCell* cell = t->SelectedCells.GetItem(i);
+      cell->SetCellType(pgctImage);
+      cell->SetPicture(whole);
+    }
+    t->InvalidateSelectedCells();
+  }
+  TPicture fitted;
+  auto small = std::make_unique<TBitmap>();
+  small->SetImage(FitScanToLabel(image, LabelPixelSize()));
+  fitted.SetGraphic(std::move(small));
+  for (TdCustomFrame* f : frames) {
+    const bool undo = !s->Store->StopStore;
+    std::unique_ptr<TPqStoreMgr> entry;
+    if (undo) {
+      entry = std::make_unique<TPqStoreMgr>();
+      s->StoreData(*entry, QStringLiteral("Update"), 210, true, f, false);
+    }
+    f->GetPicture()->Assign(fitted);
+    f->Frame->SetVisible(false);
+    if (undo) {
+      s->StoreData(*entry, QStringLiteral("Update"), 210, false, f, false);
+      s->Store->Store(entry.release());
+    }
+    s->Store->SetModified(true);
+    f->Invalidate();
+  }
+}
+
+void TMainForm::ActEditImageExecute() {
+  ShowExplain(-1, false);
+  ListApplyed.Clear();
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() != 1) return;
+  auto* f = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0));
+  if (!f) return;
+  // The editor in the program folder comes before any other on the machine.
+  QLibrary library(ProgramPath(QStringLiteral("EImg")));
+  if (!library.load()) {
+    library.setFileName(QStringLiteral("EImg"));
+    if (!library.load()) {
+      PqSys.Dlg().MsgErr(nullptr, QStringLiteral("EImg.dll 파일을 찾을 수 없습니다"), QStringLiteral("Error"),
+                         16);
+      return;
+    }
+  }
+  using TEditImage = bool (*)();
+  const auto edit = reinterpret_cast<TEditImage>(library.resolve("EditImage"));
+  if (!edit) {
+    PqSys.Dlg().MsgErr(nullptr, QStringLiteral("EImg.dll 파일이 주소를 얻는 데 실패하였습니다"),
+                       QStringLiteral("Error"), 16);
+    library.unload();
+    return;
+  }
+  const TPicture& pic = *f->GetPicture();
+  TBitmap source(pic.Width(), pic.Height());
+  source.MutableImage().fill(Qt::white);
+  if (!pic.Empty()) {
+    QPainter painter(&source.MutableImage());
+    pic.Graphic()->Draw(painter, QRectF(0, 0, pic.Width(), pic.Height()));
+  }
+  source.SaveToFile(ProgramPath(QStringLiteral("Source.bmp")));
+  const QString dest = ProgramPath(QStringLiteral("Dest.bmp"));
+  if (edit() && QFileInfo::exists(dest)) {
+    try {
+      TPicture edited;
+      edited.LoadFromFile(dest);
+      f->GetPicture()->Assign(edited);
+      s->Store->SetModified(true);
+      f->Invalidate();
+    } catch (const Exception&) {
+      // An unreadable answer leaves the picture as it was.
+      ShowPictureError();
+    }
+    QFile::remove(dest);
+  }
+  library.unload();
 }

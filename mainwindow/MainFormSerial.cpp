@@ -92,12 +92,6 @@ QFont QtFontOf(const TFont& F) {
   return f;
 }
 
-// Places a box in every label of a range. Until linked copies can be made here, the box stays
-// where it was drawn and the caller keeps it.
-bool CopyBoxToLabels(TMainForm&, TdCustomFrame&, int /*FromLabel*/, int /*EndLabel*/) {
-  return false;
-}
-
 } // namespace
 
 void TMainForm::SetUpSerialCommands() {
@@ -288,8 +282,11 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   box->SerialSNum = out.FromLabel;
   box->SerialENum = out.EndLabel;
   if (out.FromLabel != out.EndLabel && out.EndLabel != 0 &&
-      CopyBoxToLabels(*this, *box, out.FromLabel, out.EndLabel))
+      CopyFrameToLabels(box, out.FromLabel, out.EndLabel, 0)) {
+    // The copies replace the box; its removal is no step of its own.
+    TStopStore keep(*s->Store);
     RemoveBox(*page, box);
+  }
   s->update();
   link.SetActionImageIndex(action, 167);
 }

@@ -1,14 +1,26 @@
 // The property bar and the status bar follow the selection of the design surface; the font boxes
 // change the open editor or the selected objects.
+#include "base/PqIni.h"
+#include "base/PqSysUtils.h"
+#include "datawindow/BarcodeSetup.h"
+#include "datawindow/DataWindow.h"
+#include "document/DataWindowLink.h"
+#include "document/frames/Frame.h"
+#include "document/pages/LabelSize.h"
+#include "document/pages/Page.h"
+#include "mainwindow/ColorButton.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PropertyDisplay.h"
 #include "platform/Application.h"
 #include "surface/InplaceEditors.h"
+#include "surface/MsgTexts.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
+#include "tables/DrawGrid.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QTextCursor>
 
 namespace {
@@ -45,6 +57,20 @@ void TMainForm::ApplyPropertyView(const TPropertyView& View) {
         a->setCheckable(true);
         a->setChecked(it->second);
       }
+  if (View.LineStyleItem) ShowMenuItemOnButton(btnLS, pmLSPopup, *View.LineStyleItem);
+  if (View.LineWidthItem) ShowMenuItemOnButton(btnLW, pmLWPopup, *View.LineWidthItem);
+  if (View.GradientItem && pmGDirection) {
+    for (QAction* a : pmGDirection->actions())
+      a->setChecked(false);
+    ShowMenuItemOnButton(btnGrade, pmGDirection, *View.GradientItem);
+  }
+  if (View.TextMethodItem) ShowTextMethod(*View.TextMethodItem, View.TextMethodImage.value_or(-1));
+  for (auto [button, colour] : {std::pair{LineColorBtn, View.LineColor},
+                                {btnSColor, View.StartColor},
+                                {btnEColor, View.EndColor},
+                                {FontColor, View.FontColor}})
+    if (button && colour) button->SetColor(*colour);
+  ShowSpacing(View);
   const QSignalBlocker quietName(findChild<QComboBox*>(QStringLiteral("cboFN")));
   const QSignalBlocker quietSize(findChild<QComboBox*>(QStringLiteral("cmbFS")));
   if (View.FontName)
@@ -87,7 +113,10 @@ void TMainForm::OnRTFSelectionChanged() {
 
 void TMainForm::FontNameChange() {
   auto* box = findChild<QComboBox*>(QStringLiteral("cboFN"));
-  if (TPqReportPmm* surface = Surface(*this); surface && box) surface->ApplyFontName(box->currentText());
+  TPqReportPmm* surface = Surface(*this);
+  if (!surface || !box) return;
+  surface->ApplyFontName(box->currentText());
+  if (surface->InplaceMemoEditor() && surface->InplaceMemoEditor()->isVisible()) FitInplaceMemo();
 }
 
 void TMainForm::FontSizeChange() {
@@ -97,6 +126,7 @@ void TMainForm::FontSizeChange() {
   QString text = box->currentText();
   const QString typed = text;
   surface->ApplyFontSize(text);
+  if (surface->InplaceMemoEditor() && surface->InplaceMemoEditor()->isVisible()) FitInplaceMemo();
   if (text != typed) {
     const QSignalBlocker quiet(box);
     box->setEditText(text);
@@ -110,4 +140,113 @@ void TMainForm::RepaintObjectArea(const TRect& ARect) {
 
 void TMainForm::ActEdit_TextExecute() {
   if (TPqReportPmm* surface = Surface(*this)) surface->DblClick();
+}
+
+void TMainForm::ActEdit_ImageExecute() {
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page || !FInspector) return;
+  // The picture row of the data window's property list: tables keep it further down.
+  for (int i = 0; i < page->SelectedCount(); ++i)
+    FInspector->SetItemIndex(dynamic_cast<TDrawGrid*>(page->GetSelectedObject(i)) ? 29 : 10);
+}
+
+void TMainForm::ActEdit_BarcodeExecute() {
+  ShowExplain(-1, false);
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page) return;
+  TdCustomFrame* frame = nullptr;
+  int index = 0;
+  for (; index < page->SelectedCount(); ++index) {
+    TPqControl* obj = page->GetSelectedObject(index);
+    if (!dynamic_cast<TDrawGrid*>(obj) && (frame = dynamic_cast<TdCustomFrame*>(obj))) break;
+  }
+  if (!frame) return;
+  const bool sameText = TPqStrUtils().StrToBool(
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SameText")));
+  TDBarcode& barcode = *frame->Barcode;
+  const QString keptText = barcode.GetText();
+  const TBarCodeType keptType = barcode.GetBarCodeType();
+  const bool keptVisible = barcode.GetVisible();
+  TBarcodeSetupParam in;
+  in.Barcode = &barcode;
+  in.IsCreateBarcode = false;
+  in.FromLabel = frame->SerialSNum;
+  in.EndLabel = frame->SerialENum;
+  in.SelPageIndex = Word(surface->GetPageIndex());
+  in.PageCount = Word(surface->GetPages()->Count());
+  const TIndexLabelSize* stock = page->GetLabelSize();
+  in.LabelNumPerPage = Word(stock ? std::max(1, stock->fColumns * stock->fRows) : 1);
+  in.MaxVal = Word(std::clamp(int(in.LabelNumPerPage) * int(in.PageCount), 1, 65535));
+  in.Changed = false;
+  TBarcodeSetupParam out;
+  ShowBarcodeSetup(in, out);
+  if (!out.Changed) {
+    barcode.SetText(keptText);
+    barcode.SetBarCodeType(keptType);
+    barcode.SetVisible(keptVisible);
+    frame->Invalidate();
+    return;
+  }
+  frame->Invalidate();
+  if (sameText && surface->HasLinkedCopy(frame)) {
+    QString question;
+    MsgText(QStringLiteral("AppliedObj"), question);
+    if (MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+      ListApplyed.Clear();
+      // The copies follow the frame that was edited, wherever it stands in the selection.
+      ApplyToLinkedCopies(index, 50);
+    }
+  }
+}
+
+void TMainForm::ExportBarcode(bool Save) {
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() != 1) return;
+  auto* frame = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0));
+  if (!frame || dynamic_cast<TDrawGrid*>(frame) || !frame->Barcode.Made() || !frame->Barcode->GetVisible())
+    return;
+  TDBarcode& barcode = *frame->Barcode;
+  if (frame->LinkDB) {
+    TMergeCell cell;
+    if (DataWindowLink().GetCell(frame->DBRow, frame->DBCol, cell) && !cell.DisplayText.isEmpty())
+      barcode.SetText(cell.DisplayText);
+  }
+  const TRect r = frame->DisplayRect();
+  TBitmap scratch;
+  scratch.SetSize(std::max(1, r.Right), std::max(1, r.Bottom));
+  TCanvas& canvas = scratch.Canvas();
+  const TFont oldFont = canvas.Font;
+  canvas.Font.Assign(*frame->Font);
+  frame->ClipBlock(canvas);
+  try {
+    barcode.DrawBarcode(canvas, r, 0, !Save, Save, barcode.GetHumanReadable() != poNone, frame->GetAngle());
+  } catch (...) {
+    frame->UnclipBlock(canvas);
+    canvas.Font.Assign(oldFont);
+    throw;
+  }
+  frame->UnclipBlock(canvas);
+  canvas.Font.Assign(oldFont);
+}
+
+void TMainForm::ActSave_BarcodeExecute() {
+  ExportBarcode(true);
+}
+
+void TMainForm::ActCopy_BarcodeExecute() {
+  ExportBarcode(false);
+}
+
+void TMainForm::CreateObjectEditCommands() {
+  const std::pair<const char*, void (TMainForm::*)()> commands[] = {
+      {"ActEdit_Image", &TMainForm::ActEdit_ImageExecute},
+      {"ActEdit_Barcode", &TMainForm::ActEdit_BarcodeExecute},
+      {"ActSave_Barcode", &TMainForm::ActSave_BarcodeExecute},
+      {"ActCopy_Barcode", &TMainForm::ActCopy_BarcodeExecute}};
+  for (const auto& [name, handler] : commands)
+    if (QAction* a = Action(QString::fromLatin1(name)))
+      connect(a, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
 }

@@ -5,6 +5,7 @@
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
 #include "surface/PqReportPmm.h"
+#include "tables/DrawGrid.h"
 
 #include <QTextCharFormat>
 
@@ -31,6 +32,38 @@ void PictureCommand(bool Has, const char* RemoveHint, TPropertyView& V) {
   V.Image[a] = Has ? 164 : 111;
   V.Caption[a] = Has ? QStringLiteral("그림 제거(&P)") : QStringLiteral("그림 삽입(&P)");
   V.Hint[a] = Has ? QString::fromUtf8(RemoveHint) : QStringLiteral("개체에 그림을 삽입");
+}
+
+// One selected cell: its font, alignment, colours, borders and gradient.
+void CellView(const TDrawGrid& Grid, const TDrawGridCell& C, TPropertyView& V) {
+  V.Down[QStringLiteral("btnNone")] = true;
+  V.Enabled[QStringLiteral("ActInsert_insImage")] = true;
+  const QString picture = QStringLiteral("ActInsert_insImage");
+  const bool hasPicture = C.CellType == pgctImage && !C.Image.Picture.Empty();
+  if (C.CellType == pgctImage) V.Enabled[QStringLiteral("ActEditImage")] = hasPicture;
+  V.Image[picture] = hasPicture ? 164 : 111;
+  V.Caption[picture] = hasPicture ? QStringLiteral("그림 제거(&P)") : QStringLiteral("그림 삽입(&P)");
+  V.Hint[picture] = hasPicture ? QStringLiteral("셀에 그림을 제거") : QStringLiteral("셀에 그림을 삽입");
+  V.Image[QStringLiteral("ActInsert_insGradient")] = C.GradiIs ? 166 : 113;
+  StyleButtons(*C.Font, V);
+  // Cells have no "same" alignment: anything but left and centre shows as right.
+  AlignButtons(C.AlHorzPos == 3 ? 1 : C.AlHorzPos, C.AlVertPos, V);
+  V.FontName = C.Font->Name;
+  V.FontSize = C.Font->GetSize();
+  V.FontColor = C.Font->Color;
+  V.LineColor = C.FrameLLPen.Color;
+  V.StartColor = C.Color;
+  V.EndColor = C.EColor;
+  V.Down[QStringLiteral("btnTrans")] = !Grid.ShowVisibleCell;
+  V.GradientItem = C.GradiIs ? int(C.GradiDirection) : 0;
+  const std::pair<bool, Byte> sides[] = {
+      {C.FrameIsL, C.FrameSL}, {C.FrameIsT, C.FrameST}, {C.FrameIsR, C.FrameSR}, {C.FrameIsB, C.FrameSB}};
+  for (const auto& [shown, style] : sides)
+    if (shown) {
+      V.LineStyleItem = LineStyleItem(style);
+      break;
+    }
+  V.LineWidthItem = C.FrameLLPen.Width;
 }
 
 } // namespace
@@ -175,10 +208,16 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
     v.CharScale = f->TextCells->GetCharScale();
     const TRect r = f->GetBoundsRect();
     v.Geometry = GeometryText(r.Left, r.Top, r.Width(), r.Height(), English);
-  } else if (o->ClassName() == QLatin1String("TDrawGrid")) {
+  } else if (auto* grid = dynamic_cast<TDrawGrid*>(o)) {
     const TRect real = TPqRectFun::Zoom(o->RealDisplayRect(), Report.GetViewScale());
     const TRect d = o->DisplayRect();
     v.Geometry = GeometryText(d.Left, d.Top, real.Width(), real.Height(), English);
+    if (grid->SelectedCells.Count() == 1)
+      CellView(*grid, *grid->SelectedCells.GetItem(0), v);
+    else if (grid->SelectedCells.Count() >= 2)
+      for (const char* b : {"btnBold", "btnItalic", "btnUnderline", "btnLeft", "btnCenter", "btnRight",
+                            "btnTop", "btnMiddle", "btnBottom"})
+        v.Down[QString::fromLatin1(b)] = false;
   }
   return v;
 }

@@ -37,7 +37,10 @@ public:
   }
   void SetActionEnabled(const QString& Name, bool Value) override {
     TSurfaceMainLink::SetActionEnabled(Name, Value);
-    if (QAction* a = F.Action(Name)) a->setEnabled(Value);
+    if (QAction* a = F.Action(Name))
+      a->setEnabled(Value);
+    else if (auto* w = F.findChild<QWidget*>(Name); w && !w->isWindow())
+      w->setEnabled(Value); // buttons and boxes of the tool bars without a command of their own
     // The menu item of the character map is the command itself.
     if (Name == QLatin1String("mnuCharBox"))
       if (QAction* a = F.Action(QStringLiteral("ActInsWord"))) a->setEnabled(Value);
@@ -58,6 +61,7 @@ public:
     if (QAction* a = F.Action(Name); a && Index >= 0) a->setIcon(MainImage(Index));
   }
   void ShowProperty() override { F.ShowProperty(); }
+  void LinkSelObjApply(int SelIndex, int Change) override { F.LinkSelObjApply(SelIndex, Change); }
   // A handler named after a command ("ActTool_NoneExecute") runs that command when it works.
   void Execute(const QString& Handler) override {
     if (Handler == QLatin1String("OnRTFSelectionChanged")) {

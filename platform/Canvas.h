@@ -100,8 +100,8 @@ enum : unsigned {
   DT_END_ELLIPSIS = 0x8000,
 };
 
-// Vertical placement of text in a box.
-enum TTextLayout { tlTop, tlCenter, tlBottom };
+// Vertical placement of text in a box; one byte, as every object and cell keeps one.
+enum TTextLayout : Byte { tlTop, tlCenter, tlBottom };
 
 // World transform modes.
 enum : int { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 2, MWT_RIGHTMULTIPLY = 3 };

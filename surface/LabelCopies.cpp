@@ -291,7 +291,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
           TStretchHandle* hd = l.Handles->Items(h);
           hd->SetOrPoint(TPointX(hd->GetOrX() + dx, hd->GetOrY() + dy));
         }
-        const_cast<TStretchHandles&>(l.OldHandles()).Assign(l.Handles.get());
+        l.KeepHandlesAsOld();
         ClearKindFlags(O);
       } else if (kind == TCopyKind::Table) {
         auto& g = static_cast<TDrawGrid&>(O);

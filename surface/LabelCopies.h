@@ -21,14 +21,15 @@ struct TLabelRange {
   int Count() const { return EndLabel - FromLabel + 1; }
 };
 
-// The choices of the apply-to-labels dialog; until that dialog exists a plain stand-in fills
-// them (ActEdit_ApplyExecute asks through TLabelRangeAsker).
+// The choices of the apply-to-labels dialog.
 struct TApplyChoice {
   enum TKind { All, CurrentSheet, OneLabel, Run } Kind = CurrentSheet;
   int SheetLabel = 1; // OneLabel
   int RunFirst = 1;   // Run
   int RunCount = 1;   // Run
   int SizeMode = 0;   // 0 as it is, 1 label size, 2 one bleed larger than the label
+  // With SizeMode 0: the alignments inside the label (0..2 horizontal, 7..9 vertical), in order.
+  std::vector<int> AlignTags;
 };
 
 // The range a choice stands for on a document of PageCount sheets of PerSheet labels, with the

@@ -148,8 +148,11 @@ TdCustomFrame* TPqMergeEngine::NewBox(TPqPage& APage) {
     if (!dynamic_cast<TdCustomFrame*>(made.get())) made = std::make_unique<TMergeSquare>(&APage);
   }
   auto* box = static_cast<TdCustomFrame*>(made.release());
-  // Made outside the name search, the box still gets the usual name on its page.
+  // Made outside the name search, the box still gets the usual name on its page, and the text
+  // cell a new frame starts with: the scope above also means "a record brings its own cells", and
+  // without a cell the record's text has nowhere to be drawn.
   box->MakeDefaultName();
+  if (!box->HasTextCells()) box->TextCells->Add()->SetBounds(0, 0, 100, 100);
   APage.AddObject(box);
   box->SetDiagram(&APage);
   return box;

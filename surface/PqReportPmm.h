@@ -367,11 +367,13 @@ protected:
   int FUpdatingSel = 0;
   bool FShowLinkPoints = false;
 
+public:
+  // True when another object shares Obj's link name (elsewhere, or beside it under another name).
+  bool HasLinkedCopy(TPqControl* Obj) const;
+
 private:
   void ShowMemoEditor(TTextCell* Cell);
   void ShowRTFEditor(TTextCell* Cell);
-  // True when another object shares Obj's link name (elsewhere, or beside it under another name).
-  bool HasLinkedCopy(TPqControl* Obj) const;
   void AskSameText(TPqControl* Obj, bool SerialCheck);
   void ApplyObjectFont(const std::function<void(TFont&)>& Change, int ChangeNumber);
   class TDiagramMemo* FInplaceMemo = nullptr;

@@ -109,9 +109,10 @@ TGridFrameChecks GridFrameChecks(const std::vector<TGridCellFrame>& Cells) {
       }
     }
     c.Left = c.Right = c.Top = c.Bottom = c.ToLeftTop = c.ToRightTop = true;
-    // An inner line needs two rows (or two columns) of cells to lie between.
-    c.HorzCenter = top < bottom;
-    c.VertCenter =
+    // An inner line needs two rows (or two columns) of cells to lie between. The command named
+    // after the horizontal centre sets the inner vertical lines, so its mark follows those.
+    c.VertCenter = top < bottom;
+    c.HorzCenter =
         std::any_of(span.begin(), span.end(), [](const auto& s) { return s.second.first < s.second.second; });
     for (const TGridCellFrame& f : Cells) {
       const auto [first, last] = span[f.Row];
@@ -119,18 +120,18 @@ TGridFrameChecks GridFrameChecks(const std::vector<TGridCellFrame>& Cells) {
       if (f.Col == last && !f.FrameIsR) c.Right = false;
       if (f.Row == top && !f.FrameIsT) c.Top = false;
       if (f.Row == bottom && !f.FrameIsB) c.Bottom = false;
-      if (f.Row < bottom && !f.FrameIsB) c.HorzCenter = false;
-      if (f.Row > top && !f.FrameIsT) c.HorzCenter = false;
-      if (f.Col < last && !f.FrameIsR) c.VertCenter = false;
-      if (f.Col > first && !f.FrameIsL) c.VertCenter = false;
+      if (f.Row < bottom && !f.FrameIsB) c.VertCenter = false;
+      if (f.Row > top && !f.FrameIsT) c.VertCenter = false;
+      if (f.Col < last && !f.FrameIsR) c.HorzCenter = false;
+      if (f.Col > first && !f.FrameIsL) c.HorzCenter = false;
       if (!f.DiagonalLeft) c.ToLeftTop = false;
       if (!f.DiagonalRight) c.ToRightTop = false;
     }
   }
-  c.Cross = c.HorzCenter && c.VertCenter;
+  c.Cross = c.VertCenter && c.HorzCenter;
   c.Outer = c.Left && c.Right && c.Top && c.Bottom;
   c.AllFrame = c.Outer && c.Cross;
-  c.AllNull = !(c.Left || c.Right || c.Top || c.Bottom || c.HorzCenter || c.VertCenter);
+  c.AllNull = !(c.Left || c.Right || c.Top || c.Bottom || c.VertCenter || c.HorzCenter);
   return c;
 }
 

@@ -36,8 +36,8 @@ enum TPqGridCellType : Byte {
   pgctNumber,
   pgctDate,
   pgctImage,
-  pgctCheckBox,
   pgctButton,
+  pgctCheckBox,
   pgctComboList,
   pgctStaticGrid
 };
@@ -563,6 +563,9 @@ public:
   void DrawToolPreview(const TRect& ARect1, const TRect& ARect2, TColor AColor);
   // Frame parts of the selected cells on or off, one undo step; then they are painted last.
   void SetSelectedCellFrames(TPqGridFrames AGridFrames, bool AVisible);
+  // The parts AOn switched on and AOff off in one undo step, which also holds what AAlso changes
+  // (the sides' pens and styles).
+  void SetSelectedCellFrames(TPqGridFrames AOn, TPqGridFrames AOff, const std::function<void()>& AAlso);
   void BringSelectedCellsToTop(int ACount);
   // The in-place edit box over a cell.
   void ShowEditor(TDrawGridCell* ACell);
@@ -624,6 +627,7 @@ private:
   void StretchTo(int ARight, int ABottom, int AScale);
   // Moves every cell by document units.
   void ShiftCells(int ADX, int ADY);
+  void ChangeSelectedCellFrames(TPqGridFrames AGridFrames, bool AVisible, std::vector<TRect>& rects);
   friend class TDrawGridRow;
   friend class TDrawGridCell;
   TColor FColor = clWhite;

@@ -497,60 +497,76 @@ void TDrawGrid::SetFramesInRect(const TRect& R, bool AVisible) {
 void TDrawGrid::SetSelectedCellFrames(TPqGridFrames AGridFrames, bool AVisible) {
   if (SelectedCells.Count() == 0) return;
   std::vector<TRect> rects;
-  RecordUpdate([&] {
-    if (AGridFrames == 0) {
-      for (int i = 0; i < SelectedCells.Count(); ++i) {
-        TDrawGridCell* c = SelectedCells.GetItem(i);
-        c->FrameIsT = c->FrameIsL = c->FrameIsB = c->FrameIsR = false;
-        c->DiagonalLeft = c->DiagonalRight = false;
-        rects.push_back(c->CanvasRect());
-      }
-      return;
-    }
-    std::vector<int> lefts, tops, rights, bottoms;
-    SelectedCells.GetLeftmosts(lefts);
-    SelectedCells.GetTopmosts(tops);
-    SelectedCells.GetRightmosts(rights);
-    SelectedCells.GetBottommosts(bottoms);
-    auto in = [](const std::vector<int>& V, int X) { return std::find(V.begin(), V.end(), X) != V.end(); };
-    auto has = [AGridFrames](TPqGridFrame F) { return (AGridFrames >> F) & 1; };
-    const int t = Round(ViewScale() / 10.0);
-    for (int i = 0; i < SelectedCells.Count(); ++i) {
-      TDrawGridCell* c = SelectedCells.GetItem(i);
-      const TRect cr = c->CanvasRect();
-      auto set = [&](bool& Flag, const TRect& Band) {
-        if (Flag == AVisible) return;
-        Flag = AVisible;
-        rects.push_back(Band);
-      };
-      const TRect left(cr.Left - t, cr.Top, cr.Left + t, cr.Bottom),
-          right(cr.Right - t, cr.Top, cr.Right + t, cr.Bottom);
-      const TRect top(cr.Left, cr.Top - t, cr.Right, cr.Top + t),
-          bottom(cr.Left, cr.Bottom - t, cr.Right, cr.Bottom + t);
-      const bool l = in(lefts, cr.Left), r = in(rights, cr.Right), tp = in(tops, cr.Top),
-                 b = in(bottoms, cr.Bottom);
-      if (has(pgfLeft) && l) set(c->FrameIsL, left);
-      if (has(pgfTop) && tp) set(c->FrameIsT, top);
-      if (has(pgfRight) && r) set(c->FrameIsR, right);
-      if (has(pgfBottom) && b) set(c->FrameIsB, bottom);
-      if (has(pgfHorz)) {
-        if (!tp) set(c->FrameIsT, top);
-        if (!b) set(c->FrameIsB, bottom);
-      }
-      if (has(pgfVert)) {
-        if (!l) set(c->FrameIsL, left);
-        if (!r) set(c->FrameIsR, right);
-      }
-      if (has(pgfDiagonalLeft)) set(c->DiagonalLeft, cr);
-      if (has(pgfDiagonalRight)) set(c->DiagonalRight, cr);
-    }
-    BringSelectedCellsToTop(CellCount());
-  });
+  RecordUpdate([&] { ChangeSelectedCellFrames(AGridFrames, AVisible, rects); });
   if (AGridFrames == 0) {
     if (TPqCustomReportPmm* report = GetReport()) report->Invalidate();
     return;
   }
   InvalidateRegion(rects);
+}
+
+void TDrawGrid::SetSelectedCellFrames(TPqGridFrames AOn, TPqGridFrames AOff,
+                                      const std::function<void()>& AAlso) {
+  if (SelectedCells.Count() == 0) return;
+  std::vector<TRect> rects;
+  RecordUpdate([&] {
+    if (AAlso) AAlso();
+    if (AOn) ChangeSelectedCellFrames(AOn, true, rects);
+    if (AOff) ChangeSelectedCellFrames(AOff, false, rects);
+  });
+  // Pens and styles may have changed anywhere in the selection.
+  if (TPqCustomReportPmm* report = GetReport()) report->Invalidate();
+}
+
+void TDrawGrid::ChangeSelectedCellFrames(TPqGridFrames AGridFrames, bool AVisible,
+                                         std::vector<TRect>& rects) {
+  if (AGridFrames == 0) {
+    for (int i = 0; i < SelectedCells.Count(); ++i) {
+      TDrawGridCell* c = SelectedCells.GetItem(i);
+      c->FrameIsT = c->FrameIsL = c->FrameIsB = c->FrameIsR = false;
+      c->DiagonalLeft = c->DiagonalRight = false;
+      rects.push_back(c->CanvasRect());
+    }
+    return;
+  }
+  std::vector<int> lefts, tops, rights, bottoms;
+  SelectedCells.GetLeftmosts(lefts);
+  SelectedCells.GetTopmosts(tops);
+  SelectedCells.GetRightmosts(rights);
+  SelectedCells.GetBottommosts(bottoms);
+  auto in = [](const std::vector<int>& V, int X) { return std::find(V.begin(), V.end(), X) != V.end(); };
+  auto has = [AGridFrames](TPqGridFrame F) { return (AGridFrames >> F) & 1; };
+  const int t = Round(ViewScale() / 10.0);
+  for (int i = 0; i < SelectedCells.Count(); ++i) {
+    TDrawGridCell* c = SelectedCells.GetItem(i);
+    const TRect cr = c->CanvasRect();
+    auto set = [&](bool& Flag, const TRect& Band) {
+      if (Flag == AVisible) return;
+      Flag = AVisible;
+      rects.push_back(Band);
+    };
+    const TRect left(cr.Left - t, cr.Top, cr.Left + t, cr.Bottom),
+        right(cr.Right - t, cr.Top, cr.Right + t, cr.Bottom);
+    const TRect top(cr.Left, cr.Top - t, cr.Right, cr.Top + t),
+        bottom(cr.Left, cr.Bottom - t, cr.Right, cr.Bottom + t);
+    const bool l = in(lefts, cr.Left), r = in(rights, cr.Right), tp = in(tops, cr.Top),
+               b = in(bottoms, cr.Bottom);
+    if (has(pgfLeft) && l) set(c->FrameIsL, left);
+    if (has(pgfTop) && tp) set(c->FrameIsT, top);
+    if (has(pgfRight) && r) set(c->FrameIsR, right);
+    if (has(pgfBottom) && b) set(c->FrameIsB, bottom);
+    if (has(pgfHorz)) {
+      if (!tp) set(c->FrameIsT, top);
+      if (!b) set(c->FrameIsB, bottom);
+    }
+    if (has(pgfVert)) {
+      if (!l) set(c->FrameIsL, left);
+      if (!r) set(c->FrameIsR, right);
+    }
+    if (has(pgfDiagonalLeft)) set(c->DiagonalLeft, cr);
+    if (has(pgfDiagonalRight)) set(c->DiagonalRight, cr);
+  }
+  BringSelectedCellsToTop(CellCount());
 }
 
 void TDrawGrid::BringSelectedCellsToTop(int ACount) {

@@ -302,8 +302,11 @@ void TDrawGridCell::ReadData(TPqReaderStream& Reader) {
   FrameSB = b.FrameS[2];
   FrameSR = b.FrameS[3];
   TPen* pens[4] = {&FrameLTPen, &FrameLLPen, &FrameLBPen, &FrameLRPen};
+  // The width codes are the pens' widths; the record keeps them only once.
+  Byte* codes[4] = {&FrameLTPenW, &FrameLLPenW, &FrameLBPenW, &FrameLRPenW};
   for (int i = 0; i < 4; ++i) {
     pens[i]->Width = b.PenWidth[i];
+    *codes[i] = b.PenWidth[i];
     pens[i]->Color = b.PenColor[i];
     pens[i]->Style = EnumOf<TPenStyle>(b.PenStyle[i], 9);
   }
@@ -523,6 +526,7 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
       rects.push_back(cell->CanvasRect());
     } else {
       LoadFromStream(reader, 0);
+      if (!forCell) MainFormLink().MoveAllVisibleGrid(OnlyName, 0, 0);
     }
   } catch (...) {
     if (report) report->SaveDataInfo = saved;

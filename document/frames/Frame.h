@@ -279,6 +279,10 @@ public:
   // The surface's zoom percentage (100 without a surface) and the page canvas.
   int GetViewScale() const;
 
+  // The last point of the mouse drag in progress, where Escape ends it. One drag runs at a time,
+  // so the frames share it rather than each keeping a copy.
+  static inline TPoint MovePt;
+
   // ---- fields ----
   // Grouped by size: a document holds tens of thousands of frames, and padding between
   // mixed sizes would cost each of them.
@@ -295,7 +299,6 @@ public:
   TRareString IndexName;
   int MinWidth = 5;
   int MinHeight = 5;
-  TPoint MovePt;
   int32_t Left = 0;
   int32_t Right = 0; // stored edge only; geometry uses Left + Width
   int32_t Height = 0;

@@ -46,6 +46,8 @@ public:
   // The handles as the line record last read them: the baseline for copying a change to the
   // line's linked copies.
   const TStretchHandles& OldHandles() const { return *FOldHandles; }
+  // The handles as they stand become that baseline, once a move has been carried to the copies.
+  void KeepHandlesAsOld() { FOldHandles->Assign(Handles.get()); }
   TLinkPoint* SourceLinkPoint() const;
   TLinkPoint* TargetLinkPoint() const;
 

@@ -295,10 +295,18 @@ void TCustomPolygonBlock::WriteSizeGroup(TPqWriterStream& Writer) {
 void TCustomPolygonBlock::ReadSizeGroup(TPqReaderStream& Reader) {
   Width = ClampSize(Reader.ReadInteger());
   Height = ClampSize(Reader.ReadInteger());
+  std::vector<TPoint> old;
   // The old vertices' handles stay in the list: the vertices read take them up again.
-  for (int i = 0; i < FPolygon->Count(); ++i)
+  for (int i = 0; i < FPolygon->Count(); ++i) {
+    old.push_back(FPolygon->Items(i)->GetP());
     FPolygon->Items(i)->PointHandle = nullptr;
+  }
   FPolygon->ReadData(Reader);
+  // How far each vertex went: the linked copies move theirs by as much.
+  std::vector<TPoint>& moves = MainFormLink().TmpPolyPnts;
+  moves.assign(std::min<size_t>(old.size(), size_t(FPolygon->Count())), TPoint());
+  for (size_t i = 0; i < moves.size(); ++i)
+    moves[i] = TPoint(FPolygon->Items(int(i))->GetX() - old[i].X, FPolygon->Items(int(i))->GetY() - old[i].Y);
   MatchVertexHandles();
   PolygonChanged();
 }

@@ -22,16 +22,45 @@ void TCollectionItem::Changed(bool AllItems) {
   if (FCollection) FCollection->ItemChanged(AllItems ? nullptr : this);
 }
 
+TCollectionItemList::~TCollectionItemList() {
+  while (FCount > 0)
+    Take(FCount - 1);
+  if (FCapacity > 1) delete[] FMany;
+}
+
+void TCollectionItemList::Insert(int Index, std::unique_ptr<TCollectionItem> Item) {
+  if (FCount == FCapacity) {
+    const int32_t capacity = FCapacity < 4 ? 4 : FCapacity * 2;
+    auto** grown = new TCollectionItem*[capacity];
+    std::copy(Slots(), Slots() + FCount, grown);
+    if (FCapacity > 1) delete[] FMany;
+    FMany = grown;
+    FCapacity = capacity;
+  }
+  TCollectionItem** at = Slots();
+  std::move_backward(at + Index, at + FCount, at + FCount + 1);
+  at[Index] = Item.release();
+  ++FCount;
+}
+
+std::unique_ptr<TCollectionItem> TCollectionItemList::Take(int Index) {
+  TCollectionItem** at = Slots();
+  std::unique_ptr<TCollectionItem> item(at[Index]);
+  std::move(at + Index + 1, at + FCount, at + Index);
+  --FCount;
+  return item;
+}
+
 TCollection::~TCollection() {
   // Items may look at their collection while they go; free them while it still exists.
-  while (!FItems.empty())
-    FItems.pop_back();
+  while (FItems.Count() > 0)
+    FItems.Take(FItems.Count() - 1);
 }
 
 TCollectionItem* TCollection::GetItem(int Index) const {
   if (Index < 0 || Index >= Count())
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-  return FItems[Index].get();
+  return FItems.At(Index);
 }
 
 TCollectionItem* TCollection::AddItem() {
@@ -43,24 +72,22 @@ TCollectionItem* TCollection::InsertItem(int Index) {
   auto item = CreateItem();
   item->FCollection = this;
   TCollectionItem* raw = item.get();
-  FItems.insert(FItems.begin() + Index, std::move(item));
+  FItems.Insert(Index, std::move(item));
   Changed();
   return raw;
 }
 
 void TCollection::Delete(int Index) {
   GetItem(Index);
-  auto item = std::move(FItems[Index]);
-  FItems.erase(FItems.begin() + Index);
-  item.reset();
+  FItems.Take(Index).reset();
   Changed();
 }
 
 void TCollection::Clear() {
-  if (FItems.empty()) return;
+  if (FItems.Count() == 0) return;
   BeginUpdate();
-  while (!FItems.empty())
-    FItems.pop_back();
+  while (FItems.Count() > 0)
+    FItems.Take(FItems.Count() - 1);
   FPendingChange = true;
   EndUpdate();
 }

@@ -44,6 +44,34 @@ private:
   TCollection* FCollection;
 };
 
+// The items a collection owns, in order. Nearly every collection of a document holds one item (an
+// object's text cell), which is kept in place; a second one moves them all to a block of their own.
+class TCollectionItemList {
+public:
+  TCollectionItemList() = default;
+  ~TCollectionItemList();
+  TCollectionItemList(const TCollectionItemList&) = delete;
+  TCollectionItemList& operator=(const TCollectionItemList&) = delete;
+
+  int Count() const { return FCount; }
+  TCollectionItem* At(int Index) const { return Slots()[Index]; }
+  // Index must lie in 0..Count().
+  void Insert(int Index, std::unique_ptr<TCollectionItem> Item);
+  // Index must lie in 0..Count()-1.
+  std::unique_ptr<TCollectionItem> Take(int Index);
+
+private:
+  TCollectionItem* const* Slots() const { return FCapacity > 1 ? FMany : &FOne; }
+  TCollectionItem** Slots() { return FCapacity > 1 ? FMany : &FOne; }
+
+  union {
+    TCollectionItem* FOne = nullptr;
+    TCollectionItem** FMany;
+  };
+  int32_t FCount = 0;
+  int32_t FCapacity = 1;
+};
+
 class TCollection : public TPersistent {
 public:
   TCollection() = default;
@@ -52,7 +80,7 @@ public:
   TCollection& operator=(const TCollection&) = delete;
   QString ClassName() const override { return QStringLiteral("TCollection"); }
 
-  int Count() const { return static_cast<int>(FItems.size()); }
+  int Count() const { return FItems.Count(); }
   TCollectionItem* GetItem(int Index) const;
   // Appends a new item of the collection's item class.
   TCollectionItem* AddItem();
@@ -77,7 +105,7 @@ protected:
 private:
   friend class TCollectionItem;
   void ItemChanged(TCollectionItem* Item);
-  std::vector<std::unique_ptr<TCollectionItem>> FItems;
+  TCollectionItemList FItems;
   int FUpdateCount = 0;
   bool FPendingChange = false;
 };

@@ -45,18 +45,15 @@ std::unique_ptr<TLinkPoints> TPqControl::MakeLinkPoints(TPqControl* Owner) {
   return std::make_unique<TLinkPoints>(Owner);
 }
 
-std::unique_ptr<TBrush> TPqControl::MakeLinkPointBrush(TPqControl*) {
-  auto brush = std::make_unique<TBrush>();
-  brush->Color = clBlack;
-  brush->Style = bsSolid;
-  return brush;
+TLinkSide::TLinkSide() {
+  LinkPointBrush.Color = clBlack;
+  LinkPointBrush.Style = bsSolid;
+  LinkPointPen.Color = clBlue;
+  LinkPointPen.Style = psSolid;
 }
 
-std::unique_ptr<TPen> TPqControl::MakeLinkPointPen(TPqControl*) {
-  auto pen = std::make_unique<TPen>();
-  pen->Color = clBlue;
-  pen->Style = psSolid;
-  return pen;
+std::unique_ptr<TLinkSide> TPqControl::MakeLinkSide(TPqControl*) {
+  return std::make_unique<TLinkSide>();
 }
 
 std::unique_ptr<TBlockDrawer> TPqControl::MakeDrawer(TPqControl*) {
@@ -69,8 +66,7 @@ TPqControl::~TPqControl() {
   FDestroying = true;
   Handles.reset();
   LinkPoints.reset();
-  LinkPointPen.reset();
-  LinkPointBrush.reset();
+  LinkSide.reset();
   Drawer.reset();
 }
 
@@ -102,12 +98,12 @@ void TPqControl::SelectedStateChanged() {
 }
 
 void TPqControl::LineAttached(TPqControl* Line, TLinkPoint* Point) {
-  if (OnLinkAdded) OnLinkAdded(this, Line, Point);
+  if (TLinkSide* side = LinkSide.Peek(); side && side->OnLinkAdded) side->OnLinkAdded(this, Line, Point);
   if (TPqCustomReportPmm* report = GetReport()) report->DoLinkAdded(this, Line, Point);
 }
 
 void TPqControl::LineDetached(TPqControl* Line, TLinkPoint* Point) {
-  if (OnLinkRemoved) OnLinkRemoved(this, Line, Point);
+  if (TLinkSide* side = LinkSide.Peek(); side && side->OnLinkRemoved) side->OnLinkRemoved(this, Line, Point);
   if (TPqCustomReportPmm* report = GetReport()) report->DoLinkRemoved(this, Line, Point);
 }
 
@@ -281,8 +277,8 @@ void TPqControl::PaintHandle(TCanvas& Canvas, TStretchHandle* Handle) {
 
 void TPqControl::PaintLinkPoint(TCanvas& Canvas, TLinkPoint* Point, const TPoint& P) {
   TCanvasObjectsSaver saver(Canvas);
-  Canvas.Brush = *LinkPointBrush;
-  Canvas.Pen = *LinkPointPen;
+  Canvas.Brush = LinkSide->LinkPointBrush;
+  Canvas.Pen = LinkSide->LinkPointPen;
   const int x = P.X, y = P.Y;
   switch (Point->Style()) {
   case ptEllipse:

@@ -30,30 +30,14 @@ class TRegion;
 
 using TDControlLinkEvent = std::function<void(TPqControl* Object, TPqControl* Line, TLinkPoint* Point)>;
 
-// A link callback as an object holds it: one pointer while unset, which nearly every object is.
-class TLinkEventSlot {
-public:
-  TLinkEventSlot() = default;
-  TLinkEventSlot(const TLinkEventSlot&) = delete;
-  TLinkEventSlot& operator=(const TLinkEventSlot&) = delete;
-  TLinkEventSlot& operator=(TDControlLinkEvent Value) {
-    if (Value)
-      FEvent = std::make_unique<TDControlLinkEvent>(std::move(Value));
-    else
-      FEvent.reset();
-    return *this;
-  }
-  TLinkEventSlot& operator=(std::nullptr_t) {
-    FEvent.reset();
-    return *this;
-  }
-  explicit operator bool() const { return FEvent != nullptr; }
-  void operator()(TPqControl* Object, TPqControl* Line, TLinkPoint* Point) const {
-    if (FEvent) (*FEvent)(Object, Line, Point);
-  }
-
-private:
-  std::unique_ptr<TDControlLinkEvent> FEvent;
+// What only the objects that lines attach to use: how their link points are drawn and who hears
+// of lines coming and going. Every other object holds one empty pointer for all of it.
+struct TLinkSide {
+  TLinkSide();
+  TBrush LinkPointBrush;
+  TPen LinkPointPen;
+  TDControlLinkEvent OnLinkAdded;
+  TDControlLinkEvent OnLinkRemoved;
 };
 
 // The component base: a name, a class name and the destroying state.
@@ -88,11 +72,11 @@ public:
   // without making them.
   TPartOnDemand<TStretchHandles, TPqBaseControl, &MakeHandles, &FillHandles> Handles{this};
   TPqPage* Diagram = nullptr;
+  QString Name;
+  // The one-byte fields last, together with the flag below, so that the kinds built on this one
+  // can put their own small fields right after them.
   TPqAlignment AlHorzPos = tpqLeftJustify;
   TTextLayout AlVertPos = tlTop;
-  QString Name;
-  // Last among the fields with the flag below, so that the kinds built on this one can put their
-  // own small fields right after them.
   TShapeReserve Reserve = srNone;
 
 protected:
@@ -104,8 +88,7 @@ protected:
 
 class TPqControl : public TPqBaseControl {
   static std::unique_ptr<TLinkPoints> MakeLinkPoints(TPqControl* Owner);
-  static std::unique_ptr<TBrush> MakeLinkPointBrush(TPqControl* Owner);
-  static std::unique_ptr<TPen> MakeLinkPointPen(TPqControl* Owner);
+  static std::unique_ptr<TLinkSide> MakeLinkSide(TPqControl* Owner);
   static std::unique_ptr<TBlockDrawer> MakeDrawer(TPqControl* Owner);
 
 public:
@@ -329,10 +312,7 @@ public:
   TRareString SerialTail;
   // Only lines and the objects lines attach to have link points; the rest never make them.
   TPartOnDemand<TLinkPoints, TPqControl, &MakeLinkPoints> LinkPoints{this};
-  TPartOnDemand<TBrush, TPqControl, &MakeLinkPointBrush> LinkPointBrush{this};
-  TPartOnDemand<TPen, TPqControl, &MakeLinkPointPen> LinkPointPen{this};
-  TLinkEventSlot OnLinkRemoved;
-  TLinkEventSlot OnLinkAdded;
+  TPartOnDemand<TLinkSide, TPqControl, &MakeLinkSide> LinkSide{this};
   TPartInside<TTextCells> TextCells{this};
   QString OnlyName;
   TRareString DControlID;

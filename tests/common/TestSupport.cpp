@@ -1,10 +1,12 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <dlfcn.h>
 
 TScriptedBoxes::TScriptedBoxes() {
   FPrevious = SetMessageBoxHook([this](const TMessageBoxCall& c) {
@@ -71,4 +73,31 @@ QString TestDataPath(const QString& Name) {
 
 bool HaveProgram(const char* Name) {
   return !QStandardPaths::findExecutable(QString::fromUtf8(Name)).isEmpty();
+}
+
+// SANE's test scanner keeps some of its read buffers for good (16-bit scans, extra frames of a
+// three-pass scan). SANE unloads the backend on exit, which would leave those leaks nameless; kept
+// loaded, they carry the backend's name and the suppression below keeps them out of our reports.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libsane-test\n";
+}
+
+void ConfigureTestScanner(const char* Lines) {
+  static const QString folder = [] {
+    for (const QString& lib : QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*")}, QDir::Dirs))
+      if (const QString path = QStringLiteral("/usr/lib/%1/sane/libsane-test.so.1").arg(lib);
+          QFile::exists(path))
+        dlopen(path.toLocal8Bit().constData(), RTLD_LAZY | RTLD_NODELETE);
+    const QString f =
+        QDir::temp().filePath(QStringLiteral("tw-sane-%1").arg(QCoreApplication::applicationPid()));
+    QDir().mkpath(f);
+    QFile dll(f + QStringLiteral("/dll.conf"));
+    if (dll.open(QIODevice::WriteOnly)) dll.write("test\n");
+    qputenv("SANE_CONFIG_DIR", f.toLocal8Bit());
+    return f;
+  }();
+  QFile conf(folder + QStringLiteral("/test.conf"));
+  if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  conf.write("number_of_devices 1\nresolution 20\n");
+  conf.write(Lines);
 }

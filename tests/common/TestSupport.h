@@ -40,5 +40,8 @@ bool HaveProgram(const char* Name);
 // The CUPS queue the printing tests print to: scripts/cups-queue adds it, TW_CUPS_QUEUE names
 // another.
 QString TestQueueName();
+// Points SANE at its test scanner alone (one device, 20 dpi) with these further test.conf lines.
+// SANE reads where its configuration lies once per process, so one folder serves the whole run.
+void ConfigureTestScanner(const char* Lines);
 // The standard output of a program run to its end (given up after three minutes).
 QString RunTool(const QString& Program, const QStringList& Args);

@@ -182,7 +182,7 @@ TEST(Control, NotifyAnchoredsTellsAttachedLinesOnce) {
   auto* line = f.Place<TTestLine>();
   TLinkPoint* end = line->LinkPoints->Add();
   int added = 0;
-  box->OnLinkAdded = [&](TPqControl* Object, TPqControl* Line, TLinkPoint* Point) {
+  box->LinkSide->OnLinkAdded = [&](TPqControl* Object, TPqControl* Line, TLinkPoint* Point) {
     EXPECT_EQ(Object, box);
     EXPECT_EQ(Line, line);
     EXPECT_EQ(Point, end);

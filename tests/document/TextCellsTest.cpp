@@ -389,3 +389,37 @@ TEST(TextCells, OnlyFollowingCellsTakeTheObjectsFont) {
   EXPECT_EQ(following->GetFont().Height, -40);
   EXPECT_EQ(stopped->GetFont().Height, before.Height);
 }
+
+// The first cell is kept inside the collection; growing past it and shrinking back must keep
+// every cell, in order, and free each one once.
+TEST(TextCells, CellsKeepTheirOrderAsTheCollectionGrowsAndShrinks) {
+  CellFixture f;
+  TTextCells& cells = *f.Obj->TextCells;
+  cells.Clear();
+  auto texts = [&] {
+    QStringList out;
+    for (int i = 0; i < cells.Count(); ++i)
+      out << cells.Items(i)->GetText();
+    return out.join(QLatin1Char(','));
+  };
+  auto insert = [&](int Index, const char* Text) {
+    static_cast<TTextCell*>(cells.InsertItem(Index))->SetText(QString::fromLatin1(Text));
+  };
+  insert(0, "b");
+  insert(0, "a");
+  EXPECT_EQ(texts(), "a,b");
+  for (const char* t : {"c", "d", "e", "f", "g", "h", "i"})
+    insert(cells.Count(), t);
+  insert(4, "x");
+  EXPECT_EQ(texts(), "a,b,c,d,x,e,f,g,h,i");
+  cells.Delete(0);
+  cells.Delete(3);
+  cells.Delete(cells.Count() - 1);
+  EXPECT_EQ(texts(), "b,c,d,e,f,g,h");
+  while (cells.Count() > 1)
+    cells.Delete(1);
+  EXPECT_EQ(texts(), "b");
+  insert(1, "z");
+  EXPECT_EQ(texts(), "b,z");
+  EXPECT_THROW(cells.Delete(2), EListError);
+}

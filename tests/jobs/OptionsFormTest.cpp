@@ -1,6 +1,8 @@
 // The options dialog: what it shows from User.ini, what Apply writes back and what Cancel leaves.
 #include "jobs/OptionsForm.h"
+#include "LanguageScope.h"
 #include "TestSupport.h"
+#include "base/Localization.h"
 #include "base/PqIni.h"
 #include "platform/Application.h"
 
@@ -8,10 +10,12 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -125,4 +129,74 @@ TEST_F(TOptions, MissingOrDamagedKeysShowTheirDefaults) {
   });
   EXPECT_EQ(Env("SystemFN"), QStringLiteral("맑은 고딕")) << "an empty face is written back as the default";
   EXPECT_EQ(Env("SystemFS"), QStringLiteral("9"));
+}
+
+TEST_F(TOptions, TheDefaultStockTabShowsAndStoresPaperCategoryAndProduct) {
+  SetEnv("LabelPaper", "0");
+  SetEnv("LabelKind", "0");
+  SetEnv("LabelList", "3");
+  const QByteArray before = UserIni();
+  Run([](TEnvironForm& f) {
+    EXPECT_EQ(f.lstPaper->currentRow(), 0);
+    EXPECT_EQ(f.LabelKindBox->currentRow(), 0);
+    ASSERT_GT(f.LabelListBox->count(), 15);
+    EXPECT_EQ(f.LabelListBox->currentRow(), 3);
+    EXPECT_FALSE(f.PreviewImage.isNull()) << "the remembered product is previewed";
+    EXPECT_EQ(f.LabelNum->text().toInt(), int(f.fLabelSize.fRows) * f.fLabelSize.fColumns);
+    // Going back to the first category of A4 preselects its fifteenth product.
+    f.LabelKindBox->setCurrentRow(0);
+    f.KindOldIndex = -1;
+    f.LabelKindBoxClick();
+    EXPECT_EQ(f.LabelListBox->currentRow(), 14);
+    f.LabelListBox->setCurrentRow(5);
+    QTest::mouseClick(static_cast<QPushButton*>(f.btnOk), Qt::LeftButton);
+  });
+  EXPECT_EQ(Env("LabelList"), QStringLiteral("5"));
+  EXPECT_EQ(Env("LabelPaper"), QStringLiteral("0"));
+  EXPECT_EQ(Env("LabelKind"), QStringLiteral("0"));
+
+  // The user paper has its single category; a product position beyond the list shows nothing
+  // and is kept as it was.
+  SetEnv("LabelPaper", "1");
+  SetEnv("LabelList", "9999");
+  Run([](TEnvironForm& f) {
+    EXPECT_EQ(f.lstPaper->currentRow(), 1);
+    EXPECT_EQ(f.LabelKindBox->count(), 1);
+    EXPECT_EQ(f.LabelListBox->currentRow(), -1);
+    EXPECT_TRUE(f.PreviewImage.isNull());
+    QTest::mouseClick(static_cast<QPushButton*>(f.btnOk), Qt::LeftButton);
+  });
+  EXPECT_EQ(Env("LabelPaper"), QStringLiteral("1"));
+  EXPECT_EQ(Env("LabelList"), QStringLiteral("9999"));
+  (void)before;
+}
+
+TEST_F(TOptions, TextsComeFromTheTextTableInEitherLanguage) {
+  for (int tag : {0, 1}) {
+    TLanguage language(tag);
+    Run([tag](TEnvironForm& f) {
+      const bool en = tag == 1;
+      EXPECT_EQ(f.windowTitle(), en ? QStringLiteral("Environment Options") : QStringLiteral("환경설정"));
+      EXPECT_EQ(f.Page->tabText(4), en ? QStringLiteral("et cetera") : QStringLiteral("기타"));
+      EXPECT_EQ(static_cast<QPushButton*>(f.btnOk)->text(),
+                en ? QStringLiteral("Apply(&A)") : QStringLiteral("적용(&A)"));
+      EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lblRecentNum"))->text(),
+                en ? QStringLiteral("Number of recent files") : QStringLiteral("최근파일수"));
+      auto* keep = static_cast<QComboBox*>(f.Control(QStringLiteral("AutoSaveOpt")));
+      EXPECT_EQ(keep->itemText(1),
+                en ? QStringLiteral("Reserve all") : QStringLiteral("모든 자동저장 파일 보관"));
+      // The picture-size choices have no rows of their own: Korean in both.
+      EXPECT_EQ(f.findChild<QAbstractButton*>(QStringLiteral("cbOriSize"))->text(),
+                QStringLiteral("원본크기로 불러오기"));
+      EXPECT_EQ(f.findChild<QAbstractButton*>(QStringLiteral("rdRatio"))->text(),
+                QStringLiteral("같은 비율로"));
+      // Every visible text was filled.
+      for (QAbstractButton* b : f.findChildren<QAbstractButton*>()) {
+        if (b->isVisibleTo(&f) && !qobject_cast<QTabBar*>(b->parentWidget())) {
+          EXPECT_FALSE(b->text().isEmpty()) << b->objectName().toStdString();
+        }
+      }
+      f.reject();
+    });
+  }
 }

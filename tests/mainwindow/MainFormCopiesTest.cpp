@@ -13,7 +13,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -54,6 +57,9 @@ struct TApplyWindow : ::testing::Test {
     stock->fHorizSpace = 0.1f;
     stock->fVertSpace = 0.15f;
     Form->ApplyLabelStock(stock);
+    // Two sheets: the dialog offers the labels the document has.
+    Form->ActPage_AddExecute();
+    Surface->SetPageIndex(0);
     Page = Surface->GetSelectedPage();
     Surface->Store->StopStore = true;
     Frame = new TdCustomFrame(Page);
@@ -85,7 +91,7 @@ TEST_F(TApplyWindow, TheApplyButtonCopiesTheFrameToTheChosenRun) {
     D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(20);
     D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(10);
     EXPECT_TRUE(D.findChild<QRadioButton*>(QStringLiteral("RangeCaption"))->isChecked());
-    EXPECT_TRUE(D.findChild<QComboBox*>(QStringLiteral("rdoResize"))->isEnabled());
+    EXPECT_TRUE(D.findChild<QGroupBox*>(QStringLiteral("rdoResize"))->isEnabled());
     return mrOk;
   });
   auto* button = Form->findChild<QToolButton*>(QStringLiteral("btnApply"));
@@ -118,6 +124,151 @@ TEST_F(TApplyWindow, ACancelledRangeChangesNothing) {
   SetModalHook(previous);
   EXPECT_EQ(Page->Count(), before);
   EXPECT_NE(Page->IndexOf(Frame), -1);
-  EXPECT_EQ(Surface->GetPages()->Count(), 1);
+  EXPECT_EQ(Surface->GetPages()->Count(), 2);
   EXPECT_TRUE(Boxes.empty());
+}
+
+TEST_F(TApplyWindow, BoldOnOneCopyReachesAllAndUndoKeepsThemInStep) {
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(20);
+    D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(10);
+    return mrOk;
+  });
+  Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
+  SetModalHook(previous);
+  ASSERT_EQ(Page->Count(), 2);
+  TPqControl* copy = Page->GetObj(0);
+  const QString name = copy->OnlyName;
+  std::vector<TPqControl*> all;
+  for (TPqPage* p : {Page, Surface->GetPages()->GetPage(1), Form->VirtualReport->GetSelectedPage()})
+    for (int i = 0; i < p->Count(); ++i)
+      if (p->GetObj(i)->OnlyName == name) all.push_back(p->GetObj(i));
+  ASSERT_EQ(all.size(), 11u);
+  auto boldCount = [&] {
+    return std::count_if(all.begin(), all.end(), [](TPqControl* O) { return O->Font->HasStyle(fsBold); });
+  };
+  auto saved = [&] {
+    TMemoryStream s;
+    Surface->SaveToStream(s);
+    return s.Bytes();
+  };
+  const QByteArray before = saved();
+  const int entries = Surface->Store->EntryCount();
+
+  Page->ClearSelecteds();
+  Page->AddSelected(copy);
+  auto* bold = Form->findChild<QToolButton*>(QStringLiteral("btnBold"));
+  ASSERT_NE(bold, nullptr);
+  QTest::mouseClick(bold, Qt::LeftButton);
+  EXPECT_EQ(boldCount(), 11);
+  EXPECT_EQ(Surface->Store->EntryCount(), entries + 1) << "one step: the template copy's";
+
+  Form->ActListUpdate();
+  Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+  EXPECT_EQ(boldCount(), 0);
+  EXPECT_EQ(saved(), before);
+  Form->ActListUpdate();
+  Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+  EXPECT_EQ(boldCount(), 11);
+}
+
+TEST_F(TApplyWindow, TickedAlignmentCentresTheCopiesInTheirLabels) {
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    D.findChild<QSpinBox*>(QStringLiteral("SheetEdit"))->setValue(5);
+    QTest::mouseClick(D.findChild<QCheckBox*>(QStringLiteral("CheckBox2")), Qt::LeftButton);
+    return mrOk;
+  });
+  Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
+  SetModalHook(previous);
+  ASSERT_EQ(Page->Count(), 1);
+  auto* copy = dynamic_cast<TdCustomFrame*>(Page->GetObj(0));
+  ASSERT_NE(copy, nullptr);
+  // Label 5 is row 2, column 2: its corner at (278.4, 206.4); 240 x 134 around a 100 x 40 box.
+  EXPECT_NEAR(copy->Left, 278.4 + 70, 2);
+  EXPECT_NEAR(copy->Top, 206.4 + 47, 2);
+}
+
+TEST_F(TApplyWindow, AFramedTextWithBarcodeOnEveryLabelOfFourSheetsFollowsAFontSize) {
+  Form->ActPage_AddExecute();
+  Form->ActPage_AddExecute();
+  Surface->SetPageIndex(0);
+  Surface->Store->StopStore = true;
+  Frame->TextCells->Add()->SetText(QStringLiteral("Monday"));
+  Frame->Frame->SetVisible(true);
+  Frame->Shadow->SetVisible(true);
+  Frame->Barcode->SetText(QStringLiteral("4006381333931"));
+  Frame->Barcode->SetVisible(true);
+  Frame->IsBarcode = true;
+  Surface->Store->StopStore = false;
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    QTest::mouseClick(D.findChild<QRadioButton*>(QStringLiteral("AllCaption")), Qt::LeftButton);
+    return mrOk;
+  });
+  Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
+  SetModalHook(previous);
+  ASSERT_EQ(Surface->GetPages()->Count(), 4);
+
+  // Every label of every sheet holds one copy, at the place the frame had in its own label.
+  std::vector<TPqControl*> all;
+  for (int p = 0; p < 4; ++p) {
+    TPqPage* sheet = Surface->GetPages()->GetPage(p);
+    std::vector<TdCustomFrame*> copies;
+    for (int i = 0; i < sheet->Count(); ++i)
+      if (auto* f = dynamic_cast<TdCustomFrame*>(sheet->GetObj(i))) copies.push_back(f);
+    ASSERT_EQ(copies.size(), 21u) << p;
+    std::sort(copies.begin(), copies.end(),
+              [](auto* a, auto* b) { return std::pair(a->Top, a->Left) < std::pair(b->Top, b->Left); });
+    for (int k = 0; k < 21; ++k) {
+      const double x = 28.8 + 249.6 * (k % 3), y = 57.6 + 148.8 * (k / 3);
+      EXPECT_NEAR(copies[k]->Left - x, 40 - 28.8, 1) << p << "/" << k;
+      EXPECT_NEAR(copies[k]->Top - y, 70 - 57.6, 1) << p << "/" << k;
+      EXPECT_EQ(copies[k]->OnlyName, copies[0]->OnlyName);
+      all.push_back(copies[k]);
+    }
+  }
+  TPqPage* templ = Form->VirtualReport->GetSelectedPage();
+  for (int i = 0; i < templ->Count(); ++i)
+    if (templ->GetObj(i)->OnlyName == all[0]->OnlyName) all.push_back(templ->GetObj(i));
+  ASSERT_EQ(all.size(), 85u);
+  auto saved = [&] {
+    TMemoryStream s;
+    Surface->SaveToStream(s);
+    return s.Bytes();
+  };
+  const QByteArray before = saved();
+  const int oldHeight = all[0]->Font->Height;
+  const int steps = Surface->Store->GetPointer();
+
+  // The size box on the property bar, typed as a person does.
+  // A click on one copy selects it, as a person picks it.
+  auto* picked = static_cast<TdCustomFrame*>(all[5]);
+  const TPoint at = Surface->ClientToCanvas(TPoint(picked->Left + 50, picked->Top + 20));
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, QPoint(at.X, at.Y));
+  ASSERT_EQ(Page->SelectedCount(), 1);
+  ASSERT_EQ(Page->GetSelectedObject(0), picked);
+  auto* size = Form->findChild<QComboBox*>(QStringLiteral("cmbFS"));
+  ASSERT_NE(size, nullptr);
+  // As the property bar tests do: the box's enabling belongs to the command-state update.
+  size->setEnabled(true);
+  size->lineEdit()->selectAll();
+  QTest::keyClicks(size->lineEdit(), QStringLiteral("20"));
+  QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+  const int newHeight = all[5]->Font->Height;
+  ASSERT_NE(newHeight, oldHeight);
+  for (TPqControl* o : all)
+    EXPECT_EQ(o->Font->Height, newHeight);
+
+  // Only the template copy's steps were recorded; undoing them brings all 85 back.
+  ASSERT_GT(Surface->Store->GetPointer(), steps);
+  while (Surface->Store->GetPointer() > steps) {
+    Form->ActListUpdate();
+    Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+  }
+  for (TPqControl* o : all)
+    EXPECT_EQ(o->Font->Height, oldHeight);
+  EXPECT_EQ(saved(), before);
+  Form->ActListUpdate();
+  Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+  for (TPqControl* o : all)
+    EXPECT_EQ(o->Font->Height, newHeight);
 }

@@ -2,11 +2,15 @@
 // removing from a selected box, and files dropped on the window (pictures, text, damaged files).
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "datawindow/DataWindow.h"
 #include "document/Document.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
+#include "document/text/ArtText.h"
+#include "document/text/TextEffects.h"
 #include "mainwindow/MainForm.h"
+#include "platform/Scanner.h"
 #include "shapes/BoxShapes.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
@@ -17,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -198,4 +204,186 @@ TEST_F(TPictureWindow, SelectedTableCellsTakeAndLoseThePicture) {
   Form->ActInsert_insImageExecute();
   EXPECT_FALSE(g->GetCell(0, 0)->HasPicture());
   EXPECT_FALSE(g->GetCell(1, 1)->HasPicture());
+}
+
+TEST_F(TPictureWindow, ABoxWithTextCarriesItsPictureAsTheTextsTexture) {
+  // A new picture box that already has text takes the picture as the texture of its art text.
+  TScriptedBoxes boxes;
+  boxes.Answers = {IDYES};
+  Drop({Bytes("t.txt", "TEXT")}, 40, 40);
+  ASSERT_EQ(Page->Count(), 1);
+  TdCustomFrame* box = Box(0);
+  const QString png = Image("texture.png", 20, 10);
+  Surface->UnselectAll();
+  box->SetSelected(true);
+  SurfaceMainLink().SetButtonDown(QStringLiteral("btnImage"), true);
+  Files = {png};
+  Form->ActInsert_insImageExecute();
+  SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+  TAATexture& texture = box->Art->Effect().FontEffect().Texture();
+  EXPECT_TRUE(texture.HasPicture());
+  EXPECT_TRUE(box->Art->GetVisible());
+  EXPECT_EQ(box->Art->Effect().FontEffect().Shadow().GetAlpha(), 100);
+  EXPECT_TRUE(box->GetPicture()->Empty()) << "the box's own picture stays empty";
+
+  // With the format commands on the text, an existing box also takes a texture, in one entry of
+  // the text group.
+  box->GetPicture()->LoadFromFile(Image("own.png", 8, 8));
+  texture.SetPicture(TPicture());
+  SurfaceMainLink().SetActionImageIndex(QStringLiteral("btnShapeText"), 225);
+  SurfaceMainLink().SetActionImageIndex(QStringLiteral("ActInsert_insImage"), 111);
+  const int entries = Surface->Store->EntryCount();
+  Files = {png};
+  Form->ActInsert_insImageExecute();
+  EXPECT_TRUE(texture.HasPicture());
+  EXPECT_TRUE(texture.GetAEnabled());
+  EXPECT_EQ(box->GetPicture()->Width(), 8) << "the box's own picture is left";
+  ASSERT_EQ(Surface->Store->EntryCount(), entries + 1);
+
+  // The remove state takes the texture and hides the art text, and leaves the box's picture.
+  SurfaceMainLink().SetActionImageIndex(QStringLiteral("ActInsert_insImage"), 164);
+  Form->ActInsert_insImageExecute();
+  EXPECT_FALSE(texture.HasPicture());
+  EXPECT_FALSE(box->Art->GetVisible());
+  EXPECT_EQ(box->GetPicture()->Width(), 8);
+  SurfaceMainLink().SetActionImageIndex(QStringLiteral("btnShapeText"), 161);
+}
+
+TEST_F(TPictureWindow, ATextFileAnsweredNoBecomesLinkedMergeData) {
+  ASSERT_NE(Form->FInspector, nullptr);
+  TScriptedBoxes boxes;
+  // The text question, then the data window's own load question.
+  boxes.Answers = {IDNO, IDYES};
+  Drop({Bytes("names.txt", QStringLiteral("이름\t주소\n홍길동\t서울\n김철수\t부산\n").toUtf8())}, 30, 30);
+  const TSheet* sheet = Form->FInspector->cxSpreadBook->ActiveSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->LastRow(), 2);
+  EXPECT_EQ(sheet->LastCol(), 1);
+  EXPECT_EQ(Form->FInspector->cxSpreadBook->Book().DisplayText(*sheet, 1, 0), QStringLiteral("홍길동"));
+  EXPECT_FALSE(Surface->SelCol.empty()) << "the pasted columns are linked";
+  EXPECT_EQ(Form->pgSelect->currentIndex(), 0);
+  EXPECT_FALSE(Form->IsChangeStart);
+}
+
+TEST_F(TPictureWindow, DroppedWorkbooksGoToTheDataWindow) {
+  if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "Debian's python3 is missing";
+  const QString book = Folder.Path(QStringLiteral("list.xlsx"));
+  RunTool(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"),
+           QStringLiteral("import openpyxl,sys\nwb=openpyxl.Workbook();ws=wb.active\n"
+                          "ws.append(['name','city']);ws.append(['Kim','Seoul']);wb.save(sys.argv[1])"),
+           book});
+  if (!QFile::exists(book)) GTEST_SKIP() << "python3-openpyxl is missing";
+  ASSERT_NE(Form->FInspector, nullptr);
+  {
+    TScriptedBoxes boxes;
+    boxes.Answers = {IDYES};
+    Drop({book}, 30, 30);
+    ASSERT_EQ(boxes.Calls.size(), 1u) << "only the data window's load question";
+    EXPECT_EQ(Form->OpenDBPath, QFileInfo(book).absolutePath());
+    const TSheet* sheet = Form->FInspector->cxSpreadBook->ActiveSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(Form->FInspector->cxSpreadBook->Book().DisplayText(*sheet, 1, 1), QStringLiteral("Seoul"));
+  }
+  // With the labels linked, another workbook is only loaded when the user agrees: No changes
+  // nothing.
+  ASSERT_TRUE(Form->FInspector->LinkPaperNDB());
+  QDir().mkpath(Folder.Path(QStringLiteral("other")));
+  const QString other = Folder.Path(QStringLiteral("other/list.xlsx"));
+  ASSERT_TRUE(QFile::copy(book, other));
+  const QByteArray before = Form->FInspector->SaveWorkbook();
+  TScriptedBoxes boxes;
+  boxes.Answers = {IDNO};
+  Drop({other}, 30, 30);
+  ASSERT_EQ(boxes.Calls.size(), 1u);
+  EXPECT_EQ(boxes.Calls[0].Caption, QStringLiteral("용지와 자료가 연결됨"));
+  EXPECT_EQ(Form->OpenDBPath, QFileInfo(book).absolutePath());
+  EXPECT_EQ(Form->FInspector->SaveWorkbook(), before);
+}
+
+TEST_F(TPictureWindow, TheScannerFillsTheSelectedBoxWithinOneLabel) {
+  ConfigureTestScanner("mode Color\ntest-picture \"Color pattern\"\nresolution 300\n");
+  if (!TScanner::Sources().contains(QStringLiteral("test:0")))
+    GTEST_SKIP() << "SANE's test backend is missing";
+  TScriptedBoxes boxes;
+  Form->Action(QStringLiteral("ActIns_Twain"))->trigger();
+  ASSERT_EQ(boxes.Calls.size(), 1u) << "nothing selected";
+  EXPECT_EQ(boxes.Calls[0].Text, QStringLiteral("먼저 그림을 입력할 개체를 선택하십시오"));
+
+  Drop({Image("p.png", 10, 10)}, 20, 20);
+  ASSERT_EQ(Page->Count(), 1);
+  TdCustomFrame* box = Box(0);
+  box->SetSelected(true);
+  const int entries = Surface->Store->EntryCount();
+  SetModalHook([](QDialog& D) {
+    auto* choose = qobject_cast<QInputDialog*>(&D);
+    if (!choose) return int(mrCancel);
+    EXPECT_TRUE(choose->comboBoxItems().contains(QStringLiteral("test:0")));
+    choose->setTextValue(QStringLiteral("test:0"));
+    return int(mrOk);
+  });
+  Form->Action(QStringLiteral("ActIns_Twain"))->trigger();
+  ASSERT_FALSE(box->GetPicture()->Empty());
+  const QSize label = Form->LabelPixelSize();
+  if (!label.isEmpty()) {
+    EXPECT_LE(box->GetPicture()->Width(), label.width()) << "a wide scan is shrunk to one label";
+    EXPECT_LE(box->GetPicture()->Height(), label.height());
+  }
+  EXPECT_FALSE(box->Frame->GetVisible());
+  EXPECT_EQ(Surface->Store->EntryCount(), entries + 1);
+  Form->Action(QStringLiteral("ActEdit_Undo"))->setEnabled(true);
+  Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+  EXPECT_EQ(box->GetPicture()->Width(), 10) << "one undo step brings the old picture back";
+}
+
+TEST_F(TPictureWindow, TheExternalEditorGetsSourceBmpAndItsDestBmpComesBack) {
+  const QString modules = QCoreApplication::applicationDirPath() + QStringLiteral("/test-modules/");
+  const QString fake = modules + QStringLiteral("libtw_fake_editor.so");
+  const QString bare = modules + QStringLiteral("libtw_bare_editor.so");
+  ASSERT_TRUE(QFile::exists(fake));
+  Drop({Image("e.png", 12, 6)}, 20, 20);
+  ASSERT_EQ(Page->Count(), 1);
+  TdCustomFrame* box = Box(0);
+  QImage marked(12, 6, QImage::Format_RGB32);
+  marked.fill(Qt::blue);
+  marked.setPixel(0, 0, qRgb(255, 0, 0));
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetImage(marked);
+  box->GetPicture()->SetGraphic(std::move(bitmap));
+  box->SetSelected(true);
+
+  TScriptedBoxes boxes;
+  Form->ActEditImageExecute();
+  ASSERT_EQ(boxes.Calls.size(), 1u);
+  EXPECT_EQ(boxes.Calls[0].Text, QStringLiteral("EImg.dll 파일을 찾을 수 없습니다"));
+  ASSERT_TRUE(QFile::copy(bare, Folder.Path(QStringLiteral("libEImg.so"))));
+  Form->ActEditImageExecute();
+  ASSERT_EQ(boxes.Calls.size(), 2u);
+  EXPECT_EQ(boxes.Calls[1].Text, QStringLiteral("EImg.dll 파일이 주소를 얻는 데 실패하였습니다"));
+  EXPECT_EQ(box->GetPicture()->Graphic()->ToImage().pixel(0, 0), qRgb(255, 0, 0))
+      << "the picture is unchanged";
+
+  QFile::remove(Folder.Path(QStringLiteral("libEImg.so")));
+  ASSERT_TRUE(QFile::copy(fake, Folder.Path(QStringLiteral("libEImg.so"))));
+  const int entries = Surface->Store->EntryCount();
+  Form->ActEditImageExecute();
+  EXPECT_EQ(boxes.Calls.size(), 2u);
+  QFile handed(Folder.Path(QStringLiteral("handed.txt")));
+  ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
+  EXPECT_EQ(handed.readAll(), QByteArray("12x6"));
+  EXPECT_TRUE(QFile::exists(Folder.Path(QStringLiteral("Source.bmp"))));
+  EXPECT_FALSE(QFile::exists(Folder.Path(QStringLiteral("Dest.bmp"))));
+  // The editor turned it upside down: the red corner is now at the bottom.
+  const QImage edited = box->GetPicture()->Graphic()->ToImage();
+  EXPECT_EQ(edited.pixel(0, 5), qRgb(255, 0, 0));
+  EXPECT_EQ(edited.pixel(0, 0), qRgb(0, 0, 255));
+  EXPECT_EQ(Surface->Store->EntryCount(), entries) << "editing records no undo step";
+
+  // A box without a picture hands over an empty bitmap; the editor's refusal changes nothing.
+  box->GetPicture()->Clear();
+  Form->ActEditImageExecute();
+  handed.close();
+  ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
+  EXPECT_EQ(handed.readAll(), QByteArray("0x0"));
+  EXPECT_TRUE(box->GetPicture()->Empty());
 }

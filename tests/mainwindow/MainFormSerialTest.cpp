@@ -2,6 +2,7 @@
 // answered as a person would, then the numbered copies on every sheet and on paper.
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
+#include "datawindow/BarcodeSetup.h"
 #include "document/Document.h"
 #include "document/ReportServices.h"
 #include "document/objects/Registry.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -144,4 +146,41 @@ TEST_F(TSerialWindow, CancellingTheDialogRemovesTheBoxJustDrawn) {
   DrawSerialBox(2, 0);
   EXPECT_EQ(Surface->GetSelectedPage()->Count(), 0);
   EXPECT_EQ(Form->drReport->GetPages()->Count(), 1);
+}
+
+TEST_F(TSerialWindow, ABarcodeDrawnForTheWholeSheetBecomesLinkedCopiesInEveryLabel) {
+  SetModalHook([&](QDialog& D) {
+    auto& f = dynamic_cast<TfrmBarcodeSetup&>(D);
+    f.show();
+    f.BarCodeData->setText(QStringLiteral("12345"));
+    QTest::mouseClick(f.SelPageAll, Qt::LeftButton);
+    f.btnOkClick();
+    return f.result();
+  });
+  QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnBarcode")), Qt::LeftButton);
+  double x = 0, y = 0;
+  ASSERT_TRUE(GetLabelPosition(0, 0, 0, 0, x, y));
+  const QPoint from = At(x + 20, y + 20), to = At(x + 200, y + 100);
+  QTest::mousePress(Surface, Qt::LeftButton, Qt::NoModifier, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), Surface->mapToGlobal(QPointF(to)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Surface, &move);
+  QTest::mouseRelease(Surface, Qt::LeftButton, Qt::NoModifier, to);
+
+  const std::vector<TdCustomFrame*> frames = FramesOf(*Form->drReport->GetPages()->GetPage(0));
+  ASSERT_EQ(frames.size(), 21u) << "one copy per label, the drawn box gone";
+  const QString link = frames.front()->OnlyName;
+  EXPECT_FALSE(link.isEmpty());
+  for (TdCustomFrame* f : frames) {
+    EXPECT_EQ(f->OnlyName, link);
+    EXPECT_TRUE(f->IsBarcode);
+    // The symbology completes the number to its length; every copy carries the same.
+    EXPECT_EQ(f->Barcode->GetText(), frames.front()->Barcode->GetText());
+    EXPECT_TRUE(f->Barcode->GetText().startsWith(QStringLiteral("12345")));
+  }
+  TPqPage* templ = Form->VirtualReport->GetSelectedPage();
+  int onTemplate = 0;
+  for (int i = 0; i < templ->Count(); ++i)
+    onTemplate += templ->GetObj(i)->OnlyName == link;
+  EXPECT_EQ(onTemplate, 1);
 }

@@ -4,10 +4,14 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/Store.h"
+#include "document/frames/Frame.h"
+#include "document/frames/LineKinds.h"
 #include "document/pages/Page.h"
 #include "jobs/NewJob.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
+#include "surface/MergeEngine.h"
 #include "surface/Rulers.h"
 
 #include "base/PqEdit.h"
@@ -25,6 +29,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -255,6 +260,173 @@ TEST(MainFormPages, OrientationTurnsTheStockUnlessTheTemplateHoldsObjects) {
   s.Form.Action("ActPage_Portrait")->trigger();
   EXPECT_FLOAT_EQ(stock->GetPageWidth(), w);
   EXPECT_TRUE(s.Form.Action("ActPage_Portrait")->isChecked());
+}
+
+// What a copy of a template object takes from the template when its sheet is shown: the look
+// always, the border, font, text spacing and wrapping only when it is not locked against editing,
+// its place only when it may move. Its own barcode text stays.
+TEST(MainFormPages, CopiesFollowTheTemplateAsFarAsTheirLocksAllow) {
+  TStarted s;
+  s.Form.ActPage_AddExecute();
+  TPqPage& page = *s.Form.drReport->GetPages()->GetPage(0);
+  TPqMergeEngine merge(*s.Form.drReport, *s.Form.VirtualReport);
+  TPqPage& templ = merge.TemplatePage();
+  const QString link = QStringLiteral("424242");
+  auto frame = [&](TPqPage& P, int X, int Y) {
+    auto* f = new TdCustomFrame(&P);
+    f->SetDiagram(&P);
+    f->SetBounds(X, Y, 80, 30);
+    f->IndexLeft = X;
+    f->IndexTop = Y;
+    f->OnlyName = link;
+    return f;
+  };
+  TdCustomFrame* t = frame(templ, 10, 10);
+  TdCustomFrame* free = frame(page, 300, 200);
+  TdCustomFrame* locked = frame(page, 500, 200);
+  locked->Restrictions = (1 << crNoMove) | (1 << crNoEdit);
+  free->Barcode->SetText(QStringLiteral("OWN1"));
+  locked->Barcode->SetText(QStringLiteral("OWN2"));
+  auto line = [&](TPqPage& P, double X) {
+    auto* l = new TBeeLine(&P);
+    l->SetDiagram(&P);
+    l->OnlyName = QStringLiteral("434343");
+    l->Handles->Items(0)->SetOrPoint(TPointX(X, 400));
+    l->Handles->Items(1)->SetOrPoint(TPointX(X + 100, 450));
+    // Where the points were when the line was laid down: what a copy's move is measured from.
+    const_cast<TStretchHandles&>(l->OldHandles()).Assign(l->Handles.get());
+    return l;
+  };
+  TBeeLine* tl = line(templ, 20);
+  TBeeLine* ol = line(page, 320);
+
+  const struct {
+    const char* Name;
+    bool EditOnly;
+    std::function<void(TdCustomFrame&)> Set;
+    std::function<bool(const TdCustomFrame&)> Took;
+  } kValues[] = {
+      {"colour", false, [](auto& F) { F.Color = 0x123456; }, [](auto& F) { return F.Color == 0x123456; }},
+      {"selection colour", false, [](auto& F) { F.SelColor = 0x654321; },
+       [](auto& F) { return F.SelColor == 0x654321; }},
+      {"brush", false, [](auto& F) { F.Brush->Color = 0x00FF00; },
+       [](auto& F) { return F.Brush->Color == 0x00FF00; }},
+      {"selection brush", false, [](auto& F) { F.SelBrush->Color = 0x0000FF; },
+       [](auto& F) { return F.SelBrush->Color == 0x0000FF; }},
+      {"transparency", false, [](auto& F) { F.Transparent = true; }, [](auto& F) { return F.Transparent; }},
+      {"shadow", false, [](auto& F) { F.Shadow->SetVisible(true); },
+       [](auto& F) { return F.Shadow.Made() && F.Shadow->GetVisible(); }},
+      {"gradient", false, [](auto& F) { F.Gradient->SetVisible(true); },
+       [](auto& F) { return F.Gradient.Made() && F.Gradient->GetVisible(); }},
+      {"alignments", false,
+       [](auto& F) {
+         F.AlHorzPos = tpqCenter;
+         F.AlVertPos = tlBottom;
+       },
+       [](auto& F) { return F.AlHorzPos == tpqCenter && F.AlVertPos == tlBottom; }},
+      {"barcode", false,
+       [](auto& F) {
+         F.Barcode->SetVisible(true);
+         F.Barcode->SetBarCodeType(bcCode128B);
+       },
+       [](auto& F) { return F.Barcode->GetVisible() && F.Barcode->GetBarCodeType() == bcCode128B; }},
+      {"art text", false, [](auto& F) { F.Art->SetVisible(true); },
+       [](auto& F) { return F.Art.Made() && F.Art->GetVisible(); }},
+      {"3D text", false,
+       [](auto& F) {
+         F.TextCells->SetAngle2(30);
+         F.TextCells->SetDWidth(4);
+         F.TextCells->SetTBColor(0x111111);
+         F.TextCells->SetTEColor(0x222222);
+         F.TextCells->SetTVisible(true);
+       },
+       [](auto& F) {
+         return F.TextCells->GetAngle2() == 30 && F.TextCells->GetDWidth() == 4 &&
+                F.TextCells->GetTBColor() == 0x111111 && F.TextCells->GetTEColor() == 0x222222 &&
+                F.TextCells->GetTVisible();
+       }},
+      {"zip code colours", false,
+       [](auto& F) {
+         F.ZipColor = 0x333333;
+         F.ZipPanelColor = 5;
+       },
+       [](auto& F) { return F.ZipColor == 0x333333 && F.ZipPanelColor == 5; }},
+      {"upturn and laid text", false,
+       [](auto& F) {
+         F.Upturn = true;
+         F.LayText = true;
+       },
+       [](auto& F) { return F.Upturn && F.LayText; }},
+      {"border", true,
+       [](auto& F) {
+         F.Frame->SetVisible(true);
+         F.Frame->SetWidth(3);
+       },
+       [](auto& F) { return F.Frame->GetVisible() && F.Frame->GetWidth() == 3; }},
+      {"font", true, [](auto& F) { F.Font->SetSize(31); }, [](auto& F) { return F.Font->GetSize() == 31; }},
+      {"gaps and starts", true,
+       [](auto& F) {
+         F.TextCells->SetALineGab(2.5f);
+         F.TextCells->SetACharGab(1.5f);
+         F.TextCells->SetCharLeftStart(3);
+         F.TextCells->SetCharTopStart(4);
+       },
+       [](auto& F) {
+         return F.TextCells->GetALineGab() == 2.5f && F.TextCells->GetACharGab() == 1.5f &&
+                F.TextCells->GetCharLeftStart() == 3 && F.TextCells->GetCharTopStart() == 4;
+       }},
+      {"spacing and scale", true,
+       [](auto& F) {
+         F.TextCells->SetEqualHoriz(true);
+         F.TextCells->SetEqualVert(true);
+         F.TextCells->SetCharScale(150);
+       },
+       [](auto& F) {
+         return F.TextCells->GetEqualHoriz() && F.TextCells->GetEqualVert() &&
+                F.TextCells->GetCharScale() == 150;
+       }},
+      {"word wrap", true, [](auto& F) { F.WordWrap = false; }, [](auto& F) { return !F.WordWrap; }},
+  };
+  for (const auto& v : kValues)
+    v.Set(*t);
+  t->SetBounds(17, 14, 90, 40);
+  t->SetAngle(30);
+  for (int i = 0; i < 2; ++i) {
+    TStretchHandle* h = tl->Handles->Items(i);
+    h->SetOrPoint(TPointX(h->GetOrX() + 11, h->GetOrY() - 6));
+  }
+  tl->TextCells->SetALineGab(3.5f);
+  const int entries = s.Form.drReport->Store->EntryCount();
+
+  // Away to the second sheet and back, by its tabs.
+  QTest::mouseClick(s.Form.tabPages, Qt::LeftButton, {}, s.Form.tabPages->tabRect(1).center());
+  QTest::mouseClick(s.Form.tabPages, Qt::LeftButton, {}, s.Form.tabPages->tabRect(0).center());
+  ASSERT_EQ(s.Form.drReport->GetPageIndex(), 0);
+
+  for (const auto& v : kValues) {
+    EXPECT_TRUE(v.Took(*free)) << v.Name;
+    EXPECT_EQ(v.Took(*locked), !v.EditOnly) << v.Name;
+  }
+  EXPECT_EQ(free->GetBoundsRect(), TRect(307, 204, 397, 244)) << "its place in its label, moved";
+  EXPECT_EQ(locked->GetBoundsRect(), TRect(500, 200, 590, 240)) << "kept in place, resized";
+  EXPECT_EQ(free->GetAngle(), 30);
+  EXPECT_EQ(locked->GetAngle(), 30);
+  EXPECT_EQ(free->Barcode->GetText(), "OWN1");
+  EXPECT_EQ(locked->Barcode->GetText(), "OWN2");
+  EXPECT_EQ(ol->Handles->Items(0)->GetOrPoint().X, 331);
+  EXPECT_EQ(ol->Handles->Items(1)->GetOrPoint().Y, 444);
+  EXPECT_EQ(ol->TextCells->GetALineGab(), 3.5f);
+  EXPECT_EQ(s.Form.drReport->Store->EntryCount(), entries) << "showing a sheet is no edit";
+
+  // With every lock taken from the template, the locked copy moves with it too.
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AllLock"),
+                QStringLiteral("True"));
+  QTest::mouseClick(s.Form.tabPages, Qt::LeftButton, {}, s.Form.tabPages->tabRect(1).center());
+  QTest::mouseClick(s.Form.tabPages, Qt::LeftButton, {}, s.Form.tabPages->tabRect(0).center());
+  EXPECT_EQ(locked->GetRestrictions(), 0);
+  EXPECT_EQ(locked->GetBoundsRect(), TRect(507, 204, 597, 244));
+  EXPECT_EQ(locked->Font->GetSize(), 31);
+  EXPECT_EQ(s.Form.drReport->Store->EntryCount(), entries);
 }
 
 TEST(MainFormView, Screenshots) {

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -81,9 +82,13 @@ struct TInsertWindow : ::testing::Test {
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     Page = Surface->GetSelectedPage();
-    // A box drawn with the barcode tool stays only when its barcode dialog is applied.
+    // A box drawn with the barcode tool stays only when its barcode dialog is applied; for its own
+    // label only, so that it is not repeated over the sheet.
     SetModalHook([](QDialog& D) {
-      if (auto* b = dynamic_cast<TfrmBarcodeSetup*>(&D)) b->btnOkClick();
+      if (auto* b = dynamic_cast<TfrmBarcodeSetup*>(&D)) {
+        b->SheetCaption->setChecked(true);
+        b->btnOkClick();
+      }
       return D.result();
     });
   }

@@ -113,8 +113,8 @@ TEST(SurfaceUtils, CellBorderActionsFollowTheSelectedCells) {
   // Two cells in a row, the left one without a right border.
   TGridFrameChecks row = GridFrameChecks({Cell(0, 0, "LTB"), Cell(0, 1, "LTRB")});
   EXPECT_TRUE(row.Outer);
-  EXPECT_FALSE(row.VertCenter);
-  EXPECT_FALSE(row.HorzCenter); // a single row has no horizontal inner line
+  EXPECT_FALSE(row.HorzCenter); // "inner vertical border": the line between them is missing
+  EXPECT_FALSE(row.VertCenter); // a single row has no horizontal inner line
 
   // A fully ruled 2 x 2 block.
   TGridFrameChecks block =
@@ -127,8 +127,8 @@ TEST(SurfaceUtils, CellBorderActionsFollowTheSelectedCells) {
   TGridFrameChecks open =
       GridFrameChecks({Cell(0, 0, "LTR"), Cell(0, 1, "LTRB"), Cell(1, 0, "LRB"), Cell(1, 1, "LTRB")});
   EXPECT_TRUE(open.Outer);
-  EXPECT_FALSE(open.HorzCenter);
-  EXPECT_TRUE(open.VertCenter);
+  EXPECT_FALSE(open.VertCenter); // "inner horizontal border"
+  EXPECT_TRUE(open.HorzCenter);
   EXPECT_FALSE(open.AllFrame);
 
   TGridFrameChecks none = GridFrameChecks({Cell(0, 0, ""), Cell(1, 0, "")});
@@ -147,7 +147,9 @@ TEST(SurfaceUtils, UpdateGridFrameActionsSetsTheMainWindowsActions) {
   };
   UpdateGridFrameActions();
   EXPECT_TRUE(main.GetActionChecked(QStringLiteral("ActFrame_Outer")));
-  EXPECT_TRUE(main.GetActionChecked(QStringLiteral("ActFrame_VertCenter")));
+  // Two ruled cells side by side: the inner line is vertical, the command of bit 32.
+  EXPECT_TRUE(main.GetActionChecked(QStringLiteral("ActFrame_HorzCenter")));
+  EXPECT_FALSE(main.GetActionChecked(QStringLiteral("ActFrame_VertCenter")));
   EXPECT_FALSE(main.GetActionChecked(QStringLiteral("ActFrame_AllNull")));
   EXPECT_EQ(main.Calls,
             (std::vector<QString>{QStringLiteral("ShowProperty"), QStringLiteral("UpdatePopupMenu 4")}));

@@ -1,0 +1,146 @@
+// Making a table on the labels: one table laid out in the first label of the shown sheet, copied
+// as linked copies into the chosen labels; the laid-out table itself does not stay.
+#include "document/Store.h"
+#include "document/pages/LabelSize.h"
+#include "document/pages/Pages.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Application.h"
+#include "surface/LabelCopies.h"
+#include "surface/PqReportPmm.h"
+#include "tables/DrawGrid.h"
+#include "tables/MakeTableDialog.h"
+
+#include <QAction>
+#include <QTabBar>
+#include <cmath>
+
+namespace {
+int RoundI(double V) {
+  return int(std::nearbyint(V));
+}
+
+// Undo recording off for a scope, as it was before afterwards.
+class TStoreStopped {
+public:
+  explicit TStoreStopped(TPqStore& AStore) : FStore(AStore), FWas(AStore.StopStore) {
+    AStore.StopStore = true;
+  }
+  ~TStoreStopped() { FStore.StopStore = FWas; }
+  TStoreStopped(const TStoreStopped&) = delete;
+  TStoreStopped& operator=(const TStoreStopped&) = delete;
+
+private:
+  TPqStore& FStore;
+  bool FWas;
+};
+} // namespace
+
+bool TMainForm::FillAddGridParam(TDrawReportDesignAddGridParam& AParam) {
+  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  const int index = tabPages ? tabPages->currentIndex() : -1;
+  TPqPage* page = report && index >= 0 && index < report->GetPages()->Count()
+                      ? report->GetPages()->GetPage(index)
+                  : report ? report->GetSelectedPage()
+                           : nullptr;
+  if (!page || !page->GetLabelSize()) return false;
+  const TIndexLabelSize& ls = *page->GetLabelSize();
+  const int perSheet = std::max(1, int(ls.fRows) * ls.fColumns);
+  const int sheet = std::max(0, index);
+  AParam.PageWidth = RoundI(ls.GetWidth() * 254);
+  AParam.PageHeight = RoundI(ls.GetHeight() * 254);
+  AParam.CellSpace = 100;
+  AParam.LabelGab = 40;
+  AParam.Labels = report->GetPages()->Count() * perSheet;
+  AParam.SLabelNo = sheet * perSheet + 1;
+  AParam.ELabelNo = (sheet + 1) * perSheet;
+  AParam.SheetIndex = sheet;
+  AParam.LabelsPerSheet = perSheet;
+  return true;
+}
+
+void TMainForm::ActGrid_AddGridExecute() {
+  ShowExplain(-1, false);
+  TDrawReportDesignAddGridParam p;
+  if (!FillAddGridParam(p)) return;
+  if (!ShowDrawReportDesignAddGrid(p)) return;
+  MakeTableOnLabels(p);
+}
+
+bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
+  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  if (!report) return false;
+  if (tabPages && tabPages->currentIndex() < 0 && tabPages->count() > 0) tabPages->setCurrentIndex(0);
+  const int pageIndex = tabPages ? std::max(0, tabPages->currentIndex()) : report->GetPageIndex();
+  if (pageIndex >= report->GetPages()->Count()) return false;
+  report->SetPageIndex(pageIndex);
+  TPqPage* page = report->GetPages()->GetPage(pageIndex);
+  if (!page || !page->GetLabelSize()) return false;
+  const TIndexLabelSize& ls = *page->GetLabelSize();
+  const double ppi = report->DesignPixelsPerInch();
+
+  TDrawGrid* model = nullptr;
+  {
+    // The laid-out table is only the model of the copies and is removed again: it leaves no
+    // undo step of its own.
+    TStoreStopped stop(*report->Store);
+    if (AParam.IsFixCellSize) {
+      const int width = RoundI(AParam.Cols * AParam.ColWidth * ppi / 254);
+      const int height = RoundI(AParam.Rows * AParam.RowHeight * ppi / 254);
+      const int left =
+          RoundI(ppi * ls.fLeftMargin + (AParam.PageWidth - AParam.Cols * AParam.ColWidth) / 2.0 * ppi / 254);
+      const int top = RoundI(ppi * ls.fTopMargin +
+                             (AParam.PageHeight - AParam.Rows * AParam.RowHeight) / 2.0 * ppi / 254);
+      model = TDrawGrid::CreateDrawGrid(page, left, top, width, height, AParam.Rows, AParam.Cols,
+                                        AParam.HAlign, AParam.VAlign);
+    } else {
+      const double gap = ppi / 2.54 * AParam.LabelGab / 100;
+      const double labelW = ppi * ls.GetWidth(), labelH = ppi * ls.GetHeight();
+      if (labelW - 2 * gap <= 10 || labelH - 2 * gap <= 10) {
+        MessageBox(
+            QString::fromUtf8("표를 만드는 위치가 라벨 절단선에서 너무 안쪽이어서 표를 만들 수 없습니다") +
+                QStringLiteral("\r\n") + QString::fromUtf8("표를 만들 위치를 조정하고 다시 시도하십시오"),
+            QString::fromUtf8("표 만드는 위치 오류"), MB_ICONERROR);
+        return false;
+      }
+      model = TDrawGrid::CreateDrawGrid(
+          page, RoundI(ppi * ls.fLeftMargin + gap), RoundI(gap + ppi * ls.fTopMargin),
+          RoundI(labelW - 2 * gap), RoundI(labelH - 2 * gap), AParam.Rows, AParam.Cols, tpqCenter, tlCenter);
+    }
+  }
+  if (!model) return false;
+
+  TLabelCopies copies(*report, VirtualReport);
+  copies.PaperResize = PaperResize;
+  copies.AddPage = [this] {
+    DirectAdd = true;
+    ActPage_AddExecute();
+    DirectAdd = false;
+  };
+  const bool loading = report->Store->IsLoadSave;
+  report->Store->IsLoadSave = true;
+  MultiApply = 1;
+  TLabelRange range;
+  range.FromLabel = AParam.SLabelNo;
+  range.EndLabel = std::max(AParam.SLabelNo, AParam.ELabelNo);
+  const bool copied = copies.CopyToLabels(model, range, 0);
+  MultiApply = 0;
+  {
+    TStoreStopped stop(*report->Store);
+    report->SetPageIndex(pageIndex);
+    page->DeleteSelected(model);
+    page->Remove(model);
+  }
+  report->Store->IsLoadSave = loading;
+  page->IsSelPageChange = true;
+  report->SetPageIndex(pageIndex);
+  SelectPageTab(pageIndex);
+  report->Invalidate();
+  if (copied) report->Store->SetModified(true);
+  return copied;
+}
+
+void TMainForm::ConnectGrid() {
+  QAction* add = Action(QStringLiteral("ActGrid_AddGrid"));
+  add->setEnabled(true);
+  connect(add, &QAction::triggered, this, [this] { ActGrid_AddGridExecute(); });
+}

@@ -1,0 +1,514 @@
+// Table commands and the line settings of the tool bars: cell borders, line width, line style and
+// the background gradient (which also set the border and fill of frames and the pen of lines),
+// equal row heights and cell widths, the cell property dialog and the tables' line tool.
+#include "document/Store.h"
+#include "document/frames/Frame.h"
+#include "document/frames/Line.h"
+#include "document/pages/Page.h"
+#include "document/text/ArtText.h"
+#include "mainwindow/ColorButton.h"
+#include "mainwindow/Icons.h"
+#include "mainwindow/LineGlyphs.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Application.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+#include "surface/SurfaceUtils.h"
+#include "tables/DrawGrid.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+TPqReportPmm* Surface(const TMainForm& F) {
+  return dynamic_cast<TPqReportPmm*>(F.drReport);
+}
+
+std::vector<TPqControl*> SelectedObjects(TPqPage* Page) {
+  std::vector<TPqControl*> list;
+  if (!Page) return list;
+  for (int i = 0; i < Page->SelectedCount(); ++i)
+    list.push_back(Page->GetSelectedObject(i));
+  return list;
+}
+
+std::vector<TDrawGridCell*> SelectedCells(TDrawGrid& Grid) {
+  std::vector<TDrawGridCell*> cells;
+  for (int i = 0; i < Grid.SelectedCells.Count(); ++i)
+    cells.push_back(Grid.SelectedCells.GetItem(i));
+  return cells;
+}
+
+// One undo step holding the whole table before and after Change.
+void RecordTable(TPqReportPmm& Surface, TDrawGrid& Grid, const std::function<void()>& Change) {
+  Surface.Store->RecordChange(
+      [&Grid](TPqStoreMgr& Entry, bool IsUndo) {
+        Grid.StoreData(Entry, QStringLiteral("Update"), IsUndo, true);
+      },
+      Change);
+}
+
+} // namespace
+
+const std::vector<TLineMenuItem>& LineWidthItems() {
+  // "3 mm" draws three millimetres like its caption says.
+  static const std::vector<TLineMenuItem> items = {{"ActGrid_LW01", 0, 75, 1},  {"ActGrid_LW02", 1, 76, 2},
+                                                   {"ActGrid_LW04", 2, 77, 4},  {"ActGrid_LW06", 3, 78, 6},
+                                                   {"ActGrid_LW08", 4, 79, 8},  {"ActGrid_LW10", 5, 80, 10},
+                                                   {"ActGrid_LW20", 6, 81, 20}, {"ActGrid_LW30", 7, 82, 30},
+                                                   {"ActGrid_LW40", 8, 83, 40}, {"ActGrid_LW50", 9, 84, 50}};
+  return items;
+}
+
+const std::vector<TLineMenuItem>& LineStyleItems() {
+  // "None" heads the menu; the Tag is the frame style.
+  static const std::vector<TLineMenuItem> items = {
+      {"ActGrid_LSNull", 5, 96, 0}, {"ActGrid_LSSolid", 0, 86, 0},   {"ActGrid_LSDash", 1, 87, 0},
+      {"ActGrid_LSDot", 2, 88, 0},  {"ActGrid_LSDashDot", 3, 89, 0}, {"ActGrid_LSDashDotDot", 4, 90, 0},
+      {"ActGrid_LS6", 6, 91, 0},    {"ActGrid_LS7", 7, 92, 0},       {"ActGrid_LS8", 8, 93, 0},
+      {"ActGrid_LS9", 9, 94, 0}};
+  return items;
+}
+
+const std::vector<TLineMenuItem>& GradientItems() {
+  static const std::vector<TLineMenuItem> items = {
+      {"ActGrid_LG0", 0, 96, 0},    {"ActGrid_LG1", 1, 97, 0},    {"ActGrid_LG21", 2, 175, 0},
+      {"ActGrid_LG2", 3, 98, 0},    {"ActGrid_LG22", 4, 176, 0},  {"ActGrid_LG3", 5, 99, 0},
+      {"ActGrid_LG23", 6, 177, 0},  {"ActGrid_LG4", 7, 100, 0},   {"ActGrid_LG24", 8, 178, 0},
+      {"ActGrid_LG5", 9, 101, 0},   {"ActGrid_LG25", 10, 179, 0}, {"ActGrid_LG6", 11, 102, 0},
+      {"ActGrid_LG26", 12, 180, 0}, {"ActGrid_LG7", 13, 103, 0},  {"ActGrid_LG27", 14, 181, 0},
+      {"ActGrid_LG8", 15, 104, 0},  {"ActGrid_LG28", 16, 182, 0}, {"ActGrid_LG9", 17, 105, 0},
+      {"ActGrid_LG29", 18, 183, 0}, {"ActGrid_LG10", 19, 168, 0}, {"ActGrid_LG30", 20, 184, 0},
+      {"ActGrid_LG11", 21, 106, 0}, {"ActGrid_LG31", 22, 185, 0}, {"ActGrid_LG12", 23, 107, 0},
+      {"ActGrid_LG32", 24, 186, 0}};
+  return items;
+}
+
+int TMainForm::LineWidthPixels(int Tag, int Dpi) {
+  const auto& items = LineWidthItems();
+  const int tenths = items[std::clamp(Tag, 0, int(items.size()) - 1)].Tenths;
+  const int p = Round(tenths / 25.4 * Dpi);
+  return Round(std::max(p / 10.0, 1.0));
+}
+
+void TMainForm::ShowMenuItemOnButton(QToolButton* Button, QMenu* Menu, int Item) {
+  if (!Button || !Menu) return;
+  const QList<QAction*> items = Menu->actions();
+  if (Item < 0 || Item >= items.size()) return;
+  QAction* a = items[Item];
+  a->setChecked(true);
+  Button->setIcon(a->icon());
+  Button->setToolTip(a->text());
+}
+
+void TMainForm::CheckFirstWhenNoneChecked(QMenu* Menu) {
+  const QList<QAction*> items = Menu->actions();
+  if (items.isEmpty()) return;
+  if (std::none_of(items.begin(), items.end(), [](QAction* a) { return a->isChecked(); }))
+    items.front()->setChecked(true);
+}
+
+void TMainForm::SetCellFrames(int Parts, bool Switch) {
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page) return;
+  for (TPqControl* obj : SelectedObjects(page))
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) grid->SetSelectedCellFrames(TPqGridFrames(Parts), Switch);
+  UpdateGridFrameActions();
+}
+
+void TMainForm::ApplyLineWidth() {
+  ListApplyed.Clear();
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  const int tag = btnLWTag;
+  const auto width = Word(LineWidthPixels(tag, GetScreenPPI()));
+  const auto selected = SelectedObjects(page);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      // One step for the whole table: a width chosen for a block of cells is undone at once.
+      RecordTable(*surface, *grid, [&] {
+        for (TDrawGridCell* cell : SelectedCells(*grid)) {
+          const bool drawn[4] = {cell->FrameIsL, cell->FrameIsT, cell->FrameIsR, cell->FrameIsB};
+          for (int side = 0; side < 4; ++side)
+            if (drawn[side]) {
+              cell->CellIndex = grid->CellCount() - 1;
+              cell->SetFrameWidthCode(side, Byte(tag));
+            }
+          grid->BringSelectedCellsToTop(grid->CellCount());
+        }
+      });
+      ApplyToLinkedCopies(int(i), 73);
+    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
+      RecordChange(frame, 73, 73, int(i), [&] {
+        frame->Frame->SetWidth(width);
+        frame->Frame->SetMilli(Byte(tag));
+      });
+    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
+      RecordChange(line, 73, 73, int(i), [&] {
+        line->Line().SetWidth(width);
+        line->Line().SetMilli(Byte(tag));
+      });
+    }
+  }
+  surface->Invalidate();
+}
+
+void TMainForm::ApplyLineStyle() {
+  ListApplyed.Clear();
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  const int tag = btnLSTag;
+  const auto style = TfrxFrameStyle(tag);
+  const auto selected = SelectedObjects(page);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      // A cell's side style has no undo step of its own: the table's step holds it.
+      RecordTable(*surface, *grid, [&] {
+        for (TDrawGridCell* cell : SelectedCells(*grid)) {
+          const bool drawn[4] = {cell->FrameIsL, cell->FrameIsT, cell->FrameIsR, cell->FrameIsB};
+          for (int side = 0; side < 4; ++side)
+            if (drawn[side]) {
+              cell->CellIndex = grid->CellCount() - 1;
+              cell->SetFrameStyleOf(side, Byte(tag));
+            }
+          grid->BringSelectedCellsToTop(grid->CellCount());
+        }
+      });
+      ApplyToLinkedCopies(int(i), 72);
+    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
+      RecordChange(frame, 72, 72, int(i), [&] {
+        // "None" only hides the border: the style comes back with it.
+        if (tag == 5) {
+          frame->Frame->SetVisible(false);
+        } else {
+          frame->Frame->SetStyle(style);
+          frame->Frame->SetVisible(true);
+        }
+      });
+    } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
+      RecordChange(line, 72, 72, int(i), [&] { line->Line().SetStyle(style); });
+    }
+  }
+  surface->Invalidate();
+}
+
+void TMainForm::ApplyGradient(bool Toggle) {
+  const int tag = btnGradeTag;
+  if (pmGDirection) {
+    const QList<QAction*> items = pmGDirection->actions();
+    for (QAction* a : items)
+      a->setChecked(false);
+    if (tag >= 0 && tag < items.size()) items[tag]->setChecked(true);
+  }
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  ListApplyed.Clear();
+  const TColor s = btnSColor ? btnSColor->Color() : TColor(0xFFFFFF);
+  const TColor e = btnEColor ? btnEColor->Color() : TColor(0xFFFFFF);
+  // Equal ends would paint a flat fill: the start takes the complementary colour.
+  const TColor start = s == e ? TColor(0xFFFFFF - e) : s;
+  const QString action = QStringLiteral("ActInsert_insGradient");
+  auto showState = [&](bool On) { SurfaceMainLink().SetActionImageIndex(action, On ? 166 : 113); };
+  const bool text = TextMode();
+  const auto selected = SelectedObjects(page);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      const auto cells = SelectedCells(*grid);
+      if (cells.empty()) continue;
+      for (TDrawGridCell* cell : cells) {
+        cell->SetColor(start);
+        cell->SetEColor(e);
+        bool on;
+        if (Toggle) {
+          on = !cell->GradiIs;
+          cell->SetGradiIs(on);
+          if (on && tag == 0) cell->SetGradiDirection(Byte(grLeftRight));
+        } else {
+          on = tag > 0;
+          cell->SetGradiIs(on);
+          cell->SetGradiDirection(Byte(tag));
+        }
+        showState(on);
+        grid->Invalidate();
+      }
+      ApplyToLinkedCopies(int(i), 178);
+      continue;
+    }
+    auto* frame = dynamic_cast<TdCustomFrame*>(obj);
+    if (!frame) continue;
+    if (text) {
+      RecordChange(frame, 20, 20, int(i), [&] {
+        TAAGradual& g = frame->Art->Effect().FontEffect().Gradual();
+        g.SetAEnabled(!g.GetAEnabled());
+        g.SetBeginColor(s);
+        g.SetEndColor(e);
+        frame->Art->SetVisible(g.GetAEnabled());
+        showState(g.GetAEnabled());
+      });
+    } else {
+      if (frame->Barcode.Made() && frame->Barcode->GetVisible()) continue;
+      RecordChange(frame, 80, 83, int(i), [&] {
+        TDiagramGradient& g = *frame->Gradient;
+        g.SetBeginColor(start);
+        g.SetEndColor(e);
+        bool on;
+        if (Toggle) {
+          on = !g.GetVisible();
+          g.SetVisible(on);
+          if (on && tag == 0) g.SetGDirection(grLeftRight);
+        } else {
+          on = tag > 0;
+          g.SetVisible(on);
+          g.SetGDirection(TGDirection(tag));
+        }
+        showState(on);
+      });
+    }
+    frame->Invalidate();
+  }
+  surface->Invalidate();
+}
+
+void TMainForm::ActGrid_AvgRowExecute() {
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page) return;
+  for (TPqControl* obj : SelectedObjects(page)) {
+    auto* grid = dynamic_cast<TDrawGrid*>(obj);
+    if (!grid || grid->SelectedCells.Count() == 0) continue;
+    RecordTable(*surface, *grid, [&] {
+      // The first selected cell of every row that has one, top row first.
+      std::vector<TDrawGridCell*> firsts;
+      for (int r = 0; r < grid->Count(); ++r) {
+        TDrawGridRow* row = grid->GetRow(r);
+        for (int c = 0; c < row->GetCount(); ++c)
+          if (row->GetCell(c)->GetSelected()) {
+            firsts.push_back(row->GetCell(c));
+            break;
+          }
+      }
+      if (firsts.empty()) return;
+      std::sort(firsts.begin(), firsts.end(),
+                [](const TDrawGridCell* A, const TDrawGridCell* B) { return A->Top < B->Top; });
+      int sum = 0;
+      for (const TDrawGridCell* c : firsts)
+        sum += c->ScaledHeight();
+      const int height = Round(double(sum) / double(firsts.size()));
+      // Row by row from the top: each bottom border goes to the row's top plus the even height;
+      // the rows below follow the border that moved above them.
+      for (TDrawGridCell* c : firsts) {
+        const int from = c->ScaledBottom();
+        const int to = c->ScaledTop() + height;
+        if (to != from) grid->MoveVertCurPosToNewPos(c->ScaledLeft() + 1, from, to, c);
+      }
+    });
+    grid->Invalidate();
+  }
+}
+
+void TMainForm::ActGrid_AvgColExecute() {
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page) return;
+  for (TPqControl* obj : SelectedObjects(page)) {
+    auto* grid = dynamic_cast<TDrawGrid*>(obj);
+    if (!grid || grid->SelectedCells.Count() == 0) continue;
+    RecordTable(*surface, *grid, [&] {
+      for (int r = 0; r < grid->Count(); ++r) {
+        TDrawGridRow* row = grid->GetRow(r);
+        std::vector<TDrawGridCell*> cells;
+        for (int c = 0; c < row->GetCount(); ++c)
+          if (row->GetCell(c)->GetSelected()) cells.push_back(row->GetCell(c));
+        if (cells.empty()) continue;
+        // Left to right, so each cell starts where the one before it now ends.
+        std::sort(cells.begin(), cells.end(),
+                  [](const TDrawGridCell* A, const TDrawGridCell* B) { return A->Left < B->Left; });
+        int sum = 0;
+        for (const TDrawGridCell* c : cells)
+          sum += c->Width();
+        const int width = Round(double(sum) / double(cells.size()));
+        for (TDrawGridCell* c : cells)
+          c->SetWidth(width);
+      }
+    });
+    grid->Invalidate();
+  }
+}
+
+bool TMainForm::ShowDrawGridCellSetup(TDrawGrid& /*Grid*/) {
+  // The cell setup dialog is installed here; until then nothing is changed.
+  return false;
+}
+
+void TMainForm::ActGrid_CellPropertyExecute() {
+  ShowExplain(-1, false);
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page) return;
+  TDrawGrid* grid = nullptr;
+  for (TPqControl* obj : SelectedObjects(page))
+    if ((grid = dynamic_cast<TDrawGrid*>(obj))) break;
+  if (!grid) return;
+  if (ShowDrawGridCellSetup(*grid)) grid->Invalidate();
+  grid->BringSelectedCellsToTop(grid->CellCount());
+}
+
+void TMainForm::ApplyDrawGridTool(int Tool) {
+  if (!SurfaceMainLink().GetButtonDown(QStringLiteral("btnOn")))
+    if (auto* b = findChild<QToolButton*>(QStringLiteral("btnSelectShape")))
+      b->setIcon(ButtonImage(b->objectName()));
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page) return;
+  for (int i = 0; i < page->Count(); ++i)
+    if (auto* grid = dynamic_cast<TDrawGrid*>(page->GetObj(i)))
+      grid->DrawGridTool = TPqReportDrawGridTool(Tool);
+}
+
+void TMainForm::CreateTableCommands() {
+  // The border check marks read the selected cells through the surface's hook.
+  GridSelectedCellFrames = [](TPqControl* Table) {
+    std::vector<TGridCellFrame> frames;
+    auto* grid = dynamic_cast<TDrawGrid*>(Table);
+    if (!grid) return frames;
+    for (TDrawGridCell* c : SelectedCells(*grid))
+      frames.push_back({c->GetRow(), c->GetCol(), c->FrameIsL, c->FrameIsT, c->FrameIsR, c->FrameIsB,
+                        c->DiagonalLeft, c->DiagonalRight});
+    return frames;
+  };
+  auto glyphOf = [](const char* Menu, const TLineMenuItem& Item) {
+    if (qstrcmp(Menu, "pmLWPopup") == 0) return LineWidthGlyph(LineWidthPixels(Item.Tag, 96));
+    if (qstrcmp(Menu, "pmLSPopup") == 0) return LineStyleGlyph(Item.Tag);
+    return GradientGlyph(Item.Tag);
+  };
+  auto makeMenu = [this, glyphOf](const char* Name, const std::vector<TLineMenuItem>& Items, bool Exclusive) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QString::fromLatin1(Name));
+    auto* group = Exclusive ? new QActionGroup(menu) : nullptr;
+    for (const TLineMenuItem& item : Items) {
+      QAction* a = Action(QString::fromLatin1(item.Action));
+      if (!a) continue;
+      a->setEnabled(true);
+      a->setCheckable(true);
+      a->setIcon(glyphOf(Name, item));
+      if (group) group->addAction(a);
+      menu->addAction(a);
+    }
+    return menu;
+  };
+  pmLWPopup = makeMenu("pmLWPopup", LineWidthItems(), true);
+  pmLSPopup = makeMenu("pmLSPopup", LineStyleItems(), true);
+  pmGDirection = makeMenu("pmGDirection", GradientItems(), false);
+  for (QMenu* m : {pmLWPopup, pmLSPopup, pmGDirection})
+    connect(m, &QMenu::aboutToShow, this, [this, m] { CheckFirstWhenNoneChecked(m); });
+
+  auto dropButton = [this](QToolBar* Bar, const char* Name, const char* ActionName, const QIcon& Icon,
+                           QMenu* Menu) {
+    auto* b = new QToolButton(Bar);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setAutoRaise(true);
+    b->setIcon(Icon);
+    if (Menu) {
+      b->setMenu(Menu);
+      b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    if (QAction* a = Action(QString::fromLatin1(ActionName))) {
+      a->setEnabled(true);
+      connect(b, &QToolButton::clicked, a, &QAction::trigger);
+    }
+    Bar->addWidget(b);
+    return b;
+  };
+  btnLS = dropButton(tbProperty, "btnLS", "ActGrid_LS", LineStyleGlyph(0), pmLSPopup);
+  btnLW = dropButton(tbProperty, "btnLW", "ActGrid_LW", LineWidthGlyph(1), pmLWPopup);
+  btnGrade = dropButton(tbProperty, "btnGrade", "ActGrid_LG", GradientGlyph(1), pmGDirection);
+
+  for (const TLineMenuItem& item : LineWidthItems())
+    connect(Action(QString::fromLatin1(item.Action)), &QAction::triggered, this, [this, item] {
+      btnLWTag = item.Tag;
+      btnLW->setIcon(Action(QString::fromLatin1(item.Action))->icon());
+      ApplyLineWidth();
+    });
+  for (const TLineMenuItem& item : LineStyleItems())
+    connect(Action(QString::fromLatin1(item.Action)), &QAction::triggered, this, [this, item] {
+      btnLSTag = item.Tag;
+      btnLS->setIcon(Action(QString::fromLatin1(item.Action))->icon());
+      ApplyLineStyle();
+    });
+  for (const TLineMenuItem& item : GradientItems())
+    connect(Action(QString::fromLatin1(item.Action)), &QAction::triggered, this, [this, item] {
+      btnGradeTag = item.Tag;
+      btnGrade->setIcon(Action(QString::fromLatin1(item.Action))->icon());
+      ApplyGradient(false);
+    });
+  connect(Action(QStringLiteral("ActGrid_LW")), &QAction::triggered, this, &TMainForm::ApplyLineWidth);
+  connect(Action(QStringLiteral("ActGrid_LS")), &QAction::triggered, this, &TMainForm::ApplyLineStyle);
+  connect(Action(QStringLiteral("ActGrid_LG")), &QAction::triggered, this, [this] { ApplyGradient(false); });
+  if (QAction* a = Action(QStringLiteral("ActInsert_insGradient"))) {
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [this] { ApplyGradient(true); });
+  }
+
+  // Borders: the set of frame parts each action passes, and whether its checked state is the
+  // switch (the two "all" actions switch on their own rule).
+  struct TBorder {
+    const char* Action;
+    int Image;
+    int Parts;
+  };
+  const TBorder borders[] = {
+      {"ActFrame_AllFrame", 33, 63}, {"ActFrame_AllNull", 34, 0},    {"ActFrame_Outer", 35, 15},
+      {"ActFrame_Cross", 36, 48},    {"ActFrame_Left", 37, 1},       {"ActFrame_HorzCenter", 38, 32},
+      {"ActFrame_Right", 39, 4},     {"ActFrame_Top", 40, 2},        {"ActFrame_VertCenter", 41, 16},
+      {"ActFrame_Bottom", 42, 8},    {"ActFrame_ToLeftTop", 43, 64}, {"ActFrame_ToRightTop", 44, 128}};
+  pmFramePopup = new QMenu(this);
+  pmFramePopup->setObjectName(QStringLiteral("pmFramePopup"));
+  for (const TBorder& b : borders) {
+    QAction* a = Action(QString::fromLatin1(b.Action));
+    if (!a) continue;
+    a->setEnabled(true);
+    a->setCheckable(true);
+    a->setIcon(BorderGlyph(b.Parts, b.Parts == 0));
+    pmFramePopup->addAction(a);
+    const QString name = a->objectName();
+    connect(a, &QAction::triggered, this, [this, name, parts = b.Parts](bool Checked) {
+      if (name == QLatin1String("ActFrame_AllFrame"))
+        SetCellFrames(Checked ? 63 : 0, true);
+      else if (name == QLatin1String("ActFrame_AllNull"))
+        SetCellFrames(Checked ? 0 : 63, true);
+      else
+        SetCellFrames(parts, Checked);
+    });
+  }
+  btnGridFrame = dropButton(tbGridTool, "btnGridFrame", "ActFrame_FramePopup", BorderGlyph(63), pmFramePopup);
+  connect(Action(QStringLiteral("ActFrame_FramePopup")), &QAction::triggered, this, [this] {
+    ListApplyed.Clear();
+    btnGridFrame->showMenu();
+  });
+  // Equal widths: the inner vertical lines evenly apart; equal heights: the inner horizontal ones.
+  for (auto [name, parts] : {std::pair{"ActGrid_AvgCol", 15 | 32}, {"ActGrid_AvgRow", 15 | 16}})
+    if (QAction* a = Action(QString::fromLatin1(name))) a->setIcon(BorderGlyph(parts));
+  dropButton(tbGridTool, "btnCellEWidth", "ActGrid_AvgCol", BorderGlyph(15 | 32), nullptr);
+  dropButton(tbGridTool, "btnCellEHeight", "ActGrid_AvgRow", BorderGlyph(15 | 16), nullptr);
+  connect(Action(QStringLiteral("ActGrid_AvgRow")), &QAction::triggered, this,
+          &TMainForm::ActGrid_AvgRowExecute);
+  connect(Action(QStringLiteral("ActGrid_AvgCol")), &QAction::triggered, this,
+          &TMainForm::ActGrid_AvgColExecute);
+  if (QAction* a = Action(QStringLiteral("ActGrid_CellProperty"))) {
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, &TMainForm::ActGrid_CellPropertyExecute);
+  }
+}

@@ -1,0 +1,330 @@
+// How the text of the selected frames is laid out: the layout method (straight, on an ellipse,
+// emphasis dots, fitted to the width), line and character gaps and character scale, breaking at
+// spaces or at the frame's width, outline text; the in-place memo sized to its text; a picture
+// frame set to its picture's own size.
+#include "datawindow/DataWindow.h"
+#include "document/frames/Frame.h"
+#include "document/pages/Page.h"
+#include "document/text/ArtText.h"
+#include "mainwindow/Icons.h"
+#include "mainwindow/LineGlyphs.h"
+#include "mainwindow/MainForm.h"
+#include "mainwindow/PropertyDisplay.h"
+#include "platform/Application.h"
+#include "surface/InplaceEditors.h"
+#include "surface/PqReportPmm.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+TPqReportPmm* Surface(const TMainForm& F) {
+  return dynamic_cast<TPqReportPmm*>(F.drReport);
+}
+
+std::vector<TPqControl*> SelectedObjects(TPqPage* Page) {
+  std::vector<TPqControl*> list;
+  if (!Page) return list;
+  for (int i = 0; i < Page->SelectedCount(); ++i)
+    list.push_back(Page->GetSelectedObject(i));
+  return list;
+}
+
+bool IsTable(const TPqControl* Obj) {
+  return Obj->ClassName() == QLatin1String("TDrawGrid");
+}
+
+struct TLayoutAction {
+  const char* Action;
+  int Image;
+};
+// In Tag order: item n of the layout menu is layout n.
+const TLayoutAction LayoutActions[] = {{"ActEdit_Strait", 193},      {"ActEdit_TopOut", 194},
+                                       {"ActEdit_TopInto", 195},     {"ActEdit_BottonInto", 196},
+                                       {"ActEdit_BottomOut", 197},   {"ActEdit_TopDot", 203},
+                                       {"ActEdit_TopEmptyDot", 204}, {"ActEdit_MidDot", 205},
+                                       {"ActEdit_IntoCompo", 206},   {"ActEdit_FitText", 212}};
+
+} // namespace
+
+void TMainForm::ShowTextMethod(int Reserve, int Image) {
+  btnTextMethodTag = Reserve;
+  if (pmTextMethod) {
+    const QList<QAction*> items = pmTextMethod->actions();
+    for (QAction* a : items)
+      a->setChecked(false);
+    if (Reserve >= 0 && Reserve < items.size()) items[Reserve]->setChecked(true);
+  }
+  // The layout's own glyph where the image list has none.
+  if (btnTextMethod && Image >= 0) {
+    const QIcon icon = MainImage(Image);
+    btnTextMethod->setIcon(icon.isNull() ? TextMethodGlyph(Reserve) : icon);
+  }
+}
+
+void TMainForm::ApplyTextMethod(int Tag) {
+  ListApplyed.Clear();
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  const auto selected = SelectedObjects(page);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    auto* frame = dynamic_cast<TdCustomFrame*>(selected[i]);
+    if (!frame || IsTable(frame)) continue;
+    const bool wasStraight = frame->Reserve == srNone;
+    // The layout's own record leaves out the size: a frame made square keeps its whole record,
+    // so that undo gives back its height too.
+    const bool squares = wasStraight && Tag >= 1 && Tag <= 4;
+    RecordChange(frame, squares ? 0 : 110, 110, int(i), [&] {
+      if (Tag >= 0 && Tag <= 9) frame->SetReserve(TShapeReserve(Tag));
+      ShowTextMethod(Tag, -1);
+      // An ellipse layout starts from a circle; a frame already on an ellipse keeps its size.
+      if (squares) frame->SetHeight(frame->Width);
+      RepaintObjectArea(frame->DisplayRect());
+    });
+  }
+  if (FInspector) FInspector->UpdateProperties();
+  if (surface->isVisible() && surface->isEnabled()) surface->setFocus();
+}
+
+void TMainForm::ApplySpacing(int Group, const std::function<void(TPqControl&)>& Change) {
+  ListApplyed.Clear();
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page) return;
+  const auto selected = SelectedObjects(page);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
+    if (IsTable(obj)) continue;
+    RecordChange(obj, Group, Group, int(i), [&] { Change(*obj); });
+  }
+  if (!IsShowProp && FInspector) FInspector->UpdateProperties();
+}
+
+void TMainForm::spnGabChange() {
+  if (!spnGab || spnGab->text().isEmpty()) return;
+  TPqReportPmm* surface = Surface(*this);
+  if (!surface) return;
+  if (TDiagramRTF* rtf = surface->InplaceRTFEditor(); rtf && rtf->isVisible()) {
+    ListApplyed.Clear();
+    QTextBlockFormat fmt;
+    fmt.setLineHeight(Round(spnGab->value()), QTextBlockFormat::LineDistanceHeight);
+    rtf->textCursor().mergeBlockFormat(fmt);
+    rtf->setFocus();
+    return;
+  }
+  const auto gab = float(spnGab->value());
+  ApplySpacing(101, [gab](TPqControl& O) { O.TextCells->SetALineGab(gab); });
+  surface->Invalidate();
+}
+
+void TMainForm::spnCGabChange() {
+  if (!spnCGab || spnCGab->text().isEmpty()) return;
+  const auto gab = float(spnCGab->value());
+  ApplySpacing(107, [gab](TPqControl& O) { O.TextCells->SetACharGab(gab); });
+  if (TPqReportPmm* surface = Surface(*this)) surface->Invalidate();
+}
+
+void TMainForm::spnCharScaleChange() {
+  if (!spnCharScale || spnCharScale->text().isEmpty()) return;
+  const auto scale = int16_t(spnCharScale->value());
+  ApplySpacing(223, [scale](TPqControl& O) {
+    O.TextCells->SetCharScale(scale);
+    O.CompoSizing();
+  });
+}
+
+void TMainForm::ShowSpacing(const TPropertyView& View) {
+  // Showing the selection must not write it back: the boxes are quiet while they are filled.
+  auto set = [](auto* Box, const auto& Value) {
+    if (!Box || !Value) return;
+    const QSignalBlocker quiet(Box);
+    if (Box->value() != *Value) Box->setValue(*Value);
+  };
+  set(spnGab, View.LineGap);
+  set(spnCGab, View.CharGap);
+  set(spnCharScale, View.CharScale);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{spnGab, spnCGab, spnCharScale, btnGab, btnCGab, btnCharScale})
+    if (w)
+      if (auto it = View.Enabled.find(w->objectName()); it != View.Enabled.end()) w->setEnabled(it->second);
+}
+
+void TMainForm::BreakLines(int Kind) {
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  QAction* wordwrap = Action(QStringLiteral("ActEdit_Wordwrap"));
+  QAction* sameText = Action(QStringLiteral("ActEdit_SameText"));
+  QAction* outline = Action(QStringLiteral("mnuLineText"));
+  QAction* own = Kind == 0 ? wordwrap : Kind == 1 ? sameText : outline;
+  // The actions are checkable, so a click has toggled the mark already; a call from code has not.
+  if (!FBreakFromAction) own->setChecked(!own->isChecked());
+  FBreakFromAction = false;
+  const bool checked = own->isChecked();
+  if (Kind == 0 && checked) sameText->setChecked(false);
+  if (Kind == 1) wordwrap->setChecked(!checked);
+  if (!page) return;
+  ListApplyed.Clear();
+  const int number = Kind == 0 ? 202 : Kind == 1 ? 151 : 2;
+  const auto selected = SelectedObjects(page);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    auto* frame = dynamic_cast<TdCustomFrame*>(selected[i]);
+    if (!frame || IsTable(frame)) continue;
+    RecordChange(frame, 0, number, int(i), [&] {
+      if (Kind == 0) {
+        frame->SetWordWrap(checked);
+        if (frame->WordWrap) frame->SetUpturn(false);
+      } else if (Kind == 1) {
+        frame->SetUpturn(checked);
+        frame->SetWordWrap(wordwrap->isChecked());
+      } else {
+        frame->Art->Effect().FontEffect().SetEOutline(checked);
+        frame->Art->SetVisible(checked);
+      }
+      RepaintObjectArea(frame->DisplayRect());
+    });
+  }
+  page->Invalidate();
+  surface->Invalidate();
+}
+
+void TMainForm::ActEdit_WordwrapExecute() {
+  BreakLines(0);
+}
+
+void TMainForm::ActEdit_SameTextExecute() {
+  BreakLines(1);
+}
+
+void TMainForm::mnuLineTextClick() {
+  BreakLines(2);
+}
+
+void TMainForm::FitInplaceMemo() {
+  TPqReportPmm* surface = Surface(*this);
+  TDiagramMemo* memo = surface ? surface->InplaceMemoEditor() : nullptr;
+  if (!memo) return;
+  const QString text = memo->toPlainText();
+  if (text.isEmpty()) return;
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  const QFontMetrics metrics(memo->font());
+  int width = 0, lineHeight = 0;
+  for (const QString& line : lines) {
+    width = std::max(width, metrics.horizontalAdvance(line + QStringLiteral("WWW")));
+    if (lineHeight == 0) lineHeight = metrics.height();
+  }
+  const int scale = surface->GetViewScale();
+  TPqControl* obj = memo->FDControl;
+  const double gab = obj ? obj->TextCells->GetALineGab() : 0;
+  int gap = Round((lines.size() - 1) * gab * (GetScreenPPI() / 2.54) / 10);
+  gap = Round(gap * scale / 100.0);
+  const int height = int(lines.size()) * lineHeight + gap;
+  memo->resize(width, height);
+  if (obj) {
+    obj->SetWidth(Round(width * 100.0 / scale));
+    obj->SetHeight(Round(height * 100.0 / scale));
+  }
+}
+
+void TMainForm::mnuOriSizeClick() {
+  ListApplyed.Clear();
+  TPqReportPmm* surface = Surface(*this);
+  for (TPqControl* obj : SelectedObjects(surface ? surface->GetSelectedPage() : nullptr)) {
+    auto* frame = dynamic_cast<TdCustomFrame*>(obj);
+    if (!frame || !frame->Image.Made() || frame->Image->Picture.Empty()) continue;
+    const TPicture& picture = frame->Image->Picture;
+    frame->SetBounds(frame->Left, frame->Top, picture.Width(), picture.Height());
+  }
+  if (surface) surface->Invalidate();
+}
+
+QAction* TMainForm::AddMenuCommand(const QString& Name) {
+  if (QAction* a = Action(Name)) return a;
+  auto* a = new QAction(this);
+  a->setObjectName(Name);
+  addAction(a);
+  FActions[Name] = a;
+  return a;
+}
+
+void TMainForm::CreateTextLayoutCommands() {
+  pmTextMethod = new QMenu(this);
+  pmTextMethod->setObjectName(QStringLiteral("pmTextMethod"));
+  for (int tag = 0; tag < 10; ++tag) {
+    QAction* a = Action(QString::fromLatin1(LayoutActions[tag].Action));
+    if (!a) continue;
+    a->setEnabled(true);
+    a->setCheckable(true);
+    a->setIcon(TextMethodGlyph(tag));
+    pmTextMethod->addAction(a);
+    // The emphasis and fitting layouts are left out of the menu.
+    if (tag >= 5 && tag <= 8) a->setVisible(false);
+    connect(a, &QAction::triggered, this, [this, tag] {
+      ShowTextMethod(tag, TextMethodImage(tag, Application.IsEnglish()));
+      ApplyTextMethod(tag);
+    });
+  }
+  btnTextMethod = new QToolButton(tbSetupTool);
+  btnTextMethod->setObjectName(QStringLiteral("btnTextMethod"));
+  btnTextMethod->setAutoRaise(true);
+  btnTextMethod->setIcon(TextMethodGlyph(0));
+  btnTextMethod->setMenu(pmTextMethod);
+  btnTextMethod->setPopupMode(QToolButton::InstantPopup);
+  tbSetupTool->addWidget(btnTextMethod);
+
+  // Spacing: a button naming each box, then the box; all hidden in the first layout.
+  auto caption = [this](const char* Name) {
+    auto* b = new QToolButton(tbSetupTool);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tbSetupTool->addWidget(b)->setVisible(false);
+    return b;
+  };
+  btnGab = caption("btnGab");
+  spnGab = new QDoubleSpinBox(tbSetupTool);
+  spnGab->setObjectName(QStringLiteral("spnGab"));
+  spnGab->setDecimals(1);
+  spnGab->setSingleStep(0.2);
+  spnGab->setRange(-100, 100);
+  tbSetupTool->addWidget(spnGab)->setVisible(false);
+  btnCGab = caption("btnCGab");
+  spnCGab = new QDoubleSpinBox(tbSetupTool);
+  spnCGab->setObjectName(QStringLiteral("spnCGab"));
+  spnCGab->setDecimals(1);
+  spnCGab->setSingleStep(0.2);
+  spnCGab->setRange(-100, 100);
+  tbSetupTool->addWidget(spnCGab)->setVisible(false);
+  btnCharScale = caption("btnCharScale");
+  spnCharScale = new QSpinBox(tbSetupTool);
+  spnCharScale->setObjectName(QStringLiteral("spnCharScale"));
+  spnCharScale->setRange(20, 300);
+  spnCharScale->setValue(100);
+  tbSetupTool->addWidget(spnCharScale)->setVisible(false);
+  connect(spnGab, &QDoubleSpinBox::valueChanged, this, &TMainForm::spnGabChange);
+  connect(spnCGab, &QDoubleSpinBox::valueChanged, this, &TMainForm::spnCGabChange);
+  connect(spnCharScale, &QSpinBox::valueChanged, this, &TMainForm::spnCharScaleChange);
+
+  for (auto [name, handler] : {std::pair{"ActEdit_Wordwrap", &TMainForm::ActEdit_WordwrapExecute},
+                               {"ActEdit_SameText", &TMainForm::ActEdit_SameTextExecute},
+                               {"mnuLineText", &TMainForm::mnuLineTextClick}}) {
+    QAction* a = AddMenuCommand(QString::fromLatin1(name));
+    a->setEnabled(true);
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this, handler = handler] {
+      FBreakFromAction = true;
+      (this->*handler)();
+    });
+  }
+  QAction* oriSize = AddMenuCommand(QStringLiteral("mnuOriSize"));
+  oriSize->setEnabled(true);
+  connect(oriSize, &QAction::triggered, this, &TMainForm::mnuOriSizeClick);
+}

@@ -1,0 +1,327 @@
+// The table and line commands of the tool bars driven through the window: cell borders, line
+// width and style, gradients, equal rows and widths, the property bar for a cell, the line tools.
+#include "TestSupport.h"
+#include "base/PqIni.h"
+#include "document/Document.h"
+#include "document/frames/Frame.h"
+#include "document/frames/Line.h"
+#include "document/objects/Registry.h"
+#include "document/pages/Page.h"
+#include "mainwindow/ColorButton.h"
+#include "mainwindow/MainForm.h"
+#include "shapes/BoxShapes.h"
+#include "surface/PqReportPmm.h"
+#include "surface/SurfaceLink.h"
+#include "tables/DrawGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TTableWindow : ::testing::Test {
+  TTempProgramFolder Folder;
+  std::unique_ptr<TMainForm> Form;
+  TPqReportPmm* Surface = nullptr;
+  TPqPage* Page = nullptr;
+  TTableWindow() {
+    static const bool registered = [] {
+      RegisterShapeClasses();
+      RegisterTableClasses();
+      RegisterDocumentKinds();
+      return true;
+    }();
+    (void)registered;
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                  QStringLiteral("True"));
+    Form = std::make_unique<TMainForm>();
+    Form->resize(1400, 900);
+    Form->show();
+    QApplication::processEvents();
+    Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+    Page = Surface->GetSelectedPage();
+  }
+  // A 2 x 2 table with every cell selected (rows 40 and 80 high, columns 100 and 60 wide).
+  TDrawGrid* Table() {
+    Surface->Store->StopStore = true;
+    TDrawGrid* g =
+        TDrawGrid::CreateDrawGrid(Page, std::vector<int>{100, 200, 260}, std::vector<int>{100, 140, 220});
+    Surface->Store->StopStore = false;
+    g->SetSelected(true);
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c)
+        g->GetCell(r, c)->SetSelected(true);
+    return g;
+  }
+  TdCustomFrame* Frame() {
+    Surface->Store->StopStore = true;
+    auto* f = new TdCustomFrame(Page);
+    Page->AddObject(f);
+    f->SetDiagram(Page);
+    f->SetName(QStringLiteral("Frame%1").arg(Page->Count()));
+    f->SetBounds(400, 100, 120, 60);
+    Surface->Store->StopStore = false;
+    f->SetSelected(true);
+    return f;
+  }
+  void Trigger(const char* Name) {
+    QAction* a = Form->Action(QString::fromLatin1(Name));
+    ASSERT_NE(a, nullptr) << Name;
+    ASSERT_TRUE(a->isEnabled()) << Name;
+    a->trigger();
+  }
+  void Undo() {
+    Form->ActListUpdate();
+    ASSERT_TRUE(Form->Action(QStringLiteral("ActEdit_Undo"))->isEnabled());
+    Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+  }
+};
+
+QString Borders(const TDrawGridCell* C) {
+  QString s;
+  if (C->FrameIsL) s += u'L';
+  if (C->FrameIsT) s += u'T';
+  if (C->FrameIsR) s += u'R';
+  if (C->FrameIsB) s += u'B';
+  if (C->DiagonalLeft) s += u'\\';
+  if (C->DiagonalRight) s += u'/';
+  return s;
+}
+
+} // namespace
+
+TEST_F(TTableWindow, BorderCommandsSetTheirPartsOfTheSelectedCells) {
+  TDrawGrid* g = Table();
+  g->GetCell(0, 0)->SetDiagonalLeft(true);
+  Trigger("ActFrame_AllNull"); // checked: every border and both diagonals go
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c)
+      EXPECT_EQ(Borders(g->GetCell(r, c)), QString()) << r << c;
+  EXPECT_TRUE(Form->Action(QStringLiteral("ActFrame_AllNull"))->isChecked());
+
+  // "Inner vertical border" is bit 32: the line between the columns, and its mark follows it.
+  Trigger("ActFrame_HorzCenter");
+  EXPECT_EQ(Borders(g->GetCell(0, 0)), QStringLiteral("R"));
+  EXPECT_EQ(Borders(g->GetCell(1, 1)), QStringLiteral("L"));
+  EXPECT_TRUE(Form->Action(QStringLiteral("ActFrame_HorzCenter"))->isChecked());
+  EXPECT_FALSE(Form->Action(QStringLiteral("ActFrame_VertCenter"))->isChecked());
+  Trigger("ActFrame_VertCenter");
+  EXPECT_EQ(Borders(g->GetCell(0, 0)), QStringLiteral("RB"));
+  Trigger("ActFrame_ToRightTop");
+  EXPECT_EQ(Borders(g->GetCell(1, 0)), QStringLiteral("TR/"));
+
+  // Clicking the checked "no border" again draws the outer and inner borders (not the diagonals).
+  Trigger("ActFrame_AllNull");
+  Trigger("ActFrame_AllNull");
+  EXPECT_FALSE(Form->Action(QStringLiteral("ActFrame_AllNull"))->isChecked());
+  EXPECT_EQ(Borders(g->GetCell(0, 0)), QStringLiteral("LTRB"));
+  EXPECT_TRUE(Form->Action(QStringLiteral("ActFrame_AllFrame"))->isChecked());
+  Undo();
+  EXPECT_EQ(Borders(g->GetCell(0, 0)), QString());
+}
+
+TEST_F(TTableWindow, LineWidthMenuSetsFramesLinesAndCellSides) {
+  // Pixels at 96 dpi for each item; "3 mm" is three millimetres.
+  const int pixels[] = {1, 1, 2, 2, 3, 4, 8, 11, 15, 19};
+  for (int tag = 0; tag < 10; ++tag)
+    EXPECT_EQ(TMainForm::LineWidthPixels(tag, 96), pixels[tag]) << tag;
+
+  TdCustomFrame* f = Frame();
+  TDrawGrid* g = Table();
+  g->GetCell(1, 1)->SetFrameIs(2, false); // a side not drawn keeps its width
+  const int before = g->GetCell(0, 0)->FrameLLPen.Width;
+  Trigger("ActGrid_LW30");
+  EXPECT_EQ(f->Frame->GetWidth(), 11);
+  EXPECT_EQ(f->Frame->GetMilli(), 7);
+  EXPECT_EQ(g->GetCell(0, 0)->FrameLLPenW, 7);
+  EXPECT_EQ(g->GetCell(1, 1)->FrameLBPenW, 7);
+  EXPECT_EQ(g->GetCell(1, 1)->FrameLRPen.Width, before);
+  EXPECT_EQ(Form->btnLWTag, 7);
+
+  // The button applies the current width again; undo takes back one object at a time.
+  Form->btnLWTag = 2;
+  QTest::mouseClick(Form->btnLW, Qt::LeftButton, {}, QPoint(4, Form->btnLW->height() / 2));
+  EXPECT_EQ(f->Frame->GetWidth(), 2);
+  EXPECT_EQ(g->GetCell(0, 0)->FrameLLPenW, 2);
+  Undo();
+  EXPECT_EQ(g->GetCell(0, 0)->FrameLLPenW, 7);
+  Undo();
+  EXPECT_EQ(f->Frame->GetWidth(), 11);
+  Undo();
+  EXPECT_EQ(g->GetCell(0, 0)->FrameLLPen.Width, before);
+  Undo();
+  EXPECT_EQ(f->Frame->GetWidth(), 1);
+}
+
+TEST_F(TTableWindow, LineStyleNoneHidesAFrameBorderButGivesALineItsStyle) {
+  TdCustomFrame* f = Frame();
+  Trigger("ActGrid_LSDash");
+  EXPECT_EQ(f->Frame->GetStyle(), ffsDash);
+  Trigger("ActGrid_LSNull");
+  EXPECT_FALSE(f->Frame->GetVisible());
+  EXPECT_EQ(f->Frame->GetStyle(), ffsDash); // comes back with the border
+  Trigger("ActGrid_LSDot");
+  EXPECT_TRUE(f->Frame->GetVisible());
+  EXPECT_EQ(f->Frame->GetStyle(), ffsDot);
+
+  Surface->UnselectAll();
+  TDrawGrid* g = Table();
+  Trigger("ActGrid_LS6");
+  EXPECT_EQ(g->GetCell(0, 1)->FrameST, 6);
+  Undo(); // the cells' styles are one step of the table
+  EXPECT_EQ(g->GetCell(0, 1)->FrameST, 0);
+
+  // A table without selected cells is left alone.
+  g->ClearSelection(nullptr);
+  Trigger("ActGrid_LS9");
+  EXPECT_EQ(g->GetCell(0, 1)->FrameST, 0);
+}
+
+TEST_F(TTableWindow, GradientStartsFromTheComplementAndSkipsBarcodes) {
+  TdCustomFrame* f = Frame();
+  TdCustomFrame* bar = Frame();
+  bar->Barcode->SetVisible(true);
+  Form->btnSColor->SetColor(0x00FF00);
+  Form->btnEColor->SetColor(0x00FF00);
+  Trigger("ActGrid_LG2"); // top to bottom, Tag 3
+  EXPECT_TRUE(f->Gradient->GetVisible());
+  EXPECT_EQ(f->Gradient->GetGDirection(), grTopBottom);
+  EXPECT_EQ(f->Gradient->GetBeginColor(), TColor(0xFF00FF));
+  EXPECT_EQ(f->Gradient->GetEndColor(), TColor(0x00FF00));
+  EXPECT_FALSE(bar->Gradient.Made() && bar->Gradient->GetVisible());
+  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(QStringLiteral("ActInsert_insGradient")), 166);
+  EXPECT_TRUE(Form->pmGDirection->actions()[3]->isChecked());
+
+  // The switch turns it off, and on again; "None" switches it off.
+  Trigger("ActInsert_insGradient");
+  EXPECT_FALSE(f->Gradient->GetVisible());
+  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(QStringLiteral("ActInsert_insGradient")), 113);
+  Undo();
+  EXPECT_TRUE(f->Gradient->GetVisible());
+  Trigger("ActGrid_LG0");
+  EXPECT_FALSE(f->Gradient->GetVisible());
+
+  // A cell with no gradient and the direction "None" is switched on from left to right.
+  Surface->UnselectAll();
+  TDrawGrid* g = Table();
+  Trigger("ActInsert_insGradient");
+  EXPECT_TRUE(g->GetCell(1, 0)->GradiIs);
+  EXPECT_EQ(g->GetCell(1, 0)->GradiDirection, Byte(grLeftRight));
+  EXPECT_EQ(g->GetCell(1, 0)->Color, TColor(0xFF00FF));
+}
+
+TEST_F(TTableWindow, EqualRowsAndWidthsInOneUndoStep) {
+  TDrawGrid* g = Table();
+  Trigger("ActGrid_AvgRow");
+  EXPECT_EQ(g->GetCell(0, 0)->Height(), 60);
+  EXPECT_EQ(g->GetCell(1, 1)->Height(), 60);
+  EXPECT_EQ(g->GetCell(1, 1)->Bottom, 220); // the table keeps its height
+  Trigger("ActGrid_AvgCol");
+  EXPECT_EQ(g->GetCell(0, 0)->Width(), 80);
+  EXPECT_EQ(g->GetCell(1, 1)->Width(), 80);
+  EXPECT_EQ(g->GetCell(1, 1)->Right, 260);
+  Undo();
+  EXPECT_EQ(g->GetCell(0, 0)->Width(), 100);
+  Undo();
+  EXPECT_EQ(g->GetCell(0, 0)->Height(), 40);
+  EXPECT_EQ(g->GetCell(1, 0)->Height(), 80);
+}
+
+TEST_F(TTableWindow, PropertyBarShowsTheSelectedCell) {
+  TDrawGrid* g = Table();
+  g->ClearSelection(nullptr);
+  TDrawGridCell* c = g->GetCell(0, 1);
+  c->SetSelected(true);
+  c->SetFrameIs(0, false);
+  c->SetFrameStyleOf(1, 2); // top: dot
+  c->SetFrameWidthCode(0, 4);
+  c->SetGradiIs(true);
+  c->SetGradiDirection(7);
+  c->SetAlHorzPos(tpqCenter);
+  c->SetAlVertPos(tlBottom);
+  TFont bold = *c->Font;
+  bold.Style = fsBold;
+  c->SetFont(bold);
+  c->SetColor(0x123456);
+  Form->ShowProperty();
+  EXPECT_TRUE(Form->pmLSPopup->actions()[3]->isChecked()); // dot: the item after "none", solid, dash
+  EXPECT_TRUE(Form->pmLWPopup->actions()[4]->isChecked());
+  EXPECT_TRUE(Form->pmGDirection->actions()[7]->isChecked());
+  EXPECT_EQ(Form->btnSColor->Color(), TColor(0x123456));
+  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(QStringLiteral("ActInsert_insGradient")), 166);
+  EXPECT_EQ(Form->Action(QStringLiteral("ActInsert_insImage"))->toolTip(),
+            QStringLiteral("셀에 그림을 삽입"));
+  EXPECT_TRUE(SurfaceMainLink().GetButtonDown(QStringLiteral("btnBold")));
+  EXPECT_TRUE(Form->Action(QStringLiteral("ActFormat_AlignC"))->isChecked());
+  EXPECT_TRUE(Form->Action(QStringLiteral("ActFormat_AlignB"))->isChecked());
+
+  // Two cells: the style and alignment buttons all go up.
+  g->GetCell(1, 1)->SetSelected(true);
+  Form->ShowProperty();
+  EXPECT_FALSE(SurfaceMainLink().GetButtonDown(QStringLiteral("btnBold")));
+  EXPECT_FALSE(Form->Action(QStringLiteral("ActFormat_AlignC"))->isChecked());
+  EXPECT_FALSE(Form->Action(QStringLiteral("ActFormat_AlignB"))->isChecked());
+}
+
+TEST_F(TTableWindow, LineToolsReachEveryTableOfThePage) {
+  TDrawGrid* a = Table();
+  Surface->UnselectAll();
+  TDrawGrid* b = Table();
+  b->SetSelected(false);
+  Trigger("ActTool_Erasure");
+  EXPECT_EQ(a->DrawGridTool, prdtErasure);
+  EXPECT_EQ(b->DrawGridTool, prdtErasure);
+  Form->Action(QStringLiteral("ActTool_None"))->trigger();
+  EXPECT_EQ(a->DrawGridTool, prdtNone);
+}
+
+TEST_F(TTableWindow, CellPropertyCommandRenumbersWithoutADialog) {
+  TDrawGrid* g = Table();
+  Trigger("ActGrid_CellProperty");
+  // No dialog is installed: nothing changed, the selected cells are painted last.
+  int most = 0;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c)
+      most = std::max(most, g->GetCell(r, c)->CellIndex);
+  EXPECT_EQ(most, g->CellCount() - 1);
+  EXPECT_EQ(Surface->Store->EntryCount(), 0);
+}
+
+TEST_F(TTableWindow, ToolBarsFitA1400PixelWindowInBothLanguages) {
+  for (bool english : {false, true}) {
+    if (english) Form->mnuEnglishClick();
+    Form->resize(1400, 900);
+    QApplication::processEvents();
+    for (QToolBar* bar : {Form->tbGridTool, Form->tbSetupTool, Form->tbProperty})
+      for (QAction* a : bar->actions()) {
+        if (!a->isVisible()) continue;
+        QWidget* w = bar->widgetForAction(a);
+        ASSERT_NE(w, nullptr);
+        // A command pushed into the tool bar's overflow menu is hidden in its bar.
+        EXPECT_TRUE(w->isVisible() && bar->rect().contains(w->geometry()))
+            << bar->objectName().toStdString() << " " << a->objectName().toStdString()
+            << (english ? " en" : " ko");
+      }
+    if (const QString dir = qEnvironmentVariable("TW_SCREENSHOT_DIR"); !dir.isEmpty()) {
+      TDrawGrid* g = Table();
+      g->ClearSelection(g->GetCell(0, 0));
+      Form->ShowProperty();
+      QApplication::processEvents();
+      QTest::qWait(100);
+      Form->grab().save(dir + QStringLiteral("/toolbars-%1.png").arg(english ? "en" : "ko"));
+      for (QMenu* m :
+           {Form->pmLWPopup, Form->pmLSPopup, Form->pmGDirection, Form->pmFramePopup, Form->pmTextMethod}) {
+        m->popup(Form->mapToGlobal(QPoint(300, 200)));
+        QTest::qWait(50);
+        m->grab().save(dir + QStringLiteral("/%1-%2.png").arg(m->objectName(), english ? "en" : "ko"));
+        m->close();
+      }
+      Surface->UnselectAll();
+    }
+  }
+}
