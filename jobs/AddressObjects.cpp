@@ -1,5 +1,7 @@
 #include "jobs/AddressObjects.h"
 
+#include "base/PqZlib.h"
+#include "base/ValueStream.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
@@ -16,6 +18,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -452,4 +455,48 @@ QString BackupDocumentName(const QString& Folder, const QString& DocumentFile, c
   for (int n = 2; QFileInfo::exists(name); ++n)
     name = QDir(Folder).filePath(stem + u'-' + QString::number(n) + QStringLiteral(".bkd"));
   return name;
+}
+
+std::vector<TSampleSlot> ReadAddressSample(const QString& FileName) {
+  std::vector<TSampleSlot> layout;
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) return layout;
+  try {
+    TMemoryStream s(file.readAll());
+    s.SetPosition(0);
+    TPqZlibStream::Decompression(s);
+    s.SetPosition(0);
+    TPqReaderStream r(s);
+    const int count = r.ReadInteger();
+    TPqCustomReportPmm scratch;
+    TPqPage* page = scratch.GetPages()->Add(QStringLiteral("1"));
+    scratch.Store->StopStore = true;
+    for (int i = 0; i < count; ++i) {
+      std::unique_ptr<TPqControl> o;
+      {
+        TOnlyNameReadScope reading;
+        o = CreateDControlForRecord(r.ReadStringW(), page);
+      }
+      o->IsLoadSave = true;
+      o->LoadFromStream(r, 0);
+      auto* frame = dynamic_cast<TdCustomFrame*>(o.get());
+      if (!frame) continue;
+      const QString index = frame->GetIndexName();
+      const int at = index.indexOf(QLatin1String("Zipcode"));
+      if (at < 0) return {};
+      TSampleSlot slot;
+      slot.Index = index.mid(at + 7, 1);
+      slot.Font = *frame->Font;
+      slot.Left = frame->Left;
+      slot.Top = frame->Top;
+      slot.Width = frame->Width;
+      slot.Height = frame->Height;
+      slot.Align = frame->AlHorzPos;
+      layout.push_back(slot);
+    }
+  } catch (const std::exception&) {
+    // A sample that cannot be read offers no layout.
+    return {};
+  }
+  return layout;
 }

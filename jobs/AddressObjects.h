@@ -117,3 +117,7 @@ QStringList AddressBookOtherFields(const QString& FieldList, const QStringList& 
 // when that one exists already.
 QString BackupDocumentName(const QString& Folder, const QString& DocumentFile, const QString& Reason,
                            const QDateTime& At);
+
+// The address layout of a sample file (.lds, the copy-buffer format): one slot per frame when
+// every frame is an address object, in file order; empty for any other sample or a damaged file.
+std::vector<TSampleSlot> ReadAddressSample(const QString& FileName);

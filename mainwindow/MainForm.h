@@ -214,6 +214,9 @@ public:
   bool DataSheetHoldsData() const;
   // The file the last backup went to; empty when none was written.
   QString LastBackupFile;
+  // ---- the creation wizard (MainFormWizard.cpp) ----
+  // Runs the wizard and builds what it asked for over the chosen labels.
+  void ActWizardExecute();
   // Pixels per inch of the design screen.
   static int GetScreenPPI();
   // The program folder with its trailing separator.
@@ -325,6 +328,8 @@ public:
 
   // ---- open, save, autosave and recent files (MainFormFile.cpp) ----
   void ActFile_OpenExecute();
+  // A data file (xls, xlsx, txt) chosen in the open dialog goes into the data window.
+  void OpenDataFile(const QString& FileName);
   void ActFile_SaveExecute();
   void ActFile_SaveAsExecute();
   // The close command: asks before a modified document is dropped.
@@ -509,6 +514,11 @@ public:
   void ActSave_BarcodeExecute() override;
   void ActCopy_BarcodeExecute() override;
   void CreateObjectEditCommands();
+  // The data panel's title box and its all-rows box show the title of a data-linked frame.
+  void ShowHonorTitle(TPqControl* Obj);
+  // A key in the font size box: Enter returns to the open memo, other keys to the rich editor.
+  // True when the focus went to an editor.
+  bool FontSizeKeyDown(int Key);
   // ---- table commands and the line settings of the tool bars (MainFormTable.cpp) ----
   void CreateTableCommands();
   // The border parts (bits: 1 left, 2 top, 4 right, 8 bottom, 16 inner horizontal, 32 inner
@@ -617,6 +627,7 @@ private:
   void WireDataSide();
   void WireAddressCommands();
   void WireZipCommands();
+  void WireWizard();
   void RunAddressBook(const std::vector<TSampleSlot>* Sample);
   void PlaceDBPanel();
   std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;

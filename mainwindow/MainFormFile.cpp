@@ -5,6 +5,9 @@
 #include "surface/PqReportPmm.h"
 
 #include "base/PqIni.h"
+#include "base/PqSysUtils.h"
+#include "datawindow/DataWindow.h"
+#include "datawindow/DataWindowHost.h"
 #include "document/Document.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
@@ -199,22 +202,53 @@ QString TMainForm::RunFileDialog(bool Save, const QString& Proposal, int& Filter
 }
 
 void TMainForm::ActFile_OpenExecute() {
+  if (QAction* none = Action(QStringLiteral("ActTool_None"))) none->trigger();
   FSurface.Widget->setFocus();
   int index = 2;
   const QString name = RunFileDialog(false, QString(), index);
   if (name.isEmpty()) return;
+  // Whatever ends the open, the window is left ready for work: not loading, the selection tool on.
+  struct TEnd {
+    TMainForm& F;
+    ~TEnd() {
+      F.IsLoading = false;
+      if (QAction* none = F.Action(QStringLiteral("ActTool_None"))) none->trigger();
+    }
+  } end{*this};
   const QString ext = QFileInfo(name).suffix().toUpper();
   if (ext == QLatin1String("XLS") || ext == QLatin1String("XLSX") || ext == QLatin1String("TXT")) {
-    // Data files belong in the data window, which this window does not open yet.
-    MessageBox(Application.IsEnglish() ? QStringLiteral("Data files are opened in the data window.")
-                                       : QStringLiteral("자료 파일은 자료창에서 엽니다."),
-               QStringLiteral("TAGWELL"), MB_OK | MB_ICONINFORMATION);
+    OpenDataFile(name);
     return;
   }
   if (!ConfirmSave()) return;
   IsLoading = true;
   if (OpenDocument(name)) ReadRecentFile(name);
-  IsLoading = false;
+}
+
+void TMainForm::OpenDataFile(const QString& FileName) {
+  if (!FInspector) return;
+  const bool linked = DataWindowHost().TemplateLinked();
+  QString question;
+  MsgText(QStringLiteral("LinkOpenDB"), question);
+  if (linked &&
+      TPqDlgUtils().MsgYesNo(nullptr, question, QStringLiteral("용지와 자료가 연결됨"),
+                             QStringLiteral("Already connected"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
+  // With labels already linked the sheet only comes into the data window; otherwise it is linked
+  // to the labels as the data window's own open does.
+  FInspector->IsOpenDB = true;
+  try {
+    if (linked)
+      FInspector->LoadFile(FileName);
+    else
+      FInspector->LoadAndLinkFile(FileName);
+  } catch (const Exception& e) {
+    // A file the sheet readers cannot read changes nothing and says why.
+    FInspector->IsOpenDB = false;
+    TPqDlgUtils().MsgErr(nullptr, e.Message());
+    return;
+  }
+  FInspector->IsOpenDB = false;
 }
 
 QString TMainForm::ProposedFileName(bool SaveAs) const {

@@ -14,6 +14,7 @@
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "surface/SurfaceUtils.h"
+#include "tables/CellSetup.h"
 #include "tables/DrawGrid.h"
 
 #include <QAction>
@@ -348,9 +349,8 @@ void TMainForm::ActGrid_AvgColExecute() {
   }
 }
 
-bool TMainForm::ShowDrawGridCellSetup(TDrawGrid& /*Grid*/) {
-  // The cell setup dialog is installed here; until then nothing is changed.
-  return false;
+bool TMainForm::ShowDrawGridCellSetup(TDrawGrid& Grid) {
+  return ShowCellSetup(this, &Grid, font());
 }
 
 void TMainForm::ActGrid_CellPropertyExecute() {

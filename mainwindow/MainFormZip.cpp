@@ -83,6 +83,7 @@ void TMainForm::WireZipCommands() {
     a->setToolTip(a->statusTip());
   }
   if (auto* b = findChild<QToolButton*>(QStringLiteral("btnZipcode"))) b->setEnabled(true);
+  WireWizard();
 }
 
 bool TMainForm::DataSheetHoldsData() const {

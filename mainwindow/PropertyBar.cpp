@@ -8,6 +8,7 @@
 #include "document/frames/Frame.h"
 #include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
+#include "jobs/DataLinkPanel.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PropertyDisplay.h"
@@ -19,7 +20,10 @@
 #include "tables/DrawGrid.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTextCursor>
 
@@ -28,6 +32,21 @@ namespace {
 TPqReportPmm* Surface(const TMainForm& F) {
   return dynamic_cast<TPqReportPmm*>(F.drReport);
 }
+
+// Hands every key pressed in a widget to a handler and lets the widget have it too.
+class TKeyWatch : public QObject {
+public:
+  TKeyWatch(QObject* Parent, std::function<void(int)> OnKey) : QObject(Parent), FOnKey(std::move(OnKey)) {}
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyPress) FOnKey(static_cast<QKeyEvent*>(Event)->key());
+    return QObject::eventFilter(Watched, Event);
+  }
+
+private:
+  std::function<void(int)> FOnKey;
+};
 
 } // namespace
 
@@ -96,8 +115,48 @@ void TMainForm::ShowProperty() {
     const TPropertyView view = ComputePropertyView(*surface, shapeMode, Application.IsEnglish());
     ApplyPropertyView(view);
     if (!view.Geometry.isEmpty()) SetStatusText(2, view.Geometry);
+    ShowHonorTitle(page->GetSelectedObject(0));
   }
   IsShowProp = false;
+}
+
+void TMainForm::ShowHonorTitle(TPqControl* Obj) {
+  auto* frame = dynamic_cast<TdCustomFrame*>(Obj);
+  if (!DBPanel || !frame || dynamic_cast<TDrawGrid*>(Obj) || !frame->LinkDB) return;
+  if (drReport->HonorCol != frame->DBCol + 1) return;
+  const auto& rows = drReport->SelRow;
+  const auto at = std::find(rows.begin(), rows.end(), frame->DBRow);
+  if (at == rows.end()) return;
+  const int p = int(at - rows.begin());
+  const TStrings& titles = ListBox1();
+  const QString title = p < titles.Count() ? titles.Get(p) : QString();
+  // The panel's own handlers must not take this for a choice of the user.
+  ISSelZonCompo = DBPanel->ISSelZonCompo = true;
+  const int item = DBPanel->cbZon->findText(title, Qt::MatchExactly);
+  if (item >= 0) {
+    const QSignalBlocker quiet(DBPanel->cbZon);
+    DBPanel->cbZon->setCurrentIndex(item);
+  }
+  {
+    const QSignalBlocker quiet(DBPanel->chkHonorAll);
+    DBPanel->chkHonorAll->setChecked(item >= 0 && DBPanel->cbZon->itemText(item) == drReport->HonorTitle);
+  }
+  ISSelZonCompo = DBPanel->ISSelZonCompo = false;
+}
+
+bool TMainForm::FontSizeKeyDown(int Key) {
+  TPqReportPmm* surface = Surface(*this);
+  if (!surface) return false;
+  TDiagramMemo* memo = surface->InplaceMemoEditor();
+  if ((Key == Qt::Key_Return || Key == Qt::Key_Enter) && memo && memo->isVisible()) {
+    memo->setFocus();
+    return true;
+  }
+  if (TDiagramRTF* rtf = surface->InplaceRTFEditor(); rtf && rtf->isVisible()) {
+    rtf->setFocus();
+    return true;
+  }
+  return false;
 }
 
 void TMainForm::OnRTFSelectionChanged() {
@@ -249,4 +308,6 @@ void TMainForm::CreateObjectEditCommands() {
   for (const auto& [name, handler] : commands)
     if (QAction* a = Action(QString::fromLatin1(name)))
       connect(a, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+  if (cmbFS && cmbFS->lineEdit())
+    cmbFS->lineEdit()->installEventFilter(new TKeyWatch(cmbFS, [this](int Key) { FontSizeKeyDown(Key); }));
 }

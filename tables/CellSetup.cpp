@@ -929,8 +929,12 @@ void TfrmDrawGridCellSetup::ApplyChanges() {
   TStringList comboItems;
   for (int i = 0; i < cboComboValue->count(); ++i)
     comboItems.Add(cboComboValue->itemText(i));
-  for (int i = 0; i < cells.Count(); ++i) {
-    TDrawGridCell* c = cells.GetItem(i);
+  // A cell made read-only may leave the table's selection, which is this list: work from a copy
+  // so that every cell gets every setting.
+  std::vector<TDrawGridCell*> targets;
+  for (int i = 0; i < cells.Count(); ++i)
+    targets.push_back(cells.GetItem(i));
+  for (TDrawGridCell* c : targets) {
     if (Marked(cboCellType)) c->SetCellType(TPqGridCellType(std::clamp(cboCellType->currentIndex(), 0, 7)));
     switch (c->CellType) {
     case pgctImage:

@@ -5,6 +5,7 @@
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
 #include "base/PrinterOffsets.h"
+#include "datawindow/DataWindow.h"
 #include "document/Document.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PrinterSpaceForm.h"
 #include "platform/Application.h"
+#include "platform/Pictures.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -40,6 +43,7 @@ public:
       if (auto* files = qobject_cast<QFileDialog*>(&d)) {
         Proposals << files->selectedFiles().value(0);
         if (Files.empty()) return int(mrCancel);
+        if (Filter > 0) files->selectNameFilter(files->nameFilters().value(Filter - 1));
         files->selectFile(Files.front());
         Files.pop_front();
         return int(mrOk);
@@ -50,6 +54,8 @@ public:
   ~TFileAnswers() { SetModalHook(FPrevious); }
   std::deque<QString> Files;
   QStringList Proposals;
+  // The file type chosen in the dialog, from 1; 0 leaves the dialog's own choice.
+  int Filter = 0;
 
 private:
   TModalHook FPrevious;
@@ -290,4 +296,108 @@ TEST(MainFormFile, TheLabelBackgroundPictureIsKeptInTheDocument) {
   EXPECT_TRUE(s.Form.imgLabel().Picture.Empty());
   EXPECT_EQ(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
   EXPECT_TRUE(s.Form.Action("ActPage_BackImage")->isEnabled());
+}
+
+// A data file chosen in the open dialog goes into the data window and is linked to the labels; while
+// the labels are linked, a second one is only loaded, and only when the user agrees. The open
+// document stays as it was.
+TEST(MainFormFile, TheOpenCommandTakesDataFilesIntoTheDataWindow) {
+  TFileStarted s;
+  s.Text(QStringLiteral("keep me"));
+  s.Form.drReport->Store->SetModified(false);
+  const QString mailing = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
+  TScriptedBoxes boxes;
+  boxes.Answers = {IDYES}; // link the data to the labels
+  s.Answers.Files = {mailing};
+  s.Form.Action("ActFile_Open")->trigger();
+  ASSERT_EQ(s.Form.drReport->SelRow.size(), 201u);
+  EXPECT_TRUE(s.Form.FInspector->LinkPaperNDB());
+  EXPECT_EQ(s.Form.drReport->GetPages()->GetPage(0)->GetDControls(0)->FirstTextCell()->GetText(), "keep me");
+  EXPECT_FALSE(s.Form.IsLoading);
+  TMergeCell cell;
+  ASSERT_TRUE(s.Form.FInspector->GetCell(0, 0, cell));
+  const QString heading = cell.DisplayText;
+
+  QFile txt(s.Folder.Path("list.txt"));
+  ASSERT_TRUE(txt.open(QIODevice::WriteOnly));
+  txt.write("Name\tZip\nKim\t03187\n");
+  txt.close();
+  for (int answer : {IDNO, IDYES}) {
+    boxes.Calls.clear();
+    boxes.Answers = {answer};
+    s.Answers.Files = {txt.fileName()};
+    s.Form.Action("ActFile_Open")->trigger();
+    // The data window may ask its own questions about the new sheet's ticks afterwards.
+    ASSERT_GE(boxes.Calls.size(), 1u);
+    EXPECT_EQ(boxes.Calls[0].Caption, "용지와 자료가 연결됨");
+    ASSERT_TRUE(s.Form.FInspector->GetCell(0, 0, cell));
+    EXPECT_EQ(cell.DisplayText, answer == IDYES ? QStringLiteral("Name") : heading);
+    if (answer == IDNO) {
+      EXPECT_EQ(s.Form.drReport->SelRow.size(), 201u) << "nothing changed";
+    }
+  }
+  EXPECT_EQ(s.Form.SaveFileName, QString());
+  EXPECT_FALSE(s.Form.drReport->Store->GetModified());
+}
+
+// Save as in picture mode writes one metafile per sheet at the sheet's size, or a JPEG and a bitmap
+// at twice that; LibreOffice opens the metafile and shows the sheet's text and cut lines.
+TEST(MainFormFile, SaveAsPicturesWritesEverySheetAtItsSize) {
+  TFileStarted s;
+  s.Text(QStringLiteral("TAGWELLER 라벨"))->SetBounds(100, 120, 300, 60);
+  s.Form.ActPage_AddExecute();
+  TPqPage* page = s.Form.drReport->GetPages()->GetPage(0);
+  TScriptedBoxes boxes;
+  boxes.Answers = {IDYES, IDNO}; // cut lines on the metafiles, not on the bitmaps
+  s.Answers.Filter = 2;
+  s.Answers.Files = {s.Folder.Path("doc")};
+  s.Form.Action("ActFile_SaveAs")->trigger();
+  s.Answers.Filter = 3;
+  s.Answers.Files = {s.Folder.Path("doc")};
+  s.Form.Action("ActFile_SaveAs")->trigger();
+  EXPECT_EQ(s.Form.drReport->GetPageIndex(), 1) << "the sheet shown before";
+  EXPECT_EQ(s.Form.SaveFileName, QString()) << "pictures are no document file";
+
+  const QSize sheet(page->GetPanelPixelsH(), page->GetPanelPixelsV());
+  for (const QString& name : {page->GetName(), s.Form.drReport->GetPages()->GetPage(1)->GetName()}) {
+    SCOPED_TRACE(name.toStdString());
+    TPicture emf;
+    emf.LoadFromFile(s.Folder.Path("doc-" + name + ".emf"));
+    ASSERT_NE(emf.Metafile(), nullptr);
+    EXPECT_NEAR(emf.Width(), sheet.width(), 1);
+    EXPECT_NEAR(emf.Height(), sheet.height(), 1);
+    for (const char* ext : {".jpeg", ".bmp"}) {
+      const QImage img(s.Folder.Path("doc-" + name + ext));
+      EXPECT_NEAR(img.width(), 2 * sheet.width(), 2) << ext;
+      EXPECT_NEAR(img.height(), 2 * sheet.height(), 2) << ext;
+    }
+  }
+
+  if (!HaveProgram("soffice")) GTEST_SKIP() << "soffice (LibreOffice) is not installed";
+  QProcess lo;
+  lo.start("soffice",
+           {"--headless", "-env:UserInstallation=file://" + s.Folder.Path("lo-profile"), "--convert-to",
+            "png", "--outdir", s.Folder.Path("lo"), s.Folder.Path("doc-" + page->GetName() + ".emf")});
+  lo.waitForFinished(180000);
+  const QImage png(s.Folder.Path("lo/doc-" + page->GetName() + ".png"));
+  if (png.isNull()) GTEST_SKIP() << "this LibreOffice cannot convert metafiles (no Draw)";
+  // Dark glyphs of the text and the label outlines' own colour, where our own picture has them:
+  // the text in the upper part of the sheet's first label column.
+  const QImage img = png.convertToFormat(QImage::Format_RGB32);
+  const double k = double(img.width()) / sheet.width();
+  int text = 0, cut = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      if (qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90) {
+        const QPointF at(x / k, y / k);
+        EXPECT_TRUE(QRectF(95, 110, 320, 90).contains(at))
+            << "ink outside the text at " << at.x() << "," << at.y();
+        ++text;
+      }
+      if (qRed(c) > 150 && qGreen(c) < 120 && qBlue(c) > 60) ++cut;
+      if (text > 0 && HasFailure()) return;
+    }
+  EXPECT_GT(text, 50);
+  EXPECT_GT(cut, 200);
 }

@@ -353,7 +353,11 @@ TEST_F(TPictureWindow, TheExternalEditorGetsSourceBmpAndItsDestBmpComesBack) {
   box->SetSelected(true);
 
   TScriptedBoxes boxes;
-  Form->ActEditImageExecute();
+  // The command is offered once the box has a picture, and runs from the menu.
+  QAction* edit = Form->Action(QStringLiteral("ActEditImage"));
+  SurfaceMainLink().SetActionEnabled(QStringLiteral("ActEditImage"), true);
+  ASSERT_TRUE(edit->isEnabled());
+  edit->trigger();
   ASSERT_EQ(boxes.Calls.size(), 1u);
   EXPECT_EQ(boxes.Calls[0].Text, QStringLiteral("EImg.dll 파일을 찾을 수 없습니다"));
   ASSERT_TRUE(QFile::copy(bare, Folder.Path(QStringLiteral("libEImg.so"))));
@@ -366,7 +370,7 @@ TEST_F(TPictureWindow, TheExternalEditorGetsSourceBmpAndItsDestBmpComesBack) {
   QFile::remove(Folder.Path(QStringLiteral("libEImg.so")));
   ASSERT_TRUE(QFile::copy(fake, Folder.Path(QStringLiteral("libEImg.so"))));
   const int entries = Surface->Store->EntryCount();
-  Form->ActEditImageExecute();
+  edit->trigger();
   EXPECT_EQ(boxes.Calls.size(), 2u);
   QFile handed(Folder.Path(QStringLiteral("handed.txt")));
   ASSERT_TRUE(handed.open(QIODevice::ReadOnly));

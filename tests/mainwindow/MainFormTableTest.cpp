@@ -12,11 +12,14 @@
 #include "shapes/BoxShapes.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
+#include "tables/CellSetup.h"
 #include "tables/DrawGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -280,16 +283,35 @@ TEST_F(TTableWindow, LineToolsReachEveryTableOfThePage) {
   EXPECT_EQ(a->DrawGridTool, prdtNone);
 }
 
-TEST_F(TTableWindow, CellPropertyCommandRenumbersWithoutADialog) {
+TEST_F(TTableWindow, CellPropertyCommandOpensTheCellDialogForTheSelectedCells) {
   TDrawGrid* g = Table();
+  bool ok = false;
+  int shown = 0;
+  const TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto& f = dynamic_cast<TfrmDrawGridCellSetup&>(D);
+    ++shown;
+    f.show();
+    f.chkWordwrap->click(); // on the alignment page, not the one in front
+    QTest::mouseClick(ok ? static_cast<QWidget*>(f.btnOk) : static_cast<QWidget*>(f.btnCancel),
+                      Qt::LeftButton);
+    return f.result();
+  });
+  Trigger("ActGrid_CellProperty"); // cancelled: nothing changes
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(g->GetCell(1, 1)->WordWrap);
+  EXPECT_EQ(Surface->Store->EntryCount(), 0);
+  ok = true;
   Trigger("ActGrid_CellProperty");
-  // No dialog is installed: nothing changed, the selected cells are painted last.
+  SetModalHook(previous);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c)
+      EXPECT_FALSE(g->GetCell(r, c)->WordWrap) << r << c;
+  // The selected cells are painted last.
   int most = 0;
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 2; ++c)
       most = std::max(most, g->GetCell(r, c)->CellIndex);
   EXPECT_EQ(most, g->CellCount() - 1);
-  EXPECT_EQ(Surface->Store->EntryCount(), 0);
 }
 
 TEST_F(TTableWindow, ToolBarsFitA1400PixelWindowInBothLanguages) {

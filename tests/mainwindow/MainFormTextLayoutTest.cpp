@@ -7,6 +7,7 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/text/ArtText.h"
+#include "jobs/DataLinkPanel.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Pictures.h"
 #include "surface/InplaceEditors.h"
@@ -14,7 +15,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
@@ -254,4 +257,41 @@ TEST_F(TTextWindow, MemoFitsItsLinesAndTheGapBetweenThem) {
   EXPECT_EQ(memo->width(), m.horizontalAdvance(QStringLiteral("다라마바사WWW")));
   EXPECT_EQ(memo->height(), 2 * m.height() + 10);
   EXPECT_EQ(Frame->Height, memo->height()); // at 100 %
+}
+
+TEST_F(TTextWindow, DataLinkedFrameShowsTheTitleOfItsRow) {
+  Surface->SelRow = {5, 7};
+  Form->LoadDBPanel();
+  ASSERT_NE(Form->DBPanel, nullptr);
+  Form->ListBox1().Clear();
+  Form->ListBox1().Add(QStringLiteral("님"));
+  Form->ListBox1().Add(QStringLiteral("귀하"));
+  Frame->LinkDB = true;
+  Frame->DBCol = 0;
+  Frame->DBRow = 7;
+  Surface->HonorCol = 1;
+  Surface->HonorTitle = QStringLiteral("귀하");
+  Form->ShowProperty();
+  EXPECT_EQ(Form->DBPanel->cbZon->currentText(), QStringLiteral("귀하"));
+  EXPECT_TRUE(Form->DBPanel->chkHonorAll->isChecked());
+  EXPECT_FALSE(Form->ISSelZonCompo);
+  Frame->DBRow = 5;
+  Form->ShowProperty();
+  EXPECT_EQ(Form->DBPanel->cbZon->currentText(), QStringLiteral("님"));
+  EXPECT_FALSE(Form->DBPanel->chkHonorAll->isChecked());
+  EXPECT_EQ(Form->ListBox1().Get(1), QStringLiteral("귀하")) << "showing changes no title";
+}
+
+TEST_F(TTextWindow, EnterInTheFontSizeBoxReturnsToTheMemo) {
+  Frame->TextCells->Add();
+  Frame->EditText();
+  TDiagramMemo* memo = Surface->InplaceMemoEditor();
+  ASSERT_NE(memo, nullptr);
+  Form->activateWindow();
+  Form->cmbFS->setEnabled(true);
+  Form->cmbFS->setFocus();
+  QTest::keyClick(Form->cmbFS->lineEdit(), Qt::Key_1);
+  EXPECT_FALSE(memo->hasFocus());
+  QTest::keyClick(Form->cmbFS->lineEdit(), Qt::Key_Return);
+  EXPECT_TRUE(memo->hasFocus());
 }

@@ -1,6 +1,7 @@
 // The address insertion as a person runs it: the zip-code button, No to the address-book question,
 // the dialog typed in and confirmed; the sender block lands on the chosen labels only, a second run
 // changes it in place, undo gives the document back, and the printed sheet shows it where it is.
+#include "LabelSheetWindow.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
@@ -42,63 +43,12 @@
 
 namespace {
 
-// Latin keys are typed; Hangul reaches a box through the input method, syllable by syllable.
-void Type(QWidget* W, const QString& Text) {
-  for (QChar c : Text) {
-    if (c.unicode() < 128) {
-      QTest::keyClicks(W, QString(c));
-      continue;
-    }
-    QInputMethodEvent e;
-    e.setCommitString(QString(c));
-    QApplication::sendEvent(W, &e);
-  }
-}
-
 struct TSender {
   QString Addr1, Addr2, Office, Name, Zip;
   int First, Count;
 };
 
-struct TZipWindow : ::testing::Test {
-  TTempProgramFolder Folder;
-  std::unique_ptr<TMainForm> Form;
-  TPqReportPmm* Surface = nullptr;
-  TPqPage* Page = nullptr;
-  std::vector<QString> Captions;
-  std::vector<int> Answers;
-  TMessageBoxHook PreviousBox;
-
-  TZipWindow() {
-    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
-                  QStringLiteral("True"));
-    PreviousBox = SetMessageBoxHook([this](const TMessageBoxCall& Call) {
-      Captions.push_back(Call.Caption);
-      if (Answers.empty()) return int(IDNO);
-      const int a = Answers.front();
-      Answers.erase(Answers.begin());
-      return a;
-    });
-    Form = std::make_unique<TMainForm>();
-    Form->show();
-    QApplication::processEvents();
-    Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-    auto stock = std::make_shared<TIndexLabelSize>();
-    stock->SetPageWidth(8.27f);
-    stock->SetPageHeight(11.69f);
-    stock->fRows = 7;
-    stock->fColumns = 3;
-    stock->SetWidth(2.5f);
-    stock->SetHeight(1.4f);
-    stock->fLeftMargin = 0.3f;
-    stock->fTopMargin = 0.6f;
-    stock->fHorizSpace = 0.1f;
-    stock->fVertSpace = 0.15f;
-    Form->ApplyLabelStock(stock);
-    Page = Surface->GetSelectedPage();
-  }
-  ~TZipWindow() override { SetMessageBoxHook(PreviousBox); }
-
+struct TZipWindow : TLabelSheetWindow {
   // The person's run: the button, the dialog typed in, OK. Returns how often the dialog showed.
   int Run(const TSender& S) {
     int shown = 0;
@@ -129,12 +79,6 @@ struct TZipWindow : ::testing::Test {
     QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
     SetModalHook(previous);
     return shown;
-  }
-
-  QByteArray Bytes() {
-    TMemoryStream s;
-    Surface->SaveToStream(s);
-    return s.Bytes();
   }
 };
 
@@ -290,29 +234,15 @@ TEST_F(TZipWindow, CancelOfTheAddressBookQuestionEndsWithoutADialogAndDataIsBack
 
 TEST_F(TZipWindow, ThePrintedSheetShowsTheBlockInsideLabelsFourToTwentyOneOnly) {
   if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
-  TPqPrintDevice& device = PrintDevice();
-  device.Refresh();
-  const int queue = device.FindPrintDevice(TestQueueName(), QString());
-  if (queue < 0)
+  if (!PdfQueueReady())
     GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
                  << " is not reachable (scripts/cups-queue adds it)";
-  device.SetPrinterIndex(queue);
-  ASSERT_TRUE(device.SelectPaper(DMPAPER_A4));
   Answers = {IDNO};
   ASSERT_EQ(Run(kSender), 1);
 
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("sender.pdf"));
-  device.FileName = pdf;
-  device.LeftMargine = device.TopMargine = 0;
-  device.IsAlignCenter = false;
-  device.PrintZoom = 100;
-  device.IsPrintLine = false;
-  device.IsPrintTest = false;
-  Surface->FPrintSetup.Pages = {1};
-  Surface->FPrintSetup.Copies = 1;
-  TPqReportPrintJob(*Surface).Print(false);
-  device.FileName.clear();
+  PrintFirstSheet(pdf);
   ASSERT_TRUE(QFileInfo::exists(pdf));
 
   // Each label's own area of the page, in points: the texts are inside the labels of the range.
@@ -420,30 +350,19 @@ TEST(AddressSamples, TheShippedSamplesAreAddressLayoutsThatReadBack) {
     for (const QString& name : names) {
       SCOPED_TRACE(name.toStdString());
       ++files;
-      QFile f(dir.filePath(name));
-      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-      TMemoryStream s(f.readAll());
-      s.SetPosition(0);
-      TPqZlibStream::Decompression(s);
-      s.SetPosition(0);
-      TPqReaderStream r(s);
-      const int count = r.ReadInteger();
-      ASSERT_GT(count, 0);
-      TPqCustomReportPmm report;
-      TPqPage* page = report.GetPages()->Add(QStringLiteral("1"));
       QString kinds;
-      for (int i = 0; i < count; ++i) {
-        std::unique_ptr<TPqControl> o = CreateDControlForRecord(r.ReadStringW(), page);
-        o->IsLoadSave = true;
-        o->LoadFromStream(r, 0);
-        auto* frame = dynamic_cast<TdCustomFrame*>(o.get());
-        ASSERT_NE(frame, nullptr);
-        EXPECT_TRUE(frame->GetIndexName().startsWith(QLatin1String("Zipcode")));
-        kinds += frame->GetIndexName().mid(7, 1);
-      }
+      for (const TSampleSlot& slot : ReadAddressSample(dir.filePath(name)))
+        kinds += slot.Index;
       // Every layout has a name and the zip-code boxes: what the wizard and the drop offer.
       EXPECT_TRUE(kinds.contains(u'D') && kinds.contains(u'E')) << kinds.toStdString();
     }
   }
   EXPECT_GE(files, 3);
+  // A damaged sample offers no layout.
+  QTemporaryDir dir;
+  QFile bad(dir.filePath(QStringLiteral("bad.lds")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write(QByteArray("\x10\0\0\0garbage", 11));
+  bad.close();
+  EXPECT_TRUE(ReadAddressSample(bad.fileName()).empty());
 }

@@ -357,3 +357,19 @@ TEST(CellSetup, TheListIsEditedOneItemALineAndKeepsTheShownChoice) {
   EXPECT_EQ(s.Cell(0, 0)->ComboList.GetCommaText(), QStringLiteral("new,a,\"b c\""));
   EXPECT_EQ(s.Cell(0, 0)->InnerText, QStringLiteral("2"));
 }
+
+TEST(CellSetup, CellsMadeReadOnlyStillGetEveryOtherSetting) {
+  TSetup s;
+  // Read-only cells cannot stay selected in this table.
+  s.G->Options &= ~OptionBit(prdoCanSelReadOnly);
+  s.Select({{0, 0}, {0, 1}, {0, 2}});
+  TfrmDrawGridCellSetup& f = s.Open();
+  f.pcMain->setCurrentIndex(2);
+  ClickMark(f.chkReadOnly);
+  ClickMark(f.chkWordwrap);
+  s.Ok();
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_TRUE(s.Cell(0, c)->ReadOnly) << c;
+    EXPECT_FALSE(s.Cell(0, c)->WordWrap) << c;
+  }
+}

@@ -1,0 +1,179 @@
+// The creation wizard: how typed text becomes layers, the room between layers, a picture's size on
+// a label, the table cell limits, and the dialog's pages walked as a person walks them.
+#include "TestSupport.h"
+#include "jobs/WizardForm.h"
+#include "jobs/WizardLayers.h"
+#include "platform/Application.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+TEST(Wizard, TypedTextBecomesLayersAtEmptyLines) {
+  const struct {
+    const char* Memo;
+    QStringList Layers;
+  } cases[] = {
+      {"A\n\nB\nC", {"A", "B\nC"}},
+      {"A\n\n\nB", {"A", "B"}},
+      {"\n  \n\n", {}},
+      {"one line", {"one line"}},
+      {"A\r\n\r\nB", {"A", "B"}},
+      // The markers the cutting uses are plain text to the user.
+      {"`&^&` x\n\ny", {" x", "y"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Memo);
+    EXPECT_EQ(WizardTextLayers(QString::fromUtf8(c.Memo)), c.Layers);
+  }
+}
+
+TEST(Wizard, LayerGapsPictureSizesAndCellLimits) {
+  EXPECT_EQ(WizardLayerGap(100, 2, 20), 20);
+  EXPECT_EQ(WizardLayerGap(40, 3, 15), 12) << "stacked when they do not fit";
+  EXPECT_EQ(WizardLayerGap(10, 1, 20), 0) << "one layer taller than the label divides by nothing";
+  EXPECT_EQ(WizardLayerGap(100, 0, 20), 40) << "no layer counts as one";
+
+  TWizardPictureSize p = WizardPictureSize(400, 300, 200, 100, QString());
+  EXPECT_EQ(p.Width, 133);
+  EXPECT_EQ(p.Height, 100);
+  EXPECT_EQ(p.BitmapWidth, 266);
+  EXPECT_EQ(p.BitmapHeight, 200);
+  p = WizardPictureSize(100, 50, 200, 100, QStringLiteral("1.5"));
+  EXPECT_EQ(p.Width, 100);
+  EXPECT_EQ(p.BitmapWidth, 150);
+  EXPECT_EQ(WizardPictureSize(0, 50, 200, 100, QString()).Width, 0);
+
+  EXPECT_EQ(WizardCellLimit(500, 3, 20), 16);
+  EXPECT_EQ(WizardCellLimit(500, 3, 15), 15);
+}
+
+TEST(Wizard, PagesFollowTheTypeAndBackReturns) {
+  TTempProgramFolder folder;
+  TWizardForm w;
+  EXPECT_EQ(w.PageIndex(), 0);
+  EXPECT_FALSE(w.btnNext->isEnabled());
+  w.ItemsLV->setCurrentRow(TWizardForm::wtText);
+  EXPECT_TRUE(w.btnNext->isEnabled());
+  QTest::mouseClick(w.btnNext, Qt::LeftButton);
+  EXPECT_EQ(w.PageIndex(), 3);
+  QTest::mouseClick(w.btnNext, Qt::LeftButton);
+  EXPECT_EQ(w.PageIndex(), 4);
+  EXPECT_EQ(w.btnNext->text(), QStringLiteral("완성"));
+  QTest::mouseClick(w.btnPre, Qt::LeftButton);
+  EXPECT_EQ(w.PageIndex(), 3);
+  EXPECT_NE(w.btnNext->text(), QStringLiteral("완성"));
+
+  // A picture: cancelled file choice stays on the first page; Back from the range keeps it.
+  w.ShowPage(0);
+  w.ItemsLV->setCurrentRow(TWizardForm::wtPicture);
+  QString chosen;
+  w.ChoosePicture = [&] { return chosen; };
+  QTest::mouseClick(w.btnNext, Qt::LeftButton);
+  EXPECT_EQ(w.PageIndex(), 0);
+  chosen = QStringLiteral("/tmp/x.png");
+  QTest::mouseClick(w.btnNext, Qt::LeftButton);
+  EXPECT_EQ(w.PageIndex(), 4);
+  EXPECT_EQ(w.lbImgPath->text(), chosen);
+  QTest::mouseClick(w.btnPre, Qt::LeftButton);
+  EXPECT_EQ(w.PageIndex(), 4);
+
+  // Finishing closes with OK.
+  QTest::mouseClick(w.btnNext, Qt::LeftButton);
+  EXPECT_EQ(w.PageIndex(), 4);
+  w.ShowPage(3);
+  w.ItemsLV->setCurrentRow(TWizardForm::wtText);
+  QTest::mouseClick(w.btnNext, Qt::LeftButton);
+  QTest::mouseClick(w.btnNext, Qt::LeftButton);
+  EXPECT_EQ(w.result(), mrOk);
+}
+
+TEST(Wizard, NumberPreviewRangeAndBarcodeRules) {
+  TTempProgramFolder folder;
+  TWizardForm w;
+  w.txtNHead->setText(QStringLiteral("No."));
+  w.spnNStart->setValue(1);
+  w.spnNEnd->setValue(100);
+  w.chkEqal->setChecked(true);
+  EXPECT_EQ(w.spnNGab->value(), 1);
+  EXPECT_EQ(w.NumberPreviewText(), QStringLiteral("No.001"));
+  // The first label shows what the numbering will print there, whatever label it starts on.
+  w.spnLabelStart->setMaximum(100);
+  w.spnLabelStart->setValue(10);
+  EXPECT_EQ(w.NumberPreviewText(), QStringLiteral("No.001"));
+  w.spnNStart->setValue(5);
+  w.spnNEnd->setValue(17);
+  w.spnNGab->setValue(5);
+  EXPECT_EQ(w.NumberPreviewText(), QStringLiteral("No.05"));
+  w.spnNStart->setValue(20);
+  EXPECT_EQ(w.spnNGab->value(), -1);
+  EXPECT_EQ(w.spnNGab->maximum(), -1);
+  w.spnNEnd->setValue(20);
+  EXPECT_EQ(w.spnNGab->value(), 0);
+
+  // The range: a first label moves the last one and the count with it.
+  w.RangeEdit1->setMaximum(24);
+  w.RangeEdit3->setMaximum(24);
+  w.RangeEdit2->setMaximum(24);
+  w.RangeEdit1->setValue(5);
+  EXPECT_TRUE(w.RangeCaption->isChecked());
+  EXPECT_EQ(w.RangeEdit3->value(), 5);
+  EXPECT_EQ(w.RangeEdit3->minimum(), 5);
+  EXPECT_EQ(w.RangeEdit2->value(), 1);
+  EXPECT_EQ(w.RangeEdit2->maximum(), 20);
+  w.RangeEdit2->setValue(4);
+  EXPECT_EQ(w.RangeEdit3->value(), 8);
+
+  // EAN-13 keeps its thirteen digits; a shorter text stays.
+  EXPECT_EQ(w.ZRatio->value(), 0.0) << "until the type is changed";
+  w.TypeCB->setCurrentIndex(0);
+  EXPECT_EQ(w.ZRatio->value(), 3.0);
+  w.TypeCB->setCurrentIndex(14);
+  EXPECT_EQ(w.ZRatio->value(), 2.0);
+  w.BarcodeData->setText(QStringLiteral("880123456789012"));
+  EXPECT_EQ(w.SingleBarcodeText(), QStringLiteral("8801234567890"));
+  w.BarcodeData->setText(QStringLiteral("8801234567"));
+  EXPECT_EQ(w.SingleBarcodeText(), QStringLiteral("8801234567"));
+
+  // Table cells cannot outgrow the label.
+  w.LabW = 500;
+  w.spnColWidth->setValue(20);
+  w.udCols->setValue(3);
+  EXPECT_EQ(w.spnColWidth->value(), 16);
+  EXPECT_EQ(w.spnColWidth->maximum(), 16);
+}
+
+TEST(Wizard, Screenshots) {
+  const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR is not set";
+  TTempProgramFolder folder;
+  for (int tag : {0, 1}) {
+    Application.Tag = tag;
+    TWizardForm w;
+    w.show();
+    for (int page : {0, 1, 3, 4, 5, 6, 7, 8, 9}) {
+      if (page == 7) {
+        w.ItemsLV->setCurrentRow(TWizardForm::wtSender);
+        w.ShowPage(0);
+        w.ItemsLV->setCurrentRow(TWizardForm::wtSender);
+        w.btnNextClick();
+      } else {
+        w.ShowPage(page);
+      }
+      QTest::qWait(100);
+      w.grab().save(QString::fromLocal8Bit(dir) +
+                    QStringLiteral("/wizard-%1-%2.png").arg(page).arg(tag ? "en" : "ko"));
+    }
+  }
+  Application.Tag = 0;
+}

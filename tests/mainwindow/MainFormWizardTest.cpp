@@ -1,0 +1,312 @@
+// The wizard command as a person runs it: the wizard is walked page by page and finished, and the
+// sheet then carries what was asked for on exactly the chosen labels; the printed sheet shows it.
+#include "LabelSheetWindow.h"
+#include "document/Store.h"
+#include "document/barcode/Barcode.h"
+#include "document/frames/Frame.h"
+#include "jobs/AddressObjects.h"
+#include "jobs/WizardForm.h"
+#include "jobs/WizardLayers.h"
+#include "jobs/ZipBoxForm.h"
+#include "surface/MergeEngine.h"
+#include "tables/DrawGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+namespace {
+
+struct TWizardWindow : TLabelSheetWindow {
+  // Runs the wizard command; Walk drives the wizard as a person would.
+  void RunWizard(const std::function<void(TWizardForm&)>& Walk,
+                 const std::function<int(QDialog&)>& Other = {}) {
+    TModalHook previous = SetModalHook([&](QDialog& D) {
+      if (auto* w = dynamic_cast<TWizardForm*>(&D)) {
+        Walk(*w);
+        return w->result();
+      }
+      return Other ? Other(D) : int(mrCancel);
+    });
+    Form->Action(QStringLiteral("ActWizard"))->trigger();
+    SetModalHook(previous);
+  }
+  static void Choose(TWizardForm& W, int Type) {
+    QListWidgetItem* item = W.ItemsLV->item(Type);
+    QTest::mouseClick(W.ItemsLV->viewport(), Qt::LeftButton, {}, W.ItemsLV->visualItemRect(item).center());
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+  }
+  std::vector<TdCustomFrame*> Frames() const {
+    std::vector<TdCustomFrame*> out;
+    for (int i = 0; i < Page->Count(); ++i)
+      if (auto* f = dynamic_cast<TdCustomFrame*>(Page->GetObj(i))) out.push_back(f);
+    return out;
+  }
+};
+
+} // namespace
+
+TEST_F(TWizardWindow, TextLayersGoOnEveryLabelOfTheSheetAndPrintThere) {
+  RunWizard([](TWizardForm& W) {
+    Choose(W, TWizardForm::wtText);
+    EXPECT_EQ(W.PageIndex(), 3);
+    W.txtText->setFocus();
+    QTest::keyClicks(W.txtText, QStringLiteral("SALE"));
+    QTest::keyClick(W.txtText, Qt::Key_Return);
+    QTest::keyClick(W.txtText, Qt::Key_Return);
+    QTest::keyClicks(W.txtText, QStringLiteral("Price 5000"));
+    QTest::keyClick(W.txtText, Qt::Key_Return);
+    QTest::keyClicks(W.txtText, QStringLiteral("Tax incl"));
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+    EXPECT_EQ(W.PageIndex(), 4);
+    EXPECT_TRUE(W.SelPageAll->isChecked());
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+  });
+  EXPECT_FALSE(Form->Wizarding);
+  // Two layers on each of the 21 labels, the second keeping its line break.
+  const auto frames = Frames();
+  ASSERT_EQ(frames.size(), 42u);
+  int sale = 0, price = 0;
+  for (TdCustomFrame* f : frames) {
+    const QString t = f->FirstTextCell()->GetText();
+    sale += t == QStringLiteral("SALE");
+    price += t == QStringLiteral("Price 5000\nTax incl");
+  }
+  EXPECT_EQ(sale, 21);
+  EXPECT_EQ(price, 21);
+  EXPECT_EQ(Form->VirtualReport->GetSelectedPage()->Count(), 2) << "one template copy per layer";
+
+  if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+  if (!PdfQueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
+  PrintFirstSheet(pdf);
+  QString text = RunTool("pdftotext", {pdf, "-"});
+  // Blanks come out as spaces or, from some faces, as control codes.
+  text.replace(QRegularExpression(QStringLiteral("[\\x00-\\x08]")), QStringLiteral(" "));
+  EXPECT_EQ(text.count(QStringLiteral("SALE")), 21);
+  EXPECT_EQ(text.count(QStringLiteral("Tax incl")), 21);
+}
+
+TEST_F(TWizardWindow, OneBarcodeOnARangeDecodesFromThePrintedSheet) {
+  RunWizard([](TWizardForm& W) {
+    Choose(W, TWizardForm::wtBarcode);
+    EXPECT_EQ(W.PageIndex(), 8);
+    W.BarcodeData->setFocus();
+    QTest::keyClicks(W.BarcodeData, QStringLiteral("880123456789312"));
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+    W.RangeEdit1->setValue(4);
+    W.RangeEdit2->setValue(3);
+    EXPECT_EQ(W.RangeEdit3->value(), 6);
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+  });
+  const auto frames = Frames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0]->Barcode->GetText(), QStringLiteral("8801234567893")) << "cut to thirteen digits";
+
+  if (!HaveProgram("pdftoppm") || !HaveProgram("zbarimg"))
+    GTEST_SKIP() << "poppler-utils or zbar-tools missing";
+  if (!PdfQueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("bar.pdf"));
+  PrintFirstSheet(pdf);
+  RunTool("pdftoppm",
+          {"-r", "300", "-gray", "-png", "-singlefile", pdf, dir.filePath(QStringLiteral("bar"))});
+  const QImage sheet(dir.filePath(QStringLiteral("bar.png")));
+  ASSERT_FALSE(sheet.isNull());
+  // Each label of the first three rows on its own: only labels 4 to 6 carry the code.
+  for (int label = 1; label <= 9; ++label) {
+    SCOPED_TRACE(label);
+    const int row = (label - 1) / 3, col = (label - 1) % 3;
+    const QRect r(int((0.3 + col * 2.6) * 300), int((0.6 + row * 1.55) * 300), 2.5 * 300, 1.4 * 300);
+    const QString png = dir.filePath(QStringLiteral("label%1.png").arg(label));
+    sheet.copy(r).save(png);
+    const QString decoded = RunTool("zbarimg", {"-q", "--raw", png}).trimmed();
+    EXPECT_EQ(decoded, label >= 4 && label <= 6 ? QStringLiteral("8801234567893") : QString());
+  }
+}
+
+TEST_F(TWizardWindow, ATableFillsEveryLabelInsideItsCutLineAndCancelBuildsNothing) {
+  RunWizard([](TWizardForm& W) { QTest::mouseClick(W.btnCancel, Qt::LeftButton); });
+  EXPECT_EQ(Page->Count(), 0);
+  EXPECT_FALSE(Form->Wizarding);
+
+  RunWizard([](TWizardForm& W) {
+    Choose(W, TWizardForm::wtTable);
+    EXPECT_EQ(W.PageIndex(), 9);
+    W.udCols->setValue(2);
+    W.udRows->setValue(3);
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+  });
+  int tables = 0;
+  for (int i = 0; i < Page->Count(); ++i)
+    if (auto* g = dynamic_cast<TDrawGrid*>(Page->GetObj(i))) {
+      ++tables;
+      EXPECT_EQ(g->Count(), 3) << "rows";
+      EXPECT_EQ(g->CellCount(), 6);
+    }
+  EXPECT_EQ(tables, 21);
+
+  // An inset that leaves no room says so and makes nothing.
+  const int before = Page->Count();
+  Captions.clear();
+  RunWizard([](TWizardForm& W) {
+    Choose(W, TWizardForm::wtTable);
+    W.spnTStart->setValue(100);
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+  });
+  EXPECT_EQ(Page->Count(), before);
+  EXPECT_EQ(Captions, std::vector<QString>{QStringLiteral("표 만드는 위치 오류")});
+}
+
+TEST_F(TWizardWindow, ASenderSampleHandsOverToTheAddressInsertion) {
+  int zipDialogs = 0;
+  RunWizard(
+      [](TWizardForm& W) {
+        Choose(W, TWizardForm::wtSender);
+        EXPECT_EQ(W.PageIndex(), 7);
+        ASSERT_GE(W.lstFile.size(), 2);
+        W.SelectSample(1);
+        W.spnFromLabel->setValue(2);
+        EXPECT_FALSE(W.btnOK->isHidden());
+        EXPECT_TRUE(W.btnNext->isHidden());
+        W.btnOK->click();
+      },
+      [&](QDialog& D) {
+        auto* box = dynamic_cast<TZipBox*>(&D);
+        if (!box) return int(mrCancel);
+        ++zipDialogs;
+        EXPECT_FALSE(box->gbLocate->isEnabled()) << "the sample decides the kinds";
+        Type(box->txtName, QStringLiteral("김보냄"));
+        QTest::mouseClick(box->btnOK, Qt::LeftButton);
+        return box->result();
+      });
+  EXPECT_EQ(zipDialogs, 1);
+  EXPECT_TRUE(Captions.empty()) << "the wizard's sender goes straight to the dialog";
+  // The first label from the wizard's start label on; the sample's kinds only.
+  EXPECT_EQ(FindAddressObject(*Page, 1, u'D'), nullptr);
+  ASSERT_NE(FindAddressObject(*Page, 2, u'D'), nullptr);
+  EXPECT_EQ(FindAddressObject(*Page, 2, u'D')->FirstTextCell()->GetText(), QStringLiteral("김보냄"));
+  EXPECT_FALSE(Form->Wizarding);
+  EXPECT_FALSE(MergeEngine()->IsDM);
+}
+
+TEST_F(TWizardWindow, RichTextParagraphsAndAPictureBecomeBoxesOfTheirOwn) {
+  RunWizard([](TWizardForm& W) {
+    Choose(W, TWizardForm::wtRichText);
+    EXPECT_EQ(W.PageIndex(), 5);
+    W.RTF->setFocus();
+    QTest::keyClicks(W.RTF, QStringLiteral("Big"));
+    QTest::keyClick(W.RTF, Qt::Key_A, Qt::ControlModifier);
+    QTest::mouseClick(W.btnRTFBold, Qt::LeftButton);
+    QTest::keyClick(W.RTF, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(W.RTF, Qt::Key_Return);
+    QTest::keyClick(W.RTF, Qt::Key_Return);
+    QTest::keyClicks(W.RTF, QStringLiteral("small"));
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+    W.RangeEdit1->setValue(2);
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+  });
+  auto frames = Frames();
+  ASSERT_EQ(frames.size(), 2u) << "two paragraphs that show something, on label 2";
+  const QString first = frames[0]->FirstTextCell()->GetText();
+  EXPECT_TRUE(first.startsWith(QStringLiteral("{\\rtf1"))) << first.toStdString();
+  EXPECT_TRUE(first.contains(QStringLiteral("\\b"))) << "the bold part stays bold";
+  EXPECT_TRUE(frames[1]->FirstTextCell()->GetText().contains(QStringLiteral("small")));
+
+  // A picture of 400 x 300 on a 240 x 134 label: as wide as fits, kept in proportion.
+  QTemporaryDir dir;
+  const QString png = dir.filePath(QStringLiteral("logo.png"));
+  QImage logo(400, 300, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  ASSERT_TRUE(logo.save(png));
+  RunWizard([&](TWizardForm& W) {
+    W.ChoosePicture = [&] { return png; };
+    Choose(W, TWizardForm::wtPicture);
+    EXPECT_EQ(W.PageIndex(), 4);
+    W.RangeEdit1->setValue(5);
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+  });
+  frames = Frames();
+  ASSERT_EQ(frames.size(), 3u);
+  TdCustomFrame* pic = frames.back();
+  const TWizardPictureSize size = WizardPictureSize(400, 300, 240, 134, QString());
+  EXPECT_EQ(pic->Width, size.Width);
+  EXPECT_EQ(pic->Height, size.Height);
+  ASSERT_NE(pic->GetPicture()->Graphic(), nullptr);
+  EXPECT_GE(pic->GetPicture()->Width(), size.Width);
+
+  // A file that is no picture ends the run with a message and leaves nothing behind.
+  const QString bad = dir.filePath(QStringLiteral("broken.png"));
+  QFile f(bad);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("not a picture");
+  f.close();
+  Captions.clear();
+  RunWizard([&](TWizardForm& W) {
+    W.ChoosePicture = [&] { return bad; };
+    Choose(W, TWizardForm::wtPicture);
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+  });
+  EXPECT_EQ(Frames().size(), 3u);
+  EXPECT_FALSE(Captions.empty());
+  EXPECT_FALSE(Form->Wizarding);
+}
+
+TEST_F(TWizardWindow, ConsecutiveNumbersAreHandedToTheNumbering) {
+  RunWizard([](TWizardForm& W) {
+    Choose(W, TWizardForm::wtSerial);
+    EXPECT_EQ(W.PageIndex(), 6);
+    W.txtNHead->setFocus();
+    QTest::keyClicks(W.txtNHead, QStringLiteral("No."));
+    W.spnNStart->setValue(1);
+    W.spnNEnd->setValue(21);
+    W.chkEqal->setChecked(true);
+    EXPECT_EQ(W.NumberPreviewText(), QStringLiteral("No.01"));
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+  });
+  QStringList texts;
+  for (TdCustomFrame* f : Frames())
+    if (f->IsSerialNum) texts << f->FirstTextCell()->GetText();
+  texts.sort();
+  ASSERT_EQ(texts.size(), 21);
+  EXPECT_EQ(texts.front(), QStringLiteral("No.01"));
+  EXPECT_EQ(texts.back(), QStringLiteral("No.21"));
+  EXPECT_FALSE(Form->Wizarding);
+}
+
+TEST_F(TWizardWindow, IndexLabelsTakeTheTextInTheirGuideArea) {
+  WriteIniValue(QStringLiteral("Label"), QStringLiteral("LabelLock"), QStringLiteral("IndexLabelCode"),
+                QStringLiteral("3100,3190"));
+  Page->LabelCodeNumber = QStringLiteral("3190");
+  RunWizard([](TWizardForm& W) {
+    Choose(W, TWizardForm::wtText);
+    W.txtText->setFocus();
+    QTest::keyClicks(W.txtText, QStringLiteral("Index"));
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+    QTest::mouseClick(W.btnNext, Qt::LeftButton);
+  });
+  double mTop, mLeft, mWidth, mHeight, mHS, mVS, gLeft, gTop, gWidth, gHeight, gGap;
+  Form->SetIndexLabel(mTop, mLeft, mWidth, mHeight, mHS, mVS, gLeft, gTop, gWidth, gHeight, gGap);
+  const auto frames = Frames();
+  ASSERT_EQ(frames.size(), 21u);
+  // The copy on label 1 lies where the template was made.
+  EXPECT_EQ(frames[0]->Left, Round(mLeft + gLeft));
+  EXPECT_EQ(frames[0]->Top, Round(mTop + gTop));
+}
