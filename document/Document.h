@@ -91,6 +91,8 @@ public:
   virtual void InvalidateRect(const TRect& /*R*/, bool /*Erase*/) {}
   virtual void ValidateRect(const TRect& /*R*/) {}
   virtual void Repaint() { Invalidate(); }
+  // Back to the arrow: a drag cancelled from the keyboard leaves no drag cursor behind.
+  virtual void ResetCursor() {}
   // The selection changed (after SelectDControl / UnselectDControl).
   virtual void SelectionEvent(TPqControl* /*ADControl*/, bool /*Selected*/) {}
   // Opens the in-place text editor on the object's first text cell.

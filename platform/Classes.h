@@ -105,7 +105,9 @@ public:
   virtual void Clear() = 0;
   virtual int IndexOf(const QString& S) const;
 
-  QString operator[](int Index) const { return Get(Index); }
+  // A const copy, so that `List[i] = S` fails to compile instead of silently writing to a
+  // temporary: writes go through Put.
+  const QString operator[](int Index) const { return Get(Index); } // NOLINT(readability-const-return-type)
   int Add(const QString& S) { return AddObject(S, nullptr); }
   void Append(const QString& S) { Add(S); }
   void AddStrings(const TStrings& Other);

@@ -40,6 +40,7 @@ public:
   void InvalidateRect(const TRect& R, bool Erase) override;
   void ValidateRect(const TRect& R) override;
   void Repaint() override;
+  void ResetCursor() override { SetCursorNumber(crDefault); }
   void SelectionEvent(TPqControl* ADControl, bool Selected) override;
   void HideEditor() override;
   bool EditorVisible() const override;

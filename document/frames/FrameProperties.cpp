@@ -184,15 +184,15 @@ void TdCustomFrame::KeyDown(Word& Key, TShiftState Shift) {
   if (Shift == ssShift) return;
   if (Key != VK_ESCAPE || !GetSelected()) return;
   IsKeyEsc = true;
-  try {
-    MouseUp(mbLeft, 0, MovePt);
-  } catch (...) {
-    Cursor = crDefault;
-    IsKeyEsc = false;
-    throw;
-  }
-  Cursor = crDefault;
-  IsKeyEsc = false;
+  // The drag cursor is the surface's, not this frame's: put it back even when the release fails.
+  struct TEnd {
+    TdCustomFrame* F;
+    ~TEnd() {
+      if (TPqCustomReportPmm* report = F->GetReport()) report->ResetCursor();
+      F->IsKeyEsc = false;
+    }
+  } end{this};
+  MouseUp(mbLeft, 0, MovePt);
 }
 
 void TdCustomFrame::KeyPress(QChar& Key) {

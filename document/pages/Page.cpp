@@ -386,18 +386,13 @@ bool TPqPage::IsEditingObject(const TPqControl* AObject) const {
 
 bool TPqPage::EditingText() const {
   TPqCustomReportPmm* report = GetReportPmm();
-  const bool editing =
-      report && ((report->InplaceMemo && report->InplaceMemo->Showing) || report->EditorVisible());
-  MainFormLink().SetEnabled(TMainControl::mnuCharBox, editing);
-  return editing;
+  // A pure question: painting asks it, and a repaint must not switch commands on or off.
+  return report && ((report->InplaceMemo && report->InplaceMemo->Showing) || report->EditorVisible());
 }
 
 bool TPqPage::EditingRTF() const {
   TPqCustomReportPmm* report = GetReportPmm();
-  const bool editing =
-      report && ((report->InplaceRTF && report->InplaceRTF->Showing) || report->EditorVisible());
-  MainFormLink().SetEnabled(TMainControl::mnuCharBox, editing);
-  return editing;
+  return report && ((report->InplaceRTF && report->InplaceRTF->Showing) || report->EditorVisible());
 }
 
 void TPqPage::ShowEditor(const TPqEditorParam& AParam) {

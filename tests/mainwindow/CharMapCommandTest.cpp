@@ -51,15 +51,14 @@ TEST(CharMapCommand, PickedCharactersReachTheOpenEditor) {
   });
   auto* command = form.findChild<QAction*>(QStringLiteral("ActInsWord"));
   ASSERT_TRUE(memo->isVisible());
-  // A repaint of the text box asks for the rich editor last and switches the command off again;
-  // the surface's own check of the plain editor switches it on.
-  surface->EditingText();
+  // Painting the box under the editor asks which editor is open; that leaves the command alone.
+  surface->repaint();
   ASSERT_TRUE(command->isEnabled());
   command->trigger();
   EXPECT_TRUE(memo->isVisible());
   EXPECT_EQ(memo->toPlainText(), QStringLiteral("ab") + DecodeCp949Pair(0xA6, 0xA1));
   cancel = true;
-  surface->EditingText();
+  surface->repaint();
   command->trigger();
   EXPECT_EQ(memo->toPlainText(), QStringLiteral("ab") + DecodeCp949Pair(0xA6, 0xA1));
   SetModalHook(previous);

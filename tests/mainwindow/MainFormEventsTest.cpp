@@ -144,6 +144,17 @@ TEST_F(TEventsWindow, CtrlArrowsMoveATableAndPlainArrowsLeaveItToItsCells) {
   EXPECT_TRUE(Status(2).startsWith(QStringLiteral("개체 위치:(52.9, 53.2)"))) << Status(2).toStdString();
   UndoAll();
   EXPECT_EQ(g->GetTop(), 200);
+  // From the last cell there is nowhere to go: Ctrl+Down moves the table one step, not two.
+  g->ClearSelection(nullptr);
+  g->GetCell(1, 1)->SetSelected(true);
+  g->IndexLeft = g->GetLeft();
+  g->IndexTop = g->GetTop();
+  Surface->Store->ClearEntries();
+  QTest::keyClick(Surface, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(g->GetTop(), 201);
+  EXPECT_EQ(Surface->Store->EntryCount(), 1);
+  UndoAll();
+  EXPECT_EQ(g->GetTop(), 200);
 }
 
 TEST_F(TEventsWindow, DeleteRunsTheDeleteCommandOnlyWithoutModifiers) {

@@ -90,6 +90,16 @@ TEST(StringList, SortedDuplicatesTextAndValues) {
   EXPECT_EQ(c.GetCommaText(), "a,\"b c\",\"d\"\"e\"");
 }
 
+// The index operator hands out a copy: a write through it would vanish, so it must not compile.
+template <class L> constexpr bool AssignsThroughIndex = requires(L& List) {
+  List[0] = QString();
+};
+template <class L> constexpr bool AppendsThroughIndex = requires(L& List) {
+  List[0] += QString();
+};
+static_assert(!AssignsThroughIndex<TStringList> && !AssignsThroughIndex<TStrings>);
+static_assert(!AppendsThroughIndex<TStringList> && !AppendsThroughIndex<TStrings>);
+
 TEST(ProgramFolder, JoinsBackslashNamesUnderTheFolder) {
   TTempProgramFolder folder(false);
   EXPECT_EQ(ProgramPath("temp\\Update.inf"), folder.Folder() + "temp/Update.inf");

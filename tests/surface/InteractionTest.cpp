@@ -232,6 +232,19 @@ TEST_F(TKeyTest, KeysReachTheSelectionExceptTheSurfacesOwn) {
   EXPECT_EQ(raised, (std::vector<Word>{VK_DELETE, VK_BACK, VK_CONTROL, 'K', VK_ESCAPE}));
 }
 
+TEST_F(TKeyTest, EscapeDuringAFrameDragPutsTheSurfacesCursorBack) {
+  TdCustomFrame* f = AddFrame(TRect(100, 100, 200, 160), QStringLiteral("A"));
+  f->SetSelected(true);
+  Press(At(TPoint(150, 130)));
+  DragTo(At(TPoint(170, 140)));
+  DragTo(At(TPoint(190, 150)));
+  ASSERT_NE(Report->GetCursorNumber(), int(crDefault));
+  QTest::keyClick(Report.get(), Qt::Key_Escape);
+  EXPECT_EQ(Report->GetCursorNumber(), int(crDefault));
+  EXPECT_FALSE(f->IsKeyEsc);
+  Release(At(TPoint(190, 150)));
+}
+
 TEST_F(TKeyTest, TheHandToolPansAndADoubleClickEndsIt) {
   QScrollArea area;
   area.resize(300, 300);
