@@ -406,7 +406,9 @@ TEST(MainFormEdit, DeletingDataLinkedObjectsRemovesAColumnOrARecordAsAnswered) {
     w.Boxes.Answers = {c.Answer};
     w.Click("btnDel");
     EXPECT_EQ(w.Boxes.Calls.size(), 1u) << c.What;
-    if (c.Multiple) EXPECT_EQ(w.Page()->IndexOf(plain) < 0, true) << c.What;
+    if (c.Multiple) {
+      EXPECT_LT(w.Page()->IndexOf(plain), 0) << c.What;
+    }
     EXPECT_EQ(w.Page()->Count(), c.LeftOnPage) << c.What;
     EXPECT_EQ(w.Surface->SelCol, c.Columns) << c.What;
     EXPECT_EQ(w.Surface->SelRow, c.Rows) << c.What;
