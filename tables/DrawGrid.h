@@ -274,6 +274,7 @@ public:
   void SetHeight(int32_t Value);
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   // Content, place and text settings of another cell, one undo step.
+  using TPqBaseControl::Assign;
   void Assign(const TDrawGridCell& Source);
   // Repaint requests on the surface window.
   void Invalidate();
@@ -459,6 +460,7 @@ public:
   // made one cell over its whole rectangle; rows, font and colours of another table.
   TDrawGridRow* AddRow();
   void ClearRow();
+  using TPqControl::Assign;
   void Assign(const TDrawGrid& Source);
 
   QString GetName() const override { return Name; }
