@@ -79,6 +79,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   VirtualReport = FTemplate.Report;
   ConnectSurfaceEvents();
   ConnectFind();
+  CreateSurfaceMenus();
   FTemplate.Widget->hide();
   VirtualReport->GetPages()->Add(QString());
   VirtualReport->SetPageIndex(0);

@@ -666,6 +666,8 @@ private:
   std::map<QString, QAction*> FActions;
   // A command of a menu the command list does not hold, made once under its name.
   QAction* AddMenuCommand(const QString& Name);
+  // The surface's context menus for objects and lines (the page menu is the page button's).
+  void CreateSurfaceMenus();
   // 0 break at spaces, 1 break at the frame's width, 2 outline text.
   void BreakLines(int Kind);
   void ApplySpacing(int Group, const std::function<void(TPqControl&)>& Change);

@@ -328,3 +328,41 @@ void TMainForm::CreateTextLayoutCommands() {
   oriSize->setEnabled(true);
   connect(oriSize, &QAction::triggered, this, &TMainForm::mnuOriSizeClick);
 }
+
+void TMainForm::CreateSurfaceMenus() {
+  auto make = [this](const char* Name, std::initializer_list<const char*> Items) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QString::fromLatin1(Name));
+    for (const char* item : Items) {
+      if (!*item) {
+        menu->addSeparator();
+        continue;
+      }
+      if (QAction* a = Action(QString::fromLatin1(item))) menu->addAction(a);
+    }
+  };
+  make("pmReport", {"ActEdit_Cut",
+                    "ActEdit_Copy",
+                    "ActEdit_Paste",
+                    "ActEdit_PasteAt",
+                    "ActEdit_Delete",
+                    "",
+                    "ActEdit_BringToFront",
+                    "ActEdit_SendToBack",
+                    "",
+                    "ActEdit_Apply",
+                    "ActRegUser",
+                    "",
+                    "ActEdit_Wordwrap",
+                    "ActEdit_SameText",
+                    "mnuLineText",
+                    "ActEdit_LayText",
+                    "mnuOriSize",
+                    "ActEdit_Image",
+                    "",
+                    "ActGrid_MergeCell",
+                    "ActGrid_UnmergeCell",
+                    "ActGrid_CellProperty"});
+  make("pmLine", {"ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Delete", "",
+                  "ActEdit_BringToFront", "ActEdit_SendToBack", "", "ActEdit_Apply"});
+}

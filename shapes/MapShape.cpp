@@ -102,22 +102,22 @@ void TMap::BuildOutline(TPointArray& APoints) {
   APoints = RegionPolygon(DoSection(Nonedo));
 }
 
-void TMap::Draw(TCanvas& Canvas, const TPointArray& Pts) const {
+void TMap::DrawOutline(TCanvas& Canvas, const TPointArray& Pts) const {
   if (!Pts.empty()) Canvas.Polygon(Pts);
 }
 
 void TMap::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
   const TPointArray outline = RegionPolygon(DoSection(Nonedo));
-  if (SDo == Nonedo) Draw(Canvas, outline);
+  if (SDo == Nonedo) DrawOutline(Canvas, outline);
   if (Whole) {
     for (int i = 0; i < DoCount; ++i)
-      Draw(Canvas, RegionPolygon(DoSection(i)));
+      DrawOutline(Canvas, RegionPolygon(DoSection(i)));
   } else {
-    Draw(Canvas, outline);
-    Draw(Canvas, RegionPolygon(DoSection(SDo)));
+    DrawOutline(Canvas, outline);
+    DrawOutline(Canvas, RegionPolygon(DoSection(SDo)));
   }
-  Draw(Canvas, IslandPolygon(true));
-  Draw(Canvas, IslandPolygon(false));
+  DrawOutline(Canvas, IslandPolygon(true));
+  DrawOutline(Canvas, IslandPolygon(false));
 }
 
 void TMap::PaintBody(TCanvas& Canvas, const TRect& R) {
@@ -131,16 +131,16 @@ void TMap::PaintBody(TCanvas& Canvas, const TRect& R) {
     Canvas.Brush.Color = BackColor;
   }
   const bool none = SDo == Nonedo;
-  Draw(Canvas, RegionPolygon(DoSection(SDo)));
+  DrawOutline(Canvas, RegionPolygon(DoSection(SDo)));
   if (SDo == ICsi || none)
-    Draw(Canvas, IslandPolygon(true));
+    DrawOutline(Canvas, IslandPolygon(true));
   else if (SDo == KNdo)
-    Draw(Canvas, IslandPolygon(false));
+    DrawOutline(Canvas, IslandPolygon(false));
   if (none) {
-    Draw(Canvas, RegionPolygon(DoSection(ICsi)));
-    Draw(Canvas, RegionPolygon(DoSection(JJdo)));
-    Draw(Canvas, IslandPolygon(true));
-    Draw(Canvas, IslandPolygon(false));
+    DrawOutline(Canvas, RegionPolygon(DoSection(ICsi)));
+    DrawOutline(Canvas, RegionPolygon(DoSection(JJdo)));
+    DrawOutline(Canvas, IslandPolygon(true));
+    DrawOutline(Canvas, IslandPolygon(false));
   }
 }
 

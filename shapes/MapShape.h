@@ -45,5 +45,5 @@ protected:
   void ReadExtras(TPqReaderStream& Reader) override;
 
 private:
-  void Draw(TCanvas& Canvas, const TPointArray& Pts) const;
+  void DrawOutline(TCanvas& Canvas, const TPointArray& Pts) const;
 };

@@ -533,7 +533,11 @@ void TPqReportPmm::contextMenuEvent(QContextMenuEvent* Event) {
   }
   bool handled = false;
   DoContextPopup(pos, handled);
-  if (!handled && PopupMenu) PopupMenu->popup(mapToGlobal(QPoint(pos.X, pos.Y)));
+  QMenu* menu = PopupMenu;
+  // The command-state routine names the menu that fits the selection; the main window owns it.
+  if (!PopupMenuName.isEmpty())
+    if (auto* named = window()->findChild<QMenu*>(PopupMenuName)) menu = named;
+  if (!handled && menu) menu->popup(mapToGlobal(QPoint(pos.X, pos.Y)));
   Event->accept();
 }
 

@@ -22,9 +22,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDialog>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QToolButton>
@@ -587,4 +589,28 @@ TEST(MainFormEdit, GridViewTogglesAndTheTwoCallUndoEntryRecordsOneStep) {
   w.Form->ActListUpdate();
   w.Act("ActEdit_Undo")->trigger();
   EXPECT_EQ(f->Font->GetSize(), size);
+}
+
+TEST(MainFormEdit, RightClickOpensTheMenuOfWhatIsSelected) {
+  TEditWindow w;
+  TdCustomFrame* f = w.Frame(10, 10, QStringLiteral("box"));
+  auto menuAfterRightClick = [&] {
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(30, 30), w.Surface->mapToGlobal(QPoint(30, 30)));
+    QApplication::sendEvent(w.Surface, &ev);
+    QWidget* popup = QApplication::activePopupWidget();
+    const QString name = popup ? popup->objectName() : QString();
+    if (popup && qEnvironmentVariableIsSet("TW_SCREENSHOT_DIR"))
+      popup->grab().save(qEnvironmentVariable("TW_SCREENSHOT_DIR") +
+                         QStringLiteral("/%1.png").arg(popup->objectName()));
+    if (popup) popup->close();
+    return name;
+  };
+  w.Select({f});
+  EXPECT_EQ(menuAfterRightClick(), QStringLiteral("pmReport"));
+  auto* objects = w.Form->findChild<QMenu*>(QStringLiteral("pmReport"));
+  ASSERT_NE(objects, nullptr);
+  EXPECT_TRUE(objects->actions().contains(w.Act("ActEdit_Copy")));
+  w.Surface->UnselectAll();
+  w.Surface->UpdatePopupMenu(0);
+  EXPECT_EQ(menuAfterRightClick(), QStringLiteral("pmPage"));
 }
