@@ -5,6 +5,7 @@
 // (TMainWindowLink) and installs itself while it lives.
 #include "base/PqControls.h"
 #include "datawindow/DataWindowHost.h"
+#include "document/Store.h"
 #include "mainwindow/MainWindowLink.h"
 
 #include <QMainWindow>
@@ -20,6 +21,7 @@ class QAction;
 class QBoxLayout;
 class QComboBox;
 class QDateTime;
+class QFont;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -201,6 +203,17 @@ public:
   void ActEdit_SelectAllExecute();
   // Deletes the selection, asking first about data-linked objects and copies on other labels.
   void ActEdit_DeleteExecute();
+  void ActFormat_FontSetExecute();
+  // The font dialog; Font comes in as the start font and goes out as the chosen one.
+  virtual bool AskFont(QFont& Font);
+  void ActView_GridLineExecute();
+  // The data window's change and selection events.
+  void OnModify(TObject* Sender);
+  void DataSelectionChanged(TObject* Sender);
+  // Called twice around a change of AControl's property group ANum: ABool True opens the undo
+  // entry, False closes and records it. The caller puts StopStore back afterwards.
+  void UndoRedoSave(TPqControl* AControl, int ANum, bool ABool);
+  std::unique_ptr<TPqStoreMgr> StoreMgr;
 
   // ---- start-up and shut-down (MainFormStartup.cpp) ----
   void FormCreate();

@@ -106,7 +106,8 @@ void TMainForm::CreateDataWindow() {
   FInspector = new TfrxObjectInspector(DataWindowHost(), this);
   FInspector->setFont(font());
   FInspector->FDesigner = drReport;
-  FInspector->FOnSelectionChanged = [this](TObject*) { RefreshInspector(); };
+  FInspector->FOnModify = [this](TObject* Sender) { OnModify(Sender); };
+  FInspector->FOnSelectionChanged = [this](TObject* Sender) { DataSelectionChanged(Sender); };
   RememberDataWindowLink(SetDataWindowLink(FInspector));
   LeftDockSite1->ManualDock(FInspector);
   FInspector->hide();

@@ -10,6 +10,7 @@
 #include "document/pages/Pages.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
+#include "platform/FontConversion.h"
 #include "surface/CopyBuffer.h"
 #include "surface/InplaceEditors.h"
 #include "surface/MergeEngine.h"
@@ -24,6 +25,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -78,6 +80,13 @@ TdCustomFrame* NewPasteBox(TPqReportPmm& S, TPqPage& Page) {
   return frame;
 }
 
+std::vector<TDrawGridCell*> SelectedCellsOf(TDrawGrid& Grid) {
+  std::vector<TDrawGridCell*> cells;
+  for (int i = 0; i < Grid.SelectedCells.Count(); ++i)
+    cells.push_back(Grid.SelectedCells.GetItem(i));
+  return cells;
+}
+
 } // namespace
 
 void TMainForm::SetUpEditCommands() {
@@ -95,6 +104,13 @@ void TMainForm::SetUpEditCommands() {
   wire("ActEdit_SelectAll", &TMainForm::ActEdit_SelectAllExecute);
   wire("ActEdit_Delete", &TMainForm::ActEdit_DeleteExecute);
   wire("ActGrid_DeleteGrid", &TMainForm::ActGrid_DeleteGridExecute);
+  wire("ActFormat_FontSet", &TMainForm::ActFormat_FontSetExecute);
+  wire("ActView_GridLine", &TMainForm::ActView_GridLineExecute);
+  // Both are always available: the font command does nothing without a selection. The grid's
+  // trigger inverts the check mark itself; the handler reads it.
+  for (const char* name : {"ActFormat_FontSet", "ActView_GridLine"})
+    if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(true);
+  if (QAction* a = Action(QStringLiteral("ActView_GridLine"))) a->setCheckable(true);
   for (auto [name, handler] : {std::pair{"btnStepFront", &TMainForm::btnStepFrontClick},
                                std::pair{"btnStepBack", &TMainForm::btnStepBackClick}})
     if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)))
@@ -536,4 +552,101 @@ void TMainForm::ActEdit_DeleteExecute() {
   s->Invalidate();
   RefreshInspector();
   s->UpdatePopupMenu(0);
+}
+
+// ---- font, grid view, data window events ----
+
+bool TMainForm::AskFont(QFont& Font) {
+  QFontDialog dialog(Font, this);
+  dialog.setObjectName(QStringLiteral("dlgFont"));
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  if (ShowModal(dialog) != mrOk) return false;
+  Font = dialog.currentFont();
+  return true;
+}
+
+void TMainForm::ActFormat_FontSetExecute() {
+  ShowExplain(-1, false);
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  TPqControl* first = page->GetSelectedObject(0);
+  TFont start = *first->Font;
+  if (auto* grid = dynamic_cast<TDrawGrid*>(first); grid && grid->SelectedCells.Count() > 0)
+    start = *grid->SelectedCells.GetItem(0)->Font;
+  QFont chosen = ToQFont(start);
+  if (!AskFont(chosen)) return;
+  // Each object keeps what the dialog cannot show (colour, angle) and takes what it chose.
+  auto apply = [&chosen](const TFont& Old) {
+    TFont f = Old;
+    AssignQFont(f, chosen);
+    return f;
+  };
+  std::vector<TPqControl*> selected;
+  for (int i = 0; i < page->SelectedCount(); ++i)
+    selected.push_back(page->GetSelectedObject(i));
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TPqControl* obj = selected[i];
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      const auto cells = SelectedCellsOf(*grid);
+      if (cells.empty()) grid->SetFont(apply(*grid->Font));
+      for (TDrawGridCell* cell : cells)
+        cell->SetFont(apply(*cell->Font));
+      grid->Invalidate();
+      continue;
+    }
+    RecordChange(obj, 190, 190, int(i), [&] {
+      obj->ChangeFont(apply(*obj->Font));
+      if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->WordWrap) frame->CompoSizing();
+    });
+  }
+  s->Store->SetModified(true);
+  s->Invalidate();
+  if (selected.size() == 1) ShowProperty();
+}
+
+void TMainForm::ActView_GridLineExecute() {
+  QAction* a = Action(QStringLiteral("ActView_GridLine"));
+  if (!a || !drReport) return;
+  SetChecked(TMainControl::G2, a->isChecked());
+  drReport->Gridding->SetVisible(a->isChecked());
+  drReport->Invalidate();
+}
+
+void TMainForm::OnModify(TObject* /*Sender*/) {
+  TPqPage* page = drReport ? drReport->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0) return;
+  for (int i = 0; i < page->SelectedCount(); ++i) {
+    TPqControl* obj = page->GetSelectedObject(i);
+    if (dynamic_cast<TDrawGrid*>(obj))
+      obj->Invalidate();
+    else
+      SurfaceMainLink().LinkSelObjApply(i, ChangeNum);
+  }
+  ShowProperty();
+}
+
+void TMainForm::DataSelectionChanged(TObject* Sender) {
+  TPqReportPmm* s = Surface(*this);
+  if (!s) return;
+  s->UpdateSelection();
+  // When the data window changed the selection itself, its list is already the page's.
+  if (!dynamic_cast<TfrxObjectInspector*>(Sender)) RefreshInspector();
+  s->Invalidate();
+}
+
+void TMainForm::UndoRedoSave(TPqControl* AControl, int ANum, bool ABool) {
+  TPqReportPmm* s = Surface(*this);
+  if (!s || !AControl) return;
+  if (ABool) {
+    StoreMgr = std::make_unique<TPqStoreMgr>();
+    s->Store->StopStore = true;
+    s->StoreData(*StoreMgr, QStringLiteral("Update"), ANum, true, AControl, false);
+    return;
+  }
+  // A closing call without its opening one would push an entry that cannot be undone.
+  if (!StoreMgr) return;
+  AControl->CompoSizing();
+  s->StoreData(*StoreMgr, QStringLiteral("Update"), ANum, false, AControl, false);
+  s->Store->Store(StoreMgr.release());
 }

@@ -1,4 +1,5 @@
 #include "platform/Graphics.h"
+#include "platform/FontConversion.h"
 #include "platform/Pictures.h"
 
 #include "platform/Canvas.h"
@@ -254,4 +255,25 @@ void TBitmap::Assign(const TGraphic& Source) {
   }
   FImage = img.isNull() ? QImage() : opaque;
   FOriginal.clear();
+}
+
+QFont ToQFont(const TFont& F) {
+  QFont q(F.Name);
+  q.setPointSize(std::max(1, F.GetSize()));
+  q.setBold(F.HasStyle(fsBold));
+  q.setItalic(F.HasStyle(fsItalic));
+  q.setUnderline(F.HasStyle(fsUnderline));
+  q.setStrikeOut(F.HasStyle(fsStrikeOut));
+  return q;
+}
+
+void AssignQFont(TFont& F, const QFont& Q) {
+  F.Name = Q.family();
+  if (Q.pointSize() > 0) F.SetSize(Q.pointSize());
+  TFontStyles s = 0;
+  if (Q.bold()) s |= fsBold;
+  if (Q.italic()) s |= fsItalic;
+  if (Q.underline()) s |= fsUnderline;
+  if (Q.strikeOut()) s |= fsStrikeOut;
+  F.Style = s;
 }

@@ -4,6 +4,7 @@
 #include "base/PqSysUtils.h"
 #include "base/WizardButtons.h"
 #include "platform/Application.h"
+#include "platform/FontConversion.h"
 #include "tables/MemoEdit.h"
 
 #include <QCheckBox>
@@ -42,27 +43,6 @@ QLabel* Caption(QWidget* Parent, const char* Text, int X, int Y, int W) {
 template <class T> T* Named(T* Widget, const char* Name) {
   Widget->setObjectName(QString::fromLatin1(Name));
   return Widget;
-}
-
-QFont ToQFont(const TFont& F) {
-  QFont q(F.Name);
-  q.setPointSize(std::max(1, F.GetSize()));
-  q.setBold(F.HasStyle(fsBold));
-  q.setItalic(F.HasStyle(fsItalic));
-  q.setUnderline(F.HasStyle(fsUnderline));
-  q.setStrikeOut(F.HasStyle(fsStrikeOut));
-  return q;
-}
-
-void AssignQFont(TFont& F, const QFont& Q) {
-  F.Name = Q.family();
-  if (Q.pointSize() > 0) F.SetSize(Q.pointSize());
-  TFontStyles s = 0;
-  if (Q.bold()) s |= fsBold;
-  if (Q.italic()) s |= fsItalic;
-  if (Q.underline()) s |= fsUnderline;
-  if (Q.strikeOut()) s |= fsStrikeOut;
-  F.Style = s;
 }
 
 // List item 0 left, 1 right, 2 centre; 0 top, 1 centre, 2 bottom.

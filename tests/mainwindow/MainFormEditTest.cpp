@@ -1,7 +1,7 @@
 // The edit commands driven through the window: cut, copy and paste by their keys (also into
 // another document and from a damaged buffer), pasting other programs' texts and pictures, drawing
-// order, select all, and the delete command's rules for locked objects, copies on other labels and
-// data-linked objects.
+// order, select all, the font command over linked copies, the grid view, and the delete command's rules for
+// locked objects, copies on other labels and data-linked objects.
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/ValueStream.h"
@@ -13,6 +13,7 @@
 #include "document/pages/LabelSize.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/MainForm.h"
+#include "platform/Application.h"
 #include "shapes/BoxShapes.h"
 #include "surface/CopyBuffer.h"
 #include "surface/PqReportPmm.h"
@@ -24,6 +25,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -488,6 +490,105 @@ TEST(MainFormEdit, ObjectsCutInOneProgramArePastedInAnother) {
     r.ReadBuffer(record.data(), record.size());
     EXPECT_EQ(record, records[i]) << i;
   }
+}
+
+TEST(MainFormEdit, FontCommandReachesEveryLinkedCopyAndUndoesInOneStep) {
+  TEditWindow w;
+  TPqPage* second = w.Surface->GetPages()->Add(QStringLiteral("2번"));
+  TdCustomFrame* a = w.Frame(10, 10, QStringLiteral("copy"));
+  TdCustomFrame* b = w.Frame(200, 10, QStringLiteral("copy"));
+  TdCustomFrame* c = w.Frame(10, 10, QStringLiteral("copy"), second);
+  b->SetOnlyName(a->OnlyName);
+  c->SetOnlyName(a->OnlyName);
+  TPqPage* tpl = w.Form->VirtualReport->GetPages()->GetPage(0);
+  w.Form->VirtualReport->Store->StopStore = true;
+  auto* t = new TdCustomFrame(tpl);
+  tpl->AddObject(t);
+  t->SetDiagram(tpl);
+  t->SetOnlyName(a->OnlyName);
+  w.Form->VirtualReport->Store->StopStore = false;
+  // A box without word wrap takes the size of its text in the new font.
+  TdCustomFrame* lone = w.Frame(10, 300, QStringLiteral("a longer line of text"));
+  w.Surface->Store->StopStore = true;
+  lone->SetWordWrap(false);
+  lone->CompoSizing();
+  w.Surface->Store->StopStore = false;
+  const int loneWidth = lone->Width;
+  const std::vector<TPqControl*> copies{a, b, c, t};
+  const TFont before = *a->Font;
+
+  QFont wanted = QFont(QStringLiteral("DejaVu Sans"));
+  wanted.setPointSize(28);
+  wanted.setBold(true);
+  // By name: the dialog's style list does not always find a style from the weight alone.
+  wanted.setStyleName(QStringLiteral("Bold"));
+  int asked = 0;
+  bool accept = false;
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    ++asked;
+    auto* dialog = qobject_cast<QFontDialog*>(&D);
+    EXPECT_NE(dialog, nullptr);
+    if (!dialog) return mrCancel;
+    // The dialog starts from the first selected object's font.
+    EXPECT_EQ(dialog->currentFont().pointSize(), before.GetSize());
+    dialog->setCurrentFont(wanted);
+    return accept ? mrOk : mrCancel;
+  });
+  w.Select({a, lone});
+  const int entries = w.Surface->Store->EntryCount();
+  w.Act("ActFormat_FontSet")->trigger();
+  for (TPqControl* o : copies)
+    EXPECT_EQ(*o->Font, before) << "cancelled";
+  EXPECT_EQ(w.Surface->Store->EntryCount(), entries);
+
+  accept = true;
+  w.Act("ActFormat_FontSet")->trigger();
+  SetModalHook(previous);
+  EXPECT_EQ(asked, 2);
+  for (TPqControl* o : copies) {
+    EXPECT_EQ(o->Font->GetSize(), 28) << o->GetName().toStdString();
+    EXPECT_TRUE(o->Font->HasStyle(fsBold)) << o->GetName().toStdString();
+    EXPECT_EQ(o->Font->Color, before.Color) << "the dialog has no colour to change";
+  }
+  EXPECT_GT(lone->Width, loneWidth);
+
+  // Undoing the lone box first, then the copies: each object's change is one step.
+  w.Form->ActListUpdate();
+  w.Act("ActEdit_Undo")->trigger();
+  EXPECT_EQ(lone->Font->GetSize(), before.GetSize());
+  w.Form->ActListUpdate();
+  w.Act("ActEdit_Undo")->trigger();
+  for (TPqControl* o : copies)
+    EXPECT_EQ(o->Font->GetSize(), before.GetSize()) << o->GetName().toStdString();
+}
+
+TEST(MainFormEdit, GridViewTogglesAndTheTwoCallUndoEntryRecordsOneStep) {
+  TEditWindow w;
+  QAction* grid = w.Act("ActView_GridLine");
+  ASSERT_NE(grid, nullptr);
+  const bool initially = grid->isChecked();
+  for (bool on : {!initially, initially}) {
+    grid->trigger();
+    EXPECT_EQ(grid->isChecked(), on);
+    EXPECT_EQ(w.Surface->Gridding->GetVisible(), on);
+  }
+
+  TdCustomFrame* f = w.Frame(10, 10, QStringLiteral("x"));
+  const int entries = w.Surface->Store->EntryCount();
+  // A closing call without its opening one records nothing.
+  w.Form->UndoRedoSave(f, 190, false);
+  EXPECT_EQ(w.Surface->Store->EntryCount(), entries);
+  const int size = f->Font->GetSize();
+  w.Form->UndoRedoSave(f, 190, true);
+  TFont big = *f->Font;
+  big.SetSize(size + 10);
+  f->ChangeFont(big);
+  w.Form->UndoRedoSave(f, 190, false);
+  w.Surface->Store->StopStore = false;
+  EXPECT_EQ(w.Surface->Store->EntryCount(), entries + 1);
+  w.Form->ActListUpdate();
+  w.Act("ActEdit_Undo")->trigger();
+  EXPECT_EQ(f->Font->GetSize(), size);
 }
 
 TEST(MainFormEdit, RightClickOpensTheMenuOfWhatIsSelected) {
