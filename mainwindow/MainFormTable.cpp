@@ -46,6 +46,20 @@ std::vector<TDrawGridCell*> SelectedCells(TDrawGrid& Grid) {
   return cells;
 }
 
+// Sets each drawn side of the selected cells, each cell brought on top so its sides win over
+// the neighbour's.
+template <class F> void ForDrawnSides(TDrawGrid& Grid, F SetSide) {
+  for (TDrawGridCell* cell : SelectedCells(Grid)) {
+    const bool drawn[4] = {cell->FrameIsL, cell->FrameIsT, cell->FrameIsR, cell->FrameIsB};
+    for (int side = 0; side < 4; ++side)
+      if (drawn[side]) {
+        cell->CellIndex = Grid.CellCount() - 1;
+        SetSide(*cell, side);
+      }
+    Grid.BringSelectedCellsToTop(Grid.CellCount());
+  }
+}
+
 // One undo step holding the whole table before and after Change.
 void RecordTable(TPqReportPmm& Surface, TDrawGrid& Grid, const std::function<void()>& Change) {
   Surface.Store->RecordChange(
@@ -137,15 +151,7 @@ void TMainForm::ApplyLineWidth() {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       // One step for the whole table: a width chosen for a block of cells is undone at once.
       RecordTable(*surface, *grid, [&] {
-        for (TDrawGridCell* cell : SelectedCells(*grid)) {
-          const bool drawn[4] = {cell->FrameIsL, cell->FrameIsT, cell->FrameIsR, cell->FrameIsB};
-          for (int side = 0; side < 4; ++side)
-            if (drawn[side]) {
-              cell->CellIndex = grid->CellCount() - 1;
-              cell->SetFrameWidthCode(side, Byte(tag));
-            }
-          grid->BringSelectedCellsToTop(grid->CellCount());
-        }
+        ForDrawnSides(*grid, [&](TDrawGridCell& cell, int side) { cell.SetFrameWidthCode(side, Byte(tag)); });
       });
       ApplyToLinkedCopies(int(i), 73);
     } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
@@ -176,15 +182,7 @@ void TMainForm::ApplyLineStyle() {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       // A cell's side style has no undo step of its own: the table's step holds it.
       RecordTable(*surface, *grid, [&] {
-        for (TDrawGridCell* cell : SelectedCells(*grid)) {
-          const bool drawn[4] = {cell->FrameIsL, cell->FrameIsT, cell->FrameIsR, cell->FrameIsB};
-          for (int side = 0; side < 4; ++side)
-            if (drawn[side]) {
-              cell->CellIndex = grid->CellCount() - 1;
-              cell->SetFrameStyleOf(side, Byte(tag));
-            }
-          grid->BringSelectedCellsToTop(grid->CellCount());
-        }
+        ForDrawnSides(*grid, [&](TDrawGridCell& cell, int side) { cell.SetFrameStyleOf(side, Byte(tag)); });
       });
       ApplyToLinkedCopies(int(i), 72);
     } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {

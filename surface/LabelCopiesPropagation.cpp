@@ -779,6 +779,16 @@ template <class K> K* RestoredSource(TPqPage* Template, const QString& OnlyName)
 
 } // namespace
 
+namespace {
+// A copy moved with its template keeps its place in the label too, unless it is locked in place.
+template <class T> void MoveCopy(T& Copy, int DX, int DY) {
+  if (Copy.HasRestriction(crNoMove)) return;
+  Copy.SetBounds(Copy.Left + DX, Copy.Top + DY, Copy.Width, Copy.Height);
+  Copy.IndexLeft = Copy.Left;
+  Copy.IndexTop = Copy.Top;
+}
+} // namespace
+
 void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY) {
   auto* r = RestoredSource<TdCustomFrame>(TemplatePage(), OnlyName);
   if (!r) return;
@@ -790,11 +800,7 @@ void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY)
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
       TdCustomFrame& t = **it;
       if (code == 201) {
-        if (!t.HasRestriction(crNoMove)) {
-          t.SetBounds(t.Left + DX, t.Top + DY, t.Width, t.Height);
-          t.IndexLeft = t.Left;
-          t.IndexTop = t.Top;
-        }
+        MoveCopy(t, DX, DY);
       } else if (code == 202) {
         if (!t.HasRestriction(crNoResize)) {
           TakeSize(*r, t);
@@ -826,11 +832,7 @@ void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, int DX, int D
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
       TCustomPolygonBlock& t = **it;
       if (code == 201) {
-        if (!t.HasRestriction(crNoMove)) {
-          t.SetBounds(t.Left + DX, t.Top + DY, t.Width, t.Height);
-          t.IndexLeft = t.Left;
-          t.IndexTop = t.Top;
-        }
+        MoveCopy(t, DX, DY);
       } else if (code == 202) {
         if (!t.HasRestriction(crNoResize)) {
           TakeSize(*r, t);

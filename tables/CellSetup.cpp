@@ -1,4 +1,5 @@
 #include "tables/CellSetup.h"
+#include "tables/DialogParts.h"
 
 #include "base/PqEditDate.h"
 #include "base/PqGraphicFun_Lib.h"
@@ -27,20 +28,9 @@
 #include <cmath>
 
 namespace {
-QString Ko(const char* Text) {
-  return QString::fromUtf8(Text);
-}
-
-QLabel* Caption(QWidget* Parent, const char* Text, int X, int Y, int W) {
-  auto* l = new QLabel(Ko(Text), Parent);
-  l->setGeometry(X, Y, W, 24);
-  return l;
-}
-
-template <class T> T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(QString::fromLatin1(Name));
-  return Widget;
-}
+using tables_dialog::Caption;
+using tables_dialog::Ko;
+using tables_dialog::Named;
 
 const QDate DateBase(1899, 12, 30);
 QDate ToQDate(double Value) {

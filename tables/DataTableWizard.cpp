@@ -1,4 +1,5 @@
 #include "tables/DataTableWizard.h"
+#include "tables/DialogParts.h"
 
 #include "base/PqPubInput.h"
 #include "base/PqSysUtils.h"
@@ -30,20 +31,9 @@
 #include <algorithm>
 
 namespace {
-QString Ko(const char* Text) {
-  return QString::fromUtf8(Text);
-}
-
-QLabel* Caption(QWidget* Parent, const char* Text, int X, int Y, int W) {
-  auto* l = new QLabel(Ko(Text), Parent);
-  l->setGeometry(X, Y, W, 24);
-  return l;
-}
-
-template <class T> T* Named(T* Widget, const char* Name) {
-  Widget->setObjectName(QString::fromLatin1(Name));
-  return Widget;
-}
+using tables_dialog::Caption;
+using tables_dialog::Ko;
+using tables_dialog::Named;
 
 // List item 0 left, 1 right, 2 centre; 0 top, 1 centre, 2 bottom.
 Qt::Alignment SampleAlignment(int Horz, int Vert) {
