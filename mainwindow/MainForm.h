@@ -322,7 +322,8 @@ public:
   // declines. Row: the data row of the first such box, -1 when none is selected.
   bool AskApplyCompLinkDB(TPqPage& Page, int& Row);
   // The data row Row repeated on the labels of Range: a new worksheet holds it once per label
-  // and the labels from the range's first are linked to that worksheet's rows.
+  // and the labels from the range's first are linked to that worksheet's rows. The caller shows
+  // the first sheet afterwards, which builds its data-linked boxes anew.
   void RepeatLinkedRow(int Row, const TLabelRange& Range);
   // Repeats the selected objects over Range (data-linked boxes stay; with Row >= 0 their data row
   // is repeated first) and reports a run that failed. Returns the number of objects copied.

@@ -21,6 +21,15 @@
 #include <QToolButton>
 #include <algorithm>
 
+namespace {
+
+int LabelsPerSheet(const TPqPage* Page) {
+  const TIndexLabelSize* ls = Page ? Page->GetLabelSize() : nullptr;
+  return ls ? std::max(1, int(ls->fRows) * ls->fColumns) : 1;
+}
+
+} // namespace
+
 bool TMainForm::AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, int PerSheet,
                                bool ResizeEnabled) {
   TApplyTextImageParam param;
@@ -137,7 +146,6 @@ void TMainForm::RepeatLinkedRow(int Row, const TLabelRange& Range) {
   rows.Clear();
   for (int k = 0; k < n; ++k)
     rows.Add(QString::number(k));
-  PagesChange(0);
 }
 
 int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {
@@ -182,8 +190,7 @@ void TMainForm::ActEdit_ApplyExecute() {
   for (int i = 0; i < page->SelectedCount(); ++i)
     anyBox = anyBox || dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i)) != nullptr;
   const int pages = report->GetPages()->Count();
-  const TIndexLabelSize& ls = *page->GetLabelSize();
-  const int perSheet = std::max(1, int(ls.fRows) * ls.fColumns);
+  const int perSheet = LabelsPerSheet(page);
   const int pageIndex = report->GetPageIndex();
   TApplyChoice choice;
   if (!AskApplyChoice(choice, pages * perSheet, pageIndex * perSheet + 1, perSheet, anyBox)) return;
@@ -215,8 +222,7 @@ void TMainForm::btnApply2Click() {
     btnApply2->setChecked(false);
     return;
   }
-  const TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
-  const int perSheet = ls ? std::max(1, int(ls->fRows) * ls->fColumns) : 1;
+  const int perSheet = LabelsPerSheet(page);
   pnApply->Prepare(report ? report->GetPages()->Count() * perSheet : 1,
                    report ? report->GetPageIndex() * perSheet + 1 : 1);
   pnApply->adjustSize();
@@ -234,10 +240,9 @@ void TMainForm::bynApplyOKClick() {
   FSurface.Widget->setFocus();
   int row = -1;
   if (!AskApplyCompLinkDB(*page, row)) return;
-  const int pages = report->GetPages()->Count();
-  const TIndexLabelSize& ls = *page->GetLabelSize();
-  const int perSheet = std::max(1, int(ls.fRows) * ls.fColumns);
-  ApplyToLabels(RangeOfChoice(pnApply->Choice(), pages, perSheet, report->GetPageIndex()), 0, row);
+  ApplyToLabels(RangeOfChoice(pnApply->Choice(), report->GetPages()->Count(), LabelsPerSheet(page),
+                              report->GetPageIndex()),
+                0, row);
   pnApply->hide();
   btnApply2->setChecked(false);
   report->UpdatePopupMenu(0);

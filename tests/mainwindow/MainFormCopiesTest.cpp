@@ -417,11 +417,13 @@ TEST(ApplyDataLinked, TheRecordIsRepeatedOnANewWorksheetAndTheOthersAreCopied) {
   ASSERT_NE(surface, nullptr);
   ASSERT_EQ(surface->SelRow.size(), 201u);
   ASSERT_FALSE(surface->SelCol.empty());
-  surface->SetPageIndex(0);
+  // Chosen on the second sheet: the copies still come from there once the first sheet is shown.
+  form.PagesChange(1);
   TPqPage* page = surface->GetSelectedPage();
+  ASSERT_EQ(surface->GetPageIndex(), 1);
 
-  // The box of record 5 in its first linked column, and the record's texts.
-  const int row = 5;
+  // The box of record 25 in its first linked column, and the record's texts.
+  const int row = 25;
   TdCustomFrame* linked = nullptr;
   for (int i = 0; i < page->Count() && !linked; ++i)
     if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetObj(i));
@@ -465,6 +467,15 @@ TEST(ApplyDataLinked, TheRecordIsRepeatedOnANewWorksheetAndTheOthersAreCopied) {
     TypeInto(D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2")), QStringLiteral("4"));
     return int(mrOk);
   });
+  // No to the question on the apply panel's toggle: the panel stays shut and the toggle up.
+  form.btnApply2->setEnabled(true);
+  form.btnApply2->show();
+  boxes.Answers = {IDNO};
+  QTest::mouseClick(form.btnApply2, Qt::LeftButton);
+  EXPECT_FALSE(form.pnApply->isVisible());
+  EXPECT_FALSE(form.btnApply2->isChecked());
+  EXPECT_EQ(form.FInspector->cxSpreadBook->count(), sheetsBefore);
+
   boxes.Calls.clear();
   boxes.Answers = {IDYES, IDOK};
   QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnApply")), Qt::LeftButton);
@@ -472,11 +483,12 @@ TEST(ApplyDataLinked, TheRecordIsRepeatedOnANewWorksheetAndTheOthersAreCopied) {
   ASSERT_FALSE(boxes.Calls.empty());
   EXPECT_EQ(boxes.Calls[0].Caption, QStringLiteral("TAGWELL")) << "the data-linked question comes first";
 
-  // The two plain objects became four copies each, in labels 3 to 6 of the first sheet.
+  // The two plain objects left the second sheet and became four copies each, in labels 3 to 6
+  // of the first sheet, which is shown.
+  EXPECT_EQ(surface->GetPages()->GetPage(1)->IndexOf(frame), -1);
+  EXPECT_EQ(surface->GetPages()->GetPage(1)->IndexOf(line), -1);
   page = surface->GetSelectedPage();
   EXPECT_EQ(surface->GetPageIndex(), 0);
-  EXPECT_EQ(page->IndexOf(frame), -1);
-  EXPECT_EQ(page->IndexOf(line), -1);
   std::map<QString, int> copies;
   for (int i = 0; i < page->Count(); ++i)
     if (!page->GetObj(i)->LinkDB && !page->GetObj(i)->OnlyName.isEmpty()) ++copies[page->GetObj(i)->OnlyName];
