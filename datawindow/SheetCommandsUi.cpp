@@ -59,6 +59,7 @@ TSheetTableView* TfrxObjectInspector::View() const {
 void TfrxObjectInspector::SheetChanged() {
   if (TSheetTableView* v = View()) v->SyncFromSheet();
   FHost.RepaintSelectedPage();
+  FHost.SheetEdited();
 }
 
 void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
@@ -424,6 +425,7 @@ void TfrxObjectInspector::SortSelection(bool Ascending) {
 
 void TfrxObjectInspector::InsertSheet() {
   cxSpreadBook->setCurrentIndex(cxSpreadBook->AppendSheet());
+  FHost.SheetEdited();
 }
 
 void TfrxObjectInspector::DeleteSheet() {
@@ -437,4 +439,5 @@ void TfrxObjectInspector::DeleteSheet() {
     if (static_cast<int>(i) != at) book->Sheets.push_back(std::move(b.Sheets[i]));
   book->ActiveSheet = std::max(0, at - 1);
   cxSpreadBook->SetBook(std::move(book));
+  FHost.SheetEdited();
 }
