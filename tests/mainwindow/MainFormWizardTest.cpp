@@ -199,7 +199,8 @@ TEST_F(TWizardWindow, ASenderSampleHandsOverToTheAddressInsertion) {
         Choose(W, TWizardForm::wtSender);
         EXPECT_EQ(W.PageIndex(), 7);
         ASSERT_GE(W.lstFile.size(), 2);
-        W.SelectSample(1);
+        QTest::mouseClick(W.SamplePreviews[1], Qt::LeftButton);
+        EXPECT_EQ(W.DragNum, 1);
         W.spnFromLabel->setValue(2);
         EXPECT_FALSE(W.btnOK->isHidden());
         EXPECT_TRUE(W.btnNext->isHidden());
