@@ -770,6 +770,7 @@ void TWizardForm::btnPreClick() {
   switch (PageIndex()) {
   case 1:
     // The samples are drawn again from the folder; the layout recorded before stays.
+    if (OnShowSamples) OnShowSamples();
     if (!BuildSampleStrip()) break;
     DragNum = std::min(DragNum, int(lstFile.size()) - 1);
     MarkSample();
@@ -845,6 +846,7 @@ bool TWizardForm::EnterSamples() {
                 T("해당 폴더 없음", "Folder missing"), MB_OK | MB_ICONSTOP);
     return false;
   }
+  if (OnShowSamples) OnShowSamples();
   ShowPage(7);
   rdYes->setChecked(true);
   IsSelDirectDB = false;

@@ -59,6 +59,8 @@ public:
   bool IsSelDirectDB = false;
   // The picture file chooser; the file name, empty when cancelled. Replaceable for tests.
   std::function<QString()> ChoosePicture;
+  // Told when the address samples are shown, so that the main window shows its sample view.
+  std::function<void()> OnShowSamples;
   // Told when a sample is chosen (its file) so that its layout can be recorded.
   std::function<void(const QString&)> OnSampleChosen;
 

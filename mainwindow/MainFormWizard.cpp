@@ -171,6 +171,10 @@ void TMainForm::ActWizardExecute() {
     if (ShowModal(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
     return d.selectedFiles().front();
   };
+  w->OnShowSamples = [this] {
+    if (QAction* a = Action(QStringLiteral("ActView_Sample"))) a->setChecked(true);
+    ActView_SampleExecute();
+  };
   w->OnSampleChosen = [this, s, form = w.data()](const QString& File) {
     // The chosen sample is the address layout the insertion then follows.
     Sampling = true;

@@ -195,9 +195,10 @@ TEST_F(TWizardWindow, ATableFillsEveryLabelInsideItsCutLineAndCancelBuildsNothin
 TEST_F(TWizardWindow, ASenderSampleHandsOverToTheAddressInsertion) {
   int zipDialogs = 0;
   RunWizard(
-      [](TWizardForm& W) {
+      [this](TWizardForm& W) {
         Choose(W, TWizardForm::wtSender);
         EXPECT_EQ(W.PageIndex(), 7);
+        EXPECT_TRUE(Form->Action(QStringLiteral("ActView_Sample"))->isChecked()) << "the sample view is on";
         ASSERT_GE(W.lstFile.size(), 2);
         QTest::mouseClick(W.SamplePreviews[1], Qt::LeftButton);
         EXPECT_EQ(W.DragNum, 1);
