@@ -62,6 +62,8 @@ struct TWizardRunExtras {
   std::vector<std::unique_ptr<TPqPage>> HeldPages;
   QStringList AddedPages;
   int PagesBefore = 0;
+  // The first label of data merge, which an address run moves to its start label.
+  int FromLabelBefore = 0, FromLabelAfter = 0;
 };
 
 namespace {
@@ -229,6 +231,7 @@ void TMainForm::ActWizardExecute() {
       templateBefore.insert(templatePage->GetObj(i));
   auto extras = std::make_shared<TWizardRunExtras>();
   extras->PagesBefore = s->GetPages()->Count();
+  extras->FromLabelBefore = s->FromLabel;
   // Everything the run records is one step: one undo takes the whole run back.
   auto group = std::make_unique<TUndoGroup>(*s->Store);
 
@@ -507,6 +510,7 @@ void TMainForm::ActWizardExecute() {
       for (int i = 0; i < templatePage->Count(); ++i)
         if (const TPqControl* o = templatePage->GetObj(i); !templateBefore.count(o) && !o->OnlyName.isEmpty())
           extras->TemplateNames << o->OnlyName;
+    extras->FromLabelAfter = s->FromLabel;
     for (int p = extras->PagesBefore; p < s->GetPages()->Count(); ++p)
       extras->AddedPages << s->GetPages()->GetPage(p)->GetName();
     first->AroundGroup = [this, extras](bool IsUndo) { WizardRunAround(*extras, IsUndo); };
@@ -581,6 +585,7 @@ void TMainForm::WizardRunAround(TWizardRunExtras& Run, bool IsUndo) {
     }
     Run.HeldObjects.clear();
   }
+  drReport->FromLabel = IsUndo ? Run.FromLabelBefore : Run.FromLabelAfter;
   UpdatePageTabs();
   UpdatePageControls();
 }

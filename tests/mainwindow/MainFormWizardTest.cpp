@@ -334,6 +334,7 @@ TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
   struct TCase {
     const char* Name;
     std::function<void(TWizardForm&)> Walk;
+    std::function<int(QDialog&)> Other = {};
   };
   const std::vector<TCase> cases = {
       {"table on every label",
@@ -362,6 +363,26 @@ TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
          W.spnNStart->setValue(1);
          W.spnNEnd->setValue(30);
          QTest::mouseClick(W.btnNext, Qt::LeftButton);
+       }},
+      {"one barcode on the sheet",
+       [](TWizardForm& W) {
+         Choose(W, TWizardForm::wtBarcode);
+         QTest::keyClicks(W.BarcodeData, QStringLiteral("8801234567893"));
+         QTest::mouseClick(W.btnNext, Qt::LeftButton);
+         QTest::mouseClick(W.btnNext, Qt::LeftButton);
+       }},
+      {"a sender's address",
+       [](TWizardForm& W) {
+         Choose(W, TWizardForm::wtSender);
+         W.spnFromLabel->setValue(2);
+         W.btnOK->click();
+       },
+       [](QDialog& D) {
+         auto* box = dynamic_cast<TZipBox*>(&D);
+         if (!box) return int(mrCancel);
+         Type(box->txtName, QStringLiteral("김보냄"));
+         QTest::mouseClick(box->btnOK, Qt::LeftButton);
+         return box->result();
        }},
   };
   // What the sheets and the template show: every object's kind, names, place, size and text.
@@ -407,8 +428,9 @@ TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
     SCOPED_TRACE(c.Name);
     const QByteArray before = Bytes();
     const QStringList shownBefore = shown();
-    RunWizard(c.Walk);
+    RunWizard(c.Walk, c.Other);
     const QStringList shownAfter = shown();
+    const int fromLabelAfter = Surface->FromLabel;
     ASSERT_NE(shownAfter, shownBefore);
     undoKey();
     EXPECT_EQ(Bytes(), before) << "one undo, the document as it was";
@@ -416,6 +438,7 @@ TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
     Form->ActListUpdate();
     Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
     EXPECT_EQ(shown(), shownAfter) << "one redo, the run again";
+    EXPECT_EQ(Surface->FromLabel, fromLabelAfter);
     undoKey();
     EXPECT_EQ(Bytes(), before);
   }
