@@ -2,7 +2,10 @@
 // Cheap looks at a shown form that need no person: Korean words left on an English form, and
 // captions that do not fit the control that shows them or run under a neighbour. Each finding is
 // "objectName: text" so a failure names the control to mend.
+#include "platform/Application.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +19,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace form_check {
 
@@ -156,6 +162,70 @@ inline void Snap(QWidget* Form, const QString& Name) {
   const QString dir = qEnvironmentVariable("TW_SCREENSHOT_DIR");
   if (dir.isEmpty()) return;
   Form->grab().save(QDir(dir).filePath(Name + QStringLiteral(".png")));
+}
+
+// Turns a tab widget to page Index; with -1 answers how many pages it has.
+inline int TurnTabs(QTabWidget* Tabs, int Index) {
+  if (Index >= 0) Tabs->setCurrentIndex(Index);
+  return Tabs->count();
+}
+
+// Looks at each face of a shown form in the current language: Faces turns it to face I (called
+// with -1 it answers how many there are). KoreanInEnglish names the texts the program keeps Korean
+// on the English face.
+inline void LookAtFaces(QWidget& Form, const QString& Name, const std::function<int(QWidget&, int)>& Faces,
+                        const QStringList& KoreanInEnglish = {}) {
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  const bool english = Application.IsEnglish();
+  const int faces = Faces ? Faces(Form, -1) : 1;
+  for (int i = 0; i < faces; ++i) {
+    if (Faces) Faces(Form, i);
+    // Item views lay out their scroll bars a moment later.
+    QTest::qWait(60);
+    const QString shot = QStringLiteral("%1%2-%3").arg(Name, faces > 1 ? QString::number(i) : QString(),
+                                                       english ? "en" : "ko");
+    SCOPED_TRACE(shot.toStdString());
+    const QStringList clipped = ClippedTexts(&Form);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
+    if (english) {
+      const QStringList korean = HangulTexts(&Form, KoreanInEnglish);
+      EXPECT_TRUE(korean.isEmpty()) << korean.join('\n').toStdString();
+    }
+    Snap(&Form, shot);
+  }
+}
+
+// The user's face and language for the lifetime of the object: the dialog face and the language
+// with Qt's own texts, as the program sets them at start.
+class TLookLanguage {
+public:
+  explicit TLookLanguage(int Tag) {
+    InstallUiFont();
+    Application.SetLanguage(Tag);
+  }
+  ~TLookLanguage() {
+    Application.SetLanguage(0);
+    QApplication::setFont(FSavedFont);
+  }
+  TLookLanguage(const TLookLanguage&) = delete;
+  TLookLanguage& operator=(const TLookLanguage&) = delete;
+
+private:
+  QFont FSavedFont = QApplication::font();
+};
+
+// Shows the form made by Make in Korean and, unless EnglishToo is false, in English, and looks at
+// each of its faces.
+inline void LookInBothLanguages(const QString& Name, const std::function<std::unique_ptr<QWidget>()>& Make,
+                                const std::function<int(QWidget&, int)>& Faces,
+                                const QStringList& KoreanInEnglish = {}, bool EnglishToo = true) {
+  for (int lang : {0, 1}) {
+    if (lang == 1 && !EnglishToo) break;
+    TLookLanguage language(lang);
+    std::unique_ptr<QWidget> form = Make();
+    form->show();
+    LookAtFaces(*form, Name, Faces, KoreanInEnglish);
+  }
 }
 
 } // namespace form_check

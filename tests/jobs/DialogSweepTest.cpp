@@ -7,63 +7,49 @@
 #include "jobs/OptionsForm.h"
 #include "jobs/SerialSetup.h"
 #include "jobs/ZipBoxForm.h"
-#include "platform/Application.h"
 
-#include <QTest>
-#include <functional>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <gtest/gtest.h>
+
+using namespace form_check;
 
 namespace {
 
-struct TSweep : ::testing::Test {
+struct JobsDialogs : ::testing::Test {
   TTempProgramFolder Folder;
   TScriptedBoxes Boxes;
-  QFont SavedFont = QApplication::font();
-  TSweep() { InstallUiFont(); }
-  ~TSweep() override {
-    Application.SetLanguage(0);
-    QApplication::setFont(SavedFont);
-  }
-
-  // Shows the form in each language, lets Pages turn it to each of its faces, and looks at each.
-  void Look(const QString& Name, const std::function<std::unique_ptr<QWidget>()>& Make,
-            const std::function<int(QWidget&, int)>& Pages, const QStringList& KoreanInEnglish = {}) {
-    for (int lang : {0, 1}) {
-      Application.SetLanguage(lang);
-      std::unique_ptr<QWidget> form = Make();
-      form->show();
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-      const int faces = Pages ? Pages(*form, -1) : 1;
-      for (int i = 0; i < faces; ++i) {
-        if (Pages) Pages(*form, i);
-        QTest::qWait(20);
-        const QString shot = QStringLiteral("%1%2-%3")
-                                 .arg(Name)
-                                 .arg(faces > 1 ? QString::number(i) : QString())
-                                 .arg(lang ? "en" : "ko");
-        SCOPED_TRACE(shot.toStdString());
-        const QStringList clipped = form_check::ClippedTexts(form.get());
-        EXPECT_TRUE(clipped.isEmpty()) << clipped.join('\n').toStdString();
-        if (lang == 1) {
-          const QStringList korean = form_check::HangulTexts(form.get(), KoreanInEnglish);
-          EXPECT_TRUE(korean.isEmpty()) << korean.join('\n').toStdString();
-        }
-        form_check::Snap(form.get(), shot);
-      }
-    }
-  }
 };
-
-// Turns a tab widget to page Index; with -1 answers how many pages it has.
-int TurnTabs(QTabWidget* Tabs, int Index) {
-  if (Index >= 0) Tabs->setCurrentIndex(Index);
-  return Tabs->count();
-}
 
 } // namespace
 
-TEST_F(TSweep, Options) {
-  Look(
+// The looks themselves must see a fault where there is one, or every form would pass.
+TEST(FormCheck, FindsACutCaptionATextUnderItsNeighbourAndKoreanOnTheEnglishFace) {
+  QDialog form;
+  form.resize(300, 100);
+  auto* cut = new QLabel(QStringLiteral("A caption much wider than its box"), &form);
+  cut->setObjectName(QStringLiteral("lblCut"));
+  cut->setGeometry(4, 4, 40, 20);
+  auto* tick = new QCheckBox(QStringLiteral("Tick running under"), &form);
+  tick->setObjectName(QStringLiteral("chkUnder"));
+  tick->setGeometry(4, 40, 200, 20);
+  (new QLineEdit(&form))->setGeometry(80, 40, 100, 20);
+  auto* fits = new QLabel(QStringLiteral("주소"), &form);
+  fits->setObjectName(QStringLiteral("lblAddress"));
+  fits->setGeometry(4, 70, 100, 20);
+  form.show();
+  const QStringList clipped = ClippedTexts(&form);
+  ASSERT_EQ(clipped.size(), 2) << clipped.join('\n').toStdString();
+  EXPECT_TRUE(clipped[0].startsWith("lblCut") || clipped[1].startsWith("lblCut"));
+  EXPECT_TRUE(clipped.join(' ').contains("chkUnder: \"Tick running under\" runs under QLineEdit"));
+  EXPECT_EQ(HangulTexts(&form), QStringList{QStringLiteral("lblAddress: 주소")});
+  EXPECT_TRUE(HangulTexts(&form, {QStringLiteral("주소")}).isEmpty());
+}
+
+TEST_F(JobsDialogs, Options) {
+  LookInBothLanguages(
       "options",
       [] {
         auto f = std::make_unique<TEnvironForm>();
@@ -76,8 +62,8 @@ TEST_F(TSweep, Options) {
        QStringLiteral("라벨 크기로"), QStringLiteral("같은 비율로")});
 }
 
-TEST_F(TSweep, SerialSetup) {
-  Look(
+TEST_F(JobsDialogs, SerialSetup) {
+  LookInBothLanguages(
       "serial",
       [] {
         auto f = std::make_unique<TfrmSerialSetup>();
@@ -88,17 +74,17 @@ TEST_F(TSweep, SerialSetup) {
       {QStringLiteral("연속문자열 등록정보")}); // the caption has no English text
 }
 
-TEST_F(TSweep, ZipBox) {
-  Look(
+TEST_F(JobsDialogs, ZipBox) {
+  LookInBothLanguages(
       "zipbox", [] { return std::make_unique<TZipBox>(); }, nullptr);
 }
 
-TEST_F(TSweep, NewJob) {
-  Look("newjob",
-       [] {
-         auto f = std::make_unique<TNewJobForm>();
-         f->AssignMainFont(QFont(QStringLiteral("맑은 고딕"), 9));
-         return f;
-       },
-       nullptr, {QStringLiteral("칸)")});
+TEST_F(JobsDialogs, NewJob) {
+  LookInBothLanguages("newjob",
+                      [] {
+                        auto f = std::make_unique<TNewJobForm>();
+                        f->AssignMainFont(QFont(QStringLiteral("맑은 고딕"), 9));
+                        return f;
+                      },
+                      nullptr, {QStringLiteral("칸)")}); // product names carry their Korean label counts
 }
