@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -93,6 +94,10 @@ inline int NeededWidth(QWidget* W) {
     return static_cast<QAbstractButton*>(W)->text().isEmpty() ? 0 : W->sizeHint().width();
   if (auto* b = qobject_cast<QAbstractButton*>(W)) {
     if (b->text().isEmpty()) return 0;
+    if (auto* t = qobject_cast<QToolButton*>(W);
+        t && !t->icon().isNull() &&
+        (t->toolButtonStyle() == Qt::ToolButtonIconOnly || t->toolButtonStyle() == Qt::ToolButtonFollowStyle))
+      return 0; // a tool bar's button shows its picture, the text is its tip
     int w = 0;
     for (const QString& line : Shown(b->text()).split(QLatin1Char('\n')))
       w = std::max(w, b->fontMetrics().horizontalAdvance(line));
