@@ -117,6 +117,30 @@ inline QStringList ClippedTexts(QWidget* Form) {
   QStringList found;
   for (QWidget* w : Form->findChildren<QWidget*>()) {
     if (!Seen(w, Form) || qobject_cast<QTabBar*>(w->parentWidget())) continue;
+    // Tabs that do not fit hide behind scroll arrows.
+    if (auto* t = qobject_cast<QTabBar*>(w)) {
+      if (t->count() > 0) {
+        const int used = t->tabRect(t->count() - 1).right() - t->tabRect(0).left() + 1;
+        QWidget* room = qobject_cast<QTabWidget*>(t->parentWidget()) ? t->parentWidget() : t;
+        if (used > room->width())
+          found << QStringLiteral("%1: %2 tabs need %3 px, have %4")
+                       .arg(Name(w))
+                       .arg(t->count())
+                       .arg(used)
+                       .arg(room->width());
+      }
+      continue;
+    }
+    // A wrapped caption is cut when its lines need more height than it has.
+    if (auto* l = qobject_cast<QLabel*>(w); l && l->wordWrap() && !l->text().isEmpty()) {
+      const int tall = l->heightForWidth(l->width());
+      if (tall > l->height() + 1)
+        found << QStringLiteral("%1: \"%2\" needs %3 px high, has %4")
+                     .arg(Name(w), l->text())
+                     .arg(tall)
+                     .arg(l->height());
+      continue;
+    }
     const int need = NeededWidth(w);
     if (need <= 0) continue;
     QString text;
@@ -218,6 +242,13 @@ public:
 private:
   QFont FSavedFont = QApplication::font();
 };
+
+// The largest face the options dialog offers for the main window and the dialogs.
+inline QFont LargestDialogFont() {
+  QFont f(QString::fromLatin1(UiFontFamily));
+  f.setPointSize(13);
+  return f;
+}
 
 // Shows the form made by Make in Korean and, unless EnglishToo is false, in English, and looks at
 // each of its faces.

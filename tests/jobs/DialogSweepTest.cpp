@@ -88,3 +88,35 @@ TEST_F(JobsDialogs, NewJob) {
                       },
                       nullptr, {QStringLiteral("칸)")}); // product names carry their Korean label counts
 }
+
+// The options dialog offers dialog faces up to 13 points; the dialogs that take it still fit.
+TEST_F(JobsDialogs, AtTheLargestDialogFont) {
+  LookInBothLanguages(
+      "options13",
+      [] {
+        auto f = std::make_unique<TEnvironForm>();
+        f->setFont(LargestDialogFont());
+        f->LoadOptions();
+        return f;
+      },
+      [](QWidget& W, int I) { return TurnTabs(static_cast<TEnvironForm&>(W).Page, I); },
+      {QStringLiteral("원본크기로"), QStringLiteral("배로 이미지"), QStringLiteral("라벨에 맞추기"),
+       QStringLiteral("라벨 크기로"), QStringLiteral("같은 비율로")});
+  LookInBothLanguages(
+      "serial13",
+      [] {
+        auto f = std::make_unique<TfrmSerialSetup>();
+        f->setFont(LargestDialogFont());
+        f->LoadParam();
+        return f;
+      },
+      [](QWidget& W, int I) { return TurnTabs(static_cast<TfrmSerialSetup&>(W).pgSerial, I); },
+      {QStringLiteral("연속문자열 등록정보")});
+  LookInBothLanguages("newjob13",
+                      [] {
+                        auto f = std::make_unique<TNewJobForm>();
+                        f->AssignMainFont(LargestDialogFont());
+                        return f;
+                      },
+                      nullptr, {QStringLiteral("칸)")});
+}
