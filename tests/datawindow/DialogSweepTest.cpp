@@ -3,6 +3,7 @@
 // Pictures for a person to look at are written when TW_SCREENSHOT_DIR names a folder.
 #include "FormCheck.h"
 #include "TestSupport.h"
+#include "base/PqIni.h"
 #include "datawindow/BarcodeSetup.h"
 #include "datawindow/CharBox.h"
 #include "datawindow/FindDialog.h"
@@ -38,16 +39,22 @@ TEST_F(DataWindowDialogs, BarcodeSetupForEverySymbology) {
          << QStringLiteral("버전") << QStringLiteral("레벨업그레이드") << QStringLiteral("모드")
          << QStringLiteral("열수") << QStringLiteral("행수") << QStringLiteral("모듈")
          << QStringLiteral("비율");
-  // Opened as the program opens it, once for a linear and once for a two-dimensional code first.
+  // Opened as the program opens it, once for a linear and once for a two-dimensional code first,
+  // and once more at the largest dialog face the options offer.
   for (int lang : {0, 1})
-    for (TBarCodeType first : {bcCode128B, bcCodeQRCode}) {
+    for (TBarCodeType first : {bcCode128B, bcCodeQRCode, bcCodeEAN13}) {
       TLookLanguage language(lang);
+      const bool large = first == bcCodeEAN13;
+      WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS"),
+                    large ? QStringLiteral("13") : QStringLiteral("9"));
       box.SetBarCodeType(first);
       const TModalHook previous = SetModalHook([&](QDialog& D) {
         auto& f = dynamic_cast<TfrmBarcodeSetup&>(D);
         f.show();
         LookAtFaces(
-            f, QStringLiteral("barcodesetup-from%1-").arg(int(first)),
+            f,
+            QStringLiteral("barcodesetup-%1-")
+                .arg(large ? QStringLiteral("13pt") : QString::number(int(first))),
             [](QWidget& W, int I) {
               auto& f = static_cast<TfrmBarcodeSetup&>(W);
               if (I >= 0) f.TypeCB->setCurrentIndex(I);

@@ -90,28 +90,33 @@ TEST(TableDialogs, MemoEditorAndItsFindAndReplace) {
   }
 }
 
+// At the usual dialog face and at the largest the options offer.
 TEST(TableDialogs, MakeTable) {
   TTempProgramFolder folder;
   TLookLanguage language(0);
-  int shown = 0;
-  const TModalHook previous = SetModalHook([&](QDialog& D) {
-    ++shown;
-    D.show();
-    LookAtFaces(D, QStringLiteral("maketable"), nullptr);
-    return int(mrCancel);
-  });
-  TDrawReportDesignAddGridParam p;
-  p.PageWidth = 600;
-  p.PageHeight = 400;
-  p.CellSpace = 100;
-  p.LabelGab = 40;
-  p.Labels = 48;
-  p.SLabelNo = 5;
-  p.SheetIndex = 2;
-  p.LabelsPerSheet = 12;
-  ShowDrawReportDesignAddGrid(p);
-  SetModalHook(previous);
-  EXPECT_EQ(shown, 1);
+  for (int size : {9, 13}) {
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS"),
+                  QString::number(size));
+    int shown = 0;
+    const TModalHook previous = SetModalHook([&](QDialog& D) {
+      ++shown;
+      D.show();
+      LookAtFaces(D, QStringLiteral("maketable%1").arg(size), nullptr);
+      return int(mrCancel);
+    });
+    TDrawReportDesignAddGridParam p;
+    p.PageWidth = 600;
+    p.PageHeight = 400;
+    p.CellSpace = 100;
+    p.LabelGab = 40;
+    p.Labels = 48;
+    p.SLabelNo = 5;
+    p.SheetIndex = 2;
+    p.LabelsPerSheet = 12;
+    ShowDrawReportDesignAddGrid(p);
+    SetModalHook(previous);
+    EXPECT_EQ(shown, 1);
+  }
 }
 
 TEST(TableDialogs, ApplyToLabels) {
