@@ -80,6 +80,7 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
   cxSpreadBook->ShiftDown = [this] { return btnShift->isChecked(); };
   cxSpreadBook->OnApplySheetSelection = [this](int Kind) { FHost.ApplySheetSelection(Kind); };
   cxSpreadBook->OnRepaintSelectedPage = [this] { FHost.RepaintSelectedPage(); };
+  cxSpreadBook->OnEdited = [this] { FHost.SheetEdited(); };
   layout->addWidget(cxSpreadBook, 1);
 
   sbHint = new QStatusBar(body);
@@ -472,6 +473,13 @@ void TfrxObjectInspector::LoadWorkbook(const QByteArray& Bytes) {
 
 void TfrxObjectInspector::SaveToFile(const QString& FileName) const {
   SaveFileBytes(FileName, SaveWorkbook());
+}
+
+void TfrxObjectInspector::SetCellText(int Row, int Column, const QString& Text) {
+  TSheetTableView* v = cxSpreadBook->ActiveView();
+  if (!v || Row < 0 || Column < 0 || Row >= MaxSheetRows || Column >= MaxSheetCols) return;
+  v->Sheet().SetText(Row, Column, Text);
+  v->Model()->CellChanged(Row, Column);
 }
 
 bool TfrxObjectInspector::GetCell(int Row, int Column, TMergeCell& Cell) const {

@@ -59,6 +59,7 @@ TSheetTableView* TfrxObjectInspector::View() const {
 void TfrxObjectInspector::SheetChanged() {
   if (TSheetTableView* v = View()) v->SyncFromSheet();
   FHost.RepaintSelectedPage();
+  FHost.SheetEdited();
 }
 
 void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
@@ -423,23 +424,8 @@ void TfrxObjectInspector::SortSelection(bool Ascending) {
 }
 
 void TfrxObjectInspector::InsertSheet() {
-  TWorkbook& b = cxSpreadBook->Book();
-  int n = static_cast<int>(b.Sheets.size()) + 1;
-  auto taken = [&b](const QString& Name) {
-    for (const auto& s : b.Sheets)
-      if (s->Name == Name) return true;
-    return false;
-  };
-  while (taken(QStringLiteral("Sheet%1").arg(n)))
-    ++n;
-  b.AddSheet(QStringLiteral("Sheet%1").arg(n));
-  std::unique_ptr<TWorkbook> book = std::make_unique<TWorkbook>();
-  // The spreadsheet shows a book's sheets as it gets them: hand it the same book again.
-  book->Sheets = std::move(b.Sheets);
-  book->Styles = b.Styles;
-  book->Date1904 = b.Date1904;
-  book->ActiveSheet = static_cast<int>(book->Sheets.size()) - 1;
-  cxSpreadBook->SetBook(std::move(book));
+  cxSpreadBook->setCurrentIndex(cxSpreadBook->AppendSheet());
+  FHost.SheetEdited();
 }
 
 void TfrxObjectInspector::DeleteSheet() {
@@ -453,4 +439,5 @@ void TfrxObjectInspector::DeleteSheet() {
     if (static_cast<int>(i) != at) book->Sheets.push_back(std::move(b.Sheets[i]));
   book->ActiveSheet = std::max(0, at - 1);
   cxSpreadBook->SetBook(std::move(book));
+  FHost.SheetEdited();
 }

@@ -52,6 +52,8 @@ public:
   std::function<bool()> CtrlDown, ShiftDown;
   std::function<void(int)> OnApplySheetSelection;
   std::function<void()> OnRepaintSelectedPage;
+  // The user changed the sheet's cells (typed into one, pasted).
+  std::function<void()> OnEdited;
 
   // TTickHost
   bool IsCtrlButtonDown() override { return CtrlDown && CtrlDown(); }
@@ -89,12 +91,21 @@ public:
   TSheetTableView* ActiveView() const;
   TSheet* ActiveSheet() const;
   int ActiveIndex() const { return currentIndex(); }
+  // Adds an empty sheet with a free "SheetN" name after the last one; the shown sheet stays.
+  // Returns the new sheet's index.
+  int AppendSheet();
 
   std::function<bool()> CtrlDown, ShiftDown;
   std::function<void(int)> OnApplySheetSelection;
   std::function<void()> OnRepaintSelectedPage;
+  // The user changed the cells of a sheet: the document now holds data it has not saved.
+  std::function<void()> OnEdited;
+  void Edited() {
+    if (OnEdited) OnEdited();
+  }
 
 private:
   std::unique_ptr<TWorkbook> FBook;
   void Rebuild();
+  void AddView(TSheet& Sheet);
 };
