@@ -15,6 +15,8 @@
 #include <QStackedWidget>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -104,6 +106,12 @@ inline int NeededWidth(QWidget* W) {
     if (!b->icon().isNull()) w += b->iconSize().width() + 4;
     return w + 6;
   }
+  if (auto* c = qobject_cast<QComboBox*>(W); c && !c->isEditable() && !c->currentText().isEmpty()) {
+    QStyleOptionComboBox o;
+    o.initFrom(c);
+    const QRect text = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
+    return c->fontMetrics().horizontalAdvance(c->currentText()) + (c->width() - text.width()) + 2;
+  }
   if (auto* g = qobject_cast<QGroupBox*>(W))
     return g->title().isEmpty()
                ? 0
@@ -150,6 +158,8 @@ inline QStringList ClippedTexts(QWidget* Form) {
       text = b->text();
     else if (auto* g = qobject_cast<QGroupBox*>(w))
       text = g->title();
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+      text = c->currentText();
     if (need > w->width() + 1) {
       found << QStringLiteral("%1: \"%2\" needs %3 px, has %4")
                    .arg(Name(w), Shown(text))

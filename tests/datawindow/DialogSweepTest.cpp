@@ -138,3 +138,37 @@ TEST_F(DataWindowDialogs, CharacterMapEveryTab) {
         return f.tabWord->count();
       });
 }
+
+// The data window hands the main window's face to its dialogs; at the largest face the options
+// offer their captions still fit.
+TEST_F(DataWindowDialogs, AtTheLargestDialogFont) {
+  TSpreadSheet sheets;
+  LookInBothLanguages(
+      "find13",
+      [&] {
+        auto f = std::make_unique<TfrmFind>(sheets);
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        f->setFont(LargestDialogFont());
+        return f;
+      },
+      [](QWidget& W, int I) {
+        if (I == 1) static_cast<TfrmFind&>(W).SetReplaceMode();
+        return 2;
+      });
+  LookInBothLanguages(
+      "findopt13",
+      [] {
+        auto f = std::make_unique<TfrmFindOpt>();
+        f->setFont(LargestDialogFont());
+        return f;
+      },
+      nullptr);
+  LookInBothLanguages(
+      "formatcells13",
+      [] {
+        auto f = std::make_unique<TFormatCellsDialog>(TCellStyle(), 0);
+        f->setFont(LargestDialogFont());
+        return f;
+      },
+      [](QWidget& W, int I) { return TurnTabs(static_cast<TFormatCellsDialog&>(W).Pages, I); });
+}
