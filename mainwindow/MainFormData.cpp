@@ -57,7 +57,10 @@ public:
   }
   int MainWindowWidth() const override { return F.width(); }
   int MainWindowClientWidth() const override { return F.centralWidget()->width(); }
-  int SurfaceWidth() const override { return F.scrollReport->viewport()->width(); }
+  // The sheet's own width at its zoom: the view beside the data window may be squeezed narrower.
+  int SurfaceWidth() const override {
+    return F.scrollReport->widget() ? F.scrollReport->widget()->width() : F.scrollReport->viewport()->width();
+  }
   int LeftPanelWidth() const override { return F.pnlLeft->width(); }
   void CloseDataLinkPanel() override { F.CloseDBPanel(); }
   void FocusSurface() override {
