@@ -9,6 +9,7 @@
 #include "datawindow/DockSite.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
+#include "document/pages/LabelSize.h"
 #include "mainwindow/ColorButton.h"
 #include "shapes/BoxShapes.h"
 #include "tables/DrawGrid.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -200,6 +202,8 @@ struct TSweepWindow : TLabelSheetWindow {
   TSweepWindow() {
     QApplication::setStyle(QStringLiteral("Fusion"));
     InstallUiFont();
+    // White label stock, as the catalogue's products are.
+    Page->GetLabelSize()->fColor = clWhite;
     Form->resize(1394, 820);
     Settle();
   }
@@ -368,6 +372,8 @@ private:
     Shot(W, name);
   }
   int Dialog(QDialog& D) {
+    // Without a window manager a maximised dialog would keep its small size.
+    if (D.windowState() & Qt::WindowMaximized) D.setGeometry(D.screen()->availableGeometry());
     D.show();
     Settle();
     Look(&D, QStringLiteral("dialog"));
