@@ -52,7 +52,6 @@ bool HasHangul(const QString& Text) {
 // own names, kept as they were given; the file types of the open and save dialogs, which keep the
 // language the program started in ("TAGWELLer 파일" in both); the picture filter "모두", which has
 // no English name.
-// The document's own names (its pages) are shown as they were given, too.
 QStringList& DocumentNames() {
   static QStringList names;
   return names;
@@ -93,6 +92,13 @@ int TextRoom(QAbstractButton* B) {
   else if (qobject_cast<QRadioButton*>(B))
     room = B->width() - style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, B) -
            style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, B);
+  if (auto* t = qobject_cast<QToolButton*>(B)) {
+    if (t->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !t->icon().isNull())
+      room -= t->iconSize().width() + 4;
+    if (t->popupMode() == QToolButton::MenuButtonPopup)
+      room -= style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, B);
+    return room;
+  }
   if (!B->icon().isNull()) room -= B->iconSize().width() + 4;
   return room;
 }
@@ -123,8 +129,10 @@ public:
         Texts(w, b->text());
         if (b->text().isEmpty() && b->icon().isNull() && !qobject_cast<QToolButton*>(w))
           Fault(w, QStringLiteral("button without text or picture"));
-        const bool textual =
-            qobject_cast<QPushButton*>(w) || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+        auto* tool = qobject_cast<QToolButton*>(w);
+        const bool textual = qobject_cast<QPushButton*>(w) || qobject_cast<QCheckBox*>(w) ||
+                             qobject_cast<QRadioButton*>(w) ||
+                             (tool && tool->toolButtonStyle() != Qt::ToolButtonIconOnly);
         const int need = b->fontMetrics().horizontalAdvance(Painted(b->text()));
         if (textual && !b->text().contains(QLatin1Char('\n')) && need > TextRoom(b))
           Fault(w, QStringLiteral("\"%1\" needs %2 px, has %3").arg(b->text()).arg(need).arg(TextRoom(b)));
