@@ -10,6 +10,7 @@
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/LabelSize.h"
+#include "mainwindow/ApplyPanel.h"
 #include "mainwindow/ColorButton.h"
 #include "shapes/BoxShapes.h"
 #include "tables/DrawGrid.h"
@@ -518,6 +519,23 @@ TEST_F(TDialogSweep, EveryDialogOfTheMainCommandsInBothLanguages) {
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("Testing"),
                   QStringLiteral("Sweep;True"));
     Form->AdjustAfterTestPrint();
+    // The apply panel beside the left tool panel.
+    watch.Command = QStringLiteral("ApplyPanel");
+    Select(text);
+    Form->btnApply2->setChecked(true);
+    Form->btnApply2Click();
+    Settle();
+    if (Form->pnApply->isVisible()) {
+      TViewCheck panel(QStringLiteral("pnApply"));
+      panel.Widgets(Form->pnApply);
+      watch.Faults << panel.Faults;
+      Shot(Form->pnApply, QStringLiteral("pnApply"));
+      Shot(Form.get(), QStringLiteral("window-with-pnApply"));
+    } else {
+      watch.Faults << QStringLiteral("the apply panel did not show");
+    }
+    Form->btnApply2->setChecked(false);
+    Form->btnApply2Click();
     // The remote-desktop tool that would not start.
     watch.Command = QStringLiteral("RemoteDesktop");
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Remote"), QStringLiteral("Desktop"),
