@@ -27,6 +27,7 @@ class QMenu;
 class QScrollArea;
 class QStatusBar;
 class QTabBar;
+struct TWizardRunExtras;
 class QTabWidget;
 class QTimer;
 class QToolBar;
@@ -250,6 +251,8 @@ public:
   // ---- the creation wizard (MainFormWizard.cpp) ----
   // Runs the wizard and builds what it asked for over the chosen labels.
   void ActWizardExecute();
+  // Takes away (IsUndo) or puts back what a wizard run made beyond its undo entries.
+  void WizardRunAround(TWizardRunExtras& Run, bool IsUndo);
   // Pixels per inch of the design screen.
   static int GetScreenPPI();
   // The program folder with its trailing separator.
