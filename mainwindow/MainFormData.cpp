@@ -80,6 +80,7 @@ public:
   QString OpenFileName(const QString& Filter) override {
     QFileDialog d(&F);
     d.setOption(QFileDialog::DontUseNativeDialog);
+    FitFileDialog(d);
     d.setFileMode(QFileDialog::ExistingFile);
     d.setNameFilters(QtNameFilters(Filter));
     return ShowModal(d) == mrOk && !d.selectedFiles().isEmpty() ? d.selectedFiles().constFirst() : QString();
@@ -87,6 +88,7 @@ public:
   QString SaveFileName(const QString& Filter, int& FilterIndex) override {
     QFileDialog d(&F);
     d.setOption(QFileDialog::DontUseNativeDialog);
+    FitFileDialog(d);
     d.setAcceptMode(QFileDialog::AcceptSave);
     const QStringList filters = QtNameFilters(Filter);
     d.setNameFilters(filters);

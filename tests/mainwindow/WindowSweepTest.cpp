@@ -20,7 +20,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,6 +38,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <set>
 
 namespace {
@@ -377,6 +380,15 @@ private:
     check.Widgets(W);
     for (QMenu* m : W->findChildren<QMenu*>())
       check.Menu(m);
+    // Qt's file dialog as it comes cuts its places list and its date column short.
+    if (qobject_cast<QFileDialog*>(W)) {
+      auto* places = W->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+      auto* files = W->findChild<QTreeView*>(QStringLiteral("treeView"));
+      if (places && places->width() < 150)
+        check.Faults << name + QStringLiteral(": places list only %1 px wide").arg(places->width());
+      if (files && files->header()->sectionResizeMode(3) != QHeaderView::ResizeToContents)
+        check.Faults << name + QStringLiteral(": the date column keeps a fixed width");
+    }
     (OwnForm(W) ? Faults : Elsewhere) << check.Faults;
     Shot(W, name);
   }
