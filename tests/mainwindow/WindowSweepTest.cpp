@@ -3,6 +3,7 @@
 // Every view is checked for empty captions, Korean left over in English and texts wider than the
 // widget that holds them; with TW_SCREENSHOT_DIR set each view is also written there as a PNG.
 #include "LabelSheetWindow.h"
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
@@ -12,6 +13,7 @@
 #include "document/pages/LabelSize.h"
 #include "mainwindow/ApplyPanel.h"
 #include "mainwindow/ColorButton.h"
+#include "mainwindow/Splash.h"
 #include "shapes/BoxShapes.h"
 #include "tables/DrawGrid.h"
 
@@ -571,4 +573,23 @@ TEST_F(TDialogSweep, EveryDialogOfTheMainCommandsInBothLanguages) {
       EXPECT_TRUE(seen.filter(QString::fromLatin1(c.Action) + QLatin1Char('-')).size() >= 2) << c.Action;
     }
   if (!ShotDir().isEmpty()) qInfo("%s", qPrintable(seen.join(QLatin1Char('\n'))));
+}
+
+TEST(WindowSweepSplash, TheSplashShowsItsPictureInBothLanguages) {
+  TTempProgramFolder folder;
+  TScriptedBoxes boxes;
+  const int time = TSplashForm::SplashTime;
+  TSplashForm::SplashTime = 0;
+  for (int language : {0, 1}) {
+    TLanguage scope(language);
+    auto splash = TSplashForm::Execute({});
+    ASSERT_TRUE(splash);
+    splash->show();
+    Settle();
+    EXPECT_FALSE(splash->Picture.isNull());
+    EXPECT_GE(splash->width(), 100);
+    Shot(splash.get(), QStringLiteral("splash"));
+  }
+  TSplashForm::SplashTime = time;
+  EXPECT_TRUE(boxes.Calls.empty());
 }
