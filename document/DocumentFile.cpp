@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <new>
 #include <unistd.h>
 
@@ -750,7 +751,25 @@ void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName)
         english ? QStringLiteral("\"%1\" is not a label document (tgw, ~tgw, bkg).").arg(AFileName)
                 : QStringLiteral("\"%1\" 은(는) 라벨 문서(tgw, ~tgw, bkg)가 아닙니다.").arg(AFileName));
   TMemoryStream file;
-  file.LoadFromFile(AFileName);
+  try {
+    file.LoadFromFile(AFileName);
+  } catch (const Exception&) {
+    // The user can act on why the file could not be read (a folder, no permission), so the
+    // system's reason is given, in our own sentence rather than the stream's.
+    int reason = EISDIR;
+    if (!QFileInfo(AFileName).isDir()) {
+      errno = 0;
+      const int fd = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC);
+      reason = fd >= 0 || !errno ? EIO : errno;
+      if (fd >= 0) ::close(fd);
+    }
+    throw EDocumentLoadError(
+        english
+            ? QStringLiteral("The document \"%1\" cannot be opened: %2\nThe open document is left as it was.")
+                  .arg(AFileName, SystemErrorText(reason))
+            : QStringLiteral("문서 \"%1\" 을(를) 열 수 없습니다: %2\n열려 있던 문서는 그대로 남아 있습니다.")
+                  .arg(AFileName, SystemErrorText(reason)));
+  }
   file.SetPosition(0);
   try {
     LoadDocument(AReport, file, true);
