@@ -724,8 +724,8 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
 QString LoadErrorText(const QString& FileName) {
   QString text = MsgText(QStringLiteral("LoadError"));
   if (text.isEmpty())
-    text = Application.IsEnglish() ? QStringLiteral("The document %s cannot be read.")
-                                   : QStringLiteral("문서 %s 을(를) 읽을 수 없습니다.");
+    text = Application.IsEnglish() ? QStringLiteral("The document \"%s\" cannot be read.")
+                                   : QStringLiteral("문서 \"%s\" 을(를) 읽을 수 없습니다.");
   return text.replace(QLatin1String("%s"), FileName);
 }
 

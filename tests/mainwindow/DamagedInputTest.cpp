@@ -14,16 +14,22 @@
 #include "surface/PqReportPmm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -94,6 +100,26 @@ private:
   bool FDropped = false;
 };
 
+// A disk that fills up while a file is written: writes beyond the limit fail as they would.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(rlim_t Bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &FPrevious);
+    FSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = FPrevious;
+    limit.rlim_cur = Bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &FPrevious);
+    std::signal(SIGXFSZ, FSignal);
+  }
+
+private:
+  rlimit FPrevious{};
+  void (*FSignal)(int) = nullptr;
+};
+
 struct TDamagedWindow {
   TTempProgramFolder Folder;
   TDamagedAnswers Answers;
@@ -130,10 +156,12 @@ void ExpectOneErrorBox(const TScriptedBoxes& Boxes, const QString& Name) {
   const TMessageBoxCall& box = Boxes.Calls[0];
   EXPECT_EQ(box.Flags & 0xF0, unsigned(MB_ICONERROR)) << box.Text.toStdString();
   EXPECT_FALSE(box.Text.isEmpty());
-  for (const char* foreign : {"Stream read error", "Cannot open file", "Unknown error", "QFile", "zlib"})
+  // The platform's and the libraries' own words mean nothing to the user.
+  for (const char* foreign : {"Stream read error", "Cannot open file", "Unknown error", "QFile", "zlib",
+                              "not valid", "Unknown picture", "JPEG error", "Not a directory"})
     EXPECT_FALSE(box.Text.contains(QLatin1String(foreign))) << box.Text.toStdString();
   if (!Name.isEmpty()) {
-    EXPECT_TRUE(box.Text.contains(Name)) << box.Text.toStdString();
+    EXPECT_TRUE(box.Text.contains(QLatin1Char('"') + Name + QLatin1Char('"'))) << box.Text.toStdString();
   }
 }
 
@@ -173,28 +201,55 @@ TEST(DamagedInput, TheOpenCommandLeavesTheDocumentAndTheDamagedFileAsTheyWere) {
       {"손상된 라벨 문서 1.tgw", good.left(good.size() - 9)},
       {"backup.~tgw", good.left(good.size() / 4)},
   };
-  for (bool modified : {false, true}) {
-    w.Form.drReport->Store->SetModified(modified);
-    for (const TCase& c : cases) {
-      SCOPED_TRACE(c.Name);
-      const QString path = w.Folder.Path(QString::fromUtf8(c.Name));
-      WriteBytes(path, c.Bytes);
-      const TFileState before(path);
-      TScriptedBoxes boxes;
-      // A modified document is not saved first: the question is answered No.
-      if (modified) boxes.Answers = {IDNO};
-      w.Answers.Files = {path};
-      w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
-      if (modified) {
-        ASSERT_FALSE(boxes.Calls.empty());
-        boxes.Calls.erase(boxes.Calls.begin());
+  // The ways a person opens a document: the open command, the recent list and a drop on the window.
+  const std::function<void(const QString&)> routes[] = {
+      [&](const QString& Path) {
+        w.Answers.Files = {Path};
+        w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
+      },
+      [&](const QString& Path) {
+        w.Form.ReadRecentFile(Path);
+        for (QAction* item : w.Form.mnuRecent->actions())
+          if (item->data().toString() == Path) {
+            item->trigger();
+            return;
+          }
+        ADD_FAILURE() << "not in the recent list";
+      },
+      [&](const QString& Path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(Path)});
+        const QPoint at = w.Form.rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w.Form, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w.Form, &drop);
+      },
+  };
+  const char* routeNames[] = {"open command", "recent list", "drop"};
+  for (int route = 0; route < 3; ++route)
+    for (bool modified : {false, true}) {
+      w.Form.drReport->Store->SetModified(modified);
+      for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + ", " + routeNames[route] + (modified ? ", modified" : ""));
+        const QString path = w.Folder.Path(QString::fromUtf8(c.Name));
+        WriteBytes(path, c.Bytes);
+        const TFileState before(path);
+        TScriptedBoxes boxes;
+        // A modified document is not saved first: the question is answered No.
+        if (modified) boxes.Answers = {IDNO};
+        routes[route](path);
+        if (modified) {
+          ASSERT_FALSE(boxes.Calls.empty());
+          EXPECT_EQ(boxes.Calls[0].Flags, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
+          boxes.Calls.erase(boxes.Calls.begin());
+        }
+        ExpectOneErrorBox(boxes, path);
+        w.ExpectUnchanged(modified);
+        EXPECT_FALSE(w.Form.IsLoading);
+        EXPECT_TRUE(TFileState(path) == before);
       }
-      ExpectOneErrorBox(boxes, path);
-      w.ExpectUnchanged(modified);
-      EXPECT_FALSE(w.Form.IsLoading);
-      EXPECT_TRUE(TFileState(path) == before);
     }
-  }
   // A folder under a document's name is no file to read either.
   const QString folder = w.Folder.Path(QStringLiteral("a folder.tgw"));
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -232,16 +287,18 @@ TEST(DamagedInput, ASaveThatCannotBeWrittenKeepsThePreviousFileAndTheDocumentsSt
   WriteBytes(aFile, "not a folder");
   const QString aFolder = w.Folder.Path(QStringLiteral("folder.tgw"));
   ASSERT_TRUE(QDir().mkpath(aFolder));
+  enum TAs { Plain, Unprivileged, DiskFull };
   struct TCase {
     const char* What;
     QString Name;
-    bool Unprivileged;
+    TAs As;
   };
   const TCase cases[] = {
-      {"a folder's name", aFolder, false},
-      {"a file as the folder", aFile + QStringLiteral("/doc.tgw"), false},
-      {"a missing folder", w.Folder.Path(QStringLiteral("nowhere/doc.tgw")), false},
-      {"a read-only folder", w.Folder.Path(QStringLiteral("ro/doc.tgw")), true},
+      {"a folder's name", aFolder, Plain},
+      {"a file as the folder", aFile + QStringLiteral("/doc.tgw"), Plain},
+      {"a missing folder", w.Folder.Path(QStringLiteral("nowhere/doc.tgw")), Plain},
+      {"a read-only folder", w.Folder.Path(QStringLiteral("ro/doc.tgw")), Unprivileged},
+      {"a disk that fills up", w.Good, DiskFull},
   };
   ASSERT_TRUE(QDir().mkpath(w.Folder.Path(QStringLiteral("ro"))));
   WriteBytes(w.Folder.Path(QStringLiteral("ro/doc.tgw")), "earlier document");
@@ -252,6 +309,7 @@ TEST(DamagedInput, ASaveThatCannotBeWrittenKeepsThePreviousFileAndTheDocumentsSt
     for (const char* command : {"ActFile_SaveAs", "ActFile_Save"}) {
       SCOPED_TRACE(std::string(c.What) + " / " + command);
       const TFileState before(c.Name);
+      const QStringList beside = QDir(QFileInfo(c.Name).path()).entryList(QDir::AllEntries | QDir::Hidden);
       TScriptedBoxes boxes;
       // Save writes over the file it knows; Save As asks for the name and whether to replace it.
       const QString previous = w.Form.SaveFileName;
@@ -261,7 +319,8 @@ TEST(DamagedInput, ASaveThatCannotBeWrittenKeepsThePreviousFileAndTheDocumentsSt
         w.Answers.Files = {c.Name};
       const QString title = w.Form.windowTitle();
       {
-        std::unique_ptr<TUnprivileged> as(c.Unprivileged ? new TUnprivileged : nullptr);
+        std::unique_ptr<TUnprivileged> as(c.As == Unprivileged ? new TUnprivileged : nullptr);
+        std::unique_ptr<TFileSizeLimit> full(c.As == DiskFull ? new TFileSizeLimit(64) : nullptr);
         w.Form.Action(QString::fromLatin1(command))->trigger();
       }
       ASSERT_FALSE(boxes.Calls.empty());
@@ -274,7 +333,8 @@ TEST(DamagedInput, ASaveThatCannotBeWrittenKeepsThePreviousFileAndTheDocumentsSt
       EXPECT_TRUE(w.Form.drReport->Store->GetModified());
       EXPECT_EQ(w.Form.windowTitle(), title);
       EXPECT_TRUE(TFileState(c.Name) == before);
-      EXPECT_FALSE(QFile::exists(QFileInfo(c.Name).path() + QStringLiteral("/doc.~tgw")));
+      EXPECT_EQ(QDir(QFileInfo(c.Name).path()).entryList(QDir::AllEntries | QDir::Hidden), beside)
+          << "no backup or part file left behind";
     }
   }
   w.ExpectUnchanged(true);
@@ -398,7 +458,7 @@ TEST(DamagedInput, DamagedPicturesEndInAMessageAsBackgroundAndAsPictureBox) {
       w.Form.Action(QStringLiteral("ActPage_BackImage"))->trigger();
       EXPECT_LE(boxes.Calls.size(), 1u);
       if (c.MustFail || !boxes.Calls.empty()) {
-        ExpectOneErrorBox(boxes, QString());
+        ExpectOneErrorBox(boxes, path);
         EXPECT_TRUE(w.Form.imgLabel().Picture.Empty());
         EXPECT_EQ(templ->Count(), 0);
       } else if (templ->Count() > 0) {
