@@ -610,7 +610,18 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
                    bool FromFile) {
   TMainFormLink& main = MainFormLink();
   TDataWindowLink& data = DataWindowLink();
-  if (Doc.HasSheet) data.LoadWorkbook(Doc.Workbook);
+  // The data sheet is the last part of a document file and no label depends on its bytes: a
+  // damaged sheet costs the data, never the labels the user designed. The data window keeps what
+  // it showed until the sheet is known to be readable.
+  if (Doc.HasSheet) {
+    try {
+      data.LoadWorkbook(Doc.Workbook);
+    } catch (const Exception&) {
+      if (!FromFile) throw;
+      Doc.HasSheet = false;
+      R.DataSheetLost = true;
+    }
+  }
   if (FromFile) ResetDataWindow(!Doc.HasSheet);
 
   R.AllCount = Doc.AllCount;
@@ -688,6 +699,7 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   TReadDocument doc;
   TPqCustomReportPmm* templ = TemplateReport();
   const int oldFileVer = R.FileVer;
+  R.DataSheetLost = false;
   const int oldTemplateFileVer = templ ? templ->FileVer : 0;
   // Declared before the pages read, so that the stores are still stopped when those are freed.
   TStoresStopped stopped(R, templ);
@@ -763,7 +775,8 @@ void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName)
       reason = fd >= 0 || !errno ? EIO : errno;
       if (fd >= 0) ::close(fd);
     }
-    throw EDocumentLoadError(
+    // Still a file error, for callers that tell it from a damaged document.
+    throw EFOpenError(
         english
             ? QStringLiteral("The document \"%1\" cannot be opened: %2\nThe open document is left as it was.")
                   .arg(AFileName, SystemErrorText(reason))

@@ -149,7 +149,10 @@ bool TMainForm::OpenDocument(const QString& Path) {
   drReport->Version = PVersion;
   drReport->Store->ClearEntries();
   drReport->Store->SetModified(false);
-  SaveFileName = name;
+  // Without its data sheet the document is no longer what the file holds: a save asks for a name,
+  // so that the file and what is left of its data are never written over unasked.
+  const bool dataLost = drReport->DataSheetLost;
+  SaveFileName = dataLost ? QString() : name;
   if (drReport->GetPages()->Count() == 0)
     drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   if (drReport->GetPageIndex() < 0) drReport->SetPageIndex(0);
@@ -173,6 +176,18 @@ bool TMainForm::OpenDocument(const QString& Path) {
   UpdateCaption();
   Application.Title = windowTitle().remove(QStringLiteral("[*]"));
   if (running) tmrSave->start();
+  if (dataLost)
+    MessageBox(
+        Application.IsEnglish()
+            ? QStringLiteral("The data sheet stored in the document \"%1\" is damaged and could not be "
+                             "read.\nThe labels were opened. Save them under a new name to keep the "
+                             "original file.")
+                  .arg(name)
+            : QStringLiteral("문서 \"%1\" 에 저장된 자료(데이터 창의 시트)가 손상되어 읽지 "
+                             "못했습니다.\n라벨은 열렸습니다. 원래 파일을 지키려면 새 이름으로 "
+                             "저장하십시오.")
+                  .arg(name),
+        QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
   return true;
 }
 

@@ -533,3 +533,61 @@ TEST(DamagedInput, DamagedSettingsAndCatalogueFilesStillStartAndAreKept) {
     }
   }
 }
+
+// The data sheet a document carries at its end, damaged: the labels around it are the user's work.
+TEST(DamagedInput, ADocumentWhoseDataSheetIsDamaged) {
+  TDamagedWindow w;
+  {
+    TScriptedBoxes boxes;
+    w.Answers.Files = {TestDataPath(QStringLiteral("sheet/mailing200.xlsx"))};
+    w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
+    ASSERT_TRUE(w.Form.FInspector->LinkPaperNDB());
+  }
+  const QString withData = w.Folder.Path(QStringLiteral("with data.tgw"));
+  {
+    TScriptedBoxes boxes;
+    w.Answers.Files = {withData};
+    w.Form.Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+    ASSERT_EQ(w.Form.SaveFileName, withData);
+  }
+  // The plain bytes end with the workbook, whose zip directory is at its very end.
+  const QString damaged = w.Folder.Path(QStringLiteral("damaged data.tgw"));
+  RunTool(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"),
+           QStringLiteral("import sys,zlib,struct\n"
+                          "b=open(sys.argv[1],'rb').read(); n=struct.unpack('<i',b[:4])[0]\n"
+                          "p=bytearray(zlib.decompress(b[4:])); assert len(p)==n\n"
+                          "p[-60:]=b'\\x55'*60\n"
+                          "open(sys.argv[2],'wb').write(b[:4]+zlib.compress(bytes(p)))\n"),
+           withData, damaged});
+  ASSERT_TRUE(QFile::exists(damaged));
+  const TFileState before(damaged);
+  w.Form.ActFile_CloseFileExecute();
+  TScriptedBoxes boxes;
+  w.Answers.Files = {damaged};
+  w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
+  // The labels open; the user is told the data is gone and a save asks for a new name.
+  ASSERT_EQ(boxes.Calls.size(), 1u);
+  EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONWARNING));
+  EXPECT_TRUE(boxes.Calls[0].Text.contains(QLatin1Char('"') + damaged + QLatin1Char('"')));
+  TPqPage* page = w.Form.drReport->GetPages()->GetPage(0);
+  ASSERT_GE(page->Count(), 1);
+  EXPECT_EQ(page->GetDControls(0)->FirstTextCell()->GetText(), QStringLiteral("keep me"));
+  EXPECT_TRUE(w.Form.SaveFileName.isEmpty());
+  TMergeCell cell;
+  EXPECT_FALSE(w.Form.FInspector->GetCell(0, 0, cell)) << "no data from the damaged sheet";
+  // Labels still linked to rows that are gone are drawn empty.
+  EXPECT_FALSE(w.Form.grab().isNull());
+  w.Form.drReport->Store->SetModified(true);
+  w.Answers.Files = {};
+  w.Form.Action(QStringLiteral("ActFile_Save"))->trigger(); // the name is asked, and refused
+  EXPECT_TRUE(TFileState(damaged) == before);
+  // Opening it again is the same; the good copy still opens whole.
+  boxes.Calls.clear();
+  w.Form.drReport->Store->SetModified(false);
+  ASSERT_TRUE(w.Form.OpenDocument(withData));
+  EXPECT_TRUE(boxes.Calls.empty());
+  EXPECT_EQ(w.Form.SaveFileName, withData);
+  EXPECT_FALSE(w.Form.drReport->DataSheetLost);
+  ASSERT_TRUE(w.Form.FInspector->GetCell(0, 0, cell));
+}
