@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -590,4 +591,21 @@ TEST(DamagedInput, ADocumentWhoseDataSheetIsDamaged) {
   EXPECT_EQ(w.Form.SaveFileName, withData);
   EXPECT_FALSE(w.Form.drReport->DataSheetLost);
   ASSERT_TRUE(w.Form.FInspector->GetCell(0, 0, cell));
+}
+
+// The help entries come from a file the update server sends: a damaged count must not hold the
+// start.
+TEST(DamagedInput, AHugeHelpCountFromTheServerStartsAtOnce) {
+  TTempProgramFolder folder;
+  QDir().mkpath(folder.Path(QStringLiteral("temp")));
+  WriteBytes(folder.Path(QStringLiteral("temp/Update.inf")),
+             QStringLiteral("[Help]\r\nCount=2000000000\r\n1=라벨 만들기\r\n").toUtf8());
+  QElapsedTimer clock;
+  clock.start();
+  TMainForm form;
+  EXPECT_LT(clock.elapsed(), 60000);
+  ASSERT_EQ(form.pmHelp->actions().size(), 1);
+  EXPECT_EQ(form.pmHelp->actions()[0]->text(), QStringLiteral("라벨 만들기"));
+  EXPECT_EQ(ReadIniValue(QStringLiteral("Label"), QStringLiteral("Help"), QStringLiteral("Count")),
+            QStringLiteral("100"));
 }
