@@ -356,6 +356,8 @@ void SaveDocumentToFile(TPqCustomReportPmm& AReport, const QString& AFileName) {
     ok = step(file.handle() >= 0 && ::fsync(file.handle()) == 0);
   }
   if (!ok || !file.commit()) {
+    // Qt names a folder under the name in its own words only; the system's reason is the user's.
+    if (failure <= 0 && QFileInfo(AFileName).isDir()) failure = EISDIR;
     const QString reason = failure > 0 ? SystemErrorText(failure) : file.errorString();
     file.cancelWriting();
     throw EDocumentSaveError(

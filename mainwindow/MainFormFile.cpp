@@ -36,7 +36,8 @@ namespace {
 // The previous version of a file, kept under the same name with ".~tgw". It is copied, not moved:
 // until the new file is complete the document keeps its own name.
 void KeepPreviousVersion(const QString& FileName) {
-  if (!QFileInfo::exists(FileName) || FileName.endsWith(QLatin1String(".~tgw"), Qt::CaseInsensitive)) return;
+  // Only a file has a previous version; a folder under the name is left for the save to refuse.
+  if (!QFileInfo(FileName).isFile() || FileName.endsWith(QLatin1String(".~tgw"), Qt::CaseInsensitive)) return;
   const QString backup =
       QFileInfo(FileName).path() + u'/' + QFileInfo(FileName).completeBaseName() + QStringLiteral(".~tgw");
   const QString part = backup + QStringLiteral(".part");

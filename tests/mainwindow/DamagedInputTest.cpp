@@ -2,6 +2,7 @@
 // open command, saves to places that refuse them, data files for the data window, pictures, and
 // settings and catalogue files at the program's start. Each ends in the program's own message; the
 // open document and every file on disk stay as they were.
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
@@ -608,4 +609,40 @@ TEST(DamagedInput, AHugeHelpCountFromTheServerStartsAtOnce) {
   EXPECT_EQ(form.pmHelp->actions()[0]->text(), QStringLiteral("라벨 만들기"));
   EXPECT_EQ(ReadIniValue(QStringLiteral("Label"), QStringLiteral("Help"), QStringLiteral("Count")),
             QStringLiteral("100"));
+}
+
+// In the English window the same failures speak English.
+TEST(DamagedInput, TheMessagesSpeakTheWindowsLanguage) {
+  TDamagedWindow w;
+  TLanguage english(1);
+  const QString cut = w.Folder.Path(QStringLiteral("cut.tgw"));
+  WriteBytes(cut, ReadBytes(w.Good).left(20));
+  const QString folder = w.Folder.Path(QStringLiteral("folder.tgw"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString picture = w.Folder.Path(QStringLiteral("bad.png"));
+  WriteBytes(picture, "\x89PNG\r\n\x1a\nbroken");
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"cannot be opened", [&] { w.Form.OpenDocument(cut); }},
+      {"cannot be opened", [&] { w.Form.OpenDocument(folder); }},
+      {"could not be saved",
+       [&] {
+         w.Answers.Files = {folder};
+         w.Form.Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+       }},
+      {"cannot be loaded",
+       [&] {
+         w.Answers.Files = {picture};
+         w.Form.Action(QStringLiteral("ActPage_BackImage"))->trigger();
+       }},
+  };
+  for (const auto& [words, act] : cases) {
+    SCOPED_TRACE(words);
+    TScriptedBoxes boxes;
+    act();
+    ASSERT_FALSE(boxes.Calls.empty());
+    const QString text = boxes.Calls.back().Text;
+    EXPECT_TRUE(text.contains(QLatin1String(words))) << text.toStdString();
+    for (QChar c : text)
+      EXPECT_FALSE(c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) << text.toStdString();
+  }
 }
