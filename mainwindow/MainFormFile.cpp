@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
+#include <algorithm>
 
 #include <QComboBox>
 #include <QFile>
@@ -470,7 +471,8 @@ void TMainForm::LoadRecentList() {
   bool ok = false;
   const int count =
       ReadIniValue(QStringLiteral("User"), QStringLiteral("RecentFiles"), QStringLiteral("count")).toInt(&ok);
-  for (int i = 0; ok && i < count; ++i) {
+  // A damaged count must not hold the start; no list of recent files reaches a thousand.
+  for (int i = 0; ok && i < std::min(count, 1000); ++i) {
     const QString path =
         ReadIniValue(QStringLiteral("User"), QStringLiteral("RecentFiles"), QString::number(i));
     if (!path.isEmpty()) RecentList.Add(path);

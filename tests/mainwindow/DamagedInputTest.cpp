@@ -646,3 +646,25 @@ TEST(DamagedInput, TheMessagesSpeakTheWindowsLanguage) {
       EXPECT_FALSE(c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3) << text.toStdString();
   }
 }
+
+// Counts in the settings that no list ever reached: the start reads what is there and goes on.
+TEST(DamagedInput, HugeListCountsInTheSettingsStartAtOnce) {
+  TTempProgramFolder folder;
+  for (const char* section : {"RecentFiles", "RecentDB"}) {
+    WriteIniValue(QStringLiteral("User"), QString::fromLatin1(section), QStringLiteral("count"),
+                  QStringLiteral("2000000000"));
+    WriteIniValue(QStringLiteral("User"), QString::fromLatin1(section), QStringLiteral("0"),
+                  folder.Path(QStringLiteral("a.tgw")));
+  }
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("RecentNum"),
+                QStringLiteral("2000000000"));
+  TDamagedAnswers answers;
+  QElapsedTimer clock;
+  clock.start();
+  TMainForm form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_LT(clock.elapsed(), 60000);
+  EXPECT_GE(form.RecentList.Count(), 1);
+  EXPECT_TRUE(form.close());
+}
