@@ -668,3 +668,22 @@ TEST(DamagedInput, HugeListCountsInTheSettingsStartAtOnce) {
   EXPECT_GE(form.RecentList.Count(), 1);
   EXPECT_TRUE(form.close());
 }
+
+// The align panel is built from Label.ini when first opened.
+TEST(DamagedInput, ADamagedAlignListStillOpensThePanel) {
+  TTempProgramFolder folder;
+  WriteIniValue(QStringLiteral("Label"), QStringLiteral("Align"), QStringLiteral("count"),
+                QStringLiteral("2000000000"));
+  WriteIniValue(QStringLiteral("Label"), QStringLiteral("Align"), QStringLiteral("0"),
+                QString(QStringLiteral("x|")).repeated(5000));
+  TDamagedAnswers answers;
+  TMainForm form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnAlign")), Qt::LeftButton);
+  auto* panel = form.findChild<QFrame*>(QStringLiteral("pnlAlign"));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_LE(panel->findChildren<QToolButton*>().size(), 100);
+  EXPECT_LE(panel->height(), 25 * 10 + 10);
+}
