@@ -1,0 +1,375 @@
+// A week's first print run driven through the main window as a person works: a product from the
+// catalogue, an address list of a thousand rows linked to the labels, preview, print, save and open
+// again, numbered labels with barcodes, one label repeated over the sheet, pictures of the sheets.
+// What lands on paper is read back with poppler and zbar.
+#include "TestSupport.h"
+#include "base/PqPrnDevice.h"
+#include "base/PrinterSetupDialog.h"
+#include "datawindow/DataWindow.h"
+#include "datawindow/SpreadSheet.h"
+#include "document/Document.h"
+#include "document/ReportServices.h"
+#include "document/frames/Frame.h"
+#include "document/objects/Registry.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
+#include "jobs/NewJob.h"
+#include "jobs/SerialSetup.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Application.h"
+#include "shapes/BoxShapes.h"
+#include "sheet/WorkbookFiles.h"
+#include "surface/MergeEngine.h"
+#include "surface/PqReportPmm.h"
+#include "surface/PrintPreview.h"
+#include "tables/DrawGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QXmlStreamReader>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <numeric>
+
+namespace {
+
+// Record r (from 1) of the address list; the name carries the record number so that every label
+// can be told apart on paper.
+QStringList Address(int R) {
+  static const QString family = QStringLiteral("김이박최정강조윤장임");
+  static const QStringList given = {"민준", "서연", "도윤", "지우", "하준", "서윤",
+                                    "시우", "하은", "주원", "지민", "예준"};
+  return {family[R % 10] + given[R % 11] + QStringLiteral("%1").arg(R, 4, 10, QLatin1Char('0')),
+          QStringLiteral("서울특별시 종로구 세종대로 %1").arg(R),
+          QStringLiteral("%1").arg((R * 379) % 100000, 5, 10, QLatin1Char('0'))};
+}
+
+// An address list as an office keeps it: a heading row, then one record a row.
+void WriteAddressList(const QString& Path, int Records) {
+  TWorkbook book;
+  TSheet* sheet = book.Active() ? book.Active() : book.AddSheet(QStringLiteral("발송"));
+  const QStringList head = {QStringLiteral("이름"), QStringLiteral("주소"), QStringLiteral("우편번호")};
+  for (int c = 0; c < 3; ++c)
+    sheet->SetText(0, c, head[c]);
+  for (int r = 1; r <= Records; ++r) {
+    const QStringList rec = Address(r);
+    for (int c = 0; c < 3; ++c)
+      sheet->SetText(r, c, rec[c]);
+  }
+  SaveFileBytes(Path, WriteXlsx(book));
+}
+
+// One word of a PDF page as poppler places it, in points from the page's top-left corner.
+struct TWord {
+  int Page = 0;
+  double X = 0, Y = 0, Right = 0, Bottom = 0;
+  QString Text;
+};
+
+std::vector<TWord> PdfWords(const QString& Pdf, int First, int Last) {
+  QString html = RunTool(QStringLiteral("pdftotext"),
+                         {"-bbox", "-f", QString::number(First), "-l", QString::number(Last), Pdf, "-"});
+  // Poppler reads the glyph Qt writes for a space as a control code, which no XML reader takes.
+  html.remove(QRegularExpression(QStringLiteral("[\\x00-\\x08\\x0b\\x0c\\x0e-\\x1f]")));
+  std::vector<TWord> out;
+  QXmlStreamReader xml(html);
+  int page = First - 1;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == QLatin1String("page")) ++page;
+    if (xml.name() != QLatin1String("word")) continue;
+    const QXmlStreamAttributes a = xml.attributes();
+    TWord w;
+    w.Page = page;
+    w.X = a.value(QLatin1String("xMin")).toDouble();
+    w.Y = a.value(QLatin1String("yMin")).toDouble();
+    w.Right = a.value(QLatin1String("xMax")).toDouble();
+    w.Bottom = a.value(QLatin1String("yMax")).toDouble();
+    w.Text = xml.readElementText();
+    out.push_back(w);
+  }
+  return out;
+}
+
+// Dark pixels of the picture inside the rectangle.
+int Ink(const QImage& Image, const QRect& Area) {
+  int n = 0;
+  const QRect r = Area.intersected(Image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      n += qGray(Image.pixel(x, y)) < 128;
+  return n;
+}
+
+// The main window started on the catalogue's 3 x 7 address stock, with every dialog answered as
+// the person in front of it would: the queue and all pages in the printer setup, the file names
+// given in the file dialogs, everything else through OnDialog.
+struct TMondayMorning : ::testing::Test {
+  TTempProgramFolder Folder;
+  QTemporaryDir Dir;
+  std::unique_ptr<TMainForm> Form;
+  TPqReportPmm* Surface = nullptr;
+  std::deque<QString> Files;
+  std::deque<int> Answers;
+  std::vector<QString> Asked;
+  // The PDF the next print is written to; empty: the printer setup is cancelled.
+  QString Pdf;
+  int PrinterSetups = 0;
+  std::function<int(QDialog&)> OnDialog;
+  TModalHook PreviousModal;
+  TMessageBoxHook PreviousBox;
+
+  TMondayMorning() {
+    static const bool registered = [] {
+      RegisterShapeClasses();
+      RegisterTableClasses();
+      RegisterDocumentKinds();
+      return true;
+    }();
+    (void)registered;
+    PreviousBox = SetMessageBoxHook([this](const TMessageBoxCall& Call) {
+      Asked.push_back(Call.Caption);
+      if (Answers.empty()) return int(IDNO);
+      const int a = Answers.front();
+      Answers.pop_front();
+      return a;
+    });
+    PreviousModal = SetModalHook([this](QDialog& D) { return Answer(D); });
+    Form = std::make_unique<TMainForm>();
+    Form->resize(1400, 900);
+    Form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+  }
+  ~TMondayMorning() override {
+    PrintDevice().FileName.clear();
+    Form.reset();
+    SetModalHook(PreviousModal);
+    SetMessageBoxHook(PreviousBox);
+  }
+
+  int Answer(QDialog& D) {
+    if (auto* job = qobject_cast<TNewJobForm*>(&D)) {
+      // "3121(21칸)": the address labels of three columns and seven rows.
+      for (int i = 0; i < job->LabelListBox->count(); ++i)
+        if (job->LabelListBox->item(i)->text().startsWith(QLatin1String("3121"))) {
+          job->LabelListBox->setCurrentRow(i);
+          job->LabelListBoxClick();
+          break;
+        }
+      QTest::mouseClick(job->OkBtn, Qt::LeftButton);
+      return D.result();
+    }
+    if (auto* files = qobject_cast<QFileDialog*>(&D)) {
+      if (Files.empty()) return int(mrCancel);
+      files->selectFile(Files.front());
+      Files.pop_front();
+      return int(mrOk);
+    }
+    if (auto* setup = qobject_cast<TfrmPqPrinterSetup*>(&D)) {
+      ++PrinterSetups;
+      if (Pdf.isEmpty()) return int(mrCancel);
+      setup->show();
+      const int queue = setup->cbxPrinters->findText(TestQueueName());
+      setup->cbxPrinters->setFocus();
+      while (setup->cbxPrinters->currentIndex() < queue)
+        QTest::keyClick(setup->cbxPrinters, Qt::Key_Down);
+      while (setup->cbxPrinters->currentIndex() > queue)
+        QTest::keyClick(setup->cbxPrinters, Qt::Key_Up);
+      QTest::mouseClick(setup->rbtnAllPages, Qt::LeftButton);
+      setup->spnLeft->setValue(0);
+      setup->spnTop->setValue(0);
+      setup->chkCenter->setChecked(false);
+      setup->cbPrintLine->setChecked(false);
+      setup->spnPrintZoom->setValue(100);
+      QTest::mouseClick(setup->btnOK, Qt::LeftButton);
+      // The queue's job goes into a file that poppler can read back.
+      PrintDevice().FileName = Pdf;
+      return D.result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+    }
+    return OnDialog ? OnDialog(D) : int(mrCancel);
+  }
+
+  // Selects the CUPS PDF queue; false when it cannot be reached.
+  static bool QueueReady() {
+    TPqPrintDevice& device = PrintDevice();
+    device.Refresh();
+    const int queue = device.FindPrintDevice(TestQueueName(), QString());
+    if (queue < 0) return false;
+    device.SetPrinterIndex(queue);
+    return device.SelectPaper(DMPAPER_A4);
+  }
+
+  const TIndexLabelSize& Stock() const { return *Surface->GetPages()->GetPage(0)->GetLabelSize(); }
+  int PerSheet() const { return Stock().fColumns * Stock().fRows; }
+  // Label k (from 1, over all sheets) in points on its sheet.
+  QRectF LabelCell(int K, double PerInch = 72) const {
+    const TIndexLabelSize& s = Stock();
+    const int i = (K - 1) % PerSheet();
+    const int row = i / s.fColumns, col = i % s.fColumns;
+    const double x = s.fLeftMargin + col * (s.GetWidth() + s.fHorizSpace);
+    const double y = s.fTopMargin + row * (s.GetHeight() + s.fVertSpace);
+    return QRectF(x * PerInch, y * PerInch, s.GetWidth() * PerInch, s.GetHeight() * PerInch);
+  }
+
+  std::vector<TdCustomFrame*> TemplateBoxes() const {
+    std::vector<TdCustomFrame*> out;
+    TPqPage* t = Form->VirtualReport->GetPages()->GetPage(0);
+    for (int i = 0; i < t->Count(); ++i)
+      if (auto* f = dynamic_cast<TdCustomFrame*>(t->GetObj(i)); f && f->LinkDB) out.push_back(f);
+    return out;
+  }
+
+  // Opens the list through the data tab, answers Yes to linking it, unticks the heading row and
+  // lays the address out on the label: name on top, the street below, the zip code at the bottom.
+  void LinkAddressList(int Records) {
+    const QString list = Dir.filePath(QStringLiteral("주소록.xlsx"));
+    WriteAddressList(list, Records);
+    Form->findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
+    Files = {list};
+    Answers = {IDYES};
+    QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnOpenDB")), Qt::LeftButton);
+    ASSERT_EQ(Surface->SelRow.size(), size_t(Records + 1)) << "every row holding data, the heading too";
+    TSheetTableView* view = Form->FInspector->cxSpreadBook->ActiveView();
+    QHeaderView* rows = view->verticalHeader();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      QPoint(rows->width() / 2, rows->sectionViewportPosition(0) + rows->sectionSize(0) / 2));
+    ASSERT_EQ(Surface->SelRow.size(), size_t(Records));
+    ASSERT_EQ(Surface->SelRow.front(), 1);
+    const std::vector<TdCustomFrame*> boxes = TemplateBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    double x0 = 0, y0 = 0;
+    GetLabelPosition(0, 0, 0, 0, x0, y0);
+    for (TdCustomFrame* f : boxes) {
+      const TRect r = f->DBCol == 0   ? TRect(12, 10, 228, 40)
+                      : f->DBCol == 1 ? TRect(12, 48, 228, 80)
+                                      : TRect(12, 96, 120, 124);
+      f->SetBounds(Round(x0) + r.Left, Round(y0) + r.Top, r.Width(), r.Height());
+      f->IndexLeft = f->Left;
+      f->IndexTop = f->Top;
+      TFont font = *f->Font;
+      font.SetSize(10);
+      f->ChangeFont(font);
+    }
+    Form->tabPagesChange(0);
+  }
+
+  // The data-linked texts of the shown sheet by record row.
+  std::map<int, QStringList> ShownRecords() const {
+    std::map<int, QStringList> out;
+    TPqPage* page = Surface->GetSelectedPage();
+    for (int i = 0; i < page->Count(); ++i)
+      if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetObj(i)); f && f->LinkDB)
+        out[f->DBRow] << f->FirstTextCell()->GetText();
+    return out;
+  }
+};
+
+} // namespace
+
+TEST_F(TMondayMorning, AThousandAddressesLinkPreviewAndPrintEachOnItsOwnLabel) {
+  ASSERT_EQ(Stock().fColumns, 3);
+  ASSERT_EQ(Stock().fRows, 7);
+  const int records = 1000;
+  QElapsedTimer clock;
+  clock.start();
+  LinkAddressList(records);
+  if (HasFatalFailure()) return;
+  const qint64 linkMs = clock.elapsed();
+  const int sheets = (records + PerSheet() - 1) / PerSheet();
+  ASSERT_EQ(Surface->GetPages()->Count(), sheets);
+  const std::map<int, QStringList> first = ShownRecords();
+  ASSERT_EQ(first.size(), size_t(std::min(records, PerSheet())));
+  EXPECT_EQ(first.begin()->first, 1) << "label 1 holds the first record, not the heading";
+
+  // The preview shows every sheet with its own records: the last sheet's last record is inked,
+  // the label after it is left blank.
+  const int last = records, lastIndex = (last - 1) % PerSheet();
+  int previews = 0;
+  OnDialog = [&](QDialog& D) {
+    auto* preview = qobject_cast<TfrmPqReportPmmPreview*>(&D);
+    if (!preview) return int(mrCancel);
+    ++previews;
+    preview->resize(1000, 800);
+    preview->show();
+    const auto status = [preview] { return preview->sbStatus->findChild<QLabel*>("lblPages")->text(); };
+    EXPECT_EQ(status(), QStringLiteral("1/%1").arg(sheets));
+    QImage sheet = preview->FMainPanels->GetItem(0)->Pic->ToImage();
+    EXPECT_GT(Ink(sheet, LabelCell(1, 96).toRect()), 200) << "label 1 in the preview";
+    QTest::mouseClick(preview->btnLast, Qt::LeftButton);
+    EXPECT_EQ(status(), QStringLiteral("%1/%1").arg(sheets));
+    sheet = preview->FMainPanels->GetItem(0)->Pic->ToImage();
+    EXPECT_GT(Ink(sheet, LabelCell(last, 96).toRect()), 200) << "the last record in the preview";
+    if (lastIndex + 1 < PerSheet()) {
+      EXPECT_EQ(Ink(sheet, LabelCell(last + 1, 96).adjusted(4, 4, -4, -4).toRect()), 0);
+    }
+    return int(mrOk);
+  };
+  QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnPreview")), Qt::LeftButton);
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(Surface->GetPageIndex(), 0) << "the sheet shown before comes back";
+
+  if (!HaveProgram("pdftotext") || !HaveProgram("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+  if (!QueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  Pdf = Dir.filePath(QStringLiteral("addresses.pdf"));
+  clock.restart();
+  Form->Action(QStringLiteral("ActFile_Print"))->trigger();
+  const qint64 printMs = clock.elapsed();
+  PrintDevice().FileName.clear();
+  ASSERT_EQ(PrinterSetups, 1);
+  ASSERT_TRUE(QFile::exists(Pdf));
+  std::cout << "[ timing ] " << records << " records: link " << linkMs << " ms, print " << sheets
+            << " sheets " << printMs << " ms\n";
+  EXPECT_TRUE(
+      RunTool("pdfinfo", {Pdf}).contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(sheets))));
+
+  // Every record once, none twice, none missing.
+  const QString all = RunTool("pdftotext", {Pdf, "-"});
+  std::vector<int> seen;
+  for (auto it = QRegularExpression(QStringLiteral("[가-힣]{3}(\\d{4})")).globalMatch(all); it.hasNext();)
+    seen.push_back(it.next().captured(1).toInt());
+  std::sort(seen.begin(), seen.end());
+  std::vector<int> want(static_cast<size_t>(records));
+  std::iota(want.begin(), want.end(), 1);
+  EXPECT_EQ(seen, want);
+
+  // Labels 1, the middle one and the last carry their row's name, street and zip code, in the
+  // label the stock puts them.
+  for (int k : {1, (records + 1) / 2, records}) {
+    SCOPED_TRACE(k);
+    const int page = (k - 1) / PerSheet() + 1;
+    const std::vector<TWord> words = PdfWords(Pdf, page, page);
+    const QRectF cell = LabelCell(k);
+    const QStringList rec = Address(k);
+    auto inCell = [&](const QString& Text) {
+      for (const TWord& w : words)
+        if (w.Text == Text && cell.contains(QPointF((w.X + w.Right) / 2, (w.Y + w.Bottom) / 2))) return true;
+      return false;
+    };
+    EXPECT_TRUE(inCell(rec[0])) << rec[0].toStdString();
+    EXPECT_TRUE(inCell(QString(rec[1]).remove(QLatin1Char(' ')))) << rec[1].toStdString();
+    EXPECT_TRUE(inCell(rec[2])) << rec[2].toStdString();
+  }
+}
