@@ -373,3 +373,77 @@ TEST_F(TMondayMorning, AThousandAddressesLinkPreviewAndPrintEachOnItsOwnLabel) {
     EXPECT_TRUE(inCell(rec[2])) << rec[2].toStdString();
   }
 }
+
+TEST_F(TMondayMorning, TheLinkedDocumentSavedClosedAndOpenedAgainIsTheSame) {
+  LinkAddressList(50);
+  if (HasFatalFailure()) return;
+  Surface->SetPageIndex(1);
+  Form->tabPagesChange(1);
+  struct TLinked {
+    int Sheets = 0;
+    std::vector<int> Rows;
+    std::vector<int16_t> Cols;
+    std::vector<std::tuple<int, int, int, int, int, int>> Boxes; // column, place, size, font size
+    std::map<int, QStringList> Shown;
+    QString Cell;
+  };
+  auto state = [this] {
+    TLinked s;
+    s.Sheets = Surface->GetPages()->Count();
+    s.Rows = Surface->SelRow;
+    s.Cols = Surface->SelCol;
+    for (TdCustomFrame* f : TemplateBoxes())
+      s.Boxes.emplace_back(f->DBCol, f->Left, f->Top, f->Width, f->Height, f->Font->GetSize());
+    std::sort(s.Boxes.begin(), s.Boxes.end());
+    s.Shown = ShownRecords();
+    if (TSheet* sheet = Form->FInspector->cxSpreadBook->ActiveSheet())
+      if (const TCell* c = sheet->Find(37, 1)) s.Cell = c->Text;
+    return s;
+  };
+  const TLinked before = state();
+  ASSERT_EQ(before.Sheets, 3);
+  ASSERT_EQ(before.Shown.size(), 21u);
+  EXPECT_EQ(before.Shown.begin()->first, 22) << "sheet 2 starts at record 22";
+
+  const QString path = Dir.filePath(QStringLiteral("월요일.tgw"));
+  Files = {path};
+  Form->Action(QStringLiteral("ActFile_Save"))->trigger();
+  ASSERT_TRUE(QFile::exists(path));
+  EXPECT_FALSE(Surface->Store->GetModified());
+  Form->Action(QStringLiteral("ActFile_CloseFile"))->trigger();
+  ASSERT_EQ(Surface->GetPages()->Count(), 1);
+  EXPECT_TRUE(ShownRecords().empty());
+
+  Files = {path};
+  Form->Action(QStringLiteral("ActFile_Open"))->trigger();
+  EXPECT_EQ(Form->SaveFileName, path);
+  Surface->SetPageIndex(1);
+  Form->tabPagesChange(1);
+  const TLinked after = state();
+  EXPECT_EQ(after.Sheets, before.Sheets);
+  EXPECT_EQ(after.Rows, before.Rows);
+  EXPECT_EQ(after.Cols, before.Cols);
+  EXPECT_EQ(after.Boxes, before.Boxes);
+  EXPECT_EQ(after.Shown, before.Shown);
+  EXPECT_EQ(after.Cell, QStringLiteral("서울특별시 종로구 세종대로 37"));
+  EXPECT_FALSE(Surface->Store->GetModified());
+
+  // The stock comes back to the thousandth of a millimetre; from then on, saving and opening
+  // again changes no byte.
+  const TIndexLabelSize& stock = Stock();
+  EXPECT_NEAR(stock.GetPageWidth(), 210 / 25.4, 1e-5);
+  EXPECT_NEAR(stock.fLeftMargin, 7.2 / 25.4, 1e-5);
+  EXPECT_NEAR(stock.GetWidth(), 63.5 / 25.4, 1e-5);
+  const QString second = Dir.filePath(QStringLiteral("월요일2.tgw")), third = Dir.filePath(QStringLiteral("월요일3.tgw"));
+  // Opening shows the first sheet whichever was shown when saving.
+  Form->tabPagesChange(0);
+  Files = {second};
+  Form->Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+  Files = {second};
+  Form->Action(QStringLiteral("ActFile_Open"))->trigger();
+  Files = {third};
+  Form->Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+  QFile a(second), b(third);
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(a.readAll() == b.readAll());
+}
