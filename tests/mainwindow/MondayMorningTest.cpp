@@ -276,6 +276,40 @@ struct TMondayMorning : ::testing::Test {
     Form->tabPagesChange(0);
   }
 
+  // Draws a box with the numbering tool over the given part of label 1 and answers the dialog.
+  void DrawSerialBox(const QRect& InLabel, std::function<void(TfrmSerialSetup&)> Fill) {
+    OnDialog = [Fill](QDialog& D) {
+      auto* f = qobject_cast<TfrmSerialSetup*>(&D);
+      if (!f) return int(mrCancel);
+      f->show();
+      Fill(*f);
+      QTest::mouseClick(f->Button3, Qt::LeftButton);
+      return f->result();
+    };
+    QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnSerial")), Qt::LeftButton);
+    double x = 0, y = 0;
+    ASSERT_TRUE(GetLabelPosition(0, 0, 0, 0, x, y));
+    auto at = [&](int X, int Y) {
+      const TPoint p = Surface->ClientToCanvas(TPoint(int(x) + X, int(y) + Y));
+      return QPoint(p.X, p.Y);
+    };
+    const QPoint from = at(InLabel.left(), InLabel.top()), to = at(InLabel.right(), InLabel.bottom());
+    QTest::mousePress(Surface, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), Surface->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Surface, &move);
+    QTest::mouseRelease(Surface, Qt::LeftButton, Qt::NoModifier, to);
+    OnDialog = nullptr;
+  }
+
+  // Prints every sheet through the print command into a PDF of the test queue.
+  void PrintAll(const QString& Name) {
+    Pdf = Dir.filePath(Name);
+    Form->Action(QStringLiteral("ActFile_Print"))->trigger();
+    PrintDevice().FileName.clear();
+    ASSERT_TRUE(QFile::exists(Pdf));
+  }
+
   // The data-linked texts of the shown sheet by record row.
   std::map<int, QStringList> ShownRecords() const {
     std::map<int, QStringList> out;
@@ -446,4 +480,64 @@ TEST_F(TMondayMorning, TheLinkedDocumentSavedClosedAndOpenedAgainIsTheSame) {
   QFile a(second), b(third);
   ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
   EXPECT_TRUE(a.readAll() == b.readAll());
+}
+
+TEST_F(TMondayMorning, NumbersAndBarcodesRunOverThreeSheetsAndReadBack) {
+  if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm") || !HaveProgram("zbarimg"))
+    GTEST_SKIP() << "poppler-utils or zbar-tools missing";
+  if (!QueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  const int labels = 3 * PerSheet();
+  auto typeInto = [](QSpinBox* S, int Value) {
+    S->setFocus();
+    S->selectAll();
+    QTest::keyClicks(S, QString::number(Value));
+  };
+  DrawSerialBox(QRect(10, 8, 150, 36), [&](TfrmSerialSetup& f) {
+    QTest::keyClicks(f.txtNHead, QStringLiteral("No."));
+    typeInto(f.spnNEnd, labels);
+  });
+  DrawSerialBox(QRect(10, 56, 220, 80), [&](TfrmSerialSetup& f) {
+    f.pgSerial->setCurrentWidget(f.InputBarcode);
+    typeInto(f.spnBStart, 1001);
+    typeInto(f.spnBEnd, 1000 + labels);
+    f.cbBType->setFocus();
+    while (f.cbBType->currentIndex() < int(bcCode128B))
+      QTest::keyClick(f.cbBType, Qt::Key_Down);
+    while (f.cbBType->currentIndex() > int(bcCode128B))
+      QTest::keyClick(f.cbBType, Qt::Key_Up);
+  });
+  ASSERT_EQ(Surface->GetPages()->Count(), 3);
+  PrintAll(QStringLiteral("numbers.pdf"));
+  if (HasFatalFailure()) return;
+
+  // Each number in its own label, in order over the sheets.
+  const std::vector<TWord> words = PdfWords(Pdf, 1, 3);
+  std::vector<int> misplaced, seen;
+  for (const TWord& w : words) {
+    if (!w.Text.startsWith(QLatin1String("No."))) continue;
+    const int k = w.Text.mid(3).toInt();
+    seen.push_back(k);
+    const QPointF centre((w.X + w.Right) / 2, (w.Y + w.Bottom) / 2);
+    if (w.Page != (k - 1) / PerSheet() + 1 || !LabelCell(k).contains(centre)) misplaced.push_back(k);
+  }
+  std::sort(seen.begin(), seen.end());
+  std::vector<int> want(static_cast<size_t>(labels));
+  std::iota(want.begin(), want.end(), 1);
+  EXPECT_EQ(seen, want);
+  EXPECT_TRUE(misplaced.empty()) << misplaced.size() << " numbers outside their label";
+
+  // zbar reads every barcode of each sheet: that sheet's run and nothing else.
+  RunTool(QStringLiteral("pdftoppm"), {"-r", "300", "-png", Pdf, Dir.filePath(QStringLiteral("sheet"))});
+  const QStringList pictures = QDir(Dir.path()).entryList({QStringLiteral("sheet*.png")}, QDir::Files, QDir::Name);
+  ASSERT_EQ(pictures.size(), 3);
+  for (int sheet = 1; sheet <= 3; ++sheet) {
+    SCOPED_TRACE(sheet);
+    QStringList read = RunTool(QStringLiteral("zbarimg"), {"-q", "--raw", Dir.filePath(pictures[sheet - 1])})
+                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    read.sort();
+    QStringList expected;
+    for (int k = (sheet - 1) * PerSheet() + 1; k <= sheet * PerSheet(); ++k)
+      expected << QString::number(1000 + k);
+    EXPECT_EQ(read, expected);
+  }
 }
