@@ -19,9 +19,11 @@
 #include "platform/Application.h"
 #include "shapes/BoxShapes.h"
 #include "sheet/WorkbookFiles.h"
+#include "surface/InplaceEditors.h"
 #include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 #include "surface/PrintPreview.h"
+#include "tables/ApplyTextImage.h"
 #include "tables/DrawGrid.h"
 
 #include <QAction>
@@ -32,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -92,7 +95,7 @@ std::vector<TWord> PdfWords(const QString& Pdf, int First, int Last) {
   QString html = RunTool(QStringLiteral("pdftotext"),
                          {"-bbox", "-f", QString::number(First), "-l", QString::number(Last), Pdf, "-"});
   // Poppler reads the glyph Qt writes for a space as a control code, which no XML reader takes.
-  html.remove(QRegularExpression(QStringLiteral("[\\x00-\\x08\\x0b\\x0c\\x0e-\\x1f]")));
+  html.replace(QRegularExpression(QStringLiteral("[\\x00-\\x08\\x0b\\x0c\\x0e-\\x1f]")), QStringLiteral(" "));
   std::vector<TWord> out;
   QXmlStreamReader xml(html);
   int page = First - 1;
@@ -107,7 +110,7 @@ std::vector<TWord> PdfWords(const QString& Pdf, int First, int Last) {
     w.Y = a.value(QLatin1String("yMin")).toDouble();
     w.Right = a.value(QLatin1String("xMax")).toDouble();
     w.Bottom = a.value(QLatin1String("yMax")).toDouble();
-    w.Text = xml.readElementText();
+    w.Text = xml.readElementText().simplified();
     out.push_back(w);
   }
   return out;
@@ -132,6 +135,8 @@ struct TMondayMorning : ::testing::Test {
   std::unique_ptr<TMainForm> Form;
   TPqReportPmm* Surface = nullptr;
   std::deque<QString> Files;
+  // The file type picked in the next file dialogs, from 1; 0 leaves the dialog's choice.
+  int Filter = 0;
   std::deque<int> Answers;
   std::vector<QString> Asked;
   // The PDF the next print is written to; empty: the printer setup is cancelled.
@@ -184,6 +189,7 @@ struct TMondayMorning : ::testing::Test {
     }
     if (auto* files = qobject_cast<QFileDialog*>(&D)) {
       if (Files.empty()) return int(mrCancel);
+      if (Filter > 0) files->selectNameFilter(files->nameFilters().value(Filter - 1));
       files->selectFile(Files.front());
       Files.pop_front();
       return int(mrOk);
@@ -276,8 +282,26 @@ struct TMondayMorning : ::testing::Test {
     Form->tabPagesChange(0);
   }
 
-  // Draws a box with the numbering tool over the given part of label 1 and answers the dialog.
-  void DrawSerialBox(const QRect& InLabel, std::function<void(TfrmSerialSetup&)> Fill) {
+  // A point of label (Row, Col) on the first sheet, in the surface widget's coordinates.
+  QPoint InLabel(int Row, int Col, int X, int Y) const {
+    double x = 0, y = 0;
+    GetLabelPosition(Row, Col, 0, 0, x, y);
+    const TPoint p = Surface->ClientToCanvas(TPoint(int(x) + X, int(y) + Y));
+    return QPoint(p.X, p.Y);
+  }
+  // Draws a box over the given part of label 1 with the tool of the button.
+  void DrawBox(const char* Tool, const QRect& Area) {
+    QTest::mouseClick(Form->findChild<QToolButton*>(QString::fromLatin1(Tool)), Qt::LeftButton);
+    const QPoint from = InLabel(0, 0, Area.left(), Area.top()),
+                 to = InLabel(0, 0, Area.right(), Area.bottom());
+    QTest::mousePress(Surface, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), Surface->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Surface, &move);
+    QTest::mouseRelease(Surface, Qt::LeftButton, Qt::NoModifier, to);
+  }
+  // Draws a box with the numbering tool and answers the dialog.
+  void DrawSerialBox(const QRect& Area, std::function<void(TfrmSerialSetup&)> Fill) {
     OnDialog = [Fill](QDialog& D) {
       auto* f = qobject_cast<TfrmSerialSetup*>(&D);
       if (!f) return int(mrCancel);
@@ -286,19 +310,7 @@ struct TMondayMorning : ::testing::Test {
       QTest::mouseClick(f->Button3, Qt::LeftButton);
       return f->result();
     };
-    QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnSerial")), Qt::LeftButton);
-    double x = 0, y = 0;
-    ASSERT_TRUE(GetLabelPosition(0, 0, 0, 0, x, y));
-    auto at = [&](int X, int Y) {
-      const TPoint p = Surface->ClientToCanvas(TPoint(int(x) + X, int(y) + Y));
-      return QPoint(p.X, p.Y);
-    };
-    const QPoint from = at(InLabel.left(), InLabel.top()), to = at(InLabel.right(), InLabel.bottom());
-    QTest::mousePress(Surface, Qt::LeftButton, Qt::NoModifier, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), Surface->mapToGlobal(QPointF(to)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Surface, &move);
-    QTest::mouseRelease(Surface, Qt::LeftButton, Qt::NoModifier, to);
+    DrawBox("btnSerial", Area);
     OnDialog = nullptr;
   }
 
@@ -403,7 +415,7 @@ TEST_F(TMondayMorning, AThousandAddressesLinkPreviewAndPrintEachOnItsOwnLabel) {
       return false;
     };
     EXPECT_TRUE(inCell(rec[0])) << rec[0].toStdString();
-    EXPECT_TRUE(inCell(QString(rec[1]).remove(QLatin1Char(' ')))) << rec[1].toStdString();
+    EXPECT_TRUE(inCell(rec[1])) << rec[1].toStdString();
     EXPECT_TRUE(inCell(rec[2])) << rec[2].toStdString();
   }
 }
@@ -468,7 +480,8 @@ TEST_F(TMondayMorning, TheLinkedDocumentSavedClosedAndOpenedAgainIsTheSame) {
   EXPECT_NEAR(stock.GetPageWidth(), 210 / 25.4, 1e-5);
   EXPECT_NEAR(stock.fLeftMargin, 7.2 / 25.4, 1e-5);
   EXPECT_NEAR(stock.GetWidth(), 63.5 / 25.4, 1e-5);
-  const QString second = Dir.filePath(QStringLiteral("월요일2.tgw")), third = Dir.filePath(QStringLiteral("월요일3.tgw"));
+  const QString second = Dir.filePath(QStringLiteral("월요일2.tgw")),
+                third = Dir.filePath(QStringLiteral("월요일3.tgw"));
   // Opening shows the first sheet whichever was shown when saving.
   Form->tabPagesChange(0);
   Files = {second};
@@ -528,7 +541,8 @@ TEST_F(TMondayMorning, NumbersAndBarcodesRunOverThreeSheetsAndReadBack) {
 
   // zbar reads every barcode of each sheet: that sheet's run and nothing else.
   RunTool(QStringLiteral("pdftoppm"), {"-r", "300", "-png", Pdf, Dir.filePath(QStringLiteral("sheet"))});
-  const QStringList pictures = QDir(Dir.path()).entryList({QStringLiteral("sheet*.png")}, QDir::Files, QDir::Name);
+  const QStringList pictures =
+      QDir(Dir.path()).entryList({QStringLiteral("sheet*.png")}, QDir::Files, QDir::Name);
   ASSERT_EQ(pictures.size(), 3);
   for (int sheet = 1; sheet <= 3; ++sheet) {
     SCOPED_TRACE(sheet);
@@ -539,5 +553,110 @@ TEST_F(TMondayMorning, NumbersAndBarcodesRunOverThreeSheetsAndReadBack) {
     for (int k = (sheet - 1) * PerSheet() + 1; k <= sheet * PerSheet(); ++k)
       expected << QString::number(1000 + k);
     EXPECT_EQ(read, expected);
+  }
+}
+
+TEST_F(TMondayMorning, OneLabelRepeatedOverTheSheetTakesOneFontChangeEverywhere) {
+  if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+  if (!QueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  // The return address, typed into a text box drawn in label 1.
+  DrawBox("btnRTF", QRect(12, 12, 220, 40));
+  TDiagramRTF* editor = Surface->InplaceRTFEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("TAGWELL Seoul 03187"));
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, InLabel(6, 2, 200, 130));
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, InLabel(0, 0, 40, 20));
+  TPqPage* sheet = Surface->GetSelectedPage();
+  ASSERT_EQ(sheet->SelectedCount(), 1);
+
+  // Copied to every label of the document.
+  OnDialog = [](QDialog& D) {
+    auto* f = qobject_cast<TApplyTextImageForm*>(&D);
+    if (!f) return int(mrCancel);
+    f->show();
+    QTest::mouseClick(f->AllCaption, Qt::LeftButton);
+    QTest::mouseClick(f->OkBtn, Qt::LeftButton);
+    return f->result();
+  };
+  Answers = {IDYES, IDYES};
+  QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnApply")), Qt::LeftButton);
+  OnDialog = nullptr;
+  std::vector<TdCustomFrame*> copies;
+  for (int i = 0; i < sheet->Count(); ++i)
+    if (auto* f = dynamic_cast<TdCustomFrame*>(sheet->GetObj(i))) copies.push_back(f);
+  ASSERT_EQ(copies.size(), size_t(PerSheet()));
+
+  // One copy picked in label 9 and given 16 points in the font dialog.
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, InLabel(2, 2, 40, 20));
+  ASSERT_EQ(sheet->SelectedCount(), 1);
+  OnDialog = [](QDialog& D) {
+    auto* f = qobject_cast<QFontDialog*>(&D);
+    if (!f) return int(mrCancel);
+    QFont font = f->currentFont();
+    font.setPointSize(16);
+    f->setCurrentFont(font);
+    f->accept();
+    return int(mrOk);
+  };
+  Form->Action(QStringLiteral("ActFormat_FontSet"))->trigger();
+  OnDialog = nullptr;
+  for (TdCustomFrame* f : copies)
+    EXPECT_EQ(f->Font->GetSize(), 16) << "label at " << f->Left << "," << f->Top;
+
+  PrintAll(QStringLiteral("copies.pdf"));
+  if (HasFatalFailure()) return;
+  std::vector<const TWord*> found;
+  const std::vector<TWord> words = PdfWords(Pdf, 1, 1);
+  for (const TWord& w : words)
+    if (w.Text.startsWith(QLatin1String("TAGWELL"))) found.push_back(&w);
+  ASSERT_EQ(found.size(), size_t(PerSheet()));
+  std::vector<int> cells;
+  for (const TWord* w : found) {
+    for (int k = 1; k <= PerSheet(); ++k)
+      if (LabelCell(k).contains(QPointF(w->X, w->Y))) cells.push_back(k);
+    // Rich text keeps the size it was typed in; every copy prints alike.
+    EXPECT_NEAR(w->Bottom - w->Y, found.front()->Bottom - found.front()->Y, 0.5);
+  }
+  std::sort(cells.begin(), cells.end());
+  std::vector<int> every(static_cast<size_t>(PerSheet()));
+  std::iota(every.begin(), every.end(), 1);
+  EXPECT_EQ(cells, every);
+}
+
+TEST_F(TMondayMorning, PicturesOfEveryMergedSheetCarryTheirOwnRecordsAndCutLines) {
+  LinkAddressList(30);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Surface->GetPages()->Count(), 2);
+  Form->tabPagesChange(1);
+  Filter = 3; // JPEG pictures
+  Files = {Dir.filePath(QStringLiteral("sheets"))};
+  Answers = {IDYES}; // with the cut lines
+  Form->Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+  EXPECT_EQ(Surface->GetPageIndex(), 1) << "the sheet shown before comes back";
+  EXPECT_EQ(ShownRecords().size(), 9u);
+  for (int sheet = 1; sheet <= 2; ++sheet) {
+    SCOPED_TRACE(sheet);
+    const QString base = Dir.filePath(QStringLiteral("sheets-%1번").arg(sheet));
+    const QImage bmp(base + QStringLiteral(".bmp")), jpeg(base + QStringLiteral(".jpeg"));
+    ASSERT_FALSE(bmp.isNull());
+    ASSERT_FALSE(jpeg.isNull());
+    EXPECT_EQ(jpeg.size(), bmp.size());
+    // At 200 %: 192 pixels an inch.
+    EXPECT_NEAR(bmp.width(), Stock().GetPageWidth() * 192, 2);
+    const int firstLabel = (sheet - 1) * PerSheet() + 1;
+    const int records = std::min(PerSheet(), 30 - (sheet - 1) * PerSheet());
+    for (int k = firstLabel; k < firstLabel + PerSheet(); ++k) {
+      const QRect inside = LabelCell(k, 192).adjusted(8, 8, -8, -8).toRect();
+      if (k < firstLabel + records)
+        EXPECT_GT(Ink(bmp, inside), 200) << "label " << k;
+      else
+        EXPECT_EQ(Ink(bmp, inside), 0) << "label " << k;
+    }
+    // The cut line around the sheet's last label, filled or not.
+    const QRectF last = LabelCell(firstLabel + PerSheet() - 1, 192);
+    EXPECT_GT(Ink(bmp, QRect(int(last.left()) - 3, int(last.center().y()), 7, 1)) +
+                  Ink(bmp, QRect(int(last.center().x()), int(last.top()) - 3, 1, 7)),
+              0);
   }
 }
