@@ -116,6 +116,30 @@ std::vector<TWord> PdfWords(const QString& Pdf, int First, int Last) {
   return out;
 }
 
+// A saved document's plain bytes with the workbook inside cut out, and that workbook.
+std::pair<QByteArray, QByteArray> SplitDocument(const QString& Path) {
+  QFile f(Path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QByteArray bytes = f.readAll();
+  if (bytes.size() < 4) return {};
+  // A 4-byte little-endian size before the zlib stream; Qt wants it big-endian.
+  std::swap(bytes[0], bytes[3]);
+  std::swap(bytes[1], bytes[2]);
+  const QByteArray plain = qUncompress(bytes);
+  const qsizetype start = plain.indexOf(QByteArray("PK\x03\x04", 4));
+  const qsizetype end = plain.lastIndexOf(QByteArray("PK\x05\x06", 4));
+  if (start < 4 || end < start || end + 22 > plain.size()) return {plain, QByteArray()};
+  const qsizetype after =
+      end + 22 + static_cast<uchar>(plain[end + 20]) + 256 * static_cast<uchar>(plain[end + 21]);
+  // The workbook's length stands before it.
+  return {plain.left(start - 4) + plain.mid(after), plain.mid(start, after - start)};
+}
+
+QString WorkbookText(const QByteArray& Xlsx) {
+  const std::unique_ptr<TWorkbook> book = ReadXlsx(Xlsx);
+  return book && book->Active() ? SheetText(*book, *book->Active()) : QString();
+}
+
 // Dark pixels of the picture inside the rectangle.
 int Ink(const QImage& Image, const QRect& Area) {
   int n = 0;
@@ -490,9 +514,12 @@ TEST_F(TMondayMorning, TheLinkedDocumentSavedClosedAndOpenedAgainIsTheSame) {
   Form->Action(QStringLiteral("ActFile_Open"))->trigger();
   Files = {third};
   Form->Action(QStringLiteral("ActFile_SaveAs"))->trigger();
-  QFile a(second), b(third);
-  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(a.readAll() == b.readAll());
+  // The merge data travels inside as a workbook, stamped with the time it was written.
+  const auto [firstDoc, firstBook] = SplitDocument(second);
+  const auto [secondDoc, secondBook] = SplitDocument(third);
+  ASSERT_FALSE(firstBook.isEmpty());
+  EXPECT_TRUE(firstDoc == secondDoc);
+  EXPECT_EQ(WorkbookText(firstBook), WorkbookText(secondBook));
 }
 
 TEST_F(TMondayMorning, NumbersAndBarcodesRunOverThreeSheetsAndReadBack) {
