@@ -2,6 +2,7 @@
 // catalogue, an address list of a thousand rows linked to the labels, preview, print, save and open
 // again, numbered labels with barcodes, one label repeated over the sheet, pictures of the sheets.
 // What lands on paper is read back with poppler and zbar.
+#include "LabelSheetWindow.h"
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
 #include "base/PrinterSetupDialog.h"
@@ -242,15 +243,8 @@ struct TMondayMorning : ::testing::Test {
     return OnDialog ? OnDialog(D) : int(mrCancel);
   }
 
-  // Selects the CUPS PDF queue; false when it cannot be reached.
-  static bool QueueReady() {
-    TPqPrintDevice& device = PrintDevice();
-    device.Refresh();
-    const int queue = device.FindPrintDevice(TestQueueName(), QString());
-    if (queue < 0) return false;
-    device.SetPrinterIndex(queue);
-    return device.SelectPaper(DMPAPER_A4);
-  }
+  // Selects the CUPS PDF queue on A4; false when it cannot be reached.
+  static bool QueueReady() { return TLabelSheetWindow::PdfQueueReady(); }
 
   const TIndexLabelSize& Stock() const { return *Surface->GetPages()->GetPage(0)->GetLabelSize(); }
   int PerSheet() const { return Stock().fColumns * Stock().fRows; }
