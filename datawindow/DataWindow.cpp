@@ -80,6 +80,7 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
   cxSpreadBook->ShiftDown = [this] { return btnShift->isChecked(); };
   cxSpreadBook->OnApplySheetSelection = [this](int Kind) { FHost.ApplySheetSelection(Kind); };
   cxSpreadBook->OnRepaintSelectedPage = [this] { FHost.RepaintSelectedPage(); };
+  cxSpreadBook->OnEdited = [this] { FHost.SheetEdited(); };
   layout->addWidget(cxSpreadBook, 1);
 
   sbHint = new QStatusBar(body);

@@ -59,6 +59,8 @@ public:
 
   // The main window's address-book command (adding and editing data from the sheet).
   virtual void ActEdit_DBExecute() {}
+  // The user changed the merge data's cells: the document, which carries them, has changes to save.
+  virtual void SheetEdited() {}
 
   // ---- file dialogs (the program runs them modally; tests answer) ----
   // Empty when cancelled.

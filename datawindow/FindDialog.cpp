@@ -130,6 +130,7 @@ void TfrmFind::FindReplace(bool ABool) {
         cell && cell->Kind != TCellKind::Empty ? FSheets.Book().DisplayText(*cell) : QString();
     SetCellText(*sheet, r, c, ReplacedText(text, o, txtReplace->text().trimmed()));
     view->SyncFromSheet();
+    FSheets.Edited();
   }
   const QModelIndex index = view->model()->index(r, c);
   view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
@@ -162,6 +163,7 @@ void TfrmFind::btnReplaceAllClick() {
   o.Column = cbCol->currentIndex() - 1;
   const int n = ReplaceAll(FSheets.Book(), *sheet, o, txtReplace->text().trimmed());
   if (TSheetTableView* view = FSheets.ActiveView()) view->SyncFromSheet();
+  if (n > 0) FSheets.Edited();
   const bool en = Application.IsEnglish();
   MessageBoxW(nullptr,
               en ? QStringLiteral("All %1 had changed.").arg(n)

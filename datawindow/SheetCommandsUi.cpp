@@ -59,6 +59,7 @@ TSheetTableView* TfrxObjectInspector::View() const {
 void TfrxObjectInspector::SheetChanged() {
   if (TSheetTableView* v = View()) v->SyncFromSheet();
   FHost.RepaintSelectedPage();
+  FHost.SheetEdited();
 }
 
 void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
@@ -440,6 +441,7 @@ void TfrxObjectInspector::InsertSheet() {
   book->Date1904 = b.Date1904;
   book->ActiveSheet = static_cast<int>(book->Sheets.size()) - 1;
   cxSpreadBook->SetBook(std::move(book));
+  FHost.SheetEdited();
 }
 
 void TfrxObjectInspector::DeleteSheet() {
@@ -453,4 +455,5 @@ void TfrxObjectInspector::DeleteSheet() {
     if (static_cast<int>(i) != at) book->Sheets.push_back(std::move(b.Sheets[i]));
   book->ActiveSheet = std::max(0, at - 1);
   cxSpreadBook->SetBook(std::move(book));
+  FHost.SheetEdited();
 }

@@ -83,6 +83,10 @@ TSheetTableView::TSheetTableView(TWorkbook& Book, TSheet& Sheet, QWidget* Parent
   setHorizontalHeader(new TTickHeader(Qt::Horizontal, this));
   setVerticalHeader(new TTickHeader(Qt::Vertical, this));
   setModel(FModel.get());
+  // The model reports a change only for a cell the user's edit wrote.
+  connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this] {
+    if (OnEdited) OnEdited();
+  });
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed);
@@ -243,6 +247,7 @@ void TSheetTableView::PasteText(const QString& Text) {
   ReadTextInto(Sheet(), Text.toUtf8(), c.isValid() ? c.row() : 0, c.isValid() ? c.column() : 0);
   SyncFromSheet();
   RepaintSelectedPage();
+  if (OnEdited) OnEdited();
 }
 
 void TSheetTableView::keyPressEvent(QKeyEvent* Event) {
@@ -292,6 +297,7 @@ void TSpreadSheet::Rebuild() {
     v->OnRepaintSelectedPage = [this] {
       if (OnRepaintSelectedPage) OnRepaintSelectedPage();
     };
+    v->OnEdited = [this] { Edited(); };
     addTab(v, s->Name);
   }
   setCurrentIndex(std::clamp(FBook->ActiveSheet, 0, count() - 1));

@@ -52,6 +52,8 @@ public:
   std::function<bool()> CtrlDown, ShiftDown;
   std::function<void(int)> OnApplySheetSelection;
   std::function<void()> OnRepaintSelectedPage;
+  // The user changed the sheet's cells (typed into one, pasted).
+  std::function<void()> OnEdited;
 
   // TTickHost
   bool IsCtrlButtonDown() override { return CtrlDown && CtrlDown(); }
@@ -93,6 +95,11 @@ public:
   std::function<bool()> CtrlDown, ShiftDown;
   std::function<void(int)> OnApplySheetSelection;
   std::function<void()> OnRepaintSelectedPage;
+  // The user changed the cells of a sheet: the document now holds data it has not saved.
+  std::function<void()> OnEdited;
+  void Edited() {
+    if (OnEdited) OnEdited();
+  }
 
 private:
   std::unique_ptr<TWorkbook> FBook;

@@ -16,7 +16,9 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -33,6 +35,47 @@ namespace {
 
 // Commands that work in this window; the others wait for their own code and stay disabled.
 const char* const WorkingActions[] = {"ActEdit_Undo", "ActEdit_Redo", "ActFile_Exit"};
+
+// An editable combo box hands a Return its edit did not accept back to the edit, which then
+// reports the same text a second time; a font box would apply it twice and leave two undo steps
+// for one change. The edit handles the key here, the key ends with it, and should the edit report
+// the text more than once for it, only the first report passes.
+class TOneActivationPerReturn : public QObject {
+public:
+  explicit TOneActivationPerReturn(QComboBox* Box) : QObject(Box) {
+    if (Box->lineEdit()) Box->lineEdit()->installEventFilter(this);
+  }
+  bool Pass() {
+    if (!FInReturn) return true;
+    if (FPassed) return false;
+    FPassed = true;
+    return true;
+  }
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::KeyPress || FInReturn) return false;
+    const int key = static_cast<QKeyEvent*>(Event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    FInReturn = true;
+    FPassed = false;
+    Watched->event(Event);
+    FInReturn = false;
+    Event->accept();
+    return true;
+  }
+
+private:
+  bool FInReturn = false;
+  bool FPassed = false;
+};
+
+void ConnectFontBox(QComboBox* Box, std::function<void()> Change) {
+  auto* once = new TOneActivationPerReturn(Box);
+  QObject::connect(Box, &QComboBox::textActivated, Box, [once, Change = std::move(Change)] {
+    if (once->Pass()) Change();
+  });
+}
 
 } // namespace
 
@@ -245,16 +288,14 @@ void TMainForm::CreateLayout() {
   cboFN = new QComboBox;
   cboFN->setObjectName(QStringLiteral("cboFN"));
   cboFN->setMinimumWidth(150);
-  cboFN->setEnabled(false);
   cboFN->setEditable(true);
-  connect(cboFN, &QComboBox::textActivated, this, [this] { FontNameChange(); });
+  ConnectFontBox(cboFN, [this] { FontNameChange(); });
   tbSetupTool->addWidget(cboFN);
   cmbFS = new QComboBox;
   cmbFS->setObjectName(QStringLiteral("cmbFS"));
   cmbFS->setMinimumWidth(50);
-  cmbFS->setEnabled(false);
   cmbFS->setEditable(true);
-  connect(cmbFS, &QComboBox::textActivated, this, [this] { FontSizeChange(); });
+  ConnectFontBox(cmbFS, [this] { FontSizeChange(); });
   tbSetupTool->addWidget(cmbFS);
   for (const char* a : {"ActFormat_AlignL", "ActFormat_AlignC", "ActFormat_AlignR", "ActFormat_AlignT",
                         "ActFormat_AlignM", "ActFormat_AlignB"})

@@ -51,6 +51,11 @@ public:
   }
   void ShowExplain(int Index, bool Show) override { F.ShowExplain(Index, Show); }
   void ActEdit_DBExecute() override { F.ActEdit_DBExecute(); }
+  void SheetEdited() override {
+    if (!F.drReport) return;
+    F.drReport->Store->SetModified(true);
+    F.UpdateCaption();
+  }
   void RemoveDataLinkedObjects() override {
     TMergeDataWindowHost::RemoveDataLinkedObjects();
     F.RefreshInspector();

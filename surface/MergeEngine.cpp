@@ -30,14 +30,11 @@ public:
   QString ClassName() const override { return StaticClassName(); }
 };
 
+// Asked on every call: the shape library may register its box after the first merge of the run.
 TDControlClass BoxClass() {
-  static TDControlClass cls = [] {
-    TDControlClass found = GetClass(QStringLiteral("TSquare"));
-    if (found) return found;
-    RegisterClass(ClassOf<TMergeSquare>());
-    return GetClass(QStringLiteral("TSquare"));
-  }();
-  return cls;
+  if (TDControlClass found = GetClass(QStringLiteral("TSquare"))) return found;
+  RegisterStandInClass(ClassOf<TMergeSquare>());
+  return GetClass(QStringLiteral("TSquare"));
 }
 
 // A ticked-row entry as a row number; a damaged entry reads as the heading row's neighbour 0.

@@ -109,7 +109,6 @@ TDrawGrid* TDrawGrid::CreateDrawGrid(TPqPage* AOwner, int ALeft, int ATop, int A
   {
     TStopStoreScope stop(report ? report->Store.get() : nullptr);
     wasStopped = stop.WasStopped();
-    const int h = AHeight / ARows, w = AWidth / ACols;
     grid = new TDrawGrid(AOwner);
     AOwner->AddObject(grid);
     grid->OnlyName = NewOnlyName();
@@ -117,10 +116,12 @@ TDrawGrid* TDrawGrid::CreateDrawGrid(TPqPage* AOwner, int ALeft, int ATop, int A
       TDrawGridRow* row = grid->DoAddRow();
       for (int j = 0; j < ACols; ++j) {
         TDrawGridCell* cell = row->DoAddCell();
-        cell->Left = ALeft + w * j;
-        cell->Right = cell->Left + w;
-        cell->Top = ATop + h * i;
-        cell->Bottom = cell->Top + h;
+        // Each edge is placed from the whole size, so the cells share the remainder of the
+        // division and together come to exactly the size asked for.
+        cell->Left = ALeft + int(qint64(AWidth) * j / ACols);
+        cell->Right = ALeft + int(qint64(AWidth) * (j + 1) / ACols);
+        cell->Top = ATop + int(qint64(AHeight) * i / ARows);
+        cell->Bottom = ATop + int(qint64(AHeight) * (i + 1) / ARows);
         cell->AlHorzPos = AHorzPos;
         cell->AlVertPos = AVertPos;
       }

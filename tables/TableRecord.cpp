@@ -528,7 +528,17 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
       cell->ReadData(reader);
       rects.push_back(cell->CanvasRect());
     } else {
+      // Reading the record makes new cells; the selection is carried over by place, so that the
+      // property bar and the next command still have cells to work on.
+      std::vector<std::pair<int, int>> selected;
+      for (int r = 0; r < Count(); ++r)
+        for (int c = 0; c < GetRow(r)->GetCount(); ++c)
+          if (SelectedCells.IndexOf(GetCell(r, c)) >= 0) selected.emplace_back(r, c);
       LoadFromStream(reader, 0);
+      for (const auto& [r, c] : selected)
+        if (TDrawGridCell* kept = GetCell(r, c)) SelectedCells.Add(kept);
+      if (!selected.empty() && SelectedCells.Count() == 0)
+        if (TDrawGridCell* first = GetCell(0, 0)) SelectedCells.Add(first);
       if (!forCell) MainFormLink().MoveAllVisibleGrid(OnlyName, 0, 0);
     }
   } catch (...) {

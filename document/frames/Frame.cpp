@@ -481,6 +481,10 @@ void TdCustomFrame::SaveToStream(TPqWriterStream& Writer, int Number) {
     Writer.WriteBoolean(ClipText);
   } else if (Number == 157 || (Number >= 190 && Number <= 199)) {
     Writer.WriteFont(*Font);
+    // A box that does not wrap grows and shrinks with its font: the size goes with the font, or
+    // undoing a font change would leave the box at the width the new font gave it.
+    Writer.WriteInteger(Width);
+    Writer.WriteInteger(Height);
   } else if (Number == 161) {
     Writer.WriteBoolean(LayText);
   } else if (Number == 164) {
@@ -633,6 +637,8 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
       ClipText = reader.ReadBoolean();
     } else if (Number == 157 || (Number >= 190 && Number <= 199)) {
       reader.ReadFont(*Font);
+      Width = ClampSize(reader.ReadInteger());
+      Height = ClampSize(reader.ReadInteger());
       FontChanged();
     } else if (Number == 161) {
       LayText = reader.ReadBoolean();

@@ -12,6 +12,12 @@ std::vector<TDControlClass>& ClassTable() {
   return table;
 }
 
+// The registered classes that give their name up to the real class when it is registered.
+std::vector<TDControlClass>& StandInTable() {
+  static std::vector<TDControlClass> table;
+  return table;
+}
+
 struct TKindEntry {
   const char* ClassName;
   const char* Caption;
@@ -131,8 +137,25 @@ const TKindEntry DocumentKinds[] = {
 } // namespace
 
 void RegisterClass(TDControlClass AClass) {
+  if (!AClass) return;
+  std::vector<TDControlClass>& table = ClassTable();
+  for (TDControlClass& c : table) {
+    if (c->ClassName.compare(AClass->ClassName, Qt::CaseInsensitive) != 0) continue;
+    std::vector<TDControlClass>& standIns = StandInTable();
+    const auto standIn = std::find(standIns.begin(), standIns.end(), c);
+    if (standIn != standIns.end() && c != AClass) {
+      standIns.erase(standIn);
+      c = AClass;
+    }
+    return;
+  }
+  table.push_back(AClass);
+}
+
+void RegisterStandInClass(TDControlClass AClass) {
   if (!AClass || GetClass(AClass->ClassName)) return;
   ClassTable().push_back(AClass);
+  StandInTable().push_back(AClass);
 }
 
 TDControlClass GetClass(const QString& AClassName) {
@@ -165,11 +188,13 @@ TRegDControls& RegDControls() {
 
 TEmptyRegistryScope::TEmptyRegistryScope() {
   FClasses.swap(ClassTable());
+  FStandIns.swap(StandInTable());
   std::swap(FKinds, RegDControls());
 }
 
 TEmptyRegistryScope::~TEmptyRegistryScope() {
   FClasses.swap(ClassTable());
+  FStandIns.swap(StandInTable());
   std::swap(FKinds, RegDControls());
 }
 

@@ -35,6 +35,9 @@ template <class T> TDControlClass ClassOf() {
 
 // The class registration: makes a class findable by its name (first registration wins).
 void RegisterClass(TDControlClass AClass);
+// Registers a class that only stands in for a kind a higher layer may register later: the real
+// class, when it comes, takes the name over instead of being turned away.
+void RegisterStandInClass(TDControlClass AClass);
 // The registered class of that name (case-insensitive), nullptr when none.
 TDControlClass GetClass(const QString& AClassName);
 
@@ -76,6 +79,7 @@ public:
 
 private:
   std::vector<TDControlClass> FClasses;
+  std::vector<TDControlClass> FStandIns;
   TRegDControls FKinds;
 };
 

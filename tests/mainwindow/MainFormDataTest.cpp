@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
+#include "document/Store.h"
 #include "document/pages/Pages.h"
 #include "jobs/DataLinkPanel.h"
 #include "mainwindow/MainForm.h"
@@ -10,7 +11,10 @@
 #include "tests/surface/MergeRecords.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -88,5 +92,46 @@ TEST(MainFormData, TheDataTabOpensLinksAndUnlinks) {
                        QStringLiteral("/mainform-data-%1.png").arg(tag ? "en" : "ko"));
     }
     Application.Tag = 0;
+  }
+}
+
+TEST(MainFormData, EditingTheDataLeavesTheDocumentWithChangesToSave) {
+  TTempProgramFolder folder;
+  TScriptedBoxes boxes;
+  TMainForm form;
+  form.resize(1300, 800);
+  form.show();
+  form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
+  form.FInspector->LoadFile(TestDataPath(QStringLiteral("sheet/addresses.xlsx")));
+  TPqStore& store = *form.drReport->Store;
+  store.SetModified(false);
+  TSheetTableView& view = *form.FInspector->cxSpreadBook->ActiveView();
+
+  // Moving about the sheet changes nothing.
+  QTest::keyClick(&view, Qt::Key_Down);
+  QTest::keyClick(&view, Qt::Key_Right);
+  EXPECT_FALSE(store.GetModified());
+
+  // A cell typed into, as a person edits it.
+  view.setFocus();
+  view.setCurrentIndex(view.model()->index(2, 0));
+  QTest::keyClick(&view, Qt::Key_F2);
+  auto* editor = view.viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("Park"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents(); // the delegate commits on a queued call
+  EXPECT_EQ(form.FInspector->cxSpreadBook->Book().DisplayText(view.Sheet(), 2, 0), QStringLiteral("Park"));
+  EXPECT_TRUE(store.GetModified()) << "closing now asks to save";
+  EXPECT_TRUE(form.isWindowModified());
+
+  // Pasted rows and the sheet commands count as well.
+  for (QAction* command : {form.FInspector->actPaste, form.FInspector->actCut}) {
+    store.SetModified(false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("가\t나"));
+    view.setCurrentIndex(view.model()->index(5, 0));
+    command->trigger();
+    EXPECT_TRUE(store.GetModified()) << command->objectName().toStdString();
   }
 }

@@ -288,7 +288,6 @@ TEST_F(TTextWindow, EnterInTheFontSizeBoxReturnsToTheMemo) {
   TDiagramMemo* memo = Surface->InplaceMemoEditor();
   ASSERT_NE(memo, nullptr);
   Form->activateWindow();
-  Form->cmbFS->setEnabled(true);
   Form->cmbFS->setFocus();
   QTest::keyClick(Form->cmbFS->lineEdit(), Qt::Key_1);
   EXPECT_FALSE(memo->hasFocus());

@@ -78,7 +78,8 @@ TEST_F(TPropertyWindow, ClickingAFrameShowsItsGeometryAndFontAndTheSizeBoxChange
   EXPECT_EQ(name->currentText(), QStringLiteral("돋움"));
   EXPECT_EQ(size->currentText(), QStringLiteral("12"));
 
-  size->setEnabled(true);
+  EXPECT_TRUE(name->isEnabled());
+  ASSERT_TRUE(size->isEnabled()) << "the click leaves the size box ready for typing";
   size->lineEdit()->selectAll();
   QTest::keyClicks(size->lineEdit(), QStringLiteral("20"));
   QTest::keyClick(size->lineEdit(), Qt::Key_Return);
@@ -94,6 +95,37 @@ TEST_F(TPropertyWindow, ClickingAFrameShowsItsGeometryAndFontAndTheSizeBoxChange
   while (Surface->Store->CanUndo())
     Surface->Store->Undo();
   EXPECT_EQ(f->Font->GetSize(), 12);
+}
+
+TEST_F(TPropertyWindow, UndoingAFontSizeTakesANonWrappingBoxBackToItsSize) {
+  TdCustomFrame* f = AddFrame(TRect(100, 96, 196, 144));
+  f->WordWrap = false;
+  f->FirstTextCell()->SetText(QStringLiteral("보내는 사람"));
+  f->Font->SetSize(10);
+  Surface->Store->StopStore = true;
+  f->CompoSizing();
+  Surface->Store->StopStore = false;
+  const TRect small = f->GetBoundsRect();
+  Click(TPoint(small.Left + 5, small.Top + 5));
+  ASSERT_EQ(Page->SelectedCount(), 1);
+  const int steps = Surface->Store->GetPointer() + 1;
+
+  auto* size = Form->findChild<QComboBox*>(QStringLiteral("cmbFS"));
+  size->lineEdit()->selectAll();
+  QTest::keyClicks(size->lineEdit(), QStringLiteral("40"));
+  QTest::keyClick(size->lineEdit(), Qt::Key_Return);
+  const TRect large = f->GetBoundsRect();
+  ASSERT_GT(large.Width(), small.Width()) << "the box grows with its font";
+  EXPECT_EQ(Surface->Store->GetPointer(), steps) << "one Return, one step";
+
+  Form->ActListUpdate();
+  Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+  EXPECT_EQ(f->Font->GetSize(), 10);
+  EXPECT_EQ(f->GetBoundsRect(), small);
+  Form->ActListUpdate();
+  Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+  EXPECT_EQ(f->Font->GetSize(), 40);
+  EXPECT_EQ(f->GetBoundsRect(), large);
 }
 
 TEST_F(TPropertyWindow, BordersAndRichTextDecideWhatTheBarOffers) {

@@ -71,6 +71,25 @@ TEST(MergeEngine, SheetsFollowTheStartLabelAndTheTickListOrder) {
   EXPECT_FALSE(d.Report.Store->IsLoadSave);
 }
 
+TEST(MergeEngine, BoxesTakeTheShapeLibrarysKindOnceItIsRegistered) {
+  TEmptyRegistryScope empty;
+  auto templateBox = [](bool ShapeLibraryFirst) -> QString {
+    TMergeDocument d(TestStock(), false);
+    if (ShapeLibraryFirst) RegisterShapeClasses();
+    d.FillSheet(2, 1);
+    d.Link({0});
+    d.Sheet.TickRows({1, 2});
+    d.Engine.ConnectDB(false);
+    const std::vector<TdCustomFrame*> boxes = FramesOf(d.TemplatePage());
+    if (boxes.size() != 1) return QStringLiteral("%1 boxes").arg(boxes.size());
+    return QString::fromLatin1(dynamic_cast<TSquare*>(boxes[0]) ? "shape " : "stand-in ") +
+           boxes[0]->ClassName();
+  };
+  EXPECT_EQ(templateBox(false), QStringLiteral("stand-in TSquare"));
+  EXPECT_EQ(templateBox(true), QStringLiteral("shape TSquare")) << "a later registration is seen";
+  EXPECT_EQ(GetClass(QStringLiteral("TSquare")), ClassOf<TSquare>()) << "and reads documents as well";
+}
+
 TEST(MergeEngine, ExactlyOneSheetFullAndRowsPastSixteenBits) {
   TMergeDocument d; // 24 labels a sheet
   d.FillSheet(0, 1);

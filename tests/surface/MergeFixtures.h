@@ -22,9 +22,9 @@ struct TMergeDocument {
   TMergeSheetMemory Sheet;
   TPqMergeEngine Engine{Report, Template};
 
-  explicit TMergeDocument(std::shared_ptr<TIndexLabelSize> Stock = TestStock()) {
+  explicit TMergeDocument(std::shared_ptr<TIndexLabelSize> Stock = TestStock(), bool ShapeLibrary = true) {
     // The boxes are the shape library's, as in the program.
-    RegisterShapeClasses();
+    if (ShapeLibrary) RegisterShapeClasses();
     Main.drReport = &Report;
     Main.VirtualReport = &Template;
     SetMergeEngine(&Engine);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(TableObject, FactoryDropsFractionsAndNamesWithTheNextFreeNumber) {
+TEST(TableObject, FactorySharesTheRemainderAndNamesWithTheNextFreeNumber) {
   TTablePage p;
   auto* other = new TTestObject(p.Page);
   other->Name = QStringLiteral("DrawGrid1");
@@ -19,14 +19,21 @@ TEST(TableObject, FactoryDropsFractionsAndNamesWithTheNextFreeNumber) {
   EXPECT_EQ(g->GetCell(0, 1)->Left, 43);
   EXPECT_EQ(g->GetCell(0, 1)->Right, 76);
   EXPECT_EQ(g->GetCell(1, 2)->Top, 50);
-  EXPECT_EQ(g->GetWidth(), 99);
+  EXPECT_EQ(g->GetWidth(), 100) << "the cells come to the width asked for";
   EXPECT_EQ(g->GetHeight(), 60);
   EXPECT_EQ(g->GetCell(1, 2)->AlHorzPos, tpqCenter);
   EXPECT_EQ(g->OnlyName.size(), 6);
   EXPECT_EQ(g->Options, 127);
 
   TDrawGrid* six = p.Grid(0, 0, 100, 10, 1, 6);
-  EXPECT_EQ(six->GetWidth(), 96);
+  EXPECT_EQ(six->GetWidth(), 100);
+  for (int j = 0; j < 6; ++j) {
+    const int w = six->GetCell(0, j)->Right - six->GetCell(0, j)->Left;
+    EXPECT_TRUE(w == 16 || w == 17) << "column " << j << " is " << w << " wide";
+  }
+  TDrawGrid* tall = p.Grid(0, 0, 10, 100, 7, 1);
+  EXPECT_EQ(tall->GetHeight(), 100);
+  EXPECT_EQ(tall->GetCell(6, 0)->Bottom, 100);
   // Each new table gets its own link name.
   EXPECT_NE(six->OnlyName, g->OnlyName);
 

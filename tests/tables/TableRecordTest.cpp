@@ -296,8 +296,42 @@ TEST(TableRecord, UndoStepsOfATableAndOfOneCell) {
   g->StoreData(move, QStringLiteral("Update"), true, true);
   g->OffsetControl(30, 10, false);
   g->RestoreData(QStringLiteral("Update"), 201, move.UndoData->Stream);
-  EXPECT_EQ(g->GetBoundsRect(), TRect(0, 0, 60, 39));
+  EXPECT_EQ(g->GetBoundsRect(), TRect(0, 0, 60, 40));
   EXPECT_EQ(g->IndexLeft, 0);
+}
+
+TEST(TableRecord, UndoAndRedoOfATableStepKeepTheSelectedCells) {
+  TTablePage p;
+  TDrawGrid* g = p.Grid(0, 0, 90, 60, 2, 3);
+  auto selectedPlaces = [g] {
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < g->SelectedCells.Count(); ++i)
+      for (int r = 0; r < g->Count(); ++r)
+        for (int c = 0; c < g->GetRow(r)->GetCount(); ++c)
+          if (g->GetCell(r, c) == g->SelectedCells.GetItem(i)) out.emplace_back(r, c);
+    return out;
+  };
+  g->GetCell(0, 1)->SetSelected(true);
+  g->GetCell(1, 2)->SetSelected(true);
+  g->SetSelectedCellFrames(FrameBit(pgfLeft), false);
+  p.Report.Store->Undo();
+  const std::vector<std::pair<int, int>> both{{0, 1}, {1, 2}};
+  EXPECT_EQ(selectedPlaces(), both);
+  p.Report.Store->Redo();
+  EXPECT_EQ(selectedPlaces(), both);
+
+  // A step that took the selected cell's row away falls back to the first cell.
+  g->ClearSelection(nullptr);
+  g->AddRow();
+  g->GetCell(2, 0)->SetSelected(true);
+  p.Report.Store->Undo();
+  ASSERT_EQ(g->Count(), 2);
+  EXPECT_EQ(selectedPlaces(), (std::vector<std::pair<int, int>>{{0, 0}}));
+
+  // Nothing selected stays nothing selected.
+  g->ClearSelection(nullptr);
+  p.Report.Store->Redo();
+  EXPECT_EQ(g->SelectedCells.Count(), 0);
 }
 
 TEST(TableRecord, ATableInADocumentReopensByItsClassName) {
