@@ -15,6 +15,7 @@
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "jobs/NewJob.h"
+#include "jobs/OptionsForm.h"
 #include "jobs/SerialSetup.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
@@ -35,7 +36,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -577,7 +577,7 @@ TEST_F(TMondayMorning, NumbersAndBarcodesRunOverThreeSheetsAndReadBack) {
   }
 }
 
-TEST_F(TMondayMorning, OneLabelRepeatedOverTheSheetTakesOneFontChangeEverywhere) {
+TEST_F(TMondayMorning, OneLabelRepeatedOverTheSheetTakesOneSizeChangeEverywhere) {
   if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
   if (!QueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
   // The return address, typed into a text box drawn in label 1.
@@ -608,22 +608,39 @@ TEST_F(TMondayMorning, OneLabelRepeatedOverTheSheetTakesOneFontChangeEverywhere)
     if (auto* f = dynamic_cast<TdCustomFrame*>(sheet->GetObj(i))) copies.push_back(f);
   ASSERT_EQ(copies.size(), size_t(PerSheet()));
 
-  // One copy picked in label 9 and given 16 points in the font dialog.
-  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, InLabel(2, 2, 40, 20));
-  ASSERT_EQ(sheet->SelectedCount(), 1);
+  // The options: a text changed on one copy goes to all of them.
   OnDialog = [](QDialog& D) {
-    auto* f = qobject_cast<QFontDialog*>(&D);
+    auto* f = qobject_cast<TEnvironForm*>(&D);
     if (!f) return int(mrCancel);
-    QFont font = f->currentFont();
-    font.setPointSize(16);
-    f->setCurrentFont(font);
-    f->accept();
-    return int(mrOk);
+    f->show();
+    auto* same = f->findChild<QCheckBox*>(QStringLiteral("cbSameText"));
+    for (QWidget* w = same; w; w = w->parentWidget())
+      if (f->Page->indexOf(w) >= 0) f->Page->setCurrentWidget(w);
+    if (!same->isChecked()) QTest::mouseClick(same, Qt::LeftButton);
+    QTest::mouseClick(f->btnOk, Qt::LeftButton);
+    return f->result();
   };
-  Form->Action(QStringLiteral("ActFormat_FontSet"))->trigger();
+  Form->findChild<QAction*>(QStringLiteral("mnuEnviron"))->trigger();
   OnDialog = nullptr;
+
+  // One copy opened in label 9, its text selected and given 16 points in the size box. (Qt Test
+  // sends a widget's double click without the press before it; a person's first press selects.)
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, InLabel(2, 2, 40, 20));
+  QTest::mouseDClick(Surface, Qt::LeftButton, Qt::NoModifier, InLabel(2, 2, 40, 20));
+  editor = Surface->InplaceRTFEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  editor->selectAll();
+  Form->cmbFS->setFocus();
+  QTest::keyClick(Form->cmbFS->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(Form->cmbFS->lineEdit(), QStringLiteral("16"));
+  QTest::keyClick(Form->cmbFS->lineEdit(), Qt::Key_Return);
+  // Leaving the editor asks whether the linked copies take the text: Yes.
+  Answers = {IDYES};
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, InLabel(6, 2, 200, 130));
+  EXPECT_FALSE(editor->isVisible());
   for (TdCustomFrame* f : copies)
-    EXPECT_EQ(f->Font->GetSize(), 16) << "label at " << f->Left << "," << f->Top;
+    EXPECT_TRUE(f->FirstTextCell()->GetText().contains(QLatin1String("\\fs32")))
+        << "label at " << f->Left << "," << f->Top;
 
   PrintAll(QStringLiteral("copies.pdf"));
   if (HasFatalFailure()) return;
@@ -636,8 +653,9 @@ TEST_F(TMondayMorning, OneLabelRepeatedOverTheSheetTakesOneFontChangeEverywhere)
   for (const TWord* w : found) {
     for (int k = 1; k <= PerSheet(); ++k)
       if (LabelCell(k).contains(QPointF(w->X, w->Y))) cells.push_back(k);
-    // Rich text keeps the size it was typed in; every copy prints alike.
+    // 16 points on paper in every label, not the size the text was typed in.
     EXPECT_NEAR(w->Bottom - w->Y, found.front()->Bottom - found.front()->Y, 0.5);
+    EXPECT_GT(w->Bottom - w->Y, 14);
   }
   std::sort(cells.begin(), cells.end());
   std::vector<int> every(static_cast<size_t>(PerSheet()));
