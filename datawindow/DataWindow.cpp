@@ -475,6 +475,13 @@ void TfrxObjectInspector::SaveToFile(const QString& FileName) const {
   SaveFileBytes(FileName, SaveWorkbook());
 }
 
+void TfrxObjectInspector::SetCellText(int Row, int Column, const QString& Text) {
+  TSheetTableView* v = cxSpreadBook->ActiveView();
+  if (!v || Row < 0 || Column < 0 || Row >= MaxSheetRows || Column >= MaxSheetCols) return;
+  v->Sheet().SetText(Row, Column, Text);
+  v->Model()->CellChanged(Row, Column);
+}
+
 bool TfrxObjectInspector::GetCell(int Row, int Column, TMergeCell& Cell) const {
   const TSheet* s = cxSpreadBook->ActiveSheet();
   const TCell* c = s ? s->Find(Row, Column) : nullptr;

@@ -133,6 +133,8 @@ public:
   void SaveToFile(const QString& FileName) const override;
   bool HasActiveSheet() const override { return cxSpreadBook->ActiveSheet() != nullptr; }
   bool GetCell(int Row, int Column, TMergeCell& Cell) const override;
+  void SetCellText(int Row, int Column, const QString& Text) override;
+  int AppendSheet() override { return cxSpreadBook->AppendSheet(); }
   // The active sheet's own tick lists.
   TStrings& FSelColList() override { return FColStrings; }
   TStrings& FSelRowList() override { return FRowStrings; }

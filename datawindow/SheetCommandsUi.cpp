@@ -424,23 +424,7 @@ void TfrxObjectInspector::SortSelection(bool Ascending) {
 }
 
 void TfrxObjectInspector::InsertSheet() {
-  TWorkbook& b = cxSpreadBook->Book();
-  int n = static_cast<int>(b.Sheets.size()) + 1;
-  auto taken = [&b](const QString& Name) {
-    for (const auto& s : b.Sheets)
-      if (s->Name == Name) return true;
-    return false;
-  };
-  while (taken(QStringLiteral("Sheet%1").arg(n)))
-    ++n;
-  b.AddSheet(QStringLiteral("Sheet%1").arg(n));
-  std::unique_ptr<TWorkbook> book = std::make_unique<TWorkbook>();
-  // The spreadsheet shows a book's sheets as it gets them: hand it the same book again.
-  book->Sheets = std::move(b.Sheets);
-  book->Styles = b.Styles;
-  book->Date1904 = b.Date1904;
-  book->ActiveSheet = static_cast<int>(book->Sheets.size()) - 1;
-  cxSpreadBook->SetBook(std::move(book));
+  cxSpreadBook->setCurrentIndex(cxSpreadBook->AppendSheet());
   FHost.SheetEdited();
 }
 

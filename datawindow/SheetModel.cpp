@@ -16,6 +16,14 @@ void TSheetModel::Reset() {
   endResetModel();
 }
 
+void TSheetModel::CellChanged(int Row, int Col) {
+  if (Row >= FRows || Col >= FCols) {
+    Reset();
+    return;
+  }
+  emit dataChanged(index(Row, Col), index(Row, Col));
+}
+
 int TSheetModel::rowCount(const QModelIndex& Parent) const {
   return Parent.isValid() ? 0 : FRows;
 }

@@ -15,6 +15,8 @@ public:
   Qt::ItemFlags flags(const QModelIndex& Index) const override;
   // The sheet changed outside the model (pasted, loaded).
   void Reset();
+  // One cell was written outside the model; the shown size grows when it lies beyond it.
+  void CellChanged(int Row, int Col);
   TSheet& Sheet() { return FSheet; }
   TWorkbook& Book() { return FBook; }
 

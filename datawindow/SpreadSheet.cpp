@@ -287,20 +287,36 @@ void TSpreadSheet::SetBook(std::unique_ptr<TWorkbook> Book) {
 }
 
 void TSpreadSheet::Rebuild() {
-  for (auto& s : FBook->Sheets) {
-    auto* v = new TSheetTableView(*FBook, *s);
-    v->CtrlDown = [this] { return CtrlDown && CtrlDown(); };
-    v->ShiftDown = [this] { return ShiftDown && ShiftDown(); };
-    v->OnApplySheetSelection = [this](int k) {
-      if (OnApplySheetSelection) OnApplySheetSelection(k);
-    };
-    v->OnRepaintSelectedPage = [this] {
-      if (OnRepaintSelectedPage) OnRepaintSelectedPage();
-    };
-    v->OnEdited = [this] { Edited(); };
-    addTab(v, s->Name);
-  }
+  for (auto& s : FBook->Sheets)
+    AddView(*s);
   setCurrentIndex(std::clamp(FBook->ActiveSheet, 0, count() - 1));
+}
+
+void TSpreadSheet::AddView(TSheet& Sheet) {
+  auto* v = new TSheetTableView(*FBook, Sheet);
+  v->CtrlDown = [this] { return CtrlDown && CtrlDown(); };
+  v->ShiftDown = [this] { return ShiftDown && ShiftDown(); };
+  v->OnApplySheetSelection = [this](int k) {
+    if (OnApplySheetSelection) OnApplySheetSelection(k);
+  };
+  v->OnRepaintSelectedPage = [this] {
+    if (OnRepaintSelectedPage) OnRepaintSelectedPage();
+  };
+  v->OnEdited = [this] { Edited(); };
+  addTab(v, Sheet.Name);
+}
+
+int TSpreadSheet::AppendSheet() {
+  int n = static_cast<int>(FBook->Sheets.size()) + 1;
+  auto taken = [this](const QString& Name) {
+    for (const auto& s : FBook->Sheets)
+      if (s->Name == Name) return true;
+    return false;
+  };
+  while (taken(QStringLiteral("Sheet%1").arg(n)))
+    ++n;
+  AddView(*FBook->AddSheet(QStringLiteral("Sheet%1").arg(n)));
+  return count() - 1;
 }
 
 TSheetTableView* TSpreadSheet::ActiveView() const {

@@ -91,6 +91,9 @@ public:
   TSheetTableView* ActiveView() const;
   TSheet* ActiveSheet() const;
   int ActiveIndex() const { return currentIndex(); }
+  // Adds an empty sheet with a free "SheetN" name after the last one; the shown sheet stays.
+  // Returns the new sheet's index.
+  int AppendSheet();
 
   std::function<bool()> CtrlDown, ShiftDown;
   std::function<void(int)> OnApplySheetSelection;
@@ -104,4 +107,5 @@ public:
 private:
   std::unique_ptr<TWorkbook> FBook;
   void Rebuild();
+  void AddView(TSheet& Sheet);
 };

@@ -52,6 +52,11 @@ public:
   // The cell at (Row, Column) of the active sheet, both from 0. False for an empty cell; asking
   // never creates the cell.
   virtual bool GetCell(int /*Row*/, int /*Column*/, TMergeCell& /*Cell*/) const { return false; }
+  // Writes Text into the cell at (Row, Column) of the active sheet, both from 0.
+  virtual void SetCellText(int /*Row*/, int /*Column*/, const QString& /*Text*/) {}
+  // Appends an empty sheet after the last one without activating it; returns its index, or -1
+  // when the spreadsheet cannot take one (the plain instance holds no sheets).
+  virtual int AppendSheet() { return -1; }
   // The ticked columns and rows of the active sheet, as decimal texts.
   virtual TStrings& FSelColList() { return FSelCols; }
   virtual TStrings& FSelRowList() { return FSelRows; }

@@ -177,6 +177,10 @@ bool TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) 
         page->AddObject(obj.release());
         raw->SetDiagram(page);
         raw->RestoreData(QStringLiteral("Update"), 0, Item.Stream);
+        // A table's record holds no name: it takes back the one the opposite step looks for.
+        if (!Entry.CompClass.isEmpty() && raw->GetName() != Entry.CompClass &&
+            !page->FindObject(Entry.CompClass))
+          raw->SetName(Entry.CompClass);
         // Back to its place in the drawing order, not in front of the objects it lay under.
         const int at = page->IndexOf(raw);
         if (Entry.CompIndex >= 0 && Entry.CompIndex < at) page->MoveObject(at, Entry.CompIndex);

@@ -53,6 +53,7 @@ void TPqStore::Store(TPqStoreMgr* Entry) {
   if (!Entry || !UndoRedoEnabled()) return;
   while (Count() > FPointer + 1)
     Delete(Count() - 1);
+  if (FGroupDepth > 0) Entry->Group = FGroup;
   Add(owned.release());
   FPointer = Count() - 1;
   SetModified(true);
@@ -83,18 +84,51 @@ bool TPqStore::Apply(int Index, bool IsUndo) {
 
 bool TPqStore::Undo() {
   if (!CanUndo()) return false;
-  const bool applied = Apply(FPointer, true);
-  // The pointer moves only after the block was applied: a failed step can be tried again.
-  --FPointer;
+  const int group = GetEntry(FPointer)->Group;
+  bool applied = false;
+  do {
+    applied = Apply(FPointer, true) || applied;
+    // The pointer moves only after the block was applied: a failed step can be tried again.
+    --FPointer;
+  } while (group != 0 && FPointer >= 0 && GetEntry(FPointer)->Group == group);
+  if (group != 0 && FPointer + 1 < Count())
+    if (TPqStoreMgr* first = GetEntry(FPointer + 1); first->Group == group && first->AroundGroup)
+      first->AroundGroup(true);
   return applied;
 }
 
 bool TPqStore::Redo() {
   if (!CanRedo()) return false;
-  const int next = FPointer + 1;
-  if (!Apply(next, false)) return false;
-  FPointer = next;
-  return true;
+  TPqStoreMgr* first = GetEntry(FPointer + 1);
+  const int group = first->Group;
+  if (group != 0 && first->AroundGroup) first->AroundGroup(false);
+  bool applied = false;
+  do {
+    // A step whose page is gone is dropped and the next one takes its place.
+    if (Apply(FPointer + 1, false)) {
+      ++FPointer;
+      applied = true;
+    }
+  } while (group != 0 && FPointer + 1 < Count() && GetEntry(FPointer + 1)->Group == group);
+  return applied;
+}
+
+int TPqStore::BeginGroup() {
+  if (FGroupDepth++ == 0) FGroup = ++FLastGroup;
+  return FGroup;
+}
+
+int TPqStore::EndGroup() {
+  const int group = FGroup;
+  if (FGroupDepth > 0 && --FGroupDepth == 0) FGroup = 0;
+  return group;
+}
+
+TPqStoreMgr* TPqStore::FirstOfGroup(int Group) const {
+  if (Group == 0) return nullptr;
+  for (int i = 0; i < Count(); ++i)
+    if (GetEntry(i)->Group == Group) return GetEntry(i);
+  return nullptr;
 }
 
 void TPqStore::RemoveDeletedPages() {

@@ -46,6 +46,11 @@ public:
   bool IsSaveData = false;
   std::unique_ptr<TPqStoreItem> UndoData;
   std::unique_ptr<TPqStoreItem> RedoData;
+  // Entries of one group (not 0) are undone and redone as one step.
+  int Group = 0;
+  // Kept on the oldest entry of a group, for what the group's command changed beyond the pages
+  // the entries name: run after the group is undone (IsUndo) and before it is redone.
+  std::function<void(bool IsUndo)> AroundGroup;
   // The undo block (IsUndo) or the redo block; nullptr when the entry records nothing.
   TPqStoreItem* Block(bool IsUndo) const { return IsUndo ? UndoData.get() : RedoData.get(); }
 };
@@ -75,6 +80,13 @@ public:
   bool Redo();
   bool CanUndo() const;
   bool CanRedo() const;
+
+  // The entries stored from BeginGroup to the matching EndGroup form one step, so that a command
+  // made of many recorded changes is taken back with one undo. Both return the group's number.
+  int BeginGroup();
+  int EndGroup();
+  // The oldest entry of Group, nullptr when the group stored none.
+  TPqStoreMgr* FirstOfGroup(int Group) const;
 
   // The entries, oldest first; nullptr out of range or without undo recording.
   TPqStoreMgr* GetItems(int Index) const;
@@ -113,6 +125,9 @@ private:
   TPqCustomReportPmm* FOwner = nullptr;
   int FPointer = -1;
   bool FModified = false;
+  int FGroup = 0;
+  int FGroupDepth = 0;
+  int FLastGroup = 0;
   // Applies one block of the entry at Index; false (and the entry is gone) when its page is.
   bool Apply(int Index, bool IsUndo);
 };

@@ -2,10 +2,16 @@
 
 #include "base/PqIni.h"
 #include "datawindow/BarcodeSetup.h"
+#include "document/Document.h"
+#include "document/Render.h"
+#include "document/Store.h"
 #include "document/barcode/Barcode.h"
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
 #include "jobs/WizardLayers.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
+#include "surface/CopyBuffer.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -14,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -23,12 +30,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -42,6 +51,51 @@
 #include <cmath>
 
 namespace {
+
+// One cell of the sample strip: the sample's picture framed in white, or in red when chosen.
+class TSampleCell : public QWidget {
+public:
+  TSampleCell(QWidget* Parent, QImage Picture, std::function<void()> OnClick)
+      : QWidget(Parent), FPicture(std::move(Picture)), FOnClick(std::move(OnClick)) {
+    setFixedSize(170, 100);
+    setCursor(Qt::PointingHandCursor);
+  }
+  void SetChosen(bool Value) {
+    FChosen = Value;
+    update();
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(0, 0, FPicture);
+    p.setPen(QPen(FChosen ? Qt::red : Qt::white, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(1, 1, -1, -1));
+  }
+  void mousePressEvent(QMouseEvent* E) override {
+    if (E->button() == Qt::LeftButton && FOnClick) FOnClick();
+  }
+
+private:
+  QImage FPicture;
+  std::function<void()> FOnClick;
+  bool FChosen = false;
+};
+
+// The red ring under the chosen sample.
+class TSampleMark : public QWidget {
+public:
+  explicit TSampleMark(QWidget* Parent) : QWidget(Parent) { setFixedSize(20, 20); }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::red, 3));
+    p.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+  }
+};
 
 QString T(const char* Korean, const char* English) {
   return QString::fromUtf8(Application.IsEnglish() ? English : Korean);
@@ -487,15 +541,18 @@ void TWizardForm::BuildPages() {
   auto* l7 = new QVBoxLayout(p7);
   sbSample = Named(new QScrollArea(p7), "sbSample");
   sbSample->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  sbSample->setWidgetResizable(true);
-  sbSample->setMinimumHeight(130);
-  l7->addWidget(sbSample, 1);
+  sbSample->setWidgetResizable(false);
+  // One row of cells with the mark under them, and room for the horizontal scroll bar.
+  sbSample->setFixedHeight(132 + 2 * sbSample->frameWidth() +
+                           sbSample->horizontalScrollBar()->sizeHint().height());
+  l7->addWidget(sbSample);
   auto* fromRow = new QHBoxLayout;
   spnFromLabel = Spin(p7, "spnFromLabel", 1, 100, 1);
   fromRow->addWidget(spnFromLabel);
   fromRow->addWidget(new QLabel(T("번째 라벨부터 만들기", "th label onwards"), p7));
   fromRow->addStretch();
   l7->addLayout(fromRow);
+  l7->addStretch();
   pcSelect->addWidget(p7);
 
   // 8: one barcode.
@@ -712,6 +769,11 @@ void TWizardForm::btnPreClick() {
   const int type = WizardType();
   switch (PageIndex()) {
   case 1:
+    // The samples are drawn again from the folder; the layout recorded before stays.
+    if (OnShowSamples) OnShowSamples();
+    if (!BuildSampleStrip()) break;
+    DragNum = std::min(DragNum, int(lstFile.size()) - 1);
+    MarkSample();
     rdYes->setChecked(true);
     IsSelDirectDB = false;
     btnOK->hide();
@@ -739,6 +801,38 @@ void TWizardForm::btnPreClick() {
   }
 }
 
+QImage WizardSamplePreview(const QString& FileName) {
+  QImage picture(170, 100, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) return picture;
+  try {
+    TPqCustomReportPmm scratch;
+    scratch.Store->StopStore = true;
+    scratch.Store->IsLoadSave = true;
+    TPqPage* page = scratch.GetPages()->Add(QStringLiteral("1"));
+    TMemoryStream container(file.readAll());
+    container.SetPosition(0);
+    const std::vector<TPqControl*> objects = ReadCopyBuffer(container, *page);
+    if (objects.empty()) return picture;
+    // The sample lies where it was saved; the cell shows it from its top-left corner.
+    QPoint least(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    for (TPqControl* o : objects) {
+      const TRect r = o->DisplayRect();
+      least.setX(std::min(least.x(), r.Left));
+      least.setY(std::min(least.y(), r.Top));
+    }
+    QPainter painter(&picture);
+    painter.translate(10 - least.x() / 2.0, 10 - least.y() / 2.0);
+    TCanvas canvas(&painter, scratch.DesignPixelsPerInch());
+    page->Render(canvas, TRenderContext::Picture(rtExport, 50, scratch.DesignPixelsPerInch(), false, false));
+  } catch (const std::exception&) {
+    // A damaged sample shows an empty cell; choosing it records no layout.
+    picture.fill(Qt::white);
+  }
+  return picture;
+}
+
 bool TWizardForm::EnterSamples() {
   const bool sender = WizardType() == wtSender;
   SampleFolder = ProgramPath(QStringLiteral("sample\\") +
@@ -752,36 +846,48 @@ bool TWizardForm::EnterSamples() {
                 T("해당 폴더 없음", "Folder missing"), MB_OK | MB_ICONSTOP);
     return false;
   }
+  if (OnShowSamples) OnShowSamples();
   ShowPage(7);
-  lstFile = QDir(SampleFolder).entryList({QStringLiteral("*.lds")}, QDir::Files, QDir::Name);
-  auto* strip = new QWidget;
-  auto* row = new QHBoxLayout(strip);
-  row->setContentsMargins(0, 0, 0, 0);
-  auto* group = new QButtonGroup(strip);
-  for (int i = 0; i < lstFile.size(); ++i) {
-    auto* b = new QToolButton(strip);
-    b->setObjectName(QStringLiteral("Sample%1").arg(i));
-    b->setText(QFileInfo(lstFile[i]).completeBaseName());
-    b->setCheckable(true);
-    b->setFixedSize(170, 100);
-    group->addButton(b, i);
-    row->addWidget(b);
-  }
-  row->addStretch();
-  sbSample->setWidget(strip);
-  connect(group, &QButtonGroup::idClicked, this, [this](int Index) { SelectSample(Index); });
   rdYes->setChecked(true);
   IsSelDirectDB = false;
-  if (lstFile.isEmpty()) return true;
+  if (!BuildSampleStrip()) return true;
   DragNum = std::min(DragNum, int(lstFile.size()) - 1);
   SelectSample(DragNum);
   return true;
 }
 
+bool TWizardForm::BuildSampleStrip() {
+  lstFile = QDir(SampleFolder).entryList({QStringLiteral("*.lds")}, QDir::Files, QDir::Name);
+  SamplePreviews.clear();
+  auto* strip = new QWidget;
+  strip->setObjectName(QStringLiteral("SampleStrip"));
+  for (int i = 0; i < lstFile.size(); ++i) {
+    auto* cell = new TSampleCell(strip, WizardSamplePreview(QDir(SampleFolder).filePath(lstFile[i])),
+                                 [this, i] { SelectSample(i); });
+    cell->setObjectName(QStringLiteral("Sample%1").arg(i));
+    cell->setToolTip(QFileInfo(lstFile[i]).completeBaseName());
+    cell->move(170 * i, 0);
+    SamplePreviews.push_back(cell);
+  }
+  shpSelect = new TSampleMark(strip);
+  shpSelect->setObjectName(QStringLiteral("shpSelect"));
+  shpSelect->setVisible(!lstFile.isEmpty());
+  strip->setFixedSize(std::max<int>(170 * int(lstFile.size()), 170), 132);
+  sbSample->setWidget(strip);
+  MarkSample();
+  return !lstFile.isEmpty();
+}
+
+void TWizardForm::MarkSample() {
+  for (size_t i = 0; i < SamplePreviews.size(); ++i)
+    static_cast<TSampleCell*>(SamplePreviews[i])->SetChosen(int(i) == DragNum);
+  if (shpSelect) shpSelect->move(DragNum * 170 + 85 - shpSelect->width() / 2, 110);
+}
+
 void TWizardForm::SelectSample(int Index) {
   if (Index < 0 || Index >= lstFile.size()) return;
   DragNum = Index;
-  if (auto* b = sbSample->findChild<QToolButton*>(QStringLiteral("Sample%1").arg(Index))) b->setChecked(true);
+  MarkSample();
   if (OnSampleChosen) OnSampleChosen(QDir(SampleFolder).filePath(lstFile[Index]));
 }
 

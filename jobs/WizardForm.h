@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +28,10 @@ class QTabWidget;
 class QTextEdit;
 class QLineEdit;
 class TDBarcode;
+
+// A sample file's objects drawn at half size into a picture of one strip cell (170 x 100), their
+// top-left corner 10 pixels in; a white picture when the file cannot be read.
+QImage WizardSamplePreview(const QString& FileName);
 
 class TWizardForm : public QDialog {
   Q_OBJECT
@@ -54,6 +59,8 @@ public:
   bool IsSelDirectDB = false;
   // The picture file chooser; the file name, empty when cancelled. Replaceable for tests.
   std::function<QString()> ChoosePicture;
+  // Told when the address samples are shown, so that the main window shows its sample view.
+  std::function<void()> OnShowSamples;
   // Told when a sample is chosen (its file) so that its layout can be recorded.
   std::function<void(const QString&)> OnSampleChosen;
 
@@ -116,6 +123,9 @@ public:
   QString SingleBarcodeText() const;
   // Chooses sample Index of the folder shown on page 7.
   void SelectSample(int Index);
+  // The previews of the strip, in file order, and the mark under the chosen one.
+  std::vector<QWidget*> SamplePreviews;
+  QWidget* shpSelect = nullptr;
 
 private:
   QStackedWidget* pcSelect;
@@ -125,6 +135,10 @@ private:
   void BuildPages();
   void SetLast(bool Last);
   bool EnterSamples();
+  // Lists the sample folder's files and draws their previews into the strip; false when the
+  // folder holds none.
+  bool BuildSampleStrip();
+  void MarkSample();
   void NumberPreview();
   void SerialGapRule(bool Barcodes, bool EndEdit);
   void BarcodePreview();

@@ -27,6 +27,7 @@ class QMenu;
 class QScrollArea;
 class QStatusBar;
 class QTabBar;
+struct TWizardRunExtras;
 class QTabWidget;
 class QTimer;
 class QToolBar;
@@ -65,6 +66,8 @@ class TVRuler;
 
 // Where the design surface goes: the widget and the document control it is.
 struct TApplyChoice;
+struct TLabelRange;
+class TApplyPanel;
 class TLabelCopies;
 class TPqReportPmm;
 struct TDrawReportDesignAddGridParam;
@@ -248,6 +251,8 @@ public:
   // ---- the creation wizard (MainFormWizard.cpp) ----
   // Runs the wizard and builds what it asked for over the chosen labels.
   void ActWizardExecute();
+  // Takes away (IsUndo) or puts back what a wizard run made beyond its undo entries.
+  void WizardRunAround(TWizardRunExtras& Run, bool IsUndo);
   // Pixels per inch of the design screen.
   static int GetScreenPPI();
   // The program folder with its trailing separator.
@@ -316,6 +321,21 @@ public:
   virtual bool AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, int PerSheet,
                               bool ResizeEnabled);
   void ConnectCopies();
+  // Asked when a data-linked box is among the selected objects of Page; false when the person
+  // declines. Row: the data row of the first such box, -1 when none is selected.
+  bool AskApplyCompLinkDB(TPqPage& Page, int& Row);
+  // The data row Row repeated on the labels of Range: a new worksheet holds it once per label
+  // and the labels from the range's first are linked to that worksheet's rows. The caller shows
+  // the first sheet afterwards, which builds its data-linked boxes anew.
+  void RepeatLinkedRow(int Row, const TLabelRange& Range);
+  // Repeats the selected objects over Range (data-linked boxes stay; with Row >= 0 their data row
+  // is repeated first) and reports a run that failed. Returns the number of objects copied.
+  int ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row);
+  // The apply panel: its toggle button (kept hidden and disabled by the layout) and its button.
+  void btnApply2Click();
+  void bynApplyOKClick();
+  QToolButton* btnApply2 = nullptr;
+  TApplyPanel* pnApply = nullptr;
   // A change of the selected object at SelIndex (change code Change) reaches its linked copies.
   void LinkSelObjApply(int SelIndex, int Change);
   // After undo or redo restored a template copy: its copies on every sheet follow.

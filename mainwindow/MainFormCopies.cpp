@@ -1,16 +1,34 @@
 // Repeating the selected objects over other labels as linked copies.
+#include "document/DataWindowLink.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
+#include "mainwindow/ApplyPanel.h"
+#include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ShapePalette.h"
 #include "platform/Application.h"
 #include "surface/LabelCopies.h"
 #include "surface/LabelCopiesPropagation.h"
+#include "surface/MergeEngine.h"
 #include "surface/MsgTexts.h"
 #include "surface/PqReportPmm.h"
 #include "tables/ApplyTextImage.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
+#include <algorithm>
+
+namespace {
+
+int LabelsPerSheet(const TPqPage* Page) {
+  const TIndexLabelSize* ls = Page ? Page->GetLabelSize() : nullptr;
+  return ls ? std::max(1, int(ls->fRows) * ls->fColumns) : 1;
+}
+
+} // namespace
 
 bool TMainForm::AskApplyChoice(TApplyChoice& Choice, int MaxLabel, int FirstOfSheet, int PerSheet,
                                bool ResizeEnabled) {
@@ -71,6 +89,94 @@ bool TMainForm::CopyFrameToLabels(TPqControl* AControl, int FromLabel, int EndLa
   return copied;
 }
 
+bool TMainForm::AskApplyCompLinkDB(TPqPage& Page, int& Row) {
+  Row = -1;
+  for (int i = 0; i < Page.SelectedCount(); ++i) {
+    TPqControl* o = Page.GetSelectedObject(i);
+    if (!o->LinkDB || !dynamic_cast<TdCustomFrame*>(o)) continue;
+    QString question;
+    MsgText(QStringLiteral("ApplyCompLinkDB"), question);
+    if (MessageBox(question, QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+    Row = o->DBRow;
+    return true;
+  }
+  return true;
+}
+
+void TMainForm::RepeatLinkedRow(int Row, const TLabelRange& Range) {
+  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  TDataWindowLink& data = DataWindowLink();
+  const int n = Range.Count();
+  if (!report || n < 1) return;
+  const int target = data.AppendSheet();
+  // Without a worksheet to hold the repeated row the linked labels are left as they are.
+  if (target < 0) return;
+
+  TStrings& titles = ListBox1();
+  const auto at = std::find(report->SelRow.begin(), report->SelRow.end(), Row);
+  if (at != report->SelRow.end()) {
+    const int i = int(at - report->SelRow.begin());
+    const QString title = i < titles.Count() ? titles[i] : QString();
+    titles.Clear();
+    for (int k = 0; k < n; ++k)
+      titles.Add(title);
+  }
+
+  if (TPqMergeEngine* engine = MergeEngine()) engine->SetFromLabel(Range.FromLabel);
+  std::vector<QString> texts;
+  for (int16_t c : report->SelCol) {
+    TMergeCell cell;
+    texts.push_back(data.GetCell(Row, c, cell) ? cell.DisplayText : QString());
+  }
+  report->SelRow.clear();
+  for (int k = 0; k < n; ++k)
+    report->SelRow.push_back(k);
+  // The merge reads the active worksheet: the new one is shown, with the linked columns and the
+  // repeated rows ticked, while the source worksheet keeps the rows the person ticked there.
+  data.SetActiveSheetIndex(target);
+  for (size_t c = 0; c < texts.size(); ++c)
+    if (!texts[c].isEmpty())
+      for (int k = 0; k < n; ++k)
+        data.SetCellText(k, report->SelCol[c], texts[c]);
+  TStrings& cols = data.FSelColList();
+  cols.Clear();
+  for (int16_t c : report->SelCol)
+    cols.Add(QString::number(c));
+  TStrings& rows = data.FSelRowList();
+  rows.Clear();
+  for (int k = 0; k < n; ++k)
+    rows.Add(QString::number(k));
+}
+
+int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {
+  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  if (!report || !report->GetSelectedPage()) return 0;
+  const int pageIndex = report->GetPageIndex();
+  TLabelCopies copies = LabelCopiesOn(*report);
+  // Taken before the data rows change: showing the first sheet rebuilds its data-linked boxes.
+  const std::vector<TPqControl*> sources = copies.SelectedSources();
+  const bool loading = report->Store->IsLoadSave;
+  report->Store->IsLoadSave = true;
+  if (Row >= 0) RepeatLinkedRow(Row, Range);
+  const int copied = copies.ApplyObjects(pageIndex, sources, Range, SizeMode);
+  report->Store->IsLoadSave = loading;
+  if (Row >= 0) {
+    PagesChange(0);
+    SelectPageTab(0);
+  } else {
+    report->SetPageIndex(pageIndex);
+    SelectPageTab(pageIndex);
+  }
+  report->GetSelectedPage()->IsSelPageChange = true;
+  report->Invalidate();
+  if (copied > 0 || Row >= 0) report->Store->SetModified(true);
+  if (!copies.LastError.isEmpty() && copied == 0)
+    MessageBox(Application.IsEnglish() ? QStringLiteral("The object could not be copied to the labels.")
+                                       : QStringLiteral("개체를 다른 라벨에 복사하지 못했습니다."),
+               QStringLiteral("TAGWELL"), MB_ICONERROR);
+  return copied;
+}
+
 void TMainForm::ActEdit_ApplyExecute() {
   ShowExplain(-1, false);
   ListApplyed.Clear();
@@ -78,21 +184,13 @@ void TMainForm::ActEdit_ApplyExecute() {
   TPqPage* page = report ? report->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0 || !page->GetLabelSize()) return;
   FSurface.Widget->setFocus();
+  int row = -1;
+  if (!AskApplyCompLinkDB(*page, row)) return;
   bool anyBox = false;
-  for (int i = 0; i < page->SelectedCount(); ++i) {
-    TPqControl* o = page->GetSelectedObject(i);
-    const bool box = dynamic_cast<TdCustomFrame*>(o) != nullptr;
-    anyBox = anyBox || box;
-    if (box && o->LinkDB) {
-      QString question;
-      MsgText(QStringLiteral("ApplyCompLinkDB"), question);
-      if (MessageBox(question, QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-      break;
-    }
-  }
+  for (int i = 0; i < page->SelectedCount(); ++i)
+    anyBox = anyBox || dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i)) != nullptr;
   const int pages = report->GetPages()->Count();
-  const TIndexLabelSize& ls = *page->GetLabelSize();
-  const int perSheet = std::max(1, int(ls.fRows) * ls.fColumns);
+  const int perSheet = LabelsPerSheet(page);
   const int pageIndex = report->GetPageIndex();
   TApplyChoice choice;
   if (!AskApplyChoice(choice, pages * perSheet, pageIndex * perSheet + 1, perSheet, anyBox)) return;
@@ -101,24 +199,7 @@ void TMainForm::ActEdit_ApplyExecute() {
   if (choice.SizeMode == 0)
     for (int tag : choice.AlignTags)
       AlignLbtnClick(tag);
-  const TLabelRange range = RangeOfChoice(choice, pages, perSheet, pageIndex);
-
-  TLabelCopies copies = LabelCopiesOn(*report);
-  const bool loading = report->Store->IsLoadSave;
-  report->Store->IsLoadSave = true;
-  const int copied = copies.ApplySelection(range, choice.SizeMode);
-  report->Store->IsLoadSave = loading;
-  report->SetPageIndex(pageIndex);
-  SelectPageTab(pageIndex);
-  page->IsSelPageChange = true;
-  report->Invalidate();
-  if (copied > 0) report->Store->SetModified(true);
-  if (!copies.LastError.isEmpty() && copied == 0) {
-    MessageBox(Application.IsEnglish() ? QStringLiteral("The object could not be copied to the labels.")
-                                       : QStringLiteral("개체를 다른 라벨에 복사하지 못했습니다."),
-               QStringLiteral("TAGWELL"), MB_ICONERROR);
-    return;
-  }
+  const int copied = ApplyToLabels(RangeOfChoice(choice, pages, perSheet, pageIndex), choice.SizeMode, row);
   if (copied > 0 && mnuShowMsg && mnuShowMsg->isChecked()) {
     QString text;
     MsgText(QStringLiteral("MoveAll"), text);
@@ -128,10 +209,67 @@ void TMainForm::ActEdit_ApplyExecute() {
   }
 }
 
+void TMainForm::btnApply2Click() {
+  if (pnlShape) pnlShape->worktmrpnlShape = false;
+  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
+  if (!btnApply2->isChecked()) {
+    pnApply->hide();
+    return;
+  }
+  int row = -1;
+  if (page && !AskApplyCompLinkDB(*page, row)) {
+    btnApply2->setChecked(false);
+    return;
+  }
+  const int perSheet = LabelsPerSheet(page);
+  pnApply->Prepare(report ? report->GetPages()->Count() * perSheet : 1,
+                   report ? report->GetPageIndex() * perSheet + 1 : 1);
+  pnApply->adjustSize();
+  pnApply->move(pnlLeft->geometry().topRight() + QPoint(2, 2));
+  pnApply->show();
+  pnApply->raise();
+}
+
+void TMainForm::bynApplyOKClick() {
+  ShowExplain(-1, false);
+  ListApplyed.Clear();
+  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
+  if (!page || page->SelectedCount() == 0 || !page->GetLabelSize()) return;
+  FSurface.Widget->setFocus();
+  int row = -1;
+  if (!AskApplyCompLinkDB(*page, row)) return;
+  ApplyToLabels(RangeOfChoice(pnApply->Choice(), report->GetPages()->Count(), LabelsPerSheet(page),
+                              report->GetPageIndex()),
+                0, row);
+  pnApply->hide();
+  btnApply2->setChecked(false);
+  report->UpdatePopupMenu(0);
+}
+
 void TMainForm::ConnectCopies() {
   QAction* apply = Action(QStringLiteral("ActEdit_Apply"));
   apply->setEnabled(true);
   connect(apply, &QAction::triggered, this, [this] { ActEdit_ApplyExecute(); });
+
+  // The panel's toggle is kept out of sight, as the layout has it; the panel works when shown.
+  btnApply2 = new QToolButton(pnlLeft);
+  btnApply2->setObjectName(QStringLiteral("btnApply2"));
+  btnApply2->setText(QStringLiteral("반복적용"));
+  btnApply2->setIcon(ButtonImage(QStringLiteral("btnApply")));
+  btnApply2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  btnApply2->setAutoRaise(true);
+  btnApply2->setCheckable(true);
+  btnApply2->setEnabled(false);
+  btnApply2->hide();
+  if (auto* left = qobject_cast<QBoxLayout*>(pnlLeft->layout())) {
+    auto* lock = pnlLeft->findChild<QWidget*>(QStringLiteral("btnLock"));
+    left->insertWidget(lock ? left->indexOf(lock) + 1 : left->count(), btnApply2);
+  }
+  connect(btnApply2, &QToolButton::clicked, this, [this] { btnApply2Click(); });
+  pnApply = new TApplyPanel(pnlReportMain);
+  connect(pnApply->bynApplyOK, &QPushButton::clicked, this, [this] { bynApplyOKClick(); });
 }
 
 namespace {

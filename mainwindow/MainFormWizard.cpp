@@ -3,6 +3,7 @@
 // linked copies; numbers go to the numbering, addresses to the address insertion.
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "base/ValueStream.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
@@ -45,6 +46,25 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <cmath>
+#include <set>
+
+// What a run makes beyond the entries of the sheets' undo store: the copies on the label template
+// and the sheets added for the copies. Undoing the run takes them away, redoing puts them back.
+struct TWizardRunExtras {
+  QStringList TemplateNames;
+  // The template copies while the run is undone, as records: the template surface may be gone
+  // before the undo store that keeps them.
+  struct TRecord {
+    QString Name;
+    QByteArray Bytes;
+  };
+  std::vector<TRecord> HeldObjects;
+  std::vector<std::unique_ptr<TPqPage>> HeldPages;
+  QStringList AddedPages;
+  int PagesBefore = 0;
+  // The first label of data merge, which an address run moves to its start label.
+  int FromLabelBefore = 0, FromLabelAfter = 0;
+};
 
 namespace {
 
@@ -58,10 +78,6 @@ struct TLayer {
   bool Rich = false;
 };
 
-struct TGapPoint {
-  double X = 0, Y = 0;
-};
-
 // Keeps a store's stop flag as it was.
 struct TStopped {
   TPqStore& Store;
@@ -70,6 +86,16 @@ struct TStopped {
   ~TStopped() { Store.StopStore = Was; }
   TStopped(const TStopped&) = delete;
   TStopped& operator=(const TStopped&) = delete;
+};
+
+// Ends the undo group of a run however the run ends.
+struct TUndoGroup {
+  TPqStore& Store;
+  int Group;
+  explicit TUndoGroup(TPqStore& S) : Store(S), Group(S.BeginGroup()) {}
+  ~TUndoGroup() { Store.EndGroup(); }
+  TUndoGroup(const TUndoGroup&) = delete;
+  TUndoGroup& operator=(const TUndoGroup&) = delete;
 };
 
 // Rich-text layers: every paragraph that shows something, each a document of its own with its
@@ -147,6 +173,10 @@ void TMainForm::ActWizardExecute() {
     if (ShowModal(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
     return d.selectedFiles().front();
   };
+  w->OnShowSamples = [this] {
+    if (QAction* a = Action(QStringLiteral("ActView_Sample"))) a->setChecked(true);
+    ActView_SampleExecute();
+  };
   w->OnSampleChosen = [this, s, form = w.data()](const QString& File) {
     // The chosen sample is the address layout the insertion then follows.
     Sampling = true;
@@ -194,6 +224,16 @@ void TMainForm::ActWizardExecute() {
   const QString stamp = NewOnlyName();
   TLabelCopies copies(*s, VirtualReport);
   int made = 0;
+  TPqPage* templatePage = VirtualReport ? VirtualReport->GetSelectedPage() : nullptr;
+  std::set<const TPqControl*> templateBefore;
+  if (templatePage)
+    for (int i = 0; i < templatePage->Count(); ++i)
+      templateBefore.insert(templatePage->GetObj(i));
+  auto extras = std::make_shared<TWizardRunExtras>();
+  extras->PagesBefore = s->GetPages()->Count();
+  extras->FromLabelBefore = s->FromLabel;
+  // Everything the run records is one step: one undo takes the whole run back.
+  auto group = std::make_unique<TUndoGroup>(*s->Store);
 
   // One template box of layer Index of Count on the shown sheet, in its first label.
   auto build = [&](int Index, int Count, int LayerHeight, bool Rich, int Lines) {
@@ -447,33 +487,14 @@ void TMainForm::ActWizardExecute() {
       width = Round(labelW - 2 * q);
       height = Round(labelH - 2 * q);
     }
-    // One table per label, all linked by one name, and one on the template's label.
-    const QString link = stamp + QStringLiteral("A");
-    TGapPoint gap;
-    GetLoopLabelMargin(gap.X, gap.Y);
-    if (TPqPage* tpl = VirtualReport ? VirtualReport->GetSelectedPage() : nullptr) {
-      TStopped stop(*VirtualReport->Store);
-      const TPointX at = copies.IndexlabelRealPosition(0, 0, TPointX(gap.X, gap.Y));
-      if (TDrawGrid* g = TDrawGrid::CreateDrawGrid(tpl, Round(at.X + insetX), Round(at.Y + insetY), width,
-                                                   height, r, c, h, v))
-        g->SetOnlyName(link);
+    // One table in the sheet's first label, repeated as linked copies like every other kind.
+    TDrawGrid* g = nullptr;
+    {
+      TStopped stop(*s->Store);
+      g = TDrawGrid::CreateDrawGrid(pageH, Round(x0 + insetX), Round(y0 + insetY), width, height, r, c, h, v);
     }
-    for (const TLabelSlot& label : AddressRangeSlots(fromLabel, endLabel, perSheet)) {
-      while (label.Page >= s->GetPages()->Count())
-        ActPage_AddExecute();
-      s->SetPageIndex(label.Page);
-      const TPointX at =
-          copies.IndexlabelRealPosition(label.Position / cols, label.Position % cols, TPointX(gap.X, gap.Y));
-      TDrawGrid* g = TDrawGrid::CreateDrawGrid(s->GetSelectedPage(), Round(at.X + insetX),
-                                               Round(at.Y + insetY), width, height, r, c, h, v);
-      if (!g) break;
-      g->SetOnlyName(link);
-      g->SerialSNum = fromLabel;
-      g->SerialENum = endLabel;
-      g->IndexLeft = g->GetLeft();
-      g->IndexTop = g->GetTop();
-      ++made;
-    }
+    if (!g) break;
+    repeat(g);
     s->SetPageIndex(pageIndex);
     pageH->IsSelPageChange = true;
     break;
@@ -482,9 +503,89 @@ void TMainForm::ActWizardExecute() {
     break;
   }
   delete w;
+  const int run = group->Group;
+  group.reset();
+  if (TPqStoreMgr* first = s->Store->FirstOfGroup(run)) {
+    if (templatePage && templatePage == (VirtualReport ? VirtualReport->GetSelectedPage() : nullptr))
+      for (int i = 0; i < templatePage->Count(); ++i)
+        if (const TPqControl* o = templatePage->GetObj(i); !templateBefore.count(o) && !o->OnlyName.isEmpty())
+          extras->TemplateNames << o->OnlyName;
+    extras->FromLabelAfter = s->FromLabel;
+    for (int p = extras->PagesBefore; p < s->GetPages()->Count(); ++p)
+      extras->AddedPages << s->GetPages()->GetPage(p)->GetName();
+    first->AroundGroup = [this, extras](bool IsUndo) { WizardRunAround(*extras, IsUndo); };
+  }
   if (made > 0) s->Store->SetModified(true);
   Wizarding = false;
   IsReceive = false;
   s->Invalidate();
   s->update();
+}
+
+void TMainForm::WizardRunAround(TWizardRunExtras& Run, bool IsUndo) {
+  TPqPages* pages = drReport->GetPages();
+  TPqPage* tpl = VirtualReport ? VirtualReport->GetSelectedPage() : nullptr;
+  if (IsUndo) {
+    if (tpl) {
+      TStopped stop(*VirtualReport->Store);
+      for (int i = tpl->Count() - 1; i >= 0; --i) {
+        TPqControl* o = tpl->GetObj(i);
+        if (!Run.TemplateNames.contains(o->OnlyName)) continue;
+        TMemoryStream m;
+        {
+          TPqWriterStream w(m, true);
+          w.WriteStringW(o->ClassName());
+          o->SaveToStream(w, 0);
+        }
+        Run.HeldObjects.push_back({o->GetName(), m.Bytes()});
+        tpl->DeleteSelected(o);
+        tpl->Remove(o);
+      }
+    }
+    // Only sheets the run added and left empty go; anything put there since keeps its sheet. They
+    // are taken out, not deleted, so that the undone steps on them stay to be redone.
+    while (pages->Count() > std::max(1, Run.PagesBefore)) {
+      TPqPage* last = pages->GetPage(pages->Count() - 1);
+      if (last->Count() > 0 || !Run.AddedPages.contains(last->GetName())) break;
+      Run.HeldPages.emplace_back(pages->ExtractPage(last));
+    }
+    if (drReport->GetPageIndex() >= pages->Count()) {
+      drReport->SetPageIndexField(-1);
+      drReport->SetPageIndex(pages->Count() - 1);
+    }
+  } else {
+    // The sheets come back first, so that the redone steps find the sheets they name.
+    for (auto it = Run.HeldPages.rbegin(); it != Run.HeldPages.rend(); ++it)
+      pages->Insert(pages->Count(), it->release());
+    Run.HeldPages.clear();
+    if (tpl) {
+      TStopped stop(*VirtualReport->Store);
+      const bool loading = VirtualReport->Store->IsLoadSave;
+      VirtualReport->Store->IsLoadSave = true;
+      for (auto it = Run.HeldObjects.rbegin(); it != Run.HeldObjects.rend(); ++it) {
+        TMemoryStream m(it->Bytes);
+        m.SetPosition(0);
+        TPqReaderStream r(m);
+        const QString kind = r.ReadStringW();
+        std::unique_ptr<TPqControl> made;
+        {
+          TOnlyNameReadScope reading;
+          made = CreateDControlForRecord(kind, tpl);
+        }
+        TPqControl* o = made.get();
+        tpl->AddObject(made.release());
+        o->SetDiagram(tpl);
+        // A table's record holds no name.
+        if (dynamic_cast<TDrawGrid*>(o)) o->SetName(it->Name);
+        o->IsLoadSave = true;
+        o->LoadFromStream(r, 0);
+        o->IsLoadSave = false;
+      }
+      VirtualReport->Store->IsLoadSave = loading;
+    }
+    Run.HeldObjects.clear();
+  }
+  drReport->FromLabel = IsUndo ? Run.FromLabelBefore : Run.FromLabelAfter;
+  UpdatePageTabs();
+  UpdatePageControls();
 }

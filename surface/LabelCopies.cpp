@@ -11,6 +11,7 @@
 #include "surface/SurfaceUtils.h"
 #include "tables/DrawGrid.h"
 
+#include <QProgressBar>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -103,6 +104,33 @@ struct TStoreFlags {
     Store.StopStore = Stop;
     Store.IsLoadSave = Load;
   }
+};
+
+// The run's progress bar along the surface's top edge; it goes with the run, however that ends.
+class TRunProgress {
+public:
+  TRunProgress(TPqReportPmm& Report, int Max) : FReport(Report), FPrevious(Report.PBar) {
+    auto* bar = new QProgressBar(&Report);
+    bar->setObjectName(QStringLiteral("PBar"));
+    bar->setTextVisible(false);
+    bar->setGeometry(1, 1, std::max(1, Report.width() - 3), bar->sizeHint().height());
+    bar->setRange(0, std::max(1, Max));
+    bar->setValue(0);
+    bar->show();
+    bar->raise();
+    Report.PBar = bar;
+  }
+  ~TRunProgress() {
+    delete FReport.PBar;
+    FReport.PBar = FPrevious;
+  }
+  TRunProgress(const TRunProgress&) = delete;
+  TRunProgress& operator=(const TRunProgress&) = delete;
+  void Step() { FReport.PBar->setValue(FReport.PBar->value() + 1); }
+
+private:
+  TPqReportPmm& FReport;
+  QProgressBar* FPrevious;
 };
 
 } // namespace
@@ -249,6 +277,8 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     Source->SetOnlyName(newName);
     const QByteArray image = TransferImage(*Source);
 
+    // Shown before sheets are added: adding many sheets is itself a long step.
+    TRunProgress progress(FReport, Range.Count());
     const int lastSheet = (Range.EndLabel + perSheet - 1) / perSheet;
     EnsurePages(lastSheet);
     const int firstSheet = (Range.FromLabel + perSheet - 1) / perSheet - 1;
@@ -342,6 +372,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
             entries.push_back(std::move(entry));
           }
           ++i;
+          progress.Step();
         }
     }
     if (i < Range.Count()) throw std::runtime_error("the labels ran out before the copies");
@@ -370,18 +401,26 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
   return true;
 }
 
-int TLabelCopies::ApplySelection(const TLabelRange& Range, int SizeMode) {
-  TPqPage* page = FReport.GetSelectedPage();
-  if (!page || page->SelectedCount() == 0) return 0;
-  const int pageIndex = FReport.GetPageIndex();
+std::vector<TPqControl*> TLabelCopies::SelectedSources() const {
   std::vector<TPqControl*> sources;
-  for (int i = 0; i < page->SelectedCount(); ++i)
-    sources.push_back(page->GetSelectedObject(i));
+  TPqPage* page = FReport.GetSelectedPage();
+  if (!page) return sources;
+  for (int i = 0; i < page->SelectedCount(); ++i) {
+    TPqControl* o = page->GetSelectedObject(i);
+    if (!(o->LinkDB && dynamic_cast<TdCustomFrame*>(o))) sources.push_back(o);
+  }
+  return sources;
+}
+
+int TLabelCopies::ApplyObjects(int PageIndex, const std::vector<TPqControl*>& Sources,
+                               const TLabelRange& Range, int SizeMode) {
+  TPqPage* page = FReport.GetPages()->GetPage(PageIndex);
+  if (!page) return 0;
   int copied = 0;
-  for (TPqControl* o : sources) {
-    if (o->LinkDB && dynamic_cast<TdCustomFrame*>(o)) continue;
+  for (TPqControl* o : Sources) {
+    FReport.SetPageIndex(PageIndex);
     const bool ok = CopyToLabels(o, Range, SizeMode);
-    FReport.SetPageIndex(pageIndex);
+    FReport.SetPageIndex(PageIndex);
     if (!ok) continue;
     const bool stop = FReport.Store->StopStore;
     FReport.Store->StopStore = true;
@@ -391,4 +430,8 @@ int TLabelCopies::ApplySelection(const TLabelRange& Range, int SizeMode) {
     ++copied;
   }
   return copied;
+}
+
+int TLabelCopies::ApplySelection(const TLabelRange& Range, int SizeMode) {
+  return ApplyObjects(FReport.GetPageIndex(), SelectedSources(), Range, SizeMode);
 }

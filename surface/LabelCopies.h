@@ -72,6 +72,11 @@ public:
   // sources without an undo step of their own; the page shown before is shown again. Returns the
   // number of objects copied.
   int ApplySelection(const TLabelRange& Range, int SizeMode);
+  // The selected objects of the selected page in selection order, data-linked boxes left out.
+  std::vector<TPqControl*> SelectedSources() const;
+  // As ApplySelection, for Sources of the sheet PageIndex, which is shown for each copy run.
+  int ApplyObjects(int PageIndex, const std::vector<TPqControl*>& Sources, const TLabelRange& Range,
+                   int SizeMode);
 
 private:
   TPqReportPmm& FReport;

@@ -18,6 +18,7 @@
 class TPqEdit;
 class TCanvas;
 class QMenu;
+class QProgressBar;
 
 // The hidden drop-down list of choices shown under a table cell or object being edited.
 class TPqReportComboList : public QListWidget {
@@ -284,6 +285,8 @@ public:
   QMenu* PopupMenu = nullptr;
   bool IsInputChar = false;
   bool IsPasting = false;
+  // The progress of a copy run over the labels; nullptr unless one runs.
+  QProgressBar* PBar = nullptr;
   bool CheckShowMsg = false;
   bool FCellClick = false;
   bool FMoving = false;

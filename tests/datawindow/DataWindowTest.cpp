@@ -330,3 +330,25 @@ TEST_F(DataWindow, LinkStringListsAreTheActiveSheetsTicks) {
   W->actNewExecute(); // a new workbook starts without ticks
   EXPECT_EQ(cols.Count(), 0);
 }
+
+// A sheet appended by the labels' copy command stays in the background until it is chosen; the
+// texts written into it show in its view.
+TEST_F(DataWindow, AnAppendedSheetWaitsBehindTheShownOneAndTakesTexts) {
+  Active().SetText(0, 0, QStringLiteral("이름"));
+  ASSERT_EQ(W->GetActiveSheetIndex(), 0);
+  const int added = W->AppendSheet();
+  EXPECT_EQ(added, 1);
+  EXPECT_EQ(W->cxSpreadBook->count(), 2);
+  EXPECT_EQ(W->GetActiveSheetIndex(), 0);
+  EXPECT_EQ(W->cxSpreadBook->AppendSheet(), 2) << "a free name again";
+  EXPECT_EQ(W->cxSpreadBook->tabText(2), QStringLiteral("Sheet3"));
+  W->SetActiveSheetIndex(added);
+  W->SetCellText(150, 1, QStringLiteral("홍길동")); // beyond the rows the view showed
+  TMergeCell cell;
+  ASSERT_TRUE(W->GetCell(150, 1, cell));
+  EXPECT_EQ(cell.DisplayText, QStringLiteral("홍길동"));
+  TSheetModel* model = W->cxSpreadBook->ActiveView()->Model();
+  EXPECT_GT(model->rowCount(), 150);
+  EXPECT_EQ(model->data(model->index(150, 1), Qt::DisplayRole).toString(), QStringLiteral("홍길동"));
+  EXPECT_EQ(W->cxSpreadBook->Book().Sheets[0]->Find(150, 1), nullptr);
+}

@@ -197,6 +197,51 @@ TEST(Store, PointerMovesWithStoreUndoAndRedo) {
   EXPECT_EQ(store.GetItems(2), nullptr);
 }
 
+TEST(Store, AGroupIsUndoneAndRedoneAsOneStepWithItsHook) {
+  TTempProgramFolder folder;
+  TTestReport report;
+  report.GetPages()->Add(QStringLiteral("Page1"));
+  TPqStore& store = *report.Store;
+  auto push = [&] {
+    auto* e = new TPqStoreMgr;
+    e->PageName = QStringLiteral("Page1");
+    store.Store(e);
+  };
+  push();
+  const int group = store.BeginGroup();
+  push();
+  EXPECT_EQ(store.BeginGroup(), group) << "a nested group belongs to the outer one";
+  push();
+  store.EndGroup();
+  push();
+  EXPECT_EQ(store.EndGroup(), group);
+  push();
+  ASSERT_EQ(store.EntryCount(), 5);
+  ASSERT_EQ(store.FirstOfGroup(group), store.GetEntry(1));
+  std::vector<bool> calls;
+  store.FirstOfGroup(group)->AroundGroup = [&](bool IsUndo) {
+    // Undone: every entry of the group is already undone; redone: none of them is yet.
+    EXPECT_EQ(store.GetPointer(), 0);
+    calls.push_back(IsUndo);
+  };
+  EXPECT_TRUE(store.Undo());
+  EXPECT_EQ(store.GetPointer(), 3) << "the entry after the group is a step of its own";
+  EXPECT_TRUE(store.Undo());
+  EXPECT_EQ(store.GetPointer(), 0);
+  EXPECT_EQ(calls, std::vector<bool>{true});
+  EXPECT_TRUE(store.Redo());
+  EXPECT_EQ(store.GetPointer(), 3);
+  EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(store.Undo());
+  EXPECT_TRUE(store.Undo());
+  EXPECT_EQ(store.GetPointer(), -1);
+  EXPECT_EQ(calls.size(), 3u);
+  // An empty group leaves nothing to find.
+  const int empty = store.BeginGroup();
+  store.EndGroup();
+  EXPECT_EQ(store.FirstOfGroup(empty), nullptr);
+}
+
 TEST(Store, SwitchedOffTheStoreAnswersNothing) {
   TTempProgramFolder folder;
   TTestReport report;

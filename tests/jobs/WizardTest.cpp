@@ -1,13 +1,18 @@
 // The creation wizard: how typed text becomes layers, the room between layers, a picture's size on
 // a label, the table cell limits, and the dialog's pages walked as a person walks them.
 #include "TestSupport.h"
+#include "document/objects/Registry.h"
 #include "jobs/WizardForm.h"
 #include "jobs/WizardLayers.h"
 #include "platform/Application.h"
+#include "platform/Classes.h"
+#include "shapes/BoxShapes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -153,9 +158,99 @@ TEST(Wizard, NumberPreviewRangeAndBarcodeRules) {
   EXPECT_EQ(w.spnColWidth->maximum(), 16);
 }
 
+namespace {
+// Ink in a picture: pixels that are not white.
+int Ink(const QImage& Picture) {
+  int n = 0;
+  for (int y = 0; y < Picture.height(); ++y)
+    for (int x = 0; x < Picture.width(); ++x)
+      n += Picture.pixel(x, y) != qRgb(255, 255, 255);
+  return n;
+}
+} // namespace
+
+TEST(Wizard, SampleStripShowsEachSampleAndMarksTheChosenOne) {
+  RegisterShapeClasses();
+  RegisterDocumentKinds();
+  TTempProgramFolder folder;
+  const QDir senders(folder.Path(QStringLiteral("sample/발신자용")));
+  const QStringList files = senders.entryList({QStringLiteral("*.lds")}, QDir::Files, QDir::Name);
+  ASSERT_GE(files.size(), 2);
+  for (const QString& f : files) {
+    const QImage p = WizardSamplePreview(senders.filePath(f));
+    EXPECT_EQ(p.size(), QSize(170, 100));
+    EXPECT_GT(Ink(p), 50) << f.toStdString() << " draws its objects";
+  }
+  // A damaged sample and a missing one give an empty cell, not a failure; the damaged one sorts
+  // last.
+  QFile bad(senders.filePath(QStringLiteral("힣-bad.lds")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("\x10\0\0\0garbage");
+  bad.close();
+  EXPECT_EQ(Ink(WizardSamplePreview(bad.fileName())), 0);
+  EXPECT_EQ(Ink(WizardSamplePreview(senders.filePath(QStringLiteral("none.lds")))), 0);
+
+  TWizardForm w;
+  w.show();
+  QStringList chosen;
+  w.OnSampleChosen = [&](const QString& File) { chosen << QFileInfo(File).fileName(); };
+  w.DragNum = 7;
+  w.ItemsLV->setCurrentRow(TWizardForm::wtSender);
+  QTest::mouseClick(w.btnNext, Qt::LeftButton);
+  EXPECT_EQ(w.PageIndex(), 7);
+  ASSERT_EQ(w.SamplePreviews.size(), size_t(files.size() + 1));
+  EXPECT_EQ(w.DragNum, files.size()) << "a remembered sample beyond the folder becomes the last";
+  QTest::mouseClick(w.SamplePreviews[1], Qt::LeftButton);
+  EXPECT_EQ(w.DragNum, 1);
+  EXPECT_EQ(chosen.back(), files[1]);
+  EXPECT_EQ(w.shpSelect->x() + w.shpSelect->width() / 2, 170 + 85);
+  const QImage cell = w.SamplePreviews[1]->grab().toImage();
+  EXPECT_EQ(cell.pixelColor(0, 50), QColor(Qt::red)) << "the chosen sample is framed in red";
+  EXPECT_EQ(w.SamplePreviews[0]->grab().toImage().pixelColor(0, 50), QColor(Qt::white));
+}
+
+TEST(Wizard, BackFromTheDataSourceDrawsTheRecipientSamplesAgain) {
+  RegisterShapeClasses();
+  RegisterDocumentKinds();
+  TTempProgramFolder folder;
+  QDir recipients(folder.Path(QStringLiteral("sample/수신자용")));
+  const QStringList files = recipients.entryList({QStringLiteral("*.lds")}, QDir::Files);
+  ASSERT_FALSE(files.isEmpty());
+  TWizardForm w;
+  w.show();
+  int recorded = 0;
+  w.OnSampleChosen = [&](const QString&) { ++recorded; };
+  w.ItemsLV->setCurrentRow(TWizardForm::wtRecipient);
+  QTest::mouseClick(w.btnNext, Qt::LeftButton);
+  QTest::mouseClick(w.btnNext, Qt::LeftButton);
+  ASSERT_EQ(w.PageIndex(), 1);
+  w.rdNo->click();
+  EXPECT_TRUE(w.IsSelDirectDB);
+  // A sample added meanwhile shows when the user goes back; the layout is not recorded again.
+  ASSERT_TRUE(QFile::copy(recipients.filePath(files[0]), recipients.filePath(QStringLiteral("zz.lds"))));
+  const int before = recorded;
+  QTest::mouseClick(w.btnPre, Qt::LeftButton);
+  EXPECT_EQ(w.PageIndex(), 7);
+  EXPECT_EQ(w.SamplePreviews.size(), size_t(files.size() + 1));
+  EXPECT_TRUE(w.rdYes->isChecked());
+  EXPECT_FALSE(w.IsSelDirectDB);
+  EXPECT_EQ(recorded, before);
+  EXPECT_FALSE(w.btnNext->isHidden());
+  EXPECT_TRUE(w.btnOK->isHidden());
+  // Without samples the data-source page stays.
+  QTest::mouseClick(w.btnNext, Qt::LeftButton);
+  ASSERT_EQ(w.PageIndex(), 1);
+  for (const QString& f : recipients.entryList({QStringLiteral("*.lds")}, QDir::Files))
+    QFile::remove(recipients.filePath(f));
+  QTest::mouseClick(w.btnPre, Qt::LeftButton);
+  EXPECT_EQ(w.PageIndex(), 1);
+}
+
 TEST(Wizard, Screenshots) {
   const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
   if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR is not set";
+  RegisterShapeClasses();
+  RegisterDocumentKinds();
   TTempProgramFolder folder;
   for (int tag : {0, 1}) {
     Application.Tag = tag;

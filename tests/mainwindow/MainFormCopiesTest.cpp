@@ -2,23 +2,33 @@
 // linked copies and disappears itself; a cancelled range changes nothing.
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "datawindow/DataWindow.h"
+#include "document/DataWindowLink.h"
 #include "document/Document.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
+#include "document/frames/LineKinds.h"
+#include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "mainwindow/ApplyPanel.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "surface/PqReportPmm.h"
+#include "tests/surface/MergeRecords.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -271,4 +281,247 @@ TEST_F(TApplyWindow, AFramedTextWithBarcodeOnEveryLabelOfFourSheetsFollowsAFontS
   Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
   for (TPqControl* o : all)
     EXPECT_EQ(o->Font->Height, newHeight);
+}
+
+namespace {
+
+void TypeInto(QSpinBox* Box, const QString& Text) {
+  Box->selectAll();
+  QTest::keyClicks(Box, Text);
+}
+
+} // namespace
+
+TEST_F(TApplyWindow, TheApplyPanelCopiesOverTheRunTypedIntoIt) {
+  ASSERT_NE(Form->btnApply2, nullptr);
+  EXPECT_TRUE(Form->btnApply2->isHidden());
+  EXPECT_FALSE(Form->btnApply2->isEnabled());
+  EXPECT_TRUE(Form->pnApply->isHidden());
+  // The layout keeps the toggle out of reach; brought out here to drive the panel by hand.
+  Form->btnApply2->setEnabled(true);
+  Form->btnApply2->show();
+  Form->mnuShowMsg->setChecked(true);
+  QTest::mouseClick(Form->btnApply2, Qt::LeftButton);
+  TApplyPanel& panel = *Form->pnApply;
+  ASSERT_TRUE(panel.isVisible());
+  EXPECT_TRUE(panel.SelPageAll->isChecked());
+  EXPECT_EQ(panel.RangeEdit1->value(), 1);
+  EXPECT_EQ(panel.RangeEdit1->maximum(), 42);
+  const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
+  if (!dir.isEmpty()) {
+    for (int tag : {1, 0}) {
+      Application.Tag = tag;
+      QEvent change(QEvent::LanguageChange);
+      QApplication::sendEvent(&panel, &change);
+      Form->resize(1300, 800);
+      QTest::qWait(200);
+      Form->grab().save(QString::fromLocal8Bit(dir) +
+                        QStringLiteral("/apply-panel-%1.png").arg(tag ? "en" : "ko"));
+    }
+  }
+
+  TypeInto(panel.RangeEdit1, QStringLiteral("20"));
+  EXPECT_TRUE(panel.RangeCaption->isChecked());
+  TypeInto(panel.RangeEdit2, QStringLiteral("10"));
+  EXPECT_EQ(panel.RangeEdit3->value(), 29);
+  QTest::mouseClick(panel.bynApplyOK, Qt::LeftButton);
+
+  EXPECT_EQ(Page->IndexOf(Frame), -1);
+  QString name;
+  for (int i = 0; i < Page->Count(); ++i)
+    name = Page->GetObj(i)->OnlyName;
+  ASSERT_FALSE(name.isEmpty());
+  EXPECT_EQ(CopiesOn(0, name), 2);
+  EXPECT_EQ(CopiesOn(1, name), 8);
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_FALSE(Form->btnApply2->isChecked());
+  EXPECT_TRUE(Boxes.empty()) << "the panel closes without a message";
+
+  // Released without a selection: the toggle only shows and hides the panel.
+  QTest::mouseClick(Form->btnApply2, Qt::LeftButton);
+  EXPECT_TRUE(panel.isVisible());
+  QTest::mouseClick(Form->btnApply2, Qt::LeftButton);
+  EXPECT_FALSE(panel.isVisible());
+}
+
+TEST(ApplyPanel, TheRangeBoxesFollowEachOther) {
+  TTempProgramFolder folder;
+  QWidget host;
+  TApplyPanel panel(&host);
+  panel.Prepare(48, 25);
+  EXPECT_TRUE(panel.SelPageAll->isChecked());
+  EXPECT_EQ(panel.SheetEdit->value(), 25);
+  EXPECT_EQ(panel.RangeEdit3->value(), 25);
+  EXPECT_EQ(panel.RangeEdit2->value(), 1);
+  EXPECT_FALSE(panel.SheetText->isEnabled());
+  EXPECT_FALSE(panel.Label3->isEnabled());
+
+  TypeInto(panel.SheetEdit, QStringLiteral("7"));
+  EXPECT_TRUE(panel.SheetCaption->isChecked());
+  EXPECT_TRUE(panel.SheetText->isEnabled());
+  EXPECT_FALSE(panel.RangeText1->isEnabled());
+  EXPECT_EQ(panel.Choice().Kind, TApplyChoice::OneLabel);
+  EXPECT_EQ(panel.Choice().SheetLabel, 7);
+
+  // A click into a range box chooses the run; the count's limit follows the first label.
+  QTest::mouseClick(panel.RangeEdit2, Qt::LeftButton);
+  EXPECT_TRUE(panel.RangeCaption->isChecked());
+  EXPECT_TRUE(panel.Label4->isEnabled());
+  EXPECT_FALSE(panel.SheetText->isEnabled());
+  EXPECT_EQ(panel.RangeEdit2->maximum(), 24);
+
+  TypeInto(panel.RangeEdit3, QStringLiteral("30"));
+  EXPECT_EQ(panel.RangeEdit2->value(), 6);
+  // A first label past the last one takes the last one along.
+  TypeInto(panel.RangeEdit1, QStringLiteral("40"));
+  EXPECT_EQ(panel.RangeEdit3->value(), 40);
+  EXPECT_EQ(panel.RangeEdit3->minimum(), 40);
+  EXPECT_EQ(panel.RangeEdit2->value(), 1);
+  EXPECT_EQ(panel.RangeEdit2->maximum(), 9);
+  TypeInto(panel.RangeEdit2, QStringLiteral("5"));
+  EXPECT_EQ(panel.RangeEdit3->value(), 44);
+  const TApplyChoice run = panel.Choice();
+  EXPECT_EQ(run.Kind, TApplyChoice::Run);
+  EXPECT_EQ(run.RunFirst, 40);
+  EXPECT_EQ(run.RunCount, 5);
+
+  QTest::mouseClick(panel.AllCaption, Qt::LeftButton);
+  EXPECT_EQ(panel.Choice().Kind, TApplyChoice::All);
+  EXPECT_FALSE(panel.Label3->isEnabled());
+}
+
+// A data-linked box chosen with two plain objects: Yes copies the two; the box's record is
+// repeated on a new worksheet, once for every label of the run, and those labels show it.
+TEST(ApplyDataLinked, TheRecordIsRepeatedOnANewWorksheetAndTheOthersAreCopied) {
+  // The program registers every kind at start; a line's copy is made through the registry.
+  RegisterDocumentKinds();
+  TTempProgramFolder folder;
+  TScriptedBoxes boxes;
+  const QString list = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto* files = qobject_cast<QFileDialog*>(&D);
+    if (!files) return int(mrCancel);
+    files->selectFile(list);
+    static_cast<QDialog*>(files)->accept();
+    return int(mrOk);
+  });
+  TMainForm form;
+  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.resize(1300, 800);
+  form.show();
+  form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
+  boxes.Answers = {IDYES};
+  QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnOpenDB")), Qt::LeftButton);
+  SetModalHook(previous);
+  auto* surface = dynamic_cast<TPqReportPmm*>(form.drReport);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->SelRow.size(), 201u);
+  ASSERT_FALSE(surface->SelCol.empty());
+  // Chosen on the second sheet: the copies still come from there once the first sheet is shown.
+  form.PagesChange(1);
+  TPqPage* page = surface->GetSelectedPage();
+  ASSERT_EQ(surface->GetPageIndex(), 1);
+
+  // The box of record 25 in its first linked column, and the record's texts.
+  const int row = 25;
+  TdCustomFrame* linked = nullptr;
+  for (int i = 0; i < page->Count() && !linked; ++i)
+    if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetObj(i));
+        f && f->LinkDB && f->DBRow == row && f->DBCol == surface->SelCol[0])
+      linked = f;
+  ASSERT_NE(linked, nullptr);
+  TDataWindowLink& data = DataWindowLink();
+  std::map<int, QString> record;
+  for (int16_t c : surface->SelCol) {
+    TMergeCell cell;
+    record[c] = data.GetCell(row, c, cell) ? cell.DisplayText : QString();
+  }
+  ASSERT_FALSE(record[surface->SelCol[0]].isEmpty());
+  TStrings& titles = form.ListBox1();
+  ASSERT_EQ(titles.Count(), 201);
+  titles.Put(row, QStringLiteral("귀하"));
+  const int sheetsBefore = form.FInspector->cxSpreadBook->count();
+
+  surface->Store->StopStore = true;
+  auto* frame = new TdCustomFrame(page);
+  page->AddObject(frame);
+  frame->SetDiagram(page);
+  frame->SetName(QStringLiteral("Frame1"));
+  frame->SetBounds(40, 70, 100, 30);
+  surface->Store->StopStore = false;
+  page->ClearSelecteds();
+  page->AddSelected(linked);
+  page->AddSelected(frame);
+  surface->Store->StopStore = true;
+  auto* line = new TBeeLine(page);
+  page->AddObject(line);
+  line->SetDiagram(page);
+  line->SetName(QStringLiteral("BeeLine1"));
+  line->Handles->Items(0)->SetOrPoint(TPointX(50, 90));
+  line->Handles->Items(line->Handles->Count() - 1)->SetOrPoint(TPointX(150, 120));
+  surface->Store->StopStore = false;
+  page->AddSelected(line);
+
+  previous = SetModalHook([](QDialog& D) {
+    TypeInto(D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1")), QStringLiteral("3"));
+    TypeInto(D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2")), QStringLiteral("4"));
+    return int(mrOk);
+  });
+  // No to the question on the apply panel's toggle: the panel stays shut and the toggle up.
+  form.btnApply2->setEnabled(true);
+  form.btnApply2->show();
+  boxes.Answers = {IDNO};
+  QTest::mouseClick(form.btnApply2, Qt::LeftButton);
+  EXPECT_FALSE(form.pnApply->isVisible());
+  EXPECT_FALSE(form.btnApply2->isChecked());
+  EXPECT_EQ(form.FInspector->cxSpreadBook->count(), sheetsBefore);
+
+  boxes.Calls.clear();
+  boxes.Answers = {IDYES, IDOK};
+  QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnApply")), Qt::LeftButton);
+  SetModalHook(previous);
+  ASSERT_FALSE(boxes.Calls.empty());
+  EXPECT_EQ(boxes.Calls[0].Caption, QStringLiteral("TAGWELL")) << "the data-linked question comes first";
+
+  // The two plain objects left the second sheet and became four copies each, in labels 3 to 6
+  // of the first sheet, which is shown.
+  EXPECT_EQ(surface->GetPages()->GetPage(1)->IndexOf(frame), -1);
+  EXPECT_EQ(surface->GetPages()->GetPage(1)->IndexOf(line), -1);
+  page = surface->GetSelectedPage();
+  EXPECT_EQ(surface->GetPageIndex(), 0);
+  std::map<QString, int> copies;
+  for (int i = 0; i < page->Count(); ++i)
+    if (!page->GetObj(i)->LinkDB && !page->GetObj(i)->OnlyName.isEmpty()) ++copies[page->GetObj(i)->OnlyName];
+  ASSERT_EQ(copies.size(), 2u);
+  for (const auto& [name, n] : copies)
+    EXPECT_EQ(n, 4) << name.toStdString();
+
+  // The record four times on a new, shown worksheet; the source keeps its ticks.
+  TSpreadSheet& book = *form.FInspector->cxSpreadBook;
+  ASSERT_EQ(book.count(), sheetsBefore + 1);
+  EXPECT_EQ(book.ActiveIndex(), sheetsBefore);
+  for (int16_t c : surface->SelCol)
+    for (int r = 0; r < 5; ++r) {
+      TMergeCell cell;
+      const QString text = data.GetCell(r, c, cell) ? cell.DisplayText : QString();
+      EXPECT_EQ(text, r < 4 ? record[c] : QString()) << r << "," << c;
+    }
+  EXPECT_EQ(data.FSelRowList().GetText(), QStringLiteral("0\r\n1\r\n2\r\n3\r\n"));
+  EXPECT_EQ(data.FSelColList().Count(), int(surface->SelCol.size()));
+  EXPECT_EQ(book.Book().Sheets[0]->FSelRowList.Count(), 201);
+  EXPECT_EQ(surface->SelRow, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(surface->FromLabel, 3);
+  EXPECT_EQ(titles.GetText(), QStringLiteral("귀하\r\n귀하\r\n귀하\r\n귀하\r\n"));
+
+  // The shown sheet's data-linked boxes are those of labels 3 to 6, each showing the record.
+  int shown = 0;
+  for (int i = 0; i < page->Count(); ++i) {
+    TPqControl* o = page->GetObj(i);
+    if (!o->LinkDB) continue;
+    ++shown;
+    EXPECT_LT(o->DBRow, 4);
+    TMergeCell cell;
+    EXPECT_EQ(data.GetCell(o->DBRow, o->DBCol, cell) ? cell.DisplayText : QString(), record[o->DBCol]);
+  }
+  EXPECT_GE(shown, 4);
 }

@@ -4,10 +4,12 @@
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
+#include "document/objects/Registry.h"
 #include "jobs/AddressObjects.h"
 #include "jobs/WizardForm.h"
 #include "jobs/WizardLayers.h"
 #include "jobs/ZipBoxForm.h"
+#include "shapes/BoxShapes.h"
 #include "surface/MergeEngine.h"
 #include "tables/DrawGrid.h"
 
@@ -32,6 +34,13 @@
 namespace {
 
 struct TWizardWindow : TLabelSheetWindow {
+  // As the program starts: tables before the kinds that name them, so that copies of a table are
+  // read back as tables.
+  static void SetUpTestSuite() {
+    RegisterShapeClasses();
+    RegisterTableClasses();
+    RegisterDocumentKinds();
+  }
   // Runs the wizard command; Walk drives the wizard as a person would.
   void RunWizard(const std::function<void(TWizardForm&)>& Walk,
                  const std::function<int(QDialog&)>& Other = {}) {
@@ -161,6 +170,14 @@ TEST_F(TWizardWindow, ATableFillsEveryLabelInsideItsCutLineAndCancelBuildsNothin
       EXPECT_EQ(g->CellCount(), 6);
     }
   EXPECT_EQ(tables, 21);
+  // Linked copies: one link name on every label and on the template.
+  QSet<QString> links;
+  for (int i = 0; i < Page->Count(); ++i)
+    links << Page->GetObj(i)->OnlyName;
+  ASSERT_EQ(links.size(), 1);
+  TPqPage* tpl = Form->VirtualReport->GetSelectedPage();
+  ASSERT_EQ(tpl->Count(), 1);
+  EXPECT_EQ(tpl->GetObj(0)->OnlyName, *links.begin());
 
   // An inset that leaves no room says so and makes nothing.
   const int before = Page->Count();
@@ -178,11 +195,13 @@ TEST_F(TWizardWindow, ATableFillsEveryLabelInsideItsCutLineAndCancelBuildsNothin
 TEST_F(TWizardWindow, ASenderSampleHandsOverToTheAddressInsertion) {
   int zipDialogs = 0;
   RunWizard(
-      [](TWizardForm& W) {
+      [this](TWizardForm& W) {
         Choose(W, TWizardForm::wtSender);
         EXPECT_EQ(W.PageIndex(), 7);
+        EXPECT_TRUE(Form->Action(QStringLiteral("ActView_Sample"))->isChecked()) << "the sample view is on";
         ASSERT_GE(W.lstFile.size(), 2);
-        W.SelectSample(1);
+        QTest::mouseClick(W.SamplePreviews[1], Qt::LeftButton);
+        EXPECT_EQ(W.DragNum, 1);
         W.spnFromLabel->setValue(2);
         EXPECT_FALSE(W.btnOK->isHidden());
         EXPECT_TRUE(W.btnNext->isHidden());
@@ -309,4 +328,120 @@ TEST_F(TWizardWindow, IndexLabelsTakeTheTextInTheirGuideArea) {
   // The copy on label 1 lies where the template was made.
   EXPECT_EQ(frames[0]->Left, Round(mLeft + gLeft));
   EXPECT_EQ(frames[0]->Top, Round(mTop + gTop));
+}
+
+TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TWizardForm&)> Walk;
+    std::function<int(QDialog&)> Other = {};
+  };
+  const std::vector<TCase> cases = {
+      {"table on every label",
+       [](TWizardForm& W) {
+         Choose(W, TWizardForm::wtTable);
+         W.udCols->setValue(2);
+         QTest::mouseClick(W.btnNext, Qt::LeftButton);
+         QTest::mouseClick(W.btnNext, Qt::LeftButton);
+       }},
+      {"two text layers on a range",
+       [](TWizardForm& W) {
+         Choose(W, TWizardForm::wtText);
+         W.txtText->setFocus();
+         QTest::keyClicks(W.txtText, QStringLiteral("One"));
+         QTest::keyClick(W.txtText, Qt::Key_Return);
+         QTest::keyClick(W.txtText, Qt::Key_Return);
+         QTest::keyClicks(W.txtText, QStringLiteral("Two"));
+         QTest::mouseClick(W.btnNext, Qt::LeftButton);
+         W.RangeEdit1->setValue(3);
+         W.RangeEdit2->setValue(5);
+         QTest::mouseClick(W.btnNext, Qt::LeftButton);
+       }},
+      {"numbers running onto a second sheet",
+       [](TWizardForm& W) {
+         Choose(W, TWizardForm::wtSerial);
+         W.spnNStart->setValue(1);
+         W.spnNEnd->setValue(30);
+         QTest::mouseClick(W.btnNext, Qt::LeftButton);
+       }},
+      {"one barcode on the sheet",
+       [](TWizardForm& W) {
+         Choose(W, TWizardForm::wtBarcode);
+         QTest::keyClicks(W.BarcodeData, QStringLiteral("8801234567893"));
+         QTest::mouseClick(W.btnNext, Qt::LeftButton);
+         QTest::mouseClick(W.btnNext, Qt::LeftButton);
+       }},
+      {"a sender's address",
+       [](TWizardForm& W) {
+         Choose(W, TWizardForm::wtSender);
+         W.spnFromLabel->setValue(2);
+         W.btnOK->click();
+       },
+       [](QDialog& D) {
+         auto* box = dynamic_cast<TZipBox*>(&D);
+         if (!box) return int(mrCancel);
+         Type(box->txtName, QStringLiteral("김보냄"));
+         QTest::mouseClick(box->btnOK, Qt::LeftButton);
+         return box->result();
+       }},
+  };
+  // What the sheets and the template show: every object's kind, names, place, size and text.
+  auto shown = [&] {
+    QStringList out;
+    for (TPqCustomReportPmm* r : {static_cast<TPqCustomReportPmm*>(Surface), Form->VirtualReport})
+      for (int p = 0; p < r->GetPages()->Count(); ++p) {
+        TPqPage* page = r->GetPages()->GetPage(p);
+        out << page->GetName();
+        for (int i = 0; i < page->Count(); ++i) {
+          TPqControl* o = page->GetObj(i);
+          const TRect b = o->DisplayRect();
+          auto* f = dynamic_cast<TdCustomFrame*>(o);
+          out << QStringLiteral("%1 %2 %3 %4,%5 %6x%7 %8")
+                     .arg(o->ClassName(), o->GetName(), o->OnlyName)
+                     .arg(b.Left)
+                     .arg(b.Top)
+                     .arg(b.Width())
+                     .arg(b.Height())
+                     .arg(f ? f->FirstTextCell()->GetText() : QString());
+        }
+      }
+    return out;
+  };
+  // A step of the user's own before the wizard stays where it is.
+  auto* own = new TSquare(Page);
+  Surface->Store->RecordChange(
+      [&](TPqStoreMgr& E, bool IsUndo) {
+        Surface->StoreData(E, IsUndo ? QStringLiteral("Delete") : QStringLiteral("Create.TSquare"), 0, IsUndo,
+                           own, false);
+      },
+      [&] {
+        Page->AddObject(own);
+        own->SetDiagram(Page);
+        own->SetBounds(30, 30, 40, 40);
+      });
+  auto undoKey = [&] {
+    Form->ActListUpdate();
+    QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QByteArray before = Bytes();
+    const QStringList shownBefore = shown();
+    RunWizard(c.Walk, c.Other);
+    const QStringList shownAfter = shown();
+    const int fromLabelAfter = Surface->FromLabel;
+    ASSERT_NE(shownAfter, shownBefore);
+    undoKey();
+    EXPECT_EQ(Bytes(), before) << "one undo, the document as it was";
+    EXPECT_EQ(shown(), shownBefore);
+    Form->ActListUpdate();
+    Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+    EXPECT_EQ(shown(), shownAfter) << "one redo, the run again";
+    EXPECT_EQ(Surface->FromLabel, fromLabelAfter);
+    undoKey();
+    EXPECT_EQ(Bytes(), before);
+  }
+  ASSERT_EQ(Page->Count(), 1);
+  EXPECT_EQ(Page->GetObj(0), own) << "the user's own box stays";
 }

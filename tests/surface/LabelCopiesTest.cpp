@@ -2,6 +2,7 @@
 #include "InteractionFixtures.h"
 #include "document/Store.h"
 
+#include <QProgressBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,8 +88,31 @@ TEST_F(TLabelCopiesTest, RunOverTwoSheetsMakesNumberedCopiesAndATemplateCopy) {
   src->IsBarcode = true;
   Page->AddSelected(src);
   TLabelCopies copies(*Report, &Template);
+  // The run's progress bar is on the surface while the second sheet is added; it counts the
+  // copies and goes with the run.
+  QProgressBar* bar = nullptr;
+  int maximum = 0, last = 0;
+  copies.AddPage = [&, add = copies.AddPage] {
+    bar = Report->PBar;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->parent(), Report.get());
+    EXPECT_TRUE(bar->isVisible());
+    maximum = bar->maximum();
+    if (const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR"); !dir.isEmpty()) {
+      bar->setValue(4);
+      Report->grab(QRect(0, 0, 400, 120))
+          .save(QString::fromLocal8Bit(dir) + QStringLiteral("/copy-progress.png"));
+      bar->setValue(0);
+    }
+    QObject::connect(bar, &QProgressBar::valueChanged, [&last](int V) { last = V; });
+    add();
+  };
   const int entriesBefore = Report->Store->EntryCount();
   ASSERT_EQ(copies.ApplySelection({20, 29}, 0), 1);
+  EXPECT_EQ(maximum, 10);
+  EXPECT_EQ(last, 10);
+  EXPECT_EQ(Report->PBar, nullptr);
+  EXPECT_EQ(Report->findChild<QProgressBar*>(), nullptr);
   const QString name = copies.LastLinkName;
   ASSERT_FALSE(name.isEmpty());
   ASSERT_EQ(Report->GetPages()->Count(), 2);
@@ -200,8 +224,13 @@ TEST_F(TLabelCopiesTest, AFailedRunLeavesNoCopiesAndTheSourceAsItWas) {
   const QString name = copies.LastLinkName;
   const QByteArray before = Saved();
   const int templateCount = TemplatePage->Count();
-  copies.AddPage = [] {}; // no sheet can be added: the run must fail
+  bool barShown = false;
+  // No sheet can be added: the run must fail.
+  copies.AddPage = [&] { barShown = Report->PBar != nullptr; };
   EXPECT_FALSE(copies.CopyToLabels(src, {1, 30}, 1));
+  EXPECT_TRUE(barShown);
+  EXPECT_EQ(Report->PBar, nullptr);
+  EXPECT_EQ(Report->findChild<QProgressBar*>(), nullptr);
   EXPECT_FALSE(copies.LastError.isEmpty());
   EXPECT_EQ(src->OnlyName, name);
   EXPECT_EQ(src->Width, 100);
