@@ -286,6 +286,9 @@ public:
   TInplaceEditorInfo* InplaceRTF = nullptr;
   // Progress of a long document operation; nullptr unless one runs.
   std::function<void()> PBarStep;
+  // Run before a page is drawn into a picture (preview, export). Data-linked copies live on the
+  // shown sheet only; whoever holds the merge builds them for the page about to be drawn.
+  std::function<void(int PageIndex)> BeforePicture;
 
 protected:
   friend class TRenderScope;

@@ -215,6 +215,8 @@ void RenderPictures(
   bool first = true;
   for (Word n : APageArr) {
     if (!(IsSave || n == APageNo + 1)) continue;
+    if (!Report.GetPages()->GetPage(n - 1)) continue;
+    if (Report.BeforePicture) Report.BeforePicture(n - 1);
     TPqPage* page = Report.GetPages()->GetPage(n - 1);
     if (!page) continue;
     Render(*page, w, h, first, base + QLatin1Char('-') + SafePictureName(page->GetName()));

@@ -18,6 +18,29 @@
 #include <QSpinBox>
 #include <QTabBar>
 
+namespace {
+
+// Pictures of the sheets (preview, export) carry their records as the printout does: each sheet's
+// data-linked copies are built before it is drawn, and the shown sheet gets its own back after.
+class TMergedPictures {
+public:
+  TMergedPictures(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template)
+      : FMerge(Report, Template), FReport(Report), FShown(Report.GetPageIndex()) {
+    FReport.BeforePicture = [this](int PageIndex) { FMerge.PagesChange(PageIndex); };
+  }
+  ~TMergedPictures() {
+    FReport.BeforePicture = nullptr;
+    if (FShown >= 0) FMerge.PagesChange(FShown);
+  }
+
+private:
+  TPqMergeEngine FMerge;
+  TPqCustomReportPmm& FReport;
+  int FShown;
+};
+
+} // namespace
+
 void TMainForm::ActFile_PrintExecute() {
   ShowExplain(-1, false);
   ListApplyed.Clear();
@@ -67,7 +90,10 @@ void TMainForm::ActFile_PreviewExecute() {
   ShowExplain(-1, false);
   ListApplyed.Clear();
   const int page = drReport->GetPageIndex();
-  drReport->Preview(false, false);
+  {
+    TMergedPictures merged(*drReport, *VirtualReport);
+    drReport->Preview(false, false);
+  }
   drReport->SetPageIndex(page);
   tabPages->setCurrentIndex(page);
 }
@@ -79,6 +105,7 @@ void TMainForm::ExportPictures() {
   const bool cut = MessageBox(QStringLiteral("라벨 절단선도 표시할까요?"), QStringLiteral("절단선 표시"),
                               MB_YESNO | MB_ICONQUESTION) == IDYES;
   try {
+    TMergedPictures merged(*drReport, *VirtualReport);
     drReport->Preview(true, cut);
   } catch (const Exception& e) {
     MessageBox(e.Message(), Application.Title, MB_OK | MB_ICONERROR);
