@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_set>
 
 namespace {
@@ -303,6 +304,13 @@ void TMainForm::RebuildFromTemplate() {
     engine->PaperResize = true;
     engine->ConnectDB(true);
   }
+  auto ForEachSheetObject = [&](const std::function<void(TPqControl&)>& Visit) {
+    for (int p = 0; p < report->GetPages()->Count(); ++p) {
+      TPqPage* page = report->GetPages()->GetPage(p);
+      for (int i = 0; i < page->Count(); ++i)
+        Visit(*page->GetObj(i));
+    }
+  };
   TLabelCopies copies = LabelCopiesOn(*report);
   report->SetPageIndex(0);
   TPointX gap;
@@ -319,11 +327,18 @@ void TMainForm::RebuildFromTemplate() {
     auto* box = dynamic_cast<TdCustomFrame*>(o);
     if (IsNumbered(*o)) {
       if (box && engine && o->IsSerialNum != o->IsSerialBarcode) {
+        std::unordered_set<QString> before;
+        ForEachSheetObject([&](TPqControl& C) { before.insert(C.OnlyName); });
         report->SetPageIndex(0);
         if (o->IsSerialNum)
           engine->AcceptSerial(true, *box, box->SerialNumEqal ? 1 : 0);
         else
           engine->AcceptSerial(false, *box, int(box->Barcode->GetBarCodeType()));
+        // The template box takes the new copies' link name, so that the next paper change finds
+        // them as its copies.
+        ForEachSheetObject([&](TPqControl& C) {
+          if (IsNumbered(C) && !before.count(C.OnlyName)) box->SetOnlyName(C.OnlyName);
+        });
       }
       continue;
     }

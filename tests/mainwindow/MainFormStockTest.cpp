@@ -9,13 +9,19 @@
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "jobs/NewJob.h"
+#include "jobs/SerialSetup.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "shapes/BoxShapes.h"
+#include "surface/PqReportPmm.h"
 #include "tables/DrawGrid.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -23,6 +29,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -286,6 +293,76 @@ TEST(MainFormStock, APaperChangeMakesLinkedCopiesAnewOnEveryLabelOfTheirRun) {
   QTest::mouseClick(s.Form.findChild<QToolButton*>(QStringLiteral("btnBold")), Qt::LeftButton);
   EXPECT_EQ(std::count_if(all.begin(), all.end(), [](TPqControl* O) { return O->Font->HasStyle(fsBold); }),
             43);
+}
+
+TEST(MainFormStock, NumberedLabelsAreNumberedAgainOnceAfterEachPaperChange) {
+  TStockStarted s;
+  s.Choice.Columns = 3;
+  s.Choice.Rows = 7;
+  TScriptedBoxes boxes;
+  s.Form.Action("ActFile_New")->trigger();
+  ASSERT_EQ(s.Stock().fColumns, 3);
+  auto* surface = s.Form.findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+  {
+    TModalHook stockHook = SetModalHook([](QDialog& D) {
+      auto& f = dynamic_cast<TfrmSerialSetup&>(D);
+      f.show();
+      QTest::keyClicks(f.txtNHead, QStringLiteral("T-"));
+      f.spnNEnd->setFocus();
+      f.spnNEnd->selectAll();
+      QTest::keyClicks(f.spnNEnd, QStringLiteral("30"));
+      QTest::mouseClick(f.chkEqal, Qt::LeftButton);
+      QTest::mouseClick(f.Button3, Qt::LeftButton);
+      return f.result();
+    });
+    // A box drawn with the serial tool in the second label.
+    QTest::mouseClick(s.Form.findChild<QToolButton*>(QStringLiteral("btnSerial")), Qt::LeftButton);
+    const TPoint c1 = Cell(s.Stock(), 1);
+    auto at = [&](int X, int Y) {
+      const TPoint p = surface->ClientToCanvas(TPoint(X, Y));
+      return QPoint(p.X, p.Y);
+    };
+    const QPoint from = at(c1.X + 20, c1.Y + 30), to = at(c1.X + 180, c1.Y + 90);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), surface->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
+    SetModalHook(stockHook);
+  }
+  // The texts in label order, with the label each stands on: a number left behind as plain text
+  // shows up too.
+  auto numbers = [&] {
+    QStringList out;
+    const TIndexLabelSize& st = s.Stock();
+    const int per = st.fColumns * st.fRows;
+    for (int p = 0; p < s.Pages()->Count(); ++p) {
+      TPqPage* page = s.Pages()->GetPage(p);
+      for (int l = 0; l < per; ++l)
+        for (int i = 0; i < page->Count(); ++i) {
+          auto* f = dynamic_cast<TdCustomFrame*>(page->GetObj(i));
+          const TPoint c = Cell(st, l);
+          if (f && f->FirstTextCell() && f->Left >= c.X && f->Left < c.X + 96 * st.GetWidth() &&
+              f->Top >= c.Y && f->Top < c.Y + 96 * st.GetHeight())
+            out << QStringLiteral("%1:%2").arg(p * per + l + 1).arg(f->FirstTextCell()->GetText());
+        }
+    }
+    return out;
+  };
+  QStringList want;
+  for (int n = 1; n <= 30; ++n)
+    want << QStringLiteral("%1:T-%2").arg(n + 1).arg(n, 2, 10, QLatin1Char('0'));
+  ASSERT_EQ(numbers(), want);
+
+  for (const auto& [cols, rows, sheets] : {std::tuple(2, 5, 4), std::tuple(3, 7, 2)}) {
+    s.Choice.Columns = cols;
+    s.Choice.Rows = rows;
+    boxes.Answers = {IDNO};
+    s.Form.Action("ActFile_Resize")->trigger();
+    ASSERT_EQ(int(s.Stock().fColumns), cols);
+    EXPECT_EQ(s.Pages()->Count(), sheets);
+    EXPECT_EQ(numbers(), want) << cols << "x" << rows;
+  }
 }
 
 TEST(MainFormStock, IndexLabelGuidesFromTheSettings) {
