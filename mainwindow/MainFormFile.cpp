@@ -2,6 +2,7 @@
 // and opening a document by name. A document is never lost on the way: the previous version of a
 // file is kept beside it, and a file that cannot be read leaves the open document as it was.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NameFilters.h"
 #include "surface/PqReportPmm.h"
 
 #include "base/PqIni.h"
@@ -75,6 +76,7 @@ bool TMainForm::ConfirmSave() {
       QFileDialog dialog(this);
       dialog.setObjectName(QStringLiteral("SaveDialog"));
       dialog.setOption(QFileDialog::DontUseNativeDialog);
+      FitFileDialog(dialog);
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setNameFilter(SaveDialogFilter.section(QStringLiteral(";;"), 0, 0));
       if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return false;
@@ -182,6 +184,7 @@ QString TMainForm::RunFileDialog(bool Save, const QString& Proposal, int& Filter
   QFileDialog dialog(this);
   dialog.setObjectName(Save ? QStringLiteral("dlgSave") : QStringLiteral("dlgOpen"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  FitFileDialog(dialog);
   dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = (Save ? SaveDialogFilter : OpenDialogFilter).split(QStringLiteral(";;"));

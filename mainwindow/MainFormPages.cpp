@@ -3,6 +3,7 @@
 // brings template copies in line, orientation and the sheet's background colour.
 #include "base/PqPubInput.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NameFilters.h"
 #include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 
@@ -394,6 +395,7 @@ void TMainForm::ActPage_BackImageExecute() {
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("dlgPicture"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  FitFileDialog(dialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(Application.IsEnglish()
                            ? QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.png *.gif *.emf *.ico)")
