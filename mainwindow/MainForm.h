@@ -363,9 +363,13 @@ public:
   void SetIndexLabel(double& mTopMargin, double& mLeftMargin, double& mWidth, double& mHeight,
                      double& mHorizSpace, double& mVertSpace, double& GuideLeft, double& GuideTop,
                      double& GuideWidth, double& GuideHeight, double& GuideGap);
-  // Every object of the visible surface moved to the label of the same number on Stock, at the
-  // same place inside it; sheets are added where the labels run over.
-  void MoveObjectsToStock(const TIndexLabelSize& Old, const TIndexLabelSize& Stock);
+  // Before the stock changes: linked copies dropped and every other object moved onto the
+  // template at its place inside its label, remembering the label's number.
+  void MoveObjectsToTemplate();
+  // After the stock changed: every template object copied again over its labels.
+  void RebuildFromTemplate();
+  // The data-link panel and its commands after the stock changed under linked data.
+  void ShowDataLinkState();
 
   // ---- label stock ----
   // Gives page 1 of the visible surface (and the template) the stock and sizes the surface.

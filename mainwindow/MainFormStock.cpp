@@ -6,11 +6,19 @@
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "document/Document.h"
+#include "document/Store.h"
 #include "document/frames/Frame.h"
+#include "document/frames/Line.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
+#include "jobs/DataLinkPanel.h"
 #include "jobs/NewJob.h"
 #include "platform/Application.h"
+#include "surface/LabelCopies.h"
+#include "surface/MergeEngine.h"
+#include "surface/MsgTexts.h"
+#include "surface/SurfaceUtils.h"
+#include "tables/DrawGrid.h"
 
 #include <QAction>
 #include <QScrollArea>
@@ -18,6 +26,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_set>
 
 namespace {
 int RoundEven(double Value) {
@@ -147,55 +157,224 @@ void TMainForm::ActFile_ResizeExecute() {
   PaperResize = false;
 }
 
-void TMainForm::MoveObjectsToStock(const TIndexLabelSize& Old, const TIndexLabelSize& Stock) {
-  const double p = GetScreenPPI();
-  const int oldCols = std::max<int>(1, Old.fColumns), oldRows = std::max<int>(1, Old.fRows);
-  const int newCols = Stock.fColumns, perNew = int(Stock.fColumns) * Stock.fRows;
-  const double oldW = p * (double(Old.GetWidth()) + Old.fHorizSpace);
-  const double oldH = p * (double(Old.GetHeight()) + Old.fVertSpace);
+namespace {
+
+// The corner an object is placed by: a box's top-left, a line's first handle, a table's top-left.
+TPointX PlaceCorner(TPqControl& O) {
+  if (auto* frame = dynamic_cast<TdCustomFrame*>(&O)) return TPointX(frame->Left, frame->Top);
+  if (auto* line = dynamic_cast<TCustomDiagramLine*>(&O)) {
+    const TStretchHandle* h = line->Handles->Count() > 0 ? line->Handles->Items(0) : nullptr;
+    return h ? TPointX(h->GetOrX(), h->GetOrY()) : TPointX(0, 0);
+  }
+  if (auto* grid = dynamic_cast<TDrawGrid*>(&O)) return TPointX(grid->GetLeft(), grid->GetTop());
+  const TRect r = O.DisplayRect();
+  return TPointX(r.Left, r.Top);
+}
+
+int Rounded(double V) {
+  return int(std::lround(V));
+}
+
+// Moves O so that its placing corner lands on (X, Y) of a surface shown at Scale percent. A line
+// keeps fractions: its points are not whole pixels once copied over labels.
+void PlaceAt(TPqControl& O, double X, double Y, int Scale) {
+  if (auto* frame = dynamic_cast<TdCustomFrame*>(&O)) {
+    frame->SetBounds(Rounded(X), Rounded(Y), frame->Width, frame->Height);
+  } else if (auto* grid = dynamic_cast<TDrawGrid*>(&O)) {
+    grid->MoveToLeftTop(Rounded(X * Scale / 100.0), Rounded(Y * Scale / 100.0));
+  } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(&O)) {
+    const TPointX at = PlaceCorner(O);
+    for (int i = 0; i < line->Handles->Count(); ++i) {
+      TStretchHandle* h = line->Handles->Items(i);
+      h->SetOrPoint(TPointX(h->GetOrX() + X - at.X, h->GetOrY() + Y - at.Y));
+    }
+    line->KeepHandlesAsOld();
+  } else {
+    const TPointX at = PlaceCorner(O);
+    O.ShiftHandles(Rounded(X - at.X), Rounded(Y - at.Y));
+  }
+  const TPointX at = PlaceCorner(O);
+  O.IndexLeft = Rounded(at.X);
+  O.IndexTop = Rounded(at.Y);
+}
+
+bool IsNumbered(const TPqControl& O) {
+  return O.IsSerialNum || O.IsSerialBarcode;
+}
+
+bool IsDataLinkedBox(TPqControl& O) {
+  return O.LinkDB && dynamic_cast<TdCustomFrame*>(&O);
+}
+
+// Holds a store's flags and restores them however the scope ends.
+struct TStoreHold {
+  TPqStore& Store;
+  bool Stop, Load;
+  explicit TStoreHold(TPqStore& S) : Store(S), Stop(S.StopStore), Load(S.IsLoadSave) {
+    S.StopStore = S.IsLoadSave = true;
+  }
+  ~TStoreHold() {
+    Store.StopStore = Stop;
+    Store.IsLoadSave = Load;
+  }
+};
+
+} // namespace
+
+void TMainForm::MoveObjectsToTemplate() {
+  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
   TPqPages* pages = drReport->GetPages();
-  struct TMove {
-    TPqControl* Object;
-    int Page, Label;
-    TPoint Offset;
-  };
-  std::vector<TMove> moves;
-  for (int pg = 0; pg < pages->Count(); ++pg) {
-    TPqPage* page = pages->GetPage(pg);
+  TPqPages* templPages = VirtualReport->GetPages();
+  if (!report || pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return;
+  if (templPages->Count() == 0) templPages->Add(QString());
+  TPqPage* templ = templPages->GetPage(0);
+  TStoreHold hold(*drReport->Store), holdTemplate(*VirtualReport->Store);
+
+  // Linked copies are made anew from their template object once the stock has changed.
+  std::unordered_set<QString> linked;
+  for (int i = 0; i < templ->Count(); ++i)
+    if (!templ->GetObj(i)->OnlyName.isEmpty()) linked.insert(templ->GetObj(i)->OnlyName);
+  for (int p = 0; p < pages->Count(); ++p) {
+    TPqPage* page = pages->GetPage(p);
     page->ClearSelecteds();
-    for (int i = 0; i < page->Count(); ++i) {
-      TPqControl* o = page->GetDControls(i);
-      const TRect r = o->DisplayRect();
-      // The label the object's top-left corner lies in, and where inside it.
-      const double x = r.Left - p * Old.fLeftMargin, y = r.Top - p * Old.fTopMargin;
-      const int col = std::clamp(int(std::floor(x / oldW)), 0, oldCols - 1);
-      const int row = std::clamp(int(std::floor(y / oldH)), 0, oldRows - 1);
-      const int label = pg * oldCols * oldRows + row * oldCols + col;
-      const TPoint offset(std::max(0, int(std::nearbyint(x - col * oldW))),
-                          std::max(0, int(std::nearbyint(y - row * oldH))));
-      moves.push_back({o, pg, label, offset});
+    for (int i = page->Count() - 1; i >= 0; --i)
+      if (linked.count(page->GetObj(i)->OnlyName)) page->Remove(page->GetObj(i));
+  }
+
+  TLabelCopies copies = LabelCopiesOn(*report);
+  const TIndexLabelSize& old = *pages->GetPage(0)->GetLabelSize();
+  const double dpi = report->DesignPixelsPerInch();
+  const int pageRight = Rounded(dpi * old.GetPageWidth());
+  const int pageBottom = Rounded(dpi * old.GetPageHeight());
+  TPointX gap;
+  GetLoopLabelMargin(gap);
+  const int templateScale = VirtualReport->GetViewScale();
+
+  // A template object stands on the first label; what is kept is its place inside that label,
+  // so that its copies land at the same place on every label of the new stock.
+  report->SetPageIndex(0);
+  const TPointX first = copies.IndexlabelRealPosition(0, 0, gap);
+  for (int i = 0; i < templ->Count(); ++i) {
+    TPqControl& t = *templ->GetObj(i);
+    if (IsNumbered(t) || IsDataLinkedBox(t)) continue;
+    const TPointX at = PlaceCorner(t);
+    PlaceAt(t, at.X - first.X, at.Y - first.Y, templateScale);
+  }
+
+  for (int p = 0; p < pages->Count(); ++p) {
+    report->SetPageIndex(p);
+    TPqPage* page = pages->GetPage(p);
+    std::vector<TPqControl*> objects;
+    for (int i = 0; i < page->Count(); ++i)
+      objects.push_back(page->GetObj(i));
+    for (TPqControl* o : objects) {
+      const TPointX at = PlaceCorner(*o);
+      // Something lying beyond the sheet's edge belongs to the last label of its row or column.
+      int label = 1;
+      const TPointX off =
+          copies.LabelAtPos(label, std::min(Rounded(at.X), pageRight), std::min(Rounded(at.Y), pageBottom));
+      o->IsZipBar = o->IsBarcode = o->IsZipcode = o->IsSerialNum = o->IsSerialBarcode = false;
+      o->SetSerialNum(Word(0));
+      o->SerialSNum = o->SerialENum = label;
+      o->SetSerialStartLabel(Word(label));
+      std::unique_ptr<TPqControl> owned = page->Extract(o);
+      o->SetDiagram(templ);
+      templ->AddObject(owned.release());
+      for (int i = 0; i < templ->Count(); ++i)
+        if (templ->GetObj(i) != o && templ->GetObj(i)->GetName() == o->GetName()) {
+          o->SetName(templ->NewDefaultName(o->ClassName().mid(1)));
+          break;
+        }
+      PlaceAt(*o, std::max(0, Rounded(off.X)), std::max(0, Rounded(off.Y)), templateScale);
     }
   }
-  for (const TMove& m : moves) {
-    const int targetPage = m.Label / perNew, index = m.Label % perNew;
-    while (pages->Count() <= targetPage) {
-      TPqPage* added = pages->Add(NextPageName());
-      added->SetLabelSize(pages->GetPage(0)->GetSharedLabelSize());
+  // The sheets are laid anew from the template.
+  while (pages->Count() > 1)
+    pages->Delete(pages->Count() - 1);
+  report->SetPageIndex(0);
+}
+
+void TMainForm::RebuildFromTemplate() {
+  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  TPqPages* templPages = VirtualReport->GetPages();
+  if (!report || templPages->Count() == 0 || report->GetPages()->Count() == 0) return;
+  TPqPage* templ = templPages->GetPage(0);
+  TPqMergeEngine* engine = MergeEngine();
+  if (engine) {
+    engine->PaperResize = true;
+    engine->ConnectDB(true);
+  }
+  auto ForEachSheetObject = [&](const std::function<void(TPqControl&)>& Visit) {
+    for (int p = 0; p < report->GetPages()->Count(); ++p) {
+      TPqPage* page = report->GetPages()->GetPage(p);
+      for (int i = 0; i < page->Count(); ++i)
+        Visit(*page->GetObj(i));
     }
-    const int left = int(std::nearbyint(p * Stock.CellLeft(index % newCols))) + m.Offset.X;
-    const int top = int(std::nearbyint(p * Stock.CellTop(index / newCols))) + m.Offset.Y;
-    const TRect r = m.Object->DisplayRect();
-    if (auto* frame = dynamic_cast<TdCustomFrame*>(m.Object))
-      frame->SetBounds(left, top, frame->Width, frame->Height);
-    else
-      m.Object->ShiftHandles(left - r.Left, top - r.Top);
-    if (targetPage != m.Page) {
-      TPqPage* from = pages->GetPage(m.Page);
-      TPqPage* to = pages->GetPage(targetPage);
-      std::unique_ptr<TPqControl> owned = from->Extract(m.Object);
-      m.Object->SetDiagram(to);
-      to->AddObject(owned.release());
+  };
+  TLabelCopies copies = LabelCopiesOn(*report);
+  report->SetPageIndex(0);
+  TPointX gap;
+  GetLoopLabelMargin(gap);
+  const TPointX first = copies.IndexlabelRealPosition(0, 0, gap);
+  const int templateScale = VirtualReport->GetViewScale();
+  std::vector<TPqControl*> objects;
+  for (int i = 0; i < templ->Count(); ++i)
+    objects.push_back(templ->GetObj(i));
+  MultiApply = 0;
+  // In the template's order, so that the copies stack on each label as the objects did before.
+  for (TPqControl* o : objects) {
+    ++MultiApply;
+    auto* box = dynamic_cast<TdCustomFrame*>(o);
+    if (IsNumbered(*o)) {
+      if (box && engine && o->IsSerialNum != o->IsSerialBarcode) {
+        std::unordered_set<QString> before;
+        ForEachSheetObject([&](TPqControl& C) { before.insert(C.OnlyName); });
+        report->SetPageIndex(0);
+        if (o->IsSerialNum)
+          engine->AcceptSerial(true, *box, box->SerialNumEqal ? 1 : 0);
+        else
+          engine->AcceptSerial(false, *box, int(box->Barcode->GetBarCodeType()));
+        // The template box takes the new copies' link name, so that the next paper change finds
+        // them as its copies.
+        ForEachSheetObject([&](TPqControl& C) {
+          if (IsNumbered(C) && !before.count(C.OnlyName)) box->SetOnlyName(C.OnlyName);
+        });
+      }
+      continue;
     }
+    if (IsDataLinkedBox(*o)) continue;
+    if (o->SerialSNum == 0) o->SerialSNum = 1;
+    if (o->SerialENum == 0) o->SerialENum = 1;
+    const TLabelRange range{o->SerialSNum, std::max(o->SerialSNum, o->SerialENum)};
+    report->SetPageIndex(0);
+    const bool copied = copies.CopyToLabels(o, range, 0);
+    const TPointX at = PlaceCorner(*o);
+    if (range.FromLabel == range.EndLabel && copied) {
+      TStoreHold hold(*VirtualReport->Store);
+      templ->Remove(o);
+    } else {
+      PlaceAt(*o, at.X + first.X, at.Y + first.Y, templateScale);
+    }
+  }
+  MultiApply = 0;
+  if (engine) engine->PaperResize = false;
+  report->SetPageIndex(0);
+}
+
+void TMainForm::ShowDataLinkState() {
+  const bool linked = !drReport->SelCol.empty();
+  if (linked) LoadDBPanel();
+  if (DBPanel) DBPanel->setVisible(linked);
+  SetEnabled(TMainControl::btnDBProp, linked);
+  SetChecked(TMainControl::btnDBProp, linked);
+  SetEnabled(TMainControl::mnuDBProp, linked);
+  SetChecked(TMainControl::mnuDBProp, linked);
+  if (linked && mnuShowMsg && mnuShowMsg->isChecked()) {
+    QString text;
+    MsgText(QStringLiteral("MoveAll"), text);
+    MessageBox(text,
+               Application.IsEnglish() ? QStringLiteral("Object Moving") : QStringLiteral("개체 옮기기"),
+               MB_ICONINFORMATION);
   }
 }
 
@@ -236,12 +415,9 @@ bool TMainForm::ApplyNewLabelStock() {
   drReport->HideEditor();
   drReport->Version = PVersion;
   drReport->Gridding->SetSpaceSize(InstalledVersionNumber());
-  TPqPages* pages = drReport->GetPages();
   if (PaperResize) {
-    TPqPage* first = pages->Count() > 0 ? pages->GetPage(0) : nullptr;
-    const TIndexLabelSize* old = first ? first->GetLabelSize() : nullptr;
     TWaitCursor wait;
-    if (old) MoveObjectsToStock(*old, *stock);
+    MoveObjectsToTemplate();
   } else {
     const bool keepLinks = ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"),
                                         QStringLiteral("DBLinkOn")) == QLatin1String("True");
@@ -271,12 +447,17 @@ bool TMainForm::ApplyNewLabelStock() {
   scrollReport->verticalScrollBar()->setValue(0);
   drReport->Store->IsLoadSave = false;
   ApplyLabelStock(stock);
+  if (PaperResize) {
+    TWaitCursor wait;
+    RebuildFromTemplate();
+  }
   drReport->Store->ClearEntries();
   drReport->Store->SetModified(PaperResize);
   drReport->SetPageIndex(0);
   UpdatePageTabs();
   UpdatePageControls();
   UpdateRulers();
+  if (PaperResize) ShowDataLinkState();
   restore();
   Application.Title = windowTitle().remove(QStringLiteral("[*]"));
   return true;

@@ -258,7 +258,8 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     if (kind == TCopyKind::Line) {
       double lx, ly;
       LeftTopOfLine(*static_cast<TCustomDiagramLine*>(Source), lx, ly);
-      if (!PaperResize) offset = LabelAtPos(labelNo, RoundX(lx), RoundX(ly));
+      // While the stock changes the line's own points are its place inside the label.
+      offset = PaperResize ? TPointX(lx, ly) : LabelAtPos(labelNo, RoundX(lx), RoundX(ly));
     } else if (frame && (SizeMode == 1 || SizeMode == 2)) {
       const int b = SizeMode == 2 ? int(int16_t(RoundX(dpi / 25.4 * FReport.GetViewScale() / 100.0))) : 0;
       frame->SetBounds(frame->Left, frame->Top, RoundX(dpi * ls.GetWidth()) + 2 * b,
@@ -268,7 +269,10 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
       const TRect r = Source->DisplayRect();
       const int left = kind == TCopyKind::Table ? static_cast<TDrawGrid*>(Source)->GetLeft() : r.Left;
       const int top = kind == TCopyKind::Table ? static_cast<TDrawGrid*>(Source)->GetTop() : r.Top;
-      offset = PaperResize ? TPointX(left, top) : LabelAtPos(labelNo, left, top);
+      if (PaperResize)
+        offset = frame ? TPointX(frame->Left, frame->Top) : TPointX(left, top);
+      else
+        offset = LabelAtPos(labelNo, left, top);
     }
     double lineLeft = 0, lineTop = 0;
     if (kind == TCopyKind::Line) LeftTopOfLine(*static_cast<TCustomDiagramLine*>(Source), lineLeft, lineTop);

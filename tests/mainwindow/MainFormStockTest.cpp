@@ -5,20 +5,31 @@
 #include "base/PqIni.h"
 #include "document/Document.h"
 #include "document/frames/Frame.h"
+#include "document/frames/LineKinds.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "jobs/NewJob.h"
+#include "jobs/SerialSetup.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "shapes/BoxShapes.h"
+#include "surface/PqReportPmm.h"
 #include "tables/DrawGrid.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -62,6 +73,25 @@ void RegisterStockKinds() {
     return true;
   }();
   (void)done;
+}
+
+TIndexLabelSize CopyOf(const TIndexLabelSize& Stock) {
+  TIndexLabelSize copy;
+  TStringList lines;
+  Stock.GetInfoLines(lines);
+  copy.SetInfoLines(lines);
+  return copy;
+}
+
+// Top-left corner of label Index (from 0) of a sheet, in pixels.
+TPoint Cell(const TIndexLabelSize& Stock, int Index) {
+  return TPoint(qRound(96 * Stock.CellLeft(Index % Stock.fColumns)),
+                qRound(96 * Stock.CellTop(Index / Stock.fColumns)));
+}
+
+TPoint FirstHandle(TCustomDiagramLine* Line) {
+  const TStretchHandle* h = Line->Handles->Items(0);
+  return TPoint(qRound(h->GetOrX()), qRound(h->GetOrY()));
 }
 
 TPoint Shifted(const TPoint& P, int DX, int DY) {
@@ -142,35 +172,197 @@ TEST(MainFormStock, APaperChangeKeepsEveryObjectOnItsLabel) {
   TScriptedBoxes boxes;
   s.Form.Action("ActFile_New")->trigger();
   ASSERT_EQ(s.Stock().fColumns, 3);
-  const TIndexLabelSize old = [&] {
-    TIndexLabelSize copy;
-    TStringList lines;
-    s.Stock().GetInfoLines(lines);
-    copy.SetInfoLines(lines);
-    return copy;
-  }();
-  auto cell = [](const TIndexLabelSize& St, int Index) {
-    return TPoint(qRound(96 * St.CellLeft(Index % St.fColumns)),
-                  qRound(96 * St.CellTop(Index / St.fColumns)));
-  };
-  // Label 7 (index 6) at 5/3 pixels inside, label 20 (index 19), and one sticking out to the left.
-  const TPoint c6 = cell(old, 6), c19 = cell(old, 19), c0 = cell(old, 0);
-  TdCustomFrame* a = AddBox(s.Pages()->GetPage(0), c6.X + 5, c6.Y + 3);
-  TdCustomFrame* b = AddBox(s.Pages()->GetPage(0), c19.X + 2, c19.Y + 2);
-  TdCustomFrame* c = AddBox(s.Pages()->GetPage(0), c0.X - 4, c0.Y + 1);
+  const TIndexLabelSize old = CopyOf(s.Stock());
+  // Label 7 (index 6) at 5/3 pixels inside with a second box above it, label 20 (index 19), and
+  // one sticking out to the left.
+  const TPoint c6 = Cell(old, 6), c19 = Cell(old, 19), c0 = Cell(old, 0);
+  AddBox(s.Pages()->GetPage(0), c6.X + 5, c6.Y + 3);
+  AddBox(s.Pages()->GetPage(0), c6.X + 9, c6.Y + 3);
+  AddBox(s.Pages()->GetPage(0), c19.X + 2, c19.Y + 2);
+  AddBox(s.Pages()->GetPage(0), c0.X - 4, c0.Y + 1);
   s.Choice.Columns = 2;
   s.Choice.Rows = 8;
   s.Form.Action("ActFile_Resize")->trigger();
   ASSERT_EQ(s.Stock().fColumns, 2);
   const TIndexLabelSize& now = s.Stock();
-  EXPECT_EQ(TPoint(a->Left, a->Top), Shifted(cell(now, 6), 5, 3));
-  EXPECT_EQ(TPoint(c->Left, c->Top), Shifted(cell(now, 0), 0, 1));
+  auto at = [&](int PageIndex, const TPoint& P) {
+    std::vector<TdCustomFrame*> found;
+    TPqPage* page = s.Pages()->GetPage(PageIndex);
+    for (int i = 0; i < page->Count(); ++i)
+      if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetObj(i)); f && TPoint(f->Left, f->Top) == P)
+        found.push_back(f);
+    return found;
+  };
+  ASSERT_EQ(at(0, Shifted(Cell(now, 6), 5, 3)).size(), 1u);
+  ASSERT_EQ(at(0, Shifted(Cell(now, 6), 9, 3)).size(), 1u);
+  // The box drawn later still lies above the other.
+  TPqPage* first = s.Pages()->GetPage(0);
+  EXPECT_LT(first->IndexOf(at(0, Shifted(Cell(now, 6), 5, 3))[0]),
+            first->IndexOf(at(0, Shifted(Cell(now, 6), 9, 3))[0]));
+  EXPECT_EQ(at(0, Shifted(Cell(now, 0), 0, 1)).size(), 1u);
   // Label 20 lies on the second sheet of a 16-label stock.
   ASSERT_EQ(s.Pages()->Count(), 2);
-  EXPECT_EQ(s.Pages()->GetPage(1)->IndexOf(b), 0);
   EXPECT_EQ(s.Pages()->GetPage(1)->GetLabelSize(), s.Pages()->GetPage(0)->GetLabelSize());
-  EXPECT_EQ(TPoint(b->Left, b->Top), Shifted(cell(now, 19 - 16), 2, 2));
-  EXPECT_EQ(s.Pages()->GetPage(0)->Count(), 2);
+  EXPECT_EQ(at(1, Shifted(Cell(now, 19 - 16), 2, 2)).size(), 1u);
+  EXPECT_EQ(s.Pages()->GetPage(0)->Count(), 3);
+  EXPECT_EQ(s.Pages()->GetPage(1)->Count(), 1);
+  // Objects of one label only live on their label, not on the template.
+  EXPECT_EQ(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
+}
+
+TEST(MainFormStock, APaperChangeMakesLinkedCopiesAnewOnEveryLabelOfTheirRun) {
+  TStockStarted s;
+  s.Choice.Columns = 3;
+  s.Choice.Rows = 7;
+  TScriptedBoxes boxes;
+  s.Form.Action("ActFile_New")->trigger();
+  ASSERT_EQ(s.Stock().fColumns, 3);
+  s.Form.ActPage_AddExecute();
+  s.Form.drReport->SetPageIndex(0);
+  TPqPage* page = s.Pages()->GetPage(0);
+  const TPoint c0 = Cell(s.Stock(), 0);
+  TdCustomFrame* box = AddBox(page, c0.X + 6, c0.Y + 4);
+  box->SetName(QStringLiteral("Frame1"));
+  page->AddSelected(box);
+  auto* line = new TBeeLine(page);
+  page->AddObject(line);
+  line->SetDiagram(page);
+  line->SetName(QStringLiteral("BeeLine1"));
+  line->Handles->Items(0)->SetOrPoint(TPointX(c0.X + 10, c0.Y + 30));
+  line->Handles->Items(line->Handles->Count() - 1)->SetOrPoint(TPointX(c0.X + 60, c0.Y + 30));
+  page->AddSelected(line);
+  {
+    // Every label of both sheets, as a person fills the range.
+    TModalHook stockHook = SetModalHook([](QDialog& D) {
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(1);
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(42);
+      return int(mrOk);
+    });
+    QTest::mouseClick(s.Form.findChild<QToolButton*>(QStringLiteral("btnApply")), Qt::LeftButton);
+    SetModalHook(stockHook);
+  }
+  const QString name = s.Pages()->GetPage(1)->GetObj(0)->OnlyName;
+  ASSERT_FALSE(name.isEmpty());
+
+  s.Choice.Columns = 2;
+  s.Choice.Rows = 5;
+  boxes.Answers = {IDNO}; // not saved first
+  s.Form.Action("ActFile_Resize")->trigger();
+  ASSERT_EQ(s.Stock().fColumns, 2);
+  ASSERT_EQ(s.Stock().fRows, 5);
+  const TIndexLabelSize& now = s.Stock();
+  TPqPage* templ = s.Form.VirtualReport->GetPages()->GetPage(0);
+  ASSERT_EQ(templ->Count(), 2);
+  auto* templBox = dynamic_cast<TdCustomFrame*>(templ->GetObj(0));
+  auto* templLine = dynamic_cast<TCustomDiagramLine*>(templ->GetObj(1));
+  ASSERT_TRUE(templBox && templLine);
+  ASSERT_FALSE(templBox->OnlyName.isEmpty());
+  // The template shows its objects on the first label of the new stock.
+  EXPECT_EQ(TPoint(templBox->Left, templBox->Top), Shifted(Cell(now, 0), 6, 4));
+  EXPECT_EQ(FirstHandle(templLine), Shifted(Cell(now, 0), 10, 30));
+  // 42 labels on a 10-label stock: four full sheets and two labels of a fifth.
+  ASSERT_EQ(s.Pages()->Count(), 5);
+  std::vector<TPqControl*> all{templBox};
+  for (int n = 1; n <= 42; ++n) {
+    TPqPage* p = s.Pages()->GetPage((n - 1) / 10);
+    const TPoint cell = Cell(now, (n - 1) % 10);
+    int boxes = 0, lines = 0;
+    for (int i = 0; i < p->Count(); ++i) {
+      TPqControl* o = p->GetObj(i);
+      auto* f = dynamic_cast<TdCustomFrame*>(o);
+      if (f && f->OnlyName == templBox->OnlyName && TPoint(f->Left, f->Top) == Shifted(cell, 6, 4)) {
+        ++boxes;
+        all.push_back(f);
+      }
+      auto* l = dynamic_cast<TCustomDiagramLine*>(o);
+      lines += l && l->OnlyName == templLine->OnlyName && FirstHandle(l) == Shifted(cell, 10, 30);
+    }
+    EXPECT_EQ(boxes, 1) << "label " << n;
+    EXPECT_EQ(lines, 1) << "label " << n;
+  }
+  int objects = 0;
+  for (int i = 0; i < s.Pages()->Count(); ++i)
+    objects += s.Pages()->GetPage(i)->Count();
+  EXPECT_EQ(objects, 84);
+
+  // A font change on one copy still reaches every copy and the template.
+  s.Form.drReport->SetPageIndex(0);
+  TPqPage* shown = s.Form.drReport->GetSelectedPage();
+  shown->ClearSelecteds();
+  shown->AddSelected(shown->GetObj(0));
+  QTest::mouseClick(s.Form.findChild<QToolButton*>(QStringLiteral("btnBold")), Qt::LeftButton);
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](TPqControl* O) { return O->Font->HasStyle(fsBold); }),
+            43);
+}
+
+TEST(MainFormStock, NumberedLabelsAreNumberedAgainOnceAfterEachPaperChange) {
+  TStockStarted s;
+  s.Choice.Columns = 3;
+  s.Choice.Rows = 7;
+  TScriptedBoxes boxes;
+  s.Form.Action("ActFile_New")->trigger();
+  ASSERT_EQ(s.Stock().fColumns, 3);
+  auto* surface = s.Form.findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+  {
+    TModalHook stockHook = SetModalHook([](QDialog& D) {
+      auto& f = dynamic_cast<TfrmSerialSetup&>(D);
+      f.show();
+      QTest::keyClicks(f.txtNHead, QStringLiteral("T-"));
+      f.spnNEnd->setFocus();
+      f.spnNEnd->selectAll();
+      QTest::keyClicks(f.spnNEnd, QStringLiteral("30"));
+      QTest::mouseClick(f.chkEqal, Qt::LeftButton);
+      QTest::mouseClick(f.Button3, Qt::LeftButton);
+      return f.result();
+    });
+    // A box drawn with the serial tool in the second label.
+    QTest::mouseClick(s.Form.findChild<QToolButton*>(QStringLiteral("btnSerial")), Qt::LeftButton);
+    const TPoint c1 = Cell(s.Stock(), 1);
+    auto at = [&](int X, int Y) {
+      const TPoint p = surface->ClientToCanvas(TPoint(X, Y));
+      return QPoint(p.X, p.Y);
+    };
+    const QPoint from = at(c1.X + 20, c1.Y + 30), to = at(c1.X + 180, c1.Y + 90);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), surface->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
+    SetModalHook(stockHook);
+  }
+  // The texts in label order, with the label each stands on: a number left behind as plain text
+  // shows up too.
+  auto numbers = [&] {
+    QStringList out;
+    const TIndexLabelSize& st = s.Stock();
+    const int per = st.fColumns * st.fRows;
+    for (int p = 0; p < s.Pages()->Count(); ++p) {
+      TPqPage* page = s.Pages()->GetPage(p);
+      for (int l = 0; l < per; ++l)
+        for (int i = 0; i < page->Count(); ++i) {
+          auto* f = dynamic_cast<TdCustomFrame*>(page->GetObj(i));
+          const TPoint c = Cell(st, l);
+          if (f && f->FirstTextCell() && f->Left >= c.X && f->Left < c.X + 96 * st.GetWidth() &&
+              f->Top >= c.Y && f->Top < c.Y + 96 * st.GetHeight())
+            out << QStringLiteral("%1:%2").arg(p * per + l + 1).arg(f->FirstTextCell()->GetText());
+        }
+    }
+    return out;
+  };
+  QStringList want;
+  for (int n = 1; n <= 30; ++n)
+    want << QStringLiteral("%1:T-%2").arg(n + 1).arg(n, 2, 10, QLatin1Char('0'));
+  ASSERT_EQ(numbers(), want);
+
+  for (const auto& [cols, rows, sheets] : {std::tuple(2, 5, 4), std::tuple(3, 7, 2)}) {
+    s.Choice.Columns = cols;
+    s.Choice.Rows = rows;
+    boxes.Answers = {IDNO};
+    s.Form.Action("ActFile_Resize")->trigger();
+    ASSERT_EQ(int(s.Stock().fColumns), cols);
+    EXPECT_EQ(s.Pages()->Count(), sheets);
+    EXPECT_EQ(numbers(), want) << cols << "x" << rows;
+  }
 }
 
 TEST(MainFormStock, IndexLabelGuidesFromTheSettings) {
