@@ -380,6 +380,9 @@ void TfrmBarcodeSetup::ShowGroupOf(int Type) {
   BarCodeData->setVisible(!twoD);
   BarCodeData2->setVisible(twoD);
   picPreview->setFixedSize(twoD ? 108 : 208, 108);
+  // The layout must see the hidden text box before the size is taken, or a switch from a
+  // two-dimensional code keeps the taller form and the header swallows the difference.
+  layout()->activate();
   adjustSize();
 }
 

@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -404,7 +405,8 @@ void TfrxObjectInspector::actSaveSpeadSheetExecute() {
 
 void TfrxObjectInspector::LoadRecentFile() {
   RecentList.clear();
-  const int n = IniNumber(QStringLiteral("RecentDB"), QStringLiteral("count"));
+  // A damaged count must not hold the start; no list of recent data files reaches a thousand.
+  const int n = std::min(IniNumber(QStringLiteral("RecentDB"), QStringLiteral("count")), 1000);
   for (int i = 0; i < n; ++i) {
     const QString v = ReadIniValue(QStringLiteral("User"), QStringLiteral("RecentDB"), QString::number(i));
     if (!v.isEmpty()) RecentList << v;

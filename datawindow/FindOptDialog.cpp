@@ -100,3 +100,10 @@ TfrmFindOpt::TfrmFindOpt(QWidget* Parent) : QDialog(Parent) {
   GetResources().LocalizeForm(this);
   resize(std::max(277, sizeHint().width()), std::max(273, sizeHint().height()));
 }
+
+// The data window hands its own face over after the form is built; a larger face must not cut the
+// condition texts short.
+void TfrmFindOpt::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  resize(size().expandedTo(sizeHint()));
+}

@@ -19,6 +19,9 @@ public:
   QComboBox* cbAdd = nullptr;
   QPushButton* btnOk = nullptr;
   QPushButton* btnCancel = nullptr;
+
+protected:
+  void showEvent(QShowEvent* Event) override;
 };
 
 // The condition of the form: does Value match the (already trimmed) search text under option Opt?

@@ -265,6 +265,8 @@ public:
   std::vector<int> SelRow;
 
   bool IsSaveBackup = false;
+  // The last document file read had a data sheet that could not be read; its labels were read.
+  bool DataSheetLost = false;
   bool IsPrintTest = false;
   bool IsPrintSetup = false;
   bool AbortPrinting = false;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <new>
 #include <unistd.h>
 
@@ -355,6 +356,8 @@ void SaveDocumentToFile(TPqCustomReportPmm& AReport, const QString& AFileName) {
     ok = step(file.handle() >= 0 && ::fsync(file.handle()) == 0);
   }
   if (!ok || !file.commit()) {
+    // Qt names a folder under the name in its own words only; the system's reason is the user's.
+    if (failure <= 0 && QFileInfo(AFileName).isDir()) failure = EISDIR;
     const QString reason = failure > 0 ? SystemErrorText(failure) : file.errorString();
     file.cancelWriting();
     throw EDocumentSaveError(
@@ -609,7 +612,18 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
                    bool FromFile) {
   TMainFormLink& main = MainFormLink();
   TDataWindowLink& data = DataWindowLink();
-  if (Doc.HasSheet) data.LoadWorkbook(Doc.Workbook);
+  // The data sheet is the last part of a document file and no label depends on its bytes: a
+  // damaged sheet costs the data, never the labels the user designed. The data window keeps what
+  // it showed until the sheet is known to be readable.
+  if (Doc.HasSheet) {
+    try {
+      data.LoadWorkbook(Doc.Workbook);
+    } catch (const Exception&) {
+      if (!FromFile) throw;
+      Doc.HasSheet = false;
+      R.DataSheetLost = true;
+    }
+  }
   if (FromFile) ResetDataWindow(!Doc.HasSheet);
 
   R.AllCount = Doc.AllCount;
@@ -687,6 +701,7 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   TReadDocument doc;
   TPqCustomReportPmm* templ = TemplateReport();
   const int oldFileVer = R.FileVer;
+  R.DataSheetLost = false;
   const int oldTemplateFileVer = templ ? templ->FileVer : 0;
   // Declared before the pages read, so that the stores are still stopped when those are freed.
   TStoresStopped stopped(R, templ);
@@ -723,8 +738,8 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
 QString LoadErrorText(const QString& FileName) {
   QString text = MsgText(QStringLiteral("LoadError"));
   if (text.isEmpty())
-    text = Application.IsEnglish() ? QStringLiteral("The document %s cannot be read.")
-                                   : QStringLiteral("문서 %s 을(를) 읽을 수 없습니다.");
+    text = Application.IsEnglish() ? QStringLiteral("The document \"%s\" cannot be read.")
+                                   : QStringLiteral("문서 \"%s\" 을(를) 읽을 수 없습니다.");
   return text.replace(QLatin1String("%s"), FileName);
 }
 
@@ -750,7 +765,26 @@ void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName)
         english ? QStringLiteral("\"%1\" is not a label document (tgw, ~tgw, bkg).").arg(AFileName)
                 : QStringLiteral("\"%1\" 은(는) 라벨 문서(tgw, ~tgw, bkg)가 아닙니다.").arg(AFileName));
   TMemoryStream file;
-  file.LoadFromFile(AFileName);
+  try {
+    file.LoadFromFile(AFileName);
+  } catch (const Exception&) {
+    // The user can act on why the file could not be read (a folder, no permission), so the
+    // system's reason is given, in our own sentence rather than the stream's.
+    int reason = EISDIR;
+    if (!QFileInfo(AFileName).isDir()) {
+      errno = 0;
+      const int fd = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC);
+      reason = fd >= 0 || !errno ? EIO : errno;
+      if (fd >= 0) ::close(fd);
+    }
+    // Still a file error, for callers that tell it from a damaged document.
+    throw EFOpenError(
+        english
+            ? QStringLiteral("The document \"%1\" cannot be opened: %2\nThe open document is left as it was.")
+                  .arg(AFileName, SystemErrorText(reason))
+            : QStringLiteral("문서 \"%1\" 을(를) 열 수 없습니다: %2\n열려 있던 문서는 그대로 남아 있습니다.")
+                  .arg(AFileName, SystemErrorText(reason)));
+  }
   file.SetPosition(0);
   try {
     LoadDocument(AReport, file, true);

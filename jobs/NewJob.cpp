@@ -180,8 +180,38 @@ void TNewJobForm::AssignMainFont(const QFont& Font) {
   const int titleHeight = QFontMetrics(title).height();
   labTitle->resize(labTitle->width(), titleHeight);
   labExplain->move(labExplain->x(), labTitle->y() + titleHeight + 6);
-  labExplain->resize(labExplain->width(), kHeaderHeight - labExplain->y() - 2);
   LabelListBox->setFont(title);
+  FitToFont();
+}
+
+// The layout is drawn for the small dialog faces; the larger ones the options offer would cut the
+// explanation's last line and the buttons' captions. The header then grows and pushes the rest
+// down, and the buttons widen towards the left, so that nothing is cut and nothing moves at the
+// usual sizes.
+void TNewJobForm::FitToFont() {
+  const int explainHeight = labExplain->heightForWidth(labExplain->width());
+  const int header = std::max(kHeaderHeight, labExplain->y() + explainHeight + 2);
+  labExplain->resize(labExplain->width(), header - labExplain->y() - 2);
+  const int grow = header - HeaderPanel->height();
+  if (grow > 0) {
+    HeaderPanel->resize(HeaderPanel->width(), header);
+    for (QWidget* w : {static_cast<QWidget*>(KivoraLabelCode), static_cast<QWidget*>(LabelListBox),
+                       static_cast<QWidget*>(Panel1), static_cast<QWidget*>(chkShowForm),
+                       static_cast<QWidget*>(chkDefault), static_cast<QWidget*>(OkBtn),
+                       static_cast<QWidget*>(CancelBtn), static_cast<QWidget*>(StatusBar1)})
+      w->move(w->x(), w->y() + grow);
+    setFixedSize(width(), height() + grow);
+  }
+  auto needed = [](const QPushButton* B) {
+    QString text = B->text();
+    text.remove(QLatin1Char('&'));
+    return std::max(96, B->fontMetrics().horizontalAdvance(text) + 20);
+  };
+  const int right = CancelBtn->geometry().right();
+  CancelBtn->setGeometry(right + 1 - needed(CancelBtn), CancelBtn->y(), needed(CancelBtn),
+                         CancelBtn->height());
+  OkBtn->setGeometry(CancelBtn->x() - 6 - needed(OkBtn), OkBtn->y(), needed(OkBtn), OkBtn->height());
+  chkDefault->resize(OkBtn->x() - 4 - chkDefault->x(), chkDefault->height());
 }
 
 void TNewJobForm::keyPressEvent(QKeyEvent* Event) {

@@ -88,6 +88,7 @@ protected:
   void closeEvent(QCloseEvent* Event) override;
 
 private:
+  void FitToFont();
   void BuildComponents();
   QString SelectedProduct() const;
   TImage& Picture(int N);

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <climits>
@@ -122,6 +123,8 @@ TfrmSerialSetup::TfrmSerialSetup(QWidget* Parent) : QDialog(Parent), FPreviewBar
 
   pgSerial = new QTabWidget(this);
   pgSerial->setObjectName(QStringLiteral("pgSerial"));
+  pgSerial->setUsesScrollButtons(false);
+  pgSerial->setElideMode(Qt::ElideNone);
   InputSerial = new QWidget;
   InputSerial->setObjectName(QStringLiteral("InputSerial"));
   InputBarcode = new QWidget;
@@ -248,6 +251,17 @@ TfrmSerialSetup::TfrmSerialSetup(QWidget* Parent) : QDialog(Parent), FPreviewBar
 }
 
 TfrmSerialSetup::~TfrmSerialSetup() = default;
+
+// At the larger dialog faces the two tabs need more room than the designed width gives them; the
+// form widens by what they lack rather than hide one behind scroll arrows.
+void TfrmSerialSetup::showEvent(QShowEvent* Event) {
+  QDialog::showEvent(Event);
+  layout()->activate();
+  const int lack = pgSerial->tabBar()->sizeHint().width() + 4 - pgSerial->width();
+  if (lack <= 0) return;
+  setMinimumWidth(minimumWidth() + lack);
+  resize(width() + lack, height());
+}
 
 bool TfrmSerialSetup::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() == QEvent::KeyPress) {

@@ -1,4 +1,5 @@
 #include "mainwindow/ColorButton.h"
+#include "platform/Application.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -26,8 +27,10 @@ TColorButton::TColorButton(const QString& Name, const QString& Caption, TColor I
   QAction* custom = menu->addAction(QStringLiteral("..."));
   custom->setObjectName(QStringLiteral("Custom"));
   connect(custom, &QAction::triggered, this, [this] {
-    const QColor c = QColorDialog::getColor(ToQColor(FColor), this);
-    if (c.isValid()) PickColor(FromQColor(c));
+    // Through the one modal door, as every dialog of the program.
+    QColorDialog dialog(ToQColor(FColor), this);
+    if (ShowModal(dialog) == mrOk && dialog.selectedColor().isValid())
+      PickColor(FromQColor(dialog.selectedColor()));
   });
   setMenu(menu);
   connect(this, &QToolButton::clicked, this, &TColorButton::Picked);

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPalette>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -191,7 +192,7 @@ QWidget* TMainForm::BigButton(QWidget* Parent, const char* Name, const char* Act
   b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   b->setAutoRaise(true);
   b->setIconSize(QSize(32, 32));
-  b->setMinimumWidth(64);
+  b->setMinimumWidth(56);
   if (ActionName) {
     QAction* a = Action(QString::fromLatin1(ActionName));
     // The button keeps its own caption; it only follows the command's state and picture.
@@ -418,6 +419,10 @@ void TMainForm::Localize() {
   for (int i = 0; i < pgSelect->count(); ++i)
     if (pgSelect->tabText(i).isEmpty()) pgSelect->setTabText(i, pgSelect->widget(i)->objectName());
   if (drReport) UpdatePageTabs();
+  // The data window has a recent-files item of the same name, which the text table reaches first.
+  if (mnuRecent)
+    mnuRecent->setTitle(Application.IsEnglish() ? QStringLiteral("Recent files")
+                                                : QStringLiteral("최근파일"));
   UpdateCaption();
 }
 
@@ -431,9 +436,7 @@ void TMainForm::UpdatePageTabs() {
   while (tabPages->count() > 0)
     tabPages->removeTab(0);
   for (int i = 0; i < drReport->GetPages()->Count(); ++i)
-    tabPages->addTab(drReport->GetPages()->GetPage(i)->GetName() +
-                     QStringLiteral("[%1%2]").arg(i + 1).arg(Application.IsEnglish() ? QStringLiteral("p")
-                                                                                     : QStringLiteral("면")));
+    tabPages->addTab(PageTabCaption(i));
   tabPages->setCurrentIndex(drReport->GetPageIndex());
 }
 

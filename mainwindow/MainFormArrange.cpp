@@ -60,8 +60,9 @@ void TMainForm::btnAlignClick() {
     if (pnlAlign->isVisible()) pnlAlign->raise();
     return;
   }
-  const int count =
-      ReadIniValue(QStringLiteral("Label"), QStringLiteral("Align"), QStringLiteral("count")).toInt();
+  // A button's tag is ten times its row plus its column: a damaged count or row holds no more.
+  const int count = std::clamp(
+      ReadIniValue(QStringLiteral("Label"), QStringLiteral("Align"), QStringLiteral("count")).toInt(), 0, 10);
   QPixmap glyphs;
   const QString sheet = GetExePath() + QStringLiteral("ico/Align.bmp");
   if (QFile::exists(sheet)) glyphs.load(sheet);
@@ -74,7 +75,7 @@ void TMainForm::btnAlignClick() {
     const QStringList hints =
         ReadIniValue(QStringLiteral("Label"), QStringLiteral("Align"), QString::number(r))
             .split(QLatin1Char('|'));
-    for (int c = 0; c < hints.size(); ++c) {
+    for (int c = 0; c < std::min<int>(hints.size(), 10); ++c) {
       if (c == hints.size() - 1 && hints[c].isEmpty()) break;
       auto* b = new QToolButton(pnlAlign);
       const int tag = 10 * r + c;

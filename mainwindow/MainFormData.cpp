@@ -62,7 +62,10 @@ public:
   }
   int MainWindowWidth() const override { return F.width(); }
   int MainWindowClientWidth() const override { return F.centralWidget()->width(); }
-  int SurfaceWidth() const override { return F.scrollReport->viewport()->width(); }
+  // The sheet's own width at its zoom: the view beside the data window may be squeezed narrower.
+  int SurfaceWidth() const override {
+    return F.scrollReport->widget() ? F.scrollReport->widget()->width() : F.scrollReport->viewport()->width();
+  }
   int LeftPanelWidth() const override { return F.pnlLeft->width(); }
   void CloseDataLinkPanel() override { F.CloseDBPanel(); }
   void FocusSurface() override {
@@ -77,6 +80,7 @@ public:
   QString OpenFileName(const QString& Filter) override {
     QFileDialog d(&F);
     d.setOption(QFileDialog::DontUseNativeDialog);
+    FitFileDialog(d);
     d.setFileMode(QFileDialog::ExistingFile);
     d.setNameFilters(QtNameFilters(Filter));
     return ShowModal(d) == mrOk && !d.selectedFiles().isEmpty() ? d.selectedFiles().constFirst() : QString();
@@ -84,6 +88,7 @@ public:
   QString SaveFileName(const QString& Filter, int& FilterIndex) override {
     QFileDialog d(&F);
     d.setOption(QFileDialog::DontUseNativeDialog);
+    FitFileDialog(d);
     d.setAcceptMode(QFileDialog::AcceptSave);
     const QStringList filters = QtNameFilters(Filter);
     d.setNameFilters(filters);

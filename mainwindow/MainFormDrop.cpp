@@ -105,8 +105,14 @@ void TMainForm::DropFiles(const QStringList& Files, const QPoint& Pos) {
     if (ext == QLatin1String("txt")) {
       DropText(file, at);
     } else if (ext == QLatin1String("tgw") || ext == QLatin1String("~tgw") || ext == QLatin1String("bkg")) {
-      // A document that cannot be read ends the drop; its message comes from the opening.
-      if (!OpenDocument(file)) break;
+      // A modified document is only replaced once the user has had the chance to save it. A
+      // document that cannot be read, or a Cancel, ends the drop; its message comes from the opening.
+      if (!ConfirmSave()) break;
+      IsLoading = true;
+      const bool opened = OpenDocument(file);
+      IsLoading = false;
+      if (!opened) break;
+      ReadRecentFile(file);
       s = Surface(*this);
       if (!s) break;
     } else if (IsPictureExtension(ext)) {

@@ -2,6 +2,7 @@
 // and opening a document by name. A document is never lost on the way: the previous version of a
 // file is kept beside it, and a file that cannot be read leaves the open document as it was.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NameFilters.h"
 #include "surface/PqReportPmm.h"
 
 #include "base/PqIni.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
+#include <algorithm>
 
 #include <QComboBox>
 #include <QFile>
@@ -36,7 +38,8 @@ namespace {
 // The previous version of a file, kept under the same name with ".~tgw". It is copied, not moved:
 // until the new file is complete the document keeps its own name.
 void KeepPreviousVersion(const QString& FileName) {
-  if (!QFileInfo::exists(FileName) || FileName.endsWith(QLatin1String(".~tgw"), Qt::CaseInsensitive)) return;
+  // Only a file has a previous version; a folder under the name is left for the save to refuse.
+  if (!QFileInfo(FileName).isFile() || FileName.endsWith(QLatin1String(".~tgw"), Qt::CaseInsensitive)) return;
   const QString backup =
       QFileInfo(FileName).path() + u'/' + QFileInfo(FileName).completeBaseName() + QStringLiteral(".~tgw");
   const QString part = backup + QStringLiteral(".part");
@@ -75,6 +78,7 @@ bool TMainForm::ConfirmSave() {
       QFileDialog dialog(this);
       dialog.setObjectName(QStringLiteral("SaveDialog"));
       dialog.setOption(QFileDialog::DontUseNativeDialog);
+      FitFileDialog(dialog);
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       dialog.setNameFilter(SaveDialogFilter.section(QStringLiteral(";;"), 0, 0));
       if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return false;
@@ -149,7 +153,10 @@ bool TMainForm::OpenDocument(const QString& Path) {
   drReport->Version = PVersion;
   drReport->Store->ClearEntries();
   drReport->Store->SetModified(false);
-  SaveFileName = name;
+  // Without its data sheet the document is no longer what the file holds: a save asks for a name,
+  // so that the file and what is left of its data are never written over unasked.
+  const bool dataLost = drReport->DataSheetLost;
+  SaveFileName = dataLost ? QString() : name;
   if (drReport->GetPages()->Count() == 0)
     drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   if (drReport->GetPageIndex() < 0) drReport->SetPageIndex(0);
@@ -173,6 +180,18 @@ bool TMainForm::OpenDocument(const QString& Path) {
   UpdateCaption();
   Application.Title = windowTitle().remove(QStringLiteral("[*]"));
   if (running) tmrSave->start();
+  if (dataLost)
+    MessageBox(
+        Application.IsEnglish()
+            ? QStringLiteral("The data sheet stored in the document \"%1\" is damaged and could not be "
+                             "read.\nThe labels were opened. Save them under a new name to keep the "
+                             "original file.")
+                  .arg(name)
+            : QStringLiteral("문서 \"%1\" 에 저장된 자료(데이터 창의 시트)가 손상되어 읽지 "
+                             "못했습니다.\n라벨은 열렸습니다. 원래 파일을 지키려면 새 이름으로 "
+                             "저장하십시오.")
+                  .arg(name),
+        QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
   return true;
 }
 
@@ -182,6 +201,7 @@ QString TMainForm::RunFileDialog(bool Save, const QString& Proposal, int& Filter
   QFileDialog dialog(this);
   dialog.setObjectName(Save ? QStringLiteral("dlgSave") : QStringLiteral("dlgOpen"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  FitFileDialog(dialog);
   dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = (Save ? SaveDialogFilter : OpenDialogFilter).split(QStringLiteral(";;"));
@@ -454,7 +474,8 @@ void TMainForm::LoadRecentList() {
   bool ok = false;
   const int count =
       ReadIniValue(QStringLiteral("User"), QStringLiteral("RecentFiles"), QStringLiteral("count")).toInt(&ok);
-  for (int i = 0; ok && i < count; ++i) {
+  // A damaged count must not hold the start; no list of recent files reaches a thousand.
+  for (int i = 0; ok && i < std::min(count, 1000); ++i) {
     const QString path =
         ReadIniValue(QStringLiteral("User"), QStringLiteral("RecentFiles"), QString::number(i));
     if (!path.isEmpty()) RecentList.Add(path);

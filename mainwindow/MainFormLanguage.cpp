@@ -157,4 +157,6 @@ void TMainForm::SwitchLanguage() {
     if (name != page->GetName()) page->SetNameDirect(name);
   }
   UpdatePageTabs();
+  // The page box beside the zoom box shows the same captions as the tabs.
+  UpdatePageControls();
 }

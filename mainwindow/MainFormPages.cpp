@@ -3,6 +3,7 @@
 // brings template copies in line, orientation and the sheet's background colour.
 #include "base/PqPubInput.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NameFilters.h"
 #include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 
@@ -394,6 +395,7 @@ void TMainForm::ActPage_BackImageExecute() {
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("dlgPicture"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  FitFileDialog(dialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(Application.IsEnglish()
                            ? QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.png *.gif *.emf *.ico)")
@@ -403,13 +405,20 @@ void TMainForm::ActPage_BackImageExecute() {
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
   if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return;
   TPicture picture;
+  const QString file = dialog.selectedFiles().constFirst();
+  bool loaded = true;
   try {
-    picture.LoadFromFile(dialog.selectedFiles().constFirst());
-  } catch (const Exception& e) {
-    MessageBox(e.Message(), QStringLiteral("TAGWELL"), MB_OK | MB_ICONERROR);
+    picture.LoadFromFile(file);
+  } catch (const Exception&) {
+    loaded = false;
+  }
+  // The picture readers' own words are no sentence for the user; an empty picture is no background.
+  if (!loaded || picture.Empty()) {
+    MessageBox(Application.IsEnglish() ? QStringLiteral("The picture \"%1\" cannot be loaded.").arg(file)
+                                       : QStringLiteral("그림 \"%1\" 을(를) 불러들일 수 없습니다.").arg(file),
+               QStringLiteral("TAGWELL"), MB_OK | MB_ICONERROR);
     return;
   }
-  if (picture.Empty()) return;
   TPqPage* page = templ->GetPage(0);
   TDControlClass kind = GetClass(QStringLiteral("TSquare"));
   std::unique_ptr<TPqControl> made = kind ? kind->Create(page) : std::make_unique<TdCustomFrame>(page);

@@ -9,6 +9,7 @@
 #include "document/text/ArtText.h"
 #include "document/text/TextEffects.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NameFilters.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Scanner.h"
@@ -188,6 +189,7 @@ void TMainForm::ActInsert_insImageExecute() {
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("dlgOpenPic"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  FitFileDialog(dialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(ImgNameFilters());
   const QString dir =

@@ -34,6 +34,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -181,8 +182,11 @@ void TMainForm::FormCreate() {
 void TMainForm::ReadHelpEntries() {
   const QString server = QStringLiteral("temp\\Update.inf");
   bool ok = false;
-  const int count = ReadIniValue(server, QStringLiteral("Help"), QStringLiteral("Count")).toInt(&ok);
+  int count = ReadIniValue(server, QStringLiteral("Help"), QStringLiteral("Count")).toInt(&ok);
   if (!ok || count <= 0) return;
+  // The file comes from the update server; a damaged count must not hold the start for hours of
+  // settings writes. A help menu of a hundred entries is more than any server has offered.
+  count = std::min(count, 100);
   if (auto* b = findChild<QToolButton*>(QStringLiteral("btnHelp"))) b->setVisible(true);
   for (int i = 1; i <= count; ++i)
     WriteIniValue(LabelIni, QStringLiteral("Help"), QString::number(i),

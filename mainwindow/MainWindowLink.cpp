@@ -1,4 +1,5 @@
 #include "mainwindow/MainWindowLink.h"
+#include "mainwindow/NameFilters.h"
 #include "platform/Application.h"
 
 #include <QClipboard>
@@ -13,6 +14,7 @@ int TMainWindowLink::MessageBox(const QString& Text, const QString& Caption, uns
 QString TMainWindowLink::AskSaveFileName(const QString& Filter, const QString& Extension) {
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  FitFileDialog(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(Filter);
   dialog.setDefaultSuffix(Extension.startsWith(QLatin1Char('.')) ? Extension.mid(1) : Extension);

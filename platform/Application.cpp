@@ -233,6 +233,8 @@ QString SystemErrorText(int Errno) {
       {EROFS, u"읽기 전용 파일 시스템입니다"},
       {EIO, u"입출력 오류"},
       {ENOENT, u"파일이나 폴더가 없습니다"},
+      {EISDIR, u"파일이 아니라 폴더입니다"},
+      {ENOTDIR, u"경로 중간에 폴더가 아닌 파일이 있습니다"},
   };
   if (!Application.IsEnglish())
     for (const TReason& r : reasons)

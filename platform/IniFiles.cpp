@@ -61,32 +61,59 @@ TIniFile::TIniFile(const QString& FileName) : FFileName(FileName) {
 bool TIniFile::Load() {
   FLines.clear();
   FEncoding = TTextEncoding::Utf8;
+  FUnreadable = false;
+  FDamaged = false;
   QFile f(FFileName);
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  if (!f.open(QIODevice::ReadOnly)) {
+    FUnreadable = !FFileName.isEmpty() && QFileInfo::exists(FFileName);
+    return false;
+  }
   QByteArray bytes = f.readAll();
   QString text = DecodeText(bytes, &FEncoding);
   if (!text.contains(QStringLiteral("\r\n")) && text.contains(u'\n')) FEol = QStringLiteral("\n");
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(u'\r', u'\n');
+  const bool finalBreak = text.endsWith(u'\n');
   FLines = text.split(u'\n');
   if (!FLines.isEmpty() && FLines.back().isEmpty()) FLines.removeLast();
+  // A file whose untouched lines would not come back byte for byte from a rewrite (text that does
+  // not decode, mixed line ends) is damaged: writing over it would lose what is left of it. Only
+  // the line break added after a last line that had none is no loss.
+  QByteArray again;
+  if (!Encode(again)) {
+    FDamaged = true;
+  } else if (again != bytes) {
+    QByteArray eol;
+    EncodeText(FEol, FEncoding, eol);
+    if (FEncoding == TTextEncoding::Utf8Bom) eol = eol.mid(3);
+    if (FEncoding == TTextEncoding::Utf16LE) eol = eol.mid(2);
+    FDamaged = finalBreak || !again.endsWith(eol) || again.chopped(eol.size()) != bytes;
+  }
   return true;
 }
 
-bool TIniFile::Save() {
+bool TIniFile::Encode(QByteArray& Out) const {
   QString text;
   for (const QString& l : FLines)
     text += l + FEol;
   // The file keeps the form it came in. A value that code page 949 cannot hold turns the
   // whole file into UTF-8, marked so that it reads back as such; a file of unknown bytes
   // refuses such a value rather than lose it or the bytes around it.
+  if (EncodeText(text, FEncoding, Out)) return true;
+  return FEncoding == TTextEncoding::Cp949 && EncodeText(text, TTextEncoding::Utf8Bom, Out);
+}
+
+bool TIniFile::Save() {
   QByteArray out;
-  if (!EncodeText(text, FEncoding, out)) {
-    if (FEncoding != TTextEncoding::Cp949) return false;
-    EncodeText(text, TTextEncoding::Utf8Bom, out);
-  }
+  if (!Encode(out)) return false;
+  // A file that could not be read is never replaced by the few lines written into it.
+  if (FUnreadable) return false;
   QFileInfo fi(FFileName);
   if (!fi.dir().exists() && !QDir().mkpath(fi.absolutePath())) return false;
+  // A damaged file is rewritten only with its bytes kept beside it, once: later writes would
+  // otherwise replace the copy with the rewritten file.
+  const QString kept = FFileName + QStringLiteral(".damaged");
+  if (FDamaged && fi.exists() && !QFileInfo::exists(kept) && !QFile::copy(FFileName, kept)) return false;
   QSaveFile f(FFileName);
   if (!f.open(QIODevice::WriteOnly)) return false;
   if (f.write(out) != out.size()) {

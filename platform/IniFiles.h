@@ -3,7 +3,8 @@
 // case-insensitive section and key names, the first match wins, and writing changes only the one
 // line concerned, keeping every other line and its order. Files are read as UTF-8, as UTF-16LE
 // when they start with its byte-order mark, or as code page 949 (files of the Windows program),
-// and written back in the form they were read in; new files are UTF-8.
+// and written back in the form they were read in; new files are UTF-8. A file that cannot be read
+// is never written; a damaged one keeps its bytes as "<name>.damaged" before it is first rewritten.
 #include "platform/Classes.h"
 
 #include <QString>
@@ -43,6 +44,8 @@ public:
 private:
   bool Load();
   bool Save();
+  // The bytes the lines are written as; false when the file's form cannot hold them.
+  bool Encode(QByteArray& Out) const;
   int FindSection(const QString& Section) const;
   int SectionEnd(int SectionLine) const;
   int FindKey(int SectionLine, const QString& Key) const;
@@ -51,4 +54,7 @@ private:
   QStringList FLines;
   QString FEol = QStringLiteral("\r\n");
   TTextEncoding FEncoding = TTextEncoding::Utf8;
+  // The file exists but could not be read; its bytes are not text that writes back unchanged.
+  bool FUnreadable = false;
+  bool FDamaged = false;
 };

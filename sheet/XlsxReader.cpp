@@ -465,7 +465,10 @@ private:
     const QByteArray bytes = Part(Name, true);
     TXmlScanner x(bytes);
     int row = -1, col = -1;
+    // A sheet cut between two rows scans cleanly: only its missing end tells it from a short one.
+    bool closed = false;
     for (TXmlScanner::TKind k; (k = x.Next()) != TXmlScanner::xkEof;) {
+      if (k == TXmlScanner::xkEnd && x.Name == "worksheet") closed = true;
       if (k != TXmlScanner::xkStart) continue;
       const QByteArrayView n = x.Name;
       if (n == "c") {
@@ -513,7 +516,7 @@ private:
         if (S.Merged.size() < 65536 && Range(x.Attr("ref"), m)) S.Merged.push_back(m);
       }
     }
-    if (x.Damaged()) throw TFailure{Name + QStringLiteral(": truncated")};
+    if (x.Damaged() || !closed) throw TFailure{Name + QStringLiteral(": truncated")};
   }
 
   void ReadCell(TXmlScanner& x, TSheet& S, int r, int c, QByteArrayView type, uint32_t style) {

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
@@ -140,37 +141,42 @@ TfrmPqReportPmmPreview::TfrmPqReportPmmPreview(TPqReportPmmPreviewParam& Param, 
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ToolBar1"));
   bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  auto action = [this, bar](const char* Name, const char* Icon) {
-    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(Icon)), QString(), this);
+  // The desktop theme's pictures where there is a theme; the style's own ones (those the main
+  // window falls back on for the same commands) where there is none, so that no button is bare.
+  auto icon = [this](const char* Name, QStyle::StandardPixmap Fallback) {
+    return QIcon::fromTheme(QString::fromLatin1(Name), style()->standardIcon(Fallback));
+  };
+  auto action = [this, bar, icon](const char* Name, const char* Icon, QStyle::StandardPixmap Fallback) {
+    auto* a = new QAction(icon(Icon, Fallback), QString(), this);
     a->setObjectName(QString::fromLatin1(Name));
     bar->addAction(a);
     return a;
   };
-  ActPrint = action("ActPrint", "document-print");
+  ActPrint = action("ActPrint", "document-print", QStyle::SP_FileDialogDetailedView);
   cboScale = new QComboBox(bar);
   cboScale->setObjectName(QStringLiteral("cboScale"));
   cboScale->addItems({"250 %", "200 %", "180 %", "150 %", "100 %", "75 %", "50 %"});
   cboScale->setCurrentIndex(4);
   bar->addWidget(cboScale);
-  ActZoomIn = action("ActZoomIn", "zoom-in");
-  ActZoomOut = action("ActZoomOut", "zoom-out");
+  ActZoomIn = action("ActZoomIn", "zoom-in", QStyle::SP_ArrowUp);
+  ActZoomOut = action("ActZoomOut", "zoom-out", QStyle::SP_ArrowDown);
   cbPage = new QComboBox(bar);
   cbPage->setObjectName(QStringLiteral("cbPage"));
   cbPage->setMinimumWidth(60);
   bar->addWidget(cbPage);
-  auto button = [bar](const char* Name, const char* Icon) {
+  auto button = [bar, icon](const char* Name, const char* Icon, QStyle::StandardPixmap Fallback) {
     auto* b = new QToolButton(bar);
     b->setObjectName(QString::fromLatin1(Name));
-    b->setIcon(QIcon::fromTheme(QString::fromLatin1(Icon)));
+    b->setIcon(icon(Icon, Fallback));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addWidget(b);
     return b;
   };
-  btnFirst = button("btnFirst", "go-first");
-  btnPrior = button("btnPrior", "go-previous");
-  btnNext = button("btnNext", "go-next");
-  btnLast = button("btnLast", "go-last");
-  ActExit = action("ActExit", "application-exit");
+  btnFirst = button("btnFirst", "go-first", QStyle::SP_MediaSkipBackward);
+  btnPrior = button("btnPrior", "go-previous", QStyle::SP_MediaSeekBackward);
+  btnNext = button("btnNext", "go-next", QStyle::SP_MediaSeekForward);
+  btnLast = button("btnLast", "go-last", QStyle::SP_MediaSkipForward);
+  ActExit = action("ActExit", "application-exit", QStyle::SP_DialogCloseButton);
   main->addWidget(bar);
   sbPreview = new QScrollArea(this);
   sbPreview->setObjectName(QStringLiteral("sbPreview"));

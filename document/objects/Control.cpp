@@ -553,7 +553,8 @@ QString NewOnlyName() {
         n = runEnd;
         continue;
       }
-      name = QString::number(n);
+      // Before ten o'clock the time text starts with zeros; the next names keep its width.
+      name = QString::number(n).rightJustified(int(name.size()), QLatin1Char('0'));
       if (!WasHandedOut(name) && !inUse.count(name)) break;
     }
   }

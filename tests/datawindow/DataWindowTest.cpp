@@ -3,6 +3,7 @@
 #include "datawindow/DataWindow.h"
 #include "base/PqIni.h"
 #include "sheet/WorkbookFiles.h"
+#include "tests/common/FormCheck.h"
 #include "tests/common/TestSupport.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -329,6 +330,20 @@ TEST_F(DataWindow, LinkStringListsAreTheActiveSheetsTicks) {
   EXPECT_TRUE(Active().FSelRowList.Contains(12));
   W->actNewExecute(); // a new workbook starts without ticks
   EXPECT_EQ(cols.Count(), 0);
+}
+
+// The window with a workbook open, in both languages: its tool bar captions fit and speak the
+// interface's language; the sheet's own texts are the user's data, and the add-or-edit button keeps
+// its Korean caption.
+TEST_F(DataWindow, CaptionsFitAndFollowTheLanguage) {
+  form_check::LookInBothLanguages("datawindow-look",
+                                  [&] {
+                                    auto w = std::make_unique<TfrxObjectInspector>(Host);
+                                    w->LoadFile(AddressList());
+                                    w->resize(1500, 420);
+                                    return w;
+                                  },
+                                  nullptr, {QStringLiteral("주소록"), QStringLiteral("추가/수정")});
 }
 
 // A sheet appended by the labels' copy command stays in the background until it is chosen; the

@@ -1,6 +1,7 @@
 // The address-book dialog driven as a person would: choosing fields, typing records row by row into
 // the data window's sheet, going back, opening over an existing sheet, and the road search.
 #include "jobs/CreateField.h"
+#include "FormCheck.h"
 #include "TestSupport.h"
 #include "datawindow/DataWindow.h"
 #include "jobs/SelZipcode.h"
@@ -306,4 +307,26 @@ TEST_F(CreateField, Screenshots) {
     QTest::mouseClick(d->btnPrior, Qt::LeftButton);
   }
   Application.Tag = 0;
+}
+
+// Both steps in both languages: captions fit, and on the English face only the field names (the
+// user's data) are Korean.
+TEST_F(CreateField, CaptionsFitAndFollowTheLanguage) {
+  QStringList fields;
+  form_check::LookInBothLanguages(
+      "createfield",
+      [&] {
+        auto d = std::make_unique<TfrmCreateField>(*W, &Added);
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        for (int i = 0; i < d->clSendList->count(); ++i)
+          fields << d->clSendList->item(i)->text();
+        Tick(d->clSendList, QStringLiteral("이름"));
+        Tick(d->clSendList, QStringLiteral("주소1"));
+        return d;
+      },
+      [](QWidget& D, int I) {
+        if (I == 1) QTest::mouseClick(static_cast<TfrmCreateField&>(D).btnNext, Qt::LeftButton);
+        return 2;
+      },
+      fields);
 }

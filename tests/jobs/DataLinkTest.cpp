@@ -1,5 +1,6 @@
 // Linking the ticked data to the labels and the data-link panel, driven through the real data
 // window and panel over the merge engine.
+#include "FormCheck.h"
 #include "MailingFixtures.h"
 
 #include <QAction>
@@ -356,5 +357,24 @@ TEST(DataLinkPanel, Screenshots) {
       both.save(QString::fromLocal8Bit(dir) + QStringLiteral("/datalink-%1.png").arg(tag ? "en" : "ko"));
     }
     Application.Tag = 0;
+  }
+}
+
+// The panel linked to a workbook in both languages: captions fit, and on the English face only the
+// barcode captions the program keeps Korean, the font sample and the workbook's own headers are
+// Korean.
+TEST(DataLinkPanel, CaptionsFitAndFollowTheLanguage) {
+  for (int lang : {0, 1}) {
+    form_check::TLookLanguage language(lang);
+    TMailing m;
+    m.Boxes.Answers = {IDYES};
+    m.Window->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+    TDBPanel& p = m.ShowPanel();
+    QStringList korean{QStringLiteral("바코드 열"), QStringLiteral("바코드타입 선택"),
+                       QStringLiteral("바코드문자표시"), QStringLiteral("바코드표시"),
+                       QStringLiteral("가Aa")}; // the font button shows a sample, not a caption
+    for (int i = 0; i < p.cbZonCol->count(); ++i)
+      korean << p.cbZonCol->itemText(i);
+    form_check::LookAtFaces(p, QStringLiteral("datalink-look"), nullptr, korean);
   }
 }

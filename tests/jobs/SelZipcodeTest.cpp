@@ -1,6 +1,7 @@
 // The address picker driven from its search box: conditions narrow the list, Escape widens it
 // again or cancels, Enter takes the focused row, the arrow keys move the list while typing.
 #include "jobs/SelZipcode.h"
+#include "FormCheck.h"
 #include "TestSupport.h"
 #include "jobs/RoadAddress.h"
 #include "platform/Application.h"
@@ -104,4 +105,19 @@ TEST(SelZipcode, Screenshots) {
                        QStringLiteral("/selzipcode-%1.png").arg(tag ? "en" : "ko"));
   }
   Application.Tag = 0;
+}
+
+// The picker with found addresses in both languages: captions fit, and on the English face only
+// the addresses themselves are Korean.
+TEST(SelZipcode, CaptionsFitAndFollowTheLanguage) {
+  TTempProgramFolder folder;
+  form_check::LookInBothLanguages(
+      "selzipcode",
+      [] {
+        auto picker = std::make_unique<TSelZipcode>();
+        picker->setAttribute(Qt::WA_DeleteOnClose, false);
+        picker->SetRows(Rows());
+        return picker;
+      },
+      nullptr);
 }

@@ -143,13 +143,14 @@ TEST_F(MainFormDock, TheDataWindowFloatsAndDocksBackAtItsNormalWidth) {
 TEST_F(MainFormDock, TheWidthToggleWidensTheDockedWindowAndNarrowsItAgain) {
   ShowData();
   const int normal = Site().width();
+  // The site takes the width the window asked for, as far as the report area let it when asked.
+  const int asked = std::min(Form->width() - 18, Form->pnlReportMain->width() - 3);
   QTest::mouseClick(Data().btnResize, Qt::LeftButton);
   Settle();
   EXPECT_TRUE(Data().FLarge);
-  // The site takes the width the window asked for, as far as the report area lets it.
   const int wide = Site().width();
   EXPECT_GT(wide, normal);
-  EXPECT_EQ(wide, std::min(Form->width() - 18, Form->pnlReportMain->width() - 3));
+  EXPECT_EQ(wide, asked);
   EXPECT_EQ(Data().width(), wide);
   QTest::mouseClick(Data().btnResize, Qt::LeftButton);
   Settle();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(Round, TiesGoToTheEvenNeighbour) {
   struct {
@@ -177,6 +178,59 @@ TEST_F(IniTest, ReadAndWrittenByPythonConfigparser) {
   ASSERT_EQ(system(("python3 " + py + " " + file()).toUtf8().constData()), 0);
   EXPECT_EQ(GetPrivateProfileString("printer", "printerror", "", file()), "1");
   EXPECT_EQ(GetPrivateProfileString("Environ", "Name", "", file()), QString::fromUtf8("홍길동"));
+}
+
+// A rewrite keeps every line it does not change. Where it could not (bytes that do not decode
+// and encode back, mixed line ends), the damaged bytes are kept once beside the file.
+TEST_F(IniTest, DamagedFilesKeepTheirBytesBesideThemOnTheFirstWrite) {
+  struct TCase {
+    const char* What;
+    QByteArray Bytes;
+    bool Kept;
+  };
+  const TCase cases[] = {
+      {"mixed line ends", QByteArray("[A]\r\nx=1\nlone\rcr\r\n"), true},
+      {"odd UTF-16", QByteArray("\xFF\xFE[\0A\0]\0\n", 9), true},
+      {"no final break", QByteArray("[A]\r\nx=1"), false},
+      {"unknown bytes that write back", QByteArray("[A]\r\nJ=\xFF\x80\x00\r\n", 13), false},
+  };
+  const QString kept = file() + ".damaged";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    QFile::remove(kept);
+    write(c.Bytes);
+    ASSERT_TRUE(WritePrivateProfileString("A", "x", "2", file()));
+    EXPECT_EQ(GetPrivateProfileString("A", "x", "", file()), "2");
+    EXPECT_EQ(QFile::exists(kept), c.Kept);
+    if (!c.Kept) continue;
+    QFile copy(kept);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), c.Bytes);
+    copy.close();
+    // Later writes leave the first copy alone.
+    write(c.Bytes + "more\r");
+    ASSERT_TRUE(WritePrivateProfileString("A", "y", "3", file()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), c.Bytes);
+  }
+}
+
+// As root every file is readable: the user without rights is taken for the write.
+TEST_F(IniTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  write("[A]\r\nx=1\r\nkeep=me\r\n");
+  ASSERT_TRUE(QFile::setPermissions(file(), QFileDevice::WriteOwner | QFileDevice::WriteOther));
+  ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::seteuid(65534), 0);
+  }
+  const bool written = WritePrivateProfileString("A", "x", "2", file());
+  if (root) {
+    ASSERT_EQ(::seteuid(0), 0);
+  }
+  EXPECT_FALSE(written);
+  QFile::setPermissions(file(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  EXPECT_EQ(read(), "[A]\r\nx=1\r\nkeep=me\r\n");
 }
 
 TEST(GraphicObjects, FontsAndPensCompareByEveryField) {
