@@ -339,6 +339,8 @@ void TMainForm::CreateLayout() {
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QAction* a = ActionName ? Action(QString::fromLatin1(ActionName)) : nullptr;
     b->setEnabled(a && a->isEnabled());
+    // Commands are enabled after the panel is built; the button keeps following its command.
+    if (a) connect(a, &QAction::changed, b, [b, a] { b->setEnabled(a->isEnabled()); });
     b->setIcon(ButtonImage(b->objectName()));
     b->setIconSize(QSize(16, 16));
     if (a) connect(b, &QToolButton::clicked, a, &QAction::trigger);

@@ -550,6 +550,8 @@ public:
   void ShowSpacing(const TPropertyView& View);
   void ActEdit_WordwrapExecute();
   void ActEdit_SameTextExecute();
+  // Vertical writing on or off for the selected boxes, as the command's check mark now shows.
+  void ActEdit_LayTextExecute();
   void mnuLineTextClick();
   // The open memo and its object sized to the memo's text.
   void FitInplaceMemo();

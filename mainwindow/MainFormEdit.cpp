@@ -98,6 +98,11 @@ void TMainForm::SetUpEditCommands() {
   wire("ActEdit_Copy", &TMainForm::ActEdit_CopyExecute);
   wire("ActEdit_Paste", &TMainForm::ActEdit_PasteExecute);
   wire("ActEdit_PasteAt", &TMainForm::ActEdit_PasteAtExecute);
+  // Pasting at the menu's point is possible exactly when pasting is.
+  if (QAction* paste = Action(QStringLiteral("ActEdit_Paste")),
+      *at = Action(QStringLiteral("ActEdit_PasteAt"));
+      paste && at)
+    connect(paste, &QAction::changed, at, [paste, at] { at->setEnabled(paste->isEnabled()); });
   wire("ActEdit_Clear", &TMainForm::ActEdit_ClearExecute);
   wire("ActEdit_BringToFront", &TMainForm::ActEdit_BringToFrontExecute);
   wire("ActEdit_SendToBack", &TMainForm::ActEdit_SendToBackExecute);

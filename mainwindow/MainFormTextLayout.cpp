@@ -204,6 +204,25 @@ void TMainForm::ActEdit_SameTextExecute() {
   BreakLines(1);
 }
 
+void TMainForm::ActEdit_LayTextExecute() {
+  ListApplyed.Clear();
+  TPqReportPmm* surface = Surface(*this);
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  if (!page) return;
+  const bool on = Action(QStringLiteral("ActEdit_LayText"))->isChecked();
+  const auto selected = SelectedObjects(page);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    auto* frame = dynamic_cast<TdCustomFrame*>(selected[i]);
+    if (!frame || IsTable(frame)) continue;
+    RecordChange(frame, 161, 161, int(i), [&] {
+      frame->SetLayText(on);
+      RepaintObjectArea(frame->DisplayRect());
+    });
+  }
+  if (FInspector) FInspector->UpdateProperties();
+  surface->Invalidate();
+}
+
 void TMainForm::mnuLineTextClick() {
   BreakLines(2);
 }
@@ -324,6 +343,9 @@ void TMainForm::CreateTextLayoutCommands() {
       (this->*handler)();
     });
   }
+  QAction* layText = Action(QStringLiteral("ActEdit_LayText"));
+  layText->setCheckable(true);
+  connect(layText, &QAction::triggered, this, &TMainForm::ActEdit_LayTextExecute);
   QAction* oriSize = AddMenuCommand(QStringLiteral("mnuOriSize"));
   oriSize->setEnabled(true);
   connect(oriSize, &QAction::triggered, this, &TMainForm::mnuOriSizeClick);

@@ -47,6 +47,9 @@ public:
     // The menu item of the character map is the command itself.
     if (Name == QLatin1String("mnuCharBox"))
       if (QAction* a = F.Action(QStringLiteral("ActInsWord"))) a->setEnabled(Value);
+    // So is the edit menu's clear item.
+    if (Name == QLatin1String("ActClear"))
+      if (QAction* a = F.Action(QStringLiteral("ActEdit_Clear"))) a->setEnabled(Value);
   }
   bool GetActionChecked(const QString& Name) const override {
     QAction* a = F.Action(Name);
