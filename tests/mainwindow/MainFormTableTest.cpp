@@ -418,3 +418,24 @@ TEST_F(TTableWindow, DeleteTableRemovesEverySelectedTableButLockedOnes) {
   Undo();
   EXPECT_EQ(Page->Count(), 3);
 }
+
+TEST_F(TTableWindow, DeleteKeyOnATableIsUndoneInItsDrawingPlace) {
+  TDrawGrid* g = Table();
+  g->ClearSelection(nullptr);
+  Frame()->SetSelected(false);
+  auto document = [this] {
+    TMemoryStream s;
+    Surface->SaveToStream(s);
+    return s.Bytes();
+  };
+  const QByteArray before = document();
+  g->SetSelected(true);
+  Surface->setFocus();
+  QTest::keyClick(Surface, Qt::Key_Delete);
+  ASSERT_EQ(Page->Count(), 1);
+  Undo();
+  ASSERT_EQ(Page->Count(), 2);
+  for (int i = 0; i < Page->Count(); ++i)
+    Page->GetObj(i)->SetSelected(false);
+  EXPECT_EQ(document(), before);
+}
