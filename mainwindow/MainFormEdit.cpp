@@ -380,10 +380,18 @@ void TMainForm::ActGrid_DeleteGridExecute() {
   if (!page) return;
   std::vector<TPqControl*> tables;
   for (int i = page->SelectedCount() - 1; i >= 0; --i)
-    if (dynamic_cast<TDrawGrid*>(page->GetSelectedObject(i))) tables.push_back(page->GetSelectedObject(i));
+    if (TPqControl* o = page->GetSelectedObject(i);
+        dynamic_cast<TDrawGrid*>(o) && !o->HasRestriction(crNoDelete))
+      tables.push_back(o);
+  if (tables.empty()) return;
+  ListApplyed.Clear();
   for (TPqControl* t : tables)
-    page->Remove(t);
-  if (!tables.empty()) s->Invalidate();
+    TDrawGrid::RemoveFromPage(static_cast<TDrawGrid*>(t));
+  page->IsSelPageChange = true;
+  s->Store->SetModified(true);
+  s->Invalidate();
+  RefreshInspector();
+  s->UpdatePopupMenu(0);
 }
 
 // ---- select all ----

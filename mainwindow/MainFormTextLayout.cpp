@@ -384,7 +384,8 @@ void TMainForm::CreateSurfaceMenus() {
                     "",
                     "ActGrid_MergeCell",
                     "ActGrid_UnmergeCell",
-                    "ActGrid_CellProperty"});
+                    "ActGrid_CellProperty",
+                    "ActGrid_DeleteGrid"});
   make("pmLine", {"ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Delete", "",
                   "ActEdit_BringToFront", "ActEdit_SendToBack", "", "ActEdit_Apply"});
 }

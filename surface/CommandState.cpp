@@ -52,6 +52,7 @@ const TRow Rows[] = {
     {"mnuMergeCell mnuSplitCell mnuCellEHeight mnuCellEWidth mnuGridFrame ActGrid_CellProperty btnCellEWidth "
      "btnCellEHeight btnGridFrame",
      "------+-----"},
+    {"ActGrid_DeleteGrid", "------+-----"},
     {"mnuOriSize", ".ccc....-..."},
     {"ActClear", ".++++.+.++.+"},
     {"ActSerial ActZipcode", ".+++-.-.--.-"},

@@ -15,6 +15,7 @@
 #include "surface/InplaceEditors.h"
 #include "surface/SurfaceLink.h"
 #include "surface/SurfaceUtils.h"
+#include "tables/DrawGrid.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -1030,7 +1031,10 @@ void TPqReportPmm::ClearCellsOrDeleteTable(bool ADeleteTable) {
   if (!IsTable(first)) return;
   if (ClearTableCells(first)) return;
   if (!ADeleteTable) return;
-  page->DeletePage(page->IndexOf(first));
+  if (auto* grid = dynamic_cast<TDrawGrid*>(first))
+    TDrawGrid::RemoveFromPage(grid);
+  else
+    page->DeletePage(page->IndexOf(first));
   Invalidate();
 }
 

@@ -89,6 +89,15 @@ void TDrawGrid::StoreDeletion() {
   store->Store(entry.release());
 }
 
+void TDrawGrid::RemoveFromPage(TDrawGrid* AGrid) {
+  TPqPage* page = AGrid ? AGrid->Diagram : nullptr;
+  if (!page || page->IndexOf(AGrid) < 0) return;
+  // Recorded here, while the table still has its place: freed, it no longer knows where it lay.
+  AGrid->StoreDeletion();
+  TStopStoreScope stop(StoreOf(*AGrid));
+  page->Remove(AGrid);
+}
+
 void TDrawGrid::RecordUpdate(const std::function<void()>& Change) {
   TPqStore* store = StoreOf(*this);
   if (!store) {

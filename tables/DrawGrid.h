@@ -445,6 +445,9 @@ public:
   // Column borders Xarray and row borders Yarray; nullptr when either holds exactly one value.
   static TDrawGrid* CreateDrawGrid(TPqPage* AOwner, const std::vector<int>& Xarray,
                                    const std::vector<int>& Yarray);
+  // Takes the table off its page and frees it, as one undo step that puts it back with its cells
+  // in its place in the drawing order.
+  static void RemoveFromPage(TDrawGrid* AGrid);
 
   int Count() const { return static_cast<int>(FList.size()); }
   TDrawGridRow* GetRow(int Index) const;

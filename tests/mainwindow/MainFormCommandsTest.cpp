@@ -83,12 +83,12 @@ const std::set<QString> NoCode = {"ActDB_Link",
                                   "ActView_Property",
                                   "ActView_ShowScale"};
 // Commands with code that these selections never enable: they wait for a barcode, a picture,
-// linked data or the text editor, the external picture editor is off on Linux, four text layouts
-// are hidden, and deleting tables is enabled nowhere.
+// linked data or the text editor, the external picture editor is off on Linux and four text layouts
+// are hidden.
 const std::set<QString> EnabledElsewhere = {"ActCopy_Barcode",     "ActSave_Barcode", "ActEditImage",
                                             "ActEdit_Image",       "ActEdit_Text",    "ActEdit_TopDot",
                                             "ActEdit_TopEmptyDot", "ActEdit_MidDot",  "ActEdit_IntoCompo",
-                                            "ActGrid_DeleteGrid",  "ActInsWord",      "ActView_DBProp"};
+                                            "ActInsWord",          "ActView_DBProp"};
 
 // Buttons never enabled here: 3D for text, the copies' apply button, the data-link settings
 // while nothing is linked, and the real-size button, which has no command.

@@ -347,3 +347,95 @@ TEST_F(TTableWindow, ToolBarsFitA1400PixelWindowInBothLanguages) {
     }
   }
 }
+
+TEST_F(TTableWindow, DeleteTableFromTheTableMenuIsOneUndoStepPerTable) {
+  TDrawGrid* g = Table();
+  g->GetCell(0, 1)->SetText(QStringLiteral("서울시 강남구"));
+  g->GetCell(1, 0)->SetText(QStringLiteral("06236"));
+  TdCustomFrame* f = Frame();
+  for (TPqControl* o : {static_cast<TPqControl*>(g), static_cast<TPqControl*>(f)})
+    o->SetSelected(false);
+  auto document = [this] {
+    TMemoryStream s;
+    Surface->SaveToStream(s);
+    return s.Bytes();
+  };
+  const QByteArray before = document();
+  QAction* del = Form->Action(QStringLiteral("ActGrid_DeleteGrid"));
+  Surface->UpdatePopupMenu(0);
+  EXPECT_FALSE(del->isEnabled());
+
+  // A click inside the table selects it, and that offers the command.
+  const TPoint at = Surface->ClientToCanvas(TPoint(150, 120));
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, QPoint(at.X, at.Y));
+  ASSERT_EQ(Page->SelectedCount(), 1);
+  ASSERT_EQ(Page->GetSelectedObject(0), g);
+  ASSERT_TRUE(del->isEnabled());
+  f->SetSelected(true); // a frame selected beside the table stays
+
+  // The table's context menu offers it.
+  auto* menu = Form->findChild<QMenu*>(QStringLiteral("pmReport"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->actions().contains(del));
+  menu->popup(Form->mapToGlobal(QPoint(100, 100)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(del).center());
+  QApplication::processEvents();
+  ASSERT_EQ(Page->Count(), 1);
+  EXPECT_EQ(Page->GetObj(0), f);
+  EXPECT_FALSE(del->isEnabled());
+
+  Form->ActListUpdate();
+  QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Page->Count(), 2);
+  for (int i = 0; i < Page->Count(); ++i)
+    Page->GetObj(i)->SetSelected(false);
+  EXPECT_EQ(document(), before);
+
+  Form->ActListUpdate();
+  ASSERT_TRUE(Form->Action(QStringLiteral("ActEdit_Redo"))->isEnabled());
+  Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+  ASSERT_EQ(Page->Count(), 1);
+  EXPECT_EQ(Page->GetObj(0), f);
+}
+
+TEST_F(TTableWindow, DeleteTableRemovesEverySelectedTableButLockedOnes) {
+  Table();
+  Surface->Store->StopStore = true;
+  TDrawGrid* b = TDrawGrid::CreateDrawGrid(Page, std::vector<int>{300, 360}, std::vector<int>{300, 340});
+  TDrawGrid* locked = TDrawGrid::CreateDrawGrid(Page, std::vector<int>{400, 460}, std::vector<int>{400, 440});
+  Surface->Store->StopStore = false;
+  locked->Restrictions = TfrxRestrictions(1 << crNoDelete);
+  for (TDrawGrid* g : {b, locked})
+    g->SetSelected(true);
+  Surface->UpdatePopupMenu(4);
+  Trigger("ActGrid_DeleteGrid");
+  ASSERT_EQ(Page->Count(), 1);
+  EXPECT_EQ(Page->GetObj(0), locked);
+  // Two tables went, two steps bring them back.
+  Undo();
+  EXPECT_EQ(Page->Count(), 2);
+  Undo();
+  EXPECT_EQ(Page->Count(), 3);
+}
+
+TEST_F(TTableWindow, DeleteKeyOnATableIsUndoneInItsDrawingPlace) {
+  TDrawGrid* g = Table();
+  g->ClearSelection(nullptr);
+  Frame()->SetSelected(false);
+  auto document = [this] {
+    TMemoryStream s;
+    Surface->SaveToStream(s);
+    return s.Bytes();
+  };
+  const QByteArray before = document();
+  g->SetSelected(true);
+  Surface->setFocus();
+  QTest::keyClick(Surface, Qt::Key_Delete);
+  ASSERT_EQ(Page->Count(), 1);
+  Undo();
+  ASSERT_EQ(Page->Count(), 2);
+  for (int i = 0; i < Page->Count(); ++i)
+    Page->GetObj(i)->SetSelected(false);
+  EXPECT_EQ(document(), before);
+}
