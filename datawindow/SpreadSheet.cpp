@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -265,7 +266,20 @@ void TSheetTableView::keyPressEvent(QKeyEvent* Event) {
 TSpreadSheet::TSpreadSheet(QWidget* Parent) : QTabWidget(Parent) {
   setTabPosition(QTabWidget::South);
   setDocumentMode(true);
+  connect(this, &QTabWidget::currentChanged, this, [this] {
+    if (OnCurrentCellChanged) OnCurrentCellChanged();
+  });
   NewBook();
+}
+
+TSpreadSheet::~TSpreadSheet() {
+  // The views refer to the book and call back into this object as they go: they go first.
+  OnCurrentCellChanged = nullptr;
+  while (count() > 0) {
+    QWidget* w = widget(0);
+    removeTab(0);
+    delete w;
+  }
 }
 
 void TSpreadSheet::NewBook() {
@@ -303,6 +317,9 @@ void TSpreadSheet::AddView(TSheet& Sheet) {
     if (OnRepaintSelectedPage) OnRepaintSelectedPage();
   };
   v->OnEdited = [this] { Edited(); };
+  connect(v->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    if (OnCurrentCellChanged) OnCurrentCellChanged();
+  });
   addTab(v, Sheet.Name);
 }
 
