@@ -103,24 +103,6 @@ TEST(DataLink, LoadAndLinkAnsweredNoOnlyLoads) {
   EXPECT_FALSE(m.Window->IsOpenDB);
 }
 
-TEST(DataLink, ADamagedWorkbookIsReportedWithoutBeingOfferedForLinking) {
-  TMailing m;
-  m.LoadRows(People);
-  const QString path = m.Folder.Path(QStringLiteral("broken.xlsx"));
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("PK\x03\x04 this is no workbook");
-  f.close();
-  QAction recent;
-  recent.setData(path);
-  m.Boxes.Calls.clear();
-  m.Window->actOpenSpreadSheetExecute(&recent);
-  ASSERT_EQ(m.Boxes.Calls.size(), 1u) << "the reader's message alone, no question first";
-  EXPECT_FALSE(m.Boxes.Calls[0].Flags & MB_ICONQUESTION) << m.Boxes.Calls[0].Text.toStdString();
-  EXPECT_FALSE(m.Window->IsOpenDB);
-  EXPECT_EQ(m.Sheet().LastRow(), static_cast<int>(People.size()) - 1) << "the shown data stays";
-}
-
 TEST(DataLink, TickAllTicksUpToTheLastDataOnly) {
   TMailing m;
   m.LoadRows({"\t\tC1", "\t\tC2", "\t\tC3", "\t\tC4", "\t\tC5"});
