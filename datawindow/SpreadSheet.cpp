@@ -275,11 +275,7 @@ TSpreadSheet::TSpreadSheet(QWidget* Parent) : QTabWidget(Parent) {
 TSpreadSheet::~TSpreadSheet() {
   // The views refer to the book and call back into this object as they go: they go first.
   OnCurrentCellChanged = nullptr;
-  while (count() > 0) {
-    QWidget* w = widget(0);
-    removeTab(0);
-    delete w;
-  }
+  DropViews();
 }
 
 void TSpreadSheet::NewBook() {
@@ -290,14 +286,18 @@ void TSpreadSheet::NewBook() {
 
 void TSpreadSheet::SetBook(std::unique_ptr<TWorkbook> Book) {
   // The views refer to the old book: they go first.
+  DropViews();
+  FBook = std::move(Book);
+  if (FBook->Sheets.empty()) FBook->AddSheet(QStringLiteral("Sheet1"));
+  Rebuild();
+}
+
+void TSpreadSheet::DropViews() {
   while (count() > 0) {
     QWidget* w = widget(0);
     removeTab(0);
     delete w;
   }
-  FBook = std::move(Book);
-  if (FBook->Sheets.empty()) FBook->AddSheet(QStringLiteral("Sheet1"));
-  Rebuild();
 }
 
 void TSpreadSheet::Rebuild() {

@@ -110,5 +110,6 @@ public:
 private:
   std::unique_ptr<TWorkbook> FBook;
   void Rebuild();
+  void DropViews();
   void AddView(TSheet& Sheet);
 };
