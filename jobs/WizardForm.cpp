@@ -564,8 +564,12 @@ void TWizardForm::BuildPages() {
   CalcCheckSumCB = Named(new QCheckBox(T("문자열 길이 합산", "Checksum"), p8), "CalcCheckSumCB");
   ViewTextCB = Named(new QCheckBox(T("문자열 보이기", "Show the text"), p8), "ViewTextCB");
   ViewTextCB->setChecked(true);
-  ZRatio = DSpin(p8, "ZRatio", 0, 10, 0.1, 0);
+  // Interleaved 2 of 5 reads best with wider wide bars.
+  auto ratioFor = [](int Type) { return Type == 0 ? 3.0 : 2.0; };
+  ZRatio = DSpin(p8, "ZRatio", 0, 10, 0.1, ratioFor(TypeCB->currentIndex()));
   BarcodeData = Named(new QLineEdit(p8), "BarcodeData");
+  // Left empty, the field stands for a new box's own barcode text, so the page opens on a preview.
+  BarcodeData->setPlaceholderText(FBarcode->GetText());
   picPreview = Named(new QLabel(p8), "picPreview");
   picPreview->setFixedHeight(110);
   picPreview->setMinimumWidth(300);
@@ -579,8 +583,8 @@ void TWizardForm::BuildPages() {
   for (QCheckBox* c : {CalcCheckSumCB, ViewTextCB})
     connect(c, &QCheckBox::clicked, this, [this] { BarcodePreview(); });
   connect(ZRatio, &QDoubleSpinBox::valueChanged, this, [this] { BarcodePreview(); });
-  connect(TypeCB, &QComboBox::currentIndexChanged, this, [this](int Type) {
-    ZRatio->setValue(Type == 0 ? 3.0 : 2.0);
+  connect(TypeCB, &QComboBox::currentIndexChanged, this, [this, ratioFor](int Type) {
+    ZRatio->setValue(ratioFor(Type));
     BarcodePreview();
   });
   pcSelect->addWidget(p8);
@@ -669,6 +673,7 @@ void TWizardForm::ShowPage(int Idx) {
     labTitle->setText(QString::fromUtf8(en ? kPages[Idx].TitleE : kPages[Idx].Title));
     labExplain->setText(QString::fromUtf8(en ? kPages[Idx].ExplainE : kPages[Idx].Explain));
   }
+  if (Idx == 8) BarcodePreview();
   if (Idx == 0) {
     btnPre->show();
     btnPre->setEnabled(false);
@@ -936,6 +941,7 @@ void TWizardForm::SerialGapRule(bool Barcodes, bool EndEdit) {
 
 QString TWizardForm::SingleBarcodeText() const {
   QString text = BarcodeData->text().trimmed();
+  if (text.isEmpty()) text = BarcodeData->placeholderText();
   const int type = TypeCB->currentIndex();
   if (type == bcCodeEAN8 && text.size() > 8) text.truncate(8);
   if (type == bcCodeEAN13 && text.size() > 13) text.truncate(13);

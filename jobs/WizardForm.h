@@ -119,7 +119,8 @@ public:
 
   // The number preview's text: what the first label of the numbering will show.
   QString NumberPreviewText() const;
-  // The barcode text of page 8 as it is encoded: EAN-8 and EAN-13 cut to their length.
+  // The barcode text of page 8 as it is encoded: EAN-8 and EAN-13 cut to their length; an empty
+  // field gives a new box's own text, which the page shows greyed.
   QString SingleBarcodeText() const;
   // Chooses sample Index of the folder shown on page 7.
   void SelectSample(int Index);

@@ -13,6 +13,7 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Scanner.h"
+#include "surface/MsgTexts.h"
 #include "surface/PictureLoading.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
@@ -49,8 +50,16 @@ TAATexture& Texture(TdCustomFrame& F) {
 } // namespace
 
 void ShowPictureError() {
-  PqSys.Dlg().MsgErr(nullptr, QStringLiteral("그림을 불러들일 수 없습니다"), QStringLiteral("그림열기에러"),
-                     16);
+  // A program folder without the message file still gets a box in the window's language.
+  const bool english = Application.IsEnglish();
+  QString text, caption;
+  MsgText(QStringLiteral("PictureError"), text);
+  MsgText(QStringLiteral("PictureErrorCaption"), caption);
+  if (text.isEmpty())
+    text = english ? QStringLiteral("The picture cannot be loaded.")
+                   : QStringLiteral("그림을 불러들일 수 없습니다");
+  if (caption.isEmpty()) caption = english ? QStringLiteral("Picture Error") : QStringLiteral("그림열기에러");
+  PqSys.Dlg().MsgErr(nullptr, text, caption, 16);
 }
 
 // The top-left corner of the first label cell of the selected page whose right edge reaches X and

@@ -296,6 +296,9 @@ void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, doubl
   oldBar = FText;
   if (FBarCodeType == bcCodeEAN13) FText = FText.left(12);
   const QString pattern = MakePattern();
+  // A text EAN-13 cannot carry leaves no bars; scaling nothing to the box would blow the text line
+  // up to a few huge glyphs, so it fails like every other refused text.
+  if (pattern.isEmpty()) BadData(oldBar);
   const int bw = GetBWidth();
   FBLeft = 8;
   FBTop = 0;

@@ -96,8 +96,10 @@ protected:
   TBarCodeType FBarCodeType = bcCodeEAN13;
   std::array<int8_t, 4> modules{1, 2, 3, 4};
 
-private:
+  // Raises the message for a text the symbology cannot carry.
   [[noreturn]] void BadData(const QString& Detail) const;
+
+private:
   QString Code_2_5_interleaved();
   QString Code_2_5_industrial();
   QString Code_2_5_matrix();

@@ -122,6 +122,30 @@ TEST_F(BarcodeSetup, EveryPreviewDecodesToTheTypedText) {
   }
 }
 
+TEST_F(BarcodeSetup, LettersInANumericCodeLeaveThePreviewEmpty) {
+  // The printed box draws nothing for such a text; the preview must not show stray glyphs either.
+  for (TBarCodeType type : {bcCodeEAN13, bcCodeUPC_A}) {
+    SCOPED_TRACE(int(type));
+    TDBarcode box(nullptr);
+    box.SetBarCodeType(type);
+    box.SetText(QStringLiteral("0"));
+    QImage preview;
+    TScriptedDialog script([&](TfrmBarcodeSetup& F) {
+      Retype(F.BarCodeData, QStringLiteral("TAGWELL 2026"));
+      preview = F.PreviewImage();
+      return Press(F.btnCancel);
+    });
+    TBarcodeSetupParam result;
+    ShowBarcodeSetup(Param(box), result);
+    ASSERT_FALSE(preview.isNull());
+    bool blank = true;
+    for (int y = 0; y < preview.height() && blank; ++y)
+      for (int x = 0; x < preview.width() && blank; ++x)
+        blank = preview.pixel(x, y) == preview.pixel(0, 0);
+    EXPECT_TRUE(blank);
+  }
+}
+
 TEST_F(BarcodeSetup, CancelLeavesTheBoxAsItWas) {
   TDBarcode box(nullptr);
   box.SetBarCodeType(bcCode39);

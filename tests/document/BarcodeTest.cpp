@@ -216,17 +216,25 @@ TEST(Barcode, NothingIsDrawnForEmptyOrRefusedText) {
   SetCode(blank, bcCode128B, "   ");
   EXPECT_TRUE(AllWhite(Draw(blank).Image));
 
-  // Code 128 C cannot carry letters: no bars, and the message comes once, after the paint.
-  TDBarcode bad(nullptr);
-  SetCode(bad, bcCode128C, "12AB");
-  TDrawing d = Draw(bad);
-  EXPECT_TRUE(AllWhite(d.Image));
-  EXPECT_FALSE(bad.LastError().isEmpty());
-  EXPECT_TRUE(main.Asked.empty());
-  Draw(bad);
-  QCoreApplication::processEvents();
-  ASSERT_EQ(main.Asked.size(), 1u) << "the main window shows the message";
-  EXPECT_EQ(main.Asked[0].Text, bad.LastError());
+  // Codes that cannot carry letters: no bars (nor a stray human-readable glyph), and the message
+  // comes once, after the paint.
+  const struct {
+    TBarCodeType Type;
+    const char* Text;
+  } cases[] = {{bcCode128C, "12AB"}, {bcCodeEAN13, "TAGWELL 2026"}, {bcCodeUPC_A, "TAGWELL 2026"}};
+  for (const auto& c : cases) {
+    main.Asked.clear();
+    TDBarcode bad(nullptr);
+    SetCode(bad, c.Type, c.Text);
+    TDrawing d = Draw(bad);
+    EXPECT_TRUE(AllWhite(d.Image)) << c.Text;
+    EXPECT_FALSE(bad.LastError().isEmpty()) << c.Text;
+    EXPECT_TRUE(main.Asked.empty());
+    Draw(bad);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(main.Asked.size(), 1u) << "the main window shows the message";
+    EXPECT_EQ(main.Asked[0].Text, bad.LastError());
+  }
 }
 
 // zbar reads QR Code, dmtxread Data Matrix; zxing-cpp reads PDF417 and Aztec Code, which zbar

@@ -140,7 +140,6 @@ TEST(Wizard, NumberPreviewRangeAndBarcodeRules) {
   EXPECT_EQ(w.RangeEdit3->value(), 8);
 
   // EAN-13 keeps its thirteen digits; a shorter text stays.
-  EXPECT_EQ(w.ZRatio->value(), 0.0) << "until the type is changed";
   w.TypeCB->setCurrentIndex(0);
   EXPECT_EQ(w.ZRatio->value(), 3.0);
   w.TypeCB->setCurrentIndex(14);
@@ -168,6 +167,22 @@ int Ink(const QImage& Picture) {
   return n;
 }
 } // namespace
+
+TEST(Wizard, TheBarcodePageOpensOnTheDefaultBarcode) {
+  TTempProgramFolder folder;
+  TWizardForm w;
+  w.show();
+  w.ItemsLV->setCurrentRow(TWizardForm::wtBarcode);
+  QTest::mouseClick(w.btnNext, Qt::LeftButton);
+  ASSERT_EQ(w.PageIndex(), 8);
+  EXPECT_EQ(w.ZRatio->value(), 2.0);
+  ASSERT_FALSE(w.picPreview->pixmap().isNull());
+  EXPECT_GT(Ink(w.picPreview->pixmap().toImage()), 500) << "bars under the caption";
+  // What the preview shows is what the finished box gets.
+  EXPECT_EQ(w.SingleBarcodeText(), QStringLiteral("880"));
+  QTest::keyClicks(w.BarcodeData, QStringLiteral("9780201379624"));
+  EXPECT_EQ(w.SingleBarcodeText(), QStringLiteral("9780201379624"));
+}
 
 TEST(Wizard, SampleStripShowsEachSampleAndMarksTheChosenOne) {
   RegisterShapeClasses();

@@ -1,5 +1,6 @@
 // Pictures through the main window: the picture tool and its file dialog, loading into and
 // removing from a selected box, and files dropped on the window (pictures, text, damaged files).
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
@@ -169,6 +170,25 @@ TEST_F(TPictureWindow, DroppedPicturesBecomeBoxesUntilOneFails) {
   Form->ActListUpdate();
   Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
   EXPECT_EQ(Page->Count(), 1);
+}
+
+TEST_F(TPictureWindow, ThePictureErrorSpeaksTheWindowsLanguage) {
+  const QString damaged = Bytes("bad.png", "\x89PNG\r\n\x1a\nbroken");
+  const struct {
+    int Tag;
+    QString Text, Caption;
+  } cases[] = {{0, QStringLiteral("그림을 불러들일 수 없습니다"), QStringLiteral("그림열기에러")},
+               {1, QStringLiteral("The picture cannot be loaded."), QStringLiteral("Picture Error")}};
+  for (const auto& c : cases) {
+    TScriptedBoxes boxes;
+    {
+      TLanguage language(c.Tag);
+      Drop({damaged}, 150, 90);
+    }
+    ASSERT_EQ(boxes.Calls.size(), 1u);
+    EXPECT_EQ(boxes.Calls[0].Text, c.Text);
+    EXPECT_EQ(boxes.Calls[0].Caption, c.Caption);
+  }
 }
 
 TEST_F(TPictureWindow, ADroppedTextFileBecomesATextBoxOnYes) {
