@@ -101,10 +101,16 @@ void TfrxObjectInspector::LoadAndLinkFile(const QString& AName) {
   if (!AName.isEmpty() && AName.contains(QLatin1Char('.'))) {
     IsOpenDB = true;
     FHost.ShowExplain(-1, false);
+    // Read first: a file that cannot be read is only reported, never offered for linking.
+    try {
+      LoadFile(AName);
+    } catch (...) {
+      IsOpenDB = false;
+      throw;
+    }
     const int answer =
         TPqDlgUtils().MsgYesNo(nullptr, MsgText(QStringLiteral("MOpenDB")), QStringLiteral("자료 불러오기"),
                                QStringLiteral("Open data"), MB_YESNO | MB_ICONQUESTION);
-    LoadFile(AName);
     if (answer != IDYES) {
       FHost.ShowExplain(7, true);
       IsOpenDB = false;

@@ -125,6 +125,8 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
 
 TfrxObjectInspector::~TfrxObjectInspector() {
   FIsEnding = true;
+  // The sheet's views outlive the font boxes while the children go.
+  cxSpreadBook->OnCurrentCellChanged = nullptr;
   SaveRecentFile();
 }
 

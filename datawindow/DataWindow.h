@@ -75,6 +75,8 @@ public:
   void actInsDataExecute();
   void btnInsDataClick();
   void StyleSelection(const std::function<void(TCellStyle&)>& Change);
+  // The font boxes show the font of the cell the user is on.
+  void ShowCurrentCellFont();
   void BorderSelection(const TBorderLine Lines[4], const bool Only[4], bool Inner);
   void InsertAtSelection(bool Rows);
   void DeleteAtSelection(bool Rows);

@@ -63,7 +63,9 @@ TfrxDockSite::TfrxDockSite(QWidget* AOwner) : QMainWindow(AOwner) {
   setObjectName(QStringLiteral("TfrxDockSite"));
   setWindowTitle(QStringLiteral(" "));
   setDockNestingEnabled(false);
-  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  // The site asks for its width but may be squeezed: a wide data window must not make the whole
+  // main window wider than the screen.
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
   FSplitter = new TfrxDockSiteBar(this);
   FSplitter->setParent(AOwner);
   FSplitter->hide();
@@ -118,7 +120,13 @@ void TfrxDockSite::SetSiteWidth(int Value) {
   int most = Value;
   if (QWidget* p = parentWidget(); p && p->width() > BarWidth) most = p->width() - BarWidth;
   FWidth = std::clamp(Value, 0, std::max(0, most));
-  setFixedWidth(FWidth);
+  // The floor is what the docked window needs at its narrowest, not the width it asked for.
+  int floor = EmptySiteWidth;
+  if (QDockWidget* client = DockClient(0); client && !HiddenByHand(client))
+    floor = client->minimumSizeHint().width();
+  setMaximumWidth(FWidth);
+  setMinimumWidth(std::min(FWidth, floor));
+  updateGeometry();
   if (QWidget* p = parentWidget(); p && p->layout()) p->layout()->activate();
 }
 
@@ -207,6 +215,10 @@ void TfrxDockSite::FitToClients() {
     }
   SetSiteWidth(w);
   FFitting = false;
+}
+
+QSize TfrxDockSite::sizeHint() const {
+  return {FWidth, QMainWindow::sizeHint().height()};
 }
 
 bool TfrxDockSite::event(QEvent* Event) {

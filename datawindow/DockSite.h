@@ -67,6 +67,8 @@ public:
   void SplitterMouseMove(int X);
   void SplitterMouseUp();
 
+  QSize sizeHint() const override;
+
   QWidget* FSplitter = nullptr;
   // Width of the window last dragged over the site.
   int FPanelWidth = 0;

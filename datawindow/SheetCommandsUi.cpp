@@ -17,7 +17,9 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
+#include <QModelIndex>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -171,6 +173,7 @@ void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
     cbSheetSize->addItem(QString::number(s));
   cbSheetSize->setCurrentText(QStringLiteral("11"));
   tbEdit->addWidget(cbSheetSize);
+  cxSpreadBook->OnCurrentCellChanged = [this] { ShowCurrentCellFont(); };
   connect(cbSheetFont, qOverload<int>(&QComboBox::activated), this, [this] {
     const QString face = cbSheetFont->currentText();
     StyleSelection([face](TCellStyle& S) { S.FontName = face; });
@@ -354,6 +357,20 @@ void TfrxObjectInspector::StyleSelection(const std::function<void(TCellStyle&)>&
   if (!v) return;
   StyleRange(cxSpreadBook->Book(), v->Sheet(), v->SelectedRange(), Change);
   SheetChanged();
+}
+
+void TfrxObjectInspector::ShowCurrentCellFont() {
+  TSheetTableView* v = View();
+  if (!v || !cbSheetFont) return;
+  const QModelIndex at = v->currentIndex();
+  const TCell* cell = at.isValid() ? v->Sheet().Find(at.row(), at.column()) : nullptr;
+  const TCellStyle& style = cxSpreadBook->Book().Style(cell ? cell->Style : 0);
+  // Only the display follows the cell; nothing is applied to the selection.
+  const QSignalBlocker blockFont(cbSheetFont);
+  const QSignalBlocker blockSize(cbSheetSize);
+  // A face that is not installed leaves the box blank rather than naming another one.
+  cbSheetFont->setCurrentIndex(cbSheetFont->findText(style.FontName, Qt::MatchFixedString));
+  cbSheetSize->setCurrentText(QString::number(style.FontSize));
 }
 
 void TfrxObjectInspector::BorderSelection(const TBorderLine Lines[4], const bool Only[4], bool Inner) {

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -265,7 +266,16 @@ void TSheetTableView::keyPressEvent(QKeyEvent* Event) {
 TSpreadSheet::TSpreadSheet(QWidget* Parent) : QTabWidget(Parent) {
   setTabPosition(QTabWidget::South);
   setDocumentMode(true);
+  connect(this, &QTabWidget::currentChanged, this, [this] {
+    if (OnCurrentCellChanged) OnCurrentCellChanged();
+  });
   NewBook();
+}
+
+TSpreadSheet::~TSpreadSheet() {
+  // The views refer to the book and call back into this object as they go: they go first.
+  OnCurrentCellChanged = nullptr;
+  DropViews();
 }
 
 void TSpreadSheet::NewBook() {
@@ -276,14 +286,18 @@ void TSpreadSheet::NewBook() {
 
 void TSpreadSheet::SetBook(std::unique_ptr<TWorkbook> Book) {
   // The views refer to the old book: they go first.
+  DropViews();
+  FBook = std::move(Book);
+  if (FBook->Sheets.empty()) FBook->AddSheet(QStringLiteral("Sheet1"));
+  Rebuild();
+}
+
+void TSpreadSheet::DropViews() {
   while (count() > 0) {
     QWidget* w = widget(0);
     removeTab(0);
     delete w;
   }
-  FBook = std::move(Book);
-  if (FBook->Sheets.empty()) FBook->AddSheet(QStringLiteral("Sheet1"));
-  Rebuild();
 }
 
 void TSpreadSheet::Rebuild() {
@@ -303,6 +317,9 @@ void TSpreadSheet::AddView(TSheet& Sheet) {
     if (OnRepaintSelectedPage) OnRepaintSelectedPage();
   };
   v->OnEdited = [this] { Edited(); };
+  connect(v->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    if (OnCurrentCellChanged) OnCurrentCellChanged();
+  });
   addTab(v, Sheet.Name);
 }
 

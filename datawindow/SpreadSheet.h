@@ -84,6 +84,7 @@ class TSpreadSheet : public QTabWidget {
   Q_OBJECT
 public:
   explicit TSpreadSheet(QWidget* Parent = nullptr);
+  ~TSpreadSheet() override;
   TWorkbook& Book() { return *FBook; }
   // Replaces the workbook; the new sheets start without ticks unless the book carries them.
   void SetBook(std::unique_ptr<TWorkbook> Book);
@@ -100,6 +101,8 @@ public:
   std::function<void()> OnRepaintSelectedPage;
   // The user changed the cells of a sheet: the document now holds data it has not saved.
   std::function<void()> OnEdited;
+  // The cell the user is on changed, within a sheet or by a change of sheet.
+  std::function<void()> OnCurrentCellChanged;
   void Edited() {
     if (OnEdited) OnEdited();
   }
@@ -107,5 +110,6 @@ public:
 private:
   std::unique_ptr<TWorkbook> FBook;
   void Rebuild();
+  void DropViews();
   void AddView(TSheet& Sheet);
 };

@@ -156,8 +156,10 @@ TEST_F(DataWindow, UnreadableWorkbookShowsItsNameAndKeepsTheData) {
   Host.OpenAnswer = Write(QStringLiteral("broken.xlsx"), QByteArray("PK\x03\x04 not really"));
   W->actOpenSpreadSheetExecute();
   EXPECT_FALSE(W->IsOpenDB);
-  ASSERT_EQ(Boxes.Calls.size(), 2u) << "whether to link, then the error";
-  EXPECT_TRUE(Boxes.Calls[1].Text.contains(QStringLiteral("broken.xlsx")));
+  // A file that cannot be read is never offered for linking: the error alone.
+  ASSERT_EQ(Boxes.Calls.size(), 1u);
+  EXPECT_TRUE(Boxes.Calls[0].Text.contains(QStringLiteral("broken.xlsx")));
+  EXPECT_FALSE(Boxes.Calls[0].Flags & MB_ICONQUESTION);
   EXPECT_EQ(Text(0, 0), QStringLiteral("kept"));
 }
 

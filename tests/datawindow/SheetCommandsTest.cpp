@@ -3,6 +3,7 @@
 #include "datawindow/SheetCommands.h"
 #include "datawindow/DataWindow.h"
 #include "datawindow/FindDialog.h"
+#include "datawindow/FontComboBox.h"
 #include "datawindow/FormatCellsDialog.h"
 #include "platform/Application.h"
 #include "sheet/WorkbookFiles.h"
@@ -247,6 +248,39 @@ TEST_F(SheetCommands, AddingDataNeedsOpenDataAndMoreOpensTheBorderPage) {
   ASSERT_EQ(Boxes.Calls.size(), 1u);
   EXPECT_EQ(Boxes.Calls[0].Text, QStringLiteral("열려진 자료가 없으면 추가할 수 없습니다"));
   EXPECT_EQ(Boxes.Calls[0].Caption, QStringLiteral("자료 추가"));
+}
+
+TEST_F(SheetCommands, TheFontBoxesFollowTheCellTheUserIsOn) {
+  ASSERT_GE(W->cbSheetFont->count(), 2);
+  const QString first = W->cbSheetFont->itemText(W->cbSheetFont->count() - 1);
+  const QString second = W->cbSheetFont->itemText(W->cbSheetFont->count() - 2);
+  Select(1, 1, 1, 1);
+  W->StyleSelection([&](TCellStyle& S) {
+    S.FontName = first;
+    S.FontSize = 20;
+  });
+  Select(2, 2, 2, 2);
+  W->StyleSelection([&](TCellStyle& S) {
+    S.FontName = second;
+    S.FontSize = 9;
+  });
+  const auto click = [&](int Row, int Col) {
+    QTest::mouseClick(View().viewport(), Qt::LeftButton, {},
+                      View().visualRect(View().model()->index(Row, Col)).center());
+    QApplication::processEvents();
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    click(1, 1);
+    EXPECT_EQ(W->cbSheetFont->currentText(), first);
+    EXPECT_EQ(W->cbSheetSize->currentText(), QStringLiteral("20"));
+    click(2, 2);
+    EXPECT_EQ(W->cbSheetFont->currentText(), second);
+    EXPECT_EQ(W->cbSheetSize->currentText(), QStringLiteral("9"));
+  }
+  // Showing a font applies nothing: the cells keep what they had.
+  const TWorkbook& b = W->cxSpreadBook->Book();
+  EXPECT_EQ(b.Style(Sheet().Find(1, 1)->Style).FontName, first);
+  EXPECT_EQ(b.Style(Sheet().Find(2, 2)->Style).FontName, second);
 }
 
 TEST_F(SheetCommands, Screenshots) {

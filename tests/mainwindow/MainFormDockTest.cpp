@@ -143,14 +143,17 @@ TEST_F(MainFormDock, TheDataWindowFloatsAndDocksBackAtItsNormalWidth) {
 TEST_F(MainFormDock, TheWidthToggleWidensTheDockedWindowAndNarrowsItAgain) {
   ShowData();
   const int normal = Site().width();
-  // The site takes the width the window asked for, as far as the report area let it when asked.
-  const int asked = std::min(Form->width() - 18, Form->pnlReportMain->width() - 3);
   QTest::mouseClick(Data().btnResize, Qt::LeftButton);
   Settle();
   EXPECT_TRUE(Data().FLarge);
   const int wide = Site().width();
   EXPECT_GT(wide, normal);
-  EXPECT_EQ(wide, asked);
+  // The surface gives way to the sheet but keeps a strip, and nothing overlaps.
+  EXPECT_LT(Form->scrollReport->width(), Form->scrollReport->sizeHint().width());
+  EXPECT_GE(Form->scrollReport->width(), Form->scrollReport->minimumSizeHint().width());
+  EXPECT_GT(wide, Form->pnlReportMain->width() * 3 / 4);
+  EXPECT_LE(Form->scrollReport->mapTo(Form->pnlReportMain, QPoint(Form->scrollReport->width(), 0)).x(),
+            Site().FSplitter->x());
   EXPECT_EQ(Data().width(), wide);
   QTest::mouseClick(Data().btnResize, Qt::LeftButton);
   Settle();
@@ -158,6 +161,31 @@ TEST_F(MainFormDock, TheWidthToggleWidensTheDockedWindowAndNarrowsItAgain) {
   EXPECT_LT(Site().width(), wide);
   EXPECT_GE(Site().width(), 100);
   EXPECT_EQ(Data().width(), Site().width());
+}
+
+TEST_F(MainFormDock, TheWideDataWindowNeverMakesTheMainWindowWiderThanASmallScreen) {
+  Form->resize(1600, 900);
+  Settle();
+  QTabBar* tabs = Form->pgSelect->tabBar();
+  ASSERT_GE(tabs->count(), 2);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+  Settle();
+  ASSERT_TRUE(Data().FLarge);
+  // Wide, the sheet takes nearly all of the report area ...
+  EXPECT_GT(Site().width(), Form->pnlReportMain->width() - 200);
+  EXPECT_LT(Form->minimumSizeHint().width(), 1024);
+  EXPECT_LT(Form->minimumWidth(), 1024);
+  QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+  Settle();
+  EXPECT_FALSE(Data().FLarge);
+  EXPECT_LT(Form->minimumSizeHint().width(), 1024);
+  EXPECT_LT(Form->minimumWidth(), 1024);
+  // ... and a window made small afterwards still shows both the surface and the sheet.
+  Form->resize(1024, 700);
+  Settle();
+  EXPECT_EQ(Form->width(), 1024);
+  EXPECT_GT(Site().width(), 0);
+  EXPECT_GT(Form->scrollReport->width(), 0);
 }
 
 TEST_F(MainFormDock, TheGridKeepsToTheSurfacesSelectionThroughDeletionUndoAndPages) {
