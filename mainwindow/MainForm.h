@@ -324,6 +324,7 @@ public:
   // Asked when a data-linked box is among the selected objects of Page; false when the person
   // declines. Row: the data row of the first such box, -1 when none is selected.
   bool AskApplyCompLinkDB(TPqPage& Page, int& Row);
+  TPqPage* BeginApply(int& Row);
   // The data row Row repeated on the labels of Range: a new worksheet holds it once per label
   // and the labels from the range's first are linked to that worksheet's rows. The caller shows
   // the first sheet afterwards, which builds its data-linked boxes anew.

@@ -177,15 +177,22 @@ int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {
   return copied;
 }
 
-void TMainForm::ActEdit_ApplyExecute() {
+// The start both copy commands share: the selection on a label sheet and the data-linked question.
+TPqPage* TMainForm::BeginApply(int& Row) {
   ShowExplain(-1, false);
   ListApplyed.Clear();
   auto* report = dynamic_cast<TPqReportPmm*>(drReport);
   TPqPage* page = report ? report->GetSelectedPage() : nullptr;
-  if (!page || page->SelectedCount() == 0 || !page->GetLabelSize()) return;
+  if (!page || page->SelectedCount() == 0 || !page->GetLabelSize()) return nullptr;
   FSurface.Widget->setFocus();
+  return AskApplyCompLinkDB(*page, Row) ? page : nullptr;
+}
+
+void TMainForm::ActEdit_ApplyExecute() {
+  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
   int row = -1;
-  if (!AskApplyCompLinkDB(*page, row)) return;
+  TPqPage* page = BeginApply(row);
+  if (!page) return;
   bool anyBox = false;
   for (int i = 0; i < page->SelectedCount(); ++i)
     anyBox = anyBox || dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i)) != nullptr;
@@ -232,14 +239,10 @@ void TMainForm::btnApply2Click() {
 }
 
 void TMainForm::bynApplyOKClick() {
-  ShowExplain(-1, false);
-  ListApplyed.Clear();
   auto* report = dynamic_cast<TPqReportPmm*>(drReport);
-  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
-  if (!page || page->SelectedCount() == 0 || !page->GetLabelSize()) return;
-  FSurface.Widget->setFocus();
   int row = -1;
-  if (!AskApplyCompLinkDB(*page, row)) return;
+  TPqPage* page = BeginApply(row);
+  if (!page) return;
   ApplyToLabels(RangeOfChoice(pnApply->Choice(), report->GetPages()->Count(), LabelsPerSheet(page),
                               report->GetPageIndex()),
                 0, row);
