@@ -405,6 +405,7 @@ void TPqControl::WriteStoreBlock(TPqStoreMgr& Entry, bool IsUndo, const QString&
     Entry.PageName = Diagram->GetName();
     Entry.PageIndex = Diagram->GetIndex();
     Entry.CompIndex = Diagram->IndexOf(this);
+    if (Entry.CompIndex < 0) Entry.CompIndex = Diagram->RemovedIndexOf(this);
   }
   Entry.CompClass = GetName();
   block->Script = Script;

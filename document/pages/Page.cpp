@@ -150,7 +150,11 @@ void TPqPage::DeletePage(int Index) {
   FCompList.erase(FCompList.begin() + Index);
   std::erase(FBlocks, obj);
   std::erase(FLinks, obj);
+  FRemoving = obj;
+  FRemovingIndex = Index;
   owned.reset();
+  FRemoving = nullptr;
+  FRemovingIndex = -1;
   if (TPqCustomReportPmm* report = GetReportPmm())
     for (const TRect& r : rects)
       report->InvalidateRect(r, true);

@@ -73,6 +73,9 @@ public:
   // Replaces the object at a valid index; the object replaced is freed.
   void SetObj(int Index, TPqControl* Value);
   int IndexOf(const TPqControl* AObject) const;
+  // The place an object had while it is being freed by DeletePage, else -1: its undo step is
+  // written then and must bring it back under the objects drawn after it.
+  int RemovedIndexOf(const TPqControl* AObject) const { return AObject == FRemoving ? FRemovingIndex : -1; }
   // Takes ownership; appends unless already present; returns the index.
   int AddObject(TPqControl* Item);
   // Takes ownership; nothing when present; appends when AIndex is Count or beyond.
@@ -210,6 +213,8 @@ protected:
   std::vector<TPqControl*> FLinks;
 
 private:
+  const TPqControl* FRemoving = nullptr;
+  int FRemovingIndex = -1;
   void RenderDesign(TCanvas& Canvas, const TRenderContext& Context);
   void PaintPaper(TCanvas& Canvas, int AOffX, int AOffY);
   void MoveObject(int AFrom, int ATo);

@@ -614,3 +614,21 @@ TEST(MainFormEdit, RightClickOpensTheMenuOfWhatIsSelected) {
   w.Surface->UpdatePopupMenu(0);
   EXPECT_EQ(menuAfterRightClick(), QStringLiteral("pmPage"));
 }
+
+TEST(MainFormEdit, UndoingADeleteBringsTheBoxBackInItsDrawingPlace) {
+  TEditWindow w;
+  TdCustomFrame* a = w.Frame(10, 10, QStringLiteral("a"));
+  TdCustomFrame* b = w.Frame(20, 20, QStringLiteral("b"));
+  w.Frame(30, 30, QStringLiteral("c"));
+  w.Select({b});
+  QTest::keyClick(w.Surface, Qt::Key_Delete);
+  ASSERT_EQ(w.Page()->Count(), 2);
+  w.Form->ActListUpdate();
+  w.Key(Qt::Key_Z);
+  ASSERT_EQ(w.Page()->Count(), 3);
+  EXPECT_EQ(w.Page()->GetObj(0), a);
+  auto* back = dynamic_cast<TdCustomFrame*>(w.Page()->GetObj(1));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->FirstTextCell()->GetText(), QStringLiteral("b"))
+      << "the box under the third one stays under it";
+}
