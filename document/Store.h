@@ -131,3 +131,21 @@ private:
   // Applies one block of the entry at Index; false (and the entry is gone) when its page is.
   bool Apply(int Index, bool IsUndo);
 };
+
+// Sets the store's stop flag for a scope and puts back what it was, whatever happens.
+class TStopStoreScope {
+public:
+  explicit TStopStoreScope(TPqStore* AStore) : FStore(AStore), FWas(AStore && AStore->StopStore) {
+    if (FStore) FStore->StopStore = true;
+  }
+  ~TStopStoreScope() {
+    if (FStore) FStore->StopStore = FWas;
+  }
+  bool WasStopped() const { return FWas; }
+  TStopStoreScope(const TStopStoreScope&) = delete;
+  TStopStoreScope& operator=(const TStopStoreScope&) = delete;
+
+private:
+  TPqStore* FStore;
+  bool FWas;
+};

@@ -24,16 +24,6 @@ TPqReportPmm* Surface(const TMainForm& F) {
   return dynamic_cast<TPqReportPmm*>(F.drReport);
 }
 
-// Undo recording is off while it lives; the earlier state comes back after.
-struct TStopStore {
-  TPqStore& Store;
-  bool Was;
-  explicit TStopStore(TPqStore& S) : Store(S), Was(S.StopStore) { S.StopStore = true; }
-  ~TStopStore() { Store.StopStore = Was; }
-  TStopStore(const TStopStore&) = delete;
-  TStopStore& operator=(const TStopStore&) = delete;
-};
-
 struct TLabelGrid {
   int Rows = 0, Cols = 0;
   double Width = 0, Height = 0; // one label in canvas pixels
@@ -136,7 +126,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
   const TLabelGrid grid = GridOf(*s, *page);
   const int sheets = s->GetPages()->Count();
 
-  TStopStore keep(*s->Store);
+  TStopStoreScope keep(s->Store.get());
   int row = 0, col = 0;
   double lx = 0, ly = 0;
   const bool inLabel =
@@ -261,7 +251,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   in.MaxVal = Word(std::clamp(grid.Rows * grid.Cols * int(in.PageCount), 1, 65535));
   TBarcodeSetupParam out;
   {
-    TStopStore keep(*s->Store);
+    TStopStoreScope keep(s->Store.get());
     ShowBarcodeSetup(in, out);
   }
   if (!out.Changed) {
@@ -284,7 +274,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   if (out.FromLabel != out.EndLabel && out.EndLabel != 0 &&
       CopyFrameToLabels(box, out.FromLabel, out.EndLabel, 0)) {
     // The copies replace the box; its removal is no step of its own.
-    TStopStore keep(*s->Store);
+    TStopStoreScope keep(s->Store.get());
     RemoveBox(*page, box);
   }
   s->update();

@@ -78,16 +78,6 @@ struct TLayer {
   bool Rich = false;
 };
 
-// Keeps a store's stop flag as it was.
-struct TStopped {
-  TPqStore& Store;
-  bool Was;
-  explicit TStopped(TPqStore& S) : Store(S), Was(S.StopStore) { S.StopStore = true; }
-  ~TStopped() { Store.StopStore = Was; }
-  TStopped(const TStopped&) = delete;
-  TStopped& operator=(const TStopped&) = delete;
-};
-
 // Ends the undo group of a run however the run ends.
 struct TUndoGroup {
   TPqStore& Store;
@@ -239,7 +229,7 @@ void TMainForm::ActWizardExecute() {
   auto build = [&](int Index, int Count, int LayerHeight, bool Rich, int Lines) {
     const bool loading = s->Store->IsLoadSave;
     s->Store->IsLoadSave = true;
-    TStopped stop(*s->Store);
+    TStopStoreScope stop(s->Store.get());
     const int gap = WizardLayerGap(labelH, Count, LayerHeight);
     auto* box = new TSquare(pageH);
     pageH->AddObject(box);
@@ -296,7 +286,7 @@ void TMainForm::ActWizardExecute() {
     MultiApply = 1;
     const bool ok = copies.CopyToLabels(Template, {fromLabel, endLabel}, 0);
     MultiApply = 0;
-    TStopped stop(*s->Store);
+    TStopStoreScope stop(s->Store.get());
     s->SetPageIndex(pageIndex);
     pageH->DeleteSelected(Template);
     pageH->Remove(Template);
@@ -314,7 +304,7 @@ void TMainForm::ActWizardExecute() {
     for (int i = 0; i < layers.size(); ++i) {
       TSquare* box = build(i, int(layers.size()), fh, rich, rich ? 1 : int(layers[i].count(u'\n')) + 1);
       {
-        TStopped stop(*s->Store);
+        TStopStoreScope stop(s->Store.get());
         box->FirstTextCell()->SetText(layers[i]);
         if (!rich) {
           TFont f = *box->Font;
@@ -350,7 +340,7 @@ void TMainForm::ActWizardExecute() {
     TSquare* box = build(0, 1, labelH, false, 1);
     TJPEGImage jpeg;
     {
-      TStopped stop(*s->Store);
+      TStopStoreScope stop(s->Store.get());
       if (QFileInfo(file).suffix().toLower() != QLatin1String("ico")) {
         const TWizardPictureSize size = WizardPictureSize(
             picture.Width(), picture.Height(), labelW, labelH,
@@ -381,7 +371,7 @@ void TMainForm::ActWizardExecute() {
   case TWizardForm::wtSerial: {
     TSquare* box = build(0, 1, labelH, false, 1);
     {
-      TStopped stop(*s->Store);
+      TStopStoreScope stop(s->Store.get());
       const int width = Round(labelW * 70 / 100.0), height = Round(labelH * 70 / 100.0);
       box->SetBounds(Round((labelW - width) / 2.0), Round((labelH - height) / 2.0), width, height);
       box->IndexLeft = box->Left;
@@ -414,7 +404,7 @@ void TMainForm::ActWizardExecute() {
       else
         engine->AcceptSerial(true, *box, w->FParam.Eqal ? 1 : 0);
     }
-    TStopped stop(*s->Store);
+    TStopStoreScope stop(s->Store.get());
     s->SetPageIndex(pageIndex);
     if (pageH->IndexOf(box) >= 0) {
       pageH->DeleteSelected(box);
@@ -435,7 +425,7 @@ void TMainForm::ActWizardExecute() {
   case TWizardForm::wtBarcode: {
     TSquare* box = build(0, 1, labelH, false, 1);
     {
-      TStopped stop(*s->Store);
+      TStopStoreScope stop(s->Store.get());
       TFont f = *box->Font;
       f.Name = QStringLiteral("Tahoma");
       f.SetSize(9);
@@ -490,7 +480,7 @@ void TMainForm::ActWizardExecute() {
     // One table in the sheet's first label, repeated as linked copies like every other kind.
     TDrawGrid* g = nullptr;
     {
-      TStopped stop(*s->Store);
+      TStopStoreScope stop(s->Store.get());
       g = TDrawGrid::CreateDrawGrid(pageH, Round(x0 + insetX), Round(y0 + insetY), width, height, r, c, h, v);
     }
     if (!g) break;
@@ -527,7 +517,7 @@ void TMainForm::WizardRunAround(TWizardRunExtras& Run, bool IsUndo) {
   TPqPage* tpl = VirtualReport ? VirtualReport->GetSelectedPage() : nullptr;
   if (IsUndo) {
     if (tpl) {
-      TStopped stop(*VirtualReport->Store);
+      TStopStoreScope stop(VirtualReport->Store.get());
       for (int i = tpl->Count() - 1; i >= 0; --i) {
         TPqControl* o = tpl->GetObj(i);
         if (!Run.TemplateNames.contains(o->OnlyName)) continue;
@@ -559,7 +549,7 @@ void TMainForm::WizardRunAround(TWizardRunExtras& Run, bool IsUndo) {
       pages->Insert(pages->Count(), it->release());
     Run.HeldPages.clear();
     if (tpl) {
-      TStopped stop(*VirtualReport->Store);
+      TStopStoreScope stop(VirtualReport->Store.get());
       const bool loading = VirtualReport->Store->IsLoadSave;
       VirtualReport->Store->IsLoadSave = true;
       for (auto it = Run.HeldObjects.rbegin(); it != Run.HeldObjects.rend(); ++it) {

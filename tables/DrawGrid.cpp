@@ -18,23 +18,6 @@ TPqStore* StoreOf(const TPqControl& C) {
   return report ? report->Store.get() : nullptr;
 }
 
-// Sets the store's stop flag for a scope and puts back what it was, whatever happens.
-class TStopStoreScope {
-public:
-  explicit TStopStoreScope(TPqStore* AStore) : FStore(AStore), FWas(AStore && AStore->StopStore) {
-    if (FStore) FStore->StopStore = true;
-  }
-  ~TStopStoreScope() {
-    if (FStore) FStore->StopStore = FWas;
-  }
-  bool WasStopped() const { return FWas; }
-  TStopStoreScope(const TStopStoreScope&) = delete;
-  TStopStoreScope& operator=(const TStopStoreScope&) = delete;
-
-private:
-  TPqStore* FStore;
-  bool FWas;
-};
 } // namespace
 
 TDrawGrid::TDrawGrid(TPqPage* AOwner) : TPqControl(AOwner) {
