@@ -62,11 +62,11 @@ TEST(NewJobForm, TextsInBothLanguages) {
     } else {
       EXPECT_EQ(f.windowTitle(), "TAGWELL product Selection");
       EXPECT_EQ(f.labExplain->text(),
-                "Select a product ID of label.\nAnd then click [Enetr].\n*The colored labels is "
+                "Select a product ID of label.\nAnd then click [Enter].\n*The colored labels is "
                 "the same as a white label.");
       EXPECT_EQ(f.chkShowForm->text(), "For the first time, Show the window of selecting the paper");
       EXPECT_EQ(f.chkDefault->text(), "Setting as default label");
-      EXPECT_EQ(f.OkBtn->text(), "OK(&OK)");
+      EXPECT_EQ(f.OkBtn->text(), "&OK");
       EXPECT_EQ(f.lstPaper->item(1)->text(), "User");
     }
     EXPECT_EQ(f.PaperKind, "A4");
@@ -176,7 +176,8 @@ TEST(NewJobForm, EnglishListsTheKoreanProductsWithEnglishDescriptions) {
   d.Form->LabelSelect(0, 1, 0); // For Address
   EXPECT_EQ(d.Form->UseType, "For Address");
   EXPECT_GT(d.Form->LabelListBox->count(), 5);
-  EXPECT_EQ(d.Selected(), "3109(8칸)");
+  EXPECT_EQ(d.Selected(), "3109(8 labels)") << "shown in English";
+  EXPECT_EQ(d.Form->SelectedProduct(), "3109(8칸)") << "the product text itself is what is looked up";
   EXPECT_EQ(d.Status(),
             "   For Address,For Logistics    (Paper: A4 210*297mm / Label: 99.1 * 67.7 mm  8 labels )");
   EXPECT_EQ(d.Form->fLabelSize->fLabelKindType, "For Address,For Logistics");
