@@ -249,22 +249,22 @@ void TfrxObjectInspector::actOpenSpreadSheetExecute(QAction* Sender) {
 
 void TfrxObjectInspector::LoadFile(const QString& AName) {
   FHost.ApplySheetSelection(1);
+  // Ticks of data that was never linked are nothing to keep: the new data asks no question.
+  if (!LinkPaperNDB()) FHost.ClearMergeLists();
+  // Read first: a file that cannot be read leaves the shown data as it was.
+  std::unique_ptr<TWorkbook> book;
   if (QFileInfo(AName).suffix().compare(u"txt", Qt::CaseInsensitive) != 0) {
-    // Read first: a file that cannot be read leaves the shown data as it was.
-    cxSpreadBook->SetBook(LoadWorkbookFile(AName));
+    book = LoadWorkbookFile(AName);
   } else {
     QFile f(AName);
     if (!f.open(QIODevice::ReadOnly))
       throw ESheetError(Application.IsEnglish()
                             ? QStringLiteral("The file \"%1\" could not be opened.").arg(AName)
                             : QStringLiteral("\"%1\" 파일을 열 수 없습니다.").arg(AName));
-    const QByteArray bytes = f.readAll();
-    tbsNewClick();
-    // The text goes straight into the sheet at its focused cell; the clipboard is the user's.
-    TSheetTableView* v = cxSpreadBook->ActiveView();
-    const QModelIndex c = v->currentIndex();
-    const int beyond = ReadTextInto(v->Sheet(), bytes, c.isValid() ? c.row() : 0, c.isValid() ? c.column() : 0);
-    v->SyncFromSheet();
+    // The text replaces the data like a workbook does, from the first cell of a new sheet; the
+    // clipboard is the user's.
+    book = std::make_unique<TWorkbook>();
+    const int beyond = ReadTextInto(*book->AddSheet(QStringLiteral("Sheet1")), f.readAll());
     if (beyond > 0)
       MessageBoxW(nullptr,
                   Application.IsEnglish()
@@ -282,25 +282,36 @@ void TfrxObjectInspector::LoadFile(const QString& AName) {
                             .arg(beyond),
                   QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
   }
+  const QString oldTitle = windowTitle();
+  std::unique_ptr<TWorkbook> previous = cxSpreadBook->ExchangeBook(std::move(book));
   setWindowTitle(AName);
-  KeepTicks();
+  if (!KeepTicks()) {
+    // Cancelled: the data, its ticks and the labels stay as they were.
+    cxSpreadBook->ExchangeBook(std::move(previous));
+    setWindowTitle(oldTitle);
+    FHost.RepaintSelectedPage();
+    return;
+  }
   FHost.PagesChange(0);
   ReadRecentFile(AName);
   FHost.FocusSurface();
 }
 
-void TfrxObjectInspector::KeepTicks() {
+bool TfrxObjectInspector::KeepTicks() {
   TSheetTableView* v = cxSpreadBook->ActiveView();
   TSheet& s = v->Sheet();
   const TWorkbook& b = cxSpreadBook->Book();
   bool repicked = false;
+  // Cancel on either question leaves the previous data in place: unticking everything would strip
+  // the labels of some of their fields and keep others.
   if (!FHost.SelRow().isEmpty()) {
     const int a = MessageBoxW(
         nullptr,
         QStringLiteral("새자료에서 기존의 선택된 행을 유지할까요?\r\n\r\n[예: 선택된 행을 유지합니다\r\n "
                        "아니오: 자료가 있는 행을 "
-                       "다시 선택합니다\r\n          (빈 페이지는 삭제합니다)\r\n 취소: 선택을 해제합니다]"),
+                       "다시 선택합니다\r\n          (빈 페이지는 삭제합니다)\r\n 취소: 새 자료를 불러오지 않습니다]"),
         QStringLiteral("행 선택"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (a != IDYES && a != IDNO) return false;
     if (a == IDYES) {
       for (const QString& r : FHost.SelRow()) {
         bool ok = false;
@@ -309,7 +320,7 @@ void TfrxObjectInspector::KeepTicks() {
       }
     } else if (a == IDNO) {
       for (int r = 0; r <= s.LastRow(); ++r)
-        if (const auto* cells = s.RowCells(r))
+        if (const auto* cells = s.RowCells(r); cells && !s.IsRowHidden(r))
           for (const auto& [c, cell] : *cells)
             if (!b.DisplayText(cell).isEmpty()) {
               s.FSelRowList.Append(r);
@@ -322,8 +333,9 @@ void TfrxObjectInspector::KeepTicks() {
     const int a = MessageBoxW(nullptr,
                               QStringLiteral("새자료에서 기존의 선택된 열을 유지할까요?\r\n\r\n[예: 선택된 "
                                              "열을 유지합니다\r\n 아니오: 자료가 있는 열을 "
-                                             "다시 선택합니다\r\n 취소: 선택을 해제합니다]"),
+                                             "다시 선택합니다\r\n 취소: 새 자료를 불러오지 않습니다]"),
                               QStringLiteral("열 선택"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (a != IDYES && a != IDNO) return false;
     if (a == IDYES) {
       std::vector<int> cols;
       for (const QString& c : FHost.SelCol()) {
@@ -350,6 +362,7 @@ void TfrxObjectInspector::KeepTicks() {
     FHost.ApplySheetSelection(1);
     DropUnreachedPages();
   }
+  return true;
 }
 
 void TfrxObjectInspector::DropUnreachedPages() {

@@ -32,6 +32,8 @@ public:
   // ---- commands ----
   void UpdateProperties();
   void LoadFile(const QString& AName);
+  // The link button's state and picture, and the main window's link command with them.
+  void SetLinked(bool On);
   // ---- linking the ticked data to the labels (DataLink.cpp) ----
   // Loads a data file and, when the user agrees, ticks all its data and links it from label 1.
   virtual void LoadAndLinkFile(const QString& AName);
@@ -161,7 +163,10 @@ private:
     TSheet* s = cxSpreadBook ? cxSpreadBook->ActiveSheet() : nullptr;
     return s ? &s->FSelRowList : nullptr;
   }};
-  void KeepTicks();
+  // Settles the new data's ticks from the previous ones by asking; false when the user cancels.
+  bool KeepTicks();
+  // After rows or columns were inserted or deleted.
+  void SheetLinesMoved(bool Rows);
   void DropUnreachedPages();
   void DropEmptyPages();
   void CreateLinkActions();
@@ -170,7 +175,6 @@ private:
   TSheetTableView* View() const;
   // The sheet changed under the view: show it again and repaint the labels.
   void SheetChanged();
-  void SetLinked(bool On);
   // After linking: the panel shown with its button when columns are linked, else the
   // "NoSelectCol" box captioned Caption / CaptionE.
   void ShowLinkResult(const char* Caption, const char* CaptionE, bool AfterSend);

@@ -409,6 +409,12 @@ void TfrxObjectInspector::InsertAtSelection(bool Rows) {
   else
     InsertColumns(v->Sheet(), r.Left, r.Right - r.Left + 1);
   SheetChanged();
+  SheetLinesMoved(Rows);
+}
+
+void TfrxObjectInspector::SheetLinesMoved(bool Rows) {
+  // The ticks moved with their data; the labels show the moved records at once.
+  if (Rows && LinkPaperNDB()) FHost.ApplySheetSelection(1);
 }
 
 void TfrxObjectInspector::DeleteAtSelection(bool Rows) {
@@ -420,6 +426,7 @@ void TfrxObjectInspector::DeleteAtSelection(bool Rows) {
   else
     DeleteColumns(v->Sheet(), r.Left, r.Right - r.Left + 1);
   SheetChanged();
+  SheetLinesMoved(Rows);
 }
 
 void TfrxObjectInspector::HideSelection(bool Rows, bool Hidden) {

@@ -113,8 +113,8 @@ void TSheetTableView::SyncFromSheet() {
     if (r < FModel->rowCount()) setRowHeight(r, static_cast<int>(h * 96 / 72));
   for (int c : s.HiddenCols)
     if (c < FModel->columnCount()) setColumnHidden(c, true);
-  for (int r : s.HiddenRows)
-    if (r < FModel->rowCount()) setRowHidden(r, true);
+  // Rows the workbook hides stay in view (their header marks them), so that their tick can be seen
+  // and set or cleared on purpose.
 }
 
 TSheetPlace TSheetTableView::PlaceAt(const QPoint& Global) const {
@@ -285,11 +285,17 @@ void TSpreadSheet::NewBook() {
 }
 
 void TSpreadSheet::SetBook(std::unique_ptr<TWorkbook> Book) {
+  ExchangeBook(std::move(Book));
+}
+
+std::unique_ptr<TWorkbook> TSpreadSheet::ExchangeBook(std::unique_ptr<TWorkbook> Book) {
   // The views refer to the old book: they go first.
   DropViews();
+  std::unique_ptr<TWorkbook> old = std::move(FBook);
   FBook = std::move(Book);
   if (FBook->Sheets.empty()) FBook->AddSheet(QStringLiteral("Sheet1"));
   Rebuild();
+  return old;
 }
 
 void TSpreadSheet::DropViews() {

@@ -88,6 +88,8 @@ public:
   TWorkbook& Book() { return *FBook; }
   // Replaces the workbook; the new sheets start without ticks unless the book carries them.
   void SetBook(std::unique_ptr<TWorkbook> Book);
+  // Replaces the workbook and hands back the one it replaced, ticks and all.
+  std::unique_ptr<TWorkbook> ExchangeBook(std::unique_ptr<TWorkbook> Book);
   void NewBook();
   TSheetTableView* ActiveView() const;
   TSheet* ActiveSheet() const;

@@ -617,6 +617,9 @@ public:
   void LoadDBPanel() override;
   void UpdateDBPanel();
   void CloseDBPanel();
+  // What the merge of the previous document leaves behind: the stacking place of new fields, the
+  // data-link panel and its button; with DropLinks also the data window's ticks and link state.
+  void ResetMergeState(bool DropLinks);
   // The panel follows the state of btnDBProp.
   void btnDBPropClick();
   void pgSelectChange(int Index);

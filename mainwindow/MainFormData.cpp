@@ -238,6 +238,28 @@ void TMainForm::CloseDBPanel() {
   SetChecked(TMainControl::mnuDBProp, false);
 }
 
+void TMainForm::ResetMergeState(bool DropLinks) {
+  FData->Engine->SheetLinkTop = 0;
+  FData->Engine->oldSelCol.clear();
+  if (DBPanel) DBPanel->setVisible(false);
+  SetEnabled(TMainControl::btnDBProp, false);
+  SetChecked(TMainControl::btnDBProp, false);
+  SetEnabled(TMainControl::mnuDBProp, false);
+  SetChecked(TMainControl::mnuDBProp, false);
+  if (!DropLinks) return;
+  drReport->Bar = false;
+  if (!FInspector) return;
+  if (TSheet* sheet = FInspector->cxSpreadBook->ActiveSheet()) {
+    sheet->FSelColList.Clear();
+    sheet->FSelRowList.Clear();
+  }
+  if (TSheetTableView* v = FInspector->cxSpreadBook->ActiveView()) v->RepaintSheet();
+  FInspector->SelectAllEnabled = true;
+  FInspector->LinkDBChecked = false;
+  FInspector->LinkDBImageIndex = 125;
+  FInspector->SetLinked(false);
+}
+
 void TMainForm::btnDBPropClick() {
   auto* button = findChild<QToolButton*>(QStringLiteral("btnDBProp"));
   const bool down = button && button->isChecked();
