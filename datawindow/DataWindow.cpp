@@ -189,6 +189,25 @@ void TfrxObjectInspector::btnShiftClick() {
   actDownCtrl->setChecked(btnCtrl->isChecked());
 }
 
+int DockedDataWidth(bool Wide, int ClientWidth, int SurfaceWidth, int LeftPanelWidth) {
+  // Below these widths the sheet shows barely two columns and the labels barely one: both stay
+  // usable side by side, the wide sheet included.
+  constexpr int UsableSheet = 360;
+  constexpr int UsableDesign = 320;
+  const int room = ClientWidth - LeftPanelWidth;
+  const int widest = std::max(std::min(UsableSheet, room), room - std::max(UsableDesign, ClientWidth / 3));
+  if (Wide) return std::max(100, widest);
+  // Beside the labels the sheet takes what the whole sheet of labels leaves over.
+  return std::max(100, std::clamp(room - SurfaceWidth - 45, std::min(UsableSheet, widest), widest));
+}
+
+void TfrxObjectInspector::KeepLabelsUsable() {
+  if (isFloating() || !isVisible()) return;
+  const int widest =
+      DockedDataWidth(true, FHost.MainWindowClientWidth(), FHost.SurfaceWidth(), FHost.LeftPanelWidth());
+  if (width() > widest) SetDockedWidth(this, widest);
+}
+
 void TfrxObjectInspector::btnResizeClick() {
   FLarge = !FLarge;
   if (!Tab) return;
@@ -196,14 +215,15 @@ void TfrxObjectInspector::btnResizeClick() {
     btnResize->setToolTip(QStringLiteral("이 창의 너비를 원래 크기로 돌립니다"));
     const QString glyph = ProgramPath(QStringLiteral("ico\\Normal.bmp"));
     if (QFileInfo::exists(glyph)) btnResize->setIcon(QIcon(glyph));
-    SetDockedWidth(this, FHost.MainWindowWidth() - 18);
+    SetDockedWidth(this, DockedDataWidth(true, FHost.MainWindowClientWidth(), FHost.SurfaceWidth(),
+                                         FHost.LeftPanelWidth()));
     FHost.CloseDataLinkPanel();
   } else {
     btnResize->setToolTip(QStringLiteral("이 창의 너비를 최대로 키웁니다"));
     const QString glyph = ProgramPath(QStringLiteral("ico\\Wide.bmp"));
     if (QFileInfo::exists(glyph)) btnResize->setIcon(QIcon(glyph));
-    SetDockedWidth(this, std::max(100, FHost.MainWindowClientWidth() - FHost.SurfaceWidth() -
-                                           FHost.LeftPanelWidth() - 45));
+    SetDockedWidth(this, DockedDataWidth(false, FHost.MainWindowClientWidth(), FHost.SurfaceWidth(),
+                                         FHost.LeftPanelWidth()));
   }
 }
 

@@ -368,8 +368,8 @@ void TfrxObjectInspector::ShowCurrentCellFont() {
   // Only the display follows the cell; nothing is applied to the selection.
   const QSignalBlocker blockFont(cbSheetFont);
   const QSignalBlocker blockSize(cbSheetSize);
-  // A face that is not installed leaves the box blank rather than naming another one.
-  cbSheetFont->setCurrentIndex(cbSheetFont->findText(style.FontName, Qt::MatchFixedString));
+  // A face that is not installed is named as the cell has it rather than as another one.
+  cbSheetFont->ShowFace(style.FontName);
   cbSheetSize->setCurrentText(QString::number(style.FontSize));
 }
 

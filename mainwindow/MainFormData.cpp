@@ -3,6 +3,7 @@
 // buttons and the side tab change that widens or narrows the data window.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
+#include "mainwindow/SidePanels.h"
 
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
@@ -67,7 +68,13 @@ public:
   int SurfaceWidth() const override {
     return F.scrollReport->widget() ? F.scrollReport->widget()->width() : F.scrollReport->viewport()->width();
   }
-  int LeftPanelWidth() const override { return F.pnlLeft->width(); }
+  // What stands left of the labels: the tool panel, and the side panels when one shows. Their
+  // wanted widths, which hold before the layout has placed them.
+  int LeftPanelWidth() const override {
+    int w = F.scrLeft ? F.scrLeft->sizeHint().width() : F.pnlLeft->width();
+    if (F.pnlSidePanels && !F.pnlSidePanels->isHidden()) w += F.pnlSidePanels->sizeHint().width();
+    return w;
+  }
   void CloseDataLinkPanel() override { F.CloseDBPanel(); }
   void FocusSurface() override {
     if (F.scrollReport->widget() && F.scrollReport->widget()->isVisible())
@@ -203,6 +210,12 @@ void TMainForm::LoadDBPanel() {
       return true;
     };
     DBPanel->OnPlace = [this] { PlaceDBPanel(); };
+    pnlSidePanels->AddPanel(
+        DBPanel,
+        [] {
+          return Application.IsEnglish() ? QStringLiteral("Data link settings") : QStringLiteral("자료연결 설정");
+        },
+        DBPanel->btnClose);
     DBPanel->OnClose = [this] {
       SetChecked(TMainControl::mnuDBProp, false);
       if (scrollReport->widget() && scrollReport->widget()->isEnabled()) scrollReport->widget()->setFocus();
@@ -214,11 +227,8 @@ void TMainForm::LoadDBPanel() {
 }
 
 void TMainForm::PlaceDBPanel() {
-  if (!DBPanel) return;
-  DBPanel->adjustSize();
-  const QRect scroll = scrollReport->geometry();
-  DBPanel->move(scroll.left(), std::max(0, scroll.bottom() + 1 - DBPanel->height()));
-  DBPanel->raise();
+  // The panel stands in the side column, which sizes itself to the panel's rows.
+  if (DBPanel) DBPanel->updateGeometry();
 }
 
 void TMainForm::UpdateDBPanel() {
