@@ -30,12 +30,17 @@ int IniNumber(const QString& Section, const QString& Key) {
   return ReadIniValue(QStringLiteral("User"), Section, Key).toInt();
 }
 
+// The window's title while no data file is open.
+QString EmptyTitle(bool English) {
+  return English ? QStringLiteral("Object Inspector") : QStringLiteral("자료 창");
+}
+
 } // namespace
 
 TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
     : QDockWidget(Parent), FHost(Host) {
   setObjectName(QStringLiteral("TfrxObjectInspector"));
-  setWindowTitle(QStringLiteral("Object Inspector"));
+  setWindowTitle(EmptyTitle(Application.IsEnglish()));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   auto* body = new QWidget(this);
   auto* layout = new QVBoxLayout(body);
@@ -134,6 +139,7 @@ void TfrxObjectInspector::UpdateProperties() {
   GetResources().LocalizeForm(this);
   LocalizeSheetCommands();
   const bool en = Application.IsEnglish();
+  if (windowTitle() == EmptyTitle(!en)) setWindowTitle(EmptyTitle(en));
   const QString tab = GetResources().Get(en ? QStringLiteral("1oiEvent") : QStringLiteral("oiEvent"));
   const QString tabText = tab == (en ? QStringLiteral("1oiEvent") : QStringLiteral("oiEvent"))
                               ? (en ? QStringLiteral("Data") : QStringLiteral("자료"))
@@ -421,7 +427,7 @@ void TfrxObjectInspector::tbsNewClick() {
 
 void TfrxObjectInspector::actNewExecute() {
   cxSpreadBook->NewBook();
-  setWindowTitle(QStringLiteral("Object Inspector"));
+  setWindowTitle(EmptyTitle(Application.IsEnglish()));
 }
 
 void TfrxObjectInspector::actSaveSpeadSheetExecute() {

@@ -258,7 +258,9 @@ void TfrxObjectInspector::LocalizeSheetCommands() {
     b->setText(en ? QStringLiteral("Insert") : QStringLiteral("삽입"));
   if (auto* b = findChild<QToolButton*>(QStringLiteral("btnDeleteMenu")))
     b->setText(en ? QStringLiteral("Delete") : QStringLiteral("삭제"));
-  btnInsData->setText(QStringLiteral("추가/수정"));
+  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnBorders")))
+    b->setText(en ? QStringLiteral("Borders") : QStringLiteral("테두리"));
+  btnInsData->setText(en ? QStringLiteral("Add/Edit") : QStringLiteral("추가/수정"));
 }
 
 void TfrxObjectInspector::actCutExecute() {

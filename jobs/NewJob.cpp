@@ -251,7 +251,7 @@ void TNewJobForm::closeEvent(QCloseEvent* Event) {
 
 QString TNewJobForm::SelectedProduct() const {
   const QListWidgetItem* item = LabelListBox->currentItem();
-  return item ? item->text() : QString();
+  return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
 TImage& TNewJobForm::Picture(int N) {
@@ -328,7 +328,7 @@ void TNewJobForm::FillLabelList(const QString& AUseType) {
   const int kind = LabelKindBox->currentRow();
   const QStringList entries = FCatalogue.SortEntries(PaperKind, kind, AUseType);
   lbSortLabel->addItems(entries);
-  LabelListBox->addItems(FCatalogue.LabelList(PaperKind, kind, AUseType));
+  TLabelCatalogue::AddProducts(*LabelListBox, FCatalogue.LabelList(PaperKind, kind, AUseType));
 }
 
 void TNewJobForm::LabelListBoxClick() {

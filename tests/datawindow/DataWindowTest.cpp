@@ -452,3 +452,27 @@ TEST_F(DataWindow, ABorderPressResizesTheColumnAndTicksNothing) {
                     QPoint(cols->sectionViewportPosition(1) + cols->sectionSize(1) / 2, y));
   EXPECT_EQ(Active().FSelColList.Indexes(), (V{1}));
 }
+
+// The window's own captions follow the language, also when it changes while the window is up; the
+// title stays the loaded file's path.
+TEST_F(DataWindow, CaptionsFollowTheLanguage) {
+  auto borders = [&] { return W->findChild<QToolButton*>(QStringLiteral("btnBorders"))->text(); };
+  struct {
+    int Tag;
+    const char *Title, *Borders, *AddEdit;
+  } cases[] = {{0, "자료 창", "테두리", "추가/수정"}, {1, "Object Inspector", "Borders", "Add/Edit"}};
+  for (const auto& c : cases) {
+    Application.Tag = c.Tag;
+    W->UpdateProperties();
+    EXPECT_EQ(W->windowTitle(), QString::fromUtf8(c.Title));
+    EXPECT_EQ(borders(), QString::fromUtf8(c.Borders));
+    EXPECT_EQ(W->btnInsData->text(), QString::fromUtf8(c.AddEdit));
+    TfrxObjectInspector fresh(Host);
+    EXPECT_EQ(fresh.windowTitle(), QString::fromUtf8(c.Title));
+  }
+  W->LoadFile(AddressList());
+  const QString path = W->windowTitle();
+  Application.Tag = 0;
+  W->UpdateProperties();
+  EXPECT_EQ(W->windowTitle(), path);
+}
