@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 #include "platform/Pictures.h"
 
+#include "CpuClock.h"
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -219,7 +219,7 @@ TEST(Jpeg, DataThatEndsEarlyIsRefusedBeforeItsPromisedSizeIsHeld) {
 
   for (const QByteArray& bytes : {bomb, cut}) {
     TAllocationWatch watch;
-    QElapsedTimer timer;
+    TCpuClock timer;
     timer.start();
     EXPECT_THROW(DecodeJpeg(bytes), EInvalidGraphic);
     EXPECT_THROW(LoadGraphic(bytes), EInvalidGraphic);
