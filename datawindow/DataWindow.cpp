@@ -263,8 +263,24 @@ void TfrxObjectInspector::LoadFile(const QString& AName) {
     // The text goes straight into the sheet at its focused cell; the clipboard is the user's.
     TSheetTableView* v = cxSpreadBook->ActiveView();
     const QModelIndex c = v->currentIndex();
-    ReadTextInto(v->Sheet(), bytes, c.isValid() ? c.row() : 0, c.isValid() ? c.column() : 0);
+    const int beyond = ReadTextInto(v->Sheet(), bytes, c.isValid() ? c.row() : 0, c.isValid() ? c.column() : 0);
     v->SyncFromSheet();
+    if (beyond > 0)
+      MessageBoxW(nullptr,
+                  Application.IsEnglish()
+                      ? QStringLiteral("The file \"%1\" has more columns or rows than a sheet holds (%2 columns, "
+                                       "%3 rows); %4 cells beyond them were not read.")
+                            .arg(AName)
+                            .arg(MaxSheetCols)
+                            .arg(MaxSheetRows)
+                            .arg(beyond)
+                      : QStringLiteral("\"%1\" 파일의 열이나 행이 시트에 담을 수 있는 수(열 %2개, 행 %3개)보다 "
+                                       "많아 그 밖의 칸 %4개는 읽지 않았습니다.")
+                            .arg(AName)
+                            .arg(MaxSheetCols)
+                            .arg(MaxSheetRows)
+                            .arg(beyond),
+                  QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
   }
   setWindowTitle(AName);
   KeepTicks();

@@ -33,6 +33,7 @@ public:
     TPqMergeEngine::ActPage_AddExecute();
     F.UpdatePageTabs();
   }
+  void PagesAdded() override { F.UpdatePageTabs(); }
   void PagesChange(int Index) override {
     TPqMergeEngine::PagesChange(Index);
     F.UpdatePageTabs();

@@ -6,6 +6,7 @@
 #include "datawindow/DataWindow.h"
 #include "jobs/OptionsForm.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/AutoSaveRuns.h"
 #include "platform/Application.h"
 #include "surface/PqReportPmm.h"
 
@@ -83,7 +84,7 @@ void TMainForm::ActFile_EnvironExecute() {
   const QString interval = form.Value(QStringLiteral("AutoSaveTime"));
   if (form.Value(QStringLiteral("AutoSave")) == QLatin1String("True") && interval != shownInterval) {
     tmrSave->stop();
-    tmrSave->setInterval(interval.toInt() * 60000);
+    tmrSave->setInterval(std::max(AutoSaveMilliseconds(interval.toInt()), 60000));
     tmrSave->start();
   }
   drReport->Invalidate();

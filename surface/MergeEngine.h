@@ -123,6 +123,11 @@ public:
   // The page switch: the transient boxes of the page left and of the page entered go, the
   // entered page's copies are built again.
   virtual void PagesChange(int Index);
+  // Adds sheets, named as the page-add command names them, until the document has Need; the
+  // page shown stays.
+  void AddPagesUpTo(int Need);
+  // Sheets were added in one batch (AddPagesUpTo); the page tabs follow.
+  virtual void PagesAdded() {}
   // Refreshes the data-link panel after the linked columns changed.
   virtual void UpdateDBPanel() {}
   // The index-label geometry of the selected page's stock.
@@ -142,7 +147,8 @@ protected:
   void ApplySampleSlot(TdCustomFrame& B, int k, double X0, double Y0);
   TdCustomFrame* MakePageCopy(TPqPage& APage, TdCustomFrame& T, int r, int c, int Record, bool Later,
                               bool IsIndex, const TIndexLabelGeometry& G, const TStrings& Rows);
-  void AddPagesUpTo(int Need);
+  // Appends a sheet of the name sharing page 0's stock.
+  TPqPage* AddSheet(const QString& Name);
 
   TPqCustomReportPmm& FReport;
   TPqCustomReportPmm& FTemplate;
