@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 #include "platform/Pictures.h"
 
+#include "CpuClock.h"
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -235,7 +235,7 @@ TEST(Jpeg, DataThatEndsEarlyIsRefusedBeforeItsPromisedSizeIsHeld) {
 
   for (const QByteArray& bytes : {bomb, cut}) {
     TAllocationWatch watch;
-    QElapsedTimer timer;
+    TCpuClock timer;
     timer.start();
     EXPECT_THROW(DecodeJpeg(bytes), EInvalidGraphic);
     EXPECT_THROW(LoadGraphic(bytes), EInvalidGraphic);
@@ -296,8 +296,8 @@ TEST(Picture, DegenerateShapesLoadBoundedOrAreRefused) {
     int Data;
     bool Loads;
   } cases[] = {
-      {16777217, 1, 48, true},   {8388609, 2, 48, true}, {5963781, 3, 49, true},
-      {1, 16777217, 48, true},   {6000, 6000, 48, false}, {0x7FFFFFFF, 0x7FFFFFFF, 48, false},
+      {16777217, 1, 48, true},  {8388609, 2, 48, true},  {5963781, 3, 49, true},
+      {1, 16777217, 48, true},  {6000, 6000, 48, false}, {0x7FFFFFFF, 0x7FFFFFFF, 48, false},
       {200000, 200, 48, false},
   };
   for (const Case& c : cases) {
