@@ -445,8 +445,8 @@ void TMainForm::FitToolsToFont() {
   const QList<QToolButton*> left = pnlLeft->findChildren<QToolButton*>();
   int width = 0;
   for (QToolButton* b : left)
-    width = std::max(width, metrics.horizontalAdvance(b->text().remove(QLatin1Char('&'))) +
-                                b->iconSize().width() + 4 + 4 + 2);
+    width = std::max({width, b->sizeHint().width(),
+                      metrics.horizontalAdvance(b->text().remove(QLatin1Char('&'))) + b->iconSize().width() + 4 + 4 + 2});
   for (QToolButton* b : left)
     b->setFixedWidth(width);
   const QMargins m = pnlLeft->layout()->contentsMargins();
@@ -457,14 +457,10 @@ void TMainForm::FitToolsToFont() {
     const double w = metrics.horizontalAdvance(saveAs->text().remove(QLatin1Char('&')));
     for (QToolButton* b : pgSelect->findChildren<QToolButton*>()) {
       if (b->toolButtonStyle() != Qt::ToolButtonTextUnderIcon) continue;
-      b->setMinimumWidth(0);
-      b->setMaximumWidth(QWIDGETSIZE_MAX);
       b->setFixedWidth(
           std::max(b->sizeHint().width(), int(std::lround(b->menu() ? w * 1.1 * 1.2 : w * 1.1))));
     }
     // Two caption lines above a square button, and never less than the tools need.
-    pgSelect->setMinimumHeight(0);
-    pgSelect->setMaximumHeight(QWIDGETSIZE_MAX);
     pgSelect->setFixedHeight(std::max({90, 2 * metrics.height() + saveAs->width(), pgSelect->sizeHint().height()}));
   }
   if (pnlBottom)
