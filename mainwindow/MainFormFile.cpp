@@ -190,6 +190,8 @@ bool TMainForm::OpenDocument(const QString& Path) {
   const bool dataLost = drReport->DataSheetLost;
   const QStringList picturesLost = TLostPictures::LastDocument();
   SaveFileName = dataLost || !picturesLost.isEmpty() ? QString() : name;
+  // The opened document brings its own merge; nothing of the previous one's stays on screen.
+  if (drReport->SelCol.empty()) ResetMergeState(false);
   if (drReport->GetPages()->Count() == 0)
     drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   if (drReport->GetPageIndex() < 0) drReport->SetPageIndex(0);

@@ -2,6 +2,7 @@
 // resize (the new-job dialog, the stock of the first page, the start-up document), what later
 // resizes, shows and paints do, and how closing tidies up.
 #include "mainwindow/MainForm.h"
+#include "datawindow/DataWindow.h"
 #include "mainwindow/AutoSaveRuns.h"
 #include "mainwindow/NameFilters.h"
 #include "mainwindow/SettingsMerge.h"
@@ -204,6 +205,7 @@ void TMainForm::ReadHelpEntries() {
 
 void TMainForm::resizeEvent(QResizeEvent* Event) {
   QMainWindow::resizeEvent(Event);
+  if (FInspector) FInspector->KeepLabelsUsable();
   FormResize();
 }
 

@@ -314,6 +314,12 @@ void TPqMergeEngine::ConnectDB(bool IsPaperResize) {
     if (n > 0) AddPagesUpTo(CeilDiv(static_cast<long long>(FirstLabel()) + n - 1, perSheet));
   }
   if (!IsPaperResize) CreateDBCompo(false);
+  MarkModified();
+}
+
+void TPqMergeEngine::MarkModified() {
+  // Reading a document links its own data; that is no change of the user's.
+  if (!FReport.Store->IsLoadSave) FReport.Store->SetModified(true);
 }
 
 void TPqMergeEngine::CreatePageDBCompo(int APage) {
@@ -426,6 +432,8 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
     return false;
   };
   if (!anyLinked()) return;
+  // What prints changes with the ticks, and the ticks are saved with the document.
+  MarkModified();
   TDataWindowLink& data = DataWindowLink();
   TMainFormLink& main = MainFormLink();
   if (Kind != 1) {

@@ -12,9 +12,11 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <vector>
 #include <zint.h>
 
 namespace {
@@ -31,6 +33,9 @@ struct TBarcodeRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(TBarcodeRecord) == 12);
+
+// The lowest bars, in narrow modules, that a reader still takes.
+constexpr int MinBarHeight = 5;
 
 bool IsEanFamily(TBarCodeType t) {
   return t == bcCodeEAN8 || t == bcCodeEAN13 || t == bcCodeUPC_A || t == bcCodeUPC_E0 || t == bcCodeUPC_E1;
@@ -59,6 +64,40 @@ void ApplyPlacement(TCanvas& Canvas, const TRect& ARect, double MW, double MH, d
     t = QTransform::fromScale(w / MW, h / MH) * QTransform::fromTranslate(ARect.Left, ARect.Top);
   }
   Canvas.SetTransform(t * Canvas.Transform());
+}
+
+// The dark modules of a 2-D symbol picture as one path of boxes in picture pixels. Rows with the
+// same runs as the row above lengthen its boxes, so a module of n x n pixels is one box.
+QPainterPath ModulePath(const QImage& Symbol, QRgb Dark) {
+  const QImage img = Symbol.convertToFormat(QImage::Format_RGB32);
+  QPainterPath path;
+  std::vector<std::pair<int, int>> open, runs;
+  int openTop = 0;
+  auto flush = [&](int bottom) {
+    for (const auto& [x0, x1] : open)
+      path.addRect(x0, openTop, x1 - x0, bottom - openTop);
+  };
+  for (int y = 0; y < img.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    runs.clear();
+    for (int x = 0; x < img.width();) {
+      if ((line[x] & 0xFFFFFF) != (Dark & 0xFFFFFF)) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < img.width() && (line[x] & 0xFFFFFF) == (Dark & 0xFFFFFF))
+        ++x;
+      runs.emplace_back(start, x);
+    }
+    if (runs != open) {
+      flush(y);
+      open.swap(runs);
+      openTop = y;
+    }
+  }
+  flush(img.height());
+  return path;
 }
 
 QString Tr(const char* Korean, const char* English) {
@@ -311,8 +350,19 @@ void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, doubl
   // high, bars from x = 8) and that picture is placed into ARect.
   ApplyPlacement(Canvas, ARect, bw + 16, h, AAngle);
   Canvas.Font.Orientation = 0;
-  const int th = Canvas.TextHeight(HumanReadableText());
-  FBHeight = IsEanFamily(FBarCodeType) ? h - th / 2 : h - th - 2;
+  // The text line's room is taken only when the line is drawn: a box one text line high must still
+  // show bars when its text is off.
+  if (ShowText) {
+    const int th = Canvas.TextHeight(HumanReadableText());
+    FBHeight = IsEanFamily(FBarCodeType) ? h - th / 2 : h - th - 2;
+  } else {
+    FBHeight = h;
+  }
+  // Bars a few modules high do not scan; a blank box would look like a printed barcode that
+  // failed, so the user is told instead.
+  if (FBHeight < MinBarHeight)
+    throw Exception(Tr("바코드 상자가 너무 작아 막대를 그릴 수 없습니다. 상자를 높이거나 바코드 문자를 끄십시오.",
+                       "The barcode box is too small for its bars. Make the box taller or turn the barcode text off."));
 
   Canvas.Pen.Style = psClear;
   Canvas.Brush.Style = bsSolid;
@@ -499,9 +549,19 @@ QImage TDBarcode::Render2D() {
 
 void TDBarcode::Draw2D(TCanvas& Canvas, const TRect& ARect, double AAngle) {
   const QImage image = Render2D();
-  if (image.isNull()) return;
-  TBitmap picture;
-  picture.SetImage(image);
+  if (image.isNull() || Canvas.InPath()) return;
   ApplyPlacement(Canvas, ARect, image.width(), image.height(), AAngle);
-  Canvas.StretchDraw(TRect(0, 0, image.width(), image.height()), picture);
+  QPainter* p = Canvas.Painter();
+  if (!p) return;
+  // Modules as filled boxes rather than a picture: a PDF would store the picture as lossy pixels
+  // and a printer would smooth it when scaling, both of which blur module edges for a reader.
+  const TColor fg = ColorToRGB(FBarColor);
+  const TColor bg = ColorToRGB(FColor);
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p->fillRect(QRectF(0, 0, image.width(), image.height()),
+              QColor(GetRValue(bg), GetGValue(bg), GetBValue(bg)));
+  p->fillPath(ModulePath(image, qRgb(GetRValue(fg), GetGValue(fg), GetBValue(fg))),
+              QColor(GetRValue(fg), GetGValue(fg), GetBValue(fg)));
+  p->restore();
 }

@@ -7,6 +7,7 @@
 #include "platform/Canvas.h"
 #include "platform/Pictures.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -206,8 +208,34 @@ TEST(Barcode, BarsUseTheBarColourAndTheTextLineKeepsItsRoom) {
   const QImage lineWith = d.Image.copy(d.Rect.Left, d.Rect.Bottom - 12, d.Rect.Width(), 12);
   const QImage lineWithout = bare.Image.copy(d.Rect.Left, d.Rect.Bottom - 12, d.Rect.Width(), 12);
   EXPECT_NE(lineWith, lineWithout);
-  EXPECT_EQ(b.GetBHeight(), withText);
-  EXPECT_LT(withText, Round(110 / (d.Rect.Width() / double(b.BWidth() + 8))));
+  // Without its line the bars take the whole box.
+  EXPECT_EQ(b.GetBHeight(), Round(110 / (d.Rect.Width() / double(b.BWidth() + 8))));
+  EXPECT_LT(withText, b.GetBHeight());
+}
+
+// A box one text line high, as a linked field is made, with a 12-point font: the bars must not
+// lose the height of a text line that is not drawn, and a box too low for bars under its text says so.
+TEST(Barcode, LowBoxScansWithoutTextAndSaysWhenTooLowForIt) {
+  TFakeMainForm main;
+  TDBarcode b(nullptr);
+  SetCode(b, bcCode128B, "C0012345");
+  QImage image(400, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TCanvas c(&image);
+  c.Font.Name = QStringLiteral("Arial");
+  c.Font.SetSize(12);
+  const TRect box = Bounds(30, 20, 200, 15);
+  b.DrawBarcode(c, box, 0, false, false, false, 0);
+  EXPECT_EQ(b.LastError(), QString());
+  if (HaveProgram("zbarimg")) {
+    EXPECT_EQ(ZbarDecode(image), QStringList{QStringLiteral("C0012345")});
+  }
+  image.fill(Qt::white);
+  b.DrawBarcode(c, box, 0, false, false, true, 0);
+  EXPECT_FALSE(b.LastError().isEmpty());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(main.Asked.size(), 1u);
+  EXPECT_TRUE(AllWhite(image));
 }
 
 TEST(Barcode, NothingIsDrawnForEmptyOrRefusedText) {
@@ -313,6 +341,50 @@ TEST(Barcode, TwoDimensionalOptionsReachZint) {
   rotated.SetOrientation(otRight);
   const QImage turned = rotated.Render2D();
   EXPECT_EQ(turned.width(), upright.height());
+}
+
+// The symbol is drawn as boxes: at one picture pixel per device pixel it matches zint's picture
+// pixel for pixel (colours and rotation included), and a PDF of it holds no picture.
+TEST(Barcode, TwoDimensionalCodesAreDrawnAsBoxes) {
+  struct {
+    TBarCodeType type;
+    const char* text;
+    TDOrientation turn;
+  } cases[] = {
+      {bcCodeQRCode, "https://example.com/label/0042", otLeft},
+      {bcCodeQRCode, "TURNED", otRight},
+      {bcCodeDataMatrix, "TAGWELL DM 42", otLeft},
+      {bcCodePDF417, "TAGWELL PDF417", otLeft},
+      {bcCodeAztec_Code, "TAGWELL AZTEC", otLeft},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TDBarcode b(nullptr);
+    SetCode(b, c.type, QString::fromLatin1(c.text));
+    b.SetOrientation(c.turn);
+    b.SetBarColor(clNavy);
+    b.SetColor(clYellow);
+    const QImage symbol = b.Render2D().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(symbol.isNull());
+    QImage page(symbol.size() + QSize(20, 20), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+      TCanvas canvas(&page);
+      b.DrawBarcode(canvas, Bounds(10, 10, symbol.width(), symbol.height()), 0, false, false, false, 0);
+    }
+    EXPECT_EQ(page.copy(10, 10, symbol.width(), symbol.height()), symbol);
+    EXPECT_EQ(page.pixel(9, 9), qRgb(255, 255, 255)) << "nothing outside the box";
+
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+      QPdfWriter writer(&pdf);
+      writer.setResolution(300);
+      TCanvas canvas(&writer);
+      b.DrawBarcode(canvas, Bounds(100, 100, 300, 300), 0, false, false, false, 0);
+    }
+    EXPECT_FALSE(pdf.data().contains("/Subtype /Image")) << "the PDF holds a picture";
+  }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Documents through the main window's file commands: save with a proposed name, save over a known
 // file, save as with the previous version kept, open with the save question, a damaged file that
 // changes nothing, the autosave file and its clean-up, the recent list and the printer offsets.
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
@@ -265,6 +266,30 @@ TEST(MainFormFile, ATestPrintAsksForTheOffsetsAndStoresThemForThePrinter) {
   WriteIniValue("User", "Printer", "Testing", "garbage");
   s.Form.AdjustAfterTestPrint();
   EXPECT_EQ(ReadIniValue("User", "Printer", "Testing"), "");
+}
+
+// The dialog shows an example of what to read off the test print, in the interface language.
+TEST(MainFormFile, TheOffsetDialogShowsItsExamplePictureInEachLanguage) {
+  TFileStarted s;
+  QImage pictures[2];
+  for (int tag : {0, 1}) {
+    TLanguage language(tag);
+    WriteIniValue("User", "Printer", "Testing", "Model;False");
+    TModalHook previous = SetModalHook([&](QDialog& d) {
+      if (auto* form = qobject_cast<TPrinterSpaceForm*>(&d)) pictures[tag] = form->Image1->pixmap().toImage();
+      return int(mrCancel);
+    });
+    s.Form.AdjustAfterTestPrint();
+    SetModalHook(previous);
+    const QImage& p = pictures[tag];
+    ASSERT_FALSE(p.isNull()) << tag;
+    int inked = 0;
+    for (int y = 0; y < p.height(); y += 2)
+      for (int x = 0; x < p.width(); x += 2)
+        inked += qGray(p.pixel(x, y)) < 128;
+    EXPECT_GT(inked, 200) << "a blank picture in language " << tag;
+  }
+  EXPECT_NE(pictures[0], pictures[1]) << "the English picture carries English words";
 }
 
 TEST(MainFormFile, TheLabelBackgroundPictureIsKeptInTheDocument) {

@@ -187,12 +187,16 @@ TEST(MainFormStartup, TheLanguageSettingAndTheMenuToggle) {
   pages->GetPage(0)->SetNameDirect("무제1");
   pages->Add("무제");
   pages->Add("내 무제2 면");
+  pages->Add("4번"); // the Korean default name
+  pages->Add("5번지");
   form.mnuEnglish->trigger();
   EXPECT_EQ(Application.Tag, 1);
   EXPECT_EQ(ReadIniValue("User", "Environ", "Language"), "English");
   EXPECT_EQ(pages->GetPage(0)->GetName(), "Untitled 1");
   EXPECT_EQ(pages->GetPage(1)->GetName(), "무제");
   EXPECT_EQ(pages->GetPage(2)->GetName(), "내 Untitled 2 면");
+  EXPECT_EQ(pages->GetPage(3)->GetName(), "Untitled 4");
+  EXPECT_EQ(pages->GetPage(4)->GetName(), "5번지");
   EXPECT_EQ(form.tabPages->tabText(0), "Untitled 1[1p]");
   EXPECT_EQ(form.findChild<QMenu*>("mnuFile")->title(), "File(&F)");
   EXPECT_EQ(form.Action("ActFile_New")->text(), "New(&N)");
@@ -200,8 +204,10 @@ TEST(MainFormStartup, TheLanguageSettingAndTheMenuToggle) {
   // The file dialogs keep the language of the start.
   EXPECT_TRUE(form.SaveDialogFilter.startsWith("TAGWELLer(*.tgw) (*.tgw)"));
   form.mnuKorean->trigger();
-  EXPECT_EQ(pages->GetPage(0)->GetName(), "무제1");
-  EXPECT_EQ(form.tabPages->tabText(0), "무제1[1면]");
+  // Back in Korean a default English name takes the Korean default name.
+  EXPECT_EQ(pages->GetPage(0)->GetName(), "1번");
+  EXPECT_EQ(form.tabPages->tabText(0), "1번[1면]");
+  EXPECT_EQ(pages->GetPage(3)->GetName(), "4번");
 }
 
 TEST(MainFormStartup, ClosingAModifiedDocumentAsksAndCancelKeepsTheWindow) {
