@@ -18,6 +18,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QProgressDialog>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -35,6 +36,26 @@ public:
     F.UpdatePageTabs();
   }
   void PagesAdded() override { F.UpdatePageTabs(); }
+  // Shown only when adding the sheets takes longer than two seconds.
+  bool SheetsProgress(int Done, int Total) override {
+    if (Done >= Total) {
+      FProgress.reset();
+      return true;
+    }
+    if (!FProgress) {
+      const bool english = Application.IsEnglish();
+      FProgress = std::make_unique<QProgressDialog>(
+          english ? QStringLiteral("Making the sheets for the linked data...")
+                  : QStringLiteral("연결한 자료의 시트를 만들고 있습니다..."),
+          english ? QStringLiteral("Cancel") : QStringLiteral("취소"), 0, Total, &F);
+      FProgress->setObjectName(QStringLiteral("dlgSheetsProgress"));
+      FProgress->setWindowModality(Qt::WindowModal);
+      FProgress->setMinimumDuration(2000);
+    }
+    // A window-modal progress dialog lets its Cancel button be pressed while it is set.
+    FProgress->setValue(Done);
+    return !FProgress->wasCanceled();
+  }
   void PagesChange(int Index) override {
     TPqMergeEngine::PagesChange(Index);
     F.UpdatePageTabs();
@@ -42,6 +63,7 @@ public:
 
 private:
   TMainForm& F;
+  std::unique_ptr<QProgressDialog> FProgress;
 };
 
 class TMainDataHost : public TMergeDataWindowHost {

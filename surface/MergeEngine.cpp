@@ -269,18 +269,24 @@ bool TPqMergeEngine::IsIndexLabel() {
 
 // ---- the merge ----
 
-void TPqMergeEngine::AddPagesUpTo(int Need) {
+bool TPqMergeEngine::AddPagesUpTo(int Need) {
   TPqPages& pages = *FReport.GetPages();
-  if (Need <= pages.Count()) return;
+  const int had = pages.Count();
+  if (Need <= had) return true;
   // Thousands of sheets for a large workbook: names are looked up in a set rather than among
   // all sheets for each one, and the window hears of them once, when all are there. The names
   // are those the page-add command would give one by one.
   const int previous = FReport.GetPageIndex();
   QSet<QString> taken;
-  for (int i = 0; i < pages.Count(); ++i)
+  for (int i = 0; i < had; ++i)
     taken.insert(pages.GetPage(i)->GetName().toCaseFolded());
   int lowest = 1;
+  bool whole = true;
   while (pages.Count() < Need) {
+    if ((pages.Count() - had) % 64 == 0 && !SheetsProgress(pages.Count() - had, Need - had)) {
+      whole = false;
+      break;
+    }
     int n = pages.Count() + 1;
     if (taken.contains(NewSheetName(n).toCaseFolded())) {
       while (taken.contains(NewSheetName(lowest).toCaseFolded()))
@@ -290,8 +296,14 @@ void TPqMergeEngine::AddPagesUpTo(int Need) {
     taken.insert(NewSheetName(n).toCaseFolded());
     AddSheet(NewSheetName(n));
   }
+  // Stopped by the user: the document is left with the sheets it had.
+  if (!whole)
+    while (pages.Count() > had)
+      pages.Delete(pages.Count() - 1);
+  SheetsProgress(Need - had, Need - had);
   if (previous >= 0) FReport.SetPageIndexField(previous);
   PagesAdded();
+  return whole;
 }
 
 void TPqMergeEngine::ConnectDB(bool IsPaperResize) {

@@ -138,10 +138,15 @@ public:
   // entered page's copies are built again.
   virtual void PagesChange(int Index);
   // Adds sheets, named as the page-add command names them, until the document has Need; the
-  // page shown stays.
-  void AddPagesUpTo(int Need);
+  // page shown stays. False when the user stopped it: no sheet is added then.
+  bool AddPagesUpTo(int Need);
   // Sheets were added in one batch (AddPagesUpTo); the page tabs follow.
   virtual void PagesAdded() {}
+  // Done of Total sheets are added (Done == Total at the end); false stops the adding.
+  virtual bool SheetsProgress(int Done, int Total) {
+    (void)Done, (void)Total;
+    return true;
+  }
   // Refreshes the data-link panel after the linked columns changed.
   virtual void UpdateDBPanel() {}
   // The index-label geometry of the selected page's stock.

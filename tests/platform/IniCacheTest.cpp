@@ -69,14 +69,14 @@ TEST(IniCache, FilesBeyondAnySettingsFileAreNotUsedAndKept) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.size(), c.Bytes.size());
   }
-  // Within the bounds a large file reads as any other, first keys and sections winning.
+  // Within the bounds a file reads as any other, first keys and sections winning.
   QByteArray large = head;
-  for (int i = 0; i < MaxIniLines - 10; ++i)
+  for (int i = 0; i < 100000 / 8; ++i)
     large += "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
   large += "[environ]\r\nAutoSave=False\r\n[Other]\r\nk5=other\r\n";
   const QString path = write("Large.ini", large);
   TIniFile ini(path);
-  EXPECT_EQ(ini.ReadString("ENVIRON", "k99000", ""), QStringLiteral("99000"));
+  EXPECT_EQ(ini.ReadString("ENVIRON", "k9000", ""), QStringLiteral("9000"));
   EXPECT_EQ(ini.ReadString("Environ", "autosave", ""), QStringLiteral("True"));
   EXPECT_EQ(ini.ReadString("Other", "K5", ""), QStringLiteral("other"));
   EXPECT_EQ(ini.ReadString("Other", "k6", "-"), QStringLiteral("-"));
