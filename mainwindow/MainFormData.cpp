@@ -31,7 +31,8 @@ public:
   void UpdateDBPanel() override { F.UpdateDBPanel(); }
   void ActPage_AddExecute() override {
     TPqMergeEngine::ActPage_AddExecute();
-    F.UpdatePageTabs();
+    // Sheets added in bulk get their tabs in one update when the merge shows its first sheet.
+    if (!DirectAdd) F.UpdatePageTabs();
   }
   void PagesChange(int Index) override {
     TPqMergeEngine::PagesChange(Index);
