@@ -2,6 +2,7 @@
 // renaming sheets, moving between them, the sheet switch that rebuilds data-linked copies and
 // brings template copies in line, orientation and the sheet's background colour.
 #include "base/PqPubInput.h"
+#include "datawindow/DataWindow.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
 #include "surface/MergeEngine.h"
@@ -261,6 +262,21 @@ void TMainForm::ActPage_DeleteExecute() {
                          : QStringLiteral("[%1]를 참으로 삭제하시겠습니까?").arg(caption),
                  QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
+  // A sheet of merged records: its records can leave the selection with it; otherwise they are
+  // laid out again, so that no record moves onto another sheet or drops off the last one.
+  std::vector<int> linkedRows;
+  bool linkedPage = false;
+  if (TPqPage* page = pages->GetPage(i))
+    for (int k = page->Count() - 1; k >= 0; --k)
+      if (TPqControl* o = page->GetObj(k); o->LinkDB && o->IsFrameKind()) {
+        linkedPage = true;
+        linkedRows.push_back(o->DBRow);
+      }
+  if (linkedPage && MessageBox(Msg("DelPage"), QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) == IDYES &&
+      FInspector)
+    if (TSheet* sheet = FInspector->cxSpreadBook->ActiveSheet())
+      for (int row : linkedRows)
+        sheet->FSelRowList.Remove(row);
   drReport->HideEditor();
   pages->Delete(i);
   drReport->Store->RemoveDeletedPages();
@@ -270,6 +286,11 @@ void TMainForm::ActPage_DeleteExecute() {
   drReport->SetPageIndex(next);
   UpdatePageTabs();
   PagesChange(next);
+  if (linkedPage) {
+    DataWindowHost().ApplySheetSelection(1);
+    if (TSheetTableView* v = FInspector ? FInspector->cxSpreadBook->ActiveView() : nullptr) v->RepaintSheet();
+    UpdatePageTabs();
+  }
   drReport->Invalidate();
   UpdatePageControls();
   drReport->Store->SetModified(true);

@@ -197,7 +197,8 @@ TEST(DocumentFile, ExtensionsDecideWhatIsSavedAndOpened) {
   EXPECT_EQ(d.Report.GetPages()->Count(), 3);
 
   // Legacy documents need a module that does not exist here: one message, nothing changes.
-  d.Report.LoadFromFile(d.Folder.Path(QStringLiteral("old.lmd")));
+  // The refusal reaches the caller, so that it does not take the file as the open document.
+  EXPECT_THROW(d.Report.LoadFromFile(d.Folder.Path(QStringLiteral("old.lmd"))), EAbort);
   ASSERT_EQ(d.Main.Asked.size(), 1u);
   EXPECT_TRUE(d.Main.Asked[0].Text.contains(QStringLiteral("Importlmd.dll")));
   EXPECT_EQ(d.Report.GetPages()->Count(), 3);
