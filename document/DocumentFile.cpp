@@ -281,7 +281,9 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   const Word allCount = static_cast<Word>(pages.Count() + CountObjects(pages) + 25);
   AReport.AllCount = allCount;
   TProgress progress(AReport, allCount, 0);
-  TPqWriterStream w(AStream, true);
+  // The records go into deflate as they are written: a large document never exists twice.
+  TPqDeflateWriter packed(AStream, pclDefault);
+  TPqWriterStream w(packed, true);
 
   w.WriteInteger(allCount);
   w.WriteInteger(MainFormLink().PVersion);
@@ -323,8 +325,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   }
   WriteMergeData(AReport, w, progress);
   w.Flush();
-
-  TPqZlibStream::Compress(AStream, pclDefault);
+  packed.Finish();
   progress.Step(9);
 }
 

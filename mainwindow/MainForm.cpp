@@ -472,15 +472,6 @@ void TMainForm::changeEvent(QEvent* Event) {
   if (Event->type() == QEvent::LanguageChange) Localize();
 }
 
-void TMainForm::UpdatePageTabs() {
-  const QSignalBlocker quiet(tabPages);
-  while (tabPages->count() > 0)
-    tabPages->removeTab(0);
-  for (int i = 0; i < drReport->GetPages()->Count(); ++i)
-    tabPages->addTab(PageTabCaption(i));
-  tabPages->setCurrentIndex(drReport->GetPageIndex());
-}
-
 void TMainForm::ActListUpdate() {
   if (!drReport) return;
   Action(QStringLiteral("ActEdit_Undo"))->setEnabled(drReport->Store->CanUndo());

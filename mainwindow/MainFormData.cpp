@@ -33,7 +33,8 @@ public:
   void UpdateDBPanel() override { F.UpdateDBPanel(); }
   void ActPage_AddExecute() override {
     TPqMergeEngine::ActPage_AddExecute();
-    F.UpdatePageTabs();
+    // Sheets added in bulk get their tabs in one update when the merge shows its first sheet.
+    if (!DirectAdd) F.UpdatePageTabs();
   }
   void PagesAdded() override { F.UpdatePageTabs(); }
   // Shown only when adding the sheets takes longer than two seconds.

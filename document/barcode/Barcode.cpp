@@ -12,11 +12,9 @@
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <cmath>
 #include <cstring>
-#include <vector>
 #include <zint.h>
 
 namespace {
@@ -64,40 +62,6 @@ void ApplyPlacement(TCanvas& Canvas, const TRect& ARect, double MW, double MH, d
     t = QTransform::fromScale(w / MW, h / MH) * QTransform::fromTranslate(ARect.Left, ARect.Top);
   }
   Canvas.SetTransform(t * Canvas.Transform());
-}
-
-// The dark modules of a 2-D symbol picture as one path of boxes in picture pixels. Rows with the
-// same runs as the row above lengthen its boxes, so a module of n x n pixels is one box.
-QPainterPath ModulePath(const QImage& Symbol, QRgb Dark) {
-  const QImage img = Symbol.convertToFormat(QImage::Format_RGB32);
-  QPainterPath path;
-  std::vector<std::pair<int, int>> open, runs;
-  int openTop = 0;
-  auto flush = [&](int bottom) {
-    for (const auto& [x0, x1] : open)
-      path.addRect(x0, openTop, x1 - x0, bottom - openTop);
-  };
-  for (int y = 0; y < img.height(); ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    runs.clear();
-    for (int x = 0; x < img.width();) {
-      if ((line[x] & 0xFFFFFF) != (Dark & 0xFFFFFF)) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      while (x < img.width() && (line[x] & 0xFFFFFF) == (Dark & 0xFFFFFF))
-        ++x;
-      runs.emplace_back(start, x);
-    }
-    if (runs != open) {
-      flush(y);
-      open.swap(runs);
-      openTop = y;
-    }
-  }
-  flush(img.height());
-  return path;
 }
 
 QString Tr(const char* Korean, const char* English) {
@@ -549,19 +513,9 @@ QImage TDBarcode::Render2D() {
 
 void TDBarcode::Draw2D(TCanvas& Canvas, const TRect& ARect, double AAngle) {
   const QImage image = Render2D();
-  if (image.isNull() || Canvas.InPath()) return;
+  if (image.isNull()) return;
+  TBitmap picture;
+  picture.SetImage(image);
   ApplyPlacement(Canvas, ARect, image.width(), image.height(), AAngle);
-  QPainter* p = Canvas.Painter();
-  if (!p) return;
-  // Modules as filled boxes rather than a picture: a PDF would store the picture as lossy pixels
-  // and a printer would smooth it when scaling, both of which blur module edges for a reader.
-  const TColor fg = ColorToRGB(FBarColor);
-  const TColor bg = ColorToRGB(FColor);
-  p->save();
-  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p->fillRect(QRectF(0, 0, image.width(), image.height()),
-              QColor(GetRValue(bg), GetGValue(bg), GetBValue(bg)));
-  p->fillPath(ModulePath(image, qRgb(GetRValue(fg), GetGValue(fg), GetBValue(fg))),
-              QColor(GetRValue(fg), GetGValue(fg), GetBValue(fg)));
-  p->restore();
+  Canvas.StretchDraw(TRect(0, 0, image.width(), image.height()), picture);
 }

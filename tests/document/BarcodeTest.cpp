@@ -17,7 +17,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -341,50 +340,6 @@ TEST(Barcode, TwoDimensionalOptionsReachZint) {
   rotated.SetOrientation(otRight);
   const QImage turned = rotated.Render2D();
   EXPECT_EQ(turned.width(), upright.height());
-}
-
-// The symbol is drawn as boxes: at one picture pixel per device pixel it matches zint's picture
-// pixel for pixel (colours and rotation included), and a PDF of it holds no picture.
-TEST(Barcode, TwoDimensionalCodesAreDrawnAsBoxes) {
-  struct {
-    TBarCodeType type;
-    const char* text;
-    TDOrientation turn;
-  } cases[] = {
-      {bcCodeQRCode, "https://example.com/label/0042", otLeft},
-      {bcCodeQRCode, "TURNED", otRight},
-      {bcCodeDataMatrix, "TAGWELL DM 42", otLeft},
-      {bcCodePDF417, "TAGWELL PDF417", otLeft},
-      {bcCodeAztec_Code, "TAGWELL AZTEC", otLeft},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    TDBarcode b(nullptr);
-    SetCode(b, c.type, QString::fromLatin1(c.text));
-    b.SetOrientation(c.turn);
-    b.SetBarColor(clNavy);
-    b.SetColor(clYellow);
-    const QImage symbol = b.Render2D().convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(symbol.isNull());
-    QImage page(symbol.size() + QSize(20, 20), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-      TCanvas canvas(&page);
-      b.DrawBarcode(canvas, Bounds(10, 10, symbol.width(), symbol.height()), 0, false, false, false, 0);
-    }
-    EXPECT_EQ(page.copy(10, 10, symbol.width(), symbol.height()), symbol);
-    EXPECT_EQ(page.pixel(9, 9), qRgb(255, 255, 255)) << "nothing outside the box";
-
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-      QPdfWriter writer(&pdf);
-      writer.setResolution(300);
-      TCanvas canvas(&writer);
-      b.DrawBarcode(canvas, Bounds(100, 100, 300, 300), 0, false, false, false, 0);
-    }
-    EXPECT_FALSE(pdf.data().contains("/Subtype /Image")) << "the PDF holds a picture";
-  }
 }
 
 namespace {
