@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -62,6 +63,22 @@ QString SystemFontName() {
   const QString n =
       ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFN"));
   return n.isEmpty() ? QStringLiteral("맑은 고딕") : n;
+}
+
+// Lays out every widget of the form at once, inner layouts first. A changed preview size or a
+// newly shown group otherwise reaches the form's own layout only through posted layout requests,
+// one generation after another, and until the last has run (late on a busy machine) the options
+// keep the width they had beside the larger preview and their texts are cut.
+void LayOutNow(QWidget* Form) {
+  const QList<QWidget*> inner = Form->findChildren<QWidget*>();
+  // Children come after their parents in the list: walked backwards, each layout is settled
+  // before the one that places its widget.
+  for (auto it = inner.crbegin(); it != inner.crend(); ++it)
+    if (QLayout* l = (*it)->layout()) l->activate();
+  if (QLayout* l = Form->layout()) {
+    l->invalidate();
+    l->activate();
+  }
 }
 
 } // namespace
@@ -368,6 +385,9 @@ void TfrmBarcodeSetup::SetParam(const TBarcodeSetupParam& Param) {
 }
 
 void TfrmBarcodeSetup::ShowGroupOf(int Type) {
+  const bool twoD = Type >= FirstTwoD;
+  // The preview takes its size first: the option groups get the room left beside it.
+  picPreview->setFixedSize(twoD ? 108 : 208, 108);
   for (QGroupBox* g : {OptionsLbl, gbAztecOpt, gbDMOpt, gbQROpt, gbPDFOpt})
     g->hide();
   QGroupBox* shown = Type == bcCodeAztec_Code   ? gbAztecOpt
@@ -376,13 +396,9 @@ void TfrmBarcodeSetup::ShowGroupOf(int Type) {
                      : Type == bcCodePDF417     ? gbPDFOpt
                                                 : OptionsLbl;
   shown->show();
-  const bool twoD = Type >= FirstTwoD;
   BarCodeData->setVisible(!twoD);
   BarCodeData2->setVisible(twoD);
-  picPreview->setFixedSize(twoD ? 108 : 208, 108);
-  // The layout must see the hidden text box before the size is taken, or a switch from a
-  // two-dimensional code keeps the taller form and the header swallows the difference.
-  layout()->activate();
+  LayOutNow(this);
   adjustSize();
 }
 

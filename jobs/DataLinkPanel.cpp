@@ -322,6 +322,7 @@ void TDBPanel::SelectFace(const QString& Face) {
 
 void TDBPanel::MarkChanged() {
   if (TPqPage* page = FEngine.Report().GetSelectedPage()) page->IsSelPageChange = true;
+  FEngine.MarkModified();
   FEngine.Report().Invalidate();
 }
 
@@ -390,6 +391,7 @@ void TDBPanel::spnStartChange() {
   IsChangeStart = true;
   FEngine.SetFromLabel(spnStart->value());
   FEngine.PagesChange(FEngine.Report().GetPageIndex());
+  FEngine.MarkModified();
   FEngine.Report().Invalidate();
   IsChangeStart = false;
 }
@@ -515,7 +517,9 @@ void TDBPanel::cbBarColClick() {
 
 void TDBPanel::ApplyBarcodeType(bool Redraw) {
   TPqCustomReportPmm& R = FEngine.Report();
-  auto apply = [&R, Redraw](TPqPage* Page) {
+  TPqPage& T = FEngine.TemplatePage();
+  bool turned = false;
+  auto apply = [&](TPqPage* Page) {
     if (!Page) return;
     for (int i = 0; i < Page->Count(); ++i) {
       auto* f = dynamic_cast<TdCustomFrame*>(Page->GetObj(i));
@@ -526,6 +530,11 @@ void TDBPanel::ApplyBarcodeType(bool Redraw) {
         f->Barcode->SetBarCodeType(static_cast<TBarCodeType>(std::clamp(R.BarType, 0, BarCodeTypeCount - 1)));
         f->Barcode->SetHumanReadable(R.BarText ? poLeft : poNone);
         f->Barcode->SetVisible(true);
+        // A field box is one text line high, too low for bars that scan.
+        if (!f->IsBarcode && Page == &T) {
+          FEngine.FitBarcodeBox(*f);
+          turned = true;
+        }
         f->IsBarcode = true;
       } else {
         f->Barcode->SetVisible(false);
@@ -534,8 +543,14 @@ void TDBPanel::ApplyBarcodeType(bool Redraw) {
       if (Redraw) f->Redraw();
     }
   };
-  apply(&FEngine.TemplatePage());
-  apply(R.GetSelectedPage());
+  apply(&T);
+  if (!turned) {
+    apply(R.GetSelectedPage());
+    return;
+  }
+  if (FEngine.LinkedBoxesCollide()) FEngine.StackLinkedBoxesOrTell();
+  // The shown sheet's copies take the template's new sizes.
+  FEngine.PagesChange(R.GetPageIndex());
 }
 
 void TDBPanel::cbBarTypeClick() {
@@ -578,7 +593,13 @@ void TDBPanel::ApplyZipColumn() {
     }
   };
   mark(&FEngine.TemplatePage(), false);
-  mark(R.GetSelectedPage(), true);
+  // Zip-code boxes stand taller than a line of text.
+  if (FEngine.LinkedBoxesCollide()) {
+    FEngine.StackLinkedBoxesOrTell();
+    FEngine.PagesChange(R.GetPageIndex());
+  } else {
+    mark(R.GetSelectedPage(), true);
+  }
   MarkChanged();
 }
 

@@ -430,6 +430,8 @@ bool TMainForm::ApplyNewLabelStock() {
       drReport->ZipBar = false;
       drReport->FromLabel = 1;
     }
+    ResetMergeState(!keepLinks);
+    if (QAction* none = Action(QStringLiteral("ActTool_None"))) none->trigger();
     ListBox1().Clear();
     imgLabel().Picture.Clear();
     SetEnabled(TMainControl::pmBackImage, true);

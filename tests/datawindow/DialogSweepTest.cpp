@@ -65,6 +65,33 @@ TEST_F(DataWindowDialogs, BarcodeSetupForEverySymbology) {
     }
 }
 
+// The dialog is laid out for a symbology as soon as it is chosen, before any event runs: the options
+// beside a two-dimensional code's smaller preview are not left at the width they had beside the
+// larger one until a posted layout request comes round, as they would be on a busy machine.
+TEST_F(DataWindowDialogs, BarcodeSetupIsLaidOutBeforeAnyEventRuns) {
+  TLookLanguage language(0);
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS"),
+                QStringLiteral("13"));
+  TDBarcode box(nullptr);
+  box.SetText(QStringLiteral("880123456789"));
+  box.SetBarCodeType(bcCodeEAN13);
+  const TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto& f = dynamic_cast<TfrmBarcodeSetup&>(D);
+    f.show();
+    for (int i = 0; i < f.TypeCB->count(); ++i) {
+      f.TypeCB->setCurrentIndex(i);
+      const QStringList clipped = ClippedTexts(&f);
+      EXPECT_TRUE(clipped.isEmpty()) << "symbology " << i << ":\n" << clipped.join('\n').toStdString();
+    }
+    return int(mrCancel);
+  });
+  TBarcodeSetupParam p, result;
+  p.Barcode = &box;
+  p.IsCreateBarcode = true;
+  ShowBarcodeSetup(p, result);
+  SetModalHook(previous);
+}
+
 // A dialog opened on a two-dimensional code and switched to a linear one shrinks back: the taller
 // form's room must not end up as a gap under the header.
 TEST_F(DataWindowDialogs, ALinearCodeTakesTheSameRoomWhicheverCodeTheDialogOpenedOn) {

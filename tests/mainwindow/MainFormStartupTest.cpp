@@ -262,3 +262,55 @@ TEST(MainFormStartup, AnEmptyProgramFolderStillStarts) {
   EXPECT_EQ(ReadIniValue("User", "Environ", "Language"), "Korean");
   EXPECT_EQ(form.drReport->GetPages()->Count(), 1);
 }
+
+TEST(MainFormStartup, SettingsNumbersAreBoundedBeforeTheyAreUsed) {
+  TTempProgramFolder folder;
+  WriteIniValue("User", "Environ", "AutoSave", "True");
+  // 35,792 minutes in milliseconds no longer fit an int.
+  WriteIniValue("User", "Environ", "AutoSaveTime", "35792");
+  TNewJobAnswer answer(false);
+  TMainForm form;
+  StartWindow(form);
+  EXPECT_TRUE(form.tmrSave->isActive());
+  EXPECT_EQ(form.tmrSave->interval(), 50 * 60000);
+}
+
+TEST(MainFormStartup, ABloatedSettingsFileIsNamedAndLeftAsItWas) {
+  for (bool manyKeys : {false, true}) {
+    SCOPED_TRACE(manyKeys ? "a million keys" : "one line of 32 MB");
+    TTempProgramFolder folder;
+    const QString user = folder.Path("User.ini");
+    QByteArray bytes;
+    {
+      QFile f(user);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      bytes = f.readAll();
+    }
+    if (manyKeys) {
+      bytes += "[Bloat]\r\n";
+      for (int i = 0; i < 1000000; ++i)
+        bytes += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    } else {
+      bytes += "[Bloat]\r\nLine=" + QByteArray(32 * 1024 * 1024, 'x') + "\r\n";
+    }
+    {
+      QFile f(user);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes);
+    }
+    {
+      TScriptedBoxes boxes;
+      TNewJobAnswer answer(false);
+      TMainForm form;
+      StartWindow(form);
+      ASSERT_EQ(boxes.Calls.size(), 1u);
+      EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONWARNING));
+      EXPECT_TRUE(boxes.Calls[0].Text.contains(user)) << boxes.Calls[0].Text.toStdString();
+      EXPECT_NE(form.drReport->GetPages()->GetPage(0)->GetLabelSize(), nullptr);
+      form.drReport->Store->SetModified(false);
+      EXPECT_TRUE(form.close());
+    }
+    QFile f(user);
+    EXPECT_EQ(f.size(), bytes.size());
+  }
+}
