@@ -238,10 +238,12 @@ void TNewJobForm::FitToFont() {
 }
 
 void TNewJobForm::keyPressEvent(QKeyEvent* Event) {
-  // The default button still answers Enter; every other key stops at the form, Esc included, so
-  // that a dialog whose Cancel is disabled cannot be dismissed past it.
+  // The default button still answers Enter and Esc is Cancel; every other key stops at the form.
+  // While Cancel is disabled (a new document must get a product) Esc stops here too, so the
+  // dialog cannot be dismissed past it.
   if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) return QDialog::keyPressEvent(Event);
   Event->accept();
+  if (Event->key() == Qt::Key_Escape && CancelBtn->isVisibleTo(this) && CancelBtn->isEnabled()) CancelBtnClick();
 }
 
 void TNewJobForm::closeEvent(QCloseEvent* Event) {

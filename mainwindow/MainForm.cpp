@@ -125,6 +125,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   ConnectSurfaceEvents();
   ConnectFind();
   CreateSurfaceMenus();
+  CreateCommandPaths();
   FTemplate.Widget->hide();
   VirtualReport->GetPages()->Add(QString());
   VirtualReport->SetPageIndex(0);
@@ -187,6 +188,12 @@ void TMainForm::CreateActions() {
   connect(Action(QStringLiteral("ActEdit_Text")), &QAction::triggered, this, &TMainForm::ActEdit_TextExecute);
 }
 
+void TMainForm::BindButton(QAbstractButton* Button, QAction* Command) {
+  // Named on the button, so that a walk over the window can tell which command a click reaches.
+  Button->setProperty("Command", Command->objectName());
+  connect(Button, &QAbstractButton::clicked, Command, &QAction::trigger);
+}
+
 QWidget* TMainForm::BigButton(QWidget* Parent, const char* Name, const char* ActionName) {
   auto* b = new QToolButton(Parent);
   b->setObjectName(QString::fromLatin1(Name));
@@ -197,7 +204,7 @@ QWidget* TMainForm::BigButton(QWidget* Parent, const char* Name, const char* Act
   if (ActionName) {
     QAction* a = Action(QString::fromLatin1(ActionName));
     // The button keeps its own caption; it only follows the command's state and picture.
-    connect(b, &QToolButton::clicked, a, &QAction::trigger);
+    BindButton(b, a);
     auto follow = [b, a] {
       b->setEnabled(a->isEnabled());
       if (!a->icon().isNull()) b->setIcon(a->icon());
@@ -349,7 +356,7 @@ void TMainForm::CreateLayout() {
     if (a) connect(a, &QAction::changed, b, [b, a] { b->setEnabled(a->isEnabled()); });
     b->setIcon(ButtonImage(b->objectName()));
     b->setIconSize(QSize(16, 16));
-    if (a) connect(b, &QToolButton::clicked, a, &QAction::trigger);
+    if (a) BindButton(b, a);
     left->addWidget(b);
   };
   header("lbInput");

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 
+class QAbstractButton;
 class QAction;
 class QBoxLayout;
 class QComboBox;
@@ -170,6 +171,8 @@ public:
   void ActEditImageExecute();
   // ---- options, help, remote support and user samples (MainFormOptions.cpp, MainFormHelp.cpp) ----
   void ActFile_EnvironExecute();
+  // The options item beside the language items.
+  void mnuEnvironClick();
   void ActEdit_ClearClipExecute();
   // The font box lists each face in its own look, or all in the box's font.
   void ShowFontPreviews(bool On);
@@ -277,6 +280,8 @@ public:
   void ActView_PageWidthExecute();
   void ActView_PageHeightExecute();
   void mnuViewNormalClick();
+  // The page tab's actual-size button.
+  void btnRealClick();
   void ActView_LabelGridExecute();
   void ActView_DataExecute();
   // Re-fits the sheet when a fit mode is marked and the view changed size.
@@ -502,6 +507,8 @@ public:
   QTimer* tmrSave = nullptr;
   QMenu* mnuFile = nullptr;
   QMenu* pmHelp = nullptr;
+  // The nine text positions, under the text bar's position button.
+  QMenu* pmAlign = nullptr;
   QAction* mnuKorean = nullptr;
   QAction* mnuEnglish = nullptr;
   QAction* mnuShowMsg = nullptr;
@@ -530,6 +537,8 @@ public:
   void RefreshCommandsFor(TPqControl* Obj);
   // The design surface takes the keyboard when it can.
   void FocusReport();
+  // The surface takes the keys only when no other box of the window holds them.
+  void FocusReportUnlessTaken();
   // One undo step for Obj around Change (property group Group), then Number handed on to the
   // linked copies.
   void RecordChange(TPqControl* Obj, int Group, int Number, int SelIndex,
@@ -701,6 +710,8 @@ private:
   void PlaceDBPanel();
   std::unique_ptr<TMainFormData, TMainFormDataDeleter> FData;
   QWidget* BigButton(QWidget* Parent, const char* Name, const char* Action);
+  // The button runs the command on a click.
+  void BindButton(QAbstractButton* Button, QAction* Command);
   std::map<QString, QAction*> FActions;
   // A command of a menu the command list does not hold, made once under its name.
   QAction* AddMenuCommand(const QString& Name);
@@ -735,6 +746,8 @@ private:
   void RemoveDataRecord(TPqControl* O);
   void SetUpOptionsCommands();
   void SetUpHelpCommands();
+  // Buttons and menu items for the commands the tool tabs leave out (MainFormPaths.cpp).
+  void CreateCommandPaths();
   void PressButton(const QString& Name);
   void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
   void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);

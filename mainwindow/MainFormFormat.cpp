@@ -20,6 +20,7 @@
 #include "tables/DrawGrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -545,6 +546,17 @@ void TMainForm::RefreshCommandsFor(TPqControl* Obj) {
 void TMainForm::FocusReport() {
   if (QWidget* surface = Surface(*this); surface && surface->isVisible() && surface->isEnabled())
     surface->setFocus();
+}
+
+void TMainForm::FocusReportUnlessTaken() {
+  // Keys go where the person clicked: a font box, a spin box, the data sheet or an open text
+  // editor keeps them through every repaint and every change of the selection.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == Surface(*this)) return;
+  // The data window may float in a window of its own, still ours.
+  for (QWidget* w = focus; w; w = w->parentWidget())
+    if (w == this) return;
+  FocusReport();
 }
 
 void TMainForm::CreateFormatCommands() {

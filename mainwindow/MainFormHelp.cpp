@@ -5,6 +5,7 @@
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
+#include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QBoxLayout>
+#include <QFrame>
 #include <QMenu>
 #include <QProcess>
 #include <QTextBrowser>
@@ -142,6 +145,38 @@ void TMainForm::SetUpHelpCommands() {
   localize();
   connect(mnuKorean, &QAction::triggered, this, localize);
   connect(mnuEnglish, &QAction::triggered, this, localize);
+
+  // The main menu is hidden: the help button of the left panel opens the help pages, the how-to
+  // topics and remote support, and below them the entries the update server offers. It shows only
+  // when there is something to offer.
+  const bool shipped = QFileInfo::exists(ProgramPath(HelpFile));
+  for (QAction* a : {Action(QStringLiteral("ActHelp_Help")), learn->menuAction()}) {
+    pmHelp->addAction(a);
+    a->setVisible(shipped);
+  }
+  pmHelp->addAction(Action(QStringLiteral("ActHelp_Helper")));
+  pmHelp->addSeparator();
+  auto* button = new QToolButton(pnlLeft);
+  button->setObjectName(QStringLiteral("btnHelp"));
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setAutoRaise(true);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  button->setIcon(ButtonImage(button->objectName()));
+  button->setIconSize(QSize(16, 16));
+  button->setMenu(pmHelp);
+  button->setPopupMode(QToolButton::InstantPopup);
+  button->setVisible(shipped);
+  auto* bevel = new QFrame(pnlLeft);
+  bevel->setObjectName(QStringLiteral("bvEtc"));
+  bevel->setFrameShape(QFrame::HLine);
+  bevel->setFrameShadow(QFrame::Sunken);
+  if (auto* left = qobject_cast<QBoxLayout*>(pnlLeft->layout())) {
+    const int below = left->indexOf(findChild<QWidget*>(QStringLiteral("btnLock"))) + 1;
+    left->insertSpacing(below, 8);
+    left->insertWidget(below + 1, bevel);
+    left->insertSpacing(below + 2, 4);
+    left->insertWidget(below + 3, button);
+  }
 }
 
 // The help pages open in our own window; a missing help folder leaves the commands silent.

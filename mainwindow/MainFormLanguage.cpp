@@ -78,9 +78,12 @@ void TMainForm::CreateMenus() {
     open->setMenu(pmResentFiles);
     open->setPopupMode(QToolButton::MenuButtonPopup);
   }
-  QAction* environ = mnuFile->addAction(QStringLiteral("환결설정"));
+  // The options sit beside the language items: the language button is the one way to them.
+  language->addSeparator();
+  QAction* environ = language->addAction(QStringLiteral("환결설정"));
   environ->setObjectName(QStringLiteral("mnuEnviron"));
-  connect(environ, &QAction::triggered, Action(QStringLiteral("ActFile_Environ")), &QAction::trigger);
+  environ->setProperty("Command", QStringLiteral("ActFile_Environ"));
+  connect(environ, &QAction::triggered, this, &TMainForm::mnuEnvironClick);
   // With the main menu hidden, the language choice sits beside the tool tabs.
   auto* corner = new QToolButton(pgSelect);
   corner->setObjectName(QStringLiteral("btnLanguage"));
@@ -173,4 +176,8 @@ void TMainForm::SwitchLanguage() {
   UpdatePageTabs();
   // The page box beside the zoom box shows the same captions as the tabs.
   UpdatePageControls();
+}
+
+void TMainForm::mnuEnvironClick() {
+  ActFile_EnvironExecute();
 }

@@ -196,10 +196,11 @@ void TMainForm::ReadHelpEntries() {
   WriteIniValue(LabelIni, QStringLiteral("Help"), QStringLiteral("Count"), QString::number(count));
   for (int i = 1; i <= count; ++i) {
     const QString caption = ReadIniValue(LabelIni, QStringLiteral("Help"), QString::number(i));
-    if (caption.isEmpty()) continue;
+    if (caption.isEmpty() || caption == QLatin1String("Null")) continue;
     QAction* item = pmHelp->addAction(caption);
     item->setObjectName(QStringLiteral("mnuHelp%1").arg(i));
     item->setData(i);
+    connect(item, &QAction::triggered, this, &TMainForm::ActHelp_HelpExecute);
   }
 }
 
@@ -351,9 +352,9 @@ void TMainForm::paintEvent(QPaintEvent* Event) {
 
 void TMainForm::FormPaint() {
   SetImeHangul(this, true);
-  if (FSurface.Widget && FSurface.Widget->isVisible() && !drReport->EditorVisible() &&
-      !FSurface.Widget->hasFocus() && isActiveWindow() && !QApplication::activePopupWidget())
-    FSurface.Widget->setFocus();
+  if (FSurface.Widget && FSurface.Widget->isVisible() && !drReport->EditorVisible() && isActiveWindow() &&
+      !QApplication::activePopupWidget())
+    FocusReportUnlessTaken();
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {

@@ -426,7 +426,7 @@ void TMainForm::CreateTableCommands() {
     }
     if (QAction* a = Action(QString::fromLatin1(ActionName))) {
       a->setEnabled(true);
-      connect(b, &QToolButton::clicked, a, &QAction::trigger);
+      BindButton(b, a);
     }
     Bar->addWidget(b);
     return b;

@@ -187,6 +187,23 @@ void TMainForm::ActView_ZoomOutExecute() {
   oldZoomIdx = cboReportSize->currentIndex();
 }
 
+// Actual size is the step after the third: 100 % on the zoom box's list.
+void TMainForm::btnRealClick() {
+  mnuViewNormalClick();
+  cboReportSize->setItemText(CustomItem, CustomText());
+  cboReportSize->setCurrentIndex(2);
+  cboReportSizeChange();
+  Action(QStringLiteral("ActView_ZoomOut"))->setEnabled(true);
+  Action(QStringLiteral("ActView_ZoomIn"))->setEnabled(true);
+  if (const int index = cboReportSize->currentIndex(); index < cboReportSize->count() - 2) {
+    cboReportSize->setCurrentIndex(index + 1);
+    cboReportSizeChange();
+  }
+  if (cboReportSize->currentIndex() == cboReportSize->count() - 2)
+    Action(QStringLiteral("ActView_ZoomIn"))->setEnabled(false);
+  oldZoomIdx = cboReportSize->currentIndex();
+}
+
 void TMainForm::FitToView(bool Width) {
   Action(QStringLiteral("ActView_PageWidth"))->setChecked(Width);
   Action(QStringLiteral("ActView_PageHeight"))->setChecked(!Width);

@@ -103,13 +103,13 @@ void TMainForm::ShowProperty() {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) {
-    if (surface) surface->setFocus();
+    if (surface) FocusReportUnlessTaken();
     SetStatusText(2, QString());
     return;
   }
   IsShowProp = true;
   if (page->SelectedCount() >= 2) {
-    surface->setFocus();
+    FocusReportUnlessTaken();
   } else {
     const bool shapeMode = SurfaceMainLink().GetActionImageIndex(QStringLiteral("btnShapeText")) == 161;
     const TPropertyView view = ComputePropertyView(*surface, shapeMode, Application.IsEnglish());

@@ -124,14 +124,17 @@ TEST(NewJobForm, PresetBrowseAndTakeTheProduct) {
   EXPECT_TRUE(d.Boxes.Calls.empty());
 }
 
-TEST(NewJobForm, CancelKeepsTheLastBrowsedProductInPortraitAndEscDoesNotClose) {
+TEST(NewJobForm, CancelKeepsTheLastBrowsedProductInPortraitAndEscCancelsOnlyWhileCancelIsOn) {
   TDialog d;
   TNewJobForm& f = *d.Form;
   f.PaperPortrait = false;
   f.LabelSelect(0, 0, 5);
-  QTest::keyClick(&f, Qt::Key_Escape);
-  EXPECT_TRUE(f.isVisible()) << "Esc stops at the form";
-  QTest::mouseClick(f.CancelBtn, Qt::LeftButton);
+  f.CancelBtn->setEnabled(false);
+  QTest::keyClick(f.LabelListBox, Qt::Key_Escape);
+  EXPECT_TRUE(f.isVisible()) << "Esc stops at the form while Cancel is off";
+  f.CancelBtn->setEnabled(true);
+  QTest::keyClick(f.LabelListBox, Qt::Key_Escape);
+  EXPECT_FALSE(f.isVisible());
   EXPECT_EQ(f.result(), mrCancel);
   EXPECT_EQ(f.fLabelSize->GetOrientation(), pPortrait);
   EXPECT_EQ(f.fLabelSize->fLabelCode, "3106(4칸)");

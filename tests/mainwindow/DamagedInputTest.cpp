@@ -606,8 +606,11 @@ TEST(DamagedInput, AHugeHelpCountFromTheServerStartsAtOnce) {
   clock.start();
   TMainForm form;
   EXPECT_LT(clock.elapsed(), 60000);
-  ASSERT_EQ(form.pmHelp->actions().size(), 1);
-  EXPECT_EQ(form.pmHelp->actions()[0]->text(), QStringLiteral("라벨 만들기"));
+  QList<QAction*> entries;
+  for (QAction* a : form.pmHelp->actions())
+    if (a->objectName().startsWith(QLatin1String("mnuHelp"))) entries << a;
+  ASSERT_EQ(entries.size(), 1);
+  EXPECT_EQ(entries[0]->text(), QStringLiteral("라벨 만들기"));
   EXPECT_EQ(ReadIniValue(QStringLiteral("Label"), QStringLiteral("Help"), QStringLiteral("Count")),
             QStringLiteral("100"));
 }

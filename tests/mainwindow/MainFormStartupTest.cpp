@@ -13,6 +13,7 @@
 #include "tables/DrawGrid.h"
 
 #include <QAction>
+#include <QToolButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -247,10 +248,14 @@ TEST(MainFormStartup, CreationTidiesUpdateLeftoversAndReadsTheServersHelpEntries
   EXPECT_TRUE(QFile::exists(folder.Path("ico/About.png")));
   EXPECT_EQ(ReadIniValue("Label", "About", "Version"), "19.01.10");
   EXPECT_EQ(ReadIniValue("Label", "Help", "Count"), "2");
-  const QList<QAction*> items = form.pmHelp->actions();
+  // The server's entries follow the help pages on the help button's menu.
+  QList<QAction*> items;
+  for (QAction* a : form.pmHelp->actions())
+    if (a->objectName().startsWith(QLatin1String("mnuHelp"))) items << a;
   ASSERT_EQ(items.size(), 1);
   EXPECT_EQ(items[0]->text(), "라벨 만들기");
   EXPECT_EQ(items[0]->objectName(), "mnuHelp1");
+  EXPECT_TRUE(form.findChild<QToolButton*>("btnHelp")->isVisibleTo(&form));
 }
 
 TEST(MainFormStartup, AnEmptyProgramFolderStillStarts) {
@@ -261,6 +266,8 @@ TEST(MainFormStartup, AnEmptyProgramFolderStillStarts) {
   EXPECT_FALSE(form.First);
   EXPECT_EQ(ReadIniValue("User", "Environ", "Language"), "Korean");
   EXPECT_EQ(form.drReport->GetPages()->Count(), 1);
+  // No help pages and no entries from a server: nothing for the help button to offer.
+  EXPECT_FALSE(form.findChild<QToolButton*>("btnHelp")->isVisibleTo(&form));
 }
 
 TEST(MainFormStartup, SettingsNumbersAreBoundedBeforeTheyAreUsed) {
