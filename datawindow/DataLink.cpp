@@ -190,12 +190,7 @@ void TfrxObjectInspector::SyncLinkedRows() {
   FillTitles(R);
   const int perPage = engine->LabelsPerSheet();
   if (perPage <= 0) return;
-  // Bulk adding only while these pages are made: pages the user adds later are shown as usual.
-  engine->DirectAdd = true;
-  const int need = CeilDiv(static_cast<long long>(engine->FirstLabel()) + int(R.SelRow.size()) - 1, perPage);
-  while (R.GetPages()->Count() < need)
-    engine->ActPage_AddExecute();
-  engine->DirectAdd = false;
+  engine->AddPagesUpTo(CeilDiv(static_cast<long long>(engine->FirstLabel()) + int(R.SelRow.size()) - 1, perPage));
   const int show = CeilDiv(engine->FirstLabel(), perPage) - 1;
   if (R.GetPages()->GetPage(show)) {
     R.SetPageIndex(show);

@@ -54,6 +54,8 @@ public:
   void actOpenSpreadSheetExecute(QAction* Sender = nullptr);
   void actSaveSpeadSheetExecute();
   void btnResizeClick();
+  // Docked in a main window made narrower, the window gives the labels back their usable width.
+  void KeepLabelsUsable();
   void LoadRecentFile();
   void ReadRecentFile(const QString& AFileName);
   void SaveRecentFile();
@@ -179,3 +181,8 @@ private:
   // "NoSelectCol" box captioned Caption / CaptionE.
   void ShowLinkResult(const char* Caption, const char* CaptionE, bool AfterSend);
 };
+
+// The docked data window's width in a main window whose client area is ClientWidth wide: Wide is
+// the sheet's large width (the data tab), else the width that shows the whole sheet of labels
+// (SurfaceWidth) beside it.
+int DockedDataWidth(bool Wide, int ClientWidth, int SurfaceWidth, int LeftPanelWidth);

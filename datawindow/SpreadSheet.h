@@ -28,6 +28,9 @@ protected:
 
 private:
   TSheetTableView* FView;
+  // A press on a section's border drags that border; the press is not a tick.
+  bool FResizing = false;
+  bool OnBorder(const QPoint& Pos) const;
 };
 
 class TSheetTableView : public QTableView, public TTickHost {

@@ -360,8 +360,9 @@ void TMainForm::ActGrid_CellPropertyExecute() {
   for (TPqControl* obj : SelectedObjects(page))
     if ((grid = dynamic_cast<TDrawGrid*>(obj))) break;
   if (!grid) return;
+  // The dialog's OK has already moved the edited cells to the top of the painting order, in the
+  // same undo step as their new settings; Cancel leaves them where they were.
   if (ShowDrawGridCellSetup(*grid)) grid->Invalidate();
-  grid->BringSelectedCellsToTop(grid->CellCount());
 }
 
 void TMainForm::ApplyDrawGridTool(int Tool) {

@@ -137,6 +137,16 @@ public:
   // The page switch: the transient boxes of the page left and of the page entered go, the
   // entered page's copies are built again.
   virtual void PagesChange(int Index);
+  // Adds sheets, named as the page-add command names them, until the document has Need; the
+  // page shown stays. False when the user stopped it: no sheet is added then.
+  bool AddPagesUpTo(int Need);
+  // Sheets were added in one batch (AddPagesUpTo); the page tabs follow.
+  virtual void PagesAdded() {}
+  // Done of Total sheets are added (Done == Total at the end); false stops the adding.
+  virtual bool SheetsProgress(int Done, int Total) {
+    (void)Done, (void)Total;
+    return true;
+  }
   // Refreshes the data-link panel after the linked columns changed.
   virtual void UpdateDBPanel() {}
   // The index-label geometry of the selected page's stock.
@@ -159,7 +169,8 @@ protected:
   void TellFieldsDoNotFit();
   TdCustomFrame* MakePageCopy(TPqPage& APage, TdCustomFrame& T, int r, int c, int Record, bool Later,
                               bool IsIndex, const TIndexLabelGeometry& G, const TStrings& Rows);
-  void AddPagesUpTo(int Need);
+  // Appends a sheet of the name sharing page 0's stock.
+  TPqPage* AddSheet(const QString& Name);
 
   TPqCustomReportPmm& FReport;
   TPqCustomReportPmm& FTemplate;

@@ -441,7 +441,15 @@ TfrmDrawGridCellSetup::TfrmDrawGridCellSetup(QWidget* Parent) : TFormDlgEsc(Pare
   btnCancel = Named(new QPushButton(Ko("취소(&C)"), this), "btnCancel");
   btnCancel->setGeometry(376, 382, 86, 30);
   connect(btnOk, &QPushButton::clicked, this, [this] {
-    ApplyChanges();
+    // Everything OK gives the cells, their new painting order included, is one undo step.
+    auto apply = [this] {
+      ApplyChanges();
+      if (FParam.Grid) FParam.Grid->BringSelectedCellsToTop(FParam.Grid->CellCount());
+    };
+    if (FParam.Grid)
+      FParam.Grid->RecordUpdate(apply);
+    else
+      apply();
     done(mrOk);
   });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -846,7 +854,6 @@ void TfrmDrawGridCellSetup::LoadControls() {
   for (QWidget* w : findChildren<QWidget*>())
     SetMark(w, false);
   FGradiPending = false;
-  StaticGridCopy.reset();
   FLoading = false;
 }
 
@@ -902,13 +909,25 @@ void TfrmDrawGridCellSetup::OpenPicture(TCellPicturePreview* APreview, QWidget* 
 
 void TfrmDrawGridCellSetup::ActTitleSetExecute() {
   if (!FParam.Cells || FParam.Cells->Count() == 0) return;
-  auto copy = std::make_unique<TPqReportStaticGrid>(nullptr);
-  copy->Assign(StaticGridCopy ? *StaticGridCopy : FParam.Cells->GetItem(0)->StaticGrid);
-  if (!ShowDrawGridStaticGridSetup(*copy)) return;
-  StaticGridCopy = std::move(copy);
+  TPqReportStaticGrid copy(nullptr);
+  copy.Assign(FParam.Cells->GetItem(0)->StaticGrid);
+  if (!ShowDrawGridStaticGridSetup(copy)) return;
+  // The wizard's OK gives every edited cell the data table at once, as its own undo step: the
+  // dialog's Cancel afterwards does not take it back.
+  std::vector<TDrawGridCell*> targets;
+  for (int i = 0; i < FParam.Cells->Count(); ++i)
+    targets.push_back(FParam.Cells->GetItem(i));
+  auto assign = [&] {
+    for (TDrawGridCell* c : targets)
+      c->StaticGrid.Assign(copy);
+  };
+  if (FParam.Grid)
+    FParam.Grid->RecordUpdate(assign);
+  else
+    assign();
   lbStaticList->clear();
-  for (int i = 0; i < StaticGridCopy->TitleCount(); ++i)
-    lbStaticList->addItem(StaticGridCopy->GetTitle(i)->Text);
+  for (int i = 0; i < copy.TitleCount(); ++i)
+    lbStaticList->addItem(copy.GetTitle(i)->Text);
   SetMark(lbStaticList, true);
 }
 
@@ -950,7 +969,6 @@ void TfrmDrawGridCellSetup::ApplyChanges() {
       }
       break;
     case pgctStaticGrid:
-      if (Marked(lbStaticList) && StaticGridCopy) c->StaticGrid.Assign(*StaticGridCopy);
       break;
     default:
       if (Marked(edtTextValue)) c->SetInnerText(edtTextValue->text());

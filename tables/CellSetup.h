@@ -118,7 +118,6 @@ public:
   QPushButton *btnOk, *btnCancel;
   Byte GradiTag = 0;
   // The data table as the wizard left it; given to the cells on OK.
-  std::unique_ptr<TPqReportStaticGrid> StaticGridCopy;
 
   void ActTitleSetExecute();
   void OpenPicture(TCellPicturePreview* APreview, QWidget* AMark);

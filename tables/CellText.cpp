@@ -79,6 +79,11 @@ QString FormatDateText(TDateTime Value, const QString& Format) {
 }
 } // namespace
 
+QString TDrawGridCell::DateText(const QString& AText) const {
+  TDateTime value = 0;
+  return TPqDateFun::TryStrToDateTime(AText.trimmed(), value) ? FormatDateText(value, CellFormat) : AText;
+}
+
 bool TDrawGridCell::SheetReference(const QString& AText, int& ACol, int& ARow) {
   const qsizetype p1 = AText.indexOf(u'('), p2 = AText.indexOf(u')'), p3 = AText.indexOf(u',');
   if (p1 < 0 || p2 < 0 || p3 < 0 || !(p1 < p3 && p3 < p2)) return false;
@@ -140,8 +145,7 @@ QString TDrawGridCell::DisplayText() {
     }
   }
   if (CellType == pgctDate) {
-    TDateTime value = 0;
-    if (TPqDateFun::TryStrToDateTime(text.trimmed(), value)) text = FormatDateText(value, CellFormat);
+    text = DateText(text);
   } else if (CellType == pgctComboList) {
     bool ok = false;
     const int i = Text.toInt(&ok);
@@ -179,7 +183,13 @@ bool TDrawGridCell::DrawPictureFile(TCanvas& Canvas, const QString& AText, const
   }
   QFile f(path);
   if (f.size() > MaxPictureFileBytes || !f.open(QIODevice::ReadOnly)) return false;
-  const std::unique_ptr<TGraphic> graphic = LoadGraphic(f.read(MaxPictureFileBytes));
+  std::unique_ptr<TGraphic> graphic;
+  try {
+    graphic = LoadGraphic(f.read(MaxPictureFileBytes));
+  } catch (const Exception&) {
+    // Painting cannot stop for a file that is no picture: the cell is drawn without it.
+    return false;
+  }
   if (!graphic || graphic->Empty()) return false;
   Canvas.StretchDraw(R, *graphic);
   return true;

@@ -511,19 +511,28 @@ void TDrawGrid::Invalidate() {
     if (i.Left < i.Right && i.Top < i.Bottom)
       parts.push_back(TRect(i.Left - 1, i.Top - 1, i.Right + 1, i.Bottom + 1));
   };
-  // Only what is drawn above the table hides part of it.
+  // What is drawn above the table, and the selection marks of objects selected after it, are
+  // painted over it: their overlaps, one pixel wider, repaint with the table so that an edge
+  // shared with the table is drawn again too.
   for (int i = Diagram->Count() - 1; i >= 0; --i) {
     TPqControl* o = Diagram->GetObj(i);
     if (o == this) break;
     const TRect d = o->DisplayRect();
     add(TRect(d.Left * s / 100, d.Top * s / 100, d.Right * s / 100, d.Bottom * s / 100));
   }
-  if (parts.empty()) {
-    report->InvalidateRect(r, false);
-    return;
+  for (int i = Diagram->SelectedCount() - 1; i >= 0; --i) {
+    TPqControl* o = Diagram->GetSelectedObject(i);
+    if (o == this) break;
+    if (!o) continue;
+    for (const TRect& m : o->GetRepaintRectArr())
+      add(m);
   }
+  // The table itself always repaints whole: repainting only the overlaps left the rest of a
+  // covered table showing what it looked like before.
+  report->InvalidateRect(r, false);
   for (const TRect& p : parts)
     report->InvalidateRect(p, false);
+  InvalidateDragMarks();
 }
 
 void TDrawGrid::SetShowVisibleCell(bool Value) {

@@ -294,6 +294,8 @@ public:
   // The text the cell shows, worked out afresh on every paint (data-sheet link, date format,
   // combo choice, macros, prefix and postfix).
   QString DisplayText();
+  // AText as this cell shows a date: reformatted with CellFormat when it reads as one.
+  QString DateText(const QString& AText) const;
   // "(B, 3)": column 1, row 3 of the data sheet.
   static bool SheetReference(const QString& AText, int& ACol, int& ARow);
   // The cell at the same place in the table of the same link name on the template page.
@@ -604,6 +606,9 @@ public:
   TPqReportDrawLineInfo DrawLineInfo;
   TPqReportDrawGridTool DrawGridTool = prdtNone;
   Byte ChangeNum = 0;
+  // Records the table's before and after snapshots around Change: one undo step however many
+  // cells Change edits.
+  void RecordUpdate(const std::function<void()>& Change);
   TPqInnerReportDrawGridCellList SelectedCells;
   bool FMouseIsDown = false;
 
@@ -638,8 +643,6 @@ private:
   TColor FColor = clWhite;
   bool FParentColor = true;
   std::vector<std::unique_ptr<TDrawGridRow>> FList;
-  // Records the table's before and after snapshots around Change.
-  void RecordUpdate(const std::function<void()>& Change);
   void RecordCreation();
   void StoreDeletion();
 };

@@ -958,24 +958,25 @@ void TDrawGrid::KeyPress(QChar& Key) {
     DoButtonClick(cell);
     return;
   }
-  QString t = cell->Text;
+  const QString saved = cell->Text;
   cell->Text.clear();
   cell->SetEdited(true);
   if (cell->CellType == pgctNumber || cell->CellType == pgctDate) {
-    if (cell->CellType == pgctDate && !t.isEmpty()) {
-      const QDateTime d = QDateTime::fromString(t, Qt::ISODate);
-      if (d.isValid()) t = d.toString(cell->CellFormat);
-    }
+    // The editor offers the date as the cell shows it; the cell keeps its own text until the
+    // editor writes back, so Esc leaves it as it was.
+    const QString shown =
+        cell->CellType == pgctDate && !saved.isEmpty() ? cell->DateText(saved) : saved;
     if (Key.isDigit() && k < 128) {
       if (Diagram) Diagram->UpdateEditorValue(QString(Key), 1, 1);
     } else if (Diagram) {
-      Diagram->UpdateEditorValue(t, 0, 0);
+      Diagram->UpdateEditorValue(shown, 0, 0);
     }
+    cell->Text = saved;
   } else {
-    t = QString(Key);
-    if (Diagram) Diagram->UpdateEditorValue(t, 1, 1);
+    if (Diagram) Diagram->UpdateEditorValue(QString(Key), 1, 1);
+    // Until the editor writes back, the cell keeps the text it had: Esc drops what was typed.
+    cell->Text = saved;
   }
-  cell->Text = t;
 }
 
 void TDrawGrid::KeyUp(Word& Key, TShiftState /*Shift*/) {

@@ -7,10 +7,11 @@
 #include "platform/Canvas.h"
 #include "platform/Pictures.h"
 
+#include "CpuClock.h"
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -497,7 +498,7 @@ TEST(Barcode, HugeTextSizeIsFittedQuickly) {
   TCanvas canvas(&image);
   canvas.Font.Name = QStringLiteral("Arial");
   canvas.Font.SetSize(100000);
-  QElapsedTimer timer;
+  TCpuClock timer;
   timer.start();
   b.DrawBarcode(canvas, Bounds(0, 0, 300, 120), 0, false, false, true, 0);
   EXPECT_LT(timer.elapsed(), 2000);

@@ -1,5 +1,6 @@
 // The main window's data side driven as a person would: the data tab opens an address list through
 // the file dialog, linking shows the data-link panel, the deselect button takes the link away.
+#include "SidePanelCheck.h"
 #include "TestSupport.h"
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
@@ -62,6 +63,8 @@ TEST(MainFormData, TheDataTabOpensLinksAndUnlinks) {
   ASSERT_EQ(form.drReport->SelRow.size(), 201u);
   ASSERT_NE(form.DBPanel, nullptr);
   EXPECT_TRUE(form.DBPanel->isVisible());
+  ExpectPanelBesideTheLabels(form, form.DBPanel, QStringLiteral("자료연결 설정"),
+                             QStringLiteral("Data link settings"));
   EXPECT_TRUE(form.findChild<QToolButton*>(QStringLiteral("btnDBProp"))->isEnabled());
   EXPECT_TRUE(form.Action(QStringLiteral("ActDB_Link"))->isChecked());
   EXPECT_GT(form.drReport->GetPages()->Count(), 1);

@@ -285,6 +285,25 @@ TEST_F(TTableWindow, LineToolsReachEveryTableOfThePage) {
 
 TEST_F(TTableWindow, CellPropertyCommandOpensTheCellDialogForTheSelectedCells) {
   TDrawGrid* g = Table();
+  // Only the first cell: a new painting order is then visible.
+  for (auto [r, c] : {std::pair{0, 1}, {1, 0}, {1, 1}})
+    g->GetCell(r, c)->SetSelected(false);
+  auto order = [&] {
+    std::vector<int> o;
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c)
+        o.push_back(g->GetCell(r, c)->CellIndex);
+    return o;
+  };
+  auto wraps = [&] {
+    std::vector<bool> w;
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c)
+        w.push_back(g->GetCell(r, c)->WordWrap);
+    return w;
+  };
+  const std::vector<int> order0 = order();
+  ASSERT_NE(order0[0], g->CellCount() - 1);
   bool ok = false;
   int shown = 0;
   const TModalHook previous = SetModalHook([&](QDialog& D) {
@@ -296,22 +315,28 @@ TEST_F(TTableWindow, CellPropertyCommandOpensTheCellDialogForTheSelectedCells) {
                       Qt::LeftButton);
     return f.result();
   });
-  Trigger("ActGrid_CellProperty"); // cancelled: nothing changes
+  Trigger("ActGrid_CellProperty"); // cancelled: nothing changes, not even the painting order
   EXPECT_EQ(shown, 1);
-  EXPECT_TRUE(g->GetCell(1, 1)->WordWrap);
+  EXPECT_TRUE(g->GetCell(0, 0)->WordWrap);
+  EXPECT_EQ(order(), order0);
   EXPECT_EQ(Surface->Store->EntryCount(), 0);
   ok = true;
   Trigger("ActGrid_CellProperty");
   SetModalHook(previous);
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 2; ++c)
-      EXPECT_FALSE(g->GetCell(r, c)->WordWrap) << r << c;
-  // The selected cells are painted last.
-  int most = 0;
-  for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 2; ++c)
-      most = std::max(most, g->GetCell(r, c)->CellIndex);
-  EXPECT_EQ(most, g->CellCount() - 1);
+  EXPECT_FALSE(g->GetCell(0, 0)->WordWrap);
+  EXPECT_TRUE(g->GetCell(1, 1)->WordWrap);
+  // The selected cell is painted last; setting and order are one undo step.
+  EXPECT_EQ(g->GetCell(0, 0)->CellIndex, g->CellCount() - 1);
+  EXPECT_EQ(Surface->Store->EntryCount(), 1);
+  const std::vector<bool> wraps1 = wraps();
+  const std::vector<int> order1 = order();
+  Undo();
+  EXPECT_EQ(order(), order0);
+  EXPECT_TRUE(g->GetCell(0, 0)->WordWrap);
+  Form->ActListUpdate();
+  Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+  EXPECT_EQ(order(), order1);
+  EXPECT_EQ(wraps(), wraps1);
 }
 
 TEST_F(TTableWindow, ToolBarsFitA1400PixelWindowInBothLanguages) {

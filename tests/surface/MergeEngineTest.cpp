@@ -415,3 +415,62 @@ TEST(MergeEngine, IndexLabelsPutTheSecondFieldBelowTheGuide) {
   EXPECT_EQ(copies[6]->Top, Round(0.5 * 96 + g.GuideTop + g.GuideHeight + g.GuideGap));
   EXPECT_EQ(copies[1]->Left, Round(0.5 * 96 + g.GuideLeft + 2.25 * 96));
 }
+
+namespace {
+
+// Hears what the window would: one notice per batch, and the progress it may stop.
+class TWatchedEngine : public TPqMergeEngine {
+public:
+  using TPqMergeEngine::TPqMergeEngine;
+  void PagesAdded() override { ++Batches; }
+  bool SheetsProgress(int Done, int Total) override {
+    Last = {Done, Total};
+    return StopAt < 0 || Done < StopAt;
+  }
+  int Batches = 0;
+  int StopAt = -1;
+  std::pair<int, int> Last{-1, -1};
+};
+
+QStringList PageNames(TPqCustomReportPmm& Report) {
+  QStringList names;
+  for (int i = 0; i < Report.GetPages()->Count(); ++i)
+    names << Report.GetPages()->GetPage(i)->GetName();
+  return names;
+}
+
+} // namespace
+
+TEST(MergeEngine, SheetsAreAddedInOneBatchNamedAsThePageCommandNamesThem) {
+  // Names already taken that the numbering meets.
+  for (const QStringList& start : {QStringList{"1번"}, QStringList{"1번", "3번", "5번"}, QStringList{"1번", "2번"}}) {
+    SCOPED_TRACE(start.join(u',').toStdString());
+    TMergeDocument one, batch;
+    for (TMergeDocument* d : {&one, &batch})
+      for (int i = 1; i < start.size(); ++i)
+        d->Report.GetPages()->Add(start[i])->SetLabelSize(d->Page(0).GetSharedLabelSize());
+    // One at a time, as the page-add command does.
+    one.Engine.DirectAdd = true;
+    while (one.Report.GetPages()->Count() < 40)
+      one.Engine.ActPage_AddExecute();
+    TWatchedEngine engine(batch.Report, batch.Template);
+    EXPECT_TRUE(engine.AddPagesUpTo(40));
+    EXPECT_EQ(PageNames(batch.Report), PageNames(one.Report));
+    EXPECT_EQ(engine.Batches, 1);
+    EXPECT_EQ(engine.Last, std::make_pair(40 - int(start.size()), 40 - int(start.size())));
+    EXPECT_EQ(batch.Report.GetPageIndex(), 0);
+    EXPECT_EQ(batch.Page(39).GetLabelSize(), batch.Page(0).GetLabelSize());
+  }
+  // Stopped halfway: the document keeps the sheets it had.
+  TMergeDocument d;
+  TWatchedEngine engine(d.Report, d.Template);
+  engine.StopAt = 128;
+  EXPECT_FALSE(engine.AddPagesUpTo(5000));
+  EXPECT_EQ(d.Report.GetPages()->Count(), 1);
+  EXPECT_EQ(engine.Batches, 1);
+  // Thousands of sheets at once.
+  engine.StopAt = -1;
+  EXPECT_TRUE(engine.AddPagesUpTo(5000));
+  EXPECT_EQ(d.Report.GetPages()->Count(), 5000);
+  EXPECT_EQ(d.Page(4999).GetName(), QStringLiteral("5000번"));
+}

@@ -81,3 +81,43 @@ TEST_F(TTableCellEditTest, CellsAreTypedInPlaceWithTheirLimitsAndEachEditIsOneUn
   UndoAll();
   EXPECT_EQ(Saved(), before);
 }
+
+TEST_F(TTableCellEditTest, TypingIntoADateCellOffersTheDateInTheCellsNotationAndEscKeepsTheCell) {
+  Report->Store->StopStore = true;
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 200, 40, 1, 2, tpqCenter, tlCenter);
+  TDrawGridCell* date = g->GetCell(0, 0);
+  date->CellType = pgctDate;
+  date->CellFormat = QStringLiteral("YYYY/mm/DD");
+  date->Text = QStringLiteral("2024-03-05");
+  TDrawGridCell* text = g->GetCell(0, 1);
+  text->Text = QStringLiteral("old");
+  Report->Store->StopStore = false;
+  const QByteArray before = Saved();
+  const int entries = Report->Store->EntryCount();
+
+  // A letter typed on the selected date cell opens the box with the date as the cell shows it.
+  Click(At(TPoint(120, 120)));
+  Report->setFocus();
+  Key(Qt::Key_X);
+  ASSERT_TRUE(Box()->isVisible());
+  EXPECT_EQ(Box()->GetText(), QStringLiteral("2024/03/05"));
+  EXPECT_EQ(date->DisplayText(), QStringLiteral("2024/03/05"));
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(Box()->isVisible());
+  EXPECT_EQ(date->Text, QStringLiteral("2024-03-05"));
+  // A digit starts afresh; Esc again leaves the cell as it was.
+  Report->setFocus();
+  Key(Qt::Key_7);
+  ASSERT_TRUE(Box()->isVisible());
+  EXPECT_EQ(Box()->GetText(), QStringLiteral("7"));
+  Key(Qt::Key_Escape);
+  // Typing over a text cell and pressing Esc keeps its text too.
+  Click(At(TPoint(220, 120)));
+  Report->setFocus();
+  Key(Qt::Key_Q);
+  ASSERT_TRUE(Box()->isVisible());
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(text->Text, QStringLiteral("old"));
+  EXPECT_EQ(Saved(), before);
+  EXPECT_EQ(Report->Store->EntryCount(), entries);
+}

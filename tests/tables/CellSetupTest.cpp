@@ -79,17 +79,18 @@ TEST(CellSetup, AnEmptySelectionShowsNothing) {
   EXPECT_FALSE(shown);
 }
 
-TEST(CellSetup, CancelLeavesEveryByteEvenAfterTheDataTableWizard) {
+TEST(CellSetup, TheWizardWritesOnItsOwnOkAndCancelLeavesEverythingElse) {
   TSetup s;
   s.Cell(0, 0)->CellType = pgctStaticGrid;
   s.Select({{0, 0}, {0, 1}});
   const QByteArray before = RecordOf(*s.G);
+  const int entries = s.Entries();
   TfrmDrawGridCellSetup& f = s.Open();
   EXPECT_EQ(f.pcType->currentIndex(), 5);
   Type(f.edtTextPrefix, QStringLiteral("No. "));
   ClickMark(f.chkWordwrap);
   QTest::mouseClick(f.btnFrameNone, Qt::LeftButton);
-  // The wizard adds a column and finishes: the cells still get nothing before OK.
+  // The wizard adds a column and finishes: both cells have it at once, as one undo step.
   TModalHook prev = SetModalHook([](QDialog& D) {
     auto* w = qobject_cast<TfrmDrawGridStaticGridSetup*>(&D);
     if (!w) return int(mrCancel);
@@ -99,9 +100,20 @@ TEST(CellSetup, CancelLeavesEveryByteEvenAfterTheDataTableWizard) {
   QTest::mouseClick(f.btnTitleSet, Qt::LeftButton);
   SetModalHook(prev);
   ASSERT_EQ(f.lbStaticList->count(), 1);
+  for (int c = 0; c < 2; ++c) {
+    ASSERT_EQ(s.Cell(0, c)->StaticGrid.TitleCount(), 1) << c;
+    EXPECT_EQ(s.Cell(0, c)->StaticGrid.GetTitle(0)->Text, QStringLiteral("Price"));
+  }
+  EXPECT_EQ(s.Entries(), entries + 1);
+  const QByteArray afterWizard = RecordOf(*s.G);
+  // Cancel gives nothing else: not the typed prefix, the frames, nor a new painting order.
   QTest::mouseClick(f.btnCancel, Qt::LeftButton);
+  EXPECT_EQ(RecordOf(*s.G), afterWizard);
+  EXPECT_EQ(s.Entries(), entries + 1);
+  s.Undo(1);
   EXPECT_EQ(RecordOf(*s.G), before);
-  EXPECT_EQ(s.Cell(0, 0)->StaticGrid.TitleCount(), 0);
+  s.Report.Store->Redo();
+  EXPECT_EQ(RecordOf(*s.G), afterWizard);
 }
 
 TEST(CellSetup, OkAppliesOnlyTheTouchedSettingsToEveryCellAndUndoTakesThemBack) {
@@ -336,6 +348,8 @@ TEST(CellSetup, TheListIsEditedOneItemALineAndKeepsTheShownChoice) {
   s.Cell(0, 0)->ComboList.SetCommaText(QStringLiteral("a,\"b c\""));
   s.Cell(0, 0)->Text = QStringLiteral("1");
   s.Select({{0, 0}});
+  const QByteArray before = RecordOf(*s.G);
+  const int entries = s.Entries();
   TfrmDrawGridCellSetup& f = s.Open();
   TModalHook prev = SetModalHook([](QDialog& D) {
     auto* m = qobject_cast<TfrmPqPubMemoEdit*>(&D);
@@ -356,6 +370,15 @@ TEST(CellSetup, TheListIsEditedOneItemALineAndKeepsTheShownChoice) {
   s.Ok();
   EXPECT_EQ(s.Cell(0, 0)->ComboList.GetCommaText(), QStringLiteral("new,a,\"b c\""));
   EXPECT_EQ(s.Cell(0, 0)->InnerText, QStringLiteral("2"));
+  EXPECT_EQ(s.Cell(0, 0)->CellIndex, s.G->CellCount() - 1) << "the edited cell paints last";
+  // The list, the choice and the painting order come back together in one undo step.
+  EXPECT_EQ(s.Entries(), entries + 1);
+  const QByteArray after = RecordOf(*s.G);
+  s.Undo(1);
+  EXPECT_EQ(RecordOf(*s.G), before);
+  EXPECT_EQ(s.Cell(0, 0)->ComboList.GetCommaText(), QStringLiteral("a,\"b c\""));
+  s.Report.Store->Redo();
+  EXPECT_EQ(RecordOf(*s.G), after);
 }
 
 TEST(CellSetup, CellsMadeReadOnlyStillGetEveryOtherSetting) {

@@ -160,18 +160,34 @@ TEST(TableObject, OutlineHitTestsAndSelection) {
   EXPECT_FALSE(g->GetSelected());
 }
 
-TEST(TableObject, InvalidateLeavesOutWhatNothingCovers) {
+TEST(TableObject, InvalidateRepaintsTheWholeTableWhatCoversItAndItsMarks) {
   TTablePage p;
   TDrawGrid* g = p.Grid(100, 100, 200, 100, 1, 1);
+  const TRect marks[] = {g->GetPositionMarkRect(), g->GetSizeMarkRect()};
   p.Report.InvalidatedRects.clear();
   g->Invalidate();
-  EXPECT_EQ(p.Report.InvalidatedRects, (std::vector<TRect>{TRect(100, 100, 300, 200)}));
-  // An object drawn above the table: only the overlap, grown by one pixel.
-  TDrawGrid* above = p.Grid(250, 150, 100, 100, 1, 1);
+  EXPECT_EQ(p.Report.InvalidatedRects, (std::vector<TRect>{TRect(100, 100, 300, 200), marks[0], marks[1]}));
+  // An object drawn above the table: the whole table still repaints (a colour change under a
+  // frame reached only the overlap before), and the overlap one pixel wider redraws the frame's
+  // edge.
+  p.Grid(250, 150, 100, 100, 1, 1);
   p.Report.InvalidatedRects.clear();
-  g->Invalidate();
-  EXPECT_EQ(p.Report.InvalidatedRects, (std::vector<TRect>{TRect(249, 149, 301, 201)}));
-  p.Report.InvalidatedRects.clear();
-  above->Invalidate();
-  EXPECT_EQ(p.Report.InvalidatedRects, (std::vector<TRect>{TRect(250, 150, 350, 250)}));
+  g->SetColor(clRed);
+  EXPECT_EQ(p.Report.InvalidatedRects,
+            (std::vector<TRect>{TRect(100, 100, 300, 200), TRect(249, 149, 301, 201), marks[0], marks[1]}));
+}
+
+// An object selected after the table repaints where it reaches into the table, even when it lies
+// under the table in drawing order.
+TEST(TableObject, InvalidateTakesInTheSelectionMarksOfObjectsSelectedAfterIt) {
+  TTablePage q;
+  TDrawGrid* under = q.Grid(50, 50, 100, 100, 1, 1);
+  TDrawGrid* t = q.Grid(100, 100, 200, 100, 1, 1);
+  t->SetSelected(true);
+  under->SetSelected(true);
+  q.Report.InvalidatedRects.clear();
+  t->Invalidate();
+  EXPECT_EQ(q.Report.InvalidatedRects,
+            (std::vector<TRect>{TRect(100, 100, 300, 200), TRect(99, 99, 152, 152), t->GetPositionMarkRect(),
+                                t->GetSizeMarkRect()}));
 }
