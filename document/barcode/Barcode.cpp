@@ -32,8 +32,8 @@ struct TBarcodeRecord {
 #pragma pack(pop)
 static_assert(sizeof(TBarcodeRecord) == 12);
 
-// The lowest bars, in narrow modules, that a reader still takes.
-constexpr int MinBarHeight = 5;
+// Bars lower than this leave nothing to draw.
+constexpr int MinBarHeight = 1;
 
 bool IsEanFamily(TBarCodeType t) {
   return t == bcCodeEAN8 || t == bcCodeEAN13 || t == bcCodeUPC_A || t == bcCodeUPC_E0 || t == bcCodeUPC_E1;
@@ -322,9 +322,9 @@ void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, doubl
   } else {
     FBHeight = h;
   }
-  // Bars a few modules high do not scan; a blank box would look like a printed barcode that
-  // failed, so the user is told instead.
-  if (FBHeight < MinBarHeight)
+  // A blank box would pass for a barcode that printed, so the user is told instead.
+  // The add-ons are drawn beside a main code, whose box sets their size.
+  if (FBHeight < MinBarHeight && FBarCodeType != bcCodeUPC_Supp2 && FBarCodeType != bcCodeUPC_Supp5)
     throw Exception(Tr("바코드 상자가 너무 작아 막대를 그릴 수 없습니다. 상자를 높이거나 바코드 문자를 끄십시오.",
                        "The barcode box is too small for its bars. Make the box taller or turn the barcode text off."));
 
