@@ -196,6 +196,13 @@ QString LocalText(const QString& Key) {
   return GetResources().Get(Application.Tag != 0 ? "1" + Key : Key);
 }
 
+QString LocalPhrase(const QString& Korean) {
+  if (Application.Tag == 0 || Korean.isEmpty()) return Korean;
+  const QString key = "1" + Korean;
+  const QString english = GetResources().Get(key);
+  return english == key ? Korean : english;
+}
+
 void SplitText(const QString& Text, TStrings& List, QChar Separator) {
   List.Clear();
   int p = 0;

@@ -60,6 +60,9 @@ QStringList LocalisationTableFiles();
 
 // Texts the program picks by the language flag: Get(Key), or Get("1" + Key) in English.
 QString LocalText(const QString& Key);
+// A phrase the code writes in Korean: as it stands in Korean, and in English the table's entry
+// under "1" + the phrase (the Korean when the table has none, so a missing entry shows, not blanks).
+QString LocalPhrase(const QString& Korean);
 
 // Splits at every separator; empty pieces are kept except after a trailing separator.
 void SplitText(const QString& Text, TStrings& List, QChar Separator);

@@ -21,12 +21,12 @@ TfrmPqPubInput::TfrmPqPubInput(QWidget* Parent) : TFormDlgEsc(Parent) {
   edtEditValue->EnterAsTab = false;
   edtEditValue->DateOptions().SetFormat(QStringLiteral("yyyy-MM-dd"));
   edtEditValue->NumberOptions().SetDecimalLen(0);
-  // The box knows no language table: its buttons keep their Korean captions.
-  btnOk = new QPushButton(QString::fromUtf8("확인(&O)"), this);
+  const bool english = Application.IsEnglish();
+  btnOk = new QPushButton(english ? QStringLiteral("&OK") : QStringLiteral("확인(&O)"), this);
   btnOk->setObjectName(QStringLiteral("btnOk"));
   btnOk->setGeometry(266, 68, 77, 26);
   btnOk->setDefault(true);
-  btnCancel = new QPushButton(QString::fromUtf8("취소(&C)"), this);
+  btnCancel = new QPushButton(english ? QStringLiteral("&Cancel") : QStringLiteral("취소(&C)"), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnCancel->setGeometry(352, 68, 77, 26);
   connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });

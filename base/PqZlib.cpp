@@ -1,6 +1,7 @@
 #include "base/PqZlib.h"
 
 #include <QtEndian>
+#include <vector>
 #define ZLIB_CONST
 #include <zlib.h>
 
@@ -62,54 +63,139 @@ void TPqZlibStream::DecompressionTo(TStream& ASrcStream, TStream& AToStream) {
 void TPqZlibStream::CompressStream(TStream& AStream) {
   const int64_t size = AStream.GetSize();
   if (size > INT32_MAX) throw EZCompressionError(QStringLiteral("The content is too large to be compressed"));
-
-  z_stream zs{};
-  if (deflateInit2(&zs, ZlibLevel(CompressLevel), Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw EZCompressionError(QString::fromLatin1(zError(Z_STREAM_ERROR)));
-  // The container: four bytes of size, then the zlib stream, grown as deflate produces it.
-  QByteArray out;
-  out.resize(4 + qsizetype(deflateBound(&zs, uLong(size))));
-  qToLittleEndian(int32_t(size), out.data());
-  zs.next_out = reinterpret_cast<Bytef*>(out.data()) + 4;
-  zs.avail_out = uInt(out.size() - 4);
-
-  auto* mem = dynamic_cast<TMemoryStream*>(&AStream);
-  QByteArray block;
-  int64_t done = 0;
-  int rc = Z_OK;
-  try {
-    while (rc != Z_STREAM_END) {
-      if (zs.avail_in == 0 && done < size) {
+  TMemoryStream out;
+  {
+    TPqDeflateWriter writer(out, CompressLevel);
+    if (auto* mem = dynamic_cast<TMemoryStream*>(&AStream)) {
+      writer.WriteBuffer(mem->Bytes().constData(), size);
+    } else {
+      QByteArray block;
+      for (int64_t done = 0; done < size;) {
         const int64_t n = std::min(BlockSize, size - done);
-        if (mem) {
-          zs.next_in = reinterpret_cast<const Bytef*>(mem->Bytes().constData() + done);
-        } else {
-          block.resize(n);
-          AStream.SetPosition(done);
-          AStream.ReadBuffer(block.data(), n);
-          zs.next_in = reinterpret_cast<Bytef*>(block.data());
-        }
-        zs.avail_in = uInt(n);
+        block.resize(n);
+        AStream.SetPosition(done);
+        AStream.ReadBuffer(block.data(), n);
+        writer.WriteBuffer(block.constData(), n);
         done += n;
       }
-      if (zs.avail_out == 0) {
-        const qsizetype used = out.size();
-        out.resize(used + BlockSize);
-        zs.next_out = reinterpret_cast<Bytef*>(out.data()) + used;
-        zs.avail_out = uInt(BlockSize);
-      }
-      rc = deflate(&zs, done == size && zs.avail_in == 0 ? Z_FINISH : Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-        throw EZCompressionError(QString::fromLatin1(zError(rc)));
     }
+    writer.Finish();
+  }
+  ReplaceContent(AStream, out.Bytes());
+}
+
+// ---- the container written as it comes
+
+// Setting deflate up allocates and clears about a quarter of a megabyte; undo writes a small
+// container for every object a command touches, so finished states are kept per thread and reset
+// for the next container instead (the output is the same as from a fresh state).
+struct TPqDeflateWriter::TState {
+  explicit TState(int ALevel) : Level(ALevel) {
+    if (deflateInit2(&Zs, Level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw EZCompressionError(QString::fromLatin1(zError(Z_STREAM_ERROR)));
+    Out.resize(64 * 1024);
+  }
+  ~TState() { deflateEnd(&Zs); }
+  TState(const TState&) = delete;
+  TState& operator=(const TState&) = delete;
+  z_stream Zs{};
+  int Level;
+  // deflate's output collects here and goes to the target in large writes.
+  QByteArray Out;
+};
+
+namespace {
+
+thread_local std::vector<std::unique_ptr<TPqDeflateWriter::TState>> IdleStates;
+
+std::unique_ptr<TPqDeflateWriter::TState> TakeState(int Level) {
+  for (auto it = IdleStates.begin(); it != IdleStates.end(); ++it)
+    if ((*it)->Level == Level) {
+      std::unique_ptr<TPqDeflateWriter::TState> s = std::move(*it);
+      IdleStates.erase(it);
+      if (deflateReset(&s->Zs) == Z_OK) return s;
+      break;
+    }
+  return std::make_unique<TPqDeflateWriter::TState>(Level);
+}
+
+void GiveBack(std::unique_ptr<TPqDeflateWriter::TState> State) {
+  // A writer inside another's target is the deepest nesting there is.
+  if (State && IdleStates.size() < 4) IdleStates.push_back(std::move(State));
+}
+
+} // namespace
+
+TPqDeflateWriter::TPqDeflateWriter(TStream& Target, TPqCompressLevel Level)
+    : F(TakeState(TPqZlibStream::ZlibLevel(Level))), FTarget(Target), FHead(Target.GetPosition()) {
+  const unsigned char head[4] = {0, 0, 0, 0};
+  try {
+    FTarget.WriteBuffer(head, 4);
   } catch (...) {
-    deflateEnd(&zs);
+    GiveBack(std::move(F));
     throw;
   }
-  out.resize(qsizetype(4 + zs.total_out));
-  out.squeeze();
-  deflateEnd(&zs);
-  ReplaceContent(AStream, out);
+}
+
+TPqDeflateWriter::~TPqDeflateWriter() {
+  GiveBack(std::move(F));
+}
+
+int64_t TPqDeflateWriter::Read(void*, int64_t) {
+  return 0;
+}
+
+void TPqDeflateWriter::Deflate(int Flush) {
+  z_stream& zs = F->Zs;
+  for (;;) {
+    zs.next_out = reinterpret_cast<Bytef*>(F->Out.data());
+    zs.avail_out = uInt(F->Out.size());
+    const int rc = deflate(&zs, Flush);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+      throw EZCompressionError(QString::fromLatin1(zError(rc)));
+    const int64_t made = F->Out.size() - int64_t(zs.avail_out);
+    if (made > 0) FTarget.WriteBuffer(F->Out.constData(), made);
+    if (rc == Z_STREAM_END) return;
+    // Output room left over means deflate has taken all the input it can for now.
+    if (zs.avail_out != 0 && zs.avail_in == 0 && Flush == Z_NO_FLUSH) return;
+  }
+}
+
+int64_t TPqDeflateWriter::Write(const void* Buffer, int64_t Count) {
+  if (FFinished) throw EZCompressionError(QStringLiteral("The container is already finished"));
+  if (Count <= 0) return 0;
+  // The head holds the plain size in 32 bits.
+  if (FPlainSize + Count > INT32_MAX)
+    throw EZCompressionError(QStringLiteral("The content is too large to be compressed"));
+  F->Zs.next_in = static_cast<const Bytef*>(Buffer);
+  F->Zs.avail_in = uInt(Count);
+  Deflate(Z_NO_FLUSH);
+  FPlainSize += Count;
+  return Count;
+}
+
+int64_t TPqDeflateWriter::Seek(int64_t Offset, TSeekOrigin Origin) {
+  if ((Origin == soCurrent || Origin == soEnd) && Offset == 0) return FPlainSize;
+  if (Origin == soBeginning && Offset == FPlainSize) return FPlainSize;
+  throw EZCompressionError(QStringLiteral("A container being written cannot be moved in"));
+}
+
+void TPqDeflateWriter::SetSize(int64_t) {
+  throw EZCompressionError(QStringLiteral("A container being written cannot be resized"));
+}
+
+void TPqDeflateWriter::Finish() {
+  if (FFinished) return;
+  F->Zs.next_in = nullptr;
+  F->Zs.avail_in = 0;
+  Deflate(Z_FINISH);
+  FFinished = true;
+  const int64_t end = FTarget.GetPosition();
+  unsigned char head[4];
+  qToLittleEndian(int32_t(FPlainSize), head);
+  FTarget.SetPosition(FHead);
+  FTarget.WriteBuffer(head, 4);
+  FTarget.SetPosition(end);
 }
 
 QByteArray TPqZlibStream::Inflate(TStream& ASrcStream) {

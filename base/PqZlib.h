@@ -30,3 +30,33 @@ public:
 private:
   static QByteArray Inflate(TStream& ASrcStream);
 };
+
+// Writes the container of the bytes written to it into a target stream as they come, so the plain
+// bytes never exist whole: the head is reserved at the target's position and filled in by Finish.
+// Reading and moving are not possible; the position is the count of plain bytes written.
+class TPqDeflateWriter : public TStream {
+public:
+  explicit TPqDeflateWriter(TStream& Target, TPqCompressLevel Level = pclDefault);
+  ~TPqDeflateWriter() override;
+  TPqDeflateWriter(const TPqDeflateWriter&) = delete;
+  TPqDeflateWriter& operator=(const TPqDeflateWriter&) = delete;
+
+  int64_t Read(void* Buffer, int64_t Count) override;
+  int64_t Write(const void* Buffer, int64_t Count) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  void SetSize(int64_t NewSize) override;
+  int64_t GetSize() override { return FPlainSize; }
+  // Ends the zlib stream and writes the plain size into the head; the target ends positioned at
+  // the container's end. Nothing may be written afterwards.
+  void Finish();
+
+  struct TState;
+
+private:
+  void Deflate(int Flush);
+  std::unique_ptr<TState> F;
+  TStream& FTarget;
+  int64_t FHead;
+  int64_t FPlainSize = 0;
+  bool FFinished = false;
+};

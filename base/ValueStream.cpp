@@ -1,4 +1,5 @@
 #include "base/ValueStream.h"
+#include "base/LostPictures.h"
 
 #include "base/PqSysUtils.h"
 
@@ -248,5 +249,6 @@ void TPqReaderStream::ReadImage(TImage& AResultImg) {
     AResultImg.Picture.SetGraphic(LoadGraphic(bytes));
   } catch (const Exception&) {
     // A picture that cannot be loaded is dropped; the record around it stays readable.
+    TLostPictures::Drop();
   }
 }

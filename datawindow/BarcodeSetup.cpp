@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -46,7 +47,7 @@ void FillRun(QComboBox* Box, int First, int Last) {
   const QSignalBlocker block(Box);
   Box->clear();
   for (int i = First; i <= Last; ++i)
-    Box->addItem(BarcodeOptionTexts()[i]);
+    Box->addItem(LocalPhrase(BarcodeOptionTexts()[i]));
   // No choice until the barcode's own value or the default is shown.
   Box->setCurrentIndex(-1);
 }
@@ -62,6 +63,22 @@ QString SystemFontName() {
   const QString n =
       ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFN"));
   return n.isEmpty() ? QStringLiteral("맑은 고딕") : n;
+}
+
+// Lays out every widget of the form at once, inner layouts first. A changed preview size or a
+// newly shown group otherwise reaches the form's own layout only through posted layout requests,
+// one generation after another, and until the last has run (late on a busy machine) the options
+// keep the width they had beside the larger preview and their texts are cut.
+void LayOutNow(QWidget* Form) {
+  const QList<QWidget*> inner = Form->findChildren<QWidget*>();
+  // Children come after their parents in the list: walked backwards, each layout is settled
+  // before the one that places its widget.
+  for (auto it = inner.crbegin(); it != inner.crend(); ++it)
+    if (QLayout* l = (*it)->layout()) l->activate();
+  if (QLayout* l = Form->layout()) {
+    l->invalidate();
+    l->activate();
+  }
 }
 
 } // namespace
@@ -233,40 +250,40 @@ TfrmBarcodeSetup::TfrmBarcodeSetup(QWidget* Parent) : QDialog(Parent) {
   gbAztecOpt = group("gbAztecOpt");
   {
     auto* f = form(gbAztecOpt);
-    f->addRow(QStringLiteral("방향"), cbAzOrientation = combo("cbAzOrientation"));
-    f->addRow(QStringLiteral("크기"), cbAzSize = combo("cbAzSize"));
-    f->addRow(QStringLiteral("심볼모드"), cbAzSymbolMode = combo("cbAzSymbolMode"));
+    f->addRow(LocalPhrase(QStringLiteral("방향")), cbAzOrientation = combo("cbAzOrientation"));
+    f->addRow(LocalPhrase(QStringLiteral("크기")), cbAzSize = combo("cbAzSize"));
+    f->addRow(LocalPhrase(QStringLiteral("심볼모드")), cbAzSymbolMode = combo("cbAzSymbolMode"));
   }
   gbDMOpt = group("gbDMOpt");
   {
     auto* f = form(gbDMOpt);
-    f->addRow(QStringLiteral("방향"), cbDmOrientation = combo("cbDmOrientation"));
-    f->addRow(QStringLiteral("크기"), cbDMSize = combo("cbDMSize"));
-    f->addRow(QStringLiteral("레벨"), cbDMLevel = combo("cbDMLevel"));
-    f->addRow(QStringLiteral("인코드모드"), cbDMMode = combo("cbDMMode"));
+    f->addRow(LocalPhrase(QStringLiteral("방향")), cbDmOrientation = combo("cbDmOrientation"));
+    f->addRow(LocalPhrase(QStringLiteral("크기")), cbDMSize = combo("cbDMSize"));
+    f->addRow(LocalPhrase(QStringLiteral("레벨")), cbDMLevel = combo("cbDMLevel"));
+    f->addRow(LocalPhrase(QStringLiteral("인코드모드")), cbDMMode = combo("cbDMMode"));
   }
   gbQROpt = group("gbQROpt");
   {
     auto* f = form(gbQROpt);
-    f->addRow(QStringLiteral("방향"), cbQROrientation = combo("cbQROrientation"));
-    f->addRow(QStringLiteral("레벨"), cbQRLevel = combo("cbQRLevel"));
-    f->addRow(QStringLiteral("버전"), cbQrVersion = spin("cbQrVersion", 1, 40));
-    cbQRUp = new QCheckBox(QStringLiteral("레벨업그레이드"), gbQROpt);
+    f->addRow(LocalPhrase(QStringLiteral("방향")), cbQROrientation = combo("cbQROrientation"));
+    f->addRow(LocalPhrase(QStringLiteral("레벨")), cbQRLevel = combo("cbQRLevel"));
+    f->addRow(LocalPhrase(QStringLiteral("버전")), cbQrVersion = spin("cbQrVersion", 1, 40));
+    cbQRUp = new QCheckBox(LocalPhrase(QStringLiteral("레벨업그레이드")), gbQROpt);
     cbQRUp->setObjectName(QStringLiteral("cbQRUp"));
     f->addRow(cbQRUp);
   }
   gbPDFOpt = group("gbPDFOpt");
   {
     auto* f = form(gbPDFOpt);
-    f->addRow(QStringLiteral("방향"), cbPDFOrientation = combo("cbPDFOrientation"));
-    f->addRow(QStringLiteral("모드"), cbPDFOrder = combo("cbPDFOrder"));
-    f->addRow(QStringLiteral("레벨"), cbPDFLevel = combo("cbPDFLevel"));
-    f->addRow(QStringLiteral("열수"), cbPDFCols = spin("cbPDFCols", 1, 30));
-    f->addRow(QStringLiteral("행수"), cbPDFRows = spin("cbPDFRows", 3, 90));
-    f->addRow(QStringLiteral("모듈"), cbPDFModule = spin("cbPDFModule", 1, 10));
+    f->addRow(LocalPhrase(QStringLiteral("방향")), cbPDFOrientation = combo("cbPDFOrientation"));
+    f->addRow(LocalPhrase(QStringLiteral("모드")), cbPDFOrder = combo("cbPDFOrder"));
+    f->addRow(LocalPhrase(QStringLiteral("레벨")), cbPDFLevel = combo("cbPDFLevel"));
+    f->addRow(LocalPhrase(QStringLiteral("열수")), cbPDFCols = spin("cbPDFCols", 1, 30));
+    f->addRow(LocalPhrase(QStringLiteral("행수")), cbPDFRows = spin("cbPDFRows", 3, 90));
+    f->addRow(LocalPhrase(QStringLiteral("모듈")), cbPDFModule = spin("cbPDFModule", 1, 10));
   }
   for (QGroupBox* g : {gbAztecOpt, gbDMOpt, gbQROpt, gbPDFOpt})
-    g->setTitle(QStringLiteral("옵션"));
+    g->setTitle(LocalPhrase(QStringLiteral("옵션")));
   for (QGroupBox* g : {OptionsLbl, gbAztecOpt, gbDMOpt, gbQROpt, gbPDFOpt})
     options->addWidget(g);
   middle->addLayout(options, 1);
@@ -368,6 +385,9 @@ void TfrmBarcodeSetup::SetParam(const TBarcodeSetupParam& Param) {
 }
 
 void TfrmBarcodeSetup::ShowGroupOf(int Type) {
+  const bool twoD = Type >= FirstTwoD;
+  // The preview takes its size first: the option groups get the room left beside it.
+  picPreview->setFixedSize(twoD ? 108 : 208, 108);
   for (QGroupBox* g : {OptionsLbl, gbAztecOpt, gbDMOpt, gbQROpt, gbPDFOpt})
     g->hide();
   QGroupBox* shown = Type == bcCodeAztec_Code   ? gbAztecOpt
@@ -376,13 +396,9 @@ void TfrmBarcodeSetup::ShowGroupOf(int Type) {
                      : Type == bcCodePDF417     ? gbPDFOpt
                                                 : OptionsLbl;
   shown->show();
-  const bool twoD = Type >= FirstTwoD;
   BarCodeData->setVisible(!twoD);
   BarCodeData2->setVisible(twoD);
-  picPreview->setFixedSize(twoD ? 108 : 208, 108);
-  // The layout must see the hidden text box before the size is taken, or a switch from a
-  // two-dimensional code keeps the taller form and the header swallows the difference.
-  layout()->activate();
+  LayOutNow(this);
   adjustSize();
 }
 
@@ -457,7 +473,7 @@ void TfrmBarcodeSetup::TypeCBChange() {
   ZRatioChange();
   if (type < FirstTwoD) {
     ZRatio->setSingleStep(0.1);
-    ZoomLbl->setText(QStringLiteral("비율"));
+    ZoomLbl->setText(LocalPhrase(QStringLiteral("비율")));
   }
   ShowGroupOf(type);
   DrawPreview();

@@ -112,6 +112,8 @@ void TfrxObjectInspector::LoadAndLinkFile(const QString& AName) {
         TPqDlgUtils().MsgYesNo(nullptr, MsgText(QStringLiteral("MOpenDB")), QStringLiteral("자료 불러오기"),
                                QStringLiteral("Open data"), MB_YESNO | MB_ICONQUESTION);
     if (answer != IDYES) {
+      // Not linked yet, but ticked ready for the link.
+      SelectAllData(true);
       FHost.ShowExplain(7, true);
       IsOpenDB = false;
       return;
@@ -153,8 +155,9 @@ void TfrxObjectInspector::SelectAllData(bool AFromFirstRow) {
     }
   if (last >= 0) {
     std::vector<int> rows;
+    // Rows the workbook hides are left for the user to tick on purpose.
     for (int r = first; r <= last; ++r)
-      if (RowHoldsData(book, *sheet, r)) rows.push_back(r);
+      if (!sheet->IsRowHidden(r) && RowHoldsData(book, *sheet, r)) rows.push_back(r);
     if (TPqMergeEngine* engine = MergeEngine()) engine->Report().SelRow = rows;
     sheet->FSelRowList.Assign(rows);
     int lastCol = -1;
@@ -187,12 +190,7 @@ void TfrxObjectInspector::SyncLinkedRows() {
   FillTitles(R);
   const int perPage = engine->LabelsPerSheet();
   if (perPage <= 0) return;
-  // Bulk adding only while these pages are made: pages the user adds later are shown as usual.
-  engine->DirectAdd = true;
-  const int need = CeilDiv(static_cast<long long>(engine->FirstLabel()) + int(R.SelRow.size()) - 1, perPage);
-  while (R.GetPages()->Count() < need)
-    engine->ActPage_AddExecute();
-  engine->DirectAdd = false;
+  engine->AddPagesUpTo(CeilDiv(static_cast<long long>(engine->FirstLabel()) + int(R.SelRow.size()) - 1, perPage));
   const int show = CeilDiv(engine->FirstLabel(), perPage) - 1;
   if (R.GetPages()->GetPage(show)) {
     R.SetPageIndex(show);

@@ -30,12 +30,17 @@ int IniNumber(const QString& Section, const QString& Key) {
   return ReadIniValue(QStringLiteral("User"), Section, Key).toInt();
 }
 
+// The window's title while no data file is open.
+QString EmptyTitle(bool English) {
+  return English ? QStringLiteral("Object Inspector") : QStringLiteral("자료 창");
+}
+
 } // namespace
 
 TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
     : QDockWidget(Parent), FHost(Host) {
   setObjectName(QStringLiteral("TfrxObjectInspector"));
-  setWindowTitle(QStringLiteral("Object Inspector"));
+  setWindowTitle(EmptyTitle(Application.IsEnglish()));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   auto* body = new QWidget(this);
   auto* layout = new QVBoxLayout(body);
@@ -134,6 +139,7 @@ void TfrxObjectInspector::UpdateProperties() {
   GetResources().LocalizeForm(this);
   LocalizeSheetCommands();
   const bool en = Application.IsEnglish();
+  if (windowTitle() == EmptyTitle(!en)) setWindowTitle(EmptyTitle(en));
   const QString tab = GetResources().Get(en ? QStringLiteral("1oiEvent") : QStringLiteral("oiEvent"));
   const QString tabText = tab == (en ? QStringLiteral("1oiEvent") : QStringLiteral("oiEvent"))
                               ? (en ? QStringLiteral("Data") : QStringLiteral("자료"))
@@ -189,6 +195,25 @@ void TfrxObjectInspector::btnShiftClick() {
   actDownCtrl->setChecked(btnCtrl->isChecked());
 }
 
+int DockedDataWidth(bool Wide, int ClientWidth, int SurfaceWidth, int LeftPanelWidth) {
+  // Below these widths the sheet shows barely two columns and the labels barely one: both stay
+  // usable side by side, the wide sheet included.
+  constexpr int UsableSheet = 360;
+  constexpr int UsableDesign = 320;
+  const int room = ClientWidth - LeftPanelWidth;
+  const int widest = std::max(std::min(UsableSheet, room), room - std::max(UsableDesign, ClientWidth / 3));
+  if (Wide) return std::max(100, widest);
+  // Beside the labels the sheet takes what the whole sheet of labels leaves over.
+  return std::max(100, std::clamp(room - SurfaceWidth - 45, std::min(UsableSheet, widest), widest));
+}
+
+void TfrxObjectInspector::KeepLabelsUsable() {
+  if (isFloating() || !isVisible()) return;
+  const int widest =
+      DockedDataWidth(true, FHost.MainWindowClientWidth(), FHost.SurfaceWidth(), FHost.LeftPanelWidth());
+  if (width() > widest) SetDockedWidth(this, widest);
+}
+
 void TfrxObjectInspector::btnResizeClick() {
   FLarge = !FLarge;
   if (!Tab) return;
@@ -196,14 +221,15 @@ void TfrxObjectInspector::btnResizeClick() {
     btnResize->setToolTip(QStringLiteral("이 창의 너비를 원래 크기로 돌립니다"));
     const QString glyph = ProgramPath(QStringLiteral("ico\\Normal.bmp"));
     if (QFileInfo::exists(glyph)) btnResize->setIcon(QIcon(glyph));
-    SetDockedWidth(this, FHost.MainWindowWidth() - 18);
+    SetDockedWidth(this, DockedDataWidth(true, FHost.MainWindowClientWidth(), FHost.SurfaceWidth(),
+                                         FHost.LeftPanelWidth()));
     FHost.CloseDataLinkPanel();
   } else {
     btnResize->setToolTip(QStringLiteral("이 창의 너비를 최대로 키웁니다"));
     const QString glyph = ProgramPath(QStringLiteral("ico\\Wide.bmp"));
     if (QFileInfo::exists(glyph)) btnResize->setIcon(QIcon(glyph));
-    SetDockedWidth(this, std::max(100, FHost.MainWindowClientWidth() - FHost.SurfaceWidth() -
-                                           FHost.LeftPanelWidth() - 45));
+    SetDockedWidth(this, DockedDataWidth(false, FHost.MainWindowClientWidth(), FHost.SurfaceWidth(),
+                                         FHost.LeftPanelWidth()));
   }
 }
 
@@ -249,42 +275,69 @@ void TfrxObjectInspector::actOpenSpreadSheetExecute(QAction* Sender) {
 
 void TfrxObjectInspector::LoadFile(const QString& AName) {
   FHost.ApplySheetSelection(1);
+  // Ticks of data that was never linked are nothing to keep: the new data asks no question.
+  if (!LinkPaperNDB()) FHost.ClearMergeLists();
+  // Read first: a file that cannot be read leaves the shown data as it was.
+  std::unique_ptr<TWorkbook> book;
   if (QFileInfo(AName).suffix().compare(u"txt", Qt::CaseInsensitive) != 0) {
-    // Read first: a file that cannot be read leaves the shown data as it was.
-    cxSpreadBook->SetBook(LoadWorkbookFile(AName));
+    book = LoadWorkbookFile(AName);
   } else {
     QFile f(AName);
     if (!f.open(QIODevice::ReadOnly))
       throw ESheetError(Application.IsEnglish()
                             ? QStringLiteral("The file \"%1\" could not be opened.").arg(AName)
                             : QStringLiteral("\"%1\" 파일을 열 수 없습니다.").arg(AName));
-    const QByteArray bytes = f.readAll();
-    tbsNewClick();
-    // The text goes straight into the sheet at its focused cell; the clipboard is the user's.
-    TSheetTableView* v = cxSpreadBook->ActiveView();
-    const QModelIndex c = v->currentIndex();
-    ReadTextInto(v->Sheet(), bytes, c.isValid() ? c.row() : 0, c.isValid() ? c.column() : 0);
-    v->SyncFromSheet();
+    // The text replaces the data like a workbook does, from the first cell of a new sheet; the
+    // clipboard is the user's.
+    book = std::make_unique<TWorkbook>();
+    const int beyond = ReadTextInto(*book->AddSheet(QStringLiteral("Sheet1")), f.readAll());
+    if (beyond > 0)
+      MessageBoxW(nullptr,
+                  Application.IsEnglish()
+                      ? QStringLiteral("The file \"%1\" has more columns or rows than a sheet holds (%2 columns, "
+                                       "%3 rows); %4 cells beyond them were not read.")
+                            .arg(AName)
+                            .arg(MaxSheetCols)
+                            .arg(MaxSheetRows)
+                            .arg(beyond)
+                      : QStringLiteral("\"%1\" 파일의 열이나 행이 시트에 담을 수 있는 수(열 %2개, 행 %3개)보다 "
+                                       "많아 그 밖의 칸 %4개는 읽지 않았습니다.")
+                            .arg(AName)
+                            .arg(MaxSheetCols)
+                            .arg(MaxSheetRows)
+                            .arg(beyond),
+                  QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
   }
+  const QString oldTitle = windowTitle();
+  std::unique_ptr<TWorkbook> previous = cxSpreadBook->ExchangeBook(std::move(book));
   setWindowTitle(AName);
-  KeepTicks();
+  if (!KeepTicks()) {
+    // Cancelled: the data, its ticks and the labels stay as they were.
+    cxSpreadBook->ExchangeBook(std::move(previous));
+    setWindowTitle(oldTitle);
+    FHost.RepaintSelectedPage();
+    return;
+  }
   FHost.PagesChange(0);
   ReadRecentFile(AName);
   FHost.FocusSurface();
 }
 
-void TfrxObjectInspector::KeepTicks() {
+bool TfrxObjectInspector::KeepTicks() {
   TSheetTableView* v = cxSpreadBook->ActiveView();
   TSheet& s = v->Sheet();
   const TWorkbook& b = cxSpreadBook->Book();
   bool repicked = false;
+  // Cancel on either question leaves the previous data in place: unticking everything would strip
+  // the labels of some of their fields and keep others.
   if (!FHost.SelRow().isEmpty()) {
     const int a = MessageBoxW(
         nullptr,
         QStringLiteral("새자료에서 기존의 선택된 행을 유지할까요?\r\n\r\n[예: 선택된 행을 유지합니다\r\n "
                        "아니오: 자료가 있는 행을 "
-                       "다시 선택합니다\r\n          (빈 페이지는 삭제합니다)\r\n 취소: 선택을 해제합니다]"),
+                       "다시 선택합니다\r\n          (빈 페이지는 삭제합니다)\r\n 취소: 새 자료를 불러오지 않습니다]"),
         QStringLiteral("행 선택"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (a != IDYES && a != IDNO) return false;
     if (a == IDYES) {
       for (const QString& r : FHost.SelRow()) {
         bool ok = false;
@@ -293,7 +346,7 @@ void TfrxObjectInspector::KeepTicks() {
       }
     } else if (a == IDNO) {
       for (int r = 0; r <= s.LastRow(); ++r)
-        if (const auto* cells = s.RowCells(r))
+        if (const auto* cells = s.RowCells(r); cells && !s.IsRowHidden(r))
           for (const auto& [c, cell] : *cells)
             if (!b.DisplayText(cell).isEmpty()) {
               s.FSelRowList.Append(r);
@@ -306,8 +359,9 @@ void TfrxObjectInspector::KeepTicks() {
     const int a = MessageBoxW(nullptr,
                               QStringLiteral("새자료에서 기존의 선택된 열을 유지할까요?\r\n\r\n[예: 선택된 "
                                              "열을 유지합니다\r\n 아니오: 자료가 있는 열을 "
-                                             "다시 선택합니다\r\n 취소: 선택을 해제합니다]"),
+                                             "다시 선택합니다\r\n 취소: 새 자료를 불러오지 않습니다]"),
                               QStringLiteral("열 선택"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (a != IDYES && a != IDNO) return false;
     if (a == IDYES) {
       std::vector<int> cols;
       for (const QString& c : FHost.SelCol()) {
@@ -334,6 +388,7 @@ void TfrxObjectInspector::KeepTicks() {
     FHost.ApplySheetSelection(1);
     DropUnreachedPages();
   }
+  return true;
 }
 
 void TfrxObjectInspector::DropUnreachedPages() {
@@ -372,7 +427,7 @@ void TfrxObjectInspector::tbsNewClick() {
 
 void TfrxObjectInspector::actNewExecute() {
   cxSpreadBook->NewBook();
-  setWindowTitle(QStringLiteral("Object Inspector"));
+  setWindowTitle(EmptyTitle(Application.IsEnglish()));
 }
 
 void TfrxObjectInspector::actSaveSpeadSheetExecute() {

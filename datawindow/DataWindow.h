@@ -32,6 +32,8 @@ public:
   // ---- commands ----
   void UpdateProperties();
   void LoadFile(const QString& AName);
+  // The link button's state and picture, and the main window's link command with them.
+  void SetLinked(bool On);
   // ---- linking the ticked data to the labels (DataLink.cpp) ----
   // Loads a data file and, when the user agrees, ticks all its data and links it from label 1.
   virtual void LoadAndLinkFile(const QString& AName);
@@ -52,6 +54,8 @@ public:
   void actOpenSpreadSheetExecute(QAction* Sender = nullptr);
   void actSaveSpeadSheetExecute();
   void btnResizeClick();
+  // Docked in a main window made narrower, the window gives the labels back their usable width.
+  void KeepLabelsUsable();
   void LoadRecentFile();
   void ReadRecentFile(const QString& AFileName);
   void SaveRecentFile();
@@ -161,7 +165,10 @@ private:
     TSheet* s = cxSpreadBook ? cxSpreadBook->ActiveSheet() : nullptr;
     return s ? &s->FSelRowList : nullptr;
   }};
-  void KeepTicks();
+  // Settles the new data's ticks from the previous ones by asking; false when the user cancels.
+  bool KeepTicks();
+  // After rows or columns were inserted or deleted.
+  void SheetLinesMoved(bool Rows);
   void DropUnreachedPages();
   void DropEmptyPages();
   void CreateLinkActions();
@@ -170,8 +177,12 @@ private:
   TSheetTableView* View() const;
   // The sheet changed under the view: show it again and repaint the labels.
   void SheetChanged();
-  void SetLinked(bool On);
   // After linking: the panel shown with its button when columns are linked, else the
   // "NoSelectCol" box captioned Caption / CaptionE.
   void ShowLinkResult(const char* Caption, const char* CaptionE, bool AfterSend);
 };
+
+// The docked data window's width in a main window whose client area is ClientWidth wide: Wide is
+// the sheet's large width (the data tab), else the width that shows the whole sheet of labels
+// (SurfaceWidth) beside it.
+int DockedDataWidth(bool Wide, int ClientWidth, int SurfaceWidth, int LeftPanelWidth);

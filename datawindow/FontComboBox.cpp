@@ -65,7 +65,14 @@ private:
 } // namespace
 
 QList<QPair<QString, int>> AvailableFontFamilies() {
-  QStringList families = QFontDatabase::families();
+  // A family that several foundries ship is listed as "Name [Foundry]"; documents and cells
+  // name the family alone, and that is the name a person knows.
+  QStringList families;
+  for (QString f : QFontDatabase::families()) {
+    if (const qsizetype bracket = f.indexOf(QStringLiteral(" [")); bracket > 0 && f.endsWith(QLatin1Char(']')))
+      f.truncate(bracket);
+    families << f;
+  }
   families.removeDuplicates();
   std::sort(families.begin(), families.end(),
             [](const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
@@ -135,6 +142,17 @@ void TfrxFontComboBox::FillFontList() {
   }
 }
 
+void TfrxFontComboBox::ShowFace(const QString& Face) {
+  const int at = findText(Face, Qt::MatchFixedString);
+  FAbsentFace = at < 0 ? Face : QString();
+  setCurrentIndex(at);
+  update();
+}
+
+QString TfrxFontComboBox::ShownFace() const {
+  return currentIndex() < 0 ? FAbsentFace : currentText();
+}
+
 void TfrxFontComboBox::CloseUp(int Index) {
   frFontViewForm->hide();
   if (Index <= 0) return;
@@ -194,7 +212,7 @@ void TfrxFontComboBox::paintEvent(QPaintEvent*) {
   QStylePainter p(this);
   QStyleOptionComboBox opt;
   initStyleOption(&opt);
-  const QString text = opt.currentText;
+  const QString text = ShownFace();
   opt.currentText.clear();
   p.drawComplexControl(QStyle::CC_ComboBox, opt);
   const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);

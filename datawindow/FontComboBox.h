@@ -24,6 +24,11 @@ public:
   // Fills the list and selects the first item when the text is not one.
   void Loaded();
   virtual void FillFontList();
+  // Shows Face as the chosen one; a face that is not installed is still named, without a list
+  // entry, so the box tells what the cell or object asks for.
+  void ShowFace(const QString& Face);
+  // The face the box shows.
+  QString ShownFace() const;
   // What the list does when the user picks item Index: the recent section follows the choice.
   void CloseUp(int Index);
   // Index of the last recent entry at the top of the list; -1 when there is none.
@@ -39,6 +44,7 @@ protected:
 
 private:
   bool FUpdate = false;
+  QString FAbsentFace;
   void WriteRecent();
 };
 

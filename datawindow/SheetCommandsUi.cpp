@@ -258,7 +258,9 @@ void TfrxObjectInspector::LocalizeSheetCommands() {
     b->setText(en ? QStringLiteral("Insert") : QStringLiteral("삽입"));
   if (auto* b = findChild<QToolButton*>(QStringLiteral("btnDeleteMenu")))
     b->setText(en ? QStringLiteral("Delete") : QStringLiteral("삭제"));
-  btnInsData->setText(QStringLiteral("추가/수정"));
+  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnBorders")))
+    b->setText(en ? QStringLiteral("Borders") : QStringLiteral("테두리"));
+  btnInsData->setText(en ? QStringLiteral("Add/Edit") : QStringLiteral("추가/수정"));
 }
 
 void TfrxObjectInspector::actCutExecute() {
@@ -368,8 +370,8 @@ void TfrxObjectInspector::ShowCurrentCellFont() {
   // Only the display follows the cell; nothing is applied to the selection.
   const QSignalBlocker blockFont(cbSheetFont);
   const QSignalBlocker blockSize(cbSheetSize);
-  // A face that is not installed leaves the box blank rather than naming another one.
-  cbSheetFont->setCurrentIndex(cbSheetFont->findText(style.FontName, Qt::MatchFixedString));
+  // A face that is not installed is named as the cell has it rather than as another one.
+  cbSheetFont->ShowFace(style.FontName);
   cbSheetSize->setCurrentText(QString::number(style.FontSize));
 }
 
@@ -409,6 +411,12 @@ void TfrxObjectInspector::InsertAtSelection(bool Rows) {
   else
     InsertColumns(v->Sheet(), r.Left, r.Right - r.Left + 1);
   SheetChanged();
+  SheetLinesMoved(Rows);
+}
+
+void TfrxObjectInspector::SheetLinesMoved(bool Rows) {
+  // The ticks moved with their data; the labels show the moved records at once.
+  if (Rows && LinkPaperNDB()) FHost.ApplySheetSelection(1);
 }
 
 void TfrxObjectInspector::DeleteAtSelection(bool Rows) {
@@ -420,6 +428,7 @@ void TfrxObjectInspector::DeleteAtSelection(bool Rows) {
   else
     DeleteColumns(v->Sheet(), r.Left, r.Right - r.Left + 1);
   SheetChanged();
+  SheetLinesMoved(Rows);
 }
 
 void TfrxObjectInspector::HideSelection(bool Rows, bool Hidden) {

@@ -1,7 +1,9 @@
 // The sheet model: a spreadsheet always shows more rows and columns than it holds.
 #include "datawindow/SheetModel.h"
+#include "platform/Application.h"
 #include "sheet/NumberFormat.h"
 #include <QBrush>
+#include <QColor>
 #include <QFont>
 
 TSheetModel::TSheetModel(TWorkbook& Book, TSheet& Sheet, QObject* Parent)
@@ -91,12 +93,36 @@ bool TSheetModel::setData(const QModelIndex& Index, const QVariant& Value, int R
     FSheet.SetText(Index.row(), Index.column(), t, style);
   }
   emit dataChanged(Index, Index);
+  // Typing into the last rows or columns shown makes room below and to the right, as a
+  // spreadsheet does.
+  if (!t.isEmpty()) Grow(Index.row(), Index.column());
   return true;
 }
 
+void TSheetModel::Grow(int Row, int Col) {
+  if (Row >= FRows - 1 && FRows < MaxSheetRows) {
+    const int more = std::min(MaxSheetRows, FRows + 50) - FRows;
+    beginInsertRows(QModelIndex(), FRows, FRows + more - 1);
+    FRows += more;
+    endInsertRows();
+  }
+  if (Col >= FCols - 1 && FCols < MaxSheetCols) {
+    const int more = std::min(MaxSheetCols, FCols + 5) - FCols;
+    beginInsertColumns(QModelIndex(), FCols, FCols + more - 1);
+    FCols += more;
+    endInsertColumns();
+  }
+}
+
 QVariant TSheetModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+  const bool hiddenRow = Orientation == Qt::Vertical && FSheet.IsRowHidden(Section);
+  if (hiddenRow && Role == Qt::ForegroundRole) return QColor(Qt::gray);
+  if (hiddenRow && Role == Qt::ToolTipRole)
+    return Application.IsEnglish() ? QStringLiteral("Hidden in the workbook") : QStringLiteral("통합 문서에서 숨긴 행");
   if (Role != Qt::DisplayRole) return QAbstractTableModel::headerData(Section, Orientation, Role);
-  return Orientation == Qt::Horizontal ? QVariant(SheetColumnLetters(Section)) : QVariant(Section + 1);
+  if (Orientation == Qt::Horizontal) return SheetColumnLetters(Section);
+  // A hidden row is shown in brackets.
+  return hiddenRow ? QVariant(QStringLiteral("(%1)").arg(Section + 1)) : QVariant(Section + 1);
 }
 
 Qt::ItemFlags TSheetModel::flags(const QModelIndex& Index) const {

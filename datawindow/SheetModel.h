@@ -18,6 +18,8 @@ public:
   // One cell was written outside the model; the shown size grows when it lies beyond it.
   void CellChanged(int Row, int Col);
   TSheet& Sheet() { return FSheet; }
+  // Shows more rows or columns when the cell at Row, Col is in the last one shown.
+  void Grow(int Row, int Col);
   TWorkbook& Book() { return FBook; }
 
 private:

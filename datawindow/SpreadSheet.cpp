@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 
 namespace {
 
@@ -30,6 +31,30 @@ unsigned ShiftOf(Qt::KeyboardModifiers M) {
   if (M & Qt::ControlModifier) s |= ssCtrl;
   return s;
 }
+
+// Workbooks align cells to the bottom, and a cell whose text runs over more lines than its row
+// shows would then show its last line and paint the first ones over the row above. Such a cell
+// shows its text from the first line, and nothing leaves the cell.
+class TSheetCellDelegate : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+    QStyleOptionViewItem opt = Option;
+    initStyleOption(&opt, Index);
+    if (!opt.text.isEmpty()) {
+      const int lines = int(opt.text.count(QChar::LineSeparator) + opt.text.count(QLatin1Char('\n'))) + 1;
+      const int need = lines * QFontMetrics(opt.font).lineSpacing();
+      if (need > opt.rect.height())
+        opt.displayAlignment = (opt.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    }
+    const QWidget* w = opt.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    P->save();
+    P->setClipRect(opt.rect, Qt::IntersectClip);
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, P, w);
+    P->restore();
+  }
+};
 
 } // namespace
 
@@ -63,7 +88,24 @@ void TTickHeader::paintSection(QPainter* Painter, const QRect& Rect, int Logical
   Painter->drawPixmap(left, top, img);
 }
 
+bool TTickHeader::OnBorder(const QPoint& Pos) const {
+  const int at = orientation() == Qt::Horizontal ? Pos.x() : Pos.y();
+  const int visual = visualIndexAt(at);
+  if (visual < 0) return false;
+  const int i = logicalIndex(visual);
+  if (sectionResizeMode(i) != QHeaderView::Interactive) return false;
+  const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+  const int start = sectionViewportPosition(i);
+  // The border before the first section is the header's edge, not a border to drag.
+  return start + sectionSize(i) - at <= grip || (visual > 0 && at - start < grip);
+}
+
 void TTickHeader::mousePressEvent(QMouseEvent* Event) {
+  if (Event->button() == Qt::LeftButton && OnBorder(Event->position().toPoint())) {
+    FResizing = true;
+    QHeaderView::mousePressEvent(Event);
+    return;
+  }
   const int i = logicalIndexAt(Event->position().toPoint());
   if (i < 0) return;
   TSheetPlace at = orientation() == Qt::Horizontal ? TSheetPlace{-1, i} : TSheetPlace{i, -1};
@@ -71,9 +113,17 @@ void TTickHeader::mousePressEvent(QMouseEvent* Event) {
   FView->ShowTickSelection();
 }
 
-void TTickHeader::mouseMoveEvent(QMouseEvent*) {}
+void TTickHeader::mouseMoveEvent(QMouseEvent* Event) {
+  // Unpressed, the header only shows the resize cursor over a border.
+  if (FResizing || Event->buttons() == Qt::NoButton) QHeaderView::mouseMoveEvent(Event);
+}
 
 void TTickHeader::mouseReleaseEvent(QMouseEvent* Event) {
+  if (FResizing) {
+    FResizing = false;
+    QHeaderView::mouseReleaseEvent(Event);
+    return;
+  }
   FView->Ticks().Release(FView->PlaceAt(Event->globalPosition().toPoint()),
                          Event->button() == Qt::LeftButton);
 }
@@ -84,6 +134,7 @@ TSheetTableView::TSheetTableView(TWorkbook& Book, TSheet& Sheet, QWidget* Parent
   setHorizontalHeader(new TTickHeader(Qt::Horizontal, this));
   setVerticalHeader(new TTickHeader(Qt::Vertical, this));
   setModel(FModel.get());
+  setItemDelegate(new TSheetCellDelegate(this));
   // The model reports a change only for a cell the user's edit wrote.
   connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this] {
     if (OnEdited) OnEdited();
@@ -113,8 +164,8 @@ void TSheetTableView::SyncFromSheet() {
     if (r < FModel->rowCount()) setRowHeight(r, static_cast<int>(h * 96 / 72));
   for (int c : s.HiddenCols)
     if (c < FModel->columnCount()) setColumnHidden(c, true);
-  for (int r : s.HiddenRows)
-    if (r < FModel->rowCount()) setRowHidden(r, true);
+  // Rows the workbook hides stay in view (their header marks them), so that their tick can be seen
+  // and set or cleared on purpose.
 }
 
 TSheetPlace TSheetTableView::PlaceAt(const QPoint& Global) const {
@@ -285,11 +336,17 @@ void TSpreadSheet::NewBook() {
 }
 
 void TSpreadSheet::SetBook(std::unique_ptr<TWorkbook> Book) {
+  ExchangeBook(std::move(Book));
+}
+
+std::unique_ptr<TWorkbook> TSpreadSheet::ExchangeBook(std::unique_ptr<TWorkbook> Book) {
   // The views refer to the old book: they go first.
   DropViews();
+  std::unique_ptr<TWorkbook> old = std::move(FBook);
   FBook = std::move(Book);
   if (FBook->Sheets.empty()) FBook->AddSheet(QStringLiteral("Sheet1"));
   Rebuild();
+  return old;
 }
 
 void TSpreadSheet::DropViews() {

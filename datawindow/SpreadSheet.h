@@ -28,6 +28,9 @@ protected:
 
 private:
   TSheetTableView* FView;
+  // A press on a section's border drags that border; the press is not a tick.
+  bool FResizing = false;
+  bool OnBorder(const QPoint& Pos) const;
 };
 
 class TSheetTableView : public QTableView, public TTickHost {
@@ -88,6 +91,8 @@ public:
   TWorkbook& Book() { return *FBook; }
   // Replaces the workbook; the new sheets start without ticks unless the book carries them.
   void SetBook(std::unique_ptr<TWorkbook> Book);
+  // Replaces the workbook and hands back the one it replaced, ticks and all.
+  std::unique_ptr<TWorkbook> ExchangeBook(std::unique_ptr<TWorkbook> Book);
   void NewBook();
   TSheetTableView* ActiveView() const;
   TSheet* ActiveSheet() const;

@@ -1,5 +1,6 @@
 #include "document/DocumentFile.h"
 
+#include "base/LostPictures.h"
 #include "base/PqSysUtils.h"
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
@@ -280,7 +281,9 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   const Word allCount = static_cast<Word>(pages.Count() + CountObjects(pages) + 25);
   AReport.AllCount = allCount;
   TProgress progress(AReport, allCount, 0);
-  TPqWriterStream w(AStream, true);
+  // The records go into deflate as they are written: a large document never exists twice.
+  TPqDeflateWriter packed(AStream, pclDefault);
+  TPqWriterStream w(packed, true);
 
   w.WriteInteger(allCount);
   w.WriteInteger(MainFormLink().PVersion);
@@ -322,8 +325,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   }
   WriteMergeData(AReport, w, progress);
   w.Flush();
-
-  TPqZlibStream::Compress(AStream, pclDefault);
+  packed.Finish();
   progress.Step(9);
 }
 
@@ -702,6 +704,7 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   TPqCustomReportPmm* templ = TemplateReport();
   const int oldFileVer = R.FileVer;
   R.DataSheetLost = false;
+  TLostPictures::SetLastDocument({});
   const int oldTemplateFileVer = templ ? templ->FileVer : 0;
   // Declared before the pages read, so that the stores are still stopped when those are freed.
   TStoresStopped stopped(R, templ);
@@ -709,6 +712,7 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   TPqPages pages(&R, true);
   // Pictures of a document share one budget: eight moderate ones must not add up to gigabytes.
   TPixelBudget pictures(MaxDocumentPixels);
+  TLostPictures lost;
   {
     TUpdateLock lock(R);
     try {
@@ -733,6 +737,7 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   R.Store->ClearEntries();
   if (templ && templ != &R) templ->Store->ClearEntries();
   UpdateMainDPI(R);
+  TLostPictures::SetLastDocument(lost.Objects());
 }
 
 QString LoadErrorText(const QString& FileName) {
@@ -758,7 +763,8 @@ void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName)
     MainFormLink().MessageBox(english ? QStringLiteral("Importlmd.dll cannot be found.")
                                       : QStringLiteral("Importlmd.dll 파일을 찾을 수 없습니다"),
                               QStringLiteral("Error"), MB_ICONERROR);
-    return;
+    // Said already; the caller must not take the file as the open document.
+    throw EAbort(QString());
   }
   if (!IsDocumentFileName(AFileName))
     throw EDocumentLoadError(

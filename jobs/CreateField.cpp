@@ -739,19 +739,12 @@ bool TfrmCreateField::PrepareRoadData() {
     btnSearch->setEnabled(false);
     pnDown->show();
     const QString server = RoadServer();
-    TRoadInstallResult result;
-    if (server.isEmpty())
-      result.Message =
-          Tr("도로명 주소 데이터가 설치되어 있지 않습니다. scripts/make-road-db로 만든 Road.db를 "
-             "프로그램의 Data 폴더에 넣거나 User.ini [Environ] RoadServer에 서버를 지정하십시오.",
-             "No road-address data is installed. Put a Road.db made with scripts/make-road-db into "
-             "the program's Data folder, or name a server in User.ini [Environ] RoadServer.");
-    else
-      result =
-          InstallRoadDatabase(server, ProgramPath(QStringLiteral("Data")), [this](qint64 Got, qint64 Size) {
-            Gauge1->setValue(Size > 0 ? int(Got * 100 / Size) : 0);
-            QApplication::processEvents();
-          });
+    // Without a download server the result says where the user puts the data.
+    const TRoadInstallResult result =
+        InstallRoadDatabase(server, ProgramPath(QStringLiteral("Data")), [this](qint64 Got, qint64 Size) {
+          Gauge1->setValue(Size > 0 ? int(Got * 100 / Size) : 0);
+          QApplication::processEvents();
+        });
     labDown->setText(result.Message);
     ok = result.Installed;
     // A failed install leaves the panel showing why; the search button waits for the next change.

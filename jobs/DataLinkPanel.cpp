@@ -1,4 +1,5 @@
 #include "jobs/DataLinkPanel.h"
+#include "base/Localization.h"
 #include "base/PqIni.h"
 #include "datawindow/FontComboBox.h"
 #include "document/DataWindowLink.h"
@@ -24,6 +25,18 @@ namespace {
 
 QString TitleSection() {
   return Application.IsEnglish() ? QStringLiteral("HonorTitleE") : QStringLiteral("HonorTitle");
+}
+
+// The barcode rows have no captions in the label settings: their Korean phrases name them.
+const char* const BarCaptions[][2] = {{"lbBar", "바코드 열"},
+                                      {"lbBarType", "바코드타입 선택"},
+                                      {"chkBarText", "바코드문자표시"},
+                                      {"chkZipBar", "바코드표시"}};
+
+QString BarCaption(const char* Name) {
+  for (const auto& c : BarCaptions)
+    if (qstrcmp(c[0], Name) == 0) return LocalPhrase(QString::fromUtf8(c[1]));
+  return QString();
 }
 
 QString NoUseText() {
@@ -165,22 +178,22 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
   btnTitleFontSet = new QToolButton(this);
   btnTitleFontSet->setObjectName(QStringLiteral("btnTitleFontSet"));
   btnTitleFontSet->setText(QStringLiteral("가Aa"));
-  btnTitleFontSet->setToolTip(QStringLiteral("존칭의 글자속성을 변경합니다"));
   btnTitleFontSet->setAutoRaise(true);
   btnTitleFontSet->setFixedWidth(60);
   fontRow->addWidget(cmbHonorFS, 1);
   fontRow->addWidget(btnTitleFontSet);
   layout->addLayout(fontRow);
-  caption("lbBar", QStringLiteral("바코드 열"));
+  caption("lbBar", BarCaption("lbBar"));
   cbBarCol = add(new QComboBox(this), "cbBarCol");
-  caption("lbBarType", QStringLiteral("바코드타입 선택"));
+  caption("lbBarType", BarCaption("lbBarType"));
   cbBarType = add(new QComboBox(this), "cbBarType");
-  chkBarText = add(new QCheckBox(QStringLiteral("바코드문자표시"), this), "chkBarText");
+  chkBarText = add(new QCheckBox(BarCaption("chkBarText"), this), "chkBarText");
   caption("lbZip", PanelText(QStringLiteral("lbZip")));
   cbZipCol = add(new QComboBox(this), "cbZipCol");
   caption("lbColor", PanelText(QStringLiteral("lbColor")));
   cSelectZipColor = add(new TZipColorBox(this), "cSelectZipColor");
-  chkZipBar = add(new QCheckBox(QStringLiteral("바코드표시"), this), "chkZipBar");
+  chkZipBar = add(new QCheckBox(BarCaption("chkZipBar"), this), "chkZipBar");
+  RefreshCaptions();
   setFixedWidth(std::max(127, sizeHint().width()));
 
   connect(btnClose, &QToolButton::clicked, this, [this] { CloseDBPanel(); });
@@ -234,6 +247,14 @@ void TDBPanel::RefreshCaptions() {
   for (auto& [label, key] : FCaptions)
     label->setText(PanelText(key));
   chkHonorAll->setText(PanelText(QStringLiteral("chkHonorAll")));
+  for (const auto& c : BarCaptions) {
+    const QString name = QString::fromLatin1(c[0]);
+    if (auto* l = findChild<QLabel*>(name))
+      l->setText(BarCaption(c[0]));
+    else if (auto* b = findChild<QAbstractButton*>(name))
+      b->setText(BarCaption(c[0]));
+  }
+  btnTitleFontSet->setToolTip(LocalPhrase(QStringLiteral("존칭의 글자속성을 변경합니다")));
 }
 
 void TDBPanel::ReadDBPanel() {
@@ -301,6 +322,7 @@ void TDBPanel::SelectFace(const QString& Face) {
 
 void TDBPanel::MarkChanged() {
   if (TPqPage* page = FEngine.Report().GetSelectedPage()) page->IsSelPageChange = true;
+  FEngine.MarkModified();
   FEngine.Report().Invalidate();
 }
 
@@ -369,6 +391,7 @@ void TDBPanel::spnStartChange() {
   IsChangeStart = true;
   FEngine.SetFromLabel(spnStart->value());
   FEngine.PagesChange(FEngine.Report().GetPageIndex());
+  FEngine.MarkModified();
   FEngine.Report().Invalidate();
   IsChangeStart = false;
 }
@@ -494,7 +517,9 @@ void TDBPanel::cbBarColClick() {
 
 void TDBPanel::ApplyBarcodeType(bool Redraw) {
   TPqCustomReportPmm& R = FEngine.Report();
-  auto apply = [&R, Redraw](TPqPage* Page) {
+  TPqPage& T = FEngine.TemplatePage();
+  bool turned = false;
+  auto apply = [&](TPqPage* Page) {
     if (!Page) return;
     for (int i = 0; i < Page->Count(); ++i) {
       auto* f = dynamic_cast<TdCustomFrame*>(Page->GetObj(i));
@@ -505,6 +530,11 @@ void TDBPanel::ApplyBarcodeType(bool Redraw) {
         f->Barcode->SetBarCodeType(static_cast<TBarCodeType>(std::clamp(R.BarType, 0, BarCodeTypeCount - 1)));
         f->Barcode->SetHumanReadable(R.BarText ? poLeft : poNone);
         f->Barcode->SetVisible(true);
+        // A field box is one text line high, too low for bars that scan.
+        if (!f->IsBarcode && Page == &T) {
+          FEngine.FitBarcodeBox(*f);
+          turned = true;
+        }
         f->IsBarcode = true;
       } else {
         f->Barcode->SetVisible(false);
@@ -513,8 +543,14 @@ void TDBPanel::ApplyBarcodeType(bool Redraw) {
       if (Redraw) f->Redraw();
     }
   };
-  apply(&FEngine.TemplatePage());
-  apply(R.GetSelectedPage());
+  apply(&T);
+  if (!turned) {
+    apply(R.GetSelectedPage());
+    return;
+  }
+  if (FEngine.LinkedBoxesCollide()) FEngine.StackLinkedBoxesOrTell();
+  // The shown sheet's copies take the template's new sizes.
+  FEngine.PagesChange(R.GetPageIndex());
 }
 
 void TDBPanel::cbBarTypeClick() {
@@ -557,7 +593,13 @@ void TDBPanel::ApplyZipColumn() {
     }
   };
   mark(&FEngine.TemplatePage(), false);
-  mark(R.GetSelectedPage(), true);
+  // Zip-code boxes stand taller than a line of text.
+  if (FEngine.LinkedBoxesCollide()) {
+    FEngine.StackLinkedBoxesOrTell();
+    FEngine.PagesChange(R.GetPageIndex());
+  } else {
+    mark(R.GetSelectedPage(), true);
+  }
   MarkChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/IniFiles.h"
 
 #include <QDebug>
+#include <QListWidget>
 #include <QSet>
 #include <algorithm>
 
@@ -55,6 +56,22 @@ void LogBadRow(const QString& Section, const QString& Line, const QString& Why) 
 QString TStockRow::ListText() const {
   const qsizetype dash = Product.indexOf(QLatin1Char('-'));
   return dash < 0 ? Product : Product.left(dash);
+}
+
+QString TLabelCatalogue::ProductCaption(const QString& Product, bool English) {
+  if (!English) return Product;
+  QString t = Product;
+  t.replace(QStringLiteral("원형 "), QStringLiteral("round "));
+  t.replace(QStringLiteral("칸"), QStringLiteral(" labels"));
+  return t;
+}
+
+void TLabelCatalogue::AddProducts(QListWidget& List, const QStringList& Products) {
+  for (const QString& product : Products) {
+    auto* item = new QListWidgetItem(ProductCaption(product, Application.IsEnglish()));
+    item->setData(Qt::UserRole, product);
+    List.addItem(item);
+  }
 }
 
 bool TStockRow::IsUserRow() const {

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <vector>
 
+class QListWidget;
+
 // The two paper kinds the dialogs know, in list order.
 constexpr int PaperA4 = 0;
 constexpr int PaperUser = 1;
@@ -73,6 +75,12 @@ public:
   // English the [LabelSizeE] row, else the Korean one. nullptr when there is none.
   const TStockRow* Find(const QString& Product, bool English) const;
 
+  // A product text as shown: the text itself in Korean; in English its Korean words ("칸", "원형")
+  // are put in English. Only for showing: the product text itself is what is stored and looked up.
+  static QString ProductCaption(const QString& Product, bool English);
+  // Appends the products to a list as captions in the interface language, each item holding its
+  // product text under Qt::UserRole.
+  static void AddProducts(QListWidget& List, const QStringList& Products);
   // The status-bar description of a row.
   static QString InfoText(const TStockRow& Row, bool English);
   // Writes the row into the geometry, exchanging across and down for a landscape sheet.

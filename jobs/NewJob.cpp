@@ -189,6 +189,29 @@ void TNewJobForm::AssignMainFont(const QFont& Font) {
 // down, and the buttons widen towards the left, so that nothing is cut and nothing moves at the
 // usual sizes.
 void TNewJobForm::FitToFont() {
+  // The status line names the product with its paper and label sizes: the bar is as tall as its
+  // font needs, and the dialog as wide as the longest of those lines in this language.
+  const int statusGrow = std::max(0, StatusBar1->sizeHint().height() - StatusBar1->height());
+  if (statusGrow > 0) {
+    StatusBar1->resize(StatusBar1->width(), StatusBar1->height() + statusGrow);
+    setFixedSize(width(), height() + statusGrow);
+  }
+  int longest = 0;
+  const QFontMetrics statusMetrics(StatusBar1->font());
+  for (const TStockRow& row : FCatalogue.Rows(Application.IsEnglish()))
+    longest = std::max(longest, statusMetrics.horizontalAdvance(TLabelCatalogue::InfoText(row, Application.IsEnglish())));
+  // The status bar's message keeps a few pixels of margin on either side.
+  const int widen = std::max(0, longest + 16 - StatusBar1->width());
+  if (widen > 0) {
+    setFixedSize(width() + widen, height());
+    for (QWidget* w : {static_cast<QWidget*>(HeaderPanel), static_cast<QWidget*>(labExplain),
+                       static_cast<QWidget*>(StatusBar1), static_cast<QWidget*>(LabelListBox),
+                       static_cast<QWidget*>(chkShowForm)})
+      w->resize(w->width() + widen, w->height());
+    for (QWidget* w : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Panel1), static_cast<QWidget*>(OkBtn),
+                       static_cast<QWidget*>(CancelBtn)})
+      w->move(w->x() + widen, w->y());
+  }
   const int explainHeight = labExplain->heightForWidth(labExplain->width());
   const int header = std::max(kHeaderHeight, labExplain->y() + explainHeight + 2);
   labExplain->resize(labExplain->width(), header - labExplain->y() - 2);
@@ -228,7 +251,7 @@ void TNewJobForm::closeEvent(QCloseEvent* Event) {
 
 QString TNewJobForm::SelectedProduct() const {
   const QListWidgetItem* item = LabelListBox->currentItem();
-  return item ? item->text() : QString();
+  return item ? item->data(Qt::UserRole).toString() : QString();
 }
 
 TImage& TNewJobForm::Picture(int N) {
@@ -305,7 +328,7 @@ void TNewJobForm::FillLabelList(const QString& AUseType) {
   const int kind = LabelKindBox->currentRow();
   const QStringList entries = FCatalogue.SortEntries(PaperKind, kind, AUseType);
   lbSortLabel->addItems(entries);
-  LabelListBox->addItems(FCatalogue.LabelList(PaperKind, kind, AUseType));
+  TLabelCatalogue::AddProducts(*LabelListBox, FCatalogue.LabelList(PaperKind, kind, AUseType));
 }
 
 void TNewJobForm::LabelListBoxClick() {

@@ -96,16 +96,16 @@ QString Read(const QString& Key) {
   return ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), Key);
 }
 
-// The picture-size choices have no rows in the text table: they read Korean in both languages.
-void SetKoreanOnlyTexts(QWidget* Form) {
+// The picture-size choices are named by their Korean phrase, whose English the table gives.
+void SetPictureTexts(QWidget* Form) {
   const char* texts[][2] = {{"cbOriSize", "원본크기로 불러오기"},
                             {"cbFitSize", "라벨에 맞추기"},
                             {"rdRatio", "같은 비율로"},
                             {"rdFull", "라벨 크기로"}};
   for (const auto& t : texts)
     if (auto* b = Form->findChild<QAbstractButton*>(QString::fromLatin1(t[0])))
-      b->setText(QString::fromUtf8(t[1]));
-  const QString hint = QStringLiteral("큰 그림을 라벨에 맞게 줄여서 파일크기를 줄입니다");
+      b->setText(LocalPhrase(QString::fromUtf8(t[1])));
+  const QString hint = LocalPhrase(QStringLiteral("큰 그림을 라벨에 맞게 줄여서 파일크기를 줄입니다"));
   for (const char* name : {"cbOriSize", "cbFitSize"})
     if (auto* b = Form->findChild<QWidget*>(QString::fromLatin1(name))) b->setToolTip(hint);
 }
@@ -302,7 +302,7 @@ TEnvironForm::TEnvironForm(QWidget* Parent) : QDialog(Parent) {
   v->addWidget(Page, 1);
   v->addLayout(buttons);
   GetResources().LocalizeForm(this);
-  SetKoreanOnlyTexts(this);
+  SetPictureTexts(this);
 
   // The default stock starts on A4 with the categories of Label.ini in either language.
   FCatalogue.Load();
@@ -495,7 +495,7 @@ void TEnvironForm::FillLabelList() {
   LabelListBox->clear();
   const int kind = LabelKindBox->currentRow();
   lbSortLabel->addItems(FCatalogue.SortEntries(PaperKind, kind, UseType));
-  LabelListBox->addItems(FCatalogue.LabelList(PaperKind, kind, UseType));
+  TLabelCatalogue::AddProducts(*LabelListBox, FCatalogue.LabelList(PaperKind, kind, UseType));
 }
 
 void TEnvironForm::LabelListBoxClick() {
@@ -506,7 +506,7 @@ void TEnvironForm::LabelListBoxClick() {
   LabelImage->clear();
   LabelNum->clear();
   if (index < 0) return;
-  const QString product = LabelListBox->item(index)->text();
+  const QString product = LabelListBox->item(index)->data(Qt::UserRole).toString();
   const TStockRow* row = FCatalogue.Find(product, Application.IsEnglish());
   if (!row) return;
   fLabelSize.fLabelCode = product;

@@ -74,11 +74,12 @@ TRoadInstallResult InstallRoadDatabase(const QString& Server, const QString& Dat
                                        const std::function<void(qint64, qint64)>& Progress) {
   TRoadInstallResult r;
   if (Server.isEmpty()) {
-    r.Message =
-        Tr("주소 데이터베이스가 설치되어 있지 않습니다. Road.db 파일을 프로그램 데이터 폴더의 Data 폴더에 "
-           "복사하십시오.",
-           "No address database is installed. Copy a Road.db file into the Data folder of the program "
-           "data folder.");
+    r.Message = Tr("도로명 주소 자료가 설치되어 있지 않습니다. 프로그램을 받은 곳(공급처나 관리자)에서 "
+                   "주소 자료 파일 Road.db를 받아 다음 폴더에 넣은 뒤 다시 시도하십시오:\n%1",
+                   "The road-address data is not installed. Get the address data file Road.db from "
+                   "where you got the program (your supplier or administrator), put it into this "
+                   "folder and try again:\n%1")
+                    .arg(QDir::toNativeSeparators(DataFolder));
     return r;
   }
   QDir().mkpath(DataFolder);

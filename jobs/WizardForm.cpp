@@ -260,14 +260,9 @@ void TWizardForm::BuildPages() {
   ItemsLV->setGridSize(QSize(110, 80));
   ItemsLV->setMovement(QListView::Static);
   ItemsLV->setWordWrap(true);
-  const QStyle::StandardPixmap icons[] = {QStyle::SP_FileIcon,
-                                          QStyle::SP_FileDialogDetailedView,
-                                          QStyle::SP_DirIcon,
-                                          QStyle::SP_FileDialogListView,
-                                          QStyle::SP_DirHomeIcon,
-                                          QStyle::SP_DriveNetIcon,
-                                          QStyle::SP_FileDialogInfoView,
-                                          QStyle::SP_FileDialogContentsView};
+  // The pictures of the main window's commands that place the same things (ico/svg).
+  const char* const icons[] = {"btnRTF",    "wizRichText",  "btnImage",    "btnSerial",
+                               "wizSender", "wizRecipient", "btnBarcode", "btnGrid"};
   const std::pair<const char*, const char*> types[] = {{"문자열", "Text"},
                                                        {"확장문자열", "Rich text"},
                                                        {"그림", "Picture"},
@@ -277,7 +272,8 @@ void TWizardForm::BuildPages() {
                                                        {"단일바코드", "Barcode"},
                                                        {"표", "Table"}};
   for (int i = 0; i < 8; ++i)
-    new QListWidgetItem(style()->standardIcon(icons[i]), T(types[i].first, types[i].second), ItemsLV);
+    new QListWidgetItem(QIcon(ProgramPath(QStringLiteral("ico\\svg\\%1.svg").arg(QLatin1String(icons[i])))),
+                        T(types[i].first, types[i].second), ItemsLV);
   l0->addWidget(ItemsLV, 1);
   chkNoMore =
       Named(new QCheckBox(T("프로그램을 실행할 때 이 창을 띄우지 않습니다", "Do not show at start"), p0),

@@ -399,14 +399,9 @@ void ZipBoxRoadSearch(TZipBox& Box) {
   TRoadDatabase db;
   if (!db.Exists()) {
     const QString server = RoadServer();
+    // Without a download server the result says where the user puts the data.
     TRoadInstallResult result;
-    if (server.isEmpty()) {
-      result.Message =
-          en ? QStringLiteral("No road-address data is installed. Put a Road.db into the program's "
-                              "Data folder, or name a server in User.ini [Environ] RoadServer.")
-             : QStringLiteral("도로명 주소 데이터가 설치되어 있지 않습니다. Road.db를 프로그램의 Data "
-                              "폴더에 넣거나 User.ini [Environ] RoadServer에 서버를 지정하십시오.");
-    } else {
+    {
       TWaitCursor wait;
       result = InstallRoadDatabase(server, ProgramPath(QStringLiteral("Data")),
                                    [](qint64, qint64) { QApplication::processEvents(); });

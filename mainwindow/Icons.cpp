@@ -2,9 +2,7 @@
 
 #include "platform/Application.h"
 
-#include <QApplication>
 #include <QFileInfo>
-#include <QStyle>
 #include <map>
 
 namespace {
@@ -12,58 +10,95 @@ namespace {
 struct TImage {
   int Index;
   const char* Action;
-  const char* Theme; // desktop theme name, or nullptr
-  const char* Glyph; // our SVG in ico/svg, or nullptr
-  QStyle::StandardPixmap Fallback;
+  const char* Glyph; // our SVG in ico/svg
 };
 
-// Indexes 0..46 and the named ones follow the command list; the others are ours.
+// Indexes below 1000 are the image indexes the commands and their states are known by; from 1000 on
+// they are ours, for commands the image list gives none. Every picture is
+// one of our own, whatever the desktop theme offers: themed pictures came in other sizes and, where
+// a theme was missing, stood in with pictures that meant something else.
 const TImage Images[] = {
-    {0, "ActFile_New", "document-new", nullptr, QStyle::SP_FileIcon},
-    {1, "ActFile_Open", "document-open", nullptr, QStyle::SP_DialogOpenButton},
-    {2, "ActFile_Save", "document-save", nullptr, QStyle::SP_DialogSaveButton},
-    {3, "ActFile_Print", "document-print", nullptr, QStyle::SP_FileDialogDetailedView},
-    {4, "ActFile_Preview", "document-print-preview", nullptr, QStyle::SP_FileDialogContentsView},
-    {5, "ActFile_SaveAs", "document-save-as", nullptr, QStyle::SP_DialogSaveButton},
-    {6, "ActEdit_Cut", "edit-cut", nullptr, QStyle::SP_DialogDiscardButton},
-    {7, "ActEdit_Copy", "edit-copy", nullptr, QStyle::SP_FileLinkIcon},
-    {8, "ActEdit_Paste", "edit-paste", nullptr, QStyle::SP_DialogApplyButton},
-    {9, "ActEdit_Undo", "edit-undo", nullptr, QStyle::SP_ArrowBack},
-    {10, "ActEdit_Redo", "edit-redo", nullptr, QStyle::SP_ArrowForward},
-    {11, "ActEdit_Delete", "edit-delete", nullptr, QStyle::SP_TrashIcon},
-    {12, "ActView_ZoomIn", "zoom-in", nullptr, QStyle::SP_ArrowUp},
-    {13, "ActView_ZoomOut", "zoom-out", nullptr, QStyle::SP_ArrowDown},
-    {14, "ActView_BPage", "go-previous", nullptr, QStyle::SP_MediaSeekBackward},
-    {15, "ActView_NPage", "go-next", nullptr, QStyle::SP_MediaSeekForward},
-    {18, "ActFormat_FontSet", "preferences-desktop-font", nullptr, QStyle::SP_CustomBase},
-    {20, "ActEdit_Find", "edit-find", nullptr, QStyle::SP_FileDialogContentsView},
-    {22, "ActEdit_Replace", "edit-find-replace", nullptr, QStyle::SP_BrowserReload},
-    {32, "ActView_GridLine", nullptr, "btnGrid", QStyle::SP_CustomBase},
-    {46, "ActFile_Exit", "application-exit", nullptr, QStyle::SP_DialogCloseButton},
-    {53, "ActEdit_SendToBack", nullptr, "btnBack", QStyle::SP_CustomBase},
-    {54, "ActEdit_BringToFront", nullptr, "btnFront", QStyle::SP_CustomBase},
-    {60, "ActHelp_Help", "help-contents", nullptr, QStyle::SP_DialogHelpButton},
-    {61, "ActFile_Resize", nullptr, "btnResize", QStyle::SP_CustomBase},
-    {62, "ActEdit_Apply", nullptr, "btnApply", QStyle::SP_CustomBase},
-    {63, "ActEdit_FullLabel", nullptr, "btnFitLabel", QStyle::SP_CustomBase},
-    {64, "ActInsert_RTF", nullptr, "btnRTF", QStyle::SP_CustomBase},
-    {65, "ActInsert_Serial", nullptr, "btnSerial", QStyle::SP_CustomBase},
-    {66, "ActInsert_Image", nullptr, "btnImage", QStyle::SP_CustomBase},
-    {67, "ActInsert_Barcode", nullptr, "btnBarcode", QStyle::SP_CustomBase},
-    {68, "ActInsert_Zipcode", nullptr, "btnZipcode", QStyle::SP_CustomBase},
-    {69, "ActInsert_Grid", nullptr, "btnGrid", QStyle::SP_CustomBase},
-    {70, "ActInsert_Label", nullptr, "btnLabel", QStyle::SP_CustomBase},
-    {71, "ActInsert_Line", nullptr, "btnSelectShape", QStyle::SP_CustomBase},
-    {72, "ActPage_Portrait", nullptr, "btnPortrait", QStyle::SP_CustomBase},
-    {73, "ActPage_Landscape", nullptr, "btnLandscape", QStyle::SP_CustomBase},
-    {74, "ActPage_PagePopup", nullptr, "btnPage", QStyle::SP_CustomBase},
-    {75, "ActOpenDB", nullptr, "btnOpenDB", QStyle::SP_CustomBase},
-    {76, "ActSaveDB", nullptr, "btnSaveDB", QStyle::SP_CustomBase},
-    {77, "ActDB_Send", nullptr, "btnLinkPaper", QStyle::SP_CustomBase},
-    {78, "ActView_DBProp", nullptr, "btnDBProp", QStyle::SP_CustomBase},
-    {171, "ActEdit_SelectAll", "edit-select-all", "btnSelectAllDB", QStyle::SP_CustomBase},
-    {228, nullptr, nullptr, "btnStepFront", QStyle::SP_CustomBase},
-    {229, nullptr, nullptr, "btnStepBack", QStyle::SP_CustomBase},
+    {0, "ActFile_New", "ActFile_New"},
+    {1, "ActFile_Open", "ActFile_Open"},
+    {2, "ActFile_Save", "ActFile_Save"},
+    {3, "ActFile_Print", "ActFile_Print"},
+    {4, "ActFile_Preview", "ActFile_Preview"},
+    {5, "ActFile_SaveAs", "ActFile_SaveAs"},
+    {6, "ActEdit_Cut", "ActEdit_Cut"},
+    {7, "ActEdit_Copy", "ActEdit_Copy"},
+    {8, "ActEdit_Paste", "ActEdit_Paste"},
+    {9, "ActEdit_Undo", "ActEdit_Undo"},
+    {10, "ActEdit_Redo", "ActEdit_Redo"},
+    {11, "ActEdit_Delete", "ActEdit_Delete"},
+    {12, "ActView_ZoomIn", "ActView_ZoomIn"},
+    {13, "ActView_ZoomOut", "ActView_ZoomOut"},
+    {14, "ActView_BPage", "ActView_BPage"},
+    {15, "ActView_NPage", "ActView_NPage"},
+    {18, "ActFormat_FontSet", "ActFormat_FontSet"},
+    {20, "ActEdit_Find", "ActEdit_Find"},
+    {22, "ActEdit_Replace", "ActEdit_Replace"},
+    {32, "ActView_GridLine", "btnGrid"},
+    {46, "ActFile_Exit", "ActFile_Exit"},
+    {53, "ActEdit_SendToBack", "btnBack"},
+    {54, "ActEdit_BringToFront", "btnFront"},
+    {60, "ActHelp_Help", "ActHelp_Help"},
+    {1061, "ActFile_Resize", "btnResize"},
+    {1062, "ActEdit_Apply", "btnApply"},
+    {1063, "ActEdit_FullLabel", "btnFitLabel"},
+    {1064, "ActInsert_RTF", "btnRTF"},
+    {1065, "ActInsert_Serial", "btnSerial"},
+    {1066, "ActInsert_Image", "btnImage"},
+    {1067, "ActInsert_Barcode", "btnBarcode"},
+    {1068, "ActInsert_Zipcode", "btnZipcode"},
+    {1069, "ActInsert_Grid", "btnGrid"},
+    {1070, "ActInsert_Label", "btnLabel"},
+    {1071, "ActInsert_Line", "btnSelectShape"},
+    {1072, "ActPage_Portrait", "btnPortrait"},
+    {1073, "ActPage_Landscape", "btnLandscape"},
+    {1074, "ActPage_PagePopup", "btnPage"},
+    {1075, "ActOpenDB", "btnOpenDB"},
+    {1076, "ActSaveDB", "btnSaveDB"},
+    {1077, "ActDB_Send", "btnLinkPaper"},
+    {1078, "ActView_DBProp", "btnDBProp"},
+    {1171, "ActEdit_SelectAll", "ActEdit_SelectAll"},
+    {1228, nullptr, "btnStepFront"},
+    {1229, nullptr, "btnStepBack"},
+    // The states the commands switch between.
+    {23, nullptr, "settings"},
+    {56, nullptr, "insText"},
+    {72, nullptr, "txtBold"},
+    {73, nullptr, "txtItalic"},
+    {74, nullptr, "txtUnderline"},
+    {111, nullptr, "insImage"},
+    {112, nullptr, "shadowOff"},
+    {113, nullptr, "gradientOff"},
+    {114, nullptr, "barcodeOff"},
+    {125, nullptr, "linkOff"},
+    {126, nullptr, "linkOn"},
+    {148, nullptr, "fileThere"},
+    {149, nullptr, "fileGone"},
+    {154, nullptr, "txtSame"},
+    {161, nullptr, "modeShape"},
+    {164, nullptr, "removeImage"},
+    {165, nullptr, "shadowOn"},
+    {166, nullptr, "gradientOn"},
+    {167, nullptr, "barcodeOn"},
+    {225, nullptr, "modeText"},
+    {226, nullptr, "effect3dOff"},
+    {227, nullptr, "effect3dOn"},
+    // Tool bar commands.
+    {1100, "ActTool_None", "ActTool_None"},
+    {1101, "ActTool_DrawLine", "ActTool_DrawLine"},
+    {1102, "ActTool_Erasure", "ActTool_Erasure"},
+    {1103, "ActGrid_MergeCell", "ActGrid_MergeCell"},
+    {1104, "ActGrid_UnmergeCell", "ActGrid_UnmergeCell"},
+    {1105, "ActFormat_AlignL", "ActFormat_AlignL"},
+    {1106, "ActFormat_AlignC", "ActFormat_AlignC"},
+    {1107, "ActFormat_AlignR", "ActFormat_AlignR"},
+    {1108, "ActFormat_AlignT", "ActFormat_AlignT"},
+    {1109, "ActFormat_AlignM", "ActFormat_AlignM"},
+    {1110, "ActFormat_AlignB", "ActFormat_AlignB"},
+    {1111, "ActFormat_BackColor", "ActFormat_BackColor"},
 };
 
 const TImage* Find(int Index) {
@@ -81,11 +116,7 @@ QIcon ButtonImage(const QString& Button) {
 
 QIcon MainImage(int Index) {
   const TImage* i = Find(Index);
-  if (!i) return QIcon();
-  QIcon fallback = i->Glyph ? ButtonImage(QString::fromLatin1(i->Glyph)) : QIcon();
-  if (fallback.isNull() && i->Fallback != QStyle::SP_CustomBase)
-    fallback = QApplication::style()->standardIcon(i->Fallback);
-  return i->Theme ? QIcon::fromTheme(QString::fromLatin1(i->Theme), fallback) : fallback;
+  return i ? ButtonImage(QString::fromLatin1(i->Glyph)) : QIcon();
 }
 
 int ActionImageIndex(const QString& Action) {

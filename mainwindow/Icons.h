@@ -1,8 +1,7 @@
 #pragma once
-// The pictures of the main window's commands and buttons: the desktop theme's icons for the
-// standard commands (with the style's own pictures where there is no theme), our own SVG glyphs
-// from the program folder (ico/svg) for the label-specific ones. Commands are keyed by the image
-// index of the command list; buttons without a command by their name.
+// The pictures of the main window's commands and buttons: our own SVG glyphs from the program
+// folder (ico/svg), one line style and one size, whatever the desktop theme. Commands are keyed by
+// the image index of the command list; buttons without a command by their name.
 #include <QIcon>
 #include <QString>
 

@@ -6,6 +6,7 @@
 #include "document/Document.h"
 #include "document/pages/Page.h"
 #include "mainwindow/Icons.h"
+#include "mainwindow/SidePanels.h"
 #include "mainwindow/SurfaceWiring.h"
 #include "platform/Application.h"
 #include "tables/DesignFindReplace.h"
@@ -259,12 +260,17 @@ void TMainForm::CreateLayout() {
   for (const TTab& t : tabs) {
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(t.Name));
-    auto* row = new QHBoxLayout(page);
+    auto* tools = new QWidget;
+    tools->setObjectName(QString::fromLatin1(t.Name) + QStringLiteral("Tools"));
+    auto* row = new QHBoxLayout(tools);
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);
     for (const auto& [name, action] : t.Buttons)
-      row->addWidget(BigButton(page, name, action));
+      row->addWidget(BigButton(tools, name, action));
     row->addStretch();
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(new TScrollStrip(Qt::Horizontal, tools, page));
     pgSelect->addTab(page, QString());
   }
   pgSelect->setFixedHeight(std::max(90, pgSelect->sizeHint().height()));
@@ -370,7 +376,11 @@ void TMainForm::CreateLayout() {
   tool("btnLock", nullptr);
   left->addStretch();
   tool("btnDBProp", "ActView_DBProp");
-  middle->addWidget(pnlLeft);
+  scrLeft = new TScrollStrip(Qt::Vertical, pnlLeft, pnlReportMain);
+  scrLeft->setObjectName(QStringLiteral("scrLeft"));
+  middle->addWidget(scrLeft);
+  pnlSidePanels = new TSidePanels;
+  middle->addWidget(pnlSidePanels);
 
   scrollReport = new QScrollArea;
   scrollReport->setObjectName(QStringLiteral("scrollReport"));
@@ -415,6 +425,8 @@ void TMainForm::CreateLayout() {
 
 void TMainForm::Localize() {
   GetResources().LocalizeForm(this);
+  if (pnlSidePanels) pnlSidePanels->Localize();
+  FitToolsToFont();
   // The page tabs of the tool tab control are its pages' captions.
   for (int i = 0; i < pgSelect->count(); ++i)
     if (pgSelect->tabText(i).isEmpty()) pgSelect->setTabText(i, pgSelect->widget(i)->objectName());
@@ -426,18 +438,38 @@ void TMainForm::Localize() {
   UpdateCaption();
 }
 
+void TMainForm::FitToolsToFont() {
+  if (!pnlLeft || !pgSelect) return;
+  const QFontMetrics metrics(font());
+  // Every button of the left panel is as wide as the widest caption needs, so none is cut.
+  const QList<QToolButton*> left = pnlLeft->findChildren<QToolButton*>();
+  int width = 0;
+  for (QToolButton* b : left)
+    width = std::max({width, b->sizeHint().width(),
+                      metrics.horizontalAdvance(b->text().remove(QLatin1Char('&'))) + b->iconSize().width() + 4 + 4 + 2});
+  for (QToolButton* b : left)
+    b->setFixedWidth(width);
+  const QMargins m = pnlLeft->layout()->contentsMargins();
+  pnlLeft->setFixedWidth(width + m.left() + m.right() + 1);
+  // The big buttons of the tool tabs grow with the caption of the save-as button; those with a
+  // menu arrow get a fifth more; none gets narrower than its own caption.
+  if (auto* saveAs = pgSelect->findChild<QToolButton*>(QStringLiteral("btnSaveAs"))) {
+    const double w = metrics.horizontalAdvance(saveAs->text().remove(QLatin1Char('&')));
+    for (QToolButton* b : pgSelect->findChildren<QToolButton*>()) {
+      if (b->toolButtonStyle() != Qt::ToolButtonTextUnderIcon) continue;
+      b->setFixedWidth(
+          std::max(b->sizeHint().width(), int(std::lround(b->menu() ? w * 1.1 * 1.2 : w * 1.1))));
+    }
+    // Two caption lines above a square button, and never less than the tools need.
+    pgSelect->setFixedHeight(std::max({90, 2 * metrics.height() + saveAs->width(), pgSelect->sizeHint().height()}));
+  }
+  if (pnlBottom)
+    pnlBottom->setFixedHeight(std::max({30, cboReportSize->sizeHint().height() + 4, tabPages->sizeHint().height()}));
+}
+
 void TMainForm::changeEvent(QEvent* Event) {
   QMainWindow::changeEvent(Event);
   if (Event->type() == QEvent::LanguageChange) Localize();
-}
-
-void TMainForm::UpdatePageTabs() {
-  const QSignalBlocker quiet(tabPages);
-  while (tabPages->count() > 0)
-    tabPages->removeTab(0);
-  for (int i = 0; i < drReport->GetPages()->Count(); ++i)
-    tabPages->addTab(PageTabCaption(i));
-  tabPages->setCurrentIndex(drReport->GetPageIndex());
 }
 
 void TMainForm::ActListUpdate() {

@@ -68,6 +68,7 @@ class TVRuler;
 struct TApplyChoice;
 struct TLabelRange;
 class TApplyPanel;
+class TSidePanels;
 class TLabelCopies;
 class TPqReportPmm;
 struct TDrawReportDesignAddGridParam;
@@ -111,6 +112,9 @@ public:
   QAction* Action(const QString& Name) const;
   // Texts from the text table in the current language.
   void Localize();
+  // The left tool panel, the tool tabs and the page bar take the room their captions need in the
+  // window's font.
+  void FitToolsToFont();
   // Undo and redo follow the store; runs whenever the application is idle.
   void ActListUpdate();
   // The page tabs from the pages of the visible surface.
@@ -337,6 +341,10 @@ public:
   void bynApplyOKClick();
   QToolButton* btnApply2 = nullptr;
   TApplyPanel* pnApply = nullptr;
+  // The column beside the left tool panel where the apply and data-link panels stand.
+  TSidePanels* pnlSidePanels = nullptr;
+  // The scrolling strip that holds the left tool panel.
+  QWidget* scrLeft = nullptr;
   // A change of the selected object at SelIndex (change code Change) reaches its linked copies.
   void LinkSelObjApply(int SelIndex, int Change);
   // After undo or redo restored a template copy: its copies on every sheet follow.
@@ -617,6 +625,9 @@ public:
   void LoadDBPanel() override;
   void UpdateDBPanel();
   void CloseDBPanel();
+  // What the merge of the previous document leaves behind: the stacking place of new fields, the
+  // data-link panel and its button; with DropLinks also the data window's ticks and link state.
+  void ResetMergeState(bool DropLinks);
   // The panel follows the state of btnDBProp.
   void btnDBPropClick();
   void pgSelectChange(int Index);

@@ -7,6 +7,7 @@
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ShapePalette.h"
+#include "mainwindow/SidePanels.h"
 #include "platform/Application.h"
 #include "surface/LabelCopies.h"
 #include "surface/LabelCopiesPropagation.h"
@@ -232,10 +233,7 @@ void TMainForm::btnApply2Click() {
   const int perSheet = LabelsPerSheet(page);
   pnApply->Prepare(report ? report->GetPages()->Count() * perSheet : 1,
                    report ? report->GetPageIndex() * perSheet + 1 : 1);
-  pnApply->adjustSize();
-  pnApply->move(pnlLeft->geometry().topRight() + QPoint(2, 2));
   pnApply->show();
-  pnApply->raise();
 }
 
 void TMainForm::bynApplyOKClick() {
@@ -272,6 +270,9 @@ void TMainForm::ConnectCopies() {
   }
   connect(btnApply2, &QToolButton::clicked, this, [this] { btnApply2Click(); });
   pnApply = new TApplyPanel(pnlReportMain);
+  pnlSidePanels->AddPanel(pnApply, [] {
+    return Application.IsEnglish() ? QStringLiteral("Copy to labels") : QStringLiteral("반복적용");
+  });
   connect(pnApply->bynApplyOK, &QPushButton::clicked, this, [this] { bynApplyOKClick(); });
 }
 

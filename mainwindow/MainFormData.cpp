@@ -3,6 +3,7 @@
 // buttons and the side tab change that widens or narrows the data window.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
+#include "mainwindow/SidePanels.h"
 
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
@@ -17,6 +18,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QProgressDialog>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -31,7 +33,29 @@ public:
   void UpdateDBPanel() override { F.UpdateDBPanel(); }
   void ActPage_AddExecute() override {
     TPqMergeEngine::ActPage_AddExecute();
-    F.UpdatePageTabs();
+    // Sheets added in bulk get their tabs in one update when the merge shows its first sheet.
+    if (!DirectAdd) F.UpdatePageTabs();
+  }
+  void PagesAdded() override { F.UpdatePageTabs(); }
+  // Shown only when adding the sheets takes longer than two seconds.
+  bool SheetsProgress(int Done, int Total) override {
+    if (Done >= Total) {
+      FProgress.reset();
+      return true;
+    }
+    if (!FProgress) {
+      const bool english = Application.IsEnglish();
+      FProgress = std::make_unique<QProgressDialog>(
+          english ? QStringLiteral("Making the sheets for the linked data...")
+                  : QStringLiteral("연결한 자료의 시트를 만들고 있습니다..."),
+          english ? QStringLiteral("Cancel") : QStringLiteral("취소"), 0, Total, &F);
+      FProgress->setObjectName(QStringLiteral("dlgSheetsProgress"));
+      FProgress->setWindowModality(Qt::WindowModal);
+      FProgress->setMinimumDuration(2000);
+    }
+    // A window-modal progress dialog lets its Cancel button be pressed while it is set.
+    FProgress->setValue(Done);
+    return !FProgress->wasCanceled();
   }
   void PagesChange(int Index) override {
     TPqMergeEngine::PagesChange(Index);
@@ -40,6 +64,7 @@ public:
 
 private:
   TMainForm& F;
+  std::unique_ptr<QProgressDialog> FProgress;
 };
 
 class TMainDataHost : public TMergeDataWindowHost {
@@ -66,7 +91,13 @@ public:
   int SurfaceWidth() const override {
     return F.scrollReport->widget() ? F.scrollReport->widget()->width() : F.scrollReport->viewport()->width();
   }
-  int LeftPanelWidth() const override { return F.pnlLeft->width(); }
+  // What stands left of the labels: the tool panel, and the side panels when one shows. Their
+  // wanted widths, which hold before the layout has placed them.
+  int LeftPanelWidth() const override {
+    int w = F.scrLeft ? F.scrLeft->sizeHint().width() : F.pnlLeft->width();
+    if (F.pnlSidePanels && !F.pnlSidePanels->isHidden()) w += F.pnlSidePanels->sizeHint().width();
+    return w;
+  }
   void CloseDataLinkPanel() override { F.CloseDBPanel(); }
   void FocusSurface() override {
     if (F.scrollReport->widget() && F.scrollReport->widget()->isVisible())
@@ -202,6 +233,12 @@ void TMainForm::LoadDBPanel() {
       return true;
     };
     DBPanel->OnPlace = [this] { PlaceDBPanel(); };
+    pnlSidePanels->AddPanel(
+        DBPanel,
+        [] {
+          return Application.IsEnglish() ? QStringLiteral("Data link settings") : QStringLiteral("자료연결 설정");
+        },
+        DBPanel->btnClose);
     DBPanel->OnClose = [this] {
       SetChecked(TMainControl::mnuDBProp, false);
       if (scrollReport->widget() && scrollReport->widget()->isEnabled()) scrollReport->widget()->setFocus();
@@ -213,11 +250,8 @@ void TMainForm::LoadDBPanel() {
 }
 
 void TMainForm::PlaceDBPanel() {
-  if (!DBPanel) return;
-  DBPanel->adjustSize();
-  const QRect scroll = scrollReport->geometry();
-  DBPanel->move(scroll.left(), std::max(0, scroll.bottom() + 1 - DBPanel->height()));
-  DBPanel->raise();
+  // The panel stands in the side column, which sizes itself to the panel's rows.
+  if (DBPanel) DBPanel->updateGeometry();
 }
 
 void TMainForm::UpdateDBPanel() {
@@ -235,6 +269,28 @@ void TMainForm::CloseDBPanel() {
   if (DBPanel) DBPanel->CloseDBPanel();
   SetChecked(TMainControl::btnDBProp, false);
   SetChecked(TMainControl::mnuDBProp, false);
+}
+
+void TMainForm::ResetMergeState(bool DropLinks) {
+  FData->Engine->SheetLinkTop = 0;
+  FData->Engine->oldSelCol.clear();
+  if (DBPanel) DBPanel->setVisible(false);
+  SetEnabled(TMainControl::btnDBProp, false);
+  SetChecked(TMainControl::btnDBProp, false);
+  SetEnabled(TMainControl::mnuDBProp, false);
+  SetChecked(TMainControl::mnuDBProp, false);
+  if (!DropLinks) return;
+  drReport->Bar = false;
+  if (!FInspector) return;
+  if (TSheet* sheet = FInspector->cxSpreadBook->ActiveSheet()) {
+    sheet->FSelColList.Clear();
+    sheet->FSelRowList.Clear();
+  }
+  if (TSheetTableView* v = FInspector->cxSpreadBook->ActiveView()) v->RepaintSheet();
+  FInspector->SelectAllEnabled = true;
+  FInspector->LinkDBChecked = false;
+  FInspector->LinkDBImageIndex = 125;
+  FInspector->SetLinked(false);
 }
 
 void TMainForm::btnDBPropClick() {

@@ -11,6 +11,7 @@
 #include "document/DataWindowLink.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "mainwindow/SidePanels.h"
 #include "platform/Application.h"
 #include "surface/MsgTexts.h"
 
@@ -118,6 +119,10 @@ void TMainForm::CreateDataWindow() {
   }
   FInspector->LoadRecentFile();
   WireDataSide();
+  // A side panel that comes takes its room from the labels, not below their usable width.
+  connect(pnlSidePanels, &TSidePanels::Shown, this, [this] {
+    if (FInspector) FInspector->KeepLabelsUsable();
+  });
 
   // The grid follows the selection, the objects an undo step brings or takes, and the page.
   if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) {

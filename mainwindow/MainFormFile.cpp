@@ -2,9 +2,11 @@
 // and opening a document by name. A document is never lost on the way: the previous version of a
 // file is kept beside it, and a file that cannot be read leaves the open document as it was.
 #include "mainwindow/MainForm.h"
+#include "mainwindow/AutoSaveRuns.h"
 #include "mainwindow/NameFilters.h"
 #include "surface/PqReportPmm.h"
 
+#include "base/LostPictures.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
@@ -133,6 +135,31 @@ void TMainForm::ActFile_CloseFileExecute() {
   UpdateCaption();
 }
 
+namespace {
+
+// Names the objects that came without their pictures; a document of thousands of damaged
+// pictures still gives a message that fits the screen.
+QString PicturesLostText(const QString& FileName, const QStringList& Objects) {
+  const bool english = Application.IsEnglish();
+  constexpr int Shown = 15;
+  QStringList lines;
+  for (int i = 0; i < std::min<int>(Shown, int(Objects.size())); ++i)
+    lines << (Objects[i].isEmpty() ? (english ? QStringLiteral("(no name)") : QStringLiteral("(이름 없음)"))
+                                   : Objects[i]);
+  if (Objects.size() > Shown)
+    lines << (english ? QStringLiteral("... and %1 more").arg(Objects.size() - Shown)
+                      : QStringLiteral("... 외 %1개").arg(Objects.size() - Shown));
+  return english ? QStringLiteral("The pictures of these objects in the document \"%1\" are damaged and "
+                                  "were left out:\n%2\nSave the document under a new name to keep the "
+                                  "original file.")
+                       .arg(FileName, lines.join(u'\n'))
+                 : QStringLiteral("문서 \"%1\" 에서 다음 개체의 그림이 손상되어 빠졌습니다:\n%2\n원래 "
+                                  "파일을 지키려면 새 이름으로 저장하십시오.")
+                       .arg(FileName, lines.join(u'\n'));
+}
+
+} // namespace
+
 bool TMainForm::OpenDocument(const QString& Path) {
   const QString name = Path;
   TWaitCursor wait;
@@ -143,6 +170,11 @@ bool TMainForm::OpenDocument(const QString& Path) {
   drReport->Store->IsLoadSave = true;
   try {
     drReport->LoadFromFile(name);
+  } catch (const EAbort&) {
+    // Refused with its own message: the open document stays as it was.
+    drReport->Store->IsLoadSave = false;
+    if (running) tmrSave->start();
+    return false;
   } catch (const Exception& e) {
     drReport->Store->IsLoadSave = false;
     if (running) tmrSave->start();
@@ -156,7 +188,10 @@ bool TMainForm::OpenDocument(const QString& Path) {
   // Without its data sheet the document is no longer what the file holds: a save asks for a name,
   // so that the file and what is left of its data are never written over unasked.
   const bool dataLost = drReport->DataSheetLost;
-  SaveFileName = dataLost ? QString() : name;
+  const QStringList picturesLost = TLostPictures::LastDocument();
+  SaveFileName = dataLost || !picturesLost.isEmpty() ? QString() : name;
+  // The opened document brings its own merge; nothing of the previous one's stays on screen.
+  if (drReport->SelCol.empty()) ResetMergeState(false);
   if (drReport->GetPages()->Count() == 0)
     drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   if (drReport->GetPageIndex() < 0) drReport->SetPageIndex(0);
@@ -192,6 +227,7 @@ bool TMainForm::OpenDocument(const QString& Path) {
                              "저장하십시오.")
                   .arg(name),
         QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
+  if (!picturesLost.isEmpty()) MessageBox(PicturesLostText(name, picturesLost), QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
   return true;
 }
 
@@ -449,13 +485,18 @@ void TMainForm::tmrSaveTimer() {
       ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AutoSaveOpt"))
               .toInt() == 0) {
     const QString today = QLatin1Char('(') + now.toString(QStringLiteral("yy.MM.dd")) + QLatin1Char('.');
+    // Autosaves of a run that was killed or crashed may be the only copy of its work.
+    const TAutoSaveRuns* runs = AutoSaveRunsOf(this);
+    const QSet<QString> held = runs ? runs->Held() : QSet<QString>();
     for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
       if (f.suffix().compare(QLatin1String("bkg"), Qt::CaseInsensitive) == 0 &&
-          !f.fileName().contains(today) && !f.fileName().contains(QLatin1String("EndSave(")))
+          !f.fileName().contains(today) && !f.fileName().contains(QLatin1String("EndSave(")) &&
+          !held.contains(f.absoluteFilePath()))
         QFile::remove(f.absoluteFilePath());
   }
   FirstTime = false;
   QDir().mkpath(folder);
+  if (TAutoSaveRuns* runs = AutoSaveRunsOf(this)) runs->Writing(name, SaveFileName);
   try {
     drReport->Store->IsLoadSave = true;
     drReport->IsSaveBackup = true;

@@ -182,7 +182,10 @@ void TMainForm::ActHelp_HelperExecute() {
 void TMainForm::btnWebClick() {
   const bool configured = !RemoteCommand("Desktop").isEmpty();
   if (!StartRemote("Desktop") && configured)
-    MessageBoxW(nullptr, QStringLiteral("AnyDesk를 다운받을 수 없습니다"), Application.Title, MB_OK);
+    MessageBoxW(nullptr,
+                Application.IsEnglish() ? QStringLiteral("The remote desktop program could not be started.")
+                                        : QStringLiteral("AnyDesk를 다운받을 수 없습니다"),
+                Application.Title, MB_OK);
 }
 
 void TMainForm::ActiHelp_ShowMsgExecute() {

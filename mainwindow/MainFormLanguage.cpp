@@ -6,12 +6,14 @@
 #include "base/PqIni.h"
 #include "document/Document.h"
 #include "document/pages/Page.h"
+#include "jobs/DataLinkPanel.h"
 #include "mainwindow/Icons.h"
 #include "platform/Application.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -139,21 +141,33 @@ void TMainForm::SwitchLanguage() {
   if (auto* help = findChild<QMenu*>(QStringLiteral("menuHelp")))
     help->menuAction()->setToolTip(english ? QStringLiteral("Help") : QStringLiteral("도움말"));
   ApplyLanguageImages(english);
+  // The link panel's captions and its title list are the language's own.
+  if (DBPanel) {
+    DBPanel->ReadDBPanel();
+    DBPanel->UpdateDBPanel();
+    PlaceDBPanel();
+  }
   TPqPages* pages = drReport->GetPages();
   if (pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return;
   SetStatusText(0, LabelStockText());
   oldState = GetStatusText(0);
-  // Only the names the program gave ("무제" with a number) change; the user's own stay.
+  // Only the names the program gave change; the user's own stay. Its default names ("1번",
+  // "Untitled 1") follow the language as a whole, and "무제" with a number its English word.
+  static const QRegularExpression koreanName(QStringLiteral("^(\\d+)번$"));
+  static const QRegularExpression englishName(QStringLiteral("^Untitled (\\d+)$"));
   const QString from = english ? QStringLiteral("무제") : QStringLiteral("Untitled ");
   const QString to = english ? QStringLiteral("Untitled ") : QStringLiteral("무제");
   for (int i = 0; i < pages->Count(); ++i) {
     TPqPage* page = pages->GetPage(i);
     QString name = page->GetName();
-    for (int d = 0; d <= 9; ++d)
-      if (name.contains(from + QString::number(d))) {
-        name.replace(from, to);
-        break;
-      }
+    if (const QRegularExpressionMatch m = (english ? koreanName : englishName).match(name); m.hasMatch())
+      name = english ? QStringLiteral("Untitled ") + m.captured(1) : m.captured(1) + QStringLiteral("번");
+    else
+      for (int d = 0; d <= 9; ++d)
+        if (name.contains(from + QString::number(d))) {
+          name.replace(from, to);
+          break;
+        }
     if (name != page->GetName()) page->SetNameDirect(name);
   }
   UpdatePageTabs();

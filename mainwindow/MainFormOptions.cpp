@@ -6,6 +6,7 @@
 #include "datawindow/DataWindow.h"
 #include "jobs/OptionsForm.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/AutoSaveRuns.h"
 #include "platform/Application.h"
 #include "surface/PqReportPmm.h"
 
@@ -55,26 +56,7 @@ void TMainForm::ActFile_EnvironExecute() {
   f.setPointSize(form.cbFS->currentText().trimmed().toInt());
   setFont(f);
 
-  // The left tool panel fits the widest caption in the new font, every button alike.
-  const QFontMetrics metrics(form.font());
-  if (auto* serial = pnlLeft->findChild<QToolButton*>(QStringLiteral("btnSerial"))) {
-    const int width = metrics.horizontalAdvance(serial->text()) + serial->iconSize().width() + 4 + 4 + 2;
-    for (QToolButton* b : pnlLeft->findChildren<QToolButton*>())
-      b->setFixedWidth(width);
-    const QMargins m = pnlLeft->layout()->contentsMargins();
-    pnlLeft->setFixedWidth(width + m.left() + m.right() + 1);
-  }
-  // The big buttons of the tool tabs grow with the caption of the save-as button; those with a
-  // menu arrow get a fifth more.
-  if (auto* saveAs = pgSelect->findChild<QToolButton*>(QStringLiteral("btnSaveAs"))) {
-    const double w = metrics.horizontalAdvance(saveAs->text());
-    for (const char* sheet : {"sTabSheet1", "sTabSheet2", "sTabSheet3"})
-      if (auto* page = pgSelect->findChild<QWidget*>(QString::fromLatin1(sheet)))
-        for (QToolButton* b : page->findChildren<QToolButton*>())
-          b->setFixedWidth(
-              std::max(b->minimumSizeHint().width(), int(std::lround(b->menu() ? w * 1.1 * 1.2 : w * 1.1))));
-    pgSelect->setFixedHeight(std::max(90, 2 * metrics.height() + saveAs->width()));
-  }
+  FitToolsToFont();
 
   const bool showMsg = form.Value(QStringLiteral("ShowMessage")) == QLatin1String("True");
   mnuShowMsg->setChecked(showMsg);
@@ -83,7 +65,7 @@ void TMainForm::ActFile_EnvironExecute() {
   const QString interval = form.Value(QStringLiteral("AutoSaveTime"));
   if (form.Value(QStringLiteral("AutoSave")) == QLatin1String("True") && interval != shownInterval) {
     tmrSave->stop();
-    tmrSave->setInterval(interval.toInt() * 60000);
+    tmrSave->setInterval(std::max(AutoSaveMilliseconds(interval.toInt()), 60000));
     tmrSave->start();
   }
   drReport->Invalidate();

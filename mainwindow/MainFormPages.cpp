@@ -2,6 +2,7 @@
 // renaming sheets, moving between them, the sheet switch that rebuilds data-linked copies and
 // brings template copies in line, orientation and the sheet's background colour.
 #include "base/PqPubInput.h"
+#include "datawindow/DataWindow.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
 #include "surface/MergeEngine.h"
@@ -140,6 +141,37 @@ QString TMainForm::PageTabCaption(int Index) const {
                                                                              : QStringLiteral("면"));
 }
 
+void TMainForm::UpdatePageTabs() {
+  const QSignalBlocker quiet(tabPages);
+  const int count = drReport->GetPages()->Count();
+  QStringList captions;
+  captions.reserve(count);
+  for (int i = 0; i < count; ++i)
+    captions << PageTabCaption(i);
+  // Tabs are changed in place, and only those that differ: this runs on every resize.
+  int changes = std::abs(tabPages->count() - count);
+  for (int i = 0; i < std::min(count, tabPages->count()) && changes < 2; ++i)
+    changes += tabPages->tabText(i) != captions[i];
+  // A shown bar lays all its tabs out again after each added, removed or renamed tab: thousands
+  // of sheets would take seconds. Hidden, it lays them out once when it is shown again.
+  const bool batch = changes > 1 && tabPages->isVisible();
+  const bool focused = batch && tabPages->hasFocus();
+  if (batch) tabPages->hide();
+  while (tabPages->count() > count)
+    tabPages->removeTab(tabPages->count() - 1);
+  for (int i = 0; i < count; ++i) {
+    if (i >= tabPages->count())
+      tabPages->addTab(captions[i]);
+    else if (tabPages->tabText(i) != captions[i])
+      tabPages->setTabText(i, captions[i]);
+  }
+  if (tabPages->currentIndex() != drReport->GetPageIndex()) tabPages->setCurrentIndex(drReport->GetPageIndex());
+  if (batch) {
+    tabPages->show();
+    if (focused) tabPages->setFocus();
+  }
+}
+
 QString TMainForm::NextPageName() const {
   TPqPages* pages = drReport->GetPages();
   for (int n = 1;; ++n) {
@@ -164,9 +196,13 @@ void TMainForm::UpdatePageControls() {
   const int count = drReport->GetPages()->Count();
   {
     const QSignalBlocker quiet(cbMovePage);
-    cbMovePage->clear();
+    QStringList captions;
+    captions.reserve(count);
     for (int i = 0; i < count; ++i)
-      cbMovePage->addItem(PageTabCaption(i));
+      captions << PageTabCaption(i);
+    cbMovePage->clear();
+    // One insertion for all: item by item, the box measures itself again after each.
+    cbMovePage->addItems(captions);
     cbMovePage->setCurrentIndex(index);
   }
   Action(QStringLiteral("ActView_BPage"))->setEnabled(index > 0);
@@ -226,6 +262,21 @@ void TMainForm::ActPage_DeleteExecute() {
                          : QStringLiteral("[%1]를 참으로 삭제하시겠습니까?").arg(caption),
                  QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
+  // A sheet of merged records: its records can leave the selection with it; otherwise they are
+  // laid out again, so that no record moves onto another sheet or drops off the last one.
+  std::vector<int> linkedRows;
+  bool linkedPage = false;
+  if (TPqPage* page = pages->GetPage(i))
+    for (int k = page->Count() - 1; k >= 0; --k)
+      if (TPqControl* o = page->GetObj(k); o->LinkDB && o->IsFrameKind()) {
+        linkedPage = true;
+        linkedRows.push_back(o->DBRow);
+      }
+  if (linkedPage && MessageBox(Msg("DelPage"), QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) == IDYES &&
+      FInspector)
+    if (TSheet* sheet = FInspector->cxSpreadBook->ActiveSheet())
+      for (int row : linkedRows)
+        sheet->FSelRowList.Remove(row);
   drReport->HideEditor();
   pages->Delete(i);
   drReport->Store->RemoveDeletedPages();
@@ -235,6 +286,11 @@ void TMainForm::ActPage_DeleteExecute() {
   drReport->SetPageIndex(next);
   UpdatePageTabs();
   PagesChange(next);
+  if (linkedPage) {
+    DataWindowHost().ApplySheetSelection(1);
+    if (TSheetTableView* v = FInspector ? FInspector->cxSpreadBook->ActiveView() : nullptr) v->RepaintSheet();
+    UpdatePageTabs();
+  }
   drReport->Invalidate();
   UpdatePageControls();
   drReport->Store->SetModified(true);

@@ -57,8 +57,7 @@ QString TMainForm::LabelStockText() const {
   TPqPages* pages = drReport->GetPages();
   if (pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return QString();
   const TIndexLabelSize& s = *pages->GetPage(0)->GetLabelSize();
-  QString code = s.fLabelCode;
-  if (Application.IsEnglish()) code.replace(QStringLiteral("칸"), QStringLiteral(" labels"));
+  const QString code = TLabelCatalogue::ProductCaption(s.fLabelCode, Application.IsEnglish());
   auto mm = [](float Inches, int Digits) { return QString::number(double(Inches) * 25.4, 'g', Digits); };
   return QStringLiteral(" %1: %2, %3(%4: %5x%6mm / %7: %8x%9mm %10 %11)")
       .arg(MainWord("StatusLabelCaption"), code, s.fLabelKindType, MainWord("PaperKind"),
@@ -431,6 +430,8 @@ bool TMainForm::ApplyNewLabelStock() {
       drReport->ZipBar = false;
       drReport->FromLabel = 1;
     }
+    ResetMergeState(!keepLinks);
+    if (QAction* none = Action(QStringLiteral("ActTool_None"))) none->trigger();
     ListBox1().Clear();
     imgLabel().Picture.Clear();
     SetEnabled(TMainControl::pmBackImage, true);

@@ -207,7 +207,9 @@ void TMainForm::ActInsert_ZipcodeExecute() {
     run.Range = range;
     run.Stamp = NewOnlyName();
     run.FoundZipColor = box->cbZipColor->ColorIndex();
-    run.NewZipColor = box->ShapeColor;
+    // The colour chosen, not the one of the last preview drawn: the preview is only drawn for a
+    // complete zip code, so a colour picked before or without one was lost.
+    run.NewZipColor = box->cbZipColor->ColorIndex();
     run.Sample = sample;
     const TAddressPlacement placed = PlaceAddressObjects(*s, VirtualReport, run);
     if (placed.Created + placed.Updated > 0) s->Store->SetModified(true);

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <cstring>
 #include <ctime>
+#include <mutex>
 #include <memory>
 #include <sys/stat.h>
 
@@ -48,11 +50,35 @@ bool SplitKeyLine(const QString& line, QString* key, QString* value) {
   return true;
 }
 
-bool SameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
+std::mutex UnusableLock;
+QStringList Unusable;
+
+void NoteUnusable(const QString& FileName) {
+  std::lock_guard<std::mutex> lock(UnusableLock);
+  if (!Unusable.contains(FileName)) Unusable.append(FileName);
+}
+
+// One pass over the bytes, before any of them is decoded or split.
+bool WithinBounds(const QByteArray& Bytes) {
+  if (Bytes.size() > MaxIniBytes) return false;
+  const char* p = Bytes.constData();
+  const char* end = p + Bytes.size();
+  int lines = 0;
+  while (p < end) {
+    const void* hit = std::memchr(p, '\n', size_t(end - p));
+    const char* eol = hit ? static_cast<const char*>(hit) : end;
+    if (eol - p > MaxIniLineBytes || ++lines > MaxIniLines) return false;
+    p = eol + 1;
+  }
+  return true;
 }
 
 } // namespace
+
+QStringList UnusableIniFiles() {
+  std::lock_guard<std::mutex> lock(UnusableLock);
+  return Unusable;
+}
 
 TIniFile::TIniFile(const QString& FileName) : FFileName(FileName) {
   Load();
@@ -60,6 +86,7 @@ TIniFile::TIniFile(const QString& FileName) : FFileName(FileName) {
 
 bool TIniFile::Load() {
   FLines.clear();
+  LinesChanged();
   FEncoding = TTextEncoding::Utf8;
   FUnreadable = false;
   FDamaged = false;
@@ -68,7 +95,12 @@ bool TIniFile::Load() {
     FUnreadable = !FFileName.isEmpty() && QFileInfo::exists(FFileName);
     return false;
   }
-  QByteArray bytes = f.readAll();
+  QByteArray bytes = f.size() > MaxIniBytes ? QByteArray() : f.readAll();
+  if (f.size() > MaxIniBytes || !WithinBounds(bytes)) {
+    FUnreadable = true;
+    NoteUnusable(FFileName);
+    return false;
+  }
   QString text = DecodeText(bytes, &FEncoding);
   if (!text.contains(QStringLiteral("\r\n")) && text.contains(u'\n')) FEol = QStringLiteral("\n");
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -123,11 +155,30 @@ bool TIniFile::Save() {
   return f.commit();
 }
 
-int TIniFile::FindSection(const QString& Section) const {
+void TIniFile::Index() const {
+  if (FIndexed) return;
+  FSections.clear();
+  FKeys.clear();
+  int section = -1;
   QString name;
-  for (int i = 0; i < FLines.size(); ++i)
-    if (IsSectionLine(FLines[i], &name) && SameName(name, Section)) return i;
-  return -1;
+  for (int i = 0; i < FLines.size(); ++i) {
+    if (IsSectionLine(FLines[i], &name)) {
+      section = i;
+      // The first of two sections (or keys) of one name is the one read.
+      const QString folded = name.toCaseFolded();
+      if (!FSections.contains(folded)) FSections.insert(folded, i);
+      continue;
+    }
+    if (section < 0 || !SplitKeyLine(FLines[i], &name, nullptr)) continue;
+    const std::pair<int, QString> slot(section, name.toCaseFolded());
+    if (!FKeys.contains(slot)) FKeys.insert(slot, i);
+  }
+  FIndexed = true;
+}
+
+int TIniFile::FindSection(const QString& Section) const {
+  Index();
+  return FSections.value(Section.toCaseFolded(), -1);
 }
 
 int TIniFile::SectionEnd(int SectionLine) const {
@@ -139,11 +190,8 @@ int TIniFile::SectionEnd(int SectionLine) const {
 
 int TIniFile::FindKey(int SectionLine, const QString& Key) const {
   if (SectionLine < 0) return -1;
-  const int end = SectionEnd(SectionLine);
-  QString k;
-  for (int i = SectionLine + 1; i < end; ++i)
-    if (SplitKeyLine(FLines[i], &k, nullptr) && SameName(k, TrimBlanks(Key))) return i;
-  return -1;
+  Index();
+  return FKeys.value(std::pair(SectionLine, TrimBlanks(Key).toCaseFolded()), -1);
 }
 
 QString TIniFile::ReadString(const QString& Section, const QString& Key, const QString& Default) const {
@@ -203,6 +251,7 @@ bool TIniFile::WriteString(const QString& Section, const QString& Key, const QSt
   int s = FindSection(Section);
   if (s < 0) {
     FLines << QStringLiteral("[%1]").arg(Section) << key + u'=' + Value;
+    LinesChanged();
     return Save();
   }
   int k = FindKey(s, key);
@@ -217,6 +266,7 @@ bool TIniFile::WriteString(const QString& Section, const QString& Key, const QSt
       --at;
     FLines.insert(at, key + u'=' + Value);
   }
+  LinesChanged();
   return Save();
 }
 
@@ -229,6 +279,7 @@ bool TIniFile::DeleteKey(const QString& Section, const QString& Key) {
   int k = FindKey(FindSection(Section), Key);
   if (k < 0) return true;
   FLines.removeAt(k);
+  LinesChanged();
   return Save();
 }
 
@@ -238,6 +289,7 @@ bool TIniFile::EraseSection(const QString& Section) {
   if (s < 0) return true;
   int end = SectionEnd(s);
   FLines.erase(FLines.begin() + s, FLines.begin() + end);
+  LinesChanged();
   return Save();
 }
 
@@ -246,6 +298,7 @@ QString TIniFile::ValueOf(const QString& Text, const QString& Section, const QSt
   QString t = Text;
   t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   tmp.FLines = t.split(u'\n');
+  tmp.LinesChanged();
   int k = tmp.FindKey(tmp.FindSection(Section), Key);
   if (Found) *Found = k >= 0;
   if (k < 0) return {};
@@ -280,8 +333,10 @@ static const TIniFile& CachedIniFile(const QString& FileName) {
   clock_gettime(CLOCK_REALTIME, &now);
   QFile f(FileName);
   const bool exists = f.open(QIODevice::ReadOnly);
-  const QByteArray bytes = exists ? f.readAll() : QByteArray();
-  if (!e.Ini || e.Exists != exists || e.Bytes != bytes) {
+  // A file too large to use is not read again on every call for a comparison.
+  const bool tooLarge = present && st.st_size > MaxIniBytes;
+  const QByteArray bytes = exists && !tooLarge ? f.readAll() : QByteArray();
+  if (!e.Ini || e.Exists != exists || e.Bytes != bytes || e.Status.st_size != st.st_size) {
     e.Ini = std::make_shared<TIniFile>(FileName);
     e.Exists = exists;
     e.Bytes = bytes;

@@ -7,8 +7,17 @@
 // is never written; a damaged one keeps its bytes as "<name>.damaged" before it is first rewritten.
 #include "platform/Classes.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+// Beyond these a settings file is no file this program wrote or a person edits: it is not used
+// (its values read as missing) and never written, and UnusableIniFiles names it.
+constexpr qint64 MaxIniBytes = 8 * 1024 * 1024;
+constexpr int MaxIniLines = 100000;
+constexpr int MaxIniLineBytes = 32768;
+// The settings files met so far that were not used for their size, in the order met.
+QStringList UnusableIniFiles();
 
 // The value of Key in Section, or Default; at most MaxChars - 1 characters come back.
 QString GetPrivateProfileString(const QString& Section, const QString& Key, const QString& Default,
@@ -49,6 +58,10 @@ private:
   int FindSection(const QString& Section) const;
   int SectionEnd(int SectionLine) const;
   int FindKey(int SectionLine, const QString& Key) const;
+  // Section and key lookups go through an index built once per change of the lines, so that
+  // many reads of a large file do not each walk all of it.
+  void Index() const;
+  void LinesChanged() { FIndexed = false; }
 
   QString FFileName;
   QStringList FLines;
@@ -57,4 +70,8 @@ private:
   // The file exists but could not be read; its bytes are not text that writes back unchanged.
   bool FUnreadable = false;
   bool FDamaged = false;
+  mutable bool FIndexed = false;
+  // Case-folded section name -> its first line; (section line, case-folded key) -> first line.
+  mutable QHash<QString, int> FSections;
+  mutable QHash<std::pair<int, QString>, int> FKeys;
 };

@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -67,31 +68,86 @@ void TEncodedPicture::LoadFromBytes(const QByteArray& Bytes) {
   FData = Bytes;
 }
 
+namespace {
+
+// Nor is any side of a shown picture longer than this: a line of pixels millions long is no
+// picture a label shows, and painting it scaled overflows the painter's fixed-point arithmetic.
+constexpr int MaxShownSide = 16384;
+// Most formats can only be decoded whole before they are scaled down; beyond this many pixels in
+// the header that would take more time and memory than any label is worth, and they are refused.
+constexpr uint64_t MaxWholeDecodePixels = 2 * MaxDecodedPixels;
+
+// The size a picture of Size is shown at: itself, or scaled down in its proportions to at most
+// MaxDecodedPixels and MaxShownSide.
+QSize ShownSize(const QSize& Size) {
+  const int w = std::max(0, Size.width()), h = std::max(0, Size.height());
+  const uint64_t pixels = uint64_t(w) * uint64_t(h);
+  if (pixels <= MaxDecodedPixels && w <= MaxShownSide && h <= MaxShownSide) return Size;
+  // Rounded down on both sides, so that the result never exceeds the bounds; a side never
+  // shrinks below one pixel.
+  const double f = std::min({std::sqrt(double(MaxDecodedPixels) / double(pixels)), double(MaxShownSide) / w,
+                             double(MaxShownSide) / h});
+  return {std::max(1, int(std::floor(w * f))), std::max(1, int(std::floor(h * f)))};
+}
+
+// Picks every target pixel from the source pixel it covers. Qt's own scalers work in fixed point
+// and fail on pictures millions of pixels wide (one row of 16,777,217 crashes them); this loop
+// has no such limit and takes time in proportion to the pixels it writes.
+QImage Shrink(const QImage& Source, const QSize& Size) {
+  const QImage src = Source.depth() == 32 ? Source
+                     : Source.hasAlphaChannel() ? Source.convertToFormat(QImage::Format_ARGB32)
+                                                : Source.convertToFormat(QImage::Format_RGB32);
+  QImage out(Size, src.format());
+  if (src.isNull() || out.isNull()) return {};
+  const int sw = src.width(), sh = src.height(), dw = out.width(), dh = out.height();
+  std::vector<int> columns(size_t(dw), 0);
+  for (int x = 0; x < dw; ++x)
+    columns[size_t(x)] = int((int64_t(x) * sw + sw / 2) / dw);
+  for (int y = 0; y < dh; ++y) {
+    const int sy = int((int64_t(y) * sh + sh / 2) / dh);
+    const auto* from = reinterpret_cast<const uint32_t*>(src.constScanLine(sy));
+    auto* to = reinterpret_cast<uint32_t*>(out.scanLine(y));
+    for (int x = 0; x < dw; ++x)
+      to[x] = from[columns[size_t(x)]];
+  }
+  return out;
+}
+
+QString TooLargeText() {
+  return QStringLiteral("The picture is too large");
+}
+
+} // namespace
+
 QImage DecodeBounded(const QByteArray& Bytes, const char* Format) {
   QBuffer buf;
   buf.setData(Bytes);
   buf.open(QIODevice::ReadOnly);
   QImageReader reader(&buf, Format);
   const QString kind = Format ? QString::fromLatin1(Format) : QStringLiteral("Picture");
-  // The size from the header decides before any pixel is allocated.
+  // The size from the header decides before any pixel is allocated: what the whole decode would
+  // hold and how long it would take are both bounded by it.
   const QSize size = reader.size();
+  QSize shown;
   if (size.isValid()) {
-    uint64_t pixels = uint64_t(size.width()) * uint64_t(size.height());
-    if (pixels > MaxDecodedPixels) {
-      // Shown scaled down; Qt's own allocation limit still refuses what cannot be decoded at all.
-      const double f = std::sqrt(double(MaxDecodedPixels) / double(pixels));
-      const QSize scaled(std::max(1, int(size.width() * f)), std::max(1, int(size.height() * f)));
-      reader.setScaledSize(scaled);
-      pixels = uint64_t(scaled.width()) * uint64_t(scaled.height());
-    }
-    if (!TPixelBudget::Fits(pixels))
+    const uint64_t pixels = uint64_t(size.width()) * uint64_t(size.height());
+    if (pixels > MaxWholeDecodePixels) throw EInvalidGraphic(TooLargeText());
+    shown = ShownSize(size);
+    if (!TPixelBudget::Fits(uint64_t(shown.width()) * uint64_t(shown.height())))
       throw EInvalidGraphic(QStringLiteral("The pictures together are too large"));
   }
   QImage img = reader.read();
   if (img.isNull()) throw EInvalidGraphic(QStringLiteral("%1 image is not valid").arg(kind));
+  // A header may have told another size than the data gives.
+  shown = ShownSize(img.size());
+  if (shown != img.size()) {
+    img = Shrink(img, shown);
+    if (img.isNull()) throw EInvalidGraphic(TooLargeText());
+  }
   TPixelBudget::Take(uint64_t(img.width()) * uint64_t(img.height()));
   return img;
 }
+
 
 QImage TEncodedPicture::Decode(const QByteArray& Bytes) const {
   return DecodeBounded(Bytes, Format());
@@ -162,13 +218,7 @@ void TMetafile::Draw(QPainter& Painter, const QRectF& Target) const {
 QImage TMetafile::ToImage() const {
   // A frame rectangle from the file may be kilometres wide: the picture keeps its proportions
   // within the pixels any other picture may have.
-  double w = std::max(FWidth, 0), h = std::max(FHeight, 0);
-  if (w * h > double(MaxDecodedPixels)) {
-    const double f = std::sqrt(double(MaxDecodedPixels) / (w * h));
-    w = std::max(1.0, std::floor(w * f));
-    h = std::max(1.0, std::floor(h * f));
-  }
-  QImage img(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+  QImage img(ShownSize(QSize(std::max(FWidth, 0), std::max(FHeight, 0))), QImage::Format_ARGB32_Premultiplied);
   if (img.isNull()) return img;
   img.fill(Qt::transparent);
   QPainter p(&img);

@@ -70,13 +70,18 @@ QByteArray EncodeText(const QString& Text) {
   return QByteArray("\xEF\xBB\xBF") + Text.toUtf8();
 }
 
-void ReadTextInto(TSheet& Sheet, const QByteArray& Bytes, int Row, int Col) {
+int ReadTextInto(TSheet& Sheet, const QByteArray& Bytes, int Row, int Col) {
   const QString t = DecodeDataText(Bytes);
   int r = Row, c = Col;
   QString field;
   bool any = false; // something on the current line
+  int beyond = 0;
   auto put = [&] {
-    if (r >= MaxSheetRows || c >= MaxSheetCols) return;
+    if (r >= MaxSheetRows || c >= MaxSheetCols) {
+      if (!field.isEmpty()) ++beyond;
+      field.clear();
+      return;
+    }
     if (!field.isEmpty()) Sheet.SetText(r, c, field);
     field.clear();
   };
@@ -125,6 +130,7 @@ void ReadTextInto(TSheet& Sheet, const QByteArray& Bytes, int Row, int Col) {
     }
   }
   if (any) put();
+  return beyond;
 }
 
 std::unique_ptr<TWorkbook> ReadTextWorkbook(const QByteArray& Bytes, const QString&) {

@@ -21,7 +21,8 @@ QByteArray WriteXlsx(const TWorkbook& Book);
 QString DecodeDataText(const QByteArray& Bytes);
 // Parses the text into the sheet with its first cell at (Row, Col); cells become texts, so that a
 // zip code "03187" keeps its leading zero. Quoted fields may hold tabs, quotes and line breaks.
-void ReadTextInto(TSheet& Sheet, const QByteArray& Bytes, int Row = 0, int Col = 0);
+// Gives the number of fields that lay beyond the sheet's last row or column and were left out.
+int ReadTextInto(TSheet& Sheet, const QByteArray& Bytes, int Row = 0, int Col = 0);
 // The display texts of the sheet (or of Range), tab-separated, CRLF line ends.
 QString SheetText(const TWorkbook& Book, const TSheet& Sheet, const TCellRange* Range = nullptr);
 // Code page 949 when every character maps, else UTF-8 with a byte-order mark.

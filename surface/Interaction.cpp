@@ -10,6 +10,7 @@
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
+#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Region.h"
 #include "surface/InplaceEditors.h"
@@ -576,7 +577,8 @@ void TPqReportPmm::PanBy(int X, int Y) {
 void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TSurfaceMainLink& main = SurfaceMainLink();
   TMainFormLink& form = MainFormLink();
-  form.SetStatusText(1, QStringLiteral("마우스: 놓임"));
+  form.SetStatusText(1, Application.IsEnglish() ? QStringLiteral("Mouse: released")
+                                                : QStringLiteral("마우스: 놓임"));
   main.SetMouseDown(false);
 
   if (main.GetClipDrag()) {
@@ -725,10 +727,11 @@ void TPqReportPmm::ShowFrameGeometry(TPqControl* Obj) {
   auto* frame = dynamic_cast<TdCustomFrame*>(Obj);
   if (!frame) return;
   const TRect r = frame->GetBoundsRect();
-  MainFormLink().SetStatusText(
-      2, QStringLiteral("개체 위치:(") + PixelsToMMText(r.Left) + QStringLiteral(", ") +
-             PixelsToMMText(r.Top) + QStringLiteral("); 개체 크기:(") + PixelsToMMText(r.Width()) +
-             QStringLiteral(" x ") + PixelsToMMText(r.Height()) + QStringLiteral(")"));
+  const QString text = Application.IsEnglish()
+                           ? QStringLiteral("Object location:(%1, %2); Object size:(%3 x %4)")
+                           : QStringLiteral("개체 위치:(%1, %2); 개체 크기:(%3 x %4)");
+  MainFormLink().SetStatusText(2, text.arg(PixelsToMMText(r.Left), PixelsToMMText(r.Top),
+                                           PixelsToMMText(r.Width()), PixelsToMMText(r.Height())));
 }
 
 // ---- rubber band ----

@@ -3,6 +3,8 @@
 // the main window does for the engine.
 #include "surface/MergeEngine.h"
 
+#include <QSet>
+
 #include "surface/PrintJob.h"
 
 #include "document/DataWindowLink.h"
@@ -13,6 +15,8 @@
 #include "document/objects/Registry.h"
 #include "document/pages/Pages.h"
 #include "platform/Application.h"
+
+#include <QSet>
 
 namespace {
 
@@ -161,20 +165,17 @@ bool TPqMergeEngine::IsMergeBox(const TPqControl* AObject) {
 
 // ---- what the main window does, in its plain form ----
 
-void TPqMergeEngine::ActPage_AddExecute() {
+namespace {
+
+QString NewSheetName(int N) {
+  return Application.IsEnglish() ? QStringLiteral("Untitled %1").arg(N) : QStringLiteral("%1번").arg(N);
+}
+
+} // namespace
+
+TPqPage* TPqMergeEngine::AddSheet(const QString& Name) {
   TPqPages& pages = *FReport.GetPages();
-  const int previous = FReport.GetPageIndex();
-  const bool english = Application.IsEnglish();
-  auto nameFor = [english](int n) {
-    return english ? QStringLiteral("Untitled %1").arg(n) : QStringLiteral("%1번").arg(n);
-  };
-  int n = pages.Count() + 1;
-  if (pages.FindOfPageName(nameFor(n))) {
-    n = 1;
-    while (pages.FindOfPageName(nameFor(n)))
-      ++n;
-  }
-  TPqPage* page = pages.Add(nameFor(n));
+  TPqPage* page = pages.Add(Name);
   if (TPqPage* first = pages.GetPage(0); first && first != page) {
     if (first->GetSharedLabelSize())
       page->SetLabelSize(first->GetSharedLabelSize());
@@ -182,6 +183,19 @@ void TPqMergeEngine::ActPage_AddExecute() {
       page->SetLabelSizeDirect(first->GetLabelSize());
     page->LabelCodeNumber = first->LabelCodeNumber;
   }
+  return page;
+}
+
+void TPqMergeEngine::ActPage_AddExecute() {
+  TPqPages& pages = *FReport.GetPages();
+  const int previous = FReport.GetPageIndex();
+  int n = pages.Count() + 1;
+  if (pages.FindOfPageName(NewSheetName(n))) {
+    n = 1;
+    while (pages.FindOfPageName(NewSheetName(n)))
+      ++n;
+  }
+  AddSheet(NewSheetName(n));
   if (DirectAdd) {
     // Bulk adding: the sheets are shown later, once.
     if (previous >= 0) FReport.SetPageIndexField(previous);
@@ -255,14 +269,41 @@ bool TPqMergeEngine::IsIndexLabel() {
 
 // ---- the merge ----
 
-void TPqMergeEngine::AddPagesUpTo(int Need) {
-  DirectAdd = true;
-  struct TClear {
-    bool& Flag;
-    ~TClear() { Flag = false; }
-  } clear{DirectAdd};
-  for (int missing = Need - FReport.GetPages()->Count(); missing > 0; --missing)
-    ActPage_AddExecute();
+bool TPqMergeEngine::AddPagesUpTo(int Need) {
+  TPqPages& pages = *FReport.GetPages();
+  const int had = pages.Count();
+  if (Need <= had) return true;
+  // Thousands of sheets for a large workbook: names are looked up in a set rather than among
+  // all sheets for each one, and the window hears of them once, when all are there. The names
+  // are those the page-add command would give one by one.
+  const int previous = FReport.GetPageIndex();
+  QSet<QString> taken;
+  for (int i = 0; i < had; ++i)
+    taken.insert(pages.GetPage(i)->GetName().toCaseFolded());
+  int lowest = 1;
+  bool whole = true;
+  while (pages.Count() < Need) {
+    if ((pages.Count() - had) % 64 == 0 && !SheetsProgress(pages.Count() - had, Need - had)) {
+      whole = false;
+      break;
+    }
+    int n = pages.Count() + 1;
+    if (taken.contains(NewSheetName(n).toCaseFolded())) {
+      while (taken.contains(NewSheetName(lowest).toCaseFolded()))
+        ++lowest;
+      n = lowest;
+    }
+    taken.insert(NewSheetName(n).toCaseFolded());
+    AddSheet(NewSheetName(n));
+  }
+  // Stopped by the user: the document is left with the sheets it had.
+  if (!whole)
+    while (pages.Count() > had)
+      pages.Delete(pages.Count() - 1);
+  SheetsProgress(Need - had, Need - had);
+  if (previous >= 0) FReport.SetPageIndexField(previous);
+  PagesAdded();
+  return whole;
 }
 
 void TPqMergeEngine::ConnectDB(bool IsPaperResize) {
@@ -273,6 +314,12 @@ void TPqMergeEngine::ConnectDB(bool IsPaperResize) {
     if (n > 0) AddPagesUpTo(CeilDiv(static_cast<long long>(FirstLabel()) + n - 1, perSheet));
   }
   if (!IsPaperResize) CreateDBCompo(false);
+  MarkModified();
+}
+
+void TPqMergeEngine::MarkModified() {
+  // Reading a document links its own data; that is no change of the user's.
+  if (!FReport.Store->IsLoadSave) FReport.Store->SetModified(true);
 }
 
 void TPqMergeEngine::CreatePageDBCompo(int APage) {
@@ -385,6 +432,8 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
     return false;
   };
   if (!anyLinked()) return;
+  // What prints changes with the ticks, and the ticks are saved with the document.
+  MarkModified();
   TDataWindowLink& data = DataWindowLink();
   TMainFormLink& main = MainFormLink();
   if (Kind != 1) {

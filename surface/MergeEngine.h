@@ -117,12 +117,36 @@ public:
   bool CtrlButtonDown = false;
   bool ShiftButtonDown = false;
 
+  // The document has a change to save (a link, a merge setting, a ticking); nothing while it is
+  // being read.
+  void MarkModified();
+  // Stacks the template's data-linked boxes down the label in their order, each as high as the
+  // tallest of its ticked records needs at its width, barcodes giving up height first; false when
+  // they cannot all fit inside the label (they are then kept inside it, overlapping).
+  bool StackLinkedBoxes();
+  // Stacks them, telling the user when they do not fit.
+  void StackLinkedBoxesOrTell();
+  // Two of the template's data-linked boxes overlap, or one reaches past the label's foot.
+  bool LinkedBoxesCollide();
+  // Gives a box that has just turned into a barcode the room its bars need.
+  void FitBarcodeBox(TdCustomFrame& B);
+
   // ---- what belongs to the main window ----
   // Appends a page sharing page 0's stock (the page-add command).
   virtual void ActPage_AddExecute();
   // The page switch: the transient boxes of the page left and of the page entered go, the
   // entered page's copies are built again.
   virtual void PagesChange(int Index);
+  // Adds sheets, named as the page-add command names them, until the document has Need; the
+  // page shown stays. False when the user stopped it: no sheet is added then.
+  bool AddPagesUpTo(int Need);
+  // Sheets were added in one batch (AddPagesUpTo); the page tabs follow.
+  virtual void PagesAdded() {}
+  // Done of Total sheets are added (Done == Total at the end); false stops the adding.
+  virtual bool SheetsProgress(int Done, int Total) {
+    (void)Done, (void)Total;
+    return true;
+  }
   // Refreshes the data-link panel after the linked columns changed.
   virtual void UpdateDBPanel() {}
   // The index-label geometry of the selected page's stock.
@@ -140,9 +164,13 @@ protected:
   // Builds one template box (MergeTemplate.cpp).
   void BuildTemplateBox(int s, int e, bool IsZip, bool IsBar);
   void ApplySampleSlot(TdCustomFrame& B, int k, double X0, double Y0);
+  // Height the box's text needs for the tallest of the ticked records (lines and wrapping).
+  int LinkedTextHeight(TdCustomFrame& B);
+  void TellFieldsDoNotFit();
   TdCustomFrame* MakePageCopy(TPqPage& APage, TdCustomFrame& T, int r, int c, int Record, bool Later,
                               bool IsIndex, const TIndexLabelGeometry& G, const TStrings& Rows);
-  void AddPagesUpTo(int Need);
+  // Appends a sheet of the name sharing page 0's stock.
+  TPqPage* AddSheet(const QString& Name);
 
   TPqCustomReportPmm& FReport;
   TPqCustomReportPmm& FTemplate;

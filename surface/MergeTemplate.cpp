@@ -8,8 +8,12 @@
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
+#include "platform/Application.h"
+#include "platform/Canvas.h"
 
+#include <QImage>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -28,6 +32,15 @@ bool CellText(int Row, int Column, QString& Text) {
 bool IsTwoDimensional(int BarType) {
   return BarType >= bcCodeAztec_Code && BarType <= bcCodePDF417;
 }
+
+QString Tr(const char* Korean, const char* English) {
+  return Application.IsEnglish() ? QString::fromUtf8(English) : QString::fromUtf8(Korean);
+}
+
+// The room between stacked boxes below which they read as one block.
+constexpr int MinStackGap = 2;
+// A barcode box is not squeezed below this: lower bars stop scanning at the usual widths.
+constexpr int MinBarcodeBoxHeight = 30;
 
 void SetFontSize(TdCustomFrame& B, int Points, TFontStyles Style) {
   TFont f = *B.Font;
@@ -133,6 +146,11 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
     ++s;
     BuildTemplateBox(s, FReport.SelCol[0], false, false);
   }
+  // A fresh stack is laid out by what the records need, so no record's text runs into the box
+  // under it; boxes the user placed before (a template already linked) stay where they are.
+  if (!linked && !PaperResize && !ZipCreateDB && !IsSelDirectDB && !IsDM && !IsIndexLabel() && T.Count() > 0 &&
+      !StackLinkedBoxes())
+    TellFieldsDoNotFit();
   // 7. Zip-code boxes.
   for (int i = 0; i < T.Count(); ++i) {
     auto* box = dynamic_cast<TdCustomFrame*>(T.GetObj(i));
@@ -352,4 +370,148 @@ void TPqMergeEngine::ApplySampleSlot(TdCustomFrame& B, int k, double X0, double 
                 first.Height);
     B.SetAlHorzPos(first.Align);
   }
+}
+
+int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
+  if (B.IsBarcode || B.IsZipBar) return B.Height;
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  TCanvas measure(&scratch);
+  measure.Font = *B.Font;
+  int lineHeight = measure.TextHeight(QStringLiteral("가Hg"));
+  // A zip-code box draws each digit in a box twice as high as a "Q" is wide, with its outline.
+  if (B.IsZipcode) lineHeight = std::max(lineHeight, measure.TextWidth(QStringLiteral("Q")) * 2 + 4);
+  const int width = std::max(1, B.Width - 2);
+  const bool honor = FReport.HonorCol == B.DBCol + 1 && !FReport.HonorTitle.isEmpty();
+  const TStrings& rows = DataWindowLink().FSelRowList();
+  int most = 1;
+  for (int i = 0; i < rows.Count(); ++i) {
+    bool ok = false;
+    const int row = rows[i].trimmed().toInt(&ok);
+    QString text;
+    if (!ok || !CellText(row, B.DBCol, text)) continue;
+    text = text.trimmed();
+    if (honor) text += QLatin1Char(' ') + FReport.HonorTitle;
+    TStringList split;
+    split.SetText(text);
+    QStringList lines;
+    for (int k = 0; k < split.Count(); ++k)
+      lines.append(split[k]);
+    if (lines.isEmpty()) continue;
+    // Only a line wider than the box can wrap: most records are measured once.
+    if (std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return measure.TextWidth(l) > width; }))
+      WrapFrameLines(lines, width, [&measure](const QString& l) { return measure.TextWidth(l); });
+    most = std::max(most, static_cast<int>(lines.size()));
+  }
+  return std::max(15, most * lineHeight + 2);
+}
+
+bool TPqMergeEngine::StackLinkedBoxes() {
+  TPqPage& T = TemplatePage();
+  TIndexLabelSize* stock = T.GetLabelSize();
+  if (!stock) return true;
+  const double ppi = FReport.DesignPixelsPerInch();
+  const int lh = Round(stock->GetHeight() * ppi);
+  double x0 = 0, y0 = 0;
+  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  std::vector<TdCustomFrame*> boxes;
+  for (int i = 0; i < T.Count(); ++i)
+    if (auto* f = dynamic_cast<TdCustomFrame*>(T.GetObj(i)); f && f->LinkDB) boxes.push_back(f);
+  // In the template's order, which is the order the columns were linked in.
+  if (boxes.empty()) return true;
+  std::vector<int> heights;
+  int fixed = 0, bars = 0, barsWanted = 0;
+  for (TdCustomFrame* b : boxes) {
+    const int h = b->IsBarcode ? std::max(b->Height, MinBarcodeBoxHeight) : LinkedTextHeight(*b);
+    heights.push_back(h);
+    if (b->IsBarcode) {
+      ++bars;
+      barsWanted += h;
+    } else {
+      fixed += h;
+    }
+  }
+  const int n = static_cast<int>(boxes.size());
+  bool fits = true;
+  int gap = 0;
+  if (fixed + barsWanted + (n + 1) * MinStackGap <= lh) {
+    gap = (lh - fixed - barsWanted) / (n + 1);
+  } else {
+    // Barcodes give up height first, down to what still scans.
+    const int room = bars > 0 ? (lh - fixed - (n + 1) * MinStackGap) / bars : 0;
+    gap = MinStackGap;
+    if (bars == 0 || room < MinBarcodeBoxHeight) {
+      fits = false;
+      gap = 0;
+    }
+    for (int i = 0; i < n; ++i)
+      if (boxes[i]->IsBarcode) heights[i] = std::max(MinBarcodeBoxHeight, std::min(heights[i], room));
+  }
+  const int labelTop = Round(y0);
+  int top = labelTop + gap;
+  for (int i = 0; i < n; ++i) {
+    TdCustomFrame& b = *boxes[i];
+    int height = heights[i];
+    // Past the label's foot the box is pulled back in: overlapping is better than printing on the
+    // next label, and the user has been told.
+    int at = std::min(top, labelTop + lh - height);
+    if (at < labelTop) {
+      at = labelTop;
+      height = std::min(height, lh);
+    }
+    int width = b.Width;
+    if (b.IsBarcode && IsTwoDimensional(b.Barcode->GetBarCodeType())) width = height;
+    b.SetBounds(b.Left, at, width, height);
+    b.Right = b.GetRight();
+    b.Bottom = b.GetBottom();
+    b.IndexLeft = b.Left;
+    b.IndexTop = at;
+    top += heights[i] + gap;
+  }
+  return fits;
+}
+
+void TPqMergeEngine::FitBarcodeBox(TdCustomFrame& B) {
+  // The size a barcode box is built with: a box made for one line of text holds no readable bars.
+  const bool twoD = IsTwoDimensional(B.Barcode->GetBarCodeType());
+  const int width = twoD ? 70 : std::max(B.Width, 120);
+  B.SetBounds(B.Left, B.Top, width, 70);
+  B.Right = B.GetRight();
+  B.Bottom = B.GetBottom();
+}
+
+void TPqMergeEngine::TellFieldsDoNotFit() {
+  MainFormLink().MessageBox(
+      Tr("연결한 항목이 라벨 한 칸에 다 들어가지 않습니다. 연결할 열을 줄이거나 글꼴을 작게 하십시오.",
+         "The linked fields do not all fit on one label. Link fewer columns or use a smaller font."),
+      Tr("데이터 연결", "Link data"), MB_OK | MB_ICONWARNING);
+}
+
+void TPqMergeEngine::StackLinkedBoxesOrTell() {
+  if (!StackLinkedBoxes()) TellFieldsDoNotFit();
+}
+
+bool TPqMergeEngine::LinkedBoxesCollide() {
+  TPqPage& T = TemplatePage();
+  TIndexLabelSize* stock = T.GetLabelSize();
+  double x0 = 0, y0 = 0;
+  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  const int foot = stock ? Round(y0) + Round(stock->GetHeight() * FReport.DesignPixelsPerInch()) : INT_MAX;
+  std::vector<TdCustomFrame*> boxes;
+  for (int i = 0; i < T.Count(); ++i)
+    if (auto* f = dynamic_cast<TdCustomFrame*>(T.GetObj(i)); f && f->LinkDB) boxes.push_back(f);
+  // A text runs below its box when its records need more lines than the box holds.
+  std::vector<int> heights;
+  for (TdCustomFrame* b : boxes)
+    heights.push_back(std::max(b->Height, LinkedTextHeight(*b)));
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const TdCustomFrame& a = *boxes[i];
+    if (a.Top + heights[i] > foot) return true;
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const TdCustomFrame& b = *boxes[j];
+      if (a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + heights[j] &&
+          b.Top < a.Top + heights[i])
+        return true;
+    }
+  }
+  return false;
 }

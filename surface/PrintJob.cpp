@@ -4,6 +4,7 @@
 #include "base/PqPrnDevice.h"
 #include "base/PrinterSetupDialog.h"
 #include "document/Document.h"
+#include "document/MainFormLink.h"
 #include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
@@ -11,6 +12,7 @@
 #include "platform/Canvas.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 TPqReportPrintJob::TPqReportPrintJob(TPqCustomReportPmm& Report) : TPqReportPrintJob(Report, PrintDevice()) {}
 
@@ -66,7 +68,9 @@ void TPqReportPrintJob::Print(bool FromPreview) {
 
   const bool landscape = stock && stock->GetOrientation() == pLandscape;
   device.SetOrientation(landscape ? ppoLandscape : ppoPortrait);
-  device.Title = QStringLiteral("Tagweller ");
+  // The queue lists the job under the document's file name; a document never saved has none.
+  const QString file = MainFormLink().SaveFileName;
+  device.Title = file.isEmpty() ? QStringLiteral("Tagweller") : QFileInfo(file).fileName();
 
   const int started = device.BeginDoc();
   if (started <= 0) {

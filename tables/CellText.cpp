@@ -183,7 +183,13 @@ bool TDrawGridCell::DrawPictureFile(TCanvas& Canvas, const QString& AText, const
   }
   QFile f(path);
   if (f.size() > MaxPictureFileBytes || !f.open(QIODevice::ReadOnly)) return false;
-  const std::unique_ptr<TGraphic> graphic = LoadGraphic(f.read(MaxPictureFileBytes));
+  std::unique_ptr<TGraphic> graphic;
+  try {
+    graphic = LoadGraphic(f.read(MaxPictureFileBytes));
+  } catch (const Exception&) {
+    // Painting cannot stop for a file that is no picture: the cell is drawn without it.
+    return false;
+  }
   if (!graphic || graphic->Empty()) return false;
   Canvas.StretchDraw(R, *graphic);
   return true;

@@ -1,11 +1,14 @@
 #pragma once
-// Small builders the table dialogs share: Korean captions placed at fixed spots, named widgets.
+// Small builders the table dialogs share: captions (written in Korean, shown in the interface
+// language) placed at fixed spots, named widgets.
+#include "base/Localization.h"
+
 #include <QLabel>
 #include <QString>
 
 namespace tables_dialog {
 inline QString Ko(const char* Text) {
-  return QString::fromUtf8(Text);
+  return LocalPhrase(QString::fromUtf8(Text));
 }
 
 inline QLabel* Caption(QWidget* Parent, const char* Text, int X, int Y, int W) {

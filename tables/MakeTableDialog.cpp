@@ -1,5 +1,6 @@
 #include "tables/MakeTableDialog.h"
 
+#include "base/Localization.h"
 #include "base/PqIni.h"
 #include "platform/Application.h"
 
@@ -35,7 +36,7 @@ QDoubleSpinBox* LengthBox(QWidget* Parent) {
 }
 
 QLabel* Text(QWidget* Parent, const char* Caption, int X, int Y, int W) {
-  auto* l = new QLabel(QString::fromUtf8(Caption), Parent);
+  auto* l = new QLabel(LocalPhrase(QString::fromUtf8(Caption)), Parent);
   l->setGeometry(X, Y, W, 22);
   return l;
 }
@@ -43,16 +44,16 @@ QLabel* Text(QWidget* Parent, const char* Caption, int X, int Y, int W) {
 // Label.ini's own captions: a key that is not there shows as "Null".
 QString RangeCaptionText(const char* Key) {
   const QString v = ReadIniValue(QString(), QStringLiteral("ApplyTextImage"), QString::fromLatin1(Key));
-  return v.isEmpty() ? QStringLiteral("Null") : v.left(255);
+  return v.isEmpty() ? QStringLiteral("Null") : LocalPhrase(v.left(255));
 }
 } // namespace
 
 TfrmDrawReportDesignAddGrid::TfrmDrawReportDesignAddGrid(QWidget* Parent) : TFormDlg(Parent) {
   setObjectName(QStringLiteral("frmDrawReportDesignAddGrid"));
-  setWindowTitle(QString::fromUtf8("표 만들기"));
+  setWindowTitle(LocalPhrase(QStringLiteral("표 만들기")));
   setFixedSize(540, 460);
 
-  auto* gbCount = new QGroupBox(QString::fromUtf8("줄/칸"), this);
+  auto* gbCount = new QGroupBox(LocalPhrase(QStringLiteral("줄/칸")), this);
   gbCount->setGeometry(8, 8, 200, 84);
   auto* lblCols = Text(gbCount, "칸(&C)：", 10, 22, 80);
   auto* cols = new TCountSpin(gbCount);
@@ -72,24 +73,25 @@ TfrmDrawReportDesignAddGrid::TfrmDrawReportDesignAddGrid(QWidget* Parent) : TFor
     s->setValue(1);
   }
 
-  auto* gbAlign = new QGroupBox(QString::fromUtf8("문자정렬"), this);
+  auto* gbAlign = new QGroupBox(LocalPhrase(QStringLiteral("문자정렬")), this);
   gbAlign->setGeometry(216, 8, 316, 84);
   Text(gbAlign, "수평 문자 정렬：", 10, 22, 140);
   cboHAlign = new QComboBox(gbAlign);
   cboHAlign->setGeometry(154, 22, 150, 22);
   for (const char* s : {"왼쪽", "수평가운데", "오른쪽"})
-    cboHAlign->addItem(QString::fromUtf8(s));
+    cboHAlign->addItem(LocalPhrase(QString::fromUtf8(s)));
   cboHAlign->setCurrentIndex(1);
   Text(gbAlign, "수직 문자 정렬：", 10, 52, 140);
   cboVAlign = new QComboBox(gbAlign);
   cboVAlign->setGeometry(154, 52, 150, 22);
   for (const char* s : {"위쪽", "수직가운데", "아래쪽"})
-    cboVAlign->addItem(QString::fromUtf8(s));
+    cboVAlign->addItem(LocalPhrase(QString::fromUtf8(s)));
   cboVAlign->setCurrentIndex(1);
 
-  auto* gbSize = new QGroupBox(QString::fromUtf8("크기 지정"), this);
+  auto* gbSize = new QGroupBox(LocalPhrase(QStringLiteral("크기 지정")), this);
   gbSize->setGeometry(8, 98, 524, 112);
-  rbFixCellSize = new QRadioButton(QString::fromUtf8("셀 크기 지정(&F) (*라벨 한 가운데에 만들기)"), gbSize);
+  rbFixCellSize =
+      new QRadioButton(LocalPhrase(QStringLiteral("셀 크기 지정(&F) (*라벨 한 가운데에 만들기)")), gbSize);
   rbFixCellSize->setGeometry(10, 20, 500, 22);
   auto* lblW = Text(gbSize, "너비(&W)(mm)：", 30, 46, 130);
   spnColWidth = LengthBox(gbSize);
@@ -99,27 +101,27 @@ TfrmDrawReportDesignAddGrid::TfrmDrawReportDesignAddGrid(QWidget* Parent) : TFor
   spnRowHeight->setGeometry(394, 46, 80, 22);
   lblW->setBuddy(spnColWidth);
   lblH->setBuddy(spnRowHeight);
-  rbPageCellSize = new QRadioButton(QString::fromUtf8("라벨 절단선에서 "), gbSize);
+  rbPageCellSize = new QRadioButton(LocalPhrase(QStringLiteral("라벨 절단선에서 ")), gbSize);
   rbPageCellSize->setGeometry(10, 78, 150, 22);
   rbPageCellSize->setChecked(true);
   spnTStart = LengthBox(gbSize);
   spnTStart->setGeometry(162, 78, 80, 22);
   Text(gbSize, "mm 안에 만들기 ", 250, 78, 200);
 
-  auto* GroupBox1 = new QGroupBox(QString::fromUtf8("위치 지정"), this);
+  auto* GroupBox1 = new QGroupBox(LocalPhrase(QStringLiteral("위치 지정")), this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(8, 216, 524, 196);
-  AllCaption = new QRadioButton(QString::fromUtf8("모든 페이지 전체"), GroupBox1);
+  AllCaption = new QRadioButton(LocalPhrase(QStringLiteral("모든 페이지 전체")), GroupBox1);
   AllCaption->setGeometry(10, 22, 500, 24);
-  SelPageAll = new QRadioButton(QString::fromUtf8("선택된 페이지 전체"), GroupBox1);
+  SelPageAll = new QRadioButton(LocalPhrase(QStringLiteral("선택된 페이지 전체")), GroupBox1);
   SelPageAll->setGeometry(10, 50, 500, 24);
   SelPageAll->setChecked(true);
-  SheetCaption = new QRadioButton(QString::fromUtf8("낱장적용 : "), GroupBox1);
+  SheetCaption = new QRadioButton(LocalPhrase(QStringLiteral("낱장적용 : ")), GroupBox1);
   SheetCaption->setGeometry(10, 78, 150, 24);
   SheetEdit = new QSpinBox(GroupBox1);
   SheetEdit->setGeometry(162, 78, 80, 24);
   SheetText = Text(GroupBox1, "", 250, 78, 260);
-  RangeCaption = new QRadioButton(QString::fromUtf8("선택범위 : "), GroupBox1);
+  RangeCaption = new QRadioButton(LocalPhrase(QStringLiteral("선택범위 : ")), GroupBox1);
   RangeCaption->setGeometry(10, 106, 150, 24);
   RangeEdit1 = new QSpinBox(GroupBox1);
   RangeEdit1->setGeometry(162, 106, 80, 24);
@@ -136,11 +138,11 @@ TfrmDrawReportDesignAddGrid::TfrmDrawReportDesignAddGrid(QWidget* Parent) : TFor
   for (QLabel* l : {SheetText, RangeText1, RangeText2, Label9, Label10})
     l->setEnabled(false);
 
-  btnOk = new QPushButton(QString::fromUtf8("작성(&O)"), this);
+  btnOk = new QPushButton(LocalPhrase(QStringLiteral("작성(&O)")), this);
   btnOk->setObjectName(QStringLiteral("btnOk"));
   btnOk->setGeometry(356, 422, 84, 28);
   btnOk->setDefault(true);
-  btnCancel = new QPushButton(QString::fromUtf8("취소(&C)"), this);
+  btnCancel = new QPushButton(LocalPhrase(QStringLiteral("취소(&C)")), this);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
   btnCancel->setGeometry(448, 422, 84, 28);
   connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });

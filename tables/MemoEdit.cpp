@@ -1,5 +1,6 @@
 #include "tables/MemoEdit.h"
 
+#include "base/Localization.h"
 #include "base/PqSysUtils.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
@@ -34,7 +35,7 @@ const QString SetupSection = QStringLiteral("PubMemoEdit");
 const QString SetupKey = QStringLiteral("WordWrap");
 
 QString Ko(const char* Text) {
-  return QString::fromUtf8(Text);
+  return LocalPhrase(QString::fromUtf8(Text));
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "tables/DrawGrid.h"
 #include "tables/Extended.h"
 
+#include "base/LostPictures.h"
 #include "base/PqZlib.h"
 #include "document/Document.h"
 #include "document/MainFormLink.h"
@@ -355,9 +356,11 @@ void TDrawGridCell::ReadData(TPqReaderStream& Reader) {
     break;
   case pgctImage:
     if (withData) {
-      if (Reader.ReadBoolean())
+      if (Reader.ReadBoolean()) {
+        const int dropped = TLostPictures::Dropped();
         Reader.ReadImage(Image);
-      else
+        if (TLostPictures::Dropped() != dropped) TLostPictures::Note(Name);
+      } else
         Image.Picture.SetGraphic(nullptr);
     }
     break;

@@ -32,6 +32,9 @@ struct TBarcodeRecord {
 #pragma pack(pop)
 static_assert(sizeof(TBarcodeRecord) == 12);
 
+// The lowest bars, in narrow modules, that a reader still takes.
+constexpr int MinBarHeight = 5;
+
 bool IsEanFamily(TBarCodeType t) {
   return t == bcCodeEAN8 || t == bcCodeEAN13 || t == bcCodeUPC_A || t == bcCodeUPC_E0 || t == bcCodeUPC_E1;
 }
@@ -311,8 +314,19 @@ void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, doubl
   // high, bars from x = 8) and that picture is placed into ARect.
   ApplyPlacement(Canvas, ARect, bw + 16, h, AAngle);
   Canvas.Font.Orientation = 0;
-  const int th = Canvas.TextHeight(HumanReadableText());
-  FBHeight = IsEanFamily(FBarCodeType) ? h - th / 2 : h - th - 2;
+  // The text line's room is taken only when the line is drawn: a box one text line high must still
+  // show bars when its text is off.
+  if (ShowText) {
+    const int th = Canvas.TextHeight(HumanReadableText());
+    FBHeight = IsEanFamily(FBarCodeType) ? h - th / 2 : h - th - 2;
+  } else {
+    FBHeight = h;
+  }
+  // Bars a few modules high do not scan; a blank box would look like a printed barcode that
+  // failed, so the user is told instead.
+  if (FBHeight < MinBarHeight)
+    throw Exception(Tr("바코드 상자가 너무 작아 막대를 그릴 수 없습니다. 상자를 높이거나 바코드 문자를 끄십시오.",
+                       "The barcode box is too small for its bars. Make the box taller or turn the barcode text off."));
 
   Canvas.Pen.Style = psClear;
   Canvas.Brush.Style = bsSolid;

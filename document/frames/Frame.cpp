@@ -7,6 +7,7 @@
 #include "document/Store.h"
 
 #include "base/BlockDrawer.h"
+#include "base/LostPictures.h"
 #include "base/Cursors.h"
 #include "base/PqGraphicFun_Lib.h"
 #include "base/PqIni.h"
@@ -535,7 +536,9 @@ void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
   Name = Reader.ReadStringW(MaxNameChars);
   ReadDControlID(Reader);
   if (Reader.ReadBoolean()) {
+    const int dropped = TLostPictures::Dropped();
     Reader.ReadImage(*Image);
+    if (TLostPictures::Dropped() != dropped) TLostPictures::Note(Name);
     Image->Transparent = Transparent;
     if (SerialSNum == 0 && SerialENum != 0) {
       // The label background picture travels in a frame of its own.

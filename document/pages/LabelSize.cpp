@@ -2,6 +2,9 @@
 
 #include "document/ReportServices.h"
 
+#include <QHash>
+
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -68,25 +71,51 @@ QString TIndexLabelSize::ProductCode() const {
   return (p >= 0 ? fLabelCode.left(p) : fLabelCode).trimmed();
 }
 
+namespace {
+
+// Each length line of a stock as it was read, with the value it gave: a length still holding that
+// value is written back as the same text ("0.0", "8.267716"), so that saving an unchanged
+// document does not rewrite its stock. Kept beside the stocks, by address: a stock that takes the
+// address of one that went can only meet texts that read back as the values they are used for.
+struct TAsRead {
+  float Value = 0;
+  QString Text;
+};
+using TAsReadLines = std::array<TAsRead, LabelInfoLineCount>;
+QHash<const TIndexLabelSize*, TAsReadLines>& AsRead() {
+  static QHash<const TIndexLabelSize*, TAsReadLines> lines;
+  return lines;
+}
+
+// A length line: as read while the length is unchanged, else the writer's own text.
+QString LengthLine(const TIndexLabelSize* Stock, int Line, float Value) {
+  const auto it = AsRead().constFind(Stock);
+  if (it == AsRead().constEnd()) return SingleToText(Value);
+  const TAsRead& read = (*it)[size_t(Line)];
+  return !read.Text.isEmpty() && read.Value == Value ? read.Text : SingleToText(Value);
+}
+
+} // namespace
+
 void TIndexLabelSize::GetInfoLines(TStrings& Lines) const {
   Lines.Clear();
   Lines.Add(fLabelCode);
-  Lines.Add(SingleToText(fPageWidth));
-  Lines.Add(SingleToText(fPageHeight));
+  Lines.Add(LengthLine(this, 1, fPageWidth));
+  Lines.Add(LengthLine(this, 2, fPageHeight));
   Lines.Add(QString::number(fRows));
   Lines.Add(QString::number(fColumns));
-  Lines.Add(SingleToText(fLeftMargin));
-  Lines.Add(SingleToText(fTopMargin));
-  Lines.Add(SingleToText(FWidth));
-  Lines.Add(SingleToText(FHeight));
-  Lines.Add(SingleToText(fHorizSpace));
-  Lines.Add(SingleToText(fVertSpace));
+  Lines.Add(LengthLine(this, 5, fLeftMargin));
+  Lines.Add(LengthLine(this, 6, fTopMargin));
+  Lines.Add(LengthLine(this, 7, FWidth));
+  Lines.Add(LengthLine(this, 8, FHeight));
+  Lines.Add(LengthLine(this, 9, fHorizSpace));
+  Lines.Add(LengthLine(this, 10, fVertSpace));
   Lines.Add(fLabelKindType);
   QString shape = QStringLiteral("stRectangle");
   for (int i = 0; i < 3; ++i)
     if (fShape == ShapeValues[i]) shape = QString::fromLatin1(ShapeNames[i]);
   Lines.Add(shape);
-  Lines.Add(SingleToText(fRectangleRadius));
+  Lines.Add(LengthLine(this, 13, fRectangleRadius));
   Lines.Add(QString::number(fColor));
   Lines.Add(fOrientation == pPortrait ? QStringLiteral("True") : QStringLiteral("False"));
 }
@@ -98,18 +127,28 @@ void TIndexLabelSize::SetInfoLines(const TStrings& Lines) {
     throw EConvertError(QStringLiteral("The label information has %1 lines instead of %2")
                             .arg(Lines.Count())
                             .arg(LabelInfoLineCount));
-  auto dec = [&](int i) { return static_cast<float>(DecimalTextToFloat(Lines[i], 1)); };
+  // Only stocks read from files have texts of their own; a session opening thousands of
+  // documents forgets the oldest texts rather than grow without end.
+  if (AsRead().size() > 4096) AsRead().clear();
+  TAsReadLines& asRead = AsRead()[this];
+  asRead = {};
+  // Line is where the length stands in what GetInfoLines writes.
+  auto dec = [&](int i, int Line) {
+    const float v = static_cast<float>(DecimalTextToFloat(Lines[i], 1));
+    asRead[size_t(Line)] = {v, Lines[i]};
+    return v;
+  };
   fLabelCode = Lines[0];
-  SetPageWidth(dec(1));
-  SetPageHeight(dec(2));
+  SetPageWidth(dec(1, 1));
+  SetPageHeight(dec(2, 2));
   fRows = static_cast<Byte>(IntegerLine(Lines[3]));
   fColumns = static_cast<Byte>(IntegerLine(Lines[4]));
-  fLeftMargin = dec(5);
-  fTopMargin = dec(6);
-  SetWidth(dec(7));
-  SetHeight(dec(8));
-  fHorizSpace = dec(9);
-  fVertSpace = dec(10);
+  fLeftMargin = dec(5, 5);
+  fTopMargin = dec(6, 6);
+  SetWidth(dec(7, 7));
+  SetHeight(dec(8, 8));
+  fHorizSpace = dec(9, 9);
+  fVertSpace = dec(10, 10);
   fLabelKindType = Lines[11];
   int next = 12;
   if (hasShapeLine) {
@@ -117,7 +156,7 @@ void TIndexLabelSize::SetInfoLines(const TStrings& Lines) {
     for (int i = 0; i < 3; ++i)
       if (shape == QLatin1String(ShapeNames[i])) fShape = ShapeValues[i];
   }
-  fRectangleRadius = dec(next++);
+  fRectangleRadius = dec(next++, 13);
   fColor = IntegerLine(Lines[next++]);
   SetOrientation(Lines[next] == QLatin1String("True") ? pPortrait : pLandscape);
 }

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -153,6 +154,13 @@ TEST(Resources, ShippedTablesHoldTheTextsTheProgramAsksFor) {
   EXPECT_TRUE(r.Get("TfrmPqPrinterSetup").contains("1btnOk.Caption=OK(&A)"));
   TLanguage english(1);
   EXPECT_EQ(LocalText("oiEvent"), "Data");
+  // A phrase written in Korean: its English entry, or the phrase itself when there is none.
+  EXPECT_EQ(LocalPhrase("표 만들기"), "Make Table");
+  EXPECT_EQ(LocalPhrase("비율"), "Ratio");
+  EXPECT_EQ(LocalPhrase("yyyy년MM월"), "yyyy년MM월");
+  EXPECT_EQ(LocalPhrase(""), "");
+  Application.Tag = 0;
+  EXPECT_EQ(LocalPhrase("비율"), "비율") << "Korean never looks the phrase up";
 }
 
 TEST(Resources, SplitTextKeepsInnerEmptyPieces) {
@@ -274,4 +282,48 @@ TEST(Resources, FormEntriesHaveEveryLineInBothLanguages) {
     check();
   }
   EXPECT_GE(forms, 3);
+}
+
+// The English a person reads: no misspelt word the tables once carried, no caption that repeats
+// its own word as its mnemonic ("OK(&OK)" reads "OK(OK)"), no doubled bracket.
+TEST(Resources, ShippedEnglishTextsAreSpeltRight) {
+  QStringList english; // "where: text"
+  QDir texts(TestDataPath("../../resources/Texts"));
+  for (const QString& name : texts.entryList({"*.txt"}, QDir::Files)) {
+    QFile f(texts.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString key;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+      if (line.startsWith("[[") && line.trimmed().endsWith("]]")) {
+        key = line.trimmed().mid(2).chopped(2);
+      } else if (line.startsWith('1') && line.indexOf('=') > 0) {
+        english << key + ": " + line.mid(line.indexOf('=') + 1).trimmed();
+      } else if (key.startsWith('1') && !line.trimmed().isEmpty()) {
+        english << key + ": " + line.trimmed();
+      }
+    }
+  }
+  {
+    QFile f(TestDataPath("../../resources/Msg.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString key;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+      if (line.startsWith('<')) {
+        const int end = line.indexOf('>');
+        key = end > 1 && end == line.trimmed().size() - 1 ? line.mid(1, end - 1) : QString();
+      } else if (key.endsWith('E') && !line.trimmed().isEmpty()) {
+        english << "Msg " + key + ": " + line.trimmed();
+      }
+    }
+  }
+  ASSERT_GT(english.size(), 500);
+  static const QRegularExpression misspelt(
+      "\\b(Enetr|stings|lables|mnutiple|pange|honorfic|Algnment|algnment|a honorific)\\b");
+  static const QRegularExpression ownMnemonic("\\b(\\w+)\\(&\\1\\)");
+  for (const QString& t : english) {
+    const QString text = t.mid(t.indexOf(": ") + 2);
+    EXPECT_FALSE(misspelt.match(text).hasMatch()) << t.toStdString();
+    EXPECT_FALSE(ownMnemonic.match(text).hasMatch()) << t.toStdString();
+    EXPECT_FALSE(text.contains("))") || text.contains("((")) << t.toStdString();
+  }
 }

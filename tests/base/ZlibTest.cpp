@@ -73,6 +73,36 @@ TEST(ZlibContainer, FileStreamsWorkToo) {
   EXPECT_TRUE(out.Bytes() == plain);
 }
 
+// A container written piece by piece, after the thread's deflate state was abandoned halfway and
+// behind other bytes of the target, is the container of the whole at once.
+TEST(ZlibContainer, WrittenPieceByPieceGivesTheSameContainer) {
+  const QByteArray plain = DocumentLike(700000);
+  TMemoryStream whole(plain);
+  TPqZlibStream::Compress(whole, pclDefault);
+  const QByteArray expected = whole.Bytes();
+  {
+    TMemoryStream lost;
+    TPqDeflateWriter abandoned(lost);
+    abandoned.WriteBuffer(plain.constData(), 90000);
+  }
+  for (int piece : {1, 7, 4096, 16384, 100003}) {
+    SCOPED_TRACE(piece);
+    TMemoryStream target(QByteArray("HEAD"));
+    target.Seek(0, soEnd);
+    TPqDeflateWriter writer(target);
+    // One-byte pieces over the whole would take long; they cover the start.
+    const int upTo = piece == 1 ? 5000 : int(plain.size());
+    for (int at = 0; at < upTo; at += piece)
+      writer.WriteBuffer(plain.constData() + at, std::min(piece, upTo - at));
+    writer.WriteBuffer(plain.constData() + upTo, plain.size() - upTo);
+    EXPECT_EQ(writer.GetPosition(), plain.size());
+    writer.Finish();
+    EXPECT_EQ(target.GetPosition(), target.GetSize());
+    EXPECT_TRUE(target.Bytes() == QByteArray("HEAD") + expected);
+    EXPECT_THROW(writer.WriteBuffer("x", 1), Exception) << "nothing goes in after the end";
+  }
+}
+
 TEST(ZlibContainer, DecompressionToReplacesTheTarget) {
   TMemoryStream src(QByteArray("hello hello hello"));
   TPqZlibStream::Compress(src);

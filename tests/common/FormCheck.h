@@ -209,6 +209,16 @@ inline int TurnTabs(QTabWidget* Tabs, int Index) {
   return Tabs->count();
 }
 
+// Runs what the last change posted (layout requests, item views' delayed layouts on zero timers,
+// and what those post in turn) by rounds of event handling rather than for a span of time: a
+// loaded machine handles as many rounds as an idle one.
+inline void SettleForm() {
+  for (int round = 0; round < 6; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+}
+
 // Looks at each face of a shown form in the current language: Faces turns it to face I (called
 // with -1 it answers how many there are). KoreanInEnglish names the texts the program keeps Korean
 // on the English face.
@@ -219,8 +229,7 @@ inline void LookAtFaces(QWidget& Form, const QString& Name, const std::function<
   const int faces = Faces ? Faces(Form, -1) : 1;
   for (int i = 0; i < faces; ++i) {
     if (Faces) Faces(Form, i);
-    // Item views lay out their scroll bars a moment later.
-    QTest::qWait(60);
+    SettleForm();
     const QString shot = QStringLiteral("%1%2-%3").arg(Name, faces > 1 ? QString::number(i) : QString(),
                                                        english ? "en" : "ko");
     SCOPED_TRACE(shot.toStdString());

@@ -33,10 +33,11 @@ struct TStandIn : TDataWindowHost {
   void ActTool_NoneExecute() override {}
   void ShowExplain(int, bool) override {}
   void PagesChange(int P) override { Shown.push_back(P); }
-  int MainWindowWidth() const override { return 1200; }
-  int MainWindowClientWidth() const override { return 1180; }
-  int SurfaceWidth() const override { return 600; }
-  int LeftPanelWidth() const override { return 100; }
+  int Window = 1200, Client = 1180, Surface = 600, Left = 100;
+  int MainWindowWidth() const override { return Window; }
+  int MainWindowClientWidth() const override { return Client; }
+  int SurfaceWidth() const override { return Surface; }
+  int LeftPanelWidth() const override { return Left; }
   void CloseDataLinkPanel() override {}
   void DisableDataLink() override {}
   void FocusSurface() override {}
@@ -232,12 +233,42 @@ TEST_F(DataWindow, WidthToggleGoesWideAndBack) {
   W->show();
   QTest::mouseClick(W->btnResize, Qt::LeftButton);
   EXPECT_TRUE(W->FLarge);
-  EXPECT_EQ(W->width(), 1200 - 18);
   EXPECT_EQ(W->btnResize->toolTip(), QStringLiteral("이 창의 너비를 원래 크기로 돌립니다"));
+  const int wide = W->width();
   QTest::mouseClick(W->btnResize, Qt::LeftButton);
   EXPECT_FALSE(W->FLarge);
-  EXPECT_EQ(W->width(), 1180 - 600 - 100 - 45);
+  EXPECT_EQ(W->width(), 1180 - 600 - 100 - 45); // the whole sheet of labels beside it
+  EXPECT_GT(wide, W->width());
   EXPECT_EQ(W->oldWidth, W->width()); // the normal width is remembered while not wide
+}
+
+// Wide or not, the sheet and the labels beside it both keep a usable width on small screens.
+TEST_F(DataWindow, TheSheetAndTheLabelsShareSmallScreens) {
+  struct TCase {
+    int Window, Surface;
+  };
+  for (TCase c : {TCase{1024, 794}, TCase{1366, 794}, TCase{1366, 300}, TCase{1920, 794}}) {
+    Host.Window = c.Window;
+    Host.Client = c.Window;
+    Host.Surface = c.Surface;
+    Host.Left = 95;
+    W->setMinimumWidth(0);
+    int wideWidth = 0;
+    for (bool wide : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.Window << " wide " << wide);
+      W->FLarge = !wide;
+      W->btnResizeClick();
+      const int design = Host.Client - Host.Left - W->width();
+      EXPECT_GE(W->width(), 360);
+      EXPECT_GE(design, 320);
+      if (wide) {
+        wideWidth = W->width();
+        EXPECT_GE(W->width(), (Host.Client - Host.Left) / 2);
+      } else if (const int whole = Host.Client - Host.Left - c.Surface - 45; whole >= 360) {
+        EXPECT_EQ(W->width(), std::min(whole, wideWidth)); // the whole sheet of labels beside it
+      }
+    }
+  }
 }
 
 TEST_F(DataWindow, HeaderClicksTickAndTellTheSurface) {
@@ -368,4 +399,80 @@ TEST_F(DataWindow, AnAppendedSheetWaitsBehindTheShownOneAndTakesTexts) {
   EXPECT_GT(model->rowCount(), 150);
   EXPECT_EQ(model->data(model->index(150, 1), Qt::DisplayRole).toString(), QStringLiteral("홍길동"));
   EXPECT_EQ(W->cxSpreadBook->Book().Sheets[0]->Find(150, 1), nullptr);
+}
+
+namespace {
+// Dark pixels of the view's picture inside Rect.
+int InkInsideRect(const QImage& Picture, const QRect& Rect) {
+  int ink = 0;
+  for (int y = std::max(0, Rect.top()); y <= std::min(Picture.height() - 1, Rect.bottom()); ++y)
+    for (int x = std::max(0, Rect.left()); x <= std::min(Picture.width() - 1, Rect.right()); ++x)
+      if (qGray(Picture.pixel(x, y)) < 100) ++ink;
+  return ink;
+}
+} // namespace
+
+TEST_F(DataWindow, ATallCellShowsItsFirstLineInsideItsOwnRow) {
+  W->show();
+  W->resize(700, 500);
+  auto* v = W->cxSpreadBook->ActiveView();
+  // The second line is blank: whatever ink the cell shows is its first line.
+  v->Sheet().SetText(1, 0, QStringLiteral("MMMM\n "));
+  v->SyncFromSheet();
+  QApplication::processEvents();
+  const QImage picture = v->viewport()->grab().toImage();
+  const QRect above = v->visualRect(v->model()->index(0, 0)).adjusted(1, 1, -1, -1);
+  const QRect cell = v->visualRect(v->model()->index(1, 0)).adjusted(1, 1, -1, -1);
+  EXPECT_GT(InkInsideRect(picture, cell), 0) << "the first line is not shown";
+  EXPECT_EQ(InkInsideRect(picture, above), 0) << "the text runs into the row above";
+}
+
+TEST_F(DataWindow, ABorderPressResizesTheColumnAndTicksNothing) {
+  W->show();
+  W->resize(700, 500);
+  auto* v = W->cxSpreadBook->ActiveView();
+  v->Sheet().SetText(0, 0, QStringLiteral("a"));
+  QHeaderView* cols = v->horizontalHeader();
+  const int before = cols->sectionSize(1);
+  const int border = cols->sectionViewportPosition(1) + cols->sectionSize(1) - 1;
+  const int y = cols->height() / 2;
+  auto send = [&](QEvent::Type Type, int X, Qt::MouseButtons Buttons) {
+    const QPointF local(X, y);
+    QMouseEvent e(Type, local, cols->viewport()->mapToGlobal(local), Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                  Buttons, Qt::NoModifier);
+    QApplication::sendEvent(cols->viewport(), &e);
+  };
+  send(QEvent::MouseButtonPress, border, Qt::LeftButton);
+  send(QEvent::MouseMove, border + 40, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, border + 40, Qt::NoButton);
+  EXPECT_EQ(cols->sectionSize(1), before + 40);
+  EXPECT_TRUE(Active().FSelColList.Indexes().empty());
+  // The middle of the section still ticks it.
+  QTest::mouseClick(cols->viewport(), Qt::LeftButton, {},
+                    QPoint(cols->sectionViewportPosition(1) + cols->sectionSize(1) / 2, y));
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{1}));
+}
+
+// The window's own captions follow the language, also when it changes while the window is up; the
+// title stays the loaded file's path.
+TEST_F(DataWindow, CaptionsFollowTheLanguage) {
+  auto borders = [&] { return W->findChild<QToolButton*>(QStringLiteral("btnBorders"))->text(); };
+  struct {
+    int Tag;
+    const char *Title, *Borders, *AddEdit;
+  } cases[] = {{0, "자료 창", "테두리", "추가/수정"}, {1, "Object Inspector", "Borders", "Add/Edit"}};
+  for (const auto& c : cases) {
+    Application.Tag = c.Tag;
+    W->UpdateProperties();
+    EXPECT_EQ(W->windowTitle(), QString::fromUtf8(c.Title));
+    EXPECT_EQ(borders(), QString::fromUtf8(c.Borders));
+    EXPECT_EQ(W->btnInsData->text(), QString::fromUtf8(c.AddEdit));
+    TfrxObjectInspector fresh(Host);
+    EXPECT_EQ(fresh.windowTitle(), QString::fromUtf8(c.Title));
+  }
+  W->LoadFile(AddressList());
+  const QString path = W->windowTitle();
+  Application.Tag = 0;
+  W->UpdateProperties();
+  EXPECT_EQ(W->windowTitle(), path);
 }

@@ -32,13 +32,6 @@ struct DataWindowDialogs : ::testing::Test {
 TEST_F(DataWindowDialogs, BarcodeSetupForEverySymbology) {
   TDBarcode box(nullptr);
   box.SetText(QStringLiteral("880123456789"));
-  // The option groups of the two-dimensional codes and the ratio label exist in Korean only.
-  QStringList korean = BarcodeOptionTexts();
-  korean << QStringLiteral("옵션") << QStringLiteral("방향") << QStringLiteral("크기")
-         << QStringLiteral("심볼모드") << QStringLiteral("레벨") << QStringLiteral("인코드모드")
-         << QStringLiteral("버전") << QStringLiteral("레벨업그레이드") << QStringLiteral("모드")
-         << QStringLiteral("열수") << QStringLiteral("행수") << QStringLiteral("모듈")
-         << QStringLiteral("비율");
   // Opened as the program opens it, once for a linear and once for a two-dimensional code first,
   // and once more at the largest dialog face the options offer.
   for (int lang : {0, 1})
@@ -51,16 +44,14 @@ TEST_F(DataWindowDialogs, BarcodeSetupForEverySymbology) {
       const TModalHook previous = SetModalHook([&](QDialog& D) {
         auto& f = dynamic_cast<TfrmBarcodeSetup&>(D);
         f.show();
-        LookAtFaces(
-            f,
-            QStringLiteral("barcodesetup-%1-")
-                .arg(large ? QStringLiteral("13pt") : QString::number(int(first))),
-            [](QWidget& W, int I) {
-              auto& f = static_cast<TfrmBarcodeSetup&>(W);
-              if (I >= 0) f.TypeCB->setCurrentIndex(I);
-              return f.TypeCB->count();
-            },
-            korean);
+        LookAtFaces(f,
+                    QStringLiteral("barcodesetup-%1-")
+                        .arg(large ? QStringLiteral("13pt") : QString::number(int(first))),
+                    [](QWidget& W, int I) {
+                      auto& f = static_cast<TfrmBarcodeSetup&>(W);
+                      if (I >= 0) f.TypeCB->setCurrentIndex(I);
+                      return f.TypeCB->count();
+                    });
         return int(mrCancel);
       });
       TBarcodeSetupParam p, result;
@@ -72,6 +63,33 @@ TEST_F(DataWindowDialogs, BarcodeSetupForEverySymbology) {
       ShowBarcodeSetup(p, result);
       SetModalHook(previous);
     }
+}
+
+// The dialog is laid out for a symbology as soon as it is chosen, before any event runs: the options
+// beside a two-dimensional code's smaller preview are not left at the width they had beside the
+// larger one until a posted layout request comes round, as they would be on a busy machine.
+TEST_F(DataWindowDialogs, BarcodeSetupIsLaidOutBeforeAnyEventRuns) {
+  TLookLanguage language(0);
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS"),
+                QStringLiteral("13"));
+  TDBarcode box(nullptr);
+  box.SetText(QStringLiteral("880123456789"));
+  box.SetBarCodeType(bcCodeEAN13);
+  const TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto& f = dynamic_cast<TfrmBarcodeSetup&>(D);
+    f.show();
+    for (int i = 0; i < f.TypeCB->count(); ++i) {
+      f.TypeCB->setCurrentIndex(i);
+      const QStringList clipped = ClippedTexts(&f);
+      EXPECT_TRUE(clipped.isEmpty()) << "symbology " << i << ":\n" << clipped.join('\n').toStdString();
+    }
+    return int(mrCancel);
+  });
+  TBarcodeSetupParam p, result;
+  p.Barcode = &box;
+  p.IsCreateBarcode = true;
+  ShowBarcodeSetup(p, result);
+  SetModalHook(previous);
 }
 
 // A dialog opened on a two-dimensional code and switched to a linear one shrinks back: the taller

@@ -107,3 +107,18 @@ TEST_F(FontComboBox, TheSampleFollowsTheListAndStaysOnTheScreen) {
   EXPECT_EQ(box.frFontViewForm->pos(), box.mapToGlobal(QPoint(box.width(), box.height())));
   box.hidePopup();
 }
+
+// Families are named as documents and cells name them: without the foundry Qt adds when several
+// ship one; a face that is not installed is still named in the box rather than leaving it blank.
+TEST_F(FontComboBox, TheBoxNamesFamiliesAsDocumentsDo) {
+  for (const QString& f : Faces)
+    EXPECT_FALSE(f.endsWith(QLatin1Char(']'))) << f.toStdString();
+  TfrxFontComboBox box;
+  box.Loaded();
+  box.ShowFace(QStringLiteral("No Such Face 7"));
+  EXPECT_EQ(box.ShownFace(), QStringLiteral("No Such Face 7"));
+  EXPECT_EQ(box.currentIndex(), -1);
+  box.ShowFace(Faces[3]);
+  EXPECT_EQ(box.ShownFace(), Faces[3]);
+  EXPECT_EQ(box.currentText(), Faces[3]);
+}

@@ -7,10 +7,11 @@
 #include "platform/Canvas.h"
 #include "platform/Pictures.h"
 
+#include "CpuClock.h"
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -206,8 +207,34 @@ TEST(Barcode, BarsUseTheBarColourAndTheTextLineKeepsItsRoom) {
   const QImage lineWith = d.Image.copy(d.Rect.Left, d.Rect.Bottom - 12, d.Rect.Width(), 12);
   const QImage lineWithout = bare.Image.copy(d.Rect.Left, d.Rect.Bottom - 12, d.Rect.Width(), 12);
   EXPECT_NE(lineWith, lineWithout);
-  EXPECT_EQ(b.GetBHeight(), withText);
-  EXPECT_LT(withText, Round(110 / (d.Rect.Width() / double(b.BWidth() + 8))));
+  // Without its line the bars take the whole box.
+  EXPECT_EQ(b.GetBHeight(), Round(110 / (d.Rect.Width() / double(b.BWidth() + 8))));
+  EXPECT_LT(withText, b.GetBHeight());
+}
+
+// A box one text line high, as a linked field is made, with a 12-point font: the bars must not
+// lose the height of a text line that is not drawn, and a box too low for bars under its text says so.
+TEST(Barcode, LowBoxScansWithoutTextAndSaysWhenTooLowForIt) {
+  TFakeMainForm main;
+  TDBarcode b(nullptr);
+  SetCode(b, bcCode128B, "C0012345");
+  QImage image(400, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TCanvas c(&image);
+  c.Font.Name = QStringLiteral("Arial");
+  c.Font.SetSize(12);
+  const TRect box = Bounds(30, 20, 200, 15);
+  b.DrawBarcode(c, box, 0, false, false, false, 0);
+  EXPECT_EQ(b.LastError(), QString());
+  if (HaveProgram("zbarimg")) {
+    EXPECT_EQ(ZbarDecode(image), QStringList{QStringLiteral("C0012345")});
+  }
+  image.fill(Qt::white);
+  b.DrawBarcode(c, box, 0, false, false, true, 0);
+  EXPECT_FALSE(b.LastError().isEmpty());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(main.Asked.size(), 1u);
+  EXPECT_TRUE(AllWhite(image));
 }
 
 TEST(Barcode, NothingIsDrawnForEmptyOrRefusedText) {
@@ -473,7 +500,7 @@ TEST(Barcode, HugeTextSizeIsFittedQuickly) {
   TCanvas canvas(&image);
   canvas.Font.Name = QStringLiteral("Arial");
   canvas.Font.SetSize(100000);
-  QElapsedTimer timer;
+  TCpuClock timer;
   timer.start();
   b.DrawBarcode(canvas, Bounds(0, 0, 300, 120), 0, false, false, true, 0);
   EXPECT_LT(timer.elapsed(), 2000);

@@ -93,6 +93,42 @@ TEST(DocumentFile, RoundTripsByteForByte) {
   EXPECT_EQ(again.Bytes(), first);
 }
 
+// The container is written while the records are, yet it holds exactly what deflating the whole
+// plain copy in one go gives: Python's zlib over the plain bytes makes the same file.
+TEST(DocumentFile, SavedContainerIsTheWholePlainCopyDeflated) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+  TDocumentSetup d;
+  d.FillDocument();
+  // Enough pages that the records pass the writer's buffer and deflate's window many times.
+  for (int p = 0; p < 80; ++p) {
+    TPqPage* page = d.AddPage(QStringLiteral("More%1").arg(p));
+    for (int i = 0; i < 12; ++i)
+      d.AddBox(page, 13 * i, 7 * p, QStringLiteral("박스%1-%2").arg(p).arg(i));
+  }
+  const QByteArray saved = d.Save();
+  const QByteArray plain = Expand(saved);
+  ASSERT_GT(plain.size(), 64 * 1024);
+
+  QProcess python;
+  python.start(QStringLiteral("python3"),
+               {QStringLiteral("-c"), QStringLiteral("import sys, zlib, struct; d = sys.stdin.buffer.read(); "
+                                                     "sys.stdout.buffer.write(struct.pack('<i', len(d)) + "
+                                                     "zlib.compress(d, -1))")});
+  python.write(plain);
+  python.closeWriteChannel();
+  ASSERT_TRUE(python.waitForFinished(60000));
+  const QByteArray expected = python.readAllStandardOutput();
+  ASSERT_EQ(saved.size(), expected.size());
+  EXPECT_TRUE(saved == expected) << "the container differs from zlib's";
+
+  // And the file on disk is those bytes.
+  const QString path = d.Folder.Path(QStringLiteral("streamed.tgw"));
+  SaveDocumentToFile(d.Report, path);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll() == saved);
+}
+
 TEST(DocumentFile, FailedLoadLeavesTheOpenDocumentAsItWas) {
   TDocumentSetup d;
   d.FillDocument();
@@ -161,7 +197,8 @@ TEST(DocumentFile, ExtensionsDecideWhatIsSavedAndOpened) {
   EXPECT_EQ(d.Report.GetPages()->Count(), 3);
 
   // Legacy documents need a module that does not exist here: one message, nothing changes.
-  d.Report.LoadFromFile(d.Folder.Path(QStringLiteral("old.lmd")));
+  // The refusal reaches the caller, so that it does not take the file as the open document.
+  EXPECT_THROW(d.Report.LoadFromFile(d.Folder.Path(QStringLiteral("old.lmd"))), EAbort);
   ASSERT_EQ(d.Main.Asked.size(), 1u);
   EXPECT_TRUE(d.Main.Asked[0].Text.contains(QStringLiteral("Importlmd.dll")));
   EXPECT_EQ(d.Report.GetPages()->Count(), 3);

@@ -8,7 +8,7 @@
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"
 
-#include <QElapsedTimer>
+#include "CpuClock.h"
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ struct TCraftedLoad {
   bool Load(const QByteArray& Plain) {
     TMemoryStream in(Compressed(Plain));
     TAllocationWatch watch;
-    QElapsedTimer timer;
+    TCpuClock timer;
     timer.start();
     bool loaded = true;
     try {

@@ -213,3 +213,24 @@ TEST(LabelSize, CellsAreNumberedRowByRowOverTheDocument) {
   EXPECT_NEAR(s.CellTop(1), 0.5118 + 1.3386, 1e-5);
   EXPECT_EQ(s.ProductCode(), QStringLiteral("PS-3108"));
 }
+
+TEST(LabelSize, UnchangedLengthsAreWrittenAsTheyWereRead) {
+  TIndexLabelSize s = SampleStock(stRectangle);
+  TStringList lines;
+  s.GetInfoLines(lines);
+  // Texts the writer would not choose itself: a longer fraction than the reader keeps, a zero
+  // with a point, blanks around a number.
+  lines.Put(1, QStringLiteral("8.267716"));
+  lines.Put(10, QStringLiteral("0.0"));
+  lines.Put(13, QStringLiteral(" 0.1181 "));
+  TIndexLabelSize r;
+  r.SetInfoLines(lines);
+  TStringList again;
+  r.GetInfoLines(again);
+  EXPECT_EQ(again.GetText(), lines.GetText());
+  // A length that changed is written as the writer writes it; the others stay as read.
+  r.fVertSpace = 0.25f;
+  r.GetInfoLines(again);
+  EXPECT_EQ(again[10], QStringLiteral("0.25"));
+  EXPECT_EQ(again[1], QStringLiteral("8.267716"));
+}

@@ -2,6 +2,8 @@
 // label's objects again by name, and the labels of a range across sheets.
 #include "jobs/AddressObjects.h"
 #include "DocumentFixtures.h"
+#include "TestSupport.h"
+#include "base/PqIni.h"
 #include "jobs/DataLinkPanel.h"
 #include "jobs/ZipBoxForm.h"
 #include "shapes/BoxShapes.h"
@@ -222,4 +224,13 @@ TEST(AddressObjects, BackupNamesCarryTheDocumentTheReasonAndTheMinute) {
   QFile(named).open(QIODevice::WriteOnly);
   EXPECT_EQ(QFileInfo(BackupDocumentName(dir.path(), "/home/u/발송목록.tgw", "ZipDlgSave", at)).fileName(),
             QStringLiteral("발송목록-ZipDlgSave(26.03.09.08.05)-2.bkd"));
+}
+
+// The Korean address book starts with its address fields ticked, as the English one does.
+TEST(AddressBookFields, TheShippedListTicksTheAddressFieldsInBothLanguages) {
+  TTempProgramFolder folder;
+  const QString list = ReadIniValue(QStringLiteral("Label"), QStringLiteral("CreateField"), QStringLiteral("CField"));
+  EXPECT_EQ(AddressBookChosenFields(nullptr, false, list, nullptr),
+            (QStringList{"주소1", "주소2", "직장명", "이름", "우편번호"}));
+  EXPECT_EQ(AddressBookChosenFields(nullptr, true, list, nullptr).size(), 5);
 }

@@ -4,7 +4,9 @@
 #include "MailingFixtures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -92,12 +94,13 @@ TEST(DataLink, NoTickedColumnIsToldWithTheCaptionOfItsCommand) {
   }
 }
 
-TEST(DataLink, LoadAndLinkAnsweredNoOnlyLoads) {
+TEST(DataLink, LoadAndLinkAnsweredNoTicksButDoesNotLink) {
   TMailing m;
   m.Boxes.Answers = {IDNO};
   m.Window->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
   EXPECT_EQ(m.Sheet().LastRow(), 200);
-  EXPECT_TRUE(m.Report.SelRow.empty());
+  EXPECT_EQ(m.Sheet().FSelRowList.Count(), 201) << "every row holding data, ready for the link";
+  EXPECT_EQ(m.Sheet().FSelColList.Count(), 4);
   EXPECT_TRUE(m.TemplateBoxes().empty());
   EXPECT_FALSE(m.Window->btnLink->isChecked());
   EXPECT_FALSE(m.Window->IsOpenDB);
@@ -298,8 +301,13 @@ TEST(DataLinkPanel, ZipAndBarcodeChoicesTouchOnlyDataLinkedBoxes) {
   Choose(p.cbBarType, bcCode128B);
   EXPECT_EQ(own->Barcode->GetBarCodeType(), bcCodeQRCode);
   EXPECT_TRUE(own->IsBarcode);
-  for (TdCustomFrame* f : FramesOf(m.Engine.TemplatePage()))
+  for (TdCustomFrame* f : FramesOf(m.Engine.TemplatePage())) {
     EXPECT_EQ(f->IsBarcode, f->DBCol == 1);
+    // A field box one text line high became a barcode: it gets the room its bars need, and the
+    // fields are laid out again around it.
+    if (f->IsBarcode) EXPECT_GE(f->Height, 30);
+  }
+  EXPECT_FALSE(m.Engine.LinkedBoxesCollide());
 
   // No zip column: no zip box on either page.
   p.chkZipBar->setChecked(true);
@@ -377,4 +385,81 @@ TEST(DataLinkPanel, CaptionsFitAndFollowTheLanguage) {
       korean << p.cbZonCol->itemText(i);
     form_check::LookAtFaces(p, QStringLiteral("datalink-look"), nullptr, korean);
   }
+}
+
+// Opening a second workbook over linked data asks whether to keep the ticked rows and columns;
+// Cancel on either question leaves the data, its ticks and the labels exactly as they were.
+TEST(DataLink, CancellingTheKeepQuestionsLeavesTheLinkedDataAsItWas) {
+  const std::vector<std::vector<int>> answerings = {{IDCANCEL}, {IDYES, IDCANCEL}, {IDNO, IDCANCEL}};
+  for (const auto& answers : answerings) {
+    SCOPED_TRACE(answers.size());
+    TMailing m;
+    LinkPeople(m);
+    const std::vector<int> rows = m.Report.SelRow;
+    const std::vector<int16_t> cols = m.Report.SelCol;
+    const size_t templateBoxes = m.TemplateBoxes().size();
+    const int linked = m.LinkedOn(m.Report);
+    const int pages = m.Report.GetPages()->Count();
+    m.Boxes.Answers.assign(answers.begin(), answers.end());
+    m.Window->LoadFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+    EXPECT_TRUE(m.Boxes.Answers.empty()) << "every question was asked";
+    EXPECT_EQ(m.Sheet().LastRow(), 3) << "the people list is still shown";
+    EXPECT_EQ(m.Sheet().FSelRowList.Indexes(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(m.Sheet().FSelColList.Indexes(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(m.Report.SelRow, rows);
+    EXPECT_EQ(m.Report.SelCol, cols);
+    EXPECT_EQ(m.TemplateBoxes().size(), templateBoxes);
+    EXPECT_EQ(m.LinkedOn(m.Report), linked);
+    EXPECT_EQ(m.Report.GetPages()->Count(), pages);
+  }
+}
+
+// Rows the workbook hides stay in view with their tick box; tick-all leaves them out, a click on
+// their header ticks them on purpose.
+TEST(DataLink, HiddenRowsAreShownButTickedOnlyOnPurpose) {
+  TMailing m;
+  m.LoadRows(People);
+  m.Sheet().HiddenRows.insert(2);
+  TSheetTableView* view = m.Window->cxSpreadBook->ActiveView();
+  view->SyncFromSheet();
+  m.Window->actSelectAllExecute();
+  EXPECT_EQ(m.Sheet().FSelRowList.Indexes(), (std::vector<int>{0, 1, 3}));
+  EXPECT_FALSE(view->isRowHidden(2));
+  EXPECT_EQ(view->model()->headerData(2, Qt::Vertical).toString(), QStringLiteral("(3)"));
+  QHeaderView* header = view->verticalHeader();
+  const QPoint at(header->width() / 2, header->sectionViewportPosition(2) + header->sectionSize(2) / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(m.Sheet().FSelRowList.Contains(2));
+}
+
+// Inserting a row above linked records carries their ticks with them, and the labels show the
+// moved rows at once.
+TEST(DataLink, InsertedAndDeletedRowsMoveTheLabelsAtOnce) {
+  TMailing m;
+  LinkPeople(m);
+  TSheetTableView* view = m.Window->cxSpreadBook->ActiveView();
+  view->setCurrentIndex(view->model()->index(1, 0));
+  m.Window->findChild<QAction*>(QStringLiteral("actInsRows"))->trigger();
+  EXPECT_EQ(m.Sheet().FSelRowList.Indexes(), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(m.Report.SelRow, (std::vector<int>{2, 3, 4}));
+  m.Window->findChild<QAction*>(QStringLiteral("actDelRows"))->trigger();
+  EXPECT_EQ(m.Report.SelRow, (std::vector<int>{1, 2, 3}));
+}
+
+// A new sheet shows 100 rows; typing into the last one makes room for more.
+TEST(DataLink, TypingIntoTheLastRowAddsRows) {
+  TMailing m;
+  m.Window->activateWindow();
+  TSheetTableView* view = m.Window->cxSpreadBook->ActiveView();
+  const int shown = view->model()->rowCount();
+  view->setFocus();
+  view->setCurrentIndex(view->model()->index(shown - 1, 0));
+  QTest::keyClick(view, Qt::Key_F2);
+  auto* editor = view->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, QStringLiteral("7"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents(); // the delegate commits on a queued call
+  EXPECT_EQ(m.Window->cxSpreadBook->Book().DisplayText(m.Sheet(), shown - 1, 0), QStringLiteral("7"));
+  EXPECT_GT(view->model()->rowCount(), shown);
 }

@@ -56,10 +56,7 @@ TEST_F(JobsDialogs, Options) {
         f->LoadOptions();
         return f;
       },
-      [](QWidget& W, int I) { return TurnTabs(static_cast<TEnvironForm&>(W).Page, I); },
-      // The picture-loading captions exist in Korean only.
-      {QStringLiteral("원본크기로"), QStringLiteral("배로 이미지"), QStringLiteral("라벨에 맞추기"),
-       QStringLiteral("라벨 크기로"), QStringLiteral("같은 비율로")});
+      [](QWidget& W, int I) { return TurnTabs(static_cast<TEnvironForm&>(W).Page, I); });
 }
 
 TEST_F(JobsDialogs, SerialSetup) {
@@ -70,8 +67,7 @@ TEST_F(JobsDialogs, SerialSetup) {
         f->LoadParam();
         return f;
       },
-      [](QWidget& W, int I) { return TurnTabs(static_cast<TfrmSerialSetup&>(W).pgSerial, I); },
-      {QStringLiteral("연속문자열 등록정보")}); // the caption has no English text
+      [](QWidget& W, int I) { return TurnTabs(static_cast<TfrmSerialSetup&>(W).pgSerial, I); });
 }
 
 TEST_F(JobsDialogs, ZipBox) {
@@ -80,13 +76,14 @@ TEST_F(JobsDialogs, ZipBox) {
 }
 
 TEST_F(JobsDialogs, NewJob) {
-  LookInBothLanguages("newjob",
-                      [] {
-                        auto f = std::make_unique<TNewJobForm>();
-                        f->AssignMainFont(QFont(QStringLiteral("맑은 고딕"), 9));
-                        return f;
-                      },
-                      nullptr, {QStringLiteral("칸)")}); // product names carry their Korean label counts
+  LookInBothLanguages(
+      "newjob",
+      [] {
+        auto f = std::make_unique<TNewJobForm>();
+        f->AssignMainFont(QFont(QStringLiteral("맑은 고딕"), 9));
+        return f;
+      },
+      nullptr);
 }
 
 // The options dialog offers dialog faces up to 13 points; the dialogs that take it still fit.
@@ -99,9 +96,7 @@ TEST_F(JobsDialogs, AtTheLargestDialogFont) {
         f->LoadOptions();
         return f;
       },
-      [](QWidget& W, int I) { return TurnTabs(static_cast<TEnvironForm&>(W).Page, I); },
-      {QStringLiteral("원본크기로"), QStringLiteral("배로 이미지"), QStringLiteral("라벨에 맞추기"),
-       QStringLiteral("라벨 크기로"), QStringLiteral("같은 비율로")});
+      [](QWidget& W, int I) { return TurnTabs(static_cast<TEnvironForm&>(W).Page, I); });
   LookInBothLanguages(
       "serial13",
       [] {
@@ -110,13 +105,13 @@ TEST_F(JobsDialogs, AtTheLargestDialogFont) {
         f->LoadParam();
         return f;
       },
-      [](QWidget& W, int I) { return TurnTabs(static_cast<TfrmSerialSetup&>(W).pgSerial, I); },
-      {QStringLiteral("연속문자열 등록정보")});
-  LookInBothLanguages("newjob13",
-                      [] {
-                        auto f = std::make_unique<TNewJobForm>();
-                        f->AssignMainFont(LargestDialogFont());
-                        return f;
-                      },
-                      nullptr, {QStringLiteral("칸)")});
+      [](QWidget& W, int I) { return TurnTabs(static_cast<TfrmSerialSetup&>(W).pgSerial, I); });
+  LookInBothLanguages(
+      "newjob13",
+      [] {
+        auto f = std::make_unique<TNewJobForm>();
+        f->AssignMainFont(LargestDialogFont());
+        return f;
+      },
+      nullptr);
 }

@@ -14,12 +14,16 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <map>
 
 namespace {
 
@@ -84,21 +88,7 @@ TEST(MailingPrint, TwoHundredAddressesPrintNamedTitledZippedAndBarcodedFromLabel
   Choose(panel.cbBarType, bcCode128B);
   EXPECT_EQ(m.Report.BarType, int(bcCode128B));
 
-  // The boxes laid out on the template label, as the person drags them.
-  double x0 = 0, y0 = 0;
-  GetLabelPosition(0, 0, 0, 0, x0, y0);
-  for (TdCustomFrame* f : m.TemplateBoxes()) {
-    const TRect r = f->DBCol == 0   ? TRect(10, 4, 230, 26)
-                    : f->DBCol == 1 ? TRect(10, 28, 230, 46)
-                    : f->DBCol == 2 ? TRect(10, 50, 150, 74)
-                                    : TRect(10, 80, 230, 136);
-    f->SetBounds(Round(x0) + r.Left, Round(y0) + r.Top, r.Width(), r.Height());
-    f->IndexLeft = f->Left;
-    f->IndexTop = f->Top;
-    TFont font = *f->Font;
-    font.SetSize(10);
-    f->ChangeFont(font);
-  }
+  // The boxes stay where linking put them: nobody drags them apart.
   EXPECT_TRUE(m.TemplateBoxes()[2]->IsZipcode);
   EXPECT_TRUE(m.TemplateBoxes()[3]->IsBarcode);
   const int sheets = m.Report.GetPages()->Count();
@@ -119,6 +109,57 @@ TEST(MailingPrint, TwoHundredAddressesPrintNamedTitledZippedAndBarcodedFromLabel
   TPqReportPrintJob job(m.Report, device);
   m.Engine.Print(job, false);
   device.FileName.clear();
+
+  // Every record's fields, read back with their places, lie inside its own label and apart.
+  TIndexLabelSize& stock = *m.Report.GetPages()->GetPage(0)->GetLabelSize();
+  const QRegularExpression wordRx(QStringLiteral(
+      "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+  int recordsFound = 0, overlaps = 0, outside = 0, decodedTotal = 0;
+  for (int sheet = 1; sheet <= sheets; ++sheet) {
+    const QString html =
+        RunTool("pdftotext", {"-bbox", "-f", QString::number(sheet), "-l", QString::number(sheet), pdf, "-"});
+    // Field boxes by label cell: 0 name and title, 1 address, 2 zip digits.
+    std::map<int, std::array<QRectF, 3>> fields;
+    for (auto it = wordRx.globalMatch(html); it.hasNext();) {
+      const QRegularExpressionMatch w = it.next();
+      const QRectF box(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                       QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()));
+      QString text = w.captured(5);
+      text.remove(QRegularExpression(QStringLiteral("[\\x00-\\x08]")));
+      if (text.isEmpty()) continue;
+      int cell = -1;
+      for (int r = 0; r < stock.fRows && cell < 0; ++r)
+        for (int c = 0; c < stock.fColumns; ++c) {
+          double x = 0, y = 0;
+          GetLabelPosition(r, c, 0, 0, x, y);
+          const QRectF label(x * 0.75, y * 0.75, stock.GetWidth() * 72, stock.GetHeight() * 72);
+          if (label.contains(box.center())) {
+            cell = r * stock.fColumns + c;
+            if (!label.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box)) ++outside;
+            break;
+          }
+        }
+      ASSERT_GE(cell, 0) << text.toStdString() << " lies outside every label";
+      const int record = (sheet - 1) * 21 + cell + 1 - 4;
+      ASSERT_TRUE(record >= 1 && record <= 200) << text.toStdString();
+      const QStringList rec = MailingRecord(record);
+      const bool digits = !text.contains(QRegularExpression(QStringLiteral("\\D")));
+      const int field = rec[0].contains(text) || text == QStringLiteral("귀하")                    ? 0
+                        : digits && rec[2].contains(text) && !rec[1].endsWith(u' ' + text) ? 2
+                                                                                            : 1;
+      QRectF& f = fields[cell][size_t(field)];
+      f = f.isNull() ? box : f.united(box);
+    }
+    for (const auto& [cell, f] : fields) {
+      ++recordsFound;
+      for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+          if (!f[size_t(a)].isNull() && f[size_t(a)].intersects(f[size_t(b)])) ++overlaps;
+    }
+  }
+  EXPECT_EQ(recordsFound, 200);
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_EQ(outside, 0);
 
   for (int sheet = 1; sheet <= sheets; ++sheet) {
     SCOPED_TRACE(sheet);
@@ -153,5 +194,9 @@ TEST(MailingPrint, TwoHundredAddressesPrintNamedTitledZippedAndBarcodedFromLabel
     for (int r = firstRecord; r <= lastRecord; ++r)
       expected << MailingRecord(r)[3];
     EXPECT_EQ(decoded, expected);
+    decodedTotal += int(decoded.size());
   }
+  std::cout << "printed check: records found " << recordsFound << ", barcodes decoded " << decodedTotal
+            << ", field overlaps " << overlaps << ", words outside their label " << outside << std::endl;
+  EXPECT_EQ(decodedTotal, 200);
 }

@@ -143,6 +143,41 @@ TEST(NewJobForm, CancelKeepsTheLastBrowsedProductInPortraitAndEscDoesNotClose) {
   EXPECT_EQ(e.Form->result(), mrOk);
 }
 
+// At the largest dialog font the status line names the whole product, the header keeps its
+// explanation, and the dialog still fits a 1024 x 768 screen.
+TEST(NewJobForm, TheLargestFontKeepsTheStatusLineAndHeaderWhole) {
+  for (int language : {0, 1}) {
+    SCOPED_TRACE(language);
+    TLanguage lang(language);
+    TTempProgramFolder folder;
+    TScriptedBoxes boxes;
+    InstallFontSubstitutions();
+    TNewJobForm f;
+    QFont large(QString::fromLatin1(UiFontFamily));
+    large.setPointSize(13);
+    f.AssignMainFont(large);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_LE(f.width(), 1024);
+    EXPECT_LE(f.height(), 768 - 40);
+    EXPECT_GE(f.StatusBar1->height(), f.StatusBar1->sizeHint().height());
+    for (int row : {0, kDefaultPosition, 47}) {
+      f.LabelSelect(0, 0, row);
+      const QString status = f.StatusBar1->currentMessage();
+      ASSERT_FALSE(status.isEmpty());
+      EXPECT_LE(f.StatusBar1->fontMetrics().horizontalAdvance(status) + 8, f.StatusBar1->width())
+          << status.toStdString();
+    }
+    const QRect header = f.HeaderPanel->rect();
+    EXPECT_LE(f.labTitle->fontMetrics().horizontalAdvance(f.labTitle->text()), f.labTitle->width());
+    EXPECT_LE(f.labExplain->heightForWidth(f.labExplain->width()), f.labExplain->height());
+    EXPECT_TRUE(header.contains(f.labExplain->geometry())) << "the explanation runs out of the header";
+    EXPECT_FALSE(f.labExplain->geometry().intersects(f.Image1->geometry()));
+    EXPECT_GE(f.OkBtn->x(), f.chkDefault->geometry().right());
+    EXPECT_LE(f.CancelBtn->geometry().right(), f.width());
+  }
+}
+
 TEST(NewJobForm, PresetPositions) {
   const struct {
     int Paper, Kind, List;

@@ -2,6 +2,7 @@
 // installs; a missing file, an empty body, a traversal entry or no server say why and change
 // nothing.
 #include "jobs/RoadDownload.h"
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "jobs/RoadAddress.h"
 
@@ -77,4 +78,20 @@ TEST(RoadDownload, OnlyARealArchiveInstallsTheDatabase) {
   EXPECT_FALSE(QDir(data.filePath(QStringLiteral(".download"))).exists());
   server.kill();
   server.waitForFinished(5000);
+}
+
+// Without a server the person is told, in their language, what to fetch and the folder it goes
+// into; nothing about the program's build scripts or settings keys.
+TEST(RoadDownload, WithoutAServerTheMessageSaysWhereTheDataGoes) {
+  QTemporaryDir data;
+  for (int tag : {0, 1}) {
+    TLanguage language(tag);
+    const QString m = InstallRoadDatabase(QString(), data.path()).Message;
+    SCOPED_TRACE(m.toStdString());
+    EXPECT_TRUE(m.contains(QDir::toNativeSeparators(data.path())));
+    EXPECT_TRUE(m.contains("Road.db"));
+    for (const char* inner : {"scripts/", "make-road-db", "User.ini", "RoadServer", "[Environ]"})
+      EXPECT_FALSE(m.contains(QLatin1String(inner))) << inner;
+    EXPECT_EQ(tag == 1, !m.contains(QString::fromUtf8("설치")));
+  }
 }

@@ -63,6 +63,20 @@ TEST(Wizard, LayerGapsPictureSizesAndCellLimits) {
   EXPECT_EQ(WizardCellLimit(500, 3, 15), 15);
 }
 
+// Each type shows the picture of the main window's command that places the same thing.
+TEST(Wizard, TheTypeListShowsThePicturesOfItsCommands) {
+  TTempProgramFolder folder;
+  TWizardForm w;
+  const std::pair<int, const char*> pictures[] = {
+      {TWizardForm::wtText, "btnRTF"}, {2, "btnImage"}, {6, "btnBarcode"}, {7, "btnGrid"}};
+  for (const auto& [row, glyph] : pictures) {
+    const QImage own =
+        QIcon(folder.Path(QStringLiteral("ico/svg/%1.svg").arg(QLatin1String(glyph)))).pixmap(32, 32).toImage();
+    ASSERT_FALSE(own.isNull()) << glyph;
+    EXPECT_EQ(w.ItemsLV->item(row)->icon().pixmap(32, 32).toImage(), own) << glyph;
+  }
+}
+
 TEST(Wizard, PagesFollowTheTypeAndBackReturns) {
   TTempProgramFolder folder;
   TWizardForm w;

@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <csignal>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -686,4 +687,91 @@ TEST(DamagedInput, ADamagedAlignListStillOpensThePanel) {
   EXPECT_TRUE(panel->isVisible());
   EXPECT_LE(panel->findChildren<QToolButton*>().size(), 100);
   EXPECT_LE(panel->height(), 25 * 10 + 10);
+}
+
+namespace {
+
+// A 24-bit bitmap file that declares W x H pixels and holds only Data bytes of them.
+QByteArray DeclaredBmp(int32_t W, int32_t H, int Data) {
+  QByteArray b(54 + Data, '\0');
+  auto put32 = [&](int At, int32_t V) { std::memcpy(b.data() + At, &V, 4); };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, int32_t(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, W);
+  put32(22, H);
+  b[26] = 1, b[28] = 24;
+  return b;
+}
+
+} // namespace
+
+TEST(DamagedInput, PicturesOfADocumentThatCannotBeShownAreNamedAndTheRestOpens) {
+  TDamagedWindow w;
+  TPqPage* page = w.Form.drReport->GetPages()->GetPage(0);
+  QImage red(4, 4, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  const QString redBmp = w.Folder.Path(QStringLiteral("red.bmp"));
+  ASSERT_TRUE(red.save(redBmp, "BMP"));
+  for (const char* name : {"Logo", "Stamp"}) {
+    auto* frame = new TdCustomFrame(page);
+    frame->SetDiagram(page);
+    frame->SetBounds(10, 60, 40, 40);
+    frame->Name = QString::fromLatin1(name);
+    frame->GetPicture()->LoadFromFile(redBmp);
+  }
+  const QString withPictures = w.Folder.Path(QStringLiteral("pictures.tgw"));
+  w.Answers.Files = {withPictures};
+  w.Form.Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+  ASSERT_EQ(w.Form.SaveFileName, withPictures);
+
+  const struct {
+    const char* Name;
+    QByteArray Picture;
+    bool Lost;
+  } cases[] = {
+      {"damaged.tgw", QByteArray("BM") + QByteArray(40, '\xFF'), true},
+      {"wide 16777217.tgw", DeclaredBmp(16777217, 1, 48), false},
+      {"wide 8388609.tgw", DeclaredBmp(8388609, 2, 48), false},
+      {"wide 5963781.tgw", DeclaredBmp(5963781, 3, 49), false},
+      {"declared 6000.tgw", DeclaredBmp(6000, 6000, 48), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = w.Folder.Path(QString::fromLatin1(c.Name));
+    const QString picture = w.Folder.Path(QStringLiteral("picture.bin"));
+    WriteBytes(picture, c.Picture);
+    // The first picture of the document (Logo's) is replaced, its length before it.
+    RunTool(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys,zlib,struct\n"
+                            "b=open(sys.argv[1],'rb').read(); p=zlib.decompress(b[4:])\n"
+                            "pic=open(sys.argv[3],'rb').read(); i=p.find(b'BM')\n"
+                            "while struct.unpack('<q',p[i-8:i])[0]!=struct.unpack('<I',p[i+2:i+6])[0]:\n"
+                            "  i=p.find(b'BM',i+1)\n"
+                            "n=struct.unpack('<q',p[i-8:i])[0]\n"
+                            "p=p[:i-8]+struct.pack('<q',len(pic))+pic+p[i+n:]\n"
+                            "open(sys.argv[2],'wb').write(struct.pack('<i',len(p))+zlib.compress(p))\n"),
+             withPictures, path, picture});
+    ASSERT_TRUE(QFile::exists(path));
+    w.Form.drReport->Store->SetModified(false);
+    TScriptedBoxes boxes;
+    ASSERT_TRUE(w.Form.OpenDocument(path));
+    TPqPage* opened = w.Form.drReport->GetPages()->GetPage(0);
+    ASSERT_EQ(opened->Count(), 3);
+    EXPECT_FALSE(w.Form.grab().isNull());
+    if (c.Lost) {
+      // Told which object came without its picture; a save asks for a new name.
+      ASSERT_EQ(boxes.Calls.size(), 1u);
+      EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONWARNING));
+      EXPECT_TRUE(boxes.Calls[0].Text.contains(QStringLiteral("Logo")));
+      EXPECT_FALSE(boxes.Calls[0].Text.contains(QStringLiteral("Stamp")));
+      EXPECT_TRUE(boxes.Calls[0].Text.contains(QLatin1Char('"') + path + QLatin1Char('"')));
+      EXPECT_TRUE(w.Form.SaveFileName.isEmpty());
+    } else {
+      EXPECT_TRUE(boxes.Calls.empty());
+      EXPECT_EQ(w.Form.SaveFileName, path);
+    }
+  }
 }

@@ -1,5 +1,6 @@
 // The apply command of the main window: the selected frame is repeated over the chosen labels as
 // linked copies and disappears itself; a cancelled range changes nothing.
+#include "SidePanelCheck.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
@@ -304,6 +305,7 @@ TEST_F(TApplyWindow, TheApplyPanelCopiesOverTheRunTypedIntoIt) {
   QTest::mouseClick(Form->btnApply2, Qt::LeftButton);
   TApplyPanel& panel = *Form->pnApply;
   ASSERT_TRUE(panel.isVisible());
+  ExpectPanelBesideTheLabels(*Form, &panel, QStringLiteral("반복적용"), QStringLiteral("Copy to labels"));
   EXPECT_TRUE(panel.SelPageAll->isChecked());
   EXPECT_EQ(panel.RangeEdit1->value(), 1);
   EXPECT_EQ(panel.RangeEdit1->maximum(), 42);

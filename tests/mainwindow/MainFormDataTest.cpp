@@ -1,5 +1,6 @@
 // The main window's data side driven as a person would: the data tab opens an address list through
 // the file dialog, linking shows the data-link panel, the deselect button takes the link away.
+#include "SidePanelCheck.h"
 #include "TestSupport.h"
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
@@ -14,6 +15,8 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -60,6 +63,8 @@ TEST(MainFormData, TheDataTabOpensLinksAndUnlinks) {
   ASSERT_EQ(form.drReport->SelRow.size(), 201u);
   ASSERT_NE(form.DBPanel, nullptr);
   EXPECT_TRUE(form.DBPanel->isVisible());
+  ExpectPanelBesideTheLabels(form, form.DBPanel, QStringLiteral("자료연결 설정"),
+                             QStringLiteral("Data link settings"));
   EXPECT_TRUE(form.findChild<QToolButton*>(QStringLiteral("btnDBProp"))->isEnabled());
   EXPECT_TRUE(form.Action(QStringLiteral("ActDB_Link"))->isChecked());
   EXPECT_GT(form.drReport->GetPages()->Count(), 1);
@@ -133,5 +138,90 @@ TEST(MainFormData, EditingTheDataLeavesTheDocumentWithChangesToSave) {
     view.setCurrentIndex(view.model()->index(5, 0));
     command->trigger();
     EXPECT_TRUE(store.GetModified()) << command->objectName().toStdString();
+  }
+}
+
+// Linking, the link panel's choices and the ticks are saved with the document: each leaves it
+// with changes to save, and Exit asks before they are lost.
+TEST(MainFormData, LinkingAndLinkSettingsAreChangesToSave) {
+  TTempProgramFolder folder;
+  TScriptedBoxes boxes;
+  const QString list = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
+  const TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto* files = qobject_cast<QFileDialog*>(&D);
+    if (!files) return int(mrCancel);
+    files->selectFile(list);
+    static_cast<QDialog*>(files)->accept();
+    return int(mrOk);
+  });
+  TMainForm form;
+  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.resize(1300, 800);
+  form.show();
+  TPqStore& store = *form.drReport->Store;
+  form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
+  EXPECT_FALSE(store.GetModified());
+  boxes.Answers = {IDYES};
+  QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnOpenDB")), Qt::LeftButton);
+  SetModalHook(previous);
+  ASSERT_FALSE(form.drReport->SelRow.empty());
+  EXPECT_TRUE(store.GetModified()) << "the link";
+  EXPECT_TRUE(form.isWindowModified());
+
+  ASSERT_NE(form.DBPanel, nullptr);
+  store.SetModified(false);
+  form.DBPanel->spnStart->setFocus();
+  form.DBPanel->spnStart->selectAll();
+  QTest::keyClicks(form.DBPanel->spnStart, QStringLiteral("4"));
+  EXPECT_TRUE(store.GetModified()) << "the start label";
+
+  // Unticking the heading row changes what prints.
+  store.SetModified(false);
+  TSheetTableView* view = form.FInspector->cxSpreadBook->ActiveView();
+  QHeaderView* rows = view->verticalHeader();
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                    QPoint(rows->width() / 2, rows->sectionViewportPosition(0) + rows->sectionSize(0) / 2));
+  EXPECT_TRUE(store.GetModified()) << "a tick";
+
+  // Exit asks; Cancel keeps the window and the work.
+  boxes.Calls.clear();
+  boxes.Answers = {IDCANCEL};
+  form.Action(QStringLiteral("ActFile_Exit"))->trigger();
+  ASSERT_EQ(boxes.Calls.size(), 1u);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(store.GetModified());
+}
+
+// Deleting a sheet of merged records asks whether its records leave the selection: Yes unticks
+// them, No keeps every record on a label, the sheets being laid out again.
+TEST(MainFormData, DeletingASheetOfRecordsAsksAboutItsRows) {
+  for (const int answer : {IDYES, IDNO}) {
+    TTempProgramFolder folder;
+    TScriptedBoxes boxes;
+    TMainForm form;
+    form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+    form.resize(1300, 800);
+    form.show();
+    form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
+    boxes.Answers = {IDYES};
+    form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+    ASSERT_EQ(form.drReport->SelRow.size(), 201u);
+    ASSERT_EQ(form.drReport->GetPages()->Count(), 10);
+    form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(0);
+    form.tabPages->setCurrentIndex(1);
+    boxes.Calls.clear();
+    boxes.Answers = {IDYES, answer};
+    form.Action(QStringLiteral("ActPage_Delete"))->trigger();
+    ASSERT_EQ(boxes.Calls.size(), 2u) << "the delete question and the one about its records";
+    const TSheet& sheet = *form.FInspector->cxSpreadBook->ActiveSheet();
+    if (answer == IDYES) {
+      EXPECT_EQ(sheet.FSelRowList.Count(), 201 - 21);
+      EXPECT_FALSE(sheet.FSelRowList.Contains(21)) << "the first record of the deleted sheet";
+      EXPECT_EQ(form.drReport->SelRow.size(), 180u);
+      EXPECT_EQ(form.drReport->GetPages()->Count(), 9);
+    } else {
+      EXPECT_EQ(sheet.FSelRowList.Count(), 201);
+      EXPECT_EQ(form.drReport->GetPages()->Count(), 10) << "the last records keep a sheet";
+    }
   }
 }

@@ -148,10 +148,10 @@ TEST_F(MainFormDock, TheWidthToggleWidensTheDockedWindowAndNarrowsItAgain) {
   EXPECT_TRUE(Data().FLarge);
   const int wide = Site().width();
   EXPECT_GT(wide, normal);
-  // The surface gives way to the sheet but keeps a strip, and nothing overlaps.
+  // The surface gives way to the sheet but keeps a usable width, and nothing overlaps.
   EXPECT_LT(Form->scrollReport->width(), Form->scrollReport->sizeHint().width());
-  EXPECT_GE(Form->scrollReport->width(), Form->scrollReport->minimumSizeHint().width());
-  EXPECT_GT(wide, Form->pnlReportMain->width() * 3 / 4);
+  EXPECT_GE(Form->scrollReport->width(), 300);
+  EXPECT_GT(wide, Form->pnlReportMain->width() / 2);
   EXPECT_LE(Form->scrollReport->mapTo(Form->pnlReportMain, QPoint(Form->scrollReport->width(), 0)).x(),
             Site().FSplitter->x());
   EXPECT_EQ(Data().width(), wide);
@@ -171,8 +171,9 @@ TEST_F(MainFormDock, TheWideDataWindowNeverMakesTheMainWindowWiderThanASmallScre
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
   Settle();
   ASSERT_TRUE(Data().FLarge);
-  // Wide, the sheet takes nearly all of the report area ...
-  EXPECT_GT(Site().width(), Form->pnlReportMain->width() - 200);
+  // Wide, the sheet takes most of the report area and the labels keep a usable strip ...
+  EXPECT_GT(Site().width(), Form->pnlReportMain->width() / 2);
+  EXPECT_GE(Form->scrollReport->width(), 300);
   EXPECT_LT(Form->minimumSizeHint().width(), 1024);
   EXPECT_LT(Form->minimumWidth(), 1024);
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
@@ -180,12 +181,17 @@ TEST_F(MainFormDock, TheWideDataWindowNeverMakesTheMainWindowWiderThanASmallScre
   EXPECT_FALSE(Data().FLarge);
   EXPECT_LT(Form->minimumSizeHint().width(), 1024);
   EXPECT_LT(Form->minimumWidth(), 1024);
-  // ... and a window made small afterwards still shows both the surface and the sheet.
+  // ... and on a small screen both the sheet and the labels stay usable, on either tab.
   Form->resize(1024, 700);
   Settle();
   EXPECT_EQ(Form->width(), 1024);
-  EXPECT_GT(Site().width(), 0);
-  EXPECT_GT(Form->scrollReport->width(), 0);
+  for (int tab : {0, 1, 0}) {
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+    Settle();
+    SCOPED_TRACE(tab);
+    EXPECT_GE(Site().width(), 340);
+    EXPECT_GE(Form->scrollReport->width(), 300);
+  }
 }
 
 TEST_F(MainFormDock, TheGridKeepsToTheSurfacesSelectionThroughDeletionUndoAndPages) {

@@ -1,6 +1,7 @@
 // Documents through the main window's file commands: save with a proposed name, save over a known
 // file, save as with the previous version kept, open with the save question, a damaged file that
 // changes nothing, the autosave file and its clean-up, the recent list and the printer offsets.
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
@@ -267,6 +268,30 @@ TEST(MainFormFile, ATestPrintAsksForTheOffsetsAndStoresThemForThePrinter) {
   EXPECT_EQ(ReadIniValue("User", "Printer", "Testing"), "");
 }
 
+// The dialog shows an example of what to read off the test print, in the interface language.
+TEST(MainFormFile, TheOffsetDialogShowsItsExamplePictureInEachLanguage) {
+  TFileStarted s;
+  QImage pictures[2];
+  for (int tag : {0, 1}) {
+    TLanguage language(tag);
+    WriteIniValue("User", "Printer", "Testing", "Model;False");
+    TModalHook previous = SetModalHook([&](QDialog& d) {
+      if (auto* form = qobject_cast<TPrinterSpaceForm*>(&d)) pictures[tag] = form->Image1->pixmap().toImage();
+      return int(mrCancel);
+    });
+    s.Form.AdjustAfterTestPrint();
+    SetModalHook(previous);
+    const QImage& p = pictures[tag];
+    ASSERT_FALSE(p.isNull()) << tag;
+    int inked = 0;
+    for (int y = 0; y < p.height(); y += 2)
+      for (int x = 0; x < p.width(); x += 2)
+        inked += qGray(p.pixel(x, y)) < 128;
+    EXPECT_GT(inked, 200) << "a blank picture in language " << tag;
+  }
+  EXPECT_NE(pictures[0], pictures[1]) << "the English picture carries English words";
+}
+
 TEST(MainFormFile, TheLabelBackgroundPictureIsKeptInTheDocument) {
   TFileStarted s;
   QImage picture(20, 10, QImage::Format_RGB32);
@@ -400,4 +425,114 @@ TEST(MainFormFile, SaveAsPicturesWritesEverySheetAtItsSize) {
     }
   EXPECT_GT(text, 50);
   EXPECT_GT(cut, 200);
+}
+
+TEST(MainFormFile, AnAutosaveLeftByAKilledRunIsOfferedBackOnceAndKept) {
+  TTempProgramFolder folder;
+  WriteIniValue("User", "Environ", "AutoSave", "True");
+  WriteIniValue("User", "Environ", "AutoSaveTime", "5");
+  WriteIniValue("User", "Environ", "AutoSaveOpt", "0");
+  const QString temp = folder.Path("temp");
+  QString backup;
+  {
+    TFileAnswers answers;
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TPqPage* page = form.drReport->GetPages()->GetPage(0);
+    auto* frame = new TdCustomFrame(page);
+    frame->SetDiagram(page);
+    frame->SetBounds(10, 10, 100, 40);
+    frame->FirstTextCell()->SetText(QStringLiteral("unsaved work"));
+    form.tmrSaveTimer();
+    const QStringList backups = QDir(temp).entryList({"*.bkg"});
+    ASSERT_EQ(backups.size(), 1);
+    backup = QDir(temp).filePath(backups[0]);
+    // A killed run leaves its record behind, held by nobody: an unlocked copy of this run's.
+    const QStringList records = QDir(temp).entryList({"Run-*"});
+    ASSERT_EQ(records.size(), 1);
+    ASSERT_TRUE(QFile::copy(QDir(temp).filePath(records[0]), QDir(temp).filePath("Run-1-1.run")));
+    form.drReport->Store->SetModified(false);
+    EXPECT_TRUE(form.close());
+  }
+  // The same killed run had written an autosave on an earlier day; another run that ended
+  // normally had too.
+  const QString earlier = QDir(temp).filePath("AutoSave(01.01.01.09.00).bkg");
+  const QString ended = QDir(temp).filePath("AutoSave(01.01.01.10.00).bkg");
+  for (const QString& old : {earlier, ended})
+    ASSERT_TRUE(QFile::copy(backup, old));
+  {
+    QFile record(QDir(temp).filePath("Run-1-1.run"));
+    ASSERT_TRUE(record.open(QIODevice::Append));
+    record.write((earlier + "\t\n").toUtf8());
+  }
+  QFile(earlier).setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
+
+  {
+    TScriptedBoxes boxes;
+    boxes.Answers = {IDYES};
+    TFileAnswers answers;
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(boxes.Calls.size(), 1u);
+    EXPECT_EQ(boxes.Calls[0].Flags, unsigned(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_TRUE(boxes.Calls[0].Text.contains(backup)) << boxes.Calls[0].Text.toStdString();
+    // The edits of the autosave are back; the autosave is not taken as the document's file.
+    TPqPage* page = form.drReport->GetPages()->GetPage(0);
+    ASSERT_EQ(page->Count(), 1);
+    EXPECT_EQ(page->GetDControls(0)->FirstTextCell()->GetText(), QStringLiteral("unsaved work"));
+    EXPECT_TRUE(form.SaveFileName.isEmpty());
+    EXPECT_TRUE(form.drReport->Store->GetModified());
+    // The first tick clears older days, but not what the killed run left.
+    form.tmrSaveTimer();
+    EXPECT_TRUE(QFile::exists(backup));
+    EXPECT_TRUE(QFile::exists(earlier));
+    EXPECT_FALSE(QFile::exists(ended));
+    // A save asks where to write.
+    answers.Files = {};
+    form.Action("ActFile_Save")->trigger();
+    EXPECT_EQ(answers.Proposals.size(), 1);
+    form.drReport->Store->SetModified(false);
+    EXPECT_TRUE(form.close());
+  }
+  // Offered once: the next start says nothing, and the files are still there.
+  TScriptedBoxes boxes;
+  TFileAnswers answers;
+  TMainForm form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_TRUE(boxes.Calls.empty());
+  EXPECT_EQ(form.drReport->GetPages()->GetPage(0)->Count(), 0);
+  EXPECT_TRUE(QFile::exists(earlier));
+}
+
+TEST(MainFormFile, ALegacyDocumentIsRefusedAndTheOpenOneStaysAsItWas) {
+  TFileStarted s;
+  s.Text(QStringLiteral("keep me"));
+  const QString good = s.Folder.Path("good.tgw");
+  s.Answers.Files = {good};
+  s.Form.Action("ActFile_Save")->trigger();
+  ASSERT_EQ(s.Form.SaveFileName, good);
+  s.Form.drReport->Store->SetModified(true);
+  const bool couldUndo = s.Form.drReport->Store->CanUndo();
+  const QString caption = s.Form.windowTitle();
+  const QString lmd = s.Folder.Path("old.lmd");
+  {
+    QFile f(lmd);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("an older generation's document");
+  }
+  TScriptedBoxes boxes;
+  boxes.Answers = {IDNO}; // not saved first
+  s.Answers.Files = {lmd};
+  s.Form.Action("ActFile_Open")->trigger();
+  ASSERT_EQ(boxes.Calls.size(), 2u);
+  EXPECT_TRUE(boxes.Calls[1].Text.contains("Importlmd.dll"));
+  EXPECT_EQ(s.Form.SaveFileName, good);
+  EXPECT_TRUE(s.Form.drReport->Store->GetModified());
+  EXPECT_EQ(s.Form.drReport->Store->CanUndo(), couldUndo);
+  EXPECT_EQ(s.Form.windowTitle(), caption);
+  EXPECT_FALSE(s.Form.RecentList.IndexOf(lmd) >= 0);
+  EXPECT_EQ(s.Form.drReport->GetPages()->GetPage(0)->Count(), 1);
 }

@@ -187,12 +187,16 @@ TEST(MainFormStartup, TheLanguageSettingAndTheMenuToggle) {
   pages->GetPage(0)->SetNameDirect("무제1");
   pages->Add("무제");
   pages->Add("내 무제2 면");
+  pages->Add("4번"); // the Korean default name
+  pages->Add("5번지");
   form.mnuEnglish->trigger();
   EXPECT_EQ(Application.Tag, 1);
   EXPECT_EQ(ReadIniValue("User", "Environ", "Language"), "English");
   EXPECT_EQ(pages->GetPage(0)->GetName(), "Untitled 1");
   EXPECT_EQ(pages->GetPage(1)->GetName(), "무제");
   EXPECT_EQ(pages->GetPage(2)->GetName(), "내 Untitled 2 면");
+  EXPECT_EQ(pages->GetPage(3)->GetName(), "Untitled 4");
+  EXPECT_EQ(pages->GetPage(4)->GetName(), "5번지");
   EXPECT_EQ(form.tabPages->tabText(0), "Untitled 1[1p]");
   EXPECT_EQ(form.findChild<QMenu*>("mnuFile")->title(), "File(&F)");
   EXPECT_EQ(form.Action("ActFile_New")->text(), "New(&N)");
@@ -200,8 +204,10 @@ TEST(MainFormStartup, TheLanguageSettingAndTheMenuToggle) {
   // The file dialogs keep the language of the start.
   EXPECT_TRUE(form.SaveDialogFilter.startsWith("TAGWELLer(*.tgw) (*.tgw)"));
   form.mnuKorean->trigger();
-  EXPECT_EQ(pages->GetPage(0)->GetName(), "무제1");
-  EXPECT_EQ(form.tabPages->tabText(0), "무제1[1면]");
+  // Back in Korean a default English name takes the Korean default name.
+  EXPECT_EQ(pages->GetPage(0)->GetName(), "1번");
+  EXPECT_EQ(form.tabPages->tabText(0), "1번[1면]");
+  EXPECT_EQ(pages->GetPage(3)->GetName(), "4번");
 }
 
 TEST(MainFormStartup, ClosingAModifiedDocumentAsksAndCancelKeepsTheWindow) {
@@ -255,4 +261,56 @@ TEST(MainFormStartup, AnEmptyProgramFolderStillStarts) {
   EXPECT_FALSE(form.First);
   EXPECT_EQ(ReadIniValue("User", "Environ", "Language"), "Korean");
   EXPECT_EQ(form.drReport->GetPages()->Count(), 1);
+}
+
+TEST(MainFormStartup, SettingsNumbersAreBoundedBeforeTheyAreUsed) {
+  TTempProgramFolder folder;
+  WriteIniValue("User", "Environ", "AutoSave", "True");
+  // 35,792 minutes in milliseconds no longer fit an int.
+  WriteIniValue("User", "Environ", "AutoSaveTime", "35792");
+  TNewJobAnswer answer(false);
+  TMainForm form;
+  StartWindow(form);
+  EXPECT_TRUE(form.tmrSave->isActive());
+  EXPECT_EQ(form.tmrSave->interval(), 50 * 60000);
+}
+
+TEST(MainFormStartup, ABloatedSettingsFileIsNamedAndLeftAsItWas) {
+  for (bool manyKeys : {false, true}) {
+    SCOPED_TRACE(manyKeys ? "a million keys" : "one line of 32 MB");
+    TTempProgramFolder folder;
+    const QString user = folder.Path("User.ini");
+    QByteArray bytes;
+    {
+      QFile f(user);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      bytes = f.readAll();
+    }
+    if (manyKeys) {
+      bytes += "[Bloat]\r\n";
+      for (int i = 0; i < 1000000; ++i)
+        bytes += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    } else {
+      bytes += "[Bloat]\r\nLine=" + QByteArray(32 * 1024 * 1024, 'x') + "\r\n";
+    }
+    {
+      QFile f(user);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes);
+    }
+    {
+      TScriptedBoxes boxes;
+      TNewJobAnswer answer(false);
+      TMainForm form;
+      StartWindow(form);
+      ASSERT_EQ(boxes.Calls.size(), 1u);
+      EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONWARNING));
+      EXPECT_TRUE(boxes.Calls[0].Text.contains(user)) << boxes.Calls[0].Text.toStdString();
+      EXPECT_NE(form.drReport->GetPages()->GetPage(0)->GetLabelSize(), nullptr);
+      form.drReport->Store->SetModified(false);
+      EXPECT_TRUE(form.close());
+    }
+    QFile f(user);
+    EXPECT_EQ(f.size(), bytes.size());
+  }
 }

@@ -8,11 +8,14 @@
 #include "document/frames/LineKinds.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
+#include "datawindow/DataWindow.h"
+#include "jobs/DataLinkPanel.h"
 #include "jobs/NewJob.h"
 #include "jobs/SerialSetup.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "shapes/BoxShapes.h"
+#include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 #include "tables/DrawGrid.h"
 
@@ -381,4 +384,31 @@ TEST(MainFormStock, IndexLabelGuidesFromTheSettings) {
   EXPECT_NEAR(gh, 75.59, 0.005);
   EXPECT_NEAR(gg, 15.12, 0.005);
   EXPECT_DOUBLE_EQ(width, 192);
+}
+
+// A new document starts without the merge of the last one: no data-link panel or button, no ticks
+// in the data window, no link shown, the fields' stacking place from the top.
+TEST(MainFormStock, ANewDocumentLeavesNoMergeStateBehind) {
+  TStockStarted s;
+  s.Choice.Columns = 3;
+  s.Choice.Rows = 7;
+  TScriptedBoxes boxes;
+  s.Form.Action("ActFile_New")->trigger();
+  ASSERT_NE(s.Form.FInspector, nullptr);
+  boxes.Answers = {IDYES};
+  s.Form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+  ASSERT_NE(s.Form.DBPanel, nullptr);
+  ASSERT_TRUE(s.Form.DBPanel->isVisible());
+  MergeEngine()->SheetLinkTop = 40;
+
+  boxes.Answers = {IDNO}; // the save question
+  s.Form.Action("ActFile_New")->trigger();
+  EXPECT_FALSE(s.Form.DBPanel->isVisible());
+  EXPECT_FALSE(s.Form.findChild<QToolButton*>(QStringLiteral("btnDBProp"))->isEnabled());
+  EXPECT_FALSE(s.Form.Action("ActDB_Link")->isChecked());
+  EXPECT_EQ(s.Form.FInspector->cxSpreadBook->ActiveSheet()->FSelRowList.Count(), 0);
+  EXPECT_EQ(s.Form.FInspector->cxSpreadBook->ActiveSheet()->FSelColList.Count(), 0);
+  EXPECT_FALSE(s.Form.FInspector->btnLink->isChecked());
+  EXPECT_EQ(MergeEngine()->SheetLinkTop, 0);
+  EXPECT_TRUE(s.Form.drReport->SelRow.empty());
 }

@@ -205,6 +205,37 @@ TEST(MainFormPages, AddInsertDeleteAndNames) {
   EXPECT_EQ(boxes.Calls[0].Text, "1 페이지만 있는 경우는 삭제할 수 없습니다.");
 }
 
+// The tabs are changed in place: a resize leaves them as they are, many sheets arrive at once,
+// and a sheet taken from the middle renumbers the tabs after it.
+TEST(MainFormPages, TabsFollowThePagesInPlace) {
+  TStarted s;
+  TPqPages* pages = s.Form.drReport->GetPages();
+  pages->GetPage(0)->SetNameDirect("1번");
+  s.Form.UpdatePageTabs();
+  s.Form.tabPages->setTabData(0, 42);
+  s.Form.resize(s.Form.width() - 40, s.Form.height());
+  QApplication::processEvents();
+  EXPECT_EQ(s.Form.tabPages->tabData(0).toInt(), 42) << "the resize built the tabs anew";
+
+  for (int i = 2; i <= 300; ++i)
+    pages->Add(QStringLiteral("%1번").arg(i));
+  s.Form.UpdatePageTabs();
+  ASSERT_EQ(s.Form.tabPages->count(), 300);
+  EXPECT_TRUE(s.Form.tabPages->isVisible());
+  EXPECT_EQ(s.Form.tabPages->tabText(299), "300번[300면]");
+  EXPECT_EQ(s.Form.tabPages->tabData(0).toInt(), 42);
+
+  pages->Delete(1);
+  s.Form.drReport->SetPageIndex(150);
+  s.Form.UpdatePageTabs();
+  QStringList expected;
+  for (int i = 0; i < pages->Count(); ++i)
+    expected << s.Form.PageTabCaption(i);
+  EXPECT_EQ(s.Tabs(), expected);
+  EXPECT_EQ(s.Tabs()[1], "3번[2면]");
+  EXPECT_EQ(s.Form.tabPages->currentIndex(), 150);
+}
+
 TEST(MainFormPages, RenameRefusesReservedAndTakenNames) {
   TStarted s;
   s.Form.ActPage_AddExecute();

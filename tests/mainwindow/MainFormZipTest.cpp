@@ -17,6 +17,7 @@
 #include "jobs/AddressObjects.h"
 #include "jobs/ZipBoxForm.h"
 #include "mainwindow/MainForm.h"
+#include "jobs/DataLinkPanel.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
 #include "surface/MergeEngine.h"
@@ -46,6 +47,8 @@ namespace {
 struct TSender {
   QString Addr1, Addr2, Office, Name, Zip;
   int First, Count;
+  // The border colour picked while the zip-code box is still off (no preview), -1 for none.
+  int Colour = -1;
 };
 
 struct TZipWindow : TLabelSheetWindow {
@@ -67,6 +70,11 @@ struct TZipWindow : TLabelSheetWindow {
       type(box->txtOffice, S.Office);
       type(box->txtName, S.Name);
       type(box->txtZipcode, S.Zip);
+      if (S.Colour >= 0) {
+        if (box->chkInsZipcode->isChecked())
+          QTest::mouseClick(box->chkInsZipcode, Qt::LeftButton, {}, QPoint(4, box->chkInsZipcode->height() / 2));
+        box->cbZipColor->setCurrentIndex(S.Colour);
+      }
       for (QCheckBox* c : {box->chkInsADD, box->chkAddDevide, box->chkInsOffice, box->chkInsName,
                            box->chkInsZipcode, box->chkInsZipBar})
         if (!c->isChecked()) QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(4, c->height() / 2));
@@ -155,6 +163,18 @@ TEST_F(TZipWindow, TheSenderBlockGoesOnTheChosenLabelsOnlyAndARerunUpdatesItInPl
   for (int i = 0; i < steps; ++i)
     Form->ActEdit_UndoExecute();
   EXPECT_EQ(Bytes(), before);
+}
+
+// The colour picked is the one the new zip-code boxes get, whether or not a preview was drawn
+// with it.
+TEST_F(TZipWindow, NewZipCodeBoxesTakeTheColourChosen) {
+  Answers = {IDNO};
+  TSender blue = kSender;
+  blue.Colour = 4;
+  ASSERT_EQ(Run(blue), 1);
+  TdCustomFrame* zip = FindAddressObject(*Page, 4, u'E');
+  ASSERT_NE(zip, nullptr);
+  EXPECT_EQ(zip->ZipPanelColor, 4);
 }
 
 TEST_F(TZipWindow, EditingAnAddressObjectOpensTheDialogOnItsLabelAndChangesOnlyThatLabel) {

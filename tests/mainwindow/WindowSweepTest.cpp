@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -123,8 +124,13 @@ public:
     for (QWidget* w : Root->findChildren<QWidget*>()) {
       if (!w->isVisibleTo(Root) || (Skip && (w == Skip || Skip->isAncestorOf(w)))) continue;
       Texts(w, w->toolTip());
+      if (auto* d = qobject_cast<QDockWidget*>(w)) {
+        Texts(w, d->windowTitle());
+        Caption(w, d->windowTitle());
+      }
       if (auto* l = qobject_cast<QLabel*>(w)) {
         Texts(w, l->text());
+        Caption(w, l->text());
         if (l->textFormat() != Qt::RichText && !Qt::mightBeRichText(l->text()) && !l->wordWrap() &&
             l->pixmap().isNull()) {
           const int need = l->fontMetrics().horizontalAdvance(Painted(l->text())) + 2 * l->margin() +
@@ -134,6 +140,7 @@ public:
         }
       } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         Texts(w, b->text());
+        Caption(w, b->text());
         if (b->text().isEmpty() && b->icon().isNull() && !qobject_cast<QToolButton*>(w))
           Fault(w, QStringLiteral("button without text or picture"));
         auto* tool = qobject_cast<QToolButton*>(w);
@@ -147,6 +154,7 @@ public:
         Texts(w, c->currentText());
       } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         Texts(w, g->title());
+        Caption(w, g->title());
       } else if (auto* t = qobject_cast<QTabBar*>(w)) {
         for (int i = 0; i < t->count(); ++i) {
           if (t->tabText(i).trimmed().isEmpty() && t->tabIcon(i).isNull())
@@ -168,6 +176,14 @@ public:
       Texts(M, a->toolTip(), a->objectName());
       if (a->menu()) Menu(a->menu());
     }
+  }
+
+  // In Korean, a caption made only of English words (the program's name and typeface names aside).
+  void Caption(QObject* Where, const QString& Text) {
+    static const QRegularExpression words(QStringLiteral("^[A-Z][a-z]+( [A-Za-z][a-z]+)*$"));
+    static const QStringList kept = {QStringLiteral("Arial"), QStringLiteral("Tahoma")};
+    if (!English && words.match(Plain(Text).trimmed()).hasMatch() && !kept.contains(Plain(Text).trimmed()))
+      Fault(Where, QStringLiteral("English caption \"%1\" in the Korean window").arg(Text));
   }
 
   void Texts(QObject* Where, const QString& Text, const QString& Item = QString()) {
@@ -331,12 +347,6 @@ namespace {
 
 // Every dialog and message box a command opens is looked at and then cancelled (No for questions),
 // and so is every window it shows beside the main window.
-// Messages the program has only in Korean, shown alike in both languages.
-const QStringList& KoreanMessages() {
-  static const QStringList texts = {QStringLiteral("AnyDesk를 다운받을 수 없습니다")};
-  return texts;
-}
-
 // The forms this window builds itself, and Qt's own dialogs it opens.
 bool OwnForm(QWidget* W) {
   const QString kind = QString::fromLatin1(W->metaObject()->className());
@@ -409,8 +419,7 @@ private:
     const QString name = QStringLiteral("%1-box%2").arg(Command).arg(++FCount);
     Seen << name;
     if (C.Caption.trimmed().isEmpty()) Faults << name + QStringLiteral(": message box without caption");
-    if (Application.IsEnglish() && (HasHangul(C.Text) || HasHangul(C.Caption)) &&
-        !KoreanMessages().contains(C.Text))
+    if (Application.IsEnglish() && (HasHangul(C.Text) || HasHangul(C.Caption)))
       Faults << name + QStringLiteral(": Korean message \"%1\" / \"%2\"").arg(C.Caption, C.Text);
     if (!ShotDir().isEmpty()) {
       // The real box, photographed and closed as soon as it is up.

@@ -36,3 +36,54 @@ TEST(IniCache, ChangedFilesAreReadAgain) {
   put("[Environ]\nA=4\n");
   EXPECT_EQ(GetPrivateProfileString("Environ", "A", "d", file), "4") << "back";
 }
+
+TEST(IniCache, FilesBeyondAnySettingsFileAreNotUsedAndKept) {
+  QTemporaryDir dir;
+  auto write = [&](const char* Name, const QByteArray& Bytes) {
+    const QString path = dir.filePath(QString::fromLatin1(Name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes);
+    return path;
+  };
+  QByteArray manyKeys = "[Environ]\r\nAutoSave=True\r\n";
+  for (int i = 0; i < 1000000; ++i)
+    manyKeys += "k" + QByteArray::number(i) + "=1\r\n";
+  const QByteArray head = "[Environ]\r\nAutoSave=True\r\n";
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } cases[] = {
+      {"OneLine.ini", head + "Long=" + QByteArray(32 * 1024 * 1024, 'x') + "\r\n"},
+      {"ManyKeys.ini", manyKeys},
+      {"LongLine.ini", head + "Long=" + QByteArray(MaxIniLineBytes, 'x') + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = write(c.Name, c.Bytes);
+    EXPECT_EQ(GetPrivateProfileString("Environ", "AutoSave", "none", path), QStringLiteral("none"));
+    EXPECT_TRUE(UnusableIniFiles().contains(path));
+    // Never written over: what the user had stays for them to mend.
+    EXPECT_FALSE(WritePrivateProfileString("Environ", "AutoSave", "False", path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.size(), c.Bytes.size());
+  }
+  // Within the bounds a file reads as any other, first keys and sections winning.
+  QByteArray large = head;
+  for (int i = 0; i < 100000 / 8; ++i)
+    large += "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+  large += "[environ]\r\nAutoSave=False\r\n[Other]\r\nk5=other\r\n";
+  const QString path = write("Large.ini", large);
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("ENVIRON", "k9000", ""), QStringLiteral("9000"));
+  EXPECT_EQ(ini.ReadString("Environ", "autosave", ""), QStringLiteral("True"));
+  EXPECT_EQ(ini.ReadString("Other", "K5", ""), QStringLiteral("other"));
+  EXPECT_EQ(ini.ReadString("Other", "k6", "-"), QStringLiteral("-"));
+  EXPECT_FALSE(UnusableIniFiles().contains(path));
+  // Changes are seen by the lookups that follow them.
+  EXPECT_TRUE(ini.WriteString("Other", "k6", "six"));
+  EXPECT_EQ(ini.ReadString("Other", "k6", "-"), QStringLiteral("six"));
+  EXPECT_TRUE(ini.DeleteKey("Other", "k5"));
+  EXPECT_EQ(ini.ReadString("Other", "k5", "-"), QStringLiteral("-"));
+}

@@ -2,8 +2,9 @@
 #include "TestSupport.h"
 #include "platform/Pictures.h"
 
+#include "CpuClock.h"
 #include <QBuffer>
-#include <QElapsedTimer>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -46,6 +47,21 @@ QByteArray Emf(int FrameRight, int FrameBottom) {
   put(72, 1920), put(76, 1080), put(80, 508), put(84, 286);
   put(88, 14); // EMR_EOF
   put(92, 20);
+  return b;
+}
+
+// A 24-bit bitmap file that declares W x H pixels but holds only Data bytes of them.
+QByteArray DeclaredBmp(int32_t W, int32_t H, int Data) {
+  QByteArray b(54 + Data, '\0');
+  auto put32 = [&](int at, int32_t v) { qToLittleEndian(v, b.data() + at); };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, int32_t(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, W);
+  put32(22, H);
+  qToLittleEndian(uint16_t(1), b.data() + 26);
+  qToLittleEndian(uint16_t(24), b.data() + 28);
   return b;
 }
 
@@ -219,7 +235,7 @@ TEST(Jpeg, DataThatEndsEarlyIsRefusedBeforeItsPromisedSizeIsHeld) {
 
   for (const QByteArray& bytes : {bomb, cut}) {
     TAllocationWatch watch;
-    QElapsedTimer timer;
+    TCpuClock timer;
     timer.start();
     EXPECT_THROW(DecodeJpeg(bytes), EInvalidGraphic);
     EXPECT_THROW(LoadGraphic(bytes), EInvalidGraphic);
@@ -270,4 +286,54 @@ TEST(Picture, ABudgetBoundsThePixelsOfAllPicturesTogether) {
   const QImage img = mf.ToImage();
   EXPECT_LE(uint64_t(img.width()) * img.height(), MaxDecodedPixels);
   EXPECT_NEAR(double(img.width()) / img.height(), 2.0, 0.01);
+}
+
+TEST(Picture, DegenerateShapesLoadBoundedOrAreRefused) {
+  // Rows millions of pixels long broke the scaling of Qt's decoder; a picture far too large to
+  // decode whole is refused before its pixels are held.
+  struct Case {
+    int32_t W, H;
+    int Data;
+    bool Loads;
+  } cases[] = {
+      {16777217, 1, 48, true},  {8388609, 2, 48, true},  {5963781, 3, 49, true},
+      {1, 16777217, 48, true},  {6000, 6000, 48, false}, {0x7FFFFFFF, 0x7FFFFFFF, 48, false},
+      {200000, 200, 48, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.W << " x " << c.H);
+    const QByteArray bmp = DeclaredBmp(c.W, c.H, c.Data);
+    TAllocationWatch watch;
+    if (c.Loads) {
+      std::unique_ptr<TGraphic> g;
+      ASSERT_NO_THROW(g = LoadGraphic(bmp));
+      // No side longer than any label shows.
+      EXPECT_LE(g->Width(), 16384);
+      EXPECT_LE(g->Height(), 16384);
+      // The picture draws as any other.
+      QImage target(64, 8, QImage::Format_ARGB32_Premultiplied);
+      QPainter p(&target);
+      g->Draw(p, QRectF(0, 0, 64, 8));
+    } else {
+      EXPECT_THROW(LoadGraphic(bmp), EInvalidGraphic);
+      if (TAllocationWatch::Available()) {
+        EXPECT_LT(watch.LargestBlock(), size_t(1) << 20);
+      }
+    }
+  }
+  const std::unique_ptr<TGraphic> wide = LoadGraphic(DeclaredBmp(16777217, 1, 48));
+  EXPECT_EQ(QSize(wide->Width(), wide->Height()), QSize(16384, 1));
+}
+
+TEST(Picture, LargePicturesAreScaledDownInTheirProportions) {
+  // 4200 x 4200 is beyond MaxDecodedPixels: shown at 4096 x 4096 with its colours where they were.
+  QImage big(4200, 4200, QImage::Format_RGB32);
+  big.fill(Qt::white);
+  QPainter(&big).fillRect(0, 0, 2100, 4200, Qt::red);
+  const QByteArray png = Encode(big, "PNG");
+  const std::unique_ptr<TGraphic> g = LoadGraphic(png);
+  EXPECT_EQ(QSize(g->Width(), g->Height()), QSize(4096, 4096));
+  const QImage img = g->ToImage();
+  EXPECT_EQ(QColor(img.pixel(100, 2000)), QColor(Qt::red));
+  EXPECT_EQ(QColor(img.pixel(4000, 2000)), QColor(Qt::white));
 }

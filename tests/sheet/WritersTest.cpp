@@ -109,6 +109,22 @@ TEST(TextFiles, ParsesAtTheFocusedCellAndKeepsLeadingZeros) {
   EXPECT_EQ(b.DisplayText(s, 3, 3), QStringLiteral("last"));
 }
 
+TEST(TextFiles, FieldsBeyondTheSheetAreCountedNotRead) {
+  // A million columns on one line and the last row, from a focused cell a few columns in.
+  QByteArray wide = "first";
+  for (int i = 1; i < 1000000; ++i)
+    wide += "\tv";
+  wide += "\t\t\r\nnext";
+  TSheet s;
+  EXPECT_EQ(ReadTextInto(s, wide, 0, 4), 1000000 - (MaxSheetCols - 4));
+  TWorkbook b;
+  EXPECT_EQ(b.DisplayText(s, 0, MaxSheetCols - 1), QStringLiteral("v"));
+  EXPECT_EQ(b.DisplayText(s, 1, 4), QStringLiteral("next"));
+  TSheet last;
+  EXPECT_EQ(ReadTextInto(last, "a\r\nb\r\n\r\n", MaxSheetRows - 1, 0), 1);
+  EXPECT_EQ(ReadTextInto(last, "a\tb", 0, 0), 0);
+}
+
 TEST(TextFiles, WritesCp949WhenEverythingMapsElseUtf8WithMark) {
   TWorkbook b;
   TSheet* s = b.AddSheet(QStringLiteral("S"));

@@ -139,12 +139,16 @@ TEST(MergeTemplate, StackedBarcodeAndZipBoxes) {
   d.Engine.ConnectDB(false);
   auto boxes = FramesOf(d.TemplatePage());
   ASSERT_EQ(boxes.size(), 3u);
-  const int tops[] = {12, 39, 66};
+  // Stacked down the label in column order, each a 12-point line high, the room left shared out
+  // evenly above, between and below them.
+  const int h = boxes[0]->Height;
+  EXPECT_GE(h, 17);
+  const int gap = (96 - 3 * h) / 4;
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(boxes[i]->Top, Round(y0) + tops[i]) << i;
+    EXPECT_EQ(boxes[i]->Top, Round(y0) + gap + i * (h + gap)) << i;
     EXPECT_EQ(boxes[i]->Left, Round(x0) + 20);
     EXPECT_EQ(boxes[i]->Width, 192 - 40);
-    EXPECT_EQ(boxes[i]->Height, 15);
+    EXPECT_EQ(boxes[i]->Height, h);
     EXPECT_EQ(boxes[i]->DBRow, 1);
     EXPECT_TRUE(boxes[i]->Transparent);
     EXPECT_FALSE(boxes[i]->Frame->GetVisible());
@@ -169,11 +173,13 @@ TEST(MergeTemplate, StackedBarcodeAndZipBoxes) {
   EXPECT_EQ(boxes[1]->DBCol, 2);
   EXPECT_TRUE(boxes[1]->IsBarcode);
   EXPECT_EQ(boxes[1]->Width, 120);
-  // 120 x 70 does not fit under the first box of a 96-pixel label: it moves up and shrinks.
-  EXPECT_EQ(boxes[1]->Height, 96 - 30);
-  double bx0, by0;
-  GetLabelPosition(0, 0, 0, 0, bx0, by0);
-  EXPECT_EQ(boxes[1]->Top, Round(by0) + 15);
+  // 120 x 70 does not fit between two text lines on a 96-pixel label: it gives up height, and
+  // nothing overlaps.
+  EXPECT_LT(boxes[1]->Height, 70);
+  EXPECT_GE(boxes[1]->Height, 30);
+  EXPECT_GT(boxes[1]->Top, boxes[0]->Top + boxes[0]->Height);
+  EXPECT_GT(boxes[2]->Top, boxes[1]->Top + boxes[1]->Height);
+  EXPECT_FALSE(b.Engine.LinkedBoxesCollide());
   EXPECT_TRUE(boxes[1]->Barcode->GetVisible());
   EXPECT_EQ(boxes[1]->Barcode->GetText(), "r1c2");
   EXPECT_EQ(boxes[1]->Barcode->GetHumanReadable(), poNone);
@@ -197,6 +203,46 @@ TEST(MergeTemplate, StackedBarcodeAndZipBoxes) {
   EXPECT_EQ(boxes[1]->Width, 270);
   EXPECT_EQ(boxes[2]->DBCol, 1);
   EXPECT_FALSE(boxes[2]->IsZipcode);
+}
+
+// A long address wraps and a cell may hold a line break: each field is as high as its tallest
+// record, the next one starts below it, and all stay inside the label. Too many fields for the
+// label are kept inside it and the user is told.
+TEST(MergeTemplate, FieldsTakeTheHeightTheirRecordsNeedAndStayApartInsideTheLabel) {
+  auto tall = TestStock();
+  tall->SetHeight(1.5f);
+  TMergeDocument d(tall);
+  d.Sheet.AddRow({QStringLiteral("이름"), QStringLiteral("주소"), QStringLiteral("우편번호")});
+  d.Sheet.AddRow({QStringLiteral("홍길동"), QStringLiteral("서울특별시 종로구 세종대로 209 정부서울청사 본관"),
+                  QStringLiteral("03171")});
+  d.Sheet.AddRow({QStringLiteral("김철수"), QStringLiteral("부산\n해운대구"), QStringLiteral("48094")});
+  d.Sheet.TickAll();
+  d.Engine.SetZipCol(3);
+  d.Link({0, 1, 2});
+  d.Engine.ConnectDB(false);
+  auto boxes = FramesOf(d.TemplatePage());
+  ASSERT_EQ(boxes.size(), 3u);
+  double x0, y0;
+  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  EXPECT_GE(boxes[1]->Height, 2 * boxes[0]->Height - 4) << "the address takes two lines or more";
+  EXPECT_GT(boxes[2]->Height, boxes[0]->Height) << "zip-code boxes stand taller than a line";
+  EXPECT_GE(boxes[0]->Top, Round(y0));
+  for (size_t i = 0; i + 1 < boxes.size(); ++i)
+    EXPECT_LE(boxes[i]->Top + boxes[i]->Height, boxes[i + 1]->Top) << i;
+  EXPECT_LE(boxes[2]->Top + boxes[2]->Height, Round(y0) + 144);
+  EXPECT_FALSE(d.Engine.LinkedBoxesCollide());
+  EXPECT_TRUE(d.Main.Asked.empty());
+
+  TMergeDocument many;
+  many.FillSheet(2, 10);
+  many.Sheet.TickAll();
+  many.Link({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+  many.Engine.ConnectDB(false);
+  ASSERT_EQ(many.Main.Asked.size(), 1u) << "ten lines do not fit a label 96 pixels high";
+  for (TdCustomFrame* f : FramesOf(many.TemplatePage())) {
+    EXPECT_GE(f->Top, Round(y0));
+    EXPECT_LE(f->Top + f->Height, Round(y0) + 96);
+  }
 }
 
 TEST(MergeTemplate, ReconcilingKeepsMovedBoxesAndDropsUnlinkedOnes) {
@@ -368,4 +414,63 @@ TEST(MergeEngine, IndexLabelsPutTheSecondFieldBelowTheGuide) {
   EXPECT_EQ(copies[0]->Height, Round(g.GuideHeight));
   EXPECT_EQ(copies[6]->Top, Round(0.5 * 96 + g.GuideTop + g.GuideHeight + g.GuideGap));
   EXPECT_EQ(copies[1]->Left, Round(0.5 * 96 + g.GuideLeft + 2.25 * 96));
+}
+
+namespace {
+
+// Hears what the window would: one notice per batch, and the progress it may stop.
+class TWatchedEngine : public TPqMergeEngine {
+public:
+  using TPqMergeEngine::TPqMergeEngine;
+  void PagesAdded() override { ++Batches; }
+  bool SheetsProgress(int Done, int Total) override {
+    Last = {Done, Total};
+    return StopAt < 0 || Done < StopAt;
+  }
+  int Batches = 0;
+  int StopAt = -1;
+  std::pair<int, int> Last{-1, -1};
+};
+
+QStringList PageNames(TPqCustomReportPmm& Report) {
+  QStringList names;
+  for (int i = 0; i < Report.GetPages()->Count(); ++i)
+    names << Report.GetPages()->GetPage(i)->GetName();
+  return names;
+}
+
+} // namespace
+
+TEST(MergeEngine, SheetsAreAddedInOneBatchNamedAsThePageCommandNamesThem) {
+  // Names already taken that the numbering meets.
+  for (const QStringList& start : {QStringList{"1번"}, QStringList{"1번", "3번", "5번"}, QStringList{"1번", "2번"}}) {
+    SCOPED_TRACE(start.join(u',').toStdString());
+    TMergeDocument one, batch;
+    for (TMergeDocument* d : {&one, &batch})
+      for (int i = 1; i < start.size(); ++i)
+        d->Report.GetPages()->Add(start[i])->SetLabelSize(d->Page(0).GetSharedLabelSize());
+    // One at a time, as the page-add command does.
+    one.Engine.DirectAdd = true;
+    while (one.Report.GetPages()->Count() < 40)
+      one.Engine.ActPage_AddExecute();
+    TWatchedEngine engine(batch.Report, batch.Template);
+    EXPECT_TRUE(engine.AddPagesUpTo(40));
+    EXPECT_EQ(PageNames(batch.Report), PageNames(one.Report));
+    EXPECT_EQ(engine.Batches, 1);
+    EXPECT_EQ(engine.Last, std::make_pair(40 - int(start.size()), 40 - int(start.size())));
+    EXPECT_EQ(batch.Report.GetPageIndex(), 0);
+    EXPECT_EQ(batch.Page(39).GetLabelSize(), batch.Page(0).GetLabelSize());
+  }
+  // Stopped halfway: the document keeps the sheets it had.
+  TMergeDocument d;
+  TWatchedEngine engine(d.Report, d.Template);
+  engine.StopAt = 128;
+  EXPECT_FALSE(engine.AddPagesUpTo(5000));
+  EXPECT_EQ(d.Report.GetPages()->Count(), 1);
+  EXPECT_EQ(engine.Batches, 1);
+  // Thousands of sheets at once.
+  engine.StopAt = -1;
+  EXPECT_TRUE(engine.AddPagesUpTo(5000));
+  EXPECT_EQ(d.Report.GetPages()->Count(), 5000);
+  EXPECT_EQ(d.Page(4999).GetName(), QStringLiteral("5000번"));
 }

@@ -1,5 +1,7 @@
-// A real merge end to end: 5,000 records onto 3 x 7 stock, printed through the print job to a PDF
-// file on the CUPS PDF queue, read back with poppler and zbar.
+// A real merge end to end: a hundred records onto 3 x 7 stock, printed through the print job to a
+// PDF file on the CUPS PDF queue, read back with poppler and zbar. Five sheets show the placement
+// rule (full sheets, then a last sheet that ends in a half-filled row); the benchmarks print
+// thousands.
 #include "MergeFixtures.h"
 
 #include "base/PqPrnDevice.h"
@@ -13,7 +15,7 @@
 
 namespace {} // namespace
 
-TEST(MergePrint, FiveThousandRecordsPrintEachOnItsOwnLabel) {
+TEST(MergePrint, EveryRecordPrintsOnItsOwnLabel) {
   if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm") || !HaveProgram("pdfinfo") ||
       !HaveProgram("zbarimg"))
     GTEST_SKIP() << "poppler-utils or zbar-tools missing";
@@ -26,11 +28,11 @@ TEST(MergePrint, FiveThousandRecordsPrintEachOnItsOwnLabel) {
   device.SetPrinterIndex(index);
   ASSERT_TRUE(device.SelectPaper(DMPAPER_A4));
 
-  const int records = 5000;
+  const int records = 100, sheets = 5;
   TMergeDocument d(Stock3x7());
   FillMergeFixture(d.Sheet, records);
   MergeFixtureOnto(d.Engine);
-  ASSERT_EQ(d.Report.GetPages()->Count(), 239);
+  ASSERT_EQ(d.Report.GetPages()->Count(), sheets);
   ASSERT_EQ(FramesOf(d.TemplatePage()).size(), 5u) << "name, address, zip, Code 39 and QR boxes";
 
   QTemporaryDir dir;
@@ -42,7 +44,7 @@ TEST(MergePrint, FiveThousandRecordsPrintEachOnItsOwnLabel) {
   device.IsPrintLine = false;
   device.IsPrintTest = false;
   d.Report.FPrintSetup.Pages.clear();
-  for (int p = 1; p <= 239; ++p)
+  for (int p = 1; p <= sheets; ++p)
     d.Report.FPrintSetup.Pages.push_back(p);
   d.Report.FPrintSetup.Copies = 1;
   TPqReportPrintJob job(d.Report, device);
@@ -51,9 +53,10 @@ TEST(MergePrint, FiveThousandRecordsPrintEachOnItsOwnLabel) {
   EXPECT_EQ(d.Report.GetPageIndex(), 0) << "the sheet shown before comes back";
 
   const QString info = RunTool("pdfinfo", {pdf});
-  ASSERT_TRUE(info.contains(QRegularExpression("Pages:\\s+239\\b"))) << info.toStdString();
+  ASSERT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(sheets))))
+      << info.toStdString();
 
-  for (int sheet : {1, 2, 120, 239}) {
+  for (int sheet : {1, 2, 3, sheets}) {
     SCOPED_TRACE(sheet);
     const int first = (sheet - 1) * 21 + 1, last = std::min(sheet * 21, records);
     const QStringList lines = RunTool("pdftotext", {"-layout", "-f", QString::number(sheet), "-l",

@@ -144,3 +144,22 @@ TEST(MsgText, TheShippedFileHoldsEveryKeyInBothLanguages) {
     EXPECT_FALSE(en.contains(hangul)) << key;
   }
 }
+
+// A key given twice shows the first text wherever the second was meant.
+TEST(MsgText, TheShippedFileGivesEveryKeyOnce) {
+  TTempProgramFolder folder;
+  QFile file(folder.Path(QStringLiteral("Msg.ini")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QRegularExpression key(QStringLiteral("^\\s*<([A-Za-z0-9_]+)>"));
+  QStringList keys, twice;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const QRegularExpressionMatch m = key.match(QString::fromUtf8(line));
+    if (!m.hasMatch()) continue;
+    if (keys.contains(m.captured(1))) twice << m.captured(1);
+    keys << m.captured(1);
+  }
+  EXPECT_GT(keys.size(), 40);
+  EXPECT_EQ(twice, QStringList());
+  TLanguage english(1);
+  EXPECT_TRUE(Msg(QStringLiteral("AddNewRow")).contains(QLatin1String("rows"))) << Msg(QStringLiteral("AddNewRow")).toStdString();
+}

@@ -1,6 +1,7 @@
 // Printing a document through the print job: which sheets go out in which order, what the user
 // is told, and where everything lands on real paper (a CUPS PDF queue read back with poppler).
 #include "surface/PrintJob.h"
+#include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
 #include "tests/document/OutputFixtures.h"
 
@@ -22,14 +23,18 @@ TEST(PrintJob, PrintsTheChosenPagesInCopyOrder) {
   EXPECT_EQ(doc.Printed, (std::vector<int>{1, 2, 1, 2}));
   EXPECT_EQ(printer.Sheets(), 4) << "one job, a new page before every sheet but the first";
   EXPECT_EQ(printer.Scope.Fake->Events.back(), "End");
-  EXPECT_EQ(printer.Scope.Fake->LastRequest.Title, "Tagweller ");
+  EXPECT_EQ(printer.Scope.Fake->LastRequest.Title, "Tagweller") << "a document never saved";
   EXPECT_EQ(doc.Report.GetState(), prsNone);
   EXPECT_EQ(doc.Report.GetViewScale(), 100);
 
   doc.Printed.clear();
   doc.Report.FPrintSetup.Collate = false;
+  const QString saved = MainFormLink().SaveFileName;
+  MainFormLink().SaveFileName = "/home/kim/라벨/주소록 3월.tgw";
   TPqReportPrintJob(doc.Report).Print(false);
+  MainFormLink().SaveFileName = saved;
   EXPECT_EQ(doc.Printed, (std::vector<int>{1, 1, 2, 2}));
+  EXPECT_EQ(printer.Scope.Fake->LastRequest.Title, "주소록 3월.tgw") << "the job is named after the document";
 }
 
 TEST(PrintJob, LabelsChosenForPrintingPickTheirSheets) {

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -156,6 +157,16 @@ TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
       TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("folder.png")), TRect(0, 0, 9, 9)));
   EXPECT_FALSE(
       TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("none.png")), TRect(0, 0, 9, 9)));
+  // A file that exists but is no picture, or a damaged one, leaves the cell without a picture.
+  for (const char* bytes : {"not a picture", "\x89PNG\r\n\x1a\n damaged", "BM"}) {
+    QFile bad(p.Folder.Path(QStringLiteral("bad.png")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bad.write(bytes);
+    bad.close();
+    EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, bad.fileName(), TRect(0, 0, 9, 9)));
+    c->SetInnerText(bad.fileName());
+    EXPECT_NO_THROW(g->Paint(bmp.Canvas()));
+  }
   // The folder of the last data file is the second place looked in.
   MainFormLink().OpenDBPath = p.Folder.Folder();
   EXPECT_TRUE(TDrawGridCell::DrawPictureFile(canvas, QStringLiteral("dot.png"), TRect(0, 0, 9, 9)));

@@ -1,8 +1,9 @@
-// Every face of the table dialogs looked at as the program shows them: no caption cut short or run
-// under its neighbour. Most of these dialogs speak Korean whatever the interface language; the
-// apply-to-labels dialog speaks both. Pictures are written when TW_SCREENSHOT_DIR names a folder.
+// Every face of the table dialogs looked at as the program shows them, in both languages: no caption
+// cut short or run under its neighbour, no Korean on the English face. Pictures are written when
+// TW_SCREENSHOT_DIR names a folder.
 #include "FormCheck.h"
 #include "TableFixtures.h"
+#include "base/Localization.h"
 #include "base/WizardButtons.h"
 #include "tables/ApplyTextImage.h"
 #include "tables/CellSetup.h"
@@ -38,7 +39,8 @@ TEST(TableDialogs, CellSetupEveryTabAndCellType) {
         }
         return tabs + f.pcType->count() - 1;
       },
-      {}, false);
+      // The date formats are values written into the cell, kept as they are.
+      {QStringLiteral("yyyy년")});
 }
 
 TEST(TableDialogs, DataTableWizardBothSteps) {
@@ -59,13 +61,13 @@ TEST(TableDialogs, DataTableWizardBothSteps) {
         if (I == 2) f.bwWizard->NextClick();
         return 3;
       },
-      {}, false);
+      {QStringLiteral("품명"), QStringLiteral("수량")}); // the user's column titles
 }
 
 TEST(TableDialogs, MemoEditorAndItsFindAndReplace) {
   auto memo = [](TfrmPqPubMemoEdit& M) {
     TPqPubMemoEditParam p;
-    p.Caption = QStringLiteral("문자열 편집");
+    p.Caption = LocalPhrase(QStringLiteral("문자열 편집")); // as the callers give it
     p.EditValue = QStringLiteral("첫째 줄\r\n둘째 줄");
     p.ShowStatus = true;
     M.SetData(p);
@@ -78,9 +80,9 @@ TEST(TableDialogs, MemoEditorAndItsFindAndReplace) {
         memo(*f);
         return f;
       },
-      nullptr, {}, false);
-  for (bool replace : {false, true}) {
-    TLookLanguage language(0);
+      nullptr);
+  for (auto [replace, tag] : {std::pair{false, 0}, {true, 0}, {false, 1}, {true, 1}}) {
+    TLookLanguage language(tag);
     TfrmPqPubMemoEdit m;
     memo(m);
     m.show();
@@ -93,8 +95,8 @@ TEST(TableDialogs, MemoEditorAndItsFindAndReplace) {
 // At the usual dialog face and at the largest the options offer.
 TEST(TableDialogs, MakeTable) {
   TTempProgramFolder folder;
-  TLookLanguage language(0);
-  for (int size : {9, 13}) {
+  for (auto [size, tag] : {std::pair{9, 0}, {13, 0}, {9, 1}, {13, 1}}) {
+    TLookLanguage language(tag);
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS"),
                   QString::number(size));
     int shown = 0;
@@ -120,13 +122,30 @@ TEST(TableDialogs, MakeTable) {
 }
 
 TEST(TableDialogs, ApplyToLabels) {
-  LookInBothLanguages("apply",
-                      [] {
-                        auto f = std::make_unique<TApplyTextImageForm>();
-                        PrepareApplyTextImage(*f, {30, 11, 10, true});
-                        return f;
-                      },
-                      nullptr,
-                      // The OK and Cancel captions have no English text.
-                      {QStringLiteral("적   용"), QStringLiteral("취  소")});
+  LookInBothLanguages(
+      "apply",
+      [] {
+        auto f = std::make_unique<TApplyTextImageForm>();
+        PrepareApplyTextImage(*f, {30, 11, 10, true});
+        return f;
+      },
+      nullptr);
+}
+
+// The cell dialog takes the main window's face, which the options let grow to 13 points.
+TEST(TableDialogs, CellSetupAtTheLargestFont) {
+  TTablePage page;
+  TDrawGrid* grid = page.Grid(0, 0, 300, 150, 3, 3);
+  grid->GetCell(0, 0)->SetSelected(true);
+  LookInBothLanguages(
+      "cellsetup13",
+      [&] {
+        auto f = std::make_unique<TfrmDrawGridCellSetup>();
+        f->setFont(LargestDialogFont());
+        f->SetParam({&grid->SelectedCells, grid});
+        f->LoadControls();
+        return f;
+      },
+      [](QWidget& W, int I) { return TurnTabs(static_cast<TfrmDrawGridCellSetup&>(W).pcMain, I); },
+      {QStringLiteral("yyyy년")});
 }

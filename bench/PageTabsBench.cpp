@@ -1,0 +1,130 @@
+// The main window with a document of 1,000 and 5,000 sheets: opening it in the window (sheets,
+// page tabs, page box) against reading the same file into the document alone, and one resize of
+// the window with 5,000 sheets open.
+#include "BenchSupport.h"
+
+#include "document/pages/Page.h"
+#include "document/pages/Pages.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Application.h"
+#include "surface/PqReportPmm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTabBar>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point A, Clock::time_point B) {
+  return std::chrono::duration<double>(B - A).count();
+}
+
+void CopyTree(const QString& From, const QString& To) {
+  QDirIterator it(From, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString src = it.next();
+    const QString dst = To + u'/' + QDir(From).relativeFilePath(src);
+    QDir().mkpath(QFileInfo(dst).path());
+    QFile::copy(src, dst);
+  }
+}
+
+struct TFixture {
+  QTemporaryDir Folder;
+  std::unique_ptr<TMainForm> Form;
+  TFixture() {
+    CopyTree(QStringLiteral(TW_RESOURCES), Folder.path());
+    Application.SetProgramFolder(Folder.path() + u'/');
+    Form = std::make_unique<TMainForm>();
+    Form->resize(1200, 800);
+    Form->show();
+    QApplication::processEvents();
+  }
+  ~TFixture() { Application.SetProgramFolder(QString()); }
+  // A document of Sheets pages on the shown stock, written once.
+  QString Document(int Sheets) {
+    const QString path = Folder.filePath(QStringLiteral("sheets%1.tgw").arg(Sheets));
+    if (QFile::exists(path)) return path;
+    Form->ActFile_CloseFileExecute();
+    TPqPages* pages = Form->drReport->GetPages();
+    TPqPage* first = pages->GetPage(0);
+    for (int i = 1; i < Sheets; ++i) {
+      TPqPage* p = pages->Add(QStringLiteral("Sheet %1").arg(i + 1));
+      if (first->GetSharedLabelSize())
+        p->SetLabelSize(first->GetSharedLabelSize());
+      else
+        p->SetLabelSizeDirect(first->GetLabelSize());
+    }
+    Form->drReport->SaveToFile(path);
+    Form->ActFile_CloseFileExecute();
+    return path;
+  }
+};
+
+std::unique_ptr<TFixture> TheFixture;
+TFixture& Fixture() {
+  if (!TheFixture) TheFixture = std::make_unique<TFixture>();
+  return *TheFixture;
+}
+
+// Both ways of opening, alternating in one loop so that the machine's load falls on both alike.
+void BM_OpenInWindowAgainstDocument(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  const QString path = fx.Document(int(state.range(0)));
+  double alone = 0, window = 0;
+  for (auto _ : state) {
+    fx.Form->ActFile_CloseFileExecute();
+    QApplication::processEvents();
+    const auto t0 = Clock::now();
+    fx.Form->drReport->LoadFromFile(path);
+    const auto t1 = Clock::now();
+    fx.Form->ActFile_CloseFileExecute();
+    QApplication::processEvents();
+    const auto t2 = Clock::now();
+    fx.Form->OpenDocument(path);
+    QApplication::processEvents();
+    const auto t3 = Clock::now();
+    alone += Seconds(t0, t1);
+    window += Seconds(t2, t3);
+  }
+  state.counters["tabs"] = fx.Form->tabPages->count();
+  state.counters["document_s"] = alone / state.iterations();
+  state.counters["window_s"] = window / state.iterations();
+  state.counters["window_ratio"] = window / alone;
+}
+
+void BM_ResizeWith5000Sheets(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  fx.Form->OpenDocument(fx.Document(5000));
+  QApplication::processEvents();
+  int step = 0;
+  for (auto _ : state) {
+    fx.Form->resize(1200 - (step++ % 2) * 40, 800);
+    QApplication::processEvents();
+  }
+  state.counters["tabs"] = fx.Form->tabPages->count();
+}
+
+BENCHMARK(BM_OpenInWindowAgainstDocument)->Arg(1000)->Arg(5000)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ResizeWith5000Sheets)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::ConsoleReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  TheFixture.reset();
+  benchmark::Shutdown();
+  return 0;
+}

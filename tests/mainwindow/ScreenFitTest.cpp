@@ -1,0 +1,90 @@
+// The main window on a 1024 x 768 screen at the smallest and the largest dialog font the options
+// offer, in both languages: the window stays within the screen, and the status bar, the page bar,
+// the tool bars and the tool tabs' corner stay inside it. Tools that do not fit scroll rather than
+// fall off. Runs offscreen: only sizes are read, no focus.
+#include "TestSupport.h"
+#include "base/PqIni.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 768-pixel screen less a window manager's title bar and a desktop panel.
+constexpr QSize ScreenRoom(1024, 768 - 40);
+
+void SettleOnScreen() {
+  for (int i = 0; i < 3; ++i)
+    QApplication::processEvents();
+}
+
+QRect RectOnWindow(QWidget* W, QWidget* Window) {
+  return QRect(W->mapTo(Window, QPoint(0, 0)), W->size());
+}
+
+} // namespace
+
+TEST(ScreenFit, TheMainWindowFitsA1024x768ScreenAtEveryDialogFont) {
+  const QString previousStyle = QApplication::style()->name();
+  const QFont previousFont = QApplication::font();
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  InstallUiFont();
+  for (int size : {9, 13})
+    for (const char* language : {"Korean", "English"}) {
+      SCOPED_TRACE(testing::Message() << size << " pt " << language);
+      TTempProgramFolder folder;
+      TScriptedBoxes boxes;
+      WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFN"),
+                    QString::fromLatin1(UiFontFamily));
+      WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS"),
+                    QString::number(size));
+      WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("Language"),
+                    QString::fromLatin1(language));
+      {
+        TMainForm form;
+        form.show();
+        SettleOnScreen();
+        form.resize(ScreenRoom);
+        SettleOnScreen();
+        EXPECT_LE(form.minimumSizeHint().width(), ScreenRoom.width());
+        EXPECT_LE(form.minimumSizeHint().height(), ScreenRoom.height());
+        EXPECT_EQ(form.size(), ScreenRoom);
+        const QRect window = form.rect();
+        std::vector<QWidget*> parts = {form.sbStatus, form.tabPages, form.cboReportSize, form.cbMovePage,
+                                       form.pgSelect};
+        if (QWidget* corner = form.pgSelect->cornerWidget(Qt::TopRightCorner)) parts.push_back(corner);
+        for (QToolBar* bar : form.findChildren<QToolBar*>())
+          if (bar->isVisible()) parts.push_back(bar);
+        for (QWidget* w : parts) {
+          ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
+          EXPECT_TRUE(window.contains(RectOnWindow(w, &form))) << w->objectName().toStdString() << " falls off";
+        }
+        // Every big tool button is as tall as its row wants and shows its whole caption.
+        for (QToolButton* b : form.pgSelect->findChildren<QToolButton*>()) {
+          if (!b->isVisibleTo(form.pgSelect) || b->toolButtonStyle() != Qt::ToolButtonTextUnderIcon) continue;
+          const int need = b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&')));
+          EXPECT_LE(need, b->width()) << b->objectName().toStdString();
+          EXPECT_GE(b->height(), b->sizeHint().height()) << b->objectName().toStdString();
+        }
+        // So does every button of the left panel, and the page bar's boxes their text.
+        for (QToolButton* b : form.pnlLeft->findChildren<QToolButton*>()) {
+          if (!b->isVisibleTo(form.pnlLeft)) continue;
+          EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+        }
+        EXPECT_GE(form.cboReportSize->height(), form.cboReportSize->sizeHint().height());
+      }
+      Application.SetLanguage(0);
+    }
+  QApplication::setFont(previousFont);
+  QApplication::setStyle(previousStyle);
+}
