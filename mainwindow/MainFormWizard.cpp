@@ -22,6 +22,7 @@
 #include "shapes/BoxShapes.h"
 #include "surface/LabelCopies.h"
 #include "surface/MergeEngine.h"
+#include "surface/PictureLoading.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "tables/DrawGrid.h"
@@ -159,7 +160,7 @@ void TMainForm::ActWizardExecute() {
     const QString dir =
         ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir"));
     if (!dir.isEmpty()) d.setDirectory(dir);
-    d.setNameFilters(ImgExt().split(u'|').mid(1, -1));
+    d.setNameFilters(ImgNameFilters());
     if (ShowModal(d) != mrOk || d.selectedFiles().isEmpty()) return QString();
     return d.selectedFiles().front();
   };

@@ -32,6 +32,17 @@ bool ReadEmfHeader(const QByteArray& Data, TEmfHeader& Header);
 // record ends the playing; what was drawn before it stays.
 void PlayEmf(QPainter& Painter, const QByteArray& Data, const QRectF& Target);
 
+// Windows metafiles, the older 16-bit format, with or without their placeable header.
+bool IsWmf(const QByteArray& Data);
+// The same picture as an enhanced metafile of the same size: the enhanced original the file
+// carries, else its records written out as enhanced ones. Empty when the bytes are no Windows
+// metafile.
+QByteArray WmfToEmf(const QByteArray& Data);
+// The records alone written out, whether or not the file carries an enhanced original.
+QByteArray WmfRecordsToEmf(const QByteArray& Data);
+// Plays a Windows metafile's records onto Painter with its picture stretched over Target.
+void PlayWmf(QPainter& Painter, const QByteArray& Data, const QRectF& Target);
+
 class TEmfPaintEngine;
 
 // A paint device of Width x Height pixels at PixelsPerInch whose painting becomes an enhanced

@@ -4,6 +4,7 @@
 #include "platform/Jpeg.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 #include <cmath>
 #include <cstring>
@@ -259,21 +260,38 @@ std::unique_ptr<TGraphic> NewGraphic(TPictureKind Kind) {
   return nullptr;
 }
 
-std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& Bytes) {
+namespace {
+
+// NameFormat, the file name's ending, names the format of a file whose bytes do not announce it.
+std::unique_ptr<TGraphic> LoadNamedGraphic(const QByteArray& Bytes, const QByteArray& NameFormat) {
+  // A Windows metafile is kept as the enhanced metafile it becomes: one player draws both.
+  if (IsWmf(Bytes)) {
+    auto m = std::make_unique<TMetafile>();
+    m->LoadFromBytes(WmfToEmf(Bytes));
+    return m;
+  }
   if (auto g = NewGraphic(SniffPictureKind(Bytes))) {
     TMemoryStream ms(Bytes);
     g->LoadFromStream(ms);
     return g;
   }
-  // Any other picture format Qt reads becomes a 24-bit bitmap of its own size, on white.
+  // Any other picture format Qt reads becomes a 24-bit bitmap of its own size, on white. A format
+  // without a signature of its own (Truevision) is only known by the file's name: its first bytes
+  // can even look like a cursor's.
+  QByteArray format;
   {
     QBuffer probe;
     probe.setData(Bytes);
     probe.open(QIODevice::ReadOnly);
-    if (QImageReader(&probe).format().isEmpty())
+    if (!NameFormat.isEmpty() && QImageReader::supportedImageFormats().contains(NameFormat)) {
+      QImageReader named(&probe, NameFormat);
+      if (named.canRead()) format = NameFormat;
+      probe.seek(0);
+    }
+    if (format.isEmpty() && QImageReader(&probe).format().isEmpty())
       throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
   }
-  const QImage img = DecodeBounded(Bytes, nullptr);
+  const QImage img = DecodeBounded(Bytes, format.isEmpty() ? nullptr : format.constData());
   QImage opaque(img.size(), QImage::Format_RGB32);
   opaque.fill(Qt::white);
   {
@@ -283,6 +301,12 @@ std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& Bytes) {
   auto bmp = std::make_unique<TBitmap>();
   bmp->SetImage(opaque);
   return bmp;
+}
+
+} // namespace
+
+std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& Bytes) {
+  return LoadNamedGraphic(Bytes, {});
 }
 
 // ---------------------------------------------------------------- TPicture
@@ -301,7 +325,7 @@ void TPicture::LoadFromFile(const QString& FileName) {
   TFileStream fs(FileName, fmOpenRead | fmShareDenyWrite);
   QByteArray bytes(fs.GetSize(), Qt::Uninitialized);
   fs.ReadBuffer(bytes.data(), bytes.size());
-  FGraphic = LoadGraphic(bytes);
+  FGraphic = LoadNamedGraphic(bytes, QFileInfo(FileName).suffix().toLower().toLatin1());
 }
 
 void TPicture::SaveToFile(const QString& FileName) const {

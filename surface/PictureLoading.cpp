@@ -5,6 +5,7 @@
 #include "platform/Exceptions.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <cmath>
 
@@ -155,45 +156,54 @@ namespace {
 struct TFilterEntry {
   const char* Description;
   const char* Patterns;
+  // The Qt image format that reads these files; null for the metafiles, which are our own.
+  const char* Reader;
 };
 
+// Only formats that a reader of this program or an installed Qt image plugin opens are offered:
+// Photoshop, Paintshop Pro, Wavefront, fax, SGI, PCX, screen-capture, Photo-CD and Dr. Halo
+// pictures have none.
 const TFilterEntry FilterEntries[] = {
-    {"모두",
-     "*.gif;*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf;*.fax;*.bw;*.rgb;*.rgba;*.sgi;*.cel;*.tga;*.vst;*.icb;*.vda;"
-     "*.win;*.pcx;*.pcc;*.scr;*.pcd;*.ppm;*.pgm;*.pbm;*.cut;*.pal;*.rla;*.rpf;*.dib;*.psd;*.pdd;*.psp;*.png"},
-    {"CompuServe Image (*.gif)", "*.gif"},
-    {"JPG Image File (*.jpg)", "*.jpg;*.jpeg;*.jpe"},
-    {"Photoshop images (*.psd, *.pdd)", "*.psd;*.pdd"},
-    {"Standard Windows bitmap images (*.bmp, *.dib)", "*.bmp;*.dib"},
-    {"Icons (*.ico)", "*.ico"},
-    {"Enhanced Metafiles (*.emf)", "*.emf"},
-    {"Metafiles (*.wmf)", "*.wmf"},
-    {"Paintshop Pro images (*.psp)", "*.psp"},
-    {"SGI Wavefront images (*.rla, *.rpf)", "*.rla;*.rpf"},
-    {"GFI fax images (*.fax)", "*.fax"},
-    {"SGI images (*.bw, *.rgb, *.rgba, *.sgi)", "*.bw;*.rgb;*.rgba;*.sgi"},
-    {"Truevision images (*.tga; *.vst; *.icb; *.vda; *.win)", "*.tga;*.vst;*.icb;*.vda;*.win"},
-    {"ZSoft Paintbrush images (*.pcx, *.pcc)", "*.pcx;*.pcc"},
-    {"Word 5.x screen capture files (*.scr)", "*.scr"},
-    {"Kodak Photo-CD images (*.pcd)", "*.pcd"},
-    {"Portable pixel/gray map images (*.ppm, *.pgm, *.pbm)", "*.ppm;*.pgm;*.pbm"},
-    {"Dr. Halo images (*.cut, *.pal)", "*.cut;*.pal"},
+    {"CompuServe Image (*.gif)", "*.gif", "gif"},
+    {"JPG Image File (*.jpg)", "*.jpg;*.jpeg;*.jpe", "jpeg"},
+    {"Standard Windows bitmap images (*.bmp, *.dib)", "*.bmp;*.dib", "bmp"},
+    {"Icons (*.ico)", "*.ico", "ico"},
+    {"Enhanced Metafiles (*.emf)", "*.emf", nullptr},
+    {"Metafiles (*.wmf)", "*.wmf", nullptr},
+    {"Truevision images (*.tga)", "*.tga", "tga"},
+    {"Portable pixel/gray map images (*.ppm, *.pgm, *.pbm)", "*.ppm;*.pgm;*.pbm", "ppm"},
+    // In the first entry only, as the list has always had it.
+    {nullptr, "*.png", "png"},
 };
+
+// The entries whose reader is here: a Qt plugin missing from this machine takes its formats out.
+std::vector<const TFilterEntry*> ReadableEntries() {
+  const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+  std::vector<const TFilterEntry*> out;
+  for (const TFilterEntry& e : FilterEntries)
+    if (!e.Reader || formats.contains(QByteArray(e.Reader))) out.push_back(&e);
+  return out;
+}
 
 } // namespace
 
 QString ImgExt() {
-  QStringList parts;
-  for (const TFilterEntry& e : FilterEntries)
-    parts << QString::fromUtf8(e.Description) << QString::fromLatin1(e.Patterns);
+  const std::vector<const TFilterEntry*> entries = ReadableEntries();
+  QStringList all;
+  for (const TFilterEntry* e : entries)
+    all << QString::fromLatin1(e->Patterns);
+  QStringList parts{QStringLiteral("모두"), all.join(QLatin1Char(';'))};
+  for (const TFilterEntry* e : entries)
+    if (e->Description) parts << QString::fromUtf8(e->Description) << QString::fromLatin1(e->Patterns);
   return parts.join(QLatin1Char('|'));
 }
 
 QStringList ImgNameFilters() {
+  const QStringList parts = ImgExt().split(QLatin1Char('|'));
   QStringList filters;
-  for (const TFilterEntry& e : FilterEntries) {
-    const QString patterns = QString::fromLatin1(e.Patterns).replace(QLatin1Char(';'), QLatin1Char(' '));
-    QString d = QString::fromUtf8(e.Description);
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+    QString d = parts[i];
     if (!d.contains(QLatin1Char('(')))
       d += QStringLiteral(" (") + patterns + QLatin1Char(')');
     else

@@ -3,9 +3,13 @@
 #include "surface/PictureLoading.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "platform/Emf.h"
 #include "platform/Exceptions.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPainter>
+#include <map>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -120,10 +124,90 @@ TEST(PictureLoading, BadFilesFailAndKeepThePicture) {
 
 TEST(PictureLoading, FilterListsWhatTheDialogOffers) {
   const QStringList parts = ImgExt().split('|');
-  ASSERT_EQ(parts.size(), 36);
+  ASSERT_GE(parts.size(), 14);
   EXPECT_EQ(parts[0], QStringLiteral("모두"));
   EXPECT_TRUE(parts[1].contains("*.png"));
+  EXPECT_TRUE(parts[1].contains("*.wmf"));
+  EXPECT_EQ(parts[3], "*.gif");
   EXPECT_EQ(parts[5], "*.jpg;*.jpeg;*.jpe");
-  EXPECT_EQ(ImgNameFilters().size(), 18);
-  EXPECT_EQ(ImgNameFilters()[4], "Standard Windows bitmap images (*.bmp *.dib)");
+  EXPECT_EQ(ImgNameFilters().size(), parts.size() / 2);
+  EXPECT_EQ(ImgNameFilters()[3], "Standard Windows bitmap images (*.bmp *.dib)");
+  // Formats no reader of this machine opens are not offered.
+  for (const char* gone : {"*.psd", "*.pcx", "*.sgi", "*.rla", "*.pcd", "*.cut", "*.pal", "*.fax", "*.psp"})
+    EXPECT_FALSE(ImgExt().contains(QLatin1String(gone))) << gone;
+}
+
+namespace {
+// A 1 x 1 red picture in the GIF format: Qt writes none.
+QByteArray RedGif() {
+  return QByteArray::fromHex("47494638396101000100800000" // GIF89a, 1 x 1, a table of two colours
+                             "ff0000ffffff"             // red, white
+                             "2c0000000001000100" "00"  // the picture's place, no table of its own
+                             "0202440100"               // pixel 0 (red)
+                             "3b");
+}
+// A 4 x 3 red picture in the Truevision format, uncompressed, top row first, with the closing
+// signature of the format's second version. Its first bytes read like a cursor's.
+QByteArray RedTga() {
+  QByteArray b = QByteArray::fromHex("000002" "0000000000" "00000000" "0400" "0300" "18" "20");
+  for (int i = 0; i < 12; ++i)
+    b.append(QByteArray::fromHex("0000ff"));
+  b.append(QByteArray(8, '\0'));
+  b.append("TRUEVISION-XFILE.", 17);
+  b.append('\0');
+  return b;
+}
+QByteArray RedEmf() {
+  TEmfPaintDevice dev(40, 30);
+  {
+    QPainter p(&dev);
+    p.fillRect(QRect(0, 0, 40, 30), Qt::red);
+  }
+  return dev.Bytes();
+}
+} // namespace
+
+// Every file kind the open dialog offers opens and draws: one file of each offered name ending.
+TEST(PictureLoading, EveryOfferedFormatOpensAndDraws) {
+  TTempProgramFolder f;
+  QFile wmf(TestDataPath("wmf/shapes-libreoffice.wmf"));
+  ASSERT_TRUE(wmf.open(QIODevice::ReadOnly));
+  const QByteArray wmfBytes = wmf.readAll();
+  auto written = [&](const char* Format) {
+    QImage img(6, 4, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(img.save(&buf, Format)) << Format;
+    return out;
+  };
+  const std::map<QString, QByteArray> samples = {
+      {"gif", RedGif()},       {"jpg", written("JPG")}, {"jpeg", written("JPG")}, {"jpe", written("JPG")},
+      {"bmp", written("BMP")}, {"dib", written("BMP")}, {"ico", written("ICO")},  {"emf", RedEmf()},
+      {"wmf", wmfBytes},       {"tga", RedTga()},       {"ppm", written("PPM")},  {"pgm", written("PGM")},
+      {"pbm", written("PBM")}, {"png", written("PNG")},
+  };
+  const QStringList offered = ImgExt().split('|')[1].split(';');
+  ASSERT_FALSE(offered.isEmpty());
+  for (const QString& pattern : offered) {
+    const QString ext = pattern.mid(2);
+    const auto sample = samples.find(ext);
+    ASSERT_NE(sample, samples.end()) << "no sample file for the offered " << pattern.toStdString();
+    const QString path = WriteBytes(f, QStringLiteral("sample.") + ext, sample->second);
+    TPicture pic;
+    ASSERT_TRUE(LoadImg(path, pic, TPictureOptions{}, 1000, 1000)) << pattern.toStdString();
+    ASSERT_GT(pic.Width(), 0) << pattern.toStdString();
+    QImage canvas(40, 40, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+      QPainter p(&canvas);
+      pic.Graphic()->Draw(p, QRectF(0, 0, 40, 40));
+    }
+    bool ink = false;
+    for (int y = 0; y < 40 && !ink; ++y)
+      for (int x = 0; x < 40 && !ink; ++x)
+        ink = canvas.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(ink) << pattern.toStdString() << " drew nothing";
+  }
 }
