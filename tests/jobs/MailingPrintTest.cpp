@@ -144,9 +144,11 @@ TEST(MailingPrint, TwoHundredAddressesPrintNamedTitledZippedAndBarcodedFromLabel
       ASSERT_TRUE(record >= 1 && record <= 200) << text.toStdString();
       const QStringList rec = MailingRecord(record);
       const bool digits = !text.contains(QRegularExpression(QStringLiteral("\\D")));
-      const int field = rec[0].contains(text) || text == QStringLiteral("귀하")                    ? 0
-                        : digits && rec[2].contains(text) && !rec[1].endsWith(u' ' + text) ? 2
-                                                                                            : 1;
+      // Zip digits and the address's house number first: both also occur in the name's number.
+      const bool houseNumber = rec[1].endsWith(u' ' + text);
+      const int field = digits && !houseNumber && rec[2].contains(text)                       ? 2
+                        : !houseNumber && (rec[0].contains(text) || text == QStringLiteral("귀하")) ? 0
+                                                                                              : 1;
       QRectF& f = fields[cell][size_t(field)];
       f = f.isNull() ? box : f.united(box);
     }
@@ -154,7 +156,12 @@ TEST(MailingPrint, TwoHundredAddressesPrintNamedTitledZippedAndBarcodedFromLabel
       ++recordsFound;
       for (int a = 0; a < 3; ++a)
         for (int b = a + 1; b < 3; ++b)
-          if (!f[size_t(a)].isNull() && f[size_t(a)].intersects(f[size_t(b)])) ++overlaps;
+          if (!f[size_t(a)].isNull() && f[size_t(a)].intersects(f[size_t(b)])) {
+            if (overlaps++ == 0)
+              ADD_FAILURE() << "sheet " << sheet << " cell " << cell << ": fields " << a << " and " << b
+                            << " overlap: " << f[size_t(a)].top() << "-" << f[size_t(a)].bottom() << " and "
+                            << f[size_t(b)].top() << "-" << f[size_t(b)].bottom();
+          }
     }
   }
   EXPECT_EQ(recordsFound, 200);
