@@ -191,7 +191,8 @@ void TNewJobForm::AssignMainFont(const QFont& Font) {
 void TNewJobForm::FitToFont() {
   // The status line names the product with its paper and label sizes: the bar is as tall as its
   // font needs, and the dialog as wide as the longest of those lines in this language.
-  const int statusGrow = std::max(0, StatusBar1->sizeHint().height() - StatusBar1->height());
+  const int statusTall = std::max(StatusBar1->sizeHint().height(), QFontMetrics(StatusBar1->font()).height() + 8);
+  const int statusGrow = std::max(0, statusTall - StatusBar1->height());
   if (statusGrow > 0) {
     StatusBar1->resize(StatusBar1->width(), StatusBar1->height() + statusGrow);
     setFixedSize(width(), height() + statusGrow);
