@@ -13,8 +13,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTabBar>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <memory>

@@ -190,7 +190,8 @@ void TfrxObjectInspector::SyncLinkedRows() {
   FillTitles(R);
   const int perPage = engine->LabelsPerSheet();
   if (perPage <= 0) return;
-  engine->AddPagesUpTo(CeilDiv(static_cast<long long>(engine->FirstLabel()) + int(R.SelRow.size()) - 1, perPage));
+  engine->AddPagesUpTo(
+      CeilDiv(static_cast<long long>(engine->FirstLabel()) + int(R.SelRow.size()) - 1, perPage));
   const int show = CeilDiv(engine->FirstLabel(), perPage) - 1;
   if (R.GetPages()->GetPage(show)) {
     R.SetPageIndex(show);

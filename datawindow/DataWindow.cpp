@@ -292,21 +292,22 @@ void TfrxObjectInspector::LoadFile(const QString& AName) {
     book = std::make_unique<TWorkbook>();
     const int beyond = ReadTextInto(*book->AddSheet(QStringLiteral("Sheet1")), f.readAll());
     if (beyond > 0)
-      MessageBoxW(nullptr,
-                  Application.IsEnglish()
-                      ? QStringLiteral("The file \"%1\" has more columns or rows than a sheet holds (%2 columns, "
-                                       "%3 rows); %4 cells beyond them were not read.")
-                            .arg(AName)
-                            .arg(MaxSheetCols)
-                            .arg(MaxSheetRows)
-                            .arg(beyond)
-                      : QStringLiteral("\"%1\" 파일의 열이나 행이 시트에 담을 수 있는 수(열 %2개, 행 %3개)보다 "
-                                       "많아 그 밖의 칸 %4개는 읽지 않았습니다.")
-                            .arg(AName)
-                            .arg(MaxSheetCols)
-                            .arg(MaxSheetRows)
-                            .arg(beyond),
-                  QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
+      MessageBoxW(
+          nullptr,
+          Application.IsEnglish()
+              ? QStringLiteral("The file \"%1\" has more columns or rows than a sheet holds (%2 columns, "
+                               "%3 rows); %4 cells beyond them were not read.")
+                    .arg(AName)
+                    .arg(MaxSheetCols)
+                    .arg(MaxSheetRows)
+                    .arg(beyond)
+              : QStringLiteral("\"%1\" 파일의 열이나 행이 시트에 담을 수 있는 수(열 %2개, 행 %3개)보다 "
+                               "많아 그 밖의 칸 %4개는 읽지 않았습니다.")
+                    .arg(AName)
+                    .arg(MaxSheetCols)
+                    .arg(MaxSheetRows)
+                    .arg(beyond),
+          QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
   }
   const QString oldTitle = windowTitle();
   std::unique_ptr<TWorkbook> previous = cxSpreadBook->ExchangeBook(std::move(book));
@@ -333,9 +334,10 @@ bool TfrxObjectInspector::KeepTicks() {
   if (!FHost.SelRow().isEmpty()) {
     const int a = MessageBoxW(
         nullptr,
-        QStringLiteral("새자료에서 기존의 선택된 행을 유지할까요?\r\n\r\n[예: 선택된 행을 유지합니다\r\n "
-                       "아니오: 자료가 있는 행을 "
-                       "다시 선택합니다\r\n          (빈 페이지는 삭제합니다)\r\n 취소: 새 자료를 불러오지 않습니다]"),
+        QStringLiteral(
+            "새자료에서 기존의 선택된 행을 유지할까요?\r\n\r\n[예: 선택된 행을 유지합니다\r\n "
+            "아니오: 자료가 있는 행을 "
+            "다시 선택합니다\r\n          (빈 페이지는 삭제합니다)\r\n 취소: 새 자료를 불러오지 않습니다]"),
         QStringLiteral("행 선택"), MB_YESNOCANCEL | MB_ICONQUESTION);
     if (a != IDYES && a != IDNO) return false;
     if (a == IDYES) {

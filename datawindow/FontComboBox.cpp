@@ -69,7 +69,8 @@ QList<QPair<QString, int>> AvailableFontFamilies() {
   // name the family alone, and that is the name a person knows.
   QStringList families;
   for (QString f : QFontDatabase::families()) {
-    if (const qsizetype bracket = f.indexOf(QStringLiteral(" [")); bracket > 0 && f.endsWith(QLatin1Char(']')))
+    if (const qsizetype bracket = f.indexOf(QStringLiteral(" ["));
+        bracket > 0 && f.endsWith(QLatin1Char(']')))
       f.truncate(bracket);
     families << f;
   }

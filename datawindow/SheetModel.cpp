@@ -118,7 +118,8 @@ QVariant TSheetModel::headerData(int Section, Qt::Orientation Orientation, int R
   const bool hiddenRow = Orientation == Qt::Vertical && FSheet.IsRowHidden(Section);
   if (hiddenRow && Role == Qt::ForegroundRole) return QColor(Qt::gray);
   if (hiddenRow && Role == Qt::ToolTipRole)
-    return Application.IsEnglish() ? QStringLiteral("Hidden in the workbook") : QStringLiteral("통합 문서에서 숨긴 행");
+    return Application.IsEnglish() ? QStringLiteral("Hidden in the workbook")
+                                   : QStringLiteral("통합 문서에서 숨긴 행");
   if (Role != Qt::DisplayRole) return QAbstractTableModel::headerData(Section, Orientation, Role);
   if (Orientation == Qt::Horizontal) return SheetColumnLetters(Section);
   // A hidden row is shown in brackets.

@@ -191,7 +191,8 @@ void TNewJobForm::AssignMainFont(const QFont& Font) {
 void TNewJobForm::FitToFont() {
   // The status line names the product with its paper and label sizes: the bar is as tall as its
   // font needs, and the dialog as wide as the longest of those lines in this language.
-  const int statusTall = std::max(StatusBar1->sizeHint().height(), QFontMetrics(StatusBar1->font()).height() + 8);
+  const int statusTall =
+      std::max(StatusBar1->sizeHint().height(), QFontMetrics(StatusBar1->font()).height() + 8);
   const int statusGrow = std::max(0, statusTall - StatusBar1->height());
   if (statusGrow > 0) {
     StatusBar1->resize(StatusBar1->width(), StatusBar1->height() + statusGrow);
@@ -200,7 +201,8 @@ void TNewJobForm::FitToFont() {
   int longest = 0;
   const QFontMetrics statusMetrics(StatusBar1->font());
   for (const TStockRow& row : FCatalogue.Rows(Application.IsEnglish()))
-    longest = std::max(longest, statusMetrics.horizontalAdvance(TLabelCatalogue::InfoText(row, Application.IsEnglish())));
+    longest = std::max(
+        longest, statusMetrics.horizontalAdvance(TLabelCatalogue::InfoText(row, Application.IsEnglish())));
   // The status bar's message keeps a few pixels of margin on either side.
   const int widen = std::max(0, longest + 16 - StatusBar1->width());
   if (widen > 0) {
@@ -209,8 +211,8 @@ void TNewJobForm::FitToFont() {
                        static_cast<QWidget*>(StatusBar1), static_cast<QWidget*>(LabelListBox),
                        static_cast<QWidget*>(chkShowForm)})
       w->resize(w->width() + widen, w->height());
-    for (QWidget* w : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Panel1), static_cast<QWidget*>(OkBtn),
-                       static_cast<QWidget*>(CancelBtn)})
+    for (QWidget* w : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Panel1),
+                       static_cast<QWidget*>(OkBtn), static_cast<QWidget*>(CancelBtn)})
       w->move(w->x() + widen, w->y());
   }
   const int explainHeight = labExplain->heightForWidth(labExplain->width());
@@ -244,7 +246,8 @@ void TNewJobForm::keyPressEvent(QKeyEvent* Event) {
   // dialog cannot be dismissed past it.
   if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) return QDialog::keyPressEvent(Event);
   Event->accept();
-  if (Event->key() == Qt::Key_Escape && CancelBtn->isVisibleTo(this) && CancelBtn->isEnabled()) CancelBtnClick();
+  if (Event->key() == Qt::Key_Escape && CancelBtn->isVisibleTo(this) && CancelBtn->isEnabled())
+    CancelBtnClick();
 }
 
 void TNewJobForm::closeEvent(QCloseEvent* Event) {

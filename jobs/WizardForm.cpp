@@ -261,7 +261,7 @@ void TWizardForm::BuildPages() {
   ItemsLV->setMovement(QListView::Static);
   ItemsLV->setWordWrap(true);
   // The pictures of the main window's commands that place the same things (ico/svg).
-  const char* const icons[] = {"btnRTF",    "wizRichText",  "btnImage",    "btnSerial",
+  const char* const icons[] = {"btnRTF",    "wizRichText",  "btnImage",   "btnSerial",
                                "wizSender", "wizRecipient", "btnBarcode", "btnGrid"};
   const std::pair<const char*, const char*> types[] = {{"문자열", "Text"},
                                                        {"확장문자열", "Rich text"},

@@ -27,8 +27,8 @@ bool HeldByRun(const QString& Path) {
 } // namespace
 
 TAutoSaveRuns* AutoSaveRunsOf(const QObject* Window) {
-  return Window ? static_cast<TAutoSaveRuns*>(Window->findChild<QObject*>(QLatin1String(ObjectName),
-                                                                         Qt::FindDirectChildrenOnly))
+  return Window ? static_cast<TAutoSaveRuns*>(
+                      Window->findChild<QObject*>(QLatin1String(ObjectName), Qt::FindDirectChildrenOnly))
                 : nullptr;
 }
 
@@ -78,7 +78,8 @@ std::vector<TAutoSaveRuns::TRecord> TAutoSaveRuns::Records() const {
     if (file.size() > 4 * 1024 * 1024 || !file.open(QIODevice::ReadOnly)) continue;
     for (const QByteArray& line : file.readAll().split('\n')) {
       const int tab = int(line.indexOf('\t'));
-      if (tab > 0) r.Lines.emplace_back(QString::fromUtf8(line.left(tab)), QString::fromUtf8(line.mid(tab + 1)));
+      if (tab > 0)
+        r.Lines.emplace_back(QString::fromUtf8(line.left(tab)), QString::fromUtf8(line.mid(tab + 1)));
     }
     out.push_back(std::move(r));
   }
@@ -97,7 +98,8 @@ std::vector<TAutoSaveRuns::TLeft> TAutoSaveRuns::LeftBehind() const {
     }
     if (!newest.Saved.isValid()) continue;
     const QFileInfo doc(newest.Document);
-    if (newest.Document.isEmpty() || !doc.isFile() || doc.lastModified() < newest.Saved) out.push_back(newest);
+    if (newest.Document.isEmpty() || !doc.isFile() || doc.lastModified() < newest.Saved)
+      out.push_back(newest);
   }
   std::sort(out.begin(), out.end(), [](const TLeft& A, const TLeft& B) { return A.Saved > B.Saved; });
   return out;

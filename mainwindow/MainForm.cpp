@@ -452,8 +452,9 @@ void TMainForm::FitToolsToFont() {
   const QList<QToolButton*> left = pnlLeft->findChildren<QToolButton*>();
   int width = 0;
   for (QToolButton* b : left)
-    width = std::max({width, b->sizeHint().width(),
-                      metrics.horizontalAdvance(b->text().remove(QLatin1Char('&'))) + b->iconSize().width() + 4 + 4 + 2});
+    width = std::max(
+        {width, b->sizeHint().width(),
+         metrics.horizontalAdvance(b->text().remove(QLatin1Char('&'))) + b->iconSize().width() + 4 + 4 + 2});
   for (QToolButton* b : left)
     b->setFixedWidth(width);
   const QMargins m = pnlLeft->layout()->contentsMargins();
@@ -468,10 +469,12 @@ void TMainForm::FitToolsToFont() {
           std::max(b->sizeHint().width(), int(std::lround(b->menu() ? w * 1.1 * 1.2 : w * 1.1))));
     }
     // Two caption lines above a square button, and never less than the tools need.
-    pgSelect->setFixedHeight(std::max({90, 2 * metrics.height() + saveAs->width(), pgSelect->sizeHint().height()}));
+    pgSelect->setFixedHeight(
+        std::max({90, 2 * metrics.height() + saveAs->width(), pgSelect->sizeHint().height()}));
   }
   if (pnlBottom)
-    pnlBottom->setFixedHeight(std::max({30, cboReportSize->sizeHint().height() + 4, tabPages->sizeHint().height()}));
+    pnlBottom->setFixedHeight(
+        std::max({30, cboReportSize->sizeHint().height() + 4, tabPages->sizeHint().height()}));
 }
 
 void TMainForm::changeEvent(QEvent* Event) {

@@ -236,7 +236,8 @@ void TMainForm::LoadDBPanel() {
     pnlSidePanels->AddPanel(
         DBPanel,
         [] {
-          return Application.IsEnglish() ? QStringLiteral("Data link settings") : QStringLiteral("자료연결 설정");
+          return Application.IsEnglish() ? QStringLiteral("Data link settings")
+                                         : QStringLiteral("자료연결 설정");
         },
         DBPanel->btnClose);
     DBPanel->OnClose = [this] {

@@ -1,8 +1,8 @@
 // The main window's document file: the question before a modified document is replaced, closing,
 // and opening a document by name. A document is never lost on the way: the previous version of a
 // file is kept beside it, and a file that cannot be read leaves the open document as it was.
-#include "mainwindow/MainForm.h"
 #include "mainwindow/AutoSaveRuns.h"
+#include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
 #include "surface/PqReportPmm.h"
 
@@ -227,7 +227,8 @@ bool TMainForm::OpenDocument(const QString& Path) {
                              "저장하십시오.")
                   .arg(name),
         QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
-  if (!picturesLost.isEmpty()) MessageBox(PicturesLostText(name, picturesLost), QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
+  if (!picturesLost.isEmpty())
+    MessageBox(PicturesLostText(name, picturesLost), QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
   return true;
 }
 

@@ -13,10 +13,10 @@
 #include "surface/PqReportPmm.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QBoxLayout>
 #include <QFrame>
 #include <QMenu>
 #include <QProcess>

@@ -5,8 +5,8 @@
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
 #include "jobs/OptionsForm.h"
-#include "mainwindow/MainForm.h"
 #include "mainwindow/AutoSaveRuns.h"
+#include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "surface/PqReportPmm.h"
 

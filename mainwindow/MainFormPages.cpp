@@ -165,7 +165,8 @@ void TMainForm::UpdatePageTabs() {
     else if (tabPages->tabText(i) != captions[i])
       tabPages->setTabText(i, captions[i]);
   }
-  if (tabPages->currentIndex() != drReport->GetPageIndex()) tabPages->setCurrentIndex(drReport->GetPageIndex());
+  if (tabPages->currentIndex() != drReport->GetPageIndex())
+    tabPages->setCurrentIndex(drReport->GetPageIndex());
   if (batch) {
     tabPages->show();
     if (focused) tabPages->setFocus();
@@ -272,7 +273,8 @@ void TMainForm::ActPage_DeleteExecute() {
         linkedPage = true;
         linkedRows.push_back(o->DBRow);
       }
-  if (linkedPage && MessageBox(Msg("DelPage"), QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) == IDYES &&
+  if (linkedPage &&
+      MessageBox(Msg("DelPage"), QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) == IDYES &&
       FInspector)
     if (TSheet* sheet = FInspector->cxSpreadBook->ActiveSheet())
       for (int row : linkedRows)

@@ -35,7 +35,8 @@ void TMainForm::CreateCommandPaths() {
                                {"ActTool_ShowLine", "btnShowLine"},
                                {"ActTool_HideLine", "btnHideLine"},
                                {"ActInsWord", "btnCharMap"}})
-    if (QAction* a = command(name); a && a->icon().isNull()) a->setIcon(ButtonImage(QString::fromLatin1(picture)));
+    if (QAction* a = command(name); a && a->icon().isNull())
+      a->setIcon(ButtonImage(QString::fromLatin1(picture)));
 
   QAction* merge = command("ActGrid_MergeCell");
   tbGridTool->insertAction(command("ActTool_DrawLine"), command("ActGrid_AddGrid"));
@@ -80,7 +81,9 @@ void TMainForm::CreateCommandPaths() {
     b->setAutoRaise(true);
     b->setIcon(ButtonImage(b->objectName()));
     // Where the command has a picture of its state (a barcode to add or to remove), it shows.
-    auto follow = [b, Command] { b->setIcon(Command->icon().isNull() ? ButtonImage(b->objectName()) : Command->icon()); };
+    auto follow = [b, Command] {
+      b->setIcon(Command->icon().isNull() ? ButtonImage(b->objectName()) : Command->icon());
+    };
     connect(Command, &QAction::changed, b, follow);
     follow();
     BindButton(b, Command);
@@ -111,7 +114,8 @@ void TMainForm::CreateCommandPaths() {
     const QList<QAction*> items = pmReport->actions();
     for (int i = 0; i + 1 < items.size(); ++i)
       if (items[i] == command("ActEdit_Image")) afterImage = items[i + 1];
-    for (const char* name : {"ActEdit_Text", "ActEdit_Serial", "ActInsert_InsSerial", "ActEdit_Zipcode", "ActEditImage"})
+    for (const char* name :
+         {"ActEdit_Text", "ActEdit_Serial", "ActInsert_InsSerial", "ActEdit_Zipcode", "ActEditImage"})
       pmReport->insertAction(afterImage, command(name));
   }
   // The text and picture toggles of the property bar, beside its shadow and gradient toggles.

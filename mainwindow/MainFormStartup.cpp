@@ -1,9 +1,9 @@
 // The main window's life: what its creation reads and builds, the start-up work of its first
 // resize (the new-job dialog, the stock of the first page, the start-up document), what later
 // resizes, shows and paints do, and how closing tidies up.
-#include "mainwindow/MainForm.h"
 #include "datawindow/DataWindow.h"
 #include "mainwindow/AutoSaveRuns.h"
+#include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
 #include "mainwindow/SettingsMerge.h"
 #include "surface/PqReportPmm.h"
@@ -231,16 +231,17 @@ bool OfferAutoSave(TMainForm& Form, TAutoSaveRuns& Runs) {
   const TAutoSaveRuns::TLeft& newest = left.front();
   const bool english = Application.IsEnglish();
   const QString at = newest.Saved.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-  const QString what = newest.Document.isEmpty()
-                           ? (english ? QStringLiteral("an unsaved document") : QStringLiteral("저장하지 않은 문서"))
-                           : QLatin1Char('"') + newest.Document + QLatin1Char('"');
+  const QString what = newest.Document.isEmpty() ? (english ? QStringLiteral("an unsaved document")
+                                                            : QStringLiteral("저장하지 않은 문서"))
+                                                 : QLatin1Char('"') + newest.Document + QLatin1Char('"');
   const QString text =
-      english ? QStringLiteral("The program did not end normally last time. An autosave of %1 from %2 "
-                               "was left:\n%3\n\nOpen it now? The file stays where it is either way.")
-                    .arg(what, at, newest.Backup)
-              : QStringLiteral("프로그램이 지난번에 정상적으로 끝나지 않았습니다. %1 의 자동 저장 파일(%2)이 "
-                               "남아 있습니다:\n%3\n\n지금 여시겠습니까? 파일은 어느 경우에도 그대로 남습니다.")
-                    .arg(what, at, newest.Backup);
+      english
+          ? QStringLiteral("The program did not end normally last time. An autosave of %1 from %2 "
+                           "was left:\n%3\n\nOpen it now? The file stays where it is either way.")
+                .arg(what, at, newest.Backup)
+          : QStringLiteral("프로그램이 지난번에 정상적으로 끝나지 않았습니다. %1 의 자동 저장 파일(%2)이 "
+                           "남아 있습니다:\n%3\n\n지금 여시겠습니까? 파일은 어느 경우에도 그대로 남습니다.")
+                .arg(what, at, newest.Backup);
   const int answer = Form.MessageBox(text, QStringLiteral("TAGWELLer "), MB_YESNO | MB_ICONQUESTION);
   Runs.Offered();
   if (answer != IDYES) return false;
@@ -261,17 +262,19 @@ void ReportUnusableSettings(TMainForm& Form) {
   QStringList files;
   const QStringList unusable = UnusableIniFiles();
   for (const char* name : {"User", "Label", "Size", "Msg"})
-    if (unusable.contains(IniFilePath(QString::fromLatin1(name)))) files << IniFilePath(QString::fromLatin1(name));
+    if (unusable.contains(IniFilePath(QString::fromLatin1(name))))
+      files << IniFilePath(QString::fromLatin1(name));
   if (files.isEmpty()) return;
   const QString list = files.join(u'\n');
-  Form.MessageBox(Application.IsEnglish()
-                 ? QStringLiteral("These settings files are too large to be read and were not used; the "
-                                  "program runs with its own settings and leaves the files as they are:\n%1")
-                       .arg(list)
-                 : QStringLiteral("다음 설정 파일이 너무 커서 읽지 않았습니다. 기본 설정으로 실행하며 "
-                                  "파일은 그대로 둡니다:\n%1")
-                       .arg(list),
-             QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
+  Form.MessageBox(
+      Application.IsEnglish()
+          ? QStringLiteral("These settings files are too large to be read and were not used; the "
+                           "program runs with its own settings and leaves the files as they are:\n%1")
+                .arg(list)
+          : QStringLiteral("다음 설정 파일이 너무 커서 읽지 않았습니다. 기본 설정으로 실행하며 "
+                           "파일은 그대로 둡니다:\n%1")
+                .arg(list),
+      QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {

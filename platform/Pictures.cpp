@@ -94,7 +94,7 @@ QSize ShownSize(const QSize& Size) {
 // and fail on pictures millions of pixels wide (one row of 16,777,217 crashes them); this loop
 // has no such limit and takes time in proportion to the pixels it writes.
 QImage Shrink(const QImage& Source, const QSize& Size) {
-  const QImage src = Source.depth() == 32 ? Source
+  const QImage src = Source.depth() == 32       ? Source
                      : Source.hasAlphaChannel() ? Source.convertToFormat(QImage::Format_ARGB32)
                                                 : Source.convertToFormat(QImage::Format_RGB32);
   QImage out(Size, src.format());
@@ -147,7 +147,6 @@ QImage DecodeBounded(const QByteArray& Bytes, const char* Format) {
   TPixelBudget::Take(uint64_t(img.width()) * uint64_t(img.height()));
   return img;
 }
-
 
 QImage TEncodedPicture::Decode(const QByteArray& Bytes) const {
   return DecodeBounded(Bytes, Format());
@@ -218,7 +217,8 @@ void TMetafile::Draw(QPainter& Painter, const QRectF& Target) const {
 QImage TMetafile::ToImage() const {
   // A frame rectangle from the file may be kilometres wide: the picture keeps its proportions
   // within the pixels any other picture may have.
-  QImage img(ShownSize(QSize(std::max(FWidth, 0), std::max(FHeight, 0))), QImage::Format_ARGB32_Premultiplied);
+  QImage img(ShownSize(QSize(std::max(FWidth, 0), std::max(FHeight, 0))),
+             QImage::Format_ARGB32_Premultiplied);
   if (img.isNull()) return img;
   img.fill(Qt::transparent);
   QPainter p(&img);

@@ -253,10 +253,10 @@ public:
     head.U32(0); // total size, below
     head.U32(FRecords + 1);
     head.U32(uint32_t(std::min<int>(objects + 1, 0xFFFF))); // handles, reserved
-    head.U32(0).U32(0).U32(0);                             // description, palette
-    head.I32(int32_t(w)).I32(int32_t(h100));               // device in pixels
+    head.U32(0).U32(0).U32(0);                              // description, palette
+    head.I32(int32_t(w)).I32(int32_t(h100));                // device in pixels
     head.I32(std::max<int32_t>(1, int32_t(w / 100))).I32(std::max<int32_t>(1, int32_t(h100 / 100)));
-    head.U32(0).U32(0).U32(0);                   // pixel format, OpenGL
+    head.U32(0).U32(0).U32(0);                         // pixel format, OpenGL
     head.I32(int32_t(w * 10)).I32(int32_t(h100 * 10)); // micrometres
     QByteArray out = head.Done();
     out.append(FOut);
@@ -359,8 +359,8 @@ private:
     Emit(e);
   }
 
-  void Bitmap(const TWmfRecord& R, uint32_t Rop, int XDest, int YDest, int WDest, int HDest, int XSrc, int YSrc,
-              int WSrc, int HSrc, uint32_t DibOffset) {
+  void Bitmap(const TWmfRecord& R, uint32_t Rop, int XDest, int YDest, int WDest, int HDest, int XSrc,
+              int YSrc, int WSrc, int HSrc, uint32_t DibOffset) {
     if (DibOffset >= R.Size()) return;
     const QByteArray dib = R.Bytes(DibOffset, R.Size() - DibOffset);
     const uint32_t info = DibInfoSize(dib);
@@ -602,8 +602,8 @@ private:
       break;
     }
     case META_STRETCHDIB:
-      Bitmap(R, R.U32(0), R.I16(20), R.I16(18), R.I16(16), R.I16(14), R.I16(12), R.I16(10), R.I16(8), R.I16(6),
-             22);
+      Bitmap(R, R.U32(0), R.I16(20), R.I16(18), R.I16(16), R.I16(14), R.I16(12), R.I16(10), R.I16(8),
+             R.I16(6), 22);
       break;
     case META_DIBSTRETCHBLT:
       Bitmap(R, R.U32(0), R.I16(18), R.I16(16), R.I16(14), R.I16(12), R.I16(10), R.I16(8), R.I16(6), R.I16(4),

@@ -148,8 +148,8 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
   }
   // A fresh stack is laid out by what the records need, so no record's text runs into the box
   // under it; boxes the user placed before (a template already linked) stay where they are.
-  if (!linked && !PaperResize && !ZipCreateDB && !IsSelDirectDB && !IsDM && !IsIndexLabel() && T.Count() > 0 &&
-      !StackLinkedBoxes())
+  if (!linked && !PaperResize && !ZipCreateDB && !IsSelDirectDB && !IsDM && !IsIndexLabel() &&
+      T.Count() > 0 && !StackLinkedBoxes())
     TellFieldsDoNotFit();
   // 7. Zip-code boxes.
   for (int i = 0; i < T.Count(); ++i) {
@@ -398,7 +398,8 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
       lines.append(split[k]);
     if (lines.isEmpty()) continue;
     // Only a line wider than the box can wrap: most records are measured once.
-    if (std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return measure.TextWidth(l) > width; }))
+    if (std::any_of(lines.begin(), lines.end(),
+                    [&](const QString& l) { return measure.TextWidth(l) > width; }))
       WrapFrameLines(lines, width, [&measure](const QString& l) { return measure.TextWidth(l); });
     most = std::max(most, static_cast<int>(lines.size()));
   }

@@ -964,8 +964,7 @@ void TDrawGrid::KeyPress(QChar& Key) {
   if (cell->CellType == pgctNumber || cell->CellType == pgctDate) {
     // The editor offers the date as the cell shows it; the cell keeps its own text until the
     // editor writes back, so Esc leaves it as it was.
-    const QString shown =
-        cell->CellType == pgctDate && !saved.isEmpty() ? cell->DateText(saved) : saved;
+    const QString shown = cell->CellType == pgctDate && !saved.isEmpty() ? cell->DateText(saved) : saved;
     if (Key.isDigit() && k < 128) {
       if (Diagram) Diagram->UpdateEditorValue(QString(Key), 1, 1);
     } else if (Diagram) {

@@ -325,8 +325,9 @@ void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, doubl
   // A blank box would pass for a barcode that printed, so the user is told instead.
   // The add-ons are drawn beside a main code, whose box sets their size.
   if (FBHeight < MinBarHeight && FBarCodeType != bcCodeUPC_Supp2 && FBarCodeType != bcCodeUPC_Supp5)
-    throw Exception(Tr("바코드 상자가 너무 작아 막대를 그릴 수 없습니다. 상자를 높이거나 바코드 문자를 끄십시오.",
-                       "The barcode box is too small for its bars. Make the box taller or turn the barcode text off."));
+    throw Exception(
+        Tr("바코드 상자가 너무 작아 막대를 그릴 수 없습니다. 상자를 높이거나 바코드 문자를 끄십시오.",
+           "The barcode box is too small for its bars. Make the box taller or turn the barcode text off."));
 
   Canvas.Pen.Style = psClear;
   Canvas.Brush.Style = bsSolid;

@@ -7,8 +7,8 @@
 #include "document/Store.h"
 
 #include "base/BlockDrawer.h"
-#include "base/LostPictures.h"
 #include "base/Cursors.h"
+#include "base/LostPictures.h"
 #include "base/PqGraphicFun_Lib.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"

@@ -438,8 +438,8 @@ TEST_F(DataWindow, ABorderPressResizesTheColumnAndTicksNothing) {
   const int y = cols->height() / 2;
   auto send = [&](QEvent::Type Type, int X, Qt::MouseButtons Buttons) {
     const QPointF local(X, y);
-    QMouseEvent e(Type, local, cols->viewport()->mapToGlobal(local), Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                  Buttons, Qt::NoModifier);
+    QMouseEvent e(Type, local, cols->viewport()->mapToGlobal(local),
+                  Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Buttons, Qt::NoModifier);
     QApplication::sendEvent(cols->viewport(), &e);
   };
   send(QEvent::MouseButtonPress, border, Qt::LeftButton);

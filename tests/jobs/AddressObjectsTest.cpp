@@ -229,7 +229,8 @@ TEST(AddressObjects, BackupNamesCarryTheDocumentTheReasonAndTheMinute) {
 // The Korean address book starts with its address fields ticked, as the English one does.
 TEST(AddressBookFields, TheShippedListTicksTheAddressFieldsInBothLanguages) {
   TTempProgramFolder folder;
-  const QString list = ReadIniValue(QStringLiteral("Label"), QStringLiteral("CreateField"), QStringLiteral("CField"));
+  const QString list =
+      ReadIniValue(QStringLiteral("Label"), QStringLiteral("CreateField"), QStringLiteral("CField"));
   EXPECT_EQ(AddressBookChosenFields(nullptr, false, list, nullptr),
             (QStringList{"주소1", "주소2", "직장명", "이름", "우편번호"}));
   EXPECT_EQ(AddressBookChosenFields(nullptr, true, list, nullptr).size(), 5);

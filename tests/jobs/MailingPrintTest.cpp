@@ -146,9 +146,9 @@ TEST(MailingPrint, TwoHundredAddressesPrintNamedTitledZippedAndBarcodedFromLabel
       const bool digits = !text.contains(QRegularExpression(QStringLiteral("\\D")));
       // Zip digits and the address's house number first: both also occur in the name's number.
       const bool houseNumber = rec[1].endsWith(u' ' + text);
-      const int field = digits && !houseNumber && rec[2].contains(text)                       ? 2
+      const int field = digits && !houseNumber && rec[2].contains(text)                             ? 2
                         : !houseNumber && (rec[0].contains(text) || text == QStringLiteral("귀하")) ? 0
-                                                                                              : 1;
+                                                                                                    : 1;
       QRectF& f = fields[cell][size_t(field)];
       f = f.isNull() ? box : f.united(box);
     }

@@ -70,8 +70,9 @@ TEST(Wizard, TheTypeListShowsThePicturesOfItsCommands) {
   const std::pair<int, const char*> pictures[] = {
       {TWizardForm::wtText, "btnRTF"}, {2, "btnImage"}, {6, "btnBarcode"}, {7, "btnGrid"}};
   for (const auto& [row, glyph] : pictures) {
-    const QImage own =
-        QIcon(folder.Path(QStringLiteral("ico/svg/%1.svg").arg(QLatin1String(glyph)))).pixmap(32, 32).toImage();
+    const QImage own = QIcon(folder.Path(QStringLiteral("ico/svg/%1.svg").arg(QLatin1String(glyph))))
+                           .pixmap(32, 32)
+                           .toImage();
     ASSERT_FALSE(own.isNull()) << glyph;
     EXPECT_EQ(w.ItemsLV->item(row)->icon().pixmap(32, 32).toImage(), own) << glyph;
   }

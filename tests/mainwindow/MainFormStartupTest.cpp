@@ -13,7 +13,6 @@
 #include "tables/DrawGrid.h"
 
 #include <QAction>
-#include <QToolButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -23,6 +22,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {

@@ -3,12 +3,12 @@
 // and the index-label guides.
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "datawindow/DataWindow.h"
 #include "document/Document.h"
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
-#include "datawindow/DataWindow.h"
 #include "jobs/DataLinkPanel.h"
 #include "jobs/NewJob.h"
 #include "jobs/SerialSetup.h"

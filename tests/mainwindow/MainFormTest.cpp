@@ -146,10 +146,11 @@ TEST(MainForm, CommandsAndButtonsHavePictures) {
 TEST(MainForm, StandardCommandsShowOurOwnPictures) {
   TTempProgramFolder folder;
   TMainForm form;
-  for (const char* name : {"ActFile_New", "ActFile_Open", "ActFile_Save", "ActFile_SaveAs", "ActFile_Print",
-                           "ActFile_Preview", "ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Undo",
-                           "ActEdit_Redo", "ActEdit_Delete", "ActView_ZoomIn", "ActView_ZoomOut",
-                           "ActView_BPage", "ActView_NPage", "ActEdit_Find", "ActEdit_Replace", "ActFile_Exit"}) {
+  for (const char* name :
+       {"ActFile_New", "ActFile_Open", "ActFile_Save", "ActFile_SaveAs", "ActFile_Print", "ActFile_Preview",
+        "ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Undo", "ActEdit_Redo", "ActEdit_Delete",
+        "ActView_ZoomIn", "ActView_ZoomOut", "ActView_BPage", "ActView_NPage", "ActEdit_Find",
+        "ActEdit_Replace", "ActFile_Exit"}) {
     const QImage own = QIcon(folder.Path(QStringLiteral("ico/svg/%1.svg").arg(QLatin1String(name))))
                            .pixmap(32, 32)
                            .toImage();
@@ -157,12 +158,16 @@ TEST(MainForm, StandardCommandsShowOurOwnPictures) {
     EXPECT_EQ(form.Action(QLatin1String(name))->icon().pixmap(32, 32).toImage(), own) << name;
   }
   // The format buttons of the tool bars, each with the picture of what it does.
-  for (auto [button, glyph] : {std::pair{"btnBold", "txtBold"}, {"btnItalic", "txtItalic"},
-                               {"btnUnderline", "txtUnderline"}, {"btnShapeText", "modeShape"}}) {
+  for (auto [button, glyph] : {std::pair{"btnBold", "txtBold"},
+                               {"btnItalic", "txtItalic"},
+                               {"btnUnderline", "txtUnderline"},
+                               {"btnShapeText", "modeShape"}}) {
     auto* b = form.findChild<QToolButton*>(QLatin1String(button));
     ASSERT_NE(b, nullptr) << button;
     EXPECT_EQ(b->icon().pixmap(32, 32).toImage(),
-              QIcon(folder.Path(QStringLiteral("ico/svg/%1.svg").arg(QLatin1String(glyph)))).pixmap(32, 32).toImage())
+              QIcon(folder.Path(QStringLiteral("ico/svg/%1.svg").arg(QLatin1String(glyph))))
+                  .pixmap(32, 32)
+                  .toImage())
         << button;
   }
 }

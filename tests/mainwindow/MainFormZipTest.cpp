@@ -15,9 +15,9 @@
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "jobs/AddressObjects.h"
+#include "jobs/DataLinkPanel.h"
 #include "jobs/ZipBoxForm.h"
 #include "mainwindow/MainForm.h"
-#include "jobs/DataLinkPanel.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
 #include "surface/MergeEngine.h"
@@ -72,7 +72,8 @@ struct TZipWindow : TLabelSheetWindow {
       type(box->txtZipcode, S.Zip);
       if (S.Colour >= 0) {
         if (box->chkInsZipcode->isChecked())
-          QTest::mouseClick(box->chkInsZipcode, Qt::LeftButton, {}, QPoint(4, box->chkInsZipcode->height() / 2));
+          QTest::mouseClick(box->chkInsZipcode, Qt::LeftButton, {},
+                            QPoint(4, box->chkInsZipcode->height() / 2));
         box->cbZipColor->setCurrentIndex(S.Colour);
       }
       for (QCheckBox* c : {box->chkInsADD, box->chkAddDevide, box->chkInsOffice, box->chkInsName,

@@ -67,7 +67,8 @@ TEST(ScreenFit, TheMainWindowFitsA1024x768ScreenAtEveryDialogFont) {
           if (bar->isVisible()) parts.push_back(bar);
         for (QWidget* w : parts) {
           ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString();
-          EXPECT_TRUE(window.contains(RectOnWindow(w, &form))) << w->objectName().toStdString() << " falls off";
+          EXPECT_TRUE(window.contains(RectOnWindow(w, &form)))
+              << w->objectName().toStdString() << " falls off";
         }
         // Every big tool button is as tall as its row wants and shows its whole caption.
         for (QToolButton* b : form.pgSelect->findChildren<QToolButton*>()) {

@@ -176,7 +176,8 @@ TEST(Wmf, InkLiesWhereLibreOfficeDrawsIt) {
   const double sx = 37.6 / 37, sy = 22.6 / 22;
   for (const TInk& ink : inks) {
     const QRectF seen = InkMm(lo, 96 / 25.4, loOrigin, ink.Is);
-    const QRectF want(QPointF(seen.left() * sx, seen.top() * sy), QPointF(seen.right() * sx, seen.bottom() * sy));
+    const QRectF want(QPointF(seen.left() * sx, seen.top() * sy),
+                      QPointF(seen.right() * sx, seen.bottom() * sy));
     const QRectF got = InkMm(printed, dpmm, QPointF(), ink.Is);
     ASSERT_FALSE(want.isEmpty()) << ink.Name;
     ASSERT_FALSE(got.isEmpty()) << ink.Name << " was not drawn";
@@ -192,14 +193,14 @@ TEST(Wmf, InkLiesWhereLibreOfficeDrawsIt) {
 TEST(Wmf, ShapesTextAndReusedObjectPlaces) {
   TWmfWriter w;
   w.Objects = 2;
-  w.Record(0x020B, {0, 0});       // window origin
-  w.Record(0x020C, {1000, 2000}); // window extent 2000 x 1000
+  w.Record(0x020B, {0, 0});                 // window origin
+  w.Record(0x020C, {1000, 2000});           // window extent 2000 x 1000
   w.Record(0x02FC, {0, 0x00FF, 0x0000, 0}); // red solid brush -> place 0
   w.Record(0x02FA, {5, 0, 0, 0, 0});        // null pen -> place 1
   w.Record(0x012D, {0});
   w.Record(0x012D, {1});
-  w.Record(0x041B, {500, 1000, 0, 0}); // rectangle left half of the top
-  w.Record(0x01F0, {0});               // brush deleted: place 0 is free again
+  w.Record(0x041B, {500, 1000, 0, 0});      // rectangle left half of the top
+  w.Record(0x01F0, {0});                    // brush deleted: place 0 is free again
   w.Record(0x02FC, {0, 0xFF00, 0x0000, 0}); // green brush -> place 0
   w.Record(0x012D, {0});
   w.Record(0x0418, {1000, 2000, 500, 1000}); // ellipse in the bottom right quarter

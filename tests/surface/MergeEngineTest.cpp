@@ -213,7 +213,8 @@ TEST(MergeTemplate, FieldsTakeTheHeightTheirRecordsNeedAndStayApartInsideTheLabe
   tall->SetHeight(1.5f);
   TMergeDocument d(tall);
   d.Sheet.AddRow({QStringLiteral("이름"), QStringLiteral("주소"), QStringLiteral("우편번호")});
-  d.Sheet.AddRow({QStringLiteral("홍길동"), QStringLiteral("서울특별시 종로구 세종대로 209 정부서울청사 본관"),
+  d.Sheet.AddRow({QStringLiteral("홍길동"),
+                  QStringLiteral("서울특별시 종로구 세종대로 209 정부서울청사 본관"),
                   QStringLiteral("03171")});
   d.Sheet.AddRow({QStringLiteral("김철수"), QStringLiteral("부산\n해운대구"), QStringLiteral("48094")});
   d.Sheet.TickAll();
@@ -443,7 +444,8 @@ QStringList PageNames(TPqCustomReportPmm& Report) {
 
 TEST(MergeEngine, SheetsAreAddedInOneBatchNamedAsThePageCommandNamesThem) {
   // Names already taken that the numbering meets.
-  for (const QStringList& start : {QStringList{"1번"}, QStringList{"1번", "3번", "5번"}, QStringList{"1번", "2번"}}) {
+  for (const QStringList& start :
+       {QStringList{"1번"}, QStringList{"1번", "3번", "5번"}, QStringList{"1번", "2번"}}) {
     SCOPED_TRACE(start.join(u',').toStdString());
     TMergeDocument one, batch;
     for (TMergeDocument* d : {&one, &batch})

@@ -161,5 +161,6 @@ TEST(MsgText, TheShippedFileGivesEveryKeyOnce) {
   EXPECT_GT(keys.size(), 40);
   EXPECT_EQ(twice, QStringList());
   TLanguage english(1);
-  EXPECT_TRUE(Msg(QStringLiteral("AddNewRow")).contains(QLatin1String("rows"))) << Msg(QStringLiteral("AddNewRow")).toStdString();
+  EXPECT_TRUE(Msg(QStringLiteral("AddNewRow")).contains(QLatin1String("rows")))
+      << Msg(QStringLiteral("AddNewRow")).toStdString();
 }

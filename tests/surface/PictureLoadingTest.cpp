@@ -8,10 +8,10 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QPainter>
-#include <map>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -141,15 +141,22 @@ namespace {
 // A 1 x 1 red picture in the GIF format: Qt writes none.
 QByteArray RedGif() {
   return QByteArray::fromHex("47494638396101000100800000" // GIF89a, 1 x 1, a table of two colours
-                             "ff0000ffffff"             // red, white
-                             "2c0000000001000100" "00"  // the picture's place, no table of its own
-                             "0202440100"               // pixel 0 (red)
+                             "ff0000ffffff"               // red, white
+                             "2c0000000001000100"
+                             "00"         // the picture's place, no table of its own
+                             "0202440100" // pixel 0 (red)
                              "3b");
 }
 // A 4 x 3 red picture in the Truevision format, uncompressed, top row first, with the closing
 // signature of the format's second version. Its first bytes read like a cursor's.
 QByteArray RedTga() {
-  QByteArray b = QByteArray::fromHex("000002" "0000000000" "00000000" "0400" "0300" "18" "20");
+  QByteArray b = QByteArray::fromHex("000002"
+                                     "0000000000"
+                                     "00000000"
+                                     "0400"
+                                     "0300"
+                                     "18"
+                                     "20");
   for (int i = 0; i < 12; ++i)
     b.append(QByteArray::fromHex("0000ff"));
   b.append(QByteArray(8, '\0'));

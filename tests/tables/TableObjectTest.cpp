@@ -187,7 +187,6 @@ TEST(TableObject, InvalidateTakesInTheSelectionMarksOfObjectsSelectedAfterIt) {
   under->SetSelected(true);
   q.Report.InvalidatedRects.clear();
   t->Invalidate();
-  EXPECT_EQ(q.Report.InvalidatedRects,
-            (std::vector<TRect>{TRect(100, 100, 300, 200), TRect(99, 99, 152, 152), t->GetPositionMarkRect(),
-                                t->GetSizeMarkRect()}));
+  EXPECT_EQ(q.Report.InvalidatedRects, (std::vector<TRect>{TRect(100, 100, 300, 200), TRect(99, 99, 152, 152),
+                                                           t->GetPositionMarkRect(), t->GetSizeMarkRect()}));
 }

@@ -216,7 +216,8 @@ struct TCommandWindow {
         EverEnabled.insert(QString::fromLatin1(m.Name));
     for (auto* b : Form->findChildren<QToolButton*>())
       if (b->isEnabled() && !b->objectName().isEmpty()) EverEnabled.insert(b->objectName());
-    Reached.merge(Reachable(*Form, {QStringLiteral("pmReport"), QStringLiteral("pmLine"), QStringLiteral("pmPage")}));
+    Reached.merge(
+        Reachable(*Form, {QStringLiteral("pmReport"), QStringLiteral("pmLine"), QStringLiteral("pmPage")}));
   }
 };
 
@@ -278,4 +279,3 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePath) {
   EXPECT_EQ(idleCommands, EnabledElsewhere) << "commands never enabled: " << show(idleCommands);
   EXPECT_EQ(idle, KnownIdleButtons) << "idle buttons: " << show(idle);
 }
-

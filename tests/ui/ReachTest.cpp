@@ -66,8 +66,8 @@ QPoint Global(QWidget* W, QPoint At) {
 
 void ClickAt(QWidget* W, QPoint At) {
   const QPoint g = Global(W, At);
-  Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()), QString::number(g.y()),
-           QStringLiteral("click"), QStringLiteral("1")});
+  Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()),
+           QString::number(g.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void Click(QWidget* W) {
@@ -202,7 +202,8 @@ TEST_F(TWindow, CommandsAreReachedByClicks) {
   QAbstractButton* language = Button(QStringLiteral("언어설정"));
   ASSERT_NE(language, nullptr);
   EXPECT_TRUE(ChooseFromMenu(language, language->rect().center(), QStringLiteral("환결설정")));
-  EXPECT_TRUE(WaitFor([&] { return Dialogs.contains(QStringLiteral("TEnvironForm")); })) << Dialogs.join(',').toStdString();
+  EXPECT_TRUE(WaitFor([&] { return Dialogs.contains(QStringLiteral("TEnvironForm")); }))
+      << Dialogs.join(',').toStdString();
 
   // Make table from the table bar.
   ShowTab(QStringLiteral("디자인"));
@@ -292,9 +293,9 @@ TEST_F(TWindow, ANewTextBoxTakesTypingAtOnce) {
   const TRect r = Surface->CanvasToClient(TRect(100, 120, 300, 180));
   const QPoint from = Global(Surface, QPoint(r.Left, r.Top)), to = Global(Surface, QPoint(r.Right, r.Bottom));
   Xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
-           QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
-           QStringLiteral("--sync"), QString::number(to.x()), QString::number(to.y()), QStringLiteral("mouseup"),
-           QStringLiteral("1")});
+           QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1"),
+           QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()),
+           QString::number(to.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
   ASSERT_TRUE(WaitFor([&] { return Page()->Count() == 1; }));
   QWidget* editor = nullptr;
   ASSERT_TRUE(WaitFor([&] {
@@ -339,15 +340,18 @@ TEST_F(TWindow, Screenshots) {
       QAbstractButton* b = ButtonShowing(Form.get(), Application.IsEnglish() ? QStringLiteral("Language")
                                                                              : QStringLiteral("언어설정"));
       ASSERT_NE(b, nullptr);
-      ASSERT_TRUE(ChooseFromMenu(b, b->rect().center(),
-                                 Application.IsEnglish() ? QStringLiteral("Options") : QStringLiteral("환결설정")));
+      ASSERT_TRUE(
+          ChooseFromMenu(b, b->rect().center(),
+                         Application.IsEnglish() ? QStringLiteral("Options") : QStringLiteral("환결설정")));
       ASSERT_TRUE(WaitFor([&] { return Form->font().pointSize() == points; }));
       for (const char* tab : {"sTabSheet1", "sTabSheet3"}) {
         auto* tabs = Form->findChild<QTabWidget*>(QStringLiteral("pgSelect"));
         tabs->setCurrentWidget(tabs->findChild<QWidget*>(QString::fromLatin1(tab)));
         settle();
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QStringLiteral("%1/main-%2-%3pt-%4.png").arg(dir, QString::fromLatin1(language)).arg(points).arg(tab));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("%1/main-%2-%3pt-%4.png")
+                                                                 .arg(dir, QString::fromLatin1(language))
+                                                                 .arg(points)
+                                                                 .arg(tab));
       }
       // The menus of the new buttons, open.
       for (const char* name : {"btnHelp", "btnLanguage", "btnAlignment"}) {

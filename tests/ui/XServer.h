@@ -6,7 +6,7 @@
 const std::string& XServerMissing();
 
 // Skips the test when no real X server runs: the offscreen platform would hide what it checks.
-#define REQUIRE_X_SERVER()                                                                          \
-  do {                                                                                              \
+#define REQUIRE_X_SERVER()                                                                                   \
+  do {                                                                                                       \
     if (!XServerMissing().empty()) GTEST_SKIP() << "no X server for the window tests: " << XServerMissing(); \
   } while (0)
