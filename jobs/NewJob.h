@@ -82,6 +82,8 @@ public:
   QString LabelCodeStr;
   QString LabelCodeNumber;
   bool PaperPortrait = true;
+  // The catalogue's own text of the highlighted product (the list shows it in the user's language).
+  QString SelectedProduct() const;
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
@@ -90,7 +92,6 @@ protected:
 private:
   void FitToFont();
   void BuildComponents();
-  QString SelectedProduct() const;
   TImage& Picture(int N);
   TLabelCatalogue FCatalogue;
 };

@@ -101,21 +101,35 @@ TEST_F(DataWindow, OpeningWithNothingLinkedOnlyAsksWhetherToLink) {
   EXPECT_FALSE(W->IsOpenDB);
   EXPECT_EQ(W->windowTitle(), Host.OpenAnswer);
   EXPECT_EQ(Text(1, 1), QStringLiteral("03187"));
-  EXPECT_EQ(Active().FSelRowList.Count() + Active().FSelColList.Count(), 0);
+  // No to linking still ticks every row and column that holds data, ready for a later link.
+  // Row 3 is hidden in the workbook: it is left for the user to tick on purpose.
+  EXPECT_EQ(Active().FSelRowList.Indexes(), (V{0, 1, 2, 5}));
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(W->RecentList.value(0), Host.OpenAnswer);
   EXPECT_EQ(W->cxSpreadBook->count(), 2);
 }
 
 TEST_F(DataWindow, KeepQuestionsRestoreOrRepickTicks) {
+  Host.Linked = true;
   Host.Rows = {"7", "2"};
   Host.Cols = {"3", "1"};
-  Boxes.Answers = {IDCANCEL, IDYES};
+  // Cancel on the first question loads nothing: the shown data stays.
+  Boxes.Answers = {IDCANCEL};
+  const QString before = W->windowTitle();
+  W->LoadFile(AddressList());
+  ASSERT_EQ(Boxes.Calls.size(), 1u);
+  EXPECT_EQ(Boxes.Calls[0].Caption, QStringLiteral("행 선택"));
+  EXPECT_EQ(Boxes.Calls[0].Flags, 35u);
+  EXPECT_EQ(W->windowTitle(), before);
+  EXPECT_TRUE(Text(1, 1).isEmpty());
+
+  // Yes to both keeps the ticks as they were.
+  Boxes.Calls.clear();
+  Boxes.Answers = {IDYES, IDYES};
   W->LoadFile(AddressList());
   ASSERT_EQ(Boxes.Calls.size(), 2u);
-  EXPECT_EQ(Boxes.Calls[0].Caption, QStringLiteral("행 선택"));
   EXPECT_EQ(Boxes.Calls[1].Caption, QStringLiteral("열 선택"));
-  EXPECT_EQ(Boxes.Calls[0].Flags, 35u);
-  EXPECT_EQ(Active().FSelRowList.Count(), 0);
+  EXPECT_EQ(Active().FSelRowList.Indexes(), (V{7, 2}));
   EXPECT_EQ(Active().FSelColList.Indexes(), (V{3, 1}));
 
   // No to both: rows and columns with text are ticked again (row 0 too), and pages that the rows no
@@ -126,10 +140,10 @@ TEST_F(DataWindow, KeepQuestionsRestoreOrRepickTicks) {
   Boxes.Answers = {IDNO, IDNO};
   Host.Applied.clear();
   W->LoadFile(AddressList());
-  EXPECT_EQ(Active().FSelRowList.Indexes(), (V{0, 1, 2, 3, 5}));
+  EXPECT_EQ(Active().FSelRowList.Indexes(), (V{0, 1, 2, 5})); // row 3 is hidden
   EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(Host.Applied, (V{1, 2, 1}));
-  EXPECT_EQ(Host.Objects.size(), 3u); // five rows from label 1 at two per page: pages 0 to 2 stay
+  EXPECT_EQ(Host.Objects.size(), 2u); // four rows from label 1 at two per page: pages 0 and 1 stay
 }
 
 TEST_F(DataWindow, TextFilesGoStraightIntoTheSheet) {
@@ -140,16 +154,16 @@ TEST_F(DataWindow, TextFilesGoStraightIntoTheSheet) {
   EXPECT_EQ(Text(1, 1), QStringLiteral("d"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's own"));
 
-  // Linked, and No to starting new data: the text lands in the sheet as it is, at its focused cell.
+  // Linked: a text file replaces the data like a workbook does, from the first cell, and keeps the
+  // link's fields on the labels.
   Host.Linked = true;
   W->cxSpreadBook->ActiveView()->setCurrentIndex(W->cxSpreadBook->ActiveView()->model()->index(5, 2));
-  Boxes.Answers = {IDNO};
   Host.Removed = false;
   W->LoadFile(Write(QStringLiteral("more.txt"), QByteArray("x\ty")));
   EXPECT_FALSE(Host.Removed);
-  EXPECT_EQ(Text(0, 0), QStringLiteral("a"));
-  EXPECT_EQ(Text(5, 2), QStringLiteral("x"));
-  EXPECT_EQ(Text(5, 3), QStringLiteral("y"));
+  EXPECT_EQ(Text(0, 0), QStringLiteral("x"));
+  EXPECT_EQ(Text(0, 1), QStringLiteral("y"));
+  EXPECT_TRUE(Text(5, 2).isEmpty());
 }
 
 TEST_F(DataWindow, UnreadableWorkbookShowsItsNameAndKeepsTheData) {

@@ -185,11 +185,11 @@ TEST_F(TOptions, TextsComeFromTheTextTableInEitherLanguage) {
       auto* keep = static_cast<QComboBox*>(f.Control(QStringLiteral("AutoSaveOpt")));
       EXPECT_EQ(keep->itemText(1),
                 en ? QStringLiteral("Reserve all") : QStringLiteral("모든 자동저장 파일 보관"));
-      // The picture-size choices have no rows of their own: Korean in both.
+      // The picture-size choices speak the user's language too.
       EXPECT_EQ(f.findChild<QAbstractButton*>(QStringLiteral("cbOriSize"))->text(),
-                QStringLiteral("원본크기로 불러오기"));
+                en ? QStringLiteral("Load at original size") : QStringLiteral("원본크기로 불러오기"));
       EXPECT_EQ(f.findChild<QAbstractButton*>(QStringLiteral("rdRatio"))->text(),
-                QStringLiteral("같은 비율로"));
+                en ? QStringLiteral("Keep proportions") : QStringLiteral("같은 비율로"));
       // Every visible text was filled.
       for (QAbstractButton* b : f.findChildren<QAbstractButton*>()) {
         if (b->isVisibleTo(&f) && !qobject_cast<QTabBar*>(b->parentWidget())) {

@@ -200,11 +200,11 @@ TEST(ApplyTextImage, EnglishCaptionsAsWritten) {
   TLanguage en(1);
   TApplyTextImageForm f;
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Apply settings"));
-  EXPECT_EQ(f.Label3->text(), QStringLiteral("uninterrupted lables"));
-  EXPECT_EQ(f.GroupBox2->title(), QStringLiteral("Algnment"));
-  EXPECT_EQ(f.CheckBox2->text(), QStringLiteral("Set algnment"));
+  EXPECT_EQ(f.Label3->text(), QStringLiteral("uninterrupted labels"));
+  EXPECT_EQ(f.GroupBox2->title(), QStringLiteral("Alignment"));
+  EXPECT_EQ(f.CheckBox2->text(), QStringLiteral("Set alignment"));
   EXPECT_EQ(f.ResizeItems[2]->text(), QStringLiteral("Larger than label size"));
-  EXPECT_EQ(f.OkBtn->text(), QStringLiteral("적   용"));
+  EXPECT_EQ(f.OkBtn->text(), QStringLiteral("Apply"));
 }
 
 TEST(ApplyTextImage, Screenshots) {
