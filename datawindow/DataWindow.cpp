@@ -201,7 +201,7 @@ int DockedDataWidth(bool Wide, int ClientWidth, int SurfaceWidth, int LeftPanelW
   constexpr int UsableSheet = 360;
   constexpr int UsableDesign = 320;
   const int room = ClientWidth - LeftPanelWidth;
-  const int widest = std::max(std::min(UsableSheet, room), room - std::max(UsableDesign, ClientWidth / 3));
+  const int widest = std::max(std::min(UsableSheet, room), room - UsableDesign);
   if (Wide) return std::max(100, widest);
   // Beside the labels the sheet takes what the whole sheet of labels leaves over.
   return std::max(100, std::clamp(room - SurfaceWidth - 45, std::min(UsableSheet, widest), widest));

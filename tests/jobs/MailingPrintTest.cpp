@@ -146,6 +146,9 @@ TEST(MailingPrint, TwoHundredAddressesPrintNamedTitledZippedAndBarcodedFromLabel
       const bool digits = !text.contains(QRegularExpression(QStringLiteral("\\D")));
       // Zip digits and the address's house number first: both also occur in the name's number.
       const bool houseNumber = rec[1].endsWith(u' ' + text);
+      // A digit that is both the house number and one of the zip boxes' digits could be either:
+      // it places neither field.
+      if (digits && houseNumber && rec[2].contains(text)) continue;
       const int field = digits && !houseNumber && rec[2].contains(text)                             ? 2
                         : !houseNumber && (rec[0].contains(text) || text == QStringLiteral("귀하")) ? 0
                                                                                                     : 1;

@@ -141,6 +141,8 @@ TEST_F(MainFormDock, TheDataWindowFloatsAndDocksBackAtItsNormalWidth) {
 }
 
 TEST_F(MainFormDock, TheWidthToggleWidensTheDockedWindowAndNarrowsItAgain) {
+  // Wide enough that the labels keep their usable width beside a wide sheet.
+  Form->resize(1600, 900);
   ShowData();
   const int normal = Site().width();
   QTest::mouseClick(Data().btnResize, Qt::LeftButton);

@@ -362,7 +362,8 @@ TEST(MainFormFile, TheOpenCommandTakesDataFilesIntoTheDataWindow) {
     }
   }
   EXPECT_EQ(s.Form.SaveFileName, QString());
-  EXPECT_FALSE(s.Form.drReport->Store->GetModified());
+  // The data now stored with the document is a change a save would write.
+  EXPECT_TRUE(s.Form.drReport->Store->GetModified());
 }
 
 // Save as in picture mode writes one metafile per sheet at the sheet's size, or a JPEG and a bitmap
@@ -466,7 +467,12 @@ TEST(MainFormFile, AnAutosaveLeftByAKilledRunIsOfferedBackOnceAndKept) {
     ASSERT_TRUE(record.open(QIODevice::Append));
     record.write((earlier + "\t\n").toUtf8());
   }
-  QFile(earlier).setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
+  {
+    // Qt sets a file's times only through an open file.
+    QFile f(earlier);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+  }
 
   {
     TScriptedBoxes boxes;

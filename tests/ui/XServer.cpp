@@ -15,7 +15,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -41,6 +43,19 @@ std::string Find(const char* Program) {
   return {};
 }
 
+// A child of the test program keeps nothing of its output open (ctest waits for that to close)
+// and ends with the test program, however it ends.
+void DetachChild() {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    if (null > STDERR_FILENO) close(null);
+  }
+}
+
 // Starts Xvfb and returns its display number once it accepts clients (it tells us on a pipe).
 int StartServer(const std::string& Xvfb) {
   int fds[2];
@@ -48,6 +63,7 @@ int StartServer(const std::string& Xvfb) {
   ServerPid = fork();
   if (ServerPid == 0) {
     close(fds[0]);
+    DetachChild();
     const std::string fd = std::to_string(fds[1]);
     execl(Xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp",
           "-noreset", static_cast<char*>(nullptr));
@@ -81,6 +97,7 @@ bool StartManager(const std::string& Display) {
   if (openbox.empty()) return false;
   ManagerPid = fork();
   if (ManagerPid == 0) {
+    DetachChild();
     setenv("DISPLAY", Display.c_str(), 1);
     execl(openbox.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
     _exit(127);
