@@ -305,7 +305,9 @@ TEST(DataLinkPanel, ZipAndBarcodeChoicesTouchOnlyDataLinkedBoxes) {
     EXPECT_EQ(f->IsBarcode, f->DBCol == 1);
     // A field box one text line high became a barcode: it gets the room its bars need, and the
     // fields are laid out again around it.
-    if (f->IsBarcode) EXPECT_GE(f->Height, 30);
+    if (f->IsBarcode) {
+      EXPECT_GE(f->Height, 30);
+    }
   }
   EXPECT_FALSE(m.Engine.LinkedBoxesCollide());
 
