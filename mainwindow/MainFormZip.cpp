@@ -263,6 +263,7 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   ZipCreateDB = true;
   if (engine) engine->ZipCreateDB = true;
   SetImeHangul(dialog, true);
+  dialog->Wizarding = Wizarding;
   if (Wizarding) {
     dialog->btnPrior->hide();
     dialog->btnNext->hide();
@@ -271,6 +272,10 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   ShowModal(*dialog);
   delete dialog;
   Wizarding = false;
+  // The dialog links the records on close and ends the address book's part in later links.
+  ZipCreateDB = false;
+  if (engine) engine->ZipCreateDB = false;
+  ForgetDroppedSample(*s);
 
   TStrings& ticked = FInspector->FSelColList();
   ticked.Clear();
