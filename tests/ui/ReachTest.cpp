@@ -1,6 +1,7 @@
 // The main window on a real X server, driven as a person drives it: the pointer moves to what the
 // person sees (a caption, a tab, an item of an opened menu) and clicks it, and typed keys go
 // wherever the X server sends them. Every wait is for a condition, never for a time.
+#include "CommandWindow.h"
 #include "TestSupport.h"
 #include "XServer.h"
 
@@ -129,13 +130,7 @@ struct TWindow : ::testing::Test {
   void SetUp() override {
     REQUIRE_X_SERVER();
     if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-    static const bool registered = [] {
-      RegisterShapeClasses();
-      RegisterTableClasses();
-      RegisterDocumentKinds();
-      return true;
-    }();
-    (void)registered;
+    RegisterWindowObjectKinds();
     SetModalHook([this](QDialog& D) {
       Dialogs << QString::fromLatin1(D.metaObject()->className());
       return int(mrCancel);
@@ -152,17 +147,7 @@ struct TWindow : ::testing::Test {
     SetModalHook([](QDialog&) { return int(mrCancel); });
   }
   TPqPage* Page() const { return Surface->GetSelectedPage(); }
-  TdCustomFrame* Frame(int X, int Y) {
-    Surface->Store->StopStore = true;
-    auto* f = new TdCustomFrame(Page());
-    Page()->AddObject(f);
-    f->SetDiagram(Page());
-    f->SetName(Page()->NewDefaultName(QStringLiteral("Square")));
-    f->SetBounds(X, Y, 160, 60);
-    f->FirstTextCell()->SetText(QStringLiteral("Text"));
-    Surface->Store->StopStore = false;
-    return f;
-  }
+  TdCustomFrame* Frame(int X, int Y) { return AddTextBox(*Surface, X, Y, 160, 60); }
   // Selects the box with a click on it, as a person does.
   void ClickBox(TdCustomFrame* F) {
     const TRect r = Surface->CanvasToClient(F->GetBoundsRect());
