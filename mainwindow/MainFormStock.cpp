@@ -4,6 +4,7 @@
 #include "surface/PqReportPmm.h"
 
 #include "base/Localization.h"
+#include "base/MsgTexts.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "document/Document.h"
@@ -17,7 +18,6 @@
 #include "platform/Application.h"
 #include "surface/LabelCopies.h"
 #include "surface/MergeEngine.h"
-#include "surface/MsgTexts.h"
 #include "surface/SurfaceUtils.h"
 #include "tables/DrawGrid.h"
 
