@@ -18,6 +18,7 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLayout>
 #include <QProgressDialog>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -321,4 +322,8 @@ void TMainForm::pgSelectChange(int Index) {
     FInspector->FLarge = true;
     if (FInspector->isVisible()) FInspector->btnResizeClick();
   }
+  // The data window's new width lays the report area out at once, in the middle of the pass that
+  // gives it the room of the hidden or shown bars; that pass then ends with the old height and
+  // would keep it. The next pass lays the area out anew.
+  if (QLayout* area = pnlReportMain->layout()) area->invalidate();
 }

@@ -89,3 +89,50 @@ TEST(ScreenFit, TheMainWindowFitsA1024x768ScreenAtEveryDialogFont) {
   QApplication::setFont(previousFont);
   QApplication::setStyle(previousStyle);
 }
+
+// The report area fills the room between the tool bars and the page bar on every visit of every tool
+// tab: the data tab hides the design bars, and the room they leave goes to the labels and the sheet,
+// also on a return to the tab and after the window changed its width on another tab.
+TEST(ScreenFit, TheReportAreaFillsItsRoomOnEveryTab) {
+  const QString previousStyle = QApplication::style()->name();
+  const QFont previousFont = QApplication::font();
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  InstallUiFont();
+  TTempProgramFolder folder;
+  TScriptedBoxes boxes;
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFN"),
+                QString::fromLatin1(UiFontFamily));
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS"),
+                QStringLiteral("13"));
+  {
+    TMainForm form;
+    form.show();
+    SettleOnScreen();
+    form.resize(ScreenRoom);
+    SettleOnScreen();
+    form.resize(1366, ScreenRoom.height());
+    SettleOnScreen();
+    struct TVisit {
+      int Tab;
+      int Width;
+    };
+    const TVisit visits[] = {{1, 1366}, {2, 1366}, {2, 1024}, {0, 1024},
+                             {1, 1024}, {0, 1024}, {1, 1024}, {1, 1366}};
+    for (const TVisit& v : visits) {
+      SCOPED_TRACE(testing::Message() << "tab " << v.Tab << " at " << v.Width);
+      form.pgSelect->setCurrentIndex(v.Tab);
+      SettleOnScreen();
+      form.resize(v.Width, ScreenRoom.height());
+      SettleOnScreen();
+      const int bottom = form.pnlBottom->y();
+      for (QWidget* w : form.pnlReportMain->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!w->isVisible() || w == form.pnlBottom) continue;
+        EXPECT_EQ(w->y(), 0) << w->objectName().toStdString();
+        EXPECT_EQ(w->y() + w->height(), bottom) << w->objectName().toStdString();
+      }
+      EXPECT_EQ(bottom + form.pnlBottom->height(), form.pnlReportMain->height());
+    }
+  }
+  QApplication::setFont(previousFont);
+  QApplication::setStyle(previousStyle);
+}
