@@ -35,6 +35,11 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
+// The width a big tool button has with its caption, kept while the row shows pictures only; and
+// whether the button's tip is its caption, put there while the caption is not shown.
+const char* const CaptionedWidth = "CaptionedWidth";
+const char* const TipIsCaption = "TipIsCaption";
+
 // Commands that work in this window; the others wait for their own code and stay disabled.
 const char* const WorkingActions[] = {"ActEdit_Undo", "ActEdit_Redo", "ActFile_Exit"};
 
@@ -283,7 +288,9 @@ void TMainForm::CreateLayout() {
     row->addStretch();
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(new TScrollStrip(Qt::Horizontal, tools, page));
+    auto* strip = new TScrollStrip(Qt::Horizontal, tools, page);
+    strip->OnResize = [this, strip] { FitToolRow(strip); };
+    pageLayout->addWidget(strip);
     pgSelect->addTab(page, QString());
   }
   pgSelect->setFixedHeight(std::max(90, pgSelect->sizeHint().height()));
@@ -470,17 +477,61 @@ void TMainForm::FitToolsToFont() {
   if (auto* saveAs = pgSelect->findChild<QToolButton*>(QStringLiteral("btnSaveAs"))) {
     const double w = metrics.horizontalAdvance(saveAs->text().remove(QLatin1Char('&')));
     for (QToolButton* b : pgSelect->findChildren<QToolButton*>()) {
-      if (b->toolButtonStyle() != Qt::ToolButtonTextUnderIcon) continue;
-      b->setFixedWidth(
-          std::max(b->sizeHint().width(), int(std::lround(b->menu() ? w * 1.1 * 1.2 : w * 1.1))));
+      if (b->property(CaptionedWidth).isNull() && b->toolButtonStyle() != Qt::ToolButtonTextUnderIcon)
+        continue;
+      b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      const int captioned =
+          std::max(b->sizeHint().width(), int(std::lround(b->menu() ? w * 1.1 * 1.2 : w * 1.1)));
+      b->setProperty(CaptionedWidth, captioned);
+      b->setFixedWidth(captioned);
     }
     // Two caption lines above a square button, and never less than the tools need.
     pgSelect->setFixedHeight(
         std::max({90, 2 * metrics.height() + saveAs->width(), pgSelect->sizeHint().height()}));
+    for (TScrollStrip* strip : pgSelect->findChildren<TScrollStrip*>())
+      FitToolRow(strip);
   }
   if (pnlBottom)
     pnlBottom->setFixedHeight(
         std::max({30, cboReportSize->sizeHint().height() + 4, tabPages->sizeHint().height()}));
+}
+
+void TMainForm::FitToolRow(TScrollStrip* Strip) {
+  QWidget* tools = Strip->widget();
+  if (!tools || !tools->layout()) return;
+  QList<QToolButton*> buttons;
+  for (QToolButton* b : tools->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!b->isHidden() && !b->property(CaptionedWidth).isNull()) buttons << b;
+  if (buttons.isEmpty()) return;
+  // Whether the captions fit is measured on the captioned row whatever the row shows now, so the
+  // row does not flip back and forth at one width.
+  const QMargins m = tools->layout()->contentsMargins();
+  int need = m.left() + m.right() + tools->layout()->spacing() * int(buttons.size() - 1);
+  for (QToolButton* b : buttons)
+    need += b->property(CaptionedWidth).toInt();
+  const bool captions = need <= Strip->width();
+  for (QToolButton* b : buttons) {
+    // Without its caption a button tells what it does in its tip.
+    const QString caption = b->text().remove(QLatin1Char('&'));
+    const bool tipIsCaption = b->property(TipIsCaption).toBool();
+    if (captions) {
+      b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      b->setFixedWidth(b->property(CaptionedWidth).toInt());
+      if (tipIsCaption) {
+        b->setToolTip(QString());
+        b->setProperty(TipIsCaption, false);
+      }
+    } else {
+      b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+      b->setMinimumWidth(0);
+      b->setMaximumWidth(QWIDGETSIZE_MAX);
+      b->setFixedWidth(b->sizeHint().width());
+      if (tipIsCaption || b->toolTip().isEmpty()) {
+        b->setToolTip(caption);
+        b->setProperty(TipIsCaption, true);
+      }
+    }
+  }
 }
 
 void TMainForm::changeEvent(QEvent* Event) {

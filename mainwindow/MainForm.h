@@ -41,6 +41,7 @@ class TColorButton;
 class TPqControl;
 class TdCustomFrame;
 class TFloatForm;
+class TScrollStrip;
 class TfrxDockSite;
 class TfrxObjectInspector;
 class TfrxTBPanel;
@@ -116,6 +117,7 @@ public:
   // The left tool panel, the tool tabs and the page bar take the room their captions need in the
   // window's font.
   void FitToolsToFont();
+  void FitToolRow(TScrollStrip* Strip);
   // Undo and redo follow the store; runs whenever the application is idle.
   void ActListUpdate();
   // The page tabs from the pages of the visible surface.

@@ -136,6 +136,11 @@ bool TScrollStrip::eventFilter(QObject* Watched, QEvent* Event) {
   return QScrollArea::eventFilter(Watched, Event);
 }
 
+void TScrollStrip::resizeEvent(QResizeEvent* Event) {
+  QScrollArea::resizeEvent(Event);
+  if (OnResize) OnResize();
+}
+
 QSize TScrollStrip::sizeHint() const {
   const QSize tools = widget() ? widget()->sizeHint() : QSize();
   return FOrientation == Qt::Horizontal ? QSize(tools.width(), tools.height() + Bar())

@@ -56,9 +56,12 @@ public:
   TScrollStrip(Qt::Orientation Orientation, QWidget* Tools, QWidget* Parent = nullptr);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  // Called after the strip got another size: the owner may lay the tools out to the new room.
+  std::function<void()> OnResize;
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
 
 private:
   Qt::Orientation FOrientation;

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -83,6 +85,27 @@ TEST(ScreenFit, TheMainWindowFitsA1024x768ScreenAtEveryDialogFont) {
           EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
         }
         EXPECT_GE(form.cboReportSize->height(), form.cboReportSize->sizeHint().height());
+        // Every button of every tool tab's row is whole on the screen, none behind a scroll bar;
+        // a button shown without its caption names its command in its tip.
+        for (int tab = 0; tab < form.pgSelect->count(); ++tab) {
+          form.pgSelect->setCurrentIndex(tab);
+          SettleOnScreen();
+          auto* strip = form.pgSelect->widget(tab)->findChild<QScrollArea*>();
+          ASSERT_NE(strip, nullptr);
+          SCOPED_TRACE(form.pgSelect->widget(tab)->objectName().toStdString());
+          EXPECT_FALSE(strip->horizontalScrollBar()->isVisible());
+          const QRect room = strip->viewport()->rect();
+          for (QToolButton* b : strip->widget()->findChildren<QToolButton*>()) {
+            if (!b->isVisibleTo(strip->widget())) continue;
+            EXPECT_TRUE(room.contains(QRect(b->mapTo(strip->viewport(), QPoint(0, 0)), b->size())))
+                << b->objectName().toStdString();
+            if (b->toolButtonStyle() == Qt::ToolButtonIconOnly) {
+              EXPECT_EQ(b->toolTip(), b->text().remove(QLatin1Char('&'))) << b->objectName().toStdString();
+            }
+          }
+        }
+        form.pgSelect->setCurrentIndex(0);
+        SettleOnScreen();
       }
       Application.SetLanguage(0);
     }
