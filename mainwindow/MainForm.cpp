@@ -7,6 +7,7 @@
 #include "document/pages/Page.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/SidePanels.h"
+#include "mainwindow/StatusLabel.h"
 #include "mainwindow/SurfaceWiring.h"
 #include "platform/Application.h"
 #include "tables/DesignFindReplace.h"
@@ -435,7 +436,7 @@ void TMainForm::CreateLayout() {
   sbStatus = new QStatusBar;
   sbStatus->setObjectName(QStringLiteral("sbStatus"));
   for (int i = 0; i < 3; ++i) {
-    auto* l = new QLabel;
+    auto* l = new TStatusLabel;
     l->setMinimumWidth(i == 0 ? 420 : 160);
     sbStatus->addWidget(l, i == 0 ? 1 : 0);
     FStatus[i] = l;

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/StatusLabel.h"
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -85,6 +86,19 @@ TEST(ScreenFit, TheMainWindowFitsA1024x768ScreenAtEveryDialogFont) {
           EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
         }
         EXPECT_GE(form.cboReportSize->height(), form.cboReportSize->sizeHint().height());
+        // The status fields end within the window; a long text gives up its end, never the label
+        // stock it starts with, and shows whole in the field's tip.
+        const QList<TStatusLabel*> fields = form.sbStatus->findChildren<TStatusLabel*>();
+        ASSERT_FALSE(fields.isEmpty());
+        for (TStatusLabel* l : fields) {
+          EXPECT_TRUE(window.contains(RectOnWindow(l, &form)));
+          EXPECT_LE(l->fontMetrics().horizontalAdvance(l->Shown()), l->contentsRect().width());
+        }
+        const QString stock = fields.first()->text(), shown = fields.first()->Shown();
+        ASSERT_FALSE(stock.isEmpty());
+        EXPECT_TRUE(shown.startsWith(stock.section(QLatin1Char(','), 0, 0))) << shown.toStdString();
+        EXPECT_TRUE(stock.startsWith(shown.endsWith(QChar(0x2026)) ? shown.chopped(1) : shown))
+            << shown.toStdString();
         // Every button of every tool tab's row is whole on the screen, none behind a scroll bar;
         // a button shown without its caption names its command in its tip.
         for (int tab = 0; tab < form.pgSelect->count(); ++tab) {
