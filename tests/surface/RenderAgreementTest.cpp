@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -122,6 +124,22 @@ bool Inked(QRgb C) {
   return std::min({qRed(C), qGreen(C), qBlue(C)}) < 224;
 }
 
+// The smallest rectangle of the pixels in Window (of an RGB32 picture) that Hit picks.
+template <class THit> QRect Bounds(const QImage& Img, const QRect& Window, THit Hit) {
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+  for (int y = Window.top(); y <= Window.bottom(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(Img.constScanLine(y));
+    for (int x = Window.left(); x <= Window.right(); ++x)
+      if (Hit(line[x])) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = y;
+      }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 // The ink of an output in millimetres on the sheet, searched in the window (scaled to the
 // output's resolution).
 QRectF InkMm(const QImage& Img, double Dpi) {
@@ -129,10 +147,7 @@ QRectF InkMm(const QImage& Img, double Dpi) {
   const QRect w = QRectF(kWindow.x() * k, kWindow.y() * k, kWindow.width() * k, kWindow.height() * k)
                       .toAlignedRect()
                       .intersected(Img.rect());
-  QRect ink;
-  for (int y = w.top(); y <= w.bottom(); ++y)
-    for (int x = w.left(); x <= w.right(); ++x)
-      if (Inked(Img.pixel(x, y))) ink |= QRect(x, y, 1, 1);
+  const QRect ink = Bounds(Img, w, Inked);
   if (ink.isEmpty()) return QRectF();
   const double mm = 25.4 / Dpi;
   return QRectF(ink.x() * mm, ink.y() * mm, ink.width() * mm, ink.height() * mm);
@@ -141,20 +156,12 @@ QRectF InkMm(const QImage& Img, double Dpi) {
 // The ink of a picture LibreOffice made of the sheet, in millimetres on the sheet: the label's
 // outline (0.5 inch from the sheet's corner, 7.25 x 10.5 inches) gives the picture's placement.
 QRectF InkOnConvertedSheet(const QImage& Img) {
-  QRect cut;
-  for (int y = 0; y < Img.height(); ++y)
-    for (int x = 0; x < Img.width(); ++x) {
-      const QRgb c = Img.pixel(x, y);
-      if (qRed(c) > 150 && qGreen(c) < 120 && qBlue(c) > 60) cut |= QRect(x, y, 1, 1);
-    }
+  const auto cutColour = [](QRgb C) { return qRed(C) > 150 && qGreen(C) < 120 && qBlue(C) > 60; };
+  const QRect cut = Bounds(Img, Img.rect(), cutColour);
   if (cut.width() < 10) return QRectF();
   // The outline's own thickness, measured across its left edge: positions are its centre line.
-  auto cutColour = [&](int X, int Y) {
-    const QRgb c = Img.pixel(X, Y);
-    return qRed(c) > 150 && qGreen(c) < 120 && qBlue(c) > 60;
-  };
   int t = 0;
-  while (t < 20 && cutColour(cut.x() + t, cut.center().y()))
+  while (t < 20 && cutColour(Img.pixel(cut.x() + t, cut.center().y())))
     ++t;
   const double dpi = (cut.width() - t) / 7.25;
   const double x0 = cut.x() + (t - 1) / 2.0 - 0.5 * dpi, y0 = cut.y() + (t - 1) / 2.0 - 0.5 * dpi;
@@ -164,6 +171,14 @@ QRectF InkOnConvertedSheet(const QImage& Img) {
   p.drawImage(QPointF(-x0, -y0), Img);
   p.end();
   return InkMm(sheet, dpi);
+}
+
+// Each edge within 0.3 mm of the design view's.
+void ExpectSamePlace(const QRectF& Ink, const QRectF& Want) {
+  EXPECT_NEAR(Ink.left(), Want.left(), 0.3);
+  EXPECT_NEAR(Ink.top(), Want.top(), 0.3);
+  EXPECT_NEAR(Ink.right(), Want.right(), 0.3);
+  EXPECT_NEAR(Ink.bottom(), Want.bottom(), 0.3);
 }
 
 QString RunToolWithErrors(const QString& Program, const QStringList& Args) {
@@ -196,6 +211,15 @@ struct TKindDocument {
   }
 };
 
+// The design view at 100 %, scrolled nowhere: where the object's ink is wanted.
+QRectF ScreenInk(TKindDocument& Doc) {
+  TBitmap screen(792, 1104);
+  screen.MutableImage().fill(Qt::white);
+  Doc.Report.SetClientRect(TRect(0, 0, 792, 1104));
+  Doc.Page->Render(screen.Canvas(), TRenderContext::Screen(100, TPoint(), 96));
+  return InkMm(screen.Image(), 96);
+}
+
 } // namespace
 
 TEST(RenderAgreement, EveryOutputShowsEachObjectWhereTheScreenDoes) {
@@ -209,17 +233,43 @@ TEST(RenderAgreement, EveryOutputShowsEachObjectWhereTheScreenDoes) {
   const bool office = HaveProgram("soffice");
   if (!office) std::cerr << "[ NOTE ] LibreOffice is missing: the metafile conversion check is left out\n";
 
+  // LibreOffice starts slowly: it converts every kind's metafile in one run, beside the other
+  // checks.
+  QTemporaryDir converting;
+  struct TConverted {
+    const char* Name;
+    QRectF Want;
+    QString Png;
+  };
+  std::vector<TConverted> converted;
+  QProcess soffice;
+  if (office) {
+    QStringList metafiles;
+    for (const TKind& kind : kKinds) {
+      if (!kind.ByLibreOffice) continue;
+      TKindDocument doc(kind);
+      // LibreOffice fits the picture onto a page of its own: the label's cut line, exported as
+      // well, tells where the sheet went.
+      const QString name = QStringLiteral("cut%1").arg(converted.size());
+      doc.Report.SaveImageName = converting.filePath(name + ".emf");
+      doc.Report.Preview(true, true);
+      metafiles << converting.filePath(name + "-P1.emf");
+      converted.push_back({kind.Name, ScreenInk(doc), converting.filePath(name + "-P1.png")});
+    }
+    soffice.start("soffice",
+                  QStringList{"--headless", "-env:UserInstallation=file://" + converting.filePath("profile"),
+                              "--convert-to",
+                              "png:draw_png_Export:{\"PixelWidth\":{\"type\":\"long\",\"value\":\"2480\"},"
+                              "\"PixelHeight\":{\"type\":\"long\",\"value\":\"3508\"}}",
+                              "--outdir", converting.path()} +
+                      metafiles);
+  }
+
   for (const TKind& kind : kKinds) {
     SCOPED_TRACE(kind.Name);
     TKindDocument doc(kind);
     QTemporaryDir dir;
-
-    // The design view at 100 %, scrolled nowhere.
-    TBitmap screen(792, 1104);
-    screen.MutableImage().fill(Qt::white);
-    doc.Report.SetClientRect(TRect(0, 0, 792, 1104));
-    doc.Page->Render(screen.Canvas(), TRenderContext::Screen(100, TPoint(), 96));
-    const QRectF want = InkMm(screen.Image(), 96);
+    const QRectF want = ScreenInk(doc);
     ASSERT_FALSE(want.isEmpty()) << "the screen shows the object";
 
     std::vector<std::pair<QString, QRectF>> got;
@@ -237,20 +287,6 @@ TEST(RenderAgreement, EveryOutputShowsEachObjectWhereTheScreenDoes) {
     emf.LoadFromFile(dir.filePath("out-P1.emf"));
     ASSERT_NE(emf.Metafile(), nullptr);
     got.emplace_back("metafile", InkMm(Played(*emf.Metafile(), 3), 288));
-    if (office && kind.ByLibreOffice) {
-      // LibreOffice fits the picture onto a page of its own: the label's cut line, exported as
-      // well, tells where the sheet went.
-      doc.Report.SaveImageName = dir.filePath("cut.emf");
-      doc.Report.Preview(true, true);
-      RunToolWithErrors(
-          "soffice", {"--headless", "-env:UserInstallation=file://" + dir.filePath("profile"), "--convert-to",
-                      "png:draw_png_Export:{\"PixelWidth\":{\"type\":\"long\",\"value\":\"2480\"},"
-                      "\"PixelHeight\":{\"type\":\"long\",\"value\":\"3508\"}}",
-                      "--outdir", dir.path(), dir.filePath("cut-P1.emf")});
-      const QImage png = QImage(dir.filePath("cut-P1.png")).convertToFormat(QImage::Format_RGB32);
-      EXPECT_FALSE(png.isNull()) << "LibreOffice converted the metafile";
-      if (!png.isNull()) got.emplace_back("LibreOffice", InkOnConvertedSheet(png));
-    }
     // Paper, through the print job and the CUPS queue.
     if (queue >= 0) {
       d.SetPrinterIndex(queue);
@@ -274,11 +310,19 @@ TEST(RenderAgreement, EveryOutputShowsEachObjectWhereTheScreenDoes) {
     for (const auto& [what, ink] : got) {
       SCOPED_TRACE(what.toStdString());
       ASSERT_FALSE(ink.isEmpty()) << "the object reached the output";
-      EXPECT_NEAR(ink.left(), want.left(), 0.3);
-      EXPECT_NEAR(ink.top(), want.top(), 0.3);
-      EXPECT_NEAR(ink.right(), want.right(), 0.3);
-      EXPECT_NEAR(ink.bottom(), want.bottom(), 0.3);
+      ExpectSamePlace(ink, want);
     }
+  }
+
+  if (!office) return;
+  soffice.waitForFinished(180000);
+  for (const TConverted& c : converted) {
+    SCOPED_TRACE(c.Name);
+    const QImage png = QImage(c.Png).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(png.isNull()) << "LibreOffice converted the metafile";
+    const QRectF ink = InkOnConvertedSheet(png);
+    ASSERT_FALSE(ink.isEmpty()) << "the object reached LibreOffice's picture";
+    ExpectSamePlace(ink, c.Want);
   }
 }
 
