@@ -167,8 +167,8 @@ private:
   }};
   // Settles the new data's ticks from the previous ones by asking; false when the user cancels.
   bool KeepTicks();
-  // After rows or columns were inserted or deleted.
-  void SheetLinesMoved(bool Rows);
+  // After Count rows or columns were inserted at At (Count > 0) or deleted from At (Count < 0).
+  void SheetLinesMoved(bool Rows, int At, int Count);
   void DropUnreachedPages();
   void DropEmptyPages();
   void CreateLinkActions();

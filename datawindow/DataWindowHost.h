@@ -47,6 +47,9 @@ public:
   // Re-reads the active sheet's tick lists into the surface's SelRow / SelCol when the template
   // holds data-linked objects; Kind 0 columns, 1 rows, 2 both.
   virtual void ApplySheetSelection(int Kind) = 0;
+  // Count columns were inserted at At (Count > 0) or deleted from At (Count < 0), their ticks
+  // with them: the linked boxes follow the columns they show.
+  virtual void ColumnsMoved(int At, int Count) { (void)At, (void)Count; }
 
   // ---- data link ----
   // The main window's help-message option (mnuShowMsg) is on.

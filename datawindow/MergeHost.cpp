@@ -1,4 +1,5 @@
 #include "datawindow/MergeHost.h"
+#include "datawindow/SheetCommands.h"
 #include "document/MainFormLink.h"
 #include "document/objects/Control.h"
 #include "document/pages/Pages.h"
@@ -89,4 +90,43 @@ void TMergeDataWindowHost::ResetNewFieldTop() {
 }
 void TMergeDataWindowHost::ApplySheetSelection(int Kind) {
   FEngine.ApplySheetSelection(Kind);
+}
+
+void TMergeDataWindowHost::ColumnsMoved(int At, int Count) {
+  TPqCustomReportPmm& R = FEngine.Report();
+  // A linked column's new number; -1 when it was deleted or moved past the last one a box names.
+  auto moved = [At, Count](int Column) {
+    const int n = ShiftedIndex(Column, At, Count);
+    return n > 255 ? -1 : n;
+  };
+  TPqPage& t = FEngine.TemplatePage();
+  {
+    const bool stopped = FEngine.Template().Store->StopStore;
+    FEngine.Template().Store->StopStore = true;
+    for (int i = t.Count() - 1; i >= 0; --i) {
+      TPqControl* obj = t.GetObj(i);
+      if (!obj->LinkDB) continue;
+      if (const int n = moved(obj->DBCol); n >= 0)
+        obj->DBCol = static_cast<Byte>(n);
+      else
+        t.DeletePage(i);
+    }
+    FEngine.Template().Store->StopStore = stopped;
+  }
+  std::vector<int16_t> columns;
+  for (int16_t c : R.SelCol)
+    if (const int n = moved(c); n >= 0) columns.push_back(static_cast<int16_t>(n));
+  R.SelCol = columns;
+  // The panel's column settings count from 1, 0 being none.
+  auto setting = [&moved](int Column) { return Column > 0 ? moved(Column - 1) + 1 : 0; };
+  FEngine.SetHonorCol(setting(R.HonorCol));
+  if (R.ZipCol > 0 && setting(R.ZipCol) == 0) FEngine.SetZipBar(false);
+  FEngine.SetZipCol(setting(R.ZipCol));
+  if (R.BarCol > 0 && setting(R.BarCol) == 0) FEngine.SetBar(false);
+  FEngine.SetBarCol(setting(R.BarCol));
+  FEngine.MarkModified();
+  if (R.SelCol.empty() || R.SelRow.empty()) DisableDataLink();
+  FEngine.PagesChange(R.GetPageIndex());
+  R.Invalidate();
+  FEngine.UpdateDBPanel();
 }

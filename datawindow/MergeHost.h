@@ -37,6 +37,7 @@ public:
   void RepaintSelectedPage() override;
   void ResetNewFieldTop() override;
   void ApplySheetSelection(int Kind) override;
+  void ColumnsMoved(int At, int Count) override;
   QString OpenFileName(const QString&) override { return QString(); }
   QString SaveFileName(const QString&, int&) override { return QString(); }
 

@@ -1,6 +1,12 @@
 #include "datawindow/SheetCommands.h"
 #include <algorithm>
 
+int ShiftedIndex(int I, int At, int Count) {
+  if (I < At) return I;
+  if (Count > 0) return I + Count;
+  return I < At - Count ? -1 : I + Count;
+}
+
 namespace {
 
 struct TPlaced {
@@ -25,32 +31,24 @@ void PutCells(TSheet& Sheet, const std::vector<TPlaced>& Cells) {
       Sheet.Cell(p.Row, p.Col) = p.Cell;
 }
 
-// New index of I after Count entries were inserted at At (Count > 0) or deleted from At
-// (Count < 0); -1 for a deleted entry.
-int Shifted(int I, int At, int Count) {
-  if (I < At) return I;
-  if (Count > 0) return I + Count;
-  return I < At - Count ? -1 : I + Count;
-}
-
 template <class Map> Map ShiftKeys(const Map& In, int At, int Count) {
   Map out;
   for (const auto& [k, v] : In)
-    if (const int n = Shifted(k, At, Count); n >= 0) out[n] = v;
+    if (const int n = ShiftedIndex(k, At, Count); n >= 0) out[n] = v;
   return out;
 }
 
 std::unordered_set<int> ShiftSet(const std::unordered_set<int>& In, int At, int Count) {
   std::unordered_set<int> out;
   for (int k : In)
-    if (const int n = Shifted(k, At, Count); n >= 0) out.insert(n);
+    if (const int n = ShiftedIndex(k, At, Count); n >= 0) out.insert(n);
   return out;
 }
 
 void ShiftTicks(TTickList& List, int At, int Count) {
   std::vector<int> out;
   for (int i : List.Indexes())
-    if (const int n = Shifted(i, At, Count); n >= 0) out.push_back(n);
+    if (const int n = ShiftedIndex(i, At, Count); n >= 0) out.push_back(n);
   List.Assign(out);
 }
 
@@ -81,7 +79,7 @@ void MoveRows(TSheet& Sheet, int At, int Count) {
   std::vector<TPlaced> cells = TakeCells(Sheet);
   std::vector<TPlaced> kept;
   for (TPlaced& p : cells)
-    if (const int n = Shifted(p.Row, At, Count); n >= 0) kept.push_back({n, p.Col, p.Cell});
+    if (const int n = ShiftedIndex(p.Row, At, Count); n >= 0) kept.push_back({n, p.Col, p.Cell});
   PutCells(Sheet, kept);
   Sheet.RowHeights = ShiftKeys(Sheet.RowHeights, At, Count);
   Sheet.HiddenRows = ShiftSet(Sheet.HiddenRows, At, Count);
@@ -93,7 +91,7 @@ void MoveColumns(TSheet& Sheet, int At, int Count) {
   std::vector<TPlaced> cells = TakeCells(Sheet);
   std::vector<TPlaced> kept;
   for (TPlaced& p : cells)
-    if (const int n = Shifted(p.Col, At, Count); n >= 0) kept.push_back({p.Row, n, p.Cell});
+    if (const int n = ShiftedIndex(p.Col, At, Count); n >= 0) kept.push_back({p.Row, n, p.Cell});
   PutCells(Sheet, kept);
   Sheet.ColumnWidths = ShiftKeys(Sheet.ColumnWidths, At, Count);
   Sheet.HiddenCols = ShiftSet(Sheet.HiddenCols, At, Count);

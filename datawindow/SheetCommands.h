@@ -27,6 +27,9 @@ void SetCellText(TSheet& Sheet, int Row, int Col, const QString& Text);
 // Replaces every match; returns how many cells changed.
 int ReplaceAll(TWorkbook& Book, TSheet& Sheet, const TFindOptions& Options, const QString& Replacement);
 
+// New index of I after Count rows or columns were inserted at At (Count > 0) or deleted from At
+// (Count < 0); -1 for a deleted one.
+int ShiftedIndex(int I, int At, int Count);
 // Rows and columns: cells, sizes, hidden marks, merged ranges and ticks move with them.
 void InsertRows(TSheet& Sheet, int At, int Count);
 void DeleteRows(TSheet& Sheet, int At, int Count);

@@ -411,12 +411,16 @@ void TfrxObjectInspector::InsertAtSelection(bool Rows) {
   else
     InsertColumns(v->Sheet(), r.Left, r.Right - r.Left + 1);
   SheetChanged();
-  SheetLinesMoved(Rows);
+  SheetLinesMoved(Rows, Rows ? r.Top : r.Left, Rows ? r.Bottom - r.Top + 1 : r.Right - r.Left + 1);
 }
 
-void TfrxObjectInspector::SheetLinesMoved(bool Rows) {
-  // The ticks moved with their data; the labels show the moved records at once.
-  if (Rows && LinkPaperNDB()) FHost.ApplySheetSelection(1);
+void TfrxObjectInspector::SheetLinesMoved(bool Rows, int At, int Count) {
+  // The ticks moved with their data; the labels show the moved records and fields at once.
+  if (!LinkPaperNDB()) return;
+  if (Rows)
+    FHost.ApplySheetSelection(1);
+  else
+    FHost.ColumnsMoved(At, Count);
 }
 
 void TfrxObjectInspector::DeleteAtSelection(bool Rows) {
@@ -428,7 +432,7 @@ void TfrxObjectInspector::DeleteAtSelection(bool Rows) {
   else
     DeleteColumns(v->Sheet(), r.Left, r.Right - r.Left + 1);
   SheetChanged();
-  SheetLinesMoved(Rows);
+  SheetLinesMoved(Rows, Rows ? r.Top : r.Left, Rows ? r.Top - r.Bottom - 1 : r.Left - r.Right - 1);
 }
 
 void TfrxObjectInspector::HideSelection(bool Rows, bool Hidden) {

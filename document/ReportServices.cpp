@@ -1,13 +1,12 @@
 #include "document/ReportServices.h"
 
+#include "base/MsgTexts.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
 #include "document/MainFormLink.h"
-#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Classes.h"
 
-#include <QRegularExpression>
 #include <cmath>
 
 double DecimalTextToFloat(const QString& Text, double Divisor) {
@@ -23,23 +22,9 @@ double DecimalTextToFloat(const QString& Text, double Divisor) {
 }
 
 QString MsgText(const QString& Key) {
-  bool ok = false;
-  const QString text = ReadTextFile(ProgramPath(QStringLiteral("Msg.ini")), &ok);
-  if (!ok) return QString();
-  const QString tag =
-      QLatin1Char('<') + Key + (Application.IsEnglish() ? QStringLiteral("E") : QString()) + QLatin1Char('>');
-  const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-  QStringList result;
-  bool inside = false;
-  for (const QString& line : lines) {
-    if (!inside) {
-      if (line.contains(tag, Qt::CaseInsensitive)) inside = true;
-      continue;
-    }
-    if (line.startsWith(QLatin1Char('<'))) break;
-    result << line;
-  }
-  return result.join(QStringLiteral("\r\n"));
+  QString text;
+  MsgText(Key, text);
+  return text;
 }
 
 TPqCustomReportPmm* GetDesignReport() {

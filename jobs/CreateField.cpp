@@ -1,13 +1,18 @@
 #include "jobs/CreateField.h"
 #include "base/Localization.h"
 #include "base/PqIni.h"
+#include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
+#include "document/MainFormLink.h"
 #include "document/text/TextCellDrawing.h"
+#include "jobs/AddressObjects.h"
 #include "jobs/RoadAddress.h"
 #include "jobs/RoadDownload.h"
 #include "jobs/SelZipcode.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "surface/MergeEngine.h"
+#include "surface/PqReportPmm.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -274,7 +279,11 @@ TfrmCreateField::TfrmCreateField(TfrxObjectInspector& Inspector, std::vector<int
   FieldNameEdit->installEventFilter(this);
   connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
   connect(btnPrior, &QPushButton::clicked, this, [this] { btnPriorClick(); });
-  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnOK, &QPushButton::clicked, this, [this] {
+    // Apply keeps a record typed on the entry step but not yet added, as the entry step's OK does.
+    if (pcMain->currentIndex() == 1 && BoxesHoldText()) InsertData(HNum == EmptyNum);
+    accept();
+  });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(spnRow, &QSpinBox::valueChanged, this, [this] {
     if (spnRow->isEnabled()) spnRowChange();
@@ -333,6 +342,8 @@ void TfrmCreateField::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
   if (FShown) return;
   FShown = true;
+  // The address book's fields are chosen already: records are typed at once.
+  if (AddressBookRoute()) return btnNextClick();
   if (!FInspector.InsData) return;
   // Over an existing sheet: its columns are the fields.
   pcMain->setCurrentIndex(1);
@@ -373,6 +384,94 @@ void TfrmCreateField::showEvent(QShowEvent* Event) {
   spnRow->setValue(1);
   spnRow->setEnabled(true);
   spnRowChange();
+}
+
+bool TfrmCreateField::AddressBookRoute() {
+  const TPqMergeEngine* engine = MergeEngine();
+  return engine && engine->ZipCreateDB;
+}
+
+void TfrmCreateField::done(int Result) {
+  if (!FClosed) {
+    FClosed = true;
+    LinkAddressBook();
+    FreeUserBoxes();
+  }
+  QDialog::done(Result);
+}
+
+bool TfrmCreateField::BoxesHoldText() const {
+  for (QLineEdit* e : BaseEdits)
+    if (e->isEnabled() && !e->text().trimmed().isEmpty()) return true;
+  for (const auto& [l, e] : UserBoxes)
+    if (!e->text().trimmed().isEmpty()) return true;
+  return false;
+}
+
+void TfrmCreateField::LinkAddressBook() {
+  TPqMergeEngine* engine = MergeEngine();
+  if (!engine || !engine->ZipCreateDB) return;
+  // Whatever happens here, later links are no address book's.
+  struct TEnd {
+    TPqMergeEngine& E;
+    ~TEnd() { E.ZipCreateDB = false; }
+  } end{*engine};
+  TSheet* sheet = Sheet();
+  if (!sheet || lstCField.isEmpty()) return;
+  FInspector.btnResizeClick();
+  const TWorkbook& book = FInspector.cxSpreadBook->Book();
+  TPqCustomReportPmm& R = engine->Report();
+  auto* surface = dynamic_cast<TPqReportPmm*>(&R);
+  auto forgetSample = [&] {
+    engine->IsDM = false;
+    if (surface) surface->IsDM = false;
+  };
+  const int fields = int(lstCField.size());
+  // A zip column left from an earlier link would draw another field in zip-code boxes.
+  int zip = 0;
+  for (int j = 0; j < fields && zip == 0; ++j) {
+    const TCell* c = sheet->Find(0, j);
+    const QString head = c ? book.DisplayText(*c) : QString();
+    if (head == QStringLiteral("우편번호") || head == QLatin1String("Zipcode")) zip = j + 1;
+  }
+  engine->SetZipCol(zip);
+  int last = -1;
+  for (int r = sheet->LastRow(); r >= 0 && last < 0; --r)
+    if (const auto* cells = sheet->RowCells(r))
+      for (const auto& [c, cell] : *cells)
+        if (!book.DisplayText(cell).trimmed().isEmpty()) {
+          last = r;
+          break;
+        }
+  if (EmptyNum == 1 || last <= 0) {
+    TPqDlgUtils().MsgInfo(
+        nullptr, Tr("자료를 하나도 입력하지 않은 단계에서 취소하시면 아무 작업도 이루어지지 않습니다.",
+                    "No record was typed, so nothing was put on the labels."));
+    forgetSample();
+    return;
+  }
+  std::vector<int> rows;
+  for (int r = 1; r <= last; ++r)
+    rows.push_back(r);
+  // The records typed are what is linked: ticks of an earlier link do not stay in front of them.
+  sheet->FSelRowList.Assign(rows);
+  R.SelRow = rows;
+  R.SelCol.clear();
+  for (int j = 0; j < fields; ++j)
+    R.SelCol.push_back(static_cast<int16_t>(j));
+  // A dropped sample starts at the label it was dropped on; the wizard has its own start label.
+  if (engine->IsDM && !Wizarding && surface)
+    if (const int at = LabelUnderDrop(R, surface->DragDropPoint.X, surface->DragDropPoint.Y, 0); at > 0)
+      engine->SetFromLabel(at);
+  engine->SetFromLabel(engine->LabelsPerSheet() * R.GetPageIndex() + engine->FirstLabel());
+  TStrings& titles = MainFormLink().ListBox1();
+  titles.Clear();
+  for (size_t i = 0; i < rows.size(); ++i)
+    titles.Add(R.HonorTitle);
+  engine->ConnectDB(false);
+  FInspector.SetLinked(true);
+  if (TSheetTableView* v = FInspector.cxSpreadBook->ActiveView()) v->RepaintSheet();
+  forgetSample();
 }
 
 void TfrmCreateField::SetEntryTexts() {
@@ -505,6 +604,9 @@ void TfrmCreateField::btnPriorClick() {
   FOverwritten.clear();
   lstCField.clear();
   GetResources().LocalizeForm(this);
+  // The address book's records cannot go into the cells directly: they are linked on close.
+  if (AddressBookRoute())
+    labExplain->setText(Tr("만들 필드명을 선택하십시오.", "Select field name to make."));
   setWindowTitle(Tr("필드명 선택하기", "To select field name"));
   btnPrior->setEnabled(false);
   btnNext->setEnabled(true);

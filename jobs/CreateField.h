@@ -66,12 +66,18 @@ public:
   QWidget* pnDown;
   QProgressBar* Gauge1;
   QStringList lstCField, lstOld, lstAddr, lstTmp;
+  // The creation wizard runs the address book: the records start at the wizard's start label.
+  bool Wizarding = false;
   std::vector<std::pair<QLabel*, QLineEdit*>> UserBoxes;
   int EmptyNum = 1;
   int HNum = 1;
 
+  // The address book of the address insertion: its records are linked to the labels on close.
+  static bool AddressBookRoute();
+
 protected:
   void showEvent(QShowEvent* Event) override;
+  void done(int Result) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -83,6 +89,7 @@ private:
   std::vector<std::pair<int, QString>> FOverwritten;
   std::vector<int> FWrittenHeader;
   bool FShown = false;
+  bool FClosed = false;
 
   TSheet* Sheet() const;
   int SheetRowCount() const;
@@ -97,4 +104,6 @@ private:
   void FocusFirstBox();
   void EnterFrom(QWidget* Box);
   bool PrepareRoadData();
+  bool BoxesHoldText() const;
+  void LinkAddressBook();
 };

@@ -1,8 +1,7 @@
 #pragma once
 // The new-job dialog: the user picks the label-stock product of a new document from the
 // catalogue, sees its description and a drawn preview of the sheet, and takes its geometry.
-#include "jobs/LabelCatalogue.h"
-#include "platform/Pictures.h"
+#include "jobs/StockPicker.h"
 
 #include <QDialog>
 #include <memory>
@@ -27,63 +26,35 @@ public:
   void AssignMainFont(const QFont& Font);
 
   // Presets paper, category and product position as remembered, running each list's handler.
-  void LabelSelect(int APaper, int AKind, int AList);
-
-  void lstPaperClick();
-  void LabelKindBoxClick();
-  void LabelListBoxClick();
+  void LabelSelect(int APaper, int AKind, int AList) { Picker->LabelSelect(APaper, AKind, AList); }
+  void LabelListBoxClick() { Picker->LabelListBoxClick(); }
+  // Applies the chosen product, turned only once OK was pressed on landscape paper.
+  void ApplyLabelSize() { Picker->ApplyLabelSize(PSelect && !PaperPortrait); }
   void OkBtnClick();
   void CancelBtnClick();
 
-  void FillKindList();
-  void FillLabelList(const QString& AUseType);
-  void ShowLabelInfo();
-  void ApplyLabelSize();
-  void DrawPreview();
-
-  const TLabelCatalogue& Catalogue() const { return FCatalogue; }
+  const TLabelCatalogue& Catalogue() const { return Picker->Catalogue(); }
+  QString SelectedProduct() const { return Picker->SelectedProduct(); }
 
   // Components, named as the localisation table knows them.
   QFrame* HeaderPanel = nullptr;
   QLabel* Image1 = nullptr;
   QLabel* labTitle = nullptr;
   QLabel* labExplain = nullptr;
-  QLabel* KivoraLabelCode = nullptr;
+  TStockPicker* Picker = nullptr;
+  // The picker's product list, which the opening window's scripts click.
   QListWidget* LabelListBox = nullptr;
-  QFrame* Panel1 = nullptr;
-  QLabel* LabelImage = nullptr;
-  QLabel* LabelNum = nullptr;
   QCheckBox* chkShowForm = nullptr;
   QCheckBox* chkDefault = nullptr;
   QPushButton* OkBtn = nullptr;
   QPushButton* CancelBtn = nullptr;
   QStatusBar* StatusBar1 = nullptr;
-  // Hidden lists that still drive the choice.
-  QListWidget* lstPaper = nullptr;
-  QListWidget* LabelKindBox = nullptr;
-  QListWidget* lbSortLabel = nullptr;
-  TImage imgL_1, imgL_2, imgL_3, imgL_4;
-  // The preview as last drawn.
-  QImage PreviewImage;
 
-  bool SFirst = false;
   QString ModifyCaption;
-  QString P_Shape;
-  int KindOldIndex = 0;
-  int ListOldIndex = 0;
-  int PaperOldIndex = 0;
   bool PSelect = false;
-  double PreviewRatio = 0;
-  double DrawmLeft = 0, DrawmTop = 0;
-  QString PaperKind;
-  QString UseType;
-  // The result; the document takes it over and it outlives the dialog.
-  std::shared_ptr<TIndexLabelSize> fLabelSize;
-  QString LabelCodeStr;
-  QString LabelCodeNumber;
+  // The result, shared with the picker; the document takes it over and it outlives the dialog.
+  const std::shared_ptr<TIndexLabelSize> fLabelSize;
   bool PaperPortrait = true;
-  // The catalogue's own text of the highlighted product (the list shows it in the user's language).
-  QString SelectedProduct() const;
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
@@ -92,8 +63,7 @@ protected:
 private:
   void FitToFont();
   void BuildComponents();
-  TImage& Picture(int N);
-  TLabelCatalogue FCatalogue;
+  void ShowLabelInfo(const TStockRow* Row);
 };
 
 // The opening window's side of the dialog, shared by start-up and the new-document command:

@@ -3,9 +3,8 @@
 #include "base/Localization.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
-#include "document/pages/LabelStockProducts.h"
+#include "jobs/StockPicker.h"
 #include "platform/Application.h"
-#include "platform/Canvas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -57,7 +55,7 @@ const TOption Options[] = {
     {"RecentDBNum", "spnRecentDBNum", kInt, "10", 0, "lblRecent", "lblRecentDBNum", 5, 30, nullptr, "Label4"},
     {"LabelPaper", "lstPaper", kHidden, "0", 1, "cxDefaultPaper"},
     {"LabelKind", "LabelKindBox", kHidden, "0", 1, "cxDefaultPaper"},
-    {"LabelList", "LabelListBox", kList, "0", 1, "cxDefaultPaper", "KivoraLabelCode"},
+    {"LabelList", "LabelListBox", kList, "0", 1, "cxDefaultPaper"},
     {"ShowForm", "chkShowForm", kBool, "False", 1, nullptr},
     {"ImageDirChecked", "rdoImageDir", kBool, "False", 2, "cxImage", nullptr, 0, 0, "rdoImgRecentDir"},
     {"ImageDir", "ImageDir", kText, "", 2, "cxImage", "lblImageDir"},
@@ -96,20 +94,6 @@ QString Read(const QString& Key) {
   return ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), Key);
 }
 
-// The picture-size choices are named by their Korean phrase, whose English the table gives.
-void SetPictureTexts(QWidget* Form) {
-  const char* texts[][2] = {{"cbOriSize", "원본크기로 불러오기"},
-                            {"cbFitSize", "라벨에 맞추기"},
-                            {"rdRatio", "같은 비율로"},
-                            {"rdFull", "라벨 크기로"}};
-  for (const auto& t : texts)
-    if (auto* b = Form->findChild<QAbstractButton*>(QString::fromLatin1(t[0])))
-      b->setText(LocalPhrase(QString::fromUtf8(t[1])));
-  const QString hint = LocalPhrase(QStringLiteral("큰 그림을 라벨에 맞게 줄여서 파일크기를 줄입니다"));
-  for (const char* name : {"cbOriSize", "cbFitSize"})
-    if (auto* b = Form->findChild<QWidget*>(QString::fromLatin1(name))) b->setToolTip(hint);
-}
-
 } // namespace
 
 TEnvironForm::TEnvironForm(QWidget* Parent) : QDialog(Parent) {
@@ -117,6 +101,7 @@ TEnvironForm::TEnvironForm(QWidget* Parent) : QDialog(Parent) {
   resize(463, 455);
   Page = new QTabWidget(this);
   Page->setObjectName(QStringLiteral("Page"));
+  Picker = new TStockPicker(OptionsStock, std::make_shared<TIndexLabelSize>());
   std::map<QString, QFormLayout*> groups;
   QVBoxLayout* tabs[5];
   for (const char* name : {"TabEdit", "TabPage", "TabImage", "TabLay", "TabHigh"}) {
@@ -211,10 +196,8 @@ TEnvironForm::TEnvironForm(QWidget* Parent) : QDialog(Parent) {
     case kItem: {
       auto* b = new QComboBox(parent);
       b->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-      const bool en = Application.IsEnglish();
       if (QLatin1String(o.Key) == QLatin1String("Quality"))
-        b->addItems(en ? QStringList{"Low quality", "Medium quality", "High quality", "Maximum quality"}
-                       : QStringList{"저품질", "일반", "고품질", "최대품질"});
+        b->addItems(LocalText(QStringLiteral("eQuality")).split(QStringLiteral("\r\n")));
       else
         b->addItems({LocalText(QStringLiteral("eDell")), LocalText(QStringLiteral("eSave"))});
       c = b;
@@ -234,46 +217,15 @@ TEnvironForm::TEnvironForm(QWidget* Parent) : QDialog(Parent) {
       c = cbFS;
       addRow(c);
       break;
-    case kHidden: {
-      auto* l = new QListWidget(parent);
-      l->hide();
-      (QLatin1String(o.Key) == QLatin1String("LabelPaper") ? lstPaper : LabelKindBox) = l;
-      c = l;
+    case kHidden:
+      // The picker's own hidden lists: it is placed with the product list below.
+      c = QLatin1String(o.Key) == QLatin1String("LabelPaper") ? Picker->lstPaper : Picker->LabelKindBox;
       break;
-    }
-    case kList: {
-      lbSortLabel = new QListWidget(parent);
-      lbSortLabel->setObjectName(QStringLiteral("lbSortLabel"));
-      lbSortLabel->hide();
-      auto* row = new QWidget(parent);
-      auto* h = new QHBoxLayout(row);
-      h->setContentsMargins(0, 0, 0, 0);
-      LabelListBox = new QListWidget(row);
-      LabelListBox->setMinimumWidth(150);
-      h->addWidget(LabelListBox, 2);
-      Panel1 = new QFrame(row);
-      Panel1->setObjectName(QStringLiteral("Panel1"));
-      Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-      Panel1->setMinimumSize(200, 260);
-      auto* v = new QVBoxLayout(Panel1);
-      LabelImage = new QLabel(Panel1);
-      LabelImage->setObjectName(QStringLiteral("LabelImage"));
-      LabelImage->setAlignment(Qt::AlignCenter);
-      v->addWidget(LabelImage, 1);
-      LabelNum = new QLabel(Panel1);
-      LabelNum->setObjectName(QStringLiteral("LabelNum"));
-      LabelNum->setAlignment(Qt::AlignCenter);
-      v->addWidget(LabelNum);
-      h->addWidget(Panel1, 3);
-      if (label) {
-        form->addRow(label);
-        label = nullptr;
-      }
-      addRow(row);
-      connect(LabelListBox, &QListWidget::currentRowChanged, this, [this] { LabelListBoxClick(); });
-      c = LabelListBox;
+    case kList:
+      Picker->setParent(parent);
+      addRow(Picker);
+      c = Picker->LabelListBox;
       break;
-    }
     }
     c->setObjectName(QString::fromLatin1(o.Control));
     FControls[QString::fromLatin1(o.Key)] = c;
@@ -302,18 +254,6 @@ TEnvironForm::TEnvironForm(QWidget* Parent) : QDialog(Parent) {
   v->addWidget(Page, 1);
   v->addLayout(buttons);
   GetResources().LocalizeForm(this);
-  SetPictureTexts(this);
-
-  // The default stock starts on A4 with the categories of Label.ini in either language.
-  FCatalogue.Load();
-  lstPaper->addItems({QStringLiteral("A4"), UserPaperText(Application.IsEnglish())});
-  {
-    const QSignalBlocker block(lstPaper);
-    lstPaper->setCurrentRow(0);
-  }
-  PaperKind = QStringLiteral("A4");
-  UseType = DefaultUseType();
-  LabelKindBox->addItems(LabelKindList(PaperKind, false));
 }
 
 QWidget* TEnvironForm::Control(const QString& Key) const {
@@ -368,12 +308,7 @@ void TEnvironForm::LoadOptions() {
     // A face or size that had to be replaced by its default is written back on Apply.
     if (o.Kind == kFont || o.Kind == kSize) FLoaded[key] = v;
   }
-  // A paper or category the lists do not have would leave an empty product list behind.
-  int paper = number(Read(QStringLiteral("LabelPaper")), 0);
-  int kind = number(Read(QStringLiteral("LabelKind")), 0);
-  if (paper < 0 || paper >= lstPaper->count()) paper = 0;
-  if (paper != 0 || kind < 0 || kind >= LabelKindBox->count()) kind = 0;
-  LabelSelect(paper, kind, number(Read(QStringLiteral("LabelList")), -1));
+  Picker->LabelSelect(TStockChoice::Remembered());
   for (const TOption& o : Options)
     if (o.Kind != kFont && o.Kind != kSize)
       FLoaded[QString::fromLatin1(o.Key)] = Value(QString::fromLatin1(o.Key));
@@ -391,7 +326,7 @@ QString TEnvironForm::Value(const QString& Key) const {
   if (c == cbFN || c == cbFS) return static_cast<QComboBox*>(c)->currentText().trimmed();
   if (auto* b = qobject_cast<QComboBox*>(c)) return QString::number(b->currentIndex());
   // The product position stays as remembered while nothing is chosen in the list.
-  if (c == LabelListBox && LabelListBox->currentRow() < 0) {
+  if (c == Picker->LabelListBox && Picker->LabelListBox->currentRow() < 0) {
     const auto it = FLoaded.find(Key);
     return it == FLoaded.end() ? QStringLiteral("0") : it->second;
   }
@@ -403,9 +338,7 @@ bool TEnvironForm::SaveOptions() {
   bool ok = false;
   const int size = cbFS->currentText().trimmed().toInt(&ok);
   if (!ok || size <= 0) {
-    MessageBoxW(nullptr,
-                Application.IsEnglish() ? QStringLiteral("The font size must be a whole number.")
-                                        : QStringLiteral("글자크기는 정수여야 합니다."),
+    MessageBoxW(nullptr, LocalPhrase(QStringLiteral("글자크기는 정수여야 합니다.")),
                 QStringLiteral("TAGWELL"), MB_OK | MB_ICONWARNING);
     cbFS->setFocus();
     return false;
@@ -440,136 +373,7 @@ void TEnvironForm::cbFSChange() {
 }
 
 void TEnvironForm::LabelSelect(int APaper, int AKind, int AList) {
-  First = true;
-  {
-    const QSignalBlocker block(lstPaper);
-    lstPaper->setCurrentRow(APaper);
-  }
-  lstPaperClick();
-  {
-    const QSignalBlocker block(LabelKindBox);
-    LabelKindBox->setCurrentRow(AKind);
-  }
-  LabelKindBoxClick();
-  {
-    const QSignalBlocker block(LabelListBox);
-    LabelListBox->setCurrentRow(AList >= 0 && AList < LabelListBox->count() ? AList : -1);
-  }
-  LabelListBoxClick();
-  First = false;
-}
-
-void TEnvironForm::lstPaperClick() {
-  const int index = lstPaper->currentRow();
-  if (index < 0 || (index == PaperOldIndex && !First)) return;
-  PaperKind = lstPaper->item(index)->text();
-  // Once the dialog stands, a paper change follows the interface language.
-  LabelKindBox->clear();
-  LabelKindBox->addItems(LabelKindList(PaperKind, !First && Application.IsEnglish()));
-  {
-    const QSignalBlocker block(LabelKindBox);
-    LabelKindBox->setCurrentRow(0);
-  }
-  const bool user = index == PaperUser;
-  UseType = user ? UserKindText(false) : (LabelKindBox->count() ? LabelKindBox->item(0)->text() : UseType);
-  FillLabelList();
-  PaperOldIndex = index;
-}
-
-void TEnvironForm::LabelKindBoxClick() {
-  const int index = LabelKindBox->currentRow();
-  if (index != KindOldIndex || First) {
-    if (index >= 0) UseType = LabelKindBox->item(index)->text();
-    FillLabelList();
-    KindOldIndex = index;
-  }
-  if (index == 0 && lstPaper->currentRow() == PaperA4 && LabelListBox->count() > 14) {
-    const QSignalBlocker block(LabelListBox);
-    LabelListBox->setCurrentRow(14);
-  }
-}
-
-void TEnvironForm::FillLabelList() {
-  const QSignalBlocker block(LabelListBox);
-  lbSortLabel->clear();
-  LabelListBox->clear();
-  const int kind = LabelKindBox->currentRow();
-  lbSortLabel->addItems(FCatalogue.SortEntries(PaperKind, kind, UseType));
-  TLabelCatalogue::AddProducts(*LabelListBox, FCatalogue.LabelList(PaperKind, kind, UseType));
-}
-
-void TEnvironForm::LabelListBoxClick() {
-  const int index = LabelListBox->currentRow();
-  if (index == ListOldIndex && !First) return;
-  ListOldIndex = index;
-  PreviewImage = QImage();
-  LabelImage->clear();
-  LabelNum->clear();
-  if (index < 0) return;
-  const QString product = LabelListBox->item(index)->data(Qt::UserRole).toString();
-  const TStockRow* row = FCatalogue.Find(product, Application.IsEnglish());
-  if (!row) return;
-  fLabelSize.fLabelCode = product;
-  LabelCodeStr = product;
-  // The preview is always of the portrait sheet; the dialog never turns it.
-  TLabelCatalogue::Apply(*row, false, fLabelSize);
-  P_Shape = row->ShapeWord;
-  DrawPreview();
-}
-
-void TEnvironForm::DrawPreview() {
-  const TIndexLabelSize& g = fLabelSize;
-  if (g.GetPageWidth() <= 0 || g.GetPageHeight() <= 0) return;
-  const int height = std::max(60, Panel1->height() - LabelNum->sizeHint().height() - 24);
-  const int width = std::clamp(Round(height * double(g.GetPageWidth()) / g.GetPageHeight()), 1, 4 * height);
-  const double ratio = width / double(g.GetPageWidth());
-  PreviewRatio = ratio;
-  TBitmap bmp(width, height);
-  TCanvas& c = bmp.Canvas();
-  c.Brush.Color = g.fColor;
-  c.Brush.Style = bsSolid;
-  c.Pen.Color = clBlack;
-  c.Pen.Width = 1;
-  c.FillRect(TRect(0, 0, width, height));
-  c.Rectangle(0, 0, width, height);
-  const int L = Round(ratio * g.fLeftMargin), T = Round(ratio * g.fTopMargin);
-  const int HS = Round(ratio * g.fHorizSpace), VS = Round(ratio * g.fVertSpace);
-  const int W = Round(ratio * g.GetWidth()), H = Round(ratio * g.GetHeight());
-  const int corner = Round(g.fRectangleRadius * ratio);
-  const QString code = LabelStockProductCode(g.fLabelCode);
-  // Products with a picture set show their pictures; the others are drawn by their shape word.
-  TImage pictures[2];
-  const bool mapped = code != g.fLabelCode.left(g.fLabelCode.indexOf(QLatin1Char('('))).trimmed();
-  if (mapped)
-    for (int n = 0; n < 2; ++n)
-      try {
-        LoadLabelStockImage(code, pictures[n], Byte(n + 1));
-      } catch (const Exception&) {
-        pictures[n].Picture.Clear();
-      }
-  const QString shape = P_Shape.toLower();
-  for (int r = 0; r < g.fRows; ++r)
-    for (int col = 0; col < g.fColumns; ++col) {
-      const int left = L + col * (W + HS), top = T + r * (H + VS);
-      const TRect cell(left, top, left + W, top + H);
-      const TImage& pic = pictures[code.contains(QLatin1Char('B')) && r % 2 ? 1 : 0];
-      if (mapped && !pic.Picture.Empty())
-        c.StretchDraw(cell, *pic.Picture.Graphic());
-      else if (shape == QLatin1String("r.rect") || mapped)
-        c.RoundRect(cell.Left, cell.Top, cell.Right, cell.Bottom, corner, corner);
-      else if (shape == QLatin1String("rectangle"))
-        c.Rectangle(cell);
-      else if (shape == QLatin1String("round"))
-        c.Ellipse(cell);
-      c.Pen.Color = clBlack;
-      c.Pen.Width = 1;
-    }
-  const QString trimmed = g.fLabelCode.trimmed();
-  const qsizetype dash = trimmed.indexOf(QLatin1Char('-'));
-  LabelCodeNumber = dash >= 0 ? trimmed.mid(dash + 1, 4) : QString();
-  PreviewImage = bmp.Image().copy();
-  LabelImage->setPixmap(QPixmap::fromImage(PreviewImage));
-  LabelNum->setText(QString::number(int(g.fRows) * g.fColumns));
+  Picker->LabelSelect(APaper, AKind, AList);
 }
 
 bool ShowEnvironOptions(QWidget* Parent) {

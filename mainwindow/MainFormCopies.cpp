@@ -1,4 +1,5 @@
 // Repeating the selected objects over other labels as linked copies.
+#include "base/MsgTexts.h"
 #include "document/DataWindowLink.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
@@ -12,7 +13,6 @@
 #include "surface/LabelCopies.h"
 #include "surface/LabelCopiesPropagation.h"
 #include "surface/MergeEngine.h"
-#include "surface/MsgTexts.h"
 #include "surface/PqReportPmm.h"
 #include "tables/ApplyTextImage.h"
 

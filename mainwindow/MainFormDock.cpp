@@ -4,6 +4,7 @@
 #include "surface/PqReportPmm.h"
 
 #include "base/Localization.h"
+#include "base/MsgTexts.h"
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
 #include "datawindow/DockSite.h"
@@ -13,7 +14,6 @@
 #include "document/pages/Pages.h"
 #include "mainwindow/SidePanels.h"
 #include "platform/Application.h"
-#include "surface/MsgTexts.h"
 
 #include <QAction>
 #include <QBoxLayout>

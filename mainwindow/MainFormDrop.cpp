@@ -1,5 +1,6 @@
 // Files dropped on the main window: text files become a text box or merge data, workbooks become
 // merge data, pictures become picture boxes at the drop point, documents are opened.
+#include "base/MsgTexts.h"
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
 #include "document/frames/Frame.h"
@@ -7,7 +8,6 @@
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
-#include "surface/MsgTexts.h"
 #include "surface/PictureLoading.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"

@@ -1,6 +1,7 @@
 // The edit commands of the main window: cut, copy and paste of objects (and of pictures and texts
 // other programs put on the clipboard), clearing texts, drawing order, select all and the delete
 // command with its rules for data-linked objects and for copies spread over the labels.
+#include "base/MsgTexts.h"
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
 #include "document/DataWindowLink.h"
@@ -14,7 +15,6 @@
 #include "surface/CopyBuffer.h"
 #include "surface/InplaceEditors.h"
 #include "surface/MergeEngine.h"
-#include "surface/MsgTexts.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "tables/DrawGrid.h"

@@ -7,6 +7,7 @@
 #include "surface/PqReportPmm.h"
 
 #include "base/LostPictures.h"
+#include "base/MsgTexts.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
@@ -18,7 +19,6 @@
 #include "mainwindow/Icons.h"
 #include "platform/Application.h"
 #include "platform/RichText.h"
-#include "surface/MsgTexts.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -1,6 +1,7 @@
 // The help menu and its neighbours: the help pages and how-to topics in the help window, the two
 // remote-support commands, the message switch, registering the selection as a user sample and
 // the samples window.
+#include "base/MsgTexts.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
@@ -9,7 +10,6 @@
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
-#include "surface/MsgTexts.h"
 #include "surface/PqReportPmm.h"
 
 #include <QAction>

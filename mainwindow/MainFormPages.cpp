@@ -8,6 +8,7 @@
 #include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 
+#include "base/MsgTexts.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
 #include "document/Store.h"
@@ -17,7 +18,6 @@
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
 #include "platform/Application.h"
-#include "surface/MsgTexts.h"
 
 #include <QAction>
 #include <QColorDialog>

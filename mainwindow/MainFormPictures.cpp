@@ -1,5 +1,6 @@
 // The picture commands of the main window: the picture box tool, loading a picture file into the
 // selected boxes (or removing their pictures), and the label cells pictures are placed in.
+#include "base/MsgTexts.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "document/frames/Frame.h"
@@ -13,7 +14,6 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 #include "platform/Scanner.h"
-#include "surface/MsgTexts.h"
 #include "surface/PictureLoading.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"

@@ -9,6 +9,7 @@
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceUtils.h"
 
+#include "base/MsgTexts.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "document/Document.h"
@@ -17,7 +18,6 @@
 #include "jobs/NewJob.h"
 #include "platform/Application.h"
 #include "platform/IniFiles.h"
-#include "surface/MsgTexts.h"
 
 #include <QAction>
 #include <QApplication>

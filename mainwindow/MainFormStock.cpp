@@ -3,6 +3,7 @@
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
 
+#include "base/MsgTexts.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "document/Document.h"
@@ -16,7 +17,6 @@
 #include "platform/Application.h"
 #include "surface/LabelCopies.h"
 #include "surface/MergeEngine.h"
-#include "surface/MsgTexts.h"
 #include "surface/SurfaceUtils.h"
 #include "tables/DrawGrid.h"
 

@@ -1,6 +1,7 @@
 // The address insertion: a sender's or recipient's address typed once in the zip-code box dialog
 // and put on every label of a range, or an address book built and merged onto the labels; and the
 // dated backup written before the data sheet is touched.
+#include "base/MsgTexts.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
@@ -16,7 +17,6 @@
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "surface/MergeEngine.h"
-#include "surface/MsgTexts.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "surface/SurfaceUtils.h"
@@ -263,6 +263,7 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   ZipCreateDB = true;
   if (engine) engine->ZipCreateDB = true;
   SetImeHangul(dialog, true);
+  dialog->Wizarding = Wizarding;
   if (Wizarding) {
     dialog->btnPrior->hide();
     dialog->btnNext->hide();
@@ -271,6 +272,10 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   ShowModal(*dialog);
   delete dialog;
   Wizarding = false;
+  // The dialog links the records on close and ends the address book's part in later links.
+  ZipCreateDB = false;
+  if (engine) engine->ZipCreateDB = false;
+  ForgetDroppedSample(*s);
 
   TStrings& ticked = FInspector->FSelColList();
   ticked.Clear();

@@ -1,5 +1,6 @@
 // The property bar and the status bar follow the selection of the design surface; the font boxes
 // change the open editor or the selected objects.
+#include "base/MsgTexts.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "datawindow/BarcodeSetup.h"
@@ -14,7 +15,6 @@
 #include "mainwindow/PropertyDisplay.h"
 #include "platform/Application.h"
 #include "surface/InplaceEditors.h"
-#include "surface/MsgTexts.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "tables/DrawGrid.h"

@@ -3,6 +3,7 @@
 // names, shifted places and one undo step each.
 #include "surface/CopyBuffer.h"
 
+#include "base/MsgTexts.h"
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
 #include "document/MainFormLink.h"
@@ -14,7 +15,6 @@
 #include "platform/Application.h"
 #include "platform/RichText.h"
 #include "surface/MergeEngine.h"
-#include "surface/MsgTexts.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "surface/SurfaceUtils.h"

@@ -4,6 +4,7 @@
 // list that tables and frames open through their page.
 #include "surface/InplaceEditors.h"
 
+#include "base/MsgTexts.h"
 #include "base/PqEdit.h"
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
@@ -16,7 +17,6 @@
 #include "document/pages/Pages.h"
 #include "platform/Application.h"
 #include "platform/RichText.h"
-#include "surface/MsgTexts.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "surface/SurfaceUtils.h"

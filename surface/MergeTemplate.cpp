@@ -49,6 +49,17 @@ void SetFontSize(TdCustomFrame& B, int Points, TFontStyles Style) {
   B.ChangeFont(f);
 }
 
+// The sample slot of data column Column: an address book's columns are the sample's fields in
+// order, its zip-code barcode making none; columns beyond them count on past the sample's end.
+int SlotOfColumn(const std::vector<TSampleSlot>& Slots, int Column) {
+  int n = 0;
+  for (size_t i = 0; i < Slots.size(); ++i) {
+    if (Slots[i].Index == QLatin1String("F")) continue;
+    if (n++ == Column) return static_cast<int>(i);
+  }
+  return static_cast<int>(Slots.size()) + Column - n;
+}
+
 } // namespace
 
 void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
@@ -261,7 +272,7 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
       }
     } else if (IsDM) {
       B.SetBounds(left, top, width, height);
-      ApplySampleSlot(B, IsSelDirectDB ? s - 1 : e, x0, y0);
+      ApplySampleSlot(B, IsSelDirectDB ? s - 1 : SlotOfColumn(SampleSlots, e), x0, y0);
       left = B.Left, top = B.Top, width = B.Width, height = B.Height;
     }
   } else if (isIndex && stock) {
@@ -302,10 +313,14 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
       B.IsZipBar = true;
       width = 270;
       height = 15;
-      if (ZipCreateDB && e < static_cast<int>(SampleSlots.size()) &&
-          SampleSlots[e].Index == QLatin1String("E")) {
+      // The bars go where the sample has its zip-code barcode, not on the field after the zip code.
+      const int slot = SlotOfColumn(SampleSlots, e);
+      const auto bars = std::find_if(SampleSlots.begin(), SampleSlots.end(),
+                                     [](const TSampleSlot& S) { return S.Index == QLatin1String("F"); });
+      if (ZipCreateDB && slot < static_cast<int>(SampleSlots.size()) &&
+          SampleSlots[size_t(slot)].Index == QLatin1String("E") && bars != SampleSlots.end()) {
         B.SetBounds(left, top, width, height);
-        ApplySampleSlot(B, e + 1, x0, y0);
+        ApplySampleSlot(B, static_cast<int>(bars - SampleSlots.begin()), x0, y0);
         left = B.Left, top = B.Top, width = B.Width, height = B.Height;
       }
     }

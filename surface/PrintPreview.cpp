@@ -1,11 +1,11 @@
 #include "surface/PrintPreview.h"
 
 #include "base/Localization.h"
+#include "base/MsgTexts.h"
 #include "document/Document.h"
 #include "platform/Application.h"
 #include "platform/Pictures.h"
 #include "surface/MergeEngine.h"
-#include "surface/MsgTexts.h"
 #include "surface/PqReportPmm.h"
 #include "surface/PrintJob.h"
 

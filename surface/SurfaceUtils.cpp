@@ -1,6 +1,7 @@
 #include "surface/SurfaceUtils.h"
 
 #include "document/MainFormLink.h"
+#include "document/ReportServices.h"
 #include "document/pages/Page.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
@@ -16,26 +17,22 @@ TPqReportPmm* GetDesignSurface() {
   return dynamic_cast<TPqReportPmm*>(MainFormLink().drReport);
 }
 
+// The document's rule, in points: label cells are at the document's own design resolution, which
+// a document stored on another machine may not share with this screen.
 void GetLabelPosition(int Row, int Col, const TPointX& Offset, TPointX& Pos) {
   Pos = TPointX();
-  TPqCustomReportPmm* report = MainFormLink().drReport;
-  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
-  TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
-  if (ls) {
-    // Design coordinates are at the screen resolution of every machine.
-    const double dpi = 96;
-    const double w = dpi * ls->GetWidth(), hs = dpi * ls->fHorizSpace;
-    const double h = dpi * ls->GetHeight(), vs = dpi * ls->fVertSpace;
-    Pos.X = (w + hs) * Col + dpi * ls->fLeftMargin + dpi * Offset.X / 25.4;
-    Pos.Y = (h + vs) * Row + dpi * ls->fTopMargin + dpi * Offset.Y / 25.4;
+  if (!GetLabelPosition(Row, Col, Offset.X, Offset.Y, Pos.X, Pos.Y)) {
+    MainFormLink().LabelPosX = 0;
+    MainFormLink().LabelPosY = 0;
   }
-  MainFormLink().LabelPosX = Pos.X;
-  MainFormLink().LabelPosY = Pos.Y;
 }
 
 void GetLoopLabelMargin(TPointX& Margin) {
   TPqCustomReportPmm* report = MainFormLink().drReport;
-  Margin = report && report->GetSelectedPage() ? TPointX(0, 0) : TPointX(5, 5);
+  if (report && report->GetSelectedPage())
+    GetLoopLabelMargin(Margin.X, Margin.Y);
+  else
+    Margin = TPointX(5, 5);
 }
 
 void DrawXorFocusRect(TCanvas& Canvas, const TRect& Rect) {

@@ -5,7 +5,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 #include <dlfcn.h>
 
 TScriptedBoxes::TScriptedBoxes() {
@@ -100,4 +102,29 @@ void ConfigureTestScanner(const char* Lines) {
   if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
   conf.write("number_of_devices 1\nresolution 20\n");
   conf.write(Lines);
+}
+
+std::vector<TPdfWord> PdfWords(const QString& Pdf, int First, int Last) {
+  QString html = RunTool(QStringLiteral("pdftotext"),
+                         {"-bbox", "-f", QString::number(First), "-l", QString::number(Last), Pdf, "-"});
+  // Poppler reads the glyph Qt writes for a space as a control code, which no XML reader takes.
+  html.replace(QRegularExpression(QStringLiteral("[\\x00-\\x08\\x0b\\x0c\\x0e-\\x1f]")), QStringLiteral(" "));
+  std::vector<TPdfWord> out;
+  QXmlStreamReader xml(html);
+  int page = First - 1;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == QLatin1String("page")) ++page;
+    if (xml.name() != QLatin1String("word")) continue;
+    const QXmlStreamAttributes a = xml.attributes();
+    TPdfWord w;
+    w.Page = page;
+    w.X = a.value(QLatin1String("xMin")).toDouble();
+    w.Y = a.value(QLatin1String("yMin")).toDouble();
+    w.Right = a.value(QLatin1String("xMax")).toDouble();
+    w.Bottom = a.value(QLatin1String("yMax")).toDouble();
+    w.Text = xml.readElementText().simplified();
+    out.push_back(w);
+  }
+  return out;
 }

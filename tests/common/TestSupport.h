@@ -45,3 +45,12 @@ QString TestQueueName();
 void ConfigureTestScanner(const char* Lines);
 // The standard output of a program run to its end (given up after three minutes).
 QString RunTool(const QString& Program, const QStringList& Args);
+
+// One word of a PDF page as poppler places it, in points from the page's top-left corner.
+struct TPdfWord {
+  int Page = 0;
+  double X = 0, Y = 0, Right = 0, Bottom = 0;
+  QString Text;
+};
+// The words of pages First to Last (from 1) of Pdf, read with pdftotext -bbox.
+std::vector<TPdfWord> PdfWords(const QString& Pdf, int First, int Last);

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -446,6 +447,51 @@ TEST(DataLink, InsertedAndDeletedRowsMoveTheLabelsAtOnce) {
   EXPECT_EQ(m.Report.SelRow, (std::vector<int>{2, 3, 4}));
   m.Window->findChild<QAction*>(QStringLiteral("actDelRows"))->trigger();
   EXPECT_EQ(m.Report.SelRow, (std::vector<int>{1, 2, 3}));
+}
+
+// Inserting or deleting columns carries the linked boxes with their fields: each box keeps its
+// place and goes on showing the column it showed, the panel's settings follow, and the box of a
+// deleted column goes.
+TEST(DataLink, InsertedAndDeletedColumnsMoveTheLabelsAtOnce) {
+  TMailing m;
+  LinkPeople(m);
+  m.Engine.SetZipCol(4);
+  m.Engine.SetHonorCol(2);
+  const TWorkbook& book = m.Window->cxSpreadBook->Book();
+  // Heading of the column each box shows, by the box's place on the label.
+  auto shown = [&](TPqPage& Page) {
+    std::map<std::pair<int, int>, QString> out;
+    for (TdCustomFrame* b : FramesOf(Page))
+      if (b->LinkDB) out[{b->Left, b->Top}] = book.DisplayText(m.Sheet(), 0, b->DBCol);
+    return out;
+  };
+  TPqPage& sheet1 = *m.Report.GetPages()->GetPage(0);
+  const auto templateBefore = shown(m.Engine.TemplatePage());
+  const auto labelsBefore = shown(sheet1);
+  ASSERT_EQ(templateBefore.size(), 2u);
+  ASSERT_EQ(labelsBefore.size(), 6u);
+
+  TSheetTableView* view = m.Window->cxSpreadBook->ActiveView();
+  view->setCurrentIndex(view->model()->index(1, 2));
+  m.Window->findChild<QAction*>(QStringLiteral("actInsCols"))->trigger();
+  EXPECT_EQ(m.Sheet().FSelColList.Indexes(), (std::vector<int>{1, 4}));
+  EXPECT_EQ(Ints(m.Report.SelCol), (std::vector<int>{1, 4}));
+  EXPECT_EQ(shown(m.Engine.TemplatePage()), templateBefore);
+  EXPECT_EQ(shown(sheet1), labelsBefore);
+  EXPECT_EQ(m.Report.ZipCol, 5);
+  EXPECT_EQ(m.Report.HonorCol, 2);
+
+  // Deleting the name column takes its box; the address box stays where it was.
+  view->setCurrentIndex(view->model()->index(1, 1));
+  m.Window->findChild<QAction*>(QStringLiteral("actDelCols"))->trigger();
+  EXPECT_EQ(Ints(m.Report.SelCol), (std::vector<int>{3}));
+  EXPECT_EQ(m.Report.HonorCol, 0);
+  EXPECT_EQ(m.Report.ZipCol, 4);
+  const auto after = shown(m.Engine.TemplatePage());
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(templateBefore.at(after.begin()->first), QStringLiteral("주소"));
+  EXPECT_EQ(after.begin()->second, QStringLiteral("주소"));
+  EXPECT_EQ(shown(sheet1).size(), 3u);
 }
 
 // A new sheet shows 100 rows; typing into the last one makes room for more.

@@ -55,10 +55,10 @@ TEST(NewJobForm, TextsInBothLanguages) {
     if (language == 0) {
       EXPECT_EQ(f.windowTitle(), "TAGWELL 제품 선택");
       EXPECT_EQ(f.labTitle->text(), "용지 선택");
-      EXPECT_EQ(f.KivoraLabelCode->text(), "제품번호");
+      EXPECT_EQ(f.Picker->KivoraLabelCode->text(), "제품번호");
       EXPECT_EQ(f.OkBtn->text(), "확인(&Open)");
       EXPECT_EQ(f.CancelBtn->text(), "취소(&Cancel)");
-      EXPECT_EQ(f.lstPaper->item(1)->text(), "사용자");
+      EXPECT_EQ(f.Picker->lstPaper->item(1)->text(), "사용자");
     } else {
       EXPECT_EQ(f.windowTitle(), "TAGWELL product Selection");
       EXPECT_EQ(f.labExplain->text(),
@@ -67,11 +67,11 @@ TEST(NewJobForm, TextsInBothLanguages) {
       EXPECT_EQ(f.chkShowForm->text(), "For the first time, Show the window of selecting the paper");
       EXPECT_EQ(f.chkDefault->text(), "Setting as default label");
       EXPECT_EQ(f.OkBtn->text(), "&OK");
-      EXPECT_EQ(f.lstPaper->item(1)->text(), "User");
+      EXPECT_EQ(f.Picker->lstPaper->item(1)->text(), "User");
     }
-    EXPECT_EQ(f.PaperKind, "A4");
-    EXPECT_EQ(f.UseType, "제품번호로선택");
-    EXPECT_EQ(f.LabelKindBox->count(), 8);
+    EXPECT_EQ(f.Picker->PaperKind, "A4");
+    EXPECT_EQ(f.Picker->UseType, "제품번호로선택");
+    EXPECT_EQ(f.Picker->LabelKindBox->count(), 8);
     EXPECT_EQ(f.LabelListBox->count(), 0) << "no products before the preset";
   }
 }
@@ -86,19 +86,19 @@ TEST(NewJobForm, PresetBrowseAndTakeTheProduct) {
   EXPECT_EQ(f.fLabelSize->fLabelCode, "3121(21칸)");
   EXPECT_EQ(f.fLabelSize->GetOrientation(), pPortrait) << "browsing previews portrait";
   EXPECT_EQ(f.fLabelSize->fColumns, 3);
-  EXPECT_EQ(f.LabelNum->text(), "21");
+  EXPECT_EQ(f.Picker->LabelNum->text(), "21");
   EXPECT_EQ(f.ModifyCaption, "TW");
-  EXPECT_EQ(f.P_Shape, "R.Rect");
+  EXPECT_EQ(f.Picker->P_Shape, "R.Rect");
   // The preview keeps the sheet's proportions.
-  EXPECT_EQ(f.LabelImage->width(), Round(344 * 210 / 297.0));
-  EXPECT_EQ(f.PreviewImage.size(), f.LabelImage->size());
+  EXPECT_EQ(f.Picker->LabelImage->width(), Round(344 * 210 / 297.0));
+  EXPECT_EQ(f.Picker->PreviewImage.size(), f.Picker->LabelImage->size());
 
   // A click on another product describes it, applies it and redraws.
   const int cd = f.LabelListBox->count() - 1;
   d.Click(cd);
   EXPECT_EQ(d.Selected(), "3142(CD 2칸)");
   EXPECT_EQ(f.fLabelSize->fShape, stCircle);
-  EXPECT_EQ(f.LabelNum->text(), "2");
+  EXPECT_EQ(f.Picker->LabelNum->text(), "2");
   EXPECT_TRUE(d.Status().contains("CD/DVD용"));
   // The arrow key browses too.
   QTest::keyClick(f.LabelListBox, Qt::Key_Up);
@@ -198,21 +198,21 @@ TEST(NewJobForm, PresetPositions) {
     d.Form->LabelSelect(c.Paper, c.Kind, c.List);
     EXPECT_EQ(d.Selected(), c.Expected);
     EXPECT_EQ(d.Form->LabelListBox->count(), c.Count);
-    EXPECT_EQ(d.Form->lbSortLabel->count(), c.Count);
+    EXPECT_EQ(d.Form->Picker->lbSortLabel->count(), c.Count);
     EXPECT_EQ(d.Form->fLabelSize->fLabelCode, c.Expected);
   }
   TDialog user(false);
   user.Form->LabelSelect(1, 0, 0);
-  EXPECT_EQ(user.Form->PaperKind, "사용자");
-  EXPECT_EQ(user.Form->UseType, "사용자용");
-  EXPECT_EQ(user.Form->LabelKindBox->count(), 1);
+  EXPECT_EQ(user.Form->Picker->PaperKind, "사용자");
+  EXPECT_EQ(user.Form->Picker->UseType, "사용자용");
+  EXPECT_EQ(user.Form->Picker->LabelKindBox->count(), 1);
 }
 
 TEST(NewJobForm, EnglishListsTheKoreanProductsWithEnglishDescriptions) {
   TLanguage english(1);
   TDialog d(false);
   d.Form->LabelSelect(0, 1, 0); // For Address
-  EXPECT_EQ(d.Form->UseType, "For Address");
+  EXPECT_EQ(d.Form->Picker->UseType, "For Address");
   EXPECT_GT(d.Form->LabelListBox->count(), 5);
   EXPECT_EQ(d.Selected(), "3109(8 labels)") << "shown in English";
   EXPECT_EQ(d.Form->SelectedProduct(), "3109(8칸)") << "the product text itself is what is looked up";
@@ -233,7 +233,7 @@ TEST(NewJobForm, EmptyCatalogueShowsTheErrorAndKeepsTheGeometry) {
   EXPECT_EQ(boxes.Calls[0].Caption, "에러");
   EXPECT_EQ(boxes.Calls[0].Flags, 16u);
   EXPECT_EQ(f.fLabelSize->GetWidth(), 1.5f);
-  EXPECT_TRUE(f.PreviewImage.isNull());
+  EXPECT_TRUE(f.Picker->PreviewImage.isNull());
 }
 
 namespace {
@@ -261,8 +261,8 @@ TEST(NewJobForm, PreviewDrawsShapesHolesColoursAndPictures) {
   // CD labels: the spindle hole of each product at its own size, 117 mm across the cell.
   for (const auto& [product, holeMm] : {std::pair{"3141(CD 2칸)", 17.5}, std::pair{"3142(CD 2칸)", 41.0}}) {
     select(product);
-    const QImage& img = f.PreviewImage;
-    const double k = f.PreviewRatio / 25.4;
+    const QImage& img = f.Picker->PreviewImage;
+    const double k = f.Picker->PreviewRatio / 25.4;
     const int cx = Round(k * (46.5 + 58.5)), top = Round(k * 21);
     EXPECT_TRUE(DarkAt(img, cx, top)) << "label outline";
     EXPECT_TRUE(DarkAt(img, cx, top + Round(k * (117 - holeMm) / 2))) << product << ": hole outline";
@@ -270,19 +270,19 @@ TEST(NewJobForm, PreviewDrawsShapesHolesColoursAndPictures) {
   }
   // A coloured sheet fills its cells with its colour; a plain one stays white.
   select("3122(21칸)");
-  const double k = f.PreviewRatio / 25.4;
-  EXPECT_EQ(f.PreviewImage.pixel(Round(k * 30), Round(k * 30)) & 0xFFFFFF, 0xFFFF99u);
+  const double k = f.Picker->PreviewRatio / 25.4;
+  EXPECT_EQ(f.Picker->PreviewImage.pixel(Round(k * 30), Round(k * 30)) & 0xFFFFFF, 0xFFFF99u);
   select("3121(21칸)");
-  EXPECT_EQ(f.PreviewImage.pixel(Round(k * 30), Round(k * 30)) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(f.Picker->PreviewImage.pixel(Round(k * 30), Round(k * 30)) & 0xFFFFFF, 0xFFFFFFu);
   // The picture stock loads its picture sets.
   select("3216(10칸)");
-  for (TImage* img : {&f.imgL_1, &f.imgL_2, &f.imgL_3, &f.imgL_4})
+  for (TImage* img : {&f.Picker->imgL_1, &f.Picker->imgL_2, &f.Picker->imgL_3, &f.Picker->imgL_4})
     EXPECT_FALSE(img->Picture.Empty());
   select("3240(4칸)");
-  EXPECT_FALSE(f.imgL_1.Picture.Empty());
-  EXPECT_TRUE(f.imgL_2.Picture.Empty());
+  EXPECT_FALSE(f.Picker->imgL_1.Picture.Empty());
+  EXPECT_TRUE(f.Picker->imgL_2.Picture.Empty());
   select("3101(1칸)");
-  EXPECT_TRUE(f.imgL_1.Picture.Empty());
+  EXPECT_TRUE(f.Picker->imgL_1.Picture.Empty());
 }
 
 // Under a real X server: TW_SCREENSHOT_DIR=/tmp/shots xvfb-run ... --gtest_filter=*Screenshot*

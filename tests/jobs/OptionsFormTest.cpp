@@ -124,7 +124,7 @@ TEST_F(TOptions, MissingOrDamagedKeysShowTheirDefaults) {
     EXPECT_EQ(static_cast<QSpinBox*>(f.Control(QStringLiteral("RecentNum")))->value(), 10);
     EXPECT_EQ(f.cbFS->currentText(), QStringLiteral("9"));
     EXPECT_EQ(static_cast<QComboBox*>(f.Control(QStringLiteral("Quality")))->currentIndex(), 2);
-    EXPECT_EQ(f.LabelListBox->currentRow(), -1) << "a position beyond the list chooses nothing";
+    EXPECT_EQ(f.Picker->LabelListBox->currentRow(), -1) << "a position beyond the list chooses nothing";
     QTest::mouseClick(static_cast<QPushButton*>(f.btnOk), Qt::LeftButton);
   });
   EXPECT_EQ(Env("SystemFN"), QStringLiteral("맑은 고딕")) << "an empty face is written back as the default";
@@ -137,18 +137,19 @@ TEST_F(TOptions, TheDefaultStockTabShowsAndStoresPaperCategoryAndProduct) {
   SetEnv("LabelList", "3");
   const QByteArray before = UserIni();
   Run([](TEnvironForm& f) {
-    EXPECT_EQ(f.lstPaper->currentRow(), 0);
-    EXPECT_EQ(f.LabelKindBox->currentRow(), 0);
-    ASSERT_GT(f.LabelListBox->count(), 15);
-    EXPECT_EQ(f.LabelListBox->currentRow(), 3);
-    EXPECT_FALSE(f.PreviewImage.isNull()) << "the remembered product is previewed";
-    EXPECT_EQ(f.LabelNum->text().toInt(), int(f.fLabelSize.fRows) * f.fLabelSize.fColumns);
+    EXPECT_EQ(f.Picker->lstPaper->currentRow(), 0);
+    EXPECT_EQ(f.Picker->LabelKindBox->currentRow(), 0);
+    ASSERT_GT(f.Picker->LabelListBox->count(), 15);
+    EXPECT_EQ(f.Picker->LabelListBox->currentRow(), 3);
+    EXPECT_FALSE(f.Picker->PreviewImage.isNull()) << "the remembered product is previewed";
+    EXPECT_EQ(f.Picker->LabelNum->text().toInt(),
+              int(f.Picker->fLabelSize->fRows) * f.Picker->fLabelSize->fColumns);
     // Going back to the first category of A4 preselects its fifteenth product.
-    f.LabelKindBox->setCurrentRow(0);
-    f.KindOldIndex = -1;
-    f.LabelKindBoxClick();
-    EXPECT_EQ(f.LabelListBox->currentRow(), 14);
-    f.LabelListBox->setCurrentRow(5);
+    f.Picker->LabelKindBox->setCurrentRow(0);
+    f.Picker->KindOldIndex = -1;
+    f.Picker->LabelKindBoxClick();
+    EXPECT_EQ(f.Picker->LabelListBox->currentRow(), 14);
+    f.Picker->LabelListBox->setCurrentRow(5);
     QTest::mouseClick(static_cast<QPushButton*>(f.btnOk), Qt::LeftButton);
   });
   EXPECT_EQ(Env("LabelList"), QStringLiteral("5"));
@@ -160,10 +161,10 @@ TEST_F(TOptions, TheDefaultStockTabShowsAndStoresPaperCategoryAndProduct) {
   SetEnv("LabelPaper", "1");
   SetEnv("LabelList", "9999");
   Run([](TEnvironForm& f) {
-    EXPECT_EQ(f.lstPaper->currentRow(), 1);
-    EXPECT_EQ(f.LabelKindBox->count(), 1);
-    EXPECT_EQ(f.LabelListBox->currentRow(), -1);
-    EXPECT_TRUE(f.PreviewImage.isNull());
+    EXPECT_EQ(f.Picker->lstPaper->currentRow(), 1);
+    EXPECT_EQ(f.Picker->LabelKindBox->count(), 1);
+    EXPECT_EQ(f.Picker->LabelListBox->currentRow(), -1);
+    EXPECT_TRUE(f.Picker->PreviewImage.isNull());
     QTest::mouseClick(static_cast<QPushButton*>(f.btnOk), Qt::LeftButton);
   });
   EXPECT_EQ(Env("LabelPaper"), QStringLiteral("1"));

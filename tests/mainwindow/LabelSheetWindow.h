@@ -4,8 +4,10 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
+#include "document/ReportServices.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "jobs/CreateField.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
@@ -14,8 +16,13 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRectF>
+#include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 // Latin keys are typed; Hangul reaches a box through the input method, syllable by syllable.
 inline void Type(QWidget* W, const QString& Text) {
@@ -28,6 +35,27 @@ inline void Type(QWidget* W, const QString& Text) {
     e.setCommitString(QString(c));
     QApplication::sendEvent(W, &e);
   }
+}
+
+// One record of an address book as a person types it into the boxes its fields have.
+struct TAddressRecord {
+  QString Name, Addr1, Addr2, Office, Zip;
+};
+
+// Types the record into every enabled box of its fields; Add then presses the Add button.
+inline void TypeAddressRecord(TfrmCreateField& Book, const TAddressRecord& R, bool Add = true) {
+  const std::pair<int, const QString*> fields[] = {{TfrmCreateField::Name, &R.Name},
+                                                   {TfrmCreateField::Add1, &R.Addr1},
+                                                   {TfrmCreateField::Add2, &R.Addr2},
+                                                   {TfrmCreateField::Zipcode, &R.Zip},
+                                                   {TfrmCreateField::Office, &R.Office}};
+  for (const auto& [box, text] : fields) {
+    QLineEdit* e = Book.BaseEdits[box];
+    if (!e->isEnabled()) continue;
+    e->setFocus();
+    Type(e, *text);
+  }
+  if (Add) QTest::mouseClick(Book.AddBtn, Qt::LeftButton);
 }
 
 struct TLabelSheetWindow : ::testing::Test {
@@ -91,6 +119,34 @@ struct TLabelSheetWindow : ::testing::Test {
     Surface->FPrintSetup.Copies = 1;
     TPqReportPrintJob(*Surface).Print(false);
     device.FileName.clear();
+  }
+
+  // The words printed on sheet 1 by the label they lie in (numbered from 1; 0 for none), read back
+  // with pdftotext -bbox, blanks left out; Spilled counts the words that reach out of their label.
+  std::map<int, std::vector<std::pair<QRectF, QString>>> PrintedLabelWords(const QString& Pdf,
+                                                                           int& Spilled) const {
+    std::map<int, std::vector<std::pair<QRectF, QString>>> out;
+    Spilled = 0;
+    const TIndexLabelSize& stock = *Page->GetLabelSize();
+    for (const TPdfWord& w : PdfWords(Pdf, 1, 1)) {
+      const QRectF box(QPointF(w.X, w.Y), QPointF(w.Right, w.Bottom));
+      QString text = w.Text;
+      text.remove(u' ');
+      if (text.isEmpty()) continue;
+      int label = 0;
+      for (int r = 0; r < stock.fRows && label == 0; ++r)
+        for (int c = 0; c < stock.fColumns; ++c) {
+          double x = 0, y = 0;
+          GetLabelPosition(r, c, 0, 0, x, y);
+          const QRectF cell(x * 0.75, y * 0.75, stock.GetWidth() * 72, stock.GetHeight() * 72);
+          if (!cell.contains(box.center())) continue;
+          label = r * stock.fColumns + c + 1;
+          if (!cell.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box)) ++Spilled;
+          break;
+        }
+      out[label].emplace_back(box, text);
+    }
+    return out;
   }
 
   QByteArray Bytes() {

@@ -1,17 +1,20 @@
 // The wizard command as a person runs it: the wizard is walked page by page and finished, and the
 // sheet then carries what was asked for on exactly the chosen labels; the printed sheet shows it.
 #include "LabelSheetWindow.h"
+#include "datawindow/DataWindow.h"
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "jobs/AddressObjects.h"
+#include "jobs/CreateField.h"
 #include "jobs/WizardForm.h"
 #include "jobs/WizardLayers.h"
 #include "jobs/ZipBoxForm.h"
 #include "shapes/BoxShapes.h"
 #include "surface/MergeEngine.h"
 #include "tables/DrawGrid.h"
+#include "tests/surface/MergeRecords.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +33,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <array>
+#include <iostream>
+#include <map>
 
 namespace {
 
@@ -224,6 +230,116 @@ TEST_F(TWizardWindow, ASenderSampleHandsOverToTheAddressInsertion) {
   EXPECT_EQ(FindAddressObject(*Page, 2, u'D')->FirstTextCell()->GetText(), QStringLiteral("김보냄"));
   EXPECT_FALSE(Form->Wizarding);
   EXPECT_FALSE(MergeEngine()->IsDM);
+}
+
+// Recipients typed by hand: the wizard's recipient type with the default answer opens the address
+// book ready for typing; the records typed land on the labels from the wizard's start label, the
+// sheet's ticks stay, and the printed sheet shows each record inside its own label.
+TEST_F(TWizardWindow, RecipientsTypedIntoTheAddressBookAreLinkedAndPrintInTheirLabels) {
+  const std::vector<TAddressRecord> people = {
+      {QStringLiteral("김받음"), QStringLiteral("서울 종로구 세종대로 175"), QStringLiteral("3층"),
+       QStringLiteral("태그웰상사"), QStringLiteral("03154")},
+      {QStringLiteral("이수신"), QStringLiteral("부산 해운대구 센텀로 42"), QStringLiteral("1201호"),
+       QStringLiteral("바다물산"), QStringLiteral("48058")},
+      {QStringLiteral("박도착"), QStringLiteral("대구 중구 동성로 27"), QStringLiteral("2층"),
+       QStringLiteral("달구벌"), QStringLiteral("41940")}};
+  int books = 0;
+  RunWizard(
+      [this](TWizardForm& W) {
+        Choose(W, TWizardForm::wtRecipient);
+        ASSERT_EQ(W.PageIndex(), 7);
+        ASSERT_FALSE(W.SamplePreviews.empty());
+        QTest::mouseClick(W.SamplePreviews[0], Qt::LeftButton);
+        W.spnFromLabel->setValue(2);
+        QTest::mouseClick(W.btnNext, Qt::LeftButton);
+        ASSERT_EQ(W.PageIndex(), 1);
+        EXPECT_TRUE(W.rdYes->isChecked()) << "typing the records is the default";
+        QTest::mouseClick(W.btnOK, Qt::LeftButton);
+      },
+      [&](QDialog& D) {
+        auto* book = qobject_cast<TfrmCreateField*>(&D);
+        if (!book) return int(mrCancel);
+        ++books;
+        D.show();
+        EXPECT_EQ(book->pcMain->currentIndex(), 1) << "the boxes for typing show at once";
+        EXPECT_TRUE(book->BaseEdits[TfrmCreateField::Name]->isEnabled());
+        EXPECT_TRUE(book->BaseEdits[TfrmCreateField::Zipcode]->isEnabled());
+        EXPECT_TRUE(book->btnOK->isVisibleTo(book));
+        TypeAddressRecord(*book, people[0]);
+        TypeAddressRecord(*book, people[1]);
+        // The last one is typed and applied without Add: it is kept all the same.
+        TypeAddressRecord(*book, people[2], false);
+        QTest::mouseClick(book->btnOK, Qt::LeftButton);
+        return book->result();
+      });
+  ASSERT_EQ(books, 1);
+  EXPECT_FALSE(Form->Wizarding);
+  EXPECT_FALSE(MergeEngine()->ZipCreateDB) << "later links are no address book's";
+  EXPECT_FALSE(MergeEngine()->IsDM);
+  TfrxObjectInspector& data = *Form->FInspector;
+  EXPECT_EQ(data.FSelRowList().Count(), 3);
+  EXPECT_EQ(Surface->SelRow, (std::vector<int>{1, 2, 3}));
+  ASSERT_FALSE(Surface->SelCol.empty());
+  EXPECT_EQ(data.FSelColList().Count(), int(Surface->SelCol.size())) << "the column ticks stay";
+  EXPECT_GT(Surface->ZipCol, 0);
+  EXPECT_TRUE(data.btnLink->isChecked());
+  EXPECT_EQ(Surface->FromLabel, 2);
+  // Each field in the sample's place for it: the zip-code bars cover no other field.
+  const std::vector<TdCustomFrame*> linked = FramesOf(MergeEngine()->TemplatePage());
+  const auto bars = std::find_if(linked.begin(), linked.end(), [](TdCustomFrame* F) { return F->IsZipBar; });
+  ASSERT_NE(bars, linked.end());
+  const QRect barArea((*bars)->Left, (*bars)->Top, (*bars)->Width, (*bars)->Height);
+  for (TdCustomFrame* f : linked) {
+    if (f == *bars) continue;
+    EXPECT_FALSE(barArea.intersects(QRect(f->Left, f->Top, f->Width, f->Height)))
+        << "column " << int(f->DBCol);
+  }
+
+  if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+  if (!PdfQueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("recipients.pdf"));
+  PrintFirstSheet(pdf);
+  int spilled = 0;
+  const auto printed = PrintedLabelWords(pdf, spilled);
+  EXPECT_EQ(spilled, 0);
+  EXPECT_EQ(printed.count(0), 0u) << "nothing outside the labels";
+  int found = 0, overlaps = 0;
+  for (int label = 1; label <= 21; ++label) {
+    SCOPED_TRACE(label);
+    const auto words = printed.count(label) ? printed.at(label) : std::vector<std::pair<QRectF, QString>>();
+    if (label < 2 || label > 4) {
+      EXPECT_TRUE(words.empty()) << words.front().second.toStdString();
+      continue;
+    }
+    // Each field's words make one area: name, address, company, zip code.
+    const TAddressRecord& p = people[size_t(label - 2)];
+    std::array<QRectF, 4> fields;
+    QString text;
+    for (const auto& [box, word] : words) {
+      text += word;
+      const bool digits = !word.contains(QRegularExpression(QStringLiteral("\\D")));
+      const int field = digits && p.Zip.contains(word) ? 3
+                        : p.Name.contains(word)        ? 0
+                        : p.Office.contains(word)      ? 2
+                                                       : 1;
+      QRectF& f = fields[size_t(field)];
+      f = f.isNull() ? box : f.united(box);
+    }
+    for (size_t a = 0; a < fields.size(); ++a)
+      for (size_t b = a + 1; b < fields.size(); ++b)
+        if (!fields[a].isNull() && fields[a].intersects(fields[b])) {
+          ++overlaps;
+          ADD_FAILURE() << "fields " << a << " and " << b << " overlap";
+        }
+    QString address = p.Addr1;
+    address.remove(u' ');
+    const bool all = text.contains(p.Name) && text.contains(address) && text.contains(p.Zip);
+    EXPECT_TRUE(all) << text.toStdString();
+    found += all;
+  }
+  std::cout << "printed recipients: records found " << found << " of " << people.size() << ", field overlaps "
+            << overlaps << ", words out of their label " << spilled << std::endl;
 }
 
 TEST_F(TWizardWindow, RichTextParagraphsAndAPictureBecomeBoxesOfTheirOwn) {

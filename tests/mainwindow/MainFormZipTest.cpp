@@ -41,6 +41,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -52,6 +53,22 @@ struct TSender {
 };
 
 struct TZipWindow : TLabelSheetWindow {
+  static TSampleSlot Slot(const char* Kind, int Left, int Top) {
+    TSampleSlot s;
+    s.Index = QString::fromLatin1(Kind);
+    s.Left = Left;
+    s.Top = Top;
+    return s;
+  }
+  // A sample of these fields let go 30 pixels into label (Row, Column) of the sheet shown; X and Y
+  // get the label's corner.
+  bool DropSample(std::vector<TSampleSlot> Slots, int Row, int Column, double& X, double& Y) {
+    MergeEngine()->SampleSlots = std::move(Slots);
+    MergeEngine()->IsDM = Surface->IsDM = true;
+    if (!GetLabelPosition(Row, Column, 0, 0, X, Y)) return false;
+    Surface->DragDropPoint = TPoint(int(X) + 30, int(Y) + 30);
+    return true;
+  }
   // The person's run: the button, the dialog typed in, OK. Returns how often the dialog showed.
   int Run(const TSender& S) {
     int shown = 0;
@@ -306,20 +323,11 @@ TEST_F(TZipWindow, ADroppedSampleChoosesTheKindsAndTheLabelAndIsUsedOnce) {
   Surface->SetPageIndex(1);
   TPqMergeEngine* engine = MergeEngine();
   ASSERT_NE(engine, nullptr);
-  TSampleSlot name, zip;
-  name.Index = QStringLiteral("D");
+  TSampleSlot name = Slot("D", 12, 300); // taller than a byte: kept as it is
   name.Font.Name = QStringLiteral("바탕");
-  name.Left = 12;
-  name.Top = 300; // taller than a byte: kept as it is
   name.Align = tpqCenter;
-  zip.Index = QStringLiteral("E");
-  zip.Left = 30;
-  zip.Top = 60;
-  engine->SampleSlots = {name, zip};
-  engine->IsDM = Surface->IsDM = true;
   double x = 0, y = 0;
-  ASSERT_TRUE(GetLabelPosition(1, 1, 0, 0, x, y));
-  Surface->DragDropPoint = TPoint(int(x) + 30, int(y) + 30);
+  ASSERT_TRUE(DropSample({name, Slot("E", 30, 60)}, 1, 1, x, y));
 
   int shown = 0;
   TModalHook previous = SetModalHook([&](QDialog& D) {
@@ -359,6 +367,74 @@ TEST_F(TZipWindow, ADroppedSampleChoosesTheKindsAndTheLabelAndIsUsedOnce) {
   EXPECT_FALSE(engine->IsDM);
   EXPECT_FALSE(Surface->IsDM);
   EXPECT_TRUE(engine->SampleSlots.empty());
+}
+
+// Yes to the address-book question after a sample was dropped on label 5: the book opens ready for
+// typing the sample's fields, and on close the records typed are ticked and linked from label 5,
+// the zip column in zip-code boxes; the sample is used once.
+TEST_F(TZipWindow, TheAddressBookOfADroppedSampleIsLinkedFromTheLabelItWasDroppedOn) {
+  TPqMergeEngine* engine = MergeEngine();
+  ASSERT_NE(engine, nullptr);
+  double x = 0, y = 0;
+  ASSERT_TRUE(DropSample({Slot("D", 12, 10), Slot("E", 30, 60)}, 1, 1, x, y));
+
+  int shown = 0;
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto* book = qobject_cast<TfrmCreateField*>(&D);
+    if (!book) return int(mrCancel);
+    ++shown;
+    D.show();
+    EXPECT_EQ(book->pcMain->currentIndex(), 1) << "the address book opens on its entry step";
+    EXPECT_EQ(book->lstCField, (QStringList{"이름", "우편번호"}));
+    TypeAddressRecord(*book, {QStringLiteral("김하나"), {}, {}, {}, QStringLiteral("01234")});
+    TypeAddressRecord(*book, {QStringLiteral("이두리"), {}, {}, {}, QStringLiteral("56789")});
+    QTest::mouseClick(book->CancelBtn, Qt::LeftButton);
+    return book->result();
+  });
+  Answers = {IDYES};
+  ASSERT_TRUE(Form->RunHandler(QStringLiteral("ActInsert_ZipcodeExecute")));
+  SetModalHook(previous);
+  ASSERT_EQ(shown, 1);
+  EXPECT_EQ(Surface->SelRow, (std::vector<int>{1, 2}));
+  EXPECT_EQ(Surface->SelCol, (std::vector<int16_t>{0, 1}));
+  EXPECT_EQ(Form->FInspector->FSelColList().Count(), 2) << "the column ticks stay";
+  EXPECT_EQ(Form->FInspector->FSelRowList().Count(), 2);
+  EXPECT_EQ(Surface->ZipCol, 2);
+  EXPECT_EQ(Surface->FromLabel, 5);
+  EXPECT_TRUE(Form->FInspector->btnLink->isChecked());
+  EXPECT_FALSE(engine->ZipCreateDB);
+  EXPECT_FALSE(engine->IsDM || Surface->IsDM);
+  EXPECT_TRUE(engine->SampleSlots.empty());
+  // Labels 5 and 6 carry the two records, the zip code in its boxes.
+  std::map<int, std::vector<TdCustomFrame*>> byRecord;
+  for (int i = 0; i < Page->Count(); ++i)
+    if (auto* f = dynamic_cast<TdCustomFrame*>(Page->GetObj(i)); f && f->LinkDB)
+      byRecord[f->DBRow].push_back(f);
+  ASSERT_EQ(byRecord.size(), 2u);
+  for (const auto& [row, boxes] : byRecord) {
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(LabelUnderDrop(*Surface, boxes[0]->Left, boxes[0]->Top, 0), 4 + row);
+    EXPECT_TRUE(boxes[0]->IsZipcode || boxes[1]->IsZipcode);
+  }
+}
+
+// Closing the address book before any record was typed says so and links nothing.
+TEST_F(TZipWindow, AnAddressBookClosedWithoutRecordsLinksNothing) {
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto* book = qobject_cast<TfrmCreateField*>(&D);
+    if (!book) return int(mrCancel);
+    D.show();
+    QTest::mouseClick(book->CancelBtn, Qt::LeftButton);
+    return book->result();
+  });
+  Answers = {IDYES};
+  QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
+  SetModalHook(previous);
+  ASSERT_EQ(Captions.size(), 2u);
+  EXPECT_EQ(Captions[1], QStringLiteral("TAGWELL")) << "the no-record message";
+  EXPECT_TRUE(Surface->SelRow.empty());
+  EXPECT_FALSE(Form->FInspector->btnLink->isChecked());
+  EXPECT_FALSE(MergeEngine()->ZipCreateDB);
 }
 
 TEST(AddressSamples, TheShippedSamplesAreAddressLayoutsThatReadBack) {

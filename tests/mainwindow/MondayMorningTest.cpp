@@ -50,7 +50,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QXmlStreamReader>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -86,37 +85,7 @@ void WriteAddressList(const QString& Path, int Records) {
   SaveFileBytes(Path, WriteXlsx(book));
 }
 
-// One word of a PDF page as poppler places it, in points from the page's top-left corner.
-struct TWord {
-  int Page = 0;
-  double X = 0, Y = 0, Right = 0, Bottom = 0;
-  QString Text;
-};
-
-std::vector<TWord> PdfWords(const QString& Pdf, int First, int Last) {
-  QString html = RunTool(QStringLiteral("pdftotext"),
-                         {"-bbox", "-f", QString::number(First), "-l", QString::number(Last), Pdf, "-"});
-  // Poppler reads the glyph Qt writes for a space as a control code, which no XML reader takes.
-  html.replace(QRegularExpression(QStringLiteral("[\\x00-\\x08\\x0b\\x0c\\x0e-\\x1f]")), QStringLiteral(" "));
-  std::vector<TWord> out;
-  QXmlStreamReader xml(html);
-  int page = First - 1;
-  while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    if (xml.name() == QLatin1String("page")) ++page;
-    if (xml.name() != QLatin1String("word")) continue;
-    const QXmlStreamAttributes a = xml.attributes();
-    TWord w;
-    w.Page = page;
-    w.X = a.value(QLatin1String("xMin")).toDouble();
-    w.Y = a.value(QLatin1String("yMin")).toDouble();
-    w.Right = a.value(QLatin1String("xMax")).toDouble();
-    w.Bottom = a.value(QLatin1String("yMax")).toDouble();
-    w.Text = xml.readElementText().simplified();
-    out.push_back(w);
-  }
-  return out;
-}
+using TWord = TPdfWord;
 
 // A saved document's plain bytes with the workbook inside cut out, and that workbook.
 std::pair<QByteArray, QByteArray> SplitDocument(const QString& Path) {

@@ -32,6 +32,16 @@ TEST(SurfaceUtils, LabelPositionIsTheCellCornerInScreenPixels) {
   EXPECT_DOUBLE_EQ(main.LabelPosX, pos.X);
   GetLoopLabelMargin(margin);
   EXPECT_EQ(margin, TPointX(0, 0));
+
+  // A document stored at another resolution: the surface places labels where the document's
+  // drawing and the merges do.
+  report.ScreenDPI = 120;
+  GetLabelPosition(2, 1, TPointX(25.4, 12.7), pos);
+  double x = 0, y = 0;
+  ASSERT_TRUE(GetLabelPosition(2, 1, 25.4, 12.7, x, y));
+  EXPECT_NEAR(pos.X, x, 1e-9);
+  EXPECT_NEAR(pos.Y, y, 1e-9);
+  EXPECT_NEAR(pos.X, 120 * (2.5 + 0.1 + 0.5 + 1), 1e-3);
   main.drReport = nullptr;
 }
 

@@ -1,5 +1,6 @@
-#include "surface/MsgTexts.h"
+#include "base/MsgTexts.h"
 
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "platform/Application.h"
 
@@ -10,16 +11,7 @@
 
 namespace {
 
-class TLanguage {
-public:
-  explicit TLanguage(int Tag) : FOld(Application.Tag) { Application.Tag = Tag; }
-  ~TLanguage() { Application.Tag = FOld; }
-
-private:
-  int FOld;
-};
-
-void WriteFile(const QString& Path, const QByteArray& Bytes) {
+void WriteTextFile(const QString& Path, const QByteArray& Bytes) {
   QFile f(Path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(Bytes);
@@ -43,10 +35,10 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 TEST(MsgText, BlocksByKeyAndLanguage) {
   TTempProgramFolder folder(false);
-  WriteFile(folder.Path(QStringLiteral("Msg.ini")),
-            "intro line\n<Save>\r\n첫 줄\r\n  둘째 줄  \r\n<SaveE>\nOne line\n< comment\n"
-            "  <Indented> trailing text\nindented text\n<not a key, but ends the block\nlost\n"
-            "<Last>\nto the\nend\n");
+  WriteTextFile(folder.Path(QStringLiteral("Msg.ini")),
+                "intro line\n<Save>\r\n첫 줄\r\n  둘째 줄  \r\n<SaveE>\nOne line\n< comment\n"
+                "  <Indented> trailing text\nindented text\n<not a key, but ends the block\nlost\n"
+                "<Last>\nto the\nend\n");
   struct {
     int Tag;
     const char* Key;
@@ -78,7 +70,7 @@ TEST(MsgText, Cp949WithoutMarkAndUtf8WithMarkGiveTheSameTexts) {
   const QString text = QStringLiteral(
       "<DelPage>\r\n이 면에는 자료와 연결된 개체가 있습니다.\r\n똠방각하 뷁\r\n<DelPageE>\r\nEnglish\r\n");
   const QString source = folder.Path(QStringLiteral("source.txt"));
-  WriteFile(source, text.toUtf8());
+  WriteTextFile(source, text.toUtf8());
   QProcess python;
   python.start(QStringLiteral("/usr/bin/python3"),
                {QStringLiteral("-c"),
@@ -89,10 +81,10 @@ TEST(MsgText, Cp949WithoutMarkAndUtf8WithMarkGiveTheSameTexts) {
   ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
   const QString fromCp949 = Msg(QStringLiteral("DelPage"));
 
-  WriteFile(folder.Path(QStringLiteral("Msg.ini")), "\xEF\xBB\xBF" + text.toUtf8());
+  WriteTextFile(folder.Path(QStringLiteral("Msg.ini")), "\xEF\xBB\xBF" + text.toUtf8());
   const QString fromUtf8 = Msg(QStringLiteral("DelPage"));
-  WriteFile(folder.Path(QStringLiteral("Msg.ini")),
-            "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+  WriteTextFile(folder.Path(QStringLiteral("Msg.ini")),
+                "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
   const QString fromUtf16 = Msg(QStringLiteral("DelPage"));
 
   const QString expected = QStringLiteral("이 면에는 자료와 연결된 개체가 있습니다.\r\n똠방각하 뷁");
@@ -111,10 +103,10 @@ TEST(MsgText, DamagedBytesDoNotEndTheFile) {
 
 TEST(ExplainText, AppendsTheValuesOfTheListedNames) {
   TTempProgramFolder folder(false);
-  WriteFile(folder.Path(QStringLiteral("Explain.dat")),
-            "<0>\nmouse=마우스로 끌어 옮깁니다.\nkey=화살표 키로 옮깁니다.\n blank= 빈칸 이름\n"
-            "<5>\n개체를 옮기는 방법\nmouse,key\n<6>\n두 이름\nmouse, key\n<7>\n한 줄뿐\n"
-            "<8>\n모르는 이름\nnobody\n");
+  WriteTextFile(folder.Path(QStringLiteral("Explain.dat")),
+                "<0>\nmouse=마우스로 끌어 옮깁니다.\nkey=화살표 키로 옮깁니다.\n blank= 빈칸 이름\n"
+                "<5>\n개체를 옮기는 방법\nmouse,key\n<6>\n두 이름\nmouse, key\n<7>\n한 줄뿐\n"
+                "<8>\n모르는 이름\nnobody\n");
   EXPECT_EQ(Explain(QStringLiteral("5")),
             QStringLiteral("개체를 옮기는 방법\r\n마우스로 끌어 옮깁니다.\r\n화살표 키로 옮깁니다.\r\n"));
   // " key" with its blank matches no table line.

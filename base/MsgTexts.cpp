@@ -1,4 +1,4 @@
-#include "surface/MsgTexts.h"
+#include "base/MsgTexts.h"
 
 #include "platform/Application.h"
 

@@ -1,0 +1,131 @@
+// Linking a data file of N rows in the main window as a person does (the data tab's open, Yes to
+// linking every row and column) and printing every sheet of the merge to the CUPS PDF queue's
+// file. One N per run, so that the peak memory is that run's own:
+//   tw_bench_LinkPrintBench 5000
+// Prints rows, sheets, link seconds, print seconds, seconds per 1,000 rows and the peak resident
+// memory in MB.
+#include "base/PqPrnDevice.h"
+#include "datawindow/DataWindow.h"
+#include "document/pages/Pages.h"
+#include "mainwindow/MainForm.h"
+#include "platform/Application.h"
+#include "surface/MergeEngine.h"
+#include "surface/PqReportPmm.h"
+#include "surface/PrintJob.h"
+#include "tests/surface/MergeRecords.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point A, Clock::time_point B) {
+  return std::chrono::duration<double>(B - A).count();
+}
+
+void CopyTree(const QString& From, const QString& To) {
+  QDirIterator it(From, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString src = it.next();
+    const QString dst = To + u'/' + QDir(From).relativeFilePath(src);
+    QDir().mkpath(QFileInfo(dst).path());
+    QFile::copy(src, dst);
+  }
+}
+
+// The highest resident memory of the process so far, in MB.
+double PeakMB() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int rows = argc > 1 ? std::atoi(argv[1]) : 5000;
+  QTemporaryDir folder;
+  CopyTree(QStringLiteral(TW_RESOURCES), folder.path());
+  Application.SetProgramFolder(folder.path() + u'/');
+  // Yes to linking; any other question or dialog is answered by its default and named.
+  SetMessageBoxHook([](const TMessageBoxCall& C) {
+    std::fprintf(stderr, "box: %s\n", qPrintable(C.Text.left(120)));
+    return (C.Flags & 0x0F) == MB_YESNO ? IDYES : IDOK;
+  });
+  SetModalHook([](QDialog& D) {
+    std::fprintf(stderr, "dialog: %s\n", D.metaObject()->className());
+    return int(mrCancel);
+  });
+
+  // Tab-separated name, address and zip code, with a title row.
+  const QString data = folder.filePath(QStringLiteral("rows.txt"));
+  {
+    QFile f(data);
+    if (!f.open(QIODevice::WriteOnly)) return 1;
+    QByteArray text = "Name\tAddress\tZip\n";
+    for (int r = 1; r <= rows; ++r) {
+      const QStringList rec = MergeRecord(r);
+      text += (rec[0] + u'\t' + rec[1] + u'\t' + rec[2] + u'\n').toUtf8();
+    }
+    f.write(text);
+  }
+
+  TPqPrintDevice& device = PrintDevice();
+  device.Refresh();
+  const int queue = device.FindPrintDevice(qEnvironmentVariable("TW_CUPS_QUEUE", "Tagweller_PDF"), QString());
+  if (queue < 0) {
+    std::fprintf(stderr, "CUPS queue Tagweller_PDF is not reachable (scripts/cups-queue adds it)\n");
+    return 1;
+  }
+  device.SetPrinterIndex(queue);
+  device.SelectPaper(DMPAPER_A4);
+
+  TMainForm form;
+  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.resize(1200, 800);
+  form.show();
+  // The data tab, as a person opens data.
+  if (auto* pages = form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))) pages->setCurrentIndex(1);
+  QApplication::processEvents();
+  if (!form.FInspector) return 1;
+
+  const Clock::time_point linkStart = Clock::now();
+  form.FInspector->LoadAndLinkFile(data);
+  QApplication::processEvents();
+  const Clock::time_point linked = Clock::now();
+  const int sheets = form.drReport->GetPages()->Count();
+
+  TPqCustomReportPmm& report = *form.drReport;
+  report.FPrintSetup.Pages.clear();
+  for (int p = 1; p <= sheets; ++p)
+    report.FPrintSetup.Pages.push_back(p);
+  report.FPrintSetup.Copies = 1;
+  device.FileName = folder.filePath(QStringLiteral("merge.pdf"));
+  {
+    TPqReportPrintJob job(report, device);
+    TPqMergeEngine merge(report, *form.VirtualReport);
+    merge.Print(job, false);
+  }
+  device.FileName.clear();
+  const Clock::time_point printed = Clock::now();
+  const double link = Seconds(linkStart, linked), print = Seconds(linked, printed);
+  std::printf(
+      "rows %d  sheets %d  link %.2f s  print %.2f s  per 1,000 rows %.3f s  pdf %.1f MB  peak %.0f MB\n",
+      rows, sheets, link, print, (link + print) * 1000.0 / rows,
+      QFileInfo(folder.filePath(QStringLiteral("merge.pdf"))).size() / 1048576.0, PeakMB());
+  Application.SetProgramFolder(QString());
+  return 0;
+}
