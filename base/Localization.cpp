@@ -203,6 +203,13 @@ QString LocalPhrase(const QString& Korean) {
   return english == key ? Korean : english;
 }
 
+QString LocalPhrases(const QString& Korean, QChar Separator) {
+  QStringList parts = Korean.split(Separator);
+  for (QString& p : parts)
+    p = LocalPhrase(p);
+  return parts.join(Separator);
+}
+
 void SplitText(const QString& Text, TStrings& List, QChar Separator) {
   List.Clear();
   int p = 0;

@@ -63,6 +63,9 @@ QString LocalText(const QString& Key);
 // A phrase the code writes in Korean: as it stands in Korean, and in English the table's entry
 // under "1" + the phrase (the Korean when the table has none, so a missing entry shows, not blanks).
 QString LocalPhrase(const QString& Korean);
+// A list of such phrases joined by Separator (a stock's categories "주소용,물류용"), each one in
+// the interface language.
+QString LocalPhrases(const QString& Korean, QChar Separator);
 
 // Splits at every separator; empty pieces are kept except after a trailing separator.
 void SplitText(const QString& Text, TStrings& List, QChar Separator);

@@ -1,6 +1,7 @@
 #include "mainwindow/Icons.h"
 
 #include "platform/Application.h"
+#include "platform/ProgramIcon.h"
 
 #include <QFileInfo>
 #include <map>
@@ -110,8 +111,7 @@ const TImage* Find(int Index) {
 } // namespace
 
 QIcon ButtonImage(const QString& Button) {
-  const QString file = ProgramPath(QStringLiteral("ico\\svg\\") + Button + QStringLiteral(".svg"));
-  return QFileInfo::exists(file) ? QIcon(file) : QIcon();
+  return ProgramIcon(Button);
 }
 
 QIcon MainImage(int Index) {

@@ -132,6 +132,9 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   // An empty document: one page, nothing to save.
   drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   drReport->SetPageIndex(0);
+  // The toggles of the property bar show their pictures from the start: with only their
+  // captions they were wider, and the first selection shifted the bar under the pointer.
+  if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->UnselectAll();
   UpdatePageTabs();
   CreateDataSide();
   drReport->Store->SetModified(false);
@@ -148,6 +151,9 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
 }
 
 TMainForm::~TMainForm() {
+  // A font box that loses the focus applies what it holds; when the window goes without being
+  // closed first, that has to happen while the window is still whole.
+  if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
   FormDestroy();
   DestroyDockParts();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;

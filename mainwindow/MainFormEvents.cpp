@@ -20,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -330,7 +331,9 @@ void TMainForm::cboReportSizeDropDown() {
 
 void TMainForm::drReportClick() {
   if (!FSurface.Widget || !FSurface.Widget->isVisible()) return;
-  FSurface.Widget->setFocus();
+  // The click ends after the surface has handled the release, which may have opened the text
+  // editor of a box just drawn: the keys stay with that editor.
+  if (!FSurface.Widget->isAncestorOf(QApplication::focusWidget())) FSurface.Widget->setFocus();
   HideAlignPanel();
   SetVisible(TMainControl::DBPanel, false);
   TPqPage* page = drReport->GetSelectedPage();

@@ -3,6 +3,7 @@
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
 
+#include "base/Localization.h"
 #include "base/MsgTexts.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
@@ -60,7 +61,7 @@ QString TMainForm::LabelStockText() const {
   const QString code = TLabelCatalogue::ProductCaption(s.fLabelCode, Application.IsEnglish());
   auto mm = [](float Inches, int Digits) { return QString::number(double(Inches) * 25.4, 'g', Digits); };
   return QStringLiteral(" %1: %2, %3(%4: %5x%6mm / %7: %8x%9mm %10 %11)")
-      .arg(MainWord("StatusLabelCaption"), code, s.fLabelKindType, MainWord("PaperKind"),
+      .arg(MainWord("StatusLabelCaption"), code, LocalPhrases(s.fLabelKindType, u','), MainWord("PaperKind"),
            mm(s.GetPageWidth(), 3), mm(s.GetPageHeight(), 3), MainWord("LabelKind"), mm(s.GetWidth(), 6),
            mm(s.GetHeight(), 6))
       .arg(int(s.fRows) * s.fColumns)

@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "platform/Application.h"
 #include "platform/Pictures.h"
+#include "platform/ProgramIcon.h"
 #include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 #include "surface/PrintJob.h"
@@ -21,7 +22,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
@@ -141,42 +141,37 @@ TfrmPqReportPmmPreview::TfrmPqReportPmmPreview(TPqReportPmmPreviewParam& Param, 
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("ToolBar1"));
   bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  // The desktop theme's pictures where there is a theme; the style's own ones (those the main
-  // window falls back on for the same commands) where there is none, so that no button is bare.
-  auto icon = [this](const char* Name, QStyle::StandardPixmap Fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(Name), style()->standardIcon(Fallback));
-  };
-  auto action = [this, bar, icon](const char* Name, const char* Icon, QStyle::StandardPixmap Fallback) {
-    auto* a = new QAction(icon(Icon, Fallback), QString(), this);
+  auto action = [this, bar](const char* Name, const char* Icon) {
+    auto* a = new QAction(ProgramIcon(QString::fromLatin1(Icon)), QString(), this);
     a->setObjectName(QString::fromLatin1(Name));
     bar->addAction(a);
     return a;
   };
-  ActPrint = action("ActPrint", "document-print", QStyle::SP_FileDialogDetailedView);
+  ActPrint = action("ActPrint", "ActFile_Print");
   cboScale = new QComboBox(bar);
   cboScale->setObjectName(QStringLiteral("cboScale"));
   cboScale->addItems({"250 %", "200 %", "180 %", "150 %", "100 %", "75 %", "50 %"});
   cboScale->setCurrentIndex(4);
   bar->addWidget(cboScale);
-  ActZoomIn = action("ActZoomIn", "zoom-in", QStyle::SP_ArrowUp);
-  ActZoomOut = action("ActZoomOut", "zoom-out", QStyle::SP_ArrowDown);
+  ActZoomIn = action("ActZoomIn", "ActView_ZoomIn");
+  ActZoomOut = action("ActZoomOut", "ActView_ZoomOut");
   cbPage = new QComboBox(bar);
   cbPage->setObjectName(QStringLiteral("cbPage"));
   cbPage->setMinimumWidth(60);
   bar->addWidget(cbPage);
-  auto button = [bar, icon](const char* Name, const char* Icon, QStyle::StandardPixmap Fallback) {
+  auto button = [bar](const char* Name, const char* Icon) {
     auto* b = new QToolButton(bar);
     b->setObjectName(QString::fromLatin1(Name));
-    b->setIcon(icon(Icon, Fallback));
+    b->setIcon(ProgramIcon(QString::fromLatin1(Icon)));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addWidget(b);
     return b;
   };
-  btnFirst = button("btnFirst", "go-first", QStyle::SP_MediaSkipBackward);
-  btnPrior = button("btnPrior", "go-previous", QStyle::SP_MediaSeekBackward);
-  btnNext = button("btnNext", "go-next", QStyle::SP_MediaSeekForward);
-  btnLast = button("btnLast", "go-last", QStyle::SP_MediaSkipForward);
-  ActExit = action("ActExit", "application-exit", QStyle::SP_DialogCloseButton);
+  btnFirst = button("btnFirst", "btnFirst");
+  btnPrior = button("btnPrior", "ActView_BPage");
+  btnNext = button("btnNext", "ActView_NPage");
+  btnLast = button("btnLast", "btnLast");
+  ActExit = action("ActExit", "ActFile_Exit");
   main->addWidget(bar);
   sbPreview = new QScrollArea(this);
   sbPreview->setObjectName(QStringLiteral("sbPreview"));

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Classes.h"
 #include "platform/IniFiles.h"
+#include "platform/ProgramIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolBar>
@@ -129,34 +129,28 @@ TfrmPqPubMemoEdit::TfrmPqPubMemoEdit(QWidget* Parent) : QDialog(Parent) {
   StatusBar->addWidget(StatusLabel, 1);
   layout->addWidget(StatusBar);
 
-  // The desktop theme's picture, else the style's nearest one, so that the tool bar never falls
-  // back to its long captions.
-  struct TToolPicture {
-    const char* Theme;
-    QStyle::StandardPixmap Fallback;
-  };
-  static const std::map<std::string, TToolPicture> pictures = {
-      {"ActFile_Comeback", {"document-revert", QStyle::SP_BrowserReload}},
-      {"ActEdit_Undo", {"edit-undo", QStyle::SP_ArrowBack}},
-      {"ActEdit_Cut", {"edit-cut", QStyle::SP_DialogDiscardButton}},
-      {"ActEdit_Copy", {"edit-copy", QStyle::SP_FileLinkIcon}},
-      {"ActEdit_Paste", {"edit-paste", QStyle::SP_DialogApplyButton}},
-      {"ActEdit_Clear", {"edit-delete", QStyle::SP_TrashIcon}},
-      {"ActEdit_SelectAll", {"edit-select-all", QStyle::SP_FileDialogListView}},
-      {"ActEdit_Find", {"edit-find", QStyle::SP_FileDialogContentsView}},
-      {"ActEdit_Replace", {"edit-find-replace", QStyle::SP_FileDialogDetailedView}},
-      {"ActFmt_Font", {"preferences-desktop-font", QStyle::SP_FileDialogInfoView}},
-      {"ActFmt_WordWrap", {"format-justify-fill", QStyle::SP_ToolBarHorizontalExtensionButton}},
-      {"ActFile_SendIn", {"document-open", QStyle::SP_DialogOpenButton}},
-      {"ActFile_SaveExit", {"document-save", QStyle::SP_DialogSaveButton}},
-      {"ActFile_Exit", {"application-exit", QStyle::SP_DialogCloseButton}},
+  // Our own pictures, so that the tool bar never falls back to its long captions.
+  static const std::map<std::string, const char*> pictures = {
+      {"ActFile_Comeback", "ActFile_Comeback"},
+      {"ActEdit_Undo", "ActEdit_Undo"},
+      {"ActEdit_Cut", "ActEdit_Cut"},
+      {"ActEdit_Copy", "ActEdit_Copy"},
+      {"ActEdit_Paste", "ActEdit_Paste"},
+      {"ActEdit_Clear", "ActEdit_Delete"},
+      {"ActEdit_SelectAll", "ActEdit_SelectAll"},
+      {"ActEdit_Find", "ActEdit_Find"},
+      {"ActEdit_Replace", "ActEdit_Replace"},
+      {"ActFmt_Font", "ActFormat_FontSet"},
+      {"ActFmt_WordWrap", "ActFmt_WordWrap"},
+      {"ActFile_SendIn", "ActFile_Open"},
+      {"ActFile_SaveExit", "ActFile_Save"},
+      {"ActFile_Exit", "ActFile_Exit"},
   };
   auto action = [this](const char* Name, const char* Caption, const char* /*Icon*/, const QKeySequence& Key) {
     auto* a = new QAction(Ko(Caption), this);
     a->setObjectName(QString::fromLatin1(Name));
     if (auto it = pictures.find(Name); it != pictures.end())
-      a->setIcon(QIcon::fromTheme(QString::fromLatin1(it->second.Theme),
-                                  style()->standardIcon(it->second.Fallback)));
+      a->setIcon(ProgramIcon(QString::fromLatin1(it->second)));
     if (!Key.isEmpty()) a->setShortcut(Key);
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);

@@ -4,6 +4,7 @@
 #include "document/frames/Frame.h"
 
 #include "base/BlockDrawer.h"
+#include "base/Localization.h"
 #include "base/PqGraphicFun_Lib.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
@@ -548,7 +549,7 @@ static QString StockSummary(const TIndexLabelSize& Stock) {
   QString code = Stock.fLabelCode;
   if (Application.IsEnglish()) code.replace(QStringLiteral("칸"), QStringLiteral(" labels"));
   return u' ' + S("StatusLabelCaption") + QStringLiteral(": ") + code + QStringLiteral(", ") +
-         Stock.fLabelKindType + u'(' + S("PaperKind") + QStringLiteral(": ") +
+         LocalPhrases(Stock.fLabelKindType, u',') + u'(' + S("PaperKind") + QStringLiteral(": ") +
          P(Stock.GetPageWidth() * 25.4, 3) + u'x' + P(Stock.GetPageHeight() * 25.4, 3) +
          QStringLiteral("mm / ") + S("LabelKind") + QStringLiteral(": ") + P(Stock.GetWidth() * 25.4, 6) +
          u'x' + P(Stock.GetHeight() * 25.4, 6) + QStringLiteral("mm ") +

@@ -1,4 +1,5 @@
 // The side panel's order buttons and the object menu's commands, run on the window.
+#include "CommandWindow.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
@@ -16,52 +17,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
-
-namespace {
-
-struct TCommandWindow {
-  TTempProgramFolder Folder;
-  TScriptedBoxes Boxes;
-  std::unique_ptr<TMainForm> Form;
-  TPqReportPmm* Surface = nullptr;
-
-  TCommandWindow() {
-    static const bool registered = [] {
-      RegisterShapeClasses();
-      RegisterTableClasses();
-      RegisterDocumentKinds();
-      return true;
-    }();
-    (void)registered;
-    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
-                  QStringLiteral("True"));
-    Form = std::make_unique<TMainForm>();
-    Form->resize(1400, 900);
-    Form->show();
-    QApplication::processEvents();
-    Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-  }
-  TPqPage* Page() const { return Surface->GetSelectedPage(); }
-  TdCustomFrame* Frame(int X, int Y) {
-    Surface->Store->StopStore = true;
-    auto* f = new TdCustomFrame(Page());
-    Page()->AddObject(f);
-    f->SetDiagram(Page());
-    f->SetName(Page()->NewDefaultName(QStringLiteral("Square")));
-    f->SetBounds(X, Y, 120, 60);
-    f->FirstTextCell()->SetText(QStringLiteral("Text"));
-    Surface->Store->StopStore = false;
-    return f;
-  }
-  void Select(TPqControl* O) {
-    Surface->UnselectAll();
-    O->SetSelected(true);
-    Surface->UpdatePopupMenu(1);
-    QApplication::processEvents();
-  }
-};
-
-} // namespace
 
 // The drawing-order buttons of the side panel follow their commands once these are set up.
 TEST(MainFormCommands, SidePanelOrderButtonsReorder) {

@@ -412,3 +412,19 @@ TEST(MainFormStock, ANewDocumentLeavesNoMergeStateBehind) {
   EXPECT_EQ(MergeEngine()->SheetLinkTop, 0);
   EXPECT_TRUE(s.Form.drReport->SelRow.empty());
 }
+
+// The catalogue names a stock's categories in Korean only; the status line gives them in the
+// interface language, each of a list.
+TEST(MainFormStock, TheStatusLineNamesTheCategoriesInTheInterfaceLanguage) {
+  TStockStarted w;
+  w.Pages()->GetPage(0)->GetLabelSize()->fLabelKindType = QStringLiteral("주소용,물류용");
+  const int language = Application.Tag;
+  Application.Tag = 1;
+  const QString english = w.Form.LabelStockText();
+  Application.Tag = 0;
+  const QString korean = w.Form.LabelStockText();
+  Application.Tag = language;
+  EXPECT_TRUE(english.contains(QLatin1String("For Address,For Logistics"))) << english.toStdString();
+  EXPECT_FALSE(english.contains(QStringLiteral("주소용"))) << english.toStdString();
+  EXPECT_TRUE(korean.contains(QStringLiteral("주소용,물류용"))) << korean.toStdString();
+}

@@ -27,16 +27,28 @@ TEST(SurfaceDialogs, PrintPreview) {
       nullptr);
 }
 
-// Without a desktop icon theme every button of the tool bar still shows a picture.
-TEST(SurfaceDialogs, PreviewButtonsHavePicturesWithoutAnIconTheme) {
+// Every button of the tool bar shows our own picture of what it does, whatever the desktop theme.
+TEST(SurfaceDialogs, PreviewButtonsShowOurOwnPictures) {
   TTempProgramFolder folder;
-  const QString theme = QIcon::themeName();
-  QIcon::setThemeName(QStringLiteral("no-such-theme"));
   TPqReportPmmPreviewParam param;
   TfrmPqReportPmmPreview f(param);
-  for (QAction* a : {f.ActPrint, f.ActZoomIn, f.ActZoomOut, f.ActExit})
-    EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
-  for (QToolButton* b : {f.btnFirst, f.btnPrior, f.btnNext, f.btnLast})
-    EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
-  QIcon::setThemeName(theme);
+  auto own = [&](const char* Glyph) {
+    return QIcon(folder.Path(QStringLiteral("ico/svg/%1.svg").arg(QLatin1String(Glyph))))
+        .pixmap(32, 32)
+        .toImage();
+  };
+  for (auto [a, glyph] : {std::pair{f.ActPrint, "ActFile_Print"},
+                          {f.ActZoomIn, "ActView_ZoomIn"},
+                          {f.ActZoomOut, "ActView_ZoomOut"},
+                          {f.ActExit, "ActFile_Exit"}}) {
+    ASSERT_FALSE(own(glyph).isNull()) << glyph;
+    EXPECT_EQ(a->icon().pixmap(32, 32).toImage(), own(glyph)) << a->objectName().toStdString();
+  }
+  for (auto [b, glyph] : {std::pair{f.btnFirst, "btnFirst"},
+                          {f.btnPrior, "ActView_BPage"},
+                          {f.btnNext, "ActView_NPage"},
+                          {f.btnLast, "btnLast"}}) {
+    ASSERT_FALSE(own(glyph).isNull()) << glyph;
+    EXPECT_EQ(b->icon().pixmap(32, 32).toImage(), own(glyph)) << b->objectName().toStdString();
+  }
 }

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -332,4 +333,26 @@ TEST(MemoEdit, TextFilesAreReadByMarkThenUtf8ThenCodePage949) {
   EXPECT_EQ(fresh.F.Memo->toPlainText(), hangul);
   fresh.F.ActEdit_Undo->trigger();
   EXPECT_EQ(fresh.F.Memo->toPlainText(), QStringLiteral("keep"));
+}
+
+// The tool bar shows our own picture of each command, whatever the desktop theme.
+TEST(MemoEdit, CommandsShowOurOwnPictures) {
+  TTempProgramFolder folder;
+  TfrmPqPubMemoEdit f;
+  for (auto [name, glyph] : {std::pair{"ActFile_Comeback", "ActFile_Comeback"},
+                             {"ActEdit_Cut", "ActEdit_Cut"},
+                             {"ActEdit_Paste", "ActEdit_Paste"},
+                             {"ActEdit_Clear", "ActEdit_Delete"},
+                             {"ActFmt_WordWrap", "ActFmt_WordWrap"},
+                             {"ActFile_SendIn", "ActFile_Open"},
+                             {"ActFile_SaveExit", "ActFile_Save"},
+                             {"ActFile_Exit", "ActFile_Exit"}}) {
+    auto* a = f.findChild<QAction*>(QLatin1String(name));
+    ASSERT_NE(a, nullptr) << name;
+    const QImage own = QIcon(folder.Path(QStringLiteral("ico/svg/%1.svg").arg(QLatin1String(glyph))))
+                           .pixmap(32, 32)
+                           .toImage();
+    ASSERT_FALSE(own.isNull()) << glyph;
+    EXPECT_EQ(a->icon().pixmap(32, 32).toImage(), own) << name;
+  }
 }

@@ -3,6 +3,7 @@
 // shown button, an item of a menu that a shown button or the surface opens, or a key. Each command
 // is enabled at least once and every button too. The few left without code are listed, so a new
 // one shows.
+#include "CommandWindow.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
@@ -164,48 +165,10 @@ std::set<QString> Reachable(QMainWindow& Form, const std::vector<QString>& Surfa
 
 // The walk runs on a real X server when there is one and offscreen otherwise: what is shown
 // is the same on both.
-struct TCommandWindow {
-  TTempProgramFolder Folder;
-  TScriptedBoxes Boxes;
-  std::unique_ptr<TMainForm> Form;
-  TPqReportPmm* Surface = nullptr;
+struct TPathWalk : TCommandWindow {
   std::set<QString> EverEnabled;
   std::set<QString> Reached;
 
-  TCommandWindow() {
-    static const bool registered = [] {
-      RegisterShapeClasses();
-      RegisterTableClasses();
-      RegisterDocumentKinds();
-      return true;
-    }();
-    (void)registered;
-    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
-                  QStringLiteral("True"));
-    Form = std::make_unique<TMainForm>();
-    Form->resize(1400, 900);
-    Form->show();
-    QApplication::processEvents();
-    Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-  }
-  TPqPage* Page() const { return Surface->GetSelectedPage(); }
-  TdCustomFrame* Frame(int X, int Y) {
-    Surface->Store->StopStore = true;
-    auto* f = new TdCustomFrame(Page());
-    Page()->AddObject(f);
-    f->SetDiagram(Page());
-    f->SetName(Page()->NewDefaultName(QStringLiteral("Square")));
-    f->SetBounds(X, Y, 120, 60);
-    f->FirstTextCell()->SetText(QStringLiteral("Text"));
-    Surface->Store->StopStore = false;
-    return f;
-  }
-  void Select(TPqControl* O) {
-    Surface->UnselectAll();
-    O->SetSelected(true);
-    Surface->UpdatePopupMenu(1);
-    QApplication::processEvents();
-  }
   // Kind is the surface's kind of the selection: 1 a text box, 4 a table.
   void Note(int Kind = 1) {
     Surface->UpdatePopupMenu(Kind);
@@ -224,7 +187,7 @@ struct TCommandWindow {
 } // namespace
 
 TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePath) {
-  TCommandWindow w;
+  TPathWalk w;
   w.Note();
 
   TdCustomFrame* f = w.Frame(400, 100);

@@ -1,6 +1,7 @@
 // The main window on a real X server, driven as a person drives it: the pointer moves to what the
 // person sees (a caption, a tab, an item of an opened menu) and clicks it, and typed keys go
 // wherever the X server sends them. Every wait is for a condition, never for a time.
+#include "CommandWindow.h"
 #include "TestSupport.h"
 #include "XServer.h"
 
@@ -42,9 +43,13 @@ namespace {
 
 constexpr int Patience = 30000;
 
-bool WaitFor(const std::function<bool()>& Condition) {
-  return QTest::qWaitFor(Condition, Patience);
+bool WaitFor(const std::function<bool()>& Condition, int Timeout = Patience) {
+  return QTest::qWaitFor(Condition, Timeout);
 }
+
+// For what follows at once from a key or a click already delivered: a fault ends the test in
+// seconds, not after every wait's full patience.
+constexpr int Brief = 10000;
 
 // A caption as the person reads it: no accelerator marks, no "..." of a dialog command.
 QString Plain(QString Text) {
@@ -125,13 +130,7 @@ struct TWindow : ::testing::Test {
   void SetUp() override {
     REQUIRE_X_SERVER();
     if (!HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
-    static const bool registered = [] {
-      RegisterShapeClasses();
-      RegisterTableClasses();
-      RegisterDocumentKinds();
-      return true;
-    }();
-    (void)registered;
+    RegisterWindowObjectKinds();
     SetModalHook([this](QDialog& D) {
       Dialogs << QString::fromLatin1(D.metaObject()->className());
       return int(mrCancel);
@@ -148,17 +147,7 @@ struct TWindow : ::testing::Test {
     SetModalHook([](QDialog&) { return int(mrCancel); });
   }
   TPqPage* Page() const { return Surface->GetSelectedPage(); }
-  TdCustomFrame* Frame(int X, int Y) {
-    Surface->Store->StopStore = true;
-    auto* f = new TdCustomFrame(Page());
-    Page()->AddObject(f);
-    f->SetDiagram(Page());
-    f->SetName(Page()->NewDefaultName(QStringLiteral("Square")));
-    f->SetBounds(X, Y, 160, 60);
-    f->FirstTextCell()->SetText(QStringLiteral("Text"));
-    Surface->Store->StopStore = false;
-    return f;
-  }
+  TdCustomFrame* Frame(int X, int Y) { return AddTextBox(*Surface, X, Y, 160, 60); }
   // Selects the box with a click on it, as a person does.
   void ClickBox(TdCustomFrame* F) {
     const TRect r = Surface->CanvasToClient(F->GetBoundsRect());
@@ -187,8 +176,6 @@ struct TWindow : ::testing::Test {
 
 // A sample of the commands that had no way in: each is reached by clicks on what is shown.
 TEST_F(TWindow, CommandsAreReachedByClicks) {
-  GTEST_SKIP()
-      << "not mended yet: the barcode button's own click opens no barcode dialog for a selected box yet";
   // Actual size on the page tab, after a zoom-out from the same tab.
   ShowTab(QStringLiteral("페이지"));
   QAbstractButton* zoomOut = Button(QStringLiteral("축소"));
@@ -212,15 +199,20 @@ TEST_F(TWindow, CommandsAreReachedByClicks) {
   QAbstractButton* makeTable = Button(QStringLiteral("표 만들기"));
   ASSERT_NE(makeTable, nullptr);
   Click(makeTable);
-  EXPECT_TRUE(WaitFor([&] { return Dialogs.size() == 2; })) << Dialogs.join(',').toStdString();
+  EXPECT_TRUE(WaitFor([&] { return Dialogs.contains(QStringLiteral("TfrmDrawReportDesignAddGrid")); }))
+      << Dialogs.join(',').toStdString();
 
-  // The barcode of a clicked box: the drop-down of the barcode button edits it.
+  // The barcode of a clicked box: the button itself adds one through the barcode dialog, its
+  // drop-down edits it. The bar must not shift under the pointer when a box is selected.
+  auto* barcode = Form->findChild<QToolButton*>(QStringLiteral("btnInsBarcode"));
+  ASSERT_TRUE(barcode && barcode->isVisible());
+  const QPoint barcodeAt = barcode->mapToGlobal(QPoint());
   TdCustomFrame* box = Frame(120, 160);
   Surface->Invalidate();
   ClickBox(box);
-  auto* barcode = Form->findChild<QToolButton*>(QStringLiteral("btnInsBarcode"));
-  ASSERT_TRUE(barcode && barcode->isVisible());
   ASSERT_TRUE(WaitFor([&] { return barcode->isEnabled(); }));
+  QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  EXPECT_EQ(barcode->mapToGlobal(QPoint()), barcodeAt);
   const QString barcodeDialog = QStringLiteral("TfrmBarcodeSetup");
   Click(barcode);
   EXPECT_TRUE(WaitFor([&] { return Dialogs.count(barcodeDialog) == 1; })) << Dialogs.join(',').toStdString();
@@ -245,19 +237,21 @@ TEST_F(TWindow, CommandsAreReachedByClicks) {
 // Keys go where the person clicked: the font boxes keep what is typed into them, and the page
 // stays as it was.
 TEST_F(TWindow, TypingGoesIntoTheClickedFontBox) {
-  GTEST_SKIP() << "not mended yet: typed keys do not yet reach a clicked font box on a real X server";
   for (const char* name : {"cboFN", "cmbFN", "cmbFS"}) {
     auto* box = Form->findChild<QComboBox*>(QString::fromLatin1(name));
     if (!box || !box->isVisible() || !box->lineEdit()) continue;
     SCOPED_TRACE(name);
     box->setEditText(QString());
     ClickAt(box->lineEdit(), box->lineEdit()->rect().center());
-    ASSERT_TRUE(WaitFor([&] { return box->lineEdit()->hasFocus(); }));
-    // A repaint of the window and a change of the selection must leave the keys in the box.
+    ASSERT_TRUE(WaitFor([&] { return box->lineEdit()->hasFocus(); }, Brief));
+    // A repaint, the command states, the property display and a change of the selection must
+    // leave the keys in the box.
     Form->update();
+    Form->ActListUpdate();
+    Form->ShowProperty();
     Surface->UpdatePopupMenu(0);
     Type(QStringLiteral("12"));
-    EXPECT_TRUE(WaitFor([&] { return box->lineEdit()->text().contains(QLatin1String("12")); }))
+    EXPECT_TRUE(WaitFor([&] { return box->lineEdit()->text().contains(QLatin1String("12")); }, Brief))
         << box->lineEdit()->text().toStdString();
     EXPECT_TRUE(box->lineEdit()->hasFocus());
   }
@@ -291,7 +285,6 @@ TEST_F(TWindow, ArrowKeysMoveInTheClickedDataSheet) {
 
 // A text box drawn on the page opens its editor, which takes typing at once.
 TEST_F(TWindow, ANewTextBoxTakesTypingAtOnce) {
-  GTEST_SKIP() << "not mended yet: a new text box's editor does not yet take typing at once";
   QAbstractButton* text = Button(QStringLiteral("문자열"));
   ASSERT_NE(text, nullptr);
   Click(text);
@@ -311,7 +304,7 @@ TEST_F(TWindow, ANewTextBoxTakesTypingAtOnce) {
   Type(QStringLiteral("Hello"));
   auto* edit = qobject_cast<QTextEdit*>(editor);
   ASSERT_NE(edit, nullptr);
-  EXPECT_TRUE(WaitFor([&] { return edit->toPlainText().contains(QLatin1String("Hello")); }))
+  EXPECT_TRUE(WaitFor([&] { return edit->toPlainText().contains(QLatin1String("Hello")); }, Brief))
       << edit->toPlainText().toStdString();
 }
 
@@ -349,15 +342,25 @@ TEST_F(TWindow, Screenshots) {
           ChooseFromMenu(b, b->rect().center(),
                          Application.IsEnglish() ? QStringLiteral("Options") : QStringLiteral("환결설정")));
       ASSERT_TRUE(WaitFor([&] { return Form->font().pointSize() == points; }));
-      for (const char* tab : {"sTabSheet1", "sTabSheet3"}) {
-        auto* tabs = Form->findChild<QTabWidget*>(QStringLiteral("pgSelect"));
-        tabs->setCurrentWidget(tabs->findChild<QWidget*>(QString::fromLatin1(tab)));
-        settle();
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral("%1/main-%2-%3pt-%4.png")
-                                                                 .arg(dir, QString::fromLatin1(language))
-                                                                 .arg(points)
-                                                                 .arg(tab));
+      // The screen is 1366 wide; the narrower screen is the window at its width.
+      for (int width : {1366, 1024}) {
+        Form->resize(width, 740);
+        ASSERT_TRUE(WaitFor([&] { return Form->width() == width; }));
+        for (const char* tab : {"sTabSheet1", "sTabSheet2", "sTabSheet3"}) {
+          auto* tabs = Form->findChild<QTabWidget*>(QStringLiteral("pgSelect"));
+          tabs->setCurrentWidget(tabs->findChild<QWidget*>(QString::fromLatin1(tab)));
+          settle();
+          const QRect frame = Form->frameGeometry();
+          QGuiApplication::primaryScreen()
+              ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+              .save(QStringLiteral("%1/main-%2-%3-%4pt-%5.png")
+                        .arg(dir, QString::fromLatin1(language))
+                        .arg(width)
+                        .arg(points)
+                        .arg(tab));
+        }
       }
+      Form->resize(1366, 740);
       // The menus of the new buttons, open.
       for (const char* name : {"btnHelp", "btnLanguage", "btnAlignment"}) {
         auto* button = Form->findChild<QToolButton*>(QString::fromLatin1(name));
