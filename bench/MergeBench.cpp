@@ -107,6 +107,9 @@ void BM_MergePrint(benchmark::State& state) {
       TPqReportPrintJob job(report, PrintDevice());
       engine.Print(job, false);
       PrintDevice().FileName.clear();
+      // TW_MERGE_PDF_DIR keeps each job's PDF there, for comparing printouts of two builds.
+      if (const QString keep = qEnvironmentVariable("TW_MERGE_PDF_DIR"); !keep.isEmpty())
+        QFile::copy(dir.filePath(QStringLiteral("merge.pdf")), keep + QStringLiteral("/merge%1.pdf").arg(n));
       report.GetPages()->Clear();
       templ.GetPages()->Clear();
     }

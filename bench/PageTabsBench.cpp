@@ -3,6 +3,8 @@
 // the window with 5,000 sheets open.
 #include "BenchSupport.h"
 
+#include "base/PqIni.h"
+#include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/MainForm.h"
@@ -43,6 +45,9 @@ struct TFixture {
   TFixture() {
     CopyTree(QStringLiteral(TW_RESOURCES), Folder.path());
     Application.SetProgramFolder(Folder.path() + u'/');
+    // The new-job dialog the window opens on first showing would wait for a person for ever.
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ShowForm"),
+                  QStringLiteral("False"));
     Form = std::make_unique<TMainForm>();
     Form->resize(1200, 800);
     Form->show();
@@ -56,6 +61,19 @@ struct TFixture {
     Form->ActFile_CloseFileExecute();
     TPqPages* pages = Form->drReport->GetPages();
     TPqPage* first = pages->GetPage(0);
+    if (!first->GetLabelSize()) {
+      // A4 with 3 x 7 labels, as a new job would have picked.
+      auto stock = std::make_shared<TIndexLabelSize>();
+      stock->fRows = 7;
+      stock->fColumns = 3;
+      stock->SetPageWidth(8.27f);
+      stock->SetPageHeight(11.69f);
+      stock->SetWidth(2.5f);
+      stock->SetHeight(1.5f);
+      stock->fLeftMargin = 0.26f;
+      stock->fTopMargin = 0.59f;
+      first->SetLabelSize(stock);
+    }
     for (int i = 1; i < Sheets; ++i) {
       TPqPage* p = pages->Add(QStringLiteral("Sheet %1").arg(i + 1));
       if (first->GetSharedLabelSize())

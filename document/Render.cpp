@@ -10,6 +10,9 @@
 #include "platform/Canvas.h"
 #include "platform/Pictures.h"
 
+#include "base/PqIni.h"
+#include "base/PqSysUtils.h"
+
 #include <algorithm>
 
 TRenderContext TRenderContext::Screen(int Zoom, const TPoint& Scroll, int DesignPpi) {
@@ -47,15 +50,27 @@ TRenderContext TRenderContext::Picture(TRenderTarget Target, int Zoom, int Desig
   return c;
 }
 
+TRenderContext::TSettings TRenderContext::TSettings::Read() {
+  auto on = [](const char* Key) {
+    return PqSys.Str().StrToBool(
+        ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QString::fromLatin1(Key)));
+  };
+  TSettings s;
+  s.DBSameFont = on("DBSameFont");
+  s.DBAbridgment = on("DBAbridgment");
+  s.ShowDB = on("ShowDB");
+  return s;
+}
+
 // While a page renders, the surface answers its objects' questions (state, zoom, coordinate
 // mapping, labels wanted, page number) from the context; everything is put back afterwards, so a
 // print or an export never disturbs the design view.
 class TRenderScope {
 public:
   TRenderScope(TPqCustomReportPmm& Report, int PageIndex, const TRenderContext& Context)
-      : FReport(Report), FState(Report.FState), FZoom(Report.FViewScale), FScroll(Report.ScrollPos),
-        FAdjust(Report.PrintAdjustInfo), FLabels(Report.vPrintLabels), FTest(Report.IsPrintTest),
-        FPageIndex(Report.FPageIndex), FRendering(Report.FRendering) {
+      : FContext(Context), FReport(Report), FState(Report.FState), FZoom(Report.FViewScale),
+        FScroll(Report.ScrollPos), FAdjust(Report.PrintAdjustInfo), FLabels(Report.vPrintLabels),
+        FTest(Report.IsPrintTest), FPageIndex(Report.FPageIndex), FRendering(Report.FRendering) {
     Report.FState = Context.Target == rtScreen ? prsNone : Context.Target == rtPrint ? prsPrint : prsPreView;
     Report.FViewScale = Context.Zoom;
     Report.ScrollPos = Context.IsScreen() ? Context.Scroll : TPoint();
@@ -63,7 +78,8 @@ public:
     Report.vPrintLabels = Context.Labels;
     Report.IsPrintTest = Context.TestPrint;
     if (!Context.IsScreen()) Report.FPageIndex = PageIndex;
-    Report.FRendering = &Context;
+    FContext.Settings = TRenderContext::TSettings::Read();
+    Report.FRendering = &FContext;
   }
   ~TRenderScope() {
     FReport.FState = FState;
@@ -79,6 +95,7 @@ public:
   TRenderScope& operator=(const TRenderScope&) = delete;
 
 private:
+  TRenderContext FContext;
   TPqCustomReportPmm& FReport;
   TPqReportState FState;
   int FZoom;

@@ -42,6 +42,15 @@ struct TRenderContext {
   // The labels wanted, numbered from 1 over the whole document; empty: every label. Objects
   // outside the wanted labels are not drawn.
   std::vector<int> Labels;
+  // The user's drawing switches ([Environ] of User.ini), read once for each page drawn rather than
+  // by every text cell.
+  struct TSettings {
+    bool DBSameFont = false;   // merged texts take their data cell's font, colour and alignment
+    bool DBAbridgment = false; // repeated copies on the design surface show their cell's address
+    bool ShowDB = false;       // the column and row marks beside merged texts on the design surface
+    // From the settings file as it is now.
+    static TSettings Read();
+  } Settings;
 
   // The design surface at Zoom percent, scrolled by Scroll, for a document of DesignPpi.
   static TRenderContext Screen(int Zoom, const TPoint& Scroll, int DesignPpi);

@@ -763,26 +763,22 @@ QSizeF RichTextNaturalSize(const QString& Rtf) {
   return QSizeF(doc.idealWidth(), ContentHeight(doc));
 }
 
-void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, double Angle, TRichVertPlace Place,
-                      double LayoutWidth, double LayoutHeight, double HorzScale) {
-  const int w = D.Right - D.Left, h = D.Bottom - D.Top;
-  if (w <= 0 || h <= 0 || LayoutWidth <= 0 || LayoutHeight <= 0) return;
-  if (!std::isfinite(HorzScale) || HorzScale <= 0) HorzScale = 1;
-  QPainter* painter = Canvas.Painter();
-  if (!painter) return;
+namespace {
 
-  // Narrowed characters are laid out in a box widened by as much and drawn squeezed back into it.
+// Where laid-out text of ContentHeight goes: the painter, saved, set so that the layout box
+// (LineWidth x LayoutHeight in layout units) lands on D, placed and turned; nullptr when there is
+// nothing to draw. The caller restores the painter.
+QPainter* BeginLaidOutText(TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
+                           double LayoutWidth, double LayoutHeight, double HorzScale, double ContentHeight) {
+  const int w = D.Right - D.Left, h = D.Bottom - D.Top;
+  QPainter* painter = Canvas.Painter();
+  if (!painter) return nullptr;
   const double lineWidth = LayoutWidth / HorzScale;
-  Doc.documentLayout()->setPaintDevice(LayoutDevice());
-  Doc.setDocumentMargin(0);
-  Doc.setTextWidth(lineWidth);
-  const double contentHeight = ContentHeight(Doc);
   double y = 0;
   if (Place == rvpBottom)
-    y = LayoutHeight - contentHeight;
+    y = LayoutHeight - ContentHeight;
   else if (Place == rvpCenter)
-    y = (LayoutHeight - contentHeight) / 2;
-
+    y = (LayoutHeight - ContentHeight) / 2;
   painter->save();
   QTransform t;
   t.translate(D.Left + w / 2.0, D.Top + h / 2.0);
@@ -791,9 +787,111 @@ void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, doubl
   t.translate(-lineWidth / 2, -LayoutHeight / 2 + y);
   painter->setTransform(t, true);
   painter->setRenderHint(QPainter::TextAntialiasing, true);
+  return painter;
+}
+
+bool NothingToLayOut(const TRect& D, double LayoutWidth, double LayoutHeight) {
+  return D.Right - D.Left <= 0 || D.Bottom - D.Top <= 0 || LayoutWidth <= 0 || LayoutHeight <= 0;
+}
+
+} // namespace
+
+void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, double Angle, TRichVertPlace Place,
+                      double LayoutWidth, double LayoutHeight, double HorzScale) {
+  if (NothingToLayOut(D, LayoutWidth, LayoutHeight)) return;
+  if (!std::isfinite(HorzScale) || HorzScale <= 0) HorzScale = 1;
+  if (!Canvas.Painter()) return;
+
+  // Narrowed characters are laid out in a box widened by as much and drawn squeezed back into it.
+  Doc.documentLayout()->setPaintDevice(LayoutDevice());
+  Doc.setDocumentMargin(0);
+  Doc.setTextWidth(LayoutWidth / HorzScale);
+  QPainter* painter =
+      BeginLaidOutText(Canvas, D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale, ContentHeight(Doc));
   QAbstractTextDocumentLayout::PaintContext context;
   context.palette.setColor(QPalette::Text, Qt::black);
   Doc.documentLayout()->draw(painter, context);
+  painter->restore();
+}
+
+// ---------------------------------------------------------------- plain text
+
+bool TPlainTextLayout::Suits(const QString& Text) {
+  for (const QChar c : Text) {
+    const char16_t u = c.unicode();
+    if ((u < 0x20 && u != u'\r' && u != u'\n') || u == 0x7F || u == QChar::ObjectReplacementCharacter ||
+        u == QChar::ParagraphSeparator)
+      return false;
+  }
+  return true;
+}
+
+TPlainTextLayout::TPlainTextLayout(const QString& Text, const TFont& Font, Qt::Alignment Align) {
+  // The font a document makes of the character format of the font (FontToCharFormat) on top of
+  // its default font, for the layout device.
+  QFont font;
+  font.setFamilies(QStringList{Font.Name});
+  font.setPointSizeF(std::max(1, Font.GetSize()));
+  font.setWeight(Font.HasStyle(fsBold) ? QFont::Bold : QFont::Normal);
+  font.setItalic(Font.HasStyle(fsItalic));
+  font.setUnderline(Font.HasStyle(fsUnderline));
+  font.setStrikeOut(Font.HasStyle(fsStrikeOut));
+  const QFont laid(font, LayoutDevice());
+  FColor = ToQColor(Font.Color);
+  // What a document's default text option does with a paragraph.
+  QTextOption option(Align);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  QString text = Text;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    auto layout = std::make_unique<QTextLayout>(paragraph, laid, LayoutDevice());
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    FParagraphs.push_back(std::move(layout));
+  }
+}
+
+TPlainTextLayout::~TPlainTextLayout() = default;
+
+void TPlainTextLayout::LayOut(double Width) {
+  if (Width == FWidth) return;
+  FWidth = Width;
+  FHeight = 0;
+  double y = 0;
+  for (const auto& layout : FParagraphs) {
+    layout->beginLayout();
+    double lineY = 0;
+    for (;;) {
+      QTextLine line = layout->createLine();
+      if (!line.isValid()) break;
+      // A document's lines are as high as their font's line spacing, leading included.
+      line.setLeadingIncluded(true);
+      line.setLineWidth(Width);
+      line.setPosition(QPointF(0, lineY));
+      lineY += line.height();
+    }
+    layout->endLayout();
+    layout->setPosition(QPointF(0, y));
+    // The content ends at the last line's descent, as ContentHeight has it.
+    if (layout->lineCount() > 0) {
+      const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+      FHeight = y + last.y() + last.ascent() + last.descent();
+    }
+    y += lineY;
+  }
+}
+
+void TPlainTextLayout::Draw(TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
+                            double LayoutWidth, double LayoutHeight, double HorzScale) {
+  if (NothingToLayOut(D, LayoutWidth, LayoutHeight)) return;
+  if (!std::isfinite(HorzScale) || HorzScale <= 0) HorzScale = 1;
+  if (!Canvas.Painter()) return;
+  LayOut(LayoutWidth / HorzScale);
+  QPainter* painter =
+      BeginLaidOutText(Canvas, D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale, FHeight);
+  painter->setPen(FColor);
+  for (const auto& layout : FParagraphs)
+    layout->draw(painter, QPointF(0, 0));
   painter->restore();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Rich text: RTF read into a QTextDocument and written back, and a rich-text box that draws its
 // document into a rectangle of any canvas (screen, picture, printer, PDF), turned and scaled.
-// Plain texts go through the same box, so both kinds of text look alike on a label.
+// Plain texts are laid out as that box lays them out, so both kinds of text look alike on a label.
 //
 // The reader covers what the editors and word processors put into label texts: font and colour
 // tables, bold, italic, underline, strike-out, size, font, colour, paragraph alignment, line and
@@ -16,7 +16,9 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <memory>
+#include <vector>
 
+class QTextLayout;
 class TCanvas;
 
 // True for a text that holds an RTF document.
@@ -41,6 +43,32 @@ enum TRichVertPlace : int { rvpTop = 0, rvpBottom = 1, rvpCenter = 2 };
 // box or rectangle.
 void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, double Angle, TRichVertPlace Place,
                       double LayoutWidth, double LayoutHeight, double HorzScale = 1);
+
+// A plain text in one font, every paragraph aligned alike, laid out and drawn line for line as
+// DrawTextDocument draws a document holding that text in that font and alignment, without the
+// document: a document costs far more to build, format and lay out than its few lines do.
+class TPlainTextLayout {
+public:
+  // False for texts that a document lays out its own way (tabs, control characters, object
+  // marks): those go through a document.
+  static bool Suits(const QString& Text);
+  // Line breaks (CR LF, CR or LF) start paragraphs.
+  TPlainTextLayout(const QString& Text, const TFont& Font, Qt::Alignment Align);
+  ~TPlainTextLayout();
+  TPlainTextLayout(const TPlainTextLayout&) = delete;
+  TPlainTextLayout& operator=(const TPlainTextLayout&) = delete;
+  // As DrawTextDocument.
+  void Draw(TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place, double LayoutWidth,
+            double LayoutHeight, double HorzScale = 1);
+
+private:
+  // Breaks the paragraphs into lines of Width; the height of the content.
+  void LayOut(double Width);
+  std::vector<std::unique_ptr<QTextLayout>> FParagraphs;
+  QColor FColor;
+  double FWidth = -1;
+  double FHeight = 0;
+};
 
 // The size, in units of 96 per inch, of a rich text laid out without wrapping: its widest line and
 // the height of its lines.

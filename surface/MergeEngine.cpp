@@ -11,12 +11,14 @@
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
+#include "document/frames/FrameNames.h"
 #include "document/objects/BorderShadowGradient.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Pages.h"
 #include "platform/Application.h"
 
 #include <QSet>
+#include <optional>
 
 namespace {
 
@@ -32,6 +34,24 @@ public:
   explicit TMergeSquare(TPqPage* AOwner) : TdCustomFrame(AOwner) {}
   static QString StaticClassName() { return QStringLiteral("TSquare"); }
   QString ClassName() const override { return StaticClassName(); }
+};
+
+// The copies being made for one sheet are named by one namer: a look over the sheet's names for
+// each copy made building a sheet cost as much as the rest of it.
+struct TSheetNames {
+  TPqPage* Page;
+  std::optional<TFrameNames> Names;
+};
+TSheetNames* SheetNames = nullptr;
+class TSheetNamesScope {
+public:
+  explicit TSheetNamesScope(TSheetNames& Names) : FPrevious(SheetNames) { SheetNames = &Names; }
+  ~TSheetNamesScope() { SheetNames = FPrevious; }
+  TSheetNamesScope(const TSheetNamesScope&) = delete;
+  TSheetNamesScope& operator=(const TSheetNamesScope&) = delete;
+
+private:
+  TSheetNames* FPrevious;
 };
 
 // Asked on every call: the shape library may register its box after the first merge of the run.
@@ -152,7 +172,13 @@ TdCustomFrame* TPqMergeEngine::NewBox(TPqPage& APage) {
   // Made outside the name search, the box still gets the usual name on its page, and the text
   // cell a new frame starts with: the scope above also means "a record brings its own cells", and
   // without a cell the record's text has nowhere to be drawn.
-  box->MakeDefaultName();
+  if (SheetNames && SheetNames->Page == &APage) {
+    if (!SheetNames->Names) SheetNames->Names.emplace(&APage, box->ClassName());
+    box->Name = SheetNames->Names->Next(APage.Count());
+    box->Name.squeeze();
+  } else {
+    box->MakeDefaultName();
+  }
   if (!box->HasTextCells()) box->TextCells->Add()->SetBounds(0, 0, 100, 100);
   APage.AddObject(box);
   box->SetDiagram(&APage);
@@ -339,6 +365,9 @@ void TPqMergeEngine::CreatePageDBCompo(int APage) {
   TPqPage& tpage = TemplatePage();
   TPqPage& page = *FReport.GetPages()->GetPage(APage);
   bool later = false;
+  // The copies are named as they come, with one look over the sheet's names for all of them.
+  TSheetNames names{&page, std::nullopt};
+  const TSheetNamesScope naming(names);
   for (int t = 0; t < tpage.Count(); later = true, ++t) {
     auto* box = dynamic_cast<TdCustomFrame*>(tpage.GetObj(t));
     if (!box || !IsMergeBox(box)) continue;

@@ -297,6 +297,13 @@ void TDBarcode::DrawBarcode(TCanvas& Canvas, const TRect& ARect, int /*Dex*/, bo
 
 void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) {
   oldBar = FText;
+  // Encoding rewrites the text (cut, padded, given its check digit) for the bars and the line
+  // under them; the box keeps the text it was given, drawn or not.
+  struct TKeepText {
+    QString& Text;
+    QString Given;
+    ~TKeepText() { Text = std::move(Given); }
+  } keep{FText, FText};
   if (FBarCodeType == bcCodeEAN13) FText = FText.left(12);
   const QString pattern = MakePattern();
   // A text EAN-13 cannot carry leaves no bars; scaling nothing to the box would blow the text line

@@ -1,5 +1,6 @@
 #include "document/frames/Frame.h"
 #include "document/ReadLimits.h"
+#include "document/frames/FrameNames.h"
 
 #include "document/Document.h"
 #include "document/MainFormLink.h"
@@ -20,6 +21,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -218,29 +220,39 @@ std::unique_ptr<TDBarcode> TdCustomFrame::MakeBarcode(TdCustomFrame* Owner) {
   return barcode;
 }
 
-void TdCustomFrame::MakeDefaultName() {
-  // A record being read brings its own name.
-  if (TOnlyNameReadScope::Active()) return;
-  TPqPage* page = FOwner;
-  const QString base = ClassName().mid(1);
-  // The numbers taken by "<base><n>" names on the page, in one pass over it.
-  std::vector<bool> taken;
-  for (int i = 0; page && i < page->Count(); ++i) {
-    const QString name = page->GetObj(i)->GetName();
-    if (name.size() <= base.size() || !name.startsWith(base, Qt::CaseInsensitive)) continue;
-    const QStringView digits = QStringView(name).mid(base.size());
+TFrameNames::TFrameNames(const TPqPage* Page, const QString& ClassName) : FBase(ClassName.mid(1)) {
+  for (int i = 0; Page && i < Page->Count(); ++i) {
+    const QString name = Page->GetObj(i)->GetName();
+    if (name.size() <= FBase.size() || !name.startsWith(FBase, Qt::CaseInsensitive)) continue;
+    const QStringView digits = QStringView(name).mid(FBase.size());
     if (digits[0] == QLatin1Char('0')) continue;
     bool ok = false;
     const qlonglong n = digits.toLongLong(&ok);
     // Only the number's own decimal text makes the candidate name.
-    if (!ok || n < 1 || n > page->Count() || QString::number(n) != digits) continue;
-    if (taken.size() <= size_t(n)) taken.resize(size_t(n) + 1, false);
-    taken[size_t(n)] = true;
+    if (!ok || n < 1 || QString::number(n) != digits) continue;
+    FTaken.push_back(n);
   }
-  int n = 1;
-  while (size_t(n) < taken.size() && taken[size_t(n)])
-    ++n;
-  Name = base + QString::number(n);
+  std::sort(FTaken.begin(), FTaken.end());
+}
+
+bool TFrameNames::Taken(qlonglong N, int PageCount) const {
+  // A number beyond the page's object count is not in the way: the count bounds the search.
+  return N <= PageCount && std::binary_search(FTaken.begin(), FTaken.end(), N);
+}
+
+QString TFrameNames::Next(int PageCount) {
+  // Names only get taken and the count only grows, so the smallest free number never goes down.
+  while (Taken(FLowest, PageCount))
+    ++FLowest;
+  FTaken.insert(std::upper_bound(FTaken.begin(), FTaken.end(), FLowest), FLowest);
+  return FBase + QString::number(FLowest);
+}
+
+void TdCustomFrame::MakeDefaultName() {
+  // A record being read brings its own name.
+  if (TOnlyNameReadScope::Active()) return;
+  TFrameNames names(FOwner, ClassName());
+  Name = names.Next(FOwner ? FOwner->Count() : 0);
   // Joining leaves room to grow that a name never uses; every frame keeps its name.
   Name.squeeze();
 }

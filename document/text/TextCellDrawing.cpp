@@ -3,6 +3,7 @@
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
 #include "document/MainFormLink.h"
+#include "document/Render.h"
 #include "document/objects/Control.h"
 #include "document/pages/Page.h"
 #include "document/text/CharLayout.h"
@@ -28,9 +29,10 @@ TCharLayoutHandler& CharLayout() {
   return handler;
 }
 
-bool EnvironSwitch(const char* Key) {
-  return PqSys.Str().StrToBool(
-      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QString::fromLatin1(Key)));
+// The drawing switches of the page being rendered; a cell drawn on its own reads them afresh.
+TRenderContext::TSettings DrawSettings(const TPqCustomReportPmm& Report) {
+  const TRenderContext* rendering = Report.Rendering();
+  return rendering ? rendering->Settings : TRenderContext::TSettings::Read();
 }
 
 // Index of the first object on the page whose name equals the object's: the object's own place.
@@ -244,20 +246,21 @@ TRichEdit* LastDrawn = nullptr;
 class TLaidOutTexts {
 public:
   TRichEdit* Find(bool Rich, const QString& Text, const TFont& Font, TPqAlignment Align) {
-    const auto it = FEntries.find(Key(Rich, Text, Align));
-    if (it == FEntries.end() || !(it->second.Font == Font)) return nullptr;
-    it->second.Used = ++FClock;
-    return it->second.Edit.get();
+    TEntry* e = Kept(Rich, Text, Font, Align);
+    return e ? e->Edit.get() : nullptr;
   }
   // A new document for the text, to be filled by the caller; replaces one kept for the same key.
   TRichEdit& Add(bool Rich, const QString& Text, const TFont& Font, TPqAlignment Align) {
-    if (FEntries.size() >= Capacity) DropOldest();
-    TEntry& e = FEntries[Key(Rich, Text, Align)];
-    if (e.Edit.get() == LastDrawn) LastDrawn = nullptr;
-    e.Font = Font;
+    TEntry& e = Fresh(Rich, Text, Font, Align);
     e.Edit = std::make_unique<TRichEdit>();
-    e.Used = ++FClock;
     return *e.Edit;
+  }
+  // The plain text laid out in the font and alignment, kept or made now.
+  TPlainTextLayout& Plain(const QString& Text, const TFont& Font, TPqAlignment Align) {
+    if (TEntry* e = Kept(false, Text, Font, Align); e && e->Plain) return *e->Plain;
+    TEntry& e = Fresh(false, Text, Font, Align);
+    e.Plain = std::make_unique<TPlainTextLayout>(Text, Font, HorzAlignment(Align));
+    return *e.Plain;
   }
 
 private:
@@ -265,8 +268,25 @@ private:
   struct TEntry {
     TFont Font;
     std::unique_ptr<TRichEdit> Edit;
+    std::unique_ptr<TPlainTextLayout> Plain;
     quint64 Used = 0;
   };
+  TEntry* Kept(bool Rich, const QString& Text, const TFont& Font, TPqAlignment Align) {
+    const auto it = FEntries.find(Key(Rich, Text, Align));
+    if (it == FEntries.end() || !(it->second.Font == Font)) return nullptr;
+    it->second.Used = ++FClock;
+    return &it->second;
+  }
+  TEntry& Fresh(bool Rich, const QString& Text, const TFont& Font, TPqAlignment Align) {
+    if (FEntries.size() >= Capacity) DropOldest();
+    TEntry& e = FEntries[Key(Rich, Text, Align)];
+    if (e.Edit.get() == LastDrawn) LastDrawn = nullptr;
+    e.Edit.reset();
+    e.Plain.reset();
+    e.Font = Font;
+    e.Used = ++FClock;
+    return e;
+  }
   static QString Key(bool Rich, const QString& Text, TPqAlignment Align) {
     return QString::number(int(Rich) * 16 + int(Align)) + QLatin1Char('\x1f') + Text;
   }
@@ -290,6 +310,26 @@ private:
   std::unordered_map<QString, TEntry> FEntries;
   quint64 FClock = 0;
 };
+
+// The box a text is laid out in, in design units: the drawn rectangle D undone by the zoom or by
+// the printer's scale. False when it is empty.
+bool LayoutBox(const TRect& D, int ViewScale, bool Printing, double ScaleX, double ScaleY, int ScreenWidth,
+               double& LW, double& LH) {
+  const double dw = ScreenWidth > 0 ? ScreenWidth : 1024;
+  const double z = 100.0 / (ViewScale > 0 ? ViewScale : 100);
+  const double w = D.Right - D.Left, h = D.Bottom - D.Top;
+  if (!Printing) {
+    LW = std::trunc(dw * z * w / dw);
+    LH = std::trunc(dw * z * h / dw);
+  } else if (ScaleX != 0 && ScaleY != 0) {
+    LW = Round(dw * z * (w / ScaleX) / dw);
+    LH = Round(dw * z * (h / ScaleY) / dw);
+  } else {
+    LW = Round(dw * (w / 3.125) * z / dw);
+    LH = Round(dw * (h / 3.125) * z / dw);
+  }
+  return LW > 0 && LH > 0;
+}
 
 TLaidOutTexts& LaidOutTexts() {
   static TLaidOutTexts texts;
@@ -398,6 +438,7 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
   TCanvasObjectsSaver saver(Canvas);
   const bool design = report->GetState() == prsNone;
   const bool english = Application.Tag != 0;
+  const TRenderContext::TSettings settings = DrawSettings(*report);
   QStringList lines;
   bool abridged = false;
 
@@ -406,7 +447,7 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
     if (!data.HasActiveSheet()) {
       lines << QStringLiteral("(없음)");
       TakeMasterLook(Object);
-    } else if (EnvironSwitch("DBSameFont")) {
+    } else if (settings.DBSameFont) {
       TMergeCell cell;
       if (data.GetCell(Object.DBRow, Object.DBCol, cell)) {
         const QString text = cell.RichText.isEmpty() ? cell.DisplayText : cell.RichText;
@@ -437,7 +478,7 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
     Canvas.Font.SetSize(Round(Canvas.Font.GetSize() * report->GetViewScale() / 100.0));
 
   if (Object.LinkDB) {
-    if (EnvironSwitch("DBAbridgment") && design && IsRepeatedCopy(Object)) {
+    if (settings.DBAbridgment && design && IsRepeatedCopy(Object)) {
       lines = QStringList{(english ? QStringLiteral("(Matrix(") : QStringLiteral("(자료행렬(")) +
                           ColumnLetters(Object.DBCol) + QStringLiteral(", ") +
                           QString::number(Object.DBRow + 1) + QStringLiteral("))")};
@@ -463,7 +504,7 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
 
   const bool picture = IsPictureFileText(Cell.GetText());
 
-  if (Object.LinkDB && design && EnvironSwitch("ShowDB")) DrawDataMarks(Object, Canvas, d, FontAngle);
+  if (Object.LinkDB && design && settings.ShowDB) DrawDataMarks(Object, Canvas, d, FontAngle);
 
   if (picture && DrawPictureText(Object, Canvas, Cell.GetText(), d)) return;
   DrawCellText(Object, Canvas, lines, d, LayText, FontAngle, CentreX, CentreY, abridged);
@@ -501,6 +542,25 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
 
   const bool honorTitle =
       !report->HonorTitle.isEmpty() && Object.LinkDB && report->HonorCol == Object.DBCol + 1;
+  const TRichVertPlace place = Object.AlVertPos == tlTop      ? rvpTop
+                               : Object.AlVertPos == tlCenter ? rvpCenter
+                                                              : rvpBottom;
+  int screenWidth = 0, screenHeight = 0;
+  report->ScreenSize(screenWidth, screenHeight);
+  const bool printing = report->GetState() == prsPrint;
+  const TPqPrintAdjustInfo& adjust = Object.PrintAdjustInfo();
+  if (!rich && !honorTitle && TPlainTextLayout::Suits(text)) {
+    // A plain text takes the character scale of its block.
+    const double horzScale = Object.TextCells ? CharScaleFactor(Object.TextCells->GetCharScale()) : 1;
+    double lw = 0, lh = 0;
+    if (!LayoutBox(Rect, report->GetViewScale(), printing, adjust.ScaleX, adjust.ScaleY, screenWidth, lw, lh))
+      return;
+    LastDrawn = nullptr;
+    LaidOutTexts()
+        .Plain(text.trimmed(), *Object.Font, Object.AlHorzPos)
+        .Draw(Canvas, Rect, FontAngle, place, lw, lh, horzScale);
+    return;
+  }
   // A text with a title appended is made afresh each time; any other is laid out once and kept.
   TRichEdit* kept = honorTitle ? nullptr : LaidOutTexts().Find(rich, text, *Object.Font, Object.AlHorzPos);
   TRichEdit& edit = kept         ? *kept
@@ -532,37 +592,17 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
   }
 
   edit.Color = Object.GetColor();
-  const TRichVertPlace place = Object.AlVertPos == tlTop      ? rvpTop
-                               : Object.AlVertPos == tlCenter ? rvpCenter
-                                                              : rvpBottom;
-  int screenWidth = 0, screenHeight = 0;
-  report->ScreenSize(screenWidth, screenHeight);
   // A plain text takes the character scale of its block; a rich text keeps the widths it was
   // written with.
   const double horzScale = !rich && Object.TextCells ? CharScaleFactor(Object.TextCells->GetCharScale()) : 1;
-  DrawRichText(edit, Canvas, Rect, FontAngle, place, report->GetViewScale(), report->GetState() == prsPrint,
-               Object.PrintAdjustInfo().ScaleX, Object.PrintAdjustInfo().ScaleY, screenWidth, horzScale);
+  DrawRichText(edit, Canvas, Rect, FontAngle, place, report->GetViewScale(), printing, adjust.ScaleX,
+               adjust.ScaleY, screenWidth, horzScale);
 }
 
 void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
                   int ViewScale, bool Printing, double ScaleX, double ScaleY, int ScreenWidth,
                   double HorzScale) {
-  const double dw = ScreenWidth > 0 ? ScreenWidth : 1024;
-  const double z = 100.0 / (ViewScale > 0 ? ViewScale : 100);
-  const double w = D.Right - D.Left, h = D.Bottom - D.Top;
-  // The box the text is laid out in, in design units: the drawn rectangle undone by the zoom or
-  // by the printer's scale.
-  double lw, lh;
-  if (!Printing) {
-    lw = std::trunc(dw * z * w / dw);
-    lh = std::trunc(dw * z * h / dw);
-  } else if (ScaleX != 0 && ScaleY != 0) {
-    lw = Round(dw * z * (w / ScaleX) / dw);
-    lh = Round(dw * z * (h / ScaleY) / dw);
-  } else {
-    lw = Round(dw * (w / 3.125) * z / dw);
-    lh = Round(dw * (h / 3.125) * z / dw);
-  }
-  if (lw <= 0 || lh <= 0) return;
+  double lw = 0, lh = 0;
+  if (!LayoutBox(D, ViewScale, Printing, ScaleX, ScaleY, ScreenWidth, lw, lh)) return;
   DrawTextDocument(Canvas, Editor.Document(), D, Angle, Place, lw, lh, HorzScale);
 }

@@ -183,6 +183,7 @@ TEST(Barcode, DrawnCodesDecodeWithZbar) {
     SetCode(b, c.type, QString::fromLatin1(c.text), c.check);
     TDrawing d = Draw(b, 3, 110, true, c.angle);
     EXPECT_EQ(b.LastError(), QString()) << c.text;
+    EXPECT_EQ(b.GetText(), QString::fromLatin1(c.text)) << "drawing keeps the text the box was given";
     EXPECT_EQ(ZbarDecode(d.Image), QStringList{QString::fromLatin1(c.decoded)}) << c.type << " " << c.text;
   }
 }

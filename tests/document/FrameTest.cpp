@@ -3,12 +3,14 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/ValueStream.h"
+#include "document/frames/FrameNames.h"
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -311,6 +313,42 @@ TEST_F(FrameTest, NamesAndRenaming) {
   EXPECT_EQ(Store().GetEntry(n)->RedoData->Script, QStringLiteral("Update.Rename=Sender"));
   b->SetIndexName(QStringLiteral("TPqPage"));
   EXPECT_TRUE(b->IndexName.isEmpty());
+}
+
+// Many frames named in one go get the names that naming them one after the other gives: gaps
+// filled first, names in any case or with leading zeros no obstacle, numbers beyond the page's
+// object count in the way only once the page has grown that far.
+TEST_F(FrameTest, BatchNamingGivesTheNamesOfOneByOne) {
+  const QStringList existing[] = {
+      {},
+      {QStringLiteral("dCustomFrame2"), QStringLiteral("DCUSTOMFRAME4"), QStringLiteral("dCustomFrame05")},
+      {QStringLiteral("dCustomFrame1"), QStringLiteral("dCustomFrame7"), QStringLiteral("Other3"),
+       QStringLiteral("dCustomFrame3x")},
+  };
+  for (const QStringList& names : existing) {
+    SCOPED_TRACE(names.join(u',').toStdString());
+    auto fill = [&] {
+      Page->Clear();
+      for (const QString& n : names)
+        NewFrame()->Name = n;
+    };
+    fill();
+    QStringList oneByOne;
+    for (int i = 0; i < 9; ++i)
+      oneByOne << NewFrame()->Name;
+    fill();
+    std::optional<TFrameNames> batch;
+    QStringList together;
+    for (int i = 0; i < 9; ++i) {
+      // Named before it joins the page, as a frame made one by one is.
+      auto* f = new TdCustomFrame(Page);
+      if (!batch) batch.emplace(Page, f->ClassName());
+      f->Name = batch->Next(Page->Count());
+      f->SetDiagram(Page);
+      together << f->Name;
+    }
+    EXPECT_EQ(together, oneByOne);
+  }
 }
 
 TEST_F(FrameTest, DeletingRecordsACreateStepAndLeavesTheStoreRunning) {

@@ -470,9 +470,15 @@ TEST(TextCellDrawing, HonorificTitleFollowsTheNameInItsOwnFont) {
   EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("바탕"));
   c.setPosition(2);
   EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
-  // Another column gets no title.
+  // Another column gets no title: it draws as it does with no title set.
   f.Obj->DBCol = 1;
   data.Cells[{7, 1}].DisplayText = QStringLiteral("서울");
+  f.Image.fill(Qt::white);
   f.Draw();
-  EXPECT_EQ(TextDrawEditor().PlainText(), QStringLiteral("서울"));
+  const QImage other = f.Image;
+  f.Report.HonorTitle.clear();
+  f.Image.fill(Qt::white);
+  f.Draw();
+  EXPECT_EQ(other, f.Image);
+  EXPECT_FALSE(InkBox(other).IsEmpty());
 }

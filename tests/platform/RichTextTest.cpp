@@ -375,3 +375,81 @@ TEST(RichText, PdfPageShowsTheSameBlock) {
   EXPECT_NEAR(pdfInk.Width(), screenInk.Width(), 2);
   EXPECT_NEAR(pdfInk.Height(), screenInk.Height(), 2);
 }
+
+// A plain text laid out on its own draws the very pixels that the same text in a document of the
+// font and alignment draws: wrapping at words and inside long words, paragraphs, spaces, Hangul,
+// styles, colours, narrowed characters, vertical places, turning and a printer's scale.
+TEST(RichText, PlainTextLayoutDrawsWhatTheDocumentDraws) {
+  const QString texts[] = {
+      QStringLiteral("Name000123 Kim"),
+      QStringLiteral("123 Sejong-daero Apt 4567"),
+      QStringLiteral("서울특별시 종로구 세종대로 209 정부서울청사"),
+      QStringLiteral("first\r\nsecond line\r\n\r\nfourth"),
+      QStringLiteral("averyveryverylongwordthatmustbreakanywhere"),
+      QStringLiteral("inner   spaces stay"),
+      QStringLiteral("x"),
+  };
+  struct TLook {
+    const char* Name;
+    int Size;
+    TFontStyles Style;
+    TColor Color;
+  } looks[] = {{"Arial", 9, 0, clBlack},
+               {"NanumGothic", 12, fsBold, clBlue},
+               {"DejaVu Serif", 10, TFontStyles(fsItalic | fsUnderline), clRed}};
+  struct TCase {
+    Qt::Alignment Align;
+    TRichVertPlace Place;
+    double HorzScale, Angle;
+    int LayoutWidth, Dpi;
+  } cases[] = {{Qt::AlignLeft, rvpTop, 1, 0, 140, 96},
+               {Qt::AlignHCenter, rvpCenter, 0.8, 0, 60, 300},
+               {Qt::AlignRight, rvpBottom, 1.25, 0, 200, 300},
+               {Qt::AlignLeft, rvpCenter, 1, 90, 90, 96},
+               {Qt::AlignHCenter, rvpTop, 1, 0, 140, 144}};
+  for (const TLook& look : looks) {
+    TFont font;
+    font.Name = QString::fromLatin1(look.Name);
+    font.SetSize(look.Size);
+    font.Style = look.Style;
+    font.Color = look.Color;
+    for (const TCase& c : cases) {
+      for (const QString& text : texts) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 pt, align %3, width %4, %5 dpi: %6")
+                         .arg(font.Name)
+                         .arg(look.Size)
+                         .arg(int(c.Align))
+                         .arg(c.LayoutWidth)
+                         .arg(c.Dpi)
+                         .arg(text)
+                         .toStdString());
+        ASSERT_TRUE(TPlainTextLayout::Suits(text));
+        const double s = c.Dpi / 96.0;
+        const TRect d(7, 9, 7 + Round(c.LayoutWidth * s), 9 + Round(48 * s));
+        QImage viaDocument = White(d.Right + 20, d.Bottom + 20), alone = viaDocument;
+        {
+          TRichEdit edit;
+          edit.SetPlainText(text);
+          edit.FormatAll(font);
+          edit.SetAlignment(c.Align);
+          TCanvas canvas(&viaDocument);
+          DrawTextDocument(canvas, edit.Document(), d, c.Angle, c.Place, c.LayoutWidth, 48, c.HorzScale);
+        }
+        {
+          TPlainTextLayout layout(text, font, c.Align);
+          // Laid out at another width first: the lines are broken again for the box.
+          QImage other = alone;
+          TCanvas scratch(&other);
+          layout.Draw(scratch, d, c.Angle, c.Place, c.LayoutWidth / 2.0, 48, c.HorzScale);
+          TCanvas canvas(&alone);
+          layout.Draw(canvas, d, c.Angle, c.Place, c.LayoutWidth, 48, c.HorzScale);
+        }
+        ASSERT_EQ(alone, viaDocument);
+      }
+    }
+  }
+  // Tabs and control characters are laid out by the document's own rules.
+  EXPECT_FALSE(TPlainTextLayout::Suits(QStringLiteral("a\tb")));
+  EXPECT_FALSE(TPlainTextLayout::Suits(QString(QChar(QChar::ObjectReplacementCharacter))));
+  EXPECT_TRUE(TPlainTextLayout::Suits(QStringLiteral("a\r\nb")));
+}
