@@ -1,10 +1,42 @@
 #pragma once
 // Shared by the benchmark programs: every program sets a figure against its bare baseline.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point A, Clock::time_point B) {
+  return std::chrono::duration<double>(B - A).count();
+}
+
+// A field of /proc/self/status in kB ("VmHWM:" the peak resident memory, "VmRSS:" the present).
+inline long StatusKB(const char* Field) {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind(Field, 0) == 0) return std::stol(line.substr(std::char_traits<char>::length(Field)));
+  return 0;
+}
+
+// Copies a folder with its sub-folders, e.g. the program's resources into a scratch program folder.
+inline void CopyTree(const QString& From, const QString& To) {
+  QDirIterator it(From, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString src = it.next();
+    const QString dst = To + u'/' + QDir(From).relativeFilePath(src);
+    QDir().mkpath(QFileInfo(dst).path());
+    QFile::copy(src, dst);
+  }
+}
 
 // Keeps each benchmark's time (the mean when repeated) after the usual table.
 class TRatioReporter : public benchmark::ConsoleReporter {

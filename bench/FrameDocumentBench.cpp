@@ -33,26 +33,6 @@ namespace {
 constexpr int PageCount = 1000;
 constexpr int FramesPerPage = 65;
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point A, Clock::time_point B) {
-  return std::chrono::duration<double>(B - A).count();
-}
-
-// Peak resident memory in kB since the last reset.
-long PeakKB() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
-long CurrentKB() {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return 0;
-}
 void ResetPeak() {
   std::ofstream f("/proc/self/clear_refs");
   f << "5";
@@ -167,14 +147,14 @@ void BM_OpenAgainstInflateAndConstruction(benchmark::State& state) {
   for (auto _ : state) {
     TPqCustomReportPmm target;
     ResetPeak();
-    const long before = CurrentKB();
+    const long before = StatusKB("VmRSS:");
     const auto t0 = Clock::now();
     {
       TMemoryStream in(fx.Container);
       LoadDocumentFromStream(target, in);
     }
     const auto t1 = Clock::now();
-    peakGrowth = std::max(peakGrowth, PeakKB() - before);
+    peakGrowth = std::max(peakGrowth, StatusKB("VmHWM:") - before);
     QByteArray out(fx.Plain.size(), Qt::Uninitialized);
     uLongf size = uLongf(out.size());
     uncompress(reinterpret_cast<Bytef*>(out.data()), &size,

@@ -4,6 +4,8 @@
 //   tw_bench_LinkPrintBench 5000
 // Prints rows, sheets, link seconds, print seconds, seconds per 1,000 rows and the peak resident
 // memory in MB.
+#include "BenchSupport.h"
+
 #include "base/PqPrnDevice.h"
 #include "datawindow/DataWindow.h"
 #include "document/pages/Pages.h"
@@ -23,35 +25,6 @@
 
 #include <chrono>
 #include <cstdio>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point A, Clock::time_point B) {
-  return std::chrono::duration<double>(B - A).count();
-}
-
-void CopyTree(const QString& From, const QString& To) {
-  QDirIterator it(From, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString src = it.next();
-    const QString dst = To + u'/' + QDir(From).relativeFilePath(src);
-    QDir().mkpath(QFileInfo(dst).path());
-    QFile::copy(src, dst);
-  }
-}
-
-// The highest resident memory of the process so far, in MB.
-double PeakMB() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-  return 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -125,7 +98,8 @@ int main(int argc, char** argv) {
   std::printf(
       "rows %d  sheets %d  link %.2f s  print %.2f s  per 1,000 rows %.3f s  pdf %.1f MB  peak %.0f MB\n",
       rows, sheets, link, print, (link + print) * 1000.0 / rows,
-      QFileInfo(folder.filePath(QStringLiteral("merge.pdf"))).size() / 1048576.0, PeakMB());
+      QFileInfo(folder.filePath(QStringLiteral("merge.pdf"))).size() / 1048576.0,
+      StatusKB("VmHWM:") / 1024.0);
   Application.SetProgramFolder(QString());
   return 0;
 }

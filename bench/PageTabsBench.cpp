@@ -23,22 +23,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point A, Clock::time_point B) {
-  return std::chrono::duration<double>(B - A).count();
-}
-
-void CopyTree(const QString& From, const QString& To) {
-  QDirIterator it(From, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString src = it.next();
-    const QString dst = To + u'/' + QDir(From).relativeFilePath(src);
-    QDir().mkpath(QFileInfo(dst).path());
-    QFile::copy(src, dst);
-  }
-}
-
 struct TFixture {
   QTemporaryDir Folder;
   std::unique_ptr<TMainForm> Form;
