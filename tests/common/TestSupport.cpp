@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -127,4 +128,14 @@ std::vector<TPdfWord> PdfWords(const QString& Pdf, int First, int Last) {
     out.push_back(w);
   }
   return out;
+}
+
+TModalHook ChooseFile(const QString& Path) {
+  return [Path](QDialog& D) {
+    auto* files = qobject_cast<QFileDialog*>(&D);
+    if (!files) return int(mrCancel);
+    files->selectFile(Path);
+    static_cast<QDialog*>(files)->accept();
+    return int(mrOk);
+  };
 }

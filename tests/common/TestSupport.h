@@ -54,3 +54,6 @@ struct TPdfWord {
 };
 // The words of pages First to Last (from 1) of Pdf, read with pdftotext -bbox.
 std::vector<TPdfWord> PdfWords(const QString& Pdf, int First, int Last);
+
+// A modal-dialog hook that answers a file dialog by choosing Path and cancels any other dialog.
+TModalHook ChooseFile(const QString& Path);

@@ -400,13 +400,7 @@ TEST(ApplyDataLinked, TheRecordIsRepeatedOnANewWorksheetAndTheOthersAreCopied) {
   TTempProgramFolder folder;
   TScriptedBoxes boxes;
   const QString list = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
-  TModalHook previous = SetModalHook([&](QDialog& D) {
-    auto* files = qobject_cast<QFileDialog*>(&D);
-    if (!files) return int(mrCancel);
-    files->selectFile(list);
-    static_cast<QDialog*>(files)->accept();
-    return int(mrOk);
-  });
+  TModalHook previous = SetModalHook(ChooseFile(list));
   TMainForm form;
   form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
   form.resize(1300, 800);

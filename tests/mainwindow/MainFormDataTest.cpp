@@ -39,13 +39,7 @@ TEST(MainFormData, TheDataTabOpensLinksAndUnlinks) {
   TTempProgramFolder folder;
   TScriptedBoxes boxes;
   const QString list = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
-  const TModalHook previous = SetModalHook([&](QDialog& D) {
-    auto* files = qobject_cast<QFileDialog*>(&D);
-    if (!files) return int(mrCancel);
-    files->selectFile(list);
-    static_cast<QDialog*>(files)->accept();
-    return int(mrOk);
-  });
+  const TModalHook previous = SetModalHook(ChooseFile(list));
   TMainForm form;
   // The stock a new job would have given the sheet.
   form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
@@ -147,13 +141,7 @@ TEST(MainFormData, LinkingAndLinkSettingsAreChangesToSave) {
   TTempProgramFolder folder;
   TScriptedBoxes boxes;
   const QString list = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
-  const TModalHook previous = SetModalHook([&](QDialog& D) {
-    auto* files = qobject_cast<QFileDialog*>(&D);
-    if (!files) return int(mrCancel);
-    files->selectFile(list);
-    static_cast<QDialog*>(files)->accept();
-    return int(mrOk);
-  });
+  const TModalHook previous = SetModalHook(ChooseFile(list));
   TMainForm form;
   form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
   form.resize(1300, 800);
