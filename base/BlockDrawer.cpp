@@ -1,14 +1,13 @@
 #include "base/BlockDrawer.h"
 
 #include <cmath>
+#include <numbers>
 
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}
+namespace {}
 
 void TBlockDrawer::SetAngle(double Value) {
   FAngle = Value;
-  FRadAngle = Value * kPi / 180;
+  FRadAngle = Value * std::numbers::pi / 180;
   FSinAngle = std::sin(FRadAngle);
   FCosAngle = std::cos(FRadAngle);
 }
@@ -114,7 +113,7 @@ void TBlockDrawer::DrawRotPoly(const TPointArray& P) {
 void TBlockDrawer::DrawRotatedEllipse(TCanvas& Canvas, const TRect& Rec, int Degrees) {
   Degrees %= 360;
   if (Degrees < 0) Degrees += 360;
-  const float a = static_cast<float>(Degrees * kPi / 180);
+  const float a = static_cast<float>(Degrees * std::numbers::pi / 180);
   if (a == 0) {
     Canvas.Ellipse(Rec);
     return;

@@ -69,3 +69,17 @@ void RegisterDesignerCursors();
 QCursor ScreenCursor(int Number);
 // Stores a cursor under a number, replacing what was there.
 void SetScreenCursor(int Number, const QCursor& Cursor);
+
+// Cursor groups of the designer cursors.
+inline bool IsInsertToolCursor(int C) {
+  return C >= crLText && C <= crLShape;
+}
+inline bool IsTableToolCursor(int C) {
+  return C >= crLGrid && C <= crErpen;
+}
+inline bool IsOtherToolCursor(int C) {
+  return C >= crEraser && C <= crLSerial;
+}
+inline bool IsSplitCursor(int C) {
+  return C == crHSplit || C == crVSplit;
+}

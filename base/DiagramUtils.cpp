@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Angle of Q seen from C the mathematical way (y up), in [0, 2 pi).
 double AngleFrom(double CX, double CY, double QX, double QY) {
   double a = std::atan2(CY - QY, QX - CX);
-  if (a < 0) a += 2 * kPi;
+  if (a < 0) a += 2 * std::numbers::pi;
   return a;
 }
 
@@ -100,9 +99,9 @@ void GetArcPoints(int X1, int Y1, int X2, int Y2, int StartAngle, int EndAngle, 
     return;
   }
   const double cx = (double(X1) + X2) / 2, cy = (double(Y1) + Y2) / 2;
-  const double L = 2 * kPi * std::max(rx, ry);
+  const double L = 2 * std::numbers::pi * std::max(rx, ry);
   const int N = std::max(Round(L), 1);
-  const double step = 2 * kPi / N;
+  const double step = 2 * std::numbers::pi / N;
   const int s = Round(StartAngle * L / 360), e = Round(EndAngle * L / 360);
   auto at = [&](int k) {
     return TPoint(Round(cx + std::cos(k * step) * rx), Round(cy + std::sin(k * step) * ry));
@@ -139,19 +138,19 @@ void GetCircleArcPoints(TPointXArray& Points, double X1, double Y1, double X2, d
   if (R == 0) return;
   const double a1 = AngleFrom(cx, cy, X1, Y1), a2 = AngleFrom(cx, cy, X2, Y2), a3 = AngleFrom(cx, cy, X3, Y3);
   const bool b21 = a2 < a1, b31 = a3 < a1, b32 = a3 < a2;
-  double t0 = 0, t1 = 2 * kPi;
+  double t0 = 0, t1 = 2 * std::numbers::pi;
   if (!b21 && !b31 && !b32)
-    t0 = a1 + 2 * kPi, t1 = a2;
+    t0 = a1 + 2 * std::numbers::pi, t1 = a2;
   else if (!b21 && !b31 && b32)
     t0 = a1, t1 = a2;
   else if (!b21 && b31 && b32)
-    t0 = a1 + 2 * kPi, t1 = a2;
+    t0 = a1 + 2 * std::numbers::pi, t1 = a2;
   else if (b21 && !b31 && !b32)
-    t0 = a1, t1 = a2 + 2 * kPi;
+    t0 = a1, t1 = a2 + 2 * std::numbers::pi;
   else if (b21 && b31 && !b32)
     t0 = a1, t1 = a2;
   else if (b21 && b31 && b32)
-    t0 = a1, t1 = a2 + 2 * kPi;
+    t0 = a1, t1 = a2 + 2 * std::numbers::pi;
   const int n = Round(std::fabs((t1 - t0) * R));
   // Fewer than two points have no step between them: such an arc is too short to draw.
   if (n < 2) return;

@@ -131,10 +131,6 @@ bool IsPassThroughKey(const QKeyEvent& e) {
   return e.matches(QKeySequence::Copy) || e.matches(QKeySequence::SelectAll);
 }
 
-QString Tr(const char* Korean, const char* English) {
-  return Application.IsEnglish() ? QString::fromUtf8(English) : QString::fromUtf8(Korean);
-}
-
 } // namespace
 
 // The window that holds the text hands its events to the control before its own handling.

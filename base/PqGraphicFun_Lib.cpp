@@ -5,10 +5,9 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The range a segment covers along its own axis, and the row it lies on.
 struct TAxisRange {
@@ -364,7 +363,7 @@ TRect TPqPaintFun::GetTextRect(TCanvas& ACanvas, const TRect& ARect, QString& AT
   for (const QString& p : pieces)
     textWidth = std::max(textWidth, WideTextWidth(ACanvas, p));
   int textHeight = lineHeight * int(pieces.size());
-  const double a = AAngle * kPi / 180;
+  const double a = AAngle * std::numbers::pi / 180;
   const int v = Round(std::sin(a) * textWidth + std::cos(a) * textHeight);
   if (textHeight > H) textHeight = H;
   if (textHeight == H) return result;

@@ -12,11 +12,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-QString Tr(const char* Korean, const char* English) {
-  return QString::fromUtf8(Application.IsEnglish() ? English : Korean);
-}
-} // namespace
+namespace {} // namespace
 
 TfrmPqPrinterProperties::TfrmPqPrinterProperties(TPqPrintDevice& Device, QWidget* Parent)
     : QDialog(Parent), FDevice(Device), FMode(*Device.DeviceMode()) {

@@ -30,10 +30,6 @@
 
 namespace {
 
-QString Tr(const char* Korean, const char* English) {
-  return QString::fromUtf8(Application.IsEnglish() ? English : Korean);
-}
-
 QString ReadUser(const QString& Section, const QString& Key) {
   return ReadIniValue("User", Section, Key);
 }

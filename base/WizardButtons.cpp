@@ -18,9 +18,6 @@ constexpr int CancelFromRight = DesignWidth - 291;
 // The title stands off the left edge as the help button does from the bar's content.
 constexpr int TitleLeft = 8;
 
-QString Tr(const char* Korean, const char* English) {
-  return QString::fromUtf8(Application.IsEnglish() ? English : Korean);
-}
 } // namespace
 
 TPqButtonWizard::TPqButtonWizard(QWidget* Parent)

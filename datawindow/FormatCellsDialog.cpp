@@ -18,11 +18,6 @@ namespace {
 const char* const Formats[] = {"General", "0",  "0.00",  "#,##0",      "#,##0.00",
                                "00000",   "0%", "0.00%", "yyyy-mm-dd", "@"};
 
-// The dialog's texts in the language of the interface.
-QString Tr(const char* Korean, const char* English) {
-  return Application.IsEnglish() ? QString::fromUtf8(English) : QString::fromUtf8(Korean);
-}
-
 QIcon Swatch(const QColor& C) {
   QPixmap p(32, 14);
   p.fill(C.isValid() ? C : QColor(Qt::white));

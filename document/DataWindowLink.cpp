@@ -3,11 +3,11 @@
 #include <QSaveFile>
 
 namespace {
-TDataWindowLink* GInstalled = nullptr;
+TDataWindowLink* GDataWindowLink = nullptr;
 }
 
 TDataWindowLink::~TDataWindowLink() {
-  if (GInstalled == this) GInstalled = nullptr;
+  if (GDataWindowLink == this) GDataWindowLink = nullptr;
 }
 
 void TDataWindowLink::actNewExecute() {
@@ -31,11 +31,11 @@ void TDataWindowLink::SaveToFile(const QString& FileName) const {
 
 TDataWindowLink& DataWindowLink() {
   static TDataWindowLink plain;
-  return GInstalled ? *GInstalled : plain;
+  return GDataWindowLink ? *GDataWindowLink : plain;
 }
 
 TDataWindowLink* SetDataWindowLink(TDataWindowLink* Link) {
-  TDataWindowLink* previous = GInstalled;
-  GInstalled = Link;
+  TDataWindowLink* previous = GDataWindowLink;
+  GDataWindowLink = Link;
   return previous;
 }

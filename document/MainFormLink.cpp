@@ -2,12 +2,12 @@
 #include "platform/Application.h"
 
 namespace {
-TMainFormLink* GInstalled = nullptr;
+TMainFormLink* GMainFormLink = nullptr;
 }
 
 TMainFormLink::TMainFormLink() = default;
 TMainFormLink::~TMainFormLink() {
-  if (GInstalled == this) GInstalled = nullptr;
+  if (GMainFormLink == this) GMainFormLink = nullptr;
 }
 
 QString TMainFormLink::GetStatusText(int Panel) const {
@@ -57,11 +57,11 @@ void TMainFormLink::CopyPictureToClipboard(const QByteArray&, const QImage&) {}
 
 TMainFormLink& MainFormLink() {
   static TMainFormLink plain;
-  return GInstalled ? *GInstalled : plain;
+  return GMainFormLink ? *GMainFormLink : plain;
 }
 
 TMainFormLink* SetMainFormLink(TMainFormLink* Link) {
-  TMainFormLink* previous = GInstalled;
-  GInstalled = Link;
+  TMainFormLink* previous = GMainFormLink;
+  GMainFormLink = Link;
   return previous;
 }

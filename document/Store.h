@@ -132,6 +132,19 @@ private:
   bool Apply(int Index, bool IsUndo);
 };
 
+// Keeps StopStore and IsLoadSave of a store as they were, whatever ends the scope.
+struct TStoreFlags {
+  TPqStore& Store;
+  bool Stop, Load;
+  explicit TStoreFlags(TPqStore& S) : Store(S), Stop(S.StopStore), Load(S.IsLoadSave) {}
+  ~TStoreFlags() {
+    Store.StopStore = Stop;
+    Store.IsLoadSave = Load;
+  }
+  TStoreFlags(const TStoreFlags&) = delete;
+  TStoreFlags& operator=(const TStoreFlags&) = delete;
+};
+
 // Sets the store's stop flag for a scope and puts back what it was, whatever happens.
 class TStopStoreScope {
 public:

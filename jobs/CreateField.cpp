@@ -57,10 +57,6 @@ bool En() {
   return Application.IsEnglish();
 }
 
-QString Tr(const char* Korean, const char* English) {
-  return En() ? QString::fromUtf8(English) : QString::fromUtf8(Korean);
-}
-
 // Leading blanks and control characters go, as numbers are often pasted with them.
 QString StripLeadingControls(const QString& S) {
   int i = 0;

@@ -12,10 +12,6 @@
 
 namespace {
 
-QString Tr(const char* Korean, const char* English) {
-  return Application.IsEnglish() ? QString::fromUtf8(English) : QString::fromUtf8(Korean);
-}
-
 // Takes the one entry named Road.db (any case, no folder) out of the archive into Target.
 bool ExtractDatabase(const QString& Zip, const QString& Target) {
   unzFile z = unzOpen64(QFile::encodeName(Zip).constData());

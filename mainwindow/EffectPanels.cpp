@@ -95,10 +95,6 @@ void TEffectPanel::ShowValues() {
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
 // The selected frames with their selection index.
 std::vector<std::pair<TdCustomFrame*, int>> SelectedFrames(TMainForm& F) {
   std::vector<std::pair<TdCustomFrame*, int>> list;

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct TImage {
+struct TIconImage {
   int Index;
   const char* Action;
   const char* Glyph; // our SVG in ico/svg
@@ -18,7 +18,7 @@ struct TImage {
 // they are ours, for commands the image list gives none. Every picture is
 // one of our own, whatever the desktop theme offers: themed pictures came in other sizes and, where
 // a theme was missing, stood in with pictures that meant something else.
-const TImage Images[] = {
+const TIconImage Images[] = {
     {0, "ActFile_New", "ActFile_New"},
     {1, "ActFile_Open", "ActFile_Open"},
     {2, "ActFile_Save", "ActFile_Save"},
@@ -102,8 +102,8 @@ const TImage Images[] = {
     {1111, "ActFormat_BackColor", "ActFormat_BackColor"},
 };
 
-const TImage* Find(int Index) {
-  for (const TImage& i : Images)
+const TIconImage* Find(int Index) {
+  for (const TIconImage& i : Images)
     if (i.Index == Index) return &i;
   return nullptr;
 }
@@ -115,12 +115,12 @@ QIcon ButtonImage(const QString& Button) {
 }
 
 QIcon MainImage(int Index) {
-  const TImage* i = Find(Index);
+  const TIconImage* i = Find(Index);
   return i ? ButtonImage(QString::fromLatin1(i->Glyph)) : QIcon();
 }
 
 int ActionImageIndex(const QString& Action) {
-  for (const TImage& i : Images)
+  for (const TIconImage& i : Images)
     if (i.Action && Action == QLatin1String(i.Action)) return i.Index;
   return -1;
 }

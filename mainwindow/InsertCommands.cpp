@@ -17,10 +17,6 @@
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
 // The buttons of the insertion toolbar: one of them is down at a time.
 const char* const InsertionButtons[] = {"btnLabel", "btnRTF",     "btnImage",       "btnBarcode", "btnSerial",
                                         "btnGrid",  "btnZipcode", "btnSelectShape", "btnNone"};
@@ -142,7 +138,7 @@ void TMainForm::ActInsert_insTextExecute() {
   auto* sizeBox = findChild<QComboBox*>(QStringLiteral("cmbFS"));
   for (TPqControl* obj : selected) {
     // Table cells are the table's own business.
-    if (obj->ClassName() == QLatin1String("TDrawGrid")) continue;
+    if (IsTable(obj)) continue;
     link.SetActionEnabled(QStringLiteral("ActEdit_Delete"), false);
     link.SetActionEnabled(QStringLiteral("btnDel"), false);
     bool ok = false;

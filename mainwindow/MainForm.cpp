@@ -675,3 +675,7 @@ void TMainForm::SetStatusText(int Panel, const QString& Text) {
 QString TMainForm::GetStatusText(int Panel) const {
   return TMainWindowLink::GetStatusText(Panel);
 }
+
+TPqReportPmm* Surface(const TMainForm& F) {
+  return dynamic_cast<TPqReportPmm*>(F.drReport);
+}

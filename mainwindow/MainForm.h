@@ -758,6 +758,9 @@ private:
   void DestroyDockParts();
 };
 
+// The form's designer surface, or null while none is up.
+TPqReportPmm* Surface(const TMainForm& F);
+
 // A length in design pixels as millimetres with three significant digits (4 pixels: "1.06").
 QString MillimetreText(double Pixels);
 

@@ -21,10 +21,6 @@
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
 // Left, top, width and height of a frame or table at 100 %.
 struct TPlace {
   TPqControl* Obj = nullptr;

@@ -28,10 +28,6 @@ int LabelCellAt(TPqPage* Page, double X, double Y, TPoint& Corner);
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
 // Undo recording and the loading state as they were, whatever a drop does between.
 class TDropStoreState {
 public:

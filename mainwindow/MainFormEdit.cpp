@@ -35,10 +35,6 @@
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
 QString Msg(const char* Key) {
   QString text;
   MsgText(QString::fromLatin1(Key), text);

@@ -32,10 +32,6 @@
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
 bool IsArrow(Word Key) {
   return Key >= VK_LEFT && Key <= VK_DOWN;
 }

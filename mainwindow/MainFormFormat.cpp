@@ -30,29 +30,6 @@
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
-bool IsTable(const TPqControl* Obj) {
-  return dynamic_cast<const TDrawGrid*>(Obj) != nullptr;
-}
-
-std::vector<TPqControl*> SelectedObjects(TPqPage* Page) {
-  std::vector<TPqControl*> list;
-  if (!Page) return list;
-  for (int i = 0; i < Page->SelectedCount(); ++i)
-    list.push_back(Page->GetSelectedObject(i));
-  return list;
-}
-
-std::vector<TDrawGridCell*> SelectedCells(TDrawGrid& Grid) {
-  std::vector<TDrawGridCell*> cells;
-  for (int i = 0; i < Grid.SelectedCells.Count(); ++i)
-    cells.push_back(Grid.SelectedCells.GetItem(i));
-  return cells;
-}
-
 Qt::Alignment QtAlignment(int H) {
   switch (H) {
   case 1:

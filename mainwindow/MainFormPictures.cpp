@@ -33,10 +33,6 @@
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
 const QString InsertImage = QStringLiteral("ActInsert_insImage");
 
 bool HasText(TdCustomFrame& F) {

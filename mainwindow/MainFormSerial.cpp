@@ -20,10 +20,6 @@
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
 struct TLabelGrid {
   int Rows = 0, Cols = 0;
   double Width = 0, Height = 0; // one label in canvas pixels

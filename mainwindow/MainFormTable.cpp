@@ -27,25 +27,6 @@
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
-std::vector<TPqControl*> SelectedObjects(TPqPage* Page) {
-  std::vector<TPqControl*> list;
-  if (!Page) return list;
-  for (int i = 0; i < Page->SelectedCount(); ++i)
-    list.push_back(Page->GetSelectedObject(i));
-  return list;
-}
-
-std::vector<TDrawGridCell*> SelectedCells(TDrawGrid& Grid) {
-  std::vector<TDrawGridCell*> cells;
-  for (int i = 0; i < Grid.SelectedCells.Count(); ++i)
-    cells.push_back(Grid.SelectedCells.GetItem(i));
-  return cells;
-}
-
 // Sets each drawn side of the selected cells, each cell brought on top so its sides win over
 // the neighbour's.
 template <class F> void ForDrawnSides(TDrawGrid& Grid, F SetSide) {

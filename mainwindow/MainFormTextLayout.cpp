@@ -26,22 +26,6 @@
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
-std::vector<TPqControl*> SelectedObjects(TPqPage* Page) {
-  std::vector<TPqControl*> list;
-  if (!Page) return list;
-  for (int i = 0; i < Page->SelectedCount(); ++i)
-    list.push_back(Page->GetSelectedObject(i));
-  return list;
-}
-
-bool IsTable(const TPqControl* Obj) {
-  return Obj->ClassName() == QLatin1String("TDrawGrid");
-}
-
 struct TLayoutAction {
   const char* Action;
   int Image;

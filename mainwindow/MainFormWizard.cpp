@@ -69,10 +69,6 @@ struct TWizardRunExtras {
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
 // What one layer box is made from.
 struct TLayer {
   QString Text;

@@ -37,10 +37,6 @@
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
 const char* const kBackupReasons[] = {"EndSave", "WizardSave", "DragSampleSave", "ZipDlgSave"};
 
 // The sample layout of a dropped address sample; null when no sample was dropped.

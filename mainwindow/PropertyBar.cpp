@@ -29,10 +29,6 @@
 
 namespace {
 
-TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
-}
-
 // Hands every key pressed in a widget to a handler and lets the widget have it too.
 class TKeyWatch : public QObject {
 public:

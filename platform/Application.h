@@ -66,6 +66,11 @@ private:
 
 extern TApplication Application;
 
+// A text the code holds in both languages, in the one of the user interface.
+inline QString Tr(const char* Korean, const char* English) {
+  return QString::fromUtf8(Application.IsEnglish() ? English : Korean);
+}
+
 // A path below the program folder; names written with '\' separators ("temp\Update.inf") work too.
 QString ProgramPath(const QString& RelativeName);
 // Turns '\' separators into '/'.

@@ -10,10 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <numbers>
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 bool IsImageDevice(const QPaintDevice* d) {
   return d && d->devType() == QInternal::Image;
@@ -104,10 +103,10 @@ QPolygon RoundedPolygon(int L, int T, int R, int B, double RX, double RY) {
   }
   // About one point per pixel of the quarter outline, but a bounded number for figures far larger
   // than any canvas.
-  const int m = std::max(2, int(std::min(std::ceil(kPi * (RX + RY) / 4), 4096.0)) + 1);
+  const int m = std::max(2, int(std::min(std::ceil(std::numbers::pi * (RX + RY) / 4), 4096.0)) + 1);
   std::vector<QPoint> q(m + 1);
   for (int k = 0; k <= m; ++k) {
-    const double a = kPi / 2 * k / m;
+    const double a = std::numbers::pi / 2 * k / m;
     q[k] = QPoint(int(std::lround(RX - RX * std::cos(a))), int(std::lround(RY - RY * std::sin(a))));
   }
   // Offsets of the corner ellipse from the box edges, quadrant by quadrant, clockwise on screen.
@@ -728,7 +727,7 @@ void ArcSweep(const QRectF& Box, const QPointF& From, const QPointF& To, bool Cl
   // The rays meet the ellipse at a parametric angle that differs from the ray's own angle.
   auto param = [&](const QPointF& P) {
     const double th = std::atan2(cy - P.y(), P.x() - cx);
-    return std::atan2(std::sin(th) / ry, std::cos(th) / rx) * 180.0 / kPi;
+    return std::atan2(std::sin(th) / ry, std::cos(th) / rx) * 180.0 / std::numbers::pi;
   };
   Start = param(From);
   Sweep = param(To) - Start;
@@ -761,7 +760,7 @@ namespace {
 // Points of an elliptic arc through pixel centres, about one per pixel, for raster targets.
 QPolygon ArcPolygon(const QRectF& Box, double StartDeg, double SweepDeg) {
   const double cx = Box.center().x(), cy = Box.center().y(), rx = Box.width() / 2, ry = Box.height() / 2;
-  const double a0 = StartDeg * kPi / 180, sweep = SweepDeg * kPi / 180;
+  const double a0 = StartDeg * std::numbers::pi / 180, sweep = SweepDeg * std::numbers::pi / 180;
   const int n = std::max(4, int(std::ceil(std::fabs(sweep) * std::max(rx, ry))));
   QPolygon p;
   for (int k = 0; k <= n; ++k) {

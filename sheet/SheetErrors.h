@@ -15,3 +15,9 @@ inline QString SheetDamaged() {
   return Application.IsEnglish() ? QStringLiteral("the file is damaged")
                                  : QStringLiteral("파일이 손상되었습니다");
 }
+
+// Thrown inside a reader when the bytes stop making sense; the reader turns it into the
+// workbook error with the file's name.
+struct TReadFailure {
+  QString Reason;
+};

@@ -10,12 +10,8 @@
 
 namespace {
 
-struct TFailure {
-  QString Reason;
-};
-
 [[noreturn]] void Fail(const char* Why) {
-  throw TFailure{QString::fromLatin1(Why)};
+  throw TReadFailure{QString::fromLatin1(Why)};
 }
 
 // A bounded cursor over bytes.
@@ -765,7 +761,7 @@ private:
 std::unique_ptr<TWorkbook> ReadXls(const QByteArray& Bytes, const QString& FileName) {
   try {
     return TXlsReader(Bytes).Read();
-  } catch (const TFailure& f) {
+  } catch (const TReadFailure& f) {
     throw SheetReadError(FileName, SheetDamaged() + QStringLiteral(" (") + f.Reason + u')');
   } catch (const std::bad_alloc&) {
     throw SheetReadError(FileName, SheetDamaged());

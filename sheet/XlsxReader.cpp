@@ -20,10 +20,6 @@ constexpr qint64 MaxPartBytes = 256LL * 1024 * 1024;
 constexpr int MaxStyles = 65536;
 constexpr int MaxSharedStrings = 16 * 1024 * 1024;
 
-struct TFailure {
-  QString Reason;
-};
-
 // minizip reads the zip straight from memory through these callbacks.
 struct TMemoryZip {
   const QByteArray* Bytes;
@@ -93,13 +89,13 @@ public:
   TXlsxReader(const QByteArray& Bytes) : FZip(Bytes) {}
 
   std::unique_ptr<TWorkbook> Read() {
-    if (!FZip.Handle()) throw TFailure{QStringLiteral("not a zip")};
+    if (!FZip.Handle()) throw TReadFailure{QStringLiteral("not a zip")};
     FBook = std::make_unique<TWorkbook>();
     ReadRels();
     ReadStyles();
     ReadSharedStrings();
     ReadWorkbookPart();
-    if (FBook->Sheets.empty()) throw TFailure{QStringLiteral("no sheets")};
+    if (FBook->Sheets.empty()) throw TReadFailure{QStringLiteral("no sheets")};
     return std::move(FBook);
   }
 
@@ -116,15 +112,15 @@ private:
     const QByteArray name = Name.toUtf8();
     // 2: names compared without regard to case, as Office does.
     if (unzLocateFile(z, name.constData(), 2) != UNZ_OK) {
-      if (Required) throw TFailure{QStringLiteral("missing part ") + Name};
+      if (Required) throw TReadFailure{QStringLiteral("missing part ") + Name};
       return QByteArray();
     }
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-      throw TFailure{QStringLiteral("damaged part ") + Name};
+      throw TReadFailure{QStringLiteral("damaged part ") + Name};
     if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxPartBytes))
-      throw TFailure{QStringLiteral("part too large: ") + Name};
-    if (unzOpenCurrentFile(z) != UNZ_OK) throw TFailure{QStringLiteral("cannot open part ") + Name};
+      throw TReadFailure{QStringLiteral("part too large: ") + Name};
+    if (unzOpenCurrentFile(z) != UNZ_OK) throw TReadFailure{QStringLiteral("cannot open part ") + Name};
     QByteArray out;
     // The declared size is a hint only: a hostile zip may lie, so the reading itself is bounded too.
     out.reserve(static_cast<qsizetype>(std::min<ZPOS64_T>(info.uncompressed_size, 64 * 1024 * 1024)));
@@ -133,23 +129,23 @@ private:
       const int n = unzReadCurrentFile(z, chunk, sizeof chunk);
       if (n < 0) {
         unzCloseCurrentFile(z);
-        throw TFailure{QStringLiteral("damaged part ") + Name};
+        throw TReadFailure{QStringLiteral("damaged part ") + Name};
       }
       if (n == 0) break;
       if (out.size() + n > MaxPartBytes) {
         unzCloseCurrentFile(z);
-        throw TFailure{QStringLiteral("part too large: ") + Name};
+        throw TReadFailure{QStringLiteral("part too large: ") + Name};
       }
       out.append(chunk, n);
     }
-    if (unzCloseCurrentFile(z) != UNZ_OK) throw TFailure{QStringLiteral("damaged part ") + Name};
+    if (unzCloseCurrentFile(z) != UNZ_OK) throw TReadFailure{QStringLiteral("damaged part ") + Name};
     return out;
   }
 
   static void Check(QXmlStreamReader& x, const QString& Name) {
     if (x.hasError() && x.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-      throw TFailure{Name + QStringLiteral(": ") + x.errorString()};
-    if (x.hasError()) throw TFailure{Name + QStringLiteral(": truncated")};
+      throw TReadFailure{Name + QStringLiteral(": ") + x.errorString()};
+    if (x.hasError()) throw TReadFailure{Name + QStringLiteral(": truncated")};
   }
 
   static QString Resolve(const QString& Base, QString Target) {
@@ -258,7 +254,7 @@ private:
       } else if ((n == u"font" && in == Fonts) || (n == u"fill" && in == Fills) ||
                  (n == u"border" && in == Borders)) {
         if (fonts.size() + fills.size() + borders.size() > static_cast<size_t>(3 * MaxStyles))
-          throw TFailure{QStringLiteral("too many styles")};
+          throw TReadFailure{QStringLiteral("too many styles")};
         cur = TCellStyle();
       } else if (in == Fonts) {
         const QString v = a.value(QLatin1String("val")).toString();
@@ -286,7 +282,8 @@ private:
         for (int s = 0; s < 4; ++s)
           if (n == QStringView(sides[s])) cur.Borders[s] = Line(a.value(QLatin1String("style")));
       } else if (in == CellXfs && n == u"xf") {
-        if (xfs.size() >= static_cast<size_t>(MaxStyles)) throw TFailure{QStringLiteral("too many styles")};
+        if (xfs.size() >= static_cast<size_t>(MaxStyles))
+          throw TReadFailure{QStringLiteral("too many styles")};
         TCellStyle s;
         const size_t font = a.value(QLatin1String("fontId")).toUInt(),
                      fill = a.value(QLatin1String("fillId")).toUInt(),
@@ -354,7 +351,7 @@ private:
       } else if (x.isEndElement()) {
         if (x.name() == u"si") {
           if (FStrings.size() >= static_cast<size_t>(MaxSharedStrings))
-            throw TFailure{QStringLiteral("too many strings")};
+            throw TReadFailure{QStringLiteral("too many strings")};
           FStrings.push_back(cur);
         } else if (x.name() == u"rPh") {
           --phonetic;
@@ -378,7 +375,7 @@ private:
       if (!x.isStartElement()) continue;
       const QXmlStreamAttributes a = x.attributes();
       if (x.name() == u"sheet") {
-        if (sheets.size() >= 4096) throw TFailure{QStringLiteral("too many sheets")};
+        if (sheets.size() >= 4096) throw TReadFailure{QStringLiteral("too many sheets")};
         QString rid;
         for (const QXmlStreamAttribute& at : a)
           if (at.name() == u"id") rid = at.value().toString();
@@ -474,8 +471,8 @@ private:
       if (n == "c") {
         int r = row, c = col + 1;
         const QByteArrayView ref = x.Attr("r");
-        if (!ref.isEmpty() && !Ref(ref, r, c)) throw TFailure{QStringLiteral("bad cell reference")};
-        if (r < 0 || c >= MaxSheetCols) throw TFailure{QStringLiteral("bad cell reference")};
+        if (!ref.isEmpty() && !Ref(ref, r, c)) throw TReadFailure{QStringLiteral("bad cell reference")};
+        if (r < 0 || c >= MaxSheetCols) throw TReadFailure{QStringLiteral("bad cell reference")};
         col = c;
         const QByteArrayView type = x.Attr("t");
         const uint32_t style = Style(x.Attr("s"));
@@ -485,7 +482,7 @@ private:
           ReadCell(x, S, r, c, type, style);
       } else if (n == "row") {
         const int r = x.HasAttr("r") ? Int(x.Attr("r"), 0) - 1 : row + 1;
-        if (r < 0 || r >= MaxSheetRows) throw TFailure{QStringLiteral("bad row number")};
+        if (r < 0 || r >= MaxSheetRows) throw TReadFailure{QStringLiteral("bad row number")};
         row = r;
         col = -1;
         if (Flag(x.Attr("hidden"))) S.HiddenRows.insert(r);
@@ -516,7 +513,7 @@ private:
         if (S.Merged.size() < 65536 && Range(x.Attr("ref"), m)) S.Merged.push_back(m);
       }
     }
-    if (x.Damaged() || !closed) throw TFailure{Name + QStringLiteral(": truncated")};
+    if (x.Damaged() || !closed) throw TReadFailure{Name + QStringLiteral(": truncated")};
   }
 
   void ReadCell(TXmlScanner& x, TSheet& S, int r, int c, QByteArrayView type, uint32_t style) {
@@ -551,7 +548,7 @@ private:
       bool ok = false;
       const double i = Number(value, ok);
       if (!ok || i < 0 || i >= static_cast<double>(FStrings.size()))
-        throw TFailure{QStringLiteral("bad shared string")};
+        throw TReadFailure{QStringLiteral("bad shared string")};
       cell.Kind = TCellKind::Text;
       cell.Text = FStrings[static_cast<size_t>(i)];
     } else if (type == "str" || type == "inlineStr" || type == "d" || inlineText) {
@@ -582,7 +579,7 @@ private:
 std::unique_ptr<TWorkbook> ReadXlsx(const QByteArray& Bytes, const QString& FileName) {
   try {
     return TXlsxReader(Bytes).Read();
-  } catch (const TFailure& f) {
+  } catch (const TReadFailure& f) {
     throw SheetReadError(FileName, SheetDamaged() + QStringLiteral(" (") + f.Reason + u')');
   } catch (const std::bad_alloc&) {
     throw SheetReadError(FileName, SheetDamaged());

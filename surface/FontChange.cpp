@@ -7,13 +7,7 @@
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 
-namespace {
-
-bool IsTableObject(const TPqControl* Obj) {
-  return Obj->ClassName().compare(QLatin1String("TDrawGrid"), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
+namespace {} // namespace
 
 void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, int ChangeNumber) {
   TPqPage* page = GetSelectedPage();
@@ -31,7 +25,7 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, in
           frame && !frame->WordWrap && frame->Reserve == srNone)
         frame->CompoSizing();
     };
-    if (IsTableObject(obj) || IsVirtualComp(obj)) {
+    if (IsTable(obj) || IsVirtualComp(obj)) {
       apply();
     } else {
       // One step per object, whatever the store's flag was: the flag is put back afterwards.

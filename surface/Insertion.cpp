@@ -20,11 +20,6 @@
 
 namespace {
 
-const TPoint NoPoint(100000, 100000);
-bool IsNoPoint(const TPoint& P) {
-  return P.X == NoPoint.X && P.Y == NoPoint.Y;
-}
-
 bool IsDown(const char* Button) {
   return SurfaceMainLink().GetButtonDown(QString::fromLatin1(Button));
 }
@@ -386,7 +381,7 @@ void TPqReportPmm::DblClick() {
       for (int i = 0; i < page->SelectedCount(); ++i)
         selected.push_back(page->GetSelectedObject(i));
       for (TPqControl* obj : selected) {
-        if (obj->ClassName().compare(QLatin1String("TDrawGrid"), Qt::CaseInsensitive) == 0) {
+        if (IsTable(obj)) {
           if (obj->PtInSubassembly(FDownPt)) {
             main.Execute(QStringLiteral("ActTool_NoneExecute"));
             obj->DblClick(FDownPt);

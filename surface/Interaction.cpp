@@ -26,30 +26,6 @@
 
 namespace {
 
-// FOldDragPos holds this while no drag feedback is on screen.
-const TPoint NoPoint(100000, 100000);
-bool IsNoPoint(const TPoint& P) {
-  return P.X == NoPoint.X && P.Y == NoPoint.Y;
-}
-
-bool IsTable(const TPqControl* Obj) {
-  return Obj && Obj->ClassName().compare(QLatin1String("TDrawGrid"), Qt::CaseInsensitive) == 0;
-}
-
-// Cursor groups of the designer cursors.
-bool IsInsertToolCursor(int C) {
-  return C >= crLText && C <= crLShape;
-}
-bool IsTableToolCursor(int C) {
-  return C >= crLGrid && C <= crErpen;
-}
-bool IsOtherToolCursor(int C) {
-  return C >= crEraser && C <= crLSerial;
-}
-bool IsSplitCursor(int C) {
-  return C == crHSplit || C == crVSplit;
-}
-
 // The cursor each tool shows while the mouse moves over the surface; -1 keeps the current one.
 int ToolCursor(TfrxDesignTool Tool, bool LeftHeld) {
   switch (Tool) {

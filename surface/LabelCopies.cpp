@@ -95,17 +95,6 @@ TPqControl* MakeFromImage(const QByteArray& Image, TPqPage& Page, const QString&
   return o;
 }
 
-// Keeps the flags of a store as they were, whatever ends the scope.
-struct TStoreFlags {
-  TPqStore& Store;
-  bool Stop, Load;
-  explicit TStoreFlags(TPqStore& S) : Store(S), Stop(S.StopStore), Load(S.IsLoadSave) {}
-  ~TStoreFlags() {
-    Store.StopStore = Stop;
-    Store.IsLoadSave = Load;
-  }
-};
-
 // The run's progress bar along the surface's top edge; it goes with the run, however that ends.
 class TRunProgress {
 public:

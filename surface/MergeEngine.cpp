@@ -68,17 +68,6 @@ int RowOf(const TStrings& Rows, int Index) {
   return ok && row >= 0 ? row : 0;
 }
 
-// Keeps StopStore and IsLoadSave of a store as they were, whatever happens between.
-struct TStoreFlags {
-  TPqStore& Store;
-  bool Stop, Load;
-  explicit TStoreFlags(TPqStore& S) : Store(S), Stop(S.StopStore), Load(S.IsLoadSave) {}
-  ~TStoreFlags() {
-    Store.StopStore = Stop;
-    Store.IsLoadSave = Load;
-  }
-};
-
 } // namespace
 
 TPqMergeEngine* MergeEngine() {

@@ -33,10 +33,6 @@ bool IsTwoDimensional(int BarType) {
   return BarType >= bcCodeAztec_Code && BarType <= bcCodePDF417;
 }
 
-QString Tr(const char* Korean, const char* English) {
-  return Application.IsEnglish() ? QString::fromUtf8(English) : QString::fromUtf8(Korean);
-}
-
 // The room between stacked boxes below which they read as one block.
 constexpr int MinStackGap = 2;
 // A barcode box is not squeezed below this: lower bars stop scanning at the usual widths.

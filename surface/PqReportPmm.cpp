@@ -40,10 +40,6 @@ TShiftState ShiftOf(Qt::KeyboardModifiers M) {
   return s;
 }
 
-bool IsTableObject(const TPqControl& Obj) {
-  return Obj.ClassName().compare(QLatin1String("TDrawGrid"), Qt::CaseInsensitive) == 0;
-}
-
 bool AreasMeet(const TRect& A, const TRect& B) {
   return !A.IsEmpty() && !B.IsEmpty() && A.toQRect().intersects(B.toQRect());
 }
@@ -282,7 +278,7 @@ void TPqReportPmm::SelectInRect(const TRect& Rect) {
                    std::max(Rect.Left, Rect.Right), std::max(Rect.Top, Rect.Bottom));
   for (int i = 0; i < page->Count(); ++i) {
     TPqControl* obj = page->GetObj(i);
-    if (IsTableObject(*obj)) {
+    if (IsTable(obj)) {
       obj->SetSelected(AreasMeet(obj->DisplayRect(), band));
       continue;
     }

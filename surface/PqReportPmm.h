@@ -21,6 +21,12 @@ class QMenu;
 class QProgressBar;
 
 // The hidden drop-down list of choices shown under a table cell or object being edited.
+// FOldDragPos holds this while no drag feedback is on screen.
+inline const TPoint NoPoint(100000, 100000);
+inline bool IsNoPoint(const TPoint& P) {
+  return P.X == NoPoint.X && P.Y == NoPoint.Y;
+}
+
 class TPqReportComboList : public QListWidget {
   Q_OBJECT
 public:
@@ -374,7 +380,7 @@ protected:
   std::unique_ptr<TPqControl> FInsertDControl;
   TRect FSelectRect;
   bool FSelectDrag = false;
-  TPoint FOldDragPos = TPoint(100000, 100000);
+  TPoint FOldDragPos = NoPoint;
   int FUpdatingPos = 0;
   int FUpdatingSel = 0;
   bool FShowLinkPoints = false;

@@ -69,10 +69,6 @@ void SetImeHangul(QWidget* Form, bool Hangul) {
   Form->setInputMethodHints(hints);
 }
 
-static bool IsTable(const TPqControl* Obj) {
-  return Obj && Obj->ClassName().compare(QLatin1String("TDrawGrid"), Qt::CaseInsensitive) == 0;
-}
-
 void LinkSelectedGrids() {
   TPqCustomReportPmm* report = MainFormLink().drReport;
   TPqPage* page = report ? report->GetSelectedPage() : nullptr;

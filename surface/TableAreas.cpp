@@ -14,10 +14,6 @@
 #include <QScreen>
 
 namespace {
-bool IsTable(const TPqControl* O) {
-  return O && O->ClassName() == QLatin1String("TDrawGrid");
-}
-
 TRect Spanned(const TPoint& A, const TPoint& B) {
   return TRect(std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y));
 }
@@ -27,10 +23,6 @@ TRect Shifted(const TRect& R, int DX, int DY) {
 }
 
 // The designer cursors of the table tools (draw line, eraser, show line, hide line).
-bool IsTableToolCursor(int C) {
-  return C >= crLGrid && C <= crErpen;
-}
-
 // What a table needs of this window: the back buffer for its drag feedback, the cursor, the
 // screen, and the surface's flags.
 class TSurfaceForTables : public TTableSurface {

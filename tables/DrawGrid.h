@@ -651,5 +651,22 @@ private:
 bool IsDiagonalStroke(const TDrawGridCell& ACell, const TPoint& APt1, const TPoint& APt2);
 bool IsOnLeftDiagonal(const TDrawGridCell& ACell, const TPoint& APt);
 
+// Every cell of the table, row by row.
+template <class F> void ForEachCell(const TDrawGrid& G, F Fn) {
+  for (int r = 0; r < G.Count(); ++r) {
+    TDrawGridRow* row = G.GetRow(r);
+    for (int i = 0; i < row->GetCount(); ++i)
+      Fn(row->GetCell(i));
+  }
+}
+
+// The table's selected cells in selection order.
+inline std::vector<TDrawGridCell*> SelectedCells(TDrawGrid& Grid) {
+  std::vector<TDrawGridCell*> cells;
+  for (int i = 0; i < Grid.SelectedCells.Count(); ++i)
+    cells.push_back(Grid.SelectedCells.GetItem(i));
+  return cells;
+}
+
 // Makes the table findable by its class name.
 void RegisterTableClasses();

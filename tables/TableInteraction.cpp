@@ -35,14 +35,6 @@ TRect Offset(const TRect& R, int DX, int DY) {
   return TRect(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY);
 }
 
-template <class F> void ForEachCell(const TDrawGrid& G, F Fn) {
-  for (int r = 0; r < G.Count(); ++r) {
-    TDrawGridRow* row = G.GetRow(r);
-    for (int i = 0; i < row->GetCount(); ++i)
-      Fn(row->GetCell(i));
-  }
-}
-
 std::vector<TDrawGridCell*> AllCells(const TDrawGrid& G) {
   std::vector<TDrawGridCell*> cells;
   ForEachCell(G, [&](TDrawGridCell* C) { cells.push_back(C); });

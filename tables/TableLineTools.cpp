@@ -13,14 +13,6 @@
 #include <set>
 
 namespace {
-template <class F> void ForEachCell(const TDrawGrid& G, F Fn) {
-  for (int r = 0; r < G.Count(); ++r) {
-    TDrawGridRow* row = G.GetRow(r);
-    for (int i = 0; i < row->GetCount(); ++i)
-      Fn(row->GetCell(i));
-  }
-}
-
 TRect Spanned(const TPoint& A, const TPoint& B) {
   return TRect(std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X), std::max(A.Y, B.Y));
 }

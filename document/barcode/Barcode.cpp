@@ -64,10 +64,6 @@ void ApplyPlacement(TCanvas& Canvas, const TRect& ARect, double MW, double MH, d
   Canvas.SetTransform(t * Canvas.Transform());
 }
 
-QString Tr(const char* Korean, const char* English) {
-  return Application.IsEnglish() ? QString::fromUtf8(English) : QString::fromUtf8(Korean);
-}
-
 } // namespace
 
 TDBarcode::TDBarcode(TPqControl* AOwner) : TDiagramPersistent(AOwner) {}

@@ -328,6 +328,11 @@ protected:
   [[noreturn]] void AbstractError(const char* Operation) const;
 };
 
+// Tables are told by their class name: this folder does not know the table class.
+inline bool IsTable(const TPqControl* Obj) {
+  return Obj && Obj->ClassName().compare(QLatin1String("TDrawGrid"), Qt::CaseInsensitive) == 0;
+}
+
 // A fresh link name for a new object (the creation time "HHMMSS", or the next free number when an
 // object of the open documents has it or it was handed out before in this run).
 QString NewOnlyName();

@@ -225,6 +225,15 @@ private:
                      bool FirstColumn, bool LastColumn);
 };
 
+// The page's selection in selection order; empty without a page.
+inline std::vector<TPqControl*> SelectedObjects(const TPqPage* Page) {
+  std::vector<TPqControl*> list;
+  if (!Page) return list;
+  for (int i = 0; i < Page->SelectedCount(); ++i)
+    list.push_back(Page->GetSelectedObject(i));
+  return list;
+}
+
 // The object of the kind a page record names: "TDrawGrid" in any letter case is the table, any
 // other name is looked up in the object-kind registry, and a name the registry does not know is
 // read as a frame. Raises EReadError when not even the frame kind is registered.
