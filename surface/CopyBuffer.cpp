@@ -199,7 +199,7 @@ void TPqReportPmm::CopyToClipboard() {
 }
 
 void TPqReportPmm::CutToClipboard() {
-  if (CopyDataToClipboard(false)) SurfaceMainLink().Execute(QStringLiteral("ActEdit_DeleteExecute"));
+  if (CopyDataToClipboard(false)) SurfaceMainLink().DeleteSelection();
 }
 
 bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
@@ -316,7 +316,7 @@ bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
   for (int i = 0; i < GetPages()->Count(); ++i)
     GetPages()->GetPage(i)->PasteNum = 0;
   page->PasteNum = 1;
-  main.SetActionEnabled(QStringLiteral("ActEdit_Paste"), true);
+  main.EnablePaste();
   // Other programs get the texts; a paste here knows the mark and takes the objects.
   if (!Tmp && !sampleFile) {
     if (QClipboard* clip = QGuiApplication::clipboard()) {

@@ -190,10 +190,10 @@ void TPqReportPmm::EditControlText(TPqControl* ADControl) {
   cell->SetAlignVert(static_cast<TTextLayout>(std::clamp<int>(ADControl->AlVertPos, 0, 2)));
   EditControl = ADControl;
   TSurfaceMainLink& main = SurfaceMainLink();
-  if (frame && main.GetButtonDown(QStringLiteral("btnLabel"))) {
+  if (frame && main.IsToolDown(TBoxTool::CircleText)) {
     frame->Frame->SetVisible(false);
     ShowMemoEditor(cell);
-  } else if (frame && main.GetButtonDown(QStringLiteral("btnRTF"))) {
+  } else if (frame && main.IsToolDown(TBoxTool::RichText)) {
     frame->Frame->SetVisible(false);
     ShowRTFEditor(cell);
   } else if (IsRich(cell->GetText())) {
@@ -213,7 +213,7 @@ void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
   TSurfaceMainLink& main = SurfaceMainLink();
   TPqControl* obj = Cell ? Cell->GetOwnerCompo() : nullptr;
   if (!obj) return;
-  main.SetActionEnabled(QStringLiteral("mnuCharBox"), true);
+  main.EnableCharacterMap(true);
   if (!FInplaceMemo) {
     FInplaceMemo = new TDiagramMemo(this);
     // The first text typed takes the format the property bar shows.
@@ -236,7 +236,7 @@ void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
   QTextOption option = memo.document()->defaultTextOption();
   option.setAlignment(qa);
   memo.document()->setDefaultTextOption(option);
-  if (align == tpqLeftJustify) main.SetButtonDown(QStringLiteral("btnLeft"), true);
+  if (align == tpqLeftJustify) main.ShowLeftAligned();
 
   QString text;
   auto* frame = dynamic_cast<TdCustomFrame*>(obj);
@@ -279,11 +279,11 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
   TSurfaceMainLink& main = SurfaceMainLink();
   TPqControl* obj = Cell ? Cell->GetOwnerCompo() : nullptr;
   if (!obj) return;
-  main.SetActionEnabled(QStringLiteral("mnuCharBox"), true);
+  main.EnableCharacterMap(true);
   if (!FInplaceRTF) {
     FInplaceRTF = new TDiagramRTF(this);
     connect(FInplaceRTF, &QTextEdit::selectionChanged, this,
-            [] { SurfaceMainLink().Execute(QStringLiteral("OnRTFSelectionChanged")); });
+            [] { SurfaceMainLink().RichTextSelectionChanged(); });
   }
   TDiagramRTF& rtf = *FInplaceRTF;
   const bool hadPrompt = IsPromptOrMarker(rtf.toPlainText().trimmed()) && !rtf.toPlainText().isEmpty();
@@ -350,13 +350,13 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
 
 bool TPqReportPmm::EditingText() {
   const bool editing = (FInplaceMemo && FInplaceMemo->isVisible()) || EditorVisible();
-  SurfaceMainLink().SetActionEnabled(QStringLiteral("mnuCharBox"), editing);
+  SurfaceMainLink().EnableCharacterMap(editing);
   return editing;
 }
 
 bool TPqReportPmm::EditingRTF() {
   const bool editing = (FInplaceRTF && FInplaceRTF->isVisible()) || EditorVisible();
-  SurfaceMainLink().SetActionEnabled(QStringLiteral("mnuCharBox"), editing);
+  SurfaceMainLink().EnableCharacterMap(editing);
   return editing;
 }
 
@@ -426,7 +426,7 @@ void TPqReportPmm::AskSameText(TPqControl* Obj, bool SerialCheck) {
 }
 
 void TPqReportPmm::CloseEditor(bool AUpdate) {
-  SurfaceMainLink().SetActionEnabled(QStringLiteral("mnuCharBox"), false);
+  SurfaceMainLink().EnableCharacterMap(false);
   if (!FInplaceMemo) return;
   TDiagramMemo& memo = *FInplaceMemo;
   TPqControl* obj = memo.FDControl;
@@ -475,7 +475,7 @@ void TPqReportPmm::CloseEditor(bool AUpdate) {
 
 void TPqReportPmm::CloseRTFEditor(bool AUpdate) {
   if (!FInplaceRTF) return;
-  SurfaceMainLink().SetActionEnabled(QStringLiteral("mnuCharBox"), false);
+  SurfaceMainLink().EnableCharacterMap(false);
   TDiagramRTF& rtf = *FInplaceRTF;
   TPqControl* obj = rtf.FDControl;
   const bool visible = rtf.isVisible();
@@ -522,8 +522,8 @@ void TPqReportPmm::CommitEditors() {
 
 void TPqReportPmm::ShowEditor(const TPqEditorParam& Param) {
   TSurfaceMainLink& main = SurfaceMainLink();
-  main.SetButtonDown(QStringLiteral("btnNone"), true);
-  main.SetActionEnabled(QStringLiteral("mnuCharBox"), true);
+  main.ShowSelectionTool();
+  main.EnableCharacterMap(true);
   if (Param.EditObj && Param.EditObj->Font) {
     TFont f = *Param.EditObj->Font;
     main.ToolbarFont(f);

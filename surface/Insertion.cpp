@@ -20,9 +20,16 @@
 
 namespace {
 
-bool IsDown(const char* Button) {
-  return SurfaceMainLink().GetButtonDown(QString::fromLatin1(Button));
+bool IsDown(TBoxTool Tool) {
+  return SurfaceMainLink().IsToolDown(Tool);
 }
+
+// The box tools in the order a pressed one is looked for when a box is placed or the tool
+// starts again.
+constexpr TBoxTool PlacedOrder[] = {TBoxTool::CircleText, TBoxTool::RichText, TBoxTool::Picture,
+                                    TBoxTool::Barcode, TBoxTool::Serial};
+constexpr TBoxTool RestartOrder[] = {TBoxTool::CircleText, TBoxTool::RichText, TBoxTool::Picture,
+                                     TBoxTool::Serial, TBoxTool::Barcode};
 
 bool IsRichText(TPqControl* Obj) {
   TTextCell* cell = Obj && Obj->HasTextCells() ? Obj->FirstTextCell() : nullptr;
@@ -75,10 +82,10 @@ void TPqReportPmm::InsertingMouseDown(TShiftState Shift, int X, int Y) {
   case msDrawing:
     if (!(Shift & ssDouble)) break;
     EndDrawing(X, Y, false);
-    if (IsDown("btnOn")) {
+    if (SurfaceMainLink().IsKeepToolDown()) {
       RepeatInsertion();
     } else {
-      SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+      SurfaceMainLink().ShowSelectionTool();
       SetCursorNumber(crDefault);
     }
     break;
@@ -155,36 +162,32 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
       UpdatePopupMenu(3);
   }
   // Circular texts, pictures, barcodes and numbers are recorded by the command that fills them.
-  if (IsDown("btnLabel") || IsDown("btnImage") || IsDown("btnBarcode") || IsDown("btnSerial"))
+  if (IsDown(TBoxTool::CircleText) || IsDown(TBoxTool::Picture) || IsDown(TBoxTool::Barcode) ||
+      IsDown(TBoxTool::Serial))
     Store->StopStore = true;
-  main.SetButtonDown(QStringLiteral("btnShapeText"), false);
-  main.Execute(QStringLiteral("btnShapeTextClick"));
-  main.SetActionEnabled(QStringLiteral("btn3D"), false);
+  main.ReleaseShapeTextButton();
+  main.Enable3D(false);
   ConstrainInsertPoint(Shift, X, Y);
   EndInserting(X, Y, false);
-  main.Execute(QStringLiteral("ActTool_NoneExecute"));
+  main.ChooseSelectionTool();
 
-  if (IsDown("btnLabel")) {
-    TPqPage* page = GetSelectedPage();
-    if (page && page->SelectedCount() == 1)
-      if (auto* frame = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)))
-        frame->SetWordWrap(std::abs(X - FDownPt.X) > 20 || std::abs(Y - FDownPt.Y) > 20);
-    main.Execute(QStringLiteral("ActInsert_insTextExecute"));
-  } else if (IsDown("btnRTF")) {
-    main.Execute(QStringLiteral("ActInsert_InsRTFExecute"));
-  } else if (IsDown("btnImage")) {
-    main.Execute(QStringLiteral("ActInsert_insImageExecute"));
-  } else if (IsDown("btnBarcode")) {
-    main.Execute(QStringLiteral("ActInsert_insBarcodeExecute"));
-  } else if (IsDown("btnSerial")) {
-    main.Execute(QStringLiteral("ActInsert_InsSerialExecute"));
+  for (TBoxTool tool : PlacedOrder) {
+    if (!IsDown(tool)) continue;
+    if (tool == TBoxTool::CircleText) {
+      TPqPage* page = GetSelectedPage();
+      if (page && page->SelectedCount() == 1)
+        if (auto* frame = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)))
+          frame->SetWordWrap(std::abs(X - FDownPt.X) > 20 || std::abs(Y - FDownPt.Y) > 20);
+    }
+    main.FillNewBox(tool);
+    break;
   }
 
-  if (IsDown("btnOn")) {
+  if (main.IsKeepToolDown()) {
     MouseState = msInserting;
     RepeatInsertion();
   } else {
-    main.SetButtonDown(QStringLiteral("btnNone"), true);
+    main.ShowSelectionTool();
   }
   if (Store->StopStore) main.ShowProperty();
   Store->StopStore = false;
@@ -193,7 +196,7 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
 void TPqReportPmm::ApplyInsertDefaults(TPqControl* Obj) {
   auto* frame = dynamic_cast<TdCustomFrame*>(Obj);
   if (!frame) return;
-  if (IsDown("btnLabel")) {
+  if (IsDown(TBoxTool::CircleText)) {
     frame->SetAlHorzPos(tpqLeftJustify);
     frame->SetAlVertPos(tlTop);
     frame->SetTransparent(true);
@@ -207,21 +210,21 @@ void TPqReportPmm::ApplyInsertDefaults(TPqControl* Obj) {
       frame->SetBounds(r.Left, r.Top, Round(ls.GetWidth() * 96.0), Round(ls.GetHeight() * 96.0));
     }
     frame->SetReserve(srEllipseTopOut);
-  } else if (IsDown("btnRTF")) {
+  } else if (IsDown(TBoxTool::RichText)) {
     frame->SetAlHorzPos(tpqLeftJustify);
     frame->SetAlVertPos(tlTop);
     frame->SetTransparent(true);
     frame->Frame->SetVisible(false);
     frame->SetWordWrap(false);
     frame->SetTag(5);
-  } else if (IsDown("btnImage")) {
+  } else if (IsDown(TBoxTool::Picture)) {
     frame->Frame->SetVisible(false);
     frame->SetTag(2);
-  } else if (IsDown("btnSerial")) {
+  } else if (IsDown(TBoxTool::Serial)) {
     frame->SetTransparent(true);
     frame->Frame->SetVisible(false);
     frame->SetTag(3);
-  } else if (IsDown("btnBarcode")) {
+  } else if (IsDown(TBoxTool::Barcode)) {
     frame->SetTransparent(true);
     frame->Frame->SetVisible(false);
     frame->SetTag(4);
@@ -273,25 +276,19 @@ void TPqReportPmm::EndInserting(int XPos, int YPos, bool Cancel) {
 
 void TPqReportPmm::RepeatInsertion() {
   TSurfaceMainLink& main = SurfaceMainLink();
-  if (IsDown("btnLabel")) {
-    main.Execute(QStringLiteral("ActInsert_LabelExecute"));
-  } else if (IsDown("btnRTF")) {
-    main.Execute(QStringLiteral("ActInsert_RTFExecute"));
-  } else if (IsDown("btnImage")) {
-    main.Execute(QStringLiteral("ActInsert_ImageExecute"));
-  } else if (IsDown("btnSerial")) {
-    main.Execute(QStringLiteral("ActInsert_SerialExecute"));
-  } else if (IsDown("btnBarcode")) {
-    main.Execute(QStringLiteral("ActInsert_BarcodeExecute"));
-  } else if (IsDown("btnSelectShape")) {
+  for (TBoxTool tool : RestartOrder)
+    if (IsDown(tool)) {
+      main.StartTool(tool);
+      return;
+    }
+  if (main.IsShapeToolDown()) {
     ReportPenState = prpsNone;
     InsertStyle = isInsert;
-    // The shape button's hint names the kind in brackets: "선 (BeeLine)".
-    const QString hint = main.GetButtonHint(QStringLiteral("btnSelectShape"));
+    const QString hint = main.ShapeToolHint();
     const int open = hint.indexOf(QLatin1Char('('));
     // Before a kind was chosen from the palette the shape button draws lines.
     if (open < 0) {
-      main.Execute(QStringLiteral("ActInsert_LineExecute"));
+      main.StartLineTool();
       return;
     }
     const QString kind = hint.mid(open + 1, hint.size() - open - 2);
@@ -383,16 +380,16 @@ void TPqReportPmm::DblClick() {
       for (TPqControl* obj : selected) {
         if (IsTable(obj)) {
           if (obj->PtInSubassembly(FDownPt)) {
-            main.Execute(QStringLiteral("ActTool_NoneExecute"));
+            main.ChooseSelectionTool();
             obj->DblClick(FDownPt);
             done = true;
             break;
           }
         } else if (dynamic_cast<TdCustomFrame*>(obj)) {
-          main.Execute(QStringLiteral("ActTool_NoneExecute"));
-          main.Execute(QStringLiteral("ActInsert_insTextExecute"));
+          main.ChooseSelectionTool();
+          main.EditSelectedText();
         } else if (dynamic_cast<TCustomDiagramLine*>(obj)) {
-          main.Execute(QStringLiteral("ActTool_NoneExecute"));
+          main.ChooseSelectionTool();
           obj->EditText();
         }
       }
@@ -418,12 +415,11 @@ void TPqReportPmm::DblClick() {
           text, english ? QStringLiteral("Text input") : QStringLiteral("문자열 입력"),
           MB_YESNOCANCEL | MB_ICONQUESTION);
       if (answer == IDYES || answer == IDNO) {
-        main.Execute(QStringLiteral("ActInsert_RTFExecute"));
+        main.StartTool(TBoxTool::RichText);
         if (answer == IDYES) DblClickPnt = FindLabelCellAt(DblClickPnt.X, DblClickPnt.Y);
         MouseDown(mbLeft, ssLeft, DblClickPnt.X, DblClickPnt.Y);
         MouseUp(mbLeft, 0, DblClickPnt.X, DblClickPnt.Y);
         QApplication::processEvents();
-        main.Execute(QStringLiteral("FocusRTFEditor"));
       }
     }
   }

@@ -225,7 +225,7 @@ void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
   if (Shift & ssDouble) {
     if (Tool == dtHand) {
       Tool = dtSelect;
-      main.SetButtonDown(QStringLiteral("btnNone"), true);
+      main.ShowSelectionTool();
       return;
     }
     if (MouseState != msDrawing) return;
@@ -245,8 +245,8 @@ void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     FLeftDown = true;
   } else if (Button == mbRight) {
     FLeftDown = false;
-    main.SetButtonDown(QStringLiteral("btnNone"), true);
-    main.Execute(QStringLiteral("ActTool_NoneExecute"));
+    main.ShowSelectionTool();
+    main.ChooseSelectionTool();
   }
   if (!HasOption(proCanSelect)) return;
   DragRectState = pdrsNone;
@@ -357,10 +357,9 @@ void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
             }
           }
           Repaint();
-          main.SetButtonDown(QStringLiteral("btnLock"), false);
+          main.ShowLocked(false);
           if (obj->HasRestriction(crNoMove)) {
-            main.SetActionEnabled(QStringLiteral("btnLock"), true);
-            main.SetButtonDown(QStringLiteral("btnLock"), true);
+            main.ShowLocked(true);
             SetCursorNumber(crNoDrop);
             return;
           }
@@ -391,7 +390,7 @@ void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     }
     if (MouseState == msSelecting) {
       FCurRect = TRect();
-      if (main.GetButtonDown(QStringLiteral("btnOn"))) MouseState = msInserting;
+      if (main.IsKeepToolDown()) MouseState = msInserting;
     }
     break;
   }
@@ -412,16 +411,13 @@ void TPqReportPmm::UpdateCommandStateAfterPress(bool Found) {
   if (!page) return;
   TSurfaceMainLink& main = SurfaceMainLink();
   if (page->SelectedCount() == 0) {
-    main.Execute(QStringLiteral("AdjustControls"));
     UpdatePopupMenu(0);
     return;
   }
   TPqControl* first = page->GetSelectedObject(0);
   if (auto* frame = dynamic_cast<TdCustomFrame*>(first)) {
-    main.SetActionChecked(QStringLiteral("ActEdit_Wordwrap"), frame->WordWrap);
-    main.SetActionChecked(QStringLiteral("ActEdit_SameText"), frame->Upturn);
-    main.SetActionChecked(QStringLiteral("mnuLineText"),
-                          frame->Art.Made() && frame->Art->Effect().FontEffect().GetEOutline());
+    main.ShowTextOptions(frame->WordWrap, frame->Upturn,
+                         frame->Art.Made() && frame->Art->Effect().FontEffect().GetEOutline());
     if (frame->LinkDB) {
       UpdatePopupMenu(2);
       return;
@@ -430,10 +426,7 @@ void TPqReportPmm::UpdateCommandStateAfterPress(bool Found) {
     const bool rich = cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi"));
     const bool richOpen = InplaceRTF && InplaceRTF->Showing;
     UpdatePopupMenu(rich ? (richOpen ? 6 : 7) : 1);
-    main.Execute(QStringLiteral("btnShapeTextClick"));
-    const bool picture = frame->GetPicture() && !frame->GetPicture()->Empty();
-    main.SetActionEnabled(QStringLiteral("ActEditImage"), picture);
-    main.SetActionImageIndex(QStringLiteral("ActInsert_insImage"), picture ? 164 : 111);
+    main.ShowPictureState(frame->GetPicture() && !frame->GetPicture()->Empty());
   } else if (dynamic_cast<TCustomDiagramLine*>(first)) {
     UpdatePopupMenu(3);
   }
@@ -562,7 +555,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     CopyDataToClipboard(true);
     DragDropPoint = CanvasToClient(TPoint(X, Y));
     if (IsDM)
-      main.Execute(QStringLiteral("ActInsert_ZipcodeExecute"));
+      main.InsertAddressSample();
     else
       PasteFromClipboard(false, QString());
     main.SetClipDrag(false);
@@ -580,8 +573,8 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
       SelectRectMouse(Button, Shift, 1, canvasPt, page);
       if (!IsTableToolCursor(FCursorNumber)) {
         if (InsertStyle != isDraw) ReportPenState = prpsNone;
-        main.SetActionChecked(QStringLiteral("ActTool_None"), true);
-        main.SetButtonDown(QStringLiteral("btnNone"), true);
+        main.CheckSelectionCommand();
+        main.ShowSelectionTool();
         SetCursorNumber(crDefault);
       }
     } else if (DragRectState == pdrsMove) {
@@ -624,13 +617,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
       DblClickPnt = canvasPt;
     } else {
       UpdatePopupMenu(1);
-      for (const char* a :
-           {"ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Apply", "ActRegUser", "ActEdit_Delete"})
-        main.SetActionEnabled(QString::fromLatin1(a), true);
-      for (const char* a :
-           {"ActSerial", "ActEdit_BringToFront", "ActInsert_insText", "ActInsert_insBarcode",
-            "ActEdit_Barcode", "ActInsert_insGradient", "ActInsert_insShadow", "ActInsert_insImage"})
-        main.SetActionEnabled(QString::fromLatin1(a), false);
+      main.ShowGroupSelected();
       if (page->SelectedCount() == 1) main.ShowProperty();
     }
     DoClickAndMouseUp(DControlAtPos(doc), Button, Shift, X, Y);

@@ -252,12 +252,7 @@ void TPqReportPmm::UnselectAll() {
     }
     EndUpdate();
   }
-  TSurfaceMainLink& main = SurfaceMainLink();
-  main.SetActionImageIndex(QStringLiteral("ActInsert_insImage"), 111);
-  main.SetActionImageIndex(QStringLiteral("ActInsert_insText"), 56);
-  main.SetActionImageIndex(QStringLiteral("ActInsert_insShadow"), 112);
-  main.SetActionImageIndex(QStringLiteral("ActInsert_insGradient"), 113);
-  main.SetActionImageIndex(QStringLiteral("ActInsert_insBarcode"), 114);
+  SurfaceMainLink().ShowSelectionCleared();
 }
 
 void TPqReportPmm::SelectAll() {

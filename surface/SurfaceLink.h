@@ -15,6 +15,10 @@
 
 class TPqControl;
 class TPqPage;
+struct TGridFrameChecks;
+
+// The tool-bar buttons that place a box on the label.
+enum class TBoxTool { CircleText, RichText, Picture, Barcode, Serial };
 
 class TSurfaceMainLink {
 public:
@@ -37,18 +41,57 @@ public:
   // Sets the commands for a kind of selection (0 nothing .. 7 rich text not being edited).
   virtual void UpdatePopupMenu(int /*Kind*/) {}
 
-  // ---- what the mouse and keyboard handling of the surface reads and runs ----
-  // Tool buttons by object name ("btnOn", "btnLabel", "btnNone", ...): down or up.
+  // ---- the main window's own controls by their object names ----
+  // The main window keeps and reads the state of its buttons and commands here ("btnOn",
+  // "ActInsert_insImage", ...); the surface itself reaches them only through the calls below.
   virtual bool GetButtonDown(const QString& Button) const;
   virtual void SetButtonDown(const QString& Button, bool Down);
-  // The hint text of a button (the shape button names its kind in it).
-  virtual QString GetButtonHint(const QString& /*Button*/) const { return QString(); }
   virtual bool GetActionEnabled(const QString& Action) const;
   virtual void SetActionEnabled(const QString& Action, bool Value);
-  // Runs a handler of the main window by its name ("ActTool_NoneExecute",
-  // "ActInsert_insTextExecute", "btnShapeTextClick", "AdjustControls", ...). The plain link runs
-  // nothing.
-  virtual void Execute(const QString& /*Handler*/) {}
+
+  // ---- what the mouse and keyboard handling of the surface reads and runs ----
+  // The plain link answers "up" to every question and runs nothing.
+  // A box tool of the tool bar is pressed.
+  virtual bool IsToolDown(TBoxTool /*Tool*/) const { return false; }
+  // The shape tool is pressed; its hint names the chosen kind in brackets: "선 (BeeLine)".
+  virtual bool IsShapeToolDown() const { return false; }
+  virtual QString ShapeToolHint() const { return QString(); }
+  // The tool stays on after one object is placed.
+  virtual bool IsKeepToolDown() const { return false; }
+  // Starts a box tool again, or the line tool of a shape button that has no kind yet.
+  virtual void StartTool(TBoxTool /*Tool*/) {}
+  virtual void StartLineTool() {}
+  // Back to the selection tool: the command runs, the button shows it, the menu item is ticked.
+  virtual void ChooseSelectionTool() {}
+  virtual void ShowSelectionTool() {}
+  virtual void CheckSelectionCommand() {}
+  // A box just placed with Tool gets its content (text, picture, code, number).
+  virtual void FillNewBox(TBoxTool /*Tool*/) {}
+  // The selected text boxes are edited.
+  virtual void EditSelectedText() {}
+  // An address sample dropped on the surface becomes an address label.
+  virtual void InsertAddressSample() {}
+  // The selection is deleted as the edit menu's delete does.
+  virtual void DeleteSelection() {}
+  // The selection in the rich-text editor changed: the property bar follows it.
+  virtual void RichTextSelectionChanged() {}
+  // What the tool bar and the menus show of the selection.
+  virtual void ReleaseShapeTextButton() {}
+  virtual void Enable3D(bool /*Value*/) {}
+  virtual void ShowLeftAligned() {}
+  virtual void EnableCharacterMap(bool /*Value*/) {}
+  virtual void EnablePaste() {}
+  // Locked: the lock button is enabled and down; otherwise it is up.
+  virtual void ShowLocked(bool /*Locked*/) {}
+  virtual void ShowTextOptions(bool /*WordWrap*/, bool /*SameText*/, bool /*Outlined*/) {}
+  // The selected frame holds a picture: its editing is offered and the insert command removes it.
+  virtual void ShowPictureState(bool /*HasPicture*/) {}
+  // Nothing is selected: the insert commands show their plain pictures.
+  virtual void ShowSelectionCleared() {}
+  // A dragged rectangle selected objects: the commands that work on a group.
+  virtual void ShowGroupSelected() {}
+  // The border commands of the selected table cells.
+  virtual void ShowGridFrameChecks(const TGridFrameChecks& /*Checks*/) {}
   // A drag from a sample strip is under way.
   virtual bool GetClipDrag() const { return FClipDrag; }
   virtual void SetClipDrag(bool Value) { FClipDrag = Value; }

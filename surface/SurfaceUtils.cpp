@@ -136,22 +136,6 @@ void UpdateGridFrameActions() {
   const std::vector<TGridCellFrame> cells = GridSelectedCellFrames(table);
   TSurfaceMainLink& main = SurfaceMainLink();
   if (cells.size() > 1) main.ShowProperty();
-  const TGridFrameChecks c = GridFrameChecks(cells);
-  const std::pair<const char*, bool> actions[] = {
-      {"ActFrame_Left", c.Left},
-      {"ActFrame_Right", c.Right},
-      {"ActFrame_Top", c.Top},
-      {"ActFrame_Bottom", c.Bottom},
-      {"ActFrame_HorzCenter", c.HorzCenter},
-      {"ActFrame_VertCenter", c.VertCenter},
-      {"ActFrame_Cross", c.Cross},
-      {"ActFrame_ToLeftTop", c.ToLeftTop},
-      {"ActFrame_ToRightTop", c.ToRightTop},
-      {"ActFrame_Outer", c.Outer},
-      {"ActFrame_AllFrame", c.AllFrame},
-      {"ActFrame_AllNull", c.AllNull},
-  };
-  for (const auto& [name, checked] : actions)
-    main.SetActionChecked(QString::fromLatin1(name), checked);
+  main.ShowGridFrameChecks(GridFrameChecks(cells));
   if (cells.size() > 1) main.UpdatePopupMenu(4);
 }

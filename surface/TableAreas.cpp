@@ -166,8 +166,8 @@ TPqControl* TPqReportPmm::RouteTableMouse(TMouseButton Button, TShiftState Shift
     // A table tool stays in hand until another tool is chosen.
     if (!IsTableToolCursor(GetCursorNumber())) {
       if (InsertStyle != isDraw) ReportPenState = prpsNone;
-      SurfaceMainLink().SetActionChecked(QStringLiteral("ActTool_None"), true);
-      SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+      SurfaceMainLink().CheckSelectionCommand();
+      SurfaceMainLink().ShowSelectionTool();
       SetCursorNumber(crDefault);
       if (!ToolMode) {
         if (restricted) Page->Invalidate();

@@ -16,8 +16,8 @@
 #include <functional>
 #include <map>
 
-// The main window as the surface's mouse handling sees it: buttons, handlers by name, the angle
-// box.
+// The main window as the surface's mouse handling sees it: buttons, the commands it ran by their
+// handlers' names, the angle box.
 class TInteractionMain : public TFakeSurfaceMain {
 public:
   std::vector<QString> Executed;
@@ -34,12 +34,12 @@ public:
     Answers.pop_front();
     return a;
   }
-  void Execute(const QString& Handler) override {
+  void Run(const QString& Handler) override {
     Executed.push_back(Handler);
     if (auto it = Handlers.find(Handler); it != Handlers.end()) it->second();
   }
   void ShowAngle(double Angle) override { Angles.push_back(Angle); }
-  QString GetButtonHint(const QString&) const override { return ShapeHint; }
+  QString ShapeToolHint() const override { return ShapeHint; }
   bool Ran(const QString& Handler) const {
     return std::find(Executed.begin(), Executed.end(), Handler) != Executed.end();
   }

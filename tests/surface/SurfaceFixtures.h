@@ -9,6 +9,7 @@
 #include "document/pages/Pages.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
+#include "surface/SurfaceUtils.h"
 
 #include <QString>
 #include <memory>
@@ -70,7 +71,69 @@ public:
   void ShowProperty() override { Calls.push_back(QStringLiteral("ShowProperty")); }
   void UpdatePopupMenu(int Kind) override { Calls.push_back(QStringLiteral("UpdatePopupMenu %1").arg(Kind)); }
 
+  // The surface's calls, kept as the window's buttons and commands by their names, so a test
+  // presses a tool with SetButtonDown and reads what the surface showed with GetButtonDown,
+  // GetActionChecked and GetActionImageIndex; commands run go to Run.
+  virtual void Run(const QString& /*Handler*/) {}
+  bool IsToolDown(TBoxTool Tool) const override { return GetButtonDown(ToolButton(Tool)); }
+  bool IsShapeToolDown() const override { return GetButtonDown(QStringLiteral("btnSelectShape")); }
+  bool IsKeepToolDown() const override { return GetButtonDown(QStringLiteral("btnOn")); }
+  void StartTool(TBoxTool Tool) override {
+    static const char* const Names[] = {"ActInsert_LabelExecute", "ActInsert_RTFExecute",
+                                        "ActInsert_ImageExecute", "ActInsert_BarcodeExecute",
+                                        "ActInsert_SerialExecute"};
+    Run(QString::fromLatin1(Names[int(Tool)]));
+  }
+  void StartLineTool() override { Run(QStringLiteral("ActInsert_LineExecute")); }
+  void ChooseSelectionTool() override { Run(QStringLiteral("ActTool_NoneExecute")); }
+  void ShowSelectionTool() override { SetButtonDown(QStringLiteral("btnNone"), true); }
+  void CheckSelectionCommand() override { SetActionChecked(QStringLiteral("ActTool_None"), true); }
+  void FillNewBox(TBoxTool Tool) override {
+    static const char* const Names[] = {"ActInsert_insTextExecute", "ActInsert_InsRTFExecute",
+                                        "ActInsert_insImageExecute", "ActInsert_insBarcodeExecute",
+                                        "ActInsert_InsSerialExecute"};
+    Run(QString::fromLatin1(Names[int(Tool)]));
+  }
+  void EditSelectedText() override { Run(QStringLiteral("ActInsert_insTextExecute")); }
+  void InsertAddressSample() override { Run(QStringLiteral("ActInsert_ZipcodeExecute")); }
+  void DeleteSelection() override { Run(QStringLiteral("ActEdit_DeleteExecute")); }
+  void RichTextSelectionChanged() override { Run(QStringLiteral("OnRTFSelectionChanged")); }
+  void ShowLocked(bool Locked) override {
+    if (Locked) SetActionEnabled(QStringLiteral("btnLock"), true);
+    SetButtonDown(QStringLiteral("btnLock"), Locked);
+  }
+  void ShowSelectionCleared() override {
+    for (auto [name, image] : {std::pair{"ActInsert_insImage", 111},
+                               {"ActInsert_insText", 56},
+                               {"ActInsert_insShadow", 112},
+                               {"ActInsert_insGradient", 113},
+                               {"ActInsert_insBarcode", 114}})
+      SetActionImageIndex(QString::fromLatin1(name), image);
+  }
+  void ShowGridFrameChecks(const TGridFrameChecks& C) override {
+    const std::pair<const char*, bool> actions[] = {
+        {"ActFrame_Left", C.Left},
+        {"ActFrame_Right", C.Right},
+        {"ActFrame_Top", C.Top},
+        {"ActFrame_Bottom", C.Bottom},
+        {"ActFrame_HorzCenter", C.HorzCenter},
+        {"ActFrame_VertCenter", C.VertCenter},
+        {"ActFrame_Cross", C.Cross},
+        {"ActFrame_ToLeftTop", C.ToLeftTop},
+        {"ActFrame_ToRightTop", C.ToRightTop},
+        {"ActFrame_Outer", C.Outer},
+        {"ActFrame_AllFrame", C.AllFrame},
+        {"ActFrame_AllNull", C.AllNull},
+    };
+    for (const auto& [name, checked] : actions)
+      SetActionChecked(QString::fromLatin1(name), checked);
+  }
+
 private:
+  static QString ToolButton(TBoxTool Tool) {
+    static const char* const Names[] = {"btnLabel", "btnRTF", "btnImage", "btnBarcode", "btnSerial"};
+    return QString::fromLatin1(Names[int(Tool)]);
+  }
   TMainFormLink* FPrevious = nullptr;
   TSurfaceMainLink* FPreviousSurface = nullptr;
 };
