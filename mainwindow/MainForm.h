@@ -420,6 +420,11 @@ public:
   bool FirstTime = true;
   // Runs the file dialog through the modal hook; empty when cancelled. FilterIndex comes back.
   QString RunFileDialog(bool Save, const QString& Proposal, int& FilterIndex);
+  // Asks for a name until one is taken (or the user gives up) and saves under it; a picture
+  // format exports the pages instead. SaveAs keeps the previous version of a file it replaces.
+  void SaveThroughDialog(bool SaveAs);
+  // Writes the document to Name with the autosave held off; a failure is shown and returns false.
+  bool WriteDocument(const QString& Name, bool KeepPrevious);
   int SaveFilterIndex = 1;
 
   // ---- printing and export (MainFormPrint.cpp) ----
