@@ -8,6 +8,7 @@
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "document/Document.h"
+#include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
