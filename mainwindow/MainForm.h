@@ -552,6 +552,20 @@ public:
                     const std::function<void()>& Change);
   // Carries the change Number of the selected object at SelIndex to its linked copies.
   void ApplyToLinkedCopies(int SelIndex, int Number);
+  // One formatting command over the visible page's selection: a new round of linked copies is
+  // started, then Edit gets each selected object in selection order with its place in the
+  // selection, by which RecordChange and ApplyToLinkedCopies find its copies. The selection is
+  // taken before the first edit, so an edit that reselects does not shift the rest.
+  void ForEachSelected(const std::function<void(TPqControl* Obj, int Index)>& Edit);
+  // The same over the selected objects of one kind.
+  template <class Kind, class Fn> void ForEachSelectedOf(Fn&& Edit) {
+    ForEachSelected([&Edit](TPqControl* Obj, int Index) {
+      if (auto* k = dynamic_cast<Kind*>(Obj)) Edit(k, Index);
+    });
+  }
+  // Each selected frame that is no table: Change recorded as one undo step of Group, then carried
+  // to the frame's linked copies as change Number.
+  void ForEachSelectedFrame(int Group, int Number, const std::function<void(TdCustomFrame& Frame)>& Change);
   // ---- the alignment panel (MainFormArrange.cpp) ----
   // Builds the panel (pnlAlign) from Label.ini [Align] on the first click, then shows or hides it.
   void btnAlignClick();

@@ -76,15 +76,6 @@ TdCustomFrame* NewPasteBox(TPqReportPmm& S, TPqPage& Page) {
   return frame;
 }
 
-std::vector<TDrawGridCell*> SelectedCellsOf(TDrawGrid& Grid) {
-  std::vector<TDrawGridCell*> cells;
-  for (int i = 0; i < Grid.SelectedCells.Count(); ++i)
-    cells.push_back(Grid.SelectedCells.GetItem(i));
-  return cells;
-}
-
-} // namespace
-
 void TMainForm::SetUpEditCommands() {
   auto wire = [this](const char* Name, void (TMainForm::*Handler)()) {
     if (QAction* a = Action(QString::fromLatin1(Name)))
@@ -591,27 +582,24 @@ void TMainForm::ActFormat_FontSetExecute() {
     AssignQFont(f, chosen);
     return f;
   };
-  std::vector<TPqControl*> selected;
-  for (int i = 0; i < page->SelectedCount(); ++i)
-    selected.push_back(page->GetSelectedObject(i));
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
+  const int count = page->SelectedCount();
+  ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      const auto cells = SelectedCellsOf(*grid);
+      const auto cells = SelectedCells(*grid);
       if (cells.empty()) grid->SetFont(apply(*grid->Font));
       for (TDrawGridCell* cell : cells)
         cell->SetFont(apply(*cell->Font));
       grid->Invalidate();
-      continue;
+      return;
     }
-    RecordChange(obj, 190, 190, int(i), [&] {
+    RecordChange(obj, 190, 190, i, [&] {
       obj->ChangeFont(apply(*obj->Font));
       if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->WordWrap) frame->CompoSizing();
     });
-  }
+  });
   s->Store->SetModified(true);
   s->Invalidate();
-  if (selected.size() == 1) ShowProperty();
+  if (count == 1) ShowProperty();
 }
 
 void TMainForm::ActView_GridLineExecute() {
