@@ -780,6 +780,9 @@ private:
 // The form's designer surface, or null while none is up.
 TPqReportPmm* Surface(const TMainForm& F);
 
+// A "TSquare" box on Page, made of the registered kind (a plain frame when none is registered).
+TdCustomFrame* NewSquareBox(TPqReportPmm& S, TPqPage& Page);
+
 // A length in design pixels as millimetres with three significant digits (4 pixels: "1.06").
 QString MillimetreText(double Pixels);
 

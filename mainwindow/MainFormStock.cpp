@@ -207,17 +207,10 @@ bool IsDataLinkedBox(TPqControl& O) {
   return O.LinkDB && dynamic_cast<TdCustomFrame*>(&O);
 }
 
-// Holds a store's flags and restores them however the scope ends.
-struct TStoreHold {
-  TPqStore& Store;
-  bool Stop, Load;
-  explicit TStoreHold(TPqStore& S) : Store(S), Stop(S.StopStore), Load(S.IsLoadSave) {
-    S.StopStore = S.IsLoadSave = true;
-  }
-  ~TStoreHold() {
-    Store.StopStore = Stop;
-    Store.IsLoadSave = Load;
-  }
+// Recording and loading on hold while objects are rebuilt, then as they were however the scope
+// ends.
+struct TStoreHold : TStoreFlags {
+  explicit TStoreHold(TPqStore& S) : TStoreFlags(S) { S.StopStore = S.IsLoadSave = true; }
 };
 
 } // namespace
