@@ -47,7 +47,12 @@ bool GetLabelPosition(int Row, int Column, double OffsetXmm, double OffsetYmm, d
 }
 
 void GetLoopLabelMargin(double& X, double& Y) {
-  X = Y = 0;
+  TPqCustomReportPmm* report = GetDesignReport();
+  X = Y = report && report->GetSelectedPage() ? 0 : 5;
+}
+
+void GetLoopLabelMargin(TPointX& Margin) {
+  GetLoopLabelMargin(Margin.X, Margin.Y);
 }
 
 void GetReportCanvasFont(TFont& AFont) {

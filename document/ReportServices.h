@@ -5,6 +5,7 @@
 
 class TPqCustomReportPmm;
 class TFont;
+struct TPointX;
 
 // A number text with "." as the decimal point. Only the first 7 characters count: the digits with
 // the point removed, read as an integer, divided by Divisor x 10 ^ (characters after the point).
@@ -23,8 +24,10 @@ TPqCustomReportPmm* GetDesignReport();
 // selected page, moved by the offsets given in millimetres; also left in the main window's
 // LabelPosX/LabelPosY. False (and 0, 0) when there is no such page or stock.
 bool GetLabelPosition(int Row, int Column, double OffsetXmm, double OffsetYmm, double& X, double& Y);
-// The label offset in millimetres for the selected page's stock: none.
+// The offset (millimetres) callers pass to GetLabelPosition for repeated labels: none, or (5, 5)
+// when the visible surface shows no page whose stock could be read.
 void GetLoopLabelMargin(double& X, double& Y);
+void GetLoopLabelMargin(TPointX& Margin);
 // Copies the font of the visible surface's canvas into AFont (unchanged without a surface).
 void GetReportCanvasFont(TFont& AFont);
 

@@ -93,6 +93,65 @@ QString SerialLabelText(const TSerialSetupParam& P, long long K, bool Padded) {
          P.StrTail;
 }
 
+TSerialSetupParam SerialParamOf(const QLineEdit* Head, const QLineEdit* Tail, const QSpinBox* Start,
+                                const QSpinBox* End, const QSpinBox* Step) {
+  TSerialSetupParam p;
+  p.StrHead = Head->text();
+  p.StrTail = Tail->text();
+  p.NumStart = Start->value();
+  p.NumEnd = End->value();
+  p.NumGab = Step->value();
+  return p;
+}
+
+void SerialStepFollowsRange(const QSpinBox* Start, const QSpinBox* End, QSpinBox* Step, bool ZeroWhenEqual,
+                            bool KeepDirection) {
+  const QSignalBlocker block(Step);
+  if (Start->value() < End->value()) {
+    Step->setRange(1, 1000);
+    Step->setValue(1);
+  } else if (Start->value() > End->value()) {
+    Step->setRange(-1000, -1);
+    Step->setValue(-1);
+  } else if (ZeroWhenEqual) {
+    if (KeepDirection)
+      Step->setRange(std::min(Step->minimum(), 0), std::max(Step->maximum(), 0));
+    else
+      Step->setRange(-1000, 1000);
+    Step->setValue(0);
+  }
+}
+
+QImage SerialTextPreview(QSize Size, const QFont& Font, const QString& Text) {
+  QImage image(Size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setFont(Font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(20, 0, image.width() - 20, image.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     Text);
+  }
+  return image;
+}
+
+void SetSerialBarcode(TDBarcode& Barcode, int TypeIndex, const TSerialSetupParam& P) {
+  Barcode.SetBarCodeType(static_cast<TBarCodeType>(std::max(0, TypeIndex)));
+  Barcode.SetText(SerialLabelText(P, 1, true));
+}
+
+QImage BarcodePreviewImage(QSize Size, TDBarcode& Barcode, bool ShowText) {
+  QImage image(Size, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    TCanvas canvas(&image);
+    canvas.Font.Name = QStringLiteral("Tahoma");
+    canvas.Font.SetSize(9);
+    Barcode.DrawBarcode(canvas, TRect(0, 0, image.width(), image.height()), 0, false, false, ShowText, 0);
+  }
+  return image;
+}
+
 TfrmSerialSetup::TfrmSerialSetup(QWidget* Parent) : QDialog(Parent), FPreviewBarcode(new TDBarcode(nullptr)) {
   setObjectName(QStringLiteral("frmSerialSetup"));
   setWindowTitle(QStringLiteral("연속문자열 등록정보"));
@@ -332,20 +391,7 @@ void TfrmSerialSetup::RangeChanged(bool Barcodes, bool EndOfNumbers) {
   QSpinBox* s = Barcodes ? spnBStart : spnNStart;
   QSpinBox* e = Barcodes ? spnBEnd : spnNEnd;
   QSpinBox* g = Barcodes ? spnBGab : spnNGab;
-  if (!Empty(s) && !Empty(e)) {
-    const QSignalBlocker block(g);
-    if (s->value() < e->value()) {
-      g->setRange(1, 1000);
-      g->setValue(1);
-    } else if (s->value() > e->value()) {
-      g->setRange(-1000, -1);
-      g->setValue(-1);
-    } else if (EndOfNumbers) {
-      g->setMinimum(std::min(g->minimum(), 0));
-      g->setMaximum(std::max(g->maximum(), 0));
-      g->setValue(0);
-    }
-  }
+  if (!Empty(s) && !Empty(e)) SerialStepFollowsRange(s, e, g, EndOfNumbers, true);
   if (Barcodes)
     DrawBarcodePreview();
   else
@@ -361,44 +407,17 @@ void TfrmSerialSetup::ShowPreview() {
 
 void TfrmSerialSetup::DrawSerialPreview() {
   if (FLoading || Empty(spnNStart) || Empty(spnNEnd) || Empty(spnNGab) || spnNGab->value() == 0) return;
-  TSerialSetupParam p;
-  p.StrHead = txtNHead->text();
-  p.StrTail = txtNTail->text();
-  p.NumStart = spnNStart->value();
-  p.NumEnd = spnNEnd->value();
-  p.NumGab = spnNGab->value();
-  FPreview = QImage(ImgPreSerial->size(), QImage::Format_RGB32);
-  FPreview.fill(Qt::white);
-  {
-    QPainter painter(&FPreview);
-    painter.setFont(CanFont);
-    painter.setPen(Qt::black);
-    painter.drawText(QRect(20, 0, FPreview.width() - 20, FPreview.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     SerialLabelText(p, 1, chkEqal->isChecked()));
-  }
+  const TSerialSetupParam p = SerialParamOf(txtNHead, txtNTail, spnNStart, spnNEnd, spnNGab);
+  FPreview = SerialTextPreview(ImgPreSerial->size(), CanFont, SerialLabelText(p, 1, chkEqal->isChecked()));
   ImgPreSerial->setPixmap(QPixmap::fromImage(FPreview));
 }
 
 void TfrmSerialSetup::DrawBarcodePreview() {
   if (FLoading || Empty(spnBStart) || Empty(spnBEnd) || Empty(spnBGab)) return;
-  TSerialSetupParam p;
-  p.StrHead = txtBHead->text();
-  p.StrTail = txtBTail->text();
-  p.NumStart = spnBStart->value();
-  p.NumEnd = spnBEnd->value();
-  p.NumGab = spnBGab->value();
-  FPreviewBarcode->SetBarCodeType(static_cast<TBarCodeType>(std::max(0, cbBType->currentIndex())));
-  FPreviewBarcode->SetText(SerialLabelText(p, 1, true));
+  SetSerialBarcode(*FPreviewBarcode, cbBType->currentIndex(),
+                   SerialParamOf(txtBHead, txtBTail, spnBStart, spnBEnd, spnBGab));
   if (pgSerial->currentWidget() != InputBarcode) return;
-  FPreview = QImage(ImgPreSerial->size(), QImage::Format_RGB32);
-  FPreview.fill(Qt::white);
-  {
-    TCanvas canvas(&FPreview);
-    canvas.Font.Name = QStringLiteral("Tahoma");
-    canvas.Font.SetSize(9);
-    FPreviewBarcode->DrawBarcode(canvas, TRect(0, 0, FPreview.width(), FPreview.height()), 0, false, false,
-                                 true, 0);
-  }
+  FPreview = BarcodePreviewImage(ImgPreSerial->size(), *FPreviewBarcode, true);
   ImgPreSerial->setPixmap(QPixmap::fromImage(FPreview));
 }
 

@@ -44,6 +44,21 @@ long long SerialLabelCount(long long Start, long long End, long long Step);
 // The text of the K-th label (from 1).
 QString SerialLabelText(const TSerialSetupParam& P, long long K, bool Padded);
 
+// The numbering the inputs of one tab (numbers or barcodes) describe, read as they stand.
+TSerialSetupParam SerialParamOf(const QLineEdit* Head, const QLineEdit* Tail, const QSpinBox* Start,
+                                const QSpinBox* End, const QSpinBox* Step);
+// A range that runs up steps by 1, one that runs down by -1; with ZeroWhenEqual a start equal to
+// the end sets the step to 0, and KeepDirection then only admits 0 beside the direction the step
+// box had, where otherwise it admits both directions again.
+void SerialStepFollowsRange(const QSpinBox* Start, const QSpinBox* End, QSpinBox* Step, bool ZeroWhenEqual,
+                            bool KeepDirection);
+// The preview of a numbering's first label, Text written at Font on a white picture of Size.
+QImage SerialTextPreview(QSize Size, const QFont& Font, const QString& Text);
+// Barcode set up to show the first label of P in the symbology at TypeIndex of the type list.
+void SetSerialBarcode(TDBarcode& Barcode, int TypeIndex, const TSerialSetupParam& P);
+// Barcode drawn to fill a white picture of Size.
+QImage BarcodePreviewImage(QSize Size, TDBarcode& Barcode, bool ShowText);
+
 class TfrmSerialSetup : public QDialog {
   Q_OBJECT
 public:

@@ -893,46 +893,24 @@ void TWizardForm::SelectSample(int Index) {
 }
 
 QString TWizardForm::NumberPreviewText() const {
-  TSerialSetupParam p;
-  p.StrHead = txtNHead->text();
-  p.StrTail = txtNTail->text();
-  p.NumStart = spnNStart->value();
-  p.NumEnd = spnNEnd->value();
-  p.NumGab = spnNGab->value();
   // The first label of the run shows the start number, padded as the numbering pads it.
-  return SerialLabelText(p, 1, chkEqal->isChecked());
+  return SerialLabelText(SerialParamOf(txtNHead, txtNTail, spnNStart, spnNEnd, spnNGab), 1,
+                         chkEqal->isChecked());
 }
 
 void TWizardForm::NumberPreview() {
-  FPreview = QImage(ImgPreSerial->size().expandedTo(QSize(300, 70)), QImage::Format_RGB32);
-  FPreview.fill(Qt::white);
-  QPainter painter(&FPreview);
-  painter.setFont(CanFont);
-  painter.drawText(QRect(20, 0, FPreview.width() - 20, FPreview.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   NumberPreviewText());
-  painter.end();
+  FPreview = SerialTextPreview(ImgPreSerial->size().expandedTo(QSize(300, 70)), CanFont, NumberPreviewText());
   ImgPreSerial->setPixmap(QPixmap::fromImage(FPreview));
 }
 
 void TWizardForm::SerialGapRule(bool Barcodes, bool EndEdit) {
-  QSpinBox* s = Barcodes ? spnBStart : spnNStart;
-  QSpinBox* e = Barcodes ? spnBEnd : spnNEnd;
-  QSpinBox* g = Barcodes ? spnBGab : spnNGab;
-  const QSignalBlocker block(g);
-  if (s->value() < e->value()) {
-    g->setRange(1, 1000);
-    g->setValue(1);
-  } else if (s->value() > e->value()) {
-    g->setRange(-1000, -1);
-    g->setValue(-1);
-  } else if (!Barcodes && EndEdit) {
-    g->setRange(-1000, 1000);
-    g->setValue(0);
-  }
-  if (Barcodes)
+  if (Barcodes) {
+    SerialStepFollowsRange(spnBStart, spnBEnd, spnBGab, false, false);
     BarcodePreview();
-  else
+  } else {
+    SerialStepFollowsRange(spnNStart, spnNEnd, spnNGab, EndEdit, false);
     NumberPreview();
+  }
 }
 
 QString TWizardForm::SingleBarcodeText() const {
@@ -954,25 +932,12 @@ void TWizardForm::BarcodePreview() {
     FBarcode->SetChecksum(CalcCheckSumCB->isChecked());
     FBarcode->SetRatio(ZRatio->value());
   } else {
-    TSerialSetupParam p;
-    p.StrHead = txtBHead->text();
-    p.StrTail = txtBTail->text();
-    p.NumStart = spnBStart->value();
-    p.NumEnd = spnBEnd->value();
-    p.NumGab = spnBGab->value();
-    FBarcode->SetBarCodeType(static_cast<TBarCodeType>(std::max(0, cbBType->currentIndex())));
-    FBarcode->SetText(SerialLabelText(p, 1, true));
+    SetSerialBarcode(*FBarcode, cbBType->currentIndex(),
+                     SerialParamOf(txtBHead, txtBTail, spnBStart, spnBEnd, spnBGab));
     if (pgSerial->currentWidget() != InputBarcode) return;
   }
-  FPreview = QImage(target->size().expandedTo(QSize(300, 70)), QImage::Format_RGB32);
-  FPreview.fill(Qt::white);
-  {
-    TCanvas canvas(&FPreview);
-    canvas.Font.Name = QStringLiteral("Tahoma");
-    canvas.Font.SetSize(9);
-    FBarcode->DrawBarcode(canvas, TRect(0, 0, FPreview.width(), FPreview.height()), 0, false, false,
-                          !single || ViewTextCB->isChecked(), 0);
-  }
+  FPreview = BarcodePreviewImage(target->size().expandedTo(QSize(300, 70)), *FBarcode,
+                                 !single || ViewTextCB->isChecked());
   target->setPixmap(QPixmap::fromImage(FPreview));
 }
 

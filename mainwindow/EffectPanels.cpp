@@ -162,10 +162,9 @@ void CreateEffectPanels(TMainForm& F) {
   pnShadow->AddClose(QStringLiteral("sBitBtn1"));
 
   auto toggleShadow = [&F, shadowAction, shadowButton, pnShadow] {
-    F.ListApplyed.Clear();
     bool on = false;
     const bool text = F.TextMode();
-    for (auto [frame, index] : SelectedFrames(F)) {
+    F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
       if (text) {
         F.RecordChange(frame, 20, 34, index, [frame = frame, &on] {
           TAAShadow& s = TextShadow(frame);
@@ -179,7 +178,7 @@ void CreateEffectPanels(TMainForm& F) {
           on = frame->Shadow->GetVisible();
         });
       }
-    }
+    });
     const QIcon icon = MainImage(on ? 165 : 112);
     if (shadowAction) shadowAction->setIcon(icon);
     shadowButton->setIcon(icon);
@@ -228,9 +227,8 @@ void CreateEffectPanels(TMainForm& F) {
   QObject::connect(pnShadow, &TEffectPanel::BarMoved, &F,
                    [&F, pnShadow, tbAlpha, tbBlur, tbOffsetX, tbOffsetY, cbShadowColor](QSlider*) {
                      if (!pnShadow->isVisible()) return;
-                     F.ListApplyed.Clear();
                      const bool text = F.TextMode();
-                     for (auto [frame, index] : SelectedFrames(F)) {
+                     F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
                        TAAShadow& s = TextShadow(frame);
                        if (text) {
                          F.IsArtChanging = true;
@@ -247,11 +245,10 @@ void CreateEffectPanels(TMainForm& F) {
                          frame->Shadow->SetVerOffset(tbOffsetY->value());
                          F.ApplyToLinkedCopies(index, 94);
                        }
-                     }
+                     });
                      Invalidate(F);
                    });
   QObject::connect(pnShadow, &TEffectPanel::BarReleased, &F, [&F, tbAlpha](QSlider* Bar, int Old) {
-    F.ListApplyed.Clear();
     const bool text = F.TextMode();
     if (Bar != tbAlpha && !text) return;
     const QString name = Bar->objectName();
@@ -266,25 +263,24 @@ void CreateEffectPanels(TMainForm& F) {
         S.SetOffsetY(V);
     };
     const int value = Bar->value();
-    for (auto [frame, index] : SelectedFrames(F)) {
+    F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
       set(TextShadow(frame), Old);
       F.RecordChange(frame, 40, 40, index, [&, frame = frame] { set(TextShadow(frame), value); });
-    }
+    });
     Invalidate(F);
   });
   QObject::connect(cbShadowColor, &TColorButton::Picked, &F, [&F, pnShadow, cbShadowColor] {
     if (!pnShadow->isVisible()) return;
-    F.ListApplyed.Clear();
     F.IsArtChanging = false;
     const TColor c = cbShadowColor->Color();
     const bool text = F.TextMode();
-    for (auto [frame, index] : SelectedFrames(F)) {
+    F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
       if (text) {
         F.RecordChange(frame, 40, 40, index, [frame = frame, c] { TextShadow(frame).SetColor(c); });
       } else if (frame->Shadow.Made() && frame->Shadow->GetVisible()) {
         F.RecordChange(frame, 94, 94, index, [frame = frame, c] { frame->Shadow->SetColor(c); });
       }
-    }
+    });
     Invalidate(F);
   });
 
@@ -301,11 +297,10 @@ void CreateEffectPanels(TMainForm& F) {
 
   QObject::connect(button3D, &QToolButton::clicked, &F,
                    [&F, button3D, pn3D, tbAngle2, tbDWidth, cbTBColor, cbTEColor] {
-                     F.ListApplyed.Clear();
                      if (!F.TextMode()) return;
                      const bool on = button3D->property("Image").toInt() == 226;
                      bool now = !on;
-                     for (auto [frame, index] : SelectedFrames(F)) {
+                     F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
                        // The 3D settings record leaves out whether the sides are shown; the whole text-cell
                        // record keeps it, so that undoing the switch turns the sides back on or off.
                        F.RecordChange(frame, 101, 111, index, [&, frame = frame] {
@@ -317,7 +312,7 @@ void CreateEffectPanels(TMainForm& F) {
                          cells.SetTEColor(cbTEColor->Color());
                          now = cells.GetTVisible();
                        });
-                     }
+                     });
                      button3D->setProperty("Image", now ? 227 : 226);
                      button3D->setIcon(MainImage(now ? 227 : 226));
                      pn3D->hide();
@@ -344,8 +339,7 @@ void CreateEffectPanels(TMainForm& F) {
   QObject::connect(pn3D, &TEffectPanel::BarMoved, &F,
                    [&F, pn3D, tbAngle2, tbDWidth, cbTBColor, cbTEColor](QSlider*) {
                      if (!pn3D->isVisible() || !F.TextMode()) return;
-                     F.ListApplyed.Clear();
-                     for (auto [frame, index] : SelectedFrames(F)) {
+                     F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
                        F.IsArtChanging = true;
                        TTextCells& cells = *frame->TextCells;
                        cells.SetTVisible(true);
@@ -355,32 +349,30 @@ void CreateEffectPanels(TMainForm& F) {
                        cells.SetTEColor(cbTEColor->Color());
                        F.ApplyToLinkedCopies(index, 111);
                        F.IsArtChanging = false;
-                     }
+                     });
                      Invalidate(F);
                    });
   QObject::connect(pn3D, &TEffectPanel::BarReleased, &F, [&F, tbAngle2](QSlider* Bar, int Old) {
     if (!F.TextMode()) return;
-    F.ListApplyed.Clear();
     const bool angle = Bar == tbAngle2;
     const int value = Bar->value();
-    for (auto [frame, index] : SelectedFrames(F)) {
+    F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
       TTextCells& cells = *frame->TextCells;
       angle ? cells.SetAngle2(Old) : cells.SetDWidth(float(Old));
       F.RecordChange(frame, 111, 111, index,
                      [&] { angle ? cells.SetAngle2(value) : cells.SetDWidth(float(value)); });
-    }
+    });
     Invalidate(F);
   });
   auto colours3D = [&F, pn3D, cbTBColor, cbTEColor] {
     if (!pn3D->isVisible() || !F.TextMode()) return;
-    F.ListApplyed.Clear();
     F.IsArtChanging = false;
-    for (auto [frame, index] : SelectedFrames(F)) {
+    F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
       F.RecordChange(frame, 111, 111, index, [&, frame = frame] {
         frame->TextCells->SetTBColor(cbTBColor->Color());
         frame->TextCells->SetTEColor(cbTEColor->Color());
       });
-    }
+    });
     Invalidate(F);
   };
   QObject::connect(cbTBColor, &TColorButton::Picked, &F, colours3D);

@@ -420,6 +420,11 @@ public:
   bool FirstTime = true;
   // Runs the file dialog through the modal hook; empty when cancelled. FilterIndex comes back.
   QString RunFileDialog(bool Save, const QString& Proposal, int& FilterIndex);
+  // Asks for a name until one is taken (or the user gives up) and saves under it; a picture
+  // format exports the pages instead. SaveAs keeps the previous version of a file it replaces.
+  void SaveThroughDialog(bool SaveAs);
+  // Writes the document to Name with the autosave held off; a failure is shown and returns false.
+  bool WriteDocument(const QString& Name, bool KeepPrevious);
   int SaveFilterIndex = 1;
 
   // ---- printing and export (MainFormPrint.cpp) ----
@@ -547,6 +552,20 @@ public:
                     const std::function<void()>& Change);
   // Carries the change Number of the selected object at SelIndex to its linked copies.
   void ApplyToLinkedCopies(int SelIndex, int Number);
+  // One formatting command over the visible page's selection: a new round of linked copies is
+  // started, then Edit gets each selected object in selection order with its place in the
+  // selection, by which RecordChange and ApplyToLinkedCopies find its copies. The selection is
+  // taken before the first edit, so an edit that reselects does not shift the rest.
+  void ForEachSelected(const std::function<void(TPqControl* Obj, int Index)>& Edit);
+  // The same over the selected objects of one kind.
+  template <class Kind, class Fn> void ForEachSelectedOf(Fn&& Edit) {
+    ForEachSelected([&Edit](TPqControl* Obj, int Index) {
+      if (auto* k = dynamic_cast<Kind*>(Obj)) Edit(k, Index);
+    });
+  }
+  // Each selected frame that is no table: Change recorded as one undo step of Group, then carried
+  // to the frame's linked copies as change Number.
+  void ForEachSelectedFrame(int Group, int Number, const std::function<void(TdCustomFrame& Frame)>& Change);
   // ---- the alignment panel (MainFormArrange.cpp) ----
   // Builds the panel (pnlAlign) from Label.ini [Align] on the first click, then shows or hides it.
   void btnAlignClick();
@@ -760,6 +779,9 @@ private:
 
 // The form's designer surface, or null while none is up.
 TPqReportPmm* Surface(const TMainForm& F);
+
+// A "TSquare" box on Page, made of the registered kind (a plain frame when none is registered).
+TdCustomFrame* NewSquareBox(TPqReportPmm& S, TPqPage& Page);
 
 // A length in design pixels as millimetres with three significant digits (4 pixels: "1.06").
 QString MillimetreText(double Pixels);

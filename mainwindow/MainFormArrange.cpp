@@ -2,6 +2,7 @@
 // spread evenly, or given a common width or height.
 #include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/ReportServices.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/LabelSize.h"

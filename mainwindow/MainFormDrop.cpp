@@ -29,46 +29,27 @@ int LabelCellAt(TPqPage* Page, double X, double Y, TPoint& Corner);
 namespace {
 
 // Undo recording and the loading state as they were, whatever a drop does between.
-class TDropStoreState {
+class TDropStoreState : TStoreFlags {
 public:
-  explicit TDropStoreState(TPqStore& S) : FStore(S), FStop(S.StopStore), FLoad(S.IsLoadSave) {
+  explicit TDropStoreState(TPqStore& S) : TStoreFlags(S) {
     S.StopStore = true;
     S.IsLoadSave = true;
-  }
-  ~TDropStoreState() {
-    FStore.StopStore = FStop;
-    FStore.IsLoadSave = FLoad;
   }
   // Records the creation of Obj with recording back on.
   void RecordCreation(TPqReportPmm& S, TPqControl* Obj) {
     auto entry = std::make_unique<TPqStoreMgr>();
     S.StoreData(*entry, QStringLiteral("Delete"), 0, true, Obj, false);
     S.StoreData(*entry, QStringLiteral("Create.") + Obj->ClassName(), 0, false, Obj, false);
-    FStore.StopStore = false;
-    FStore.IsLoadSave = false;
-    FStore.Store(entry.release());
+    Store.StopStore = false;
+    Store.IsLoadSave = false;
+    Store.Store(entry.release());
   }
-
-private:
-  TPqStore& FStore;
-  bool FStop, FLoad;
 };
 
 // A "TSquare" frame on the selected page, nullptr when the page has none.
 TdCustomFrame* NewBox(TPqReportPmm& S) {
   TPqPage* page = S.GetSelectedPage();
-  if (!page) return nullptr;
-  TRegDControl* reg = RegDControls().FindByID(QStringLiteral("TSquare"));
-  TDControlClass cls =
-      reg && reg->DControlClass && reg->DControlClass->Create ? reg->DControlClass : ClassOf<TdCustomFrame>();
-  std::unique_ptr<TPqControl> obj = S.CreateInsertControl(cls, QStringLiteral("TSquare"));
-  auto* frame = dynamic_cast<TdCustomFrame*>(obj.get());
-  if (!frame) return nullptr;
-  obj.release();
-  frame->SetOnlyName(NewOnlyName());
-  page->AddObject(frame);
-  frame->SetDiagram(page);
-  return frame;
+  return page ? NewSquareBox(S, *page) : nullptr;
 }
 
 bool IsPictureExtension(const QString& Ext) {

@@ -45,24 +45,9 @@ bool IsDataLinkedFrame(const TPqControl* O) {
   return O && O->LinkDB && dynamic_cast<const TdCustomFrame*>(O);
 }
 
-// Undo recording and the loading state as they were, whatever the command does between.
-class TStoreState {
-public:
-  explicit TStoreState(TPqStore& S) : FStore(S), FStop(S.StopStore), FLoad(S.IsLoadSave) {}
-  ~TStoreState() {
-    FStore.StopStore = FStop;
-    FStore.IsLoadSave = FLoad;
-  }
-  TStoreState(const TStoreState&) = delete;
-  TStoreState& operator=(const TStoreState&) = delete;
+} // namespace
 
-private:
-  TPqStore& FStore;
-  bool FStop, FLoad;
-};
-
-// A "TSquare" box on Page, made of the registered kind (a plain frame when none is registered).
-TdCustomFrame* NewPasteBox(TPqReportPmm& S, TPqPage& Page) {
+TdCustomFrame* NewSquareBox(TPqReportPmm& S, TPqPage& Page) {
   TRegDControl* reg = RegDControls().FindByID(QStringLiteral("TSquare"));
   TDControlClass cls =
       reg && reg->DControlClass && reg->DControlClass->Create ? reg->DControlClass : ClassOf<TdCustomFrame>();
@@ -75,15 +60,6 @@ TdCustomFrame* NewPasteBox(TPqReportPmm& S, TPqPage& Page) {
   frame->SetDiagram(&Page);
   return frame;
 }
-
-std::vector<TDrawGridCell*> SelectedCellsOf(TDrawGrid& Grid) {
-  std::vector<TDrawGridCell*> cells;
-  for (int i = 0; i < Grid.SelectedCells.Count(); ++i)
-    cells.push_back(Grid.SelectedCells.GetItem(i));
-  return cells;
-}
-
-} // namespace
 
 void TMainForm::SetUpEditCommands() {
   auto wire = [this](const char* Name, void (TMainForm::*Handler)()) {
@@ -225,10 +201,10 @@ void TMainForm::PasteClipboard() {
   if (!page) return;
   s->UnselectAll();
   page->ClearSelecteds();
-  TStoreState keep(*s->Store);
+  TStoreFlags keep(*s->Store);
   s->Store->IsLoadSave = true;
   s->Store->StopStore = true;
-  TdCustomFrame* box = NewPasteBox(*s, *page);
+  TdCustomFrame* box = NewSquareBox(*s, *page);
   if (!box) return;
   auto bmp = std::make_unique<TBitmap>();
   bmp->SetImage(image);
@@ -269,10 +245,10 @@ void TMainForm::PasteClipboardText(const QString& Text) {
   }
   s->UnselectAll();
   page->ClearSelecteds();
-  TStoreState keep(*s->Store);
+  TStoreFlags keep(*s->Store);
   s->Store->IsLoadSave = true;
   s->Store->StopStore = true;
-  TdCustomFrame* box = NewPasteBox(*s, *page);
+  TdCustomFrame* box = NewSquareBox(*s, *page);
   if (!box) return;
   QString text = Text;
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
@@ -464,7 +440,7 @@ void TMainForm::RemoveDataColumn(TPqControl* O, bool First) {
   RemoveEverywhere(*s, match);
   if (VirtualReport)
     if (TPqPage* t = VirtualReport->GetPages()->GetPage(0)) {
-      TStoreState keep(*VirtualReport->Store);
+      TStoreFlags keep(*VirtualReport->Store);
       VirtualReport->Store->StopStore = true;
       for (int i = t->Count() - 1; i >= 0; --i)
         if (i < t->Count() && match(t->GetObj(i))) t->DeletePage(i);
@@ -495,7 +471,7 @@ void TMainForm::ActEdit_DeleteExecute() {
   s->setFocus();
   // Removing columns or every copy of an object is not recorded; recording is back on afterwards,
   // so that what the person does next can still be undone.
-  TStoreState keep(*s->Store);
+  TStoreFlags keep(*s->Store);
   std::vector<TPqControl*> selected;
   for (int i = page->SelectedCount() - 1; i >= 0; --i)
     selected.push_back(page->GetSelectedObject(i));
@@ -591,27 +567,24 @@ void TMainForm::ActFormat_FontSetExecute() {
     AssignQFont(f, chosen);
     return f;
   };
-  std::vector<TPqControl*> selected;
-  for (int i = 0; i < page->SelectedCount(); ++i)
-    selected.push_back(page->GetSelectedObject(i));
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
+  const int count = page->SelectedCount();
+  ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      const auto cells = SelectedCellsOf(*grid);
+      const auto cells = SelectedCells(*grid);
       if (cells.empty()) grid->SetFont(apply(*grid->Font));
       for (TDrawGridCell* cell : cells)
         cell->SetFont(apply(*cell->Font));
       grid->Invalidate();
-      continue;
+      return;
     }
-    RecordChange(obj, 190, 190, int(i), [&] {
+    RecordChange(obj, 190, 190, i, [&] {
       obj->ChangeFont(apply(*obj->Font));
       if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->WordWrap) frame->CompoSizing();
     });
-  }
+  });
   s->Store->SetModified(true);
   s->Invalidate();
-  if (selected.size() == 1) ShowProperty();
+  if (count == 1) ShowProperty();
 }
 
 void TMainForm::ActView_GridLineExecute() {

@@ -172,7 +172,6 @@ void TMainForm::drReportKeyDown(Word& Key, TShiftState Shift) {
     NavigateByKey(Key);
     return;
   }
-  ListApplyed.Clear();
   MoveSelectionByKey(Key, keys);
 }
 
@@ -180,17 +179,12 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page) return;
-  std::vector<TPqControl*> selected;
-  for (int i = 0; i < page->SelectedCount(); ++i)
-    selected.push_back(page->GetSelectedObject(i));
   const bool arrow = IsArrow(Key);
   const int zoom = surface->GetViewScale();
   bool changed = false;
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
-    const int index = int(i);
+  ForEachSelected([&](TPqControl* obj, int index) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
-      if (!arrow || Keys != ssCtrl) continue;
+      if (!arrow || Keys != ssCtrl) return;
       const TPoint d = ArrowStep(Key, 1);
       RecordChange(grid, 201, 201, index, [&] {
         grid->MoveToLeftTop(Round((grid->GetLeft() + d.X) * zoom / 100.0),
@@ -228,12 +222,12 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
           if (DBPanel) UpdateDBPanel();
           ApplyToLinkedCopies(index, 201);
         }
-        continue;
+        return;
       }
       RepaintObjectArea(frame->GetBoundsRect());
       SetStatusText(2, LocationText(frame->Left, frame->Top, frame->Width, frame->Height));
     } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      if (!arrow || line->Handles->Count() == 0) continue;
+      if (!arrow || line->Handles->Count() == 0) return;
       const bool lastOnly = Keys == ssShift || Keys == (ssCtrl | ssShift);
       const TPoint d = ArrowStep(Key, Keys == ssShift                                ? 1
                                       : Keys == ssCtrl || Keys == (ssCtrl | ssShift) ? 5
@@ -253,7 +247,7 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
       SetStatusText(2, LocationText(r.Left, r.Top, r.Width(), r.Height()));
       changed = true;
     }
-  }
+  });
   if (changed) {
     surface->Store->SetModified(true);
     surface->Invalidate();
@@ -393,7 +387,6 @@ int TMainForm::FullLabelBleed() const {
 }
 
 void TMainForm::ActEdit_FullLabelExecute() {
-  ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
@@ -404,13 +397,8 @@ void TMainForm::ActEdit_FullLabelExecute() {
   const int w = Round(ppi * stock->GetWidth()), h = Round(ppi * stock->GetHeight());
   TPointX margin;
   GetLoopLabelMargin(margin);
-  std::vector<TPqControl*> selected;
-  for (int i = 0; i < page->SelectedCount(); ++i)
-    selected.push_back(page->GetSelectedObject(i));
   bool fitted = false;
-  for (size_t i = 0; i < selected.size(); ++i) {
-    auto* frame = dynamic_cast<TdCustomFrame*>(selected[i]);
-    if (!frame) continue;
+  ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int i) {
     // The label holding the frame's top-left corner: the first whose right and bottom edges lie
     // beyond it, row by row.
     bool found = false;
@@ -420,15 +408,15 @@ void TMainForm::ActEdit_FullLabelExecute() {
         GetLabelPosition(r, c, margin, cell);
         found = cell.X + w >= frame->Left + 1 && cell.Y + h >= frame->Top + 1;
       }
-    if (!found) continue;
+    if (!found) return;
     RepaintObjectArea(frame->GetBoundsRect());
-    RecordChange(frame, 0, 202, int(i), [&] {
+    RecordChange(frame, 0, 202, i, [&] {
       frame->SetBounds(Round(cell.X) - b, Round(cell.Y) - b, w + 2 * b, h + 2 * b);
       frame->SetWordWrap(true);
     });
     RepaintObjectArea(frame->GetBoundsRect());
     fitted = true;
-  }
+  });
   // Centred text reads best in a box that fills its label.
   if (fitted) SetTextPosition(tpqCenter, tlCenter, false);
   surface->Invalidate();

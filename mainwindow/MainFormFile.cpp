@@ -92,26 +92,33 @@ bool TMainForm::ConfirmSave() {
       if (MessageBox(question, QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) == IDYES) break;
     }
   }
+  if (!WriteDocument(name, true)) return false;
+  if (SaveFileName != name) {
+    SaveFileName = name;
+    ReadRecentFile(name);
+    UpdateCaption();
+  }
+  return true;
+}
+
+bool TMainForm::WriteDocument(const QString& Name, bool KeepPrevious) {
+  // An autosave must not run into a save in progress.
   const bool running = tmrSave->isActive();
   tmrSave->stop();
   try {
-    KeepPreviousVersion(name);
+    if (KeepPrevious) KeepPreviousVersion(Name);
+    drReport->IsSaveBackup = false;
     drReport->Store->IsLoadSave = true;
-    drReport->SaveToFile(name);
-    drReport->Store->IsLoadSave = false;
+    drReport->SaveToFile(Name);
   } catch (const Exception& e) {
     drReport->Store->IsLoadSave = false;
     if (running) tmrSave->start();
     MessageBox(e.Message(), QStringLiteral("TAGWELLer "), MB_OK | MB_ICONERROR);
     return false;
   }
+  drReport->Store->IsLoadSave = false;
   drReport->Store->ClearEntries();
   drReport->Store->SetModified(false);
-  if (SaveFileName != name) {
-    SaveFileName = name;
-    ReadRecentFile(name);
-    UpdateCaption();
-  }
   if (running) tmrSave->start();
   return true;
 }
@@ -338,81 +345,27 @@ QString TMainForm::ProposedFileName(bool SaveAs) const {
 }
 
 void TMainForm::ActFile_SaveExecute() {
-  for (;;) {
-    bool pictures = SaveFilterIndex >= 2;
-    QString proposal;
-    if (!pictures) {
-      if (SaveFileName.endsWith(QLatin1String(".tgw"), Qt::CaseInsensitive))
-        SaveFileName = SaveFileName.chopped(4) + QStringLiteral(".tgw");
-      if (!SaveFileName.isEmpty()) {
-        const bool running = tmrSave->isActive();
-        tmrSave->stop();
-        try {
-          drReport->Store->IsLoadSave = true;
-          drReport->SaveToFile(SaveFileName);
-        } catch (const Exception& e) {
-          drReport->Store->IsLoadSave = false;
-          if (running) tmrSave->start();
-          MessageBox(e.Message(), QStringLiteral("TAGWELLer "), MB_OK | MB_ICONERROR);
-          return;
-        }
-        drReport->Store->IsLoadSave = false;
-        drReport->Store->ClearEntries();
-        drReport->Store->SetModified(false);
-        if (running) tmrSave->start();
-        return;
-      }
-      proposal = ProposedFileName(false);
-    }
-    int index = SaveFilterIndex;
-    QString name = RunFileDialog(true, proposal, index);
-    if (name.isEmpty()) return;
-    SaveFilterIndex = index;
-    pictures = index >= 2;
-    if (pictures) {
-      if (index == 2 && !name.endsWith(QLatin1String(".emf"))) name += QStringLiteral(".emf");
-      if (index == 3 && !name.endsWith(QLatin1String(".jpg"))) name += QStringLiteral(".jpg");
-      drReport->SaveImageName = name;
-      ExportPictures();
-      return;
-    }
-    if (!name.endsWith(QLatin1String(".tgw"))) name += QStringLiteral(".tgw");
-    if (QFileInfo::exists(name)) {
-      QString question;
-      MsgText(QStringLiteral("BeFileName"), question);
-      if (MessageBox(question, QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) != IDYES) continue;
-    }
-    const QString previous = SaveFileName;
-    SaveFileName = name;
-    const bool running = tmrSave->isActive();
-    tmrSave->stop();
-    try {
-      drReport->IsSaveBackup = false;
-      drReport->Store->IsLoadSave = true;
-      drReport->SaveToFile(name);
-    } catch (const Exception& e) {
-      drReport->Store->IsLoadSave = false;
-      SaveFileName = previous;
-      if (running) tmrSave->start();
-      MessageBox(e.Message(), QStringLiteral("TAGWELLer "), MB_OK | MB_ICONERROR);
-      return;
-    }
-    drReport->Store->IsLoadSave = false;
-    drReport->Store->ClearEntries();
-    drReport->Store->SetModified(false);
-    ReadRecentFile(name);
-    UpdateCaption();
-    Application.Title = windowTitle().remove(QStringLiteral("[*]"));
-    if (running) tmrSave->start();
+  if (SaveFilterIndex < 2 && !SaveFileName.isEmpty()) {
+    if (SaveFileName.endsWith(QLatin1String(".tgw"), Qt::CaseInsensitive))
+      SaveFileName = SaveFileName.chopped(4) + QStringLiteral(".tgw");
+    WriteDocument(SaveFileName, false);
     return;
   }
+  SaveThroughDialog(false);
 }
 
 void TMainForm::ActFile_SaveAsExecute() {
   ShowExplain(-1, false);
+  SaveThroughDialog(true);
+}
+
+void TMainForm::SaveThroughDialog(bool SaveAs) {
   for (;;) {
+    // A save that last exported pictures proposes no name: the pages' text named the pictures.
+    const QString proposal =
+        SaveAs ? ProposedFileName(true) : (SaveFilterIndex >= 2 ? QString() : ProposedFileName(false));
     int index = SaveFilterIndex;
-    QString name = RunFileDialog(true, ProposedFileName(true), index);
+    QString name = RunFileDialog(true, proposal, index);
     if (name.isEmpty()) return;
     SaveFilterIndex = index;
     if (index >= 2) {
@@ -428,27 +381,22 @@ void TMainForm::ActFile_SaveAsExecute() {
       MsgText(QStringLiteral("BeFileName"), question);
       if (MessageBox(question, QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) != IDYES) continue;
     }
-    const bool running = tmrSave->isActive();
-    tmrSave->stop();
-    try {
-      KeepPreviousVersion(name);
-      drReport->IsSaveBackup = false;
-      drReport->Store->IsLoadSave = true;
-      drReport->SaveToFile(name);
-    } catch (const Exception& e) {
-      drReport->Store->IsLoadSave = false;
-      if (running) tmrSave->start();
-      MessageBox(e.Message(), QStringLiteral("TAGWELLer "), MB_OK | MB_ICONERROR);
-      return;
+    // Save names the document before writing it (the workbook copy taken during the write is named
+    // after it); Save As keeps the replaced file's previous version and takes the name once written.
+    if (SaveAs) {
+      if (!WriteDocument(name, true)) return;
+      SaveFileName = name;
+    } else {
+      const QString previous = SaveFileName;
+      SaveFileName = name;
+      if (!WriteDocument(name, false)) {
+        SaveFileName = previous;
+        return;
+      }
     }
-    drReport->Store->IsLoadSave = false;
-    SaveFileName = name;
-    drReport->Store->ClearEntries();
-    drReport->Store->SetModified(false);
     ReadRecentFile(name);
     UpdateCaption();
     Application.Title = windowTitle().remove(QStringLiteral("[*]"));
-    if (running) tmrSave->start();
     return;
   }
 }

@@ -83,8 +83,22 @@ void TMainForm::ApplyToLinkedCopies(int SelIndex, int Number) {
   SurfaceMainLink().LinkSelObjApply(SelIndex, Number);
 }
 
-void TMainForm::SetTextPosition(int H, int V, bool Upturn) {
+void TMainForm::ForEachSelected(const std::function<void(TPqControl* Obj, int Index)>& Edit) {
   ListApplyed.Clear();
+  TPqReportPmm* surface = Surface(*this);
+  const auto selected = SelectedObjects(surface ? surface->GetSelectedPage() : nullptr);
+  for (size_t i = 0; i < selected.size(); ++i)
+    Edit(selected[i], int(i));
+}
+
+void TMainForm::ForEachSelectedFrame(int Group, int Number,
+                                     const std::function<void(TdCustomFrame& Frame)>& Change) {
+  ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
+    if (!IsTable(frame)) RecordChange(frame, Group, Number, index, [&] { Change(*frame); });
+  });
+}
+
+void TMainForm::SetTextPosition(int H, int V, bool Upturn) {
   TPqReportPmm* surface = Surface(*this);
   if (!surface) return;
   const auto h = TPqAlignment(H);
@@ -99,18 +113,16 @@ void TMainForm::SetTextPosition(int H, int V, bool Upturn) {
     memo->document()->setDefaultTextOption(option);
     return;
   }
-  const auto selected = SelectedObjects(surface->GetSelectedPage());
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
+  ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       for (TDrawGridCell* cell : SelectedCells(*grid)) {
         cell->SetAlHorzPos(h);
         cell->SetAlVertPos(v);
       }
       grid->Invalidate();
-      ApplyToLinkedCopies(int(i), 151);
+      ApplyToLinkedCopies(i, 151);
     } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      RecordChange(frame, 151, 151, int(i), [&] {
+      RecordChange(frame, 151, 151, i, [&] {
         frame->SetAlHorzPos(h);
         frame->SetAlVertPos(v);
         if (TTextCell* cell = frame->TextCells->Count() > 0 ? frame->TextCells->Items(0) : nullptr;
@@ -119,12 +131,12 @@ void TMainForm::SetTextPosition(int H, int V, bool Upturn) {
         frame->SetUpturn(Upturn);
       });
     } else {
-      RecordChange(obj, 151, 151, int(i), [&] {
+      RecordChange(obj, 151, 151, i, [&] {
         obj->SetAlHorzPos(h);
         obj->SetAlVertPos(v);
       });
     }
-  }
+  });
 }
 
 void TMainForm::AlignText(bool Horizontal, int Value) {
@@ -154,7 +166,6 @@ void TMainForm::AlignText(bool Horizontal, int Value) {
 }
 
 void TMainForm::btnBoldClick() {
-  ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page) return;
@@ -189,9 +200,7 @@ void TMainForm::btnBoldClick() {
     rtf->setFocus();
     return;
   }
-  const auto selected = SelectedObjects(page);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
+  ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       const auto cells = SelectedCells(*grid);
       if (cells.empty()) {
@@ -204,22 +213,21 @@ void TMainForm::btnBoldClick() {
         style(f);
         cell->SetFont(f);
       }
-      ApplyToLinkedCopies(int(i), 157);
+      ApplyToLinkedCopies(i, 157);
       grid->Invalidate();
-      continue;
+      return;
     }
-    RecordChange(obj, 157, 157, int(i), [&] {
+    RecordChange(obj, 157, 157, i, [&] {
       TFont f = *obj->Font;
       style(f);
       obj->ChangeFont(f);
       if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->WordWrap) frame->CompoSizing();
     });
-  }
+  });
   surface->Invalidate();
 }
 
 void TMainForm::FontColorClick() {
-  ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0 || !FontColor) return;
@@ -238,25 +246,23 @@ void TMainForm::FontColorClick() {
     rtf->setFocus();
     return;
   }
-  const auto selected = SelectedObjects(page);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
+  ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       for (TDrawGridCell* cell : SelectedCells(*grid)) {
         TFont f = *cell->Font;
         f.Color = c;
         cell->SetFont(f);
       }
-      ApplyToLinkedCopies(int(i), 191);
+      ApplyToLinkedCopies(i, 191);
       grid->Invalidate();
-      continue;
+      return;
     }
-    RecordChange(obj, 191, 191, int(i), [&] {
+    RecordChange(obj, 191, 191, i, [&] {
       TFont f = *obj->Font;
       f.Color = c;
       obj->ChangeFont(f);
     });
-  }
+  });
   surface->Invalidate();
 }
 
@@ -283,15 +289,12 @@ void TMainForm::btnShapeTextClick() {
 }
 
 void TMainForm::LineColorBtnClick() {
-  ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0 || !LineColorBtn) return;
   const TColor c = LineColorBtn->Color();
   const bool text = TextMode();
-  const auto selected = SelectedObjects(page);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
+  ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       const auto cells = SelectedCells(*grid);
       if (cells.empty()) {
@@ -311,44 +314,41 @@ void TMainForm::LineColorBtnClick() {
         grid->BringSelectedCellsToTop(grid->CellCount());
       }
       grid->Invalidate();
-      ApplyToLinkedCopies(int(i), 71);
+      ApplyToLinkedCopies(i, 71);
     } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
       if (text)
-        RecordChange(frame, 34, 34, int(i), [&] { frame->Art->Effect().FontEffect().Shadow().SetColor(c); });
+        RecordChange(frame, 34, 34, i, [&] { frame->Art->Effect().FontEffect().Shadow().SetColor(c); });
       else
-        RecordChange(frame, 71, 71, int(i), [&] {
+        RecordChange(frame, 71, 71, i, [&] {
           frame->Frame->SetColor(c);
           frame->Frame->SetVisible(true);
         });
     } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      RecordChange(line, 71, 71, int(i), [&] { line->Line().SetColor(c); });
+      RecordChange(line, 71, 71, i, [&] { line->Line().SetColor(c); });
     }
-  }
+  });
   if (surface->isVisible() && surface->isEnabled()) surface->setFocus();
 }
 
 void TMainForm::FaceColorChange(bool First) {
-  ListApplyed.Clear();
   TColorButton* button = First ? btnSColor : btnEColor;
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (IsShowProp || !page || page->SelectedCount() == 0 || !button) return;
   const TColor c = button->Color();
   const bool text = TextMode();
-  const auto selected = SelectedObjects(page);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
+  ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       for (TDrawGridCell* cell : SelectedCells(*grid))
         First ? cell->SetColor(c) : cell->SetEColor(c);
       grid->Invalidate();
-      ApplyToLinkedCopies(int(i), First ? 155 : 172);
-      continue;
+      ApplyToLinkedCopies(i, First ? 155 : 172);
+      return;
     }
     auto* frame = dynamic_cast<TdCustomFrame*>(obj);
-    if (!frame) continue;
+    if (!frame) return;
     if (text) {
-      RecordChange(frame, 20, 20, int(i), [&] {
+      RecordChange(frame, 20, 20, i, [&] {
         if (frame->Art.Made() && frame->Art->GetVisible()) {
           TAAGradual& g = frame->Art->Effect().FontEffect().Gradual();
           First ? g.SetBeginColor(c) : g.SetEndColor(c);
@@ -358,7 +358,7 @@ void TMainForm::FaceColorChange(bool First) {
       });
     } else if (frame->Barcode.Made() && frame->Barcode->GetVisible()) {
       const int group = First ? 52 : 54;
-      RecordChange(frame, group, group, int(i), [&] {
+      RecordChange(frame, group, group, i, [&] {
         if (First) {
           frame->Barcode->SetBarColor(c);
           frame->SetColor(0xFFFFFF);
@@ -369,17 +369,17 @@ void TMainForm::FaceColorChange(bool First) {
       });
     } else if (frame->Gradient.Made() && frame->Gradient->GetVisible()) {
       const int group = First ? 81 : 82;
-      RecordChange(frame, group, group, int(i),
+      RecordChange(frame, group, group, i,
                    [&] { First ? frame->Gradient->SetBeginColor(c) : frame->Gradient->SetEndColor(c); });
     } else if (First) {
-      RecordChange(frame, 155, 155, int(i), [&] {
+      RecordChange(frame, 155, 155, i, [&] {
         frame->SetColor(c);
         frame->SetTransparent(false);
       });
     } else {
-      RecordChange(frame, 163, 163, int(i), [&] { frame->SetSelColor(c); });
+      RecordChange(frame, 163, 163, i, [&] { frame->SetSelColor(c); });
     }
-  }
+  });
   RefreshInspector();
   surface->Invalidate();
   if (surface->isVisible() && surface->isEnabled()) surface->setFocus();
@@ -416,40 +416,31 @@ double TMainForm::QuarterTurn(double A, bool Right) {
 }
 
 void TMainForm::RotateSelection(bool Right) {
-  ListApplyed.Clear();
-  TPqReportPmm* surface = Surface(*this);
-  const auto selected = SelectedObjects(surface ? surface->GetSelectedPage() : nullptr);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    auto* frame = dynamic_cast<TdCustomFrame*>(selected[i]);
-    if (!frame || IsTable(frame)) continue;
-    RecordChange(frame, 153, 153, int(i), [&] {
-      RepaintObjectArea(frame->DisplayRect());
-      frame->SetAngle(QuarterTurn(frame->GetAngle(), Right));
-      RepaintObjectArea(frame->DisplayRect());
-    });
-  }
+  ForEachSelectedFrame(153, 153, [&](TdCustomFrame& frame) {
+    RepaintObjectArea(frame.DisplayRect());
+    frame.SetAngle(QuarterTurn(frame.GetAngle(), Right));
+    RepaintObjectArea(frame.DisplayRect());
+  });
 }
 
 void TMainForm::btnTransClick() {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  ListApplyed.Clear();
   auto* b = findChild<QToolButton*>(QStringLiteral("btnTrans"));
   const bool down = b && b->isChecked();
-  const auto selected = SelectedObjects(page);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    if (auto* grid = dynamic_cast<TDrawGrid*>(selected[i])) {
+  ForEachSelected([&](TPqControl* obj, int i) {
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       grid->SetShowVisibleCell(!down);
       grid->Invalidate();
-      ApplyToLinkedCopies(int(i), 164);
-    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(selected[i])) {
-      RecordChange(frame, 164, 164, int(i), [&] {
+      ApplyToLinkedCopies(i, 164);
+    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
+      RecordChange(frame, 164, 164, i, [&] {
         frame->SetTransparent(down);
         if (frame->Image.Made() && !frame->Image->Picture.Empty()) frame->Image->Transparent = down;
       });
     }
-  }
+  });
   surface->Invalidate();
 }
 

@@ -19,20 +19,6 @@ int RoundI(double V) {
   return int(std::nearbyint(V));
 }
 
-// Undo recording off for a scope, as it was before afterwards.
-class TStoreStopped {
-public:
-  explicit TStoreStopped(TPqStore& AStore) : FStore(AStore), FWas(AStore.StopStore) {
-    AStore.StopStore = true;
-  }
-  ~TStoreStopped() { FStore.StopStore = FWas; }
-  TStoreStopped(const TStoreStopped&) = delete;
-  TStoreStopped& operator=(const TStoreStopped&) = delete;
-
-private:
-  TPqStore& FStore;
-  bool FWas;
-};
 } // namespace
 
 bool TMainForm::FillAddGridParam(TDrawReportDesignAddGridParam& AParam) {
@@ -82,7 +68,7 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
   {
     // The laid-out table is only the model of the copies and is removed again: it leaves no
     // undo step of its own.
-    TStoreStopped stop(*report->Store);
+    TStopStoreScope stop(report->Store.get());
     if (AParam.IsFixCellSize) {
       const int width = RoundI(AParam.Cols * AParam.ColWidth * ppi / 254);
       const int height = RoundI(AParam.Rows * AParam.RowHeight * ppi / 254);
@@ -125,7 +111,7 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
   const bool copied = copies.CopyToLabels(model, range, 0);
   MultiApply = 0;
   {
-    TStoreStopped stop(*report->Store);
+    TStopStoreScope stop(report->Store.get());
     report->SetPageIndex(pageIndex);
     page->DeleteSelected(model);
     page->Remove(model);

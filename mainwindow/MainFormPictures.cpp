@@ -3,6 +3,7 @@
 #include "base/MsgTexts.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "document/ReportServices.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/LabelSize.h"

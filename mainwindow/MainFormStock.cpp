@@ -8,6 +8,7 @@
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "document/Document.h"
+#include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
@@ -206,17 +207,10 @@ bool IsDataLinkedBox(TPqControl& O) {
   return O.LinkDB && dynamic_cast<TdCustomFrame*>(&O);
 }
 
-// Holds a store's flags and restores them however the scope ends.
-struct TStoreHold {
-  TPqStore& Store;
-  bool Stop, Load;
-  explicit TStoreHold(TPqStore& S) : Store(S), Stop(S.StopStore), Load(S.IsLoadSave) {
-    S.StopStore = S.IsLoadSave = true;
-  }
-  ~TStoreHold() {
-    Store.StopStore = Stop;
-    Store.IsLoadSave = Load;
-  }
+// Recording and loading on hold while objects are rebuilt, then as they were however the scope
+// ends.
+struct TStoreHold : TStoreFlags {
+  explicit TStoreHold(TPqStore& S) : TStoreFlags(S) { S.StopStore = S.IsLoadSave = true; }
 };
 
 } // namespace

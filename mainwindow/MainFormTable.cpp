@@ -50,6 +50,17 @@ void RecordTable(TPqReportPmm& Surface, TDrawGrid& Grid, const std::function<voi
       Change);
 }
 
+// Each selected table with selected cells: Change as one undo step of the whole table.
+void ForTablesWithSelectedCells(TPqReportPmm& Surface, const TPqPage& Page,
+                                const std::function<void(TDrawGrid* Grid)>& Change) {
+  for (TPqControl* obj : SelectedObjects(&Page)) {
+    auto* grid = dynamic_cast<TDrawGrid*>(obj);
+    if (!grid || grid->SelectedCells.Count() == 0) continue;
+    RecordTable(Surface, *grid, [&] { Change(grid); });
+    grid->Invalidate();
+  }
+}
+
 } // namespace
 
 const std::vector<TLineMenuItem>& LineWidthItems() {
@@ -120,54 +131,48 @@ void TMainForm::SetCellFrames(int Parts, bool Switch) {
 }
 
 void TMainForm::ApplyLineWidth() {
-  ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   const int tag = btnLWTag;
   const auto width = Word(LineWidthPixels(tag, GetScreenPPI()));
-  const auto selected = SelectedObjects(page);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
+  ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       // One step for the whole table: a width chosen for a block of cells is undone at once.
       RecordTable(*surface, *grid, [&] {
         ForDrawnSides(*grid, [&](TDrawGridCell& cell, int side) { cell.SetFrameWidthCode(side, Byte(tag)); });
       });
-      ApplyToLinkedCopies(int(i), 73);
+      ApplyToLinkedCopies(i, 73);
     } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      RecordChange(frame, 73, 73, int(i), [&] {
+      RecordChange(frame, 73, 73, i, [&] {
         frame->Frame->SetWidth(width);
         frame->Frame->SetMilli(Byte(tag));
       });
     } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      RecordChange(line, 73, 73, int(i), [&] {
+      RecordChange(line, 73, 73, i, [&] {
         line->Line().SetWidth(width);
         line->Line().SetMilli(Byte(tag));
       });
     }
-  }
+  });
   surface->Invalidate();
 }
 
 void TMainForm::ApplyLineStyle() {
-  ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   const int tag = btnLSTag;
   const auto style = TfrxFrameStyle(tag);
-  const auto selected = SelectedObjects(page);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
+  ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       // A cell's side style has no undo step of its own: the table's step holds it.
       RecordTable(*surface, *grid, [&] {
         ForDrawnSides(*grid, [&](TDrawGridCell& cell, int side) { cell.SetFrameStyleOf(side, Byte(tag)); });
       });
-      ApplyToLinkedCopies(int(i), 72);
+      ApplyToLinkedCopies(i, 72);
     } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      RecordChange(frame, 72, 72, int(i), [&] {
+      RecordChange(frame, 72, 72, i, [&] {
         // "None" only hides the border: the style comes back with it.
         if (tag == 5) {
           frame->Frame->SetVisible(false);
@@ -177,9 +182,9 @@ void TMainForm::ApplyLineStyle() {
         }
       });
     } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
-      RecordChange(line, 72, 72, int(i), [&] { line->Line().SetStyle(style); });
+      RecordChange(line, 72, 72, i, [&] { line->Line().SetStyle(style); });
     }
-  }
+  });
   surface->Invalidate();
 }
 
@@ -194,7 +199,6 @@ void TMainForm::ApplyGradient(bool Toggle) {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  ListApplyed.Clear();
   const TColor s = btnSColor ? btnSColor->Color() : TColor(0xFFFFFF);
   const TColor e = btnEColor ? btnEColor->Color() : TColor(0xFFFFFF);
   // Equal ends would paint a flat fill: the start takes the complementary colour.
@@ -202,12 +206,10 @@ void TMainForm::ApplyGradient(bool Toggle) {
   const QString action = QStringLiteral("ActInsert_insGradient");
   auto showState = [&](bool On) { SurfaceMainLink().SetActionImageIndex(action, On ? 166 : 113); };
   const bool text = TextMode();
-  const auto selected = SelectedObjects(page);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
+  ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       const auto cells = SelectedCells(*grid);
-      if (cells.empty()) continue;
+      if (cells.empty()) return;
       for (TDrawGridCell* cell : cells) {
         cell->SetColor(start);
         cell->SetEColor(e);
@@ -224,13 +226,13 @@ void TMainForm::ApplyGradient(bool Toggle) {
         showState(on);
         grid->Invalidate();
       }
-      ApplyToLinkedCopies(int(i), 178);
-      continue;
+      ApplyToLinkedCopies(i, 178);
+      return;
     }
     auto* frame = dynamic_cast<TdCustomFrame*>(obj);
-    if (!frame) continue;
+    if (!frame) return;
     if (text) {
-      RecordChange(frame, 20, 20, int(i), [&] {
+      RecordChange(frame, 20, 20, i, [&] {
         TAAGradual& g = frame->Art->Effect().FontEffect().Gradual();
         g.SetAEnabled(!g.GetAEnabled());
         g.SetBeginColor(s);
@@ -239,8 +241,8 @@ void TMainForm::ApplyGradient(bool Toggle) {
         showState(g.GetAEnabled());
       });
     } else {
-      if (frame->Barcode.Made() && frame->Barcode->GetVisible()) continue;
-      RecordChange(frame, 80, 83, int(i), [&] {
+      if (frame->Barcode.Made() && frame->Barcode->GetVisible()) return;
+      RecordChange(frame, 80, 83, i, [&] {
         TDiagramGradient& g = *frame->Gradient;
         g.SetBeginColor(start);
         g.SetEndColor(e);
@@ -258,7 +260,7 @@ void TMainForm::ApplyGradient(bool Toggle) {
       });
     }
     frame->Invalidate();
-  }
+  });
   surface->Invalidate();
 }
 
@@ -266,66 +268,56 @@ void TMainForm::ActGrid_AvgRowExecute() {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page) return;
-  for (TPqControl* obj : SelectedObjects(page)) {
-    auto* grid = dynamic_cast<TDrawGrid*>(obj);
-    if (!grid || grid->SelectedCells.Count() == 0) continue;
-    RecordTable(*surface, *grid, [&] {
-      // The first selected cell of every row that has one, top row first.
-      std::vector<TDrawGridCell*> firsts;
-      for (int r = 0; r < grid->Count(); ++r) {
-        TDrawGridRow* row = grid->GetRow(r);
-        for (int c = 0; c < row->GetCount(); ++c)
-          if (row->GetCell(c)->GetSelected()) {
-            firsts.push_back(row->GetCell(c));
-            break;
-          }
-      }
-      if (firsts.empty()) return;
-      std::sort(firsts.begin(), firsts.end(),
-                [](const TDrawGridCell* A, const TDrawGridCell* B) { return A->Top < B->Top; });
-      int sum = 0;
-      for (const TDrawGridCell* c : firsts)
-        sum += c->ScaledHeight();
-      const int height = Round(double(sum) / double(firsts.size()));
-      // Row by row from the top: each bottom border goes to the row's top plus the even height;
-      // the rows below follow the border that moved above them.
-      for (TDrawGridCell* c : firsts) {
-        const int from = c->ScaledBottom();
-        const int to = c->ScaledTop() + height;
-        if (to != from) grid->MoveVertCurPosToNewPos(c->ScaledLeft() + 1, from, to, c);
-      }
-    });
-    grid->Invalidate();
-  }
+  ForTablesWithSelectedCells(*surface, *page, [](TDrawGrid* grid) {
+    // The first selected cell of every row that has one, top row first.
+    std::vector<TDrawGridCell*> firsts;
+    for (int r = 0; r < grid->Count(); ++r) {
+      TDrawGridRow* row = grid->GetRow(r);
+      for (int c = 0; c < row->GetCount(); ++c)
+        if (row->GetCell(c)->GetSelected()) {
+          firsts.push_back(row->GetCell(c));
+          break;
+        }
+    }
+    if (firsts.empty()) return;
+    std::sort(firsts.begin(), firsts.end(),
+              [](const TDrawGridCell* A, const TDrawGridCell* B) { return A->Top < B->Top; });
+    int sum = 0;
+    for (const TDrawGridCell* c : firsts)
+      sum += c->ScaledHeight();
+    const int height = Round(double(sum) / double(firsts.size()));
+    // Row by row from the top: each bottom border goes to the row's top plus the even height;
+    // the rows below follow the border that moved above them.
+    for (TDrawGridCell* c : firsts) {
+      const int from = c->ScaledBottom();
+      const int to = c->ScaledTop() + height;
+      if (to != from) grid->MoveVertCurPosToNewPos(c->ScaledLeft() + 1, from, to, c);
+    }
+  });
 }
 
 void TMainForm::ActGrid_AvgColExecute() {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page) return;
-  for (TPqControl* obj : SelectedObjects(page)) {
-    auto* grid = dynamic_cast<TDrawGrid*>(obj);
-    if (!grid || grid->SelectedCells.Count() == 0) continue;
-    RecordTable(*surface, *grid, [&] {
-      for (int r = 0; r < grid->Count(); ++r) {
-        TDrawGridRow* row = grid->GetRow(r);
-        std::vector<TDrawGridCell*> cells;
-        for (int c = 0; c < row->GetCount(); ++c)
-          if (row->GetCell(c)->GetSelected()) cells.push_back(row->GetCell(c));
-        if (cells.empty()) continue;
-        // Left to right, so each cell starts where the one before it now ends.
-        std::sort(cells.begin(), cells.end(),
-                  [](const TDrawGridCell* A, const TDrawGridCell* B) { return A->Left < B->Left; });
-        int sum = 0;
-        for (const TDrawGridCell* c : cells)
-          sum += c->Width();
-        const int width = Round(double(sum) / double(cells.size()));
-        for (TDrawGridCell* c : cells)
-          c->SetWidth(width);
-      }
-    });
-    grid->Invalidate();
-  }
+  ForTablesWithSelectedCells(*surface, *page, [](TDrawGrid* grid) {
+    for (int r = 0; r < grid->Count(); ++r) {
+      TDrawGridRow* row = grid->GetRow(r);
+      std::vector<TDrawGridCell*> cells;
+      for (int c = 0; c < row->GetCount(); ++c)
+        if (row->GetCell(c)->GetSelected()) cells.push_back(row->GetCell(c));
+      if (cells.empty()) continue;
+      // Left to right, so each cell starts where the one before it now ends.
+      std::sort(cells.begin(), cells.end(),
+                [](const TDrawGridCell* A, const TDrawGridCell* B) { return A->Left < B->Left; });
+      int sum = 0;
+      for (const TDrawGridCell* c : cells)
+        sum += c->Width();
+      const int width = Round(double(sum) / double(cells.size()));
+      for (TDrawGridCell* c : cells)
+        c->SetWidth(width);
+    }
+  });
 }
 
 bool TMainForm::ShowDrawGridCellSetup(TDrawGrid& Grid) {

@@ -55,41 +55,33 @@ void TMainForm::ShowTextMethod(int Reserve, int Image) {
 }
 
 void TMainForm::ApplyTextMethod(int Tag) {
-  ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  const auto selected = SelectedObjects(page);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    auto* frame = dynamic_cast<TdCustomFrame*>(selected[i]);
-    if (!frame || IsTable(frame)) continue;
+  ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int i) {
+    if (IsTable(frame)) return;
     const bool wasStraight = frame->Reserve == srNone;
     // The layout's own record leaves out the size: a frame made square keeps its whole record,
     // so that undo gives back its height too.
     const bool squares = wasStraight && Tag >= 1 && Tag <= 4;
-    RecordChange(frame, squares ? 0 : 110, 110, int(i), [&] {
+    RecordChange(frame, squares ? 0 : 110, 110, i, [&] {
       if (Tag >= 0 && Tag <= 9) frame->SetReserve(TShapeReserve(Tag));
       ShowTextMethod(Tag, -1);
       // An ellipse layout starts from a circle; a frame already on an ellipse keeps its size.
       if (squares) frame->SetHeight(frame->Width);
       RepaintObjectArea(frame->DisplayRect());
     });
-  }
+  });
   if (FInspector) FInspector->UpdateProperties();
   if (surface->isVisible() && surface->isEnabled()) surface->setFocus();
 }
 
 void TMainForm::ApplySpacing(int Group, const std::function<void(TPqControl&)>& Change) {
-  ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
-  if (!page) return;
-  const auto selected = SelectedObjects(page);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TPqControl* obj = selected[i];
-    if (IsTable(obj)) continue;
-    RecordChange(obj, Group, Group, int(i), [&] { Change(*obj); });
-  }
+  if (!surface || !surface->GetSelectedPage()) return;
+  ForEachSelected([&](TPqControl* obj, int i) {
+    if (!IsTable(obj)) RecordChange(obj, Group, Group, i, [&] { Change(*obj); });
+  });
   if (!IsShowProp && FInspector) FInspector->UpdateProperties();
 }
 
@@ -156,26 +148,23 @@ void TMainForm::BreakLines(int Kind) {
   if (Kind == 0 && checked) sameText->setChecked(false);
   if (Kind == 1) wordwrap->setChecked(!checked);
   if (!page) return;
-  ListApplyed.Clear();
-  const int number = Kind == 0 ? 202 : Kind == 1 ? 151 : 2;
-  const auto selected = SelectedObjects(page);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    auto* frame = dynamic_cast<TdCustomFrame*>(selected[i]);
-    if (!frame || IsTable(frame)) continue;
-    RecordChange(frame, 0, number, int(i), [&] {
-      if (Kind == 0) {
-        frame->SetWordWrap(checked);
-        if (frame->WordWrap) frame->SetUpturn(false);
-      } else if (Kind == 1) {
-        frame->SetUpturn(checked);
-        frame->SetWordWrap(wordwrap->isChecked());
-      } else {
-        frame->Art->Effect().FontEffect().SetEOutline(checked);
-        frame->Art->SetVisible(checked);
-      }
-      RepaintObjectArea(frame->DisplayRect());
-    });
-  }
+  ForEachSelectedFrame(0,
+                       Kind == 0   ? 202
+                       : Kind == 1 ? 151
+                                   : 2,
+                       [&](TdCustomFrame& frame) {
+                         if (Kind == 0) {
+                           frame.SetWordWrap(checked);
+                           if (frame.WordWrap) frame.SetUpturn(false);
+                         } else if (Kind == 1) {
+                           frame.SetUpturn(checked);
+                           frame.SetWordWrap(wordwrap->isChecked());
+                         } else {
+                           frame.Art->Effect().FontEffect().SetEOutline(checked);
+                           frame.Art->SetVisible(checked);
+                         }
+                         RepaintObjectArea(frame.DisplayRect());
+                       });
   page->Invalidate();
   surface->Invalidate();
 }
@@ -189,20 +178,14 @@ void TMainForm::ActEdit_SameTextExecute() {
 }
 
 void TMainForm::ActEdit_LayTextExecute() {
-  ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page) return;
   const bool on = Action(QStringLiteral("ActEdit_LayText"))->isChecked();
-  const auto selected = SelectedObjects(page);
-  for (size_t i = 0; i < selected.size(); ++i) {
-    auto* frame = dynamic_cast<TdCustomFrame*>(selected[i]);
-    if (!frame || IsTable(frame)) continue;
-    RecordChange(frame, 161, 161, int(i), [&] {
-      frame->SetLayText(on);
-      RepaintObjectArea(frame->DisplayRect());
-    });
-  }
+  ForEachSelectedFrame(161, 161, [&](TdCustomFrame& frame) {
+    frame.SetLayText(on);
+    RepaintObjectArea(frame.DisplayRect());
+  });
   if (FInspector) FInspector->UpdateProperties();
   surface->Invalidate();
 }

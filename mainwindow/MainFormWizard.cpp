@@ -231,7 +231,6 @@ void TMainForm::ActWizardExecute() {
     auto* box = new TSquare(pageH);
     pageH->AddObject(box);
     box->SetDiagram(pageH);
-    int left, top;
     TPqMergeEngine* engine = MergeEngine();
     if (engine && engine->IsIndexLabel()) {
       // Index labels take their text in the guide area of the stock.
@@ -248,27 +247,21 @@ void TMainForm::ActWizardExecute() {
                        std::max(5, Round(mHeight - 2 * gTop)), std::max(5, Round(gHeight)));
         box->SetAngle(270);
       }
-      box->SetOnlyName(stamp + ColumnLetters(Index));
-      box->IndexLeft = box->Left;
-      box->IndexTop = box->Top;
-      box->LinkDB = false;
-      box->Frame->SetVisible(false);
-      box->SetTransparent(true);
-      s->Store->IsLoadSave = loading;
-      return box;
-    }
-    box->SetAlHorzPos(tpqLeftJustify);
-    box->SetAlVertPos(tlTop);
-    if (labelH < 15 * std::max(1, Count)) {
-      left = Round(x0 + 5 * Index);
-      top = Round(y0) + Index * gap;
     } else {
-      left = Round(x0 + 20);
-      top = Round(double(LayerHeight) * Index + (Index + 1) * gap + y0);
+      box->SetAlHorzPos(tpqLeftJustify);
+      box->SetAlVertPos(tlTop);
+      int left, top;
+      if (labelH < 15 * std::max(1, Count)) {
+        left = Round(x0 + 5 * Index);
+        top = Round(y0) + Index * gap;
+      } else {
+        left = Round(x0 + 20);
+        top = Round(double(LayerHeight) * Index + (Index + 1) * gap + y0);
+      }
+      // A layer of several lines is as high as its lines.
+      box->SetBounds(left, top, std::max(5, labelW - 40),
+                     std::max(5, (Rich ? 15 : LayerHeight) * std::max(1, Lines)));
     }
-    // A layer of several lines is as high as its lines.
-    box->SetBounds(left, top, std::max(5, labelW - 40),
-                   std::max(5, (Rich ? 15 : LayerHeight) * std::max(1, Lines)));
     box->SetOnlyName(stamp + ColumnLetters(Index));
     box->IndexLeft = box->Left;
     box->IndexTop = box->Top;

@@ -8,6 +8,7 @@
 #include "base/ValueStream.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
+#include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"

@@ -1,6 +1,7 @@
 #include "surface/LabelCopies.h"
 
 #include "base/ValueStream.h"
+#include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"

@@ -27,14 +27,6 @@ void GetLabelPosition(int Row, int Col, const TPointX& Offset, TPointX& Pos) {
   }
 }
 
-void GetLoopLabelMargin(TPointX& Margin) {
-  TPqCustomReportPmm* report = MainFormLink().drReport;
-  if (report && report->GetSelectedPage())
-    GetLoopLabelMargin(Margin.X, Margin.Y);
-  else
-    Margin = TPointX(5, 5);
-}
-
 void DrawXorFocusRect(TCanvas& Canvas, const TRect& Rect) {
   const TPen pen = Canvas.Pen;
   const TBrush brush = Canvas.Brush;

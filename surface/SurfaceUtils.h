@@ -20,9 +20,6 @@ TPqReportPmm* GetDesignSurface();
 // Top-left pixel of label cell (Row, Col) of the visible surface's selected page, moved by Offset
 // (millimetres); also left in the main window's label position. (0, 0) without a page or stock.
 void GetLabelPosition(int Row, int Col, const TPointX& Offset, TPointX& Pos);
-// The offset (millimetres) callers pass for repeated labels: none, or (5, 5) when the visible
-// surface shows no page.
-void GetLoopLabelMargin(TPointX& Margin);
 
 // An inverting dotted rectangle: drawing it twice restores the pixels. Only raster canvases
 // invert; the canvas's pen and brush are left as they were.

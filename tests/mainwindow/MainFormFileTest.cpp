@@ -112,6 +112,36 @@ TEST(MainFormFile, SaveProposesTheFirstTextThenWritesOverItsFile) {
   EXPECT_EQ(f.drReport->GetPages()->GetPage(0)->Count(), 2);
 }
 
+// A save left in picture mode turns back to the document type and is refused the overwrite of
+// another file: it asks for a name again and writes nothing, not even the document's own file.
+TEST(MainFormFile, ARefusedOverwriteAsksAgainAndWritesNothing) {
+  TFileStarted s;
+  s.Text(QStringLiteral("first"));
+  const QString own = s.Folder.Path("own.tgw"), other = s.Folder.Path("other.tgw");
+  s.Answers.Files = {own};
+  s.Form.Action("ActFile_Save")->trigger();
+  ASSERT_EQ(s.Form.SaveFileName, own);
+  {
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("other");
+  }
+  const QByteArray saved = s.Read(own);
+  s.Text(QStringLiteral("second"));
+  s.Form.SaveFilterIndex = 2;
+  s.Answers.Filter = 1;
+  s.Answers.Files = {other}; // then the second dialog is cancelled
+  TScriptedBoxes boxes;
+  boxes.Answers = {IDNO};
+  s.Form.Action("ActFile_Save")->trigger();
+  EXPECT_EQ(boxes.Calls.size(), 1u);
+  EXPECT_EQ(s.Answers.Proposals.size(), 3) << "the dialog comes back after the refusal";
+  EXPECT_EQ(s.Read(own), saved);
+  EXPECT_EQ(s.Read(other), QByteArray("other"));
+  EXPECT_EQ(s.Form.SaveFileName, own);
+  EXPECT_TRUE(s.Form.drReport->Store->GetModified());
+}
+
 TEST(MainFormFile, ProposedNamesAreCutThenCleaned) {
   TFileStarted s;
   EXPECT_EQ(s.Form.ProposedFileName(false), "제목없음");
