@@ -2,8 +2,9 @@
 // linking every row and column) and printing every sheet of the merge to the CUPS PDF queue's
 // file. One N per run, so that the peak memory is that run's own:
 //   tw_bench_LinkPrintBench 5000
-// Prints rows, sheets, link seconds, print seconds, seconds per 1,000 rows and the peak resident
-// memory in MB.
+// Prints rows, sheets, link seconds, print seconds, seconds per 1,000 rows (wall clock, and the
+// processor time the program took, which a loaded machine does not stretch) and the peak
+// resident memory in MB.
 #include "BenchSupport.h"
 
 #include "base/PqPrnDevice.h"
@@ -25,6 +26,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
   if (!form.FInspector) return 1;
 
   const Clock::time_point linkStart = Clock::now();
+  const std::clock_t cpuStart = std::clock();
   form.FInspector->LoadAndLinkFile(data);
   QApplication::processEvents();
   const Clock::time_point linked = Clock::now();
@@ -94,10 +97,12 @@ int main(int argc, char** argv) {
   }
   device.FileName.clear();
   const Clock::time_point printed = Clock::now();
+  const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   const double link = Seconds(linkStart, linked), print = Seconds(linked, printed);
   std::printf(
-      "rows %d  sheets %d  link %.2f s  print %.2f s  per 1,000 rows %.3f s  pdf %.1f MB  peak %.0f MB\n",
-      rows, sheets, link, print, (link + print) * 1000.0 / rows,
+      "rows %d  sheets %d  link %.2f s  print %.2f s  per 1,000 rows %.3f s (processor %.3f s)  pdf %.1f MB  "
+      "peak %.0f MB\n",
+      rows, sheets, link, print, (link + print) * 1000.0 / rows, cpu * 1000.0 / rows,
       QFileInfo(folder.filePath(QStringLiteral("merge.pdf"))).size() / 1048576.0,
       StatusKB("VmHWM:") / 1024.0);
   Application.SetProgramFolder(QString());

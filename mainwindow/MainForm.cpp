@@ -417,10 +417,8 @@ void TMainForm::CreateLayout() {
   pnlBottom->setFixedHeight(30);
   auto* bottom = new QHBoxLayout(pnlBottom);
   bottom->setContentsMargins(2, 0, 2, 0);
-  tabPages = new QTabBar;
+  tabPages = new TPageTabBar;
   tabPages->setObjectName(QStringLiteral("tabPages"));
-  tabPages->setShape(QTabBar::RoundedSouth);
-  tabPages->setExpanding(false);
   bottom->addWidget(tabPages, 1);
   cboReportSize = new QComboBox;
   cboReportSize->setObjectName(QStringLiteral("cboReportSize"));

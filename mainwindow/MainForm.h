@@ -7,6 +7,7 @@
 #include "datawindow/DataWindowHost.h"
 #include "document/Store.h"
 #include "mainwindow/MainWindowLink.h"
+#include "mainwindow/PageTabBar.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -25,9 +26,9 @@ class QDateTime;
 class QFont;
 class QLabel;
 class QMenu;
+class QProgressDialog;
 class QScrollArea;
 class QStatusBar;
-class QTabBar;
 struct TWizardRunExtras;
 class QTabWidget;
 class QTimer;
@@ -319,6 +320,10 @@ public:
   void btnLastClick();
   void cbMovePageChange(int Index);
   void UpdatePageControls();
+  // A progress dialog with Cancel for work that may run long (Korean and English text); it shows
+  // itself only once the work looks to take over two seconds.
+  std::unique_ptr<QProgressDialog> LongWorkProgress(const char* Name, const QString& Korean,
+                                                    const QString& English, int Total);
   QComboBox* cbMovePage = nullptr;
 
   // ---- copies of objects on other labels (MainFormCopies.cpp) ----
@@ -454,7 +459,7 @@ public:
   QScrollArea* scrollReport = nullptr;
   QWidget* pnlBottom = nullptr;
   QTabWidget* pgSelect = nullptr;
-  QTabBar* tabPages = nullptr;
+  TPageTabBar* tabPages = nullptr;
   QStatusBar* sbStatus = nullptr;
   QToolBar* tbGridTool = nullptr;
   QToolBar* tbSetupTool = nullptr;

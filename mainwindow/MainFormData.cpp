@@ -44,16 +44,10 @@ public:
       FProgress.reset();
       return true;
     }
-    if (!FProgress) {
-      const bool english = Application.IsEnglish();
-      FProgress = std::make_unique<QProgressDialog>(
-          english ? QStringLiteral("Making the sheets for the linked data...")
-                  : QStringLiteral("연결한 자료의 시트를 만들고 있습니다..."),
-          english ? QStringLiteral("Cancel") : QStringLiteral("취소"), 0, Total, &F);
-      FProgress->setObjectName(QStringLiteral("dlgSheetsProgress"));
-      FProgress->setWindowModality(Qt::WindowModal);
-      FProgress->setMinimumDuration(2000);
-    }
+    if (!FProgress)
+      FProgress =
+          F.LongWorkProgress("dlgSheetsProgress", QStringLiteral("연결한 자료의 시트를 만들고 있습니다..."),
+                             QStringLiteral("Making the sheets for the linked data..."), Total);
     // A window-modal progress dialog lets its Cancel button be pressed while it is set.
     FProgress->setValue(Done);
     return !FProgress->wasCanceled();

@@ -24,7 +24,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTabBar>
 #include <QToolButton>
 #include <algorithm>
 
@@ -144,33 +143,18 @@ QString TMainForm::PageTabCaption(int Index) const {
 void TMainForm::UpdatePageTabs() {
   const QSignalBlocker quiet(tabPages);
   const int count = drReport->GetPages()->Count();
-  QStringList captions;
-  captions.reserve(count);
-  for (int i = 0; i < count; ++i)
-    captions << PageTabCaption(i);
   // Tabs are changed in place, and only those that differ: this runs on every resize.
-  int changes = std::abs(tabPages->count() - count);
-  for (int i = 0; i < std::min(count, tabPages->count()) && changes < 2; ++i)
-    changes += tabPages->tabText(i) != captions[i];
-  // A shown bar lays all its tabs out again after each added, removed or renamed tab: thousands
-  // of sheets would take seconds. Hidden, it lays them out once when it is shown again.
-  const bool batch = changes > 1 && tabPages->isVisible();
-  const bool focused = batch && tabPages->hasFocus();
-  if (batch) tabPages->hide();
   while (tabPages->count() > count)
     tabPages->removeTab(tabPages->count() - 1);
   for (int i = 0; i < count; ++i) {
+    const QString caption = PageTabCaption(i);
     if (i >= tabPages->count())
-      tabPages->addTab(captions[i]);
-    else if (tabPages->tabText(i) != captions[i])
-      tabPages->setTabText(i, captions[i]);
+      tabPages->addTab(caption);
+    else if (tabPages->tabText(i) != caption)
+      tabPages->setTabText(i, caption);
   }
   if (tabPages->currentIndex() != drReport->GetPageIndex())
     tabPages->setCurrentIndex(drReport->GetPageIndex());
-  if (batch) {
-    tabPages->show();
-    if (focused) tabPages->setFocus();
-  }
 }
 
 QString TMainForm::NextPageName() const {

@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressDialog>
 #include <QSpinBox>
 #include <QTabBar>
 
@@ -46,12 +47,22 @@ void TMainForm::ActFile_PrintExecute() {
   ListApplyed.Clear();
   TPqReportPrintJob job(*drReport);
   if (job.Setup()) {
+    std::unique_ptr<QProgressDialog> progress;
+    job.Progress = [this, &progress](int Done, int Total) {
+      if (!progress)
+        progress = LongWorkProgress("dlgPrintProgress", QStringLiteral("인쇄하고 있습니다..."),
+                                    QStringLiteral("Printing..."), Total);
+      progress->setValue(Done);
+      return !progress->wasCanceled();
+    };
     try {
       TPqMergeEngine merge(*drReport, *VirtualReport);
       merge.Print(job, false);
     } catch (const Exception& e) {
+      progress.reset();
       MessageBox(e.Message(), Application.Title, MB_OK | MB_ICONERROR);
     }
+    progress.reset();
     AdjustAfterTestPrint();
   }
   drReport->Invalidate();
@@ -113,4 +124,17 @@ void TMainForm::ExportPictures() {
   drReport->SetPageIndexField(-1);
   drReport->SetPageIndex(page);
   tabPages->setCurrentIndex(page);
+}
+
+std::unique_ptr<QProgressDialog> TMainForm::LongWorkProgress(const char* Name, const QString& Korean,
+                                                             const QString& English, int Total) {
+  const bool english = Application.IsEnglish();
+  auto dialog = std::make_unique<QProgressDialog>(english ? English : Korean,
+                                                  english ? QStringLiteral("Cancel") : QStringLiteral("취소"),
+                                                  0, Total, this);
+  dialog->setObjectName(QLatin1String(Name));
+  // Window-modal, its Cancel button can be pressed while the work goes on.
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->setMinimumDuration(2000);
+  return dialog;
 }

@@ -339,7 +339,7 @@ void TMainForm::ConnectViewAndPages() {
 
   FillZoomBox();
   connect(cboReportSize, qOverload<int>(&QComboBox::activated), this, [this] { cboReportSizeChange(); });
-  connect(tabPages, &QTabBar::currentChanged, this, &TMainForm::tabPagesChange);
+  connect(tabPages, &TPageTabBar::currentChanged, this, &TMainForm::tabPagesChange);
   connect(cbMovePage, qOverload<int>(&QComboBox::activated), this, &TMainForm::cbMovePageChange);
   FSurface.Widget->installEventFilter(this);
   scrollReport->viewport()->installEventFilter(this);

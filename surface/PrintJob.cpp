@@ -72,6 +72,8 @@ void TPqReportPrintJob::Print(bool FromPreview) {
   const QString file = MainFormLink().SaveFileName;
   device.Title = file.isEmpty() ? QStringLiteral("Tagweller") : QFileInfo(file).fileName();
 
+  // A stop asked for in an earlier job does not stop this one.
+  r.AbortPrinting = false;
   const int started = device.BeginDoc();
   if (started <= 0) {
     if (started != -2 && started != -3 &&
@@ -99,8 +101,11 @@ void TPqReportPrintJob::Print(bool FromPreview) {
   try {
     bool firstSheet = true;
     const int copies = testPrint ? 1 : r.FPrintSetup.Copies;
-    for (int p : SheetOrder(pages, copies, r.FPrintSetup.Collate)) {
+    const std::vector<int> order = SheetOrder(pages, copies, r.FPrintSetup.Collate);
+    int done = 0;
+    for (int p : order) {
       TPqPage* page = r.GetPages()->GetPage(p - 1);
+      if (Progress && !Progress(done++, int(order.size()))) r.AbortPrinting = true;
       if (!page) continue;
       if (r.AbortPrinting) break;
       if (BeforeSheet) BeforeSheet(p - 1);

@@ -24,6 +24,9 @@ public:
   // Called with the 0-based page index before each sheet is drawn: a merged document builds the
   // sheet's data-linked copies there, since only the shown sheet holds them.
   std::function<void(int PageIndex)> BeforeSheet;
+  // Called with the sheets done and the sheets in the job before each sheet; false stops the job,
+  // which is then given up at the printer.
+  std::function<bool(int Done, int Total)> Progress;
 
 private:
   TPqCustomReportPmm& FReport;

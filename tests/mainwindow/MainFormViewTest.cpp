@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -234,6 +235,30 @@ TEST(MainFormPages, TabsFollowThePagesInPlace) {
   EXPECT_EQ(s.Tabs(), expected);
   EXPECT_EQ(s.Tabs()[1], "3번[2면]");
   EXPECT_EQ(s.Form.tabPages->currentIndex(), 150);
+
+  // Far more tabs than fit: the current one is scrolled into view, a click lands on the tab
+  // under the pointer, and the scroll buttons move the strip.
+  TPageTabBar* bar = s.Form.tabPages;
+  const QRect shown = bar->tabRect(150);
+  EXPECT_GE(shown.left(), 0);
+  EXPECT_LE(shown.right(), bar->width());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(149).center());
+  EXPECT_EQ(s.Form.drReport->GetPageIndex(), 149);
+  auto* right = bar->findChild<QToolButton*>("btnTabsRight");
+  ASSERT_TRUE(right && right->isVisible());
+  const int first = bar->firstShownTab();
+  QTest::mouseClick(right, Qt::LeftButton);
+  EXPECT_EQ(bar->firstShownTab(), first + 1);
+  EXPECT_EQ(bar->tabAt(bar->tabRect(first + 1).center()), first + 1);
+
+  // Back to a few sheets: no scrolling, every tab in view.
+  while (pages->Count() > 3)
+    pages->Delete(pages->Count() - 1);
+  s.Form.drReport->SetPageIndex(2);
+  s.Form.UpdatePageTabs();
+  EXPECT_EQ(bar->firstShownTab(), 0);
+  EXPECT_FALSE(right->isVisible());
+  EXPECT_EQ(bar->tabRect(0).left(), 0);
 }
 
 TEST(MainFormPages, RenameRefusesReservedAndTakenNames) {

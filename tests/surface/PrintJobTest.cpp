@@ -37,6 +37,28 @@ TEST(PrintJob, PrintsTheChosenPagesInCopyOrder) {
   EXPECT_EQ(printer.Scope.Fake->LastRequest.Title, "주소록 3월.tgw") << "the job is named after the document";
 }
 
+// A stop asked for between sheets gives the job up at the printer, and the next job prints whole.
+TEST(PrintJob, StopBetweenSheetsAbortsOnlyThatJob) {
+  TOutputDocument doc(3);
+  TFakePrinter printer;
+  doc.Report.FPrintSetup.Pages = {1, 2, 3};
+  std::vector<std::pair<int, int>> asked;
+  TPqReportPrintJob stopped(doc.Report);
+  stopped.Progress = [&asked](int Done, int Total) {
+    asked.emplace_back(Done, Total);
+    return Done < 1;
+  };
+  stopped.Print(false);
+  EXPECT_EQ(doc.Printed, (std::vector<int>{1}));
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}}));
+  EXPECT_EQ(printer.Scope.Fake->Events.back(), "Abort");
+
+  doc.Printed.clear();
+  TPqReportPrintJob(doc.Report).Print(false);
+  EXPECT_EQ(doc.Printed, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(printer.Scope.Fake->Events.back(), "End");
+}
+
 TEST(PrintJob, LabelsChosenForPrintingPickTheirSheets) {
   TOutputDocument doc(3);
   TFakePrinter printer;
