@@ -9,10 +9,12 @@
 #include <algorithm>
 
 TPqCustomReportPmm::TPqCustomReportPmm()
-    : Store(std::make_unique<TPqStore>(this)), PageInfo(std::make_unique<TPqPageInfo>(this)),
-      MarginSize(std::make_unique<TPqMarginSize>(this)), FourCorner(std::make_unique<TPqFourCorner>(this)),
-      Gridding(std::make_unique<TPqGridding>(this)), DHandles(std::make_unique<TStretchHandles>()),
-      FPages(std::make_unique<TPqPages>(this)) {
+    : Store(std::make_unique<TPqStore>(
+          TStorePages{[this](const QString& PageName) { return StorePage(PageName) != nullptr; },
+                      [this](TPqStoreMgr& Entry, TPqStoreItem& Item) { ApplyStoreItem(Entry, Item); }})),
+      PageInfo(std::make_unique<TPqPageInfo>(this)), MarginSize(std::make_unique<TPqMarginSize>(this)),
+      FourCorner(std::make_unique<TPqFourCorner>(this)), Gridding(std::make_unique<TPqGridding>(this)),
+      DHandles(std::make_unique<TStretchHandles>()), FPages(std::make_unique<TPqPages>(this)) {
   Version = ProgramVersion();
 }
 
