@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include "document/MainFormLink.h"
+#include "document/Render.h"
 #include "document/objects/Registry.h"
 #include "platform/Canvas.h"
 
@@ -288,6 +289,11 @@ void TPqCustomReportPmm::AddLink(TPqControl* ALink) {
 
 void TPqCustomReportPmm::RemoveLink(TPqControl* ALink) {
   if (TPqPage* page = GetSelectedPage()) page->RemoveLink(ALink);
+}
+
+int TPqCustomReportPmm::RenderPixelsPerInch() const {
+  if (FRendering && FRendering->Adjust.PixelsPerInch > 0) return FRendering->Adjust.PixelsPerInch;
+  return DesignPixelsPerInch();
 }
 
 void TPqCustomReportPmm::ClipRegion(TCanvas& Canvas, const TRegion& Region) {
