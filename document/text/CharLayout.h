@@ -8,7 +8,7 @@
 // the positions it computes can be followed through an output that records instead of drawing.
 #include "base/BlockDrawer.h"
 #include "base/PqObjList.h"
-#include "document/objects/ObjectTypes.h"
+#include "document/ObjectTypes.h"
 #include "platform/Canvas.h"
 #include "platform/Classes.h"
 
