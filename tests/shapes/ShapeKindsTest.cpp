@@ -188,12 +188,13 @@ TEST(ShapeKinds, InkStaysInsideTheTurnedBoundsOnPaper) {
 
   constexpr int Dpi = 150;
   QProcess rip;
-  rip.start("pdftoppm", {"-r", QString::number(Dpi), "-gray", "-png", pdf, dir.filePath("page")});
+  // Plain grey maps: two hundred pages neither compressed by the rasterizer nor unpacked here.
+  rip.start("pdftoppm", {"-r", QString::number(Dpi), "-gray", pdf, dir.filePath("page")});
   ASSERT_TRUE(rip.waitForFinished(300000));
   const int digits = QString::number(pages.size()).size();
   for (size_t p = 0; p < pages.size(); ++p) {
     SCOPED_TRACE(testing::Message() << ids[int(p / 2)].toStdString() << " size " << p % 2);
-    QImage img(dir.filePath(QStringLiteral("page-%1.png").arg(p + 1, digits, 10, QLatin1Char('0'))));
+    QImage img(dir.filePath(QStringLiteral("page-%1.pgm").arg(p + 1, digits, 10, QLatin1Char('0'))));
     ASSERT_FALSE(img.isNull());
     CheckPage(img.convertToFormat(QImage::Format_Grayscale8), Dpi / 96.0, pages[p]);
   }

@@ -92,12 +92,12 @@ TEST(ShapePrint, PrintedBoxesKeepTheirBoundsAndLines) {
   ASSERT_TRUE(boxes.Calls.empty()) << boxes.Calls[0].Text.toStdString();
 
   QProcess p;
-  p.start("pdftoppm", {"-r", QString::number(Dpi), "-gray", "-png", pdf, dir.filePath("page")});
+  p.start("pdftoppm", {"-r", QString::number(Dpi), "-gray", pdf, dir.filePath("page")});
   ASSERT_TRUE(p.waitForFinished(180000));
   for (int style = ffsSolid; style <= ffsTriple; ++style) {
     const auto st = static_cast<TfrxFrameStyle>(style);
     SCOPED_TRACE(testing::Message() << "border style " << style);
-    QImage img(dir.filePath(QStringLiteral("page-%1.png").arg(style + 1, 2, 10, QLatin1Char('0'))));
+    QImage img(dir.filePath(QStringLiteral("page-%1.pgm").arg(style + 1, 2, 10, QLatin1Char('0'))));
     ASSERT_FALSE(img.isNull());
     img = img.convertToFormat(QImage::Format_Grayscale8);
 
