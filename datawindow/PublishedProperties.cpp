@@ -4,12 +4,12 @@
 #include "datawindow/DesignIntf.h"
 #include "document/barcode/Barcode.h"
 #include "document/frames/Arrow.h"
+#include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/frames/LineKinds.h"
 #include "document/frames/Polygon.h"
 #include "document/objects/BorderShadowGradient.h"
-#include "document/text/ArtText.h"
 #include "platform/Graphics.h"
 #include "platform/Pictures.h"
 

@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include "document/MainFormLink.h"
+#include "document/Render.h"
 #include "document/objects/Registry.h"
 #include "platform/Canvas.h"
 
@@ -9,10 +10,12 @@
 #include <algorithm>
 
 TPqCustomReportPmm::TPqCustomReportPmm()
-    : Store(std::make_unique<TPqStore>(this)), PageInfo(std::make_unique<TPqPageInfo>(this)),
-      MarginSize(std::make_unique<TPqMarginSize>(this)), FourCorner(std::make_unique<TPqFourCorner>(this)),
-      Gridding(std::make_unique<TPqGridding>(this)), DHandles(std::make_unique<TStretchHandles>()),
-      FPages(std::make_unique<TPqPages>(this)) {
+    : Store(std::make_unique<TPqStore>(
+          TStorePages{[this](const QString& PageName) { return StorePage(PageName) != nullptr; },
+                      [this](TPqStoreMgr& Entry, TPqStoreItem& Item) { ApplyStoreItem(Entry, Item); }})),
+      PageInfo(std::make_unique<TPqPageInfo>(this)), MarginSize(std::make_unique<TPqMarginSize>(this)),
+      FourCorner(std::make_unique<TPqFourCorner>(this)), Gridding(std::make_unique<TPqGridding>(this)),
+      DHandles(std::make_unique<TStretchHandles>()), FPages(std::make_unique<TPqPages>(this)) {
   Version = ProgramVersion();
 }
 
@@ -286,6 +289,11 @@ void TPqCustomReportPmm::AddLink(TPqControl* ALink) {
 
 void TPqCustomReportPmm::RemoveLink(TPqControl* ALink) {
   if (TPqPage* page = GetSelectedPage()) page->RemoveLink(ALink);
+}
+
+int TPqCustomReportPmm::RenderPixelsPerInch() const {
+  if (FRendering && FRendering->Adjust.PixelsPerInch > 0) return FRendering->Adjust.PixelsPerInch;
+  return DesignPixelsPerInch();
 }
 
 void TPqCustomReportPmm::ClipRegion(TCanvas& Canvas, const TRegion& Region) {

@@ -3,8 +3,8 @@
 // they land. Preview and export are methods of the surface (Document.h); the print job that asks
 // the user and drives the printer lives above the model and renders each sheet through
 // TPqPage::Render with the context worked out here.
+#include "document/ObjectTypes.h"
 #include "document/Render.h"
-#include "document/objects/ObjectTypes.h"
 #include "platform/Types.h"
 
 #include <QImage>

@@ -10,7 +10,7 @@
 //   print, preview, export: P x Scale x Zoom / 100 - Offset
 // and the label stock is drawn at PixelsPerInch x Zoom / 100 canvas pixels per inch, shifted by
 // the same Scroll or Offset, so the objects and their labels always move together.
-#include "document/objects/ObjectTypes.h"
+#include "document/ObjectTypes.h"
 #include "platform/Types.h"
 
 #include <vector>

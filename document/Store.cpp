@@ -2,8 +2,6 @@
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
-#include "document/Document.h"
-#include "document/pages/Page.h"
 
 #include <algorithm>
 
@@ -70,14 +68,14 @@ bool TPqStore::CanRedo() const {
 bool TPqStore::Apply(int Index, bool IsUndo) {
   TPqStoreMgr* entry = GetEntry(Index);
   TPqStoreItem* block = entry ? entry->Block(IsUndo) : nullptr;
-  if (!block || !FOwner) return true;
+  if (!block || !FPages.HasPage || !FPages.ApplyBlock) return true;
   // A step of a page that is gone belongs to no page any more: applied to another page it
   // would change objects the user never touched.
-  if (!FOwner->StorePage(entry->PageName)) {
+  if (!FPages.HasPage(entry->PageName)) {
     Delete(Index);
     return false;
   }
-  FOwner->ApplyStoreItem(*entry, *block);
+  FPages.ApplyBlock(*entry, *block);
   SetModified(true);
   return true;
 }
@@ -132,15 +130,11 @@ TPqStoreMgr* TPqStore::FirstOfGroup(int Group) const {
 }
 
 void TPqStore::RemoveDeletedPages() {
-  if (FOwner) RemoveDeletedPages(*FOwner);
-}
-
-void TPqStore::RemoveDeletedPages(const TPqCustomReportPmm& Report) {
-  if (!UndoRedoEnabled()) return;
+  if (!FPages.HasPage || !UndoRedoEnabled()) return;
   // The pointer follows the entries removed at or below it, so that the steps still done stay
   // done and the undone ones stay undone.
   for (int i = Count() - 1; i >= 0; --i)
-    if (TPqStoreMgr* entry = GetEntry(i); entry && !Report.StorePage(entry->PageName)) {
+    if (TPqStoreMgr* entry = GetEntry(i); entry && !FPages.HasPage(entry->PageName)) {
       Delete(i);
       if (FPointer >= i) --FPointer;
     }

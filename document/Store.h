@@ -1,8 +1,8 @@
 #pragma once
 // The undo and redo store of a design surface. An entry records one step: the page and object it
 // concerns and two blocks (undo and redo), each a script, a property-group number and the
-// compressed record of that group. The store knows no objects: the objects' and the surface's
-// writers fill the blocks, and the surface applies them (TPqCustomReportPmm::ApplyStoreItem).
+// compressed record of that group. The store knows no objects and no pages: the objects' and the
+// surface's writers fill the blocks, and the document applies them through TStorePages.
 #include "base/PqObjList.h"
 #include "platform/Classes.h"
 
@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-class TPqCustomReportPmm;
 class TPqStoreMgr;
+class TPqStoreItem;
 
 // User.ini [Environ] UndoRedo reads True. Read on every call, so the options dialog takes effect
 // at once.
@@ -55,9 +55,18 @@ public:
   TPqStoreItem* Block(bool IsUndo) const { return IsUndo ? UndoData.get() : RedoData.get(); }
 };
 
+// How the store reaches the pages of the document whose steps it keeps. The document hands it
+// over when it makes its store; a store without it (one standing alone) applies and drops nothing.
+struct TStorePages {
+  // A page of that name is still there.
+  std::function<bool(const QString& PageName)> HasPage;
+  // Applies one block of an entry on the page the entry names.
+  std::function<void(TPqStoreMgr& Entry, TPqStoreItem& Item)> ApplyBlock;
+};
+
 class TPqStore : public TPqObjList {
 public:
-  explicit TPqStore(TPqCustomReportPmm* AOwner = nullptr) : FOwner(AOwner) {}
+  explicit TPqStore(TStorePages APages = {}) : FPages(std::move(APages)) {}
 
   // While set, guarded editing sites and self-checking writers record nothing. Every place that
   // sets it puts back the value it found.
@@ -67,8 +76,6 @@ public:
   // Objects are being built or read in bulk: destruction records nothing, pages do not list the
   // arriving objects.
   bool IsLoadSave = false;
-
-  TPqCustomReportPmm* GetOwner() const { return FOwner; }
 
   // Drops the entries above the pointer (the undone steps), appends Entry and points at it. The
   // store takes Entry; without undo recording it is freed and nothing changes.
@@ -104,7 +111,6 @@ public:
   }
   // Drops the entries whose page the owner no longer has (after a page was deleted).
   void RemoveDeletedPages();
-  void RemoveDeletedPages(const TPqCustomReportPmm& Report);
 
   // The recording pattern of every undoable change: when recording is on and the store is not
   // stopped, stops it, creates an entry, lets StoreData fill the undo block, makes the change,
@@ -122,7 +128,7 @@ public:
   std::function<void(bool Modified)> OnModifiedChange;
 
 private:
-  TPqCustomReportPmm* FOwner = nullptr;
+  TStorePages FPages;
   int FPointer = -1;
   bool FModified = false;
   int FGroup = 0;

@@ -4,7 +4,7 @@
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
 #include "document/MainFormLink.h"
-#include "document/text/TextCellDrawing.h"
+#include "document/objects/TextCellDrawing.h"
 #include "jobs/AddressObjects.h"
 #include "jobs/RoadAddress.h"
 #include "jobs/RoadDownload.h"

@@ -1,9 +1,9 @@
 #include "mainwindow/EffectPanels.h"
 
 #include "document/Document.h"
+#include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
-#include "document/text/ArtText.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"

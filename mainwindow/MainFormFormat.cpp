@@ -3,10 +3,10 @@
 // own and is then carried to the object's linked copies.
 #include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
-#include "document/text/ArtText.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/EffectPanels.h"
 #include "mainwindow/Icons.h"

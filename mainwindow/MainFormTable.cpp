@@ -2,10 +2,10 @@
 // the background gradient (which also set the border and fill of frames and the pen of lines),
 // equal row heights and cell widths, the cell property dialog and the tables' line tool.
 #include "document/Store.h"
+#include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
-#include "document/text/ArtText.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/LineGlyphs.h"

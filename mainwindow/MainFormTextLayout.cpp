@@ -3,9 +3,9 @@
 // spaces or at the frame's width, outline text; the in-place memo sized to its text; a picture
 // frame set to its picture's own size.
 #include "datawindow/DataWindow.h"
+#include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
-#include "document/text/ArtText.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/LineGlyphs.h"
 #include "mainwindow/MainForm.h"

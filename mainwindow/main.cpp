@@ -1,4 +1,5 @@
 // Program entry: the program folder, the splash with the update check, then the main window.
+#include "document/ObjectKinds.h"
 #include "document/objects/Registry.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ProgramFolder.h"

@@ -3,7 +3,7 @@
 // while they are dragged, and its events. Types the document model shares (mouse state, insert
 // style, the drag records of one object) come from document/ObjectTypes.h.
 #include "document/Document.h"
-#include "document/objects/ObjectTypes.h"
+#include "document/ObjectTypes.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // The arrow heads at the two ends of a line: a shape, a size in design units and a brush, stored
 // as a 9-byte block and the brush inside the line record.
-#include "document/objects/Collections.h"
+#include "document/Collections.h"
 #include "platform/Graphics.h"
 
 #include <QString>

@@ -3,11 +3,11 @@
 // border, shadow, gradient, barcode, art text, a basic outline), turned by Angle about its centre.
 // Shapes and the polygon derive from it. Its record is the one documents and undo blocks store.
 #include "document/barcode/Barcode.h"
+#include "document/frames/ArtText.h"
 #include "document/objects/BorderShadowGradient.h"
 #include "document/objects/Control.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
-#include "document/text/ArtText.h"
 #include "platform/Pictures.h"
 
 #include <QStringList>
@@ -125,7 +125,7 @@ public:
   // ---- names ----
   QString GetName() const override { return Name; }
   void SetName(const QString& Value) override;
-  const QString& GetIndexName() const { return IndexName; }
+  const QString& GetIndexName() const override { return IndexName; }
   void SetIndexName(const QString& Value);
   void SetOnlyName(const QString& Value) override { OnlyName = Value; }
   void SetIndexLeft(int Value) override { IndexLeft = Value; }

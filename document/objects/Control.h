@@ -3,11 +3,11 @@
 // the table's cells: their common data, the virtual operations each object kind fills in, and the
 // record protocol by property-group number (0: the whole object as documents store it).
 #include "base/BlockDrawer.h"
+#include "document/Collections.h"
+#include "document/ObjectTypes.h"
 #include "document/PartOnDemand.h"
 #include "document/RareString.h"
-#include "document/objects/Collections.h"
 #include "document/objects/LinkPoints.h"
-#include "document/objects/ObjectTypes.h"
 #include "document/objects/StretchHandles.h"
 #include "document/text/TextCells.h"
 #include "platform/Graphics.h"
@@ -126,13 +126,18 @@ public:
   virtual void DrawDrag(TControlDrawInfo& Info);
   virtual TRect CellToSurfaceRect(const TRect& CellRect) const { return CellRect; }
   // Draws one text cell: mapped to the canvas, turned about the object's centre, clipped when the
-  // cell clips (document/text/TextCellDrawing.cpp).
+  // cell clips (document/objects/TextCellDrawing.cpp).
   virtual void PaintTextCell(TCanvas& Canvas, TTextCell* Cell);
   // The surface rectangle a text cell is drawn in: its own, unless the kind gives it more room.
   virtual TRect TextCellDrawRect(const TTextCell& Cell) const;
   // What text drawing asks of the object kind; frames answer for themselves.
   virtual bool GetLayText() const { return false; }
   virtual bool IsFrameKind() const { return false; }
+  // The frames of an address block carry an index name ("ZipcodeC", ...); other kinds have none.
+  virtual const QString& GetIndexName() const {
+    static const QString none;
+    return none;
+  }
   // What a kind can do, asked of the object rather than read from its class name, so that shapes
   // and tables answer for themselves. Ellipse gradients fit the object's own outline (the oval)
   // instead of reaching past its corners.

@@ -2,7 +2,7 @@
 // The base of every settings group that an object owns (border, shadow, gradient, barcode, art
 // text): a link to the owning object, one change notification and the undo block that records
 // the owner before and after a change of the group.
-#include "document/objects/Collections.h"
+#include "document/Collections.h"
 
 #include <QString>
 #include <functional>

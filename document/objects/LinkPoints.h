@@ -2,7 +2,7 @@
 // Link points: the places on an object where lines attach. A line's end point keeps the object
 // and the index of the point it hangs on; that point keeps the list of line points hanging on it,
 // so that moving or removing the object can tell the lines.
-#include "document/objects/Collections.h"
+#include "document/Collections.h"
 
 #include <vector>
 

@@ -88,11 +88,6 @@ private:
 void RegisterDControl(TDControlClass AClass, const QString& AID = QString(),
                       const QString& ACaption = QString(), const QString& ACategory = QString());
 
-// Registers every object kind whose class is known to the class registration, in the program's
-// fixed order and with the fixed captions and categories. Higher layers register their classes
-// (shapes, table) with RegisterClass before the start-up calls this.
-void RegisterDocumentKinds();
-
 // The text without its trailing characters of code below 33.
 QString TrimRightText(const QString& AText);
 

@@ -2,7 +2,7 @@
 // Stretch handles: the grips a selected object shows for resizing, turning and reshaping, kept in
 // the object's own coordinates; and draw points, a plain integer point list.
 #include "base/Cursors.h"
-#include "document/objects/Collections.h"
+#include "document/Collections.h"
 
 #include <cstdint>
 

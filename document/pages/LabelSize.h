@@ -2,7 +2,7 @@
 // The geometry of one sheet of label stock: paper, label size, rows and columns, margins, gaps,
 // shape and colour. Lengths are inches held in single precision. A page record carries the
 // geometry as 16 text lines (the label-stock info lines) rather than as a binary block.
-#include "document/objects/Collections.h"
+#include "document/Collections.h"
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 

@@ -3,7 +3,7 @@
 // order (the first drawn first, the last on top), the selection, and the side lists of frames and
 // lines. The page writes and reads its record, keeps undo snapshots of itself and paints itself on
 // its surface.
-#include "document/objects/Collections.h"
+#include "document/Collections.h"
 #include "document/pages/LabelSize.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // The four settings objects with which a design surface decorates every page it shows: page
 // colours, margins, corner marks and the design grid. Each is stored in the document as a small
 // fixed block; the grid's block also carries the version of the program that wrote the document.
-#include "document/objects/Collections.h"
+#include "document/Collections.h"
 #include "platform/Graphics.h"
 
 class TPqCustomReportPmm;

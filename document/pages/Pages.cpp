@@ -78,7 +78,7 @@ void TPqPages::Delete(int AIndex) {
   delete page; // the page takes itself out of the list
   if (FOwner && !FStaging) {
     FOwner->SetPageIndexField(AIndex < Count() ? AIndex : AIndex - 1);
-    if (FOwner->Store) FOwner->Store->RemoveDeletedPages(*FOwner);
+    if (FOwner->Store) FOwner->Store->RemoveDeletedPages();
   }
 }
 

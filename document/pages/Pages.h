@@ -1,7 +1,7 @@
 #pragma once
 // The ordered pages of one design surface. The list owns its pages and keeps the surface's current
 // page index sensible when pages come and go.
-#include "document/objects/Collections.h"
+#include "document/Collections.h"
 
 #include <QString>
 #include <vector>

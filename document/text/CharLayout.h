@@ -8,7 +8,7 @@
 // the positions it computes can be followed through an output that records instead of drawing.
 #include "base/BlockDrawer.h"
 #include "base/PqObjList.h"
-#include "document/objects/ObjectTypes.h"
+#include "document/ObjectTypes.h"
 #include "platform/Canvas.h"
 #include "platform/Classes.h"
 
@@ -103,12 +103,9 @@ int LayoutPixels(int Resolution, double Millimetres, double Zoom);
 // An angle in degrees brought into 0..360.
 double Wrap360(double Degrees);
 
-struct TCharLayoutArgs;
-// The context of an object's text as the text-cell drawing hands it over: the object's placement
-// settings, its cells' text block settings, its surface and the main window's title list.
-TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args);
-// The text-cell drawing's per-character layout.
-void LayoutCellChars(const TCharLayoutArgs& Args);
+// A copy of Font turned by Angle degrees (clockwise on the screen) for the canvas, its characters
+// narrowed or widened to CharScale percent of their own width (the text block's character scale).
+TFont CreateAngleFont(const TFont& Font, double Angle, int CharScale);
 
 // Lays out and draws the text of Context on Canvas. The canvas's font is the object's font at the
 // surface's zoom; it is put back afterwards, as are the pen and brush.

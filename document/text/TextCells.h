@@ -2,8 +2,8 @@
 // The texts of an object: a collection of text cells, each with its own font, rectangle, angle and
 // alignment, and the settings that apply to the whole text block (line and character gaps,
 // character scale, start offsets, 3D text).
-#include "document/objects/Collections.h"
-#include "document/objects/ObjectTypes.h"
+#include "document/Collections.h"
+#include "document/ObjectTypes.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
 

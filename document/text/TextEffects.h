@@ -2,7 +2,7 @@
 // The settings of anti-aliased art text: an effect with three switchable parts (shadow, gradient,
 // texture), wrapped in a parameter holder that also carries the rendering quality. Every setter
 // leaves an unchanged value alone; otherwise it stores the value and redraws the owning frame.
-#include "document/objects/Collections.h"
+#include "document/Collections.h"
 #include "document/text/AAMask.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"

@@ -2,9 +2,9 @@
 #include "TestSupport.h"
 
 #include "document/frames/Frame.h"
+#include "document/objects/TextCellDrawing.h"
 #include "document/text/CharLayout.h"
 #include "document/text/EllipseText.h"
-#include "document/text/TextCellDrawing.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

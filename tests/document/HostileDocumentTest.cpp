@@ -4,6 +4,7 @@
 #include "AllocationWatch.h"
 #include "DocumentFileFixtures.h"
 #include "base/DiagramUtils.h"
+#include "document/ObjectKinds.h"
 #include "document/ReadLimits.h"
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"

@@ -1,5 +1,6 @@
 #include "DocumentFileFixtures.h"
 #include "document/DocumentFile.h"
+#include "document/ObjectKinds.h"
 #include "document/frames/LineKinds.h"
 #include "document/frames/Polygon.h"
 

@@ -1,4 +1,5 @@
 #include "DocumentFixtures.h"
+#include "document/ObjectKinds.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/ValueStream.h"
+#include "document/ObjectKinds.h"
 #include "document/frames/Frame.h"
 
 #include <gtest/gtest.h>

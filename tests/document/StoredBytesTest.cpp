@@ -4,6 +4,7 @@
 // TW_WRITE_FIXTURES=1 writes the fixture anew from this build.
 #include "DocumentFileFixtures.h"
 #include "document/DocumentFile.h"
+#include "document/ObjectKinds.h"
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"
 #include "document/frames/Polygon.h"

@@ -4,7 +4,7 @@
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
 #include "document/Store.h"
-#include "document/text/TextCellDrawing.h"
+#include "document/objects/TextCellDrawing.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -11,6 +11,7 @@
 #include "base/ValueStream.h"
 #include "document/Document.h"
 #include "document/MainFormLink.h"
+#include "document/ObjectKinds.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Pages.h"

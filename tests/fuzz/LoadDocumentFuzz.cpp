@@ -13,6 +13,7 @@
 #include "document/Document.h"
 #include "document/DocumentFile.h"
 #include "document/MainFormLink.h"
+#include "document/ObjectKinds.h"
 #include "document/Render.h"
 #include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"

@@ -1,6 +1,7 @@
 // The creation wizard: how typed text becomes layers, the room between layers, a picture's size on
 // a label, the table cell limits, and the dialog's pages walked as a person walks them.
 #include "TestSupport.h"
+#include "document/ObjectKinds.h"
 #include "document/objects/Registry.h"
 #include "jobs/WizardForm.h"
 #include "jobs/WizardLayers.h"

@@ -6,6 +6,7 @@
 #include "datawindow/DataWindow.h"
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
+#include "document/ObjectKinds.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"

@@ -6,6 +6,7 @@
 #include "base/PqIni.h"
 #include "base/ValueStream.h"
 #include "document/Document.h"
+#include "document/ObjectKinds.h"
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"
 #include "document/frames/Polygon.h"

@@ -3,9 +3,9 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
-#include "document/text/ArtText.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
 

@@ -5,6 +5,7 @@
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
 #include "document/Document.h"
+#include "document/ObjectKinds.h"
 #include "document/Store.h"
 #include "document/objects/Registry.h"
 #include "document/pages/LabelSize.h"

@@ -4,6 +4,7 @@
 #include "base/PqPrnDevice.h"
 #include "datawindow/BarcodeSetup.h"
 #include "document/Document.h"
+#include "document/ObjectKinds.h"
 #include "document/ReportServices.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"

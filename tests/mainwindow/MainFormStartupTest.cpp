@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/ObjectKinds.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "jobs/NewJob.h"

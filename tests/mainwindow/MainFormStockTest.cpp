@@ -5,6 +5,7 @@
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
+#include "document/ObjectKinds.h"
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"
 #include "document/objects/Registry.h"

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/ObjectKinds.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/objects/Registry.h"

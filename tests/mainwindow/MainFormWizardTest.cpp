@@ -2,6 +2,7 @@
 // sheet then carries what was asked for on exactly the chosen labels; the printed sheet shows it.
 #include "LabelSheetWindow.h"
 #include "datawindow/DataWindow.h"
+#include "document/ObjectKinds.h"
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"

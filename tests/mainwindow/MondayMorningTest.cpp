@@ -9,6 +9,7 @@
 #include "datawindow/DataWindow.h"
 #include "datawindow/SpreadSheet.h"
 #include "document/Document.h"
+#include "document/ObjectKinds.h"
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"

@@ -3,6 +3,7 @@
 #include "mainwindow/ShapePalette.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "document/ObjectKinds.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"

@@ -8,6 +8,7 @@
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
 #include "datawindow/DockSite.h"
+#include "document/ObjectKinds.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/LabelSize.h"

@@ -2,6 +2,7 @@
 // A page to put shapes on, with the surface, main window and program folder the model expects,
 // and the shape kinds registered as the program's start-up registers them.
 #include "TestSupport.h"
+#include "document/ObjectKinds.h"
 #include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 #include "shapes/BoxShapes.h"

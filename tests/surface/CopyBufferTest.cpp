@@ -5,6 +5,7 @@
 #include "InteractionFixtures.h"
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
+#include "document/ObjectKinds.h"
 #include "tables/DrawGrid.h"
 
 #include <QClipboard>

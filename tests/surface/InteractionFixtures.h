@@ -4,6 +4,7 @@
 #include "SurfaceFixtures.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "document/ObjectKinds.h"
 #include "document/frames/Line.h"
 #include "document/frames/LineKinds.h"
 #include "platform/Classes.h"

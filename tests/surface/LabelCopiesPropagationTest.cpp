@@ -4,8 +4,8 @@
 #include "surface/LabelCopiesPropagation.h"
 #include "InteractionFixtures.h"
 #include "document/Store.h"
+#include "document/frames/ArtText.h"
 #include "document/frames/Polygon.h"
-#include "document/text/ArtText.h"
 #include "tables/DrawGrid.h"
 
 #include <gtest/gtest.h>

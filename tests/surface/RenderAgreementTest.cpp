@@ -1,6 +1,7 @@
 // Every output of a page shows each object where the design view shows it: the screen at 100 %,
 // the printer (a real CUPS PDF queue read back with poppler), the exported metafile (played by
 // us and converted by LibreOffice), bitmap and JPEG. And printing leaves the design view alone.
+#include "document/ObjectKinds.h"
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"
 #include "document/frames/Polygon.h"

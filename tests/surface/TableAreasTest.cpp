@@ -3,6 +3,7 @@
 #include "SurfaceFixtures.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "document/ObjectKinds.h"
 #include "document/Store.h"
 #include "tables/DrawGrid.h"
 

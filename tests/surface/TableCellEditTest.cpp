@@ -3,6 +3,7 @@
 // next cell, and each edited cell is one undo step.
 #include "InteractionFixtures.h"
 #include "base/PqEdit.h"
+#include "document/ObjectKinds.h"
 #include "tables/DrawGrid.h"
 
 namespace {

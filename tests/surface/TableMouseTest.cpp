@@ -2,6 +2,7 @@
 // (saved, reopened and undone), and a column border dragged at three zooms, undone to the bytes of
 // the document before the drag.
 #include "InteractionFixtures.h"
+#include "document/ObjectKinds.h"
 #include "tables/DrawGrid.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/ValueStream.h"
+#include "document/ObjectKinds.h"
 #include "document/Store.h"
 #include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"

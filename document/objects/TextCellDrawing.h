@@ -3,6 +3,7 @@
 // marks, a picture named by the text, rich and plain text through the rich-text box, and the hand-
 // over to the per-character layout. The object operations (DrawTextCells, PaintTextCell,
 // GetNextTextCell) are members of TPqControl; the steps below are theirs.
+#include "document/text/CharLayout.h"
 #include "document/text/TextCells.h"
 #include "platform/Canvas.h"
 #include "platform/RichText.h"
@@ -16,9 +17,6 @@ class TPqControl;
 double VectorAngle(double A, double B);
 // Spreadsheet column name of a zero-based index: 0 "A", 25 "Z", 26 "AA".
 QString ColumnLetters(int Index);
-// A copy of Font turned by Angle degrees (clockwise on the screen) for the canvas, its characters
-// narrowed or widened to CharScale percent of their own width (the text block's character scale).
-TFont CreateAngleFont(const TFont& Font, double Angle, int CharScale);
 // The width of the characters at a text block's character scale in percent: a factor of their
 // own width; 0, which a font takes as its own width, is 1.
 double CharScaleFactor(int CharScale);
@@ -39,6 +37,11 @@ struct TCharLayoutArgs {
   TTextMetric Metrics;
 };
 using TCharLayoutHandler = std::function<void(const TCharLayoutArgs& Args)>;
+// The context of an object's text as the text-cell drawing hands it over: the object's placement
+// settings, its cells' text block settings, its surface and the main window's title list.
+TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args);
+// The text-cell drawing's per-character layout.
+void LayoutCellChars(const TCharLayoutArgs& Args);
 // Installs the per-character layout (nullptr: texts that would need it go through the rich-text
 // box like any plain text). Returns the previous one.
 TCharLayoutHandler SetCharLayoutHandler(TCharLayoutHandler Handler);

@@ -1,4 +1,4 @@
-#include "document/text/ArtText.h"
+#include "document/frames/ArtText.h"
 
 #include "base/BlockDrawer.h"
 

@@ -1,4 +1,4 @@
-#include "document/objects/Collections.h"
+#include "document/Collections.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "document/text/TextCellDrawing.h"
+#include "document/objects/TextCellDrawing.h"
 
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
@@ -193,23 +193,6 @@ QString ColumnLetters(int Index) {
   if (Index < 0) return QString();
   QString prefix = Index > 25 ? ColumnLetters(Index / 26 - 1) : QString();
   return prefix + QChar(u'A' + Index % 26);
-}
-
-TFont CreateAngleFont(const TFont& Font, double Angle, int CharScale) {
-  double a = -Angle;
-  // Damaged angles must not loop for ever.
-  if (!std::isfinite(a)) a = 0;
-  a = std::fmod(a, 360.0);
-  if (a < 0) a += 360;
-  TFont f = Font;
-  f.Orientation = Round(a * 10);
-  if (CharScale != 100) {
-    // The character height is the size in points; the width is the scale of the characters' own
-    // width, exact rather than in whole pixels, so that screen and paper agree at any size.
-    f.Height = -MulDiv(f.PixelsPerInch, f.GetSize(), 72);
-    f.Stretch = CharScale == 0 ? 100 : CharScale;
-  }
-  return f;
 }
 
 double CharScaleFactor(int CharScale) {
@@ -605,4 +588,66 @@ void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Ang
   double lw = 0, lh = 0;
   if (!LayoutBox(D, ViewScale, Printing, ScaleX, ScaleY, ScreenWidth, lw, lh)) return;
   DrawTextDocument(Canvas, Editor.Document(), D, Angle, Place, lw, lh, HorzScale);
+}
+
+TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
+  TCharLayoutContext x;
+  x.Lines = Args.Lines;
+  x.Rect = Args.Rect;
+  x.FontAngle = Args.FontAngle;
+  x.LayText = Args.LayText;
+  x.Abridged = Args.Abridged;
+  x.Switches = TCharLayoutSwitches::Read();
+  TPqControl* obj = Args.Object;
+  if (!obj) return x;
+  // Upright glyphs in a rectangle the turn has already moved need no further turning.
+  x.Drawer = Args.FontAngle != 0 ? obj->Drawer.get() : nullptr;
+  x.Reserve = obj->Reserve;
+  x.AlHorzPos = obj->AlHorzPos;
+  x.AlVertPos = obj->AlVertPos;
+  x.IsZipcode = obj->IsZipcode;
+  x.ZipPanelColor = obj->ZipPanelColor;
+  x.FontColor = obj->Font ? obj->Font->Color : Args.Canvas->Font.Color;
+  x.ObjectWidth = obj->GetWidth();
+  if (const TTextCells* cells = obj->TextCells.get()) {
+    x.ACharGab = cells->GetACharGab();
+    x.ALineGab = cells->GetALineGab();
+    x.CharLeftStart = cells->GetCharLeftStart();
+    x.CharTopStart = cells->GetCharTopStart();
+    x.CharScale = cells->GetCharScale();
+    x.Angle2 = cells->GetAngle2();
+    x.DWidth = cells->GetDWidth();
+    x.TBColor = cells->GetTBColor();
+    x.TEColor = cells->GetTEColor();
+    x.TVisible = cells->Count() > 0 && cells->Items(0)->GetTVisible();
+  }
+  const TPqCustomReportPmm* report = obj->GetReport();
+  if (!report) return x;
+  x.ViewScale = report->GetViewScale();
+  x.Printing = report->GetState() == prsPrint;
+  x.Design = report->GetState() == prsNone;
+  x.HonorFont = report->HonorFont;
+  x.HonorColumn = obj->LinkDB && report->HonorCol == obj->DBCol + 1;
+  // The frames of a zip-code block that carry the address's name show the surface's title after
+  // it, when the honorific column is the one of that name.
+  if (!x.HonorColumn) {
+    const QString& index = obj->GetIndexName();
+    if ((index.contains(QLatin1String("ZipcodeC")) && report->HonorCol == 2) ||
+        (index.contains(QLatin1String("ZipcodeD")) && report->HonorCol == 3))
+      x.CompanionTitle = report->HonorTitle;
+  }
+  if (x.HonorColumn) {
+    const TStrings& titles = MainFormLink().ListBox1();
+    for (size_t i = 0; i < report->SelRow.size() && static_cast<int>(i) < titles.Count(); ++i)
+      if (report->SelRow[i] == obj->DBRow) {
+        x.HonorTitle = titles.Get(static_cast<int>(i));
+        break;
+      }
+  }
+  return x;
+}
+
+void LayoutCellChars(const TCharLayoutArgs& Args) {
+  if (!Args.Canvas) return;
+  LayoutChars(*Args.Canvas, MakeCharLayoutContext(Args));
 }
