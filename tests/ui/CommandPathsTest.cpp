@@ -216,6 +216,15 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePath) {
       g->GetCell(r, c)->SetSelected(true);
   w.Note(4);
 
+  // So many sheets that the tab strip scrolls: its arrows work at the end and at the start.
+  for (int i = 0; i < 80; ++i)
+    w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
+  w.Note();
+  if (auto* left = w.Form->tabPages->findChild<QToolButton*>(QStringLiteral("btnTabsLeft")))
+    while (left->isVisible() && left->isEnabled())
+      left->click();
+  w.Note();
+
   std::set<QString> without, idleCommands, unreachable;
   for (const TMainAction& m : MainActions()) {
     const QString name = QString::fromLatin1(m.Name);
