@@ -2,8 +2,8 @@
 
 #include "base/Localization.h"
 #include "base/PqIni.h"
-#include "datawindow/BarcodeSetup.h"
 #include "document/barcode/Barcode.h"
+#include "document/barcode/BarcodeSetup.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 

@@ -1,11 +1,11 @@
 #include "jobs/WizardForm.h"
 
 #include "base/PqIni.h"
-#include "datawindow/BarcodeSetup.h"
 #include "document/Document.h"
 #include "document/Render.h"
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
+#include "document/barcode/BarcodeSetup.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "jobs/WizardLayers.h"

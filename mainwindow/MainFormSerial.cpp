@@ -1,11 +1,11 @@
 // The consecutive-number commands and the barcode command of the main window: the serial tool, the
 // dialog run on a drawn or existing box that turns it into numbered copies, and the barcode that is
 // added to or taken from the selected boxes.
-#include "datawindow/BarcodeSetup.h"
 #include "datawindow/FloatForm.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/barcode/BarcodeEncoders.h"
+#include "document/barcode/BarcodeSetup.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"

@@ -1,7 +1,7 @@
 // The barcode setup dialog driven as a person would: the preview of every symbology read back by a
 // real decoder, the range of labels, the option rules, and a box that a cancelled dialog leaves
 // exactly as it was.
-#include "datawindow/BarcodeSetup.h"
+#include "document/barcode/BarcodeSetup.h"
 #include "base/Localization.h"
 #include "base/PqIni.h"
 #include "datawindow/FindOptDialog.h"

@@ -4,13 +4,13 @@
 #include "FormCheck.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
-#include "datawindow/BarcodeSetup.h"
 #include "datawindow/CharBox.h"
 #include "datawindow/FindDialog.h"
 #include "datawindow/FindOptDialog.h"
 #include "datawindow/FormatCellsDialog.h"
 #include "datawindow/SpreadSheet.h"
 #include "document/barcode/Barcode.h"
+#include "document/barcode/BarcodeSetup.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,10 +2,10 @@
 // answered as a person would, then the numbered copies on every sheet and on paper.
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
-#include "datawindow/BarcodeSetup.h"
 #include "document/Document.h"
 #include "document/ObjectKinds.h"
 #include "document/ReportServices.h"
+#include "document/barcode/BarcodeSetup.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"

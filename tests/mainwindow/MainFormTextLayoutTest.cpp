@@ -2,8 +2,8 @@
 // outline text, a picture frame at its picture's size, and the barcode edit and export commands.
 #include "TestSupport.h"
 #include "base/PqIni.h"
-#include "datawindow/BarcodeSetup.h"
 #include "document/Document.h"
+#include "document/barcode/BarcodeSetup.h"
 #include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"

@@ -1,4 +1,4 @@
-#include "datawindow/BarcodeSetup.h"
+#include "document/barcode/BarcodeSetup.h"
 #include "base/Localization.h"
 #include "base/PqIni.h"
 #include "document/barcode/Barcode.h"
