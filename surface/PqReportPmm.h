@@ -110,7 +110,7 @@ public:
   std::unique_ptr<TPqControl> CreateInsertControl(TDControlClass AClass, const QString& AID);
   // True when the template page holds an object of the same link name.
   bool IsVirtualComp(const TPqControl* AControl) const;
-  // Carries the main window's pending change to the linked copies of every selected object.
+  // Carries LastChange to the linked copies of every selected object.
   void LinkControlApply();
   bool DoAcceptAnchor(TPqControl* ALink, TLinkPoint* AAnchor);
   bool DoAcceptLink(TPqControl* ALink, TLinkPoint* Anchor1, TLinkPoint* Anchor2);
@@ -297,6 +297,9 @@ public:
   bool FCellClick = false;
   bool FMoving = false;
   bool IsDM = false;
+  // Told what a copy from a sample strip found: whether it is an address layout (IsDM) and its
+  // address fields, which the merges then follow. Set by whoever makes the merge engine.
+  std::function<void(bool IsDM, std::vector<TSampleSlot> Layout)> OnSampleLayout;
   bool IsUpdating = false;
   bool IsDualField = false;
   bool IsApplyedObj = false;

@@ -433,7 +433,7 @@ void TDrawGrid::MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, const TP
     switch (FDragObject) {
     case prddPosition:
       ChangeNum = 201;
-      MainFormLink().ChangeNum = 201;
+      if (TPqCustomReportPmm* report = GetReport()) report->LastChange = 201;
       DragMoveGrid(Pt, dsDragLeave);
       break;
     case prddSize:
