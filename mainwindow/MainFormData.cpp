@@ -290,10 +290,7 @@ void TMainForm::ResetMergeState(bool DropLinks) {
     sheet->FSelRowList.Clear();
   }
   if (TSheetTableView* v = FInspector->cxSpreadBook->ActiveView()) v->RepaintSheet();
-  FInspector->SelectAllEnabled = true;
-  FInspector->LinkDBChecked = false;
-  FInspector->LinkDBImageIndex = 125;
-  FInspector->SetLinked(false);
+  FInspector->ShowLinkState(false);
 }
 
 void TMainForm::btnDBPropClick() {
