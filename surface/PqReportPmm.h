@@ -8,6 +8,7 @@
 #include "document/objects/Registry.h"
 #include "platform/Region.h"
 #include "surface/SurfaceTypes.h"
+#include "tables/TableSurface.h"
 
 #include <QImage>
 #include <QListWidget>
@@ -36,7 +37,7 @@ public:
   std::function<void(int AIndex)> OnChange;
 };
 
-class TPqReportPmm : public QWidget, public TPqCustomReportPmm {
+class TPqReportPmm : public QWidget, public TPqCustomReportPmm, public TTableSurface {
   Q_OBJECT
 public:
   explicit TPqReportPmm(QWidget* Parent = nullptr);
@@ -55,6 +56,16 @@ public:
   int GetComboListHeight() const override;
   // The modal print preview (surface/PrintPreview.cpp).
   void ShowReportPmmPreview(TPqReportPmmPreviewParam& Param) override;
+
+  // ---- what a table on this window needs of it (TableAreas.cpp) ----
+  TCanvas* FeedbackCanvas() override;
+  void ShowFeedback(const TRect& R) override;
+  void SetTableCursor(TCursor Cursor) override;
+  TPoint ClientToScreen(const TPoint& P) override;
+  int ScreenHeight() override;
+  bool Moving() override;
+  void LinkSelectedGrids() override;
+  void CellClicked() override;
 
   // ---- paint lock: paint requests while locked are dropped; the last EndUpdate repaints once ----
   void BeginUpdate() { ++FLockUpdates; }
