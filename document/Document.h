@@ -20,6 +20,7 @@ class TMetafile;
 class TBitmap;
 struct TPqReportPmmPreviewParam;
 struct TRenderContext;
+class TMergeDrawing;
 
 enum TPqReportState : Byte { prsNone, prsPreView, prsPrint };
 enum TPqReportOption : Byte {
@@ -290,9 +291,9 @@ public:
   TInplaceEditorInfo* InplaceRTF = nullptr;
   // Progress of a long document operation; nullptr unless one runs.
   std::function<void()> PBarStep;
-  // Run before a page is drawn into a picture (preview, export). Data-linked copies live on the
-  // shown sheet only; whoever holds the merge builds them for the page about to be drawn.
-  std::function<void(int PageIndex)> BeforePicture;
+  // The records the sheets of a merged document carry in pictures (preview, export): per-label
+  // boxes live on the shown sheet only, so whoever holds the merge draws them for every page.
+  TMergeDrawing* PictureMerge = nullptr;
 
 protected:
   friend class TRenderScope;
