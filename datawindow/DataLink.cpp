@@ -75,9 +75,14 @@ void TfrxObjectInspector::SyncLinkActions() {
 }
 
 void TfrxObjectInspector::SetLinked(bool On) {
-  LinkChecked = On;
-  LinkImageIndex = On ? 126 : 125;
+  ShowLinkButton(On);
   MainFormLink().SetChecked(TMainControl::ActDB_Link, On);
+  SyncLinkActions();
+}
+
+void TfrxObjectInspector::ShowLinkState(bool Linked) {
+  ShowLinked(Linked);
+  MainFormLink().SetChecked(TMainControl::ActDB_Link, Linked);
   SyncLinkActions();
 }
 
@@ -221,10 +226,7 @@ void TfrxObjectInspector::actSendExecute() {
   for (int c : sheet->FSelColList.Indexes())
     R.SelCol.push_back(static_cast<int16_t>(c));
   engine->ConnectDB(false);
-  SelectAllEnabled = false;
-  LinkDBChecked = true;
-  LinkDBImageIndex = 126;
-  SetLinked(true);
+  ShowLinkState(true);
   MainFormLink().LoadDBPanel();
   FLarge = true;
   btnResizeClick();
@@ -282,9 +284,6 @@ void TfrxObjectInspector::NonSelectDB() {
   if (TSheetTableView* v = cxSpreadBook->ActiveView()) v->RepaintSheet();
   FHost.RemoveDataLinkedObjects();
   FHost.RepaintSelectedPage();
-  SelectAllEnabled = true;
-  LinkDBChecked = false;
-  LinkDBImageIndex = 125;
-  SetLinked(false);
+  ShowLinkState(false);
   MainFormLink().ListBox1().Clear();
 }

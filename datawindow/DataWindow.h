@@ -34,6 +34,8 @@ public:
   void LoadFile(const QString& AName);
   // The link button's state and picture, and the main window's link command with them.
   void SetLinked(bool On);
+  // The whole link state (link command, link button, select-all) for Linked, on the window too.
+  void ShowLinkState(bool Linked);
   // ---- linking the ticked data to the labels (DataLink.cpp) ----
   // Loads a data file and, when the user agrees, ticks all its data and links it from label 1.
   virtual void LoadAndLinkFile(const QString& AName);

@@ -74,11 +74,26 @@ public:
   virtual void PBPaint() {}
 
   // ---- the data-link actions ----
+  static constexpr int LinkedImage = 126;
+  static constexpr int UnlinkedImage = 125;
   bool SelectAllEnabled = true;
   bool LinkDBChecked = false;
-  int LinkDBImageIndex = 125;
+  int LinkDBImageIndex = UnlinkedImage;
   bool LinkChecked = false;
-  int LinkImageIndex = 125;
+  int LinkImageIndex = UnlinkedImage;
+  // The link button: checked, with the linked picture, while boxes are linked to the sheet.
+  void ShowLinkButton(bool On) {
+    LinkChecked = On;
+    LinkImageIndex = On ? LinkedImage : UnlinkedImage;
+  }
+  // The document's data linked or not: the link command and the link button say so, and every
+  // row can be ticked at once only while nothing is linked.
+  void ShowLinked(bool Linked) {
+    SelectAllEnabled = !Linked;
+    LinkDBChecked = Linked;
+    LinkDBImageIndex = Linked ? LinkedImage : UnlinkedImage;
+    ShowLinkButton(Linked);
+  }
 
 protected:
   // The plain instance's sheet size; a real data window answers from its spreadsheet.

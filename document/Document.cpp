@@ -170,7 +170,7 @@ bool TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) 
       }
     } restoreTemplate{templ, templateStopped};
     if (Store->SelectedStorePage && !onTemplate) SetPageIndex(page->GetIndex());
-    MainFormLink().ChangeNum = Item.Number;
+    LastChange = Item.Number;
     const QString& script = Item.Script;
     if (script.startsWith(CreatePrefix)) {
       Store->IsLoadSave = true;

@@ -60,9 +60,6 @@ constexpr int32_t FirstVersionedFormat = 180000;
 const QString CompanyText = QStringLiteral("TAGWELL");
 // The screen resolution documents are laid out at.
 constexpr int ScreenPixelsPerInch = 96;
-// Data window image indexes of the data-link action.
-constexpr int LinkedImage = 126;
-constexpr int UnlinkedImage = 125;
 constexpr int DataWindowWidth = 410;
 
 TDocumentProgressEvent GProgress;
@@ -569,17 +566,12 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
 
 void ShowDataLink(bool Linked) {
   TMainFormLink& main = MainFormLink();
-  TDataWindowLink& data = DataWindowLink();
-  data.SelectAllEnabled = !Linked;
-  data.LinkDBChecked = Linked;
-  data.LinkDBImageIndex = Linked ? LinkedImage : UnlinkedImage;
+  DataWindowLink().ShowLinked(Linked);
   main.SetEnabled(TMainControl::btnDBProp, Linked);
   main.SetChecked(TMainControl::btnDBProp, Linked);
   main.SetEnabled(TMainControl::mnuDBProp, Linked);
   main.SetChecked(TMainControl::mnuDBProp, Linked);
-  data.LinkChecked = data.LinkDBChecked;
-  data.LinkImageIndex = data.LinkDBImageIndex;
-  main.SetChecked(TMainControl::ActDB_Link, data.LinkDBChecked);
+  main.SetChecked(TMainControl::ActDB_Link, Linked);
 }
 
 // The data window as a newly opened document finds it: unlinked and hidden, with a new empty

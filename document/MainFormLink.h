@@ -83,12 +83,15 @@ public:
   // The print command.
   virtual void ActFile_PrintExecute() {}
 
-  // Copying a change of the selected object to its linked copies (objects sharing OnlyName) on
-  // all pages, by the pending change code ChangeNum.
-  virtual void MoveAllVisibleFrame(const QString& /*OnlyName*/, int /*DX*/, int /*DY*/) {}
-  virtual void MoveAllVisibleDLine(const QString& /*OnlyName*/, int /*DX*/, int /*DY*/) {}
-  virtual void MoveAllVisiblePolygon(const QString& /*OnlyName*/, int /*DX*/, int /*DY*/) {}
-  virtual void MoveAllVisibleGrid(const QString& /*OnlyName*/, int /*DX*/, int /*DY*/) {}
+  // An undo or redo restored change Change (the property-group number) of the template copy
+  // named OnlyName: its linked copies on every sheet take it too. DX, DY: how far a restored move
+  // went; Moves and VertexMoves: how far each handle of a line or each vertex of a polygon went.
+  virtual void MoveAllVisibleFrame(const QString& /*OnlyName*/, int /*Change*/, int /*DX*/, int /*DY*/) {}
+  virtual void MoveAllVisibleDLine(const QString& /*OnlyName*/, int /*Change*/,
+                                   const std::vector<TPointX>& /*Moves*/) {}
+  virtual void MoveAllVisiblePolygon(const QString& /*OnlyName*/, int /*Change*/, int /*DX*/, int /*DY*/,
+                                     const std::vector<TPoint>& /*VertexMoves*/) {}
+  virtual void MoveAllVisibleGrid(const QString& /*OnlyName*/, int /*Change*/, int /*DX*/, int /*DY*/) {}
   virtual void ActSave_BarcodeExecute() {}
   virtual void ActCopy_BarcodeExecute() {}
   virtual void ActInsert_LineExecute() {}
@@ -114,11 +117,6 @@ public:
   int ReportHeight = 0;
   // While set, text-cell and polygon readers take the older string form.
   bool IsConvertSample = false;
-  // Property-group number of the change being copied to linked copies.
-  int ChangeNum = 0;
-  // Handle displacements (new minus old) of the last restored line, vertices of the last polygon.
-  std::vector<TPointX> TmpLinePnts;
-  std::vector<TPoint> TmpPolyPnts;
   // Screen position of a label cell, left by GetLabelPosition.
   double LabelPosX = 0;
   double LabelPosY = 0;

@@ -361,10 +361,11 @@ public:
   // A change of the selected object at SelIndex (change code Change) reaches its linked copies.
   void LinkSelObjApply(int SelIndex, int Change);
   // After undo or redo restored a template copy: its copies on every sheet follow.
-  void MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY) override;
-  void MoveAllVisibleDLine(const QString& OnlyName, int DX, int DY) override;
-  void MoveAllVisiblePolygon(const QString& OnlyName, int DX, int DY) override;
-  void MoveAllVisibleGrid(const QString& OnlyName, int DX, int DY) override;
+  void MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) override;
+  void MoveAllVisibleDLine(const QString& OnlyName, int Change, const std::vector<TPointX>& Moves) override;
+  void MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
+                             const std::vector<TPoint>& VertexMoves) override;
+  void MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY) override;
 
   // ---- making tables on the labels (MainFormGrid.cpp) ----
   void ActGrid_AddGridExecute();
@@ -496,6 +497,8 @@ public:
   bool IsSample = false, Sampling = false, DeleteSample = false;
   TStringList RecentList;
   TStringList ListApplyed;
+  // The change last carried to linked copies; the property inspector's edits carry it again.
+  int ChangeNum = 0;
 
   // ---- dock site, data window and explanation window (MainFormDock.cpp) ----
   // The panel of the font boxes at the start of the setup tool bar.

@@ -288,27 +288,29 @@ TLinkedCopies LinkedCopiesOf(TMainForm& F, TPqReportPmm& Report) {
 } // namespace
 
 void TMainForm::LinkSelObjApply(int SelIndex, int Change) {
+  ChangeNum = Change;
   auto* report = dynamic_cast<TPqReportPmm*>(drReport);
   if (!report) return;
   LinkedCopiesOf(*this, *report).LinkSelObjApply(SelIndex, Change);
 }
 
-void TMainForm::MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY) {
+void TMainForm::MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) {
   if (auto* report = dynamic_cast<TPqReportPmm*>(drReport))
-    LinkedCopiesOf(*this, *report).MoveAllVisibleFrame(OnlyName, DX, DY);
+    LinkedCopiesOf(*this, *report).MoveAllVisibleFrame(OnlyName, Change, DX, DY);
 }
 
-void TMainForm::MoveAllVisibleDLine(const QString& OnlyName, int DX, int DY) {
+void TMainForm::MoveAllVisibleDLine(const QString& OnlyName, int Change, const std::vector<TPointX>& Moves) {
   if (auto* report = dynamic_cast<TPqReportPmm*>(drReport))
-    LinkedCopiesOf(*this, *report).MoveAllVisibleDLine(OnlyName, DX, DY);
+    LinkedCopiesOf(*this, *report).MoveAllVisibleDLine(OnlyName, Change, Moves);
 }
 
-void TMainForm::MoveAllVisiblePolygon(const QString& OnlyName, int DX, int DY) {
+void TMainForm::MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
+                                      const std::vector<TPoint>& VertexMoves) {
   if (auto* report = dynamic_cast<TPqReportPmm*>(drReport))
-    LinkedCopiesOf(*this, *report).MoveAllVisiblePolygon(OnlyName, DX, DY);
+    LinkedCopiesOf(*this, *report).MoveAllVisiblePolygon(OnlyName, Change, DX, DY, VertexMoves);
 }
 
-void TMainForm::MoveAllVisibleGrid(const QString& OnlyName, int DX, int DY) {
+void TMainForm::MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY) {
   if (auto* report = dynamic_cast<TPqReportPmm*>(drReport))
-    LinkedCopiesOf(*this, *report).MoveAllVisibleGrid(OnlyName, DX, DY);
+    LinkedCopiesOf(*this, *report).MoveAllVisibleGrid(OnlyName, Change, DX, DY);
 }

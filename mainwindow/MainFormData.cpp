@@ -13,6 +13,7 @@
 #include "jobs/DataLinkPanel.h"
 #include "platform/Application.h"
 #include "surface/MergeEngine.h"
+#include "surface/PqReportPmm.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -148,6 +149,12 @@ void TMainForm::CreateDataSide() {
   FData.reset(new TMainFormData);
   FData->Engine = std::make_unique<TMainMergeEngine>(*this);
   FData->PreviousEngine = SetMergeEngine(FData->Engine.get());
+  if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport))
+    surface->OnSampleLayout = [this](bool IsDM, std::vector<TSampleSlot> Layout) {
+      if (!FData || !FData->Engine) return;
+      FData->Engine->IsDM = IsDM;
+      FData->Engine->SampleSlots = std::move(Layout);
+    };
   FData->Host = std::make_unique<TMainDataHost>(*this, *FData->Engine);
 }
 
@@ -283,10 +290,7 @@ void TMainForm::ResetMergeState(bool DropLinks) {
     sheet->FSelRowList.Clear();
   }
   if (TSheetTableView* v = FInspector->cxSpreadBook->ActiveView()) v->RepaintSheet();
-  FInspector->SelectAllEnabled = true;
-  FInspector->LinkDBChecked = false;
-  FInspector->LinkDBImageIndex = 125;
-  FInspector->SetLinked(false);
+  FInspector->ShowLinkState(false);
 }
 
 void TMainForm::btnDBPropClick() {

@@ -79,7 +79,6 @@ void TMainForm::RecordChange(TPqControl* Obj, int Group, int Number, int SelInde
 }
 
 void TMainForm::ApplyToLinkedCopies(int SelIndex, int Number) {
-  ChangeNum = Number;
   SurfaceMainLink().LinkSelObjApply(SelIndex, Number);
 }
 

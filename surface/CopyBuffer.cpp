@@ -15,7 +15,6 @@
 #include "document/pages/Pages.h"
 #include "platform/Application.h"
 #include "platform/RichText.h"
-#include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "surface/SurfaceUtils.h"
@@ -248,10 +247,7 @@ bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
       s.Index = index.mid(at + 7, 1);
       layout.push_back(s);
     }
-    if (TPqMergeEngine* engine = MergeEngine()) {
-      engine->IsDM = IsDM;
-      engine->SampleSlots = std::move(layout);
-    }
+    if (OnSampleLayout) OnSampleLayout(IsDM, std::move(layout));
   }
 
   const bool sampleFile = main.GetSampling();

@@ -631,7 +631,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (reference && (std::abs(X - FDownPt.X) >= 5 || std::abs(Y - FDownPt.Y) >= 5)) {
       EndMoving(X, Y, false);
       ShowFrameGeometry(reference);
-      form.ChangeNum = 201;
+      LastChange = 201;
       main.ListApplyed().clear();
       LinkControlApply();
       main.ListApplyed().clear();
@@ -650,12 +650,12 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     auto* frame = dynamic_cast<TdCustomFrame*>(owner);
     const double angle = frame ? frame->GetAngle() : 0;
     EndHandleMoving(X, Y, false);
-    form.ChangeNum = 202;
+    LastChange = 202;
     main.ListApplyed().clear();
     if (frame) {
       ShowFrameGeometry(frame);
       if (frame->GetAngle() != angle) {
-        form.ChangeNum = 153;
+        LastChange = 153;
         LinkControlApply();
         main.ShowAngle(frame->GetAngle());
       } else {

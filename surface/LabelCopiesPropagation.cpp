@@ -562,7 +562,7 @@ void TLinkedCopies::Finish() {
 }
 
 void TLinkedCopies::LinkSelObjApply(int SelIndex, int Change) {
-  MainFormLink().ChangeNum = Change;
+  FReport.LastChange = Change;
   TPqPage* page = FReport.GetSelectedPage();
   if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) return;
   TPqControl* s = page->GetSelectedObject(SelIndex);
@@ -571,20 +571,19 @@ void TLinkedCopies::LinkSelObjApply(int SelIndex, int Change) {
   if (FTemplate) stores.push_back(FTemplate->Store.get());
   TStoresHeld held(stores);
   if (auto* table = dynamic_cast<TDrawGrid*>(s))
-    PropagateTableChange(*table);
+    PropagateTableChange(*table, Change);
   else if (auto* polygon = dynamic_cast<TCustomPolygonBlock*>(s))
-    PropagatePolygonChange(*polygon);
+    PropagatePolygonChange(*polygon, Change);
   else if (auto* box = dynamic_cast<TdCustomFrame*>(s))
-    PropagateBoxChange(*box);
+    PropagateBoxChange(*box, Change);
   else if (auto* line = dynamic_cast<TCustomDiagramLine*>(s))
-    PropagateLineChange(*line);
+    PropagateLineChange(*line, Change);
   else
     return;
   Finish();
 }
 
-void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S) {
-  const int code = MainFormLink().ChangeNum;
+void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, int code) {
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());
   NoteApplied(S.OnlyName);
   const TPoint d(S.Left - S.IndexLeft, S.Top - S.IndexTop);
@@ -625,8 +624,7 @@ void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S) {
   }
 }
 
-void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S) {
-  const int code = MainFormLink().ChangeNum;
+void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, int code) {
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());
   NoteApplied(S.OnlyName);
   const TPoint d(S.Left - S.IndexLeft, S.Top - S.IndexTop);
@@ -684,8 +682,7 @@ void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S) {
   }
 }
 
-void TLinkedCopies::PropagateTableChange(TDrawGrid& S) {
-  const int code = MainFormLink().ChangeNum;
+void TLinkedCopies::PropagateTableChange(TDrawGrid& S, int code) {
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());
   NoteApplied(S.OnlyName);
   const TPoint d(S.GetLeft() - S.IndexLeft, S.GetTop() - S.IndexTop);
@@ -725,8 +722,7 @@ void TLinkedCopies::PropagateTableChange(TDrawGrid& S) {
       apply(*t);
 }
 
-void TLinkedCopies::PropagateLineChange(TCustomDiagramLine& S) {
-  const int code = MainFormLink().ChangeNum;
+void TLinkedCopies::PropagateLineChange(TCustomDiagramLine& S, int code) {
   if (!S.Handles.Made() || S.Handles->Count() == 0) return;
   NoteApplied(S.OnlyName);
   // Lines without a link name are not copies of one another.
@@ -771,8 +767,8 @@ void TLinkedCopies::PropagateLineChange(TCustomDiagramLine& S) {
 namespace {
 
 // The object the last restore applied on the template page, when it carries that link name.
-template <class K> K* RestoredSource(TPqPage* Template, const QString& OnlyName) {
-  if (!Template || !Template->SelObj || MainFormLink().ChangeNum == 0) return nullptr;
+template <class K> K* RestoredSource(TPqPage* Template, const QString& OnlyName, int Change) {
+  if (!Template || !Template->SelObj || Change == 0) return nullptr;
   auto* r = dynamic_cast<K*>(Template->SelObj);
   return r && r->OnlyName == OnlyName ? r : nullptr;
 }
@@ -789,10 +785,9 @@ template <class T> void MoveCopy(T& Copy, int DX, int DY) {
 }
 } // namespace
 
-void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY) {
-  auto* r = RestoredSource<TdCustomFrame>(TemplatePage(), OnlyName);
+void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, int code, int DX, int DY) {
+  auto* r = RestoredSource<TdCustomFrame>(TemplatePage(), OnlyName, code);
   if (!r) return;
-  const int code = MainFormLink().ChangeNum;
   const TBoxCode* entry = BoxCode(code);
   TStoresHeld held({FReport.Store.get(), FTemplate->Store.get()});
   for (TPqPage* sheet : Sheets()) {
@@ -819,13 +814,12 @@ void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY)
   Finish();
 }
 
-void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, int DX, int DY) {
-  auto* r = RestoredSource<TCustomPolygonBlock>(TemplatePage(), OnlyName);
+void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, int code, int DX, int DY,
+                                          const std::vector<TPoint>& moves) {
+  auto* r = RestoredSource<TCustomPolygonBlock>(TemplatePage(), OnlyName, code);
   if (!r) return;
-  const int code = MainFormLink().ChangeNum;
   if (code == 20 || code == 40 || code == 205) return;
   const TBoxCode* entry = BoxCode(code);
-  const std::vector<TPoint>& moves = MainFormLink().TmpPolyPnts;
   TStoresHeld held({FReport.Store.get(), FTemplate->Store.get()});
   for (TPqPage* sheet : Sheets()) {
     std::vector<TCustomPolygonBlock*> copies = LinkedOn<TCustomPolygonBlock>(sheet, OnlyName, r);
@@ -855,8 +849,7 @@ void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, int DX, int D
   Finish();
 }
 
-void TLinkedCopies::MoveAllVisibleGrid(const QString& OnlyName, int DX, int DY) {
-  const int code = MainFormLink().ChangeNum;
+void TLinkedCopies::MoveAllVisibleGrid(const QString& OnlyName, int code, int DX, int DY) {
   const std::vector<TDrawGrid*> sources = LinkedOn<TDrawGrid>(TemplatePage(), OnlyName, nullptr);
   if (code == 0 || sources.empty()) return;
   TDrawGrid& r = *sources.front();
@@ -889,11 +882,10 @@ void TLinkedCopies::MoveAllVisibleGrid(const QString& OnlyName, int DX, int DY) 
   Finish();
 }
 
-void TLinkedCopies::MoveAllVisibleDLine(const QString& OnlyName, int /*DX*/, int /*DY*/) {
-  auto* r = RestoredSource<TCustomDiagramLine>(TemplatePage(), OnlyName);
+void TLinkedCopies::MoveAllVisibleDLine(const QString& OnlyName, int code,
+                                        const std::vector<TPointX>& moves) {
+  auto* r = RestoredSource<TCustomDiagramLine>(TemplatePage(), OnlyName, code);
   if (!r) return;
-  const int code = MainFormLink().ChangeNum;
-  const std::vector<TPointX>& moves = MainFormLink().TmpLinePnts;
   TStoresHeld held({FReport.Store.get(), FTemplate->Store.get()});
   for (TPqPage* sheet : Sheets()) {
     std::vector<TCustomDiagramLine*> copies = LinkedOn<TCustomDiagramLine>(sheet, OnlyName, r);

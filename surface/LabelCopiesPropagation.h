@@ -32,21 +32,23 @@ public:
   bool IsArtChanging = false;
 
   // Carries the change Change of the selected object at SelIndex of the shown sheet to its linked
-  // copies; the main window's ChangeNum becomes Change.
+  // copies; it becomes the surface's LastChange.
   void LinkSelObjApply(int SelIndex, int Change);
 
-  // After the template copy was restored with the main window's ChangeNum: the copies on every
-  // sheet take the restored property. DX, DY: how far a restored move (201) went.
-  void MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY);
-  void MoveAllVisiblePolygon(const QString& OnlyName, int DX, int DY);
-  void MoveAllVisibleGrid(const QString& OnlyName, int DX, int DY);
-  void MoveAllVisibleDLine(const QString& OnlyName, int DX, int DY);
+  // After the template copy was restored with change Change: the copies on every sheet take the
+  // restored property. DX, DY: how far a restored move (201) went; Moves, VertexMoves: how far
+  // each handle of a line or vertex of a polygon went.
+  void MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY);
+  void MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
+                             const std::vector<TPoint>& VertexMoves);
+  void MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY);
+  void MoveAllVisibleDLine(const QString& OnlyName, int Change, const std::vector<TPointX>& Moves);
 
 private:
-  void PropagateBoxChange(TdCustomFrame& S);
-  void PropagatePolygonChange(TCustomPolygonBlock& S);
-  void PropagateTableChange(TDrawGrid& S);
-  void PropagateLineChange(TCustomDiagramLine& S);
+  void PropagateBoxChange(TdCustomFrame& S, int Change);
+  void PropagatePolygonChange(TCustomPolygonBlock& S, int Change);
+  void PropagateTableChange(TDrawGrid& S, int Change);
+  void PropagateLineChange(TCustomDiagramLine& S, int Change);
   void NoteApplied(const QString& OnlyName);
   TPqPage* TemplatePage() const;
   // The pages the sheet passes run over.

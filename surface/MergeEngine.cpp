@@ -644,8 +644,7 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
       b->DBCol = static_cast<Byte>(col);
       b->LinkDB = true;
       main.SetEnabled(TMainControl::btnDBProp, true);
-      data.LinkChecked = true;
-      data.LinkImageIndex = 126;
+      data.ShowLinkButton(true);
       main.SetChecked(TMainControl::ActDB_Link, data.LinkDBChecked);
       b->Frame->SetVisible(false);
       b->SetTransparent(true);

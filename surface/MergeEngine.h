@@ -13,6 +13,7 @@
 // without a window (tests, benchmarks).
 #include "document/Document.h"
 #include "document/Render.h"
+#include "surface/SurfaceTypes.h"
 
 #include <QString>
 #include <memory>
@@ -27,18 +28,6 @@ class TPqReportPrintJob;
 struct TIndexLabelGeometry {
   double mTopMargin = 0, mLeftMargin = 0, mWidth = 0, mHeight = 0, mHorizSpace = 0, mVertSpace = 0;
   double GuideLeft = 0, GuideTop = 0, GuideWidth = 0, GuideHeight = 0, GuideGap = 0;
-};
-
-// One frame of a loaded sample layout (what the copy buffer keeps of a sample drawing).
-struct TSampleSlot {
-  TFont Font;
-  int Left = 0;
-  int Top = 0;
-  int Width = 0;
-  int Height = 0;
-  TPqAlignment Align = tpqLeftJustify;
-  // The eighth character of the sample frame's IndexName: "A" address 1 .. "F" the rest.
-  QString Index;
 };
 
 class TPqMergeEngine {

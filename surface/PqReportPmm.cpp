@@ -364,7 +364,7 @@ void TPqReportPmm::LinkControlApply() {
   TPqPage* page = GetSelectedPage();
   const int count = page ? page->SelectedCount() : 0;
   for (int i = 0; i < count; ++i)
-    main.LinkSelObjApply(i, MainFormLink().ChangeNum);
+    main.LinkSelObjApply(i, LastChange);
 }
 
 bool TPqReportPmm::DoAcceptAnchor(TPqControl* ALink, TLinkPoint* AAnchor) {

@@ -8,6 +8,7 @@
 #include "document/objects/Registry.h"
 #include "platform/Region.h"
 #include "surface/SurfaceTypes.h"
+#include "tables/TableSurface.h"
 
 #include <QImage>
 #include <QListWidget>
@@ -36,7 +37,7 @@ public:
   std::function<void(int AIndex)> OnChange;
 };
 
-class TPqReportPmm : public QWidget, public TPqCustomReportPmm {
+class TPqReportPmm : public QWidget, public TPqCustomReportPmm, public TTableSurface {
   Q_OBJECT
 public:
   explicit TPqReportPmm(QWidget* Parent = nullptr);
@@ -55,6 +56,16 @@ public:
   int GetComboListHeight() const override;
   // The modal print preview (surface/PrintPreview.cpp).
   void ShowReportPmmPreview(TPqReportPmmPreviewParam& Param) override;
+
+  // ---- what a table on this window needs of it (TableAreas.cpp) ----
+  TCanvas* FeedbackCanvas() override;
+  void ShowFeedback(const TRect& R) override;
+  void SetTableCursor(TCursor Cursor) override;
+  TPoint ClientToScreen(const TPoint& P) override;
+  int ScreenHeight() override;
+  bool Moving() override;
+  void LinkSelectedGrids() override;
+  void CellClicked() override;
 
   // ---- paint lock: paint requests while locked are dropped; the last EndUpdate repaints once ----
   void BeginUpdate() { ++FLockUpdates; }
@@ -110,7 +121,7 @@ public:
   std::unique_ptr<TPqControl> CreateInsertControl(TDControlClass AClass, const QString& AID);
   // True when the template page holds an object of the same link name.
   bool IsVirtualComp(const TPqControl* AControl) const;
-  // Carries the main window's pending change to the linked copies of every selected object.
+  // Carries LastChange to the linked copies of every selected object.
   void LinkControlApply();
   bool DoAcceptAnchor(TPqControl* ALink, TLinkPoint* AAnchor);
   bool DoAcceptLink(TPqControl* ALink, TLinkPoint* Anchor1, TLinkPoint* Anchor2);
@@ -297,6 +308,9 @@ public:
   bool FCellClick = false;
   bool FMoving = false;
   bool IsDM = false;
+  // Told what a copy from a sample strip found: whether it is an address layout (IsDM) and its
+  // address fields, which the merges then follow. Set by whoever makes the merge engine.
+  std::function<void(bool IsDM, std::vector<TSampleSlot> Layout)> OnSampleLayout;
   bool IsUpdating = false;
   bool IsDualField = false;
   bool IsApplyedObj = false;

@@ -22,50 +22,47 @@ TRect Shifted(const TRect& R, int DX, int DY) {
   return TRect(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY);
 }
 
-// The designer cursors of the table tools (draw line, eraser, show line, hide line).
-// What a table needs of this window: the back buffer for its drag feedback, the cursor, the
-// screen, and the surface's flags.
-class TSurfaceForTables : public TTableSurface {
-public:
-  static TPqReportPmm* Of(TPqCustomReportPmm& R) { return dynamic_cast<TPqReportPmm*>(&R); }
-  TCanvas* FeedbackCanvas(TPqCustomReportPmm& R) override {
-    TPqReportPmm* s = Of(R);
-    return s && s->IsDesignState() ? &s->BufferCanvas() : nullptr;
-  }
-  void ShowFeedback(TPqCustomReportPmm& R, const TRect& Rect) override {
-    if (TPqReportPmm* s = Of(R)) s->FlushBuffer(Rect);
-  }
-  void SetCursor(TPqCustomReportPmm& R, TCursor C) override {
-    if (TPqReportPmm* s = Of(R)) s->SetCursorNumber(C);
-  }
-  TPoint ClientToScreen(TPqCustomReportPmm& R, const TPoint& P) override {
-    TPqReportPmm* s = Of(R);
-    if (!s) return P;
-    const QPoint g = s->mapToGlobal(QPoint(P.X, P.Y));
-    return TPoint(g.x(), g.y());
-  }
-  int ScreenHeight() override {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 100000;
-  }
-  bool Moving(TPqCustomReportPmm& R) override {
-    TPqReportPmm* s = Of(R);
-    return s && s->FMoving;
-  }
-  void CellClicked(TPqCustomReportPmm& R) override {
-    if (TPqReportPmm* s = Of(R)) s->FCellClick = true;
-  }
-  void LinkSelectedGrids(TPqCustomReportPmm& /*R*/) override { ::LinkSelectedGrids(); }
-};
-
-TSurfaceForTables GSurfaceForTables;
-const bool GInstalled = (InstallTableSurface(&GSurfaceForTables), true);
-
 // Ctrl alone among the keys, whatever mouse buttons are down.
 bool IsCtrlOnly(TShiftState S) {
   return (S & ~(ssLeft | ssRight | ssMiddle)) == ssCtrl;
 }
 } // namespace
+
+// ---- what a table needs of this window ----
+
+TCanvas* TPqReportPmm::FeedbackCanvas() {
+  return IsDesignState() ? &BufferCanvas() : nullptr;
+}
+
+void TPqReportPmm::ShowFeedback(const TRect& R) {
+  FlushBuffer(R);
+}
+
+void TPqReportPmm::SetTableCursor(TCursor Cursor) {
+  SetCursorNumber(Cursor);
+}
+
+TPoint TPqReportPmm::ClientToScreen(const TPoint& P) {
+  const QPoint g = mapToGlobal(QPoint(P.X, P.Y));
+  return TPoint(g.x(), g.y());
+}
+
+int TPqReportPmm::ScreenHeight() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().height() : TTableSurface::ScreenHeight();
+}
+
+bool TPqReportPmm::Moving() {
+  return FMoving;
+}
+
+void TPqReportPmm::LinkSelectedGrids() {
+  ::LinkSelectedGrids();
+}
+
+void TPqReportPmm::CellClicked() {
+  FCellClick = true;
+}
 
 void TPqReportPmm::XorAreaRect(const TRect& R) {
   if (R.IsEmpty()) return;
@@ -75,7 +72,6 @@ void TPqReportPmm::XorAreaRect(const TRect& R) {
 
 TPqControl* TPqReportPmm::RouteTableMouse(TMouseButton Button, TShiftState Shift, int Kind,
                                           const TPoint& Point, TPqPage* Page, bool ToolMode) {
-  (void)GInstalled;
   if (!Page) return nullptr;
   switch (Kind) {
   case 0: {

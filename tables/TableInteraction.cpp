@@ -19,9 +19,6 @@
 #include <set>
 
 namespace {
-TTableSurface GNoSurface;
-TTableSurface* GSurface = &GNoSurface;
-
 // Windows' PtInRect: the right and bottom edges lie outside.
 bool PtIn(const TRect& R, const TPoint& P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
@@ -57,16 +54,16 @@ private:
 // An inverting rectangle on the surface: drawing it twice gives back the page.
 void XorRect(TPqCustomReportPmm* Report, const TRect& R) {
   if (!Report) return;
-  TCanvas* canvas = GSurface->FeedbackCanvas(*Report);
+  TCanvas* canvas = TableSurfaceOf(*Report).FeedbackCanvas();
   if (!canvas) return;
   canvas->DrawFocusRect(R);
-  GSurface->ShowFeedback(*Report, Grown(R, 1));
+  TableSurfaceOf(*Report).ShowFeedback(Grown(R, 1));
 }
 
 // An inverting dotted guide over the whole client area, across (Vertical false) or down.
 void XorGuide(TPqCustomReportPmm* Report, bool Vertical, int At) {
   if (!Report) return;
-  TCanvas* canvas = GSurface->FeedbackCanvas(*Report);
+  TCanvas* canvas = TableSurfaceOf(*Report).FeedbackCanvas();
   if (!canvas) return;
   const TRect client = Report->GetClientRect();
   TCanvasObjectsSaver saved(*canvas);
@@ -83,7 +80,7 @@ void XorGuide(TPqCustomReportPmm* Report, bool Vertical, int At) {
     canvas->LineTo(client.Width(), At);
     shown = TRect(0, At - 1, client.Width(), At + 2);
   }
-  GSurface->ShowFeedback(*Report, shown);
+  TableSurfaceOf(*Report).ShowFeedback(shown);
 }
 
 bool IsCtrlClick(TShiftState S) {
@@ -121,12 +118,10 @@ void CutToSegment(std::vector<TDrawGridCell*>& Side, TDrawGridCell* Start, Near 
 }
 } // namespace
 
-TTableSurface& TableSurface() {
-  return *GSurface;
-}
-
-void InstallTableSurface(TTableSurface* ASurface) {
-  GSurface = ASurface ? ASurface : &GNoSurface;
+TTableSurface& TableSurfaceOf(TPqCustomReportPmm& Report) {
+  static TTableSurface None;
+  auto* surface = dynamic_cast<TTableSurface*>(&Report);
+  return surface ? *surface : None;
 }
 
 // ---- hit test and drag marks ----------------------------------------------------------------------
@@ -249,7 +244,7 @@ bool TDrawGrid::TrackMouse(TShiftState /*Shift*/) {
 }
 
 void TDrawGrid::SetCursor(TCursor ACursor) {
-  if (TPqCustomReportPmm* report = GetReport()) GSurface->SetCursor(*report, ACursor);
+  if (TPqCustomReportPmm* report = GetReport()) TableSurfaceOf(*report).SetTableCursor(ACursor);
 }
 
 void TDrawGrid::DoButtonClick(TDrawGridCell* ACell) {
@@ -433,7 +428,7 @@ void TDrawGrid::MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, const TP
     switch (FDragObject) {
     case prddPosition:
       ChangeNum = 201;
-      MainFormLink().ChangeNum = 201;
+      if (TPqCustomReportPmm* report = GetReport()) report->LastChange = 201;
       DragMoveGrid(Pt, dsDragLeave);
       break;
     case prddSize:
@@ -449,7 +444,7 @@ void TDrawGrid::MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, const TP
       DragVertSplitGrid(Pt, dsDragLeave);
       break;
     case prddCell:
-      if (TPqCustomReportPmm* report = GetReport()) GSurface->CellClicked(*report);
+      if (TPqCustomReportPmm* report = GetReport()) TableSurfaceOf(*report).CellClicked();
       break;
     default:
       break;
@@ -470,13 +465,15 @@ void TDrawGrid::MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, const TP
           if (PtIn(c->ComboButtonRect(), Pt) && Diagram) {
             TPqCustomReportPmm* report = GetReport();
             TPoint origin(cr.Left + 1, cr.Bottom);
-            if (report) origin = GSurface->ClientToScreen(*report, origin);
+            if (report) origin = TableSurfaceOf(*report).ClientToScreen(origin);
             bool ok = false;
             int index = c->Text.toInt(&ok);
             if (!ok) index = -1;
             const int listHeight = Diagram->GetComboListHeight();
             // The list flips above the cell by the height the cell has on the screen.
-            if (GSurface->ScreenHeight() < origin.Y + listHeight) origin.Y -= listHeight + c->ScaledHeight();
+            const int screenHeight =
+                report ? TableSurfaceOf(*report).ScreenHeight() : TTableSurface().ScreenHeight();
+            if (screenHeight < origin.Y + listHeight) origin.Y -= listHeight + c->ScaledHeight();
             Diagram->ShowComboList(c, origin, index, c->ComboList.ToQStringList(), cr.Width() - 18);
           }
         }
@@ -507,7 +504,7 @@ void TDrawGrid::DragMoveGrid(const TPoint& AToPt, TDragState ADragState) {
     FOldDragPt = AToPt;
     break;
   case dsDragLeave: {
-    if (report && GSurface->Moving(*report)) return;
+    if (report && TableSurfaceOf(*report).Moving()) return;
     TChangeNumReset reset(ChangeNum);
     XorRect(report, Offset(r0, FOldDragPt.X - FDownPt.X, FOldDragPt.Y - FDownPt.Y));
     if (FIsKeyEsc) return;
@@ -918,7 +915,7 @@ void TDrawGrid::KeyDown(Word& Key, TShiftState Shift) {
       MoveToLeftTop(p.X, p.Y);
       IndexLeft = GetLeft();
       IndexTop = GetTop();
-      if (TPqCustomReportPmm* report = GetReport()) GSurface->LinkSelectedGrids(*report);
+      if (TPqCustomReportPmm* report = GetReport()) TableSurfaceOf(*report).LinkSelectedGrids();
     }
     return;
   }

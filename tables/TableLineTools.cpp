@@ -186,7 +186,7 @@ void TDrawGrid::SplitCellsAlongLine(TDrawGridCell* ACell, const TPoint& AStart, 
 
 void TDrawGrid::XorSegment(const TPoint& A, const TPoint& B, TColor AColor, bool AThick) {
   TPqCustomReportPmm* report = GetReport();
-  TCanvas* canvas = report ? TableSurface().FeedbackCanvas(*report) : nullptr;
+  TCanvas* canvas = report ? TableSurfaceOf(*report).FeedbackCanvas() : nullptr;
   if (!canvas) return;
   TCanvasObjectsSaver saved(*canvas);
   TPen pen;
@@ -199,8 +199,8 @@ void TDrawGrid::XorSegment(const TPoint& A, const TPoint& B, TColor AColor, bool
     canvas->Pen.Width = 1;
   }
   TPqPaintFun::Draw_Line(*canvas, A.X, A.Y, B.X, B.Y);
-  TableSurface().ShowFeedback(*report, TRect(std::min(A.X, B.X) - 3, std::min(A.Y, B.Y) - 3,
-                                             std::max(A.X, B.X) + 4, std::max(A.Y, B.Y) + 4));
+  TableSurfaceOf(*report).ShowFeedback(
+      TRect(std::min(A.X, B.X) - 3, std::min(A.Y, B.Y) - 3, std::max(A.X, B.X) + 4, std::max(A.Y, B.Y) + 4));
 }
 
 void TDrawGrid::DrawLinePreview(const TPoint& P) {
@@ -211,7 +211,7 @@ void TDrawGrid::DrawLinePreview(const TPoint& P) {
 
 void TDrawGrid::DrawToolPreview(const TRect& ARect1, const TRect& ARect2, TColor AColor) {
   TPqCustomReportPmm* report = GetReport();
-  TCanvas* canvas = report ? TableSurface().FeedbackCanvas(*report) : nullptr;
+  TCanvas* canvas = report ? TableSurfaceOf(*report).FeedbackCanvas() : nullptr;
   if (!canvas) return;
   {
     TCanvasObjectsSaver saved(*canvas);
@@ -223,7 +223,7 @@ void TDrawGrid::DrawToolPreview(const TRect& ARect1, const TRect& ARect2, TColor
     for (const TRect& r : {ARect2, ARect1})
       if (r.Width() > 4 || r.Height() > 4) {
         TPqPaintFun::Draw_LineFrame(*canvas, r);
-        TableSurface().ShowFeedback(*report, TRect(r.Left - 1, r.Top - 1, r.Right + 2, r.Bottom + 2));
+        TableSurfaceOf(*report).ShowFeedback(TRect(r.Left - 1, r.Top - 1, r.Right + 2, r.Bottom + 2));
       }
   }
   auto segments = [&](const TRect& R) {

@@ -608,8 +608,8 @@ void TdCustomFrame::RecordChange(int Number, const std::function<void()>& Change
       Change);
 }
 
-void TdCustomFrame::PassToLinkedCopies(int DX, int DY) {
-  MainFormLink().MoveAllVisibleFrame(OnlyName, DX, DY);
+void TdCustomFrame::PassToLinkedCopies(int Change, int DX, int DY) {
+  MainFormLink().MoveAllVisibleFrame(OnlyName, Change, DX, DY);
 }
 
 void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream& Stream) {
@@ -619,7 +619,7 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
   if (page) page->SelObj = this;
   std::unique_ptr<TMemoryStream> plain = ExpandStoreStream(Stream);
   TPqReaderStream reader(*plain);
-  MainFormLink().ChangeNum = Number;
+  if (TPqCustomReportPmm* report = GetReport()) report->LastChange = Number;
   int dx = 0, dy = 0;
   bool whole = false;
   {
@@ -679,7 +679,7 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
     }
     if (!whole) RestoreGroupTail(reader, Number);
   }
-  PassToLinkedCopies(dx, dy);
+  PassToLinkedCopies(Number, dx, dy);
 }
 
 void TdCustomFrame::Assign(const TPersistent* Source) {

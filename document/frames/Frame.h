@@ -353,7 +353,7 @@ protected:
   virtual void ReadSizeGroup(TPqReaderStream& Reader);
   // A restored change goes on to the linked copies of the object (same OnlyName); the polygon
   // and the table pass it through their own routine.
-  virtual void PassToLinkedCopies(int DX, int DY);
+  virtual void PassToLinkedCopies(int Change, int DX, int DY);
   void WritePictureGroup(TPqWriterStream& Writer);
   void ReadPictureGroup(TPqReaderStream& Reader);
   // The plain text lines with macros expanded, tabs turned to blanks.

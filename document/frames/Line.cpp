@@ -662,8 +662,7 @@ void TCustomDiagramLine::RestoreData(const QString& Script, int Number, TMemoryS
   TPqCustomReportPmm* report = GetReport();
   const bool saved = report ? report->SaveDataInfo : false;
   if (report) report->SaveDataInfo = true;
-  std::vector<TPointX>& deltas = MainFormLink().TmpLinePnts;
-  deltas.assign(Handles->Count(), TPointX());
+  std::vector<TPointX> deltas(Handles->Count());
   for (int i = 0; i < Handles->Count(); ++i)
     deltas[i] = Handles->Items(i)->GetOrPoint();
   try {
@@ -680,5 +679,5 @@ void TCustomDiagramLine::RestoreData(const QString& Script, int Number, TMemoryS
     deltas[i] = SubPointsX(Handles->Items(i)->GetOrPoint(), deltas[i]);
   for (size_t i = n; i < deltas.size(); ++i)
     deltas[i] = TPointX();
-  MainFormLink().MoveAllVisibleDLine(OnlyName, 0, 0);
+  MainFormLink().MoveAllVisibleDLine(OnlyName, Number, deltas);
 }

@@ -303,7 +303,7 @@ void TCustomPolygonBlock::ReadSizeGroup(TPqReaderStream& Reader) {
   }
   FPolygon->ReadData(Reader);
   // How far each vertex went: the linked copies move theirs by as much.
-  std::vector<TPoint>& moves = MainFormLink().TmpPolyPnts;
+  std::vector<TPoint>& moves = FVertexMoves;
   moves.assign(std::min<size_t>(old.size(), size_t(FPolygon->Count())), TPoint());
   for (size_t i = 0; i < moves.size(); ++i)
     moves[i] = TPoint(FPolygon->Items(int(i))->GetX() - old[i].X, FPolygon->Items(int(i))->GetY() - old[i].Y);
@@ -311,8 +311,8 @@ void TCustomPolygonBlock::ReadSizeGroup(TPqReaderStream& Reader) {
   PolygonChanged();
 }
 
-void TCustomPolygonBlock::PassToLinkedCopies(int DX, int DY) {
-  MainFormLink().MoveAllVisiblePolygon(OnlyName, DX, DY);
+void TCustomPolygonBlock::PassToLinkedCopies(int Change, int DX, int DY) {
+  MainFormLink().MoveAllVisiblePolygon(OnlyName, Change, DX, DY, FVertexMoves);
 }
 
 void TCustomPolygonBlock::WriteWholeRecord(TPqWriterStream& Writer) {

@@ -86,9 +86,12 @@ protected:
   void WriteWholeRecord(TPqWriterStream& Writer) override;
   void WriteSizeGroup(TPqWriterStream& Writer) override;
   void ReadSizeGroup(TPqReaderStream& Reader) override;
-  void PassToLinkedCopies(int DX, int DY) override;
+  void PassToLinkedCopies(int Change, int DX, int DY) override;
 
 private:
+  // How far each vertex went in the last size group read; a restored resize moves the linked
+  // copies' vertices by as much.
+  std::vector<TPoint> FVertexMoves;
   // Handles read from a record take up the vertices standing on them; plain handles no vertex
   // claims are dropped, so that the handle list does not grow from one save to the next.
   void MatchVertexHandles();

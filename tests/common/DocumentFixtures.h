@@ -50,9 +50,24 @@ public:
   std::vector<QString> MovedFrames;
   std::vector<int> PageTabs;
   void SelectPageTab(int PageIndex) override { PageTabs.push_back(PageIndex); }
-  void MoveAllVisibleFrame(const QString& OnlyName, int DX, int DY) override {
+  // The change and the handle and vertex moves the last restore handed on.
+  int ChangeNum = 0;
+  std::vector<TPointX> TmpLinePnts;
+  std::vector<TPoint> TmpPolyPnts;
+  void MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) override {
+    ChangeNum = Change;
     MovedFrames.push_back(QStringLiteral("%1:%2,%3").arg(OnlyName).arg(DX).arg(DY));
   }
+  void MoveAllVisibleDLine(const QString&, int Change, const std::vector<TPointX>& Moves) override {
+    ChangeNum = Change;
+    TmpLinePnts = Moves;
+  }
+  void MoveAllVisiblePolygon(const QString&, int Change, int, int,
+                             const std::vector<TPoint>& VertexMoves) override {
+    ChangeNum = Change;
+    TmpPolyPnts = VertexMoves;
+  }
+  void MoveAllVisibleGrid(const QString&, int Change, int, int) override { ChangeNum = Change; }
   // What the model asked the person, and the answers given in turn (then the plain answers).
   struct TAsked {
     QString Text, Caption;

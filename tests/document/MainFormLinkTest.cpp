@@ -10,7 +10,7 @@ TEST(MainFormLink, InstalledWindowIsReachedAndRemovedAgain) {
   {
     TFakeMainForm fake;
     EXPECT_EQ(&MainFormLink(), &fake);
-    MainFormLink().MoveAllVisibleFrame(QStringLiteral("101010"), 3, -4);
+    MainFormLink().MoveAllVisibleFrame(QStringLiteral("101010"), 201, 3, -4);
     EXPECT_EQ(fake.MovedFrames, std::vector<QString>{QStringLiteral("101010:3,-4")});
   }
   EXPECT_EQ(&MainFormLink(), &plain);

@@ -21,17 +21,18 @@ public:
     FPrevious = SetMainFormLink(this);
   }
   ~TFollowingMain() override { SetMainFormLink(FPrevious); }
-  void MoveAllVisibleFrame(const QString& N, int DX, int DY) override {
-    Copies().MoveAllVisibleFrame(N, DX, DY);
+  void MoveAllVisibleFrame(const QString& N, int Change, int DX, int DY) override {
+    Copies().MoveAllVisibleFrame(N, Change, DX, DY);
   }
-  void MoveAllVisibleDLine(const QString& N, int DX, int DY) override {
-    Copies().MoveAllVisibleDLine(N, DX, DY);
+  void MoveAllVisibleDLine(const QString& N, int Change, const std::vector<TPointX>& Moves) override {
+    Copies().MoveAllVisibleDLine(N, Change, Moves);
   }
-  void MoveAllVisiblePolygon(const QString& N, int DX, int DY) override {
-    Copies().MoveAllVisiblePolygon(N, DX, DY);
+  void MoveAllVisiblePolygon(const QString& N, int Change, int DX, int DY,
+                             const std::vector<TPoint>& VertexMoves) override {
+    Copies().MoveAllVisiblePolygon(N, Change, DX, DY, VertexMoves);
   }
-  void MoveAllVisibleGrid(const QString& N, int DX, int DY) override {
-    Copies().MoveAllVisibleGrid(N, DX, DY);
+  void MoveAllVisibleGrid(const QString& N, int Change, int DX, int DY) override {
+    Copies().MoveAllVisibleGrid(N, Change, DX, DY);
   }
   TLinkedCopies Copies() { return TLinkedCopies(FReport, VirtualReport); }
 

@@ -226,7 +226,7 @@ TEST_F(SurfaceTest, TemplateCopiesAndChangePropagation) {
   EXPECT_FALSE(Report.IsVirtualComp(own));
 
   Main.ListApplyed().push_back(own);
-  Main.ChangeNum = 50;
+  Report.LastChange = 50;
   copy->SetSelected(true);
   own->SetSelected(true);
   Report.LinkControlApply();

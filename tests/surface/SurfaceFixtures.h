@@ -67,7 +67,12 @@ public:
   std::vector<std::pair<int, int>> Applied;
   std::vector<QString> Calls;
   void SelectPageTab(int PageIndex) override { PageTabs.push_back(PageIndex); }
-  void LinkSelObjApply(int SelIndex, int Change) override { Applied.emplace_back(SelIndex, Change); }
+  // The change last carried to linked copies.
+  int ChangeNum = 0;
+  void LinkSelObjApply(int SelIndex, int Change) override {
+    ChangeNum = Change;
+    Applied.emplace_back(SelIndex, Change);
+  }
   void ShowProperty() override { Calls.push_back(QStringLiteral("ShowProperty")); }
   void UpdatePopupMenu(int Kind) override { Calls.push_back(QStringLiteral("UpdatePopupMenu %1").arg(Kind)); }
 
