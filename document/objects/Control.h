@@ -18,6 +18,7 @@
 #include <vector>
 
 class TPqPage;
+class TDocumentServices;
 class TPqCustomReportPmm;
 class TCanvas;
 class TBlockDrawer;
@@ -205,7 +206,10 @@ public:
   // Moves the object to another page (nullptr: off its page).
   void SetDiagram(TPqPage* Value);
   void IntDiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram);
-  // The surface of the owning page, nullptr when the object lies on no page.
+  // The document of the owning page, nullptr when the object lies on no page.
+  TDocumentServices* GetDocument() const;
+  // The same document, typed for the surface and the folders above the document model
+  // (defined with the document).
   TPqCustomReportPmm* GetReport() const;
 
   double GetAngle() const { return Angle; }

@@ -25,7 +25,7 @@ bool SameFont(const TFont& A, const TFont& B) {
 bool OwnerLoading(const TPqControl* Owner) {
   if (!Owner) return false;
   if (Owner->IsLoadSave) return true;
-  TPqCustomReportPmm* report = Owner->GetReport();
+  TDocumentServices* report = Owner->GetDocument();
   return report && report->IsLoading();
 }
 
@@ -67,15 +67,15 @@ int ConvertDateThresholdFromIni() {
 
 bool TextCellsNewForm(const TPqControl* Owner) {
   const int threshold = ConvertDateThreshold();
-  TPqCustomReportPmm* report = Owner ? Owner->GetReport() : nullptr;
+  TDocumentServices* report = Owner ? Owner->GetDocument() : nullptr;
   if (report && report->GetPages()->Count() > 0 && report->GetPages()->GetPage(0)->GetName().isEmpty()) {
     TPqCustomReportPmm* visible = MainFormLink().drReport;
-    if (visible && visible->Gridding->GetSpaceSize() >= threshold) return true;
+    if (visible && visible->GetGridding()->GetSpaceSize() >= threshold) return true;
   }
   if (MainFormLink().IsConvertSample) return false;
   // Cells outside any document are this program's own.
   if (!report) return true;
-  return report->Gridding->GetSpaceSize() >= threshold;
+  return report->GetGridding()->GetSpaceSize() >= threshold;
 }
 
 // ---------------------------------------------------------------- cell
@@ -189,7 +189,7 @@ TRect TTextCell::GetDiagramRect() const {
 
 void TTextCell::RecordedChange(const std::function<void()>& Change) {
   TPqControl* owner = GetOwnerCompo();
-  TPqCustomReportPmm* report = owner ? owner->GetReport() : nullptr;
+  TDocumentServices* report = owner ? owner->GetDocument() : nullptr;
   if (!report) {
     Change();
     return;

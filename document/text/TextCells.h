@@ -11,7 +11,7 @@ class TPqControl;
 class TPqWriterStream;
 class TPqReaderStream;
 class TPqStoreMgr;
-class TPqCustomReportPmm;
+class TDocumentServices;
 
 // The 3D text settings as the collection record and property group 111 store them.
 #pragma pack(push, 1)
