@@ -4,7 +4,7 @@
 #include "base/PqSysUtils.h"
 #include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
-#include "document/ReportServices.h"
+#include "document/SettingTexts.h"
 #include "document/pages/LabelStockProducts.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
