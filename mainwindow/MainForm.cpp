@@ -536,6 +536,7 @@ void TMainForm::FitToolRow(TScrollStrip* Strip) {
 void TMainForm::changeEvent(QEvent* Event) {
   QMainWindow::changeEvent(Event);
   if (Event->type() == QEvent::LanguageChange) Localize();
+  if (Event->type() == QEvent::FontChange && cbMovePage) FitPageBox();
 }
 
 void TMainForm::ActListUpdate() {

@@ -320,6 +320,7 @@ public:
   void btnLastClick();
   void cbMovePageChange(int Index);
   void UpdatePageControls();
+  void FitPageBox();
   // A progress dialog with Cancel for work that may run long (Korean and English text); it shows
   // itself only once the work looks to take over two seconds.
   std::unique_ptr<QProgressDialog> LongWorkProgress(const char* Name, const QString& Korean,

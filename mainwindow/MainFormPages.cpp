@@ -24,6 +24,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <algorithm>
 
@@ -190,10 +192,22 @@ void TMainForm::UpdatePageControls() {
     cbMovePage->addItems(captions);
     cbMovePage->setCurrentIndex(index);
   }
+  FitPageBox();
   Action(QStringLiteral("ActView_BPage"))->setEnabled(index > 0);
   Action(QStringLiteral("ActView_NPage"))->setEnabled(index + 1 < count);
   const bool many = count > 1;
   Action(QStringLiteral("ActPage_Delete"))->setEnabled(many);
+}
+
+// The page box is as wide as the shown sheet's name: on its own it measures itself when first
+// shown, when the names may have been shorter or the font another size.
+void TMainForm::FitPageBox() {
+  QStyleOptionComboBox option;
+  option.initFrom(cbMovePage);
+  const QFontMetrics metrics = cbMovePage->fontMetrics();
+  const QSize text(metrics.horizontalAdvance(cbMovePage->currentText()), metrics.height());
+  cbMovePage->setMinimumWidth(std::max(
+      80, cbMovePage->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, cbMovePage).width()));
 }
 
 void TMainForm::ActPage_AddExecute() {

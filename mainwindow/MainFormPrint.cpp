@@ -133,6 +133,9 @@ std::unique_ptr<QProgressDialog> TMainForm::LongWorkProgress(const char* Name, c
                                                   english ? QStringLiteral("Cancel") : QStringLiteral("취소"),
                                                   0, Total, this);
   dialog->setObjectName(QLatin1String(Name));
+  // A window of its own takes neither the dialog font the person chose nor the program's title.
+  dialog->setFont(font());
+  dialog->setWindowTitle(Application.Title);
   // Window-modal, its Cancel button can be pressed while the work goes on.
   dialog->setWindowModality(Qt::WindowModal);
   dialog->setMinimumDuration(2000);

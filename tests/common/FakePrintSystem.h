@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <map>
 
 struct TFakeQueue {
@@ -23,6 +24,8 @@ public:
   bool JobsFail = false;
   TPqJobRequest LastRequest;
   std::vector<QString> Events;
+  // Runs at each new page: a test can make the printer as slow as a real one.
+  std::function<void()> OnNewPage;
 
   std::vector<TPqPrinterEntry> EnumPrinters() override {
     ++Enumerations;
@@ -74,6 +77,7 @@ public:
     QPainter* Painter() override { return &FPainter; }
     bool NewPage() override {
       FSystem.Events.push_back("NewPage");
+      if (FSystem.OnNewPage) FSystem.OnNewPage();
       return true;
     }
     void Reset(const TPqJobRequest& R) override {
@@ -135,4 +139,26 @@ public:
 
 private:
   std::unique_ptr<TPqPrintSystem> FPrevious;
+};
+
+// One fake printer queue, selected, with the device's switches at their plain values.
+struct TFakePrinter {
+  TFakePrintScope Scope;
+  TFakePrinter() {
+    Scope.Fake->Queues = {FakeQueue("Labels")};
+    PrintDevice().SetPrinterIndex(0);
+    PrintDevice().IsPrintTest = false;
+    PrintDevice().IsPrintLine = false;
+    PrintDevice().PrintZoom = 100;
+  }
+  ~TFakePrinter() {
+    PrintDevice().IsPrintTest = false;
+    PrintDevice().IsPrintLine = false;
+  }
+  int Sheets() const {
+    int n = 0;
+    for (const QString& e : Scope.Fake->Events)
+      n += e == "Start" || e == "NewPage";
+    return n;
+  }
 };

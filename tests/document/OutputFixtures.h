@@ -63,25 +63,3 @@ struct TOutputDocument {
   }
   ~TOutputDocument() { TPrintBox::Printed = nullptr; }
 };
-
-// One fake printer queue, selected, with the device's switches at their plain values.
-struct TFakePrinter {
-  TFakePrintScope Scope;
-  TFakePrinter() {
-    Scope.Fake->Queues = {FakeQueue("Labels")};
-    PrintDevice().SetPrinterIndex(0);
-    PrintDevice().IsPrintTest = false;
-    PrintDevice().IsPrintLine = false;
-    PrintDevice().PrintZoom = 100;
-  }
-  ~TFakePrinter() {
-    PrintDevice().IsPrintTest = false;
-    PrintDevice().IsPrintLine = false;
-  }
-  int Sheets() const {
-    int n = 0;
-    for (const QString& e : Scope.Fake->Events)
-      n += e == "Start" || e == "NewPage";
-    return n;
-  }
-};

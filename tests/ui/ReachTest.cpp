@@ -4,6 +4,7 @@
 #include "CommandWindow.h"
 #include "TestSupport.h"
 #include "XServer.h"
+#include "tests/common/FakePrintSystem.h"
 
 #include "base/PqIni.h"
 #include "datawindow/SpreadSheet.h"
@@ -28,11 +29,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -284,6 +288,48 @@ TEST_F(TWindow, ArrowKeysMoveInTheClickedDataSheet) {
 }
 
 // A text box drawn on the page opens its editor, which takes typing at once.
+// A long print shows how far it is, and the Cancel a person clicks there gives the job up at
+// the printer: the sheets not yet sent are never printed.
+TEST_F(TWindow, CancelInThePrintProgressStopsThePrint) {
+  TFakePrinter printer;
+  // A printer that takes its time over each sheet, as a real one does over a thousand.
+  printer.Scope.Fake->OnNewPage = [] { QThread::msleep(30); };
+  for (int i = 0; i < 150; ++i)
+    Form->Action(QStringLiteral("ActPage_Add"))->trigger();
+  const int sheets = Surface->GetPages()->Count();
+  SetModalHook([](QDialog& D) { return D.inherits("TfrmPqPrinterSetup") ? int(mrOk) : int(mrCancel); });
+
+  // The progress window comes up while the print runs: it is watched from inside the print.
+  bool cancelled = false;
+  QTimer watch;
+  watch.setInterval(50);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* progress = Form->findChild<QProgressDialog*>(QStringLiteral("dlgPrintProgress"));
+    if (!progress || !progress->isVisible()) return;
+    watch.stop();
+    if (!QTest::qWaitForWindowExposed(progress, Patience)) return;
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(Plain(cancel->text()), QStringLiteral("취소"));
+    Click(cancel);
+    cancelled = true;
+  });
+  watch.start();
+  QAbstractButton* print = Button(QStringLiteral("인쇄"));
+  ASSERT_NE(print, nullptr);
+  Click(print);
+  ASSERT_TRUE(WaitFor([&] {
+    const auto& events = printer.Scope.Fake->Events;
+    return !events.empty() && (events.back() == "Abort" || events.back() == "End");
+  }));
+  EXPECT_TRUE(cancelled) << "the progress window never showed";
+  EXPECT_EQ(printer.Scope.Fake->Events.back(), "Abort");
+  EXPECT_LT(printer.Sheets(), sheets);
+  EXPECT_TRUE(WaitFor([&] {
+    return Form->findChild<QProgressDialog*>(QStringLiteral("dlgPrintProgress")) == nullptr;
+  })) << "the progress window is gone when the print has stopped";
+}
+
 TEST_F(TWindow, ANewTextBoxTakesTypingAtOnce) {
   QAbstractButton* text = Button(QStringLiteral("문자열"));
   ASSERT_NE(text, nullptr);
@@ -315,6 +361,9 @@ TEST_F(TWindow, Screenshots) {
   const QString dir = qEnvironmentVariable("TW_SCREENSHOT_DIR");
   if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR not set";
   QDir().mkpath(dir);
+  // More sheets than the page tabs can show, so that the tab strip's arrows are in the pictures.
+  for (int i = 0; i < 40; ++i)
+    Form->Action(QStringLiteral("ActPage_Add"))->trigger();
   auto settle = [] {
     for (int i = 0; i < 10; ++i)
       QApplication::processEvents();
@@ -361,6 +410,17 @@ TEST_F(TWindow, Screenshots) {
         }
       }
       Form->resize(1366, 740);
+      // The progress window of a long print, as it shows a few sheets in.
+      {
+        auto progress = Form->LongWorkProgress("dlgPrintProgress", QStringLiteral("인쇄하고 있습니다..."),
+                                               QStringLiteral("Printing..."), 1000);
+        progress->show();
+        progress->setValue(30);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(progress.get(), Patience));
+        settle();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral("%1/progress-%2-%3pt.png").arg(dir, QString::fromLatin1(language)).arg(points));
+      }
       // The menus of the new buttons, open.
       for (const char* name : {"btnHelp", "btnLanguage", "btnAlignment"}) {
         auto* button = Form->findChild<QToolButton*>(QString::fromLatin1(name));
