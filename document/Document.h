@@ -21,6 +21,7 @@ class TMetafile;
 class TBitmap;
 struct TPqReportPmmPreviewParam;
 struct TRenderContext;
+class TMergeDrawing;
 
 class TPqCustomReportPmm : public TDocumentServices {
 public:
@@ -116,9 +117,9 @@ public:
   int OriScreenX = 0;
   int OriScreenY = 0;
   std::unique_ptr<TStretchHandles> DHandles;
-  // Run before a page is drawn into a picture (preview, export). Data-linked copies live on the
-  // shown sheet only; whoever holds the merge builds them for the page about to be drawn.
-  std::function<void(int PageIndex)> BeforePicture;
+  // The records the sheets of a merged document carry in pictures (preview, export): per-label
+  // boxes live on the shown sheet only, so whoever holds the merge draws them for every page.
+  TMergeDrawing* PictureMerge = nullptr;
 
 protected:
   std::unique_ptr<TPqPages> FPages;

@@ -216,9 +216,7 @@ void RenderPictures(
   for (Word n : APageArr) {
     if (!(IsSave || n == APageNo + 1)) continue;
     if (!Report.GetPages()->GetPage(n - 1)) continue;
-    if (Report.BeforePicture) Report.BeforePicture(n - 1);
     TPqPage* page = Report.GetPages()->GetPage(n - 1);
-    if (!page) continue;
     Render(*page, w, h, first, base + QLatin1Char('-') + SafePictureName(page->GetName()));
     first = false;
   }
@@ -241,8 +239,9 @@ void TPqCustomReportPmm::SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>
   if (sw <= 0 || oriX <= 0) sw = oriX = 1;
   if (sh <= 0 || oriY <= 0) sh = oriY = 1;
   // The preview shows the labels on white paper; an export carries the cut lines when asked.
-  const TRenderContext context =
+  TRenderContext context =
       TRenderContext::Picture(IsSave ? rtExport : rtPreview, AViewScale, DesignPixelsPerInch(), vCut, false);
+  context.Merge = PictureMerge;
   RenderPictures(*this, APageArr, IsSave, APageNo,
                  [&](TPqPage& Page, int W, int H, bool First, const QString& Name) {
                    auto meta = std::make_unique<TMetafile>();
@@ -265,8 +264,9 @@ void TPqCustomReportPmm::SaveToBitmaps(std::vector<std::unique_ptr<TBitmap>>& AB
                                        const std::vector<Word>& APageArr, bool vCut, bool IsSave,
                                        int16_t APageNo, int AViewScale) {
   ABitmapArr.clear();
-  const TRenderContext context =
+  TRenderContext context =
       TRenderContext::Picture(IsSave ? rtExport : rtPreview, AViewScale, DesignPixelsPerInch(), vCut, true);
+  context.Merge = PictureMerge;
   RenderPictures(*this, APageArr, IsSave, APageNo,
                  [&](TPqPage& Page, int W, int H, bool, const QString& Name) {
                    const int bw = Scaled(W, AViewScale), bh = Scaled(H, AViewScale);

@@ -47,5 +47,7 @@ TRenderContext::TSettings TRenderContext::TSettings::Read() {
   s.DBSameFont = on("DBSameFont");
   s.DBAbridgment = on("DBAbridgment");
   s.ShowDB = on("ShowDB");
+  s.SelComp = on("SelComp");
+  s.CharLayout = TCharLayoutSwitches::Read();
   return s;
 }

@@ -11,9 +11,27 @@
 // and the label stock is drawn at PixelsPerInch x Zoom / 100 canvas pixels per inch, shifted by
 // the same Scroll or Offset, so the objects and their labels always move together.
 #include "document/ObjectTypes.h"
+#include "document/text/CharLayout.h"
 #include "platform/Types.h"
 
 #include <vector>
+
+class TCanvas;
+class TPqControl;
+class TPqPage;
+
+// The records of a data merge, drawn onto each sheet as it is output. A merged document holds
+// per-label boxes only on the sheet the designer shows; printing, preview and export draw every
+// sheet's records through this instead of building and freeing those boxes sheet after sheet.
+class TMergeDrawing {
+public:
+  virtual ~TMergeDrawing() = default;
+  // The object is one of the per-label boxes the shown sheet holds; the records drawn here take
+  // its place.
+  virtual bool Replaces(const TPqControl& Object) const = 0;
+  // Draws the labels of the sheet that have a record, after the sheet's own objects.
+  virtual void DrawRecords(TPqPage& Page, TCanvas& Canvas) = 0;
+};
 
 enum TRenderTarget : Byte {
   rtScreen,  // the design surface: background, grid, selection handles, stock outlines
@@ -42,12 +60,16 @@ struct TRenderContext {
   // The labels wanted, numbered from 1 over the whole document; empty: every label. Objects
   // outside the wanted labels are not drawn.
   std::vector<int> Labels;
+  // Output only: the merge whose records the sheets carry; nullptr draws the sheets as they are.
+  TMergeDrawing* Merge = nullptr;
   // The user's drawing switches ([Environ] of User.ini), read once for each page drawn rather than
   // by every text cell.
   struct TSettings {
-    bool DBSameFont = false;   // merged texts take their data cell's font, colour and alignment
-    bool DBAbridgment = false; // repeated copies on the design surface show their cell's address
-    bool ShowDB = false;       // the column and row marks beside merged texts on the design surface
+    bool DBSameFont = false;        // merged texts take their data cell's font, colour and alignment
+    bool DBAbridgment = false;      // repeated copies on the design surface show their cell's address
+    bool ShowDB = false;            // the column and row marks beside merged texts on the design surface
+    bool SelComp = false;           // a selected frame is filled with its selection colour
+    TCharLayoutSwitches CharLayout; // how laid-out characters are turned, moved and grouped
     // From the settings file as it is now.
     static TSettings Read();
   } Settings;

@@ -21,23 +21,21 @@
 
 namespace {
 
-// Pictures of the sheets (preview, export) carry their records as the printout does: each sheet's
-// data-linked copies are built before it is drawn, and the shown sheet gets its own back after.
+// Pictures of the sheets (preview, export) carry their records as the printout does.
 class TMergedPictures {
 public:
   TMergedPictures(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template)
-      : FMerge(Report, Template), FReport(Report), FShown(Report.GetPageIndex()) {
-    FReport.BeforePicture = [this](int PageIndex) { FMerge.PagesChange(PageIndex); };
+      : FMerge(Report, Template), FRecords(FMerge), FReport(Report) {
+    FReport.PictureMerge = &FRecords;
   }
-  ~TMergedPictures() {
-    FReport.BeforePicture = nullptr;
-    if (FShown >= 0) FMerge.PagesChange(FShown);
-  }
+  ~TMergedPictures() { FReport.PictureMerge = nullptr; }
+  TMergedPictures(const TMergedPictures&) = delete;
+  TMergedPictures& operator=(const TMergedPictures&) = delete;
 
 private:
   TPqMergeEngine FMerge;
+  TMergeRecordsDrawing FRecords;
   TPqCustomReportPmm& FReport;
-  int FShown;
 };
 
 } // namespace

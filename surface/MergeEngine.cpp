@@ -149,6 +149,14 @@ int TPqMergeEngine::FirstLabel() const {
 // ---- boxes ----
 
 TdCustomFrame* TPqMergeEngine::NewBox(TPqPage& APage) {
+  std::unique_ptr<TdCustomFrame> box = NewLooseBox(APage);
+  APage.AddObject(box.get());
+  TdCustomFrame* added = box.release();
+  added->SetDiagram(&APage);
+  return added;
+}
+
+std::unique_ptr<TdCustomFrame> TPqMergeEngine::NewLooseBox(TPqPage& APage) {
   // The engine names every box it makes itself; the search for a free fresh name that a new
   // object does would go over every object of the open documents, for each copy.
   std::unique_ptr<TPqControl> made;
@@ -169,9 +177,7 @@ TdCustomFrame* TPqMergeEngine::NewBox(TPqPage& APage) {
     box->MakeDefaultName();
   }
   if (!box->HasTextCells()) box->TextCells->Add()->SetBounds(0, 0, 100, 100);
-  APage.AddObject(box);
-  box->SetDiagram(&APage);
-  return box;
+  return std::unique_ptr<TdCustomFrame>(box);
 }
 
 bool TPqMergeEngine::IsMergeBox(const TPqControl* AObject) {
@@ -337,18 +343,27 @@ void TPqMergeEngine::MarkModified() {
   if (!FReport.Store->IsLoadSave) FReport.Store->SetModified(true);
 }
 
-void TPqMergeEngine::CreatePageDBCompo(int APage) {
+bool TPqMergeEngine::SheetRecords(int APage, int& PerSheet, int& FirstRecord) const {
   TPqPage* first = FReport.GetPages()->GetPage(0);
-  if (!first || !first->GetLabelSize() || !FReport.GetPages()->GetPage(APage)) return;
-  TIndexLabelSize& stock = *first->GetLabelSize();
-  const int perSheet = int(stock.fColumns) * int(stock.fRows);
-  if (perSheet <= 0) return;
+  if (!first || !first->GetLabelSize() || !FReport.GetPages()->GetPage(APage)) return false;
+  const TIndexLabelSize& stock = *first->GetLabelSize();
+  PerSheet = int(stock.fColumns) * int(stock.fRows);
+  if (PerSheet <= 0) return false;
+  const int count = DataWindowLink().FSelRowList().Count();
+  const int fromLabel = FirstLabel();
+  const int firstSheet = CeilDiv(fromLabel, PerSheet) - 1;
+  const int lastSheet = CeilDiv(static_cast<long long>(count) + fromLabel - 1, PerSheet) - 1;
+  if (APage < firstSheet || APage > lastSheet) return false;
+  FirstRecord = PerSheet * (APage - firstSheet) - ((fromLabel - 1) % PerSheet) + 1;
+  return true;
+}
+
+void TPqMergeEngine::CreatePageDBCompo(int APage) {
+  int perSheet = 0, firstRecord = 0;
+  if (!SheetRecords(APage, perSheet, firstRecord)) return;
+  const TIndexLabelSize& stock = *FReport.GetPages()->GetPage(0)->GetLabelSize();
   const TStrings& rows = DataWindowLink().FSelRowList();
   const int count = rows.Count();
-  const int fromLabel = FirstLabel();
-  const int firstSheet = CeilDiv(fromLabel, perSheet) - 1;
-  const int lastSheet = CeilDiv(static_cast<long long>(count) + fromLabel - 1, perSheet) - 1;
-  if (APage < firstSheet || APage > lastSheet) return;
   const TIndexLabelGeometry geometry = SetIndexLabel();
   const bool isIndex = IsIndexLabel();
   TPqPage& tpage = TemplatePage();
@@ -361,7 +376,7 @@ void TPqMergeEngine::CreatePageDBCompo(int APage) {
     auto* box = dynamic_cast<TdCustomFrame*>(tpage.GetObj(t));
     if (!box || !IsMergeBox(box)) continue;
     FReport.SetPageIndex(APage);
-    int i = perSheet * (APage - firstSheet) - ((fromLabel - 1) % perSheet) + 1;
+    int i = firstRecord;
     for (int r = 0; r < stock.fRows; ++r) {
       for (int c = 0; c < stock.fColumns; ++c, ++i) {
         if (i > count) break;
@@ -372,6 +387,43 @@ void TPqMergeEngine::CreatePageDBCompo(int APage) {
   }
 }
 
+TPqMergeEngine::TCopyPlace TPqMergeEngine::CopyPlace(const TdCustomFrame& T, int r, int c, bool Later,
+                                                     bool IsIndex, const TIndexLabelGeometry& G,
+                                                     const TIndexLabelSize* Stock) {
+  TCopyPlace p;
+  if (IsIndex && Stock) {
+    if (Stock->GetOrientation() == pPortrait) {
+      const double x = G.mLeftMargin + G.GuideLeft + c * (G.mWidth + G.mHorizSpace);
+      const double y = r * (G.mHeight + G.mVertSpace) + G.mTopMargin + G.GuideTop;
+      p.Left = Round(x);
+      p.Width = Round(G.mWidth - 2 * G.GuideLeft);
+      p.Height = Round(G.GuideHeight);
+      p.Top = Later ? Round(y + G.GuideHeight + G.GuideGap) : Round(y);
+    } else {
+      const double y = r * (G.mHeight + G.mVertSpace) + G.mTopMargin + (G.mHeight - G.GuideHeight) / 2;
+      const double x =
+          G.mLeftMargin + G.GuideLeft + c * (G.mWidth + G.mHorizSpace) + (G.GuideHeight - G.GuideWidth) / 2;
+      p.Top = Round(y);
+      p.Width = Round(G.mHeight - 2 * G.GuideTop);
+      p.Height = Round(G.GuideHeight);
+      p.Left = Later ? Round(x + G.GuideHeight + G.GuideGap) : Round(x);
+    }
+    p.IndexLeft = p.Left;
+    p.IndexTop = p.Top;
+    return p;
+  }
+  double x0 = 0, y0 = 0, xc = 0, yc = 0;
+  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  GetLabelPosition(r, c, 0, 0, xc, yc);
+  p.IndexLeft = Round(xc + T.IndexLeft - x0);
+  p.IndexTop = Round(yc + T.IndexTop - y0);
+  p.Left = Round(xc + T.Left - x0);
+  p.Top = Round(yc + T.Top - y0);
+  p.Width = T.Width;
+  p.Height = T.Height;
+  return p;
+}
+
 TdCustomFrame* TPqMergeEngine::MakePageCopy(TPqPage& APage, TdCustomFrame& T, int r, int c, int Record,
                                             bool Later, bool IsIndex, const TIndexLabelGeometry& G,
                                             const TStrings& Rows) {
@@ -379,37 +431,21 @@ TdCustomFrame* TPqMergeEngine::MakePageCopy(TPqPage& APage, TdCustomFrame& T, in
   FReport.Store->IsLoadSave = true;
   FReport.Store->StopStore = true;
   TdCustomFrame* b = NewBox(APage);
-  int left, top, width, height;
-  TIndexLabelSize* stock = APage.GetLabelSize();
+  FillCopy(*b, APage.GetLabelSize(), T, r, c, Record, Later, IsIndex, G, Rows);
+  return b;
+}
+
+void TPqMergeEngine::FillCopy(TdCustomFrame& B, const TIndexLabelSize* stock, TdCustomFrame& T, int r, int c,
+                              int Record, bool Later, bool IsIndex, const TIndexLabelGeometry& G,
+                              const TStrings& Rows) {
+  TdCustomFrame* b = &B;
+  const TCopyPlace p = CopyPlace(T, r, c, Later, IsIndex, G, stock);
+  b->SetBounds(p.Left, p.Top, p.Width, p.Height);
+  b->IndexLeft = p.IndexLeft;
+  b->IndexTop = p.IndexTop;
   if (IsIndex && stock) {
-    if (stock->GetOrientation() == pPortrait) {
-      const double x = G.mLeftMargin + G.GuideLeft + c * (G.mWidth + G.mHorizSpace);
-      const double y = r * (G.mHeight + G.mVertSpace) + G.mTopMargin + G.GuideTop;
-      left = Round(x);
-      width = Round(G.mWidth - 2 * G.GuideLeft);
-      height = Round(G.GuideHeight);
-      top = Later ? Round(y + G.GuideHeight + G.GuideGap) : Round(y);
-    } else {
-      const double y = r * (G.mHeight + G.mVertSpace) + G.mTopMargin + (G.mHeight - G.GuideHeight) / 2;
-      const double x =
-          G.mLeftMargin + G.GuideLeft + c * (G.mWidth + G.mHorizSpace) + (G.GuideHeight - G.GuideWidth) / 2;
-      top = Round(y);
-      width = Round(G.mHeight - 2 * G.GuideTop);
-      height = Round(G.GuideHeight);
-      left = Later ? Round(x + G.GuideHeight + G.GuideGap) : Round(x);
-    }
-    b->SetBounds(left, top, width, height);
-    b->IndexLeft = left;
-    b->IndexTop = top;
     b->SetTransparent(true);
     b->Frame->SetVisible(false);
-  } else {
-    double x0 = 0, y0 = 0, xc = 0, yc = 0;
-    GetLabelPosition(0, 0, 0, 0, x0, y0);
-    GetLabelPosition(r, c, 0, 0, xc, yc);
-    b->IndexLeft = Round(xc + T.IndexLeft - x0);
-    b->IndexTop = Round(yc + T.IndexTop - y0);
-    b->SetBounds(Round(xc + T.Left - x0), Round(yc + T.Top - y0), T.Width, T.Height);
   }
   b->Right = b->GetRight();
   b->Bottom = b->GetBottom();
@@ -436,7 +472,90 @@ TdCustomFrame* TPqMergeEngine::MakePageCopy(TPqPage& APage, TdCustomFrame& T, in
   b->AlHorzPos = T.AlHorzPos;
   b->AlVertPos = T.AlVertPos;
   b->ChangeFont(*T.Font);
-  return b;
+}
+
+// ---- the records drawn for output ----
+
+// A template box's stand-in: a box made as its copies are, moved to each label in turn.
+struct TMergeRecordsDrawing::TStandIn {
+  TdCustomFrame* Template = nullptr;
+  std::unique_ptr<TdCustomFrame> Box;
+  bool Later = false;
+};
+
+TMergeRecordsDrawing::TMergeRecordsDrawing(TPqMergeEngine& Engine) : FEngine(Engine) {}
+
+TMergeRecordsDrawing::~TMergeRecordsDrawing() {
+  for (auto& s : FStandIns)
+    if (s->Box) s->Box->Diagram = nullptr;
+}
+
+bool TMergeRecordsDrawing::Replaces(const TPqControl& Object) const {
+  return TPqMergeEngine::IsMergeBox(&Object);
+}
+
+void TMergeRecordsDrawing::MakeStandIns(TPqPage& Page) {
+  FMade = true;
+  // The sheets of a merge share page 0's stock and label code, so the guides are read once.
+  FGeometry = FEngine.SetIndexLabel();
+  FIsIndex = FEngine.IsIndexLabel();
+  TPqCustomReportPmm& report = FEngine.FReport;
+  TStoreFlags keep(*report.Store);
+  report.Store->IsLoadSave = true;
+  report.Store->StopStore = true;
+  TPqPage& tpage = FEngine.TemplatePage();
+  const TStrings& rows = DataWindowLink().FSelRowList();
+  bool later = false;
+  for (int t = 0; t < tpage.Count(); later = true, ++t) {
+    auto* box = dynamic_cast<TdCustomFrame*>(tpage.GetObj(t));
+    if (!box || !TPqMergeEngine::IsMergeBox(box)) continue;
+    // Made as a copy is, but on no page: it is never listed, selected or saved.
+    auto s = std::make_unique<TStandIn>();
+    s->Template = box;
+    s->Later = later;
+    s->Box = TPqMergeEngine::NewLooseBox(Page);
+    FEngine.FillCopy(*s->Box, Page.GetLabelSize(), *box, 0, 0, 1, later, FIsIndex, FGeometry, rows);
+    FStandIns.push_back(std::move(s));
+  }
+}
+
+void TMergeRecordsDrawing::DrawRecords(TPqPage& Page, TCanvas& Canvas) {
+  int perSheet = 0, firstRecord = 0;
+  if (!FEngine.SheetRecords(Page.GetIndex(), perSheet, firstRecord)) return;
+  if (!FMade) MakeStandIns(Page);
+  TPqCustomReportPmm& report = FEngine.FReport;
+  const TIndexLabelSize& stock = *report.GetPages()->GetPage(0)->GetLabelSize();
+  const TStrings& rows = DataWindowLink().FSelRowList();
+  const int count = rows.Count();
+  // Moving a stand-in and drawing its text are no user edits.
+  TStoreFlags keep(*report.Store);
+  report.Store->StopStore = true;
+  for (auto& s : FStandIns) {
+    TdCustomFrame& b = *s->Box;
+    int i = firstRecord;
+    for (int r = 0; r < stock.fRows; ++r) {
+      for (int c = 0; c < stock.fColumns; ++c, ++i) {
+        if (i > count) break;
+        if (i <= 0) continue;
+        const TPqMergeEngine::TCopyPlace p =
+            TPqMergeEngine::CopyPlace(*s->Template, r, c, s->Later, FIsIndex, FGeometry, Page.GetLabelSize());
+        b.Diagram = nullptr;
+        b.SetBounds(p.Left, p.Top, p.Width, p.Height);
+        b.IndexLeft = p.IndexLeft;
+        b.IndexTop = p.IndexTop;
+        b.Right = b.GetRight();
+        b.Bottom = b.GetBottom();
+        b.DBRow = RowOf(rows, i - 1);
+        b.Diagram = &Page;
+        struct TDetach {
+          TdCustomFrame& B;
+          ~TDetach() { B.Diagram = nullptr; }
+        } detach{b};
+        b.PaintObj(Canvas, report.ClientToCanvas(b.ControlRect()));
+      }
+      if (i > count) break;
+    }
+  }
 }
 
 // ---- the data sheet's ticking ----
@@ -564,17 +683,12 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
 // ---- printing ----
 
 void TPqMergeEngine::Print(TPqReportPrintJob& Job, bool FromPreview) {
-  const int shown = FReport.GetPageIndex();
-  Job.BeforeSheet = [this](int PageIndex) { PagesChange(PageIndex); };
+  TMergeRecordsDrawing records(*this);
+  Job.Merge = &records;
   struct TBack {
-    TPqMergeEngine& E;
     TPqReportPrintJob& J;
-    int Index;
-    ~TBack() {
-      J.BeforeSheet = nullptr;
-      if (Index >= 0) E.PagesChange(Index);
-    }
-  } back{*this, Job, shown};
+    ~TBack() { J.Merge = nullptr; }
+  } back{Job};
   Job.Print(FromPreview);
 }
 

@@ -12,6 +12,7 @@
 // window overrides; their plain forms act on the surfaces directly, so that the engine also runs
 // without a window (tests, benchmarks).
 #include "document/Document.h"
+#include "document/Render.h"
 
 #include <QString>
 #include <memory>
@@ -169,11 +170,49 @@ protected:
   void TellFieldsDoNotFit();
   TdCustomFrame* MakePageCopy(TPqPage& APage, TdCustomFrame& T, int r, int c, int Record, bool Later,
                               bool IsIndex, const TIndexLabelGeometry& G, const TStrings& Rows);
+  // Gives B, a new box, the place and look of template box T's copy for label cell (r, c) and
+  // record Record (from 1).
+  void FillCopy(TdCustomFrame& B, const TIndexLabelSize* Stock, TdCustomFrame& T, int r, int c, int Record,
+                bool Later, bool IsIndex, const TIndexLabelGeometry& G, const TStrings& Rows);
+  // A new box as NewBox makes it, not yet on the page.
+  static std::unique_ptr<TdCustomFrame> NewLooseBox(TPqPage& APage);
+  // Where the copy of template box T for label cell (r, c) goes: its bounds and home position.
+  struct TCopyPlace {
+    int Left = 0, Top = 0, Width = 0, Height = 0, IndexLeft = 0, IndexTop = 0;
+  };
+  static TCopyPlace CopyPlace(const TdCustomFrame& T, int r, int c, bool Later, bool IsIndex,
+                              const TIndexLabelGeometry& G, const TIndexLabelSize* Stock);
+  // The first and last sheet (0-based) that receive records, and the record of sheet APage's first
+  // label (0 or below for cells before the first label); false when APage receives none.
+  bool SheetRecords(int APage, int& PerSheet, int& FirstRecord) const;
+  friend class TMergeRecordsDrawing;
   // Appends a sheet of the name sharing page 0's stock.
   TPqPage* AddSheet(const QString& Name);
 
   TPqCustomReportPmm& FReport;
   TPqCustomReportPmm& FTemplate;
+};
+
+// Draws the records of every sheet for output, as the sheet's data-linked copies would draw them:
+// each template box has one stand-in, made like a copy when the first sheet is drawn and moved from
+// label to label, instead of a copy per label made and freed for each sheet.
+class TMergeRecordsDrawing : public TMergeDrawing {
+public:
+  explicit TMergeRecordsDrawing(TPqMergeEngine& Engine);
+  ~TMergeRecordsDrawing() override;
+  TMergeRecordsDrawing(const TMergeRecordsDrawing&) = delete;
+  TMergeRecordsDrawing& operator=(const TMergeRecordsDrawing&) = delete;
+  bool Replaces(const TPqControl& Object) const override;
+  void DrawRecords(TPqPage& Page, TCanvas& Canvas) override;
+
+private:
+  struct TStandIn;
+  void MakeStandIns(TPqPage& Page);
+  TPqMergeEngine& FEngine;
+  bool FMade = false;
+  bool FIsIndex = false;
+  TIndexLabelGeometry FGeometry;
+  std::vector<std::unique_ptr<TStandIn>> FStandIns;
 };
 
 // The installed engine (the main window's), nullptr when none.

@@ -97,7 +97,8 @@ void TPqReportPrintJob::Print(bool FromPreview) {
   printer.PrintZoom = Round(double(device.PrintZoom));
   printer.PrintLines = device.IsPrintLine;
   printer.TestPrint = testPrint;
-  const TRenderContext context = PrintRenderContext(printer, stock, r.DesignPixelsPerInch(), labels);
+  TRenderContext context = PrintRenderContext(printer, stock, r.DesignPixelsPerInch(), labels);
+  context.Merge = Merge;
   try {
     bool firstSheet = true;
     const int copies = testPrint ? 1 : r.FPrintSetup.Copies;
@@ -108,7 +109,6 @@ void TPqReportPrintJob::Print(bool FromPreview) {
       if (Progress && !Progress(done++, int(order.size()))) r.AbortPrinting = true;
       if (!page) continue;
       if (r.AbortPrinting) break;
-      if (BeforeSheet) BeforeSheet(p - 1);
       if (!firstSheet) device.NewPage();
       firstSheet = false;
       // The device may hand out a new canvas with a new page.

@@ -21,9 +21,9 @@ public:
   // settings first, as does a print with nothing chosen.
   void Print(bool FromPreview);
 
-  // Called with the 0-based page index before each sheet is drawn: a merged document builds the
-  // sheet's data-linked copies there, since only the shown sheet holds them.
-  std::function<void(int PageIndex)> BeforeSheet;
+  // The records a merged document's sheets carry (only the shown sheet holds boxes for them);
+  // nullptr prints the sheets as they are.
+  TMergeDrawing* Merge = nullptr;
   // Called with the sheets done and the sheets in the job before each sheet; false stops the job,
   // which is then given up at the printer.
   std::function<bool(int Done, int Total)> Progress;

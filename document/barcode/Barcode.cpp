@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <zint.h>
 
 namespace {
@@ -289,6 +290,16 @@ void TDBarcode::DrawBarcode(TCanvas& Canvas, const TRect& ARect, int /*Dex*/, bo
   }
   IsLoading = false;
   if (FLastError.isEmpty() && (IsSave || IsCopy)) ExportPicture(Canvas.Font, ARect, ShowText, IsSave);
+}
+
+void TDBarcode::DrawBarcodeOf(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
+                              double AAngle) {
+  struct TOwnText {
+    QString& Text;
+    QString Own;
+    ~TOwnText() { Text = std::move(Own); }
+  } own{FText, std::exchange(FText, Text)};
+  DrawBarcode(Canvas, ARect, 0, false, false, ShowText, AAngle);
 }
 
 void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) {

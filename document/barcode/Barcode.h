@@ -138,6 +138,9 @@ public:
   // no bars; its message is kept in LastError and shown once, after the painting.
   void DrawBarcode(TCanvas& Canvas, const TRect& ARect, int Dex, bool IsCopy, bool IsSave, bool ShowText,
                    double AAngle);
+  // DrawBarcode with Text in place of the barcode's own text, which stays as it is: a data-linked
+  // box shows its record's value without taking it into the document.
+  void DrawBarcodeOf(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
   // The message of the last drawing's failure; empty when it succeeded.
   const QString& LastError() const { return FLastError; }
   // The text printed under the bars of the last drawing (the text with any check digit that the

@@ -6,7 +6,9 @@
 #include "document/DataWindowLink.h"
 #include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
+#include "document/Render.h"
 #include "document/ReportServices.h"
+#include "document/objects/TextCellDrawing.h"
 
 #include "base/BlockDrawer.h"
 #include "base/PqGraphicFun_Lib.h"
@@ -39,6 +41,7 @@ TPenStyle BorderPenStyle(TfrxFrameStyle Style, bool ClearAsSolid) {
 bool TdCustomFrame::SelectedFillRule() const {
   TDocumentServices* report = GetDocument();
   if (!GetSelected() || !report || !report->IsDesignState()) return false;
+  if (const TRenderContext* rendering = report->Rendering()) return rendering->Settings.SelComp;
   return PqSys.Str().StrToBool(
       ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SelComp")));
 }
@@ -108,10 +111,19 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     DrawShape(Canvas, OffsetRectByPoint(R, ShadowOffsetCanvas()), Pen.get(), Angle);
     IsShadow = false;
   }
-  if (!Transparent) {
+  // A data-linked text box fills in the look its text is drawn in (its template's or its data
+  // cell's), so the paper and every repaint of the screen agree.
+  TColor fill = Color;
+  bool transparent = Transparent;
+  if (LinkDB && !(Art.Made() && Art->GetVisible()) && !IsZipBar && !IsBarcode && HasTextCells()) {
+    const TCellLook look = DrawnLook(*this);
+    fill = look.Color;
+    transparent = look.Transparent;
+  }
+  if (!transparent) {
     TCanvasObjectsSaver saver(Canvas);
     Canvas.Brush.Style = bsSolid;
-    Canvas.Brush.Color = selectedLook ? SelColor : Color;
+    Canvas.Brush.Color = selectedLook ? SelColor : fill;
     Canvas.Pen = *Pen;
     Canvas.Pen.Color = 0xFFFFFF;
     DrawShape(Canvas, R, Pen.get(), Angle);
@@ -139,13 +151,16 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
   if (Image.Made() && !Image->Picture.Empty()) DrawPicture(Canvas, R);
   if (Barcode.Made() && Barcode->GetVisible()) {
     // A linked barcode shows its cell's value, and nothing while there is no sheet to take it
-    // from. The barcode's own text is never emptied: it is the user's data, saved with the document.
+    // from. The barcode's own text is never touched: it is the user's data, saved with the document.
     QString cellText;
     const bool haveSheet = LinkedCellText(DBRow, DBCol, cellText);
-    if (LinkDB) Barcode->SetText(haveSheet ? cellText : QString());
     TCanvasObjectsSaver saver(Canvas);
     Canvas.Font = *Font;
-    Barcode->DrawBarcode(Canvas, R, 0, false, false, Barcode->GetHumanReadable() != poNone, Angle);
+    const bool showText = Barcode->GetHumanReadable() != poNone;
+    if (LinkDB)
+      Barcode->DrawBarcodeOf(haveSheet ? cellText : QString(), Canvas, R, showText, Angle);
+    else
+      Barcode->DrawBarcode(Canvas, R, 0, false, false, showText, Angle);
   }
   if (Frame->GetVisible()) {
     TCanvasObjectsSaver saver(Canvas);

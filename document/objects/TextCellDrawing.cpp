@@ -62,21 +62,26 @@ void CopyFontLook(TFont& Target, const QString& Name, int Size, TFontStyles Styl
 
 // The look of the master copy of a data-linked object: the object with the same link name on the
 // template surface's selected page.
-void TakeMasterLook(TPqControl& Object) {
+void TakeMasterLook(const TPqControl& Object, TCellLook& Look) {
   TPqCustomReportPmm* virt = MainFormLink().VirtualReport;
   TPqPage* page = virt ? virt->GetSelectedPage() : nullptr;
   if (!page) return;
   for (int i = 0; i < page->Count(); ++i) {
-    TPqControl* master = page->GetObj(i);
+    const TPqControl* master = page->GetObj(i);
     if (master == &Object || master->OnlyName != Object.OnlyName) continue;
-    CopyFontLook(*Object.Font, master->Font->Name, master->Font->GetSize(), master->Font->Style,
+    CopyFontLook(Look.Font, master->Font->Name, master->Font->GetSize(), master->Font->Style,
                  master->Font->Color);
-    Object.SetColor(master->GetColor());
-    if (Object.IsFrameKind()) Object.SetTransparent(master->GetTransparent());
-    Object.AlHorzPos = master->AlHorzPos;
-    Object.AlVertPos = master->AlVertPos;
+    Look.Color = master->GetColor();
+    if (Object.IsFrameKind()) Look.Transparent = master->GetTransparent();
+    Look.AlHorzPos = master->AlHorzPos;
+    Look.AlVertPos = master->AlVertPos;
     return;
   }
+}
+
+TCellLook OwnLook(const TPqControl& Object) {
+  return TCellLook{*Object.Font, Object.GetColor(), Object.GetTransparent(), Object.AlHorzPos,
+                   Object.AlVertPos};
 }
 
 // Two marks left of the text showing the linked column and row.
@@ -174,6 +179,30 @@ Qt::Alignment HorzAlignment(TPqAlignment A) {
 } // namespace
 
 // ---------------------------------------------------------------- small routines
+
+TCellLook DrawnLook(const TPqControl& Object) {
+  TCellLook look = OwnLook(Object);
+  if (!Object.LinkDB) return look;
+  const TDataWindowLink& data = DataWindowLink();
+  const TPqCustomReportPmm* report = Object.GetReport();
+  const bool sameFont = data.HasActiveSheet() &&
+                        (report ? DrawSettings(*report) : TRenderContext::TSettings::Read()).DBSameFont;
+  if (!sameFont) {
+    TakeMasterLook(Object, look);
+    return look;
+  }
+  TMergeCell cell;
+  if (!data.GetCell(Object.DBRow, Object.DBCol, cell)) return look;
+  if (cell.RichText.isEmpty())
+    CopyFontLook(look.Font, cell.FontName, cell.FontSize, cell.FontStyle, cell.FontColor);
+  look.Color = cell.Background > 9999999 ? TColor(0xFFFFFF) : cell.Background;
+  if (Object.IsFrameKind() && look.Color != 0xFFFFFF) look.Transparent = false;
+  look.AlHorzPos = cell.HorzAlign == mhaCenter  ? tpqCenter
+                   : cell.HorzAlign == mhaRight ? tpqRightJustify
+                                                : tpqLeftJustify;
+  look.AlVertPos = cell.VertAlign == mvaCenter ? tlCenter : cell.VertAlign == mvaBottom ? tlBottom : tlTop;
+  return look;
+}
 
 double VectorAngle(double A, double B) {
   const double x = -B, y = -A;
@@ -427,36 +456,22 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
 
   if (Object.LinkDB) {
     const TDataWindowLink& data = DataWindowLink();
+    TMergeCell cell;
     if (!data.HasActiveSheet()) {
       lines << QStringLiteral("(없음)");
-      TakeMasterLook(Object);
     } else if (settings.DBSameFont) {
-      TMergeCell cell;
       if (data.GetCell(Object.DBRow, Object.DBCol, cell)) {
         const QString text = cell.RichText.isEmpty() ? cell.DisplayText : cell.RichText;
         if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
-        if (cell.RichText.isEmpty())
-          CopyFontLook(*Object.Font, cell.FontName, cell.FontSize, cell.FontStyle, cell.FontColor);
-        const TColor bg = cell.Background > 9999999 ? TColor(0xFFFFFF) : cell.Background;
-        Object.SetColor(bg);
-        if (Object.IsFrameKind() && Object.GetColor() != 0xFFFFFF) Object.SetTransparent(false);
-        Object.AlHorzPos = cell.HorzAlign == mhaCenter  ? tpqCenter
-                           : cell.HorzAlign == mhaRight ? tpqRightJustify
-                                                        : tpqLeftJustify;
-        Object.AlVertPos = cell.VertAlign == mvaCenter   ? tlCenter
-                           : cell.VertAlign == mvaBottom ? tlBottom
-                                                         : tlTop;
       }
-    } else {
-      TMergeCell cell;
-      if (data.GetCell(Object.DBRow, Object.DBCol, cell) && !cell.DisplayText.isEmpty())
-        lines = cell.DisplayText.split(QLatin1Char('\n'));
-      TakeMasterLook(Object);
+    } else if (data.GetCell(Object.DBRow, Object.DBCol, cell) && !cell.DisplayText.isEmpty()) {
+      lines = cell.DisplayText.split(QLatin1Char('\n'));
     }
   }
+  const TCellLook look = DrawnLook(Object);
 
   // The canvas keeps its own resolution; the size in points carries over.
-  Canvas.Font.Assign(*Object.Font);
+  Canvas.Font.Assign(look.Font);
   if (report->GetViewScale() != 100)
     Canvas.Font.SetSize(Round(Canvas.Font.GetSize() * report->GetViewScale() / 100.0));
 
@@ -490,14 +505,16 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
   if (Object.LinkDB && design && settings.ShowDB) DrawDataMarks(Object, Canvas, d, FontAngle);
 
   if (picture && DrawPictureText(Object, Canvas, Cell.GetText(), d)) return;
-  DrawCellText(Object, Canvas, lines, d, LayText, FontAngle, CentreX, CentreY, abridged);
+  DrawCellText(Object, Canvas, lines, d, LayText, FontAngle, CentreX, CentreY, abridged, &look);
 }
 
 void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines, const TRect& Rect,
-                  bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged) {
+                  bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged,
+                  const TCellLook* Look) {
   if (Lines.isEmpty()) return;
   TDocumentServices* report = Object.GetDocument();
   if (!report) return;
+  const TCellLook look = Look ? *Look : OwnLook(Object);
   const TTextMetric metrics = Canvas.GetTextMetrics();
   if (FontAngle != 0) {
     Object.Drawer->SetAngle(FontAngle);
@@ -517,6 +534,7 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
     args.LayText = LayText;
     args.Abridged = Abridged;
     args.Metrics = metrics;
+    args.Look = &look;
     CharLayout()(args);
     return;
   }
@@ -525,9 +543,9 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
 
   const bool honorTitle =
       !report->HonorTitle.isEmpty() && Object.LinkDB && report->HonorCol == Object.DBCol + 1;
-  const TRichVertPlace place = Object.AlVertPos == tlTop      ? rvpTop
-                               : Object.AlVertPos == tlCenter ? rvpCenter
-                                                              : rvpBottom;
+  const TRichVertPlace place = look.AlVertPos == tlTop      ? rvpTop
+                               : look.AlVertPos == tlCenter ? rvpCenter
+                                                            : rvpBottom;
   int screenWidth = 0, screenHeight = 0;
   report->ScreenSize(screenWidth, screenHeight);
   const bool printing = report->GetState() == prsPrint;
@@ -540,24 +558,24 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
       return;
     LastDrawn = nullptr;
     LaidOutTexts()
-        .Plain(text.trimmed(), *Object.Font, Object.AlHorzPos)
+        .Plain(text.trimmed(), look.Font, look.AlHorzPos)
         .Draw(Canvas, Rect, FontAngle, place, lw, lh, horzScale);
     return;
   }
   // A text with a title appended is made afresh each time; any other is laid out once and kept.
-  TRichEdit* kept = honorTitle ? nullptr : LaidOutTexts().Find(rich, text, *Object.Font, Object.AlHorzPos);
+  TRichEdit* kept = honorTitle ? nullptr : LaidOutTexts().Find(rich, text, look.Font, look.AlHorzPos);
   TRichEdit& edit = kept         ? *kept
                     : honorTitle ? ScratchEditor()
-                                 : LaidOutTexts().Add(rich, text, *Object.Font, Object.AlHorzPos);
+                                 : LaidOutTexts().Add(rich, text, look.Font, look.AlHorzPos);
   LastDrawn = &edit;
   if (!kept) {
     if (rich) {
       edit.SetRtf(text);
     } else {
       edit.SetPlainText(text.trimmed());
-      edit.FormatAll(*Object.Font);
+      edit.FormatAll(look.Font);
       // The text box takes the object's horizontal alignment; rich texts keep their own.
-      edit.SetAlignment(HorzAlignment(Object.AlHorzPos));
+      edit.SetAlignment(HorzAlignment(look.AlHorzPos));
     }
   }
 
@@ -574,7 +592,7 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
     }
   }
 
-  edit.Color = Object.GetColor();
+  edit.Color = look.Color;
   // A plain text takes the character scale of its block; a rich text keeps the widths it was
   // written with.
   const double horzScale = !rich && Object.TextCells ? CharScaleFactor(Object.TextCells->GetCharScale()) : 1;
@@ -597,17 +615,19 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
   x.FontAngle = Args.FontAngle;
   x.LayText = Args.LayText;
   x.Abridged = Args.Abridged;
-  x.Switches = TCharLayoutSwitches::Read();
   TPqControl* obj = Args.Object;
+  const TPqCustomReportPmm* owner = obj ? obj->GetReport() : nullptr;
+  const TRenderContext* rendering = owner ? owner->Rendering() : nullptr;
+  x.Switches = rendering ? rendering->Settings.CharLayout : TCharLayoutSwitches::Read();
   if (!obj) return x;
   // Upright glyphs in a rectangle the turn has already moved need no further turning.
   x.Drawer = Args.FontAngle != 0 ? obj->Drawer.get() : nullptr;
   x.Reserve = obj->Reserve;
-  x.AlHorzPos = obj->AlHorzPos;
-  x.AlVertPos = obj->AlVertPos;
+  x.AlHorzPos = Args.Look ? Args.Look->AlHorzPos : obj->AlHorzPos;
+  x.AlVertPos = Args.Look ? Args.Look->AlVertPos : obj->AlVertPos;
   x.IsZipcode = obj->IsZipcode;
   x.ZipPanelColor = obj->ZipPanelColor;
-  x.FontColor = obj->Font ? obj->Font->Color : Args.Canvas->Font.Color;
+  x.FontColor = Args.Look ? Args.Look->Font.Color : obj->Font ? obj->Font->Color : Args.Canvas->Font.Color;
   x.ObjectWidth = obj->GetWidth();
   if (const TTextCells* cells = obj->TextCells.get()) {
     x.ACharGab = cells->GetACharGab();

@@ -23,6 +23,18 @@ double CharScaleFactor(int CharScale);
 // True for a text that names a picture file by its extension.
 bool IsPictureFileText(const QString& Text);
 
+// How an object's text and fill look when drawn: its own font, colour, transparency and alignment,
+// or, for a data-linked object, its template's or its data cell's (the user's choice), worked out
+// for each drawing and never put into the object.
+struct TCellLook {
+  TFont Font;
+  TColor Color = 0;
+  bool Transparent = false;
+  TPqAlignment AlHorzPos = tpqLeftJustify;
+  TTextLayout AlVertPos = tlTop;
+};
+TCellLook DrawnLook(const TPqControl& Object);
+
 // What the per-character layout is handed: the canvas (its font is the object's, scaled), the
 // lines, the drawing rectangle, the font angle and the lay-text flag; the object's drawer is set
 // to turn about the object's centre.
@@ -35,6 +47,8 @@ struct TCharLayoutArgs {
   bool LayText = false;
   bool Abridged = false;
   TTextMetric Metrics;
+  // The look drawn with; nullptr: the object's own.
+  const TCellLook* Look = nullptr;
 };
 using TCharLayoutHandler = std::function<void(const TCharLayoutArgs& Args)>;
 // The context of an object's text as the text-cell drawing hands it over: the object's placement
@@ -50,7 +64,8 @@ TCharLayoutHandler SetCharLayoutHandler(TCharLayoutHandler Handler);
 void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const TRect& Rect, bool LayText,
                      double FontAngle, int CentreX, int CentreY);
 void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines, const TRect& Rect,
-                  bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged);
+                  bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged,
+                  const TCellLook* Look = nullptr);
 // Renders the box's content into D: laid out at the design size the zoom and print scales give,
 // turned by Angle, placed vertically by Place, its characters HorzScale times their own width.
 void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,

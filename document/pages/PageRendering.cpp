@@ -72,8 +72,10 @@ void TPqPage::Render(TCanvas& Canvas, const TRenderContext& Context) {
   if (Context.Target != rtExport || Context.CutLines)
     DrawLabelStock(Canvas, offX, offY, Context.Target == rtPreview || Context.CutLines);
   if (Context.TestPrint) return;
+  TMergeDrawing* merge = Context.Merge;
   for (const auto& obj : FCompList)
-    obj->PaintObj(Canvas, report->ClientToCanvas(obj->ControlRect()));
+    if (!merge || !merge->Replaces(*obj)) obj->PaintObj(Canvas, report->ClientToCanvas(obj->ControlRect()));
+  if (merge) merge->DrawRecords(*this, Canvas);
   if (Context.InkSaving) ApplyInkSavingMask(offX, offY, Canvas);
 }
 

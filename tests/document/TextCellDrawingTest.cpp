@@ -397,14 +397,26 @@ TEST(TextCellDrawing, SameFontTakesTheSheetCellsLook) {
   cell.HorzAlign = mhaRight;
   cell.VertAlign = mvaTop;
   f.Obj->LinkDB = true;
+  f.Obj->Colour = 0x00FFFF;
+  const TFont font = *f.Obj->Font;
+  const TColor colour = f.Obj->Colour;
+  const TPqAlignment horz = f.Obj->AlHorzPos;
+  const TTextLayout vert = f.Obj->AlVertPos;
+  const TCellLook look = DrawnLook(*f.Obj);
+  EXPECT_EQ(look.Font.Name, QStringLiteral("바탕"));
+  EXPECT_EQ(look.Font.GetSize(), 14);
+  EXPECT_EQ(look.Font.Style, fsItalic);
+  EXPECT_EQ(look.Font.Color, clRed);
+  EXPECT_EQ(look.Color, 0xFFFFFF);
+  EXPECT_EQ(look.AlHorzPos, tpqRightJustify);
+  EXPECT_EQ(look.AlVertPos, tlTop);
   f.Draw();
-  EXPECT_EQ(f.Obj->Font->Name, QStringLiteral("바탕"));
-  EXPECT_EQ(f.Obj->Font->GetSize(), 14);
-  EXPECT_EQ(f.Obj->Font->Style, fsItalic);
-  EXPECT_EQ(f.Obj->Colour, 0xFFFFFF);
-  EXPECT_EQ(f.Obj->AlHorzPos, tpqRightJustify);
-  EXPECT_EQ(f.Obj->AlVertPos, tlTop);
   EXPECT_TRUE(HasColour(f.Image, qRgb(255, 0, 0)) || !InkBox(f.Image).IsEmpty());
+  // The look is the drawing's: the object keeps its own.
+  EXPECT_TRUE(*f.Obj->Font == font);
+  EXPECT_EQ(f.Obj->Colour, colour);
+  EXPECT_EQ(f.Obj->AlHorzPos, horz);
+  EXPECT_EQ(f.Obj->AlVertPos, vert);
 }
 
 TEST(TextCellDrawing, PictureNamedByTheTextIsDrawnInTheCell) {

@@ -101,3 +101,40 @@ TEST(MergePrint, EveryRecordPrintsOnItsOwnLabel) {
     EXPECT_EQ(decoded, expected);
   }
 }
+
+// Output draws each sheet's records without building boxes for them: the picture of every sheet
+// is the one its copies gave, the shown sheet keeps its own copies, and the other sheets and the
+// undo store stay as they were.
+TEST(MergePrint, SheetsDrawTheirRecordsAsTheirCopiesWould) {
+  TMergeDocument d(Stock3x7());
+  FillMergeFixture(d.Sheet, 30);
+  MergeFixtureOnto(d.Engine);
+  ASSERT_EQ(d.Report.GetPages()->Count(), 2) << "21 records on the first sheet, 9 on the second";
+  auto picture = [&](int Sheet, TMergeDrawing* Merge) {
+    d.Report.PictureMerge = Merge;
+    std::vector<std::unique_ptr<TMetafile>> metas;
+    d.Report.SaveToMetaFiles(metas, {1, 2}, true, false, int16_t(Sheet), 100);
+    d.Report.PictureMerge = nullptr;
+    return metas.size() == 1 ? metas[0]->ToImage() : QImage();
+  };
+  std::vector<QImage> built;
+  for (int sheet : {1, 0}) {
+    d.Engine.PagesChange(sheet);
+    built.insert(built.begin(), picture(sheet, nullptr));
+    ASSERT_FALSE(built.front().isNull());
+  }
+  const std::vector<TdCustomFrame*> shown = FramesOf(d.Page(0));
+  ASSERT_EQ(shown.size(), 21u * 5);
+  const int entries = d.Report.Store->EntryCount();
+
+  TMergeRecordsDrawing records(d.Engine);
+  for (int sheet : {0, 1}) {
+    SCOPED_TRACE(sheet);
+    const QImage drawn = picture(sheet, &records);
+    EXPECT_EQ(drawn, built[sheet]);
+  }
+  EXPECT_EQ(FramesOf(d.Page(0)), shown);
+  EXPECT_EQ(d.Page(1).Count(), 0);
+  EXPECT_EQ(d.Report.GetPageIndex(), 0);
+  EXPECT_EQ(d.Report.Store->EntryCount(), entries);
+}
