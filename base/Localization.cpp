@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -58,11 +59,29 @@ void SetTextProperty(QObject* Target, const QString& Property, const QString& Va
   if (p == "caption" && !SetTabCaption(widget, Value) && widget->isWindow()) widget->setWindowTitle(Value);
 }
 
-QObject* FindComponent(QWidget* Form, const QString& Name) {
-  for (QObject* o : Form->findChildren<QObject*>())
-    if (o->objectName().compare(Name, Qt::CaseInsensitive) == 0) return o;
-  return nullptr;
-}
+// A form's parts by name, case-insensitive, the first in the form's order where names repeat.
+// Built once per form: the main window has thousands of parts and hundreds of texts, and a search
+// of all parts for each text was most of the time a window took to open.
+class TComponentsByName {
+public:
+  explicit TComponentsByName(QWidget* Form) : FForm(Form) {}
+  QObject* Find(const QString& Name) {
+    if (!FBuilt) {
+      FBuilt = true;
+      for (QObject* o : FForm->findChildren<QObject*>())
+        if (!o->objectName().isEmpty()) {
+          const QString key = o->objectName().toCaseFolded();
+          if (!FByName.contains(key)) FByName.insert(key, o);
+        }
+    }
+    return FByName.value(Name.toCaseFolded(), nullptr);
+  }
+
+private:
+  QWidget* FForm;
+  bool FBuilt = false;
+  QHash<QString, QObject*> FByName;
+};
 
 } // namespace
 
@@ -106,6 +125,7 @@ void TfrxResources::LocalizeForm(QWidget* Form) const {
   auto it = FNames.find(QString::fromLatin1(Form->metaObject()->className()).toCaseFolded());
   if (it == FNames.end()) return;
   static const QRegularExpression lineBreaks("\r\n|\n|\r");
+  TComponentsByName components(Form);
   for (const QString& line : FValues.at(it->second).split(lineBreaks)) {
     try {
       const int eq = line.indexOf('=');
@@ -121,7 +141,7 @@ void TfrxResources::LocalizeForm(QWidget* Form) const {
       if (value.contains("<Enter>")) value.replace("<Enter>", "\n", Qt::CaseInsensitive);
       const int dot = name.indexOf('.');
       if (dot >= 0) {
-        if (QObject* component = FindComponent(Form, name.left(dot)))
+        if (QObject* component = components.Find(name.left(dot)))
           SetTextProperty(component, name.mid(dot + 1).left(255), value, false);
       } else {
         SetTextProperty(Form, name, value, true);

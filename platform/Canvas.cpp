@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QVarLengthArray>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -935,6 +936,21 @@ void TCanvas::FillRect(const TRect& R) {
   RealizeBrush();
   FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   FPainter->fillRect(QRect(R.Left, R.Top, R.Width(), R.Height()), FPainter->brush());
+}
+
+void TCanvas::FillRects(const std::vector<TRect>& Rects) {
+  if (Rects.empty() || !BrushVisible() || !Begin()) return;
+  QVarLengthArray<QRect, 64> rects;
+  for (const TRect& r : Rects)
+    if (!r.IsEmpty()) rects.append(QRect(r.Left, r.Top, r.Width(), r.Height()));
+  if (rects.isEmpty()) return;
+  SyncBrush();
+  RealizeBrush();
+  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  FPainter->setPen(Qt::NoPen);
+  FPenValid = false;
+  for (const QRect& r : rects)
+    FPainter->drawRect(r);
 }
 
 void TCanvas::FrameRect(const TRect& R) {

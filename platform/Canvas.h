@@ -201,6 +201,10 @@ public:
   void SetPolyFillMode(int Mode) { FPolyFillMode = Mode == WINDING ? WINDING : ALTERNATE; }
   // Brush only, no outline; R right and bottom exclusive.
   void FillRect(const TRect& R);
+  // As FillRect for each rectangle, with the brush and pen set once: a printer otherwise writes a
+  // graphics state for every rectangle. Each stays a fill of its own, because PDF viewers snap a
+  // lone rectangle's edges to the pixel grid and the same rectangle among others prints wider.
+  void FillRects(const std::vector<TRect>& Rects);
   // One-pixel frame in the brush colour.
   void FrameRect(const TRect& R);
   void DrawFocusRect(const TRect& R);

@@ -355,25 +355,32 @@ void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, doubl
     total += ElementWidth(c, kind);
     shortBars = shortBars || kind == bkShortBar;
   }
-  if (!shortBars) {
+  if (shortBars) {
+    // Bars and spaces are painted in their order: edges snapped to the pixel grid may meet.
+    int x = 0;
+    for (QChar c : pattern) {
+      TBarKind kind;
+      const int w = ElementWidth(c, kind);
+      Canvas.Brush.Color = kind == bkSpace ? FColor : FBarColor;
+      // Short bars stand on the base line of the full ones, as postal readers expect.
+      const int top = kind == bkShortBar ? FBHeight - FBHeight * 2 / 5 : 0;
+      Canvas.FillRect(TRect(FBLeft + x, FBTop + top, FBLeft + x + w, FBTop + FBHeight));
+      x += w;
+    }
+  } else {
     Canvas.Brush.Color = FColor;
     Canvas.FillRect(TRect(FBLeft, FBTop, FBLeft + total, FBTop + FBHeight));
     Canvas.Brush.Color = FBarColor;
-  }
-  int x = 0;
-  for (QChar c : pattern) {
-    TBarKind kind;
-    const int w = ElementWidth(c, kind);
-    if (shortBars) {
-      Canvas.Brush.Color = kind == bkSpace ? FColor : FBarColor;
-    } else if (kind == bkSpace) {
+    std::vector<TRect> bars;
+    bars.reserve(pattern.size());
+    int x = 0;
+    for (QChar c : pattern) {
+      TBarKind kind;
+      const int w = ElementWidth(c, kind);
+      if (kind != bkSpace) bars.push_back(TRect(FBLeft + x, FBTop, FBLeft + x + w, FBTop + FBHeight));
       x += w;
-      continue;
     }
-    // Short bars stand on the base line of the full ones, as postal readers expect.
-    const int top = kind == bkShortBar ? FBHeight - FBHeight * 2 / 5 : 0;
-    Canvas.FillRect(TRect(FBLeft + x, FBTop + top, FBLeft + x + w, FBTop + FBHeight));
-    x += w;
+    Canvas.FillRects(bars);
   }
   if (ShowText) PaintHumanReadable(Canvas, bw, h);
 }

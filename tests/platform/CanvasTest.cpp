@@ -244,6 +244,30 @@ TEST(Canvas, ClipRegionIsInDevicePixels) {
   EXPECT_EQ(InkBox(img), QRect(7, 5, 3, 5));
 }
 
+TEST(Canvas, FillRectsPaintsAsFillRectEachAndKeepsThePen) {
+  const std::vector<TRect> rects{TRect(1, 1, 3, 9), TRect(4, 1, 4, 9), TRect(6, 2, 9, 8),
+                                 TRect(12, 0, 14, 3)};
+  QImage one = White(16, 12), many = White(16, 12);
+  {
+    TCanvas c(&one);
+    c.Brush.Color = clBlue;
+    for (const TRect& r : rects)
+      c.FillRect(r);
+  }
+  TCanvas c(&many);
+  c.Pen.Color = clRed;
+  c.Brush.Color = clBlue;
+  c.FillRects(rects);
+  c.ReleaseHandle();
+  EXPECT_EQ(many, one);
+  // Bars leave the pen off the painter; the next figure must still get its outline.
+  c.Brush.Style = bsClear;
+  c.Rectangle(0, 9, 16, 12);
+  c.ReleaseHandle();
+  EXPECT_EQ(many.pixelColor(0, 10), QColor(Qt::red));
+  EXPECT_EQ(many.pixelColor(5, 5), QColor(Qt::white)); // the empty rectangle paints nothing
+}
+
 TEST(Canvas, PathsFillStrokeAndClip) {
   QImage img = White(30, 30);
   TCanvas c(&img);
