@@ -5,12 +5,10 @@
 #include "document/objects/Registry.h"
 #include "platform/Canvas.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 
 TPqCustomReportPmm::TPqCustomReportPmm()
-    : Store(std::make_unique<TPqStore>(
+    : TDocumentServices(std::make_unique<TPqStore>(
           TStorePages{[this](const QString& PageName) { return StorePage(PageName) != nullptr; },
                       [this](TPqStoreMgr& Entry, TPqStoreItem& Item) { ApplyStoreItem(Entry, Item); }})),
       PageInfo(std::make_unique<TPqPageInfo>(this)), MarginSize(std::make_unique<TPqMarginSize>(this)),
@@ -27,6 +25,15 @@ TPqCustomReportPmm::~TPqCustomReportPmm() {
   FPages->ClearInner();
 }
 
+// Every page list and object hangs under a document, the one implementation of its services.
+TPqCustomReportPmm* TPqPage::GetReportPmm() const {
+  return static_cast<TPqCustomReportPmm*>(GetDocument());
+}
+
+TPqCustomReportPmm* TPqControl::GetReport() const {
+  return static_cast<TPqCustomReportPmm*>(GetDocument());
+}
+
 void TPqCustomReportPmm::SetPageIndex(int Value) {
   if (Value == FPageIndex || Value < 0 || Value >= FPages->Count()) return;
   FPageIndex = Value;
@@ -36,11 +43,6 @@ void TPqCustomReportPmm::SetPageIndex(int Value) {
 
 TPqPage* TPqCustomReportPmm::GetSelectedPage() const {
   return FPages->GetPage(FPageIndex);
-}
-
-void TPqCustomReportPmm::EndUpdate() {
-  if (FLockUpdates > 0) --FLockUpdates;
-  if (FLockUpdates == 0) Invalidate();
 }
 
 // The selection list of the object's own page when it lies on this surface: an object of another
@@ -64,38 +66,6 @@ void TPqCustomReportPmm::UnselectDControl(TPqControl* ADControl) {
   if (!page || page->IndexOfSelecteds(ADControl) < 0) return;
   page->DeleteSelected(ADControl);
   SelectionEvent(ADControl, false);
-}
-
-TPoint TPqCustomReportPmm::ClientToCanvas(const TPointX& P) const {
-  double x = P.X, y = P.Y;
-  if (FState == prsPrint) {
-    x = x * PrintAdjustInfo.ScaleX * FViewScale / 100 - PrintAdjustInfo.OffX;
-    y = y * PrintAdjustInfo.ScaleY * FViewScale / 100 - PrintAdjustInfo.OffY;
-  } else {
-    if (FViewScale != 100) {
-      x = x * FViewScale / 100;
-      y = y * FViewScale / 100;
-    }
-    x -= ScrollPos.X;
-    y -= ScrollPos.Y;
-  }
-  return TPoint(Round(x), Round(y));
-}
-
-TPoint TPqCustomReportPmm::ClientToCanvas(const TPoint& P) const {
-  return ClientToCanvas(TPointX(P.X, P.Y));
-}
-
-TRect TPqCustomReportPmm::ClientToCanvas(const TRect& R) const {
-  return TRect(ClientToCanvas(R.TopLeft()), ClientToCanvas(R.BottomRight()));
-}
-
-std::vector<TPoint> TPqCustomReportPmm::PolygonToCanvas(const std::vector<TPoint>& Points) const {
-  std::vector<TPoint> result;
-  result.reserve(Points.size());
-  for (const TPoint& p : Points)
-    result.push_back(ClientToCanvas(p));
-  return result;
 }
 
 void TPqCustomReportPmm::StoreData(TPqStoreMgr& AStore, const QString& AScript, int ANumber, bool AIsUndoData,
@@ -227,61 +197,6 @@ bool TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) 
   return true;
 }
 
-void TPqCustomReportPmm::DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
-  if (OnButtonClick) OnButtonClick(this, ASelectedObj, AObjType);
-}
-
-void TPqCustomReportPmm::DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType,
-                                        bool ANeedRepaint, bool& ADefaultDraw) {
-  if (OnDrawFillData) OnDrawFillData(this, ADrawDataObj, AObjType, ANeedRepaint, ADefaultDraw);
-}
-
-void TPqCustomReportPmm::DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType,
-                                      QString& ADrawStr) {
-  if (OnDrawString) OnDrawString(this, ADrawDataObj, AObjType, ADrawStr);
-}
-
-void TPqCustomReportPmm::DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
-  if (OnSelectedObject) OnSelectedObject(this, ASelectedObj, AObjType);
-}
-
-void TPqCustomReportPmm::DoMacroParse(QString& AMacro) {
-  if (OnMacroParse) OnMacroParse(this, AMacro);
-}
-
-void TPqCustomReportPmm::DoInsertBlock(TPqControl* ABlock) {
-  if (OnInsertBlock && !IsLoading()) OnInsertBlock(this, ABlock);
-}
-
-void TPqCustomReportPmm::DoInsertDControl(TPqControl* ADControl) {
-  if (OnInsertDControl && !IsLoading()) OnInsertDControl(this, ADControl);
-}
-
-void TPqCustomReportPmm::DoRemoveDControl(TPqPage* APage, TPqControl* ADControl) {
-  if (OnRemoveDControl) OnRemoveDControl(this, APage, ADControl);
-}
-
-void TPqCustomReportPmm::DoLinkAdded(TPqControl* ADControl, TPqControl* ALink, TLinkPoint* ALinkPoint) {
-  if (OnLinkAdded) OnLinkAdded(this, ADControl, ALink, ALinkPoint);
-}
-
-void TPqCustomReportPmm::DoLinkRemoved(TPqControl* ADControl, TPqControl* ALink, TLinkPoint* ALinkPoint) {
-  if (OnLinkRemoved && !FDestroying) OnLinkRemoved(this, ADControl, ALink, ALinkPoint);
-}
-
-std::vector<TPoint> TPqCustomReportPmm::DoGetSurroundRgn(TPqControl* ABlock) {
-  std::vector<TPoint> pts;
-  if (OnGetSurroundPts) OnGetSurroundPts(this, ABlock, pts);
-  return pts;
-}
-
-void TPqCustomReportPmm::ScreenSize(int& Width, int& Height) const {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QSize size = screen ? screen->size() : QSize(1024, 768);
-  Width = size.width();
-  Height = size.height();
-}
-
 void TPqCustomReportPmm::AddLink(TPqControl* ALink) {
   if (TPqPage* page = GetSelectedPage()) page->AddLink(ALink);
   if (OnInsertLink && !IsLoading()) OnInsertLink(this, ALink);
@@ -289,17 +204,4 @@ void TPqCustomReportPmm::AddLink(TPqControl* ALink) {
 
 void TPqCustomReportPmm::RemoveLink(TPqControl* ALink) {
   if (TPqPage* page = GetSelectedPage()) page->RemoveLink(ALink);
-}
-
-int TPqCustomReportPmm::RenderPixelsPerInch() const {
-  if (FRendering && FRendering->Adjust.PixelsPerInch > 0) return FRendering->Adjust.PixelsPerInch;
-  return DesignPixelsPerInch();
-}
-
-void TPqCustomReportPmm::ClipRegion(TCanvas& Canvas, const TRegion& Region) {
-  Canvas.SelectClipRgn(&Region);
-}
-
-void TPqCustomReportPmm::UnclipRegion(TCanvas& Canvas) {
-  Canvas.SelectClipRgn(nullptr);
 }

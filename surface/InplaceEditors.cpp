@@ -204,14 +204,14 @@ void TPqReportPmm::EditControlText(TPqControl* ADControl) {
 }
 
 void TPqReportPmm::EditTextCell(TTextCell* ACell) {
-  TPqControl* obj = ACell ? ACell->GetOwnerCompo() : nullptr;
+  TPqControl* obj = ACell ? dynamic_cast<TPqControl*>(ACell->GetOwnerCompo()) : nullptr;
   if (!obj || obj->HasRestriction(crNoEdit)) return;
   ShowMemoEditor(ACell);
 }
 
 void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
   TSurfaceMainLink& main = SurfaceMainLink();
-  TPqControl* obj = Cell ? Cell->GetOwnerCompo() : nullptr;
+  TPqControl* obj = Cell ? dynamic_cast<TPqControl*>(Cell->GetOwnerCompo()) : nullptr;
   if (!obj) return;
   main.EnableCharacterMap(true);
   if (!FInplaceMemo) {
@@ -277,7 +277,7 @@ void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
 
 void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
   TSurfaceMainLink& main = SurfaceMainLink();
-  TPqControl* obj = Cell ? Cell->GetOwnerCompo() : nullptr;
+  TPqControl* obj = Cell ? dynamic_cast<TPqControl*>(Cell->GetOwnerCompo()) : nullptr;
   if (!obj) return;
   main.EnableCharacterMap(true);
   if (!FInplaceRTF) {

@@ -3,7 +3,7 @@
 
 #include "base/PqGraphicFun_Lib.h"
 #include "base/ValueStream.h"
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
 #include "document/frames/Line.h"
@@ -31,8 +31,8 @@ TLineArrow::TLineArrow(TCustomDiagramLine* ADiagramLine) : FDiagramLine(ADiagram
 
 TLineArrow::~TLineArrow() = default;
 
-TPqCustomReportPmm* TLineArrow::ReportPmm() const {
-  return FDiagramLine ? FDiagramLine->GetReport() : nullptr;
+TDocumentServices* TLineArrow::ReportPmm() const {
+  return FDiagramLine ? FDiagramLine->GetDocument() : nullptr;
 }
 
 void TLineArrow::SetShape(TArrowShape Value) {
@@ -62,7 +62,7 @@ void TLineArrow::Assign(const TPersistent* Source) {
     FHeight = src->FHeight;
     FBrush->Assign(*src->FBrush);
   };
-  TPqCustomReportPmm* report = ReportPmm();
+  TDocumentServices* report = ReportPmm();
   if (!report || !report->Store) {
     copy();
     return;
@@ -106,7 +106,7 @@ void TLineArrow::ReadData(TPqReaderStream& Reader) {
 }
 
 void TLineArrow::Draw(TCanvas& Canvas, const TPoint& Base, double /*Scale*/, const TPoint& Tip) const {
-  TPqCustomReportPmm* report = ReportPmm();
+  TDocumentServices* report = ReportPmm();
   if (!report || FShape == asNone) return;
   const TfrxFrame& line = FDiagramLine->Line();
   TCanvasObjectsSaver saver(Canvas);

@@ -10,7 +10,7 @@
 class TCanvas;
 class TCustomDiagramLine;
 class TPqPage;
-class TPqCustomReportPmm;
+class TDocumentServices;
 class TPqStoreMgr;
 class TPqWriterStream;
 class TPqReaderStream;
@@ -39,7 +39,7 @@ public:
   void SetBrush(const TBrush& Value) { FBrush->Assign(Value); }
   TCustomDiagramLine* DiagramLine() const { return FDiagramLine; }
   // The design surface of the owning line's page.
-  TPqCustomReportPmm* ReportPmm() const;
+  TDocumentServices* ReportPmm() const;
 
   // From another arrow: shape, size and brush. On a surface that records steps the change is one
   // undo step holding the owning line's whole record before and after; otherwise (or when the

@@ -128,7 +128,7 @@ void TArt::ReadData(TPqReaderStream& Reader) {
   e.SetEaVMirror(r.EaVMirror != 0);
   FEffect->SetEQuality(Enumerated(r.EQuality, aqNone));
   FVisible = r.Visible != 0;
-  AAFont().SetDControl(FEffect->OwnerCompo());
+  AAFont().SetDControl(dynamic_cast<TPqControl*>(FEffect->OwnerCompo()));
   // A record without a picture clears it, so undoing the picture's arrival takes it away again.
   if (hasPicture)
     e.Texture().SetImage(texture);

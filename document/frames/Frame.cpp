@@ -2,7 +2,7 @@
 #include "document/ReadLimits.h"
 #include "document/frames/FrameNames.h"
 
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
@@ -33,7 +33,7 @@ const QString SizingPrompt = QStringLiteral("문자열을 입력하십시오");
 // Keeps the surface's SaveDataInfo forced on for the life of the guard.
 class TSaveDataInfoGuard {
 public:
-  explicit TSaveDataInfoGuard(TPqCustomReportPmm* Report) : FReport(Report) {
+  explicit TSaveDataInfoGuard(TDocumentServices* Report) : FReport(Report) {
     if (FReport) {
       FOld = FReport->SaveDataInfo;
       FReport->SaveDataInfo = true;
@@ -46,7 +46,7 @@ public:
   TSaveDataInfoGuard& operator=(const TSaveDataInfoGuard&) = delete;
 
 private:
-  TPqCustomReportPmm* FReport;
+  TDocumentServices* FReport;
   bool FOld = false;
 };
 
@@ -258,7 +258,7 @@ void TdCustomFrame::MakeDefaultName() {
 }
 
 TdCustomFrame::~TdCustomFrame() {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   TPqStore* store = report ? report->Store.get() : nullptr;
   if (store && !store->StopStore && !store->IsLoadSave && UndoRedoEnabled()) {
     auto entry = std::make_unique<TPqStoreMgr>();
@@ -282,7 +282,7 @@ TdCustomFrame::~TdCustomFrame() {
 // ---- record ----------------------------------------------------------------------------------------
 
 TFrameRecordBlock TdCustomFrame::MakeRecordBlock(TBlockForm Form) const {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   const bool frame = Form == TBlockForm::Frame;
   TFrameRecordBlock b{};
   const bool regUser = frame && report && report->IsRegUser;
@@ -590,13 +590,13 @@ void TdCustomFrame::FillBlock(TPqStoreMgr& Entry, const QString& Script, int Num
 
 void TdCustomFrame::StoreData(TPqStoreMgr& Entry, const QString& Script, int Number, bool IsUndo,
                               bool WithData) {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (!UndoRedoEnabled() || (report && report->Store->StopStore)) return;
   FillBlock(Entry, Script, Number, IsUndo, WithData);
 }
 
 void TdCustomFrame::RecordChange(int Number, const std::function<void()>& Change) {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (!report) {
     Change();
     return;
@@ -619,11 +619,11 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
   if (page) page->SelObj = this;
   std::unique_ptr<TMemoryStream> plain = ExpandStoreStream(Stream);
   TPqReaderStream reader(*plain);
-  if (TPqCustomReportPmm* report = GetReport()) report->LastChange = Number;
+  if (TDocumentServices* report = GetDocument()) report->LastChange = Number;
   int dx = 0, dy = 0;
   bool whole = false;
   {
-    TSaveDataInfoGuard guard(GetReport());
+    TSaveDataInfoGuard guard(GetDocument());
     if (Number >= 2 && Number <= 49) {
       Art->ReadData(reader);
     } else if (Number >= 50 && Number <= 59) {
@@ -733,13 +733,13 @@ void TdCustomFrame::Assign(const TPersistent* Source) {
   } else if (!src) {
     TPqControl::Assign(Source);
   }
-  if (TPqCustomReportPmm* report = GetReport())
+  if (TDocumentServices* report = GetDocument())
     report->InvalidateRect(UnionOf({before, GetZoomedRect()}), true);
 }
 
 void TdCustomFrame::SetName(const QString& Value) {
   if (Value == Name || Value == QLatin1String("TPqPage")) return;
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (!report) {
     Name = Value;
     return;
@@ -761,7 +761,7 @@ TPqPage* TdCustomFrame::Page() const {
 }
 
 int TdCustomFrame::GetViewScale() const {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   return report ? report->GetViewScale() : 100;
 }
 
@@ -816,7 +816,7 @@ TRect TdCustomFrame::SurroundRect() {
 TPoint TdCustomFrame::ShadowOffsetCanvas() const {
   const int half = Round(Frame->GetWidth() / 2.0);
   TPoint off(half + Shadow->GetHOffset(), half + Shadow->GetVerOffset());
-  if (TPqCustomReportPmm* report = GetReport()) {
+  if (TDocumentServices* report = GetDocument()) {
     const TPoint a = report->ClientToCanvas(off), o = report->ClientToCanvas(TPoint(0, 0));
     off = TPoint(a.X - o.X, a.Y - o.Y);
   }
@@ -853,7 +853,7 @@ std::vector<TRect> TdCustomFrame::GetRepaintRectArr() {
 }
 
 void TdCustomFrame::Redraw() {
-  if (TPqCustomReportPmm* report = GetReport()) report->InvalidateRect(RotateRect(DisplayRect()), true);
+  if (TDocumentServices* report = GetDocument()) report->InvalidateRect(RotateRect(DisplayRect()), true);
 }
 
 // ---- hit tests -----------------------------------------------------------------------------------
@@ -868,7 +868,7 @@ void TdCustomFrame::LoadDrawer(const TRect& R, double AAngle, TCanvas* Canvas) c
 std::vector<TPoint> TdCustomFrame::GetSurroundPts() {
   LoadDrawer(GetBoundsRect(), Angle, nullptr);
   std::vector<TPoint> pts;
-  if (TPqCustomReportPmm* report = GetReport()) pts = report->DoGetSurroundRgn(this);
+  if (TDocumentServices* report = GetDocument()) pts = report->DoGetSurroundRgn(this);
   if (pts.size() < 3) pts = MakeFrameOutline();
   return pts;
 }
@@ -1060,7 +1060,7 @@ bool TdCustomFrame::BoundsFromHandleDrag(const TStretchHandle* Handle, const TPo
     const TPointX corner = std::abs(g.X - f.X) > std::abs(g.Y - f.Y) ? TPointX(g.X, m.Y) : TPointX(m.X, g.Y);
     const TPointX turned = Drawer->RotX(corner);
     M = TPoint(Round(turned.X), Round(turned.Y));
-  } else if (TPqCustomReportPmm* report = GetReport(); report && report->ShiftDown && W > 0 && H > 0) {
+  } else if (TDocumentServices* report = GetDocument(); report && report->ShiftDown && W > 0 && H > 0) {
     const TPointX m = Drawer->UnrotX(TPointX(M.X, M.Y)), f = Drawer->UnrotX(TPointX(F.X, F.Y));
     double dx = m.X - f.X, dy = m.Y - f.Y;
     switch (Handle->Data) {
@@ -1098,7 +1098,7 @@ void TdCustomFrame::MoveDrag(TControlMoveInfo& Info) {
   if (Info.Action == caMoved) {
     SetBoundsRect(moved);
   } else if (Info.Canvas) {
-    TPqCustomReportPmm* report = GetReport();
+    TDocumentServices* report = GetDocument();
     PaintDragOutline(*Info.Canvas, report ? report->ClientToCanvas(moved) : moved, Angle);
   }
 }
@@ -1118,7 +1118,7 @@ void TdCustomFrame::InsertDrag(TControlInsertInfo& Info) {
   if (Info.Action == iaInserted) {
     SetBoundsRect(r);
   } else if (Info.Canvas) {
-    TPqCustomReportPmm* report = GetReport();
+    TDocumentServices* report = GetDocument();
     PaintDragOutline(*Info.Canvas, report ? report->ClientToCanvas(r) : r, Angle);
   }
 }
@@ -1126,7 +1126,7 @@ void TdCustomFrame::InsertDrag(TControlInsertInfo& Info) {
 void TdCustomFrame::DragHandle(THandleMoveInfo& Info) {
   TStretchHandle* h = Info.AHandle;
   if (!h) return;
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   auto toCanvas = [report](const TRect& R) { return report ? report->ClientToCanvas(R) : R; };
   if (h->GetStyle() == hsSize) {
     TRect r;
@@ -1155,7 +1155,7 @@ void TdCustomFrame::OffsetControl(int DX, int DY, bool DoInvalidate) {
     Bottom += dy;
   });
   if (DoInvalidate)
-    if (TPqCustomReportPmm* report = GetReport()) {
+    if (TDocumentServices* report = GetDocument()) {
       std::vector<TRect> all = GetRepaintRectArr();
       all.insert(all.end(), before.begin(), before.end());
       report->InvalidateRect(UnionOf(all), true);
@@ -1187,7 +1187,7 @@ void TdCustomFrame::CompoSizing() {
   QImage scratch(1, 1, QImage::Format_RGB32);
   TCanvas measure(&scratch);
   TCanvas* canvas = &measure;
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (report && report->InplaceMemo && report->InplaceMemo->Showing)
     canvas->Font = report->InplaceMemo->Font;
   else if (report && report->InplaceRTF && report->InplaceRTF->Showing)

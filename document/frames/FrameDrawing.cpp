@@ -4,7 +4,7 @@
 #include "document/frames/Frame.h"
 
 #include "document/DataWindowLink.h"
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/ReportServices.h"
@@ -39,7 +39,7 @@ TPenStyle BorderPenStyle(TfrxFrameStyle Style, bool ClearAsSolid) {
 } // namespace
 
 bool TdCustomFrame::SelectedFillRule() const {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (!GetSelected() || !report || !report->IsDesignState()) return false;
   if (const TRenderContext* rendering = report->Rendering()) return rendering->Settings.SelComp;
   return PqSys.Str().StrToBool(
@@ -48,7 +48,7 @@ bool TdCustomFrame::SelectedFillRule() const {
 
 bool TdCustomFrame::InSelectedLabels() {
   TPqPage* page = Page();
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (!page || !report || report->IsDesignState() || report->vPrintLabels.empty()) return true;
   TPqPage* selected = report->GetSelectedPage();
   TIndexLabelSize* stock = selected ? selected->GetLabelSize() : page->GetLabelSize();
@@ -78,7 +78,7 @@ void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R) {
   PaintBody(Canvas, R);
   if (!(Art.Made() && Art->GetVisible()) && !IsZipBar && !IsBarcode) DrawFrameTexts(Canvas);
   TPqPage* page = Page();
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (page && !page->GetName().isEmpty() && page->GetName() != QLatin1String("@") && report &&
       report->IsDesignState() && OutlinesWhenBorderless() && !Frame->GetVisible()) {
     TCanvasObjectsSaver saver(Canvas);
@@ -96,7 +96,7 @@ void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R) {
 void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
   IsShadow = false;
   IsFrame = false;
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   const int zoom = GetViewScale();
   const bool printing = report && report->GetState() == prsPrint;
   const bool selectedLook = SelectedFillRule();
@@ -347,7 +347,7 @@ std::vector<TPoint> TdCustomFrame::MakeFrameOutline() {
 
 void TdCustomFrame::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool /*Flag*/) {
   TCanvasObjectsSaver saver(Canvas);
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   Canvas.Brush.Style = bsClear;
   Canvas.Pen.Style = BorderPenStyle(Frame->GetStyle(), true);
   int w = report && report->GetState() == prsPrint ? Round(Frame->GetWidth() * PrintAdjustInfo().ScaleY)
@@ -367,7 +367,7 @@ void TdCustomFrame::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAn
 }
 
 TRegion TdCustomFrame::ClipRegionOfBlock() {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (Angle == 0 && (Shape == bsEllipse || Shape == bsRoundRect) && report) {
     const std::vector<TPoint> c =
         report->PolygonToCanvas({TPoint(Left, Top), TPoint(Left + Width, Top + Height)});
@@ -381,13 +381,13 @@ TRegion TdCustomFrame::ClipRegionOfBlock() {
 }
 
 void TdCustomFrame::ClipBlock(TCanvas& Canvas) {
-  if (!GetReport()) return;
-  TPqCustomReportPmm::ClipRegion(Canvas, ClipRegionOfBlock());
+  if (!GetDocument()) return;
+  TDocumentServices::ClipRegion(Canvas, ClipRegionOfBlock());
 }
 
 void TdCustomFrame::UnclipBlock(TCanvas& Canvas) {
-  if (!GetReport()) return;
-  TPqCustomReportPmm::UnclipRegion(Canvas);
+  if (!GetDocument()) return;
+  TDocumentServices::UnclipRegion(Canvas);
 }
 
 void TdCustomFrame::DrawFrameTexts(TCanvas& Canvas) {
@@ -408,7 +408,7 @@ void TdCustomFrame::DrawFrameTexts(TCanvas& Canvas) {
 // ---- the short paint path ------------------------------------------------------------------------
 
 void TdCustomFrame::Paint(TCanvas& Canvas) {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (!report) return;
   const bool inClip =
       (report->ShowVisible || Visible) && TPqRectFun::IntersectRect(GetZoomedRect(), report->ClipRect);
@@ -430,7 +430,7 @@ void TdCustomFrame::Paint(TCanvas& Canvas) {
 QStringList TdCustomFrame::PlainTextLines() {
   QString s = Text;
   if (TPqPage* page = Page()) page->ExpandMacro(s);
-  if (TPqCustomReportPmm* report = GetReport()) report->DoDrawString(this, psotLabel, s);
+  if (TDocumentServices* report = GetDocument()) report->DoDrawString(this, psotLabel, s);
   s.replace(QLatin1Char('\t'), QStringLiteral("    "));
   TStringList list;
   list.SetText(s);
@@ -442,7 +442,7 @@ QStringList TdCustomFrame::PlainTextLines() {
 }
 
 void TdCustomFrame::PaintFrameText(TCanvas& Canvas) {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   TCanvas* canvas = &Canvas;
   if (!report || InnerText.isEmpty()) return;
   if (!(Visible || (report->ShowVisible && report->IsDesignState()))) return;
@@ -490,7 +490,7 @@ void TdCustomFrame::PaintFrameText(TCanvas& Canvas) {
 }
 
 void TdCustomFrame::PaintFrameShape(TCanvas& Canvas) {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   TCanvas* canvas = &Canvas;
   if (!report || report->GetState() == prsPrint) return;
   LoadDrawer(GetZoomedRect(), Angle, canvas);

@@ -2,8 +2,9 @@
 // in-place editing, the text search and the picture holder.
 #include "document/frames/Frame.h"
 
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/Store.h"
+#include "document/pages/PageDecorations.h"
 
 #include "base/PqGraphicFun_Lib.h"
 #include "platform/Canvas.h"
@@ -45,10 +46,10 @@ void TdCustomFrame::SetFont(const TFont& Value) {
   RecordChange(0, [this, &copy] {
     *Font = copy;
     FontChanged();
-    if (TPqCustomReportPmm* report = GetReport()) report->InvalidateRect(RotateRect(DisplayRect()), false);
+    if (TDocumentServices* report = GetDocument()) report->InvalidateRect(RotateRect(DisplayRect()), false);
   });
   if (!InnerText.isEmpty())
-    if (TPqCustomReportPmm* report = GetReport()) report->InvalidateRect(GetZoomedTextRect(), false);
+    if (TDocumentServices* report = GetDocument()) report->InvalidateRect(GetZoomedTextRect(), false);
 }
 
 void TdCustomFrame::SetOptions(TPqReportFrameOptions Value) {
@@ -84,11 +85,11 @@ void TdCustomFrame::SetParentColor(bool Value) {
   if (Value == ParentColor) return;
   RecordChange(0, [this, Value] {
     if (Value)
-      if (TPqCustomReportPmm* report = GetReport()) {
+      if (TDocumentServices* report = GetDocument()) {
         // The colour belongs to the same step: the store stays stopped while it changes.
         const bool wasStopped = report->Store->StopStore;
         report->Store->StopStore = true;
-        SetColor(report->PageInfo->GetColor());
+        SetColor(report->GetPageInfo()->GetColor());
         report->Store->StopStore = wasStopped;
       }
     ParentColor = Value;
@@ -188,7 +189,7 @@ void TdCustomFrame::KeyDown(Word& Key, TShiftState Shift) {
   struct TEnd {
     TdCustomFrame* F;
     ~TEnd() {
-      if (TPqCustomReportPmm* report = F->GetReport()) report->ResetCursor();
+      if (TDocumentServices* report = F->GetDocument()) report->ResetCursor();
       F->IsKeyEsc = false;
     }
   } end{this};
@@ -214,13 +215,13 @@ void TdCustomFrame::SetEdited(bool Value) {
   if (Value == GetEdited()) return;
   if (Value) {
     ShowEditor();
-  } else if (TPqCustomReportPmm* report = GetReport()) {
+  } else if (TDocumentServices* report = GetDocument()) {
     report->HideEditor();
   }
 }
 
 void TdCustomFrame::ShowEditor() {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (!report) return;
   TPqEditorParam param;
   param.DataType = 0;

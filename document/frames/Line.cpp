@@ -3,7 +3,7 @@
 #include "base/BlockDrawer.h"
 #include "base/PqGraphicFun_Lib.h"
 #include "base/ValueStream.h"
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
 #include "document/ReportServices.h"
@@ -90,7 +90,7 @@ QString TCustomDiagramLine::UniqueName() const {
 
 bool TCustomDiagramLine::IsLoading() const {
   if (IsLoadSave) return true;
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   return report && report->IsLoading();
 }
 
@@ -137,10 +137,10 @@ TStretchHandle* TCustomDiagramLine::HandleOfLinkPoint(TLinkPoint* Point) {
 void TCustomDiagramLine::DiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram) {
   if (OldDiagram) {
     NotifyAnchoreds(acRemoval);
-    if (TPqCustomReportPmm* report = OldDiagram->GetReportPmm()) report->RemoveLink(this);
+    if (TDocumentServices* report = OldDiagram->GetDocument()) report->RemoveLink(this);
   }
   if (NewDiagram)
-    if (TPqCustomReportPmm* report = NewDiagram->GetReportPmm()) report->AddLink(this);
+    if (TDocumentServices* report = NewDiagram->GetDocument()) report->AddLink(this);
 }
 
 TPoint TCustomDiagramLine::LinkPointSurfacePoint(const TLinkPoint* Point) const {
@@ -286,7 +286,7 @@ void TCustomDiagramLine::BeginHandleDrag() {
 }
 
 void TCustomDiagramLine::HandlesToCanvas(TStretchHandles& AHandles, TPqPage* Page) {
-  TPqCustomReportPmm* report = Page ? Page->GetReportPmm() : nullptr;
+  TDocumentServices* report = Page ? Page->GetDocument() : nullptr;
   if (!report) return;
   for (int i = 0; i < AHandles.Count(); ++i) {
     TStretchHandle* h = AHandles.Items(i);
@@ -385,7 +385,7 @@ void TCustomDiagramLine::InsertDrag(TControlInsertInfo& Info) {
     EnsureLinkPoints();
     LinkPoints->Items(0)->SetAnchorLink(Info.AnchorPoint1);
     LinkPoints->Items(1)->SetAnchorLink(Info.AnchorPoint2);
-    if (TPqCustomReportPmm* report = GetReport())
+    if (TDocumentServices* report = GetDocument())
       report->InvalidateRect(TPqRectFun::Zoom(TPqRectFun::ZoomRect(DisplayRect(), 5), report->GetViewScale()),
                              false);
   }
@@ -401,7 +401,7 @@ void TCustomDiagramLine::SetName(const QString& Value) {
 void TCustomDiagramLine::SetWordWrap(bool Value) {
   if (WordWrap == Value) return;
   WordWrap = Value;
-  if (TPqCustomReportPmm* report = GetReport())
+  if (TDocumentServices* report = GetDocument())
     report->InvalidateRect(TPqRectFun::Zoom(TPqRectFun::ZoomRect(DisplayRect(), 3), report->GetViewScale()),
                            false);
 }
@@ -414,7 +414,7 @@ void TCustomDiagramLine::KeyPress(QChar& Key) {
 // ---------------------------------------------------------------- drawing
 
 int TCustomDiagramLine::ScaledPenWidth(bool ForPrint) const {
-  TPqCustomReportPmm* report = FOwner ? FOwner->GetReportPmm() : nullptr;
+  TDocumentServices* report = FOwner ? FOwner->GetDocument() : nullptr;
   const int scale = report ? report->GetViewScale() : 100;
   if (ForPrint && report && report->GetState() == prsPrint) {
     switch (FLine->GetMilli()) {
@@ -432,7 +432,7 @@ int TCustomDiagramLine::ScaledPenWidth(bool ForPrint) const {
 void TCustomDiagramLine::ComputeCanvasPoints(const TStretchHandles& AHandles) {
   ComputePoints(AHandles);
   if (!Diagram) return;
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (!report) return;
   for (TPointX& p : FPoints) {
     const TPoint c = report->ClientToCanvas(p);
@@ -515,7 +515,7 @@ void TCustomDiagramLine::DrawLine(TCanvas& Canvas, const TStretchHandles& AHandl
           Canvas.LineTo(Trunc(FPoints[i].X), Trunc(FPoints[i].Y));
       }
       if (WithArrows) {
-        TPqCustomReportPmm* report = GetReport();
+        TDocumentServices* report = GetDocument();
         const double scale = report ? report->GetViewScale() / 100.0 : 1;
         auto pt = [this](int i) { return PointXToPoint(FPoints[i]); };
         int i = 1;
@@ -550,7 +550,7 @@ void TCustomDiagramLine::PaintOutline(TCanvas& Canvas, const TStretchHandles& AH
 }
 
 bool TCustomDiagramLine::PassesPrintFilter() const {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (!report || report->GetState() == prsNone || report->vPrintLabels.empty()) return true;
   TPqPage* selected = report->GetSelectedPage();
   TIndexLabelSize* stock = selected ? selected->GetLabelSize() : nullptr;
@@ -638,7 +638,7 @@ void TCustomDiagramLine::LoadFromStream(TPqReaderStream& Reader, int /*Number*/)
 
 void TCustomDiagramLine::StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsUndoData,
                                    bool ASaveStream) {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (!UndoRedoEnabled() || (report && report->Store && report->Store->StopStore)) return;
   TPqStoreItem* block = AStore.Block(AIsUndoData);
   if (!block) return;
@@ -659,7 +659,7 @@ void TCustomDiagramLine::RestoreData(const QString& Script, int Number, TMemoryS
   if (Script != QLatin1String("Update")) return;
   if (Diagram) Diagram->SelObj = this;
   std::unique_ptr<TMemoryStream> plain = ExpandStoreStream(Stream);
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   const bool saved = report ? report->SaveDataInfo : false;
   if (report) report->SaveDataInfo = true;
   std::vector<TPointX> deltas(Handles->Count());

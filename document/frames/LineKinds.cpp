@@ -1,6 +1,6 @@
 #include "document/frames/LineKinds.h"
 
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/pages/Page.h"
 #include "platform/Canvas.h"
 

@@ -3,7 +3,7 @@
 
 #include "base/BlockDrawer.h"
 #include "base/ValueStream.h"
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
 #include "platform/Canvas.h"
 
@@ -228,7 +228,7 @@ void TCustomPolygonBlock::DragHandle(THandleMoveInfo& Info) {
   canvas.Brush.Style = bsClear;
   canvas.Pen.Mode = pmNot;
   canvas.Pen.Style = psDot;
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   LoadDrawer(report ? report->ClientToCanvas(GetBoundsRect()) : GetBoundsRect(), Angle, &canvas);
   const TPointArray pts = MakePolyPoints(*FTempPolygon);
   if (pts.size() >= 2) canvas.Polygon(pts);
@@ -236,7 +236,7 @@ void TCustomPolygonBlock::DragHandle(THandleMoveInfo& Info) {
 
 void TCustomPolygonBlock::DrawDrag(TControlDrawInfo& Info) {
   TPqPage* page = Info.Diagram ? Info.Diagram : Page();
-  TPqCustomReportPmm* report = page ? page->GetReportPmm() : nullptr;
+  TDocumentServices* report = page ? page->GetDocument() : nullptr;
   auto toCanvas = [report](const TPoint& P) { return report ? report->ClientToCanvas(P) : P; };
   auto vertexPoint = [this](int Index) { return FPolygon->Items(Index)->GetP(); };
   switch (Info.Action) {

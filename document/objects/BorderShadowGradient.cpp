@@ -69,7 +69,7 @@ void TfrxFrame::Assign(const TPersistent* Source) {
 template <class T> void TfrxFrame::SetValue(T& Field, T Value) {
   if (Field == Value) return;
   Field = Value;
-  TPqCustomReportPmm* report = FDControl && FDControl->Diagram ? FDControl->GetReport() : nullptr;
+  TDocumentServices* report = FDControl && FDControl->Diagram ? FDControl->GetDocument() : nullptr;
   if (!report) {
     Changed();
     return;

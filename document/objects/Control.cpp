@@ -99,12 +99,12 @@ void TPqControl::SelectedStateChanged() {
 
 void TPqControl::LineAttached(TPqControl* Line, TLinkPoint* Point) {
   if (TLinkSide* side = LinkSide.Peek(); side && side->OnLinkAdded) side->OnLinkAdded(this, Line, Point);
-  if (TPqCustomReportPmm* report = GetReport()) report->DoLinkAdded(this, Line, Point);
+  if (TDocumentServices* report = GetDocument()) report->DoLinkAdded(this, Line, Point);
 }
 
 void TPqControl::LineDetached(TPqControl* Line, TLinkPoint* Point) {
   if (TLinkSide* side = LinkSide.Peek(); side && side->OnLinkRemoved) side->OnLinkRemoved(this, Line, Point);
-  if (TPqCustomReportPmm* report = GetReport()) report->DoLinkRemoved(this, Line, Point);
+  if (TDocumentServices* report = GetDocument()) report->DoLinkRemoved(this, Line, Point);
 }
 
 TPoint TPqControl::LinkPointSurfacePoint(const TLinkPoint* Point) const {
@@ -186,7 +186,7 @@ bool TPqControl::GetSelected() const {
 void TPqControl::SetSelected(bool Value) {
   if (Selected != Value) {
     Selected = Value;
-    if (TPqCustomReportPmm* report = GetReport()) {
+    if (TDocumentServices* report = GetDocument()) {
       if (Value)
         report->SelectDControl(this);
       else
@@ -201,11 +201,11 @@ void TPqControl::SetWordWrap(bool Value) {
 }
 
 void TPqControl::Redraw() {
-  if (TPqCustomReportPmm* report = GetReport()) report->Invalidate();
+  if (TDocumentServices* report = GetDocument()) report->Invalidate();
 }
 
-TPqCustomReportPmm* TPqControl::GetReport() const {
-  return Diagram ? Diagram->GetReportPmm() : nullptr;
+TDocumentServices* TPqControl::GetDocument() const {
+  return Diagram ? Diagram->GetDocument() : nullptr;
 }
 
 void TPqControl::SetDiagram(TPqPage* Value) {
@@ -243,7 +243,7 @@ void TPqControl::PaintObj(TCanvas& Canvas, const TRect& R) {
 
 void TPqControl::PaintHandle(TCanvas& Canvas, TStretchHandle* Handle) {
   TPoint p = HandleSurfacePoint(Handle);
-  if (TPqCustomReportPmm* report = GetReport()) p = report->ClientToCanvas(p);
+  if (TDocumentServices* report = GetDocument()) p = report->ClientToCanvas(p);
   const int x = p.X, y = p.Y;
   TCanvasObjectsSaver saver(Canvas);
   Canvas.Pen.Color = clBlack;
@@ -309,7 +309,7 @@ void TPqControl::DrawHandles(TCanvas& Canvas) {
 }
 
 void TPqControl::EditText() {
-  if (TPqCustomReportPmm* report = GetReport()) report->EditControlText(this);
+  if (TDocumentServices* report = GetDocument()) report->EditControlText(this);
 }
 
 TTextCell* TPqControl::FirstTextCell() {
@@ -351,7 +351,7 @@ void TPqControl::NotifyAnchoreds(TAnchorChange Change) {
 
 const TPqPrintAdjustInfo& TPqControl::PrintAdjustInfo() const {
   static const TPqPrintAdjustInfo None;
-  const TPqCustomReportPmm* report = GetReport();
+  const TDocumentServices* report = GetDocument();
   return report ? report->PrintAdjustInfo : None;
 }
 
@@ -374,7 +374,7 @@ void TPqControl::SetDiagramFont(bool Value) {
 }
 
 void TPqControl::ApplyDiagramFont() {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (!report || !DiagramFont) return;
   ChangeFont(report->Font);
   DiagramFont = true;
@@ -412,7 +412,7 @@ void TPqControl::WriteStoreBlock(TPqStoreMgr& Entry, bool IsUndo, const QString&
   block->Number = Number;
   block->Depict = Depict;
   block->Stream.Clear();
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   const bool saved = report ? report->SaveDataInfo : false;
   if (report) report->SaveDataInfo = true;
   try {

@@ -18,6 +18,7 @@
 #include <vector>
 
 class TPqPage;
+class TDocumentServices;
 class TPqCustomReportPmm;
 class TCanvas;
 class TBlockDrawer;
@@ -86,7 +87,7 @@ protected:
   bool FDestroying = false;
 };
 
-class TPqControl : public TPqBaseControl {
+class TPqControl : public TPqBaseControl, public TTextOwner {
   static std::unique_ptr<TLinkPoints> MakeLinkPoints(TPqControl* Owner);
   static std::unique_ptr<TLinkSide> MakeLinkSide(TPqControl* Owner);
   static std::unique_ptr<TBlockDrawer> MakeDrawer(TPqControl* Owner);
@@ -124,7 +125,7 @@ public:
   virtual void MoveDrag(TControlMoveInfo& Info);
   virtual void InsertDrag(TControlInsertInfo& Info);
   virtual void DrawDrag(TControlDrawInfo& Info);
-  virtual TRect CellToSurfaceRect(const TRect& CellRect) const { return CellRect; }
+  TRect CellToSurfaceRect(const TRect& CellRect) const override { return CellRect; }
   // Draws one text cell: mapped to the canvas, turned about the object's centre, clipped when the
   // cell clips (document/objects/TextCellDrawing.cpp).
   virtual void PaintTextCell(TCanvas& Canvas, TTextCell* Cell);
@@ -191,7 +192,7 @@ public:
   // Applies an undo or redo block: Stream holds the compressed record of group Number.
   virtual void RestoreData(const QString& /*Script*/, int /*Number*/, TMemoryStream& /*Stream*/) {}
   // Repaints the whole design surface of the owning page.
-  virtual void Redraw();
+  void Redraw() override;
   virtual void LoadFromStream(TPqReaderStream& /*Reader*/, int /*Number*/) {}
   virtual void SaveToStream(TPqWriterStream& /*Writer*/, int /*Number*/) {}
   virtual TRect DisplayRect() { return TRect(); }
@@ -205,10 +206,18 @@ public:
   // Moves the object to another page (nullptr: off its page).
   void SetDiagram(TPqPage* Value);
   void IntDiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram);
-  // The surface of the owning page, nullptr when the object lies on no page.
+  // The document of the owning page, nullptr when the object lies on no page.
+  TDocumentServices* GetDocument() const override;
+  // The same document, typed for the surface and the folders above the document model
+  // (defined with the document).
   TPqCustomReportPmm* GetReport() const;
 
-  double GetAngle() const { return Angle; }
+  double GetAngle() const override { return Angle; }
+  bool OwnerLoadSave() const override { return IsLoadSave; }
+  bool OwnerOnPage() const override { return Diagram != nullptr; }
+  TShapeReserve OwnerReserve() const override { return Reserve; }
+  void SetOwnerReserve(TShapeReserve Value) override { Reserve = Value; }
+  const TFont& OwnerFont() const override { return *Font; }
   // Keeps the angle in [0, 360).
   void SetAngle(double Value);
   TfrxRestrictions GetRestrictions() const { return Restrictions; }
@@ -258,7 +267,7 @@ public:
   // SaveToStream with the surface's SaveDataInfo set), compressed. Nothing when the entry
   // records nothing.
   void WriteStoreBlock(TPqStoreMgr& Entry, bool IsUndo, const QString& Script, int Number,
-                       const QString& Depict);
+                       const QString& Depict) override;
   // The plain record of a block's compressed stream, positioned at its start, for RestoreData.
   static std::unique_ptr<TMemoryStream> ExpandStoreStream(TMemoryStream& Stream);
 

@@ -2,7 +2,7 @@
 
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/Store.h"
 #include "document/objects/Control.h"
 #include "document/pages/Page.h"
@@ -26,7 +26,7 @@ void TDiagramPersistent::StoreOwnerRecord(TPqStoreMgr& AStore, bool AIsUndoData,
   block->Depict = Depict;
   block->Stream.Clear();
   // The record is written as a document holds it; the surface's flag says so to the writers.
-  TPqCustomReportPmm* report = FDControl->GetReport();
+  TDocumentServices* report = FDControl->GetDocument();
   const bool saved = report ? report->SaveDataInfo : false;
   if (report) report->SaveDataInfo = true;
   try {
@@ -41,7 +41,7 @@ void TDiagramPersistent::StoreOwnerRecord(TPqStoreMgr& AStore, bool AIsUndoData,
 }
 
 void TDiagramPersistent::RecordChange(const std::function<void()>& Change) {
-  TPqCustomReportPmm* report = FDControl ? FDControl->GetReport() : nullptr;
+  TDocumentServices* report = FDControl ? FDControl->GetDocument() : nullptr;
   auto apply = [&] {
     Change();
     Changed();

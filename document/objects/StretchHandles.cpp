@@ -2,7 +2,7 @@
 #include "document/ReadLimits.h"
 
 #include "base/ValueStream.h"
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/objects/Control.h"
 
 #include <QtEndian>
@@ -108,7 +108,7 @@ namespace {
 
 // A user sample of a line is stored relative to the surface's registration point.
 TPoint RegOffsetOf(const TPqControl* Owner) {
-  if (TPqCustomReportPmm* report = Owner ? Owner->GetReport() : nullptr)
+  if (TDocumentServices* report = Owner ? Owner->GetDocument() : nullptr)
     if (report->IsRegUser && report->IsRegLine) return report->RegPoint;
   return TPoint(0, 0);
 }

@@ -30,7 +30,7 @@ TCharLayoutHandler& CharLayout() {
 }
 
 // The drawing switches of the page being rendered; a cell drawn on its own reads them afresh.
-TRenderContext::TSettings DrawSettings(const TPqCustomReportPmm& Report) {
+TRenderContext::TSettings DrawSettings(const TDocumentServices& Report) {
   const TRenderContext* rendering = Report.Rendering();
   return rendering ? rendering->Settings : TRenderContext::TSettings::Read();
 }
@@ -361,7 +361,7 @@ void TPqControl::DrawTextCells(TCanvas& Canvas) {
   bool draw = true;
   const bool editingText = Diagram->EditingText();
   const bool editingRich = Diagram->EditingRTF();
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if ((editingText || editingRich) && report && (report->InplaceMemo || report->InplaceRTF)) {
     if (editingText)
       draw = report->InplaceMemo && report->InplaceMemo->Name != GetName();
@@ -385,7 +385,7 @@ TRect TPqControl::TextCellDrawRect(const TTextCell& Cell) const {
 }
 
 void TPqControl::PaintTextCell(TCanvas& Canvas, TTextCell* Cell) {
-  TPqCustomReportPmm* report = GetReport();
+  TDocumentServices* report = GetDocument();
   if (!Diagram || !Cell || !report) return;
   const TRect r = report->ClientToCanvas(TextCellDrawRect(*Cell));
   const TRect cr = ControlRect();
@@ -433,11 +433,11 @@ TTextCell* TPqControl::GetNextTextCell(TTextCell* Cell, bool Forward) {
 }
 
 void TPqControl::ClipToRegion(TCanvas& Canvas, const TRegion& Region) {
-  if (Diagram) TPqCustomReportPmm::ClipRegion(Canvas, Region);
+  if (Diagram) TDocumentServices::ClipRegion(Canvas, Region);
 }
 
 void TPqControl::UnclipRegion(TCanvas& Canvas) {
-  if (Diagram) TPqCustomReportPmm::UnclipRegion(Canvas);
+  if (Diagram) TDocumentServices::UnclipRegion(Canvas);
 }
 
 // ---------------------------------------------------------------- content
@@ -445,7 +445,7 @@ void TPqControl::UnclipRegion(TCanvas& Canvas) {
 void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const TRect& Rect, bool LayText,
                      double FontAngle, int CentreX, int CentreY) {
   const TRect d = RectFromPoints(TPoint(Rect.Left, Rect.Top), TPoint(Rect.Right, Rect.Bottom));
-  TPqCustomReportPmm* report = Object.GetReport();
+  TDocumentServices* report = Object.GetDocument();
   if (!report) return;
   TCanvasObjectsSaver saver(Canvas);
   const bool design = report->GetState() == prsNone;
@@ -512,7 +512,7 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
                   bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged,
                   const TCellLook* Look) {
   if (Lines.isEmpty()) return;
-  TPqCustomReportPmm* report = Object.GetReport();
+  TDocumentServices* report = Object.GetDocument();
   if (!report) return;
   const TCellLook look = Look ? *Look : OwnLook(Object);
   const TTextMetric metrics = Canvas.GetTextMetrics();
@@ -641,7 +641,7 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
     x.TEColor = cells->GetTEColor();
     x.TVisible = cells->Count() > 0 && cells->Items(0)->GetTVisible();
   }
-  const TPqCustomReportPmm* report = obj->GetReport();
+  const TDocumentServices* report = obj->GetDocument();
   if (!report) return x;
   x.ViewScale = report->GetViewScale();
   x.Printing = report->GetState() == prsPrint;

@@ -1,6 +1,6 @@
 #include "document/pages/LabelSize.h"
 
-#include "document/ReportServices.h"
+#include "document/SettingTexts.h"
 
 #include <QHash>
 

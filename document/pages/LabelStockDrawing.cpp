@@ -2,11 +2,12 @@
 // crosses, cell numbers and the half-centimetre ruler, and the ink-saving mask of round and
 // specially shaped stock.
 #include "base/PqSysUtils.h"
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
-#include "document/ReportServices.h"
+#include "document/SettingTexts.h"
 #include "document/pages/LabelStockProducts.h"
 #include "document/pages/Page.h"
+#include "document/pages/PageDecorations.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
 
@@ -50,14 +51,14 @@ void TPqPage::UpdateLabelCodeNumber() {
 
 void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOutlines) {
   TIndexLabelSize* ls = FLabelSize;
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   TCanvas* canvas = &Canvas;
   if (!ls || !report) return;
   TCanvasObjectsSaver saved(*canvas);
   const TPqReportState state = report->GetState();
   const bool design = state == prsNone, printing = state == prsPrint;
   const bool testPrint = printing && report->IsPrintTest;
-  const TColor pageColor = report->PageInfo->GetColor();
+  const TColor pageColor = report->GetPageInfo()->GetColor();
   const int zoom = report->GetViewScale();
 
   canvas->Pen.Color = printing ? pageColor : kOutlineColor;
@@ -179,7 +180,7 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
 
 void TPqPage::DrawCellRuler(TCanvas& Canvas, double X, double Y, double CW, double CH, bool FirstRow,
                             bool LastRow, bool FirstColumn, bool LastColumn) {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   if (!report) return;
   const TFont font = Canvas.Font;
   const TBrush brush = Canvas.Brush;
@@ -226,7 +227,7 @@ void TPqPage::DrawCellRuler(TCanvas& Canvas, double X, double Y, double CW, doub
 
 void TPqPage::ApplyInkSavingMask(int AOffX, int AOffY, TCanvas& ACanvas) {
   TIndexLabelSize* ls = FLabelSize;
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   if (!ls || !report || !EnvironFlag("SaveInk")) return;
   const TStockProduct product = LabelStockProduct(LabelStockProductCode(ls->fLabelCode));
   if (ls->fShape != stCircle && !product.Listed) return;

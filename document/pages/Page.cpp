@@ -11,11 +11,12 @@
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
 #include "document/objects/Control.h"
 #include "document/objects/Registry.h"
+#include "document/pages/PageDecorations.h"
 #include "platform/Canvas.h"
 
 #include <QDateTime>
@@ -34,7 +35,7 @@ TPqPage::~TPqPage() {
   if (FOwner) FOwner->Detach(this);
 }
 
-TPqCustomReportPmm* TPqPage::GetReportPmm() const {
+TDocumentServices* TPqPage::GetDocument() const {
   return FOwner ? FOwner->GetOwner() : nullptr;
 }
 
@@ -43,7 +44,7 @@ int TPqPage::GetIndex() const {
 }
 
 bool TPqPage::IsCurrentPage() const {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   return report && report->GetPages() == FOwner && GetIndex() == report->GetPageIndex();
 }
 
@@ -156,7 +157,7 @@ void TPqPage::DeletePage(int Index) {
   owned.reset();
   FRemoving = nullptr;
   FRemovingIndex = -1;
-  if (TPqCustomReportPmm* report = GetReportPmm())
+  if (TDocumentServices* report = GetDocument())
     for (const TRect& r : rects)
       report->InvalidateRect(r, true);
 }
@@ -242,7 +243,7 @@ TPqControl* TPqPage::GetBlocks(int Index) const {
 
 void TPqPage::AddBlock(TPqControl* AItem) {
   FBlocks.push_back(AItem);
-  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoInsertBlock(AItem);
+  if (TDocumentServices* report = GetDocument()) report->DoInsertBlock(AItem);
 }
 
 void TPqPage::RemoveBlock(TPqControl* AItem) {
@@ -262,7 +263,7 @@ void TPqPage::RemoveLink(TPqControl* ALink) {
 }
 
 void TPqPage::ObjectAdded(TPqControl* AObject) {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   if (!report || !report->IsLoading()) AddObject(AObject);
   if (AObject->Selected) AddSelected(AObject);
   if (report) {
@@ -275,7 +276,7 @@ void TPqPage::ObjectRemoved(TPqControl* AObject) {
   DeleteSelected(AObject);
   RemoveLink(AObject);
   RemoveBlock(AObject);
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   if (!report) return;
   if (report->PreviousDControl == AObject) report->PreviousDControl = nullptr;
   report->DoRemoveDControl(this, AObject);
@@ -286,7 +287,7 @@ void TPqPage::ObjectRemoved(TPqControl* AObject) {
 
 void TPqPage::SetName(const QString& Value) {
   if (FName == Value) return;
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   if (!report || !report->Store) {
     FName = Value;
     return;
@@ -296,20 +297,20 @@ void TPqPage::SetName(const QString& Value) {
 }
 
 int TPqPage::GetPanelPixelsH() const {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   if (!report || !FLabelSize) return 0;
   return Round(report->GetViewScale() / 100.0 * report->DesignPixelsPerInch() * FLabelSize->GetPageWidth());
 }
 
 int TPqPage::GetPanelPixelsV() const {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   if (!report || !FLabelSize) return 0;
   return Round(report->GetViewScale() / 100.0 * report->DesignPixelsPerInch() * FLabelSize->GetPageHeight());
 }
 
 // In pixels of the target being rendered: the printer's on paper, the document's own otherwise.
 double TPqPage::InchToPixelXF(double AInches) const {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   const double zoom = report ? report->GetViewScale() / 100.0 : 1.0;
   const int ppi = report ? report->RenderPixelsPerInch() : ScreenPixelsPerInch;
   return ppi * AInches * zoom;
@@ -334,7 +335,7 @@ static void RepaintDataPreview() {
 
 void TPqPage::Invalidate() {
   if (FName.isEmpty()) return;
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   if (!report) return;
   if (IsCurrentPage()) {
     const TRect client = report->GetClientRect();
@@ -362,93 +363,93 @@ void TPqPage::Invalidate() {
 }
 
 void TPqPage::DrawBackground(TCanvas& Canvas) {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   if (!report) return;
-  Canvas.Brush.Color = report->PageInfo->GetColor();
+  Canvas.Brush.Color = report->GetPageInfo()->GetColor();
   Canvas.Brush.Style = bsSolid;
   Canvas.FillRect(TPqRectFun::ZoomRect(report->GetClientRect(), -1));
 }
 
 void TPqPage::DrawFrame(TCanvas& Canvas) {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   if (!report || !IsCurrentPage()) return;
-  Canvas.Brush.Color = report->PageInfo->GetFrameColor();
+  Canvas.Brush.Color = report->GetPageInfo()->GetFrameColor();
   Canvas.Brush.Style = bsSolid;
   Canvas.FrameRect(report->GetClientRect());
 }
 
 void TPqPage::DrawCorners(TCanvas& Canvas) {
-  if (TPqCustomReportPmm* report = GetReportPmm()) report->FourCorner->Paint(Canvas);
+  if (TDocumentServices* report = GetDocument()) report->GetFourCorner()->Paint(Canvas);
 }
 
 // ---- editors ------------------------------------------------------------------------------------
 
 bool TPqPage::IsEditingObject(const TPqControl* AObject) const {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   return report && AObject && report->EditorVisible() && report->InplaceMemo &&
          report->InplaceMemo->Name == AObject->GetName();
 }
 
 bool TPqPage::EditingText() const {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   // A pure question: painting asks it, and a repaint must not switch commands on or off.
   return report && ((report->InplaceMemo && report->InplaceMemo->Showing) || report->EditorVisible());
 }
 
 bool TPqPage::EditingRTF() const {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   return report && ((report->InplaceRTF && report->InplaceRTF->Showing) || report->EditorVisible());
 }
 
 void TPqPage::ShowEditor(const TPqEditorParam& AParam) {
-  if (TPqCustomReportPmm* report = GetReportPmm()) report->ShowEditor(AParam);
+  if (TDocumentServices* report = GetDocument()) report->ShowEditor(AParam);
 }
 
 void TPqPage::HideEditor() {
-  if (TPqCustomReportPmm* report = GetReportPmm()) report->HideEditor();
+  if (TDocumentServices* report = GetDocument()) report->HideEditor();
 }
 
 void TPqPage::UpdateEditorValue(const QString& AValue, int AStartSel, int AEndSel) {
-  if (TPqCustomReportPmm* report = GetReportPmm()) report->UpdateEditorValue(AValue, AStartSel, AEndSel);
+  if (TDocumentServices* report = GetDocument()) report->UpdateEditorValue(AValue, AStartSel, AEndSel);
 }
 
 void TPqPage::ShowComboList(TPqBaseControl* AEditObj, const TPoint& AOrigin, int ASelectIndex,
                             const QStringList& AValueList, int AWidth) {
-  if (TPqCustomReportPmm* report = GetReportPmm())
+  if (TDocumentServices* report = GetDocument())
     report->ShowComboList(AEditObj, AOrigin, ASelectIndex, AValueList, AWidth);
 }
 
 void TPqPage::HideComboList() {
-  if (TPqCustomReportPmm* report = GetReportPmm()) report->HideComboList();
+  if (TDocumentServices* report = GetDocument()) report->HideComboList();
 }
 
 int TPqPage::GetComboListHeight() const {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   return report ? report->GetComboListHeight() : 0;
 }
 
 void TPqPage::DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
-  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoButtonClick(ASelectedObj, AObjType);
+  if (TDocumentServices* report = GetDocument()) report->DoButtonClick(ASelectedObj, AObjType);
 }
 
 void TPqPage::DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, bool ANeedRepaint,
                              bool& ADefaultDraw) {
-  if (TPqCustomReportPmm* report = GetReportPmm())
+  if (TDocumentServices* report = GetDocument())
     report->DoDrawFillData(ADrawDataObj, AObjType, ANeedRepaint, ADefaultDraw);
 }
 
 void TPqPage::DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr) {
-  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoDrawString(ADrawDataObj, AObjType, ADrawStr);
+  if (TDocumentServices* report = GetDocument()) report->DoDrawString(ADrawDataObj, AObjType, ADrawStr);
 }
 
 void TPqPage::DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
-  if (TPqCustomReportPmm* report = GetReportPmm()) report->DoSelectedObject(ASelectedObj, AObjType);
+  if (TDocumentServices* report = GetDocument()) report->DoSelectedObject(ASelectedObj, AObjType);
 }
 
 // ---- macros -------------------------------------------------------------------------------------
 
 void TPqPage::ExpandMacro(QString& AText) const {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   if (!report || report->IsDesignState()) return;
   if (AText.trimmed().isEmpty() || !AText.startsWith(QLatin1String("[&")) || !AText.endsWith(u']')) return;
   auto is = [&](const char* Name) { return AText.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0; };
@@ -480,7 +481,7 @@ void TPqPage::StoreData(TPqStoreMgr& AStoreMgr, bool IsUndo, bool SaveData) {
   block->Script = QStringLiteral("Update.Rename=") + FName;
   block->Depict = QStringLiteral("페이지");
   if (!SaveData) return;
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   const bool saved = report ? report->SaveDataInfo : false;
   if (report) report->SaveDataInfo = true;
   block->Stream.Clear();
@@ -507,12 +508,12 @@ void TPqPage::RestoreData(TPqStoreItem& AItem) {
 
 // ---- the page record ----------------------------------------------------------------------------
 
-static void StepProgress(TPqCustomReportPmm* Report) {
+static void StepProgress(TDocumentServices* Report) {
   if (Report && Report->PBarStep) Report->PBarStep();
 }
 
 void TPqPage::WriteData(TPqWriterStream& AWriter) {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   AWriter.WriteInteger(ProgramVersion());
   AWriter.WriteInteger(Tag);
   AWriter.WriteStringW(FName);
@@ -581,7 +582,7 @@ static void ShowStockInMainWindow(const TIndexLabelSize& Stock, const TStrings& 
 }
 
 void TPqPage::ReadData(TPqReaderStream& AReader) {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   Clear();
   const int32_t first = AReader.ReadInteger();
   if (first > OldestPageVersion) {
@@ -609,7 +610,7 @@ namespace {
 // The surface's store stays in its load state while objects are read, also when reading fails.
 class TLoadingObjects {
 public:
-  explicit TLoadingObjects(TPqCustomReportPmm* Report)
+  explicit TLoadingObjects(TDocumentServices* Report)
       : FStore(Report && Report->Store ? Report->Store.get() : nullptr) {
     if (FStore) {
       FWas = FStore->IsLoadSave;
@@ -645,7 +646,7 @@ void ReadOneObject(TPqPage& Page, const QString& ClassName, TPqReaderStream& Rea
 } // namespace
 
 void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   Clear();
   TLoadingObjects loading(report);
   TAboutSettingsScope settingsReadOnce;
@@ -728,7 +729,7 @@ void TPqPage::Assign(const TPersistent* Source) {
   if (source == this) return;
   auto copyObjects = [this, source] {
     Clear();
-    TLoadingObjects loading(GetReportPmm());
+    TLoadingObjects loading(GetDocument());
     // Each object is copied through its record, as a document would carry it.
     for (int i = 0; i < source->Count(); ++i) {
       TPqControl* from = source->GetObj(i);
@@ -742,7 +743,7 @@ void TPqPage::Assign(const TPersistent* Source) {
       ReadOneObject(*this, from->ClassName(), reader);
     }
   };
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   if (!report || !report->Store) {
     copyObjects();
     return;

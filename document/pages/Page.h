@@ -12,6 +12,7 @@
 
 class TPqControl;
 class TPqPages;
+class TDocumentServices;
 class TPqCustomReportPmm;
 class TPqStoreMgr;
 class TPqStoreItem;
@@ -45,6 +46,9 @@ public:
   void Assign(const TPersistent* Source) override;
 
   TPqPages* GetOwner() const { return FOwner; }
+  TDocumentServices* GetDocument() const;
+  // The same document, typed for the surface and the folders above the document model
+  // (defined with the document).
   TPqCustomReportPmm* GetReportPmm() const;
   int GetIndex() const;
   // Only a page of the surface's own list can be current (not one being read).

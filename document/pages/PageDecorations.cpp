@@ -3,7 +3,7 @@
 #include "base/PqGraphicFun_Lib.h"
 #include "base/PqIni.h"
 #include "base/ValueStream.h"
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
 #include "platform/Canvas.h"
 
@@ -20,7 +20,7 @@ int32_t GetInt(const Byte* Block, int Offset) {
     v |= static_cast<uint32_t>(Block[Offset + i]) << (8 * i);
   return static_cast<int32_t>(v);
 }
-bool InDesign(const TPqCustomReportPmm* Owner) {
+bool InDesign(const TDocumentServices* Owner) {
   return Owner && Owner->GetState() == prsNone;
 }
 } // namespace
@@ -182,7 +182,7 @@ void TPqFourCorner::ReadData(TPqReaderStream& Reader) {
 
 // ---- grid ----
 
-TPqGridding::TPqGridding(TPqCustomReportPmm* AOwner) : FOwner(AOwner), FSpaceSize(ProgramVersion()) {}
+TPqGridding::TPqGridding(TDocumentServices* AOwner) : FOwner(AOwner), FSpaceSize(ProgramVersion()) {}
 
 void TPqGridding::Assign(const TPersistent* Source) {
   auto* other = dynamic_cast<const TPqGridding*>(Source);

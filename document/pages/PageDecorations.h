@@ -5,7 +5,7 @@
 #include "document/Collections.h"
 #include "platform/Graphics.h"
 
-class TPqCustomReportPmm;
+class TDocumentServices;
 class TIndexLabelSize;
 class TPqWriterStream;
 class TPqReaderStream;
@@ -43,7 +43,7 @@ private:
 
 class TPqPageInfo : public TPersistent {
 public:
-  explicit TPqPageInfo(TPqCustomReportPmm* AOwner) : FOwner(AOwner) {}
+  explicit TPqPageInfo(TDocumentServices* AOwner) : FOwner(AOwner) {}
   QString ClassName() const override { return QStringLiteral("TPqPageInfo"); }
   void Assign(const TPersistent* Source) override;
 
@@ -60,7 +60,7 @@ public:
   void ReadData(TPqReaderStream& Reader);
 
 private:
-  TPqCustomReportPmm* FOwner;
+  TDocumentServices* FOwner;
   TColor FColor = clWhite;
   TColor FFrameColor = clBlack;
   TIndexLabelSize* FLabelSize = nullptr;
@@ -68,7 +68,7 @@ private:
 
 class TPqMarginSize : public TPersistent {
 public:
-  explicit TPqMarginSize(TPqCustomReportPmm* AOwner) : FOwner(AOwner) {}
+  explicit TPqMarginSize(TDocumentServices* AOwner) : FOwner(AOwner) {}
   QString ClassName() const override { return QStringLiteral("TPqMarginSize"); }
   int GetLeftRight() const { return FLeftRight; }
   void SetLeftRight(int Value);
@@ -79,14 +79,14 @@ public:
   void ReadData(TPqReaderStream& Reader);
 
 private:
-  TPqCustomReportPmm* FOwner;
+  TDocumentServices* FOwner;
   int FLeftRight = 20;
   int FTopBottom = 20;
 };
 
 class TPqFourCorner : public TPersistent {
 public:
-  explicit TPqFourCorner(TPqCustomReportPmm* AOwner) : FOwner(AOwner) {}
+  explicit TPqFourCorner(TDocumentServices* AOwner) : FOwner(AOwner) {}
   QString ClassName() const override { return QStringLiteral("TPqFourCorner"); }
   TColor GetColor() const { return FColor; }
   void SetColor(TColor Value);
@@ -102,14 +102,14 @@ public:
   void ReadData(TPqReaderStream& Reader);
 
 private:
-  TPqCustomReportPmm* FOwner;
+  TDocumentServices* FOwner;
   TColor FColor = clSilver;
   bool FVisible = true;
 };
 
 class TPqGridding : public TPersistent {
 public:
-  explicit TPqGridding(TPqCustomReportPmm* AOwner);
+  explicit TPqGridding(TDocumentServices* AOwner);
   QString ClassName() const override { return QStringLiteral("TPqGridding"); }
   void Assign(const TPersistent* Source) override;
 
@@ -130,7 +130,7 @@ public:
   void ReadData(TPqReaderStream& Reader);
 
 private:
-  TPqCustomReportPmm* FOwner;
+  TDocumentServices* FOwner;
   TColor FColor = clSilver;
   int FSpaceSize = 0;
   bool FVisible = false;

@@ -1,6 +1,6 @@
 // The one routine that draws a page, for the screen, the printer, the preview and the picture
 // export alike.
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/objects/Control.h"
@@ -17,7 +17,7 @@
 // print or an export never disturbs the design view.
 class TRenderScope {
 public:
-  TRenderScope(TPqCustomReportPmm& Report, int PageIndex, const TRenderContext& Context)
+  TRenderScope(TDocumentServices& Report, int PageIndex, const TRenderContext& Context)
       : FContext(Context), FReport(Report), FState(Report.FState), FZoom(Report.FViewScale),
         FScroll(Report.ScrollPos), FAdjust(Report.PrintAdjustInfo), FLabels(Report.vPrintLabels),
         FTest(Report.IsPrintTest), FPageIndex(Report.FPageIndex), FRendering(Report.FRendering) {
@@ -46,7 +46,7 @@ public:
 
 private:
   TRenderContext FContext;
-  TPqCustomReportPmm& FReport;
+  TDocumentServices& FReport;
   TPqReportState FState;
   int FZoom;
   TPoint FScroll;
@@ -58,7 +58,7 @@ private:
 };
 
 void TPqPage::Render(TCanvas& Canvas, const TRenderContext& Context) {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   if (!report) return;
   TRenderScope scope(*report, GetIndex(), Context);
   if (Context.IsScreen()) {
@@ -92,7 +92,7 @@ void TPqPage::PaintPaper(TCanvas& Canvas, int AOffX, int AOffY) {
 }
 
 void TPqPage::RenderDesign(TCanvas& Canvas, const TRenderContext& Context) {
-  TPqCustomReportPmm* report = GetReportPmm();
+  TDocumentServices* report = GetDocument();
   DrawBackground(Canvas);
   if (!report->HasOption(proSelectedForefront)) {
     for (const auto& obj : FCompList)
@@ -106,7 +106,7 @@ void TPqPage::RenderDesign(TCanvas& Canvas, const TRenderContext& Context) {
   const TGraphic* background = MainFormLink().imgLabel().Picture.Graphic();
   const bool stockFirst = FLabelSize && background && !background->Empty();
   if (stockFirst) DrawLabelStock(Canvas, offX, offY, true);
-  report->Gridding->Paint(Canvas);
+  report->GetGridding()->Paint(Canvas);
   // A repaint of part of the window leaves out the objects whose repaint areas (zoomed design
   // pixels) lie outside it; kinds that name no areas are always drawn.
   const QPainter* painter = Canvas.Painter();

@@ -2,7 +2,7 @@
 #include "document/ReadLimits.h"
 
 #include "base/ValueStream.h"
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/pages/Page.h"
 
 #include <algorithm>

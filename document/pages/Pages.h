@@ -7,7 +7,7 @@
 #include <vector>
 
 class TPqPage;
-class TPqCustomReportPmm;
+class TDocumentServices;
 class TPqReaderStream;
 class TPqWriterStream;
 
@@ -15,7 +15,7 @@ class TPqPages : public TPersistent {
 public:
   // A staging list holds pages being read for the surface: they reach the surface as their
   // owner, but adding them never moves the surface's current page.
-  explicit TPqPages(TPqCustomReportPmm* AOwner, bool AStaging = false) : FOwner(AOwner), FStaging(AStaging) {}
+  explicit TPqPages(TDocumentServices* AOwner, bool AStaging = false) : FOwner(AOwner), FStaging(AStaging) {}
   ~TPqPages() override;
   TPqPages(const TPqPages&) = delete;
   TPqPages& operator=(const TPqPages&) = delete;
@@ -23,7 +23,7 @@ public:
   // Replaces the pages by copies of Source's pages.
   void Assign(const TPersistent* Source) override;
 
-  TPqCustomReportPmm* GetOwner() const { return FOwner; }
+  TDocumentServices* GetOwner() const { return FOwner; }
   int Count() const { return static_cast<int>(FPageList.size()); }
   TPqPage* GetPage(int Index) const;
   TPqPage* operator[](int Index) const { return GetPage(Index); }
@@ -60,7 +60,7 @@ private:
   friend class TPqPage;
   void Detach(TPqPage* APage);
   void AfterAdd();
-  TPqCustomReportPmm* FOwner;
+  TDocumentServices* FOwner;
   bool FStaging = false;
   std::vector<TPqPage*> FPageList; // owned; a page removes itself when freed
 };

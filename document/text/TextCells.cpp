@@ -3,7 +3,6 @@
 #include "document/Document.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
-#include "document/objects/Control.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
 
@@ -22,10 +21,10 @@ bool SameFont(const TFont& A, const TFont& B) {
          A.Orientation == B.Orientation && A.Pitch == B.Pitch;
 }
 
-bool OwnerLoading(const TPqControl* Owner) {
+bool OwnerLoading(const TTextOwner* Owner) {
   if (!Owner) return false;
-  if (Owner->IsLoadSave) return true;
-  TPqCustomReportPmm* report = Owner->GetReport();
+  if (Owner->OwnerLoadSave()) return true;
+  TDocumentServices* report = Owner->GetDocument();
   return report && report->IsLoading();
 }
 
@@ -65,29 +64,29 @@ int ConvertDateThresholdFromIni() {
   return ok ? value : Default;
 }
 
-bool TextCellsNewForm(const TPqControl* Owner) {
+bool TextCellsNewForm(const TTextOwner* Owner) {
   const int threshold = ConvertDateThreshold();
-  TPqCustomReportPmm* report = Owner ? Owner->GetReport() : nullptr;
+  TDocumentServices* report = Owner ? Owner->GetDocument() : nullptr;
   if (report && report->GetPages()->Count() > 0 && report->GetPages()->GetPage(0)->GetName().isEmpty()) {
     TPqCustomReportPmm* visible = MainFormLink().drReport;
-    if (visible && visible->Gridding->GetSpaceSize() >= threshold) return true;
+    if (visible && visible->GetGridding()->GetSpaceSize() >= threshold) return true;
   }
   if (MainFormLink().IsConvertSample) return false;
   // Cells outside any document are this program's own.
   if (!report) return true;
-  return report->Gridding->GetSpaceSize() >= threshold;
+  return report->GetGridding()->GetSpaceSize() >= threshold;
 }
 
 // ---------------------------------------------------------------- cell
 
 TTextCell::TTextCell(TCollection* Collection) : TCollectionItem(Collection) {
-  if (TPqControl* owner = GetOwnerCompo()) FAngle = owner->GetAngle();
+  if (TTextOwner* owner = GetOwnerCompo()) FAngle = owner->GetAngle();
 }
 
 const TFont& TTextCell::SharedFont() const {
   static const TFont none;
-  TPqControl* owner = GetOwnerCompo();
-  return owner ? *owner->Font : none;
+  TTextOwner* owner = GetOwnerCompo();
+  return owner ? owner->OwnerFont() : none;
 }
 
 void TTextCell::KeepFont(const TFont& Value) {
@@ -101,7 +100,7 @@ void TTextCell::KeepFont(const TFont& Value) {
   }
 }
 
-TPqControl* TTextCell::GetOwnerCompo() const {
+TTextOwner* TTextCell::GetOwnerCompo() const {
   auto* cells = dynamic_cast<TTextCells*>(GetCollection());
   return cells ? cells->GetOwnerCompo() : nullptr;
 }
@@ -157,16 +156,16 @@ void TTextCell::SetDControlFont(bool Value) {
 }
 
 void TTextCell::ObjectAngleChanged() {
-  TPqControl* owner = GetOwnerCompo();
+  TTextOwner* owner = GetOwnerCompo();
   if (!owner || !FDControlAngle) return;
   SetAngle(owner->GetAngle());
   FDControlAngle = true;
 }
 
 void TTextCell::ObjectFontChanged() {
-  TPqControl* owner = GetOwnerCompo();
+  TTextOwner* owner = GetOwnerCompo();
   if (!owner || !FDControlFont) return;
-  const bool differs = !SameFont(GetFont(), *owner->Font);
+  const bool differs = !SameFont(GetFont(), owner->OwnerFont());
   FOwnFont.reset();
   if (differs) Changed(false);
 }
@@ -183,13 +182,13 @@ void TTextCell::SetBoundsRect(const TRect& Value) {
 }
 
 TRect TTextCell::GetDiagramRect() const {
-  TPqControl* owner = GetOwnerCompo();
+  TTextOwner* owner = GetOwnerCompo();
   return owner ? owner->CellToSurfaceRect(GetBoundsRect()) : GetBoundsRect();
 }
 
 void TTextCell::RecordedChange(const std::function<void()>& Change) {
-  TPqControl* owner = GetOwnerCompo();
-  TPqCustomReportPmm* report = owner ? owner->GetReport() : nullptr;
+  TTextOwner* owner = GetOwnerCompo();
+  TDocumentServices* report = owner ? owner->GetDocument() : nullptr;
   if (!report) {
     Change();
     return;
@@ -288,14 +287,14 @@ void TTextCell::ReadData(TPqReaderStream& Reader) {
 
 void TTextCell::StoreData(TPqStoreMgr& Store, bool IsUndo) {
   if (!UndoRedoEnabled()) return;
-  if (TPqControl* owner = GetOwnerCompo())
+  if (TTextOwner* owner = GetOwnerCompo())
     owner->WriteStoreBlock(Store, IsUndo, QStringLiteral("Update"), 0, QStringLiteral("문자열"));
 }
 
 // ---------------------------------------------------------------- collection
 
 void TTextCells::Update(TCollectionItem*) {
-  if (FDControl && FDControl->Diagram) FDControl->Redraw();
+  if (FDControl && FDControl->OwnerOnPage()) FDControl->Redraw();
 }
 
 void TTextCells::SetALineGab(float Value) {
@@ -448,7 +447,7 @@ bool TTextCells::IsTextGroup(int Number) {
 bool TTextCells::WriteGroup(TPqWriterStream& Writer, int Number) {
   if (!IsTextGroup(Number)) return false;
   if (Number == 110)
-    Writer.WriteInteger(FDControl ? int32_t(FDControl->Reserve) : 0);
+    Writer.WriteInteger(FDControl ? int32_t(FDControl->OwnerReserve()) : 0);
   else if (Number == 111)
     Writer.WriteRecord(Get3DBlock());
   else
@@ -461,7 +460,8 @@ bool TTextCells::RestoreGroup(TPqReaderStream& Reader, int Number) {
   if (Number == 110) {
     const int32_t reserve = Reader.ReadInteger();
     if (FDControl)
-      FDControl->Reserve = reserve >= 0 && reserve <= int32_t(srFitText) ? TShapeReserve(reserve) : srNone;
+      FDControl->SetOwnerReserve(reserve >= 0 && reserve <= int32_t(srFitText) ? TShapeReserve(reserve)
+                                                                               : srNone);
   } else if (Number == 111) {
     Set3DBlock(Reader.ReadRecord<TTextCells3DBlock>());
   } else {

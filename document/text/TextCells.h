@@ -4,14 +4,14 @@
 // character scale, start offsets, 3D text).
 #include "document/Collections.h"
 #include "document/ObjectTypes.h"
+#include "document/text/TextOwner.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
 
-class TPqControl;
 class TPqWriterStream;
 class TPqReaderStream;
 class TPqStoreMgr;
-class TPqCustomReportPmm;
+class TDocumentServices;
 
 // The 3D text settings as the collection record and property group 111 store them.
 #pragma pack(push, 1)
@@ -33,7 +33,7 @@ public:
   void Assign(const TPersistent* Source) override;
 
   // The object owning the collection, nullptr without one.
-  TPqControl* GetOwnerCompo() const;
+  TTextOwner* GetOwnerCompo() const;
 
   double GetAngle() const { return FAngle; }
   // A new angle stops the cell following its object's angle.
@@ -153,9 +153,9 @@ private:
 
 class TTextCells : public TCollection {
 public:
-  explicit TTextCells(TPqControl* DControl) : FDControl(DControl) {}
+  explicit TTextCells(TTextOwner* DControl) : FDControl(DControl) {}
   QString ClassName() const override { return QStringLiteral("TTextCells"); }
-  TPqControl* GetOwnerCompo() const { return FDControl; }
+  TTextOwner* GetOwnerCompo() const { return FDControl; }
   TTextCell* Add() { return static_cast<TTextCell*>(AddItem()); }
   TTextCell* Items(int Index) const { return static_cast<TTextCell*>(GetItem(Index)); }
   // Redraws the owner when it lies on a page.
@@ -212,7 +212,7 @@ protected:
   TTextCell* First() { return Count() > 0 ? Items(0) : nullptr; }
 
 private:
-  TPqControl* FDControl;
+  TTextOwner* FDControl;
   float FALineGab = 0;
   float FACharGab = 0;
   bool FEqualHoriz = false;
@@ -231,6 +231,6 @@ private:
 // Whether the cells of Owner are read in the newer form (character gap, flags, scale and start
 // offsets stored; texts as wide strings), by the version of the program that wrote the document
 // being read, against Label.ini [About] ConvertDate2.
-bool TextCellsNewForm(const TPqControl* Owner);
+bool TextCellsNewForm(const TTextOwner* Owner);
 // The ConvertDate2 threshold; 130615 when the setting is empty, "Null" or no number.
 int ConvertDateThreshold();

@@ -1,7 +1,6 @@
 #include "document/text/TextEffects.h"
 
 #include "document/Store.h"
-#include "document/objects/Control.h"
 #include "document/text/AAHostControl.h"
 
 #include <algorithm>
@@ -31,11 +30,11 @@ bool ReadBool(const TIniFile& Ini, const QString& Section, const QString& Key, b
 
 } // namespace
 
-void RedrawControl(TPqControl* Control) {
+void RedrawControl(TTextOwner* Control) {
   if (Control) Control->Redraw();
 }
 
-void StoreControlData(TPqControl* Control, TPqStoreMgr& AStore, bool AIsUndoData, const QString& Depict) {
+void StoreControlData(TTextOwner* Control, TPqStoreMgr& AStore, bool AIsUndoData, const QString& Depict) {
   if (!Control || !UndoRedoEnabled()) return;
   Control->WriteStoreBlock(AStore, AIsUndoData, QStringLiteral("Update"), 0, Depict);
 }
@@ -162,7 +161,7 @@ void TAATexture::Assign(const TPersistent* Source) {
 
 // ---------------------------------------------------------------- TAAEffect
 
-TAAEffect::TAAEffect(TPqControl* Owner, TNotifyEvent OnChanged) : TNotifyClass(Owner, std::move(OnChanged)) {
+TAAEffect::TAAEffect(TTextOwner* Owner, TNotifyEvent OnChanged) : TNotifyClass(Owner, std::move(OnChanged)) {
   auto child = [this](TObject* Sender) { ChildChanged(Sender); };
   FGradual = std::make_unique<TAAGradual>(Owner, child);
   FShadow = std::make_unique<TAAShadow>(Owner, child);
@@ -275,7 +274,7 @@ bool TAAEffect::SaveToIni(TIniFile& Ini, const QString& Section) const {
 
 // ---------------------------------------------------------------- TCustomParam
 
-TCustomParam::TCustomParam(TAAGraphicControl* Owner, TPqControl* DControl, TNotifyEvent OnChanged)
+TCustomParam::TCustomParam(TAAGraphicControl* Owner, TTextOwner* DControl, TNotifyEvent OnChanged)
     : TNotifyClass(DControl, std::move(OnChanged)), FOwner(Owner) {
   FFontEffect = std::make_unique<TAAEffect>(DControl, [this](TObject* Sender) { ChildChanged(Sender); });
 }

@@ -4,6 +4,7 @@
 // leaves an unchanged value alone; otherwise it stores the value and redraws the owning frame.
 #include "document/Collections.h"
 #include "document/text/AAMask.h"
+#include "document/text/TextOwner.h"
 #include "platform/Graphics.h"
 #include "platform/IniFiles.h"
 #include "platform/Pictures.h"
@@ -11,22 +12,21 @@
 #include <functional>
 #include <memory>
 
-class TPqControl;
 class TPqStoreMgr;
 class TAAGraphicControl;
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Redraws a frame on its surface; nothing for a frame that is not on a page.
-void RedrawControl(TPqControl* Control);
+void RedrawControl(TTextOwner* Control);
 // Fills one block of an undo entry with the frame's whole record, under the kind word Depict.
 // Nothing unless undo recording is on.
-void StoreControlData(TPqControl* Control, TPqStoreMgr& AStore, bool AIsUndoData, const QString& Depict);
+void StoreControlData(TTextOwner* Control, TPqStoreMgr& AStore, bool AIsUndoData, const QString& Depict);
 
 class TNotifyClass : public TPersistent {
 public:
   QString ClassName() const override { return QStringLiteral("TNotifyClass"); }
-  TNotifyClass(TPqControl* Owner, TNotifyEvent OnChanged)
+  TNotifyClass(TTextOwner* Owner, TNotifyEvent OnChanged)
       : FOnChanged(std::move(OnChanged)), FDControl(Owner) {}
   TNotifyClass(const TNotifyClass&) = delete;
   TNotifyClass& operator=(const TNotifyClass&) = delete;
@@ -37,8 +37,8 @@ public:
 
   const TNotifyEvent& GetOnChanged() const { return FOnChanged; }
   void SetOnChanged(TNotifyEvent Value) { FOnChanged = std::move(Value); }
-  TPqControl* OwnerCompo() const { return FDControl; }
-  void SetOwnerCompo(TPqControl* Value) { FDControl = Value; }
+  TTextOwner* OwnerCompo() const { return FDControl; }
+  void SetOwnerCompo(TTextOwner* Value) { FDControl = Value; }
 
 protected:
   // Stores Value into Field and redraws the owning frame; false when nothing changed.
@@ -51,7 +51,7 @@ protected:
   void RedrawOwner();
 
   TNotifyEvent FOnChanged;
-  TPqControl* FDControl;
+  TTextOwner* FDControl;
 };
 
 // A part that can be switched off: while it is off, its changes are not passed on (its setters
@@ -151,7 +151,7 @@ private:
 class TAAEffect : public TNotifyClass {
 public:
   QString ClassName() const override { return QStringLiteral("TAAEffect"); }
-  TAAEffect(TPqControl* Owner, TNotifyEvent OnChanged);
+  TAAEffect(TTextOwner* Owner, TNotifyEvent OnChanged);
 
   int GetAlpha() const { return FAlpha; }
   int GetBlur() const { return FBlur; }
@@ -206,7 +206,7 @@ private:
 class TCustomParam : public TNotifyClass {
 public:
   QString ClassName() const override { return QStringLiteral("TCustomParam"); }
-  TCustomParam(TAAGraphicControl* Owner, TPqControl* DControl, TNotifyEvent OnChanged);
+  TCustomParam(TAAGraphicControl* Owner, TTextOwner* DControl, TNotifyEvent OnChanged);
 
   bool GetWordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);

@@ -1,0 +1,112 @@
+#include "document/DocumentServices.h"
+
+#include "document/Render.h"
+#include "platform/Canvas.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+void TDocumentServices::EndUpdate() {
+  if (FLockUpdates > 0) --FLockUpdates;
+  if (FLockUpdates == 0) Invalidate();
+}
+
+TPoint TDocumentServices::ClientToCanvas(const TPointX& P) const {
+  double x = P.X, y = P.Y;
+  if (FState == prsPrint) {
+    x = x * PrintAdjustInfo.ScaleX * FViewScale / 100 - PrintAdjustInfo.OffX;
+    y = y * PrintAdjustInfo.ScaleY * FViewScale / 100 - PrintAdjustInfo.OffY;
+  } else {
+    if (FViewScale != 100) {
+      x = x * FViewScale / 100;
+      y = y * FViewScale / 100;
+    }
+    x -= ScrollPos.X;
+    y -= ScrollPos.Y;
+  }
+  return TPoint(Round(x), Round(y));
+}
+
+TPoint TDocumentServices::ClientToCanvas(const TPoint& P) const {
+  return ClientToCanvas(TPointX(P.X, P.Y));
+}
+
+TRect TDocumentServices::ClientToCanvas(const TRect& R) const {
+  return TRect(ClientToCanvas(R.TopLeft()), ClientToCanvas(R.BottomRight()));
+}
+
+std::vector<TPoint> TDocumentServices::PolygonToCanvas(const std::vector<TPoint>& Points) const {
+  std::vector<TPoint> result;
+  result.reserve(Points.size());
+  for (const TPoint& p : Points)
+    result.push_back(ClientToCanvas(p));
+  return result;
+}
+
+void TDocumentServices::DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
+  if (OnButtonClick) OnButtonClick(this, ASelectedObj, AObjType);
+}
+
+void TDocumentServices::DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType,
+                                       bool ANeedRepaint, bool& ADefaultDraw) {
+  if (OnDrawFillData) OnDrawFillData(this, ADrawDataObj, AObjType, ANeedRepaint, ADefaultDraw);
+}
+
+void TDocumentServices::DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType,
+                                     QString& ADrawStr) {
+  if (OnDrawString) OnDrawString(this, ADrawDataObj, AObjType, ADrawStr);
+}
+
+void TDocumentServices::DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType) {
+  if (OnSelectedObject) OnSelectedObject(this, ASelectedObj, AObjType);
+}
+
+void TDocumentServices::DoMacroParse(QString& AMacro) {
+  if (OnMacroParse) OnMacroParse(this, AMacro);
+}
+
+void TDocumentServices::DoInsertBlock(TPqControl* ABlock) {
+  if (OnInsertBlock && !IsLoading()) OnInsertBlock(this, ABlock);
+}
+
+void TDocumentServices::DoInsertDControl(TPqControl* ADControl) {
+  if (OnInsertDControl && !IsLoading()) OnInsertDControl(this, ADControl);
+}
+
+void TDocumentServices::DoRemoveDControl(TPqPage* APage, TPqControl* ADControl) {
+  if (OnRemoveDControl) OnRemoveDControl(this, APage, ADControl);
+}
+
+void TDocumentServices::DoLinkAdded(TPqControl* ADControl, TPqControl* ALink, TLinkPoint* ALinkPoint) {
+  if (OnLinkAdded) OnLinkAdded(this, ADControl, ALink, ALinkPoint);
+}
+
+void TDocumentServices::DoLinkRemoved(TPqControl* ADControl, TPqControl* ALink, TLinkPoint* ALinkPoint) {
+  if (OnLinkRemoved && !FDestroying) OnLinkRemoved(this, ADControl, ALink, ALinkPoint);
+}
+
+std::vector<TPoint> TDocumentServices::DoGetSurroundRgn(TPqControl* ABlock) {
+  std::vector<TPoint> pts;
+  if (OnGetSurroundPts) OnGetSurroundPts(this, ABlock, pts);
+  return pts;
+}
+
+void TDocumentServices::ScreenSize(int& Width, int& Height) const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize size = screen ? screen->size() : QSize(1024, 768);
+  Width = size.width();
+  Height = size.height();
+}
+
+int TDocumentServices::RenderPixelsPerInch() const {
+  if (FRendering && FRendering->Adjust.PixelsPerInch > 0) return FRendering->Adjust.PixelsPerInch;
+  return DesignPixelsPerInch();
+}
+
+void TDocumentServices::ClipRegion(TCanvas& Canvas, const TRegion& Region) {
+  Canvas.SelectClipRgn(&Region);
+}
+
+void TDocumentServices::UnclipRegion(TCanvas& Canvas) {
+  Canvas.SelectClipRgn(nullptr);
+}

@@ -1,0 +1,241 @@
+#pragma once
+// What the objects, pages and text of a document ask of the document they belong to, declared
+// below them so that none of them needs to know the document itself: the view and render state
+// they draw with, the merge and print settings they read, the undo store they record into, and
+// the window services and events that the surface supplies. The document (document/Document.h)
+// is the one implementation; the defaults are what an object sees with no window behind it.
+#include "document/ObjectTypes.h"
+#include "document/Store.h"
+#include "platform/Graphics.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TCanvas;
+class TRegion;
+class TPqBaseControl;
+class TPqControl;
+class TPqPage;
+class TPqPages;
+class TPqPageInfo;
+class TPqFourCorner;
+class TPqGridding;
+class TLinkPoint;
+class TTextCell;
+struct TRenderContext;
+
+enum TPqReportState : Byte { prsNone, prsPreView, prsPrint };
+enum TPqReportOption : Byte {
+  proCanSelect = 0,
+  proCanMultiSel = 1,
+  proCanDrag = 2,
+  proSelectedForefront = 3
+};
+using TPqReportOptions = Byte; // bit set of TPqReportOption
+
+enum TPqSelectedObjectType : Byte { psotDrawGrid, psotDrawGridCell, psotLabel, psotLine };
+
+// One opening of the in-place edit box.
+struct TPqEditorParam {
+  int DataType = 0; // 0 plain text
+  TPqBaseControl* EditObj = nullptr;
+  QString FormatStr;
+  TRect DisplayRect;
+  int MaxLength = 0;
+  QString Value;
+  // The typed edit's limits for dates and numbers.
+  double MinDate = 0, MaxDate = 0;
+  bool FreeNumber = true;
+  double MinNumber = 0, MaxNumber = 0;
+  int DecimalLen = 0;
+};
+
+using TDControlEvent = std::function<void(TObject* Sender, TPqControl* ADControl)>;
+using TDiagramLinkEvent =
+    std::function<void(TObject* Sender, TPqControl* ADControl, TPqControl* ALink, TLinkPoint* ALinkPoint)>;
+using TGetSurroundPtsEvent =
+    std::function<void(TObject* Sender, TPqControl* ABlock, std::vector<TPoint>& APts)>;
+using TPqDrawFillDataEvent =
+    std::function<void(TObject* Sender, TObject* ADrawDataObj, TPqSelectedObjectType AObjType,
+                       bool ANeedRepaint, bool& ADefaultDraw)>;
+using TPqDrawStringEvent = std::function<void(TObject* Sender, TObject* ADrawDataObj,
+                                              TPqSelectedObjectType AObjType, QString& ADrawStr)>;
+using TPqSelectedObjectEvent =
+    std::function<void(TObject* Sender, TObject* ASelectedObj, TPqSelectedObjectType AObjType)>;
+using TPqMacroParseEvent = std::function<void(TObject* Sender, QString& AMacro)>;
+using TPageControlEvent = std::function<void(TObject* Sender, TPqPage* APage, TPqControl* ADControl)>;
+
+// What the model needs to know of an open in-place text editor.
+struct TInplaceEditorInfo {
+  TFont Font;
+  bool Showing = false;
+  // Name of the edited object.
+  QString Name;
+  TTextCell* Cell = nullptr;
+};
+
+class TDocumentServices : public TObject {
+public:
+  explicit TDocumentServices(std::unique_ptr<TPqStore> AStore) : Store(std::move(AStore)) {}
+  TDocumentServices(const TDocumentServices&) = delete;
+  TDocumentServices& operator=(const TDocumentServices&) = delete;
+
+  // ---- what belongs to the window; the surface widget overrides these ----
+  // The window paints by rendering the selected page onto its own canvas (TPqPage::Render); the
+  // model never reaches for a canvas of its own.
+  virtual TRect GetClientRect() const { return FClientRect; }
+  void SetClientRect(const TRect& R) { FClientRect = R; }
+  // Repaints the whole window.
+  virtual void Invalidate() {}
+  // Invalidates / validates a rectangle of the window (client pixels).
+  virtual void InvalidateRect(const TRect& /*R*/, bool /*Erase*/) {}
+  virtual void ValidateRect(const TRect& /*R*/) {}
+  virtual void Repaint() { Invalidate(); }
+  // Back to the arrow: a drag cancelled from the keyboard leaves no drag cursor behind.
+  virtual void ResetCursor() {}
+  // The selection changed (after SelectDControl / UnselectDControl).
+  virtual void SelectionEvent(TPqControl* /*ADControl*/, bool /*Selected*/) {}
+  // Opens the in-place text editor on the object's first text cell.
+  virtual void EditControlText(TPqControl* /*ADControl*/) {}
+  virtual void ShowEditor(const TPqEditorParam& /*Param*/) {}
+  virtual void HideEditor() {}
+  virtual void UpdateEditorValue(const QString& /*Value*/, int /*StartSel*/, int /*EndSel*/) {}
+  virtual void ShowComboList(TPqBaseControl* /*EditObj*/, const TPoint& /*Origin*/, int /*SelectIndex*/,
+                             const QStringList& /*ValueList*/, int /*Width*/) {}
+  virtual void HideComboList() {}
+  virtual bool EditorVisible() const { return false; }
+  // Writes back the text of an open in-place editor, so that what was typed is saved or printed.
+  virtual void CommitEditors() {}
+  virtual int GetComboListHeight() const { return 0; }
+  // Width and height of the display in pixels.
+  virtual void ScreenSize(int& Width, int& Height) const;
+  // Recomputes the extent of the selected page's objects (scroll range).
+  virtual void CheckObjectsExtent() {}
+
+  // A document or page is being read: objects do not add themselves to page lists meanwhile.
+  bool IsLoading() const { return Store->IsLoadSave; }
+
+  // ---- pages; the document owns them ----
+  virtual TPqPages* GetPages() const { return nullptr; }
+  virtual TPqPage* GetSelectedPage() const { return nullptr; }
+  int GetPageIndex() const { return FPageIndex; }
+  // Ignores an equal or out-of-range index; otherwise selects the page tab and repaints.
+  virtual void SetPageIndex(int /*Value*/) {}
+  // Sets the index field directly (page list maintenance).
+  void SetPageIndexField(int Value) { FPageIndex = Value; }
+  // The page decorations the document keeps (colours, corner marks, grid).
+  virtual TPqPageInfo* GetPageInfo() const { return nullptr; }
+  virtual TPqFourCorner* GetFourCorner() const { return nullptr; }
+  virtual TPqGridding* GetGridding() const { return nullptr; }
+
+  // Selection of the selected page.
+  virtual void SelectDControl(TPqControl* /*ADControl*/) {}
+  virtual void UnselectDControl(TPqControl* /*ADControl*/) {}
+  // A line went onto / off a page: the selected page's line list follows.
+  virtual void AddLink(TPqControl* /*ALink*/) {}
+  virtual void RemoveLink(TPqControl* /*ALink*/) {}
+
+  // ---- view and render state ----
+  int GetViewScale() const { return FViewScale; }
+  void SetViewScale(int Value) { FViewScale = Value; }
+  TPqReportState GetState() const { return FState; }
+  void SetState(TPqReportState Value) { FState = Value; }
+  bool IsDesignState() const { return FState == prsNone; }
+  // Paint lock.
+  void BeginUpdate() { ++FLockUpdates; }
+  void EndUpdate();
+  bool CanPaint() const { return FLockUpdates == 0; }
+  // Design coordinates to canvas pixels: scaled by ViewScale / 100 and shifted by the scroll
+  // position on screen, by the printer scales while printing.
+  TPoint ClientToCanvas(const TPoint& P) const;
+  TPoint ClientToCanvas(const TPointX& P) const;
+  TRect ClientToCanvas(const TRect& R) const;
+  std::vector<TPoint> PolygonToCanvas(const std::vector<TPoint>& Points) const;
+  // Scroll position of the view (canvas pixels), set by the surface widget.
+  TPoint ScrollPos;
+  // Selects Region as the canvas's clipping region / removes it.
+  static void ClipRegion(TCanvas& Canvas, const TRegion& Region);
+  static void UnclipRegion(TCanvas& Canvas);
+  // The page being rendered and what it is rendered for; nullptr between renders.
+  const TRenderContext* Rendering() const { return FRendering; }
+  // Design pixels per inch: the document's own screen resolution (96 unless it was designed on
+  // another); a damaged value counts as 96.
+  int DesignPixelsPerInch() const { return ScreenDPI >= 24 && ScreenDPI <= 1200 ? ScreenDPI : 96; }
+  // Canvas pixels per inch of the target being rendered (the design resolution otherwise).
+  int RenderPixelsPerInch() const;
+  void SetFileVer(int Value) { FileVer = Value; }
+
+  // ---- events ----
+  void DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
+  void DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, bool ANeedRepaint,
+                      bool& ADefaultDraw);
+  void DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr);
+  void DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
+  void DoMacroParse(QString& AMacro);
+  void DoInsertBlock(TPqControl* ABlock);
+  void DoInsertDControl(TPqControl* ADControl);
+  void DoRemoveDControl(TPqPage* APage, TPqControl* ADControl);
+  void DoLinkAdded(TPqControl* ADControl, TPqControl* ALink, TLinkPoint* ALinkPoint);
+  void DoLinkRemoved(TPqControl* ADControl, TPqControl* ALink, TLinkPoint* ALinkPoint);
+  std::vector<TPoint> DoGetSurroundRgn(TPqControl* ABlock);
+  TPqSelectedObjectEvent OnButtonClick;
+  TPqDrawFillDataEvent OnDrawFillData;
+  TPqDrawStringEvent OnDrawString;
+  TPqSelectedObjectEvent OnSelectedObject;
+  TPqMacroParseEvent OnMacroParse;
+  TDControlEvent OnInsertBlock;
+  TDControlEvent OnInsertDControl;
+  TPageControlEvent OnRemoveDControl;
+  TDiagramLinkEvent OnLinkAdded;
+  TDiagramLinkEvent OnLinkRemoved;
+  TGetSurroundPtsEvent OnGetSurroundPts;
+  TDControlEvent OnInsertLink;
+
+  // ---- document state the objects read ----
+  TPqReportOptions Options = (1 << proCanSelect) | (1 << proCanMultiSel) | (1 << proCanDrag);
+  bool HasOption(TPqReportOption O) const { return (Options >> O) & 1; }
+  bool ShowVisible = false;
+  bool SaveDataInfo = false;
+  // Property group of the change last made, restored or carried to linked copies here: a step
+  // that carries "the change" again without naming one (closing an editor, a table gesture)
+  // carries this one.
+  int LastChange = 0;
+  TRect ClipRect;
+  TFont Font;
+  std::unique_ptr<TPqStore> Store;
+  TPqPrintAdjustInfo PrintAdjustInfo;
+  // Merge settings stored in the document.
+  QString HonorTitle;
+  TFont HonorFont;
+  int HonorCol = 0;
+  int ScreenDPI = 96;
+  int FileVer = 0;
+  // The data row of each merged label.
+  std::vector<int> SelRow;
+  bool IsPrintTest = false;
+  std::vector<int> vPrintLabels;
+  // A user sample is being saved: positions are stored relative to RegPoint.
+  bool IsRegUser = false;
+  bool IsRegLine = false;
+  TPoint RegPoint;
+  bool ShiftDown = false;
+  TPqControl* PreviousDControl = nullptr;
+  // The open in-place plain-text and rich-text editors, nullptr when none.
+  TInplaceEditorInfo* InplaceMemo = nullptr;
+  TInplaceEditorInfo* InplaceRTF = nullptr;
+  // Progress of a long document operation; nullptr unless one runs.
+  std::function<void()> PBarStep;
+
+protected:
+  friend class TRenderScope;
+  const TRenderContext* FRendering = nullptr;
+  int FPageIndex = -1;
+  int FViewScale = 100;
+  TPqReportState FState = prsNone;
+  int FLockUpdates = 0;
+  bool FDestroying = false;
+  TRect FClientRect;
+};
