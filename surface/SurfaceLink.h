@@ -45,7 +45,7 @@ public:
   virtual void LinkSelObjApply(int /*SelIndex*/, int /*ChangeNum*/) {}
   // Fills the property toolbar and the status bar from the selection.
   virtual void ShowProperty() {}
-  // Sets the commands for a kind of selection (0 nothing .. 7 rich text not being edited).
+  // The kind of selection just shown (0 nothing .. 7 rich text not being edited).
   virtual void UpdatePopupMenu(int /*Kind*/) {}
   // The surface shows a sample preview page, where only the sample itself can be deleted, or a
   // page of the document.
@@ -53,8 +53,9 @@ public:
   // What is selected and being edited: the main window switches its commands to fit.
   virtual void ShowSelectionState(const TSelectionState& /*State*/) {}
 
-  // What a button or command of the main window shows, by its object name: the window's own code
-  // and tests read it here; the surface asks nothing by name. The plain link answers "up" and -1.
+  // What a button or command of the main window shows, by its object name, for those who hold only
+  // this link (the window's tests); the surface asks nothing by name. The plain link answers "up"
+  // and -1.
   virtual bool GetButtonDown(const QString& /*Button*/) const { return false; }
   virtual int GetActionImageIndex(const QString& /*Action*/) const { return -1; }
 
