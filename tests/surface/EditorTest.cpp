@@ -1,10 +1,10 @@
 #include "InteractionFixtures.h"
 
 #include "base/PqPrnDevice.h"
+#include "merge/PrintJob.h"
 #include "platform/RichText.h"
 #include "surface/CommandState.h"
 #include "surface/InplaceEditors.h"
-#include "surface/PrintJob.h"
 
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
