@@ -11,7 +11,7 @@
 #include "document/pages/Pages.h"
 #include "jobs/SerialSetup.h"
 #include "mainwindow/MainForm.h"
-#include "surface/MergeEngine.h"
+#include "merge/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 

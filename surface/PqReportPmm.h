@@ -54,8 +54,12 @@ public:
   bool EditorVisible() const override;
   void HideComboList() override;
   int GetComboListHeight() const override;
-  // The modal print preview (surface/PrintPreview.cpp).
-  void ShowReportPmmPreview(TPqReportPmmPreviewParam& Param) override;
+  // The modal print preview prints through the merge and print job, which sit above this window:
+  // whoever makes the merge engine hands the preview in. Without it a preview shows nothing.
+  std::function<void(TPqReportPmmPreviewParam& Param)> OnShowPreview;
+  void ShowReportPmmPreview(TPqReportPmmPreviewParam& Param) override {
+    if (OnShowPreview) OnShowPreview(Param);
+  }
 
   // ---- what a table on this window needs of it (TableAreas.cpp) ----
   TCanvas* FeedbackCanvas() override;

@@ -1,9 +1,9 @@
 #include "InteractionFixtures.h"
 
 #include "base/PqPrnDevice.h"
+#include "merge/PrintJob.h"
 #include "platform/RichText.h"
 #include "surface/InplaceEditors.h"
-#include "surface/PrintJob.h"
 
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
