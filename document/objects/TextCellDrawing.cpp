@@ -619,6 +619,7 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
   const TPqCustomReportPmm* owner = obj ? obj->GetReport() : nullptr;
   const TRenderContext* rendering = owner ? owner->Rendering() : nullptr;
   x.Switches = rendering ? rendering->Settings.CharLayout : TCharLayoutSwitches::Read();
+  x.Extents = rendering ? &rendering->Extents : nullptr;
   if (!obj) return x;
   // Upright glyphs in a rectangle the turn has already moved need no further turning.
   x.Drawer = Args.FontAngle != 0 ? obj->Drawer.get() : nullptr;
