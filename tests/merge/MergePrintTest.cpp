@@ -5,7 +5,7 @@
 #include "MergeFixtures.h"
 
 #include "base/PqPrnDevice.h"
-#include "surface/PrintJob.h"
+#include "merge/PrintJob.h"
 #include "tests/document/BarcodeTestSupport.h"
 
 #include <QDir>
