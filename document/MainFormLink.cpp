@@ -40,6 +40,37 @@ void TMainFormLink::SetVisible(TMainControl Control, bool Value) {
   FVisible[Control] = Value;
 }
 
+void TMainFormLink::DataLinkPanelChanged(TDataLinkPanel State) {
+  switch (State) {
+  case TDataLinkPanel::Unavailable:
+    SetEnabled(TMainControl::btnDBProp, false);
+    SetVisible(TMainControl::DBPanel, false);
+    break;
+  case TDataLinkPanel::Available:
+    SetEnabled(TMainControl::btnDBProp, true);
+    break;
+  case TDataLinkPanel::Shown:
+  case TDataLinkPanel::Empty: {
+    const bool shown = State == TDataLinkPanel::Shown;
+    SetVisible(TMainControl::DBPanel, shown);
+    SetEnabled(TMainControl::btnDBProp, shown);
+    SetChecked(TMainControl::btnDBProp, shown);
+    SetEnabled(TMainControl::mnuDBProp, shown);
+    SetChecked(TMainControl::mnuDBProp, shown);
+    break;
+  }
+  case TDataLinkPanel::Closed:
+    SetVisible(TMainControl::DBPanel, false);
+    SetChecked(TMainControl::btnDBProp, false);
+    SetChecked(TMainControl::mnuDBProp, false);
+    break;
+  }
+}
+
+void TMainFormLink::DataLinkedChanged(bool Linked) {
+  SetChecked(TMainControl::ActDB_Link, Linked);
+}
+
 TImage& TMainFormLink::imgL(int Number) {
   return FImgL[Number >= 1 && Number <= 4 ? Number - 1 : 0];
 }
