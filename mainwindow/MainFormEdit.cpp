@@ -377,15 +377,14 @@ void TMainForm::ActEdit_SelectAllExecute() {
   s->Invalidate();
   if (page->SelectedCount() == 0) return;
   s->UpdatePopupMenu(1);
-  TSurfaceMainLink& main = SurfaceMainLink();
   for (const char* a :
        {"ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Apply", "ActRegUser", "ActEdit_Delete"})
-    main.SetActionEnabled(QString::fromLatin1(a), true);
+    SetCommandEnabled(QString::fromLatin1(a), true);
   for (const char* a :
        {"ActSerial", "ActEdit_BringToFront", "ActEdit_SendToBack", "ActInsert_insText",
         "ActInsert_insBarcode", "ActEdit_Barcode", "ActInsert_insGradient", "ActInsert_insShadow",
         "ActInsert_insImage", "btnTwain", "BtnRightRotate", "BtnLeftRotate"})
-    main.SetActionEnabled(QString::fromLatin1(a), false);
+    SetCommandEnabled(QString::fromLatin1(a), false);
   if (page->SelectedCount() == 1) ShowProperty();
 }
 

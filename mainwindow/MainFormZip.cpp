@@ -219,7 +219,7 @@ void TMainForm::ActInsert_ZipcodeExecute() {
   s->Invalidate();
   s->update();
   ActTool_NoneExecute();
-  SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+  SetButtonDown(QStringLiteral("btnNone"), true);
   delete box;
 }
 

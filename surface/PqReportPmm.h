@@ -252,9 +252,9 @@ public:
   void ApplyFontName(const QString& Name);
   void ApplyFontSize(QString& SizeText);
 
-  // ---- command state by selection (CommandState.cpp) ----
-  // Enables the main window's commands for a kind of selection (0 nothing .. 7 rich text not
-  // being edited), chooses the context menu and refreshes the property bar.
+  // ---- what the selection is (CommandState.cpp) ----
+  // Reports a kind of selection (0 nothing .. 7 rich text not being edited) and what is being
+  // edited to the main window, chooses the context menu and refreshes the property bar.
   void UpdatePopupMenu(int APopup);
   // The context menu chosen: "pmPage", "pmReport" or "pmLine".
   QString PopupMenuName;
