@@ -567,17 +567,13 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
 void ShowDataLink(bool Linked) {
   TMainFormLink& main = MainFormLink();
   DataWindowLink().ShowLinked(Linked);
-  main.SetEnabled(TMainControl::btnDBProp, Linked);
-  main.SetChecked(TMainControl::btnDBProp, Linked);
-  main.SetEnabled(TMainControl::mnuDBProp, Linked);
-  main.SetChecked(TMainControl::mnuDBProp, Linked);
-  main.SetChecked(TMainControl::ActDB_Link, Linked);
+  main.DataLinkPanelChanged(Linked ? TDataLinkPanel::Shown : TDataLinkPanel::Empty);
+  main.DataLinkedChanged(Linked);
 }
 
 // The data window as a newly opened document finds it: unlinked and hidden, with a new empty
 // workbook unless the document brought its own.
 void ResetDataWindow(bool NewWorkbook) {
-  MainFormLink().SetVisible(TMainControl::DBPanel, false);
   ShowDataLink(false);
   TDataWindowLink& data = DataWindowLink();
   if (NewWorkbook) data.actNewExecute();
@@ -675,11 +671,9 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
     const bool linked = HasDataLinkedObject(*R.GetPages());
     if (linked) {
       main.LoadDBPanel();
-      main.SetVisible(TMainControl::DBPanel, true);
+      main.DataLinkPanelChanged(TDataLinkPanel::Shown);
       data.SetTabIndex(0);
       data.TabChange();
-    } else {
-      main.SetVisible(TMainControl::DBPanel, false);
     }
     ShowDataLink(linked);
   }
