@@ -71,6 +71,13 @@ void TMainFormLink::DataLinkedChanged(bool Linked) {
   SetChecked(TMainControl::ActDB_Link, Linked);
 }
 
+void TMainFormLink::OrientationShown(bool Portrait) {
+  SetChecked(TMainControl::mnuPortrait, Portrait);
+  SetChecked(TMainControl::mnuLandscape, !Portrait);
+  SetChecked(TMainControl::btnPortrait, Portrait);
+  SetChecked(TMainControl::btnLandscape, !Portrait);
+}
+
 TImage& TMainFormLink::imgL(int Number) {
   return FImgL[Number >= 1 && Number <= 4 ? Number - 1 : 0];
 }

@@ -80,6 +80,8 @@ public:
   virtual void DataLinkPanelChanged(TDataLinkPanel State);
   // The labels are linked to the data, or no longer.
   virtual void DataLinkedChanged(bool Linked);
+  // The sheet's orientation, on the window's orientation commands and buttons.
+  virtual void OrientationShown(bool Portrait);
 
   // The label background picture and the pictures of the label-stock shapes (imgL_1 .. imgL_4).
   virtual TImage& imgLabel() { return FImgLabel; }
