@@ -706,8 +706,7 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
       // goes, and comes back should the read fail.
       TMainFormLink& main = MainFormLink();
       main.imgLabel().Picture.Clear();
-      main.SetEnabled(TMainControl::pmBackImage, true);
-      main.SetEnabled(TMainControl::pmDelBackImage, false);
+      main.BackgroundPictureShown(false);
       ReadContent(R, reader, doc, templatePages, pages);
       ApplyDocument(R, doc, templatePages, pages, FromFile);
     } catch (...) {

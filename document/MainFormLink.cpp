@@ -78,6 +78,11 @@ void TMainFormLink::OrientationShown(bool Portrait) {
   SetChecked(TMainControl::btnLandscape, !Portrait);
 }
 
+void TMainFormLink::BackgroundPictureShown(bool HasPicture) {
+  SetEnabled(TMainControl::pmBackImage, !HasPicture);
+  SetEnabled(TMainControl::pmDelBackImage, HasPicture);
+}
+
 TImage& TMainFormLink::imgL(int Number) {
   return FImgL[Number >= 1 && Number <= 4 ? Number - 1 : 0];
 }

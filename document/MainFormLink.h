@@ -82,6 +82,8 @@ public:
   virtual void DataLinkedChanged(bool Linked);
   // The sheet's orientation, on the window's orientation commands and buttons.
   virtual void OrientationShown(bool Portrait);
+  // The labels have a background picture, which the window offers to delete, or none to add one.
+  virtual void BackgroundPictureShown(bool HasPicture);
 
   // The label background picture and the pictures of the label-stock shapes (imgL_1 .. imgL_4).
   virtual TImage& imgLabel() { return FImgLabel; }
