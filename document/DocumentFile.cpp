@@ -584,12 +584,7 @@ void ShowMergeSheet(int SheetIndex) {
   TMainFormLink& main = MainFormLink();
   TDataWindowLink& data = DataWindowLink();
   data.SetActiveSheetIndex(SheetIndex);
-  main.SetChecked(TMainControl::mnuData, true);
-  main.SetChecked(TMainControl::mnuProperty, false);
-  main.SetChecked(TMainControl::mnuClip, false);
-  main.SetChecked(TMainControl::mnuSample, false);
-  main.SetChecked(TMainControl::btnClip, false);
-  main.SetChecked(TMainControl::btnSample, false);
+  main.DataWindowShown();
   if (data.Width() == 0) data.SetWidth(DataWindowWidth);
   data.SetTabIndex(0);
   data.TabChange();

@@ -83,6 +83,13 @@ void TMainFormLink::BackgroundPictureShown(bool HasPicture) {
   SetEnabled(TMainControl::pmDelBackImage, HasPicture);
 }
 
+void TMainFormLink::DataWindowShown() {
+  SetChecked(TMainControl::mnuData, true);
+  for (TMainControl other : {TMainControl::mnuProperty, TMainControl::mnuClip, TMainControl::mnuSample,
+                             TMainControl::btnClip, TMainControl::btnSample})
+    SetChecked(other, false);
+}
+
 TImage& TMainFormLink::imgL(int Number) {
   return FImgL[Number >= 1 && Number <= 4 ? Number - 1 : 0];
 }

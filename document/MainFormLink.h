@@ -84,6 +84,8 @@ public:
   virtual void OrientationShown(bool Portrait);
   // The labels have a background picture, which the window offers to delete, or none to add one.
   virtual void BackgroundPictureShown(bool HasPicture);
+  // The data window shows at the side, in place of the properties, the clipboard and the samples.
+  virtual void DataWindowShown();
 
   // The label background picture and the pictures of the label-stock shapes (imgL_1 .. imgL_4).
   virtual TImage& imgLabel() { return FImgLabel; }
