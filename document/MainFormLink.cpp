@@ -90,6 +90,14 @@ void TMainFormLink::DataWindowShown() {
     SetChecked(other, false);
 }
 
+bool TMainFormLink::LabelRulerShown() const {
+  return GetChecked(TMainControl::mnuGrid);
+}
+
+bool TMainFormLink::PaperGridShown() const {
+  return GetChecked(TMainControl::G2);
+}
+
 TImage& TMainFormLink::imgL(int Number) {
   return FImgL[Number >= 1 && Number <= 4 ? Number - 1 : 0];
 }

@@ -17,7 +17,9 @@
 class TPqCustomReportPmm;
 class TPqPage;
 
-// The main window's menu items, buttons and panels that the model checks, enables or shows.
+// The main window's menu items, buttons and panels. The model reports states instead of naming
+// them; the plain link keeps each state as these controls would show it, and the window's link
+// turns the same controls on its window.
 enum class TMainControl {
   mnuPortrait,
   mnuLandscape,
@@ -86,6 +88,9 @@ public:
   virtual void BackgroundPictureShown(bool HasPicture);
   // The data window shows at the side, in place of the properties, the clipboard and the samples.
   virtual void DataWindowShown();
+  // Whether the window shows rulers in the label cells, and the paper grid.
+  virtual bool LabelRulerShown() const;
+  virtual bool PaperGridShown() const;
 
   // The label background picture and the pictures of the label-stock shapes (imgL_1 .. imgL_4).
   virtual TImage& imgLabel() { return FImgLabel; }
