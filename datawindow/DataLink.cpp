@@ -26,15 +26,6 @@ bool RowHoldsData(const TWorkbook& Book, const TSheet& Sheet, int Row) {
   return false;
 }
 
-void ShowPanel(bool Show) {
-  TMainFormLink& main = MainFormLink();
-  main.SetVisible(TMainControl::DBPanel, Show);
-  main.SetEnabled(TMainControl::btnDBProp, Show);
-  main.SetChecked(TMainControl::btnDBProp, Show);
-  main.SetEnabled(TMainControl::mnuDBProp, Show);
-  main.SetChecked(TMainControl::mnuDBProp, Show);
-}
-
 void FillTitles(const TPqCustomReportPmm& R) {
   TStrings& titles = MainFormLink().ListBox1();
   titles.Clear();
@@ -76,13 +67,13 @@ void TfrxObjectInspector::SyncLinkActions() {
 
 void TfrxObjectInspector::SetLinked(bool On) {
   ShowLinkButton(On);
-  MainFormLink().SetChecked(TMainControl::ActDB_Link, On);
+  MainFormLink().DataLinkedChanged(On);
   SyncLinkActions();
 }
 
 void TfrxObjectInspector::ShowLinkState(bool Linked) {
   ShowLinked(Linked);
-  MainFormLink().SetChecked(TMainControl::ActDB_Link, Linked);
+  MainFormLink().DataLinkedChanged(Linked);
   SyncLinkActions();
 }
 
@@ -91,13 +82,13 @@ void TfrxObjectInspector::ShowLinkResult(const char* Caption, const char* Captio
   if (engine && !engine->Report().SelCol.empty()) {
     if (!AfterSend) FHost.ShowExplain(-1, true);
     engine->UpdateDBPanel();
-    ShowPanel(true);
+    MainFormLink().DataLinkPanelChanged(TDataLinkPanel::Shown);
     if (AfterSend && FHost.ShowMessageOption())
       TPqDlgUtils().MsgInfo(nullptr, MsgText(QStringLiteral("MoveAll")), QStringLiteral("개체 옮기기"),
                             QStringLiteral("Move object"), MB_OK | MB_ICONINFORMATION);
     return;
   }
-  ShowPanel(false);
+  MainFormLink().DataLinkPanelChanged(TDataLinkPanel::Empty);
   TPqDlgUtils().MsgInfo(nullptr, MsgText(QStringLiteral("NoSelectCol")), QString::fromUtf8(Caption),
                         QString::fromUtf8(CaptionE), MB_OK | MB_ICONINFORMATION);
 }

@@ -10,15 +10,11 @@ void TMergeDataWindowHost::PagesChange(int PageIndex) {
 }
 
 void TMergeDataWindowHost::CloseDataLinkPanel() {
-  TMainFormLink& main = MainFormLink();
-  main.SetVisible(TMainControl::DBPanel, false);
-  main.SetChecked(TMainControl::btnDBProp, false);
-  main.SetChecked(TMainControl::mnuDBProp, false);
+  MainFormLink().DataLinkPanelChanged(TDataLinkPanel::Closed);
 }
 
 void TMergeDataWindowHost::DisableDataLink() {
-  MainFormLink().SetEnabled(TMainControl::btnDBProp, false);
-  MainFormLink().SetVisible(TMainControl::DBPanel, false);
+  MainFormLink().DataLinkPanelChanged(TDataLinkPanel::Unavailable);
 }
 
 bool TMergeDataWindowHost::TemplateLinked() const {

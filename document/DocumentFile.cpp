@@ -567,17 +567,13 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
 void ShowDataLink(bool Linked) {
   TMainFormLink& main = MainFormLink();
   DataWindowLink().ShowLinked(Linked);
-  main.SetEnabled(TMainControl::btnDBProp, Linked);
-  main.SetChecked(TMainControl::btnDBProp, Linked);
-  main.SetEnabled(TMainControl::mnuDBProp, Linked);
-  main.SetChecked(TMainControl::mnuDBProp, Linked);
-  main.SetChecked(TMainControl::ActDB_Link, Linked);
+  main.DataLinkPanelChanged(Linked ? TDataLinkPanel::Shown : TDataLinkPanel::Empty);
+  main.DataLinkedChanged(Linked);
 }
 
 // The data window as a newly opened document finds it: unlinked and hidden, with a new empty
 // workbook unless the document brought its own.
 void ResetDataWindow(bool NewWorkbook) {
-  MainFormLink().SetVisible(TMainControl::DBPanel, false);
   ShowDataLink(false);
   TDataWindowLink& data = DataWindowLink();
   if (NewWorkbook) data.actNewExecute();
@@ -588,12 +584,7 @@ void ShowMergeSheet(int SheetIndex) {
   TMainFormLink& main = MainFormLink();
   TDataWindowLink& data = DataWindowLink();
   data.SetActiveSheetIndex(SheetIndex);
-  main.SetChecked(TMainControl::mnuData, true);
-  main.SetChecked(TMainControl::mnuProperty, false);
-  main.SetChecked(TMainControl::mnuClip, false);
-  main.SetChecked(TMainControl::mnuSample, false);
-  main.SetChecked(TMainControl::btnClip, false);
-  main.SetChecked(TMainControl::btnSample, false);
+  main.DataWindowShown();
   if (data.Width() == 0) data.SetWidth(DataWindowWidth);
   data.SetTabIndex(0);
   data.TabChange();
@@ -675,11 +666,9 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
     const bool linked = HasDataLinkedObject(*R.GetPages());
     if (linked) {
       main.LoadDBPanel();
-      main.SetVisible(TMainControl::DBPanel, true);
+      main.DataLinkPanelChanged(TDataLinkPanel::Shown);
       data.SetTabIndex(0);
       data.TabChange();
-    } else {
-      main.SetVisible(TMainControl::DBPanel, false);
     }
     ShowDataLink(linked);
   }
@@ -712,8 +701,7 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
       // goes, and comes back should the read fail.
       TMainFormLink& main = MainFormLink();
       main.imgLabel().Picture.Clear();
-      main.SetEnabled(TMainControl::pmBackImage, true);
-      main.SetEnabled(TMainControl::pmDelBackImage, false);
+      main.BackgroundPictureShown(false);
       ReadContent(R, reader, doc, templatePages, pages);
       ApplyDocument(R, doc, templatePages, pages, FromFile);
     } catch (...) {

@@ -40,6 +40,64 @@ void TMainFormLink::SetVisible(TMainControl Control, bool Value) {
   FVisible[Control] = Value;
 }
 
+void TMainFormLink::DataLinkPanelChanged(TDataLinkPanel State) {
+  switch (State) {
+  case TDataLinkPanel::Unavailable:
+    SetEnabled(TMainControl::btnDBProp, false);
+    SetVisible(TMainControl::DBPanel, false);
+    break;
+  case TDataLinkPanel::Available:
+    SetEnabled(TMainControl::btnDBProp, true);
+    break;
+  case TDataLinkPanel::Shown:
+  case TDataLinkPanel::Empty: {
+    const bool shown = State == TDataLinkPanel::Shown;
+    SetVisible(TMainControl::DBPanel, shown);
+    SetEnabled(TMainControl::btnDBProp, shown);
+    SetChecked(TMainControl::btnDBProp, shown);
+    SetEnabled(TMainControl::mnuDBProp, shown);
+    SetChecked(TMainControl::mnuDBProp, shown);
+    break;
+  }
+  case TDataLinkPanel::Closed:
+    SetVisible(TMainControl::DBPanel, false);
+    SetChecked(TMainControl::btnDBProp, false);
+    SetChecked(TMainControl::mnuDBProp, false);
+    break;
+  }
+}
+
+void TMainFormLink::DataLinkedChanged(bool Linked) {
+  SetChecked(TMainControl::ActDB_Link, Linked);
+}
+
+void TMainFormLink::OrientationShown(bool Portrait) {
+  SetChecked(TMainControl::mnuPortrait, Portrait);
+  SetChecked(TMainControl::mnuLandscape, !Portrait);
+  SetChecked(TMainControl::btnPortrait, Portrait);
+  SetChecked(TMainControl::btnLandscape, !Portrait);
+}
+
+void TMainFormLink::BackgroundPictureShown(bool HasPicture) {
+  SetEnabled(TMainControl::pmBackImage, !HasPicture);
+  SetEnabled(TMainControl::pmDelBackImage, HasPicture);
+}
+
+void TMainFormLink::DataWindowShown() {
+  SetChecked(TMainControl::mnuData, true);
+  for (TMainControl other : {TMainControl::mnuProperty, TMainControl::mnuClip, TMainControl::mnuSample,
+                             TMainControl::btnClip, TMainControl::btnSample})
+    SetChecked(other, false);
+}
+
+bool TMainFormLink::LabelRulerShown() const {
+  return GetChecked(TMainControl::mnuGrid);
+}
+
+bool TMainFormLink::PaperGridShown() const {
+  return GetChecked(TMainControl::G2);
+}
+
 TImage& TMainFormLink::imgL(int Number) {
   return FImgL[Number >= 1 && Number <= 4 ? Number - 1 : 0];
 }

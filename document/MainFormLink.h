@@ -17,7 +17,9 @@
 class TPqCustomReportPmm;
 class TPqPage;
 
-// The main window's menu items, buttons and panels that the model checks, enables or shows.
+// The main window's menu items, buttons and panels. The model reports states instead of naming
+// them; the plain link keeps each state as these controls would show it, and the window's link
+// turns the same controls on its window.
 enum class TMainControl {
   mnuPortrait,
   mnuLandscape,
@@ -38,6 +40,16 @@ enum class TMainControl {
   ActDB_Link,
   pmBackImage,
   pmDelBackImage,
+};
+
+// How the data link's panel stands, as the merge engine, the data window and an opened document
+// report it. The window decides what its panel, the panel's button and command show for each.
+enum class TDataLinkPanel {
+  Unavailable, // nothing ticked is linked: the panel hides and its button cannot open it
+  Available,   // linked boxes were made: the panel's button can open it
+  Shown,       // the linked data shows in the panel, its button and command down
+  Empty,       // the link holds nothing to show: the panel hides, its button and command up and off
+  Closed,      // the person closed the panel: its button and command up
 };
 
 class TMainFormLink {
@@ -64,6 +76,21 @@ public:
   virtual void SetEnabled(TMainControl Control, bool Value);
   virtual bool GetVisible(TMainControl Control) const;
   virtual void SetVisible(TMainControl Control, bool Value);
+
+  // ---- states the model and the merge report; the window decides what its controls show ----
+  // The plain link keeps them as the window's controls would show them.
+  virtual void DataLinkPanelChanged(TDataLinkPanel State);
+  // The labels are linked to the data, or no longer.
+  virtual void DataLinkedChanged(bool Linked);
+  // The sheet's orientation, on the window's orientation commands and buttons.
+  virtual void OrientationShown(bool Portrait);
+  // The labels have a background picture, which the window offers to delete, or none to add one.
+  virtual void BackgroundPictureShown(bool HasPicture);
+  // The data window shows at the side, in place of the properties, the clipboard and the samples.
+  virtual void DataWindowShown();
+  // Whether the window shows rulers in the label cells, and the paper grid.
+  virtual bool LabelRulerShown() const;
+  virtual bool PaperGridShown() const;
 
   // The label background picture and the pictures of the label-stock shapes (imgL_1 .. imgL_4).
   virtual TImage& imgLabel() { return FImgLabel; }

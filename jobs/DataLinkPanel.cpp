@@ -237,9 +237,7 @@ bool TDBPanel::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TDBPanel::CloseDBPanel() {
   hide();
-  TMainFormLink& main = MainFormLink();
-  main.SetChecked(TMainControl::btnDBProp, false);
-  main.SetChecked(TMainControl::mnuDBProp, false);
+  MainFormLink().DataLinkPanelChanged(TDataLinkPanel::Closed);
   if (OnClose) OnClose();
 }
 

@@ -602,10 +602,8 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
         }
       }
     }
-    if (FReport.SelCol.empty() || FReport.SelRow.empty()) {
-      main.SetEnabled(TMainControl::btnDBProp, false);
-      main.SetVisible(TMainControl::DBPanel, false);
-    }
+    if (FReport.SelCol.empty() || FReport.SelRow.empty())
+      main.DataLinkPanelChanged(TDataLinkPanel::Unavailable);
     TPqPage* visibleFirst = FReport.GetPages()->GetPage(0);
     if (visibleFirst) {
       if (visibleFirst->GetSharedLabelSize())
@@ -646,9 +644,9 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
       b->IndexTop = top;
       b->DBCol = static_cast<Byte>(col);
       b->LinkDB = true;
-      main.SetEnabled(TMainControl::btnDBProp, true);
+      main.DataLinkPanelChanged(TDataLinkPanel::Available);
       data.ShowLinkButton(true);
-      main.SetChecked(TMainControl::ActDB_Link, data.LinkDBChecked);
+      main.DataLinkedChanged(data.LinkDBChecked);
       b->Frame->SetVisible(false);
       b->SetTransparent(true);
     }

@@ -556,8 +556,7 @@ void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
       // The label background picture travels in a frame of its own.
       TMainFormLink& main = MainFormLink();
       main.imgLabel().Picture.Assign(Image->Picture);
-      main.SetEnabled(TMainControl::pmBackImage, false);
-      main.SetEnabled(TMainControl::pmDelBackImage, true);
+      main.BackgroundPictureShown(true);
     }
   } else if (Image.Made()) {
     Image->Picture.Clear();

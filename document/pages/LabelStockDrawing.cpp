@@ -94,7 +94,7 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
   const double w = ls->GetWidth(), h = ls->GetHeight();
   const double cw = InchToPixelXF(w), ch = InchToPixelYF(h);
   const bool numbering = design && EnvironFlag("Numbering");
-  const bool ruler = design && MainFormLink().GetChecked(TMainControl::mnuGrid);
+  const bool ruler = design && MainFormLink().LabelRulerShown();
   const int rows = testPrint ? std::min<int>(1, ls->fRows) : ls->fRows;
   const int columns = testPrint ? std::min<int>(1, ls->fColumns) : ls->fColumns;
 

@@ -572,10 +572,7 @@ static void ShowStockInMainWindow(const TIndexLabelSize& Stock, const TStrings& 
     }
   }
   const bool portrait = Stock.GetOrientation() == pPortrait;
-  main.SetChecked(TMainControl::mnuPortrait, portrait);
-  main.SetChecked(TMainControl::mnuLandscape, !portrait);
-  main.SetChecked(TMainControl::btnPortrait, portrait);
-  main.SetChecked(TMainControl::btnLandscape, !portrait);
+  main.OrientationShown(portrait);
   if (main.GetStatusText(0).isEmpty()) main.SetStatusText(0, StockSummary(Stock));
   main.ReportWidth = Round(double(ScreenPixelsPerInch) * Stock.GetPageWidth());
   main.ReportHeight = Round(double(ScreenPixelsPerInch) * Stock.GetPageHeight());

@@ -216,7 +216,7 @@ void TPqGridding::Invalidate() {
 
 void TPqGridding::Paint(TCanvas& Canvas) {
   // The paper-grid switch decides, not Visible.
-  if (!InDesign(FOwner) || !MainFormLink().GetChecked(TMainControl::G2)) return;
+  if (!InDesign(FOwner) || !MainFormLink().PaperGridShown()) return;
   TCanvas* canvas = &Canvas;
   TPqPage* page = FOwner->GetPages()->GetPage(0);
   if (!page) return;
