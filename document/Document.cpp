@@ -1,5 +1,6 @@
 #include "document/Document.h"
 
+#include "document/AboutSettings.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/objects/Registry.h"
@@ -43,6 +44,25 @@ void TPqCustomReportPmm::SetPageIndex(int Value) {
 
 TPqPage* TPqCustomReportPmm::GetSelectedPage() const {
   return FPages->GetPage(FPageIndex);
+}
+
+bool TPqCustomReportPmm::IsLabelTemplate() const {
+  return FPages->Count() > 0 && FPages->GetPage(0)->GetName().isEmpty();
+}
+
+TDocumentServices* TPqCustomReportPmm::ShownDocument() const {
+  return MainFormLink().drReport;
+}
+
+TPqControl* TPqCustomReportPmm::TemplateCopy(const QString& OnlyName, const TPqControl* Except) const {
+  TPqCustomReportPmm* templ = MainFormLink().VirtualReport;
+  TPqPage* page = templ ? templ->GetSelectedPage() : nullptr;
+  if (!page) return nullptr;
+  for (int i = 0; i < page->Count(); ++i) {
+    TPqControl* copy = page->GetObj(i);
+    if (copy != Except && copy->OnlyName == OnlyName) return copy;
+  }
+  return nullptr;
 }
 
 // The selection list of the object's own page when it lies on this surface: an object of another

@@ -41,6 +41,11 @@ public:
   TPqFourCorner* GetFourCorner() const override { return FourCorner.get(); }
   TPqGridding* GetGridding() const override { return Gridding.get(); }
 
+  int WriterVersion() const override { return Gridding->GetSpaceSize(); }
+  bool IsLabelTemplate() const override;
+  TDocumentServices* ShownDocument() const override;
+  TPqControl* TemplateCopy(const QString& OnlyName, const TPqControl* Except) const override;
+
   // Selection of the selected page.
   void SelectDControl(TPqControl* ADControl) override;
   void UnselectDControl(TPqControl* ADControl) override;

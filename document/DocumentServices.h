@@ -131,6 +131,18 @@ public:
   virtual TPqFourCorner* GetFourCorner() const { return nullptr; }
   virtual TPqGridding* GetGridding() const { return nullptr; }
 
+  // The version of the program that wrote the document (its grid block keeps it); 0 without one.
+  virtual int WriterVersion() const { return 0; }
+  // A label template: a document whose first page bears no name.
+  virtual bool IsLabelTemplate() const { return false; }
+  // The document the main window shows.
+  virtual TDocumentServices* ShownDocument() const { return nullptr; }
+  // The master of a linked copy: the object of the label template's selected page that bears the
+  // link name OnlyName, Except aside; nullptr when there is none.
+  virtual TPqControl* TemplateCopy(const QString& /*OnlyName*/, const TPqControl* /*Except*/) const {
+    return nullptr;
+  }
+
   // Selection of the selected page.
   virtual void SelectDControl(TPqControl* /*ADControl*/) {}
   virtual void UnselectDControl(TPqControl* /*ADControl*/) {}
