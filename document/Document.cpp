@@ -8,6 +8,24 @@
 
 #include <algorithm>
 
+namespace {
+void CollectNames(const TPqCustomReportPmm* Report, std::unordered_set<QString>& Names) {
+  if (!Report || !Report->GetPages()) return;
+  TPqPages* pages = Report->GetPages();
+  for (int p = 0; p < pages->Count(); ++p) {
+    TPqPage* page = pages->GetPage(p);
+    for (int i = 0; i < page->Count(); ++i)
+      Names.insert(page->GetObj(i)->OnlyName);
+  }
+}
+
+// A fresh link name must be free in both documents the main window keeps.
+void CollectOpenNames(std::unordered_set<QString>& Names) {
+  CollectNames(MainFormLink().drReport, Names);
+  CollectNames(MainFormLink().VirtualReport, Names);
+}
+} // namespace
+
 TPqCustomReportPmm::TPqCustomReportPmm()
     : TDocumentServices(std::make_unique<TPqStore>(
           TStorePages{[this](const QString& PageName) { return StorePage(PageName) != nullptr; },
@@ -16,6 +34,7 @@ TPqCustomReportPmm::TPqCustomReportPmm()
       FourCorner(std::make_unique<TPqFourCorner>(this)), Gridding(std::make_unique<TPqGridding>(this)),
       DHandles(std::make_unique<TStretchHandles>()), FPages(std::make_unique<TPqPages>(this)) {
   Version = ProgramVersion();
+  SetOpenNamesSearch(CollectOpenNames);
 }
 
 TPqCustomReportPmm::~TPqCustomReportPmm() {
@@ -68,7 +87,7 @@ TPqControl* TPqCustomReportPmm::TemplateCopy(const QString& OnlyName, const TPqC
 // The selection list of the object's own page when it lies on this surface: an object of another
 // page must not end up in the current page's selection.
 static TPqPage* SelectionPageOf(const TPqCustomReportPmm* Report, TPqControl* ADControl) {
-  TPqPage* own = ADControl ? ADControl->Diagram : nullptr;
+  TPqPage* own = ADControl ? AsPage(ADControl->Diagram) : nullptr;
   return own && own->GetReportPmm() == Report ? own : Report->GetSelectedPage();
 }
 

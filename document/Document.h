@@ -40,6 +40,7 @@ public:
   TPqPageInfo* GetPageInfo() const override { return PageInfo.get(); }
   TPqFourCorner* GetFourCorner() const override { return FourCorner.get(); }
   TPqGridding* GetGridding() const override { return Gridding.get(); }
+  TColor PageColor() const override { return PageInfo->GetColor(); }
 
   int WriterVersion() const override { return Gridding->GetSpaceSize(); }
   bool IsLabelTemplate() const override;

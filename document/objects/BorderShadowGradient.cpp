@@ -5,7 +5,6 @@
 #include "base/ValueStream.h"
 #include "document/DocumentServices.h"
 #include "document/objects/Control.h"
-#include "document/pages/Page.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>
@@ -95,7 +94,7 @@ void TfrxFrame::SetVisible(bool Value) {
 void TfrxFrame::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
   if (!FDControl) return;
   // A linked copy of an object of the label template is recorded through the template's object.
-  TPqPage* page = FDControl->Diagram;
+  TObjectPage* page = FDControl->Diagram;
   TDocumentServices* report = FDControl->GetDocument();
   if (page && !page->GetName().isEmpty() && report && report->TemplateCopy(FDControl->OnlyName, nullptr))
     return;

@@ -5,7 +5,6 @@
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/objects/Control.h"
-#include "document/pages/Page.h"
 #include "document/text/CharLayout.h"
 
 #include "base/BlockDrawer.h"
@@ -37,7 +36,7 @@ TRenderContext::TSettings DrawSettings(const TDocumentServices& Report) {
 
 // Index of the first object on the page whose name equals the object's: the object's own place.
 int OwnIndex(const TPqControl& Object) {
-  const TPqPage* page = Object.Diagram;
+  const TObjectPage* page = Object.Diagram;
   if (!page) return -1;
   const QString name = Object.GetName();
   for (int i = 0; i < page->Count(); ++i)
