@@ -11,11 +11,11 @@
 #include "datawindow/DataWindow.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/MainForm.h"
+#include "merge/MergeEngine.h"
+#include "merge/PrintJob.h"
 #include "platform/Application.h"
-#include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
-#include "surface/PrintJob.h"
-#include "tests/surface/MergeRecords.h"
+#include "tests/merge/MergeRecords.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,8 +10,8 @@
 #include "document/MainFormLink.h"
 #include "document/barcode/BarcodeEncoders.h"
 #include "document/pages/Pages.h"
-#include "surface/PrintJob.h"
-#include "tests/surface/MergeRecords.h"
+#include "merge/PrintJob.h"
+#include "tests/merge/MergeRecords.h"
 
 #include <QFile>
 #include <QPdfWriter>

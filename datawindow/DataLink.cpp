@@ -8,8 +8,8 @@
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 #include "document/pages/Pages.h"
+#include "merge/MergeEngine.h"
 #include "platform/Application.h"
-#include "surface/MergeEngine.h"
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "document/MainFormLink.h"
 #include "document/objects/Control.h"
 #include "document/pages/Pages.h"
-#include "surface/MergeEngine.h"
+#include "merge/MergeEngine.h"
 
 void TMergeDataWindowHost::PagesChange(int PageIndex) {
   FEngine.PagesChange(PageIndex);

@@ -9,9 +9,9 @@
 #include "document/pages/Pages.h"
 #include "jobs/DataLinkPanel.h"
 #include "jobs/ZipBoxForm.h"
+#include "merge/MergeEngine.h"
 #include "shapes/BoxShapes.h"
 #include "surface/LabelCopies.h"
-#include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceUtils.h"
 

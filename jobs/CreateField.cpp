@@ -9,9 +9,9 @@
 #include "jobs/RoadAddress.h"
 #include "jobs/RoadDownload.h"
 #include "jobs/SelZipcode.h"
+#include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
-#include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 #include <QApplication>
 #include <QComboBox>

@@ -7,9 +7,9 @@
 #include "document/barcode/BarcodeEncoders.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
+#include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "sheet/Workbook.h"
-#include "surface/MergeEngine.h"
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QHBoxLayout>

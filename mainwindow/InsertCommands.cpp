@@ -83,7 +83,7 @@ bool TMainForm::RunHandler(const QString& Name) {
 }
 
 void TMainForm::PressButton(const QString& Name) {
-  SurfaceMainLink().SetButtonDown(Name, true);
+  SetButtonDown(Name, true);
 }
 
 void TMainForm::StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock) {
@@ -139,8 +139,8 @@ void TMainForm::ActInsert_insTextExecute() {
   for (TPqControl* obj : selected) {
     // Table cells are the table's own business.
     if (IsTable(obj)) continue;
-    link.SetActionEnabled(QStringLiteral("ActEdit_Delete"), false);
-    link.SetActionEnabled(QStringLiteral("btnDel"), false);
+    SetCommandEnabled(QStringLiteral("ActEdit_Delete"), false);
+    SetCommandEnabled(QStringLiteral("btnDel"), false);
     bool ok = false;
     // A size box that holds no whole number leaves the object's size as it is.
     if (const int size = sizeBox ? sizeBox->currentText().toInt(&ok) : 0; ok && size > 0) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 class QAbstractButton;
 class QAction;
@@ -49,6 +50,7 @@ class TfrxTBPanel;
 class TPqPage;
 class TPicture;
 class TSurfaceMainLink;
+struct TSelectionState;
 class TDataWindowHost;
 class TDataWindowLink;
 class TDesignFindHost;
@@ -113,6 +115,19 @@ public:
 
   // The command of that object name; nullptr when there is none.
   QAction* Action(const QString& Name) const;
+  // ---- buttons and commands by object name, and what the selection switches (SelectionCommands.cpp)
+  // Down or checked; a button the window does not have keeps the state given last.
+  bool ButtonDown(const QString& Button) const;
+  void SetButtonDown(const QString& Button, bool Down);
+  // The command of that name, else the tool-bar widget of that name.
+  void SetCommandEnabled(const QString& Name, bool Value);
+  void SetCommandChecked(const QString& Name, bool Value);
+  // The picture (index of the main image list) a command shows; -1 before one was given. Some
+  // commands read it back as their mode: insert or remove a picture, shape or text.
+  int CommandImage(const QString& Name) const;
+  void SetCommandImage(const QString& Name, int Index);
+  // Switches the commands on and off for what the surface has selected and is editing.
+  void ShowSelectionState(const TSelectionState& State);
   // Texts from the text table in the current language.
   void Localize();
   // The left tool panel, the tool tabs and the page bar take the room their captions need in the
@@ -782,6 +797,8 @@ private:
   void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
   void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);
   TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
+  std::set<QString> FButtonsDown;
+  std::map<QString, int> FCommandImages;
   QTimer* FIdle = nullptr;
   void DestroyDockParts();
 };

@@ -49,7 +49,7 @@ TPlace PlaceOf(TPqControl* Obj, int Index) {
 
 void TMainForm::btnAlignClick() {
   ShowExplain(-1, false);
-  SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+  SetButtonDown(QStringLiteral("btnNone"), true);
   auto* anchor = findChild<QToolButton*>(QStringLiteral("btnAlign"));
   auto* pnlAlign = findChild<QFrame*>(QStringLiteral("pnlAlign"));
   if (pnlAlign) {
@@ -95,7 +95,7 @@ void TMainForm::HideAlignPanel() {
   auto* pnlAlign = findChild<QFrame*>(QStringLiteral("pnlAlign"));
   if (!pnlAlign) return;
   pnlAlign->hide();
-  SurfaceMainLink().SetButtonDown(QStringLiteral("btnDBProp"), false);
+  SetButtonDown(QStringLiteral("btnDBProp"), false);
 }
 
 void TMainForm::AlignLbtnClick(int K) {

@@ -9,10 +9,10 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ShapePalette.h"
 #include "mainwindow/SidePanels.h"
+#include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "surface/LabelCopies.h"
 #include "surface/LabelCopiesPropagation.h"
-#include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 #include "tables/ApplyTextImage.h"
 

@@ -11,8 +11,9 @@
 #include "document/DataWindowLink.h"
 #include "document/pages/Pages.h"
 #include "jobs/DataLinkPanel.h"
+#include "merge/MergeEngine.h"
+#include "merge/PrintPreview.h"
 #include "platform/Application.h"
-#include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 
 #include <QAction>
@@ -149,12 +150,14 @@ void TMainForm::CreateDataSide() {
   FData.reset(new TMainFormData);
   FData->Engine = std::make_unique<TMainMergeEngine>(*this);
   FData->PreviousEngine = SetMergeEngine(FData->Engine.get());
-  if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport))
+  if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) {
+    surface->OnShowPreview = ShowPrintPreview;
     surface->OnSampleLayout = [this](bool IsDM, std::vector<TSampleSlot> Layout) {
       if (!FData || !FData->Engine) return;
       FData->Engine->IsDM = IsDM;
       FData->Engine->SampleSlots = std::move(Layout);
     };
+  }
   FData->Host = std::make_unique<TMainDataHost>(*this, *FData->Engine);
 }
 

@@ -75,7 +75,7 @@ void TMainForm::DropFiles(const QStringList& Files, const QPoint& Pos) {
   if (!s) return;
   const TPoint at = s->CanvasToClient(TPoint(Pos.x(), Pos.y()));
   for (const QString& file : Files) {
-    SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+    SetButtonDown(QStringLiteral("btnNone"), true);
     ActTool_NoneExecute();
     s->setFocus();
     const QString ext = QFileInfo(file).suffix().toLower();

@@ -10,11 +10,11 @@
 #include "document/objects/Registry.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/MainForm.h"
+#include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "platform/FontConversion.h"
 #include "surface/CopyBuffer.h"
 #include "surface/InplaceEditors.h"
-#include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "tables/DrawGrid.h"
@@ -377,15 +377,14 @@ void TMainForm::ActEdit_SelectAllExecute() {
   s->Invalidate();
   if (page->SelectedCount() == 0) return;
   s->UpdatePopupMenu(1);
-  TSurfaceMainLink& main = SurfaceMainLink();
   for (const char* a :
        {"ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Apply", "ActRegUser", "ActEdit_Delete"})
-    main.SetActionEnabled(QString::fromLatin1(a), true);
+    SetCommandEnabled(QString::fromLatin1(a), true);
   for (const char* a :
        {"ActSerial", "ActEdit_BringToFront", "ActEdit_SendToBack", "ActInsert_insText",
         "ActInsert_insBarcode", "ActEdit_Barcode", "ActInsert_insGradient", "ActInsert_insShadow",
         "ActInsert_insImage", "btnTwain", "BtnRightRotate", "BtnLeftRotate"})
-    main.SetActionEnabled(QString::fromLatin1(a), false);
+    SetCommandEnabled(QString::fromLatin1(a), false);
   if (page->SelectedCount() == 1) ShowProperty();
 }
 

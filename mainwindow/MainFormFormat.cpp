@@ -266,13 +266,13 @@ void TMainForm::FontColorClick() {
 }
 
 bool TMainForm::TextMode() const {
-  return SurfaceMainLink().GetActionImageIndex(QStringLiteral("btnShapeText")) == 225;
+  return CommandImage(QStringLiteral("btnShapeText")) == 225;
 }
 
 void TMainForm::btnShapeTextClick() {
   auto* b = findChild<QToolButton*>(QStringLiteral("btnShapeText"));
   const bool text = b && b->isChecked();
-  SurfaceMainLink().SetActionImageIndex(QStringLiteral("btnShapeText"), text ? 225 : 161);
+  SetCommandImage(QStringLiteral("btnShapeText"), text ? 225 : 161);
   if (b) {
     b->setIcon(MainImage(text ? 225 : 161));
     const bool english = Application.IsEnglish();
@@ -469,12 +469,11 @@ void TMainForm::btnLockClick() {
 void TMainForm::RefreshCommandsFor(TPqControl* Obj) {
   TPqReportPmm* surface = Surface(*this);
   if (!surface) return;
-  TSurfaceMainLink& link = SurfaceMainLink();
   const bool english = Application.IsEnglish();
   // The picture command inserts or, when there is a picture to take away, removes it.
   auto pictureCommand = [&](bool Remove) {
     const QString a = QStringLiteral("ActInsert_insImage");
-    link.SetActionImageIndex(a, Remove ? 164 : 111);
+    SetCommandImage(a, Remove ? 164 : 111);
     if (QAction* action = Action(a)) {
       action->setText(Remove
                           ? (english ? QStringLiteral("Clear picture(&P)") : QStringLiteral("그림 제거(&P)"))
@@ -488,8 +487,8 @@ void TMainForm::RefreshCommandsFor(TPqControl* Obj) {
     TDrawGridCell* cell = grid->SelectedCells.Count() > 0 ? grid->SelectedCells.GetItem(0) : nullptr;
     const bool picture = cell && cell->CellType == pgctImage && !cell->Image.Picture.Empty();
     if (cell && cell->CellType == pgctImage) {
-      link.SetActionEnabled(QStringLiteral("btnEditImg"), picture);
-      link.SetActionEnabled(QStringLiteral("mnuEditImage"), picture);
+      SetCommandEnabled(QStringLiteral("btnEditImg"), picture);
+      SetCommandEnabled(QStringLiteral("mnuEditImage"), picture);
     }
     pictureCommand(picture);
     surface->UpdatePopupMenu(4);
@@ -503,7 +502,7 @@ void TMainForm::RefreshCommandsFor(TPqControl* Obj) {
     const bool editing = surface->InplaceRTFEditor() && surface->InplaceRTFEditor()->isVisible();
     surface->UpdatePopupMenu(rich ? (editing ? 6 : 7) : 1);
     const bool picture = frame->Image.Made() && !frame->Image->Picture.Empty();
-    link.SetActionEnabled(QStringLiteral("ActEditImage"), picture);
+    SetCommandEnabled(QStringLiteral("ActEditImage"), picture);
     pictureCommand(picture);
   } else {
     surface->UpdatePopupMenu(3);
@@ -575,7 +574,7 @@ void TMainForm::CreateFormatCommands() {
   connect(FontColor, &TColorButton::Picked, this, &TMainForm::FontColorClick);
 
   auto* shapeText = button(tbProperty, "btnShapeText", 161, true);
-  SurfaceMainLink().SetActionImageIndex(QStringLiteral("btnShapeText"), 161);
+  SetCommandImage(QStringLiteral("btnShapeText"), 161);
   connect(shapeText, &QToolButton::clicked, this, &TMainForm::btnShapeTextClick);
   LineColorBtn = new TColorButton(QStringLiteral("LineColorBtn"), QStringLiteral("선"), 0, tbProperty);
   tbProperty->addWidget(LineColorBtn);

@@ -5,7 +5,7 @@
 #include "datawindow/DataWindow.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
-#include "surface/MergeEngine.h"
+#include "merge/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 
 #include "base/MsgTexts.h"

@@ -133,7 +133,6 @@ void TMainForm::ActInsert_ImageExecute() {
 }
 
 void TMainForm::ActInsert_insImageExecute() {
-  TSurfaceMainLink& link = SurfaceMainLink();
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
@@ -147,8 +146,8 @@ void TMainForm::ActInsert_insImageExecute() {
   const bool english = Application.IsEnglish();
   QAction* action = Action(InsertImage);
   auto setState = [&](bool Remove) {
-    link.SetActionImageIndex(InsertImage, Remove ? 164 : 111);
-    link.SetActionEnabled(QStringLiteral("ActEditImage"), Remove);
+    SetCommandImage(InsertImage, Remove ? 164 : 111);
+    SetCommandEnabled(QStringLiteral("ActEditImage"), Remove);
     if (action)
       action->setText(Remove
                           ? (english ? QStringLiteral("Remove picture(&P)") : QStringLiteral("그림 제거(&P)"))
@@ -169,7 +168,7 @@ void TMainForm::ActInsert_insImageExecute() {
     s->Store->SetModified(true);
   };
 
-  if (link.GetActionImageIndex(InsertImage) == 164) {
+  if (CommandImage(InsertImage) == 164) {
     // Each cell's setter records its own undo step.
     for (TDrawGrid* t : tables) {
       for (int i = 0; i < t->SelectedCells.Count(); ++i)
@@ -191,7 +190,7 @@ void TMainForm::ActInsert_insImageExecute() {
     return;
   }
 
-  const bool newBox = link.GetButtonDown(QStringLiteral("btnImage"));
+  const bool newBox = ButtonDown(QStringLiteral("btnImage"));
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("dlgOpenPic"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -2,9 +2,9 @@
 // sheet by sheet, the position adjustment after a test print, and the picture export.
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PrinterSpaceForm.h"
-#include "surface/MergeEngine.h"
+#include "merge/MergeEngine.h"
+#include "merge/PrintJob.h"
 #include "surface/PqReportPmm.h"
-#include "surface/PrintJob.h"
 
 #include "base/Localization.h"
 #include "base/PqIni.h"

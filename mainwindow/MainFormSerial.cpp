@@ -11,7 +11,7 @@
 #include "document/pages/Pages.h"
 #include "jobs/SerialSetup.h"
 #include "mainwindow/MainForm.h"
-#include "surface/MergeEngine.h"
+#include "merge/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 
@@ -116,7 +116,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
   if (!page || page->SelectedCount() == 0) return;
   auto* box = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0));
   if (!box) return;
-  const bool drawn = SurfaceMainLink().GetButtonDown(QStringLiteral("btnSerial"));
+  const bool drawn = ButtonDown(QStringLiteral("btnSerial"));
   if (!drawn && !box->IsSerialNum && !box->IsSerialBarcode) return;
   const int pageIndex = s->GetPageIndex();
   const TLabelGrid grid = GridOf(*s, *page);
@@ -203,8 +203,8 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   if (!page || page->SelectedCount() == 0) return;
   TSurfaceMainLink& link = SurfaceMainLink();
   const QString action = QStringLiteral("ActInsert_insBarcode");
-  const bool drawn = link.GetButtonDown(QStringLiteral("btnBarcode"));
-  if (!drawn && link.GetActionImageIndex(action) == 167) {
+  const bool drawn = ButtonDown(QStringLiteral("btnBarcode"));
+  if (!drawn && CommandImage(action) == 167) {
     for (int i = 0; i < page->SelectedCount(); ++i) {
       auto* box = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i));
       if (!box) continue;
@@ -220,7 +220,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
       }
       link.LinkSelObjApply(i, 57);
     }
-    link.SetActionImageIndex(action, 114);
+    SetCommandImage(action, 114);
     s->update();
     return;
   }
@@ -274,5 +274,5 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     RemoveBox(*page, box);
   }
   s->update();
-  link.SetActionImageIndex(action, 167);
+  SetCommandImage(action, 167);
 }

@@ -16,9 +16,9 @@
 #include "document/pages/PageDecorations.h"
 #include "jobs/DataLinkPanel.h"
 #include "jobs/NewJob.h"
+#include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "surface/LabelCopies.h"
-#include "surface/MergeEngine.h"
 #include "surface/SurfaceUtils.h"
 #include "tables/DrawGrid.h"
 

@@ -204,7 +204,7 @@ void TMainForm::ApplyGradient(bool Toggle) {
   // Equal ends would paint a flat fill: the start takes the complementary colour.
   const TColor start = s == e ? TColor(0xFFFFFF - e) : s;
   const QString action = QStringLiteral("ActInsert_insGradient");
-  auto showState = [&](bool On) { SurfaceMainLink().SetActionImageIndex(action, On ? 166 : 113); };
+  auto showState = [&](bool On) { SetCommandImage(action, On ? 166 : 113); };
   const bool text = TextMode();
   ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
@@ -339,7 +339,7 @@ void TMainForm::ActGrid_CellPropertyExecute() {
 }
 
 void TMainForm::ApplyDrawGridTool(int Tool) {
-  if (!SurfaceMainLink().GetButtonDown(QStringLiteral("btnOn")))
+  if (!ButtonDown(QStringLiteral("btnOn")))
     if (auto* b = findChild<QToolButton*>(QStringLiteral("btnSelectShape")))
       b->setIcon(ButtonImage(b->objectName()));
   TPqReportPmm* surface = Surface(*this);

@@ -15,8 +15,8 @@
 #include "jobs/DataLinkPanel.h"
 #include "jobs/ZipBoxForm.h"
 #include "mainwindow/MainForm.h"
+#include "merge/MergeEngine.h"
 #include "platform/Application.h"
-#include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "surface/SurfaceUtils.h"
@@ -219,7 +219,7 @@ void TMainForm::ActInsert_ZipcodeExecute() {
   s->Invalidate();
   s->update();
   ActTool_NoneExecute();
-  SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+  SetButtonDown(QStringLiteral("btnNone"), true);
   delete box;
 }
 

@@ -47,15 +47,14 @@ private:
 } // namespace
 
 void TMainForm::ApplyPropertyView(const TPropertyView& View) {
-  TSurfaceMainLink& link = SurfaceMainLink();
   for (const auto& [button, down] : View.Down)
-    link.SetButtonDown(button, down);
+    SetButtonDown(button, down);
   for (const auto& [action, on] : View.Enabled)
-    link.SetActionEnabled(action, on);
+    SetCommandEnabled(action, on);
   for (const auto& [action, on] : View.Checked)
-    link.SetActionChecked(action, on);
+    SetCommandChecked(action, on);
   for (const auto& [action, image] : View.Image)
-    link.SetActionImageIndex(action, image);
+    SetCommandImage(action, image);
   for (const auto& [action, caption] : View.Caption)
     if (QAction* a = Action(action)) a->setText(caption);
   for (const auto& [action, hint] : View.Hint)
@@ -107,7 +106,7 @@ void TMainForm::ShowProperty() {
   if (page->SelectedCount() >= 2) {
     FocusReportUnlessTaken();
   } else {
-    const bool shapeMode = SurfaceMainLink().GetActionImageIndex(QStringLiteral("btnShapeText")) == 161;
+    const bool shapeMode = CommandImage(QStringLiteral("btnShapeText")) == 161;
     const TPropertyView view = ComputePropertyView(*surface, shapeMode, Application.IsEnglish());
     ApplyPropertyView(view);
     if (!view.Geometry.isEmpty()) SetStatusText(2, view.Geometry);

@@ -112,7 +112,7 @@ TShapePalette::TShapePalette(TMainForm& Form) : QFrame(&Form), F(Form) {
 void TShapePalette::Open(QWidget* Under) {
   TPqReportPmm* s = dynamic_cast<TPqReportPmm*>(F.drReport);
   if (!s || s->Tool != dtSelect) return;
-  SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+  F.SetButtonDown(QStringLiteral("btnNone"), true);
   FUnder = Under;
   worktmrpnlShape = true;
   tmrpnlShape->start();
@@ -177,7 +177,7 @@ void TShapePalette::btnLineClick(QToolButton* Button) {
     shape->setIcon(Button->icon());
     shape->setToolTip(Button->toolTip());
   }
-  SurfaceMainLink().SetButtonDown(QStringLiteral("btnSelectShape"), true);
+  F.SetButtonDown(QStringLiteral("btnSelectShape"), true);
   worktmrpnlShape = false;
   s->Tool = SeriesLabNum != 0 ? dtShape : dtLine;
   s->StartInsertingControl(ShapeKindId(Button->toolTip()));

@@ -1,6 +1,6 @@
 #pragma once
-// The main window as the design surface's mouse and keyboard handling reaches it: tool buttons by
-// their object names, commands by their action names, the drag flags of the window.
+// The main window as the design surface reaches it: each typed call of the surface's link answered
+// from the window's tool buttons, commands and drag flags, which only this side knows by name.
 #include "surface/SurfaceLink.h"
 
 #include <memory>

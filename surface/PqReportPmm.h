@@ -54,8 +54,12 @@ public:
   bool EditorVisible() const override;
   void HideComboList() override;
   int GetComboListHeight() const override;
-  // The modal print preview (surface/PrintPreview.cpp).
-  void ShowReportPmmPreview(TPqReportPmmPreviewParam& Param) override;
+  // The modal print preview prints through the merge and print job, which sit above this window:
+  // whoever makes the merge engine hands the preview in. Without it a preview shows nothing.
+  std::function<void(TPqReportPmmPreviewParam& Param)> OnShowPreview;
+  void ShowReportPmmPreview(TPqReportPmmPreviewParam& Param) override {
+    if (OnShowPreview) OnShowPreview(Param);
+  }
 
   // ---- what a table on this window needs of it (TableAreas.cpp) ----
   TCanvas* FeedbackCanvas() override;
@@ -248,9 +252,9 @@ public:
   void ApplyFontName(const QString& Name);
   void ApplyFontSize(QString& SizeText);
 
-  // ---- command state by selection (CommandState.cpp) ----
-  // Enables the main window's commands for a kind of selection (0 nothing .. 7 rich text not
-  // being edited), chooses the context menu and refreshes the property bar.
+  // ---- what the selection is (CommandState.cpp) ----
+  // Reports a kind of selection (0 nothing .. 7 rich text not being edited) and what is being
+  // edited to the main window, chooses the context menu and refreshes the property bar.
   void UpdatePopupMenu(int APopup);
   // The context menu chosen: "pmPage", "pmReport" or "pmLine".
   QString PopupMenuName;

@@ -9,44 +9,6 @@ namespace {
 TSurfaceMainLink* InstalledLink = nullptr;
 } // namespace
 
-int TSurfaceMainLink::GetActionImageIndex(const QString& Action) const {
-  const auto it = FImageIndex.find(Action);
-  return it == FImageIndex.end() ? -1 : it->second;
-}
-
-void TSurfaceMainLink::SetActionImageIndex(const QString& Action, int Index) {
-  FImageIndex[Action] = Index;
-}
-
-bool TSurfaceMainLink::GetActionChecked(const QString& Action) const {
-  const auto it = FChecked.find(Action);
-  return it != FChecked.end() && it->second;
-}
-
-void TSurfaceMainLink::SetActionChecked(const QString& Action, bool Value) {
-  FChecked[Action] = Value;
-}
-
-bool TSurfaceMainLink::GetButtonDown(const QString& Button) const {
-  return FDown.count(Button) > 0;
-}
-
-void TSurfaceMainLink::SetButtonDown(const QString& Button, bool Down) {
-  if (Down)
-    FDown.insert(Button);
-  else
-    FDown.erase(Button);
-}
-
-bool TSurfaceMainLink::GetActionEnabled(const QString& Action) const {
-  const auto it = FEnabled.find(Action);
-  return it != FEnabled.end() && it->second;
-}
-
-void TSurfaceMainLink::SetActionEnabled(const QString& Action, bool Value) {
-  FEnabled[Action] = Value;
-}
-
 TPointX TSurfaceMainLink::IndexlabelRealPosition(int Row, int Col) const {
   TPqCustomReportPmm* report = MainFormLink().drReport;
   TPqPage* page = report ? report->GetSelectedPage() : nullptr;

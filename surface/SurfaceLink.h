@@ -1,21 +1,33 @@
 #pragma once
 // What the design surface reads and runs of the main window beyond the document model's link
 // (document/MainFormLink.h): the list of objects a change was applied to, the propagation of a
-// change to linked copies, action states and the property display. The main window derives from
-// this class and installs itself; until then a plain instance keeps the state in memory.
+// change to linked copies, what the selection is and the property display. The surface reports
+// states and asks for commands by typed calls; the main window, which derives from this class and
+// installs itself, decides what its buttons and menus show. Until then a plain instance answers.
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
-#include <set>
-
 #include <QString>
-#include <QStringList>
-#include <map>
 #include <vector>
 
 class TPqControl;
 class TPqPage;
 struct TGridFrameChecks;
+
+// What the surface reports of its selection whenever it changes.
+struct TSelectionState {
+  // 0 nothing, 1 plain frame, 2 data-linked frame, 3 line, 4 table or edit box, 5 text editor just
+  // opened, 6 rich text being edited, 7 rich text not being edited.
+  int Kind = 0;
+  // The plain-text memo was made once / is showing; the one-line edit box is showing.
+  bool MemoCreated = false;
+  bool MemoShowing = false;
+  bool EditBoxShowing = false;
+  // The first selected object is a frame holding a picture.
+  bool PictureInFirstFrame = false;
+  // The copy buffer file holds objects to paste.
+  bool CopyBufferFilled = false;
+};
 
 // The tool-bar buttons that place a box on the label.
 enum class TBoxTool { CircleText, RichText, Picture, Barcode, Serial };
@@ -31,23 +43,21 @@ public:
   virtual std::vector<TPqControl*>& ListApplyed() { return FListApplyed; }
   // Carries the change ChangeNum of the selected object at SelIndex to its linked copies.
   virtual void LinkSelObjApply(int /*SelIndex*/, int /*ChangeNum*/) {}
-  // Actions by object name ("ActInsert_insImage", "ActFrame_Left", ...).
-  virtual int GetActionImageIndex(const QString& Action) const;
-  virtual void SetActionImageIndex(const QString& Action, int Index);
-  virtual bool GetActionChecked(const QString& Action) const;
-  virtual void SetActionChecked(const QString& Action, bool Value);
   // Fills the property toolbar and the status bar from the selection.
   virtual void ShowProperty() {}
-  // Sets the commands for a kind of selection (0 nothing .. 7 rich text not being edited).
+  // The kind of selection just shown (0 nothing .. 7 rich text not being edited).
   virtual void UpdatePopupMenu(int /*Kind*/) {}
+  // The surface shows a sample preview page, where only the sample itself can be deleted, or a
+  // page of the document.
+  virtual void ShowPageMenu(bool /*OnSamplePage*/) {}
+  // What is selected and being edited: the main window switches its commands to fit.
+  virtual void ShowSelectionState(const TSelectionState& /*State*/) {}
 
-  // ---- the main window's own controls by their object names ----
-  // The main window keeps and reads the state of its buttons and commands here ("btnOn",
-  // "ActInsert_insImage", ...); the surface itself reaches them only through the calls below.
-  virtual bool GetButtonDown(const QString& Button) const;
-  virtual void SetButtonDown(const QString& Button, bool Down);
-  virtual bool GetActionEnabled(const QString& Action) const;
-  virtual void SetActionEnabled(const QString& Action, bool Value);
+  // What a button or command of the main window shows, by its object name, for those who hold only
+  // this link (the window's tests); the surface asks nothing by name. The plain link answers "up"
+  // and -1.
+  virtual bool GetButtonDown(const QString& /*Button*/) const { return false; }
+  virtual int GetActionImageIndex(const QString& /*Action*/) const { return -1; }
 
   // ---- what the mouse and keyboard handling of the surface reads and runs ----
   // The plain link answers "up" to every question and runs nothing.
@@ -105,11 +115,6 @@ public:
   // The property bar's font settings (name, size, styles, colour) applied to Font; the plain
   // link leaves it as it is.
   virtual void ToolbarFont(TFont& /*Font*/) const {}
-  // The items of a context menu ("pmPage", ...) by object name, and their visibility.
-  virtual QStringList MenuItems(const QString& /*Menu*/) const { return {}; }
-  virtual void SetMenuItemVisible(const QString& /*Item*/, bool /*Visible*/) {}
-  // Something on the system clipboard or in the data window's clipboard strip can be pasted.
-  virtual bool CanPaste() const { return false; }
   // The character map's choice; empty when it was cancelled or there is none.
   virtual QString AskCharacter() { return QString(); }
   // Top-left of label (Row, Col) of the visible surface's page at 100 %, in document pixels.
@@ -126,12 +131,8 @@ public:
 
 private:
   std::vector<TPqControl*> FListApplyed;
-  std::map<QString, int> FImageIndex;
-  std::map<QString, bool> FChecked;
   bool FClipDrag = false;
   bool FMouseDown = false;
-  std::set<QString> FDown;
-  std::map<QString, bool> FEnabled;
 };
 
 // The installed main window, or a plain in-memory one when none is installed.

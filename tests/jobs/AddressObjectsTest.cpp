@@ -6,8 +6,8 @@
 #include "base/PqIni.h"
 #include "jobs/DataLinkPanel.h"
 #include "jobs/ZipBoxForm.h"
+#include "merge/MergeEngine.h"
 #include "shapes/BoxShapes.h"
-#include "surface/MergeEngine.h"
 
 #include <QCheckBox>
 #include <QDateTime>

@@ -10,11 +10,11 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
 #include "jobs/DataLinkPanel.h"
+#include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "shapes/BoxShapes.h"
-#include "surface/MergeEngine.h"
 #include "tests/common/DocumentFixtures.h"
-#include "tests/surface/MergeRecords.h"
+#include "tests/merge/MergeRecords.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "MailingFixtures.h"
 
 #include "base/PqPrnDevice.h"
-#include "surface/PrintJob.h"
+#include "merge/PrintJob.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "jobs/NewJob.h"
-#include "surface/PrintJob.h"
+#include "merge/PrintJob.h"
 
 #include <QListWidget>
 #include <QProcess>

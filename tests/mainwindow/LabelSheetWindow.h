@@ -9,10 +9,10 @@
 #include "document/pages/Pages.h"
 #include "jobs/CreateField.h"
 #include "mainwindow/MainForm.h"
+#include "merge/PrintJob.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
 #include "surface/PqReportPmm.h"
-#include "surface/PrintJob.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

@@ -6,7 +6,7 @@
 #include "jobs/CreateField.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
-#include "tests/surface/MergeRecords.h"
+#include "tests/merge/MergeRecords.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -17,7 +17,7 @@
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "surface/PqReportPmm.h"
-#include "tests/surface/MergeRecords.h"
+#include "tests/merge/MergeRecords.h"
 
 #include <QAction>
 #include <QApplication>

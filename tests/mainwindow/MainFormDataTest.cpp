@@ -9,7 +9,7 @@
 #include "jobs/DataLinkPanel.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
-#include "tests/surface/MergeRecords.h"
+#include "tests/merge/MergeRecords.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -12,9 +12,9 @@
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/MainForm.h"
+#include "merge/PrintJob.h"
 #include "platform/Application.h"
 #include "surface/PqReportPmm.h"
-#include "surface/PrintJob.h"
 #include "tables/DrawGrid.h"
 #include "tables/MakeTableDialog.h"
 

@@ -126,7 +126,7 @@ TEST_F(TPictureWindow, ThePictureToolMakesAPictureBoxWithOneUndoStep) {
             QDir::toNativeSeparators(Folder.Folder()).remove(QRegularExpression(QStringLiteral("[/\\\\]$"))));
 
   // The same command in its remove state takes the picture away, as one undo step.
-  SurfaceMainLink().SetActionImageIndex(QStringLiteral("ActInsert_insImage"), 164);
+  Form->SetCommandImage(QStringLiteral("ActInsert_insImage"), 164);
   Form->ActInsert_insImageExecute();
   EXPECT_TRUE(box->GetPicture()->Empty());
   EXPECT_EQ(Surface->Store->EntryCount(), 2);
@@ -237,10 +237,10 @@ TEST_F(TPictureWindow, ABoxWithTextCarriesItsPictureAsTheTextsTexture) {
   const QString png = Image("texture.png", 20, 10);
   Surface->UnselectAll();
   box->SetSelected(true);
-  SurfaceMainLink().SetButtonDown(QStringLiteral("btnImage"), true);
+  Form->SetButtonDown(QStringLiteral("btnImage"), true);
   Files = {png};
   Form->ActInsert_insImageExecute();
-  SurfaceMainLink().SetButtonDown(QStringLiteral("btnNone"), true);
+  Form->SetButtonDown(QStringLiteral("btnNone"), true);
   TAATexture& texture = box->Art->Effect().FontEffect().Texture();
   EXPECT_TRUE(texture.HasPicture());
   EXPECT_TRUE(box->Art->GetVisible());
@@ -251,8 +251,8 @@ TEST_F(TPictureWindow, ABoxWithTextCarriesItsPictureAsTheTextsTexture) {
   // the text group.
   box->GetPicture()->LoadFromFile(Image("own.png", 8, 8));
   texture.SetPicture(TPicture());
-  SurfaceMainLink().SetActionImageIndex(QStringLiteral("btnShapeText"), 225);
-  SurfaceMainLink().SetActionImageIndex(QStringLiteral("ActInsert_insImage"), 111);
+  Form->SetCommandImage(QStringLiteral("btnShapeText"), 225);
+  Form->SetCommandImage(QStringLiteral("ActInsert_insImage"), 111);
   const int entries = Surface->Store->EntryCount();
   Files = {png};
   Form->ActInsert_insImageExecute();
@@ -262,12 +262,12 @@ TEST_F(TPictureWindow, ABoxWithTextCarriesItsPictureAsTheTextsTexture) {
   ASSERT_EQ(Surface->Store->EntryCount(), entries + 1);
 
   // The remove state takes the texture and hides the art text, and leaves the box's picture.
-  SurfaceMainLink().SetActionImageIndex(QStringLiteral("ActInsert_insImage"), 164);
+  Form->SetCommandImage(QStringLiteral("ActInsert_insImage"), 164);
   Form->ActInsert_insImageExecute();
   EXPECT_FALSE(texture.HasPicture());
   EXPECT_FALSE(box->Art->GetVisible());
   EXPECT_EQ(box->GetPicture()->Width(), 8);
-  SurfaceMainLink().SetActionImageIndex(QStringLiteral("btnShapeText"), 161);
+  Form->SetCommandImage(QStringLiteral("btnShapeText"), 161);
 }
 
 TEST_F(TPictureWindow, ATextFileAnsweredNoBecomesLinkedMergeData) {
@@ -376,7 +376,7 @@ TEST_F(TPictureWindow, TheExternalEditorGetsSourceBmpAndItsDestBmpComesBack) {
   TScriptedBoxes boxes;
   // The command is offered once the box has a picture, and runs from the menu.
   QAction* edit = Form->Action(QStringLiteral("ActEditImage"));
-  SurfaceMainLink().SetActionEnabled(QStringLiteral("ActEditImage"), true);
+  Form->SetCommandEnabled(QStringLiteral("ActEditImage"), true);
   ASSERT_TRUE(edit->isEnabled());
   edit->trigger();
   ASSERT_EQ(boxes.Calls.size(), 1u);

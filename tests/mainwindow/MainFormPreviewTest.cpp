@@ -6,8 +6,8 @@
 #include "jobs/NewJob.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PrinterSpaceForm.h"
+#include "merge/PrintPreview.h"
 #include "platform/Application.h"
-#include "surface/PrintPreview.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -11,10 +11,10 @@
 #include "document/pages/Pages.h"
 #include "jobs/SerialSetup.h"
 #include "mainwindow/MainForm.h"
+#include "merge/PrintJob.h"
 #include "surface/PqReportPmm.h"
-#include "surface/PrintJob.h"
 #include "tables/DrawGrid.h"
-#include "tests/surface/MergeRecords.h"
+#include "tests/merge/MergeRecords.h"
 
 #include <QApplication>
 #include <QCheckBox>

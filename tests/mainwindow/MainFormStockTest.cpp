@@ -14,9 +14,9 @@
 #include "jobs/NewJob.h"
 #include "jobs/SerialSetup.h"
 #include "mainwindow/MainForm.h"
+#include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "shapes/BoxShapes.h"
-#include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
 #include "tables/DrawGrid.h"
 

@@ -10,8 +10,8 @@
 #include "document/pages/Page.h"
 #include "jobs/NewJob.h"
 #include "mainwindow/MainForm.h"
+#include "merge/MergeEngine.h"
 #include "platform/Application.h"
-#include "surface/MergeEngine.h"
 #include "surface/Rulers.h"
 
 #include "base/PqEdit.h"

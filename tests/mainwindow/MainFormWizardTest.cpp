@@ -12,10 +12,10 @@
 #include "jobs/WizardForm.h"
 #include "jobs/WizardLayers.h"
 #include "jobs/ZipBoxForm.h"
+#include "merge/MergeEngine.h"
 #include "shapes/BoxShapes.h"
-#include "surface/MergeEngine.h"
 #include "tables/DrawGrid.h"
-#include "tests/surface/MergeRecords.h"
+#include "tests/merge/MergeRecords.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -18,11 +18,11 @@
 #include "jobs/DataLinkPanel.h"
 #include "jobs/ZipBoxForm.h"
 #include "mainwindow/MainForm.h"
+#include "merge/MergeEngine.h"
+#include "merge/PrintJob.h"
 #include "platform/Application.h"
 #include "platform/Classes.h"
-#include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
-#include "surface/PrintJob.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "base/PqPrnDevice.h"
 #include "document/DocumentFile.h"
 #include "document/Render.h"
-#include "surface/PrintJob.h"
+#include "merge/PrintJob.h"
 #include "tests/document/LabelStockFixtures.h"
 
 #include <QDir>

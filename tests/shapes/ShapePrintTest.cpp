@@ -4,7 +4,7 @@
 // border style has.
 #include "ShapeFixtures.h"
 #include "base/PqPrnDevice.h"
-#include "surface/PrintJob.h"
+#include "merge/PrintJob.h"
 #include "tests/document/LabelStockFixtures.h"
 
 #include <QProcess>

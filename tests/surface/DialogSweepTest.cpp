@@ -4,7 +4,7 @@
 #include "FormCheck.h"
 #include "TestSupport.h"
 #include "document/Output.h"
-#include "surface/PrintPreview.h"
+#include "merge/PrintPreview.h"
 
 #include <QAction>
 #include <QIcon>

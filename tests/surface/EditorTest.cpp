@@ -1,10 +1,9 @@
 #include "InteractionFixtures.h"
 
 #include "base/PqPrnDevice.h"
+#include "merge/PrintJob.h"
 #include "platform/RichText.h"
-#include "surface/CommandState.h"
 #include "surface/InplaceEditors.h"
-#include "surface/PrintJob.h"
 
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
@@ -37,10 +36,10 @@ struct TEditorTest : TInteractionTest {
     return doc.toPlainText();
   }
   TdCustomFrame* NewTextBox() {
-    Main.SetButtonDown(QStringLiteral("btnRTF"), true);
+    Main.PressTool(TBoxTool::RichText, true);
     Report->StartInsertingControl(QStringLiteral("TSquare"));
     Drag(At(TPoint(100, 100)), At(TPoint(300, 160)));
-    Main.SetButtonDown(QStringLiteral("btnRTF"), false);
+    Main.PressTool(TBoxTool::RichText, false);
     return static_cast<TdCustomFrame*>(Page->GetObj(Page->Count() - 1));
   }
 };
@@ -176,48 +175,13 @@ TEST_F(TEditorTest, TheDropDownListIsSixteenPixelsARow) {
   }
 }
 
-TEST(CommandState, TheTableSwitchesCommandsBySelection) {
-  auto state = [](TCommandStateInput In, const QString& Name) {
-    for (const TCommandState& s : CommandStates(In))
-      if (s.Component == Name) return char(s.Switch);
-    return '.';
-  };
-  TCommandStateInput table{4, true, false, false};
-  for (const char* c : {"mnuMergeCell", "mnuSplitCell", "mnuCellEHeight", "mnuCellEWidth", "mnuGridFrame",
-                        "ActGrid_CellProperty", "btnCellEWidth", "btnCellEHeight", "btnGridFrame"})
-    EXPECT_EQ(state(table, QString::fromLatin1(c)), '+') << c;
-  EXPECT_EQ(state(table, "ActEdit_Delete"), '-');
-  TCommandStateInput editing{5, true, true, false};
-  for (const char* c : {"ActFormat_AlignT", "ActEdit_BringToFront", "btnTrans", "ActEdit_SelectAll"})
-    EXPECT_EQ(state(editing, QString::fromLatin1(c)), '-') << c;
-  for (const char* c : {"ActEdit_Cut", "btnCut", "ActEdit_Copy", "ActEdit_Delete", "ActEdit_Paste"})
-    EXPECT_EQ(state(editing, QString::fromLatin1(c)), '+') << c;
-  // Nothing selected: pasting as the clipboard allows; a frame with a picture offers its size.
-  EXPECT_EQ(state({0, true, false, false}, "ActEdit_Paste"), 'P');
-  EXPECT_EQ(state({1, true, false, false}, "mnuOriSize"), 'c');
-  // Rich text being edited in the memo column: no text layout; not being edited: no styles.
-  EXPECT_EQ(state({6, true, true, false}, "btnTextMethod"), '-');
-  EXPECT_EQ(state({7, true, true, false}, "btnBold"), '-');
-  EXPECT_EQ(state({6, true, true, false}, "btnBold"), '+');
-  // Before the first plain-text edit.
-  EXPECT_EQ(state({7, false, false, false}, "spnAngle"), '+');
-  EXPECT_EQ(state({7, true, false, false}, "spnAngle"), '-');
-  EXPECT_EQ(state({2, false, false, false}, "ActEdit_Paste"), 'P');
-  EXPECT_EQ(state({2, true, false, false}, "ActEdit_Paste"), 'A');
-  // Unknown kinds: only the common switches.
-  EXPECT_EQ(CommandStates({9, true, false, false}).size(), 13u);
-  EXPECT_EQ(PopupMenuForKind(3), QStringLiteral("pmLine"));
-  EXPECT_EQ(PopupMenuForKind(5), QStringLiteral("pmPage"));
-  EXPECT_EQ(PopupMenuForKind(7), QStringLiteral("pmReport"));
-}
-
 TEST_F(TEditorTest, ASamplePreviewPageShowsOnlyTheSampleDeletionItem) {
   struct TMenuMain : TInteractionMain {
     std::map<QString, bool> Visible;
-    QStringList MenuItems(const QString&) const override {
-      return {QStringLiteral("pmNewPage"), QStringLiteral("pmDeleteSample")};
+    void ShowPageMenu(bool OnSamplePage) override {
+      Visible[QStringLiteral("pmNewPage")] = !OnSamplePage;
+      Visible[QStringLiteral("pmDeleteSample")] = OnSamplePage;
     }
-    void SetMenuItemVisible(const QString& Item, bool V) override { Visible[Item] = V; }
   } menus;
   Page->SetNameDirect(QStringLiteral("@"));
   Report->UpdatePopupMenu(1);

@@ -8,7 +8,7 @@ struct TInsertTest : TInteractionTest {
   TInsertTest() {
     // What the text-box command does: its button goes down and the tool starts.
     Main.Handlers[QStringLiteral("ActInsert_RTFExecute")] = [this] {
-      Main.SetButtonDown(QStringLiteral("btnRTF"), true);
+      Main.PressTool(TBoxTool::RichText, true);
       Report->StartInsertingControl(QStringLiteral("TSquare"));
     };
   }
@@ -78,25 +78,26 @@ TEST_F(TInsertTest, AClickMakesABoxOfItsOwnSizeAndTheStepUndoes) {
 TEST_F(TInsertTest, InsertionButtonsDecideDefaultsUndoAndTheFollowUpCommand) {
   struct {
     const char* Button;
+    TBoxTool Tool;
     int Tag;
     bool Recorded;
     const char* FollowUp;
   } const cases[] = {
-      {"btnRTF", 5, true, "ActInsert_InsRTFExecute"},
-      {"btnImage", 2, false, "ActInsert_insImageExecute"},
-      {"btnBarcode", 4, false, "ActInsert_insBarcodeExecute"},
-      {"btnSerial", 3, false, "ActInsert_InsSerialExecute"},
-      {"btnLabel", 1, false, "ActInsert_insTextExecute"},
+      {"btnRTF", TBoxTool::RichText, 5, true, "ActInsert_InsRTFExecute"},
+      {"btnImage", TBoxTool::Picture, 2, false, "ActInsert_insImageExecute"},
+      {"btnBarcode", TBoxTool::Barcode, 4, false, "ActInsert_insBarcodeExecute"},
+      {"btnSerial", TBoxTool::Serial, 3, false, "ActInsert_InsSerialExecute"},
+      {"btnLabel", TBoxTool::CircleText, 1, false, "ActInsert_insTextExecute"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Button);
     Page->Clear();
     Report->Store->ClearEntries();
     Main.Executed.clear();
-    Main.SetButtonDown(QString::fromLatin1(c.Button), true);
+    Main.PressTool(c.Tool, true);
     Report->StartInsertingControl(QStringLiteral("TSquare"));
     Drag(At(TPoint(100, 100)), At(TPoint(200, 150)));
-    Main.SetButtonDown(QString::fromLatin1(c.Button), false);
+    Main.PressTool(c.Tool, false);
     ASSERT_EQ(Page->Count(), 1);
     auto* frame = static_cast<TdCustomFrame*>(Last());
     EXPECT_EQ(frame->Tag, c.Tag);
@@ -108,7 +109,7 @@ TEST_F(TInsertTest, InsertionButtonsDecideDefaultsUndoAndTheFollowUpCommand) {
 }
 
 TEST_F(TInsertTest, ACircularTextWrapsOnlyWhenDraggedMoreThanTwentyPixels) {
-  Main.SetButtonDown(QStringLiteral("btnLabel"), true);
+  Main.PressTool(TBoxTool::CircleText, true);
   for (auto [d, wraps] : {std::pair{20, false}, {21, true}}) {
     Page->Clear();
     Report->StartInsertingControl(QStringLiteral("TSquare"));
@@ -133,8 +134,8 @@ TEST_F(TInsertTest, ObjectsMadeInOneSecondAreNotLinkedCopies) {
 }
 
 TEST_F(TInsertTest, RepeatDrawingStartsTheShapeOfTheShapeButtonAgain) {
-  Main.SetButtonDown(QStringLiteral("btnOn"), true);
-  Main.SetButtonDown(QStringLiteral("btnSelectShape"), true);
+  Main.KeepToolDown = true;
+  Main.ShapeToolDown = true;
   Main.ShapeHint = QStringLiteral("선 (BeeLine)");
   Report->StartInsertingControl(QStringLiteral("TBeeLine"));
   Drag(At(TPoint(100, 100)), At(TPoint(200, 100)));
@@ -199,7 +200,7 @@ TEST_F(TInsertTest, DoubleClickOnEmptyPaperMakesATextBoxWhereTheUserAsks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Answer);
     Page->Clear();
-    Main.SetButtonDown(QStringLiteral("btnRTF"), false);
+    Main.PressTool(TBoxTool::RichText, false);
     Main.Answers = {c.Answer};
     Main.Asked.clear();
     DoubleClick(At(click));

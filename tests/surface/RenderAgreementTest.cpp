@@ -5,7 +5,7 @@
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"
 #include "document/frames/Polygon.h"
-#include "surface/PrintJob.h"
+#include "merge/PrintJob.h"
 #include "tests/document/OutputFixtures.h"
 
 #include <QDir>

@@ -12,7 +12,9 @@
 #include "surface/SurfaceUtils.h"
 
 #include <QString>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 // A surface that counts whole-window repaint requests.
@@ -76,13 +78,54 @@ public:
   void ShowProperty() override { Calls.push_back(QStringLiteral("ShowProperty")); }
   void UpdatePopupMenu(int Kind) override { Calls.push_back(QStringLiteral("UpdatePopupMenu %1").arg(Kind)); }
 
-  // The surface's calls, kept as the window's buttons and commands by their names, so a test
-  // presses a tool with SetButtonDown and reads what the surface showed with GetButtonDown,
-  // GetActionChecked and GetActionImageIndex; commands run go to Run.
+  // The tool bar as a test presses it.
+  std::set<TBoxTool> ToolsDown;
+  bool ShapeToolDown = false;
+  bool KeepToolDown = false;
+  void PressTool(TBoxTool Tool, bool Down) {
+    if (Down)
+      ToolsDown.insert(Tool);
+    else
+      ToolsDown.erase(Tool);
+  }
+  bool IsToolDown(TBoxTool Tool) const override { return ToolsDown.count(Tool) > 0; }
+  bool IsShapeToolDown() const override { return ShapeToolDown; }
+  bool IsKeepToolDown() const override { return KeepToolDown; }
+
+  // What the surface showed of the selection.
+  bool SelectionToolShown = false;
+  bool Locked = false;
+  bool SelectionCleared = false;
+  TGridFrameChecks GridChecks{};
+  void ShowSelectionTool() override { SelectionToolShown = true; }
+  void ShowLocked(bool Value) override { Locked = Value; }
+  void ShowSelectionCleared() override { SelectionCleared = true; }
+  void ShowGridFrameChecks(const TGridFrameChecks& C) override { GridChecks = C; }
+  // The same, under the names of the window's buttons and commands that show it.
+  bool GetButtonDown(const QString& Button) const override {
+    if (Button == QLatin1String("btnNone")) return SelectionToolShown;
+    if (Button == QLatin1String("btnLock")) return Locked;
+    return false;
+  }
+  int GetActionImageIndex(const QString& Action) const override {
+    // The plain pictures of the insert commands.
+    const std::map<QString, int> cleared = {{QStringLiteral("ActInsert_insImage"), 111},
+                                            {QStringLiteral("ActInsert_insText"), 56},
+                                            {QStringLiteral("ActInsert_insBarcode"), 114}};
+    const auto it = cleared.find(Action);
+    return SelectionCleared && it != cleared.end() ? it->second : -1;
+  }
+  bool GetActionChecked(const QString& Action) const {
+    const std::map<QString, bool> checks = {{QStringLiteral("ActFrame_Outer"), GridChecks.Outer},
+                                            {QStringLiteral("ActFrame_HorzCenter"), GridChecks.HorzCenter},
+                                            {QStringLiteral("ActFrame_VertCenter"), GridChecks.VertCenter},
+                                            {QStringLiteral("ActFrame_AllNull"), GridChecks.AllNull}};
+    const auto it = checks.find(Action);
+    return it != checks.end() && it->second;
+  }
+
+  // The commands the surface runs, by the names of the window's handlers: tests hook and read them.
   virtual void Run(const QString& /*Handler*/) {}
-  bool IsToolDown(TBoxTool Tool) const override { return GetButtonDown(ToolButton(Tool)); }
-  bool IsShapeToolDown() const override { return GetButtonDown(QStringLiteral("btnSelectShape")); }
-  bool IsKeepToolDown() const override { return GetButtonDown(QStringLiteral("btnOn")); }
   void StartTool(TBoxTool Tool) override {
     static const char* const Names[] = {"ActInsert_LabelExecute", "ActInsert_RTFExecute",
                                         "ActInsert_ImageExecute", "ActInsert_BarcodeExecute",
@@ -91,8 +134,6 @@ public:
   }
   void StartLineTool() override { Run(QStringLiteral("ActInsert_LineExecute")); }
   void ChooseSelectionTool() override { Run(QStringLiteral("ActTool_NoneExecute")); }
-  void ShowSelectionTool() override { SetButtonDown(QStringLiteral("btnNone"), true); }
-  void CheckSelectionCommand() override { SetActionChecked(QStringLiteral("ActTool_None"), true); }
   void FillNewBox(TBoxTool Tool) override {
     static const char* const Names[] = {"ActInsert_insTextExecute", "ActInsert_InsRTFExecute",
                                         "ActInsert_insImageExecute", "ActInsert_insBarcodeExecute",
@@ -103,42 +144,8 @@ public:
   void InsertAddressSample() override { Run(QStringLiteral("ActInsert_ZipcodeExecute")); }
   void DeleteSelection() override { Run(QStringLiteral("ActEdit_DeleteExecute")); }
   void RichTextSelectionChanged() override { Run(QStringLiteral("OnRTFSelectionChanged")); }
-  void ShowLocked(bool Locked) override {
-    if (Locked) SetActionEnabled(QStringLiteral("btnLock"), true);
-    SetButtonDown(QStringLiteral("btnLock"), Locked);
-  }
-  void ShowSelectionCleared() override {
-    for (auto [name, image] : {std::pair{"ActInsert_insImage", 111},
-                               {"ActInsert_insText", 56},
-                               {"ActInsert_insShadow", 112},
-                               {"ActInsert_insGradient", 113},
-                               {"ActInsert_insBarcode", 114}})
-      SetActionImageIndex(QString::fromLatin1(name), image);
-  }
-  void ShowGridFrameChecks(const TGridFrameChecks& C) override {
-    const std::pair<const char*, bool> actions[] = {
-        {"ActFrame_Left", C.Left},
-        {"ActFrame_Right", C.Right},
-        {"ActFrame_Top", C.Top},
-        {"ActFrame_Bottom", C.Bottom},
-        {"ActFrame_HorzCenter", C.HorzCenter},
-        {"ActFrame_VertCenter", C.VertCenter},
-        {"ActFrame_Cross", C.Cross},
-        {"ActFrame_ToLeftTop", C.ToLeftTop},
-        {"ActFrame_ToRightTop", C.ToRightTop},
-        {"ActFrame_Outer", C.Outer},
-        {"ActFrame_AllFrame", C.AllFrame},
-        {"ActFrame_AllNull", C.AllNull},
-    };
-    for (const auto& [name, checked] : actions)
-      SetActionChecked(QString::fromLatin1(name), checked);
-  }
 
 private:
-  static QString ToolButton(TBoxTool Tool) {
-    static const char* const Names[] = {"btnLabel", "btnRTF", "btnImage", "btnBarcode", "btnSerial"};
-    return QString::fromLatin1(Names[int(Tool)]);
-  }
   TMainFormLink* FPrevious = nullptr;
   TSurfaceMainLink* FPreviousSurface = nullptr;
 };

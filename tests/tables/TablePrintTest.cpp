@@ -2,7 +2,7 @@
 // poppler inside their cells, and its raster showing every border at its width and in its lines.
 #include "TableFixtures.h"
 #include "base/PqPrnDevice.h"
-#include "surface/PrintJob.h"
+#include "merge/PrintJob.h"
 #include "tests/document/LabelStockFixtures.h"
 
 #include <QImage>

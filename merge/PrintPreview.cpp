@@ -1,14 +1,14 @@
-#include "surface/PrintPreview.h"
+#include "merge/PrintPreview.h"
 
 #include "base/Localization.h"
 #include "base/MsgTexts.h"
 #include "document/Document.h"
+#include "merge/MergeEngine.h"
+#include "merge/PrintJob.h"
 #include "platform/Application.h"
 #include "platform/Pictures.h"
 #include "platform/ProgramIcon.h"
-#include "surface/MergeEngine.h"
 #include "surface/PqReportPmm.h"
-#include "surface/PrintJob.h"
 
 #include "document/MainFormLink.h"
 
@@ -333,8 +333,7 @@ void TfrmPqReportPmmPreview::resizeEvent(QResizeEvent* Event) {
   if (FMainPanels) FMainPanels->AdjustPanelsPos();
 }
 
-// The surface shows its preview in the form above; the document asks for it through this virtual.
-void TPqReportPmm::ShowReportPmmPreview(TPqReportPmmPreviewParam& Param) {
+void ShowPrintPreview(TPqReportPmmPreviewParam& Param) {
   TfrmPqReportPmmPreview form(Param, QApplication::activeWindow());
   form.setWindowState(Qt::WindowMaximized);
   ShowModal(form);

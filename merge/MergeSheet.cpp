@@ -1,5 +1,5 @@
 // The in-memory data sheet.
-#include "surface/MergeSheet.h"
+#include "merge/MergeSheet.h"
 
 TMergeSheetMemory::TMergeSheetMemory() {
   FPrevious = SetDataWindowLink(this);

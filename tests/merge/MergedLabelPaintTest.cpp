@@ -1,9 +1,9 @@
 // Data-linked labels on the design surface: each copy the merge builds shows its record's text on
 // screen, as printing does.
 #include "MergeRecords.h"
-#include "SurfaceFixtures.h"
 #include "TestSupport.h"
 #include "tests/common/DocumentFixtures.h"
+#include "tests/surface/SurfaceFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // template laid out as a user would lay it out. Needs nothing of the test framework.
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
+#include "merge/MergeEngine.h"
+#include "merge/MergeSheet.h"
 #include "shapes/BoxShapes.h"
-#include "surface/MergeEngine.h"
-#include "surface/MergeSheet.h"
 #include "tests/document/LabelStockFixtures.h"
 
 #include <QStringList>

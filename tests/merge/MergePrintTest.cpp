@@ -5,7 +5,7 @@
 #include "MergeFixtures.h"
 
 #include "base/PqPrnDevice.h"
-#include "surface/PrintJob.h"
+#include "merge/PrintJob.h"
 
 #include <QDir>
 #include <QProcess>

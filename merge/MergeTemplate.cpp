@@ -1,7 +1,7 @@
 // Building the merge template: the data-linked boxes of the template page brought in line with
 // the linked columns, placed by the address-book layout, a loaded sample layout, the index-label
 // guides or stacked down the label, with zip-code, zip-code barcode and barcode boxes.
-#include "surface/MergeEngine.h"
+#include "merge/MergeEngine.h"
 
 #include "document/DataWindowLink.h"
 #include "document/MainFormLink.h"

@@ -108,3 +108,7 @@ private:
   TPqReportPmmPreviewParam& FParam;
   std::vector<std::unique_ptr<TMetafile>> FRendered;
 };
+
+// Shows the preview modally, maximized over the active window; what the design surface runs when
+// its document asks for a preview.
+void ShowPrintPreview(TPqReportPmmPreviewParam& Param);

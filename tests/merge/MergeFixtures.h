@@ -5,11 +5,11 @@
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
-#include "surface/MergeEngine.h"
-#include "surface/MergeSheet.h"
+#include "merge/MergeEngine.h"
+#include "merge/MergeSheet.h"
 #include "tests/common/DocumentFixtures.h"
 #include "tests/document/LabelStockFixtures.h"
-#include "tests/surface/MergeRecords.h"
+#include "tests/merge/MergeRecords.h"
 
 #include <QStringList>
 #include <memory>

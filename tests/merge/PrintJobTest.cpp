@@ -1,6 +1,6 @@
 // Printing a document through the print job: which sheets go out in which order, what the user
 // is told, and where everything lands on real paper (a CUPS PDF queue read back with poppler).
-#include "surface/PrintJob.h"
+#include "merge/PrintJob.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
 #include "tests/document/OutputFixtures.h"

@@ -1,7 +1,7 @@
 // Consecutive numbering: one numbered copy of a box in every label cell from its start label on,
 // sheet after sheet, and a master of it on the template page. The copies are ordinary objects of
 // their sheets, saved with the document; all of them and the master share one link name.
-#include "surface/MergeEngine.h"
+#include "merge/MergeEngine.h"
 
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"

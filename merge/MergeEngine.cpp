@@ -1,11 +1,11 @@
 // Data merge: the merge settings, adding sheets for the ticked rows, the data-linked copies of one
 // sheet, the data sheet's ticking carried into template and sheets, and the plain forms of what
 // the main window does for the engine.
-#include "surface/MergeEngine.h"
+#include "merge/MergeEngine.h"
 
 #include <QSet>
 
-#include "surface/PrintJob.h"
+#include "merge/PrintJob.h"
 
 #include "document/DataWindowLink.h"
 #include "document/MainFormLink.h"

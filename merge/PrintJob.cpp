@@ -1,6 +1,6 @@
 // The print job of a document: settings dialog, printer job and failure message around the page
 // renderer.
-#include "surface/PrintJob.h"
+#include "merge/PrintJob.h"
 #include "base/PqPrnDevice.h"
 #include "base/PrinterSetupDialog.h"
 #include "document/Document.h"
