@@ -1,9 +1,9 @@
 // Data merge printed to a PDF file: N records of the merge fixture (name, address, zip code,
 // Code 39 number, QR text) merged onto 3 x 7 stock and printed through the program's print job to
 // the CUPS PDF queue's file output, for N = 5,000 and 50,000; against the floor, the same texts
-// and barcodes drawn with bare QPainter calls on a QPdfWriter at the printer's resolution.
-// Reports wall time, time per record and resident memory: the data sheet's (data_MB), the peak
-// while merging and printing (peak_MB) and what the work added to the data (work_MB).
+// and barcodes drawn with bare QPainter calls (the QR code as one path of its modules) on a QPdfWriter at the
+// printer's resolution. Reports wall time, time per record and resident memory: the data sheet's (data_MB),
+// the peak while merging and printing (peak_MB) and what the work added to the data (work_MB).
 #include "BenchSupport.h"
 
 #include "base/PqPrnDevice.h"
@@ -14,6 +14,7 @@
 #include "tests/merge/MergeRecords.h"
 
 #include <QFile>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <zint.h>
@@ -136,6 +137,10 @@ public:
   using TBarcodeEncoder::ElementWidth;
 };
 
+bool ModuleSet(const zint_symbol* S, int X, int Y) {
+  return (S->encoded_data[Y][X >> 3] >> (X & 7)) & 1;
+}
+
 void BM_BarePdf(benchmark::State& state) {
   const int n = int(state.range(0));
   if (!SelectQueue()) {
@@ -178,11 +183,28 @@ void BM_BarePdf(benchmark::State& state) {
       zint_symbol* sym = ZBarcode_Create();
       sym->symbology = BARCODE_QRCODE;
       const QByteArray data = rec[4].toUtf8();
-      ZBarcode_Encode_and_Buffer(sym, reinterpret_cast<const unsigned char*>(data.constData()), data.size(),
-                                 0);
-      const QImage qr(sym->bitmap, sym->bitmap_width, sym->bitmap_height, sym->bitmap_width * 3,
-                      QImage::Format_RGB888);
-      p.drawImage(QRectF(x0 + 168 * px, y0 + 64 * px, 68 * px, 68 * px), qr);
+      ZBarcode_Encode(sym, reinterpret_cast<const unsigned char*>(data.constData()), data.size());
+      // One path of the dark modules, a rectangle per horizontal run, as a bare program would.
+      QPainterPath modules;
+      modules.setFillRule(Qt::WindingFill);
+      for (int y = 0; y < sym->rows; ++y)
+        for (int x = 0; x < sym->width;) {
+          if (!ModuleSet(sym, x, y)) {
+            ++x;
+            continue;
+          }
+          const int start = x;
+          while (x < sym->width && ModuleSet(sym, x, y))
+            ++x;
+          modules.addRect(start, y, x - start, 1);
+        }
+      const double m = 68 * px / std::max(sym->width, 1);
+      p.save();
+      p.translate(x0 + 168 * px, y0 + 64 * px);
+      p.scale(m, m);
+      p.fillRect(QRectF(0, 0, sym->width, sym->rows), Qt::white);
+      p.fillPath(modules, Qt::black);
+      p.restore();
       ZBarcode_Delete(sym);
     }
     p.end();

@@ -73,6 +73,8 @@ struct TRenderContext {
     // From the settings file as it is now.
     static TSettings Read();
   } Settings;
+  // Text measured while the page renders, kept for its other labels (see TTextExtents).
+  mutable TTextExtents Extents;
 
   // The design surface at Zoom percent, scrolled by Scroll, for a document of DesignPpi.
   static TRenderContext Screen(int Zoom, const TPoint& Scroll, int DesignPpi);

@@ -127,8 +127,7 @@ void TMainForm::ActInsert_LineExecute() {
 }
 
 void TMainForm::ActInsert_insTextExecute() {
-  TSurfaceMainLink& link = SurfaceMainLink();
-  link.ListApplyed().clear();
+  FSurfaceLink->ListApplyed().clear();
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->GetSelectedPage() : nullptr;
   if (!page) return;

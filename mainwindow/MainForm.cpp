@@ -87,8 +87,9 @@ void ConnectFontBox(QComboBox* Box, std::function<void()> Change) {
 
 } // namespace
 
-TSurfaceParts CreateDesignSurface(QWidget* Parent) {
+TSurfaceParts CreateDesignSurface(QWidget* Parent, TSurfaceMainLink* Link) {
   auto* s = new TPqReportPmm(Parent);
+  s->SetMainLink(Link);
   s->setObjectName(QStringLiteral("drReport"));
   // An A4 sheet at the design resolution until a document gives the surface its stock.
   s->resize(794, 1123);
@@ -106,11 +107,11 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   setObjectName(QStringLiteral("MainForm"));
   FPreviousLink = SetMainFormLink(this);
   MainForm = this;
+  // The surfaces are made with the layout and report to this window from the start.
+  FSurfaceLink = MakeMainSurfaceLink(*this);
   CreateActions();
   CreateLayout();
   CreateFontPanel();
-  FSurfaceLink = MakeMainSurfaceLink(*this);
-  FPreviousSurfaceLink = SetSurfaceMainLink(FSurfaceLink.get());
   SetUpInsertion();
   SetUpPictures();
   SetUpSerialCommands();
@@ -165,7 +166,10 @@ TMainForm::~TMainForm() {
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
   DestroyDataSide();
   SetMainFormLink(FPreviousLink);
-  SetSurfaceMainLink(FPreviousSurfaceLink);
+  // The surfaces are child widgets and go after this window's members: whatever they still
+  // report while they close reaches nobody.
+  for (QWidget* w : {FSurface.Widget, FTemplate.Widget})
+    if (auto* surface = dynamic_cast<TPqReportPmm*>(w)) surface->SetMainLink(nullptr);
   if (MainForm == this) MainForm = nullptr;
   // The surfaces are child widgets; the model must not reach them once they are gone.
   drReport = nullptr;
@@ -406,9 +410,9 @@ void TMainForm::CreateLayout() {
   scrollReport = new QScrollArea;
   scrollReport->setObjectName(QStringLiteral("scrollReport"));
   scrollReport->setBackgroundRole(QPalette::Dark);
-  FSurface = CreateDesignSurface(nullptr);
+  FSurface = CreateDesignSurface(nullptr, FSurfaceLink.get());
   scrollReport->setWidget(FSurface.Widget);
-  FTemplate = CreateDesignSurface(pnlReportMain);
+  FTemplate = CreateDesignSurface(pnlReportMain, FSurfaceLink.get());
   FTemplate.Widget->setObjectName(QStringLiteral("VirtualReport"));
   middle->addWidget(CreateRulerFrame(scrollReport), 1);
 

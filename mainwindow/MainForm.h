@@ -83,8 +83,8 @@ struct TSurfaceParts {
   QWidget* Widget = nullptr;
   TPqCustomReportPmm* Report = nullptr;
 };
-// Makes a design surface widget with its document side.
-TSurfaceParts CreateDesignSurface(QWidget* Parent);
+// Makes a design surface widget with its document side, reporting to Link (nullptr: to nobody).
+TSurfaceParts CreateDesignSurface(QWidget* Parent, TSurfaceMainLink* Link);
 
 // An item of the line width, line style or gradient menu: its command, the Tag it gives the
 // button, its image and, for widths, the width in tenths of a millimetre.
@@ -796,7 +796,6 @@ private:
   void PressButton(const QString& Name);
   void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
   void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);
-  TSurfaceMainLink* FPreviousSurfaceLink = nullptr;
   std::set<QString> FButtonsDown;
   std::map<QString, int> FCommandImages;
   QTimer* FIdle = nullptr;

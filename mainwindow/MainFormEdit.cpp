@@ -324,8 +324,8 @@ void TMainForm::Reorder(void (TPqPage::*Operation)(TPqControl*), bool EmptyAppli
   (page->*Operation)(page->GetSelectedObject(0));
   s->Store->SetModified(true);
   if (ChangeNumber) {
-    SurfaceMainLink().ListApplyed().clear();
-    SurfaceMainLink().LinkSelObjApply(0, ChangeNumber);
+    FSurfaceLink->ListApplyed().clear();
+    LinkSelObjApply(0, ChangeNumber);
   }
   s->Invalidate();
 }
@@ -602,7 +602,7 @@ void TMainForm::OnModify(TObject* /*Sender*/) {
     if (dynamic_cast<TDrawGrid*>(obj))
       obj->Invalidate();
     else
-      SurfaceMainLink().LinkSelObjApply(i, ChangeNum);
+      LinkSelObjApply(i, ChangeNum);
   }
   ShowProperty();
 }

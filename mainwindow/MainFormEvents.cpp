@@ -163,7 +163,7 @@ void TMainForm::ConnectSurfaceEvents() {
 void TMainForm::drReportKeyDown(Word& Key, TShiftState Shift) {
   const TShiftState keys = Shift & (ssShift | ssAlt | ssCtrl);
   if (Key == VK_DELETE && keys == 0) {
-    SurfaceMainLink().DeleteSelection();
+    FSurfaceLink->DeleteSelection();
     return;
   }
   TPqPage* page = drReport ? drReport->GetSelectedPage() : nullptr;

@@ -79,7 +79,7 @@ void TMainForm::RecordChange(TPqControl* Obj, int Group, int Number, int SelInde
 }
 
 void TMainForm::ApplyToLinkedCopies(int SelIndex, int Number) {
-  SurfaceMainLink().LinkSelObjApply(SelIndex, Number);
+  LinkSelObjApply(SelIndex, Number);
 }
 
 void TMainForm::ForEachSelected(const std::function<void(TPqControl* Obj, int Index)>& Edit) {

@@ -201,7 +201,6 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  TSurfaceMainLink& link = SurfaceMainLink();
   const QString action = QStringLiteral("ActInsert_insBarcode");
   const bool drawn = ButtonDown(QStringLiteral("btnBarcode"));
   if (!drawn && CommandImage(action) == 167) {
@@ -218,7 +217,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
         box->StoreData(*entry, QStringLiteral("Update"), 57, false, false);
         s->Store->Store(entry.release());
       }
-      link.LinkSelObjApply(i, 57);
+      LinkSelObjApply(i, 57);
     }
     SetCommandImage(action, 114);
     s->update();
@@ -264,7 +263,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     const int side = int(std::min(grid.Width, grid.Height)) - 10;
     box->SetBounds(box->Left, box->Top, side, side);
   }
-  link.LinkSelObjApply(0, 50);
+  LinkSelObjApply(0, 50);
   box->SerialSNum = out.FromLabel;
   box->SerialENum = out.EndLabel;
   if (out.FromLabel != out.EndLabel && out.EndLabel != 0 &&

@@ -14,6 +14,7 @@
 #include "document/frames/FrameNames.h"
 #include "document/objects/BorderShadowGradient.h"
 #include "document/objects/Registry.h"
+#include "document/objects/TextCellDrawing.h"
 #include "document/pages/Pages.h"
 #include "platform/Application.h"
 
@@ -432,6 +433,8 @@ TdCustomFrame* TPqMergeEngine::MakePageCopy(TPqPage& APage, TdCustomFrame& T, in
   FReport.Store->StopStore = true;
   TdCustomFrame* b = NewBox(APage);
   FillCopy(*b, APage.GetLabelSize(), T, r, c, Record, Later, IsIndex, G, Rows);
+  // The shown sheet's copies carry their record as text, for search, copying and sizing.
+  StoreLinkedText(*b);
   return b;
 }
 
@@ -527,7 +530,7 @@ void TMergeRecordsDrawing::DrawRecords(TPqPage& Page, TCanvas& Canvas) {
   const TIndexLabelSize& stock = *report.GetPages()->GetPage(0)->GetLabelSize();
   const TStrings& rows = DataWindowLink().FSelRowList();
   const int count = rows.Count();
-  // Moving a stand-in and drawing its text are no user edits.
+  // Moving a stand-in is no user edit.
   TStoreFlags keep(*report.Store);
   report.Store->StopStore = true;
   for (auto& s : FStandIns) {
@@ -699,6 +702,9 @@ void RepaintSelectedPage() {
   TPqCustomReportPmm* report = engine ? &engine->Report() : GetDesignReport();
   TPqPage* page = report ? report->GetSelectedPage() : nullptr;
   if (!page || page->Count() == 0) return;
+  // The data changed: the linked boxes' texts follow it before the sheet is drawn again.
+  for (int i = 0; i < page->Count(); ++i)
+    StoreLinkedText(*page->GetObj(i));
   report->Invalidate();
 }
 

@@ -1499,6 +1499,9 @@ void TCanvas::StrokePath() {
 void TCanvas::FillPath() {
   DrawRecordedPath(true, false);
 }
+void TCanvas::FillPath(const QPainterPath& Path) {
+  Emit(Path, fgFill);
+}
 void TCanvas::StrokeAndFillPath() {
   DrawRecordedPath(true, true);
 }

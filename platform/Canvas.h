@@ -283,6 +283,8 @@ public:
   void CloseFigure();
   void StrokePath();
   void FillPath();
+  // Fills Path with the brush, no outline, by the path's own fill rule; recorded while a path is open.
+  void FillPath(const QPainterPath& Path);
   void StrokeAndFillPath();
   // Clips to the recorded path combined by Mode; the path is used up.
   int SelectClipPath(int Mode);

@@ -28,7 +28,7 @@ QString PopupMenuForKind(int Kind) {
 }
 
 void TPqReportPmm::UpdatePopupMenu(int APopup) {
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   TSelectionState state;
   state.Kind = APopup;
   state.CopyBufferFilled = QFileInfo::exists(CopyBufferFileName());

@@ -199,11 +199,11 @@ void TPqReportPmm::CopyToClipboard() {
 }
 
 void TPqReportPmm::CutToClipboard() {
-  if (CopyDataToClipboard(false)) SurfaceMainLink().DeleteSelection();
+  if (CopyDataToClipboard(false)) MainLink().DeleteSelection();
 }
 
 bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   TPqPage* page = nullptr;
   std::vector<TPqControl*> objects;
   if (Tmp) {
@@ -330,7 +330,7 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
   TPqPage* page = GetSelectedPage();
   if (!page) return false;
   ++AddOnlyNameInt;
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
 
   // A sample dropped on a sheet lands on the label it was dropped in.
   if (main.GetClipDrag() && main.GetIsSample() && !IsDM) {

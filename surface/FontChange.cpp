@@ -38,13 +38,13 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, in
       Store->StopStore = stopped;
       Store->Store(entry.release());
     }
-    SurfaceMainLink().LinkSelObjApply(int(i), ChangeNumber);
+    MainLink().LinkSelObjApply(int(i), ChangeNumber);
   }
   Invalidate();
 }
 
 void TPqReportPmm::ApplyFontName(const QString& Name) {
-  SurfaceMainLink().ListApplyed().clear();
+  MainLink().ListApplyed().clear();
   if (!GetSelectedPage() || Name.isEmpty()) return;
   WriteIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Name"), Name);
   if (FInplaceMemo && FInplaceMemo->isVisible()) {
@@ -64,7 +64,7 @@ void TPqReportPmm::ApplyFontName(const QString& Name) {
 }
 
 void TPqReportPmm::ApplyFontSize(QString& SizeText) {
-  SurfaceMainLink().ListApplyed().clear();
+  MainLink().ListApplyed().clear();
   if (!GetSelectedPage() || SizeText.isEmpty()) return;
   bool ok = false;
   int size = SizeText.toInt(&ok);

@@ -189,7 +189,7 @@ void TPqReportPmm::EditControlText(TPqControl* ADControl) {
   cell->SetAlignment(static_cast<TPqAlignment>(std::clamp<int>(ADControl->AlHorzPos, 0, 2)));
   cell->SetAlignVert(static_cast<TTextLayout>(std::clamp<int>(ADControl->AlVertPos, 0, 2)));
   EditControl = ADControl;
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   if (frame && main.IsToolDown(TBoxTool::CircleText)) {
     frame->Frame->SetVisible(false);
     ShowMemoEditor(cell);
@@ -210,7 +210,7 @@ void TPqReportPmm::EditTextCell(TTextCell* ACell) {
 }
 
 void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   TPqControl* obj = Cell ? dynamic_cast<TPqControl*>(Cell->GetOwnerCompo()) : nullptr;
   if (!obj) return;
   main.EnableCharacterMap(true);
@@ -276,14 +276,14 @@ void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
 }
 
 void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   TPqControl* obj = Cell ? dynamic_cast<TPqControl*>(Cell->GetOwnerCompo()) : nullptr;
   if (!obj) return;
   main.EnableCharacterMap(true);
   if (!FInplaceRTF) {
     FInplaceRTF = new TDiagramRTF(this);
     connect(FInplaceRTF, &QTextEdit::selectionChanged, this,
-            [] { SurfaceMainLink().RichTextSelectionChanged(); });
+            [this] { MainLink().RichTextSelectionChanged(); });
   }
   TDiagramRTF& rtf = *FInplaceRTF;
   const bool hadPrompt = IsPromptOrMarker(rtf.toPlainText().trimmed()) && !rtf.toPlainText().isEmpty();
@@ -350,13 +350,13 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
 
 bool TPqReportPmm::EditingText() {
   const bool editing = (FInplaceMemo && FInplaceMemo->isVisible()) || EditorVisible();
-  SurfaceMainLink().EnableCharacterMap(editing);
+  MainLink().EnableCharacterMap(editing);
   return editing;
 }
 
 bool TPqReportPmm::EditingRTF() {
   const bool editing = (FInplaceRTF && FInplaceRTF->isVisible()) || EditorVisible();
-  SurfaceMainLink().EnableCharacterMap(editing);
+  MainLink().EnableCharacterMap(editing);
   return editing;
 }
 
@@ -421,12 +421,12 @@ void TPqReportPmm::AskSameText(TPqControl* Obj, bool SerialCheck) {
   QString question;
   MsgText(QStringLiteral("AppliedObj"), question);
   if (MainFormLink().MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  SurfaceMainLink().ListApplyed().clear();
-  SurfaceMainLink().LinkSelObjApply(0, 100);
+  MainLink().ListApplyed().clear();
+  MainLink().LinkSelObjApply(0, 100);
 }
 
 void TPqReportPmm::CloseEditor(bool AUpdate) {
-  SurfaceMainLink().EnableCharacterMap(false);
+  MainLink().EnableCharacterMap(false);
   if (!FInplaceMemo) return;
   TDiagramMemo& memo = *FInplaceMemo;
   TPqControl* obj = memo.FDControl;
@@ -475,7 +475,7 @@ void TPqReportPmm::CloseEditor(bool AUpdate) {
 
 void TPqReportPmm::CloseRTFEditor(bool AUpdate) {
   if (!FInplaceRTF) return;
-  SurfaceMainLink().EnableCharacterMap(false);
+  MainLink().EnableCharacterMap(false);
   TDiagramRTF& rtf = *FInplaceRTF;
   TPqControl* obj = rtf.FDControl;
   const bool visible = rtf.isVisible();
@@ -521,7 +521,7 @@ void TPqReportPmm::CommitEditors() {
 // ---- the one-line edit box and the drop-down list ----
 
 void TPqReportPmm::ShowEditor(const TPqEditorParam& Param) {
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   main.ShowSelectionTool();
   main.EnableCharacterMap(true);
   if (Param.EditObj && Param.EditObj->Font) {
@@ -583,7 +583,7 @@ void TPqReportPmm::ShowComboList(TPqBaseControl* EditObj, const TPoint& Origin, 
 
 void TPqReportPmm::InsertChar() {
   IsInputChar = true;
-  const QString chosen = SurfaceMainLink().AskCharacter().trimmed();
+  const QString chosen = MainLink().AskCharacter().trimmed();
   IsInputChar = false;
   if (chosen.isEmpty()) return;
   if (FEditor && FEditor->isVisible()) {

@@ -20,10 +20,6 @@
 
 namespace {
 
-bool IsDown(TBoxTool Tool) {
-  return SurfaceMainLink().IsToolDown(Tool);
-}
-
 // The box tools in the order a pressed one is looked for when a box is placed or the tool
 // starts again.
 constexpr TBoxTool PlacedOrder[] = {TBoxTool::CircleText, TBoxTool::RichText, TBoxTool::Picture,
@@ -82,10 +78,10 @@ void TPqReportPmm::InsertingMouseDown(TShiftState Shift, int X, int Y) {
   case msDrawing:
     if (!(Shift & ssDouble)) break;
     EndDrawing(X, Y, false);
-    if (SurfaceMainLink().IsKeepToolDown()) {
+    if (MainLink().IsKeepToolDown()) {
       RepeatInsertion();
     } else {
-      SurfaceMainLink().ShowSelectionTool();
+      MainLink().ShowSelectionTool();
       SetCursorNumber(crDefault);
     }
     break;
@@ -154,7 +150,7 @@ bool TPqReportPmm::ContinueInserting(int X, int Y) {
 }
 
 void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   if (TPqControl* obj = FInsertDControl.get()) {
     if (dynamic_cast<TdCustomFrame*>(obj))
       UpdatePopupMenu(IsRichText(obj) ? (InplaceRTF && InplaceRTF->Showing ? 6 : 7) : 1);
@@ -162,8 +158,8 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
       UpdatePopupMenu(3);
   }
   // Circular texts, pictures, barcodes and numbers are recorded by the command that fills them.
-  if (IsDown(TBoxTool::CircleText) || IsDown(TBoxTool::Picture) || IsDown(TBoxTool::Barcode) ||
-      IsDown(TBoxTool::Serial))
+  if (main.IsToolDown(TBoxTool::CircleText) || main.IsToolDown(TBoxTool::Picture) ||
+      main.IsToolDown(TBoxTool::Barcode) || main.IsToolDown(TBoxTool::Serial))
     Store->StopStore = true;
   main.ReleaseShapeTextButton();
   main.Enable3D(false);
@@ -172,7 +168,7 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
   main.ChooseSelectionTool();
 
   for (TBoxTool tool : PlacedOrder) {
-    if (!IsDown(tool)) continue;
+    if (!main.IsToolDown(tool)) continue;
     if (tool == TBoxTool::CircleText) {
       TPqPage* page = GetSelectedPage();
       if (page && page->SelectedCount() == 1)
@@ -196,7 +192,8 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
 void TPqReportPmm::ApplyInsertDefaults(TPqControl* Obj) {
   auto* frame = dynamic_cast<TdCustomFrame*>(Obj);
   if (!frame) return;
-  if (IsDown(TBoxTool::CircleText)) {
+  const TSurfaceMainLink& main = MainLink();
+  if (main.IsToolDown(TBoxTool::CircleText)) {
     frame->SetAlHorzPos(tpqLeftJustify);
     frame->SetAlVertPos(tlTop);
     frame->SetTransparent(true);
@@ -210,21 +207,21 @@ void TPqReportPmm::ApplyInsertDefaults(TPqControl* Obj) {
       frame->SetBounds(r.Left, r.Top, Round(ls.GetWidth() * 96.0), Round(ls.GetHeight() * 96.0));
     }
     frame->SetReserve(srEllipseTopOut);
-  } else if (IsDown(TBoxTool::RichText)) {
+  } else if (main.IsToolDown(TBoxTool::RichText)) {
     frame->SetAlHorzPos(tpqLeftJustify);
     frame->SetAlVertPos(tlTop);
     frame->SetTransparent(true);
     frame->Frame->SetVisible(false);
     frame->SetWordWrap(false);
     frame->SetTag(5);
-  } else if (IsDown(TBoxTool::Picture)) {
+  } else if (main.IsToolDown(TBoxTool::Picture)) {
     frame->Frame->SetVisible(false);
     frame->SetTag(2);
-  } else if (IsDown(TBoxTool::Serial)) {
+  } else if (main.IsToolDown(TBoxTool::Serial)) {
     frame->SetTransparent(true);
     frame->Frame->SetVisible(false);
     frame->SetTag(3);
-  } else if (IsDown(TBoxTool::Barcode)) {
+  } else if (main.IsToolDown(TBoxTool::Barcode)) {
     frame->SetTransparent(true);
     frame->Frame->SetVisible(false);
     frame->SetTag(4);
@@ -275,9 +272,9 @@ void TPqReportPmm::EndInserting(int XPos, int YPos, bool Cancel) {
 }
 
 void TPqReportPmm::RepeatInsertion() {
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   for (TBoxTool tool : RestartOrder)
-    if (IsDown(tool)) {
+    if (main.IsToolDown(tool)) {
       main.StartTool(tool);
       return;
     }
@@ -371,7 +368,7 @@ void TPqReportPmm::DblClick() {
   const bool placing = MouseState == msToDraw || MouseState == msDrawing || MouseState == msToInsert ||
                        MouseState == msInserting;
   if (page && !placing && (HasOption(proCanSelect) || HasOption(proCanDrag))) {
-    TSurfaceMainLink& main = SurfaceMainLink();
+    TSurfaceMainLink& main = MainLink();
     if (page->SelectedCount() > 0) {
       bool done = false;
       std::vector<TPqControl*> selected;
@@ -435,7 +432,7 @@ TPoint TPqReportPmm::FindLabelCellAt(int X, int Y) const {
   const double ppi = 96, zoom = FViewScale / 100.0;
   const int w = Round(ppi * firstStock->GetWidth() * zoom), h = Round(ppi * firstStock->GetHeight() * zoom);
   const TPoint origin = CanvasOrigin();
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   for (int i = 0; i < stock->fRows; ++i)
     for (int j = 0; j < stock->fColumns; ++j) {
       const TPointX p = main.IndexlabelRealPosition(i, j);

@@ -210,7 +210,7 @@ TStretchHandle* TPqReportPmm::HandleAtPos(const TPoint& Pos) {
 // ---- mouse press ----
 
 void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   TMainFormLink& form = MainFormLink();
   form.SetChecked(TMainControl::btnDBProp, false);
   form.SetVisible(TMainControl::DBPanel, false);
@@ -409,7 +409,7 @@ void TPqReportPmm::UpdateCommandStateAfterPress(bool Found) {
   if (!Found) return;
   TPqPage* page = GetSelectedPage();
   if (!page) return;
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   if (page->SelectedCount() == 0) {
     UpdatePopupMenu(0);
     return;
@@ -435,7 +435,7 @@ void TPqReportPmm::UpdateCommandStateAfterPress(bool Found) {
 // ---- mouse move ----
 
 void TPqReportPmm::MouseMove(TShiftState Shift, int X, int Y) {
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   if (main.GetClipDrag()) {
     SetCursorNumber(crDrag);
     return;
@@ -544,7 +544,7 @@ void TPqReportPmm::PanBy(int X, int Y) {
 // ---- mouse release ----
 
 void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   TMainFormLink& form = MainFormLink();
   form.SetStatusText(1, Application.IsEnglish() ? QStringLiteral("Mouse: released")
                                                 : QStringLiteral("마우스: 놓임"));
@@ -1011,6 +1011,6 @@ bool TPqReportPmm::CloseInplaceEditors() {
   CloseEditor(true);
   CloseRTFEditor(true);
   LinkControlApply();
-  SurfaceMainLink().ListApplyed().clear();
+  MainLink().ListApplyed().clear();
   return true;
 }

@@ -252,7 +252,7 @@ void TPqReportPmm::UnselectAll() {
     }
     EndUpdate();
   }
-  SurfaceMainLink().ShowSelectionCleared();
+  MainLink().ShowSelectionCleared();
 }
 
 void TPqReportPmm::SelectAll() {
@@ -359,7 +359,7 @@ bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
 }
 
 void TPqReportPmm::LinkControlApply() {
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = MainLink();
   main.ListApplyed().clear();
   TPqPage* page = GetSelectedPage();
   const int count = page ? page->SelectedCount() : 0;

@@ -7,6 +7,7 @@
 #include "document/Document.h"
 #include "document/objects/Registry.h"
 #include "platform/Region.h"
+#include "surface/SurfaceLink.h"
 #include "surface/SurfaceTypes.h"
 #include "tables/TableSurface.h"
 
@@ -60,6 +61,12 @@ public:
   void ShowReportPmmPreview(TPqReportPmmPreviewParam& Param) override {
     if (OnShowPreview) OnShowPreview(Param);
   }
+
+  // The main window this surface reports to and asks for commands, handed in by whoever makes
+  // the surface for a window (nullptr: none). Without one a plain link answers "up" and runs
+  // nothing, so a surface made on its own works by itself.
+  void SetMainLink(TSurfaceMainLink* Link) { FMainLink = Link; }
+  TSurfaceMainLink& MainLink() const { return FMainLink ? *FMainLink : FPlainLink; }
 
   // ---- what a table on this window needs of it (TableAreas.cpp) ----
   TCanvas* FeedbackCanvas() override;
@@ -408,6 +415,8 @@ public:
   bool HasLinkedCopy(TPqControl* Obj) const;
 
 private:
+  TSurfaceMainLink* FMainLink = nullptr;
+  mutable TSurfaceMainLink FPlainLink;
   void ShowMemoEditor(TTextCell* Cell);
   void ShowRTFEditor(TTextCell* Cell);
   void AskSameText(TPqControl* Obj, bool SerialCheck);

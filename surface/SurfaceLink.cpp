@@ -5,10 +5,6 @@
 #include "document/MainFormLink.h"
 #include "document/pages/Page.h"
 
-namespace {
-TSurfaceMainLink* InstalledLink = nullptr;
-} // namespace
-
 TPointX TSurfaceMainLink::IndexlabelRealPosition(int Row, int Col) const {
   TPqCustomReportPmm* report = MainFormLink().drReport;
   TPqPage* page = report ? report->GetSelectedPage() : nullptr;
@@ -17,15 +13,4 @@ TPointX TSurfaceMainLink::IndexlabelRealPosition(int Row, int Col) const {
   const double dpi = report->DesignPixelsPerInch();
   return TPointX(dpi * (ls->fLeftMargin + Col * (ls->GetWidth() + ls->fHorizSpace)),
                  dpi * (ls->fTopMargin + Row * (ls->GetHeight() + ls->fVertSpace)));
-}
-
-TSurfaceMainLink& SurfaceMainLink() {
-  static TSurfaceMainLink plain;
-  return InstalledLink ? *InstalledLink : plain;
-}
-
-TSurfaceMainLink* SetSurfaceMainLink(TSurfaceMainLink* Link) {
-  TSurfaceMainLink* old = InstalledLink;
-  InstalledLink = Link;
-  return old;
 }

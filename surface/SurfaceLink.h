@@ -2,8 +2,9 @@
 // What the design surface reads and runs of the main window beyond the document model's link
 // (document/MainFormLink.h): the list of objects a change was applied to, the propagation of a
 // change to linked copies, what the selection is and the property display. The surface reports
-// states and asks for commands by typed calls; the main window, which derives from this class and
-// installs itself, decides what its buttons and menus show. Until then a plain instance answers.
+// states and asks for commands by typed calls; the main window hands its own link to each surface
+// it makes and decides what its buttons and menus show. A surface without one keeps a plain
+// instance, which answers "up" and runs nothing.
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -134,8 +135,3 @@ private:
   bool FClipDrag = false;
   bool FMouseDown = false;
 };
-
-// The installed main window, or a plain in-memory one when none is installed.
-TSurfaceMainLink& SurfaceMainLink();
-// Installs Link (nullptr: back to the plain one); returns the previously installed link.
-TSurfaceMainLink* SetSurfaceMainLink(TSurfaceMainLink* Link);

@@ -62,10 +62,10 @@ void SetImeHangul(QWidget* Form, bool Hangul) {
 }
 
 void LinkSelectedGrids() {
-  TPqCustomReportPmm* report = MainFormLink().drReport;
-  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
+  TPqReportPmm* surface = GetDesignSurface();
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = surface->MainLink();
   main.ListApplyed().clear();
   for (int i = 0; i < page->SelectedCount(); ++i)
     if (IsTable(page->GetSelectedObject(i))) main.LinkSelObjApply(i, 201);
@@ -121,12 +121,12 @@ TGridFrameChecks GridFrameChecks(const std::vector<TGridCellFrame>& Cells) {
 }
 
 void UpdateGridFrameActions() {
-  TPqCustomReportPmm* report = MainFormLink().drReport;
-  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
+  TPqReportPmm* surface = GetDesignSurface();
+  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   TPqControl* table = page ? page->GetSelectedObject(0) : nullptr;
   if (!table || !GridSelectedCellFrames) return;
   const std::vector<TGridCellFrame> cells = GridSelectedCellFrames(table);
-  TSurfaceMainLink& main = SurfaceMainLink();
+  TSurfaceMainLink& main = surface->MainLink();
   if (cells.size() > 1) main.ShowProperty();
   main.ShowGridFrameChecks(GridFrameChecks(cells));
   if (cells.size() > 1) main.UpdatePopupMenu(4);

@@ -162,8 +162,8 @@ TPqControl* TPqReportPmm::RouteTableMouse(TMouseButton Button, TShiftState Shift
     // A table tool stays in hand until another tool is chosen.
     if (!IsTableToolCursor(GetCursorNumber())) {
       if (InsertStyle != isDraw) ReportPenState = prpsNone;
-      SurfaceMainLink().CheckSelectionCommand();
-      SurfaceMainLink().ShowSelectionTool();
+      MainLink().CheckSelectionCommand();
+      MainLink().ShowSelectionTool();
       SetCursorNumber(crDefault);
       if (!ToolMode) {
         if (restricted) Page->Invalidate();

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 #include <zint.h>
 
 namespace {
@@ -533,11 +534,71 @@ QImage TDBarcode::Render2D() {
       .copy();
 }
 
+QPainterPath TDBarcode::ModulePath(const QImage& Symbol, TColor BarColor) {
+  QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
+  if (Symbol.isNull()) return path;
+  const QImage image =
+      Symbol.format() == QImage::Format_RGB888 ? Symbol : Symbol.convertToFormat(QImage::Format_RGB888);
+  const TColor c = ColorToRGB(BarColor);
+  const uchar bar[3] = {uchar(GetRValue(c)), uchar(GetGValue(c)), uchar(GetBValue(c))};
+  const int w = image.width(), h = image.height();
+  // zint draws a module as a square of pixels, and module rows repeat in finder patterns and
+  // timing lines: a run continues the rectangle of the same run in the row above, so that the
+  // path (and what a PDF writer must encode) stays short.
+  struct TOpen {
+    int X, Len, Top;
+  };
+  std::vector<TOpen> open, next;
+  for (int y = 0; y <= h; ++y) {
+    next.clear();
+    size_t k = 0;
+    auto carry = [&](int X, int Len) {
+      // Rectangles left of this run end here; the one with its place and length goes on.
+      while (k < open.size() && open[k].X < X) {
+        path.addRect(open[k].X, open[k].Top, open[k].Len, y - open[k].Top);
+        ++k;
+      }
+      if (k < open.size() && open[k].X == X && open[k].Len == Len) {
+        next.push_back(open[k++]);
+      } else {
+        if (k < open.size() && open[k].X == X) {
+          path.addRect(open[k].X, open[k].Top, open[k].Len, y - open[k].Top);
+          ++k;
+        }
+        next.push_back({X, Len, y});
+      }
+    };
+    if (y < h) {
+      const uchar* line = image.constScanLine(y);
+      for (int x = 0; x < w;) {
+        if (std::memcmp(line + 3 * x, bar, 3) != 0) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        while (x < w && std::memcmp(line + 3 * x, bar, 3) == 0)
+          ++x;
+        carry(start, x - start);
+      }
+    }
+    for (; k < open.size(); ++k)
+      path.addRect(open[k].X, open[k].Top, open[k].Len, y - open[k].Top);
+    open.swap(next);
+  }
+  return path;
+}
+
 void TDBarcode::Draw2D(TCanvas& Canvas, const TRect& ARect, double AAngle) {
   const QImage image = Render2D();
   if (image.isNull()) return;
-  TBitmap picture;
-  picture.SetImage(image);
+  // Vector modules: a printer places their edges exactly, and a PDF keeps them sharp and small
+  // where a picture would be stored lossy or resampled.
   ApplyPlacement(Canvas, ARect, image.width(), image.height(), AAngle);
-  Canvas.StretchDraw(TRect(0, 0, image.width(), image.height()), picture);
+  Canvas.Pen.Style = psClear;
+  Canvas.Brush.Style = bsSolid;
+  Canvas.Brush.Color = FColor;
+  Canvas.FillRect(TRect(0, 0, image.width(), image.height()));
+  Canvas.Brush.Color = FBarColor;
+  Canvas.FillPath(ModulePath(image, FBarColor));
 }

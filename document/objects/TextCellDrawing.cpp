@@ -436,6 +436,51 @@ void TPqControl::UnclipRegion(TCanvas& Canvas) {
 
 // ---------------------------------------------------------------- content
 
+namespace {
+
+// The lines a data-linked object shows: its record's cell, or on the design surface the marks
+// that stand for it.
+QStringList LinkedLines(const TPqControl& Object, const TDocumentServices& Report,
+                        const TRenderContext::TSettings& Settings, bool& Abridged) {
+  const bool design = Report.GetState() == prsNone;
+  const bool english = Application.Tag != 0;
+  QStringList lines;
+  const TDataWindowLink& data = DataWindowLink();
+  TMergeCell cell;
+  if (!data.HasActiveSheet()) {
+    lines << QStringLiteral("(없음)");
+  } else if (Settings.DBSameFont) {
+    if (data.GetCell(Object.DBRow, Object.DBCol, cell)) {
+      const QString text = cell.RichText.isEmpty() ? cell.DisplayText : cell.RichText;
+      if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
+    }
+  } else if (data.GetCell(Object.DBRow, Object.DBCol, cell) && !cell.DisplayText.isEmpty()) {
+    lines = cell.DisplayText.split(QLatin1Char('\n'));
+  }
+  if (Settings.DBAbridgment && design && IsRepeatedCopy(Object)) {
+    lines = QStringList{(english ? QStringLiteral("(Matrix(") : QStringLiteral("(자료행렬(")) +
+                        ColumnLetters(Object.DBCol) + QStringLiteral(", ") +
+                        QString::number(Object.DBRow + 1) + QStringLiteral("))")};
+    Abridged = true;
+  }
+  if (lines.isEmpty() && design) lines << (english ? QStringLiteral("(None)") : QStringLiteral("(없음)"));
+  return lines;
+}
+
+} // namespace
+
+void StoreLinkedText(TPqControl& Object) {
+  TDocumentServices* report = Object.GetDocument();
+  if (!Object.LinkDB || !report || !Object.HasTextCells()) return;
+  bool abridged = false;
+  const QString text =
+      LinkedLines(Object, *report, DrawSettings(*report), abridged).join(QStringLiteral("\r\n"));
+  // The record's value is no user edit: it records no undo step.
+  TStoreFlags keep(*report->Store);
+  report->Store->StopStore = true;
+  Object.TextCells->Items(0)->SetText(text);
+}
+
 void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const TRect& Rect, bool LayText,
                      double FontAngle, int CentreX, int CentreY) {
   const TRect d = RectFromPoints(TPoint(Rect.Left, Rect.Top), TPoint(Rect.Right, Rect.Bottom));
@@ -443,25 +488,7 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
   if (!report) return;
   TCanvasObjectsSaver saver(Canvas);
   const bool design = report->GetState() == prsNone;
-  const bool english = Application.Tag != 0;
   const TRenderContext::TSettings settings = DrawSettings(*report);
-  QStringList lines;
-  bool abridged = false;
-
-  if (Object.LinkDB) {
-    const TDataWindowLink& data = DataWindowLink();
-    TMergeCell cell;
-    if (!data.HasActiveSheet()) {
-      lines << QStringLiteral("(없음)");
-    } else if (settings.DBSameFont) {
-      if (data.GetCell(Object.DBRow, Object.DBCol, cell)) {
-        const QString text = cell.RichText.isEmpty() ? cell.DisplayText : cell.RichText;
-        if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
-      }
-    } else if (data.GetCell(Object.DBRow, Object.DBCol, cell) && !cell.DisplayText.isEmpty()) {
-      lines = cell.DisplayText.split(QLatin1Char('\n'));
-    }
-  }
   const TCellLook look = DrawnLook(Object);
 
   // The canvas keeps its own resolution; the size in points carries over.
@@ -469,36 +496,26 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
   if (report->GetViewScale() != 100)
     Canvas.Font.SetSize(Round(Canvas.Font.GetSize() * report->GetViewScale() / 100.0));
 
+  // A linked object draws its record's value and leaves its own text as it is: drawing a sheet
+  // changes nothing in the document.
+  QStringList lines;
+  bool abridged = false;
+  QString text;
   if (Object.LinkDB) {
-    if (settings.DBAbridgment && design && IsRepeatedCopy(Object)) {
-      lines = QStringList{(english ? QStringLiteral("(Matrix(") : QStringLiteral("(자료행렬(")) +
-                          ColumnLetters(Object.DBCol) + QStringLiteral(", ") +
-                          QString::number(Object.DBRow + 1) + QStringLiteral("))")};
-      abridged = true;
-    }
-    if (lines.isEmpty() && design) lines << (english ? QStringLiteral("(None)") : QStringLiteral("(없음)"));
-    // The drawn value becomes the cell's text; drawing records no undo step for it.
-    const bool stopped = report->Store->StopStore;
-    report->Store->StopStore = true;
-    try {
-      Cell.SetText(lines.join(QStringLiteral("\r\n")));
-    } catch (...) {
-      report->Store->StopStore = stopped;
-      throw;
-    }
-    report->Store->StopStore = stopped;
+    lines = LinkedLines(Object, *report, settings, abridged);
+    text = lines.join(QStringLiteral("\r\n"));
   } else {
-    const QString text = Cell.GetText();
+    text = Cell.GetText();
     if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
     for (QString& l : lines)
       if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
   }
 
-  const bool picture = IsPictureFileText(Cell.GetText());
+  const bool picture = IsPictureFileText(text);
 
   if (Object.LinkDB && design && settings.ShowDB) DrawDataMarks(Object, Canvas, d, FontAngle);
 
-  if (picture && DrawPictureText(Object, Canvas, Cell.GetText(), d)) return;
+  if (picture && DrawPictureText(Object, Canvas, text, d)) return;
   DrawCellText(Object, Canvas, lines, d, LayText, FontAngle, CentreX, CentreY, abridged, &look);
 }
 
@@ -613,6 +630,7 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
   const TDocumentServices* owner = obj ? obj->GetDocument() : nullptr;
   const TRenderContext* rendering = owner ? owner->Rendering() : nullptr;
   x.Switches = rendering ? rendering->Settings.CharLayout : TCharLayoutSwitches::Read();
+  x.Extents = rendering ? &rendering->Extents : nullptr;
   if (!obj) return x;
   // Upright glyphs in a rectangle the turn has already moved need no further turning.
   x.Drawer = Args.FontAngle != 0 ? obj->Drawer.get() : nullptr;

@@ -60,6 +60,10 @@ void LayoutCellChars(const TCharLayoutArgs& Args);
 // box like any plain text). Returns the previous one.
 TCharLayoutHandler SetCharLayoutHandler(TCharLayoutHandler Handler);
 
+// Puts a data-linked object's shown value (its record's, or the design marks) into its first text
+// cell, with no undo step, for what reads the text rather than the picture (search, copying,
+// sizing to the text). Drawing itself never writes it.
+void StoreLinkedText(TPqControl& Object);
 // The steps of PaintTextCell, reachable for the object kinds that draw a cell themselves.
 void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const TRect& Rect, bool LayText,
                      double FontAngle, int CentreX, int CentreY);

@@ -60,6 +60,24 @@ TCharLayoutSwitches TCharLayoutSwitches::Read() {
   return s;
 }
 
+TSize TTextExtents::Get(TCanvas& Canvas, const QString& Text) {
+  if (Text.isEmpty()) return Canvas.TextExtent(Text);
+  const QFont font = Canvas.RealizedFont();
+  const int stretch = Canvas.Font.Stretch, extra = Canvas.GetTextCharacterExtra();
+  auto same = [&](const TFontExtents& E) {
+    return E.Stretch == stretch && E.CharExtra == extra && E.Font == font;
+  };
+  if (FLast >= FFonts.size() || !same(FFonts[FLast])) {
+    FLast = std::find_if(FFonts.begin(), FFonts.end(), same) - FFonts.begin();
+    if (FLast == FFonts.size()) FFonts.push_back({font, stretch, extra, {}});
+  }
+  QHash<QString, TSize>& extents = FFonts[FLast].Extents;
+  if (auto it = extents.constFind(Text); it != extents.constEnd()) return *it;
+  const TSize e = Canvas.TextExtent(Text);
+  extents.insert(Text, e);
+  return e;
+}
+
 void TCharLayoutOutput::Curve(TCanvas& Canvas, const TPointArray& Points) {
   Canvas.BeginPath();
   Canvas.PolyBezier(Points);
@@ -163,6 +181,9 @@ public:
 
 private:
   int P(double Mm) const { return LayoutPixels(C.PixelsPerInch(), Mm, FZoom); }
+  TSize Extent(const QString& Text) { return X.Extents ? X.Extents->Get(C, Text) : C.TextExtent(Text); }
+  // The width of "Q", which sizes the zip-code boxes.
+  int QWidth() { return Extent(QStringLiteral("Q")).cx; }
   TPoint Turn(int PX, int PY) const { return X.Drawer ? X.Drawer->Rot(TPoint(PX, PY)) : TPoint(PX, PY); }
   static bool Listed(bool On, const QString& List, const QString& Unit) { return On && List.contains(Unit); }
   TFont LineFont(const TFont& Base) const {
@@ -302,15 +323,16 @@ int TStraightLayout::ZipBoxSpan(const QString& Line, int BoxWidth) {
 
 void TStraightLayout::DrawZip(const QString& Line, int PX, int PY, bool Zip5, int BoxWidth) {
   const int w = BoxWidth;
-  const int h = C.TextWidth(QStringLiteral("Q")) * 2;
+  const int h = QWidth() * 2;
   const auto boxLeft = [&](int K) { return PX + Round((w / 6.3 + w) * K); };
   const auto boxed = [&](QChar Ch) { return Zip5 || (Ch != QLatin1Char(' ') && Ch != QLatin1Char('-')); };
   for (int k = 0; k < Line.size(); ++k) {
     const QChar ch = Line[k];
     if (!boxed(ch)) continue;
     const QString c(ch);
-    const int cw = Zip5 ? C.TextWidth(c) : WideTextWidth(C, c);
-    const int chh = Zip5 ? C.TextHeight(c) : WideTextHeight(C, c);
+    const TSize e = Extent(c);
+    const int cw = e.cx;
+    const int chh = e.cy;
     Out.Text(C, Turn(boxLeft(k) + Round((w - cw) / 2.0), PY + Round((h - chh) / 2.0)), c);
   }
   TCanvasObjectsSaver saver(C);
@@ -336,7 +358,7 @@ void TStraightLayout::Straight() {
   if (zipBoxes) {
     // Zip-code boxes are taller than the text: lines step by the box and its outline, so that the
     // boxes of two lines never overlap.
-    const int boxHeight = C.TextWidth(QStringLiteral("Q")) * 2;
+    const int boxHeight = QWidth() * 2;
     lh = std::max(lh, boxHeight + ZipPenWidth());
   }
   int y = StartY(static_cast<int>(lines.size()), lh);
@@ -376,7 +398,7 @@ void TStraightLayout::Straight() {
   for (int i = 0; i < count; ++i) {
     const QString& line = lines[i];
     const bool zip5 = X.IsZipcode && IsZipDigits(line);
-    const int w = Round(C.TextWidth(QStringLiteral("Q")) * 14 / 9.0);
+    const int w = Round(QWidth() * 14 / 9.0);
     const int s = Round(w / 6.3 + w);
     const int laidLength = FLaid ? LaidLength(line, m) : 0;
     // Right and centre alignment place zip-code boxes by the span of the boxes, which is much

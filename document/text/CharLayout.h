@@ -12,7 +12,10 @@
 #include "platform/Canvas.h"
 #include "platform/Classes.h"
 
+#include <QFont>
+#include <QHash>
 #include <QStringList>
+#include <vector>
 
 // User.ini [Environ] switches of the layout; read on every draw, nothing is cached.
 struct TCharLayoutSwitches {
@@ -23,6 +26,25 @@ struct TCharLayoutSwitches {
   bool cbNoLayChar = false, cbUpChar = false, cbDownChar = false;
   bool SpaceHonor = false; // a space before the honorific title
   static TCharLayoutSwitches Read();
+};
+
+// Text extents kept for one page render: the digits of zip-code boxes and the letter that sizes
+// them recur on every label, and shaping a character only to measure it costs about as much as
+// drawing it. Kept per realised font, so a font change never reads another font's widths.
+class TTextExtents {
+public:
+  // Canvas.TextExtent(Text) in the canvas's current font.
+  TSize Get(TCanvas& Canvas, const QString& Text);
+
+private:
+  struct TFontExtents {
+    QFont Font;
+    int Stretch = 100;
+    int CharExtra = 0;
+    QHash<QString, TSize> Extents;
+  };
+  std::vector<TFontExtents> FFonts;
+  size_t FLast = 0;
 };
 
 // What the layout reads: the text and its rectangle, the object's placement settings, the text
@@ -68,6 +90,8 @@ struct TCharLayoutContext {
   TFont HonorFont;
 
   TCharLayoutSwitches Switches;
+  // The render's kept extents; nullptr measures every time.
+  TTextExtents* Extents = nullptr;
 };
 
 // Where the layout's drawing goes. The default draws on the canvas; tests record.

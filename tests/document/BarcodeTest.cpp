@@ -341,6 +341,67 @@ TEST(Barcode, TwoDimensionalOptionsReachZint) {
   EXPECT_EQ(turned.width(), upright.height());
 }
 
+// The modules are rectangles on the symbol's own grid: at a whole number of pixels per module
+// they cover exactly the pixels of zint's picture, in every kind, turned or not, in the code's own
+// colours.
+TEST(Barcode, TwoDimensionalCodesAreDrawnOnTheirModuleGrid) {
+  struct {
+    TBarCodeType type;
+    QString text;
+    TDOrientation turn;
+  } cases[] = {
+      {bcCodeQRCode, QStringLiteral("TAGWELL QR 0123"), otLeft},
+      {bcCodeQRCode, QStringLiteral("서울특별시 종로구 세종대로 209"), otRight},
+      {bcCodeDataMatrix, QStringLiteral("TAGWELL DM 42"), otLeft},
+      {bcCodePDF417, QStringLiteral("TAGWELL PDF417"), otBottom},
+      {bcCodeAztec_Code, QStringLiteral("TAGWELL AZTEC 0123456789"), otTop},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    TDBarcode b(nullptr);
+    SetCode(b, c.type, c.text);
+    b.SetOrientation(c.turn);
+    b.SetBarColor(clNavy);
+    b.SetColor(clYellow);
+    const QImage symbol = b.Render2D();
+    ASSERT_FALSE(symbol.isNull());
+    const int k = 3;
+    QImage drawn(symbol.width() * k + 20, symbol.height() * k + 20, QImage::Format_RGB32);
+    drawn.fill(Qt::gray);
+    QImage expected = drawn;
+    {
+      TCanvas canvas(&drawn);
+      b.DrawBarcode(canvas, Bounds(10, 10, symbol.width() * k, symbol.height() * k), 0, false, false, false,
+                    0);
+      QPainter p(&expected);
+      p.drawImage(QRect(10, 10, symbol.width() * k, symbol.height() * k), symbol);
+    }
+    EXPECT_EQ(b.LastError(), QString());
+    EXPECT_TRUE(drawn == expected);
+  }
+}
+
+// Bar-coloured pixels become rectangles: a run per row, continued down while the rows below have
+// the same run, pixels of any other colour left out.
+TEST(Barcode, ModulePathMergesRunsAndRepeatedRows) {
+  const QRgb bar = qRgb(0, 0, 0x80), space = qRgb(0xFF, 0xFF, 0), other = qRgb(0x10, 0x10, 0x10);
+  const char* rows[] = {".BBB.B", ".BBB..", "B.o..B", "B.o..B", "BBBBBB"};
+  QImage symbol(6, 5, QImage::Format_RGB888);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x)
+      symbol.setPixel(x, y, rows[y][x] == 'B' ? bar : rows[y][x] == 'o' ? other : space);
+  const QPainterPath path = TDBarcode::ModulePath(symbol, clNavy);
+  EXPECT_EQ(path.fillRule(), Qt::WindingFill);
+  QList<QRectF> rects;
+  for (const QPolygonF& poly : path.toSubpathPolygons())
+    rects << poly.boundingRect();
+  std::sort(rects.begin(), rects.end(), [](const QRectF& A, const QRectF& B) {
+    return std::pair(A.top(), A.left()) < std::pair(B.top(), B.left());
+  });
+  EXPECT_EQ(rects, (QList<QRectF>{{1, 0, 3, 2}, {5, 0, 1, 1}, {0, 2, 1, 2}, {5, 2, 1, 2}, {0, 4, 6, 1}}));
+  EXPECT_TRUE(TDBarcode::ModulePath(QImage(), clBlack).isEmpty());
+}
+
 namespace {
 
 // Answers the save dialog with a file name, as a user typing it would.

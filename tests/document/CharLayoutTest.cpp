@@ -203,6 +203,33 @@ TEST_F(CharLayoutTest, ZipLinesArePlacedByTheirBoxesAndTwoLinesDoNotOverlap) {
   }
 }
 
+// Extents kept across the labels of a render give the layout measured afresh, also when the font,
+// its character scale or the character spacing changes between cells.
+TEST_F(CharLayoutTest, KeptExtentsFollowEachFont) {
+  X.IsZipcode = true;
+  X.Lines = {QStringLiteral("04417"), QStringLiteral("123-4 56")};
+  TTextExtents kept;
+  const struct {
+    int Size, CharScale, Extra;
+  } cells[] = {{12, 100, 0}, {30, 100, 0}, {30, 50, 0}, {30, 50, 4}, {12, 100, 0}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.Size * 1000 + c.CharScale + c.Extra);
+    Canvas.Font.SetSize(c.Size);
+    Canvas.SetTextCharacterExtra(c.Extra);
+    X.CharScale = c.CharScale;
+    X.Extents = nullptr;
+    const TRecorder fresh = Run();
+    X.Extents = &kept;
+    const TRecorder reused = Run();
+    ASSERT_EQ(reused.Texts.size(), fresh.Texts.size());
+    for (size_t i = 0; i < fresh.Texts.size(); ++i)
+      EXPECT_EQ(reused.Texts[i].At, fresh.Texts[i].At) << i;
+    ASSERT_EQ(reused.Polygons.size(), fresh.Polygons.size());
+    for (size_t i = 0; i < fresh.Polygons.size(); ++i)
+      EXPECT_EQ(reused.Polygons[i].Points, fresh.Polygons[i].Points) << i;
+  }
+}
+
 TEST_F(CharLayoutTest, LaidDigitRunsAreOneUnitOnlyWithOrderNum) {
   X.Lines = {QStringLiteral("A123")};
   X.LayText = true;

@@ -350,10 +350,13 @@ TEST(TextCellDrawing, DataLinkedTextsAndMarks) {
     f.Obj->LinkDB = true;
     f.Obj->DBRow = 2;
     f.Obj->DBCol = 1;
+    const QString own = f.Obj->FirstTextCell()->GetText();
     f.Draw();
+    EXPECT_EQ(f.Obj->FirstTextCell()->GetText(), own) << "drawing writes nothing into the object";
+    // The shown value is put into the text for search and copying, recording no undo step.
+    StoreLinkedText(*f.Obj);
     Application.Tag = tag;
     EXPECT_EQ(f.Obj->FirstTextCell()->GetText(), QString::fromUtf8(c.Want));
-    // Drawing records no undo step.
     EXPECT_EQ(f.Report.Store->EntryCount(), 0);
     // The column mark is drawn in design view only.
     EXPECT_EQ(HasColour(f.Image, qRgb(0xEC, 0xC8, 0x89)), c.State == prsNone);
@@ -373,14 +376,17 @@ TEST(TextCellDrawing, RepeatedCopiesShowWhereTheirDataComesFrom) {
     o->DBCol = 27;
     o->OnlyName = QStringLiteral("120000");
   }
-  f.Draw(f.Obj);
-  f.Draw(second);
+  for (TBoxObject* o : {f.Obj, second})
+    StoreLinkedText(*o);
   EXPECT_EQ(f.Obj->FirstTextCell()->GetText(), QStringLiteral("value"));
   EXPECT_EQ(second->FirstTextCell()->GetText(), QStringLiteral("(자료행렬(AB, 5))"));
   Application.Tag = 1;
-  f.Draw(second);
+  StoreLinkedText(*second);
   Application.Tag = 0;
   EXPECT_EQ(second->FirstTextCell()->GetText(), QStringLiteral("(Matrix(AB, 5))"));
+  f.Draw(second);
+  EXPECT_EQ(second->FirstTextCell()->GetText(), QStringLiteral("(Matrix(AB, 5))"))
+      << "drawing writes nothing";
 }
 
 TEST(TextCellDrawing, SameFontTakesTheSheetCellsLook) {

@@ -40,6 +40,8 @@ struct TPictureWindow : ::testing::Test {
   TTempProgramFolder Folder;
   std::unique_ptr<TMainForm> Form;
   TPqReportPmm* Surface = nullptr;
+  // What the window shows, read through the link it handed its design surface.
+  TSurfaceMainLink& SurfaceMainLink() const { return Surface->MainLink(); }
   TPqPage* Page = nullptr;
   std::deque<QString> Files;
   TModalHook Previous;

@@ -32,6 +32,8 @@ struct TTableWindow : ::testing::Test {
   TTempProgramFolder Folder;
   std::unique_ptr<TMainForm> Form;
   TPqReportPmm* Surface = nullptr;
+  // What the window shows, read through the link it handed its design surface.
+  TSurfaceMainLink& SurfaceMainLink() const { return Surface->MainLink(); }
   TPqPage* Page = nullptr;
   TTableWindow() {
     static const bool registered = [] {

@@ -6,27 +6,96 @@
 
 #include "base/PqPrnDevice.h"
 #include "merge/PrintJob.h"
+#include "tests/document/BarcodeTestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 
-namespace {} // namespace
+namespace {
+
+// The CUPS PDF queue as the printer, or false when it is not reachable.
+bool SelectTestQueue() {
+  TPqPrintDevice& device = PrintDevice();
+  device.Refresh();
+  const int index = device.FindPrintDevice(TestQueueName(), QString());
+  if (index < 0) return false;
+  device.SetPrinterIndex(index);
+  return device.SelectPaper(DMPAPER_A4);
+}
+
+// Prints sheets 1..Sheets of the merge through the print job into the file Pdf.
+void PrintSheets(TMergeDocument& D, int Sheets, const QString& Pdf) {
+  TPqPrintDevice& device = PrintDevice();
+  device.FileName = Pdf;
+  device.LeftMargine = device.TopMargine = 0;
+  device.IsAlignCenter = false;
+  device.PrintZoom = 100;
+  device.IsPrintLine = false;
+  device.IsPrintTest = false;
+  D.Report.FPrintSetup.Pages.clear();
+  for (int p = 1; p <= Sheets; ++p)
+    D.Report.FPrintSetup.Pages.push_back(p);
+  D.Report.FPrintSetup.Copies = 1;
+  TPqReportPrintJob job(D.Report, device);
+  D.Engine.Print(job, false);
+  device.FileName.clear();
+}
+
+// Sheet of Pdf at 300 dpi in grey. Printers do not anti-alias, and zbar misses codes with soft
+// edges on a whole page, so the whole-page reads are rasterized as a printer does.
+QImage Rasterize(const QString& Pdf, int Sheet, bool AntiAliased, const QString& Dir) {
+  const QString stem = QDir(Dir).filePath(QStringLiteral("r%1%2").arg(Sheet).arg(AntiAliased ? "a" : "h"));
+  QStringList args{"-r", "300", "-f", QString::number(Sheet), "-l", QString::number(Sheet), "-gray", "-png"};
+  if (!AntiAliased)
+    args << "-aaVector"
+         << "no";
+  RunTool("pdftoppm", args << Pdf << stem);
+  const QStringList made = QDir(Dir).entryList({QFileInfo(stem).fileName() + "-*.png"});
+  return made.isEmpty() ? QImage() : QImage(QDir(Dir).filePath(made.first()));
+}
+
+// Label K (from 0) of a 3 x 7 sheet rasterized at 300 dpi, on a white margin of its own.
+QImage CutLabel(const QImage& Sheet, int K) {
+  const auto ls = Stock3x7();
+  const QRect cell(Round(300 * ls->CellLeft(K % 3)), Round(300 * ls->CellTop(K / 3)), 750, 450);
+  QImage label(cell.width() + 120, cell.height() + 120, QImage::Format_Grayscale8);
+  label.fill(Qt::white);
+  QPainter p(&label);
+  p.drawImage(QPoint(60, 60), Sheet.copy(cell));
+  return label;
+}
+
+QSet<QString> Zbar(const QImage& Image, const QString& Dir) {
+  const QString png = QDir(Dir).filePath(QStringLiteral("zbar.png"));
+  Image.save(png);
+  QProcess zbar;
+  zbar.start("zbarimg", {"-q", "--raw", png});
+  zbar.waitForFinished(120000);
+  QSet<QString> decoded;
+  for (const QString& s : QString::fromUtf8(zbar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+    decoded.insert(s.trimmed());
+  return decoded;
+}
+
+// The lines of `pdfimages -list` after its heading: one per picture in the file.
+QStringList PdfImages(const QString& Pdf) {
+  return RunTool("pdfimages", {"-list", Pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+}
+
+} // namespace
 
 TEST(MergePrint, EveryRecordPrintsOnItsOwnLabel) {
   if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm") || !HaveProgram("pdfinfo") ||
-      !HaveProgram("zbarimg"))
+      !HaveProgram("pdfimages") || !HaveProgram("zbarimg"))
     GTEST_SKIP() << "poppler-utils or zbar-tools missing";
-  TPqPrintDevice& device = PrintDevice();
-  device.Refresh();
-  const QString queue = qEnvironmentVariable("TW_CUPS_QUEUE", "Tagweller_PDF");
-  const int index = device.FindPrintDevice(queue, QString());
-  if (index < 0)
-    GTEST_SKIP() << "CUPS queue " << queue.toStdString() << " is not reachable (scripts/cups-queue adds it)";
-  device.SetPrinterIndex(index);
-  ASSERT_TRUE(device.SelectPaper(DMPAPER_A4));
+  if (!SelectTestQueue())
+    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
+                 << " is not reachable (scripts/cups-queue adds it)";
 
   const int records = 100, sheets = 5;
   TMergeDocument d(Stock3x7());
@@ -37,24 +106,14 @@ TEST(MergePrint, EveryRecordPrintsOnItsOwnLabel) {
 
   QTemporaryDir dir;
   const QString pdf = dir.filePath("merge.pdf");
-  device.FileName = pdf;
-  device.LeftMargine = device.TopMargine = 0;
-  device.IsAlignCenter = false;
-  device.PrintZoom = 100;
-  device.IsPrintLine = false;
-  device.IsPrintTest = false;
-  d.Report.FPrintSetup.Pages.clear();
-  for (int p = 1; p <= sheets; ++p)
-    d.Report.FPrintSetup.Pages.push_back(p);
-  d.Report.FPrintSetup.Copies = 1;
-  TPqReportPrintJob job(d.Report, device);
-  d.Engine.Print(job, false);
-  device.FileName.clear();
+  PrintSheets(d, sheets, pdf);
   EXPECT_EQ(d.Report.GetPageIndex(), 0) << "the sheet shown before comes back";
 
   const QString info = RunTool("pdfinfo", {pdf});
   ASSERT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(sheets))))
       << info.toStdString();
+  // The QR codes are vector modules: a picture would be resampled and stored lossy.
+  EXPECT_EQ(PdfImages(pdf), QStringList());
 
   for (int sheet : {1, 2, 3, sheets}) {
     SCOPED_TRACE(sheet);
@@ -83,22 +142,70 @@ TEST(MergePrint, EveryRecordPrintsOnItsOwnLabel) {
       })) << zip.toStdString();
     }
     // Every barcode of the sheet decodes to its own record's values, and nothing else is there.
-    RunTool("pdftoppm", {"-r", "300", "-f", QString::number(sheet), "-l", QString::number(sheet), "-gray",
-                         "-png", pdf, dir.filePath(QStringLiteral("s%1").arg(sheet))});
-    QString png;
-    for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("s%1-*.png").arg(sheet)}))
-      png = dir.filePath(name);
-    ASSERT_FALSE(png.isEmpty());
-    QProcess zbar;
-    zbar.start("zbarimg", {"-q", "--raw", png});
-    zbar.waitForFinished(120000);
-    QSet<QString> decoded;
-    for (const QString& s : QString::fromUtf8(zbar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-      decoded.insert(s.trimmed());
+    const QImage page = Rasterize(pdf, sheet, false, dir.path());
+    ASSERT_FALSE(page.isNull());
     QSet<QString> expected;
     for (int r = first; r <= last; ++r)
       expected << MergeRecord(r)[3] << MergeRecord(r)[4];
-    EXPECT_EQ(decoded, expected);
+    EXPECT_EQ(Zbar(page, dir.path()), expected);
+  }
+  // With anti-aliased edges, as a viewer shows the page, each label on its own still reads.
+  const QImage soft = Rasterize(pdf, 1, true, dir.path());
+  ASSERT_FALSE(soft.isNull());
+  for (int k = 0; k < 21; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(Zbar(CutLabel(soft, k), dir.path()),
+              (QSet<QString>{MergeRecord(k + 1)[3], MergeRecord(k + 1)[4]}));
+  }
+}
+
+// Data Matrix, PDF417 and Aztec boxes of a merge print as vector modules too, and read back.
+TEST(MergePrint, OtherTwoDimensionalCodesPrintAsVectors) {
+  if (!HaveProgram("pdftoppm") || !HaveProgram("pdfimages")) GTEST_SKIP() << "poppler-utils missing";
+  if (!SelectTestQueue())
+    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
+                 << " is not reachable (scripts/cups-queue adds it)";
+  for (TBarCodeType type : {bcCodeDataMatrix, bcCodePDF417, bcCodeAztec_Code}) {
+    SCOPED_TRACE(int(type));
+    TMergeDocument d(Stock3x7());
+    FillMergeFixture(d.Sheet, 3);
+    MergeFixtureOnto(d.Engine);
+    double x0 = 0, y0 = 0;
+    GetLabelPosition(0, 0, 0, 0, x0, y0);
+    auto place = [&](TdCustomFrame* F, const TRect& R) {
+      F->SetBounds(Round(x0) + R.Left, Round(y0) + R.Top, R.Width(), R.Height());
+      F->IndexLeft = F->Left;
+      F->IndexTop = F->Top;
+    };
+    for (TdCustomFrame* f : FramesOf(d.TemplatePage())) {
+      if (f->DBCol == 4) f->Barcode->SetBarCodeType(type);
+      // PDF417 is wide: it takes the Code 39's place along the bottom, the Code 39 the corner.
+      if (type == bcCodePDF417 && f->DBCol == 4) place(f, TRect(8, 80, 232, 136));
+      if (type == bcCodePDF417 && f->DBCol == 3) place(f, TRect(168, 6, 236, 70));
+    }
+    d.Engine.PagesChange(0);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("merge.pdf");
+    PrintSheets(d, 1, pdf);
+    EXPECT_EQ(PdfImages(pdf), QStringList());
+    const QImage page = Rasterize(pdf, 1, false, dir.path());
+    ASSERT_FALSE(page.isNull());
+    for (int k = 0; k < 3; ++k) {
+      const QImage label = CutLabel(page, k);
+      const QString text = MergeRecord(k + 1)[4];
+      if (type == bcCodeDataMatrix) {
+        if (HaveProgram("dmtxread")) {
+          EXPECT_EQ(DmtxDecode(label), text);
+        }
+      } else {
+        bool ok = false;
+        const QString got = ZxingDecode(label, ok);
+        // zxing reads the label's Code 39 as well.
+        if (ok) {
+          EXPECT_TRUE(got.split('\n').contains(text)) << got.toStdString();
+        }
+      }
+    }
   }
 }
 

@@ -33,6 +33,7 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   TMergeSheetMemory sheet;
   main.drReport = &report;
   main.VirtualReport = &templ;
+  report.SetMainLink(&main);
   TPqMergeEngine engine(report, templ);
   SetMergeEngine(&engine);
   TPqPage* page = report.GetPages()->Add(QStringLiteral("1번"));

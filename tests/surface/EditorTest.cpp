@@ -183,6 +183,7 @@ TEST_F(TEditorTest, ASamplePreviewPageShowsOnlyTheSampleDeletionItem) {
       Visible[QStringLiteral("pmDeleteSample")] = OnSamplePage;
     }
   } menus;
+  Report->SetMainLink(&menus);
   Page->SetNameDirect(QStringLiteral("@"));
   Report->UpdatePopupMenu(1);
   EXPECT_FALSE(menus.Visible[QStringLiteral("pmNewPage")]);
@@ -193,6 +194,7 @@ TEST_F(TEditorTest, ASamplePreviewPageShowsOnlyTheSampleDeletionItem) {
   EXPECT_TRUE(menus.Visible[QStringLiteral("pmNewPage")]);
   EXPECT_FALSE(menus.Visible[QStringLiteral("pmDeleteSample")]);
   EXPECT_EQ(Report->PopupMenuName, QStringLiteral("pmReport"));
+  Report->SetMainLink(&Main);
 }
 
 // Typed in the rich editor and printed while the editor is still open: the paper shows the text

@@ -49,6 +49,7 @@ struct TPropagationTest : TInteractionTest {
   const QString Link = QStringLiteral("123456");
 
   TPropagationTest() {
+    Template.SetMainLink(&Main);
     TemplatePage = Template.GetPages()->Add(QString());
     TemplatePage->SetLabelSize(SheetStock());
     Template.SetPageIndexField(0);

@@ -18,6 +18,7 @@ struct TLabelCopiesTest : TInteractionTest {
     TemplatePage->SetLabelSize(SheetStock());
     Template.SetPageIndexField(0);
     Main.VirtualReport = &Template;
+    Template.SetMainLink(&Main);
   }
   ~TLabelCopiesTest() override { Main.VirtualReport = nullptr; }
 

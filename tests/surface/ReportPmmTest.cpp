@@ -15,6 +15,7 @@ struct SurfaceTest : ::testing::Test {
   TCountingReport Report;
   TPqPage* Page = nullptr;
   SurfaceTest() {
+    Report.SetMainLink(&Main);
     Page = Report.GetPages()->Add(QStringLiteral("Page1"));
     Report.GetPages()->Add(QStringLiteral("Page2"));
     Report.SetPageIndexField(0);
@@ -31,6 +32,25 @@ public:
 };
 
 } // namespace
+
+// Two windows, each with its own surface: what one surface reports never reaches the other
+// window, and a surface handed no window (or let go of it) reports to nobody.
+TEST(SurfaceLink, EachSurfaceReportsOnlyToTheWindowItWasHanded) {
+  TFakeSurfaceMain first, second;
+  TPqReportPmm a, b, alone;
+  a.SetMainLink(&first);
+  b.SetMainLink(&second);
+  b.UnselectAll();
+  EXPECT_FALSE(first.SelectionCleared);
+  EXPECT_TRUE(second.SelectionCleared);
+  alone.UnselectAll();
+  a.SetMainLink(nullptr);
+  a.UnselectAll();
+  EXPECT_FALSE(first.SelectionCleared);
+  a.SetMainLink(&first);
+  a.UnselectAll();
+  EXPECT_TRUE(first.SelectionCleared);
+}
 
 TEST_F(SurfaceTest, ANewSurfaceHasTheDefaultsOfTheFormLayout) {
   TPqReportPmm fresh;
@@ -214,6 +234,7 @@ TEST_F(SurfaceTest, CoordinatesFollowZoomScrollAndOutputState) {
 
 TEST_F(SurfaceTest, TemplateCopiesAndChangePropagation) {
   TPqReportPmm templ;
+  templ.SetMainLink(&Main);
   templ.GetPages()->Add(QStringLiteral("Template"));
   templ.SetPageIndexField(0);
   Main.VirtualReport = &templ;

@@ -54,17 +54,12 @@ public:
   QString ClassName() const override { return QStringLiteral("TDrawGrid"); }
 };
 
-// The main window seen from both sides, recording what the surface asks of it.
+// The main window seen from both sides, recording what the surface asks of it. A test hands it
+// to each surface that reports to it (SetMainLink).
 class TFakeSurfaceMain : public TMainFormLink, public TSurfaceMainLink {
 public:
-  TFakeSurfaceMain() {
-    FPrevious = SetMainFormLink(this);
-    FPreviousSurface = SetSurfaceMainLink(this);
-  }
-  ~TFakeSurfaceMain() override {
-    SetMainFormLink(FPrevious);
-    SetSurfaceMainLink(FPreviousSurface);
-  }
+  TFakeSurfaceMain() { FPrevious = SetMainFormLink(this); }
+  ~TFakeSurfaceMain() override { SetMainFormLink(FPrevious); }
   std::vector<int> PageTabs;
   std::vector<std::pair<int, int>> Applied;
   std::vector<QString> Calls;
@@ -147,7 +142,6 @@ public:
 
 private:
   TMainFormLink* FPrevious = nullptr;
-  TSurfaceMainLink* FPreviousSurface = nullptr;
 };
 
 // Adds a named test object to a page.

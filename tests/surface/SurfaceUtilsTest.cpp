@@ -13,6 +13,7 @@ TEST(SurfaceUtils, LabelPositionIsTheCellCornerInScreenPixels) {
   TFakeSurfaceMain main;
   TPqReportPmm report;
   main.drReport = &report;
+  report.SetMainLink(&main);
   TPointX pos(1, 1), margin;
   GetLabelPosition(0, 0, TPointX(), pos);
   EXPECT_EQ(pos, TPointX(0, 0)); // no page
@@ -81,6 +82,7 @@ TEST(SurfaceUtils, LinkSelectedGridsPropagatesTablesOnly) {
   TFakeSurfaceMain main;
   TPqReportPmm report;
   main.drReport = &report;
+  report.SetMainLink(&main);
   LinkSelectedGrids(); // no page: nothing
   TPqPage* page = report.GetPages()->Add(QStringLiteral("Page1"));
   report.SetPageIndexField(0);
@@ -149,6 +151,7 @@ TEST(SurfaceUtils, UpdateGridFrameActionsSetsTheMainWindowsActions) {
   TFakeSurfaceMain main;
   TPqReportPmm report;
   main.drReport = &report;
+  report.SetMainLink(&main);
   TPqPage* page = report.GetPages()->Add(QStringLiteral("Page1"));
   report.SetPageIndexField(0);
   AddTestObject<TFakeDrawGrid>(*page, QStringLiteral("grid"))->SetSelected(true);

@@ -24,6 +24,8 @@ struct TableAreas : ::testing::Test {
                   QStringLiteral("True"));
     Main.drReport = &Report;
     Main.VirtualReport = &Template;
+    Report.SetMainLink(&Main);
+    Template.SetMainLink(&Main);
     Template.GetPages()->Add(QString());
     auto stock = SheetStock();
     stock->GetInfoLines(Main.lstLabelInfo());
