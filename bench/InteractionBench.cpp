@@ -3,9 +3,9 @@
 // back buffer and shown), and the drop (every moved object recorded for undo, the page shown
 // again). Baseline: the same 500 inverting outlines drawn twice with bare QPainter calls.
 #include "BenchSupport.h"
+#include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
-#include "document/pages/LabelSize.h"
 #include "document/pages/Pages.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"

@@ -4,7 +4,7 @@
 #include "BenchSupport.h"
 
 #include "base/PqIni.h"
-#include "document/pages/LabelSize.h"
+#include "document/LabelSize.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/MainForm.h"

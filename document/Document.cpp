@@ -1,11 +1,30 @@
 #include "document/Document.h"
 
+#include "document/AboutSettings.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/objects/Registry.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>
+
+namespace {
+void CollectNames(const TPqCustomReportPmm* Report, std::unordered_set<QString>& Names) {
+  if (!Report || !Report->GetPages()) return;
+  TPqPages* pages = Report->GetPages();
+  for (int p = 0; p < pages->Count(); ++p) {
+    TPqPage* page = pages->GetPage(p);
+    for (int i = 0; i < page->Count(); ++i)
+      Names.insert(page->GetObj(i)->OnlyName);
+  }
+}
+
+// A fresh link name must be free in both documents the main window keeps.
+void CollectOpenNames(std::unordered_set<QString>& Names) {
+  CollectNames(MainFormLink().drReport, Names);
+  CollectNames(MainFormLink().VirtualReport, Names);
+}
+} // namespace
 
 TPqCustomReportPmm::TPqCustomReportPmm()
     : TDocumentServices(std::make_unique<TPqStore>(
@@ -15,6 +34,7 @@ TPqCustomReportPmm::TPqCustomReportPmm()
       FourCorner(std::make_unique<TPqFourCorner>(this)), Gridding(std::make_unique<TPqGridding>(this)),
       DHandles(std::make_unique<TStretchHandles>()), FPages(std::make_unique<TPqPages>(this)) {
   Version = ProgramVersion();
+  SetOpenNamesSearch(CollectOpenNames);
 }
 
 TPqCustomReportPmm::~TPqCustomReportPmm() {
@@ -45,10 +65,29 @@ TPqPage* TPqCustomReportPmm::GetSelectedPage() const {
   return FPages->GetPage(FPageIndex);
 }
 
+bool TPqCustomReportPmm::IsLabelTemplate() const {
+  return FPages->Count() > 0 && FPages->GetPage(0)->GetName().isEmpty();
+}
+
+TDocumentServices* TPqCustomReportPmm::ShownDocument() const {
+  return MainFormLink().drReport;
+}
+
+TPqControl* TPqCustomReportPmm::TemplateCopy(const QString& OnlyName, const TPqControl* Except) const {
+  TPqCustomReportPmm* templ = MainFormLink().VirtualReport;
+  TPqPage* page = templ ? templ->GetSelectedPage() : nullptr;
+  if (!page) return nullptr;
+  for (int i = 0; i < page->Count(); ++i) {
+    TPqControl* copy = page->GetObj(i);
+    if (copy != Except && copy->OnlyName == OnlyName) return copy;
+  }
+  return nullptr;
+}
+
 // The selection list of the object's own page when it lies on this surface: an object of another
 // page must not end up in the current page's selection.
 static TPqPage* SelectionPageOf(const TPqCustomReportPmm* Report, TPqControl* ADControl) {
-  TPqPage* own = ADControl ? ADControl->Diagram : nullptr;
+  TPqPage* own = ADControl ? AsPage(ADControl->Diagram) : nullptr;
   return own && own->GetReportPmm() == Report ? own : Report->GetSelectedPage();
 }
 

@@ -40,6 +40,12 @@ public:
   TPqPageInfo* GetPageInfo() const override { return PageInfo.get(); }
   TPqFourCorner* GetFourCorner() const override { return FourCorner.get(); }
   TPqGridding* GetGridding() const override { return Gridding.get(); }
+  TColor PageColor() const override { return PageInfo->GetColor(); }
+
+  int WriterVersion() const override { return Gridding->GetSpaceSize(); }
+  bool IsLabelTemplate() const override;
+  TDocumentServices* ShownDocument() const override;
+  TPqControl* TemplateCopy(const QString& OnlyName, const TPqControl* Except) const override;
 
   // Selection of the selected page.
   void SelectDControl(TPqControl* ADControl) override;

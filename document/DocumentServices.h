@@ -19,6 +19,7 @@ class TRegion;
 class TPqBaseControl;
 class TPqControl;
 class TPqPage;
+class TObjectPage;
 class TPqPages;
 class TPqPageInfo;
 class TPqFourCorner;
@@ -120,7 +121,7 @@ public:
 
   // ---- pages; the document owns them ----
   virtual TPqPages* GetPages() const { return nullptr; }
-  virtual TPqPage* GetSelectedPage() const { return nullptr; }
+  virtual TObjectPage* GetSelectedPage() const { return nullptr; }
   int GetPageIndex() const { return FPageIndex; }
   // Ignores an equal or out-of-range index; otherwise selects the page tab and repaints.
   virtual void SetPageIndex(int /*Value*/) {}
@@ -130,6 +131,20 @@ public:
   virtual TPqPageInfo* GetPageInfo() const { return nullptr; }
   virtual TPqFourCorner* GetFourCorner() const { return nullptr; }
   virtual TPqGridding* GetGridding() const { return nullptr; }
+  // The colour of the document's pages.
+  virtual TColor PageColor() const { return clWhite; }
+
+  // The version of the program that wrote the document (its grid block keeps it); 0 without one.
+  virtual int WriterVersion() const { return 0; }
+  // A label template: a document whose first page bears no name.
+  virtual bool IsLabelTemplate() const { return false; }
+  // The document the main window shows.
+  virtual TDocumentServices* ShownDocument() const { return nullptr; }
+  // The master of a linked copy: the object of the label template's selected page that bears the
+  // link name OnlyName, Except aside; nullptr when there is none.
+  virtual TPqControl* TemplateCopy(const QString& /*OnlyName*/, const TPqControl* /*Except*/) const {
+    return nullptr;
+  }
 
   // Selection of the selected page.
   virtual void SelectDControl(TPqControl* /*ADControl*/) {}

@@ -4,6 +4,7 @@
 #include "document/frames/LineKinds.h"
 #include "document/frames/Polygon.h"
 #include "document/objects/Registry.h"
+#include "document/pages/Page.h"
 
 namespace {
 struct TKindEntry {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class TPqPage;
+class TObjectPage;
 class TCanvas;
 class TStretchHandle;
 class TLinkPoint;
@@ -74,7 +74,7 @@ enum THandleMoveAction : Byte { haEraseCursor, haDrawCursor, haMoved };
 enum TControlMoveAction : Byte { caEraseCursor, caDrawCursor, caMoved };
 
 struct TControlInsertInfo {
-  TPqPage* Diagram = nullptr;
+  TObjectPage* Diagram = nullptr;
   TCanvas* Canvas = nullptr;
   TControlInsertAction Action = iaEraseCursor;
   TLinkPoint* AnchorPoint1 = nullptr;
@@ -85,7 +85,7 @@ struct TControlInsertInfo {
 };
 
 struct TControlDrawInfo {
-  TPqPage* Diagram = nullptr;
+  TObjectPage* Diagram = nullptr;
   TCanvas* Canvas = nullptr;
   TControlDrawAction Action = daEraseCursor;
   TPoint P1;

@@ -3,7 +3,7 @@
 // one ';'-separated row of twenty fields each, the usage categories of Label.ini, and the rules
 // that turn a chosen row into the geometry every page of a new document shares. No widgets here:
 // the new-job dialog and the options dialog only show what this class answers.
-#include "document/pages/LabelSize.h"
+#include "document/LabelSize.h"
 #include "platform/Graphics.h"
 
 #include <QString>

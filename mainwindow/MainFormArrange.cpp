@@ -2,10 +2,10 @@
 // spread evenly, or given a common width or height.
 #include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/LabelSize.h"
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
-#include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ProgramFolder.h"

@@ -4,10 +4,10 @@
 // the clipboard band switch and the two table routines that reorder cell painting.
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
+#include "document/LabelSize.h"
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
-#include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ShapePalette.h"

@@ -1,7 +1,7 @@
 // Making a table on the labels: one table laid out in the first label of the shown sheet, copied
 // as linked copies into the chosen labels; the laid-out table itself does not stay.
+#include "document/LabelSize.h"
 #include "document/Store.h"
-#include "document/pages/LabelSize.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"

@@ -4,6 +4,7 @@
 // onto the bounds and turned with the object. The one outline serves the fill, the border, the
 // shadow, the drag feedback and the hit test.
 #include "document/frames/Frame.h"
+#include "document/pages/Page.h"
 #include "shapes/Outline.h"
 
 #include <vector>

@@ -8,11 +8,11 @@
 #include "base/PqEdit.h"
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
+#include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/objects/Registry.h"
-#include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "platform/Application.h"
@@ -67,7 +67,7 @@ void MakeTransparent(QAbstractScrollArea& Editor) {
 }
 
 bool PageCanTakeText(TPqControl* Obj) {
-  TPqPage* page = Obj ? Obj->Diagram : nullptr;
+  TObjectPage* page = Obj ? Obj->Diagram : nullptr;
   if (!page) return false;
   return !page->GetName().isEmpty() || (page->GetLabelSize() && !page->GetLabelSize()->fLabelCode.isEmpty());
 }
@@ -314,7 +314,7 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
   } else {
     // An empty text box becomes one label of the sheet, where its text is going to stand.
     int w = box.Width(), h = box.Height();
-    if (TPqPage* page = obj->Diagram; page && page->GetLabelSize()) {
+    if (TObjectPage* page = obj->Diagram; page && page->GetLabelSize()) {
       w = Round(page->GetLabelSize()->GetWidth() * 96.0);
       h = Round(page->GetLabelSize()->GetHeight() * 96.0);
       if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) frame->SetBounds(box.Left, box.Top, w, h);

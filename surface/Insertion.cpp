@@ -4,11 +4,11 @@
 // which edits the selection or makes a text box on an empty label.
 #include "surface/PqReportPmm.h"
 
+#include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/objects/Registry.h"
-#include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "platform/Application.h"

@@ -2,7 +2,7 @@
 // The rulers along the top and the left edge of the design surface: millimetre or inch ticks with
 // a number at every centimetre or inch, spread by the zoom. They know nothing of the surface; the
 // main window places them under the sheet and gives them the zoom.
-#include "document/pages/LabelSize.h"
+#include "document/LabelSize.h"
 
 #include <QWidget>
 #include <vector>

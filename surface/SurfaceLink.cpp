@@ -1,8 +1,8 @@
 #include "surface/SurfaceLink.h"
 
 #include "document/Document.h"
+#include "document/LabelSize.h"
 #include "document/MainFormLink.h"
-#include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 
 TPointX TSurfaceMainLink::IndexlabelRealPosition(int Row, int Col) const {

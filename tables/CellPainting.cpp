@@ -6,9 +6,9 @@
 
 #include "base/PqGraphicFun_Lib.h"
 #include "document/Document.h"
+#include "document/LabelSize.h"
 #include "document/ReportServices.h"
 #include "document/objects/TextCellDrawing.h"
-#include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 
 #include <algorithm>

@@ -73,7 +73,7 @@ void TDrawGrid::StoreDeletion() {
 }
 
 void TDrawGrid::RemoveFromPage(TDrawGrid* AGrid) {
-  TPqPage* page = AGrid ? AGrid->Diagram : nullptr;
+  TObjectPage* page = AGrid ? AGrid->Diagram : nullptr;
   if (!page || page->IndexOf(AGrid) < 0) return;
   // Recorded here, while the table still has its place: freed, it no longer knows where it lay.
   AGrid->StoreDeletion();

@@ -381,7 +381,7 @@ void TDrawGridCell::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
   TPqStoreItem* block = AStore.Block(AIsUndoData);
   TDrawGrid* grid = Grid();
   if (!block || !grid) return;
-  if (TPqPage* page = grid->Diagram) {
+  if (TObjectPage* page = grid->Diagram) {
     AStore.PageName = page->GetName();
     AStore.PageIndex = page->GetIndex();
   }

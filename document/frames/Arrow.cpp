@@ -7,7 +7,6 @@
 #include "document/MainFormLink.h"
 #include "document/Store.h"
 #include "document/frames/Line.h"
-#include "document/pages/Page.h"
 #include "platform/Canvas.h"
 
 #include <cmath>
@@ -79,7 +78,7 @@ void TLineArrow::StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIs
     if (ASaveStream)
       FDiagramLine->WriteStoreBlock(AStore, AIsUndoData, AScript, 0, QStringLiteral("선"));
     else {
-      if (TPqPage* page = FDiagramLine->Diagram) {
+      if (TObjectPage* page = FDiagramLine->Diagram) {
         AStore.PageName = page->GetName();
         AStore.PageIndex = page->GetIndex();
       }

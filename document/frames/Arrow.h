@@ -9,7 +9,7 @@
 
 class TCanvas;
 class TCustomDiagramLine;
-class TPqPage;
+class TObjectPage;
 class TDocumentServices;
 class TPqStoreMgr;
 class TPqWriterStream;

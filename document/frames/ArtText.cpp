@@ -1,6 +1,7 @@
 #include "document/frames/ArtText.h"
 
 #include "base/BlockDrawer.h"
+#include "document/objects/Control.h"
 
 #include <algorithm>
 

@@ -169,7 +169,7 @@ void WrapFrameLines(QStringList& Lines, int Width, const std::function<int(const
 
 // ---- construction --------------------------------------------------------------------------------
 
-TdCustomFrame::TdCustomFrame(TPqPage* AOwner) : TPqControl(AOwner) {
+TdCustomFrame::TdCustomFrame(TObjectPage* AOwner) : TPqControl(AOwner) {
   FOwner = AOwner;
   Left = Right = Top = Bottom = 0;
   ClipText = false;
@@ -220,7 +220,7 @@ std::unique_ptr<TDBarcode> TdCustomFrame::MakeBarcode(TdCustomFrame* Owner) {
   return barcode;
 }
 
-TFrameNames::TFrameNames(const TPqPage* Page, const QString& ClassName) : FBase(ClassName.mid(1)) {
+TFrameNames::TFrameNames(const TObjectPage* Page, const QString& ClassName) : FBase(ClassName.mid(1)) {
   for (int i = 0; Page && i < Page->Count(); ++i) {
     const QString name = Page->GetObj(i)->GetName();
     if (name.size() <= FBase.size() || !name.startsWith(FBase, Qt::CaseInsensitive)) continue;
@@ -576,7 +576,7 @@ void TdCustomFrame::FillBlock(TPqStoreMgr& Entry, const QString& Script, int Num
     WriteStoreBlock(Entry, IsUndo, Script, Number, FrameDepict);
     return;
   }
-  if (TPqPage* page = Page()) {
+  if (TObjectPage* page = Page()) {
     Entry.PageName = page->GetName();
     Entry.PageIndex = page->GetIndex();
   }
@@ -612,7 +612,7 @@ void TdCustomFrame::PassToLinkedCopies(int Change, int DX, int DY) {
 }
 
 void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream& Stream) {
-  TPqPage* page = Page();
+  TObjectPage* page = Page();
   if (page) page->SelObj = nullptr;
   if (Script != UpdateScript) return;
   if (page) page->SelObj = this;
@@ -755,7 +755,7 @@ void TdCustomFrame::SetIndexName(const QString& Value) {
   if (Value != IndexName && Value != QLatin1String("TPqPage")) IndexName = Value;
 }
 
-TPqPage* TdCustomFrame::Page() const {
+TObjectPage* TdCustomFrame::Page() const {
   return Diagram ? Diagram : FOwner;
 }
 
@@ -1161,18 +1161,18 @@ void TdCustomFrame::OffsetControl(int DX, int DY, bool DoInvalidate) {
     }
 }
 
-void TdCustomFrame::DiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram) {
+void TdCustomFrame::DiagramChanged(TObjectPage* OldDiagram, TObjectPage* NewDiagram) {
   if (OldDiagram) OldDiagram->RemoveBlock(this);
   if (NewDiagram) NewDiagram->AddBlock(this);
   Diagram = NewDiagram;
 }
 
 void TdCustomFrame::BringToFront() {
-  if (TPqPage* page = Page()) page->BringToFront(this);
+  if (TObjectPage* page = Page()) page->BringToFront(this);
 }
 
 void TdCustomFrame::SendToBack() {
-  if (TPqPage* page = Page()) page->SendToBack(this);
+  if (TObjectPage* page = Page()) page->SendToBack(this);
 }
 
 void TdCustomFrame::CompoSizing() {

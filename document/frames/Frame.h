@@ -7,7 +7,6 @@
 #include "document/objects/BorderShadowGradient.h"
 #include "document/objects/Control.h"
 #include "document/objects/Registry.h"
-#include "document/pages/Page.h"
 #include "platform/Pictures.h"
 
 #include <QStringList>
@@ -100,12 +99,12 @@ private:
   static std::unique_ptr<TDBarcode> MakeBarcode(TdCustomFrame* Owner);
 
 public:
-  explicit TdCustomFrame(TPqPage* AOwner);
+  explicit TdCustomFrame(TObjectPage* AOwner);
   ~TdCustomFrame() override;
 
-  TPqPage* Owner() const { return FOwner; }
+  TObjectPage* Owner() const { return FOwner; }
   // The page the frame lies on, else the page it was made for.
-  TPqPage* Page() const;
+  TObjectPage* Page() const;
   // The class name without its first letter and the smallest number free on the page. Kinds
   // derived from the frame call it again in their own constructor, where their class name is known.
   void MakeDefaultName();
@@ -191,7 +190,7 @@ public:
   // False when the handle gives no bounds.
   bool BoundsFromHandleDrag(const TStretchHandle* Handle, const TPoint& Delta, TRect& Result);
   void OffsetControl(int DX, int DY, bool DoInvalidate) override;
-  void DiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram) override;
+  void DiagramChanged(TObjectPage* OldDiagram, TObjectPage* NewDiagram) override;
   void BringToFront() override;
   void SendToBack() override;
   // Sizes the frame to its first text cell's text (without word wrap).
@@ -373,7 +372,7 @@ protected:
 
   bool FAutoSize = false;
   bool FCenter = false;
-  TPqPage* FOwner = nullptr;
+  TObjectPage* FOwner = nullptr;
   // The angle the handle cursors were last turned to.
   double FHandleAngle = 0;
 };

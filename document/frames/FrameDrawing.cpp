@@ -5,6 +5,7 @@
 
 #include "document/DataWindowLink.h"
 #include "document/DocumentServices.h"
+#include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/ReportServices.h"
@@ -47,10 +48,10 @@ bool TdCustomFrame::SelectedFillRule() const {
 }
 
 bool TdCustomFrame::InSelectedLabels() {
-  TPqPage* page = Page();
+  TObjectPage* page = Page();
   TDocumentServices* report = GetDocument();
   if (!page || !report || report->IsDesignState() || report->vPrintLabels.empty()) return true;
-  TPqPage* selected = report->GetSelectedPage();
+  TObjectPage* selected = report->GetSelectedPage();
   TIndexLabelSize* stock = selected ? selected->GetLabelSize() : page->GetLabelSize();
   if (!stock) return true;
   const int rows = stock->fRows, cols = stock->fColumns;
@@ -77,7 +78,7 @@ void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R) {
   if (!InSelectedLabels()) return;
   PaintBody(Canvas, R);
   if (!(Art.Made() && Art->GetVisible()) && !IsZipBar && !IsBarcode) DrawFrameTexts(Canvas);
-  TPqPage* page = Page();
+  TObjectPage* page = Page();
   TDocumentServices* report = GetDocument();
   if (page && !page->GetName().isEmpty() && page->GetName() != QLatin1String("@") && report &&
       report->IsDesignState() && OutlinesWhenBorderless() && !Frame->GetVisible()) {
@@ -429,7 +430,7 @@ void TdCustomFrame::Paint(TCanvas& Canvas) {
 
 QStringList TdCustomFrame::PlainTextLines() {
   QString s = Text;
-  if (TPqPage* page = Page()) page->ExpandMacro(s);
+  if (TObjectPage* page = Page()) page->ExpandMacro(s);
   if (TDocumentServices* report = GetDocument()) report->DoDrawString(this, psotLabel, s);
   s.replace(QLatin1Char('\t'), QStringLiteral("    "));
   TStringList list;

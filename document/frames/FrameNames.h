@@ -4,13 +4,13 @@
 #include <QString>
 #include <vector>
 
-class TPqPage;
+class TObjectPage;
 
 // Names frames of one kind made for one page, one after the other, with a single look over the
 // page's names: the page holding PageCount objects when each is named.
 class TFrameNames {
 public:
-  TFrameNames(const TPqPage* Page, const QString& ClassName);
+  TFrameNames(const TObjectPage* Page, const QString& ClassName);
   // The next frame's name; taken from then on.
   QString Next(int PageCount);
 

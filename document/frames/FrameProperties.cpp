@@ -4,7 +4,6 @@
 
 #include "document/DocumentServices.h"
 #include "document/Store.h"
-#include "document/pages/PageDecorations.h"
 
 #include "base/PqGraphicFun_Lib.h"
 #include "platform/Canvas.h"
@@ -89,7 +88,7 @@ void TdCustomFrame::SetParentColor(bool Value) {
         // The colour belongs to the same step: the store stays stopped while it changes.
         const bool wasStopped = report->Store->StopStore;
         report->Store->StopStore = true;
-        SetColor(report->GetPageInfo()->GetColor());
+        SetColor(report->PageColor());
         report->Store->StopStore = wasStopped;
       }
     ParentColor = Value;
@@ -197,17 +196,17 @@ void TdCustomFrame::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TdCustomFrame::KeyPress(QChar& Key) {
-  TPqPage* page = Page();
+  TObjectPage* page = Page();
   if (Key == QChar(13) && GetSelected() && page && page->SelectedCount() == 1) EditText();
 }
 
 void TdCustomFrame::DblClick(const TPoint& /*P*/) {
-  TPqPage* page = Page();
+  TObjectPage* page = Page();
   if (GetSelected() && page && page->GetSelectedObject(0) == this) ShowEditor();
 }
 
 bool TdCustomFrame::GetEdited() const {
-  TPqPage* page = Page();
+  TObjectPage* page = Page();
   return page && page->IsEditingObject(this);
 }
 

@@ -4,11 +4,11 @@
 #include "base/PqGraphicFun_Lib.h"
 #include "base/ValueStream.h"
 #include "document/DocumentServices.h"
+#include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
-#include "document/pages/Page.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>
@@ -46,7 +46,7 @@ TPenStyle PenStyleOf(TfrxFrameStyle Style) {
 }
 } // namespace
 
-TCustomDiagramLine::TCustomDiagramLine(TPqPage* AOwner) : TPqControl(AOwner), FOwner(AOwner) {
+TCustomDiagramLine::TCustomDiagramLine(TObjectPage* AOwner) : TPqControl(AOwner), FOwner(AOwner) {
   GetReportCanvasFont(*Font);
   FLine = std::make_unique<TfrxFrame>(this);
   FLine->SetColor(MainFormLink().LineColor());
@@ -134,7 +134,7 @@ TStretchHandle* TCustomDiagramLine::HandleOfLinkPoint(TLinkPoint* Point) {
 
 // ---------------------------------------------------------------- notifications
 
-void TCustomDiagramLine::DiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram) {
+void TCustomDiagramLine::DiagramChanged(TObjectPage* OldDiagram, TObjectPage* NewDiagram) {
   if (OldDiagram) {
     NotifyAnchoreds(acRemoval);
     if (TDocumentServices* report = OldDiagram->GetDocument()) report->RemoveLink(this);
@@ -285,7 +285,7 @@ void TCustomDiagramLine::BeginHandleDrag() {
   FTempHandles->Assign(Handles.get());
 }
 
-void TCustomDiagramLine::HandlesToCanvas(TStretchHandles& AHandles, TPqPage* Page) {
+void TCustomDiagramLine::HandlesToCanvas(TStretchHandles& AHandles, TObjectPage* Page) {
   TDocumentServices* report = Page ? Page->GetDocument() : nullptr;
   if (!report) return;
   for (int i = 0; i < AHandles.Count(); ++i) {
@@ -552,7 +552,7 @@ void TCustomDiagramLine::PaintOutline(TCanvas& Canvas, const TStretchHandles& AH
 bool TCustomDiagramLine::PassesPrintFilter() const {
   TDocumentServices* report = GetDocument();
   if (!report || report->GetState() == prsNone || report->vPrintLabels.empty()) return true;
-  TPqPage* selected = report->GetSelectedPage();
+  TObjectPage* selected = report->GetSelectedPage();
   TIndexLabelSize* stock = selected ? selected->GetLabelSize() : nullptr;
   if (!stock || Handles->Count() == 0) return false;
   const int R = stock->fRows, C = stock->fColumns;

@@ -28,10 +28,10 @@ struct TLineRouteInfo {
 class TCustomDiagramLine : public TPqControl {
   TW_DCONTROL_CLASS(TCustomDiagramLine)
 public:
-  explicit TCustomDiagramLine(TPqPage* AOwner);
+  explicit TCustomDiagramLine(TObjectPage* AOwner);
   ~TCustomDiagramLine() override;
 
-  TPqPage* Owner() const { return FOwner; }
+  TObjectPage* Owner() const { return FOwner; }
   const TPointXArray& Points() const { return FPoints; }
   TLineArrow& SourceArrow() { return *FSourceArrow; }
   TLineArrow& TargetArrow() { return *FTargetArrow; }
@@ -62,7 +62,7 @@ public:
   // surface's store is stopped.
   virtual void StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsUndoData, bool ASaveStream);
 
-  void DiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram) override;
+  void DiagramChanged(TObjectPage* OldDiagram, TObjectPage* NewDiagram) override;
   TPoint LinkPointSurfacePoint(const TLinkPoint* Point) const override;
   void LinkPointMoved(TLinkPoint* Point) override;
   void LinkPointAnchorMoved(TLinkPoint* Point, TAnchorChange Change) override;
@@ -113,7 +113,7 @@ protected:
   void MakeFirstHandles();
   // Handles converted to canvas pixels of Page's surface (each rounded position through
   // ClientToCanvas); unchanged without a page.
-  static void HandlesToCanvas(TStretchHandles& AHandles, TPqPage* Page);
+  static void HandlesToCanvas(TStretchHandles& AHandles, TObjectPage* Page);
   // The path of AHandles, mapped to canvas pixels when the line lies on a page.
   void ComputeCanvasPoints(const TStretchHandles& AHandles);
   // The pen width in canvas pixels at the surface's zoom (and, while printing, by Milli).
@@ -122,7 +122,7 @@ protected:
   QString UniqueName() const;
   bool IsLoading() const;
 
-  TPqPage* FOwner;
+  TObjectPage* FOwner;
   TPointXArray FPoints;
   std::unique_ptr<TLineArrow> FSourceArrow;
   std::unique_ptr<TLineArrow> FTargetArrow;

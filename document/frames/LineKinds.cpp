@@ -1,7 +1,6 @@
 #include "document/frames/LineKinds.h"
 
 #include "document/DocumentServices.h"
-#include "document/pages/Page.h"
 #include "platform/Canvas.h"
 
 #include <cmath>
@@ -57,7 +56,7 @@ TPointX Apex(const TPoint& A, const TPoint& B, double H) {
 
 // ---------------------------------------------------------------- straight line
 
-TBeeLine::TBeeLine(TPqPage* AOwner) : TCustomDiagramLine(AOwner) {
+TBeeLine::TBeeLine(TObjectPage* AOwner) : TCustomDiagramLine(AOwner) {
   MakeFirstHandles();
 }
 
@@ -76,7 +75,7 @@ void TBeeLine::ComputePoints(const TStretchHandles& AHandles) {
 
 // ---------------------------------------------------------------- poly-line
 
-TPolyLine::TPolyLine(TPqPage* AOwner) : TBeeLine(AOwner) {
+TPolyLine::TPolyLine(TObjectPage* AOwner) : TBeeLine(AOwner) {
   InsertStyle = isDraw;
   MakeFirstHandles();
 }
@@ -125,7 +124,7 @@ void TPolyLine::DrawDrag(TControlDrawInfo& Info) {
 
 // ---------------------------------------------------------------- arc
 
-TArc::TArc(TPqPage* AOwner) : TBeeLine(AOwner) {
+TArc::TArc(TObjectPage* AOwner) : TBeeLine(AOwner) {
   FTextCellsMode = tmSingle;
   FArcType = atParabolic;
   MakeFirstHandles();
@@ -191,7 +190,7 @@ void TArc::ComputePoints(const TStretchHandles& AHandles) {
 
 // ---------------------------------------------------------------- Bezier curve
 
-TBezier::TBezier(TPqPage* AOwner) : TBeeLine(AOwner) {
+TBezier::TBezier(TObjectPage* AOwner) : TBeeLine(AOwner) {
   FTextCellsMode = tmSingle;
   MakeFirstHandles();
 }
@@ -325,7 +324,7 @@ bool SameAxis(TAnchorOrientation A, TAnchorOrientation B) {
   return (IsHorizontal(A) && IsHorizontal(B)) || (IsVertical(A) && IsVertical(B));
 }
 
-TDiagramSideLine::TDiagramSideLine(TPqPage* AOwner) : TCustomDiagramLine(AOwner) {
+TDiagramSideLine::TDiagramSideLine(TObjectPage* AOwner) : TCustomDiagramLine(AOwner) {
   MakeFirstHandles();
 }
 

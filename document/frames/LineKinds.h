@@ -8,7 +8,7 @@
 class TBeeLine : public TCustomDiagramLine {
   TW_DCONTROL_CLASS(TBeeLine)
 public:
-  explicit TBeeLine(TPqPage* AOwner);
+  explicit TBeeLine(TObjectPage* AOwner);
   void MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Route) override;
   void ComputePoints(const TStretchHandles& AHandles) override;
 };
@@ -17,7 +17,7 @@ public:
 class TPolyLine : public TBeeLine {
   TW_DCONTROL_CLASS(TPolyLine)
 public:
-  explicit TPolyLine(TPqPage* AOwner);
+  explicit TPolyLine(TObjectPage* AOwner);
   void MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Route) override;
   void DrawDrag(TControlDrawInfo& Info) override;
 };
@@ -28,7 +28,7 @@ enum TArcType : Byte { atParabolic, atCircular };
 class TArc : public TBeeLine {
   TW_DCONTROL_CLASS(TArc)
 public:
-  explicit TArc(TPqPage* AOwner);
+  explicit TArc(TObjectPage* AOwner);
   TArcType GetArcType() const { return FArcType; }
   void SetArcType(TArcType Value);
   void MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Route) override;
@@ -42,7 +42,7 @@ private:
 class TBezier : public TBeeLine {
   TW_DCONTROL_CLASS(TBezier)
 public:
-  explicit TBezier(TPqPage* AOwner);
+  explicit TBezier(TObjectPage* AOwner);
   void MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Route) override;
   void ComputePoints(const TStretchHandles& AHandles) override;
 };
@@ -53,7 +53,7 @@ public:
 class TDiagramSideLine : public TCustomDiagramLine {
   TW_DCONTROL_CLASS(TDiagramSideLine)
 public:
-  explicit TDiagramSideLine(TPqPage* AOwner);
+  explicit TDiagramSideLine(TObjectPage* AOwner);
   TAnchorOrientation GetOrientation1() const { return FOrientation1; }
   void SetOrientation1(TAnchorOrientation Value);
   TAnchorOrientation GetOrientation2() const { return FOrientation2; }

@@ -69,7 +69,7 @@ void TPolygonPoints::ReadData(TPqReaderStream& Reader) {
 
 // ---------------------------------------------------------------- polygon
 
-TCustomPolygonBlock::TCustomPolygonBlock(TPqPage* AOwner) : TdCustomFrame(AOwner) {
+TCustomPolygonBlock::TCustomPolygonBlock(TObjectPage* AOwner) : TdCustomFrame(AOwner) {
   FPolygon = std::make_unique<TPolygonPoints>();
   FPolygon->DestroyObjects = true;
   FTempPolygon = std::make_unique<TPolygonPoints>();
@@ -235,7 +235,7 @@ void TCustomPolygonBlock::DragHandle(THandleMoveInfo& Info) {
 }
 
 void TCustomPolygonBlock::DrawDrag(TControlDrawInfo& Info) {
-  TPqPage* page = Info.Diagram ? Info.Diagram : Page();
+  TObjectPage* page = Info.Diagram ? Info.Diagram : Page();
   TDocumentServices* report = page ? page->GetDocument() : nullptr;
   auto toCanvas = [report](const TPoint& P) { return report ? report->ClientToCanvas(P) : P; };
   auto vertexPoint = [this](int Index) { return FPolygon->Items(Index)->GetP(); };

@@ -50,7 +50,7 @@ protected:
 class TCustomPolygonBlock : public TdCustomFrame {
   TW_DCONTROL_CLASS(TCustomPolygonBlock)
 public:
-  explicit TCustomPolygonBlock(TPqPage* AOwner);
+  explicit TCustomPolygonBlock(TObjectPage* AOwner);
   ~TCustomPolygonBlock() override;
 
   TPolygonPoints& Polygon() { return *FPolygon; }
@@ -105,5 +105,5 @@ private:
 class TPolygon : public TCustomPolygonBlock {
   TW_DCONTROL_CLASS(TPolygon)
 public:
-  explicit TPolygon(TPqPage* AOwner) : TCustomPolygonBlock(AOwner) { MakeDefaultName(); }
+  explicit TPolygon(TObjectPage* AOwner) : TCustomPolygonBlock(AOwner) { MakeDefaultName(); }
 };

@@ -3,10 +3,8 @@
 
 #include "base/BlockDrawer.h"
 #include "base/ValueStream.h"
-#include "document/Document.h"
-#include "document/MainFormLink.h"
+#include "document/DocumentServices.h"
 #include "document/objects/Control.h"
-#include "document/pages/Page.h"
 #include "platform/Canvas.h"
 
 #include <algorithm>
@@ -96,13 +94,10 @@ void TfrxFrame::SetVisible(bool Value) {
 void TfrxFrame::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
   if (!FDControl) return;
   // A linked copy of an object of the label template is recorded through the template's object.
-  TPqPage* page = FDControl->Diagram;
-  TPqCustomReportPmm* templ = MainFormLink().VirtualReport;
-  if (page && !page->GetName().isEmpty() && templ) {
-    if (TPqPage* selected = templ->GetSelectedPage())
-      for (int i = 0; i < selected->Count(); ++i)
-        if (selected->GetObj(i)->OnlyName == FDControl->OnlyName) return;
-  }
+  TObjectPage* page = FDControl->Diagram;
+  TDocumentServices* report = FDControl->GetDocument();
+  if (page && !page->GetName().isEmpty() && report && report->TemplateCopy(FDControl->OnlyName, nullptr))
+    return;
   StoreOwnerRecord(AStore, AIsUndoData, QStringLiteral("테두리"));
 }
 

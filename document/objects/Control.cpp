@@ -3,10 +3,8 @@
 #include <map>
 #include <unordered_set>
 
-#include "document/Document.h"
-#include "document/MainFormLink.h"
+#include "document/DocumentServices.h"
 #include "document/Store.h"
-#include "document/pages/Page.h"
 
 #include "base/BlockDrawer.h"
 #include "base/PqZlib.h"
@@ -23,7 +21,7 @@ void TPqBaseControl::SetHandles(const TStretchHandles& Value) {
   Handles->Assign(&Value);
 }
 
-TPqControl::TPqControl(TPqPage* /*AOwner*/) {
+TPqControl::TPqControl(TObjectPage* /*AOwner*/) {
   Reserve = srNone;
   OnlyName = NewOnlyName();
   AlHorzPos = tpqCenter;
@@ -208,14 +206,14 @@ TDocumentServices* TPqControl::GetDocument() const {
   return Diagram ? Diagram->GetDocument() : nullptr;
 }
 
-void TPqControl::SetDiagram(TPqPage* Value) {
+void TPqControl::SetDiagram(TObjectPage* Value) {
   if (!IsLoadSave && Value == Diagram) return;
-  TPqPage* old = IsLoadSave ? nullptr : Diagram;
+  TObjectPage* old = IsLoadSave ? nullptr : Diagram;
   Diagram = Value;
   IntDiagramChanged(old, Value);
 }
 
-void TPqControl::IntDiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram) {
+void TPqControl::IntDiagramChanged(TObjectPage* OldDiagram, TObjectPage* NewDiagram) {
   DiagramChanged(OldDiagram, NewDiagram);
   if (OldDiagram) OldDiagram->ObjectRemoved(this);
   if (NewDiagram) NewDiagram->ObjectAdded(this);
@@ -452,14 +450,9 @@ int& RecordReadDepth() {
   return depth;
 }
 
-void CollectNames(TPqCustomReportPmm* Report, std::unordered_set<QString>& Names) {
-  if (!Report || !Report->GetPages()) return;
-  TPqPages* pages = Report->GetPages();
-  for (int p = 0; p < pages->Count(); ++p) {
-    TPqPage* page = pages->GetPage(p);
-    for (int i = 0; i < page->Count(); ++i)
-      Names.insert(page->GetObj(i)->OnlyName);
-  }
+TOpenNamesSearch& OpenNamesSearch() {
+  static TOpenNamesSearch search;
+  return search;
 }
 
 bool InHandedOutRun(qlonglong N, qlonglong* RunEnd) {
@@ -511,6 +504,10 @@ void RememberHandedOut(const QString& Name) {
 }
 } // namespace
 
+void SetOpenNamesSearch(TOpenNamesSearch Search) {
+  OpenNamesSearch() = std::move(Search);
+}
+
 TOnlyNameReadScope::TOnlyNameReadScope() {
   ++RecordReadDepth();
 }
@@ -542,9 +539,7 @@ QString NewOnlyName() {
   // documents for a free one would only cost time on every object of a large document.
   if (RecordReadDepth() > 0) return name;
   std::unordered_set<QString> inUse;
-  TMainFormLink& main = MainFormLink();
-  CollectNames(main.drReport, inUse);
-  CollectNames(main.VirtualReport, inUse);
+  if (const TOpenNamesSearch& search = OpenNamesSearch()) search(inUse);
   if (WasHandedOut(name) || inUse.count(name)) {
     qlonglong n = name.toLongLong();
     for (;;) {

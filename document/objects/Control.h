@@ -8,6 +8,7 @@
 #include "document/PartOnDemand.h"
 #include "document/RareString.h"
 #include "document/objects/LinkPoints.h"
+#include "document/objects/ObjectPage.h"
 #include "document/objects/StretchHandles.h"
 #include "document/text/TextCells.h"
 #include "platform/Graphics.h"
@@ -15,9 +16,9 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
-class TPqPage;
 class TDocumentServices;
 class TPqCustomReportPmm;
 class TCanvas;
@@ -72,7 +73,7 @@ public:
   // Made when the object is selected, dragged or asks for them; a frame writes its standard set
   // without making them.
   TPartOnDemand<TStretchHandles, TPqBaseControl, &MakeHandles, &FillHandles> Handles{this};
-  TPqPage* Diagram = nullptr;
+  TObjectPage* Diagram = nullptr;
   QString Name;
   // The one-byte fields last, together with the flag below, so that the kinds built on this one
   // can put their own small fields right after them.
@@ -95,7 +96,7 @@ class TPqControl : public TPqBaseControl, public TTextOwner {
 public:
   // Creates the object for a page; the page's object list keeps it (the constructor does not add
   // it there).
-  explicit TPqControl(TPqPage* AOwner);
+  explicit TPqControl(TObjectPage* AOwner);
   ~TPqControl() override;
   QString ClassName() const override { return QStringLiteral("TPqControl"); }
 
@@ -106,7 +107,7 @@ public:
   virtual void SetZipColor(TColor /*Value*/) {}
   virtual void SetZipPanelColor(Byte /*Value*/) {}
   virtual void SelectedStateChanged();
-  virtual void DiagramChanged(TPqPage* /*OldDiagram*/, TPqPage* /*NewDiagram*/) {}
+  virtual void DiagramChanged(TObjectPage* /*OldDiagram*/, TObjectPage* /*NewDiagram*/) {}
   virtual void PaintLinkPoint(TCanvas& Canvas, TLinkPoint* Point, const TPoint& P);
   virtual void LineAttached(TPqControl* Line, TLinkPoint* Point);
   virtual void LineDetached(TPqControl* Line, TLinkPoint* Point);
@@ -204,8 +205,8 @@ public:
   virtual void SendToBack() {}
 
   // Moves the object to another page (nullptr: off its page).
-  void SetDiagram(TPqPage* Value);
-  void IntDiagramChanged(TPqPage* OldDiagram, TPqPage* NewDiagram);
+  void SetDiagram(TObjectPage* Value);
+  void IntDiagramChanged(TObjectPage* OldDiagram, TObjectPage* NewDiagram);
   // The document of the owning page, nullptr when the object lies on no page.
   TDocumentServices* GetDocument() const override;
   // The same document, typed for the surface and the folders above the document model
@@ -363,3 +364,7 @@ public:
 };
 // Tells the generator about names in use in a document outside the main window's surfaces.
 void ReserveOnlyName(const QString& Name);
+// How the generator finds the names in use in the documents the main window keeps: the documents
+// sit above the objects and install it (document/Document.cpp); until then none are in use.
+using TOpenNamesSearch = std::function<void(std::unordered_set<QString>& Names)>;
+void SetOpenNamesSearch(TOpenNamesSearch Search);

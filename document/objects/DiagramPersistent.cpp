@@ -5,7 +5,6 @@
 #include "document/DocumentServices.h"
 #include "document/Store.h"
 #include "document/objects/Control.h"
-#include "document/pages/Page.h"
 
 void TDiagramPersistent::Changed() {
   if (FDControl) FDControl->Redraw();
@@ -15,7 +14,7 @@ void TDiagramPersistent::StoreData(TPqStoreMgr& /*AStore*/, bool /*AIsUndoData*/
 
 void TDiagramPersistent::StoreOwnerRecord(TPqStoreMgr& AStore, bool AIsUndoData, const QString& Depict) {
   if (!FDControl || !UndoRedoEnabled()) return;
-  if (TPqPage* page = FDControl->Diagram) {
+  if (TObjectPage* page = FDControl->Diagram) {
     AStore.PageName = page->GetName();
     AStore.PageIndex = page->GetIndex();
   }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class TPqPage;
+
 // A class reference: the class name and the virtual constructor of an object kind.
 struct TDControlClassRec {
   QString ClassName;

@@ -1,11 +1,10 @@
 #include "document/objects/TextCellDrawing.h"
 
 #include "document/DataWindowLink.h"
-#include "document/Document.h"
+#include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/objects/Control.h"
-#include "document/pages/Page.h"
 #include "document/text/CharLayout.h"
 
 #include "base/BlockDrawer.h"
@@ -37,7 +36,7 @@ TRenderContext::TSettings DrawSettings(const TDocumentServices& Report) {
 
 // Index of the first object on the page whose name equals the object's: the object's own place.
 int OwnIndex(const TPqControl& Object) {
-  const TPqPage* page = Object.Diagram;
+  const TObjectPage* page = Object.Diagram;
   if (!page) return -1;
   const QString name = Object.GetName();
   for (int i = 0; i < page->Count(); ++i)
@@ -63,19 +62,14 @@ void CopyFontLook(TFont& Target, const QString& Name, int Size, TFontStyles Styl
 // The look of the master copy of a data-linked object: the object with the same link name on the
 // template surface's selected page.
 void TakeMasterLook(const TPqControl& Object, TCellLook& Look) {
-  TPqCustomReportPmm* virt = MainFormLink().VirtualReport;
-  TPqPage* page = virt ? virt->GetSelectedPage() : nullptr;
-  if (!page) return;
-  for (int i = 0; i < page->Count(); ++i) {
-    const TPqControl* master = page->GetObj(i);
-    if (master == &Object || master->OnlyName != Object.OnlyName) continue;
+  const TDocumentServices* report = Object.GetDocument();
+  if (const TPqControl* master = report ? report->TemplateCopy(Object.OnlyName, &Object) : nullptr) {
     CopyFontLook(Look.Font, master->Font->Name, master->Font->GetSize(), master->Font->Style,
                  master->Font->Color);
     Look.Color = master->GetColor();
     if (Object.IsFrameKind()) Look.Transparent = master->GetTransparent();
     Look.AlHorzPos = master->AlHorzPos;
     Look.AlVertPos = master->AlVertPos;
-    return;
   }
 }
 
@@ -184,7 +178,7 @@ TCellLook DrawnLook(const TPqControl& Object) {
   TCellLook look = OwnLook(Object);
   if (!Object.LinkDB) return look;
   const TDataWindowLink& data = DataWindowLink();
-  const TPqCustomReportPmm* report = Object.GetReport();
+  const TDocumentServices* report = Object.GetDocument();
   const bool sameFont = data.HasActiveSheet() &&
                         (report ? DrawSettings(*report) : TRenderContext::TSettings::Read()).DBSameFont;
   if (!sameFont) {
@@ -633,7 +627,7 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
   x.LayText = Args.LayText;
   x.Abridged = Args.Abridged;
   TPqControl* obj = Args.Object;
-  const TPqCustomReportPmm* owner = obj ? obj->GetReport() : nullptr;
+  const TDocumentServices* owner = obj ? obj->GetDocument() : nullptr;
   const TRenderContext* rendering = owner ? owner->Rendering() : nullptr;
   x.Switches = rendering ? rendering->Settings.CharLayout : TCharLayoutSwitches::Read();
   x.Extents = rendering ? &rendering->Extents : nullptr;

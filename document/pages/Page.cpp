@@ -10,6 +10,7 @@
 #include "base/PqSysUtils.h"
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
+#include "document/AboutSettings.h"
 #include "document/DataWindowLink.h"
 #include "document/DocumentServices.h"
 #include "document/MainFormLink.h"

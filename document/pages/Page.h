@@ -4,7 +4,8 @@
 // lines. The page writes and reads its record, keeps undo snapshots of itself and paints itself on
 // its surface.
 #include "document/Collections.h"
-#include "document/pages/LabelSize.h"
+#include "document/LabelSize.h"
+#include "document/objects/ObjectPage.h"
 
 #include <QString>
 #include <memory>
@@ -26,16 +27,7 @@ class TPqBaseControl;
 struct TPqEditorParam;
 enum TPqSelectedObjectType : Byte;
 
-// What the page needs of a frame: its unturned position, by which stacked copies of one designed
-// frame are found after reading. Frames (and the shapes derived from them) implement it.
-class TPqFrameOnPage {
-public:
-  virtual ~TPqFrameOnPage() = default;
-  virtual int FrameLeft() const = 0;
-  virtual int FrameTop() const = 0;
-};
-
-class TPqPage : public TPersistent {
+class TPqPage : public TPersistent, public TObjectPage {
 public:
   explicit TPqPage(TPqPages* AOwner);
   ~TPqPage() override;
@@ -46,15 +38,15 @@ public:
   void Assign(const TPersistent* Source) override;
 
   TPqPages* GetOwner() const { return FOwner; }
-  TDocumentServices* GetDocument() const;
+  TDocumentServices* GetDocument() const override;
   // The same document, typed for the surface and the folders above the document model
   // (defined with the document).
   TPqCustomReportPmm* GetReportPmm() const;
-  int GetIndex() const;
+  int GetIndex() const override;
   // Only a page of the surface's own list can be current (not one being read).
   bool IsCurrentPage() const;
 
-  const QString& GetName() const { return FName; }
+  const QString& GetName() const override { return FName; }
   // Records an undo step unless the surface's store is stopped.
   void SetName(const QString& Value);
   // Sets the name without an undo entry.
@@ -62,7 +54,7 @@ public:
 
   // The label-stock geometry; may be shared with another page (the template shares the first
   // page's). SetLabelSizeDirect links a geometry the page does not keep alive.
-  TIndexLabelSize* GetLabelSize() const { return FLabelSize; }
+  TIndexLabelSize* GetLabelSize() const override { return FLabelSize; }
   void SetLabelSizeDirect(TIndexLabelSize* Value) {
     FLabelSize = Value;
     FSharedLabelSize.reset();
@@ -71,15 +63,17 @@ public:
   void SetLabelSize(std::shared_ptr<TIndexLabelSize> Value);
 
   // The objects, owned, in drawing order.
-  int Count() const { return static_cast<int>(FCompList.size()); }
-  TPqControl* GetObj(int Index) const;
+  int Count() const override { return static_cast<int>(FCompList.size()); }
+  TPqControl* GetObj(int Index) const override;
   TPqControl* GetDControls(int Index) const { return GetObj(Index); }
   // Replaces the object at a valid index; the object replaced is freed.
   void SetObj(int Index, TPqControl* Value);
-  int IndexOf(const TPqControl* AObject) const;
+  int IndexOf(const TPqControl* AObject) const override;
   // The place an object had while it is being freed by DeletePage, else -1: its undo step is
   // written then and must bring it back under the objects drawn after it.
-  int RemovedIndexOf(const TPqControl* AObject) const { return AObject == FRemoving ? FRemovingIndex : -1; }
+  int RemovedIndexOf(const TPqControl* AObject) const override {
+    return AObject == FRemoving ? FRemovingIndex : -1;
+  }
   // Takes ownership; appends unless already present; returns the index.
   int AddObject(TPqControl* Item);
   // Takes ownership; nothing when present; appends when AIndex is Count or beyond.
@@ -91,32 +85,32 @@ public:
   TPqControl* FindObject(const QString& AName) const;
   // A default name for a new object of a kind: Base and the smallest number from 1 that no object
   // of the page has (letter case aside), found in one pass over the page.
-  QString NewDefaultName(const QString& Base) const;
+  QString NewDefaultName(const QString& Base) const override;
   // Releases the object from the page's ownership without freeing it (nullptr when absent).
-  std::unique_ptr<TPqControl> Extract(TPqControl* AObject);
+  std::unique_ptr<TPqControl> Extract(TPqControl* AObject) override;
   // Frees the object (not a page) at Index and repaints where it stood.
   void DeletePage(int Index);
-  void Remove(TPqControl* AItem);
+  void Remove(TPqControl* AItem) override;
   // Drawing order: to the end / the start / one place on / one place back.
-  void BringToFront(TPqControl* AItem);
-  void SendToBack(TPqControl* AItem);
+  void BringToFront(TPqControl* AItem) override;
+  void SendToBack(TPqControl* AItem) override;
   void BringToStepFront(TPqControl* AItem);
   void SendToStepBack(TPqControl* AItem);
 
   // The selection, in order of selection (references only).
-  int SelectedCount() const { return static_cast<int>(FSelectedList.size()); }
-  TPqControl* GetSelectedObject(int Index) const;
+  int SelectedCount() const override { return static_cast<int>(FSelectedList.size()); }
+  TPqControl* GetSelectedObject(int Index) const override;
   TPqControl* GetSelecteds(int Index) const { return GetSelectedObject(Index); }
-  int AddSelected(TPqControl* AObject);
-  void DeleteSelected(TPqControl* AObject);
-  int IndexOfSelecteds(const TPqControl* AObject) const;
+  int AddSelected(TPqControl* AObject) override;
+  void DeleteSelected(TPqControl* AObject) override;
+  int IndexOfSelecteds(const TPqControl* AObject) const override;
   void ClearSelecteds();
 
   // The frames registered on the page (references only).
   int BlockCount() const { return static_cast<int>(FBlocks.size()); }
   TPqControl* GetBlocks(int Index) const;
-  void AddBlock(TPqControl* AItem);
-  void RemoveBlock(TPqControl* AItem);
+  void AddBlock(TPqControl* AItem) override;
+  void RemoveBlock(TPqControl* AItem) override;
   // The lines registered on the page (references only).
   int LineCount() const { return static_cast<int>(FLinks.size()); }
   TPqControl* GetLinks(int Index) const;
@@ -124,8 +118,8 @@ public:
   void RemoveLink(TPqControl* ALink);
 
   // An object moved onto or off this page.
-  void ObjectAdded(TPqControl* AObject);
-  void ObjectRemoved(TPqControl* AObject);
+  void ObjectAdded(TPqControl* AObject) override;
+  void ObjectRemoved(TPqControl* AObject) override;
 
   int BottommostPos() const;
   int RightmostPos() const;
@@ -161,7 +155,7 @@ public:
 
   // Outside design state, "[&Date]", "[&Time]", "[&DateTime]", "[&PageName]", "[&PageIndex]" and
   // "[&PageCount]" become their values; any other "[&...]" text goes to the surface's macro event.
-  void ExpandMacro(QString& AText) const;
+  void ExpandMacro(QString& AText) const override;
 
   // Size of the design panel of the page at the surface's zoom.
   int GetPanelPixelsH() const;
@@ -172,24 +166,24 @@ public:
   double InchToPixelYF(double AInches) const;
 
   // The surface's in-place edit box and drop-down list, reached through the page.
-  void ShowEditor(const TPqEditorParam& AParam);
-  void HideEditor();
-  void UpdateEditorValue(const QString& AValue, int AStartSel, int AEndSel);
+  void ShowEditor(const TPqEditorParam& AParam) override;
+  void HideEditor() override;
+  void UpdateEditorValue(const QString& AValue, int AStartSel, int AEndSel) override;
   void ShowComboList(TPqBaseControl* AEditObj, const TPoint& AOrigin, int ASelectIndex,
-                     const QStringList& AValueList, int AWidth);
+                     const QStringList& AValueList, int AWidth) override;
   void HideComboList();
-  int GetComboListHeight() const;
+  int GetComboListHeight() const override;
   // The surface's events, raised for the page's objects.
-  void DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
+  void DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType) override;
   void DoDrawFillData(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, bool ANeedRepaint,
                       bool& ADefaultDraw);
-  void DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr);
+  void DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr) override;
   void DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
 
   // An in-place editor of the surface is open (and the special-character menu follows it).
-  bool EditingText() const;
-  bool EditingRTF() const;
-  bool IsEditingObject(const TPqControl* AObject) const;
+  bool EditingText() const override;
+  bool EditingRTF() const override;
+  bool IsEditingObject(const TPqControl* AObject) const override;
 
   int Tag = 0;
   QString LabelCodeNumber;
@@ -199,7 +193,6 @@ public:
   int ImsiZoomPercent = 0;
   double PixelsPerCenti = 96 / 2.54;
   bool IsSelPageChange = false;
-  TPqControl* SelObj = nullptr;
   Word PasteNum = 0;
 
 protected:
@@ -242,5 +235,10 @@ inline std::vector<TPqControl*> SelectedObjects(const TPqPage* Page) {
 // other name is looked up in the object-kind registry, and a name the registry does not know is
 // read as a frame. Raises EReadError when not even the frame kind is registered.
 std::unique_ptr<TPqControl> CreateDControlForRecord(const QString& AClassName, TPqPage* AOwner);
+
+// The page an object lies on, as the page itself: every page an object lies on is one of these.
+inline TPqPage* AsPage(TObjectPage* Page) {
+  return static_cast<TPqPage*>(Page);
+}
 
 #include "document/pages/Pages.h"

@@ -1,10 +1,11 @@
 #include "document/pages/PageDecorations.h"
 
 #include "base/PqGraphicFun_Lib.h"
-#include "base/PqIni.h"
 #include "base/ValueStream.h"
+#include "document/AboutSettings.h"
 #include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
+#include "document/pages/Page.h"
 #include "platform/Canvas.h"
 
 #include <cstring>
@@ -24,38 +25,6 @@ bool InDesign(const TDocumentServices* Owner) {
   return Owner && Owner->GetState() == prsNone;
 }
 } // namespace
-
-namespace {
-TAboutSettingsScope* OutermostAboutScope = nullptr;
-} // namespace
-
-TAboutSettingsScope::TAboutSettingsScope() : FOuter(OutermostAboutScope) {
-  if (FOuter) return;
-  Version = ProgramVersionFromIni();
-  ConvertDate = ConvertDateThresholdFromIni();
-  OutermostAboutScope = this;
-}
-
-TAboutSettingsScope::~TAboutSettingsScope() {
-  if (OutermostAboutScope == this) OutermostAboutScope = nullptr;
-}
-
-const TAboutSettingsScope* TAboutSettingsScope::Current() {
-  return OutermostAboutScope;
-}
-
-int ProgramVersion() {
-  if (const TAboutSettingsScope* scope = TAboutSettingsScope::Current()) return scope->Version;
-  return ProgramVersionFromIni();
-}
-
-int ProgramVersionFromIni() {
-  QString text;
-  ReadIniValue(QString(), QStringLiteral("About"), QStringLiteral("Version"), text);
-  bool ok = false;
-  const int version = text.remove(QLatin1Char('.')).toInt(&ok);
-  return ok ? version : BuiltInProgramVersion;
-}
 
 // ---- page colours ----
 

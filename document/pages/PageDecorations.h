@@ -2,6 +2,7 @@
 // The four settings objects with which a design surface decorates every page it shows: page
 // colours, margins, corner marks and the design grid. Each is stored in the document as a small
 // fixed block; the grid's block also carries the version of the program that wrote the document.
+#include "document/AboutSettings.h"
 #include "document/Collections.h"
 #include "platform/Graphics.h"
 
@@ -15,31 +16,6 @@ constexpr int PageInfoRecordSize = 8;
 constexpr int MarginSizeRecordSize = 8;
 constexpr int FourCornerRecordSize = 5;
 constexpr int GriddingRecordSize = 9;
-
-// The version of the running program: Label.ini [About] Version with the dots removed (18.12.01
-// gives 181201); the built-in version when the key is missing or not a number.
-int ProgramVersion();
-constexpr int BuiltInProgramVersion = 181201;
-int ProgramVersionFromIni();
-// The ConvertDate2 threshold as Label.ini gives it (see ConvertDateThreshold).
-int ConvertDateThresholdFromIni();
-
-// While one lives, the [About] settings that every page and every text cell of a document asks
-// for (Version, ConvertDate2) are read from Label.ini once, when the outermost scope begins.
-class TAboutSettingsScope {
-public:
-  TAboutSettingsScope();
-  ~TAboutSettingsScope();
-  TAboutSettingsScope(const TAboutSettingsScope&) = delete;
-  TAboutSettingsScope& operator=(const TAboutSettingsScope&) = delete;
-  // The outermost live scope, nullptr when none lives.
-  static const TAboutSettingsScope* Current();
-  int Version = 0;
-  int ConvertDate = 0;
-
-private:
-  TAboutSettingsScope* FOuter;
-};
 
 class TPqPageInfo : public TPersistent {
 public:

@@ -1,10 +1,10 @@
 // The one routine that draws a page, for the screen, the printer, the preview and the picture
 // export alike.
 #include "document/DocumentServices.h"
+#include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/objects/Control.h"
-#include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
 #include "platform/Canvas.h"

@@ -1,12 +1,10 @@
 #include "document/text/TextCells.h"
 
-#include "document/Document.h"
+#include "document/AboutSettings.h"
+#include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
-#include "document/pages/Page.h"
-#include "document/pages/PageDecorations.h"
 
-#include "base/PqIni.h"
 #include "base/ValueStream.h"
 
 #include <algorithm>
@@ -48,33 +46,18 @@ static_assert(sizeof(TCellBlock) == 31);
 
 // ---------------------------------------------------------------- version rule
 
-int ConvertDateThreshold() {
-  if (const TAboutSettingsScope* scope = TAboutSettingsScope::Current()) return scope->ConvertDate;
-  return ConvertDateThresholdFromIni();
-}
-
-int ConvertDateThresholdFromIni() {
-  constexpr int Default = 130615;
-  QString text = ReadIniValue(QString(), QStringLiteral("About"), QStringLiteral("ConvertDate2"));
-  text.remove(QLatin1Char('.'));
-  if (text.isEmpty()) return Default;
-  bool ok = false;
-  const int value = text.toInt(&ok);
-  // A damaged setting must not make every document unreadable.
-  return ok ? value : Default;
-}
-
 bool TextCellsNewForm(const TTextOwner* Owner) {
   const int threshold = ConvertDateThreshold();
   TDocumentServices* report = Owner ? Owner->GetDocument() : nullptr;
-  if (report && report->GetPages()->Count() > 0 && report->GetPages()->GetPage(0)->GetName().isEmpty()) {
-    TPqCustomReportPmm* visible = MainFormLink().drReport;
-    if (visible && visible->GetGridding()->GetSpaceSize() >= threshold) return true;
+  // A label template reads as the document in the window was written.
+  if (report && report->IsLabelTemplate()) {
+    const TDocumentServices* shown = report->ShownDocument();
+    if (shown && shown->WriterVersion() >= threshold) return true;
   }
   if (MainFormLink().IsConvertSample) return false;
   // Cells outside any document are this program's own.
   if (!report) return true;
-  return report->GetGridding()->GetSpaceSize() >= threshold;
+  return report->WriterVersion() >= threshold;
 }
 
 // ---------------------------------------------------------------- cell

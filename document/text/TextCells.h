@@ -232,5 +232,3 @@ private:
 // offsets stored; texts as wide strings), by the version of the program that wrote the document
 // being read, against Label.ini [About] ConvertDate2.
 bool TextCellsNewForm(const TTextOwner* Owner);
-// The ConvertDate2 threshold; 130615 when the setting is empty, "Null" or no number.
-int ConvertDateThreshold();

@@ -8,8 +8,8 @@
 #include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
 #include "document/DocumentFile.h"
+#include "document/LabelSize.h"
 #include "document/ReportServices.h"
-#include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 
 #include <QByteArray>

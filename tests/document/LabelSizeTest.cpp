@@ -1,4 +1,4 @@
-#include "document/pages/LabelSize.h"
+#include "document/LabelSize.h"
 #include "document/ReportServices.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The label stock of the printing and label-stock tests: a 3 x 8 sheet of 2 x 1 inch labels, half
 // an inch from the top-left corner, a quarter inch apart, on a sheet of 8.25 x 11.5 inches.
-#include "document/pages/LabelSize.h"
+#include "document/LabelSize.h"
 
 #include <memory>
 

@@ -2,8 +2,8 @@
 // A page to put shapes on, with the surface, main window and program folder the model expects,
 // and the shape kinds registered as the program's start-up registers them.
 #include "TestSupport.h"
+#include "document/LabelSize.h"
 #include "document/ObjectKinds.h"
-#include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 #include "shapes/BoxShapes.h"
 #include "tests/common/DocumentFixtures.h"

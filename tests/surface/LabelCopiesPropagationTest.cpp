@@ -87,7 +87,7 @@ struct TPropagationTest : TInteractionTest {
             PlaceFrame<K>(TemplatePage, QStringLiteral("A4"), 10, 10)};
   }
   void Apply(TPqControl* S, int Code, bool ArtChanging = false) {
-    TPqPage* p = S->Diagram;
+    TPqPage* p = AsPage(S->Diagram);
     p->ClearSelecteds();
     p->AddSelected(S);
     TLinkedCopies copies(*Report, &Template);

@@ -1,10 +1,10 @@
 #pragma once
 // The design surface under test: a widget with stand-ins for the main window, a named test
 // object kind, and a 3 x 7 label sheet with framed texts, a line and a barcode.
+#include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
-#include "document/pages/LabelSize.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "surface/PqReportPmm.h"

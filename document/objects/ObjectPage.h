@@ -1,0 +1,95 @@
+#pragma once
+// The faces between a page and the objects on it. The page sits above the objects, so they see it
+// only through TObjectPage; the page (document/pages/Page.h) is its one implementation.
+#include "platform/Types.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TObject;
+class TPqControl;
+class TPqBaseControl;
+class TDocumentServices;
+class TIndexLabelSize;
+struct TPqEditorParam;
+enum TPqSelectedObjectType : Byte;
+
+// What the page needs of a frame: its unturned position, by which stacked copies of one designed
+// frame are found after reading. Frames (and the shapes derived from them) implement it.
+class TPqFrameOnPage {
+public:
+  virtual ~TPqFrameOnPage() = default;
+  virtual int FrameLeft() const = 0;
+  virtual int FrameTop() const = 0;
+};
+
+// What an object needs of the page it lies on. The defaults describe an empty page that lies in no
+// document and has no window behind it.
+class TObjectPage {
+public:
+  virtual ~TObjectPage() = default;
+
+  virtual TDocumentServices* GetDocument() const { return nullptr; }
+  virtual const QString& GetName() const {
+    static const QString none;
+    return none;
+  }
+  virtual int GetIndex() const { return -1; }
+  // The label-stock geometry of the page.
+  virtual TIndexLabelSize* GetLabelSize() const { return nullptr; }
+
+  // The objects, in drawing order.
+  virtual int Count() const { return 0; }
+  virtual TPqControl* GetObj(int /*Index*/) const { return nullptr; }
+  virtual int IndexOf(const TPqControl* /*AObject*/) const { return -1; }
+  // The place an object had while the page frees it, else -1.
+  virtual int RemovedIndexOf(const TPqControl* /*AObject*/) const { return -1; }
+  // A default name for a new object of a kind: Base and the smallest free number.
+  virtual QString NewDefaultName(const QString& Base) const { return Base + QStringLiteral("1"); }
+  // Releases the object from the page without freeing it (nullptr when absent).
+  virtual std::unique_ptr<TPqControl> Extract(TPqControl* /*AObject*/) { return nullptr; }
+  virtual void Remove(TPqControl* /*AItem*/) {}
+  virtual void BringToFront(TPqControl* /*AItem*/) {}
+  virtual void SendToBack(TPqControl* /*AItem*/) {}
+  // An object moved onto or off the page.
+  virtual void ObjectAdded(TPqControl* /*AObject*/) {}
+  virtual void ObjectRemoved(TPqControl* /*AObject*/) {}
+
+  // The selection, in order of selection.
+  virtual int SelectedCount() const { return 0; }
+  virtual TPqControl* GetSelectedObject(int /*Index*/) const { return nullptr; }
+  virtual int AddSelected(TPqControl* /*AObject*/) { return -1; }
+  virtual void DeleteSelected(TPqControl* /*AObject*/) {}
+  virtual int IndexOfSelecteds(const TPqControl* /*AObject*/) const { return -1; }
+
+  // The frames registered on the page.
+  virtual void AddBlock(TPqControl* /*AItem*/) {}
+  virtual void RemoveBlock(TPqControl* /*AItem*/) {}
+
+  // Outside design state, the page's "[&...]" macros become their values.
+  virtual void ExpandMacro(QString& /*AText*/) const {}
+
+  // The surface's in-place edit box and drop-down list, reached through the page.
+  virtual void ShowEditor(const TPqEditorParam& /*AParam*/) {}
+  virtual void HideEditor() {}
+  virtual void UpdateEditorValue(const QString& /*AValue*/, int /*AStartSel*/, int /*AEndSel*/) {}
+  virtual void ShowComboList(TPqBaseControl* /*AEditObj*/, const TPoint& /*AOrigin*/, int /*ASelectIndex*/,
+                             const QStringList& /*AValueList*/, int /*AWidth*/) {}
+  virtual int GetComboListHeight() const { return 0; }
+  virtual bool EditingText() const { return false; }
+  virtual bool EditingRTF() const { return false; }
+  virtual bool IsEditingObject(const TPqControl* /*AObject*/) const { return false; }
+  // The surface's events, raised for the page's objects.
+  virtual void DoButtonClick(TObject* /*ASelectedObj*/, TPqSelectedObjectType /*AObjType*/) {}
+  virtual void DoDrawString(TObject* /*ADrawDataObj*/, TPqSelectedObjectType /*AObjType*/,
+                            QString& /*ADrawStr*/) {}
+
+  // The object whose record an undo step of this page restored last: its linked copies follow it.
+  TPqControl* SelObj = nullptr;
+
+protected:
+  TObjectPage() = default;
+  TObjectPage(const TObjectPage&) = default;
+  TObjectPage& operator=(const TObjectPage&) = default;
+};
