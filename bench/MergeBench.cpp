@@ -91,9 +91,12 @@ void BM_MergePrint(benchmark::State& state) {
     base = RssMB();
     TPeakSampler sampler;
     state.ResumeTiming();
+    TMainFormLink window;
     TPqCustomReportPmm report, templ;
-    MainFormLink().drReport = &report;
-    MainFormLink().VirtualReport = &templ;
+    window.drReport = &report;
+    window.VirtualReport = &templ;
+    report.SetFormLink(&window);
+    templ.SetFormLink(&window);
     {
       TPqMergeEngine engine(report, templ);
       TPqPage* page = report.GetPages()->Add(QStringLiteral("1번"));
@@ -114,7 +117,6 @@ void BM_MergePrint(benchmark::State& state) {
       report.GetPages()->Clear();
       templ.GetPages()->Clear();
     }
-    MainFormLink().drReport = MainFormLink().VirtualReport = nullptr;
     state.PauseTiming();
     peak = sampler.Stop();
     sheet.reset();

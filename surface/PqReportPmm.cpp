@@ -163,7 +163,7 @@ void TPqReportPmm::SetPageIndex(int Value) {
   if (Value == FPageIndex || Value < 0 || Value >= FPages->Count()) return;
   FPageIndex = Value;
   if (Store->IsLoadSave) return;
-  MainFormLink().SelectPageTab(Value);
+  FormLink().SelectPageTab(Value);
   Invalidate();
 }
 
@@ -350,7 +350,7 @@ std::unique_ptr<TPqControl> TPqReportPmm::CreateInsertControl(TDControlClass ACl
 }
 
 bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
-  TPqCustomReportPmm* templ = MainFormLink().VirtualReport;
+  TPqCustomReportPmm* templ = FormLink().VirtualReport;
   TPqPage* page = templ ? templ->GetSelectedPage() : nullptr;
   if (!page || !AControl) return false;
   for (int i = 0; i < page->Count(); ++i)

@@ -64,7 +64,7 @@ inline void MergeFixtureOnto(TPqMergeEngine& E) {
   E.SetBarText(false);
   E.ConnectDB(false);
   double x0 = 0, y0 = 0;
-  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  GetLabelPosition(E.Report().FormLink(), 0, 0, 0, 0, x0, y0);
   for (TdCustomFrame* f : FramesOf(E.TemplatePage())) {
     TRect r;
     switch (f->DBCol) {

@@ -31,7 +31,7 @@ protected:
   void SetUp() override {
     RegisterClass(ClassOf<TdCustomFrame>());
     Main.drReport = &Report;
-    Report.SetMainLink(&Main);
+    Main.Serve(Report);
     Report.Store->StopStore = true;
     Page = Report.GetPages()->Add(QStringLiteral("Page1"));
     Report.SetPageIndexField(0);
