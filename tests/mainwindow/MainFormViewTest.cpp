@@ -199,6 +199,9 @@ TEST(MainFormPages, AddInsertDeleteAndNames) {
   s.Form.Action("ActPage_Delete")->trigger();
   s.Form.Action("ActPage_Delete")->trigger();
   EXPECT_EQ(s.Tabs(), QStringList({"3번[1면]"}));
+  // The page box lists the same captions as the tabs.
+  ASSERT_EQ(s.Form.cbMovePage->count(), 1);
+  EXPECT_EQ(s.Form.cbMovePage->itemText(0), "3번[1면]");
   EXPECT_FALSE(s.Form.Action("ActPage_Delete")->isEnabled());
   boxes.Calls.clear();
   s.Form.ActPage_DeleteExecute();
@@ -274,6 +277,7 @@ TEST(MainFormPages, RenameRefusesReservedAndTakenNames) {
   EXPECT_TRUE(boxes.Calls[0].Text.startsWith("@ "));
   EXPECT_EQ(pages->GetPage(1)->GetName(), "a[b");
   EXPECT_EQ(s.Form.tabPages->tabText(1), "a[b[2면]");
+  EXPECT_EQ(s.Form.cbMovePage->itemText(1), "a[b[2면]");
   // Renaming is a step that can be undone.
   s.Form.ActListUpdate();
   s.Form.Action("ActEdit_Undo")->trigger();
