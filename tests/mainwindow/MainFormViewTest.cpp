@@ -17,6 +17,7 @@
 #include "base/PqEdit.h"
 #include "base/PqPubInput.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -500,4 +501,12 @@ TEST(MainFormView, Screenshots) {
     QTest::qWait(100);
     s.Form.grab().save(dir + QStringLiteral("/main-zoom-%1.png").arg(s.Zoom()));
   }
+  // Many sheets: the tabs scroll, and the page box lists every sheet.
+  for (int i = 0; i < 40; ++i)
+    s.Form.ActPage_AddExecute();
+  s.Form.cbMovePage->showPopup();
+  QTest::qWait(100);
+  s.Form.grab().save(dir + QStringLiteral("/main-sheets.png"));
+  s.Form.cbMovePage->view()->window()->grab().save(dir + QStringLiteral("/main-sheets-box.png"));
+  s.Form.cbMovePage->hidePopup();
 }
