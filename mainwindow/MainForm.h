@@ -204,8 +204,6 @@ public:
   void ActiHelp_ShowMsgExecute();
   void ActRegUserExecute();
   void ActView_SampleExecute();
-  // The folder of the last data file a drop opened.
-  QString OpenDBPath;
   // The help window, made on first use.
   QWidget* HelpWindow = nullptr;
   // The shape palette under the shape button.

@@ -304,6 +304,8 @@ TEST_F(TPictureWindow, DroppedWorkbooksGoToTheDataWindow) {
     Drop({book}, 30, 30);
     ASSERT_EQ(boxes.Calls.size(), 1u) << "only the data window's load question";
     EXPECT_EQ(Form->OpenDBPath, QFileInfo(book).absolutePath());
+    // Pictures named by the data are drawn from the folder the document's link holds.
+    EXPECT_EQ(Form->drReport->FormLink().OpenDBPath, QFileInfo(book).absolutePath());
     const TSheet* sheet = Form->FInspector->cxSpreadBook->ActiveSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(Form->FInspector->cxSpreadBook->Book().DisplayText(*sheet, 1, 1), QStringLiteral("Seoul"));
