@@ -1,6 +1,5 @@
 #include "document/DocumentServices.h"
 
-#include "document/Render.h"
 #include "platform/Canvas.h"
 
 #include <QGuiApplication>
@@ -96,11 +95,6 @@ void TDocumentServices::ScreenSize(int& Width, int& Height) const {
   const QSize size = screen ? screen->size() : QSize(1024, 768);
   Width = size.width();
   Height = size.height();
-}
-
-int TDocumentServices::RenderPixelsPerInch() const {
-  if (FRendering && FRendering->Adjust.PixelsPerInch > 0) return FRendering->Adjust.PixelsPerInch;
-  return DesignPixelsPerInch();
 }
 
 void TDocumentServices::ClipRegion(TCanvas& Canvas, const TRegion& Region) {

@@ -318,16 +318,6 @@ void TPqControl::SetTextCells(const TTextCells& Value) {
   TextCells->Assign(&Value);
 }
 
-void TPqControl::AddAnchoredLinkPoint(TLinkPoint* LinePoint, TLinkPoint* OwnPoint) {
-  OwnPoint->AddAnchored(LinePoint);
-  if (TPqControl* line = LinePoint->GetDControl()) LineAttached(line, LinePoint);
-}
-
-void TPqControl::RemoveAnchoredLinkPoint(TLinkPoint* LinePoint, TLinkPoint* OwnPoint) {
-  OwnPoint->RemoveAnchored(LinePoint);
-  if (TPqControl* line = LinePoint->GetDControl()) LineDetached(line, LinePoint);
-}
-
 void TPqControl::NotifyAnchoreds(TAnchorChange Change) {
   if (Notifying || !LinkPoints.Made()) return;
   Notifying = true;
