@@ -76,8 +76,14 @@ void BM_SurfaceRepaint(benchmark::State& state) {
   state.counters["pixels"] = double(fx.Report.LastPaintedArea());
 }
 
-// What the picture export does for one page: a white bitmap of the sheet with the page rendered
-// on it.
+// Showing the back buffer alone, with nothing to render again: the copy to the window.
+void BM_SurfaceShow(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  fx.Report.repaint();
+  for (auto _ : state)
+    fx.Report.repaint();
+}
+
 // The page rendered into the widget's back buffer alone, without showing it.
 void BM_SurfaceBackBuffer(benchmark::State& state) {
   TFixture& fx = Fixture();
@@ -86,6 +92,8 @@ void BM_SurfaceBackBuffer(benchmark::State& state) {
     fx.Report.RenderBuffer(all);
 }
 
+// What the picture export does for one page: a white bitmap of the sheet with the page rendered
+// on it.
 void BM_ExportPicture(benchmark::State& state) {
   TFixture& fx = Fixture();
   const TRenderContext context =
@@ -117,6 +125,7 @@ void BM_SurfaceMoveRepaint(benchmark::State& state) {
 
 BENCHMARK(BM_SurfaceRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceBackBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceMoveRepaint)->Unit(benchmark::kMillisecond);
 
@@ -137,6 +146,8 @@ void PrintRatios(const char* Clock, std::map<std::string, double>& Times) {
                moved = Times["BM_SurfaceMoveRepaint"], buffer = Times["BM_SurfaceBackBuffer"];
   if (buffer > 0 && exported > 0)
     std::printf("%s: surface back buffer / export picture: %.3f\n", Clock, buffer / exported);
+  if (const double shown = Times["BM_SurfaceShow"]; shown > 0 && exported > 0)
+    std::printf("%s: showing the back buffer alone / export picture: %.3f\n", Clock, shown / exported);
   if (full > 0 && exported > 0)
     std::printf("%s: surface repaint on screen / export picture: %.3f\n", Clock, full / exported);
   if (full > 0 && moved > 0)
@@ -146,7 +157,8 @@ void PrintRatios(const char* Clock, std::map<std::string, double>& Times) {
 } // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Offscreen unless asked otherwise (QT_QPA_PLATFORM=xcb measures the copy to an X server too).
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   TCpuRatioReporter reporter;

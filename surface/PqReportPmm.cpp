@@ -13,6 +13,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -562,8 +563,18 @@ void TPqReportPmm::paintEvent(QPaintEvent* Event) {
   QPainter painter(this);
   // A plain copy: the buffer is opaque, whatever inverting pens did to its alpha.
   painter.setCompositionMode(QPainter::CompositionMode_Source);
+  // An opaque backing store (the offscreen platform's, some X visuals') would otherwise convert
+  // every pixel shown from the premultiplied buffer; read as opaque pixels, the same bytes are
+  // copied line by line.
+  const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+  const bool opaqueTarget = target && target->devType() == QInternal::Image &&
+                            static_cast<const QImage*>(target)->format() == QImage::Format_RGB32;
+  const QImage shown = opaqueTarget
+                           ? QImage(FBackBuffer.constBits(), FBackBuffer.width(), FBackBuffer.height(),
+                                    FBackBuffer.bytesPerLine(), QImage::Format_RGB32)
+                           : FBackBuffer;
   for (const QRect& r : area)
-    painter.drawImage(r, FBackBuffer, r);
+    painter.drawImage(r, shown, r);
 }
 
 void TPqReportPmm::RenderBuffer(const QRegion& Area) {

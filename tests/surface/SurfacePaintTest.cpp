@@ -169,6 +169,43 @@ TEST_F(SheetSurface, FeedbackOnTheBackBufferReachesTheScreenWithoutARender) {
   EXPECT_EQ(DifferentShare(Grab(), plain), 0);
 }
 
+namespace {
+
+// What the widget's paint puts on a target of the given pixel format, as opaque colours.
+QImage PaintedOn(TPqReportPmm& Report, QImage::Format Format) {
+  QImage target(Report.size(), Format);
+  target.fill(Qt::red);
+  Report.render(&target);
+  return target.convertToFormat(QImage::Format_RGB32);
+}
+
+// The back buffer's colour bytes, whatever its alpha says.
+QImage BackBufferColours(TPqReportPmm& Report) {
+  const QImage& buffer = Report.BackBuffer();
+  return QImage(buffer.constBits(), buffer.width(), buffer.height(), buffer.bytesPerLine(),
+                QImage::Format_RGB32)
+      .copy();
+}
+
+} // namespace
+
+TEST_F(SheetSurface, ThePaintCopiesTheBackBufferAsItIs) {
+  Page->GetObj(4)->SetSelected(true);
+  for (int zoom : {100, 150}) {
+    SCOPED_TRACE(zoom);
+    ShowAt(zoom);
+    Report.Invalidate();
+    Grab();
+    // Inverting feedback is part of what must reach the window as drawn.
+    DrawXorFocusRect(Report.BufferCanvas(), TRect(40, 40, 300, 200));
+    Report.FlushBuffer(TRect(40, 40, 300, 200));
+    Report.BufferCanvas().ReleaseHandle();
+    const QImage buffer = BackBufferColours(Report);
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+      EXPECT_EQ(PaintedOn(Report, format), buffer) << format;
+  }
+}
+
 TEST_F(SheetSurface, SelectionHandlesLieAboveEveryObject) {
   const QImage plain = Grab();
   // A second frame over the first text frame covers its handles in the page's drawing order.
