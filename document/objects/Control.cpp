@@ -105,10 +105,6 @@ void TPqControl::LineDetached(TPqControl* Line, TLinkPoint* Point) {
   if (TDocumentServices* report = GetDocument()) report->DoLinkRemoved(this, Line, Point);
 }
 
-TPoint TPqControl::LinkPointSurfacePoint(const TLinkPoint* Point) const {
-  return TPoint(Round(Point->OrX), Round(Point->OrY));
-}
-
 void TPqControl::LinkPointMoved(TLinkPoint*) {
   AbstractError("LinkPointMoved");
 }

@@ -111,13 +111,12 @@ public:
   virtual void PaintLinkPoint(TCanvas& Canvas, TLinkPoint* Point, const TPoint& P);
   // What its link points and the lines hanging on them ask of the object.
   TPqControl* LinkedObject() override { return this; }
-  TLinkPoints& OwnLinkPoints() override { return *LinkPoints; }
+  TLinkPoints* OwnLinkPoints() override { return LinkPoints.get(); }
   bool LinkPointOwnerDestroying() const override { return IsDestroying(); }
   double LinkPointsAngle() const override { return GetAngle(); }
   TLinkPointStyle ShownLinkPointStyle() const override { return Diagram ? LinkPointStyle : ptCross; }
   void LineAttached(TPqControl* Line, TLinkPoint* Point) override;
   void LineDetached(TPqControl* Line, TLinkPoint* Point) override;
-  TPoint LinkPointSurfacePoint(const TLinkPoint* Point) const override;
   void LinkPointMoved(TLinkPoint* Point) override;
   void LinkPointAnchorMoved(TLinkPoint* Point, TAnchorChange Change) override;
   void LinkPointsChanged() override {

@@ -4,10 +4,15 @@
 
 namespace {
 TLinkPoint* PointOf(TLinkPointOwner* Object, int Index) {
-  if (!Object || Index < 0 || Index >= Object->OwnLinkPoints().Count()) return nullptr;
-  return Object->OwnLinkPoints().Items(Index);
+  TLinkPoints* points = Object ? Object->OwnLinkPoints() : nullptr;
+  if (!points || Index < 0 || Index >= points->Count()) return nullptr;
+  return points->Items(Index);
 }
 } // namespace
+
+TPoint TLinkPointOwner::LinkPointSurfacePoint(const TLinkPoint* Point) const {
+  return TPoint(Round(Point->OrX), Round(Point->OrY));
+}
 
 TLinkPoint::~TLinkPoint() {
   SetAnchor(nullptr);

@@ -15,31 +15,33 @@ enum TAnchorChange : Byte { acPosition = 0, acRemoval = 1 };
 enum TLinkPointStyle : Byte { ptNone, ptEllipse, ptRectangle, ptDiamond, ptCross };
 
 // What a link point asks of the object it belongs to and of the object it hangs on. The objects
-// sit above their points, so the points see them only through this face.
+// sit above their points, so the points see them only through this face; the defaults describe an
+// owner that is no object on a page.
 class TLinkPointOwner {
 public:
   virtual ~TLinkPointOwner() = default;
 
   // The object itself, as lines and the surface know it.
-  virtual TPqControl* LinkedObject() = 0;
+  virtual TPqControl* LinkedObject() { return nullptr; }
   // Its points, made when first asked for.
-  virtual TLinkPoints& OwnLinkPoints() = 0;
+  virtual TLinkPoints* OwnLinkPoints() { return nullptr; }
   // The object is being torn down: its lines need not be routed again.
-  virtual bool LinkPointOwnerDestroying() const = 0;
+  virtual bool LinkPointOwnerDestroying() const { return false; }
   // Degrees the object is turned by; its points' orientations turn with it.
-  virtual double LinkPointsAngle() const = 0;
+  virtual double LinkPointsAngle() const { return 0; }
   // How its points are drawn; an object on no page draws them as crosses.
-  virtual TLinkPointStyle ShownLinkPointStyle() const = 0;
+  virtual TLinkPointStyle ShownLinkPointStyle() const { return ptCross; }
   // A point of Line now hangs on one of this object's points, or no longer.
-  virtual void LineAttached(TPqControl* Line, TLinkPoint* Point) = 0;
-  virtual void LineDetached(TPqControl* Line, TLinkPoint* Point) = 0;
-  virtual TPoint LinkPointSurfacePoint(const TLinkPoint* Point) const = 0;
+  virtual void LineAttached(TPqControl* /*Line*/, TLinkPoint* /*Point*/) {}
+  virtual void LineDetached(TPqControl* /*Line*/, TLinkPoint* /*Point*/) {}
+  // Where Point shows on the surface: its own place unless the object puts it elsewhere.
+  virtual TPoint LinkPointSurfacePoint(const TLinkPoint* Point) const;
   // Point was hung on another object or point.
-  virtual void LinkPointMoved(TLinkPoint* Point) = 0;
+  virtual void LinkPointMoved(TLinkPoint* /*Point*/) {}
   // The object Point hangs on moved or went away.
-  virtual void LinkPointAnchorMoved(TLinkPoint* Point, TAnchorChange Change) = 0;
+  virtual void LinkPointAnchorMoved(TLinkPoint* /*Point*/, TAnchorChange /*Change*/) {}
   // A point changed: the object shows it.
-  virtual void LinkPointsChanged() = 0;
+  virtual void LinkPointsChanged() {}
 
 protected:
   TLinkPointOwner() = default;
