@@ -398,43 +398,35 @@ public:
     FLabelInfo.Assign(main.lstLabelInfo());
     for (int n = 1; n <= 4; ++n)
       FPictures[n - 1] = main.imgL(n).Picture;
-    for (int i = 0; i < 4; ++i)
-      FChecked[i] = main.GetChecked(Orientation[i]);
+    FPortrait = main.ShownPortrait();
     FStatus = main.GetStatusText(0);
     FReportWidth = main.ReportWidth;
     FReportHeight = main.ReportHeight;
     FBackground = main.imgLabel().Picture;
-    FAddBackground = main.GetEnabled(TMainControl::pmBackImage);
-    FDeleteBackground = main.GetEnabled(TMainControl::pmDelBackImage);
   }
   void Restore() {
     TMainFormLink& main = FMain;
     main.lstLabelInfo().Assign(FLabelInfo);
     for (int n = 1; n <= 4; ++n)
       main.imgL(n).Picture = FPictures[n - 1];
-    for (int i = 0; i < 4; ++i)
-      main.SetChecked(Orientation[i], FChecked[i]);
+    if (FPortrait) main.OrientationShown(*FPortrait);
     main.SetStatusText(0, FStatus);
     main.ReportWidth = FReportWidth;
     main.ReportHeight = FReportHeight;
     main.imgLabel().Picture = FBackground;
-    main.SetEnabled(TMainControl::pmBackImage, FAddBackground);
-    main.SetEnabled(TMainControl::pmDelBackImage, FDeleteBackground);
+    // The offer to add or delete the picture follows the picture that is back.
+    main.BackgroundPictureShown(!FBackground.Empty());
   }
 
 private:
-  static constexpr TMainControl Orientation[4] = {TMainControl::mnuPortrait, TMainControl::mnuLandscape,
-                                                  TMainControl::btnPortrait, TMainControl::btnLandscape};
   TMainFormLink& FMain;
   TStringList FLabelInfo;
   TPicture FPictures[4];
-  bool FChecked[4] = {};
+  std::optional<bool> FPortrait;
   QString FStatus;
   int FReportWidth = 0;
   int FReportHeight = 0;
   TPicture FBackground;
-  bool FAddBackground = false;
-  bool FDeleteBackground = false;
 };
 
 // While the pages are read the grid holds the version of the program that wrote the document

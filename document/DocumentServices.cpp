@@ -1,7 +1,6 @@
 #include "document/DocumentServices.h"
 
 #include "document/MainFormLink.h"
-#include "document/Render.h"
 #include "platform/Canvas.h"
 
 #include <QGuiApplication>
@@ -108,11 +107,6 @@ void TDocumentServices::ScreenSize(int& Width, int& Height) const {
   const QSize size = screen ? screen->size() : QSize(1024, 768);
   Width = size.width();
   Height = size.height();
-}
-
-int TDocumentServices::RenderPixelsPerInch() const {
-  if (FRendering && FRendering->Adjust.PixelsPerInch > 0) return FRendering->Adjust.PixelsPerInch;
-  return DesignPixelsPerInch();
 }
 
 void TDocumentServices::ClipRegion(TCanvas& Canvas, const TRegion& Region) {

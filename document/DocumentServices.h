@@ -187,8 +187,6 @@ public:
   // Design pixels per inch: the document's own screen resolution (96 unless it was designed on
   // another); a damaged value counts as 96.
   int DesignPixelsPerInch() const { return ScreenDPI >= 24 && ScreenDPI <= 1200 ? ScreenDPI : 96; }
-  // Canvas pixels per inch of the target being rendered (the design resolution otherwise).
-  int RenderPixelsPerInch() const;
   void SetFileVer(int Value) { FileVer = Value; }
 
   // ---- events ----

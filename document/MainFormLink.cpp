@@ -60,6 +60,10 @@ void TMainFormLink::DataLinkPanelChanged(TDataLinkPanel State) {
     SetChecked(TMainControl::btnDBProp, false);
     SetChecked(TMainControl::mnuDBProp, false);
     break;
+  case TDataLinkPanel::SetAside:
+    SetChecked(TMainControl::btnDBProp, false);
+    SetVisible(TMainControl::DBPanel, false);
+    break;
   }
 }
 
@@ -68,6 +72,7 @@ void TMainFormLink::DataLinkedChanged(bool Linked) {
 }
 
 void TMainFormLink::OrientationShown(bool Portrait) {
+  FShownPortrait = Portrait;
   SetChecked(TMainControl::mnuPortrait, Portrait);
   SetChecked(TMainControl::mnuLandscape, !Portrait);
   SetChecked(TMainControl::btnPortrait, Portrait);

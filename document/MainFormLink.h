@@ -13,6 +13,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDocumentServices;
@@ -52,6 +53,7 @@ enum class TDataLinkPanel {
   Shown,       // the linked data shows in the panel, its button and command down
   Empty,       // the link holds nothing to show: the panel hides, its button and command up and off
   Closed,      // the person closed the panel: its button and command up
+  SetAside,    // back to the label: the panel hides, its button comes up, the command keeps its tick
 };
 
 class TMainFormLink {
@@ -87,8 +89,10 @@ public:
   virtual void DataLinkPanelChanged(TDataLinkPanel State);
   // The labels are linked to the data, or no longer.
   virtual void DataLinkedChanged(bool Linked);
-  // The sheet's orientation, on the window's orientation commands and buttons.
+  // The sheet's orientation, on the window's orientation commands and buttons. The link keeps the
+  // last one told (nothing before the first), so that a document read that fails can tell it again.
   virtual void OrientationShown(bool Portrait);
+  std::optional<bool> ShownPortrait() const { return FShownPortrait; }
   // The labels have a background picture, which the window offers to delete, or none to add one.
   virtual void BackgroundPictureShown(bool HasPicture);
   // The data window shows at the side, in place of the properties, the clipboard and the samples.
@@ -162,6 +166,7 @@ private:
   TImage FImgLabel;
   TImage FImgL[4];
   TColor FLineColor = clBlack;
+  std::optional<bool> FShownPortrait;
 };
 
 // The link of the document Document belongs to; a plain one with default values for an object or

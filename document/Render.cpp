@@ -2,6 +2,7 @@
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "document/DocumentServices.h"
 
 TRenderContext TRenderContext::Screen(int Zoom, const TPoint& Scroll, int DesignPpi) {
   TRenderContext c;
@@ -50,4 +51,10 @@ TRenderContext::TSettings TRenderContext::TSettings::Read() {
   s.SelComp = on("SelComp");
   s.CharLayout = TCharLayoutSwitches::Read();
   return s;
+}
+
+int RenderPixelsPerInch(const TDocumentServices& Report) {
+  const TRenderContext* rendering = Report.Rendering();
+  if (rendering && rendering->Adjust.PixelsPerInch > 0) return rendering->Adjust.PixelsPerInch;
+  return Report.DesignPixelsPerInch();
 }

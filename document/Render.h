@@ -17,6 +17,7 @@
 #include <vector>
 
 class TCanvas;
+class TDocumentServices;
 class TPqControl;
 class TPqPage;
 
@@ -86,3 +87,7 @@ struct TRenderContext {
 
   bool IsScreen() const { return Target == rtScreen; }
 };
+
+// Canvas pixels per inch of the target Report's page is being rendered for; between renders, the
+// document's own design resolution.
+int RenderPixelsPerInch(const TDocumentServices& Report);

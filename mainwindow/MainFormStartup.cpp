@@ -410,10 +410,7 @@ void TMainForm::RotateLabelStock() {
   s.SetHeight(w);
   std::swap(s.fHorizSpace, s.fVertSpace);
   const bool landscape = s.GetPageWidth() > s.GetPageHeight();
-  SetChecked(TMainControl::mnuLandscape, landscape);
-  SetChecked(TMainControl::btnLandscape, landscape);
-  SetChecked(TMainControl::mnuPortrait, !landscape);
-  SetChecked(TMainControl::btnPortrait, !landscape);
+  OrientationShown(!landscape);
   s.SetOrientation(landscape ? pLandscape : pPortrait);
   if (templ) templ->SetLabelSize(page->GetSharedLabelSize());
   ApplyLabelStock(page->GetSharedLabelSize());

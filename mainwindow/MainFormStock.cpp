@@ -95,10 +95,7 @@ void TMainForm::ApplyLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
   LabelW = RoundEven(double(ppi) * Stock->GetWidth() * zoom / 100);
   LabelH = RoundEven(double(ppi) * Stock->GetHeight() * zoom / 100);
   const bool landscape = Stock->GetPageWidth() > Stock->GetPageHeight();
-  SetChecked(TMainControl::mnuLandscape, landscape);
-  SetChecked(TMainControl::btnLandscape, landscape);
-  SetChecked(TMainControl::mnuPortrait, !landscape);
-  SetChecked(TMainControl::btnPortrait, !landscape);
+  OrientationShown(!landscape);
   SetStatusText(0, LabelStockText());
   oldState = GetStatusText(0);
   drReport->Invalidate();

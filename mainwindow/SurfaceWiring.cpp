@@ -14,8 +14,6 @@ class TMainSurfaceLink : public TSurfaceMainLink {
 public:
   explicit TMainSurfaceLink(TMainForm& Form) : F(Form) {}
 
-  bool GetButtonDown(const QString& Button) const override { return F.ButtonDown(Button); }
-  int GetActionImageIndex(const QString& Action) const override { return F.CommandImage(Action); }
   void ShowSelectionState(const TSelectionState& State) override { F.ShowSelectionState(State); }
   void ShowProperty() override { F.ShowProperty(); }
   void LinkSelObjApply(int SelIndex, int Change) override { F.LinkSelObjApply(SelIndex, Change); }

@@ -212,8 +212,7 @@ TStretchHandle* TPqReportPmm::HandleAtPos(const TPoint& Pos) {
 void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TSurfaceMainLink& main = MainLink();
   TMainFormLink& form = FormLink();
-  form.SetChecked(TMainControl::btnDBProp, false);
-  form.SetVisible(TMainControl::DBPanel, false);
+  form.DataLinkPanelChanged(TDataLinkPanel::SetAside);
   main.SetMouseDown(true);
 
   FLeftDown = false;

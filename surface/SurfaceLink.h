@@ -55,12 +55,6 @@ public:
   // What is selected and being edited: the main window switches its commands to fit.
   virtual void ShowSelectionState(const TSelectionState& /*State*/) {}
 
-  // What a button or command of the main window shows, by its object name, for those who hold only
-  // this link (the window's tests); the surface asks nothing by name. The plain link answers "up"
-  // and -1.
-  virtual bool GetButtonDown(const QString& /*Button*/) const { return false; }
-  virtual int GetActionImageIndex(const QString& /*Action*/) const { return -1; }
-
   // ---- what the mouse and keyboard handling of the surface reads and runs ----
   // The plain link answers "up" to every question and runs nothing.
   // A box tool of the tool bar is pressed.

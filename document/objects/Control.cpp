@@ -105,10 +105,6 @@ void TPqControl::LineDetached(TPqControl* Line, TLinkPoint* Point) {
   if (TDocumentServices* report = GetDocument()) report->DoLinkRemoved(this, Line, Point);
 }
 
-TPoint TPqControl::LinkPointSurfacePoint(const TLinkPoint* Point) const {
-  return TPoint(Round(Point->OrX), Round(Point->OrY));
-}
-
 void TPqControl::LinkPointMoved(TLinkPoint*) {
   AbstractError("LinkPointMoved");
 }
@@ -316,16 +312,6 @@ TTextCell* TPqControl::FirstTextCell() {
 
 void TPqControl::SetTextCells(const TTextCells& Value) {
   TextCells->Assign(&Value);
-}
-
-void TPqControl::AddAnchoredLinkPoint(TLinkPoint* LinePoint, TLinkPoint* OwnPoint) {
-  OwnPoint->AddAnchored(LinePoint);
-  if (TPqControl* line = LinePoint->GetDControl()) LineAttached(line, LinePoint);
-}
-
-void TPqControl::RemoveAnchoredLinkPoint(TLinkPoint* LinePoint, TLinkPoint* OwnPoint) {
-  OwnPoint->RemoveAnchored(LinePoint);
-  if (TPqControl* line = LinePoint->GetDControl()) LineDetached(line, LinePoint);
 }
 
 void TPqControl::NotifyAnchoreds(TAnchorChange Change) {

@@ -88,7 +88,7 @@ protected:
   bool FDestroying = false;
 };
 
-class TPqControl : public TPqBaseControl, public TTextOwner {
+class TPqControl : public TPqBaseControl, public TTextOwner, public TLinkPointOwner {
   static std::unique_ptr<TLinkPoints> MakeLinkPoints(TPqControl* Owner);
   static std::unique_ptr<TLinkSide> MakeLinkSide(TPqControl* Owner);
   static std::unique_ptr<TBlockDrawer> MakeDrawer(TPqControl* Owner);
@@ -109,11 +109,19 @@ public:
   virtual void SelectedStateChanged();
   virtual void DiagramChanged(TObjectPage* /*OldDiagram*/, TObjectPage* /*NewDiagram*/) {}
   virtual void PaintLinkPoint(TCanvas& Canvas, TLinkPoint* Point, const TPoint& P);
-  virtual void LineAttached(TPqControl* Line, TLinkPoint* Point);
-  virtual void LineDetached(TPqControl* Line, TLinkPoint* Point);
-  virtual TPoint LinkPointSurfacePoint(const TLinkPoint* Point) const;
-  virtual void LinkPointMoved(TLinkPoint* Point);
-  virtual void LinkPointAnchorMoved(TLinkPoint* Point, TAnchorChange Change);
+  // What its link points and the lines hanging on them ask of the object.
+  TPqControl* LinkedObject() override { return this; }
+  TLinkPoints* OwnLinkPoints() override { return LinkPoints.get(); }
+  bool LinkPointOwnerDestroying() const override { return IsDestroying(); }
+  double LinkPointsAngle() const override { return GetAngle(); }
+  TLinkPointStyle ShownLinkPointStyle() const override { return Diagram ? LinkPointStyle : ptCross; }
+  void LineAttached(TPqControl* Line, TLinkPoint* Point) override;
+  void LineDetached(TPqControl* Line, TLinkPoint* Point) override;
+  void LinkPointMoved(TLinkPoint* Point) override;
+  void LinkPointAnchorMoved(TLinkPoint* Point, TAnchorChange Change) override;
+  void LinkPointsChanged() override {
+    if (Diagram) Redraw();
+  }
   virtual void PaintHandle(TCanvas& Canvas, TStretchHandle* Handle);
   virtual void AngleApplied();
   virtual void HandlesMoved();
@@ -239,8 +247,6 @@ public:
   TTextCell* FirstTextCell();
   void SetTextCells(const TTextCells& Value);
   TMouseState InsertingMouseState() const { return InsertStyle == isDraw ? msToDraw : msToInsert; }
-  void AddAnchoredLinkPoint(TLinkPoint* LinePoint, TLinkPoint* OwnPoint);
-  void RemoveAnchoredLinkPoint(TLinkPoint* LinePoint, TLinkPoint* OwnPoint);
   // Tells every line point hanging on this object's link points that the object moved (0) or
   // went away (1).
   void NotifyAnchoreds(TAnchorChange Change);

@@ -1,15 +1,18 @@
 #include "document/objects/LinkPoints.h"
 
-#include "document/objects/Control.h"
-
 #include <algorithm>
 
 namespace {
-TLinkPoint* PointOf(TPqControl* Object, int Index) {
-  if (!Object || Index < 0 || Index >= Object->LinkPoints->Count()) return nullptr;
-  return Object->LinkPoints->Items(Index);
+TLinkPoint* PointOf(TLinkPointOwner* Object, int Index) {
+  TLinkPoints* points = Object ? Object->OwnLinkPoints() : nullptr;
+  if (!points || Index < 0 || Index >= points->Count()) return nullptr;
+  return points->Items(Index);
 }
 } // namespace
+
+TPoint TLinkPointOwner::LinkPointSurfacePoint(const TLinkPoint* Point) const {
+  return TPoint(Round(Point->OrX), Round(Point->OrY));
+}
 
 TLinkPoint::~TLinkPoint() {
   SetAnchor(nullptr);
@@ -23,29 +26,34 @@ TLinkPoint::~TLinkPoint() {
     }
 }
 
-void TLinkPoint::MoveAnchor(TPqControl* NewAnchor, int NewIndex) {
-  if (TLinkPoint* old = PointOf(FAnchor, FAnchorIndex)) FAnchor->RemoveAnchoredLinkPoint(this, old);
+void TLinkPoint::MoveAnchor(TLinkPointOwner* NewAnchor, int NewIndex) {
+  if (TLinkPoint* old = PointOf(FAnchor, FAnchorIndex)) {
+    old->RemoveAnchored(this);
+    if (TPqControl* line = GetDControl()) FAnchor->LineDetached(line, this);
+  }
   FAnchor = NewAnchor;
   FAnchorIndex = NewIndex;
   if (FAnchor && FAnchorIndex >= 0) {
-    if (TLinkPoint* target = PointOf(FAnchor, FAnchorIndex))
-      FAnchor->AddAnchoredLinkPoint(this, target);
-    else
+    if (TLinkPoint* target = PointOf(FAnchor, FAnchorIndex)) {
+      target->AddAnchored(this);
+      if (TPqControl* line = GetDControl()) FAnchor->LineAttached(line, this);
+    } else {
       FAnchorIndex = -1;
+    }
   }
 }
 
-void TLinkPoint::SetAnchor(TPqControl* Value) {
+void TLinkPoint::SetAnchor(TLinkPointOwner* Value) {
   if (FAnchor == Value) return;
   MoveAnchor(Value, FAnchorIndex);
-  TPqControl* owner = GetDControl();
-  if (owner && !owner->IsDestroying()) owner->LinkPointMoved(this);
+  TLinkPointOwner* owner = Owner();
+  if (owner && !owner->LinkPointOwnerDestroying()) owner->LinkPointMoved(this);
 }
 
 void TLinkPoint::SetAnchorIndex(int Value) {
   if (FAnchorIndex == Value) return;
   MoveAnchor(FAnchor, Value);
-  if (TPqControl* owner = GetDControl()) owner->LinkPointMoved(this);
+  if (TLinkPointOwner* owner = Owner()) owner->LinkPointMoved(this);
 }
 
 TLinkPoint* TLinkPoint::GetAnchorLink() const {
@@ -54,7 +62,7 @@ TLinkPoint* TLinkPoint::GetAnchorLink() const {
 
 void TLinkPoint::SetAnchorLink(TLinkPoint* Value) {
   if (Value) {
-    SetAnchor(Value->GetDControl());
+    SetAnchor(Value->Owner());
     SetAnchorIndex(Value->GetIndex());
   } else {
     SetAnchor(nullptr);
@@ -70,25 +78,30 @@ void TLinkPoint::RemoveAnchored(TLinkPoint* Point) {
   FAnchoreds.erase(std::remove(FAnchoreds.begin(), FAnchoreds.end(), Point), FAnchoreds.end());
 }
 
-TPqControl* TLinkPoint::GetDControl() const {
+TLinkPointOwner* TLinkPoint::Owner() const {
   auto* points = dynamic_cast<TLinkPoints*>(GetCollection());
-  return points ? points->GetDControl() : nullptr;
+  return points ? points->GetOwner() : nullptr;
+}
+
+TPqControl* TLinkPoint::GetDControl() const {
+  TLinkPointOwner* owner = Owner();
+  return owner ? owner->LinkedObject() : nullptr;
 }
 
 TPoint TLinkPoint::DiagramPoint() const {
-  if (TPqControl* owner = GetDControl()) return owner->LinkPointSurfacePoint(this);
+  if (TLinkPointOwner* owner = Owner()) return owner->LinkPointSurfacePoint(this);
   return TPoint(Round(OrX), Round(OrY));
 }
 
 TLinkPointStyle TLinkPoint::Style() const {
-  TPqControl* owner = GetDControl();
-  return owner && owner->Diagram ? owner->LinkPointStyle : ptCross;
+  TLinkPointOwner* owner = Owner();
+  return owner ? owner->ShownLinkPointStyle() : ptCross;
 }
 
 TAnchorOrientation TLinkPoint::RealOrientation() const {
-  TPqControl* owner = GetDControl();
-  if (!owner || owner->GetAngle() == 0 || Orientation == aoNone) return Orientation;
-  const int q = Trunc((owner->GetAngle() + 45) / 90);
+  TLinkPointOwner* owner = Owner();
+  if (!owner || owner->LinkPointsAngle() == 0 || Orientation == aoNone) return Orientation;
+  const int q = Trunc((owner->LinkPointsAngle() + 45) / 90);
   if (q < 1 || q > 3) return Orientation;
   static const TAnchorOrientation turned[7][3] = {
       {aoNone, aoNone, aoNone}, {aoVert, aoHorz, aoVert}, {aoHorz, aoVert, aoHorz}, {aoRight, aoDown, aoLeft},
@@ -98,7 +111,7 @@ TAnchorOrientation TLinkPoint::RealOrientation() const {
 }
 
 void TLinkPoint::AnchorChanged(TAnchorChange ChangeType) {
-  TPqControl* owner = GetDControl();
+  TLinkPointOwner* owner = Owner();
   if (ChangeType == acRemoval) {
     SetAnchor(nullptr);
     SetAnchorIndex(-1);
@@ -123,5 +136,5 @@ TLinkPoint* TLinkPoints::Add(double OrX, double OrY, TAnchorOrientation Orientat
 }
 
 void TLinkPoints::Update(TCollectionItem*) {
-  if (FDControl && FDControl->Diagram) FDControl->Redraw();
+  if (FOwner) FOwner->LinkPointsChanged();
 }

@@ -7,10 +7,47 @@
 #include <vector>
 
 class TPqControl;
+class TLinkPoint;
+class TLinkPoints;
 
 enum TAnchorOrientation : Byte { aoNone, aoHorz, aoVert, aoUp, aoDown, aoLeft, aoRight };
 enum TAnchorChange : Byte { acPosition = 0, acRemoval = 1 };
 enum TLinkPointStyle : Byte { ptNone, ptEllipse, ptRectangle, ptDiamond, ptCross };
+
+// What a link point asks of the object it belongs to and of the object it hangs on. The objects
+// sit above their points, so the points see them only through this face; the defaults describe an
+// owner that is no object on a page.
+class TLinkPointOwner {
+public:
+  virtual ~TLinkPointOwner() = default;
+
+  // The object itself, as lines and the surface know it.
+  virtual TPqControl* LinkedObject() { return nullptr; }
+  // Its points, made when first asked for.
+  virtual TLinkPoints* OwnLinkPoints() { return nullptr; }
+  // The object is being torn down: its lines need not be routed again.
+  virtual bool LinkPointOwnerDestroying() const { return false; }
+  // Degrees the object is turned by; its points' orientations turn with it.
+  virtual double LinkPointsAngle() const { return 0; }
+  // How its points are drawn; an object on no page draws them as crosses.
+  virtual TLinkPointStyle ShownLinkPointStyle() const { return ptCross; }
+  // A point of Line now hangs on one of this object's points, or no longer.
+  virtual void LineAttached(TPqControl* /*Line*/, TLinkPoint* /*Point*/) {}
+  virtual void LineDetached(TPqControl* /*Line*/, TLinkPoint* /*Point*/) {}
+  // Where Point shows on the surface: its own place unless the object puts it elsewhere.
+  virtual TPoint LinkPointSurfacePoint(const TLinkPoint* Point) const;
+  // Point was hung on another object or point.
+  virtual void LinkPointMoved(TLinkPoint* /*Point*/) {}
+  // The object Point hangs on moved or went away.
+  virtual void LinkPointAnchorMoved(TLinkPoint* /*Point*/, TAnchorChange /*Change*/) {}
+  // A point changed: the object shows it.
+  virtual void LinkPointsChanged() {}
+
+protected:
+  TLinkPointOwner() = default;
+  TLinkPointOwner(const TLinkPointOwner&) = default;
+  TLinkPointOwner& operator=(const TLinkPointOwner&) = default;
+};
 
 class TLinkPoint : public TCollectionItem {
 public:
@@ -27,8 +64,8 @@ public:
     OrY = Value.Y;
   }
 
-  TPqControl* GetAnchor() const { return FAnchor; }
-  void SetAnchor(TPqControl* Value);
+  TPqControl* GetAnchor() const { return FAnchor ? FAnchor->LinkedObject() : nullptr; }
+  void SetAnchor(TLinkPointOwner* Value);
   int GetAnchorIndex() const { return FAnchorIndex; }
   void SetAnchorIndex(int Value);
   // The point of Anchor this point is attached to, nullptr when none.
@@ -52,17 +89,19 @@ public:
 private:
   // Detaches from the point hung on so far and attaches to NewAnchor's point NewIndex (an index
   // beyond its points becomes -1).
-  void MoveAnchor(TPqControl* NewAnchor, int NewIndex);
-  TPqControl* FAnchor = nullptr;
+  void MoveAnchor(TLinkPointOwner* NewAnchor, int NewIndex);
+  TLinkPointOwner* Owner() const;
+  TLinkPointOwner* FAnchor = nullptr;
   int FAnchorIndex = -1;
   std::vector<TLinkPoint*> FAnchoreds;
 };
 
 class TLinkPoints : public TCollection {
 public:
-  explicit TLinkPoints(TPqControl* DControl = nullptr) : FDControl(DControl) {}
+  explicit TLinkPoints(TLinkPointOwner* Owner = nullptr) : FOwner(Owner) {}
   QString ClassName() const override { return QStringLiteral("TLinkPoints"); }
-  TPqControl* GetDControl() const { return FDControl; }
+  TLinkPointOwner* GetOwner() const { return FOwner; }
+  TPqControl* GetDControl() const { return FOwner ? FOwner->LinkedObject() : nullptr; }
   TLinkPoint* Add() { return static_cast<TLinkPoint*>(AddItem()); }
   TLinkPoint* Add(double OrX, double OrY, TAnchorOrientation Orientation);
   TLinkPoint* Items(int Index) const { return static_cast<TLinkPoint*>(GetItem(Index)); }
@@ -73,5 +112,5 @@ protected:
   std::unique_ptr<TCollectionItem> CreateItem() override { return std::make_unique<TLinkPoint>(this); }
 
 private:
-  TPqControl* FDControl;
+  TLinkPointOwner* FOwner;
 };

@@ -14,6 +14,7 @@
 #include "document/DataWindowLink.h"
 #include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
+#include "document/Render.h"
 #include "document/Store.h"
 #include "document/objects/Control.h"
 #include "document/objects/Registry.h"
@@ -318,7 +319,7 @@ int TPqPage::GetPanelPixelsV() const {
 double TPqPage::InchToPixelXF(double AInches) const {
   TDocumentServices* report = GetDocument();
   const double zoom = report ? report->GetViewScale() / 100.0 : 1.0;
-  const int ppi = report ? report->RenderPixelsPerInch() : ScreenPixelsPerInch;
+  const int ppi = report ? RenderPixelsPerInch(*report) : ScreenPixelsPerInch;
   return ppi * AInches * zoom;
 }
 

@@ -9,6 +9,7 @@
 #include "jobs/DataLinkPanel.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
+#include "surface/PqReportPmm.h"
 #include "tests/merge/MergeRecords.h"
 
 #include <QAction>
@@ -70,6 +71,15 @@ TEST(MainFormData, TheDataTabOpensLinksAndUnlinks) {
   EXPECT_FALSE(form.DBPanel->isVisible());
   QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnDBProp")), Qt::LeftButton);
   EXPECT_TRUE(form.DBPanel->isVisible());
+  // A press on the label puts the panel away and brings its button up; the view menu's command
+  // keeps its tick.
+  auto* surface = form.findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+  ASSERT_NE(surface, nullptr);
+  ASSERT_TRUE(form.Action(QStringLiteral("ActView_DBProp"))->isChecked());
+  QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+  EXPECT_FALSE(form.DBPanel->isVisible());
+  EXPECT_FALSE(form.findChild<QToolButton*>(QStringLiteral("btnDBProp"))->isChecked());
+  EXPECT_TRUE(form.Action(QStringLiteral("ActView_DBProp"))->isChecked());
 
   QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnNonSelectlDB")), Qt::LeftButton);
   EXPECT_EQ(LinkedObjects(*form.drReport), 0);

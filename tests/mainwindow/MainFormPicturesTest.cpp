@@ -2,6 +2,7 @@
 // removing from a selected box, and files dropped on the window (pictures, text, damaged files).
 #include "LanguageScope.h"
 #include "TestSupport.h"
+#include "WindowShows.h"
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
@@ -40,8 +41,8 @@ struct TPictureWindow : ::testing::Test {
   TTempProgramFolder Folder;
   std::unique_ptr<TMainForm> Form;
   TPqReportPmm* Surface = nullptr;
-  // What the window shows, read through the link it handed its design surface.
-  TSurfaceMainLink& SurfaceMainLink() const { return Surface->MainLink(); }
+  // What the window's buttons and commands show.
+  TWindowShows SurfaceMainLink() const { return {*Form}; }
   TPqPage* Page = nullptr;
   std::deque<QString> Files;
   TModalHook Previous;

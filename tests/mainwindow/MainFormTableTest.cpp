@@ -1,6 +1,7 @@
 // The table and line commands of the tool bars driven through the window: cell borders, line
 // width and style, gradients, equal rows and widths, the property bar for a cell, the line tools.
 #include "TestSupport.h"
+#include "WindowShows.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
 #include "document/ObjectKinds.h"
@@ -32,8 +33,8 @@ struct TTableWindow : ::testing::Test {
   TTempProgramFolder Folder;
   std::unique_ptr<TMainForm> Form;
   TPqReportPmm* Surface = nullptr;
-  // What the window shows, read through the link it handed its design surface.
-  TSurfaceMainLink& SurfaceMainLink() const { return Surface->MainLink(); }
+  // What the window's buttons and commands show.
+  TWindowShows SurfaceMainLink() const { return {*Form}; }
   TPqPage* Page = nullptr;
   TTableWindow() {
     static const bool registered = [] {

@@ -105,12 +105,12 @@ public:
   void ShowSelectionCleared() override { SelectionCleared = true; }
   void ShowGridFrameChecks(const TGridFrameChecks& C) override { GridChecks = C; }
   // The same, under the names of the window's buttons and commands that show it.
-  bool GetButtonDown(const QString& Button) const override {
+  bool GetButtonDown(const QString& Button) const {
     if (Button == QLatin1String("btnNone")) return SelectionToolShown;
     if (Button == QLatin1String("btnLock")) return Locked;
     return false;
   }
-  int GetActionImageIndex(const QString& Action) const override {
+  int GetActionImageIndex(const QString& Action) const {
     // The plain pictures of the insert commands.
     const std::map<QString, int> cleared = {{QStringLiteral("ActInsert_insImage"), 111},
                                             {QStringLiteral("ActInsert_insText"), 56},
