@@ -938,19 +938,70 @@ void TCanvas::FillRect(const TRect& R) {
   FPainter->fillRect(QRect(R.Left, R.Top, R.Width(), R.Height()), FPainter->brush());
 }
 
-void TCanvas::FillRects(const std::vector<TRect>& Rects) {
-  if (Rects.empty() || !BrushVisible() || !Begin()) return;
-  QVarLengthArray<QRect, 64> rects;
+bool TCanvas::PrepareRects(const std::vector<TRect>& Rects, QVarLengthArray<QRect, 64>& Out) {
+  if (Rects.empty() || !BrushVisible() || !Begin()) return false;
   for (const TRect& r : Rects)
-    if (!r.IsEmpty()) rects.append(QRect(r.Left, r.Top, r.Width(), r.Height()));
-  if (rects.isEmpty()) return;
+    if (!r.IsEmpty()) Out.append(QRect(r.Left, r.Top, r.Width(), r.Height()));
+  if (Out.isEmpty()) return false;
   SyncBrush();
   RealizeBrush();
   FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   FPainter->setPen(Qt::NoPen);
   FPenValid = false;
+  return true;
+}
+
+namespace {
+
+// Rectangles in device units for a painter with no transform, corners on sixteenths of a unit:
+// a PDF writer puts each down as its corner and size and a reader adds them up again, and an edge
+// on a pixel boundary must stay exactly there, not stray into the next pixel by the rounding of a
+// printed number.
+QVarLengthArray<QRectF, 64> DeviceRects(const QVarLengthArray<QRect, 64>& Rects, const QTransform& T) {
+  auto snap = [&T](double X, double Y) {
+    const QPointF p = T.map(QPointF(X, Y));
+    return QPointF(std::round(p.x() * 16) / 16, std::round(p.y() * 16) / 16);
+  };
+  QVarLengthArray<QRectF, 64> placed;
+  for (const QRect& r : Rects)
+    placed.append(
+        QRectF(snap(r.left(), r.top()), snap(r.left() + r.width(), r.top() + r.height())).normalized());
+  return placed;
+}
+
+} // namespace
+
+void TCanvas::FillRects(const std::vector<TRect>& Rects) {
+  QVarLengthArray<QRect, 64> rects;
+  if (!PrepareRects(Rects, rects)) return;
+  const QTransform t = FPainter->worldTransform();
+  if (IsRaster() || t.type() > QTransform::TxScale) {
+    for (const QRect& r : rects)
+      FPainter->drawRect(r);
+    return;
+  }
+  // Under a scale a PDF writer wraps every lone rectangle in a saved state with its own
+  // transform; in device units each is written as just its corner and size. Readers snap a lone
+  // rectangle's edges to whole pixels themselves, so the mapped corners need no rounding here.
+  FPainter->setWorldTransform(QTransform());
   for (const QRect& r : rects)
-    FPainter->drawRect(r);
+    FPainter->drawRect(t.mapRect(QRectF(r)));
+  FPainter->setWorldTransform(t);
+}
+
+void TCanvas::FillRectUnion(const std::vector<TRect>& Rects) {
+  QVarLengthArray<QRect, 64> rects;
+  if (!PrepareRects(Rects, rects)) return;
+  const QTransform t = FPainter->worldTransform();
+  if (IsRaster() || t.type() > QTransform::TxScale) {
+    FPainter->drawRects(rects.constData(), int(rects.size()));
+    return;
+  }
+  // One call, one fill: a PDF writer writes a rectangle in four numbers where a path takes ten.
+  const QVarLengthArray<QRectF, 64> placed = DeviceRects(rects, t);
+  FPainter->setWorldTransform(QTransform());
+  FPainter->drawRects(placed.constData(), int(placed.size()));
+  FPainter->setWorldTransform(t);
 }
 
 void TCanvas::FrameRect(const TRect& R) {
