@@ -5,12 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 using Clock = std::chrono::steady_clock;
 
@@ -26,6 +29,38 @@ inline long StatusKB(const char* Field) {
     if (line.rfind(Field, 0) == 0) return std::stol(line.substr(std::char_traits<char>::length(Field)));
   return 0;
 }
+
+// Resident memory in MB now.
+inline double RssMB() {
+  QFile f(QStringLiteral("/proc/self/statm"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = f.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
+}
+
+// The highest resident memory while it lives, sampled every 2 ms.
+class TPeakSampler {
+public:
+  TPeakSampler()
+      : FPeak(RssMB()), FThread([this] {
+          while (!FStop) {
+            const double now = RssMB();
+            if (now > FPeak) FPeak = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        }) {}
+  ~TPeakSampler() { Stop(); }
+  double Stop() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+    return FPeak;
+  }
+
+private:
+  std::atomic<bool> FStop{false};
+  std::atomic<double> FPeak;
+  std::thread FThread;
+};
 
 // Copies a folder with its sub-folders, e.g. the program's resources into a scratch program folder.
 inline void CopyTree(const QString& From, const QString& To) {

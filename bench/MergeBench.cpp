@@ -5,12 +5,9 @@
 // printer's resolution. Reports wall time, time per record and resident memory: the data sheet's (data_MB),
 // the peak while merging and printing (peak_MB) and what the work added to the data (work_MB).
 #include "BenchSupport.h"
+#include "MergePrintSupport.h"
 
-#include "base/PqPrnDevice.h"
-#include "document/MainFormLink.h"
 #include "document/barcode/BarcodeEncoders.h"
-#include "document/pages/Pages.h"
-#include "merge/PrintJob.h"
 #include "tests/merge/MergeRecords.h"
 
 #include <QFile>
@@ -19,61 +16,9 @@
 #include <QTemporaryDir>
 #include <zint.h>
 
-#include <atomic>
 #include <chrono>
-#include <thread>
-#include <unistd.h>
 
 namespace {
-
-const QString kQueue = qEnvironmentVariable("TW_CUPS_QUEUE", "Tagweller_PDF");
-
-// Resident memory in MB now.
-double RssMB() {
-  QFile f(QStringLiteral("/proc/self/statm"));
-  if (!f.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = f.readAll().split(' ');
-  return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024 * 1024) : 0;
-}
-
-// The highest resident memory while it lives, sampled every 2 ms.
-class TPeakSampler {
-public:
-  TPeakSampler()
-      : FPeak(RssMB()), FThread([this] {
-          while (!FStop) {
-            const double now = RssMB();
-            if (now > FPeak) FPeak = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-          }
-        }) {}
-  ~TPeakSampler() { Stop(); }
-  double Stop() {
-    FStop = true;
-    if (FThread.joinable()) FThread.join();
-    return FPeak;
-  }
-
-private:
-  std::atomic<bool> FStop{false};
-  std::atomic<double> FPeak;
-  std::thread FThread;
-};
-
-bool SelectQueue() {
-  TPqPrintDevice& d = PrintDevice();
-  d.Refresh();
-  const int index = d.FindPrintDevice(kQueue, QString());
-  if (index < 0) return false;
-  d.SetPrinterIndex(index);
-  d.SelectPaper(DMPAPER_A4);
-  d.LeftMargine = d.TopMargine = 0;
-  d.IsAlignCenter = false;
-  d.PrintZoom = 100;
-  d.IsPrintLine = false;
-  d.IsPrintTest = false;
-  return true;
-}
 
 void BM_MergePrint(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -91,30 +36,10 @@ void BM_MergePrint(benchmark::State& state) {
     base = RssMB();
     TPeakSampler sampler;
     state.ResumeTiming();
-    TPqCustomReportPmm report, templ;
-    MainFormLink().drReport = &report;
-    MainFormLink().VirtualReport = &templ;
-    {
-      TPqMergeEngine engine(report, templ);
-      TPqPage* page = report.GetPages()->Add(QStringLiteral("1번"));
-      page->SetLabelSize(Stock3x7());
-      report.SetPageIndexField(0);
-      MergeFixtureOnto(engine);
-      sheets = report.GetPages()->Count();
-      for (int p = 1; p <= sheets; ++p)
-        report.FPrintSetup.Pages.push_back(p);
-      report.FPrintSetup.Copies = 1;
-      PrintDevice().FileName = dir.filePath(QStringLiteral("merge.pdf"));
-      TPqReportPrintJob job(report, PrintDevice());
-      engine.Print(job, false);
-      PrintDevice().FileName.clear();
-      // TW_MERGE_PDF_DIR keeps each job's PDF there (and the floor's), for comparing printouts of two builds.
-      if (const QString keep = qEnvironmentVariable("TW_MERGE_PDF_DIR"); !keep.isEmpty())
-        QFile::copy(dir.filePath(QStringLiteral("merge.pdf")), keep + QStringLiteral("/merge%1.pdf").arg(n));
-      report.GetPages()->Clear();
-      templ.GetPages()->Clear();
-    }
-    MainFormLink().drReport = MainFormLink().VirtualReport = nullptr;
+    sheets = MergeAndPrint(MergeFixtureOnto, dir.filePath(QStringLiteral("merge.pdf")));
+    // TW_MERGE_PDF_DIR keeps each job's PDF there (and the floor's), for comparing printouts of two builds.
+    if (const QString keep = qEnvironmentVariable("TW_MERGE_PDF_DIR"); !keep.isEmpty())
+      QFile::copy(dir.filePath(QStringLiteral("merge.pdf")), keep + QStringLiteral("/merge%1.pdf").arg(n));
     state.PauseTiming();
     peak = sampler.Stop();
     sheet.reset();

@@ -81,7 +81,7 @@ TFixture& Fixture() {
 void BM_OpenInWindowAgainstDocument(benchmark::State& state) {
   TFixture& fx = Fixture();
   const QString path = fx.Document(int(state.range(0)));
-  double alone = 0, window = 0;
+  double alone = 0, window = 0, unpainted = 0;
   for (auto _ : state) {
     fx.Form->ActFile_CloseFileExecute();
     QApplication::processEvents();
@@ -92,15 +92,20 @@ void BM_OpenInWindowAgainstDocument(benchmark::State& state) {
     QApplication::processEvents();
     const auto t2 = Clock::now();
     fx.Form->OpenDocument(path);
+    const auto t2b = Clock::now();
     QApplication::processEvents();
     const auto t3 = Clock::now();
     alone += Seconds(t0, t1);
     window += Seconds(t2, t3);
+    unpainted += Seconds(t2, t2b);
   }
   state.counters["tabs"] = fx.Form->tabPages->count();
   state.counters["document_s"] = alone / state.iterations();
   state.counters["window_s"] = window / state.iterations();
   state.counters["window_ratio"] = window / alone;
+  // The window's side counts the repaint that shows the opened sheet; the document's side has its
+  // repaint too, but after its clock stops. Without it:
+  state.counters["unpainted_ratio"] = unpainted / alone;
 }
 
 void BM_ResizeWith5000Sheets(benchmark::State& state) {
@@ -115,7 +120,7 @@ void BM_ResizeWith5000Sheets(benchmark::State& state) {
   state.counters["tabs"] = fx.Form->tabPages->count();
 }
 
-BENCHMARK(BM_OpenInWindowAgainstDocument)->Arg(1000)->Arg(5000)->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_OpenInWindowAgainstDocument)->Arg(1000)->Arg(5000)->Iterations(10)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ResizeWith5000Sheets)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

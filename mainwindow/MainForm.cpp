@@ -25,6 +25,7 @@
 #include <QPalette>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStringListModel>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -430,6 +431,8 @@ void TMainForm::CreateLayout() {
   bottom->addWidget(cboReportSize);
   cbMovePage = new QComboBox;
   cbMovePage->setObjectName(QStringLiteral("cbMovePage"));
+  // Plain captions, one list: a document of thousands of sheets fills the box at once.
+  cbMovePage->setModel(new QStringListModel(cbMovePage));
   cbMovePage->setMinimumWidth(80);
   bottom->addWidget(cbMovePage);
   main->addWidget(pnlBottom);
@@ -639,6 +642,13 @@ const char* ControlName(TMainControl Control) {
 }
 } // namespace
 
+template <class W> W* TMainForm::NamedWidget(const QString& Name) {
+  QPointer<QWidget>& known = FNamedWidgets[{Name, &W::staticMetaObject}];
+  // A widget gone or renamed since is looked for again; one not found yet may come later.
+  if (!known || known->objectName() != Name) known = findChild<W*>(Name);
+  return static_cast<W*>(known.data());
+}
+
 // The model's view of a control follows onto the window's command or button of that name.
 void TMainForm::SetChecked(TMainControl Control, bool Value) {
   TMainWindowLink::SetChecked(Control, Value);
@@ -646,7 +656,7 @@ void TMainForm::SetChecked(TMainControl Control, bool Value) {
   if (QAction* a = Action(name)) {
     a->setCheckable(true);
     a->setChecked(Value);
-  } else if (auto* b = findChild<QToolButton*>(name)) {
+  } else if (auto* b = NamedWidget<QToolButton>(name)) {
     b->setCheckable(true);
     b->setChecked(Value);
   }
@@ -657,7 +667,7 @@ void TMainForm::SetEnabled(TMainControl Control, bool Value) {
   const QString name = QString::fromLatin1(ControlName(Control));
   if (QAction* a = Action(name))
     a->setEnabled(Value);
-  else if (auto* w = findChild<QWidget*>(name))
+  else if (QWidget* w = NamedWidget<QWidget>(name))
     w->setEnabled(Value);
 }
 
@@ -666,7 +676,7 @@ void TMainForm::SetVisible(TMainControl Control, bool Value) {
   const QString name = QString::fromLatin1(ControlName(Control));
   if (QAction* a = Action(name))
     a->setVisible(Value);
-  else if (auto* w = findChild<QWidget*>(name))
+  else if (QWidget* w = NamedWidget<QWidget>(name))
     w->setVisible(Value);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -335,6 +336,11 @@ public:
   void btnLastClick();
   void cbMovePageChange(int Index);
   void UpdatePageControls();
+  // The tabs and the page box together, from one reading of the sheet names.
+  void UpdatePageTabsAndControls();
+  QStringList PageTabCaptions() const;
+  void ShowPageTabs(const QStringList& Captions);
+  void ShowPageControls(const QStringList& Captions);
   void FitPageBox();
   // A progress dialog with Cancel for work that may run long (Korean and English text); it shows
   // itself only once the work looks to take over two seconds.
@@ -758,6 +764,10 @@ private:
   // The button runs the command on a click.
   void BindButton(QAbstractButton* Button, QAction* Command);
   std::map<QString, QAction*> FActions;
+  // The window's widget of that name and kind, found once: the model reports states for every
+  // sheet it reads, and a search of the whole window each time cost more than reading the sheet.
+  template <class W> W* NamedWidget(const QString& Name);
+  std::map<std::pair<QString, const QMetaObject*>, QPointer<QWidget>> FNamedWidgets;
   // A command of a menu the command list does not hold, made once under its name.
   QAction* AddMenuCommand(const QString& Name);
   // The surface's context menus for objects and lines (the page menu is the page button's).

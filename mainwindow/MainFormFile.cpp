@@ -137,8 +137,7 @@ void TMainForm::ActFile_CloseFileExecute() {
   drReport->Store->ClearEntries();
   drReport->Store->SetModified(false);
   SaveFileName.clear();
-  UpdatePageTabs();
-  UpdatePageControls();
+  UpdatePageTabsAndControls();
   UpdateCaption();
 }
 
@@ -204,8 +203,7 @@ bool TMainForm::OpenDocument(const QString& Path) {
   if (drReport->GetPageIndex() < 0) drReport->SetPageIndex(0);
   TPqPage* first = drReport->GetPages()->GetPage(0);
   if (first->GetSharedLabelSize()) ApplyLabelStock(first->GetSharedLabelSize());
-  UpdatePageTabs();
-  UpdatePageControls();
+  UpdatePageTabsAndControls();
   // The zoom box shows the document's zoom, as the custom entry when it is none of the steps.
   {
     const QSignalBlocker quiet(cboReportSize);

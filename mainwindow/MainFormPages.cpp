@@ -24,6 +24,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStringBuilder>
+#include <QStringListModel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
@@ -137,23 +139,35 @@ void FollowLine(TCustomDiagramLine& O, TCustomDiagramLine& T, bool AllLock) {
 } // namespace
 
 QString TMainForm::PageTabCaption(int Index) const {
-  return drReport->GetPages()->GetPage(Index)->GetName() +
-         QStringLiteral("[%1%2]").arg(Index + 1).arg(Application.IsEnglish() ? QStringLiteral("p")
-                                                                             : QStringLiteral("면"));
+  // Built in one piece rather than formatted: the tabs and the page box ask this for every sheet.
+  const char16_t unit = Application.IsEnglish() ? u'p' : u'면';
+  return drReport->GetPages()->GetPage(Index)->GetName() % u'[' % QString::number(Index + 1) % unit % u']';
+}
+
+QStringList TMainForm::PageTabCaptions() const {
+  const int count = drReport->GetPages()->Count();
+  QStringList captions;
+  captions.reserve(count);
+  for (int i = 0; i < count; ++i)
+    captions << PageTabCaption(i);
+  return captions;
 }
 
 void TMainForm::UpdatePageTabs() {
+  ShowPageTabs(PageTabCaptions());
+}
+
+void TMainForm::ShowPageTabs(const QStringList& Captions) {
   const QSignalBlocker quiet(tabPages);
-  const int count = drReport->GetPages()->Count();
+  const int count = int(Captions.size());
   // Tabs are changed in place, and only those that differ: this runs on every resize.
   while (tabPages->count() > count)
     tabPages->removeTab(tabPages->count() - 1);
   for (int i = 0; i < count; ++i) {
-    const QString caption = PageTabCaption(i);
     if (i >= tabPages->count())
-      tabPages->addTab(caption);
-    else if (tabPages->tabText(i) != caption)
-      tabPages->setTabText(i, caption);
+      tabPages->addTab(Captions[i]);
+    else if (tabPages->tabText(i) != Captions[i])
+      tabPages->setTabText(i, Captions[i]);
   }
   if (tabPages->currentIndex() != drReport->GetPageIndex())
     tabPages->setCurrentIndex(drReport->GetPageIndex());
@@ -179,17 +193,24 @@ bool TMainForm::IsPageNameFree(const QString& Name, int Index) const {
 }
 
 void TMainForm::UpdatePageControls() {
+  ShowPageControls(PageTabCaptions());
+}
+
+void TMainForm::UpdatePageTabsAndControls() {
+  const QStringList captions = PageTabCaptions();
+  ShowPageTabs(captions);
+  ShowPageControls(captions);
+}
+
+void TMainForm::ShowPageControls(const QStringList& Captions) {
   const int index = drReport->GetPageIndex();
-  const int count = drReport->GetPages()->Count();
+  const int count = int(Captions.size());
   {
     const QSignalBlocker quiet(cbMovePage);
-    QStringList captions;
-    captions.reserve(count);
-    for (int i = 0; i < count; ++i)
-      captions << PageTabCaption(i);
-    cbMovePage->clear();
-    // One insertion for all: item by item, the box measures itself again after each.
-    cbMovePage->addItems(captions);
+    // The box holds one list of captions, set whole: item by item, the box measures itself again
+    // after each. Moving between sheets leaves the list as it is.
+    auto* model = static_cast<QStringListModel*>(cbMovePage->model());
+    if (model->stringList() != Captions) model->setStringList(Captions);
     cbMovePage->setCurrentIndex(index);
   }
   FitPageBox();

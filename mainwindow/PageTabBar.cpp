@@ -211,7 +211,9 @@ void TPageTabBar::MakeVisible(int Index) {
 }
 
 void TPageTabBar::Changed() {
-  // Laid out when next drawn or asked where a tab is: thousands of tabs can come one by one.
+  // Laid out when next drawn or asked where a tab is: thousands of tabs can come one by one, and
+  // while the strip waits for its layout a repaint is already on its way.
+  if (FDirty) return;
   FDirty = true;
   update();
 }

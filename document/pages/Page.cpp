@@ -46,7 +46,12 @@ int TPqPage::GetIndex() const {
 
 bool TPqPage::IsCurrentPage() const {
   TDocumentServices* report = GetDocument();
-  return report && report->GetPages() == FOwner && GetIndex() == report->GetPageIndex();
+  if (!report || !FOwner || report->GetPages() != FOwner) return false;
+  // Looked up by place rather than by searching the list for this page: every page of a document
+  // of thousands asks this when its stock changes. With no page shown, a page outside the list
+  // counts as the shown one.
+  const int index = report->GetPageIndex();
+  return index == -1 ? GetIndex() == -1 : FOwner->GetPage(index) == this;
 }
 
 void TPqPage::SetLabelSize(std::shared_ptr<TIndexLabelSize> Value) {

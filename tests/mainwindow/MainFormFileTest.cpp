@@ -8,6 +8,7 @@
 #include "base/PrinterOffsets.h"
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
+#include "document/LabelSize.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "jobs/NewJob.h"
@@ -17,6 +18,7 @@
 #include "platform/Pictures.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -110,6 +114,47 @@ TEST(MainFormFile, SaveProposesTheFirstTextThenWritesOverItsFile) {
   f.drReport->Store->SetModified(false);
   ASSERT_TRUE(f.OpenDocument(path));
   EXPECT_EQ(f.drReport->GetPages()->GetPage(0)->Count(), 2);
+}
+
+// An opened document of several sheets shows one tab and one page-box entry per sheet and its
+// stock's orientation on the commands and buttons; closing it leaves one sheet of each.
+TEST(MainFormFile, OpeningShowsEverySheetAndTheStocksOrientation) {
+  TFileStarted s;
+  TMainForm& f = s.Form;
+  f.ActPage_AddExecute();
+  f.ActPage_AddExecute();
+  TIndexLabelSize* stock = f.drReport->GetPages()->GetPage(0)->GetLabelSize();
+  ASSERT_TRUE(stock);
+  const float width = stock->GetPageWidth(), height = stock->GetPageHeight();
+  stock->SetPageWidth(std::max(width, height));
+  stock->SetPageHeight(std::min(width, height));
+  stock->SetOrientation(pLandscape);
+  const QString path = s.Folder.Path("three.tgw");
+  ASSERT_TRUE(f.WriteDocument(path, false));
+
+  f.ActFile_CloseFileExecute();
+  EXPECT_EQ(f.tabPages->count(), 1);
+  EXPECT_EQ(f.cbMovePage->count(), 1);
+  f.SetChecked(TMainControl::btnPortrait, true);
+  f.SetChecked(TMainControl::btnLandscape, false);
+
+  ASSERT_TRUE(f.OpenDocument(path));
+  ASSERT_EQ(f.tabPages->count(), 3);
+  ASSERT_EQ(f.cbMovePage->count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(f.tabPages->tabText(i), f.PageTabCaption(i));
+    EXPECT_EQ(f.cbMovePage->itemText(i), f.PageTabCaption(i));
+  }
+  EXPECT_EQ(f.cbMovePage->currentIndex(), f.drReport->GetPageIndex());
+  EXPECT_TRUE(f.findChild<QToolButton*>("btnLandscape")->isChecked());
+  EXPECT_FALSE(f.findChild<QToolButton*>("btnPortrait")->isChecked());
+  EXPECT_TRUE(f.Action("ActPage_Landscape")->isChecked());
+  EXPECT_FALSE(f.Action("ActPage_Portrait")->isChecked());
+
+  f.ActFile_CloseFileExecute();
+  EXPECT_EQ(f.tabPages->count(), 1);
+  EXPECT_EQ(f.cbMovePage->count(), 1);
+  EXPECT_EQ(f.cbMovePage->itemText(0), f.PageTabCaption(0));
 }
 
 // A save left in picture mode turns back to the document type and is refused the overwrite of

@@ -185,3 +185,29 @@ TEST(MainForm, TheModelSwitchesTheWindowsCommandsAndButtons) {
   link.SetStatusText(0, QStringLiteral("3100-3105(21칸)"));
   EXPECT_EQ(link.GetStatusText(0), QStringLiteral("3100-3105(21칸)"));
 }
+
+// The window finds each named button once: a button renamed, replaced or gone since must not keep
+// taking the states meant for the button that bears the name now.
+TEST(MainForm, TheModelReachesTheButtonThatBearsTheNameNow) {
+  TTempProgramFolder folder;
+  TMainForm form;
+  auto* first = form.findChild<QToolButton*>("btnPortrait");
+  ASSERT_TRUE(first);
+  form.SetChecked(TMainControl::btnPortrait, true);
+  EXPECT_TRUE(first->isChecked());
+
+  first->setChecked(false);
+  first->setObjectName("btnPortraitBefore");
+  auto* second = new QToolButton(first->parentWidget());
+  second->setObjectName("btnPortrait");
+  form.SetChecked(TMainControl::btnPortrait, true);
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_FALSE(first->isChecked());
+
+  delete second;
+  form.SetChecked(TMainControl::btnPortrait, false);
+  form.SetEnabled(TMainControl::btnPortrait, false);
+  first->setObjectName("btnPortrait");
+  form.SetChecked(TMainControl::btnPortrait, true);
+  EXPECT_TRUE(first->isChecked());
+}

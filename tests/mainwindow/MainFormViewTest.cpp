@@ -17,6 +17,7 @@
 #include "base/PqEdit.h"
 #include "base/PqPubInput.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -199,6 +200,9 @@ TEST(MainFormPages, AddInsertDeleteAndNames) {
   s.Form.Action("ActPage_Delete")->trigger();
   s.Form.Action("ActPage_Delete")->trigger();
   EXPECT_EQ(s.Tabs(), QStringList({"3번[1면]"}));
+  // The page box lists the same captions as the tabs.
+  ASSERT_EQ(s.Form.cbMovePage->count(), 1);
+  EXPECT_EQ(s.Form.cbMovePage->itemText(0), "3번[1면]");
   EXPECT_FALSE(s.Form.Action("ActPage_Delete")->isEnabled());
   boxes.Calls.clear();
   s.Form.ActPage_DeleteExecute();
@@ -274,6 +278,7 @@ TEST(MainFormPages, RenameRefusesReservedAndTakenNames) {
   EXPECT_TRUE(boxes.Calls[0].Text.startsWith("@ "));
   EXPECT_EQ(pages->GetPage(1)->GetName(), "a[b");
   EXPECT_EQ(s.Form.tabPages->tabText(1), "a[b[2면]");
+  EXPECT_EQ(s.Form.cbMovePage->itemText(1), "a[b[2면]");
   // Renaming is a step that can be undone.
   s.Form.ActListUpdate();
   s.Form.Action("ActEdit_Undo")->trigger();
@@ -496,4 +501,12 @@ TEST(MainFormView, Screenshots) {
     QTest::qWait(100);
     s.Form.grab().save(dir + QStringLiteral("/main-zoom-%1.png").arg(s.Zoom()));
   }
+  // Many sheets: the tabs scroll, and the page box lists every sheet.
+  for (int i = 0; i < 40; ++i)
+    s.Form.ActPage_AddExecute();
+  s.Form.cbMovePage->showPopup();
+  QTest::qWait(100);
+  s.Form.grab().save(dir + QStringLiteral("/main-sheets.png"));
+  s.Form.cbMovePage->view()->window()->grab().save(dir + QStringLiteral("/main-sheets-box.png"));
+  s.Form.cbMovePage->hidePopup();
 }

@@ -52,6 +52,32 @@ inline void FillMergeFixture(TMergeSheetMemory& Sheet, int Records) {
   Sheet.TickAll();
 }
 
+// Lays the template's data-linked boxes out as a user would: each column's box at its place in
+// the first label (design pixels from the label's corner), in 9 pt Arial; column QrCol becomes a
+// QR box. Then shows the first sheet.
+inline void PlaceTemplateBoxes(TPqMergeEngine& E, const std::vector<TRect>& Places, int QrCol) {
+  double x0 = 0, y0 = 0;
+  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  for (TdCustomFrame* f : FramesOf(E.TemplatePage())) {
+    const size_t col = size_t(f->DBCol);
+    const TRect r = col < Places.size() ? Places[col] : TRect();
+    if (f->DBCol == QrCol) {
+      f->Barcode->SetVisible(true);
+      f->Barcode->SetBarCodeType(bcCodeQRCode);
+      f->Barcode->SetHumanReadable(poNone);
+      f->IsBarcode = true;
+    }
+    f->SetBounds(Round(x0) + r.Left, Round(y0) + r.Top, r.Width(), r.Height());
+    f->IndexLeft = f->Left;
+    f->IndexTop = f->Top;
+    TFont font = *f->Font;
+    font.Name = QStringLiteral("Arial");
+    font.SetSize(9);
+    f->ChangeFont(font);
+  }
+  E.PagesChange(0);
+}
+
 // Sends the fixture to the labels as the send-data path does: zip code in column 3, Code 39 of
 // column 4, then lays the template out as a user would and turns the QR column into a QR box.
 inline void MergeFixtureOnto(TPqMergeEngine& E) {
@@ -63,38 +89,8 @@ inline void MergeFixtureOnto(TPqMergeEngine& E) {
   E.SetBarType(bcCode39);
   E.SetBarText(false);
   E.ConnectDB(false);
-  double x0 = 0, y0 = 0;
-  GetLabelPosition(0, 0, 0, 0, x0, y0);
-  for (TdCustomFrame* f : FramesOf(E.TemplatePage())) {
-    TRect r;
-    switch (f->DBCol) {
-    case 0:
-      r = TRect(10, 6, 150, 24);
-      break;
-    case 1:
-      r = TRect(10, 28, 170, 46);
-      break;
-    case 2:
-      r = TRect(10, 50, 120, 70);
-      break;
-    case 3:
-      r = TRect(8, 80, 150, 136);
-      break;
-    case 4:
-      r = TRect(168, 64, 236, 132);
-      f->Barcode->SetVisible(true);
-      f->Barcode->SetBarCodeType(bcCodeQRCode);
-      f->Barcode->SetHumanReadable(poNone);
-      f->IsBarcode = true;
-      break;
-    }
-    f->SetBounds(Round(x0) + r.Left, Round(y0) + r.Top, r.Width(), r.Height());
-    f->IndexLeft = f->Left;
-    f->IndexTop = f->Top;
-    TFont font = *f->Font;
-    font.Name = QStringLiteral("Arial");
-    font.SetSize(9);
-    f->ChangeFont(font);
-  }
-  E.PagesChange(0);
+  PlaceTemplateBoxes(E,
+                     {TRect(10, 6, 150, 24), TRect(10, 28, 170, 46), TRect(10, 50, 120, 70),
+                      TRect(8, 80, 150, 136), TRect(168, 64, 236, 132)},
+                     4);
 }
