@@ -1186,7 +1186,15 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
     return;
   }
   if (!Begin()) return;
-  FPainter->save();
+  // A save and restore around every run makes a PDF writer write out its whole graphics state
+  // again; unless there is a clip to undo, what the run changes is put back by hand.
+  const bool saved = Clip != nullptr;
+  const QTransform world = FPainter->worldTransform();
+  const QPen pen = FPainter->pen();
+  const QFont font = FPainter->font();
+  const Qt::BGMode bgMode = FPainter->backgroundMode();
+  const QPainter::CompositionMode composition = FPainter->compositionMode();
+  if (saved) FPainter->save();
   FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (Clip)
     FPainter->setClipRect(QRect(Clip->Left, Clip->Top, Clip->Width(), Clip->Height()), Qt::IntersectClip);
@@ -1194,11 +1202,17 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
   if (OpaqueRect && !OpaqueRect->IsEmpty())
     FPainter->fillRect(QRect(OpaqueRect->Left, OpaqueRect->Top, OpaqueRect->Width(), OpaqueRect->Height()),
                        bk);
-  FPainter->translate(X, Y);
-  if (angle != 0) FPainter->rotate(-angle);
-  if (stretch != 1) FPainter->scale(stretch, 1);
+  // An upright run at its natural width is placed by its position, not by a transform of its own.
+  const bool turned = angle != 0 || stretch != 1;
+  const QPointF origin = turned ? QPointF(0, 0) : QPointF(X, Y);
+  if (turned) {
+    FPainter->translate(X, Y);
+    if (angle != 0) FPainter->rotate(-angle);
+    if (stretch != 1) FPainter->scale(stretch, 1);
+  }
   if (Opaque && !Text.isEmpty())
-    FPainter->fillRect(QRectF(dx / stretch, dy - ascent, width / stretch, ascent + descent), bk);
+    FPainter->fillRect(
+        QRectF(origin.x() + dx / stretch, origin.y() + dy - ascent, width / stretch, ascent + descent), bk);
   FPainter->setFont(FQFont);
   FPainter->setPen(ToQColor(Font.Color));
   FPainter->setBackgroundMode(Qt::TransparentMode);
@@ -1206,15 +1220,23 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
     double x = dx;
     for (qsizetype i = 0; i < Text.size(); ++i) {
       const int n = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
-      FPainter->drawText(QPointF(x / stretch, dy), Text.mid(i, n));
+      FPainter->drawText(origin + QPointF(x / stretch, dy), Text.mid(i, n));
       for (int k = 0; k < n; ++k)
         x += adv[i + k];
       i += n - 1;
     }
   } else {
-    FPainter->drawText(QPointF(dx / stretch, dy), Text);
+    FPainter->drawText(origin + QPointF(dx / stretch, dy), Text);
   }
-  FPainter->restore();
+  if (saved) {
+    FPainter->restore();
+  } else {
+    if (turned) FPainter->setWorldTransform(world);
+    FPainter->setPen(pen);
+    FPainter->setFont(font);
+    FPainter->setBackgroundMode(bgMode);
+    FPainter->setCompositionMode(composition);
+  }
   FPenValid = FBrushValid = false;
 }
 
