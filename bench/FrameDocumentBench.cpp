@@ -76,7 +76,8 @@ struct TFixture {
     auto stock = std::make_shared<TIndexLabelSize>();
     stock->fRows = 13;
     stock->fColumns = 5;
-    stock->GetInfoLines(MainFormLink().lstLabelInfo());
+    stock->GetInfoLines(Main.lstLabelInfo());
+    Report->SetFormLink(&Main);
     Report->Store->StopStore = true;
     Report->GetPages()->Add(QStringLiteral("Template"))->SetLabelSize(stock);
     for (int p = 0; p < PageCount; ++p) {

@@ -29,6 +29,7 @@ struct TFixture {
   TPqReportPmm Report;
   TPqPage* Page = nullptr;
   TFixture() {
+    Report.SetFormLink(&Main);
     // A program folder of our own whose User.ini switches undo recording on.
     Application.SetProgramFolder(Folder.path());
     QFile ini(Folder.filePath(QStringLiteral("User.ini")));

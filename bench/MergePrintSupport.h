@@ -34,9 +34,12 @@ inline bool SelectQueue() {
 // SendData links the data window's sheet to the labels and lays the template out; every sheet it
 // makes is printed to Pdf. Returns the number of sheets.
 inline int MergeAndPrint(const std::function<void(TPqMergeEngine&)>& SendData, const QString& Pdf) {
+  TMainFormLink window;
   TPqCustomReportPmm report, templ;
-  MainFormLink().drReport = &report;
-  MainFormLink().VirtualReport = &templ;
+  window.drReport = &report;
+  window.VirtualReport = &templ;
+  report.SetFormLink(&window);
+  templ.SetFormLink(&window);
   int sheets = 0;
   {
     TPqMergeEngine engine(report, templ);
@@ -55,6 +58,5 @@ inline int MergeAndPrint(const std::function<void(TPqMergeEngine&)>& SendData, c
     report.GetPages()->Clear();
     templ.GetPages()->Clear();
   }
-  MainFormLink().drReport = MainFormLink().VirtualReport = nullptr;
   return sheets;
 }

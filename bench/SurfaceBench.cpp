@@ -25,6 +25,7 @@ struct TFixture {
   TPqPage* Page = nullptr;
   TFixture() {
     RegisterClass(ClassOf<TdCustomFrame>());
+    Report.SetFormLink(&Main);
     Report.Store->StopStore = true;
     Page = Report.GetPages()->Add(QStringLiteral("Page1"));
     Report.SetPageIndexField(0);

@@ -26,14 +26,22 @@ bool RowHoldsData(const TWorkbook& Book, const TSheet& Sheet, int Row) {
   return false;
 }
 
-void FillTitles(const TPqCustomReportPmm& R) {
-  TStrings& titles = MainFormLink().ListBox1();
+void FillTitles(TMainFormLink& Main, const TPqCustomReportPmm& R) {
+  TStrings& titles = Main.ListBox1();
   titles.Clear();
   for (size_t i = 0; i < R.SelRow.size(); ++i)
     titles.Add(R.HonorTitle);
 }
 
 } // namespace
+
+TDataWindowHost::TDataWindowHost() = default;
+TDataWindowHost::~TDataWindowHost() = default;
+
+TMainFormLink& TDataWindowHost::FormLink() {
+  if (!FPlainLink) FPlainLink = std::make_unique<TMainFormLink>();
+  return *FPlainLink;
+}
 
 void TfrxObjectInspector::CreateLinkActions() {
   auto make = [this](QAction*& A, const char* Name) {
@@ -67,13 +75,13 @@ void TfrxObjectInspector::SyncLinkActions() {
 
 void TfrxObjectInspector::SetLinked(bool On) {
   ShowLinkButton(On);
-  MainFormLink().DataLinkedChanged(On);
+  FHost.FormLink().DataLinkedChanged(On);
   SyncLinkActions();
 }
 
 void TfrxObjectInspector::ShowLinkState(bool Linked) {
   ShowLinked(Linked);
-  MainFormLink().DataLinkedChanged(Linked);
+  FHost.FormLink().DataLinkedChanged(Linked);
   SyncLinkActions();
 }
 
@@ -82,13 +90,13 @@ void TfrxObjectInspector::ShowLinkResult(const char* Caption, const char* Captio
   if (engine && !engine->Report().SelCol.empty()) {
     if (!AfterSend) FHost.ShowExplain(-1, true);
     engine->UpdateDBPanel();
-    MainFormLink().DataLinkPanelChanged(TDataLinkPanel::Shown);
+    FHost.FormLink().DataLinkPanelChanged(TDataLinkPanel::Shown);
     if (AfterSend && FHost.ShowMessageOption())
       TPqDlgUtils().MsgInfo(nullptr, MsgText(QStringLiteral("MoveAll")), QStringLiteral("개체 옮기기"),
                             QStringLiteral("Move object"), MB_OK | MB_ICONINFORMATION);
     return;
   }
-  MainFormLink().DataLinkPanelChanged(TDataLinkPanel::Empty);
+  FHost.FormLink().DataLinkPanelChanged(TDataLinkPanel::Empty);
   TPqDlgUtils().MsgInfo(nullptr, MsgText(QStringLiteral("NoSelectCol")), QString::fromUtf8(Caption),
                         QString::fromUtf8(CaptionE), MB_OK | MB_ICONINFORMATION);
 }
@@ -127,7 +135,7 @@ void TfrxObjectInspector::LoadAndLinkFile(const QString& AName) {
     R.SelCol.push_back(static_cast<int16_t>(c));
   R.HonorFont = R.Font;
   R.HonorFont.Style &= ~fsItalic;
-  FillTitles(R);
+  FillTitles(FHost.FormLink(), R);
   engine->SetFromLabel(1);
   engine->ConnectDB(false);
   SetLinked(true);
@@ -183,7 +191,7 @@ void TfrxObjectInspector::SyncLinkedRows() {
   R.SelRow.clear();
   for (int i = 0; i < FRowStrings.Count(); ++i)
     R.SelRow.push_back(FRowStrings[i].toInt());
-  FillTitles(R);
+  FillTitles(FHost.FormLink(), R);
   const int perPage = engine->LabelsPerSheet();
   if (perPage <= 0) return;
   engine->AddPagesUpTo(
@@ -212,13 +220,13 @@ void TfrxObjectInspector::actSendExecute() {
   }
   TPqCustomReportPmm& R = engine->Report();
   R.SelRow = sheet->FSelRowList.Indexes();
-  FillTitles(R);
+  FillTitles(FHost.FormLink(), R);
   R.SelCol.clear();
   for (int c : sheet->FSelColList.Indexes())
     R.SelCol.push_back(static_cast<int16_t>(c));
   engine->ConnectDB(false);
   ShowLinkState(true);
-  MainFormLink().LoadDBPanel();
+  FHost.FormLink().LoadDBPanel();
   FLarge = true;
   btnResizeClick();
   FHost.RepaintSelectedPage();
@@ -276,5 +284,5 @@ void TfrxObjectInspector::NonSelectDB() {
   FHost.RemoveDataLinkedObjects();
   FHost.RepaintSelectedPage();
   ShowLinkState(false);
-  MainFormLink().ListBox1().Clear();
+  FHost.FormLink().ListBox1().Clear();
 }

@@ -3,10 +3,16 @@
 // main window implements it and hands it to the data window; tests use a plain stand-in.
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class TMainFormLink;
 
 class TDataWindowHost {
 public:
-  virtual ~TDataWindowHost() = default;
+  TDataWindowHost();
+  virtual ~TDataWindowHost();
+  TDataWindowHost(const TDataWindowHost&) = delete;
+  TDataWindowHost& operator=(const TDataWindowHost&) = delete;
 
   // ---- main window ----
   virtual bool Wizarding() const = 0;
@@ -24,6 +30,9 @@ public:
   // Disables btnDBProp and hides the data-link panel.
   virtual void DisableDataLink() = 0;
   virtual void FocusSurface() = 0;
+  // The main window as the document model sees it; a plain one of the host's own until a host
+  // has a window behind it.
+  virtual TMainFormLink& FormLink();
 
   // ---- design surface ----
   // The template holds a data-linked object.
@@ -70,4 +79,7 @@ public:
   virtual QString OpenFileName(const QString& Filter) = 0;
   // Empty when cancelled; FilterIndex is 1-based.
   virtual QString SaveFileName(const QString& Filter, int& FilterIndex) = 0;
+
+private:
+  std::unique_ptr<TMainFormLink> FPlainLink;
 };

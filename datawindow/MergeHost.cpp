@@ -9,12 +9,16 @@ void TMergeDataWindowHost::PagesChange(int PageIndex) {
   FEngine.PagesChange(PageIndex);
 }
 
+TMainFormLink& TMergeDataWindowHost::FormLink() {
+  return FEngine.Report().FormLink();
+}
+
 void TMergeDataWindowHost::CloseDataLinkPanel() {
-  MainFormLink().DataLinkPanelChanged(TDataLinkPanel::Closed);
+  FormLink().DataLinkPanelChanged(TDataLinkPanel::Closed);
 }
 
 void TMergeDataWindowHost::DisableDataLink() {
-  MainFormLink().DataLinkPanelChanged(TDataLinkPanel::Unavailable);
+  FormLink().DataLinkPanelChanged(TDataLinkPanel::Unavailable);
 }
 
 bool TMergeDataWindowHost::TemplateLinked() const {
@@ -79,7 +83,7 @@ void TMergeDataWindowHost::DeletePage(int PageIndex) {
   if (FEngine.Report().GetPages()->GetPage(PageIndex)) FEngine.Report().GetPages()->Delete(PageIndex);
 }
 void TMergeDataWindowHost::RepaintSelectedPage() {
-  ::RepaintSelectedPage();
+  ::RepaintSelectedPage(FormLink());
 }
 void TMergeDataWindowHost::ResetNewFieldTop() {
   FEngine.SheetLinkTop = 0;

@@ -21,6 +21,8 @@ public:
   void CloseDataLinkPanel() override;
   void DisableDataLink() override;
   void FocusSurface() override {}
+  // The main window the engine's visible surface reports to.
+  TMainFormLink& FormLink() override;
 
   bool TemplateLinked() const override;
   void RemoveDataLinkedObjects() override;

@@ -19,12 +19,12 @@ void CollectNames(const TPqCustomReportPmm* Report, std::unordered_set<QString>&
   }
 }
 
-// A fresh link name must be free in both documents the main window keeps.
-void CollectOpenNames(std::unordered_set<QString>& Names) {
-  CollectNames(MainFormLink().drReport, Names);
-  CollectNames(MainFormLink().VirtualReport, Names);
-}
 } // namespace
+
+void CollectOpenNames(const TMainFormLink& Main, std::unordered_set<QString>& Names) {
+  CollectNames(Main.drReport, Names);
+  CollectNames(Main.VirtualReport, Names);
+}
 
 TPqCustomReportPmm::TPqCustomReportPmm()
     : TDocumentServices(std::make_unique<TPqStore>(
@@ -34,7 +34,6 @@ TPqCustomReportPmm::TPqCustomReportPmm()
       FourCorner(std::make_unique<TPqFourCorner>(this)), Gridding(std::make_unique<TPqGridding>(this)),
       DHandles(std::make_unique<TStretchHandles>()), FPages(std::make_unique<TPqPages>(this)) {
   Version = ProgramVersion();
-  SetOpenNamesSearch(CollectOpenNames);
 }
 
 TPqCustomReportPmm::~TPqCustomReportPmm() {
@@ -57,7 +56,7 @@ TPqCustomReportPmm* TPqControl::GetReport() const {
 void TPqCustomReportPmm::SetPageIndex(int Value) {
   if (Value == FPageIndex || Value < 0 || Value >= FPages->Count()) return;
   FPageIndex = Value;
-  if (!FApplyingStore) MainFormLink().SelectPageTab(Value);
+  if (!FApplyingStore) FormLink().SelectPageTab(Value);
   Invalidate();
 }
 
@@ -70,11 +69,11 @@ bool TPqCustomReportPmm::IsLabelTemplate() const {
 }
 
 TDocumentServices* TPqCustomReportPmm::ShownDocument() const {
-  return MainFormLink().drReport;
+  return FormLink().drReport;
 }
 
 TPqControl* TPqCustomReportPmm::TemplateCopy(const QString& OnlyName, const TPqControl* Except) const {
-  TPqCustomReportPmm* templ = MainFormLink().VirtualReport;
+  TPqCustomReportPmm* templ = FormLink().VirtualReport;
   TPqPage* page = templ ? templ->GetSelectedPage() : nullptr;
   if (!page) return nullptr;
   for (int i = 0; i < page->Count(); ++i) {
@@ -113,7 +112,7 @@ void TPqCustomReportPmm::StoreData(TPqStoreMgr& AStore, const QString& AScript, 
   // A partial change of an object that has a twin on the template page is carried to the sheets
   // by the template's followers; recording it here as well would undo it twice.
   if (ANumber != 0 && !DControl->Diagram->GetName().isEmpty())
-    if (TPqCustomReportPmm* templ = MainFormLink().VirtualReport)
+    if (TPqCustomReportPmm* templ = FormLink().VirtualReport)
       if (TPqPage* tp = templ->GetSelectedPage())
         for (int i = 0; i < tp->Count(); ++i)
           if (tp->GetObj(i)->OnlyName == DControl->OnlyName) return;
@@ -155,7 +154,7 @@ const QLatin1String DeleteScript("Delete");
 TPqPage* TPqCustomReportPmm::StorePage(const QString& PageName) const {
   if (TPqPage* page = FPages->FindOfPageName(PageName)) return page;
   if (!PageName.isEmpty()) return nullptr;
-  TPqCustomReportPmm* templ = MainFormLink().VirtualReport;
+  TPqCustomReportPmm* templ = FormLink().VirtualReport;
   return templ && templ != this ? templ->GetSelectedPage() : nullptr;
 }
 
@@ -168,7 +167,7 @@ bool TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) 
   {
     TApplyScope scope(*this, Entry.IsSaveData, FApplyingStore);
     // The template's own setters record nothing while its step is applied either.
-    TPqCustomReportPmm* templ = onTemplate ? MainFormLink().VirtualReport : nullptr;
+    TPqCustomReportPmm* templ = onTemplate ? FormLink().VirtualReport : nullptr;
     const bool templateStopped = templ && templ->Store->StopStore;
     if (templ) templ->Store->StopStore = true;
     struct TRestore {
@@ -199,7 +198,7 @@ bool TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) 
         raw->Invalidate();
       }
       Store->IsLoadSave = false;
-      MainFormLink().RefreshDataWindow(page);
+      FormLink().RefreshDataWindow(page);
     } else if (Entry.CompClass != QLatin1String("TPqPage")) {
       if (TPqControl* obj = page->FindObject(Entry.CompClass)) {
         if (script.startsWith(RenamePrefix)) {
@@ -210,7 +209,7 @@ bool TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) 
             gone->SetDiagram(nullptr);
             gone.reset();
           }
-          MainFormLink().RefreshDataWindow(page);
+          FormLink().RefreshDataWindow(page);
         } else if (script.startsWith(UpdatePrefix)) {
           obj->RestoreData(script, Item.Number, Item.Stream);
         }

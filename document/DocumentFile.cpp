@@ -138,8 +138,8 @@ private:
 };
 
 // The surface of the template page: the main window's off-screen surface.
-TPqCustomReportPmm* TemplateReport() {
-  return MainFormLink().VirtualReport;
+TPqCustomReportPmm* TemplateReport(const TPqCustomReportPmm& R) {
+  return R.FormLink().VirtualReport;
 }
 
 bool HasDataLinkedObject(const TPqPages& Pages) {
@@ -162,8 +162,8 @@ int CountObjects(const TPqPages& Pages) {
 // again however the save ends.
 class TWorkbookCopy {
 public:
-  TWorkbookCopy() {
-    const QString docName = MainFormLink().SaveFileName;
+  explicit TWorkbookCopy(const TMainFormLink& Main) {
+    const QString docName = Main.SaveFileName;
     TDataWindowLink& data = DataWindowLink();
     if (docName.isEmpty() || data.ActiveSheetColumnCount() < 1 || data.ActiveSheetRowCount() < 1) return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yy.MM.dd.HH.mm"));
@@ -193,8 +193,8 @@ QString PageWithoutStockText(const QString& PageName) {
 
 // The template page is laid out on the stock of the document's first page; reading shares that
 // geometry between the two, and a template that has none of its own is written with it.
-void WriteTemplatePage(TPqWriterStream& W, TPqPage* FirstPage) {
-  TPqCustomReportPmm* templ = TemplateReport();
+void WriteTemplatePage(const TPqCustomReportPmm& R, TPqWriterStream& W, TPqPage* FirstPage) {
+  TPqCustomReportPmm* templ = TemplateReport(R);
   TPqPage* page = templ ? templ->GetPages()->GetPage(0) : nullptr;
   if (page) {
     if (!page->GetLabelSize() && FirstPage) {
@@ -223,15 +223,15 @@ void CheckPagesHaveStock(const TPqPages& Pages) {
   }
 }
 
-bool AskToStoreData() {
+bool AskToStoreData(TMainFormLink& Main) {
   const QString text = MsgText(QStringLiteral("SaveDB"));
   const QString caption = Application.IsEnglish() ? QStringLiteral("Save data") : QStringLiteral("자료 저장");
-  return MainFormLink().MessageBox(text, caption, MB_ICONQUESTION | MB_YESNO) == IDYES;
+  return Main.MessageBox(text, caption, MB_ICONQUESTION | MB_YESNO) == IDYES;
 }
 
 void WriteMergeData(TPqCustomReportPmm& R, TPqWriterStream& W, TProgress& Progress) {
   TDataWindowLink& data = DataWindowLink();
-  TPqCustomReportPmm* templ = TemplateReport();
+  TPqCustomReportPmm* templ = TemplateReport(R);
   const bool linked = templ && HasDataLinkedObject(*templ->GetPages());
   if (!linked) Progress.Step(1);
   bool store;
@@ -242,7 +242,7 @@ void WriteMergeData(TPqCustomReportPmm& R, TPqWriterStream& W, TProgress& Progre
   else if (R.IsSaveBackup)
     store = true;
   else
-    store = AskToStoreData();
+    store = AskToStoreData(R.FormLink());
   W.WriteBoolean(store);
   if (store) {
     W.WriteInteger(data.GetActiveSheetIndex());
@@ -274,7 +274,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   TAboutSettingsScope settingsReadOnce;
   TPqPages& pages = *AReport.GetPages();
   CheckPagesHaveStock(pages);
-  TWorkbookCopy workbookCopy;
+  TWorkbookCopy workbookCopy(AReport.FormLink());
   const Word allCount = static_cast<Word>(pages.Count() + CountObjects(pages) + 25);
   AReport.AllCount = allCount;
   TProgress progress(AReport, allCount, 0);
@@ -283,7 +283,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   TPqWriterStream w(packed, true);
 
   w.WriteInteger(allCount);
-  w.WriteInteger(MainFormLink().PVersion);
+  w.WriteInteger(AReport.FormLink().PVersion);
   // The document keeps the resolution it was designed at: it prints the same after a save.
   w.WriteInteger(AReport.DesignPixelsPerInch());
   w.WriteRecord(SurfaceBlockOf(AReport));
@@ -298,7 +298,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   AReport.Gridding->WriteData(w);
   progress.SetPosition(5);
 
-  WriteTemplatePage(w, pages.GetPage(0));
+  WriteTemplatePage(AReport, w, pages.GetPage(0));
   pages.WriteData(w);
 
   w.WriteStringW(AReport.HonorTitle);
@@ -312,7 +312,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   const int32_t rowCount = static_cast<int32_t>(AReport.SelRow.size());
   w.WriteInteger(rowCount);
   if (rowCount > 0) {
-    TStrings& honor = MainFormLink().ListBox1();
+    TStrings& honor = AReport.FormLink().ListBox1();
     while (honor.Count() < rowCount)
       honor.Add(QStringLiteral(" "));
     for (int32_t i = 0; i < rowCount; ++i) {
@@ -393,8 +393,8 @@ struct TReadDocument {
 // What reading a page changes in the main window, put back when the document cannot be read.
 class TMainWindowSnapshot {
 public:
-  TMainWindowSnapshot() {
-    TMainFormLink& main = MainFormLink();
+  explicit TMainWindowSnapshot(TMainFormLink& Main) : FMain(Main) {
+    TMainFormLink& main = FMain;
     FLabelInfo.Assign(main.lstLabelInfo());
     for (int n = 1; n <= 4; ++n)
       FPictures[n - 1] = main.imgL(n).Picture;
@@ -408,7 +408,7 @@ public:
     FDeleteBackground = main.GetEnabled(TMainControl::pmDelBackImage);
   }
   void Restore() {
-    TMainFormLink& main = MainFormLink();
+    TMainFormLink& main = FMain;
     main.lstLabelInfo().Assign(FLabelInfo);
     for (int n = 1; n <= 4; ++n)
       main.imgL(n).Picture = FPictures[n - 1];
@@ -425,6 +425,7 @@ public:
 private:
   static constexpr TMainControl Orientation[4] = {TMainControl::mnuPortrait, TMainControl::mnuLandscape,
                                                   TMainControl::btnPortrait, TMainControl::btnLandscape};
+  TMainFormLink& FMain;
   TStringList FLabelInfo;
   TPicture FPictures[4];
   bool FChecked[4] = {};
@@ -502,7 +503,7 @@ private:
 
 // The resolution the data marks are sized by, after a document was read or failed to be.
 void UpdateMainDPI(TPqCustomReportPmm& R) {
-  TMainFormLink& main = MainFormLink();
+  TMainFormLink& main = R.FormLink();
   // Screen canvases are 96 pixels per inch on every machine.
   main.MainDPI = ScreenPixelsPerInch;
   R.ScreenSize(R.OriScreenX, R.OriScreenY);
@@ -531,11 +532,11 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
   progress.Step(8);
   int32_t writerVersion;
   memcpy(&writerVersion, Doc.Decorations.constData() + GridVersionOffset, sizeof writerVersion);
-  TWriterVersion version(R, TemplateReport(), writerVersion);
+  TWriterVersion version(R, TemplateReport(R), writerVersion);
 
   Template.Add()->ReadData(Reader);
   // The first page of the document writes its stock into the status bar again.
-  MainFormLink().SetStatusText(0, QString());
+  R.FormLink().SetStatusText(0, QString());
   Pages.ReadData(Reader);
 
   Doc.HonorTitle = Reader.ReadStringW(MaxNameChars);
@@ -564,8 +565,7 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
   }
 }
 
-void ShowDataLink(bool Linked) {
-  TMainFormLink& main = MainFormLink();
+void ShowDataLink(TMainFormLink& main, bool Linked) {
   DataWindowLink().ShowLinked(Linked);
   main.DataLinkPanelChanged(Linked ? TDataLinkPanel::Shown : TDataLinkPanel::Empty);
   main.DataLinkedChanged(Linked);
@@ -573,15 +573,14 @@ void ShowDataLink(bool Linked) {
 
 // The data window as a newly opened document finds it: unlinked and hidden, with a new empty
 // workbook unless the document brought its own.
-void ResetDataWindow(bool NewWorkbook) {
-  ShowDataLink(false);
+void ResetDataWindow(TMainFormLink& Main, bool NewWorkbook) {
+  ShowDataLink(Main, false);
   TDataWindowLink& data = DataWindowLink();
   if (NewWorkbook) data.actNewExecute();
   data.SetShowing(false);
 }
 
-void ShowMergeSheet(int SheetIndex) {
-  TMainFormLink& main = MainFormLink();
+void ShowMergeSheet(TMainFormLink& main, int SheetIndex) {
   TDataWindowLink& data = DataWindowLink();
   data.SetActiveSheetIndex(SheetIndex);
   main.DataWindowShown();
@@ -595,7 +594,7 @@ void ShowMergeSheet(int SheetIndex) {
 // it is taken first.
 void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template, TPqPages& Pages,
                    bool FromFile) {
-  TMainFormLink& main = MainFormLink();
+  TMainFormLink& main = R.FormLink();
   TDataWindowLink& data = DataWindowLink();
   // The data sheet is the last part of a document file and no label depends on its bytes: a
   // damaged sheet costs the data, never the labels the user designed. The data window keeps what
@@ -609,7 +608,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
       R.DataSheetLost = true;
     }
   }
-  if (FromFile) ResetDataWindow(!Doc.HasSheet);
+  if (FromFile) ResetDataWindow(main, !Doc.HasSheet);
 
   R.AllCount = Doc.AllCount;
   R.Version = Doc.Version;
@@ -630,7 +629,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
   R.GetPages()->TakePagesFrom(Pages);
   if (R.GetPages()->Count() > 0) R.SetPageIndex(0);
   TPqPage* templatePage = Template.ExtractPage(Template.GetPage(0));
-  if (TPqCustomReportPmm* templ = TemplateReport(); templ && templ != &R) {
+  if (TPqCustomReportPmm* templ = TemplateReport(R); templ && templ != &R) {
     if (templ->GetPages()->Count() == 0)
       templ->GetPages()->Add(templatePage);
     else
@@ -650,7 +649,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
   R.SelRow = Doc.SelRow;
   main.ListBox1().Assign(Doc.HonorLines);
 
-  if (Doc.HasSheet) ShowMergeSheet(Doc.SheetIndex);
+  if (Doc.HasSheet) ShowMergeSheet(main, Doc.SheetIndex);
 
   if (!R.SelCol.empty()) {
     TStrings& cols = data.FSelColList();
@@ -670,7 +669,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
       data.SetTabIndex(0);
       data.TabChange();
     }
-    ShowDataLink(linked);
+    ShowDataLink(main, linked);
   }
 }
 
@@ -680,9 +679,9 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   TInflateStream plain(AStream);
   TPqReaderStream reader(plain);
 
-  TMainWindowSnapshot snapshot;
+  TMainWindowSnapshot snapshot(R.FormLink());
   TReadDocument doc;
-  TPqCustomReportPmm* templ = TemplateReport();
+  TPqCustomReportPmm* templ = TemplateReport(R);
   const int oldFileVer = R.FileVer;
   R.DataSheetLost = false;
   TLostPictures::SetLastDocument({});
@@ -699,7 +698,7 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
     try {
       // A background picture comes with the document's own template frame; the open document's
       // goes, and comes back should the read fail.
-      TMainFormLink& main = MainFormLink();
+      TMainFormLink& main = R.FormLink();
       main.imgLabel().Picture.Clear();
       main.BackgroundPictureShown(false);
       ReadContent(R, reader, doc, templatePages, pages);
@@ -740,9 +739,9 @@ void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName)
   if (ext.compare(QLatin1String("lmd"), Qt::CaseInsensitive) == 0) {
     // Documents of the older program generation need its import module, which this system
     // does not have.
-    MainFormLink().MessageBox(english ? QStringLiteral("Importlmd.dll cannot be found.")
-                                      : QStringLiteral("Importlmd.dll 파일을 찾을 수 없습니다"),
-                              QStringLiteral("Error"), MB_ICONERROR);
+    AReport.FormLink().MessageBox(english ? QStringLiteral("Importlmd.dll cannot be found.")
+                                          : QStringLiteral("Importlmd.dll 파일을 찾을 수 없습니다"),
+                                  QStringLiteral("Error"), MB_ICONERROR);
     // Said already; the caller must not take the file as the open document.
     throw EAbort(QString());
   }

@@ -1,10 +1,22 @@
 #include "document/DocumentServices.h"
 
+#include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "platform/Canvas.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+
+TDocumentServices::TDocumentServices(std::unique_ptr<TPqStore> AStore) : Store(std::move(AStore)) {}
+
+TDocumentServices::~TDocumentServices() = default;
+
+TMainFormLink& TDocumentServices::FormLink() const {
+  if (FFormLink) return *FFormLink;
+  // Made on first use: most documents read for a picture or a merge never ask.
+  if (!FPlainLink) FPlainLink = std::make_unique<TMainFormLink>();
+  return *FPlainLink;
+}
 
 void TDocumentServices::EndUpdate() {
   if (FLockUpdates > 0) --FLockUpdates;

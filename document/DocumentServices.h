@@ -26,6 +26,7 @@ class TPqFourCorner;
 class TPqGridding;
 class TLinkPoint;
 class TTextCell;
+class TMainFormLink;
 struct TRenderContext;
 
 enum TPqReportState : Byte { prsNone, prsPreView, prsPrint };
@@ -80,9 +81,16 @@ struct TInplaceEditorInfo {
 
 class TDocumentServices : public TObject {
 public:
-  explicit TDocumentServices(std::unique_ptr<TPqStore> AStore) : Store(std::move(AStore)) {}
+  explicit TDocumentServices(std::unique_ptr<TPqStore> AStore);
+  ~TDocumentServices() override;
   TDocumentServices(const TDocumentServices&) = delete;
   TDocumentServices& operator=(const TDocumentServices&) = delete;
+
+  // The main window this document reports to, handed in by whoever shows the document; until then
+  // (a document read for a picture, a test) a plain in-memory link of the document's own.
+  TMainFormLink& FormLink() const;
+  // nullptr: back to the document's own plain link.
+  void SetFormLink(TMainFormLink* Link) { FFormLink = Link; }
 
   // ---- what belongs to the window; the surface widget overrides these ----
   // The window paints by rendering the selected page onto its own canvas (TPqPage::Render); the
@@ -253,4 +261,8 @@ protected:
   int FLockUpdates = 0;
   bool FDestroying = false;
   TRect FClientRect;
+
+private:
+  TMainFormLink* FFormLink = nullptr;
+  mutable std::unique_ptr<TMainFormLink> FPlainLink;
 };

@@ -1,14 +1,10 @@
 #include "document/MainFormLink.h"
+
+#include "document/DocumentServices.h"
 #include "platform/Application.h"
 
-namespace {
-TMainFormLink* GMainFormLink = nullptr;
-}
-
 TMainFormLink::TMainFormLink() = default;
-TMainFormLink::~TMainFormLink() {
-  if (GMainFormLink == this) GMainFormLink = nullptr;
-}
+TMainFormLink::~TMainFormLink() = default;
 
 QString TMainFormLink::GetStatusText(int Panel) const {
   auto it = FStatus.find(Panel);
@@ -113,13 +109,8 @@ QString TMainFormLink::AskSaveFileName(const QString&, const QString&) {
 
 void TMainFormLink::CopyPictureToClipboard(const QByteArray&, const QImage&) {}
 
-TMainFormLink& MainFormLink() {
+TMainFormLink& FormLinkOf(const TDocumentServices* Document) {
+  if (Document) return Document->FormLink();
   static TMainFormLink plain;
-  return GMainFormLink ? *GMainFormLink : plain;
-}
-
-TMainFormLink* SetMainFormLink(TMainFormLink* Link) {
-  TMainFormLink* previous = GMainFormLink;
-  GMainFormLink = Link;
-  return previous;
+  return plain;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the document model reads and changes of the main window. The main window derives from this
-// class and installs itself at start-up; until then (and in tests) a plain instance keeps the
-// state in memory, so the model never needs the window to exist.
+// class and hands itself to the documents it shows (TDocumentServices::SetFormLink); a document
+// without one (and a test) has a plain instance that keeps the state in memory, so the model never
+// needs the window to exist.
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 #include "platform/Pictures.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class TDocumentServices;
 class TPqCustomReportPmm;
 class TPqPage;
 
@@ -58,6 +60,9 @@ public:
   virtual ~TMainFormLink();
   TMainFormLink(const TMainFormLink&) = delete;
   TMainFormLink& operator=(const TMainFormLink&) = delete;
+
+  // Expires when this link goes: a call queued for later checks it before it reaches the link.
+  std::weak_ptr<const bool> Alive() const { return FAlive; }
 
   // The visible design surface and the off-screen one whose first page is the label template.
   TPqCustomReportPmm* drReport = nullptr;
@@ -149,6 +154,7 @@ public:
   double LabelPosY = 0;
 
 private:
+  std::shared_ptr<const bool> FAlive = std::make_shared<const bool>(true);
   TStringList FLabelInfo;
   TStringList FListBox1;
   std::map<int, QString> FStatus;
@@ -158,7 +164,6 @@ private:
   TColor FLineColor = clBlack;
 };
 
-// The installed main window, or a plain in-memory one when none is installed.
-TMainFormLink& MainFormLink();
-// Installs Link (nullptr: back to the plain one); returns the previous installed link.
-TMainFormLink* SetMainFormLink(TMainFormLink* Link);
+// The link of the document Document belongs to; a plain one with default values for an object or
+// page that belongs to no document.
+TMainFormLink& FormLinkOf(const TDocumentServices* Document);

@@ -5,13 +5,10 @@
 #include "platform/Canvas.h"
 #include "platform/Classes.h"
 
-TPqCustomReportPmm* GetDesignReport() {
-  return MainFormLink().drReport;
-}
-
-bool GetLabelPosition(int Row, int Column, double OffsetXmm, double OffsetYmm, double& X, double& Y) {
+bool GetLabelPosition(TMainFormLink& Main, int Row, int Column, double OffsetXmm, double OffsetYmm, double& X,
+                      double& Y) {
   X = Y = 0;
-  TPqCustomReportPmm* report = GetDesignReport();
+  TPqCustomReportPmm* report = Main.drReport;
   TPqPage* page = report ? report->GetSelectedPage() : nullptr;
   TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
   if (!stock) return false;
@@ -19,22 +16,21 @@ bool GetLabelPosition(int Row, int Column, double OffsetXmm, double OffsetYmm, d
   const double ppi = report->DesignPixelsPerInch();
   X = ppi * stock->CellLeft(Column) + ppi * OffsetXmm / 25.4;
   Y = ppi * stock->CellTop(Row) + ppi * OffsetYmm / 25.4;
-  MainFormLink().LabelPosX = X;
-  MainFormLink().LabelPosY = Y;
+  Main.LabelPosX = X;
+  Main.LabelPosY = Y;
   return true;
 }
 
-void GetLoopLabelMargin(double& X, double& Y) {
-  TPqCustomReportPmm* report = GetDesignReport();
+void GetLoopLabelMargin(const TMainFormLink& Main, double& X, double& Y) {
+  TPqCustomReportPmm* report = Main.drReport;
   X = Y = report && report->GetSelectedPage() ? 0 : 5;
 }
 
-void GetLoopLabelMargin(TPointX& Margin) {
-  GetLoopLabelMargin(Margin.X, Margin.Y);
+void GetLoopLabelMargin(const TMainFormLink& Main, TPointX& Margin) {
+  GetLoopLabelMargin(Main, Margin.X, Margin.Y);
 }
 
-void GetReportCanvasFont(TFont& AFont) {
-  TPqCustomReportPmm* report = GetDesignReport();
+void GetReportCanvasFont(const TMainFormLink& Main, TFont& AFont) {
   // The surface paints with its own font.
-  if (report) AFont = report->Font;
+  if (TPqCustomReportPmm* report = Main.drReport) AFont = report->Font;
 }

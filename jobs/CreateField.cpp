@@ -460,7 +460,7 @@ void TfrmCreateField::LinkAddressBook() {
     if (const int at = LabelUnderDrop(R, surface->DragDropPoint.X, surface->DragDropPoint.Y, 0); at > 0)
       engine->SetFromLabel(at);
   engine->SetFromLabel(engine->LabelsPerSheet() * R.GetPageIndex() + engine->FirstLabel());
-  TStrings& titles = MainFormLink().ListBox1();
+  TStrings& titles = R.FormLink().ListBox1();
   titles.Clear();
   for (size_t i = 0; i < rows.size(); ++i)
     titles.Add(R.HonorTitle);

@@ -237,7 +237,7 @@ bool TDBPanel::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TDBPanel::CloseDBPanel() {
   hide();
-  MainFormLink().DataLinkPanelChanged(TDataLinkPanel::Closed);
+  FEngine.Report().FormLink().DataLinkPanelChanged(TDataLinkPanel::Closed);
   if (OnClose) OnClose();
 }
 
@@ -378,7 +378,7 @@ void TDBPanel::UpdateDBPanel() {
   QString title;
   if (f->LinkDB && !R.SelRow.empty()) {
     const int at = TitleIndexOf(*f);
-    const TStrings& titles = MainFormLink().ListBox1();
+    const TStrings& titles = FEngine.Report().FormLink().ListBox1();
     title = at >= 0 && at < titles.Count() ? titles[at] : R.HonorTitle;
   }
   cbZon->setCurrentIndex(0);
@@ -407,7 +407,7 @@ void TDBPanel::cbZonClick() {
   if (cbZonCol->currentIndex() <= 0) FEngine.SetHonorCol(0);
   if (cbZon->currentIndex() < 0) cbZon->setCurrentIndex(0);
   const QString title = cbZon->currentIndex() == 0 ? QString() : cbZon->currentText();
-  TStrings& titles = MainFormLink().ListBox1();
+  TStrings& titles = FEngine.Report().FormLink().ListBox1();
   int count = 0;
   TdCustomFrame* f = SelectedFrame(&count);
   if (count == 0) {
@@ -462,7 +462,7 @@ void TDBPanel::chkHonorAllClick() {
   if (ISSelZonCompo || cbZon->currentIndex() < 0) return;
   if (!chkHonorAll->isChecked()) return;
   const QString title = cbZon->currentIndex() == 0 ? QString() : cbZon->currentText();
-  TStrings& titles = MainFormLink().ListBox1();
+  TStrings& titles = FEngine.Report().FormLink().ListBox1();
   for (int i = 0; i < titles.Count(); ++i)
     titles.Put(i, title);
   FEngine.Report().Invalidate();

@@ -88,9 +88,10 @@ void ConnectFontBox(QComboBox* Box, std::function<void()> Change) {
 
 } // namespace
 
-TSurfaceParts CreateDesignSurface(QWidget* Parent, TSurfaceMainLink* Link) {
+TSurfaceParts CreateDesignSurface(QWidget* Parent, TSurfaceMainLink* Link, TMainFormLink* FormLink) {
   auto* s = new TPqReportPmm(Parent);
   s->SetMainLink(Link);
+  s->SetFormLink(FormLink);
   s->setObjectName(QStringLiteral("drReport"));
   // An A4 sheet at the design resolution until a document gives the surface its stock.
   s->resize(794, 1123);
@@ -106,7 +107,8 @@ const std::vector<TMainAction>& MainActions() {
 
 TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   setObjectName(QStringLiteral("MainForm"));
-  FPreviousLink = SetMainFormLink(this);
+  // A fresh link name must be free in both documents this window keeps.
+  SetOpenNamesSearch([this](std::unordered_set<QString>& Names) { CollectOpenNames(*this, Names); });
   MainForm = this;
   // The surfaces are made with the layout and report to this window from the start.
   FSurfaceLink = MakeMainSurfaceLink(*this);
@@ -166,11 +168,14 @@ TMainForm::~TMainForm() {
   DestroyDockParts();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
   DestroyDataSide();
-  SetMainFormLink(FPreviousLink);
+  SetOpenNamesSearch(nullptr);
   // The surfaces are child widgets and go after this window's members: whatever they still
   // report while they close reaches nobody.
   for (QWidget* w : {FSurface.Widget, FTemplate.Widget})
-    if (auto* surface = dynamic_cast<TPqReportPmm*>(w)) surface->SetMainLink(nullptr);
+    if (auto* surface = dynamic_cast<TPqReportPmm*>(w)) {
+      surface->SetMainLink(nullptr);
+      surface->SetFormLink(nullptr);
+    }
   if (MainForm == this) MainForm = nullptr;
   // The surfaces are child widgets; the model must not reach them once they are gone.
   drReport = nullptr;
@@ -411,9 +416,9 @@ void TMainForm::CreateLayout() {
   scrollReport = new QScrollArea;
   scrollReport->setObjectName(QStringLiteral("scrollReport"));
   scrollReport->setBackgroundRole(QPalette::Dark);
-  FSurface = CreateDesignSurface(nullptr, FSurfaceLink.get());
+  FSurface = CreateDesignSurface(nullptr, FSurfaceLink.get(), this);
   scrollReport->setWidget(FSurface.Widget);
-  FTemplate = CreateDesignSurface(pnlReportMain, FSurfaceLink.get());
+  FTemplate = CreateDesignSurface(pnlReportMain, FSurfaceLink.get(), this);
   FTemplate.Widget->setObjectName(QStringLiteral("VirtualReport"));
   middle->addWidget(CreateRulerFrame(scrollReport), 1);
 

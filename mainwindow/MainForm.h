@@ -84,8 +84,9 @@ struct TSurfaceParts {
   QWidget* Widget = nullptr;
   TPqCustomReportPmm* Report = nullptr;
 };
-// Makes a design surface widget with its document side, reporting to Link (nullptr: to nobody).
-TSurfaceParts CreateDesignSurface(QWidget* Parent, TSurfaceMainLink* Link);
+// Makes a design surface widget with its document side, reporting to Link and FormLink (nullptr:
+// to nobody).
+TSurfaceParts CreateDesignSurface(QWidget* Parent, TSurfaceMainLink* Link, TMainFormLink* FormLink);
 
 // An item of the line width, line style or gradient menu: its command, the Tag it gives the
 // button, its image and, for widths, the width in tenths of a millimetre.
@@ -779,7 +780,6 @@ private:
   bool FBreakFromAction = false;
   std::map<int, QLabel*> FStatus;
   TSurfaceParts FSurface, FTemplate;
-  TMainFormLink* FPreviousLink = nullptr;
   // What the design surface's mouse handling reads and runs of this window.
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
   std::map<QString, std::function<void()>> FHandlers;

@@ -24,7 +24,7 @@
 #include <cmath>
 
 void ShowPictureError();
-int LabelCellAt(TPqPage* Page, double X, double Y, TPoint& Corner);
+int LabelCellAt(TMainFormLink& Main, TPqPage* Page, double X, double Y, TPoint& Corner);
 
 namespace {
 
@@ -127,7 +127,7 @@ bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
   TPoint place = At;
   if (o.FitSize) {
     TPoint corner;
-    if (LabelCellAt(page, At.X + 1, At.Y + 1, corner) >= 0) place = corner;
+    if (LabelCellAt(*this, page, At.X + 1, At.Y + 1, corner) >= 0) place = corner;
   }
   box->SetBounds(place.X, place.Y, std::max(1, size.width()), std::max(1, size.height()));
   box->Frame->SetVisible(false);
@@ -188,7 +188,7 @@ void TMainForm::DropTextAsData(const QString& File, const TPoint& At) {
   FInspector->actPasteExecute();
   IsChangeStart = true;
   TPoint corner;
-  const int label = LabelCellAt(Surface(*this)->GetSelectedPage(), At.X + 1, At.Y + 1, corner);
+  const int label = LabelCellAt(*this, Surface(*this)->GetSelectedPage(), At.X + 1, At.Y + 1, corner);
   // A name without a full stop links what the sheet holds now.
   FInspector->LoadAndLinkFile(QString::number(label));
   IsChangeStart = false;

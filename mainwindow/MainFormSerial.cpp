@@ -39,11 +39,12 @@ TLabelGrid GridOf(const TPqReportPmm& S, const TPqPage& Page) {
 
 // The first label, row by row, whose right and bottom edges lie beyond the point; its cell origin is
 // left in X, Y. False when no label qualifies.
-bool LabelUnder(const TLabelGrid& G, int PX, int PY, int& Row, int& Col, double& X, double& Y) {
+bool LabelUnder(TMainFormLink& Main, const TLabelGrid& G, int PX, int PY, int& Row, int& Col, double& X,
+                double& Y) {
   for (int r = 0; r < G.Rows; ++r)
     for (int c = 0; c < G.Cols; ++c) {
       double x = 0, y = 0;
-      if (!GetLabelPosition(r, c, 0, 0, x, y)) return false;
+      if (!GetLabelPosition(Main, r, c, 0, 0, x, y)) return false;
       if (x + G.Width > PX && y + G.Height > PY) {
         Row = r;
         Col = c;
@@ -126,7 +127,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
   int row = 0, col = 0;
   double lx = 0, ly = 0;
   const bool inLabel =
-      grid.Rows > 0 && grid.Cols > 0 && LabelUnder(grid, box->Left, box->Top, row, col, lx, ly);
+      grid.Rows > 0 && grid.Cols > 0 && LabelUnder(*this, grid, box->Left, box->Top, row, col, lx, ly);
   if (drawn) {
     if (inLabel) box->SerialStartLabel = Word(col + grid.Cols * (row + pageIndex * grid.Rows) + 1);
     box->SerialSNum = box->SerialENum = box->SerialGab = 1;
@@ -145,7 +146,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
   in.FromLabel = box->SerialStartLabel;
   in.MaxVal = Word(std::clamp(grid.Rows * grid.Cols * sheets, 1, 65535));
   TFont canvasFont;
-  GetReportCanvasFont(canvasFont);
+  GetReportCanvasFont(*this, canvasFont);
   TSerialSetupParam out;
   ShowSerialSetup(in, QtFontOf(canvasFont), out);
 
@@ -231,7 +232,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     ClampToLabel(*box, grid);
     int row = 0, col = 0;
     double lx = 0, ly = 0;
-    if (LabelUnder(grid, box->Left, box->Top, row, col, lx, ly))
+    if (LabelUnder(*this, grid, box->Left, box->Top, row, col, lx, ly))
       box->SerialStartLabel = Word(col + grid.Cols * (row + pageIndex * grid.Rows) + 1);
   }
   if (TTextCell* cell = box->FirstTextCell()) box->Barcode->SetText(cell->GetText());

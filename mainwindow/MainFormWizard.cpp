@@ -207,7 +207,7 @@ void TMainForm::ActWizardExecute() {
   const double ppi = s->DesignPixelsPerInch();
   const int labelW = Round(ppi * stock->GetWidth()), labelH = Round(ppi * stock->GetHeight());
   double x0 = 0, y0 = 0;
-  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  GetLabelPosition(*this, 0, 0, 0, 0, x0, y0);
   const QString stamp = NewOnlyName();
   TLabelCopies copies(*s, VirtualReport);
   int made = 0;

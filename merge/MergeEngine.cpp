@@ -388,8 +388,9 @@ void TPqMergeEngine::CreatePageDBCompo(int APage) {
   }
 }
 
-TPqMergeEngine::TCopyPlace TPqMergeEngine::CopyPlace(const TdCustomFrame& T, int r, int c, bool Later,
-                                                     bool IsIndex, const TIndexLabelGeometry& G,
+TPqMergeEngine::TCopyPlace TPqMergeEngine::CopyPlace(TMainFormLink& Main, const TdCustomFrame& T, int r,
+                                                     int c, bool Later, bool IsIndex,
+                                                     const TIndexLabelGeometry& G,
                                                      const TIndexLabelSize* Stock) {
   TCopyPlace p;
   if (IsIndex && Stock) {
@@ -414,8 +415,8 @@ TPqMergeEngine::TCopyPlace TPqMergeEngine::CopyPlace(const TdCustomFrame& T, int
     return p;
   }
   double x0 = 0, y0 = 0, xc = 0, yc = 0;
-  GetLabelPosition(0, 0, 0, 0, x0, y0);
-  GetLabelPosition(r, c, 0, 0, xc, yc);
+  GetLabelPosition(Main, 0, 0, 0, 0, x0, y0);
+  GetLabelPosition(Main, r, c, 0, 0, xc, yc);
   p.IndexLeft = Round(xc + T.IndexLeft - x0);
   p.IndexTop = Round(yc + T.IndexTop - y0);
   p.Left = Round(xc + T.Left - x0);
@@ -442,7 +443,7 @@ void TPqMergeEngine::FillCopy(TdCustomFrame& B, const TIndexLabelSize* stock, Td
                               int Record, bool Later, bool IsIndex, const TIndexLabelGeometry& G,
                               const TStrings& Rows) {
   TdCustomFrame* b = &B;
-  const TCopyPlace p = CopyPlace(T, r, c, Later, IsIndex, G, stock);
+  const TCopyPlace p = CopyPlace(FReport.FormLink(), T, r, c, Later, IsIndex, G, stock);
   b->SetBounds(p.Left, p.Top, p.Width, p.Height);
   b->IndexLeft = p.IndexLeft;
   b->IndexTop = p.IndexTop;
@@ -540,8 +541,8 @@ void TMergeRecordsDrawing::DrawRecords(TPqPage& Page, TCanvas& Canvas) {
       for (int c = 0; c < stock.fColumns; ++c, ++i) {
         if (i > count) break;
         if (i <= 0) continue;
-        const TPqMergeEngine::TCopyPlace p =
-            TPqMergeEngine::CopyPlace(*s->Template, r, c, s->Later, FIsIndex, FGeometry, Page.GetLabelSize());
+        const TPqMergeEngine::TCopyPlace p = TPqMergeEngine::CopyPlace(
+            report.FormLink(), *s->Template, r, c, s->Later, FIsIndex, FGeometry, Page.GetLabelSize());
         b.Diagram = nullptr;
         b.SetBounds(p.Left, p.Top, p.Width, p.Height);
         b.IndexLeft = p.IndexLeft;
@@ -575,7 +576,7 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
   // What prints changes with the ticks, and the ticks are saved with the document.
   MarkModified();
   TDataWindowLink& data = DataWindowLink();
-  TMainFormLink& main = MainFormLink();
+  TMainFormLink& main = FReport.FormLink();
   if (Kind != 1) {
     if (FReport.SelRow.empty()) return;
     std::vector<int> previous(FReport.SelCol.begin(), FReport.SelCol.end());
@@ -630,7 +631,7 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
       b->SetAlVertPos(tlTop);
       b->SetOnlyName(name);
       double x0 = 0, y0 = 0;
-      GetLabelPosition(0, 0, 0, 0, x0, y0);
+      GetLabelPosition(FReport.FormLink(), 0, 0, 0, 0, x0, y0);
       // Past the label's bottom the boxes start again at its top.
       if (SheetLinkTop + (added - 1) * k(25) > lh - k(10)) SheetLinkTop = (1 - added) * k(25);
       const int left = Round(k(20) + x0);
@@ -694,10 +695,10 @@ void TPqMergeEngine::Print(TPqReportPrintJob& Job, bool FromPreview) {
 
 // ---- unit routines for the data window ----
 
-void RepaintSelectedPage() {
+void RepaintSelectedPage(const TMainFormLink& Main) {
   TPqMergeEngine* engine = MergeEngine();
   if (engine && (engine->IsLoading || engine->IsClosing)) return;
-  TPqCustomReportPmm* report = engine ? &engine->Report() : GetDesignReport();
+  TPqCustomReportPmm* report = engine ? &engine->Report() : Main.drReport;
   TPqPage* page = report ? report->GetSelectedPage() : nullptr;
   if (!page || page->Count() == 0) return;
   // The data changed: the linked boxes' texts follow it before the sheet is drawn again.

@@ -20,6 +20,7 @@
 #include <vector>
 
 class TdCustomFrame;
+class TMainFormLink;
 class TPqControl;
 class TPqPage;
 class TPqReportPrintJob;
@@ -169,8 +170,9 @@ protected:
   struct TCopyPlace {
     int Left = 0, Top = 0, Width = 0, Height = 0, IndexLeft = 0, IndexTop = 0;
   };
-  static TCopyPlace CopyPlace(const TdCustomFrame& T, int r, int c, bool Later, bool IsIndex,
-                              const TIndexLabelGeometry& G, const TIndexLabelSize* Stock);
+  // Main: the main window whose visible surface places the labels.
+  static TCopyPlace CopyPlace(TMainFormLink& Main, const TdCustomFrame& T, int r, int c, bool Later,
+                              bool IsIndex, const TIndexLabelGeometry& G, const TIndexLabelSize* Stock);
   // The first and last sheet (0-based) that receive records, and the record of sheet APage's first
   // label (0 or below for cells before the first label); false when APage receives none.
   bool SheetRecords(int APage, int& PerSheet, int& FirstRecord) const;
@@ -210,9 +212,9 @@ TPqMergeEngine* MergeEngine();
 TPqMergeEngine* SetMergeEngine(TPqMergeEngine* Engine);
 
 // ---- what the data window's spreadsheet calls back ----
-// Repaints the visible surface's current page unless the program is loading or closing or the
-// page holds no object.
-void RepaintSelectedPage();
+// Repaints the current page of the merge's surface, or without a merge of Main's visible surface,
+// unless the program is loading or closing or the page holds no object.
+void RepaintSelectedPage(const TMainFormLink& Main);
 bool IsCtrlButtonDown();
 bool IsShiftButtonDown();
 // Through the installed engine; nothing without one.

@@ -174,7 +174,7 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
   // 8. Sheet 1 shows the new copies.
   if (FReport.GetPages()->GetPage(0)) {
     FReport.SetPageIndex(0);
-    MainFormLink().SelectPageTab(0);
+    FReport.FormLink().SelectPageTab(0);
     PagesChange(0);
   }
 }
@@ -224,7 +224,7 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
   }
   B.SetOnlyName(NewOnlyName());
   double x0 = 0, y0 = 0;
-  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  GetLabelPosition(FReport.FormLink(), 0, 0, 0, 0, x0, y0);
   const int lw = stock ? Round(stock->GetWidth() * ppi) : 0;
   int left = B.Left, top = B.Top, width = lw - 40, height = 15;
 
@@ -424,7 +424,7 @@ bool TPqMergeEngine::StackLinkedBoxes() {
   const double ppi = FReport.DesignPixelsPerInch();
   const int lh = Round(stock->GetHeight() * ppi);
   double x0 = 0, y0 = 0;
-  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  GetLabelPosition(FReport.FormLink(), 0, 0, 0, 0, x0, y0);
   std::vector<TdCustomFrame*> boxes;
   for (int i = 0; i < T.Count(); ++i)
     if (auto* f = dynamic_cast<TdCustomFrame*>(T.GetObj(i)); f && f->LinkDB) boxes.push_back(f);
@@ -492,7 +492,7 @@ void TPqMergeEngine::FitBarcodeBox(TdCustomFrame& B) {
 }
 
 void TPqMergeEngine::TellFieldsDoNotFit() {
-  MainFormLink().MessageBox(
+  FReport.FormLink().MessageBox(
       Tr("연결한 항목이 라벨 한 칸에 다 들어가지 않습니다. 연결할 열을 줄이거나 글꼴을 작게 하십시오.",
          "The linked fields do not all fit on one label. Link fewer columns or use a smaller font."),
       Tr("데이터 연결", "Link data"), MB_OK | MB_ICONWARNING);
@@ -506,7 +506,7 @@ bool TPqMergeEngine::LinkedBoxesCollide() {
   TPqPage& T = TemplatePage();
   TIndexLabelSize* stock = T.GetLabelSize();
   double x0 = 0, y0 = 0;
-  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  GetLabelPosition(FReport.FormLink(), 0, 0, 0, 0, x0, y0);
   const int foot = stock ? Round(y0) + Round(stock->GetHeight() * FReport.DesignPixelsPerInch()) : INT_MAX;
   std::vector<TdCustomFrame*> boxes;
   for (int i = 0; i < T.Count(); ++i)

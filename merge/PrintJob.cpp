@@ -69,7 +69,7 @@ void TPqReportPrintJob::Print(bool FromPreview) {
   const bool landscape = stock && stock->GetOrientation() == pLandscape;
   device.SetOrientation(landscape ? ppoLandscape : ppoPortrait);
   // The queue lists the job under the document's file name; a document never saved has none.
-  const QString file = MainFormLink().SaveFileName;
+  const QString file = FReport.FormLink().SaveFileName;
   device.Title = file.isEmpty() ? QStringLiteral("Tagweller") : QFileInfo(file).fileName();
 
   // A stop asked for in an earlier job does not stop this one.

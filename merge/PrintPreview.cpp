@@ -210,7 +210,7 @@ TfrmPqReportPmmPreview::TfrmPqReportPmmPreview(TPqReportPmmPreviewParam& Param, 
   PrintDocument = [this] {
     if (!FParam.Report) return;
     TPqReportPrintJob job(*FParam.Report);
-    TPqCustomReportPmm* templ = MainFormLink().VirtualReport;
+    TPqCustomReportPmm* templ = FParam.Report->FormLink().VirtualReport;
     if (templ && templ != FParam.Report) {
       TPqMergeEngine merge(*FParam.Report, *templ);
       merge.Print(job, true);

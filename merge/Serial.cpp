@@ -53,7 +53,7 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
             : (gab == 0        ? QStringLiteral("일련번호의 증가값은 0이 될 수 없습니다.")
                : perSheet <= 0 ? QStringLiteral("라벨 용지에 번호를 넣을 라벨이 없습니다.")
                                : QStringLiteral("시작 번호와 끝 번호로는 이 증가값에 맞는 번호가 없습니다."));
-    MainFormLink().MessageBox(text, QStringLiteral("TAGWELL"), MB_OK | MB_ICONWARNING);
+    FReport.FormLink().MessageBox(text, QStringLiteral("TAGWELL"), MB_OK | MB_ICONWARNING);
     return false;
   }
   const long long count = static_cast<long long>(countF);
@@ -126,7 +126,7 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
     TPqPage& page = *FReport.GetSelectedPage();
     TdCustomFrame& B = *NewBox(page);
     double x = 0, y = 0;
-    GetLabelPosition(r, c, 0, 0, x, y);
+    GetLabelPosition(FReport.FormLink(), r, c, 0, 0, x, y);
     B.SetBounds(Round(AFrame.Left + x), Round(AFrame.Top + y), AFrame.Width, AFrame.Height);
     B.Right = B.GetRight();
     B.Bottom = B.GetBottom();

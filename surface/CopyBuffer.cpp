@@ -339,13 +339,13 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
       main.SetClipDrag(false);
     } else {
       TPointX margin;
-      GetLoopLabelMargin(margin);
+      GetLoopLabelMargin(FormLink(), margin);
       const int dpi = DesignPixelsPerInch();
       bool found = false;
       for (int r = 0; r < int(stock->fRows) && !found; ++r)
         for (int c = 0; c < int(stock->fColumns) && !found; ++c) {
           TPointX lt;
-          GetLabelPosition(r, c, margin, lt);
+          GetLabelPosition(FormLink(), r, c, margin, lt);
           const int right = RoundX(lt.X + stock->GetWidth() * dpi);
           const int bottom = RoundX(lt.Y + stock->GetHeight() * dpi);
           if (right >= DragDropPoint.X && bottom >= DragDropPoint.Y) {
@@ -428,7 +428,7 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
       if (main.GetClipDrag() || main.GetIsPasteAt()) {
         dx = least.X - DragDropPoint.X;
         dy = least.Y - DragDropPoint.Y;
-      } else if (!MainFormLink().IsConvertSample) {
+      } else if (!FormLink().IsConvertSample) {
         dx = least.X - 20;
         dy = least.Y - 20;
       }

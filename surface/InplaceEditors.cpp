@@ -420,7 +420,7 @@ void TPqReportPmm::AskSameText(TPqControl* Obj, bool SerialCheck) {
   if (!sameText) return;
   QString question;
   MsgText(QStringLiteral("AppliedObj"), question);
-  if (MainFormLink().MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (FormLink().MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   MainLink().ListApplyed().clear();
   MainLink().LinkSelObjApply(0, 100);
 }

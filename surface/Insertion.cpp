@@ -408,9 +408,9 @@ void TPqReportPmm::DblClick() {
                                                     "[예: 이 라벨 크기로 입력상자를 만듭니다\r\n"
                                                     " 아니오: 이 지점에 입력상자를 만듭니다\r\n"
                                                     " 취소: 작업을 하지 않습니다]");
-      const int answer = MainFormLink().MessageBox(
-          text, english ? QStringLiteral("Text input") : QStringLiteral("문자열 입력"),
-          MB_YESNOCANCEL | MB_ICONQUESTION);
+      const int answer =
+          FormLink().MessageBox(text, english ? QStringLiteral("Text input") : QStringLiteral("문자열 입력"),
+                                MB_YESNOCANCEL | MB_ICONQUESTION);
       if (answer == IDYES || answer == IDNO) {
         main.StartTool(TBoxTool::RichText);
         if (answer == IDYES) DblClickPnt = FindLabelCellAt(DblClickPnt.X, DblClickPnt.Y);
@@ -435,7 +435,7 @@ TPoint TPqReportPmm::FindLabelCellAt(int X, int Y) const {
   TSurfaceMainLink& main = MainLink();
   for (int i = 0; i < stock->fRows; ++i)
     for (int j = 0; j < stock->fColumns; ++j) {
-      const TPointX p = main.IndexlabelRealPosition(i, j);
+      const TPointX p = main.IndexlabelRealPosition(FormLink(), i, j);
       const double x = p.X * zoom + origin.X, y = p.Y * zoom + origin.Y;
       double right = x + w, bottom = y + h;
       if (j == stock->fColumns - 1) right = origin.X + ppi * stock->GetPageWidth() * zoom;

@@ -211,7 +211,7 @@ TStretchHandle* TPqReportPmm::HandleAtPos(const TPoint& Pos) {
 
 void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TSurfaceMainLink& main = MainLink();
-  TMainFormLink& form = MainFormLink();
+  TMainFormLink& form = FormLink();
   form.SetChecked(TMainControl::btnDBProp, false);
   form.SetVisible(TMainControl::DBPanel, false);
   main.SetMouseDown(true);
@@ -545,7 +545,7 @@ void TPqReportPmm::PanBy(int X, int Y) {
 
 void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TSurfaceMainLink& main = MainLink();
-  TMainFormLink& form = MainFormLink();
+  TMainFormLink& form = FormLink();
   form.SetStatusText(1, Application.IsEnglish() ? QStringLiteral("Mouse: released")
                                                 : QStringLiteral("마우스: 놓임"));
   main.SetMouseDown(false);
@@ -597,7 +597,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     const bool allTables =
         !sel.empty() && std::all_of(sel.begin(), sel.end(), [](TPqControl* o) { return IsTable(o); });
     if (allTables) {
-      UpdateGridFrameActions();
+      UpdateGridFrameActions(FormLink());
       main.ListApplyed().clear();
       if (!FCellClick) LinkControlApply();
       main.ListApplyed().clear();
@@ -693,8 +693,8 @@ void TPqReportPmm::ShowFrameGeometry(TPqControl* Obj) {
   const QString text = Application.IsEnglish()
                            ? QStringLiteral("Object location:(%1, %2); Object size:(%3 x %4)")
                            : QStringLiteral("개체 위치:(%1, %2); 개체 크기:(%3 x %4)");
-  MainFormLink().SetStatusText(2, text.arg(PixelsToMMText(r.Left), PixelsToMMText(r.Top),
-                                           PixelsToMMText(r.Width()), PixelsToMMText(r.Height())));
+  FormLink().SetStatusText(2, text.arg(PixelsToMMText(r.Left), PixelsToMMText(r.Top),
+                                       PixelsToMMText(r.Width()), PixelsToMMText(r.Height())));
 }
 
 // ---- rubber band ----

@@ -164,7 +164,7 @@ void TPqReportPmm::SetPageIndex(int Value) {
   if (Value == FPageIndex || Value < 0 || Value >= FPages->Count()) return;
   FPageIndex = Value;
   if (Store->IsLoadSave) return;
-  MainFormLink().SelectPageTab(Value);
+  FormLink().SelectPageTab(Value);
   Invalidate();
 }
 
@@ -351,7 +351,7 @@ std::unique_ptr<TPqControl> TPqReportPmm::CreateInsertControl(TDControlClass ACl
 }
 
 bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
-  TPqCustomReportPmm* templ = MainFormLink().VirtualReport;
+  TPqCustomReportPmm* templ = FormLink().VirtualReport;
   TPqPage* page = templ ? templ->GetSelectedPage() : nullptr;
   if (!page || !AControl) return false;
   for (int i = 0; i < page->Count(); ++i)
@@ -536,11 +536,25 @@ void TPqReportPmm::contextMenuEvent(QContextMenuEvent* Event) {
 // ---- painting ----
 
 TCanvas& TPqReportPmm::BufferCanvas() {
-  if (FBackBuffer.size() != size()) {
+  const QSize wanted = size().expandedTo(QSize(1, 1));
+  if (FBackBuffer.size() != wanted) {
     FBufferCanvas.reset();
-    // The format of the window's own backing store: showing the buffer is a plain copy.
-    FBackBuffer = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    FBackBuffer.fill(Qt::white);
+    FBackBuffer = QImage();
+    // Fresh memory costs a page fault for every page of it, the unseen part of the sheet too: the
+    // memory in hand is kept while the new size fits in it and does not leave most of it unused.
+    // Its lines keep their length, so whatever a pixel held stays under the same pixel.
+    const bool fits =
+        !FBackStore.isNull() && wanted.width() <= FBackStore.width() &&
+        wanted.height() <= FBackStore.height() &&
+        2 * qint64(wanted.width()) * wanted.height() >= qint64(FBackStore.width()) * FBackStore.height();
+    if (!fits) {
+      FBackStore = QImage();
+      // The format of the window's own backing store: showing the buffer is a plain copy.
+      FBackStore = QImage(wanted, QImage::Format_ARGB32_Premultiplied);
+      FBackStore.fill(Qt::white);
+    }
+    FBackBuffer = QImage(FBackStore.bits(), wanted.width(), wanted.height(), FBackStore.bytesPerLine(),
+                         QImage::Format_ARGB32_Premultiplied);
     FStale = QRegion(rect());
   }
   if (!FBufferCanvas) FBufferCanvas = std::make_unique<TCanvas>(&FBackBuffer);

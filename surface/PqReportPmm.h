@@ -451,6 +451,10 @@ private:
   void XorAreaRect(const TRect& R);
   TPqEdit* FEditor = nullptr;
   TPqReportComboList* FComboList = nullptr;
+  // The memory the back buffer lies in; a buffer of a size that fits in it (a page a pixel shorter,
+  // one zoom step out) is laid over it with the same line length instead of being allocated and
+  // filled anew. Declared first: the buffer goes before its memory.
+  QImage FBackStore;
   QImage FBackBuffer;
   std::unique_ptr<TCanvas> FBufferCanvas;
   // What must be rendered again before it is shown.

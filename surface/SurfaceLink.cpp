@@ -5,8 +5,8 @@
 #include "document/MainFormLink.h"
 #include "document/pages/Page.h"
 
-TPointX TSurfaceMainLink::IndexlabelRealPosition(int Row, int Col) const {
-  TPqCustomReportPmm* report = MainFormLink().drReport;
+TPointX TSurfaceMainLink::IndexlabelRealPosition(const TMainFormLink& Main, int Row, int Col) const {
+  TPqCustomReportPmm* report = Main.drReport;
   TPqPage* page = report ? report->GetSelectedPage() : nullptr;
   TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
   if (!ls) return TPointX(0, 0);

@@ -13,6 +13,7 @@
 
 class TPqControl;
 class TPqPage;
+class TMainFormLink;
 struct TGridFrameChecks;
 
 // What the surface reports of its selection whenever it changes.
@@ -119,7 +120,7 @@ public:
   // The character map's choice; empty when it was cancelled or there is none.
   virtual QString AskCharacter() { return QString(); }
   // Top-left of label (Row, Col) of the visible surface's page at 100 %, in document pixels.
-  virtual TPointX IndexlabelRealPosition(int Row, int Col) const;
+  virtual TPointX IndexlabelRealPosition(const TMainFormLink& Main, int Row, int Col) const;
   // ---- what the copy buffer reads of the main window ----
   // A user sample is being saved or dragged: the buffer is the sample file.
   virtual bool GetSampling() const { return false; }

@@ -13,17 +13,17 @@
 
 std::function<std::vector<TGridCellFrame>(TPqControl* Table)> GridSelectedCellFrames;
 
-TPqReportPmm* GetDesignSurface() {
-  return dynamic_cast<TPqReportPmm*>(MainFormLink().drReport);
+TPqReportPmm* GetDesignSurface(const TMainFormLink& Main) {
+  return dynamic_cast<TPqReportPmm*>(Main.drReport);
 }
 
 // The document's rule, in points: label cells are at the document's own design resolution, which
 // a document stored on another machine may not share with this screen.
-void GetLabelPosition(int Row, int Col, const TPointX& Offset, TPointX& Pos) {
+void GetLabelPosition(TMainFormLink& Main, int Row, int Col, const TPointX& Offset, TPointX& Pos) {
   Pos = TPointX();
-  if (!GetLabelPosition(Row, Col, Offset.X, Offset.Y, Pos.X, Pos.Y)) {
-    MainFormLink().LabelPosX = 0;
-    MainFormLink().LabelPosY = 0;
+  if (!GetLabelPosition(Main, Row, Col, Offset.X, Offset.Y, Pos.X, Pos.Y)) {
+    Main.LabelPosX = 0;
+    Main.LabelPosY = 0;
   }
 }
 
@@ -61,8 +61,8 @@ void SetImeHangul(QWidget* Form, bool Hangul) {
   Form->setInputMethodHints(hints);
 }
 
-void LinkSelectedGrids() {
-  TPqReportPmm* surface = GetDesignSurface();
+void LinkSelectedGrids(const TMainFormLink& Main) {
+  TPqReportPmm* surface = GetDesignSurface(Main);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   TSurfaceMainLink& main = surface->MainLink();
@@ -120,8 +120,8 @@ TGridFrameChecks GridFrameChecks(const std::vector<TGridCellFrame>& Cells) {
   return c;
 }
 
-void UpdateGridFrameActions() {
-  TPqReportPmm* surface = GetDesignSurface();
+void UpdateGridFrameActions(const TMainFormLink& Main) {
+  TPqReportPmm* surface = GetDesignSurface(Main);
   TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
   TPqControl* table = page ? page->GetSelectedObject(0) : nullptr;
   if (!table || !GridSelectedCellFrames) return;

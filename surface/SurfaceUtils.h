@@ -13,13 +13,14 @@ class TCanvas;
 class TPqControl;
 class TPqReportPmm;
 class QWidget;
+class TMainFormLink;
 
-// The main window's visible surface, nullptr before the main window exists.
-TPqReportPmm* GetDesignSurface();
+// The visible surface of the main window Main; nullptr before the window has one.
+TPqReportPmm* GetDesignSurface(const TMainFormLink& Main);
 
 // Top-left pixel of label cell (Row, Col) of the visible surface's selected page, moved by Offset
 // (millimetres); also left in the main window's label position. (0, 0) without a page or stock.
-void GetLabelPosition(int Row, int Col, const TPointX& Offset, TPointX& Pos);
+void GetLabelPosition(TMainFormLink& Main, int Row, int Col, const TPointX& Offset, TPointX& Pos);
 
 // An inverting dotted rectangle: drawing it twice restores the pixels. Only raster canvases
 // invert; the canvas's pen and brush are left as they were.
@@ -35,7 +36,7 @@ bool IsImeHangul(const QWidget* Form);
 void SetImeHangul(QWidget* Form, bool Hangul);
 
 // Carries the position of every selected table of the visible surface to its linked copies.
-void LinkSelectedGrids();
+void LinkSelectedGrids(const TMainFormLink& Main);
 
 // The borders of one selected table cell.
 struct TGridCellFrame {
@@ -64,4 +65,4 @@ extern std::function<std::vector<TGridCellFrame>(TPqControl* Table)> GridSelecte
 
 // Sets the main window's cell-border actions from the selected cells of the first selected
 // object of the visible surface, a table.
-void UpdateGridFrameActions();
+void UpdateGridFrameActions(const TMainFormLink& Main);

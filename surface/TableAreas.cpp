@@ -57,7 +57,7 @@ bool TPqReportPmm::Moving() {
 }
 
 void TPqReportPmm::LinkSelectedGrids() {
-  ::LinkSelectedGrids();
+  ::LinkSelectedGrids(FormLink());
 }
 
 void TPqReportPmm::CellClicked() {

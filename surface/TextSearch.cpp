@@ -170,10 +170,3 @@ bool FindTextInObjects(TPqReportPmm& Report, const QString& FindText, const QStr
   if (!found) Report.SetPageIndex(current);
   return found;
 }
-
-bool FindTextInObjects(const QString& FindText, const QString& ReplaceText, bool CaseSensitive, Byte Mode,
-                       bool AllPages, bool Backward, bool Forward, bool WholeText) {
-  TPqReportPmm* report = GetDesignSurface();
-  return report && FindTextInObjects(*report, FindText, ReplaceText, CaseSensitive, Mode, AllPages, Backward,
-                                     Forward, WholeText);
-}

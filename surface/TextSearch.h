@@ -26,6 +26,3 @@ bool FindTextInObject(TPqReportPmm& Report, TPqControl* Obj, const QString& Find
 bool FindTextInObjects(TPqReportPmm& Report, const QString& FindText, const QString& ReplaceText,
                        bool CaseSensitive, Byte Mode, bool AllPages, bool Backward, bool Forward,
                        bool WholeText);
-// The same on the main window's visible surface; false when there is none.
-bool FindTextInObjects(const QString& FindText, const QString& ReplaceText, bool CaseSensitive, Byte Mode,
-                       bool AllPages, bool Backward, bool Forward, bool WholeText);

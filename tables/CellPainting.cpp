@@ -7,6 +7,7 @@
 #include "base/PqGraphicFun_Lib.h"
 #include "document/Document.h"
 #include "document/LabelSize.h"
+#include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 #include "document/objects/TextCellDrawing.h"
 #include "document/pages/Page.h"
@@ -326,7 +327,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
       DrawRichText(Canvas, text, r, sx, sy);
     } else if (IsPictureFileText(text)) {
       // The picture fills the content area; a name without a file shows nothing.
-      DrawPictureFile(Canvas, text, r);
+      DrawPictureFile(Canvas, text, r, FormLinkOf(Grid() ? Grid()->GetDocument() : nullptr).OpenDBPath);
     } else {
       TRect placed = TPqPaintFun::GetTextRect(Canvas, r, text, AlVertPos, WordWrap, 0);
       Canvas.DrawText(text, placed, flags);
@@ -396,8 +397,8 @@ bool TDrawGrid::InPrintedLabels() {
     const int k = int(n - p * perPage);
     const int r = (k - 1) / cols, c = (k - 1) % cols;
     double mx = 0, my = 0, x = 0, y = 0;
-    GetLoopLabelMargin(mx, my);
-    if (!GetLabelPosition(r, c, mx, my, x, y)) continue;
+    GetLoopLabelMargin(report->FormLink(), mx, my);
+    if (!GetLabelPosition(report->FormLink(), r, c, mx, my, x, y)) continue;
     const int right = Round(x + Round(ppi * stock->GetWidth())),
               bottom = Round(y + Round(ppi * stock->GetHeight()));
     if (x < left + 1 && left + 1 <= right && y < top + 1 && top + 1 <= bottom) return true;

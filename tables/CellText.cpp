@@ -162,7 +162,7 @@ QString TDrawGridCell::DisplayText() {
 
 const TDrawGridCell* TDrawGridCell::TemplateCell() const {
   TDrawGrid* grid = Grid();
-  TPqCustomReportPmm* virt = MainFormLink().VirtualReport;
+  TPqCustomReportPmm* virt = grid ? FormLinkOf(grid->GetDocument()).VirtualReport : nullptr;
   TPqPage* page = virt ? virt->GetSelectedPage() : nullptr;
   if (!grid || !page) return nullptr;
   for (int i = 0; i < page->Count(); ++i) {
@@ -173,10 +173,11 @@ const TDrawGridCell* TDrawGridCell::TemplateCell() const {
   return nullptr;
 }
 
-bool TDrawGridCell::DrawPictureFile(TCanvas& Canvas, const QString& AText, const TRect& R) {
+bool TDrawGridCell::DrawPictureFile(TCanvas& Canvas, const QString& AText, const TRect& R,
+                                    const QString& DataFolder) {
   QString path = AText.trimmed();
   if (!QFileInfo(path).isFile()) {
-    const QString folder = MainFormLink().OpenDBPath.trimmed();
+    const QString folder = DataFolder.trimmed();
     if (folder.isEmpty()) return false;
     path = folder.endsWith(u'/') ? folder + AText : folder + u'/' + AText;
     if (!QFileInfo(path).isFile()) return false;

@@ -518,14 +518,14 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
       // In document units: going through the zoom would lose a unit here and there at every
       // undo and redo.
       StretchTo(GetLeft() + w, GetTop() + h, 100);
-      MainFormLink().MoveAllVisibleGrid(OnlyName, Number, w, h);
+      FormLinkOf(GetDocument()).MoveAllVisibleGrid(OnlyName, Number, w, h);
     } else if (Number == 201 && !cell) {
       const int oldLeft = GetLeft(), oldTop = GetTop();
       const int l = reader.ReadInteger(), t = reader.ReadInteger();
       ShiftCells(l - oldLeft, t - oldTop);
       IndexLeft = GetLeft();
       IndexTop = GetTop();
-      MainFormLink().MoveAllVisibleGrid(OnlyName, Number, GetLeft() - oldLeft, GetTop() - oldTop);
+      FormLinkOf(GetDocument()).MoveAllVisibleGrid(OnlyName, Number, GetLeft() - oldLeft, GetTop() - oldTop);
     } else if (cell) {
       rects.push_back(cell->CanvasRect());
       cell->ReadData(reader);
@@ -542,7 +542,7 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
         if (TDrawGridCell* kept = GetCell(r, c)) SelectedCells.Add(kept);
       if (!selected.empty() && SelectedCells.Count() == 0)
         if (TDrawGridCell* first = GetCell(0, 0)) SelectedCells.Add(first);
-      if (!forCell) MainFormLink().MoveAllVisibleGrid(OnlyName, Number, 0, 0);
+      if (!forCell) FormLinkOf(GetDocument()).MoveAllVisibleGrid(OnlyName, Number, 0, 0);
     }
   } catch (...) {
     if (report) report->SaveDataInfo = saved;

@@ -214,8 +214,10 @@ void TDBarcode::ReportDrawError(const QString& Text, const QString& Caption) {
   const QString key = QStringLiteral("%1|%2|%3").arg(int(FBarCodeType)).arg(FText, Text);
   if (key == FReported) return;
   FReported = key;
-  QTimer::singleShot(0, QCoreApplication::instance(),
-                     [Text, Caption] { MainFormLink().MessageBox(Text, Caption, MB_OK | MB_ICONERROR); });
+  TMainFormLink* link = &FormLinkOf(FDControl ? FDControl->GetDocument() : nullptr);
+  QTimer::singleShot(0, QCoreApplication::instance(), [Text, Caption, link, alive = link->Alive()] {
+    if (!alive.expired()) link->MessageBox(Text, Caption, MB_OK | MB_ICONERROR);
+  });
 }
 
 // The picture of the barcode as a metafile of ARect's size, upright, in a file the user names or
@@ -237,8 +239,8 @@ void TDBarcode::ExportPicture(const TFont& Font, const TRect& ARect, bool ShowTe
     IsLoading = false;
   }
   if (IsSave) {
-    QString name =
-        MainFormLink().AskSaveFileName(QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral(".emf"));
+    QString name = FormLinkOf(FDControl ? FDControl->GetDocument() : nullptr)
+                       .AskSaveFileName(QStringLiteral("Enhanced Metafiles (*.emf)"), QStringLiteral(".emf"));
     if (name.isEmpty()) return;
     if (!name.endsWith(QLatin1String(".emf"))) name += QLatin1String(".emf");
     meta.SaveToFile(name);
@@ -252,7 +254,7 @@ void TDBarcode::ExportPicture(const TFont& Font, const TRect& ARect, bool ShowTe
     QPainter p(&pixels);
     meta.Draw(p, QRectF(0, 0, pixels.width(), pixels.height()));
   }
-  MainFormLink().CopyPictureToClipboard(meta.Bytes(), pixels);
+  FormLinkOf(FDControl ? FDControl->GetDocument() : nullptr).CopyPictureToClipboard(meta.Bytes(), pixels);
 }
 
 void TDBarcode::DrawOnto(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) {

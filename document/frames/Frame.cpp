@@ -176,7 +176,8 @@ TdCustomFrame::TdCustomFrame(TObjectPage* AOwner) : TPqControl(AOwner) {
   IndexName.clear();
   LayText = false;
   InsertStyle = isInsert;
-  GetReportCanvasFont(*Font);
+  const TMainFormLink& main = FormLinkOf(AOwner ? AOwner->GetDocument() : nullptr);
+  GetReportCanvasFont(main, *Font);
   Options = AllFrameOptions;
   ParentColor = true;
   Angle = 0;
@@ -192,7 +193,7 @@ TdCustomFrame::TdCustomFrame(TObjectPage* AOwner) : TPqControl(AOwner) {
   Color = 0xFFFFFF;
   SelColor = 0xFFFFFF;
   WordWrap = true;
-  Frame->SetColor(MainFormLink().LineColor());
+  Frame->SetColor(main.LineColor());
   Frame->SetStyle(ffsSolid);
   Frame->SetWidth(1);
   Frame->SetMilli(0);
@@ -554,7 +555,7 @@ void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
     Image->Transparent = Transparent;
     if (SerialSNum == 0 && SerialENum != 0) {
       // The label background picture travels in a frame of its own.
-      TMainFormLink& main = MainFormLink();
+      TMainFormLink& main = FormLinkOf(GetDocument());
       main.imgLabel().Picture.Assign(Image->Picture);
       main.BackgroundPictureShown(true);
     }
@@ -608,7 +609,7 @@ void TdCustomFrame::RecordChange(int Number, const std::function<void()>& Change
 }
 
 void TdCustomFrame::PassToLinkedCopies(int Change, int DX, int DY) {
-  MainFormLink().MoveAllVisibleFrame(OnlyName, Change, DX, DY);
+  FormLinkOf(GetDocument()).MoveAllVisibleFrame(OnlyName, Change, DX, DY);
 }
 
 void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream& Stream) {

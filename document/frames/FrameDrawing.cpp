@@ -66,8 +66,8 @@ bool TdCustomFrame::InSelectedLabels() {
     if (k == 0) k = perPage;
     const int r = (k - 1) / cols, c = (k - 1) % cols;
     double mx = 0, my = 0, x0 = 0, y0 = 0;
-    GetLoopLabelMargin(mx, my);
-    if (!GetLabelPosition(r, c, mx, my, x0, y0)) continue;
+    GetLoopLabelMargin(report->FormLink(), mx, my);
+    if (!GetLabelPosition(report->FormLink(), r, c, mx, my, x0, y0)) continue;
     const double x1 = x0 + stock->GetWidth() * ppiX, y1 = y0 + stock->GetHeight() * ppiY;
     if (x0 < Left + 1 && Left + 1 <= Round(x1) && y0 < Top + 1 && Top + 1 <= Round(y1)) return true;
   }

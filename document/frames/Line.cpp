@@ -47,9 +47,10 @@ TPenStyle PenStyleOf(TfrxFrameStyle Style) {
 } // namespace
 
 TCustomDiagramLine::TCustomDiagramLine(TObjectPage* AOwner) : TPqControl(AOwner), FOwner(AOwner) {
-  GetReportCanvasFont(*Font);
+  const TMainFormLink& main = FormLinkOf(AOwner ? AOwner->GetDocument() : nullptr);
+  GetReportCanvasFont(main, *Font);
   FLine = std::make_unique<TfrxFrame>(this);
-  FLine->SetColor(MainFormLink().LineColor());
+  FLine->SetColor(main.LineColor());
   FLine->SetStyle(ffsSolid);
   FLine->SetWidth(1);
   FLine->SetMilli(0);
@@ -566,8 +567,8 @@ bool TCustomDiagramLine::PassesPrintFilter() const {
     const int k = n - p * perPage;
     const int r = (k - 1) / C, c = (k - 1) % C;
     double offX = 0, offY = 0, left = 0, top = 0;
-    GetLoopLabelMargin(offX, offY);
-    GetLabelPosition(r, c, offX, offY, left, top);
+    GetLoopLabelMargin(report->FormLink(), offX, offY);
+    GetLabelPosition(report->FormLink(), r, c, offX, offY, left, top);
     const double right = left + Round(ppi * stock->GetWidth());
     const double bottom = top + Round(ppi * stock->GetHeight());
     if (left < X + 1 && X + 1 <= Round(right) && top < Y + 1 && Y + 1 <= Round(bottom)) return true;
@@ -679,5 +680,5 @@ void TCustomDiagramLine::RestoreData(const QString& Script, int Number, TMemoryS
     deltas[i] = SubPointsX(Handles->Items(i)->GetOrPoint(), deltas[i]);
   for (size_t i = n; i < deltas.size(); ++i)
     deltas[i] = TPointX();
-  MainFormLink().MoveAllVisibleDLine(OnlyName, Number, deltas);
+  FormLinkOf(GetDocument()).MoveAllVisibleDLine(OnlyName, Number, deltas);
 }

@@ -312,7 +312,7 @@ void TCustomPolygonBlock::ReadSizeGroup(TPqReaderStream& Reader) {
 }
 
 void TCustomPolygonBlock::PassToLinkedCopies(int Change, int DX, int DY) {
-  MainFormLink().MoveAllVisiblePolygon(OnlyName, Change, DX, DY, FVertexMoves);
+  FormLinkOf(GetDocument()).MoveAllVisiblePolygon(OnlyName, Change, DX, DY, FVertexMoves);
 }
 
 void TCustomPolygonBlock::WriteWholeRecord(TPqWriterStream& Writer) {

@@ -80,7 +80,7 @@ TCellLook OwnLook(const TPqControl& Object) {
 
 // Two marks left of the text showing the linked column and row.
 void DrawDataMarks(TPqControl& Object, TCanvas& Canvas, const TRect& D, double FontAngle) {
-  const int dpi = MainFormLink().MainDPI;
+  const int dpi = FormLinkOf(Object.GetDocument()).MainDPI;
   const int charScale = Object.TextCells ? Object.TextCells->GetCharScale() : 100;
   auto u = [dpi](int n) { return Round(dpi * n / 96.0); };
   const TBlockDrawer& dr = *Object.Drawer;
@@ -126,7 +126,7 @@ void DrawDataMarks(TPqControl& Object, TCanvas& Canvas, const TRect& D, double F
 bool DrawPictureText(TPqControl& Object, TCanvas& Canvas, const QString& Text, const TRect& D) {
   QString path = Text.trimmed();
   if (!QFileInfo(path).isFile()) {
-    const QString folder = MainFormLink().OpenDBPath;
+    const QString folder = FormLinkOf(Object.GetDocument()).OpenDBPath;
     if (folder.isEmpty()) return false;
     path = JoinPath(folder, Text).trimmed();
     if (!QFileInfo(path).isFile()) return false;
@@ -592,7 +592,7 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
 
   if (honorTitle) {
     const int n = edit.PlainText().trimmed().size();
-    TStrings& titles = MainFormLink().ListBox1();
+    TStrings& titles = report->FormLink().ListBox1();
     if (titles.Count() > 0) {
       for (size_t i = 0; i < report->SelRow.size() && int(i) < titles.Count(); ++i) {
         if (report->SelRow[i] != Object.DBRow) continue;
@@ -669,7 +669,7 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
       x.CompanionTitle = report->HonorTitle;
   }
   if (x.HonorColumn) {
-    const TStrings& titles = MainFormLink().ListBox1();
+    const TStrings& titles = report->FormLink().ListBox1();
     for (size_t i = 0; i < report->SelRow.size() && static_cast<int>(i) < titles.Count(); ++i)
       if (report->SelRow[i] == obj->DBRow) {
         x.HonorTitle = titles.Get(static_cast<int>(i));

@@ -54,6 +54,7 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
   TDocumentServices* report = GetDocument();
   TCanvas* canvas = &Canvas;
   if (!ls || !report) return;
+  TMainFormLink& main = report->FormLink();
   TCanvasObjectsSaver saved(*canvas);
   const TPqReportState state = report->GetState();
   const bool design = state == prsNone, printing = state == prsPrint;
@@ -76,7 +77,7 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
   canvas->Pen.Color = testPrint ? clBlack : kOutlineColor;
 
   std::optional<TPicture> background;
-  if (!MainFormLink().imgLabel().Picture.Empty()) background.emplace(MainFormLink().imgLabel().Picture);
+  if (!main.imgLabel().Picture.Empty()) background.emplace(main.imgLabel().Picture);
 
   TFont numberFont = canvas->Font;
   if (design || testPrint) {
@@ -94,7 +95,7 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
   const double w = ls->GetWidth(), h = ls->GetHeight();
   const double cw = InchToPixelXF(w), ch = InchToPixelYF(h);
   const bool numbering = design && EnvironFlag("Numbering");
-  const bool ruler = design && MainFormLink().LabelRulerShown();
+  const bool ruler = design && main.LabelRulerShown();
   const int rows = testPrint ? std::min<int>(1, ls->fRows) : ls->fRows;
   const int columns = testPrint ? std::min<int>(1, ls->fColumns) : ls->fColumns;
 
@@ -118,10 +119,10 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
           canvas->MoveTo(Round(x), Round(y - 20));
           canvas->LineTo(Round(x), Round(y + 80));
         } else if (family == TStockPictureFamily::Pairs) {
-          TPicture& p1 = MainFormLink().imgL(1).Picture;
-          TPicture& p2 = MainFormLink().imgL(2).Picture;
-          TPicture& p3 = MainFormLink().imgL(3).Picture;
-          TPicture& p4 = MainFormLink().imgL(4).Picture;
+          TPicture& p1 = main.imgL(1).Picture;
+          TPicture& p2 = main.imgL(2).Picture;
+          TPicture& p3 = main.imgL(3).Picture;
+          TPicture& p4 = main.imgL(4).Picture;
           if (portrait) {
             if (p1.Empty() || p2.Empty())
               roundRect();
@@ -133,7 +134,7 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
             canvas->StretchDraw(cell, *(c % 2 == 0 ? p4 : p3).Graphic());
           }
         } else if (family == TStockPictureFamily::Single) {
-          TPicture& p = MainFormLink().imgL(portrait ? 1 : 2).Picture;
+          TPicture& p = main.imgL(portrait ? 1 : 2).Picture;
           if (p.Empty())
             roundRect();
           else

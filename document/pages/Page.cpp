@@ -534,7 +534,7 @@ void TPqPage::WriteData(TPqWriterStream& AWriter) {
     FLabelSize->GetInfoLines(lines);
     AWriter.WriteStrList(lines);
   } else {
-    AWriter.WriteStrList(MainFormLink().lstLabelInfo());
+    AWriter.WriteStrList(FormLinkOf(GetDocument()).lstLabelInfo());
   }
   StepProgress(report);
   for (const auto& obj : FCompList) {
@@ -565,23 +565,22 @@ static QString StockSummary(const TIndexLabelSize& Stock) {
 
 // The main window follows the stock of the page just read: its info lines, the stock's pictures,
 // the orientation switches, the status bar (when empty) and the size of the design panel.
-static void ShowStockInMainWindow(const TIndexLabelSize& Stock, const TStrings& Lines) {
-  TMainFormLink& main = MainFormLink();
-  main.lstLabelInfo().Assign(Lines);
+static void ShowStockInMainWindow(TMainFormLink& Main, const TIndexLabelSize& Stock, const TStrings& Lines) {
+  Main.lstLabelInfo().Assign(Lines);
   const QString code = Stock.ProductCode();
   for (int n = 1; n <= 4; ++n) {
     try {
-      LoadLabelStockImage(code, main.imgL(n), static_cast<Byte>(n));
+      LoadLabelStockImage(code, Main.imgL(n), static_cast<Byte>(n));
     } catch (const Exception&) {
       // A stock picture that cannot be read only costs the picture, not the document.
-      main.imgL(n).Picture.Clear();
+      Main.imgL(n).Picture.Clear();
     }
   }
   const bool portrait = Stock.GetOrientation() == pPortrait;
-  main.OrientationShown(portrait);
-  if (main.GetStatusText(0).isEmpty()) main.SetStatusText(0, StockSummary(Stock));
-  main.ReportWidth = Round(double(ScreenPixelsPerInch) * Stock.GetPageWidth());
-  main.ReportHeight = Round(double(ScreenPixelsPerInch) * Stock.GetPageHeight());
+  Main.OrientationShown(portrait);
+  if (Main.GetStatusText(0).isEmpty()) Main.SetStatusText(0, StockSummary(Stock));
+  Main.ReportWidth = Round(double(ScreenPixelsPerInch) * Stock.GetPageWidth());
+  Main.ReportHeight = Round(double(ScreenPixelsPerInch) * Stock.GetPageHeight());
 }
 
 void TPqPage::ReadData(TPqReaderStream& AReader) {
@@ -604,7 +603,7 @@ void TPqPage::ReadData(TPqReaderStream& AReader) {
     throw EReadError(QStringLiteral("Stream read error"));
   if (!FLabelSize) SetLabelSize(std::make_shared<TIndexLabelSize>());
   FLabelSize->SetInfoLines(lines);
-  ShowStockInMainWindow(*FLabelSize, lines);
+  ShowStockInMainWindow(FormLinkOf(report), *FLabelSize, lines);
   StepProgress(report);
   ReadObjects(AReader, count);
 }

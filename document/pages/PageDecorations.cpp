@@ -185,7 +185,7 @@ void TPqGridding::Invalidate() {
 
 void TPqGridding::Paint(TCanvas& Canvas) {
   // The paper-grid switch decides, not Visible.
-  if (!InDesign(FOwner) || !MainFormLink().PaperGridShown()) return;
+  if (!InDesign(FOwner) || !FormLinkOf(FOwner).PaperGridShown()) return;
   TCanvas* canvas = &Canvas;
   TPqPage* page = FOwner->GetPages()->GetPage(0);
   if (!page) return;

@@ -54,7 +54,7 @@ bool TextCellsNewForm(const TTextOwner* Owner) {
     const TDocumentServices* shown = report->ShownDocument();
     if (shown && shown->WriterVersion() >= threshold) return true;
   }
-  if (MainFormLink().IsConvertSample) return false;
+  if (FormLinkOf(report).IsConvertSample) return false;
   // Cells outside any document are this program's own.
   if (!report) return true;
   return report->WriterVersion() >= threshold;

@@ -42,11 +42,21 @@ public:
   void RestoreData(const QString&, int, TMemoryStream&) override { ++RestoreCount; }
 };
 
-// The main window as the model sees it, recording the linked-copy calls.
+// The main window as the model sees it, recording the linked-copy calls. A test hands it to the
+// documents that report to it (SetFormLink, or Serve for the window's pair).
 class TFakeMainForm : public TMainFormLink {
 public:
-  TFakeMainForm() { FPrevious = SetMainFormLink(this); }
-  ~TFakeMainForm() override { SetMainFormLink(FPrevious); }
+  TFakeMainForm() {
+    SetOpenNamesSearch([this](std::unordered_set<QString>& Names) { CollectOpenNames(*this, Names); });
+  }
+  ~TFakeMainForm() override { SetOpenNamesSearch(nullptr); }
+  // Shows Report as the visible surface and Template as the off-screen one, both reporting here.
+  void Serve(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template) {
+    drReport = &Report;
+    VirtualReport = &Template;
+    Report.SetFormLink(this);
+    Template.SetFormLink(this);
+  }
   std::vector<QString> MovedFrames;
   std::vector<int> PageTabs;
   void SelectPageTab(int PageIndex) override { PageTabs.push_back(PageIndex); }
@@ -90,9 +100,6 @@ public:
     ClipboardEmf = Emf;
     ClipboardPixels = Pixels;
   }
-
-private:
-  TMainFormLink* FPrevious = nullptr;
 };
 
 // A surface with one current page named "Label"; the objects a test makes lie on it.
@@ -103,6 +110,7 @@ protected:
   TTestReport Report;
   TPqPage* Page = nullptr;
   void SetUp() override {
+    Report.SetFormLink(&Main);
     Page = Report.GetPages()->Add(QStringLiteral("Label"));
     Report.SetPageIndex(0);
   }

@@ -37,6 +37,19 @@ struct TDrawing {
   TRect Rect;
 };
 
+// A box on a document that reports to Main: a barcode it owns shows its messages and hands its
+// pictures to that window.
+struct TWindowBox {
+  TTestReport Report;
+  TTestObject* Box = nullptr;
+  explicit TWindowBox(TMainFormLink& Main) {
+    Report.SetFormLink(&Main);
+    TPqPage* page = Report.GetPages()->Add(QStringLiteral("Page1"));
+    Box = new TTestObject(page);
+    Box->SetDiagram(page);
+  }
+};
+
 // Draws the barcode into a white picture with a quiet margin around ARect; Scale pixels per
 // narrow module across the width.
 TDrawing Draw(TDBarcode& B, int Scale = 3, int Height = 110, bool ShowText = true, double Angle = 0) {
@@ -217,7 +230,8 @@ TEST(Barcode, BarsUseTheBarColourAndTheTextLineKeepsItsRoom) {
 // lose the height of a text line that is not drawn, and a box too low for bars under its text says so.
 TEST(Barcode, LowBoxScansWithoutTextAndSaysWhenTooLowForIt) {
   TFakeMainForm main;
-  TDBarcode b(nullptr);
+  TWindowBox owner(main);
+  TDBarcode b(owner.Box);
   SetCode(b, bcCode128B, "C0012345");
   QImage image(400, 60, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -238,7 +252,8 @@ TEST(Barcode, LowBoxScansWithoutTextAndSaysWhenTooLowForIt) {
 
 TEST(Barcode, NothingIsDrawnForEmptyOrRefusedText) {
   TFakeMainForm main;
-  TDBarcode blank(nullptr);
+  TWindowBox owner(main);
+  TDBarcode blank(owner.Box);
   SetCode(blank, bcCode128B, "   ");
   EXPECT_TRUE(AllWhite(Draw(blank).Image));
 
@@ -250,7 +265,7 @@ TEST(Barcode, NothingIsDrawnForEmptyOrRefusedText) {
   } cases[] = {{bcCode128C, "12AB"}, {bcCodeEAN13, "TAGWELL 2026"}, {bcCodeUPC_A, "TAGWELL 2026"}};
   for (const auto& c : cases) {
     main.Asked.clear();
-    TDBarcode bad(nullptr);
+    TDBarcode bad(owner.Box);
     SetCode(bad, c.Type, c.Text);
     TDrawing d = Draw(bad);
     EXPECT_TRUE(AllWhite(d.Image)) << c.Text;
@@ -418,7 +433,8 @@ QImage Rendered(const TMetafile& M, int Scale) {
 TEST(Barcode, PictureSavedAsMetafileStillDecodes) {
   QTemporaryDir dir;
   TFakeMainForm main;
-  TDBarcode b(nullptr);
+  TWindowBox owner(main);
+  TDBarcode b(owner.Box);
   SetCode(b, bcCode128B, "TW-2026");
   QImage image(300, 100, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -448,7 +464,8 @@ TEST(Barcode, LibreOfficeOpensTheSavedMetafile) {
   if (!HaveProgram("zbarimg")) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
   QTemporaryDir dir;
   TFakeMainForm main;
-  TDBarcode b(nullptr);
+  TWindowBox owner(main);
+  TDBarcode b(owner.Box);
   SetCode(b, bcCode128B, "TW-2026");
   QImage image(300, 100, QImage::Format_RGB32);
   image.fill(Qt::white);
@@ -467,12 +484,13 @@ TEST(Barcode, LibreOfficeOpensTheSavedMetafile) {
 }
 
 TEST(Barcode, PictureCopiedToTheClipboard) {
-  TDBarcode b(nullptr);
+  TFakeMainForm main;
+  TWindowBox owner(main);
+  TDBarcode b(owner.Box);
   SetCode(b, bcCodeEAN13, "880123456789");
   QImage image(200, 100, QImage::Format_RGB32);
   image.fill(Qt::white);
   TCanvas canvas(&image);
-  TFakeMainForm main;
   b.DrawBarcode(canvas, Bounds(0, 0, 200, 100), 0, true, false, true, 0);
   canvas.ReleaseHandle();
   ASSERT_FALSE(main.ClipboardEmf.isEmpty()) << "the main window gets the picture for the clipboard";

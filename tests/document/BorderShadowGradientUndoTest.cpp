@@ -107,6 +107,7 @@ TEST(SubPartUndo, EveryGroupDescribesItself) {
 TEST(SubPartUndo, BorderOfALinkedCopyOfTheTemplateIsNotRecorded) {
   TSurfaceFixture f;
   TFakeMainForm main;
+  f.Report.SetFormLink(&main);
   TTestReport templ;
   TPqPage* templPage = templ.GetPages()->Add(QStringLiteral("Template"));
   templ.SetPageIndex(0);

@@ -548,6 +548,7 @@ struct ObjectFixture {
   TPqPage* Page = Report.GetPages()->Add();
   TZipBox* Obj = new TZipBox(Page);
   ObjectFixture() {
+    Report.SetFormLink(&Main);
     Report.SetPageIndex(0);
     Report.SetPageIndexField(0);
     Obj->SetDiagram(Page);

@@ -52,8 +52,7 @@ class TDocumentSetup {
 public:
   TDocumentSetup() {
     RegisterDControl(ClassOf<TTestBox>());
-    Main.drReport = &Report;
-    Main.VirtualReport = &Template;
+    Main.Serve(Report, Template);
     Template.GetPages()->Add(QString());
     Main.lstLabelInfo().SetText(
         QStringLiteral("3100-3105(21칸)\n8.2677\n11.6929\n7\n3\n0.1574\n0.5118\n2.5984\n1."

@@ -65,8 +65,7 @@ TEST(DocumentFile, RoundTripsByteForByte) {
 
   TTestReport report2, template2;
   template2.GetPages()->Add(QString());
-  d.Main.drReport = &report2;
-  d.Main.VirtualReport = &template2;
+  d.Main.Serve(report2, template2);
   d.Main.ListBox1().Clear();
   d.Data.actNewExecute();
   TMemoryStream in(first);
@@ -458,12 +457,10 @@ TEST(DocumentFile, KillingASaveKeepsTheDocumentReadable) {
 
     TTestReport reader, templ;
     templ.GetPages()->Add(QString());
-    d.Main.drReport = &reader;
-    d.Main.VirtualReport = &templ;
+    d.Main.Serve(reader, templ);
     EXPECT_NO_THROW(reader.LoadFromFile(path)) << "after " << delayUs << " us";
     EXPECT_EQ(reader.GetPages()->Count(), 3);
-    d.Main.drReport = &d.Report;
-    d.Main.VirtualReport = &d.Template;
+    d.Main.Serve(d.Report, d.Template);
   }
 }
 

@@ -31,13 +31,9 @@ void Patch(QByteArray& Plain, const QByteArray& From, const QByteArray& To) {
 struct TCraftedLoad {
   explicit TCraftedLoad(TDocumentSetup& D) : Setup(D) {
     Template.GetPages()->Add(QString());
-    D.Main.drReport = &Report;
-    D.Main.VirtualReport = &Template;
+    D.Main.Serve(Report, Template);
   }
-  ~TCraftedLoad() {
-    Setup.Main.drReport = &Setup.Report;
-    Setup.Main.VirtualReport = &Setup.Template;
-  }
+  ~TCraftedLoad() { Setup.Main.Serve(Setup.Report, Setup.Template); }
   // True when the document loaded; false when it was refused with the reader's exception.
   bool Load(const QByteArray& Plain) {
     TMemoryStream in(Compressed(Plain));

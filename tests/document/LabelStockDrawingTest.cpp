@@ -46,6 +46,7 @@ struct TSheet {
   TBitmap Bitmap{792, 1104};
   std::shared_ptr<TIndexLabelSize> Ls;
   explicit TSheet(TShapeType Shape = stRectangle) : Ls(TestStock(Shape)) {
+    Report.SetFormLink(&Main);
     Bitmap.MutableImage().fill(Qt::white);
     for (int i = 0; i < 3; ++i)
       Report.GetPages()->Add(QStringLiteral("P%1").arg(i + 1))->SetLabelSize(Ls);

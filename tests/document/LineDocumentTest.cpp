@@ -39,8 +39,7 @@ TEST(LineDocument, LinesAndPolygonsRoundTripThroughTheDocumentFile) {
   for (int cycle = 0; cycle < 10; ++cycle) {
     TTestReport report2, template2;
     template2.GetPages()->Add(QString());
-    d.Main.drReport = &report2;
-    d.Main.VirtualReport = &template2;
+    d.Main.Serve(report2, template2);
     TMemoryStream in(bytes);
     LoadDocumentFromStream(report2, in);
     TPqPage* read = report2.GetPages()->GetPage(0);
@@ -56,6 +55,5 @@ TEST(LineDocument, LinesAndPolygonsRoundTripThroughTheDocumentFile) {
     bytes = out.Bytes();
     ASSERT_EQ(bytes, first) << "cycle " << cycle;
   }
-  d.Main.drReport = &d.Report;
-  d.Main.VirtualReport = &d.Template;
+  d.Main.Serve(d.Report, d.Template);
 }

@@ -5,21 +5,37 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-TEST(MainFormLink, InstalledWindowIsReachedAndRemovedAgain) {
-  TMainFormLink& plain = MainFormLink();
+TEST(MainFormLink, ADocumentReportsToTheWindowItWasHandedAndElseToItsOwnPlainLink) {
+  TTestReport a, b;
+  // Without a window each document keeps its own state: one document's titles are not another's.
+  EXPECT_NE(&a.FormLink(), &b.FormLink());
+  a.FormLink().ListBox1().Add(QStringLiteral("님"));
+  EXPECT_EQ(b.FormLink().ListBox1().Count(), 0);
+  EXPECT_TRUE(a.FormLink().GetEnabled(TMainControl::mnuData));
+  EXPECT_FALSE(a.FormLink().GetChecked(TMainControl::G2));
+  TMainFormLink& plain = a.FormLink();
   {
     TFakeMainForm fake;
-    EXPECT_EQ(&MainFormLink(), &fake);
-    MainFormLink().MoveAllVisibleFrame(QStringLiteral("101010"), 201, 3, -4);
+    a.SetFormLink(&fake);
+    TPqPage* page = a.GetPages()->Add(QStringLiteral("Page1"));
+    auto* obj = new TTestObject(page);
+    obj->SetDiagram(page);
+    EXPECT_EQ(&FormLinkOf(obj->GetDocument()), &fake);
+    FormLinkOf(obj->GetDocument()).MoveAllVisibleFrame(QStringLiteral("101010"), 201, 3, -4);
     EXPECT_EQ(fake.MovedFrames, std::vector<QString>{QStringLiteral("101010:3,-4")});
+    a.SetFormLink(nullptr);
   }
-  EXPECT_EQ(&MainFormLink(), &plain);
-  EXPECT_TRUE(plain.GetEnabled(TMainControl::mnuData));
-  EXPECT_FALSE(plain.GetChecked(TMainControl::G2));
+  EXPECT_EQ(&a.FormLink(), &plain);
+  // An object of no document still finds a link to read its defaults from.
+  EXPECT_EQ(FormLinkOf(nullptr).LineColor(), clBlack);
 }
 
 TEST(MainFormLink, LabelPositionsComeFromTheVisibleSurfacesStock) {
   TFakeMainForm main;
+  auto GetLabelPosition = [&main](int Row, int Col, double OffsetXmm, double OffsetYmm, double& X,
+                                  double& Y) {
+    return ::GetLabelPosition(main, Row, Col, OffsetXmm, OffsetYmm, X, Y);
+  };
   TTestReport report;
   double x = -1, y = -1;
   EXPECT_FALSE(GetLabelPosition(0, 0, 0, 0, x, y));
@@ -37,7 +53,6 @@ TEST(MainFormLink, LabelPositionsComeFromTheVisibleSurfacesStock) {
   EXPECT_DOUBLE_EQ(x, 96 * (2 * 2.5 + 0.5) + 96);
   EXPECT_DOUBLE_EQ(y, 96 * (1.25 + 0.25));
   EXPECT_DOUBLE_EQ(main.LabelPosX, x);
-  EXPECT_EQ(GetDesignReport(), &report);
 }
 
 TEST(MsgText, ReadsTheBlockOfTheKeyInTheUsersLanguage) {

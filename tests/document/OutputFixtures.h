@@ -52,6 +52,7 @@ struct TOutputDocument {
   TPreviewReport Report;
   std::vector<int> Printed;
   explicit TOutputDocument(int Pages = 2) {
+    Report.SetFormLink(&Main);
     TPrintBox::Printed = &Printed;
     auto ls = TestStock();
     for (int i = 0; i < Pages; ++i) {

@@ -130,6 +130,7 @@ TEST(PageDecorations, PaperGridFollowsTheMenuSwitchNotVisible) {
   TTempProgramFolder folder;
   TFakeMainForm main;
   TTestReport report;
+  report.SetFormLink(&main);
   report.GetPages()->Add(QStringLiteral("Page1"));
   TBitmap bmp(120, 120);
   report.SetClientRect(Rect(0, 0, 120, 120));

@@ -104,6 +104,7 @@ TEST(Report, ClientToCanvasScalesAndScrollsOnScreenAndScalesForThePrinter) {
 TEST(Report, PageSwitchesMoveThePageTab) {
   TFakeMainForm main;
   TTestReport report;
+  report.SetFormLink(&main);
   report.GetPages()->Add(QStringLiteral("Page1"));
   report.GetPages()->Add(QStringLiteral("Page2"));
   report.SetPageIndex(1);

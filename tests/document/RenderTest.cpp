@@ -77,6 +77,10 @@ TEST(Render, DocumentResolutionHoldsOnEveryPath) {
 
   // The label positions that choose which objects print use the same resolution.
   view.Doc.Main.drReport = &view.Doc.Report;
+  auto GetLabelPosition = [&view](int Row, int Col, double OffsetXmm, double OffsetYmm, double& X,
+                                  double& Y) {
+    return ::GetLabelPosition(view.Doc.Main, Row, Col, OffsetXmm, OffsetYmm, X, Y);
+  };
   double x = 0, y = 0;
   ASSERT_TRUE(GetLabelPosition(0, 0, 0, 0, x, y));
   EXPECT_DOUBLE_EQ(x, 60);

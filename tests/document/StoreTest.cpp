@@ -386,7 +386,8 @@ TEST(Store, GroupRecordsOfTemplateTwinsAreNotKept) {
   TTempProgramFolder folder;
   TFakeMainForm main;
   TTestReport report, templ;
-  main.VirtualReport = &templ;
+  main.Serve(report, templ);
+  main.drReport = nullptr;
   TPqPage* tp = templ.GetPages()->Add(QString());
   templ.SetPageIndex(0);
   auto* twin = new TTextObject(tp);

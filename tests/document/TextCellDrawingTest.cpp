@@ -57,6 +57,7 @@ struct DrawFixture {
   TBoxObject* Obj = nullptr;
 
   DrawFixture() {
+    Report.SetFormLink(&Main);
     Report.SetPageIndex(0);
     Report.SetPageIndexField(0);
     Obj = Place(QStringLiteral("Text1"), TRect(100, 100, 300, 200));

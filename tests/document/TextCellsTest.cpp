@@ -184,6 +184,7 @@ TEST(TextCells, OlderDocumentsSkipTheNewerFields) {
 TEST(TextCells, ConvertingSamplesAndTheVisibleSurfaceDecideTheForm) {
   CellFixture f;
   TFakeMainForm main;
+  f.Report.SetFormLink(&main);
   f.Report.Gridding->SetSpaceSize(181201);
   main.IsConvertSample = true;
   EXPECT_FALSE(TextCellsNewForm(f.Obj));

@@ -28,6 +28,8 @@
 namespace {
 TPqCustomReportPmm* GReport = nullptr;
 TPqCustomReportPmm* GTemplate = nullptr;
+// The main window both documents report to.
+TMainFormLink* GMain = nullptr;
 
 // A buffer of a frame with text, a line, a polygon and a table, as copy writes it.
 void WriteSeeds(const QString& Folder) {
@@ -73,8 +75,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   GTemplate->GetPages()->Add(QString());
   GReport->GetPages()->Add(QStringLiteral("1"));
   GReport->SetPageIndex(0);
-  MainFormLink().drReport = GReport;
-  MainFormLink().VirtualReport = GTemplate;
+  GMain = new TMainFormLink;
+  GMain->drReport = GReport;
+  GMain->VirtualReport = GTemplate;
+  GReport->SetFormLink(GMain);
+  GTemplate->SetFormLink(GMain);
   if (const char* seeds = getenv("TW_FUZZ_WRITE_SEEDS")) {
     WriteSeeds(QString::fromLocal8Bit(seeds));
     exit(0);

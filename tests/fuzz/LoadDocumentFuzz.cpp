@@ -36,6 +36,8 @@ namespace {
 
 TPqCustomReportPmm* GReport = nullptr;
 TPqCustomReportPmm* GTemplate = nullptr;
+// The main window both documents report to.
+TMainFormLink* GMain = nullptr;
 
 void SaveSeed(const QString& Folder, const char* Name) {
   TMemoryStream s;
@@ -61,12 +63,12 @@ TdCustomFrame* AddFrame(TPqPage* Page, int X, int Y) {
 void WriteSeeds(const QString& Folder) {
   QDir().mkpath(Folder);
   // The stock of the pages: a page record carries the sixteen lines of its label information.
-  MainFormLink().lstLabelInfo().SetText(
+  GMain->lstLabelInfo().SetText(
       QStringLiteral("3100-3105(21칸)\n8.2677\n11.6929\n7\n3\n0.1574\n0.5118\n2.5984\n1."
                      "5118\n0\n0\n주소라벨\nstRoundRect\n0.0787\n16777215\nTrue"));
   // Every page is saved with its own stock.
   auto stock = std::make_shared<TIndexLabelSize>();
-  stock->SetInfoLines(MainFormLink().lstLabelInfo());
+  stock->SetInfoLines(GMain->lstLabelInfo());
   GReport->GetPages()->Add(QStringLiteral("Page1"))->SetLabelSize(stock);
   GReport->SetPageIndex(0);
   SaveSeed(Folder, "empty");
@@ -114,7 +116,7 @@ void WriteSeeds(const QString& Folder) {
   GReport->HonorTitle = QStringLiteral("귀하");
   GReport->SelCol = {1, 2};
   GReport->SelRow = {1, 2, 3};
-  MainFormLink().ListBox1().SetText(QStringLiteral("님\n귀하"));
+  GMain->ListBox1().SetText(QStringLiteral("님\n귀하"));
   SaveSeed(Folder, "lines");
 }
 
@@ -126,8 +128,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   GReport = new TPqCustomReportPmm;
   GTemplate = new TPqCustomReportPmm;
   GTemplate->GetPages()->Add(QString());
-  MainFormLink().drReport = GReport;
-  MainFormLink().VirtualReport = GTemplate;
+  GMain = new TMainFormLink;
+  GMain->drReport = GReport;
+  GMain->VirtualReport = GTemplate;
+  GReport->SetFormLink(GMain);
+  GTemplate->SetFormLink(GMain);
   if (const char* seeds = getenv("TW_FUZZ_WRITE_SEEDS")) {
     WriteSeeds(QString::fromLocal8Bit(seeds));
     exit(0);

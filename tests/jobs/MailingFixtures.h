@@ -55,8 +55,7 @@ struct TMailing {
 
   explicit TMailing(std::shared_ptr<TIndexLabelSize> Stock = Stock3x7()) {
     RegisterShapeClasses();
-    Main.drReport = &Report;
-    Main.VirtualReport = &Template;
+    Main.Serve(Report, Template);
     SetMergeEngine(&Engine);
     TPqPage* page = Report.GetPages()->Add(QStringLiteral("1번"));
     page->SetLabelSize(std::move(Stock));

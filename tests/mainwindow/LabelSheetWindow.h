@@ -67,6 +67,11 @@ struct TLabelSheetWindow : ::testing::Test {
   std::vector<int> Answers;
   TMessageBoxHook PreviousBox;
 
+  // Label positions on this window's visible surface.
+  bool GetLabelPosition(int Row, int Col, double OffsetXmm, double OffsetYmm, double& X, double& Y) const {
+    return ::GetLabelPosition(*Form, Row, Col, OffsetXmm, OffsetYmm, X, Y);
+  }
+
   TLabelSheetWindow() {
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
                   QStringLiteral("True"));

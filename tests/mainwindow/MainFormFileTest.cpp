@@ -16,8 +16,10 @@
 #include "mainwindow/PrinterSpaceForm.h"
 #include "platform/Application.h"
 #include "platform/Pictures.h"
+#include "surface/PqReportPmm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -155,6 +157,33 @@ TEST(MainFormFile, OpeningShowsEverySheetAndTheStocksOrientation) {
   EXPECT_EQ(f.tabPages->count(), 1);
   EXPECT_EQ(f.cbMovePage->count(), 1);
   EXPECT_EQ(f.cbMovePage->itemText(0), f.PageTabCaption(0));
+}
+
+// The sheet shown after an open is the opened one in every pixel, though the surface kept most of
+// its buffer from the document before: a sheet a little shorter, its text somewhere else.
+TEST(MainFormFile, TheOpenedSheetOnScreenIsAFreshRenderOfIt) {
+  TFileStarted s;
+  TMainForm& f = s.Form;
+  s.Text(QStringLiteral("opened"))->SetBounds(200, 300, 160, 40);
+  TIndexLabelSize* stock = f.drReport->GetPages()->GetPage(0)->GetLabelSize();
+  ASSERT_TRUE(stock);
+  stock->SetPageHeight(stock->GetPageHeight() - 0.05f);
+  const QString path = s.Folder.Path("shorter.tgw");
+  ASSERT_TRUE(f.WriteDocument(path, false));
+  f.ActFile_CloseFileExecute();
+  s.Text(QStringLiteral("shown before"));
+  f.drReport->Store->SetModified(false);
+  auto& surface = dynamic_cast<TPqReportPmm&>(*f.drReport);
+  QApplication::processEvents();
+  const int before = surface.height();
+  surface.grab();
+
+  ASSERT_TRUE(f.OpenDocument(path));
+  QApplication::processEvents();
+  EXPECT_LT(surface.height(), before);
+  const QImage shown = surface.grab().toImage();
+  surface.Invalidate();
+  EXPECT_EQ(shown, surface.grab().toImage());
 }
 
 // A save left in picture mode turns back to the document type and is refused the overwrite of

@@ -35,6 +35,10 @@ struct TSerialWindow : ::testing::Test {
   TTempProgramFolder Folder;
   std::unique_ptr<TMainForm> Form;
   TPqReportPmm* Surface = nullptr;
+  // Label positions on this window's visible surface.
+  bool GetLabelPosition(int Row, int Col, double OffsetXmm, double OffsetYmm, double& X, double& Y) const {
+    return ::GetLabelPosition(*Form, Row, Col, OffsetXmm, OffsetYmm, X, Y);
+  }
   TSerialWindow() {
     static const bool registered = [] {
       RegisterShapeClasses();

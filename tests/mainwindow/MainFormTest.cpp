@@ -92,6 +92,8 @@ TEST(MainForm, UndoAndRedoKeysWalkTheStoreAndTheCaptionShowsChanges) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   TPqCustomReportPmm* report = form.drReport;
+  // The link the window's visible document reports to.
+  auto MainFormLink = [&form]() -> TMainFormLink& { return form.drReport->FormLink(); };
   ASSERT_EQ(MainFormLink().drReport, report);
   // The page record needs the stock's info lines.
   form.lstLabelInfo().SetText(
@@ -175,6 +177,8 @@ TEST(MainForm, StandardCommandsShowOurOwnPictures) {
 TEST(MainForm, TheModelSwitchesTheWindowsCommandsAndButtons) {
   TTempProgramFolder folder;
   TMainForm form;
+  // The link the window's visible document reports to.
+  auto MainFormLink = [&form]() -> TMainFormLink& { return form.drReport->FormLink(); };
   TMainFormLink& link = MainFormLink();
   ASSERT_EQ(&link, static_cast<TMainFormLink*>(&form));
   link.SetEnabled(TMainControl::btnDBProp, true);

@@ -256,7 +256,7 @@ struct TMondayMorning : ::testing::Test {
     const std::vector<TdCustomFrame*> boxes = TemplateBoxes();
     ASSERT_EQ(boxes.size(), 3u);
     double x0 = 0, y0 = 0;
-    GetLabelPosition(0, 0, 0, 0, x0, y0);
+    GetLabelPosition(*Form, 0, 0, 0, 0, x0, y0);
     for (TdCustomFrame* f : boxes) {
       const TRect r = f->DBCol == 0   ? TRect(12, 10, 228, 40)
                       : f->DBCol == 1 ? TRect(12, 48, 228, 80)
@@ -274,7 +274,7 @@ struct TMondayMorning : ::testing::Test {
   // A point of label (Row, Col) on the first sheet, in the surface widget's coordinates.
   QPoint InLabel(int Row, int Col, int X, int Y) const {
     double x = 0, y = 0;
-    GetLabelPosition(Row, Col, 0, 0, x, y);
+    GetLabelPosition(*Form, Row, Col, 0, 0, x, y);
     const TPoint p = Surface->ClientToCanvas(TPoint(int(x) + X, int(y) + Y));
     return QPoint(p.X, p.Y);
   }

@@ -25,8 +25,7 @@ struct TMergeDocument {
   explicit TMergeDocument(std::shared_ptr<TIndexLabelSize> Stock = TestStock(), bool ShapeLibrary = true) {
     // The boxes are the shape library's, as in the program.
     if (ShapeLibrary) RegisterShapeClasses();
-    Main.drReport = &Report;
-    Main.VirtualReport = &Template;
+    Main.Serve(Report, Template);
     SetMergeEngine(&Engine);
     TPqPage* page = Report.GetPages()->Add(QStringLiteral("1번"));
     page->SetLabelSize(std::move(Stock));

@@ -57,7 +57,7 @@ inline void FillMergeFixture(TMergeSheetMemory& Sheet, int Records) {
 // QR box. Then shows the first sheet.
 inline void PlaceTemplateBoxes(TPqMergeEngine& E, const std::vector<TRect>& Places, int QrCol) {
   double x0 = 0, y0 = 0;
-  GetLabelPosition(0, 0, 0, 0, x0, y0);
+  GetLabelPosition(E.Report().FormLink(), 0, 0, 0, 0, x0, y0);
   for (TdCustomFrame* f : FramesOf(E.TemplatePage())) {
     const size_t col = size_t(f->DBCol);
     const TRect r = col < Places.size() ? Places[col] : TRect();

@@ -33,7 +33,8 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   TMergeSheetMemory sheet;
   main.drReport = &report;
   main.VirtualReport = &templ;
-  report.SetMainLink(&main);
+  main.Serve(report);
+  templ.SetFormLink(&main);
   TPqMergeEngine engine(report, templ);
   SetMergeEngine(&engine);
   TPqPage* page = report.GetPages()->Add(QStringLiteral("1번"));

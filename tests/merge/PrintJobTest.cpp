@@ -29,10 +29,8 @@ TEST(PrintJob, PrintsTheChosenPagesInCopyOrder) {
 
   doc.Printed.clear();
   doc.Report.FPrintSetup.Collate = false;
-  const QString saved = MainFormLink().SaveFileName;
-  MainFormLink().SaveFileName = "/home/kim/라벨/주소록 3월.tgw";
+  doc.Report.FormLink().SaveFileName = "/home/kim/라벨/주소록 3월.tgw";
   TPqReportPrintJob(doc.Report).Print(false);
-  MainFormLink().SaveFileName = saved;
   EXPECT_EQ(doc.Printed, (std::vector<int>{1, 1, 2, 2}));
   EXPECT_EQ(printer.Scope.Fake->LastRequest.Title, "주소록 3월.tgw") << "the job is named after the document";
 }

@@ -31,6 +31,7 @@ struct TShapePage {
     stock->fRows = 1;
     stock->fColumns = 1;
     stock->GetInfoLines(Main.lstLabelInfo());
+    Report.SetFormLink(&Main);
     Page = Report.GetPages()->Add(QStringLiteral("Page1"));
     Page->SetLabelSize(stock);
   }

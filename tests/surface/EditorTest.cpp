@@ -194,7 +194,7 @@ TEST_F(TEditorTest, ASamplePreviewPageShowsOnlyTheSampleDeletionItem) {
   EXPECT_TRUE(menus.Visible[QStringLiteral("pmNewPage")]);
   EXPECT_FALSE(menus.Visible[QStringLiteral("pmDeleteSample")]);
   EXPECT_EQ(Report->PopupMenuName, QStringLiteral("pmReport"));
-  Report->SetMainLink(&Main);
+  Main.Serve(*Report);
 }
 
 // Typed in the rich editor and printed while the editor is still open: the paper shows the text

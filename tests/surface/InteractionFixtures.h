@@ -63,7 +63,7 @@ struct TInteractionTest : ::testing::Test {
                   QStringLiteral("True"));
     Report = std::make_unique<TPqReportPmm>();
     Main.drReport = Report.get();
-    Report->SetMainLink(&Main);
+    Main.Serve(*Report);
     Page = Report->GetPages()->Add(QStringLiteral("Page1"));
     Page->SetLabelSize(SheetStock());
     Report->SetPageIndexField(0);

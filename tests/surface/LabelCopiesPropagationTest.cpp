@@ -15,12 +15,17 @@ namespace {
 // The main window's part: the change code and the followers the objects' restores call.
 class TFollowingMain : public TMainFormLink {
 public:
-  TFollowingMain(TPqReportPmm& Report, TPqReportPmm& Template) : FReport(Report) {
+  TFollowingMain(TPqReportPmm& Report, TPqReportPmm& Template, TMainFormLink& Previous)
+      : FReport(Report), FTemplate(Template), FPrevious(Previous) {
     drReport = &Report;
     VirtualReport = &Template;
-    FPrevious = SetMainFormLink(this);
+    Report.SetFormLink(this);
+    Template.SetFormLink(this);
   }
-  ~TFollowingMain() override { SetMainFormLink(FPrevious); }
+  ~TFollowingMain() override {
+    FReport.SetFormLink(&FPrevious);
+    FTemplate.SetFormLink(&FPrevious);
+  }
   void MoveAllVisibleFrame(const QString& N, int Change, int DX, int DY) override {
     Copies().MoveAllVisibleFrame(N, Change, DX, DY);
   }
@@ -38,7 +43,8 @@ public:
 
 private:
   TPqReportPmm& FReport;
-  TMainFormLink* FPrevious = nullptr;
+  TPqReportPmm& FTemplate;
+  TMainFormLink& FPrevious;
 };
 
 struct TPropagationTest : TInteractionTest {
@@ -49,13 +55,13 @@ struct TPropagationTest : TInteractionTest {
   const QString Link = QStringLiteral("123456");
 
   TPropagationTest() {
-    Template.SetMainLink(&Main);
+    Main.Serve(Template);
     TemplatePage = Template.GetPages()->Add(QString());
     TemplatePage->SetLabelSize(SheetStock());
     Template.SetPageIndexField(0);
     Page2 = Report->GetPages()->Add(QStringLiteral("Page2"));
     Page2->SetLabelSize(SheetStock());
-    Following = std::make_unique<TFollowingMain>(*Report, Template);
+    Following = std::make_unique<TFollowingMain>(*Report, Template, Main);
   }
   ~TPropagationTest() override { Following.reset(); }
 

@@ -18,7 +18,7 @@ struct TLabelCopiesTest : TInteractionTest {
     TemplatePage->SetLabelSize(SheetStock());
     Template.SetPageIndexField(0);
     Main.VirtualReport = &Template;
-    Template.SetMainLink(&Main);
+    Main.Serve(Template);
   }
   ~TLabelCopiesTest() override { Main.VirtualReport = nullptr; }
 

@@ -15,7 +15,7 @@ struct SurfaceTest : ::testing::Test {
   TCountingReport Report;
   TPqPage* Page = nullptr;
   SurfaceTest() {
-    Report.SetMainLink(&Main);
+    Main.Serve(Report);
     Page = Report.GetPages()->Add(QStringLiteral("Page1"));
     Report.GetPages()->Add(QStringLiteral("Page2"));
     Report.SetPageIndexField(0);
@@ -234,7 +234,7 @@ TEST_F(SurfaceTest, CoordinatesFollowZoomScrollAndOutputState) {
 
 TEST_F(SurfaceTest, TemplateCopiesAndChangePropagation) {
   TPqReportPmm templ;
-  templ.SetMainLink(&Main);
+  Main.Serve(templ);
   templ.GetPages()->Add(QStringLiteral("Template"));
   templ.SetPageIndexField(0);
   Main.VirtualReport = &templ;

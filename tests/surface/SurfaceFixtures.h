@@ -1,6 +1,7 @@
 #pragma once
 // The design surface under test: a widget with stand-ins for the main window, a named test
 // object kind, and a 3 x 7 label sheet with framed texts, a line and a barcode.
+#include "document/Document.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
@@ -55,11 +56,18 @@ public:
 };
 
 // The main window seen from both sides, recording what the surface asks of it. A test hands it
-// to each surface that reports to it (SetMainLink).
+// to each surface that reports to it (Serve).
 class TFakeSurfaceMain : public TMainFormLink, public TSurfaceMainLink {
 public:
-  TFakeSurfaceMain() { FPrevious = SetMainFormLink(this); }
-  ~TFakeSurfaceMain() override { SetMainFormLink(FPrevious); }
+  TFakeSurfaceMain() {
+    SetOpenNamesSearch([this](std::unordered_set<QString>& Names) { CollectOpenNames(*this, Names); });
+  }
+  ~TFakeSurfaceMain() override { SetOpenNamesSearch(nullptr); }
+  // Report reports here, to both sides.
+  void Serve(TPqReportPmm& Report) {
+    Report.SetMainLink(this);
+    Report.SetFormLink(this);
+  }
   std::vector<int> PageTabs;
   std::vector<std::pair<int, int>> Applied;
   std::vector<QString> Calls;
@@ -139,9 +147,6 @@ public:
   void InsertAddressSample() override { Run(QStringLiteral("ActInsert_ZipcodeExecute")); }
   void DeleteSelection() override { Run(QStringLiteral("ActEdit_DeleteExecute")); }
   void RichTextSelectionChanged() override { Run(QStringLiteral("OnRTFSelectionChanged")); }
-
-private:
-  TMainFormLink* FPrevious = nullptr;
 };
 
 // Adds a named test object to a page.

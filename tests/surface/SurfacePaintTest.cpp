@@ -31,7 +31,7 @@ protected:
   void SetUp() override {
     RegisterClass(ClassOf<TdCustomFrame>());
     Main.drReport = &Report;
-    Report.SetMainLink(&Main);
+    Main.Serve(Report);
     Report.Store->StopStore = true;
     Page = Report.GetPages()->Add(QStringLiteral("Page1"));
     Report.SetPageIndexField(0);
@@ -121,6 +121,41 @@ TEST_F(SheetSurface, TheScreenAt100PercentIsThePageTheExportDraws) {
   if (qEnvironmentVariableIsSet("TW_SURFACE_SHOTS")) picture.save(QStringLiteral("/tmp/surface-export.png"));
   ASSERT_EQ(grab.size(), picture.size());
   EXPECT_LT(DifferentShare(grab, picture), 0.002);
+}
+
+// A surface that gets smaller (an opened sheet a pixel shorter, a zoom step out) keeps its buffer's
+// memory, lines and all: nothing of the larger picture may show through, whatever the new width.
+TEST_F(SheetSurface, AfterShrinkingTheScreenIsTheExportAtTheNewSize) {
+  auto exported = [&](int Zoom) {
+    TBitmap page(Page->GetPanelPixelsH(), Page->GetPanelPixelsV());
+    page.MutableImage().fill(Qt::white);
+    Page->Render(page.Canvas(),
+                 TRenderContext::Picture(rtExport, Zoom, Report.DesignPixelsPerInch(), true, false));
+    return page.Image().convertToFormat(QImage::Format_RGB32);
+  };
+  Grab();
+  const uchar* memory = Report.BackBuffer().constBits();
+  struct TStep {
+    int Zoom, Shorter;
+  };
+  for (const TStep step : {TStep{100, 1}, TStep{90, 0}, TStep{75, 0}}) {
+    SCOPED_TRACE(step.Zoom);
+    ShowAt(step.Zoom);
+    Report.resize(Report.width(), Report.height() - step.Shorter);
+    const QImage grab = Grab();
+    const QImage picture = exported(step.Zoom).copy(0, 0, Report.width(), Report.height());
+    ASSERT_EQ(grab.size(), picture.size());
+    EXPECT_LT(DifferentShare(grab, picture), 0.002);
+    EXPECT_EQ(Report.BackBuffer().constBits(), memory);
+  }
+  // Half the size or less is a buffer of its own; growing again is one too.
+  for (int zoom : {50, 100}) {
+    SCOPED_TRACE(zoom);
+    ShowAt(zoom);
+    const QImage grab = Grab();
+    EXPECT_LT(DifferentShare(grab, exported(zoom)), 0.002);
+    EXPECT_EQ(Report.BackBuffer().size(), Report.size());
+  }
 }
 
 TEST_F(SheetSurface, MovingAnObjectRendersOnlyWhereItWasAndWhereItGoes) {

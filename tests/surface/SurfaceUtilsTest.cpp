@@ -9,11 +9,26 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+namespace {
+// Label positions as the main window Main reaches them, in both forms.
+struct TLabelPlaces {
+  TMainFormLink& Main;
+  void operator()(int Row, int Col, const TPointX& Offset, TPointX& Pos) const {
+    ::GetLabelPosition(Main, Row, Col, Offset, Pos);
+  }
+  bool operator()(int Row, int Col, double OffsetXmm, double OffsetYmm, double& X, double& Y) const {
+    return ::GetLabelPosition(Main, Row, Col, OffsetXmm, OffsetYmm, X, Y);
+  }
+};
+} // namespace
+
 TEST(SurfaceUtils, LabelPositionIsTheCellCornerInScreenPixels) {
   TFakeSurfaceMain main;
   TPqReportPmm report;
   main.drReport = &report;
-  report.SetMainLink(&main);
+  main.Serve(report);
+  const TLabelPlaces GetLabelPosition{main};
+  auto GetLoopLabelMargin = [&main](TPointX& Margin) { ::GetLoopLabelMargin(main, Margin); };
   TPointX pos(1, 1), margin;
   GetLabelPosition(0, 0, TPointX(), pos);
   EXPECT_EQ(pos, TPointX(0, 0)); // no page
@@ -82,14 +97,14 @@ TEST(SurfaceUtils, LinkSelectedGridsPropagatesTablesOnly) {
   TFakeSurfaceMain main;
   TPqReportPmm report;
   main.drReport = &report;
-  report.SetMainLink(&main);
-  LinkSelectedGrids(); // no page: nothing
+  main.Serve(report);
+  LinkSelectedGrids(main); // no page: nothing
   TPqPage* page = report.GetPages()->Add(QStringLiteral("Page1"));
   report.SetPageIndexField(0);
   AddTestObject(*page, QStringLiteral("box"))->SetSelected(true);
   AddTestObject<TFakeDrawGrid>(*page, QStringLiteral("grid"))->SetSelected(true);
   main.ListApplyed().push_back(nullptr);
-  LinkSelectedGrids();
+  LinkSelectedGrids(main);
   EXPECT_TRUE(main.ListApplyed().empty());
   EXPECT_EQ(main.Applied, (std::vector<std::pair<int, int>>{{1, 201}}));
   main.drReport = nullptr;
@@ -151,14 +166,14 @@ TEST(SurfaceUtils, UpdateGridFrameActionsSetsTheMainWindowsActions) {
   TFakeSurfaceMain main;
   TPqReportPmm report;
   main.drReport = &report;
-  report.SetMainLink(&main);
+  main.Serve(report);
   TPqPage* page = report.GetPages()->Add(QStringLiteral("Page1"));
   report.SetPageIndexField(0);
   AddTestObject<TFakeDrawGrid>(*page, QStringLiteral("grid"))->SetSelected(true);
   GridSelectedCellFrames = [](TPqControl*) {
     return std::vector<TGridCellFrame>{Cell(0, 0, "LTRB"), Cell(0, 1, "LTRB")};
   };
-  UpdateGridFrameActions();
+  UpdateGridFrameActions(main);
   EXPECT_TRUE(main.GetActionChecked(QStringLiteral("ActFrame_Outer")));
   // Two ruled cells side by side: the inner line is vertical, the command of bit 32.
   EXPECT_TRUE(main.GetActionChecked(QStringLiteral("ActFrame_HorzCenter")));

@@ -24,8 +24,8 @@ struct TableAreas : ::testing::Test {
                   QStringLiteral("True"));
     Main.drReport = &Report;
     Main.VirtualReport = &Template;
-    Report.SetMainLink(&Main);
-    Template.SetMainLink(&Main);
+    Main.Serve(Report);
+    Main.Serve(Template);
     Template.GetPages()->Add(QString());
     auto stock = SheetStock();
     stock->GetInfoLines(Main.lstLabelInfo());
@@ -69,6 +69,7 @@ TEST_F(TableAreas, TablePenMakesATableOfTheDraggedAreaThatSavesReopensAndUndoes)
   TMemoryStream saved;
   Report.SaveToStream(saved);
   TPqReportPmm reopened;
+  reopened.SetFormLink(&Main);
   Main.drReport = &reopened;
   saved.SetPosition(0);
   reopened.LoadFromStream(saved);

@@ -33,6 +33,7 @@ TEST_F(TTableMouseTest, TheTablePenDrawsATableThatIsSavedReopenedAndUndone) {
 
   const QByteArray saved = Saved();
   TPqReportPmm reopened;
+  reopened.SetFormLink(&Main);
   Main.drReport = &reopened;
   TMemoryStream in(saved);
   reopened.LoadFromStream(in);

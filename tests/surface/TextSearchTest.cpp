@@ -19,7 +19,7 @@ struct TSearchDocument : ::testing::Test {
   TDrawGrid* Table = nullptr;
 
   TSearchDocument() {
-    Report.SetMainLink(&Main);
+    Main.Serve(Report);
     for (const char* name : {"1", "2", "3"})
       Report.GetPages()->Add(QString::fromLatin1(name));
     Report.SetPageIndex(0);

@@ -168,9 +168,8 @@ TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
     EXPECT_NO_THROW(g->Paint(bmp.Canvas()));
   }
   // The folder of the last data file is the second place looked in.
-  MainFormLink().OpenDBPath = p.Folder.Folder();
-  EXPECT_TRUE(TDrawGridCell::DrawPictureFile(canvas, QStringLiteral("dot.png"), TRect(0, 0, 9, 9)));
-  MainFormLink().OpenDBPath.clear();
+  EXPECT_TRUE(TDrawGridCell::DrawPictureFile(canvas, QStringLiteral("dot.png"), TRect(0, 0, 9, 9),
+                                             p.Folder.Folder()));
 }
 
 TEST(CellText, RichTextIsLaidOutInTheCell) {

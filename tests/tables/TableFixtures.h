@@ -33,6 +33,7 @@ struct TTablePage {
     stock->fRows = 1;
     stock->fColumns = 1;
     stock->GetInfoLines(Main.lstLabelInfo());
+    Report.SetFormLink(&Main);
     Page = Report.GetPages()->Add(QStringLiteral("Page1"));
     Page->SetLabelSize(stock);
   }
