@@ -37,7 +37,7 @@ void BM_MergePrint(benchmark::State& state) {
     TPeakSampler sampler;
     state.ResumeTiming();
     sheets = MergeAndPrint(MergeFixtureOnto, dir.filePath(QStringLiteral("merge.pdf")));
-    // TW_MERGE_PDF_DIR keeps each job's PDF there, for comparing printouts of two builds.
+    // TW_MERGE_PDF_DIR keeps each job's PDF there (and the floor's), for comparing printouts of two builds.
     if (const QString keep = qEnvironmentVariable("TW_MERGE_PDF_DIR"); !keep.isEmpty())
       QFile::copy(dir.filePath(QStringLiteral("merge.pdf")), keep + QStringLiteral("/merge%1.pdf").arg(n));
     state.PauseTiming();
@@ -134,6 +134,8 @@ void BM_BarePdf(benchmark::State& state) {
     }
     p.end();
     peak = sampler.Stop();
+    if (const QString keep = qEnvironmentVariable("TW_MERGE_PDF_DIR"); !keep.isEmpty())
+      QFile::copy(dir.filePath(QStringLiteral("bare.pdf")), keep + QStringLiteral("/bare%1.pdf").arg(n));
   }
   state.counters["peak_MB"] = peak;
   state.counters["work_MB"] = peak - base;

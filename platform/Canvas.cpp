@@ -938,19 +938,70 @@ void TCanvas::FillRect(const TRect& R) {
   FPainter->fillRect(QRect(R.Left, R.Top, R.Width(), R.Height()), FPainter->brush());
 }
 
-void TCanvas::FillRects(const std::vector<TRect>& Rects) {
-  if (Rects.empty() || !BrushVisible() || !Begin()) return;
-  QVarLengthArray<QRect, 64> rects;
+bool TCanvas::PrepareRects(const std::vector<TRect>& Rects, QVarLengthArray<QRect, 64>& Out) {
+  if (Rects.empty() || !BrushVisible() || !Begin()) return false;
   for (const TRect& r : Rects)
-    if (!r.IsEmpty()) rects.append(QRect(r.Left, r.Top, r.Width(), r.Height()));
-  if (rects.isEmpty()) return;
+    if (!r.IsEmpty()) Out.append(QRect(r.Left, r.Top, r.Width(), r.Height()));
+  if (Out.isEmpty()) return false;
   SyncBrush();
   RealizeBrush();
   FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   FPainter->setPen(Qt::NoPen);
   FPenValid = false;
+  return true;
+}
+
+namespace {
+
+// Rectangles in device units for a painter with no transform, corners on sixteenths of a unit:
+// a PDF writer puts each down as its corner and size and a reader adds them up again, and an edge
+// on a pixel boundary must stay exactly there, not stray into the next pixel by the rounding of a
+// printed number.
+QVarLengthArray<QRectF, 64> DeviceRects(const QVarLengthArray<QRect, 64>& Rects, const QTransform& T) {
+  auto snap = [&T](double X, double Y) {
+    const QPointF p = T.map(QPointF(X, Y));
+    return QPointF(std::round(p.x() * 16) / 16, std::round(p.y() * 16) / 16);
+  };
+  QVarLengthArray<QRectF, 64> placed;
+  for (const QRect& r : Rects)
+    placed.append(
+        QRectF(snap(r.left(), r.top()), snap(r.left() + r.width(), r.top() + r.height())).normalized());
+  return placed;
+}
+
+} // namespace
+
+void TCanvas::FillRects(const std::vector<TRect>& Rects) {
+  QVarLengthArray<QRect, 64> rects;
+  if (!PrepareRects(Rects, rects)) return;
+  const QTransform t = FPainter->worldTransform();
+  if (IsRaster() || t.type() > QTransform::TxScale) {
+    for (const QRect& r : rects)
+      FPainter->drawRect(r);
+    return;
+  }
+  // Under a scale a PDF writer wraps every lone rectangle in a saved state with its own
+  // transform; in device units each is written as just its corner and size. Readers snap a lone
+  // rectangle's edges to whole pixels themselves, so the mapped corners need no rounding here.
+  FPainter->setWorldTransform(QTransform());
   for (const QRect& r : rects)
-    FPainter->drawRect(r);
+    FPainter->drawRect(t.mapRect(QRectF(r)));
+  FPainter->setWorldTransform(t);
+}
+
+void TCanvas::FillRectUnion(const std::vector<TRect>& Rects) {
+  QVarLengthArray<QRect, 64> rects;
+  if (!PrepareRects(Rects, rects)) return;
+  const QTransform t = FPainter->worldTransform();
+  if (IsRaster() || t.type() > QTransform::TxScale) {
+    FPainter->drawRects(rects.constData(), int(rects.size()));
+    return;
+  }
+  // One call, one fill: a PDF writer writes a rectangle in four numbers where a path takes ten.
+  const QVarLengthArray<QRectF, 64> placed = DeviceRects(rects, t);
+  FPainter->setWorldTransform(QTransform());
+  FPainter->drawRects(placed.constData(), int(placed.size()));
+  FPainter->setWorldTransform(t);
 }
 
 void TCanvas::FrameRect(const TRect& R) {
@@ -1135,7 +1186,15 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
     return;
   }
   if (!Begin()) return;
-  FPainter->save();
+  // A save and restore around every run makes a PDF writer write out its whole graphics state
+  // again; unless there is a clip to undo, what the run changes is put back by hand.
+  const bool saved = Clip != nullptr;
+  const QTransform world = FPainter->worldTransform();
+  const QPen pen = FPainter->pen();
+  const QFont font = FPainter->font();
+  const Qt::BGMode bgMode = FPainter->backgroundMode();
+  const QPainter::CompositionMode composition = FPainter->compositionMode();
+  if (saved) FPainter->save();
   FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (Clip)
     FPainter->setClipRect(QRect(Clip->Left, Clip->Top, Clip->Width(), Clip->Height()), Qt::IntersectClip);
@@ -1143,11 +1202,17 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
   if (OpaqueRect && !OpaqueRect->IsEmpty())
     FPainter->fillRect(QRect(OpaqueRect->Left, OpaqueRect->Top, OpaqueRect->Width(), OpaqueRect->Height()),
                        bk);
-  FPainter->translate(X, Y);
-  if (angle != 0) FPainter->rotate(-angle);
-  if (stretch != 1) FPainter->scale(stretch, 1);
+  // An upright run at its natural width is placed by its position, not by a transform of its own.
+  const bool turned = angle != 0 || stretch != 1;
+  const QPointF origin = turned ? QPointF(0, 0) : QPointF(X, Y);
+  if (turned) {
+    FPainter->translate(X, Y);
+    if (angle != 0) FPainter->rotate(-angle);
+    if (stretch != 1) FPainter->scale(stretch, 1);
+  }
   if (Opaque && !Text.isEmpty())
-    FPainter->fillRect(QRectF(dx / stretch, dy - ascent, width / stretch, ascent + descent), bk);
+    FPainter->fillRect(
+        QRectF(origin.x() + dx / stretch, origin.y() + dy - ascent, width / stretch, ascent + descent), bk);
   FPainter->setFont(FQFont);
   FPainter->setPen(ToQColor(Font.Color));
   FPainter->setBackgroundMode(Qt::TransparentMode);
@@ -1155,15 +1220,23 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
     double x = dx;
     for (qsizetype i = 0; i < Text.size(); ++i) {
       const int n = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
-      FPainter->drawText(QPointF(x / stretch, dy), Text.mid(i, n));
+      FPainter->drawText(origin + QPointF(x / stretch, dy), Text.mid(i, n));
       for (int k = 0; k < n; ++k)
         x += adv[i + k];
       i += n - 1;
     }
   } else {
-    FPainter->drawText(QPointF(dx / stretch, dy), Text);
+    FPainter->drawText(origin + QPointF(dx / stretch, dy), Text);
   }
-  FPainter->restore();
+  if (saved) {
+    FPainter->restore();
+  } else {
+    if (turned) FPainter->setWorldTransform(world);
+    FPainter->setPen(pen);
+    FPainter->setFont(font);
+    FPainter->setBackgroundMode(bgMode);
+    FPainter->setCompositionMode(composition);
+  }
   FPenValid = FBrushValid = false;
 }
 

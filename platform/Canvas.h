@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <QTransform>
+#include <QVarLengthArray>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -205,6 +206,8 @@ public:
   // graphics state for every rectangle. Each stays a fill of its own, because PDF viewers snap a
   // lone rectangle's edges to the pixel grid and the same rectangle among others prints wider.
   void FillRects(const std::vector<TRect>& Rects);
+  // The union of rectangles that do not overlap, filled as one figure (as a path of them would be).
+  void FillRectUnion(const std::vector<TRect>& Rects);
   // One-pixel frame in the brush colour.
   void FrameRect(const TRect& R);
   void DrawFocusRect(const TRect& R);
@@ -327,6 +330,8 @@ private:
   void RealizePen();
   void RealizeBrush();
   bool Prepare(bool UsesPen, bool UsesBrush, bool BrushMatters = true);
+  // Sets the brush for a fill of the non-empty ones of Rects, put into Out; false when none shows.
+  bool PrepareRects(const std::vector<TRect>& Rects, QVarLengthArray<QRect, 64>& Out);
   void PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bool BrushMatters,
                    const std::function<void(QPainter&)>& Paint);
   bool PenVisible() const;

@@ -765,27 +765,34 @@ QSizeF RichTextNaturalSize(const QString& Rtf) {
 
 namespace {
 
-// Where laid-out text of ContentHeight goes: the painter, saved, set so that the layout box
-// (LineWidth x LayoutHeight in layout units) lands on D, placed and turned; nullptr when there is
-// nothing to draw. The caller restores the painter.
-QPainter* BeginLaidOutText(TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
-                           double LayoutWidth, double LayoutHeight, double HorzScale, double ContentHeight) {
+// The transform that lands the layout box (LineWidth x LayoutHeight in layout units) of laid-out
+// text of ContentHeight on D, placed and turned.
+QTransform LaidOutTextTransform(const TRect& D, double Angle, TRichVertPlace Place, double LayoutWidth,
+                                double LayoutHeight, double HorzScale, double ContentHeight) {
   const int w = D.Right - D.Left, h = D.Bottom - D.Top;
-  QPainter* painter = Canvas.Painter();
-  if (!painter) return nullptr;
   const double lineWidth = LayoutWidth / HorzScale;
   double y = 0;
   if (Place == rvpBottom)
     y = LayoutHeight - ContentHeight;
   else if (Place == rvpCenter)
     y = (LayoutHeight - ContentHeight) / 2;
-  painter->save();
   QTransform t;
   t.translate(D.Left + w / 2.0, D.Top + h / 2.0);
   t.rotate(Angle);
   t.scale(w / LayoutWidth * HorzScale, h / LayoutHeight);
   t.translate(-lineWidth / 2, -LayoutHeight / 2 + y);
-  painter->setTransform(t, true);
+  return t;
+}
+
+// Where laid-out text goes: the painter, saved, set to LaidOutTextTransform; nullptr when there is
+// nothing to draw. The caller restores the painter.
+QPainter* BeginLaidOutText(TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
+                           double LayoutWidth, double LayoutHeight, double HorzScale, double ContentHeight) {
+  QPainter* painter = Canvas.Painter();
+  if (!painter) return nullptr;
+  painter->save();
+  painter->setTransform(
+      LaidOutTextTransform(D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale, ContentHeight), true);
   painter->setRenderHint(QPainter::TextAntialiasing, true);
   return painter;
 }
@@ -887,12 +894,21 @@ void TPlainTextLayout::Draw(TCanvas& Canvas, const TRect& D, double Angle, TRich
   if (!std::isfinite(HorzScale) || HorzScale <= 0) HorzScale = 1;
   if (!Canvas.Painter()) return;
   LayOut(LayoutWidth / HorzScale);
-  QPainter* painter =
-      BeginLaidOutText(Canvas, D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale, FHeight);
+  QPainter* painter = Canvas.Painter();
+  // A save and restore around every text makes a PDF writer write out its whole graphics state
+  // again; the transform, pen and text smoothing set here are put back by hand.
+  const QTransform world = painter->worldTransform();
+  const QPen pen = painter->pen();
+  const bool smooth = painter->testRenderHint(QPainter::TextAntialiasing);
+  painter->setWorldTransform(
+      LaidOutTextTransform(D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale, FHeight), true);
+  painter->setRenderHint(QPainter::TextAntialiasing, true);
   painter->setPen(FColor);
   for (const auto& layout : FParagraphs)
     layout->draw(painter, QPointF(0, 0));
-  painter->restore();
+  painter->setPen(pen);
+  painter->setWorldTransform(world);
+  painter->setRenderHint(QPainter::TextAntialiasing, smooth);
 }
 
 // ---------------------------------------------------------------- the box

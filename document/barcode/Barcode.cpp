@@ -536,10 +536,9 @@ QImage TDBarcode::Render2D() {
       .copy();
 }
 
-QPainterPath TDBarcode::ModulePath(const QImage& Symbol, TColor BarColor) {
-  QPainterPath path;
-  path.setFillRule(Qt::WindingFill);
-  if (Symbol.isNull()) return path;
+std::vector<TRect> TDBarcode::ModuleRects(const QImage& Symbol, TColor BarColor) {
+  std::vector<TRect> rects;
+  if (Symbol.isNull()) return rects;
   const QImage image =
       Symbol.format() == QImage::Format_RGB888 ? Symbol : Symbol.convertToFormat(QImage::Format_RGB888);
   const TColor c = ColorToRGB(BarColor);
@@ -547,7 +546,7 @@ QPainterPath TDBarcode::ModulePath(const QImage& Symbol, TColor BarColor) {
   const int w = image.width(), h = image.height();
   // zint draws a module as a square of pixels, and module rows repeat in finder patterns and
   // timing lines: a run continues the rectangle of the same run in the row above, so that the
-  // path (and what a PDF writer must encode) stays short.
+  // list (and what a PDF writer must encode) stays short.
   struct TOpen {
     int X, Len, Top;
   };
@@ -558,14 +557,14 @@ QPainterPath TDBarcode::ModulePath(const QImage& Symbol, TColor BarColor) {
     auto carry = [&](int X, int Len) {
       // Rectangles left of this run end here; the one with its place and length goes on.
       while (k < open.size() && open[k].X < X) {
-        path.addRect(open[k].X, open[k].Top, open[k].Len, y - open[k].Top);
+        rects.push_back(TRect(open[k].X, open[k].Top, open[k].X + open[k].Len, y));
         ++k;
       }
       if (k < open.size() && open[k].X == X && open[k].Len == Len) {
         next.push_back(open[k++]);
       } else {
         if (k < open.size() && open[k].X == X) {
-          path.addRect(open[k].X, open[k].Top, open[k].Len, y - open[k].Top);
+          rects.push_back(TRect(open[k].X, open[k].Top, open[k].X + open[k].Len, y));
           ++k;
         }
         next.push_back({X, Len, y});
@@ -585,10 +584,10 @@ QPainterPath TDBarcode::ModulePath(const QImage& Symbol, TColor BarColor) {
       }
     }
     for (; k < open.size(); ++k)
-      path.addRect(open[k].X, open[k].Top, open[k].Len, y - open[k].Top);
+      rects.push_back(TRect(open[k].X, open[k].Top, open[k].X + open[k].Len, y));
     open.swap(next);
   }
-  return path;
+  return rects;
 }
 
 void TDBarcode::Draw2D(TCanvas& Canvas, const TRect& ARect, double AAngle) {
@@ -602,5 +601,7 @@ void TDBarcode::Draw2D(TCanvas& Canvas, const TRect& ARect, double AAngle) {
   Canvas.Brush.Color = FColor;
   Canvas.FillRect(TRect(0, 0, image.width(), image.height()));
   Canvas.Brush.Color = FBarColor;
-  Canvas.FillPath(ModulePath(image, FBarColor));
+  // Rectangles rather than a path: a PDF writer puts a rectangle down as four numbers in the
+  // symbol's units under one transform, where a path's corners are each mapped and written out.
+  Canvas.FillRectUnion(ModuleRects(image, FBarColor));
 }

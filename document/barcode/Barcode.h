@@ -204,8 +204,9 @@ public:
   // The two-dimensional symbol as zint draws it (module size 1, zint's own quiet zones).
   // Empty on failure, with the reason in LastError.
   QImage Render2D();
-  // The bar-coloured pixels of a symbol from Render2D as rectangles in its pixel units.
-  static QPainterPath ModulePath(const QImage& Symbol, TColor BarColor);
+  // The bar-coloured pixels of a symbol from Render2D as rectangles in its pixel units, none
+  // overlapping another.
+  static std::vector<TRect> ModuleRects(const QImage& Symbol, TColor BarColor);
 
 private:
   template <class T> void Set2D(T& Field, T Value);

@@ -398,23 +398,20 @@ TEST(Barcode, TwoDimensionalCodesAreDrawnOnTheirModuleGrid) {
 
 // Bar-coloured pixels become rectangles: a run per row, continued down while the rows below have
 // the same run, pixels of any other colour left out.
-TEST(Barcode, ModulePathMergesRunsAndRepeatedRows) {
+TEST(Barcode, ModuleRectsMergeRunsAndRepeatedRows) {
   const QRgb bar = qRgb(0, 0, 0x80), space = qRgb(0xFF, 0xFF, 0), other = qRgb(0x10, 0x10, 0x10);
   const char* rows[] = {".BBB.B", ".BBB..", "B.o..B", "B.o..B", "BBBBBB"};
   QImage symbol(6, 5, QImage::Format_RGB888);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 6; ++x)
       symbol.setPixel(x, y, rows[y][x] == 'B' ? bar : rows[y][x] == 'o' ? other : space);
-  const QPainterPath path = TDBarcode::ModulePath(symbol, clNavy);
-  EXPECT_EQ(path.fillRule(), Qt::WindingFill);
-  QList<QRectF> rects;
-  for (const QPolygonF& poly : path.toSubpathPolygons())
-    rects << poly.boundingRect();
-  std::sort(rects.begin(), rects.end(), [](const QRectF& A, const QRectF& B) {
-    return std::pair(A.top(), A.left()) < std::pair(B.top(), B.left());
+  std::vector<TRect> rects = TDBarcode::ModuleRects(symbol, clNavy);
+  std::sort(rects.begin(), rects.end(), [](const TRect& A, const TRect& B) {
+    return std::pair(A.Top, A.Left) < std::pair(B.Top, B.Left);
   });
-  EXPECT_EQ(rects, (QList<QRectF>{{1, 0, 3, 2}, {5, 0, 1, 1}, {0, 2, 1, 2}, {5, 2, 1, 2}, {0, 4, 6, 1}}));
-  EXPECT_TRUE(TDBarcode::ModulePath(QImage(), clBlack).isEmpty());
+  EXPECT_EQ(rects, (std::vector<TRect>{TRect(1, 0, 4, 2), TRect(5, 0, 6, 1), TRect(0, 2, 1, 4),
+                                       TRect(5, 2, 6, 4), TRect(0, 4, 6, 5)}));
+  EXPECT_TRUE(TDBarcode::ModuleRects(QImage(), clBlack).empty());
 }
 
 namespace {

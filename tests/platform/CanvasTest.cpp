@@ -561,6 +561,40 @@ TEST(Canvas, PdfPageMatchesTheDevicePixels) {
   EXPECT_LT(text.top(), 320);
 }
 
+// On paper, bars and the blocks of a 2-D code are written in device units; they must land where
+// the scaled figures belong, and what follows must still be drawn under the scale.
+TEST(Canvas, RectanglesOnAPdfPageUnderAScale) {
+  if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  QTemporaryDir dir;
+  const QString pdfName = dir.filePath(QStringLiteral("page.pdf"));
+  {
+    QPdfWriter pdf(pdfName);
+    pdf.setResolution(300);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    TCanvas c(&pdf);
+    c.Brush.Color = clBlack;
+    c.SetTransform(QTransform::fromScale(30, 30)); // a unit is 10 pixels at 100 dpi
+    c.FillRects({TRect(1, 1, 2, 5), TRect(3, 1, 5, 5)});
+    c.FillRectUnion({TRect(1, 6, 3, 7), TRect(1, 7, 2, 8)});
+    c.FillRect(TRect(6, 1, 7, 2));
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+           pdfName, dir.filePath(QStringLiteral("page"))});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QImage img(dir.filePath(QStringLiteral("page.png")));
+  ASSERT_FALSE(img.isNull());
+  const struct {
+    int X, Y;
+    bool Inked;
+  } points[] = {{15, 30, true},  {25, 30, false}, {40, 12, true}, {40, 48, true},
+                {52, 30, false}, {15, 65, true},  {28, 65, true}, {15, 78, true},
+                {25, 75, false}, {65, 15, true},  {3, 3, false}};
+  for (const auto& pt : points)
+    EXPECT_EQ(Ink(img, pt.X, pt.Y), pt.Inked) << pt.X << "," << pt.Y;
+}
+
 TEST(Canvas, OpaqueBackgroundPatternBrushAndClippedText) {
   QImage img = White(16, 16);
   TCanvas c(&img);
