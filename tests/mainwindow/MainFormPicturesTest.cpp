@@ -316,15 +316,23 @@ TEST_F(TPictureWindow, DroppedWorkbooksGoToTheDataWindow) {
   ASSERT_TRUE(Form->FInspector->LinkPaperNDB());
   QDir().mkpath(Folder.Path(QStringLiteral("other")));
   const QString other = Folder.Path(QStringLiteral("other/list.xlsx"));
-  ASSERT_TRUE(QFile::copy(book, other));
-  const QByteArray before = Form->FInspector->SaveWorkbook();
+  // Another content, so that loading it would show: the workbook's saved bytes carry the time of
+  // saving and cannot be compared across a second.
+  RunTool(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"),
+           QStringLiteral("import openpyxl,sys\nwb=openpyxl.Workbook();ws=wb.active\n"
+                          "ws.append(['name','city']);ws.append(['Lee','Busan']);wb.save(sys.argv[1])"),
+           other});
+  ASSERT_TRUE(QFile::exists(other));
   TScriptedBoxes boxes;
   boxes.Answers = {IDNO};
   Drop({other}, 30, 30);
   ASSERT_EQ(boxes.Calls.size(), 1u);
   EXPECT_EQ(boxes.Calls[0].Caption, QStringLiteral("용지와 자료가 연결됨"));
   EXPECT_EQ(Form->OpenDBPath, QFileInfo(book).absolutePath());
-  EXPECT_EQ(Form->FInspector->SaveWorkbook(), before);
+  const TSheet* sheet = Form->FInspector->cxSpreadBook->ActiveSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(Form->FInspector->cxSpreadBook->Book().DisplayText(*sheet, 1, 1), QStringLiteral("Seoul"));
 }
 
 TEST_F(TPictureWindow, TheScannerFillsTheSelectedBoxWithinOneLabel) {
