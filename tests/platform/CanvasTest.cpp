@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -523,8 +524,8 @@ TEST(Canvas, OnAnOpenPainterKeepsItsTransformAndClip) {
   EXPECT_EQ(printer.Font.Height, -50);
 }
 
-TEST(Canvas, PdfPageMatchesTheDevicePixels) {
-  if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+// Draws on an A6 PDF page at 300 dpi and rasterizes it with pdftoppm at 100 dpi; null when that fails.
+static QImage PdfPageAt100Dpi(const std::function<void(TCanvas&)>& Draw) {
   QTemporaryDir dir;
   const QString pdfName = dir.filePath(QStringLiteral("page.pdf"));
   {
@@ -532,19 +533,26 @@ TEST(Canvas, PdfPageMatchesTheDevicePixels) {
     pdf.setResolution(300);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     TCanvas c(&pdf);
+    Draw(c);
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+           pdfName, dir.filePath(QStringLiteral("page"))});
+  if (!p.waitForFinished(30000)) return QImage();
+  return QImage(dir.filePath(QStringLiteral("page.png")));
+}
+
+TEST(Canvas, PdfPageMatchesTheDevicePixels) {
+  if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  const QImage img = PdfPageAt100Dpi([](TCanvas& c) {
     c.Brush.Color = clBlack;
     c.Rectangle(300, 300, 600, 450); // one inch by half an inch, an inch in from the corner
     c.Font.SetSize(36);
     c.Font.Color = clBlack;
     c.Brush.Style = bsClear;
     c.TextOut(300, 900, QStringLiteral("HH"));
-  }
-  QProcess p;
-  p.start(QStringLiteral("pdftoppm"),
-          {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-           pdfName, dir.filePath(QStringLiteral("page"))});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  QImage img(dir.filePath(QStringLiteral("page.png")));
+  });
   ASSERT_FALSE(img.isNull());
   // At 100 dpi the rectangle covers 100..199 x 100..149.
   EXPECT_TRUE(Ink(img, 102, 102));
@@ -565,25 +573,13 @@ TEST(Canvas, PdfPageMatchesTheDevicePixels) {
 // the scaled figures belong, and what follows must still be drawn under the scale.
 TEST(Canvas, RectanglesOnAPdfPageUnderAScale) {
   if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
-  QTemporaryDir dir;
-  const QString pdfName = dir.filePath(QStringLiteral("page.pdf"));
-  {
-    QPdfWriter pdf(pdfName);
-    pdf.setResolution(300);
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    TCanvas c(&pdf);
+  const QImage img = PdfPageAt100Dpi([](TCanvas& c) {
     c.Brush.Color = clBlack;
     c.SetTransform(QTransform::fromScale(30, 30)); // a unit is 10 pixels at 100 dpi
     c.FillRects({TRect(1, 1, 2, 5), TRect(3, 1, 5, 5)});
     c.FillRectUnion({TRect(1, 6, 3, 7), TRect(1, 7, 2, 8)});
     c.FillRect(TRect(6, 1, 7, 2));
-  }
-  QProcess p;
-  p.start(QStringLiteral("pdftoppm"),
-          {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-           pdfName, dir.filePath(QStringLiteral("page"))});
-  ASSERT_TRUE(p.waitForFinished(30000));
-  const QImage img(dir.filePath(QStringLiteral("page.png")));
+  });
   ASSERT_FALSE(img.isNull());
   const struct {
     int X, Y;
