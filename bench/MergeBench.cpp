@@ -36,7 +36,7 @@ void BM_MergePrint(benchmark::State& state) {
     base = RssMB();
     TPeakSampler sampler;
     state.ResumeTiming();
-    sheets = MergeAndPrint(MergeFixtureOnto, dir.filePath(QStringLiteral("merge.pdf")));
+    sheets = MergeAndPrint(*sheet, MergeFixtureOnto, dir.filePath(QStringLiteral("merge.pdf")));
     // TW_MERGE_PDF_DIR keeps each job's PDF there (and the floor's), for comparing printouts of two builds.
     if (const QString keep = qEnvironmentVariable("TW_MERGE_PDF_DIR"); !keep.isEmpty())
       QFile::copy(dir.filePath(QStringLiteral("merge.pdf")), keep + QStringLiteral("/merge%1.pdf").arg(n));

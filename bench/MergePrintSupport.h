@@ -2,6 +2,7 @@
 // Merging records onto 3 x 7 stock and printing every sheet to a PDF through the program's print
 // job and the CUPS PDF queue, as the merge benchmarks run it.
 #include "base/PqPrnDevice.h"
+#include "document/DataWindowLink.h"
 #include "document/MainFormLink.h"
 #include "document/pages/Pages.h"
 #include "merge/PrintJob.h"
@@ -31,15 +32,18 @@ inline bool SelectQueue() {
   return true;
 }
 
-// SendData links the data window's sheet to the labels and lays the template out; every sheet it
-// makes is printed to Pdf. Returns the number of sheets.
-inline int MergeAndPrint(const std::function<void(TPqMergeEngine&)>& SendData, const QString& Pdf) {
+// SendData links the sheet of Data to the labels and lays the template out; every sheet it makes is
+// printed to Pdf. Returns the number of sheets.
+inline int MergeAndPrint(TDataWindowLink& Data, const std::function<void(TPqMergeEngine&)>& SendData,
+                         const QString& Pdf) {
   TMainFormLink window;
   TPqCustomReportPmm report, templ;
   window.drReport = &report;
   window.VirtualReport = &templ;
   report.SetFormLink(&window);
   templ.SetFormLink(&window);
+  report.SetDataWindow(&Data);
+  templ.SetDataWindow(&Data);
   int sheets = 0;
   {
     TPqMergeEngine engine(report, templ);

@@ -119,7 +119,7 @@ TRun RunTagweller(const QString& Csv, const QString& Pdf) {
       if (row.size() == PeerColumns.size())
         sheet.AddRow({row[0], row[1] + u'\n' + row[2] + u'\n' + row[3], row[4], row[5]});
     sheet.TickAll();
-    run.Sheets = MergeAndPrint(PeerJobOnto, Pdf);
+    run.Sheets = MergeAndPrint(sheet, PeerJobOnto, Pdf);
   }
   run.Seconds = Seconds(t0, Clock::now());
   run.PeakMB = sampler.Stop();

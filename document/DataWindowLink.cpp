@@ -1,14 +1,10 @@
 #include "document/DataWindowLink.h"
 
+#include "document/DocumentServices.h"
+
 #include <QSaveFile>
 
-namespace {
-TDataWindowLink* GDataWindowLink = nullptr;
-}
-
-TDataWindowLink::~TDataWindowLink() {
-  if (GDataWindowLink == this) GDataWindowLink = nullptr;
-}
+TDataWindowLink::~TDataWindowLink() = default;
 
 void TDataWindowLink::actNewExecute() {
   FWorkbook.clear();
@@ -29,13 +25,8 @@ void TDataWindowLink::SaveToFile(const QString& FileName) const {
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
 }
 
-TDataWindowLink& DataWindowLink() {
+TDataWindowLink& DataWindowOf(const TDocumentServices* Document) {
+  if (Document) return Document->DataWindow();
   static TDataWindowLink plain;
-  return GDataWindowLink ? *GDataWindowLink : plain;
-}
-
-TDataWindowLink* SetDataWindowLink(TDataWindowLink* Link) {
-  TDataWindowLink* previous = GDataWindowLink;
-  GDataWindowLink = Link;
-  return previous;
+  return plain;
 }

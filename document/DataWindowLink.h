@@ -1,13 +1,16 @@
 #pragma once
 // What the document model reads and changes of the data window, whose spreadsheet holds the merge
-// data. The data window derives from this class and installs itself; until then (and in tests) a
-// plain instance keeps the state in memory. The workbook travels as opaque bytes (an Office Open
+// data. The data window derives from this class and the main window offers it to the documents it
+// shows (TMainFormLink::DataWindow); a document without one (and a test) has a plain instance that
+// keeps the state in memory. The workbook travels as opaque bytes (an Office Open
 // XML workbook): the model stores and hands them back, it never looks inside.
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 
 #include <QByteArray>
 #include <QString>
+
+class TDocumentServices;
 
 enum TMergeHorzAlign { mhaGeneral, mhaLeft, mhaCenter, mhaRight };
 enum TMergeVertAlign { mvaTop, mvaCenter, mvaBottom };
@@ -110,7 +113,6 @@ private:
   int FTabIndex = 0;
 };
 
-// The installed data window, or a plain in-memory one when none is installed.
-TDataWindowLink& DataWindowLink();
-// Installs Link (nullptr: back to the plain one); returns the previously installed link.
-TDataWindowLink* SetDataWindowLink(TDataWindowLink* Link);
+// The data window of the document Document belongs to; a plain one for an object or page that
+// belongs to no document.
+TDataWindowLink& DataWindowOf(const TDocumentServices* Document);

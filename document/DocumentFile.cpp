@@ -162,9 +162,9 @@ int CountObjects(const TPqPages& Pages) {
 // again however the save ends.
 class TWorkbookCopy {
 public:
-  explicit TWorkbookCopy(const TMainFormLink& Main) {
-    const QString docName = Main.SaveFileName;
-    TDataWindowLink& data = DataWindowLink();
+  explicit TWorkbookCopy(const TDocumentServices& Report) {
+    const QString docName = Report.FormLink().SaveFileName;
+    TDataWindowLink& data = Report.DataWindow();
     if (docName.isEmpty() || data.ActiveSheetColumnCount() < 1 || data.ActiveSheetRowCount() < 1) return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yy.MM.dd.HH.mm"));
     FPath = QDir(QDir::tempPath())
@@ -230,7 +230,7 @@ bool AskToStoreData(TMainFormLink& Main) {
 }
 
 void WriteMergeData(TPqCustomReportPmm& R, TPqWriterStream& W, TProgress& Progress) {
-  TDataWindowLink& data = DataWindowLink();
+  TDataWindowLink& data = R.DataWindow();
   TPqCustomReportPmm* templ = TemplateReport(R);
   const bool linked = templ && HasDataLinkedObject(*templ->GetPages());
   if (!linked) Progress.Step(1);
@@ -274,7 +274,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   TAboutSettingsScope settingsReadOnce;
   TPqPages& pages = *AReport.GetPages();
   CheckPagesHaveStock(pages);
-  TWorkbookCopy workbookCopy(AReport.FormLink());
+  TWorkbookCopy workbookCopy(AReport);
   const Word allCount = static_cast<Word>(pages.Count() + CountObjects(pages) + 25);
   AReport.AllCount = allCount;
   TProgress progress(AReport, allCount, 0);
@@ -557,29 +557,27 @@ void ReadContent(TPqCustomReportPmm& R, TPqReaderStream& Reader, TReadDocument& 
   }
 }
 
-void ShowDataLink(TMainFormLink& main, bool Linked) {
-  DataWindowLink().ShowLinked(Linked);
+void ShowDataLink(TMainFormLink& main, TDataWindowLink& Data, bool Linked) {
+  Data.ShowLinked(Linked);
   main.DataLinkPanelChanged(Linked ? TDataLinkPanel::Shown : TDataLinkPanel::Empty);
   main.DataLinkedChanged(Linked);
 }
 
 // The data window as a newly opened document finds it: unlinked and hidden, with a new empty
 // workbook unless the document brought its own.
-void ResetDataWindow(TMainFormLink& Main, bool NewWorkbook) {
-  ShowDataLink(Main, false);
-  TDataWindowLink& data = DataWindowLink();
-  if (NewWorkbook) data.actNewExecute();
-  data.SetShowing(false);
+void ResetDataWindow(TMainFormLink& Main, TDataWindowLink& Data, bool NewWorkbook) {
+  ShowDataLink(Main, Data, false);
+  if (NewWorkbook) Data.actNewExecute();
+  Data.SetShowing(false);
 }
 
-void ShowMergeSheet(TMainFormLink& main, int SheetIndex) {
-  TDataWindowLink& data = DataWindowLink();
-  data.SetActiveSheetIndex(SheetIndex);
+void ShowMergeSheet(TMainFormLink& main, TDataWindowLink& Data, int SheetIndex) {
+  Data.SetActiveSheetIndex(SheetIndex);
   main.DataWindowShown();
-  if (data.Width() == 0) data.SetWidth(DataWindowWidth);
-  data.SetTabIndex(0);
-  data.TabChange();
-  data.SetShowing(true);
+  if (Data.Width() == 0) Data.SetWidth(DataWindowWidth);
+  Data.SetTabIndex(0);
+  Data.TabChange();
+  Data.SetShowing(true);
 }
 
 // Puts everything read in place of the open document. Only the workbook can still fail here, and
@@ -587,7 +585,7 @@ void ShowMergeSheet(TMainFormLink& main, int SheetIndex) {
 void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template, TPqPages& Pages,
                    bool FromFile) {
   TMainFormLink& main = R.FormLink();
-  TDataWindowLink& data = DataWindowLink();
+  TDataWindowLink& data = R.DataWindow();
   // The data sheet is the last part of a document file and no label depends on its bytes: a
   // damaged sheet costs the data, never the labels the user designed. The data window keeps what
   // it showed until the sheet is known to be readable.
@@ -600,7 +598,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
       R.DataSheetLost = true;
     }
   }
-  if (FromFile) ResetDataWindow(main, !Doc.HasSheet);
+  if (FromFile) ResetDataWindow(main, data, !Doc.HasSheet);
 
   R.AllCount = Doc.AllCount;
   R.Version = Doc.Version;
@@ -641,7 +639,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
   R.SelRow = Doc.SelRow;
   main.ListBox1().Assign(Doc.HonorLines);
 
-  if (Doc.HasSheet) ShowMergeSheet(main, Doc.SheetIndex);
+  if (Doc.HasSheet) ShowMergeSheet(main, data, Doc.SheetIndex);
 
   if (!R.SelCol.empty()) {
     TStrings& cols = data.FSelColList();
@@ -661,7 +659,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
       data.SetTabIndex(0);
       data.TabChange();
     }
-    ShowDataLink(main, linked);
+    ShowDataLink(main, data, linked);
   }
 }
 

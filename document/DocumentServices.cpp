@@ -1,5 +1,6 @@
 #include "document/DocumentServices.h"
 
+#include "document/DataWindowLink.h"
 #include "document/MainFormLink.h"
 #include "platform/Canvas.h"
 
@@ -15,6 +16,10 @@ TMainFormLink& TDocumentServices::FormLink() const {
   // Made on first use: most documents read for a picture or a merge never ask.
   if (!FPlainLink) FPlainLink = std::make_unique<TMainFormLink>();
   return *FPlainLink;
+}
+
+TDataWindowLink& TDocumentServices::DataWindow() const {
+  return FDataWindow ? *FDataWindow : FormLink().DataWindow();
 }
 
 void TDocumentServices::EndUpdate() {

@@ -27,6 +27,7 @@ class TPqGridding;
 class TLinkPoint;
 class TTextCell;
 class TMainFormLink;
+class TDataWindowLink;
 struct TRenderContext;
 
 enum TPqReportState : Byte { prsNone, prsPreView, prsPrint };
@@ -91,6 +92,11 @@ public:
   TMainFormLink& FormLink() const;
   // nullptr: back to the document's own plain link.
   void SetFormLink(TMainFormLink* Link) { FFormLink = Link; }
+  // The data window whose sheet holds the merge data: the one handed in, else the one the form
+  // link offers. A document made on behalf of another is handed that one's data window.
+  TDataWindowLink& DataWindow() const;
+  // nullptr: back to the form link's data window.
+  void SetDataWindow(TDataWindowLink* Link) { FDataWindow = Link; }
 
   // ---- what belongs to the window; the surface widget overrides these ----
   // The window paints by rendering the selected page onto its own canvas (TPqPage::Render); the
@@ -262,5 +268,6 @@ protected:
 
 private:
   TMainFormLink* FFormLink = nullptr;
+  TDataWindowLink* FDataWindow = nullptr;
   mutable std::unique_ptr<TMainFormLink> FPlainLink;
 };

@@ -1,10 +1,17 @@
 #include "document/MainFormLink.h"
 
+#include "document/DataWindowLink.h"
 #include "document/DocumentServices.h"
 #include "platform/Application.h"
 
 TMainFormLink::TMainFormLink() = default;
 TMainFormLink::~TMainFormLink() = default;
+
+TDataWindowLink& TMainFormLink::DataWindow() const {
+  // Made on first use: most documents never merge.
+  if (!FPlainDataWindow) FPlainDataWindow = std::make_unique<TDataWindowLink>();
+  return *FPlainDataWindow;
+}
 
 QString TMainFormLink::GetStatusText(int Panel) const {
   auto it = FStatus.find(Panel);

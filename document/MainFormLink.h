@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class TDataWindowLink;
 class TDocumentServices;
 class TPqCustomReportPmm;
 class TPqPage;
@@ -65,6 +66,10 @@ public:
 
   // Expires when this link goes: a call queued for later checks it before it reaches the link.
   std::weak_ptr<const bool> Alive() const { return FAlive; }
+
+  // The data window whose sheet holds the merge data; the window answers its own, the plain link
+  // a plain in-memory one of its own.
+  virtual TDataWindowLink& DataWindow() const;
 
   // The visible design surface and the off-screen one whose first page is the label template.
   TPqCustomReportPmm* drReport = nullptr;
@@ -167,6 +172,7 @@ private:
   TImage FImgL[4];
   TColor FLineColor = clBlack;
   std::optional<bool> FShownPortrait;
+  mutable std::unique_ptr<TDataWindowLink> FPlainDataWindow;
 };
 
 // The link of the document Document belongs to; a plain one with default values for an object or

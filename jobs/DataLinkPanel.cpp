@@ -89,9 +89,9 @@ QString ColumnLetter(int Column) {
   return SheetColumnLetters(Column);
 }
 
-bool CanPasteZon(int Column) {
+bool CanPasteZon(const TDataWindowLink& Data, int Column) {
   TMergeCell cell;
-  if (!DataWindowLink().GetCell(0, Column, cell)) return false;
+  if (!Data.GetCell(0, Column, cell)) return false;
   const QString& t = cell.DisplayText;
   if (t.isEmpty()) return false;
   for (const char* word : {"주소", "전화", "번지", "번호"})
@@ -340,7 +340,7 @@ void TDBPanel::UpdateDBPanel() {
   cbBarCol->addItem(NoUseText());
   for (int16_t c : R.SelCol) {
     TMergeCell cell;
-    const QString head = DataWindowLink().GetCell(0, c, cell) ? cell.DisplayText : QString();
+    const QString head = R.DataWindow().GetCell(0, c, cell) ? cell.DisplayText : QString();
     const QString entry = ColumnLetter(c) + u'-' + head;
     for (QComboBox* box : {cbZonCol, cbZipCol, cbBarCol})
       box->addItem(entry);
@@ -371,7 +371,7 @@ void TDBPanel::UpdateDBPanel() {
       page && !page->LabelCodeNumber.isEmpty() &&
       ReadIniValue(QStringLiteral("Label"), QStringLiteral("LabelLock"), QStringLiteral("IndexLabelCode"))
           .contains(page->LabelCodeNumber);
-  const bool plain = IsPlainLinked(*f) && CanPasteZon(f->DBCol) && !indexStock;
+  const bool plain = IsPlainLinked(*f) && CanPasteZon(R.DataWindow(), f->DBCol) && !indexStock;
   if (!plain && !f->IndexName.contains(QLatin1String("ZipcodeC")) &&
       !f->IndexName.contains(QLatin1String("ZipcodeD")))
     return;

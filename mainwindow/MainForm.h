@@ -532,6 +532,8 @@ public:
   // The data window's object list and selection from the visible surface's selected page.
   void RefreshInspector();
   void RefreshDataWindow(TPqPage* Page) override;
+  // The data window, once the first resize has made it; the plain one before that and after it goes.
+  TDataWindowLink& DataWindow() const override;
   void SelectPageTab(int PageIndex) override;
   TfrxDockSite* LeftDockSite1 = nullptr;
   TfrxTBPanel* FontPanel = nullptr;
@@ -751,7 +753,6 @@ private:
   void CreateDataSide();
   void DestroyDataSide();
   TDataWindowHost& DataWindowHost();
-  void RememberDataWindowLink(TDataWindowLink* Previous);
   void WireDataSide();
   void WireAddressCommands();
   void WireZipCommands();

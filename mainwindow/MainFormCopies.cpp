@@ -106,7 +106,7 @@ bool TMainForm::AskApplyCompLinkDB(TPqPage& Page, int& Row) {
 
 void TMainForm::RepeatLinkedRow(int Row, const TLabelRange& Range) {
   auto* report = dynamic_cast<TPqReportPmm*>(drReport);
-  TDataWindowLink& data = DataWindowLink();
+  TDataWindowLink& data = DataWindow();
   const int n = Range.Count();
   if (!report || n < 1) return;
   const int target = data.AppendSheet();

@@ -134,12 +134,8 @@ private:
 struct TMainFormData {
   std::unique_ptr<TMainMergeEngine> Engine;
   std::unique_ptr<TMainDataHost> Host;
-  TDataWindowLink* PreviousLink = nullptr;
   TPqMergeEngine* PreviousEngine = nullptr;
-  ~TMainFormData() {
-    SetDataWindowLink(PreviousLink);
-    SetMergeEngine(PreviousEngine);
-  }
+  ~TMainFormData() { SetMergeEngine(PreviousEngine); }
 };
 
 void TMainFormDataDeleter::operator()(TMainFormData* Data) const {
@@ -163,10 +159,6 @@ void TMainForm::CreateDataSide() {
 
 TDataWindowHost& TMainForm::DataWindowHost() {
   return *FData->Host;
-}
-
-void TMainForm::RememberDataWindowLink(TDataWindowLink* Previous) {
-  FData->PreviousLink = Previous;
 }
 
 // The data tab and the data commands reach the data window, which the first resize makes.

@@ -109,7 +109,6 @@ void TMainForm::CreateDataWindow() {
   FInspector->FDesigner = drReport;
   FInspector->FOnModify = [this](TObject* Sender) { OnModify(Sender); };
   FInspector->FOnSelectionChanged = [this](TObject* Sender) { DataSelectionChanged(Sender); };
-  RememberDataWindowLink(SetDataWindowLink(FInspector));
   LeftDockSite1->ManualDock(FInspector);
   FInspector->hide();
   RefreshInspector();
@@ -150,6 +149,11 @@ void TMainForm::CreateDataWindow() {
     connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this] { RefreshInspector(); });
 }
 
+TDataWindowLink& TMainForm::DataWindow() const {
+  if (FInspector) return *FInspector;
+  return TMainWindowLink::DataWindow();
+}
+
 void TMainForm::LocalizeDockParts() {
   if (FInspector) FInspector->UpdateProperties();
   if (Explain) GetResources().LocalizeForm(Explain);
@@ -164,7 +168,6 @@ void TMainForm::DestroyDockParts() {
     if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->OnSelectionChanged = nullptr;
   }
   if (FInspector) {
-    if (&DataWindowLink() == FInspector) SetDataWindowLink(nullptr);
     delete FInspector;
     FInspector = nullptr;
   }

@@ -429,7 +429,7 @@ void TMainForm::RemoveDataColumn(TPqControl* O, bool First) {
       if (col != c) kept.push_back(col);
     s->SelCol = kept;
     if (First) {
-      TStrings& cols = DataWindowLink().FSelColList();
+      TStrings& cols = DataWindow().FSelColList();
       cols.Clear();
       for (int16_t col : kept)
         cols.Add(QString::number(col));
@@ -449,12 +449,12 @@ void TMainForm::RemoveDataColumn(TPqControl* O, bool First) {
 void TMainForm::RemoveDataRecord(TPqControl* O) {
   TPqReportPmm* s = Surface(*this);
   std::erase(s->SelRow, int(O->DBRow));
-  TStrings& rows = DataWindowLink().FSelRowList();
+  TStrings& rows = DataWindow().FSelRowList();
   rows.Clear();
   for (int r : s->SelRow)
     rows.Add(QString::number(r));
   if (FInspector) FInspector->update();
-  TDataWindowLink& data = DataWindowLink();
+  TDataWindowLink& data = DataWindow();
   data.LinkChecked = false;
   ApplySheetSelection(1);
   data.LinkChecked = true;

@@ -265,7 +265,7 @@ void TMainForm::ExportBarcode(bool Save) {
   TDBarcode& barcode = *frame->Barcode;
   if (frame->LinkDB) {
     TMergeCell cell;
-    if (DataWindowLink().GetCell(frame->DBRow, frame->DBCol, cell) && !cell.DisplayText.isEmpty())
+    if (DataWindow().GetCell(frame->DBRow, frame->DBCol, cell) && !cell.DisplayText.isEmpty())
       barcode.SetText(cell.DisplayText);
   }
   const TRect r = frame->DisplayRect();

@@ -332,7 +332,7 @@ void TPqMergeEngine::ConnectDB(bool IsPaperResize) {
   const int perSheet = LabelsPerSheet();
   // A stock without labels holds no record: no sheet is added for it.
   if (perSheet > 0) {
-    const int n = DataWindowLink().FSelRowList().Count();
+    const int n = FReport.DataWindow().FSelRowList().Count();
     if (n > 0) AddPagesUpTo(CeilDiv(static_cast<long long>(FirstLabel()) + n - 1, perSheet));
   }
   if (!IsPaperResize) CreateDBCompo(false);
@@ -350,7 +350,7 @@ bool TPqMergeEngine::SheetRecords(int APage, int& PerSheet, int& FirstRecord) co
   const TIndexLabelSize& stock = *first->GetLabelSize();
   PerSheet = int(stock.fColumns) * int(stock.fRows);
   if (PerSheet <= 0) return false;
-  const int count = DataWindowLink().FSelRowList().Count();
+  const int count = FReport.DataWindow().FSelRowList().Count();
   const int fromLabel = FirstLabel();
   const int firstSheet = CeilDiv(fromLabel, PerSheet) - 1;
   const int lastSheet = CeilDiv(static_cast<long long>(count) + fromLabel - 1, PerSheet) - 1;
@@ -363,7 +363,7 @@ void TPqMergeEngine::CreatePageDBCompo(int APage) {
   int perSheet = 0, firstRecord = 0;
   if (!SheetRecords(APage, perSheet, firstRecord)) return;
   const TIndexLabelSize& stock = *FReport.GetPages()->GetPage(0)->GetLabelSize();
-  const TStrings& rows = DataWindowLink().FSelRowList();
+  const TStrings& rows = FReport.DataWindow().FSelRowList();
   const int count = rows.Count();
   const TIndexLabelGeometry geometry = SetIndexLabel();
   const bool isIndex = IsIndexLabel();
@@ -508,7 +508,7 @@ void TMergeRecordsDrawing::MakeStandIns(TPqPage& Page) {
   report.Store->IsLoadSave = true;
   report.Store->StopStore = true;
   TPqPage& tpage = FEngine.TemplatePage();
-  const TStrings& rows = DataWindowLink().FSelRowList();
+  const TStrings& rows = report.DataWindow().FSelRowList();
   bool later = false;
   for (int t = 0; t < tpage.Count(); later = true, ++t) {
     auto* box = dynamic_cast<TdCustomFrame*>(tpage.GetObj(t));
@@ -529,7 +529,7 @@ void TMergeRecordsDrawing::DrawRecords(TPqPage& Page, TCanvas& Canvas) {
   if (!FMade) MakeStandIns(Page);
   TPqCustomReportPmm& report = FEngine.FReport;
   const TIndexLabelSize& stock = *report.GetPages()->GetPage(0)->GetLabelSize();
-  const TStrings& rows = DataWindowLink().FSelRowList();
+  const TStrings& rows = report.DataWindow().FSelRowList();
   const int count = rows.Count();
   // Moving a stand-in is no user edit.
   TStoreFlags keep(*report.Store);
@@ -575,7 +575,7 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
   if (!anyLinked()) return;
   // What prints changes with the ticks, and the ticks are saved with the document.
   MarkModified();
-  TDataWindowLink& data = DataWindowLink();
+  TDataWindowLink& data = FReport.DataWindow();
   TMainFormLink& main = FReport.FormLink();
   if (Kind != 1) {
     if (FReport.SelRow.empty()) return;

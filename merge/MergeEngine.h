@@ -6,8 +6,8 @@
 //     boxes (MergeTemplate.cpp), CreatePageDBCompo builds one sheet's data-linked copies;
 //   - ApplySheetSelection carries a changed ticking of the data sheet into template and sheets;
 //   - AcceptSerial numbers labels consecutively (Serial.cpp).
-// The data sheet is read through the data-window link (display texts, ticked columns and rows in
-// list order, which need not be ascending). What belongs to the main window (adding a page, the
+// The data sheet is read through the report's data window (display texts, ticked columns and rows
+// in list order, which need not be ascending). What belongs to the main window (adding a page, the
 // page switch, the index-label guides, the data panel) is asked of virtual members that the main
 // window overrides; their plain forms act on the surfaces directly, so that the engine also runs
 // without a window (tests, benchmarks).

@@ -1,14 +1,6 @@
 // The in-memory data sheet.
 #include "merge/MergeSheet.h"
 
-TMergeSheetMemory::TMergeSheetMemory() {
-  FPrevious = SetDataWindowLink(this);
-}
-
-TMergeSheetMemory::~TMergeSheetMemory() {
-  SetDataWindowLink(FPrevious);
-}
-
 bool TMergeSheetMemory::GetCell(int Row, int Column, TMergeCell& Cell) const {
   if (Row < 0 || Column < 0 || Row >= static_cast<int>(FCells.size())) return false;
   const std::vector<QString>& row = FCells[Row];

@@ -2,7 +2,8 @@
 // A data sheet held in memory: the cells' display texts and the ticked columns and rows, read by
 // the merge engine and by the drawing of data-linked objects through the data-window link. It
 // stands in for the data window's spreadsheet wherever that window is not there (the benchmarks,
-// the tests, a document merged without a window).
+// the tests, a document merged without a window): hand it to the documents it serves
+// (TDocumentServices::SetDataWindow).
 #include "document/DataWindowLink.h"
 
 #include <QString>
@@ -11,10 +12,6 @@
 
 class TMergeSheetMemory : public TDataWindowLink {
 public:
-  // Installs itself as the data-window link; the previous link comes back when it is freed.
-  TMergeSheetMemory();
-  ~TMergeSheetMemory() override;
-
   bool HasActiveSheet() const override { return true; }
   bool GetCell(int Row, int Column, TMergeCell& Cell) const override;
 
@@ -31,5 +28,4 @@ public:
 private:
   // Rows of cells; a cell that was never set holds a null text.
   std::vector<std::vector<QString>> FCells;
-  TDataWindowLink* FPrevious = nullptr;
 };

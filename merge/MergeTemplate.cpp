@@ -22,9 +22,9 @@ namespace {
 constexpr int AddressFieldTops[6] = {10, 27, 44, 67, 90, 117};
 constexpr int AddressFieldLefts[6] = {20, 20, 75, 75, 150, 50};
 
-bool CellText(int Row, int Column, QString& Text) {
+bool CellText(const TDataWindowLink& Data, int Row, int Column, QString& Text) {
   TMergeCell cell;
-  if (!DataWindowLink().GetCell(Row, Column, cell)) return false;
+  if (!Data.GetCell(Row, Column, cell)) return false;
   Text = cell.DisplayText;
   return true;
 }
@@ -180,7 +180,7 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
 }
 
 void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
-  const TStrings& rows = DataWindowLink().FSelRowList();
+  const TStrings& rows = FReport.DataWindow().FSelRowList();
   if (rows.Count() == 0 || e < 0 || e > 255) return;
   TPqPage& P = TemplatePage();
   struct TFlags {
@@ -250,7 +250,7 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
       f.Color = clBlack;
       B.ChangeFont(f);
       QString h;
-      if (CellText(0, e, h) && !h.isEmpty()) {
+      if (CellText(FReport.DataWindow(), 0, e, h) && !h.isEmpty()) {
         if (QStringLiteral("주소1, 주소2").contains(h)) {
           SetFontSize(B, 10, 0);
         } else if (QStringLiteral("이름").contains(h) || QStringLiteral("직장명, 직위").contains(h)) {
@@ -297,7 +297,7 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
     B.DBRow = ok && row >= 0 ? row : 0;
   }
   QString cell;
-  const bool haveCell = CellText(B.DBRow, e, cell);
+  const bool haveCell = CellText(FReport.DataWindow(), B.DBRow, e, cell);
   if (IsDM) {
     if (FReport.ZipCol == e + 1) {
       B.IsZipcode = true;
@@ -393,13 +393,13 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
   if (B.IsZipcode) lineHeight = std::max(lineHeight, measure.TextWidth(QStringLiteral("Q")) * 2 + 4);
   const int width = std::max(1, B.Width - 2);
   const bool honor = FReport.HonorCol == B.DBCol + 1 && !FReport.HonorTitle.isEmpty();
-  const TStrings& rows = DataWindowLink().FSelRowList();
+  const TStrings& rows = FReport.DataWindow().FSelRowList();
   int most = 1;
   for (int i = 0; i < rows.Count(); ++i) {
     bool ok = false;
     const int row = rows[i].trimmed().toInt(&ok);
     QString text;
-    if (!ok || !CellText(row, B.DBCol, text)) continue;
+    if (!ok || !CellText(FReport.DataWindow(), row, B.DBCol, text)) continue;
     text = text.trimmed();
     if (honor) text += QLatin1Char(' ') + FReport.HonorTitle;
     TStringList split;

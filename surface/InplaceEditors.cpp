@@ -242,7 +242,7 @@ void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
   auto* frame = dynamic_cast<TdCustomFrame*>(obj);
   if (obj->LinkDB) {
     TMergeCell cell;
-    if (DataWindowLink().GetCell(obj->DBRow, obj->DBCol, cell)) text = cell.DisplayText.trimmed();
+    if (DataWindow().GetCell(obj->DBRow, obj->DBCol, cell)) text = cell.DisplayText.trimmed();
   } else {
     text = TrimRightText(Cell->GetText());
   }

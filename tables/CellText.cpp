@@ -104,7 +104,7 @@ QString TDrawGridCell::DisplayText() {
   TDrawGrid* grid = Grid();
   QString text = Text;
   int col = 0, row = 0;
-  const TDataWindowLink& data = DataWindowLink();
+  const TDataWindowLink& data = DataWindowOf(grid ? grid->GetDocument() : nullptr);
   if (grid && SheetReference(Text, col, row) && data.HasActiveSheet()) {
     // What the link takes over is the cell's look while it is painted: it is set directly, not as
     // an edit of the cell, so painting leaves no undo step and asks for no repaint.

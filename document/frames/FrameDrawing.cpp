@@ -23,11 +23,10 @@
 
 namespace {
 
-bool LinkedCellText(int Row, int Col, QString& Text) {
-  const TDataWindowLink& data = DataWindowLink();
-  if (!data.HasActiveSheet()) return false;
+bool LinkedCellText(const TDataWindowLink& Data, int Row, int Col, QString& Text) {
+  if (!Data.HasActiveSheet()) return false;
   TMergeCell cell;
-  Text = data.GetCell(Row, Col, cell) ? cell.DisplayText : QString();
+  Text = Data.GetCell(Row, Col, cell) ? cell.DisplayText : QString();
   return true;
 }
 
@@ -101,6 +100,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
   const int zoom = GetViewScale();
   const bool printing = report && report->GetState() == prsPrint;
   const bool selectedLook = SelectedFillRule();
+  const TDataWindowLink& data = DataWindowOf(report);
 
   if (Shadow.Made() && Shadow->GetVisible()) {
     TCanvasObjectsSaver saver(Canvas);
@@ -154,7 +154,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     // A linked barcode shows its cell's value, and nothing while there is no sheet to take it
     // from. The barcode's own text is never touched: it is the user's data, saved with the document.
     QString cellText;
-    const bool haveSheet = LinkedCellText(DBRow, DBCol, cellText);
+    const bool haveSheet = LinkedCellText(data, DBRow, DBCol, cellText);
     TCanvasObjectsSaver saver(Canvas);
     Canvas.Font = *Font;
     const bool showText = Barcode->GetHumanReadable() != poNone;
@@ -179,9 +179,9 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     TCanvasObjectsSaver saver(Canvas);
     QString digits;
     if (LinkDB) {
-      LinkedCellText(DBRow, DBCol, digits);
+      LinkedCellText(data, DBRow, DBCol, digits);
     } else {
-      LinkedCellText(DBRow, DBCol, digits); // makes the cell exist, as linking would
+      LinkedCellText(data, DBRow, DBCol, digits); // makes the cell exist, as linking would
       digits = HasTextCells() ? TextCells->Items(0)->GetText() : QString();
     }
     double sx = 3.7 * zoom / 100, sy = sx;
@@ -201,7 +201,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     if (!editingFirstCell) {
       QString text;
       if (LinkDB) {
-        if (LinkedCellText(DBRow, DBCol, text)) lines.SetText(text.trimmed());
+        if (LinkedCellText(data, DBRow, DBCol, text)) lines.SetText(text.trimmed());
       } else if (HasTextCells()) {
         lines.SetText(TextCells->Items(0)->GetText());
       }

@@ -177,8 +177,8 @@ Qt::Alignment HorzAlignment(TPqAlignment A) {
 TCellLook DrawnLook(const TPqControl& Object) {
   TCellLook look = OwnLook(Object);
   if (!Object.LinkDB) return look;
-  const TDataWindowLink& data = DataWindowLink();
   const TDocumentServices* report = Object.GetDocument();
+  const TDataWindowLink& data = DataWindowOf(report);
   const bool sameFont = data.HasActiveSheet() &&
                         (report ? DrawSettings(*report) : TRenderContext::TSettings::Read()).DBSameFont;
   if (!sameFont) {
@@ -445,7 +445,7 @@ QStringList LinkedLines(const TPqControl& Object, const TDocumentServices& Repor
   const bool design = Report.GetState() == prsNone;
   const bool english = Application.Tag != 0;
   QStringList lines;
-  const TDataWindowLink& data = DataWindowLink();
+  const TDataWindowLink& data = Report.DataWindow();
   TMergeCell cell;
   if (!data.HasActiveSheet()) {
     lines << QStringLiteral("(없음)");

@@ -335,8 +335,8 @@ double TPqPage::InchToPixelYF(double AInches) const {
 // ---- painting -----------------------------------------------------------------------------------
 
 // The data window's preview of the first label follows the page.
-static void RepaintDataPreview() {
-  TDataWindowLink& data = DataWindowLink();
+static void RepaintDataPreview(const TDocumentServices& Report) {
+  TDataWindowLink& data = Report.DataWindow();
   if (data.Showing() && data.TabIndex() == 0) data.PBPaint();
 }
 
@@ -366,7 +366,7 @@ void TPqPage::Invalidate() {
         report->ValidateRect(r);
     }
   }
-  RepaintDataPreview();
+  RepaintDataPreview(*report);
 }
 
 void TPqPage::DrawBackground(TCanvas& Canvas) {

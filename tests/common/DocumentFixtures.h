@@ -2,6 +2,7 @@
 // Small stand-ins for the surface widget and for an object kind, shared by the document tests.
 #include "TestSupport.h"
 #include "base/ValueStream.h"
+#include "document/DataWindowLink.h"
 #include "document/Document.h"
 #include "document/MainFormLink.h"
 #include "document/objects/Registry.h"
@@ -57,6 +58,10 @@ public:
     Report.SetFormLink(this);
     Template.SetFormLink(this);
   }
+  // The data window this window offers its documents, as the program's window offers its own;
+  // nullptr: the plain one.
+  TDataWindowLink* Data = nullptr;
+  TDataWindowLink& DataWindow() const override { return Data ? *Data : TMainFormLink::DataWindow(); }
   std::vector<QString> MovedFrames;
   std::vector<int> PageTabs;
   void SelectPageTab(int PageIndex) override { PageTabs.push_back(PageIndex); }

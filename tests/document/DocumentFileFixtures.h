@@ -24,8 +24,6 @@ inline QByteArray TestWorkbook() {
 // The data window's spreadsheet as opaque workbook bytes with a sheet size.
 class TFakeDataWindow : public TDataWindowLink {
 public:
-  TFakeDataWindow() { FPrevious = SetDataWindowLink(this); }
-  ~TFakeDataWindow() override { SetDataWindowLink(FPrevious); }
   void SetSheet(const QByteArray& Workbook, int Columns, int Rows) {
     TDataWindowLink::LoadWorkbook(Workbook);
     FColumns = Columns;
@@ -42,9 +40,6 @@ public:
     TDataWindowLink::SaveToFile(FileName);
   }
   mutable std::vector<QString> CopiesWritten;
-
-private:
-  TDataWindowLink* FPrevious = nullptr;
 };
 
 // The main window with its visible surface and the template surface.
@@ -52,6 +47,7 @@ class TDocumentSetup {
 public:
   TDocumentSetup() {
     RegisterDControl(ClassOf<TTestBox>());
+    Main.Data = &Data;
     Main.Serve(Report, Template);
     Template.GetPages()->Add(QString());
     Main.lstLabelInfo().SetText(

@@ -30,6 +30,33 @@ TEST(MainFormLink, ADocumentReportsToTheWindowItWasHandedAndElseToItsOwnPlainLin
   EXPECT_EQ(FormLinkOf(nullptr).LineColor(), clBlack);
 }
 
+TEST(MainFormLink, ADocumentReadsTheDataWindowItWasHandedAndElseItsWindows) {
+  TTestReport a, b;
+  // Without a window the ticks of one document's data are not another's.
+  a.DataWindow().FSelRowList().Add(QStringLiteral("3"));
+  EXPECT_EQ(b.DataWindow().FSelRowList().Count(), 0);
+  TDataWindowLink sheet, own;
+  TFakeMainForm window;
+  window.Data = &sheet;
+  window.Serve(a, b);
+  // The visible surface and the template read the window's one data window.
+  EXPECT_EQ(&a.DataWindow(), &sheet);
+  EXPECT_EQ(&b.DataWindow(), &sheet);
+  b.SetDataWindow(&own);
+  TPqPage* page = b.GetPages()->Add(QStringLiteral("Page1"));
+  auto* obj = new TTestObject(page);
+  obj->SetDiagram(page);
+  EXPECT_EQ(&DataWindowOf(obj->GetDocument()), &own);
+  EXPECT_EQ(&a.DataWindow(), &sheet);
+  b.SetDataWindow(nullptr);
+  EXPECT_EQ(&DataWindowOf(obj->GetDocument()), &sheet);
+  b.GetPages()->Clear();
+  a.SetFormLink(nullptr);
+  b.SetFormLink(nullptr);
+  // An object of no document still finds a data window, one without a sheet.
+  EXPECT_FALSE(DataWindowOf(nullptr).HasActiveSheet());
+}
+
 TEST(MainFormLink, LabelPositionsComeFromTheVisibleSurfacesStock) {
   TFakeMainForm main;
   auto GetLabelPosition = [&main](int Row, int Col, double OffsetXmm, double OffsetYmm, double& X,

@@ -153,8 +153,9 @@ TEST(PageRecord, MacrosExpandOnlyOutsideDesign) {
 }
 
 TEST(PageRecord, InvalidateRepaintsNamedPagesAndTheDataPreview) {
-  TDocumentSetup d;
   TDataWindowPreview preview;
+  TDocumentSetup d;
+  d.Main.Data = &preview;
   preview.SetShowing(true);
   d.Report.SetClientRect(TRect(0, 0, 500, 500));
   TPqPage* page = d.Report.GetPages()->Add(QString());

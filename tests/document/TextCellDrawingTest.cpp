@@ -30,8 +30,9 @@ public:
 
 class TFakeDataWindow : public TDataWindowLink {
 public:
-  TFakeDataWindow() { FPrevious = SetDataWindowLink(this); }
-  ~TFakeDataWindow() override { SetDataWindowLink(FPrevious); }
+  // Shows its cells to Report's objects while it lives.
+  explicit TFakeDataWindow(TDocumentServices& Report) : FReport(Report) { Report.SetDataWindow(this); }
+  ~TFakeDataWindow() override { FReport.SetDataWindow(nullptr); }
   bool Sheet = true;
   std::map<std::pair<int, int>, TMergeCell> Cells;
   mutable int Asked = 0;
@@ -45,7 +46,7 @@ public:
   }
 
 private:
-  TDataWindowLink* FPrevious = nullptr;
+  TDocumentServices& FReport;
 };
 
 struct DrawFixture {
@@ -342,7 +343,7 @@ TEST(TextCellDrawing, DataLinkedTextsAndMarks) {
     ASSERT_TRUE(WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
                               QStringLiteral("True")));
     DrawFixture::Environ("ShowDB", true);
-    TFakeDataWindow data;
+    TFakeDataWindow data(f.Report);
     data.Sheet = c.Sheet;
     if (c.HasCell) data.Cells[{2, 1}].DisplayText = QStringLiteral("홍길동");
     const int tag = Application.Tag;
@@ -368,7 +369,7 @@ TEST(TextCellDrawing, DataLinkedTextsAndMarks) {
 TEST(TextCellDrawing, RepeatedCopiesShowWhereTheirDataComesFrom) {
   DrawFixture f;
   DrawFixture::Environ("DBAbridgment", true);
-  TFakeDataWindow data;
+  TFakeDataWindow data(f.Report);
   data.Cells[{4, 27}].DisplayText = QStringLiteral("value");
   TBoxObject* second = f.Place(QStringLiteral("Text2"), TRect(100, 220, 300, 280));
   for (TBoxObject* o : {f.Obj, second}) {
@@ -393,7 +394,7 @@ TEST(TextCellDrawing, RepeatedCopiesShowWhereTheirDataComesFrom) {
 TEST(TextCellDrawing, SameFontTakesTheSheetCellsLook) {
   DrawFixture f;
   DrawFixture::Environ("DBSameFont", true);
-  TFakeDataWindow data;
+  TFakeDataWindow data(f.Report);
   TMergeCell& cell = data.Cells[{0, 0}];
   cell.DisplayText = QStringLiteral("x");
   cell.FontName = QStringLiteral("바탕");
@@ -470,7 +471,7 @@ TEST(TextCellDrawing, CharacterLayoutTakesPlacedAndZipTexts) {
 
 TEST(TextCellDrawing, HonorificTitleFollowsTheNameInItsOwnFont) {
   DrawFixture f;
-  TFakeDataWindow data;
+  TFakeDataWindow data(f.Report);
   data.Cells[{7, 0}].DisplayText = QStringLiteral("홍길동");
   f.Report.HonorTitle = QStringLiteral("님");
   f.Report.HonorCol = 1;

@@ -51,7 +51,6 @@ struct TMailing {
   TMergeDataWindowHost Host{Engine};
   std::unique_ptr<TfrxObjectInspector> Window;
   std::unique_ptr<TDBPanel> Panel;
-  TDataWindowLink* PreviousLink = nullptr;
 
   explicit TMailing(std::shared_ptr<TIndexLabelSize> Stock = Stock3x7()) {
     RegisterShapeClasses();
@@ -62,7 +61,7 @@ struct TMailing {
     Report.SetPageIndexField(0);
     Engine.TemplatePage();
     Window = std::make_unique<TfrxObjectInspector>(Host);
-    PreviousLink = SetDataWindowLink(Window.get());
+    Main.Data = Window.get();
     Window->resize(600, 500);
     Window->show();
   }
@@ -70,7 +69,7 @@ struct TMailing {
     Panel.reset();
     Report.GetPages()->Clear();
     Template.GetPages()->Clear();
-    SetDataWindowLink(PreviousLink);
+    Main.Data = nullptr;
     Window.reset();
     Main.drReport = Main.VirtualReport = nullptr;
   }

@@ -427,7 +427,7 @@ TEST(ApplyDataLinked, TheRecordIsRepeatedOnANewWorksheetAndTheOthersAreCopied) {
         f && f->LinkDB && f->DBRow == row && f->DBCol == surface->SelCol[0])
       linked = f;
   ASSERT_NE(linked, nullptr);
-  TDataWindowLink& data = DataWindowLink();
+  TDataWindowLink& data = form.DataWindow();
   std::map<int, QString> record;
   for (int16_t c : surface->SelCol) {
     TMergeCell cell;

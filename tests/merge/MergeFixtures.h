@@ -25,6 +25,7 @@ struct TMergeDocument {
   explicit TMergeDocument(std::shared_ptr<TIndexLabelSize> Stock = TestStock(), bool ShapeLibrary = true) {
     // The boxes are the shape library's, as in the program.
     if (ShapeLibrary) RegisterShapeClasses();
+    Main.Data = &Sheet;
     Main.Serve(Report, Template);
     SetMergeEngine(&Engine);
     TPqPage* page = Report.GetPages()->Add(QStringLiteral("1번"));
@@ -37,6 +38,7 @@ struct TMergeDocument {
     Report.GetPages()->Clear();
     Template.GetPages()->Clear();
     Main.drReport = Main.VirtualReport = nullptr;
+    Main.Data = nullptr;
   }
   TPqPage& Page(int Index) { return *Report.GetPages()->GetPage(Index); }
   TPqPage& TemplatePage() { return Engine.TemplatePage(); }

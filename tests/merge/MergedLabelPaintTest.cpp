@@ -28,13 +28,15 @@ int InkIn(const QImage& Image, const QRect& R) {
 TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   TTempProgramFolder folder;
   TFakeSurfaceMain main;
+  TMergeSheetMemory sheet;
   TPqReportPmm report;
   TTestReport templ;
-  TMergeSheetMemory sheet;
   main.drReport = &report;
   main.VirtualReport = &templ;
   main.Serve(report);
   templ.SetFormLink(&main);
+  report.SetDataWindow(&sheet);
+  templ.SetDataWindow(&sheet);
   TPqMergeEngine engine(report, templ);
   SetMergeEngine(&engine);
   TPqPage* page = report.GetPages()->Add(QStringLiteral("1번"));

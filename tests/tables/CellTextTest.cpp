@@ -14,8 +14,9 @@ namespace {
 // A data sheet of three columns whose cells hold "r<row>c<col>", in a font of their own.
 class TSheet : public TDataWindowLink {
 public:
-  TSheet() { FPrevious = SetDataWindowLink(this); }
-  ~TSheet() override { SetDataWindowLink(FPrevious); }
+  // Shows its cells to Report's tables while it lives.
+  explicit TSheet(TDocumentServices& Report) : FReport(Report) { Report.SetDataWindow(this); }
+  ~TSheet() override { FReport.SetDataWindow(nullptr); }
   bool HasActiveSheet() const override { return true; }
   bool GetCell(int Row, int Column, TMergeCell& Cell) const override {
     if (Row < 0 || Row > 9 || Column < 0 || Column > 2) return false;
@@ -30,7 +31,7 @@ public:
   }
 
 private:
-  TDataWindowLink* FPrevious;
+  TDocumentServices& FReport;
 };
 } // namespace
 
@@ -108,7 +109,7 @@ TEST(CellText, SheetReferencesNeedOneLetterAndDigits) {
 
 TEST(CellText, LinkedCellsShowTheSheetAtTheTablesRecordWithoutAnUndoStep) {
   TTablePage p;
-  TSheet sheet;
+  TSheet sheet(p.Report);
   TDrawGrid* g = p.Grid(0, 0, 100, 20, 1, 1);
   TDrawGridCell* c = g->GetCell(0, 0);
   g->SerialNum = 3;
