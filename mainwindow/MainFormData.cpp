@@ -134,8 +134,6 @@ private:
 struct TMainFormData {
   std::unique_ptr<TMainMergeEngine> Engine;
   std::unique_ptr<TMainDataHost> Host;
-  TPqMergeEngine* PreviousEngine = nullptr;
-  ~TMainFormData() { SetMergeEngine(PreviousEngine); }
 };
 
 void TMainFormDataDeleter::operator()(TMainFormData* Data) const {
@@ -145,7 +143,6 @@ void TMainFormDataDeleter::operator()(TMainFormData* Data) const {
 void TMainForm::CreateDataSide() {
   FData.reset(new TMainFormData);
   FData->Engine = std::make_unique<TMainMergeEngine>(*this);
-  FData->PreviousEngine = SetMergeEngine(FData->Engine.get());
   if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) {
     surface->OnShowPreview = ShowPrintPreview;
     surface->OnSampleLayout = [this](bool IsDM, std::vector<TSampleSlot> Layout) {
@@ -155,6 +152,10 @@ void TMainForm::CreateDataSide() {
     };
   }
   FData->Host = std::make_unique<TMainDataHost>(*this, *FData->Engine);
+}
+
+TPqMergeEngine* TMainForm::MergeEngine() const {
+  return FData ? FData->Engine.get() : nullptr;
 }
 
 TDataWindowHost& TMainForm::DataWindowHost() {

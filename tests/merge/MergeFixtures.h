@@ -27,7 +27,6 @@ struct TMergeDocument {
     if (ShapeLibrary) RegisterShapeClasses();
     Main.Data = &Sheet;
     Main.Serve(Report, Template);
-    SetMergeEngine(&Engine);
     TPqPage* page = Report.GetPages()->Add(QStringLiteral("1번"));
     page->SetLabelSize(std::move(Stock));
     Report.SetPageIndexField(0);

@@ -38,7 +38,6 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   report.SetDataWindow(&sheet);
   templ.SetDataWindow(&sheet);
   TPqMergeEngine engine(report, templ);
-  SetMergeEngine(&engine);
   TPqPage* page = report.GetPages()->Add(QStringLiteral("1번"));
   page->SetLabelSize(Stock3x7());
   report.SetPageIndexField(0);
