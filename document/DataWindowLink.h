@@ -2,8 +2,8 @@
 // What the document model reads and changes of the data window, whose spreadsheet holds the merge
 // data. The data window derives from this class and the main window offers it to the documents it
 // shows (TMainFormLink::DataWindow); a document without one (and a test) has a plain instance that
-// keeps the state in memory. The workbook travels as opaque bytes (an Office Open
-// XML workbook): the model stores and hands them back, it never looks inside.
+// keeps the state in memory. The workbook travels as opaque bytes (an Office Open XML workbook):
+// the model stores and hands them back, it never looks inside.
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 
