@@ -1,7 +1,5 @@
 #include "document/DataWindowLink.h"
 
-#include "document/DocumentServices.h"
-
 #include <QSaveFile>
 
 TDataWindowLink::~TDataWindowLink() = default;
@@ -23,10 +21,4 @@ void TDataWindowLink::SaveToFile(const QString& FileName) const {
   QSaveFile file(FileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(FWorkbook) != FWorkbook.size() || !file.commit())
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
-}
-
-TDataWindowLink& DataWindowOf(const TDocumentServices* Document) {
-  if (Document) return Document->DataWindow();
-  static TDataWindowLink plain;
-  return plain;
 }

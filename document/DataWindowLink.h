@@ -10,8 +10,6 @@
 #include <QByteArray>
 #include <QString>
 
-class TDocumentServices;
-
 enum TMergeHorzAlign { mhaGeneral, mhaLeft, mhaCenter, mhaRight };
 enum TMergeVertAlign { mvaTop, mvaCenter, mvaBottom };
 
@@ -112,7 +110,3 @@ private:
   int FWidth = 0;
   int FTabIndex = 0;
 };
-
-// The data window of the document Document belongs to; a plain one for an object or page that
-// belongs to no document.
-TDataWindowLink& DataWindowOf(const TDocumentServices* Document);

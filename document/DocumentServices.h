@@ -271,3 +271,13 @@ private:
   TDataWindowLink* FDataWindow = nullptr;
   mutable std::unique_ptr<TMainFormLink> FPlainLink;
 };
+
+// The link of the document Document belongs to; a plain one with default values for an object or
+// page that belongs to no document.
+TMainFormLink& FormLinkOf(const TDocumentServices* Document);
+// The data window of the document Document belongs to; a plain one without a sheet for an object
+// or page that belongs to no document.
+TDataWindowLink& DataWindowOf(const TDocumentServices* Document);
+// Copies the font the surface of Shown, the document the main window shows, paints with into
+// AFont (unchanged without a document).
+void GetShownCanvasFont(const TDocumentServices* Shown, TFont& AFont);

@@ -174,7 +174,3 @@ private:
   std::optional<bool> FShownPortrait;
   mutable std::unique_ptr<TDataWindowLink> FPlainDataWindow;
 };
-
-// The link of the document Document belongs to; a plain one with default values for an object or
-// page that belongs to no document.
-TMainFormLink& FormLinkOf(const TDocumentServices* Document);
