@@ -802,13 +802,14 @@ void TWizardForm::btnPreClick() {
   }
 }
 
-QImage WizardSamplePreview(const QString& FileName) {
+QImage WizardSamplePreview(const QString& FileName, TDataWindowLink* Data) {
   QImage picture(170, 100, QImage::Format_RGB32);
   picture.fill(Qt::white);
   QFile file(FileName);
   if (!file.open(QIODevice::ReadOnly)) return picture;
   try {
     TPqCustomReportPmm scratch;
+    scratch.SetDataWindow(Data);
     scratch.Store->StopStore = true;
     scratch.Store->IsLoadSave = true;
     TPqPage* page = scratch.GetPages()->Add(QStringLiteral("1"));
@@ -863,8 +864,9 @@ bool TWizardForm::BuildSampleStrip() {
   auto* strip = new QWidget;
   strip->setObjectName(QStringLiteral("SampleStrip"));
   for (int i = 0; i < lstFile.size(); ++i) {
-    auto* cell = new TSampleCell(strip, WizardSamplePreview(QDir(SampleFolder).filePath(lstFile[i])),
-                                 [this, i] { SelectSample(i); });
+    auto* cell =
+        new TSampleCell(strip, WizardSamplePreview(QDir(SampleFolder).filePath(lstFile[i]), SampleData),
+                        [this, i] { SelectSample(i); });
     cell->setObjectName(QStringLiteral("Sample%1").arg(i));
     cell->setToolTip(QFileInfo(lstFile[i]).completeBaseName());
     cell->move(170 * i, 0);

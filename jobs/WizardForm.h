@@ -30,8 +30,10 @@ class QLineEdit;
 class TDBarcode;
 
 // A sample file's objects drawn at half size into a picture of one strip cell (170 x 100), their
-// top-left corner 10 pixels in; a white picture when the file cannot be read.
-QImage WizardSamplePreview(const QString& FileName);
+// top-left corner 10 pixels in; a white picture when the file cannot be read. Data-linked boxes
+// show the cells of Data (none: no sheet behind them).
+class TDataWindowLink;
+QImage WizardSamplePreview(const QString& FileName, TDataWindowLink* Data = nullptr);
 
 class TWizardForm : public QDialog {
   Q_OBJECT
@@ -55,6 +57,8 @@ public:
   int LabW = 0, LabH = 0;
   // Index of the chosen address sample within the sample folder.
   int DragNum = 0;
+  // The data sheet the samples' data-linked boxes show (the caller's data window when it sets it).
+  TDataWindowLink* SampleData = nullptr;
   // Answer of the data-source page: the recipients come from a workbook.
   bool IsSelDirectDB = false;
   // The picture file chooser; the file name, empty when cancelled. Replaceable for tests.

@@ -135,6 +135,7 @@ void TMainForm::ActWizardExecute() {
   const int n = perSheet * s->GetPages()->Count();
   QPointer<TWizardForm> w = new TWizardForm(this);
   w->setFont(font());
+  w->SampleData = &DataWindow();
   if (ReadIniValue(QStringLiteral("User"), QStringLiteral("MainEdit"), QStringLiteral("Wizard")) !=
       QLatin1String("True"))
     w->chkNoMore->click();
