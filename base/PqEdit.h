@@ -15,11 +15,9 @@ class QPlainTextEdit;
 class QKeyEvent;
 class QMenu;
 
-enum TPqEditDataType : Byte { pedtString, pedtDate, pedtNumber };
-
 using TPqModifyedEvent = std::function<void(TObject* Sender, bool HasModify)>;
 
-class TPqCustomEdit : public QWidget, public TObject {
+class TPqCustomEdit : public QWidget, public TObject, public TPqEditOwner {
   Q_OBJECT
 public:
   explicit TPqCustomEdit(QWidget* Parent = nullptr);
@@ -48,6 +46,11 @@ public:
 
   QString GetText() const;
   void SetText(const QString& Value);
+  // The face its date and number settings see.
+  TPqEditDataType TypedEditDataType() const override { return GetDataType(); }
+  bool TypedEditAllowsNull() const override { return GetAllowNull(); }
+  QString TypedEditText() const override { return GetText(); }
+  void ShowTypedEditText(const QString& Value) override { SetText(Value); }
   bool GetReadOnly() const;
   void SetReadOnly(bool Value);
   int GetMaxLength() const;

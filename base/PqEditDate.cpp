@@ -1,7 +1,5 @@
 #include "base/PqEditDate.h"
 
-#include "base/PqEdit.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -143,7 +141,7 @@ bool TPqDateFun::TryStrToDateTime(const QString& Text, TDateTime& Result) {
 
 // ---- options ----
 
-TPqEditDateOptions::TPqEditDateOptions(TPqCustomEdit* AOwner)
+TPqEditDateOptions::TPqEditDateOptions(TPqEditOwner* AOwner)
     : FOwner(AOwner), FMaxDate(TPqDateFun::EncodeDate(2999, 12, 31)),
       FMinDate(TPqDateFun::EncodeDate(1900, 1, 1)) {
   FSaveDateTime = ClampDate(TPqDateFun::Now());
@@ -156,7 +154,7 @@ TDateTime TPqEditDateOptions::ClampDate(TDateTime Value) const {
 }
 
 void TPqEditDateOptions::ShowInOwner() {
-  if (FOwner && FOwner->GetDataType() == pedtDate) FOwner->SetText(DateTimeToFormatStr());
+  if (FOwner && FOwner->TypedEditDataType() == pedtDate) FOwner->ShowTypedEditText(DateTimeToFormatStr());
 }
 
 void TPqEditDateOptions::Assign(const TPqEditDateOptions& Source) {
@@ -165,7 +163,7 @@ void TPqEditDateOptions::Assign(const TPqEditDateOptions& Source) {
   FFormat = Source.FFormat;
   FMaxDate = Source.FMaxDate;
   FMinDate = Source.FMinDate;
-  if (FOwner) FOwner->SetText(DateTimeToFormatStr());
+  if (FOwner) FOwner->ShowTypedEditText(DateTimeToFormatStr());
 }
 
 void TPqEditDateOptions::SetFormat(const QString& Value) {
@@ -398,7 +396,7 @@ bool TPqEditDateOptions::KeyPressModifyDateTime(QChar& AKey, QString& AText, int
   const ushort k = AKey.unicode();
 
   if (k == 8) {
-    if (AStartSel <= 0 && AEndSel >= AText.length() && FOwner && FOwner->GetAllowNull()) {
+    if (AStartSel <= 0 && AEndSel >= AText.length() && FOwner && FOwner->TypedEditAllowsNull()) {
       AText.clear();
       AStartSel = 0;
       return true;
@@ -526,7 +524,7 @@ bool TPqEditDateOptions::UpdateModifyDateTime(const QString& AText, const QStrin
   const int Start = std::clamp(AStartSel, 0, static_cast<int>(AText.length()));
   const int End = std::clamp(AEndSel, Start, static_cast<int>(AText.length()));
   const QString Candidate = AText.left(Start) + AReplaceValue + AText.mid(End);
-  if (Candidate.isEmpty() && FOwner && FOwner->GetAllowNull()) {
+  if (Candidate.isEmpty() && FOwner && FOwner->TypedEditAllowsNull()) {
     AStartSel = 0;
     return true;
   }

@@ -1,13 +1,12 @@
 #pragma once
 // Date settings of a typed edit: the saved date, its display format, the allowed range, and the
 // keystroke editor that changes the date digit by digit, field by field.
+#include "base/PqEditOwner.h"
 #include "platform/Types.h"
 
 #include <QChar>
 #include <QString>
 #include <vector>
-
-class TPqCustomEdit;
 
 // Days since 1899-12-30; the fraction is the time of day.
 using TDateTime = double;
@@ -50,7 +49,7 @@ using TPqParseDateInfoArr = std::vector<TPqParseDateInfo>;
 
 class TPqEditDateOptions : public TObject {
 public:
-  explicit TPqEditDateOptions(TPqCustomEdit* AOwner);
+  explicit TPqEditDateOptions(TPqEditOwner* AOwner);
 
   void Assign(const TPqEditDateOptions& Source);
 
@@ -83,7 +82,7 @@ private:
   void ShowInOwner();
   void ClampSaved();
 
-  TPqCustomEdit* FOwner;
+  TPqEditOwner* FOwner;
   QString FFormat = QStringLiteral("yyyy-MM-dd");
   TDateTime FMaxDate;
   TDateTime FMinDate;

@@ -1,7 +1,5 @@
 #include "base/PqEditNumber.h"
 
-#include "base/PqEdit.h"
-
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
@@ -68,10 +66,10 @@ bool TPqNumberFun::TryDecimalToFloat(const QString& Text, double& Value) {
   return ReadDecimal(Text, Value);
 }
 
-TPqEditNumberOptions::TPqEditNumberOptions(TPqCustomEdit* AOwner) : FOwner(AOwner) {}
+TPqEditNumberOptions::TPqEditNumberOptions(TPqEditOwner* AOwner) : FOwner(AOwner) {}
 
 bool TPqEditNumberOptions::OwnerAllowsNull() const {
-  return FOwner && FOwner->GetAllowNull();
+  return FOwner && FOwner->TypedEditAllowsNull();
 }
 
 void TPqEditNumberOptions::Assign(const TPqEditNumberOptions& Source) {
@@ -81,14 +79,14 @@ void TPqEditNumberOptions::Assign(const TPqEditNumberOptions& Source) {
   FMinNumber = Source.FMinNumber;
   FMaxNumber = Source.FMaxNumber;
   FDecimalLen = Source.FDecimalLen;
-  if (FOwner) FOwner->SetText(FormatNumber());
+  if (FOwner) FOwner->ShowTypedEditText(FormatNumber());
 }
 
 void TPqEditNumberOptions::CheckOwnerText() {
-  if (!FOwner || FOwner->GetDataType() != pedtNumber) return;
-  QString t = FOwner->GetText();
+  if (!FOwner || FOwner->TypedEditDataType() != pedtNumber) return;
+  QString t = FOwner->TypedEditText();
   if (!RangeCheck(t)) return;
-  FOwner->SetText(t);
+  FOwner->ShowTypedEditText(t);
   // The saved number follows what the control shows, also when the check moved it onto a bound.
   double v = 0;
   FSaveNumber = TPqNumberFun::TryDecimalToFloat(t, v) ? v : 0;

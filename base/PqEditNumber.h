@@ -1,12 +1,11 @@
 #pragma once
 // Number settings of a typed edit: the saved number, the range, free or fixed decimals, and the
 // keystroke editor that keeps the text a well-formed decimal number.
+#include "base/PqEditOwner.h"
 #include "platform/Types.h"
 
 #include <QChar>
 #include <QString>
-
-class TPqCustomEdit;
 
 struct TPqNumberFun {
   // The value as plain decimal text with up to 15 significant digits, never in exponent form.
@@ -19,7 +18,7 @@ struct TPqNumberFun {
 
 class TPqEditNumberOptions : public TObject {
 public:
-  explicit TPqEditNumberOptions(TPqCustomEdit* AOwner);
+  explicit TPqEditNumberOptions(TPqEditOwner* AOwner);
 
   void Assign(const TPqEditNumberOptions& Source);
 
@@ -50,7 +49,7 @@ private:
   bool OverwriteAtCaret(QString& AText, const QString& AReplaceValue, int& AStartSel) const;
   void CheckOwnerText();
 
-  TPqCustomEdit* FOwner;
+  TPqEditOwner* FOwner;
   bool FFreeNumber = true;
   double FMinNumber = 0;
   double FMaxNumber = 0;

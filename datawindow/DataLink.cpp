@@ -1,6 +1,6 @@
 // Linking the ticked data to the labels: loading and linking a file, sending, ticking all data or
 // rows by a condition, keeping the linked rows in step while the link is not fixed, and removing
-// the link. The surface's merge lists and settings are the installed merge engine's; the main
+// the link. The surface's merge lists and settings are those of the host's merge engine; the main
 // window's per-record titles, buttons and panel are reached through its link.
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
@@ -86,7 +86,7 @@ void TfrxObjectInspector::ShowLinkState(bool Linked) {
 }
 
 void TfrxObjectInspector::ShowLinkResult(const char* Caption, const char* CaptionE, bool AfterSend) {
-  TPqMergeEngine* engine = MergeEngine();
+  TPqMergeEngine* engine = FHost.MergeEngine();
   if (engine && !engine->Report().SelCol.empty()) {
     if (!AfterSend) FHost.ShowExplain(-1, true);
     engine->UpdateDBPanel();
@@ -126,7 +126,7 @@ void TfrxObjectInspector::LoadAndLinkFile(const QString& AName) {
   FLarge = true;
   btnResizeClick();
   const TSheet* sheet = cxSpreadBook->ActiveSheet();
-  TPqMergeEngine* engine = MergeEngine();
+  TPqMergeEngine* engine = FHost.MergeEngine();
   if (!sheet || sheet->LastRow() < 0 || sheet->LastCol() < 0 || !engine) return;
   actSelectAllExecute();
   TPqCustomReportPmm& R = engine->Report();
@@ -162,7 +162,7 @@ void TfrxObjectInspector::SelectAllData(bool AFromFirstRow) {
     // Rows the workbook hides are left for the user to tick on purpose.
     for (int r = first; r <= last; ++r)
       if (!sheet->IsRowHidden(r) && RowHoldsData(book, *sheet, r)) rows.push_back(r);
-    if (TPqMergeEngine* engine = MergeEngine()) engine->Report().SelRow = rows;
+    if (TPqMergeEngine* engine = FHost.MergeEngine()) engine->Report().SelRow = rows;
     sheet->FSelRowList.Assign(rows);
     int lastCol = -1;
     for (int c = sheet->LastCol(); c >= 0 && lastCol < 0; --c)
@@ -185,7 +185,7 @@ void TfrxObjectInspector::SelectAllData(bool AFromFirstRow) {
 }
 
 void TfrxObjectInspector::SyncLinkedRows() {
-  TPqMergeEngine* engine = MergeEngine();
+  TPqMergeEngine* engine = FHost.MergeEngine();
   if (LinkChecked || !engine || !LinkPaperNDB()) return;
   TPqCustomReportPmm& R = engine->Report();
   R.SelRow.clear();
@@ -207,7 +207,7 @@ void TfrxObjectInspector::actSendExecute() {
   TSheet* sheet = cxSpreadBook->ActiveSheet();
   if (!sheet) return;
   if (sheet->FSelRowList.Count() == 0) actSelectAllExecute();
-  TPqMergeEngine* engine = MergeEngine();
+  TPqMergeEngine* engine = FHost.MergeEngine();
   if (!engine) return;
   if (!LinkPaperNDB()) {
     engine->SetZipBar(false);
@@ -276,7 +276,7 @@ void TfrxObjectInspector::NonSelectDB() {
     sheet->FSelColList.Clear();
     sheet->FSelRowList.Clear();
   }
-  if (TPqMergeEngine* engine = MergeEngine()) {
+  if (TPqMergeEngine* engine = FHost.MergeEngine()) {
     engine->Report().SelRow.clear();
     engine->Report().SelCol.clear();
   }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class TMainFormLink;
+class TPqMergeEngine;
 
 class TDataWindowHost {
 public:
@@ -53,6 +54,9 @@ public:
   virtual void ResetNewFieldTop() = 0;
 
   // ---- merge engine ----
+  // The engine the data window links the ticked data through; nullptr for a host without one,
+  // where linking leaves the surfaces alone.
+  virtual TPqMergeEngine* MergeEngine() { return nullptr; }
   // Re-reads the active sheet's tick lists into the surface's SelRow / SelCol when the template
   // holds data-linked objects; Kind 0 columns, 1 rows, 2 both.
   virtual void ApplySheetSelection(int Kind) = 0;

@@ -83,7 +83,7 @@ void TMergeDataWindowHost::DeletePage(int PageIndex) {
   if (FEngine.Report().GetPages()->GetPage(PageIndex)) FEngine.Report().GetPages()->Delete(PageIndex);
 }
 void TMergeDataWindowHost::RepaintSelectedPage() {
-  ::RepaintSelectedPage(FormLink());
+  FEngine.RepaintSelectedPage();
 }
 void TMergeDataWindowHost::ResetNewFieldTop() {
   FEngine.SheetLinkTop = 0;

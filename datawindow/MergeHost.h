@@ -39,6 +39,7 @@ public:
   void RepaintSelectedPage() override;
   void ResetNewFieldTop() override;
   void ApplySheetSelection(int Kind) override;
+  TPqMergeEngine* MergeEngine() override { return &FEngine; }
   void ColumnsMoved(int At, int Count) override;
   QString OpenFileName(const QString&) override { return QString(); }
   QString SaveFileName(const QString&, int&) override { return QString(); }

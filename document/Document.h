@@ -8,6 +8,7 @@
 #include "document/objects/Control.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
+#include "document/pages/Pages.h"
 #include "platform/Graphics.h"
 
 #include <QString>

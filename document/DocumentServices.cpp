@@ -116,3 +116,13 @@ void TDocumentServices::ClipRegion(TCanvas& Canvas, const TRegion& Region) {
 void TDocumentServices::UnclipRegion(TCanvas& Canvas) {
   Canvas.SelectClipRgn(nullptr);
 }
+
+TMainFormLink& FormLinkOf(const TDocumentServices* Document) {
+  if (Document) return Document->FormLink();
+  static TMainFormLink plain;
+  return plain;
+}
+
+void GetShownCanvasFont(const TDocumentServices* Shown, TFont& AFont) {
+  if (Shown) AFont = Shown->Font;
+}

@@ -264,3 +264,10 @@ private:
   TMainFormLink* FFormLink = nullptr;
   mutable std::unique_ptr<TMainFormLink> FPlainLink;
 };
+
+// The link of the document Document belongs to; a plain one with default values for an object or
+// page that belongs to no document.
+TMainFormLink& FormLinkOf(const TDocumentServices* Document);
+// Copies the font the surface of Shown, the document the main window shows, paints with into
+// AFont (unchanged without a document).
+void GetShownCanvasFont(const TDocumentServices* Shown, TFont& AFont);

@@ -1,6 +1,5 @@
 #include "document/MainFormLink.h"
 
-#include "document/DocumentServices.h"
 #include "platform/Application.h"
 
 TMainFormLink::TMainFormLink() = default;
@@ -113,9 +112,3 @@ QString TMainFormLink::AskSaveFileName(const QString&, const QString&) {
 }
 
 void TMainFormLink::CopyPictureToClipboard(const QByteArray&, const QImage&) {}
-
-TMainFormLink& FormLinkOf(const TDocumentServices* Document) {
-  if (Document) return Document->FormLink();
-  static TMainFormLink plain;
-  return plain;
-}

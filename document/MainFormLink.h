@@ -168,7 +168,3 @@ private:
   TColor FLineColor = clBlack;
   std::optional<bool> FShownPortrait;
 };
-
-// The link of the document Document belongs to; a plain one with default values for an object or
-// page that belongs to no document.
-TMainFormLink& FormLinkOf(const TDocumentServices* Document);

@@ -87,8 +87,10 @@ int BindField(const QString& Entry, const bool Bound[10]) {
   return -1;
 }
 
-TfrmCreateField::TfrmCreateField(TfrxObjectInspector& Inspector, std::vector<int>* NewAddRow, QWidget* Parent)
-    : QDialog(Parent ? Parent : QApplication::activeWindow()), FInspector(Inspector), FNewAddRow(NewAddRow) {
+TfrmCreateField::TfrmCreateField(TfrxObjectInspector& Inspector, TPqMergeEngine* Engine,
+                                 std::vector<int>* NewAddRow, QWidget* Parent)
+    : QDialog(Parent ? Parent : QApplication::activeWindow()), FInspector(Inspector), FEngine(Engine),
+      FNewAddRow(NewAddRow) {
   setObjectName(QStringLiteral("TfrmCreateField"));
   setAttribute(Qt::WA_DeleteOnClose);
   QFont f(QStringLiteral("Tahoma"));
@@ -382,9 +384,8 @@ void TfrmCreateField::showEvent(QShowEvent* Event) {
   spnRowChange();
 }
 
-bool TfrmCreateField::AddressBookRoute() {
-  const TPqMergeEngine* engine = MergeEngine();
-  return engine && engine->ZipCreateDB;
+bool TfrmCreateField::AddressBookRoute() const {
+  return FEngine && FEngine->ZipCreateDB;
 }
 
 void TfrmCreateField::done(int Result) {
@@ -405,7 +406,7 @@ bool TfrmCreateField::BoxesHoldText() const {
 }
 
 void TfrmCreateField::LinkAddressBook() {
-  TPqMergeEngine* engine = MergeEngine();
+  TPqMergeEngine* engine = FEngine;
   if (!engine || !engine->ZipCreateDB) return;
   // Whatever happens here, later links are no address book's.
   struct TEnd {

@@ -20,6 +20,7 @@ class QStackedWidget;
 class QWidget;
 class TSheet;
 class TfrxObjectInspector;
+class TPqMergeEngine;
 
 // The names of a comma-separated default list; a value without a comma names none.
 QStringList SplitFieldList(const QString& Value);
@@ -30,8 +31,10 @@ int BindField(const QString& Entry, const bool Bound[10]);
 class TfrmCreateField : public QDialog {
   Q_OBJECT
 public:
-  // NewAddRow receives every row the Add button writes (may be null).
-  TfrmCreateField(TfrxObjectInspector& Inspector, std::vector<int>* NewAddRow, QWidget* Parent = nullptr);
+  // NewAddRow receives every row the Add button writes (may be null). Engine is the merge the
+  // records are linked into when the address book was opened for that (may be null).
+  TfrmCreateField(TfrxObjectInspector& Inspector, TPqMergeEngine* Engine, std::vector<int>* NewAddRow,
+                  QWidget* Parent = nullptr);
 
   enum { Name, Zumin, Tel, Add1, Add2, Zipcode, Office, Buso, Position, Honor, BaseCount };
 
@@ -73,7 +76,7 @@ public:
   int HNum = 1;
 
   // The address book of the address insertion: its records are linked to the labels on close.
-  static bool AddressBookRoute();
+  bool AddressBookRoute() const;
 
 protected:
   void showEvent(QShowEvent* Event) override;
@@ -82,6 +85,7 @@ protected:
 
 private:
   TfrxObjectInspector& FInspector;
+  TPqMergeEngine* FEngine;
   std::vector<int>* FNewAddRow;
   // Per entry of lstCField: the base box (0..9) or BaseCount + the user box index.
   std::vector<int> FBinding;

@@ -62,6 +62,7 @@ class TIndexLabelSize;
 class TNewJobForm;
 class TDBPanel;
 class TfrxObjectInspector;
+class TPqMergeEngine;
 struct TMainFormData;
 // Frees the data side where its parts are known (MainFormData.cpp).
 struct TMainFormDataDeleter {
@@ -680,6 +681,8 @@ public:
   // ---- the data side (MainFormData.cpp) ----
   // The data-link panel (nullptr until rows are first linked); the data window is FInspector.
   TDBPanel* DBPanel = nullptr;
+  // The window's merge engine over its two surfaces; nullptr before the data side is made.
+  TPqMergeEngine* MergeEngine() const;
   // Builds the panel on first use and fills it; nothing while no row is linked.
   void LoadDBPanel() override;
   void UpdateDBPanel();

@@ -32,7 +32,7 @@ void TMainForm::ActOpen_DBExecute() {
 void TMainForm::ActEdit_DBExecute() {
   ShowExplain(-1, false);
   NewAddRow.clear();
-  QPointer<TfrmCreateField> dialog = new TfrmCreateField(*FInspector, &NewAddRow, this);
+  QPointer<TfrmCreateField> dialog = new TfrmCreateField(*FInspector, MergeEngine(), &NewAddRow, this);
   dialog->setFont(font());
   ShowModal(*dialog);
   if (dialog) dialog->close();

@@ -135,11 +135,7 @@ struct TMainFormData {
   std::unique_ptr<TMainMergeEngine> Engine;
   std::unique_ptr<TMainDataHost> Host;
   TDataWindowLink* PreviousLink = nullptr;
-  TPqMergeEngine* PreviousEngine = nullptr;
-  ~TMainFormData() {
-    SetDataWindowLink(PreviousLink);
-    SetMergeEngine(PreviousEngine);
-  }
+  ~TMainFormData() { SetDataWindowLink(PreviousLink); }
 };
 
 void TMainFormDataDeleter::operator()(TMainFormData* Data) const {
@@ -149,7 +145,6 @@ void TMainFormDataDeleter::operator()(TMainFormData* Data) const {
 void TMainForm::CreateDataSide() {
   FData.reset(new TMainFormData);
   FData->Engine = std::make_unique<TMainMergeEngine>(*this);
-  FData->PreviousEngine = SetMergeEngine(FData->Engine.get());
   if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) {
     surface->OnShowPreview = ShowPrintPreview;
     surface->OnSampleLayout = [this](bool IsDM, std::vector<TSampleSlot> Layout) {
@@ -159,6 +154,10 @@ void TMainForm::CreateDataSide() {
     };
   }
   FData->Host = std::make_unique<TMainDataHost>(*this, *FData->Engine);
+}
+
+TPqMergeEngine* TMainForm::MergeEngine() const {
+  return FData ? FData->Engine.get() : nullptr;
 }
 
 TDataWindowHost& TMainForm::DataWindowHost() {

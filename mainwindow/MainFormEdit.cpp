@@ -456,7 +456,7 @@ void TMainForm::RemoveDataRecord(TPqControl* O) {
   if (FInspector) FInspector->update();
   TDataWindowLink& data = DataWindowLink();
   data.LinkChecked = false;
-  ApplySheetSelection(1);
+  if (TPqMergeEngine* engine = MergeEngine()) engine->ApplySheetSelection(1);
   data.LinkChecked = true;
 }
 

@@ -40,19 +40,18 @@ namespace {
 const char* const kBackupReasons[] = {"EndSave", "WizardSave", "DragSampleSave", "ZipDlgSave"};
 
 // The sample layout of a dropped address sample; null when no sample was dropped.
-const std::vector<TSampleSlot>* DroppedSample(const TPqReportPmm& S) {
-  TPqMergeEngine* engine = MergeEngine();
-  if (!S.IsDM && !(engine && engine->IsDM)) return nullptr;
+const std::vector<TSampleSlot>* DroppedSample(const TPqReportPmm& S, const TPqMergeEngine* Engine) {
+  if (!S.IsDM && !(Engine && Engine->IsDM)) return nullptr;
   static const std::vector<TSampleSlot> none;
-  return engine ? &engine->SampleSlots : &none;
+  return Engine ? &Engine->SampleSlots : &none;
 }
 
 // A dropped sample is used once.
-void ForgetDroppedSample(TPqReportPmm& S) {
+void ForgetDroppedSample(TPqReportPmm& S, TPqMergeEngine* Engine) {
   S.IsDM = false;
-  if (TPqMergeEngine* engine = MergeEngine()) {
-    engine->IsDM = false;
-    engine->SampleSlots.clear();
+  if (Engine) {
+    Engine->IsDM = false;
+    Engine->SampleSlots.clear();
   }
 }
 
@@ -145,7 +144,7 @@ void TMainForm::ActInsert_ZipcodeExecute() {
   TPqPage* page = s ? s->GetSelectedPage() : nullptr;
   if (!page) return;
   const bool en = Application.IsEnglish();
-  const std::vector<TSampleSlot>* sample = DroppedSample(*s);
+  const std::vector<TSampleSlot>* sample = DroppedSample(*s, MergeEngine());
   if (!EditZipcode) {
     if (!Wizarding && DataSheetHoldsData()) {
       QString question;
@@ -210,7 +209,7 @@ void TMainForm::ActInsert_ZipcodeExecute() {
     const TAddressPlacement placed = PlaceAddressObjects(*s, VirtualReport, run);
     if (placed.Created + placed.Updated > 0) s->Store->SetModified(true);
   }
-  ForgetDroppedSample(*s);
+  ForgetDroppedSample(*s, MergeEngine());
   Wizarding = false;
   if (ok) {
     s->SetPageIndex(pageIndex);
@@ -232,7 +231,7 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
     return;
   }
   const bool en = Application.IsEnglish();
-  QPointer<TfrmCreateField> dialog = new TfrmCreateField(*FInspector, &NewAddRow, this);
+  QPointer<TfrmCreateField> dialog = new TfrmCreateField(*FInspector, engine, &NewAddRow, this);
   dialog->setFont(font());
   dialog->pcMain->setCurrentIndex(0);
   bool zipBar = s->ZipBar;
@@ -271,7 +270,7 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   // The dialog links the records on close and ends the address book's part in later links.
   ZipCreateDB = false;
   if (engine) engine->ZipCreateDB = false;
-  ForgetDroppedSample(*s);
+  ForgetDroppedSample(*s, engine);
 
   TStrings& ticked = FInspector->FSelColList();
   ticked.Clear();

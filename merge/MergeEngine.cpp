@@ -23,11 +23,6 @@
 
 namespace {
 
-TPqMergeEngine*& InstalledEngine() {
-  static TPqMergeEngine* engine = nullptr;
-  return engine;
-}
-
 // The box kind the merge makes when the shape library has not registered its own "TSquare": a
 // plain frame that carries the kind's name, so that documents name it as the shape library does.
 class TMergeSquare : public TdCustomFrame {
@@ -71,22 +66,10 @@ int RowOf(const TStrings& Rows, int Index) {
 
 } // namespace
 
-TPqMergeEngine* MergeEngine() {
-  return InstalledEngine();
-}
-
-TPqMergeEngine* SetMergeEngine(TPqMergeEngine* Engine) {
-  TPqMergeEngine* previous = InstalledEngine();
-  InstalledEngine() = Engine;
-  return previous;
-}
-
 TPqMergeEngine::TPqMergeEngine(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template)
     : FReport(Report), FTemplate(Template) {}
 
-TPqMergeEngine::~TPqMergeEngine() {
-  if (InstalledEngine() == this) InstalledEngine() = nullptr;
-}
+TPqMergeEngine::~TPqMergeEngine() = default;
 
 TPqPage& TPqMergeEngine::TemplatePage() {
   TPqPages& pages = *FTemplate.GetPages();
@@ -693,28 +676,14 @@ void TPqMergeEngine::Print(TPqReportPrintJob& Job, bool FromPreview) {
   Job.Print(FromPreview);
 }
 
-// ---- unit routines for the data window ----
+// ---- for the data window ----
 
-void RepaintSelectedPage(const TMainFormLink& Main) {
-  TPqMergeEngine* engine = MergeEngine();
-  if (engine && (engine->IsLoading || engine->IsClosing)) return;
-  TPqCustomReportPmm* report = engine ? &engine->Report() : Main.drReport;
-  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
+void TPqMergeEngine::RepaintSelectedPage() {
+  if (IsLoading || IsClosing) return;
+  TPqPage* page = FReport.GetSelectedPage();
   if (!page || page->Count() == 0) return;
   // The data changed: the linked boxes' texts follow it before the sheet is drawn again.
   for (int i = 0; i < page->Count(); ++i)
     StoreLinkedText(*page->GetObj(i));
-  report->Invalidate();
-}
-
-bool IsCtrlButtonDown() {
-  return MergeEngine() && MergeEngine()->CtrlButtonDown;
-}
-
-bool IsShiftButtonDown() {
-  return MergeEngine() && MergeEngine()->ShiftButtonDown;
-}
-
-void ApplySheetSelection(int Kind) {
-  if (TPqMergeEngine* engine = MergeEngine()) engine->ApplySheetSelection(Kind);
+  FReport.Invalidate();
 }

@@ -78,6 +78,9 @@ public:
   // Prints through Job with every sheet's data-linked copies built just before it is drawn; the
   // page shown before comes back afterwards.
   void Print(TPqReportPrintJob& Job, bool FromPreview);
+  // The data changed: the current sheet's linked boxes take their texts again and it is redrawn;
+  // nothing while loading or closing or for an empty sheet.
+  void RepaintSelectedPage();
 
   // ---- consecutive numbering (Serial.cpp) ----
   // Puts numbered copies of AFrame into the label cells from its start label on, and a master on
@@ -104,9 +107,6 @@ public:
   bool IsSelDirectDB = false;
   bool IsLoading = false;
   bool IsClosing = false;
-  // The data window's toolbar toggles that tick as with Ctrl or Shift held.
-  bool CtrlButtonDown = false;
-  bool ShiftButtonDown = false;
 
   // The document has a change to save (a link, a merge setting, a ticking); nothing while it is
   // being read.
@@ -205,20 +205,6 @@ private:
   TIndexLabelGeometry FGeometry;
   std::vector<std::unique_ptr<TStandIn>> FStandIns;
 };
-
-// The installed engine (the main window's), nullptr when none.
-TPqMergeEngine* MergeEngine();
-// Installs Engine; returns the previously installed one.
-TPqMergeEngine* SetMergeEngine(TPqMergeEngine* Engine);
-
-// ---- what the data window's spreadsheet calls back ----
-// Repaints the current page of the merge's surface, or without a merge of Main's visible surface,
-// unless the program is loading or closing or the page holds no object.
-void RepaintSelectedPage(const TMainFormLink& Main);
-bool IsCtrlButtonDown();
-bool IsShiftButtonDown();
-// Through the installed engine; nothing without one.
-void ApplySheetSelection(int Kind);
 
 // The text of serial number V between Header and Tail; Padded fills it with zeros to MaxLength
 // digits, a minus sign going before the zeros.

@@ -4,7 +4,6 @@
 
 #include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
-#include "document/ReportServices.h"
 #include "document/Store.h"
 
 #include "base/BlockDrawer.h"
@@ -176,8 +175,9 @@ TdCustomFrame::TdCustomFrame(TObjectPage* AOwner) : TPqControl(AOwner) {
   IndexName.clear();
   LayText = false;
   InsertStyle = isInsert;
-  const TMainFormLink& main = FormLinkOf(AOwner ? AOwner->GetDocument() : nullptr);
-  GetReportCanvasFont(main, *Font);
+  const TDocumentServices* document = AOwner ? AOwner->GetDocument() : nullptr;
+  const TMainFormLink& main = FormLinkOf(document);
+  GetShownCanvasFont(document ? document->ShownDocument() : nullptr, *Font);
   Options = AllFrameOptions;
   ParentColor = true;
   Angle = 0;

@@ -8,7 +8,6 @@
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
-#include "document/ReportServices.h"
 #include "document/objects/TextCellDrawing.h"
 
 #include "base/BlockDrawer.h"
@@ -60,14 +59,15 @@ bool TdCustomFrame::InSelectedLabels() {
   const int p = page->GetIndex();
   // Label positions are in design pixels, like the object's own.
   const double ppiX = report->DesignPixelsPerInch(), ppiY = ppiX;
+  const TDocumentServices* shown = report->ShownDocument();
   for (int n : report->vPrintLabels) {
     if (!(static_cast<int64_t>(p) * perPage < n && n <= static_cast<int64_t>(p + 1) * perPage)) continue;
     int k = n % perPage;
     if (k == 0) k = perPage;
     const int r = (k - 1) / cols, c = (k - 1) % cols;
     double mx = 0, my = 0, x0 = 0, y0 = 0;
-    GetLoopLabelMargin(report->FormLink(), mx, my);
-    if (!GetLabelPosition(report->FormLink(), r, c, mx, my, x0, y0)) continue;
+    LoopLabelMargin(shown, mx, my);
+    if (!LabelCellPosition(shown, r, c, mx, my, x0, y0)) continue;
     const double x1 = x0 + stock->GetWidth() * ppiX, y1 = y0 + stock->GetHeight() * ppiY;
     if (x0 < Left + 1 && Left + 1 <= Round(x1) && y0 < Top + 1 && Top + 1 <= Round(y1)) return true;
   }

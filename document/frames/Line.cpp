@@ -7,7 +7,6 @@
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
-#include "document/ReportServices.h"
 #include "document/Store.h"
 #include "platform/Canvas.h"
 
@@ -47,8 +46,9 @@ TPenStyle PenStyleOf(TfrxFrameStyle Style) {
 } // namespace
 
 TCustomDiagramLine::TCustomDiagramLine(TObjectPage* AOwner) : TPqControl(AOwner), FOwner(AOwner) {
-  const TMainFormLink& main = FormLinkOf(AOwner ? AOwner->GetDocument() : nullptr);
-  GetReportCanvasFont(main, *Font);
+  const TDocumentServices* document = AOwner ? AOwner->GetDocument() : nullptr;
+  const TMainFormLink& main = FormLinkOf(document);
+  GetShownCanvasFont(document ? document->ShownDocument() : nullptr, *Font);
   FLine = std::make_unique<TfrxFrame>(this);
   FLine->SetColor(main.LineColor());
   FLine->SetStyle(ffsSolid);
@@ -562,13 +562,14 @@ bool TCustomDiagramLine::PassesPrintFilter() const {
   const int p = Diagram->GetIndex();
   const double X = Handles->Items(0)->GetOrX(), Y = Handles->Items(0)->GetOrY();
   constexpr double ppi = 96;
+  const TDocumentServices* shown = report->ShownDocument();
   for (int n : report->vPrintLabels) {
     if (!(int64_t(p) * perPage < n && n <= int64_t(p + 1) * perPage)) continue;
     const int k = n - p * perPage;
     const int r = (k - 1) / C, c = (k - 1) % C;
     double offX = 0, offY = 0, left = 0, top = 0;
-    GetLoopLabelMargin(report->FormLink(), offX, offY);
-    GetLabelPosition(report->FormLink(), r, c, offX, offY, left, top);
+    LoopLabelMargin(shown, offX, offY);
+    LabelCellPosition(shown, r, c, offX, offY, left, top);
     const double right = left + Round(ppi * stock->GetWidth());
     const double bottom = top + Round(ppi * stock->GetHeight());
     if (left < X + 1 && X + 1 <= Round(right) && top < Y + 1 && Y + 1 <= Round(bottom)) return true;

@@ -93,3 +93,13 @@ protected:
   TObjectPage(const TObjectPage&) = default;
   TObjectPage& operator=(const TObjectPage&) = default;
 };
+
+// Where label cell (Row, Column) of the selected page of Shown lies, in design pixels at Shown's
+// own resolution, moved by the offsets given in millimetres. False (and 0, 0) when there is no
+// such document, page or stock. Shown is the document the main window shows: repeated labels
+// are placed by its stock whichever document they are drawn for.
+bool LabelCellPosition(const TDocumentServices* Shown, int Row, int Column, double OffsetXmm,
+                       double OffsetYmm, double& X, double& Y);
+// The offset (millimetres) of repeated labels: none, or (5, 5) when Shown shows no page whose
+// stock could be read.
+void LoopLabelMargin(const TDocumentServices* Shown, double& X, double& Y);

@@ -5,7 +5,7 @@
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/objects/Control.h"
-#include "document/text/CharLayout.h"
+#include "document/text/TextPlacement.h"
 
 #include "base/BlockDrawer.h"
 #include "base/DiagramUtils.h"

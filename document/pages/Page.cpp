@@ -18,7 +18,6 @@
 #include "document/Store.h"
 #include "document/objects/Control.h"
 #include "document/objects/Registry.h"
-#include "document/pages/PageDecorations.h"
 #include "platform/Canvas.h"
 
 #include <QDateTime>
@@ -30,7 +29,7 @@
 // Design coordinates are laid out at this resolution on every screen.
 constexpr int ScreenPixelsPerInch = 96;
 
-TPqPage::TPqPage(TPqPages* AOwner) : FOwner(AOwner), FDrawer(std::make_unique<TBlockDrawer>()) {}
+TPqPage::TPqPage(TPageOwner* AOwner) : FOwner(AOwner), FDrawer(std::make_unique<TBlockDrawer>()) {}
 
 TPqPage::~TPqPage() {
   Clear();
@@ -46,13 +45,7 @@ int TPqPage::GetIndex() const {
 }
 
 bool TPqPage::IsCurrentPage() const {
-  TDocumentServices* report = GetDocument();
-  if (!report || !FOwner || report->GetPages() != FOwner) return false;
-  // Looked up by place rather than by searching the list for this page: every page of a document
-  // of thousands asks this when its stock changes. With no page shown, a page outside the list
-  // counts as the shown one.
-  const int index = report->GetPageIndex();
-  return index == -1 ? GetIndex() == -1 : FOwner->GetPage(index) == this;
+  return FOwner && FOwner->IsCurrentPage(this);
 }
 
 void TPqPage::SetLabelSize(std::shared_ptr<TIndexLabelSize> Value) {
@@ -367,26 +360,6 @@ void TPqPage::Invalidate() {
     }
   }
   RepaintDataPreview();
-}
-
-void TPqPage::DrawBackground(TCanvas& Canvas) {
-  TDocumentServices* report = GetDocument();
-  if (!report) return;
-  Canvas.Brush.Color = report->GetPageInfo()->GetColor();
-  Canvas.Brush.Style = bsSolid;
-  Canvas.FillRect(TPqRectFun::ZoomRect(report->GetClientRect(), -1));
-}
-
-void TPqPage::DrawFrame(TCanvas& Canvas) {
-  TDocumentServices* report = GetDocument();
-  if (!report || !IsCurrentPage()) return;
-  Canvas.Brush.Color = report->GetPageInfo()->GetFrameColor();
-  Canvas.Brush.Style = bsSolid;
-  Canvas.FrameRect(report->GetClientRect());
-}
-
-void TPqPage::DrawCorners(TCanvas& Canvas) {
-  if (TDocumentServices* report = GetDocument()) report->GetFourCorner()->Paint(Canvas);
 }
 
 // ---- editors ------------------------------------------------------------------------------------

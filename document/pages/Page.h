@@ -12,7 +12,7 @@
 #include <vector>
 
 class TPqControl;
-class TPqPages;
+class TPqPage;
 class TDocumentServices;
 class TPqCustomReportPmm;
 class TPqStoreMgr;
@@ -27,9 +27,36 @@ class TPqBaseControl;
 struct TPqEditorParam;
 enum TPqSelectedObjectType : Byte;
 
+// What a page asks of the list that owns it. The list (document/pages/Pages.h) sits above its
+// pages, so they see it only through this face; the defaults describe an empty list of no
+// document.
+class TPageOwner {
+public:
+  virtual ~TPageOwner() = default;
+
+  // The document the list's pages belong to; nullptr for a list of no document.
+  virtual TDocumentServices* GetOwner() const { return nullptr; }
+  virtual int Count() const { return 0; }
+  // The page at Index; nullptr outside the list.
+  virtual TPqPage* GetPage(int /*Index*/) const { return nullptr; }
+  // The place of APage in the list, -1 when it is not there.
+  virtual int IndexOf(const TPqPage* /*APage*/) const { return -1; }
+  // APage is the page its document shows: only a page of the document's own list can be.
+  virtual bool IsCurrentPage(const TPqPage* /*APage*/) const { return false; }
+
+protected:
+  friend class TPqPage;
+  // APage is being freed: the list lets go of it.
+  virtual void Detach(TPqPage* /*APage*/) {}
+
+  TPageOwner() = default;
+  TPageOwner(const TPageOwner&) = default;
+  TPageOwner& operator=(const TPageOwner&) = default;
+};
+
 class TPqPage : public TPersistent, public TObjectPage {
 public:
-  explicit TPqPage(TPqPages* AOwner);
+  explicit TPqPage(TPageOwner* AOwner);
   ~TPqPage() override;
   TPqPage(const TPqPage&) = delete;
   TPqPage& operator=(const TPqPage&) = delete;
@@ -37,7 +64,7 @@ public:
   // Takes the objects of another page (copied through their records) as one undoable step.
   void Assign(const TPersistent* Source) override;
 
-  TPqPages* GetOwner() const { return FOwner; }
+  TPageOwner* GetOwner() const { return FOwner; }
   TDocumentServices* GetDocument() const override;
   // The same document, typed for the surface and the folders above the document model
   // (defined with the document).
@@ -199,7 +226,7 @@ protected:
   friend class TPqPages;
   // An undone deletion puts the object back at its place in the drawing order.
   friend class TPqCustomReportPmm;
-  TPqPages* FOwner;
+  TPageOwner* FOwner;
   QString FName;
   TIndexLabelSize* FLabelSize = nullptr;
   std::shared_ptr<TIndexLabelSize> FSharedLabelSize;
@@ -240,5 +267,3 @@ std::unique_ptr<TPqControl> CreateDControlForRecord(const QString& AClassName, T
 inline TPqPage* AsPage(TObjectPage* Page) {
   return static_cast<TPqPage*>(Page);
 }
-
-#include "document/pages/Pages.h"

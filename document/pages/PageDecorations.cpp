@@ -6,6 +6,7 @@
 #include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
 #include "document/pages/Page.h"
+#include "document/pages/Pages.h"
 #include "platform/Canvas.h"
 
 #include <cstring>

@@ -91,6 +91,26 @@ void TPqPage::PaintPaper(TCanvas& Canvas, int AOffX, int AOffY) {
   Canvas.FillRect(TRect(-AOffX, -AOffY, pw - AOffX, ph - AOffY));
 }
 
+void TPqPage::DrawBackground(TCanvas& Canvas) {
+  TDocumentServices* report = GetDocument();
+  if (!report) return;
+  Canvas.Brush.Color = report->GetPageInfo()->GetColor();
+  Canvas.Brush.Style = bsSolid;
+  Canvas.FillRect(TPqRectFun::ZoomRect(report->GetClientRect(), -1));
+}
+
+void TPqPage::DrawFrame(TCanvas& Canvas) {
+  TDocumentServices* report = GetDocument();
+  if (!report || !IsCurrentPage()) return;
+  Canvas.Brush.Color = report->GetPageInfo()->GetFrameColor();
+  Canvas.Brush.Style = bsSolid;
+  Canvas.FrameRect(report->GetClientRect());
+}
+
+void TPqPage::DrawCorners(TCanvas& Canvas) {
+  if (TDocumentServices* report = GetDocument()) report->GetFourCorner()->Paint(Canvas);
+}
+
 void TPqPage::RenderDesign(TCanvas& Canvas, const TRenderContext& Context) {
   TDocumentServices* report = GetDocument();
   DrawBackground(Canvas);

@@ -29,6 +29,15 @@ int TPqPages::IndexOf(const TPqPage* APage) const {
   return it == FPageList.end() ? -1 : static_cast<int>(it - FPageList.begin());
 }
 
+bool TPqPages::IsCurrentPage(const TPqPage* APage) const {
+  if (!FOwner || FOwner->GetPages() != this) return false;
+  // Looked up by place rather than by searching the list for the page: every page of a document
+  // of thousands asks this when its stock changes. With no page shown, a page outside the list
+  // counts as the shown one.
+  const int index = FOwner->GetPageIndex();
+  return index == -1 ? IndexOf(APage) == -1 : GetPage(index) == APage;
+}
+
 void TPqPages::AfterAdd() {
   if (Count() == 1 && FOwner && !FStaging) FOwner->SetPageIndex(0);
 }

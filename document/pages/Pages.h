@@ -2,16 +2,16 @@
 // The ordered pages of one design surface. The list owns its pages and keeps the surface's current
 // page index sensible when pages come and go.
 #include "document/Collections.h"
+#include "document/pages/Page.h"
 
 #include <QString>
 #include <vector>
 
-class TPqPage;
 class TDocumentServices;
 class TPqReaderStream;
 class TPqWriterStream;
 
-class TPqPages : public TPersistent {
+class TPqPages : public TPersistent, public TPageOwner {
 public:
   // A staging list holds pages being read for the surface: they reach the surface as their
   // owner, but adding them never moves the surface's current page.
@@ -23,13 +23,14 @@ public:
   // Replaces the pages by copies of Source's pages.
   void Assign(const TPersistent* Source) override;
 
-  TDocumentServices* GetOwner() const { return FOwner; }
-  int Count() const { return static_cast<int>(FPageList.size()); }
-  TPqPage* GetPage(int Index) const;
+  TDocumentServices* GetOwner() const override { return FOwner; }
+  int Count() const override { return static_cast<int>(FPageList.size()); }
+  TPqPage* GetPage(int Index) const override;
   TPqPage* operator[](int Index) const { return GetPage(Index); }
   // Replaces the page at a valid index (taking ownership); the page replaced is freed.
   void SetPage(int Index, TPqPage* Value);
-  int IndexOf(const TPqPage* APage) const;
+  int IndexOf(const TPqPage* APage) const override;
+  bool IsCurrentPage(const TPqPage* APage) const override;
   // Takes ownership of APage and appends it; returns its index.
   int Add(TPqPage* APage);
   TPqPage* Add();
@@ -57,8 +58,7 @@ public:
   TPqPage* ExtractPage(TPqPage* APage);
 
 private:
-  friend class TPqPage;
-  void Detach(TPqPage* APage);
+  void Detach(TPqPage* APage) override;
   void AfterAdd();
   TDocumentServices* FOwner;
   bool FStaging = false;

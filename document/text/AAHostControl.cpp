@@ -49,7 +49,7 @@ void TParentEffect::SetParentShowHint(bool Value) {
 
 // ---------------------------------------------------------------- TAAGraphicControl
 
-TAAGraphicControl::TAAGraphicControl(TPqControl* Owner)
+TAAGraphicControl::TAAGraphicControl(TTextOwner* Owner)
     : FOwner(Owner), FAAFont(std::make_unique<TAAFontEx>(nullptr, Owner)),
       FDrag(std::make_unique<TDrag>(this)), FParentEffect(std::make_unique<TParentEffect>(this)) {
   FAAFont->Effect().SetOnChanged([this](TObject* Sender) { Changed(Sender); });

@@ -48,11 +48,11 @@ public:
 
 class TAAGraphicControl : public TObject {
 public:
-  explicit TAAGraphicControl(TPqControl* Owner);
+  explicit TAAGraphicControl(TTextOwner* Owner);
   ~TAAGraphicControl() override;
 
   TAAFontEx* AAFont() const { return FAAFont.get(); }
-  TPqControl* Owner() const { return FOwner; }
+  TTextOwner* Owner() const { return FOwner; }
 
   // The change routine: would repaint the control when it is initialised, updating automatically,
   // not inside BeginUpdate/EndUpdate and not loading or being destroyed.
@@ -86,7 +86,7 @@ public:
 protected:
   virtual void DrawHook() {}
 
-  TPqControl* FOwner;
+  TTextOwner* FOwner;
   bool FAutoSize = true;
   std::unique_ptr<TAAFontEx> FAAFont;
   bool FAutoUpdate = true;
@@ -179,7 +179,7 @@ const QString& RegisteredOrganization();
 
 class TAACustomText : public TAAGraphicControl {
 public:
-  explicit TAACustomText(TPqControl* Owner) : TAAGraphicControl(Owner) {}
+  explicit TAACustomText(TTextOwner* Owner) : TAAGraphicControl(Owner) {}
   TFontLabels& Fonts() { return FFonts; }
   TUserLabels& Labels() { return FLabels; }
   TNotifyEvent OnTextReady;

@@ -31,7 +31,7 @@ void TAABlend::BlendEx(QPainter& Painter, int X, int Y, const TAAMask& Mask, int
 
 // ---------------------------------------------------------------- TAAFont
 
-TAAFont::TAAFont(TCanvas* Canvas, TPqControl* DControl) : FCanvas(Canvas), FDControl(DControl) {}
+TAAFont::TAAFont(TCanvas* Canvas, TTextOwner* DControl) : FCanvas(Canvas), FDControl(DControl) {}
 
 TAAFont::~TAAFont() = default;
 
@@ -56,7 +56,7 @@ TSize TAAFont::TextExtent(const QString& Text) {
 
 // ---------------------------------------------------------------- TAAFontEx
 
-TAAFontEx::TAAFontEx(TCanvas* Canvas, TPqControl* DControl)
+TAAFontEx::TAAFontEx(TCanvas* Canvas, TTextOwner* DControl)
     // The renderer's effect is a working copy that each drawing overwrites; it has no frame to
     // redraw, or copying it in the middle of painting would ask for another paint.
     : TAAFont(Canvas, DControl), MulPoint(1, 1), FEffect(std::make_unique<TAAEffect>(nullptr, nullptr)) {}

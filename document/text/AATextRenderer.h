@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <memory>
 
-class TPqControl;
-
 // Puts masks onto a painter as layers with a true alpha channel.
 class TAABlend {
 public:
@@ -24,13 +22,13 @@ public:
 
 class TAAFont : public TObject {
 public:
-  TAAFont(TCanvas* Canvas, TPqControl* DControl);
+  TAAFont(TCanvas* Canvas, TTextOwner* DControl);
   ~TAAFont() override;
 
   TCanvas* GetCanvas() const { return FCanvas; }
   void SetCanvas(TCanvas* Value) { FCanvas = Value; }
-  TPqControl* DControl() const { return FDControl; }
-  void SetDControl(TPqControl* Value) { FDControl = Value; }
+  TTextOwner* DControl() const { return FDControl; }
+  void SetDControl(TTextOwner* Value) { FDControl = Value; }
 
   TAAEQuality GetQuality() const { return Mask.GetQuality(); }
   // Forwards to the mask; a new value redraws the owning frame.
@@ -51,13 +49,13 @@ public:
 
 protected:
   TCanvas* FCanvas;
-  TPqControl* FDControl;
+  TTextOwner* FDControl;
 };
 
 // The renderer with its effect settings.
 class TAAFontEx : public TAAFont {
 public:
-  TAAFontEx(TCanvas* Canvas, TPqControl* DControl);
+  TAAFontEx(TCanvas* Canvas, TTextOwner* DControl);
 
   TAAEffect& Effect() { return *FEffect; }
   const TAAEffect& Effect() const { return *FEffect; }

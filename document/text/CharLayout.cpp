@@ -2,7 +2,6 @@
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
-#include "document/text/EllipseText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -471,25 +470,10 @@ void TStraightLayout::Fitted() {
 
 } // namespace
 
-void LayoutChars(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayoutOutput* Output) {
-  if (Context.Lines.isEmpty()) return;
-  TCharLayoutOutput drawing;
-  TCharLayoutOutput& out = Output ? *Output : drawing;
-  TCanvasObjectsSaver saver(Canvas);
-  switch (Context.Reserve) {
-  case srNone:
-    TStraightLayout(Canvas, Context, out).Straight();
-    break;
-  case srEllipseTopOut:
-  case srEllipseTopInto:
-  case srEllipseBottomInto:
-  case srEllipseBottomOut:
-    LayoutEllipseChars(Canvas, Context, out);
-    break;
-  case srFitText:
-    TStraightLayout(Canvas, Context, out).Fitted();
-    break;
-  default:
-    break; // the dot and composition placements show no text
-  }
+void LayoutStraightChars(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayoutOutput& Output) {
+  TStraightLayout(Canvas, Context, Output).Straight();
+}
+
+void LayoutFittedChars(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayoutOutput& Output) {
+  TStraightLayout(Canvas, Context, Output).Fitted();
 }

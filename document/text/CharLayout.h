@@ -2,7 +2,8 @@
 // Plain text laid out one character at a time instead of through the rich-text box: exact
 // character and line gaps in millimetres, laid (quarter-turned) characters for vertical writing,
 // five-digit zip codes in boxes, a name followed by its honorific title, text shrunk to fit its
-// box, and text along an ellipse (document/text/EllipseText.cpp).
+// box, and text along an ellipse (document/text/EllipseText.cpp); document/text/TextPlacement.h
+// picks among them.
 //
 // The layout works on a context filled from the object, its surface and the main window, so that
 // the positions it computes can be followed through an output that records instead of drawing.
@@ -131,6 +132,7 @@ double Wrap360(double Degrees);
 // narrowed or widened to CharScale percent of their own width (the text block's character scale).
 TFont CreateAngleFont(const TFont& Font, double Angle, int CharScale);
 
-// Lays out and draws the text of Context on Canvas. The canvas's font is the object's font at the
-// surface's zoom; it is put back afterwards, as are the pen and brush.
-void LayoutChars(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayoutOutput* Output = nullptr);
+// The straight placement: lines one under the other. The fitted one: the same, the text shrunk
+// until it fits its box. Both leave the canvas's font, pen and brush to the caller to put back.
+void LayoutStraightChars(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayoutOutput& Output);
+void LayoutFittedChars(TCanvas& Canvas, const TCharLayoutContext& Context, TCharLayoutOutput& Output);

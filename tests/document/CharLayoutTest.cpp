@@ -5,6 +5,7 @@
 #include "document/objects/TextCellDrawing.h"
 #include "document/text/CharLayout.h"
 #include "document/text/EllipseText.h"
+#include "document/text/TextPlacement.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -66,7 +66,7 @@ struct CreateField : ::testing::Test {
   QString Text(int R, int C) { return W->cxSpreadBook->Book().DisplayText(Sheet(), R, C); }
   // A dialog kept after closing so that tests can read it.
   std::unique_ptr<TfrmCreateField> Open() {
-    auto d = std::make_unique<TfrmCreateField>(*W, &Added);
+    auto d = std::make_unique<TfrmCreateField>(*W, nullptr, &Added);
     d->setAttribute(Qt::WA_DeleteOnClose, false);
     d->show();
     return d;
@@ -316,7 +316,7 @@ TEST_F(CreateField, CaptionsFitAndFollowTheLanguage) {
   form_check::LookInBothLanguages(
       "createfield",
       [&] {
-        auto d = std::make_unique<TfrmCreateField>(*W, &Added);
+        auto d = std::make_unique<TfrmCreateField>(*W, nullptr, &Added);
         d->setAttribute(Qt::WA_DeleteOnClose, false);
         for (int i = 0; i < d->clSendList->count(); ++i)
           fields << d->clSendList->item(i)->text();

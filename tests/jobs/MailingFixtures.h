@@ -56,7 +56,6 @@ struct TMailing {
   explicit TMailing(std::shared_ptr<TIndexLabelSize> Stock = Stock3x7()) {
     RegisterShapeClasses();
     Main.Serve(Report, Template);
-    SetMergeEngine(&Engine);
     TPqPage* page = Report.GetPages()->Add(QStringLiteral("1번"));
     page->SetLabelSize(std::move(Stock));
     Report.SetPageIndexField(0);

@@ -67,6 +67,9 @@ struct TLabelSheetWindow : ::testing::Test {
   std::vector<int> Answers;
   TMessageBoxHook PreviousBox;
 
+  // The window's merge engine.
+  TPqMergeEngine* MergeEngine() const { return Form->MergeEngine(); }
+
   // Label positions on this window's visible surface.
   bool GetLabelPosition(int Row, int Col, double OffsetXmm, double OffsetYmm, double& X, double& Y) const {
     return ::GetLabelPosition(*Form, Row, Col, OffsetXmm, OffsetYmm, X, Y);

@@ -391,6 +391,7 @@ TEST(MainFormStock, IndexLabelGuidesFromTheSettings) {
 // in the data window, no link shown, the fields' stacking place from the top.
 TEST(MainFormStock, ANewDocumentLeavesNoMergeStateBehind) {
   TStockStarted s;
+  auto MergeEngine = [&s] { return s.Form.MergeEngine(); };
   s.Choice.Columns = 3;
   s.Choice.Rows = 7;
   TScriptedBoxes boxes;

@@ -346,6 +346,7 @@ TEST(MergeTemplate, LowLabelsWideSheetsAndSampleLayoutsStayInBounds) {
 
 TEST(MergeEngine, SheetSelectionAddsBoxesRelativeToTheLabel) {
   TMergeDocument d;
+  auto ApplySheetSelection = [&d](int Kind) { d.Engine.ApplySheetSelection(Kind); };
   d.FillSheet(30, 4);
   d.Sheet.TickAll();
   d.Link({0});

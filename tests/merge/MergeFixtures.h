@@ -26,7 +26,6 @@ struct TMergeDocument {
     // The boxes are the shape library's, as in the program.
     if (ShapeLibrary) RegisterShapeClasses();
     Main.Serve(Report, Template);
-    SetMergeEngine(&Engine);
     TPqPage* page = Report.GetPages()->Add(QStringLiteral("1번"));
     page->SetLabelSize(std::move(Stock));
     Report.SetPageIndexField(0);

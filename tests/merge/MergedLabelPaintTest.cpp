@@ -36,7 +36,6 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   main.Serve(report);
   templ.SetFormLink(&main);
   TPqMergeEngine engine(report, templ);
-  SetMergeEngine(&engine);
   TPqPage* page = report.GetPages()->Add(QStringLiteral("1번"));
   page->SetLabelSize(Stock3x7());
   report.SetPageIndexField(0);
