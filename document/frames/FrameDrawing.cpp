@@ -53,25 +53,9 @@ bool TdCustomFrame::InSelectedLabels() {
   TObjectPage* selected = report->GetSelectedPage();
   TIndexLabelSize* stock = selected ? selected->GetLabelSize() : page->GetLabelSize();
   if (!stock) return true;
-  const int rows = stock->fRows, cols = stock->fColumns;
-  const int perPage = rows * cols;
-  if (perPage <= 0) return true;
-  const int p = page->GetIndex();
+  if (stock->fRows * stock->fColumns <= 0) return true;
   // Label positions are in design pixels, like the object's own.
-  const double ppiX = report->DesignPixelsPerInch(), ppiY = ppiX;
-  const TDocumentServices* shown = report->ShownDocument();
-  for (int n : report->vPrintLabels) {
-    if (!(static_cast<int64_t>(p) * perPage < n && n <= static_cast<int64_t>(p + 1) * perPage)) continue;
-    int k = n % perPage;
-    if (k == 0) k = perPage;
-    const int r = (k - 1) / cols, c = (k - 1) % cols;
-    double mx = 0, my = 0, x0 = 0, y0 = 0;
-    LoopLabelMargin(shown, mx, my);
-    if (!LabelCellPosition(shown, r, c, mx, my, x0, y0)) continue;
-    const double x1 = x0 + stock->GetWidth() * ppiX, y1 = y0 + stock->GetHeight() * ppiY;
-    if (x0 < Left + 1 && Left + 1 <= Round(x1) && y0 < Top + 1 && Top + 1 <= Round(y1)) return true;
-  }
-  return false;
+  return InPrintedLabel(*report, *stock, page->GetIndex(), Left, Top);
 }
 
 void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R) {

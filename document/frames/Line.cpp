@@ -556,25 +556,8 @@ bool TCustomDiagramLine::PassesPrintFilter() const {
   TObjectPage* selected = report->GetSelectedPage();
   TIndexLabelSize* stock = selected ? selected->GetLabelSize() : nullptr;
   if (!stock || Handles->Count() == 0) return false;
-  const int R = stock->fRows, C = stock->fColumns;
-  const int perPage = R * C;
-  if (perPage <= 0) return false;
-  const int p = Diagram->GetIndex();
-  const double X = Handles->Items(0)->GetOrX(), Y = Handles->Items(0)->GetOrY();
-  constexpr double ppi = 96;
-  const TDocumentServices* shown = report->ShownDocument();
-  for (int n : report->vPrintLabels) {
-    if (!(int64_t(p) * perPage < n && n <= int64_t(p + 1) * perPage)) continue;
-    const int k = n - p * perPage;
-    const int r = (k - 1) / C, c = (k - 1) % C;
-    double offX = 0, offY = 0, left = 0, top = 0;
-    LoopLabelMargin(shown, offX, offY);
-    LabelCellPosition(shown, r, c, offX, offY, left, top);
-    const double right = left + Round(ppi * stock->GetWidth());
-    const double bottom = top + Round(ppi * stock->GetHeight());
-    if (left < X + 1 && X + 1 <= Round(right) && top < Y + 1 && Y + 1 <= Round(bottom)) return true;
-  }
-  return false;
+  return InPrintedLabel(*report, *stock, Diagram->GetIndex(), Handles->Items(0)->GetOrX(),
+                        Handles->Items(0)->GetOrY());
 }
 
 TRect TCustomDiagramLine::TextCellDrawRect(const TTextCell& Cell) const {

@@ -103,3 +103,8 @@ bool LabelCellPosition(const TDocumentServices* Shown, int Row, int Column, doub
 // The offset (millimetres) of repeated labels: none, or (5, 5) when Shown shows no page whose
 // stock could be read.
 void LoopLabelMargin(const TDocumentServices* Shown, double& X, double& Y);
+// Whether an object of page PageIndex whose first point is (X, Y), in design pixels, lies in one
+// of the labels Report prints (Report.vPrintLabels, counted from 1 across all sheets). Frames and
+// lines answer by the same rule, so a line and a box in one label print or stay out together.
+bool InPrintedLabel(const TDocumentServices& Report, const TIndexLabelSize& Stock, int PageIndex, double X,
+                    double Y);

@@ -581,3 +581,34 @@ TEST_F(LineTest, PreviewOfChosenLabelsDrawsOnlyLinesStartingInThem) {
   Main.drReport = nullptr;
   Page->SetLabelSizeDirect(nullptr);
 }
+
+// A document kept at 120 pixels per inch: label cells are 120 pixels wide, for lines as for boxes.
+TEST_F(LineTest, ChosenLabelsOfADocumentAtAnotherResolutionSpanItsOwnPixels) {
+  TIndexLabelSize stock;
+  stock.fRows = 2;
+  stock.fColumns = 2;
+  stock.SetWidth(1);
+  stock.SetHeight(1);
+  Page->SetLabelSizeDirect(&stock);
+  Main.drReport = &Report;
+  Report.ScreenDPI = 120;
+  TBitmap bmp(300, 300);
+  TBeeLine* line = NewLine<TBeeLine>();
+  // Past 96 pixels into the last cell (120 to 240 on both axes).
+  line->Handles->Items(0)->SetOrPoint(TPointX(230, 230));
+  line->Handles->Items(1)->SetOrPoint(TPointX(290, 230));
+  Report.SetState(prsPreView);
+  for (const auto& [labels, drawn] :
+       std::vector<std::pair<std::vector<int>, bool>>{{{4}, true}, {{1, 2, 3}, false}}) {
+    bmp.Canvas().Brush.Style = bsSolid;
+    bmp.Canvas().Brush.Color = clWhite;
+    bmp.Canvas().FillRect(TRect(0, 0, 300, 300));
+    Report.vPrintLabels = labels;
+    line->Draw(bmp.Canvas(), TRect());
+    EXPECT_EQ(bmp.Canvas().Pixel(260, 230) != clWhite, drawn) << labels.size();
+  }
+  Report.SetState(prsNone);
+  Report.ScreenDPI = 96;
+  Main.drReport = nullptr;
+  Page->SetLabelSizeDirect(nullptr);
+}
