@@ -40,6 +40,11 @@ TRenderContext TRenderContext::Picture(TRenderTarget Target, int Zoom, int Desig
 }
 
 TRenderContext::TSettings TRenderContext::TSettings::Read() {
+  // Read for every repaint of the sheet: kept until the settings file changes.
+  thread_local quint64 generation = 0;
+  thread_local TSettings kept;
+  const quint64 now = IniFileGeneration(QStringLiteral("User"));
+  if (now == generation) return kept;
   auto on = [](const char* Key) {
     return PqSys.Str().StrToBool(
         ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QString::fromLatin1(Key)));
@@ -50,6 +55,8 @@ TRenderContext::TSettings TRenderContext::TSettings::Read() {
   s.ShowDB = on("ShowDB");
   s.SelComp = on("SelComp");
   s.CharLayout = TCharLayoutSwitches::Read();
+  kept = s;
+  generation = now;
   return s;
 }
 

@@ -130,7 +130,7 @@ TPqStoreMgr* TPqStore::FirstOfGroup(int Group) const {
 }
 
 void TPqStore::RemoveDeletedPages() {
-  if (!FPages.HasPage || !UndoRedoEnabled()) return;
+  if (!FPages.HasPage || Count() == 0 || !UndoRedoEnabled()) return;
   // The pointer follows the entries removed at or below it, so that the steps still done stay
   // done and the undone ones stay undone.
   for (int i = Count() - 1; i >= 0; --i)

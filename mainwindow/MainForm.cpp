@@ -25,7 +25,6 @@
 #include <QPalette>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QStringListModel>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -229,7 +228,9 @@ QWidget* TMainForm::BigButton(QWidget* Parent, const char* Name, const char* Act
     BindButton(b, a);
     auto follow = [b, a] {
       b->setEnabled(a->isEnabled());
-      if (!a->icon().isNull()) b->setIcon(a->icon());
+      // Most changes are the enabled state: the same picture set again would lay the tool row out
+      // and repaint the whole tool tab.
+      if (!a->icon().isNull() && a->icon().cacheKey() != b->icon().cacheKey()) b->setIcon(a->icon());
     };
     connect(a, &QAction::changed, b, follow);
     follow();
@@ -429,6 +430,7 @@ void TMainForm::CreateLayout() {
   bottom->setContentsMargins(2, 0, 2, 0);
   tabPages = new TPageTabBar;
   tabPages->setObjectName(QStringLiteral("tabPages"));
+  tabPages->setCaptionSource([this](int Index) { return PageTabCaption(Index); });
   bottom->addWidget(tabPages, 1);
   cboReportSize = new QComboBox;
   cboReportSize->setObjectName(QStringLiteral("cboReportSize"));
@@ -437,7 +439,8 @@ void TMainForm::CreateLayout() {
   cbMovePage = new QComboBox;
   cbMovePage->setObjectName(QStringLiteral("cbMovePage"));
   // Plain captions, one list: a document of thousands of sheets fills the box at once.
-  cbMovePage->setModel(new QStringListModel(cbMovePage));
+  cbMovePage->setModel(
+      new TPageCaptionModel([this](int Index) { return PageTabCaption(Index); }, cbMovePage));
   cbMovePage->setMinimumWidth(80);
   bottom->addWidget(cbMovePage);
   main->addWidget(pnlBottom);

@@ -336,11 +336,8 @@ public:
   void btnLastClick();
   void cbMovePageChange(int Index);
   void UpdatePageControls();
-  // The tabs and the page box together, from one reading of the sheet names.
+  // The tabs and the page box together.
   void UpdatePageTabsAndControls();
-  QStringList PageTabCaptions() const;
-  void ShowPageTabs(const QStringList& Captions);
-  void ShowPageControls(const QStringList& Captions);
   void FitPageBox();
   // A progress dialog with Cancel for work that may run long (Korean and English text); it shows
   // itself only once the work looks to take over two seconds.
@@ -416,8 +413,11 @@ public:
   void ShowDataLinkState();
 
   // ---- label stock ----
-  // Gives page 1 of the visible surface (and the template) the stock and sizes the surface.
+  // Gives every sheet of the visible surface (and the template) the stock, then shows it.
   void ApplyLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock);
+  // Shows page 1's stock: the template shares it, the surface takes its size, the status bar and
+  // the orientation switches describe it. The other sheets keep the stocks they have.
+  void ShowLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock);
   // The 16 info lines of a stock.
   void FillLabelInfo(const TIndexLabelSize& Stock);
   // Status panel 0's description of page 1's stock; empty without a stock.

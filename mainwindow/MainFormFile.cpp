@@ -127,6 +127,9 @@ void TMainForm::ActFile_CloseFileExecute() {
   drReport->HideEditor();
   const bool stopped = drReport->Store->StopStore;
   drReport->Store->StopStore = true;
+  // The steps go with the document; emptied first, the store has nothing to look through for
+  // each sheet deleted.
+  drReport->Store->ClearEntries();
   TPqPages* pages = drReport->GetPages();
   while (pages->Count() > 0)
     pages->Delete(pages->Count() - 1);
@@ -202,7 +205,8 @@ bool TMainForm::OpenDocument(const QString& Path) {
     drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   if (drReport->GetPageIndex() < 0) drReport->SetPageIndex(0);
   TPqPage* first = drReport->GetPages()->GetPage(0);
-  if (first->GetSharedLabelSize()) ApplyLabelStock(first->GetSharedLabelSize());
+  // Each sheet comes back on the stock it was stored with; the window shows the first sheet's.
+  if (first->GetSharedLabelSize()) ShowLabelStock(first->GetSharedLabelSize());
   UpdatePageTabsAndControls();
   // The zoom box shows the document's zoom, as the custom entry when it is none of the steps.
   {

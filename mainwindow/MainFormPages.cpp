@@ -25,7 +25,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringBuilder>
-#include <QStringListModel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
@@ -139,36 +138,18 @@ void FollowLine(TCustomDiagramLine& O, TCustomDiagramLine& T, bool AllLock) {
 } // namespace
 
 QString TMainForm::PageTabCaption(int Index) const {
-  // Built in one piece rather than formatted: the tabs and the page box ask this for every sheet.
+  // Asked by the tabs and the page box as they show; while sheets come or go, a place may for a
+  // moment have no sheet.
+  const TPqPage* page = drReport ? drReport->GetPages()->GetPage(Index) : nullptr;
+  if (!page) return QString();
   const char16_t unit = Application.IsEnglish() ? u'p' : u'면';
-  return drReport->GetPages()->GetPage(Index)->GetName() % u'[' % QString::number(Index + 1) % unit % u']';
-}
-
-QStringList TMainForm::PageTabCaptions() const {
-  const int count = drReport->GetPages()->Count();
-  QStringList captions;
-  captions.reserve(count);
-  for (int i = 0; i < count; ++i)
-    captions << PageTabCaption(i);
-  return captions;
+  return page->GetName() % u'[' % QString::number(Index + 1) % unit % u']';
 }
 
 void TMainForm::UpdatePageTabs() {
-  ShowPageTabs(PageTabCaptions());
-}
-
-void TMainForm::ShowPageTabs(const QStringList& Captions) {
+  // The tabs ask for the captions they show: a document of thousands of sheets sets a count here.
   const QSignalBlocker quiet(tabPages);
-  const int count = int(Captions.size());
-  // Tabs are changed in place, and only those that differ: this runs on every resize.
-  while (tabPages->count() > count)
-    tabPages->removeTab(tabPages->count() - 1);
-  for (int i = 0; i < count; ++i) {
-    if (i >= tabPages->count())
-      tabPages->addTab(Captions[i]);
-    else if (tabPages->tabText(i) != Captions[i])
-      tabPages->setTabText(i, Captions[i]);
-  }
+  tabPages->setCount(drReport->GetPages()->Count());
   if (tabPages->currentIndex() != drReport->GetPageIndex())
     tabPages->setCurrentIndex(drReport->GetPageIndex());
 }
@@ -192,25 +173,18 @@ bool TMainForm::IsPageNameFree(const QString& Name, int Index) const {
   return true;
 }
 
-void TMainForm::UpdatePageControls() {
-  ShowPageControls(PageTabCaptions());
-}
-
 void TMainForm::UpdatePageTabsAndControls() {
-  const QStringList captions = PageTabCaptions();
-  ShowPageTabs(captions);
-  ShowPageControls(captions);
+  UpdatePageTabs();
+  UpdatePageControls();
 }
 
-void TMainForm::ShowPageControls(const QStringList& Captions) {
+void TMainForm::UpdatePageControls() {
   const int index = drReport->GetPageIndex();
-  const int count = int(Captions.size());
+  const int count = drReport->GetPages()->Count();
   {
     const QSignalBlocker quiet(cbMovePage);
-    // The box holds one list of captions, set whole: item by item, the box measures itself again
-    // after each. Moving between sheets leaves the list as it is.
-    auto* model = static_cast<QStringListModel*>(cbMovePage->model());
-    if (model->stringList() != Captions) model->setStringList(Captions);
+    // The box's list asks for the captions it shows, like the tabs.
+    static_cast<TPageCaptionModel*>(cbMovePage->model())->SetRows(count);
     cbMovePage->setCurrentIndex(index);
   }
   FitPageBox();
@@ -342,7 +316,7 @@ void TMainForm::ActPage_RenameExecute() {
     break;
   }
   drReport->GetPages()->GetPage(i)->SetName(name);
-  tabPages->setTabText(i, PageTabCaption(i));
+  tabPages->captionChanged(i);
   UpdatePageControls();
 }
 

@@ -74,12 +74,18 @@ void TMainForm::ApplyLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
   TPqPages* pages = drReport->GetPages();
   if (pages->Count() == 0)
     pages->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
-  FillLabelInfo(*Stock);
-  drReport->PageInfo->SetLabelSize(Stock.get());
-  drReport->PageInfo->SetColor(clWhite);
   // Every sheet of a document is cut alike.
   for (int i = 0; i < pages->Count(); ++i)
     pages->GetPage(i)->SetLabelSize(Stock);
+  ShowLabelStock(Stock);
+}
+
+void TMainForm::ShowLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
+  TPqPages* pages = drReport->GetPages();
+  if (!Stock || pages->Count() == 0) return;
+  FillLabelInfo(*Stock);
+  drReport->PageInfo->SetLabelSize(Stock.get());
+  drReport->PageInfo->SetColor(clWhite);
   pages->GetPage(0)->UpdateLabelCodeNumber();
   TPqPages* templ = VirtualReport->GetPages();
   if (templ->Count() == 0) templ->Add(QString());

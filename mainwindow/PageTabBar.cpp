@@ -1,5 +1,6 @@
 #include "mainwindow/PageTabBar.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -37,52 +38,37 @@ TPageTabBar::TPageTabBar(QWidget* Parent) : QWidget(Parent) {
 
 // ---- tabs ----
 
-int TPageTabBar::addTab(const QString& Text) {
-  return insertTab(count(), Text);
-}
-
-int TPageTabBar::insertTab(int Index, const QString& Text) {
-  Index = std::clamp(Index, 0, count());
-  FTabs.insert(FTabs.begin() + Index, TTab{Text, QVariant(), -1});
-  if (FCurrent < 0) {
-    FCurrent = Index;
-    FFollow = true;
-    Changed();
-    emit currentChanged(Index);
-    return Index;
-  }
-  if (Index <= FCurrent) ++FCurrent;
-  if (Index < FFirst) ++FFirst;
+void TPageTabBar::setCaptionSource(std::function<QString(int)> Caption) {
+  FCaption = std::move(Caption);
+  Forget();
   Changed();
-  return Index;
 }
 
-void TPageTabBar::removeTab(int Index) {
-  if (Index < 0 || Index >= count()) return;
-  FTabs.erase(FTabs.begin() + Index);
-  if (FFirst > Index) --FFirst;
-  if (Index < FCurrent) {
-    --FCurrent;
-  } else if (Index == FCurrent) {
-    // The tab to the right takes the place of the one removed, the one to the left at the end.
-    FCurrent = std::min(Index, count() - 1);
+void TPageTabBar::setCount(int Count) {
+  Count = std::max(0, Count);
+  FTabs.resize(size_t(Count));
+  // The captions may all be new: each tab is measured again when it shows.
+  for (TTab& tab : FTabs)
+    tab.Width = -1;
+  const int current = Count == 0 ? -1 : std::clamp(FCurrent, 0, Count - 1);
+  if (current != FCurrent) {
+    FCurrent = current;
     FFollow = true;
     Changed();
-    emit currentChanged(FCurrent);
+    if (current >= 0) emit currentChanged(current);
     return;
   }
   Changed();
 }
 
-QString TPageTabBar::tabText(int Index) const {
-  return Index >= 0 && Index < count() ? FTabs[size_t(Index)].Text : QString();
-}
-
-void TPageTabBar::setTabText(int Index, const QString& Text) {
-  if (Index < 0 || Index >= count() || FTabs[size_t(Index)].Text == Text) return;
-  FTabs[size_t(Index)].Text = Text;
+void TPageTabBar::captionChanged(int Index) {
+  if (Index < 0 || Index >= count()) return;
   FTabs[size_t(Index)].Width = -1;
   Changed();
+}
+
+QString TPageTabBar::tabText(int Index) const {
+  return Index >= 0 && Index < count() && FCaption ? FCaption(Index) : QString();
 }
 
 QVariant TPageTabBar::tabData(int Index) const {
@@ -107,7 +93,7 @@ void TPageTabBar::InitOption(QStyleOptionTab& Option, int Index) const {
   Option.initFrom(this);
   Option.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
   Option.shape = QTabBar::RoundedSouth;
-  Option.text = FTabs[size_t(Index)].Text;
+  Option.text = tabText(Index);
   Option.tabIndex = Index;
   Option.row = 0;
   const int last = count() - 1;
@@ -144,7 +130,7 @@ int TPageTabBar::TabWidth(int Index) const {
     InitOption(o, Index);
     const int hframe = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &o, this);
     const int vframe = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &o, this);
-    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, tab.Text);
+    const QSize text = fontMetrics().size(Qt::TextShowMnemonic, o.text);
     const QSize content(text.width() + hframe, fontMetrics().height() + vframe);
     tab.Width = style()->sizeFromContents(QStyle::CT_TabBarTab, &o, content, this).width();
   }
@@ -187,14 +173,27 @@ int TPageTabBar::tabAt(const QPoint& Pos) const {
   return -1;
 }
 
+bool TPageTabBar::Overflows(int First) const {
+  const int room = Room();
+  int used = 0;
+  for (int i = std::max(0, First); i < count(); ++i) {
+    used += TabWidth(i);
+    if (used > room) return true;
+  }
+  return false;
+}
+
 void TPageTabBar::ScrollTo(int First) {
-  First = std::clamp(First, 0, LastFirst());
+  // Tabs that still fill the room from First need no measuring of the last tabs: only a first
+  // tab so far right that the room would show empty space at its end moves back.
+  First = std::max(0, First);
+  if (First > 0 && !Overflows(First)) First = std::min(First, LastFirst());
   if (First != FFirst) {
     FFirst = First;
     update();
   }
   FLeft->setEnabled(FFirst > 0);
-  FRight->setEnabled(FFirst < LastFirst());
+  FRight->setEnabled(FFirst + 1 < count() && Overflows(FFirst));
 }
 
 void TPageTabBar::MakeVisible(int Index) {
@@ -211,10 +210,12 @@ void TPageTabBar::MakeVisible(int Index) {
 }
 
 void TPageTabBar::Changed() {
-  // Laid out when next drawn or asked where a tab is: thousands of tabs can come one by one, and
-  // while the strip waits for its layout a repaint is already on its way.
+  // Laid out once when the changes are over, or when asked where a tab is: thousands of tabs can
+  // come one by one. The layout request is handled before the repaint, so that the scroll
+  // buttons it shows or enables are drawn in the same pass as the tabs.
   if (FDirty) return;
   FDirty = true;
+  QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
   update();
 }
 
@@ -328,6 +329,11 @@ void TPageTabBar::keyPressEvent(QKeyEvent* Event) {
     QWidget::keyPressEvent(Event);
 }
 
+bool TPageTabBar::event(QEvent* Event) {
+  if (Event->type() == QEvent::LayoutRequest) EnsureLayout();
+  return QWidget::event(Event);
+}
+
 void TPageTabBar::changeEvent(QEvent* Event) {
   if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) {
     Forget();
@@ -336,4 +342,27 @@ void TPageTabBar::changeEvent(QEvent* Event) {
     Changed();
   }
   QWidget::changeEvent(Event);
+}
+
+// ---- the page box's list ----
+
+int TPageCaptionModel::rowCount(const QModelIndex& Parent) const {
+  return Parent.isValid() ? 0 : FRows;
+}
+
+QVariant TPageCaptionModel::data(const QModelIndex& Index, int Role) const {
+  if (!Index.isValid() || Index.row() >= FRows || (Role != Qt::DisplayRole && Role != Qt::EditRole))
+    return QVariant();
+  return FCaption(Index.row());
+}
+
+void TPageCaptionModel::SetRows(int Rows) {
+  Rows = std::max(0, Rows);
+  if (Rows != FRows) {
+    beginResetModel();
+    FRows = Rows;
+    endResetModel();
+  } else if (Rows > 0) {
+    emit dataChanged(index(0), index(Rows - 1), {Qt::DisplayRole, Qt::EditRole});
+  }
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The sheet tabs under the design surface. A document can have thousands of sheets: a QTabBar
 // lays out every tab again for each tab added, so filling it grows with the square of the sheet
-// count and each window resize measures every caption. This strip keeps the captions in a list
-// and measures only the tabs it shows.
+// count and each window resize measures every caption. This strip asks for the captions of the
+// tabs it measures or shows only, and measures only the tabs it shows.
+#include <QAbstractListModel>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QStyleOptionTab;
@@ -16,12 +18,16 @@ class TPageTabBar : public QWidget {
 public:
   explicit TPageTabBar(QWidget* Parent = nullptr);
 
+  // Where the captions come from: tab Index shows Caption(Index).
+  void setCaptionSource(std::function<QString(int)> Caption);
   int count() const { return int(FTabs.size()); }
-  int addTab(const QString& Text);
-  int insertTab(int Index, const QString& Text);
-  void removeTab(int Index);
+  // Count tabs, whose captions may all have changed. A tab keeps its data where it stays; with no
+  // tab current the first becomes current, and a current tab gone leaves the last current
+  // (currentChanged tells).
+  void setCount(int Count);
+  // Tab Index shows another caption now.
+  void captionChanged(int Index);
   QString tabText(int Index) const;
-  void setTabText(int Index, const QString& Text);
   QVariant tabData(int Index) const;
   void setTabData(int Index, const QVariant& Data);
   int currentIndex() const { return FCurrent; }
@@ -49,15 +55,16 @@ protected:
   void wheelEvent(QWheelEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void changeEvent(QEvent* Event) override;
+  bool event(QEvent* Event) override;
 
 private:
   struct TTab {
-    QString Text;
     QVariant Data;
     // Measured when first shown; -1 until then.
     mutable int Width = -1;
   };
   std::vector<TTab> FTabs;
+  std::function<QString(int)> FCaption;
   int FCurrent = -1;
   int FFirst = 0;
   mutable int FTabHeight = -1;
@@ -77,10 +84,29 @@ private:
   int Room() const;
   // The smallest first tab from which the last tab still fits.
   int LastFirst() const;
+  // The tabs from First to the last are wider than the room.
+  bool Overflows(int First) const;
   void ScrollTo(int First);
   void MakeVisible(int Index);
   // After tabs came or went or changed their width.
   void Changed();
   void EnsureLayout() const;
   void Forget() const;
+};
+
+// The sheets' captions for the page box, asked row by row: a list of thousands of sheets costs
+// nothing until it is opened.
+class TPageCaptionModel : public QAbstractListModel {
+  Q_OBJECT
+public:
+  TPageCaptionModel(std::function<QString(int)> Caption, QObject* Parent)
+      : QAbstractListModel(Parent), FCaption(std::move(Caption)) {}
+  int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+  // Rows sheets, whose captions may all have changed.
+  void SetRows(int Rows);
+
+private:
+  std::function<QString(int)> FCaption;
+  int FRows = 0;
 };

@@ -11,6 +11,7 @@
 #include "document/LabelSize.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "document/pages/Pages.h"
 #include "jobs/NewJob.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PrinterSpaceForm.h"
@@ -157,6 +158,49 @@ TEST(MainFormFile, OpeningShowsEverySheetAndTheStocksOrientation) {
   EXPECT_EQ(f.tabPages->count(), 1);
   EXPECT_EQ(f.cbMovePage->count(), 1);
   EXPECT_EQ(f.cbMovePage->itemText(0), f.PageTabCaption(0));
+}
+
+// A document whose sheets were cut from different stocks comes back with each sheet's own stock,
+// and a save after the open writes them so again; the window describes the first sheet's.
+TEST(MainFormFile, EverySheetReopensOnItsOwnStock) {
+  TFileStarted s;
+  TMainForm& f = s.Form;
+  f.ActPage_AddExecute();
+  TPqPages* pages = f.drReport->GetPages();
+  ASSERT_EQ(pages->Count(), 2);
+  ASSERT_TRUE(pages->GetPage(0)->GetLabelSize());
+  auto other = std::make_shared<TIndexLabelSize>();
+  TStringList lines;
+  pages->GetPage(0)->GetLabelSize()->GetInfoLines(lines);
+  other->SetInfoLines(lines);
+  other->fRows = 2;
+  other->fColumns = 1;
+  other->SetWidth(3.0f);
+  other->SetHeight(4.0f);
+  pages->GetPage(1)->SetLabelSize(other);
+  const auto stocks = [&f] {
+    std::vector<std::pair<int, float>> v;
+    for (int i = 0; i < f.drReport->GetPages()->Count(); ++i) {
+      const TIndexLabelSize* ls = f.drReport->GetPages()->GetPage(i)->GetLabelSize();
+      v.emplace_back(ls ? ls->fRows * ls->fColumns : -1, ls ? ls->GetWidth() : -1);
+    }
+    return v;
+  };
+  const auto stored = stocks();
+  ASSERT_NE(stored[0], stored[1]);
+  const QString path = s.Folder.Path("two stocks.tgw");
+  ASSERT_TRUE(f.WriteDocument(path, false));
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    f.ActFile_CloseFileExecute();
+    ASSERT_TRUE(f.OpenDocument(path));
+    EXPECT_EQ(stocks(), stored);
+    EXPECT_EQ(f.VirtualReport->GetPages()->GetPage(0)->GetLabelSize(), pages->GetPage(0)->GetLabelSize());
+    EXPECT_EQ(f.GetStatusText(0), f.LabelStockText());
+    // Written again from what the open brought back.
+    ASSERT_TRUE(f.WriteDocument(path, false));
+  }
 }
 
 // The sheet shown after an open is the opened one in every pixel, though the surface kept most of
