@@ -551,64 +551,66 @@ TEST_F(LineTest, SideLineBendsOnlyWhereItMust) {
   EXPECT_EQ(away[away.size() - 2], TPoint(-120, 60));
 }
 
+// The page on a stock of 2 x 2 one-inch labels, previewed for the chosen labels of each call to
+// LineDrawnAt; the set-up goes when the object goes.
+class ChosenLabelsPreview {
+public:
+  ChosenLabelsPreview(TFakeMainForm& Main, TTestReport& Report, TPqPage& Page, int PixelsPerInch)
+      : FMain(Main), FReport(Report), FPage(Page) {
+    FStock.fRows = 2;
+    FStock.fColumns = 2;
+    FStock.SetWidth(1);
+    FStock.SetHeight(1);
+    FPage.SetLabelSizeDirect(&FStock);
+    FMain.drReport = &FReport;
+    FReport.ScreenDPI = PixelsPerInch;
+    FReport.SetState(prsPreView);
+  }
+  ~ChosenLabelsPreview() {
+    FReport.SetState(prsNone);
+    FReport.ScreenDPI = 96;
+    FMain.drReport = nullptr;
+    FPage.SetLabelSizeDirect(nullptr);
+  }
+  // Whether Line, previewed for Labels, inks the pixel (X, Y).
+  bool LineDrawnAt(TCustomDiagramLine& Line, const std::vector<int>& Labels, int X, int Y) {
+    FBmp.Canvas().Brush.Style = bsSolid;
+    FBmp.Canvas().Brush.Color = clWhite;
+    FBmp.Canvas().FillRect(TRect(0, 0, 300, 300));
+    FReport.vPrintLabels = Labels;
+    Line.Draw(FBmp.Canvas(), TRect());
+    return FBmp.Canvas().Pixel(X, Y) != clWhite;
+  }
+
+private:
+  TFakeMainForm& FMain;
+  TTestReport& FReport;
+  TPqPage& FPage;
+  TIndexLabelSize FStock;
+  TBitmap FBmp{300, 300};
+};
+
 TEST_F(LineTest, PreviewOfChosenLabelsDrawsOnlyLinesStartingInThem) {
-  TIndexLabelSize stock;
-  stock.fRows = 2;
-  stock.fColumns = 2;
-  stock.SetWidth(1);
-  stock.SetHeight(1);
-  Page->SetLabelSizeDirect(&stock);
-  Main.drReport = &Report;
-  TBitmap bmp(300, 300);
+  ChosenLabelsPreview preview(Main, Report, *Page, 96);
   TBeeLine* line = NewLine<TBeeLine>();
   // The first end in the last label cell (96 to 192 pixels on both axes).
   line->Handles->Items(0)->SetOrPoint(TPointX(150, 150));
   line->Handles->Items(1)->SetOrPoint(TPointX(250, 150));
-  Report.SetState(prsPreView);
   struct Case {
     std::vector<int> Labels;
     bool Drawn;
   } cases[] = {{{4}, true}, {{1, 2}, false}, {{3, 4}, true}, {{8}, false}, {{}, true}};
-  for (const Case& c : cases) {
-    bmp.Canvas().Brush.Style = bsSolid;
-    bmp.Canvas().Brush.Color = clWhite;
-    bmp.Canvas().FillRect(TRect(0, 0, 300, 300));
-    Report.vPrintLabels = c.Labels;
-    line->Draw(bmp.Canvas(), TRect());
-    EXPECT_EQ(bmp.Canvas().Pixel(200, 150) != clWhite, c.Drawn) << c.Labels.size();
-  }
-  Report.SetState(prsNone);
-  Main.drReport = nullptr;
-  Page->SetLabelSizeDirect(nullptr);
+  for (const Case& c : cases)
+    EXPECT_EQ(preview.LineDrawnAt(*line, c.Labels, 200, 150), c.Drawn) << c.Labels.size();
 }
 
 // A document kept at 120 pixels per inch: label cells are 120 pixels wide, for lines as for boxes.
 TEST_F(LineTest, ChosenLabelsOfADocumentAtAnotherResolutionSpanItsOwnPixels) {
-  TIndexLabelSize stock;
-  stock.fRows = 2;
-  stock.fColumns = 2;
-  stock.SetWidth(1);
-  stock.SetHeight(1);
-  Page->SetLabelSizeDirect(&stock);
-  Main.drReport = &Report;
-  Report.ScreenDPI = 120;
-  TBitmap bmp(300, 300);
+  ChosenLabelsPreview preview(Main, Report, *Page, 120);
   TBeeLine* line = NewLine<TBeeLine>();
   // Past 96 pixels into the last cell (120 to 240 on both axes).
   line->Handles->Items(0)->SetOrPoint(TPointX(230, 230));
   line->Handles->Items(1)->SetOrPoint(TPointX(290, 230));
-  Report.SetState(prsPreView);
-  for (const auto& [labels, drawn] :
-       std::vector<std::pair<std::vector<int>, bool>>{{{4}, true}, {{1, 2, 3}, false}}) {
-    bmp.Canvas().Brush.Style = bsSolid;
-    bmp.Canvas().Brush.Color = clWhite;
-    bmp.Canvas().FillRect(TRect(0, 0, 300, 300));
-    Report.vPrintLabels = labels;
-    line->Draw(bmp.Canvas(), TRect());
-    EXPECT_EQ(bmp.Canvas().Pixel(260, 230) != clWhite, drawn) << labels.size();
-  }
-  Report.SetState(prsNone);
-  Report.ScreenDPI = 96;
-  Main.drReport = nullptr;
-  Page->SetLabelSizeDirect(nullptr);
+  EXPECT_TRUE(preview.LineDrawnAt(*line, {4}, 260, 230));
+  EXPECT_FALSE(preview.LineDrawnAt(*line, {1, 2, 3}, 260, 230));
 }
