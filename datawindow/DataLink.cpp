@@ -171,9 +171,11 @@ void TfrxObjectInspector::SelectAllData(bool AFromFirstRow) {
           lastCol = c;
           break;
         }
+    // Columns the workbook hides are left out as hidden rows are: nothing the person cannot see
+    // is printed unless ticked on purpose.
     std::vector<int> cols;
     for (int c = 0; c <= lastCol; ++c)
-      cols.push_back(c);
+      if (!sheet->IsColumnHidden(c)) cols.push_back(c);
     sheet->FSelColList.Assign(cols);
   }
   if (TSheetTableView* v = cxSpreadBook->ActiveView()) v->RepaintSheet();

@@ -377,7 +377,7 @@ bool TfrxObjectInspector::KeepTicks() {
       for (int r = 0; r <= s.LastRow(); ++r)
         if (const auto* cells = s.RowCells(r))
           for (const auto& [c, cell] : *cells)
-            if (!used[static_cast<size_t>(c)] && !b.DisplayText(cell).isEmpty())
+            if (!used[static_cast<size_t>(c)] && !s.IsColumnHidden(c) && !b.DisplayText(cell).isEmpty())
               used[static_cast<size_t>(c)] = 1;
       s.FSelColList.Clear();
       for (size_t c = 0; c < used.size(); ++c)

@@ -211,21 +211,33 @@ void SetColumnsHidden(TSheet& Sheet, int First, int Last, bool Hidden) {
 }
 
 void SortRange(const TWorkbook& Book, TSheet& Sheet, const TCellRange& Range, bool Ascending) {
-  const TCellRange R = Clamped(Sheet, Range);
+  // Each row is a record (one label): a sort moves whole rows, however few of its columns are
+  // selected, or a record would take another's zip code. Rows the workbook hides keep their place,
+  // so that sorting never brings a hidden record into sight, nor hides a shown one.
+  TCellRange R = Clamped(Sheet, Range);
+  const int key = R.Left;
+  R.Left = 0;
+  R.Right = std::max(key, Sheet.LastCol());
   struct TRowCells {
     std::vector<std::pair<int, TCell>> Cells;
     const TCell* Key = nullptr;
   };
+  std::vector<int> places;
   std::vector<TRowCells> rows;
   for (int r = R.Top; r <= R.Bottom; ++r) {
+    if (Sheet.IsRowHidden(r)) continue;
+    places.push_back(r);
     TRowCells row;
-    for (int c = R.Left; c <= R.Right; ++c)
-      if (const TCell* cell = Sheet.Find(r, c)) row.Cells.push_back({c, *cell});
+    if (const auto* cells = Sheet.RowCells(r))
+      for (const auto& [c, cell] : *cells)
+        if (c >= R.Left && c <= R.Right) row.Cells.push_back({c, cell});
+    for (const auto& [c, cell] : row.Cells)
+      Sheet.Remove(r, c);
     rows.push_back(std::move(row));
   }
   for (TRowCells& row : rows)
     for (auto& [c, cell] : row.Cells)
-      if (c == R.Left && cell.Kind != TCellKind::Empty) row.Key = &cell;
+      if (c == key && cell.Kind != TCellKind::Empty) row.Key = &cell;
   auto less = [&](const TRowCells& A, const TRowCells& B) {
     if (!A.Key || !B.Key) return A.Key && !B.Key; // empty keys last either way
     const bool an = A.Key->Kind == TCellKind::Number, bn = B.Key->Kind == TCellKind::Number;
@@ -235,12 +247,9 @@ void SortRange(const TWorkbook& Book, TSheet& Sheet, const TCellRange& Range, bo
     return Ascending ? cmp < 0 : cmp > 0;
   };
   std::stable_sort(rows.begin(), rows.end(), less);
-  for (int r = R.Top; r <= R.Bottom; ++r)
-    for (int c = R.Left; c <= R.Right; ++c)
-      Sheet.Remove(r, c);
   for (size_t i = 0; i < rows.size(); ++i)
     for (const auto& [c, cell] : rows[i].Cells)
-      Sheet.Cell(R.Top + static_cast<int>(i), c) = cell;
+      Sheet.Cell(places[i], c) = cell;
 }
 
 void StyleRange(TWorkbook& Book, TSheet& Sheet, const TCellRange& Range,

@@ -38,7 +38,8 @@ void DeleteColumns(TSheet& Sheet, int At, int Count);
 void SetRowsHidden(TSheet& Sheet, int First, int Last, bool Hidden);
 void SetColumnsHidden(TSheet& Sheet, int First, int Last, bool Hidden);
 // Sorts the rows of Range by its first column (numbers before texts, texts by their display
-// text); empty cells go last either way.
+// text); empty cells go last either way. Whole rows move, whatever columns Range spans; hidden
+// rows stay where they are.
 void SortRange(const TWorkbook& Book, TSheet& Sheet, const TCellRange& Range, bool Ascending);
 // Changes the style of every cell of Range (making the cells), through the workbook's style list.
 void StyleRange(TWorkbook& Book, TSheet& Sheet, const TCellRange& Range,

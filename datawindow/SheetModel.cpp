@@ -70,6 +70,10 @@ QVariant TSheetModel::data(const QModelIndex& Index, int Role) const {
       h = Qt::AlignHCenter;
     return QVariant::fromValue(h | v);
   }
+  case WrapRole:
+    return s.WrapText;
+  case NumberRole:
+    return c->Kind == TCellKind::Number;
   default:
     return QVariant();
   }
@@ -115,15 +119,17 @@ void TSheetModel::Grow(int Row, int Col) {
 }
 
 QVariant TSheetModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
-  const bool hiddenRow = Orientation == Qt::Vertical && FSheet.IsRowHidden(Section);
-  if (hiddenRow && Role == Qt::ForegroundRole) return QColor(Qt::gray);
-  if (hiddenRow && Role == Qt::ToolTipRole)
-    return Application.IsEnglish() ? QStringLiteral("Hidden in the workbook")
-                                   : QStringLiteral("통합 문서에서 숨긴 행");
+  const bool columns = Orientation == Qt::Horizontal;
+  const bool hidden = columns ? FSheet.IsColumnHidden(Section) : FSheet.IsRowHidden(Section);
+  if (hidden && Role == Qt::ForegroundRole) return QColor(Qt::gray);
+  if (hidden && Role == Qt::ToolTipRole) {
+    if (Application.IsEnglish()) return QStringLiteral("Hidden in the workbook");
+    return columns ? QStringLiteral("통합 문서에서 숨긴 열") : QStringLiteral("통합 문서에서 숨긴 행");
+  }
   if (Role != Qt::DisplayRole) return QAbstractTableModel::headerData(Section, Orientation, Role);
-  if (Orientation == Qt::Horizontal) return SheetColumnLetters(Section);
-  // A hidden row is shown in brackets.
-  return hiddenRow ? QVariant(QStringLiteral("(%1)").arg(Section + 1)) : QVariant(Section + 1);
+  const QString caption = columns ? SheetColumnLetters(Section) : QString::number(Section + 1);
+  // A hidden row or column is shown in brackets.
+  return hidden ? QStringLiteral("(%1)").arg(caption) : caption;
 }
 
 Qt::ItemFlags TSheetModel::flags(const QModelIndex& Index) const {

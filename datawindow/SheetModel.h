@@ -6,6 +6,9 @@
 class TSheetModel : public QAbstractTableModel {
   Q_OBJECT
 public:
+  // How the grid draws a cell: its text wraps at the cell's width; it holds a number, which shows
+  // whole or not at all.
+  enum { WrapRole = Qt::UserRole + 1, NumberRole };
   TSheetModel(TWorkbook& Book, TSheet& Sheet, QObject* Parent = nullptr);
   int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& Parent = QModelIndex()) const override;

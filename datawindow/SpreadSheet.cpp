@@ -32,31 +32,70 @@ unsigned ShiftOf(Qt::KeyboardModifiers M) {
   return s;
 }
 
-// Workbooks align cells to the bottom, and a cell whose text runs over more lines than its row
-// shows would then show its last line and paint the first ones over the row above. Such a cell
-// shows its text from the first line, and nothing leaves the cell.
+// Draws background, selection and focus as the style does, and the text as a spreadsheet program
+// does; nothing leaves the cell.
 class TSheetCellDelegate : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
     QStyleOptionViewItem opt = Option;
     initStyleOption(&opt, Index);
-    if (!opt.text.isEmpty()) {
-      const int lines = int(opt.text.count(QChar::LineSeparator) + opt.text.count(QLatin1Char('\n'))) + 1;
-      const int need = lines * QFontMetrics(opt.font).lineSpacing();
-      if (need > opt.rect.height())
-        opt.displayAlignment = (opt.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
-    }
+    const QString shown = opt.text;
+    opt.text.clear();
     const QWidget* w = opt.widget;
     QStyle* style = w ? w->style() : QApplication::style();
     P->save();
     P->setClipRect(opt.rect, Qt::IntersectClip);
     style->drawControl(QStyle::CE_ItemViewItem, &opt, P, w);
+    if (!shown.isEmpty()) {
+      const QRect box = opt.rect.adjusted(3, 1, -3, -1);
+      const TCellText t = CellTextInBox(shown, Index.data(TSheetModel::NumberRole).toBool(),
+                                        Index.data(TSheetModel::WrapRole).toBool(), opt.displayAlignment,
+                                        QFontMetrics(opt.font), box.size());
+      const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                         : opt.state & QStyle::State_Active   ? QPalette::Normal
+                                                                              : QPalette::Inactive;
+      P->setFont(opt.font);
+      P->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                            : QPalette::Text));
+      P->drawText(box, t.Flags, t.Text);
+    }
     P->restore();
   }
 };
 
 } // namespace
+
+TCellText CellTextInBox(const QString& Shown, bool Number, bool Wrap, Qt::Alignment Align,
+                        const QFontMetrics& Metrics, const QSize& Box) {
+  TCellText r;
+  if (Shown.isEmpty()) return r;
+  Qt::Alignment h = Align & Qt::AlignHorizontal_Mask, v = Align & Qt::AlignVertical_Mask;
+  if (!h) h = Qt::AlignLeft;
+  if (!v) v = Qt::AlignBottom;
+  if (Number) {
+    // A part of a number reads as another number: it shows whole or not at all.
+    if (Metrics.horizontalAdvance(Shown) <= Box.width()) {
+      r.Text = Shown;
+      r.Flags = int(h | v) | Qt::TextSingleLine;
+    } else {
+      r.Text = QString(std::max(1, Box.width() / std::max(1, Metrics.horizontalAdvance(u'#'))), u'#');
+      r.Flags = int(Qt::AlignLeft | v) | Qt::TextSingleLine;
+    }
+    return r;
+  }
+  r.Text = Shown;
+  r.Text.replace(QChar::LineSeparator, u'\n');
+  const int wrap = Wrap ? Qt::TextWordWrap : 0;
+  const QRect need = Metrics.boundingRect(QRect(0, 0, std::max(1, Box.width()), 1 << 20),
+                                          wrap | Qt::AlignLeft | Qt::AlignTop, r.Text);
+  // Aligned at the far end, a text too wide or too tall for its cell would show its end and lose
+  // its start.
+  if (need.width() > Box.width()) h = Qt::AlignLeft;
+  if (need.height() > Box.height()) v = Qt::AlignTop;
+  r.Flags = wrap | int(h | v);
+  return r;
+}
 
 const QPixmap& TTickHeader::FNoCheck() {
   static const QPixmap p = CheckImage(false);
@@ -162,10 +201,14 @@ void TSheetTableView::SyncFromSheet() {
     if (c < FModel->columnCount()) setColumnWidth(c, static_cast<int>(w * charWidth + 5));
   for (const auto& [r, h] : s.RowHeights)
     if (r < FModel->rowCount()) setRowHeight(r, static_cast<int>(h * 96 / 72));
+  // Rows and columns the workbook hides stay in view (their headers mark them), so that their
+  // ticks can be seen and set or cleared on purpose, and they can be shown again. One hidden with
+  // no width left gets the default width.
   for (int c : s.HiddenCols)
-    if (c < FModel->columnCount()) setColumnHidden(c, true);
-  // Rows the workbook hides stay in view (their header marks them), so that their tick can be seen
-  // and set or cleared on purpose.
+    if (c < FModel->columnCount() && columnWidth(c) < charWidth)
+      setColumnWidth(c, horizontalHeader()->defaultSectionSize());
+  for (int r : s.HiddenRows)
+    if (r < FModel->rowCount() && rowHeight(r) < 4) setRowHeight(r, verticalHeader()->defaultSectionSize());
 }
 
 TSheetPlace TSheetTableView::PlaceAt(const QPoint& Global) const {

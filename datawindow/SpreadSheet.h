@@ -11,6 +11,17 @@
 
 class TSheetTableView;
 
+// What a cell of the grid draws inside its box (the cell less its margins): the text and the
+// QPainter::drawText flags.
+struct TCellText {
+  QString Text;
+  int Flags = 0;
+};
+// Like a spreadsheet program: a text shows from its start, from its first line down when it needs
+// more lines than the box holds; a number shows whole or as "###" across the box.
+TCellText CellTextInBox(const QString& Shown, bool Number, bool Wrap, Qt::Alignment Align,
+                        const QFontMetrics& Metrics, const QSize& Box);
+
 // Column and row headers with a check box left of each caption.
 class TTickHeader : public QHeaderView {
   Q_OBJECT

@@ -221,6 +221,11 @@ TfrmCreateField::TfrmCreateField(TfrxObjectInspector& Inspector, TPqMergeEngine*
   lbAdd = static_cast<QLabel*>(named(new QLabel(BaseBox), "lbAdd"));
   lbAdd->setStyleSheet(QStringLiteral("color: #0060C0;"));
   lbAdd->hide();
+  // The hint keeps its room while hidden: the buttons below must not move under the pointer when
+  // the address box takes the focus.
+  QSizePolicy hintPolicy = lbAdd->sizePolicy();
+  hintPolicy.setRetainSizeWhenHidden(true);
+  lbAdd->setSizePolicy(hintPolicy);
   base->addWidget(lbAdd, 6, 1, 1, 3);
   base->setColumnStretch(1, 1);
   base->setColumnStretch(3, 1);
@@ -291,7 +296,8 @@ TfrmCreateField::TfrmCreateField(TfrxObjectInspector& Inspector, TPqMergeEngine*
   connect(NextBtn, &QPushButton::clicked, this, [this] { NextBtnClick(); });
   connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
   connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  // The entry step's Cancel drops what the boxes hold; only closing keeps it.
+  connect(CancelBtn, &QPushButton::clicked, this, [this] { QDialog::reject(); });
   connect(CopyBtn, &QPushButton::clicked, this, [this] { CopyBtnClick(); });
   connect(PasteBtn, &QPushButton::clicked, this, [this] { PasteBtnClick(); });
   connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
@@ -388,13 +394,53 @@ bool TfrmCreateField::AddressBookRoute() const {
   return FEngine && FEngine->ZipCreateDB;
 }
 
+void TfrmCreateField::reject() {
+  if (!FClosed && pcMain->currentIndex() == 1 && HNum == EmptyNum && BoxesHoldText()) {
+    if (FNewAddRow) FNewAddRow->push_back(HNum);
+    InsertData(true);
+  }
+  QDialog::reject();
+}
+
 void TfrmCreateField::done(int Result) {
   if (!FClosed) {
     FClosed = true;
     LinkAddressBook();
+    DropUnusedOwnSheet();
     FreeUserBoxes();
   }
   QDialog::done(Result);
+}
+
+bool TfrmCreateField::SheetHoldsOtherData() const {
+  const TSheet* s = Sheet();
+  if (!s) return false;
+  const TWorkbook& book = FInspector.cxSpreadBook->Book();
+  const int fields = int(lstCField.size());
+  auto text = [&](int R, int C) {
+    const TCell* c = s->Find(R, C);
+    return c ? book.DisplayText(*c) : QString();
+  };
+  // A sheet headed with these very fields holds an earlier book's records: they are appended to.
+  bool headed = fields > 0;
+  for (int j = 0; j < fields && headed; ++j)
+    headed = text(0, j) == lstCField[j];
+  if (headed) return false;
+  for (int r = 0; r <= s->LastRow(); ++r)
+    if (const auto* cells = s->RowCells(r))
+      for (const auto& [c, cell] : *cells)
+        if (c < fields && !book.DisplayText(cell).trimmed().isEmpty()) return true;
+  return false;
+}
+
+void TfrmCreateField::DropUnusedOwnSheet() {
+  if (FOwnSheet < 0 || FInspector.GetActiveSheetIndex() != FOwnSheet) return;
+  const TSheet* s = Sheet();
+  if (!s || s->LastRow() > 0) return;
+  // Nothing was typed into it: the person's data is shown as it was, without an empty extra sheet.
+  FInspector.DeleteSheet();
+  FInspector.cxSpreadBook->setCurrentIndex(FPersonSheet);
+  FOwnSheet = -1;
 }
 
 bool TfrmCreateField::BoxesHoldText() const {
@@ -543,6 +589,15 @@ void TfrmCreateField::btnNextClick() {
   btnNext->setEnabled(false);
   pcMain->setCurrentIndex(1);
   if (!FInspector.HasActiveSheet()) FInspector.actNewExecute();
+  // The book's headings over the person's own headings or records would change their workbook and
+  // put their records under the book's fields: the book takes a sheet of its own instead.
+  // Once chosen, the sheet stays the book's when the person goes back and forth between the steps.
+  if (!FInspector.InsData && !FSheetChosen && SheetHoldsOtherData()) {
+    FPersonSheet = FInspector.GetActiveSheetIndex();
+    FInspector.InsertSheet();
+    FOwnSheet = FInspector.GetActiveSheetIndex();
+  }
+  FSheetChosen = true;
   TSheet* s = Sheet();
   FOverwritten.clear();
   if (s && !FInspector.InsData)
@@ -815,6 +870,11 @@ bool TfrmCreateField::eventFilter(QObject* Watched, QEvent* Event) {
       lbAdd->show();
     } else if (Event->type() == QEvent::FocusOut)
       lbAdd->hide();
+    // The hint keeps its room while hidden: the buttons below must not move under the pointer when
+    // the address box takes the focus.
+    QSizePolicy hintPolicy = lbAdd->sizePolicy();
+    hintPolicy.setRetainSizeWhenHidden(true);
+    lbAdd->setSizePolicy(hintPolicy);
   }
   if (edit && edit != FieldNameEdit && Event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(Event)->key();

@@ -78,6 +78,9 @@ public:
   // The address book of the address insertion: its records are linked to the labels on close.
   bool AddressBookRoute() const;
 
+  // Closing keeps a record typed on the append row but not yet added.
+  void reject() override;
+
 protected:
   void showEvent(QShowEvent* Event) override;
   void done(int Result) override;
@@ -94,6 +97,9 @@ private:
   std::vector<int> FWrittenHeader;
   bool FShown = false;
   bool FClosed = false;
+  // The sheet the book made for itself beside the person's data, and the sheet shown before it.
+  int FOwnSheet = -1, FPersonSheet = -1;
+  bool FSheetChosen = false;
 
   TSheet* Sheet() const;
   int SheetRowCount() const;
@@ -110,4 +116,6 @@ private:
   bool PrepareRoadData();
   bool BoxesHoldText() const;
   void LinkAddressBook();
+  bool SheetHoldsOtherData() const;
+  void DropUnusedOwnSheet();
 };

@@ -102,9 +102,9 @@ TEST_F(DataWindow, OpeningWithNothingLinkedOnlyAsksWhetherToLink) {
   EXPECT_EQ(W->windowTitle(), Host.OpenAnswer);
   EXPECT_EQ(Text(1, 1), QStringLiteral("03187"));
   // No to linking still ticks every row and column that holds data, ready for a later link.
-  // Row 3 is hidden in the workbook: it is left for the user to tick on purpose.
+  // Row 3 and column G are hidden in the workbook: they are left for the user to tick on purpose.
   EXPECT_EQ(Active().FSelRowList.Indexes(), (V{0, 1, 2, 5}));
-  EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(W->RecentList.value(0), Host.OpenAnswer);
   EXPECT_EQ(W->cxSpreadBook->count(), 2);
 }
@@ -140,8 +140,8 @@ TEST_F(DataWindow, KeepQuestionsRestoreOrRepickTicks) {
   Boxes.Answers = {IDNO, IDNO};
   Host.Applied.clear();
   W->LoadFile(AddressList());
-  EXPECT_EQ(Active().FSelRowList.Indexes(), (V{0, 1, 2, 5})); // row 3 is hidden
-  EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(Active().FSelRowList.Indexes(), (V{0, 1, 2, 5}));       // row 3 is hidden
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1, 2, 3, 4, 5})); // and so is column G
   EXPECT_EQ(Host.Applied, (V{1, 2, 1}));
   EXPECT_EQ(Host.Objects.size(), 2u); // four rows from label 1 at two per page: pages 0 and 1 stay
 }
@@ -311,6 +311,43 @@ TEST_F(DataWindow, HeaderClicksTickAndTellTheSurface) {
   EXPECT_EQ(Host.Applied.back(), 2);
 }
 
+TEST_F(DataWindow, AHiddenColumnIsShownMarkedTickedOnlyOnPurposeAndCanBeShownAgain) {
+  W->show();
+  W->resize(900, 500);
+  Host.OpenAnswer = AddressList(); // column G is hidden in the workbook
+  Boxes.Answers = {IDNO};
+  W->actOpenSpreadSheetExecute();
+  auto* v = W->cxSpreadBook->ActiveView();
+  QHeaderView* cols = v->horizontalHeader();
+  ASSERT_FALSE(v->isColumnHidden(6));
+  ASSERT_GT(cols->sectionSize(6), 10) << "its tick box cannot be seen";
+  EXPECT_EQ(v->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("(G)"));
+  EXPECT_EQ(v->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("F"));
+  EXPECT_FALSE(Active().FSelColList.Contains(6));
+
+  // "Select all" leaves it out too; a click on its header ticks it on purpose.
+  QAction* selectAll = W->pmSheetPopup->findChild<QAction*>(QStringLiteral("pmiSelAll"));
+  ASSERT_NE(selectAll, nullptr);
+  selectAll->trigger();
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1, 2, 3, 4, 5}));
+  v->scrollTo(v->model()->index(0, 6));
+  QTest::mouseClick(cols->viewport(), Qt::LeftButton, {},
+                    QPoint(cols->sectionViewportPosition(6) + cols->sectionSize(6) / 2, cols->height() / 2));
+  EXPECT_TRUE(Active().FSelColList.Contains(6));
+
+  // With the column selected, "열 보이기" shows it again: it is then plain data like the others.
+  QAction* show = nullptr;
+  for (QAction* a : W->pmSheetPopup->findChildren<QAction*>())
+    if (a->objectName() == QStringLiteral("pmiShowCols")) show = a;
+  ASSERT_NE(show, nullptr);
+  EXPECT_EQ(show->text(), QStringLiteral("열 보이기"));
+  show->trigger();
+  EXPECT_FALSE(Active().IsColumnHidden(6));
+  EXPECT_EQ(v->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("G"));
+  selectAll->trigger();
+  EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1, 2, 3, 4, 5, 6}));
+}
+
 TEST_F(DataWindow, EditingACellRepaintsThePage) {
   W->show();
   auto* v = W->cxSpreadBook->ActiveView();
@@ -439,6 +476,82 @@ TEST_F(DataWindow, ATallCellShowsItsFirstLineInsideItsOwnRow) {
   const QRect cell = v->visualRect(v->model()->index(1, 0)).adjusted(1, 1, -1, -1);
   EXPECT_GT(InkInsideRect(picture, cell), 0) << "the first line is not shown";
   EXPECT_EQ(InkInsideRect(picture, above), 0) << "the text runs into the row above";
+}
+
+TEST(SheetGrid, ACellShowsItsTextFromTheStartAndANumberWholeOrAsHashes) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(12);
+  const QFontMetrics fm(font);
+  const QString number = QStringLiteral("2,804,280"),
+                address = QStringLiteral("Seoul Jung-gu Sejong-daero 110");
+  const QSize oneLine(fm.horizontalAdvance(number) - 2, fm.height() + 2);
+  const QSize roomy(fm.horizontalAdvance(address) + 10, fm.height() + 2);
+  const Qt::Alignment right = Qt::AlignRight | Qt::AlignBottom, left = Qt::AlignLeft | Qt::AlignBottom;
+  struct Case {
+    const char* Name;
+    QString Shown;
+    bool Number, Wrap;
+    Qt::Alignment Align;
+    QSize Box;
+    QString Text;
+    int Flags;
+  } cases[] = {
+      {"a number that fits", number, true, false, right, roomy, number, int(right) | Qt::TextSingleLine},
+      {"a number too wide", number, true, false, right, oneLine, QString(), 0},
+      {"a text that fits", address, false, false, left, roomy, address, int(left)},
+      {"a right-aligned text too wide", address, false, false, right, oneLine, address, int(left)},
+      {"a wrapped text too tall", address, false, true, left, oneLine, address,
+       Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop},
+      {"two lines in one line's room", QStringLiteral("a") + QChar::LineSeparator + QStringLiteral("b"),
+       false, false, left, roomy, QStringLiteral("a\nb"), Qt::AlignLeft | Qt::AlignTop},
+      {"nothing", QString(), false, false, left, roomy, QString(), 0},
+  };
+  for (const Case& c : cases) {
+    const TCellText t = CellTextInBox(c.Shown, c.Number, c.Wrap, c.Align, fm, c.Box);
+    if (c.Number && c.Text.isEmpty()) {
+      EXPECT_FALSE(t.Text.isEmpty()) << c.Name;
+      EXPECT_EQ(t.Text, QString(t.Text.size(), u'#')) << c.Name;
+      EXPECT_LE(fm.horizontalAdvance(t.Text), c.Box.width()) << c.Name;
+      continue;
+    }
+    EXPECT_EQ(t.Text, c.Text) << c.Name;
+    EXPECT_EQ(t.Flags, c.Flags) << c.Name;
+  }
+}
+
+TEST_F(DataWindow, AWrappedTextTooLongForItsCellShowsItsFirstLine) {
+  W->show();
+  W->resize(700, 500);
+  auto* v = W->cxSpreadBook->ActiveView();
+  TCellStyle wrapped;
+  wrapped.WrapText = true;
+  const uint32_t style = W->cxSpreadBook->Book().StyleIndex(wrapped);
+  v->Sheet().SetText(1, 1, QStringLiteral("Seoul Jung-gu Sejong-daero 110"), style);
+  v->SyncFromSheet();
+  const QFontMetrics cellFont(v->model()->data(v->model()->index(1, 1), Qt::FontRole).value<QFont>());
+  v->setColumnWidth(1, cellFont.horizontalAdvance(QStringLiteral("Seoul Jung")) + 6);
+  QApplication::processEvents();
+  const QRect cell = v->visualRect(v->model()->index(1, 1));
+  const int width = v->columnWidth(1);
+  auto picture = [&] {
+    QApplication::processEvents();
+    return v->viewport()->grab().toImage();
+  };
+  const QImage whole = picture();
+  EXPECT_EQ(InkInsideRect(whole, v->visualRect(v->model()->index(0, 1)).adjusted(1, 1, -1, -1)), 0)
+      << "earlier lines spill into the row above";
+  EXPECT_EQ(InkInsideRect(whole, v->visualRect(v->model()->index(2, 1)).adjusted(1, 1, -1, -1)), 0);
+  // The cell's top line reads as the first word alone would.
+  v->Sheet().SetText(1, 1, QStringLiteral("Seoul"), style);
+  v->SyncFromSheet();
+  v->setColumnWidth(1, width);
+  TCellStyle top = wrapped;
+  top.VAlign = vaTop;
+  v->Sheet().Cell(1, 1).Style = W->cxSpreadBook->Book().StyleIndex(top);
+  const QImage first = picture();
+  const QRect band(cell.left(), cell.top(), cell.width(), cellFont.ascent() + 2);
+  ASSERT_GT(InkInsideRect(first, band), 0);
+  EXPECT_EQ(whole.copy(band), first.copy(band)) << "the cell shows another line than its first";
 }
 
 TEST_F(DataWindow, ABorderPressResizesTheColumnAndTicksNothing) {

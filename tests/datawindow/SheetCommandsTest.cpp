@@ -208,6 +208,26 @@ TEST_F(SheetCommands, EditedSheetSavesWhatOpenpyxlReads) {
   EXPECT_TRUE(lines[5].startsWith(QStringLiteral("None"))) << "the empty row stays";
 }
 
+TEST_F(SheetCommands, SortingOneSelectedColumnMovesWholeRecordsAndLeavesHiddenRows) {
+  auto record = [this](int R) {
+    QStringList l;
+    for (int c = 0; c <= 6; ++c)
+      l << Text(R, c);
+    return l.join(u'|');
+  };
+  const QString hong = record(1), kim = record(2), lee = record(3); // row 3 is hidden
+  Select(1, 1, 3, 1); // the zip codes alone, the hidden record's among them
+  W->mnuDesc->trigger();
+  EXPECT_EQ(record(1), kim);
+  EXPECT_EQ(record(2), hong);
+  EXPECT_EQ(record(3), lee) << "a hidden record came into sight";
+  Select(1, 2, 2, 2);
+  W->mnuAsc->trigger(); // by the address
+  EXPECT_EQ(record(1), kim);
+  EXPECT_EQ(record(2), hong);
+  EXPECT_EQ(Text(0, 0), QStringLiteral("이름")) << "the heading row is not in the selection";
+}
+
 TEST_F(SheetCommands, RowsAndColumnsCarryTheirTicksSizesAndHiddenMarks) {
   Sheet().FSelRowList.Assign({1, 3});
   Sheet().FSelColList.Assign({0, 2});

@@ -191,6 +191,83 @@ TEST_F(CreateField, ChosenFieldsBecomeTheHeaderAndRecordsAreAppendedAndChanged) 
   EXPECT_EQ(d->EmptyNum, 3);
 }
 
+TEST_F(CreateField, ARecordTypedButNotAddedIsKeptOnClose) {
+  auto d = Open();
+  Tick(d->clSendList, QStringLiteral("이름"));
+  Tick(d->clSendList, QStringLiteral("주소1"));
+  QTest::mouseClick(d->btnNext, Qt::LeftButton);
+  Type(d->BaseEdits[TfrmCreateField::Name], QStringLiteral("홍길동"));
+  QTest::mouseClick(d->AddBtn, Qt::LeftButton);
+  Type(d->BaseEdits[TfrmCreateField::Name], QStringLiteral("김철수"));
+  Type(d->BaseEdits[TfrmCreateField::Add1], QStringLiteral("부산광역시 해운대구"));
+  QTest::mouseClick(d->btnCancel, Qt::LeftButton); // 닫기
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(Text(1, 0), QStringLiteral("홍길동"));
+  EXPECT_EQ(Text(2, 0), QStringLiteral("김철수"));
+  EXPECT_EQ(Text(2, 1), QStringLiteral("부산광역시 해운대구"));
+  EXPECT_EQ(Added, (std::vector<int>{1, 2}));
+}
+
+TEST_F(CreateField, TheButtonsStayUnderThePointerWhileTheAddressBoxHasTheFocus) {
+  auto d = Open();
+  d->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+  Tick(d->clSendList, QStringLiteral("이름"));
+  Tick(d->clSendList, QStringLiteral("주소1"));
+  QTest::mouseClick(d->btnNext, Qt::LeftButton);
+  QLineEdit* name = d->BaseEdits[TfrmCreateField::Name];
+  QLineEdit* add1 = d->BaseEdits[TfrmCreateField::Add1];
+  QTest::mouseClick(name, Qt::LeftButton);
+  QApplication::processEvents();
+  const QPoint addCentre = d->AddBtn->mapTo(d.get(), d->AddBtn->rect().center());
+  Type(name, QStringLiteral("홍길동"));
+  QTest::mouseClick(add1, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(d->focusWidget(), add1);
+  ASSERT_TRUE(d->findChild<QLabel*>(QStringLiteral("lbAdd"))->isVisible()) << "the hint shows";
+  EXPECT_EQ(d->AddBtn->mapTo(d.get(), d->AddBtn->rect().center()), addCentre) << "the buttons moved";
+  EXPECT_EQ(d->childAt(addCentre), d->AddBtn) << "the Add button moved away from the pointer";
+  // The click aimed at Add adds the record, and the next one is typed into empty boxes.
+  QTest::mouseClick(d->childAt(addCentre), Qt::LeftButton);
+  EXPECT_EQ(Text(1, 0), QStringLiteral("홍길동"));
+  EXPECT_TRUE(name->text().isEmpty());
+}
+
+TEST_F(CreateField, AnotherWorkbookKeepsItsHeadingsAndTheBookTakesASheetOfItsOwn) {
+  Sheet().SetText(0, 0, QStringLiteral("고객명"));
+  Sheet().SetText(0, 1, QStringLiteral("연락처"));
+  Sheet().SetText(1, 0, QStringLiteral("박영희"));
+  Sheet().SetText(1, 1, QStringLiteral("010-1111-2222"));
+  const int sheets = W->cxSpreadBook->count();
+  {
+    // Closed without a record: the person's sheet is shown as it was, and no extra sheet stays.
+    auto d = Open();
+    Tick(d->clSendList, QStringLiteral("이름"));
+    QTest::mouseClick(d->btnNext, Qt::LeftButton);
+    EXPECT_EQ(W->cxSpreadBook->count(), sheets + 1);
+    QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+    EXPECT_EQ(W->cxSpreadBook->count(), sheets);
+    EXPECT_EQ(Text(0, 0), QStringLiteral("고객명"));
+  }
+  auto d = Open();
+  Tick(d->clSendList, QStringLiteral("이름"));
+  Tick(d->clSendList, QStringLiteral("주소1"));
+  QTest::mouseClick(d->btnNext, Qt::LeftButton);
+  TSheet& person = *W->cxSpreadBook->Book().Sheets[0];
+  const TWorkbook& book = W->cxSpreadBook->Book();
+  EXPECT_EQ(book.DisplayText(person, 0, 0), QStringLiteral("고객명"));
+  EXPECT_EQ(book.DisplayText(person, 0, 1), QStringLiteral("연락처"));
+  EXPECT_EQ(&Sheet(), W->cxSpreadBook->Book().Sheets.back().get()) << "the book writes to a sheet of its own";
+  EXPECT_EQ(Text(0, 0), QStringLiteral("이름"));
+  EXPECT_EQ(d->EmptyNum, 1);
+  Type(d->BaseEdits[TfrmCreateField::Name], QStringLiteral("홍길동"));
+  QTest::mouseClick(d->AddBtn, Qt::LeftButton);
+  QTest::mouseClick(d->btnCancel, Qt::LeftButton);
+  EXPECT_EQ(Text(1, 0), QStringLiteral("홍길동"));
+  EXPECT_EQ(book.DisplayText(person, 1, 0), QStringLiteral("박영희"));
+  EXPECT_EQ(book.DisplayText(person, 1, 1), QStringLiteral("010-1111-2222"));
+}
+
 TEST_F(CreateField, OpensOverAnExistingSheetWithItsColumnsAsFields) {
   const char* const rows[][4] = {
       {"성명", "주소", "직장", ""}, {"가", "서울", "A사", "x"}, {"나", "부산", "B사", "y"}};

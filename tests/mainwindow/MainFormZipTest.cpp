@@ -418,6 +418,53 @@ TEST_F(TZipWindow, TheAddressBookOfADroppedSampleIsLinkedFromTheLabelItWasDroppe
   }
 }
 
+// Over a workbook the person opened, the address book leaves its headings and records alone and
+// links only what was typed into it; a record typed but not added is kept by 닫기.
+TEST_F(TZipWindow, TheAddressBookOverAnOpenWorkbookLinksOnlyItsOwnRecords) {
+  TfrxObjectInspector& data = *Form->FInspector;
+  if (!data.HasActiveSheet()) data.actNewExecute();
+  TSheet* opened = data.cxSpreadBook->ActiveSheet();
+  const QStringList headings{"우편번호", "고객명", "주소1", "직장명"};
+  for (int j = 0; j < headings.size(); ++j)
+    opened->SetText(0, j, headings[j]);
+  opened->SetText(1, 0, QStringLiteral("99999"));
+  opened->SetText(1, 1, QStringLiteral("박영희"));
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto* book = qobject_cast<TfrmCreateField*>(&D);
+    if (!book) return int(mrCancel);
+    D.show();
+    TypeAddressRecord(*book, {QStringLiteral("김하나"),
+                              QStringLiteral("서울 종로구 세종대로 175"),
+                              {},
+                              QStringLiteral("태그웰상사"),
+                              QStringLiteral("03154")});
+    TypeAddressRecord(
+        *book, {QStringLiteral("이두리"), QStringLiteral("부산 해운대구"), {}, {}, QStringLiteral("48058")},
+        false);
+    QTest::mouseClick(book->btnCancel, Qt::LeftButton); // 닫기
+    return book->result();
+  });
+  Answers = {IDYES, IDYES}; // go on over the data, then an address book
+  QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
+  SetModalHook(previous);
+  const TWorkbook& wb = data.cxSpreadBook->Book();
+  const TSheet& first = *wb.Sheets[0];
+  for (int j = 0; j < headings.size(); ++j)
+    EXPECT_EQ(wb.DisplayText(first, 0, j), headings[j]) << "the opened workbook's heading changed";
+  EXPECT_EQ(wb.DisplayText(first, 1, 1), QStringLiteral("박영희"));
+  EXPECT_EQ(Surface->SelRow, (std::vector<int>{1, 2})) << "both typed records, the second kept by 닫기";
+  const TSheet* linked = data.cxSpreadBook->ActiveSheet();
+  ASSERT_NE(linked, &first);
+  for (int r : Surface->SelRow)
+    EXPECT_NE(wb.DisplayText(*linked, r, 0), QStringLiteral("박영희"));
+  QStringList names;
+  for (int r = 1; r <= 2; ++r)
+    for (int j = 0; j <= linked->LastCol(); ++j)
+      if (wb.DisplayText(*linked, 0, j).startsWith(QStringLiteral("이름")))
+        names << wb.DisplayText(*linked, r, j);
+  EXPECT_EQ(names, (QStringList{"김하나", "이두리"}));
+}
+
 // Closing the address book before any record was typed says so and links nothing.
 TEST_F(TZipWindow, AnAddressBookClosedWithoutRecordsLinksNothing) {
   TModalHook previous = SetModalHook([&](QDialog& D) {
