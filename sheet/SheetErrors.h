@@ -33,7 +33,7 @@ inline ESheetError SheetFailure(const QString& FileName, const TReadFailure& F) 
 // string of hundreds of megabytes; without a ceiling it takes gigabytes before anything is shown.
 // Texts count in bytes as they are stored (UTF-8 in xlsx and text files, characters in xls).
 inline constexpr qsizetype MaxWorkbookCells = 2'000'000;
-inline constexpr qsizetype MaxWorkbookTextBytes = 32LL * 1024 * 1024;
+inline constexpr qsizetype MaxWorkbookTextBytes = 64LL * 1024 * 1024;
 
 inline TReadFailure TooManyCells() {
   const QString n = QLocale(QLocale::English).toString(MaxWorkbookCells);

@@ -337,40 +337,50 @@ private:
 
   void ReadSharedStrings() {
     const QString name = QStringLiteral("xl/sharedStrings.xml");
-    // The part is refused by its size before it is parsed: the XML reader holds a decoded copy of
-    // the whole part and of the longest text, each twice the bytes.
+    // Refused by its size before it is unpacked, and read with the byte scanner like the sheets:
+    // the XML reader held decoded copies of the whole part and of the longest text, each twice the
+    // bytes, so that one huge string took gigabytes.
     const QByteArray bytes = Part(name, false, MaxWorkbookTextBytes, TooMuchText);
     FBudget.AddText(bytes.size());
     if (bytes.isEmpty()) return;
-    QXmlStreamReader x(bytes);
-    QString cur;
+    TXmlScanner x(bytes);
+    QByteArray raw;
     int phonetic = 0;
-    while (!x.atEnd()) {
-      x.readNext();
-      if (x.isStartElement()) {
-        const auto n = x.name();
-        if (n == u"sst") {
-          // The declared count only reserves what the part can hold at all.
-          const qsizetype unique = x.attributes().value(QLatin1String("uniqueCount")).toLongLong();
-          if (unique > 0 && unique < MaxSharedStrings) FStrings.reserve(static_cast<size_t>(unique));
-        } else if (n == u"si") {
-          cur.clear();
-        } else if (n == u"rPh") {
-          ++phonetic; // readings over East Asian text are not part of the cell's text
-        } else if (n == u"t" && phonetic == 0) {
-          cur += x.readElementText();
-        }
-      } else if (x.isEndElement()) {
-        if (x.name() == u"si") {
-          if (FStrings.size() >= static_cast<size_t>(MaxSharedStrings))
-            throw TReadFailure{QStringLiteral("too many strings")};
-          FStrings.push_back(cur);
-        } else if (x.name() == u"rPh") {
+    bool closed = false;
+    const auto add = [&] {
+      if (FStrings.size() >= static_cast<size_t>(MaxSharedStrings))
+        throw TReadFailure{QStringLiteral("too many strings")};
+      FStrings.push_back(TXmlScanner::Decode(raw));
+      raw.clear();
+    };
+    for (TXmlScanner::TKind k; (k = x.Next()) != TXmlScanner::xkEof;) {
+      const QByteArrayView n = x.Name;
+      if (k == TXmlScanner::xkEnd) {
+        if (n == "si")
+          add();
+        else if (n == "rPh")
           --phonetic;
-        }
+        else if (n == "sst")
+          closed = true;
+        continue;
+      }
+      if (n == "sst") {
+        // The declared count only reserves what the part can hold at all.
+        const int unique = Int(x.Attr("uniqueCount"), 0);
+        if (unique > 0 && unique < MaxSharedStrings) FStrings.reserve(static_cast<size_t>(unique));
+        closed = x.SelfClosing;
+      } else if (n == "si") {
+        raw.clear();
+        if (x.SelfClosing) add();
+      } else if (x.SelfClosing) {
+        continue;
+      } else if (n == "rPh") {
+        ++phonetic; // readings over East Asian text are not part of the cell's text
+      } else if (n == "t" && phonetic == 0) {
+        raw += x.Text();
       }
     }
-    Check(x, name);
+    if (x.Damaged() || !closed) throw TReadFailure{name + QStringLiteral(": truncated")};
   }
 
   // The creation time goes back into the file when the workbook is saved again: a workbook read

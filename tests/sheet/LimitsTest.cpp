@@ -39,7 +39,7 @@ elif kind == 'shared-part-over':
     sheets = 3
     data = rows('<c s="1"/>', 1000001)
 elif kind == 'big-string':
-    sst = '<sst><si><t>' + 'a' * (33 * 1024 * 1024) + '</t></si></sst>'
+    sst = '<sst><si><t>' + 'a' * (65 * 1024 * 1024) + '</t></si></sst>'
     data = '<row r="1"><c r="A1" t="s"><v>0</v></c></row>'
 elif kind == 'not-numbers':
     sst = '<sst><si><t>a</t></si></sst>'
@@ -116,11 +116,11 @@ TEST_F(CraftedWorkbooks, BeyondTheLimitsIsRefusedNamingTheLimit) {
   // million are read.
   ExpectRefused(Make("shared-part-over"), QStringLiteral("big.xlsx"), "more than 2,000,000 cells",
                 "셀이 2,000,000개를 넘어");
-  ExpectRefused(Make("big-string"), QStringLiteral("big.xlsx"), "more than 32 MB of text",
-                "글자가 32MB를 넘어");
+  ExpectRefused(Make("big-string"), QStringLiteral("big.xlsx"), "more than 64 MB of text",
+                "글자가 64MB를 넘어");
   // A text file is refused by its size before it is decoded.
-  ExpectRefused(QByteArray(33 * 1024 * 1024, 'x'), QStringLiteral("big.txt"), "more than 32 MB of text",
-                "글자가 32MB를 넘어");
+  ExpectRefused(QByteArray(65 * 1024 * 1024, 'x'), QStringLiteral("big.txt"), "more than 64 MB of text",
+                "글자가 64MB를 넘어");
   const QByteArray text = QByteArray("a\tb\r\n\"x\ty\"\tz\n").repeated(1000);
   EXPECT_EQ(ReadWorkbook(text, QStringLiteral("ok.txt"))->Sheets[0]->CellCount(), 4000);
 }
