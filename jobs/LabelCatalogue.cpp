@@ -164,9 +164,14 @@ void TLabelCatalogue::Load() {
 void TLabelCatalogue::LoadSection(const QString& Section, std::vector<TStockRow>& Rows) {
   Rows.clear();
   bool ok = false;
-  const int n = ReadIniValue(QStringLiteral("Size.ini"), Section, QStringLiteral("count")).toInt(&ok);
+  int n = ReadIniValue(QStringLiteral("Size.ini"), Section, QStringLiteral("count")).toInt(&ok);
   if (!ok) return;
-  for (int i = 0; i < n && i < 100000; ++i) {
+  // A section cannot hold more rows than it has keys: a count of two billion must not walk (and
+  // log) two billion missing rows.
+  TStringList keys;
+  TIniFile(IniFilePath(QStringLiteral("Size.ini"))).ReadSection(Section, keys);
+  n = std::min(n, keys.Count() - 1); // the count is one of the keys
+  for (int i = 0; i < n; ++i) {
     const QString line = ReadIniValue(QStringLiteral("Size.ini"), Section, QString::number(i)).left(254);
     if (line.isEmpty()) {
       LogBadRow(Section, QString::number(i), QStringLiteral("missing"));

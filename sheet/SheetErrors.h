@@ -2,6 +2,7 @@
 // Texts of workbook errors in the user's language.
 #include "platform/Application.h"
 #include "sheet/Workbook.h"
+#include <QLocale>
 
 inline ESheetError SheetReadError(const QString& FileName, const QString& Reason) {
   const QString name = FileName.isEmpty() ? QStringLiteral("?") : FileName;
@@ -17,7 +18,53 @@ inline QString SheetDamaged() {
 }
 
 // Thrown inside a reader when the bytes stop making sense; the reader turns it into the
-// workbook error with the file's name.
+// workbook error with the file's name. A limit is not damage: its reason stands alone.
 struct TReadFailure {
   QString Reason;
+  bool Limit = false;
+};
+
+inline ESheetError SheetFailure(const QString& FileName, const TReadFailure& F) {
+  return SheetReadError(FileName,
+                        F.Limit ? F.Reason : SheetDamaged() + QStringLiteral(" (") + F.Reason + u')');
+}
+
+// What one workbook may hold. A file of a few hundred kilobytes can describe millions of cells or a
+// string of hundreds of megabytes; without a ceiling it takes gigabytes before anything is shown.
+// Texts count in bytes as they are stored (UTF-8 in xlsx and text files, characters in xls).
+inline constexpr qsizetype MaxWorkbookCells = 2'000'000;
+inline constexpr qsizetype MaxWorkbookTextBytes = 64LL * 1024 * 1024;
+
+inline TReadFailure TooManyCells() {
+  const QString n = QLocale(QLocale::English).toString(MaxWorkbookCells);
+  return {Application.IsEnglish()
+              ? QStringLiteral("the workbook holds more than %1 cells, more than this program reads").arg(n)
+              : QStringLiteral("셀이 %1개를 넘어 이 프로그램에서 읽을 수 없습니다").arg(n),
+          true};
+}
+
+inline TReadFailure TooMuchText() {
+  const QString n = QString::number(MaxWorkbookTextBytes / (1024 * 1024));
+  return {
+      Application.IsEnglish()
+          ? QStringLiteral("the workbook holds more than %1 MB of text, more than this program reads").arg(n)
+          : QStringLiteral("글자가 %1MB를 넘어 이 프로그램에서 읽을 수 없습니다").arg(n),
+      true};
+}
+
+// Counts what a reader stores against the limits above.
+class TWorkbookBudget {
+public:
+  void AddCell() {
+    if (++FCells > MaxWorkbookCells) throw TooManyCells();
+  }
+  void AddCells(qsizetype N) {
+    if ((FCells += N) > MaxWorkbookCells) throw TooManyCells();
+  }
+  void AddText(qsizetype Bytes) {
+    if ((FText += Bytes) > MaxWorkbookTextBytes) throw TooMuchText();
+  }
+
+private:
+  qsizetype FCells = 0, FText = 0;
 };

@@ -70,73 +70,88 @@ QByteArray EncodeText(const QString& Text) {
   return QByteArray("\xEF\xBB\xBF") + Text.toUtf8();
 }
 
-int ReadTextInto(TSheet& Sheet, const QByteArray& Bytes, int Row, int Col) {
-  const QString t = DecodeDataText(Bytes);
+namespace {
+
+bool IsFieldEnd(QChar C) {
+  return C == u'\t' || C == u'\r' || C == u'\n';
+}
+
+// Fields are taken as slices between separators rather than a character at a time: a text file of
+// one line of hundreds of megabytes must not take a minute.
+int ReadTextCells(TSheet& Sheet, const QString& t, int Row, int Col, TWorkbookBudget* Budget) {
   int r = Row, c = Col;
-  QString field;
-  bool any = false; // something on the current line
   int beyond = 0;
-  auto put = [&] {
+  auto put = [&](const QString& field) {
+    if (field.isEmpty()) return;
     if (r >= MaxSheetRows || c >= MaxSheetCols) {
-      if (!field.isEmpty()) ++beyond;
-      field.clear();
+      ++beyond;
       return;
     }
-    if (!field.isEmpty()) Sheet.SetText(r, c, field);
-    field.clear();
+    if (Budget) Budget->AddCell();
+    Sheet.SetText(r, c, field);
   };
   const qsizetype n = t.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    QChar ch = t[i];
-    if (ch == u'"' && field.isEmpty() &&
-        (i == 0 || t[i - 1] == u'\t' || t[i - 1] == u'\n' || t[i - 1] == u'\r')) {
-      // A quoted field: "" is one quote; tabs and line breaks are part of it.
-      qsizetype j = i + 1;
+  qsizetype i = 0;
+  while (i < n) {
+    QString field;
+    qsizetype end = -1; // the separator after the field, or n
+    if (t[i] == u'"') {
+      // A quoted field: "" is one quote; tabs and line breaks are part of it. Without a closing
+      // quote before a separator, the quote is an ordinary character.
       QString q;
-      bool closed = false;
+      qsizetype j = i + 1, from = j;
       for (; j < n; ++j) {
-        if (t[j] == u'"') {
-          if (j + 1 < n && t[j + 1] == u'"') {
-            q += u'"';
-            ++j;
-          } else {
-            closed = true;
-            break;
-          }
+        if (t[j] != u'"') continue;
+        if (j + 1 < n && t[j + 1] == u'"') {
+          q += QStringView(t).sliced(from, j + 1 - from);
+          from = ++j + 1;
         } else {
-          q += t[j];
+          break;
         }
       }
-      if (closed && (j + 1 == n || t[j + 1] == u'\t' || t[j + 1] == u'\r' || t[j + 1] == u'\n')) {
+      if (j < n && (j + 1 == n || IsFieldEnd(t[j + 1]))) {
+        q += QStringView(t).sliced(from, j - from);
         field = q;
-        i = j;
-        any = true;
-        continue;
+        end = j + 1;
       }
     }
-    if (ch == u'\t') {
-      put();
+    if (end < 0) {
+      end = i;
+      while (end < n && !IsFieldEnd(t[end]))
+        ++end;
+      field = t.mid(i, end - i);
+    }
+    put(field);
+    if (end >= n) break;
+    if (t[end] == u'\t') {
       ++c;
-      any = true;
-    } else if (ch == u'\r' || ch == u'\n') {
-      if (ch == u'\r' && i + 1 < n && t[i + 1] == u'\n') ++i;
-      put();
+    } else {
+      if (t[end] == u'\r' && end + 1 < n && t[end + 1] == u'\n') ++end;
       ++r;
       c = Col;
-      any = false;
-    } else {
-      field += ch;
-      any = true;
     }
+    i = end + 1;
   }
-  if (any) put();
   return beyond;
 }
 
-std::unique_ptr<TWorkbook> ReadTextWorkbook(const QByteArray& Bytes, const QString&) {
-  auto book = std::make_unique<TWorkbook>();
-  ReadTextInto(*book->AddSheet(QStringLiteral("Sheet1")), Bytes);
-  return book;
+} // namespace
+
+int ReadTextInto(TSheet& Sheet, const QByteArray& Bytes, int Row, int Col) {
+  return ReadTextCells(Sheet, DecodeDataText(Bytes), Row, Col, nullptr);
+}
+
+std::unique_ptr<TWorkbook> ReadTextWorkbook(const QByteArray& Bytes, const QString& FileName) {
+  try {
+    // Refused before decoding: the decoded text takes twice the bytes, and every field a copy.
+    if (Bytes.size() > MaxWorkbookTextBytes) throw TooMuchText();
+    TWorkbookBudget budget;
+    auto book = std::make_unique<TWorkbook>();
+    ReadTextCells(*book->AddSheet(QStringLiteral("Sheet1")), DecodeDataText(Bytes), 0, 0, &budget);
+    return book;
+  } catch (const TReadFailure& f) {
+    throw SheetFailure(FileName, f);
+  }
 }
 
 QString SheetText(const TWorkbook& Book, const TSheet& Sheet, const TCellRange* Range) {
@@ -174,6 +189,13 @@ std::unique_ptr<TWorkbook> LoadWorkbookFile(const QString& Path) {
   if (f.size() > 1024LL * 1024 * 1024)
     throw SheetReadError(name, Application.IsEnglish() ? QStringLiteral("the file is too large")
                                                        : QStringLiteral("파일이 너무 큽니다"));
+  // A text file beyond the limit is refused before its bytes are read at all.
+  const QByteArray head = f.peek(8);
+  if (!head.startsWith("PK\x03\x04") && !head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") &&
+      f.size() > MaxWorkbookTextBytes) {
+    const QString ext = QFileInfo(Path).suffix().toLower();
+    if (ext != u"xlsx" && ext != u"xls") throw SheetFailure(name, TooMuchText());
+  }
   return ReadWorkbook(f.readAll(), name);
 }
 

@@ -1,6 +1,7 @@
 // The workbook model: sparse cells by row, tick lists, styles.
 #include "sheet/Workbook.h"
 #include "sheet/NumberFormat.h"
+#include <QDateTime>
 #include <algorithm>
 
 QStringList TTickList::Texts() const {
@@ -156,7 +157,7 @@ const TCellRange* TSheet::MergedAt(int Row, int Col) const {
   return nullptr;
 }
 
-TWorkbook::TWorkbook() {
+TWorkbook::TWorkbook() : Created(QDateTime::currentSecsSinceEpoch()) {
   Styles.emplace_back();
 }
 

@@ -136,6 +136,10 @@ public:
   std::vector<std::unique_ptr<TSheet>> Sheets;
   int ActiveSheet = 0;
   bool Date1904 = false;
+  // When the workbook was made (seconds since 1970, UTC). Written into the xlsx as its creation
+  // and change time and read back from it, so that saving an unchanged workbook gives the same
+  // bytes every time.
+  int64_t Created = 0;
   // Style 0 is the default style.
   std::vector<TCellStyle> Styles;
 

@@ -395,6 +395,7 @@ private:
   std::vector<uint32_t> FXfStyles;
   std::vector<QString> FStrings;
   std::vector<TSheetEntry> FSheets;
+  TWorkbookBudget FBudget;
   QColor FPalette[56];
   size_t FActive = 0;
 
@@ -512,8 +513,10 @@ private:
     // Every string takes at least three bytes: the count cannot promise more than that.
     if (Unique > R.Total() / 3 + 1) Fail("bad shared string count");
     FStrings.reserve(Unique);
-    for (uint32_t i = 0; i < Unique; ++i)
+    for (uint32_t i = 0; i < Unique; ++i) {
       FStrings.push_back(R.String());
+      FBudget.AddText(FStrings.back().size());
+    }
   }
 
   void FinishXfs() {
@@ -560,6 +563,15 @@ private:
     return (v & 1) ? d / 100 : d;
   }
 
+  // A blank is kept only for its style; an unstyled one is no different from a missing cell.
+  void StoreBlank(TSheet& S, int Row, int Col, uint32_t Style) {
+    if (!S.Find(Row, Col)) {
+      if (Style == 0) return;
+      FBudget.AddCell();
+    }
+    S.Cell(Row, Col).Style = Style;
+  }
+
   static void Check(int Row, int Col) {
     if (Row >= 65536 || Col >= 256) Fail("cell outside the sheet");
   }
@@ -587,24 +599,30 @@ private:
         const uint32_t i = c.U32();
         Check(row, col);
         if (i >= FStrings.size()) Fail("bad shared string");
+        FBudget.AddCell();
         S.SetText(row, col, FStrings[i], Style(static_cast<uint16_t>(xf)));
         break;
       }
       case 0x0204: {
         const int row = c.U16(), col = c.U16(), xf = c.U16();
         Check(row, col);
-        S.SetText(row, col, c.UnicodeString(false), Style(static_cast<uint16_t>(xf)));
+        const QString text = c.UnicodeString(false);
+        FBudget.AddCell();
+        FBudget.AddText(text.size());
+        S.SetText(row, col, text, Style(static_cast<uint16_t>(xf)));
         break;
       }
       case 0x0203: {
         const int row = c.U16(), col = c.U16(), xf = c.U16();
         Check(row, col);
+        FBudget.AddCell();
         S.SetNumber(row, col, c.F64(), Style(static_cast<uint16_t>(xf)));
         break;
       }
       case 0x027E: {
         const int row = c.U16(), col = c.U16(), xf = c.U16();
         Check(row, col);
+        FBudget.AddCell();
         S.SetNumber(row, col, Rk(c.U32()), Style(static_cast<uint16_t>(xf)));
         break;
       }
@@ -615,6 +633,7 @@ private:
         for (size_t i = 0; i < n; ++i) {
           const uint16_t xf = c.U16();
           Check(row, first + static_cast<int>(i));
+          FBudget.AddCell();
           S.SetNumber(row, first + static_cast<int>(i), Rk(c.U32()), Style(xf));
         }
         break;
@@ -622,7 +641,7 @@ private:
       case 0x0201: {
         const int row = c.U16(), col = c.U16(), xf = c.U16();
         Check(row, col);
-        S.Cell(row, col).Style = Style(static_cast<uint16_t>(xf));
+        StoreBlank(S, row, col, Style(static_cast<uint16_t>(xf)));
         break;
       }
       case 0x00BE: {
@@ -632,7 +651,7 @@ private:
         for (size_t i = 0; i < n; ++i) {
           const uint16_t xf = c.U16();
           Check(row, first + static_cast<int>(i));
-          S.Cell(row, first + static_cast<int>(i)).Style = Style(xf);
+          StoreBlank(S, row, first + static_cast<int>(i), Style(xf));
         }
         break;
       }
@@ -640,6 +659,7 @@ private:
         const int row = c.U16(), col = c.U16(), xf = c.U16();
         const uint8_t v = c.U8(), isError = c.U8();
         Check(row, col);
+        FBudget.AddCell();
         TCell& cell = S.Cell(row, col);
         cell.Style = Style(static_cast<uint16_t>(xf));
         if (isError) {
@@ -657,6 +677,7 @@ private:
         c.Need(8);
         const uchar* v = c.P + c.Pos;
         const uint32_t style = Style(static_cast<uint16_t>(xf));
+        FBudget.AddCell();
         if (v[6] == 0xFF && v[7] == 0xFF) {
           TCell& cell = S.Cell(row, col);
           cell.Style = style;
@@ -670,6 +691,7 @@ private:
               TCursor s{r.Data, r.Size};
               cell.Kind = TCellKind::Text;
               cell.Text = s.UnicodeString(false);
+              FBudget.AddText(cell.Text.size());
             }
           } else if (v[0] == 1) {
             cell.Kind = TCellKind::Boolean;
@@ -762,7 +784,7 @@ std::unique_ptr<TWorkbook> ReadXls(const QByteArray& Bytes, const QString& FileN
   try {
     return TXlsReader(Bytes).Read();
   } catch (const TReadFailure& f) {
-    throw SheetReadError(FileName, SheetDamaged() + QStringLiteral(" (") + f.Reason + u')');
+    throw SheetFailure(FileName, f);
   } catch (const std::bad_alloc&) {
     throw SheetReadError(FileName, SheetDamaged());
   }

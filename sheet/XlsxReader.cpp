@@ -7,9 +7,11 @@
 #include "sheet/SheetErrors.h"
 #include "sheet/WorkbookFiles.h"
 #include "sheet/XmlScanner.h"
+#include <QDateTime>
 #include <QHash>
 #include <QXmlStreamReader>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <minizip/unzip.h>
 
@@ -95,6 +97,7 @@ public:
     ReadStyles();
     ReadSharedStrings();
     ReadWorkbookPart();
+    ReadCreated();
     if (FBook->Sheets.empty()) throw TReadFailure{QStringLiteral("no sheets")};
     return std::move(FBook);
   }
@@ -105,9 +108,14 @@ private:
   QHash<QString, QString> FRels; // id -> part name
   std::vector<QString> FStrings;
   std::vector<uint32_t> FXfStyles; // cellXfs index -> workbook style
+  TWorkbookBudget FBudget;
 
   // The unpacked bytes of a part; an empty array when the part is missing.
-  QByteArray Part(const QString& Name, bool Required) {
+  QByteArray Part(const QString& Name, bool Required, qsizetype Max = MaxPartBytes,
+                  TReadFailure (*TooLarge)() = nullptr) {
+    const auto tooLarge = [&] {
+      return TooLarge ? TooLarge() : TReadFailure{QStringLiteral("part too large: ") + Name};
+    };
     unzFile z = FZip.Handle();
     const QByteArray name = Name.toUtf8();
     // 2: names compared without regard to case, as Office does.
@@ -118,12 +126,13 @@ private:
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
       throw TReadFailure{QStringLiteral("damaged part ") + Name};
-    if (info.uncompressed_size > static_cast<ZPOS64_T>(MaxPartBytes))
-      throw TReadFailure{QStringLiteral("part too large: ") + Name};
+    if (info.uncompressed_size > static_cast<ZPOS64_T>(Max)) throw tooLarge();
     if (unzOpenCurrentFile(z) != UNZ_OK) throw TReadFailure{QStringLiteral("cannot open part ") + Name};
     QByteArray out;
     // The declared size is a hint only: a hostile zip may lie, so the reading itself is bounded too.
-    out.reserve(static_cast<qsizetype>(std::min<ZPOS64_T>(info.uncompressed_size, 64 * 1024 * 1024)));
+    // Reserving what it declares (at most the limit) costs no memory until written, and spares
+    // copying a large part on every growth.
+    out.reserve(static_cast<qsizetype>(info.uncompressed_size));
     char chunk[65536];
     for (;;) {
       const int n = unzReadCurrentFile(z, chunk, sizeof chunk);
@@ -132,9 +141,9 @@ private:
         throw TReadFailure{QStringLiteral("damaged part ") + Name};
       }
       if (n == 0) break;
-      if (out.size() + n > MaxPartBytes) {
+      if (out.size() + n > Max) {
         unzCloseCurrentFile(z);
-        throw TReadFailure{QStringLiteral("part too large: ") + Name};
+        throw tooLarge();
       }
       out.append(chunk, n);
     }
@@ -328,37 +337,70 @@ private:
 
   void ReadSharedStrings() {
     const QString name = QStringLiteral("xl/sharedStrings.xml");
-    const QByteArray bytes = Part(name, false);
+    // Refused by its size before it is unpacked, and read with the byte scanner like the sheets:
+    // the XML reader held decoded copies of the whole part and of the longest text, each twice the
+    // bytes, so that one huge string took gigabytes.
+    const QByteArray bytes = Part(name, false, MaxWorkbookTextBytes, TooMuchText);
+    FBudget.AddText(bytes.size());
     if (bytes.isEmpty()) return;
-    QXmlStreamReader x(bytes);
-    QString cur;
+    TXmlScanner x(bytes);
+    QByteArray raw;
     int phonetic = 0;
-    while (!x.atEnd()) {
-      x.readNext();
-      if (x.isStartElement()) {
-        const auto n = x.name();
-        if (n == u"sst") {
-          // The declared count only reserves what the part can hold at all.
-          const qsizetype unique = x.attributes().value(QLatin1String("uniqueCount")).toLongLong();
-          if (unique > 0 && unique < MaxSharedStrings) FStrings.reserve(static_cast<size_t>(unique));
-        } else if (n == u"si") {
-          cur.clear();
-        } else if (n == u"rPh") {
-          ++phonetic; // readings over East Asian text are not part of the cell's text
-        } else if (n == u"t" && phonetic == 0) {
-          cur += x.readElementText();
-        }
-      } else if (x.isEndElement()) {
-        if (x.name() == u"si") {
-          if (FStrings.size() >= static_cast<size_t>(MaxSharedStrings))
-            throw TReadFailure{QStringLiteral("too many strings")};
-          FStrings.push_back(cur);
-        } else if (x.name() == u"rPh") {
+    bool closed = false;
+    const auto add = [&] {
+      if (FStrings.size() >= static_cast<size_t>(MaxSharedStrings))
+        throw TReadFailure{QStringLiteral("too many strings")};
+      FStrings.push_back(TXmlScanner::Decode(raw));
+      raw.clear();
+    };
+    for (TXmlScanner::TKind k; (k = x.Next()) != TXmlScanner::xkEof;) {
+      const QByteArrayView n = x.Name;
+      if (k == TXmlScanner::xkEnd) {
+        if (n == "si")
+          add();
+        else if (n == "rPh")
           --phonetic;
-        }
+        else if (n == "sst")
+          closed = true;
+        continue;
+      }
+      if (n == "sst") {
+        // The declared count only reserves what the part can hold at all.
+        const int unique = Int(x.Attr("uniqueCount"), 0);
+        if (unique > 0 && unique < MaxSharedStrings) FStrings.reserve(static_cast<size_t>(unique));
+        closed = x.SelfClosing;
+      } else if (n == "si") {
+        raw.clear();
+        if (x.SelfClosing) add();
+      } else if (x.SelfClosing) {
+        continue;
+      } else if (n == "rPh") {
+        ++phonetic; // readings over East Asian text are not part of the cell's text
+      } else if (n == "t" && phonetic == 0) {
+        raw += x.Text();
       }
     }
-    Check(x, name);
+    if (x.Damaged() || !closed) throw TReadFailure{name + QStringLiteral(": truncated")};
+  }
+
+  // The creation time goes back into the file when the workbook is saved again: a workbook read
+  // and saved unchanged keeps its bytes. A missing or damaged time is not worth refusing the file.
+  void ReadCreated() {
+    QByteArray bytes;
+    try {
+      bytes = Part(QStringLiteral("docProps/core.xml"), false, 1024 * 1024);
+    } catch (const TReadFailure&) {
+      return;
+    }
+    QXmlStreamReader x(bytes);
+    while (!x.atEnd() && !x.hasError()) {
+      x.readNext();
+      if (x.isStartElement() && x.name() == u"created") {
+        const QDateTime t = QDateTime::fromString(x.readElementText().trimmed(), Qt::ISODate);
+        if (t.isValid()) FBook->Created = t.toSecsSinceEpoch();
+        return;
+      }
+    }
   }
 
   void ReadWorkbookPart() {
@@ -392,10 +434,22 @@ private:
       }
     }
     Check(x, name);
+    // Office never points two sheets at one part, but a crafted file may point thousands: such a
+    // part is read once and its cells copied, each copy counted against the limits.
+    QHash<QString, const TSheet*> read;
     for (const TEntry& e : sheets) {
       TSheet* s = FBook->AddSheet(e.Name);
       s->Hidden = e.Hidden;
-      ReadSheet(*s, e.Part);
+      const QString key = e.Part.toLower();
+      if (const TSheet* first = read.value(key)) {
+        FBudget.AddCells(first->CellCount());
+        *s = *first;
+        s->Name = e.Name;
+        s->Hidden = e.Hidden;
+      } else {
+        ReadSheet(*s, e.Part);
+        read.insert(key, s);
+      }
     }
     FBook->ActiveSheet = active >= 0 && active < static_cast<int>(FBook->Sheets.size()) ? active : 0;
   }
@@ -406,7 +460,8 @@ private:
     v = v.trimmed();
     double d = 0;
     const auto r = std::from_chars(v.data(), v.data() + v.size(), d);
-    Ok = !v.isEmpty() && r.ec == std::errc() && r.ptr == v.data() + v.size();
+    // from_chars takes "nan" and "inf", which no spreadsheet stores as a number.
+    Ok = !v.isEmpty() && r.ec == std::errc() && r.ptr == v.data() + v.size() && std::isfinite(d);
     return d;
   }
 
@@ -473,11 +528,14 @@ private:
         const QByteArrayView ref = x.Attr("r");
         if (!ref.isEmpty() && !Ref(ref, r, c)) throw TReadFailure{QStringLiteral("bad cell reference")};
         if (r < 0 || c >= MaxSheetCols) throw TReadFailure{QStringLiteral("bad cell reference")};
+        // Every cell the sheet describes counts, even one never stored: scanning tens of millions
+        // of "<c/>" takes a minute before anything is shown.
+        FBudget.AddCell();
         col = c;
         const QByteArrayView type = x.Attr("t");
         const uint32_t style = Style(x.Attr("s"));
         if (x.SelfClosing)
-          S.Cell(r, c).Style = style;
+          StoreEmpty(S, r, c, style);
         else
           ReadCell(x, S, r, c, type, style);
       } else if (n == "row") {
@@ -541,16 +599,18 @@ private:
         x.Text();
       }
     }
-    TCell& cell = S.Cell(r, c);
+    if (!hasValue) return StoreEmpty(S, r, c, style);
+    if (type != "s") FBudget.AddText(value.size());
+    TCell cell;
     cell.Style = style;
-    if (!hasValue) return;
     if (type == "s") {
-      bool ok = false;
-      const double i = Number(value, ok);
-      if (!ok || i < 0 || i >= static_cast<double>(FStrings.size()))
+      size_t i = 0;
+      const QByteArrayView v = QByteArrayView(value).trimmed();
+      const auto res = std::from_chars(v.data(), v.data() + v.size(), i);
+      if (v.isEmpty() || res.ec != std::errc() || res.ptr != v.data() + v.size() || i >= FStrings.size())
         throw TReadFailure{QStringLiteral("bad shared string")};
       cell.Kind = TCellKind::Text;
-      cell.Text = FStrings[static_cast<size_t>(i)];
+      cell.Text = FStrings[i];
     } else if (type == "str" || type == "inlineStr" || type == "d" || inlineText) {
       cell.Kind = TCellKind::Text;
       cell.Text = TXmlScanner::Decode(value);
@@ -571,6 +631,15 @@ private:
         cell.Text = TXmlScanner::Decode(value);
       }
     }
+    if (cell.Kind == TCellKind::Empty) return StoreEmpty(S, r, c, style);
+    S.Cell(r, c) = std::move(cell);
+  }
+
+  // A cell without a value is kept only for its style: an unstyled one is no different from a
+  // missing one, and a crafted sheet of millions of "<c/>" must not cost a cell each.
+  void StoreEmpty(TSheet& S, int r, int c, uint32_t style) {
+    if (style == 0 && !S.Find(r, c)) return;
+    S.Cell(r, c).Style = style;
   }
 };
 
@@ -580,7 +649,7 @@ std::unique_ptr<TWorkbook> ReadXlsx(const QByteArray& Bytes, const QString& File
   try {
     return TXlsxReader(Bytes).Read();
   } catch (const TReadFailure& f) {
-    throw SheetReadError(FileName, SheetDamaged() + QStringLiteral(" (") + f.Reason + u')');
+    throw SheetFailure(FileName, f);
   } catch (const std::bad_alloc&) {
     throw SheetReadError(FileName, SheetDamaged());
   }

@@ -83,6 +83,16 @@ ESheetError WriteError(lxw_error e) {
                                              : QStringLiteral("통합 문서를 저장할 수 없습니다: ") + reason);
 }
 
+// Widths are kept as files store them, with the cell padding of five pixels at seven pixels per
+// character; the library takes the width without the padding and adds it. Handing it the stored
+// width made every column wider by the padding on each save of a workbook read back.
+double LibraryWidth(double Stored) {
+  constexpr double digit = 7, padding = 5;
+  if (Stored <= 0) return 0;
+  return Stored < (digit + padding) / digit ? Stored * digit / (digit + padding)
+                                            : (Stored * digit - padding) / digit;
+}
+
 } // namespace
 
 QByteArray WriteXlsx(const TWorkbook& Book) {
@@ -92,6 +102,9 @@ QByteArray WriteXlsx(const TWorkbook& Book) {
   const QByteArray path8 = QFile::encodeName(path);
   lxw_workbook* wb = workbook_new(path8.constData());
   if (!wb) throw WriteError(LXW_ERROR_MEMORY_MALLOC_FAILED);
+  lxw_doc_properties props{};
+  props.created = static_cast<time_t>(Book.Created);
+  workbook_set_properties(wb, &props);
   std::vector<lxw_format*> formats(Book.Styles.size(), nullptr);
   auto format = [&](uint32_t i) -> lxw_format* {
     if (i == 0 || i >= formats.size()) return nullptr;
@@ -127,7 +140,8 @@ QByteArray WriteXlsx(const TWorkbook& Book) {
       o.hidden = s.IsColumnHidden(c);
       auto w = s.ColumnWidths.find(c);
       keep(worksheet_set_column_opt(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                    w != s.ColumnWidths.end() ? w->second : LXW_DEF_COL_WIDTH, nullptr, &o));
+                                    w != s.ColumnWidths.end() ? LibraryWidth(w->second) : LXW_DEF_COL_WIDTH,
+                                    nullptr, &o));
     }
     std::set<int> rows;
     for (const auto& [r, h] : s.RowHeights)

@@ -41,14 +41,16 @@ static void CopyTree(const QString& from, const QString& to) {
   }
 }
 
-TTempProgramFolder::TTempProgramFolder(bool CopyResources) {
+TTempProgramFolder::TTempProgramFolder(bool CopyResources) : FPrevious(Application.ProgramFolder()) {
   FFolder = FDir.path() + u'/';
   if (CopyResources) CopyTree(QStringLiteral(TW_RESOURCES), FDir.path());
   Application.SetProgramFolder(FFolder);
 }
 
 TTempProgramFolder::~TTempProgramFolder() {
-  Application.SetProgramFolder(QString());
+  // Back to the folder before, not to the program's own: a folder made inside another (a test's
+  // own beside its fixture's) must not leave the rest of the test writing beside the executable.
+  Application.SetProgramFolder(FPrevious);
 }
 
 QString TTempProgramFolder::Path(const QString& Name) const {

@@ -30,6 +30,7 @@ public:
   const QString& Folder() const { return FFolder; }
 
 private:
+  QString FPrevious;
   QTemporaryDir FDir;
   QString FFolder;
 };

@@ -88,7 +88,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size == 0) return 0;
+  if (Size == 0) {
+    FuzzRefused(); // no mode byte: nothing to read
+    return 0;
+  }
   QByteArray bytes = FuzzBytes(Data + 1, Size - 1);
   if (Data[0] & 1) {
     TMemoryStream plain(bytes);

@@ -2,7 +2,9 @@
 // (gcc, ASan/UBSan) replays every committed input of a target without a clang build:
 //   tw_fuzz_<name> FILE_OR_FOLDER ...
 // A folder stands for every file in it, in name order. A crash, a sanitizer report or an
-// exception that escapes the target ends the run with the input's name printed just before.
+// exception that escapes the target ends the run with the input's name printed just before, and so
+// does an input the target marks as refused before its reader (FuzzRefused).
+#include "tests/fuzz/FuzzSupport.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
         return 1;
       } catch (...) {
         fprintf(stderr, "%s: exception escaped the target\n", qPrintable(name));
+        return 1;
+      }
+      if (FuzzTakeRefused()) {
+        fprintf(stderr, "%s: refused before the reader; a committed input must reach it\n", qPrintable(name));
         return 1;
       }
       ++ran;

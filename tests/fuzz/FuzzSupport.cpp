@@ -15,3 +15,17 @@ void FuzzInit(int* argc, char*** argv) {
   }
   static QGuiApplication app(*argc, *argv);
 }
+
+namespace {
+bool GRefused = false;
+}
+
+void FuzzRefused() {
+  GRefused = true;
+}
+
+bool FuzzTakeRefused() {
+  const bool r = GRefused;
+  GRefused = false;
+  return r;
+}

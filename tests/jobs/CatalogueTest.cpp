@@ -107,6 +107,24 @@ TEST(Catalogue, RowsThatCannotBeReadAreLeftOutNotFatal) {
   EXPECT_TRUE(c.Rows(false).empty());
 }
 
+// A count far beyond the rows the section holds reads those rows, and does not look up (and report
+// as missing) every number up to the count.
+TEST(Catalogue, AHugeCountReadsOnlyTheRowsThere) {
+  TCatalogueFolder f;
+  f.WriteRaw("[LabelSize]\ncount=2147483647\n0=" + Row("3121(21칸)") + "\n1=" + Row("3127(27칸)") + "\n");
+  static int missing;
+  missing = 0;
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains(QLatin1String("row left out"))) ++missing;
+      });
+  TLabelCatalogue c;
+  c.Load();
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(c.Rows(false).size(), 2u);
+  EXPECT_EQ(missing, 0);
+}
+
 TEST(Catalogue, RowsAreCutAt254Characters) {
   TCatalogueFolder f;
   // The radius field pushed past the cut: what remains of it is "1" of "1234".

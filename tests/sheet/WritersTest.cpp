@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +49,18 @@ TEST(XlsxWriter, RoundTripKeepsTextsSizesMergesAndStyles) {
   EXPECT_EQ(head.Fill, QColor(255, 255, 0));
   EXPECT_EQ(head.FontColor, QColor(255, 0, 0));
   EXPECT_TRUE(b->Sheets[1]->FSelColList.Count() == 0);
+}
+
+// Documents keep their workbook as xlsx bytes: an unchanged one must give the same bytes on every
+// save, whether saved again in the same run or read back from a saved document first (its times,
+// and its column widths, which grew by the cell padding on every such save).
+TEST(XlsxWriter, UnchangedWorkbookKeepsItsBytes) {
+  auto book = ReadXls(SheetFixture("addresses.xls"));
+  const QByteArray first = WriteXlsx(*book);
+  // Past the next whole second, where a time stamp of the save would show.
+  QThread::msleep(1100);
+  EXPECT_TRUE(WriteXlsx(*book) == first);
+  EXPECT_TRUE(WriteXlsx(*ReadXlsx(first)) == first);
 }
 
 TEST(XlsxWriter, OpenpyxlReadsWhatWeWrite) {

@@ -3,6 +3,7 @@
 //
 // Run by scripts/fuzz with the other targets.
 #include "sheet/WorkbookFiles.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -14,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         if (const auto* cells = s->RowCells(r))
           for (const auto& [c, cell] : *cells)
             book->DisplayText(cell);
-  } catch (const ESheetError&) {
+  } catch (const ESheetError& e) {
+    if (e.Message().contains(QLatin1String("(not a compound file)"))) FuzzRefused();
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 //
 // Run by scripts/fuzz with the other targets.
 #include "sheet/WorkbookFiles.h"
+#include "tests/fuzz/FuzzSupport.h"
 #include <QByteArrayList>
 #include <cstdint>
 #include <zlib.h>
@@ -74,7 +75,10 @@ QByteArray StoredZip(const QList<QPair<QByteArray, QByteArray>>& Entries) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (Size < 1) return 0;
+  if (Size < 1) {
+    FuzzRefused();
+    return 0;
+  }
   QByteArray rest(reinterpret_cast<const char*>(Data + 1), static_cast<qsizetype>(Size - 1));
   if (Data[0] & 1) {
     static const char* names[] = {"xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml",
@@ -92,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         if (const auto* cells = s->RowCells(r))
           for (const auto& [c, cell] : *cells)
             book->DisplayText(cell);
-  } catch (const ESheetError&) {
+  } catch (const ESheetError& e) {
+    if (e.Message().contains(QLatin1String("(not a zip)"))) FuzzRefused();
   }
   return 0;
 }

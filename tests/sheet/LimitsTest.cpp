@@ -1,0 +1,145 @@
+// Small hostile workbooks: millions of empty cells, one sheet part shared by many sheets, a huge
+// shared string, a huge text file, and values that are no numbers. Each is read cheaply or refused
+// with a message that names the limit, never taken into memory whole. The xlsx files are made by
+// Python's zipfile, as another program would make them.
+#include "SheetFixtures.h"
+#include "sheet/WorkbookFiles.h"
+#include "tests/common/LanguageScope.h"
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Writes KIND.xlsx into the folder; the workbook's parts are made by the script below.
+const char* const Script = R"(
+import sys, zipfile
+folder, kind = sys.argv[1], sys.argv[2]
+styles = ('<styleSheet><numFmts count="0"/><fonts count="1"><font><sz val="11"/><name val="Calibri"/></font></fonts>'
+          '<fills count="1"><fill><patternFill patternType="none"/></fill></fills>'
+          '<borders count="1"><border/></borders>'
+          '<cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/>'
+          '<xf numFmtId="14" fontId="0" fillId="0" borderId="0"/></cellXfs></styleSheet>')
+def rows(cell, count):
+    per = 16000
+    out, left, r = [], count, 1
+    while left > 0:
+        n = min(per, left)
+        out.append('<row r="%d">%s</row>' % (r, cell * n))
+        left -= n
+        r += 1
+    return ''.join(out)
+sheets, sst, data = 1, None, ''
+if kind == 'empty-cells':
+    data = rows('<c/>', 200000) + '<row r="20"><c r="B20"><v>7</v></c></row>'
+elif kind == 'shared-part':
+    sheets = 20
+    data = '<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></is></c><c r="B1"><v>2</v></c><c r="C1" s="1"/></row>'
+elif kind == 'shared-part-over':
+    sheets = 3
+    data = rows('<c s="1"/>', 1000001)
+elif kind == 'big-string':
+    sst = '<sst><si><t>' + 'a' * (65 * 1024 * 1024) + '</t></si></sst>'
+    data = '<row r="1"><c r="A1" t="s"><v>0</v></c></row>'
+elif kind == 'not-numbers':
+    sst = '<sst><si><t>a</t></si></sst>'
+    data = '<row r="1"><c r="A1"><v>inf</v></c><c r="B1"><v>nan</v></c><c r="C1" t="s"><v>0</v></c></row>'
+elif kind == 'nan-index':
+    sst = '<sst><si><t>a</t></si></sst>'
+    data = '<row r="1"><c r="A1" t="s"><v>NaN</v></c></row>'
+z = zipfile.ZipFile('%s/%s.xlsx' % (folder, kind), 'w', zipfile.ZIP_DEFLATED)
+z.writestr('xl/workbook.xml', '<workbook xmlns:r="r"><sheets>%s</sheets></workbook>' %
+           ''.join('<sheet name="S%d" sheetId="%d" r:id="rId1"/>' % (i, i) for i in range(1, sheets + 1)))
+z.writestr('xl/_rels/workbook.xml.rels',
+           '<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>')
+z.writestr('xl/styles.xml', styles)
+if sst is not None:
+    z.writestr('xl/sharedStrings.xml', sst)
+z.writestr('xl/worksheets/sheet1.xml', '<worksheet><sheetData>%s</sheetData></worksheet>' % data)
+z.close()
+)";
+
+class CraftedWorkbooks : public ::testing::Test {
+protected:
+  QTemporaryDir Dir;
+  QByteArray Make(const char* Kind) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QString::fromLatin1(Script), Dir.path(), QLatin1String(Kind)});
+    const bool ran = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    EXPECT_TRUE(ran) << Kind << p.readAllStandardError().toStdString();
+    QFile f(Dir.filePath(QLatin1String(Kind) + QStringLiteral(".xlsx")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  void SetUp() override {
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3")))
+      GTEST_SKIP() << "/usr/bin/python3 is not installed";
+  }
+};
+
+// The refusal's text in both languages.
+void ExpectRefused(const QByteArray& Bytes, const QString& Name, const char* English, const char* Korean) {
+  for (int language : {1, 0}) {
+    TLanguage lang(language);
+    try {
+      ReadWorkbook(Bytes, Name);
+      ADD_FAILURE() << "read " << English;
+    } catch (const ESheetError& e) {
+      const QString m = e.Message();
+      EXPECT_TRUE(m.contains(Name));
+      EXPECT_TRUE(m.contains(QString::fromUtf8(language ? English : Korean))) << m.toStdString();
+    }
+  }
+}
+
+} // namespace
+
+TEST_F(CraftedWorkbooks, EmptyCellsCostNothingAndASharedPartIsCopied) {
+  auto empty = ReadXlsx(Make("empty-cells"));
+  ASSERT_EQ(empty->Sheets.size(), 1u);
+  EXPECT_EQ(empty->Sheets[0]->CellCount(), 1);
+  EXPECT_EQ(empty->DisplayText(*empty->Sheets[0], 19, 1), QStringLiteral("7"));
+
+  auto shared = ReadXlsx(Make("shared-part"));
+  ASSERT_EQ(shared->Sheets.size(), 20u);
+  for (int i = 0; i < 20; ++i) {
+    const TSheet& s = *shared->Sheets[static_cast<size_t>(i)];
+    EXPECT_EQ(s.Name, QStringLiteral("S%1").arg(i + 1));
+    EXPECT_EQ(s.CellCount(), 3);
+    EXPECT_EQ(shared->DisplayText(s, 0, 0), QStringLiteral("a"));
+    EXPECT_NE(s.Find(0, 2), nullptr); // a styled empty cell keeps its style
+  }
+}
+
+TEST_F(CraftedWorkbooks, BeyondTheLimitsIsRefusedNamingTheLimit) {
+  // One part of a million styled cells named by three sheets: three million and three cells, where two
+  // million are read.
+  ExpectRefused(Make("shared-part-over"), QStringLiteral("big.xlsx"), "more than 2,000,000 cells",
+                "셀이 2,000,000개를 넘어");
+  ExpectRefused(Make("big-string"), QStringLiteral("big.xlsx"), "more than 64 MB of text",
+                "글자가 64MB를 넘어");
+  // A text file is refused by its size before it is decoded.
+  ExpectRefused(QByteArray(65 * 1024 * 1024, 'x'), QStringLiteral("big.txt"), "more than 64 MB of text",
+                "글자가 64MB를 넘어");
+  const QByteArray text = QByteArray("a\tb\r\n\"x\ty\"\tz\n").repeated(1000);
+  EXPECT_EQ(ReadWorkbook(text, QStringLiteral("ok.txt"))->Sheets[0]->CellCount(), 4000);
+}
+
+// Values that from_chars takes as numbers but no spreadsheet stores: "inf" and "nan" are texts,
+// and a shared-string index of NaN is damage (it was cast to an integer).
+TEST_F(CraftedWorkbooks, InfinityAndNanAreNoNumbers) {
+  auto b = ReadXlsx(Make("not-numbers"));
+  const TSheet& s = *b->Sheets[0];
+  for (int c : {0, 1}) {
+    ASSERT_NE(s.Find(0, c), nullptr);
+    EXPECT_EQ(s.Find(0, c)->Kind, TCellKind::Text) << c;
+  }
+  EXPECT_EQ(b->DisplayText(s, 0, 0), QStringLiteral("inf"));
+  EXPECT_EQ(b->DisplayText(s, 0, 2), QStringLiteral("a"));
+  try {
+    ReadXlsx(Make("nan-index"), QStringLiteral("nan.xlsx"));
+    ADD_FAILURE() << "a NaN index was read";
+  } catch (const ESheetError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("bad shared string"))) << e.Message().toStdString();
+  }
+}
