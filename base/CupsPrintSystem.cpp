@@ -2,12 +2,14 @@
 // Qt does not expose (paper sources, queue state, queued jobs, the default queue).
 #include "base/PqPrnDevice.h"
 
+#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <cups/cups.h>
 
 namespace {
@@ -141,38 +143,104 @@ void ApplyMode(QPrinter& Printer, const TPqJobRequest& R) {
   if (!options.isEmpty()) Printer.printEngine()->setProperty(PPK_CupsOptions, options);
 }
 
+// Qt's own CUPS engine hands its spool file to the scheduler when the painter ends, whether the
+// job finished or was cancelled, so a cancelled job still printed every page drawn so far. A queue
+// job is therefore drawn into a spool file of ours, with the sheet exactly as the queue gives it,
+// and handed to the scheduler only when the job ends; a cancelled job's file is deleted unsent.
 class TQtPrintJob : public TPqPrintJob {
 public:
-  explicit TQtPrintJob(const TPqJobRequest& R) : FPrinter(QPrinter::HighResolution) {
+  explicit TQtPrintJob(const TPqJobRequest& R) : FPrinter(QPrinter::HighResolution), FTitle(R.Title) {
     FPrinter.setPrinterName(R.Printer);
     FPrinter.setDocName(R.Title);
     FPrinter.setFullPage(false);
     ApplyMode(FPrinter, R);
-    if (!R.FileName.isEmpty()) {
-      // The file gets the sheet exactly as the queue would: same paper, margins and resolution,
-      // so offsets measured on the queue hold for the file too.
-      const QPageLayout layout = FPrinter.pageLayout();
-      const int dpi = FPrinter.resolution();
-      FPrinter.setOutputFileName(R.FileName);
-      FPrinter.setResolution(dpi);
-      FPrinter.setFullPage(true);
-      FPrinter.setPageLayout(layout);
-      FPrinter.setFullPage(false);
+    QString file = R.FileName;
+    if (file.isEmpty()) {
+      FQueue = R.Printer;
+      FSpool.setFileTemplate(QDir::tempPath() + QStringLiteral("/tagweller-print-XXXXXX.pdf"));
+      if (!FSpool.open()) return;
+      file = FSpool.fileName();
+      // What the queue is told besides the file, as it stood when the job was set up.
+      FCopies = FPrinter.copyCount();
+      FCollate = FPrinter.collateCopies();
+      FDuplex = FPrinter.duplex();
+      FCupsOptions = FPrinter.printEngine()->property(PPK_CupsOptions).toStringList();
     }
+    // The file gets the sheet exactly as the queue would: same paper, margins and resolution,
+    // so offsets measured on the queue hold for the file too.
+    const QPageLayout layout = FPrinter.pageLayout();
+    const int dpi = FPrinter.resolution();
+    FPrinter.setOutputFileName(file);
+    FPrinter.setResolution(dpi);
+    FPrinter.setFullPage(true);
+    FPrinter.setPageLayout(layout);
+    FPrinter.setFullPage(false);
   }
-  bool Begin() { return FPainter.begin(&FPrinter); }
+  bool Begin() { return !FPrinter.outputFileName().isEmpty() && FPainter.begin(&FPrinter); }
   QPainter* Painter() override { return &FPainter; }
   bool NewPage() override { return FPrinter.newPage(); }
   void Reset(const TPqJobRequest& Request) override { ApplyPage(FPrinter, Request); }
-  bool End() override { return FPainter.end(); }
+  bool End() override {
+    if (!FPainter.end()) return false;
+    return FQueue.isEmpty() || Submit();
+  }
   void Abort() override {
     FPrinter.abort();
     if (FPainter.isActive()) FPainter.end();
+    FQueue.clear(); // nothing of a cancelled job reaches the queue
   }
 
 private:
+  // The scheduler's name for the paper: the queue's own entry when it has this size.
+  QByteArray MediaKey(const QPageSize& Size) const {
+    for (const QPageSize& ps : QPrinterInfo::printerInfo(FQueue).supportedPageSizes())
+      if (ps.isEquivalentTo(Size)) return ps.key().toUtf8();
+    return Size.key().toUtf8();
+  }
+
+  bool Submit() {
+    const QPageLayout layout = FPrinter.pageLayout();
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    options.emplace_back("media", MediaKey(layout.pageSize()));
+    if (FCopies > 1) options.emplace_back("copies", QByteArray::number(FCopies));
+    if (FCopies > 1 && FCollate) options.emplace_back("Collate", "True");
+    const bool portrait = layout.orientation() == QPageLayout::Portrait;
+    switch (FDuplex) {
+    case QPrinter::DuplexNone:
+      options.emplace_back("sides", "one-sided");
+      break;
+    case QPrinter::DuplexAuto:
+      options.emplace_back("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge");
+      break;
+    case QPrinter::DuplexLongSide:
+      options.emplace_back("sides", "two-sided-long-edge");
+      break;
+    case QPrinter::DuplexShortSide:
+      options.emplace_back("sides", "two-sided-short-edge");
+      break;
+    }
+    if (!portrait) options.emplace_back("landscape", "");
+    for (int i = 0; i + 1 < FCupsOptions.size(); i += 2)
+      options.emplace_back(FCupsOptions[i].toUtf8(), FCupsOptions[i + 1].toUtf8());
+    std::vector<cups_option_t> list;
+    for (auto& [name, value] : options)
+      list.push_back({name.data(), value.data()});
+    const QByteArray queue = FQueue.section('/', 0, 0).toUtf8();
+    const int id =
+        cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), FSpool.fileName().toLocal8Bit().constData(),
+                       FTitle.toUtf8().constData(), int(list.size()), list.data());
+    return id > 0;
+  }
+
   QPrinter FPrinter;
   QPainter FPainter;
+  QString FTitle;
+  QString FQueue; // empty for a job written to the person's own file
+  QTemporaryFile FSpool;
+  int FCopies = 1;
+  bool FCollate = false;
+  QPrinter::DuplexMode FDuplex = QPrinter::DuplexNone;
+  QStringList FCupsOptions;
 };
 
 class TCupsPrintSystem : public TPqPrintSystem {

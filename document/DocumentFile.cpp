@@ -729,9 +729,14 @@ void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName)
   if (ext.compare(QLatin1String("lmd"), Qt::CaseInsensitive) == 0) {
     // Documents of the older program generation need its import module, which this system
     // does not have.
-    AReport.FormLink().MessageBox(english ? QStringLiteral("Importlmd.dll cannot be found.")
-                                          : QStringLiteral("Importlmd.dll 파일을 찾을 수 없습니다"),
-                                  QStringLiteral("Error"), MB_ICONERROR);
+    AReport.FormLink().MessageBox(
+        english ? QStringLiteral("\"%1\" is a label document of the older program generation (lmd). "
+                                 "Such documents cannot be opened by this program.")
+                      .arg(AFileName)
+                : QStringLiteral("\"%1\" 은(는) 이전 세대 프로그램의 라벨 문서(lmd)입니다. 이런 문서는 "
+                                 "이 프로그램에서 열 수 없습니다.")
+                      .arg(AFileName),
+        english ? QStringLiteral("Error") : QStringLiteral("오류"), MB_ICONERROR);
     // Said already; the caller must not take the file as the open document.
     throw EAbort(QString());
   }

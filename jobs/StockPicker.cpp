@@ -245,8 +245,11 @@ void TStockPicker::LabelListBoxClick() {
   if (LabelListBox->currentRow() == ListOldIndex && !First) return;
   if (FRole.NeedsProduct) {
     if (LabelListBox->count() == 0) {
-      PqSys.Dlg().MsgErr(this, QStringLiteral("Size 정보를 불러오지 못했습니다"), QStringLiteral("에러"),
-                         MB_ICONSTOP);
+      const bool english = Application.IsEnglish();
+      PqSys.Dlg().MsgErr(this,
+                         english ? QStringLiteral("The label sizes (Size.ini) could not be read.")
+                                 : QStringLiteral("Size 정보를 불러오지 못했습니다"),
+                         english ? QStringLiteral("Error") : QStringLiteral("에러"), MB_ICONSTOP);
       ListOldIndex = -1;
       return;
     }

@@ -122,3 +122,19 @@ QSet<QString> TAutoSaveRuns::Held() const {
       held.insert(line.first);
   return held;
 }
+
+QString TAutoSaveRuns::OwnName(const QString& Backup) const {
+  const QString wanted = QFileInfo(Backup).absoluteFilePath();
+  if (FNoted.contains(wanted)) return wanted;
+  QSet<QString> others;
+  for (const TRecord& r : Records())
+    if (r.Path != FPath)
+      for (const auto& line : r.Lines)
+        others.insert(line.first);
+  if (!others.contains(wanted)) return wanted;
+  const QString stem = wanted.chopped(4); // ".bkg"
+  for (int n = 2;; ++n) {
+    const QString name = stem + QStringLiteral("-%1.bkg").arg(n);
+    if (FNoted.contains(name) || (!others.contains(name) && !QFileInfo::exists(name))) return name;
+  }
+}

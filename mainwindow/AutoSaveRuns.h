@@ -36,6 +36,9 @@ public:
   void Offered();
   // The autosaves (absolute paths) of runs still going and of runs that did not end normally.
   QSet<QString> Held() const;
+  // Backup when no other run has noted it, else the first free name beside it: two windows
+  // autosaving unsaved work in the same minute must not write into one file.
+  QString OwnName(const QString& Backup) const;
 
 private:
   struct TRecord {

@@ -454,6 +454,17 @@ public:
   // Writes the document to Name with the autosave held off; a failure is shown and returns false.
   bool WriteDocument(const QString& Name, bool KeepPrevious);
   int SaveFilterIndex = 1;
+  // The document file as this window last read or wrote it; a save over it first checks that no
+  // other window or program has replaced it since.
+  struct TFileStamp {
+    QString Path;
+    qint64 Inode = -1, Size = -1, ModifiedNs = -1;
+    static TFileStamp Of(const QString& Path);
+    bool operator==(const TFileStamp&) const = default;
+  };
+  TFileStamp FFileStamp;
+  // False when the file was changed by someone else and the person keeps it.
+  bool MayWriteOver(const QString& Name);
 
   // ---- printing and export (MainFormPrint.cpp) ----
   void ActFile_PrintExecute() override;

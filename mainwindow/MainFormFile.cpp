@@ -34,6 +34,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <sys/stat.h>
 
 namespace {
 
@@ -82,6 +83,8 @@ bool TMainForm::ConfirmSave() {
       dialog.setOption(QFileDialog::DontUseNativeDialog);
       FitFileDialog(dialog);
       dialog.setAcceptMode(QFileDialog::AcceptSave);
+      // Replacing a file is asked below, in the program's own words: once.
+      dialog.setOption(QFileDialog::DontConfirmOverwrite);
       dialog.setNameFilter(SaveDialogFilter.section(QStringLiteral(";;"), 0, 0));
       if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return false;
       name = dialog.selectedFiles().constFirst();
@@ -101,7 +104,39 @@ bool TMainForm::ConfirmSave() {
   return true;
 }
 
+TMainForm::TFileStamp TMainForm::TFileStamp::Of(const QString& Path) {
+  TFileStamp stamp;
+  stamp.Path = QFileInfo(Path).absoluteFilePath();
+  struct stat st {};
+  if (::stat(QFile::encodeName(Path).constData(), &st) == 0) {
+    // A save replaces the file by renaming a new one into place: the inode tells a save apart even
+    // within the file system's time resolution.
+    stamp.Inode = qint64(st.st_ino);
+    stamp.Size = qint64(st.st_size);
+    stamp.ModifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  }
+  return stamp;
+}
+
+bool TMainForm::MayWriteOver(const QString& Name) {
+  const TFileStamp now = TFileStamp::Of(Name);
+  if (now.Path != FFileStamp.Path || now.Inode < 0 || now == FFileStamp) return true;
+  const bool english = Application.IsEnglish();
+  const QString text =
+      english
+          ? QStringLiteral("The document \"%1\" was changed by another window or program after this "
+                           "window opened or saved it.\nReplace those changes with this document?\n"
+                           "(No leaves the file as it is and does not save.)")
+                .arg(Name)
+          : QStringLiteral("문서 \"%1\" 은(는) 이 창에서 열거나 저장한 뒤에 다른 창이나 프로그램이 "
+                           "바꾸었습니다.\n그 내용을 이 문서로 덮어쓰시겠습니까?\n(아니요를 누르면 파일을 "
+                           "그대로 두고 저장하지 않습니다.)")
+                .arg(Name);
+  return MessageBox(text, QStringLiteral("TAGWELLer"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
 bool TMainForm::WriteDocument(const QString& Name, bool KeepPrevious) {
+  if (!MayWriteOver(Name)) return false;
   // An autosave must not run into a save in progress.
   const bool running = tmrSave->isActive();
   tmrSave->stop();
@@ -119,6 +154,7 @@ bool TMainForm::WriteDocument(const QString& Name, bool KeepPrevious) {
   drReport->Store->IsLoadSave = false;
   drReport->Store->ClearEntries();
   drReport->Store->SetModified(false);
+  FFileStamp = TFileStamp::Of(Name);
   if (running) tmrSave->start();
   return true;
 }
@@ -140,6 +176,7 @@ void TMainForm::ActFile_CloseFileExecute() {
   drReport->Store->ClearEntries();
   drReport->Store->SetModified(false);
   SaveFileName.clear();
+  FFileStamp = TFileStamp();
   UpdatePageTabsAndControls();
   UpdateCaption();
 }
@@ -199,6 +236,7 @@ bool TMainForm::OpenDocument(const QString& Path) {
   const bool dataLost = drReport->DataSheetLost;
   const QStringList picturesLost = TLostPictures::LastDocument();
   SaveFileName = dataLost || !picturesLost.isEmpty() ? QString() : name;
+  FFileStamp = TFileStamp::Of(name);
   // The opened document brings its own merge; nothing of the previous one's stays on screen.
   if (drReport->SelCol.empty()) ResetMergeState(false);
   if (drReport->GetPages()->Count() == 0)
@@ -250,6 +288,8 @@ QString TMainForm::RunFileDialog(bool Save, const QString& Proposal, int& Filter
   FitFileDialog(dialog);
   dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // Replacing a file is asked by the save itself, in the program's own words: once.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, Save);
   const QStringList filters = (Save ? SaveDialogFilter : OpenDialogFilter).split(QStringLiteral(";;"));
   dialog.setNameFilters(filters);
   if (FilterIndex >= 1 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
@@ -430,7 +470,8 @@ void TMainForm::tmrSaveTimer() {
   // Never in the middle of a drag or an edit: the document is between two states then.
   if (drReport->EditorVisible() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
   const QDateTime now = QDateTime::currentDateTime();
-  const QString name = AutoSaveFileName(now);
+  QString name = AutoSaveFileName(now);
+  if (const TAutoSaveRuns* runs = AutoSaveRunsOf(this)) name = runs->OwnName(name);
   const QString folder = QFileInfo(name).absolutePath();
   if (FirstTime &&
       ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AutoSaveOpt"))

@@ -23,10 +23,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -36,6 +40,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -221,32 +226,92 @@ void TMainForm::FormResize() {
 
 namespace {
 
-// Offers the newest autosave a killed or crashed run left behind; true when it was opened.
+// How an autosave is named to the person: its document, or that it had none.
+QString AutoSaveWhat(const TAutoSaveRuns::TLeft& Left, bool English) {
+  return Left.Document.isEmpty()
+             ? (English ? QStringLiteral("an unsaved document") : QStringLiteral("저장하지 않은 문서"))
+             : QLatin1Char('"') + Left.Document + QLatin1Char('"');
+}
+
+QString AutoSaveTime(const TAutoSaveRuns::TLeft& Left) {
+  return Left.Saved.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+// Several killed runs each left their work: the person sees them all, newest first, and picks
+// the one to open now; the index of the choice, or -1 for none.
+int ChooseAutoSave(QWidget* Owner, const std::vector<TAutoSaveRuns::TLeft>& Left) {
+  const bool english = Application.IsEnglish();
+  QDialog dialog(Owner);
+  dialog.setObjectName(QStringLiteral("AutoSaveChoice"));
+  dialog.setWindowTitle(QStringLiteral("TAGWELLer"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* text =
+      new QLabel(english ? QStringLiteral("The program did not end normally %1 times. These autosaves "
+                                          "were left, newest first. Open one of them now? The files "
+                                          "stay where they are either way.")
+                               .arg(Left.size())
+                         : QStringLiteral("프로그램이 %1번 정상적으로 끝나지 않았습니다. 다음 자동 저장 "
+                                          "파일이 남아 있습니다(최근 것부터). 그중 하나를 지금 "
+                                          "여시겠습니까? 파일은 어느 경우에도 그대로 남습니다.")
+                               .arg(Left.size()),
+                 &dialog);
+  text->setWordWrap(true);
+  layout->addWidget(text);
+  auto* list = new QListWidget(&dialog);
+  list->setObjectName(QStringLiteral("lstAutoSaves"));
+  for (const TAutoSaveRuns::TLeft& left : Left) {
+    const QString line = english
+                             ? QStringLiteral("%1 from %2").arg(AutoSaveWhat(left, true), AutoSaveTime(left))
+                             : QStringLiteral("%1 (%2)").arg(AutoSaveWhat(left, false), AutoSaveTime(left));
+    auto* item = new QListWidgetItem(line + QLatin1Char('\n') + left.Backup, list);
+    item->setToolTip(left.Backup);
+  }
+  list->setCurrentRow(0);
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* open = buttons->addButton(english ? QStringLiteral("Open") : QStringLiteral("열기"),
+                                         QDialogButtonBox::AcceptRole);
+  open->setObjectName(QStringLiteral("btnOpen"));
+  buttons
+      ->addButton(english ? QStringLiteral("Do not open") : QStringLiteral("열지 않음"),
+                  QDialogButtonBox::RejectRole)
+      ->setObjectName(QStringLiteral("btnCancel"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+  if (ShowModal(dialog) != QDialog::Accepted) return -1;
+  return list->currentRow();
+}
+
+// Offers the autosaves that killed or crashed runs left behind; true when one was opened.
 bool OfferAutoSave(TMainForm& Form, TAutoSaveRuns& Runs) {
   const std::vector<TAutoSaveRuns::TLeft> left = Runs.LeftBehind();
   if (left.empty()) {
     Runs.Offered();
     return false;
   }
-  const TAutoSaveRuns::TLeft& newest = left.front();
-  const bool english = Application.IsEnglish();
-  const QString at = newest.Saved.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-  const QString what = newest.Document.isEmpty() ? (english ? QStringLiteral("an unsaved document")
-                                                            : QStringLiteral("저장하지 않은 문서"))
-                                                 : QLatin1Char('"') + newest.Document + QLatin1Char('"');
-  const QString text =
-      english
-          ? QStringLiteral("The program did not end normally last time. An autosave of %1 from %2 "
-                           "was left:\n%3\n\nOpen it now? The file stays where it is either way.")
-                .arg(what, at, newest.Backup)
-          : QStringLiteral("프로그램이 지난번에 정상적으로 끝나지 않았습니다. %1 의 자동 저장 파일(%2)이 "
-                           "남아 있습니다:\n%3\n\n지금 여시겠습니까? 파일은 어느 경우에도 그대로 남습니다.")
-                .arg(what, at, newest.Backup);
-  const int answer = Form.MessageBox(text, QStringLiteral("TAGWELLer "), MB_YESNO | MB_ICONQUESTION);
+  int chosen = -1;
+  if (left.size() == 1) {
+    const bool english = Application.IsEnglish();
+    const TAutoSaveRuns::TLeft& only = left.front();
+    const QString at = AutoSaveTime(only), what = AutoSaveWhat(only, english);
+    const QString text =
+        english
+            ? QStringLiteral("The program did not end normally last time. An autosave of %1 from %2 "
+                             "was left:\n%3\n\nOpen it now? The file stays where it is either way.")
+                  .arg(what, at, only.Backup)
+            : QStringLiteral("프로그램이 지난번에 정상적으로 끝나지 않았습니다. %1 의 자동 저장 파일(%2)이 "
+                             "남아 있습니다:\n%3\n\n지금 여시겠습니까? 파일은 어느 경우에도 그대로 남습니다.")
+                  .arg(what, at, only.Backup);
+    if (Form.MessageBox(text, QStringLiteral("TAGWELLer "), MB_YESNO | MB_ICONQUESTION) == IDYES) chosen = 0;
+  } else {
+    chosen = ChooseAutoSave(&Form, left);
+  }
   Runs.Offered();
-  if (answer != IDYES) return false;
+  if (chosen < 0 || chosen >= int(left.size())) return false;
   Form.IsLoading = true;
-  const bool opened = Form.OpenDocument(newest.Backup);
+  const bool opened = Form.OpenDocument(left[size_t(chosen)].Backup);
   Form.IsLoading = false;
   if (!opened) return false;
   // The autosave is a copy: a save asks where, rather than write over the original or into the

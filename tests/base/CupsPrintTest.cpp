@@ -122,6 +122,47 @@ TEST(CupsPrint, TwoPagesIntoAPdfFileLandWhereTheOffsetsPutThem) {
   }
 }
 
+// Jobs of the test queue whose title is Title, in any state.
+static int JobsTitled(const QString& Title) {
+  cups_job_t* jobs = nullptr;
+  int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, TestQueueName().toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+  int count = 0;
+  for (int i = 0; i < n; ++i)
+    if (QString::fromUtf8(jobs[i].title) == Title) ++count;
+  cupsFreeJobs(n, jobs);
+  return count;
+}
+
+TEST(CupsPrint, ACancelledJobSendsNothingToTheQueue) {
+  REQUIRE_QUEUE(index);
+  TPqPrintDevice& d = PrintDevice();
+  d.SetPrinterIndex(index);
+  const QString title = QString("tagweller-cancel-%1").arg(QCoreApplication::applicationPid());
+  d.Title = title;
+  ASSERT_GT(d.BeginDoc(), 0);
+  for (int page = 0; page < 3; ++page) {
+    if (page > 0) d.NewPage();
+    d.Canvas().Rectangle(100, 100, 400, 400);
+  }
+  d.Abort();
+  EXPECT_FALSE(d.Printing());
+
+  // A job reaches the scheduler synchronously when it is sent; give a wrong one time to show.
+  QThread::msleep(1500);
+  EXPECT_EQ(JobsTitled(title), 0) << "the pages drawn before Cancel were still printed";
+
+  // The device prints again after a cancelled job, and that job does arrive.
+  const QString next = title + "-next";
+  d.Title = next;
+  ASSERT_GT(d.BeginDoc(), 0);
+  d.Canvas().Rectangle(100, 100, 400, 400);
+  d.EndDoc();
+  QDeadlineTimer deadline(30000);
+  while (!deadline.hasExpired() && JobsTitled(next) == 0)
+    QThread::msleep(200);
+  EXPECT_EQ(JobsTitled(next), 1);
+}
+
 TEST(CupsPrint, AJobSentToTheQueueCompletes) {
   REQUIRE_QUEUE(index);
   TPqPrintDevice& d = PrintDevice();

@@ -199,7 +199,8 @@ TEST(DocumentFile, ExtensionsDecideWhatIsSavedAndOpened) {
   // The refusal reaches the caller, so that it does not take the file as the open document.
   EXPECT_THROW(d.Report.LoadFromFile(d.Folder.Path(QStringLiteral("old.lmd"))), EAbort);
   ASSERT_EQ(d.Main.Asked.size(), 1u);
-  EXPECT_TRUE(d.Main.Asked[0].Text.contains(QStringLiteral("Importlmd.dll")));
+  EXPECT_TRUE(d.Main.Asked[0].Text.contains(QStringLiteral("old.lmd")));
+  EXPECT_FALSE(d.Main.Asked[0].Text.contains(QStringLiteral(".dll")));
   EXPECT_EQ(d.Report.GetPages()->Count(), 3);
 }
 

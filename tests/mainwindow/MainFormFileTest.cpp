@@ -13,6 +13,7 @@
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "jobs/NewJob.h"
+#include "mainwindow/AutoSaveRuns.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PrinterSpaceForm.h"
 #include "platform/Application.h"
@@ -26,14 +27,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -50,6 +54,10 @@ public:
       }
       if (auto* files = qobject_cast<QFileDialog*>(&d)) {
         Proposals << files->selectedFiles().value(0);
+        // Qt's own dialog would ask before replacing a file, on top of the program's question.
+        if (files->acceptMode() == QFileDialog::AcceptSave &&
+            !files->testOption(QFileDialog::DontConfirmOverwrite))
+          ++QtAsksToReplace;
         if (Files.empty()) return int(mrCancel);
         if (Filter > 0) files->selectNameFilter(files->nameFilters().value(Filter - 1));
         files->selectFile(Files.front());
@@ -64,6 +72,7 @@ public:
   QStringList Proposals;
   // The file type chosen in the dialog, from 1; 0 leaves the dialog's own choice.
   int Filter = 0;
+  int QtAsksToReplace = 0;
 
 private:
   TModalHook FPrevious;
@@ -661,6 +670,142 @@ TEST(MainFormFile, AnAutosaveLeftByAKilledRunIsOfferedBackOnceAndKept) {
   EXPECT_TRUE(QFile::exists(earlier));
 }
 
+TEST(MainFormFile, EveryKilledRunsAutosaveIsOfferedNewestFirst) {
+  TTempProgramFolder folder;
+  WriteIniValue("User", "Environ", "AutoSave", "True");
+  WriteIniValue("User", "Environ", "AutoSaveTime", "5");
+  const QString temp = folder.Path("temp");
+  const QString older = QDir(temp).filePath("AutoSave(01.01.01.08.00).bkg");
+  const QString newer = QDir(temp).filePath("AutoSave(01.01.01.09.00).bkg");
+  {
+    TFileAnswers answers;
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TPqPage* page = form.drReport->GetPages()->GetPage(0);
+    auto* frame = new TdCustomFrame(page);
+    frame->SetDiagram(page);
+    frame->SetBounds(10, 10, 100, 40);
+    for (const auto& [text, copy] : {std::pair{"older work", older}, std::pair{"newer work", newer}}) {
+      frame->FirstTextCell()->SetText(QString::fromUtf8(text));
+      form.tmrSaveTimer();
+      const QStringList backups = QDir(temp).entryList({"AutoSave(*.bkg"}, QDir::Files, QDir::Time);
+      ASSERT_FALSE(backups.isEmpty());
+      ASSERT_TRUE(QFile::copy(QDir(temp).filePath(backups[0]), copy));
+    }
+    form.drReport->Store->SetModified(false);
+    EXPECT_TRUE(form.close());
+  }
+  // Two runs were killed, each after its own autosave.
+  for (const auto& [record, backup] : {std::pair{"Run-1-1.run", older}, std::pair{"Run-2-2.run", newer}}) {
+    QFile f(QDir(temp).filePath(QString::fromLatin1(record)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((backup + "\t\n").toUtf8());
+  }
+  {
+    QFile f(older);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+  }
+
+  TScriptedBoxes boxes;
+  TFileAnswers answers;
+  QStringList listed;
+  TModalHook previous;
+  previous = SetModalHook([&](QDialog& Dialog) {
+    auto* list = Dialog.findChild<QListWidget*>("lstAutoSaves");
+    if (!list) return previous(Dialog);
+    for (int i = 0; i < list->count(); ++i)
+      listed << list->item(i)->text();
+    list->setCurrentRow(1); // the older one
+    return int(QDialog::Accepted);
+  });
+  TMainForm form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  SetModalHook(previous);
+  ASSERT_EQ(listed.size(), 2) << "each killed run's autosave is listed";
+  EXPECT_TRUE(listed[0].contains(newer)) << listed[0].toStdString();
+  EXPECT_TRUE(listed[1].contains(older)) << listed[1].toStdString();
+  EXPECT_TRUE(boxes.Calls.empty());
+  TPqPage* page = form.drReport->GetPages()->GetPage(0);
+  ASSERT_EQ(page->Count(), 1);
+  EXPECT_EQ(page->GetDControls(0)->FirstTextCell()->GetText(), QStringLiteral("older work"));
+  EXPECT_TRUE(QFile::exists(newer)) << "the one not opened stays";
+  form.drReport->Store->SetModified(false);
+  EXPECT_TRUE(form.close());
+}
+
+TEST(MainFormFile, ASaveOverAFileAnotherWindowReplacedAsksFirst) {
+  TFileStarted s;
+  s.Text(QStringLiteral("mine"));
+  const QString path = s.Folder.Path("shared.tgw");
+  s.Answers.Files = {path};
+  s.Form.Action("ActFile_Save")->trigger();
+  ASSERT_EQ(s.Form.SaveFileName, path);
+  // Saved again unchanged by this window: no question.
+  {
+    TScriptedBoxes boxes;
+    s.Text(QStringLiteral("second"));
+    s.Form.Action("ActFile_Save")->trigger();
+    EXPECT_TRUE(boxes.Calls.empty());
+  }
+  // Another window saves its own document under the same name, as the program saves: a new file
+  // renamed into place.
+  const QByteArray theirs = "another window's document";
+  {
+    QFile f(path + ".part");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(theirs);
+  }
+  ASSERT_EQ(::rename(QFile::encodeName(path + ".part").constData(), QFile::encodeName(path).constData()), 0);
+
+  s.Text(QStringLiteral("third"));
+  {
+    TScriptedBoxes boxes;
+    boxes.Answers = {IDNO};
+    s.Form.Action("ActFile_Save")->trigger();
+    ASSERT_EQ(boxes.Calls.size(), 1u);
+    EXPECT_TRUE(boxes.Calls[0].Text.contains(path)) << boxes.Calls[0].Text.toStdString();
+    EXPECT_EQ(s.Read(path), theirs) << "kept as the other window wrote it";
+    EXPECT_TRUE(s.Form.drReport->Store->GetModified()) << "this window's work is not shown as saved";
+  }
+  {
+    TScriptedBoxes boxes;
+    boxes.Answers = {IDYES};
+    s.Form.Action("ActFile_Save")->trigger();
+    EXPECT_EQ(boxes.Calls.size(), 1u);
+    EXPECT_NE(s.Read(path), theirs);
+    EXPECT_FALSE(s.Form.drReport->Store->GetModified());
+  }
+  // Save As over an existing file asks once, in the program's words.
+  {
+    TScriptedBoxes boxes;
+    boxes.Answers = {IDYES};
+    s.Answers.Files = {path};
+    s.Form.Action("ActFile_SaveAs")->trigger();
+    EXPECT_EQ(boxes.Calls.size(), 1u);
+    EXPECT_EQ(s.Answers.QtAsksToReplace, 0);
+  }
+}
+
+TEST(MainFormFile, TwoRunsAutosavingInTheSameMinuteKeepTwoFiles) {
+  QTemporaryDir dir;
+  QObject first, second;
+  auto* a = new TAutoSaveRuns(dir.path(), &first);
+  auto* b = new TAutoSaveRuns(dir.path(), &second);
+  const QString name = dir.filePath("AutoSave(26.12.14.09.00).bkg");
+  ASSERT_EQ(a->OwnName(name), name);
+  a->Writing(name, QString());
+  EXPECT_EQ(a->OwnName(name), name) << "a run writes its own autosave again";
+  const QString other = b->OwnName(name);
+  EXPECT_NE(other, name);
+  EXPECT_TRUE(other.endsWith(".bkg"));
+  b->Writing(other, QString());
+  EXPECT_EQ(b->OwnName(name), other);
+}
+
 TEST(MainFormFile, ALegacyDocumentIsRefusedAndTheOpenOneStaysAsItWas) {
   TFileStarted s;
   s.Text(QStringLiteral("keep me"));
@@ -682,7 +827,11 @@ TEST(MainFormFile, ALegacyDocumentIsRefusedAndTheOpenOneStaysAsItWas) {
   s.Answers.Files = {lmd};
   s.Form.Action("ActFile_Open")->trigger();
   ASSERT_EQ(boxes.Calls.size(), 2u);
-  EXPECT_TRUE(boxes.Calls[1].Text.contains("Importlmd.dll"));
+  // Says what the file is and that it cannot be opened here, not which module is missing.
+  EXPECT_TRUE(boxes.Calls[1].Text.contains("cannot be opened") ||
+              boxes.Calls[1].Text.contains("열 수 없습니다"))
+      << boxes.Calls[1].Text.toStdString();
+  EXPECT_FALSE(boxes.Calls[1].Text.contains(".dll"));
   EXPECT_EQ(s.Form.SaveFileName, good);
   EXPECT_TRUE(s.Form.drReport->Store->GetModified());
   EXPECT_EQ(s.Form.drReport->Store->CanUndo(), couldUndo);

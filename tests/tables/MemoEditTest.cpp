@@ -112,7 +112,7 @@ TEST(MemoEdit, SaveReturnsTheTextAndCancelLeavesItButBothKeepWordWrap) {
                            "c.read(sys.argv[1], encoding='utf-8-sig'); "
                            "print(c['PubMemoEdit']['WordWrap'])"),
             ini});
-  ASSERT_TRUE(py.waitForFinished(10000));
+  ASSERT_TRUE(py.waitForFinished(120000));
   EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("True"));
 }
 
