@@ -159,8 +159,9 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   ActListUpdate();
   UpdateCaption();
   FormCreate();
-  // Nothing is selected yet: the commands of a selection wait for one.
-  if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->UpdatePopupMenu(0);
+  // Nothing is selected yet: the tab commands that work on a selection wait for one.
+  for (const char* name : {"ActEdit_Apply", "ActEdit_FullLabel", "ActIns_Twain", "ActInsert_insBarcode"})
+    Action(QString::fromLatin1(name))->setEnabled(false);
 }
 
 TMainForm::~TMainForm() {
