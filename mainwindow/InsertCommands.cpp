@@ -10,10 +10,14 @@
 #include "tables/DrawGrid.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -21,7 +25,79 @@ namespace {
 const char* const InsertionButtons[] = {"btnLabel", "btnRTF",     "btnImage",       "btnBarcode", "btnSerial",
                                         "btnGrid",  "btnZipcode", "btnSelectShape", "btnNone"};
 
+// A button of the left panel and the command of the tool bars that stands for the same tool.
+const std::pair<const char*, const char*> ToolOfButton[] = {
+    {"btnLabel", "ActInsert_Label"},   {"btnRTF", "ActInsert_RTF"},
+    {"btnImage", "ActInsert_Image"},   {"btnBarcode", "ActInsert_Barcode"},
+    {"btnSerial", "ActInsert_Serial"}, {"btnGrid", "ActTool_DrawLine"},
+    {"btnZipcode", nullptr},           {"btnSelectShape", "ActInsert_Line"}};
+
+// The insertion and tool commands: one of them is the tool at a time.
+const char* const ToolCommands[] = {
+    "ActTool_None",     "ActTool_Hand",    "ActTool_DrawLine", "ActTool_Erasure", "ActTool_ShowLine",
+    "ActTool_HideLine", "ActInsert_Label", "ActInsert_RTF",    "ActInsert_Image", "ActInsert_Barcode",
+    "ActInsert_Serial", "ActInsert_Line",  "ActInsert_Grid"};
+
+// Tools that work on what is on the sheet and need no button of the left panel.
+const char* const SheetTools[] = {"ActTool_None", "ActTool_Hand", "ActTool_Erasure", "ActTool_ShowLine",
+                                  "ActTool_HideLine"};
+
 } // namespace
+
+void TMainForm::GroupTools() {
+  FToolGroup = new QActionGroup(this);
+  // The left panel's insertion tools have no place on the table bar: then none of its tools is down.
+  FToolGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  for (const char* name : ToolCommands)
+    if (QAction* a = Action(QString::fromLatin1(name))) {
+      a->setCheckable(true);
+      FToolGroup->addAction(a);
+      connect(a, &QAction::toggled, this, &TMainForm::ScheduleToolSync);
+    }
+  // Opening the editor is no tool: it does not stay down.
+  if (QAction* a = Action(QStringLiteral("ActInsert_insText"))) a->setCheckable(false);
+  // A tool the person picks on the table bar, or by its key, replaces the left panel's tool. The
+  // surface runs the selection tool itself between placing an object and filling it, and reads
+  // the left panel's button then: that path goes past the trigger.
+  for (const char* name : SheetTools)
+    if (QAction* a = Action(QString::fromLatin1(name)))
+      connect(a, &QAction::triggered, this, [this] { SetButtonDown(QStringLiteral("btnNone"), true); });
+  for (const auto& [button, command] : ToolOfButton)
+    if (auto* b = findChild<QToolButton*>(QString::fromLatin1(button)))
+      connect(b, &QToolButton::toggled, this, &TMainForm::ScheduleToolSync);
+  if (auto* none = findChild<QToolButton*>(QStringLiteral("btnNone")))
+    connect(none, &QToolButton::toggled, this, &TMainForm::ScheduleToolSync);
+}
+
+void TMainForm::ScheduleToolSync() {
+  // Once the command that changed the tool has run to its end: on the way the surface passes
+  // through the selection tool with the insertion button still down.
+  if (FToolSyncPending) return;
+  FToolSyncPending = true;
+  QTimer::singleShot(0, this, [this] {
+    FToolSyncPending = false;
+    SyncToolButtons();
+  });
+}
+
+void TMainForm::SyncToolButtons() {
+  if (!FToolGroup) return;
+  for (const auto& [button, command] : ToolOfButton) {
+    if (!ButtonDown(QString::fromLatin1(button))) continue;
+    if (QAction* a = command ? Action(QString::fromLatin1(command)) : nullptr)
+      a->setChecked(true);
+    else if (QAction* c = FToolGroup->checkedAction())
+      c->setChecked(false);
+    return;
+  }
+  // No insertion tool is down: the tool bar shows a tool that works on the sheet.
+  QAction* checked = FToolGroup->checkedAction();
+  const bool sheetTool =
+      checked && std::any_of(std::begin(SheetTools), std::end(SheetTools),
+                             [&](const char* n) { return checked->objectName() == QLatin1String(n); });
+  if (!sheetTool)
+    if (QAction* none = Action(QStringLiteral("ActTool_None"))) none->setChecked(true);
+}
 
 void TMainForm::SetUpInsertion() {
   auto* group = new QButtonGroup(this);

@@ -135,6 +135,8 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   ConnectFind();
   CreateSurfaceMenus();
   CreateCommandPaths();
+  CreatePagePopup();
+  GroupTools();
   FTemplate.Widget->hide();
   VirtualReport->GetPages()->Add(QString());
   VirtualReport->SetPageIndex(0);
@@ -157,6 +159,9 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   ActListUpdate();
   UpdateCaption();
   FormCreate();
+  // Nothing is selected yet: the tab commands that work on a selection wait for one.
+  for (const char* name : {"ActEdit_Apply", "ActEdit_FullLabel", "ActIns_Twain", "ActInsert_insBarcode"})
+    Action(QString::fromLatin1(name))->setEnabled(false);
 }
 
 TMainForm::~TMainForm() {
@@ -213,6 +218,10 @@ void TMainForm::BindButton(QAbstractButton* Button, QAction* Command) {
   // Named on the button, so that a walk over the window can tell which command a click reaches.
   Button->setProperty("Command", Command->objectName());
   connect(Button, &QAbstractButton::clicked, Command, &QAction::trigger);
+  // A button is as usable as its command.
+  Button->setEnabled(Command->isEnabled());
+  connect(Command, &QAction::changed, Button,
+          [Button, Command] { Button->setEnabled(Command->isEnabled()); });
 }
 
 QWidget* TMainForm::BigButton(QWidget* Parent, const char* Name, const char* ActionName) {
@@ -459,7 +468,16 @@ void TMainForm::CreateLayout() {
 
 void TMainForm::Localize() {
   GetResources().LocalizeForm(this);
+  // A key is worth knowing only where the person can read it: tool bar buttons show it in their tip.
+  for (const auto& [name, action] : FActions) {
+    if (action->shortcut().isEmpty()) continue;
+    QString tip = action->text().remove(QLatin1Char('&'));
+    if (tip.endsWith(QLatin1String("..."))) tip.chop(3);
+    action->setToolTip(tip +
+                       QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText)));
+  }
   if (pnlSidePanels) pnlSidePanels->Localize();
+  LocalizePagePopup();
   FitToolsToFont();
   // The page tabs of the tool tab control are its pages' captions.
   for (int i = 0; i < pgSelect->count(); ++i)
@@ -673,9 +691,12 @@ void TMainForm::SetChecked(TMainControl Control, bool Value) {
 void TMainForm::SetEnabled(TMainControl Control, bool Value) {
   TMainWindowLink::SetEnabled(Control, Value);
   const QString name = QString::fromLatin1(ControlName(Control));
-  if (QAction* a = Action(name))
+  QWidget* w = Action(name) ? nullptr : NamedWidget<QWidget>(name);
+  // A button that runs a command goes with its command.
+  const QString command = w ? w->property("Command").toString() : QString();
+  if (QAction* a = Action(command.isEmpty() ? name : command))
     a->setEnabled(Value);
-  else if (QWidget* w = NamedWidget<QWidget>(name))
+  else if (w)
     w->setEnabled(Value);
 }
 

@@ -8,6 +8,7 @@
 #include "document/Store.h"
 #include "mainwindow/MainWindowLink.h"
 #include "mainwindow/PageTabBar.h"
+#include "surface/SurfaceLink.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -22,6 +23,7 @@
 
 class QAbstractButton;
 class QAction;
+class QActionGroup;
 class QBoxLayout;
 class QComboBox;
 class QDateTime;
@@ -131,6 +133,11 @@ public:
   void SetCommandImage(const QString& Name, int Index);
   // Switches the commands on and off for what the surface has selected and is editing.
   void ShowSelectionState(const TSelectionState& State);
+  // What the shape/text switch turns on and off over the state of the selection; Switched: the
+  // switch itself was flipped.
+  void ShowShapeTextSwitch(bool Switched);
+  // The selection as the surface last reported it.
+  TSelectionState FSelectionState;
   // Texts from the text table in the current language.
   void Localize();
   // The left tool panel, the tool tabs and the page bar take the room their captions need in the
@@ -175,6 +182,12 @@ public:
   void ActTool_HideLineExecute();
   void ActTool_HandExecute();
   void btnOnClick();
+  // One tool is down at a time, on the left panel and the table bar alike.
+  void GroupTools();
+  void ScheduleToolSync();
+  void SyncToolButtons();
+  QActionGroup* FToolGroup = nullptr;
+  bool FToolSyncPending = false;
 
   // ---- pictures and dropped files (MainFormPictures.cpp, MainFormDrop.cpp) ----
   void ActInsert_ImageExecute();
@@ -336,6 +349,9 @@ public:
   void btnLastClick();
   void cbMovePageChange(int Index);
   void UpdatePageControls();
+  // The menu of the page tabs, opened by the right button on them.
+  void CreatePagePopup();
+  void LocalizePagePopup();
   // The tabs and the page box together.
   void UpdatePageTabsAndControls();
   void FitPageBox();
@@ -585,6 +601,8 @@ public:
   void btnLockClick();
   // The commands and the picture command's form for the one selected object.
   void RefreshCommandsFor(TPqControl* Obj);
+  // The commands for what the visible page has selected now (its first object).
+  void RefreshCommandsForSelection();
   // The design surface takes the keyboard when it can.
   void FocusReport();
   // The surface takes the keys only when no other box of the window holds them.

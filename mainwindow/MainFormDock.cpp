@@ -111,6 +111,8 @@ void TMainForm::CreateDataWindow() {
   FInspector->FOnSelectionChanged = [this](TObject* Sender) { DataSelectionChanged(Sender); };
   LeftDockSite1->ManualDock(FInspector);
   FInspector->hide();
+  // The data window's view command is ticked while the window shows.
+  FInspector->installEventFilter(this);
   RefreshInspector();
   if (auto* btnOpenDB = findChild<QToolButton*>(QStringLiteral("btnOpenDB"))) {
     btnOpenDB->setMenu(FInspector->pmResentDBFiles);

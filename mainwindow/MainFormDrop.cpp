@@ -23,7 +23,7 @@
 #include <QUrl>
 #include <cmath>
 
-void ShowPictureError();
+void ShowPictureError(const QStringList& Files = {});
 int LabelCellAt(TMainFormLink& Main, TPqPage* Page, double X, double Y, TPoint& Corner);
 
 namespace {
@@ -74,6 +74,9 @@ void TMainForm::DropFiles(const QStringList& Files, const QPoint& Pos) {
   TPqReportPmm* s = Surface(*this);
   if (!s) return;
   const TPoint at = s->CanvasToClient(TPoint(Pos.x(), Pos.y()));
+  // One bad picture does not cost the others their place: every good one is placed and the bad
+  // ones are named together at the end.
+  QStringList unreadable;
   for (const QString& file : Files) {
     SetButtonDown(QStringLiteral("btnNone"), true);
     ActTool_NoneExecute();
@@ -93,12 +96,13 @@ void TMainForm::DropFiles(const QStringList& Files, const QPoint& Pos) {
       s = Surface(*this);
       if (!s) break;
     } else if (IsPictureExtension(ext)) {
-      if (!DropPicture(file, at)) break;
+      if (!DropPicture(file, at)) unreadable << QFileInfo(file).fileName();
     } else if (ext == QLatin1String("xls") || ext == QLatin1String("xlsx")) {
       DropWorkbook(file);
     }
   }
   unsetCursor();
+  if (!unreadable.isEmpty()) ShowPictureError(unreadable);
 }
 
 bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
@@ -111,7 +115,6 @@ bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
   if (!box) return false;
   if (!LoadImg(File, *box->GetPicture()) || box->GetPicture()->Empty()) {
     page->Remove(box);
-    ShowPictureError();
     return false;
   }
   const TPictureOptions o = ReadPictureOptions();

@@ -142,6 +142,7 @@ void TMainForm::ActEdit_CopyExecute() {
 void TMainForm::ActEdit_PasteExecute() {
   if (TPqReportPmm* s = Surface(*this)) s->DragDropPoint = TPoint(0, 0);
   PasteClipboard();
+  RefreshCommandsForSelection();
 }
 
 void TMainForm::ActEdit_PasteAtExecute() {
@@ -153,6 +154,19 @@ void TMainForm::ActEdit_PasteAtExecute() {
     throw;
   }
   IsPasteAt = false;
+  RefreshCommandsForSelection();
+}
+
+void TMainForm::RefreshCommandsForSelection() {
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  // A paste selects what it placed, and a pasted table nothing: the commands of what was
+  // selected before would act on nothing.
+  if (!page || s->EditorVisible()) return;
+  if (page->SelectedCount() == 0)
+    s->UpdatePopupMenu(0);
+  else
+    RefreshCommandsFor(page->GetSelectedObject(0));
 }
 
 void TMainForm::PasteClipboard() {

@@ -281,9 +281,7 @@ void TMainForm::btnShapeTextClick() {
                        : (english ? QStringLiteral("Apply the commands on the right to the shape")
                                   : QStringLiteral("오른쪽 기능들을 도형에 적용하기")));
   }
-  for (const char* name : {"btnTwain", "btnInsBarcode"})
-    if (auto* w = findChild<QToolButton*>(QString::fromLatin1(name))) w->setEnabled(!text);
-  if (auto* w = findChild<QToolButton*>(QStringLiteral("btn3D"))) w->setEnabled(text);
+  ShowShapeTextSwitch(true);
   ShowProperty();
 }
 

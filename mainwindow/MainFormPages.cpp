@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QStringBuilder>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -178,6 +179,50 @@ void TMainForm::UpdatePageTabsAndControls() {
   UpdatePageControls();
 }
 
+void TMainForm::CreatePagePopup() {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("pmPagePopup"));
+  auto add = [&](const char* Name) { menu->addAction(Action(QString::fromLatin1(Name))); };
+  for (const char* name :
+       {"ActPage_Add", "ActPage_Insert", "ActPage_Delete", "ActPage_Rename", "ActPage_BackColor"})
+    add(name);
+  menu->addSeparator();
+  QAction* first = AddMenuCommand(QStringLiteral("btnFirst"));
+  connect(first, &QAction::triggered, this, &TMainForm::btnFirstClick);
+  menu->addAction(first);
+  add("ActView_BPage");
+  add("ActView_NPage");
+  QAction* last = AddMenuCommand(QStringLiteral("btnLast"));
+  connect(last, &QAction::triggered, this, &TMainForm::btnLastClick);
+  menu->addAction(last);
+  menu->addSeparator();
+  add("ActPage_Portrait");
+  add("ActPage_Landscape");
+  menu->addSeparator();
+  add("ActPage_BackImage");
+  add("pmDelBackImage");
+  LocalizePagePopup();
+  tabPages->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tabPages, &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& At) {
+    // The commands work on the shown sheet: the tab the person pointed at is shown first.
+    const int index = tabPages->tabAt(At);
+    if (index >= 0 && index != tabPages->currentIndex()) tabPages->setCurrentIndex(index);
+    if (auto* s = dynamic_cast<TPqReportPmm*>(drReport)) {
+      s->CloseEditor(true);
+      s->HideEditor();
+    }
+    menu->popup(tabPages->mapToGlobal(At));
+  });
+}
+
+void TMainForm::LocalizePagePopup() {
+  const bool english = Application.IsEnglish();
+  if (QAction* a = Action(QStringLiteral("btnFirst")))
+    a->setText(english ? QStringLiteral("First(&F)") : QStringLiteral("처음으로(&F)"));
+  if (QAction* a = Action(QStringLiteral("btnLast")))
+    a->setText(english ? QStringLiteral("Last(&L)") : QStringLiteral("마지막으로(&L)"));
+}
+
 void TMainForm::UpdatePageControls() {
   const int index = drReport->GetPageIndex();
   const int count = drReport->GetPages()->Count();
@@ -190,6 +235,8 @@ void TMainForm::UpdatePageControls() {
   FitPageBox();
   Action(QStringLiteral("ActView_BPage"))->setEnabled(index > 0);
   Action(QStringLiteral("ActView_NPage"))->setEnabled(index + 1 < count);
+  if (QAction* first = Action(QStringLiteral("btnFirst"))) first->setEnabled(index != 0);
+  if (QAction* last = Action(QStringLiteral("btnLast"))) last->setEnabled(index + 1 < count);
   const bool many = count > 1;
   Action(QStringLiteral("ActPage_Delete"))->setEnabled(many);
 }

@@ -39,6 +39,8 @@ void TMainForm::CreateCommandPaths() {
       a->setIcon(ButtonImage(QString::fromLatin1(picture)));
 
   QAction* merge = command("ActGrid_MergeCell");
+  // The hand tool beside the selection tool: its key is shown in its tip.
+  tbGridTool->insertAction(command("ActTool_DrawLine"), command("ActTool_Hand"));
   tbGridTool->insertAction(command("ActTool_DrawLine"), command("ActGrid_AddGrid"));
   for (const char* name : {"ActTool_ShowLine", "ActTool_HideLine"})
     tbGridTool->insertAction(merge, command(name));
@@ -103,6 +105,10 @@ void TMainForm::CreateCommandPaths() {
     pmPage->addSeparator();
     for (const char* name : {"ActEdit_SelectAll", "ActView_GridLine", "ActView_LabelGrid"})
       pmPage->addAction(command(name));
+    // Find, replace and the wizard had only their keys; the menu shows them.
+    pmPage->addSeparator();
+    for (const char* name : {"ActEdit_Find", "ActEdit_Replace", "ActWizard"})
+      pmPage->addAction(command(name));
   }
   if (auto* pmReport = findChild<QMenu*>(QStringLiteral("pmReport"))) {
     QAction* afterDelete = pmReport->actions().value(5);
@@ -145,8 +151,10 @@ void TMainForm::CreateCommandPaths() {
     connect(real, &QToolButton::clicked, this, &TMainForm::btnRealClick);
     auto* views = new QMenu(this);
     views->setObjectName(QStringLiteral("pmView"));
-    for (const char* name : {"ActView_PageWidth", "ActView_PageHeight", "", "ActView_Data", "ActView_Clip",
-                             "ActView_Sample", "ActEdit_ClearClip", "", "ActOpen_DB", "ActEdit_DB"})
+    // The clipboard and sample strips of the data window are never shown: their commands are not
+    // offered.
+    for (const char* name :
+         {"ActView_PageWidth", "ActView_PageHeight", "", "ActView_Data", "", "ActOpen_DB", "ActEdit_DB"})
       if (*name)
         views->addAction(command(name));
       else

@@ -46,7 +46,7 @@ TAATexture& Texture(TdCustomFrame& F) {
 
 } // namespace
 
-void ShowPictureError() {
+void ShowPictureError(const QStringList& Files = {}) {
   // A program folder without the message file still gets a box in the window's language.
   const bool english = Application.IsEnglish();
   QString text, caption;
@@ -56,6 +56,10 @@ void ShowPictureError() {
     text = english ? QStringLiteral("The picture cannot be loaded.")
                    : QStringLiteral("그림을 불러들일 수 없습니다");
   if (caption.isEmpty()) caption = english ? QStringLiteral("Picture Error") : QStringLiteral("그림열기에러");
+  if (!Files.isEmpty())
+    text += QStringLiteral("\n\n") + Files.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+            (english ? QStringLiteral("The other files were placed.")
+                     : QStringLiteral("다른 파일은 넣었습니다."));
   PqSys.Dlg().MsgErr(nullptr, text, caption, 16);
 }
 

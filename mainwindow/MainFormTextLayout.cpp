@@ -340,7 +340,6 @@ void TMainForm::CreateSurfaceMenus() {
                     "ActEdit_SendToBack",
                     "",
                     "ActEdit_Apply",
-                    "ActRegUser",
                     "",
                     "ActEdit_Wordwrap",
                     "ActEdit_SameText",

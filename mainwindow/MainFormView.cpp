@@ -83,6 +83,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     UpdateRulers();
     scrollReportResize();
   }
+  if (FInspector && Watched == FInspector && (Event->type() == QEvent::Show || Event->type() == QEvent::Hide))
+    if (QAction* data = Action(QStringLiteral("ActView_Data"))) data->setChecked(!FInspector->isHidden());
   return QMainWindow::eventFilter(Watched, Event);
 }
 
@@ -264,12 +266,20 @@ void TMainForm::ActView_LabelGridExecute() {
 }
 
 void TMainForm::ActView_DataExecute() {
+  // The trigger inverted the check mark; the window follows it.
   const bool shown = Action(QStringLiteral("ActView_Data"))->isChecked();
   TMainWindowLink::SetChecked(TMainControl::mnuData, shown);
   if (shown) {
     for (TMainControl c : {TMainControl::mnuProperty, TMainControl::mnuClip, TMainControl::mnuSample,
                            TMainControl::btnClip, TMainControl::btnSample})
       SetChecked(c, false);
+  }
+  if (!FInspector) return;
+  if (shown) {
+    if (FInspector->width() <= 20) FInspector->SetWidth(410);
+    FInspector->show();
+  } else {
+    FInspector->hide();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QStringList>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -29,7 +30,7 @@ const TSwitchRow SwitchRows[] = {
     {"ActEdit_LayText btnTextMethod", "-+--+---++--"},
     {"ActEdit_Paste", "PPPPAPP+++.+"},
     {"ActRegUser mnuInsCompo", "-+++-++-----"},
-    {"btnFitLabel", "-+++----+---"},
+    {"btnFitLabel ActEdit_FullLabel", "-+++----+---"},
     {"D1", "-++++++-++++"},
     {"ActEdit_Cut btnCut ActEdit_Copy btnCopy", "-+++-+++++++"},
     {"ActEdit_Delete btnDel", "-+++++-+-+++"},
@@ -41,7 +42,10 @@ const TSwitchRow SwitchRows[] = {
     {"ActEdit_Apply btnApply", "-++++++--+--"},
     {"ActInsert_insBarcode ActEdit_Barcode", "-++++----+--"},
     {"ActInsert_insShadow", "-+++--------"},
-    {"ActIns_Twain btnTwain btn3D", "-.......-..."},
+    // A scan goes into the selected boxes and table cells, so it waits for one; the table left it
+    // as it was, and a click on an empty page then turned the scanner off for good.
+    {"ActIns_Twain btnTwain", "-++++-+-----"},
+    {"btn3D", "-.......-..."},
     {"BtnRightRotate BtnLeftRotate btnAngle spnAngle", "-+--+-------"},
     {"btnGab spnGab", "-+--++------"},
     {"btnCGab btnCharScale spnCharScale spnCGab", "-+--++.----."},
@@ -148,9 +152,13 @@ void TMainForm::SetButtonDown(const QString& Button, bool Down) {
 }
 
 void TMainForm::SetCommandEnabled(const QString& Name, bool Value) {
-  if (QAction* a = Action(Name))
+  QWidget* w = Action(Name) ? nullptr : findChild<QWidget*>(Name);
+  // A button that runs a command is as usable as its command: switching the button alone left
+  // buttons that looked usable and did nothing.
+  const QString command = w ? w->property("Command").toString() : QString();
+  if (QAction* a = Action(command.isEmpty() ? Name : command))
     a->setEnabled(Value);
-  else if (auto* w = findChild<QWidget*>(Name); w && !w->isWindow())
+  else if (w && !w->isWindow())
     w->setEnabled(Value); // buttons and boxes of the tool bars without a command of their own
   // The menu item of the character map is the command itself.
   if (Name == QLatin1String("mnuCharBox"))
@@ -177,7 +185,29 @@ void TMainForm::SetCommandImage(const QString& Name, int Index) {
   if (QAction* a = Action(Name); a && Index >= 0) a->setIcon(MainImage(Index));
 }
 
+namespace {
+
+bool SwitchedOn(TCommandSwitch Switch, const TSelectionState& State, const std::function<bool()>& CanPaste) {
+  switch (Switch) {
+  case TCommandSwitch::On:
+    return true;
+  case TCommandSwitch::Off:
+  case TCommandSwitch::Keep:
+    return false;
+  case TCommandSwitch::Paste:
+    return State.CopyBufferFilled || CanPaste();
+  case TCommandSwitch::PasteTest:
+    return CanPaste();
+  case TCommandSwitch::Picture:
+    return State.PictureInFirstFrame;
+  }
+  return false;
+}
+
+} // namespace
+
 void TMainForm::ShowSelectionState(const TSelectionState& State) {
+  FSelectionState = State;
   // The clipboard is asked once, and only when a command depends on it.
   bool canPaste = false, asked = false;
   auto clipboardCanPaste = [&] {
@@ -189,25 +219,23 @@ void TMainForm::ShowSelectionState(const TSelectionState& State) {
     }
     return canPaste;
   };
-  for (const TCommandState& s : CommandStates(State)) {
-    bool on = false;
-    switch (s.Switch) {
-    case TCommandSwitch::On:
-      on = true;
-      break;
-    case TCommandSwitch::Off:
-    case TCommandSwitch::Keep:
-      break;
-    case TCommandSwitch::Paste:
-      on = State.CopyBufferFilled || clipboardCanPaste();
-      break;
-    case TCommandSwitch::PasteTest:
-      on = clipboardCanPaste();
-      break;
-    case TCommandSwitch::Picture:
-      on = State.PictureInFirstFrame;
-      break;
-    }
-    SetCommandEnabled(s.Component, on);
+  for (const TCommandState& s : CommandStates(State))
+    SetCommandEnabled(s.Component, SwitchedOn(s.Switch, State, clipboardCanPaste));
+  ShowShapeTextSwitch(false);
+}
+
+void TMainForm::ShowShapeTextSwitch(bool Switched) {
+  // The scanner and the barcode fill the shape; 3D is for text only.
+  const bool text = TextMode();
+  if (Switched || !text) SetCommandEnabled(QStringLiteral("btn3D"), text);
+  if (text) {
+    for (const char* name : {"ActIns_Twain", "ActInsert_insBarcode"})
+      SetCommandEnabled(QString::fromLatin1(name), false);
+    return;
   }
+  if (!Switched) return;
+  // Back to the shape: the two are as the selection has them.
+  for (const TCommandState& s : CommandStates(FSelectionState))
+    if (s.Component == QLatin1String("ActIns_Twain") || s.Component == QLatin1String("ActInsert_insBarcode"))
+      SetCommandEnabled(s.Component, SwitchedOn(s.Switch, FSelectionState, [] { return false; }));
 }

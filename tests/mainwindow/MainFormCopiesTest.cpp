@@ -81,6 +81,8 @@ struct TApplyWindow : ::testing::Test {
     Frame->SetBounds(40, 70, 100, 40);
     Surface->Store->StopStore = false;
     Page->AddSelected(Frame);
+    // The commands follow the selection as after a click on the box.
+    Surface->UpdatePopupMenu(1);
   }
   ~TApplyWindow() override { SetMessageBoxHook(PreviousBox); }
 
@@ -458,6 +460,7 @@ TEST(ApplyDataLinked, TheRecordIsRepeatedOnANewWorksheetAndTheOthersAreCopied) {
   line->Handles->Items(line->Handles->Count() - 1)->SetOrPoint(TPointX(150, 120));
   surface->Store->StopStore = false;
   page->AddSelected(line);
+  surface->UpdatePopupMenu(1);
 
   previous = SetModalHook([](QDialog& D) {
     TypeInto(D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1")), QStringLiteral("3"));

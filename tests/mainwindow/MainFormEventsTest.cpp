@@ -68,7 +68,11 @@ struct TEventsWindow : ::testing::Test {
     f->SetDiagram(Page);
     f->SetBounds(X, Y, W, H);
     Surface->Store->StopStore = false;
-    if (Select) f->SetSelected(true);
+    if (Select) {
+      f->SetSelected(true);
+      // The commands follow the selection as after a click on the box.
+      Surface->UpdatePopupMenu(1);
+    }
     return f;
   }
   static TRect Bounds(const TdCustomFrame* F) {
@@ -327,7 +331,6 @@ TEST_F(TEventsWindow, TheClipboardBandShowsAndHidesTheDataWindow) {
   QAction* clip = Form->Action(QStringLiteral("ActView_Clip"));
   clip->trigger();
   EXPECT_TRUE(clip->isChecked());
-  EXPECT_FALSE(data->isChecked());
   EXPECT_TRUE(Form->FInspector->isVisible());
   EXPECT_GT(Form->FInspector->width(), 0);
   clip->trigger();

@@ -40,6 +40,8 @@ struct TFormatWindow {
     Frame->SetBounds(100, 100, 120, 60);
     Surface->Store->StopStore = false;
     Frame->SetSelected(true);
+    // The commands follow the selection as after a click on the box.
+    Surface->UpdatePopupMenu(1);
   }
   ~TFormatWindow() { delete Form; }
   void Click(const char* Name) {

@@ -150,30 +150,35 @@ TEST_F(TPictureWindow, ACancelledOrBadPictureTakesTheNewBoxAwayAgain) {
   }
 }
 
-TEST_F(TPictureWindow, DroppedPicturesBecomeBoxesUntilOneFails) {
+TEST_F(TPictureWindow, DroppedPicturesAllBecomeBoxesAndTheBadOnesAreNamedOnce) {
   TScriptedBoxes boxes;
   const QString png = Image("a.png", 40, 20);
   const QString jpg = Image("b.JPG", 30, 30, "JPEG");
   const QString bmp = Image("c.bmp", 10, 50, "BMP");
   const QString damaged = Bytes("d.png", "\x89PNG\r\n\x1a\nbroken");
+  const QString empty = Bytes("f.jpg", "");
   const QString ignored = Bytes("e.zzz", "whatever");
-  Drop({png, ignored, jpg, damaged, bmp}, 150, 90);
-  ASSERT_EQ(Page->Count(), 2);
-  for (int i = 0; i < 2; ++i) {
+  Drop({png, ignored, damaged, jpg, empty, bmp}, 150, 90);
+  ASSERT_EQ(Page->Count(), 3) << "the pictures after a bad one are placed too";
+  for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Box(i)->GetBoundsRect().TopLeft(), TPoint(150, 90));
     EXPECT_FALSE(Box(i)->GetPicture()->Empty());
     EXPECT_FALSE(Box(i)->Frame->GetVisible());
   }
-  EXPECT_EQ(Surface->Store->EntryCount(), 2);
-  ASSERT_EQ(boxes.Calls.size(), 1u);
+  EXPECT_EQ(Box(2)->GetPicture()->Height(), 50);
+  EXPECT_EQ(Surface->Store->EntryCount(), 3);
+  ASSERT_EQ(boxes.Calls.size(), 1u) << "one message for the whole drop";
   EXPECT_EQ(boxes.Calls[0].Caption, QStringLiteral("그림열기에러"));
+  EXPECT_TRUE(boxes.Calls[0].Text.contains(QStringLiteral("d.png")));
+  EXPECT_TRUE(boxes.Calls[0].Text.contains(QStringLiteral("f.jpg")));
+  EXPECT_FALSE(boxes.Calls[0].Text.contains(QStringLiteral("a.png")));
   // Recording and loading are back after the failure.
   EXPECT_FALSE(Surface->Store->StopStore);
   EXPECT_FALSE(Surface->Store->IsLoadSave);
   // The undo command takes the last box away.
   Form->ActListUpdate();
   Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
-  EXPECT_EQ(Page->Count(), 1);
+  EXPECT_EQ(Page->Count(), 2);
 }
 
 TEST_F(TPictureWindow, ThePictureErrorSpeaksTheWindowsLanguage) {
@@ -190,7 +195,8 @@ TEST_F(TPictureWindow, ThePictureErrorSpeaksTheWindowsLanguage) {
       Drop({damaged}, 150, 90);
     }
     ASSERT_EQ(boxes.Calls.size(), 1u);
-    EXPECT_EQ(boxes.Calls[0].Text, c.Text);
+    EXPECT_TRUE(boxes.Calls[0].Text.startsWith(c.Text)) << boxes.Calls[0].Text.toStdString();
+    EXPECT_TRUE(boxes.Calls[0].Text.contains(QStringLiteral("bad.png")));
     EXPECT_EQ(boxes.Calls[0].Caption, c.Caption);
   }
 }
@@ -340,7 +346,8 @@ TEST_F(TPictureWindow, TheScannerFillsTheSelectedBoxWithinOneLabel) {
   if (!TScanner::Sources().contains(QStringLiteral("test:0")))
     GTEST_SKIP() << "SANE's test backend is missing";
   TScriptedBoxes boxes;
-  Form->Action(QStringLiteral("ActIns_Twain"))->trigger();
+  EXPECT_FALSE(Form->Action(QStringLiteral("ActIns_Twain"))->isEnabled()) << "nothing to scan into";
+  Form->ActIns_TwainExecute();
   ASSERT_EQ(boxes.Calls.size(), 1u) << "nothing selected";
   EXPECT_EQ(boxes.Calls[0].Text, QStringLiteral("먼저 그림을 입력할 개체를 선택하십시오"));
 
@@ -348,6 +355,7 @@ TEST_F(TPictureWindow, TheScannerFillsTheSelectedBoxWithinOneLabel) {
   ASSERT_EQ(Page->Count(), 1);
   TdCustomFrame* box = Box(0);
   box->SetSelected(true);
+  Surface->UpdatePopupMenu(1);
   const int entries = Surface->Store->EntryCount();
   SetModalHook([](QDialog& D) {
     auto* choose = qobject_cast<QInputDialog*>(&D);

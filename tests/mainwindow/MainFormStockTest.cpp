@@ -235,6 +235,8 @@ TEST(MainFormStock, APaperChangeMakesLinkedCopiesAnewOnEveryLabelOfTheirRun) {
   line->Handles->Items(0)->SetOrPoint(TPointX(c0.X + 10, c0.Y + 30));
   line->Handles->Items(line->Handles->Count() - 1)->SetOrPoint(TPointX(c0.X + 60, c0.Y + 30));
   page->AddSelected(line);
+  // The commands follow the selection as they do after a click.
+  Surface(s.Form)->UpdatePopupMenu(1);
   {
     // Every label of both sheets, as a person fills the range.
     TModalHook stockHook = SetModalHook([](QDialog& D) {

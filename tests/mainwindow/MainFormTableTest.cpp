@@ -63,6 +63,8 @@ struct TTableWindow : ::testing::Test {
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < 2; ++c)
         g->GetCell(r, c)->SetSelected(true);
+    // The commands follow the selection as after a click on the table.
+    Surface->UpdatePopupMenu(4);
     return g;
   }
   TdCustomFrame* Frame() {
@@ -74,6 +76,7 @@ struct TTableWindow : ::testing::Test {
     f->SetBounds(400, 100, 120, 60);
     Surface->Store->StopStore = false;
     f->SetSelected(true);
+    Surface->UpdatePopupMenu(1);
     return f;
   }
   void Trigger(const char* Name) {

@@ -1,23 +1,32 @@
-// The main menu is hidden, so a command with code is only worth something when a person can reach
-// it: across an empty document, a selected frame and a selected table every such command has a
-// shown button, an item of a menu that a shown button or the surface opens, or a key. Each command
-// is enabled at least once and every button too. The few left without code are listed, so a new
-// one shows.
+// The main menu is hidden, so a command is only worth something when a person can reach it and it
+// does what its button promises. Across the states of the selection a person meets (the empty
+// start-up page, a click on an empty page, a text box, a table, the shape/text switch) the walk
+// checks that every command with code has a control the person can see, that a button is exactly
+// as usable as its command, and that a usable command, clicked, does something the person notices.
+// Keys alone are no way in: nobody presses a key they were never shown.
 #include "CommandWindow.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "datawindow/DataWindow.h"
 #include "document/Document.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
+#include "platform/Application.h"
 #include "shapes/BoxShapes.h"
+#include "surface/CopyBuffer.h"
 #include "surface/PqReportPmm.h"
 #include "tables/DrawGrid.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -27,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
@@ -88,6 +98,9 @@ const std::set<QString> NoCode = {"ActDB_Link",
                                   "ActView_Explain",
                                   "ActView_Property",
                                   "ActView_ShowScale"};
+// Commands that lead only to the data window's clipboard and sample strips, which are never shown:
+// the window keeps their code for its own use but offers them nowhere.
+const std::set<QString> NotOffered = {"ActView_Clip", "ActView_Sample", "ActEdit_ClearClip", "ActRegUser"};
 // Commands with code that these selections never enable: they wait for a barcode, a picture,
 // linked data or the text editor, the external picture editor is off on Linux and four text layouts
 // are hidden.
@@ -100,111 +113,277 @@ const std::set<QString> EnabledElsewhere = {"ActCopy_Barcode",     "ActSave_Barc
 const std::set<QString> HiddenByLayout = {"ActEdit_TopDot", "ActEdit_TopEmptyDot", "ActEdit_MidDot",
                                           "ActEdit_IntoCompo"};
 
-// Buttons never enabled here: 3D for text, the copies' apply button and the data-link settings
-// while nothing is linked.
-const std::set<QString> KnownIdleButtons = {"btn3D", "btnApply2", "btnDBProp"};
+// Buttons never enabled here: the copies' apply button and the data-link settings while nothing is
+// linked.
+const std::set<QString> KnownIdleButtons = {"btnApply2", "btnDBProp"};
 
 // A widget a person can see: nothing between it and the window is hidden, except a page of a tab
-// control whose tab is offered, which one click shows.
+// control whose tab is offered, which one click shows; where it is shown, it lies inside the
+// window and inside the view of every scroll box around it.
 bool Shown(const QWidget* W, const QWidget* Window) {
+  bool onShownPage = true;
   for (const QWidget* w = W; w && w != Window; w = w->parentWidget()) {
     if (!w->isHidden()) continue;
     auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget());
     auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
     const int index = tabs ? tabs->indexOf(const_cast<QWidget*>(w)) : -1;
     if (index < 0 || !tabs->isTabVisible(index)) return false;
+    onShownPage = false;
+  }
+  if (!onShownPage) return true;
+  if (!Window->rect().intersects(QRect(W->mapTo(Window, QPoint(0, 0)), W->size()))) return false;
+  for (const QWidget* w = W->parentWidget(); w && w != Window; w = w->parentWidget()) {
+    auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+    if (area && area->viewport() == w && !w->rect().intersects(QRect(W->mapTo(w, QPoint(0, 0)), W->size())))
+      return false;
   }
   return true;
 }
 
-// The commands a person reaches in the window as it stands: a shown button or tool bar item
-// (its own command, or the one it triggers, named by its "Command" property), an item of a menu
-// that a shown button or the design surface opens, and, through them, their submenus; or a key.
-std::set<QString> Reachable(QMainWindow& Form, const std::vector<QString>& SurfaceMenus) {
-  std::set<QString> reached;
-  std::vector<QMenu*> menus;
-  auto addMenu = [&](QMenu* M) {
-    if (M && std::find(menus.begin(), menus.end(), M) == menus.end()) menus.push_back(M);
-  };
-  auto reach = [&](QObject* O) {
-    if (auto* a = qobject_cast<QAction*>(O)) {
-      if (!a->objectName().isEmpty()) reached.insert(a->objectName());
-      addMenu(a->menu());
-    }
-    const QString command = O->property("Command").toString();
-    if (!command.isEmpty()) reached.insert(command);
-  };
-  for (const QString& name : SurfaceMenus)
-    addMenu(Form.findChild<QMenu*>(name));
-  auto button = [&](QToolButton* B) {
-    reach(B);
-    if (B->defaultAction()) reach(B->defaultAction());
-    addMenu(B->menu());
-  };
-  for (auto* b : Form.findChildren<QToolButton*>())
-    if (Shown(b, &Form)) button(b);
-  // What does not fit on a shown tool bar is a click away in its extension menu.
-  for (auto* bar : Form.findChildren<QToolBar*>()) {
-    if (!Shown(bar, &Form)) continue;
-    for (QAction* a : bar->actions()) {
-      if (!a->isVisible()) continue;
-      reach(a);
-      if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) button(b);
-    }
-  }
-  for (size_t i = 0; i < menus.size(); ++i)
-    for (QAction* a : menus[i]->actions())
-      if (a->isVisible()) reach(a);
-  for (QAction* a : Form.findChildren<QAction*>())
-    if (a->isVisible() && !a->shortcut().isEmpty()) reach(a);
-  // A command that only holds a menu is reached where its menu opens.
-  for (QAction* a : Form.findChildren<QAction*>())
-    if (a->menu() && std::find(menus.begin(), menus.end(), a->menu()) != menus.end()) reach(a);
-  return reached;
+// The menu a right click on W opens, or nullptr.
+QMenu* ContextMenuOf(QWidget* W, QPoint At) {
+  QContextMenuEvent event(QContextMenuEvent::Mouse, At, W->mapToGlobal(At));
+  QApplication::sendEvent(W, &event);
+  QApplication::processEvents();
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (menu) menu->close();
+  return menu;
 }
 
-// The walk runs on a real X server when there is one and offscreen otherwise: what is shown
-// is the same on both.
+// What a person can notice after a click: a message, a dialog, a window, a change of the document,
+// the selection, the page or the tool.
+struct TSnapshot {
+  size_t Boxes = 0;
+  int Dialogs = 0;
+  int Entries = 0;
+  bool Modified = false;
+  int Pages = 0, PageIndex = 0, Objects = 0, Selected = 0;
+  QString Geometry;
+  std::set<QWidget*> Windows;
+  bool DataShown = false;
+  bool Copied = false;
+  QString Tool;
+  bool operator==(const TSnapshot&) const = default;
+};
+
+// The walk runs on a real X server when there is one and offscreen otherwise.
 struct TPathWalk : TCommandWindow {
   std::set<QString> EverEnabled;
   std::set<QString> Reached;
+  std::vector<std::string> Faults;
+  int Dialogs = 0;
+  TModalHook Previous;
+  // Menus that a right click on a shown control opens.
+  std::vector<QString> ContextMenus;
 
-  // Kind is the surface's kind of the selection: 1 a text box, 4 a table.
-  void Note(int Kind = 1) {
-    Surface->UpdatePopupMenu(Kind);
-    Form->ActListUpdate();
+  TPathWalk() {
+    Previous = SetModalHook([this](QDialog&) {
+      ++Dialogs;
+      return int(mrCancel);
+    });
+    if (QMenu* m = ContextMenuOf(Form->tabPages, Form->tabPages->tabRect(0).center()))
+      ContextMenus.push_back(m->objectName());
+  }
+  ~TPathWalk() { SetModalHook(Previous); }
+
+  QWidget* SurfaceWidget() const { return Surface; }
+
+  TSnapshot Take() const {
+    TSnapshot s;
+    s.Boxes = Boxes.Calls.size();
+    s.Dialogs = Dialogs;
+    s.Entries = Surface->Store->EntryCount();
+    s.Modified = Surface->Store->GetModified();
+    s.Pages = Surface->GetPages()->Count();
+    s.PageIndex = Surface->GetPageIndex();
+    if (TPqPage* p = Page()) {
+      s.Objects = p->Count();
+      s.Selected = p->SelectedCount();
+      for (int i = 0; i < p->Count(); ++i) {
+        const TRect r = p->GetDControls(i)->SurroundRect();
+        s.Geometry += QStringLiteral("%1,%2,%3,%4;").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
+      }
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != Form.get() && !qobject_cast<QMenu*>(w)) s.Windows.insert(w);
+    s.DataShown = Form->FInspector && !Form->FInspector->isHidden();
+    s.Copied = QFileInfo::exists(CopyBufferFileName());
+    if (Form->FToolGroup && Form->FToolGroup->checkedAction())
+      s.Tool = Form->FToolGroup->checkedAction()->objectName();
+    s.Tool += QString::number(int(Surface->Tool)) + QString::number(int(Surface->MouseState));
+    return s;
+  }
+
+  void Fault(const QString& State, const QString& Text) {
+    Faults.push_back((State + ": " + Text).toStdString());
+  }
+
+  // The buttons against their commands, and what is reached and enabled in this state.
+  void Note(const QString& State) {
     QApplication::processEvents();
+    for (auto* b : Form->findChildren<QAbstractButton*>()) {
+      const QString command = b->property("Command").toString();
+      QAction* a = command.isEmpty() ? nullptr : Form->Action(command);
+      if (a && b->isEnabled() != a->isEnabled())
+        Fault(State, b->objectName() + (b->isEnabled() ? " is enabled, " : " is disabled, ") + command +
+                         (a->isEnabled() ? " is enabled" : " is disabled"));
+    }
     for (const TMainAction& m : MainActions())
       if (Form->Action(QString::fromLatin1(m.Name))->isEnabled())
         EverEnabled.insert(QString::fromLatin1(m.Name));
     for (auto* b : Form->findChildren<QToolButton*>())
       if (b->isEnabled() && !b->objectName().isEmpty()) EverEnabled.insert(b->objectName());
-    Reached.merge(
-        Reachable(*Form, {QStringLiteral("pmReport"), QStringLiteral("pmLine"), QStringLiteral("pmPage")}));
+    std::vector<QString> menus = ContextMenus;
+    menus.push_back(Surface->PopupMenuName);
+    Reached.merge(Reachable(menus));
+  }
+
+  // The commands a person reaches in the window as it stands: a shown button or tool bar item (its
+  // own command, or the one it triggers, named by its "Command" property), an item of a menu that
+  // a shown button or a right click opens, and, through them, their submenus.
+  std::set<QString> Reachable(const std::vector<QString>& OpenedMenus) {
+    QMainWindow& form = *Form;
+    std::set<QString> reached;
+    std::vector<QMenu*> menus;
+    auto addMenu = [&](QMenu* M) {
+      if (M && std::find(menus.begin(), menus.end(), M) == menus.end()) menus.push_back(M);
+    };
+    auto reach = [&](QObject* O) {
+      if (auto* a = qobject_cast<QAction*>(O)) {
+        if (!a->objectName().isEmpty()) reached.insert(a->objectName());
+        addMenu(a->menu());
+      }
+      const QString command = O->property("Command").toString();
+      if (!command.isEmpty()) reached.insert(command);
+    };
+    for (const QString& name : OpenedMenus)
+      addMenu(form.findChild<QMenu*>(name));
+    auto button = [&](QToolButton* B) {
+      reach(B);
+      if (B->defaultAction()) reach(B->defaultAction());
+      addMenu(B->menu());
+    };
+    for (auto* b : form.findChildren<QToolButton*>())
+      if (Shown(b, &form)) button(b);
+    // What does not fit on a shown tool bar is a click away in its extension menu.
+    for (auto* bar : form.findChildren<QToolBar*>()) {
+      if (!Shown(bar, &form)) continue;
+      for (QAction* a : bar->actions()) {
+        if (!a->isVisible()) continue;
+        reach(a);
+        if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) button(b);
+      }
+    }
+    for (size_t i = 0; i < menus.size(); ++i)
+      for (QAction* a : menus[i]->actions())
+        if (a->isVisible()) reach(a);
+    // A command that only holds a menu is reached where its menu opens.
+    for (QAction* a : form.findChildren<QAction*>())
+      if (a->menu() && std::find(menus.begin(), menus.end(), a->menu()) != menus.end()) reach(a);
+    return reached;
+  }
+
+  // A person's click on the sheet at a document point.
+  void ClickSheet(int X, int Y) {
+    const TPoint p = Surface->ClientToCanvas(TPoint(X, Y));
+    QTest::mouseClick(Surface, Qt::LeftButton, {}, QPoint(p.X, p.Y));
+    QApplication::processEvents();
+  }
+
+  QToolButton* Button(const char* Name) const {
+    return Form->findChild<QToolButton*>(QString::fromLatin1(Name));
+  }
+
+  // Clicks every enabled, shown button of Names and expects each to be noticed; Restore puts the
+  // state back after one that changed the document. Returns how many it clicked.
+  int ClickEach(const QString& State, std::initializer_list<const char*> Names,
+                const std::function<void()>& Restore) {
+    int clicked = 0;
+    for (const char* name : Names) {
+      QToolButton* b = Button(name);
+      if (!b || !b->isEnabled() || !Shown(b, Form.get())) continue;
+      const TSnapshot before = Take();
+      b->click();
+      QApplication::processEvents();
+      if (Take() == before) Fault(State, QString::fromLatin1(name) + " is enabled and does nothing");
+      Restore();
+      ++clicked;
+    }
+    return clicked;
   }
 };
 
+// The buttons whose use the command-state table decides.
+#define TABLE_BUTTONS "btnCut", "btnCopy", "btnDel", "btnApply", "btnFitLabel", "btnTwain", "btnInsBarcode"
+
+std::string Join(const std::vector<std::string>& Lines) {
+  std::string s;
+  for (const std::string& l : Lines)
+    s += "\n  " + l;
+  return s;
+}
+
+std::string Join(const std::set<QString>& Names) {
+  QStringList l(Names.begin(), Names.end());
+  return l.join(QStringLiteral(", ")).toStdString();
+}
+
 } // namespace
 
-TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePath) {
+TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks) {
+  ConfigureTestScanner("");
   TPathWalk w;
-  w.Note();
+  w.Note(QStringLiteral("start-up"));
+  w.ClickEach(QStringLiteral("start-up"), {TABLE_BUTTONS}, [] {});
 
+  // A first click on the empty page, then the shape/text switch there and back.
+  w.ClickSheet(300, 300);
+  w.Note(QStringLiteral("empty page clicked"));
+  w.ClickEach(QStringLiteral("empty page clicked"), {TABLE_BUTTONS}, [] {});
+  QToolButton* shapeText = w.Button("btnShapeText");
+  ASSERT_NE(shapeText, nullptr);
+  shapeText->click();
+  w.Note(QStringLiteral("text mode, nothing selected"));
+  w.ClickEach(QStringLiteral("text mode, nothing selected"), {TABLE_BUTTONS}, [] {});
+  shapeText->click();
+  w.Note(QStringLiteral("shape mode, nothing selected"));
+  w.ClickEach(QStringLiteral("shape mode, nothing selected"), {TABLE_BUTTONS}, [] {});
+
+  // A text box clicked on; each button that works changes what the person sees, then is undone.
   TdCustomFrame* f = w.Frame(400, 100);
-  w.Select(f);
-  w.Note();
+  w.ClickSheet(420, 120);
+  ASSERT_EQ(w.Page()->SelectedCount(), 1);
+  w.Note(QStringLiteral("text box"));
+  // Back to the one text box where it was, selected by a click; the copy buffer emptied.
+  auto reselect = [&] {
+    while (w.Surface->Store->CanUndo())
+      w.Form->ActEdit_UndoExecute();
+    ASSERT_EQ(w.Page()->Count(), 1);
+    f = dynamic_cast<TdCustomFrame*>(w.Page()->GetDControls(0));
+    ASSERT_NE(f, nullptr);
+    QFile::remove(CopyBufferFileName());
+    w.Surface->UnselectAll();
+    w.ClickSheet(f->Left + 10, f->Top + 10);
+  };
+  EXPECT_EQ(w.ClickEach(QStringLiteral("text box"), {TABLE_BUTTONS}, reselect), 7)
+      << "every one works on a text box";
+  shapeText->click();
+  w.Note(QStringLiteral("text box, text mode"));
+  shapeText->click();
+  w.Note(QStringLiteral("text box, shape mode"));
+
   // Something to undo, then to redo, something to paste and a second page.
   w.Form->Action(QStringLiteral("ActEdit_LayText"))->trigger();
-  w.Note();
+  w.Note(QStringLiteral("after a change"));
   w.Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
   w.Select(f);
   w.Form->Action(QStringLiteral("ActEdit_Copy"))->trigger();
-  w.Note();
+  w.Note(QStringLiteral("copied"));
   w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
-  w.Note();
+  w.Note(QStringLiteral("second page"));
   w.Form->Action(QStringLiteral("ActView_BPage"))->trigger();
   w.Select(f);
-  w.Note();
+  w.Note(QStringLiteral("back on the first page"));
 
   w.Surface->Store->StopStore = true;
   TDrawGrid* g =
@@ -214,21 +393,32 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePath) {
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 2; ++c)
       g->GetCell(r, c)->SetSelected(true);
-  w.Note(4);
+  w.Surface->UpdatePopupMenu(4);
+  w.Note(QStringLiteral("table"));
+
+  // A pasted table is not selected: the commands of what was selected before go.
+  w.Form->Action(QStringLiteral("ActEdit_Copy"))->trigger();
+  w.Form->Action(QStringLiteral("ActEdit_Paste"))->trigger();
+  w.Note(QStringLiteral("table pasted"));
+  w.ClickEach(QStringLiteral("table pasted"), {TABLE_BUTTONS}, [] {});
 
   // So many sheets that the tab strip scrolls: its arrows work at the end and at the start.
   for (int i = 0; i < 80; ++i)
     w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
-  w.Note();
+  w.Note(QStringLiteral("many sheets"));
   if (auto* left = w.Form->tabPages->findChild<QToolButton*>(QStringLiteral("btnTabsLeft")))
     while (left->isVisible() && left->isEnabled())
       left->click();
-  w.Note();
+  w.Note(QStringLiteral("first sheets"));
 
-  std::set<QString> without, idleCommands, unreachable;
+  std::set<QString> without, idleCommands, unreachable, offered;
   for (const TMainAction& m : MainActions()) {
     const QString name = QString::fromLatin1(m.Name);
     QAction* a = w.Form->Action(name);
+    if (NotOffered.contains(name)) {
+      if (w.Reached.contains(name)) offered.insert(name);
+      continue;
+    }
     // Submenu holders open their menu; they have no trigger of their own.
     const bool opensMenu = a->menu() != nullptr;
     if (!opensMenu && OwnReceivers(a) <= 0) {
@@ -242,12 +432,131 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePath) {
   for (auto* b : w.Form->findChildren<QToolButton*>())
     if (!b->objectName().isEmpty() && !w.EverEnabled.contains(b->objectName())) idle.insert(b->objectName());
 
-  auto show = [](const std::set<QString>& s) {
-    QStringList l(s.begin(), s.end());
-    return l.join(QStringLiteral(", ")).toStdString();
+  // A key is shown where its command is: a menu lists it, a tool bar button's tip names it.
+  std::set<QString> keysUnseen;
+  for (auto* bar : w.Form->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (a == w.Form->Action(a->objectName()) && !a->shortcut().isEmpty() &&
+          !a->toolTip().contains(a->shortcut().toString(QKeySequence::NativeText)))
+        keysUnseen.insert(a->objectName());
+  EXPECT_TRUE(keysUnseen.empty()) << "tool bar commands whose tips hide their keys: " << Join(keysUnseen);
+
+  EXPECT_TRUE(w.Faults.empty()) << Join(w.Faults);
+  EXPECT_TRUE(unreachable.empty()) << "commands with code but no visible way in: " << Join(unreachable);
+  EXPECT_TRUE(offered.empty()) << "commands of views never shown are offered: " << Join(offered);
+  EXPECT_EQ(without, NoCode) << "commands without code: " << Join(without);
+  EXPECT_EQ(idleCommands, EnabledElsewhere) << "commands never enabled: " << Join(idleCommands);
+  EXPECT_EQ(idle, KnownIdleButtons) << "idle buttons: " << Join(idle);
+}
+
+// The menu of the page tabs: a right click on a tab shows that sheet and opens the menu, whose
+// commands act on it.
+TEST(CommandPaths, ThePageTabMenuWorksOnTheTabClicked) {
+  TPathWalk w;
+  w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
+  w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
+  ASSERT_EQ(w.Surface->GetPages()->Count(), 3);
+  w.Form->btnFirstClick();
+  QMenu* menu = ContextMenuOf(w.Form->tabPages, w.Form->tabPages->tabRect(1).center());
+  ASSERT_NE(menu, nullptr) << "a right click on a tab opens a menu";
+  EXPECT_EQ(menu->objectName(), QStringLiteral("pmPagePopup"));
+  EXPECT_EQ(w.Surface->GetPageIndex(), 1) << "the tab clicked is shown";
+  std::set<QString> items;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator()) items.insert(a->objectName());
+  for (const char* name :
+       {"ActPage_Add", "ActPage_Insert", "ActPage_Delete", "ActPage_Rename", "ActPage_BackColor", "btnFirst",
+        "ActView_BPage", "ActView_NPage", "btnLast", "ActPage_Portrait", "ActPage_Landscape"})
+    EXPECT_TRUE(items.contains(QString::fromLatin1(name))) << name;
+
+  // Every enabled item is noticed.
+  const struct {
+    const char* Item;
+    std::function<bool(const TSnapshot&, const TSnapshot&)> Seen;
+  } cases[] = {
+      {"btnLast", [](auto& B, auto& A) { return B.PageIndex == 1 && A.PageIndex == 2; }},
+      {"btnFirst", [](auto& B, auto& A) { return B.PageIndex == 2 && A.PageIndex == 0; }},
+      {"ActView_NPage", [](auto&, auto& A) { return A.PageIndex == 1; }},
+      {"ActView_BPage", [](auto&, auto& A) { return A.PageIndex == 0; }},
+      {"ActPage_Insert", [](auto& B, auto& A) { return A.Pages == B.Pages + 1; }},
+      {"ActPage_Add", [](auto& B, auto& A) { return A.Pages == B.Pages + 1; }},
+      {"ActPage_Delete", [](auto& B, auto& A) { return A.Pages == B.Pages - 1; }},
+      {"ActPage_Rename", [](auto& B, auto& A) { return A.Dialogs > B.Dialogs || A.Boxes > B.Boxes; }},
+      {"ActPage_BackColor", [](auto& B, auto& A) { return A.Dialogs > B.Dialogs; }},
   };
-  EXPECT_TRUE(unreachable.empty()) << "commands with code but no visible way in: " << show(unreachable);
-  EXPECT_EQ(without, NoCode) << "commands without code: " << show(without);
-  EXPECT_EQ(idleCommands, EnabledElsewhere) << "commands never enabled: " << show(idleCommands);
-  EXPECT_EQ(idle, KnownIdleButtons) << "idle buttons: " << show(idle);
+  for (const auto& c : cases) {
+    QAction* item = w.Form->Action(QString::fromLatin1(c.Item));
+    ASSERT_NE(item, nullptr) << c.Item;
+    EXPECT_TRUE(item->isEnabled()) << c.Item;
+    const TSnapshot before = w.Take();
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(c.Seen(before, w.Take())) << c.Item << " did not do what it says";
+  }
+}
+
+// One tool is drawn pressed at a time, whichever way it was chosen.
+TEST(CommandPaths, OneToolIsDownAtATime) {
+  TPathWalk w;
+  // The tools drawn pressed; the table button of the left panel and the table bar's drawing tool
+  // are one tool.
+  auto down = [&] {
+    QStringList names;
+    for (QToolButton* b : w.Form->pnlLeft->findChildren<QToolButton*>())
+      if (b->isVisible() && (b->isChecked() || b->isDown()))
+        names << (b->objectName() == QLatin1String("btnGrid") ? QStringLiteral("ActTool_DrawLine")
+                                                              : b->objectName());
+    for (QAction* a : w.Form->tbGridTool->actions())
+      if (a->isVisible() && a->isChecked() && a->objectName().startsWith(QLatin1String("ActTool_")))
+        names << a->objectName();
+    names.removeDuplicates();
+    return names;
+  };
+  auto toolButton = [&](const char* Action) {
+    return qobject_cast<QToolButton*>(
+        w.Form->tbGridTool->widgetForAction(w.Form->Action(QString::fromLatin1(Action))));
+  };
+  const std::vector<std::function<void()>> steps = {
+      [&] { w.Button("btnRTF")->click(); },
+      [&] { toolButton("ActTool_Erasure")->click(); },
+      [&] { w.Button("btnGrid")->click(); },
+      [&] { toolButton("ActTool_ShowLine")->click(); },
+      [&] { w.Button("btnBarcode")->click(); },
+      [&] { toolButton("ActTool_None")->click(); },
+      [&] { toolButton("ActTool_DrawLine")->click(); },
+      [&] { w.Button("btnLabel")->click(); },
+      [&] { toolButton("ActTool_HideLine")->click(); },
+      [&] { toolButton("ActTool_Hand")->click(); },
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i]();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QStringList d = down();
+    EXPECT_EQ(d.size(), 1) << "step " << i << ": " << d.join(QStringLiteral(", ")).toStdString();
+  }
+}
+
+// The data window's view command shows and hides the window, and its tick follows the window.
+TEST(CommandPaths, TheDataWindowCommandShowsAndHidesIt) {
+  TPathWalk w;
+  ASSERT_NE(w.Form->FInspector, nullptr);
+  QAction* data = w.Form->Action(QStringLiteral("ActView_Data"));
+  const bool was = !w.Form->FInspector->isHidden();
+  EXPECT_EQ(data->isChecked(), was);
+  data->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(!w.Form->FInspector->isHidden(), !was);
+  EXPECT_EQ(data->isChecked(), !was);
+  if (!was) {
+    EXPECT_GT(w.Form->FInspector->width(), 20);
+  }
+  data->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(!w.Form->FInspector->isHidden(), was);
+  // The data tab shows the window: the tick follows.
+  w.Form->pgSelect->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_TRUE(data->isChecked());
+  w.Form->pgSelect->setCurrentIndex(0);
 }
