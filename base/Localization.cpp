@@ -1,4 +1,5 @@
 #include "base/Localization.h"
+#include "base/Ordinals.h"
 
 #include "platform/Application.h"
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QWidget>
 #include <memory>
@@ -230,6 +232,32 @@ QString LocalPhrases(const QString& Korean, QChar Separator) {
   return parts.join(Separator);
 }
 
+QString OrdinalSuffix(qint64 Number) {
+  const qint64 n = Number < 0 ? -Number : Number;
+  if (n % 100 >= 11 && n % 100 <= 13) return QStringLiteral("th");
+  switch (n % 10) {
+  case 1:
+    return QStringLiteral("st");
+  case 2:
+    return QStringLiteral("nd");
+  case 3:
+    return QStringLiteral("rd");
+  default:
+    return QStringLiteral("th");
+  }
+}
+
+void FollowOrdinal(QSpinBox* Number, QLabel* Caption) {
+  if (!Number || !Caption) return;
+  static const QRegularExpression ending(QStringLiteral("^(st|nd|rd|th)\\b"));
+  auto follow = [Number, Caption] {
+    const QString text = Caption->text();
+    if (ending.match(text).hasMatch()) Caption->setText(OrdinalSuffix(Number->value()) + text.mid(2));
+  };
+  follow();
+  QObject::connect(Number, &QSpinBox::valueChanged, Caption, follow);
+}
+
 void SplitText(const QString& Text, TStrings& List, QChar Separator) {
   List.Clear();
   int p = 0;
@@ -242,7 +270,7 @@ void SplitText(const QString& Text, TStrings& List, QChar Separator) {
 }
 
 void ShowErrorMsg(const QString& Text) {
-  MessageBoxW(nullptr, Text, GetResources().Get("mbError"), MB_OK | MB_ICONERROR);
+  MessageBoxW(nullptr, Text, LocalText("mbError"), MB_OK | MB_ICONERROR);
 }
 
 void BuildImageList(const QImage& Strip, int Width, int Height, TfrxImageList* Disabled,

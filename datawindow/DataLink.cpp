@@ -268,7 +268,7 @@ int TfrxObjectInspector::SelectRowsWhere(int Column, const QString& Text, int Op
   }
   if (TSheetTableView* v = cxSpreadBook->ActiveView()) v->RepaintSheet();
   if (LinkPaperNDB()) FHost.ApplySheetSelection(1);
-  FStatusText->setText(QStringLiteral("%1개 선택됨").arg(sheet->FSelRowList.Count()));
+  FStatusText->setText(Tr("%1개 선택됨", "%1 selected").arg(sheet->FSelRowList.Count()));
   pbar->hide();
   return sheet->FSelRowList.Count();
 }

@@ -32,7 +32,7 @@ int IniNumber(const QString& Section, const QString& Key) {
 
 // The window's title while no data file is open.
 QString EmptyTitle(bool English) {
-  return English ? QStringLiteral("Object Inspector") : QStringLiteral("자료 창");
+  return English ? QStringLiteral("Data window") : QStringLiteral("자료 창");
 }
 
 } // namespace
@@ -159,8 +159,9 @@ void TfrxObjectInspector::UpdateProperties() {
     actDownCtrl->setText(QStringLiteral("Ctrl key down"));
     actDownShift->setText(QStringLiteral("Shift key down"));
   }
-  btnResize->setToolTip(FLarge ? QStringLiteral("이 창의 너비를 원래 크기로 돌립니다")
-                               : QStringLiteral("이 창의 너비를 최대로 키웁니다"));
+  btnResize->setToolTip(
+      FLarge ? Tr("이 창의 너비를 원래 크기로 돌립니다", "Return this window to its usual width")
+             : Tr("이 창의 너비를 최대로 키웁니다", "Widen this window as far as it goes"));
 }
 
 void TfrxObjectInspector::SetWidth(int Value) {
@@ -218,14 +219,14 @@ void TfrxObjectInspector::btnResizeClick() {
   FLarge = !FLarge;
   if (!Tab) return;
   if (FLarge) {
-    btnResize->setToolTip(QStringLiteral("이 창의 너비를 원래 크기로 돌립니다"));
+    btnResize->setToolTip(Tr("이 창의 너비를 원래 크기로 돌립니다", "Return this window to its usual width"));
     const QString glyph = ProgramPath(QStringLiteral("ico\\Normal.bmp"));
     if (QFileInfo::exists(glyph)) btnResize->setIcon(QIcon(glyph));
     SetDockedWidth(this, DockedDataWidth(true, FHost.MainWindowClientWidth(), FHost.SurfaceWidth(),
                                          FHost.LeftPanelWidth()));
     FHost.CloseDataLinkPanel();
   } else {
-    btnResize->setToolTip(QStringLiteral("이 창의 너비를 최대로 키웁니다"));
+    btnResize->setToolTip(Tr("이 창의 너비를 최대로 키웁니다", "Widen this window as far as it goes"));
     const QString glyph = ProgramPath(QStringLiteral("ico\\Wide.bmp"));
     if (QFileInfo::exists(glyph)) btnResize->setIcon(QIcon(glyph));
     SetDockedWidth(this, DockedDataWidth(false, FHost.MainWindowClientWidth(), FHost.SurfaceWidth(),
@@ -307,7 +308,7 @@ void TfrxObjectInspector::LoadFile(const QString& AName) {
                     .arg(MaxSheetCols)
                     .arg(MaxSheetRows)
                     .arg(beyond),
-          QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
+          QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);
   }
   const QString oldTitle = windowTitle();
   std::unique_ptr<TWorkbook> previous = cxSpreadBook->ExchangeBook(std::move(book));
@@ -334,11 +335,13 @@ bool TfrxObjectInspector::KeepTicks() {
   if (!FHost.SelRow().isEmpty()) {
     const int a = MessageBoxW(
         nullptr,
-        QStringLiteral(
-            "새자료에서 기존의 선택된 행을 유지할까요?\r\n\r\n[예: 선택된 행을 유지합니다\r\n "
-            "아니오: 자료가 있는 행을 "
-            "다시 선택합니다\r\n          (빈 페이지는 삭제합니다)\r\n 취소: 새 자료를 불러오지 않습니다]"),
-        QStringLiteral("행 선택"), MB_YESNOCANCEL | MB_ICONQUESTION);
+        Tr("새자료에서 기존의 선택된 행을 유지할까요?\r\n\r\n[예: 선택된 행을 유지합니다\r\n "
+           "아니오: 자료가 있는 행을 "
+           "다시 선택합니다\r\n          (빈 페이지는 삭제합니다)\r\n 취소: 새 자료를 불러오지 않습니다]",
+           "Keep the selected rows for the new data?\r\n\r\n[Yes: the selected rows are kept\r\n "
+           "No: the rows that hold data are selected again\r\n          (empty pages are deleted)\r\n "
+           "Cancel: the new data is not loaded]"),
+        Tr("행 선택", "Row selection"), MB_YESNOCANCEL | MB_ICONQUESTION);
     if (a != IDYES && a != IDNO) return false;
     if (a == IDYES) {
       for (const QString& r : FHost.SelRow()) {
@@ -359,10 +362,13 @@ bool TfrxObjectInspector::KeepTicks() {
   }
   if (!FHost.SelCol().isEmpty()) {
     const int a = MessageBoxW(nullptr,
-                              QStringLiteral("새자료에서 기존의 선택된 열을 유지할까요?\r\n\r\n[예: 선택된 "
-                                             "열을 유지합니다\r\n 아니오: 자료가 있는 열을 "
-                                             "다시 선택합니다\r\n 취소: 새 자료를 불러오지 않습니다]"),
-                              QStringLiteral("열 선택"), MB_YESNOCANCEL | MB_ICONQUESTION);
+                              Tr("새자료에서 기존의 선택된 열을 유지할까요?\r\n\r\n[예: 선택된 "
+                                 "열을 유지합니다\r\n 아니오: 자료가 있는 열을 "
+                                 "다시 선택합니다\r\n 취소: 새 자료를 불러오지 않습니다]",
+                                 "Keep the selected columns for the new data?\r\n\r\n[Yes: the selected "
+                                 "columns are kept\r\n No: the columns that hold data are selected "
+                                 "again\r\n Cancel: the new data is not loaded]"),
+                              Tr("열 선택", "Column selection"), MB_YESNOCANCEL | MB_ICONQUESTION);
     if (a != IDYES && a != IDNO) return false;
     if (a == IDYES) {
       std::vector<int> cols;

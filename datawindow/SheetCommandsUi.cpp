@@ -345,8 +345,9 @@ void TfrxObjectInspector::actInsDataExecute() {
     FHost.ActEdit_DBExecute();
     return;
   }
-  TPqDlgUtils().MsgInfo(nullptr, QStringLiteral("열려진 자료가 없으면 추가할 수 없습니다"),
-                        QStringLiteral("자료 추가"), MB_OK | MB_ICONINFORMATION);
+  TPqDlgUtils().MsgInfo(
+      nullptr, Tr("열려진 자료가 없으면 추가할 수 없습니다", "Data can only be added when data is open."),
+      Tr("자료 추가", "Add data"), MB_OK | MB_ICONINFORMATION);
   InsData = false;
 }
 

@@ -1,5 +1,6 @@
 #include "jobs/WizardForm.h"
 
+#include "base/Ordinals.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
 #include "document/Render.h"
@@ -355,9 +356,13 @@ void TWizardForm::BuildPages() {
   RangeEdit3 = Spin(p4, "RangeEdit3", 1, 1, 1);
   RangeEdit2 = Spin(p4, "RangeEdit2", 1, 1, 1);
   range->addWidget(RangeEdit1);
-  range->addWidget(new QLabel(T("째 라벨부터", "th label to"), p4));
+  auto* firstCaption = new QLabel(T("째 라벨부터", "th label to"), p4);
+  auto* lastCaption = new QLabel(T("째 라벨까지", "th label"), p4);
+  FollowOrdinal(RangeEdit1, firstCaption);
+  FollowOrdinal(RangeEdit3, lastCaption);
+  range->addWidget(firstCaption);
   range->addWidget(RangeEdit3);
-  range->addWidget(new QLabel(T("째 라벨까지", "th label"), p4));
+  range->addWidget(lastCaption);
   range->addWidget(new QLabel(T("( 모두 ", "( "), p4));
   range->addWidget(RangeEdit2);
   range->addWidget(new QLabel(T("장)", "labels)"), p4));
@@ -366,7 +371,7 @@ void TWizardForm::BuildPages() {
   cbImgAlign = Named(new QGroupBox(T("정렬", "Alignment"), p4), "cbImgAlign");
   auto* al = new QHBoxLayout(cbImgAlign);
   rbLeft = Named(new QRadioButton(T("왼쪽", "Left"), cbImgAlign), "rbLeft");
-  rbCenter = Named(new QRadioButton(T("가운데", "Centre"), cbImgAlign), "rbCenter");
+  rbCenter = Named(new QRadioButton(T("가운데", "Center"), cbImgAlign), "rbCenter");
   rbRight = Named(new QRadioButton(T("오른쪽", "Right"), cbImgAlign), "rbRight");
   rbAll = Named(new QRadioButton(T("라벨전체", "Whole label"), cbImgAlign), "rbAll");
   rbCenter->setChecked(true);
@@ -414,7 +419,7 @@ void TWizardForm::BuildPages() {
     QPushButton* align = rich ? btnRTFHSort : btnHSort;
     auto* menu = new QMenu(align);
     const char* const names[3][2] = {
-        {"왼쪽 정렬", "Align left"}, {"수평가운데 정렬", "Centre"}, {"오른쪽 정렬", "Align right"}};
+        {"왼쪽 정렬", "Align left"}, {"수평가운데 정렬", "Center"}, {"오른쪽 정렬", "Align right"}};
     for (int tag = 0; tag < 3; ++tag) {
       QAction* item = menu->addAction(T(names[tag][0], names[tag][1]));
       item->setCheckable(true);
@@ -422,9 +427,9 @@ void TWizardForm::BuildPages() {
       connect(item, &QAction::triggered, this, [this, rich, tag] { SetTextAlign(rich, tag); });
     }
     align->setMenu(menu);
-    auto* color = new QPushButton(T("색", "Colour"), align->parentWidget());
+    auto* color = new QPushButton(T("색", "Color"), align->parentWidget());
     color->setObjectName(rich ? QStringLiteral("btnRTFColor") : QStringLiteral("btnColor"));
-    color->setToolTip(T("문자 색상 바꾸기", "Text colour"));
+    color->setToolTip(T("문자 색상 바꾸기", "Text color"));
     align->parentWidget()->layout()->addWidget(color);
     connect(color, &QPushButton::clicked, this, [this, rich] {
       const QColor now = rich ? RTF->currentCharFormat().foreground().color() : TextColor;
@@ -508,7 +513,9 @@ void TWizardForm::BuildPages() {
   auto* startRow = new QHBoxLayout;
   spnLabelStart = Spin(p6, "spnLabelStart", 1, 1, 1);
   startRow->addWidget(spnLabelStart);
-  startRow->addWidget(new QLabel(T("번째 라벨부터 만들기", "th label onwards"), p6));
+  auto* startCaption = new QLabel(T("번째 라벨부터 만들기", "th label onward"), p6);
+  FollowOrdinal(spnLabelStart, startCaption);
+  startRow->addWidget(startCaption);
   startRow->addStretch();
   l6->addLayout(startRow);
   for (QLineEdit* e : {txtNHead, txtNTail})
@@ -545,7 +552,9 @@ void TWizardForm::BuildPages() {
   auto* fromRow = new QHBoxLayout;
   spnFromLabel = Spin(p7, "spnFromLabel", 1, 100, 1);
   fromRow->addWidget(spnFromLabel);
-  fromRow->addWidget(new QLabel(T("번째 라벨부터 만들기", "th label onwards"), p7));
+  auto* fromCaption = new QLabel(T("번째 라벨부터 만들기", "th label onward"), p7);
+  FollowOrdinal(spnFromLabel, fromCaption);
+  fromRow->addWidget(fromCaption);
   fromRow->addStretch();
   l7->addLayout(fromRow);
   l7->addStretch();
@@ -591,14 +600,14 @@ void TWizardForm::BuildPages() {
   udCols = Spin(p9, "udCols", 1, 100, 1);
   udRows = Spin(p9, "udRows", 1, 100, 1);
   cboHAlign = Named(new QComboBox(p9), "cboHAlign");
-  cboHAlign->addItems({T("왼쪽", "Left"), T("수평가운데", "Centre"), T("오른쪽", "Right")});
+  cboHAlign->addItems({T("왼쪽", "Left"), T("수평가운데", "Center"), T("오른쪽", "Right")});
   cboHAlign->setCurrentIndex(1);
   cboVAlign = Named(new QComboBox(p9), "cboVAlign");
   cboVAlign->addItems({T("위쪽", "Top"), T("수직가운데", "Middle"), T("아래쪽", "Bottom")});
   cboVAlign->setCurrentIndex(1);
   rbFixCellSize = Named(
       new QRadioButton(
-          T("셀 크기 지정(&F) (*라벨 한 가운데에 만들기)", "Cell size(&F) (*in the label's centre)"), p9),
+          T("셀 크기 지정(&F) (*라벨 한 가운데에 만들기)", "Cell size(&F) (*in the label's center)"), p9),
       "rbFixCellSize");
   rbPageCellSize =
       Named(new QRadioButton(T("라벨 절단선에서  ", "From the label's cut line  "), p9), "rbPageCellSize");
@@ -970,7 +979,7 @@ void TWizardForm::RangeEdit1Change() {
 void TWizardForm::SetTextAlign(bool Rich, int Tag) {
   TextAlign = Tag;
   QPushButton* button = Rich ? btnRTFHSort : btnHSort;
-  button->setText(Tag == 0 ? T("왼쪽", "Left") : Tag == 1 ? T("가운데", "Centre") : T("오른쪽", "Right"));
+  button->setText(Tag == 0 ? T("왼쪽", "Left") : Tag == 1 ? T("가운데", "Center") : T("오른쪽", "Right"));
   for (QAction* a : button->menu()->actions())
     a->setChecked(a->data().toInt() == Tag);
   const Qt::Alignment a = Tag == 0 ? Qt::AlignLeft : Tag == 1 ? Qt::AlignHCenter : Qt::AlignRight;

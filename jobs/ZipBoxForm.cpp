@@ -1,6 +1,7 @@
 #include "jobs/ZipBoxForm.h"
 
 #include "base/Localization.h"
+#include "base/Ordinals.h"
 #include "jobs/DataLinkPanel.h"
 #include "jobs/RoadAddress.h"
 #include "jobs/RoadDownload.h"
@@ -103,6 +104,9 @@ TZipBox::TZipBox(QWidget* Owner) : QDialog(Owner ? Owner : QApplication::activeW
 
   // FormCreate
   GetResources().LocalizeForm(this);
+  FollowOrdinal(SheetEdit, SheetText);
+  FollowOrdinal(RangeEdit1, RangeText1);
+  FollowOrdinal(RangeEdit3, Label5);
   const QString header = ProgramPath(QStringLiteral("ico\\Zipcode.bmp"));
   if (QFile::exists(header)) Image1->setPixmap(QPixmap(header));
   Addr1Edit->selectAll();

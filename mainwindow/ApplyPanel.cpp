@@ -1,6 +1,7 @@
 #include "mainwindow/ApplyPanel.h"
 
 #include "base/Localization.h"
+#include "base/Ordinals.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -92,6 +93,9 @@ TApplyPanel::TApplyPanel(QWidget* Parent) : QFrame(Parent) {
   connect(RangeEdit2, &QSpinBox::valueChanged, this, [this] { RangeEdit2Change(); });
   SelPageAll->setChecked(true);
   GetResources().LocalizeForm(this);
+  FollowOrdinal(SheetEdit, SheetText);
+  FollowOrdinal(RangeEdit1, RangeText1);
+  FollowOrdinal(RangeEdit3, Label3);
   adjustSize();
   hide();
 }
@@ -195,6 +199,10 @@ void TApplyPanel::changeEvent(QEvent* Event) {
   QFrame::changeEvent(Event);
   if (Event->type() == QEvent::LanguageChange) {
     GetResources().LocalizeForm(this);
+    for (auto [number, caption] :
+         {std::pair{SheetEdit, SheetText}, {RangeEdit1, RangeText1}, {RangeEdit3, Label3}})
+      if (caption->text().startsWith(QStringLiteral("th")))
+        caption->setText(OrdinalSuffix(number->value()) + caption->text().mid(2));
     adjustSize();
   }
 }

@@ -582,12 +582,12 @@ void TMainForm::UpdateCaption() {
   const QString version =
       ReadIniValue(QStringLiteral("Label"), QStringLiteral("About"), QStringLiteral("Version"));
   QString caption =
-      version.isEmpty() ? QStringLiteral("TAGWELLer ") : QStringLiteral("TAGWELLer (%1)").arg(version);
+      version.isEmpty() ? QStringLiteral("TAGWELLer") : QStringLiteral("TAGWELLer (%1)").arg(version);
   if (!SaveFileName.isEmpty()) {
     const QFileInfo file(SaveFileName);
     caption =
         file.fileName() + QStringLiteral(" [") + file.absolutePath() + QStringLiteral("/] - ") +
-        (version.isEmpty() ? QStringLiteral("TAGWELLer ") : QStringLiteral("TAGWELLer (%1)").arg(version));
+        (version.isEmpty() ? QStringLiteral("TAGWELLer") : QStringLiteral("TAGWELLer (%1)").arg(version));
   }
   // Qt shows "*" in place of the mark while the document has unsaved changes.
   setWindowTitle(QStringLiteral("[*]") + caption);

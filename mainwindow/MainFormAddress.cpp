@@ -14,6 +14,10 @@ void TMainForm::WireAddressCommands() {
     if (!a) return;
     a->setText(QString::fromUtf8(en ? English : Korean));
     a->setStatusTip(QString::fromUtf8(en ? HintE : HintK));
+    a->setProperty("TextKo", QString::fromUtf8(Korean));
+    a->setProperty("TextEn", QString::fromUtf8(English));
+    a->setProperty("TipKo", QString::fromUtf8(HintK));
+    a->setProperty("TipEn", QString::fromUtf8(HintE));
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, Run);
   };

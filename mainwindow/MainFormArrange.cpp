@@ -1,5 +1,6 @@
 // The alignment panel of the left tool panel: objects placed in their label, against each other,
 // spread evenly, or given a common width or height.
+#include "base/Localization.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
 #include "document/LabelSize.h"
@@ -80,7 +81,7 @@ void TMainForm::btnAlignClick() {
       b->setProperty("Tag", tag);
       b->setGeometry(25 * c + 5, 25 * r + 5, 25, 25);
       b->setAutoRaise(true);
-      b->setToolTip(hints[c]);
+      b->setToolTip(LocalPhrase(hints[c]));
       if (!glyphs.isNull()) b->setIcon(glyphs.copy((tag % 10) * 16, (tag / 10) * 16, 16, 16));
       connect(b, &QToolButton::clicked, this, [this, tag] { AlignLbtnClick(tag); });
     }

@@ -256,9 +256,10 @@ void TMainForm::PlaceDBPanel() {
 void TMainForm::UpdateDBPanel() {
   if (!DBPanel) LoadDBPanel();
   if (!DBPanel) {
-    TPqDlgUtils().MsgErr(
-        nullptr, QStringLiteral("선택된 자료가 없습니다\r\n자료의 행(들)과 열(들)을 먼저 선택하십시오"),
-        QStringLiteral("자료 선택"), MB_OK | MB_ICONERROR);
+    TPqDlgUtils().MsgErr(nullptr,
+                         Tr("선택된 자료가 없습니다\r\n자료의 행(들)과 열(들)을 먼저 선택하십시오",
+                            "No data is selected.\r\nSelect the rows and columns of the data first."),
+                         Tr("자료 선택", "Data selection"), MB_OK | MB_ICONERROR);
     return;
   }
   DBPanel->UpdateDBPanel();

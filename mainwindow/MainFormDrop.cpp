@@ -145,9 +145,11 @@ bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
 void TMainForm::DropText(const QString& File, const TPoint& At) {
   const int answer =
       PqSys.Dlg().MsgYesNoCancel(nullptr,
-                                 QStringLiteral("이 파일의 내용을 문자열로 처리할까요?\n(예: 문자열로 개체 "
-                                                "만들기\n아니오: 자료로 불러오기\n취소: 작업 취소"),
-                                 QStringLiteral("텍스트 파일 처리"), 35);
+                                 Tr("이 파일의 내용을 문자열로 처리할까요?\n(예: 문자열로 개체 "
+                                    "만들기\n아니오: 자료로 불러오기\n취소: 작업 취소",
+                                    "Use the contents of this file as text?\n(Yes: make a text object\n"
+                                    "No: open it as data\nCancel: do nothing)"),
+                                 Tr("텍스트 파일 처리", "Text file"), 35);
   if (answer == IDNO) {
     DropTextAsData(File, At);
     return;
@@ -205,7 +207,8 @@ void TMainForm::DropWorkbook(const QString& File) {
   if (FInspector->LinkPaperNDB()) {
     QString question;
     MsgText(QStringLiteral("LinkOpenDB"), question);
-    if (PqSys.Dlg().MsgYesNo(nullptr, question, QStringLiteral("용지와 자료가 연결됨"), 36) != IDYES) return;
+    if (PqSys.Dlg().MsgYesNo(nullptr, question, Tr("용지와 자료가 연결됨", "Already connected"), 36) != IDYES)
+      return;
     FInspector->IsOpenDB = true;
     FInspector->LoadFile(File);
     OpenDBPath = folder;

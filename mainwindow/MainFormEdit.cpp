@@ -204,8 +204,10 @@ void TMainForm::PasteClipboard() {
     }
     return;
   }
-  if (text && PqSys.Dlg().MsgYesNo(nullptr, QStringLiteral("클립보드의 내용을 문자열로 처리할까요?"),
-                                   QStringLiteral("문자열처리 여부"), 36) == IDYES) {
+  if (text && PqSys.Dlg().MsgYesNo(nullptr,
+                                   Tr("클립보드의 내용을 문자열로 처리할까요?",
+                                      "Paste the contents of the clipboard as text?"),
+                                   Tr("문자열처리 여부", "Paste as text"), 36) == IDYES) {
     PasteClipboardText(mime->text());
     return;
   }
@@ -246,8 +248,10 @@ void TMainForm::PasteClipboardText(const QString& Text) {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->GetSelectedPage() : nullptr;
   if (!page) return;
-  if (PqSys.Dlg().MsgYesNo(nullptr, QStringLiteral("클립보드의 문자열을 자료로 사용하여 라벨을 작성할까요?"),
-                           QStringLiteral("자료로 사용하기"), 36) == IDYES) {
+  if (PqSys.Dlg().MsgYesNo(nullptr,
+                           Tr("클립보드의 문자열을 자료로 사용하여 라벨을 작성할까요?",
+                              "Make labels from the text of the clipboard, used as data?"),
+                           Tr("자료로 사용하기", "Use as data"), 36) == IDYES) {
     if (!FInspector) return;
     pgSelect->setCurrentIndex(1);
     pgSelectChange(1);

@@ -350,7 +350,7 @@ void TMainForm::drReportClick() {
 void TMainForm::drReportButtonClick(TObject* ASelectedObj, int AObjType) {
   auto* cell = dynamic_cast<TDrawGridCell*>(ASelectedObj);
   if (AObjType != psotDrawGridCell || !cell || cell->CellType != pgctButton) return;
-  MessageBox(QStringLiteral("확인 버튼을 누르세요!"), Application.Title, MB_OK);
+  MessageBox(Tr("확인 버튼을 누르세요!", "Press the OK button!"), Application.Title, MB_OK);
 }
 
 // ---- commands ----

@@ -50,7 +50,7 @@ void KeepPreviousVersion(const QString& FileName) {
   if (!QFile::copy(FileName, part) || (QFile::exists(backup) && !QFile::remove(backup)) ||
       !QFile::rename(part, backup)) {
     QFile::remove(part);
-    throw Exception(Application.IsEnglish() ? QStringLiteral("Fail to backup")
+    throw Exception(Application.IsEnglish() ? QStringLiteral("Backup file cannot be created.")
                                             : QStringLiteral("백업 파일을 만들 수 없습니다"));
   }
 }
@@ -72,7 +72,7 @@ bool TMainForm::ConfirmSave() {
   // are no steps to count.
   if (!drReport->Store->GetModified()) return true;
   const int answer =
-      MessageBox(SaveQuestion(), QStringLiteral("TAGWELLer "), MB_YESNOCANCEL | MB_ICONQUESTION);
+      MessageBox(SaveQuestion(), QStringLiteral("TAGWELLer"), MB_YESNOCANCEL | MB_ICONQUESTION);
   if (answer == IDNO) return true;
   if (answer != IDYES) return false;
   QString name = SaveFileName;
@@ -148,7 +148,7 @@ bool TMainForm::WriteDocument(const QString& Name, bool KeepPrevious) {
   } catch (const Exception& e) {
     drReport->Store->IsLoadSave = false;
     if (running) tmrSave->start();
-    MessageBox(e.Message(), QStringLiteral("TAGWELLer "), MB_OK | MB_ICONERROR);
+    MessageBox(e.Message(), QStringLiteral("TAGWELLer"), MB_OK | MB_ICONERROR);
     return false;
   }
   drReport->Store->IsLoadSave = false;
@@ -224,7 +224,7 @@ bool TMainForm::OpenDocument(const QString& Path) {
   } catch (const Exception& e) {
     drReport->Store->IsLoadSave = false;
     if (running) tmrSave->start();
-    MessageBox(e.Message(), QStringLiteral("TAGWELLer "), MB_OK | MB_ICONERROR);
+    MessageBox(e.Message(), QStringLiteral("TAGWELLer"), MB_OK | MB_ICONERROR);
     return false;
   }
   drReport->Store->IsLoadSave = false;
@@ -273,9 +273,9 @@ bool TMainForm::OpenDocument(const QString& Path) {
                              "못했습니다.\n라벨은 열렸습니다. 원래 파일을 지키려면 새 이름으로 "
                              "저장하십시오.")
                   .arg(name),
-        QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
+        QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);
   if (!picturesLost.isEmpty())
-    MessageBox(PicturesLostText(name, picturesLost), QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
+    MessageBox(PicturesLostText(name, picturesLost), QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);
   return true;
 }
 

@@ -82,10 +82,11 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
       const double gap = ppi / 2.54 * AParam.LabelGab / 100;
       const double labelW = ppi * ls.GetWidth(), labelH = ppi * ls.GetHeight();
       if (labelW - 2 * gap <= 10 || labelH - 2 * gap <= 10) {
-        MessageBox(
-            QString::fromUtf8("표를 만드는 위치가 라벨 절단선에서 너무 안쪽이어서 표를 만들 수 없습니다") +
-                QStringLiteral("\r\n") + QString::fromUtf8("표를 만들 위치를 조정하고 다시 시도하십시오"),
-            QString::fromUtf8("표 만드는 위치 오류"), MB_ICONERROR);
+        MessageBox(Tr("표를 만드는 위치가 라벨 절단선에서 너무 안쪽이어서 표를 만들 수 없습니다\r\n"
+                      "표를 만들 위치를 조정하고 다시 시도하십시오",
+                      "The table cannot be made so far inside the label's cut line.\r\n"
+                      "Change where the table is made and try again."),
+                   Tr("표 만드는 위치 오류", "Table position error"), MB_ICONERROR);
         return false;
       }
       model = TDrawGrid::CreateDrawGrid(

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,33 @@ int NextUserSampleNumber(const QString& Folder) {
   return -1;
 }
 
+void LocalizeCodeTexts(TMainForm& Form) {
+  const bool en = Application.IsEnglish();
+  // Commands whose captions and tips the code holds in both languages keep both as properties, so
+  // they follow every change of language, the first one at start-up included.
+  for (QAction* a : Form.findChildren<QAction*>()) {
+    const QVariant text = a->property(en ? "TextEn" : "TextKo");
+    if (text.isValid()) a->setText(text.toString());
+    const QVariant tip = a->property(en ? "TipEn" : "TipKo");
+    if (!tip.isValid()) continue;
+    a->setStatusTip(tip.toString());
+    if (a->property("TipIsToolTip").toBool()) a->setToolTip(tip.toString());
+  }
+  // Items of boxes that carry their texts in both languages (Qt::UserRole + 1 Korean, + 2 English).
+  for (QComboBox* box : Form.findChildren<QComboBox*>())
+    for (int i = 0; i < box->count(); ++i) {
+      const QVariant text = box->itemData(i, en ? Qt::UserRole + 2 : Qt::UserRole + 1);
+      if (text.isValid()) box->setItemText(i, text.toString());
+    }
+  if (auto* learn = Form.findChild<QMenu*>(QStringLiteral("mnuHowTo")))
+    learn->setTitle(en ? QStringLiteral("Learning the program") : QStringLiteral("프로그램 배우기"));
+  if (auto* barcode = Form.findChild<QMenu*>(QStringLiteral("mnuHowBarcode")))
+    barcode->setTitle(en ? QStringLiteral("Making barcode labels") : QStringLiteral("바코드 라벨을 만들기"));
+  for (const THowTo& h : HowTos)
+    if (auto* a = Form.findChild<QAction*>(QStringLiteral("mnuHowText%1").arg(h.Number)))
+      a->setText(QString::fromUtf8(en ? h.English : h.Korean));
+}
+
 void TMainForm::SetUpHelpCommands() {
   auto bind = [this](const char* Name, void (TMainForm::*Handler)()) {
     if (QAction* a = Action(QString::fromLatin1(Name))) {
@@ -134,14 +162,7 @@ void TMainForm::SetUpHelpCommands() {
     item->setData(h.Number);
     connect(item, &QAction::triggered, this, [this, n = h.Number] { mnuHowTextClick(n); });
   }
-  auto localize = [this, learn, barcode] {
-    const bool en = Application.IsEnglish();
-    learn->setTitle(en ? QStringLiteral("Learning the program") : QStringLiteral("프로그램 배우기"));
-    barcode->setTitle(en ? QStringLiteral("Making barcode labels") : QStringLiteral("바코드 라벨을 만들기"));
-    for (const THowTo& h : HowTos)
-      if (auto* a = findChild<QAction*>(QStringLiteral("mnuHowText%1").arg(h.Number)))
-        a->setText(QString::fromUtf8(en ? h.English : h.Korean));
-  };
+  auto localize = [this] { LocalizeCodeTexts(*this); };
   localize();
   connect(mnuKorean, &QAction::triggered, this, localize);
   connect(mnuEnglish, &QAction::triggered, this, localize);

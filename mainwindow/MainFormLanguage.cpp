@@ -80,7 +80,7 @@ void TMainForm::CreateMenus() {
   }
   // The options sit beside the language items: the language button is the one way to them.
   language->addSeparator();
-  QAction* environ = language->addAction(QStringLiteral("환결설정"));
+  QAction* environ = language->addAction(QStringLiteral("환경설정"));
   environ->setObjectName(QStringLiteral("mnuEnviron"));
   environ->setProperty("Command", QStringLiteral("ActFile_Environ"));
   connect(environ, &QAction::triggered, this, &TMainForm::mnuEnvironClick);

@@ -324,7 +324,8 @@ void TMainForm::ActIns_TwainExecute() {
     if (auto* t = dynamic_cast<TDrawGrid*>(page->GetSelectedObject(i))) tables.push_back(t);
   }
   if (frames.empty() && tables.empty()) {
-    PqSys.Dlg().MsgInfo(nullptr, QStringLiteral("먼저 그림을 입력할 개체를 선택하십시오"));
+    PqSys.Dlg().MsgInfo(nullptr, Tr("먼저 그림을 입력할 개체를 선택하십시오",
+                                    "First select the object that is to take the picture."));
     return;
   }
   const bool english = Application.IsEnglish();
@@ -401,16 +402,19 @@ void TMainForm::ActEditImageExecute() {
   if (!library.load()) {
     library.setFileName(QStringLiteral("EImg"));
     if (!library.load()) {
-      PqSys.Dlg().MsgErr(nullptr, QStringLiteral("EImg.dll 파일을 찾을 수 없습니다"), QStringLiteral("Error"),
-                         16);
+      PqSys.Dlg().MsgErr(
+          nullptr, Tr("EImg.dll 파일을 찾을 수 없습니다", "The picture editor (EImg.dll) cannot be found."),
+          Tr("오류", "Error"), 16);
       return;
     }
   }
   using TEditImage = bool (*)();
   const auto edit = reinterpret_cast<TEditImage>(library.resolve("EditImage"));
   if (!edit) {
-    PqSys.Dlg().MsgErr(nullptr, QStringLiteral("EImg.dll 파일이 주소를 얻는 데 실패하였습니다"),
-                       QStringLiteral("Error"), 16);
+    PqSys.Dlg().MsgErr(nullptr,
+                       Tr("EImg.dll 파일이 주소를 얻는 데 실패하였습니다",
+                          "The picture editor (EImg.dll) has no EditImage function."),
+                       Tr("오류", "Error"), 16);
     library.unload();
     return;
   }

@@ -110,9 +110,8 @@ void TMainForm::ActFile_PreviewExecute() {
 void TMainForm::ExportPictures() {
   TWaitCursor wait;
   const int page = drReport->GetPageIndex();
-  // The question is Korean in both languages, as the export's own texts are.
-  const bool cut = MessageBox(QStringLiteral("라벨 절단선도 표시할까요?"), QStringLiteral("절단선 표시"),
-                              MB_YESNO | MB_ICONQUESTION) == IDYES;
+  const bool cut = MessageBox(Tr("라벨 절단선도 표시할까요?", "Show the labels' cut lines too?"),
+                              Tr("절단선 표시", "Cut lines"), MB_YESNO | MB_ICONQUESTION) == IDYES;
   try {
     TMergedPictures merged(*drReport, *VirtualReport);
     drReport->Preview(true, cut);

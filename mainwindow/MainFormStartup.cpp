@@ -89,6 +89,10 @@ QString TMainForm::GetExePath() {
   return Application.ProgramFolder();
 }
 
+// The how-to topics of the help menu and the commands whose texts the code holds, in the
+// interface language (MainFormHelp.cpp).
+void LocalizeCodeTexts(TMainForm& Form);
+
 void TMainForm::FormCreate() {
   PVersion = 181201;
   if (QScreen* screen = this->screen()) MainDPI = int(std::nearbyint(screen->logicalDotsPerInchX()));
@@ -160,6 +164,8 @@ void TMainForm::FormCreate() {
     WriteIniValue(UserIni, Environ, QStringLiteral("Language"), QStringLiteral("Korean"));
   const bool korean = UserValue(Environ, QStringLiteral("Language")).trimmed() == QLatin1String("Korean");
   Application.SetLanguage(korean ? 0 : 1);
+  // The how-to topics and some commands were named before the language was known.
+  LocalizeCodeTexts(*this);
   mnuKorean->setChecked(korean);
   mnuEnglish->setChecked(!korean);
   if (!korean) ApplyLanguageImages(true);
@@ -304,7 +310,7 @@ bool OfferAutoSave(TMainForm& Form, TAutoSaveRuns& Runs) {
             : QStringLiteral("프로그램이 지난번에 정상적으로 끝나지 않았습니다. %1 의 자동 저장 파일(%2)이 "
                              "남아 있습니다:\n%3\n\n지금 여시겠습니까? 파일은 어느 경우에도 그대로 남습니다.")
                   .arg(what, at, only.Backup);
-    if (Form.MessageBox(text, QStringLiteral("TAGWELLer "), MB_YESNO | MB_ICONQUESTION) == IDYES) chosen = 0;
+    if (Form.MessageBox(text, QStringLiteral("TAGWELLer"), MB_YESNO | MB_ICONQUESTION) == IDYES) chosen = 0;
   } else {
     chosen = ChooseAutoSave(&Form, left);
   }
@@ -339,7 +345,7 @@ void ReportUnusableSettings(TMainForm& Form) {
           : QStringLiteral("다음 설정 파일이 너무 커서 읽지 않았습니다. 기본 설정으로 실행하며 "
                            "파일은 그대로 둡니다:\n%1")
                 .arg(list),
-      QStringLiteral("TAGWELLer "), MB_OK | MB_ICONWARNING);
+      QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);
 }
 
 } // namespace
@@ -459,8 +465,10 @@ void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
 void TMainForm::RotateLabelStock() {
   TPqPage* templ = VirtualReport->GetPages()->Count() > 0 ? VirtualReport->GetPages()->GetPage(0) : nullptr;
   if (templ && templ->Count() > 0) {
-    MessageBox(QStringLiteral("자료에 연결되거나 반복적용된 개체가 있으면\n용지 변경을 할 수 없습니다"),
-               QStringLiteral("용지방향 변경"), MB_ICONERROR);
+    MessageBox(
+        Tr("자료에 연결되거나 반복적용된 개체가 있으면\n용지 변경을 할 수 없습니다",
+           "The paper cannot be changed while objects are linked to data\nor applied to other labels."),
+        Tr("용지방향 변경", "Paper orientation"), MB_ICONERROR);
     return;
   }
   TPqPage* page = drReport->GetSelectedPage();

@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int CustomItem = 8;
+constexpr int KoreanTextRole = Qt::UserRole + 1;
+constexpr int EnglishTextRole = Qt::UserRole + 2;
 constexpr int MaxStep = 7;
 
 QString CustomText() {
@@ -94,6 +96,9 @@ void TMainForm::FillZoomBox() {
   for (int zoom : {25, 50, 75, 100, 120, 150, 180, 200})
     cboReportSize->addItem(QStringLiteral("%1 %").arg(zoom), zoom);
   cboReportSize->addItem(CustomText(), 100);
+  // Both languages ride along, so the item follows every change of language.
+  cboReportSize->setItemData(CustomItem, QStringLiteral("사용자 정의..."), KoreanTextRole);
+  cboReportSize->setItemData(CustomItem, QStringLiteral("Custom..."), EnglishTextRole);
   cboReportSize->setCurrentIndex(3);
 }
 

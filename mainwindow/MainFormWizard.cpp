@@ -109,6 +109,8 @@ void TMainForm::WireWizard() {
     a->setEnabled(true);
     a->setStatusTip(Application.IsEnglish() ? QStringLiteral("Does a job through the wizard")
                                             : QStringLiteral("마법사를 통해 작업을 수행합니다"));
+    a->setProperty("TipKo", QStringLiteral("마법사를 통해 작업을 수행합니다"));
+    a->setProperty("TipEn", QStringLiteral("Does a job through the wizard"));
     connect(a, &QAction::triggered, this, &TMainForm::ActWizardExecute);
   }
 }

@@ -74,8 +74,11 @@ void TMainForm::WireZipCommands() {
     connect(a, &QAction::triggered, this, handler);
   }
   if (QAction* a = Action(QStringLiteral("ActInsert_Zipcode"))) {
-    a->setStatusTip(en ? QStringLiteral("Inserting default address") : QStringLiteral("주소라벨 만들기"));
+    a->setStatusTip(en ? QStringLiteral("Making address labels") : QStringLiteral("주소라벨 만들기"));
     a->setToolTip(a->statusTip());
+    a->setProperty("TipKo", QStringLiteral("주소라벨 만들기"));
+    a->setProperty("TipEn", QStringLiteral("Making address labels"));
+    a->setProperty("TipIsToolTip", true);
   }
   if (auto* b = findChild<QToolButton*>(QStringLiteral("btnZipcode"))) b->setEnabled(true);
   WireWizard();

@@ -1,5 +1,6 @@
 #include "mainwindow/ShapePalette.h"
 
+#include "base/Localization.h"
 #include "base/PqIni.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
@@ -37,6 +38,17 @@ QString ShapeItemHint(const QString& Item) {
   if (Item == QStringLiteral("꽃잎(Petal)")) return QStringLiteral("꽃잎(PetalEx)");
   return Item;
 }
+
+namespace {
+
+// The tip of a kind button: the hint in Korean, the kind's English name in English.
+QString ShapeItemTip(const QString& Hint) {
+  if (!Application.IsEnglish()) return Hint;
+  const int open = int(Hint.indexOf(QLatin1Char('(')));
+  return LocalPhrase(open < 0 ? Hint : Hint.left(open));
+}
+
+} // namespace
 
 QString ShapeKindId(const QString& Hint) {
   const int open = int(Hint.indexOf(QLatin1Char('(')));
@@ -121,7 +133,7 @@ void TShapePalette::Open(QWidget* Under) {
     const QPoint below = Under ? Under->mapTo(&F, QPoint(0, Under->height() + 1)) : QPoint(0, 0);
     setGeometry(below.x(), below.y(), 135, 25 * int(FCategories.size()) + 10);
     for (int i = 0; i < int(FCategories.size()); ++i) {
-      auto* b = new QPushButton(FCategories[size_t(i)].Caption, this);
+      auto* b = new QPushButton(LocalPhrase(FCategories[size_t(i)].Caption), this);
       b->setObjectName(QStringLiteral("SeriesLab%1").arg(i));
       b->setGeometry(5, i * 25 + 5, width() - 10, 25);
       b->setProperty("Tag", i);
@@ -152,7 +164,9 @@ void TShapePalette::OpenShapeCategory(int Category) {
     b->setObjectName(QStringLiteral("SeriesBtn%1").arg(k));
     b->setAutoRaise(true);
     b->setGeometry((k % 5) * 25 + 5, (k / 5) * 25 + top, 25, 25);
-    b->setToolTip(hint);
+    // The tip is what a person reads; the hint names the kind the button inserts.
+    b->setProperty("Hint", hint);
+    b->setToolTip(ShapeItemTip(hint));
     b->setIcon(KindGlyph(ShapeKindId(hint), s));
     connect(b, &QToolButton::clicked, this, [this, b] { btnLineClick(b); });
     b->show();
@@ -176,11 +190,12 @@ void TShapePalette::btnLineClick(QToolButton* Button) {
   if (auto* shape = F.findChild<QToolButton*>(QStringLiteral("btnSelectShape"))) {
     shape->setIcon(Button->icon());
     shape->setToolTip(Button->toolTip());
+    shape->setProperty("Hint", Button->property("Hint"));
   }
   F.SetButtonDown(QStringLiteral("btnSelectShape"), true);
   worktmrpnlShape = false;
   s->Tool = SeriesLabNum != 0 ? dtShape : dtLine;
-  s->StartInsertingControl(ShapeKindId(Button->toolTip()));
+  s->StartInsertingControl(ShapeKindId(Button->property("Hint").toString()));
 }
 
 void TShapePalette::TimerTick() {

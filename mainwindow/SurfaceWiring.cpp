@@ -21,7 +21,9 @@ public:
   bool IsShapeToolDown() const override { return F.ButtonDown(QStringLiteral("btnSelectShape")); }
   QString ShapeToolHint() const override {
     QToolButton* b = ButtonOf(QStringLiteral("btnSelectShape"));
-    return b ? b->toolTip() : QString();
+    if (!b) return QString();
+    const QString hint = b->property("Hint").toString();
+    return hint.isEmpty() ? b->toolTip() : hint;
   }
   bool IsKeepToolDown() const override { return F.ButtonDown(QStringLiteral("btnOn")); }
   void StartTool(TBoxTool Tool) override {

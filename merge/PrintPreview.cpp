@@ -322,7 +322,7 @@ void TfrmPqReportPmmPreview::ActPrintExecute() {
     QString text;
     MsgText(QStringLiteral("Print"), text);
     MessageBoxW(this, text,
-                Application.IsEnglish() ? QStringLiteral("Print infomation") : QStringLiteral("인쇄 정보"),
+                Application.IsEnglish() ? QStringLiteral("Print information") : QStringLiteral("인쇄 정보"),
                 MB_ICONINFORMATION);
   }
   if (PrintDocument) PrintDocument();

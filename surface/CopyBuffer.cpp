@@ -457,8 +457,10 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
 void TPqReportPmm::DeleteSample(const QString& Category, int Index) {
   const QString folder = ProgramPath(QStringLiteral("sample\\"));
   if (Category != QStringLiteral("사용자")) {
-    MessageBoxW(nullptr, QStringLiteral("사용자 탭 개체들만 삭제할 수 있습니다!"), Application.Title,
-                MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(
+        nullptr,
+        Tr("사용자 탭 개체들만 삭제할 수 있습니다!", "Only the objects of the user tab can be deleted!"),
+        Application.Title, MB_OK | MB_ICONINFORMATION);
     return;
   }
   const QDir dir(folder + Category);

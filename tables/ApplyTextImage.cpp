@@ -1,5 +1,6 @@
 #include "tables/ApplyTextImage.h"
 #include "base/Localization.h"
+#include "base/Ordinals.h"
 #include "platform/Application.h"
 #include <QApplication>
 #include <QButtonGroup>
@@ -177,6 +178,7 @@ TApplyTextImageForm::TApplyTextImageForm(QWidget* Parent)
   connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
   GetResources().LocalizeForm(this);
+  FollowOrdinal(SheetEdit, SheetText);
   const bool en = Application.IsEnglish();
   const char* items[2][3] = {
       {"개체 크기 그대로", "개체 크기를 라벨 크기에 맞게", "개체 크기를 라벨보다 약간 크게"},

@@ -1,4 +1,5 @@
 #include "tables/DesignFindReplace.h"
+#include "base/Localization.h"
 #include "platform/Application.h"
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -21,9 +22,9 @@ template <class T> T* Named(QWidget* Parent, const char* Name, const char* Text)
   auto* w = new T(Parent);
   w->setObjectName(QString::fromLatin1(Name));
   if constexpr (std::is_same_v<T, QGroupBox>)
-    w->setTitle(QString::fromUtf8(Text));
+    w->setTitle(LocalPhrase(QString::fromUtf8(Text)));
   else if constexpr (!std::is_same_v<T, QComboBox>)
-    w->setText(QString::fromUtf8(Text));
+    w->setText(LocalPhrase(QString::fromUtf8(Text)));
   return w;
 }
 
@@ -50,9 +51,9 @@ TfrmDrawReportDesignFindReplace::TfrmDrawReportDesignFindReplace(QWidget* Parent
   setObjectName(QStringLiteral("TfrmDrawReportDesignFindReplace"));
   setModal(false);
   setFont(QFont(QStringLiteral("Tahoma")));
-  const QStringList kinds = {QStringLiteral("문자열"),   QStringLiteral("수치"),  QStringLiteral("일자"),
-                             QStringLiteral("그림"),     QStringLiteral("버튼"),  QStringLiteral("체크상자"),
-                             QStringLiteral("목록상자"), QStringLiteral("고정표")};
+  const QStringList kinds =
+      LocalPhrases(QStringLiteral("문자열,수치,일자,그림,버튼,체크상자,목록상자,고정표"), QLatin1Char(','))
+          .split(QLatin1Char(','));
   labFindText = Named<QLabel>(this, "labFindText", "찾을 내용：");
   cboFindText = Named<QComboBox>(this, "cboFindText", "");
   labReplace = Named<QLabel>(this, "labReplace", "바꿀 내용：");
@@ -76,7 +77,7 @@ TfrmDrawReportDesignFindReplace::TfrmDrawReportDesignFindReplace(QWidget* Parent
   chkWholeWordsOnly->setGeometry(12, 46, 190, 22);
 
   gb3 = Named<QGroupBox>(this, "gb3", "찾을 페이지");
-  rdoCurrPage = Named<QRadioButton>(gb3, "rdoCurrPage", "현재 페이지에서&O)");
+  rdoCurrPage = Named<QRadioButton>(gb3, "rdoCurrPage", "현재 페이지에서(&O)");
   rdoAllPage = Named<QRadioButton>(gb3, "rdoAllPage", "전체 페이지에서(&S)");
   rdoCurrPage->setChecked(true);
   rdoCurrPage->setGeometry(12, 22, 185, 22);
@@ -86,9 +87,9 @@ TfrmDrawReportDesignFindReplace::TfrmDrawReportDesignFindReplace(QWidget* Parent
   rdoForward = Named<QRadioButton>(gb2, "rdoForward", "앞으로(&D)");
   rdoBackward = Named<QRadioButton>(gb2, "rdoBackward", "뒤로(&B)");
   rdoWhole = Named<QRadioButton>(gb2, "rdoWhole", "전체(&H)");
-  rdoForward->setToolTip(QStringLiteral("현재 위치에서 앞에 있는 개체에서 찾습니다"));
-  rdoBackward->setToolTip(QStringLiteral("현재 위치에서 뒤에 있는 개체에서 찾습니다"));
-  rdoWhole->setToolTip(QStringLiteral("전체에서 찾습니다"));
+  rdoForward->setToolTip(LocalPhrase(QStringLiteral("현재 위치에서 앞에 있는 개체에서 찾습니다")));
+  rdoBackward->setToolTip(LocalPhrase(QStringLiteral("현재 위치에서 뒤에 있는 개체에서 찾습니다")));
+  rdoWhole->setToolTip(LocalPhrase(QStringLiteral("전체에서 찾습니다")));
   rdoForward->setChecked(true);
   rdoForward->setGeometry(12, 18, 180, 20);
   rdoBackward->setGeometry(12, 38, 180, 20);
@@ -115,8 +116,8 @@ void TfrmDrawReportDesignFindReplace::SetParam(const TDrawReportDesignFindReplac
 
 void TfrmDrawReportDesignFindReplace::LayoutForMode() {
   const bool replace = FParam.DrdFindReplace == dfrReplace;
-  setWindowTitle(replace ? QStringLiteral("찾아 바꾸기") : QStringLiteral("찾기"));
-  btnOk->setText(replace ? QStringLiteral("바꾸기(&A)") : QStringLiteral("찾기(&O)"));
+  setWindowTitle(LocalPhrase(replace ? QStringLiteral("찾아 바꾸기") : QStringLiteral("찾기")));
+  btnOk->setText(LocalPhrase(replace ? QStringLiteral("바꾸기(&A)") : QStringLiteral("찾기(&O)")));
   btnOk->setProperty("Tag", replace ? 2 : 1);
   const int h = replace ? 311 : 277;
   const int top1 = replace ? 59 : 35, top2 = replace ? 151 : 117, top3 = replace ? 238 : 204;
@@ -186,7 +187,8 @@ void TfrmDrawReportDesignFindReplace::ButtonClicked(QPushButton* Button) {
     }
     return;
   }
-  MessageBoxW(this, QStringLiteral("더 이상 일치하는 값을 찾을 수 없습니다"), QStringLiteral("찾기"), MB_OK);
+  MessageBoxW(this, LocalPhrase(QStringLiteral("더 이상 일치하는 값을 찾을 수 없습니다")),
+              LocalPhrase(QStringLiteral("찾기")), MB_OK);
 }
 
 void TfrmDrawReportDesignFindReplace::closeEvent(QCloseEvent* Event) {

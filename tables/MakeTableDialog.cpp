@@ -1,6 +1,7 @@
 #include "tables/MakeTableDialog.h"
 
 #include "base/Localization.h"
+#include "base/Ordinals.h"
 #include "base/PqIni.h"
 #include "platform/Application.h"
 
@@ -185,6 +186,9 @@ void TfrmDrawReportDesignAddGrid::InitControls() {
   RangeEdit3->setMinimum(RangeEdit1->value());
   RangeEdit3->setValue(RangeEdit1->value());
   RangeEdit2->setValue(1);
+  FollowOrdinal(SheetEdit, SheetText);
+  FollowOrdinal(RangeEdit1, RangeText1);
+  FollowOrdinal(RangeEdit3, Label9);
   SelPageAll->setChecked(true);
   // A reference size of 0 would divide by nothing: the counts then stay unbounded by it.
   const int space = std::max(1, FParam.CellSpace);

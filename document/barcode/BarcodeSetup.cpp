@@ -1,5 +1,6 @@
 #include "document/barcode/BarcodeSetup.h"
 #include "base/Localization.h"
+#include "base/Ordinals.h"
 #include "base/PqIni.h"
 #include "document/barcode/Barcode.h"
 #include "document/barcode/BarcodeEncoders.h"
@@ -350,6 +351,7 @@ TfrmBarcodeSetup::TfrmBarcodeSetup(QWidget* Parent) : QDialog(Parent) {
   layout->addLayout(bottom);
 
   GetResources().LocalizeForm(this);
+  FollowOrdinal(SheetEdit, SheetText);
   Label1->setText(QStringLiteral("TAGWELL"));
   setFixedWidth(490);
 

@@ -2,6 +2,7 @@
 #include "LanguageScope.h"
 #include "TestSupport.h"
 #include "base/DialogForm.h"
+#include "base/Ordinals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,7 +131,8 @@ TEST(Resources, ShippedTablesHoldTheTextsTheProgramAsksFor) {
                {"검정", "clBlack"},
                {"prop", ""},
                {"None", ""},
-               {"mbError", "Error"},
+               {"mbError", "오류"},
+               {"1mbError", "Error"},
                {"oiEvent", "자료"},
                {"1oiEvent", "Data"},
                {"HANGEUL_CHARSET", "한국"},
@@ -151,7 +154,7 @@ TEST(Resources, ShippedTablesHoldTheTextsTheProgramAsksFor) {
   // Every property explanation is there, whatever the letter case asked for.
   for (const char* key : {"PROPPICTURE", "propTitude", "propESpray", "propcrNoDelete"})
     EXPECT_NE(r.Get(key), key) << key;
-  EXPECT_TRUE(r.Get("TfrmPqPrinterSetup").contains("1btnOk.Caption=OK(&A)"));
+  EXPECT_TRUE(r.Get("TfrmPqPrinterSetup").contains("1btnOk.Caption=&OK"));
   TLanguage english(1);
   EXPECT_EQ(LocalText("oiEvent"), "Data");
   // A phrase written in Korean: its English entry, or the phrase itself when there is none.
@@ -176,12 +179,15 @@ TEST(Resources, SplitTextKeepsInnerEmptyPieces) {
   }
 }
 
-TEST(Resources, ErrorBoxIsCaptionedFromTheTable) {
-  TScriptedBoxes boxes;
-  ShowErrorMsg("broken");
-  ASSERT_EQ(boxes.Calls.size(), 1u);
-  EXPECT_EQ(boxes.Calls[0].Caption, "Error");
-  EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONERROR));
+TEST(Resources, ErrorBoxIsCaptionedFromTheTableInTheInterfaceLanguage) {
+  for (const auto& [tag, caption] : {std::pair{0, "오류"}, {1, "Error"}}) {
+    TLanguage language(tag);
+    TScriptedBoxes boxes;
+    ShowErrorMsg("broken");
+    ASSERT_EQ(boxes.Calls.size(), 1u);
+    EXPECT_EQ(boxes.Calls[0].Caption, QString::fromUtf8(caption));
+    EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONERROR));
+  }
 }
 
 TEST(Resources, ImageStripIsCutIntoNormalAndDisabledTiles) {
@@ -326,4 +332,25 @@ TEST(Resources, ShippedEnglishTextsAreSpeltRight) {
     EXPECT_FALSE(ownMnemonic.match(text).hasMatch()) << t.toStdString();
     EXPECT_FALSE(text.contains("))") || text.contains("((")) << t.toStdString();
   }
+}
+
+TEST(Resources, EnglishCaptionAfterANumberTakesItsOrdinalEnding) {
+  const std::pair<int, const char*> cases[] = {
+      {1, "st"},  {2, "nd"},  {3, "rd"},   {4, "th"},   {11, "th"},  {12, "th"},   {13, "th"},
+      {21, "st"}, {22, "nd"}, {101, "st"}, {111, "th"}, {112, "th"}, {1003, "rd"}, {0, "th"}};
+  for (const auto& [n, ending] : cases)
+    EXPECT_EQ(OrdinalSuffix(n), QString::fromLatin1(ending)) << n;
+
+  QSpinBox number;
+  number.setRange(1, 500);
+  QLabel english(QStringLiteral("th label to"));
+  QLabel korean(QStringLiteral("째 라벨부터"));
+  FollowOrdinal(&number, &english);
+  FollowOrdinal(&number, &korean);
+  EXPECT_EQ(english.text(), QStringLiteral("st label to"));
+  for (const auto& [n, shown] : {std::pair{2, "nd label to"}, {13, "th label to"}, {23, "rd label to"}}) {
+    number.setValue(n);
+    EXPECT_EQ(english.text(), QString::fromLatin1(shown)) << n;
+  }
+  EXPECT_EQ(korean.text(), QStringLiteral("째 라벨부터")) << "Korean counts without endings";
 }

@@ -587,7 +587,7 @@ TEST_F(DataWindow, CaptionsFollowTheLanguage) {
   struct {
     int Tag;
     const char *Title, *Borders, *AddEdit;
-  } cases[] = {{0, "자료 창", "테두리", "추가/수정"}, {1, "Object Inspector", "Borders", "Add/Edit"}};
+  } cases[] = {{0, "자료 창", "테두리", "추가/수정"}, {1, "Data window", "Borders", "Add/Edit"}};
   for (const auto& c : cases) {
     Application.Tag = c.Tag;
     W->UpdateProperties();

@@ -62,8 +62,8 @@ TEST(NewJobForm, TextsInBothLanguages) {
     } else {
       EXPECT_EQ(f.windowTitle(), "TAGWELL product Selection");
       EXPECT_EQ(f.labExplain->text(),
-                "Select a product ID of label.\nAnd then click [Enter].\n*The colored labels is "
-                "the same as a white label.");
+                "Select the product number of the label,\nthen press [Enter].\n*Colored labels are laid "
+                "out as the white ones.");
       EXPECT_EQ(f.chkShowForm->text(), "For the first time, Show the window of selecting the paper");
       EXPECT_EQ(f.chkDefault->text(), "Setting as default label");
       EXPECT_EQ(f.OkBtn->text(), "&OK");

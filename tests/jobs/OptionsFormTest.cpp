@@ -178,7 +178,7 @@ TEST_F(TOptions, TextsComeFromTheTextTableInEitherLanguage) {
     Run([tag](TEnvironForm& f) {
       const bool en = tag == 1;
       EXPECT_EQ(f.windowTitle(), en ? QStringLiteral("Environment Options") : QStringLiteral("환경설정"));
-      EXPECT_EQ(f.Page->tabText(4), en ? QStringLiteral("et cetera") : QStringLiteral("기타"));
+      EXPECT_EQ(f.Page->tabText(4), en ? QStringLiteral("Other") : QStringLiteral("기타"));
       EXPECT_EQ(static_cast<QPushButton*>(f.btnOk)->text(),
                 en ? QStringLiteral("Apply(&A)") : QStringLiteral("적용(&A)"));
       EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lblRecentNum"))->text(),

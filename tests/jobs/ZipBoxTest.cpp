@@ -86,7 +86,7 @@ TEST(ZipBox, TextsInBothLanguages) {
     } else {
       EXPECT_EQ(f.windowTitle(), "Default address Property");
       EXPECT_EQ(f.Label12->text(), "Border color");
-      EXPECT_EQ(f.chkInsZipBar->text(), "Zipbarcode");
+      EXPECT_EQ(f.chkInsZipBar->text(), "Zip barcode");
       EXPECT_EQ(f.RangeCaption->text(), "From");
       EXPECT_EQ(f.Company->text(), "Company:");
       EXPECT_EQ(f.btnOK->text(), "OK(&O)");

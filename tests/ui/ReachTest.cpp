@@ -194,7 +194,7 @@ TEST_F(TWindow, CommandsAreReachedByClicks) {
   // The options beside the language items.
   QAbstractButton* language = Button(QStringLiteral("언어설정"));
   ASSERT_NE(language, nullptr);
-  EXPECT_TRUE(ChooseFromMenu(language, language->rect().center(), QStringLiteral("환결설정")));
+  EXPECT_TRUE(ChooseFromMenu(language, language->rect().center(), QStringLiteral("환경설정")));
   EXPECT_TRUE(WaitFor([&] { return Dialogs.contains(QStringLiteral("TEnvironForm")); }))
       << Dialogs.join(',').toStdString();
 
@@ -389,7 +389,7 @@ TEST_F(TWindow, Screenshots) {
       ASSERT_NE(b, nullptr);
       ASSERT_TRUE(
           ChooseFromMenu(b, b->rect().center(),
-                         Application.IsEnglish() ? QStringLiteral("Options") : QStringLiteral("환결설정")));
+                         Application.IsEnglish() ? QStringLiteral("Options") : QStringLiteral("환경설정")));
       ASSERT_TRUE(WaitFor([&] { return Form->font().pointSize() == points; }));
       // The screen is 1366 wide; the narrower screen is the window at its width.
       for (int width : {1366, 1024}) {
