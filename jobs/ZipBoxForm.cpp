@@ -1,5 +1,6 @@
 #include "jobs/ZipBoxForm.h"
 
+#include "base/FormScale.h"
 #include "base/Localization.h"
 #include "jobs/DataLinkPanel.h"
 #include "jobs/RoadAddress.h"
@@ -110,6 +111,7 @@ TZipBox::TZipBox(QWidget* Owner) : QDialog(Owner ? Owner : QApplication::activeW
   FPreview.fill(Qt::white);
   ImgPreZip->setPixmap(QPixmap::fromImage(FPreview));
   AllCaptionClick();
+  KeepFormFittedToFont(this);
 }
 
 TZipBox::~TZipBox() = default;

@@ -1,4 +1,5 @@
 #include "tables/DesignFindReplace.h"
+#include "base/FormScale.h"
 #include "platform/Application.h"
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -49,7 +50,6 @@ TfrmDrawReportDesignFindReplace::TfrmDrawReportDesignFindReplace(QWidget* Parent
     : QDialog(Parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("TfrmDrawReportDesignFindReplace"));
   setModal(false);
-  setFont(QFont(QStringLiteral("Tahoma")));
   const QStringList kinds = {QStringLiteral("문자열"),   QStringLiteral("수치"),  QStringLiteral("일자"),
                              QStringLiteral("그림"),     QStringLiteral("버튼"),  QStringLiteral("체크상자"),
                              QStringLiteral("목록상자"), QStringLiteral("고정표")};
@@ -105,6 +105,7 @@ TfrmDrawReportDesignFindReplace::TfrmDrawReportDesignFindReplace(QWidget* Parent
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
   connect(cboFindText, &QComboBox::editTextChanged, this, &TfrmDrawReportDesignFindReplace::FindTextChanged);
   LayoutForMode();
+  KeepFormFittedToFont(this);
 }
 
 void TfrmDrawReportDesignFindReplace::SetParam(const TDrawReportDesignFindReplaceParam& AParam) {
@@ -130,6 +131,7 @@ void TfrmDrawReportDesignFindReplace::LayoutForMode() {
   btnCancel->setGeometry(FormWidth - 10 - bw, top3, bw, 28);
   labReplace->setVisible(replace);
   cboReplaceText->setVisible(replace);
+  FitFormToFont(this);
   {
     // Filling the box from the record is no edit by the user: the button states stay.
     const QSignalBlocker block(cboFindText);
