@@ -1,6 +1,8 @@
 #include "datawindow/CharBox.h"
+#include "base/FormScale.h"
 #include "base/Localization.h"
 #include "platform/Application.h"
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <cmath>
 #include <iconv.h>
 
 const std::vector<TCharRun>& CharBoxTabRuns(int Tab) {
@@ -48,7 +51,6 @@ QString DecodeCp949Pair(unsigned char First, unsigned char Second) {
 TCharBoxForm::TCharBoxForm(QWidget* Parent) : QDialog(Parent) {
   setObjectName(QStringLiteral("TCharBoxForm"));
   setWindowTitle(QStringLiteral("문자표"));
-  setFont(QFont(QStringLiteral("Tahoma")));
   setFixedSize(500, 412);
 
   tabArea = new QFrame(this);
@@ -127,6 +129,18 @@ TCharBoxForm::TCharBoxForm(QWidget* Parent) : QDialog(Parent) {
     sgWordDblClick();
   });
   tabWordChange(0);
+  FitToFont();
+}
+
+void TCharBoxForm::changeEvent(QEvent* Event) {
+  QDialog::changeEvent(Event);
+  if (Event->type() == QEvent::FontChange) FitToFont();
+}
+
+void TCharBoxForm::FitToFont() {
+  // The window grows with the dialog font; its parts are placed by the resize.
+  const double growth = FontGrowth(font());
+  setFixedSize(int(std::lround(500 * growth)), int(std::lround(412 * growth)));
   resizeEvent(nullptr);
 }
 
@@ -184,7 +198,8 @@ void TCharBoxForm::resizeEvent(QResizeEvent* Event) {
   stZWord->move(15, tabTop + tabH + 8);
   lblWord->move(stZWord->x() + stZWord->width() + 10, stZWord->y());
   lblWord->adjustSize();
-  txtInput->setGeometry(lblWord->x() + 95, lblWord->y(), 15 + tabW - (lblWord->x() + 95), editH);
+  const int inputLeft = lblWord->x() + std::max(95, lblWord->width() + 8);
+  txtInput->setGeometry(inputLeft, lblWord->y(), 15 + tabW - inputLeft, editH);
   const int buttonW = btnOk->sizeHint().width();
   btnOk->setGeometry(15 + tabW - 2 * buttonW, txtInput->y() + editH + 8, buttonW, buttonH);
   btnCancel->setGeometry(btnOk->x() + buttonW, btnOk->y(), buttonW, buttonH);

@@ -52,8 +52,10 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
 
 private:
+  void FitToFont();
   void tabWordChange(int Index);
   void sgWordSelectCell(int Row, int Col);
   void sgWordDblClick();

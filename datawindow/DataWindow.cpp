@@ -196,23 +196,34 @@ void TfrxObjectInspector::btnShiftClick() {
   actDownCtrl->setChecked(btnCtrl->isChecked());
 }
 
-int DockedDataWidth(bool Wide, int ClientWidth, int SurfaceWidth, int LeftPanelWidth) {
-  // Below these widths the sheet shows barely two columns and the labels barely one: both stay
-  // usable side by side, the wide sheet included.
-  constexpr int UsableSheet = 360;
-  constexpr int UsableDesign = 320;
+namespace {
+// Below these widths the sheet shows barely two columns and the labels barely one.
+constexpr int UsableSheet = 360;
+constexpr int UsableDesign = 320;
+// What stands between the data window and the labels' view: the drag bar, the left ruler.
+constexpr int DesignFrame = 24;
+} // namespace
+
+int DockedDataMost(bool Wide, int ClientWidth, int LeftPanelWidth) {
   const int room = ClientWidth - LeftPanelWidth;
   const int widest = std::max(std::min(UsableSheet, room), room - UsableDesign);
   if (Wide) return std::max(100, widest);
+  // Beside the labels a person designs while reading the data: the labels keep half the window.
+  return std::max(100, std::min(widest, room - (ClientWidth + 1) / 2 - DesignFrame));
+}
+
+int DockedDataWidth(bool Wide, int ClientWidth, int SurfaceWidth, int LeftPanelWidth) {
+  const int room = ClientWidth - LeftPanelWidth;
+  const int most = DockedDataMost(Wide, ClientWidth, LeftPanelWidth);
+  if (Wide) return most;
   // Beside the labels the sheet takes what the whole sheet of labels leaves over.
-  return std::max(100, std::clamp(room - SurfaceWidth - 45, std::min(UsableSheet, widest), widest));
+  return std::max(100, std::clamp(room - SurfaceWidth - 45, std::min(UsableSheet, most), most));
 }
 
 void TfrxObjectInspector::KeepLabelsUsable() {
   if (isFloating() || !isVisible()) return;
-  const int widest =
-      DockedDataWidth(true, FHost.MainWindowClientWidth(), FHost.SurfaceWidth(), FHost.LeftPanelWidth());
-  if (width() > widest) SetDockedWidth(this, widest);
+  const int most = DockedDataMost(FLarge, FHost.MainWindowClientWidth(), FHost.LeftPanelWidth());
+  if (width() > most) SetDockedWidth(this, most);
 }
 
 void TfrxObjectInspector::btnResizeClick() {

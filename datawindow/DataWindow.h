@@ -188,3 +188,6 @@ private:
 // the sheet's large width (the data tab), else the width that shows the whole sheet of labels
 // (SurfaceWidth) beside it.
 int DockedDataWidth(bool Wide, int ClientWidth, int SurfaceWidth, int LeftPanelWidth);
+// The widest the docked data window may be: wide, the labels keep a usable strip; beside them,
+// half the window.
+int DockedDataMost(bool Wide, int ClientWidth, int LeftPanelWidth);

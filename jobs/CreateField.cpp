@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -93,9 +94,6 @@ TfrmCreateField::TfrmCreateField(TfrxObjectInspector& Inspector, TPqMergeEngine*
       FNewAddRow(NewAddRow) {
   setObjectName(QStringLiteral("TfrmCreateField"));
   setAttribute(Qt::WA_DeleteOnClose);
-  QFont f(QStringLiteral("Tahoma"));
-  f.setPixelSize(12);
-  setFont(f);
   auto named = [](QWidget* W, const char* Name) {
     W->setObjectName(QString::fromLatin1(Name));
     return W;
@@ -110,11 +108,16 @@ TfrmCreateField::TfrmCreateField(TfrxObjectInspector& Inspector, TPqMergeEngine*
 
   auto* top = new QWidget(this);
   top->setAutoFillBackground(true);
-  top->setStyleSheet(QStringLiteral("background: white;"));
+  // The band is white by its palette: a style sheet would keep its texts from following the
+  // dialog font.
+  QPalette white = top->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  top->setPalette(white);
   top->setMinimumHeight(67);
   auto* topLayout = new QVBoxLayout(top);
   labTitle = static_cast<QLabel*>(named(new QLabel(top), "labTitle"));
-  QFont bold = labTitle->font();
+  // Only the weight is its own; face and size follow the dialog font.
+  QFont bold;
   bold.setBold(true);
   labTitle->setFont(bold);
   labExplain = static_cast<QLabel*>(named(new QLabel(top), "labExplain"));

@@ -11,6 +11,7 @@
 #include "platform/Application.h"
 #include "sheet/Workbook.h"
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -194,7 +195,15 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
   cSelectZipColor = add(new TZipColorBox(this), "cSelectZipColor");
   chkZipBar = add(new QCheckBox(BarCaption("chkZipBar"), this), "chkZipBar");
   RefreshCaptions();
-  setFixedWidth(std::max(127, sizeHint().width()));
+  // A long face name shows in the open list; the font boxes keep to the panel. The other boxes
+  // show their whole entry.
+  for (QComboBox* box : {static_cast<QComboBox*>(cmbHonorFN), cmbHonorFS}) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(box == cmbHonorFS ? 3 : 10);
+  }
+  // The barcode kinds arrive after the panel is made; the panel widens for the longest.
+  cbBarType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  FitWidthToFont();
 
   connect(btnClose, &QToolButton::clicked, this, [this] { CloseDBPanel(); });
   connect(spnStart, qOverload<int>(&QSpinBox::valueChanged), this, [this] { spnStartChange(); });
@@ -219,8 +228,20 @@ void TDBPanel::mousePressEvent(QMouseEvent* Event) {
   CloseDBPanel();
 }
 
+void TDBPanel::FitWidthToFont() {
+  setMinimumWidth(0);
+  setMaximumWidth(QWIDGETSIZE_MAX);
+  setFixedWidth(std::max(127, sizeHint().width()));
+}
+
+void TDBPanel::changeEvent(QEvent* Event) {
+  QFrame::changeEvent(Event);
+  if (Event->type() == QEvent::FontChange) FitWidthToFont();
+}
+
 void TDBPanel::showEvent(QShowEvent* Event) {
   QFrame::showEvent(Event);
+  FitWidthToFont();
   if (OnPlace) OnPlace();
 }
 

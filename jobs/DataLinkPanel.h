@@ -92,9 +92,12 @@ public:
 protected:
   void mousePressEvent(QMouseEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // As wide as its captions need in the panel's font, never wider for a long entry of a box.
+  void FitWidthToFont();
   TPqMergeEngine& FEngine;
   // Captions read from Label.ini, by key, so that a change of language reaches them.
   std::vector<std::pair<QLabel*, QString>> FCaptions;

@@ -2,6 +2,7 @@
 
 #include "base/Ordinals.h"
 #include "base/PqIni.h"
+#include "datawindow/FontComboBox.h"
 #include "document/Document.h"
 #include "document/Render.h"
 #include "document/Store.h"
@@ -21,9 +22,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -190,8 +193,14 @@ QWidget* TextToolBar(QWidget* Parent, QComboBox*& Name, QComboBox*& Size, QPushB
   const QString p = QString::fromLatin1(Prefix);
   Name = new QComboBox(bar);
   Name->setObjectName(p == QLatin1String("txt") ? QStringLiteral("cboFN") : QStringLiteral("cbRTFFN"));
-  Name->addItems(QFontDatabase::families());
-  int at = Name->findText(QStringLiteral("돋움체"));
+  // Family names as the font dialog and the documents name them, without the font maker that Qt
+  // adds to a family several makers ship.
+  for (const auto& [face, type] : AvailableFontFamilies())
+    Name->addItem(face);
+  // A Windows face is shown as the face that stands in for it here.
+  const QString face = QStringLiteral("돋움체");
+  int at = Name->findText(face);
+  if (at < 0) at = Name->findText(QFontInfo(QFont(face)).family());
   Name->setCurrentIndex(at >= 0 ? at : 0);
   Size = new QComboBox(bar);
   Size->setObjectName(p == QLatin1String("txt") ? QStringLiteral("cbFS") : QStringLiteral("cbRTFFS"));
@@ -237,6 +246,29 @@ TWizardForm::TWizardForm(QWidget* Parent)
 
 TWizardForm::~TWizardForm() = default;
 
+void TWizardForm::changeEvent(QEvent* Event) {
+  QDialog::changeEvent(Event);
+  if (Event->type() == QEvent::FontChange && ItemsLV) FitTypeList();
+}
+
+void TWizardForm::FitTypeList() {
+  const QFontMetrics metrics(ItemsLV->font());
+  // Each caption wraps between its words, none of which may be cut; the cell holds the picture and
+  // the longest caption's lines.
+  int width = 110;
+  for (int i = 0; i < ItemsLV->count(); ++i)
+    for (const QString& word : ItemsLV->item(i)->text().split(QLatin1Char(' ')))
+      width = std::max(width, metrics.horizontalAdvance(word) + 16);
+  int lines = 1;
+  for (int i = 0; i < ItemsLV->count(); ++i)
+    lines = std::max(
+        lines, metrics.boundingRect(QRect(0, 0, width - 16, 1000), Qt::TextWordWrap, ItemsLV->item(i)->text())
+                       .height() /
+                   std::max(1, metrics.lineSpacing()));
+  ItemsLV->setGridSize(
+      QSize(width, std::max(80, ItemsLV->iconSize().height() + 12 + lines * metrics.lineSpacing() + 8)));
+}
+
 void TWizardForm::BuildPages() {
   auto* main = new QVBoxLayout(this);
   labTitle = Named(new QLabel(this), "labTitle");
@@ -275,6 +307,7 @@ void TWizardForm::BuildPages() {
   for (int i = 0; i < 8; ++i)
     new QListWidgetItem(QIcon(ProgramPath(QStringLiteral("ico\\svg\\%1.svg").arg(QLatin1String(icons[i])))),
                         T(types[i].first, types[i].second), ItemsLV);
+  FitTypeList();
   l0->addWidget(ItemsLV, 1);
   chkNoMore =
       Named(new QCheckBox(T("프로그램을 실행할 때 이 창을 띄우지 않습니다", "Do not show at start"), p0),

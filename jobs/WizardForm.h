@@ -132,9 +132,14 @@ public:
   std::vector<QWidget*> SamplePreviews;
   QWidget* shpSelect = nullptr;
 
+protected:
+  void changeEvent(QEvent* Event) override;
+
 private:
   QStackedWidget* pcSelect;
   std::unique_ptr<TDBarcode> FBarcode;
+  // The kinds of the first step get cells wide and tall enough for their captions in the font.
+  void FitTypeList();
   QImage FPreview;
   bool FLast = false;
   void BuildPages();

@@ -1,5 +1,6 @@
 #include "jobs/ZipBoxForm.h"
 
+#include "base/FormScale.h"
 #include "base/Localization.h"
 #include "base/Ordinals.h"
 #include "jobs/DataLinkPanel.h"
@@ -114,6 +115,7 @@ TZipBox::TZipBox(QWidget* Owner) : QDialog(Owner ? Owner : QApplication::activeW
   FPreview.fill(Qt::white);
   ImgPreZip->setPixmap(QPixmap::fromImage(FPreview));
   AllCaptionClick();
+  KeepFormFittedToFont(this);
 }
 
 TZipBox::~TZipBox() = default;

@@ -34,7 +34,8 @@ TApplyPanel::TApplyPanel(QWidget* Parent) : QFrame(Parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 6, 8, 6);
   sPanel5 = Named<QLabel>(this, "sPanel5", "선택된 개체를 다른 라벨에도 \n같이 만들려면 선택하십시오");
-  QFont bold = sPanel5->font();
+  // Only the weight is its own: face and size follow the window's font.
+  QFont bold;
   bold.setBold(true);
   sPanel5->setFont(bold);
   layout->addWidget(sPanel5);

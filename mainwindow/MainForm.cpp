@@ -18,12 +18,14 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPalette>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -181,6 +183,7 @@ TMainForm::~TMainForm() {
       surface->SetFormLink(nullptr);
     }
   if (MainForm == this) MainForm = nullptr;
+  if (FFontBefore) QApplication::setFont(*FFontBefore);
   // The surfaces are child widgets; the model must not reach them once they are gone.
   drReport = nullptr;
   VirtualReport = nullptr;
@@ -301,12 +304,16 @@ void TMainForm::CreateLayout() {
     page->setObjectName(QString::fromLatin1(t.Name));
     auto* tools = new QWidget;
     tools->setObjectName(QString::fromLatin1(t.Name) + QStringLiteral("Tools"));
-    auto* row = new QHBoxLayout(tools);
+    // One row of buttons with their captions under their pictures; a narrow window puts them in two
+    // rows with the captions beside (FitToolRow).
+    auto* row = new QGridLayout(tools);
     row->setContentsMargins(4, 2, 4, 2);
-    row->setSpacing(2);
+    row->setHorizontalSpacing(2);
+    row->setVerticalSpacing(0);
+    int column = 0;
     for (const auto& [name, action] : t.Buttons)
-      row->addWidget(BigButton(tools, name, action));
-    row->addStretch();
+      row->addWidget(BigButton(tools, name, action), 0, column++);
+    row->setColumnStretch(column, 1);
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     auto* strip = new TScrollStrip(Qt::Horizontal, tools, page);
@@ -368,12 +375,14 @@ void TMainForm::CreateLayout() {
   pnlLeft = new QWidget;
   pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
   auto* left = new QVBoxLayout(pnlLeft);
-  left->setContentsMargins(2, 4, 2, 4);
-  left->setSpacing(1);
+  // Close rows: at the largest dialog font every tool still shows on a 768-pixel screen.
+  left->setContentsMargins(2, 2, 2, 2);
+  left->setSpacing(0);
   auto header = [&](const char* Name) {
     auto* l = new QLabel(pnlLeft);
     l->setObjectName(QString::fromLatin1(Name));
-    QFont f = l->font();
+    // Only the weight is its own: face and size follow the dialog font when the options change it.
+    QFont f;
     f.setBold(true);
     l->setFont(f);
     left->addWidget(l);
@@ -496,12 +505,21 @@ void TMainForm::FitToolsToFont() {
   // Every button of the left panel is as wide as the widest caption needs, so none is cut.
   const QList<QToolButton*> left = pnlLeft->findChildren<QToolButton*>();
   int width = 0;
-  for (QToolButton* b : left)
-    width = std::max(
-        {width, b->sizeHint().width(),
-         metrics.horizontalAdvance(b->text().remove(QLatin1Char('&'))) + b->iconSize().width() + 4 + 4 + 2});
-  for (QToolButton* b : left)
+  for (QToolButton* b : left) {
+    // A caption of two lines ("자료연결" over "설정") is as wide as its longer line.
+    int caption = 0;
+    for (const QString& line : b->text().remove(QLatin1Char('&')).split(QLatin1Char('\n')))
+      caption = std::max(caption, metrics.horizontalAdvance(line));
+    width = std::max({width, b->sizeHint().width(), caption + b->iconSize().width() + 4 + 4 + 2});
+  }
+  // Each row as tall as its caption's lines or its picture, and no taller.
+  for (QToolButton* b : left) {
     b->setFixedWidth(width);
+    const int lines = int(b->text().count(QLatin1Char('\n'))) + 1;
+    b->setFixedHeight(std::max(b->iconSize().height(), lines * metrics.lineSpacing()) + 2);
+  }
+  for (QLabel* l : pnlLeft->findChildren<QLabel*>())
+    l->setFixedHeight(l->fontMetrics().height());
   const QMargins m = pnlLeft->layout()->contentsMargins();
   pnlLeft->setFixedWidth(width + m.left() + m.right() + 1);
   // The big buttons of the tool tabs grow with the caption of the save-as button; those with a
@@ -512,14 +530,28 @@ void TMainForm::FitToolsToFont() {
       if (b->property(CaptionedWidth).isNull() && b->toolButtonStyle() != Qt::ToolButtonTextUnderIcon)
         continue;
       b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      b->setIconSize(QSize(32, 32));
+      b->setMinimumHeight(0);
+      b->setMaximumHeight(QWIDGETSIZE_MAX);
       const int captioned =
           std::max(b->sizeHint().width(), int(std::lround(b->menu() ? w * 1.1 * 1.2 : w * 1.1)));
       b->setProperty(CaptionedWidth, captioned);
       b->setFixedWidth(captioned);
     }
-    // Two caption lines above a square button, and never less than the tools need.
-    pgSelect->setFixedHeight(
-        std::max({90, 2 * metrics.height() + saveAs->width(), pgSelect->sizeHint().height()}));
+    // As tall as the tab bar and the captioned buttons under it, and no taller: every pixel of a
+    // 768-pixel screen counts at the largest font. The strip's scroll bar is not kept room for:
+    // when the buttons are too many for the width, they take two rows or show only pictures, which
+    // leaves it room.
+    for (TScrollStrip* strip : pgSelect->findChildren<TScrollStrip*>())
+      if (strip->widget() && strip->widget()->layout()) strip->widget()->layout()->activate();
+    int tall = 0;
+    for (QToolButton* b : pgSelect->findChildren<QToolButton*>())
+      if (!b->property(CaptionedWidth).isNull()) tall = std::max(tall, b->sizeHint().height());
+    const int bar = pgSelect->findChild<TScrollStrip*>()
+                        ? pgSelect->findChild<TScrollStrip*>()->horizontalScrollBar()->sizeHint().height()
+                        : 0;
+    pgSelect->setFixedHeight(std::max(
+        {90, pgSelect->sizeHint().height() - bar, pgSelect->tabBar()->sizeHint().height() + tall + 10}));
     for (TScrollStrip* strip : pgSelect->findChildren<TScrollStrip*>())
       FitToolRow(strip);
   }
@@ -530,33 +562,71 @@ void TMainForm::FitToolsToFont() {
 
 void TMainForm::FitToolRow(TScrollStrip* Strip) {
   QWidget* tools = Strip->widget();
-  if (!tools || !tools->layout()) return;
+  auto* grid = tools ? qobject_cast<QGridLayout*>(tools->layout()) : nullptr;
+  if (!grid) return;
   QList<QToolButton*> buttons;
   for (QToolButton* b : tools->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
     if (!b->isHidden() && !b->property(CaptionedWidth).isNull()) buttons << b;
   if (buttons.isEmpty()) return;
-  // Whether the captions fit is measured on the captioned row whatever the row shows now, so the
+  const int count = int(buttons.size());
+  // Whether the captions fit is measured on the captioned rows whatever the row shows now, so the
   // row does not flip back and forth at one width.
-  const QMargins m = tools->layout()->contentsMargins();
-  int need = m.left() + m.right() + tools->layout()->spacing() * int(buttons.size() - 1);
+  const QMargins m = grid->contentsMargins();
+  const int spacing = grid->horizontalSpacing();
+  int need = m.left() + m.right() + spacing * (count - 1);
   for (QToolButton* b : buttons)
     need += b->property(CaptionedWidth).toInt();
+  // Too many for one row: two rows, each caption beside a small picture, while they fit the room
+  // in height and width; only then pictures alone.
+  const QFontMetrics metrics(tools->font());
+  const int small = 16;
+  auto besideWidth = [&](QToolButton* b) {
+    return metrics.horizontalAdvance(b->text().remove(QLatin1Char('&'))) + small + 4 + 12 +
+           (b->menu() ? style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, b) : 0);
+  };
+  const int perRow = (count + 1) / 2;
+  int twoRows = 0;
+  for (int r = 0; r < 2; ++r) {
+    int w = m.left() + m.right();
+    for (int i = r * perRow; i < std::min(count, (r + 1) * perRow); ++i)
+      w += besideWidth(buttons[i]) + spacing;
+    twoRows = std::max(twoRows, w);
+  }
+  const int rowTall = std::max(small, metrics.height()) + 6;
   const bool captions = need <= Strip->width();
-  for (QToolButton* b : buttons) {
+  const bool paired = !captions && twoRows <= Strip->width() &&
+                      2 * rowTall + m.top() + m.bottom() <= Strip->viewport()->height();
+  for (int i = 0; i < count; ++i) {
+    QToolButton* b = buttons[i];
+    grid->removeWidget(b);
+    if (paired)
+      grid->addWidget(b, i / perRow, i % perRow);
+    else
+      grid->addWidget(b, 0, i);
     // Without its caption a button tells what it does in its tip.
     const QString caption = b->text().remove(QLatin1Char('&'));
     const bool tipIsCaption = b->property(TipIsCaption).toBool();
-    if (captions) {
-      b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-      b->setFixedWidth(b->property(CaptionedWidth).toInt());
+    if (captions || paired) {
+      b->setToolButtonStyle(captions ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+      b->setIconSize(captions ? QSize(32, 32) : QSize(small, small));
+      if (captions) {
+        b->setMinimumHeight(0);
+        b->setMaximumHeight(QWIDGETSIZE_MAX);
+        b->setFixedWidth(b->property(CaptionedWidth).toInt());
+      } else {
+        b->setMinimumSize(0, 0);
+        b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        b->setFixedSize(besideWidth(b), rowTall);
+      }
       if (tipIsCaption) {
         b->setToolTip(QString());
         b->setProperty(TipIsCaption, false);
       }
     } else {
       b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-      b->setMinimumWidth(0);
-      b->setMaximumWidth(QWIDGETSIZE_MAX);
+      b->setIconSize(QSize(32, 32));
+      b->setMinimumSize(0, 0);
+      b->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
       b->setFixedWidth(b->sizeHint().width());
       if (tipIsCaption || b->toolTip().isEmpty()) {
         b->setToolTip(caption);
@@ -564,6 +634,9 @@ void TMainForm::FitToolRow(TScrollStrip* Strip) {
       }
     }
   }
+  for (int c = 0; c <= count; ++c)
+    grid->setColumnStretch(c, 0);
+  grid->setColumnStretch(paired ? perRow : count, 1);
 }
 
 void TMainForm::changeEvent(QEvent* Event) {

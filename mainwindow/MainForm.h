@@ -210,6 +210,9 @@ public:
   void ActEdit_ClearClipExecute();
   // The font box lists each face in its own look, or all in the box's font.
   void ShowFontPreviews(bool On);
+  // The dialog font of the options: this window, and every window, menu and message box the
+  // program opens while this window lives, take it.
+  void ApplyDialogFont(const QFont& Font);
   void ActHelp_HelpExecute();
   // Opens the how-to topic of that number in the help window.
   void mnuHowTextClick(int Number);
@@ -840,6 +843,8 @@ private:
   std::set<QString> FButtonsDown;
   std::map<QString, int> FCommandImages;
   QTimer* FIdle = nullptr;
+  // The application's font before this window lent it the dialog font; given back when it goes.
+  std::unique_ptr<QFont> FFontBefore;
   void DestroyDockParts();
 };
 

@@ -11,6 +11,7 @@
 #include "surface/PqReportPmm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
@@ -35,6 +36,22 @@ void TMainForm::ShowFontPreviews(bool On) {
     cboFN->setItemData(i, On ? QVariant(QFont(cboFN->itemText(i))) : QVariant(), Qt::FontRole);
 }
 
+void TMainForm::ApplyDialogFont(const QFont& Font) {
+  // Dialogs, menus and message boxes are windows of their own and take the application's font,
+  // not this window's: the chosen size reaches them only through the application.
+  if (!FFontBefore) FFontBefore = std::make_unique<QFont>(QApplication::font());
+  QFont app = QApplication::font();
+  app.setFamilies(Font.families().isEmpty() ? QStringList{Font.family()} : Font.families());
+  // The interface face stays behind the chosen one for the Hangul a Latin face lacks.
+  for (const QString& f : FFontBefore->families())
+    if (!app.families().contains(f)) app.setFamilies(app.families() << f);
+  // A damaged size in the settings leaves the usual one.
+  app.setPointSizeF(Font.pointSizeF() > 0 && Font.pointSizeF() <= 72 ? Font.pointSizeF() : 9);
+  QApplication::setFont(app);
+  setFont(app);
+  if (FInspector) FInspector->setFont(app);
+}
+
 void TMainForm::ActFile_EnvironExecute() {
   ShowExplain(-1, false);
   const QString fontName = cboFN ? cboFN->currentText() : QString();
@@ -54,7 +71,7 @@ void TMainForm::ActFile_EnvironExecute() {
   QFont f = font();
   f.setFamily(form.cbFN->currentText());
   f.setPointSize(form.cbFS->currentText().trimmed().toInt());
-  setFont(f);
+  ApplyDialogFont(f);
 
   FitToolsToFont();
 

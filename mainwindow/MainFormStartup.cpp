@@ -102,7 +102,7 @@ void TMainForm::FormCreate() {
     QFont f = font();
     f.setFamily(name);
     f.setPointSize(UserNumber(Environ, QStringLiteral("SystemFS"), 9));
-    setFont(f);
+    ApplyDialogFont(f);
   }
   IsSample = false;
   First = true;

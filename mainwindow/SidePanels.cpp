@@ -43,7 +43,8 @@ void TSidePanels::AddPanel(QWidget* Panel, std::function<QString()> Caption, QWi
   auto* caption = new QLabel(bar);
   caption->setObjectName(Panel->objectName() + QStringLiteral("Caption"));
   caption->setForegroundRole(QPalette::HighlightedText);
-  QFont bold = caption->font();
+  // Only the weight is its own: face and size follow the window's font.
+  QFont bold;
   bold.setBold(true);
   caption->setFont(bold);
   row->addWidget(caption, 1);

@@ -1,4 +1,5 @@
 #include "tables/DesignFindReplace.h"
+#include "base/FormScale.h"
 #include "base/Localization.h"
 #include "platform/Application.h"
 #include <QCheckBox>
@@ -50,7 +51,6 @@ TfrmDrawReportDesignFindReplace::TfrmDrawReportDesignFindReplace(QWidget* Parent
     : QDialog(Parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("TfrmDrawReportDesignFindReplace"));
   setModal(false);
-  setFont(QFont(QStringLiteral("Tahoma")));
   const QStringList kinds =
       LocalPhrases(QStringLiteral("문자열,수치,일자,그림,버튼,체크상자,목록상자,고정표"), QLatin1Char(','))
           .split(QLatin1Char(','));
@@ -106,6 +106,7 @@ TfrmDrawReportDesignFindReplace::TfrmDrawReportDesignFindReplace(QWidget* Parent
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
   connect(cboFindText, &QComboBox::editTextChanged, this, &TfrmDrawReportDesignFindReplace::FindTextChanged);
   LayoutForMode();
+  KeepFormFittedToFont(this);
 }
 
 void TfrmDrawReportDesignFindReplace::SetParam(const TDrawReportDesignFindReplaceParam& AParam) {
@@ -131,6 +132,7 @@ void TfrmDrawReportDesignFindReplace::LayoutForMode() {
   btnCancel->setGeometry(FormWidth - 10 - bw, top3, bw, 28);
   labReplace->setVisible(replace);
   cboReplaceText->setVisible(replace);
+  FitFormToFont(this);
   {
     // Filling the box from the record is no edit by the user: the button states stay.
     const QSignalBlocker block(cboFindText);

@@ -1,5 +1,6 @@
 #include "tables/MakeTableDialog.h"
 
+#include "base/FormScale.h"
 #include "base/Localization.h"
 #include "base/Ordinals.h"
 #include "base/PqIni.h"
@@ -168,6 +169,7 @@ TfrmDrawReportDesignAddGrid::TfrmDrawReportDesignAddGrid(QWidget* Parent) : TFor
   connect(RangeEdit3, &QSpinBox::valueChanged, this, [this] { RangeEdit3Change(); });
   for (QRadioButton* r : {AllCaption, SelPageAll, SheetCaption, RangeCaption})
     connect(r, &QRadioButton::clicked, this, [this] { RangeRadioClick(); });
+  KeepFormFittedToFont(this);
 }
 
 void TfrmDrawReportDesignAddGrid::InitControls() {

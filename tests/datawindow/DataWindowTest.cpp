@@ -278,8 +278,14 @@ TEST_F(DataWindow, TheSheetAndTheLabelsShareSmallScreens) {
       if (wide) {
         wideWidth = W->width();
         EXPECT_GE(W->width(), (Host.Client - Host.Left) / 2);
-      } else if (const int whole = Host.Client - Host.Left - c.Surface - 45; whole >= 360) {
-        EXPECT_EQ(W->width(), std::min(whole, wideWidth)); // the whole sheet of labels beside it
+      } else {
+        // Beside the labels a person designs: they keep half the window, the drag bar and ruler
+        // aside.
+        EXPECT_GE(design - 24, Host.Client / 2);
+        const int half = Host.Client - Host.Left - (Host.Client + 1) / 2 - 24;
+        if (const int whole = Host.Client - Host.Left - c.Surface - 45; whole >= 360) {
+          EXPECT_EQ(W->width(), std::min({whole, wideWidth, half})); // the whole sheet of labels beside it
+        }
       }
     }
   }
