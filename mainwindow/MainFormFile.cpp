@@ -136,6 +136,16 @@ void TMainForm::ActFile_CloseFileExecute() {
   pages->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   drReport->SetPageIndexField(-1);
   drReport->SetPageIndex(0);
+  // The repeated objects and the label background belong to the closed document: left on the
+  // template they would come back on every label at the next change of paper.
+  if (VirtualReport && VirtualReport->GetPages()->Count() > 0) {
+    TStoreFlags keep(*VirtualReport->Store);
+    VirtualReport->Store->StopStore = true;
+    VirtualReport->GetPages()->GetPage(0)->Clear();
+  }
+  imgLabel().Picture.Clear();
+  SetEnabled(TMainControl::pmBackImage, true);
+  SetEnabled(TMainControl::pmDelBackImage, false);
   drReport->Store->StopStore = stopped;
   drReport->Store->ClearEntries();
   drReport->Store->SetModified(false);
