@@ -29,6 +29,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -284,6 +285,8 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
     FInplaceRTF = new TDiagramRTF(this);
     connect(FInplaceRTF, &QTextEdit::selectionChanged, this,
             [this] { MainLink().RichTextSelectionChanged(); });
+    // Typed, composed or re-formatted alike: a text that no longer fits makes room for itself.
+    connect(FInplaceRTF->document(), &QTextDocument::contentsChanged, this, [this] { GrowRTF(); });
   }
   TDiagramRTF& rtf = *FInplaceRTF;
   const bool hadPrompt = IsPromptOrMarker(rtf.toPlainText().trimmed()) && !rtf.toPlainText().isEmpty();
@@ -391,6 +394,28 @@ void TPqReportPmm::GrowMemo(bool EnterKey) {
   memo.resize(memo.width(), height);
   const TRect r = frame->GetBoundsRect();
   frame->SetBounds(r.Left, r.Top, r.Width(), Round(height * 100.0 / FViewScale));
+  Invalidate();
+}
+
+void TPqReportPmm::GrowRTF() {
+  if (!FInplaceRTF || !FInplaceRTF->isVisible()) return;
+  TDiagramRTF& rtf = *FInplaceRTF;
+  auto* frame = dynamic_cast<TdCustomFrame*>(rtf.FDControl);
+  if (!frame || frame->WordWrap || frame->Reserve != srNone) return;
+  // Measured unwrapped on a copy: the editor's own layout follows its width, not its text.
+  const std::unique_ptr<QTextDocument> probe(rtf.document()->clone());
+  probe->setTextWidth(-1);
+  const QSizeF need = probe->size();
+  const int width = std::max(rtf.width(), int(std::ceil(need.width())) + 1);
+  const int height = std::max(rtf.height(), int(std::ceil(need.height())));
+  if (width == rtf.width() && height == rtf.height()) return;
+  rtf.resize(width, height);
+  // The box follows the editor; the edit's own step, taken when it closes, holds the new size.
+  TStoreFlags keep(*Store);
+  Store->StopStore = true;
+  const TRect r = frame->GetBoundsRect();
+  frame->SetBounds(r.Left, r.Top, std::max(r.Width(), Round(width * 100.0 / FViewScale)),
+                   std::max(r.Height(), Round(height * 100.0 / FViewScale)));
   Invalidate();
 }
 

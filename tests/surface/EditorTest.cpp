@@ -73,6 +73,24 @@ TEST_F(TEditorTest, HangulTypedIntoANewTextBoxIsStoredSavedAndUndone) {
   EXPECT_TRUE(Page->GetObj(0)->FirstTextCell()->GetText().isEmpty());
 }
 
+// A larger size chosen inside the open editor makes the editor and its box grow with the text.
+TEST_F(TEditorTest, ALargerSizeInTheEditorGrowsItsBox) {
+  TdCustomFrame* box = NewTextBox();
+  TDiagramRTF* rtf = Report->InplaceRTFEditor();
+  QTest::keyClicks(rtf, QStringLiteral("A rather long line of label text"));
+  rtf->selectAll();
+  QString size = QStringLiteral("36");
+  Report->ApplyFontSize(size);
+  QTextDocument unwrapped;
+  unwrapped.setHtml(rtf->document()->toHtml());
+  unwrapped.setTextWidth(-1);
+  EXPECT_GE(rtf->width(), int(unwrapped.idealWidth()));
+  QTest::keyClick(rtf, Qt::Key_Return, Qt::ControlModifier);
+  const QSizeF natural = RichTextNaturalSize(box->FirstTextCell()->GetText());
+  EXPECT_GE(box->Width, natural.width());
+  EXPECT_GE(box->Height, int(natural.height()));
+}
+
 TEST_F(TEditorTest, BoldAndColourOnPartOfALineSurviveCloseAndReopen) {
   TdCustomFrame* box = NewTextBox();
   TDiagramRTF* rtf = Report->InplaceRTFEditor();
