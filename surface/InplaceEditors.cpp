@@ -576,7 +576,11 @@ void TPqReportPmm::ShowEditor(const TPqEditorParam& Param) {
   FEditor->SetMaxLength(Param.MaxLength);
   FEditor->SetText(QString());
   FEditor->SetDataType(static_cast<TPqEditDataType>(Param.DataType));
-  FEditor->SetText(Param.EditObj ? Param.EditObj->Text : Param.Value);
+  // A cell typed into but not painted since shows its text only in InnerText.
+  QString text = Param.EditObj ? Param.EditObj->Text : Param.Value;
+  if (Param.EditObj && text.isEmpty() && dynamic_cast<TDrawGridCell*>(Param.EditObj))
+    text = Param.EditObj->InnerText;
+  FEditor->SetText(text);
   FEditor->setGeometry(Param.DisplayRect.toQRect());
   FEditor->SetAlreadyModify(false);
   FEditor->show();

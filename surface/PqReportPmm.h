@@ -314,6 +314,9 @@ public:
   TPoint Pop;
   QMenu* PopupMenu = nullptr;
   bool IsInputChar = false;
+  // The edit box was just closed by the key being handled: the Enter that closed it ends there
+  // and does not open the box again over the table's cell.
+  bool FEditorJustClosed = false;
   bool IsPasting = false;
   // The progress of a copy run over the labels; nullptr unless one runs.
   QProgressBar* PBar = nullptr;
