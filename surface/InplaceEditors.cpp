@@ -318,8 +318,9 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
     // An empty text box becomes one label of the sheet, where its text is going to stand.
     int w = box.Width(), h = box.Height();
     if (TObjectPage* page = obj->Diagram; page && page->GetLabelSize()) {
-      w = Round(page->GetLabelSize()->GetWidth() * 96.0);
-      h = Round(page->GetLabelSize()->GetHeight() * 96.0);
+      const double dpi = DesignPixelsPerInch();
+      w = Round(page->GetLabelSize()->GetWidth() * dpi);
+      h = Round(page->GetLabelSize()->GetHeight() * dpi);
       if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) frame->SetBounds(box.Left, box.Top, w, h);
     }
     rtf.setGeometry(left, top, Round(w * FViewScale / 100.0), Round(h * FViewScale / 100.0));
