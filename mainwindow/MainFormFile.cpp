@@ -19,6 +19,7 @@
 #include "mainwindow/Icons.h"
 #include "platform/Application.h"
 #include "platform/RichText.h"
+#include "tables/DrawGrid.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -336,8 +337,17 @@ QString TMainForm::ProposedFileName(bool SaveAs) const {
       TPqPage* page = pages->GetPage(p);
       for (int i = 0; i < page->Count() && text.isEmpty(); ++i) {
         TPqControl* o = page->GetDControls(i);
-        if (!dynamic_cast<TdCustomFrame*>(o) || !o->HasTextCells()) continue;
-        QString t = o->FirstTextCell()->GetText();
+        QString t;
+        if (auto* grid = dynamic_cast<TDrawGrid*>(o)) {
+          // A table is named by its first cell that holds something, row by row.
+          ForEachCell(*grid, [&t](TDrawGridCell* C) {
+            if (t.isEmpty()) t = (C->Text.isEmpty() ? C->InnerText : C->Text).trimmed();
+          });
+        } else if (dynamic_cast<TdCustomFrame*>(o) && o->HasTextCells()) {
+          t = o->FirstTextCell()->GetText();
+        } else {
+          continue;
+        }
         if (t.contains(QLatin1String("{\\rtf1\\ansi"))) {
           TRichEdit re;
           re.SetRtf(t);
