@@ -19,6 +19,7 @@
 #include "mainwindow/Icons.h"
 #include "platform/Application.h"
 #include "platform/RichText.h"
+#include "tables/DrawGrid.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -172,6 +173,16 @@ void TMainForm::ActFile_CloseFileExecute() {
   pages->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   drReport->SetPageIndexField(-1);
   drReport->SetPageIndex(0);
+  // The repeated objects and the label background belong to the closed document: left on the
+  // template they would come back on every label at the next change of paper.
+  if (VirtualReport && VirtualReport->GetPages()->Count() > 0) {
+    TStoreFlags keep(*VirtualReport->Store);
+    VirtualReport->Store->StopStore = true;
+    VirtualReport->GetPages()->GetPage(0)->Clear();
+  }
+  imgLabel().Picture.Clear();
+  SetEnabled(TMainControl::pmBackImage, true);
+  SetEnabled(TMainControl::pmDelBackImage, false);
   drReport->Store->StopStore = stopped;
   drReport->Store->ClearEntries();
   drReport->Store->SetModified(false);
@@ -366,8 +377,17 @@ QString TMainForm::ProposedFileName(bool SaveAs) const {
       TPqPage* page = pages->GetPage(p);
       for (int i = 0; i < page->Count() && text.isEmpty(); ++i) {
         TPqControl* o = page->GetDControls(i);
-        if (!dynamic_cast<TdCustomFrame*>(o) || !o->HasTextCells()) continue;
-        QString t = o->FirstTextCell()->GetText();
+        QString t;
+        if (auto* grid = dynamic_cast<TDrawGrid*>(o)) {
+          // A table is named by its first cell that holds something, row by row.
+          ForEachCell(*grid, [&t](TDrawGridCell* C) {
+            if (t.isEmpty()) t = (C->Text.isEmpty() ? C->InnerText : C->Text).trimmed();
+          });
+        } else if (dynamic_cast<TdCustomFrame*>(o) && o->HasTextCells()) {
+          t = o->FirstTextCell()->GetText();
+        } else {
+          continue;
+        }
         if (t.contains(QLatin1String("{\\rtf1\\ansi"))) {
           TRichEdit re;
           re.SetRtf(t);

@@ -4,6 +4,7 @@
 #include "document/ReportServices.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
+#include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceUtils.h"
 #include "surface/TextSearch.h"
@@ -90,7 +91,8 @@ void TMainForm::ShowFindWindow(bool Replace) {
       break;
     }
     if (obj->HasTextCells()) {
-      param.FindStr = obj->FirstTextCell()->GetText();
+      // A rich text is searched for by its words, not by its source.
+      param.FindStr = ReadableText(obj->FirstTextCell()->GetText());
       break;
     }
   }

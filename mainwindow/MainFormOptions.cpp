@@ -80,7 +80,10 @@ void TMainForm::ActFile_EnvironExecute() {
   if (auto* s = dynamic_cast<TPqReportPmm*>(drReport)) s->CheckShowMsg = showMsg;
 
   const QString interval = form.Value(QStringLiteral("AutoSaveTime"));
-  if (form.Value(QStringLiteral("AutoSave")) == QLatin1String("True") && interval != shownInterval) {
+  // Ticked on its own, autosave runs at the interval the box shows; a running timer keeps its
+  // count unless the interval changed.
+  if (form.Value(QStringLiteral("AutoSave")) == QLatin1String("True") &&
+      (interval != shownInterval || !tmrSave->isActive())) {
     tmrSave->stop();
     tmrSave->setInterval(std::max(AutoSaveMilliseconds(interval.toInt()), 60000));
     tmrSave->start();

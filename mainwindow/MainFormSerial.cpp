@@ -12,6 +12,7 @@
 #include "jobs/SerialSetup.h"
 #include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
+#include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 
@@ -235,7 +236,8 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     if (LabelUnder(*this, grid, box->Left, box->Top, row, col, lx, ly))
       box->SerialStartLabel = Word(col + grid.Cols * (row + pageIndex * grid.Rows) + 1);
   }
-  if (TTextCell* cell = box->FirstTextCell()) box->Barcode->SetText(cell->GetText());
+  // The barcode carries the words of the box's text, never a rich text's source.
+  if (TTextCell* cell = box->FirstTextCell()) box->Barcode->SetText(ReadableText(cell->GetText()));
   TBarcodeSetupParam in;
   in.Barcode = &*box->Barcode;
   in.SelPageIndex = Word(pageIndex);

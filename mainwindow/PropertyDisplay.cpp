@@ -4,6 +4,7 @@
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
+#include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
 #include "tables/DrawGrid.h"
 
@@ -200,6 +201,13 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
     v.FontName = f->Font->Name;
     const bool rich =
         f->HasTextCells() && f->FirstTextCell()->GetText().contains(QLatin1String("{\\rtf1\\ansi\\"));
+    if (rich) {
+      // A rich text is drawn in its own faces: the bar shows the one it starts in.
+      const QTextCharFormat lead = RtfLeadingFormat(f->FirstTextCell()->GetText());
+      if (const QString face = lead.fontFamilies().toStringList().value(0); !face.isEmpty())
+        v.FontName = face;
+      if (lead.fontPointSize() > 0) v.FontSize = Round(lead.fontPointSize());
+    }
     v.Angle = f->GetAngle();
     for (const char* c : {"btnGab", "btnCGab", "btnCharScale", "spnCharScale", "spnGab", "spnCGab"})
       v.Enabled[QString::fromLatin1(c)] = !rich;

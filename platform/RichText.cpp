@@ -710,6 +710,39 @@ QString DocumentToRtf(const QTextDocument& Doc) {
   return QString::fromLatin1(out);
 }
 
+QString ReadableText(const QString& Text) {
+  if (!IsRtfText(Text)) return Text;
+  QTextDocument doc;
+  RtfToDocument(Text, doc);
+  return doc.toPlainText();
+}
+
+QString RtfWithFont(const QString& Rtf, const QString& Family, double PointSize) {
+  QTextDocument doc;
+  RtfToDocument(Rtf, doc);
+  QTextCharFormat fmt;
+  if (!Family.isEmpty()) fmt.setFontFamilies(QStringList{Family});
+  if (PointSize > 0) fmt.setFontPointSize(PointSize);
+  QTextCursor c(&doc);
+  c.select(QTextCursor::Document);
+  c.mergeCharFormat(fmt);
+  c.mergeBlockCharFormat(fmt);
+  return DocumentToRtf(doc);
+}
+
+QTextCharFormat RtfLeadingFormat(const QString& Rtf) {
+  QTextDocument doc;
+  RtfToDocument(Rtf, doc);
+  const QTextBlock first = doc.begin();
+  if (!first.isValid()) return QTextCharFormat();
+  const QTextBlock::iterator it = first.begin();
+  QTextCharFormat f = it.atEnd() ? first.charFormat() : it.fragment().charFormat();
+  if (f.fontFamilies().toStringList().value(0).isEmpty())
+    f.setFontFamilies(QStringList{doc.defaultFont().family()});
+  if (f.fontPointSize() <= 0) f.setFontPointSize(doc.defaultFont().pointSizeF());
+  return f;
+}
+
 QTextCharFormat FontToCharFormat(const TFont& Font) {
   QTextCharFormat f;
   f.setFontFamilies(QStringList{Font.Name});

@@ -23,10 +23,19 @@ class TCanvas;
 
 // True for a text that holds an RTF document.
 bool IsRtfText(const QString& Text);
+// The words a person reads in a text: a rich text's plain text, paragraphs on their own lines; any
+// other text as it is.
+QString ReadableText(const QString& Text);
 
 // Replaces the content of Doc with the RTF in Rtf. Text without an RTF header is taken as plain.
 void RtfToDocument(const QString& Rtf, QTextDocument& Doc);
 QString DocumentToRtf(const QTextDocument& Doc);
+
+// The rich text with every character, empty paragraphs included, in the face Family (unless
+// empty) and at PointSize points (unless 0 or below); everything else stays as it was.
+QString RtfWithFont(const QString& Rtf, const QString& Family, double PointSize);
+// The format of the first character of a rich text: the face and size a person sees it start in.
+QTextCharFormat RtfLeadingFormat(const QString& Rtf);
 
 // Character format of a TFont: face, size in points, styles and colour.
 QTextCharFormat FontToCharFormat(const TFont& Font);

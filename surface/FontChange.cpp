@@ -3,13 +3,23 @@
 #include "base/PqIni.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "platform/RichText.h"
 #include "surface/InplaceEditors.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 
-namespace {} // namespace
+namespace {
 
-void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, int ChangeNumber) {
+// A rich text carries its own faces and sizes; the object's font alone would leave it as it was.
+bool HoldsRichText(TPqControl* Obj) {
+  return dynamic_cast<TdCustomFrame*>(Obj) && Obj->HasTextCells() &&
+         IsRtfText(Obj->FirstTextCell()->GetText());
+}
+
+} // namespace
+
+void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, const QString& RichFamily,
+                                   int RichSize, int ChangeNumber) {
   TPqPage* page = GetSelectedPage();
   if (!page) return;
   std::vector<TPqControl*> selected;
@@ -17,10 +27,17 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, in
     selected.push_back(page->GetSelectedObject(i));
   for (size_t i = 0; i < selected.size(); ++i) {
     TPqControl* obj = selected[i];
+    const bool rich = HoldsRichText(obj);
     auto apply = [&] {
       TFont f = *obj->Font;
       Change(f);
       obj->ChangeFont(f);
+      if (rich) {
+        TStoreFlags keep(*Store);
+        Store->StopStore = true;
+        TTextCell* cell = obj->FirstTextCell();
+        cell->SetText(RtfWithFont(cell->GetText(), RichFamily, RichSize));
+      }
       if (auto* frame = dynamic_cast<TdCustomFrame*>(obj);
           frame && !frame->WordWrap && frame->Reserve == srNone)
         frame->CompoSizing();
@@ -28,13 +45,15 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, in
     if (IsTable(obj) || IsVirtualComp(obj)) {
       apply();
     } else {
-      // One step per object, whatever the store's flag was: the flag is put back afterwards.
+      // One step per object, whatever the store's flag was: the flag is put back afterwards. A
+      // rich text changes with the font, so its step keeps the whole object.
+      const int group = rich ? 0 : 192;
       const bool stopped = Store->StopStore;
       auto entry = std::make_unique<TPqStoreMgr>();
       Store->StopStore = true;
-      StoreData(*entry, QStringLiteral("Update"), 192, true, obj, false);
+      StoreData(*entry, QStringLiteral("Update"), group, true, obj, false);
       apply();
-      StoreData(*entry, QStringLiteral("Update"), 192, false, obj, false);
+      StoreData(*entry, QStringLiteral("Update"), group, false, obj, false);
       Store->StopStore = stopped;
       Store->Store(entry.release());
     }
@@ -59,7 +78,7 @@ void TPqReportPmm::ApplyFontName(const QString& Name) {
     FInplaceRTF->mergeCurrentCharFormat(fmt);
     FInplaceRTF->setFocus();
   } else {
-    ApplyObjectFont([&](TFont& F) { F.Name = Name; }, 192);
+    ApplyObjectFont([&](TFont& F) { F.Name = Name; }, Name, 0, 192);
   }
 }
 
@@ -90,6 +109,6 @@ void TPqReportPmm::ApplyFontSize(QString& SizeText) {
     FInplaceRTF->mergeCurrentCharFormat(fmt);
     FInplaceRTF->setFocus();
   } else {
-    ApplyObjectFont([&](TFont& F) { F.SetSize(size); }, 194);
+    ApplyObjectFont([&](TFont& F) { F.SetSize(size); }, QString(), size, 194);
   }
 }

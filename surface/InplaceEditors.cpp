@@ -29,6 +29,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -284,6 +285,8 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
     FInplaceRTF = new TDiagramRTF(this);
     connect(FInplaceRTF, &QTextEdit::selectionChanged, this,
             [this] { MainLink().RichTextSelectionChanged(); });
+    // Typed, composed or re-formatted alike: a text that no longer fits makes room for itself.
+    connect(FInplaceRTF->document(), &QTextDocument::contentsChanged, this, [this] { GrowRTF(); });
   }
   TDiagramRTF& rtf = *FInplaceRTF;
   const bool hadPrompt = IsPromptOrMarker(rtf.toPlainText().trimmed()) && !rtf.toPlainText().isEmpty();
@@ -315,8 +318,9 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
     // An empty text box becomes one label of the sheet, where its text is going to stand.
     int w = box.Width(), h = box.Height();
     if (TObjectPage* page = obj->Diagram; page && page->GetLabelSize()) {
-      w = Round(page->GetLabelSize()->GetWidth() * 96.0);
-      h = Round(page->GetLabelSize()->GetHeight() * 96.0);
+      const double dpi = DesignPixelsPerInch();
+      w = Round(page->GetLabelSize()->GetWidth() * dpi);
+      h = Round(page->GetLabelSize()->GetHeight() * dpi);
       if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) frame->SetBounds(box.Left, box.Top, w, h);
     }
     rtf.setGeometry(left, top, Round(w * FViewScale / 100.0), Round(h * FViewScale / 100.0));
@@ -391,6 +395,28 @@ void TPqReportPmm::GrowMemo(bool EnterKey) {
   memo.resize(memo.width(), height);
   const TRect r = frame->GetBoundsRect();
   frame->SetBounds(r.Left, r.Top, r.Width(), Round(height * 100.0 / FViewScale));
+  Invalidate();
+}
+
+void TPqReportPmm::GrowRTF() {
+  if (!FInplaceRTF || !FInplaceRTF->isVisible()) return;
+  TDiagramRTF& rtf = *FInplaceRTF;
+  auto* frame = dynamic_cast<TdCustomFrame*>(rtf.FDControl);
+  if (!frame || frame->WordWrap || frame->Reserve != srNone) return;
+  // Measured unwrapped on a copy: the editor's own layout follows its width, not its text.
+  const std::unique_ptr<QTextDocument> probe(rtf.document()->clone());
+  probe->setTextWidth(-1);
+  const QSizeF need = probe->size();
+  const int width = std::max(rtf.width(), int(std::ceil(need.width())) + 1);
+  const int height = std::max(rtf.height(), int(std::ceil(need.height())));
+  if (width == rtf.width() && height == rtf.height()) return;
+  rtf.resize(width, height);
+  // The box follows the editor; the edit's own step, taken when it closes, holds the new size.
+  TStoreFlags keep(*Store);
+  Store->StopStore = true;
+  const TRect r = frame->GetBoundsRect();
+  frame->SetBounds(r.Left, r.Top, std::max(r.Width(), Round(width * 100.0 / FViewScale)),
+                   std::max(r.Height(), Round(height * 100.0 / FViewScale)));
   Invalidate();
 }
 
@@ -551,7 +577,11 @@ void TPqReportPmm::ShowEditor(const TPqEditorParam& Param) {
   FEditor->SetMaxLength(Param.MaxLength);
   FEditor->SetText(QString());
   FEditor->SetDataType(static_cast<TPqEditDataType>(Param.DataType));
-  FEditor->SetText(Param.EditObj ? Param.EditObj->Text : Param.Value);
+  // A cell typed into but not painted since shows its text only in InnerText.
+  QString text = Param.EditObj ? Param.EditObj->Text : Param.Value;
+  if (Param.EditObj && text.isEmpty() && dynamic_cast<TDrawGridCell*>(Param.EditObj))
+    text = Param.EditObj->InnerText;
+  FEditor->SetText(text);
   FEditor->setGeometry(Param.DisplayRect.toQRect());
   FEditor->SetAlreadyModify(false);
   FEditor->show();

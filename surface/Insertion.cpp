@@ -204,7 +204,10 @@ void TPqReportPmm::ApplyInsertDefaults(TPqControl* Obj) {
     if (TPqPage* page = GetSelectedPage(); page && page->GetLabelSize()) {
       const TIndexLabelSize& ls = *page->GetLabelSize();
       const TRect r = frame->GetBoundsRect();
-      frame->SetBounds(r.Left, r.Top, Round(ls.GetWidth() * 96.0), Round(ls.GetHeight() * 96.0));
+      // One label, in the document's own pixels: a document stored at another resolution
+      // measures its labels in those.
+      const double dpi = DesignPixelsPerInch();
+      frame->SetBounds(r.Left, r.Top, Round(ls.GetWidth() * dpi), Round(ls.GetHeight() * dpi));
     }
     frame->SetReserve(srEllipseTopOut);
   } else if (main.IsToolDown(TBoxTool::RichText)) {

@@ -146,6 +146,12 @@ void TPqReportPmm::mouseDoubleClickEvent(QMouseEvent* Event) {
 
 void TPqReportPmm::keyPressEvent(QKeyEvent* Event) {
   Word key = VirtualKeyOf(*Event);
+  // The one-line box passes its Enter on after taking the text.
+  if (key == VK_RETURN && FEditorJustClosed) {
+    FEditorJustClosed = false;
+    Event->accept();
+    return;
+  }
   const TShiftState shift = ShiftStateOf(Event->modifiers());
   if (key != 0) KeyDown(key, shift);
   for (QChar c : Event->text())

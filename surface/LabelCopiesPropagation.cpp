@@ -10,6 +10,7 @@
 #include "document/frames/Polygon.h"
 #include "document/pages/Pages.h"
 #include "platform/Classes.h"
+#include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
 #include "tables/DrawGrid.h"
 
@@ -40,6 +41,12 @@ void TakeSize(TF& S, TF& T) {
 void TakeFont(TF& T, const std::function<void(TFont&)>& Change) {
   Change(*T.Font);
   T.FontChanged();
+}
+// A copy holding rich text follows a face or size chosen for the whole text on every character.
+void TakeRichFont(TF& T, const QString& Family, int Size) {
+  if (T.TextCells->Count() == 0) return;
+  TTextCell& cell = *T.TextCells->Items(0);
+  if (IsRtfText(cell.GetText())) cell.SetText(RtfWithFont(cell.GetText(), Family, Size));
 }
 void TakeFirstText(TPqControl& S, TPqControl& T) {
   if (S.TextCells->Count() > 0 && T.TextCells->Count() > 0)
@@ -218,6 +225,7 @@ const TBoxCode BoxCodes[] = {
     {192,
      [](TF& S, TF& T) {
        TakeFont(T, [&](TFont& F) { F.Name = S.Font->Name; });
+       TakeRichFont(T, S.Font->Name, 0);
        TakeSize(S, T);
      },
      crNoMove},
@@ -225,6 +233,7 @@ const TBoxCode BoxCodes[] = {
     {194,
      [](TF& S, TF& T) {
        TakeFont(T, [&](TFont& F) { F.Height = S.Font->Height; });
+       TakeRichFont(T, QString(), S.Font->GetSize());
        TakeSize(S, T);
      },
      crNoMove},

@@ -16,6 +16,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -486,6 +487,8 @@ void TPqReportPmm::EditorModifyed(bool HasModify) {
   if (!obj) return;
   if (HasModify) DoEditorModifyed(obj);
   HideEditor();
+  FEditorJustClosed = true;
+  QTimer::singleShot(0, this, [this] { FEditorJustClosed = false; });
 }
 
 void TPqReportPmm::ComboListChange(int AIndex) {

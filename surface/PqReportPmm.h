@@ -250,6 +250,8 @@ public:
   // What the editors' keys do: the next or previous text cell; the memo grows with its lines.
   void EditorTab(TPqControl* Obj, TTextCell* Cell, bool Forward, bool FromRTF);
   void GrowMemo(bool EnterKey);
+  // The open rich-text editor and its box grow to hold the text they show, as the memo does.
+  void GrowRTF();
   // Commits what the editors hold before the document is saved or printed.
   void CommitEditors() override;
 
@@ -312,6 +314,9 @@ public:
   TPoint Pop;
   QMenu* PopupMenu = nullptr;
   bool IsInputChar = false;
+  // The edit box was just closed by the key being handled: the Enter that closed it ends there
+  // and does not open the box again over the table's cell.
+  bool FEditorJustClosed = false;
   bool IsPasting = false;
   // The progress of a copy run over the labels; nullptr unless one runs.
   QProgressBar* PBar = nullptr;
@@ -420,7 +425,10 @@ private:
   void ShowMemoEditor(TTextCell* Cell);
   void ShowRTFEditor(TTextCell* Cell);
   void AskSameText(TPqControl* Obj, bool SerialCheck);
-  void ApplyObjectFont(const std::function<void(TFont&)>& Change, int ChangeNumber);
+  // Change reaches the object's font; a rich text takes RichFamily (unless empty) and RichSize
+  // (unless 0) on every character.
+  void ApplyObjectFont(const std::function<void(TFont&)>& Change, const QString& RichFamily, int RichSize,
+                       int ChangeNumber);
   class TDiagramMemo* FInplaceMemo = nullptr;
   class TDiagramRTF* FInplaceRTF = nullptr;
   TInplaceEditorInfo FMemoInfo, FRTFInfo;

@@ -207,7 +207,10 @@ QString TDBarcode::HumanReadableText() const {
   return FText;
 }
 
-void TDBarcode::ReportDrawError(const QString& Text, const QString& Caption) {
+void TDBarcode::ReportDrawError(const QString& Message, const QString& Caption) {
+  // The encoders name themselves before their reason; a person is shown the reason.
+  QString Text = Message;
+  if (Text.startsWith(ClassName() + QLatin1Char(':'))) Text = Text.mid(ClassName().size() + 1).trimmed();
   FLastError = Text;
   // One box per distinct failure: a paint that fails again would otherwise open one after every
   // repaint. The box waits until the paint that found the failure has finished.

@@ -6,6 +6,7 @@
 #include "document/barcode/BarcodeEncoders.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
+#include "platform/RichText.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -425,6 +426,8 @@ void TfrmBarcodeSetup::LoadControls() {
   const int type = b.GetBarCodeType();
   TypeCB->setCurrentIndex(type);
   TypeCBChange();
+  // A barcode given a rich text's source carries the words of that text instead.
+  if (const QString words = ReadableText(b.GetText()); words != b.GetText()) b.SetText(words);
   BarCodeData->setText(b.GetText());
   BarCodeData2->setPlainText(b.GetText());
   switch (type) {

@@ -270,6 +270,8 @@ TEST(Barcode, NothingIsDrawnForEmptyOrRefusedText) {
     TDrawing d = Draw(bad);
     EXPECT_TRUE(AllWhite(d.Image)) << c.Text;
     EXPECT_FALSE(bad.LastError().isEmpty()) << c.Text;
+    // The reason, without the name the encoders go by inside the program.
+    EXPECT_FALSE(bad.LastError().contains(QLatin1String("TDBarcode"))) << bad.LastError().toStdString();
     EXPECT_TRUE(main.Asked.empty());
     Draw(bad);
     QCoreApplication::processEvents();

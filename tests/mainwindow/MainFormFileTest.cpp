@@ -19,6 +19,7 @@
 #include "platform/Application.h"
 #include "platform/Pictures.h"
 #include "surface/PqReportPmm.h"
+#include "tables/DrawGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -279,6 +280,17 @@ TEST(MainFormFile, ProposedNamesAreCutThenCleaned) {
   EXPECT_EQ(s.Form.ProposedFileName(false), "123456789012345678901234567890");
   box->FirstTextCell()->SetText(QStringLiteral("<>?|"));
   EXPECT_EQ(s.Form.ProposedFileName(false), "제목없음");
+}
+
+// A table drawn before any text box names the document by its first cell that holds something.
+TEST(MainFormFile, ATableProposesItsFirstFilledCell) {
+  TFileStarted s;
+  TPqPage* page = s.Form.drReport->GetPages()->GetPage(0);
+  TDrawGrid* grid = TDrawGrid::CreateDrawGrid(page, 10, 10, 200, 60, 2, 2, tpqCenter, tlCenter);
+  grid->GetCell(1, 0)->SetInnerText(QStringLiteral("  주문 목록\n두 번째 줄"));
+  grid->GetCell(1, 1)->SetText(QStringLiteral("later"));
+  s.Text(QStringLiteral("after the table"));
+  EXPECT_EQ(s.Form.ProposedFileName(false), "주문 목록");
 }
 
 TEST(MainFormFile, SaveAsKeepsThePreviousVersionAndOpenAsksFirst) {

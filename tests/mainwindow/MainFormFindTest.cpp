@@ -7,6 +7,7 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
+#include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
 #include "tables/DesignFindReplace.h"
 #include "tables/DrawGrid.h"
@@ -21,6 +22,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +90,17 @@ struct TFindWindow : ::testing::Test {
 };
 
 } // namespace
+
+// A rich text box offers the words it shows, not its source.
+TEST_F(TFindWindow, ARichTextIsOfferedByItsWords) {
+  QTextDocument doc;
+  doc.setPlainText(QStringLiteral("포도 grape"));
+  Box(0, DocumentToRtf(doc));
+  Page(0)->GetObj(Page(0)->Count() - 1)->SetSelected(true);
+  TfrmDrawReportDesignFindReplace* w = Open("ActEdit_Find");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->cboFindText->currentText(), QStringLiteral("포도 grape"));
+}
 
 TEST_F(TFindWindow, FindStartsFromTheSelectedTextAndSteps) {
   Page(0)->GetObj(1)->SetSelected(true);

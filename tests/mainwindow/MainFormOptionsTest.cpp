@@ -94,10 +94,11 @@ TEST_F(TOptionsWindow, ApplyTakesFontMessagesAndTheAutosaveIntervalCancelNothing
   EXPECT_EQ(Form->font(), before);
   EXPECT_FALSE(Form->tmrSave->isActive());
 
-  // Autosave switched on with the same interval leaves the timer alone.
+  // Autosave ticked on its own starts at the interval shown.
   RunOptions([](TEnvironForm& f) { Tick(f, "AutoSave", true); }, true);
   EXPECT_EQ(Env("AutoSave"), QStringLiteral("True"));
-  EXPECT_FALSE(Form->tmrSave->isActive());
+  EXPECT_TRUE(Form->tmrSave->isActive());
+  EXPECT_EQ(Form->tmrSave->interval(), 10 * 60000);
 
   // A new interval while autosave is on restarts it; messages off reach the menu and the surface.
   RunOptions(

@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/ObjectKinds.h"
 #include "document/ReportServices.h"
+#include "document/barcode/Barcode.h"
 #include "document/barcode/BarcodeSetup.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
@@ -12,6 +13,8 @@
 #include "jobs/SerialSetup.h"
 #include "mainwindow/MainForm.h"
 #include "merge/PrintJob.h"
+#include "platform/Canvas.h"
+#include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
 #include "tables/DrawGrid.h"
 #include "tests/merge/MergeRecords.h"
@@ -26,6 +29,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -188,4 +192,42 @@ TEST_F(TSerialWindow, ABarcodeDrawnForTheWholeSheetBecomesLinkedCopiesInEveryLab
   for (int i = 0; i < templ->Count(); ++i)
     onTemplate += templ->GetObj(i)->OnlyName == link;
   EXPECT_EQ(onTemplate, 1);
+}
+
+// A barcode added to a rich text box carries the box's words: the dialog shows them, applying
+// works, and no box names an internal class.
+TEST_F(TSerialWindow, ABarcodeOnARichTextBoxTakesItsWords) {
+  TScriptedBoxes boxes;
+  TPqPage* page = Surface->GetSelectedPage();
+  auto* box = new TdCustomFrame(page);
+  page->AddObject(box);
+  box->SetDiagram(page);
+  box->SetBounds(20, 30, 200, 60);
+  QTextDocument doc;
+  doc.setPlainText(QStringLiteral("12345"));
+  box->FirstTextCell()->SetText(DocumentToRtf(doc));
+  page->ClearSelecteds();
+  page->AddSelected(box);
+  QString shown;
+  SetModalHook([&](QDialog& D) {
+    auto& f = dynamic_cast<TfrmBarcodeSetup&>(D);
+    f.show();
+    shown = f.BarCodeData->text();
+    f.btnOkClick();
+    return f.result();
+  });
+  Form->Action(QStringLiteral("ActInsert_insBarcode"))->trigger();
+  EXPECT_EQ(shown, QStringLiteral("12345"));
+  EXPECT_TRUE(box->Barcode->GetVisible());
+  EXPECT_TRUE(box->Barcode->GetText().startsWith(QStringLiteral("12345")));
+  QImage image(400, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    TCanvas canvas(&image);
+    box->Barcode->DrawBarcode(canvas, TRect(0, 0, 300, 100), 0, false, false, true, 0);
+  }
+  EXPECT_TRUE(box->Barcode->LastError().isEmpty()) << box->Barcode->LastError().toStdString();
+  QApplication::processEvents();
+  for (const auto& call : boxes.Calls)
+    EXPECT_FALSE(call.Text.contains(QLatin1String("TDBarcode"))) << call.Text.toStdString();
 }

@@ -432,3 +432,41 @@ TEST(MainFormStock, TheStatusLineNamesTheCategoriesInTheInterfaceLanguage) {
   EXPECT_FALSE(english.contains(QStringLiteral("주소용"))) << english.toStdString();
   EXPECT_TRUE(korean.contains(QStringLiteral("주소용,물류용"))) << korean.toStdString();
 }
+
+// A document closed without saving leaves nothing behind: its repeated box does not come back on
+// the labels of the next paper.
+TEST(MainFormStock, AClosedDocumentsRepeatedBoxDoesNotComeBackWithTheNextPaper) {
+  TStockStarted s;
+  s.Choice.Columns = 2;
+  s.Choice.Rows = 5;
+  TScriptedBoxes boxes;
+  s.Form.Action("ActFile_New")->trigger();
+  TPqPage* page = s.Pages()->GetPage(0);
+  const TPoint c0 = Cell(s.Stock(), 0);
+  page->AddSelected(AddBox(page, c0.X + 6, c0.Y + 4));
+  {
+    TModalHook stockHook = SetModalHook([](QDialog& D) {
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(1);
+      D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(10);
+      return int(mrOk);
+    });
+    QTest::mouseClick(s.Form.findChild<QToolButton*>(QStringLiteral("btnApply")), Qt::LeftButton);
+    SetModalHook(stockHook);
+  }
+  ASSERT_EQ(s.Pages()->GetPage(0)->Count(), 10);
+  ASSERT_GT(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
+
+  boxes.Answers = {IDNO};
+  s.Form.Action("ActFile_CloseFile")->trigger();
+  ASSERT_EQ(s.Pages()->Count(), 1);
+  EXPECT_EQ(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
+  s.Choice.Columns = 3;
+  s.Choice.Rows = 7;
+  s.Form.Action("ActFile_Resize")->trigger();
+  ASSERT_EQ(s.Stock().fColumns, 3);
+  int objects = 0;
+  for (int i = 0; i < s.Pages()->Count(); ++i)
+    objects += s.Pages()->GetPage(i)->Count();
+  EXPECT_EQ(objects, 0);
+  EXPECT_EQ(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
+}

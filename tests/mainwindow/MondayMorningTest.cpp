@@ -22,6 +22,7 @@
 #include "merge/MergeEngine.h"
 #include "merge/PrintPreview.h"
 #include "platform/Application.h"
+#include "platform/RichText.h"
 #include "shapes/BoxShapes.h"
 #include "sheet/WorkbookFiles.h"
 #include "surface/InplaceEditors.h"
@@ -634,6 +635,93 @@ TEST_F(TMondayMorning, OneLabelRepeatedOverTheSheetTakesOneSizeChangeEverywhere)
   std::vector<int> every(static_cast<size_t>(PerSheet()));
   std::iota(every.begin(), every.end(), 1);
   EXPECT_EQ(cells, every);
+}
+
+// A face and size chosen on the bar reach a text box's text: with the box selected, and inside
+// its open editor, where the box then grows to hold the larger text. Read back from the paper.
+TEST_F(TMondayMorning, TheFontChosenOnTheBarIsTheFontOnPaper) {
+  if (!HaveProgram("pdftotext") || !HaveProgram("pdffonts")) GTEST_SKIP() << "poppler-utils missing";
+  if (!QueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  auto choose = [](QComboBox* Box, const QString& Text) {
+    Box->setFocus();
+    QTest::keyClick(Box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Box->lineEdit(), Text);
+    QTest::keyClick(Box->lineEdit(), Qt::Key_Return);
+  };
+  auto* names = Form->findChild<QComboBox*>(QStringLiteral("cboFN"));
+  ASSERT_NE(names, nullptr);
+  const QPoint empty = InLabel(6, 2, 200, 130);
+
+  // "Alpha" typed in the default font, then the box selected and given a face and 20 points.
+  DrawBox("btnRTF", QRect(12, 12, 220, 40));
+  TDiagramRTF* editor = Surface->InplaceRTFEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("Alpha"));
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, empty);
+  TPqPage* sheet = Surface->GetSelectedPage();
+  ASSERT_EQ(sheet->Count(), 1);
+  auto* alpha = dynamic_cast<TdCustomFrame*>(sheet->GetObj(0));
+  ASSERT_NE(alpha, nullptr);
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, InLabel(0, 0, 20, 20));
+  ASSERT_EQ(sheet->SelectedCount(), 1);
+  choose(names, QStringLiteral("Liberation Serif"));
+  choose(Form->cmbFS, QStringLiteral("20"));
+  const QString alphaText = alpha->FirstTextCell()->GetText();
+  EXPECT_TRUE(alphaText.contains(QLatin1String("Liberation Serif"))) << alphaText.toStdString();
+  EXPECT_TRUE(alphaText.contains(QLatin1String("\\fs40"))) << alphaText.toStdString();
+  // The box holds its text, and the bar shows what the text has when the box is chosen again.
+  const QSizeF natural = RichTextNaturalSize(alphaText);
+  EXPECT_GE(alpha->Width, natural.width());
+  EXPECT_GE(alpha->Height, int(natural.height()));
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, empty);
+  names->setEditText(QStringLiteral("굴림"));
+  Form->cmbFS->setEditText(QStringLiteral("10"));
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, InLabel(0, 0, 20, 20));
+  EXPECT_EQ(names->currentText(), QStringLiteral("Liberation Serif"));
+  EXPECT_EQ(Form->cmbFS->currentText(), QStringLiteral("20"));
+
+  // "Omega" in a second box, made 28 points inside its open editor.
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, empty);
+  DrawBox("btnRTF", QRect(12, 70, 120, 90));
+  editor = Surface->InplaceRTFEditor();
+  ASSERT_TRUE(editor && editor->isVisible());
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("Omega"));
+  editor->selectAll();
+  choose(Form->cmbFS, QStringLiteral("28"));
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, empty);
+  ASSERT_EQ(sheet->Count(), 2);
+  auto* omega = dynamic_cast<TdCustomFrame*>(sheet->GetObj(1));
+  ASSERT_NE(omega, nullptr);
+  const QSizeF omegaSize = RichTextNaturalSize(omega->FirstTextCell()->GetText());
+  EXPECT_GE(omega->Width, omegaSize.width());
+  EXPECT_GE(omega->Height, int(omegaSize.height()));
+
+  PrintAll(QStringLiteral("fonts.pdf"));
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(RunTool(QStringLiteral("pdffonts"), {Pdf}).contains(QLatin1String("LiberationSerif")));
+  const TWord *a = nullptr, *o = nullptr;
+  const std::vector<TWord> words = PdfWords(Pdf, 1, 1);
+  for (const TWord& w : words) {
+    if (w.Text == QLatin1String("Alpha")) a = &w;
+    if (w.Text == QLatin1String("Omega")) o = &w;
+  }
+  ASSERT_TRUE(a && o);
+  // Word boxes are the faces' line heights: a little over the size in points.
+  EXPECT_GT(a->Bottom - a->Y, 20);
+  EXPECT_LT(a->Bottom - a->Y, 20 * 1.4);
+  EXPECT_GT(o->Bottom - o->Y, 28);
+  EXPECT_LT(o->Bottom - o->Y, 28 * 1.4);
+  // Each word stands inside its box on paper.
+  const double x0 = LabelCell(1).left(), y0 = LabelCell(1).top();
+  double lx = 0, ly = 0;
+  GetLabelPosition(*Form, 0, 0, 0, 0, lx, ly);
+  for (auto [word, box] : {std::pair{a, alpha}, {o, omega}}) {
+    const double left = x0 + (box->Left - lx) * 72 / 96.0, top = y0 + (box->Top - ly) * 72 / 96.0;
+    EXPECT_LE(word->Right, left + box->Width * 72 / 96.0 + 2) << word->Text.toStdString();
+    EXPECT_LE(word->Bottom, top + box->Height * 72 / 96.0 + 2) << word->Text.toStdString();
+  }
 }
 
 TEST_F(TMondayMorning, PicturesOfEveryMergedSheetCarryTheirOwnRecordsAndCutLines) {

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -70,6 +71,26 @@ TEST(ShapePalette, KindsTheRegistryDoesNotKnowAreLeftOut) {
   const std::vector<TShapeCategory> cats = ReadShapeCategories();
   ASSERT_EQ(cats.size(), 1u);
   EXPECT_EQ(cats[0].Items, (QStringList{QStringLiteral("사각형(Square)"), QStringLiteral("호(Arc)")}));
+}
+
+// Every line and shape kind the program can draw has a button; the star and the petal ring are
+// offered as their kinds whose points can be dragged.
+TEST(ShapePalette, TheShippedPaletteOffersEveryDrawnKind) {
+  RegisterKinds();
+  TTempProgramFolder folder;
+  QSet<QString> offered;
+  for (const TShapeCategory& c : ReadShapeCategories())
+    for (const QString& item : c.Items)
+      offered.insert(ShapeKindId(ShapeItemHint(item)));
+  QStringList missing;
+  for (int i = 0; i < RegDControls().Count(); ++i) {
+    const TRegDControl* reg = RegDControls().Items(i);
+    if (reg->Category != QLatin1String("Lines") && reg->Category != QLatin1String("Flowchart")) continue;
+    if (reg->DControlID == QLatin1String("TStar") || reg->DControlID == QLatin1String("TPetal")) continue;
+    if (!offered.contains(reg->DControlID)) missing << reg->DControlID;
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+  EXPECT_TRUE(offered.contains(QStringLiteral("TFlowerEx")));
 }
 
 TEST(ShapePalette, AShapeChosenFromThePaletteIsDrawnOnTheSurface) {

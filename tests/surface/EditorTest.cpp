@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <tuple>
 
 namespace {
 
@@ -71,6 +72,38 @@ TEST_F(TEditorTest, HangulTypedIntoANewTextBoxIsStoredSavedAndUndone) {
   Report->Store->Undo();
   ASSERT_EQ(Page->Count(), 1);
   EXPECT_TRUE(Page->GetObj(0)->FirstTextCell()->GetText().isEmpty());
+}
+
+// An empty text box opens as one label of the sheet, in the document's own pixels.
+TEST_F(TEditorTest, AnEmptyTextBoxTakesOneLabelAtTheDocumentsResolution) {
+  for (auto [dpi, width, height] : {std::tuple{96, 240, 134}, {120, 300, 168}}) {
+    SCOPED_TRACE(dpi);
+    Page->Clear();
+    Report->ScreenDPI = dpi;
+    TdCustomFrame* box = NewTextBox();
+    ASSERT_TRUE(Report->InplaceRTFEditor()->isVisible());
+    EXPECT_EQ(box->GetBoundsRect().Width(), width);
+    EXPECT_EQ(box->GetBoundsRect().Height(), height);
+    Report->CloseRTFEditor(false);
+  }
+}
+
+// A larger size chosen inside the open editor makes the editor and its box grow with the text.
+TEST_F(TEditorTest, ALargerSizeInTheEditorGrowsItsBox) {
+  TdCustomFrame* box = NewTextBox();
+  TDiagramRTF* rtf = Report->InplaceRTFEditor();
+  QTest::keyClicks(rtf, QStringLiteral("A rather long line of label text"));
+  rtf->selectAll();
+  QString size = QStringLiteral("36");
+  Report->ApplyFontSize(size);
+  QTextDocument unwrapped;
+  unwrapped.setHtml(rtf->document()->toHtml());
+  unwrapped.setTextWidth(-1);
+  EXPECT_GE(rtf->width(), int(unwrapped.idealWidth()));
+  QTest::keyClick(rtf, Qt::Key_Return, Qt::ControlModifier);
+  const QSizeF natural = RichTextNaturalSize(box->FirstTextCell()->GetText());
+  EXPECT_GE(box->Width, natural.width());
+  EXPECT_GE(box->Height, int(natural.height()));
 }
 
 TEST_F(TEditorTest, BoldAndColourOnPartOfALineSurviveCloseAndReopen) {

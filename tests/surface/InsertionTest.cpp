@@ -121,6 +121,14 @@ TEST_F(TInsertTest, ACircularTextWrapsOnlyWhenDraggedMoreThanTwentyPixels) {
     EXPECT_EQ(frame->GetBoundsRect().Width(), 240);
     EXPECT_EQ(frame->GetBoundsRect().Height(), 134);
   }
+  // A document stored at 120 pixels per inch measures the label in its own pixels.
+  Report->ScreenDPI = 120;
+  Page->Clear();
+  Report->StartInsertingControl(QStringLiteral("TSquare"));
+  Drag(At(TPoint(100, 100)), At(TPoint(105, 105)));
+  ASSERT_EQ(Page->Count(), 1);
+  EXPECT_EQ(LastBounds().Width(), 300);
+  EXPECT_EQ(LastBounds().Height(), 168);
 }
 
 TEST_F(TInsertTest, ObjectsMadeInOneSecondAreNotLinkedCopies) {

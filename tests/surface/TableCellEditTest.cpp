@@ -122,3 +122,29 @@ TEST_F(TTableCellEditTest, TypingIntoADateCellOffersTheDateInTheCellsNotationAnd
   EXPECT_EQ(Saved(), before);
   EXPECT_EQ(Report->Store->EntryCount(), entries);
 }
+
+// Enter in the box keeps the text and ends the edit; Enter on the selected cell opens the box
+// again with the text in it.
+TEST_F(TTableCellEditTest, EnterEndsTheCellsEditAndKeepsItsText) {
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 200, 40, 1, 2, tpqCenter, tlCenter);
+  TDrawGridCell* cell = g->GetCell(0, 0);
+  Click(At(TPoint(120, 120)));
+  DoubleClick(At(TPoint(120, 120)));
+  ASSERT_TRUE(Box()->isVisible());
+  Type(QStringLiteral("abc"));
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(Box()->isVisible());
+  EXPECT_EQ(cell->InnerText, QStringLiteral("abc"));
+  QApplication::processEvents();
+  EXPECT_FALSE(Box()->isVisible());
+
+  Report->setFocus();
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(Box()->isVisible());
+  EXPECT_EQ(Box()->Obj, cell);
+  EXPECT_EQ(Box()->GetText(), QStringLiteral("abc"));
+  Type(QStringLiteral("d"));
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(Box()->isVisible());
+  EXPECT_EQ(cell->InnerText, QStringLiteral("abcd"));
+}
