@@ -21,6 +21,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -382,7 +384,8 @@ void TDBPanel::UpdateDBPanel() {
     cbBarType->setCurrentIndex(std::clamp(R.BarType, 0, BarCodeTypeCount - 1));
     chkBarText->setChecked(R.BarText);
     chkZipBar->setChecked(R.ZipBar);
-    spnStart->setValue(std::clamp(FEngine.FirstLabel(), 1, 256));
+    SetStartRange();
+    spnStart->setValue(FEngine.FirstLabel());
   }
   // The title of the one selected field.
   TdCustomFrame* f = SelectedFrame();
@@ -406,9 +409,26 @@ void TDBPanel::UpdateDBPanel() {
   if (!title.isEmpty()) cbZon->setEditText(title);
 }
 
+void TDBPanel::SetStartRange() {
+  // Any label of the document can start the merge; a start already set further on (the address
+  // book starts later sheets) is shown as it is.
+  const long long labels =
+      static_cast<long long>(FEngine.LabelsPerSheet()) * FEngine.Report().GetPages()->Count();
+  const long long most = std::max<long long>({1, labels, FEngine.FirstLabel()});
+  spnStart->setMaximum(static_cast<int>(std::min<long long>(most, INT_MAX)));
+}
+
 void TDBPanel::spnStartChange() {
   IsChangeStart = true;
   FEngine.SetFromLabel(spnStart->value());
+  // Records that now run past the last sheet get sheets of their own, as linking gives them.
+  const int perSheet = FEngine.LabelsPerSheet();
+  const auto records = static_cast<long long>(FEngine.Report().SelRow.size());
+  if (perSheet > 0 && records > 0) {
+    FEngine.AddPagesUpTo(static_cast<int>((FEngine.FirstLabel() + records - 1 + perSheet - 1) / perSheet));
+    const QSignalBlocker quiet(spnStart);
+    SetStartRange();
+  }
   FEngine.PagesChange(FEngine.Report().GetPageIndex());
   FEngine.MarkModified();
   FEngine.Report().Invalidate();
@@ -567,7 +587,7 @@ void TDBPanel::ApplyBarcodeType(bool Redraw) {
     apply(R.GetSelectedPage());
     return;
   }
-  if (FEngine.LinkedBoxesCollide()) FEngine.StackLinkedBoxesOrTell();
+  FEngine.FitLinkedBoxesOrTell();
   // The shown sheet's copies take the template's new sizes.
   FEngine.PagesChange(R.GetPageIndex());
 }
@@ -614,7 +634,7 @@ void TDBPanel::ApplyZipColumn() {
   mark(&FEngine.TemplatePage(), false);
   // Zip-code boxes stand taller than a line of text.
   if (FEngine.LinkedBoxesCollide()) {
-    FEngine.StackLinkedBoxesOrTell();
+    FEngine.FitLinkedBoxesOrTell();
     FEngine.PagesChange(R.GetPageIndex());
   } else {
     mark(R.GetSelectedPage(), true);

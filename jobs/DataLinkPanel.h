@@ -112,6 +112,8 @@ private:
   // The per-record title index of a frame's record, -1 when its row is not linked.
   int TitleIndexOf(const TdCustomFrame& F) const;
   void MarkChanged();
+  // The start label box takes every label of the document.
+  void SetStartRange();
   void SelectFace(const QString& Face);
   void ApplyBarcodeType(bool Redraw);
 };

@@ -16,6 +16,7 @@
 #include "surface/SurfaceTypes.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -112,13 +113,18 @@ public:
   // being read.
   void MarkModified();
   // Stacks the template's data-linked boxes down the label in their order, each as high as the
-  // tallest of its ticked records needs at its width, barcodes giving up height first; false when
-  // they cannot all fit inside the label (they are then kept inside it, overlapping).
-  bool StackLinkedBoxes();
-  // Stacks them, telling the user when they do not fit.
+  // tallest of its ticked records needs at its width, barcodes giving up height first, then the
+  // fields' fonts down to a floor. What still cannot fit is left out: those boxes go and their
+  // columns are no longer linked; the last field stays. LeftOut receives the names of the fields
+  // left out; false when even the one field left does not fit.
+  bool StackLinkedBoxes(QStringList* LeftOut = nullptr);
+  // Stacks them, telling the user which fields were left out.
   void StackLinkedBoxesOrTell();
-  // Two of the template's data-linked boxes overlap, or one reaches past the label's foot.
+  // Two of the template's data-linked boxes overlap, or one reaches out of the label.
   bool LinkedBoxesCollide();
+  // Mends a colliding layout: boxes are pulled inside the label and moved apart below each other
+  // where they stay on it; otherwise they are stacked. Tells the user which fields were left out.
+  void FitLinkedBoxesOrTell();
   // Gives a box that has just turned into a barcode the room its bars need.
   void FitBarcodeBox(TdCustomFrame& B);
 
@@ -157,7 +163,20 @@ protected:
   void ApplySampleSlot(TdCustomFrame& B, int k, double X0, double Y0);
   // Height the box's text needs for the tallest of the ticked records (lines and wrapping).
   int LinkedTextHeight(TdCustomFrame& B);
-  void TellFieldsDoNotFit();
+  // How far to the right of its Left and below its Top a box's marks reach for its records.
+  struct TBoxNeed {
+    int Width = 0, Height = 0;
+  };
+  TBoxNeed LinkedBoxNeed(TdCustomFrame& B);
+  // The template's data-linked frames, in the template's order.
+  std::vector<TdCustomFrame*> LinkedBoxes();
+  // Where the first label lies and how large it is, in pixels; false without a stock.
+  bool LabelBox(int& X0, int& Y0, int& Width, int& Height);
+  // Moves and narrows boxes that reach past the label's left or right edge back onto it.
+  void KeepBoxesAcross(const std::vector<TdCustomFrame*>& Boxes);
+  // The name a person knows column Column by: its heading, else its letter.
+  QString FieldName(int Column);
+  void TellFieldsDoNotFit(const QStringList& LeftOut, bool Fits);
   TdCustomFrame* MakePageCopy(TPqPage& APage, TdCustomFrame& T, int r, int c, int Record, bool Later,
                               bool IsIndex, const TIndexLabelGeometry& G, const TStrings& Rows);
   // Gives B, a new box, the place and look of template box T's copy for label cell (r, c) and

@@ -10,10 +10,13 @@
 #include "document/pages/Pages.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
+#include "platform/RichText.h"
 
 #include <QImage>
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -37,6 +40,12 @@ bool IsTwoDimensional(int BarType) {
 constexpr int MinStackGap = 2;
 // A barcode box is not squeezed below this: lower bars stop scanning at the usual widths.
 constexpr int MinBarcodeBoxHeight = 30;
+// Fields are made smaller down to this size to fit on a label; below it they are hard to read.
+constexpr int MinFieldFontSize = 7;
+// A text box is not narrowed below this to stay on its label: it moves left instead.
+constexpr int MinTextBoxWidth = 40;
+// The room kept between a field and its label's edge.
+constexpr int LabelInset = 2;
 
 void SetFontSize(TdCustomFrame& B, int Points, TFontStyles Style) {
   TFont f = *B.Font;
@@ -153,11 +162,6 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
     ++s;
     BuildTemplateBox(s, FReport.SelCol[0], false, false);
   }
-  // A fresh stack is laid out by what the records need, so no record's text runs into the box
-  // under it; boxes the user placed before (a template already linked) stay where they are.
-  if (!linked && !PaperResize && !ZipCreateDB && !IsSelDirectDB && !IsDM && !IsIndexLabel() &&
-      T.Count() > 0 && !StackLinkedBoxes())
-    TellFieldsDoNotFit();
   // 7. Zip-code boxes.
   for (int i = 0; i < T.Count(); ++i) {
     auto* box = dynamic_cast<TdCustomFrame*>(T.GetObj(i));
@@ -170,6 +174,17 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
       box->IsZipcode = true;
       box->SetZipPanelColor(FReport.ZipPanelColor);
     }
+  }
+  // A fresh stack is laid out by what the records need, so no record's text runs into the box
+  // under it. The fixed layouts of the address book, the wizard and samples keep their places
+  // unless a record runs into the next field or off the label; boxes the user placed before (a
+  // template already linked) stay where they are.
+  const bool ownLayout = ZipCreateDB || IsSelDirectDB || IsDM;
+  if (!PaperResize && !IsIndexLabel() && T.Count() > 0) {
+    if (ownLayout)
+      FitLinkedBoxesOrTell();
+    else if (!linked)
+      StackLinkedBoxesOrTell();
   }
   // 8. Sheet 1 shows the new copies.
   if (FReport.GetPages()->GetPage(0)) {
@@ -251,13 +266,19 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
       B.ChangeFont(f);
       QString h;
       if (CellText(FReport.DataWindow(), 0, e, h) && !h.isEmpty()) {
-        if (QStringLiteral("주소1, 주소2").contains(h)) {
+        // The English address book names its fields in English.
+        auto within = [&h](const QString& Korean, const QString& English) {
+          return Korean.contains(h) || English.contains(h, Qt::CaseInsensitive);
+        };
+        if (within(QStringLiteral("주소1, 주소2"), QStringLiteral("Address1, Address2"))) {
           SetFontSize(B, 10, 0);
-        } else if (QStringLiteral("이름").contains(h) || QStringLiteral("직장명, 직위").contains(h)) {
+        } else if (within(QStringLiteral("이름"), QStringLiteral("Name")) ||
+                   within(QStringLiteral("직장명, 직위"), QStringLiteral("Work, Position"))) {
           height = 20;
           width = Round(stock ? stock->GetWidth() * ppi : 0) - 150;
           SetFontSize(B, 12, fsBold);
-        } else if (h == QStringLiteral("우편번호")) {
+        } else if (h == QStringLiteral("우편번호") ||
+                   h.compare(QLatin1String("Zipcode"), Qt::CaseInsensitive) == 0) {
           width = 180;
           TFont f2 = *B.Font;
           f2.Name = QStringLiteral("Tahoma");
@@ -393,8 +414,11 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
   if (B.IsZipcode) lineHeight = std::max(lineHeight, measure.TextWidth(QStringLiteral("Q")) * 2 + 4);
   const int width = std::max(1, B.Width - 2);
   const bool honor = FReport.HonorCol == B.DBCol + 1 && !FReport.HonorTitle.isEmpty();
+  // A title is drawn in its own font: the larger of the two sets the lines.
+  TFont font = *B.Font;
+  if (honor && FReport.HonorFont.GetSize() > font.GetSize()) font.SetSize(FReport.HonorFont.GetSize());
   const TStrings& rows = FReport.DataWindow().FSelRowList();
-  int most = 1;
+  int most = 1, tallest = 0;
   for (int i = 0; i < rows.Count(); ++i) {
     bool ok = false;
     const int row = rows[i].trimmed().toInt(&ok);
@@ -410,66 +434,211 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
     if (lines.isEmpty()) continue;
     // Only a line wider than the box can wrap: most records are measured once.
     if (std::any_of(lines.begin(), lines.end(),
-                    [&](const QString& l) { return measure.TextWidth(l) > width; }))
+                    [&](const QString& l) { return measure.TextWidth(l) > width; })) {
       WrapFrameLines(lines, width, [&measure](const QString& l) { return measure.TextWidth(l); });
+      // The text is drawn in lines of its own layout, which may break elsewhere: the box holds
+      // whichever is taller.
+      if (!B.IsZipcode)
+        tallest = std::max(
+            tallest, static_cast<int>(std::ceil(TPlainTextLayout(text, font, Qt::AlignLeft).Height(width))));
+    }
     most = std::max(most, static_cast<int>(lines.size()));
   }
-  return std::max(15, most * lineHeight + 2);
+  return std::max({15, most * lineHeight + 2, tallest + 2});
 }
 
-bool TPqMergeEngine::StackLinkedBoxes() {
+TPqMergeEngine::TBoxNeed TPqMergeEngine::LinkedBoxNeed(TdCustomFrame& B) {
+  TBoxNeed need{B.Width, B.Height};
+  if (B.IsBarcode) return need;
+  const TStrings& rows = FReport.DataWindow().FSelRowList();
+  auto eachText = [&](const std::function<void(const QString&)>& Use) {
+    for (int i = 0; i < rows.Count(); ++i) {
+      bool ok = false;
+      const int row = rows[i].trimmed().toInt(&ok);
+      QString text;
+      if (ok && CellText(FReport.DataWindow(), row, B.DBCol, text)) Use(text);
+    }
+  };
+  if (B.IsZipBar) {
+    // Six bar places for every digit and the check digit, drawn 3.7 pixels to the millimetre.
+    int digits = 0;
+    eachText(
+        [&digits](const QString& t) { digits = std::max(digits, static_cast<int>(ZipBarDigits(t).size())); });
+    need.Width = Round((digits * 6 - 1) * 1.7 * 3.7 + 0.3 * 3.7) + 1;
+    need.Height = std::max(B.Height, Round(4 * 3.7));
+    return need;
+  }
+  need.Height = LinkedTextHeight(B);
+  if (B.IsZipcode) {
+    // The digit boxes run as far as the digits go, whatever the box's width.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas measure(&scratch);
+    measure.Font = *B.Font;
+    const int w = Round(measure.TextWidth(QStringLiteral("Q")) * 14 / 9.0);
+    const int step = Round(w / 6.3 + w);
+    int longest = 5;
+    eachText([&longest](const QString& t) {
+      for (const QString& line : t.trimmed().split(QLatin1Char('\n')))
+        longest = std::max(longest, static_cast<int>(line.trimmed().size()));
+    });
+    need.Width = (longest - 1) * step + w + 4;
+  }
+  return need;
+}
+
+std::vector<TdCustomFrame*> TPqMergeEngine::LinkedBoxes() {
   TPqPage& T = TemplatePage();
-  TIndexLabelSize* stock = T.GetLabelSize();
-  if (!stock) return true;
-  const double ppi = FReport.DesignPixelsPerInch();
-  const int lh = Round(stock->GetHeight() * ppi);
-  double x0 = 0, y0 = 0;
-  GetLabelPosition(FReport.FormLink(), 0, 0, 0, 0, x0, y0);
   std::vector<TdCustomFrame*> boxes;
   for (int i = 0; i < T.Count(); ++i)
     if (auto* f = dynamic_cast<TdCustomFrame*>(T.GetObj(i)); f && f->LinkDB) boxes.push_back(f);
-  // In the template's order, which is the order the columns were linked in.
-  if (boxes.empty()) return true;
-  std::vector<int> heights;
+  return boxes;
+}
+
+bool TPqMergeEngine::LabelBox(int& X0, int& Y0, int& Width, int& Height) {
+  TIndexLabelSize* stock = TemplatePage().GetLabelSize();
+  if (!stock) return false;
+  const double ppi = FReport.DesignPixelsPerInch();
+  double x0 = 0, y0 = 0;
+  GetLabelPosition(FReport.FormLink(), 0, 0, 0, 0, x0, y0);
+  X0 = Round(x0);
+  Y0 = Round(y0);
+  Width = Round(stock->GetWidth() * ppi);
+  Height = Round(stock->GetHeight() * ppi);
+  return true;
+}
+
+void TPqMergeEngine::KeepBoxesAcross(const std::vector<TdCustomFrame*>& Boxes) {
+  int x0 = 0, y0 = 0, lw = 0, lh = 0;
+  if (!LabelBox(x0, y0, lw, lh)) return;
+  const int from = x0 + LabelInset, to = x0 + lw - LabelInset;
+  for (TdCustomFrame* b : Boxes) {
+    const TBoxNeed need = LinkedBoxNeed(*b);
+    int left = std::max(b->Left, from), width = b->Width;
+    const bool text = !b->IsBarcode && !b->IsZipBar && !b->IsZipcode;
+    if (left + need.Width > to) {
+      // A text wraps to a narrower box; marks of a set size move left instead.
+      if (text && to - left >= MinTextBoxWidth)
+        width = to - left;
+      else
+        left = std::max(from, to - (text ? std::min(need.Width, MinTextBoxWidth) : need.Width));
+      if (text) width = std::min(width, to - left);
+    }
+    if (left == b->Left && width == b->Width) continue;
+    b->SetBounds(left, b->Top, width, b->Height);
+    b->Right = b->GetRight();
+    b->Bottom = b->GetBottom();
+    b->IndexLeft = left;
+  }
+}
+
+namespace {
+
+// The tops of boxes of these heights stacked down a label LabelHeight high, barcodes (Bars) giving
+// up height first, down to what still scans; empty when they cannot all fit.
+std::vector<int> PlanStack(std::vector<int>& Heights, const std::vector<bool>& Bars, int LabelHeight) {
+  const int n = static_cast<int>(Heights.size());
   int fixed = 0, bars = 0, barsWanted = 0;
-  for (TdCustomFrame* b : boxes) {
-    const int h = b->IsBarcode ? std::max(b->Height, MinBarcodeBoxHeight) : LinkedTextHeight(*b);
-    heights.push_back(h);
-    if (b->IsBarcode) {
-      ++bars;
-      barsWanted += h;
-    } else {
-      fixed += h;
-    }
-  }
-  const int n = static_cast<int>(boxes.size());
-  bool fits = true;
-  int gap = 0;
-  if (fixed + barsWanted + (n + 1) * MinStackGap <= lh) {
-    gap = (lh - fixed - barsWanted) / (n + 1);
-  } else {
-    // Barcodes give up height first, down to what still scans.
-    const int room = bars > 0 ? (lh - fixed - (n + 1) * MinStackGap) / bars : 0;
-    gap = MinStackGap;
-    if (bars == 0 || room < MinBarcodeBoxHeight) {
-      fits = false;
-      gap = 0;
-    }
-    for (int i = 0; i < n; ++i)
-      if (boxes[i]->IsBarcode) heights[i] = std::max(MinBarcodeBoxHeight, std::min(heights[i], room));
-  }
-  const int labelTop = Round(y0);
-  int top = labelTop + gap;
   for (int i = 0; i < n; ++i) {
-    TdCustomFrame& b = *boxes[i];
-    int height = heights[i];
-    // Past the label's foot the box is pulled back in: overlapping is better than printing on the
-    // next label, and the user has been told.
-    int at = std::min(top, labelTop + lh - height);
-    if (at < labelTop) {
-      at = labelTop;
-      height = std::min(height, lh);
+    if (Bars[i]) {
+      ++bars;
+      barsWanted += Heights[i];
+    } else {
+      fixed += Heights[i];
     }
+  }
+  int gap = 0;
+  if (fixed + barsWanted + (n + 1) * MinStackGap <= LabelHeight) {
+    gap = (LabelHeight - fixed - barsWanted) / (n + 1);
+  } else {
+    const int room = bars > 0 ? (LabelHeight - fixed - (n + 1) * MinStackGap) / bars : 0;
+    if (bars == 0 || room < MinBarcodeBoxHeight) return {};
+    gap = MinStackGap;
+    for (int i = 0; i < n; ++i)
+      if (Bars[i]) Heights[i] = std::max(MinBarcodeBoxHeight, std::min(Heights[i], room));
+  }
+  std::vector<int> tops;
+  int top = gap;
+  for (int i = 0; i < n; ++i) {
+    tops.push_back(top);
+    top += Heights[i] + gap;
+  }
+  return tops;
+}
+
+} // namespace
+
+bool TPqMergeEngine::StackLinkedBoxes(QStringList* LeftOut) {
+  int x0 = 0, y0 = 0, lw = 0, lh = 0;
+  std::vector<TdCustomFrame*> boxes = LinkedBoxes();
+  if (!LabelBox(x0, y0, lw, lh) || boxes.empty()) return true;
+  KeepBoxesAcross(boxes);
+  // Each text field's own size; a smaller font is a cap on them all, so fields keep their order
+  // of size.
+  std::vector<int> sizes;
+  int largest = 0;
+  for (TdCustomFrame* b : boxes) {
+    sizes.push_back(b->Font->GetSize());
+    if (!b->IsBarcode && !b->IsZipBar) largest = std::max(largest, b->Font->GetSize());
+  }
+  std::vector<bool> kept(boxes.size(), true);
+  std::vector<int> heights, tops;
+  auto attempt = [&](int Cap) {
+    heights.clear();
+    std::vector<bool> bars;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (!kept[i]) continue;
+      TdCustomFrame& b = *boxes[i];
+      if (!b.IsBarcode && !b.IsZipBar && b.Font->GetSize() != std::min(sizes[i], Cap))
+        SetFontSize(b, std::min(sizes[i], Cap), b.Font->Style);
+      heights.push_back(b.IsBarcode ? std::max(b.Height, MinBarcodeBoxHeight) : LinkedBoxNeed(b).Height);
+      bars.push_back(b.IsBarcode);
+    }
+    tops = PlanStack(heights, bars, lh);
+    return !tops.empty();
+  };
+  QStringList leftOut;
+  bool fits = true;
+  while (!attempt(INT_MAX)) {
+    // The largest font at which everything fits, no smaller than the floor.
+    int good = 0, lo = MinFieldFontSize, hi = largest - 1;
+    while (lo <= hi) {
+      const int mid = (lo + hi) / 2;
+      if (attempt(mid)) {
+        good = mid;
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    if (good > 0) {
+      attempt(good);
+      break;
+    }
+    // Not even at the floor: a field that alone is higher than the label is left out, else the
+    // last one. One field always stays, at the floor: a label with no field would print nothing.
+    attempt(MinFieldFontSize);
+    if (std::count(kept.begin(), kept.end(), true) <= 1) {
+      fits = false;
+      break;
+    }
+    int worst = -1;
+    for (size_t i = 0, k = 0; i < boxes.size(); ++i) {
+      if (!kept[i]) continue;
+      if (heights[k] + 2 * MinStackGap > lh && worst < 0) worst = static_cast<int>(i);
+      ++k;
+    }
+    for (size_t i = 0; i < boxes.size() && worst < 0; ++i)
+      if (kept[boxes.size() - 1 - i]) worst = static_cast<int>(boxes.size() - 1 - i);
+    kept[size_t(worst)] = false;
+    SetFontSize(*boxes[size_t(worst)], sizes[size_t(worst)], boxes[size_t(worst)]->Font->Style);
+    leftOut << FieldName(boxes[size_t(worst)]->DBCol);
+  }
+  for (size_t i = 0, k = 0; i < boxes.size(); ++i) {
+    if (!kept[i]) continue;
+    TdCustomFrame& b = *boxes[i];
+    int height = heights[k];
+    if (tops.empty()) height = std::min(height, lh);
+    const int at = std::max(y0, std::min(y0 + (tops.empty() ? 0 : tops[k]), y0 + lh - height));
     int width = b.Width;
     if (b.IsBarcode && IsTwoDimensional(b.Barcode->GetBarCodeType())) width = height;
     b.SetBounds(b.Left, at, width, height);
@@ -477,8 +646,32 @@ bool TPqMergeEngine::StackLinkedBoxes() {
     b.Bottom = b.GetBottom();
     b.IndexLeft = b.Left;
     b.IndexTop = at;
-    top += heights[i] + gap;
+    ++k;
   }
+  if (!leftOut.isEmpty()) {
+    TPqPage& T = TemplatePage();
+    const bool stopped = FTemplate.Store->StopStore;
+    FTemplate.Store->StopStore = true;
+    std::vector<int> gone;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (!kept[i]) {
+        gone.push_back(boxes[i]->DBCol);
+        T.DeletePage(T.IndexOf(boxes[i]));
+      }
+    FTemplate.Store->StopStore = stopped;
+    // A column without a box is no longer linked: a later link would bring its box back on top of
+    // the others.
+    const std::vector<TdCustomFrame*> left = LinkedBoxes();
+    for (int col : gone) {
+      if (std::any_of(left.begin(), left.end(), [col](TdCustomFrame* b) { return b->DBCol == col; }))
+        continue;
+      auto& sel = FReport.SelCol;
+      sel.erase(std::remove(sel.begin(), sel.end(), static_cast<int16_t>(col)), sel.end());
+      if (FReport.ZipCol == col + 1) FReport.ZipCol = 0;
+      if (FReport.BarCol == col + 1) FReport.BarCol = 0;
+    }
+  }
+  if (LeftOut) *LeftOut = leftOut;
   return fits;
 }
 
@@ -491,39 +684,102 @@ void TPqMergeEngine::FitBarcodeBox(TdCustomFrame& B) {
   B.Bottom = B.GetBottom();
 }
 
-void TPqMergeEngine::TellFieldsDoNotFit() {
-  FReport.FormLink().MessageBox(
-      Tr("연결한 항목이 라벨 한 칸에 다 들어가지 않습니다. 연결할 열을 줄이거나 글꼴을 작게 하십시오.",
-         "The linked fields do not all fit on one label. Link fewer columns or use a smaller font."),
-      Tr("데이터 연결", "Link data"), MB_OK | MB_ICONWARNING);
+QString TPqMergeEngine::FieldName(int Column) {
+  QString heading;
+  const bool headed = std::find(FReport.SelRow.begin(), FReport.SelRow.end(), 0) == FReport.SelRow.end();
+  if (headed && CellText(FReport.DataWindow(), 0, Column, heading) && !heading.trimmed().isEmpty())
+    return heading.trimmed();
+  return Tr("%1열", "column %1").arg(QChar(u'A' + Column));
+}
+
+void TPqMergeEngine::TellFieldsDoNotFit(const QStringList& LeftOut, bool Fits) {
+  QString text;
+  if (!LeftOut.isEmpty())
+    text = Tr("연결한 항목이 라벨 한 칸에 다 들어가지 않습니다. 글꼴을 줄여도 들어가지 않는 항목은 빼고 "
+              "인쇄합니다: %1",
+              "The linked fields do not all fit on one label. Fields that do not fit even in a smaller font "
+              "are left out: %1")
+               .arg(LeftOut.join(QStringLiteral(", ")));
+  else if (!Fits)
+    text = Tr("연결한 항목이 라벨 한 칸에 다 들어가지 않습니다. 연결할 열을 줄이거나 글꼴을 작게 하십시오.",
+              "The linked fields do not all fit on one label. Link fewer columns or use a smaller font.");
+  if (text.isEmpty()) return;
+  FReport.FormLink().MessageBox(text, Tr("데이터 연결", "Link data"), MB_OK | MB_ICONWARNING);
 }
 
 void TPqMergeEngine::StackLinkedBoxesOrTell() {
-  if (!StackLinkedBoxes()) TellFieldsDoNotFit();
+  QStringList leftOut;
+  const bool fits = StackLinkedBoxes(&leftOut);
+  TellFieldsDoNotFit(leftOut, fits);
 }
 
 bool TPqMergeEngine::LinkedBoxesCollide() {
-  TPqPage& T = TemplatePage();
-  TIndexLabelSize* stock = T.GetLabelSize();
-  double x0 = 0, y0 = 0;
-  GetLabelPosition(FReport.FormLink(), 0, 0, 0, 0, x0, y0);
-  const int foot = stock ? Round(y0) + Round(stock->GetHeight() * FReport.DesignPixelsPerInch()) : INT_MAX;
-  std::vector<TdCustomFrame*> boxes;
-  for (int i = 0; i < T.Count(); ++i)
-    if (auto* f = dynamic_cast<TdCustomFrame*>(T.GetObj(i)); f && f->LinkDB) boxes.push_back(f);
-  // A text runs below its box when its records need more lines than the box holds.
-  std::vector<int> heights;
-  for (TdCustomFrame* b : boxes)
-    heights.push_back(std::max(b->Height, LinkedTextHeight(*b)));
+  int x0 = 0, y0 = 0, lw = 0, lh = 0;
+  const bool stock = LabelBox(x0, y0, lw, lh);
+  const std::vector<TdCustomFrame*> boxes = LinkedBoxes();
+  std::vector<TBoxNeed> needs;
+  for (TdCustomFrame* b : boxes) {
+    TBoxNeed need = LinkedBoxNeed(*b);
+    // A text runs below its box when its records need more lines than the box holds.
+    need.Height = std::max(need.Height, b->Height);
+    needs.push_back(need);
+  }
   for (size_t i = 0; i < boxes.size(); ++i) {
     const TdCustomFrame& a = *boxes[i];
-    if (a.Top + heights[i] > foot) return true;
+    if (stock &&
+        (a.Top + needs[i].Height > y0 + lh || a.Left < x0 || a.Top < y0 || a.Left + needs[i].Width > x0 + lw))
+      return true;
     for (size_t j = i + 1; j < boxes.size(); ++j) {
       const TdCustomFrame& b = *boxes[j];
-      if (a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + heights[j] &&
-          b.Top < a.Top + heights[i])
+      if (a.Left < b.Left + needs[j].Width && b.Left < a.Left + needs[i].Width &&
+          a.Top < b.Top + needs[j].Height && b.Top < a.Top + needs[i].Height)
         return true;
     }
   }
   return false;
+}
+
+void TPqMergeEngine::FitLinkedBoxesOrTell() {
+  if (!LinkedBoxesCollide()) return;
+  int x0 = 0, y0 = 0, lw = 0, lh = 0;
+  std::vector<TdCustomFrame*> boxes = LinkedBoxes();
+  if (!LabelBox(x0, y0, lw, lh) || boxes.empty()) return;
+  KeepBoxesAcross(boxes);
+  // Boxes keep their places where they can: each goes down only as far as the boxes above it that
+  // share its columns need, and the layout stands when the lowest still ends on the label.
+  std::vector<size_t> order(boxes.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return boxes[a]->Top < boxes[b]->Top; });
+  std::vector<TBoxNeed> needs;
+  for (TdCustomFrame* b : boxes)
+    needs.push_back(LinkedBoxNeed(*b));
+  std::vector<int> tops(boxes.size());
+  bool fits = true;
+  for (size_t k = 0; k < order.size(); ++k) {
+    const size_t i = order[k];
+    int top = std::max(boxes[i]->Top, y0 + LabelInset);
+    for (size_t m = 0; m < k; ++m) {
+      const size_t j = order[m];
+      if (boxes[i]->Left < boxes[j]->Left + needs[j].Width &&
+          boxes[j]->Left < boxes[i]->Left + needs[i].Width)
+        top = std::max(top, tops[j] + needs[j].Height + MinStackGap);
+    }
+    tops[i] = top;
+    fits = fits && top + needs[i].Height <= y0 + lh;
+  }
+  if (!fits) {
+    StackLinkedBoxesOrTell();
+    return;
+  }
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    TdCustomFrame& b = *boxes[i];
+    const int height = std::max(b.Height, needs[i].Height);
+    if (b.Top == tops[i] && b.Height == height) continue;
+    b.SetBounds(b.Left, tops[i], b.Width, height);
+    b.Right = b.GetRight();
+    b.Bottom = b.GetBottom();
+    b.IndexTop = tops[i];
+  }
 }

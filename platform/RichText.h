@@ -69,6 +69,12 @@ public:
   // As DrawTextDocument.
   void Draw(TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place, double LayoutWidth,
             double LayoutHeight, double HorzScale = 1);
+  // The height of the lines laid out at Width, in units of 96 per inch: how far below the top of
+  // its box the text reaches.
+  double Height(double Width) {
+    LayOut(Width);
+    return FHeight;
+  }
 
 private:
   // Breaks the paragraphs into lines of Width; the height of the content.

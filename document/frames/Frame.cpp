@@ -124,40 +124,78 @@ QList<int> ZipBarDigits(const QString& Text) {
 
 // ---- line wrapping -------------------------------------------------------------------------------
 
+namespace {
+
+// The longest prefix of Text from At, at most Limit characters, that Measure keeps within Width;
+// -1 when not even the empty text does. Widths grow with the text, so the prefix is found by
+// doubling and halving: a line costs measures of about its own length, never of the whole rest of
+// a long text.
+int FittingLength(const QString& Text, int At, int Limit, int Width,
+                  const std::function<int(const QString&)>& Measure) {
+  auto fits = [&](int Length) { return Measure(Text.mid(At, Length)) <= Width; };
+  if (!fits(0)) return -1;
+  int good = 0, step = 1;
+  while (good < Limit) {
+    const int next = std::min(Limit, good + step);
+    if (!fits(next)) {
+      int bad = next;
+      while (bad - good > 1) {
+        const int mid = good + (bad - good) / 2;
+        (fits(mid) ? good : bad) = mid;
+      }
+      return good;
+    }
+    good = next;
+    step *= 2;
+  }
+  return good;
+}
+
+} // namespace
+
 void WrapFrameLines(QStringList& Lines, int Width, const std::function<int(const QString&)>& Measure) {
   bool limited = true;
   int i = 0;
   while (i < Lines.size()) {
-    QString piece = Lines[i];
-    QString rest;
+    const QString text = Lines[i];
+    // Once a line is broken, the blanks that end the text are dropped with the break.
+    int stripped = static_cast<int>(text.size());
+    while (stripped > 0 && text[stripped - 1] == QLatin1Char(' '))
+      --stripped;
+    int end = static_cast<int>(text.size());
     QStringList pieces;
+    int at = 0;
     for (;;) {
-      while (limited && Measure(piece) > Width) {
-        const int blank = piece.lastIndexOf(QLatin1Char(' '));
-        if (blank >= 0) {
-          const QString tail = piece.mid(blank + 1);
-          rest = rest.isEmpty() ? tail : tail + QLatin1Char(' ') + rest;
-          piece = piece.left(blank);
-          continue;
-        }
-        int n = piece.size() - 1;
-        while (n > 0 && Measure(piece.left(n)) > Width)
-          --n;
-        if (n <= 0) {
-          // Not even one character fits: keep the piece whole from here on.
-          if (!rest.isEmpty()) piece += QLatin1Char(' ') + rest;
-          rest.clear();
-          limited = false;
-          break;
-        }
-        const QString tail = piece.mid(n);
-        rest = rest.isEmpty() ? tail : tail + QLatin1Char(' ') + rest;
-        piece = piece.left(n);
+      if (!limited) {
+        pieces.append(text.mid(at, end - at));
+        break;
       }
-      pieces.append(piece);
-      if (rest.isEmpty()) break;
-      piece = rest;
-      rest.clear();
+      const int room = FittingLength(text, at, end - at, Width, Measure);
+      // The line is cut at the last blank that leaves it within the width, or holds the rest.
+      int cut = -1;
+      if (room == end - at)
+        cut = end;
+      else if (room >= 0)
+        cut = static_cast<int>(text.lastIndexOf(QLatin1Char(' '), at + room));
+      if (cut >= at && (cut == end || Measure(text.mid(at, cut - at)) <= Width)) {
+        pieces.append(text.mid(at, cut - at));
+        if (cut == end) break;
+        at = cut + 1;
+        end = stripped;
+        if (at >= end) break;
+        continue;
+      }
+      // No blank helps: the first word is broken inside.
+      if (room >= 1) {
+        pieces.append(text.mid(at, room));
+        at += room;
+        end = stripped;
+        continue;
+      }
+      // Not even one character fits: keep the rest whole from here on.
+      pieces.append(text.mid(at, std::max(0, stripped - at)));
+      limited = false;
+      break;
     }
     Lines[i] = pieces[0];
     for (int k = 1; k < pieces.size(); ++k)

@@ -7,6 +7,7 @@
 #include "platform/Canvas.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 #include <QImage>
 #include <cmath>
@@ -523,6 +524,102 @@ TEST(FrameWrap, LinesBreakAtBlanksThenInsideWords) {
     QStringList lines = c.In;
     WrapFrameLines(lines, c.Width, measure);
     EXPECT_EQ(lines, c.Out) << c.In.join('|').toStdString();
+  }
+}
+
+namespace {
+
+// The wrapping as labels were printed with it before wrapping became linear: every line it makes
+// is the line the wrapping must still make.
+void ReferenceWrap(QStringList& Lines, int Width, const std::function<int(const QString&)>& Measure) {
+  bool limited = true;
+  int i = 0;
+  while (i < Lines.size()) {
+    QString piece = Lines[i], rest;
+    QStringList pieces;
+    for (;;) {
+      while (limited && Measure(piece) > Width) {
+        const int blank = piece.lastIndexOf(QLatin1Char(' '));
+        if (blank >= 0) {
+          const QString tail = piece.mid(blank + 1);
+          rest = rest.isEmpty() ? tail : tail + QLatin1Char(' ') + rest;
+          piece = piece.left(blank);
+          continue;
+        }
+        int n = piece.size() - 1;
+        while (n > 0 && Measure(piece.left(n)) > Width)
+          --n;
+        if (n <= 0) {
+          if (!rest.isEmpty()) piece += QLatin1Char(' ') + rest;
+          rest.clear();
+          limited = false;
+          break;
+        }
+        const QString tail = piece.mid(n);
+        rest = rest.isEmpty() ? tail : tail + QLatin1Char(' ') + rest;
+        piece = piece.left(n);
+      }
+      pieces.append(piece);
+      if (rest.isEmpty()) break;
+      piece = rest;
+      rest.clear();
+    }
+    Lines[i] = pieces[0];
+    for (int k = 1; k < pieces.size(); ++k)
+      Lines.insert(i + k, pieces[k]);
+    i += static_cast<int>(pieces.size());
+  }
+}
+
+// Characters of unequal widths, as a proportional font has them.
+int CharWidths(const QString& S) {
+  int w = 0;
+  for (QChar c : S)
+    w += c == u' ' ? 4 : c == u'i' ? 3 : c.unicode() >= 0xAC00 ? 16 : 9;
+  return w;
+}
+
+} // namespace
+
+TEST(FrameWrap, BreaksEveryTextWhereItAlwaysBrokeIt) {
+  std::mt19937 random(7);
+  const QString alphabet = QStringLiteral("aiW  가나-");
+  for (int round = 0; round < 3000; ++round) {
+    QStringList lines;
+    const int count = 1 + int(random() % 3);
+    for (int l = 0; l < count; ++l) {
+      QString s;
+      const int length = int(random() % 40);
+      for (int k = 0; k < length; ++k)
+        s += alphabet[int(random() % alphabet.size())];
+      lines << s;
+    }
+    // Widths from none at all to more than any text needs.
+    const int width = int(random() % 120) - 5;
+    QStringList expected = lines, got = lines;
+    ReferenceWrap(expected, width, CharWidths);
+    WrapFrameLines(got, width, CharWidths);
+    ASSERT_EQ(got, expected) << "width " << width << ": " << lines.join('|').toStdString();
+  }
+}
+
+TEST(FrameWrap, ALongTextCostsMeasuresOfAboutItsOwnLength) {
+  // One cell of 9,000 characters, without blanks and with them: wrapping it once measured the
+  // whole rest of the text for every character of every line.
+  for (const QString& unit : {QStringLiteral("가나다라마바사"), QStringLiteral("가나다 라마 바사 ")}) {
+    QString text;
+    while (text.size() < 9000)
+      text += unit;
+    long long measured = 0;
+    auto measure = [&measured](const QString& s) {
+      measured += s.size();
+      return CharWidths(s);
+    };
+    QStringList lines{text};
+    WrapFrameLines(lines, 200, measure);
+    EXPECT_GT(lines.size(), 500);
+    EXPECT_EQ(lines.join(QString()).remove(' '), QString(text).remove(' '));
+    EXPECT_LT(measured, 40LL * text.size()) << unit.toStdString();
   }
 }
 

@@ -341,6 +341,33 @@ TEST(DataLinkPanel, TheStartLabelRebuildsTheShownSheet) {
   EXPECT_EQ(top, Round(y + t->Top - y0));
 }
 
+// Beyond label 256: the box takes every label of the document, shows a start set elsewhere (the
+// address book starts later sheets) as it is, and sheets follow the records it pushes on.
+TEST(DataLinkPanel, TheStartLabelReachesEveryLabelOfTheDocument) {
+  TMailing m;
+  QStringList rows{QStringLiteral("이름")};
+  for (int r = 1; r <= 400; ++r)
+    rows << QStringLiteral("사람%1").arg(r);
+  m.LoadRows(rows);
+  m.Window->actSendExecute();
+  const int sheets = m.Report.GetPages()->Count();
+  ASSERT_EQ(sheets, 20) << "401 records on 21 labels a sheet";
+  TDBPanel& p = m.ShowPanel();
+  p.spnStart->setFocus();
+  p.spnStart->selectAll();
+  QTest::keyClicks(p.spnStart, QStringLiteral("300"));
+  EXPECT_EQ(m.Report.FromLabel, 300);
+  EXPECT_EQ(p.spnStart->value(), 300);
+  // Records from label 300 on need 34 sheets.
+  EXPECT_EQ(m.Report.GetPages()->Count(), (300 + 401 - 1 + 20) / 21);
+  EXPECT_GE(p.spnStart->maximum(), 21 * m.Report.GetPages()->Count());
+
+  m.Engine.SetFromLabel(650);
+  p.UpdateDBPanel();
+  EXPECT_EQ(p.spnStart->value(), 650);
+  EXPECT_EQ(m.Report.FromLabel, 650);
+}
+
 TEST(DataLinkPanel, Screenshots) {
   const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
   if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR is not set";

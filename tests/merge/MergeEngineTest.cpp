@@ -291,15 +291,17 @@ TEST(MergeTemplate, ReconcilingKeepsMovedBoxesAndDropsUnlinkedOnes) {
 }
 
 TEST(MergeTemplate, LowLabelsWideSheetsAndSampleLayoutsStayInBounds) {
+  // Fields too many for the label are made smaller, then left out from the last; one always stays.
   struct {
     const char* What;
     float Height; // inches
     std::vector<int> Columns;
     bool AddressBook;
+    size_t Kept;
   } cases[] = {
-      {"one column on a label 10 px high", 10 / 96.f, {0}, false},
-      {"three columns on a label 20 px high", 20 / 96.f, {0, 1, 2}, false},
-      {"address book past its six places", 1.5f, {0, 1, 2, 3, 4, 5, 6, 7}, true},
+      {"one column on a label 10 px high", 10 / 96.f, {0}, false, 1},
+      {"three columns on a label 20 px high", 20 / 96.f, {0, 1, 2}, false, 1},
+      {"address book past its six places", 1.5f, {0, 1, 2, 3, 4, 5, 6, 7}, true, 8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -312,17 +314,27 @@ TEST(MergeTemplate, LowLabelsWideSheetsAndSampleLayoutsStayInBounds) {
     d.Link(c.Columns);
     d.Engine.ConnectDB(false);
     auto boxes = FramesOf(d.TemplatePage());
-    ASSERT_EQ(boxes.size(), c.Columns.size());
+    ASSERT_EQ(boxes.size(), c.Kept);
+    EXPECT_EQ(d.Main.Asked.size(), c.AddressBook ? 0u : 1u) << "the user is told what does not fit";
+    EXPECT_EQ(int(d.Report.SelCol.size()), int(c.Kept)) << "a column left out is no longer linked";
+    EXPECT_EQ(boxes[0]->DBCol, 0) << "the first field stays";
     double x0, y0;
     GetLabelPosition(d.Main, 0, 0, 0, 0, x0, y0);
+    for (TdCustomFrame* b : boxes) {
+      EXPECT_GE(b->Top, Round(y0));
+      EXPECT_LE(b->Top + b->Height, Round(y0 + c.Height * 96));
+    }
     if (c.AddressBook) {
-      EXPECT_EQ(boxes[5]->Left, Round(x0) + 50);
-      EXPECT_EQ(boxes[5]->Top, Round(y0) + 117);
-      EXPECT_EQ(boxes[7]->Left, Round(x0) + 20) << "column 8 stacked";
+      // Eight fields do not fit the address book's places: they are stacked down the label.
+      EXPECT_FALSE(d.Engine.LinkedBoxesCollide());
+      for (size_t i = 1; i < boxes.size(); ++i)
+        EXPECT_GE(boxes[i]->Top, boxes[i - 1]->Top + boxes[i - 1]->Height) << i;
     }
   }
   // A sample layout of two frames: the third box lines up under the last one.
-  TMergeDocument s;
+  auto wide = TestStock();
+  wide->SetWidth(5.f);
+  TMergeDocument s(wide);
   s.FillSheet(2, 3);
   s.Sheet.TickAll();
   s.Engine.ZipCreateDB = true;
@@ -333,6 +345,8 @@ TEST(MergeTemplate, LowLabelsWideSheetsAndSampleLayoutsStayInBounds) {
   s.Engine.SampleSlots[0].Width = 90;
   s.Engine.SampleSlots[0].Height = 18;
   s.Engine.SampleSlots[1].Top = 40;
+  s.Engine.SampleSlots[1].Width = 90;
+  s.Engine.SampleSlots[1].Height = 18;
   s.Link({0, 1, 2});
   s.Engine.ConnectDB(false);
   auto boxes = FramesOf(s.TemplatePage());
