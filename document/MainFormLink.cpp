@@ -119,3 +119,7 @@ QString TMainFormLink::AskSaveFileName(const QString&, const QString&) {
 }
 
 void TMainFormLink::CopyPictureToClipboard(const QByteArray&, const QImage&) {}
+
+void TMainFormLink::PictureNotRead(const QString& Text) {
+  FPicturesNotRead << Text;
+}

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <optional>
@@ -147,6 +148,11 @@ public:
   virtual QString AskSaveFileName(const QString& Filter, const QString& Extension);
   // A picture for other programs: an enhanced metafile and the same picture as pixels.
   virtual void CopyPictureToClipboard(const QByteArray& Emf, const QImage& Pixels);
+  // A picture file that a text names cannot be shown; Text says which, in the user's language. It
+  // is told while painting, where no box may open: the window shows it when the paint is over. The
+  // plain link keeps what it was told.
+  virtual void PictureNotRead(const QString& Text);
+  const QStringList& PicturesNotRead() const { return FPicturesNotRead; }
 
   // Resolution that sizes the data marks (n x MainDPI / 96).
   int MainDPI = 96;
@@ -173,4 +179,5 @@ private:
   TColor FLineColor = clBlack;
   std::optional<bool> FShownPortrait;
   mutable std::unique_ptr<TDataWindowLink> FPlainDataWindow;
+  QStringList FPicturesNotRead;
 };

@@ -2,10 +2,12 @@
 #include "mainwindow/NameFilters.h"
 #include "platform/Application.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
 int TMainWindowLink::MessageBox(const QString& Text, const QString& Caption, unsigned Flags) {
   return MessageBoxW(nullptr, Text, Caption, Flags);
@@ -31,4 +33,17 @@ void TMainWindowLink::CopyPictureToClipboard(const QByteArray& Emf, const QImage
   data->setImageData(Pixels);
   QGuiApplication::clipboard()->clear();
   QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void TMainWindowLink::PictureNotRead(const QString& Text) {
+  TMainFormLink::PictureNotRead(Text);
+  FNotRead << Text;
+  if (FNotRead.size() > 1) return;
+  // A box opened inside a paint would paint again beneath it; it opens when the paint is over.
+  QTimer::singleShot(0, qApp, [this, alive = Alive()] {
+    if (alive.expired() || FNotRead.isEmpty()) return;
+    const QString text = FNotRead.join(QStringLiteral("\n\n"));
+    FNotRead.clear();
+    MessageBox(text, Application.Title, MB_OK | MB_ICONWARNING);
+  });
 }

@@ -8,4 +8,9 @@ public:
   int MessageBox(const QString& Text, const QString& Caption, unsigned Flags) override;
   QString AskSaveFileName(const QString& Filter, const QString& Extension) override;
   void CopyPictureToClipboard(const QByteArray& Emf, const QImage& Pixels) override;
+  void PictureNotRead(const QString& Text) override;
+
+private:
+  // What was told during the paint under way, shown together in one box after it.
+  QStringList FNotRead;
 };

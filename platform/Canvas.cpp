@@ -6,6 +6,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QVarLengthArray>
 #include <QWidget>
 #include <algorithm>
@@ -1216,15 +1218,26 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
   FPainter->setFont(FQFont);
   FPainter->setPen(ToQColor(Font.Color));
   FPainter->setBackgroundMode(Qt::TransparentMode);
+  const bool pdf = WritesPdfText(FPainter);
   if (perChar) {
     double x = dx;
     for (qsizetype i = 0; i < Text.size(); ++i) {
       const int n = Text[i].isHighSurrogate() && i + 1 < Text.size() ? 2 : 1;
-      FPainter->drawText(origin + QPointF(x / stretch, dy), Text.mid(i, n));
+      if (!pdf || Text[i] != u' ') FPainter->drawText(origin + QPointF(x / stretch, dy), Text.mid(i, n));
       for (int k = 0; k < n; ++k)
         x += adv[i + k];
       i += n - 1;
     }
+  } else if (pdf && Text.contains(u' ')) {
+    // Laid out as drawText lays out a run, then drawn without its spaces.
+    QTextLayout layout(Text, FQFont, FPainter->device());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setNumColumns(int(Text.size()));
+    layout.endLayout();
+    if (line.isValid())
+      DrawGlyphsWithoutSpaces(*FPainter, origin + QPointF(dx / stretch, dy - line.y() - line.ascent()),
+                              line.glyphRuns());
   } else {
     FPainter->drawText(origin + QPointF(dx / stretch, dy), Text);
   }
@@ -1708,4 +1721,32 @@ bool TCanvas::RestoreDC(int Index) {
   FViewportOrg = s->ViewportOrg;
   SetClip(s->Clip);
   return true;
+}
+
+bool WritesPdfText(const QPainter* Painter) {
+  const QPaintEngine* engine = Painter ? Painter->paintEngine() : nullptr;
+  return engine && engine->type() == QPaintEngine::Pdf;
+}
+
+void DrawGlyphsWithoutSpaces(QPainter& Painter, const QPointF& Origin, const QList<QGlyphRun>& Runs) {
+  for (QGlyphRun run : Runs) {
+    const quint32 space = run.rawFont().glyphIndexesForString(QStringLiteral(" ")).value(0);
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> places = run.positions();
+    if (space == 0 || !glyphs.contains(space)) {
+      Painter.drawGlyphRun(Origin, run);
+      continue;
+    }
+    QList<quint32> keptGlyphs;
+    QList<QPointF> keptPlaces;
+    for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i)
+      if (glyphs[i] != space) {
+        keptGlyphs << glyphs[i];
+        keptPlaces << places[i];
+      }
+    if (keptGlyphs.isEmpty()) continue;
+    run.setGlyphIndexes(keptGlyphs);
+    run.setPositions(keptPlaces);
+    Painter.drawGlyphRun(Origin, run);
+  }
 }

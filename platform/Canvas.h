@@ -11,6 +11,7 @@
 #include "platform/Region.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainterPath>
 #include <QTransform>
 #include <QVarLengthArray>
@@ -423,3 +424,11 @@ private:
 
 // Maps the Windows face names documents carry to installed faces, once per process.
 void InstallFontSubstitutions();
+
+// Text written into a PDF (a printer, a PDF file) is read back by the glyphs' character names, and
+// Qt names each glyph by the lowest character its font maps to it: fonts that map the control
+// characters to their space glyph (Nanum Gothic does) would make every copied space U+0001. On a
+// PDF the spaces are therefore left out of the glyphs written; readers take them from the gaps.
+bool WritesPdfText(const QPainter* Painter);
+// Draws laid-out glyph runs at Origin, without their space glyphs.
+void DrawGlyphsWithoutSpaces(QPainter& Painter, const QPointF& Origin, const QList<QGlyphRun>& Runs);

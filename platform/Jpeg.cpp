@@ -34,6 +34,29 @@ void OnJpegMessage(j_common_ptr cinfo, int Level) {
 // The decoder's own buffers (whole-picture coefficients of progressive files) stay below this.
 constexpr long MaxDecoderMemory = 256L << 20;
 
+// Every scan of a progressive file goes over the blocks of the whole picture again, and a scan can
+// be a few bytes: a small file that repeats one scan thousands of times keeps the decoder busy for
+// minutes. Real files have about ten scans; the scans times the blocks they may visit are bounded.
+constexpr int MaxScans = 1000;
+constexpr uint64_t MaxScanBlocks = 80'000'000;
+
+struct TJpegProgress {
+  jpeg_progress_mgr Mgr;
+  uint64_t Blocks = 0; // of every component, which a scan visits at most
+};
+
+void OnJpegProgress(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  const auto* progress = reinterpret_cast<const TJpegProgress*>(cinfo->progress);
+  const int scans = d->input_scan_number;
+  if (scans > MaxScans || (scans > 1 && uint64_t(scans) * progress->Blocks > MaxScanBlocks)) {
+    auto* err = reinterpret_cast<TJpegError*>(cinfo->err);
+    std::snprintf(err->Message, JMSG_LENGTH_MAX, "JPEG image has too many scans");
+    longjmp(err->Jump, 1);
+  }
+}
+
 // Returns false with Message set on failure. Only plain C values live across the jump.
 bool DecodeInto(const unsigned char* Data, unsigned long Size, QImage* Out, char* Message) {
   jpeg_decompress_struct cinfo;
@@ -52,8 +75,14 @@ bool DecodeInto(const unsigned char* Data, unsigned long Size, QImage* Out, char
   }
   jpeg_create_decompress(&cinfo);
   cinfo.mem->max_memory_to_use = MaxDecoderMemory;
+  TJpegProgress progress;
+  std::memset(&progress.Mgr, 0, sizeof progress.Mgr);
+  progress.Mgr.progress_monitor = OnJpegProgress;
+  cinfo.progress = &progress.Mgr;
   jpeg_mem_src(&cinfo, Data, Size);
   jpeg_read_header(&cinfo, TRUE);
+  for (int c = 0; c < cinfo.num_components; ++c)
+    progress.Blocks += uint64_t(cinfo.comp_info[c].width_in_blocks) * cinfo.comp_info[c].height_in_blocks;
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
   cinfo.dct_method = JDCT_ISLOW;

@@ -937,8 +937,15 @@ void TPlainTextLayout::Draw(TCanvas& Canvas, const TRect& D, double Angle, TRich
       LaidOutTextTransform(D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale, FHeight), true);
   painter->setRenderHint(QPainter::TextAntialiasing, true);
   painter->setPen(FColor);
-  for (const auto& layout : FParagraphs)
-    layout->draw(painter, QPointF(0, 0));
+  const bool pdf = WritesPdfText(painter);
+  for (const auto& layout : FParagraphs) {
+    if (!pdf) {
+      layout->draw(painter, QPointF(0, 0));
+      continue;
+    }
+    for (int i = 0; i < layout->lineCount(); ++i)
+      DrawGlyphsWithoutSpaces(*painter, layout->position(), layout->lineAt(i).glyphRuns());
+  }
   painter->setPen(pen);
   painter->setWorldTransform(world);
   painter->setRenderHint(QPainter::TextAntialiasing, smooth);

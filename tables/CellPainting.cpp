@@ -327,7 +327,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
       DrawRichText(Canvas, text, r, sx, sy);
     } else if (IsPictureFileText(text)) {
       // The picture fills the content area; a name without a file shows nothing.
-      DrawPictureFile(Canvas, text, r, FormLinkOf(Grid() ? Grid()->GetDocument() : nullptr).OpenDBPath);
+      DrawPictureFile(Canvas, text, r, FormLinkOf(Grid() ? Grid()->GetDocument() : nullptr));
     } else {
       TRect placed = TPqPaintFun::GetTextRect(Canvas, r, text, AlVertPos, WordWrap, 0);
       Canvas.DrawText(text, placed, flags);

@@ -4,6 +4,7 @@
 #include "base/PqEditDate.h"
 #include "base/PqGraphicFun_Lib.h"
 #include "base/PqPanel.h"
+#include "document/objects/NamedPictures.h"
 #include "platform/Application.h"
 #include "tables/DataTableWizard.h"
 #include "tables/MemoEdit.h"
@@ -895,12 +896,14 @@ void TfrmDrawGridCellSetup::OpenPicture(TCellPicturePreview* APreview, QWidget* 
   dialog.setNameFilters(
       {Ko("그림 파일 (*.bmp *.png *.jpg *.jpeg *.gif *.ico *.emf *.wmf)"), Ko("모든 파일 (*)")});
   if (ShowModal(dialog) != mrOk || dialog.selectedFiles().isEmpty()) return;
+  const QString file = dialog.selectedFiles().constFirst();
   try {
     TPicture picture;
-    picture.LoadFromFile(dialog.selectedFiles().constFirst());
+    picture.LoadFromFile(file);
     APreview->Picture.Assign(picture);
-  } catch (const Exception& E) {
-    MessageBoxW(this, E.Message(), Application.Title, MB_ICONERROR);
+  } catch (const Exception&) {
+    // The readers' own words are English and technical; the person learns which file, in their language.
+    MessageBoxW(this, NamedPictureNotReadText(file), Application.Title, MB_ICONERROR);
     return;
   }
   APreview->update();

@@ -7,21 +7,18 @@
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
 #include "document/MainFormLink.h"
+#include "document/objects/NamedPictures.h"
 #include "document/objects/TextCellDrawing.h"
 #include "document/pages/Page.h"
 #include "platform/Pictures.h"
 #include "platform/RichText.h"
 #include "tables/DrawGrid.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTextDocument>
 #include <climits>
 
 namespace {
-// A picture named by a cell text is read only from a regular file no larger than this: a text
-// naming a device or a huge file must not stall or exhaust the program while painting.
-constexpr qint64 MaxPictureFileBytes = 64 * 1024 * 1024;
 
 bool SameFontAsSheet() {
   return PqSys.Str().StrToBool(
@@ -174,24 +171,17 @@ const TDrawGridCell* TDrawGridCell::TemplateCell() const {
 }
 
 bool TDrawGridCell::DrawPictureFile(TCanvas& Canvas, const QString& AText, const TRect& R,
-                                    const QString& DataFolder) {
+                                    TMainFormLink& Link) {
   QString path = AText.trimmed();
   if (!QFileInfo(path).isFile()) {
-    const QString folder = DataFolder.trimmed();
+    const QString folder = Link.OpenDBPath.trimmed();
     if (folder.isEmpty()) return false;
     path = folder.endsWith(u'/') ? folder + AText : folder + u'/' + AText;
     if (!QFileInfo(path).isFile()) return false;
   }
-  QFile f(path);
-  if (f.size() > MaxPictureFileBytes || !f.open(QIODevice::ReadOnly)) return false;
-  std::unique_ptr<TGraphic> graphic;
-  try {
-    graphic = LoadGraphic(f.read(MaxPictureFileBytes));
-  } catch (const Exception&) {
-    // Painting cannot stop for a file that is no picture: the cell is drawn without it.
-    return false;
-  }
-  if (!graphic || graphic->Empty()) return false;
+  // Painting cannot stop for a file that is no picture: the cell is drawn without it.
+  const std::shared_ptr<const TGraphic> graphic = NamedPicture(path, Link);
+  if (!graphic) return false;
   Canvas.StretchDraw(R, *graphic);
   return true;
 }

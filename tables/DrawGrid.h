@@ -13,6 +13,7 @@
 class TDrawGrid;
 class TDrawGridRow;
 class TDrawGridCell;
+class TMainFormLink;
 
 enum TPqReportDrawGridOption : Byte {
   prdoCanSelect,
@@ -300,10 +301,10 @@ public:
   static bool SheetReference(const QString& AText, int& ACol, int& ARow);
   // The cell at the same place in the table of the same link name on the template page.
   const TDrawGridCell* TemplateCell() const;
-  // Draws the picture file a text names stretched into R; false when there is none to draw. A name
-  // that is no file is looked for in DataFolder (the folder of the last data file) as well.
-  static bool DrawPictureFile(TCanvas& Canvas, const QString& AText, const TRect& R,
-                              const QString& DataFolder = QString());
+  // Draws the picture file a text names stretched into R; false when there is none to draw or it is
+  // no picture (told once through Link). A name that is no file is looked for in the folder of the
+  // last data file (Link's OpenDBPath) as well.
+  static bool DrawPictureFile(TCanvas& Canvas, const QString& AText, const TRect& R, TMainFormLink& Link);
   // Rich text laid out at R's size divided by the canvas scale, then mapped onto R.
   void DrawRichText(TCanvas& Canvas, const QString& AText, const TRect& R, double AScaleX, double AScaleY);
   // Where a line drawn at X (or Y) lands in this cell: on an edge within MinSpace of it.

@@ -5,6 +5,7 @@
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/objects/Control.h"
+#include "document/objects/NamedPictures.h"
 #include "document/text/TextPlacement.h"
 
 #include "base/BlockDrawer.h"
@@ -14,7 +15,6 @@
 #include "platform/Application.h"
 #include "platform/Pictures.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
@@ -122,18 +122,19 @@ void DrawDataMarks(TPqControl& Object, TCanvas& Canvas, const TRect& D, double F
   }
 }
 
-// Draws the picture a text names; false when no such file exists.
+// Draws the picture a text names; false when no such file exists or it cannot be shown as a
+// picture (a photo replaced by a web page keeps its name): the text is then drawn as text.
 bool DrawPictureText(TPqControl& Object, TCanvas& Canvas, const QString& Text, const TRect& D) {
   QString path = Text.trimmed();
+  TMainFormLink& link = FormLinkOf(Object.GetDocument());
   if (!QFileInfo(path).isFile()) {
-    const QString folder = FormLinkOf(Object.GetDocument()).OpenDBPath;
+    const QString folder = link.OpenDBPath;
     if (folder.isEmpty()) return false;
     path = JoinPath(folder, Text).trimmed();
     if (!QFileInfo(path).isFile()) return false;
   }
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const std::unique_ptr<TGraphic> graphic = LoadGraphic(f.readAll());
+  const std::shared_ptr<const TGraphic> graphic = NamedPicture(path, link);
+  if (!graphic) return false;
   const int w = D.Right - D.Left, h = D.Bottom - D.Top;
   if (Object.IsFrameKind() && Object.GetAngle() != 0) {
     const XFORM saved = Canvas.GetWorldTransform();

@@ -4,8 +4,11 @@
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
 #include "document/Store.h"
+#include "document/objects/NamedPictures.h"
 #include "document/objects/TextCellDrawing.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTemporaryDir>
@@ -452,6 +455,69 @@ TEST(TextCellDrawing, PictureNamedByTheTextIsDrawnInTheCell) {
   h.Obj->FirstTextCell()->SetText(QStringLiteral("missing.png"));
   h.Draw();
   EXPECT_FALSE(InkBox(h.Image).IsEmpty());
+}
+
+TEST(TextCellDrawing, AFileThatIsNoPictureIsDrawnAsItsNameAndToldOnce) {
+  QTemporaryDir dir;
+  QImage pic(40, 40, QImage::Format_RGB32);
+  pic.fill(qRgb(0, 200, 0));
+  QByteArray png;
+  {
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(pic.save(&buf, "PNG"));
+  }
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } files[] = {
+      {"photo.jpg", "<!DOCTYPE html><html><body>Not Found</body></html>"},
+      {"cut.png", png.left(png.size() / 2)},
+      {"empty.png", QByteArray()},
+      {"header.jpg", QByteArray("\xFF\xD8\xFF\xE0", 4)},
+  };
+  for (const auto& file : files) {
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(std::string(file.Name) + (linked ? " linked" : " typed"));
+      DrawFixture f;
+      TFakeDataWindow data(f.Report);
+      const QString name =
+          QString::fromLatin1(linked ? "linked-" : "typed-") + QString::fromLatin1(file.Name);
+      const QString path = dir.filePath(name);
+      QFile out(path);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(file.Bytes);
+      out.close();
+      if (linked) {
+        // The data names the file by its name alone, found in the data file's folder.
+        f.Main.OpenDBPath = dir.path();
+        data.Cells[{0, 0}].DisplayText = name;
+        f.Obj->LinkDB = true;
+      } else {
+        f.Obj->FirstTextCell()->SetText(path);
+      }
+      ASSERT_NO_THROW(f.Draw());
+      ASSERT_NO_THROW(f.Draw());
+      EXPECT_FALSE(InkBox(f.Image, TRect(100, 100, 300, 200)).IsEmpty())
+          << "the name shows where the picture would";
+      EXPECT_FALSE(HasColour(f.Image, qRgb(0, 200, 0)));
+      const QStringList& said = f.Main.PicturesNotRead();
+      ASSERT_EQ(said.size(), 1) << "told once, not at every paint";
+      EXPECT_TRUE(said.last().contains(path));
+      EXPECT_TRUE(said.last().contains(QStringLiteral("그림 파일")));
+    }
+  }
+  // The file turned into a picture again is drawn; told in English to an English user.
+  DrawFixture g;
+  const QString path = dir.filePath(QStringLiteral("typed-photo.jpg"));
+  ASSERT_TRUE(pic.save(path, "JPG"));
+  g.Obj->FirstTextCell()->SetText(path);
+  g.Draw();
+  EXPECT_TRUE(g.Main.PicturesNotRead().isEmpty());
+  EXPECT_NEAR(qGreen(g.Image.pixel(200, 150)), 200, 8);
+  Application.Tag = 1;
+  EXPECT_TRUE(NamedPictureNotReadText(path).startsWith(QStringLiteral("The picture file")));
+  Application.Tag = 0;
 }
 
 TEST(TextCellDrawing, CharacterLayoutTakesPlacedAndZipTexts) {

@@ -401,10 +401,16 @@ TEST_F(TMondayMorning, AnAddressListLinksPreviewsAndPrintsEachOnItsOwnLabel) {
     const std::vector<TWord> words = PdfWords(Pdf, page, page);
     const QRectF cell = LabelCell(k);
     const QStringList rec = Address(k);
+    // A PDF reader takes each word of a line on its own, spaces being spaces.
     auto inCell = [&](const QString& Text) {
-      for (const TWord& w : words)
-        if (w.Text == Text && cell.contains(QPointF((w.X + w.Right) / 2, (w.Y + w.Bottom) / 2))) return true;
-      return false;
+      for (const QString& part : Text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool found = false;
+        for (const TWord& w : words)
+          found =
+              found || (w.Text == part && cell.contains(QPointF((w.X + w.Right) / 2, (w.Y + w.Bottom) / 2)));
+        if (!found) return false;
+      }
+      return true;
     };
     EXPECT_TRUE(inCell(rec[0])) << rec[0].toStdString();
     EXPECT_TRUE(inCell(rec[1])) << rec[1].toStdString();

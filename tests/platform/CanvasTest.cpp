@@ -1,4 +1,5 @@
 #include "platform/Canvas.h"
+#include "platform/RichText.h"
 
 #include "tests/common/PixelTestSupport.h"
 
@@ -789,5 +790,47 @@ TEST(Canvas, TwoColourPatternsTakeTheTextAndBackgroundColours) {
     c.FillRect(TRect(0, 0, 8, 8));
     c.ReleaseHandle();
     EXPECT_EQ(img.pixel(2, 4), qRgb(0, 255, 0));
+  }
+}
+
+TEST(Canvas, TextCopiedOutOfAPdfKeepsItsSpaces) {
+  if (!HaveProgram("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  const QStringList lines = {QStringLiteral("서울시 중구 세종대로 110"), QStringLiteral("12 Main Street")};
+  // Every way a label's text reaches the page: a run, a run spaced per character, a laid-out text;
+  // in the face Korean documents get and in a Latin one.
+  enum TWay { Run, Spaced, Laid };
+  QTemporaryDir dir;
+  for (const char* face : {"굴림", "Arial"}) {
+    for (const TWay way : {Run, Spaced, Laid}) {
+      SCOPED_TRACE(testing::Message() << face << " way " << int(way));
+      const QString pdfName = dir.filePath(QStringLiteral("text.pdf"));
+      {
+        QPdfWriter pdf(pdfName);
+        pdf.setResolution(300);
+        pdf.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+        TCanvas c(&pdf);
+        c.Font.Name = QString::fromUtf8(face);
+        c.Font.SetSize(14);
+        c.Font.Color = clBlack;
+        c.Brush.Style = bsClear;
+        if (way == Spaced) c.SetTextCharacterExtra(2);
+        for (int i = 0; i < lines.size(); ++i) {
+          if (way == Laid) {
+            TPlainTextLayout layout(lines[i], c.Font, Qt::AlignLeft);
+            layout.Draw(c, TRect(100, 100 + 200 * i, 1500, 250 + 200 * i), 0, rvpTop, 1400, 150, 1);
+          } else {
+            c.TextOut(100, 100 + 200 * i, lines[i]);
+          }
+        }
+      }
+      QProcess p;
+      p.start(QStringLiteral("pdftotext"), {pdfName, QStringLiteral("-")});
+      ASSERT_TRUE(p.waitForFinished(30000));
+      QStringList read;
+      for (const QString& l : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (!l.trimmed().isEmpty()) read << l.trimmed();
+      EXPECT_EQ(read, lines);
+    }
   }
 }

@@ -4,6 +4,8 @@
 
 #include "CpuClock.h"
 #include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -245,6 +247,29 @@ TEST(Jpeg, DataThatEndsEarlyIsRefusedBeforeItsPromisedSizeIsHeld) {
     }
   }
   EXPECT_EQ(DecodeJpeg(photo).size(), QSize(300, 200));
+}
+
+TEST(Jpeg, ProgressiveFilesThatRepeatTheirScansAreRefusedQuickly) {
+  // Four million pixels whose one scan of a few bytes comes 3,000 times: each visits every block.
+  QFile crafted(TestDataPath(QStringLiteral("pictures/scans-3000.jpg")));
+  ASSERT_TRUE(crafted.open(QIODevice::ReadOnly));
+  const QByteArray bytes = crafted.readAll();
+  TCpuClock timer;
+  timer.start();
+  EXPECT_THROW(DecodeJpeg(bytes), EInvalidGraphic);
+  EXPECT_THROW(LoadGraphic(bytes), EInvalidGraphic);
+  EXPECT_LT(timer.elapsed(), 2000);
+
+  // A progressive file as encoders write them, of a picture of some size, still decodes.
+  QByteArray progressive;
+  {
+    QBuffer buf(&progressive);
+    buf.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buf, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(Gradient(2000, 1500)));
+  }
+  EXPECT_EQ(DecodeJpeg(progressive).size(), QSize(2000, 1500));
 }
 
 TEST(Jpeg, PicturesBeyondAnyLabelAreDecodedScaledDown) {

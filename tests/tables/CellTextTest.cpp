@@ -154,23 +154,30 @@ TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
   EXPECT_EQ(bmp.Image().pixelColor(50, 20), QColor(Qt::red));
 
   TCanvas& canvas = bmp.Canvas();
-  EXPECT_FALSE(
-      TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("folder.png")), TRect(0, 0, 9, 9)));
-  EXPECT_FALSE(
-      TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("none.png")), TRect(0, 0, 9, 9)));
-  // A file that exists but is no picture, or a damaged one, leaves the cell without a picture.
-  for (const char* bytes : {"not a picture", "\x89PNG\r\n\x1a\n damaged", "BM"}) {
-    QFile bad(p.Folder.Path(QStringLiteral("bad.png")));
+  TMainFormLink link;
+  EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("folder.png")),
+                                              TRect(0, 0, 9, 9), link));
+  EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("none.png")),
+                                              TRect(0, 0, 9, 9), link));
+  EXPECT_TRUE(link.PicturesNotRead().isEmpty()) << "a missing file is no unreadable picture";
+  // A file that exists but is no picture, or a damaged one, leaves the cell without a picture and
+  // is told once, however often it is painted.
+  int count = 0;
+  for (const char* bytes : {"<html><body>not a picture</body></html>", "\x89PNG\r\n\x1a\n damaged", "BM"}) {
+    QFile bad(p.Folder.Path(QStringLiteral("bad%1.png").arg(++count)));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
     bad.write(bytes);
     bad.close();
-    EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, bad.fileName(), TRect(0, 0, 9, 9)));
+    EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, bad.fileName(), TRect(0, 0, 9, 9), link));
+    EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, bad.fileName(), TRect(0, 0, 9, 9), link));
+    ASSERT_EQ(link.PicturesNotRead().size(), count);
+    EXPECT_TRUE(link.PicturesNotRead().last().contains(bad.fileName()));
     c->SetInnerText(bad.fileName());
     EXPECT_NO_THROW(g->Paint(bmp.Canvas()));
   }
   // The folder of the last data file is the second place looked in.
-  EXPECT_TRUE(TDrawGridCell::DrawPictureFile(canvas, QStringLiteral("dot.png"), TRect(0, 0, 9, 9),
-                                             p.Folder.Folder()));
+  link.OpenDBPath = p.Folder.Folder();
+  EXPECT_TRUE(TDrawGridCell::DrawPictureFile(canvas, QStringLiteral("dot.png"), TRect(0, 0, 9, 9), link));
 }
 
 TEST(CellText, RichTextIsLaidOutInTheCell) {
