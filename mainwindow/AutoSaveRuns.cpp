@@ -39,11 +39,15 @@ int AutoSaveMilliseconds(int Minutes) {
 TAutoSaveRuns::TAutoSaveRuns(const QString& Folder, QObject* Window) : QObject(Window), FFolder(Folder) {
   setObjectName(QLatin1String(ObjectName));
   QDir().mkpath(Folder);
-  FPath = QDir(Folder).filePath(QStringLiteral("Run-%1-%2")
-                                    .arg(QCoreApplication::applicationPid())
-                                    .arg(QDateTime::currentMSecsSinceEpoch()) +
-                                RecordSuffix);
-  FFd = ::open(QFile::encodeName(FPath).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A name of its own even for two records begun in the same millisecond: opening another run's
+  // record would empty it.
+  const QString stem = QDir(Folder).filePath(QStringLiteral("Run-%1-%2")
+                                                 .arg(QCoreApplication::applicationPid())
+                                                 .arg(QDateTime::currentMSecsSinceEpoch()));
+  for (int n = 0; FFd < 0 && n < 100; ++n) {
+    FPath = stem + (n ? QStringLiteral("-%1").arg(n) : QString()) + RecordSuffix;
+    FFd = ::open(QFile::encodeName(FPath).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  }
   if (FFd >= 0 && ::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
     ::close(FFd);
     FFd = -1;

@@ -208,6 +208,8 @@ TEST_F(TSerialWindow, ABarcodeOnARichTextBoxTakesItsWords) {
   box->FirstTextCell()->SetText(DocumentToRtf(doc));
   page->ClearSelecteds();
   page->AddSelected(box);
+  // The commands follow the selection as they do after a click.
+  Surface->UpdatePopupMenu(1);
   QString shown;
   SetModalHook([&](QDialog& D) {
     auto& f = dynamic_cast<TfrmBarcodeSetup&>(D);

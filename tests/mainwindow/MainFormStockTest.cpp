@@ -444,6 +444,8 @@ TEST(MainFormStock, AClosedDocumentsRepeatedBoxDoesNotComeBackWithTheNextPaper) 
   TPqPage* page = s.Pages()->GetPage(0);
   const TPoint c0 = Cell(s.Stock(), 0);
   page->AddSelected(AddBox(page, c0.X + 6, c0.Y + 4));
+  // The commands follow the selection as they do after a click.
+  Surface(s.Form)->UpdatePopupMenu(1);
   {
     TModalHook stockHook = SetModalHook([](QDialog& D) {
       D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(1);
