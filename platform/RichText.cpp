@@ -830,6 +830,24 @@ QPainter* BeginLaidOutText(TCanvas& Canvas, const TRect& D, double Angle, TRichV
   return painter;
 }
 
+// A laid-out document drawn piece by piece in each piece's colour, without the space glyphs that a
+// PDF reader would copy as control characters (see WritesPdfText). What the editors put into a
+// document (faces, sizes, styles, colours, alignment, breaks) comes out as the document's own
+// drawing puts it; decorations go with the glyph runs.
+void DrawDocumentWithoutSpaces(QPainter& Painter, const QTextDocument& Doc) {
+  for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    if (!layout || !block.isVisible()) continue;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) continue;
+      const QBrush brush = fragment.charFormat().foreground();
+      Painter.setPen(brush.style() == Qt::NoBrush ? QPen(Qt::black) : QPen(brush, 0));
+      DrawGlyphsWithoutSpaces(Painter, layout->position(), fragment.glyphRuns());
+    }
+  }
+}
+
 bool NothingToLayOut(const TRect& D, double LayoutWidth, double LayoutHeight) {
   return D.Right - D.Left <= 0 || D.Bottom - D.Top <= 0 || LayoutWidth <= 0 || LayoutHeight <= 0;
 }
@@ -848,9 +866,13 @@ void DrawTextDocument(TCanvas& Canvas, QTextDocument& Doc, const TRect& D, doubl
   Doc.setTextWidth(LayoutWidth / HorzScale);
   QPainter* painter =
       BeginLaidOutText(Canvas, D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale, ContentHeight(Doc));
-  QAbstractTextDocumentLayout::PaintContext context;
-  context.palette.setColor(QPalette::Text, Qt::black);
-  Doc.documentLayout()->draw(painter, context);
+  if (WritesPdfText(painter)) {
+    DrawDocumentWithoutSpaces(*painter, Doc);
+  } else {
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    Doc.documentLayout()->draw(painter, context);
+  }
   painter->restore();
 }
 

@@ -11,6 +11,8 @@
 #include <QPicture>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -796,12 +798,13 @@ TEST(Canvas, TwoColourPatternsTakeTheTextAndBackgroundColours) {
 TEST(Canvas, TextCopiedOutOfAPdfKeepsItsSpaces) {
   if (!HaveProgram("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
   const QStringList lines = {QStringLiteral("서울시 중구 세종대로 110"), QStringLiteral("12 Main Street")};
-  // Every way a label's text reaches the page: a run, a run spaced per character, a laid-out text;
-  // in the face Korean documents get and in a Latin one.
-  enum TWay { Run, Spaced, Laid };
+  // Every way a label's text reaches the page: a run, a run spaced per character, a laid-out text,
+  // a rich text whose words differ in weight and colour; in the face Korean documents get and in a
+  // Latin one.
+  enum TWay { Run, Spaced, Laid, Rich };
   QTemporaryDir dir;
   for (const char* face : {"굴림", "Arial"}) {
-    for (const TWay way : {Run, Spaced, Laid}) {
+    for (const TWay way : {Run, Spaced, Laid, Rich}) {
       SCOPED_TRACE(testing::Message() << face << " way " << int(way));
       const QString pdfName = dir.filePath(QStringLiteral("text.pdf"));
       {
@@ -819,6 +822,21 @@ TEST(Canvas, TextCopiedOutOfAPdfKeepsItsSpaces) {
           if (way == Laid) {
             TPlainTextLayout layout(lines[i], c.Font, Qt::AlignLeft);
             layout.Draw(c, TRect(100, 100 + 200 * i, 1500, 250 + 200 * i), 0, rvpTop, 1400, 150, 1);
+          } else if (way == Rich) {
+            QTextDocument doc;
+            QTextCursor cursor(&doc);
+            const QTextCharFormat plain = FontToCharFormat(c.Font);
+            const QStringList words = lines[i].split(QLatin1Char(' '));
+            for (qsizetype w = 0; w < words.size(); ++w) {
+              QTextCharFormat f = plain;
+              if (w % 2) {
+                f.setFontWeight(QFont::Bold);
+                f.setForeground(QColor(Qt::blue));
+              }
+              if (w) cursor.insertText(QStringLiteral(" "), plain);
+              cursor.insertText(words[w], f);
+            }
+            DrawTextDocument(c, doc, TRect(100, 100 + 200 * i, 1500, 250 + 200 * i), 0, rvpTop, 1400, 150);
           } else {
             c.TextOut(100, 100 + 200 * i, lines[i]);
           }

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -374,6 +375,66 @@ TEST(RichText, PdfPageShowsTheSameBlock) {
   EXPECT_NEAR(pdfInk.Top, screenInk.Top - 54, 2);
   EXPECT_NEAR(pdfInk.Width(), screenInk.Width(), 2);
   EXPECT_NEAR(pdfInk.Height(), screenInk.Height(), 2);
+}
+
+// On a PDF the words of a rich text go out without their spaces, piece by piece: each piece keeps
+// its colour, its place, its line and its underline.
+TEST(RichText, PdfPageKeepsEachRunsColourAndPlace) {
+  if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  const QString rtf = QStringLiteral(
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+      "\\f0\\fs40 {\\cf1 Red words here} {\\cf2\\ul blue and underlined}\\par second line}");
+  const auto colourBox = [](const QImage& Img, bool Red) {
+    QRect box;
+    for (int y = 0; y < Img.height(); ++y)
+      for (int x = 0; x < Img.width(); ++x) {
+        const QColor c = At(Img, x, y);
+        const int main = Red ? c.red() : c.blue(), other = Red ? c.blue() : c.red();
+        if (main > 160 && c.green() < 90 && other < 90) box |= QRect(x, y, 1, 1);
+      }
+    return box;
+  };
+  // The box (96, 96) - (296, 196) at 96 per inch: on a picture, and on a PDF page at 300 per inch.
+  QImage screen = White(400, 400);
+  screen.setDotsPerMeterX(qRound(96 / 0.0254));
+  screen.setDotsPerMeterY(qRound(96 / 0.0254));
+  {
+    TRichEdit edit;
+    edit.SetRtf(rtf);
+    TCanvas canvas(&screen);
+    DrawTextDocument(canvas, edit.Document(), TRect(96, 96, 296, 196), 0, rvpTop, 200, 100);
+    canvas.ReleaseHandle();
+  }
+  QTemporaryDir dir;
+  const QString pdfName = dir.filePath(QStringLiteral("page.pdf"));
+  {
+    QPdfWriter pdf(pdfName);
+    pdf.setResolution(300);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A6), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    TCanvas canvas(&pdf);
+    TRichEdit edit;
+    edit.SetRtf(rtf);
+    DrawTextDocument(canvas, edit.Document(), TRect(300, 300, 925, 613), 0, rvpTop, 200, 100);
+  }
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+           pdfName, dir.filePath(QStringLiteral("page"))});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QImage page(dir.filePath(QStringLiteral("page.png")));
+  ASSERT_FALSE(page.isNull());
+  for (const bool red : {true, false}) {
+    SCOPED_TRACE(red ? "red run" : "blue run");
+    const QRect want = colourBox(screen, red), got = colourBox(page, red);
+    ASSERT_FALSE(want.isEmpty());
+    EXPECT_NEAR(got.left(), want.left(), 2);
+    EXPECT_NEAR(got.top(), want.top(), 2);
+    EXPECT_NEAR(got.right(), want.right(), 2);
+    EXPECT_NEAR(got.bottom(), want.bottom(), 2);
+  }
+  // The black second line stays below them.
+  const QRect ink = InkBox(page);
+  EXPECT_NEAR(ink.bottom(), InkBox(screen).bottom(), 2);
 }
 
 // A plain text laid out on its own draws the very pixels that the same text in a document of the
