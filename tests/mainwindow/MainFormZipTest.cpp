@@ -41,6 +41,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 
 namespace {
@@ -482,6 +483,118 @@ TEST_F(TZipWindow, AnAddressBookClosedWithoutRecordsLinksNothing) {
   EXPECT_TRUE(Surface->SelRow.empty());
   EXPECT_FALSE(Form->FInspector->btnLink->isChecked());
   EXPECT_FALSE(MergeEngine()->ZipCreateDB);
+}
+
+// Recipient K of the typed address book: every word tells its field, and the first address line
+// is long enough to wrap on a 2.5-inch label.
+TAddressRecord TypedRecipient(int K) {
+  return {QStringLiteral("김받음%1").arg(K, 2, 10, QLatin1Char('0')),
+          QStringLiteral("서울특별시 종로구 세종대로%1길 정부서울청사별관 북측출입구").arg(K),
+          QStringLiteral("%1층사무실").arg(K), QStringLiteral("태그웰상사%1호점").arg(K),
+          QStringLiteral("%1").arg(3150 + K * 7, 5, 10, QLatin1Char('0'))};
+}
+
+// The address book as a person fills it: the zip-code button, Yes to the address book, records
+// typed into its boxes and added, 닫기, then the sheet printed. Every field of every label lies
+// inside the label and clear of the others, with the book's Korean and its English field names.
+void TypeTheAddressBookAndPrint(TZipWindow& W, bool English) {
+  const int records = 9;
+  int shown = 0;
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto* book = qobject_cast<TfrmCreateField*>(&D);
+    if (!book) return int(mrCancel);
+    ++shown;
+    D.show();
+    if (book->pcMain->currentIndex() == 0) QTest::mouseClick(book->btnNext, Qt::LeftButton);
+    EXPECT_EQ(book->pcMain->currentIndex(), 1) << "the boxes for typing";
+    for (int k = 1; k <= records; ++k)
+      TypeAddressRecord(*book, TypedRecipient(k));
+    EXPECT_TRUE(book->btnCancel->isVisible());
+    EXPECT_EQ(book->btnCancel->text().remove(u'&'),
+              English ? QStringLiteral("Close(C)") : QStringLiteral("닫기(C)"));
+    QTest::mouseClick(book->btnCancel, Qt::LeftButton);
+    return book->result();
+  });
+  W.Answers = {IDYES};
+  QTest::mouseClick(W.Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
+  SetModalHook(previous);
+  ASSERT_EQ(shown, 1);
+  ASSERT_EQ(W.Surface->SelRow.size(), size_t(records));
+  const TWorkbook& wb = W.Form->FInspector->cxSpreadBook->Book();
+  const TSheet* sheet = W.Form->FInspector->cxSpreadBook->ActiveSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(wb.DisplayText(*sheet, 0, 0).startsWith(QStringLiteral("주소")), !English)
+      << wb.DisplayText(*sheet, 0, 0).toStdString();
+
+  if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+  if (!W.PdfQueueReady())
+    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("book.pdf"));
+  W.PrintFirstSheet(pdf);
+  int spilled = 0;
+  const auto printed = W.PrintedLabelWords(pdf, spilled);
+  EXPECT_EQ(spilled, 0) << "words reaching out of their label";
+  EXPECT_EQ(printed.count(0), 0u) << "words outside every label";
+  int overlaps = 0, whole = 0;
+  for (const auto& [label, words] : printed) {
+    if (label == 0) continue;
+    SCOPED_TRACE(label);
+    ASSERT_LE(label, records) << "a label after the typed records holds words";
+    const TAddressRecord r = TypedRecipient(label);
+    // The fields' words in the order of TAddressRecord; the zip code prints digit by digit.
+    const QStringList fields[] = {r.Name.split(u' '), r.Addr1.split(u' '), r.Addr2.split(u' '),
+                                  r.Office.split(u' ')};
+    std::map<int, std::vector<QRectF>> boxes;
+    QString text;
+    for (const auto& [box, word] : words) {
+      text += word;
+      int field = word.contains(QRegularExpression(QStringLiteral("^\\d+$"))) ? 4 : -1;
+      for (int f = 0; f < 4 && field < 0; ++f)
+        if (fields[f].contains(word)) field = f;
+      EXPECT_GE(field, 0) << "a word of no field: " << word.toStdString();
+      boxes[field].push_back(box);
+    }
+    double top = 1e9, bottom = -1e9;
+    for (const QRectF& b : boxes[1]) {
+      top = std::min(top, b.top());
+      bottom = std::max(bottom, b.top());
+    }
+    EXPECT_GT(bottom - top, 3) << "the first address line wraps";
+    for (auto a = boxes.begin(); a != boxes.end(); ++a)
+      for (auto b = std::next(a); b != boxes.end(); ++b)
+        for (const QRectF& p : a->second)
+          for (const QRectF& q : b->second)
+            // Neighbouring lines' glyph boxes may touch; text over text overlaps by far more.
+            if (p.intersected(q).height() > 1 && p.intersected(q).width() > 1 && overlaps++ < 3)
+              ADD_FAILURE() << "fields " << a->first << " and " << b->first << " overlap";
+    bool complete = true;
+    for (const QString& part : {r.Name, r.Addr1, r.Addr2, r.Office})
+      for (const QString& w : part.split(u' '))
+        complete = complete && text.contains(w);
+    QString digits = text;
+    digits.remove(QRegularExpression(QStringLiteral("\\D")));
+    complete = complete && digits.contains(r.Zip);
+    EXPECT_TRUE(complete) << text.toStdString();
+    whole += complete;
+  }
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_EQ(whole, records);
+  std::cout << "[ counts ] address book " << (English ? "en" : "ko") << ": " << whole << " of " << records
+            << " records whole, " << overlaps << " overlaps, " << spilled << " words out of their label\n";
+}
+
+TEST_F(TZipWindow, TypedAddressBookRecordsPrintInsideTheirLabelsAndApart) {
+  TypeTheAddressBookAndPrint(*this, false);
+}
+
+TEST_F(TZipWindow, TheEnglishAddressBookPrintsInsideTheLabelsToo) {
+  struct TBackToKorean {
+    ~TBackToKorean() { Application.Tag = 0; }
+  } back;
+  Application.Tag = 1;
+  Form->Localize();
+  TypeTheAddressBookAndPrint(*this, true);
 }
 
 TEST(AddressSamples, TheShippedSamplesAreAddressLayoutsThatReadBack) {

@@ -496,6 +496,41 @@ TEST_F(TMondayMorning, TheLinkedDocumentSavedClosedAndOpenedAgainIsTheSame) {
   EXPECT_EQ(WorkbookText(firstBook), WorkbookText(secondBook));
 }
 
+// A person who saves a linked document twice without touching it, or opens it and saves it under
+// another name, gets the same file: nothing in it (times, order, names) depends on when or how
+// often it was saved.
+TEST_F(TMondayMorning, AnUnchangedLinkedDocumentSavesToTheSameBytes) {
+  LinkAddressList(30);
+  if (HasFatalFailure()) return;
+  const auto bytesOf = [](const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  QToolButton* save = Form->findChild<QToolButton*>(QStringLiteral("btnSave"));
+  ASSERT_NE(save, nullptr);
+  const QString path = Dir.filePath(QStringLiteral("발송.tgw"));
+  Files = {path};
+  QTest::mouseClick(save, Qt::LeftButton);
+  const QByteArray first = bytesOf(path);
+  ASSERT_FALSE(first.isEmpty());
+  // Past the next whole second, where a time stamp of the save would show.
+  QTest::qWait(1100);
+  QTest::mouseClick(save, Qt::LeftButton);
+  EXPECT_TRUE(bytesOf(path) == first) << "saved twice in a row";
+
+  Form->Action(QStringLiteral("ActFile_CloseFile"))->trigger();
+  QTest::qWait(1100);
+  Files = {path};
+  Form->Action(QStringLiteral("ActFile_Open"))->trigger();
+  ASSERT_EQ(Form->SaveFileName, path);
+  const QString again = Dir.filePath(QStringLiteral("발송2.tgw"));
+  Files = {again};
+  Form->Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+  EXPECT_TRUE(bytesOf(again) == first) << "opened and saved under another name";
+  QTest::mouseClick(save, Qt::LeftButton);
+  EXPECT_TRUE(bytesOf(again) == first) << "and saved once more";
+}
+
 TEST_F(TMondayMorning, NumbersAndBarcodesRunOverThreeSheetsAndReadBack) {
   if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm") || !HaveProgram("zbarimg"))
     GTEST_SKIP() << "poppler-utils or zbar-tools missing";
