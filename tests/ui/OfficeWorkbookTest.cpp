@@ -13,12 +13,16 @@
 #include "base/PrinterSetupDialog.h"
 #include "datawindow/DataWindow.h"
 #include "datawindow/SpreadSheet.h"
+#include "document/Document.h"
 #include "document/ReportServices.h"
+#include "document/barcode/BarcodeEncoders.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "jobs/DataLinkPanel.h"
 #include "jobs/NewJob.h"
 #include "mainwindow/MainForm.h"
+#include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "surface/PqReportPmm.h"
 
@@ -26,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -233,6 +238,31 @@ TEST_P(TOfficeWorkbook, EveryVisibleRecordPrintsOnceInsideItsLabelAndNothingHidd
   const int sheets = (records - 1 + PerSheet() - 1) / PerSheet();
   ASSERT_EQ(Surface->GetPages()->Count(), sheets);
 
+  // The customer numbers as Code 128 bars, chosen in the link panel with the keyboard.
+  ASSERT_NE(Form->DBPanel, nullptr);
+  ASSERT_TRUE(Form->DBPanel->isVisible());
+  const auto choose = [](QComboBox* Box, int Index) {
+    Box->setFocus();
+    while (Box->currentIndex() > Index)
+      QTest::keyClick(Box, Qt::Key_Up);
+    while (Box->currentIndex() < Index)
+      QTest::keyClick(Box, Qt::Key_Down);
+  };
+  QComboBox* barColumn = Form->DBPanel->cbBarCol;
+  ASSERT_EQ(barColumn->count(), 7) << "no column and the six linked";
+  EXPECT_TRUE(barColumn->itemText(6).startsWith(QStringLiteral("H-")))
+      << barColumn->itemText(6).toStdString();
+  choose(barColumn, 6);
+  choose(Form->DBPanel->cbBarType, int(bcCode128B));
+  ASSERT_TRUE(Surface->Bar);
+  EXPECT_FALSE(Form->MergeEngine()->LinkedBoxesCollide()) << "the bars lie over no field";
+  int kept = 0;
+  for (int i = 0; i < Form->VirtualReport->GetPages()->GetPage(0)->Count(); ++i)
+    if (auto* f = dynamic_cast<TdCustomFrame*>(Form->VirtualReport->GetPages()->GetPage(0)->GetObj(i));
+        f && f->LinkDB)
+      ++kept;
+  EXPECT_EQ(kept, 6) << "no field left out";
+
   Pdf = Dir.filePath(QStringLiteral("office.pdf"));
   QTest::mouseClick(Button("btnPrint"), Qt::LeftButton);
   PrintDevice().FileName.clear();
@@ -289,7 +319,7 @@ TEST_P(TOfficeWorkbook, EveryVisibleRecordPrintsOnceInsideItsLabelAndNothingHidd
               ADD_FAILURE() << "record " << record << ": fields " << a->first << " and " << b->first
                             << " overlap";
     bool complete = true;
-    for (int c : linked)
+    for (int c : {0, 1, 3, 4, 6})
       for (const QString& part : rec[c].split(QRegularExpression(QStringLiteral("\\s")), Qt::SkipEmptyParts))
         complete = complete && (u' ' + text).contains(u' ' + part + u' ');
     EXPECT_TRUE(complete) << "record " << record << " reads " << text.toStdString();
@@ -309,6 +339,28 @@ TEST_P(TOfficeWorkbook, EveryVisibleRecordPrintsOnceInsideItsLabelAndNothingHidd
             << whole << " whole, " << sheets << " sheets, " << overlaps << " overlaps, " << outside
             << " words out of their label, hidden column "
             << (all.contains(QStringLiteral("010-5555")) ? "printed" : "nowhere") << "\n";
+
+  // zbar reads every label's bars: the customer numbers of the visible records, each once.
+  int decoded = 0;
+  if (HaveProgram("pdftoppm") && HaveProgram("zbarimg")) {
+    RunTool(QStringLiteral("pdftoppm"), {"-r", "300", "-png", Pdf, Dir.filePath(QStringLiteral("sheet"))});
+    const QStringList pictures =
+        QDir(Dir.path()).entryList({QStringLiteral("sheet*.png")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(pictures.size(), sheets);
+    QStringList read;
+    for (const QString& picture : pictures)
+      read << RunTool(QStringLiteral("zbarimg"), {"-q", "--raw", Dir.filePath(picture)})
+                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    read.sort();
+    QStringList expected;
+    for (int r : want)
+      expected << OfficeRecord(r)[7];
+    expected.sort();
+    EXPECT_EQ(read, expected);
+    decoded = int(read.size());
+  }
+  std::cout << "[ counts ] " << GetParam() << ": zbarimg decoded " << decoded << " of " << want.size()
+            << " barcodes printed\n";
 
   // Saved twice without a change, then opened and saved under another name: the same bytes.
   const QString path = Dir.filePath(QStringLiteral("office.tgw"));
