@@ -528,9 +528,7 @@ TEST_P(FitWindows, RoomToDesignBesideLinkedData) {
   // Back on the design tab the labels keep half the window beside the data and the link panel.
   EXPECT_TRUE(Form->FInspector->isVisible());
   EXPECT_TRUE(Form->DBPanel->isVisible());
-  // At the largest font the left tools' captions, the link panel's widest barcode kind and the
-  // data window's row numbers take more than the other half: the labels keep two fifths.
-  const int least = GetParam().Points > 9 ? Form->width() * 2 / 5 : Form->width() / 2;
+  const int least = Form->width() / 2;
   EXPECT_GE(Form->scrollReport->width(), least)
       << "the labels have " << Form->scrollReport->width() << " of " << Form->width() << " px";
   // The data window's own windows take the dialog font too.
