@@ -23,6 +23,7 @@
 #include "tables/DrawGrid.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
@@ -123,6 +125,18 @@ public:
 
   void Texts(QWidget* W) {
     const QFontMetrics m = W->fontMetrics();
+    // Windows drawn for the smallest face grow with a larger one: a box or button that stays as low
+    // as it was drawn squeezes its text against its frame. A few pixels under Qt's wish still show
+    // the text whole (a form held to the screen's height is a little lower).
+    if (FPoints > 9 && (qobject_cast<QLineEdit*>(W) || qobject_cast<QComboBox*>(W) ||
+                        qobject_cast<QAbstractSpinBox*>(W) || qobject_cast<QPushButton*>(W))) {
+      QWidget* p = W->parentWidget();
+      if (!qobject_cast<QComboBox*>(p) && !qobject_cast<QAbstractSpinBox*>(p) &&
+          W->height() + 3 < W->minimumSizeHint().height())
+        Fault(W, QStringLiteral("%1 px high, its text needs %2")
+                     .arg(W->height())
+                     .arg(W->minimumSizeHint().height()));
+    }
     QStyle* style = W->style();
     if (auto* l = qobject_cast<QLabel*>(W)) {
       // The status bar's fields give up their end on purpose and show the whole text in their tip.
@@ -490,6 +504,29 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
     }
   });
   LookAtDialog("ActGrid_AddGrid", QStringLiteral("maketable"));
+  // The cell settings of a table's cells, on every tab.
+  {
+    auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+    ASSERT_NE(surface, nullptr);
+    surface->Store->StopStore = true;
+    TDrawGrid* grid = TDrawGrid::CreateDrawGrid(surface->GetSelectedPage(), std::vector<int>{100, 200, 260},
+                                                std::vector<int>{300, 340, 420});
+    surface->Store->StopStore = false;
+    surface->UnselectAll();
+    grid->SetSelected(true);
+    grid->GetCell(0, 0)->SetSelected(true);
+    surface->UpdatePopupMenu(4);
+    Form->ShowProperty();
+    Settle();
+    LookAtDialog("ActGrid_CellProperty", QStringLiteral("cellprops0"), [this](QDialog& D) {
+      if (auto* tabs = D.findChild<QTabWidget*>())
+        for (int i = 1; i < tabs->count(); ++i) {
+          QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+          Settle();
+          Look(&D, QStringLiteral("cellprops%1").arg(i));
+        }
+    });
+  }
   // Find, replace and the character map work on a text box, chosen as a click chooses it.
   {
     auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
