@@ -12,6 +12,7 @@
 #include "datawindow/CharBox.h"
 #include "datawindow/DataWindow.h"
 #include "document/ObjectKinds.h"
+#include "document/ReportServices.h"
 #include "document/objects/Registry.h"
 #include "jobs/DataLinkPanel.h"
 #include "jobs/NewJob.h"
@@ -36,6 +37,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -404,6 +406,27 @@ protected:
     ASSERT_TRUE(Form->DBPanel && Form->DBPanel->isVisible()) << "the link panel did not show";
   }
 
+  // Draws a box across the first label with the tool of the left panel's button Tool.
+  void DrawWithTool(const char* Tool) {
+    auto* button = Form->findChild<QToolButton*>(QString::fromLatin1(Tool));
+    ASSERT_NE(button, nullptr) << Tool;
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+    ASSERT_NE(surface, nullptr);
+    double x = 0, y = 0;
+    ASSERT_TRUE(GetLabelPosition(*Form, 0, 0, 0, 0, x, y));
+    auto at = [surface](double X, double Y) {
+      const TPoint p = surface->ClientToCanvas(TPoint(int(X), int(Y)));
+      return QPoint(p.X, p.Y);
+    };
+    const QPoint from = at(x + 20, y + 20), to = at(x + 180, y + 90);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), surface->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
+  }
+
   // The main window's parts within the window, the left tools whole and unscrolled, the big tool
   // buttons with their captions.
   void CheckMainWindow(const QString& View) {
@@ -493,14 +516,32 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
   });
   LookAtDialog("ActWizard", QStringLiteral("wizard0"), [this](QDialog& D) {
     auto& w = static_cast<TWizardForm&>(D);
-    // The text step and the numbering step, as a click on their kinds and Next show them.
-    for (int kind : {0, 3}) {
+    w.ChoosePicture = [] { return TestDataPath(QStringLiteral("art-texture.png")); };
+    // Every step of every kind, as a click on the kind and on Next shows them, up to the step whose
+    // Next would finish; Back returns to the kinds.
+    std::set<int> seen{w.PageIndex()};
+    // Back from the picture's step keeps it: the picture comes last.
+    std::vector<int> kinds;
+    for (int kind = 0; kind < w.ItemsLV->count(); ++kind)
+      if (kind != TWizardForm::wtPicture) kinds.push_back(kind);
+    kinds.push_back(TWizardForm::wtPicture);
+    for (int kind : kinds) {
       w.ItemsLV->setCurrentRow(kind);
-      QTest::mouseClick(w.btnNext, Qt::LeftButton);
-      Settle();
-      Look(&D, QStringLiteral("wizard-kind%1").arg(kind));
-      QTest::mouseClick(w.btnPre, Qt::LeftButton);
-      Settle();
+      for (int step = 0; step < 4 && w.btnNext->isVisible() && w.btnNext->isEnabled(); ++step) {
+        const int before = w.PageIndex();
+        QTest::mouseClick(w.btnNext, Qt::LeftButton);
+        Settle();
+        ASSERT_TRUE(D.isVisible()) << "kind " << kind;
+        if (seen.insert(w.PageIndex()).second) Look(&D, QStringLiteral("wizard-page%1").arg(w.PageIndex()));
+        if (w.PageIndex() == before || w.PageIndex() == 4 || w.PageIndex() == 6 || w.PageIndex() == 1) break;
+      }
+      for (int step = 0; step < 4 && w.PageIndex() != 0 && w.btnPre->isEnabled(); ++step) {
+        QTest::mouseClick(w.btnPre, Qt::LeftButton);
+        Settle();
+      }
+      if (kind != TWizardForm::wtPicture) {
+        ASSERT_EQ(w.PageIndex(), 0) << "kind " << kind;
+      }
     }
   });
   LookAtDialog("ActGrid_AddGrid", QStringLiteral("maketable"));
@@ -526,6 +567,25 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
           Look(&D, QStringLiteral("cellprops%1").arg(i));
         }
     });
+  }
+  // The barcode and the numbering set-up, as drawing a box with their tools opens them.
+  for (const char* tool : {"btnBarcode", "btnSerial"}) {
+    LookAtWindow([this, tool] { DrawWithTool(tool); }, QString::fromLatin1(tool).mid(3).toLower());
+    if (HasFatalFailure()) return;
+  }
+  // The offsets a person reads off a test print.
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("Testing"),
+                QStringLiteral("Fit;True"));
+  LookAtWindow([this] { Form->AdjustAfterTestPrint(); }, QStringLiteral("printeroffset"));
+  // The progress of a long print.
+  {
+    auto progress = Form->LongWorkProgress("dlgPrintProgress", QStringLiteral("인쇄하고 있습니다..."),
+                                           QStringLiteral("Printing..."), 100);
+    progress->setValue(40);
+    progress->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress.get()));
+    Settle();
+    Look(progress.get(), QStringLiteral("printprogress"));
   }
   // Find, replace and the character map work on a text box, chosen as a click chooses it.
   {
