@@ -51,6 +51,8 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
   Tab = new QTabBar(body);
   Tab->setObjectName(QStringLiteral("Tab"));
   Tab->setDrawBase(false);
+  // Its one tab always shows whole: scroll buttons would only claim room.
+  Tab->setUsesScrollButtons(false);
   btnResize = new QToolButton(body);
   btnResize->setObjectName(QStringLiteral("btnResize"));
   btnResize->setText(QStringLiteral("↔"));

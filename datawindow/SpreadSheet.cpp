@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 
 namespace {
 
@@ -182,11 +183,28 @@ TSheetTableView::TSheetTableView(TWorkbook& Book, TSheet& Sheet, QWidget* Parent
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed);
   horizontalHeader()->setMinimumSectionSize(20);
-  verticalHeader()->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("1048576")) + 30);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  // The row numbers take the room the sheet's rows need, not the room of the last row a workbook
+  // may have: beside the labels every pixel shows data.
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(FModel.get(), signal, this, [this] { FitRowHeader(); });
+  connect(FModel.get(), &QAbstractItemModel::modelReset, this, [this] { FitRowHeader(); });
   // The corner selects the whole sheet and ticks its used range.
   if (auto* corner = findChild<QAbstractButton*>()) corner->installEventFilter(this);
   SyncFromSheet();
+  FitRowHeader();
+}
+
+void TSheetTableView::FitRowHeader() {
+  // Room for the last row's number, centred, with the tick box and its gap on either side.
+  const QString last = QString::number(std::max(999, FModel->rowCount()));
+  verticalHeader()->setMinimumWidth(verticalHeader()->fontMetrics().horizontalAdvance(last) +
+                                    2 * (TTickHeader::FNoCheck().width() + 6));
+}
+
+void TSheetTableView::changeEvent(QEvent* Event) {
+  QTableView::changeEvent(Event);
+  if (Event->type() == QEvent::FontChange && FModel) FitRowHeader();
 }
 
 void TSheetTableView::SyncFromSheet() {
@@ -357,7 +375,22 @@ void TSheetTableView::keyPressEvent(QKeyEvent* Event) {
   QTableView::keyPressEvent(Event);
 }
 
+namespace {
+// A tab bar whose tabs all fit asks for no more than they need; only a book with more sheets than
+// fit asks for the room of its scroll buttons. Qt's bar asks for that room always, which kept the
+// data window wider than its data needs.
+class TSheetTabBar : public QTabBar {
+public:
+  using QTabBar::QTabBar;
+  QSize minimumSizeHint() const override {
+    const QSize least = QTabBar::minimumSizeHint();
+    return {std::min(least.width(), sizeHint().width()), least.height()};
+  }
+};
+} // namespace
+
 TSpreadSheet::TSpreadSheet(QWidget* Parent) : QTabWidget(Parent) {
+  setTabBar(new TSheetTabBar(this));
   setTabPosition(QTabWidget::South);
   setDocumentMode(true);
   connect(this, &QTabWidget::currentChanged, this, [this] {

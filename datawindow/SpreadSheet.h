@@ -88,9 +88,11 @@ protected:
   void keyPressEvent(QKeyEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void closeEditor(QWidget* Editor, QAbstractItemDelegate::EndEditHint Hint) override;
+  void changeEvent(QEvent* Event) override;
 
 private:
   std::unique_ptr<TSheetModel> FModel;
+  void FitRowHeader();
   std::unique_ptr<TTickController> FTicks;
 };
 

@@ -10,6 +10,7 @@
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "sheet/Workbook.h"
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontInfo>
@@ -19,7 +20,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -197,14 +201,14 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
   cSelectZipColor = add(new TZipColorBox(this), "cSelectZipColor");
   chkZipBar = add(new QCheckBox(BarCaption("chkZipBar"), this), "chkZipBar");
   RefreshCaptions();
-  // A long face name shows in the open list; the font boxes keep to the panel. The other boxes
-  // show their whole entry.
-  for (QComboBox* box : {static_cast<QComboBox*>(cmbHonorFN), cmbHonorFS}) {
+  // The panel stands beside the labels: its boxes keep to the width of its captions, and a long
+  // entry (a face, a column's title, a barcode kind) shows whole in the open list and in the box's
+  // tip.
+  for (QComboBox* box : findChildren<QComboBox*>()) {
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(box == cmbHonorFS ? 3 : 10);
+    box->setMinimumContentsLength(box == cmbHonorFS ? 3 : 8);
+    box->installEventFilter(this);
   }
-  // The barcode kinds arrive after the panel is made; the panel widens for the longest.
-  cbBarType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   FitWidthToFont();
 
   connect(btnClose, &QToolButton::clicked, this, [this] { CloseDBPanel(); });
@@ -248,6 +252,34 @@ void TDBPanel::showEvent(QShowEvent* Event) {
 }
 
 bool TDBPanel::eventFilter(QObject* Watched, QEvent* Event) {
+  if (auto* box = qobject_cast<QComboBox*>(Watched)) {
+    if (Event->type() == QEvent::ToolTip) {
+      if (!box->currentText().isEmpty())
+        QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), box->currentText(), box);
+      return true;
+    }
+    // A plain box narrower than its entry ends it with an ellipsis instead of cutting it off.
+    if (Event->type() == QEvent::Paint && !box->isEditable() &&
+        box->metaObject() == &QComboBox::staticMetaObject) {
+      QStylePainter painter(box);
+      QStyleOptionComboBox option;
+      option.initFrom(box);
+      option.editable = false;
+      option.frame = true;
+      option.currentText = box->currentText();
+      option.currentIcon = box->itemIcon(box->currentIndex());
+      option.iconSize = box->iconSize();
+      if (box->view()->isVisible()) option.state |= QStyle::State_On;
+      painter.drawComplexControl(QStyle::CC_ComboBox, option);
+      const QRect room =
+          box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+      int textRoom = room.width() - 2;
+      if (!option.currentIcon.isNull()) textRoom -= option.iconSize.width() + 4;
+      option.currentText = box->fontMetrics().elidedText(option.currentText, Qt::ElideRight, textRoom);
+      painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+      return true;
+    }
+  }
   if (Watched == cbZon->lineEdit() && Event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(Event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -1,6 +1,7 @@
 #include "tables/CellSetup.h"
 #include "tables/DialogParts.h"
 
+#include "base/FormScale.h"
 #include "base/PqEditDate.h"
 #include "base/PqGraphicFun_Lib.h"
 #include "base/PqPanel.h"
@@ -552,6 +553,8 @@ TfrmDrawGridCellSetup::TfrmDrawGridCellSetup(QWidget* Parent) : TFormDlgEsc(Pare
     PressFrameButtons();
     SetMark(dfpFrame, true);
   };
+  // Drawn for the usual dialog face; a larger one the caller gives grows the whole form with it.
+  KeepFormFittedToFont(this);
 }
 
 TfrmDrawGridCellSetup::~TfrmDrawGridCellSetup() = default;

@@ -12,6 +12,7 @@
 #include "datawindow/CharBox.h"
 #include "datawindow/DataWindow.h"
 #include "document/ObjectKinds.h"
+#include "document/ReportServices.h"
 #include "document/objects/Registry.h"
 #include "jobs/DataLinkPanel.h"
 #include "jobs/NewJob.h"
@@ -23,6 +24,7 @@
 #include "tables/DrawGrid.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,9 +33,11 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -123,6 +127,18 @@ public:
 
   void Texts(QWidget* W) {
     const QFontMetrics m = W->fontMetrics();
+    // Windows drawn for the smallest face grow with a larger one: a box or button that stays as low
+    // as it was drawn squeezes its text against its frame. A few pixels under Qt's wish still show
+    // the text whole (a form held to the screen's height is a little lower).
+    if (FPoints > 9 && (qobject_cast<QLineEdit*>(W) || qobject_cast<QComboBox*>(W) ||
+                        qobject_cast<QAbstractSpinBox*>(W) || qobject_cast<QPushButton*>(W))) {
+      QWidget* p = W->parentWidget();
+      if (!qobject_cast<QComboBox*>(p) && !qobject_cast<QAbstractSpinBox*>(p) &&
+          W->height() + 3 < W->minimumSizeHint().height())
+        Fault(W, QStringLiteral("%1 px high, its text needs %2")
+                     .arg(W->height())
+                     .arg(W->minimumSizeHint().height()));
+    }
     QStyle* style = W->style();
     if (auto* l = qobject_cast<QLabel*>(W)) {
       // The status bar's fields give up their end on purpose and show the whole text in their tip.
@@ -390,6 +406,27 @@ protected:
     ASSERT_TRUE(Form->DBPanel && Form->DBPanel->isVisible()) << "the link panel did not show";
   }
 
+  // Draws a box across the first label with the tool of the left panel's button Tool.
+  void DrawWithTool(const char* Tool) {
+    auto* button = Form->findChild<QToolButton*>(QString::fromLatin1(Tool));
+    ASSERT_NE(button, nullptr) << Tool;
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+    ASSERT_NE(surface, nullptr);
+    double x = 0, y = 0;
+    ASSERT_TRUE(GetLabelPosition(*Form, 0, 0, 0, 0, x, y));
+    auto at = [surface](double X, double Y) {
+      const TPoint p = surface->ClientToCanvas(TPoint(int(X), int(Y)));
+      return QPoint(p.X, p.Y);
+    };
+    const QPoint from = at(x + 20, y + 20), to = at(x + 180, y + 90);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), surface->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, to);
+  }
+
   // The main window's parts within the window, the left tools whole and unscrolled, the big tool
   // buttons with their captions.
   void CheckMainWindow(const QString& View) {
@@ -479,17 +516,77 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
   });
   LookAtDialog("ActWizard", QStringLiteral("wizard0"), [this](QDialog& D) {
     auto& w = static_cast<TWizardForm&>(D);
-    // The text step and the numbering step, as a click on their kinds and Next show them.
-    for (int kind : {0, 3}) {
+    w.ChoosePicture = [] { return TestDataPath(QStringLiteral("art-texture.png")); };
+    // Every step of every kind, as a click on the kind and on Next shows them, up to the step whose
+    // Next would finish; Back returns to the kinds.
+    std::set<int> seen{w.PageIndex()};
+    // Back from the picture's step keeps it: the picture comes last.
+    std::vector<int> kinds;
+    for (int kind = 0; kind < w.ItemsLV->count(); ++kind)
+      if (kind != TWizardForm::wtPicture) kinds.push_back(kind);
+    kinds.push_back(TWizardForm::wtPicture);
+    for (int kind : kinds) {
       w.ItemsLV->setCurrentRow(kind);
-      QTest::mouseClick(w.btnNext, Qt::LeftButton);
-      Settle();
-      Look(&D, QStringLiteral("wizard-kind%1").arg(kind));
-      QTest::mouseClick(w.btnPre, Qt::LeftButton);
-      Settle();
+      for (int step = 0; step < 4 && w.btnNext->isVisible() && w.btnNext->isEnabled(); ++step) {
+        const int before = w.PageIndex();
+        QTest::mouseClick(w.btnNext, Qt::LeftButton);
+        Settle();
+        ASSERT_TRUE(D.isVisible()) << "kind " << kind;
+        if (seen.insert(w.PageIndex()).second) Look(&D, QStringLiteral("wizard-page%1").arg(w.PageIndex()));
+        if (w.PageIndex() == before || w.PageIndex() == 4 || w.PageIndex() == 6 || w.PageIndex() == 1) break;
+      }
+      for (int step = 0; step < 4 && w.PageIndex() != 0 && w.btnPre->isEnabled(); ++step) {
+        QTest::mouseClick(w.btnPre, Qt::LeftButton);
+        Settle();
+      }
+      if (kind != TWizardForm::wtPicture) {
+        ASSERT_EQ(w.PageIndex(), 0) << "kind " << kind;
+      }
     }
   });
   LookAtDialog("ActGrid_AddGrid", QStringLiteral("maketable"));
+  // The cell settings of a table's cells, on every tab.
+  {
+    auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+    ASSERT_NE(surface, nullptr);
+    surface->Store->StopStore = true;
+    TDrawGrid* grid = TDrawGrid::CreateDrawGrid(surface->GetSelectedPage(), std::vector<int>{100, 200, 260},
+                                                std::vector<int>{300, 340, 420});
+    surface->Store->StopStore = false;
+    surface->UnselectAll();
+    grid->SetSelected(true);
+    grid->GetCell(0, 0)->SetSelected(true);
+    surface->UpdatePopupMenu(4);
+    Form->ShowProperty();
+    Settle();
+    LookAtDialog("ActGrid_CellProperty", QStringLiteral("cellprops0"), [this](QDialog& D) {
+      if (auto* tabs = D.findChild<QTabWidget*>())
+        for (int i = 1; i < tabs->count(); ++i) {
+          QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+          Settle();
+          Look(&D, QStringLiteral("cellprops%1").arg(i));
+        }
+    });
+  }
+  // The barcode and the numbering set-up, as drawing a box with their tools opens them.
+  for (const char* tool : {"btnBarcode", "btnSerial"}) {
+    LookAtWindow([this, tool] { DrawWithTool(tool); }, QString::fromLatin1(tool).mid(3).toLower());
+    if (HasFatalFailure()) return;
+  }
+  // The offsets a person reads off a test print.
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Printer"), QStringLiteral("Testing"),
+                QStringLiteral("Fit;True"));
+  LookAtWindow([this] { Form->AdjustAfterTestPrint(); }, QStringLiteral("printeroffset"));
+  // The progress of a long print.
+  {
+    auto progress = Form->LongWorkProgress("dlgPrintProgress", QStringLiteral("인쇄하고 있습니다..."),
+                                           QStringLiteral("Printing..."), 100);
+    progress->setValue(40);
+    progress->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(progress.get()));
+    Settle();
+    Look(progress.get(), QStringLiteral("printprogress"));
+  }
   // Find, replace and the character map work on a text box, chosen as a click chooses it.
   {
     auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
@@ -528,9 +625,7 @@ TEST_P(FitWindows, RoomToDesignBesideLinkedData) {
   // Back on the design tab the labels keep half the window beside the data and the link panel.
   EXPECT_TRUE(Form->FInspector->isVisible());
   EXPECT_TRUE(Form->DBPanel->isVisible());
-  // At the largest font the left tools' captions, the link panel's widest barcode kind and the
-  // data window's row numbers take more than the other half: the labels keep two fifths.
-  const int least = GetParam().Points > 9 ? Form->width() * 2 / 5 : Form->width() / 2;
+  const int least = Form->width() / 2;
   EXPECT_GE(Form->scrollReport->width(), least)
       << "the labels have " << Form->scrollReport->width() << " of " << Form->width() << " px";
   // The data window's own windows take the dialog font too.
