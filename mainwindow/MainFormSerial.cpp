@@ -90,9 +90,6 @@ void TMainForm::SetUpSerialCommands() {
       {"ActInsert_insBarcode", &TMainForm::ActInsert_insBarcodeExecute},
   };
   for (const auto& [name, handler] : commands) {
-    FHandlers[QString::fromLatin1(name) + QStringLiteral("Execute")] = [this, handler] {
-      (this->*handler)();
-    };
     QAction* a = Action(QString::fromLatin1(name));
     if (!a) continue;
     a->setEnabled(true);

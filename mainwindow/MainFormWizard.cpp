@@ -104,7 +104,6 @@ QStringList RichLayers(const QTextDocument& Doc) {
 } // namespace
 
 void TMainForm::WireWizard() {
-  FHandlers[QStringLiteral("ActWizardExecute")] = [this] { ActWizardExecute(); };
   if (QAction* a = Action(QStringLiteral("ActWizard"))) {
     a->setEnabled(true);
     a->setStatusTip(Application.IsEnglish() ? QStringLiteral("Does a job through the wizard")

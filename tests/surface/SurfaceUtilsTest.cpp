@@ -174,11 +174,11 @@ TEST(SurfaceUtils, UpdateGridFrameActionsSetsTheMainWindowsActions) {
     return std::vector<TGridCellFrame>{Cell(0, 0, "LTRB"), Cell(0, 1, "LTRB")};
   };
   UpdateGridFrameActions(main);
-  EXPECT_TRUE(main.GetActionChecked(QStringLiteral("ActFrame_Outer")));
+  EXPECT_TRUE(main.GridChecks.Outer);
   // Two ruled cells side by side: the inner line is vertical, the command of bit 32.
-  EXPECT_TRUE(main.GetActionChecked(QStringLiteral("ActFrame_HorzCenter")));
-  EXPECT_FALSE(main.GetActionChecked(QStringLiteral("ActFrame_VertCenter")));
-  EXPECT_FALSE(main.GetActionChecked(QStringLiteral("ActFrame_AllNull")));
+  EXPECT_TRUE(main.GridChecks.HorzCenter);
+  EXPECT_FALSE(main.GridChecks.VertCenter);
+  EXPECT_FALSE(main.GridChecks.AllNull);
   EXPECT_EQ(main.Calls,
             (std::vector<QString>{QStringLiteral("ShowProperty"), QStringLiteral("UpdatePopupMenu 4")}));
   GridSelectedCellFrames = nullptr;
