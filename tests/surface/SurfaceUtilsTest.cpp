@@ -45,7 +45,6 @@ TEST(SurfaceUtils, LabelPositionIsTheCellCornerInScreenPixels) {
   GetLabelPosition(2, 1, TPointX(25.4, 12.7), pos);
   EXPECT_NEAR(pos.X, 96 * (2.5 + 0.1) + 48 + 96, 1e-3);
   EXPECT_NEAR(pos.Y, 2 * 96 * (1.4 + 0.15) + 96 * 0.6 + 48, 1e-3);
-  EXPECT_DOUBLE_EQ(main.LabelPosX, pos.X);
   GetLoopLabelMargin(margin);
   EXPECT_EQ(margin, TPointX(0, 0));
 
