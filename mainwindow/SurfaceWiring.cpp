@@ -61,9 +61,14 @@ public:
   }
   void EditSelectedText() override { F.ActInsert_insTextExecute(); }
   void InsertAddressSample() override { F.ActInsert_ZipcodeExecute(); }
-  // Whatever the delete command's enabled state: a cut whose delete did not run would only have
-  // copied.
-  void DeleteSelection() override { F.ActEdit_DeleteExecute(); }
+  // The delete command as its menu item runs it, so that whoever follows the command hears it; a
+  // disabled one still runs its handler: a cut whose delete did not run would only have copied.
+  void DeleteSelection() override {
+    if (QAction* a = F.Action(QStringLiteral("ActEdit_Delete")); a && a->isEnabled())
+      a->trigger();
+    else
+      F.ActEdit_DeleteExecute();
+  }
   void RichTextSelectionChanged() override { F.OnRTFSelectionChanged(); }
   void ReleaseShapeTextButton() override { F.SetButtonDown(QStringLiteral("btnShapeText"), false); }
   void Enable3D(bool Value) override { F.SetCommandEnabled(QStringLiteral("btn3D"), Value); }
