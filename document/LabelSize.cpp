@@ -2,8 +2,6 @@
 
 #include "document/SettingTexts.h"
 
-#include <QHash>
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -71,51 +69,30 @@ QString TIndexLabelSize::ProductCode() const {
   return (p >= 0 ? fLabelCode.left(p) : fLabelCode).trimmed();
 }
 
-namespace {
-
-// Each length line of a stock as it was read, with the value it gave: a length still holding that
-// value is written back as the same text ("0.0", "8.267716"), so that saving an unchanged
-// document does not rewrite its stock. Kept beside the stocks, by address: a stock that takes the
-// address of one that went can only meet texts that read back as the values they are used for.
-struct TAsRead {
-  float Value = 0;
-  QString Text;
-};
-using TAsReadLines = std::array<TAsRead, LabelInfoLineCount>;
-QHash<const TIndexLabelSize*, TAsReadLines>& AsRead() {
-  static QHash<const TIndexLabelSize*, TAsReadLines> lines;
-  return lines;
-}
-
-// A length line: as read while the length is unchanged, else the writer's own text.
-QString LengthLine(const TIndexLabelSize* Stock, int Line, float Value) {
-  const auto it = AsRead().constFind(Stock);
-  if (it == AsRead().constEnd()) return SingleToText(Value);
-  const TAsRead& read = (*it)[size_t(Line)];
+QString TIndexLabelSize::LengthLine(int Line, float Value) const {
+  const TAsRead& read = FAsRead.Lines[size_t(Line)];
   return !read.Text.isEmpty() && read.Value == Value ? read.Text : SingleToText(Value);
 }
-
-} // namespace
 
 void TIndexLabelSize::GetInfoLines(TStrings& Lines) const {
   Lines.Clear();
   Lines.Add(fLabelCode);
-  Lines.Add(LengthLine(this, 1, fPageWidth));
-  Lines.Add(LengthLine(this, 2, fPageHeight));
+  Lines.Add(LengthLine(1, fPageWidth));
+  Lines.Add(LengthLine(2, fPageHeight));
   Lines.Add(QString::number(fRows));
   Lines.Add(QString::number(fColumns));
-  Lines.Add(LengthLine(this, 5, fLeftMargin));
-  Lines.Add(LengthLine(this, 6, fTopMargin));
-  Lines.Add(LengthLine(this, 7, FWidth));
-  Lines.Add(LengthLine(this, 8, FHeight));
-  Lines.Add(LengthLine(this, 9, fHorizSpace));
-  Lines.Add(LengthLine(this, 10, fVertSpace));
+  Lines.Add(LengthLine(5, fLeftMargin));
+  Lines.Add(LengthLine(6, fTopMargin));
+  Lines.Add(LengthLine(7, FWidth));
+  Lines.Add(LengthLine(8, FHeight));
+  Lines.Add(LengthLine(9, fHorizSpace));
+  Lines.Add(LengthLine(10, fVertSpace));
   Lines.Add(fLabelKindType);
   QString shape = QStringLiteral("stRectangle");
   for (int i = 0; i < 3; ++i)
     if (fShape == ShapeValues[i]) shape = QString::fromLatin1(ShapeNames[i]);
   Lines.Add(shape);
-  Lines.Add(LengthLine(this, 13, fRectangleRadius));
+  Lines.Add(LengthLine(13, fRectangleRadius));
   Lines.Add(QString::number(fColor));
   Lines.Add(fOrientation == pPortrait ? QStringLiteral("True") : QStringLiteral("False"));
 }
@@ -127,10 +104,7 @@ void TIndexLabelSize::SetInfoLines(const TStrings& Lines) {
     throw EConvertError(QStringLiteral("The label information has %1 lines instead of %2")
                             .arg(Lines.Count())
                             .arg(LabelInfoLineCount));
-  // Only stocks read from files have texts of their own; a session opening thousands of
-  // documents forgets the oldest texts rather than grow without end.
-  if (AsRead().size() > 4096) AsRead().clear();
-  TAsReadLines& asRead = AsRead()[this];
+  auto& asRead = FAsRead.Lines;
   asRead = {};
   // Line is where the length stands in what GetInfoLines writes.
   auto dec = [&](int i, int Line) {

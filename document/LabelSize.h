@@ -7,6 +7,7 @@
 #include "platform/Graphics.h"
 
 #include <QString>
+#include <array>
 
 enum TOrient : Byte { pPortrait = 0, pLandscape = 1 };
 enum TMeasureUnit : Byte { muInches = 0, muMillimeters = 1 };
@@ -93,6 +94,24 @@ protected:
   virtual void Changed();
 
 private:
+  // Each length line as it was read, with the value it gave: a length still holding that value is
+  // written back as the same text ("0.0", "8.267716"), so that saving an unchanged document does
+  // not rewrite its stock. The texts belong to the stock that read them: a copy, or a stock
+  // assigned another's values, writes its own texts as a stock made in the program does.
+  struct TAsRead {
+    float Value = 0;
+    QString Text;
+  };
+  struct TAsReadLines {
+    std::array<TAsRead, LabelInfoLineCount> Lines;
+    TAsReadLines() = default;
+    TAsReadLines(const TAsReadLines&) {}
+    TAsReadLines& operator=(const TAsReadLines&) { return *this; }
+  };
+  TAsReadLines FAsRead;
+  // A length line: as read while the length is unchanged, else the writer's own text.
+  QString LengthLine(int Line, float Value) const;
+
   float FHeight = 0;
   float FWidth = 0;
   TOrient fOrientation = pPortrait;

@@ -164,9 +164,6 @@ public:
   int ReportHeight = 0;
   // While set, text-cell and polygon readers take the older string form.
   bool IsConvertSample = false;
-  // Screen position of a label cell, left by GetLabelPosition.
-  double LabelPosX = 0;
-  double LabelPosY = 0;
 
 private:
   std::shared_ptr<const bool> FAlive = std::make_shared<const bool>(true);

@@ -5,12 +5,9 @@
 #include "platform/Canvas.h"
 #include "platform/Classes.h"
 
-bool GetLabelPosition(TMainFormLink& Main, int Row, int Column, double OffsetXmm, double OffsetYmm, double& X,
-                      double& Y) {
-  if (!LabelCellPosition(Main.drReport, Row, Column, OffsetXmm, OffsetYmm, X, Y)) return false;
-  Main.LabelPosX = X;
-  Main.LabelPosY = Y;
-  return true;
+bool GetLabelPosition(const TMainFormLink& Main, int Row, int Column, double OffsetXmm, double OffsetYmm,
+                      double& X, double& Y) {
+  return LabelCellPosition(Main.drReport, Row, Column, OffsetXmm, OffsetYmm, X, Y);
 }
 
 void GetLoopLabelMargin(const TMainFormLink& Main, double& X, double& Y) {

@@ -11,10 +11,10 @@ class TFont;
 struct TPointX;
 
 // Screen position (pixels at 96 per inch) of label cell (Row, Column) of the visible surface's
-// selected page, moved by the offsets given in millimetres; also left in the main window's
-// LabelPosX/LabelPosY. False (and 0, 0) when there is no such page or stock.
-bool GetLabelPosition(TMainFormLink& Main, int Row, int Column, double OffsetXmm, double OffsetYmm, double& X,
-                      double& Y);
+// selected page, moved by the offsets given in millimetres. False (and 0, 0) when there is no such
+// page or stock.
+bool GetLabelPosition(const TMainFormLink& Main, int Row, int Column, double OffsetXmm, double OffsetYmm,
+                      double& X, double& Y);
 // The offset (millimetres) callers pass to GetLabelPosition for repeated labels: none, or (5, 5)
 // when the visible surface shows no page whose stock could be read.
 void GetLoopLabelMargin(const TMainFormLink& Main, double& X, double& Y);

@@ -4,6 +4,7 @@
 #include "base/PqIni.h"
 #include "document/barcode/Barcode.h"
 #include "document/barcode/BarcodeSetup.h"
+#include "document/objects/Control.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 
@@ -69,6 +70,18 @@ QPixmap HeaderPicture(bool Barcodes) {
 }
 
 } // namespace
+
+void ApplySerialAnswer(const TSerialSetupParam& P, TPqControl& Box) {
+  Box.IsSerialNum = P.IsSerial;
+  Box.IsSerialBarcode = P.IsBarcode;
+  Box.SerialHeader = P.StrHead;
+  Box.SerialTail = P.StrTail;
+  Box.SerialSNum = P.NumStart;
+  Box.SerialENum = P.NumEnd;
+  Box.SerialGab = int16_t(P.NumGab);
+  Box.SerialNumEqal = P.Eqal;
+  Box.SerialStartLabel = Word(P.FromLabel);
+}
 
 int SerialDigitCount(long long Start, long long End, long long Step) {
   const int dS = Digits(Start), dE = Digits(End);

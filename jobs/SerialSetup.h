@@ -19,6 +19,7 @@ class QSpinBox;
 class QTabWidget;
 class QWidget;
 class TDBarcode;
+class TPqControl;
 
 struct TSerialSetupParam {
   // The box's own barcode: OK hides it and sets its symbology; the preview never touches it.
@@ -36,6 +37,11 @@ struct TSerialSetupParam {
   Word MaxVal = 1;
   bool Changed = false;
 };
+
+// The answer of the dialog or of the wizard's numbering step given to the box it sets up: its
+// numbering or numbered-barcode flag and the range. A barcode of numbers is a serial barcode;
+// the box's data-column barcode flag is another thing and stays as it is.
+void ApplySerialAnswer(const TSerialSetupParam& P, TPqControl& Box);
 
 // Digit count every number of the range is padded to: that of the widest endpoint actually reached.
 int SerialDigitCount(long long Start, long long End, long long Step);

@@ -140,22 +140,10 @@ void TMainForm::SetUpInsertion() {
     a->setEnabled(true);
     a->setCheckable(true);
     connect(a, &QAction::triggered, this, handler);
-    FHandlers[QString::fromLatin1(name) + QStringLiteral("Execute")] = [this, handler] {
-      (this->*handler)();
-    };
   }
   pnlShape = InstallShapePalette(*this);
-  // Run by the surface after a rich-text box is placed; its action has no handler of its own.
-  FHandlers[QStringLiteral("ActInsert_InsRTFExecute")] = [this] { ActInsert_insTextExecute(); };
   for (const char* name : {"btnLabel", "btnRTF", "btnBarcode", "btnGrid", "btnSelectShape"})
     if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name))) b->setEnabled(true);
-}
-
-bool TMainForm::RunHandler(const QString& Name) {
-  const auto it = FHandlers.find(Name);
-  if (it == FHandlers.end()) return false;
-  it->second();
-  return true;
 }
 
 void TMainForm::PressButton(const QString& Name) {

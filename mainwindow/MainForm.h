@@ -225,8 +225,6 @@ public:
   QWidget* HelpWindow = nullptr;
   // The shape palette under the shape button.
   TShapePalette* pnlShape = nullptr;
-  // Runs a handler the surface asks for by name; false when this window has none of that name.
-  bool RunHandler(const QString& Name);
 
   void ActEdit_UndoExecute();
   void ActEdit_RedoExecute();
@@ -252,6 +250,8 @@ public:
   // The font dialog; Font comes in as the start font and goes out as the chosen one.
   virtual bool AskFont(QFont& Font);
   void ActView_GridLineExecute();
+  // The context menu the surface opens for what it has selected; nullptr for none.
+  QMenu* SurfaceMenu(TSurfaceMenu Menu) const;
   // The data window's change and selection events.
   void OnModify(TObject* Sender);
   void DataSelectionChanged(TObject* Sender);
@@ -807,6 +807,9 @@ private:
   QAction* AddMenuCommand(const QString& Name);
   // The surface's context menus for objects and lines (the page menu is the page button's).
   void CreateSurfaceMenus();
+  QMenu* pmPage = nullptr;
+  QMenu* pmReport = nullptr;
+  QMenu* pmLine = nullptr;
   // 0 break at spaces, 1 break at the frame's width, 2 outline text.
   void BreakLines(int Kind);
   void ApplySpacing(int Group, const std::function<void(TPqControl&)>& Change);
@@ -816,7 +819,6 @@ private:
   TSurfaceParts FSurface, FTemplate;
   // What the design surface's mouse handling reads and runs of this window.
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
-  std::map<QString, std::function<void()>> FHandlers;
   void SetUpInsertion();
   void SetUpPictures();
   // A picture box placed at a document point; false (and a message) when the file is no picture.

@@ -92,15 +92,6 @@ void TMainForm::SetUpEditCommands() {
                                std::pair{"btnStepBack", &TMainForm::btnStepBackClick}})
     if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)))
       connect(b, &QToolButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
-  // The surface's Delete key and its cut reach the command by name, whatever its enabled state:
-  // a cut whose delete did not run would only have copied.
-  FHandlers[QStringLiteral("ActEdit_DeleteExecute")] = [this] {
-    QAction* a = Action(QStringLiteral("ActEdit_Delete"));
-    if (a && a->isEnabled())
-      a->trigger();
-    else
-      ActEdit_DeleteExecute();
-  };
 }
 
 // ---- cut and copy ----

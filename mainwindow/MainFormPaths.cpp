@@ -101,7 +101,7 @@ void TMainForm::CreateCommandPaths() {
 
   // The page menu, opened by the page button and by the surface where nothing is selected; the
   // object menu takes select all too.
-  if (auto* pmPage = findChild<QMenu*>(QStringLiteral("pmPage"))) {
+  if (pmPage) {
     pmPage->addSeparator();
     for (const char* name : {"ActEdit_SelectAll", "ActView_GridLine", "ActView_LabelGrid"})
       pmPage->addAction(command(name));
@@ -110,7 +110,7 @@ void TMainForm::CreateCommandPaths() {
     for (const char* name : {"ActEdit_Find", "ActEdit_Replace", "ActWizard"})
       pmPage->addAction(command(name));
   }
-  if (auto* pmReport = findChild<QMenu*>(QStringLiteral("pmReport"))) {
+  if (pmReport) {
     QAction* afterDelete = pmReport->actions().value(5);
     for (const char* name : {"ActEdit_Clear", "ActEdit_SelectAll"})
       pmReport->insertAction(afterDelete, command(name));

@@ -100,8 +100,6 @@ void SizePictureBox(TdCustomFrame& Box, const TPictureOptions& O, QSize Label, i
 }
 
 void TMainForm::SetUpPictures() {
-  FHandlers[QStringLiteral("ActInsert_ImageExecute")] = [this] { ActInsert_ImageExecute(); };
-  FHandlers[QStringLiteral("ActInsert_insImageExecute")] = [this] { ActInsert_insImageExecute(); };
   if (QAction* a = Action(QStringLiteral("ActInsert_Image"))) {
     a->setEnabled(true);
     a->setCheckable(true);

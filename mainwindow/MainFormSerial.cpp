@@ -90,9 +90,6 @@ void TMainForm::SetUpSerialCommands() {
       {"ActInsert_insBarcode", &TMainForm::ActInsert_insBarcodeExecute},
   };
   for (const auto& [name, handler] : commands) {
-    FHandlers[QString::fromLatin1(name) + QStringLiteral("Execute")] = [this, handler] {
-      (this->*handler)();
-    };
     QAction* a = Action(QString::fromLatin1(name));
     if (!a) continue;
     a->setEnabled(true);
@@ -167,15 +164,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
   }
   // The box's place inside its label is where every numbered copy goes.
   box->SetBounds(box->Left - int(std::lround(lx)), box->Top - int(std::lround(ly)), box->Width, box->Height);
-  box->IsSerialNum = out.IsSerial;
-  box->IsBarcode = out.IsBarcode;
-  box->SerialHeader = out.StrHead;
-  box->SerialTail = out.StrTail;
-  box->SerialSNum = out.NumStart;
-  box->SerialENum = out.NumEnd;
-  box->SerialGab = int16_t(out.NumGab);
-  box->SerialNumEqal = out.Eqal;
-  box->SerialStartLabel = Word(out.FromLabel);
+  ApplySerialAnswer(out, *box);
   const TBarCodeType type = box->Barcode->GetBarCodeType();
   if (out.IsBarcode && TwoDimensional(type)) box->SetBounds(box->Left, box->Top, box->Width, box->Width);
   std::vector<std::pair<TPqPage*, TPqControl*>> doomed;

@@ -329,29 +329,44 @@ void TMainForm::CreateSurfaceMenus() {
       }
       if (QAction* a = Action(QString::fromLatin1(item))) menu->addAction(a);
     }
+    return menu;
   };
-  make("pmReport", {"ActEdit_Cut",
-                    "ActEdit_Copy",
-                    "ActEdit_Paste",
-                    "ActEdit_PasteAt",
-                    "ActEdit_Delete",
-                    "",
-                    "ActEdit_BringToFront",
-                    "ActEdit_SendToBack",
-                    "",
-                    "ActEdit_Apply",
-                    "",
-                    "ActEdit_Wordwrap",
-                    "ActEdit_SameText",
-                    "mnuLineText",
-                    "ActEdit_LayText",
-                    "mnuOriSize",
-                    "ActEdit_Image",
-                    "",
-                    "ActGrid_MergeCell",
-                    "ActGrid_UnmergeCell",
-                    "ActGrid_CellProperty",
-                    "ActGrid_DeleteGrid"});
-  make("pmLine", {"ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Delete", "",
-                  "ActEdit_BringToFront", "ActEdit_SendToBack", "", "ActEdit_Apply"});
+  pmReport = make("pmReport", {"ActEdit_Cut",
+                               "ActEdit_Copy",
+                               "ActEdit_Paste",
+                               "ActEdit_PasteAt",
+                               "ActEdit_Delete",
+                               "",
+                               "ActEdit_BringToFront",
+                               "ActEdit_SendToBack",
+                               "",
+                               "ActEdit_Apply",
+                               "",
+                               "ActEdit_Wordwrap",
+                               "ActEdit_SameText",
+                               "mnuLineText",
+                               "ActEdit_LayText",
+                               "mnuOriSize",
+                               "ActEdit_Image",
+                               "",
+                               "ActGrid_MergeCell",
+                               "ActGrid_UnmergeCell",
+                               "ActGrid_CellProperty",
+                               "ActGrid_DeleteGrid"});
+  pmLine = make("pmLine", {"ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Delete", "",
+                           "ActEdit_BringToFront", "ActEdit_SendToBack", "", "ActEdit_Apply"});
+}
+
+QMenu* TMainForm::SurfaceMenu(TSurfaceMenu Menu) const {
+  switch (Menu) {
+  case TSurfaceMenu::Page:
+    return pmPage;
+  case TSurfaceMenu::Report:
+    return pmReport;
+  case TSurfaceMenu::Line:
+    return pmLine;
+  case TSurfaceMenu::None:
+    break;
+  }
+  return nullptr;
 }

@@ -327,7 +327,7 @@ void TMainForm::ConnectViewAndPages() {
   FActions[removeBack->objectName()] = removeBack;
   connect(removeBack, &QAction::triggered, this, &TMainForm::pmDelBackImageClick);
   // The page menu of the page button.
-  auto* pmPage = new QMenu(this);
+  pmPage = new QMenu(this);
   pmPage->setObjectName(QStringLiteral("pmPage"));
   for (const char* name :
        {"ActPage_Add", "ActPage_Insert", "ActPage_Delete", "ActPage_Rename", "ActPage_BackColor"})

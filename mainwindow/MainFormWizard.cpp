@@ -104,7 +104,6 @@ QStringList RichLayers(const QTextDocument& Doc) {
 } // namespace
 
 void TMainForm::WireWizard() {
-  FHandlers[QStringLiteral("ActWizardExecute")] = [this] { ActWizardExecute(); };
   if (QAction* a = Action(QStringLiteral("ActWizard"))) {
     a->setEnabled(true);
     a->setStatusTip(Application.IsEnglish() ? QStringLiteral("Does a job through the wizard")
@@ -371,15 +370,7 @@ void TMainForm::ActWizardExecute() {
       box->IndexTop = box->Top;
       const TSerialSetupParam& p = w->FParam;
       box->Barcode->SetBarCodeType(static_cast<TBarCodeType>(std::max(0, w->cbBType->currentIndex())));
-      box->IsSerialNum = p.IsSerial;
-      box->IsSerialBarcode = p.IsBarcode;
-      box->SerialHeader = p.StrHead;
-      box->SerialTail = p.StrTail;
-      box->SerialSNum = p.NumStart;
-      box->SerialENum = p.NumEnd;
-      box->SerialGab = int16_t(p.NumGab);
-      box->SerialNumEqal = p.Eqal;
-      box->SerialStartLabel = Word(p.FromLabel);
+      ApplySerialAnswer(p, *box);
       TFont f = *box->Font;
       if (p.IsBarcode) {
         f.Name = QStringLiteral("Tahoma");

@@ -64,10 +64,6 @@ void TMainForm::WireZipCommands() {
   };
   const bool en = Application.IsEnglish();
   for (const auto& [name, handler] : commands) {
-    // The surface runs the insertion by name when an address sample is dropped on it.
-    FHandlers[QString::fromLatin1(name) + QStringLiteral("Execute")] = [this, handler] {
-      (this->*handler)();
-    };
     QAction* a = Action(QString::fromLatin1(name));
     if (!a) continue;
     a->setEnabled(true);

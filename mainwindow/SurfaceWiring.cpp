@@ -15,6 +15,7 @@ public:
   explicit TMainSurfaceLink(TMainForm& Form) : F(Form) {}
 
   void ShowSelectionState(const TSelectionState& State) override { F.ShowSelectionState(State); }
+  QMenu* ContextMenu(TSurfaceMenu Menu) const override { return F.SurfaceMenu(Menu); }
   void ShowProperty() override { F.ShowProperty(); }
   void LinkSelObjApply(int SelIndex, int Change) override { F.LinkSelObjApply(SelIndex, Change); }
   bool IsToolDown(TBoxTool Tool) const override { return F.ButtonDown(ToolButtonName(Tool)); }
@@ -27,24 +28,47 @@ public:
   }
   bool IsKeepToolDown() const override { return F.ButtonDown(QStringLiteral("btnOn")); }
   void StartTool(TBoxTool Tool) override {
-    static const char* const Handlers[] = {"ActInsert_LabelExecute", "ActInsert_RTFExecute",
-                                           "ActInsert_ImageExecute", "ActInsert_BarcodeExecute",
-                                           "ActInsert_SerialExecute"};
-    Run(Handlers[int(Tool)]);
+    switch (Tool) {
+    case TBoxTool::CircleText:
+      return F.ActInsert_LabelExecute();
+    case TBoxTool::RichText:
+      return F.ActInsert_RTFExecute();
+    case TBoxTool::Picture:
+      return F.ActInsert_ImageExecute();
+    case TBoxTool::Barcode:
+      return F.ActInsert_BarcodeExecute();
+    case TBoxTool::Serial:
+      return F.ActInsert_SerialExecute();
+    }
   }
-  void StartLineTool() override { Run("ActInsert_LineExecute"); }
-  void ChooseSelectionTool() override { Run("ActTool_NoneExecute"); }
+  void StartLineTool() override { F.ActInsert_LineExecute(); }
+  void ChooseSelectionTool() override { F.ActTool_NoneExecute(); }
   void ShowSelectionTool() override { F.SetButtonDown(QStringLiteral("btnNone"), true); }
   void CheckSelectionCommand() override { F.SetCommandChecked(QStringLiteral("ActTool_None"), true); }
   void FillNewBox(TBoxTool Tool) override {
-    static const char* const Handlers[] = {"ActInsert_insTextExecute", "ActInsert_InsRTFExecute",
-                                           "ActInsert_insImageExecute", "ActInsert_insBarcodeExecute",
-                                           "ActInsert_InsSerialExecute"};
-    Run(Handlers[int(Tool)]);
+    switch (Tool) {
+    // A rich-text box is filled as a text box is: the editor opens on it.
+    case TBoxTool::CircleText:
+    case TBoxTool::RichText:
+      return F.ActInsert_insTextExecute();
+    case TBoxTool::Picture:
+      return F.ActInsert_insImageExecute();
+    case TBoxTool::Barcode:
+      return F.ActInsert_insBarcodeExecute();
+    case TBoxTool::Serial:
+      return F.ActInsert_InsSerialExecute();
+    }
   }
-  void EditSelectedText() override { Run("ActInsert_insTextExecute"); }
-  void InsertAddressSample() override { Run("ActInsert_ZipcodeExecute"); }
-  void DeleteSelection() override { Run("ActEdit_DeleteExecute"); }
+  void EditSelectedText() override { F.ActInsert_insTextExecute(); }
+  void InsertAddressSample() override { F.ActInsert_ZipcodeExecute(); }
+  // The delete command as its menu item runs it, so that whoever follows the command hears it; a
+  // disabled one still runs its handler: a cut whose delete did not run would only have copied.
+  void DeleteSelection() override {
+    if (QAction* a = F.Action(QStringLiteral("ActEdit_Delete")); a && a->isEnabled())
+      a->trigger();
+    else
+      F.ActEdit_DeleteExecute();
+  }
   void RichTextSelectionChanged() override { F.OnRTFSelectionChanged(); }
   void ReleaseShapeTextButton() override { F.SetButtonDown(QStringLiteral("btnShapeText"), false); }
   void Enable3D(bool Value) override { F.SetCommandEnabled(QStringLiteral("btn3D"), Value); }
@@ -114,13 +138,6 @@ private:
   static QString ToolButtonName(TBoxTool Tool) {
     static const char* const Buttons[] = {"btnLabel", "btnRTF", "btnImage", "btnBarcode", "btnSerial"};
     return QString::fromLatin1(Buttons[int(Tool)]);
-  }
-  // Runs a command by its handler's name ("ActTool_NoneExecute"): the window's own handler when it
-  // has one, else the command's action when that works.
-  void Run(const char* Handler) {
-    const QString name = QString::fromLatin1(Handler);
-    if (F.RunHandler(name)) return;
-    if (QAction* a = F.Action(name.chopped(7)); a && a->isEnabled()) a->trigger();
   }
   TMainForm& F;
 };

@@ -10,21 +10,21 @@
 
 #include <QFileInfo>
 
-QString PopupMenuForKind(int Kind) {
+TSurfaceMenu PopupMenuForKind(int Kind) {
   switch (Kind) {
   case 0:
   case 5:
-    return QStringLiteral("pmPage");
+    return TSurfaceMenu::Page;
   case 3:
-    return QStringLiteral("pmLine");
+    return TSurfaceMenu::Line;
   case 1:
   case 2:
   case 4:
   case 6:
   case 7:
-    return QStringLiteral("pmReport");
+    return TSurfaceMenu::Report;
   }
-  return QString();
+  return TSurfaceMenu::None;
 }
 
 void TPqReportPmm::UpdatePopupMenu(int APopup) {
@@ -34,13 +34,13 @@ void TPqReportPmm::UpdatePopupMenu(int APopup) {
   state.CopyBufferFilled = QFileInfo::exists(CopyBufferFileName());
   TPqPage* page = GetSelectedPage();
   if (!page || page->GetName() == QLatin1String("@")) {
-    PopupMenuName = PopupMenuForKind(0);
+    PopupMenuKind = PopupMenuForKind(0);
     main.ShowPageMenu(true);
     main.UpdatePopupMenu(APopup);
     return;
   }
   main.ShowPageMenu(false);
-  if (const QString menu = PopupMenuForKind(APopup); !menu.isEmpty()) PopupMenuName = menu;
+  if (const TSurfaceMenu menu = PopupMenuForKind(APopup); menu != TSurfaceMenu::None) PopupMenuKind = menu;
   state.MemoCreated = FInplaceMemo != nullptr;
   state.MemoShowing = FInplaceMemo && FInplaceMemo->isVisible();
   state.EditBoxShowing = FEditor && FEditor->isVisible();

@@ -1,6 +1,6 @@
 #pragma once
 // The context menu the surface opens for a kind of selection.
-#include <QString>
+#include "surface/SurfaceLink.h"
 
-// The context menu for a kind: "pmPage", "pmReport" or "pmLine"; empty for other kinds.
-QString PopupMenuForKind(int Kind);
+// The context menu for a kind of selection (0 .. 7, as TSelectionState::Kind); None for other kinds.
+TSurfaceMenu PopupMenuForKind(int Kind);

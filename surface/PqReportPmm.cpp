@@ -529,9 +529,8 @@ void TPqReportPmm::contextMenuEvent(QContextMenuEvent* Event) {
   bool handled = false;
   DoContextPopup(pos, handled);
   QMenu* menu = PopupMenu;
-  // The command-state routine names the menu that fits the selection; the main window owns it.
-  if (!PopupMenuName.isEmpty())
-    if (auto* named = window()->findChild<QMenu*>(PopupMenuName)) menu = named;
+  // The command-state routine chose the menu that fits the selection; the main window owns it.
+  if (QMenu* chosen = MainLink().ContextMenu(PopupMenuKind)) menu = chosen;
   if (!handled && menu) menu->popup(mapToGlobal(QPoint(pos.X, pos.Y)));
   Event->accept();
 }

@@ -265,8 +265,8 @@ public:
   // Reports a kind of selection (0 nothing .. 7 rich text not being edited) and what is being
   // edited to the main window, chooses the context menu and refreshes the property bar.
   void UpdatePopupMenu(int APopup);
-  // The context menu chosen: "pmPage", "pmReport" or "pmLine".
-  QString PopupMenuName;
+  // The context menu chosen for the selection; None until a selection was first reported.
+  TSurfaceMenu PopupMenuKind = TSurfaceMenu::None;
 
   // ---- tables on the surface (TableAreas.cpp) ----
   // Kind 0 press, 1 release, 2 move; Point in canvas pixels.

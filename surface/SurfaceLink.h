@@ -11,6 +11,7 @@
 #include <QString>
 #include <vector>
 
+class QMenu;
 class TPqControl;
 class TPqPage;
 class TMainFormLink;
@@ -30,6 +31,10 @@ struct TSelectionState {
   // The copy buffer file holds objects to paste.
   bool CopyBufferFilled = false;
 };
+
+// The context menus the surface opens, by what is selected: the page's (nothing, or text being
+// edited), the objects' and the lines'.
+enum class TSurfaceMenu { None, Page, Report, Line };
 
 // The tool-bar buttons that place a box on the label.
 enum class TBoxTool { CircleText, RichText, Picture, Barcode, Serial };
@@ -54,6 +59,8 @@ public:
   virtual void ShowPageMenu(bool /*OnSamplePage*/) {}
   // What is selected and being edited: the main window switches its commands to fit.
   virtual void ShowSelectionState(const TSelectionState& /*State*/) {}
+  // The window's context menu of that kind; nullptr when it has none, and the surface opens its own.
+  virtual QMenu* ContextMenu(TSurfaceMenu /*Menu*/) const { return nullptr; }
 
   // ---- what the mouse and keyboard handling of the surface reads and runs ----
   // The plain link answers "up" to every question and runs nothing.

@@ -19,12 +19,9 @@ TPqReportPmm* GetDesignSurface(const TMainFormLink& Main) {
 
 // The document's rule, in points: label cells are at the document's own design resolution, which
 // a document stored on another machine may not share with this screen.
-void GetLabelPosition(TMainFormLink& Main, int Row, int Col, const TPointX& Offset, TPointX& Pos) {
+void GetLabelPosition(const TMainFormLink& Main, int Row, int Col, const TPointX& Offset, TPointX& Pos) {
   Pos = TPointX();
-  if (!GetLabelPosition(Main, Row, Col, Offset.X, Offset.Y, Pos.X, Pos.Y)) {
-    Main.LabelPosX = 0;
-    Main.LabelPosY = 0;
-  }
+  GetLabelPosition(Main, Row, Col, Offset.X, Offset.Y, Pos.X, Pos.Y);
 }
 
 void DrawXorFocusRect(TCanvas& Canvas, const TRect& Rect) {

@@ -19,8 +19,8 @@ class TMainFormLink;
 TPqReportPmm* GetDesignSurface(const TMainFormLink& Main);
 
 // Top-left pixel of label cell (Row, Col) of the visible surface's selected page, moved by Offset
-// (millimetres); also left in the main window's label position. (0, 0) without a page or stock.
-void GetLabelPosition(TMainFormLink& Main, int Row, int Col, const TPointX& Offset, TPointX& Pos);
+// (millimetres). (0, 0) without a page or stock.
+void GetLabelPosition(const TMainFormLink& Main, int Row, int Col, const TPointX& Offset, TPointX& Pos);
 
 // An inverting dotted rectangle: drawing it twice restores the pixels. Only raster canvases
 // invert; the canvas's pen and brush are left as they were.

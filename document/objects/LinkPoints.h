@@ -15,33 +15,33 @@ enum TAnchorChange : Byte { acPosition = 0, acRemoval = 1 };
 enum TLinkPointStyle : Byte { ptNone, ptEllipse, ptRectangle, ptDiamond, ptCross };
 
 // What a link point asks of the object it belongs to and of the object it hangs on. The objects
-// sit above their points, so the points see them only through this face; the defaults describe an
-// owner that is no object on a page.
+// sit above their points, so the points see them only through this face, and the object answers
+// every call of it.
 class TLinkPointOwner {
 public:
   virtual ~TLinkPointOwner() = default;
 
   // The object itself, as lines and the surface know it.
-  virtual TPqControl* LinkedObject() { return nullptr; }
+  virtual TPqControl* LinkedObject() = 0;
   // Its points, made when first asked for.
-  virtual TLinkPoints* OwnLinkPoints() { return nullptr; }
+  virtual TLinkPoints* OwnLinkPoints() = 0;
   // The object is being torn down: its lines need not be routed again.
-  virtual bool LinkPointOwnerDestroying() const { return false; }
+  virtual bool LinkPointOwnerDestroying() const = 0;
   // Degrees the object is turned by; its points' orientations turn with it.
-  virtual double LinkPointsAngle() const { return 0; }
+  virtual double LinkPointsAngle() const = 0;
   // How its points are drawn; an object on no page draws them as crosses.
-  virtual TLinkPointStyle ShownLinkPointStyle() const { return ptCross; }
+  virtual TLinkPointStyle ShownLinkPointStyle() const = 0;
   // A point of Line now hangs on one of this object's points, or no longer.
-  virtual void LineAttached(TPqControl* /*Line*/, TLinkPoint* /*Point*/) {}
-  virtual void LineDetached(TPqControl* /*Line*/, TLinkPoint* /*Point*/) {}
+  virtual void LineAttached(TPqControl* Line, TLinkPoint* Point) = 0;
+  virtual void LineDetached(TPqControl* Line, TLinkPoint* Point) = 0;
   // Where Point shows on the surface: its own place unless the object puts it elsewhere.
   virtual TPoint LinkPointSurfacePoint(const TLinkPoint* Point) const;
   // Point was hung on another object or point.
-  virtual void LinkPointMoved(TLinkPoint* /*Point*/) {}
+  virtual void LinkPointMoved(TLinkPoint* Point) = 0;
   // The object Point hangs on moved or went away.
-  virtual void LinkPointAnchorMoved(TLinkPoint* /*Point*/, TAnchorChange /*Change*/) {}
+  virtual void LinkPointAnchorMoved(TLinkPoint* Point, TAnchorChange Change) = 0;
   // A point changed: the object shows it.
-  virtual void LinkPointsChanged() {}
+  virtual void LinkPointsChanged() = 0;
 
 protected:
   TLinkPointOwner() = default;

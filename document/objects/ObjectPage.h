@@ -24,66 +24,61 @@ public:
   virtual int FrameTop() const = 0;
 };
 
-// What an object needs of the page it lies on. The defaults describe an empty page that lies in no
-// document and has no window behind it.
+// What an object needs of the page it lies on.
 class TObjectPage {
 public:
   virtual ~TObjectPage() = default;
 
-  virtual TDocumentServices* GetDocument() const { return nullptr; }
-  virtual const QString& GetName() const {
-    static const QString none;
-    return none;
-  }
-  virtual int GetIndex() const { return -1; }
+  virtual TDocumentServices* GetDocument() const = 0;
+  virtual const QString& GetName() const = 0;
+  virtual int GetIndex() const = 0;
   // The label-stock geometry of the page.
-  virtual TIndexLabelSize* GetLabelSize() const { return nullptr; }
+  virtual TIndexLabelSize* GetLabelSize() const = 0;
 
   // The objects, in drawing order.
-  virtual int Count() const { return 0; }
-  virtual TPqControl* GetObj(int /*Index*/) const { return nullptr; }
-  virtual int IndexOf(const TPqControl* /*AObject*/) const { return -1; }
+  virtual int Count() const = 0;
+  virtual TPqControl* GetObj(int Index) const = 0;
+  virtual int IndexOf(const TPqControl* AObject) const = 0;
   // The place an object had while the page frees it, else -1.
-  virtual int RemovedIndexOf(const TPqControl* /*AObject*/) const { return -1; }
+  virtual int RemovedIndexOf(const TPqControl* AObject) const = 0;
   // A default name for a new object of a kind: Base and the smallest free number.
-  virtual QString NewDefaultName(const QString& Base) const { return Base + QStringLiteral("1"); }
+  virtual QString NewDefaultName(const QString& Base) const = 0;
   // Releases the object from the page without freeing it (nullptr when absent).
-  virtual std::unique_ptr<TPqControl> Extract(TPqControl* /*AObject*/) { return nullptr; }
-  virtual void Remove(TPqControl* /*AItem*/) {}
-  virtual void BringToFront(TPqControl* /*AItem*/) {}
-  virtual void SendToBack(TPqControl* /*AItem*/) {}
+  virtual std::unique_ptr<TPqControl> Extract(TPqControl* AObject) = 0;
+  virtual void Remove(TPqControl* AItem) = 0;
+  virtual void BringToFront(TPqControl* AItem) = 0;
+  virtual void SendToBack(TPqControl* AItem) = 0;
   // An object moved onto or off the page.
-  virtual void ObjectAdded(TPqControl* /*AObject*/) {}
-  virtual void ObjectRemoved(TPqControl* /*AObject*/) {}
+  virtual void ObjectAdded(TPqControl* AObject) = 0;
+  virtual void ObjectRemoved(TPqControl* AObject) = 0;
 
   // The selection, in order of selection.
-  virtual int SelectedCount() const { return 0; }
-  virtual TPqControl* GetSelectedObject(int /*Index*/) const { return nullptr; }
-  virtual int AddSelected(TPqControl* /*AObject*/) { return -1; }
-  virtual void DeleteSelected(TPqControl* /*AObject*/) {}
-  virtual int IndexOfSelecteds(const TPqControl* /*AObject*/) const { return -1; }
+  virtual int SelectedCount() const = 0;
+  virtual TPqControl* GetSelectedObject(int Index) const = 0;
+  virtual int AddSelected(TPqControl* AObject) = 0;
+  virtual void DeleteSelected(TPqControl* AObject) = 0;
+  virtual int IndexOfSelecteds(const TPqControl* AObject) const = 0;
 
   // The frames registered on the page.
-  virtual void AddBlock(TPqControl* /*AItem*/) {}
-  virtual void RemoveBlock(TPqControl* /*AItem*/) {}
+  virtual void AddBlock(TPqControl* AItem) = 0;
+  virtual void RemoveBlock(TPqControl* AItem) = 0;
 
   // Outside design state, the page's "[&...]" macros become their values.
-  virtual void ExpandMacro(QString& /*AText*/) const {}
+  virtual void ExpandMacro(QString& AText) const = 0;
 
   // The surface's in-place edit box and drop-down list, reached through the page.
-  virtual void ShowEditor(const TPqEditorParam& /*AParam*/) {}
-  virtual void HideEditor() {}
-  virtual void UpdateEditorValue(const QString& /*AValue*/, int /*AStartSel*/, int /*AEndSel*/) {}
-  virtual void ShowComboList(TPqBaseControl* /*AEditObj*/, const TPoint& /*AOrigin*/, int /*ASelectIndex*/,
-                             const QStringList& /*AValueList*/, int /*AWidth*/) {}
-  virtual int GetComboListHeight() const { return 0; }
-  virtual bool EditingText() const { return false; }
-  virtual bool EditingRTF() const { return false; }
-  virtual bool IsEditingObject(const TPqControl* /*AObject*/) const { return false; }
+  virtual void ShowEditor(const TPqEditorParam& AParam) = 0;
+  virtual void HideEditor() = 0;
+  virtual void UpdateEditorValue(const QString& AValue, int AStartSel, int AEndSel) = 0;
+  virtual void ShowComboList(TPqBaseControl* AEditObj, const TPoint& AOrigin, int ASelectIndex,
+                             const QStringList& AValueList, int AWidth) = 0;
+  virtual int GetComboListHeight() const = 0;
+  virtual bool EditingText() const = 0;
+  virtual bool EditingRTF() const = 0;
+  virtual bool IsEditingObject(const TPqControl* AObject) const = 0;
   // The surface's events, raised for the page's objects.
-  virtual void DoButtonClick(TObject* /*ASelectedObj*/, TPqSelectedObjectType /*AObjType*/) {}
-  virtual void DoDrawString(TObject* /*ADrawDataObj*/, TPqSelectedObjectType /*AObjType*/,
-                            QString& /*ADrawStr*/) {}
+  virtual void DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType) = 0;
+  virtual void DoDrawString(TObject* ADrawDataObj, TPqSelectedObjectType AObjType, QString& ADrawStr) = 0;
 
   // The object whose record an undo step of this page restored last: its linked copies follow it.
   TPqControl* SelObj = nullptr;

@@ -28,26 +28,25 @@ struct TPqEditorParam;
 enum TPqSelectedObjectType : Byte;
 
 // What a page asks of the list that owns it. The list (document/pages/Pages.h) sits above its
-// pages, so they see it only through this face; the defaults describe an empty list of no
-// document.
+// pages, so they see it only through this face, and the list answers every call of it.
 class TPageOwner {
 public:
   virtual ~TPageOwner() = default;
 
   // The document the list's pages belong to; nullptr for a list of no document.
-  virtual TDocumentServices* GetOwner() const { return nullptr; }
-  virtual int Count() const { return 0; }
+  virtual TDocumentServices* GetOwner() const = 0;
+  virtual int Count() const = 0;
   // The page at Index; nullptr outside the list.
-  virtual TPqPage* GetPage(int /*Index*/) const { return nullptr; }
+  virtual TPqPage* GetPage(int Index) const = 0;
   // The place of APage in the list, -1 when it is not there.
-  virtual int IndexOf(const TPqPage* /*APage*/) const { return -1; }
+  virtual int IndexOf(const TPqPage* APage) const = 0;
   // APage is the page its document shows: only a page of the document's own list can be.
-  virtual bool IsCurrentPage(const TPqPage* /*APage*/) const { return false; }
+  virtual bool IsCurrentPage(const TPqPage* APage) const = 0;
 
 protected:
   friend class TPqPage;
   // APage is being freed: the list lets go of it.
-  virtual void Detach(TPqPage* /*APage*/) {}
+  virtual void Detach(TPqPage* APage) = 0;
 
   TPageOwner() = default;
   TPageOwner(const TPageOwner&) = default;

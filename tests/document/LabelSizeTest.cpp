@@ -2,6 +2,7 @@
 #include "document/ReportServices.h"
 
 #include <gtest/gtest.h>
+#include <new>
 
 namespace {
 
@@ -233,4 +234,28 @@ TEST(LabelSize, UnchangedLengthsAreWrittenAsTheyWereRead) {
   r.GetInfoLines(again);
   EXPECT_EQ(again[10], QStringLiteral("0.25"));
   EXPECT_EQ(again[1], QStringLiteral("8.267716"));
+}
+
+TEST(LabelSize, ReadTextsBelongToTheStockThatReadThem) {
+  const TIndexLabelSize made = SampleStock(stRectangle);
+  TStringList own;
+  made.GetInfoLines(own);
+  TStringList lines;
+  made.GetInfoLines(lines);
+  // The same length as a text the writer would not choose.
+  lines.Put(1, lines[1] + QStringLiteral("0"));
+  // A stock made where one that read its texts lay, and a copy of a stock that read them, write
+  // their own texts.
+  alignas(TIndexLabelSize) unsigned char room[sizeof(TIndexLabelSize)];
+  auto* read = new (room) TIndexLabelSize;
+  read->SetInfoLines(lines);
+  const TIndexLabelSize copy(*read);
+  read->~TIndexLabelSize();
+  auto* later = new (room) TIndexLabelSize(made);
+  TStringList written;
+  later->GetInfoLines(written);
+  EXPECT_EQ(written.GetText(), own.GetText());
+  later->~TIndexLabelSize();
+  copy.GetInfoLines(written);
+  EXPECT_EQ(written.GetText(), own.GetText());
 }

@@ -79,7 +79,6 @@ TEST(MainFormLink, LabelPositionsComeFromTheVisibleSurfacesStock) {
   ASSERT_TRUE(GetLabelPosition(1, 2, 25.4, 0, x, y));
   EXPECT_DOUBLE_EQ(x, 96 * (2 * 2.5 + 0.5) + 96);
   EXPECT_DOUBLE_EQ(y, 96 * (1.25 + 0.25));
-  EXPECT_DOUBLE_EQ(main.LabelPosX, x);
 }
 
 TEST(MsgText, ReadsTheBlockOfTheKeyInTheUsersLanguage) {

@@ -1,10 +1,12 @@
 // The consecutive-number dialog: the number texts of a range, the step that follows the range, and
 // what OK and Cancel hand back.
 #include "jobs/SerialSetup.h"
+#include "DocumentFixtures.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/barcode/Barcode.h"
 #include "platform/Application.h"
+#include "shapes/BoxShapes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -191,4 +194,38 @@ TEST_F(TSerialDialog, OkOnTheBarcodeTabKeepsTheSymbologyForNextTime) {
   EXPECT_FALSE(BoxBarcode.GetVisible());
   EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("LabelEdit"), QStringLiteral("BarIndex")),
             QString::number(int(bcCode128B)));
+}
+
+class TSerialAnswer : public TOnePageTest {};
+
+// The dialog reads a box's numbered-barcode flag; its answer, and the wizard's, set the same flag,
+// never the flag of a barcode showing a data column.
+TEST_F(TSerialAnswer, ANumberedBarcodeIsMarkedWhereTheDialogReadsItBack) {
+  auto* box = new TSquare(Page);
+  Page->AddObject(box);
+  box->IsBarcode = true;
+  TSerialSetupParam p;
+  p.IsBarcode = true;
+  p.StrHead = QStringLiteral("N-");
+  p.StrTail = QStringLiteral("/A");
+  p.NumStart = 5;
+  p.NumEnd = 9;
+  p.NumGab = 2;
+  p.Eqal = true;
+  p.FromLabel = 3;
+  ApplySerialAnswer(p, *box);
+  EXPECT_TRUE(box->IsSerialBarcode);
+  EXPECT_FALSE(box->IsSerialNum);
+  EXPECT_TRUE(box->IsBarcode) << "the data-column flag is not the answer's";
+  EXPECT_EQ(std::tuple(box->SerialHeader, box->SerialTail, box->SerialSNum, box->SerialENum,
+                       int(box->SerialGab), box->SerialNumEqal, int(box->SerialStartLabel)),
+            std::tuple(p.StrHead, p.StrTail, 5, 9, 2, true, 3));
+
+  box->IsBarcode = false;
+  p.IsBarcode = false;
+  p.IsSerial = true;
+  ApplySerialAnswer(p, *box);
+  EXPECT_TRUE(box->IsSerialNum);
+  EXPECT_FALSE(box->IsSerialBarcode);
+  EXPECT_FALSE(box->IsBarcode);
 }

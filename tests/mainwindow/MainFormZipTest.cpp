@@ -351,7 +351,7 @@ TEST_F(TZipWindow, ADroppedSampleChoosesTheKindsAndTheLabelAndIsUsedOnce) {
     return box->result();
   });
   // What the surface runs when such a sample is let go over the sheet.
-  ASSERT_TRUE(Form->RunHandler(QStringLiteral("ActInsert_ZipcodeExecute")));
+  Surface->MainLink().InsertAddressSample();
   SetModalHook(previous);
   EXPECT_EQ(shown, 1);
   TPqPage* second = Surface->GetPages()->GetPage(1);
@@ -393,7 +393,7 @@ TEST_F(TZipWindow, TheAddressBookOfADroppedSampleIsLinkedFromTheLabelItWasDroppe
     return book->result();
   });
   Answers = {IDYES};
-  ASSERT_TRUE(Form->RunHandler(QStringLiteral("ActInsert_ZipcodeExecute")));
+  Surface->MainLink().InsertAddressSample();
   SetModalHook(previous);
   ASSERT_EQ(shown, 1);
   EXPECT_EQ(Surface->SelRow, (std::vector<int>{1, 2}));

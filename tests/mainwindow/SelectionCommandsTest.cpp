@@ -33,7 +33,7 @@ TEST(CommandState, TheTableSwitchesCommandsBySelection) {
   EXPECT_EQ(state({2, true, false, false}, "ActEdit_Paste"), 'A');
   // Unknown kinds: only the common switches.
   EXPECT_EQ(CommandStates({9, true, false, false}).size(), 13u);
-  EXPECT_EQ(PopupMenuForKind(3), QStringLiteral("pmLine"));
-  EXPECT_EQ(PopupMenuForKind(5), QStringLiteral("pmPage"));
-  EXPECT_EQ(PopupMenuForKind(7), QStringLiteral("pmReport"));
+  EXPECT_EQ(PopupMenuForKind(3), TSurfaceMenu::Line);
+  EXPECT_EQ(PopupMenuForKind(5), TSurfaceMenu::Page);
+  EXPECT_EQ(PopupMenuForKind(7), TSurfaceMenu::Report);
 }

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -15,11 +16,12 @@ namespace {
 struct TEditorTest : TInteractionTest {
   TEditorTest() {
     // The text-box command's follow-up opens the editor on the new box.
-    Main.Handlers[QStringLiteral("ActInsert_InsRTFExecute")] = [this] {
+    const auto edit = [this] {
       if (Page->SelectedCount() == 1) Page->GetSelectedObject(0)->EditText();
     };
-    Main.Handlers[QStringLiteral("ActInsert_insTextExecute")] =
-        Main.Handlers[QStringLiteral("ActInsert_InsRTFExecute")];
+    Main.Handlers[{TMainCall::FillNewBox, TBoxTool::RichText}] = edit;
+    Main.Handlers[{TMainCall::FillNewBox, TBoxTool::CircleText}] = edit;
+    Main.Handlers[{TMainCall::EditSelectedText}] = edit;
   }
   // Hangul typed through the input method: each syllable composed, then committed.
   static void TypeHangul(QWidget* W, const QString& Text) {
@@ -140,7 +142,7 @@ TEST_F(TEditorTest, TheMemoReplacesThePromptMovesBetweenCellsAndDropsOnEscape) {
   ASSERT_NE(memo, nullptr);
   ASSERT_TRUE(memo->isVisible());
   EXPECT_EQ(memo->toPlainText(), QStringLiteral("문자열을 입력하십시오"));
-  EXPECT_EQ(Report->PopupMenuName, QStringLiteral("pmPage"));
+  EXPECT_EQ(Report->PopupMenuKind, TSurfaceMenu::Page);
   QTest::keyClicks(memo, QStringLiteral("abc"));
   EXPECT_EQ(memo->toPlainText(), QStringLiteral("abc"));
   // Tab writes the cell back and opens the next one; "(None)" opens empty, not as the prompt.
@@ -210,23 +212,18 @@ TEST_F(TEditorTest, TheDropDownListIsSixteenPixelsARow) {
 
 TEST_F(TEditorTest, ASamplePreviewPageShowsOnlyTheSampleDeletionItem) {
   struct TMenuMain : TInteractionMain {
-    std::map<QString, bool> Visible;
-    void ShowPageMenu(bool OnSamplePage) override {
-      Visible[QStringLiteral("pmNewPage")] = !OnSamplePage;
-      Visible[QStringLiteral("pmDeleteSample")] = OnSamplePage;
-    }
+    std::optional<bool> OnSamplePage;
+    void ShowPageMenu(bool Value) override { OnSamplePage = Value; }
   } menus;
   Report->SetMainLink(&menus);
   Page->SetNameDirect(QStringLiteral("@"));
   Report->UpdatePopupMenu(1);
-  EXPECT_FALSE(menus.Visible[QStringLiteral("pmNewPage")]);
-  EXPECT_TRUE(menus.Visible[QStringLiteral("pmDeleteSample")]);
-  EXPECT_EQ(Report->PopupMenuName, QStringLiteral("pmPage"));
+  EXPECT_EQ(menus.OnSamplePage, true);
+  EXPECT_EQ(Report->PopupMenuKind, TSurfaceMenu::Page);
   Page->SetNameDirect(QStringLiteral("Page1"));
   Report->UpdatePopupMenu(1);
-  EXPECT_TRUE(menus.Visible[QStringLiteral("pmNewPage")]);
-  EXPECT_FALSE(menus.Visible[QStringLiteral("pmDeleteSample")]);
-  EXPECT_EQ(Report->PopupMenuName, QStringLiteral("pmReport"));
+  EXPECT_EQ(menus.OnSamplePage, false);
+  EXPECT_EQ(Report->PopupMenuKind, TSurfaceMenu::Report);
   Main.Serve(*Report);
 }
 

@@ -7,7 +7,7 @@ namespace {
 struct TInsertTest : TInteractionTest {
   TInsertTest() {
     // What the text-box command does: its button goes down and the tool starts.
-    Main.Handlers[QStringLiteral("ActInsert_RTFExecute")] = [this] {
+    Main.Handlers[{TMainCall::StartTool, TBoxTool::RichText}] = [this] {
       Main.PressTool(TBoxTool::RichText, true);
       Report->StartInsertingControl(QStringLiteral("TSquare"));
     };
@@ -65,8 +65,8 @@ TEST_F(TInsertTest, AClickMakesABoxOfItsOwnSizeAndTheStepUndoes) {
   TPqStoreMgr* entry = Report->Store->GetEntry(0);
   EXPECT_EQ(entry->UndoData->Script, QStringLiteral("Delete"));
   EXPECT_EQ(entry->RedoData->Script, QStringLiteral("Create.TSquare"));
-  EXPECT_TRUE(Main.Ran(QStringLiteral("ActTool_NoneExecute")));
-  EXPECT_TRUE(Main.GetButtonDown(QStringLiteral("btnNone")));
+  EXPECT_TRUE(Main.Ran({TMainCall::ChooseSelectionTool}));
+  EXPECT_TRUE(Main.SelectionToolShown);
   UndoAll();
   EXPECT_EQ(Page->Count(), 0);
   EXPECT_EQ(Saved(), start);
@@ -81,13 +81,10 @@ TEST_F(TInsertTest, InsertionButtonsDecideDefaultsUndoAndTheFollowUpCommand) {
     TBoxTool Tool;
     int Tag;
     bool Recorded;
-    const char* FollowUp;
   } const cases[] = {
-      {"btnRTF", TBoxTool::RichText, 5, true, "ActInsert_InsRTFExecute"},
-      {"btnImage", TBoxTool::Picture, 2, false, "ActInsert_insImageExecute"},
-      {"btnBarcode", TBoxTool::Barcode, 4, false, "ActInsert_insBarcodeExecute"},
-      {"btnSerial", TBoxTool::Serial, 3, false, "ActInsert_InsSerialExecute"},
-      {"btnLabel", TBoxTool::CircleText, 1, false, "ActInsert_insTextExecute"},
+      {"btnRTF", TBoxTool::RichText, 5, true},      {"btnImage", TBoxTool::Picture, 2, false},
+      {"btnBarcode", TBoxTool::Barcode, 4, false},  {"btnSerial", TBoxTool::Serial, 3, false},
+      {"btnLabel", TBoxTool::CircleText, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Button);
@@ -103,7 +100,8 @@ TEST_F(TInsertTest, InsertionButtonsDecideDefaultsUndoAndTheFollowUpCommand) {
     EXPECT_EQ(frame->Tag, c.Tag);
     EXPECT_FALSE(frame->Frame->GetVisible());
     EXPECT_EQ(Report->Store->EntryCount(), c.Recorded ? 1 : 0);
-    EXPECT_TRUE(Main.Ran(QString::fromLatin1(c.FollowUp)));
+    // The box is filled by the command of the tool that made it.
+    EXPECT_TRUE(Main.Ran({TMainCall::FillNewBox, c.Tool}));
     EXPECT_FALSE(Report->Store->StopStore);
   }
 }

@@ -17,12 +17,12 @@
 #include <functional>
 #include <map>
 
-// The main window as the surface's mouse handling sees it: buttons, the commands it ran by their
-// handlers' names, the angle box.
+// The main window as the surface's mouse handling sees it: buttons, the commands it ran, the angle
+// box.
 class TInteractionMain : public TFakeSurfaceMain {
 public:
-  std::vector<QString> Executed;
-  std::map<QString, std::function<void()>> Handlers;
+  std::vector<TMainCommand> Executed;
+  std::map<TMainCommand, std::function<void()>> Handlers;
   std::vector<double> Angles;
   QString ShapeHint;
   // Answers to message boxes, Cancel when none is left; the texts asked.
@@ -35,14 +35,14 @@ public:
     Answers.pop_front();
     return a;
   }
-  void Run(const QString& Handler) override {
-    Executed.push_back(Handler);
-    if (auto it = Handlers.find(Handler); it != Handlers.end()) it->second();
+  void Run(const TMainCommand& Command) override {
+    Executed.push_back(Command);
+    if (auto it = Handlers.find(Command); it != Handlers.end()) it->second();
   }
   void ShowAngle(double Angle) override { Angles.push_back(Angle); }
   QString ShapeToolHint() const override { return ShapeHint; }
-  bool Ran(const QString& Handler) const {
-    return std::find(Executed.begin(), Executed.end(), Handler) != Executed.end();
+  bool Ran(const TMainCommand& Command) const {
+    return std::find(Executed.begin(), Executed.end(), Command) != Executed.end();
   }
 };
 

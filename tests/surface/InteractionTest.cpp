@@ -208,7 +208,7 @@ TEST_F(TMoveTest, ARestrictedObjectIsSelectedButNeitherMovedNorResized) {
   Report->Store->ClearEntries();
   Drag(At(TPoint(150, 130)), At(TPoint(190, 170)));
   EXPECT_EQ(SelectedNames(), std::vector<QString>{QStringLiteral("A")});
-  EXPECT_TRUE(Main.GetButtonDown(QStringLiteral("btnLock")));
+  EXPECT_TRUE(Main.Locked);
   Drag(At(TPoint(200, 160)), At(TPoint(240, 200)));
   EXPECT_EQ(a->GetBoundsRect(), TRect(100, 100, 200, 160));
   EXPECT_EQ(Report->Store->EntryCount(), 0);
@@ -265,7 +265,7 @@ TEST_F(TKeyTest, TheHandToolPansAndADoubleClickEndsIt) {
                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(report, &dbl);
   EXPECT_EQ(report->Tool, dtSelect);
-  EXPECT_TRUE(Main.GetButtonDown(QStringLiteral("btnNone")));
+  EXPECT_TRUE(Main.SelectionToolShown);
   area.takeWidget();
   Report.reset(report);
 }

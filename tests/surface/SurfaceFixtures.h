@@ -55,6 +55,23 @@ public:
   QString ClassName() const override { return QStringLiteral("TDrawGrid"); }
 };
 
+// A command the surface asks the main window to run, with the box tool it is for.
+enum class TMainCall {
+  StartTool,
+  StartLineTool,
+  ChooseSelectionTool,
+  FillNewBox,
+  EditSelectedText,
+  InsertAddressSample,
+  DeleteSelection,
+  RichTextSelectionChanged
+};
+struct TMainCommand {
+  TMainCall Call;
+  TBoxTool Tool = TBoxTool::CircleText;
+  auto operator<=>(const TMainCommand&) const = default;
+};
+
 // The main window seen from both sides, recording what the surface asks of it. A test hands it
 // to each surface that reports to it (Serve).
 class TFakeSurfaceMain : public TMainFormLink, public TSurfaceMainLink {
@@ -104,49 +121,16 @@ public:
   void ShowLocked(bool Value) override { Locked = Value; }
   void ShowSelectionCleared() override { SelectionCleared = true; }
   void ShowGridFrameChecks(const TGridFrameChecks& C) override { GridChecks = C; }
-  // The same, under the names of the window's buttons and commands that show it.
-  bool GetButtonDown(const QString& Button) const {
-    if (Button == QLatin1String("btnNone")) return SelectionToolShown;
-    if (Button == QLatin1String("btnLock")) return Locked;
-    return false;
-  }
-  int GetActionImageIndex(const QString& Action) const {
-    // The plain pictures of the insert commands.
-    const std::map<QString, int> cleared = {{QStringLiteral("ActInsert_insImage"), 111},
-                                            {QStringLiteral("ActInsert_insText"), 56},
-                                            {QStringLiteral("ActInsert_insBarcode"), 114}};
-    const auto it = cleared.find(Action);
-    return SelectionCleared && it != cleared.end() ? it->second : -1;
-  }
-  bool GetActionChecked(const QString& Action) const {
-    const std::map<QString, bool> checks = {{QStringLiteral("ActFrame_Outer"), GridChecks.Outer},
-                                            {QStringLiteral("ActFrame_HorzCenter"), GridChecks.HorzCenter},
-                                            {QStringLiteral("ActFrame_VertCenter"), GridChecks.VertCenter},
-                                            {QStringLiteral("ActFrame_AllNull"), GridChecks.AllNull}};
-    const auto it = checks.find(Action);
-    return it != checks.end() && it->second;
-  }
-
-  // The commands the surface runs, by the names of the window's handlers: tests hook and read them.
-  virtual void Run(const QString& /*Handler*/) {}
-  void StartTool(TBoxTool Tool) override {
-    static const char* const Names[] = {"ActInsert_LabelExecute", "ActInsert_RTFExecute",
-                                        "ActInsert_ImageExecute", "ActInsert_BarcodeExecute",
-                                        "ActInsert_SerialExecute"};
-    Run(QString::fromLatin1(Names[int(Tool)]));
-  }
-  void StartLineTool() override { Run(QStringLiteral("ActInsert_LineExecute")); }
-  void ChooseSelectionTool() override { Run(QStringLiteral("ActTool_NoneExecute")); }
-  void FillNewBox(TBoxTool Tool) override {
-    static const char* const Names[] = {"ActInsert_insTextExecute", "ActInsert_InsRTFExecute",
-                                        "ActInsert_insImageExecute", "ActInsert_insBarcodeExecute",
-                                        "ActInsert_InsSerialExecute"};
-    Run(QString::fromLatin1(Names[int(Tool)]));
-  }
-  void EditSelectedText() override { Run(QStringLiteral("ActInsert_insTextExecute")); }
-  void InsertAddressSample() override { Run(QStringLiteral("ActInsert_ZipcodeExecute")); }
-  void DeleteSelection() override { Run(QStringLiteral("ActEdit_DeleteExecute")); }
-  void RichTextSelectionChanged() override { Run(QStringLiteral("OnRTFSelectionChanged")); }
+  // The commands the surface runs: tests hook and read them.
+  virtual void Run(const TMainCommand& /*Command*/) {}
+  void StartTool(TBoxTool Tool) override { Run({TMainCall::StartTool, Tool}); }
+  void StartLineTool() override { Run({TMainCall::StartLineTool}); }
+  void ChooseSelectionTool() override { Run({TMainCall::ChooseSelectionTool}); }
+  void FillNewBox(TBoxTool Tool) override { Run({TMainCall::FillNewBox, Tool}); }
+  void EditSelectedText() override { Run({TMainCall::EditSelectedText}); }
+  void InsertAddressSample() override { Run({TMainCall::InsertAddressSample}); }
+  void DeleteSelection() override { Run({TMainCall::DeleteSelection}); }
+  void RichTextSelectionChanged() override { Run({TMainCall::RichTextSelectionChanged}); }
 };
 
 // Adds a named test object to a page.

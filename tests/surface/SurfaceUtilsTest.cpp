@@ -45,7 +45,6 @@ TEST(SurfaceUtils, LabelPositionIsTheCellCornerInScreenPixels) {
   GetLabelPosition(2, 1, TPointX(25.4, 12.7), pos);
   EXPECT_NEAR(pos.X, 96 * (2.5 + 0.1) + 48 + 96, 1e-3);
   EXPECT_NEAR(pos.Y, 2 * 96 * (1.4 + 0.15) + 96 * 0.6 + 48, 1e-3);
-  EXPECT_DOUBLE_EQ(main.LabelPosX, pos.X);
   GetLoopLabelMargin(margin);
   EXPECT_EQ(margin, TPointX(0, 0));
 
@@ -174,11 +173,11 @@ TEST(SurfaceUtils, UpdateGridFrameActionsSetsTheMainWindowsActions) {
     return std::vector<TGridCellFrame>{Cell(0, 0, "LTRB"), Cell(0, 1, "LTRB")};
   };
   UpdateGridFrameActions(main);
-  EXPECT_TRUE(main.GetActionChecked(QStringLiteral("ActFrame_Outer")));
+  EXPECT_TRUE(main.GridChecks.Outer);
   // Two ruled cells side by side: the inner line is vertical, the command of bit 32.
-  EXPECT_TRUE(main.GetActionChecked(QStringLiteral("ActFrame_HorzCenter")));
-  EXPECT_FALSE(main.GetActionChecked(QStringLiteral("ActFrame_VertCenter")));
-  EXPECT_FALSE(main.GetActionChecked(QStringLiteral("ActFrame_AllNull")));
+  EXPECT_TRUE(main.GridChecks.HorzCenter);
+  EXPECT_FALSE(main.GridChecks.VertCenter);
+  EXPECT_FALSE(main.GridChecks.AllNull);
   EXPECT_EQ(main.Calls,
             (std::vector<QString>{QStringLiteral("ShowProperty"), QStringLiteral("UpdatePopupMenu 4")}));
   GridSelectedCellFrames = nullptr;

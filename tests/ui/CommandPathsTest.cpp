@@ -234,7 +234,7 @@ struct TPathWalk : TCommandWindow {
     for (auto* b : Form->findChildren<QToolButton*>())
       if (b->isEnabled() && !b->objectName().isEmpty()) EverEnabled.insert(b->objectName());
     std::vector<QString> menus = ContextMenus;
-    menus.push_back(Surface->PopupMenuName);
+    if (QMenu* m = Form->SurfaceMenu(Surface->PopupMenuKind)) menus.push_back(m->objectName());
     Reached.merge(Reachable(menus));
   }
 
