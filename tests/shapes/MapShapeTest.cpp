@@ -5,8 +5,10 @@
 #include "ShapeKindFixtures.h"
 #include "document/Render.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPolygonF>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,5 +118,8 @@ TEST(MapShape, PictureOfTheRegionsForReview) {
   map->SDo = KWdo;
   map->BackColor = 0x80C0FF;
   const QImage img = RenderMap(f);
-  ASSERT_TRUE(img.save(QStringLiteral("map-regions.png")));
+  // Kept for a person to look at only when TW_REVIEW_SHOTS names a folder; a test writes nowhere else.
+  QTemporaryDir tmp;
+  const QDir dir(qEnvironmentVariable("TW_REVIEW_SHOTS", tmp.path()));
+  ASSERT_TRUE(img.save(dir.filePath(QStringLiteral("map-regions.png"))));
 }

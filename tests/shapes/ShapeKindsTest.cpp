@@ -229,7 +229,10 @@ TEST(ShapeKinds, ContactSheetOfEveryKind) {
     for (int r = 1; r < rows; ++r)
       p.drawLine(0, r * H, Cols * W, r * H);
   }
-  const QString path = QDir::current().filePath(QStringLiteral("shape-contact-sheet.png"));
+  // Kept for a person to look at only when TW_REVIEW_SHOTS names a folder; a test writes nowhere else.
+  QTemporaryDir tmp;
+  const QString path = QDir(qEnvironmentVariable("TW_REVIEW_SHOTS", tmp.path()))
+                           .filePath(QStringLiteral("shape-contact-sheet.png"));
   ASSERT_TRUE(sheet.save(path));
   std::cout << "contact sheet: " << path.toStdString() << "\n";
 }
