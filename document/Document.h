@@ -85,13 +85,16 @@ public:
 
   // ---- printing, preview and export (document/Output.cpp) ----
   // Shows the print preview, or with IsSave writes SaveImageName's pictures (".emf", ".jpg").
-  void Preview(bool IsSave, bool vCut);
+  // Records: the merge records the sheets carry, drawn on every picture (nullptr: none).
+  void Preview(bool IsSave, bool vCut, TMergeDrawing* Records = nullptr);
   // Renders the listed pages (from 1): all of them with IsSave (written beside SaveImageName and
   // freed), else page APageNo + 1 only.
   void SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>& AMetaArr, const std::vector<Word>& APageArr,
-                       bool vCut, bool IsSave, int16_t APageNo, int AViewScale);
+                       bool vCut, bool IsSave, int16_t APageNo, int AViewScale,
+                       TMergeDrawing* Records = nullptr);
   void SaveToBitmaps(std::vector<std::unique_ptr<TBitmap>>& ABitmapArr, const std::vector<Word>& APageArr,
-                     bool vCut, bool IsSave, int16_t APageNo, int AViewScale);
+                     bool vCut, bool IsSave, int16_t APageNo, int AViewScale,
+                     TMergeDrawing* Records = nullptr);
   // What the printer is asked for, decided without asking anyone (the print job shows the
   // dialogs): fills the print settings from the document for the printer setup dialog.
   void PreparePrintSetup();
@@ -129,9 +132,6 @@ public:
   int OriScreenX = 0;
   int OriScreenY = 0;
   std::unique_ptr<TStretchHandles> DHandles;
-  // The records the sheets of a merged document carry in pictures (preview, export): per-label
-  // boxes live on the shown sheet only, so whoever holds the merge draws them for every page.
-  TMergeDrawing* PictureMerge = nullptr;
 
 protected:
   std::unique_ptr<TPqPages> FPages;

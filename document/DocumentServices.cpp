@@ -2,6 +2,7 @@
 
 #include "document/DataWindowLink.h"
 #include "document/MainFormLink.h"
+#include "document/Render.h"
 #include "platform/Canvas.h"
 
 #include <QGuiApplication>
@@ -29,18 +30,18 @@ void TDocumentServices::EndUpdate() {
 
 TPoint TDocumentServices::ClientToCanvas(const TPointX& P) const {
   double x = P.X, y = P.Y;
-  if (FState == prsPrint) {
-    x = x * PrintAdjustInfo.ScaleX * FViewScale / 100 - PrintAdjustInfo.OffX;
-    y = y * PrintAdjustInfo.ScaleY * FViewScale / 100 - PrintAdjustInfo.OffY;
-  } else {
-    if (FViewScale != 100) {
-      x = x * FViewScale / 100;
-      y = y * FViewScale / 100;
-    }
-    x -= ScrollPos.X;
-    y -= ScrollPos.Y;
+  if (FViewScale != 100) {
+    x = x * FViewScale / 100;
+    y = y * FViewScale / 100;
   }
-  return TPoint(Round(x), Round(y));
+  return TPoint(Round(x - ScrollPos.X), Round(y - ScrollPos.Y));
+}
+
+TRenderContext TDocumentServices::ScreenContext() const {
+  TRenderContext c = TRenderContext::Screen(FViewScale, ScrollPos, DesignPixelsPerInch());
+  c.PageIndex = FPageIndex;
+  c.Settings = TRenderContext::TSettings::Read();
+  return c;
 }
 
 TPoint TDocumentServices::ClientToCanvas(const TPoint& P) const {

@@ -30,7 +30,6 @@ class TMainFormLink;
 class TDataWindowLink;
 struct TRenderContext;
 
-enum TPqReportState : Byte { prsNone, prsPreView, prsPrint };
 enum TPqReportOption : Byte {
   proCanSelect = 0,
   proCanMultiSel = 1,
@@ -168,17 +167,16 @@ public:
   virtual void RemoveLink(TPqControl* /*ALink*/) {}
 
   // ---- view and render state ----
+  // The design view's zoom (percent); what a page is drawn at is its render context's.
   int GetViewScale() const { return FViewScale; }
   void SetViewScale(int Value) { FViewScale = Value; }
-  TPqReportState GetState() const { return FState; }
-  void SetState(TPqReportState Value) { FState = Value; }
-  bool IsDesignState() const { return FState == prsNone; }
   // Paint lock.
   void BeginUpdate() { ++FLockUpdates; }
   void EndUpdate();
   bool CanPaint() const { return FLockUpdates == 0; }
-  // Design coordinates to canvas pixels: scaled by ViewScale / 100 and shifted by the scroll
-  // position on screen, by the printer scales while printing.
+  // Design coordinates to the design view's pixels: scaled by ViewScale / 100 and shifted by the
+  // scroll position (where the view puts editors and drag feedback; drawing maps through its
+  // render context instead).
   TPoint ClientToCanvas(const TPoint& P) const;
   TPoint ClientToCanvas(const TPointX& P) const;
   TRect ClientToCanvas(const TRect& R) const;
@@ -188,8 +186,10 @@ public:
   // Selects Region as the canvas's clipping region / removes it.
   static void ClipRegion(TCanvas& Canvas, const TRegion& Region);
   static void UnclipRegion(TCanvas& Canvas);
-  // The page being rendered and what it is rendered for; nullptr between renders.
-  const TRenderContext* Rendering() const { return FRendering; }
+  // The design view as a render context: its zoom, scroll, resolution, selected page and the
+  // user's drawing switches. What the surface paints with, and what drag feedback and handles
+  // drawn outside a render are mapped by.
+  TRenderContext ScreenContext() const;
   // Design pixels per inch: the document's own screen resolution (96 unless it was designed on
   // another); a damaged value counts as 96.
   int DesignPixelsPerInch() const { return ScreenDPI >= 24 && ScreenDPI <= 1200 ? ScreenDPI : 96; }
@@ -233,7 +233,6 @@ public:
   TRect ClipRect;
   TFont Font;
   std::unique_ptr<TPqStore> Store;
-  TPqPrintAdjustInfo PrintAdjustInfo;
   // Merge settings stored in the document.
   QString HonorTitle;
   TFont HonorFont;
@@ -242,8 +241,6 @@ public:
   int FileVer = 0;
   // The data row of each merged label.
   std::vector<int> SelRow;
-  bool IsPrintTest = false;
-  std::vector<int> vPrintLabels;
   // A user sample is being saved: positions are stored relative to RegPoint.
   bool IsRegUser = false;
   bool IsRegLine = false;
@@ -257,11 +254,8 @@ public:
   std::function<void()> PBarStep;
 
 protected:
-  friend class TRenderScope;
-  const TRenderContext* FRendering = nullptr;
   int FPageIndex = -1;
   int FViewScale = 100;
-  TPqReportState FState = prsNone;
   int FLockUpdates = 0;
   bool FDestroying = false;
   TRect FClientRect;

@@ -53,6 +53,9 @@ enum TMouseState : Byte {
 
 enum TMouseButton : Byte { mbLeft, mbRight, mbMiddle };
 
+// What a page is drawn for, as the drawing code tells the cases apart (document/Render.h).
+enum TPqReportState : Byte { prsNone, prsPreView, prsPrint };
+
 // Output device adjustment given to every object before printing or export; kept with its natural
 // alignment, 40 bytes, as objects store it.
 struct TPqPrintAdjustInfo {

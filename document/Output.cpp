@@ -150,7 +150,7 @@ void TPqCustomReportPmm::PreparePrintSetup() {
   WriteIni(kUserIni, QStringLiteral("Printer"), QStringLiteral("PrintError"), QStringLiteral("Op"));
 }
 
-void TPqCustomReportPmm::Preview(bool IsSave, bool vCut) {
+void TPqCustomReportPmm::Preview(bool IsSave, bool vCut, TMergeDrawing* Records) {
   std::vector<Word> pages;
   for (int i = 1; i <= FPages->Count(); ++i)
     pages.push_back(static_cast<Word>(i));
@@ -159,21 +159,22 @@ void TPqCustomReportPmm::Preview(bool IsSave, bool vCut) {
     const QString ext = QFileInfo(SaveImageName).suffix().toLower();
     if (ext == QLatin1String("emf")) {
       std::vector<std::unique_ptr<TMetafile>> metas;
-      SaveToMetaFiles(metas, pages, vCut, true, 0, 100);
+      SaveToMetaFiles(metas, pages, vCut, true, 0, 100, Records);
     } else if (ext == QLatin1String("jpg")) {
       std::vector<std::unique_ptr<TBitmap>> bitmaps;
-      SaveToBitmaps(bitmaps, pages, vCut, true, 0, 200);
+      SaveToBitmaps(bitmaps, pages, vCut, true, 0, 200, Records);
     }
     return;
   }
   std::vector<std::unique_ptr<TMetafile>> metas;
-  SaveToMetaFiles(metas, pages, false, false, 0, 100);
+  SaveToMetaFiles(metas, pages, false, false, 0, 100, Records);
   if (metas.empty()) return;
   TPqReportPmmPreviewParam param;
   for (auto& m : metas)
     param.MetaArr.push_back(m.get());
   param.PageArr = pages;
   param.Report = this;
+  param.Records = Records;
   TPqPage* first = FPages->GetPage(0);
   TIndexLabelSize* ls = first ? first->GetLabelSize() : nullptr;
   param.LabelCount = ls ? ls->fRows * ls->fColumns : 0;
@@ -230,7 +231,7 @@ int Scaled(int Size, int Zoom) {
 
 void TPqCustomReportPmm::SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>& AMetaArr,
                                          const std::vector<Word>& APageArr, bool vCut, bool IsSave,
-                                         int16_t APageNo, int AViewScale) {
+                                         int16_t APageNo, int AViewScale, TMergeDrawing* Records) {
   AMetaArr.clear();
   // The first metafile follows the ratio of this screen to the one the document was designed on;
   // an unknown screen counts as this one.
@@ -241,7 +242,6 @@ void TPqCustomReportPmm::SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>
   // The preview shows the labels on white paper; an export carries the cut lines when asked.
   TRenderContext context =
       TRenderContext::Picture(IsSave ? rtExport : rtPreview, AViewScale, DesignPixelsPerInch(), vCut, false);
-  context.Merge = PictureMerge;
   RenderPictures(*this, APageArr, IsSave, APageNo,
                  [&](TPqPage& Page, int W, int H, bool First, const QString& Name) {
                    auto meta = std::make_unique<TMetafile>();
@@ -252,7 +252,7 @@ void TPqCustomReportPmm::SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>
                      meta->SetSize(Scaled(W, AViewScale), Scaled(H, AViewScale));
                    {
                      TMetafileCanvas canvas(*meta);
-                     Page.Render(canvas, context);
+                     Page.Render(canvas, context, Records);
                    }
                    if (IsSave) meta->SaveToFile(Name + QStringLiteral(".emf"));
                    AMetaArr.push_back(std::move(meta));
@@ -262,18 +262,17 @@ void TPqCustomReportPmm::SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>
 
 void TPqCustomReportPmm::SaveToBitmaps(std::vector<std::unique_ptr<TBitmap>>& ABitmapArr,
                                        const std::vector<Word>& APageArr, bool vCut, bool IsSave,
-                                       int16_t APageNo, int AViewScale) {
+                                       int16_t APageNo, int AViewScale, TMergeDrawing* Records) {
   ABitmapArr.clear();
   TRenderContext context =
       TRenderContext::Picture(IsSave ? rtExport : rtPreview, AViewScale, DesignPixelsPerInch(), vCut, true);
-  context.Merge = PictureMerge;
   RenderPictures(*this, APageArr, IsSave, APageNo,
                  [&](TPqPage& Page, int W, int H, bool, const QString& Name) {
                    const int bw = Scaled(W, AViewScale), bh = Scaled(H, AViewScale);
                    if (bw <= 0 || bh <= 0) return;
                    auto bmp = std::make_unique<TBitmap>(bw, bh);
                    bmp->MutableImage().fill(Qt::white);
-                   Page.Render(bmp->Canvas(), context);
+                   Page.Render(bmp->Canvas(), context, Records);
                    if (IsSave) {
                      TJPEGImage jpeg;
                      PqSys.Graphics().BitToJpeg(*bmp, jpeg);

@@ -23,6 +23,8 @@ struct TPqReportPmmPreviewParam {
   std::vector<TMetafile*> MetaArr;
   std::vector<Word> PageArr;
   TPqCustomReportPmm* Report = nullptr;
+  // The merge records the pictures carry; the preview draws its pages again with them.
+  TMergeDrawing* Records = nullptr;
   int PageWidth = 0;
   int PageHeight = 0;
   int LabelCount = 0;

@@ -2,7 +2,10 @@
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
-#include "document/DocumentServices.h"
+#include "document/SettingTexts.h"
+#include "platform/Exceptions.h"
+
+#include <algorithm>
 
 TRenderContext TRenderContext::Screen(int Zoom, const TPoint& Scroll, int DesignPpi) {
   TRenderContext c;
@@ -55,13 +58,46 @@ TRenderContext::TSettings TRenderContext::TSettings::Read() {
   s.ShowDB = on("ShowDB");
   s.SelComp = on("SelComp");
   s.CharLayout = TCharLayoutSwitches::Read();
+  s.Numbering = on("Numbering");
+  s.SaveInk = on("SaveInk");
+  bool ok = false;
+  const int q = ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("Quality"))
+                    .trimmed()
+                    .toInt(&ok);
+  if (ok) s.Quality = std::clamp(q, 0, 3);
+  try {
+    s.ToPoint = DecimalTextToFloat(
+        ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ToPoint")), 1);
+  } catch (const Exception&) {
+    s.ToPoint = 0;
+  }
   kept = s;
   generation = now;
   return s;
 }
 
-int RenderPixelsPerInch(const TDocumentServices& Report) {
-  const TRenderContext* rendering = Report.Rendering();
-  if (rendering && rendering->Adjust.PixelsPerInch > 0) return rendering->Adjust.PixelsPerInch;
-  return Report.DesignPixelsPerInch();
+TPoint TRenderContext::ToCanvas(const TPointX& P) const {
+  double x = P.X, y = P.Y;
+  if (Target == rtPrint) {
+    x = x * Adjust.ScaleX * Zoom / 100 - Adjust.OffX;
+    y = y * Adjust.ScaleY * Zoom / 100 - Adjust.OffY;
+  } else {
+    if (Zoom != 100) {
+      x = x * Zoom / 100;
+      y = y * Zoom / 100;
+    }
+    if (IsScreen()) {
+      x -= Scroll.X;
+      y -= Scroll.Y;
+    }
+  }
+  return TPoint(Round(x), Round(y));
+}
+
+std::vector<TPoint> TRenderContext::PolygonToCanvas(const std::vector<TPoint>& Points) const {
+  std::vector<TPoint> result;
+  result.reserve(Points.size());
+  for (const TPoint& p : Points)
+    result.push_back(ToCanvas(p));
+  return result;
 }

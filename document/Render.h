@@ -1,8 +1,11 @@
 #pragma once
 // What a page is drawn for. Every picture of a page (the design surface at any zoom, the printer,
 // the print preview, the exported metafiles and bitmaps) is made by one routine,
-// TPqPage::Render(Canvas, Context); the context says what the target is and how design
-// coordinates reach the canvas, and the canvas is the only place anything is drawn.
+// TPqPage::Render(Canvas, Context, Records); the context says what the target is and how design
+// coordinates reach the canvas, the records are the merge data the sheets carry, and the canvas is
+// the only place anything is drawn. Every object's drawing routine is handed the same context: the
+// document it belongs to is never changed for a render, so a print or an export leaves the design
+// view as it was and two renders of one document cannot disturb each other.
 //
 // Design coordinates are pixels at the document's own resolution (its stored screen resolution,
 // 96 for documents made here). A design point P reaches the canvas as
@@ -31,7 +34,7 @@ public:
   // its place.
   virtual bool Replaces(const TPqControl& Object) const = 0;
   // Draws the labels of the sheet that have a record, after the sheet's own objects.
-  virtual void DrawRecords(TPqPage& Page, TCanvas& Canvas) = 0;
+  virtual void DrawRecords(TPqPage& Page, TCanvas& Canvas, const struct TRenderContext& Context) = 0;
 };
 
 enum TRenderTarget : Byte {
@@ -61,8 +64,9 @@ struct TRenderContext {
   // The labels wanted, numbered from 1 over the whole document; empty: every label. Objects
   // outside the wanted labels are not drawn.
   std::vector<int> Labels;
-  // Output only: the merge whose records the sheets carry; nullptr draws the sheets as they are.
-  TMergeDrawing* Merge = nullptr;
+  // The index of the page drawn (label numbers count from its first label); set by the page's
+  // render for output, the document's selected page on the design surface.
+  int PageIndex = -1;
   // The user's drawing switches ([Environ] of User.ini), read once for each page drawn rather than
   // by every text cell.
   struct TSettings {
@@ -71,6 +75,10 @@ struct TRenderContext {
     bool ShowDB = false;            // the column and row marks beside merged texts on the design surface
     bool SelComp = false;           // a selected frame is filled with its selection colour
     TCharLayoutSwitches CharLayout; // how laid-out characters are turned, moved and grouped
+    bool Numbering = false;         // the label cells carry their numbers on the design surface
+    bool SaveInk = false;           // the ink-saving mask is wanted at all
+    int Quality = 2;                // the mask's fineness, 0 .. 3
+    double ToPoint = 0;             // millimetres the mask leaves round each label
     // From the settings file as it is now.
     static TSettings Read();
   } Settings;
@@ -86,8 +94,16 @@ struct TRenderContext {
   static TRenderContext Picture(TRenderTarget Target, int Zoom, int DesignPpi, bool CutLines, bool InkSaving);
 
   bool IsScreen() const { return Target == rtScreen; }
+  // What the older drawing code calls the state: design, preview (and export) or print.
+  TPqReportState State() const {
+    return Target == rtScreen ? prsNone : Target == rtPrint ? prsPrint : prsPreView;
+  }
+  // Design coordinates to canvas pixels (see above): on screen zoomed and scrolled, on a printer
+  // scaled by the adjustment and shifted by its offsets, in pictures only zoomed.
+  TPoint ToCanvas(const TPointX& P) const;
+  TPoint ToCanvas(const TPoint& P) const { return ToCanvas(TPointX(P.X, P.Y)); }
+  TRect ToCanvas(const TRect& R) const { return TRect(ToCanvas(R.TopLeft()), ToCanvas(R.BottomRight())); }
+  std::vector<TPoint> PolygonToCanvas(const std::vector<TPoint>& Points) const;
+  // Canvas pixels per inch of the target; the design resolution on screen.
+  int PixelsPerInch() const { return Adjust.PixelsPerInch; }
 };
-
-// Canvas pixels per inch of the target Report's page is being rendered for; between renders, the
-// document's own design resolution.
-int RenderPixelsPerInch(const TDocumentServices& Report);

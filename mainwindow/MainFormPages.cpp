@@ -394,11 +394,10 @@ void TMainForm::tabPagesChange(int Index) {
 void TMainForm::PagesChange(int Index) {
   if (First || !drReport->GetSelectedPage() || Index < 0 || Index >= drReport->GetPages()->Count()) return;
   TPqMergeEngine merge(*drReport, *VirtualReport);
-  const bool printing = drReport->GetState() != prsNone;
   if (drReport->GetPageIndex() != Index) {
     drReport->HideEditor();
     // Data-linked copies are built for the sheet being shown and dropped when it is left.
-    if (!printing) merge.RemovePageDBCompo(*drReport->GetSelectedPage());
+    merge.RemovePageDBCompo(*drReport->GetSelectedPage());
     Already = true;
     drReport->SetPageIndex(Index);
     Already = false;

@@ -25,17 +25,14 @@ namespace {
 class TMergedPictures {
 public:
   TMergedPictures(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template)
-      : FMerge(Report, Template), FRecords(FMerge), FReport(Report) {
-    FReport.PictureMerge = &FRecords;
-  }
-  ~TMergedPictures() { FReport.PictureMerge = nullptr; }
+      : FMerge(Report, Template), FRecords(FMerge) {}
+  TMergeDrawing* Records() { return &FRecords; }
   TMergedPictures(const TMergedPictures&) = delete;
   TMergedPictures& operator=(const TMergedPictures&) = delete;
 
 private:
   TPqMergeEngine FMerge;
   TMergeRecordsDrawing FRecords;
-  TPqCustomReportPmm& FReport;
 };
 
 } // namespace
@@ -101,7 +98,7 @@ void TMainForm::ActFile_PreviewExecute() {
   const int page = drReport->GetPageIndex();
   {
     TMergedPictures merged(*drReport, *VirtualReport);
-    drReport->Preview(false, false);
+    drReport->Preview(false, false, merged.Records());
   }
   drReport->SetPageIndex(page);
   tabPages->setCurrentIndex(page);
@@ -114,7 +111,7 @@ void TMainForm::ExportPictures() {
                               Tr("절단선 표시", "Cut lines"), MB_YESNO | MB_ICONQUESTION) == IDYES;
   try {
     TMergedPictures merged(*drReport, *VirtualReport);
-    drReport->Preview(true, cut);
+    drReport->Preview(true, cut, merged.Records());
   } catch (const Exception& e) {
     MessageBox(e.Message(), Application.Title, MB_OK | MB_ICONERROR);
   }

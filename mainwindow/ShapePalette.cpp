@@ -2,6 +2,7 @@
 
 #include "base/Localization.h"
 #include "base/PqIni.h"
+#include "document/Render.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
@@ -95,7 +96,7 @@ QIcon KindGlyph(const QString& Id, TPqReportPmm* Surface) {
       frame->SetBounds(r.Left, r.Top, r.Width(), r.Height());
       QPainter painter(&image);
       TCanvas canvas(&painter, 96);
-      frame->PaintObj(canvas, r);
+      frame->PaintObj(canvas, r, Surface->ScreenContext());
     } else if (obj) {
       // Lines: a stroke across the cell.
       QPainter painter(&image);

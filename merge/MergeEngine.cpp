@@ -506,7 +506,7 @@ void TMergeRecordsDrawing::MakeStandIns(TPqPage& Page) {
   }
 }
 
-void TMergeRecordsDrawing::DrawRecords(TPqPage& Page, TCanvas& Canvas) {
+void TMergeRecordsDrawing::DrawRecords(TPqPage& Page, TCanvas& Canvas, const TRenderContext& Context) {
   int perSheet = 0, firstRecord = 0;
   if (!FEngine.SheetRecords(Page.GetIndex(), perSheet, firstRecord)) return;
   if (!FMade) MakeStandIns(Page);
@@ -538,7 +538,7 @@ void TMergeRecordsDrawing::DrawRecords(TPqPage& Page, TCanvas& Canvas) {
           TdCustomFrame& B;
           ~TDetach() { B.Diagram = nullptr; }
         } detach{b};
-        b.PaintObj(Canvas, report.ClientToCanvas(b.ControlRect()));
+        b.PaintObj(Canvas, Context.ToCanvas(b.ControlRect()), Context);
       }
       if (i > count) break;
     }
@@ -668,12 +668,7 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
 
 void TPqMergeEngine::Print(TPqReportPrintJob& Job, bool FromPreview) {
   TMergeRecordsDrawing records(*this);
-  Job.Merge = &records;
-  struct TBack {
-    TPqReportPrintJob& J;
-    ~TBack() { J.Merge = nullptr; }
-  } back{Job};
-  Job.Print(FromPreview);
+  Job.Print(FromPreview, &records);
 }
 
 // ---- for the data window ----

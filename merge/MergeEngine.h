@@ -213,7 +213,7 @@ public:
   TMergeRecordsDrawing(const TMergeRecordsDrawing&) = delete;
   TMergeRecordsDrawing& operator=(const TMergeRecordsDrawing&) = delete;
   bool Replaces(const TPqControl& Object) const override;
-  void DrawRecords(TPqPage& Page, TCanvas& Canvas) override;
+  void DrawRecords(TPqPage& Page, TCanvas& Canvas, const TRenderContext& Context) override;
 
 private:
   struct TStandIn;

@@ -24,20 +24,16 @@ bool TPqReportPrintJob::Setup() {
   return ShowPrinterSetup(FReport.FPrintSetup);
 }
 
-void TPqReportPrintJob::Print(bool FromPreview) {
+void TPqReportPrintJob::Print(bool FromPreview, TMergeDrawing* Records) {
   TPqCustomReportPmm& r = FReport;
   TPqPrintDevice& device = FDevice;
   // What is being typed is printed too.
   r.CommitEditors();
-  // The choice of pages and labels is used once, however the print ends.
-  struct TClearChoice {
+  // The design view is drawn afresh however the print ends.
+  struct TRepaint {
     TPqCustomReportPmm& R;
-    ~TClearChoice() {
-      R.IsPrintTest = false;
-      R.vPrintLabels.clear();
-      R.Invalidate();
-    }
-  } clearChoice{r};
+    ~TRepaint() { R.Invalidate(); }
+  } repaint{r};
 
   std::vector<int> pages;
   std::vector<int> labels;
@@ -98,7 +94,6 @@ void TPqReportPrintJob::Print(bool FromPreview) {
   printer.PrintLines = device.IsPrintLine;
   printer.TestPrint = testPrint;
   TRenderContext context = PrintRenderContext(printer, stock, r.DesignPixelsPerInch(), labels);
-  context.Merge = Merge;
   try {
     bool firstSheet = true;
     const int copies = testPrint ? 1 : r.FPrintSetup.Copies;
@@ -114,7 +109,7 @@ void TPqReportPrintJob::Print(bool FromPreview) {
       // The device may hand out a new canvas with a new page.
       TCanvas& canvas = device.Canvas();
       canvas.Font.PixelsPerInch = printer.PixelsPerInchY;
-      page->Render(canvas, context);
+      page->Render(canvas, context, Records);
       QCoreApplication::processEvents();
     }
   } catch (...) {

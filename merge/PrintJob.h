@@ -18,12 +18,10 @@ public:
   // Fills the print settings from the document and shows the printer setup dialog; true on OK.
   bool Setup();
   // Prints the chosen pages (or the pages of the chosen labels); FromPreview asks for the
-  // settings first, as does a print with nothing chosen.
-  void Print(bool FromPreview);
-
-  // The records a merged document's sheets carry (only the shown sheet holds boxes for them);
-  // nullptr prints the sheets as they are.
-  TMergeDrawing* Merge = nullptr;
+  // settings first, as does a print with nothing chosen. Records: the records a merged
+  // document's sheets carry (only the shown sheet holds boxes for them); nullptr prints the
+  // sheets as they are.
+  void Print(bool FromPreview, TMergeDrawing* Records = nullptr);
   // Called with the sheets done and the sheets in the job before each sheet; false stops the job,
   // which is then given up at the printer.
   std::function<bool(int Done, int Total)> Progress;

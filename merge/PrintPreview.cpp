@@ -248,7 +248,7 @@ void TfrmPqReportPmmPreview::cbPageChange() {
   const int index = cbPage->currentIndex();
   if (FParam.Report && index >= 0) {
     std::vector<std::unique_ptr<TMetafile>> metas;
-    FParam.Report->SaveToMetaFiles(metas, FParam.PageArr, false, false, int16_t(index), 100);
+    FParam.Report->SaveToMetaFiles(metas, FParam.PageArr, false, false, int16_t(index), 100, FParam.Records);
     if (!metas.empty()) {
       FRendered = std::move(metas);
       FParam.MetaArr.clear();

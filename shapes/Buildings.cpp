@@ -1,4 +1,5 @@
 #include "shapes/Buildings.h"
+#include "document/Render.h"
 
 #include "base/ValueStream.h"
 #include "document/text/TextCells.h"
@@ -51,8 +52,8 @@ void TBldg::BuildOutline(TPointArray& APoints) {
                               {95, r + 10}}));
 }
 
-void TBldg::PaintBody(TCanvas& Canvas, const TRect& R) {
-  TCaptionBlock::PaintBody(Canvas, R);
+void TBldg::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
+  TCaptionBlock::PaintBody(Canvas, R, Context);
   LoadDrawer(R, Angle, &Canvas);
   const TPoint c((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
   if (Transparent) return;
@@ -72,7 +73,7 @@ void TBldg::PaintBody(TCanvas& Canvas, const TRect& R) {
   Drawer->DrawRotRect(a.X, a.Y, b.X, b.Y);
   const TRect sign(R.Left, R.Top, R.Left + (R.Right - R.Left) * 80 / 100,
                    R.Top + (R.Bottom - R.Top) * StrCaptionRatio / 200);
-  DrawCaption(Canvas, *this, StrCaptionFont, *CaptionCell(), sign, Angle, c);
+  DrawCaption(Canvas, *this, StrCaptionFont, *CaptionCell(), sign, Angle, c, Context.Zoom);
 }
 
 // ---- building with two trees --------------------------------------------------------------------
@@ -107,8 +108,8 @@ void TBuilding::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
     Canvas.Polygon(MapTurned(band));
 }
 
-void TBuilding::PaintBody(TCanvas& Canvas, const TRect& R) {
-  TFlowBlock::PaintBody(Canvas, R);
+void TBuilding::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
+  TFlowBlock::PaintBody(Canvas, R, Context);
   LoadDrawer(R, Angle, &Canvas);
   TCanvasObjectsSaver saver(Canvas);
   Canvas.Pen.Width = Frame->GetWidth();
@@ -241,8 +242,8 @@ void TTree::BuildOutline(TPointArray& APoints) {
                             {Arc(36, 23, 60, 49, 45, 97, false), Arc(36, 23, 60, 49, 45, 165)}}));
 }
 
-void TTree::PaintBody(TCanvas& Canvas, const TRect& R) {
-  TFlowBlock::PaintBody(Canvas, R);
+void TTree::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
+  TFlowBlock::PaintBody(Canvas, R, Context);
   LoadDrawer(R, Angle, &Canvas);
   if (Transparent) return;
   TCanvasObjectsSaver saver(Canvas);

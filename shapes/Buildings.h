@@ -7,7 +7,7 @@ class TBldg : public TCaptionBlock {
   TW_SHAPE_BODY(TBldg)
 public:
   // The windows, the sign's faces and its caption after the body.
-  void PaintBody(TCanvas& Canvas, const TRect& R) override;
+  void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
 };
 
 class TBuilding : public TFlowBlock {
@@ -17,7 +17,7 @@ public:
   // One undo step; Color is not touched.
   void SetBackColor(TColor Value);
   void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
-  void PaintBody(TCanvas& Canvas, const TRect& R) override;
+  void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
 
 protected:
   void WriteExtras(TPqWriterStream& Writer) override;
@@ -39,5 +39,5 @@ class TCircularArrow : public TFlowBlock {
 class TTree : public TFlowBlock {
   TW_SHAPE_BODY(TTree)
 public:
-  void PaintBody(TCanvas& Canvas, const TRect& R) override;
+  void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
 };

@@ -1,4 +1,5 @@
 #include "shapes/ListBlock.h"
+#include "document/Render.h"
 
 #include "base/ValueStream.h"
 #include "document/text/TextCells.h"
@@ -107,8 +108,8 @@ void TListBlock::PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, doubl
   if (!IsShadow) Canvas.Polyline(MapTurned({P(0, StrCaptionRatio), P(100, StrCaptionRatio)}));
 }
 
-void TListBlock::PaintBody(TCanvas& Canvas, const TRect& R) {
-  TFlowBlock::PaintBody(Canvas, R);
+void TListBlock::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
+  TFlowBlock::PaintBody(Canvas, R, Context);
   LoadDrawer(R, Angle, &Canvas);
   const TPoint c((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
   if (Transparent) return;
@@ -118,13 +119,13 @@ void TListBlock::PaintBody(TCanvas& Canvas, const TRect& R) {
   Canvas.Font = StrCaptionFont;
   if (Frame->GetVisible()) {
     Canvas.Pen.Color = Frame->GetColor();
-    Canvas.Pen.Width = std::max(1, Round(Frame->GetWidth() * GetViewScale() / 100.0));
+    Canvas.Pen.Width = std::max(1, Round(Frame->GetWidth() * Context.Zoom / 100.0));
   }
   SetOutlinePen(Canvas);
   const TPoint a = Drawer->PP(0, 0), b = Drawer->PP(100, StrCaptionRatio);
   Drawer->DrawRotRect(a.X, a.Y, b.X, b.Y);
   const TRect band(R.Left, R.Top, R.Right, R.Top + (R.Bottom - R.Top) * StrCaptionRatio / 200);
-  DrawCaption(Canvas, *this, StrCaptionFont, *CaptionCell(), band, Angle, c);
+  DrawCaption(Canvas, *this, StrCaptionFont, *CaptionCell(), band, Angle, c, Context.Zoom);
 }
 
 // ---- caption layout -----------------------------------------------------------------------------
@@ -134,10 +135,10 @@ void WrapLines(QStringList& Lines, int MaxWidth, TCanvas& Canvas) {
 }
 
 void DrawCaption(TCanvas& Canvas, TdCustomFrame& Owner, const TFont& CaptionFont, const TTextCell& Cell,
-                 const TRect& R, double AAngle, const TPoint& C) {
+                 const TRect& R, double AAngle, const TPoint& C, int Zoom) {
   const TRect r(std::min(R.Left, R.Right), std::min(R.Top, R.Bottom), std::max(R.Left, R.Right),
                 std::max(R.Top, R.Bottom));
-  const int zoom = Owner.GetViewScale();
+  const int zoom = Zoom;
   Canvas.Font = CaptionFont;
   if (zoom != 100) Canvas.Font.SetSize(Round(CaptionFont.GetSize() * zoom / 100.0));
   const QString text = Cell.GetText();

@@ -43,7 +43,7 @@ class TListBlock : public TCaptionBlock {
   TW_SHAPE_BODY(TListBlock)
 public:
   void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
-  void PaintBody(TCanvas& Canvas, const TRect& R) override;
+  void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
 };
 
 // Wraps Lines in place to MaxWidth pixels: at the last space that makes a line fit, else inside a
@@ -52,6 +52,6 @@ void WrapLines(QStringList& Lines, int MaxWidth, TCanvas& Canvas);
 
 // Draws Cell's text as a caption in R with CaptionFont (zoomed with the owner's surface): lines
 // split at breaks, wrapped when the owner wraps, placed by the owner's alignments and line gap,
-// and turned by AAngle about C.
+// and turned by AAngle about C, its font at Zoom percent.
 void DrawCaption(TCanvas& Canvas, TdCustomFrame& Owner, const TFont& CaptionFont, const TTextCell& Cell,
-                 const TRect& R, double AAngle, const TPoint& C);
+                 const TRect& R, double AAngle, const TPoint& C, int Zoom);

@@ -1,4 +1,5 @@
 #include "shapes/MapShape.h"
+#include "document/Render.h"
 
 #include "base/PqIni.h"
 #include "base/ValueStream.h"
@@ -120,8 +121,8 @@ void TMap::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
   DrawOutline(Canvas, IslandPolygon(false));
 }
 
-void TMap::PaintBody(TCanvas& Canvas, const TRect& R) {
-  TFlowBlock::PaintBody(Canvas, R);
+void TMap::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
+  TFlowBlock::PaintBody(Canvas, R, Context);
   LoadDrawer(R, Angle, &Canvas);
   TCanvasObjectsSaver saver(Canvas);
   Canvas.Pen.Width = Frame->GetWidth();

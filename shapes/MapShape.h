@@ -34,7 +34,7 @@ public:
   // The country and either the selected region or every region's boundary.
   void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
   // The selected region (with nothing selected, the whole country) in BackColor.
-  void PaintBody(TCanvas& Canvas, const TRect& R) override;
+  void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
   // A region's polygon on the drawer's rectangle, turned; islands by their section name.
   TPointArray RegionPolygon(const QString& Section) const;
   // The fixed island of Incheon or of Gyeongbuk, turned like the regions.

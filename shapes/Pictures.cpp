@@ -1,4 +1,5 @@
 #include "shapes/Pictures.h"
+#include "document/Render.h"
 
 #include "base/DiagramUtils.h"
 #include "base/ValueStream.h"
@@ -217,8 +218,8 @@ void THouse::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
     Canvas.Polygon(MapTurned(pane));
 }
 
-void THouse::PaintBody(TCanvas& Canvas, const TRect& R) {
-  TFlowBlock::PaintBody(Canvas, R);
+void THouse::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
+  TFlowBlock::PaintBody(Canvas, R, Context);
   LoadDrawer(R, Angle, &Canvas);
   if (Transparent) return;
   TCanvasObjectsSaver saver(Canvas);

@@ -60,7 +60,7 @@ public:
   TColor BackColor = 0x96A0D0;
   void SetBackColor(TColor Value);
   void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
-  void PaintBody(TCanvas& Canvas, const TRect& R) override;
+  void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
 
 protected:
   void WriteExtras(TPqWriterStream& Writer) override;

@@ -71,7 +71,6 @@ TPqReportPmm::TPqReportPmm(QWidget* Parent) : QWidget(Parent) {
   ShowVisible = true;
   Options = (1 << proCanSelect) | (1 << proCanMultiSel) | (1 << proCanDrag) | (1 << proSelectedForefront);
   FViewScale = 100;
-  FState = prsNone;
 
   ZipCol = 0;
   FixedZipRect = false;
@@ -202,7 +201,6 @@ TPqControl* TPqReportPmm::GetBlocks(int Index) const {
 // ---- coordinates ----
 
 TPoint TPqReportPmm::CanvasToClient(const TPoint& P) const {
-  if (FState != prsNone) return P;
   const TPoint origin = CanvasOrigin();
   TPoint q(P.X - origin.X, P.Y - origin.Y);
   if (FViewScale != 100) q = TPoint(Round(q.X * 100.0 / FViewScale), Round(q.Y * 100.0 / FViewScale));

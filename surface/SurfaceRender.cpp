@@ -11,6 +11,6 @@ void RenderSurfacePage(TPqCustomReportPmm& Report, TPqPage& Page, TCanvas& Canva
 }
 
 void RenderSurfaceEmpty(TPqCustomReportPmm& Report, TCanvas& Canvas) {
-  Report.Gridding->Paint(Canvas);
+  Report.Gridding->Paint(Canvas, Report.ScreenContext());
   Report.FourCorner->Paint(Canvas);
 }

@@ -31,7 +31,7 @@ bool IsCtrlOnly(TShiftState S) {
 // ---- what a table needs of this window ----
 
 TCanvas* TPqReportPmm::FeedbackCanvas() {
-  return IsDesignState() ? &BufferCanvas() : nullptr;
+  return &BufferCanvas();
 }
 
 void TPqReportPmm::ShowFeedback(const TRect& R) {

@@ -4,6 +4,8 @@
 // is printed does not depend on the desktop theme.
 #include "tables/DrawGrid.h"
 
+#include "document/Render.h"
+
 #include "base/PqGraphicFun_Lib.h"
 #include "document/Document.h"
 #include "document/LabelSize.h"
@@ -18,7 +20,7 @@
 
 namespace {
 // Canvas pixels per document unit across and down, on the surface or on paper.
-std::pair<double, double> CanvasScale(const TDrawGridCell& C);
+std::pair<double, double> CanvasScale(const TDrawGridCell& C, const TRenderContext& Context);
 constexpr TColor Silver = 12632256, Grey = 8421504, White = 16777215;
 
 TPqCustomReportPmm* ReportOf(const TDrawGridCell& C) {
@@ -26,13 +28,13 @@ TPqCustomReportPmm* ReportOf(const TDrawGridCell& C) {
   return g ? g->GetReport() : nullptr;
 }
 
-bool Output(const TDrawGridCell& C) {
-  TPqCustomReportPmm* r = ReportOf(C);
-  return r && r->GetState() != prsNone;
+bool Output(const TDrawGridCell& C, const TRenderContext& Context) {
+  return ReportOf(C) && !Context.IsScreen();
 }
 
-int Zoom(const TDrawGridCell& C) {
-  return C.ViewScale();
+int Zoom(const TDrawGridCell& C, const TRenderContext& Context) {
+  // A zero zoom would make every way back divide by zero.
+  return ReportOf(C) && Context.Zoom > 0 ? Context.Zoom : 100;
 }
 
 // A classic raised or sunken bevel: light on the top-left, dark on the bottom-right.
@@ -98,8 +100,8 @@ double TDrawGridCell::FrameDeviceWidth(int ACode, int APixelsPerInch) {
   return std::max(1.0, Round(m * APixelsPerInch / 25.4) / 10.0);
 }
 
-TRect TDrawGridCell::PaintRect() const {
-  if (TPqCustomReportPmm* r = ReportOf(*this)) return r->ClientToCanvas(DisplayRect());
+TRect TDrawGridCell::PaintRect(const TRenderContext& Context) const {
+  if (ReportOf(*this)) return Context.ToCanvas(DisplayRect());
   return CanvasRect();
 }
 
@@ -133,17 +135,17 @@ bool TDrawGridCell::IsSelectionShown() const {
          (!ReadOnly || g->HasOption(prdoCanSelReadOnly));
 }
 
-void TDrawGridCell::Paint(TCanvas& Canvas) {
+void TDrawGridCell::Paint(TCanvas& Canvas, const TRenderContext& Context) {
   TDrawGrid* grid = Grid();
   if (!grid) return;
   TPqCustomReportPmm* report = grid->GetReport();
-  const bool output = Output(*this);
+  const bool output = Output(*this, Context);
   const bool showHidden = report && report->ShowVisible;
   Canvas.Brush.Style = grid->ShowVisibleCell ? bsSolid : bsClear;
   if (!IsShown()) return;
   if (!Visible && (output || !showHidden)) return;
-  const TRect C = PaintRect();
-  const int zoom = Zoom(*this);
+  const TRect C = PaintRect(Context);
+  const int zoom = Zoom(*this, Context);
 
   bool needFill = true;
   switch (CellType) {
@@ -179,7 +181,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
       if (Text != QLatin1String("1") && Text != QLatin1String("2") && Text != QLatin1String("0"))
         Text = InnerText;
       int s = 13;
-      if (output) s = Round(13 * grid->PrintAdjustInfo().ScaleX);
+      if (output) s = Round(13 * Context.Adjust.ScaleX);
       TRect box = C;
       if (box.Width() > s) {
         box.Left += (box.Width() - s) / 2;
@@ -275,7 +277,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
   // Content.
   if (HasPicture()) {
     const TGraphic& pic = *Image.Picture.Graphic();
-    TRect a = report ? report->ClientToCanvas(TRect(Left + 3, Top + 3, Right - 2, Bottom - 2)) : Shrink(C, 3);
+    TRect a = report ? Context.ToCanvas(TRect(Left + 3, Top + 3, Right - 2, Bottom - 2)) : Shrink(C, 3);
     if (PictureAlign == piaAuto && pic.Width() > 0 && pic.Height() > 0) {
       // Fitted into the area with its proportions kept, centred.
       const double f = std::min(double(a.Width()) / pic.Width(), double(a.Height()) / pic.Height());
@@ -285,7 +287,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
       a.Right = a.Left + pw;
       a.Bottom = a.Top + ph;
     } else if (PictureAlign == piaNone) {
-      const double s = output ? grid->PrintAdjustInfo().ScaleX * zoom / 100 : zoom / 100.0;
+      const double s = output ? Context.Adjust.ScaleX * zoom / 100 : zoom / 100.0;
       const int pw = Round(pic.Width() * s), ph = Round(pic.Height() * s);
       if (AlHorzPos == tpqRightJustify)
         a.Left = a.Right - pw;
@@ -300,7 +302,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
     }
     Canvas.StretchDraw(a, pic);
   } else if (CellType == pgctStaticGrid) {
-    StaticGrid.Paint(Canvas);
+    StaticGrid.Paint(Canvas, Context);
   } else if (HasText() && (Visible || showHidden) && !(output && !Visible)) {
     const TBrushStyle saved = Canvas.Brush.Style;
     TRect r(C.Left + 3, C.Top + 3, C.Right - 2, C.Bottom - 2);
@@ -313,7 +315,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
     } else if (CellType == pgctString || CellType == pgctNumber) {
       Canvas.Brush.Style = bsClear;
     }
-    QString text = DisplayText();
+    QString text = DisplayText(&Context);
     Canvas.Font.Assign(*Font);
     Canvas.Font.SetSize(std::max(1, Font->GetSize() * zoom / 100));
     unsigned flags = DT_NOPREFIX | DT_EXPANDTABS;
@@ -323,7 +325,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
                                             : (DT_CENTER | DT_RIGHT);
     if (WordWrap) flags |= DT_WORDBREAK;
     if (text.contains(QLatin1String("{\\rtf1\\ansi"))) {
-      const auto [sx, sy] = CanvasScale(*this);
+      const auto [sx, sy] = CanvasScale(*this, Context);
       DrawRichText(Canvas, text, r, sx, sy);
     } else if (IsPictureFileText(text)) {
       // The picture fills the content area; a name without a file shows nothing.
@@ -362,7 +364,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas) {
   }
 }
 
-void TDrawGrid::PaintCells(TCanvas& Canvas) {
+void TDrawGrid::PaintCells(TCanvas& Canvas, const TRenderContext& Context) {
   std::vector<TDrawGridCell*> order;
   for (const auto& row : FList)
     for (int i = 0; i < row->GetCount(); ++i)
@@ -376,15 +378,15 @@ void TDrawGrid::PaintCells(TCanvas& Canvas) {
     return a->CellIndex < b->CellIndex;
   });
   for (TDrawGridCell* c : order)
-    c->Paint(Canvas);
-  if (IsDragPaneShown()) DrawDragMarks(Canvas);
+    c->Paint(Canvas, Context);
+  if (Context.IsScreen() && IsDragPaneShown()) DrawDragMarks(Canvas);
 }
 
-bool TDrawGrid::InPrintedLabels() {
+bool TDrawGrid::InPrintedLabels(const TRenderContext& Context) {
   TPqCustomReportPmm* report = GetReport();
-  if (!report || report->IsDesignState() || report->vPrintLabels.empty() || !Diagram) return true;
-  TPqPage* selected = report->GetSelectedPage();
-  TIndexLabelSize* stock = selected ? selected->GetLabelSize() : Diagram->GetLabelSize();
+  if (!report || Context.IsScreen() || Context.Labels.empty() || !Diagram) return true;
+  // The sheet being output is the table's own page.
+  TIndexLabelSize* stock = Diagram->GetLabelSize();
   if (!stock) return true;
   const int cols = stock->fColumns;
   const int64_t perPage = int64_t(stock->fRows) * cols;
@@ -392,7 +394,7 @@ bool TDrawGrid::InPrintedLabels() {
   const int64_t p = Diagram->GetIndex();
   const double ppi = report->DesignPixelsPerInch();
   const int left = GetLeft(), top = GetTop();
-  for (int n : report->vPrintLabels) {
+  for (int n : Context.Labels) {
     if (!(p * perPage < n && n <= (p + 1) * perPage)) continue;
     const int k = int(n - p * perPage);
     const int r = (k - 1) / cols, c = (k - 1) % cols;
@@ -406,15 +408,15 @@ bool TDrawGrid::InPrintedLabels() {
   return false;
 }
 
-void TDrawGrid::Paint(TCanvas& Canvas) {
+void TDrawGrid::Paint(TCanvas& Canvas, const TRenderContext& Context) {
   // A table on a label that is not being printed stays off the paper.
-  if (!InPrintedLabels()) return;
+  if (!InPrintedLabels(Context)) return;
   TCanvasObjectsSaver saved(Canvas);
-  PaintCells(Canvas);
+  PaintCells(Canvas, Context);
 }
 
-void TDrawGrid::Draw(TCanvas& Canvas, const TRect&) {
-  Paint(Canvas);
+void TDrawGrid::Draw(TCanvas& Canvas, const TRect&, const TRenderContext& Context) {
+  Paint(Canvas, Context);
 }
 
 // ---- data table ------------------------------------------------------------------------------------
@@ -425,10 +427,9 @@ unsigned AlignFlag(TPqAlignment A) {
 }
 
 // Canvas pixels per document unit across and down, on the surface or on paper.
-std::pair<double, double> CanvasScale(const TDrawGridCell& C) {
-  const double z = C.ViewScale() / 100.0;
-  TPqCustomReportPmm* r = ReportOf(C);
-  if (r && r->GetState() == prsPrint) return {r->PrintAdjustInfo.ScaleX * z, r->PrintAdjustInfo.ScaleY * z};
+std::pair<double, double> CanvasScale(const TDrawGridCell& C, const TRenderContext& Context) {
+  const double z = Zoom(C, Context) / 100.0;
+  if (ReportOf(C) && Context.Target == rtPrint) return {Context.Adjust.ScaleX * z, Context.Adjust.ScaleY * z};
   return {z, z};
 }
 } // namespace
@@ -454,17 +455,18 @@ std::vector<int> TPqReportStaticGrid::ColumnWidths(int AWidth, double AScale) co
   return w;
 }
 
-void TPqReportStaticGrid::Paint(TCanvas& Canvas) {
+void TPqReportStaticGrid::Paint(TCanvas& Canvas, const TRenderContext& Context) {
   if (!FOwner || TitleCount() == 0) return;
-  const TRect R = FOwner->PaintRect();
-  const auto [sx, sy] = CanvasScale(*FOwner);
+  const TRect R = FOwner->PaintRect(Context);
+  const auto [sx, sy] = CanvasScale(*FOwner, Context);
+  const int zoom = Zoom(*FOwner, Context);
   const std::vector<int> widths = ColumnWidths(R.Width(), sx);
   Canvas.Pen = TPen();
   Canvas.Pen.Color = LineColor;
   const int th = ShowTitle ? int(TitleHeight * sy) : 0;
   auto scaledFont = [&](const TFont& F) {
     Canvas.Font.Assign(F);
-    Canvas.Font.SetSize(std::max(1, int(F.GetSize() * FOwner->ViewScale() / 100)));
+    Canvas.Font.SetSize(std::max(1, int(F.GetSize() * zoom / 100)));
   };
   if (ShowTitle) {
     Canvas.Brush.Style = bsSolid;
@@ -501,7 +503,7 @@ void TPqReportStaticGrid::Paint(TCanvas& Canvas) {
     // Only the dynamic mode shows every record, making room for them on the design surface.
     if (DataFillMode == pcwsDynamic && RecordCount() > rows && MayGrow()) {
       rows = RecordCount();
-      if (TPqCustomReportPmm* report = ReportOf(*FOwner); report && report->IsDesignState()) Grow();
+      if (ReportOf(*FOwner) && Context.IsScreen()) Grow();
     }
   }
   Canvas.Brush.Style = bsClear;

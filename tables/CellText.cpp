@@ -14,6 +14,8 @@
 #include "platform/RichText.h"
 #include "tables/DrawGrid.h"
 
+#include "document/Render.h"
+
 #include <QFileInfo>
 #include <QTextDocument>
 #include <climits>
@@ -97,7 +99,7 @@ bool TDrawGridCell::SheetReference(const QString& AText, int& ACol, int& ARow) {
   return true;
 }
 
-QString TDrawGridCell::DisplayText() {
+QString TDrawGridCell::DisplayText(const TRenderContext* Context) {
   TDrawGrid* grid = Grid();
   QString text = Text;
   int col = 0, row = 0;
@@ -149,7 +151,7 @@ QString TDrawGridCell::DisplayText() {
     text = ok && i >= 0 && i < ComboList.Count() ? ComboList[i] : QString();
   }
   if (grid && grid->Diagram) {
-    grid->Diagram->ExpandMacro(text);
+    if (Context) grid->Diagram->ExpandMacro(text, *Context);
     grid->Diagram->DoDrawString(this, psotDrawGridCell, text);
   }
   text = PrefixStr + text + PostfixStr;

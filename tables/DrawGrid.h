@@ -14,6 +14,7 @@ class TDrawGrid;
 class TDrawGridRow;
 class TDrawGridCell;
 class TMainFormLink;
+struct TRenderContext;
 
 enum TPqReportDrawGridOption : Byte {
   prdoCanSelect,
@@ -170,7 +171,7 @@ public:
   // Titles and values gone.
   void Clear();
   // Paints the titles and data rows into the owner cell's rectangle on the canvas.
-  void Paint(TCanvas& Canvas);
+  void Paint(TCanvas& Canvas, const TRenderContext& Context);
   // Column widths in canvas pixels for a cell AWidth pixels wide at AScale canvas pixels per unit.
   std::vector<int> ColumnWidths(int AWidth, double AScale) const;
   void WriteData(TPqWriterStream& Writer, bool WithData) const;
@@ -293,8 +294,9 @@ public:
   // The content of the cell's type and its typed text gone, one undo step.
   void ClearData();
   // The text the cell shows, worked out afresh on every paint (data-sheet link, date format,
-  // combo choice, macros, prefix and postfix).
-  QString DisplayText();
+  // combo choice, macros, prefix and postfix). Context: what the cell is drawn for (nullptr: the
+  // design view, which leaves macros as they are).
+  QString DisplayText(const TRenderContext* Context = nullptr);
   // AText as this cell shows a date: reformatted with CellFormat when it reads as one.
   QString DateText(const QString& AText) const;
   // "(B, 3)": column 1, row 3 of the data sheet.
@@ -322,13 +324,13 @@ public:
   void StoreData(TPqStoreMgr& AStore, bool AIsUndoData);
 
   // Painting, on the canvas of the page's one drawing routine, in canvas pixels.
-  void Paint(TCanvas& Canvas);
+  void Paint(TCanvas& Canvas, const TRenderContext& Context);
   bool IsShown() const;
   bool HasText() const;
   bool HasPicture() const;
   bool IsSelectionShown() const;
   // The cell rectangle on the canvas being drawn (zoom, scroll or print mapping included).
-  TRect PaintRect() const;
+  TRect PaintRect(const TRenderContext& Context) const;
   // Device width in pixels of a frame width code on a canvas of APixelsPerInch.
   static double FrameDeviceWidth(int ACode, int APixelsPerInch);
 
@@ -590,11 +592,11 @@ public:
 
   // While printing or previewing a choice of labels: whether the table's top-left corner lies in
   // one of them (always, otherwise).
-  bool InPrintedLabels();
-  void Draw(TCanvas& Canvas, const TRect& R) override;
-  void Paint(TCanvas& Canvas) override;
+  bool InPrintedLabels(const TRenderContext& Context);
+  void Draw(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
+  void Paint(TCanvas& Canvas, const TRenderContext& Context) override;
   // Cells in ascending CellIndex, ties in row order.
-  void PaintCells(TCanvas& Canvas);
+  void PaintCells(TCanvas& Canvas, const TRenderContext& Context);
   void SaveToStream(TPqWriterStream& Writer, int Number) override;
   void LoadFromStream(TPqReaderStream& Reader, int Number) override;
   void StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsUndoData, bool ASaveStream);

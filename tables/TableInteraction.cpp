@@ -190,7 +190,8 @@ void TDrawGrid::ClearDrawDragPane() {
 
 void TDrawGrid::DrawDragMarks(TCanvas& Canvas) {
   TPqCustomReportPmm* report = GetReport();
-  if ((report && !report->IsDesignState()) || !IsDragPaneShown()) return;
+  // Drawn on the design surface only (the page's render asks for them there).
+  if (!IsDragPaneShown()) return;
   TCanvasObjectsSaver saved(Canvas);
   Canvas.Pen.Color = DrawLineInfo.ShowLineColor;
   Canvas.Pen.Mode = pmCopy;

@@ -5,6 +5,7 @@
 #include "base/ValueStream.h"
 #include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
+#include "document/Render.h"
 #include "document/Store.h"
 #include "document/frames/Line.h"
 #include "platform/Canvas.h"
@@ -104,7 +105,8 @@ void TLineArrow::ReadData(TPqReaderStream& Reader) {
   Reader.ReadBrush(*FBrush);
 }
 
-void TLineArrow::Draw(TCanvas& Canvas, const TPoint& Base, double /*Scale*/, const TPoint& Tip) const {
+void TLineArrow::Draw(TCanvas& Canvas, const TPoint& Base, const TPoint& Tip,
+                      const TRenderContext& Context) const {
   TDocumentServices* report = ReportPmm();
   if (!report || FShape == asNone) return;
   const TfrxFrame& line = FDiagramLine->Line();
@@ -114,8 +116,7 @@ void TLineArrow::Draw(TCanvas& Canvas, const TPoint& Base, double /*Scale*/, con
   Canvas.Pen.Style = line.GetStyle() <= ffsClear ? static_cast<TPenStyle>(line.GetStyle()) : psSolid;
   Canvas.Brush = *FBrush;
 
-  const TPoint size =
-      SubPoints(report->ClientToCanvas(TPoint(FWidth, FHeight)), report->ClientToCanvas(TPoint(0, 0)));
+  const TPoint size = SubPoints(Context.ToCanvas(TPoint(FWidth, FHeight)), Context.ToCanvas(TPoint(0, 0)));
   const double W = size.X, H = size.Y;
   const double dx = Tip.X - Base.X, dy = Tip.Y - Base.Y;
   const double L = std::hypot(dx, dy);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 
+struct TRenderContext;
 class TCanvas;
 class TCustomDiagramLine;
 class TObjectPage;
@@ -52,9 +53,9 @@ public:
   // Stores the block directly, without the setters.
   void ReadData(TPqReaderStream& Reader);
 
-  // Draws the head at Tip, pointing away from Base (both canvas pixels). Scale is not used: the
-  // size follows the surface's mapping.
-  void Draw(TCanvas& Canvas, const TPoint& Base, double Scale, const TPoint& Tip) const;
+  // Draws the head at Tip, pointing away from Base (both canvas pixels); its size follows the
+  // mapping of what Context draws for.
+  void Draw(TCanvas& Canvas, const TPoint& Base, const TPoint& Tip, const TRenderContext& Context) const;
 
 private:
   // The arrow does not redraw its line; callers do.

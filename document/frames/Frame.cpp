@@ -1,5 +1,7 @@
 #include "document/frames/Frame.h"
+
 #include "document/ReadLimits.h"
+#include "document/Render.h"
 #include "document/frames/FrameNames.h"
 
 #include "document/DocumentServices.h"
@@ -826,9 +828,12 @@ TRect TdCustomFrame::CellToSurfaceRect(const TRect& CellRect) const {
 }
 
 TRect TdCustomFrame::GetZoomedRect() {
-  const int z = GetViewScale();
-  return TRect(ZoomByPercent(Left, z), ZoomByPercent(Top, z), ZoomByPercent(Left + Width, z),
-               ZoomByPercent(Top + Height, z));
+  return ZoomedRect(GetViewScale());
+}
+
+TRect TdCustomFrame::ZoomedRect(int Zoom) const {
+  return TRect(ZoomByPercent(Left, Zoom), ZoomByPercent(Top, Zoom), ZoomByPercent(Left + Width, Zoom),
+               ZoomByPercent(Top + Height, Zoom));
 }
 
 TRect TdCustomFrame::GetZoomedTextRect() {
@@ -856,6 +861,16 @@ TPoint TdCustomFrame::ShadowOffsetCanvas() const {
   TPoint off(half + Shadow->GetHOffset(), half + Shadow->GetVerOffset());
   if (TDocumentServices* report = GetDocument()) {
     const TPoint a = report->ClientToCanvas(off), o = report->ClientToCanvas(TPoint(0, 0));
+    off = TPoint(a.X - o.X, a.Y - o.Y);
+  }
+  return off;
+}
+
+TPoint TdCustomFrame::ShadowOffsetCanvas(const TRenderContext& Context) const {
+  const int half = Round(Frame->GetWidth() / 2.0);
+  TPoint off(half + Shadow->GetHOffset(), half + Shadow->GetVerOffset());
+  if (GetDocument()) {
+    const TPoint a = Context.ToCanvas(off), o = Context.ToCanvas(TPoint(0, 0));
     off = TPoint(a.X - o.X, a.Y - o.Y);
   }
   return off;

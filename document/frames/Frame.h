@@ -14,6 +14,7 @@
 #include <memory>
 
 class TRegion;
+struct TRenderContext;
 
 enum TPqImageAlign : Byte { piaNone, piaClient, piaAuto };
 enum TBlockShape : Byte { bsNoShape, bsRectangle, bsEllipse, bsRoundRect, bsDiamond };
@@ -154,6 +155,8 @@ public:
   TRect DisplayRect() override { return GetBoundsRect(); }
   // The bounds in view coordinates (each value zoomed on its own).
   virtual TRect GetZoomedRect();
+  // The bounds at Zoom percent, unscrolled.
+  TRect ZoomedRect(int Zoom) const;
   // The rectangle of the plain text.
   virtual TRect GetZoomedTextRect();
   TRect SurroundRect() override;
@@ -197,26 +200,28 @@ public:
   void CompoSizing() override;
 
   // ---- drawing ----
-  void Draw(TCanvas& Canvas, const TRect& R) override;
-  void Paint(TCanvas& Canvas) override;
-  virtual void PaintBody(TCanvas& Canvas, const TRect& R);
+  void Draw(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
+  void Paint(TCanvas& Canvas, const TRenderContext& Context) override;
+  virtual void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context);
   virtual void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle);
   virtual void PaintDecoration(TCanvas&) {}
   virtual void PaintFrameBackground(TCanvas&) {}
-  virtual void PaintFrameText(TCanvas& Canvas);
-  virtual void PaintFrameShape(TCanvas& Canvas);
+  virtual void PaintFrameText(TCanvas& Canvas, const TRenderContext& Context);
+  virtual void PaintFrameShape(TCanvas& Canvas, const TRenderContext& Context);
   virtual std::vector<TPoint> MakeFrameOutline();
   virtual void PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool Flag = false);
   void DrawShape(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle);
   void DrawPicture(TCanvas& Canvas, const TRect& R);
   void DrawZipBar(TCanvas& Canvas, const TRect& R, const QString& Text, double SX, double SY);
+  // Clips to the block as Context maps it; without one, as the design view shows it.
+  void ClipBlock(TCanvas& Canvas, const TRenderContext& Context);
   void ClipBlock(TCanvas& Canvas);
   void UnclipBlock(TCanvas& Canvas);
-  void DrawFrameTexts(TCanvas& Canvas);
+  void DrawFrameTexts(TCanvas& Canvas, const TRenderContext& Context);
   // The clip region of clipped text, in canvas coordinates.
-  TRegion ClipRegionOfBlock();
-  // The frame lies in one of the listed labels to output (always true when none are listed).
-  bool InSelectedLabels();
+  TRegion ClipRegionOfBlock(const TRenderContext& Context);
+  // The frame lies in one of the labels Context outputs (always true when none are listed).
+  bool InSelectedLabels(const TRenderContext& Context);
 
   // ---- properties ----
   void SetText(const QString& Value) override;
@@ -356,9 +361,11 @@ protected:
   void WritePictureGroup(TPqWriterStream& Writer);
   void ReadPictureGroup(TPqReaderStream& Reader);
   // The plain text lines with macros expanded, tabs turned to blanks.
-  QStringList PlainTextLines();
-  bool SelectedFillRule() const;
+  QStringList PlainTextLines(const TRenderContext& Context);
+  bool SelectedFillRule(const TRenderContext& Context) const;
+  // The shadow's offset in the design view's pixels, or in those Context maps to.
   TPoint ShadowOffsetCanvas() const;
+  TPoint ShadowOffsetCanvas(const TRenderContext& Context) const;
   void LoadDrawer(const TRect& R, double AAngle, TCanvas* Canvas = nullptr) const;
 
   // The nine standard handles (eight sizing grips, one turning grip) with the cursors of

@@ -37,34 +37,31 @@ TPenStyle BorderPenStyle(TfrxFrameStyle Style, bool ClearAsSolid) {
 
 } // namespace
 
-bool TdCustomFrame::SelectedFillRule() const {
-  TDocumentServices* report = GetDocument();
-  if (!GetSelected() || !report || !report->IsDesignState()) return false;
-  if (const TRenderContext* rendering = report->Rendering()) return rendering->Settings.SelComp;
-  return PqSys.Str().StrToBool(
-      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SelComp")));
+bool TdCustomFrame::SelectedFillRule(const TRenderContext& Context) const {
+  if (!GetSelected() || !GetDocument() || !Context.IsScreen()) return false;
+  return Context.Settings.SelComp;
 }
 
-bool TdCustomFrame::InSelectedLabels() {
+bool TdCustomFrame::InSelectedLabels(const TRenderContext& Context) {
   TObjectPage* page = Page();
   TDocumentServices* report = GetDocument();
-  if (!page || !report || report->IsDesignState() || report->vPrintLabels.empty()) return true;
-  TObjectPage* selected = report->GetSelectedPage();
-  TIndexLabelSize* stock = selected ? selected->GetLabelSize() : page->GetLabelSize();
+  if (!page || !report || Context.IsScreen() || Context.Labels.empty()) return true;
+  // The sheet being output is the frame's own page.
+  TIndexLabelSize* stock = page->GetLabelSize();
   if (!stock) return true;
   if (stock->fRows * stock->fColumns <= 0) return true;
   // Label positions are in design pixels, like the object's own.
-  return InPrintedLabel(*report, *stock, page->GetIndex(), Left, Top);
+  return InPrintedLabel(*report, Context.Labels, *stock, page->GetIndex(), Left, Top);
 }
 
-void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R) {
-  if (!InSelectedLabels()) return;
-  PaintBody(Canvas, R);
-  if (!(Art.Made() && Art->GetVisible()) && !IsZipBar && !IsBarcode) DrawFrameTexts(Canvas);
+void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
+  if (!InSelectedLabels(Context)) return;
+  PaintBody(Canvas, R, Context);
+  if (!(Art.Made() && Art->GetVisible()) && !IsZipBar && !IsBarcode) DrawFrameTexts(Canvas, Context);
   TObjectPage* page = Page();
   TDocumentServices* report = GetDocument();
   if (page && !page->GetName().isEmpty() && page->GetName() != QLatin1String("@") && report &&
-      report->IsDesignState() && OutlinesWhenBorderless() && !Frame->GetVisible()) {
+      Context.IsScreen() && OutlinesWhenBorderless() && !Frame->GetVisible()) {
     TCanvasObjectsSaver saver(Canvas);
     Canvas.Brush.Style = bsClear;
     Canvas.Pen.Style = psSolid;
@@ -77,13 +74,13 @@ void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R) {
   }
 }
 
-void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
+void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
   IsShadow = false;
   IsFrame = false;
   TDocumentServices* report = GetDocument();
-  const int zoom = GetViewScale();
-  const bool printing = report && report->GetState() == prsPrint;
-  const bool selectedLook = SelectedFillRule();
+  const int zoom = Context.Zoom;
+  const bool printing = report && Context.Target == rtPrint;
+  const bool selectedLook = SelectedFillRule(Context);
   const TDataWindowLink& data = DataWindowOf(report);
 
   if (Shadow.Made() && Shadow->GetVisible()) {
@@ -93,7 +90,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     Canvas.Pen.Color = Shadow->GetColor();
     Canvas.Brush.Style = bsSolid;
     Canvas.Brush.Color = Shadow->GetColor();
-    DrawShape(Canvas, OffsetRectByPoint(R, ShadowOffsetCanvas()), Pen.get(), Angle);
+    DrawShape(Canvas, OffsetRectByPoint(R, ShadowOffsetCanvas(Context)), Pen.get(), Angle);
     IsShadow = false;
   }
   // A data-linked text box fills in the look its text is drawn in (its template's or its data
@@ -101,7 +98,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
   TColor fill = Color;
   bool transparent = Transparent;
   if (LinkDB && !(Art.Made() && Art->GetVisible()) && !IsZipBar && !IsBarcode && HasTextCells()) {
-    const TCellLook look = DrawnLook(*this);
+    const TCellLook look = DrawnLook(*this, Context.Settings);
     fill = look.Color;
     transparent = look.Transparent;
   }
@@ -152,7 +149,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     IsFrame = true;
     Canvas.Pen.Style = BorderPenStyle(Frame->GetStyle(), false);
     Canvas.Pen.Color = Frame->GetColor();
-    int w = printing ? Round(zoom / 100.0 * Frame->GetWidth() * PrintAdjustInfo().ScaleY)
+    int w = printing ? Round(zoom / 100.0 * Frame->GetWidth() * Context.Adjust.ScaleY)
                      : ZoomByPercent(Frame->GetWidth(), zoom);
     Canvas.Pen.Width = w < 1 ? 1 : w;
     Canvas.Brush = selectedLook ? *SelBrush : *Brush;
@@ -170,15 +167,15 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     }
     double sx = 3.7 * zoom / 100, sy = sx;
     if (printing) {
-      sx = 3.7 * PrintAdjustInfo().ScaleX;
-      sy = 3.7 * PrintAdjustInfo().ScaleY;
+      sx = 3.7 * Context.Adjust.ScaleX;
+      sy = 3.7 * Context.Adjust.ScaleY;
     }
     DrawZipBar(Canvas, R, digits, sx, sy);
   }
   if (Art.Made() && Art->GetVisible()) {
 
     TPointX scale(1.0, 1.0);
-    if (printing && report) scale = TPointX(report->PrintAdjustInfo.ScaleX, report->PrintAdjustInfo.ScaleY);
+    if (printing) scale = TPointX(Context.Adjust.ScaleX, Context.Adjust.ScaleY);
     TStringList lines;
     const bool editingFirstCell = report && report->InplaceMemo && report->InplaceMemo->Showing &&
                                   HasTextCells() && report->InplaceMemo->Cell == TextCells->Items(0);
@@ -193,7 +190,6 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R) {
     Art->Effect().FontEffect().SetAngle(Angle);
     TFont font = *Font;
     font.Height = ZoomByPercent(font.Height, zoom);
-    Art->AAFont().IsPrinting = printing;
     Art->DrawArt(Canvas, R, AlVertPos, AlHorzPos, TextCells->GetALineGab(), lines, scale, font);
   }
 }
@@ -332,12 +328,9 @@ std::vector<TPoint> TdCustomFrame::MakeFrameOutline() {
 
 void TdCustomFrame::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool /*Flag*/) {
   TCanvasObjectsSaver saver(Canvas);
-  TDocumentServices* report = GetDocument();
   Canvas.Brush.Style = bsClear;
   Canvas.Pen.Style = BorderPenStyle(Frame->GetStyle(), true);
-  int w = report && report->GetState() == prsPrint ? Round(Frame->GetWidth() * PrintAdjustInfo().ScaleY)
-                                                   : ZoomByPercent(Frame->GetWidth(), GetViewScale());
-  Canvas.Pen.Width = w;
+  Canvas.Pen.Width = ZoomByPercent(Frame->GetWidth(), GetViewScale());
   Canvas.Pen.Color = Frame->GetColor() == 0xC0C0C0 ? 0x808080 : 0xC0C0C0;
   Canvas.Pen.Mode = pmNotXor;
   if (Shape != bsNoShape) {
@@ -351,23 +344,27 @@ void TdCustomFrame::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAn
   }
 }
 
-TRegion TdCustomFrame::ClipRegionOfBlock() {
+TRegion TdCustomFrame::ClipRegionOfBlock(const TRenderContext& Context) {
   TDocumentServices* report = GetDocument();
   if (Angle == 0 && (Shape == bsEllipse || Shape == bsRoundRect) && report) {
     const std::vector<TPoint> c =
-        report->PolygonToCanvas({TPoint(Left, Top), TPoint(Left + Width, Top + Height)});
+        Context.PolygonToCanvas({TPoint(Left, Top), TPoint(Left + Width, Top + Height)});
     if (Shape == bsEllipse) return TRegion::CreateEllipticRgn(c[0].X, c[0].Y, c[1].X, c[1].Y);
     return TRegion::CreateRoundRectRgn(c[0].X, c[0].Y, c[1].X, c[1].Y, (c[1].X - c[0].X) / 4,
                                        (c[1].Y - c[0].Y) / 4);
   }
   std::vector<TPoint> pts = GetSurroundPts();
-  if (report) pts = report->PolygonToCanvas(pts);
+  if (report) pts = Context.PolygonToCanvas(pts);
   return TRegion::CreatePolygonRgn(pts, ALTERNATE);
 }
 
-void TdCustomFrame::ClipBlock(TCanvas& Canvas) {
+void TdCustomFrame::ClipBlock(TCanvas& Canvas, const TRenderContext& Context) {
   if (!GetDocument()) return;
-  TDocumentServices::ClipRegion(Canvas, ClipRegionOfBlock());
+  TDocumentServices::ClipRegion(Canvas, ClipRegionOfBlock(Context));
+}
+
+void TdCustomFrame::ClipBlock(TCanvas& Canvas) {
+  if (TDocumentServices* report = GetDocument()) ClipBlock(Canvas, report->ScreenContext());
 }
 
 void TdCustomFrame::UnclipBlock(TCanvas& Canvas) {
@@ -375,14 +372,14 @@ void TdCustomFrame::UnclipBlock(TCanvas& Canvas) {
   TDocumentServices::UnclipRegion(Canvas);
 }
 
-void TdCustomFrame::DrawFrameTexts(TCanvas& Canvas) {
+void TdCustomFrame::DrawFrameTexts(TCanvas& Canvas, const TRenderContext& Context) {
   if (!ClipText) {
-    DrawTextCells(Canvas);
+    DrawTextCells(Canvas, Context);
     return;
   }
-  ClipBlock(Canvas);
+  ClipBlock(Canvas, Context);
   try {
-    DrawTextCells(Canvas);
+    DrawTextCells(Canvas, Context);
   } catch (...) {
     UnclipBlock(Canvas);
     throw;
@@ -392,12 +389,12 @@ void TdCustomFrame::DrawFrameTexts(TCanvas& Canvas) {
 
 // ---- the short paint path ------------------------------------------------------------------------
 
-void TdCustomFrame::Paint(TCanvas& Canvas) {
+void TdCustomFrame::Paint(TCanvas& Canvas, const TRenderContext& Context) {
   TDocumentServices* report = GetDocument();
   if (!report) return;
-  const bool inClip =
-      (report->ShowVisible || Visible) && TPqRectFun::IntersectRect(GetZoomedRect(), report->ClipRect);
-  const bool output = !report->IsDesignState() && Visible;
+  const bool inClip = (report->ShowVisible || Visible) &&
+                      TPqRectFun::IntersectRect(ZoomedRect(Context.Zoom), report->ClipRect);
+  const bool output = !Context.IsScreen() && Visible;
   if (!inClip && !output) return;
   bool needRepaint = false;
   if (Text.isEmpty() && !InnerText.isEmpty()) {
@@ -408,13 +405,13 @@ void TdCustomFrame::Paint(TCanvas& Canvas) {
   report->DoDrawFillData(this, psotLabel, needRepaint, defaultDraw);
   if (!defaultDraw) return;
   PaintFrameBackground(Canvas);
-  PaintFrameText(Canvas);
-  PaintFrameShape(Canvas);
+  PaintFrameText(Canvas, Context);
+  PaintFrameShape(Canvas, Context);
 }
 
-QStringList TdCustomFrame::PlainTextLines() {
+QStringList TdCustomFrame::PlainTextLines(const TRenderContext& Context) {
   QString s = Text;
-  if (TObjectPage* page = Page()) page->ExpandMacro(s);
+  if (TObjectPage* page = Page()) page->ExpandMacro(s, Context);
   if (TDocumentServices* report = GetDocument()) report->DoDrawString(this, psotLabel, s);
   s.replace(QLatin1Char('\t'), QStringLiteral("    "));
   TStringList list;
@@ -426,17 +423,18 @@ QStringList TdCustomFrame::PlainTextLines() {
   return lines;
 }
 
-void TdCustomFrame::PaintFrameText(TCanvas& Canvas) {
+void TdCustomFrame::PaintFrameText(TCanvas& Canvas, const TRenderContext& Context) {
   TDocumentServices* report = GetDocument();
   TCanvas* canvas = &Canvas;
   if (!report || InnerText.isEmpty()) return;
-  if (!(Visible || (report->ShowVisible && report->IsDesignState()))) return;
+  if (!(Visible || (report->ShowVisible && Context.IsScreen()))) return;
   TCanvasObjectsSaver saver(*canvas);
   canvas->Font = *Font;
-  canvas->Font.Height = ZoomByPercent(Font->Height, GetViewScale());
+  canvas->Font.Height = ZoomByPercent(Font->Height, Context.Zoom);
   canvas->Brush.Style = bsClear;
-  QStringList lines = PlainTextLines();
-  const TRect textRect = GetZoomedTextRect();
+  QStringList lines = PlainTextLines(Context);
+  const TRect zoomed = ZoomedRect(Context.Zoom);
+  const TRect textRect(zoomed.Left + 2, zoomed.Top + 2, zoomed.Right - 1, zoomed.Bottom - 1);
   if (WordWrap)
     WrapFrameLines(lines, textRect.Right - textRect.Left,
                    [canvas](const QString& s) { return canvas->TextWidth(s); });
@@ -452,7 +450,7 @@ void TdCustomFrame::PaintFrameText(TCanvas& Canvas) {
     double b = std::fmod(-Angle, 360.0);
     if (b < 0) b += 360;
     canvas->Font.Orientation = Round(10 * b);
-    LoadDrawer(GetZoomedRect(), Angle, canvas);
+    LoadDrawer(zoomed, Angle, canvas);
   }
   const int count = static_cast<int>(lines.size());
   int y = r.Top;
@@ -474,11 +472,10 @@ void TdCustomFrame::PaintFrameText(TCanvas& Canvas) {
   }
 }
 
-void TdCustomFrame::PaintFrameShape(TCanvas& Canvas) {
-  TDocumentServices* report = GetDocument();
+void TdCustomFrame::PaintFrameShape(TCanvas& Canvas, const TRenderContext& Context) {
   TCanvas* canvas = &Canvas;
-  if (!report || report->GetState() == prsPrint) return;
-  LoadDrawer(GetZoomedRect(), Angle, canvas);
+  if (!GetDocument() || Context.Target == rtPrint) return;
+  LoadDrawer(ZoomedRect(Context.Zoom), Angle, canvas);
   std::vector<TPoint> pts;
   for (auto [x, y] : {std::pair{50, 0}, {100, 50}, {50, 100}, {0, 50}, {50, 0}})
     pts.push_back(Drawer->Rot(Drawer->PP(x, y)));

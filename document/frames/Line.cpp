@@ -7,6 +7,7 @@
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
+#include "document/Render.h"
 #include "document/Store.h"
 #include "platform/Canvas.h"
 
@@ -414,29 +415,31 @@ void TCustomDiagramLine::KeyPress(QChar& Key) {
 
 // ---------------------------------------------------------------- drawing
 
-int TCustomDiagramLine::ScaledPenWidth(bool ForPrint) const {
-  TDocumentServices* report = FOwner ? FOwner->GetDocument() : nullptr;
-  const int scale = report ? report->GetViewScale() : 100;
-  if (ForPrint && report && report->GetState() == prsPrint) {
+int TCustomDiagramLine::ScaledPenWidth(const TRenderContext& Context) const {
+  const int scale = Context.Zoom;
+  if (Context.Target == rtPrint) {
     switch (FLine->GetMilli()) {
     case 0:
       return Round(scale / 100.0 * 2);
     case 1:
       return Round(scale / 100.0 * 4);
     default:
-      return Round(scale / 100.0 * FLine->GetWidth() * PrintAdjustInfo().ScaleY);
+      return Round(scale / 100.0 * FLine->GetWidth() * Context.Adjust.ScaleY);
     }
   }
   return std::max(1, Round(double(scale) * FLine->GetWidth() / 100));
 }
 
-void TCustomDiagramLine::ComputeCanvasPoints(const TStretchHandles& AHandles) {
+TRenderContext TCustomDiagramLine::DesignView() const {
+  TDocumentServices* report = FOwner ? FOwner->GetDocument() : nullptr;
+  return report ? report->ScreenContext() : TRenderContext();
+}
+
+void TCustomDiagramLine::ComputeCanvasPoints(const TStretchHandles& AHandles, const TRenderContext& Context) {
   ComputePoints(AHandles);
-  if (!Diagram) return;
-  TDocumentServices* report = GetDocument();
-  if (!report) return;
+  if (!Diagram || !GetDocument()) return;
   for (TPointX& p : FPoints) {
-    const TPoint c = report->ClientToCanvas(p);
+    const TPoint c = Context.ToCanvas(p);
     p = TPointX(c.X, c.Y);
   }
 }
@@ -468,11 +471,12 @@ void TCustomDiagramLine::DrawParallelStrokes(TCanvas& Canvas, const TPointX& A, 
   if (F3 != 0) stroke(m.Y, F3);
 }
 
-void TCustomDiagramLine::DrawLine(TCanvas& Canvas, const TStretchHandles& AHandles, bool WithArrows) {
-  ComputeCanvasPoints(AHandles);
+void TCustomDiagramLine::DrawLine(TCanvas& Canvas, const TStretchHandles& AHandles, bool WithArrows,
+                                  const TRenderContext& Context) {
+  ComputeCanvasPoints(AHandles, Context);
   const TPen savedPen = Canvas.Pen;
   try {
-    const int width = ScaledPenWidth(true);
+    const int width = ScaledPenWidth(Context);
     Canvas.Pen.Width = width;
     Canvas.Pen.Color = FLine->GetColor();
     Canvas.Pen.Style = PenStyleOf(FLine->GetStyle());
@@ -516,17 +520,15 @@ void TCustomDiagramLine::DrawLine(TCanvas& Canvas, const TStretchHandles& AHandl
           Canvas.LineTo(Trunc(FPoints[i].X), Trunc(FPoints[i].Y));
       }
       if (WithArrows) {
-        TDocumentServices* report = GetDocument();
-        const double scale = report ? report->GetViewScale() / 100.0 : 1;
         auto pt = [this](int i) { return PointXToPoint(FPoints[i]); };
         int i = 1;
         while (i < n - 1 && pt(i - 1) == pt(i))
           ++i;
-        if (pt(i - 1) != pt(i)) FSourceArrow->Draw(Canvas, pt(i), scale, pt(i - 1));
+        if (pt(i - 1) != pt(i)) FSourceArrow->Draw(Canvas, pt(i), pt(i - 1), Context);
         i = n - 2;
         while (i > 0 && pt(i + 1) == pt(i))
           --i;
-        if (pt(i + 1) != pt(i)) FTargetArrow->Draw(Canvas, pt(i), scale, pt(i + 1));
+        if (pt(i + 1) != pt(i)) FTargetArrow->Draw(Canvas, pt(i), pt(i + 1), Context);
       }
     }
   } catch (...) {
@@ -542,21 +544,23 @@ void TCustomDiagramLine::PaintOutline(TCanvas& Canvas, const TStretchHandles& AH
   const TfrxFrameStyle style = FLine->GetStyle();
   const TPenStyle penStyle = style < ffsClear ? static_cast<TPenStyle>(style) : psSolid;
   const TColor color = FLine->GetColor() == 0xC0C0C0 ? 0x808080 : 0xC0C0C0;
-  TPqPaintFun::MakeCanPenBrush(Canvas, Canvas.Pen, pmNotXor, penStyle, ScaledPenWidth(false), color);
-  ComputeCanvasPoints(AHandles);
+  // Drag feedback on the design view, outside any render.
+  const TRenderContext view = DesignView();
+  TPqPaintFun::MakeCanPenBrush(Canvas, Canvas.Pen, pmNotXor, penStyle, ScaledPenWidth(view), color);
+  ComputeCanvasPoints(AHandles, view);
   if (FPoints.empty()) return;
   Canvas.MoveTo(Trunc(FPoints[0].X), Trunc(FPoints[0].Y));
   for (size_t i = 1; i < FPoints.size(); ++i)
     Canvas.LineTo(Trunc(FPoints[i].X), Trunc(FPoints[i].Y));
 }
 
-bool TCustomDiagramLine::PassesPrintFilter() const {
+bool TCustomDiagramLine::PassesPrintFilter(const TRenderContext& Context) const {
   TDocumentServices* report = GetDocument();
-  if (!report || report->GetState() == prsNone || report->vPrintLabels.empty()) return true;
-  TObjectPage* selected = report->GetSelectedPage();
-  TIndexLabelSize* stock = selected ? selected->GetLabelSize() : nullptr;
+  if (!report || Context.IsScreen() || Context.Labels.empty()) return true;
+  // The sheet being output is the line's own page.
+  TIndexLabelSize* stock = Diagram ? Diagram->GetLabelSize() : nullptr;
   if (!stock || Handles->Count() == 0) return false;
-  return InPrintedLabel(*report, *stock, Diagram->GetIndex(), Handles->Items(0)->GetOrX(),
+  return InPrintedLabel(*report, Context.Labels, *stock, Diagram->GetIndex(), Handles->Items(0)->GetOrX(),
                         Handles->Items(0)->GetOrY());
 }
 
@@ -573,10 +577,10 @@ TRect TCustomDiagramLine::TextCellDrawRect(const TTextCell& Cell) const {
   return r;
 }
 
-void TCustomDiagramLine::Draw(TCanvas& Canvas, const TRect& /*R*/) {
-  if (!PassesPrintFilter()) return;
-  DrawLine(Canvas, *Handles, true);
-  DrawTextCells(Canvas);
+void TCustomDiagramLine::Draw(TCanvas& Canvas, const TRect& /*R*/, const TRenderContext& Context) {
+  if (!PassesPrintFilter(Context)) return;
+  DrawLine(Canvas, *Handles, true, Context);
+  DrawTextCells(Canvas, Context);
   Canvas.Brush.Style = bsClear;
 }
 

@@ -25,6 +25,7 @@ struct TLineRouteInfo {
   Byte Reason = 0;
 };
 
+struct TRenderContext;
 class TCustomDiagramLine : public TPqControl {
   TW_DCONTROL_CLASS(TCustomDiagramLine)
 public:
@@ -86,7 +87,7 @@ public:
   TRect DisplayRect() override { return ControlRect(); }
   bool PointInControl(const TPoint& P) override;
   void ShiftHandles(int DX, int DY) override;
-  void Draw(TCanvas& Canvas, const TRect& R) override;
+  void Draw(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
   void KeyPress(QChar& Key) override;
   void RestoreData(const QString& Script, int Number, TMemoryStream& Stream) override;
   void LoadFromStream(TPqReaderStream& Reader, int Number) override;
@@ -102,7 +103,8 @@ public:
   TStretchHandle* HandleOfLinkPoint(TLinkPoint* Point);
 
   // Strokes the path of AHandles on the canvas with the line's pen; with arrows, the heads too.
-  void DrawLine(TCanvas& Canvas, const TStretchHandles& AHandles, bool WithArrows);
+  void DrawLine(TCanvas& Canvas, const TStretchHandles& AHandles, bool WithArrows,
+                const TRenderContext& Context);
   // The inverting drag outline of AHandles: drawing it twice restores the canvas.
   void PaintOutline(TCanvas& Canvas, const TStretchHandles& AHandles);
 
@@ -114,10 +116,13 @@ protected:
   // Handles converted to canvas pixels of Page's surface (each rounded position through
   // ClientToCanvas); unchanged without a page.
   static void HandlesToCanvas(TStretchHandles& AHandles, TObjectPage* Page);
-  // The path of AHandles, mapped to canvas pixels when the line lies on a page.
-  void ComputeCanvasPoints(const TStretchHandles& AHandles);
-  // The pen width in canvas pixels at the surface's zoom (and, while printing, by Milli).
-  int ScaledPenWidth(bool ForPrint) const;
+  // The path of AHandles, mapped to canvas pixels by Context when the line lies on a page. The
+  // points land in the line's scratch path (FPoints), which every reader computes afresh first.
+  void ComputeCanvasPoints(const TStretchHandles& AHandles, const TRenderContext& Context);
+  // The pen width in canvas pixels at the context's zoom (and, for a printer, by Milli).
+  int ScaledPenWidth(const TRenderContext& Context) const;
+  // The design view the line's drag feedback is drawn on: its document's, else a plain one at 100%.
+  TRenderContext DesignView() const;
   // The unique name "<class name without T><n>" on the owner page.
   QString UniqueName() const;
   bool IsLoading() const;
@@ -137,5 +142,5 @@ private:
                            double F3, int K);
   // Whether the print filter lets the line be drawn (a label-number list while previewing or
   // printing keeps only lines starting in a listed label of their page).
-  bool PassesPrintFilter() const;
+  bool PassesPrintFilter(const TRenderContext& Context) const;
 };

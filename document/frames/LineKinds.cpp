@@ -1,6 +1,7 @@
 #include "document/frames/LineKinds.h"
 
 #include "document/DocumentServices.h"
+#include "document/Render.h"
 #include "platform/Canvas.h"
 
 #include <cmath>
@@ -114,7 +115,7 @@ void TPolyLine::DrawDrag(TControlDrawInfo& Info) {
     Handles->Add(Info.P2.X, Info.P2.Y, crSizeNWSE, 0, hsSize);
     FTempHandles->Assign(Handles.get());
     HandlesToCanvas(*FTempHandles, Info.Diagram);
-    if (Info.Canvas) DrawLine(*Info.Canvas, *FTempHandles, false);
+    if (Info.Canvas) DrawLine(*Info.Canvas, *FTempHandles, false, DesignView());
     break;
   case daInserted:
     EnsureLinkPoints();

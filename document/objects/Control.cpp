@@ -169,7 +169,7 @@ bool TPqControl::PointInControl(const TPoint&) {
 void TPqControl::ShiftHandles(int, int) {
   AbstractError("ShiftHandles");
 }
-void TPqControl::Draw(TCanvas&, const TRect&) {
+void TPqControl::Draw(TCanvas&, const TRect&, const TRenderContext&) {
   AbstractError("Draw");
 }
 
@@ -227,12 +227,12 @@ void TPqControl::SetAngle(double Value) {
   Redraw();
 }
 
-void TPqControl::PaintObj(TCanvas& Canvas, const TRect& R) {
+void TPqControl::PaintObj(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
   Drawer->SetCanvas(&Canvas);
   Drawer->SetCurRect(R);
   Drawer->SetAngle(Angle);
   Drawer->SetRotationType(rtCurRectCenter);
-  Draw(Canvas, R);
+  Draw(Canvas, R, Context);
 }
 
 void TPqControl::PaintHandle(TCanvas& Canvas, TStretchHandle* Handle) {
@@ -331,12 +331,6 @@ void TPqControl::NotifyAnchoreds(TAnchorChange Change) {
     throw;
   }
   Notifying = false;
-}
-
-const TPqPrintAdjustInfo& TPqControl::PrintAdjustInfo() const {
-  static const TPqPrintAdjustInfo None;
-  const TDocumentServices* report = GetDocument();
-  return report ? report->PrintAdjustInfo : None;
 }
 
 QString TPqControl::GetDControlID() const {

@@ -29,6 +29,7 @@ class TMemoryStream;
 class TPqControl;
 class TPqStoreMgr;
 class TRegion;
+struct TRenderContext;
 
 using TDControlLinkEvent = std::function<void(TPqControl* Object, TPqControl* Line, TLinkPoint* Point)>;
 
@@ -137,7 +138,7 @@ public:
   TRect CellToSurfaceRect(const TRect& CellRect) const override { return CellRect; }
   // Draws one text cell: mapped to the canvas, turned about the object's centre, clipped when the
   // cell clips (document/objects/TextCellDrawing.cpp).
-  virtual void PaintTextCell(TCanvas& Canvas, TTextCell* Cell);
+  virtual void PaintTextCell(TCanvas& Canvas, TTextCell* Cell, const TRenderContext& Context);
   // The surface rectangle a text cell is drawn in: its own, unless the kind gives it more room.
   virtual TRect TextCellDrawRect(const TTextCell& Cell) const;
   // What text drawing asks of the object kind; frames answer for themselves.
@@ -186,8 +187,10 @@ public:
   }
   virtual void Invalidate() { Redraw(); }
   // The short paint path of the design view without selection forefront.
-  virtual void Paint(TCanvas& /*Canvas*/) {}
-  virtual void Draw(TCanvas& Canvas, const TRect& R);
+  virtual void Paint(TCanvas& /*Canvas*/, const TRenderContext& /*Context*/) {}
+  // Draws the object into R (canvas pixels) for what Context names; reads the context, never the
+  // document's view, and changes nothing of the object's data.
+  virtual void Draw(TCanvas& Canvas, const TRect& R, const TRenderContext& Context);
   virtual void Click() {}
   virtual void MouseDown(TMouseButton /*Button*/, TShiftState /*Shift*/, const TPoint& /*P*/) {}
   virtual void MouseMove(TShiftState /*Shift*/, const TPoint& /*P*/) {}
@@ -232,10 +235,10 @@ public:
   TfrxRestrictions GetRestrictions() const { return Restrictions; }
   bool HasRestriction(TfrxRestriction R) const { return ::HasRestriction(Restrictions, R); }
   // Draws the object into R with the drawer set to R, Angle and turning about R's centre.
-  void PaintObj(TCanvas& Canvas, const TRect& R);
+  void PaintObj(TCanvas& Canvas, const TRect& R, const TRenderContext& Context);
   void DrawHandles(TCanvas& Canvas);
   // Draws the first text cell unless an in-place editor shows this object's text.
-  void DrawTextCells(TCanvas& Canvas);
+  void DrawTextCells(TCanvas& Canvas, const TRenderContext& Context);
   // The cell after (Forward) or before Cell, wrapping round; cell 0 for nullptr; nullptr without
   // cells.
   TTextCell* GetNextTextCell(TTextCell* Cell, bool Forward);
@@ -337,9 +340,6 @@ public:
   TPartInside<TTextCells> TextCells{this};
   QString OnlyName;
   TRareString DControlID;
-  // The output adjustment of the surface the object lies on (what a render in progress set);
-  // all zero without a surface.
-  const TPqPrintAdjustInfo& PrintAdjustInfo() const;
 
 protected:
   double Angle = 0;

@@ -19,14 +19,14 @@ void LoopLabelMargin(const TDocumentServices* Shown, double& X, double& Y) {
   X = Y = Shown && Shown->GetSelectedPage() ? 0 : 5;
 }
 
-bool InPrintedLabel(const TDocumentServices& Report, const TIndexLabelSize& Stock, int PageIndex, double X,
-                    double Y) {
+bool InPrintedLabel(const TDocumentServices& Report, const std::vector<int>& Labels,
+                    const TIndexLabelSize& Stock, int PageIndex, double X, double Y) {
   const int cols = Stock.fColumns;
   const int perPage = Stock.fRows * cols;
   if (perPage <= 0) return false;
   const double ppi = Report.DesignPixelsPerInch();
   const TDocumentServices* shown = Report.ShownDocument();
-  for (int n : Report.vPrintLabels) {
+  for (int n : Labels) {
     if (!(int64_t(PageIndex) * perPage < n && n <= int64_t(PageIndex + 1) * perPage)) continue;
     const int k = n - PageIndex * perPage;
     const int r = (k - 1) / cols, c = (k - 1) % cols;

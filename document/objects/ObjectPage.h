@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <memory>
 
+struct TRenderContext;
 class TObject;
 class TPqControl;
 class TPqBaseControl;
@@ -63,8 +64,8 @@ public:
   virtual void AddBlock(TPqControl* AItem) = 0;
   virtual void RemoveBlock(TPqControl* AItem) = 0;
 
-  // Outside design state, the page's "[&...]" macros become their values.
-  virtual void ExpandMacro(QString& AText) const = 0;
+  // Drawn for output (not on the design surface), the page's "[&...]" macros become their values.
+  virtual void ExpandMacro(QString& AText, const TRenderContext& Context) const = 0;
 
   // The surface's in-place edit box and drop-down list, reached through the page.
   virtual void ShowEditor(const TPqEditorParam& AParam) = 0;
@@ -99,7 +100,7 @@ bool LabelCellPosition(const TDocumentServices* Shown, int Row, int Column, doub
 // stock could be read.
 void LoopLabelMargin(const TDocumentServices* Shown, double& X, double& Y);
 // Whether an object of page PageIndex whose first point is (X, Y), in design pixels, lies in one
-// of the labels Report prints (Report.vPrintLabels, counted from 1 across all sheets). Frames and
-// lines answer by the same rule, so a line and a box in one label print or stay out together.
-bool InPrintedLabel(const TDocumentServices& Report, const TIndexLabelSize& Stock, int PageIndex, double X,
-                    double Y);
+// of the labels Report prints (Labels, counted from 1 across all sheets). Frames and lines answer
+// by the same rule, so a line and a box in one label print or stay out together.
+bool InPrintedLabel(const TDocumentServices& Report, const std::vector<int>& Labels,
+                    const TIndexLabelSize& Stock, int PageIndex, double X, double Y);

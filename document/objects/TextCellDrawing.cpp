@@ -28,12 +28,6 @@ TCharLayoutHandler& CharLayout() {
   return handler;
 }
 
-// The drawing switches of the page being rendered; a cell drawn on its own reads them afresh.
-TRenderContext::TSettings DrawSettings(const TDocumentServices& Report) {
-  const TRenderContext* rendering = Report.Rendering();
-  return rendering ? rendering->Settings : TRenderContext::TSettings::Read();
-}
-
 // Index of the first object on the page whose name equals the object's: the object's own place.
 int OwnIndex(const TPqControl& Object) {
   const TObjectPage* page = Object.Diagram;
@@ -176,12 +170,15 @@ Qt::Alignment HorzAlignment(TPqAlignment A) {
 // ---------------------------------------------------------------- small routines
 
 TCellLook DrawnLook(const TPqControl& Object) {
+  return DrawnLook(Object, TRenderContext::TSettings::Read());
+}
+
+TCellLook DrawnLook(const TPqControl& Object, const TRenderContext::TSettings& Settings) {
   TCellLook look = OwnLook(Object);
   if (!Object.LinkDB) return look;
   const TDocumentServices* report = Object.GetDocument();
   const TDataWindowLink& data = DataWindowOf(report);
-  const bool sameFont = data.HasActiveSheet() &&
-                        (report ? DrawSettings(*report) : TRenderContext::TSettings::Read()).DBSameFont;
+  const bool sameFont = data.HasActiveSheet() && Settings.DBSameFont;
   if (!sameFont) {
     TakeMasterLook(Object, look);
     return look;
@@ -351,7 +348,7 @@ TRichEdit& TextDrawEditor() {
 
 // ---------------------------------------------------------------- object operations
 
-void TPqControl::DrawTextCells(TCanvas& Canvas) {
+void TPqControl::DrawTextCells(TCanvas& Canvas, const TRenderContext& Context) {
   if (!Diagram || !HasTextCells()) return;
   bool draw = true;
   const bool editingText = Diagram->EditingText();
@@ -367,7 +364,7 @@ void TPqControl::DrawTextCells(TCanvas& Canvas) {
   const TBrushStyle style = Canvas.Brush.Style;
   Canvas.Brush.Style = bsClear;
   try {
-    PaintTextCell(Canvas, TextCells->Items(0));
+    PaintTextCell(Canvas, TextCells->Items(0), Context);
   } catch (...) {
     Canvas.Brush.Style = style;
     throw;
@@ -379,12 +376,11 @@ TRect TPqControl::TextCellDrawRect(const TTextCell& Cell) const {
   return Cell.GetDiagramRect();
 }
 
-void TPqControl::PaintTextCell(TCanvas& Canvas, TTextCell* Cell) {
-  TDocumentServices* report = GetDocument();
-  if (!Diagram || !Cell || !report) return;
-  const TRect r = report->ClientToCanvas(TextCellDrawRect(*Cell));
+void TPqControl::PaintTextCell(TCanvas& Canvas, TTextCell* Cell, const TRenderContext& Context) {
+  if (!Diagram || !Cell || !GetDocument()) return;
+  const TRect r = Context.ToCanvas(TextCellDrawRect(*Cell));
   const TRect cr = ControlRect();
-  const TPoint c = report->ClientToCanvas(TPoint((cr.Left + cr.Right) / 2, (cr.Top + cr.Bottom) / 2));
+  const TPoint c = Context.ToCanvas(TPoint((cr.Left + cr.Right) / 2, (cr.Top + cr.Bottom) / 2));
   Drawer->SetCurRect(r);
   Drawer->SetRotationType(rtRotationCenter);
   Drawer->SetRotationCenter(c);
@@ -397,7 +393,7 @@ void TPqControl::PaintTextCell(TCanvas& Canvas, TTextCell* Cell) {
     d = Drawer->RotByCenter(r);
 
   if (!Cell->GetClip()) {
-    DrawCellContent(*this, Canvas, *Cell, d, GetLayText(), fontAngle, c.X, c.Y);
+    DrawCellContent(*this, Canvas, *Cell, d, GetLayText(), fontAngle, c.X, c.Y, Context);
     return;
   }
   const TRegion region =
@@ -409,7 +405,7 @@ void TPqControl::PaintTextCell(TCanvas& Canvas, TTextCell* Cell) {
           : TRegion(d);
   ClipToRegion(Canvas, region);
   try {
-    DrawCellContent(*this, Canvas, *Cell, d, GetLayText(), fontAngle, c.X, c.Y);
+    DrawCellContent(*this, Canvas, *Cell, d, GetLayText(), fontAngle, c.X, c.Y, Context);
   } catch (...) {
     UnclipRegion(Canvas);
     throw;
@@ -442,8 +438,8 @@ namespace {
 // The lines a data-linked object shows: its record's cell, or on the design surface the marks
 // that stand for it.
 QStringList LinkedLines(const TPqControl& Object, const TDocumentServices& Report,
-                        const TRenderContext::TSettings& Settings, bool& Abridged) {
-  const bool design = Report.GetState() == prsNone;
+                        const TRenderContext::TSettings& Settings, bool Design, bool& Abridged) {
+  const bool design = Design;
   const bool english = Application.Tag != 0;
   QStringList lines;
   const TDataWindowLink& data = Report.DataWindow();
@@ -470,12 +466,14 @@ QStringList LinkedLines(const TPqControl& Object, const TDocumentServices& Repor
 
 } // namespace
 
-void StoreLinkedText(TPqControl& Object) {
+void StoreLinkedText(TPqControl& Object, const TRenderContext* Context) {
   TDocumentServices* report = Object.GetDocument();
   if (!Object.LinkDB || !report || !Object.HasTextCells()) return;
   bool abridged = false;
   const QString text =
-      LinkedLines(Object, *report, DrawSettings(*report), abridged).join(QStringLiteral("\r\n"));
+      LinkedLines(Object, *report, Context ? Context->Settings : TRenderContext::TSettings::Read(),
+                  !Context || Context->IsScreen(), abridged)
+          .join(QStringLiteral("\r\n"));
   // The record's value is no user edit: it records no undo step.
   TStoreFlags keep(*report->Store);
   report->Store->StopStore = true;
@@ -483,19 +481,18 @@ void StoreLinkedText(TPqControl& Object) {
 }
 
 void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const TRect& Rect, bool LayText,
-                     double FontAngle, int CentreX, int CentreY) {
+                     double FontAngle, int CentreX, int CentreY, const TRenderContext& Context) {
   const TRect d = RectFromPoints(TPoint(Rect.Left, Rect.Top), TPoint(Rect.Right, Rect.Bottom));
   TDocumentServices* report = Object.GetDocument();
   if (!report) return;
   TCanvasObjectsSaver saver(Canvas);
-  const bool design = report->GetState() == prsNone;
-  const TRenderContext::TSettings settings = DrawSettings(*report);
-  const TCellLook look = DrawnLook(Object);
+  const bool design = Context.IsScreen();
+  const TRenderContext::TSettings& settings = Context.Settings;
+  const TCellLook look = DrawnLook(Object, settings);
 
   // The canvas keeps its own resolution; the size in points carries over.
   Canvas.Font.Assign(look.Font);
-  if (report->GetViewScale() != 100)
-    Canvas.Font.SetSize(Round(Canvas.Font.GetSize() * report->GetViewScale() / 100.0));
+  if (Context.Zoom != 100) Canvas.Font.SetSize(Round(Canvas.Font.GetSize() * Context.Zoom / 100.0));
 
   // A linked object draws its record's value and leaves its own text as it is: drawing a sheet
   // changes nothing in the document.
@@ -503,7 +500,7 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
   bool abridged = false;
   QString text;
   if (Object.LinkDB) {
-    lines = LinkedLines(Object, *report, settings, abridged);
+    lines = LinkedLines(Object, *report, settings, design, abridged);
     text = lines.join(QStringLiteral("\r\n"));
   } else {
     text = Cell.GetText();
@@ -517,12 +514,12 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
   if (Object.LinkDB && design && settings.ShowDB) DrawDataMarks(Object, Canvas, d, FontAngle);
 
   if (picture && DrawPictureText(Object, Canvas, text, d)) return;
-  DrawCellText(Object, Canvas, lines, d, LayText, FontAngle, CentreX, CentreY, abridged, &look);
+  DrawCellText(Object, Canvas, lines, d, LayText, FontAngle, CentreX, CentreY, abridged, Context, &look);
 }
 
 void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines, const TRect& Rect,
                   bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged,
-                  const TCellLook* Look) {
+                  const TRenderContext& Context, const TCellLook* Look) {
   if (Lines.isEmpty()) return;
   TDocumentServices* report = Object.GetDocument();
   if (!report) return;
@@ -547,6 +544,7 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
     args.Abridged = Abridged;
     args.Metrics = metrics;
     args.Look = &look;
+    args.Context = &Context;
     CharLayout()(args);
     return;
   }
@@ -560,14 +558,13 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
                                                             : rvpBottom;
   int screenWidth = 0, screenHeight = 0;
   report->ScreenSize(screenWidth, screenHeight);
-  const bool printing = report->GetState() == prsPrint;
-  const TPqPrintAdjustInfo& adjust = Object.PrintAdjustInfo();
+  const bool printing = Context.Target == rtPrint;
+  const TPqPrintAdjustInfo& adjust = Context.Adjust;
   if (!rich && !honorTitle && TPlainTextLayout::Suits(text)) {
     // A plain text takes the character scale of its block.
     const double horzScale = Object.TextCells ? CharScaleFactor(Object.TextCells->GetCharScale()) : 1;
     double lw = 0, lh = 0;
-    if (!LayoutBox(Rect, report->GetViewScale(), printing, adjust.ScaleX, adjust.ScaleY, screenWidth, lw, lh))
-      return;
+    if (!LayoutBox(Rect, Context.Zoom, printing, adjust.ScaleX, adjust.ScaleY, screenWidth, lw, lh)) return;
     LastDrawn = nullptr;
     LaidOutTexts()
         .Plain(text.trimmed(), look.Font, look.AlHorzPos)
@@ -608,8 +605,8 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
   // A plain text takes the character scale of its block; a rich text keeps the widths it was
   // written with.
   const double horzScale = !rich && Object.TextCells ? CharScaleFactor(Object.TextCells->GetCharScale()) : 1;
-  DrawRichText(edit, Canvas, Rect, FontAngle, place, report->GetViewScale(), printing, adjust.ScaleX,
-               adjust.ScaleY, screenWidth, horzScale);
+  DrawRichText(edit, Canvas, Rect, FontAngle, place, Context.Zoom, printing, adjust.ScaleX, adjust.ScaleY,
+               screenWidth, horzScale);
 }
 
 void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
@@ -628,8 +625,7 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
   x.LayText = Args.LayText;
   x.Abridged = Args.Abridged;
   TPqControl* obj = Args.Object;
-  const TDocumentServices* owner = obj ? obj->GetDocument() : nullptr;
-  const TRenderContext* rendering = owner ? owner->Rendering() : nullptr;
+  const TRenderContext* rendering = Args.Context;
   x.Switches = rendering ? rendering->Settings.CharLayout : TCharLayoutSwitches::Read();
   x.Extents = rendering ? &rendering->Extents : nullptr;
   if (!obj) return x;
@@ -656,9 +652,10 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
   }
   const TDocumentServices* report = obj->GetDocument();
   if (!report) return x;
-  x.ViewScale = report->GetViewScale();
-  x.Printing = report->GetState() == prsPrint;
-  x.Design = report->GetState() == prsNone;
+  // Handed no context (a layout asked for outside a drawing): the design view's.
+  x.ViewScale = rendering ? rendering->Zoom : report->GetViewScale();
+  x.Printing = rendering && rendering->Target == rtPrint;
+  x.Design = !rendering || rendering->IsScreen();
   x.HonorFont = report->HonorFont;
   x.HonorColumn = obj->LinkDB && report->HonorCol == obj->DBCol + 1;
   // The frames of a zip-code block that carry the address's name show the surface's title after

@@ -3,6 +3,7 @@
 // marks, a picture named by the text, rich and plain text through the rich-text box, and the hand-
 // over to the per-character layout. The object operations (DrawTextCells, PaintTextCell,
 // GetNextTextCell) are members of TPqControl; the steps below are theirs.
+#include "document/Render.h"
 #include "document/text/CharLayout.h"
 #include "document/text/TextCells.h"
 #include "platform/Canvas.h"
@@ -33,6 +34,8 @@ struct TCellLook {
   TPqAlignment AlHorzPos = tpqLeftJustify;
   TTextLayout AlVertPos = tlTop;
 };
+TCellLook DrawnLook(const TPqControl& Object, const TRenderContext::TSettings& Settings);
+// The same with the drawing switches as the settings file holds them now.
 TCellLook DrawnLook(const TPqControl& Object);
 
 // What the per-character layout is handed: the canvas (its font is the object's, scaled), the
@@ -49,6 +52,8 @@ struct TCharLayoutArgs {
   TTextMetric Metrics;
   // The look drawn with; nullptr: the object's own.
   const TCellLook* Look = nullptr;
+  // What the text is drawn for; nullptr: the design view, with the switches read afresh.
+  const TRenderContext* Context = nullptr;
 };
 using TCharLayoutHandler = std::function<void(const TCharLayoutArgs& Args)>;
 // The context of an object's text as the text-cell drawing hands it over: the object's placement
@@ -62,14 +67,15 @@ TCharLayoutHandler SetCharLayoutHandler(TCharLayoutHandler Handler);
 
 // Puts a data-linked object's shown value (its record's, or the design marks) into its first text
 // cell, with no undo step, for what reads the text rather than the picture (search, copying,
-// sizing to the text). Drawing itself never writes it.
-void StoreLinkedText(TPqControl& Object);
+// sizing to the text). Drawing itself never writes it. Context: what the value is shown for
+// (nullptr: the design view).
+void StoreLinkedText(TPqControl& Object, const TRenderContext* Context = nullptr);
 // The steps of PaintTextCell, reachable for the object kinds that draw a cell themselves.
 void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const TRect& Rect, bool LayText,
-                     double FontAngle, int CentreX, int CentreY);
+                     double FontAngle, int CentreX, int CentreY, const TRenderContext& Context);
 void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines, const TRect& Rect,
                   bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged,
-                  const TCellLook* Look = nullptr);
+                  const TRenderContext& Context, const TCellLook* Look = nullptr);
 // Renders the box's content into D: laid out at the design size the zoom and print scales give,
 // turned by Angle, placed vertically by Place, its characters HorzScale times their own width.
 void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,

@@ -4,6 +4,7 @@
 #include "base/PqSysUtils.h"
 #include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
+#include "document/Render.h"
 #include "document/SettingTexts.h"
 #include "document/pages/LabelStockProducts.h"
 #include "document/pages/Page.h"
@@ -20,22 +21,18 @@ constexpr TColor kOutlineColor = 0x8214E8;
 constexpr TColor kNumberColor = 0xC0C0C0;
 constexpr TColor kRulerColor = 0xF0CAA6;
 
-bool EnvironFlag(const char* Key) {
-  return PqSys.Str().StrToBool(
-      ReadIni(QStringLiteral("User.ini"), QStringLiteral("Environ"), QString::fromLatin1(Key)));
-}
-
 } // namespace
 
 void TPqPage::FillSheetRect(TCanvas& Canvas, int AOffX, int AOffY, int AWidth, int AHeight) {
   Canvas.Rectangle(-AOffX, -AOffY, AWidth - AOffX, AHeight - AOffY);
 }
 
-void TPqPage::DrawLabelPicture(TCanvas& ACanvas, const TPicture& APicture) {
+void TPqPage::DrawLabelPicture(TCanvas& ACanvas, const TPicture& APicture, int Left, int Top,
+                               const TRenderContext& Context) {
   if (APicture.Empty() || !FLabelSize) return;
-  const int left = Round(DrawmLeft), top = Round(DrawmTop);
-  const TRect r(left, top, left + Round(InchToPixelXF(FLabelSize->GetWidth())),
-                top + Round(InchToPixelYF(FLabelSize->GetHeight())));
+  const int left = Left, top = Top;
+  const TRect r(left, top, left + Round(InchToPixelXF(FLabelSize->GetWidth(), Context)),
+                top + Round(InchToPixelYF(FLabelSize->GetHeight(), Context)));
   // Transparent parts of PNG pictures stay transparent: the picture is drawn with its alpha.
   ACanvas.StretchDraw(r, *APicture.Graphic());
 }
@@ -49,18 +46,19 @@ void TPqPage::UpdateLabelCodeNumber() {
   first->LabelCodeNumber = code.mid(dash + 1, 4);
 }
 
-void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOutlines) {
+void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOutlines,
+                             const TRenderContext& Context) {
   TIndexLabelSize* ls = FLabelSize;
   TDocumentServices* report = GetDocument();
   TCanvas* canvas = &Canvas;
   if (!ls || !report) return;
   TMainFormLink& main = report->FormLink();
   TCanvasObjectsSaver saved(*canvas);
-  const TPqReportState state = report->GetState();
+  const TPqReportState state = Context.State();
   const bool design = state == prsNone, printing = state == prsPrint;
-  const bool testPrint = printing && report->IsPrintTest;
+  const bool testPrint = printing && Context.TestPrint;
   const TColor pageColor = report->GetPageInfo()->GetColor();
-  const int zoom = report->GetViewScale();
+  const int zoom = Context.Zoom;
 
   canvas->Pen.Color = printing ? pageColor : kOutlineColor;
   canvas->Pen.Width = 1;
@@ -68,8 +66,8 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
   canvas->Pen.Mode = pmCopy;
   canvas->Brush.Color = pageColor == clWhite ? ls->fColor : pageColor;
   canvas->Brush.Style = bsSolid;
-  ImsiZoomPercent = zoom;
-  const int pw = Round(InchToPixelXF(ls->GetPageWidth())), ph = Round(InchToPixelYF(ls->GetPageHeight()));
+  const int pw = Round(InchToPixelXF(ls->GetPageWidth(), Context)),
+            ph = Round(InchToPixelYF(ls->GetPageHeight(), Context));
   if (!design && (pageColor != clWhite || (ls->fColor != clWhite && !printing)))
     FillSheetRect(Canvas, AOffX, AOffY, pw, ph);
 
@@ -86,32 +84,31 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
     numberFont.Color = kNumberColor;
     numberFont.SetSize(Round(zoom * 16 / 100.0));
   }
-  PixelsPerCenti = design ? report->DesignPixelsPerInch() / 2.54 : InchToPixelXF(1 / 2.54);
 
   const QString product = LabelStockProductCode(ls->fLabelCode);
   const TStockPictureFamily family = LabelStockPictureFamily(product);
   const TStockProduct productInfo = LabelStockProduct(product);
   const bool portrait = ls->GetOrientation() == pPortrait;
   const double w = ls->GetWidth(), h = ls->GetHeight();
-  const double cw = InchToPixelXF(w), ch = InchToPixelYF(h);
-  const bool numbering = design && EnvironFlag("Numbering");
+  const double cw = InchToPixelXF(w, Context), ch = InchToPixelYF(h, Context);
+  const bool numbering = design && Context.Settings.Numbering;
   const bool ruler = design && main.LabelRulerShown();
   const int rows = testPrint ? std::min<int>(1, ls->fRows) : ls->fRows;
   const int columns = testPrint ? std::min<int>(1, ls->fColumns) : ls->fColumns;
 
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
-      const double x = InchToPixelXF(c * w + ls->fLeftMargin + c * ls->fHorizSpace) - AOffX;
-      const double y = InchToPixelYF(r * h + ls->fTopMargin + r * ls->fVertSpace) - AOffY;
-      DrawmLeft = Round(x);
-      DrawmTop = Round(y);
-      if (background) DrawLabelPicture(*canvas, *background);
+      const double x = InchToPixelXF(c * w + ls->fLeftMargin + c * ls->fHorizSpace, Context) - AOffX;
+      const double y = InchToPixelYF(r * h + ls->fTopMargin + r * ls->fVertSpace, Context) - AOffY;
+      const int cellLeft = Round(x), cellTop = Round(y);
+      if (background) DrawLabelPicture(*canvas, *background, cellLeft, cellTop, Context);
 
       if (ADrawOutlines || !printing || testPrint) {
         const TRect cell(Round(x), Round(y), Round(x + cw), Round(y + ch));
         auto roundRect = [&]() {
           canvas->RoundRect(cell.Left, cell.Top, cell.Right, cell.Bottom,
-                            InchToPixelX(2 * ls->fRectangleRadius), InchToPixelX(2 * ls->fRectangleRadius));
+                            InchToPixelX(2 * ls->fRectangleRadius, Context),
+                            InchToPixelX(2 * ls->fRectangleRadius, Context));
         };
         if (testPrint) {
           canvas->MoveTo(Round(x - 20), Round(y));
@@ -127,7 +124,7 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
             if (p1.Empty() || p2.Empty())
               roundRect();
             else
-              DrawLabelPicture(*canvas, r % 2 == 0 ? p1 : p2);
+              DrawLabelPicture(*canvas, r % 2 == 0 ? p1 : p2, cellLeft, cellTop, Context);
           } else if (p3.Empty() || p4.Empty()) {
             roundRect();
           } else {
@@ -138,7 +135,7 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
           if (p.Empty())
             roundRect();
           else
-            DrawLabelPicture(*canvas, p);
+            DrawLabelPicture(*canvas, p, cellLeft, cellTop, Context);
         } else {
           switch (ls->fShape) {
           case stRoundRect:
@@ -150,7 +147,7 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
           case stCircle:
             canvas->Ellipse(cell);
             if (productInfo.HoleDiameter > 0) {
-              const double d = InchToPixelXF(productInfo.HoleDiameter / 25.4);
+              const double d = InchToPixelXF(productInfo.HoleDiameter / 25.4, Context);
               const double cx = x + cw / 2, cy = y + ch / 2;
               canvas->Ellipse(Round(cx - d / 2), Round(cy - d / 2), Round(cx + d / 2), Round(cy + d / 2));
             }
@@ -168,19 +165,19 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
         const TFont font = canvas->Font;
         canvas->Brush.Style = bsClear;
         canvas->Font = numberFont;
-        canvas->TextOut(Round(x) + 5, Round(y),
-                        QString::number(ls->LabelNumber(report->GetPageIndex(), r, c)));
+        canvas->TextOut(Round(x) + 5, Round(y), QString::number(ls->LabelNumber(Context.PageIndex, r, c)));
         canvas->Brush = brush;
         canvas->Font = font;
       }
       if (ruler)
-        DrawCellRuler(*canvas, x, y, cw, ch, r == 0, r == ls->fRows - 1, c == 0, c == ls->fColumns - 1);
+        DrawCellRuler(*canvas, x, y, cw, ch, r == 0, r == ls->fRows - 1, c == 0, c == ls->fColumns - 1,
+                      Context);
     }
   canvas->Brush.Style = bsSolid;
 }
 
 void TPqPage::DrawCellRuler(TCanvas& Canvas, double X, double Y, double CW, double CH, bool FirstRow,
-                            bool LastRow, bool FirstColumn, bool LastColumn) {
+                            bool LastRow, bool FirstColumn, bool LastColumn, const TRenderContext& Context) {
   TDocumentServices* report = GetDocument();
   if (!report) return;
   const TFont font = Canvas.Font;
@@ -194,7 +191,7 @@ void TPqPage::DrawCellRuler(TCanvas& Canvas, double X, double Y, double CW, doub
   Canvas.Pen.Mode = pmCopy;
   Canvas.Pen.Style = psDot;
   // Half a centimetre at the zoom of the screen.
-  const double step = PixelsPerCenti / 2 * report->GetViewScale() / 100;
+  const double step = Context.PixelsPerInch() / 2.54 / 2 * Context.Zoom / 100;
   if (step > 0) {
     const int left = Round(X), top = Round(Y), right = Round(X + CW - 1), bottom = Round(Y + CH - 1);
     for (int k = 0;; ++k) {
@@ -226,39 +223,28 @@ void TPqPage::DrawCellRuler(TCanvas& Canvas, double X, double Y, double CW, doub
   Canvas.Pen.Color = kOutlineColor;
 }
 
-void TPqPage::ApplyInkSavingMask(int AOffX, int AOffY, TCanvas& ACanvas) {
+void TPqPage::ApplyInkSavingMask(int AOffX, int AOffY, TCanvas& ACanvas, const TRenderContext& Context) {
   TIndexLabelSize* ls = FLabelSize;
   TDocumentServices* report = GetDocument();
-  if (!ls || !report || !EnvironFlag("SaveInk")) return;
+  if (!ls || !report || !Context.Settings.SaveInk) return;
   const TStockProduct product = LabelStockProduct(LabelStockProductCode(ls->fLabelCode));
   if (ls->fShape != stCircle && !product.Listed) return;
-  ImsiZoomPercent = report->GetViewScale();
-  const int pw = Round(InchToPixelXF(ls->GetPageWidth())), ph = Round(InchToPixelYF(ls->GetPageHeight()));
+  const int pw = Round(InchToPixelXF(ls->GetPageWidth(), Context)),
+            ph = Round(InchToPixelYF(ls->GetPageHeight(), Context));
   // The setting divides the sheet into mask pixels of D output pixels; 0 .. 3 are its values.
-  int quality = 2;
-  bool ok = false;
-  const int q = ReadIni(QStringLiteral("User.ini"), QStringLiteral("Environ"), QStringLiteral("Quality"))
-                    .trimmed()
-                    .toInt(&ok);
-  if (ok) quality = std::clamp(q, 0, 3);
+  const int quality = Context.Settings.Quality;
   const int d = 4 - quality;
   const int mw = pw / d, mh = ph / d;
   if (mw <= 0 || mh <= 0) return;
   const double sx = double(pw) / mw, sy = double(ph) / mh;
 
-  double toPoint = 0;
-  try {
-    toPoint = DecimalTextToFloat(
-        ReadIni(QStringLiteral("User.ini"), QStringLiteral("Environ"), QStringLiteral("ToPoint")), 1);
-  } catch (const Exception&) {
-    toPoint = 0;
-  }
-  int t = Round(InchToPixelXF((toPoint + 1) / 25.4));
+  const double toPoint = Context.Settings.ToPoint;
+  int t = Round(InchToPixelXF((toPoint + 1) / 25.4, Context));
   if (!product.KeepMaskMargin) {
     if (ls->fVertSpace > ls->fHorizSpace) {
-      if (ls->fHorizSpace / 2 < toPoint / 25.4) t = Round(InchToPixelXF(ls->fHorizSpace / 2.0));
+      if (ls->fHorizSpace / 2 < toPoint / 25.4) t = Round(InchToPixelXF(ls->fHorizSpace / 2.0, Context));
     } else if (ls->fVertSpace / 2 < toPoint / 25.4) {
-      t = Round(InchToPixelYF(ls->fVertSpace / 2.0));
+      t = Round(InchToPixelYF(ls->fVertSpace / 2.0, Context));
     }
   }
 
@@ -266,7 +252,7 @@ void TPqPage::ApplyInkSavingMask(int AOffX, int AOffY, TCanvas& ACanvas) {
   auto ox = [&](double MaskX) { return Round(MaskX * sx) - AOffX; };
   auto oy = [&](double MaskY) { return Round(MaskY * sy) - AOffY; };
   const double w = ls->GetWidth(), h = ls->GetHeight();
-  const double cw = InchToPixelXF(w), ch = InchToPixelYF(h);
+  const double cw = InchToPixelXF(w, Context), ch = InchToPixelYF(h, Context);
 
   // Everything on the sheet outside the grown label shapes (and inside a label's hole) turns
   // white: one path of the sheet and every shape, filled by the odd-even rule.
@@ -275,8 +261,8 @@ void TPqPage::ApplyInkSavingMask(int AOffX, int AOffY, TCanvas& ACanvas) {
   ACanvas.Rectangle(-AOffX, -AOffY, pw - AOffX, ph - AOffY);
   for (int r = 0; r < ls->fRows; ++r)
     for (int c = 0; c < ls->fColumns; ++c) {
-      const double xm = InchToPixelXF(c * w + ls->fLeftMargin + c * ls->fHorizSpace) - t;
-      const double ym = InchToPixelYF(r * h + ls->fTopMargin + r * ls->fVertSpace) - t;
+      const double xm = InchToPixelXF(c * w + ls->fLeftMargin + c * ls->fHorizSpace, Context) - t;
+      const double ym = InchToPixelYF(r * h + ls->fTopMargin + r * ls->fVertSpace, Context) - t;
       const TRect m(ox(Round(xm / d)), oy(Round(ym / d)), ox(Round((cw + xm + 2 * t) / d)),
                     oy(Round((ch + ym + 2 * t) / d)));
       switch (product.MaskOutline) {
@@ -298,7 +284,7 @@ void TPqPage::ApplyInkSavingMask(int AOffX, int AOffY, TCanvas& ACanvas) {
         break;
       }
       if (product.HoleDiameter > 0) {
-        const double hole = InchToPixelXF(product.HoleDiameter / 25.4);
+        const double hole = InchToPixelXF(product.HoleDiameter / 25.4, Context);
         const double cx = xm + t + cw / 2, cy = ym + t + ch / 2;
         ACanvas.Ellipse(ox(Round((cx - hole / 2) / d)), oy(Round((cy - hole / 2) / d)),
                         ox(Round((cx + hole / 2) / d)), oy(Round((cy + hole / 2) / d)));

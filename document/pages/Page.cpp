@@ -309,20 +309,18 @@ int TPqPage::GetPanelPixelsV() const {
 }
 
 // In pixels of the target being rendered: the printer's on paper, the document's own otherwise.
-double TPqPage::InchToPixelXF(double AInches) const {
-  TDocumentServices* report = GetDocument();
-  const double zoom = report ? report->GetViewScale() / 100.0 : 1.0;
-  const int ppi = report ? RenderPixelsPerInch(*report) : ScreenPixelsPerInch;
-  return ppi * AInches * zoom;
+double TPqPage::InchToPixelXF(double AInches, const TRenderContext& Context) {
+  const int ppi = Context.PixelsPerInch() > 0 ? Context.PixelsPerInch() : ScreenPixelsPerInch;
+  return ppi * AInches * (Context.Zoom / 100.0);
 }
 
-int TPqPage::InchToPixelX(double AInches) const {
-  return Round(InchToPixelXF(AInches));
+int TPqPage::InchToPixelX(double AInches, const TRenderContext& Context) {
+  return Round(InchToPixelXF(AInches, Context));
 }
 
 // The canvas keeps one resolution for both axes.
-double TPqPage::InchToPixelYF(double AInches) const {
-  return InchToPixelXF(AInches);
+double TPqPage::InchToPixelYF(double AInches, const TRenderContext& Context) {
+  return InchToPixelXF(AInches, Context);
 }
 
 // ---- painting -----------------------------------------------------------------------------------
@@ -428,9 +426,9 @@ void TPqPage::DoSelectedObject(TObject* ASelectedObj, TPqSelectedObjectType AObj
 
 // ---- macros -------------------------------------------------------------------------------------
 
-void TPqPage::ExpandMacro(QString& AText) const {
+void TPqPage::ExpandMacro(QString& AText, const TRenderContext& Context) const {
   TDocumentServices* report = GetDocument();
-  if (!report || report->IsDesignState()) return;
+  if (!report || Context.IsScreen()) return;
   if (AText.trimmed().isEmpty() || !AText.startsWith(QLatin1String("[&")) || !AText.endsWith(u']')) return;
   auto is = [&](const char* Name) { return AText.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0; };
   const QDateTime now = QDateTime::currentDateTime();

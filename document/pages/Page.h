@@ -21,6 +21,7 @@ class TPqWriterStream;
 class TPqReaderStream;
 class TCanvas;
 struct TRenderContext;
+class TMergeDrawing;
 class TPicture;
 class TBlockDrawer;
 class TPqBaseControl;
@@ -153,21 +154,24 @@ public:
   // Repaints the page but for the areas of its objects; nothing for a page without a name.
   void Invalidate();
   // Draws the page onto Canvas for what the context names (document/Render.h): the label stock,
-  // the objects in drawing order and the ink-saving mask; on screen also the background, the grid
-  // and the selection handles. The only routine that draws a page.
-  void Render(TCanvas& Canvas, const TRenderContext& Context);
+  // the objects in drawing order, the merge records the sheet carries (Records, nullptr: none) and
+  // the ink-saving mask; on screen also the background and the grid. The only routine that draws a
+  // page; it changes nothing of the page, its objects or its document.
+  void Render(TCanvas& Canvas, const TRenderContext& Context, TMergeDrawing* Records = nullptr);
   virtual void DrawBackground(TCanvas& Canvas);
   virtual void DrawFrame(TCanvas& Canvas);
   virtual void DrawCorners(TCanvas& Canvas);
   // The label stock of this page on Canvas, shifted left and up by the offsets
   // (document/pages/LabelStockDrawing.cpp).
-  void DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOutlines);
+  void DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOutlines,
+                      const TRenderContext& Context);
   // Whitens what lies outside the labels of round and specially shaped stock.
-  void ApplyInkSavingMask(int AOffX, int AOffY, TCanvas& ACanvas);
+  void ApplyInkSavingMask(int AOffX, int AOffY, TCanvas& ACanvas, const TRenderContext& Context);
   // The sheet rectangle with the canvas's pen and brush.
   void FillSheetRect(TCanvas& Canvas, int AOffX, int AOffY, int AWidth, int AHeight);
-  // A picture stretched over the label cell at DrawmLeft, DrawmTop.
-  void DrawLabelPicture(TCanvas& ACanvas, const TPicture& APicture);
+  // A picture stretched over the label cell whose top left corner is (Left, Top).
+  void DrawLabelPicture(TCanvas& ACanvas, const TPicture& APicture, int Left, int Top,
+                        const TRenderContext& Context);
   // The first page's LabelCodeNumber: the 4 characters after the first "-" of the label code.
   void UpdateLabelCodeNumber();
 
@@ -179,17 +183,17 @@ public:
   void WriteData(TPqWriterStream& AWriter);
   void ReadData(TPqReaderStream& AReader);
 
-  // Outside design state, "[&Date]", "[&Time]", "[&DateTime]", "[&PageName]", "[&PageIndex]" and
+  // Drawn for output, "[&Date]", "[&Time]", "[&DateTime]", "[&PageName]", "[&PageIndex]" and
   // "[&PageCount]" become their values; any other "[&...]" text goes to the surface's macro event.
-  void ExpandMacro(QString& AText) const override;
+  void ExpandMacro(QString& AText, const TRenderContext& Context) const override;
 
   // Size of the design panel of the page at the surface's zoom.
   int GetPanelPixelsH() const;
   int GetPanelPixelsV() const;
-  // Inches to pixels of the surface canvas at the surface's zoom.
-  int InchToPixelX(double AInches) const;
-  double InchToPixelXF(double AInches) const;
-  double InchToPixelYF(double AInches) const;
+  // Inches to canvas pixels of what Context draws for, at its zoom.
+  static int InchToPixelX(double AInches, const TRenderContext& Context);
+  static double InchToPixelXF(double AInches, const TRenderContext& Context);
+  static double InchToPixelYF(double AInches, const TRenderContext& Context);
 
   // The surface's in-place edit box and drop-down list, reached through the page.
   void ShowEditor(const TPqEditorParam& AParam) override;
@@ -213,11 +217,6 @@ public:
 
   int Tag = 0;
   QString LabelCodeNumber;
-  // Cell origin of the label-stock drawing, zoom and pixels per centimetre of the last paint.
-  double DrawmLeft = 0;
-  double DrawmTop = 0;
-  int ImsiZoomPercent = 0;
-  double PixelsPerCenti = 96 / 2.54;
   bool IsSelPageChange = false;
   Word PasteNum = 0;
 
@@ -239,13 +238,13 @@ private:
   const TPqControl* FRemoving = nullptr;
   int FRemovingIndex = -1;
   void RenderDesign(TCanvas& Canvas, const TRenderContext& Context);
-  void PaintPaper(TCanvas& Canvas, int AOffX, int AOffY);
+  void PaintPaper(TCanvas& Canvas, int AOffX, int AOffY, const TRenderContext& Context);
   void MoveObject(int AFrom, int ATo);
   void ReadObjects(TPqReaderStream& AReader, int ACount);
   void RemoveDuplicateDataFields();
   void RemoveStackedFrames();
   void DrawCellRuler(TCanvas& Canvas, double X, double Y, double CW, double CH, bool FirstRow, bool LastRow,
-                     bool FirstColumn, bool LastColumn);
+                     bool FirstColumn, bool LastColumn, const TRenderContext& Context);
 };
 
 // The page's selection in selection order; empty without a page.

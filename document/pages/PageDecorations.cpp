@@ -5,6 +5,7 @@
 #include "document/AboutSettings.h"
 #include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
+#include "document/Render.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "platform/Canvas.h"
@@ -22,8 +23,9 @@ int32_t GetInt(const Byte* Block, int Offset) {
     v |= static_cast<uint32_t>(Block[Offset + i]) << (8 * i);
   return static_cast<int32_t>(v);
 }
+// The document is always in its design view: drawing for output goes through a render context.
 bool InDesign(const TDocumentServices* Owner) {
-  return Owner && Owner->GetState() == prsNone;
+  return Owner != nullptr;
 }
 } // namespace
 
@@ -184,9 +186,9 @@ void TPqGridding::Invalidate() {
   if (InDesign(FOwner) && FOwner->CanPaint()) FOwner->Invalidate();
 }
 
-void TPqGridding::Paint(TCanvas& Canvas) {
+void TPqGridding::Paint(TCanvas& Canvas, const TRenderContext& Context) {
   // The paper-grid switch decides, not Visible.
-  if (!InDesign(FOwner) || !FormLinkOf(FOwner).PaperGridShown()) return;
+  if (!InDesign(FOwner) || !Context.IsScreen() || !FormLinkOf(FOwner).PaperGridShown()) return;
   TCanvas* canvas = &Canvas;
   TPqPage* page = FOwner->GetPages()->GetPage(0);
   if (!page) return;
@@ -197,7 +199,8 @@ void TPqGridding::Paint(TCanvas& Canvas) {
     canvas->Pen.Style = psDot;
     canvas->Pen.Color = FColor;
     const TRect r = TPqRectFun::ZoomRect(FOwner->GetClientRect(), -1);
-    TPqPaintFun::Draw_Gridding(*canvas, r, page->PixelsPerCenti, FOwner->GetViewScale());
+    // A centimetre of the design resolution, whatever the page was last drawn for.
+    TPqPaintFun::Draw_Gridding(*canvas, r, Context.PixelsPerInch() / 2.54, Context.Zoom);
   } catch (...) {
     canvas->Pen = saved;
     throw;

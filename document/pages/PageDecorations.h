@@ -6,6 +6,7 @@
 #include "document/Collections.h"
 #include "platform/Graphics.h"
 
+struct TRenderContext;
 class TDocumentServices;
 class TIndexLabelSize;
 class TPqWriterStream;
@@ -98,7 +99,7 @@ public:
   void SetVisible(bool Value);
 
   // Draws the paper grid, one line per centimetre, when the main window's paper-grid switch is on.
-  virtual void Paint(TCanvas& Canvas);
+  virtual void Paint(TCanvas& Canvas, const TRenderContext& Context);
   virtual void Invalidate();
 
   // Sets SpaceSize to the running program's version first, then writes the block.

@@ -12,82 +12,40 @@
 
 #include <algorithm>
 
-// While a page renders, the surface answers its objects' questions (state, zoom, coordinate
-// mapping, labels wanted, page number) from the context; everything is put back afterwards, so a
-// print or an export never disturbs the design view.
-class TRenderScope {
-public:
-  TRenderScope(TDocumentServices& Report, int PageIndex, const TRenderContext& Context)
-      : FContext(Context), FReport(Report), FState(Report.FState), FZoom(Report.FViewScale),
-        FScroll(Report.ScrollPos), FAdjust(Report.PrintAdjustInfo), FLabels(Report.vPrintLabels),
-        FTest(Report.IsPrintTest), FPageIndex(Report.FPageIndex), FRendering(Report.FRendering) {
-    Report.FState = Context.Target == rtScreen ? prsNone : Context.Target == rtPrint ? prsPrint : prsPreView;
-    Report.FViewScale = Context.Zoom;
-    Report.ScrollPos = Context.IsScreen() ? Context.Scroll : TPoint();
-    Report.PrintAdjustInfo = Context.Adjust;
-    Report.vPrintLabels = Context.Labels;
-    Report.IsPrintTest = Context.TestPrint;
-    if (!Context.IsScreen()) Report.FPageIndex = PageIndex;
-    FContext.Settings = TRenderContext::TSettings::Read();
-    Report.FRendering = &FContext;
-  }
-  ~TRenderScope() {
-    FReport.FState = FState;
-    FReport.FViewScale = FZoom;
-    FReport.ScrollPos = FScroll;
-    FReport.PrintAdjustInfo = FAdjust;
-    FReport.vPrintLabels = std::move(FLabels);
-    FReport.IsPrintTest = FTest;
-    FReport.FPageIndex = FPageIndex;
-    FReport.FRendering = FRendering;
-  }
-  TRenderScope(const TRenderScope&) = delete;
-  TRenderScope& operator=(const TRenderScope&) = delete;
-
-private:
-  TRenderContext FContext;
-  TDocumentServices& FReport;
-  TPqReportState FState;
-  int FZoom;
-  TPoint FScroll;
-  TPqPrintAdjustInfo FAdjust;
-  std::vector<int> FLabels;
-  bool FTest;
-  int FPageIndex;
-  const TRenderContext* FRendering;
-};
-
-void TPqPage::Render(TCanvas& Canvas, const TRenderContext& Context) {
+void TPqPage::Render(TCanvas& Canvas, const TRenderContext& Context, TMergeDrawing* Records) {
   TDocumentServices* report = GetDocument();
   if (!report) return;
-  TRenderScope scope(*report, GetIndex(), Context);
-  if (Context.IsScreen()) {
-    RenderDesign(Canvas, Context);
+  // The objects read the context they are handed; the document stays as the design view left it.
+  TRenderContext context = Context;
+  context.PageIndex = Context.IsScreen() ? report->GetPageIndex() : GetIndex();
+  context.Settings = TRenderContext::TSettings::Read();
+  if (context.IsScreen()) {
+    RenderDesign(Canvas, context);
     return;
   }
-  const int offX = Context.Adjust.OffX, offY = Context.Adjust.OffY;
-  if (Context.Target == rtPreview) PaintPaper(Canvas, offX, offY);
+  const int offX = context.Adjust.OffX, offY = context.Adjust.OffY;
+  if (context.Target == rtPreview) PaintPaper(Canvas, offX, offY, context);
   // Exported pictures carry the sheet only when the cut lines are asked for; the preview always
   // shows the labels, the printer always gets the sheet (with its outlines when asked).
-  if (Context.Target != rtExport || Context.CutLines)
-    DrawLabelStock(Canvas, offX, offY, Context.Target == rtPreview || Context.CutLines);
-  if (Context.TestPrint) return;
-  TMergeDrawing* merge = Context.Merge;
+  if (context.Target != rtExport || context.CutLines)
+    DrawLabelStock(Canvas, offX, offY, context.Target == rtPreview || context.CutLines, context);
+  if (context.TestPrint) return;
   for (const auto& obj : FCompList)
-    if (!merge || !merge->Replaces(*obj)) obj->PaintObj(Canvas, report->ClientToCanvas(obj->ControlRect()));
-  if (merge) merge->DrawRecords(*this, Canvas);
-  if (Context.InkSaving) ApplyInkSavingMask(offX, offY, Canvas);
+    if (!Records || !Records->Replaces(*obj))
+      obj->PaintObj(Canvas, context.ToCanvas(obj->ControlRect()), context);
+  if (Records) Records->DrawRecords(*this, Canvas, context);
+  if (context.InkSaving) ApplyInkSavingMask(offX, offY, Canvas, context);
 }
 
 // The preview shows a sheet of paper: white under the stock and the objects, whatever the
 // viewer's background is.
-void TPqPage::PaintPaper(TCanvas& Canvas, int AOffX, int AOffY) {
+void TPqPage::PaintPaper(TCanvas& Canvas, int AOffX, int AOffY, const TRenderContext& Context) {
   if (!FLabelSize) return;
   TCanvasObjectsSaver saved(Canvas);
   Canvas.Brush.Color = clWhite;
   Canvas.Brush.Style = bsSolid;
-  const int pw = Round(InchToPixelXF(FLabelSize->GetPageWidth())),
-            ph = Round(InchToPixelYF(FLabelSize->GetPageHeight()));
+  const int pw = Round(InchToPixelXF(FLabelSize->GetPageWidth(), Context)),
+            ph = Round(InchToPixelYF(FLabelSize->GetPageHeight(), Context));
   Canvas.FillRect(TRect(-AOffX, -AOffY, pw - AOffX, ph - AOffY));
 }
 
@@ -116,17 +74,16 @@ void TPqPage::RenderDesign(TCanvas& Canvas, const TRenderContext& Context) {
   DrawBackground(Canvas);
   if (!report->HasOption(proSelectedForefront)) {
     for (const auto& obj : FCompList)
-      obj->Paint(Canvas);
+      obj->Paint(Canvas, Context);
     return;
   }
-  PixelsPerCenti = report->DesignPixelsPerInch() / 2.54;
   // The stock scrolls with the objects.
   const int offX = Context.Scroll.X, offY = Context.Scroll.Y;
   // With a background picture the stock goes under the objects, otherwise its outlines go on top.
   const TGraphic* background = FormLinkOf(GetDocument()).imgLabel().Picture.Graphic();
   const bool stockFirst = FLabelSize && background && !background->Empty();
-  if (stockFirst) DrawLabelStock(Canvas, offX, offY, true);
-  report->GetGridding()->Paint(Canvas);
+  if (stockFirst) DrawLabelStock(Canvas, offX, offY, true, Context);
+  report->GetGridding()->Paint(Canvas, Context);
   // A repaint of part of the window leaves out the objects whose repaint areas (zoomed design
   // pixels) lie outside it; kinds that name no areas are always drawn.
   const QPainter* painter = Canvas.Painter();
@@ -140,8 +97,8 @@ void TPqPage::RenderDesign(TCanvas& Canvas, const TRenderContext& Context) {
                  clip.Top < r.Bottom - offY;
         }))
       continue;
-    obj->PaintObj(Canvas, report->ClientToCanvas(obj->ControlRect()));
+    obj->PaintObj(Canvas, Context.ToCanvas(obj->ControlRect()), Context);
   }
-  if (!stockFirst) DrawLabelStock(Canvas, offX, offY, true);
+  if (!stockFirst) DrawLabelStock(Canvas, offX, offY, true, Context);
   // The selection handles are the window's: the surface draws them on top of the page.
 }

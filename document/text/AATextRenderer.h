@@ -73,7 +73,6 @@ public:
   // Render on a canvas in its font and font colour; the canvas becomes the renderer's canvas.
   void TextOut(int X, int Y, TPointX Scale, TCanvas* Canvas, const QString& Text);
 
-  bool IsPrinting = false;
   TPoint DrawPoint;
   TPointX MulPoint;
 

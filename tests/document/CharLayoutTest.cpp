@@ -1,4 +1,5 @@
 #include "DocumentFixtures.h"
+#include "StateContexts.h"
 #include "TestSupport.h"
 
 #include "document/frames/Frame.h"
@@ -567,7 +568,7 @@ TEST(CharLayoutOnObjects, ZipCodeObjectDrawsItsBoxesThroughTheTextCell) {
   image.fill(Qt::white);
   {
     TCanvas canvas(&image);
-    f.Obj->DrawTextCells(canvas);
+    f.Obj->DrawTextCells(canvas, f.Report.ScreenContext());
   }
   int red = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -586,10 +587,10 @@ TEST(CharLayoutOnObjects, ContextTakesTheSurfaceStateAndTheRowsTitle) {
   f.Report.SelRow = {3, 7, 7};
   f.Main.ListBox1().Add(QStringLiteral("님"));
   f.Main.ListBox1().Add(QStringLiteral("귀하"));
-  f.Report.SetViewScale(150);
-  f.Report.SetState(prsPrint);
+  const TRenderContext print = TRenderContext::Print(TPqPrintAdjustInfo(), 150, true, false, {});
   TCanvas canvas;
   TCharLayoutArgs args;
+  args.Context = &print;
   args.Object = f.Obj;
   args.Canvas = &canvas;
   args.Lines = {QStringLiteral("Kim")};

@@ -3,8 +3,10 @@
 // and saves again to the same bytes.
 #include "BarcodeTestSupport.h"
 #include "DocumentFixtures.h"
+#include "StateContexts.h"
 #include "TestSupport.h"
 #include "document/DocumentFile.h"
+#include "document/Render.h"
 #include "document/frames/Frame.h"
 #include "platform/Canvas.h"
 #include "platform/Region.h"
@@ -116,7 +118,7 @@ QImage DrawAlone(TTestReport& Report, TdCustomFrame& F, int Margin, TPoint& Orig
   // Text cells place themselves on the surface's canvas coordinates: the window origin moves
   // them all into the picture.
   bmp.Canvas().SetWindowOrg(Origin.X, Origin.Y);
-  F.PaintObj(bmp.Canvas(), r);
+  F.PaintObj(bmp.Canvas(), r, F.GetDocument() ? F.GetDocument()->ScreenContext() : TRenderContext());
   return bmp.Image().convertToFormat(QImage::Format_RGB32);
 }
 

@@ -1,5 +1,6 @@
 #include "document/frames/Frame.h"
 #include "DocumentFixtures.h"
+#include "StateContexts.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/ValueStream.h"
@@ -276,7 +277,7 @@ TEST_F(FrameTest, GradientStaysInsideTheObjectsShape) {
     bmp.SetSize(200, 160);
     bmp.Canvas().Brush.Color = clWhite;
     bmp.Canvas().FillRect(TRect(0, 0, 200, 160));
-    f->PaintObj(bmp.Canvas(), Report.ClientToCanvas(f->GetBoundsRect()));
+    f->PaintObj(bmp.Canvas(), Report.ClientToCanvas(f->GetBoundsRect()), Report.ScreenContext());
     // Inside the ellipse, a pixel in from it, everything is painted; outside it, a pixel beyond,
     // nothing: not the enlarged ellipses' corners, not the neighbour's ground.
     const double a = angle * M_PI / 180;
@@ -657,7 +658,7 @@ TEST_F(FrameTest, PlainFrameDrawsNoFillButABasicShapeDoes) {
     bmp.Canvas().Brush.Color = clWhite;
     bmp.Canvas().FillRect(TRect(0, 0, 80, 80));
     f->Shape = shape;
-    f->PaintObj(bmp.Canvas(), TRect(10, 10, 60, 60));
+    f->PaintObj(bmp.Canvas(), TRect(10, 10, 60, 60), Report.ScreenContext());
     EXPECT_EQ(CountNonWhite(bmp.Image()) > 0, shape != bsNoShape) << int(shape);
   }
 }
@@ -674,19 +675,17 @@ TEST_F(FrameTest, GuideOutlineOnlyForASquareInDesignOnANamedPage) {
   sq->SetDiagram(Page);
   sq->Frame->SetVisible(false);
   auto inkOf = [&](TPqReportState State, const QString& PageName) {
-    Report.SetState(State);
     Page->SetNameDirect(PageName);
     TBitmap bmp;
     bmp.SetSize(80, 80);
     bmp.Canvas().Brush.Color = clWhite;
     bmp.Canvas().FillRect(TRect(0, 0, 80, 80));
-    sq->PaintObj(bmp.Canvas(), TRect(10, 10, 60, 60));
+    sq->PaintObj(bmp.Canvas(), TRect(10, 10, 60, 60), StateContext(Report, State));
     return CountNonWhite(bmp.Image());
   };
   EXPECT_GT(inkOf(prsNone, QStringLiteral("Label")), 0);
   EXPECT_EQ(inkOf(prsNone, QStringLiteral("@")), 0);
   EXPECT_EQ(inkOf(prsPreView, QStringLiteral("Label")), 0);
-  Report.SetState(prsNone);
 }
 
 TEST_F(FrameTest, ZipBarDrawsSixPositionsPerDigit) {
@@ -698,7 +697,7 @@ TEST_F(FrameTest, ZipBarDrawsSixPositionsPerDigit) {
   bmp.SetSize(200, 40);
   bmp.Canvas().Brush.Color = clWhite;
   bmp.Canvas().FillRect(TRect(0, 0, 200, 40));
-  f->PaintObj(bmp.Canvas(), TRect(0, 0, 200, 40));
+  f->PaintObj(bmp.Canvas(), TRect(0, 0, 200, 40), Report.ScreenContext());
   // Digits 2, 1, 7: patterns 010111 001111 011101 give 12 bars, each Round(1.11) = 1 wide.
   int bars = 0;
   bool inBar = false;

@@ -2,6 +2,7 @@
 // pictures, and the ink-saving mask.
 #include "DocumentFixtures.h"
 #include "LabelStockFixtures.h"
+#include "StateContexts.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
@@ -59,7 +60,7 @@ struct TSheet {
     m.SetSize(Bitmap.Width(), Bitmap.Height());
     {
       TMetafileCanvas canvas(m);
-      Page(I).DrawLabelStock(canvas, 0, 0, true);
+      Page(I).DrawLabelStock(canvas, 0, 0, true, StateContext(Report, prsNone));
     }
     return TextsOf(m.Bytes());
   }
@@ -74,14 +75,14 @@ TEST(LabelStockDrawing, PageWithoutStockDrawsNothing) {
   TSheet s;
   s.Page().SetLabelSizeDirect(nullptr);
   s.Environ("SaveInk", "True");
-  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true);
-  s.Page().ApplyInkSavingMask(0, 0, s.Bitmap.Canvas());
+  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true, StateContext(s.Report, prsNone));
+  s.Page().ApplyInkSavingMask(0, 0, s.Bitmap.Canvas(), StateContext(s.Report, prsNone));
   EXPECT_TRUE(InkBox(s.Bitmap.Image()).isEmpty());
 }
 
 TEST(LabelStockDrawing, DesignViewOutlinesEveryCell) {
   TSheet s;
-  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true);
+  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true, StateContext(s.Report, prsNone));
   // Cell (0, 0) from (48, 48) to (240, 144); cell (1, 2) from (480, 168) to (672, 264).
   EXPECT_EQ(s.At(100, 48), kOutline);
   EXPECT_EQ(s.At(48, 100), kOutline);
@@ -96,26 +97,24 @@ TEST(LabelStockDrawing, DesignViewOutlinesEveryCell) {
 TEST(LabelStockDrawing, SheetColourInPreviewButNotOnPaper) {
   TSheet s;
   s.Ls->fColor = clYellow;
-  s.Report.SetState(prsPreView);
-  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true);
+  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true, StateContext(s.Report, prsPreView));
   EXPECT_EQ(s.At(20, 20), QColor(Qt::yellow));
   EXPECT_EQ(s.At(100, 100), QColor(Qt::yellow));
 
   TSheet p;
   p.Ls->fColor = clYellow;
-  p.Report.SetState(prsPrint);
-  p.Page().DrawLabelStock(p.Bitmap.Canvas(), 0, 0, false);
+  p.Page().DrawLabelStock(p.Bitmap.Canvas(), 0, 0, false, StateContext(p.Report, prsPrint));
   EXPECT_TRUE(InkBox(p.Bitmap.Image()).isEmpty()) << "no fill and no outlines on paper";
-  p.Page().DrawLabelStock(p.Bitmap.Canvas(), 0, 0, true);
+  p.Page().DrawLabelStock(p.Bitmap.Canvas(), 0, 0, true, StateContext(p.Report, prsPrint));
   EXPECT_EQ(p.At(100, 48), kOutline) << "cut lines when asked for";
 }
 
 TEST(LabelStockDrawing, TestPrintDrawsOneCrossAtTheFirstCell) {
   TSheet s;
-  s.Report.SetState(prsPrint);
-  s.Report.IsPrintTest = true;
+  TRenderContext test = StateContext(s.Report, prsPrint);
+  test.TestPrint = true;
   // Offsets shift the sheet left and up.
-  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 8, 4, false);
+  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 8, 4, false, test);
   const int x = 40, y = 44;
   EXPECT_EQ(s.At(x - 20, y), QColor(Qt::black));
   EXPECT_EQ(s.At(x + 79, y), QColor(Qt::black));
@@ -154,7 +153,7 @@ TEST(LabelStockDrawing, PictureStockAlternatesItsPictures) {
   };
   s.Main.imgL(1).Picture.Assign(&static_cast<const TGraphic&>(solid(Qt::red)));
   s.Main.imgL(2).Picture.Assign(&static_cast<const TGraphic&>(solid(Qt::blue)));
-  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true);
+  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true, StateContext(s.Report, prsNone));
   EXPECT_EQ(s.At(100, 100), QColor(Qt::red)) << "even rows: picture 1";
   EXPECT_EQ(s.At(100, 220), QColor(Qt::blue)) << "odd rows: picture 2";
 
@@ -162,7 +161,7 @@ TEST(LabelStockDrawing, PictureStockAlternatesItsPictures) {
   TSheet t;
   t.Ls->fLabelCode = QStringLiteral("3216");
   t.Main.imgL(1).Picture.Assign(&static_cast<const TGraphic&>(solid(Qt::red)));
-  t.Page().DrawLabelStock(t.Bitmap.Canvas(), 0, 0, true);
+  t.Page().DrawLabelStock(t.Bitmap.Canvas(), 0, 0, true, StateContext(t.Report, prsNone));
   EXPECT_EQ(t.At(100, 100), QColor(Qt::white));
   EXPECT_EQ(t.At(100, 48), kOutline);
 }
@@ -176,7 +175,7 @@ TEST(LabelStockDrawing, ShippedStockPicturesDraw) {
     ASSERT_NE(s.Main.imgL(n).Picture.Metafile(), nullptr) << int(n);
   }
   s.Ls->SetOrientation(pLandscape);
-  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true);
+  s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true, StateContext(s.Report, prsNone));
   // Column 0 shows picture 4 (its hole near the bottom), column 1 picture 3 (hole near the top).
   const QRect cell0 = InkBox(s.Bitmap.Image().copy(48, 48, 192, 96));
   EXPECT_GE(cell0.width(), 190) << "the picture fills the cell";
@@ -186,7 +185,7 @@ TEST(LabelStockDrawing, ShippedStockPicturesDraw) {
   TSheet f;
   f.Ls->fLabelCode = QStringLiteral("TF3240");
   ASSERT_TRUE(LoadLabelStockImage("TF3240", f.Main.imgL(1), 1));
-  f.Page().DrawLabelStock(f.Bitmap.Canvas(), 0, 0, true);
+  f.Page().DrawLabelStock(f.Bitmap.Canvas(), 0, 0, true, StateContext(f.Report, prsNone));
   EXPECT_FALSE(InkBox(f.Bitmap.Image().copy(48, 48, 192, 96)).isEmpty());
 }
 
@@ -207,7 +206,7 @@ namespace {
 // round label (at mid-height) up to which the black stays.
 double MaskMargin(TSheet& S) {
   S.Bitmap.MutableImage().fill(Qt::black);
-  S.Page().ApplyInkSavingMask(0, 0, S.Bitmap.Canvas());
+  S.Page().ApplyInkSavingMask(0, 0, S.Bitmap.Canvas(), StateContext(S.Report, prsNone));
   const int y = Round(96 * (S.Ls->fTopMargin + S.Ls->GetHeight() / 2));
   const int left = Round(96 * S.Ls->fLeftMargin);
   int x = left;
@@ -249,7 +248,7 @@ TEST(LabelStockDrawing, InkSavingMaskKeepsTheHoleOfCdLabelsFree) {
   s.Ls->fColumns = 1;
   s.Environ("SaveInk", "True");
   s.Bitmap.MutableImage().fill(Qt::black);
-  s.Page().ApplyInkSavingMask(0, 0, s.Bitmap.Canvas());
+  s.Page().ApplyInkSavingMask(0, 0, s.Bitmap.Canvas(), StateContext(s.Report, prsNone));
   const int cx = Round(96 * (0.5 + 117 / 25.4 / 2)), cy = Round(96 * (0.5 + 117 / 25.4 / 2));
   EXPECT_EQ(s.At(cx, cy), QColor(Qt::white)) << "the hole";
   EXPECT_EQ(s.At(cx + Round(96 * 30 / 25.4), cy), QColor(Qt::black)) << "the printable ring";
@@ -260,12 +259,12 @@ TEST(LabelStockDrawing, InkSavingMaskIsTheSameInAMetafile) {
   TSheet s(stCircle);
   s.Environ("SaveInk", "True");
   s.Bitmap.MutableImage().fill(Qt::black);
-  s.Page().ApplyInkSavingMask(0, 0, s.Bitmap.Canvas());
+  s.Page().ApplyInkSavingMask(0, 0, s.Bitmap.Canvas(), StateContext(s.Report, prsNone));
   TMetafile m;
   m.SetSize(792, 1104);
   {
     TMetafileCanvas canvas(m);
-    s.Page().ApplyInkSavingMask(0, 0, canvas);
+    s.Page().ApplyInkSavingMask(0, 0, canvas, StateContext(s.Report, prsNone));
   }
   QImage played(792, 1104, QImage::Format_RGB32);
   played.fill(Qt::black);

@@ -1,4 +1,5 @@
 #include "DocumentFixtures.h"
+#include "StateContexts.h"
 #include "TestSupport.h"
 #include "base/ValueStream.h"
 #include "document/frames/LineKinds.h"
@@ -195,7 +196,7 @@ TEST_F(LineTest, TextOnAHorizontalLineIsDrawn) {
       EXPECT_EQ(drawn->FirstTextCell()->GetBoundsRect().Height(), 0);
       Page->Remove(line);
     }
-    drawn->Draw(bmp.Canvas(), TRect());
+    drawn->Draw(bmp.Canvas(), TRect(), Report.ScreenContext());
     int red = 0;
     for (int y = 0; y < 120; ++y)
       for (int x = 0; x < 300; ++x) {
@@ -459,7 +460,7 @@ TEST_F(LineTest, DoubleAndTripleStylesDrawParallelStrokesWhenWideEnough) {
     bmp.Canvas().FillRect(TRect(0, 0, 200, 120));
     line->Line().SetStyle(c.Style);
     line->Line().SetWidth(c.Width);
-    line->Draw(bmp.Canvas(), TRect());
+    line->Draw(bmp.Canvas(), TRect(), Report.ScreenContext());
     EXPECT_EQ(PaintedRows(bmp, 100), c.Rows);
   }
 }
@@ -477,7 +478,7 @@ TEST_F(LineTest, ArrowHeadsFollowTheZoomAndSkipZeroLengthSegments) {
   line->TargetArrow().Brush().Color = clRed;
   line->SourceArrow().SetShape(asSolidArrow);
   line->SourceArrow().Brush().Color = clBlue;
-  line->Draw(bmp.Canvas(), TRect());
+  line->Draw(bmp.Canvas(), TRect(), Report.ScreenContext());
   // The 10 x 10 head is 20 x 20 canvas pixels about the tip (240, 100), axis-parallel.
   int top = -1, bottom = -1;
   for (int y = 80; y <= 120; ++y)
@@ -564,10 +565,8 @@ public:
     FPage.SetLabelSizeDirect(&FStock);
     FMain.drReport = &FReport;
     FReport.ScreenDPI = PixelsPerInch;
-    FReport.SetState(prsPreView);
   }
   ~ChosenLabelsPreview() {
-    FReport.SetState(prsNone);
     FReport.ScreenDPI = 96;
     FMain.drReport = nullptr;
     FPage.SetLabelSizeDirect(nullptr);
@@ -577,8 +576,7 @@ public:
     FBmp.Canvas().Brush.Style = bsSolid;
     FBmp.Canvas().Brush.Color = clWhite;
     FBmp.Canvas().FillRect(TRect(0, 0, 300, 300));
-    FReport.vPrintLabels = Labels;
-    Line.Draw(FBmp.Canvas(), TRect());
+    Line.Draw(FBmp.Canvas(), TRect(), StateContext(FReport, prsPreView, {}, Labels));
     return FBmp.Canvas().Pixel(X, Y) != clWhite;
   }
 

@@ -21,9 +21,9 @@ public:
   TRect Box{200, 300, 260, 340};
   static inline std::vector<int>* Printed = nullptr;
   TRect ControlRect() override { return Box; }
-  void Draw(TCanvas& Canvas, const TRect& R) override {
+  void Draw(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override {
     TPqCustomReportPmm* report = FPage ? FPage->GetReportPmm() : nullptr;
-    if (Printed && report && !report->IsDesignState()) Printed->push_back(report->GetPageIndex() + 1);
+    if (Printed && report && !Context.IsScreen()) Printed->push_back(Context.PageIndex + 1);
     Canvas.Brush.Color = clBlack;
     Canvas.Brush.Style = bsSolid;
     Canvas.FillRect(R);

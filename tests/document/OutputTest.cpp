@@ -135,5 +135,4 @@ TEST(Output, PreviewGetsTheFirstPageRendered) {
   // The scroll position of the design view does not move the picture.
   EXPECT_EQ(doc.Report.FirstPage.pixelColor(230, 320).rgb(), QColor(Qt::black).rgb());
   EXPECT_EQ(doc.Report.ScrollPos, TPoint(40, 50));
-  EXPECT_EQ(doc.Report.GetState(), prsNone);
 }

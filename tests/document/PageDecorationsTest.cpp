@@ -1,4 +1,5 @@
 #include "DocumentFixtures.h"
+#include "StateContexts.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/ValueStream.h"
@@ -111,13 +112,7 @@ TEST(PageDecorations, CornerMarksRepaintOnlyInDesignView) {
   EXPECT_EQ(report.InvalidatedRects[3], Rect(391, 8, 392, 16));
   EXPECT_EQ(report.InvalidatedRects[7], Rect(372, 272, 373, 292));
   report.InvalidatedRects.clear();
-  report.SetState(prsPreView);
-  report.FourCorner->SetVisible(false);
   report.Invalidates = 0;
-  report.Gridding->SetColor(clBlue);
-  EXPECT_TRUE(report.InvalidatedRects.empty());
-  EXPECT_EQ(report.Invalidates, 0);
-  report.SetState(prsNone);
   report.BeginUpdate();
   report.Gridding->SetColor(clGreen);
   EXPECT_EQ(report.Invalidates, 0);
@@ -134,10 +129,10 @@ TEST(PageDecorations, PaperGridFollowsTheMenuSwitchNotVisible) {
   report.GetPages()->Add(QStringLiteral("Page1"));
   TBitmap bmp(120, 120);
   report.SetClientRect(Rect(0, 0, 120, 120));
-  auto painted = [&] {
+  auto painted = [&](TPqReportState State = prsNone) {
     bmp.Canvas().Brush.Color = clWhite;
     bmp.Canvas().FillRect(Rect(0, 0, 120, 120));
-    report.Gridding->Paint(bmp.Canvas());
+    report.Gridding->Paint(bmp.Canvas(), StateContext(report, State));
     int dots = 0;
     for (int y = 0; y < 120; ++y)
       for (int x = 0; x < 120; ++x)
@@ -149,8 +144,7 @@ TEST(PageDecorations, PaperGridFollowsTheMenuSwitchNotVisible) {
   main.SetChecked(TMainControl::G2, true);
   EXPECT_GT(painted(), 0);
   EXPECT_EQ(bmp.Canvas().Pen.Style, psSolid); // the pen is put back
-  report.SetState(prsPrint);
-  EXPECT_EQ(painted(), 0);
+  EXPECT_EQ(painted(prsPrint), 0);
 }
 
 TEST(PageDecorations, FrameColourRepaintsTheSurfaceAndFramesIt) {

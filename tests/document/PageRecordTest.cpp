@@ -1,4 +1,5 @@
 #include "DocumentFileFixtures.h"
+#include "StateContexts.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,6 @@ TEST(PageRecord, MacrosExpandOnlyOutsideDesign) {
   // The date is read on both sides of the call, so a run across midnight passes as well.
   const QString today = QStringLiteral("(today)");
   auto dateText = [] { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); };
-  d.Report.SetState(prsPreView);
   for (const Case& c :
        {Case{"[&PageIndex]", QStringLiteral("2")}, Case{"[&pagename]", QStringLiteral("Page3")},
         Case{"[&PageCount]", QStringLiteral("3")}, Case{"[&Date]", today},
@@ -139,16 +139,15 @@ TEST(PageRecord, MacrosExpandOnlyOutsideDesign) {
         Case{"Date]", QStringLiteral("Date]")}}) {
     QString text = QString::fromUtf8(c.In);
     const QString before = dateText();
-    third->ExpandMacro(text);
+    third->ExpandMacro(text, StateContext(d.Report, prsPreView));
     const QString after = dateText();
     if (c.Out == today)
       EXPECT_TRUE(text == before || text == after) << text.toStdString();
     else
       EXPECT_EQ(text, c.Out) << c.In;
   }
-  d.Report.SetState(prsNone);
   QString text = QStringLiteral("[&PageIndex]");
-  third->ExpandMacro(text);
+  third->ExpandMacro(text, StateContext(d.Report, prsNone));
   EXPECT_EQ(text, QStringLiteral("[&PageIndex]"));
 }
 

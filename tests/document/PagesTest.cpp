@@ -1,4 +1,5 @@
 #include "DocumentFixtures.h"
+#include "StateContexts.h"
 
 #include <gtest/gtest.h>
 
@@ -85,17 +86,20 @@ TEST(Report, ClientToCanvasScalesAndScrollsOnScreenAndScalesForThePrinter) {
       {150, {0, 0}, prsPreView, {2.5, 1}, {4, 2}}, // 3.75 and 1.5: halves go to even
       {50, {0, 0}, prsNone, {5, 3}, {2, 2}},       {100, {7, 7}, prsPrint, {10, 20}, {28, 58}},
   };
-  report.PrintAdjustInfo.ScaleX = 3;
-  report.PrintAdjustInfo.ScaleY = 3;
-  report.PrintAdjustInfo.OffX = 2;
-  report.PrintAdjustInfo.OffY = 2;
+  TPqPrintAdjustInfo adjust;
+  adjust.ScaleX = 3;
+  adjust.ScaleY = 3;
+  adjust.OffX = 2;
+  adjust.OffY = 2;
   for (const Case& c : cases) {
     report.SetViewScale(c.ViewScale);
     report.ScrollPos = c.Scroll;
-    report.SetState(c.State);
-    EXPECT_EQ(report.ClientToCanvas(c.In), c.Out) << c.ViewScale << " " << c.State;
+    // The design view maps through the document; a page drawn for output through its context.
+    const TPoint out = c.State == prsNone ? report.ClientToCanvas(c.In)
+                                          : StateContext(report, c.State, adjust).ToCanvas(c.In);
+    EXPECT_EQ(out, c.Out) << c.ViewScale << " " << c.State;
+    if (c.State == prsNone) EXPECT_EQ(StateContext(report, c.State).ToCanvas(c.In), c.Out);
   }
-  report.SetState(prsNone);
   report.SetViewScale(200);
   report.ScrollPos = TPoint(0, 0);
   EXPECT_EQ(report.ClientToCanvas(Rect(1, 2, 3, 4)), Rect(2, 4, 6, 8));

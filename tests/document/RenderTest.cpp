@@ -119,3 +119,33 @@ TEST(Render, PreviewPictureIsCrispOnWhitePaper) {
   EXPECT_EQ(page.pixelColor(100, 47), QColor(Qt::white));
   EXPECT_EQ(page.pixelColor(100, 49), QColor(Qt::white));
 }
+
+// A page drawn for the printer leaves the document as the design view left it: the grid of
+// another sheet, drawn afterwards, keeps its centimetre, and the view's zoom, scroll and sheet stay.
+TEST(Render, PrintingOneSheetLeavesTheDesignViewOfAnotherAsItWas) {
+  TOutputDocument doc(2);
+  doc.Report.Options |= 1 << proSelectedForefront;
+  doc.Report.SetClientRect(TRect(0, 0, 400, 400));
+  doc.Main.SetChecked(TMainControl::G2, true);
+  doc.Report.SetPageIndexField(1);
+  doc.Report.ScrollPos = TPoint(3, 5);
+  TPqPage& first = *doc.Report.GetPages()->GetPage(0);
+  TPqPage& second = *doc.Report.GetPages()->GetPage(1);
+  TBitmap window(400, 400);
+  auto designView = [&] {
+    window.MutableImage().fill(Qt::white);
+    second.Render(window.Canvas(), doc.Report.ScreenContext());
+    return window.Image().copy();
+  };
+  const QImage before = designView();
+  TPqPrintAdjustInfo printer;
+  printer.ScaleX = printer.ScaleY = 300 / 96.0;
+  printer.PixelsPerInch = 300;
+  TBitmap paper(600, 600);
+  first.Render(paper.Canvas(), TRenderContext::Print(printer, 100, true, false, {1}));
+  EXPECT_EQ(doc.Printed, (std::vector<int>{1}));
+  EXPECT_TRUE(designView() == before) << "the grid and the stock of the shown sheet are drawn as before";
+  EXPECT_EQ(doc.Report.GetViewScale(), 100);
+  EXPECT_EQ(doc.Report.ScrollPos, TPoint(3, 5));
+  EXPECT_EQ(doc.Report.GetPageIndex(), 1);
+}

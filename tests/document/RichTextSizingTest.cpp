@@ -1,6 +1,7 @@
 // A frame holding rich text takes the size of its text when word wrap is off, so that each of its
 // paragraphs is drawn on one line inside the frame.
 #include "DocumentFixtures.h"
+#include "document/Render.h"
 #include "document/frames/Frame.h"
 #include "platform/RichText.h"
 
@@ -60,7 +61,7 @@ TEST_F(RichTextSizingTest, FrameTakesTheSizeOfItsRichTextWithoutWordWrap) {
   image.fill(Qt::white);
   {
     TCanvas canvas(&image);
-    Frame->DrawTextCells(canvas);
+    Frame->DrawTextCells(canvas, Report.ScreenContext());
   }
   int rows = 0, left = image.width(), right = 0;
   bool inRow = false;

@@ -5,6 +5,7 @@
 #include "DocumentFileFixtures.h"
 #include "document/DocumentFile.h"
 #include "document/ObjectKinds.h"
+#include "document/Render.h"
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"
 #include "document/frames/Polygon.h"
@@ -161,7 +162,7 @@ TEST_F(StoredBytesTest, StoredDocumentOfEveryKindOpensAndSavesToTheSameBytes) {
   bmp.SetSize(900, 700);
   for (int i = 0; i < page->Count(); ++i) {
     TPqControl* obj = page->GetObj(i);
-    obj->PaintObj(bmp.Canvas(), Doc.Report.ClientToCanvas(obj->ControlRect()));
+    obj->PaintObj(bmp.Canvas(), Doc.Report.ClientToCanvas(obj->ControlRect()), Doc.Report.ScreenContext());
     obj->SetSelected(true);
     obj->SetSelected(false);
   }

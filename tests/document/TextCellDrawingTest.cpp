@@ -1,4 +1,5 @@
 #include "DocumentFixtures.h"
+#include "StateContexts.h"
 #include "TestSupport.h"
 
 #include "base/PqIni.h"
@@ -59,6 +60,8 @@ struct DrawFixture {
   TPqPage* Page = Report.GetPages()->Add();
   QImage Image{400, 300, QImage::Format_RGB32};
   TBoxObject* Obj = nullptr;
+  // What the page is drawn for.
+  TPqReportState State = prsNone;
 
   DrawFixture() {
     Report.SetFormLink(&Main);
@@ -81,7 +84,7 @@ struct DrawFixture {
   }
   void Draw(TPqControl* Object = nullptr) {
     TCanvas canvas(&Image);
-    (Object ? Object : Obj)->DrawTextCells(canvas);
+    (Object ? Object : Obj)->DrawTextCells(canvas, StateContext(Report, State));
     canvas.ReleaseHandle();
   }
   static void Environ(const char* Key, bool On) {
@@ -351,7 +354,7 @@ TEST(TextCellDrawing, DataLinkedTextsAndMarks) {
     if (c.HasCell) data.Cells[{2, 1}].DisplayText = QStringLiteral("홍길동");
     const int tag = Application.Tag;
     Application.Tag = c.Language;
-    f.Report.SetState(c.State);
+    f.State = c.State;
     f.Obj->LinkDB = true;
     f.Obj->DBRow = 2;
     f.Obj->DBCol = 1;
@@ -359,7 +362,8 @@ TEST(TextCellDrawing, DataLinkedTextsAndMarks) {
     f.Draw();
     EXPECT_EQ(f.Obj->FirstTextCell()->GetText(), own) << "drawing writes nothing into the object";
     // The shown value is put into the text for search and copying, recording no undo step.
-    StoreLinkedText(*f.Obj);
+    const TRenderContext shown = StateContext(f.Report, c.State);
+    StoreLinkedText(*f.Obj, &shown);
     Application.Tag = tag;
     EXPECT_EQ(f.Obj->FirstTextCell()->GetText(), QString::fromUtf8(c.Want));
     EXPECT_EQ(f.Report.Store->EntryCount(), 0);

@@ -218,10 +218,8 @@ TEST(MergePrint, SheetsDrawTheirRecordsAsTheirCopiesWould) {
   MergeFixtureOnto(d.Engine);
   ASSERT_EQ(d.Report.GetPages()->Count(), 2) << "21 records on the first sheet, 9 on the second";
   auto picture = [&](int Sheet, TMergeDrawing* Merge) {
-    d.Report.PictureMerge = Merge;
     std::vector<std::unique_ptr<TMetafile>> metas;
-    d.Report.SaveToMetaFiles(metas, {1, 2}, true, false, int16_t(Sheet), 100);
-    d.Report.PictureMerge = nullptr;
+    d.Report.SaveToMetaFiles(metas, {1, 2}, true, false, int16_t(Sheet), 100, Merge);
     return metas.size() == 1 ? metas[0]->ToImage() : QImage();
   };
   std::vector<QImage> built;

@@ -1,4 +1,5 @@
 #include "SurfaceFixtures.h"
+#include "document/Render.h"
 
 #include "base/PqEdit.h"
 
@@ -60,7 +61,6 @@ TEST_F(SurfaceTest, ANewSurfaceHasTheDefaultsOfTheFormLayout) {
   EXPECT_EQ(fresh.GetViewScale(), 100);
   EXPECT_EQ(fresh.Options, 0b1111);
   EXPECT_TRUE(fresh.ShowVisible);
-  EXPECT_EQ(fresh.GetState(), prsNone);
   EXPECT_EQ(fresh.MouseState, msBrowsing);
   EXPECT_EQ(fresh.ZipColor, 255);
   EXPECT_EQ(fresh.ZipPanelColor, 2);
@@ -219,15 +219,14 @@ TEST_F(SurfaceTest, CoordinatesFollowZoomScrollAndOutputState) {
   EXPECT_EQ(Report.CanvasOrigin(), TPoint(-10, -20));
   EXPECT_EQ(Report.CanvasToClient(TRect(-10, -20, 140, 130)), TRect(0, 0, 100, 100));
 
-  Report.SetState(prsPreView);
-  EXPECT_EQ(Report.CanvasToClient(TPoint(7, 9)), TPoint(7, 9));
-  Report.SetState(prsPrint);
-  Report.PrintAdjustInfo.ScaleX = 2;
-  Report.PrintAdjustInfo.ScaleY = 3;
-  Report.PrintAdjustInfo.OffX = 5;
-  Report.PrintAdjustInfo.OffY = 1;
-  EXPECT_EQ(Report.ClientToCanvas(TPoint(10, 10)), TPoint(25, 44));
-  Report.SetState(prsNone);
+  // A printer sheet maps through the context the page is drawn with, at the view's zoom.
+  TPqPrintAdjustInfo adjust;
+  adjust.ScaleX = 2;
+  adjust.ScaleY = 3;
+  adjust.OffX = 5;
+  adjust.OffY = 1;
+  EXPECT_EQ(TRenderContext::Print(adjust, Report.GetViewScale(), true, false, {}).ToCanvas(TPoint(10, 10)),
+            TPoint(25, 44));
 }
 
 TEST_F(SurfaceTest, TemplateCopiesAndChangePropagation) {

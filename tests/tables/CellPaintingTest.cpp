@@ -1,5 +1,6 @@
 // Cell painting: frame widths from the width codes, compound sides, switched-off sides on the
 // surface and on paper, diagonals, backgrounds and text.
+#include "StateContexts.h"
 #include "TableFixtures.h"
 #include "tests/document/LabelStockFixtures.h"
 
@@ -8,9 +9,13 @@
 namespace {
 struct TPainted {
   TBitmap Bmp{200, 120};
+  // On the design view of the table's document.
   QImage Paint(TDrawGrid& G) {
+    return Paint(G, G.GetReport() ? G.GetReport()->ScreenContext() : TRenderContext());
+  }
+  QImage Paint(TDrawGrid& G, const TRenderContext& Context) {
     Bmp.MutableImage().fill(QColor(0, 200, 0));
-    G.Paint(Bmp.Canvas());
+    G.Paint(Bmp.Canvas(), Context);
     return Bmp.Image();
   }
 };
@@ -86,10 +91,10 @@ TEST(CellPainting, SwitchedOffSidesAreSilverOnTheSurfaceAndAbsentOnPaper) {
   EXPECT_EQ(img.pixelColor(90, 60), QColor(Qt::red));   // the diagonal through the centre
   EXPECT_EQ(img.pixelColor(60, 45), QColor(Qt::white)); // the cell's own background
 
-  p.Report.SetState(prsPrint);
-  p.Report.PrintAdjustInfo.ScaleX = 1;
-  p.Report.PrintAdjustInfo.ScaleY = 1;
-  img = t.Paint(*g);
+  TPqPrintAdjustInfo adjust;
+  adjust.ScaleX = 1;
+  adjust.ScaleY = 1;
+  img = t.Paint(*g, StateContext(p.Report, prsPrint, adjust));
   EXPECT_EQ(img.pixelColor(140, 60), QColor(0, 200, 0));
   EXPECT_EQ(img.pixelColor(90, 90), QColor(0, 200, 0));
   EXPECT_EQ(img.pixelColor(40, 60), QColor(Qt::black));
@@ -155,19 +160,15 @@ TEST(CellPainting, AChoiceOfLabelsPrintsOnlyTheTablesOnThem) {
   // The first label of the 3 x 8 sheet starts half an inch in: the table lies on it.
   TDrawGrid* g = p.Grid(60, 60, 60, 30, 1, 1);
   g->GetCell(0, 0)->Color = 0xFF;
-  p.Report.SetState(prsPreView);
   struct TCase {
     std::vector<int> Labels;
     bool Painted;
   } cases[] = {{{}, true}, {{1}, true}, {{3, 1}, true}, {{2}, false}, {{25}, false}};
   for (const TCase& c : cases) {
-    p.Report.vPrintLabels = c.Labels;
     TPainted t;
-    const QImage img = t.Paint(*g);
+    const QImage img = t.Paint(*g, StateContext(p.Report, prsPreView, {}, c.Labels));
     EXPECT_EQ(img.pixelColor(90, 75) == QColor(255, 0, 0), c.Painted) << c.Labels.size();
   }
-  p.Report.vPrintLabels.clear();
-  p.Report.SetState(prsNone);
 }
 
 TEST(CellPainting, CheckBoxesAreSquareAndCentredAndComboTextsKeepTheirBackground) {

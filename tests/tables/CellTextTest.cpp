@@ -2,6 +2,7 @@
 // references and the look they take over, and picture files named by the text.
 #include "TableFixtures.h"
 #include "document/DataWindowLink.h"
+#include "document/Render.h"
 
 #include "TestSupport.h"
 
@@ -128,7 +129,7 @@ TEST(CellText, LinkedCellsShowTheSheetAtTheTablesRecordWithoutAnUndoStep) {
   const int entries = p.Report.Store->EntryCount();
   c->InnerText = c->Text = QStringLiteral("(A,1)");
   TBitmap bmp(120, 40);
-  g->Paint(bmp.Canvas());
+  g->Paint(bmp.Canvas(), p.Report.ScreenContext());
   EXPECT_EQ(c->Font->Name, QStringLiteral("NanumGothic"));
   EXPECT_EQ(c->Font->GetSize(), 17);
   EXPECT_EQ(c->Color, TColor(0xFFFFFF));
@@ -150,7 +151,7 @@ TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
   c->SetInnerText(QStringLiteral(" ") + file);
   TBitmap bmp(120, 60);
   bmp.MutableImage().fill(Qt::white);
-  g->Paint(bmp.Canvas());
+  g->Paint(bmp.Canvas(), p.Report.ScreenContext());
   EXPECT_EQ(bmp.Image().pixelColor(50, 20), QColor(Qt::red));
 
   TCanvas& canvas = bmp.Canvas();
@@ -173,7 +174,7 @@ TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
     ASSERT_EQ(link.PicturesNotRead().size(), count);
     EXPECT_TRUE(link.PicturesNotRead().last().contains(bad.fileName()));
     c->SetInnerText(bad.fileName());
-    EXPECT_NO_THROW(g->Paint(bmp.Canvas()));
+    EXPECT_NO_THROW(g->Paint(bmp.Canvas(), p.Report.ScreenContext()));
   }
   // The folder of the last data file is the second place looked in.
   link.OpenDBPath = p.Folder.Folder();
@@ -188,7 +189,7 @@ TEST(CellText, RichTextIsLaidOutInTheCell) {
                                  "\\f0\\fs40\\cf1 WWWW}"));
   TBitmap bmp(200, 60);
   bmp.MutableImage().fill(Qt::white);
-  g->Paint(bmp.Canvas());
+  g->Paint(bmp.Canvas(), p.Report.ScreenContext());
   // Red glyphs inside the cell, and the RTF source itself nowhere.
   int red = 0;
   for (int y = 0; y < 40; ++y)

@@ -1,5 +1,6 @@
 // Table cells and rows: defaults, list operations, the selection rule, splitting, diagonal
 // strokes and the border walks.
+#include "StateContexts.h"
 #include "TableFixtures.h"
 
 #include <functional>
@@ -284,7 +285,7 @@ TEST(TableCells, ADynamicDataTableGrowsWithTheCellsBelowToHoldItsRecords) {
   c->StaticGrid.SetDataFillMode(pcwsDynamic);
   const int entries = p.Report.Store->EntryCount();
   TBitmap bmp(120, 200);
-  g->Paint(bmp.Canvas());
+  g->Paint(bmp.Canvas(), p.Report.ScreenContext());
   // Title 20 and three records of 20: the cell becomes 80 high, the cells below move by 50.
   EXPECT_EQ(c->Bottom, 80);
   EXPECT_EQ(g->GetCell(1, 0)->Top, 80);
