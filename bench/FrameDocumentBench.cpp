@@ -296,12 +296,45 @@ void BM_PaintPageBareQPainter(benchmark::State& state) {
   // The floor counts only when it makes the page routine's pixels.
   const long differ = FloorDifference(fx, items, font);
   state.counters["differing_px"] = double(differ);
-  if (differ != 0) std::printf("page paint floor: %ld pixels differ from the page routine's\n", differ);
+  if (differ != 0) {
+    std::printf("page paint floor: %ld pixels differ from the page routine's\n", differ);
+    state.SkipWithError("the floor does not make the page routine's pixels");
+    return;
+  }
   QImage& img = PageImage();
   for (auto _ : state) {
     PaintBare(items, font, img);
     benchmark::DoNotOptimize(img.constBits());
   }
+}
+
+double AlternatingPaintRatio = 0;
+
+// The page routine and the floor alternating in one loop, so that both meet the same load; the
+// ratio is of their summed times.
+void BM_PaintPageAlternating(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  QFont font;
+  const std::vector<TBareItem> items = BareItems(*fx.Report->GetPages()->GetPage(1), font);
+  if (FloorDifference(fx, items, font) != 0) {
+    state.SkipWithError("the floor does not make the page routine's pixels");
+    return;
+  }
+  QImage& img = PageImage();
+  double program = 0, bare = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    PaintPage(fx, img);
+    benchmark::DoNotOptimize(img.constBits());
+    const auto t1 = Clock::now();
+    PaintBare(items, font, img);
+    benchmark::DoNotOptimize(img.constBits());
+    const auto t2 = Clock::now();
+    program += Seconds(t0, t1);
+    bare += Seconds(t1, t2);
+  }
+  AlternatingPaintRatio = program / bare;
+  state.counters["ratio"] = AlternatingPaintRatio;
 }
 
 // The heap bytes one frame holds: a plain text frame and a frame with a Code 128 barcode, each
@@ -338,10 +371,14 @@ BENCHMARK(BM_SaveAgainstZlib)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_OpenAgainstInflateAndConstruction)->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_PaintPageBareQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PaintPageFrames)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PaintPageAlternating)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
 int main(int argc, char** argv) {
-  return RunWithRatio(argc, argv, "BM_PaintPageFrames", "BM_PaintPageBareQPainter",
-                      "page of frames / bare QPainter");
+  const int result = RunWithRatio(argc, argv, "BM_PaintPageFrames", "BM_PaintPageBareQPainter",
+                                  "page of frames / bare QPainter, separate runs");
+  if (AlternatingPaintRatio > 0)
+    std::printf("page of frames / bare QPainter, alternating in one loop: %.3f\n", AlternatingPaintRatio);
+  return result;
 }
