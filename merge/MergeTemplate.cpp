@@ -408,6 +408,10 @@ void TPqMergeEngine::ApplySampleSlot(TdCustomFrame& B, int k, double X0, double 
 
 int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
   if (B.IsBarcode || B.IsZipBar) return B.Height;
+  TTextHeightKey key{&B, B.Font->Name, B.Font->Height, int(B.Font->Style), int(B.Font->Stretch), B.Width};
+  if (FTextHeights) {
+    if (const auto it = FTextHeights->find(key); it != FTextHeights->end()) return it->second;
+  }
   QImage scratch(1, 1, QImage::Format_RGB32);
   TCanvas measure(&scratch);
   measure.Font = *B.Font;
@@ -465,7 +469,9 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
     }
     most = std::max(most, static_cast<int>(lines.size()));
   }
-  return std::max({15, most * lineHeight + 2, tallest + 2});
+  const int height = std::max({15, most * lineHeight + 2, tallest + 2});
+  if (FTextHeights) FTextHeights->emplace(std::move(key), height);
+  return height;
 }
 
 TPqMergeEngine::TBoxNeed TPqMergeEngine::LinkedBoxNeed(TdCustomFrame& B) {
@@ -589,6 +595,11 @@ std::vector<int> PlanStack(std::vector<int>& Heights, const std::vector<bool>& B
 } // namespace
 
 bool TPqMergeEngine::StackLinkedBoxes(QStringList* LeftOut) {
+  std::map<TTextHeightKey, int> measured;
+  struct TRemember {
+    std::map<TTextHeightKey, int>*& Slot;
+    ~TRemember() { Slot = nullptr; }
+  } remember{FTextHeights = &measured};
   int x0 = 0, y0 = 0, lw = 0, lh = 0;
   std::vector<TdCustomFrame*> boxes = LinkedBoxes();
   if (!LabelBox(x0, y0, lw, lh) || boxes.empty()) return true;
