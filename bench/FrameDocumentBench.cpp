@@ -1,7 +1,7 @@
 // A document of 1,000 pages of 65 frames (two text cells and a Code 128 barcode each): saving and
 // opening it against bare zlib on the same plain bytes (and, for opening, the bare construction of
 // the same objects), the peak memory of opening against the plain size, and painting one page at
-// 100 % through the page routine against bare QPainter calls for the same glyphs and bars.
+// 100 % through the page routine against bare QPainter calls making the same pixels (checked).
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
 #include "document/Document.h"
@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include <malloc.h>
 
@@ -188,11 +189,13 @@ void BM_OpenAgainstInflateAndConstruction(benchmark::State& state) {
   state.counters["peak_over_plain"] = peakGrowth * 1024.0 / fx.Plain.size();
 }
 
-// The glyphs and bars of one page, drawn with bare QPainter calls: the same texts at the same
-// places and the bars of each barcode as filled rectangles.
+// The glyphs and bars of one page, drawn with bare QPainter calls: the marks the page routine
+// makes and no more. Each frame shows its first text cell (its other cell lies under the barcode
+// and is not drawn) and the bars of its barcode as filled rectangles. The texts are laid out once,
+// as the page routine keeps its laid-out texts between paints.
 struct TBareItem {
-  QString Text1, Text2;
-  QRect Box1, Box2;
+  std::unique_ptr<QTextLayout> Text;
+  QPointF At;
   std::vector<QRect> Bars;
 };
 
@@ -203,11 +206,17 @@ std::vector<TBareItem> BareItems(TPqPage& Page, QFont& Font) {
     auto* f = static_cast<TdCustomFrame*>(Page.GetObj(i));
     Font.setPixelSize(std::abs(f->Font->Height));
     TBareItem it;
-    it.Text1 = f->TextCells->Items(0)->GetText();
-    it.Text2 = f->TextCells->Items(1)->GetText();
+    const QString text = f->TextCells->Items(0)->GetText();
     const TRect b = f->GetBoundsRect();
-    it.Box1 = QRect(b.Left, b.Top, b.Width(), b.Height() * 4 / 10);
-    it.Box2 = QRect(b.Left, b.Top + b.Height() * 4 / 10, b.Width(), b.Height() * 3 / 10);
+    const QRect box(b.Left, b.Top, b.Width(), b.Height() * 4 / 10);
+    // Centred in the cell's box, where drawText with these flags puts it.
+    const QRectF placed =
+        QFontMetricsF(Font).boundingRect(QRectF(box), Qt::AlignCenter | Qt::TextWordWrap, text);
+    it.Text = std::make_unique<QTextLayout>(text, Font);
+    it.Text->beginLayout();
+    it.Text->createLine().setLineWidth(box.width());
+    it.Text->endLayout();
+    it.At = QPointF(placed.left(), placed.top());
     // Bars: the Code 128 pattern scaled into the frame, as the barcode draws it.
     QImage probe(b.Width(), b.Height(), QImage::Format_RGB32);
     probe.fill(Qt::white);
@@ -222,7 +231,7 @@ std::vector<TBareItem> BareItems(TPqPage& Page, QFont& Font) {
         it.Bars.push_back(QRect(b.Left + x, b.Top, w, b.Height()));
         x += w;
       }
-    items.push_back(it);
+    items.push_back(std::move(it));
   }
   return items;
 }
@@ -232,19 +241,50 @@ QImage& PageImage() {
   return img;
 }
 
-void BM_PaintPageFrames(benchmark::State& state) {
-  TFixture& fx = Fixture();
-  TPqPage* page = fx.Report->GetPages()->GetPage(1);
-  QImage& img = PageImage();
+void PaintPage(TFixture& Fx, QImage& Img) {
+  TPqPage* page = Fx.Report->GetPages()->GetPage(1);
   // A picture of the page without cut lines: the page routine draws the objects and nothing else,
   // as the bare calls below do.
   const TRenderContext context =
-      TRenderContext::Picture(rtExport, 100, fx.Report->DesignPixelsPerInch(), false, false);
+      TRenderContext::Picture(rtExport, 100, Fx.Report->DesignPixelsPerInch(), false, false);
+  Img.fill(Qt::white);
+  TCanvas canvas(&Img);
+  page->Render(canvas, context);
+  canvas.ReleaseHandle();
+}
+
+void PaintBare(const std::vector<TBareItem>& Items, const QFont& Font, QImage& Img) {
+  Img.fill(Qt::white);
+  QPainter p(&Img);
+  p.setFont(Font);
+  p.setPen(Qt::black);
+  for (const TBareItem& it : Items) {
+    for (const QRect& bar : it.Bars)
+      p.fillRect(bar, Qt::black);
+    it.Text->draw(&p, it.At);
+  }
+}
+
+// The number of pixels where the floor's page differs from the page routine's.
+long FloorDifference(TFixture& Fx, const std::vector<TBareItem>& Items, const QFont& Font) {
+  QImage program(PageImage().size(), QImage::Format_RGB32), bare(PageImage().size(), QImage::Format_RGB32);
+  PaintPage(Fx, program);
+  PaintBare(Items, Font, bare);
+  long differ = 0;
+  for (int y = 0; y < program.height(); ++y) {
+    const QRgb* a = reinterpret_cast<const QRgb*>(program.constScanLine(y));
+    const QRgb* b = reinterpret_cast<const QRgb*>(bare.constScanLine(y));
+    for (int x = 0; x < program.width(); ++x)
+      differ += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+  }
+  return differ;
+}
+
+void BM_PaintPageFrames(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  QImage& img = PageImage();
   for (auto _ : state) {
-    img.fill(Qt::white);
-    TCanvas canvas(&img);
-    page->Render(canvas, context);
-    canvas.ReleaseHandle();
+    PaintPage(fx, img);
     benchmark::DoNotOptimize(img.constBits());
   }
 }
@@ -253,21 +293,48 @@ void BM_PaintPageBareQPainter(benchmark::State& state) {
   TFixture& fx = Fixture();
   QFont font;
   const std::vector<TBareItem> items = BareItems(*fx.Report->GetPages()->GetPage(1), font);
+  // The floor counts only when it makes the page routine's pixels.
+  const long differ = FloorDifference(fx, items, font);
+  state.counters["differing_px"] = double(differ);
+  if (differ != 0) {
+    std::printf("page paint floor: %ld pixels differ from the page routine's\n", differ);
+    state.SkipWithError("the floor does not make the page routine's pixels");
+    return;
+  }
   QImage& img = PageImage();
   for (auto _ : state) {
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    for (const TBareItem& it : items) {
-      for (const QRect& bar : it.Bars)
-        p.fillRect(bar, Qt::black);
-      p.drawText(it.Box1, Qt::AlignCenter | Qt::TextWordWrap, it.Text1);
-      p.drawText(it.Box2, Qt::AlignCenter | Qt::TextWordWrap, it.Text2);
-    }
-    p.end();
+    PaintBare(items, font, img);
     benchmark::DoNotOptimize(img.constBits());
   }
+}
+
+double AlternatingPaintRatio = 0;
+
+// The page routine and the floor alternating in one loop, so that both meet the same load; the
+// ratio is of their summed times.
+void BM_PaintPageAlternating(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  QFont font;
+  const std::vector<TBareItem> items = BareItems(*fx.Report->GetPages()->GetPage(1), font);
+  if (FloorDifference(fx, items, font) != 0) {
+    state.SkipWithError("the floor does not make the page routine's pixels");
+    return;
+  }
+  QImage& img = PageImage();
+  double program = 0, bare = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    PaintPage(fx, img);
+    benchmark::DoNotOptimize(img.constBits());
+    const auto t1 = Clock::now();
+    PaintBare(items, font, img);
+    benchmark::DoNotOptimize(img.constBits());
+    const auto t2 = Clock::now();
+    program += Seconds(t0, t1);
+    bare += Seconds(t1, t2);
+  }
+  AlternatingPaintRatio = program / bare;
+  state.counters["ratio"] = AlternatingPaintRatio;
 }
 
 // The heap bytes one frame holds: a plain text frame and a frame with a Code 128 barcode, each
@@ -304,10 +371,14 @@ BENCHMARK(BM_SaveAgainstZlib)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_OpenAgainstInflateAndConstruction)->Unit(benchmark::kSecond)->Iterations(2);
 BENCHMARK(BM_PaintPageBareQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PaintPageFrames)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PaintPageAlternating)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
 int main(int argc, char** argv) {
-  return RunWithRatio(argc, argv, "BM_PaintPageFrames", "BM_PaintPageBareQPainter",
-                      "page of frames / bare QPainter");
+  const int result = RunWithRatio(argc, argv, "BM_PaintPageFrames", "BM_PaintPageBareQPainter",
+                                  "page of frames / bare QPainter, separate runs");
+  if (AlternatingPaintRatio > 0)
+    std::printf("page of frames / bare QPainter, alternating in one loop: %.3f\n", AlternatingPaintRatio);
+  return result;
 }

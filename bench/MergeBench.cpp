@@ -1,54 +1,63 @@
 // Data merge printed to a PDF file: N records of the merge fixture (name, address, zip code,
 // Code 39 number, QR text) merged onto 3 x 7 stock and printed through the program's print job to
-// the CUPS PDF queue's file output, for N = 5,000 and 50,000; against the floor, the same texts
-// and barcodes drawn with bare QPainter calls (the QR code as one path of its modules) on a QPdfWriter at the
-// printer's resolution. Reports wall time, time per record and resident memory: the data sheet's (data_MB),
-// the peak while merging and printing (peak_MB) and what the work added to the data (work_MB).
+// the CUPS PDF queue's file output, for N = 5,000 and 50,000; against the floor, the same marks
+// made with bare QPainter calls on a QPdfWriter at the printer's resolution: the two texts, the
+// five zip digits in five stroked boxes, the Code 39 ground and one fill per bar, the QR ground and
+// its merged module rectangles in one drawRects, all in device units.
+//
+// The floor is checked first: one sheet of each side is rendered at 300 dpi (pdftoppm) and
+// compared label by label as bench/compare-merge-pdfs does. Each timed run is a process of its
+// own (the heap a run leaves behind changes the next one's time), the two sides alternating,
+// three rounds; the figures are the medians. Reports wall time, the PDF's size and resident memory:
+// the data sheet's (data_MB), the peak while merging and printing (peak_MB) and what the work added
+// to the data (work_MB).
+//
+//   tw_bench_MergeBench                          check, then 3 alternating rounds at 5,000 and 50,000
+//   tw_bench_MergeBench --rounds=5
+//   tw_bench_MergeBench --check                  the floor check alone
+//   tw_bench_MergeBench --benchmark_filter=...    one process, Google Benchmark as usual
 #include "BenchSupport.h"
 #include "MergePrintSupport.h"
 
+#include "document/barcode/Barcode.h"
 #include "document/barcode/BarcodeEncoders.h"
 #include "tests/merge/MergeRecords.h"
 
 #include <QFile>
-#include <QPainterPath>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <zint.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <malloc.h>
+#include <vector>
 
 namespace {
 
-void BM_MergePrint(benchmark::State& state) {
-  const int n = int(state.range(0));
-  if (!SelectQueue()) {
-    state.SkipWithError("CUPS queue Tagweller_PDF is not reachable (scripts/cups-queue adds it)");
-    return;
-  }
-  QTemporaryDir dir;
-  int sheets = 0;
-  double base = 0, peak = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto sheet = std::make_unique<TMergeSheetMemory>();
-    FillMergeFixture(*sheet, n);
-    base = RssMB();
-    TPeakSampler sampler;
-    state.ResumeTiming();
-    sheets = MergeAndPrint(*sheet, MergeFixtureOnto, dir.filePath(QStringLiteral("merge.pdf")));
-    // TW_MERGE_PDF_DIR keeps each job's PDF there (and the floor's), for comparing printouts of two builds.
-    if (const QString keep = qEnvironmentVariable("TW_MERGE_PDF_DIR"); !keep.isEmpty())
-      QFile::copy(dir.filePath(QStringLiteral("merge.pdf")), keep + QStringLiteral("/merge%1.pdf").arg(n));
-    state.PauseTiming();
-    peak = sampler.Stop();
-    sheet.reset();
-    state.ResumeTiming();
-  }
-  state.counters["sheets"] = sheets;
-  state.counters["data_MB"] = base;
-  state.counters["peak_MB"] = peak;
-  state.counters["work_MB"] = peak - base;
+// What the print job does to the heap for its run (see merge/PrintJob.cpp), done for the floor too
+// so that both sides pay the same for Qt's page buffers.
+void PrintHeap() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
+QString KeepDir() {
+  return qEnvironmentVariable("TW_MERGE_PDF_DIR");
+}
+
+int ProgramSide(int N, const QString& Pdf, double& Base, double& Peak) {
+  auto sheet = std::make_unique<TMergeSheetMemory>();
+  FillMergeFixture(*sheet, N);
+  Base = RssMB();
+  TPeakSampler sampler;
+  const int sheets = MergeAndPrint(*sheet, MergeFixtureOnto, Pdf);
+  Peak = sampler.Stop();
+  return sheets;
 }
 
 // Code 39 bars through the program's own encoder (encoding is not drawing, but both sides do it).
@@ -66,77 +75,201 @@ bool ModuleSet(const zint_symbol* S, int X, int Y) {
   return (S->encoded_data[Y][X >> 3] >> (X & 7)) & 1;
 }
 
+// The dark modules as rectangles: a run of a row continues the rectangle of the same run in the row
+// above, which is what the program's QR code puts down too.
+void QrRects(const zint_symbol* S, double X0, double Y0, double M, std::vector<QRectF>& Out) {
+  struct TOpen {
+    int X, Len, Top;
+  };
+  std::vector<TOpen> open, next;
+  Out.clear();
+  // Corners on a sixteenth of a device unit, as the program writes them: abutting rectangles then
+  // share their edges exactly.
+  auto snap = [](double V) { return std::round(V * 16) / 16; };
+  auto close = [&](const TOpen& O, int Y) {
+    Out.emplace_back(QPointF(snap(X0 + O.X * M), snap(Y0 + O.Top * M)),
+                     QPointF(snap(X0 + (O.X + O.Len) * M), snap(Y0 + Y * M)));
+  };
+  for (int y = 0; y <= S->rows; ++y) {
+    next.clear();
+    size_t k = 0;
+    for (int x = 0; y < S->rows && x < S->width;) {
+      if (!ModuleSet(S, x, y)) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < S->width && ModuleSet(S, x, y))
+        ++x;
+      while (k < open.size() && open[k].X < start)
+        close(open[k++], y);
+      if (k < open.size() && open[k].X == start && open[k].Len == x - start) {
+        next.push_back(open[k++]);
+      } else {
+        if (k < open.size() && open[k].X == start) close(open[k++], y);
+        next.push_back({start, x - start, y});
+      }
+    }
+    for (; k < open.size(); ++k)
+      close(open[k], y);
+    open.swap(next);
+  }
+}
+
+// The floor: the program's marks for each record with bare QPainter calls, in device units. The
+// places are the template's (MergeFixtureOnto) at the printer's resolution; the sizes inside the
+// zip boxes follow the program's zip layout (box width 14/9 of a "Q", height two "Q"s).
+int BareSide(int N, const QString& Pdf) {
+  const int dpi = PrintDevice().PixelsPerInchX();
+  auto ls = Stock3x7();
+  const double px = dpi / 96.0;
+  QPdfWriter pdf(Pdf);
+  pdf.setResolution(dpi);
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  // The printable area starts where the printer's does: the page's origin, and with it where a
+  // PDF reader's pixel edges fall, is the program's.
+  const double offX = PrintDevice().PhysOffsetX(), offY = PrintDevice().PhysOffsetY();
+  pdf.setPageMargins(QMarginsF(offX * 72 / dpi, offY * 72 / dpi, 0, 0), QPageLayout::Point);
+  QPainter p(&pdf);
+  // The texts: 9 pt Arial laid out at the screen's 96 dpi and scaled onto the paper.
+  QFont text(QStringLiteral("Arial"));
+  text.setPixelSize(12);
+  const double textAscent = QFontMetricsF(text).ascent();
+  // The zip digits at the printer's resolution, each digit measured once.
+  QFont digits(QStringLiteral("Arial"));
+  digits.setPixelSize(qRound(9.0 * dpi / 72));
+  const QFontMetrics dm(digits);
+  const int q = dm.horizontalAdvance(QLatin1Char('Q'));
+  const int boxW = qRound(q * 14 / 9.0), boxH = q * 2;
+  const double boxStep = boxW / 6.3 + boxW;
+  int digitWidth[10];
+  for (int d = 0; d < 10; ++d)
+    digitWidth[d] = dm.horizontalAdvance(QChar(u'0' + d));
+  const int digitTop = qRound((boxH - dm.height()) / 2.0), digitAscent = dm.ascent();
+  const QPen boxPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  // Design pixels of the page to the printable area, rounded half to even (the platform's Round).
+  auto atX = [&](double V) { return std::nearbyint(V * px - offX); };
+  auto atY = [&](double V) { return std::nearbyint(V * px - offY); };
+  std::vector<QRectF> modules;
+  QRectF boxes[5];
+  zint_symbol* sym = ZBarcode_Create();
+  int sheets = 0;
+  for (int r = 1; r <= N; ++r) {
+    const int k = (r - 1) % 21;
+    if (k == 0) {
+      if (r > 1) pdf.newPage();
+      ++sheets;
+    }
+    // Labels sit on whole design pixels, as the program places them.
+    const double cx = qRound(96 * ls->CellLeft(k % 3)), cy = qRound(96 * ls->CellTop(k / 3));
+    const QStringList rec = MergeRecord(r);
+    p.setPen(Qt::black);
+    p.setFont(text);
+    p.setTransform(QTransform(px, 0, 0, (atY(cy + 24) - atY(cy + 6)) / 18.0, atX(cx + 10), atY(cy + 6)));
+    p.drawText(QPointF(0, textAscent), rec[0]);
+    p.setTransform(QTransform(px, 0, 0, (atY(cy + 46) - atY(cy + 28)) / 18.0, atX(cx + 10), atY(cy + 28)));
+    p.drawText(QPointF(0, textAscent), rec[1]);
+    p.resetTransform();
+    // Zip code: five digits, each centred in its box.
+    p.setFont(digits);
+    const int zx = int(atX(cx + 10)) + 1, zy = int(atY(cy + 50)) + 1;
+    for (int i = 0; i < 5; ++i) {
+      const int left = zx + qRound(boxStep * i);
+      const int d = rec[2][i].unicode() - u'0';
+      p.drawText(QPointF(left + qRound((boxW - digitWidth[d]) / 2.0), zy + digitTop + digitAscent),
+                 rec[2].mid(i, 1));
+      boxes[i] = QRectF(left, zy, boxW, boxH);
+    }
+    p.setPen(boxPen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRects(boxes, 5);
+    p.setPen(Qt::NoPen);
+    // Code 39: the ground, then one fill per bar with the brush set once.
+    TCode39 bars(rec[3]);
+    const QString pattern = bars.MakePattern();
+    int total = 0;
+    for (QChar ch : pattern) {
+      TBarKind kind;
+      total += bars.ElementWidth(ch, kind);
+    }
+    const double bx = atX(cx + 8), by = atY(cy + 80);
+    const double unit = (atX(cx + 150) - bx) / double(total + 16), bh = atY(cy + 136) - by;
+    p.fillRect(QRectF(bx + 8 * unit, by, total * unit, bh), Qt::white);
+    p.setBrush(Qt::black);
+    double x = bx + 8 * unit;
+    for (QChar ch : pattern) {
+      TBarKind kind;
+      const int w = bars.ElementWidth(ch, kind);
+      if (kind != bkSpace) p.drawRect(QRectF(x, by, w * unit, bh));
+      x += w * unit;
+    }
+    // QR: the ground and the merged modules in one call.
+    ZBarcode_Clear(sym);
+    sym->symbology = BARCODE_QRCODE;
+    sym->option_1 = int(qelMedium) + 1;
+    const QByteArray data = rec[4].toUtf8();
+    ZBarcode_Encode(sym, reinterpret_cast<const unsigned char*>(data.constData()), int(data.size()));
+    const double qx = atX(cx + 168), qy = atY(cy + 64), qs = atX(cx + 236) - qx;
+    // The ground in module units under the placing transform, as the program's ground is written.
+    p.setTransform(QTransform::fromScale(qs / sym->width, qs / sym->rows) *
+                   QTransform::fromTranslate(qx, qy));
+    p.fillRect(QRectF(0, 0, sym->width, sym->rows), Qt::white);
+    p.resetTransform();
+    QrRects(sym, qx, qy, qs / std::max(sym->width, 1), modules);
+    p.drawRects(modules.data(), int(modules.size()));
+  }
+  ZBarcode_Delete(sym);
+  p.end();
+  return sheets;
+}
+
+double FileMB(const QString& Path) {
+  return QFileInfo(Path).size() / 1048576.0;
+}
+
+void BM_MergePrint(benchmark::State& state) {
+  const int n = int(state.range(0));
+  if (!SelectQueue()) {
+    state.SkipWithError("CUPS queue Tagweller_PDF is not reachable (scripts/cups-queue adds it)");
+    return;
+  }
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("merge.pdf"));
+  int sheets = 0;
+  double base = 0, peak = 0;
+  for (auto _ : state)
+    sheets = ProgramSide(n, pdf, base, peak);
+  // TW_MERGE_PDF_DIR keeps each job's PDF there (and the floor's), for comparing printouts of two builds.
+  if (const QString keep = KeepDir(); !keep.isEmpty())
+    QFile::copy(pdf, keep + QStringLiteral("/merge%1.pdf").arg(n));
+  state.counters["sheets"] = sheets;
+  state.counters["pdf_MB"] = FileMB(pdf);
+  state.counters["data_MB"] = base;
+  state.counters["peak_MB"] = peak;
+  state.counters["work_MB"] = peak - base;
+}
+
 void BM_BarePdf(benchmark::State& state) {
   const int n = int(state.range(0));
   if (!SelectQueue()) {
     state.SkipWithError("CUPS queue Tagweller_PDF is not reachable (scripts/cups-queue adds it)");
     return;
   }
-  const int dpi = PrintDevice().PixelsPerInchX();
   QTemporaryDir dir;
-  auto ls = Stock3x7();
-  const double px = dpi / 96.0;
+  const QString pdf = dir.filePath(QStringLiteral("bare.pdf"));
+  PrintHeap();
   double base = 0, peak = 0;
+  int sheets = 0;
   for (auto _ : state) {
     base = RssMB();
     TPeakSampler sampler;
-    QPdfWriter pdf(dir.filePath(QStringLiteral("bare.pdf")));
-    pdf.setResolution(dpi);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter p(&pdf);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(9);
-    p.setFont(font);
-    for (int r = 1; r <= n; ++r) {
-      const int k = (r - 1) % 21;
-      if (k == 0 && r > 1) pdf.newPage();
-      const double x0 = dpi * ls->CellLeft(k % 3), y0 = dpi * ls->CellTop(k / 3);
-      const QStringList rec = MergeRecord(r);
-      p.drawText(QRectF(x0 + 10 * px, y0 + 6 * px, 140 * px, 18 * px), rec[0]);
-      p.drawText(QRectF(x0 + 10 * px, y0 + 28 * px, 160 * px, 18 * px), rec[1]);
-      p.drawText(QRectF(x0 + 10 * px, y0 + 50 * px, 110 * px, 20 * px), rec[2]);
-      TCode39 bars(rec[3]);
-      const QString pattern = bars.MakePattern();
-      double x = x0 + 8 * px;
-      for (QChar ch : pattern) {
-        TBarKind kind;
-        const int w = bars.ElementWidth(ch, kind);
-        if (kind != bkSpace) p.fillRect(QRectF(x, y0 + 80 * px, w * px, 56 * px), Qt::black);
-        x += w * px;
-      }
-      zint_symbol* sym = ZBarcode_Create();
-      sym->symbology = BARCODE_QRCODE;
-      const QByteArray data = rec[4].toUtf8();
-      ZBarcode_Encode(sym, reinterpret_cast<const unsigned char*>(data.constData()), data.size());
-      // One path of the dark modules, a rectangle per horizontal run, as a bare program would.
-      QPainterPath modules;
-      modules.setFillRule(Qt::WindingFill);
-      for (int y = 0; y < sym->rows; ++y)
-        for (int x = 0; x < sym->width;) {
-          if (!ModuleSet(sym, x, y)) {
-            ++x;
-            continue;
-          }
-          const int start = x;
-          while (x < sym->width && ModuleSet(sym, x, y))
-            ++x;
-          modules.addRect(start, y, x - start, 1);
-        }
-      const double m = 68 * px / std::max(sym->width, 1);
-      p.save();
-      p.translate(x0 + 168 * px, y0 + 64 * px);
-      p.scale(m, m);
-      p.fillRect(QRectF(0, 0, sym->width, sym->rows), Qt::white);
-      p.fillPath(modules, Qt::black);
-      p.restore();
-      ZBarcode_Delete(sym);
-    }
-    p.end();
+    sheets = BareSide(n, pdf);
     peak = sampler.Stop();
-    if (const QString keep = qEnvironmentVariable("TW_MERGE_PDF_DIR"); !keep.isEmpty())
-      QFile::copy(dir.filePath(QStringLiteral("bare.pdf")), keep + QStringLiteral("/bare%1.pdf").arg(n));
   }
+  if (const QString keep = KeepDir(); !keep.isEmpty())
+    QFile::copy(pdf, keep + QStringLiteral("/bare%1.pdf").arg(n));
+  state.counters["sheets"] = sheets;
+  state.counters["pdf_MB"] = FileMB(pdf);
   state.counters["peak_MB"] = peak;
   state.counters["work_MB"] = peak - base;
 }
@@ -144,15 +277,134 @@ void BM_BarePdf(benchmark::State& state) {
 BENCHMARK(BM_MergePrint)->Arg(5000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BarePdf)->Arg(5000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class TNamedReporter : public benchmark::ConsoleReporter {
+// The time and PDF size of each benchmark that ran, for the parent to read.
+class TChildReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& Runs) override {
     ConsoleReporter::ReportRuns(Runs);
-    for (const Run& r : Runs)
-      if (!r.error_occurred) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : Runs) {
+      if (r.error_occurred) continue;
+      const auto size = r.counters.find("pdf_MB");
+      std::printf("tw-result %s %.6f %.3f\n", r.benchmark_name().c_str(), r.GetAdjustedRealTime() / 1000,
+                  size == r.counters.end() ? 0.0 : double(size->second));
+    }
+    std::fflush(stdout);
   }
-  std::map<std::string, double> Times;
 };
+
+// Renders page 1 of both PDFs at 300 dpi and counts the labels (3 x 7) where more than 40 pixels
+// differ by more than 64 grey levels: the measure of bench/compare-merge-pdfs. -1 when pdftoppm is
+// missing or fails.
+int ChangedLabels(const QString& A, const QString& B, const QString& Dir) {
+  QImage img[2];
+  const QString pdfs[2] = {A, B};
+  for (int i = 0; i < 2; ++i) {
+    const QString out = Dir + QStringLiteral("/page%1").arg(i);
+    if (QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                           QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                           QStringLiteral("1"), QStringLiteral("-singlefile"), pdfs[i], out}) != 0)
+      return -1;
+    img[i] = QImage(out + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
+  }
+  if (img[0].isNull() || img[0].size() != img[1].size()) return -1;
+  const int w = img[0].width(), h = img[0].height();
+  int changed = 0, worst = 0;
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 3; ++c) {
+      int count = 0;
+      for (int y = r * h / 7; y < (r + 1) * h / 7; ++y) {
+        const uchar* a = img[0].constScanLine(y);
+        const uchar* b = img[1].constScanLine(y);
+        for (int x = c * w / 3; x < (c + 1) * w / 3; ++x)
+          count += std::abs(int(a[x]) - int(b[x])) > 64;
+      }
+      worst = std::max(worst, count);
+      changed += count > 40;
+    }
+  std::printf(
+      "floor check: %d of 21 labels differ from the program's (most changed pixels in one label: %d)\n",
+      changed, worst);
+  return changed;
+}
+
+// One sheet of each side, compared; both PDFs are kept in TW_MERGE_PDF_DIR when it is set.
+bool CheckFloor() {
+  QTemporaryDir dir;
+  const QString program = dir.filePath(QStringLiteral("program.pdf")),
+                bare = dir.filePath(QStringLiteral("bare.pdf"));
+  double base = 0, peak = 0;
+  ProgramSide(21, program, base, peak);
+  BareSide(21, bare);
+  if (const QString keep = KeepDir(); !keep.isEmpty()) {
+    QFile::copy(program, keep + QStringLiteral("/check-merge.pdf"));
+    QFile::copy(bare, keep + QStringLiteral("/check-bare.pdf"));
+  }
+  const int changed = ChangedLabels(program, bare, dir.path());
+  if (changed < 0) std::printf("floor check: pdftoppm (poppler-utils) could not render the pages\n");
+  return changed == 0;
+}
+
+struct TRun {
+  double Seconds = 0, PdfMB = 0;
+};
+
+TRun RunChild(const char* Side, int N) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--benchmark_filter=^%1/%2/").arg(QLatin1String(Side)).arg(N),
+               QStringLiteral("--benchmark_color=false")});
+  child.waitForFinished(-1);
+  TRun run;
+  for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+    const qsizetype at = line.indexOf("tw-result ");
+    if (at < 0) continue;
+    const QList<QByteArray> f = line.mid(at).trimmed().split(' ');
+    if (f.size() == 4 && f[0] == "tw-result") run = {f[2].toDouble(), f[3].toDouble()};
+  }
+  return run;
+}
+
+double Median(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  return V.empty() ? 0 : V[V.size() / 2];
+}
+
+int Alternating(int Rounds, const std::vector<int>& Records) {
+  if (!SelectQueue()) {
+    std::printf("CUPS queue %s is not reachable (scripts/cups-queue adds it)\n", qPrintable(PdfQueueName()));
+    return 1;
+  }
+  if (!CheckFloor()) {
+    std::printf("the floor does not make the program's marks: no ratio\n");
+    return 1;
+  }
+  for (int n : Records) {
+    std::vector<double> program, bare, ratio;
+    TRun p, b;
+    for (int i = 0; i < Rounds; ++i) {
+      p = RunChild("BM_MergePrint", n);
+      b = RunChild("BM_BarePdf", n);
+      if (p.Seconds <= 0 || b.Seconds <= 0) {
+        std::printf("%d records: a run failed\n", n);
+        return 1;
+      }
+      program.push_back(p.Seconds);
+      bare.push_back(b.Seconds);
+      ratio.push_back(p.Seconds / b.Seconds);
+      std::printf("%d records, round %d: program %.3f s, floor %.3f s, ratio %.3f\n", n, i + 1, p.Seconds,
+                  b.Seconds, p.Seconds / b.Seconds);
+      std::fflush(stdout);
+    }
+    std::printf(
+        "merge print / honest floor, %d records: %.3f (median of %d alternating rounds; program %.3f s, "
+        "floor %.3f s; PDF %.2f MB against %.2f MB)\n",
+        n, Median(ratio), Rounds, Median(program), Median(bare), p.PdfMB, b.PdfMB);
+    std::fflush(stdout);
+  }
+  return 0;
+}
 
 } // namespace
 
@@ -160,20 +412,18 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   RegisterShapeClasses();
-  benchmark::Initialize(&argc, argv);
-  TNamedReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto t = [&](const char* name) { return reporter.Times[name]; };
-  for (const char* n : {"5000", "50000"}) {
-    const double merged = t((std::string("BM_MergePrint/") + n + "/iterations:1/real_time").c_str());
-    const double bare = t((std::string("BM_BarePdf/") + n + "/iterations:1/real_time").c_str());
-    if (merged > 0 && bare > 0)
-      std::printf("merge print / bare QPainter, %s records: %.3f\n", n, merged / bare);
+  bool googleBenchmark = false;
+  int rounds = 3;
+  const std::vector<int> records{5000, 50000};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--benchmark", 11) == 0) googleBenchmark = true;
+    if (std::strcmp(argv[i], "--check") == 0) return SelectQueue() && CheckFloor() ? 0 : 1;
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
   }
-  const double small = t("BM_MergePrint/5000/iterations:1/real_time"),
-               large = t("BM_MergePrint/50000/iterations:1/real_time");
-  if (small > 0 && large > 0)
-    std::printf("time per record at 50,000 / at 5,000: %.3f\n", (large / 50000) / (small / 5000));
+  if (!googleBenchmark) return Alternating(rounds, records);
+  benchmark::Initialize(&argc, argv);
+  TChildReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,6 +1,7 @@
 // Repainting the design surface: one sheet of 65 frames (two Korean text cells and a Code 128
 // barcode each) at 100 % on the widget, against drawing the same page through the export path
-// into a picture; and the repaint after one object moved, against the full repaint.
+// into a picture, the two alternating in one loop (separate runs swing with the machine's load);
+// and the repaint after one object moved, against the full repaint.
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/frames/Frame.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -93,18 +95,76 @@ void BM_SurfaceBackBuffer(benchmark::State& state) {
     fx.Report.RenderBuffer(all);
 }
 
-// What the picture export does for one page: a white bitmap of the sheet with the page rendered
-// on it.
+// What the picture export does for one page: the page rendered onto a white bitmap of the sheet.
+// The bitmap is made once, as the surface's back buffer is: each side fills and renders, no more.
+struct TExport {
+  TBitmap Bmp;
+  TRenderContext Context;
+  explicit TExport(TFixture& Fx)
+      : Bmp(Fx.Page->GetPanelPixelsH(), Fx.Page->GetPanelPixelsV()),
+        Context(TRenderContext::Picture(rtExport, 100, Fx.Report.DesignPixelsPerInch(), true, false)) {}
+  void Run(TFixture& Fx) {
+    Bmp.MutableImage().fill(Qt::white);
+    Fx.Page->Render(Bmp.Canvas(), Context);
+    benchmark::DoNotOptimize(Bmp.Image().constBits());
+  }
+};
+
 void BM_ExportPicture(benchmark::State& state) {
   TFixture& fx = Fixture();
-  const TRenderContext context =
-      TRenderContext::Picture(rtExport, 100, fx.Report.DesignPixelsPerInch(), true, false);
-  for (auto _ : state) {
-    TBitmap bmp(fx.Page->GetPanelPixelsH(), fx.Page->GetPanelPixelsV());
-    bmp.MutableImage().fill(Qt::white);
-    fx.Page->Render(bmp.Canvas(), context);
-    benchmark::DoNotOptimize(bmp.Image().constBits());
+  TExport exporter(fx);
+  for (auto _ : state)
+    exporter.Run(fx);
+}
+
+double AlternatingWall = 0, AlternatingCpu = 0;
+
+// The surface repaint and the export, alternating in one loop so that both meet the same machine
+// load; the ratio is of their summed times (wall and processor).
+void BM_SurfaceAgainstExport(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  TExport exporter(fx);
+  double surface = 0, exported = 0, surfaceCpu = 0, exportedCpu = 0;
+  auto cpu = [] {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+  };
+  // How far the two pictures of the page differ: the export draws the stock's paper colour and cut
+  // lines where the surface shows white paper and its own guides, so this is shown, not required.
+  fx.Report.Invalidate();
+  fx.Report.repaint();
+  exporter.Run(fx);
+  {
+    const QImage& a = fx.Report.BackBuffer();
+    const QImage b = exporter.Bmp.Image().convertToFormat(a.format());
+    long differ = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+      for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+        differ += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+    state.counters["differing_px"] = double(differ);
   }
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const double c0 = cpu();
+    fx.Report.Invalidate();
+    fx.Report.repaint();
+    const auto t1 = Clock::now();
+    const double c1 = cpu();
+    exporter.Run(fx);
+    const auto t2 = Clock::now();
+    const double c2 = cpu();
+    surface += Seconds(t0, t1);
+    exported += Seconds(t1, t2);
+    surfaceCpu += c1 - c0;
+    exportedCpu += c2 - c1;
+  }
+  state.counters["surface_ms"] = surface * 1000 / state.iterations();
+  state.counters["export_ms"] = exported * 1000 / state.iterations();
+  state.counters["wall_ratio"] = surface / exported;
+  state.counters["cpu_ratio"] = surfaceCpu / exportedCpu;
+  AlternatingWall = surface / exported;
+  AlternatingCpu = surfaceCpu / exportedCpu;
 }
 
 void BM_SurfaceMoveRepaint(benchmark::State& state) {
@@ -128,6 +188,7 @@ BENCHMARK(BM_SurfaceRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceBackBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SurfaceAgainstExport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SurfaceMoveRepaint)->Unit(benchmark::kMillisecond);
 
 // CPU time as well: these machines are shared, and the wall clock waits for other work.
@@ -150,7 +211,8 @@ void PrintRatios(const char* Clock, std::map<std::string, double>& Times) {
   if (const double shown = Times["BM_SurfaceShow"]; shown > 0 && exported > 0)
     std::printf("%s: showing the back buffer alone / export picture: %.3f\n", Clock, shown / exported);
   if (full > 0 && exported > 0)
-    std::printf("%s: surface repaint on screen / export picture: %.3f\n", Clock, full / exported);
+    std::printf("%s: surface repaint on screen / export picture, separate runs: %.3f\n", Clock,
+                full / exported);
   if (full > 0 && moved > 0)
     std::printf("%s: repaint after a move / full repaint: %.3f\n", Clock, moved / full);
 }
@@ -166,6 +228,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatios("wall", reporter.Times);
   PrintRatios("cpu", reporter.CpuTimes);
+  if (AlternatingWall > 0)
+    std::printf("surface repaint / export picture, alternating in one loop: wall %.3f, cpu %.3f\n",
+                AlternatingWall, AlternatingCpu);
   std::fflush(stdout);
   TheFixture.reset();
   benchmark::Shutdown();

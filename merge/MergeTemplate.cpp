@@ -12,8 +12,10 @@
 #include "platform/Canvas.h"
 #include "platform/RichText.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -406,6 +408,10 @@ void TPqMergeEngine::ApplySampleSlot(TdCustomFrame& B, int k, double X0, double 
 
 int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
   if (B.IsBarcode || B.IsZipBar) return B.Height;
+  TTextHeightKey key{&B, B.Font->Name, B.Font->Height, int(B.Font->Style), int(B.Font->Stretch), B.Width};
+  if (FTextHeights) {
+    if (const auto it = FTextHeights->find(key); it != FTextHeights->end()) return it->second;
+  }
   QImage scratch(1, 1, QImage::Format_RGB32);
   TCanvas measure(&scratch);
   measure.Font = *B.Font;
@@ -417,6 +423,24 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
   // A title is drawn in its own font: the larger of the two sets the lines.
   TFont font = *B.Font;
   if (honor && FReport.HonorFont.GetSize() > font.GetSize()) font.SetSize(FReport.HonorFont.GetSize());
+  // Letters of the Latin blocks, each measured once in this font. Shaping there neither joins
+  // nor reorders letters, so a line is as wide as its letters' exact advances give, give or take
+  // kerned pairs; a quarter pixel a letter covers those, and a pixel the rounding of the whole.
+  // Anything else (Hangul, marks, controls such as tabs) is measured whole.
+  const QFontMetricsF exact(measure.RealizedFont());
+  const double stretch = measure.Font.StretchFactor(), extra = measure.GetTextCharacterExtra();
+  std::array<double, 0x250> advance;
+  advance.fill(-1);
+  const auto SurelyFits = [&](const QString& Line) {
+    double sum = 1;
+    for (QChar c : Line) {
+      const char16_t u = c.unicode();
+      if (u < 0x20 || u >= advance.size() || (u >= 0x7F && u < 0xA0)) return false;
+      if (advance[u] < 0) advance[u] = exact.horizontalAdvance(c) * stretch + extra + 0.25;
+      sum += advance[u];
+    }
+    return sum <= width;
+  };
   const TStrings& rows = FReport.DataWindow().FSelRowList();
   int most = 1, tallest = 0;
   for (int i = 0; i < rows.Count(); ++i) {
@@ -432,9 +456,10 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
     for (int k = 0; k < split.Count(); ++k)
       lines.append(split[k]);
     if (lines.isEmpty()) continue;
-    // Only a line wider than the box can wrap: most records are measured once.
+    // Only a line wider than the box can wrap: most records are measured once, and a Latin line
+    // whose letters together stay well inside the box is not shaped at all.
     if (std::any_of(lines.begin(), lines.end(),
-                    [&](const QString& l) { return measure.TextWidth(l) > width; })) {
+                    [&](const QString& l) { return !SurelyFits(l) && measure.TextWidth(l) > width; })) {
       WrapFrameLines(lines, width, [&measure](const QString& l) { return measure.TextWidth(l); });
       // The text is drawn in lines of its own layout, which may break elsewhere: the box holds
       // whichever is taller.
@@ -444,7 +469,9 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
     }
     most = std::max(most, static_cast<int>(lines.size()));
   }
-  return std::max({15, most * lineHeight + 2, tallest + 2});
+  const int height = std::max({15, most * lineHeight + 2, tallest + 2});
+  if (FTextHeights) FTextHeights->emplace(std::move(key), height);
+  return height;
 }
 
 TPqMergeEngine::TBoxNeed TPqMergeEngine::LinkedBoxNeed(TdCustomFrame& B) {
@@ -568,6 +595,11 @@ std::vector<int> PlanStack(std::vector<int>& Heights, const std::vector<bool>& B
 } // namespace
 
 bool TPqMergeEngine::StackLinkedBoxes(QStringList* LeftOut) {
+  std::map<TTextHeightKey, int> measured;
+  struct TRemember {
+    std::map<TTextHeightKey, int>*& Slot;
+    ~TRemember() { Slot = nullptr; }
+  } remember{FTextHeights = &measured};
   int x0 = 0, y0 = 0, lw = 0, lh = 0;
   std::vector<TdCustomFrame*> boxes = LinkedBoxes();
   if (!LabelBox(x0, y0, lw, lh) || boxes.empty()) return true;

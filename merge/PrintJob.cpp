@@ -14,6 +14,32 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <malloc.h>
+
+namespace {
+
+// Qt's PDF and print engines take two page-sized buffers for every sheet and let them go again.
+// With the allocator's default thresholds those are mapped, unmapped and faulted in anew on
+// every sheet, and the heap is trimmed after each: a thousand-sheet job spent a third of its time
+// there. For the job the big blocks stay in the heap; afterwards the defaults come back and the
+// heap gives its free top back.
+class TPrintHeap {
+public:
+  TPrintHeap() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc takes
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  }
+  ~TPrintHeap() {
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    mallopt(M_TRIM_THRESHOLD, 128 << 10);
+    malloc_trim(0);
+  }
+  TPrintHeap(const TPrintHeap&) = delete;
+  TPrintHeap& operator=(const TPrintHeap&) = delete;
+};
+
+} // namespace
+
 TPqReportPrintJob::TPqReportPrintJob(TPqCustomReportPmm& Report) : TPqReportPrintJob(Report, PrintDevice()) {}
 
 TPqReportPrintJob::TPqReportPrintJob(TPqCustomReportPmm& Report, TPqPrintDevice& Device)
@@ -70,6 +96,7 @@ void TPqReportPrintJob::Print(bool FromPreview, TMergeDrawing* Records) {
 
   // A stop asked for in an earlier job does not stop this one.
   r.AbortPrinting = false;
+  const TPrintHeap heap;
   const int started = device.BeginDoc();
   if (started <= 0) {
     if (started != -2 && started != -3 &&

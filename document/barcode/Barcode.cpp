@@ -478,9 +478,9 @@ void TDBarcode::PaintHumanReadable(TCanvas& C, int BW, int H) {
   }
 }
 
-QImage TDBarcode::Render2D() {
+TDBarcode::TZintSymbol TDBarcode::Encode2D(bool Buffer) {
   FLastError.clear();
-  std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> sym(ZBarcode_Create(), ZBarcode_Delete);
+  TZintSymbol sym(ZBarcode_Create(), ZBarcode_Delete);
   if (!sym) throw Exception(QStringLiteral("Can not create internal symbol structure"));
   auto setup = [&] {
     switch (FBarCodeType) {
@@ -513,8 +513,9 @@ QImage TDBarcode::Render2D() {
   const QByteArray data = FText.toUtf8();
   const int angle = (FOrientation & 3) * 90;
   auto encode = [&] {
-    return ZBarcode_Encode_and_Buffer(sym.get(), reinterpret_cast<const unsigned char*>(data.constData()),
-                                      data.size(), angle);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+    return Buffer ? ZBarcode_Encode_and_Buffer(sym.get(), bytes, data.size(), angle)
+                  : ZBarcode_Encode(sym.get(), bytes, data.size());
   };
   int ret = encode();
   if (ret >= ZINT_ERROR && FBarCodeType == bcCodeAztec_Code) {
@@ -533,28 +534,31 @@ QImage TDBarcode::Render2D() {
              ret == ZINT_ERROR_MEMORY || ret > ZINT_ERROR_FILE_WRITE) {
     throw Exception(QString::fromLatin1(sym->errtxt, int(strnlen(sym->errtxt, sizeof sym->errtxt))));
   }
-  if (!sym->bitmap || sym->bitmap_width <= 0 || sym->bitmap_height <= 0) return QImage();
+  if (ret >= ZINT_ERROR) sym.reset();
+  return sym;
+}
+
+QImage TDBarcode::Render2D() {
+  const TZintSymbol sym = Encode2D(true);
+  if (!sym || !sym->bitmap || sym->bitmap_width <= 0 || sym->bitmap_height <= 0) return QImage();
   return QImage(sym->bitmap, sym->bitmap_width, sym->bitmap_height, sym->bitmap_width * 3,
                 QImage::Format_RGB888)
       .copy();
 }
 
-std::vector<TRect> TDBarcode::ModuleRects(const QImage& Symbol, TColor BarColor) {
+namespace {
+
+// Rectangles of the runs that Row(y, add) reports for rows 0 .. H - 1. zint draws a module as a
+// square of pixels, and module rows repeat in finder patterns and timing lines: a run continues
+// the rectangle of the same run in the row above, so that the list (and what a PDF writer must
+// encode) stays short.
+template <class TRowRuns> std::vector<TRect> MergedRuns(int H, TRowRuns Row) {
   std::vector<TRect> rects;
-  if (Symbol.isNull()) return rects;
-  const QImage image =
-      Symbol.format() == QImage::Format_RGB888 ? Symbol : Symbol.convertToFormat(QImage::Format_RGB888);
-  const TColor c = ColorToRGB(BarColor);
-  const uchar bar[3] = {uchar(GetRValue(c)), uchar(GetGValue(c)), uchar(GetBValue(c))};
-  const int w = image.width(), h = image.height();
-  // zint draws a module as a square of pixels, and module rows repeat in finder patterns and
-  // timing lines: a run continues the rectangle of the same run in the row above, so that the
-  // list (and what a PDF writer must encode) stays short.
   struct TOpen {
     int X, Len, Top;
   };
   std::vector<TOpen> open, next;
-  for (int y = 0; y <= h; ++y) {
+  for (int y = 0; y <= H; ++y) {
     next.clear();
     size_t k = 0;
     auto carry = [&](int X, int Len) {
@@ -573,19 +577,7 @@ std::vector<TRect> TDBarcode::ModuleRects(const QImage& Symbol, TColor BarColor)
         next.push_back({X, Len, y});
       }
     };
-    if (y < h) {
-      const uchar* line = image.constScanLine(y);
-      for (int x = 0; x < w;) {
-        if (std::memcmp(line + 3 * x, bar, 3) != 0) {
-          ++x;
-          continue;
-        }
-        const int start = x;
-        while (x < w && std::memcmp(line + 3 * x, bar, 3) == 0)
-          ++x;
-        carry(start, x - start);
-      }
-    }
+    if (y < H) Row(y, carry);
     for (; k < open.size(); ++k)
       rects.push_back(TRect(open[k].X, open[k].Top, open[k].X + open[k].Len, y));
     open.swap(next);
@@ -593,18 +585,87 @@ std::vector<TRect> TDBarcode::ModuleRects(const QImage& Symbol, TColor BarColor)
   return rects;
 }
 
+// zint's bitmap gives every module this many pixels each way at its default scale.
+constexpr int ZintModulePixels = 2;
+
+// True when the symbol is a grid of square modules one row high each, the way zint's bitmap
+// shows it unturned: the module grid then says what the bitmap would, without drawing it.
+bool SquareModuleGrid(const zint_symbol& S) {
+  if (S.width <= 0 || S.rows <= 0 || S.whitespace_width != 0 || S.whitespace_height != 0 ||
+      S.border_width != 0 || std::lround(S.height) != S.rows)
+    return false;
+  for (int r = 0; r < S.rows; ++r)
+    if (S.row_height[r] != 1.0f) return false;
+  return true;
+}
+
+} // namespace
+
+std::vector<TRect> TDBarcode::ModuleRects(const QImage& Symbol, TColor BarColor) {
+  if (Symbol.isNull()) return {};
+  const QImage image =
+      Symbol.format() == QImage::Format_RGB888 ? Symbol : Symbol.convertToFormat(QImage::Format_RGB888);
+  const TColor c = ColorToRGB(BarColor);
+  const uchar bar[3] = {uchar(GetRValue(c)), uchar(GetGValue(c)), uchar(GetBValue(c))};
+  const int w = image.width();
+  return MergedRuns(image.height(), [&](int Y, auto&& Add) {
+    const uchar* line = image.constScanLine(Y);
+    for (int x = 0; x < w;) {
+      if (std::memcmp(line + 3 * x, bar, 3) != 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < w && std::memcmp(line + 3 * x, bar, 3) == 0)
+        ++x;
+      Add(start, x - start);
+    }
+  });
+}
+
 void TDBarcode::Draw2D(TCanvas& Canvas, const TRect& ARect, double AAngle) {
-  const QImage image = Render2D();
-  if (image.isNull()) return;
+  // An unturned symbol of square modules is read from zint's module grid: the same rectangles as
+  // scanning its bitmap, in the bitmap's pixel units, without drawing and reading back pixels.
+  TZintSymbol sym = (FOrientation & 3) == 0 ? Encode2D(false) : TZintSymbol(nullptr, ZBarcode_Delete);
+  std::vector<TRect> modules;
+  int mw = 0, mh = 0;
+  if (sym && SquareModuleGrid(*sym)) {
+    const zint_symbol& s = *sym;
+    mw = s.width * ZintModulePixels;
+    mh = s.rows * ZintModulePixels;
+    const auto set = [&](int X, int Y) { return (s.encoded_data[Y][X >> 3] >> (X & 7)) & 1; };
+    modules = MergedRuns(s.rows, [&](int Y, auto&& Add) {
+      for (int x = 0; x < s.width;) {
+        if (!set(x, Y)) {
+          ++x;
+          continue;
+        }
+        const int start = x;
+        while (x < s.width && set(x, Y))
+          ++x;
+        Add(start, x - start);
+      }
+    });
+    for (TRect& r : modules)
+      r = TRect(r.Left * ZintModulePixels, r.Top * ZintModulePixels, r.Right * ZintModulePixels,
+                r.Bottom * ZintModulePixels);
+  } else {
+    const QImage image = Render2D();
+    if (image.isNull()) return;
+    mw = image.width();
+    mh = image.height();
+    modules = ModuleRects(image, FBarColor);
+  }
+  if (mw <= 0 || mh <= 0) return;
   // Vector modules: a printer places their edges exactly, and a PDF keeps them sharp and small
   // where a picture would be stored lossy or resampled.
-  ApplyPlacement(Canvas, ARect, image.width(), image.height(), AAngle);
+  ApplyPlacement(Canvas, ARect, mw, mh, AAngle);
   Canvas.Pen.Style = psClear;
   Canvas.Brush.Style = bsSolid;
   Canvas.Brush.Color = FColor;
-  Canvas.FillRect(TRect(0, 0, image.width(), image.height()));
+  Canvas.FillRect(TRect(0, 0, mw, mh));
   Canvas.Brush.Color = FBarColor;
   // Rectangles rather than a path: a PDF writer puts a rectangle down as four numbers in the
   // symbol's units under one transform, where a path's corners are each mapped and written out.
-  Canvas.FillRectUnion(ModuleRects(image, FBarColor));
+  Canvas.FillRectUnion(modules);
 }

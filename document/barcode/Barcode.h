@@ -15,6 +15,7 @@ class TBlockDrawer;
 class TCanvas;
 class TPqWriterStream;
 class TPqReaderStream;
+struct zint_symbol;
 
 enum TTextAlign : Byte {
   poNone,
@@ -209,6 +210,10 @@ public:
   static std::vector<TRect> ModuleRects(const QImage& Symbol, TColor BarColor);
 
 private:
+  using TZintSymbol = std::unique_ptr<zint_symbol, void (*)(zint_symbol*)>;
+  // The symbol encoded with this barcode's settings, and drawn into zint's bitmap when Buffer is
+  // set; null when zint refused the text.
+  TZintSymbol Encode2D(bool Buffer);
   template <class T> void Set2D(T& Field, T Value);
   // Plain setters: store a changed value and redraw the owner.
   template <class T> void SetPlain(T& Field, T Value);

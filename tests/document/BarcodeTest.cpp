@@ -372,6 +372,9 @@ TEST(Barcode, TwoDimensionalCodesAreDrawnOnTheirModuleGrid) {
       {bcCodeDataMatrix, QStringLiteral("TAGWELL DM 42"), otLeft},
       {bcCodePDF417, QStringLiteral("TAGWELL PDF417"), otBottom},
       {bcCodeAztec_Code, QStringLiteral("TAGWELL AZTEC 0123456789"), otTop},
+      // Unturned square-module symbols are read from zint's module grid, not from its picture.
+      {bcCodeAztec_Code, QStringLiteral("TAGWELL AZTEC 0123456789"), otLeft},
+      {bcCodePDF417, QStringLiteral("TAGWELL PDF417"), otLeft},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.type);
