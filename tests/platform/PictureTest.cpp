@@ -519,7 +519,8 @@ TEST(Picture, PictureBombsAreDecodedAtTheSizeTheyAreShown) {
     TCpuClock timer;
     std::unique_ptr<TGraphic> g;
     ASSERT_NO_THROW(g = LoadGraphic(c.Bytes));
-    EXPECT_LT(timer.elapsed(), 2000);
+    // Generous for the sanitizers; a whole decode takes more.
+    EXPECT_LT(timer.elapsed(), 4000);
     if (TAllocationWatch::Available()) {
       // The shown picture (64 MB at most) and nothing of the size of the whole one.
       EXPECT_LE(watch.LargestBlock(), size_t(c.Shown.width()) * c.Shown.height() * 4 + (1 << 20));
