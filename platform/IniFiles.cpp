@@ -73,6 +73,23 @@ bool WithinBounds(const QByteArray& Bytes) {
   return true;
 }
 
+// The lines each settings file's bytes gave when last parsed: many parts of the program open the
+// same file on their own, and the lines of a large one are shared rather than split again.
+struct TParsedIni {
+  QByteArray Bytes;
+  QStringList Lines;
+  QString Eol;
+  TTextEncoding Encoding = TTextEncoding::Utf8;
+  bool Damaged = false;
+};
+
+std::mutex ParsedLock;
+
+QHash<QString, TParsedIni>& ParsedIni() {
+  static QHash<QString, TParsedIni> parsed;
+  return parsed;
+}
+
 } // namespace
 
 QStringList UnusableIniFiles() {
@@ -85,21 +102,40 @@ TIniFile::TIniFile(const QString& FileName) : FFileName(FileName) {
 }
 
 bool TIniFile::Load() {
+  QFile f(FFileName);
+  const bool opened = f.open(QIODevice::ReadOnly);
+  QByteArray bytes = opened && f.size() <= MaxIniBytes ? f.readAll() : QByteArray();
+  // Every change goes through here, and a large file's lines cost far more to split, check and
+  // index than its bytes to read: unchanged bytes keep the lines they gave.
+  if (opened && FHeld && bytes == FBytes && f.size() <= MaxIniBytes) return true;
   FLines.clear();
   LinesChanged();
   FEncoding = TTextEncoding::Utf8;
   FUnreadable = false;
   FDamaged = false;
-  QFile f(FFileName);
-  if (!f.open(QIODevice::ReadOnly)) {
+  FHeld = false;
+  FBytes.clear();
+  if (!opened) {
     FUnreadable = !FFileName.isEmpty() && QFileInfo::exists(FFileName);
     return false;
   }
-  QByteArray bytes = f.size() > MaxIniBytes ? QByteArray() : f.readAll();
   if (f.size() > MaxIniBytes || !WithinBounds(bytes)) {
     FUnreadable = true;
     NoteUnusable(FFileName);
     return false;
+  }
+  {
+    std::lock_guard<std::mutex> lock(ParsedLock);
+    auto it = ParsedIni().constFind(FFileName);
+    if (it != ParsedIni().cend() && it->Bytes == bytes) {
+      FLines = it->Lines;
+      FEol = it->Eol;
+      FEncoding = it->Encoding;
+      FDamaged = it->Damaged;
+      FBytes = bytes;
+      FHeld = true;
+      return true;
+    }
   }
   QString text = DecodeText(bytes, &FEncoding);
   if (!text.contains(QStringLiteral("\r\n")) && text.contains(u'\n')) FEol = QStringLiteral("\n");
@@ -121,23 +157,36 @@ bool TIniFile::Load() {
     if (FEncoding == TTextEncoding::Utf16LE) eol = eol.mid(2);
     FDamaged = finalBreak || !again.endsWith(eol) || again.chopped(eol.size()) != bytes;
   }
+  FBytes = bytes;
+  FHeld = true;
+  std::lock_guard<std::mutex> lock(ParsedLock);
+  ParsedIni().insert(FFileName, TParsedIni{bytes, FLines, FEol, FEncoding, FDamaged});
   return true;
 }
 
-bool TIniFile::Encode(QByteArray& Out) const {
-  QString text;
+bool TIniFile::Encode(QByteArray& Out, TTextEncoding* Used) const {
+  qsizetype size = 0;
   for (const QString& l : FLines)
-    text += l + FEol;
+    size += l.size() + FEol.size();
+  QString text;
+  text.reserve(size);
+  for (const QString& l : FLines) {
+    text += l;
+    text += FEol;
+  }
   // The file keeps the form it came in. A value that code page 949 cannot hold turns the
   // whole file into UTF-8, marked so that it reads back as such; a file of unknown bytes
   // refuses such a value rather than lose it or the bytes around it.
+  if (Used) *Used = FEncoding;
   if (EncodeText(text, FEncoding, Out)) return true;
+  if (Used) *Used = TTextEncoding::Utf8Bom;
   return FEncoding == TTextEncoding::Cp949 && EncodeText(text, TTextEncoding::Utf8Bom, Out);
 }
 
 bool TIniFile::Save() {
   QByteArray out;
-  if (!Encode(out)) return false;
+  TTextEncoding used = FEncoding;
+  if (!Encode(out, &used)) return false;
   // A file that could not be read is never replaced by the few lines written into it.
   if (FUnreadable) return false;
   QFileInfo fi(FFileName);
@@ -152,18 +201,32 @@ bool TIniFile::Save() {
     f.cancelWriting();
     return false;
   }
-  return f.commit();
+  if (!f.commit()) {
+    // What is on disk now is not known: the next change reads it again.
+    FHeld = false;
+    return false;
+  }
+  // The lines are now the file, as a read of it would give them.
+  FBytes = out;
+  FHeld = true;
+  FEncoding = used;
+  FDamaged = false;
+  std::lock_guard<std::mutex> lock(ParsedLock);
+  ParsedIni().insert(FFileName, TParsedIni{out, FLines, FEol, FEncoding, FDamaged});
+  return true;
 }
 
 void TIniFile::Index() const {
   if (FIndexed) return;
   FSections.clear();
   FKeys.clear();
+  FLastIndexed = -1;
   int section = -1;
   QString name;
   for (int i = 0; i < FLines.size(); ++i) {
     if (IsSectionLine(FLines[i], &name)) {
       section = i;
+      FLastIndexed = i;
       // The first of two sections (or keys) of one name is the one read.
       const QString folded = name.toCaseFolded();
       if (!FSections.contains(folded)) FSections.insert(folded, i);
@@ -172,6 +235,7 @@ void TIniFile::Index() const {
     if (section < 0 || !SplitKeyLine(FLines[i], &name, nullptr)) continue;
     const std::pair<int, QString> slot(section, name.toCaseFolded());
     if (!FKeys.contains(slot)) FKeys.insert(slot, i);
+    FLastIndexed = i;
   }
   FIndexed = true;
 }
@@ -258,15 +322,25 @@ bool TIniFile::WriteString(const QString& Section, const QString& Key, const QSt
   if (k >= 0) {
     QString oldKey;
     SplitKeyLine(FLines[k], &oldKey, nullptr);
-    FLines[k] = oldKey + u'=' + Value;
+    const QString line = oldKey + u'=' + Value;
+    // The file already says so: nothing to write.
+    if (FLines[k] == line) return true;
+    // The same key on the same line: the index stays as it is.
+    FLines[k] = line;
   } else {
     // After the section's last non-blank line, so that a blank separator line stays in place.
     int at = SectionEnd(s);
     while (at > s + 1 && TrimBlanks(FLines[at - 1]).isEmpty())
       --at;
     FLines.insert(at, key + u'=' + Value);
+    // Only when no section or key follows does the index stay valid with the new key added.
+    if (FIndexed && at > FLastIndexed) {
+      FKeys.insert(std::pair(s, key.toCaseFolded()), at);
+      FLastIndexed = at;
+    } else {
+      LinesChanged();
+    }
   }
-  LinesChanged();
   return Save();
 }
 
@@ -311,20 +385,34 @@ QString TIniFile::ValueOf(const QString& Text, const QString& Section, const QSt
 // parsed file is kept. It is parsed again when its bytes differ from the last read. The bytes are
 // not even read again while the file's status is the same and its last change (ctime, which
 // nobody can set back) lies well before that read: any later change gets a later ctime.
-static const TIniFile& CachedIniFile(const QString& FileName) {
-  struct TEntry {
-    QByteArray Bytes;
-    bool Exists = false;
-    struct stat Status {};
-    qint64 ReadAtNs = 0;
-    std::shared_ptr<TIniFile> Ini;
-  };
-  static QHash<QString, TEntry> cache;
-  auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+namespace {
+
+struct TIniEntry {
+  QByteArray Bytes;
+  bool Exists = false;
+  struct stat Status {};
+  qint64 ReadAtNs = 0;
+  std::shared_ptr<TIniFile> Ini;
+};
+
+QHash<QString, TIniEntry>& IniCache() {
+  static QHash<QString, TIniEntry> cache;
+  return cache;
+}
+
+qint64 Nanoseconds(const timespec& t) {
+  return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+} // namespace
+
+static TIniFile& CachedIniFile(const QString& FileName) {
+  QHash<QString, TIniEntry>& cache = IniCache();
+  auto ns = Nanoseconds;
   const QByteArray path = QFile::encodeName(FileName);
   struct stat st {};
   const bool present = ::stat(path.constData(), &st) == 0;
-  TEntry& e = cache[FileName];
+  TIniEntry& e = cache[FileName];
   if (e.Ini && present && e.Exists && st.st_ino == e.Status.st_ino && st.st_dev == e.Status.st_dev &&
       st.st_size == e.Status.st_size && ns(st.st_mtim) == ns(e.Status.st_mtim) &&
       ns(st.st_ctim) == ns(e.Status.st_ctim) && ns(st.st_ctim) < e.ReadAtNs - 100000000)
@@ -357,6 +445,23 @@ QString GetPrivateProfileString(const QString& Section, const QString& Key, cons
 
 bool WritePrivateProfileString(const QString& Section, const QString& Key, const QString& Value,
                                const QString& FileName) {
-  TIniFile ini(FileName);
-  return ini.WriteString(Section, Key, Value);
+  // The parse the readers keep is changed in place: a fresh one of a large file for every value
+  // written, and again for the next read, made start-up take seconds.
+  TIniFile& ini = CachedIniFile(FileName);
+  const bool written = ini.WriteString(Section, Key, Value);
+  TIniEntry& e = IniCache()[FileName];
+  struct stat st {};
+  if (::stat(QFile::encodeName(FileName).constData(), &st) == 0) {
+    // The next read finds the bytes written here and keeps the parse; what others write after
+    // is told apart by its bytes, as before.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    e.Exists = true;
+    e.Bytes = ini.Bytes();
+    e.Status = st;
+    e.ReadAtNs = Nanoseconds(now);
+  } else {
+    e.Ini.reset();
+  }
+  return written;
 }

@@ -50,11 +50,17 @@ public:
   // Text form, for tests and for merging fragments.
   static QString ValueOf(const QString& Text, const QString& Section, const QString& Key, bool* Found);
 
+  // The file's bytes as last read or written here.
+  const QByteArray& Bytes() const { return FBytes; }
+
 private:
+  // Reads the file again; its lines are parsed only when its bytes differ from the last ones
+  // read or written here.
   bool Load();
   bool Save();
-  // The bytes the lines are written as; false when the file's form cannot hold them.
-  bool Encode(QByteArray& Out) const;
+  // The bytes the lines are written as, and the form they are in; false when the file's form
+  // cannot hold them.
+  bool Encode(QByteArray& Out, TTextEncoding* Used = nullptr) const;
   int FindSection(const QString& Section) const;
   int SectionEnd(int SectionLine) const;
   int FindKey(int SectionLine, const QString& Key) const;
@@ -70,8 +76,13 @@ private:
   // The file exists but could not be read; its bytes are not text that writes back unchanged.
   bool FUnreadable = false;
   bool FDamaged = false;
+  // The file's bytes as last read or written here, when FLines hold them.
+  QByteArray FBytes;
+  bool FHeld = false;
   mutable bool FIndexed = false;
   // Case-folded section name -> its first line; (section line, case-folded key) -> first line.
   mutable QHash<QString, int> FSections;
   mutable QHash<std::pair<int, QString>, int> FKeys;
+  // The last line that is a section or a key.
+  mutable int FLastIndexed = -1;
 };

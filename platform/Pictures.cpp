@@ -2,6 +2,7 @@
 
 #include "platform/Emf.h"
 #include "platform/Jpeg.h"
+#include "platform/ShrinkingDecoders.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -102,9 +103,9 @@ QImage Shrink(const QImage& Source, const QSize& Size) {
   const int sw = src.width(), sh = src.height(), dw = out.width(), dh = out.height();
   std::vector<int> columns(size_t(dw), 0);
   for (int x = 0; x < dw; ++x)
-    columns[size_t(x)] = int((int64_t(x) * sw + sw / 2) / dw);
+    columns[size_t(x)] = ShrinkPick(x, sw, dw);
   for (int y = 0; y < dh; ++y) {
-    const int sy = int((int64_t(y) * sh + sh / 2) / dh);
+    const int sy = ShrinkPick(y, sh, dh);
     const auto* from = reinterpret_cast<const uint32_t*>(src.constScanLine(sy));
     auto* to = reinterpret_cast<uint32_t*>(out.scanLine(y));
     for (int x = 0; x < dw; ++x)
@@ -136,7 +137,24 @@ QImage DecodeBounded(const QByteArray& Bytes, const char* Format) {
     if (!TPixelBudget::Fits(uint64_t(shown.width()) * uint64_t(shown.height())))
       throw EInvalidGraphic(QStringLiteral("The pictures together are too large"));
   }
-  QImage img = reader.read();
+  QImage img;
+  if (size.isValid() && shown != size) {
+    // Held at the shown size from the first row on: the whole picture would take seconds and
+    // hundreds of megabytes for what is then thrown away.
+    const QByteArray format = reader.format().toLower();
+    QString error;
+    TShrinkResult r = TShrinkResult::Unsuited;
+    if (format == "png") r = DecodePngShrunk(Bytes, shown, &img, &error);
+    if (format == "tif" || format == "tiff") r = DecodeTiffShrunk(Bytes, shown, &img, &error);
+    if (r == TShrinkResult::Failed)
+      throw EInvalidGraphic(error.isEmpty() ? QStringLiteral("%1 image is not valid").arg(kind) : error);
+    // Readers that draw at any size (drawings) are asked for the shown size; Qt's other readers
+    // would only shrink after a whole decode, which the loop below does with less memory.
+    if (r == TShrinkResult::Unsuited && (format == "svg" || format == "svgz") &&
+        reader.supportsOption(QImageIOHandler::ScaledSize))
+      reader.setScaledSize(shown);
+  }
+  if (img.isNull()) img = reader.read();
   if (img.isNull()) throw EInvalidGraphic(QStringLiteral("%1 image is not valid").arg(kind));
   // A header may have told another size than the data gives.
   shown = ShownSize(img.size());
@@ -262,6 +280,28 @@ std::unique_ptr<TGraphic> NewGraphic(TPictureKind Kind) {
 
 namespace {
 
+// The picture on white, as 32-bit pixels without alpha. Done in the picture's own pixels where the
+// format allows: a second picture of the same size would double what a large one takes.
+QImage OnWhite(QImage Image) {
+  if (!Image.hasAlphaChannel()) {
+    Image.convertTo(QImage::Format_RGB32);
+    return Image;
+  }
+  Image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < Image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(Image.scanLine(y));
+    for (int x = 0; x < Image.width(); ++x) {
+      // Over white, each premultiplied channel gains what its alpha leaves uncovered.
+      const QRgb p = line[x];
+      const int uncovered = 255 - qAlpha(p);
+      line[x] = qRgb(std::min(255, qRed(p) + uncovered), std::min(255, qGreen(p) + uncovered),
+                     std::min(255, qBlue(p) + uncovered));
+    }
+  }
+  Image.reinterpretAsFormat(QImage::Format_RGB32);
+  return Image;
+}
+
 // NameFormat, the file name's ending, names the format of a file whose bytes do not announce it.
 std::unique_ptr<TGraphic> LoadNamedGraphic(const QByteArray& Bytes, const QByteArray& NameFormat) {
   // A Windows metafile is kept as the enhanced metafile it becomes: one player draws both.
@@ -291,15 +331,8 @@ std::unique_ptr<TGraphic> LoadNamedGraphic(const QByteArray& Bytes, const QByteA
     if (format.isEmpty() && QImageReader(&probe).format().isEmpty())
       throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
   }
-  const QImage img = DecodeBounded(Bytes, format.isEmpty() ? nullptr : format.constData());
-  QImage opaque(img.size(), QImage::Format_RGB32);
-  opaque.fill(Qt::white);
-  {
-    QPainter p(&opaque);
-    p.drawImage(0, 0, img);
-  }
   auto bmp = std::make_unique<TBitmap>();
-  bmp->SetImage(opaque);
+  bmp->SetImage(OnWhite(DecodeBounded(Bytes, format.isEmpty() ? nullptr : format.constData())));
   return bmp;
 }
 

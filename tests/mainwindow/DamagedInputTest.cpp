@@ -778,3 +778,42 @@ TEST(DamagedInput, PicturesOfADocumentThatCannotBeShownAreNamedAndTheRestOpens) 
     }
   }
 }
+
+TEST(DamagedInput, APhotoNamedByABoxThatBecameAWebPageStillOpensAndIsToldOnce) {
+  // A box shows the photo its text names; the photo is replaced by a web page (a download that
+  // failed) while the document waits on disk. Opening the document used to end the program.
+  TDamagedWindow w;
+  TPqPage* page = w.Form.drReport->GetPages()->GetPage(0);
+  QImage green(64, 48, QImage::Format_RGB32);
+  green.fill(qRgb(0, 200, 0));
+  const QString photo = w.Folder.Path(QStringLiteral("photo.jpg"));
+  ASSERT_TRUE(green.save(photo, "JPG"));
+  auto* frame = new TdCustomFrame(page);
+  frame->SetDiagram(page);
+  frame->SetBounds(10, 60, 160, 120);
+  frame->Name = QStringLiteral("Photo");
+  frame->FirstTextCell()->SetText(photo);
+  const QString saved = w.Folder.Path(QStringLiteral("photo.tgw"));
+  w.Answers.Files = {saved};
+  w.Form.Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+  ASSERT_EQ(w.Form.SaveFileName, saved);
+  EXPECT_FALSE(w.Form.grab().isNull());
+
+  WriteBytes(photo, "<!DOCTYPE html><html><body>Not Found</body></html>");
+  w.Form.drReport->Store->SetModified(false);
+  TScriptedBoxes boxes;
+  w.Answers.Files = {saved};
+  w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
+  // Painted again and again, as a window is.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(w.Form.grab().isNull());
+    QTest::qWait(50);
+  }
+  EXPECT_EQ(w.Form.SaveFileName, saved);
+  TPqPage* opened = w.Form.drReport->GetPages()->GetPage(0);
+  ASSERT_EQ(opened->Count(), 2);
+  EXPECT_EQ(opened->GetDControls(1)->FirstTextCell()->GetText(), photo);
+  ASSERT_EQ(boxes.Calls.size(), 1u) << "told once, not at every paint";
+  EXPECT_TRUE(boxes.Calls[0].Text.contains(photo));
+  EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONWARNING));
+}

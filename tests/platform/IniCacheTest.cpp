@@ -2,6 +2,7 @@
 // by whatever means, is read anew.
 #include "platform/IniFiles.h"
 
+#include "CpuClock.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -86,4 +87,46 @@ TEST(IniCache, FilesBeyondAnySettingsFileAreNotUsedAndKept) {
   EXPECT_EQ(ini.ReadString("Other", "k6", "-"), QStringLiteral("six"));
   EXPECT_TRUE(ini.DeleteKey("Other", "k5"));
   EXPECT_EQ(ini.ReadString("Other", "k5", "-"), QStringLiteral("-"));
+}
+
+TEST(IniCache, ALargeFileIsParsedOnceForManyWritesAndReads) {
+  // A settings file near the bounds: 99,000 keys, 7.9 MB. Start-up writes values it has read and
+  // reads many between the writes; each write used to parse the whole file twice, and the next
+  // read once more.
+  QTemporaryDir dir;
+  const QString file = dir.filePath("User.ini");
+  {
+    QByteArray bytes = "[Environ]\r\nAutoSave=True\r\nRun=0\r\n[Bloat]\r\n";
+    for (int i = 0; i < 99000; ++i)
+      bytes += "Key" + QByteArray::number(i) + '=' + QByteArray(70, 'v') + "\r\n";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  EXPECT_EQ(GetPrivateProfileString("Environ", "AutoSave", "d", file), "True");
+  TCpuClock timer;
+  for (int i = 0; i < 5; ++i) {
+    // The same value, a new one, a key new to the last section.
+    ASSERT_TRUE(WritePrivateProfileString("Environ", "AutoSave", "True", file));
+    ASSERT_TRUE(WritePrivateProfileString("Environ", "Run", QString::number(i), file));
+    ASSERT_TRUE(WritePrivateProfileString("Bloat", "New" + QString::number(i), "n", file));
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(GetPrivateProfileString("Environ", "Run", "d", file), QString::number(i));
+    EXPECT_EQ(GetPrivateProfileString("Bloat", "New" + QString::number(i), "d", file), "n");
+    EXPECT_EQ(GetPrivateProfileString("Bloat", "Key98999", "d", file), QString(70, u'v'));
+  }
+  // About nine seconds with the sanitizers on a loaded machine; seventy-five before.
+  EXPECT_LT(timer.elapsed(), 30000);
+  // A key new to a section that others follow moves them: still found after.
+  ASSERT_TRUE(WritePrivateProfileString("Environ", "Added", "a", file));
+  EXPECT_EQ(GetPrivateProfileString("Environ", "Added", "d", file), "a");
+  EXPECT_EQ(GetPrivateProfileString("Bloat", "New4", "d", file), "n");
+  // Every value written is in the file, every other line is kept.
+  TIniFile again(file);
+  EXPECT_EQ(again.ReadString("Environ", "Run", "d"), "4");
+  EXPECT_EQ(again.ReadString("Environ", "Added", "d"), "a");
+  EXPECT_EQ(again.ReadString("Bloat", "Key0", "d"), QString(70, u'v'));
+  TStringList keys;
+  again.ReadSection("Bloat", keys);
+  EXPECT_EQ(keys.Count(), 99005);
 }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -361,4 +363,222 @@ TEST(Picture, LargePicturesAreScaledDownInTheirProportions) {
   const QImage img = g->ToImage();
   EXPECT_EQ(QColor(img.pixel(100, 2000)), QColor(Qt::red));
   EXPECT_EQ(QColor(img.pixel(4000, 2000)), QColor(Qt::white));
+}
+
+namespace {
+
+// zlib data of Count zero bytes, made a megabyte at a time so that the test never holds them.
+QByteArray DeflateZeros(qint64 Count) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  const std::vector<unsigned char> zeros(1 << 20, 0);
+  std::vector<unsigned char> out(1 << 20);
+  QByteArray result;
+  for (qint64 left = Count;;) {
+    const qint64 n = std::min<qint64>(left, qint64(zeros.size()));
+    z.next_in = const_cast<unsigned char*>(zeros.data());
+    z.avail_in = uInt(n);
+    left -= n;
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int rc = Z_OK;
+    do {
+      z.next_out = out.data();
+      z.avail_out = uInt(out.size());
+      rc = deflate(&z, flush);
+      result.append(reinterpret_cast<const char*>(out.data()), qsizetype(out.size() - z.avail_out));
+    } while (z.avail_out == 0);
+    if (rc == Z_STREAM_END) break;
+  }
+  deflateEnd(&z);
+  return result;
+}
+
+void PutBig32(QByteArray& B, quint32 V) {
+  char b[4];
+  qToBigEndian(V, b);
+  B.append(b, 4);
+}
+
+QByteArray PngChunk(const char* Kind, const QByteArray& Payload) {
+  QByteArray c;
+  PutBig32(c, quint32(Payload.size()));
+  const QByteArray body = QByteArray(Kind, 4) + Payload;
+  c += body;
+  PutBig32(c, quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+  return c;
+}
+
+// A transparent RGBA picture of W x H whose rows are all zeros: a few hundred kilobytes.
+QByteArray PngBomb(int W, int H) {
+  QByteArray header;
+  PutBig32(header, quint32(W));
+  PutBig32(header, quint32(H));
+  header += QByteArray("\x08\x06\x00\x00\x00", 5);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+         PngChunk("IDAT", DeflateZeros((1 + qint64(W) * 4) * H)) + PngChunk("IEND", {});
+}
+
+// A black RGB TIFF of W x H in one deflated strip.
+QByteArray TiffBomb(int W, int H) {
+  const QByteArray data = DeflateZeros(qint64(W) * H * 3);
+  struct Entry {
+    quint16 Tag, Type;
+    quint32 Count, Value;
+  };
+  const quint32 ifd = 8 + quint32(data.size());
+  const Entry entries[] = {
+      {256, 4, 1, quint32(W)}, {257, 4, 1, quint32(H)}, {258, 3, 3, ifd + 2 + 10 * 12 + 4},
+      {259, 3, 1, 8},          {262, 3, 1, 2},          {273, 4, 1, 8},
+      {277, 3, 1, 3},          {278, 4, 1, quint32(H)}, {279, 4, 1, quint32(data.size())},
+      {284, 3, 1, 1},
+  };
+  QByteArray b("II*\0", 4);
+  auto put = [&](auto V) {
+    char raw[sizeof V];
+    qToLittleEndian(V, raw);
+    b.append(raw, sizeof V);
+  };
+  put(ifd);
+  b += data;
+  put(quint16(10));
+  for (const Entry& e : entries) {
+    put(e.Tag);
+    put(e.Type);
+    put(e.Count);
+    if (e.Type == 3 && e.Count == 1) {
+      put(quint16(e.Value));
+      put(quint16(0));
+    } else {
+      put(e.Value);
+    }
+  }
+  put(quint32(0));
+  for (int i = 0; i < 3; ++i)
+    put(quint16(8));
+  return b;
+}
+
+// A grey baseline JPEG of W x H whose every block is flat: with the usual Huffman tables each
+// block is "00" (no DC change) and "1010" (end of block), four blocks in three bytes.
+QByteArray FlatJpeg(int W, int H) {
+  auto segment = [](uchar Marker, const QByteArray& Payload) {
+    QByteArray s("\xFF", 1);
+    s += char(Marker);
+    s += char((Payload.size() + 2) >> 8);
+    s += char((Payload.size() + 2) & 0xFF);
+    return s + Payload;
+  };
+  QByteArray out("\xFF\xD8", 2);
+  out += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\x01'));
+  QByteArray sof;
+  sof += char(8);
+  sof += char(H >> 8);
+  sof += char(H & 0xFF);
+  sof += char(W >> 8);
+  sof += char(W & 0xFF);
+  sof += QByteArray("\x01\x01\x11\x00", 4);
+  out += segment(0xC0, sof);
+  out += segment(0xC4, QByteArray::fromHex("0000010501010101010100000000000000000102030405060708090a0b"));
+  out +=
+      segment(0xC4, QByteArray::fromHex(
+                        "100002010303020403050504040000017d01020300041105122131410613516107227114328191a1"
+                        "082342b1c11552d1f02433627282090a161718191a25262728292a3435363738393a434445464748494a"
+                        "535455565758595a636465666768696a737475767778797a838485868788898a92939495969798999aa2"
+                        "a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4c5c6c7c8c9cad2d3d4d5d6d7d8d9dae1e2e3e4e5e6e7"
+                        "e8e9eaf1f2f3f4f5f6f7f8f9fa"));
+  out += segment(0xDA, QByteArray("\x01\x01\x00\x00\x3F\x00", 6));
+  const qint64 blocks = qint64((W + 7) / 8) * ((H + 7) / 8);
+  out += QByteArray("\x28\xA2\x8A", 3).repeated(qsizetype(blocks / 4));
+  return out + QByteArray("\xFF\xD9", 2);
+}
+
+} // namespace
+
+TEST(Picture, PictureBombsAreDecodedAtTheSizeTheyAreShown) {
+  // Small files that declare tens of millions of pixels: each is held at no more than a label
+  // shows, without ever holding its whole picture, and in little time.
+  struct Case {
+    const char* Name;
+    QByteArray Bytes;
+    QSize Shown;
+    QRgb Middle, Corner;
+  } cases[] = {
+      {"png", PngBomb(5600, 5600), {4096, 4096}, qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 0)},
+      {"tiff", TiffBomb(5792, 5792), {4096, 4096}, qRgb(0, 0, 0), qRgb(0, 0, 0)},
+      {"svg",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5792\" height=\"5792\"><rect width=\"9\" "
+       "height=\"9\"/></svg>",
+       {4096, 4096},
+       qRgb(255, 255, 255),
+       qRgb(0, 0, 0)},
+      {"jpeg", FlatJpeg(11584, 11584), {2896, 2896}, qRgb(128, 128, 128), qRgb(128, 128, 128)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAllocationWatch watch;
+    TCpuClock timer;
+    std::unique_ptr<TGraphic> g;
+    ASSERT_NO_THROW(g = LoadGraphic(c.Bytes));
+    // Generous for the sanitizers; a whole decode takes more.
+    EXPECT_LT(timer.elapsed(), 4000);
+    if (TAllocationWatch::Available()) {
+      // The shown picture (64 MB at most) and nothing of the size of the whole one.
+      EXPECT_LE(watch.LargestBlock(), size_t(c.Shown.width()) * c.Shown.height() * 4 + (1 << 20));
+    }
+    ASSERT_EQ(QSize(g->Width(), g->Height()), c.Shown);
+    const QImage img = g->ToImage();
+    EXPECT_NEAR(qAlpha(img.pixel(2000, 2000)), qAlpha(c.Middle), 1);
+    EXPECT_NEAR(qGray(img.pixel(2000, 2000)), qGray(c.Middle), 2);
+    EXPECT_NEAR(qAlpha(img.pixel(2, 2)), qAlpha(c.Corner), 1);
+    EXPECT_NEAR(qGray(img.pixel(2, 2)), qGray(c.Corner), 2);
+  }
+}
+
+TEST(Picture, PicturesReadRowByRowMatchTheWholePictureShrunk) {
+  // Rows longer than any label shows take the row-by-row readers; every kind of row they take
+  // gives the pixels Qt's reader of the whole picture gives, picked the same way.
+  QImage colours(20000, 24, QImage::Format_ARGB32);
+  for (int y = 0; y < colours.height(); ++y)
+    for (int x = 0; x < colours.width(); ++x)
+      colours.setPixel(x, y, qRgba(x * 7 % 256, y * 10, (x / 80) % 256, x % 3 == 0 ? 255 : (x + y) % 256));
+  QImage palette = colours.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8);
+  const struct Variant {
+    const char* Name;
+    QImage Image;
+    const char* Format;
+  } variants[] = {
+      {"png rgb", colours.convertToFormat(QImage::Format_RGB32), "PNG"},
+      {"png rgba", colours, "PNG"},
+      {"png grey", colours.convertToFormat(QImage::Format_Grayscale8), "PNG"},
+      {"png palette", palette, "PNG"},
+      {"png 16 bits", colours.convertToFormat(QImage::Format_RGBA64), "PNG"},
+      {"png 1 bit", colours.convertToFormat(QImage::Format_Mono), "PNG"},
+      {"tiff rgb", colours.convertToFormat(QImage::Format_RGB32), "TIFF"},
+      {"tiff rgba", colours, "TIFF"},
+      {"tiff premultiplied", colours.convertToFormat(QImage::Format_ARGB32_Premultiplied), "TIFF"},
+      {"tiff grey", colours.convertToFormat(QImage::Format_Grayscale8), "TIFF"},
+      {"tiff palette", palette, "TIFF"},
+      {"tiff 1 bit", colours.convertToFormat(QImage::Format_Mono), "TIFF"},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.Name);
+    const QByteArray bytes = Encode(v.Image, v.Format);
+    // Compared as premultiplied: Qt's TIFF reader premultiplies, which loses the colour of
+    // nearly clear pixels.
+    const QImage whole = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(whole.size(), colours.size());
+    const QImage shown = DecodeBounded(bytes, nullptr).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(shown.size(), QSize(16384, 19));
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        // Each shown pixel is the source pixel under its middle.
+        const QRgb want = whole.pixel((x * 20000 + 10000) / 16384, (y * 24 + 12) / 19);
+        const QRgb got = shown.pixel(x, y);
+        if ((std::abs(qRed(want) - qRed(got)) > 1 || std::abs(qGreen(want) - qGreen(got)) > 1 ||
+             std::abs(qBlue(want) - qBlue(got)) > 1 || std::abs(qAlpha(want) - qAlpha(got)) > 1))
+          ++differing;
+      }
+    EXPECT_EQ(differing, 0);
+  }
 }
