@@ -98,7 +98,9 @@ TEST(Report, ClientToCanvasScalesAndScrollsOnScreenAndScalesForThePrinter) {
     const TPoint out = c.State == prsNone ? report.ClientToCanvas(c.In)
                                           : StateContext(report, c.State, adjust).ToCanvas(c.In);
     EXPECT_EQ(out, c.Out) << c.ViewScale << " " << c.State;
-    if (c.State == prsNone) EXPECT_EQ(StateContext(report, c.State).ToCanvas(c.In), c.Out);
+    if (c.State == prsNone) {
+      EXPECT_EQ(StateContext(report, c.State).ToCanvas(c.In), c.Out);
+    }
   }
   report.SetViewScale(200);
   report.ScrollPos = TPoint(0, 0);
