@@ -161,9 +161,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   ActListUpdate();
   UpdateCaption();
   FormCreate();
-  // Nothing is selected yet: the tab commands that work on a selection wait for one.
-  for (const char* name : {"ActEdit_Apply", "ActEdit_FullLabel", "ActIns_Twain", "ActInsert_insBarcode"})
-    Action(QString::fromLatin1(name))->setEnabled(false);
+  ShowStartUpCommands();
 }
 
 TMainForm::~TMainForm() {

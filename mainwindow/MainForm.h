@@ -136,6 +136,10 @@ public:
   // What the shape/text switch turns on and off over the state of the selection; Switched: the
   // switch itself was flipped.
   void ShowShapeTextSwitch(bool Switched);
+  // The commands that act only on a selection, for the kind of selection shown (0: nothing).
+  void ShowSelectionOnlyCommands(int Kind);
+  // The commands as the window starts, with nothing selected.
+  void ShowStartUpCommands();
   // The selection as the surface last reported it.
   TSelectionState FSelectionState;
   // Texts from the text table in the current language.

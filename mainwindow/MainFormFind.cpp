@@ -1,9 +1,11 @@
 // The character map command, and find and replace: the commands open the design find window with
 // the text of the selection, and the window's searches run on the visible surface. The surface
 // enables the character map while an in-place editor is open.
+#include "base/PqSysUtils.h"
 #include "document/ReportServices.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
+#include "platform/Application.h"
 #include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceUtils.h"
@@ -78,7 +80,15 @@ void TMainForm::ActEdit_ReplaceExecute() {
 
 void TMainForm::ShowFindWindow(bool Replace) {
   TPqPage* page = drReport ? drReport->GetSelectedPage() : nullptr;
-  if (!page || page->Count() == 0) return;
+  if (!page) return;
+  if (page->Count() == 0) {
+    // The command stays offered (a sheet gains objects without a selection change), so it says
+    // why no window opens.
+    PqSys.Dlg().MsgInfo(nullptr,
+                        Tr("이 면에는 찾을 개체가 없습니다.", "There is nothing on this sheet to search."),
+                        QStringLiteral("TAGWELL"), MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   if (!Replace) ShowExplain(-1, false);
   TDrawReportDesignFindReplaceParam param;
   // The search starts from the text of the first selected object that has one.

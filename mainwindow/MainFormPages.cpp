@@ -527,8 +527,11 @@ void TMainForm::ActPage_BackImageExecute() {
   page->AddObject(made.release());
   frame->SetName(QStringLiteral("0000"));
   const TIndexLabelSize* stock = page->GetLabelSize();
-  frame->SetBounds(0, 0, stock ? qRound(GetScreenPPI() * stock->GetWidth()) : 100,
-                   stock ? qRound(GetScreenPPI() * stock->GetHeight()) : 100);
+  // One label in the document's own pixels: a document stored at another resolution than the
+  // screen's measures its labels in those.
+  const double dpi = drReport->DesignPixelsPerInch();
+  frame->SetBounds(0, 0, stock ? qRound(dpi * stock->GetWidth()) : 100,
+                   stock ? qRound(dpi * stock->GetHeight()) : 100);
   frame->IndexLeft = frame->IndexTop = 0;
   frame->IsZipcode = frame->IsBarcode = frame->IsSerialNum = false;
   frame->SerialSNum = 0;

@@ -1,7 +1,10 @@
 #include "mainwindow/SelectionCommands.h"
 
+#include "document/frames/Frame.h"
+#include "document/pages/Page.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
+#include "surface/PqReportPmm.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -222,6 +225,65 @@ void TMainForm::ShowSelectionState(const TSelectionState& State) {
   for (const TCommandState& s : CommandStates(State))
     SetCommandEnabled(s.Component, SwitchedOn(s.Switch, State, clipboardCanPaste));
   ShowShapeTextSwitch(false);
+  ShowSelectionOnlyCommands(State.Kind);
+}
+
+namespace {
+
+// Commands that change what is selected and nothing else: with nothing selected a click on them
+// went unnoticed. The text positions, alignments and the font dialog wait for a selection.
+const char* const SelectionOnly[] = {
+    "ActFormat_AlignL",  "ActFormat_AlignC",    "ActFormat_AlignR",  "ActFormat_AlignT",  "ActFormat_AlignM",
+    "ActFormat_AlignB",  "ActFormat_AlignSame", "ActFormat_AlignTL", "ActFormat_AlignTC", "ActFormat_AlignTR",
+    "ActFormat_AlignCL", "ActFormat_AlignCC",   "ActFormat_AlignCR", "ActFormat_AlignBL", "ActFormat_AlignBC",
+    "ActFormat_AlignBR", "ActFormat_FontSet"};
+// The nine text positions have no row of their own in the table: they follow the selection.
+const char* const TextPositions[] = {
+    "ActFormat_AlignTL", "ActFormat_AlignTC", "ActFormat_AlignTR", "ActFormat_AlignCL", "ActFormat_AlignCC",
+    "ActFormat_AlignCR", "ActFormat_AlignBL", "ActFormat_AlignBC", "ActFormat_AlignBR", "ActFormat_FontSet"};
+
+} // namespace
+
+void TMainForm::ShowSelectionOnlyCommands(int Kind) {
+  if (Kind == 0) {
+    for (const char* name : SelectionOnly)
+      SetCommandEnabled(QString::fromLatin1(name), false);
+  } else {
+    for (const char* name : TextPositions)
+      SetCommandEnabled(QString::fromLatin1(name), true);
+  }
+  // A table's cells are edited in the table: the box text switch, the outline text and the
+  // picture's own size have nothing to act on there.
+  if (Kind == 4)
+    for (const char* name : {"ActInsert_insText", "mnuLineText", "mnuOriSize"})
+      SetCommandEnabled(QString::fromLatin1(name), false);
+  // The borders of the border menu are those of table cells.
+  for (const char* name :
+       {"ActFrame_AllFrame", "ActFrame_AllNull", "ActFrame_Outer", "ActFrame_Cross", "ActFrame_Left",
+        "ActFrame_HorzCenter", "ActFrame_Right", "ActFrame_Top", "ActFrame_VertCenter", "ActFrame_Bottom",
+        "ActFrame_ToLeftTop", "ActFrame_ToRightTop"})
+    SetCommandEnabled(QString::fromLatin1(name), Kind == 4);
+  // Editing a box's numbering or its address is offered for such a box only: on any other box the
+  // menu items did nothing.
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  auto* frame =
+      page && page->SelectedCount() > 0 ? dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)) : nullptr;
+  const bool numbered = frame && (frame->IsSerialNum || frame->IsSerialBarcode);
+  for (const char* name : {"ActEdit_Serial", "ActInsert_InsSerial"})
+    SetCommandEnabled(QString::fromLatin1(name), numbered);
+  SetCommandEnabled(QStringLiteral("ActEdit_Zipcode"),
+                    frame && frame->GetIndexName().contains(QLatin1String("Zipcode")));
+}
+
+void TMainForm::ShowStartUpCommands() {
+  // Nothing is selected yet: the commands that act only on a selection wait for one. The buttons
+  // that open a panel of their own stay as the window builds them.
+  for (const char* name : {"ActEdit_Apply", "ActEdit_FullLabel", "ActIns_Twain", "ActInsert_insBarcode",
+                           "ActInsert_insShadow", "ActInsert_insText", "ActInsert_insGradient", "btnLS",
+                           "btnLW", "btnCellEWidth", "btnCellEHeight", "btnGridFrame"})
+    SetCommandEnabled(QString::fromLatin1(name), false);
+  ShowSelectionOnlyCommands(0);
 }
 
 void TMainForm::ShowShapeTextSwitch(bool Switched) {

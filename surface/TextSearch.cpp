@@ -2,10 +2,13 @@
 
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceUtils.h"
 #include "tables/DrawGrid.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace {
@@ -27,6 +30,48 @@ QString TrimRight(QString Text) {
 TTextCell* SearchedCell(TPqControl* Obj) {
   auto* frame = dynamic_cast<TdCustomFrame*>(Obj);
   return frame && frame->HasTextCells() ? frame->FirstTextCell() : nullptr;
+}
+
+// What a person reads in a box: a rich text is searched by its words, never by its source, where
+// a search for "fs" or "Arial" found every rich box and a replacement broke it.
+QString ShownText(const TTextCell& Cell) {
+  const QString text = Cell.GetText();
+  return IsRtfText(text) ? ReadableText(text) : text;
+}
+
+bool CellMatches(const TTextCell* Cell, const QString& FindText, bool CaseSensitive, bool WholeText) {
+  return Cell && TextMatches(ShownText(*Cell), FindText, CaseSensitive, WholeText);
+}
+
+// The replacement put into the words of a box; a rich text keeps the look of each place replaced.
+QString ReplacedText(const TTextCell& Cell, const QString& FindText, const QString& ReplaceText,
+                     bool CaseSensitive, bool WholeText) {
+  const QString text = Cell.GetText();
+  if (!IsRtfText(text)) return ReplaceMatches(text, FindText, ReplaceText, CaseSensitive, WholeText);
+  QTextDocument doc;
+  RtfToDocument(text, doc);
+  if (WholeText) {
+    QTextCursor all(&doc);
+    all.select(QTextCursor::Document);
+    all.insertText(ReplaceText);
+    return DocumentToRtf(doc);
+  }
+  // The places are those the plain search finds, taken from the end so that earlier ones keep
+  // their positions.
+  const QString shown = doc.toPlainText();
+  const QString folded = CaseSensitive ? shown : UpperAscii(shown);
+  const QString find = CaseSensitive ? FindText : UpperAscii(FindText);
+  std::vector<qsizetype> places;
+  for (qsizetype at = folded.indexOf(find); at >= 0 && !find.isEmpty();
+       at = folded.indexOf(find, at + find.size()))
+    places.push_back(at);
+  for (auto it = places.rbegin(); it != places.rend(); ++it) {
+    QTextCursor c(&doc);
+    c.setPosition(int(*it));
+    c.setPosition(int(*it + find.size()), QTextCursor::KeepAnchor);
+    c.insertText(ReplaceText);
+  }
+  return DocumentToRtf(doc);
 }
 
 template <class F> void ForEachCell(TDrawGrid& Grid, F&& Visit) {
@@ -86,7 +131,7 @@ bool FindTextInObject(TPqReportPmm& Report, TPqControl* Obj, const QString& Find
     return any;
   }
   TTextCell* cell = SearchedCell(Obj);
-  if (!cell || !TextMatches(cell->GetText(), FindText, CaseSensitive, WholeText)) return false;
+  if (!CellMatches(cell, FindText, CaseSensitive, WholeText)) return false;
   page->ClearSelecteds();
   page->AddSelected(Obj);
   Report.UpdateSelection();
@@ -117,9 +162,8 @@ bool FindTextInObjects(TPqReportPmm& Report, const QString& FindText, const QStr
           Cell->SetText(ReplaceMatches(Cell->Text, FindText, replacement, CaseSensitive, WholeText));
       });
       grid->Invalidate();
-    } else if (TTextCell* cell = SearchedCell(start);
-               cell && TextMatches(cell->GetText(), FindText, CaseSensitive, WholeText)) {
-      cell->SetText(ReplaceMatches(cell->GetText(), FindText, replacement, CaseSensitive, WholeText));
+    } else if (TTextCell* cell = SearchedCell(start); CellMatches(cell, FindText, CaseSensitive, WholeText)) {
+      cell->SetText(ReplacedText(*cell, FindText, replacement, CaseSensitive, WholeText));
       return true;
     }
     // A box that does not hold the text is no reason to stop: the next match is looked for.

@@ -42,6 +42,8 @@ struct TEffectWindow {
     Frame->SetBounds(100, 100, 120, 60);
     Surface->Store->StopStore = false;
     Frame->SetSelected(true);
+    // The commands follow the selection as after a click on the box.
+    Surface->UpdatePopupMenu(1);
   }
   QToolButton* Button(const char* Name) { return Form->findChild<QToolButton*>(QString::fromLatin1(Name)); }
   QSlider* Bar(const char* Name) { return Form->findChild<QSlider*>(QString::fromLatin1(Name)); }

@@ -468,12 +468,19 @@ TEST(MainFormFile, TheLabelBackgroundPictureIsKeptInTheDocument) {
   const QString png = s.Folder.Path("back.png");
   ASSERT_TRUE(picture.save(png));
   s.Answers.Files = {png};
+  // A document stored at 120 pixels an inch: the picture covers one label in its pixels.
+  s.Form.drReport->ScreenDPI = 120;
   s.Form.Action("ActPage_BackImage")->trigger();
   EXPECT_FALSE(s.Form.imgLabel().Picture.Empty());
   TPqPage* templ = s.Form.VirtualReport->GetPages()->GetPage(0);
   ASSERT_EQ(templ->Count(), 1);
   auto* frame = dynamic_cast<TdCustomFrame*>(templ->GetDControls(0));
   ASSERT_NE(frame, nullptr);
+  const TIndexLabelSize* stock = templ->GetLabelSize();
+  ASSERT_NE(stock, nullptr);
+  EXPECT_EQ(frame->Width, qRound(120 * stock->GetWidth()));
+  EXPECT_EQ(frame->Height, qRound(120 * stock->GetHeight()));
+  s.Form.drReport->ScreenDPI = 96;
   EXPECT_EQ(frame->GetName(), "0000");
   EXPECT_EQ(frame->SerialSNum, 0);
   EXPECT_EQ(frame->SerialENum, 1);

@@ -231,7 +231,8 @@ TEST_F(TOptionsWindow, UserSamplesTakeTheFirstFreeNumber) {
   ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
   copy.write("sample");
   copy.close();
-  Form->Action(QStringLiteral("ActRegUser"))->trigger();
+  // The command waits for a selection, and nothing is selected here: its handler runs.
+  Form->ActRegUserExecute();
   EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("002.lds"))));
   EXPECT_FALSE(QFile::exists(copy.fileName()));
   EXPECT_FALSE(Form->Sampling) << "later copies use the copy buffer again";

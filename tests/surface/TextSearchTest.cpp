@@ -3,8 +3,11 @@
 #include "surface/TextSearch.h"
 #include "SurfaceFixtures.h"
 #include "document/Store.h"
+#include "platform/RichText.h"
 #include "tables/DrawGrid.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -180,4 +183,49 @@ TEST_F(TSearchDocument, ReplacingInATableChangesEveryMatchingCellAndGoesOn) {
   EXPECT_EQ(Table->GetCell(0, 0)->Text, QStringLiteral("xQx"));
   // The search went on to the next page's match.
   EXPECT_EQ(Selection(), QStringLiteral("2:0"));
+}
+
+// A rich text box is searched by the words it shows: its source's control words find nothing,
+// and a replacement changes the words and keeps their face and size.
+TEST_F(TSearchDocument, RichTextBoxesAreSearchedByTheirShownWords) {
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  QTextCharFormat f;
+  f.setFontFamilies({QStringLiteral("Liberation Serif")});
+  f.setFontPointSize(20);
+  c.insertText(QStringLiteral("Hello 사과"), f);
+  const QString rtf = DocumentToRtf(doc);
+  ASSERT_TRUE(IsRtfText(rtf));
+  Report.Store->StopStore = true;
+  Box(2, rtf);
+  Report.Store->StopStore = false;
+
+  const struct {
+    const char* Find;
+    bool Whole;
+    bool Found;
+  } cases[] = {{"fs40", false, false}, {"rtf", false, false},  {"Serif", false, false},
+               {"사과", false, true},  {"hello", false, true}, {"Hello 사과", true, true}};
+  for (const auto& k : cases) {
+    Start(2, 0);
+    EXPECT_EQ(FindTextInObjects(Report, QString::fromUtf8(k.Find), QString(), false, 1, false, false, true,
+                                k.Whole),
+              k.Found)
+        << k.Find;
+    if (k.Found) {
+      EXPECT_EQ(Selection(), QStringLiteral("2:1")) << k.Find;
+    }
+  }
+
+  Start(2, 1);
+  EXPECT_TRUE(FindTextInObjects(Report, QStringLiteral("hello"), QStringLiteral("Bye"), false, 2, false,
+                                false, true, false));
+  const QString replaced = TextOf(2, 1);
+  EXPECT_EQ(ReadableText(replaced).trimmed(), QStringLiteral("Bye 사과"));
+  QTextDocument back;
+  RtfToDocument(replaced, back);
+  QTextCursor first(&back);
+  first.movePosition(QTextCursor::NextCharacter);
+  EXPECT_EQ(first.charFormat().fontPointSize(), 20);
+  EXPECT_TRUE(first.charFormat().fontFamilies().toStringList().contains(QStringLiteral("Liberation Serif")));
 }

@@ -23,21 +23,30 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <set>
+
+// Names in failure messages as text.
+static void PrintTo(const QString& S, std::ostream* Out) {
+  *Out << '"' << S.toStdString() << '"';
+}
 
 namespace {
 
@@ -101,13 +110,13 @@ const std::set<QString> NoCode = {"ActDB_Link",
 // Commands that lead only to the data window's clipboard and sample strips, which are never shown:
 // the window keeps their code for its own use but offers them nowhere.
 const std::set<QString> NotOffered = {"ActView_Clip", "ActView_Sample", "ActEdit_ClearClip", "ActRegUser"};
-// Commands with code that these selections never enable: they wait for a barcode, a picture,
-// linked data or the text editor, the external picture editor is off on Linux and four text layouts
-// are hidden.
-const std::set<QString> EnabledElsewhere = {"ActCopy_Barcode",     "ActSave_Barcode", "ActEditImage",
-                                            "ActEdit_Image",       "ActEdit_Text",    "ActEdit_TopDot",
-                                            "ActEdit_TopEmptyDot", "ActEdit_MidDot",  "ActEdit_IntoCompo",
-                                            "ActInsWord",          "ActView_DBProp"};
+// Commands with code that these selections never enable: they wait for a barcode, a picture, a
+// numbered box, linked data or the text editor, the external picture editor is off on Linux and
+// four text layouts are hidden.
+const std::set<QString> EnabledElsewhere = {
+    "ActCopy_Barcode", "ActSave_Barcode",     "ActEditImage",       "ActEdit_Image",     "ActEdit_Text",
+    "ActEdit_TopDot",  "ActEdit_TopEmptyDot", "ActEdit_MidDot",     "ActEdit_IntoCompo", "ActInsWord",
+    "ActView_DBProp",  "ActEdit_Serial",      "ActInsert_InsSerial"};
 
 // Text layouts the layout hides from the layout button's menu; documents still use them.
 const std::set<QString> HiddenByLayout = {"ActEdit_TopDot", "ActEdit_TopEmptyDot", "ActEdit_MidDot",
@@ -210,7 +219,8 @@ struct TPathWalk : TCommandWindow {
     s.Copied = QFileInfo::exists(CopyBufferFileName());
     if (Form->FToolGroup && Form->FToolGroup->checkedAction())
       s.Tool = Form->FToolGroup->checkedAction()->objectName();
-    s.Tool += QString::number(int(Surface->Tool)) + QString::number(int(Surface->MouseState));
+    s.Tool +=
+        QLatin1Char('|') + QString::number(int(Surface->Tool)) + QString::number(int(Surface->MouseState));
     return s;
   }
 
@@ -546,8 +556,9 @@ TEST(CommandPaths, TheDataWindowCommandShowsAndHidesIt) {
   EXPECT_EQ(data->isChecked(), was);
   data->trigger();
   QApplication::processEvents();
-  EXPECT_EQ(!w.Form->FInspector->isHidden(), !was);
-  EXPECT_EQ(data->isChecked(), !was);
+  EXPECT_EQ(!w.Form->FInspector->isHidden(), !was)
+      << "the data window command did not show or hide the window";
+  EXPECT_EQ(data->isChecked(), !was) << "the data window command's tick does not follow the window";
   if (!was) {
     EXPECT_GT(w.Form->FInspector->width(), 20);
   }
@@ -557,6 +568,216 @@ TEST(CommandPaths, TheDataWindowCommandShowsAndHidesIt) {
   // The data tab shows the window: the tick follows.
   w.Form->pgSelect->setCurrentIndex(1);
   QApplication::processEvents();
-  EXPECT_TRUE(data->isChecked());
+  EXPECT_TRUE(data->isChecked()) << "the data tab showed the window, the command is not ticked";
   w.Form->pgSelect->setCurrentIndex(0);
+}
+
+namespace {
+
+// What the person sees of the window beyond the document: its language, its title and the ticks
+// of its commands.
+QString Ticks(TMainForm& Form) {
+  QString s;
+  for (const TMainAction& m : MainActions())
+    if (QAction* a = Form.Action(QString::fromLatin1(m.Name)); a && a->isCheckable())
+      s += a->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+  return s;
+}
+
+// The one item of each property bar menu that the walk clicks.
+const std::set<QString> SampledItems = {"ActGrid_LG1", "ActGrid_LSDash", "ActGrid_LW20"};
+// State and command where the command sets what the state already has: the table's cells are
+// centred, each state's box is the only object (already in front and at the back) and the picture
+// box holds no text to clear.
+const std::set<QString> AlreadySo = {"table:ActFormat_AlignCC",     "text box:ActEdit_BringToFront",
+                                     "text box:ActEdit_SendToBack", "table:ActEdit_BringToFront",
+                                     "table:ActEdit_SendToBack",    "picture:ActEdit_BringToFront",
+                                     "picture:ActEdit_SendToBack",  "picture:ActEdit_Clear"};
+
+// One state of the window that the walk starts every command from.
+struct TWalkState {
+  const char* Name;
+  std::function<void(TPathWalk&)> SetUp;
+  int Selected;
+};
+
+// The walk of one state: a fresh window set up for it, rebuilt whenever a command left it changed.
+struct TStateWalk {
+  const TWalkState& State;
+  std::unique_ptr<TPathWalk> W;
+  TSnapshot Baseline;
+  QString BaselineFrame;
+  int Rebuilt = 0;
+
+  explicit TStateWalk(const TWalkState& S) : State(S) { Fresh(); }
+
+  void Fresh() {
+    W.reset();
+    W = std::make_unique<TPathWalk>();
+    State.SetUp(*W);
+    // Painted once, so that what the first paint settles is part of the state.
+    (void)W->Form->grab();
+    QApplication::processEvents();
+    Baseline = Steady();
+    BaselineFrame = Frame();
+  }
+
+  // The parts of a snapshot that stay once a command is undone and its windows closed.
+  TSnapshot Steady() const {
+    TSnapshot s = W->Take();
+    s.Boxes = 0;
+    s.Dialogs = 0;
+    s.Windows.clear();
+    s.Copied = false;
+    s.Modified = false;
+    // The tool itself, whichever command shows it.
+    s.Tool = s.Tool.section(QLatin1Char('|'), 1);
+    return s;
+  }
+  QString Look() const { return Frame() + W->Form->windowTitle() + Ticks(*W->Form); }
+  // What a later command depends on: the window shown, in its language.
+  QString Frame() const { return QString::number(Application.Tag) + QString::number(W->Form->isVisible()); }
+
+  // Clicks the command as a person reaches it: its shown button, or its menu item. A dialog that
+  // runs its own loop, and a menu, is closed as soon as it shows.
+  void Click(QAction* A) {
+    QToolButton* button = nullptr;
+    for (auto* b : W->Form->findChildren<QToolButton*>())
+      if ((b->defaultAction() == A || b->property("Command").toString() == A->objectName()) &&
+          b->isEnabled() && Shown(b, W->Form.get())) {
+        button = b;
+        break;
+      }
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [this] {
+      // A menu that opened is what the click did.
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        ++W->Dialogs;
+        popup->close();
+      }
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        ++W->Dialogs;
+        if (auto* d = qobject_cast<QDialog*>(modal))
+          d->reject();
+        else
+          modal->close();
+      }
+    });
+    closer.start();
+    if (button)
+      button->click();
+    else
+      A->trigger();
+    QApplication::processEvents();
+    closer.stop();
+  }
+
+  // Back to the state: windows closed, changes undone, ticks put back; a fresh window where that
+  // is not enough.
+  void Settle(QAction* A, bool WasChecked) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w != W->Form.get() && !qobject_cast<QMenu*>(w)) w->close();
+    QApplication::processEvents();
+    if (A->isCheckable() && A->isChecked() != WasChecked && A->isEnabled()) Click(A);
+    while (W->Form->isVisible() && W->Surface->Store->CanUndo())
+      W->Form->ActEdit_UndoExecute();
+    if (W->Form->isVisible()) W->Surface->Store->ClearEntries();
+    QFile::remove(CopyBufferFileName());
+    QGuiApplication::clipboard()->clear();
+    if (W->Form->isVisible() && Steady().Tool != Baseline.Tool)
+      W->Form->Action(QStringLiteral("ActTool_None"))->trigger();
+    QApplication::processEvents();
+    if (!(Steady() == Baseline) || Frame() != BaselineFrame) {
+      ++Rebuilt;
+      Fresh();
+    }
+  }
+};
+
+} // namespace
+
+// The walk a person takes through the window: from the empty start-up page and with a text box,
+// a table and a picture clicked on, every command the window offers, clicked where it is shown.
+// A command that is usable there must do something the person notices.
+TEST(CommandPaths, EveryOfferedCommandThatIsUsableDoesSomething) {
+  ConfigureTestScanner("");
+  const TWalkState states[] = {
+      {"empty start-up page", [](TPathWalk&) {}, 0},
+      {"text box",
+       [](TPathWalk& W) {
+         W.Frame(400, 100);
+         W.ClickSheet(420, 120);
+       },
+       1},
+      {"table",
+       [](TPathWalk& W) {
+         W.Surface->Store->StopStore = true;
+         TDrawGrid::CreateDrawGrid(W.Page(), 300, 300, 160, 80, 2, 2, tpqCenter, tlCenter);
+         W.Surface->Store->StopStore = false;
+         W.ClickSheet(320, 320);
+       },
+       1},
+      {"picture",
+       [](TPathWalk& W) {
+         QImage red(40, 30, QImage::Format_RGB32);
+         red.fill(Qt::red);
+         const QString file = W.Folder.Path(QStringLiteral("red.png"));
+         red.save(file);
+         W.Surface->Store->StopStore = true;
+         TdCustomFrame* f = W.Frame(200, 200);
+         f->FirstTextCell()->SetText(QString());
+         f->GetPicture()->LoadFromFile(file);
+         W.Surface->Store->StopStore = false;
+         W.ClickSheet(230, 230);
+       },
+       1},
+  };
+  std::vector<std::string> faults;
+  for (const TWalkState& state : states) {
+    TStateWalk walk(state);
+    ASSERT_EQ(walk.W->Page()->SelectedCount(), state.Selected) << state.Name;
+    const QString name = QString::fromLatin1(state.Name);
+    walk.W->Note(name);
+    for (const std::string& f : walk.W->Faults)
+      faults.push_back(f);
+    const std::set<QString> offered = walk.W->Reached;
+    QStringList used, idle;
+    for (const QString& command : offered) {
+      QAction* a = walk.W->Form->Action(command);
+      if (!a || a->menu() || NoCode.contains(command) || OwnReceivers(a) <= 0) continue;
+      // Of the many sizes, styles and gradients of the property bar's menus one each is walked: they
+      // run one handler with their own value.
+      if (command.contains(QRegularExpression(QStringLiteral("^ActGrid_L[GSW].+"))) &&
+          !SampledItems.contains(command))
+        continue;
+      // Commands that set what these fixtures already have.
+      if (AlreadySo.contains(name + QLatin1Char(':') + command)) continue;
+      // A tool already chosen stays chosen.
+      if (a->actionGroup() && a->isChecked()) continue;
+      // Closing the untouched start-up document leaves the same empty sheet it closes.
+      if (command == QLatin1String("ActFile_CloseFile") && state.Selected == 0) continue;
+      if (!a->isEnabled()) {
+        idle << command;
+        continue;
+      }
+      used << command;
+      const bool checked = a->isChecked();
+      const TSnapshot before = walk.W->Take();
+      const QString look = walk.Look();
+      const QImage picture = walk.W->Form->grab().toImage();
+      walk.Click(a);
+      if (walk.W->Take() == before && walk.Look() == look && walk.W->Form->grab().toImage() == picture)
+        faults.push_back(
+            (name + QStringLiteral(": ") + command + QStringLiteral(" is usable and does nothing"))
+                .toStdString());
+      walk.Settle(a, checked);
+    }
+    std::cout << state.Name << ": " << used.size()
+              << " usable, clicked: " << used.join(QLatin1Char(' ')).toStdString() << "\n"
+              << state.Name << ": " << idle.size()
+              << " not usable: " << idle.join(QLatin1Char(' ')).toStdString() << "\n"
+              << state.Name << ": window rebuilt " << walk.Rebuilt << " times\n";
+  }
+  EXPECT_TRUE(faults.empty()) << Join(faults);
 }
