@@ -23,7 +23,6 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
@@ -202,8 +201,8 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
   chkZipBar = add(new QCheckBox(BarCaption("chkZipBar"), this), "chkZipBar");
   RefreshCaptions();
   // The panel stands beside the labels: its boxes keep to the width of its captions, and a long
-  // entry (a face, a column's title, a barcode kind) shows whole in the open list and in the box's
-  // tip.
+  // entry (a face, a column's title, a barcode kind) shows whole in the open list and, when the box
+  // shortens it, in the box's tip.
   for (QComboBox* box : findChildren<QComboBox*>()) {
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(box == cmbHonorFS ? 3 : 8);
@@ -253,11 +252,6 @@ void TDBPanel::showEvent(QShowEvent* Event) {
 
 bool TDBPanel::eventFilter(QObject* Watched, QEvent* Event) {
   if (auto* box = qobject_cast<QComboBox*>(Watched)) {
-    if (Event->type() == QEvent::ToolTip) {
-      if (!box->currentText().isEmpty())
-        QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), box->currentText(), box);
-      return true;
-    }
     // A plain box narrower than its entry ends it with an ellipsis instead of cutting it off.
     if (Event->type() == QEvent::Paint && !box->isEditable() &&
         box->metaObject() == &QComboBox::staticMetaObject) {
@@ -275,7 +269,11 @@ bool TDBPanel::eventFilter(QObject* Watched, QEvent* Event) {
           box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
       int textRoom = room.width() - 2;
       if (!option.currentIcon.isNull()) textRoom -= option.iconSize.width() + 4;
-      option.currentText = box->fontMetrics().elidedText(option.currentText, Qt::ElideRight, textRoom);
+      const QString whole = option.currentText;
+      option.currentText = box->fontMetrics().elidedText(whole, Qt::ElideRight, textRoom);
+      // An entry shown shortened is shown whole in the box's tip.
+      const QString tip = option.currentText == whole ? QString() : whole;
+      if (box->toolTip() != tip) box->setToolTip(tip);
       painter.drawControl(QStyle::CE_ComboBoxLabel, option);
       return true;
     }

@@ -107,6 +107,8 @@ inline int NeededWidth(QWidget* W) {
     return w + 6;
   }
   if (auto* c = qobject_cast<QComboBox*>(W); c && !c->isEditable() && !c->currentText().isEmpty()) {
+    // A box that ends a long entry with an ellipsis keeps the whole entry in its tip: nothing is lost.
+    if (c->toolTip() == c->currentText()) return 0;
     QStyleOptionComboBox o;
     o.initFrom(c);
     const QRect text = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, c);
