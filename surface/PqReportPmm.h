@@ -88,7 +88,7 @@ public:
   // ---- pages and view ----
   // Ignores an equal or out-of-range index; while the undo store loads or saves neither the page
   // tab nor the window follows.
-  void SetPageIndex(int Value);
+  void SetPageIndex(int Value) override;
   void SetSelectedPage(TPqPage* Value);
   // Zoom in percent, kept within 25..500; repaints only on a change.
   void SetViewScale(int Value);
