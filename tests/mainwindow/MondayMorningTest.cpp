@@ -29,6 +29,7 @@
 #include "surface/PqReportPmm.h"
 #include "tables/ApplyTextImage.h"
 #include "tables/DrawGrid.h"
+#include "tests/common/NewJobAnswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -173,17 +174,7 @@ struct TMondayMorning : ::testing::Test {
   }
 
   int Answer(QDialog& D) {
-    if (auto* job = qobject_cast<TNewJobForm*>(&D)) {
-      // "3121(21칸)": the address labels of three columns and seven rows.
-      for (int i = 0; i < job->LabelListBox->count(); ++i)
-        if (job->LabelListBox->item(i)->text().startsWith(QLatin1String("3121"))) {
-          job->LabelListBox->setCurrentRow(i);
-          job->LabelListBoxClick();
-          break;
-        }
-      QTest::mouseClick(job->OkBtn, Qt::LeftButton);
-      return D.result();
-    }
+    if (auto* job = qobject_cast<TNewJobForm*>(&D)) return ChooseProduct(*job);
     if (auto* files = qobject_cast<QFileDialog*>(&D)) {
       if (Files.empty()) return int(mrCancel);
       if (Filter > 0) files->selectNameFilter(files->nameFilters().value(Filter - 1));

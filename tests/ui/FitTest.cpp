@@ -22,6 +22,7 @@
 #include "platform/Application.h"
 #include "shapes/BoxShapes.h"
 #include "tables/DrawGrid.h"
+#include "tests/common/NewJobAnswer.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -327,17 +328,7 @@ protected:
       return int(mrOk);
     }
     if (OnDialog) return OnDialog(D);
-    if (auto* job = qobject_cast<TNewJobForm*>(&D)) {
-      // The address labels of three columns and seven rows.
-      for (int i = 0; i < job->LabelListBox->count(); ++i)
-        if (job->LabelListBox->item(i)->text().startsWith(QLatin1String("3121"))) {
-          job->LabelListBox->setCurrentRow(i);
-          job->LabelListBoxClick();
-          break;
-        }
-      QTest::mouseClick(job->OkBtn, Qt::LeftButton);
-      return D.result();
-    }
+    if (auto* job = qobject_cast<TNewJobForm*>(&D)) return ChooseProduct(*job);
     return int(mrCancel);
   }
 
