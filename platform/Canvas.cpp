@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -11,7 +12,9 @@
 #include <QVarLengthArray>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <numbers>
 
@@ -895,6 +898,22 @@ void TCanvas::RoundedFigure(const QRectF& Box, double RX, double RY) {
   });
 }
 
+namespace {
+
+// Four corners (a fifth closing the ring is allowed) going round an upright rectangle of some
+// size, in either direction.
+bool IsUprightBox(const QPolygon& P) {
+  qsizetype n = P.size();
+  if (n == 5 && P[4] == P[0]) n = 4;
+  if (n != 4) return false;
+  const QPoint a = P[0], b = P[1], c = P[2], d = P[3];
+  const bool across = a.y() == b.y() && b.x() == c.x() && c.y() == d.y() && d.x() == a.x();
+  const bool down = a.x() == b.x() && b.y() == c.y() && c.x() == d.x() && d.y() == a.y();
+  return (across || down) && a.x() != c.x() && a.y() != c.y();
+}
+
+} // namespace
+
 void TCanvas::Polygon(const TPoint* Points, int Count) {
   if (!Points || Count < 2) return;
   QPolygon poly(Count);
@@ -910,6 +929,14 @@ void TCanvas::Polygon(const TPoint* Points, int Count) {
   }
   const bool pen = PenVisible(), brush = BrushVisible();
   if (!pen && !brush) return;
+  // On paper an upright four-cornered outline (zip-code boxes, frames) goes down as a rectangle:
+  // the same figure, written in a third of the bytes.
+  if (!IsRaster() && IsUprightBox(poly)) {
+    const QRect b = poly.boundingRect();
+    const QRectF box(b.left(), b.top(), b.width() - 1, b.height() - 1);
+    PaintFigure(box, pen, brush, true, [&](QPainter& p) { p.drawRect(box); });
+    return;
+  }
   PaintFigure(QRectF(poly.boundingRect()), pen, brush, true, [&](QPainter& p) { p.drawPolygon(poly, rule); });
 }
 
@@ -1093,7 +1120,10 @@ int TCanvas::TextWidth(const QString& Text) {
 }
 
 int TCanvas::TextHeight(const QString& Text) {
-  return TextExtent(Text).cy;
+  // The height is the font's whatever the text: no need to shape it for its width.
+  if (Text.isEmpty()) return 0;
+  RealizeFont();
+  return FMetrics->ascent() + FMetrics->descent();
 }
 
 TSize TCanvas::TextExtent(const QString& Text) {
@@ -1103,13 +1133,99 @@ TSize TCanvas::TextExtent(const QString& Text) {
           FMetrics->ascent() + FMetrics->descent()};
 }
 
+namespace {
+
+// Texts already measured, per font: layouts that place characters one at a time (the digits of
+// zip-code boxes, spaced-out text) ask for the same few again on every label of a job, and
+// wrapping a line measures the same beginnings ("12", "123 Se") for record after record; shaping
+// a few characters only to measure them costs about as much as drawing them; of longer texts the
+// last few are kept. A text's advance depends on nothing but the font and the stretch, so the
+// figures hold across canvases and pages; a handful of fonts is kept, the oldest making room.
+class TKnownAdvances {
+public:
+  static constexpr qsizetype Longest = 8; // texts up to this long are all kept
+
+  // Where the advance of Text in Font goes: NaN until it is measured and written there.
+  double* Find(const QFont& Font, double Stretch, const QString& Text) {
+    if (FLast >= FSlots.size() || !Same(FSlots[FLast], Font, Stretch)) {
+      FLast =
+          std::find_if(FSlots.begin(), FSlots.end(), [&](const TSlot& S) { return Same(S, Font, Stretch); }) -
+          FSlots.begin();
+      if (FLast == FSlots.size()) {
+        if (FSlots.size() < 8) {
+          FSlots.emplace_back();
+        } else {
+          FLast = FNext;
+          FNext = (FNext + 1) % FSlots.size();
+        }
+        FSlots[FLast].Font = Font;
+        FSlots[FLast].Stretch = Stretch;
+        FSlots[FLast].Chars.fill(std::numeric_limits<double>::quiet_NaN());
+        FSlots[FLast].Texts.clear();
+        FSlots[FLast].Recent = {};
+      }
+    }
+    TSlot& slot = FSlots[FLast];
+    if (Text.size() == 1 && Text[0].unicode() < slot.Chars.size()) return &slot.Chars[Text[0].unicode()];
+    if (Text.size() > Longest) {
+      // A long text is often measured again right away: a line before it is wrapped, a run for
+      // its alignment and then for the pen position after it.
+      for (TRecent& r : slot.Recent)
+        if (r.Text == Text) return &r.Advance;
+      TRecent& r = slot.Recent[slot.NextRecent];
+      slot.NextRecent = (slot.NextRecent + 1) % slot.Recent.size();
+      r.Text = Text;
+      r.Advance = std::numeric_limits<double>::quiet_NaN();
+      return &r.Advance;
+    }
+    // A job of unusual texts does not grow the figures without end.
+    if (slot.Texts.size() >= 0x4000) slot.Texts.clear();
+    auto it = slot.Texts.find(Text);
+    if (it == slot.Texts.end()) it = slot.Texts.insert(Text, std::numeric_limits<double>::quiet_NaN());
+    return &it.value();
+  }
+
+private:
+  struct TRecent {
+    QString Text;
+    double Advance = 0;
+  };
+  struct TSlot {
+    QFont Font;
+    double Stretch = 1;
+    std::array<double, 0x250> Chars; // the Latin blocks
+    QHash<QString, double> Texts;
+    std::array<TRecent, 4> Recent;
+    size_t NextRecent = 0;
+  };
+  static bool Same(const TSlot& S, const QFont& Font, double Stretch) {
+    return S.Stretch == Stretch && S.Font == Font;
+  }
+  std::vector<TSlot> FSlots;
+  size_t FLast = 0, FNext = 0;
+};
+
+} // namespace
+
 double TCanvas::Advance(const QString& Text) {
   RealizeFont();
   const double s = Font.StretchFactor();
-  if (s == 1) return FMetrics->horizontalAdvance(Text);
-  // Scaled from the exact advance, so that a narrowed text measures what it draws.
-  if (!FMetricsF) FMetricsF = std::make_unique<QFontMetricsF>(FQFont);
-  return FMetricsF->horizontalAdvance(Text) * s;
+  double* known = nullptr;
+  if (!Text.isEmpty()) {
+    thread_local TKnownAdvances advances;
+    known = advances.Find(FQFont, s, Text);
+    if (!std::isnan(*known)) return *known;
+  }
+  double a;
+  if (s == 1) {
+    a = FMetrics->horizontalAdvance(Text);
+  } else {
+    // Scaled from the exact advance, so that a narrowed text measures what it draws.
+    if (!FMetricsF) FMetricsF = std::make_unique<QFontMetricsF>(FQFont);
+    a = FMetricsF->horizontalAdvance(Text) * s;
+  }
+  if (known) *known = a;
+  return a;
 }
 
 TTextMetric TCanvas::GetTextMetrics() {
@@ -1192,7 +1308,6 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
   // again; unless there is a clip to undo, what the run changes is put back by hand.
   const bool saved = Clip != nullptr;
   const QTransform world = FPainter->worldTransform();
-  const QPen pen = FPainter->pen();
   const QFont font = FPainter->font();
   const Qt::BGMode bgMode = FPainter->backgroundMode();
   const QPainter::CompositionMode composition = FPainter->compositionMode();
@@ -1244,8 +1359,10 @@ void TCanvas::DrawTextRun(double X, double Y, const QString& Text, const TRect* 
   if (saved) {
     FPainter->restore();
   } else {
+    // The pen stays the text's: whatever the canvas draws next sets its own (the pen is marked
+    // unrealised below), and runs of the same colour then do not make a PDF writer write the
+    // pen out again before every run.
     if (turned) FPainter->setWorldTransform(world);
-    FPainter->setPen(pen);
     FPainter->setFont(font);
     FPainter->setBackgroundMode(bgMode);
     FPainter->setCompositionMode(composition);

@@ -852,3 +852,62 @@ TEST(Canvas, TextCopiedOutOfAPdfKeepsItsSpaces) {
     }
   }
 }
+
+// Characters measured one at a time are remembered per font: a figure must never come from
+// another size, style or stretch, whichever was measured first.
+TEST(Canvas, SingleCharactersMeasureInTheirOwnFont) {
+  struct TCase {
+    int Size;
+    bool Bold;
+    int Stretch;
+  };
+  const TCase cases[] = {
+      {10, false, 100}, {40, false, 100}, {40, true, 100}, {40, false, 50}, {10, false, 100}};
+  TCanvas c;
+  c.Font.Name = QStringLiteral("Arial");
+  std::vector<int> first;
+  for (int round = 0; round < 2; ++round)
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      c.Font.SetSize(cases[i].Size);
+      c.Font.Style = cases[i].Bold ? TFontStyles(fsBold) : TFontStyles(0);
+      c.Font.Stretch = cases[i].Stretch;
+      const int w = c.TextWidth(QStringLiteral("r"));
+      if (round == 0)
+        first.push_back(w);
+      else
+        EXPECT_EQ(w, first[i]) << "case " << i;
+    }
+  EXPECT_EQ(first[0], first[4]);
+  EXPECT_GT(first[1], first[0] * 3);
+  EXPECT_GT(first[2], first[1]);
+  EXPECT_NEAR(first[3], first[1] / 2.0, 1.5);
+}
+
+// On paper a text run leaves its colour behind in the painter; an outline drawn next must still
+// take its own pen, and an upright four-cornered outline covers what it covers on a bitmap.
+TEST(Canvas, OutlineAfterTextOnPaperKeepsItsOwnPen) {
+  if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  const QImage img = PdfPageAt100Dpi([](TCanvas& c) {
+    c.Font.SetSize(24);
+    c.Font.Color = clRed;
+    c.Brush.Style = bsClear;
+    c.TextOut(300, 60, QStringLiteral("Hg"));
+    c.Pen.Color = clBlue;
+    c.Pen.Width = 6;
+    const TPoint box[] = {TPoint(300, 300), TPoint(600, 300), TPoint(600, 450), TPoint(300, 450)};
+    c.Polygon(box, 4);
+  });
+  ASSERT_FALSE(img.isNull());
+  const auto blue = [&](int X, int Y) {
+    const QRgb p = img.pixel(X, Y);
+    return qBlue(p) > 160 && qRed(p) < 100;
+  };
+  // At 100 dpi the outline runs along x 100 and 200, y 100 and 150.
+  EXPECT_TRUE(blue(150, 100));
+  EXPECT_TRUE(blue(200, 125));
+  EXPECT_TRUE(blue(100, 125));
+  EXPECT_TRUE(blue(150, 150));
+  EXPECT_FALSE(Ink(img, 150, 125));
+  EXPECT_FALSE(Ink(img, 205, 125));
+  EXPECT_FALSE(Ink(img, 150, 155));
+}
