@@ -1179,7 +1179,7 @@ public:
       return &r.Advance;
     }
     // A job of unusual texts does not grow the figures without end.
-    if (slot.Texts.size() >= 0x4000) slot.Texts.clear();
+    if (slot.Texts.size() >= 0x2000) slot.Texts.clear();
     auto it = slot.Texts.find(Text);
     if (it == slot.Texts.end()) it = slot.Texts.insert(Text, std::numeric_limits<double>::quiet_NaN());
     return &it.value();
