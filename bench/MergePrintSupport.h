@@ -3,6 +3,7 @@
 // job and the CUPS PDF queue, as the merge benchmarks run it.
 #include "base/PqPrnDevice.h"
 #include "document/DataWindowLink.h"
+#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/pages/Pages.h"
 #include "merge/PrintJob.h"
@@ -38,8 +39,9 @@ inline int MergeAndPrint(TDataWindowLink& Data, const std::function<void(TPqMerg
                          const QString& Pdf) {
   TMainFormLink window;
   TPqCustomReportPmm report, templ;
+  TLabelJob job;
   window.drReport = &report;
-  window.VirtualReport = &templ;
+  job.SetDocuments(&report, &templ);
   report.SetFormLink(&window);
   templ.SetFormLink(&window);
   report.SetDataWindow(&Data);

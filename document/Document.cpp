@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include "document/AboutSettings.h"
+#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/objects/Registry.h"
@@ -21,9 +22,15 @@ void CollectNames(const TPqCustomReportPmm* Report, std::unordered_set<QString>&
 
 } // namespace
 
-void CollectOpenNames(const TMainFormLink& Main, std::unordered_set<QString>& Names) {
-  CollectNames(Main.drReport, Names);
-  CollectNames(Main.VirtualReport, Names);
+void CollectOpenNames(const TLabelJob& Job, std::unordered_set<QString>& Names) {
+  CollectNames(Job.Shown(), Names);
+  CollectNames(Job.Template(), Names);
+}
+
+// The label template of the job this document belongs to.
+static TPqCustomReportPmm* JobTemplate(const TDocumentServices& Document) {
+  TLabelJob* job = Document.Job();
+  return job ? job->Template() : nullptr;
 }
 
 TPqCustomReportPmm::TPqCustomReportPmm()
@@ -73,7 +80,7 @@ TDocumentServices* TPqCustomReportPmm::ShownDocument() const {
 }
 
 TPqControl* TPqCustomReportPmm::TemplateCopy(const QString& OnlyName, const TPqControl* Except) const {
-  TPqCustomReportPmm* templ = FormLink().VirtualReport;
+  TPqCustomReportPmm* templ = JobTemplate(*this);
   TPqPage* page = templ ? templ->GetSelectedPage() : nullptr;
   if (!page) return nullptr;
   for (int i = 0; i < page->Count(); ++i) {
@@ -112,7 +119,7 @@ void TPqCustomReportPmm::StoreData(TPqStoreMgr& AStore, const QString& AScript, 
   // A partial change of an object that has a twin on the template page is carried to the sheets
   // by the template's followers; recording it here as well would undo it twice.
   if (ANumber != 0 && !DControl->Diagram->GetName().isEmpty())
-    if (TPqCustomReportPmm* templ = FormLink().VirtualReport)
+    if (TPqCustomReportPmm* templ = JobTemplate(*this))
       if (TPqPage* tp = templ->GetSelectedPage())
         for (int i = 0; i < tp->Count(); ++i)
           if (tp->GetObj(i)->OnlyName == DControl->OnlyName) return;
@@ -154,7 +161,7 @@ const QLatin1String DeleteScript("Delete");
 TPqPage* TPqCustomReportPmm::StorePage(const QString& PageName) const {
   if (TPqPage* page = FPages->FindOfPageName(PageName)) return page;
   if (!PageName.isEmpty()) return nullptr;
-  TPqCustomReportPmm* templ = FormLink().VirtualReport;
+  TPqCustomReportPmm* templ = JobTemplate(*this);
   return templ && templ != this ? templ->GetSelectedPage() : nullptr;
 }
 
@@ -167,7 +174,7 @@ bool TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) 
   {
     TApplyScope scope(*this, Entry.IsSaveData, FApplyingStore);
     // The template's own setters record nothing while its step is applied either.
-    TPqCustomReportPmm* templ = onTemplate ? FormLink().VirtualReport : nullptr;
+    TPqCustomReportPmm* templ = onTemplate ? JobTemplate(*this) : nullptr;
     const bool templateStopped = templ && templ->Store->StopStore;
     if (templ) templ->Store->StopStore = true;
     struct TRestore {

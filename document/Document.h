@@ -24,10 +24,11 @@ struct TPqReportPmmPreviewParam;
 struct TRenderContext;
 class TMergeDrawing;
 class TMainFormLink;
+class TLabelJob;
 
-// A fresh link name must be free in both documents the main window keeps: the main window hands
-// this search, over itself, to SetOpenNamesSearch while it shows them.
-void CollectOpenNames(const TMainFormLink& Main, std::unordered_set<QString>& Names);
+// A fresh link name must be free in both documents of the label job shown: the main window hands
+// this search, over its job, to SetOpenNamesSearch while it shows them.
+void CollectOpenNames(const TLabelJob& Job, std::unordered_set<QString>& Names);
 
 class TPqCustomReportPmm : public TDocumentServices {
 public:

@@ -7,6 +7,7 @@
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
 #include "document/InflateStream.h"
+#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
 #include "document/ReportServices.h"
@@ -137,9 +138,10 @@ private:
   int FPos;
 };
 
-// The surface of the template page: the main window's off-screen surface.
+// The document of the template page: the template of the job the document belongs to.
 TPqCustomReportPmm* TemplateReport(const TPqCustomReportPmm& R) {
-  return R.FormLink().VirtualReport;
+  TLabelJob* job = R.Job();
+  return job ? job->Template() : nullptr;
 }
 
 bool HasDataLinkedObject(const TPqPages& Pages) {

@@ -1,6 +1,7 @@
 #include "document/DocumentServices.h"
 
 #include "document/DataWindowLink.h"
+#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "platform/Canvas.h"
@@ -10,7 +11,16 @@
 
 TDocumentServices::TDocumentServices(std::unique_ptr<TPqStore> AStore) : Store(std::move(AStore)) {}
 
-TDocumentServices::~TDocumentServices() = default;
+TDocumentServices::~TDocumentServices() {
+  if (FJob) FJob->Forget(*this);
+}
+
+void TDocumentServices::SetJob(TLabelJob* Job) {
+  if (FJob == Job) return;
+  TLabelJob* old = FJob;
+  FJob = Job;
+  if (old) old->Forget(*this);
+}
 
 TMainFormLink& TDocumentServices::FormLink() const {
   if (FFormLink) return *FFormLink;

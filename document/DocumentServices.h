@@ -28,6 +28,7 @@ class TLinkPoint;
 class TTextCell;
 class TMainFormLink;
 class TDataWindowLink;
+class TLabelJob;
 struct TRenderContext;
 
 enum TPqReportOption : Byte {
@@ -96,6 +97,11 @@ public:
   TDataWindowLink& DataWindow() const;
   // nullptr: back to the form link's data window.
   void SetDataWindow(TDataWindowLink* Link) { FDataWindow = Link; }
+  // The label job this document belongs to, which keeps its linked copies in step; set by the
+  // job itself (TLabelJob::SetDocuments). nullptr: a document of no job. A job a document leaves,
+  // or outlives, forgets it.
+  TLabelJob* Job() const { return FJob; }
+  void SetJob(TLabelJob* Job);
 
   // ---- what belongs to the window; the surface widget overrides these ----
   // The window paints by rendering the selected page onto its own canvas (TPqPage::Render); the
@@ -263,6 +269,7 @@ protected:
 private:
   TMainFormLink* FFormLink = nullptr;
   TDataWindowLink* FDataWindow = nullptr;
+  TLabelJob* FJob = nullptr;
   mutable std::unique_ptr<TMainFormLink> FPlainLink;
 };
 

@@ -72,9 +72,8 @@ public:
   // a plain in-memory one of its own.
   virtual TDataWindowLink& DataWindow() const;
 
-  // The visible design surface and the off-screen one whose first page is the label template.
+  // The visible design surface.
   TPqCustomReportPmm* drReport = nullptr;
-  TPqCustomReportPmm* VirtualReport = nullptr;
 
   // The 16 label-stock info lines of the chosen stock.
   virtual TStrings& lstLabelInfo() { return FLabelInfo; }
@@ -125,15 +124,6 @@ public:
   // The print command.
   virtual void ActFile_PrintExecute() {}
 
-  // An undo or redo restored change Change (the property-group number) of the template copy
-  // named OnlyName: its linked copies on every sheet take it too. DX, DY: how far a restored move
-  // went; Moves and VertexMoves: how far each handle of a line or each vertex of a polygon went.
-  virtual void MoveAllVisibleFrame(const QString& /*OnlyName*/, int /*Change*/, int /*DX*/, int /*DY*/) {}
-  virtual void MoveAllVisibleDLine(const QString& /*OnlyName*/, int /*Change*/,
-                                   const std::vector<TPointX>& /*Moves*/) {}
-  virtual void MoveAllVisiblePolygon(const QString& /*OnlyName*/, int /*Change*/, int /*DX*/, int /*DY*/,
-                                     const std::vector<TPoint>& /*VertexMoves*/) {}
-  virtual void MoveAllVisibleGrid(const QString& /*OnlyName*/, int /*Change*/, int /*DX*/, int /*DY*/) {}
   virtual void ActSave_BarcodeExecute() {}
   virtual void ActCopy_BarcodeExecute() {}
   virtual void ActInsert_LineExecute() {}

@@ -109,7 +109,7 @@ const std::vector<TMainAction>& MainActions() {
 TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   setObjectName(QStringLiteral("MainForm"));
   // A fresh link name must be free in both documents this window keeps.
-  SetOpenNamesSearch([this](std::unordered_set<QString>& Names) { CollectOpenNames(*this, Names); });
+  SetOpenNamesSearch([this](std::unordered_set<QString>& Names) { CollectOpenNames(Job, Names); });
   MainForm = this;
   // The surfaces are made with the layout and report to this window from the start.
   FSurfaceLink = MakeMainSurfaceLink(*this);
@@ -133,6 +133,8 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   SetUpHelpCommands();
   drReport = FSurface.Report;
   VirtualReport = FTemplate.Report;
+  Job.SetTableRule(&FTableCopies);
+  Job.SetDocuments(drReport, VirtualReport);
   ConnectSurfaceEvents();
   ConnectFind();
   CreateSurfaceMenus();
@@ -183,6 +185,7 @@ TMainForm::~TMainForm() {
   if (MainForm == this) MainForm = nullptr;
   if (FFontBefore) QApplication::setFont(*FFontBefore);
   // The surfaces are child widgets; the model must not reach them once they are gone.
+  Job.SetDocuments(nullptr, nullptr);
   drReport = nullptr;
   VirtualReport = nullptr;
 }
@@ -666,7 +669,7 @@ void TMainForm::UpdateCaption() {
 }
 
 void TMainForm::ActEdit_UndoExecute() {
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   try {
     drReport->Store->Undo();
   } catch (const Exception& e) {
@@ -678,7 +681,7 @@ void TMainForm::ActEdit_UndoExecute() {
 }
 
 void TMainForm::ActEdit_RedoExecute() {
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   try {
     drReport->Store->Redo();
   } catch (const Exception& e) {

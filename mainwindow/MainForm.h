@@ -5,9 +5,11 @@
 // (TMainWindowLink) and installs itself while it lives.
 #include "base/PqControls.h"
 #include "datawindow/DataWindowHost.h"
+#include "document/LabelJob.h"
 #include "document/Store.h"
 #include "mainwindow/MainWindowLink.h"
 #include "mainwindow/PageTabBar.h"
+#include "surface/LabelCopiesPropagation.h"
 #include "surface/SurfaceLink.h"
 
 #include <QMainWindow>
@@ -399,14 +401,6 @@ public:
   TSidePanels* pnlSidePanels = nullptr;
   // The scrolling strip that holds the left tool panel.
   QWidget* scrLeft = nullptr;
-  // A change of the selected object at SelIndex (change code Change) reaches its linked copies.
-  void LinkSelObjApply(int SelIndex, int Change);
-  // After undo or redo restored a template copy: its copies on every sheet follow.
-  void MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) override;
-  void MoveAllVisibleDLine(const QString& OnlyName, int Change, const std::vector<TPointX>& Moves) override;
-  void MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
-                             const std::vector<TPoint>& VertexMoves) override;
-  void MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY) override;
 
   // ---- making tables on the labels (MainFormGrid.cpp) ----
   void ActGrid_AddGridExecute();
@@ -543,7 +537,6 @@ public:
   bool ClipDrag = false;
   Byte DragNum = 0;
   bool Pointing = false;
-  bool IsArtChanging = false;
   int oldValue = 0;
   bool Wizarding = false, IsSelDirectDB = false, IsReceive = false, ZipCreateDB = false, EditZipcode = false,
        IsWordWrap = false, ISSelZonCompo = false, IsChangeStart = false;
@@ -551,9 +544,10 @@ public:
   int SeriesLabNum = 0;
   bool IsSample = false, Sampling = false, DeleteSample = false;
   TStringList RecentList;
-  TStringList ListApplyed;
-  // The change last carried to linked copies; the property inspector's edits carry it again.
-  int ChangeNum = 0;
+  // The label job of the two documents this window shows: it keeps their linked copies in step.
+  TLabelJob Job;
+  // The off-screen document whose first page is the label template: the job's template.
+  TPqCustomReportPmm* VirtualReport = nullptr;
 
   // ---- dock site, data window and explanation window (MainFormDock.cpp) ----
   // The panel of the font boxes at the start of the setup tool bar.
@@ -823,6 +817,8 @@ private:
   TSurfaceParts FSurface, FTemplate;
   // What the design surface's mouse handling reads and runs of this window.
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
+  // The tables' part of the job's linked-copy rule.
+  TLinkedTableCopies FTableCopies;
   void SetUpInsertion();
   void SetUpPictures();
   // A picture box placed at a document point; false (and a message) when the file is no picture.

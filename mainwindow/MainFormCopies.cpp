@@ -12,7 +12,6 @@
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "surface/LabelCopies.h"
-#include "surface/LabelCopiesPropagation.h"
 #include "surface/PqReportPmm.h"
 #include "tables/ApplyTextImage.h"
 
@@ -181,7 +180,7 @@ int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {
 // The start both copy commands share: the selection on a label sheet and the data-linked question.
 TPqPage* TMainForm::BeginApply(int& Row) {
   ShowExplain(-1, false);
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   auto* report = dynamic_cast<TPqReportPmm*>(drReport);
   TPqPage* page = report ? report->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0 || !page->GetLabelSize()) return nullptr;
@@ -274,43 +273,4 @@ void TMainForm::ConnectCopies() {
     return Application.IsEnglish() ? QStringLiteral("Copy to labels") : QStringLiteral("반복적용");
   });
   connect(pnApply->bynApplyOK, &QPushButton::clicked, this, [this] { bynApplyOKClick(); });
-}
-
-namespace {
-
-TLinkedCopies LinkedCopiesOf(TMainForm& F, TPqReportPmm& Report) {
-  TLinkedCopies copies(Report, F.VirtualReport);
-  copies.ListApplyed = &F.ListApplyed;
-  copies.IsArtChanging = F.IsArtChanging;
-  return copies;
-}
-
-} // namespace
-
-void TMainForm::LinkSelObjApply(int SelIndex, int Change) {
-  ChangeNum = Change;
-  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
-  if (!report) return;
-  LinkedCopiesOf(*this, *report).LinkSelObjApply(SelIndex, Change);
-}
-
-void TMainForm::MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) {
-  if (auto* report = dynamic_cast<TPqReportPmm*>(drReport))
-    LinkedCopiesOf(*this, *report).MoveAllVisibleFrame(OnlyName, Change, DX, DY);
-}
-
-void TMainForm::MoveAllVisibleDLine(const QString& OnlyName, int Change, const std::vector<TPointX>& Moves) {
-  if (auto* report = dynamic_cast<TPqReportPmm*>(drReport))
-    LinkedCopiesOf(*this, *report).MoveAllVisibleDLine(OnlyName, Change, Moves);
-}
-
-void TMainForm::MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
-                                      const std::vector<TPoint>& VertexMoves) {
-  if (auto* report = dynamic_cast<TPqReportPmm*>(drReport))
-    LinkedCopiesOf(*this, *report).MoveAllVisiblePolygon(OnlyName, Change, DX, DY, VertexMoves);
-}
-
-void TMainForm::MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY) {
-  if (auto* report = dynamic_cast<TPqReportPmm*>(drReport))
-    LinkedCopiesOf(*this, *report).MoveAllVisibleGrid(OnlyName, Change, DX, DY);
 }

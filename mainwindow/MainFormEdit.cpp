@@ -97,7 +97,7 @@ void TMainForm::SetUpEditCommands() {
 // ---- cut and copy ----
 
 void TMainForm::CutOrCopy(bool Cut) {
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
@@ -161,7 +161,7 @@ void TMainForm::RefreshCommandsForSelection() {
 }
 
 void TMainForm::PasteClipboard() {
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   TPqReportPmm* s = Surface(*this);
   if (!s) return;
   QClipboard* clip = QGuiApplication::clipboard();
@@ -329,12 +329,12 @@ void TMainForm::Reorder(void (TPqPage::*Operation)(TPqControl*), bool EmptyAppli
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  if (EmptyApplied) ListApplyed.Clear();
+  if (EmptyApplied) Job.ListApplyed.Clear();
   (page->*Operation)(page->GetSelectedObject(0));
   s->Store->SetModified(true);
   if (ChangeNumber) {
     FSurfaceLink->ListApplyed().clear();
-    LinkSelObjApply(0, ChangeNumber);
+    Job.LinkSelObjApply(0, ChangeNumber);
   }
   s->Invalidate();
 }
@@ -365,7 +365,7 @@ void TMainForm::ActGrid_DeleteGridExecute() {
         dynamic_cast<TDrawGrid*>(o) && !o->HasRestriction(crNoDelete))
       tables.push_back(o);
   if (tables.empty()) return;
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   for (TPqControl* t : tables)
     TDrawGrid::RemoveFromPage(static_cast<TDrawGrid*>(t));
   page->IsSelPageChange = true;
@@ -381,7 +381,7 @@ void TMainForm::ActEdit_SelectAllExecute() {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->GetSelectedPage() : nullptr;
   if (!page) return;
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   s->SelectAll();
   s->Invalidate();
   if (page->SelectedCount() == 0) return;
@@ -470,7 +470,7 @@ void TMainForm::RemoveDataRecord(TPqControl* O) {
 }
 
 void TMainForm::ActEdit_DeleteExecute() {
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   TPqReportPmm* s = Surface(*this);
   if (!s) return;
   if (TDiagramMemo* memo = s->InplaceMemoEditor(); memo && memo->isVisible()) return;
@@ -611,7 +611,7 @@ void TMainForm::OnModify(TObject* /*Sender*/) {
     if (dynamic_cast<TDrawGrid*>(obj))
       obj->Invalidate();
     else
-      LinkSelObjApply(i, ChangeNum);
+      Job.LinkSelObjApply(i, Job.ChangeNum);
   }
   ShowProperty();
 }

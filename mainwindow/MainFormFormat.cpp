@@ -79,11 +79,11 @@ void TMainForm::RecordChange(TPqControl* Obj, int Group, int Number, int SelInde
 }
 
 void TMainForm::ApplyToLinkedCopies(int SelIndex, int Number) {
-  LinkSelObjApply(SelIndex, Number);
+  Job.LinkSelObjApply(SelIndex, Number);
 }
 
 void TMainForm::ForEachSelected(const std::function<void(TPqControl* Obj, int Index)>& Edit) {
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
   const auto selected = SelectedObjects(surface ? surface->GetSelectedPage() : nullptr);
   for (size_t i = 0; i < selected.size(); ++i)

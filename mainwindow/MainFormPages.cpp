@@ -442,35 +442,35 @@ void TMainForm::PagesChange(int Index) {
 }
 
 void TMainForm::ActView_BPageExecute() {
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   drReport->SetPageIndex(drReport->GetPageIndex() - 1);
   tabPages->setCurrentIndex(drReport->GetPageIndex());
   UpdatePageControls();
 }
 
 void TMainForm::ActView_NPageExecute() {
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   drReport->SetPageIndex(drReport->GetPageIndex() + 1);
   tabPages->setCurrentIndex(drReport->GetPageIndex());
   UpdatePageControls();
 }
 
 void TMainForm::btnFirstClick() {
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   drReport->SetPageIndex(0);
   tabPages->setCurrentIndex(drReport->GetPageIndex());
   UpdatePageControls();
 }
 
 void TMainForm::btnLastClick() {
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   drReport->SetPageIndex(drReport->GetPages()->Count() - 1);
   tabPages->setCurrentIndex(drReport->GetPageIndex());
   UpdatePageControls();
 }
 
 void TMainForm::cbMovePageChange(int Index) {
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   drReport->SetPageIndex(Index);
   tabPages->setCurrentIndex(drReport->GetPageIndex());
   const int index = drReport->GetPageIndex();

@@ -312,7 +312,7 @@ QImage FitScanToLabel(const QImage& Image, QSize Label) {
 }
 
 void TMainForm::ActIns_TwainExecute() {
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->GetSelectedPage() : nullptr;
   std::vector<TdCustomFrame*> frames;
@@ -389,7 +389,7 @@ void TMainForm::ActIns_TwainExecute() {
 
 void TMainForm::ActEditImageExecute() {
   ShowExplain(-1, false);
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() != 1) return;

@@ -39,7 +39,7 @@ private:
 
 void TMainForm::ActFile_PrintExecute() {
   ShowExplain(-1, false);
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   TPqReportPrintJob job(*drReport);
   if (job.Setup()) {
     std::unique_ptr<QProgressDialog> progress;
@@ -94,7 +94,7 @@ void TMainForm::ActFile_PrintSetupExecute() {
 
 void TMainForm::ActFile_PreviewExecute() {
   ShowExplain(-1, false);
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   const int page = drReport->GetPageIndex();
   {
     TMergedPictures merged(*drReport, *VirtualReport);

@@ -208,7 +208,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
         box->StoreData(*entry, QStringLiteral("Update"), 57, false, false);
         s->Store->Store(entry.release());
       }
-      LinkSelObjApply(i, 57);
+      Job.LinkSelObjApply(i, 57);
     }
     SetCommandImage(action, 114);
     s->update();
@@ -255,7 +255,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     const int side = int(std::min(grid.Width, grid.Height)) - 10;
     box->SetBounds(box->Left, box->Top, side, side);
   }
-  LinkSelObjApply(0, 50);
+  Job.LinkSelObjApply(0, 50);
   box->SerialSNum = out.FromLabel;
   box->SerialENum = out.EndLabel;
   if (out.FromLabel != out.EndLabel && out.EndLabel != 0 &&

@@ -175,7 +175,7 @@ void TMainForm::FormCreate() {
   mnuShowMsg->setChecked(showMessage.isEmpty() || showMessage == QLatin1String("True"));
   if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->CheckShowMsg = mnuShowMsg->isChecked();
   SetImeHangul(this, true);
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
 
   // The dialogs keep the language of the start.
   OpenDialogFilter = DialogFilter(

@@ -467,7 +467,7 @@ void TMainForm::CreateTableCommands() {
   }
   btnGridFrame = dropButton(tbGridTool, "btnGridFrame", "ActFrame_FramePopup", BorderGlyph(63), pmFramePopup);
   connect(Action(QStringLiteral("ActFrame_FramePopup")), &QAction::triggered, this, [this] {
-    ListApplyed.Clear();
+    Job.ListApplyed.Clear();
     btnGridFrame->showMenu();
   });
   // Equal widths: the inner vertical lines evenly apart; equal heights: the inner horizontal ones.

@@ -90,7 +90,7 @@ void TMainForm::spnGabChange() {
   TPqReportPmm* surface = Surface(*this);
   if (!surface) return;
   if (TDiagramRTF* rtf = surface->InplaceRTFEditor(); rtf && rtf->isVisible()) {
-    ListApplyed.Clear();
+    Job.ListApplyed.Clear();
     QTextBlockFormat fmt;
     fmt.setLineHeight(Round(spnGab->value()), QTextBlockFormat::LineDistanceHeight);
     rtf->textCursor().mergeBlockFormat(fmt);
@@ -221,7 +221,7 @@ void TMainForm::FitInplaceMemo() {
 }
 
 void TMainForm::mnuOriSizeClick() {
-  ListApplyed.Clear();
+  Job.ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
   for (TPqControl* obj : SelectedObjects(surface ? surface->GetSelectedPage() : nullptr)) {
     auto* frame = dynamic_cast<TdCustomFrame*>(obj);

@@ -248,7 +248,7 @@ void TMainForm::ActEdit_BarcodeExecute() {
     QString question;
     MsgText(QStringLiteral("AppliedObj"), question);
     if (MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-      ListApplyed.Clear();
+      Job.ListApplyed.Clear();
       // The copies follow the frame that was edited, wherever it stands in the selection.
       ApplyToLinkedCopies(index, 50);
     }

@@ -17,7 +17,6 @@ public:
   void ShowSelectionState(const TSelectionState& State) override { F.ShowSelectionState(State); }
   QMenu* ContextMenu(TSurfaceMenu Menu) const override { return F.SurfaceMenu(Menu); }
   void ShowProperty() override { F.ShowProperty(); }
-  void LinkSelObjApply(int SelIndex, int Change) override { F.LinkSelObjApply(SelIndex, Change); }
   bool IsToolDown(TBoxTool Tool) const override { return F.ButtonDown(ToolButtonName(Tool)); }
   bool IsShapeToolDown() const override { return F.ButtonDown(QStringLiteral("btnSelectShape")); }
   QString ShapeToolHint() const override {

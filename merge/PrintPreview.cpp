@@ -3,6 +3,7 @@
 #include "base/Localization.h"
 #include "base/MsgTexts.h"
 #include "document/Document.h"
+#include "document/LabelJob.h"
 #include "merge/MergeEngine.h"
 #include "merge/PrintJob.h"
 #include "platform/Application.h"
@@ -210,7 +211,7 @@ TfrmPqReportPmmPreview::TfrmPqReportPmmPreview(TPqReportPmmPreviewParam& Param, 
   PrintDocument = [this] {
     if (!FParam.Report) return;
     TPqReportPrintJob job(*FParam.Report);
-    TPqCustomReportPmm* templ = FParam.Report->FormLink().VirtualReport;
+    TPqCustomReportPmm* templ = FParam.Report->Job() ? FParam.Report->Job()->Template() : nullptr;
     if (templ && templ != FParam.Report) {
       TPqMergeEngine merge(*FParam.Report, *templ);
       merge.Print(job, true);

@@ -1,6 +1,7 @@
 // The font name and size chosen on the property bar: they go to the open editor, or to every
 // selected object as one undo step each, and on to the objects' linked copies.
 #include "base/PqIni.h"
+#include "document/LabelJob.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "platform/RichText.h"
@@ -57,7 +58,7 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, co
       Store->StopStore = stopped;
       Store->Store(entry.release());
     }
-    MainLink().LinkSelObjApply(int(i), ChangeNumber);
+    if (TLabelJob* job = Job()) job->LinkSelObjApply(int(i), ChangeNumber);
   }
   Invalidate();
 }

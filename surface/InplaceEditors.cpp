@@ -8,6 +8,7 @@
 #include "base/PqEdit.h"
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
+#include "document/LabelJob.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
@@ -448,7 +449,7 @@ void TPqReportPmm::AskSameText(TPqControl* Obj, bool SerialCheck) {
   MsgText(QStringLiteral("AppliedObj"), question);
   if (FormLink().MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   MainLink().ListApplyed().clear();
-  MainLink().LinkSelObjApply(0, 100);
+  if (TLabelJob* job = Job()) job->LinkSelObjApply(0, 100);
 }
 
 void TPqReportPmm::CloseEditor(bool AUpdate) {

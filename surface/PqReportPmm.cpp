@@ -1,6 +1,7 @@
 #include "surface/PqReportPmm.h"
 
 #include "base/PqEdit.h"
+#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/barcode/BarcodeEncoders.h"
 #include "document/frames/Frame.h"
@@ -350,8 +351,7 @@ std::unique_ptr<TPqControl> TPqReportPmm::CreateInsertControl(TDControlClass ACl
 }
 
 bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
-  TPqCustomReportPmm* templ = FormLink().VirtualReport;
-  TPqPage* page = templ ? templ->GetSelectedPage() : nullptr;
+  TPqPage* page = Job() ? Job()->TemplatePage() : nullptr;
   if (!page || !AControl) return false;
   for (int i = 0; i < page->Count(); ++i)
     if (page->GetObj(i)->OnlyName == AControl->OnlyName) return true;
@@ -363,8 +363,9 @@ void TPqReportPmm::LinkControlApply() {
   main.ListApplyed().clear();
   TPqPage* page = GetSelectedPage();
   const int count = page ? page->SelectedCount() : 0;
-  for (int i = 0; i < count; ++i)
-    main.LinkSelObjApply(i, LastChange);
+  TLabelJob* job = Job();
+  for (int i = 0; job && i < count; ++i)
+    job->LinkSelObjApply(i, LastChange);
 }
 
 bool TPqReportPmm::DoAcceptAnchor(TPqControl* ALink, TLinkPoint* AAnchor) {

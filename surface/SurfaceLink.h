@@ -1,10 +1,9 @@
 #pragma once
 // What the design surface reads and runs of the main window beyond the document model's link
-// (document/MainFormLink.h): the list of objects a change was applied to, the propagation of a
-// change to linked copies, what the selection is and the property display. The surface reports
-// states and asks for commands by typed calls; the main window hands its own link to each surface
-// it makes and decides what its buttons and menus show. A surface without one keeps a plain
-// instance, which answers "up" and runs nothing.
+// (document/MainFormLink.h): the list of objects a change was applied to, what the selection is
+// and the property display. The surface reports states and asks for commands by typed calls; the
+// main window hands its own link to each surface it makes and decides what its buttons and menus
+// show. A surface without one keeps a plain instance, which answers "up" and runs nothing.
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -48,8 +47,6 @@ public:
 
   // Objects a change was already carried to; emptied before every propagation.
   virtual std::vector<TPqControl*>& ListApplyed() { return FListApplyed; }
-  // Carries the change ChangeNum of the selected object at SelIndex to its linked copies.
-  virtual void LinkSelObjApply(int /*SelIndex*/, int /*ChangeNum*/) {}
   // Fills the property toolbar and the status bar from the selection.
   virtual void ShowProperty() {}
   // The kind of selection just shown (0 nothing .. 7 rich text not being edited).

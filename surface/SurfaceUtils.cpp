@@ -1,5 +1,6 @@
 #include "surface/SurfaceUtils.h"
 
+#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 #include "document/pages/Page.h"
@@ -65,7 +66,8 @@ void LinkSelectedGrids(const TMainFormLink& Main) {
   TSurfaceMainLink& main = surface->MainLink();
   main.ListApplyed().clear();
   for (int i = 0; i < page->SelectedCount(); ++i)
-    if (IsTable(page->GetSelectedObject(i))) main.LinkSelObjApply(i, 201);
+    if (TLabelJob* job = surface->Job(); job && IsTable(page->GetSelectedObject(i)))
+      job->LinkSelObjApply(i, 201);
 }
 
 TGridFrameChecks GridFrameChecks(const std::vector<TGridCellFrame>& Cells) {

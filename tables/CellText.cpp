@@ -6,6 +6,7 @@
 #include "base/PqSysUtils.h"
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
+#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/objects/NamedPictures.h"
 #include "document/objects/TextCellDrawing.h"
@@ -161,8 +162,8 @@ QString TDrawGridCell::DisplayText(const TRenderContext* Context) {
 
 const TDrawGridCell* TDrawGridCell::TemplateCell() const {
   TDrawGrid* grid = Grid();
-  TPqCustomReportPmm* virt = grid ? FormLinkOf(grid->GetDocument()).VirtualReport : nullptr;
-  TPqPage* page = virt ? virt->GetSelectedPage() : nullptr;
+  TLabelJob* job = grid ? JobOf(grid->GetDocument()) : nullptr;
+  TPqPage* page = job ? job->TemplatePage() : nullptr;
   if (!grid || !page) return nullptr;
   for (int i = 0; i < page->Count(); ++i) {
     TPqControl* o = page->GetObj(i);

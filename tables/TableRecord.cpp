@@ -5,6 +5,7 @@
 #include "base/LostPictures.h"
 #include "base/PqZlib.h"
 #include "document/Document.h"
+#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
 #include "document/Store.h"
@@ -518,14 +519,15 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
       // In document units: going through the zoom would lose a unit here and there at every
       // undo and redo.
       StretchTo(GetLeft() + w, GetTop() + h, 100);
-      FormLinkOf(GetDocument()).MoveAllVisibleGrid(OnlyName, Number, w, h);
+      if (TLabelJob* job = JobOf(GetDocument())) job->MoveAllVisibleGrid(OnlyName, Number, w, h);
     } else if (Number == 201 && !cell) {
       const int oldLeft = GetLeft(), oldTop = GetTop();
       const int l = reader.ReadInteger(), t = reader.ReadInteger();
       ShiftCells(l - oldLeft, t - oldTop);
       IndexLeft = GetLeft();
       IndexTop = GetTop();
-      FormLinkOf(GetDocument()).MoveAllVisibleGrid(OnlyName, Number, GetLeft() - oldLeft, GetTop() - oldTop);
+      if (TLabelJob* job = JobOf(GetDocument()))
+        job->MoveAllVisibleGrid(OnlyName, Number, GetLeft() - oldLeft, GetTop() - oldTop);
     } else if (cell) {
       rects.push_back(cell->CanvasRect());
       cell->ReadData(reader);
@@ -542,7 +544,8 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
         if (TDrawGridCell* kept = GetCell(r, c)) SelectedCells.Add(kept);
       if (!selected.empty() && SelectedCells.Count() == 0)
         if (TDrawGridCell* first = GetCell(0, 0)) SelectedCells.Add(first);
-      if (!forCell) FormLinkOf(GetDocument()).MoveAllVisibleGrid(OnlyName, Number, 0, 0);
+      if (TLabelJob* job = JobOf(GetDocument()); job && !forCell)
+        job->MoveAllVisibleGrid(OnlyName, Number, 0, 0);
     }
   } catch (...) {
     if (report) report->SaveDataInfo = saved;

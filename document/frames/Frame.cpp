@@ -5,6 +5,7 @@
 #include "document/frames/FrameNames.h"
 
 #include "document/DocumentServices.h"
+#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
 
@@ -649,7 +650,7 @@ void TdCustomFrame::RecordChange(int Number, const std::function<void()>& Change
 }
 
 void TdCustomFrame::PassToLinkedCopies(int Change, int DX, int DY) {
-  FormLinkOf(GetDocument()).MoveAllVisibleFrame(OnlyName, Change, DX, DY);
+  if (TLabelJob* job = JobOf(GetDocument())) job->MoveAllVisibleFrame(OnlyName, Change, DX, DY);
 }
 
 void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream& Stream) {

@@ -4,6 +4,7 @@
 #include "base/PqGraphicFun_Lib.h"
 #include "base/ValueStream.h"
 #include "document/DocumentServices.h"
+#include "document/LabelJob.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
@@ -668,5 +669,5 @@ void TCustomDiagramLine::RestoreData(const QString& Script, int Number, TMemoryS
     deltas[i] = SubPointsX(Handles->Items(i)->GetOrPoint(), deltas[i]);
   for (size_t i = n; i < deltas.size(); ++i)
     deltas[i] = TPointX();
-  FormLinkOf(GetDocument()).MoveAllVisibleDLine(OnlyName, Number, deltas);
+  if (TLabelJob* job = JobOf(GetDocument())) job->MoveAllVisibleDLine(OnlyName, Number, deltas);
 }

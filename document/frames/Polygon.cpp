@@ -4,6 +4,7 @@
 #include "base/BlockDrawer.h"
 #include "base/ValueStream.h"
 #include "document/DocumentServices.h"
+#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "platform/Canvas.h"
 
@@ -312,7 +313,8 @@ void TCustomPolygonBlock::ReadSizeGroup(TPqReaderStream& Reader) {
 }
 
 void TCustomPolygonBlock::PassToLinkedCopies(int Change, int DX, int DY) {
-  FormLinkOf(GetDocument()).MoveAllVisiblePolygon(OnlyName, Change, DX, DY, FVertexMoves);
+  if (TLabelJob* job = JobOf(GetDocument()))
+    job->MoveAllVisiblePolygon(OnlyName, Change, DX, DY, FVertexMoves);
 }
 
 void TCustomPolygonBlock::WriteWholeRecord(TPqWriterStream& Writer) {

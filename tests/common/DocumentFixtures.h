@@ -4,6 +4,7 @@
 #include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
+#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Pages.h"
@@ -43,30 +44,12 @@ public:
   void RestoreData(const QString&, int, TMemoryStream&) override { ++RestoreCount; }
 };
 
-// The main window as the model sees it, recording the linked-copy calls. A test hands it to the
-// documents that report to it (SetFormLink, or Serve for the window's pair).
-class TFakeMainForm : public TMainFormLink {
+// A label job that records what the objects' restores hand on to the linked copies, instead of
+// carrying it.
+class TRecordingJob : public TLabelJob {
 public:
-  TFakeMainForm() {
-    SetOpenNamesSearch([this](std::unordered_set<QString>& Names) { CollectOpenNames(*this, Names); });
-  }
-  ~TFakeMainForm() override { SetOpenNamesSearch(nullptr); }
-  // Shows Report as the visible surface and Template as the off-screen one, both reporting here.
-  void Serve(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template) {
-    drReport = &Report;
-    VirtualReport = &Template;
-    Report.SetFormLink(this);
-    Template.SetFormLink(this);
-  }
-  // The data window this window offers its documents, as the program's window offers its own;
-  // nullptr: the plain one.
-  TDataWindowLink* Data = nullptr;
-  TDataWindowLink& DataWindow() const override { return Data ? *Data : TMainFormLink::DataWindow(); }
-  std::vector<QString> MovedFrames;
-  std::vector<int> PageTabs;
-  void SelectPageTab(int PageIndex) override { PageTabs.push_back(PageIndex); }
   // The change and the handle and vertex moves the last restore handed on.
-  int ChangeNum = 0;
+  std::vector<QString> MovedFrames;
   std::vector<TPointX> TmpLinePnts;
   std::vector<TPoint> TmpPolyPnts;
   void MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) override {
@@ -83,6 +66,30 @@ public:
     TmpPolyPnts = VertexMoves;
   }
   void MoveAllVisibleGrid(const QString&, int Change, int, int) override { ChangeNum = Change; }
+};
+
+// The main window as the model sees it, holding the label job of the documents it shows. A test
+// hands it to the documents that report to it (SetFormLink, or Serve for the window's pair).
+class TFakeMainForm : public TMainFormLink {
+public:
+  TFakeMainForm() {
+    SetOpenNamesSearch([this](std::unordered_set<QString>& Names) { CollectOpenNames(Job, Names); });
+  }
+  ~TFakeMainForm() override { SetOpenNamesSearch(nullptr); }
+  // Shows Report as the visible surface and Template as the off-screen one, both reporting here.
+  void Serve(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template) {
+    drReport = &Report;
+    Report.SetFormLink(this);
+    Template.SetFormLink(this);
+    Job.SetDocuments(&Report, &Template);
+  }
+  TRecordingJob Job;
+  // The data window this window offers its documents, as the program's window offers its own;
+  // nullptr: the plain one.
+  TDataWindowLink* Data = nullptr;
+  TDataWindowLink& DataWindow() const override { return Data ? *Data : TMainFormLink::DataWindow(); }
+  std::vector<int> PageTabs;
+  void SelectPageTab(int PageIndex) override { PageTabs.push_back(PageIndex); }
   // What the model asked the person, and the answers given in turn (then the plain answers).
   struct TAsked {
     QString Text, Caption;
@@ -116,6 +123,7 @@ protected:
   TPqPage* Page = nullptr;
   void SetUp() override {
     Report.SetFormLink(&Main);
+    Main.Job.SetDocuments(&Report, nullptr);
     Page = Report.GetPages()->Add(QStringLiteral("Label"));
     Report.SetPageIndex(0);
   }

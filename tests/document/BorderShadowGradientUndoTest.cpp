@@ -114,7 +114,7 @@ TEST(SubPartUndo, BorderOfALinkedCopyOfTheTemplateIsNotRecorded) {
   auto* original = new TTestObject(templPage);
   original->SetDiagram(templPage);
   original->OnlyName = f.Holder->OnlyName;
-  main.VirtualReport = &templ;
+  main.Job.SetDocuments(&f.Report, &templ);
   TPqStoreMgr entry;
   f.Holder->Border.StoreData(entry, true);
   EXPECT_TRUE(entry.UndoData->Script.isEmpty());

@@ -227,21 +227,21 @@ TEST_F(FrameTest, RestoredMoveGoesToTheLinkedCopiesWithItsOffsets) {
   f->SetBounds(30, 15, 50, 50);
   f->StoreData(entry, QStringLiteral("Update"), 201, false, true);
   f->SetBounds(10, 10, 50, 50);
-  Main.MovedFrames.clear();
+  Main.Job.MovedFrames.clear();
   f->RestoreData(QStringLiteral("Update"), 201, entry.RedoData->Stream);
   EXPECT_EQ(f->Left, 30);
   EXPECT_EQ(f->IndexLeft, 30);
   EXPECT_EQ(f->IndexTop, 15);
-  EXPECT_EQ(Main.ChangeNum, 201);
-  ASSERT_EQ(Main.MovedFrames.size(), 1u);
-  EXPECT_EQ(Main.MovedFrames[0], f->OnlyName + QStringLiteral(":20,5"));
+  EXPECT_EQ(Main.Job.ChangeNum, 201);
+  ASSERT_EQ(Main.Job.MovedFrames.size(), 1u);
+  EXPECT_EQ(Main.Job.MovedFrames[0], f->OnlyName + QStringLiteral(":20,5"));
   f->StoreData(entry, QStringLiteral("Update"), 153, true, true);
   f->RestoreData(QStringLiteral("Update"), 153, entry.UndoData->Stream);
-  EXPECT_EQ(Main.MovedFrames.back(), f->OnlyName + QStringLiteral(":0,0"));
+  EXPECT_EQ(Main.Job.MovedFrames.back(), f->OnlyName + QStringLiteral(":0,0"));
   // A frame whose name merely contains "Grid" is still propagated as a frame.
   f->Name = QStringLiteral("MyGrid");
   f->RestoreData(QStringLiteral("Update"), 153, entry.UndoData->Stream);
-  EXPECT_EQ(Main.MovedFrames.size(), 3u);
+  EXPECT_EQ(Main.Job.MovedFrames.size(), 3u);
   EXPECT_FALSE(Report.SaveDataInfo);
 }
 

@@ -333,9 +333,9 @@ TEST_F(LineTest, UndoOfAHandleMoveRestoresTheLineAndLeavesTheDeltas) {
   Report.Store->Store(entry.release());
   Report.ApplyStoreItem(*e, *e->UndoData);
   EXPECT_EQ(RecordOf(*line), before);
-  ASSERT_EQ(Main.TmpLinePnts.size(), 2u);
-  EXPECT_EQ(Main.TmpLinePnts[1].X, -30);
-  EXPECT_EQ(Main.TmpLinePnts[1].Y, 10);
+  ASSERT_EQ(Main.Job.TmpLinePnts.size(), 2u);
+  EXPECT_EQ(Main.Job.TmpLinePnts[1].X, -30);
+  EXPECT_EQ(Main.Job.TmpLinePnts[1].Y, 10);
   EXPECT_EQ(Page->SelObj, line);
   // Any other script leaves the line alone.
   line->RestoreData(QStringLiteral("Delete"), 0, e->RedoData->Stream);

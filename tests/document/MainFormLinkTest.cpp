@@ -21,8 +21,9 @@ TEST(MainFormLink, ADocumentReportsToTheWindowItWasHandedAndElseToItsOwnPlainLin
     auto* obj = new TTestObject(page);
     obj->SetDiagram(page);
     EXPECT_EQ(&FormLinkOf(obj->GetDocument()), &fake);
-    FormLinkOf(obj->GetDocument()).MoveAllVisibleFrame(QStringLiteral("101010"), 201, 3, -4);
-    EXPECT_EQ(fake.MovedFrames, std::vector<QString>{QStringLiteral("101010:3,-4")});
+    fake.Job.SetDocuments(&a, nullptr);
+    JobOf(obj->GetDocument())->MoveAllVisibleFrame(QStringLiteral("101010"), 201, 3, -4);
+    EXPECT_EQ(fake.Job.MovedFrames, std::vector<QString>{QStringLiteral("101010:3,-4")});
     a.SetFormLink(nullptr);
   }
   EXPECT_EQ(&a.FormLink(), &plain);

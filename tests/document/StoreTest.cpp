@@ -287,7 +287,7 @@ TEST(Store, StepOfAVanishedPageIsDroppedNotAppliedElsewhere) {
   RegisterDControl(ClassOf<TTestObject>());
   TFakeMainForm main;
   TTestReport report, templ;
-  main.VirtualReport = &templ;
+  main.Job.SetDocuments(main.Job.Shown(), &templ);
   templ.GetPages()->Add(QString());
   templ.SetPageIndex(0);
   report.GetPages()->Add(QStringLiteral("Page1"));

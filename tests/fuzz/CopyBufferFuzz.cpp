@@ -10,6 +10,7 @@
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
 #include "document/Document.h"
+#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/ObjectKinds.h"
 #include "document/frames/Frame.h"
@@ -30,6 +31,7 @@ TPqCustomReportPmm* GReport = nullptr;
 TPqCustomReportPmm* GTemplate = nullptr;
 // The main window both documents report to.
 TMainFormLink* GMain = nullptr;
+TLabelJob* GJob = nullptr;
 
 // A buffer of a frame with text, a line, a polygon and a table, as copy writes it.
 void WriteSeeds(const QString& Folder) {
@@ -77,9 +79,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   GReport->SetPageIndex(0);
   GMain = new TMainFormLink;
   GMain->drReport = GReport;
-  GMain->VirtualReport = GTemplate;
   GReport->SetFormLink(GMain);
   GTemplate->SetFormLink(GMain);
+  GJob = new TLabelJob;
+  GJob->SetDocuments(GReport, GTemplate);
   if (const char* seeds = getenv("TW_FUZZ_WRITE_SEEDS")) {
     WriteSeeds(QString::fromLocal8Bit(seeds));
     exit(0);

@@ -12,6 +12,7 @@
 #include "base/ValueStream.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
+#include "document/LabelJob.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/ObjectKinds.h"
@@ -38,6 +39,7 @@ TPqCustomReportPmm* GReport = nullptr;
 TPqCustomReportPmm* GTemplate = nullptr;
 // The main window both documents report to.
 TMainFormLink* GMain = nullptr;
+TLabelJob* GJob = nullptr;
 
 void SaveSeed(const QString& Folder, const char* Name) {
   TMemoryStream s;
@@ -130,9 +132,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   GTemplate->GetPages()->Add(QString());
   GMain = new TMainFormLink;
   GMain->drReport = GReport;
-  GMain->VirtualReport = GTemplate;
   GReport->SetFormLink(GMain);
   GTemplate->SetFormLink(GMain);
+  GJob = new TLabelJob;
+  GJob->SetDocuments(GReport, GTemplate);
   if (const char* seeds = getenv("TW_FUZZ_WRITE_SEEDS")) {
     WriteSeeds(QString::fromLocal8Bit(seeds));
     exit(0);

@@ -108,10 +108,10 @@ TEST_F(TEventsWindow, ArrowKeysMoveAndSizeABoxOneUndoStepEach) {
       {Qt::Key_Up, Qt::AltModifier | Qt::ShiftModifier, TRect(100, 99, 140, 119), 201},
   };
   for (const auto& c : cases) {
-    Form->ChangeNum = 0;
+    Form->Job.ChangeNum = 0;
     QTest::keyClick(Surface, c.Key, c.Mods);
     EXPECT_EQ(Bounds(f), c.Expected) << c.Key << " " << int(c.Mods);
-    EXPECT_EQ(Form->ChangeNum, c.Change) << c.Key << " " << int(c.Mods);
+    EXPECT_EQ(Form->Job.ChangeNum, c.Change) << c.Key << " " << int(c.Mods);
     EXPECT_EQ(Surface->Store->EntryCount(), 1) << c.Key << " " << int(c.Mods);
     UndoAll();
     EXPECT_EQ(Bounds(f), TRect(100, 100, 140, 120)) << c.Key << " " << int(c.Mods);
@@ -121,10 +121,10 @@ TEST_F(TEventsWindow, ArrowKeysMoveAndSizeABoxOneUndoStepEach) {
   EXPECT_EQ(Status(2), QStringLiteral("개체 위치:(26.7, 26.5); 개체 크기:(10.6 x 5.29)"));
   // Shift with a key that is no arrow changes nothing, but still reports and hands the size on.
   Surface->Store->ClearEntries();
-  Form->ChangeNum = 0;
+  Form->Job.ChangeNum = 0;
   QTest::keyClick(Surface, Qt::Key_A, Qt::ShiftModifier);
   EXPECT_EQ(Bounds(f), TRect(101, 100, 141, 120));
-  EXPECT_EQ(Form->ChangeNum, 202);
+  EXPECT_EQ(Form->Job.ChangeNum, 202);
   EXPECT_EQ(Surface->Store->EntryCount(), 0);
   // Enter without linked data says nothing about the data panel.
   QTest::keyClick(Surface, Qt::Key_Return);
@@ -144,7 +144,7 @@ TEST_F(TEventsWindow, CtrlArrowsMoveATableAndPlainArrowsLeaveItToItsCells) {
   QTest::keyClick(Surface, Qt::Key_Down, Qt::ControlModifier);
   EXPECT_EQ(g->GetLeft(), 200);
   EXPECT_EQ(g->GetTop(), 201);
-  EXPECT_EQ(Form->ChangeNum, 201);
+  EXPECT_EQ(Form->Job.ChangeNum, 201);
   EXPECT_TRUE(Status(2).startsWith(QStringLiteral("개체 위치:(52.9, 53.2)"))) << Status(2).toStdString();
   UndoAll();
   EXPECT_EQ(g->GetTop(), 200);

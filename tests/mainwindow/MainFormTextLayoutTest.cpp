@@ -109,7 +109,7 @@ TEST_F(TTextWindow, SpacingBoxesApplyWhatIsTypedButNotWhatTheSelectionShows) {
   Form->spnGab->selectAll();
   QTest::keyClicks(Form->spnGab, QStringLiteral("2.4"));
   EXPECT_FLOAT_EQ(Frame->TextCells->GetALineGab(), 2.4f);
-  EXPECT_EQ(Form->ChangeNum, 101);
+  EXPECT_EQ(Form->Job.ChangeNum, 101);
   Form->spnCGab->stepBy(1);
   EXPECT_FLOAT_EQ(Frame->TextCells->GetACharGab(), 0.2f);
   Form->spnCharScale->setValue(150);
@@ -144,7 +144,7 @@ TEST_F(TTextWindow, BreakCommandsTurnEachOtherOffAndOutlineShowsTheArtText) {
   Form->Action(QStringLiteral("mnuLineText"))->trigger();
   EXPECT_TRUE(Frame->Art->GetVisible());
   EXPECT_TRUE(Frame->Art->Effect().FontEffect().GetEOutline());
-  EXPECT_EQ(Form->ChangeNum, 2);
+  EXPECT_EQ(Form->Job.ChangeNum, 2);
   Undo();
   EXPECT_FALSE(Frame->Art->GetVisible());
 }

@@ -36,7 +36,8 @@ struct TMergeDocument {
     // Objects go before the links they were made under.
     Report.GetPages()->Clear();
     Template.GetPages()->Clear();
-    Main.drReport = Main.VirtualReport = nullptr;
+    Main.drReport = nullptr;
+    Main.Job.SetDocuments(nullptr, nullptr);
     Main.Data = nullptr;
   }
   TPqPage& Page(int Index) { return *Report.GetPages()->GetPage(Index); }

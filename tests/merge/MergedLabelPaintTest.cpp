@@ -32,8 +32,8 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   TPqReportPmm report;
   TTestReport templ;
   main.drReport = &report;
-  main.VirtualReport = &templ;
   main.Serve(report);
+  main.Job.SetDocuments(&report, &templ);
   templ.SetFormLink(&main);
   report.SetDataWindow(&sheet);
   templ.SetDataWindow(&sheet);
@@ -71,7 +71,8 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   // The fifth label, beside the fourth record's, gets no record and stays blank.
   EXPECT_EQ(InkIn(grab, QRect(copies[1]->Left, copies[3]->Top, copies[3]->Width, copies[3]->Height + 6)), 0);
 
-  main.drReport = main.VirtualReport = nullptr;
+  main.drReport = nullptr;
+  main.Job.SetDocuments(nullptr, nullptr);
   report.GetPages()->Clear();
   templ.GetPages()->Clear();
 }

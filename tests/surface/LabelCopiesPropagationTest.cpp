@@ -3,6 +3,7 @@
 // the template copy's entry bring every copy back and forth.
 #include "surface/LabelCopiesPropagation.h"
 #include "InteractionFixtures.h"
+#include "document/LabelJob.h"
 #include "document/Store.h"
 #include "document/frames/ArtText.h"
 #include "document/frames/Polygon.h"
@@ -12,13 +13,12 @@
 
 namespace {
 
-// The main window's part: the change code and the followers the objects' restores call.
+// The main window's part: the two documents it shows.
 class TFollowingMain : public TMainFormLink {
 public:
   TFollowingMain(TPqReportPmm& Report, TPqReportPmm& Template, TMainFormLink& Previous)
       : FReport(Report), FTemplate(Template), FPrevious(Previous) {
     drReport = &Report;
-    VirtualReport = &Template;
     Report.SetFormLink(this);
     Template.SetFormLink(this);
   }
@@ -26,20 +26,6 @@ public:
     FReport.SetFormLink(&FPrevious);
     FTemplate.SetFormLink(&FPrevious);
   }
-  void MoveAllVisibleFrame(const QString& N, int Change, int DX, int DY) override {
-    Copies().MoveAllVisibleFrame(N, Change, DX, DY);
-  }
-  void MoveAllVisibleDLine(const QString& N, int Change, const std::vector<TPointX>& Moves) override {
-    Copies().MoveAllVisibleDLine(N, Change, Moves);
-  }
-  void MoveAllVisiblePolygon(const QString& N, int Change, int DX, int DY,
-                             const std::vector<TPoint>& VertexMoves) override {
-    Copies().MoveAllVisiblePolygon(N, Change, DX, DY, VertexMoves);
-  }
-  void MoveAllVisibleGrid(const QString& N, int Change, int DX, int DY) override {
-    Copies().MoveAllVisibleGrid(N, Change, DX, DY);
-  }
-  TLinkedCopies Copies() { return TLinkedCopies(FReport, VirtualReport); }
 
 private:
   TPqReportPmm& FReport;
@@ -52,6 +38,9 @@ struct TPropagationTest : TInteractionTest {
   TPqPage* TemplatePage = nullptr;
   TPqPage* Page2 = nullptr;
   std::unique_ptr<TFollowingMain> Following;
+  // The job of the two documents: the objects' restores hand their changes to it.
+  TLinkedTableCopies Tables;
+  TLabelJob Job;
   const QString Link = QStringLiteral("123456");
 
   TPropagationTest() {
@@ -62,6 +51,8 @@ struct TPropagationTest : TInteractionTest {
     Page2 = Report->GetPages()->Add(QStringLiteral("Page2"));
     Page2->SetLabelSize(SheetStock());
     Following = std::make_unique<TFollowingMain>(*Report, Template, Main);
+    Job.SetTableRule(&Tables);
+    Job.SetDocuments(Report.get(), &Template);
   }
   ~TPropagationTest() override { Following.reset(); }
 
@@ -96,12 +87,10 @@ struct TPropagationTest : TInteractionTest {
     TPqPage* p = AsPage(S->Diagram);
     p->ClearSelecteds();
     p->AddSelected(S);
-    TLinkedCopies copies(*Report, &Template);
-    TStringList applied;
-    copies.ListApplyed = &applied;
-    copies.IsArtChanging = ArtChanging;
-    copies.LinkSelObjApply(0, Code);
-    EXPECT_EQ(applied.Count(), 1);
+    Job.ListApplyed.Clear();
+    Job.IsArtChanging = ArtChanging;
+    Job.LinkSelObjApply(0, Code);
+    EXPECT_EQ(Job.ListApplyed.Count(), 1);
   }
 };
 

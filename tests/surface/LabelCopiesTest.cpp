@@ -17,10 +17,10 @@ struct TLabelCopiesTest : TInteractionTest {
     TemplatePage = Template.GetPages()->Add(QStringLiteral("Template"));
     TemplatePage->SetLabelSize(SheetStock());
     Template.SetPageIndexField(0);
-    Main.VirtualReport = &Template;
+    Main.Job.SetDocuments(Main.Job.Shown(), &Template);
     Main.Serve(Template);
   }
-  ~TLabelCopiesTest() override { Main.VirtualReport = nullptr; }
+  ~TLabelCopiesTest() override { Main.Job.SetDocuments(Main.Job.Shown(), nullptr); }
 
   std::vector<TPqControl*> Linked(TPqPage* P, const QString& Name) {
     std::vector<TPqControl*> out;

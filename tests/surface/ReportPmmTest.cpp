@@ -234,7 +234,7 @@ TEST_F(SurfaceTest, TemplateCopiesAndChangePropagation) {
   Main.Serve(templ);
   templ.GetPages()->Add(QStringLiteral("Template"));
   templ.SetPageIndexField(0);
-  Main.VirtualReport = &templ;
+  Main.Job.SetDocuments(Main.Job.Shown(), &templ);
   AddTestObject(*templ.GetSelectedPage(), QStringLiteral("t"))->OnlyName = QStringLiteral("120000");
   auto* copy = AddTestObject(*Page, QStringLiteral("a"));
   copy->OnlyName = QStringLiteral("120000");
@@ -249,8 +249,8 @@ TEST_F(SurfaceTest, TemplateCopiesAndChangePropagation) {
   own->SetSelected(true);
   Report.LinkControlApply();
   EXPECT_TRUE(Main.ListApplyed().empty());
-  EXPECT_EQ(Main.Applied, (std::vector<std::pair<int, int>>{{0, 50}, {1, 50}}));
-  Main.VirtualReport = nullptr;
+  EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, int>>{{0, 50}, {1, 50}}));
+  Main.Job.SetDocuments(Main.Job.Shown(), nullptr);
 }
 
 TEST_F(SurfaceTest, ObjectEventsReachTheObjectBeforeTheHandler) {

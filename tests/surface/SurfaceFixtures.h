@@ -2,6 +2,7 @@
 // The design surface under test: a widget with stand-ins for the main window, a named test
 // object kind, and a 3 x 7 label sheet with framed texts, a line and a barcode.
 #include "document/Document.h"
+#include "document/LabelJob.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
@@ -72,29 +73,41 @@ struct TMainCommand {
   auto operator<=>(const TMainCommand&) const = default;
 };
 
-// The main window seen from both sides, recording what the surface asks of it. A test hands it
-// to each surface that reports to it (Serve).
+// A label job that records the changes the surface hands to the linked copies instead of
+// carrying them.
+class TRecordingSurfaceJob : public TLabelJob {
+public:
+  std::vector<std::pair<int, int>> Applied;
+  void LinkSelObjApply(int SelIndex, int Change) override {
+    ChangeNum = Change;
+    Applied.emplace_back(SelIndex, Change);
+  }
+  // Restores stay with the object restored: these tests look at one document at a time.
+  void MoveAllVisibleFrame(const QString&, int, int, int) override {}
+  void MoveAllVisibleDLine(const QString&, int, const std::vector<TPointX>&) override {}
+  void MoveAllVisiblePolygon(const QString&, int, int, int, const std::vector<TPoint>&) override {}
+  void MoveAllVisibleGrid(const QString&, int, int, int) override {}
+};
+
+// The main window seen from both sides, recording what the surface asks of it, with the label
+// job of the surface it shows. A test hands it to each surface that reports to it (Serve).
 class TFakeSurfaceMain : public TMainFormLink, public TSurfaceMainLink {
 public:
   TFakeSurfaceMain() {
-    SetOpenNamesSearch([this](std::unordered_set<QString>& Names) { CollectOpenNames(*this, Names); });
+    SetOpenNamesSearch([this](std::unordered_set<QString>& Names) { CollectOpenNames(Job, Names); });
   }
   ~TFakeSurfaceMain() override { SetOpenNamesSearch(nullptr); }
   // Report reports here, to both sides.
   void Serve(TPqReportPmm& Report) {
     Report.SetMainLink(this);
     Report.SetFormLink(this);
+    // The first surface served is the one shown.
+    if (!Job.Shown()) Job.SetDocuments(&Report, Job.Template());
   }
+  TRecordingSurfaceJob Job;
   std::vector<int> PageTabs;
-  std::vector<std::pair<int, int>> Applied;
   std::vector<QString> Calls;
   void SelectPageTab(int PageIndex) override { PageTabs.push_back(PageIndex); }
-  // The change last carried to linked copies.
-  int ChangeNum = 0;
-  void LinkSelObjApply(int SelIndex, int Change) override {
-    ChangeNum = Change;
-    Applied.emplace_back(SelIndex, Change);
-  }
   void ShowProperty() override { Calls.push_back(QStringLiteral("ShowProperty")); }
   void UpdatePopupMenu(int Kind) override { Calls.push_back(QStringLiteral("UpdatePopupMenu %1").arg(Kind)); }
 

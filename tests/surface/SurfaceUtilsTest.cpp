@@ -105,7 +105,7 @@ TEST(SurfaceUtils, LinkSelectedGridsPropagatesTablesOnly) {
   main.ListApplyed().push_back(nullptr);
   LinkSelectedGrids(main);
   EXPECT_TRUE(main.ListApplyed().empty());
-  EXPECT_EQ(main.Applied, (std::vector<std::pair<int, int>>{{1, 201}}));
+  EXPECT_EQ(main.Job.Applied, (std::vector<std::pair<int, int>>{{1, 201}}));
   main.drReport = nullptr;
 }
 

@@ -23,7 +23,7 @@ struct TableAreas : ::testing::Test {
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
                   QStringLiteral("True"));
     Main.drReport = &Report;
-    Main.VirtualReport = &Template;
+    Main.Job.SetDocuments(Main.Job.Shown(), &Template);
     Main.Serve(Report);
     Main.Serve(Template);
     Template.GetPages()->Add(QString());

@@ -1,0 +1,66 @@
+#include "document/LabelJob.h"
+
+#include "document/Document.h"
+#include "document/pages/Page.h"
+
+TLabelJob::TLabelJob() = default;
+
+TLabelJob::~TLabelJob() {
+  SetDocuments(nullptr, nullptr);
+}
+
+// The job holds a document only while the document names it as its job, so that neither is left
+// pointing at the other once one of them goes.
+void TLabelJob::SetDocuments(TPqCustomReportPmm* Shown, TPqCustomReportPmm* Template) {
+  TPqCustomReportPmm* const before[] = {FShown, FTemplate};
+  FShown = Shown;
+  FTemplate = Template;
+  for (TPqCustomReportPmm* old : before)
+    if (old && old != Shown && old != Template) old->SetJob(nullptr);
+  for (TPqCustomReportPmm* now : {Shown, Template})
+    if (now) now->SetJob(this);
+}
+
+void TLabelJob::Forget(const TDocumentServices& Document) {
+  if (FShown == &Document) FShown = nullptr;
+  if (FTemplate == &Document) FTemplate = nullptr;
+}
+
+TPqPage* TLabelJob::TemplatePage() const {
+  return FTemplate ? FTemplate->GetSelectedPage() : nullptr;
+}
+
+bool TLabelJob::WithCopies(const std::function<void(TLinkedCopies&)>& Run) {
+  if (!FShown) return false;
+  TLinkedCopies copies(*FShown, FTemplate, FTables);
+  copies.ListApplyed = &ListApplyed;
+  copies.IsArtChanging = IsArtChanging;
+  Run(copies);
+  return true;
+}
+
+void TLabelJob::LinkSelObjApply(int SelIndex, int Change) {
+  ChangeNum = Change;
+  WithCopies([&](TLinkedCopies& C) { C.LinkSelObjApply(SelIndex, Change); });
+}
+
+void TLabelJob::MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) {
+  WithCopies([&](TLinkedCopies& C) { C.MoveAllVisibleFrame(OnlyName, Change, DX, DY); });
+}
+
+void TLabelJob::MoveAllVisibleDLine(const QString& OnlyName, int Change, const std::vector<TPointX>& Moves) {
+  WithCopies([&](TLinkedCopies& C) { C.MoveAllVisibleDLine(OnlyName, Change, Moves); });
+}
+
+void TLabelJob::MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
+                                      const std::vector<TPoint>& VertexMoves) {
+  WithCopies([&](TLinkedCopies& C) { C.MoveAllVisiblePolygon(OnlyName, Change, DX, DY, VertexMoves); });
+}
+
+void TLabelJob::MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY) {
+  WithCopies([&](TLinkedCopies& C) { C.MoveAllVisibleGrid(OnlyName, Change, DX, DY); });
+}
+
+TLabelJob* JobOf(const TDocumentServices* Document) {
+  return Document ? Document->Job() : nullptr;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// One label job: the document whose sheets the person designs and prints, the off-screen document
+// whose first page is the single-label template, and what keeps the two in step (the linked-copy
+// rule and its bookkeeping). Whoever makes the documents hands them in; from then on they report
+// their changes and their undo restores here, so the rule runs the same with or without a window.
+// The views learn of what the rule changed through the documents' own repaint.
+//
+// The merge source (a workbook and its ticked rows and columns) belongs beside the documents here.
+#include "document/LinkedCopies.h"
+#include "platform/Classes.h"
+#include "platform/Types.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TDocumentServices;
+class TPqCustomReportPmm;
+class TPqPage;
+
+class TLabelJob {
+public:
+  TLabelJob();
+  virtual ~TLabelJob();
+  TLabelJob(const TLabelJob&) = delete;
+  TLabelJob& operator=(const TLabelJob&) = delete;
+
+  // The documents of the job (either may be null). Each one handed in reports to this job; one
+  // handed in before and not again reports to none.
+  void SetDocuments(TPqCustomReportPmm* Shown, TPqCustomReportPmm* Template);
+  // Document left this job or is going: the job holds it no longer.
+  void Forget(const TDocumentServices& Document);
+  TPqCustomReportPmm* Shown() const { return FShown; }
+  TPqCustomReportPmm* Template() const { return FTemplate; }
+  // The label template: the template document's selected page; nullptr without one.
+  TPqPage* TemplatePage() const;
+  // The tables' part of the linked-copy rule (may be null: table changes reach no copy).
+  void SetTableRule(TLinkedTableRule* Rule) { FTables = Rule; }
+
+  // ---- linked-copy bookkeeping ----
+  // The link names a change was carried for since the last command emptied it.
+  TStringList ListApplyed;
+  // While set, box changes reach the copies but record nothing for undo.
+  bool IsArtChanging = false;
+  // The change last carried to linked copies; the property inspector's edits carry it again.
+  int ChangeNum = 0;
+
+  // ---- the linked-copy rule ----
+  // A change Change of the selected object at SelIndex of the shown sheet reaches its linked
+  // copies on the template and on every sheet.
+  virtual void LinkSelObjApply(int SelIndex, int Change);
+  // An undo or redo restored change Change (the property-group number) of the template copy
+  // named OnlyName: its linked copies on every sheet take it too. DX, DY: how far a restored move
+  // went; Moves and VertexMoves: how far each handle of a line or each vertex of a polygon went.
+  virtual void MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY);
+  virtual void MoveAllVisibleDLine(const QString& OnlyName, int Change, const std::vector<TPointX>& Moves);
+  virtual void MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
+                                     const std::vector<TPoint>& VertexMoves);
+  virtual void MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY);
+
+private:
+  // The rule over the two documents; false without a shown document.
+  bool WithCopies(const std::function<void(TLinkedCopies&)>& Run);
+
+  TPqCustomReportPmm* FShown = nullptr;
+  TPqCustomReportPmm* FTemplate = nullptr;
+  TLinkedTableRule* FTables = nullptr;
+};
+
+// The job the document Document belongs to; nullptr for none (a document read for a picture, a
+// strip of samples, a test that shows no job).
+TLabelJob* JobOf(const TDocumentServices* Document);

@@ -1,0 +1,719 @@
+#include "document/LinkedCopies.h"
+
+#include "base/PqIni.h"
+#include "base/PqSysUtils.h"
+#include "document/Document.h"
+#include "document/Store.h"
+#include "document/frames/ArtText.h"
+#include "document/frames/Frame.h"
+#include "document/frames/Line.h"
+#include "document/frames/Polygon.h"
+#include "document/pages/Pages.h"
+#include "platform/Classes.h"
+#include "platform/RichText.h"
+
+#include <algorithm>
+#include <memory>
+
+bool AllLockSetting() {
+  return PqSys.Str().StrToBool(
+      ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AllLock")));
+}
+
+namespace {
+
+using TF = TdCustomFrame;
+constexpr int NoSkip = -1;
+
+// ---------------------------------------------------------------- what a code copies
+
+TAAEffect& FE(TF& F) {
+  return F.Art->Effect().FontEffect();
+}
+TTextCells& Cells(TF& F) {
+  return *F.TextCells;
+}
+void TakeSize(TF& S, TF& T) {
+  T.SetBounds(T.Left, T.Top, S.Width, S.Height);
+}
+void TakeFont(TF& T, const std::function<void(TFont&)>& Change) {
+  Change(*T.Font);
+  T.FontChanged();
+}
+// A copy holding rich text follows a face or size chosen for the whole text on every character.
+void TakeRichFont(TF& T, const QString& Family, int Size) {
+  if (T.TextCells->Count() == 0) return;
+  TTextCell& cell = *T.TextCells->Items(0);
+  if (IsRtfText(cell.GetText())) cell.SetText(RtfWithFont(cell.GetText(), Family, Size));
+}
+void TakeFirstText(TPqControl& S, TPqControl& T) {
+  if (S.TextCells->Count() > 0 && T.TextCells->Count() > 0)
+    T.TextCells->Items(0)->SetText(S.TextCells->Items(0)->GetText());
+}
+void Take3D(TTextCells& S, TTextCells& T) {
+  T.SetAngle2(S.GetAngle2());
+  T.SetDWidth(S.GetDWidth());
+  T.SetTBColor(S.GetTBColor());
+  T.SetTEColor(S.GetTEColor());
+  T.SetTVisible(S.GetTVisible());
+}
+
+using TBoxCopy = void (*)(TF& S, TF& T);
+struct TBoxCode {
+  int Code;
+  TBoxCopy Copy;
+  // The restriction that keeps a copy on a sheet from taking the code.
+  int SkipOnSheet = NoSkip;
+};
+
+// A box's change codes: which property a code names, and what a copy on a sheet may refuse.
+const TBoxCode BoxCodes[] = {
+    {2, [](TF& S, TF& T) { T.Art->SetVisible(S.Art->GetVisible()); }},
+    {3, [](TF& S, TF& T) { T.Art->Effect().SetEQuality(S.Art->Effect().GetEQuality()); }},
+    {11, [](TF& S, TF& T) { FE(T).SetAlpha(FE(S).GetAlpha()); }},
+    {12, [](TF& S, TF& T) { FE(T).SetAngle(FE(S).GetAngle()); }},
+    {13, [](TF& S, TF& T) { FE(T).SetBlur(FE(S).GetBlur()); }},
+    {14, [](TF& S, TF& T) { FE(T).SetEaHMirror(FE(S).GetEaHMirror()); }},
+    {15, [](TF& S, TF& T) { FE(T).SetEaVMirror(FE(S).GetEaVMirror()); }},
+    {16, [](TF& S, TF& T) { FE(T).SetENoise(FE(S).GetENoise()); }},
+    {17, [](TF& S, TF& T) { FE(T).SetEOutline(FE(S).GetEOutline()); }},
+    {18, [](TF& S, TF& T) { FE(T).SetESpray(FE(S).GetESpray()); }},
+    {20, [](TF& S, TF& T) { FE(T).SetGradual(FE(S).Gradual()); }},
+    {21, [](TF& S, TF& T) { FE(T).Gradual().SetAEnabled(FE(S).Gradual().GetAEnabled()); }},
+    {22, [](TF& S, TF& T) { FE(T).Gradual().SetBeginColor(FE(S).Gradual().GetBeginColor()); }},
+    {23, [](TF& S, TF& T) { FE(T).Gradual().SetEndColor(FE(S).Gradual().GetEndColor()); }},
+    {24, [](TF& S, TF& T) { FE(T).Gradual().SetStyle(FE(S).Gradual().GetStyle()); }},
+    {31, [](TF& S, TF& T) { FE(T).Shadow().SetAEnabled(FE(S).Shadow().GetAEnabled()); }},
+    {32, [](TF& S, TF& T) { FE(T).Shadow().SetAlpha(FE(S).Shadow().GetAlpha()); }},
+    {33, [](TF& S, TF& T) { FE(T).Shadow().SetBlur(FE(S).Shadow().GetBlur()); }},
+    {34, [](TF& S, TF& T) { FE(T).Shadow().SetColor(FE(S).Shadow().GetColor()); }},
+    {35, [](TF& S, TF& T) { FE(T).Shadow().SetOffsetX(FE(S).Shadow().GetOffsetX()); }},
+    {36, [](TF& S, TF& T) { FE(T).Shadow().SetOffsetY(FE(S).Shadow().GetOffsetY()); }},
+    {40, [](TF& S, TF& T) { T.Art->Assign(S.Art.get()); }},
+    {41, [](TF& S, TF& T) { FE(T).Texture().SetAEnabled(FE(S).Texture().GetAEnabled()); }},
+    {42, [](TF& S, TF& T) { FE(T).Texture().SetMode(FE(S).Texture().GetMode()); }},
+    {50,
+     [](TF& S, TF& T) {
+       T.Barcode->Assign(S.Barcode.get());
+       T.Barcode->SetText(S.Barcode->GetText());
+       T.IsBarcode = S.IsBarcode;
+     }},
+    {51, [](TF& S, TF& T) { T.Barcode->SetBarCodeType(S.Barcode->GetBarCodeType()); }},
+    {52, [](TF& S, TF& T) { T.Barcode->SetBarColor(S.Barcode->GetBarColor()); }},
+    {53, [](TF& S, TF& T) { T.Barcode->SetChecksum(S.Barcode->GetChecksum()); }},
+    {54, [](TF& S, TF& T) { T.Barcode->SetColor(S.Barcode->GetColor()); }},
+    {55, [](TF& S, TF& T) { T.Barcode->SetRatio(S.Barcode->GetRatio()); }},
+    {57, [](TF& S, TF& T) { T.Barcode->SetVisible(S.Barcode->GetVisible()); }},
+    {58,
+     [](TF& S, TF& T) {
+       T.Barcode->Assign(S.Barcode.get());
+       T.IsBarcode = S.IsBarcode;
+       TakeSize(S, T);
+     }},
+    {60,
+     [](TF& S, TF& T) {
+       T.Brush->Color = S.Brush->Color;
+       T.SetSelBrush(*S.SelBrush);
+     }},
+    {61,
+     [](TF& S, TF& T) {
+       T.Brush->Color = S.Brush->Color;
+       T.SetSelBrush(*S.SelBrush);
+     }},
+    {62,
+     [](TF& S, TF& T) {
+       T.Brush->Color = S.Brush->Color;
+       T.SetSelBrush(*S.SelBrush);
+     }},
+    {71,
+     [](TF& S, TF& T) {
+       T.Frame->SetColor(S.Frame->GetColor());
+       T.Frame->SetVisible(S.Frame->GetVisible());
+     }},
+    {72,
+     [](TF& S, TF& T) {
+       T.Frame->SetStyle(S.Frame->GetStyle());
+       T.Frame->SetVisible(S.Frame->GetVisible());
+     }},
+    {73, [](TF& S, TF& T) { T.Frame->SetWidth(S.Frame->GetWidth()); }},
+    {74, [](TF& S, TF& T) { T.Frame->SetVisible(S.Frame->GetVisible()); }},
+    {80, [](TF& S, TF& T) { T.Gradient->Assign(S.Gradient.get()); }},
+    {81, [](TF& S, TF& T) { T.Gradient->SetBeginColor(S.Gradient->GetBeginColor()); }},
+    {82, [](TF& S, TF& T) { T.Gradient->SetEndColor(S.Gradient->GetEndColor()); }},
+    {83,
+     [](TF& S, TF& T) {
+       T.Gradient->SetBeginColor(S.Gradient->GetBeginColor());
+       T.Gradient->SetEndColor(S.Gradient->GetEndColor());
+       T.Gradient->SetGDirection(S.Gradient->GetGDirection());
+       T.Gradient->SetVisible(S.Gradient->GetVisible());
+     }},
+    {84, [](TF& S, TF& T) { T.Gradient->SetVisible(S.Gradient->GetVisible()); }},
+    {94,
+     [](TF& S, TF& T) {
+       T.Shadow->SetVisible(S.Shadow->GetVisible());
+       T.Shadow->SetColor(S.Shadow->GetColor());
+       T.Shadow->SetHOffset(S.Shadow->GetHOffset());
+       T.Shadow->SetVerOffset(S.Shadow->GetVerOffset());
+     }},
+    {100,
+     [](TF& S, TF& T) {
+       TakeSize(S, T);
+       TakeFirstText(S, T);
+     }},
+    {101,
+     [](TF& S, TF& T) {
+       Cells(T).SetALineGab(Cells(S).GetALineGab());
+       TakeSize(S, T);
+     },
+     crNoEdit},
+    {102, [](TF& S, TF& T) { Cells(T).SetAngle2(Cells(S).GetAngle2()); }},
+    {103, [](TF& S, TF& T) { Cells(T).SetDWidth(Cells(S).GetDWidth()); }},
+    {104, [](TF& S, TF& T) { Cells(T).SetTBColor(Cells(S).GetTBColor()); }},
+    {105, [](TF& S, TF& T) { Cells(T).SetTEColor(Cells(S).GetTEColor()); }},
+    {106, [](TF& S, TF& T) { Cells(T).SetTVisible(Cells(S).GetTVisible()); }},
+    {107,
+     [](TF& S, TF& T) {
+       Cells(T).SetACharGab(Cells(S).GetACharGab());
+       TakeSize(S, T);
+     }},
+    {108, [](TF& S, TF& T) { Cells(T).SetCharLeftStart(Cells(S).GetCharLeftStart()); }},
+    {109, [](TF& S, TF& T) { Cells(T).SetCharTopStart(Cells(S).GetCharTopStart()); }},
+    {110,
+     [](TF& S, TF& T) {
+       TakeSize(S, T);
+       T.SetReserve(S.Reserve);
+     }},
+    {111, [](TF& S, TF& T) { Take3D(Cells(S), Cells(T)); }},
+    {151,
+     [](TF& S, TF& T) {
+       T.SetUpturn(S.Upturn);
+       T.SetAlHorzPos(S.AlHorzPos);
+       T.SetAlVertPos(S.AlVertPos);
+     }},
+    {152, [](TF& S, TF& T) { T.SetAlVertPos(S.AlVertPos); }},
+    {153, [](TF& S, TF& T) { T.SetAngle(S.GetAngle()); }},
+    {154, [](TF& S, TF& T) { T.SetClipText(S.ClipText); }},
+    {155,
+     [](TF& S, TF& T) {
+       T.SetColor(S.Color);
+       T.SetTransparent(S.Transparent);
+     }},
+    {157,
+     [](TF& S, TF& T) {
+       TakeFont(T, [&](TFont& F) { F.Style = S.Font->Style; });
+       TakeSize(S, T);
+     },
+     crNoMove},
+    {161, [](TF& S, TF& T) { T.SetLayText(S.LayText); }},
+    {163, [](TF& S, TF& T) { T.SetSelColor(S.SelColor); }},
+    {164,
+     [](TF& S, TF& T) {
+       T.SetTransparent(S.Transparent);
+       if (S.Image.Made() || T.Image.Made()) T.Image->Transparent = S.Image->Transparent;
+     }},
+    {165, [](TF& S, TF& T) { T.SetUpturn(S.Upturn); }},
+    {166, [](TF& S, TF& T) { T.SetWordWrap(S.WordWrap); }},
+    {180,
+     [](TF& S, TF& T) {
+       T.SetZipColor(S.ZipColor);
+       T.SetZipPanelColor(S.ZipPanelColor);
+     }},
+    {190, [](TF& S, TF& T) { T.ChangeFont(*S.Font); }, crNoMove},
+    {191, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Color = S.Font->Color; }); }, crNoMove},
+    {192,
+     [](TF& S, TF& T) {
+       TakeFont(T, [&](TFont& F) { F.Name = S.Font->Name; });
+       TakeRichFont(T, S.Font->Name, 0);
+       TakeSize(S, T);
+     },
+     crNoMove},
+    {193, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Charset = S.Font->Charset; }); }, crNoMove},
+    {194,
+     [](TF& S, TF& T) {
+       TakeFont(T, [&](TFont& F) { F.Height = S.Font->Height; });
+       TakeRichFont(T, QString(), S.Font->GetSize());
+       TakeSize(S, T);
+     },
+     crNoMove},
+    // The position part of 201 and 202 is the copy's own move (see MoveLinked).
+    {201, [](TF&, TF&) {}, crNoMove},
+    {202,
+     [](TF& S, TF& T) {
+       TakeSize(S, T);
+       T.SetWordWrap(S.WordWrap);
+       T.SetUpturn(S.Upturn);
+       T.SetAngle(S.GetAngle());
+     },
+     crNoResize},
+    {203, [](TF&, TF& T) { T.SendToBack(); }},
+    {204, [](TF&, TF& T) { T.BringToFront(); }},
+    {205, [](TF& S, TF& T) { T.SetRestrictions(S.Restrictions); }},
+    {220, [](TF& S, TF& T) { Cells(T).SetEqualHoriz(Cells(S).GetEqualHoriz()); }},
+    {221, [](TF& S, TF& T) { Cells(T).SetEqualVert(Cells(S).GetEqualVert()); }},
+    {222, [](TF& S, TF& T) { Cells(T).SetChangeCharScale(Cells(S).GetChangeCharScale()); }},
+    {223,
+     [](TF& S, TF& T) {
+       Cells(T).SetCharScale(Cells(S).GetCharScale());
+       TakeSize(S, T);
+     }},
+};
+
+// Where a polygon's codes differ from a box's: codes it lacks, codes that leave the size alone,
+// and the restriction a copy on a sheet refuses them with.
+const int PolygonLacks[] = {20, 40, 58, 94, 180};
+const TBoxCode PolygonCodes[] = {
+    {101,
+     [](TF& S, TF& T) {
+       Cells(T).SetALineGab(Cells(S).GetALineGab());
+       TakeSize(S, T);
+     },
+     crNoEdit},
+    {110, [](TF& S, TF& T) { T.SetReserve(S.Reserve); }},
+    {157, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Style = S.Font->Style; }); }, crNoEdit},
+    {164, [](TF& S, TF& T) { T.SetTransparent(S.Transparent); }},
+    {190, [](TF& S, TF& T) { T.ChangeFont(*S.Font); }, crNoEdit},
+    {191, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Color = S.Font->Color; }); }, crNoEdit},
+    {192, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Name = S.Font->Name; }); }, crNoEdit},
+    {193, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Charset = S.Font->Charset; }); }, crNoEdit},
+    {194, [](TF& S, TF& T) { TakeFont(T, [&](TFont& F) { F.Height = S.Font->Height; }); }, crNoEdit},
+    // Size and word wrap, and the angle: each part under its own restriction (see the passes).
+    {202,
+     [](TF& S, TF& T) {
+       TakeSize(S, T);
+       T.SetWordWrap(S.WordWrap);
+     },
+     crNoResize},
+};
+
+const TBoxCode* Find(const TBoxCode* First, const TBoxCode* Last, int Code) {
+  const TBoxCode* c = std::find_if(First, Last, [Code](const TBoxCode& E) { return E.Code == Code; });
+  return c == Last ? nullptr : c;
+}
+const TBoxCode* BoxCode(int Code) {
+  return Find(std::begin(BoxCodes), std::end(BoxCodes), Code);
+}
+const TBoxCode* PolygonCode(int Code) {
+  if (std::find(std::begin(PolygonLacks), std::end(PolygonLacks), Code) != std::end(PolygonLacks))
+    return nullptr;
+  if (const TBoxCode* own = Find(std::begin(PolygonCodes), std::end(PolygonCodes), Code)) return own;
+  return BoxCode(Code);
+}
+
+// Art-text visibility travels with every box change; a frame whose art text was never made
+// counts as one without it.
+void TakeArtVisibility(TF& S, TF& T) {
+  const bool visible = S.Art.Made() && S.Art->GetVisible();
+  if (T.Art.Made() || visible) T.Art->SetVisible(visible);
+}
+
+// ---------------------------------------------------------------- lines
+
+using TLF = TCustomDiagramLine;
+using TLineCopy = void (*)(TLF& S, TLF& T);
+struct TLineCode {
+  int Code;
+  TLineCopy Copy;
+};
+void TakeLineFont(TLF& T, const std::function<void(TFont&)>& Change) {
+  Change(*T.Font);
+  T.FontChanged();
+}
+TTextCells& Cells(TLF& L) {
+  return *L.TextCells;
+}
+
+const TLineCode LineCodes[] = {
+    {100, [](TLF& S, TLF& T) { TakeFirstText(S, T); }},
+    {101, [](TLF& S, TLF& T) { Cells(T).SetALineGab(Cells(S).GetALineGab()); }},
+    {102, [](TLF& S, TLF& T) { Cells(T).SetAngle2(Cells(S).GetAngle2()); }},
+    {103, [](TLF& S, TLF& T) { Cells(T).SetDWidth(Cells(S).GetDWidth()); }},
+    {104, [](TLF& S, TLF& T) { Cells(T).SetTBColor(Cells(S).GetTBColor()); }},
+    {105, [](TLF& S, TLF& T) { Cells(T).SetTEColor(Cells(S).GetTEColor()); }},
+    {106, [](TLF& S, TLF& T) { Cells(T).SetTVisible(Cells(S).GetTVisible()); }},
+    {111,
+     [](TLF& S, TLF& T) {
+       T.SourceArrow().SetHeight(S.SourceArrow().GetHeight());
+       T.TargetArrow().SetHeight(S.TargetArrow().GetHeight());
+     }},
+    {112,
+     [](TLF& S, TLF& T) {
+       T.SourceArrow().SetShape(S.SourceArrow().GetShape());
+       T.TargetArrow().SetShape(S.TargetArrow().GetShape());
+     }},
+    {113,
+     [](TLF& S, TLF& T) {
+       T.SourceArrow().SetWidth(S.SourceArrow().GetWidth());
+       T.TargetArrow().SetWidth(S.TargetArrow().GetWidth());
+     }},
+    {151,
+     [](TLF& S, TLF& T) {
+       T.SetAlHorzPos(S.AlHorzPos);
+       T.SetAlVertPos(S.AlVertPos);
+     }},
+    {157, [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Style = S.Font->Style; }); }},
+    {190, [](TLF& S, TLF& T) { T.ChangeFont(*S.Font); }},
+    {191, [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Color = S.Font->Color; }); }},
+    {192, [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Name = S.Font->Name; }); }},
+    {193, [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Charset = S.Font->Charset; }); }},
+    {194, [](TLF& S, TLF& T) { TakeLineFont(T, [&](TFont& F) { F.Height = S.Font->Height; }); }},
+    {203, [](TLF&, TLF& T) { T.Diagram->SendToBack(&T); }},
+    {204, [](TLF&, TLF& T) { T.Diagram->BringToFront(&T); }},
+};
+
+void CopyLineCode(int Code, TLF& S, TLF& T) {
+  for (const TLineCode& c : LineCodes)
+    if (c.Code == Code) {
+      if (T.Diagram || (Code != 203 && Code != 204)) c.Copy(S, T);
+      return;
+    }
+}
+
+// Each handle moves by the move of the same handle of the changed line, as far as both have one.
+void MoveHandles(TLF& T, const std::vector<TPointX>& Moves) {
+  const int n = std::min<int>(T.Handles->Count(), int(Moves.size()));
+  if (n == 0) return;
+  for (int i = 0; i < n; ++i) {
+    TStretchHandle* h = T.Handles->Items(i);
+    h->SetOrPoint(TPointX(h->GetOrX() + Moves[i].X, h->GetOrY() + Moves[i].Y));
+  }
+  T.HandlesMoved();
+}
+
+} // namespace
+
+std::vector<TPqControl*> ObjectsOn(TPqPage* Page) {
+  std::vector<TPqControl*> out;
+  if (!Page) return out;
+  for (int i = 0; i < Page->Count(); ++i)
+    out.push_back(Page->GetObj(i));
+  return out;
+}
+
+TStoresHeld::TStoresHeld(std::vector<TPqStore*> Stores) : FStores(std::move(Stores)) {
+  for (TPqStore* s : FStores) {
+    FSaved.emplace_back(s->StopStore, s->IsLoadSave);
+    // The setters a copy goes through must not record steps of their own: the template copy's
+    // entry is the only one.
+    s->StopStore = true;
+    s->IsLoadSave = true;
+  }
+}
+
+TStoresHeld::~TStoresHeld() {
+  for (size_t i = 0; i < FStores.size(); ++i) {
+    FStores[i]->StopStore = FSaved[i].first;
+    FStores[i]->IsLoadSave = FSaved[i].second;
+  }
+}
+
+TLinkedCopies::TLinkedCopies(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template,
+                             TLinkedTableRule* Tables)
+    : FShown(Shown), FTemplate(Template == &Shown ? nullptr : Template), FTables(Tables) {}
+
+TPqPage* TLinkedCopies::TemplatePage() const {
+  return FTemplate ? FTemplate->GetSelectedPage() : nullptr;
+}
+
+std::vector<TPqPage*> TLinkedCopies::Sheets() const {
+  std::vector<TPqPage*> pages;
+  for (int p = 0; p < FShown.GetPages()->Count(); ++p)
+    pages.push_back(FShown.GetPages()->GetPage(p));
+  return pages;
+}
+
+std::vector<TPqStore*> TLinkedCopies::Stores() const {
+  std::vector<TPqStore*> stores{FShown.Store.get()};
+  if (FTemplate) stores.push_back(FTemplate->Store.get());
+  return stores;
+}
+
+void TLinkedCopies::NoteApplied(const QString& OnlyName) {
+  if (!ListApplyed) return;
+  if (ListApplyed->Count() == 0 || ListApplyed->Get(ListApplyed->Count() - 1) != OnlyName)
+    ListApplyed->Add(OnlyName);
+}
+
+void TLinkedCopies::RecordTemplate(TPqControl& T, int Code, const std::function<void()>& Change) {
+  auto entry = std::make_unique<TPqStoreMgr>();
+  T.WriteStoreBlock(*entry, true, QStringLiteral("Update"), Code, QStringLiteral("개체"));
+  Change();
+  T.WriteStoreBlock(*entry, false, QStringLiteral("Update"), Code, QStringLiteral("개체"));
+  // No sheet bears an empty name: the step is found on the template page whatever it is called.
+  entry->PageName.clear();
+  FShown.Store->Store(entry.release());
+}
+
+void TLinkedCopies::Finish() {
+  FShown.EndUpdate();
+  FShown.Invalidate();
+}
+
+void TLinkedCopies::LinkSelObjApply(int SelIndex, int Change) {
+  FShown.LastChange = Change;
+  TPqPage* page = FShown.GetSelectedPage();
+  if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) return;
+  TPqControl* s = page->GetSelectedObject(SelIndex);
+  if (!s) return;
+  TStoresHeld held(Stores());
+  if (FTables && FTables->IsTable(*s))
+    FTables->CarryChange(*this, *s, Change);
+  else if (auto* polygon = dynamic_cast<TCustomPolygonBlock*>(s))
+    PropagatePolygonChange(*polygon, Change);
+  else if (auto* box = dynamic_cast<TdCustomFrame*>(s))
+    PropagateBoxChange(*box, Change);
+  else if (auto* line = dynamic_cast<TCustomDiagramLine*>(s))
+    PropagateLineChange(*line, Change);
+  else
+    return;
+  Finish();
+}
+
+void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, int code) {
+  if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());
+  NoteApplied(S.OnlyName);
+  const TPoint d(S.Left - S.IndexLeft, S.Top - S.IndexTop);
+  const TBoxCode* entry = BoxCode(code);
+  const bool allLock = AllLockSetting();
+  auto move = [&](TdCustomFrame& T) {
+    if (code == 201 || code == 202) T.SetBounds(T.IndexLeft + d.X, T.IndexTop + d.Y, T.Width, T.Height);
+  };
+
+  for (TdCustomFrame* t : LinkedOn<TdCustomFrame>(TemplatePage(), S.OnlyName, &S)) {
+    auto change = [&] {
+      move(*t);
+      if (entry && (code != 205 || allLock)) entry->Copy(S, *t);
+      TakeArtVisibility(S, *t);
+    };
+    if (IsArtChanging)
+      change();
+    else
+      RecordTemplate(*t, code, change);
+  }
+
+  // The copies on every sheet follow at once: the page switch brings back only place, size and
+  // angle, so a sheet not shown now would otherwise print the old font or colour.
+  for (TPqPage* sheet : Sheets()) {
+    const std::vector<TdCustomFrame*> copies = LinkedOn<TdCustomFrame>(sheet, S.OnlyName, &S);
+    if (code == 204 && !copies.empty()) {
+      copies.back()->BringToFront();
+      copies.back()->Invalidate();
+      continue;
+    }
+    for (TdCustomFrame* t : copies) {
+      if (!t->HasRestriction(crNoMove)) move(*t);
+      if (entry && (code != 205 || allLock) &&
+          !(entry->SkipOnSheet != NoSkip && t->HasRestriction(TfrxRestriction(entry->SkipOnSheet))))
+        entry->Copy(S, *t);
+      TakeArtVisibility(S, *t);
+    }
+  }
+}
+
+void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, int code) {
+  if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());
+  NoteApplied(S.OnlyName);
+  const TPoint d(S.Left - S.IndexLeft, S.Top - S.IndexTop);
+  const TBoxCode* entry = PolygonCode(code);
+  const bool allLock = AllLockSetting();
+  auto move = [&](TdCustomFrame& T) {
+    if (code == 201 || code == 202) T.SetBounds(T.IndexLeft + d.X, T.IndexTop + d.Y, T.Width, T.Height);
+  };
+  // The change of each vertex the template copy takes; the sheets' copies move theirs alike.
+  std::vector<TPoint> vertexMoves;
+
+  for (TCustomPolygonBlock* t : LinkedOn<TCustomPolygonBlock>(TemplatePage(), S.OnlyName, &S))
+    RecordTemplate(*t, code, [&] {
+      move(*t);
+      if (entry && code != 205) entry->Copy(S, *t);
+      if (code == 202) {
+        t->SetAngle(S.GetAngle());
+        const int n = std::min(S.Polygon().Count(), t->Polygon().Count());
+        vertexMoves.assign(n, TPoint());
+        for (int i = 0; i < n; ++i) {
+          const TPoint old = t->Polygon().Items(i)->GetP();
+          t->Polygon().Items(i)->SetP(S.Polygon().Items(i)->GetP());
+          vertexMoves[i] =
+              TPoint(t->Polygon().Items(i)->GetX() - old.X, t->Polygon().Items(i)->GetY() - old.Y);
+        }
+        t->PolygonChanged();
+      }
+    });
+
+  for (TPqPage* sheet : Sheets()) {
+    const std::vector<TCustomPolygonBlock*> copies = LinkedOn<TCustomPolygonBlock>(sheet, S.OnlyName, &S);
+    for (TCustomPolygonBlock* t : copies) {
+      if (code == 100) {
+        TakeSize(S, *t);
+        TakeFirstText(S, *t);
+      } else if (code == 204) {
+        t->BringToFront();
+      } else {
+        if (!t->HasRestriction(crNoMove)) move(*t);
+        if (entry && (code != 205 || allLock) &&
+            !(entry->SkipOnSheet != NoSkip && t->HasRestriction(TfrxRestriction(entry->SkipOnSheet))))
+          entry->Copy(S, *t);
+        if (code == 202) {
+          if (!t->HasRestriction(crNoRotation)) t->SetAngle(S.GetAngle());
+          const int n = std::min<int>(t->Polygon().Count(), int(vertexMoves.size()));
+          for (int i = 0; i < n; ++i) {
+            TPolygonPoint* p = t->Polygon().Items(i);
+            p->SetP(TPoint(p->GetX() + vertexMoves[i].X, p->GetY() + vertexMoves[i].Y));
+          }
+          if (n > 0) t->PolygonChanged();
+        }
+      }
+      t->Invalidate();
+    }
+  }
+}
+
+void TLinkedCopies::PropagateLineChange(TCustomDiagramLine& S, int code) {
+  if (!S.Handles.Made() || S.Handles->Count() == 0) return;
+  NoteApplied(S.OnlyName);
+  // Lines without a link name are not copies of one another.
+  if (S.OnlyName.isEmpty()) return;
+  std::vector<TPointX> moves(S.Handles->Count());
+  const TStretchHandles& old = S.OldHandles();
+  for (int i = 0; i < S.Handles->Count(); ++i)
+    if (i < old.Count())
+      moves[i] = TPointX(S.Handles->Items(i)->GetOrX() - old.Items(i)->GetOrX(),
+                         S.Handles->Items(i)->GetOrY() - old.Items(i)->GetOrY());
+  const bool allLock = AllLockSetting();
+
+  for (TCustomDiagramLine* t : LinkedOn<TCustomDiagramLine>(TemplatePage(), S.OnlyName, &S))
+    RecordTemplate(*t, code, [&] {
+      if (!t->HasRestriction(crNoMove)) MoveHandles(*t, moves);
+      CopyLineCode(code, S, *t);
+      t->SetLine(S.Line());
+      t->KeepHandlesAsOld();
+    });
+
+  for (TPqPage* sheet : Sheets())
+    for (TCustomDiagramLine* t : LinkedOn<TCustomDiagramLine>(sheet, S.OnlyName, &S)) {
+      if (code == 100) {
+        TakeFirstText(S, *t);
+      } else {
+        if (allLock) t->SetRestrictions(S.Restrictions);
+        if (!t->HasRestriction(crNoMove)) MoveHandles(*t, moves);
+        if (!t->HasRestriction(crNoEdit)) {
+          CopyLineCode(code, S, *t);
+          t->SetLine(S.Line());
+        }
+      }
+      t->KeepHandlesAsOld();
+      t->Invalidate();
+    }
+  // The move is carried over once: the next change measures from here.
+  S.KeepHandlesAsOld();
+}
+
+// ---------------------------------------------------------------- after undo and redo
+
+namespace {
+
+// The object the last restore applied on the template page, when it carries that link name.
+template <class K> K* RestoredSource(TPqPage* Template, const QString& OnlyName, int Change) {
+  if (!Template || !Template->SelObj || Change == 0) return nullptr;
+  auto* r = dynamic_cast<K*>(Template->SelObj);
+  return r && r->OnlyName == OnlyName ? r : nullptr;
+}
+
+} // namespace
+
+namespace {
+// A copy moved with its template keeps its place in the label too, unless it is locked in place.
+template <class T> void MoveCopy(T& Copy, int DX, int DY) {
+  if (Copy.HasRestriction(crNoMove)) return;
+  Copy.SetBounds(Copy.Left + DX, Copy.Top + DY, Copy.Width, Copy.Height);
+  Copy.IndexLeft = Copy.Left;
+  Copy.IndexTop = Copy.Top;
+}
+} // namespace
+
+void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, int code, int DX, int DY) {
+  auto* r = RestoredSource<TdCustomFrame>(TemplatePage(), OnlyName, code);
+  if (!r) return;
+  const TBoxCode* entry = BoxCode(code);
+  TStoresHeld held({FShown.Store.get(), FTemplate->Store.get()});
+  for (TPqPage* sheet : Sheets()) {
+    std::vector<TdCustomFrame*> copies = LinkedOn<TdCustomFrame>(sheet, OnlyName, r);
+    for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
+      TdCustomFrame& t = **it;
+      if (code == 201) {
+        MoveCopy(t, DX, DY);
+      } else if (code == 202) {
+        if (!t.HasRestriction(crNoResize)) {
+          TakeSize(*r, t);
+          t.SetWordWrap(r->WordWrap);
+          t.SetUpturn(r->Upturn);
+        }
+        if (!t.HasRestriction(crNoRotation)) t.SetAngle(r->GetAngle());
+      } else if (code == 43) {
+        FE(t).Texture().SetPicture(FE(*r).Texture().Image().Picture);
+      } else if (entry && code != 2 && code != 205) {
+        entry->Copy(*r, t);
+      }
+      TakeArtVisibility(*r, t);
+    }
+  }
+  Finish();
+}
+
+void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, int code, int DX, int DY,
+                                          const std::vector<TPoint>& moves) {
+  auto* r = RestoredSource<TCustomPolygonBlock>(TemplatePage(), OnlyName, code);
+  if (!r) return;
+  if (code == 20 || code == 40 || code == 205) return;
+  const TBoxCode* entry = BoxCode(code);
+  TStoresHeld held({FShown.Store.get(), FTemplate->Store.get()});
+  for (TPqPage* sheet : Sheets()) {
+    std::vector<TCustomPolygonBlock*> copies = LinkedOn<TCustomPolygonBlock>(sheet, OnlyName, r);
+    for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
+      TCustomPolygonBlock& t = **it;
+      if (code == 201) {
+        MoveCopy(t, DX, DY);
+      } else if (code == 202) {
+        if (!t.HasRestriction(crNoResize)) {
+          TakeSize(*r, t);
+          const int n = std::min<int>(t.Polygon().Count(), int(moves.size()));
+          for (int i = 0; i < n; ++i) {
+            TPolygonPoint* p = t.Polygon().Items(i);
+            p->SetP(TPoint(p->GetX() + moves[i].X, p->GetY() + moves[i].Y));
+          }
+          t.PolygonChanged();
+        }
+        t.SetWordWrap(r->WordWrap);
+        t.SetUpturn(r->Upturn);
+        if (!t.HasRestriction(crNoRotation)) t.SetAngle(r->GetAngle());
+      } else if (entry) {
+        entry->Copy(*r, t);
+      }
+      t.Invalidate();
+    }
+  }
+  Finish();
+}
+
+void TLinkedCopies::MoveAllVisibleGrid(const QString& OnlyName, int code, int DX, int DY) {
+  if (FTables) FTables->FollowRestore(*this, OnlyName, code, DX, DY);
+}
+
+void TLinkedCopies::MoveAllVisibleDLine(const QString& OnlyName, int code,
+                                        const std::vector<TPointX>& moves) {
+  auto* r = RestoredSource<TCustomDiagramLine>(TemplatePage(), OnlyName, code);
+  if (!r) return;
+  TStoresHeld held({FShown.Store.get(), FTemplate->Store.get()});
+  for (TPqPage* sheet : Sheets()) {
+    std::vector<TCustomDiagramLine*> copies = LinkedOn<TCustomDiagramLine>(sheet, OnlyName, r);
+    for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
+      TCustomDiagramLine& t = **it;
+      if (code == 201 || code == 202)
+        MoveHandles(t, moves);
+      else
+        CopyLineCode(code, *r, t);
+      t.KeepHandlesAsOld();
+      t.Invalidate();
+    }
+  }
+  Finish();
+}

@@ -1,0 +1,112 @@
+#pragma once
+// Keeping linked copies in step: a change of one property of an object (its change code, the
+// property-group number) is carried to every object sharing its link name (OnlyName). The copy on
+// the label template takes it first and is the one recorded for undo; the copies on the sheets
+// follow without entries of their own. After an undo or redo has restored the template copy, the
+// followers carry the restored value from it to the copies on every sheet.
+//
+// The rule works on two documents and their pages only: it needs no window. Tables are a kind of
+// a higher layer; their part of the rule is handed in (TLinkedTableRule).
+#include "platform/Types.h"
+
+#include <QString>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class TPqControl;
+class TPqCustomReportPmm;
+class TPqPage;
+class TPqStore;
+class TStrings;
+class TdCustomFrame;
+class TCustomPolygonBlock;
+class TCustomDiagramLine;
+class TLinkedCopies;
+
+// The part of the rule that belongs to tables, implemented where tables are known.
+class TLinkedTableRule {
+public:
+  virtual ~TLinkedTableRule() = default;
+  virtual bool IsTable(const TPqControl& Object) const = 0;
+  // Carries the change Change of the table Source, selected on the shown sheet, to its copies.
+  virtual void CarryChange(TLinkedCopies& Copies, TPqControl& Source, int Change) = 0;
+  // After the template's table OnlyName was restored with change Change (DX, DY: how far a
+  // restored move went): its copies on every sheet take the restored property.
+  virtual void FollowRestore(TLinkedCopies& Copies, const QString& OnlyName, int Change, int DX, int DY) = 0;
+};
+
+class TLinkedCopies {
+public:
+  // Shown: the document whose sheets hold the copies. Template: the document whose selected page
+  // is the label template (may be null: then only the sheets are searched). Tables: the tables'
+  // part of the rule (may be null: table changes go nowhere).
+  TLinkedCopies(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template, TLinkedTableRule* Tables = nullptr);
+
+  // The link names changes were carried for since the caller last emptied it (may be null).
+  TStrings* ListApplyed = nullptr;
+  // While set, box changes reach the copies but record nothing for undo.
+  bool IsArtChanging = false;
+
+  // Carries the change Change of the selected object at SelIndex of the shown sheet to its linked
+  // copies; it becomes the shown document's LastChange.
+  void LinkSelObjApply(int SelIndex, int Change);
+
+  // After the template copy was restored with change Change: the copies on every sheet take the
+  // restored property. DX, DY: how far a restored move (201) went; Moves, VertexMoves: how far
+  // each handle of a line or vertex of a polygon went.
+  void MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY);
+  void MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
+                             const std::vector<TPoint>& VertexMoves);
+  void MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY);
+  void MoveAllVisibleDLine(const QString& OnlyName, int Change, const std::vector<TPointX>& Moves);
+
+  // ---- what a kind's own part of the rule works with ----
+  TPqPage* TemplatePage() const;
+  // The pages the sheet passes run over.
+  std::vector<TPqPage*> Sheets() const;
+  // The undo stores of both documents, held still while copies change.
+  std::vector<TPqStore*> Stores() const;
+  void NoteApplied(const QString& OnlyName);
+  // One undo entry for the template copy T around Change; the entry is pushed on the shown
+  // document's store and finds its page as the template's.
+  void RecordTemplate(TPqControl& T, int Code, const std::function<void()>& Change);
+  // The shown document repaints once the copies have changed.
+  void Finish();
+
+private:
+  void PropagateBoxChange(TdCustomFrame& S, int Change);
+  void PropagatePolygonChange(TCustomPolygonBlock& S, int Change);
+  void PropagateLineChange(TCustomDiagramLine& S, int Change);
+
+  TPqCustomReportPmm& FShown;
+  TPqCustomReportPmm* FTemplate;
+  TLinkedTableRule* FTables;
+};
+
+// Puts the flags of the stores back however a pass ends.
+class TStoresHeld {
+public:
+  explicit TStoresHeld(std::vector<TPqStore*> Stores);
+  ~TStoresHeld();
+  TStoresHeld(const TStoresHeld&) = delete;
+  TStoresHeld& operator=(const TStoresHeld&) = delete;
+
+private:
+  std::vector<TPqStore*> FStores;
+  std::vector<std::pair<bool, bool>> FSaved;
+};
+
+// The objects of Page in their order; none without a page.
+std::vector<TPqControl*> ObjectsOn(TPqPage* Page);
+// The objects of kind K on Page that bear the link name OnlyName, Except aside.
+template <class K>
+std::vector<K*> LinkedOn(TPqPage* Page, const QString& OnlyName, const TPqControl* Except) {
+  std::vector<K*> out;
+  for (TPqControl* o : ObjectsOn(Page))
+    if (auto* k = dynamic_cast<K*>(o); k && k != Except && k->OnlyName == OnlyName) out.push_back(k);
+  return out;
+}
+
+// User.ini [Environ] AllLock: copies also take the restrictions of the changed object.
+bool AllLockSetting();
