@@ -28,6 +28,7 @@ class TLinkPoint;
 class TTextCell;
 class TMainFormLink;
 class TDataWindowLink;
+class TMergeSource;
 struct TRenderContext;
 
 enum TPqReportOption : Byte {
@@ -96,6 +97,8 @@ public:
   TDataWindowLink& DataWindow() const;
   // nullptr: back to the form link's data window.
   void SetDataWindow(TDataWindowLink* Link) { FDataWindow = Link; }
+  // The merge data the document's records come from: the workbook and ticks its data window holds.
+  TMergeSource& MergeSource() const;
 
   // ---- what belongs to the window; the surface widget overrides these ----
   // The window paints by rendering the selected page onto its own canvas (TPqPage::Render); the
