@@ -51,11 +51,11 @@ QString KeepDir() {
 }
 
 int ProgramSide(int N, const QString& Pdf, double& Base, double& Peak) {
-  auto sheet = std::make_unique<TMergeSheetMemory>();
-  FillMergeFixture(*sheet, N);
+  auto data = std::make_unique<TDataWindowLink>();
+  FillMergeFixture(data->Source(), N);
   Base = RssMB();
   TPeakSampler sampler;
-  const int sheets = MergeAndPrint(*sheet, MergeFixtureOnto, Pdf);
+  const int sheets = MergeAndPrint(*data, MergeFixtureOnto, Pdf);
   Peak = sampler.Stop();
   return sheets;
 }

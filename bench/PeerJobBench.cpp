@@ -113,13 +113,14 @@ TRun RunTagweller(const QString& Csv, const QString& Pdf) {
   const auto t0 = Clock::now();
   {
     const std::vector<QStringList> rows = ReadCsv(Csv);
-    TMergeSheetMemory sheet;
+    TDataWindowLink data;
+    TMergeSource& sheet = data.Source();
     // One data column per box: the address lines go into one cell, one line each.
     for (const QStringList& row : rows)
       if (row.size() == PeerColumns.size())
         sheet.AddRow({row[0], row[1] + u'\n' + row[2] + u'\n' + row[3], row[4], row[5]});
     sheet.TickAll();
-    run.Sheets = MergeAndPrint(sheet, PeerJobOnto, Pdf);
+    run.Sheets = MergeAndPrint(data, PeerJobOnto, Pdf);
   }
   run.Seconds = Seconds(t0, Clock::now());
   run.PeakMB = sampler.Stop();

@@ -191,8 +191,9 @@ void TfrxObjectInspector::SyncLinkedRows() {
   if (LinkChecked || !engine || !LinkPaperNDB()) return;
   TPqCustomReportPmm& R = engine->Report();
   R.SelRow.clear();
-  for (int i = 0; i < FRowStrings.Count(); ++i)
-    R.SelRow.push_back(FRowStrings[i].toInt());
+  const TStrings& rows = Source().FSelRowList();
+  for (int i = 0; i < rows.Count(); ++i)
+    R.SelRow.push_back(rows[i].toInt());
   FillTitles(FHost.FormLink(), R);
   const int perPage = engine->LabelsPerSheet();
   if (perPage <= 0) return;

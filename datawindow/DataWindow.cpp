@@ -82,7 +82,7 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
   tools->addStretch();
   layout->addLayout(tools);
 
-  cxSpreadBook = new TSpreadSheet(body);
+  cxSpreadBook = new TSpreadSheet(Source(), body);
   cxSpreadBook->setObjectName(QStringLiteral("cxSpreadBook"));
   cxSpreadBook->CtrlDown = [this] { return btnCtrl->isChecked(); };
   cxSpreadBook->ShiftDown = [this] { return btnShift->isChecked(); };
@@ -135,6 +135,9 @@ TfrxObjectInspector::~TfrxObjectInspector() {
   // The sheet's views outlive the font boxes while the children go.
   cxSpreadBook->OnCurrentCellChanged = nullptr;
   SaveRecentFile();
+  // The sheet's views show the source, which goes before the window's children do.
+  delete cxSpreadBook;
+  cxSpreadBook = nullptr;
 }
 
 void TfrxObjectInspector::UpdateProperties() {
@@ -533,15 +536,6 @@ int TfrxObjectInspector::GetActiveSheetIndex() const {
 void TfrxObjectInspector::SetActiveSheetIndex(int Index) {
   if (Index >= 0 && Index < cxSpreadBook->count()) cxSpreadBook->setCurrentIndex(Index);
 }
-int TfrxObjectInspector::ActiveSheetColumnCount() const {
-  const TSheet* s = cxSpreadBook->ActiveSheet();
-  return s ? s->LastCol() + 1 : 0;
-}
-int TfrxObjectInspector::ActiveSheetRowCount() const {
-  const TSheet* s = cxSpreadBook->ActiveSheet();
-  return s ? s->LastRow() + 1 : 0;
-}
-
 QByteArray TfrxObjectInspector::SaveWorkbook() const {
   cxSpreadBook->Book().ActiveSheet = cxSpreadBook->ActiveIndex();
   return WriteXlsx(cxSpreadBook->Book());
@@ -560,31 +554,4 @@ void TfrxObjectInspector::SetCellText(int Row, int Column, const QString& Text) 
   if (!v || Row < 0 || Column < 0 || Row >= MaxSheetRows || Column >= MaxSheetCols) return;
   v->Sheet().SetText(Row, Column, Text);
   v->Model()->CellChanged(Row, Column);
-}
-
-bool TfrxObjectInspector::GetCell(int Row, int Column, TMergeCell& Cell) const {
-  const TSheet* s = cxSpreadBook->ActiveSheet();
-  const TCell* c = s ? s->Find(Row, Column) : nullptr;
-  if (!c || c->Kind == TCellKind::Empty) return false;
-  const TWorkbook& b = cxSpreadBook->Book();
-  const TCellStyle& st = b.Style(c->Style);
-  Cell.DisplayText = b.DisplayText(*c);
-  Cell.FontName = st.FontName;
-  Cell.FontSize = static_cast<int>(std::lround(st.FontSize));
-  Cell.FontStyle = 0;
-  if (st.Bold) Cell.FontStyle |= fsBold;
-  if (st.Italic) Cell.FontStyle |= fsItalic;
-  if (st.Underline) Cell.FontStyle |= fsUnderline;
-  if (st.StrikeOut) Cell.FontStyle |= fsStrikeOut;
-  auto color = [](const QColor& q, TColor Default) {
-    return q.isValid() ? static_cast<TColor>(q.red() | q.green() << 8 | q.blue() << 16) : Default;
-  };
-  Cell.FontColor = color(st.FontColor, clBlack);
-  Cell.Background = color(st.Fill, clWhite);
-  Cell.HorzAlign = st.HAlign == haLeft     ? mhaLeft
-                   : st.HAlign == haCenter ? mhaCenter
-                   : st.HAlign == haRight  ? mhaRight
-                                           : mhaGeneral;
-  Cell.VertAlign = st.VAlign == vaTop ? mvaTop : st.VAlign == vaCenter ? mvaCenter : mvaBottom;
-  return true;
 }

@@ -5,7 +5,6 @@
 #include "datawindow/DataWindowHost.h"
 #include "datawindow/PropertyGrid.h"
 #include "datawindow/SpreadSheet.h"
-#include "datawindow/TickStrings.h"
 #include "document/DataWindowLink.h"
 #include <QDockWidget>
 #include <functional>
@@ -134,18 +133,11 @@ public:
   void actNewExecute() override;
   int GetActiveSheetIndex() const override;
   void SetActiveSheetIndex(int Index) override;
-  int ActiveSheetColumnCount() const override;
-  int ActiveSheetRowCount() const override;
   QByteArray SaveWorkbook() const override;
   void LoadWorkbook(const QByteArray& Bytes) override;
   void SaveToFile(const QString& FileName) const override;
-  bool HasActiveSheet() const override { return cxSpreadBook->ActiveSheet() != nullptr; }
-  bool GetCell(int Row, int Column, TMergeCell& Cell) const override;
   void SetCellText(int Row, int Column, const QString& Text) override;
   int AppendSheet() override { return cxSpreadBook->AppendSheet(); }
-  // The active sheet's own tick lists.
-  TStrings& FSelColList() override { return FColStrings; }
-  TStrings& FSelRowList() override { return FRowStrings; }
   bool Showing() const override { return isVisible(); }
   void SetShowing(bool Value) override { setVisible(Value); }
   int Width() const override { return width(); }
@@ -159,14 +151,6 @@ private:
   TDataWindowHost& FHost;
   bool FIsEnding = false;
   QLabel* FStatusText = nullptr;
-  TTickStrings FColStrings{[this]() -> TTickList* {
-    TSheet* s = cxSpreadBook ? cxSpreadBook->ActiveSheet() : nullptr;
-    return s ? &s->FSelColList : nullptr;
-  }};
-  TTickStrings FRowStrings{[this]() -> TTickList* {
-    TSheet* s = cxSpreadBook ? cxSpreadBook->ActiveSheet() : nullptr;
-    return s ? &s->FSelRowList : nullptr;
-  }};
   // Settles the new data's ticks from the previous ones by asking; false when the user cancels.
   bool KeepTicks();
   // After Count rows or columns were inserted at At (Count > 0) or deleted from At (Count < 0).

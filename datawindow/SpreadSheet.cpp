@@ -389,11 +389,13 @@ public:
 };
 } // namespace
 
-TSpreadSheet::TSpreadSheet(QWidget* Parent) : QTabWidget(Parent) {
+TSpreadSheet::TSpreadSheet(TMergeSource& Source, QWidget* Parent) : QTabWidget(Parent), FSource(Source) {
   setTabBar(new TSheetTabBar(this));
   setTabPosition(QTabWidget::South);
   setDocumentMode(true);
-  connect(this, &QTabWidget::currentChanged, this, [this] {
+  connect(this, &QTabWidget::currentChanged, this, [this](int Index) {
+    // The records come from the sheet the person looks at.
+    FSource.SetActiveSheetIndex(Index);
     if (OnCurrentCellChanged) OnCurrentCellChanged();
   });
   NewBook();
@@ -418,9 +420,9 @@ void TSpreadSheet::SetBook(std::unique_ptr<TWorkbook> Book) {
 std::unique_ptr<TWorkbook> TSpreadSheet::ExchangeBook(std::unique_ptr<TWorkbook> Book) {
   // The views refer to the old book: they go first.
   DropViews();
-  std::unique_ptr<TWorkbook> old = std::move(FBook);
-  FBook = std::move(Book);
-  if (FBook->Sheets.empty()) FBook->AddSheet(QStringLiteral("Sheet1"));
+  if (!Book) Book = std::make_unique<TWorkbook>();
+  if (Book->Sheets.empty()) Book->AddSheet(QStringLiteral("Sheet1"));
+  std::unique_ptr<TWorkbook> old = FSource.ExchangeBook(std::move(Book));
   Rebuild();
   return old;
 }
@@ -434,13 +436,15 @@ void TSpreadSheet::DropViews() {
 }
 
 void TSpreadSheet::Rebuild() {
-  for (auto& s : FBook->Sheets)
+  const int shown = Book().ActiveSheet;
+  for (auto& s : Book().Sheets)
     AddView(*s);
-  setCurrentIndex(std::clamp(FBook->ActiveSheet, 0, count() - 1));
+  setCurrentIndex(std::clamp(shown, 0, count() - 1));
+  FSource.SetActiveSheetIndex(currentIndex());
 }
 
 void TSpreadSheet::AddView(TSheet& Sheet) {
-  auto* v = new TSheetTableView(*FBook, Sheet);
+  auto* v = new TSheetTableView(Book(), Sheet);
   v->CtrlDown = [this] { return CtrlDown && CtrlDown(); };
   v->ShiftDown = [this] { return ShiftDown && ShiftDown(); };
   v->OnApplySheetSelection = [this](int k) {
@@ -457,15 +461,15 @@ void TSpreadSheet::AddView(TSheet& Sheet) {
 }
 
 int TSpreadSheet::AppendSheet() {
-  int n = static_cast<int>(FBook->Sheets.size()) + 1;
+  int n = static_cast<int>(Book().Sheets.size()) + 1;
   auto taken = [this](const QString& Name) {
-    for (const auto& s : FBook->Sheets)
+    for (const auto& s : Book().Sheets)
       if (s->Name == Name) return true;
     return false;
   };
   while (taken(QStringLiteral("Sheet%1").arg(n)))
     ++n;
-  AddView(*FBook->AddSheet(QStringLiteral("Sheet%1").arg(n)));
+  AddView(*Book().AddSheet(QStringLiteral("Sheet%1").arg(n)));
   return count() - 1;
 }
 

@@ -2,6 +2,7 @@
 // The spreadsheet of the data window: one table view per sheet behind sheet tabs, headers that
 // draw tick boxes and carry the tick presses, in-place editing and tab-separated copy and paste.
 #include "datawindow/SheetModel.h"
+#include "sheet/MergeSource.h"
 #include "sheet/TickRules.h"
 #include <QHeaderView>
 #include <QTabWidget>
@@ -99,9 +100,10 @@ private:
 class TSpreadSheet : public QTabWidget {
   Q_OBJECT
 public:
-  explicit TSpreadSheet(QWidget* Parent = nullptr);
+  // Shows and edits Source's workbook; the tab shown is the source's active sheet.
+  explicit TSpreadSheet(TMergeSource& Source, QWidget* Parent = nullptr);
   ~TSpreadSheet() override;
-  TWorkbook& Book() { return *FBook; }
+  TWorkbook& Book() { return *FSource.Book(); }
   // Replaces the workbook; the new sheets start without ticks unless the book carries them.
   void SetBook(std::unique_ptr<TWorkbook> Book);
   // Replaces the workbook and hands back the one it replaced, ticks and all.
@@ -126,7 +128,7 @@ public:
   }
 
 private:
-  std::unique_ptr<TWorkbook> FBook;
+  TMergeSource& FSource;
   void Rebuild();
   void DropViews();
   void AddView(TSheet& Sheet);

@@ -6,11 +6,12 @@ TDataWindowLink::~TDataWindowLink() = default;
 
 void TDataWindowLink::actNewExecute() {
   FWorkbook.clear();
-  FActiveSheet = 0;
   FColumns = 0;
   FRows = 0;
-  FSelCols.Clear();
-  FSelRows.Clear();
+  FSource.ExchangeBook(nullptr);
+  FSource.SetActiveSheetIndex(0);
+  FSource.FSelColList().Clear();
+  FSource.FSelRowList().Clear();
 }
 
 void TDataWindowLink::LoadWorkbook(const QByteArray& Bytes) {

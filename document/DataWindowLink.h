@@ -1,31 +1,16 @@
 #pragma once
-// What the document model reads and changes of the data window, whose spreadsheet holds the merge
-// data. The data window derives from this class and the main window offers it to the documents it
-// shows (TMainFormLink::DataWindow); a document without one (and a test) has a plain instance that
-// keeps the state in memory. The workbook travels as opaque bytes (an Office Open XML workbook):
-// the model stores and hands them back, it never looks inside.
+// What the document model reads and changes of the data window. The merge data itself is a plain
+// object the window holds and shows (TMergeSource: the workbook and its ticks); the window derives
+// from this class and the main window offers it to the documents it shows
+// (TMainFormLink::DataWindow); a document without one (and a test) has a plain instance whose
+// source is filled by hand. The document file carries the workbook as opaque bytes (an Office Open
+// XML workbook): the model stores and hands them back, it never looks inside.
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
+#include "sheet/MergeSource.h"
 
 #include <QByteArray>
 #include <QString>
-
-enum TMergeHorzAlign { mhaGeneral, mhaLeft, mhaCenter, mhaRight };
-enum TMergeVertAlign { mvaTop, mvaCenter, mvaBottom };
-
-// One cell of the active sheet, as text drawing uses it.
-struct TMergeCell {
-  QString DisplayText;
-  // The cell's rich text as RTF; empty when it has none.
-  QString RichText;
-  QString FontName;
-  int FontSize = 10;
-  TFontStyles FontStyle = 0;
-  TColor FontColor = clBlack;
-  TColor Background = clWhite;
-  TMergeHorzAlign HorzAlign = mhaGeneral;
-  TMergeVertAlign VertAlign = mvaBottom;
-};
 
 class TDataWindowLink {
 public:
@@ -35,32 +20,39 @@ public:
   TDataWindowLink& operator=(const TDataWindowLink&) = delete;
 
   // ---- the spreadsheet ----
+  // The merge data this window holds: the spreadsheet shows and edits it, the merge reads it.
+  TMergeSource& Source() { return FSource; }
+  const TMergeSource& Source() const { return FSource; }
   // Starts a new empty workbook (the "new" command of the data window).
   virtual void actNewExecute();
-  virtual int GetActiveSheetIndex() const { return FActiveSheet; }
-  virtual void SetActiveSheetIndex(int Index) { FActiveSheet = Index; }
+  virtual int GetActiveSheetIndex() const { return FSource.ActiveSheetIndex(); }
+  virtual void SetActiveSheetIndex(int Index) { FSource.SetActiveSheetIndex(Index); }
   // Column and row counts of the active sheet.
-  virtual int ActiveSheetColumnCount() const { return FColumns; }
-  virtual int ActiveSheetRowCount() const { return FRows; }
+  virtual int ActiveSheetColumnCount() const {
+    return FSource.HasActiveSheet() ? FSource.ColumnCount() : FColumns;
+  }
+  virtual int ActiveSheetRowCount() const { return FSource.HasActiveSheet() ? FSource.RowCount() : FRows; }
   // The whole workbook in the data window's own format.
   virtual QByteArray SaveWorkbook() const { return FWorkbook; }
   // Replaces the workbook by the one in Bytes; on failure raises and keeps the previous workbook.
   virtual void LoadWorkbook(const QByteArray& Bytes);
   // Writes the workbook to a file; raises when the file cannot be written.
   virtual void SaveToFile(const QString& FileName) const;
-  // The spreadsheet has an active sheet (the plain instance holds none it could show).
-  virtual bool HasActiveSheet() const { return false; }
+  // The spreadsheet has an active sheet (a plain instance only once its source was filled).
+  virtual bool HasActiveSheet() const { return FSource.HasActiveSheet(); }
   // The cell at (Row, Column) of the active sheet, both from 0. False for an empty cell; asking
   // never creates the cell.
-  virtual bool GetCell(int /*Row*/, int /*Column*/, TMergeCell& /*Cell*/) const { return false; }
+  virtual bool GetCell(int Row, int Column, TMergeCell& Cell) const {
+    return FSource.GetCell(Row, Column, Cell);
+  }
   // Writes Text into the cell at (Row, Column) of the active sheet, both from 0.
   virtual void SetCellText(int /*Row*/, int /*Column*/, const QString& /*Text*/) {}
   // Appends an empty sheet after the last one without activating it; returns its index, or -1
   // when the spreadsheet cannot take one (the plain instance holds no sheets).
   virtual int AppendSheet() { return -1; }
   // The ticked columns and rows of the active sheet, as decimal texts.
-  virtual TStrings& FSelColList() { return FSelCols; }
-  virtual TStrings& FSelRowList() { return FSelRows; }
+  TStrings& FSelColList() { return FSource.FSelColList(); }
+  TStrings& FSelRowList() { return FSource.FSelRowList(); }
 
   // ---- the window ----
   virtual bool Showing() const { return FShowing; }
@@ -97,15 +89,13 @@ public:
   }
 
 protected:
-  // The plain instance's sheet size; a real data window answers from its spreadsheet.
+  // The sheet size of a plain instance whose workbook travels only as bytes.
   int FColumns = 0;
   int FRows = 0;
 
 private:
+  TMergeSource FSource;
   QByteArray FWorkbook;
-  int FActiveSheet = 0;
-  TStringList FSelCols;
-  TStringList FSelRows;
   bool FShowing = false;
   int FWidth = 0;
   int FTabIndex = 0;

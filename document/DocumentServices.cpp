@@ -33,6 +33,10 @@ TDataWindowLink& TDocumentServices::DataWindow() const {
   return FDataWindow ? *FDataWindow : FormLink().DataWindow();
 }
 
+TMergeSource& TDocumentServices::MergeSource() const {
+  return DataWindow().Source();
+}
+
 void TDocumentServices::EndUpdate() {
   if (FLockUpdates > 0) --FLockUpdates;
   if (FLockUpdates == 0) Invalidate();

@@ -29,6 +29,7 @@ class TTextCell;
 class TMainFormLink;
 class TDataWindowLink;
 class TLabelJob;
+class TMergeSource;
 struct TRenderContext;
 
 enum TPqReportOption : Byte {
@@ -102,6 +103,8 @@ public:
   // or outlives, forgets it.
   TLabelJob* Job() const { return FJob; }
   void SetJob(TLabelJob* Job);
+  // The merge data the document's records come from: the workbook and ticks its data window holds.
+  TMergeSource& MergeSource() const;
 
   // ---- what belongs to the window; the surface widget overrides these ----
   // The window paints by rendering the selected page onto its own canvas (TPqPage::Render); the

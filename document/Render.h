@@ -21,6 +21,7 @@
 
 class TCanvas;
 class TDocumentServices;
+struct TMergeRecord;
 class TPqControl;
 class TPqPage;
 
@@ -82,6 +83,10 @@ struct TRenderContext {
     // From the settings file as it is now.
     static TSettings Read();
   } Settings;
+  // The merge record a data-linked box stands in for while the records are drawn (its row and
+  // cell, handed in so that drawing asks nobody for them); null for the objects of a page, which
+  // show their own row of the merge data.
+  const TMergeRecord* Record = nullptr;
   // Text measured while the page renders, kept for its other labels (see TTextExtents).
   mutable TTextExtents Extents;
 

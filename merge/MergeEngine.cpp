@@ -315,7 +315,7 @@ void TPqMergeEngine::ConnectDB(bool IsPaperResize) {
   const int perSheet = LabelsPerSheet();
   // A stock without labels holds no record: no sheet is added for it.
   if (perSheet > 0) {
-    const int n = FReport.DataWindow().FSelRowList().Count();
+    const int n = FReport.MergeSource().FSelRowList().Count();
     if (n > 0) AddPagesUpTo(CeilDiv(static_cast<long long>(FirstLabel()) + n - 1, perSheet));
   }
   if (!IsPaperResize) CreateDBCompo(false);
@@ -333,7 +333,7 @@ bool TPqMergeEngine::SheetRecords(int APage, int& PerSheet, int& FirstRecord) co
   const TIndexLabelSize& stock = *first->GetLabelSize();
   PerSheet = int(stock.fColumns) * int(stock.fRows);
   if (PerSheet <= 0) return false;
-  const int count = FReport.DataWindow().FSelRowList().Count();
+  const int count = FReport.MergeSource().FSelRowList().Count();
   const int fromLabel = FirstLabel();
   const int firstSheet = CeilDiv(fromLabel, PerSheet) - 1;
   const int lastSheet = CeilDiv(static_cast<long long>(count) + fromLabel - 1, PerSheet) - 1;
@@ -346,7 +346,7 @@ void TPqMergeEngine::CreatePageDBCompo(int APage) {
   int perSheet = 0, firstRecord = 0;
   if (!SheetRecords(APage, perSheet, firstRecord)) return;
   const TIndexLabelSize& stock = *FReport.GetPages()->GetPage(0)->GetLabelSize();
-  const TStrings& rows = FReport.DataWindow().FSelRowList();
+  const TStrings& rows = FReport.MergeSource().FSelRowList();
   const int count = rows.Count();
   const TIndexLabelGeometry geometry = SetIndexLabel();
   const bool isIndex = IsIndexLabel();
@@ -371,8 +371,8 @@ void TPqMergeEngine::CreatePageDBCompo(int APage) {
   }
 }
 
-TPqMergeEngine::TCopyPlace TPqMergeEngine::CopyPlace(TMainFormLink& Main, const TdCustomFrame& T, int r,
-                                                     int c, bool Later, bool IsIndex,
+TPqMergeEngine::TCopyPlace TPqMergeEngine::CopyPlace(const TPqCustomReportPmm& Report, const TdCustomFrame& T,
+                                                     int r, int c, bool Later, bool IsIndex,
                                                      const TIndexLabelGeometry& G,
                                                      const TIndexLabelSize* Stock) {
   TCopyPlace p;
@@ -398,8 +398,8 @@ TPqMergeEngine::TCopyPlace TPqMergeEngine::CopyPlace(TMainFormLink& Main, const 
     return p;
   }
   double x0 = 0, y0 = 0, xc = 0, yc = 0;
-  GetLabelPosition(Main, 0, 0, 0, 0, x0, y0);
-  GetLabelPosition(Main, r, c, 0, 0, xc, yc);
+  LabelCellPosition(&Report, 0, 0, 0, 0, x0, y0);
+  LabelCellPosition(&Report, r, c, 0, 0, xc, yc);
   p.IndexLeft = Round(xc + T.IndexLeft - x0);
   p.IndexTop = Round(yc + T.IndexTop - y0);
   p.Left = Round(xc + T.Left - x0);
@@ -426,7 +426,7 @@ void TPqMergeEngine::FillCopy(TdCustomFrame& B, const TIndexLabelSize* stock, Td
                               int Record, bool Later, bool IsIndex, const TIndexLabelGeometry& G,
                               const TStrings& Rows) {
   TdCustomFrame* b = &B;
-  const TCopyPlace p = CopyPlace(FReport.FormLink(), T, r, c, Later, IsIndex, G, stock);
+  const TCopyPlace p = CopyPlace(FReport, T, r, c, Later, IsIndex, G, stock);
   b->SetBounds(p.Left, p.Top, p.Width, p.Height);
   b->IndexLeft = p.IndexLeft;
   b->IndexTop = p.IndexTop;
@@ -491,7 +491,7 @@ void TMergeRecordsDrawing::MakeStandIns(TPqPage& Page) {
   report.Store->IsLoadSave = true;
   report.Store->StopStore = true;
   TPqPage& tpage = FEngine.TemplatePage();
-  const TStrings& rows = report.DataWindow().FSelRowList();
+  const TStrings& rows = report.MergeSource().FSelRowList();
   bool later = false;
   for (int t = 0; t < tpage.Count(); later = true, ++t) {
     auto* box = dynamic_cast<TdCustomFrame*>(tpage.GetObj(t));
@@ -512,11 +512,21 @@ void TMergeRecordsDrawing::DrawRecords(TPqPage& Page, TCanvas& Canvas, const TRe
   if (!FMade) MakeStandIns(Page);
   TPqCustomReportPmm& report = FEngine.FReport;
   const TIndexLabelSize& stock = *report.GetPages()->GetPage(0)->GetLabelSize();
-  const TStrings& rows = report.DataWindow().FSelRowList();
+  const TMergeSource& source = report.MergeSource();
+  const TStrings& rows = source.FSelRowList();
   const int count = rows.Count();
   // Moving a stand-in is no user edit.
   TStoreFlags keep(*report.Store);
   report.Store->StopStore = true;
+  // Each stand-in is drawn with its label's record in hand; the page's measurements carry over.
+  TRenderContext drawn = Context;
+  TMergeRecord record;
+  drawn.Record = &record;
+  struct TGiveBack {
+    const TRenderContext& To;
+    TRenderContext& From;
+    ~TGiveBack() { To.Extents = std::move(From.Extents); }
+  } giveBack{Context, drawn};
   for (auto& s : FStandIns) {
     TdCustomFrame& b = *s->Box;
     int i = firstRecord;
@@ -525,20 +535,20 @@ void TMergeRecordsDrawing::DrawRecords(TPqPage& Page, TCanvas& Canvas, const TRe
         if (i > count) break;
         if (i <= 0) continue;
         const TPqMergeEngine::TCopyPlace p = TPqMergeEngine::CopyPlace(
-            report.FormLink(), *s->Template, r, c, s->Later, FIsIndex, FGeometry, Page.GetLabelSize());
+            report, *s->Template, r, c, s->Later, FIsIndex, FGeometry, Page.GetLabelSize());
         b.Diagram = nullptr;
         b.SetBounds(p.Left, p.Top, p.Width, p.Height);
         b.IndexLeft = p.IndexLeft;
         b.IndexTop = p.IndexTop;
         b.Right = b.GetRight();
         b.Bottom = b.GetBottom();
-        b.DBRow = RowOf(rows, i - 1);
+        record = source.Record(RowOf(rows, i - 1), b.DBCol);
         b.Diagram = &Page;
         struct TDetach {
           TdCustomFrame& B;
           ~TDetach() { B.Diagram = nullptr; }
         } detach{b};
-        b.PaintObj(Canvas, Context.ToCanvas(b.ControlRect()), Context);
+        b.PaintObj(Canvas, drawn.ToCanvas(b.ControlRect()), drawn);
       }
       if (i > count) break;
     }
@@ -559,15 +569,16 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
   // What prints changes with the ticks, and the ticks are saved with the document.
   MarkModified();
   TDataWindowLink& data = FReport.DataWindow();
+  TMergeSource& source = FReport.MergeSource();
   TMainFormLink& main = FReport.FormLink();
   if (Kind != 1) {
     if (FReport.SelRow.empty()) return;
     std::vector<int> previous(FReport.SelCol.begin(), FReport.SelCol.end());
     if (previous.empty()) previous.push_back(-1);
     FReport.SelCol.clear();
-    for (int i = 0; i < data.FSelColList().Count(); ++i) {
+    for (int i = 0; i < source.FSelColList().Count(); ++i) {
       bool ok = false;
-      const int col = data.FSelColList()[i].trimmed().toInt(&ok);
+      const int col = source.FSelColList()[i].trimmed().toInt(&ok);
       if (ok && col >= 0 && col <= 255) FReport.SelCol.push_back(static_cast<int16_t>(col));
     }
     auto inSelCol = [this](int col) {
@@ -614,7 +625,7 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
       b->SetAlVertPos(tlTop);
       b->SetOnlyName(name);
       double x0 = 0, y0 = 0;
-      GetLabelPosition(FReport.FormLink(), 0, 0, 0, 0, x0, y0);
+      LabelCellPosition(&FReport, 0, 0, 0, 0, x0, y0);
       // Past the label's bottom the boxes start again at its top.
       if (SheetLinkTop + (added - 1) * k(25) > lh - k(10)) SheetLinkTop = (1 - added) * k(25);
       const int left = Round(k(20) + x0);
@@ -645,7 +656,7 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
   TStrings& honor = main.ListBox1();
   honor.Clear();
   FReport.SelRow.clear();
-  const TStrings& rows = data.FSelRowList();
+  const TStrings& rows = source.FSelRowList();
   for (int i = 0; i < rows.Count(); ++i) {
     FReport.SelRow.push_back(RowOf(rows, i));
     honor.Add(FReport.HonorTitle);

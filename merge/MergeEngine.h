@@ -196,9 +196,10 @@ protected:
   struct TCopyPlace {
     int Left = 0, Top = 0, Width = 0, Height = 0, IndexLeft = 0, IndexTop = 0;
   };
-  // Main: the main window whose visible surface places the labels.
-  static TCopyPlace CopyPlace(TMainFormLink& Main, const TdCustomFrame& T, int r, int c, bool Later,
-                              bool IsIndex, const TIndexLabelGeometry& G, const TIndexLabelSize* Stock);
+  // Report: the document whose selected page's stock places the labels.
+  static TCopyPlace CopyPlace(const TPqCustomReportPmm& Report, const TdCustomFrame& T, int r, int c,
+                              bool Later, bool IsIndex, const TIndexLabelGeometry& G,
+                              const TIndexLabelSize* Stock);
   // The first and last sheet (0-based) that receive records, and the record of sheet APage's first
   // label (0 or below for cells before the first label); false when APage receives none.
   bool SheetRecords(int APage, int& PerSheet, int& FirstRecord) const;

@@ -27,7 +27,7 @@ namespace {
 constexpr int AddressFieldTops[6] = {10, 27, 44, 67, 90, 117};
 constexpr int AddressFieldLefts[6] = {20, 20, 75, 75, 150, 50};
 
-bool CellText(const TDataWindowLink& Data, int Row, int Column, QString& Text) {
+bool CellText(const TMergeSource& Data, int Row, int Column, QString& Text) {
   TMergeCell cell;
   if (!Data.GetCell(Row, Column, cell)) return false;
   Text = cell.DisplayText;
@@ -197,7 +197,7 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
 }
 
 void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
-  const TStrings& rows = FReport.DataWindow().FSelRowList();
+  const TStrings& rows = FReport.MergeSource().FSelRowList();
   if (rows.Count() == 0 || e < 0 || e > 255) return;
   TPqPage& P = TemplatePage();
   struct TFlags {
@@ -241,7 +241,7 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
   }
   B.SetOnlyName(NewOnlyName());
   double x0 = 0, y0 = 0;
-  GetLabelPosition(FReport.FormLink(), 0, 0, 0, 0, x0, y0);
+  LabelCellPosition(&FReport, 0, 0, 0, 0, x0, y0);
   const int lw = stock ? Round(stock->GetWidth() * ppi) : 0;
   int left = B.Left, top = B.Top, width = lw - 40, height = 15;
 
@@ -267,7 +267,7 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
       f.Color = clBlack;
       B.ChangeFont(f);
       QString h;
-      if (CellText(FReport.DataWindow(), 0, e, h) && !h.isEmpty()) {
+      if (CellText(FReport.MergeSource(), 0, e, h) && !h.isEmpty()) {
         // The English address book names its fields in English.
         auto within = [&h](const QString& Korean, const QString& English) {
           return Korean.contains(h) || English.contains(h, Qt::CaseInsensitive);
@@ -320,7 +320,7 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
     B.DBRow = ok && row >= 0 ? row : 0;
   }
   QString cell;
-  const bool haveCell = CellText(FReport.DataWindow(), B.DBRow, e, cell);
+  const bool haveCell = CellText(FReport.MergeSource(), B.DBRow, e, cell);
   if (IsDM) {
     if (FReport.ZipCol == e + 1) {
       B.IsZipcode = true;
@@ -441,13 +441,13 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
     }
     return sum <= width;
   };
-  const TStrings& rows = FReport.DataWindow().FSelRowList();
+  const TStrings& rows = FReport.MergeSource().FSelRowList();
   int most = 1, tallest = 0;
   for (int i = 0; i < rows.Count(); ++i) {
     bool ok = false;
     const int row = rows[i].trimmed().toInt(&ok);
     QString text;
-    if (!ok || !CellText(FReport.DataWindow(), row, B.DBCol, text)) continue;
+    if (!ok || !CellText(FReport.MergeSource(), row, B.DBCol, text)) continue;
     text = text.trimmed();
     if (honor) text += QLatin1Char(' ') + FReport.HonorTitle;
     TStringList split;
@@ -477,13 +477,13 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
 TPqMergeEngine::TBoxNeed TPqMergeEngine::LinkedBoxNeed(TdCustomFrame& B) {
   TBoxNeed need{B.Width, B.Height};
   if (B.IsBarcode) return need;
-  const TStrings& rows = FReport.DataWindow().FSelRowList();
+  const TStrings& rows = FReport.MergeSource().FSelRowList();
   auto eachText = [&](const std::function<void(const QString&)>& Use) {
     for (int i = 0; i < rows.Count(); ++i) {
       bool ok = false;
       const int row = rows[i].trimmed().toInt(&ok);
       QString text;
-      if (ok && CellText(FReport.DataWindow(), row, B.DBCol, text)) Use(text);
+      if (ok && CellText(FReport.MergeSource(), row, B.DBCol, text)) Use(text);
     }
   };
   if (B.IsZipBar) {
@@ -526,7 +526,7 @@ bool TPqMergeEngine::LabelBox(int& X0, int& Y0, int& Width, int& Height) {
   if (!stock) return false;
   const double ppi = FReport.DesignPixelsPerInch();
   double x0 = 0, y0 = 0;
-  GetLabelPosition(FReport.FormLink(), 0, 0, 0, 0, x0, y0);
+  LabelCellPosition(&FReport, 0, 0, 0, 0, x0, y0);
   X0 = Round(x0);
   Y0 = Round(y0);
   Width = Round(stock->GetWidth() * ppi);
@@ -719,7 +719,7 @@ void TPqMergeEngine::FitBarcodeBox(TdCustomFrame& B) {
 QString TPqMergeEngine::FieldName(int Column) {
   QString heading;
   const bool headed = std::find(FReport.SelRow.begin(), FReport.SelRow.end(), 0) == FReport.SelRow.end();
-  if (headed && CellText(FReport.DataWindow(), 0, Column, heading) && !heading.trimmed().isEmpty())
+  if (headed && CellText(FReport.MergeSource(), 0, Column, heading) && !heading.trimmed().isEmpty())
     return heading.trimmed();
   return Tr("%1열", "column %1").arg(QChar(u'A' + Column));
 }

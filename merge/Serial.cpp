@@ -126,7 +126,7 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
     TPqPage& page = *FReport.GetSelectedPage();
     TdCustomFrame& B = *NewBox(page);
     double x = 0, y = 0;
-    GetLabelPosition(FReport.FormLink(), r, c, 0, 0, x, y);
+    LabelCellPosition(&FReport, r, c, 0, 0, x, y);
     B.SetBounds(Round(AFrame.Left + x), Round(AFrame.Top + y), AFrame.Width, AFrame.Height);
     B.Right = B.GetRight();
     B.Bottom = B.GetBottom();

@@ -399,8 +399,8 @@ bool TDrawGrid::InPrintedLabels(const TRenderContext& Context) {
     const int k = int(n - p * perPage);
     const int r = (k - 1) / cols, c = (k - 1) % cols;
     double mx = 0, my = 0, x = 0, y = 0;
-    GetLoopLabelMargin(report->FormLink(), mx, my);
-    if (!GetLabelPosition(report->FormLink(), r, c, mx, my, x, y)) continue;
+    LoopLabelMargin(report, mx, my);
+    if (!LabelCellPosition(report, r, c, mx, my, x, y)) continue;
     const int right = Round(x + Round(ppi * stock->GetWidth())),
               bottom = Round(y + Round(ppi * stock->GetHeight()));
     if (x < left + 1 && left + 1 <= right && y < top + 1 && top + 1 <= bottom) return true;

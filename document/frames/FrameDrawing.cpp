@@ -22,10 +22,11 @@
 
 namespace {
 
-bool LinkedCellText(const TDataWindowLink& Data, int Row, int Col, QString& Text) {
-  if (!Data.HasActiveSheet()) return false;
+// The text of a linked frame's cell for the record it is drawn for; false without a sheet.
+bool LinkedCellText(const TPqControl& Object, const TMergeRecord* Record, QString& Text) {
+  if (!LinkedSheet(Object, Record)) return false;
   TMergeCell cell;
-  Text = Data.GetCell(Row, Col, cell) ? cell.DisplayText : QString();
+  Text = LinkedCell(Object, Record, cell) ? cell.DisplayText : QString();
   return true;
 }
 
@@ -81,7 +82,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
   const int zoom = Context.Zoom;
   const bool printing = report && Context.Target == rtPrint;
   const bool selectedLook = SelectedFillRule(Context);
-  const TDataWindowLink& data = DataWindowOf(report);
+  const TMergeRecord* record = Context.Record;
 
   if (Shadow.Made() && Shadow->GetVisible()) {
     TCanvasObjectsSaver saver(Canvas);
@@ -98,7 +99,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
   TColor fill = Color;
   bool transparent = Transparent;
   if (LinkDB && !(Art.Made() && Art->GetVisible()) && !IsZipBar && !IsBarcode && HasTextCells()) {
-    const TCellLook look = DrawnLook(*this, Context.Settings);
+    const TCellLook look = DrawnLook(*this, Context.Settings, record);
     fill = look.Color;
     transparent = look.Transparent;
   }
@@ -135,7 +136,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
     // A linked barcode shows its cell's value, and nothing while there is no sheet to take it
     // from. The barcode's own text is never touched: it is the user's data, saved with the document.
     QString cellText;
-    const bool haveSheet = LinkedCellText(data, DBRow, DBCol, cellText);
+    const bool haveSheet = LinkedCellText(*this, record, cellText);
     TCanvasObjectsSaver saver(Canvas);
     Canvas.Font = *Font;
     const bool showText = Barcode->GetHumanReadable() != poNone;
@@ -160,9 +161,9 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
     TCanvasObjectsSaver saver(Canvas);
     QString digits;
     if (LinkDB) {
-      LinkedCellText(data, DBRow, DBCol, digits);
+      LinkedCellText(*this, record, digits);
     } else {
-      LinkedCellText(data, DBRow, DBCol, digits); // makes the cell exist, as linking would
+      LinkedCellText(*this, record, digits); // makes the cell exist, as linking would
       digits = HasTextCells() ? TextCells->Items(0)->GetText() : QString();
     }
     double sx = 3.7 * zoom / 100, sy = sx;
@@ -182,7 +183,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
     if (!editingFirstCell) {
       QString text;
       if (LinkDB) {
-        if (LinkedCellText(data, DBRow, DBCol, text)) lines.SetText(text.trimmed());
+        if (LinkedCellText(*this, record, text)) lines.SetText(text.trimmed());
       } else if (HasTextCells()) {
         lines.SetText(TextCells->Items(0)->GetText());
       }

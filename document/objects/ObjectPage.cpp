@@ -25,14 +25,14 @@ bool InPrintedLabel(const TDocumentServices& Report, const std::vector<int>& Lab
   const int perPage = Stock.fRows * cols;
   if (perPage <= 0) return false;
   const double ppi = Report.DesignPixelsPerInch();
-  const TDocumentServices* shown = Report.ShownDocument();
   for (int n : Labels) {
     if (!(int64_t(PageIndex) * perPage < n && n <= int64_t(PageIndex + 1) * perPage)) continue;
     const int k = n - PageIndex * perPage;
     const int r = (k - 1) / cols, c = (k - 1) % cols;
     double mx = 0, my = 0, x0 = 0, y0 = 0;
-    LoopLabelMargin(shown, mx, my);
-    if (!LabelCellPosition(shown, r, c, mx, my, x0, y0)) continue;
+    // The document being printed places its own labels, whatever a window shows meanwhile.
+    LoopLabelMargin(&Report, mx, my);
+    if (!LabelCellPosition(&Report, r, c, mx, my, x0, y0)) continue;
     const double x1 = x0 + Stock.GetWidth() * ppi, y1 = y0 + Stock.GetHeight() * ppi;
     if (x0 < X + 1 && X + 1 <= Round(x1) && y0 < Y + 1 && Y + 1 <= Round(y1)) return true;
   }

@@ -92,15 +92,16 @@ protected:
 
 // Where label cell (Row, Column) of the selected page of Shown lies, in design pixels at Shown's
 // own resolution, moved by the offsets given in millimetres. False (and 0, 0) when there is no
-// such document, page or stock. Shown is the document the main window shows: repeated labels
-// are placed by its stock whichever document they are drawn for.
+// such document, page or stock. The merge and printing pass the document they work on; the
+// window's commands pass the document it shows, by whose stock the template's boxes are placed.
 bool LabelCellPosition(const TDocumentServices* Shown, int Row, int Column, double OffsetXmm,
                        double OffsetYmm, double& X, double& Y);
 // The offset (millimetres) of repeated labels: none, or (5, 5) when Shown shows no page whose
 // stock could be read.
 void LoopLabelMargin(const TDocumentServices* Shown, double& X, double& Y);
 // Whether an object of page PageIndex whose first point is (X, Y), in design pixels, lies in one
-// of the labels Report prints (Labels, counted from 1 across all sheets). Frames and lines answer
+// of the labels Report prints (Labels, counted from 1 across all sheets), placed by Report's own
+// stock. Frames and lines answer
 // by the same rule, so a line and a box in one label print or stay out together.
 bool InPrintedLabel(const TDocumentServices& Report, const std::vector<int>& Labels,
                     const TIndexLabelSize& Stock, int PageIndex, double X, double Y);

@@ -173,18 +173,35 @@ TCellLook DrawnLook(const TPqControl& Object) {
   return DrawnLook(Object, TRenderContext::TSettings::Read());
 }
 
-TCellLook DrawnLook(const TPqControl& Object, const TRenderContext::TSettings& Settings) {
+bool LinkedSheet(const TPqControl& Object, const TMergeRecord* Record) {
+  if (Record) return Record->HasSheet;
+  return DataWindowOf(Object.GetDocument()).HasActiveSheet();
+}
+
+bool LinkedCell(const TPqControl& Object, const TMergeRecord* Record, TMergeCell& Cell) {
+  if (Record) {
+    if (!Record->HasCell) return false;
+    Cell = Record->Cell;
+    return true;
+  }
+  return DataWindowOf(Object.GetDocument()).GetCell(Object.DBRow, Object.DBCol, Cell);
+}
+
+int LinkedRow(const TPqControl& Object, const TMergeRecord* Record) {
+  return Record ? Record->Row : Object.DBRow;
+}
+
+TCellLook DrawnLook(const TPqControl& Object, const TRenderContext::TSettings& Settings,
+                    const TMergeRecord* Record) {
   TCellLook look = OwnLook(Object);
   if (!Object.LinkDB) return look;
-  const TDocumentServices* report = Object.GetDocument();
-  const TDataWindowLink& data = DataWindowOf(report);
-  const bool sameFont = data.HasActiveSheet() && Settings.DBSameFont;
+  const bool sameFont = LinkedSheet(Object, Record) && Settings.DBSameFont;
   if (!sameFont) {
     TakeMasterLook(Object, look);
     return look;
   }
   TMergeCell cell;
-  if (!data.GetCell(Object.DBRow, Object.DBCol, cell)) return look;
+  if (!LinkedCell(Object, Record, cell)) return look;
   if (cell.RichText.isEmpty())
     CopyFontLook(look.Font, cell.FontName, cell.FontSize, cell.FontStyle, cell.FontColor);
   look.Color = cell.Background > 9999999 ? TColor(0xFFFFFF) : cell.Background;
@@ -436,22 +453,21 @@ void TPqControl::UnclipRegion(TCanvas& Canvas) {
 namespace {
 
 // The lines a data-linked object shows: its record's cell, or on the design surface the marks
-// that stand for it.
-QStringList LinkedLines(const TPqControl& Object, const TDocumentServices& Report,
+// that stand for it. Record: the record it is drawn for; null: its own row's.
+QStringList LinkedLines(const TPqControl& Object, const TMergeRecord* Record,
                         const TRenderContext::TSettings& Settings, bool Design, bool& Abridged) {
   const bool design = Design;
   const bool english = Application.Tag != 0;
   QStringList lines;
-  const TDataWindowLink& data = Report.DataWindow();
   TMergeCell cell;
-  if (!data.HasActiveSheet()) {
+  if (!LinkedSheet(Object, Record)) {
     lines << QStringLiteral("(없음)");
   } else if (Settings.DBSameFont) {
-    if (data.GetCell(Object.DBRow, Object.DBCol, cell)) {
+    if (LinkedCell(Object, Record, cell)) {
       const QString text = cell.RichText.isEmpty() ? cell.DisplayText : cell.RichText;
       if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
     }
-  } else if (data.GetCell(Object.DBRow, Object.DBCol, cell) && !cell.DisplayText.isEmpty()) {
+  } else if (LinkedCell(Object, Record, cell) && !cell.DisplayText.isEmpty()) {
     lines = cell.DisplayText.split(QLatin1Char('\n'));
   }
   if (Settings.DBAbridgment && design && IsRepeatedCopy(Object)) {
@@ -470,10 +486,10 @@ void StoreLinkedText(TPqControl& Object, const TRenderContext* Context) {
   TDocumentServices* report = Object.GetDocument();
   if (!Object.LinkDB || !report || !Object.HasTextCells()) return;
   bool abridged = false;
-  const QString text =
-      LinkedLines(Object, *report, Context ? Context->Settings : TRenderContext::TSettings::Read(),
-                  !Context || Context->IsScreen(), abridged)
-          .join(QStringLiteral("\r\n"));
+  const QString text = LinkedLines(Object, Context ? Context->Record : nullptr,
+                                   Context ? Context->Settings : TRenderContext::TSettings::Read(),
+                                   !Context || Context->IsScreen(), abridged)
+                           .join(QStringLiteral("\r\n"));
   // The record's value is no user edit: it records no undo step.
   TStoreFlags keep(*report->Store);
   report->Store->StopStore = true;
@@ -488,7 +504,7 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
   TCanvasObjectsSaver saver(Canvas);
   const bool design = Context.IsScreen();
   const TRenderContext::TSettings& settings = Context.Settings;
-  const TCellLook look = DrawnLook(Object, settings);
+  const TCellLook look = DrawnLook(Object, settings, Context.Record);
 
   // The canvas keeps its own resolution; the size in points carries over.
   Canvas.Font.Assign(look.Font);
@@ -500,7 +516,7 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
   bool abridged = false;
   QString text;
   if (Object.LinkDB) {
-    lines = LinkedLines(Object, *report, settings, design, abridged);
+    lines = LinkedLines(Object, Context.Record, settings, design, abridged);
     text = lines.join(QStringLiteral("\r\n"));
   } else {
     text = Cell.GetText();
@@ -593,7 +609,7 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
     TStrings& titles = report->FormLink().ListBox1();
     if (titles.Count() > 0) {
       for (size_t i = 0; i < report->SelRow.size() && int(i) < titles.Count(); ++i) {
-        if (report->SelRow[i] != Object.DBRow) continue;
+        if (report->SelRow[i] != LinkedRow(Object, Context.Record)) continue;
         edit.Append(QStringLiteral(" ") + titles.Get(int(i)));
         edit.FormatRange(n + 1, -1, report->HonorFont);
         break;
@@ -669,7 +685,7 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
   if (x.HonorColumn) {
     const TStrings& titles = report->FormLink().ListBox1();
     for (size_t i = 0; i < report->SelRow.size() && static_cast<int>(i) < titles.Count(); ++i)
-      if (report->SelRow[i] == obj->DBRow) {
+      if (report->SelRow[i] == LinkedRow(*obj, rendering ? rendering->Record : nullptr)) {
         x.HonorTitle = titles.Get(static_cast<int>(i));
         break;
       }

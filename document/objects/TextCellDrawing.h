@@ -13,6 +13,7 @@
 #include <functional>
 
 class TPqControl;
+struct TMergeCell;
 
 // Direction in degrees (0 to 360) of the vector (-B, -A); -1 for the null vector.
 double VectorAngle(double A, double B);
@@ -34,7 +35,9 @@ struct TCellLook {
   TPqAlignment AlHorzPos = tpqLeftJustify;
   TTextLayout AlVertPos = tlTop;
 };
-TCellLook DrawnLook(const TPqControl& Object, const TRenderContext::TSettings& Settings);
+// Record: the merge record the object is drawn for (TRenderContext::Record); null: its own row's.
+TCellLook DrawnLook(const TPqControl& Object, const TRenderContext::TSettings& Settings,
+                    const TMergeRecord* Record = nullptr);
 // The same with the drawing switches as the settings file holds them now.
 TCellLook DrawnLook(const TPqControl& Object);
 
@@ -64,6 +67,13 @@ void LayoutCellChars(const TCharLayoutArgs& Args);
 // Installs the per-character layout (nullptr: texts that would need it go through the rich-text
 // box like any plain text). Returns the previous one.
 TCharLayoutHandler SetCharLayoutHandler(TCharLayoutHandler Handler);
+
+// What a data-linked object shows: the sheet is there, the cell (false when missing or empty) and
+// the row, from the record it is drawn for (TRenderContext::Record), else, with Record null, from
+// the object's own row of the merge data.
+bool LinkedSheet(const TPqControl& Object, const TMergeRecord* Record);
+bool LinkedCell(const TPqControl& Object, const TMergeRecord* Record, TMergeCell& Cell);
+int LinkedRow(const TPqControl& Object, const TMergeRecord* Record);
 
 // Puts a data-linked object's shown value (its record's, or the design marks) into its first text
 // cell, with no undo step, for what reads the text rather than the picture (search, copying,

@@ -125,7 +125,8 @@ TEST_F(DataWindowDialogs, ALinearCodeTakesTheSameRoomWhicheverCodeTheDialogOpene
 }
 
 TEST_F(DataWindowDialogs, FindReplaceAndSelectByCondition) {
-  TSpreadSheet sheets;
+  TMergeSource source;
+  TSpreadSheet sheets(source);
   LookInBothLanguages(
       "find",
       [&] {
@@ -160,7 +161,8 @@ TEST_F(DataWindowDialogs, CharacterMapEveryTab) {
 // The data window hands the main window's face to its dialogs; at the largest face the options
 // offer their captions still fit.
 TEST_F(DataWindowDialogs, AtTheLargestDialogFont) {
-  TSpreadSheet sheets;
+  TMergeSource source;
+  TSpreadSheet sheets(source);
   LookInBothLanguages(
       "find13",
       [&] {

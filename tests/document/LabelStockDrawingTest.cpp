@@ -40,13 +40,13 @@ QStringList TextsOf(const QByteArray& Emf) {
 }
 
 // A surface of three pages on a white 96-dpi bitmap the size of the sheet.
-struct TSheet {
+struct TStockSheet {
   TTempProgramFolder Folder;
   TFakeMainForm Main;
   TTestReport Report;
   TBitmap Bitmap{792, 1104};
   std::shared_ptr<TIndexLabelSize> Ls;
-  explicit TSheet(TShapeType Shape = stRectangle) : Ls(TestStock(Shape)) {
+  explicit TStockSheet(TShapeType Shape = stRectangle) : Ls(TestStock(Shape)) {
     Report.SetFormLink(&Main);
     Bitmap.MutableImage().fill(Qt::white);
     for (int i = 0; i < 3; ++i)
@@ -72,7 +72,7 @@ struct TSheet {
 } // namespace
 
 TEST(LabelStockDrawing, PageWithoutStockDrawsNothing) {
-  TSheet s;
+  TStockSheet s;
   s.Page().SetLabelSizeDirect(nullptr);
   s.Environ("SaveInk", "True");
   s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true, StateContext(s.Report, prsNone));
@@ -81,7 +81,7 @@ TEST(LabelStockDrawing, PageWithoutStockDrawsNothing) {
 }
 
 TEST(LabelStockDrawing, DesignViewOutlinesEveryCell) {
-  TSheet s;
+  TStockSheet s;
   s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true, StateContext(s.Report, prsNone));
   // Cell (0, 0) from (48, 48) to (240, 144); cell (1, 2) from (480, 168) to (672, 264).
   EXPECT_EQ(s.At(100, 48), kOutline);
@@ -95,13 +95,13 @@ TEST(LabelStockDrawing, DesignViewOutlinesEveryCell) {
 }
 
 TEST(LabelStockDrawing, SheetColourInPreviewButNotOnPaper) {
-  TSheet s;
+  TStockSheet s;
   s.Ls->fColor = clYellow;
   s.Page().DrawLabelStock(s.Bitmap.Canvas(), 0, 0, true, StateContext(s.Report, prsPreView));
   EXPECT_EQ(s.At(20, 20), QColor(Qt::yellow));
   EXPECT_EQ(s.At(100, 100), QColor(Qt::yellow));
 
-  TSheet p;
+  TStockSheet p;
   p.Ls->fColor = clYellow;
   p.Page().DrawLabelStock(p.Bitmap.Canvas(), 0, 0, false, StateContext(p.Report, prsPrint));
   EXPECT_TRUE(InkBox(p.Bitmap.Image()).isEmpty()) << "no fill and no outlines on paper";
@@ -110,7 +110,7 @@ TEST(LabelStockDrawing, SheetColourInPreviewButNotOnPaper) {
 }
 
 TEST(LabelStockDrawing, TestPrintDrawsOneCrossAtTheFirstCell) {
-  TSheet s;
+  TStockSheet s;
   TRenderContext test = StateContext(s.Report, prsPrint);
   test.TestPrint = true;
   // Offsets shift the sheet left and up.
@@ -124,7 +124,7 @@ TEST(LabelStockDrawing, TestPrintDrawsOneCrossAtTheFirstCell) {
 }
 
 TEST(LabelStockDrawing, CellNumbersAndRulerWhileDesigning) {
-  TSheet s;
+  TStockSheet s;
   s.Environ("Numbering", "True");
   s.Main.SetChecked(TMainControl::mnuGrid, true);
   s.Report.SetPageIndexField(2);
@@ -144,7 +144,7 @@ TEST(LabelStockDrawing, CellNumbersAndRulerWhileDesigning) {
 }
 
 TEST(LabelStockDrawing, PictureStockAlternatesItsPictures) {
-  TSheet s;
+  TStockSheet s;
   s.Ls->fLabelCode = QStringLiteral("3216 (round tags)"); // sold as the picture set TB3216
   auto solid = [](QColor c) {
     TBitmap b(10, 10);
@@ -158,7 +158,7 @@ TEST(LabelStockDrawing, PictureStockAlternatesItsPictures) {
   EXPECT_EQ(s.At(100, 220), QColor(Qt::blue)) << "odd rows: picture 2";
 
   // A missing picture of the pair falls back to rounded outlines.
-  TSheet t;
+  TStockSheet t;
   t.Ls->fLabelCode = QStringLiteral("3216");
   t.Main.imgL(1).Picture.Assign(&static_cast<const TGraphic&>(solid(Qt::red)));
   t.Page().DrawLabelStock(t.Bitmap.Canvas(), 0, 0, true, StateContext(t.Report, prsNone));
@@ -168,7 +168,7 @@ TEST(LabelStockDrawing, PictureStockAlternatesItsPictures) {
 
 // The preview pictures that ship for the picture stock load and draw into the cells.
 TEST(LabelStockDrawing, ShippedStockPicturesDraw) {
-  TSheet s;
+  TStockSheet s;
   s.Ls->fLabelCode = QStringLiteral("TB3216 (3 x 8)");
   for (Byte n = 1; n <= 4; ++n) {
     ASSERT_TRUE(LoadLabelStockImage("TB3216", s.Main.imgL(n), n)) << int(n);
@@ -182,7 +182,7 @@ TEST(LabelStockDrawing, ShippedStockPicturesDraw) {
   EXPECT_GE(cell0.height(), 94);
   EXPECT_NE(s.Bitmap.Image().copy(48, 48, 192, 96), s.Bitmap.Image().copy(264, 48, 192, 96));
 
-  TSheet f;
+  TStockSheet f;
   f.Ls->fLabelCode = QStringLiteral("TF3240");
   ASSERT_TRUE(LoadLabelStockImage("TF3240", f.Main.imgL(1), 1));
   f.Page().DrawLabelStock(f.Bitmap.Canvas(), 0, 0, true, StateContext(f.Report, prsNone));
@@ -190,7 +190,7 @@ TEST(LabelStockDrawing, ShippedStockPicturesDraw) {
 }
 
 TEST(LabelStockDrawing, LabelCodeNumberOfTheFirstPage) {
-  TSheet s;
+  TStockSheet s;
   s.Ls->fLabelCode = QStringLiteral("  TW-31002(3 x 8)");
   s.Page(1).UpdateLabelCodeNumber();
   EXPECT_EQ(s.Page(0).LabelCodeNumber, "3100");
@@ -204,7 +204,7 @@ namespace {
 
 // Paints the sheet black and applies the mask; the distance in millimetres left of the first
 // round label (at mid-height) up to which the black stays.
-double MaskMargin(TSheet& S) {
+double MaskMargin(TStockSheet& S) {
   S.Bitmap.MutableImage().fill(Qt::black);
   S.Page().ApplyInkSavingMask(0, 0, S.Bitmap.Canvas(), StateContext(S.Report, prsNone));
   const int y = Round(96 * (S.Ls->fTopMargin + S.Ls->GetHeight() / 2));
@@ -218,7 +218,7 @@ double MaskMargin(TSheet& S) {
 } // namespace
 
 TEST(LabelStockDrawing, InkSavingMaskWhitensAroundRoundLabels) {
-  TSheet s(stCircle);
+  TStockSheet s(stCircle);
   s.Ls->fLeftMargin = s.Ls->fTopMargin = 0.75f;
   s.Environ("SaveInk", "True");
   s.Environ("ToPoint", "2");
@@ -234,13 +234,13 @@ TEST(LabelStockDrawing, InkSavingMaskWhitensAroundRoundLabels) {
   // Without the setting, or for unlisted rectangles, nothing changes.
   s.Environ("SaveInk", "False");
   EXPECT_NEAR(MaskMargin(s), 19.05, 0.3);
-  TSheet r(stRectangle);
+  TStockSheet r(stRectangle);
   r.Environ("SaveInk", "True");
   EXPECT_NEAR(MaskMargin(r), 12.7, 0.3);
 }
 
 TEST(LabelStockDrawing, InkSavingMaskKeepsTheHoleOfCdLabelsFree) {
-  TSheet s(stCircle);
+  TStockSheet s(stCircle);
   s.Ls->fLabelCode = QStringLiteral("3112 (CD)");
   s.Ls->SetWidth(117 / 25.4f);
   s.Ls->SetHeight(117 / 25.4f);
@@ -256,7 +256,7 @@ TEST(LabelStockDrawing, InkSavingMaskKeepsTheHoleOfCdLabelsFree) {
 
 // The mask is one path: recorded into a metafile it whitens the same pixels as on a bitmap.
 TEST(LabelStockDrawing, InkSavingMaskIsTheSameInAMetafile) {
-  TSheet s(stCircle);
+  TStockSheet s(stCircle);
   s.Environ("SaveInk", "True");
   s.Bitmap.MutableImage().fill(Qt::black);
   s.Page().ApplyInkSavingMask(0, 0, s.Bitmap.Canvas(), StateContext(s.Report, prsNone));
@@ -283,7 +283,7 @@ TEST(LabelStockDrawing, InkSavingMaskIsTheSameInAMetafile) {
 // The quality setting divides the mask resolution: values outside its range are held to it.
 TEST(LabelStockDrawing, InkSavingMaskQualityOutOfRange) {
   for (const char* q : {"-7", "0", "3", "9", "x"}) {
-    TSheet s(stCircle);
+    TStockSheet s(stCircle);
     s.Environ("SaveInk", "True");
     s.Environ("Quality", q);
     EXPECT_NEAR(MaskMargin(s), 1.0 + 0.0, 0.8) << q;

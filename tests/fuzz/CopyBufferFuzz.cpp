@@ -10,8 +10,6 @@
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
 #include "document/Document.h"
-#include "document/LabelJob.h"
-#include "document/MainFormLink.h"
 #include "document/ObjectKinds.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
@@ -27,11 +25,8 @@
 #include <cstdlib>
 
 namespace {
+// The document the buffers are pasted into: a plain one, with no window behind it.
 TPqCustomReportPmm* GReport = nullptr;
-TPqCustomReportPmm* GTemplate = nullptr;
-// The main window both documents report to.
-TMainFormLink* GMain = nullptr;
-TLabelJob* GJob = nullptr;
 
 // A buffer of a frame with text, a line, a polygon and a table, as copy writes it.
 void WriteSeeds(const QString& Folder) {
@@ -73,16 +68,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   RegisterTableClasses();
   RegisterDocumentKinds();
   GReport = new TPqCustomReportPmm;
-  GTemplate = new TPqCustomReportPmm;
-  GTemplate->GetPages()->Add(QString());
   GReport->GetPages()->Add(QStringLiteral("1"));
   GReport->SetPageIndex(0);
-  GMain = new TMainFormLink;
-  GMain->drReport = GReport;
-  GReport->SetFormLink(GMain);
-  GTemplate->SetFormLink(GMain);
-  GJob = new TLabelJob;
-  GJob->SetDocuments(GReport, GTemplate);
   if (const char* seeds = getenv("TW_FUZZ_WRITE_SEEDS")) {
     WriteSeeds(QString::fromLocal8Bit(seeds));
     exit(0);

@@ -2,11 +2,11 @@
 // A merge document for the engine's tests and benchmark: a visible surface with one sheet of
 // label stock, the template surface, an in-memory data sheet and the engine over them.
 #include "TestSupport.h"
+#include "document/DataWindowLink.h"
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
 #include "merge/MergeEngine.h"
-#include "merge/MergeSheet.h"
 #include "tests/common/DocumentFixtures.h"
 #include "tests/document/LabelStockFixtures.h"
 #include "tests/merge/MergeRecords.h"
@@ -19,13 +19,16 @@ struct TMergeDocument {
   TFakeMainForm Main;
   TTestReport Report;
   TTestReport Template;
-  TMergeSheetMemory Sheet;
+  // The plain data link the main window offers, and the merge data it holds.
+  TDataWindowLink Data;
+  TMergeSource& Sheet = Data.Source();
   TPqMergeEngine Engine{Report, Template};
 
   explicit TMergeDocument(std::shared_ptr<TIndexLabelSize> Stock = TestStock(), bool ShapeLibrary = true) {
     // The boxes are the shape library's, as in the program.
     if (ShapeLibrary) RegisterShapeClasses();
-    Main.Data = &Sheet;
+    Sheet.NewBook();
+    Main.Data = &Data;
     Main.Serve(Report, Template);
     TPqPage* page = Report.GetPages()->Add(QStringLiteral("1번"));
     page->SetLabelSize(std::move(Stock));

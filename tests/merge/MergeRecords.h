@@ -4,8 +4,8 @@
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
 #include "merge/MergeEngine.h"
-#include "merge/MergeSheet.h"
 #include "shapes/BoxShapes.h"
+#include "sheet/MergeSource.h"
 #include "tests/document/LabelStockFixtures.h"
 
 #include <QStringList>
@@ -44,7 +44,7 @@ inline QStringList MergeRecord(int R) {
           QStringLiteral("%1").arg((R * 37) % 100000, 5, 10, QLatin1Char('0')), QString::number(100000 + R),
           QStringLiteral("TW-%1").arg(R, 6, 10, QLatin1Char('0'))};
 }
-inline void FillMergeFixture(TMergeSheetMemory& Sheet, int Records) {
+inline void FillMergeFixture(TMergeSource& Sheet, int Records) {
   Sheet.AddRow({QStringLiteral("이름"), QStringLiteral("주소1"), QStringLiteral("우편번호"),
                 QStringLiteral("번호"), QStringLiteral("QR")});
   for (int r = 1; r <= Records; ++r)
@@ -57,7 +57,7 @@ inline void FillMergeFixture(TMergeSheetMemory& Sheet, int Records) {
 // QR box. Then shows the first sheet.
 inline void PlaceTemplateBoxes(TPqMergeEngine& E, const std::vector<TRect>& Places, int QrCol) {
   double x0 = 0, y0 = 0;
-  GetLabelPosition(E.Report().FormLink(), 0, 0, 0, 0, x0, y0);
+  LabelCellPosition(&E.Report(), 0, 0, 0, 0, x0, y0);
   for (TdCustomFrame* f : FramesOf(E.TemplatePage())) {
     const size_t col = size_t(f->DBCol);
     const TRect r = col < Places.size() ? Places[col] : TRect();

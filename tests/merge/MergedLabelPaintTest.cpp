@@ -2,6 +2,7 @@
 // screen, as printing does.
 #include "MergeRecords.h"
 #include "TestSupport.h"
+#include "document/DataWindowLink.h"
 #include "tests/common/DocumentFixtures.h"
 #include "tests/surface/SurfaceFixtures.h"
 
@@ -28,15 +29,16 @@ int InkIn(const QImage& Image, const QRect& R) {
 TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   TTempProgramFolder folder;
   TFakeSurfaceMain main;
-  TMergeSheetMemory sheet;
+  TDataWindowLink data;
+  TMergeSource& sheet = data.Source();
   TPqReportPmm report;
   TTestReport templ;
   main.drReport = &report;
   main.Serve(report);
   main.Job.SetDocuments(&report, &templ);
   templ.SetFormLink(&main);
-  report.SetDataWindow(&sheet);
-  templ.SetDataWindow(&sheet);
+  report.SetDataWindow(&data);
+  templ.SetDataWindow(&data);
   TPqMergeEngine engine(report, templ);
   TPqPage* page = report.GetPages()->Add(QStringLiteral("1번"));
   page->SetLabelSize(Stock3x7());

@@ -13,11 +13,11 @@
 
 namespace {
 // A data sheet of three columns whose cells hold "r<row>c<col>", in a font of their own.
-class TSheet : public TDataWindowLink {
+class TDataSheet : public TDataWindowLink {
 public:
   // Shows its cells to Report's tables while it lives.
-  explicit TSheet(TDocumentServices& Report) : FReport(Report) { Report.SetDataWindow(this); }
-  ~TSheet() override { FReport.SetDataWindow(nullptr); }
+  explicit TDataSheet(TDocumentServices& Report) : FReport(Report) { Report.SetDataWindow(this); }
+  ~TDataSheet() override { FReport.SetDataWindow(nullptr); }
   bool HasActiveSheet() const override { return true; }
   bool GetCell(int Row, int Column, TMergeCell& Cell) const override {
     if (Row < 0 || Row > 9 || Column < 0 || Column > 2) return false;
@@ -110,7 +110,7 @@ TEST(CellText, SheetReferencesNeedOneLetterAndDigits) {
 
 TEST(CellText, LinkedCellsShowTheSheetAtTheTablesRecordWithoutAnUndoStep) {
   TTablePage p;
-  TSheet sheet(p.Report);
+  TDataSheet sheet(p.Report);
   TDrawGrid* g = p.Grid(0, 0, 100, 20, 1, 1);
   TDrawGridCell* c = g->GetCell(0, 0);
   g->SerialNum = 3;

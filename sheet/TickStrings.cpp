@@ -1,5 +1,5 @@
 // The tick list behind a string-list face.
-#include "datawindow/TickStrings.h"
+#include "sheet/TickStrings.h"
 
 bool TTickStrings::ParseIndex(const QString& S, int& N) {
   bool ok = false;

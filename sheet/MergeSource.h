@@ -1,0 +1,100 @@
+#pragma once
+// The merge data of a label job: a workbook, the sheet its records come from, and that sheet's
+// ticked columns (the fields) and rows (the records). A plain object: the data window shows and
+// edits it, the merge engine and the print job read their records from it, and a job merged
+// without any window is filled by hand.
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "sheet/TickStrings.h"
+#include "sheet/Workbook.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+enum TMergeHorzAlign { mhaGeneral, mhaLeft, mhaCenter, mhaRight };
+enum TMergeVertAlign { mvaTop, mvaCenter, mvaBottom };
+
+// One cell of the active sheet, as text drawing uses it.
+struct TMergeCell {
+  QString DisplayText;
+  // The cell's rich text as RTF; empty when it has none.
+  QString RichText;
+  QString FontName;
+  int FontSize = 10;
+  TFontStyles FontStyle = 0;
+  TColor FontColor = clBlack;
+  TColor Background = clWhite;
+  TMergeHorzAlign HorzAlign = mhaGeneral;
+  TMergeVertAlign VertAlign = mvaBottom;
+};
+
+// One record as a data-linked box draws it: the sheet row it comes from and that row's cell in the
+// box's column, looked up once by whoever draws the records and handed to the box's drawing.
+struct TMergeRecord {
+  int Row = 0;
+  // The source had a sheet to take the record from.
+  bool HasSheet = false;
+  // The cell exists and is not empty; Cell holds it.
+  bool HasCell = false;
+  TMergeCell Cell;
+};
+
+class TMergeSource {
+public:
+  TMergeSource();
+  ~TMergeSource();
+  TMergeSource(const TMergeSource&) = delete;
+  TMergeSource& operator=(const TMergeSource&) = delete;
+
+  // The workbook; null while there is none (nothing was ever linked).
+  TWorkbook* Book() const { return FBook.get(); }
+  // Replaces the workbook and hands back the one it replaced, ticks and all. The new one's
+  // active sheet becomes the source's.
+  std::unique_ptr<TWorkbook> ExchangeBook(std::unique_ptr<TWorkbook> Book);
+  // An empty workbook of one sheet in place of the present one.
+  void NewBook();
+  int ActiveSheetIndex() const { return FActiveSheet; }
+  // The sheet the records come from; an index outside the workbook leaves none.
+  void SetActiveSheetIndex(int Index) { FActiveSheet = Index; }
+  TSheet* ActiveSheet() const;
+  bool HasActiveSheet() const { return ActiveSheet() != nullptr; }
+  // Column and row counts of the active sheet, up to its last stored cell.
+  int ColumnCount() const;
+  int RowCount() const;
+  // The cell at (Row, Column) of the active sheet, both from 0. False for a missing or empty
+  // cell; asking never creates the cell.
+  bool GetCell(int Row, int Column, TMergeCell& Cell) const;
+  // The record of Row for a box linked to Column.
+  TMergeRecord Record(int Row, int Column) const;
+
+  // The ticked columns and rows of the active sheet, as decimal texts in list order. Without a
+  // workbook they are kept here, so that a document read without its data keeps its ticks.
+  TStrings& FSelColList() { return FColStrings; }
+  TStrings& FSelRowList() { return FRowStrings; }
+  const TStrings& FSelColList() const { return FColStrings; }
+  const TStrings& FSelRowList() const { return FRowStrings; }
+
+  // ---- filling by hand; each makes the workbook and its sheet when there is none ----
+  // Sets the display text of a cell, making the cell exist (an empty text too).
+  void SetCell(int Row, int Column, const QString& Text);
+  // Appends a row of cells after the last stored row (row 0 is the heading row); returns it.
+  int AddRow(const QStringList& Cells);
+  // Ticks the listed columns and rows, in the order given.
+  void TickColumns(const std::vector<int>& Columns);
+  void TickRows(const std::vector<int>& Rows);
+  // Ticks every column of the heading row and every row below it.
+  void TickAll();
+
+private:
+  TSheet& EnsureSheet();
+  TTickList* Ticks(bool Columns) const;
+  std::unique_ptr<TWorkbook> FBook;
+  int FActiveSheet = 0;
+  // Rows appended by AddRow so far, so that an empty appended row still counts.
+  int FAddedRows = 0;
+  mutable TTickList FLooseCols, FLooseRows;
+  TTickStrings FColStrings{[this] { return Ticks(true); }};
+  TTickStrings FRowStrings{[this] { return Ticks(false); }};
+};

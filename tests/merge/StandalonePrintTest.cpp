@@ -1,0 +1,117 @@
+// A label job printed with nothing but the model: a document, a workbook read from an xlsx file
+// into its merge data, the merge engine and the print job. No main window, data window or surface
+// exists, real or stand-in. The paper is read back with pdftotext -bbox: every record's words lie
+// inside the label the record was given.
+#include "MergeRecords.h"
+#include "TestSupport.h"
+
+#include "base/PqPrnDevice.h"
+#include "document/DocumentServices.h"
+#include "document/pages/Pages.h"
+#include "merge/PrintJob.h"
+#include "sheet/MergeSource.h"
+#include "sheet/WorkbookFiles.h"
+
+#include <QRectF>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An xlsx file whose second sheet, the one it opens on, holds a heading row and Records records of
+// a name and a city; the first sheet holds other words that must never reach the labels.
+QString WriteWorkbookFile(const QString& Dir, int Records) {
+  TWorkbook book;
+  TSheet& notes = *book.AddSheet(QStringLiteral("Notes"));
+  notes.SetText(1, 0, QStringLiteral("Draft"));
+  notes.SetText(2, 1, QStringLiteral("Unused"));
+  TSheet& data = *book.AddSheet(QStringLiteral("Addresses"));
+  data.SetText(0, 0, QStringLiteral("Name"));
+  data.SetText(0, 1, QStringLiteral("City"));
+  for (int r = 1; r <= Records; ++r) {
+    data.SetText(r, 0, QStringLiteral("Person%1").arg(r));
+    data.SetText(r, 1, QStringLiteral("Town%1").arg(r));
+  }
+  book.ActiveSheet = 1;
+  const QString path = Dir + QStringLiteral("/addresses.xlsx");
+  SaveFileBytes(path, WriteXlsx(book));
+  return path;
+}
+
+} // namespace
+
+TEST(StandalonePrint, ALinkedWorkbookPrintsEachRecordInItsOwnLabel) {
+  if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils (pdftotext) missing";
+  TPqPrintDevice& device = PrintDevice();
+  device.Refresh();
+  const int queue = device.FindPrintDevice(TestQueueName(), QString());
+  if (queue < 0)
+    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
+                 << " is not reachable (scripts/cups-queue adds it)";
+  device.SetPrinterIndex(queue);
+  ASSERT_TRUE(device.SelectPaper(DMPAPER_A4));
+
+  TTempProgramFolder folder;
+  QTemporaryDir dir;
+  // 25 records: a full sheet of 21 labels and four on the second.
+  const int records = 25;
+  const QString xlsx = WriteWorkbookFile(dir.path(), records);
+
+  TPqCustomReportPmm report, templ;
+  // The template document works for the printed one and reads the same merge data.
+  templ.SetDataWindow(&report.DataWindow());
+  TMergeSource& source = report.MergeSource();
+  source.ExchangeBook(LoadWorkbookFile(xlsx));
+  source.TickColumns({0, 1});
+  std::vector<int> rows;
+  for (int r = 1; r <= records; ++r)
+    rows.push_back(r);
+  source.TickRows(rows);
+
+  TPqMergeEngine engine(report, templ);
+  TPqPage* page = report.GetPages()->Add(QStringLiteral("1번"));
+  page->SetLabelSize(Stock3x7());
+  report.SetPageIndexField(0);
+  report.SelCol = {0, 1};
+  engine.SetFromLabel(1);
+  engine.ConnectDB(false);
+  PlaceTemplateBoxes(engine, {TRect(10, 10, 200, 40), TRect(10, 60, 200, 90)}, -1);
+  ASSERT_EQ(report.GetPages()->Count(), 2);
+
+  const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
+  device.FileName = pdf;
+  device.LeftMargine = device.TopMargine = 0;
+  device.IsAlignCenter = false;
+  device.PrintZoom = 100;
+  device.IsPrintLine = false;
+  device.IsPrintTest = false;
+  report.FPrintSetup.Pages = {1, 2};
+  report.FPrintSetup.Copies = 1;
+  TPqReportPrintJob job(report, device);
+  engine.Print(job, false);
+  device.FileName.clear();
+
+  // Design pixels are 1/96 inch, PDF points 1/72.
+  const TIndexLabelSize& stock = *page->GetLabelSize();
+  auto label = [&](int Record) {
+    const int k = (Record - 1) % 21;
+    double x = 0, y = 0;
+    LabelCellPosition(&report, k / 3, k % 3, 0, 0, x, y);
+    return QRectF(x * 0.75, y * 0.75, stock.GetWidth() * 72, stock.GetHeight() * 72);
+  };
+  std::map<QString, TPdfWord> words;
+  for (const TPdfWord& w : PdfWords(pdf, 1, 2))
+    if (!w.Text.isEmpty()) words[w.Text] = w;
+  EXPECT_EQ(words.size(), size_t(2 * records)) << "every record's two words and nothing else";
+  for (int r = 1; r <= records; ++r) {
+    SCOPED_TRACE(r);
+    for (const QString& text : {QStringLiteral("Person%1").arg(r), QStringLiteral("Town%1").arg(r)}) {
+      auto it = words.find(text);
+      ASSERT_NE(it, words.end()) << text.toStdString() << " was not printed";
+      const TPdfWord& w = it->second;
+      EXPECT_EQ(w.Page, r <= 21 ? 1 : 2) << text.toStdString();
+      EXPECT_TRUE(label(r).contains(QRectF(QPointF(w.X, w.Y), QPointF(w.Right, w.Bottom))))
+          << text.toStdString() << " at " << w.X << ", " << w.Y;
+    }
+  }
+}
