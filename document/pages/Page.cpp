@@ -575,8 +575,6 @@ void TPqPage::ReadData(TPqReaderStream& AReader) {
     throw EReadError(QStringLiteral("Stream read error"));
   if (!FLabelSize) SetLabelSize(std::make_shared<TIndexLabelSize>());
   FLabelSize->SetInfoLines(lines);
-  // The document's number follows the stock it was saved with, as it does when a stock is chosen.
-  UpdateLabelCodeNumber();
   ShowStockInMainWindow(FormLinkOf(report), *FLabelSize, lines);
   StepProgress(report);
   ReadObjects(AReader, count);
