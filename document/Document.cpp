@@ -21,9 +21,9 @@ void CollectNames(const TPqCustomReportPmm* Report, std::unordered_set<QString>&
 
 } // namespace
 
-void CollectOpenNames(const TMainFormLink& Main, std::unordered_set<QString>& Names) {
-  CollectNames(Main.drReport, Names);
-  CollectNames(Main.VirtualReport, Names);
+void TMainFormLink::CollectOpenNames(std::unordered_set<QString>& Names) const {
+  CollectNames(drReport, Names);
+  CollectNames(VirtualReport, Names);
 }
 
 TPqCustomReportPmm::TPqCustomReportPmm()

@@ -25,10 +25,6 @@ struct TRenderContext;
 class TMergeDrawing;
 class TMainFormLink;
 
-// A fresh link name must be free in both documents the main window keeps: the main window hands
-// this search, over itself, to SetOpenNamesSearch while it shows them.
-void CollectOpenNames(const TMainFormLink& Main, std::unordered_set<QString>& Names);
-
 class TPqCustomReportPmm : public TDocumentServices {
 public:
   TPqCustomReportPmm();

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class TDataWindowLink;
@@ -75,6 +76,8 @@ public:
   // The visible design surface and the off-screen one whose first page is the label template.
   TPqCustomReportPmm* drReport = nullptr;
   TPqCustomReportPmm* VirtualReport = nullptr;
+  // The link names the objects of both documents carry: a fresh name must be free in both.
+  void CollectOpenNames(std::unordered_set<QString>& Names) const;
 
   // The 16 label-stock info lines of the chosen stock.
   virtual TStrings& lstLabelInfo() { return FLabelInfo; }

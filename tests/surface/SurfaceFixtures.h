@@ -76,10 +76,6 @@ struct TMainCommand {
 // to each surface that reports to it (Serve).
 class TFakeSurfaceMain : public TMainFormLink, public TSurfaceMainLink {
 public:
-  TFakeSurfaceMain() {
-    SetOpenNamesSearch([this](std::unordered_set<QString>& Names) { CollectOpenNames(*this, Names); });
-  }
-  ~TFakeSurfaceMain() override { SetOpenNamesSearch(nullptr); }
   // Report reports here, to both sides.
   void Serve(TPqReportPmm& Report) {
     Report.SetMainLink(this);
