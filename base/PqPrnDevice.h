@@ -400,7 +400,7 @@ bool IsDefaultPrinter(const QString& Name);
 void FillPrinterList(TStrings& List);
 
 // Our own dialog over the settings record; True when the user confirmed it.
-bool ShowPrinterProperties(QWidget* Owner);
+bool ShowPrinterProperties(QWidget* Owner, TPqPrintDevice& Device);
 // Connecting a network printer is a matter of the CUPS administration here; the user is told so.
 bool ConnectNetworkPrinter(QWidget* Owner);
 void SetDefaultPrinter(const QString& Name);

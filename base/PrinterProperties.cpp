@@ -127,8 +127,8 @@ TPqDeviceMode TfrmPqPrinterProperties::Result() const {
   return m;
 }
 
-bool ShowPrinterProperties(QWidget* Owner) {
-  TPqPrintDevice& device = PrintDevice();
+bool ShowPrinterProperties(QWidget* Owner, TPqPrintDevice& Device) {
+  TPqPrintDevice& device = Device;
   if (device.Printers().Count() == 0) return false;
   device.GetPrinterIndex();
   if (!device.DeviceMode()) return false;

@@ -224,8 +224,8 @@ void TCollatePicture::paintEvent(QPaintEvent*) {
 // ---------------------------------------------------------------------------------------------
 // The form
 
-TfrmPqPrinterSetup::TfrmPqPrinterSetup(QWidget* Parent)
-    : QDialog(Parent ? Parent : QApplication::activeWindow()) {
+TfrmPqPrinterSetup::TfrmPqPrinterSetup(TPqPrintDevice& Device, QWidget* Parent)
+    : QDialog(Parent ? Parent : QApplication::activeWindow()), FDevice(Device) {
   setObjectName("frmPqPrinterSetup");
   setWindowTitle("프린터 설정");
   auto label = [](const char* name, const QString& text, QWidget* parent) {
@@ -488,10 +488,10 @@ TfrmPqPrinterSetup::TfrmPqPrinterSetup(QWidget* Parent)
     UpdateControls();
   });
   connect(rbtnTest, &QRadioButton::clicked, this, [this] {
-    if (!IsLoading) PrintDevice().IsPrintTest = rbtnTest->isChecked();
+    if (!IsLoading) FDevice.IsPrintTest = rbtnTest->isChecked();
   });
   connect(cbPrintLine, &QCheckBox::toggled, this, [this](bool on) {
-    if (!IsLoading) PrintDevice().IsPrintLine = on;
+    if (!IsLoading) FDevice.IsPrintLine = on;
   });
   connect(chbxCollate, &QCheckBox::toggled, this, [this](bool on) {
     pbxCollate->Collated = on;
@@ -560,7 +560,7 @@ void TfrmPqPrinterSetup::PageOptionClick(QRadioButton* Sender) {
 }
 
 void TfrmPqPrinterSetup::UpdateControls() {
-  TPqPrintDevice& device = PrintDevice();
+  TPqPrintDevice& device = FDevice;
   Mark("0");
   const bool havePrinters = device.Printers().Count() > 0;
   cbxPrinters->setEnabled(havePrinters);
@@ -577,7 +577,7 @@ void TfrmPqPrinterSetup::UpdateControls() {
 
 void TfrmPqPrinterSetup::LoadFromParam() {
   PageOptionClick(nullptr);
-  TPqPrintDevice& device = PrintDevice();
+  TPqPrintDevice& device = FDevice;
   TStrings& printers = device.Printers();
   cbxPrinters->clear();
   for (int i = 0; i < printers.Count(); ++i) {
@@ -609,7 +609,7 @@ void TfrmPqPrinterSetup::ApplyParam(const TPqPrinterSetupParam& Param) {
 }
 
 void TfrmPqPrinterSetup::CopyAdjustmentsToDevice() {
-  TPqPrintDevice& device = PrintDevice();
+  TPqPrintDevice& device = FDevice;
   device.IsAlignCenter = chkCenter->isChecked();
   device.LeftMargine = spnLeft->value();
   device.TopMargine = spnTop->value();
@@ -621,7 +621,7 @@ void TfrmPqPrinterSetup::PrinterChange() {
   // looked up: on Linux the queue name and the model name differ.
   {
     TWaitCursor wait;
-    PrintDevice().SetPrinterIndex(cbxPrinters->currentIndex());
+    FDevice.SetPrinterIndex(cbxPrinters->currentIndex());
   }
   RefreshStatus();
 
@@ -641,7 +641,7 @@ void TfrmPqPrinterSetup::PrinterChange() {
 
 void TfrmPqPrinterSetup::RefreshStatus() {
   try {
-    TPqPrintDevice& device = PrintDevice();
+    TPqPrintDevice& device = FDevice;
     if (auto status = device.CurrentStatus()) {
       if (status->Jobs > 0)
         lStatus->setText(Tr("대기: %1 페이지 대기", "Waiting: %1 Printing And Waiting").arg(status->Jobs));
@@ -738,14 +738,14 @@ void TfrmPqPrinterSetup::StoreParam(TPqPrinterSetupParam& Param) {
 }
 
 void TfrmPqPrinterSetup::btnPrinterPropertiesClick() {
-  TPqPrintDevice& device = PrintDevice();
+  TPqPrintDevice& device = FDevice;
   if (device.Printing()) {
     ShowWarning(Tr("인쇄 중입니다!", "Printing!"));
     return;
   }
   device.SetCopies(udNumberOfCopies->value());
   device.SetCollate(chbxCollate->isChecked());
-  if (ShowPrinterProperties(this)) {
+  if (ShowPrinterProperties(this, FDevice)) {
     udNumberOfCopies->setValue(device.GetCopies());
     chbxCollate->setChecked(device.GetCollate());
     RefreshStatus();
@@ -764,16 +764,16 @@ void TfrmPqPrinterSetup::btnNetworkClick() {
       auto* info = static_cast<TPqPrintDeviceInfo*>(list.GetObject(i));
       cbxPrinters->addItem(PrinterIcon(int(info->IsNetwork()) + 2 * int(info->IsDefault())), list[i]);
     }
-    cbxPrinters->setCurrentIndex(PrintDevice().GetPrinterIndex());
+    cbxPrinters->setCurrentIndex(FDevice.GetPrinterIndex());
     PrinterChange();
   }
   UpdateControls();
 }
 
-bool ShowPrinterSetup(TPqPrinterSetupParam& Param) {
+bool ShowPrinterSetup(TPqPrinterSetupParam& Param, TPqPrintDevice& Device) {
   // The Windows face names of the settings resolve to installed faces.
   InstallFontSubstitutions();
-  TfrmPqPrinterSetup form;
+  TfrmPqPrinterSetup form(Device);
   QFont font = form.font();
   const QString name = ReadUser("Environ", "SystemFN");
   font.setFamily(name.isEmpty() ? QStringLiteral("맑은 고딕") : name);
@@ -785,7 +785,7 @@ bool ShowPrinterSetup(TPqPrinterSetupParam& Param) {
 
   form.IsLoading = true;
   form.rbtnAllPages->setChecked(true);
-  TPqPrintDevice& device = PrintDevice();
+  TPqPrintDevice& device = Device;
   device.IsPrintTest = false;
   Mark("ini");
   form.LoadFromParam();

@@ -46,7 +46,8 @@ QString StripChars(const QString& Text, const QString& Chars);
 QString RemoveSpaces(const QString& Text);
 void ShowWarning(const QString& Text);
 
-bool ShowPrinterSetup(TPqPrinterSetupParam& Param);
+// Asks for the print settings of Device, the printer the job that asks prints on.
+bool ShowPrinterSetup(TPqPrinterSetupParam& Param, TPqPrintDevice& Device);
 
 // The small picture of stacked sheets that shows what collation does.
 class TCollatePicture : public QWidget {
@@ -61,7 +62,7 @@ protected:
 class TfrmPqPrinterSetup : public QDialog {
   Q_OBJECT
 public:
-  explicit TfrmPqPrinterSetup(QWidget* Parent = nullptr);
+  explicit TfrmPqPrinterSetup(TPqPrintDevice& Device, QWidget* Parent = nullptr);
 
   void LoadFromParam();
   void ApplyParam(const TPqPrinterSetupParam& Param);
@@ -112,6 +113,7 @@ protected:
 
 private:
   void CopyAdjustmentsToDevice();
+  TPqPrintDevice& FDevice;
   TPqPrinterSetupParam FParam;
   int FItemHeight = 20;
 };

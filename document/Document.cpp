@@ -22,9 +22,10 @@ void CollectNames(const TPqCustomReportPmm* Report, std::unordered_set<QString>&
 
 } // namespace
 
-void CollectOpenNames(const TLabelJob& Job, std::unordered_set<QString>& Names) {
-  CollectNames(Job.Shown(), Names);
-  CollectNames(Job.Template(), Names);
+void TDocumentServices::CollectOpenNames(std::unordered_set<QString>& Names) const {
+  if (!FJob) return;
+  CollectNames(FJob->Shown(), Names);
+  CollectNames(FJob->Template(), Names);
 }
 
 // The label template of the job this document belongs to.

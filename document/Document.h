@@ -26,10 +26,6 @@ class TMergeDrawing;
 class TMainFormLink;
 class TLabelJob;
 
-// A fresh link name must be free in both documents of the label job shown: the main window hands
-// this search, over its job, to SetOpenNamesSearch while it shows them.
-void CollectOpenNames(const TLabelJob& Job, std::unordered_set<QString>& Names);
-
 class TPqCustomReportPmm : public TDocumentServices {
 public:
   TPqCustomReportPmm();

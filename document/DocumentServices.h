@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class TCanvas;
@@ -103,6 +104,9 @@ public:
   // or outlives, forgets it.
   TLabelJob* Job() const { return FJob; }
   void SetJob(TLabelJob* Job);
+  // Adds the link names the objects of this document's job carry (the shown document and its
+  // template): a fresh name must be free in both. A document of no job adds none.
+  void CollectOpenNames(std::unordered_set<QString>& Names) const;
   // The merge data the document's records come from: the workbook and ticks its data window holds.
   TMergeSource& MergeSource() const;
 

@@ -108,8 +108,6 @@ const std::vector<TMainAction>& MainActions() {
 
 TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   setObjectName(QStringLiteral("MainForm"));
-  // A fresh link name must be free in both documents this window keeps.
-  SetOpenNamesSearch([this](std::unordered_set<QString>& Names) { CollectOpenNames(Job, Names); });
   MainForm = this;
   // The surfaces are made with the layout and report to this window from the start.
   FSurfaceLink = MakeMainSurfaceLink(*this);
@@ -174,7 +172,6 @@ TMainForm::~TMainForm() {
   DestroyDockParts();
   if (drReport) drReport->Store->OnModifiedChange = nullptr;
   DestroyDataSide();
-  SetOpenNamesSearch(nullptr);
   // The surfaces are child widgets and go after this window's members: whatever they still
   // report while they close reaches nobody.
   for (QWidget* w : {FSurface.Widget, FTemplate.Widget})

@@ -55,7 +55,7 @@ TdCustomFrame* NewSquareBox(TPqReportPmm& S, TPqPage& Page) {
   auto* frame = dynamic_cast<TdCustomFrame*>(obj.get());
   if (!frame) return nullptr;
   obj.release();
-  frame->SetOnlyName(NewOnlyName());
+  frame->SetOnlyName(NewOnlyName(&S));
   Page.AddObject(frame);
   frame->SetDiagram(&Page);
   return frame;

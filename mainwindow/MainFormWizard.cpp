@@ -210,7 +210,7 @@ void TMainForm::ActWizardExecute() {
   const int labelW = Round(ppi * stock->GetWidth()), labelH = Round(ppi * stock->GetHeight());
   double x0 = 0, y0 = 0;
   GetLabelPosition(*this, 0, 0, 0, 0, x0, y0);
-  const QString stamp = NewOnlyName();
+  const QString stamp = NewOnlyName(s);
   TLabelCopies copies(*s, VirtualReport);
   int made = 0;
   TPqPage* templatePage = VirtualReport ? VirtualReport->GetSelectedPage() : nullptr;

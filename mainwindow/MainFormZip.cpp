@@ -199,7 +199,7 @@ void TMainForm::ActInsert_ZipcodeExecute() {
     const TAddressRange range = AddressRange(*box, perSheet, pageIndex, pageCount);
     run.Parts = AddressParts(*box);
     run.Range = range;
-    run.Stamp = NewOnlyName();
+    run.Stamp = NewOnlyName(s);
     run.FoundZipColor = box->cbZipColor->ColorIndex();
     // The colour chosen, not the one of the last preview drawn: the preview is only drawn for a
     // complete zip code, so a colour picked before or without one was lost.

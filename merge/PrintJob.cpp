@@ -47,7 +47,7 @@ TPqReportPrintJob::TPqReportPrintJob(TPqCustomReportPmm& Report, TPqPrintDevice&
 
 bool TPqReportPrintJob::Setup() {
   FReport.PreparePrintSetup();
-  return ShowPrinterSetup(FReport.FPrintSetup);
+  return ShowPrinterSetup(FReport.FPrintSetup, FDevice);
 }
 
 void TPqReportPrintJob::Print(bool FromPreview, TMergeDrawing* Records) {

@@ -489,11 +489,11 @@ TW_BLOCK_ARROW_KIND(TDFTArrow, TWPBlock, DFTArrow)
 
 // ---- striped arrows -----------------------------------------------------------------------------
 
-void TStripedArrow::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
+void TStripedArrow::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
   std::vector<TPointArray> parts;
   for (int i = 0; i < 5; ++i)
     parts.push_back(BuildEdgeLine(i));
-  FillThenStroke(Canvas, parts);
+  FillThenStroke(Canvas, Coat, parts);
 }
 
 TEllipArrow::TEllipArrow(TPqPage* AOwner) : TStripedArrow(AOwner, EllipArrow) {

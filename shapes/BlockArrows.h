@@ -50,7 +50,7 @@ TW_BLOCK_ARROW(TDFTArrow, TWPBlock)
 class TStripedArrow : public TBlockArrow<TPBlock> {
 public:
   using TBlockArrow::TBlockArrow;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   // Sub-path 0..4, mapped and turned; empty for any other index.
   virtual TPointArray BuildEdgeLine(int AIndex) const = 0;
 };

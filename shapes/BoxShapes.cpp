@@ -131,8 +131,8 @@ std::vector<TBorderStroke> TSquare::BorderStrokes(int PenWidth) {
   return strokes;
 }
 
-void TSquare::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
-  SetOutlinePen(Canvas);
+void TSquare::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+  SetOutlinePen(Canvas, Coat);
   const TPen pen = Canvas.Pen;
   for (const TBorderStroke& s : BorderStrokes(pen.Width)) {
     UseStrokePen(Canvas, pen, s.PenWidth);
@@ -193,8 +193,8 @@ std::vector<TBorderStroke> TOval::BorderEllipses(const TRect& R, int PenWidth) c
   return ellipses;
 }
 
-void TOval::PaintOutline(TCanvas& Canvas, const TRect& R, TPen*, double AAngle) {
-  SetOutlinePen(Canvas);
+void TOval::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
+  SetOutlinePen(Canvas, Coat);
   const TPen pen = Canvas.Pen;
   for (const TBorderStroke& s : BorderEllipses(R, pen.Width)) {
     UseStrokePen(Canvas, pen, s.PenWidth);

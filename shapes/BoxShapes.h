@@ -21,7 +21,7 @@ public:
 
   void BuildOutline(TPointArray& APoints) override;
   void BuildOffsetOutline(bool AInner, TPointArray& APoints, double AOffsetW, double AOffsetH) override;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   // A borderless box still shows where it is while the user designs.
   bool OutlinesWhenBorderless() const override { return true; }
 
@@ -57,7 +57,7 @@ public:
   void BuildOutline(TPointArray& APoints) override;
   void BuildOffsetOutline(bool AInner, TPointArray& APoints, double AOffsetW, double AOffsetH) override;
   // Ellipses drawn directly in R, grown or shrunk for the compound borders, turned by AAngle.
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   bool IsEllipseShape() const override { return true; }
 
   // The border's ellipses in drawing order for a pen PenWidth device pixels wide in R. None for an

@@ -96,7 +96,7 @@ void TBuilding::BuildOutline(TPointArray& APoints) {
                       {Arc(84, 57, 98, 86, 300, 435, false), Arc(79, 40, 98, 67, 300, 395, false)}}));
 }
 
-void TBuilding::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
+void TBuilding::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat, double) {
   TPointArray pts;
   BuildOutline(pts);
   Canvas.Polygon(pts);
@@ -209,8 +209,8 @@ TPointArray TKivoraLogo::BuildEdgeLine(int AIndex) const {
   }
 }
 
-void TKivoraLogo::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
-  FillThenStroke(Canvas, {BuildEdgeLine(0), BuildEdgeLine(1), BuildEdgeLine(2)});
+void TKivoraLogo::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+  FillThenStroke(Canvas, Coat, {BuildEdgeLine(0), BuildEdgeLine(1), BuildEdgeLine(2)});
 }
 
 // ---- curled arrow and trees ---------------------------------------------------------------------

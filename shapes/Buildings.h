@@ -16,7 +16,7 @@ public:
   TColor BackColor = 0xFFFFFF;
   // One undo step; Color is not touched.
   void SetBackColor(TColor Value);
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
 
 protected:
@@ -29,7 +29,7 @@ class TKivoraLogo : public TFlowBlock {
 public:
   // The three strokes, mapped and turned.
   TPointArray BuildEdgeLine(int AIndex) const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
 };
 
 class TCircularArrow : public TFlowBlock {

@@ -152,11 +152,11 @@ TPointArray TThink::BuildEdgeLine(int AIndex) const {
   }
 }
 
-void TThink::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
+void TThink::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
   std::vector<TPointArray> pieces;
   for (int i = 0; i < 5; ++i)
     pieces.push_back(BuildEdgeLine(i));
-  FillThenStroke(Canvas, pieces);
+  FillThenStroke(Canvas, Coat, pieces);
 }
 
 void TThink::PlaceParamHandles() {
@@ -216,9 +216,9 @@ TPointArray TScroll::BuildEdgeLine(int AIndex) const {
   }
 }
 
-void TScroll::PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) {
-  TFlowBlock::PaintOutline(Canvas, R, APen, AAngle);
-  if (IsShadow) return;
+void TScroll::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
+  TFlowBlock::PaintOutline(Canvas, R, Coat, AAngle);
+  if (Coat == ocShadow) return;
   for (int i = 0; i < 4; ++i)
     Canvas.Polyline(BuildEdgeLine(i));
 }

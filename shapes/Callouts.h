@@ -31,7 +31,7 @@ class TThink : public TWidthBlock {
 public:
   // 0 the lobe, 1..3 the bubbles, 4 the cloud; mapped and turned.
   TPointArray BuildEdgeLine(int AIndex) const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
 
 protected:
   void PlaceParamHandles() override;
@@ -43,7 +43,7 @@ class TScroll : public TFlowBlock {
 public:
   // 0 the lower roll's curl, 1 its upper edge, 2 and 3 the upper roll.
   TPointArray BuildEdgeLine(int AIndex) const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   // The two rolls a shade darker.
   void PaintDecoration(TCanvas& Canvas) override;
 

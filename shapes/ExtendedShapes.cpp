@@ -47,8 +47,8 @@ void TFlowerEx::BuildOutline(TPointArray& APoints) {
   APoints = FlowerOutline(*Drawer, std::clamp(Titude / 5, 2, 20), Thickness);
 }
 
-void TFlowerEx::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
-  SetOutlinePen(Canvas);
+void TFlowerEx::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+  SetOutlinePen(Canvas, Coat);
   TPointArray pts;
   BuildOutline(pts);
   PaintPetals(Canvas, pts, Transparent);
@@ -134,9 +134,9 @@ TPointArray TPetalEx::BuildEdgeLine() const {
   return Upturn ? TPointArray() : BasePairs();
 }
 
-void TPetalEx::PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) {
-  TWHBlock::PaintOutline(Canvas, R, APen, AAngle);
-  if (IsShadow) return;
+void TPetalEx::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
+  TWHBlock::PaintOutline(Canvas, R, Coat, AAngle);
+  if (Coat == ocShadow) return;
   const TPointArray line = BuildEdgeLine();
   if (!line.empty()) Canvas.Polyline(line);
 }

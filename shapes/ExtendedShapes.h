@@ -14,7 +14,7 @@ protected:
 class TFlowerEx : public TWHBlock {
   TW_SHAPE_BODY(TFlowerEx)
 public:
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
 
 protected:
   void PlaceParamHandles() override;
@@ -29,7 +29,7 @@ public:
   void SetBackColor(TColor Value);
   // The polygon joining the petal bases, in pairs; none when upturned.
   TPointArray BuildEdgeLine() const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   // The centre of the flower in SelColor.
   void PaintDecoration(TCanvas& Canvas) override;
 

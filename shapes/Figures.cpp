@@ -27,8 +27,8 @@ TPointArray TPictogram::BuildEdgeLine(int AIndex) const {
   return MapTurned(AIndex == 0 ? Head : Body());
 }
 
-void TPictogram::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
-  FillThenStroke(Canvas, {BuildEdgeLine(0), BuildEdgeLine(1)});
+void TPictogram::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+  FillThenStroke(Canvas, Coat, {BuildEdgeLine(0), BuildEdgeLine(1)});
 }
 
 TManShape::TManShape(TPqPage* AOwner) : TPictogram(AOwner) {
@@ -287,8 +287,8 @@ void TFlower::BuildOutline(TPointArray& APoints) {
   APoints = FlowerOutline(*Drawer, std::clamp(int(Arm), 2, 20), Rise);
 }
 
-void TFlower::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
-  SetOutlinePen(Canvas);
+void TFlower::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+  SetOutlinePen(Canvas, Coat);
   TPointArray pts;
   BuildOutline(pts);
   PaintPetals(Canvas, pts, Transparent);

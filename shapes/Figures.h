@@ -10,7 +10,7 @@ class TPictogram : public TFlowBlock {
 public:
   using TFlowBlock::TFlowBlock;
   void BuildOutline(TPointArray& APoints) override;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   // 0 the head, 1 the body, mapped and turned.
   TPointArray BuildEdgeLine(int AIndex) const;
 
@@ -76,7 +76,7 @@ public:
   void SetRise(Byte Value);
   std::vector<TParamField> ParamFields() override;
   // Every run of 13 outline points is one petal's closed Bezier path, stroked and filled.
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
 };
 
 // The Bezier control points of Count petals of an ellipse flower (Rise percent wide) on the

@@ -47,28 +47,19 @@ std::vector<TPoint> TFlowBlock::MakeFrameOutline() {
   return pts;
 }
 
-void TFlowBlock::SetOutlinePen(TCanvas& Canvas) const {
+void TFlowBlock::SetOutlinePen(TCanvas& Canvas, TOutlineCoat Coat) const {
   const TfrxFrameStyle style = Frame->GetStyle();
   int penStyle = style > ffsClear ? int(psSolid) : int(style);
-  if (penStyle == psClear && FDragOutline) penStyle = psSolid;
+  if (penStyle == psClear && Coat == ocDrag) penStyle = psSolid;
   TPqPaintFun::MakeCanPenBrush(Canvas, Canvas.Pen, Canvas.Pen.Mode, penStyle, Canvas.Pen.Width,
                                Canvas.Pen.Color);
 }
 
-void TFlowBlock::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
-  SetOutlinePen(Canvas);
+void TFlowBlock::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+  SetOutlinePen(Canvas, Coat);
   TPointArray pts;
   BuildOutline(pts);
   Canvas.Polygon(pts);
-}
-
-void TFlowBlock::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool Flag) {
-  struct TFlag {
-    bool& F;
-    explicit TFlag(bool& AF) : F(AF) { F = true; }
-    ~TFlag() { F = false; }
-  } dragging(FDragOutline);
-  TdCustomFrame::PaintDragOutline(Canvas, R, AAngle, Flag);
 }
 
 void TFlowBlock::SaveToStream(TPqWriterStream& Writer, int Number) {
@@ -100,8 +91,9 @@ void TFlowBlock::ReadTail(TPqReaderStream& Reader) {
   ReadExtras(Reader);
 }
 
-void TFlowBlock::FillThenStroke(TCanvas& Canvas, const std::vector<TPointArray>& Lines, TFillPen FillPen) {
-  if (!IsFrame) {
+void TFlowBlock::FillThenStroke(TCanvas& Canvas, TOutlineCoat Coat, const std::vector<TPointArray>& Lines,
+                                TFillPen FillPen) {
+  if (Coat != ocBorder) {
     const TPen pen = Canvas.Pen;
     Canvas.Pen.Style = FillPen == fpClear ? psClear : psSolid;
     Canvas.Pen.Width = 0;
@@ -111,8 +103,8 @@ void TFlowBlock::FillThenStroke(TCanvas& Canvas, const std::vector<TPointArray>&
     Canvas.Polygon(pts);
     Canvas.Pen = pen;
   }
-  if (IsShadow) return;
-  SetOutlinePen(Canvas);
+  if (Coat == ocShadow) return;
+  SetOutlinePen(Canvas, Coat);
   for (const TPointArray& line : Lines)
     if (!line.empty()) Canvas.Polyline(line);
 }

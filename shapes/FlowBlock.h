@@ -34,8 +34,7 @@ public:
   // The hit-test outline on the bounds at the object's angle.
   std::vector<TPoint> MakeFrameOutline() override;
   // One filled polygon with the canvas's pen and brush in the border's pen style.
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
-  void PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool Flag = false) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
 
   // Every group's record is the frame's part followed by the kind's parameter bytes and then its
   // own fields, so an undo block of any group brings the shape's proportions back with it.
@@ -55,27 +54,24 @@ protected:
   // The kind's own fields after the parameter bytes.
   virtual void WriteExtras(TPqWriterStream&) {}
   virtual void ReadExtras(TPqReaderStream&) {}
-  // The outline and the frame's pen set up as the base draws them, for kinds that stroke parts
-  // of their outline themselves.
-  void SetStrokePen(TCanvas& Canvas) const { SetOutlinePen(Canvas); }
   // For kinds whose border follows only some of their edges: the outline filled with an invisible
   // pen (not in the border pass), then, unless the shadow is being painted, each line stroked with
   // the pen of the border's style. A clear fill pen leaves the fill's edge out; a solid one of no
   // width in the brush's colour closes the gaps of an even-odd fill.
   enum TFillPen : Byte { fpClear, fpBrushColour };
-  void FillThenStroke(TCanvas& Canvas, const std::vector<TPointArray>& Lines, TFillPen FillPen = fpClear);
+  void FillThenStroke(TCanvas& Canvas, TOutlineCoat Coat, const std::vector<TPointArray>& Lines,
+                      TFillPen FillPen = fpClear);
   // Points of the design rectangle mapped and turned, for lines and faces drawn over the outline.
   TPointArray MapTurned(const Outline::TSteps& Steps) const { return Outline::Evaluate(*Drawer, Steps); }
 
   // The canvas pen becomes the geometric pen of the border's style with the pen's own colour,
   // width and mode. The double and triple styles stroke with solid pens; so does the clear style
   // in drag feedback, which would otherwise show nothing while the user drags.
-  void SetOutlinePen(TCanvas& Canvas) const;
+  void SetOutlinePen(TCanvas& Canvas, TOutlineCoat Coat) const;
   // The four link points at the middles of the design rectangle's edges.
   void ResetLinkPoints();
 
 private:
   void WriteTail(TPqWriterStream& Writer);
   void ReadTail(TPqReaderStream& Reader);
-  bool FDragOutline = false;
 };

@@ -106,9 +106,9 @@ void TCommentBlock::BuildOutline(TPointArray& APoints) {
   APoints = MapTurned({P(X, 0), P(0, 0), P(0, 100), P(100, 100), P(100, Y)});
 }
 
-void TCommentBlock::PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) {
-  TPBlock::PaintOutline(Canvas, R, APen, AAngle);
-  if (!IsShadow) Canvas.Polyline(MapTurned({P(X, 0), P(X, Y), P(100, Y)}));
+void TCommentBlock::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
+  TPBlock::PaintOutline(Canvas, R, Coat, AAngle);
+  if (Coat != ocShadow) Canvas.Polyline(MapTurned({P(X, 0), P(X, Y), P(100, Y)}));
 }
 
 void TCommentBlock::PaintDecoration(TCanvas& Canvas) {

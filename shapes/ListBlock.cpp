@@ -103,9 +103,9 @@ void TCaptionBlock::ReadExtras(TPqReaderStream& Reader) {
   StrCaptionColor = Reader.ReadInteger();
 }
 
-void TListBlock::PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) {
-  TFlowBlock::PaintOutline(Canvas, R, APen, AAngle);
-  if (!IsShadow) Canvas.Polyline(MapTurned({P(0, StrCaptionRatio), P(100, StrCaptionRatio)}));
+void TListBlock::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
+  TFlowBlock::PaintOutline(Canvas, R, Coat, AAngle);
+  if (Coat != ocShadow) Canvas.Polyline(MapTurned({P(0, StrCaptionRatio), P(100, StrCaptionRatio)}));
 }
 
 void TListBlock::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
@@ -121,7 +121,7 @@ void TListBlock::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext
     Canvas.Pen.Color = Frame->GetColor();
     Canvas.Pen.Width = std::max(1, Round(Frame->GetWidth() * Context.Zoom / 100.0));
   }
-  SetOutlinePen(Canvas);
+  SetOutlinePen(Canvas, ocFill);
   const TPoint a = Drawer->PP(0, 0), b = Drawer->PP(100, StrCaptionRatio);
   Drawer->DrawRotRect(a.X, a.Y, b.X, b.Y);
   const TRect band(R.Left, R.Top, R.Right, R.Top + (R.Bottom - R.Top) * StrCaptionRatio / 200);

@@ -42,7 +42,7 @@ protected:
 class TListBlock : public TCaptionBlock {
   TW_SHAPE_BODY(TListBlock)
 public:
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
 };
 

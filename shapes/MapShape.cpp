@@ -107,7 +107,7 @@ void TMap::DrawOutline(TCanvas& Canvas, const TPointArray& Pts) const {
   if (!Pts.empty()) Canvas.Polygon(Pts);
 }
 
-void TMap::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
+void TMap::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat, double) {
   const TPointArray outline = RegionPolygon(DoSection(Nonedo));
   if (SDo == Nonedo) DrawOutline(Canvas, outline);
   if (Whole) {

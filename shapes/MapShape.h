@@ -32,7 +32,7 @@ public:
   void SetBackColor(TColor Value);
 
   // The country and either the selected region or every region's boundary.
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   // The selected region (with nothing selected, the whole country) in BackColor.
   void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
   // A region's polygon on the drawer's rectangle, turned; islands by their section name.

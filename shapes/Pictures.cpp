@@ -99,8 +99,8 @@ std::vector<TPointArray> TWilfulStreet::BlockEdges() const {
   return edges;
 }
 
-void TWilfulStreet::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
-  FillThenStroke(Canvas, BlockEdges(), fpBrushColour);
+void TWilfulStreet::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+  FillThenStroke(Canvas, Coat, BlockEdges(), fpBrushColour);
 }
 
 // ---- regular polygon ----------------------------------------------------------------------------
@@ -155,9 +155,9 @@ void TBook::PaintDecoration(TCanvas& Canvas) {
                  Arc(24, 75, 48, 85, 270, 320, false)}));
 }
 
-void TBook::PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) {
-  TFlowBlock::PaintOutline(Canvas, R, APen, AAngle);
-  if (IsShadow) return;
+void TBook::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
+  TFlowBlock::PaintOutline(Canvas, R, Coat, AAngle);
+  if (Coat == ocShadow) return;
   for (const TSteps& line :
        {TSteps{P(15, 34), P(4, 75), Arc(24, 75, 48, 85, 270, 320), P(50, 75),
                Arc(30, 70, 50, 80, 270, 360, false), P(12, 70), P(20, 30)},
@@ -210,7 +210,7 @@ void THouse::BuildOutline(TPointArray& APoints) {
   APoints = MapTurned(s);
 }
 
-void THouse::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
+void THouse::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat, double) {
   TPointArray pts;
   BuildOutline(pts);
   Canvas.Polygon(pts);
@@ -320,9 +320,9 @@ TPointArray TPetal::BuildEdgeLine() const {
   return Upturn ? TPointArray() : BasePairs();
 }
 
-void TPetal::PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) {
-  TFlowBlock::PaintOutline(Canvas, R, APen, AAngle);
-  if (IsShadow) return;
+void TPetal::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
+  TFlowBlock::PaintOutline(Canvas, R, Coat, AAngle);
+  if (Coat == ocShadow) return;
   const TPointArray line = BuildEdgeLine();
   if (!line.empty()) Canvas.Polyline(line);
 }

@@ -25,7 +25,7 @@ public:
   std::vector<TParamField> ParamFields() override;
   // The street edges along each block, turned.
   std::vector<TPointArray> BlockEdges() const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
 
 private:
   TPointArray Corners() const;
@@ -46,7 +46,7 @@ class TBook : public TFlowBlock {
 public:
   TColor BackColor = 0xC0DCC0;
   void SetBackColor(TColor Value);
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   void PaintDecoration(TCanvas& Canvas) override;
 
 protected:
@@ -59,7 +59,7 @@ class THouse : public TFlowBlock {
 public:
   TColor BackColor = 0x96A0D0;
   void SetBackColor(TColor Value);
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
 
 protected:
@@ -80,7 +80,7 @@ public:
   std::vector<TParamField> ParamFields() override;
   // The chords between the petals, none when upturned.
   TPointArray BuildEdgeLine() const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   // The centre of the flower in BackColor.
   void PaintDecoration(TCanvas& Canvas) override;
 

@@ -105,8 +105,8 @@ void TDoughnut::BuildOutline(TPointArray& APoints) {
   APoints = ConcatPoints(BuildEdgeLine(0), BuildEdgeLine(1));
 }
 
-void TDoughnut::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
-  FillThenStroke(Canvas, {BuildEdgeLine(0), BuildEdgeLine(1)}, fpBrushColour);
+void TDoughnut::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+  FillThenStroke(Canvas, Coat, {BuildEdgeLine(0), BuildEdgeLine(1)}, fpBrushColour);
 }
 
 void TDoughnut::PlaceParamHandles() {

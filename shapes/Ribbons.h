@@ -35,7 +35,7 @@ public:
   // 0 the outer ellipse, 1 the inner one, mapped and turned.
   TPointArray BuildEdgeLine(int AIndex) const;
   // The ring filled even-odd without a visible join; the two ellipses stroked apart.
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
 
 protected:
   void PlaceParamHandles() override;

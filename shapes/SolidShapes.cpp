@@ -31,9 +31,9 @@ template <class Base> void TShadedBlock<Base>::SetBackColor(TColor Value) {
 }
 
 template <class Base>
-void TShadedBlock<Base>::PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) {
-  Base::PaintOutline(Canvas, R, APen, AAngle);
-  if (this->IsShadow) return;
+void TShadedBlock<Base>::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
+  Base::PaintOutline(Canvas, R, Coat, AAngle);
+  if (Coat == ocShadow) return;
   for (const TSteps& line : EdgeLines())
     Canvas.Polyline(this->MapTurned(line));
 }

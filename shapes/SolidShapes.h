@@ -28,7 +28,7 @@ public:
   virtual std::vector<TSolidFace> Faces() const = 0;
   virtual std::vector<Outline::TSteps> EdgeLines() const = 0;
 
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   void PaintDecoration(TCanvas& Canvas) override;
 
 protected:

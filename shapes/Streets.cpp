@@ -45,8 +45,8 @@ TPointArray TSignboard::BuildEdgeLine(int AIndex) const {
   }
 }
 
-void TSignboard::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
-  FillThenStroke(Canvas, {BuildEdgeLine(0), BuildEdgeLine(1), BuildEdgeLine(2), BuildEdgeLine(3)});
+void TSignboard::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+  FillThenStroke(Canvas, Coat, {BuildEdgeLine(0), BuildEdgeLine(1), BuildEdgeLine(2), BuildEdgeLine(3)});
 }
 
 void TSignboard::PaintDecoration(TCanvas& Canvas) {
@@ -77,11 +77,12 @@ void TSignboard::ClampDrag(int, int& A, int& B) const {
 
 // ---- streets ------------------------------------------------------------------------------------
 
-template <class Base> void TStreet<Base>::PaintOutline(TCanvas& Canvas, const TRect&, TPen*, double) {
+template <class Base>
+void TStreet<Base>::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
   std::vector<TPointArray> lines;
   for (int i = 0; i < 4; ++i)
     lines.push_back(BuildEdgeLine(i));
-  this->FillThenStroke(Canvas, lines, TFlowBlock::fpBrushColour);
+  this->FillThenStroke(Canvas, Coat, lines, TFlowBlock::fpBrushColour);
 }
 
 template class TStreet<TPBlock>;

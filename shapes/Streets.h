@@ -10,7 +10,7 @@ public:
   // 0 the outline (outer square, the top-left bevel edge and the panel), 1..3 the other bevel
   // edges.
   TPointArray BuildEdgeLine(int AIndex) const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   // The four bevels in four lightnesses of Color.
   void PaintDecoration(TCanvas& Canvas) override;
 
@@ -25,7 +25,7 @@ public:
   using Base::Base;
   // The road edge of that index, mapped and turned; empty for an index the street has not.
   virtual TPointArray BuildEdgeLine(int AIndex) const = 0;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
 };
 
 class TTStreet : public TStreet<TPBlock> {

@@ -155,7 +155,6 @@ void TDrawGridCell::Paint(TCanvas& Canvas, const TRenderContext& Context) {
   case pgctButton:
   case pgctComboList:
     needFill = Text.isEmpty() && !InnerText.isEmpty();
-    if (needFill) Text = InnerText;
     break;
   case pgctImage:
     needFill = !HasPicture();
@@ -172,14 +171,18 @@ void TDrawGridCell::Paint(TCanvas& Canvas, const TRenderContext& Context) {
   if (!defaultDraw) return;
 
   const bool pushed = grid->FMouseIsDown && GetSelected() && grid->SelectedCells.Count() == 1;
+  const bool textShown = !HasPicture() && CellType != pgctStaticGrid && HasText() &&
+                         (Visible || showHidden) && !(output && !Visible);
+  // Worked out once: the background takes the colour a data-sheet link lends the text.
+  const TTextLook look =
+      textShown ? DisplayLook(&Context) : TTextLook{QString(), *Font, Color, AlHorzPos, AlVertPos};
+  const QString shown = ShownText();
   // Background and faces.
   if (CellType == pgctButton) {
     ButtonFace(Canvas, C, pushed);
   } else {
-    TPqPaintFun::Draw_Gradi(GradiIs, Canvas, C, TGDirection(GradiDirection), Color, EColor);
+    TPqPaintFun::Draw_Gradi(GradiIs, Canvas, C, TGDirection(GradiDirection), look.Color, EColor);
     if (CellType == pgctCheckBox) {
-      if (Text != QLatin1String("1") && Text != QLatin1String("2") && Text != QLatin1String("0"))
-        Text = InnerText;
       int s = 13;
       if (output) s = Round(13 * Context.Adjust.ScaleX);
       TRect box = C;
@@ -190,8 +193,8 @@ void TDrawGridCell::Paint(TCanvas& Canvas, const TRenderContext& Context) {
         box.Top += (box.Height() - s) / 2;
         box.Bottom = box.Top + s;
       }
-      CheckBox(Canvas, box, Text == QLatin1String("1") || Text == QLatin1String("2"),
-               Text == QLatin1String("2"), output);
+      CheckBox(Canvas, box, shown == QLatin1String("1") || shown == QLatin1String("2"),
+               shown == QLatin1String("2"), output);
     } else if (CellType == pgctComboList && !output) {
       TRect b = Shrink(C, 1);
       if (b.Width() > 16) b.Left = b.Right - 16;
@@ -303,7 +306,7 @@ void TDrawGridCell::Paint(TCanvas& Canvas, const TRenderContext& Context) {
     Canvas.StretchDraw(a, pic);
   } else if (CellType == pgctStaticGrid) {
     StaticGrid.Paint(Canvas, Context);
-  } else if (HasText() && (Visible || showHidden) && !(output && !Visible)) {
+  } else if (textShown) {
     const TBrushStyle saved = Canvas.Brush.Style;
     TRect r(C.Left + 3, C.Top + 3, C.Right - 2, C.Bottom - 2);
     if (CellType == pgctButton) {
@@ -315,23 +318,23 @@ void TDrawGridCell::Paint(TCanvas& Canvas, const TRenderContext& Context) {
     } else if (CellType == pgctString || CellType == pgctNumber) {
       Canvas.Brush.Style = bsClear;
     }
-    QString text = DisplayText(&Context);
-    Canvas.Font.Assign(*Font);
-    Canvas.Font.SetSize(std::max(1, Font->GetSize() * zoom / 100));
+    QString text = look.Text;
+    Canvas.Font.Assign(look.Font);
+    Canvas.Font.SetSize(std::max(1, look.Font.GetSize() * zoom / 100));
     unsigned flags = DT_NOPREFIX | DT_EXPANDTABS;
-    flags |= AlHorzPos == tpqLeftJustify    ? DT_LEFT
-             : AlHorzPos == tpqRightJustify ? DT_RIGHT
-             : AlHorzPos == tpqCenter       ? DT_CENTER
-                                            : (DT_CENTER | DT_RIGHT);
+    flags |= look.HorzPos == tpqLeftJustify    ? DT_LEFT
+             : look.HorzPos == tpqRightJustify ? DT_RIGHT
+             : look.HorzPos == tpqCenter       ? DT_CENTER
+                                               : (DT_CENTER | DT_RIGHT);
     if (WordWrap) flags |= DT_WORDBREAK;
     if (text.contains(QLatin1String("{\\rtf1\\ansi"))) {
       const auto [sx, sy] = CanvasScale(*this, Context);
-      DrawRichText(Canvas, text, r, sx, sy);
+      DrawRichText(Canvas, text, r, look.VertPos, sx, sy);
     } else if (IsPictureFileText(text)) {
       // The picture fills the content area; a name without a file shows nothing.
       DrawPictureFile(Canvas, text, r, FormLinkOf(Grid() ? Grid()->GetDocument() : nullptr));
     } else {
-      TRect placed = TPqPaintFun::GetTextRect(Canvas, r, text, AlVertPos, WordWrap, 0);
+      TRect placed = TPqPaintFun::GetTextRect(Canvas, r, text, look.VertPos, WordWrap, 0);
       Canvas.DrawText(text, placed, flags);
     }
     Canvas.Brush.Style = saved;
@@ -500,11 +503,8 @@ void TPqReportStaticGrid::Paint(TCanvas& Canvas, const TRenderContext& Context) 
     extra = std::max(0, area - rh * rows);
   } else {
     rh = std::max(1, int(DataHeight * sy));
-    // Only the dynamic mode shows every record, making room for them on the design surface.
-    if (DataFillMode == pcwsDynamic && RecordCount() > rows && MayGrow()) {
-      rows = RecordCount();
-      if (ReportOf(*FOwner) && Context.IsScreen()) Grow();
-    }
+    // Only the dynamic mode shows every record; the table made room for them when they came.
+    if (DataFillMode == pcwsDynamic && RecordCount() > rows && MayGrow()) rows = RecordCount();
   }
   Canvas.Brush.Style = bsClear;
   int x = R.Left;

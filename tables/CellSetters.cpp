@@ -36,7 +36,9 @@ void TDrawGridCell::InvalidateContent() {
 }
 
 void TDrawGridCell::SetText(const QString& Value) {
-  if (Change(Text, Value)) InvalidateRect(Shrunk(CanvasRect(), 2));
+  if (!Change(Text, Value)) return;
+  FillShownText();
+  InvalidateRect(Shrunk(CanvasRect(), 2));
 }
 
 void TDrawGridCell::SetInnerText(const QString& Value) {
@@ -45,6 +47,7 @@ void TDrawGridCell::SetInnerText(const QString& Value) {
     InnerText = Value;
     Text.clear();
   });
+  FillShownText();
   InvalidateRect(Shrunk(CanvasRect(), 2));
 }
 
@@ -153,7 +156,9 @@ void TDrawGridCell::SetFrameWidthCode(int Side, Byte Value) {
 }
 
 void TDrawGridCell::SetCellType(TPqGridCellType Value) {
-  if (Change(CellType, Value)) Invalidate();
+  if (!Change(CellType, Value)) return;
+  FillShownText();
+  Invalidate();
 }
 
 void TDrawGridCell::SetPrefixStr(const QString& Value) {
@@ -323,6 +328,7 @@ void TDrawGridCell::Assign(const TDrawGridCell& Source) {
       MinNumber = Source.MinNumber, MaxNumber = Source.MaxNumber, DecimalLen = Source.DecimalLen;
       Obj = Source.Obj;
     });
+  FillShownText();
   const TRect now = CanvasRect();
   InvalidateRect(TRect(std::min(old.Left, now.Left), std::min(old.Top, now.Top),
                        std::max(old.Right, now.Right), std::max(old.Bottom, now.Bottom)));

@@ -100,18 +100,42 @@ bool TDrawGridCell::SheetReference(const QString& AText, int& ACol, int& ARow) {
   return true;
 }
 
-QString TDrawGridCell::DisplayText(const TRenderContext* Context) {
+QString TDrawGridCell::ShownText() const {
+  switch (CellType) {
+  case pgctCheckBox:
+    return Text == QLatin1String("1") || Text == QLatin1String("2") || Text == QLatin1String("0")
+               ? Text
+               : QString(InnerText);
+  case pgctString:
+  case pgctNumber:
+  case pgctDate:
+  case pgctButton:
+  case pgctComboList:
+    return Text.isEmpty() ? QString(InnerText) : Text;
+  default:
+    return Text;
+  }
+}
+
+void TDrawGridCell::FillShownText() {
+  Text = ShownText();
+}
+
+TDrawGridCell::TTextLook TDrawGridCell::DisplayLook(const TRenderContext* Context) const {
   TDrawGrid* grid = Grid();
-  QString text = Text;
+  const QString own = ShownText();
+  TTextLook look{own, *Font, Color, AlHorzPos, AlVertPos};
+  QString& text = look.Text;
   int col = 0, row = 0;
   const TDataWindowLink& data = DataWindowOf(grid ? grid->GetDocument() : nullptr);
-  if (grid && SheetReference(Text, col, row) && data.HasActiveSheet()) {
-    // What the link takes over is the cell's look while it is painted: it is set directly, not as
-    // an edit of the cell, so painting leaves no undo step and asks for no repaint.
+  if (grid && SheetReference(own, col, row) && data.HasActiveSheet()) {
+    // What the link lends is the look the text is drawn in; the cell keeps its own, so painting
+    // changes nothing that is saved or undone.
     TMergeCell sheet;
     const bool found = row > 0 && qint64(row) - 1 + grid->SerialNum <= INT_MAX &&
                        data.GetCell(row - 1 + grid->SerialNum, col, sheet);
-    if (SameFontAsSheet()) {
+    const bool sameFont = Context ? Context->Settings.DBSameFont : SameFontAsSheet();
+    if (sameFont) {
       if (!found) {
         text.clear();
       } else {
@@ -120,27 +144,29 @@ QString TDrawGridCell::DisplayText(const TRenderContext* Context) {
           text = sheet.RichText;
         } else {
           text = sheet.DisplayText;
-          Font->Name = sheet.FontName;
-          Font->SetSize(sheet.FontSize);
-          Font->Style = sheet.FontStyle;
-          Font->Color = sheet.FontColor;
+          look.Font.Name = sheet.FontName;
+          look.Font.SetSize(sheet.FontSize);
+          look.Font.Style = sheet.FontStyle;
+          look.Font.Color = sheet.FontColor;
         }
-        Color = bg;
-        AlHorzPos = sheet.HorzAlign == mhaCenter  ? tpqCenter
-                    : sheet.HorzAlign == mhaRight ? tpqRightJustify
-                                                  : tpqLeftJustify;
-        AlVertPos = sheet.VertAlign == mvaCenter ? tlCenter : sheet.VertAlign == mvaBottom ? tlBottom : tlTop;
+        look.Color = bg;
+        look.HorzPos = sheet.HorzAlign == mhaCenter  ? tpqCenter
+                       : sheet.HorzAlign == mhaRight ? tpqRightJustify
+                                                     : tpqLeftJustify;
+        look.VertPos = sheet.VertAlign == mvaCenter   ? tlCenter
+                       : sheet.VertAlign == mvaBottom ? tlBottom
+                                                      : tlTop;
       }
     } else {
       text = found ? sheet.DisplayText : QString();
       if (const TDrawGridCell* master = TemplateCell()) {
-        Color = master->Color;
-        AlHorzPos = master->AlHorzPos;
-        AlVertPos = master->AlVertPos;
-        Font->SetSize(master->Font->GetSize());
-        Font->Color = master->Font->Color;
-        Font->Name = master->Font->Name;
-        Font->Style = master->Font->Style;
+        look.Color = master->Color;
+        look.HorzPos = master->AlHorzPos;
+        look.VertPos = master->AlVertPos;
+        look.Font.SetSize(master->Font->GetSize());
+        look.Font.Color = master->Font->Color;
+        look.Font.Name = master->Font->Name;
+        look.Font.Style = master->Font->Style;
       }
     }
   }
@@ -148,16 +174,17 @@ QString TDrawGridCell::DisplayText(const TRenderContext* Context) {
     text = DateText(text);
   } else if (CellType == pgctComboList) {
     bool ok = false;
-    const int i = Text.toInt(&ok);
+    const int i = own.toInt(&ok);
     text = ok && i >= 0 && i < ComboList.Count() ? ComboList[i] : QString();
   }
   if (grid && grid->Diagram) {
     if (Context) grid->Diagram->ExpandMacro(text, *Context);
-    grid->Diagram->DoDrawString(this, psotDrawGridCell, text);
+    // The event is told which cell is drawn; the text it may change is the drawn one.
+    grid->Diagram->DoDrawString(const_cast<TDrawGridCell*>(this), psotDrawGridCell, text);
   }
   text = PrefixStr + text + PostfixStr;
   text.replace(u'\t', QStringLiteral("    "));
-  return text;
+  return look;
 }
 
 const TDrawGridCell* TDrawGridCell::TemplateCell() const {
@@ -189,11 +216,11 @@ bool TDrawGridCell::DrawPictureFile(TCanvas& Canvas, const QString& AText, const
   return true;
 }
 
-void TDrawGridCell::DrawRichText(TCanvas& Canvas, const QString& AText, const TRect& R, double AScaleX,
-                                 double AScaleY) {
+void TDrawGridCell::DrawRichText(TCanvas& Canvas, const QString& AText, const TRect& R, TTextLayout VertPos,
+                                 double AScaleX, double AScaleY) {
   QTextDocument doc;
   RtfToDocument(AText, doc);
-  const TRichVertPlace place = AlVertPos == tlTop ? rvpTop : AlVertPos == tlCenter ? rvpCenter : rvpBottom;
+  const TRichVertPlace place = VertPos == tlTop ? rvpTop : VertPos == tlCenter ? rvpCenter : rvpBottom;
   // Laid out at the size the text has in the document, then mapped onto the rectangle.
   const double w = AScaleX > 0 ? R.Width() / AScaleX : R.Width();
   const double h = AScaleY > 0 ? R.Height() / AScaleY : R.Height();

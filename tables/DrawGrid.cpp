@@ -103,7 +103,7 @@ TDrawGrid* TDrawGrid::CreateDrawGrid(TPqPage* AOwner, int ALeft, int ATop, int A
     wasStopped = stop.WasStopped();
     grid = new TDrawGrid(AOwner);
     AOwner->AddObject(grid);
-    grid->OnlyName = NewOnlyName();
+    grid->OnlyName = NewOnlyName(report);
     for (int i = 0; i < ARows; ++i) {
       TDrawGridRow* row = grid->DoAddRow();
       for (int j = 0; j < ACols; ++j) {
@@ -164,7 +164,7 @@ TDrawGrid* TDrawGrid::CreateDrawGrid(TPqPage* AOwner, const std::vector<int>& Xa
     wasStopped = stop.WasStopped();
     grid = new TDrawGrid(AOwner);
     AOwner->AddObject(grid);
-    grid->OnlyName = NewOnlyName();
+    grid->OnlyName = NewOnlyName(report);
     for (size_t i = 1; i < Yarray.size(); ++i) {
       TDrawGridRow* row = grid->DoAddRow();
       for (size_t p = 1; p < Xarray.size(); ++p) {

@@ -293,10 +293,25 @@ public:
   void ClearDrawData();
   // The content of the cell's type and its typed text gone, one undo step.
   void ClearData();
-  // The text the cell shows, worked out afresh on every paint (data-sheet link, date format,
-  // combo choice, macros, prefix and postfix). Context: what the cell is drawn for (nullptr: the
-  // design view, which leaves macros as they are).
-  QString DisplayText(const TRenderContext* Context = nullptr);
+  // The text as the cell holds it for showing: a cell that has not been filled shows its typed
+  // text, and a check box without a state of its own its typed state.
+  QString ShownText() const;
+  // A typed text the cell shows becomes its own text, as the cell is filled when it is shown; done
+  // where the text, the typed text or the type changes, so the box, its editors and its search agree.
+  void FillShownText();
+  // How the cell's text is drawn: the text worked out afresh on every paint (data-sheet link, date
+  // format, combo choice, macros, prefix and postfix) and the look a data-sheet link lends it (the
+  // data cell's or the template cell's font, colour and alignment), leaving the cell's own as it is.
+  struct TTextLook {
+    QString Text;
+    TFont Font;
+    TColor Color;
+    TPqAlignment HorzPos;
+    TTextLayout VertPos;
+  };
+  // Context: what the cell is drawn for (nullptr: the design view, which leaves macros as they are).
+  TTextLook DisplayLook(const TRenderContext* Context = nullptr) const;
+  QString DisplayText(const TRenderContext* Context = nullptr) const { return DisplayLook(Context).Text; }
   // AText as this cell shows a date: reformatted with CellFormat when it reads as one.
   QString DateText(const QString& AText) const;
   // "(B, 3)": column 1, row 3 of the data sheet.
@@ -308,7 +323,8 @@ public:
   // last data file (Link's OpenDBPath) as well.
   static bool DrawPictureFile(TCanvas& Canvas, const QString& AText, const TRect& R, TMainFormLink& Link);
   // Rich text laid out at R's size divided by the canvas scale, then mapped onto R.
-  void DrawRichText(TCanvas& Canvas, const QString& AText, const TRect& R, double AScaleX, double AScaleY);
+  static void DrawRichText(TCanvas& Canvas, const QString& AText, const TRect& R, TTextLayout VertPos,
+                           double AScaleX, double AScaleY);
   // Where a line drawn at X (or Y) lands in this cell: on an edge within MinSpace of it.
   int SnapHorzPos(int X) const;
   int SnapVertPos(int Y) const;
@@ -599,6 +615,9 @@ public:
   void PaintCells(TCanvas& Canvas, const TRenderContext& Context);
   void SaveToStream(TPqWriterStream& Writer, int Number) override;
   void LoadFromStream(TPqReaderStream& Reader, int Number) override;
+  // Data tables in the dynamic fill mode grow, with the cells below them, to hold every record
+  // they were given; records arrive only with a read record, so this follows every read.
+  void GrowDataTables();
   void StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsUndoData, bool ASaveStream);
   void RestoreData(const QString& Script, int Number, TMemoryStream& Stream) override;
 

@@ -143,6 +143,7 @@ void TDrawGridCell::ClearDrawData() {
   Text.clear();
   Image.Picture.SetGraphic(nullptr);
   StaticGrid.Clear();
+  FillShownText();
 }
 
 void TDrawGridCell::HorzDisjoinCell(int ALeftPos, bool /*ARepaint*/) {

@@ -376,6 +376,7 @@ void TDrawGridCell::ReadData(TPqReaderStream& Reader) {
     StaticGrid.ReadData(Reader);
     break;
   }
+  FillShownText();
 }
 
 void TDrawGridCell::StoreData(TPqStoreMgr& AStore, bool AIsUndoData) {
@@ -466,6 +467,19 @@ void TDrawGrid::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
   const int64_t rows = CheckedCount(Reader, 4);
   for (int64_t i = 0; i < rows; ++i)
     DoAddRow()->ReadData(Reader);
+  GrowDataTables();
+}
+
+void TDrawGrid::GrowDataTables() {
+  if (!GetReport()) return;
+  for (const auto& row : FList)
+    for (int i = 0; i < row->GetCount(); ++i) {
+      TDrawGridCell* c = row->GetCell(i);
+      TPqReportStaticGrid& data = c->StaticGrid;
+      if (c->CellType == pgctStaticGrid && c->IsShown() && data.TitleCount() > 0 &&
+          data.DataFillMode == pcwsDynamic && data.RecordCount() > 1 && data.MayGrow())
+        data.Grow();
+    }
 }
 
 void TDrawGrid::StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsUndoData, bool ASaveStream) {
@@ -531,6 +545,7 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
     } else if (cell) {
       rects.push_back(cell->CanvasRect());
       cell->ReadData(reader);
+      GrowDataTables();
       rects.push_back(cell->CanvasRect());
     } else {
       // Reading the record makes new cells; the selection is carried over by place, so that the

@@ -138,11 +138,12 @@ void TArt::ReadData(TPqReaderStream& Reader) {
 }
 
 void TArt::DrawArt(TCanvas& ACanvas, const TRect& ARect, int VAlign, int HAlign, float AGab,
-                   const TStrings& Lines, TPointX APointX, const TFont& AFont) {
+                   const TStrings& Lines, TPointX APointX, const TFont& AFont, double AAngle) {
   if (Lines.Count() == 0 || Lines.ToQStringList().join(QString()).isEmpty()) return;
   TCanvasObjectsSaver saver(ACanvas);
   TAAFontEx& renderer = AAFont();
   renderer.SetEffect(FEffect->FontEffect());
+  renderer.Effect().SetAngle(AAngle);
   renderer.SetCanvas(&ACanvas);
   // The canvas is only lent for this drawing; the renderer must not keep it.
   struct TLend {
@@ -180,7 +181,7 @@ void TArt::DrawArt(TCanvas& ACanvas, const TRect& ARect, int VAlign, int HAlign,
 
   TBlockDrawer drawer;
   drawer.SetOriginalRect(Rect(0, 0, 100, 100));
-  drawer.SetAngle(FEffect->FontEffect().GetAngle());
+  drawer.SetAngle(AAngle);
   drawer.SetCurRect(ARect);
   drawer.SetRotationCenter(Point((ARect.Left + ARect.Right) / 2, (ARect.Top + ARect.Bottom) / 2));
   drawer.SetRotationType(rtRotationCenter);

@@ -66,9 +66,11 @@ public:
 
   // Draws Lines in ARect: VAlign 0 top, 1 centre, 2 bottom; HAlign 1 right, 2 centre, else left;
   // AGab the line gap in millimetres; APointX the output scale of the shadow offsets; AFont the
-  // frame's font already scaled to the zoom. The effect angle turns the lines about the centre.
+  // frame's font already scaled to the zoom; AAngle the frame's angle, which turns the lines about
+  // the centre. The effect keeps no angle of its own: one art text is drawn at every angle its
+  // frame takes without changing.
   void DrawArt(TCanvas& ACanvas, const TRect& ARect, int VAlign, int HAlign, float AGab,
-               const TStrings& Lines, TPointX APointX, const TFont& AFont);
+               const TStrings& Lines, TPointX APointX, const TFont& AFont, double AAngle);
 
 private:
   bool FVisible = false;

@@ -18,6 +18,9 @@ struct TRenderContext;
 
 enum TPqImageAlign : Byte { piaNone, piaClient, piaAuto };
 enum TBlockShape : Byte { bsNoShape, bsRectangle, bsEllipse, bsRoundRect, bsDiamond };
+// What an outline is painted for. A kind draws only its area for the shadow, leaves the
+// invisible fill pen out of the border, and strokes even a clear border while it is dragged.
+enum TOutlineCoat : Byte { ocFill, ocShadow, ocBorder, ocDrag };
 
 enum TPqReportFrameOption : Byte { prfoCanSelect = 0, prfoCanDrag = 1, prfoCanEdit = 2 };
 using TPqReportFrameOptions = Byte; // bit set of TPqReportFrameOption
@@ -203,14 +206,14 @@ public:
   void Draw(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
   void Paint(TCanvas& Canvas, const TRenderContext& Context) override;
   virtual void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context);
-  virtual void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle);
+  virtual void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle);
   virtual void PaintDecoration(TCanvas&) {}
   virtual void PaintFrameBackground(TCanvas&) {}
   virtual void PaintFrameText(TCanvas& Canvas, const TRenderContext& Context);
   virtual void PaintFrameShape(TCanvas& Canvas, const TRenderContext& Context);
   virtual std::vector<TPoint> MakeFrameOutline();
   virtual void PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool Flag = false);
-  void DrawShape(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle);
+  void DrawShape(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle);
   void DrawPicture(TCanvas& Canvas, const TRect& R);
   void DrawZipBar(TCanvas& Canvas, const TRect& R, const QString& Text, double SX, double SY);
   // Clips to the block as Context maps it; without one, as the design view shows it.
@@ -324,8 +327,6 @@ public:
   bool ReadOnly = false;
   bool Visible = true;
   bool LayText = false;
-  bool IsShadow = false;
-  bool IsFrame = false;
   bool FitText = false;
 
 protected:

@@ -76,8 +76,6 @@ void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R, const TRenderContext& 
 }
 
 void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
-  IsShadow = false;
-  IsFrame = false;
   TDocumentServices* report = GetDocument();
   const int zoom = Context.Zoom;
   const bool printing = report && Context.Target == rtPrint;
@@ -86,13 +84,11 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
 
   if (Shadow.Made() && Shadow->GetVisible()) {
     TCanvasObjectsSaver saver(Canvas);
-    IsShadow = true;
     Canvas.Pen.Style = psSolid;
     Canvas.Pen.Color = Shadow->GetColor();
     Canvas.Brush.Style = bsSolid;
     Canvas.Brush.Color = Shadow->GetColor();
-    DrawShape(Canvas, OffsetRectByPoint(R, ShadowOffsetCanvas(Context)), Pen.get(), Angle);
-    IsShadow = false;
+    DrawShape(Canvas, OffsetRectByPoint(R, ShadowOffsetCanvas(Context)), ocShadow, Angle);
   }
   // A data-linked text box fills in the look its text is drawn in (its template's or its data
   // cell's), so the paper and every repaint of the screen agree.
@@ -109,7 +105,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
     Canvas.Brush.Color = selectedLook ? SelColor : fill;
     Canvas.Pen = *Pen;
     Canvas.Pen.Color = 0xFFFFFF;
-    DrawShape(Canvas, R, Pen.get(), Angle);
+    DrawShape(Canvas, R, ocFill, Angle);
   }
   if (Gradient.Made() && Gradient->GetVisible()) {
     // The object's outline bounds the gradient too: an ellipse or a shape shows it only inside.
@@ -117,7 +113,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
     try {
       LoadDrawer(R, Angle, &Canvas);
       Canvas.BeginPath();
-      PaintOutline(Canvas, R, Pen.get(), Angle);
+      PaintOutline(Canvas, R, ocFill, Angle);
       Canvas.EndPath();
       if (!Canvas.CurrentPath().isEmpty())
         Canvas.SelectClipPath(RGN_AND);
@@ -147,15 +143,13 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
   }
   if (Frame->GetVisible()) {
     TCanvasObjectsSaver saver(Canvas);
-    IsFrame = true;
     Canvas.Pen.Style = BorderPenStyle(Frame->GetStyle(), false);
     Canvas.Pen.Color = Frame->GetColor();
     int w = printing ? Round(zoom / 100.0 * Frame->GetWidth() * Context.Adjust.ScaleY)
                      : ZoomByPercent(Frame->GetWidth(), zoom);
     Canvas.Pen.Width = w < 1 ? 1 : w;
     Canvas.Brush = selectedLook ? *SelBrush : *Brush;
-    DrawShape(Canvas, R, Pen.get(), Angle);
-    IsFrame = false;
+    DrawShape(Canvas, R, ocBorder, Angle);
   }
   if (IsZipBar && !(GetSelected() && report && report->InplaceMemo && report->InplaceMemo->Showing)) {
     TCanvasObjectsSaver saver(Canvas);
@@ -188,10 +182,9 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
         lines.SetText(TextCells->Items(0)->GetText());
       }
     }
-    Art->Effect().FontEffect().SetAngle(Angle);
     TFont font = *Font;
     font.Height = ZoomByPercent(font.Height, zoom);
-    Art->DrawArt(Canvas, R, AlVertPos, AlHorzPos, TextCells->GetALineGab(), lines, scale, font);
+    Art->DrawArt(Canvas, R, AlVertPos, AlHorzPos, TextCells->GetALineGab(), lines, scale, font, Angle);
   }
 }
 
@@ -260,7 +253,7 @@ void TdCustomFrame::DrawPicture(TCanvas& Canvas, const TRect& R) {
   Canvas.SetWorldTransform(old);
 }
 
-void TdCustomFrame::PaintOutline(TCanvas& Canvas, const TRect& R, TPen* /*APen*/, double AAngle) {
+void TdCustomFrame::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat /*Coat*/, double AAngle) {
   switch (Shape) {
   case bsRectangle:
     Drawer->DrawRotRect(R.Left, R.Top, R.Right, R.Bottom);
@@ -295,10 +288,10 @@ void TdCustomFrame::PaintOutline(TCanvas& Canvas, const TRect& R, TPen* /*APen*/
   }
 }
 
-void TdCustomFrame::DrawShape(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) {
+void TdCustomFrame::DrawShape(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
   LoadDrawer(R, AAngle, &Canvas);
-  PaintOutline(Canvas, R, APen, AAngle);
-  if (Canvas.Brush.Style != bsClear && !IsShadow) PaintDecoration(Canvas);
+  PaintOutline(Canvas, R, Coat, AAngle);
+  if (Canvas.Brush.Style != bsClear && Coat != ocShadow) PaintDecoration(Canvas);
 }
 
 std::vector<TPoint> TdCustomFrame::MakeFrameOutline() {
@@ -335,11 +328,11 @@ void TdCustomFrame::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAn
   Canvas.Pen.Color = Frame->GetColor() == 0xC0C0C0 ? 0x808080 : 0xC0C0C0;
   Canvas.Pen.Mode = pmNotXor;
   if (Shape != bsNoShape) {
-    DrawShape(Canvas, R, Pen.get(), AAngle);
+    DrawShape(Canvas, R, ocDrag, AAngle);
   } else {
     LoadDrawer(R, AAngle, &Canvas);
     if (ShapeCursor)
-      PaintOutline(Canvas, R, Pen.get(), AAngle);
+      PaintOutline(Canvas, R, ocDrag, AAngle);
     else
       Drawer->DrawRotRect(R.Left, R.Top, R.Right, R.Bottom);
   }
@@ -397,11 +390,8 @@ void TdCustomFrame::Paint(TCanvas& Canvas, const TRenderContext& Context) {
                       TPqRectFun::IntersectRect(ZoomedRect(Context.Zoom), report->ClipRect);
   const bool output = !Context.IsScreen() && Visible;
   if (!inClip && !output) return;
-  bool needRepaint = false;
-  if (Text.isEmpty() && !InnerText.isEmpty()) {
-    Text = InnerText;
-    needRepaint = true;
-  }
+  // A box that has not been filled shows its own text; the fill stays the data's to make.
+  const bool needRepaint = Text.isEmpty() && !InnerText.isEmpty();
   bool defaultDraw = true;
   report->DoDrawFillData(this, psotLabel, needRepaint, defaultDraw);
   if (!defaultDraw) return;
@@ -411,7 +401,7 @@ void TdCustomFrame::Paint(TCanvas& Canvas, const TRenderContext& Context) {
 }
 
 QStringList TdCustomFrame::PlainTextLines(const TRenderContext& Context) {
-  QString s = Text;
+  QString s = Text.isEmpty() ? InnerText : Text;
   if (TObjectPage* page = Page()) page->ExpandMacro(s, Context);
   if (TDocumentServices* report = GetDocument()) report->DoDrawString(this, psotLabel, s);
   s.replace(QLatin1Char('\t'), QStringLiteral("    "));

@@ -436,13 +436,15 @@ TRenderContext TCustomDiagramLine::DesignView() const {
   return report ? report->ScreenContext() : TRenderContext();
 }
 
-void TCustomDiagramLine::ComputeCanvasPoints(const TStretchHandles& AHandles, const TRenderContext& Context) {
-  ComputePoints(AHandles);
-  if (!Diagram || !GetDocument()) return;
-  for (TPointX& p : FPoints) {
+TPointXArray TCustomDiagramLine::CanvasPoints(const TStretchHandles& AHandles,
+                                              const TRenderContext& Context) const {
+  TPointXArray points = RoutePoints(AHandles);
+  if (!Diagram || !GetDocument()) return points;
+  for (TPointX& p : points) {
     const TPoint c = Context.ToCanvas(p);
     p = TPointX(c.X, c.Y);
   }
+  return points;
 }
 
 void TCustomDiagramLine::DrawParallelStrokes(TCanvas& Canvas, const TPointX& A, const TPointX& B, double F1,
@@ -474,7 +476,7 @@ void TCustomDiagramLine::DrawParallelStrokes(TCanvas& Canvas, const TPointX& A, 
 
 void TCustomDiagramLine::DrawLine(TCanvas& Canvas, const TStretchHandles& AHandles, bool WithArrows,
                                   const TRenderContext& Context) {
-  ComputeCanvasPoints(AHandles, Context);
+  const TPointXArray points = CanvasPoints(AHandles, Context);
   const TPen savedPen = Canvas.Pen;
   try {
     const int width = ScaledPenWidth(Context);
@@ -482,7 +484,7 @@ void TCustomDiagramLine::DrawLine(TCanvas& Canvas, const TStretchHandles& AHandl
     Canvas.Pen.Color = FLine->GetColor();
     Canvas.Pen.Style = PenStyleOf(FLine->GetStyle());
     const int K = static_cast<Byte>(Canvas.Pen.Width);
-    const int n = static_cast<int>(FPoints.size());
+    const int n = static_cast<int>(points.size());
     if (n >= 2) {
       const TfrxFrameStyle style = FLine->GetStyle();
       double f1 = 0, f2 = 0, f3 = 0;
@@ -512,16 +514,16 @@ void TCustomDiagramLine::DrawLine(TCanvas& Canvas, const TStretchHandles& AHandl
       }
       if (strokes) {
         for (int i = 0; i + 1 < n; ++i)
-          DrawParallelStrokes(Canvas, FPoints[i], FPoints[i + 1], f1, f2, f3, K);
+          DrawParallelStrokes(Canvas, points[i], points[i + 1], f1, f2, f3, K);
       } else {
         TPqPaintFun::MakeCanPenBrush(Canvas, Canvas.Pen, Canvas.Pen.Mode, Canvas.Pen.Style, Canvas.Pen.Width,
                                      Canvas.Pen.Color);
-        Canvas.MoveTo(Trunc(FPoints[0].X), Trunc(FPoints[0].Y));
+        Canvas.MoveTo(Trunc(points[0].X), Trunc(points[0].Y));
         for (int i = 1; i < n; ++i)
-          Canvas.LineTo(Trunc(FPoints[i].X), Trunc(FPoints[i].Y));
+          Canvas.LineTo(Trunc(points[i].X), Trunc(points[i].Y));
       }
       if (WithArrows) {
-        auto pt = [this](int i) { return PointXToPoint(FPoints[i]); };
+        auto pt = [&points](int i) { return PointXToPoint(points[i]); };
         int i = 1;
         while (i < n - 1 && pt(i - 1) == pt(i))
           ++i;
@@ -548,11 +550,11 @@ void TCustomDiagramLine::PaintOutline(TCanvas& Canvas, const TStretchHandles& AH
   // Drag feedback on the design view, outside any render.
   const TRenderContext view = DesignView();
   TPqPaintFun::MakeCanPenBrush(Canvas, Canvas.Pen, pmNotXor, penStyle, ScaledPenWidth(view), color);
-  ComputeCanvasPoints(AHandles, view);
-  if (FPoints.empty()) return;
-  Canvas.MoveTo(Trunc(FPoints[0].X), Trunc(FPoints[0].Y));
-  for (size_t i = 1; i < FPoints.size(); ++i)
-    Canvas.LineTo(Trunc(FPoints[i].X), Trunc(FPoints[i].Y));
+  const TPointXArray points = CanvasPoints(AHandles, view);
+  if (points.empty()) return;
+  Canvas.MoveTo(Trunc(points[0].X), Trunc(points[0].Y));
+  for (size_t i = 1; i < points.size(); ++i)
+    Canvas.LineTo(Trunc(points[i].X), Trunc(points[i].Y));
 }
 
 bool TCustomDiagramLine::PassesPrintFilter(const TRenderContext& Context) const {

@@ -55,7 +55,9 @@ public:
   // The kinds' operations.
   virtual void PlaceTextCells();
   virtual void MakeHandles(TStretchHandles& /*AHandles*/, const TLineRouteInfo& /*Route*/) {}
-  virtual void ComputePoints(const TStretchHandles& /*AHandles*/) {}
+  // The path of AHandles in design pixels.
+  virtual TPointXArray RoutePoints(const TStretchHandles& /*AHandles*/) const { return {}; }
+  void ComputePoints(const TStretchHandles& AHandles) { FPoints = RoutePoints(AHandles); }
   virtual void RecomputeRoute();
   virtual void RemakeHandles();
   // Fills the undo (AIsUndoData) or redo block of an entry: the line's page and name, the script
@@ -116,9 +118,8 @@ protected:
   // Handles converted to canvas pixels of Page's surface (each rounded position through
   // ClientToCanvas); unchanged without a page.
   static void HandlesToCanvas(TStretchHandles& AHandles, TObjectPage* Page);
-  // The path of AHandles, mapped to canvas pixels by Context when the line lies on a page. The
-  // points land in the line's scratch path (FPoints), which every reader computes afresh first.
-  void ComputeCanvasPoints(const TStretchHandles& AHandles, const TRenderContext& Context);
+  // The path of AHandles, mapped to canvas pixels by Context when the line lies on a page.
+  TPointXArray CanvasPoints(const TStretchHandles& AHandles, const TRenderContext& Context) const;
   // The pen width in canvas pixels at the context's zoom (and, for a printer, by Milli).
   int ScaledPenWidth(const TRenderContext& Context) const;
   // The design view the line's drag feedback is drawn on: its document's, else a plain one at 100%.

@@ -68,10 +68,11 @@ void TBeeLine::MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Rout
   AHandles.Add(Route.P2.X, Route.P2.Y, crSizeNWSE, 0, hsSize);
 }
 
-void TBeeLine::ComputePoints(const TStretchHandles& AHandles) {
-  FPoints.clear();
+TPointXArray TBeeLine::RoutePoints(const TStretchHandles& AHandles) const {
+  TPointXArray pts;
   for (int i = 0; i < AHandles.Count(); ++i)
-    if (AHandles.Items(i)->GetVisible()) FPoints.push_back(ToX(RoundedPos(AHandles.Items(i))));
+    if (AHandles.Items(i)->GetVisible()) pts.push_back(ToX(RoundedPos(AHandles.Items(i))));
+  return pts;
 }
 
 // ---------------------------------------------------------------- poly-line
@@ -178,15 +179,16 @@ void TArc::MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Route) {
   MoveHandleTo(h2, ToX(Route.P2));
 }
 
-void TArc::ComputePoints(const TStretchHandles& AHandles) {
-  FPoints.clear();
-  if (AHandles.Count() <= 2) return;
+TPointXArray TArc::RoutePoints(const TStretchHandles& AHandles) const {
+  TPointXArray pts;
+  if (AHandles.Count() <= 2) return pts;
   const TPointX a = AHandles.Items(0)->GetOrPoint(), c = AHandles.Items(1)->GetOrPoint(),
                 b = AHandles.Items(2)->GetOrPoint();
   if (FArcType == atParabolic)
-    GetParabolaPoints(FPoints, a.X, a.Y, b.X, b.Y, c.X, c.Y);
+    GetParabolaPoints(pts, a.X, a.Y, b.X, b.Y, c.X, c.Y);
   else
-    GetCircleArcPoints(FPoints, a.X, a.Y, b.X, b.Y, c.X, c.Y);
+    GetCircleArcPoints(pts, a.X, a.Y, b.X, b.Y, c.X, c.Y);
+  return pts;
 }
 
 // ---------------------------------------------------------------- Bezier curve
@@ -234,12 +236,13 @@ void TBezier::MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Route
   MoveHandleTo(AHandles.Items(last), ToX(Route.P2));
 }
 
-void TBezier::ComputePoints(const TStretchHandles& AHandles) {
-  FPoints.clear();
-  if (AHandles.Count() <= 3) return;
+TPointXArray TBezier::RoutePoints(const TStretchHandles& AHandles) const {
+  TPointXArray pts;
+  if (AHandles.Count() <= 3) return pts;
   const TPointX p0 = AHandles.Items(0)->GetOrPoint(), p1 = AHandles.Items(1)->GetOrPoint(),
                 p2 = AHandles.Items(2)->GetOrPoint(), p3 = AHandles.Items(3)->GetOrPoint();
-  GetCurvePoints(FPoints, p0.X, p0.Y, p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y, 10);
+  GetCurvePoints(pts, p0.X, p0.Y, p1.X, p1.Y, p2.X, p2.Y, p3.X, p3.Y, 10);
+  return pts;
 }
 
 // ---------------------------------------------------------------- side line
@@ -463,24 +466,25 @@ void TDiagramSideLine::BuildRoute(TStretchHandles& AHandles, const TLineRouteInf
   }
 }
 
-void TDiagramSideLine::ComputePoints(const TStretchHandles& AHandles) {
-  FPoints.clear();
+TPointXArray TDiagramSideLine::RoutePoints(const TStretchHandles& AHandles) const {
+  TPointXArray pts;
   const int n = AHandles.Count();
-  if (n < 2) return;
-  FPoints.push_back(ToX(AHandles.Items(0)->DiagramPoint()));
+  if (n < 2) return pts;
+  pts.push_back(ToX(AHandles.Items(0)->DiagramPoint()));
   TAnchorOrientation axis =
       AHandles.Items(0)->Data != 0 ? OrientationOfData(AHandles.Items(0)->Data) : FOrientation1;
   for (int i = 1; i < n; ++i) {
     const TPointX prev = AHandles.Items(i - 1)->GetOrPoint(), cur = AHandles.Items(i)->GetOrPoint();
     if (IsHorizontal(axis)) {
-      FPoints.push_back(TPointX(cur.X, prev.Y));
+      pts.push_back(TPointX(cur.X, prev.Y));
       axis = aoVert;
     } else {
-      FPoints.push_back(TPointX(prev.X, cur.Y));
+      pts.push_back(TPointX(prev.X, cur.Y));
       axis = aoHorz;
     }
   }
-  FPoints.push_back(ToX(AHandles.Items(n - 1)->DiagramPoint()));
+  pts.push_back(ToX(AHandles.Items(n - 1)->DiagramPoint()));
+  return pts;
 }
 
 void TDiagramSideLine::RecomputeRoute() {

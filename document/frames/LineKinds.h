@@ -10,7 +10,7 @@ class TBeeLine : public TCustomDiagramLine {
 public:
   explicit TBeeLine(TObjectPage* AOwner);
   void MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Route) override;
-  void ComputePoints(const TStretchHandles& AHandles) override;
+  TPointXArray RoutePoints(const TStretchHandles& AHandles) const override;
 };
 
 // Poly-line, drawn click by click; its inner handles stay where they were put.
@@ -32,7 +32,7 @@ public:
   TArcType GetArcType() const { return FArcType; }
   void SetArcType(TArcType Value);
   void MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Route) override;
-  void ComputePoints(const TStretchHandles& AHandles) override;
+  TPointXArray RoutePoints(const TStretchHandles& AHandles) const override;
 
 private:
   TArcType FArcType = atParabolic;
@@ -44,7 +44,7 @@ class TBezier : public TBeeLine {
 public:
   explicit TBezier(TObjectPage* AOwner);
   void MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Route) override;
-  void ComputePoints(const TStretchHandles& AHandles) override;
+  TPointXArray RoutePoints(const TStretchHandles& AHandles) const override;
 };
 
 // Orthogonal connector: horizontal and vertical legs only. The end handles' Data holds the axis
@@ -60,7 +60,7 @@ public:
   void SetOrientation2(TAnchorOrientation Value);
 
   void MakeHandles(TStretchHandles& AHandles, const TLineRouteInfo& Route) override;
-  void ComputePoints(const TStretchHandles& AHandles) override;
+  TPointXArray RoutePoints(const TStretchHandles& AHandles) const override;
   void RecomputeRoute() override;
   void InsertDrag(TControlInsertInfo& Info) override;
   void DragHandle(THandleMoveInfo& Info) override;

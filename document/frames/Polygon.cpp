@@ -168,7 +168,7 @@ std::vector<TPoint> TCustomPolygonBlock::MakeFrameOutline() {
   return MakePolyPoints(*FPolygon);
 }
 
-void TCustomPolygonBlock::PaintOutline(TCanvas& Canvas, const TRect& /*R*/, TPen* /*APen*/,
+void TCustomPolygonBlock::PaintOutline(TCanvas& Canvas, const TRect& /*R*/, TOutlineCoat /*Coat*/,
                                        double /*AAngle*/) {
   const TPointArray pts = MakePolyPoints(*FPolygon);
   if (pts.size() >= 2) Canvas.Polygon(pts);

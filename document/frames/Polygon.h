@@ -75,7 +75,7 @@ public:
   // first drawn, and holds no rectangle at all before the first vertex).
   TRect DisplayRect() override { return GetBoundsRect(); }
   std::vector<TPoint> MakeFrameOutline() override;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TPen* APen, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
   // After component streaming.
   void Loaded();
 

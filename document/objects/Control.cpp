@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "document/DocumentServices.h"
+#include "document/MainFormLink.h"
 #include "document/Store.h"
 
 #include "base/BlockDrawer.h"
@@ -21,9 +22,9 @@ void TPqBaseControl::SetHandles(const TStretchHandles& Value) {
   Handles->Assign(&Value);
 }
 
-TPqControl::TPqControl(TObjectPage* /*AOwner*/) {
+TPqControl::TPqControl(TObjectPage* AOwner) {
   Reserve = srNone;
-  OnlyName = NewOnlyName();
+  OnlyName = NewOnlyName(AOwner ? AOwner->GetDocument() : nullptr);
   AlHorzPos = tpqCenter;
   AlVertPos = tlCenter;
   ZipColor = -1;
@@ -430,11 +431,6 @@ int& RecordReadDepth() {
   return depth;
 }
 
-TOpenNamesSearch& OpenNamesSearch() {
-  static TOpenNamesSearch search;
-  return search;
-}
-
 bool InHandedOutRun(qlonglong N, qlonglong* RunEnd) {
   auto& runs = HandedOutRuns();
   auto it = runs.upper_bound(N);
@@ -484,10 +480,6 @@ void RememberHandedOut(const QString& Name) {
 }
 } // namespace
 
-void SetOpenNamesSearch(TOpenNamesSearch Search) {
-  OpenNamesSearch() = std::move(Search);
-}
-
 TOnlyNameReadScope::TOnlyNameReadScope() {
   ++RecordReadDepth();
 }
@@ -513,13 +505,13 @@ QString TimeText() {
 }
 } // namespace
 
-QString NewOnlyName() {
+QString NewOnlyName(const TDocumentServices* Document) {
   QString name = TimeText();
   // An object made to read a stored record takes the record's name at once; asking the open
   // documents for a free one would only cost time on every object of a large document.
   if (RecordReadDepth() > 0) return name;
   std::unordered_set<QString> inUse;
-  if (const TOpenNamesSearch& search = OpenNamesSearch()) search(inUse);
+  if (Document) Document->CollectOpenNames(inUse);
   if (WasHandedOut(name) || inUse.count(name)) {
     qlonglong n = name.toLongLong();
     for (;;) {

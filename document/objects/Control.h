@@ -355,8 +355,10 @@ inline bool IsTable(const TPqControl* Obj) {
 }
 
 // A fresh link name for a new object (the creation time "HHMMSS", or the next free number when an
-// object of the open documents has it or it was handed out before in this run).
-QString NewOnlyName();
+// object of the open documents has it or it was handed out before in this run). The open documents
+// are those of the main window Document reports to; without a document, or for one no window
+// shows, only the names handed out before are avoided.
+QString NewOnlyName(const TDocumentServices* Document = nullptr);
 // While one of these lives, new objects are being made to read stored records, which carry their
 // own names: NewOnlyName then gives the time text without searching the open documents.
 class TOnlyNameReadScope {
@@ -370,7 +372,3 @@ public:
 };
 // Tells the generator about names in use in a document outside the main window's surfaces.
 void ReserveOnlyName(const QString& Name);
-// How the generator finds the names in use in the documents the main window keeps: the documents
-// sit above the objects and install it (document/Document.cpp); until then none are in use.
-using TOpenNamesSearch = std::function<void(std::unordered_set<QString>& Names)>;
-void SetOpenNamesSearch(TOpenNamesSearch Search);

@@ -156,7 +156,6 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
             break;
           }
         }
-        if (!printing) UpdateLabelCodeNumber();
       }
       canvas->Pen.Color = kOutlineColor;
 

@@ -172,7 +172,8 @@ public:
   // A picture stretched over the label cell whose top left corner is (Left, Top).
   void DrawLabelPicture(TCanvas& ACanvas, const TPicture& APicture, int Left, int Top,
                         const TRenderContext& Context);
-  // The first page's LabelCodeNumber: the 4 characters after the first "-" of the label code.
+  // The first page's LabelCodeNumber: the 4 characters after the first "-" of the label code. Set
+  // where the window shows a stock, chosen or opened; drawing leaves it alone.
   void UpdateLabelCodeNumber();
 
   // Fills the undo (IsUndo) or redo block of an entry with a snapshot of the whole page.

@@ -355,12 +355,12 @@ TEST(PrintDevice, PropertiesDialogEditsACopyOfTheRecord) {
     f.cbxResolution->setCurrentIndex(2); // 600 dpi
     return int(mrOk);
   });
-  EXPECT_TRUE(ShowPrinterProperties(nullptr));
+  EXPECT_TRUE(ShowPrinterProperties(nullptr, PrintDevice()));
   SetModalHook([](QDialog& dlg) {
     static_cast<TfrmPqPrinterProperties&>(dlg).spnCopies->setValue(9);
     return int(mrCancel);
   });
-  EXPECT_FALSE(ShowPrinterProperties(nullptr));
+  EXPECT_FALSE(ShowPrinterProperties(nullptr, PrintDevice()));
   SetModalHook(previous);
   const TPqDeviceMode& m = *d.DeviceMode();
   EXPECT_EQ(m.dmPaperSize, DMPAPER_A6);

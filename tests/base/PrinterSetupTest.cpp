@@ -48,7 +48,7 @@ protected:
       Script(*f);
       return f->result();
     });
-    bool r = ShowPrinterSetup(Param);
+    bool r = ShowPrinterSetup(Param, PrintDevice());
     SetModalHook(previous);
     return r;
   }
@@ -116,7 +116,7 @@ TEST_F(PrinterSetup, OpensLocalisedInKoreanAndEnglish) {
                 "Use commas between Page, label number.\nexample) 1, 3, 5-12", "Left margin"}};
   for (const auto& c : cases) {
     TLanguage language(c.tag);
-    TfrmPqPrinterSetup f;
+    TfrmPqPrinterSetup f(PrintDevice());
     f.show();
     EXPECT_EQ(f.windowTitle(), QString::fromUtf8(c.caption));
     EXPECT_EQ(f.btnOK->text(), QString::fromUtf8(c.ok));

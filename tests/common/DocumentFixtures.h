@@ -72,10 +72,6 @@ public:
 // hands it to the documents that report to it (SetFormLink, or Serve for the window's pair).
 class TFakeMainForm : public TMainFormLink {
 public:
-  TFakeMainForm() {
-    SetOpenNamesSearch([this](std::unordered_set<QString>& Names) { CollectOpenNames(Job, Names); });
-  }
-  ~TFakeMainForm() override { SetOpenNamesSearch(nullptr); }
   // Shows Report as the visible surface and Template as the off-screen one, both reporting here.
   void Serve(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template) {
     drReport = &Report;

@@ -159,7 +159,7 @@ TEST(ArtText, LinesAreLaidOutByAlignmentAndGap) {
     TArt art(nullptr);
     {
       TCanvas canvas(&viaArt);
-      art.DrawArt(canvas, box, c.VAlign, c.HAlign, 1.0f, lines, {1, 1}, ArtFont());
+      art.DrawArt(canvas, box, c.VAlign, c.HAlign, 1.0f, lines, {1, 1}, ArtFont(), 0);
     }
     TCanvas canvas(&direct);
     canvas.Font = ArtFont();
@@ -189,7 +189,7 @@ TEST(ArtText, WhiteArtTextShowsOnADarkFrame) {
   {
     TCanvas canvas(&img);
     canvas.Brush.Color = clBlue;
-    art.DrawArt(canvas, TRect(0, 0, 200, 60), 1, 2, 0, LinesOf({"White"}), {1, 1}, ArtFont(clWhite));
+    art.DrawArt(canvas, TRect(0, 0, 200, 60), 1, 2, 0, LinesOf({"White"}), {1, 1}, ArtFont(clWhite), 0);
     EXPECT_EQ(canvas.Brush.Color, clBlue); // the canvas gets its objects back
     EXPECT_EQ(canvas.Brush.Style, bsSolid);
   }
@@ -206,13 +206,13 @@ TEST(ArtText, EmptyTextDrawsNothingAndNoColourIsBlack) {
   TArt art(nullptr);
   {
     TCanvas canvas(&img);
-    art.DrawArt(canvas, TRect(0, 0, 200, 60), 0, 0, 0, LinesOf({"", ""}), {1, 1}, ArtFont());
-    art.DrawArt(canvas, TRect(0, 0, 200, 60), 0, 0, 0, TStringList(), {1, 1}, ArtFont());
+    art.DrawArt(canvas, TRect(0, 0, 200, 60), 0, 0, 0, LinesOf({"", ""}), {1, 1}, ArtFont(), 0);
+    art.DrawArt(canvas, TRect(0, 0, 200, 60), 0, 0, 0, TStringList(), {1, 1}, ArtFont(), 0);
   }
   EXPECT_FALSE(InkOf(img, qRgb(255, 255, 255)).isValid());
   {
     TCanvas canvas(&img);
-    art.DrawArt(canvas, TRect(0, 0, 200, 60), 0, 0, 0, LinesOf({"Ink"}), {1, 1}, ArtFont(clNone));
+    art.DrawArt(canvas, TRect(0, 0, 200, 60), 0, 0, 0, LinesOf({"Ink"}), {1, 1}, ArtFont(clNone), 0);
   }
   bool black = false;
   for (int y = 0; y < img.height(); ++y)
@@ -227,10 +227,9 @@ TEST(ArtText, TurnedFrameTurnsAnchorsAndGlyphs) {
   QImage img(320, 320, QImage::Format_RGB32);
   img.fill(Qt::white);
   TArt art(nullptr);
-  art.Effect().FontEffect().SetAngle(90);
   {
     TCanvas canvas(&img);
-    art.DrawArt(canvas, TRect(100, 100, 300, 160), 0, 0, 0, LinesOf({"Downward"}), {1, 1}, ArtFont());
+    art.DrawArt(canvas, TRect(100, 100, 300, 160), 0, 0, 0, LinesOf({"Downward"}), {1, 1}, ArtFont(), 90);
   }
   const QRect ink = InkOf(img, qRgb(255, 255, 255));
   ASSERT_TRUE(ink.isValid());

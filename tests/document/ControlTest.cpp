@@ -64,13 +64,14 @@ TEST(Control, NewOnlyNameSkipsNamesOnTheOpenDocuments) {
   TFakeMainForm main;
   PageFixture f;
   main.drReport = &f.Report;
+  f.Report.SetFormLink(&main);
   TTestObject* taken = f.Place();
   auto clock = [] { return QTime::currentTime().toString(QStringLiteral("HHmmss")); };
   const QString now = clock();
   taken->OnlyName = now;
   auto* next = f.Place();
   next->OnlyName = QString::number(now.toLongLong() + 1);
-  const QString name = NewOnlyName();
+  const QString name = NewOnlyName(&f.Report);
   EXPECT_NE(name, now);
   EXPECT_NE(name, next->OnlyName);
   // Past midnight the clock starts again from 000000, a free name smaller than the taken ones.

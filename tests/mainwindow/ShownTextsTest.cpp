@@ -438,7 +438,7 @@ struct ShownTexts : TLabelSheetWindow {
         [] { return new TNewJobForm; },
         [] { return new TEnvironForm; },
         [] { return new TfrmBarcodeSetup; },
-        [] { return new TfrmPqPrinterSetup; },
+        [] { return new TfrmPqPrinterSetup(PrintDevice()); },
         [] { return new TPrinterSpaceForm; },
         [] { return new TApplyTextImageForm; },
         [] { return new TfrmDrawReportDesignAddGrid; },

@@ -251,7 +251,7 @@ TEST(BoxShapes, OutlinePensTakeTheBorderStyle) {
     c.Pen.Width = 7;
     c.Pen.Mode = pmNotXor;
     AimAtBounds(*sq);
-    sq->PaintOutline(c, sq->GetBoundsRect(), nullptr, 0);
+    sq->PaintOutline(c, sq->GetBoundsRect(), ocBorder, 0);
     EXPECT_TRUE(c.Pen.Geometric);
     EXPECT_EQ(c.Pen.Style, k.Pen);
     EXPECT_EQ(c.Pen.EndCap, k.Cap);

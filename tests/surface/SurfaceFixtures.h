@@ -93,10 +93,6 @@ public:
 // job of the surface it shows. A test hands it to each surface that reports to it (Serve).
 class TFakeSurfaceMain : public TMainFormLink, public TSurfaceMainLink {
 public:
-  TFakeSurfaceMain() {
-    SetOpenNamesSearch([this](std::unordered_set<QString>& Names) { CollectOpenNames(Job, Names); });
-  }
-  ~TFakeSurfaceMain() override { SetOpenNamesSearch(nullptr); }
   // Report reports here, to both sides.
   void Serve(TPqReportPmm& Report) {
     Report.SetMainLink(this);

@@ -109,9 +109,11 @@ TEST(CellPainting, HiddenBackgroundsAndTextInsideTheCell) {
   g->ShowVisibleCell = false;
   TPainted t;
   const QImage img = t.Paint(*g);
-  // No plain background without ShowVisibleCell; the text copied into Text is drawn inside.
+  // No plain background without ShowVisibleCell; the typed text is drawn inside, and the paint
+  // leaves the cell's own text as it was.
   EXPECT_EQ(img.pixelColor(25, 25), QColor(0, 200, 0));
-  EXPECT_EQ(c->Text, c->InnerText);
+  EXPECT_TRUE(c->Text.isEmpty());
+  EXPECT_EQ(c->ShownText(), c->InnerText);
   int ink = 0, outside = 0;
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {

@@ -128,13 +128,24 @@ TEST(CellText, LinkedCellsShowTheSheetAtTheTablesRecordWithoutAnUndoStep) {
                 QStringLiteral("True"));
   const int entries = p.Report.Store->EntryCount();
   c->InnerText = c->Text = QStringLiteral("(A,1)");
+  const TFont own = *c->Font;
+  const TColor ownColor = c->Color;
+  const TRenderContext screen = p.Report.ScreenContext();
+  const TDrawGridCell::TTextLook look = c->DisplayLook(&screen);
+  EXPECT_EQ(look.Text, QStringLiteral("r3c0"));
+  EXPECT_EQ(look.Font.Name, QStringLiteral("NanumGothic"));
+  EXPECT_EQ(look.Font.GetSize(), 17);
+  EXPECT_EQ(look.Color, TColor(0xFFFFFF));
+  EXPECT_EQ(look.HorzPos, tpqRightJustify);
+  EXPECT_EQ(look.VertPos, tlTop);
+  // The look is lent to the paint; the cell keeps its own to be saved.
   TBitmap bmp(120, 40);
-  g->Paint(bmp.Canvas(), p.Report.ScreenContext());
-  EXPECT_EQ(c->Font->Name, QStringLiteral("NanumGothic"));
-  EXPECT_EQ(c->Font->GetSize(), 17);
-  EXPECT_EQ(c->Color, TColor(0xFFFFFF));
-  EXPECT_EQ(c->AlHorzPos, tpqRightJustify);
-  EXPECT_EQ(c->AlVertPos, tlTop);
+  g->Paint(bmp.Canvas(), screen);
+  EXPECT_EQ(c->Font->Name, own.Name);
+  EXPECT_EQ(c->Font->GetSize(), own.GetSize());
+  EXPECT_EQ(c->Color, ownColor);
+  EXPECT_EQ(c->AlHorzPos, tpqCenter);
+  EXPECT_EQ(c->AlVertPos, tlCenter);
   EXPECT_EQ(p.Report.Store->EntryCount(), entries);
 }
 

@@ -286,7 +286,10 @@ TEST(TableCells, ADynamicDataTableGrowsWithTheCellsBelowToHoldItsRecords) {
   const int entries = p.Report.Store->EntryCount();
   TBitmap bmp(120, 200);
   g->Paint(bmp.Canvas(), p.Report.ScreenContext());
-  // Title 20 and three records of 20: the cell becomes 80 high, the cells below move by 50.
+  EXPECT_EQ(c->Bottom, 30) << "painting leaves the table as it is";
+  // Records arrive with the table's read record, which makes room for them: title 20 and three
+  // records of 20, the cell becomes 80 high, the cells below move by 50.
+  g->GrowDataTables();
   EXPECT_EQ(c->Bottom, 80);
   EXPECT_EQ(g->GetCell(1, 0)->Top, 80);
   EXPECT_EQ(g->GetCell(2, 0)->Bottom, 140);
