@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -289,9 +290,11 @@ long FloorDifference(TFixture& Fx, const std::vector<TBareItem>& Items, const QF
   QImage program(PageImage().size(), QImage::Format_RGB32), bare(PageImage().size(), QImage::Format_RGB32);
   PaintPage(Fx, program);
   PaintBare(Items, Font, bare);
-  std::printf("page routine's picture %dx%d (%lld bytes), floor's picture %dx%d (%lld bytes)\n",
-              program.width(), program.height(), static_cast<long long>(program.sizeInBytes()), bare.width(),
-              bare.height(), static_cast<long long>(bare.sizeInBytes()));
+  static bool sizesShown = false;
+  if (!std::exchange(sizesShown, true))
+    std::printf("page routine's picture %dx%d (%lld bytes), floor's picture %dx%d (%lld bytes)\n",
+                program.width(), program.height(), static_cast<long long>(program.sizeInBytes()),
+                bare.width(), bare.height(), static_cast<long long>(bare.sizeInBytes()));
   long differ = GroundMismatch;
   for (int y = 0; y < program.height(); ++y) {
     const QRgb* a = reinterpret_cast<const QRgb*>(program.constScanLine(y));
