@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -191,13 +192,18 @@ void BM_OpenAgainstInflateAndConstruction(benchmark::State& state) {
 
 // The glyphs and bars of one page, drawn with bare QPainter calls: the marks the page routine
 // makes and no more. Each frame shows its first text cell (its other cell lies under the barcode
-// and is not drawn) and the bars of its barcode as filled rectangles. The texts are laid out once,
-// as the page routine keeps its laid-out texts between paints.
+// and is not drawn), the ground of its barcode in the space colour (white on white here, but a
+// mark all the same: on coloured stock it shows) and its bars as filled rectangles. The texts are
+// laid out once, as the page routine keeps its laid-out texts between paints.
 struct TBareItem {
   std::unique_ptr<QTextLayout> Text;
   QPointF At;
+  QRect Ground;
   std::vector<QRect> Bars;
 };
+
+// Pixels inside the floor's barcode grounds that the barcodes themselves leave unpainted.
+long GroundMismatch = 0;
 
 std::vector<TBareItem> BareItems(TPqPage& Page, QFont& Font) {
   std::vector<TBareItem> items;
@@ -217,12 +223,25 @@ std::vector<TBareItem> BareItems(TPqPage& Page, QFont& Font) {
     it.Text->createLine().setLineWidth(box.width());
     it.Text->endLayout();
     it.At = QPointF(placed.left(), placed.top());
-    // Bars: the Code 128 pattern scaled into the frame, as the barcode draws it.
+    // Bars: the Code 128 pattern scaled into the frame, as the barcode draws it, onto a ground
+    // that is neither of its colours, so that its own ground shows.
+    constexpr QRgb Unpainted = 0xFF00FF;
     QImage probe(b.Width(), b.Height(), QImage::Format_RGB32);
-    probe.fill(Qt::white);
+    probe.fill(Unpainted);
     TCanvas c(&probe);
     f->Barcode->DrawBarcode(c, TRect(0, 0, b.Width(), b.Height()), 0, false, false, false, 0);
     c.ReleaseHandle();
+    QRect ground;
+    long painted = 0;
+    for (int y = 0; y < probe.height(); ++y)
+      for (int x = 0; x < probe.width(); ++x)
+        if ((probe.pixel(x, y) & 0xFFFFFF) != Unpainted) {
+          ground |= QRect(x, y, 1, 1);
+          ++painted;
+        }
+    // The ground is one rectangle, or the floor would paint pixels the barcode leaves alone.
+    GroundMismatch += qint64(ground.width()) * ground.height() - painted;
+    it.Ground = ground.translated(b.Left, b.Top);
     for (int x = 0; x < probe.width(); ++x)
       if ((probe.pixel(x, probe.height() / 2) & 0xFFFFFF) == 0) {
         int w = 1;
@@ -259,6 +278,7 @@ void PaintBare(const std::vector<TBareItem>& Items, const QFont& Font, QImage& I
   p.setFont(Font);
   p.setPen(Qt::black);
   for (const TBareItem& it : Items) {
+    p.fillRect(it.Ground, Qt::white);
     for (const QRect& bar : it.Bars)
       p.fillRect(bar, Qt::black);
     it.Text->draw(&p, it.At);
@@ -270,7 +290,12 @@ long FloorDifference(TFixture& Fx, const std::vector<TBareItem>& Items, const QF
   QImage program(PageImage().size(), QImage::Format_RGB32), bare(PageImage().size(), QImage::Format_RGB32);
   PaintPage(Fx, program);
   PaintBare(Items, Font, bare);
-  long differ = 0;
+  static bool sizesShown = false;
+  if (!std::exchange(sizesShown, true))
+    std::printf("page routine's picture %dx%d (%lld bytes), floor's picture %dx%d (%lld bytes)\n",
+                program.width(), program.height(), static_cast<long long>(program.sizeInBytes()),
+                bare.width(), bare.height(), static_cast<long long>(bare.sizeInBytes()));
+  long differ = GroundMismatch;
   for (int y = 0; y < program.height(); ++y) {
     const QRgb* a = reinterpret_cast<const QRgb*>(program.constScanLine(y));
     const QRgb* b = reinterpret_cast<const QRgb*>(bare.constScanLine(y));

@@ -1,7 +1,8 @@
 // Repainting the design surface: one sheet of 65 frames (two Korean text cells and a Code 128
-// barcode each) at 100 % on the widget, against drawing the same page through the export path
-// into a picture, the two alternating in one loop (separate runs swing with the machine's load);
-// and the repaint after one object moved, against the full repaint.
+// barcode each) on white stock, at 100 % on the widget, against drawing the same page through the
+// export path into a picture, the two alternating in one loop (separate runs swing with the
+// machine's load); and the repaint after one object moved, against the full repaint. The two sides
+// must make the same pixels, or no ratio against the export is given.
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/frames/Frame.h"
@@ -40,6 +41,10 @@ struct TFixture {
     stock->SetHeight(0.8f);
     stock->fLeftMargin = 0.3f;
     stock->fTopMargin = 0.3f;
+    // White paper, as most stock of the catalogue: paper of another colour is filled in pictures
+    // but not on the surface, and the two would not compare. The labels have no outlines (a
+    // stock of straight lines): the objects' marks alone are measured.
+    stock->fColor = clWhite;
     Page->SetLabelSize(stock);
     for (int i = 0; i < FramesPerPage; ++i) {
       auto* f = new TdCustomFrame(Page);
@@ -95,8 +100,9 @@ void BM_SurfaceBackBuffer(benchmark::State& state) {
     fx.Report.RenderBuffer(all);
 }
 
-// What the picture export does for one page: the page rendered onto a white bitmap of the sheet.
-// The bitmap is made once, as the surface's back buffer is: each side fills and renders, no more.
+// What the picture export does for one page: the page with its stock rendered onto a white
+// bitmap of the sheet, the marks the surface shows for a page with nothing selected. The
+// bitmap is made once, as the surface's back buffer is: each side fills and renders, no more.
 struct TExport {
   TBitmap Bmp;
   TRenderContext Context;
@@ -110,14 +116,49 @@ struct TExport {
   }
 };
 
+double AlternatingWall = 0, AlternatingCpu = 0;
+// Pixels where the export's picture differs from the surface's (-1: not compared yet).
+long DifferingPixels = -1;
+
+// Renders both sides once and counts the pixels (colour only) where they differ; pictures of
+// different sizes differ everywhere.
+long CompareSides(TFixture& Fx, TExport& Exporter) {
+  Fx.Report.Invalidate();
+  Fx.Report.repaint();
+  Exporter.Run(Fx);
+  const QImage a = Fx.Report.BackBuffer().convertToFormat(QImage::Format_RGB32);
+  const QImage b = Exporter.Bmp.Image().convertToFormat(QImage::Format_RGB32);
+  std::printf("surface back buffer %dx%d (%lld bytes), export picture %dx%d (%lld bytes)\n", a.width(),
+              a.height(), static_cast<long long>(Fx.Report.BackBuffer().sizeInBytes()), b.width(), b.height(),
+              static_cast<long long>(Exporter.Bmp.Image().sizeInBytes()));
+  if (a.size() != b.size()) return std::max<long>(1, long(a.width()) * a.height());
+  long differ = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x)
+      differ += (pa[x] & 0xFFFFFF) != (pb[x] & 0xFFFFFF);
+  }
+  return differ;
+}
+
+// The export counts as the floor only while it makes the surface's pixels; compared once a run.
+bool FloorHolds(benchmark::State& State, TFixture& Fx, TExport& Exporter) {
+  if (DifferingPixels < 0) DifferingPixels = CompareSides(Fx, Exporter);
+  State.counters["differing_px"] = double(DifferingPixels);
+  if (DifferingPixels == 0) return true;
+  std::printf("export picture: %ld pixels differ from the surface's\n", DifferingPixels);
+  State.SkipWithError("the export does not make the surface's pixels");
+  return false;
+}
+
 void BM_ExportPicture(benchmark::State& state) {
   TFixture& fx = Fixture();
   TExport exporter(fx);
+  if (!FloorHolds(state, fx, exporter)) return;
   for (auto _ : state)
     exporter.Run(fx);
 }
-
-double AlternatingWall = 0, AlternatingCpu = 0;
 
 // The surface repaint and the export, alternating in one loop so that both meet the same machine
 // load; the ratio is of their summed times (wall and processor).
@@ -130,20 +171,7 @@ void BM_SurfaceAgainstExport(benchmark::State& state) {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec * 1e-9;
   };
-  // How far the two pictures of the page differ: the export draws the stock's paper colour and cut
-  // lines where the surface shows white paper and its own guides, so this is shown, not required.
-  fx.Report.Invalidate();
-  fx.Report.repaint();
-  exporter.Run(fx);
-  {
-    const QImage& a = fx.Report.BackBuffer();
-    const QImage b = exporter.Bmp.Image().convertToFormat(a.format());
-    long differ = 0;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-      for (int x = 0; x < std::min(a.width(), b.width()); ++x)
-        differ += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
-    state.counters["differing_px"] = double(differ);
-  }
+  if (!FloorHolds(state, fx, exporter)) return;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     const double c0 = cpu();
@@ -204,8 +232,10 @@ public:
 };
 
 void PrintRatios(const char* Clock, std::map<std::string, double>& Times) {
-  const double full = Times["BM_SurfaceRepaint"], exported = Times["BM_ExportPicture"],
-               moved = Times["BM_SurfaceMoveRepaint"], buffer = Times["BM_SurfaceBackBuffer"];
+  const double full = Times["BM_SurfaceRepaint"], moved = Times["BM_SurfaceMoveRepaint"],
+               buffer = Times["BM_SurfaceBackBuffer"];
+  // Against the export only where it was shown to make the same pixels.
+  const double exported = DifferingPixels == 0 ? Times["BM_ExportPicture"] : 0;
   if (buffer > 0 && exported > 0)
     std::printf("%s: surface back buffer / export picture: %.3f\n", Clock, buffer / exported);
   if (const double shown = Times["BM_SurfaceShow"]; shown > 0 && exported > 0)
@@ -228,7 +258,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatios("wall", reporter.Times);
   PrintRatios("cpu", reporter.CpuTimes);
-  if (AlternatingWall > 0)
+  if (DifferingPixels != 0)
+    std::printf("no ratio against the export picture: it was not shown to make the surface's pixels\n");
+  else if (AlternatingWall > 0)
     std::printf("surface repaint / export picture, alternating in one loop: wall %.3f, cpu %.3f\n",
                 AlternatingWall, AlternatingCpu);
   std::fflush(stdout);

@@ -3,11 +3,47 @@
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// What an encoding reads, and what it gives back: the pattern and the state it leaves (the text
+// rewritten, the ratio pulled into its limits, the module widths).
+struct TPatternKey {
+  QString Text;
+  double Ratio;
+  int Type;
+  bool CheckSum;
+  int Method;
+  bool operator==(const TPatternKey& O) const {
+    return Type == O.Type && CheckSum == O.CheckSum && Method == O.Method && Ratio == O.Ratio &&
+           Text == O.Text;
+  }
+};
+
+size_t qHash(const TPatternKey& K, size_t Seed = 0) {
+  return qHashMulti(Seed, K.Text, K.Type, K.CheckSum, K.Method);
+}
+
+struct TPatternResult {
+  QString Pattern;
+  QString Text;
+  double Ratio;
+  std::array<int8_t, 4> Modules;
+};
+
+// A sheet repaints the same barcodes again and again, each paint asking for its pattern twice;
+// the encodings of the texts drawn lately are kept, per thread, up to a bound that holds many
+// sheets and stays small beside the pictures they are drawn on.
+QHash<TPatternKey, TPatternResult>& RecentPatterns() {
+  thread_local QHash<TPatternKey, TPatternResult> patterns;
+  return patterns;
+}
+constexpr qsizetype RecentPatternsKept = 4096;
 
 const TBarcodeTypeInfo TypeTable[BarCodeTypeCount] = {
     {"2_5_interleaved(EAN14)", true, 2.0, 5.0},
@@ -269,6 +305,22 @@ int TBarcodeEncoder::GetBWidth() {
 }
 
 QString TBarcodeEncoder::MakePattern() {
+  QHash<TPatternKey, TPatternResult>& recent = RecentPatterns();
+  TPatternKey key{FText, FRatio, int(FBarCodeType), FCheckSum, int(FCheckSumMethod)};
+  if (const auto found = recent.constFind(key); found != recent.cend()) {
+    FText = found->Text;
+    FRatio = found->Ratio;
+    modules = found->Modules;
+    return found->Pattern;
+  }
+  // A text the symbology refuses raises here and is not kept.
+  QString pattern = EncodePattern();
+  if (recent.size() >= RecentPatternsKept) recent.clear();
+  recent.insert(std::move(key), TPatternResult{pattern, FText, FRatio, modules});
+  return pattern;
+}
+
+QString TBarcodeEncoder::EncodePattern() {
   SetModules();
   if (FBarCodeType > bcCodeEAN128C)
     throw Exception(QStringLiteral("%1: 잘못된 바코드 타입입니다").arg(ClassName()));

@@ -86,6 +86,8 @@ public:
   const std::array<int8_t, 4>& Modules() const { return modules; }
 
 protected:
+  // MakePattern without the memory of recent encodings.
+  QString EncodePattern();
   // The name shown in the encoders' messages.
   virtual QString ClassName() const { return QStringLiteral("TDBarcode"); }
 

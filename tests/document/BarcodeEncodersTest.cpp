@@ -116,6 +116,59 @@ TEST(BarcodeEncoders, ModuleWidthsFollowTheRatioOnlyForTwoWidthCodes) {
   }
 }
 
+// Sheets ask for the same encodings over and over; one asked for again, by the same barcode or
+// another, must leave what a first encoding leaves, and any setting that changes the bars must
+// give the bars of that setting.
+TEST(BarcodeEncoders, AnEncodingAskedForAgainLeavesWhatAFirstOneLeaves) {
+  struct TCase {
+    TBarCodeType type;
+    const char* text;
+    bool check;
+    double ratio;
+    TDCheckSumMethod method;
+  };
+  const TCase cases[] = {
+      {bcCodeEAN13, "880", false, 2.0, csmModulo10},  // text padded and given its check digit
+      {bcCode39, "AB-12", false, 2.0, csmModulo10},   // ratio 2: narrow and wide of 1 and 2
+      {bcCode39, "AB-12", false, 3.0, csmModulo10},   // the same text, wider bars
+      {bcCode39, "AB-12", true, 2.0, csmModulo10},    // the same text with a check character
+      {bcCode39, "AB-12", false, 10.0, csmModulo10},  // ratio pulled into its limits
+      {bcCodeMSI, " 1234_ ", true, 2.0, csmModulo10}, // trimmed, check digit
+      {bcCodeEAN13, "880123456789", true, 2.0, csmModulo10},
+      {bcCode128B, "TW100000", false, 2.0, csmModulo10},
+      {bcCode128C, "123", false, 2.0, csmModulo10}, // a leading zero
+  };
+  struct TResult {
+    QString pattern, text;
+    double ratio;
+    std::vector<int> modules;
+  };
+  auto encode = [](const TCase& c) {
+    TEncoder e(c.type, QString::fromLatin1(c.text), c.check, c.ratio);
+    e.Method() = c.method;
+    const QString p = e.MakePattern();
+    return TResult{p, e.Text(), e.Ratio(), e.ModuleList()};
+  };
+  std::vector<TResult> first;
+  for (const TCase& c : cases)
+    first.push_back(encode(c));
+  // Each setting of Code 39 makes other bars than the plain one.
+  for (int i = 2; i <= 4; ++i)
+    EXPECT_TRUE(first[size_t(i)].pattern != first[1].pattern || first[size_t(i)].modules != first[1].modules)
+        << i;
+  for (int round = 0; round < 2; ++round)
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const TResult again = encode(cases[i]);
+      EXPECT_EQ(again.pattern, first[i].pattern) << i;
+      EXPECT_EQ(again.text, first[i].text) << i;
+      EXPECT_EQ(again.ratio, first[i].ratio) << i;
+      EXPECT_EQ(again.modules, first[i].modules) << i;
+    }
+  EXPECT_EQ(first[0].text, "8800000000008");
+  EXPECT_EQ(first[4].ratio, 3.0);
+  EXPECT_EQ(first[8].text, "0123");
+}
+
 TEST(BarcodeEncoders, KnownPatterns) {
   TEncoder i25(bcCode_2_5_interleaved, "12");
   // start, the pair 1 (bars WNNNW) / 2 (spaces NWNNW), stop
