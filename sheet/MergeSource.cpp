@@ -73,7 +73,6 @@ TMergeRecord TMergeSource::Record(int Row, int Column) const {
 }
 
 TTickList* TMergeSource::Ticks(bool Columns) const {
-  if (!FBook) return Columns ? &FLooseCols : &FLooseRows;
   TSheet* s = ActiveSheet();
   if (!s) return nullptr;
   return Columns ? &s->FSelColList : &s->FSelRowList;

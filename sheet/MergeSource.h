@@ -70,11 +70,16 @@ public:
   TMergeRecord Record(int Row, int Column) const;
 
   // The ticked columns and rows of the active sheet, as decimal texts in list order. Without a
-  // workbook they are kept here, so that a document read without its data keeps its ticks.
-  TStrings& FSelColList() { return FColStrings; }
-  TStrings& FSelRowList() { return FRowStrings; }
-  const TStrings& FSelColList() const { return FColStrings; }
-  const TStrings& FSelRowList() const { return FRowStrings; }
+  // workbook they are kept here as they were given, so that a document read without its data
+  // keeps its ticks as it stored them.
+  TStrings& FSelColList() { return FBook ? static_cast<TStrings&>(FColStrings) : FLooseCols; }
+  TStrings& FSelRowList() { return FBook ? static_cast<TStrings&>(FRowStrings) : FLooseRows; }
+  const TStrings& FSelColList() const {
+    return FBook ? static_cast<const TStrings&>(FColStrings) : FLooseCols;
+  }
+  const TStrings& FSelRowList() const {
+    return FBook ? static_cast<const TStrings&>(FRowStrings) : FLooseRows;
+  }
 
   // ---- filling by hand; each makes the workbook and its sheet when there is none ----
   // Sets the display text of a cell, making the cell exist (an empty text too).
@@ -94,7 +99,7 @@ private:
   int FActiveSheet = 0;
   // Rows appended by AddRow so far, so that an empty appended row still counts.
   int FAddedRows = 0;
-  mutable TTickList FLooseCols, FLooseRows;
+  TStringList FLooseCols, FLooseRows;
   TTickStrings FColStrings{[this] { return Ticks(true); }};
   TTickStrings FRowStrings{[this] { return Ticks(false); }};
 };
