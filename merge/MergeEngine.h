@@ -170,11 +170,12 @@ protected:
     int Width = 0, Height = 0;
   };
   TBoxNeed LinkedBoxNeed(TdCustomFrame& B);
-  // Text heights measured while one stacking of the boxes runs, by box, font face, height, style,
-  // stretch and width: its attempts measure a box in the same font more than once, each time over every
-  // record. Null outside a stacking, when the records or the boxes may have changed.
-  using TTextHeightKey = std::tuple<const TdCustomFrame*, QString, int, int, int, int>;
-  std::map<TTextHeightKey, int>* FTextHeights = nullptr;
+  // What one stacking of the boxes measures once and uses for all its attempts: text heights by
+  // box, font and width (its attempts measure a box in the same font more than once, each time over
+  // every record), one canvas to measure on and each font's letter widths. Null outside a
+  // stacking, when the records or the boxes may have changed.
+  struct TStackMeasures;
+  TStackMeasures* FStackMeasures = nullptr;
   // The template's data-linked frames, in the template's order.
   std::vector<TdCustomFrame*> LinkedBoxes();
   // Where the first label lies and how large it is, in pixels; false without a stock.

@@ -19,6 +19,9 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -406,14 +409,69 @@ void TPqMergeEngine::ApplySampleSlot(TdCustomFrame& B, int k, double X0, double 
   }
 }
 
+namespace {
+
+// A font as the canvas tells fonts apart, with the extra space it puts after each letter.
+using TMeasureFontKey = std::tuple<QString, int, int, int, int, int>;
+
+TMeasureFontKey MeasureFontKey(const TFont& Font, int CharExtra) {
+  return {Font.Name, Font.Height, int(Font.Style), int(Font.Stretch), int(Font.Pitch), CharExtra};
+}
+
+// Letters of the Latin blocks, each measured once in one font. Shaping there neither joins nor
+// reorders letters and the canvas does not kern, so a line is as wide as its letters' exact
+// advances give, give or take the rounding of each; a quarter pixel a letter covers that, and a
+// pixel the rounding of the whole. Anything else (Hangul, marks, controls such as tabs) is
+// measured whole.
+class TLetterWidths {
+public:
+  explicit TLetterWidths(TCanvas& Canvas)
+      : FExact(Canvas.RealizedFont()), FStretch(Canvas.Font.StretchFactor()),
+        FExtra(Canvas.GetTextCharacterExtra()) {
+    FAdvance.fill(-1);
+  }
+  // -1 when Text surely fits in Width, 1 when it surely does not, 0 when only shaping it tells.
+  int Against(const QString& Text, int Width) {
+    double sum = 0;
+    for (QChar c : Text) {
+      const char16_t u = c.unicode();
+      if (u < 0x20 || u >= FAdvance.size() || (u >= 0x7F && u < 0xA0)) return 0;
+      if (FAdvance[u] < 0) FAdvance[u] = FExact.horizontalAdvance(c) * FStretch + FExtra;
+      sum += FAdvance[u];
+    }
+    const double slack = 0.25 * Text.size() + 1;
+    return sum + slack <= Width ? -1 : sum - slack > Width ? 1 : 0;
+  }
+
+private:
+  QFontMetricsF FExact;
+  double FStretch, FExtra;
+  std::array<double, 0x250> FAdvance;
+};
+
+} // namespace
+
+struct TPqMergeEngine::TStackMeasures {
+  using THeightKey = std::tuple<const TdCustomFrame*, QString, int, int, int, int>;
+  std::map<THeightKey, int> Heights;
+  QImage Scratch{1, 1, QImage::Format_RGB32};
+  TCanvas Canvas{&Scratch};
+  std::map<TMeasureFontKey, TLetterWidths> Letters;
+};
+
 int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
   if (B.IsBarcode || B.IsZipBar) return B.Height;
-  TTextHeightKey key{&B, B.Font->Name, B.Font->Height, int(B.Font->Style), int(B.Font->Stretch), B.Width};
-  if (FTextHeights) {
-    if (const auto it = FTextHeights->find(key); it != FTextHeights->end()) return it->second;
+  TStackMeasures::THeightKey key{
+      &B, B.Font->Name, B.Font->Height, int(B.Font->Style), int(B.Font->Stretch), B.Width};
+  if (FStackMeasures) {
+    if (const auto it = FStackMeasures->Heights.find(key); it != FStackMeasures->Heights.end())
+      return it->second;
   }
-  QImage scratch(1, 1, QImage::Format_RGB32);
-  TCanvas measure(&scratch);
+  // A stacking measures every box on one canvas, which keeps each font it has realised.
+  std::optional<QImage> ownScratch;
+  std::optional<TCanvas> ownCanvas;
+  if (!FStackMeasures) ownCanvas.emplace(&ownScratch.emplace(1, 1, QImage::Format_RGB32));
+  TCanvas& measure = FStackMeasures ? FStackMeasures->Canvas : *ownCanvas;
   measure.Font = *B.Font;
   int lineHeight = measure.TextHeight(QStringLiteral("가Hg"));
   // A zip-code box draws each digit in a box twice as high as a "Q" is wide, with its outline.
@@ -423,23 +481,17 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
   // A title is drawn in its own font: the larger of the two sets the lines.
   TFont font = *B.Font;
   if (honor && FReport.HonorFont.GetSize() > font.GetSize()) font.SetSize(FReport.HonorFont.GetSize());
-  // Letters of the Latin blocks, each measured once in this font. Shaping there neither joins
-  // nor reorders letters, so a line is as wide as its letters' exact advances give, give or take
-  // kerned pairs; a quarter pixel a letter covers those, and a pixel the rounding of the whole.
-  // Anything else (Hangul, marks, controls such as tabs) is measured whole.
-  const QFontMetricsF exact(measure.RealizedFont());
-  const double stretch = measure.Font.StretchFactor(), extra = measure.GetTextCharacterExtra();
-  std::array<double, 0x250> advance;
-  advance.fill(-1);
-  const auto SurelyFits = [&](const QString& Line) {
-    double sum = 1;
-    for (QChar c : Line) {
-      const char16_t u = c.unicode();
-      if (u < 0x20 || u >= advance.size() || (u >= 0x7F && u < 0xA0)) return false;
-      if (advance[u] < 0) advance[u] = exact.horizontalAdvance(c) * stretch + extra + 0.25;
-      sum += advance[u];
-    }
-    return sum <= width;
+  std::optional<TLetterWidths> ownLetters;
+  TLetterWidths& letters =
+      FStackMeasures
+          ? FStackMeasures->Letters
+                .try_emplace(MeasureFontKey(measure.Font, measure.GetTextCharacterExtra()), measure)
+                .first->second
+          : ownLetters.emplace(measure);
+  // Only the side of the width a text falls on counts: a text whose letters settle it is not shaped.
+  const auto WidthAgainst = [&](const QString& Text) {
+    const int side = letters.Against(Text, width);
+    return side < 0 ? width : side > 0 ? width + 1 : measure.TextWidth(Text);
   };
   const TStrings& rows = FReport.MergeSource().FSelRowList();
   int most = 1, tallest = 0;
@@ -456,11 +508,9 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
     for (int k = 0; k < split.Count(); ++k)
       lines.append(split[k]);
     if (lines.isEmpty()) continue;
-    // Only a line wider than the box can wrap: most records are measured once, and a Latin line
-    // whose letters together stay well inside the box is not shaped at all.
-    if (std::any_of(lines.begin(), lines.end(),
-                    [&](const QString& l) { return !SurelyFits(l) && measure.TextWidth(l) > width; })) {
-      WrapFrameLines(lines, width, [&measure](const QString& l) { return measure.TextWidth(l); });
+    // Only a line wider than the box can wrap: most records are measured once.
+    if (std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return WidthAgainst(l) > width; })) {
+      WrapFrameLines(lines, width, WidthAgainst);
       // The text is drawn in lines of its own layout, which may break elsewhere: the box holds
       // whichever is taller.
       if (!B.IsZipcode)
@@ -470,7 +520,7 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
     most = std::max(most, static_cast<int>(lines.size()));
   }
   const int height = std::max({15, most * lineHeight + 2, tallest + 2});
-  if (FTextHeights) FTextHeights->emplace(std::move(key), height);
+  if (FStackMeasures) FStackMeasures->Heights.emplace(std::move(key), height);
   return height;
 }
 
@@ -595,11 +645,11 @@ std::vector<int> PlanStack(std::vector<int>& Heights, const std::vector<bool>& B
 } // namespace
 
 bool TPqMergeEngine::StackLinkedBoxes(QStringList* LeftOut) {
-  std::map<TTextHeightKey, int> measured;
+  TStackMeasures measured;
   struct TRemember {
-    std::map<TTextHeightKey, int>*& Slot;
+    TStackMeasures*& Slot;
     ~TRemember() { Slot = nullptr; }
-  } remember{FTextHeights = &measured};
+  } remember{FStackMeasures = &measured};
   int x0 = 0, y0 = 0, lw = 0, lh = 0;
   std::vector<TdCustomFrame*> boxes = LinkedBoxes();
   if (!LabelBox(x0, y0, lw, lh) || boxes.empty()) return true;

@@ -582,6 +582,13 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
     double lw = 0, lh = 0;
     if (!LayoutBox(Rect, Context.Zoom, printing, adjust.ScaleX, adjust.ScaleY, screenWidth, lw, lh)) return;
     LastDrawn = nullptr;
+    // A printed data-linked box holds a new record on every label: keeping its text would only
+    // push out the texts the screen paints again.
+    if (printing && Object.LinkDB) {
+      TPlainTextLayout(text.trimmed(), look.Font, HorzAlignment(look.AlHorzPos))
+          .Draw(Canvas, Rect, FontAngle, place, lw, lh, horzScale);
+      return;
+    }
     LaidOutTexts()
         .Plain(text.trimmed(), look.Font, look.AlHorzPos)
         .Draw(Canvas, Rect, FontAngle, place, lw, lh, horzScale);

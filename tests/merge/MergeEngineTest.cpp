@@ -4,6 +4,12 @@
 #include "MergeFixtures.h"
 
 #include "document/ReportServices.h"
+#include "document/frames/Frame.h"
+#include "platform/Canvas.h"
+#include "platform/RichText.h"
+
+#include <QImage>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +249,42 @@ TEST(MergeTemplate, FieldsTakeTheHeightTheirRecordsNeedAndStayApartInsideTheLabe
   for (TdCustomFrame* f : FramesOf(many.TemplatePage())) {
     EXPECT_GE(f->Top, Round(y0));
     EXPECT_LE(f->Top + f->Height, Round(y0) + 96);
+  }
+}
+
+TEST(MergeTemplate, AFieldsHeightFollowsItsLinesAsShapingBreaksThem) {
+  // Records whose lines end at every letter around the box's edge: Latin lines are told apart from
+  // the box's width by their letters' widths where that settles it, and must break where shaping
+  // the whole line would.
+  const QString words = QStringLiteral(
+      "Wim's jolly fox quickly vexed 1,234 iiii WWWW MMMM.lll 가나다 Tail ffi-ffl Avenue To Yo");
+  auto tall = TestStock();
+  tall->SetHeight(1.5f);
+  for (int length = 30; length <= words.size(); length += 5) {
+    const QString text = words.left(length);
+    SCOPED_TRACE(text.toStdString());
+    TMergeDocument d(tall);
+    d.Sheet.AddRow({QStringLiteral("주소")});
+    d.Sheet.AddRow({text});
+    d.Sheet.TickAll();
+    d.Link({0});
+    d.Engine.ConnectDB(false);
+    auto boxes = FramesOf(d.TemplatePage());
+    ASSERT_EQ(boxes.size(), 1u);
+    const TdCustomFrame& b = *boxes[0];
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&scratch);
+    canvas.Font = *b.Font;
+    const int width = std::max(1, b.Width - 2);
+    QStringList lines{text};
+    int plain = 0;
+    if (canvas.TextWidth(text) > width) {
+      WrapFrameLines(lines, width, [&canvas](const QString& l) { return canvas.TextWidth(l); });
+      plain = static_cast<int>(std::ceil(TPlainTextLayout(text, *b.Font, Qt::AlignLeft).Height(width)));
+    }
+    EXPECT_EQ(b.Height,
+              std::max({15, int(lines.size()) * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2}))
+        << lines.join(u'|').toStdString();
   }
 }
 
