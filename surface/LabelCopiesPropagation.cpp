@@ -535,7 +535,7 @@ std::vector<K*> LinkedOn(TPqPage* Page, const QString& OnlyName, const TPqContro
 } // namespace
 
 TLinkedCopies::TLinkedCopies(TPqReportPmm& Report, TPqCustomReportPmm* Template)
-    : FReport(Report), FTemplate(Template == &Report ? nullptr : Template) {}
+    : FReport(Report), FTemplate(Template == &Report.Document() ? nullptr : Template) {}
 
 TPqPage* TLinkedCopies::TemplatePage() const {
   return FTemplate ? FTemplate->GetSelectedPage() : nullptr;
@@ -543,8 +543,8 @@ TPqPage* TLinkedCopies::TemplatePage() const {
 
 std::vector<TPqPage*> TLinkedCopies::Sheets() const {
   std::vector<TPqPage*> pages;
-  for (int p = 0; p < FReport.GetPages()->Count(); ++p)
-    pages.push_back(FReport.GetPages()->GetPage(p));
+  for (int p = 0; p < FReport.Document().GetPages()->Count(); ++p)
+    pages.push_back(FReport.Document().GetPages()->GetPage(p));
   return pages;
 }
 
@@ -561,7 +561,7 @@ void TLinkedCopies::RecordTemplate(TPqControl& T, int Code, const std::function<
   T.WriteStoreBlock(*entry, false, QStringLiteral("Update"), Code, QStringLiteral("개체"));
   // No sheet bears an empty name: the step is found on the template page whatever it is called.
   entry->PageName.clear();
-  FReport.Store->Store(entry.release());
+  FReport.Document().Store->Store(entry.release());
 }
 
 void TLinkedCopies::Finish() {
@@ -571,12 +571,12 @@ void TLinkedCopies::Finish() {
 }
 
 void TLinkedCopies::LinkSelObjApply(int SelIndex, int Change) {
-  FReport.LastChange = Change;
-  TPqPage* page = FReport.GetSelectedPage();
+  FReport.Document().LastChange = Change;
+  TPqPage* page = FReport.Document().GetSelectedPage();
   if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) return;
   TPqControl* s = page->GetSelectedObject(SelIndex);
   if (!s) return;
-  std::vector<TPqStore*> stores{FReport.Store.get()};
+  std::vector<TPqStore*> stores{FReport.Document().Store.get()};
   if (FTemplate) stores.push_back(FTemplate->Store.get());
   TStoresHeld held(stores);
   if (auto* table = dynamic_cast<TDrawGrid*>(s))
@@ -798,7 +798,7 @@ void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, int code, int D
   auto* r = RestoredSource<TdCustomFrame>(TemplatePage(), OnlyName, code);
   if (!r) return;
   const TBoxCode* entry = BoxCode(code);
-  TStoresHeld held({FReport.Store.get(), FTemplate->Store.get()});
+  TStoresHeld held({FReport.Document().Store.get(), FTemplate->Store.get()});
   for (TPqPage* sheet : Sheets()) {
     std::vector<TdCustomFrame*> copies = LinkedOn<TdCustomFrame>(sheet, OnlyName, r);
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
@@ -829,7 +829,7 @@ void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, int code, int
   if (!r) return;
   if (code == 20 || code == 40 || code == 205) return;
   const TBoxCode* entry = BoxCode(code);
-  TStoresHeld held({FReport.Store.get(), FTemplate->Store.get()});
+  TStoresHeld held({FReport.Document().Store.get(), FTemplate->Store.get()});
   for (TPqPage* sheet : Sheets()) {
     std::vector<TCustomPolygonBlock*> copies = LinkedOn<TCustomPolygonBlock>(sheet, OnlyName, r);
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
@@ -863,7 +863,7 @@ void TLinkedCopies::MoveAllVisibleGrid(const QString& OnlyName, int code, int DX
   if (code == 0 || sources.empty()) return;
   TDrawGrid& r = *sources.front();
   {
-    TStoresHeld held({FReport.Store.get(), FTemplate->Store.get()});
+    TStoresHeld held({FReport.Document().Store.get(), FTemplate->Store.get()});
     for (TPqPage* sheet : Sheets())
       for (TDrawGrid* t : LinkedOn<TDrawGrid>(sheet, OnlyName, &r)) {
         const int scale = t->ViewScale();
@@ -895,7 +895,7 @@ void TLinkedCopies::MoveAllVisibleDLine(const QString& OnlyName, int code,
                                         const std::vector<TPointX>& moves) {
   auto* r = RestoredSource<TCustomDiagramLine>(TemplatePage(), OnlyName, code);
   if (!r) return;
-  TStoresHeld held({FReport.Store.get(), FTemplate->Store.get()});
+  TStoresHeld held({FReport.Document().Store.get(), FTemplate->Store.get()});
   for (TPqPage* sheet : Sheets()) {
     std::vector<TCustomDiagramLine*> copies = LinkedOn<TCustomDiagramLine>(sheet, OnlyName, r);
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {

@@ -31,16 +31,16 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   TMergeSheetMemory sheet;
   TPqReportPmm report;
   TTestReport templ;
-  main.drReport = &report;
+  main.drReport = &report.Document();
   main.VirtualReport = &templ;
   main.Serve(report);
   templ.SetFormLink(&main);
-  report.SetDataWindow(&sheet);
+  report.Document().SetDataWindow(&sheet);
   templ.SetDataWindow(&sheet);
-  TPqMergeEngine engine(report, templ);
-  TPqPage* page = report.GetPages()->Add(QStringLiteral("1번"));
+  TPqMergeEngine engine(report.Document(), templ);
+  TPqPage* page = report.Document().GetPages()->Add(QStringLiteral("1번"));
   page->SetLabelSize(Stock3x7());
-  report.SetPageIndexField(0);
+  report.Document().SetPageIndexField(0);
   report.resize(page->GetPanelPixelsH(), page->GetPanelPixelsV());
   report.show();
 
@@ -49,7 +49,7 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   sheet.AddRow({QStringLiteral("이름")});
   for (const QString& r : records)
     sheet.AddRow({r});
-  report.SelCol = {0};
+  report.Document().SelCol = {0};
   sheet.TickColumns({0});
   sheet.TickRows({1, 2, 3, 4});
   engine.SetFromLabel(1);
@@ -72,6 +72,6 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   EXPECT_EQ(InkIn(grab, QRect(copies[1]->Left, copies[3]->Top, copies[3]->Width, copies[3]->Height + 6)), 0);
 
   main.drReport = main.VirtualReport = nullptr;
-  report.GetPages()->Clear();
+  report.Document().GetPages()->Clear();
   templ.GetPages()->Clear();
 }

@@ -83,7 +83,7 @@ public:
   // Report reports here, to both sides.
   void Serve(TPqReportPmm& Report) {
     Report.SetMainLink(this);
-    Report.SetFormLink(this);
+    Report.Document().SetFormLink(this);
   }
   std::vector<int> PageTabs;
   std::vector<std::pair<int, int>> Applied;
