@@ -29,17 +29,17 @@ struct TFixture {
   TPqReportPmm Report;
   TPqPage* Page = nullptr;
   TFixture() {
-    Report.SetFormLink(&Main);
+    Report.Document().SetFormLink(&Main);
     // A program folder of our own whose User.ini switches undo recording on.
     Application.SetProgramFolder(Folder.path());
     QFile ini(Folder.filePath(QStringLiteral("User.ini")));
     if (ini.open(QIODevice::WriteOnly)) ini.write("[Environ]\nUndoRedo=True\n");
     ini.close();
     RegisterClass(ClassOf<TdCustomFrame>());
-    Main.drReport = &Report;
-    Report.Store->StopStore = true;
-    Page = Report.GetPages()->Add(QStringLiteral("Page1"));
-    Report.SetPageIndexField(0);
+    Main.drReport = &Report.Document();
+    Report.Document().Store->StopStore = true;
+    Page = Report.Document().GetPages()->Add(QStringLiteral("Page1"));
+    Report.Document().SetPageIndexField(0);
     auto stock = std::make_shared<TIndexLabelSize>();
     stock->fRows = 1;
     stock->fColumns = 1;
@@ -57,7 +57,7 @@ struct TFixture {
       f->SetBounds(20 + (i % 40) * 19, 20 + (i / 40) * 21, 16, 18);
       f->FirstTextCell()->SetText(QStringLiteral("홍%1").arg(i));
     }
-    Report.Store->StopStore = false;
+    Report.Document().Store->StopStore = false;
     Report.resize(Page->GetPanelPixelsH(), Page->GetPanelPixelsV());
     Report.show();
     QApplication::processEvents();
@@ -100,9 +100,9 @@ void BM_Drop(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     // Everything back where it was, so that every drop moves the same 500 objects.
-    while (fx.Report.Store->CanUndo())
-      fx.Report.Store->Undo();
-    fx.Report.Store->ClearEntries();
+    while (fx.Report.Document().Store->CanUndo())
+      fx.Report.Document().Store->Undo();
+    fx.Report.Document().Store->ClearEntries();
     const TPoint g = fx.Grip();
     const int d = 12;
     fx.Report.MouseDown(mbLeft, ssLeft, g.X, g.Y);
@@ -111,7 +111,7 @@ void BM_Drop(benchmark::State& state) {
     fx.Report.MouseUp(mbLeft, 0, g.X + d, g.Y + d);
     fx.Report.repaint();
     state.PauseTiming();
-    entries = fx.Report.Store->EntryCount();
+    entries = fx.Report.Document().Store->EntryCount();
     state.ResumeTiming();
   }
   state.counters["undo entries"] = double(entries);

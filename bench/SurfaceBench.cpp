@@ -28,10 +28,10 @@ struct TFixture {
   TPqPage* Page = nullptr;
   TFixture() {
     RegisterClass(ClassOf<TdCustomFrame>());
-    Report.SetFormLink(&Main);
-    Report.Store->StopStore = true;
-    Page = Report.GetPages()->Add(QStringLiteral("Page1"));
-    Report.SetPageIndexField(0);
+    Report.Document().SetFormLink(&Main);
+    Report.Document().Store->StopStore = true;
+    Page = Report.Document().GetPages()->Add(QStringLiteral("Page1"));
+    Report.Document().SetPageIndexField(0);
     auto stock = std::make_shared<TIndexLabelSize>();
     stock->fRows = 13;
     stock->fColumns = 5;
@@ -61,7 +61,7 @@ struct TFixture {
       f->Barcode->SetHumanReadable(poNone);
       f->Barcode->SetText(QStringLiteral("TW%1").arg(100000 + i));
     }
-    Report.Store->StopStore = false;
+    Report.Document().Store->StopStore = false;
     Report.resize(Page->GetPanelPixelsH(), Page->GetPanelPixelsV());
     Report.show();
     QApplication::processEvents();
@@ -108,7 +108,8 @@ struct TExport {
   TRenderContext Context;
   explicit TExport(TFixture& Fx)
       : Bmp(Fx.Page->GetPanelPixelsH(), Fx.Page->GetPanelPixelsV()),
-        Context(TRenderContext::Picture(rtExport, 100, Fx.Report.DesignPixelsPerInch(), true, false)) {}
+        Context(TRenderContext::Picture(rtExport, 100, Fx.Report.Document().DesignPixelsPerInch(), true,
+                                        false)) {}
   void Run(TFixture& Fx) {
     Bmp.MutableImage().fill(Qt::white);
     Fx.Page->Render(Bmp.Canvas(), Context);

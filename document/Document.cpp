@@ -64,8 +64,7 @@ TPqCustomReportPmm* TPqControl::GetReport() const {
 void TPqCustomReportPmm::SetPageIndex(int Value) {
   if (Value == FPageIndex || Value < 0 || Value >= FPages->Count()) return;
   FPageIndex = Value;
-  if (!FApplyingStore) FormLink().SelectPageTab(Value);
-  Invalidate();
+  View().PageIndexChanged(Value);
 }
 
 TPqPage* TPqCustomReportPmm::GetSelectedPage() const {

@@ -1,7 +1,8 @@
 #pragma once
-// The document side of the design surface: the pages of one document with their decorations,
-// zoom, state, undo store, merge settings and print settings. The surface widget derives from it
-// and supplies what belongs to a window (canvas, repaint, selection events, in-place editors).
+// The label document: the pages of one document with their decorations, zoom, state, undo store,
+// merge settings and print settings. The design surface widget holds one and registers itself as
+// its view (DocumentView.h) for what belongs to a window (repaint, selection events, in-place
+// editors, the preview).
 #include "base/PrinterSetupDialog.h"
 #include "document/DocumentServices.h"
 #include "document/Store.h"
@@ -33,8 +34,9 @@ public:
   TPqCustomReportPmm(const TPqCustomReportPmm&) = delete;
   TPqCustomReportPmm& operator=(const TPqCustomReportPmm&) = delete;
 
-  // Shows the print preview with the first page rendered (document/Output.cpp).
-  virtual void ShowReportPmmPreview(TPqReportPmmPreviewParam& /*Param*/) {}
+  // Shows the print preview with the first page rendered (document/Output.cpp), on the window that
+  // shows the document; nothing without one.
+  void ShowReportPmmPreview(TPqReportPmmPreviewParam& Param) { View().ShowReportPmmPreview(Param); }
 
   // ---- pages ----
   TPqPages* GetPages() const override { return FPages.get(); }
@@ -132,6 +134,4 @@ public:
 
 protected:
   std::unique_ptr<TPqPages> FPages;
-  // An undo block is being applied: page switches do not move the main window's page tab.
-  bool FApplyingStore = false;
 };

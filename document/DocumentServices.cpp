@@ -129,6 +129,11 @@ void TDocumentServices::ScreenSize(int& Width, int& Height) const {
   Height = size.height();
 }
 
+void TUnshownView::PageIndexChanged(int Index) {
+  if (!FDocument.ApplyingStore()) FDocument.FormLink().SelectPageTab(Index);
+  Invalidate();
+}
+
 void TDocumentServices::ClipRegion(TCanvas& Canvas, const TRegion& Region) {
   Canvas.SelectClipRgn(&Region);
 }

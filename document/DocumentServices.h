@@ -2,8 +2,10 @@
 // What the objects, pages and text of a document ask of the document they belong to, declared
 // below them so that none of them needs to know the document itself: the view and render state
 // they draw with, the merge and print settings they read, the undo store they record into, and
-// the window services and events that the surface supplies. The document (document/Document.h)
-// is the one implementation; the defaults are what an object sees with no window behind it.
+// the window services (through the view the window registers) and events. The document
+// (document/Document.h) is the one implementation; the defaults are what an object sees with no
+// window behind it.
+#include "document/DocumentView.h"
 #include "document/ObjectTypes.h"
 #include "document/Store.h"
 #include "platform/Graphics.h"
@@ -110,37 +112,40 @@ public:
   // The merge data the document's records come from: the workbook and ticks its data window holds.
   TMergeSource& MergeSource() const;
 
-  // ---- what belongs to the window; the surface widget overrides these ----
+  // ---- what belongs to the window that shows the document ----
+  // The window that shows this document, registered by the window itself; nullptr: none, and the
+  // document answers as one no window shows.
+  void SetView(TDocumentView* AView) { FView = AView; }
+  TDocumentView& View() const { return FView ? *FView : FUnshown; }
+  bool Shown() const { return FView != nullptr; }
   // The window paints by rendering the selected page onto its own canvas (TPqPage::Render); the
   // model never reaches for a canvas of its own.
-  virtual TRect GetClientRect() const { return FClientRect; }
+  TRect GetClientRect() const { return FClientRect; }
   void SetClientRect(const TRect& R) { FClientRect = R; }
-  // Repaints the whole window.
-  virtual void Invalidate() {}
-  // Invalidates / validates a rectangle of the window (client pixels).
-  virtual void InvalidateRect(const TRect& /*R*/, bool /*Erase*/) {}
-  virtual void ValidateRect(const TRect& /*R*/) {}
-  virtual void Repaint() { Invalidate(); }
-  // Back to the arrow: a drag cancelled from the keyboard leaves no drag cursor behind.
-  virtual void ResetCursor() {}
-  // The selection changed (after SelectDControl / UnselectDControl).
-  virtual void SelectionEvent(TPqControl* /*ADControl*/, bool /*Selected*/) {}
-  // Opens the in-place text editor on the object's first text cell.
-  virtual void EditControlText(TPqControl* /*ADControl*/) {}
-  virtual void ShowEditor(const TPqEditorParam& /*Param*/) {}
-  virtual void HideEditor() {}
-  virtual void UpdateEditorValue(const QString& /*Value*/, int /*StartSel*/, int /*EndSel*/) {}
-  virtual void ShowComboList(TPqBaseControl* /*EditObj*/, const TPoint& /*Origin*/, int /*SelectIndex*/,
-                             const QStringList& /*ValueList*/, int /*Width*/) {}
-  virtual void HideComboList() {}
-  virtual bool EditorVisible() const { return false; }
-  // Writes back the text of an open in-place editor, so that what was typed is saved or printed.
-  virtual void CommitEditors() {}
-  virtual int GetComboListHeight() const { return 0; }
+  void Invalidate() { View().Invalidate(); }
+  void InvalidateRect(const TRect& R, bool Erase) { View().InvalidateRect(R, Erase); }
+  void ValidateRect(const TRect& R) { View().ValidateRect(R); }
+  void Repaint() { View().Repaint(); }
+  void ResetCursor() { View().ResetCursor(); }
+  void SelectionEvent(TPqControl* ADControl, bool Selected) { View().SelectionEvent(ADControl, Selected); }
+  void EditControlText(TPqControl* ADControl) { View().EditControlText(ADControl); }
+  void ShowEditor(const TPqEditorParam& Param) { View().ShowEditor(Param); }
+  void HideEditor() { View().HideEditor(); }
+  void UpdateEditorValue(const QString& Value, int StartSel, int EndSel) {
+    View().UpdateEditorValue(Value, StartSel, EndSel);
+  }
+  void ShowComboList(TPqBaseControl* EditObj, const TPoint& Origin, int SelectIndex,
+                     const QStringList& ValueList, int Width) {
+    View().ShowComboList(EditObj, Origin, SelectIndex, ValueList, Width);
+  }
+  void HideComboList() { View().HideComboList(); }
+  bool EditorVisible() const { return View().EditorVisible(); }
+  void CommitEditors() { View().CommitEditors(); }
+  int GetComboListHeight() const { return View().GetComboListHeight(); }
   // Width and height of the display in pixels.
-  virtual void ScreenSize(int& Width, int& Height) const;
-  // Recomputes the extent of the selected page's objects (scroll range).
-  virtual void CheckObjectsExtent() {}
+  void ScreenSize(int& Width, int& Height) const;
+  // Recomputes the extent of the selected page's objects (scroll range): no window keeps one.
+  void CheckObjectsExtent() {}
 
   // A document or page is being read: objects do not add themselves to page lists meanwhile.
   bool IsLoading() const { return Store->IsLoadSave; }
@@ -149,7 +154,7 @@ public:
   virtual TPqPages* GetPages() const { return nullptr; }
   virtual TObjectPage* GetSelectedPage() const { return nullptr; }
   int GetPageIndex() const { return FPageIndex; }
-  // Ignores an equal or out-of-range index; otherwise selects the page tab and repaints.
+  // Ignores an equal or out-of-range index; otherwise the window that shows the document follows.
   virtual void SetPageIndex(int /*Value*/) {}
   // Sets the index field directly (page list maintenance).
   void SetPageIndexField(int Value) { FPageIndex = Value; }
@@ -207,6 +212,11 @@ public:
   // another); a damaged value counts as 96.
   int DesignPixelsPerInch() const { return ScreenDPI >= 24 && ScreenDPI <= 1200 ? ScreenDPI : 96; }
   void SetFileVer(int Value) { FileVer = Value; }
+  // Paint lock of the window: paint requests while locked are dropped.
+  int LockCount() const { return FLockUpdates; }
+  void CancelUpdate() { FLockUpdates = 0; }
+  // An undo block is being applied: page switches do not move the main window's page tab.
+  bool ApplyingStore() const { return FApplyingStore; }
 
   // ---- events ----
   void DoButtonClick(TObject* ASelectedObj, TPqSelectedObjectType AObjType);
@@ -271,6 +281,7 @@ protected:
   int FViewScale = 100;
   int FLockUpdates = 0;
   bool FDestroying = false;
+  bool FApplyingStore = false;
   TRect FClientRect;
 
 private:
@@ -278,6 +289,8 @@ private:
   TDataWindowLink* FDataWindow = nullptr;
   TLabelJob* FJob = nullptr;
   mutable std::unique_ptr<TMainFormLink> FPlainLink;
+  TDocumentView* FView = nullptr;
+  mutable TUnshownView FUnshown{*this};
 };
 
 // The link of the document Document belongs to; a plain one with default values for an object or

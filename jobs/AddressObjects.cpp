@@ -294,27 +294,27 @@ TdCustomFrame* MakeAddressObject(TPqPage& Page, const TAddressRun& Run, const TA
 TAddressPlacement PlaceAddressObjects(TPqReportPmm& Report, TPqCustomReportPmm* Template,
                                       const TAddressRun& Run) {
   TAddressPlacement done;
-  TPqPage* first = Report.GetSelectedPage();
+  TPqPage* first = Report.Document().GetSelectedPage();
   const TIndexLabelSize* stock = first ? first->GetLabelSize() : nullptr;
   if (!stock || Run.Parts.empty()) return done;
   const int cols = std::max<int>(1, stock->fColumns);
   const int perSheet = std::max(1, int(stock->fRows) * cols);
-  const int labelWidth = int(std::lround(stock->GetWidth() * Report.DesignPixelsPerInch()));
+  const int labelWidth = int(std::lround(stock->GetWidth() * Report.Document().DesignPixelsPerInch()));
   TLabelCopies geometry(Report, Template);
   TPointX gap;
-  GetLoopLabelMargin(Report.FormLink(), gap);
-  TPqStore& store = *Report.Store;
+  GetLoopLabelMargin(Report.Document().FormLink(), gap);
+  TPqStore& store = *Report.Document().Store;
   TKeepStoreFlags keep(store);
   const bool record = UndoRedoEnabled();
 
   int shownPage = -1;
   for (const TLabelSlot& label : AddressRangeSlots(Run.Range.First, Run.Range.Last, perSheet)) {
-    if (label.Page >= Report.GetPages()->Count()) break;
+    if (label.Page >= Report.Document().GetPages()->Count()) break;
     if (label.Page != shownPage) {
       Report.SetPageIndex(label.Page);
       shownPage = label.Page;
     }
-    TPqPage& page = *Report.GetSelectedPage();
+    TPqPage& page = *Report.Document().GetSelectedPage();
     const TPointX origin = geometry.IndexlabelRealPosition(label.Position / cols, label.Position % cols, gap);
     const bool firstLabel = label.LabelNumber == Run.Range.First;
     for (const TAddressPart& part : Run.Parts) {
@@ -343,8 +343,8 @@ TAddressPlacement PlaceAddressObjects(TPqReportPmm& Report, TPqCustomReportPmm* 
       if (record && !keep.Stop) {
         auto entry = std::make_unique<TPqStoreMgr>();
         store.StopStore = false;
-        Report.StoreData(*entry, QStringLiteral("Delete"), 0, true, o, true);
-        Report.StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o, true);
+        Report.Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, o, true);
+        Report.Document().StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o, true);
         store.Store(entry.release());
       }
       store.IsLoadSave = keep.Load;

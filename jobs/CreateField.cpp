@@ -467,7 +467,7 @@ void TfrmCreateField::LinkAddressBook() {
   FInspector.btnResizeClick();
   const TWorkbook& book = FInspector.cxSpreadBook->Book();
   TPqCustomReportPmm& R = engine->Report();
-  auto* surface = dynamic_cast<TPqReportPmm*>(&R);
+  auto* surface = ShowingSurface(&R);
   auto forgetSample = [&] {
     engine->IsDM = false;
     if (surface) surface->IsDM = false;

@@ -99,7 +99,7 @@ namespace {
 std::vector<std::pair<TdCustomFrame*, int>> SelectedFrames(TMainForm& F) {
   std::vector<std::pair<TdCustomFrame*, int>> list;
   TPqReportPmm* surface = Surface(F);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return list;
   for (int i = 0; i < page->SelectedCount(); ++i)
     if (auto* frame = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i))) list.emplace_back(frame, i);

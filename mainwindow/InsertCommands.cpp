@@ -153,7 +153,7 @@ void TMainForm::PressButton(const QString& Name) {
 void TMainForm::StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock) {
   TPqReportPmm* s = Surface(*this);
   if (!s) return;
-  TPqPage* page = s->GetSelectedPage();
+  TPqPage* page = s->Document().GetSelectedPage();
   const bool ready = page && (!NeedsStock || page->GetLabelSize());
   if (ready || (QLatin1String(Button) != QLatin1String("btnLabel") &&
                 QLatin1String(Button) != QLatin1String("btnRTF")))
@@ -182,18 +182,18 @@ void TMainForm::ActInsert_LineExecute() {
   TPqReportPmm* s = Surface(*this);
   if (!s) return;
   s->SetCursorNumber(crDefault);
-  if (!s->GetSelectedPage()) return;
+  if (!s->Document().GetSelectedPage()) return;
   Action(QStringLiteral("ActInsert_Line"))->setChecked(true);
   s->StartInsertingControl(QStringLiteral("TBezier"));
   s->ReportPenState = prpsLine;
   s->InsertStyle = isInsert;
-  if (s->DHandles) s->DHandles->Clear();
+  if (s->Document().DHandles) s->Document().DHandles->Clear();
 }
 
 void TMainForm::ActInsert_insTextExecute() {
   FSurfaceLink->ListApplyed().clear();
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   std::vector<TPqControl*> selected;
   for (int i = 0; i < page->SelectedCount(); ++i)

@@ -92,11 +92,11 @@ void ConnectFontBox(QComboBox* Box, std::function<void()> Change) {
 TSurfaceParts CreateDesignSurface(QWidget* Parent, TSurfaceMainLink* Link, TMainFormLink* FormLink) {
   auto* s = new TPqReportPmm(Parent);
   s->SetMainLink(Link);
-  s->SetFormLink(FormLink);
+  s->Document().SetFormLink(FormLink);
   s->setObjectName(QStringLiteral("drReport"));
   // An A4 sheet at the design resolution until a document gives the surface its stock.
   s->resize(794, 1123);
-  return {s, s};
+  return {s, &s->Document(), s};
 }
 
 const std::vector<TMainAction>& MainActions() {
@@ -147,7 +147,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   drReport->SetPageIndex(0);
   // The toggles of the property bar show their pictures from the start: with only their
   // captions they were wider, and the first selection shifted the bar under the pointer.
-  if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->UnselectAll();
+  if (auto* surface = ShownSurface()) surface->UnselectAll();
   UpdatePageTabs();
   CreateDataSide();
   drReport->Store->SetModified(false);
@@ -177,7 +177,7 @@ TMainForm::~TMainForm() {
   for (QWidget* w : {FSurface.Widget, FTemplate.Widget})
     if (auto* surface = dynamic_cast<TPqReportPmm*>(w)) {
       surface->SetMainLink(nullptr);
-      surface->SetFormLink(nullptr);
+      surface->Document().SetFormLink(nullptr);
     }
   if (MainForm == this) MainForm = nullptr;
   if (FFontBefore) QApplication::setFont(*FFontBefore);
@@ -790,5 +790,9 @@ QString TMainForm::GetStatusText(int Panel) const {
 }
 
 TPqReportPmm* Surface(const TMainForm& F) {
-  return dynamic_cast<TPqReportPmm*>(F.drReport);
+  return F.ShownSurface();
+}
+
+TPqReportPmm* TMainForm::ShownSurface() const {
+  return drReport ? FSurface.Surface : nullptr;
 }

@@ -88,6 +88,7 @@ struct TSampleSlot;
 struct TSurfaceParts {
   QWidget* Widget = nullptr;
   TPqCustomReportPmm* Report = nullptr;
+  TPqReportPmm* Surface = nullptr;
 };
 // Makes a design surface widget with its document side, reporting to Link and FormLink (nullptr:
 // to nobody).
@@ -120,6 +121,8 @@ public:
   explicit TMainForm(QWidget* Parent = nullptr);
   ~TMainForm() override;
 
+  // The design surface that shows drReport; nullptr while none is up.
+  TPqReportPmm* ShownSurface() const;
   // The command of that object name; nullptr when there is none.
   QAction* Action(const QString& Name) const;
   // ---- buttons and commands by object name, and what the selection switches (SelectionCommands.cpp)

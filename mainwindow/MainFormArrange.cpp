@@ -102,7 +102,7 @@ void TMainForm::HideAlignPanel() {
 void TMainForm::AlignLbtnClick(int K) {
   HideAlignPanel();
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   Job.ListApplyed.Clear();
   std::vector<TPlace> places;
@@ -210,7 +210,7 @@ void TMainForm::AlignLbtnClick(int K) {
     const int group = size ? 202 : 201;
     RecordChange(p.Obj, group, group, p.Index, [&] {
       if (auto* grid = dynamic_cast<TDrawGrid*>(p.Obj)) {
-        const int scale = surface->GetViewScale();
+        const int scale = surface->Document().GetViewScale();
         if (size)
           grid->ResizeToRightBottom(Round(double(x + w) * scale / 100), Round(double(y + h) * scale / 100));
         else

@@ -74,18 +74,18 @@ TLabelCopies TMainForm::LabelCopiesOn(TPqReportPmm& Report) {
 }
 
 bool TMainForm::CopyFrameToLabels(TPqControl* AControl, int FromLabel, int EndLabel, int SizeMode) {
-  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  auto* report = ShownSurface();
   if (!report || !dynamic_cast<TdCustomFrame*>(AControl) || FromLabel < 1 || EndLabel < FromLabel)
     return false;
-  const int pageIndex = report->GetPageIndex();
+  const int pageIndex = report->Document().GetPageIndex();
   TLabelCopies copies = LabelCopiesOn(*report);
-  const bool loading = report->Store->IsLoadSave;
-  report->Store->IsLoadSave = true;
+  const bool loading = report->Document().Store->IsLoadSave;
+  report->Document().Store->IsLoadSave = true;
   const bool copied = copies.CopyToLabels(AControl, TLabelRange{FromLabel, EndLabel}, SizeMode);
-  report->Store->IsLoadSave = loading;
+  report->Document().Store->IsLoadSave = loading;
   report->SetPageIndex(pageIndex);
   SelectPageTab(pageIndex);
-  if (copied) report->Store->SetModified(true);
+  if (copied) report->Document().Store->SetModified(true);
   return copied;
 }
 
@@ -104,7 +104,7 @@ bool TMainForm::AskApplyCompLinkDB(TPqPage& Page, int& Row) {
 }
 
 void TMainForm::RepeatLinkedRow(int Row, const TLabelRange& Range) {
-  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  auto* report = ShownSurface();
   TDataWindowLink& data = DataWindow();
   const int n = Range.Count();
   if (!report || n < 1) return;
@@ -113,9 +113,9 @@ void TMainForm::RepeatLinkedRow(int Row, const TLabelRange& Range) {
   if (target < 0) return;
 
   TStrings& titles = ListBox1();
-  const auto at = std::find(report->SelRow.begin(), report->SelRow.end(), Row);
-  if (at != report->SelRow.end()) {
-    const int i = int(at - report->SelRow.begin());
+  const auto at = std::find(report->Document().SelRow.begin(), report->Document().SelRow.end(), Row);
+  if (at != report->Document().SelRow.end()) {
+    const int i = int(at - report->Document().SelRow.begin());
     const QString title = i < titles.Count() ? titles[i] : QString();
     titles.Clear();
     for (int k = 0; k < n; ++k)
@@ -124,23 +124,23 @@ void TMainForm::RepeatLinkedRow(int Row, const TLabelRange& Range) {
 
   if (TPqMergeEngine* engine = MergeEngine()) engine->SetFromLabel(Range.FromLabel);
   std::vector<QString> texts;
-  for (int16_t c : report->SelCol) {
+  for (int16_t c : report->Document().SelCol) {
     TMergeCell cell;
     texts.push_back(data.GetCell(Row, c, cell) ? cell.DisplayText : QString());
   }
-  report->SelRow.clear();
+  report->Document().SelRow.clear();
   for (int k = 0; k < n; ++k)
-    report->SelRow.push_back(k);
+    report->Document().SelRow.push_back(k);
   // The merge reads the active worksheet: the new one is shown, with the linked columns and the
   // repeated rows ticked, while the source worksheet keeps the rows the person ticked there.
   data.SetActiveSheetIndex(target);
   for (size_t c = 0; c < texts.size(); ++c)
     if (!texts[c].isEmpty())
       for (int k = 0; k < n; ++k)
-        data.SetCellText(k, report->SelCol[c], texts[c]);
+        data.SetCellText(k, report->Document().SelCol[c], texts[c]);
   TStrings& cols = data.FSelColList();
   cols.Clear();
-  for (int16_t c : report->SelCol)
+  for (int16_t c : report->Document().SelCol)
     cols.Add(QString::number(c));
   TStrings& rows = data.FSelRowList();
   rows.Clear();
@@ -149,17 +149,17 @@ void TMainForm::RepeatLinkedRow(int Row, const TLabelRange& Range) {
 }
 
 int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {
-  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
-  if (!report || !report->GetSelectedPage()) return 0;
-  const int pageIndex = report->GetPageIndex();
+  auto* report = ShownSurface();
+  if (!report || !report->Document().GetSelectedPage()) return 0;
+  const int pageIndex = report->Document().GetPageIndex();
   TLabelCopies copies = LabelCopiesOn(*report);
   // Taken before the data rows change: showing the first sheet rebuilds its data-linked boxes.
   const std::vector<TPqControl*> sources = copies.SelectedSources();
-  const bool loading = report->Store->IsLoadSave;
-  report->Store->IsLoadSave = true;
+  const bool loading = report->Document().Store->IsLoadSave;
+  report->Document().Store->IsLoadSave = true;
   if (Row >= 0) RepeatLinkedRow(Row, Range);
   const int copied = copies.ApplyObjects(pageIndex, sources, Range, SizeMode);
-  report->Store->IsLoadSave = loading;
+  report->Document().Store->IsLoadSave = loading;
   if (Row >= 0) {
     PagesChange(0);
     SelectPageTab(0);
@@ -167,9 +167,9 @@ int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {
     report->SetPageIndex(pageIndex);
     SelectPageTab(pageIndex);
   }
-  report->GetSelectedPage()->IsSelPageChange = true;
+  report->Document().GetSelectedPage()->IsSelPageChange = true;
   report->Invalidate();
-  if (copied > 0 || Row >= 0) report->Store->SetModified(true);
+  if (copied > 0 || Row >= 0) report->Document().Store->SetModified(true);
   if (!copies.LastError.isEmpty() && copied == 0)
     MessageBox(Application.IsEnglish() ? QStringLiteral("The object could not be copied to the labels.")
                                        : QStringLiteral("개체를 다른 라벨에 복사하지 못했습니다."),
@@ -181,24 +181,24 @@ int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {
 TPqPage* TMainForm::BeginApply(int& Row) {
   ShowExplain(-1, false);
   Job.ListApplyed.Clear();
-  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
-  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
+  auto* report = ShownSurface();
+  TPqPage* page = report ? report->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0 || !page->GetLabelSize()) return nullptr;
   FSurface.Widget->setFocus();
   return AskApplyCompLinkDB(*page, Row) ? page : nullptr;
 }
 
 void TMainForm::ActEdit_ApplyExecute() {
-  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  auto* report = ShownSurface();
   int row = -1;
   TPqPage* page = BeginApply(row);
   if (!page) return;
   bool anyBox = false;
   for (int i = 0; i < page->SelectedCount(); ++i)
     anyBox = anyBox || dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i)) != nullptr;
-  const int pages = report->GetPages()->Count();
+  const int pages = report->Document().GetPages()->Count();
   const int perSheet = LabelsPerSheet(page);
-  const int pageIndex = report->GetPageIndex();
+  const int pageIndex = report->Document().GetPageIndex();
   TApplyChoice choice;
   if (!AskApplyChoice(choice, pages * perSheet, pageIndex * perSheet + 1, perSheet, anyBox)) return;
   if (!anyBox) choice.SizeMode = 0;
@@ -218,8 +218,8 @@ void TMainForm::ActEdit_ApplyExecute() {
 
 void TMainForm::btnApply2Click() {
   if (pnlShape) pnlShape->worktmrpnlShape = false;
-  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
-  TPqPage* page = report ? report->GetSelectedPage() : nullptr;
+  auto* report = ShownSurface();
+  TPqPage* page = report ? report->Document().GetSelectedPage() : nullptr;
   if (!btnApply2->isChecked()) {
     pnApply->hide();
     return;
@@ -230,18 +230,18 @@ void TMainForm::btnApply2Click() {
     return;
   }
   const int perSheet = LabelsPerSheet(page);
-  pnApply->Prepare(report ? report->GetPages()->Count() * perSheet : 1,
-                   report ? report->GetPageIndex() * perSheet + 1 : 1);
+  pnApply->Prepare(report ? report->Document().GetPages()->Count() * perSheet : 1,
+                   report ? report->Document().GetPageIndex() * perSheet + 1 : 1);
   pnApply->show();
 }
 
 void TMainForm::bynApplyOKClick() {
-  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  auto* report = ShownSurface();
   int row = -1;
   TPqPage* page = BeginApply(row);
   if (!page) return;
-  ApplyToLabels(RangeOfChoice(pnApply->Choice(), report->GetPages()->Count(), LabelsPerSheet(page),
-                              report->GetPageIndex()),
+  ApplyToLabels(RangeOfChoice(pnApply->Choice(), report->Document().GetPages()->Count(), LabelsPerSheet(page),
+                              report->Document().GetPageIndex()),
                 0, row);
   pnApply->hide();
   btnApply2->setChecked(false);

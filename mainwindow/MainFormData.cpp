@@ -143,7 +143,7 @@ void TMainFormDataDeleter::operator()(TMainFormData* Data) const {
 void TMainForm::CreateDataSide() {
   FData.reset(new TMainFormData);
   FData->Engine = std::make_unique<TMainMergeEngine>(*this);
-  if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) {
+  if (auto* surface = ShownSurface()) {
     surface->OnShowPreview = ShowPrintPreview;
     surface->OnSampleLayout = [this](bool IsDM, std::vector<TSampleSlot> Layout) {
       if (!FData || !FData->Engine) return;

@@ -126,7 +126,7 @@ void TMainForm::CreateDataWindow() {
   });
 
   // The grid follows the selection, the objects an undo step brings or takes, and the page.
-  if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) {
+  if (auto* surface = ShownSurface()) {
     auto previous = surface->OnSelectionChanged;
     surface->OnSelectionChanged = [this, previous](TObject* Sender) {
       if (previous) previous(Sender);
@@ -167,7 +167,7 @@ void TMainForm::DestroyDockParts() {
   if (FInspector && drReport) {
     drReport->OnRemoveDControl = nullptr;
     drReport->OnInsertDControl = nullptr;
-    if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->OnSelectionChanged = nullptr;
+    if (auto* surface = ShownSurface()) surface->OnSelectionChanged = nullptr;
   }
   if (FInspector) {
     delete FInspector;

@@ -38,8 +38,8 @@ public:
   // Records the creation of Obj with recording back on.
   void RecordCreation(TPqReportPmm& S, TPqControl* Obj) {
     auto entry = std::make_unique<TPqStoreMgr>();
-    S.StoreData(*entry, QStringLiteral("Delete"), 0, true, Obj, false);
-    S.StoreData(*entry, QStringLiteral("Create.") + Obj->ClassName(), 0, false, Obj, false);
+    S.Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, Obj, false);
+    S.Document().StoreData(*entry, QStringLiteral("Create.") + Obj->ClassName(), 0, false, Obj, false);
     Store.StopStore = false;
     Store.IsLoadSave = false;
     Store.Store(entry.release());
@@ -48,7 +48,7 @@ public:
 
 // A "TSquare" frame on the selected page, nullptr when the page has none.
 TdCustomFrame* NewBox(TPqReportPmm& S) {
-  TPqPage* page = S.GetSelectedPage();
+  TPqPage* page = S.Document().GetSelectedPage();
   return page ? NewSquareBox(S, *page) : nullptr;
 }
 
@@ -65,7 +65,7 @@ void TMainForm::dropEvent(QDropEvent* Event) {
     if (url.isLocalFile()) files << url.toLocalFile();
   if (files.isEmpty()) return;
   Event->acceptProposedAction();
-  QWidget* surface = dynamic_cast<QWidget*>(drReport);
+  QWidget* surface = ShownSurface();
   const QPoint at = surface ? surface->mapFromGlobal(mapToGlobal(Event->position().toPoint())) : QPoint();
   DropFiles(files, at);
 }
@@ -107,10 +107,10 @@ void TMainForm::DropFiles(const QStringList& Files, const QPoint& Pos) {
 
 bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s->GetSelectedPage();
+  TPqPage* page = s->Document().GetSelectedPage();
   if (!page) return false;
   s->UnselectAll();
-  TDropStoreState state(*s->Store);
+  TDropStoreState state(*s->Document().Store);
   TdCustomFrame* box = NewBox(*s);
   if (!box) return false;
   if (!LoadImg(File, *box->GetPicture()) || box->GetPicture()->Empty()) {
@@ -124,7 +124,8 @@ bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
   const QSize label = LabelPixelSize();
   QSize size(pic.Width(), pic.Height());
   if (o.OriSize)
-    size = QSize(int(pic.Width() * 100.0 / s->GetViewScale()), int(pic.Height() * 100.0 / s->GetViewScale()));
+    size = QSize(int(pic.Width() * 100.0 / s->Document().GetViewScale()),
+                 int(pic.Height() * 100.0 / s->Document().GetViewScale()));
   else if (!label.isEmpty())
     size = o.Full ? label : FitPictureInto(pic.Width(), pic.Height(), label.width(), label.height());
   TPoint place = At;
@@ -136,7 +137,7 @@ bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
   box->Frame->SetVisible(false);
   box->SetName(s->FindCompName(box));
   state.RecordCreation(*s, box);
-  s->Store->SetModified(true);
+  s->Document().Store->SetModified(true);
   RepaintObjectArea(box->GetBoundsRect());
   s->EndUpdate();
   return true;
@@ -156,12 +157,12 @@ void TMainForm::DropText(const QString& File, const TPoint& At) {
   }
   if (answer != IDYES) return;
   TPqReportPmm* s = Surface(*this);
-  if (!s->GetSelectedPage()) return;
+  if (!s->Document().GetSelectedPage()) return;
   bool ok = false;
   const QString text = ReadTextFile(File, &ok);
   if (!ok) return;
   s->UnselectAll();
-  TDropStoreState state(*s->Store);
+  TDropStoreState state(*s->Document().Store);
   TdCustomFrame* box = NewBox(*s);
   if (!box) return;
   box->FirstTextCell()->SetText(text);
@@ -173,7 +174,7 @@ void TMainForm::DropText(const QString& File, const TPoint& At) {
   box->SetBounds(At.X, At.Y, std::max(r.Width(), 100), std::max(r.Height(), 30));
   box->SetName(s->FindCompName(box));
   state.RecordCreation(*s, box);
-  s->Store->SetModified(true);
+  s->Document().Store->SetModified(true);
   RepaintObjectArea(box->GetBoundsRect());
 }
 
@@ -193,7 +194,8 @@ void TMainForm::DropTextAsData(const QString& File, const TPoint& At) {
   FInspector->actPasteExecute();
   IsChangeStart = true;
   TPoint corner;
-  const int label = LabelCellAt(*this, Surface(*this)->GetSelectedPage(), At.X + 1, At.Y + 1, corner);
+  const int label =
+      LabelCellAt(*this, Surface(*this)->Document().GetSelectedPage(), At.X + 1, At.Y + 1, corner);
   // A name without a full stop links what the sheet holds now.
   FInspector->LoadAndLinkFile(QString::number(label));
   IsChangeStart = false;

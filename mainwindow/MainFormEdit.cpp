@@ -55,7 +55,7 @@ TdCustomFrame* NewSquareBox(TPqReportPmm& S, TPqPage& Page) {
   auto* frame = dynamic_cast<TdCustomFrame*>(obj.get());
   if (!frame) return nullptr;
   obj.release();
-  frame->SetOnlyName(NewOnlyName(&S));
+  frame->SetOnlyName(NewOnlyName(&S.Document()));
   Page.AddObject(frame);
   frame->SetDiagram(&Page);
   return frame;
@@ -99,7 +99,7 @@ void TMainForm::SetUpEditCommands() {
 void TMainForm::CutOrCopy(bool Cut) {
   Job.ListApplyed.Clear();
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   for (int i = 0; i < page->SelectedCount(); ++i)
     if (IsDataLinkedFrame(page->GetSelectedObject(i))) {
@@ -150,7 +150,7 @@ void TMainForm::ActEdit_PasteAtExecute() {
 
 void TMainForm::RefreshCommandsForSelection() {
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   // A paste selects what it placed, and a pasted table nothing: the commands of what was
   // selected before would act on nothing.
   if (!page || s->EditorVisible()) return;
@@ -204,13 +204,13 @@ void TMainForm::PasteClipboard() {
   }
   const QImage image = qvariant_cast<QImage>(mime->imageData());
   if (image.isNull()) return;
-  TPqPage* page = s->GetSelectedPage();
+  TPqPage* page = s->Document().GetSelectedPage();
   if (!page) return;
   s->UnselectAll();
   page->ClearSelecteds();
-  TStoreFlags keep(*s->Store);
-  s->Store->IsLoadSave = true;
-  s->Store->StopStore = true;
+  TStoreFlags keep(*s->Document().Store);
+  s->Document().Store->IsLoadSave = true;
+  s->Document().Store->StopStore = true;
   TdCustomFrame* box = NewSquareBox(*s, *page);
   if (!box) return;
   auto bmp = std::make_unique<TBitmap>();
@@ -237,7 +237,7 @@ void TMainForm::PasteClipboard() {
 
 void TMainForm::PasteClipboardText(const QString& Text) {
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   if (PqSys.Dlg().MsgYesNo(nullptr,
                            Tr("클립보드의 문자열을 자료로 사용하여 라벨을 작성할까요?",
@@ -254,9 +254,9 @@ void TMainForm::PasteClipboardText(const QString& Text) {
   }
   s->UnselectAll();
   page->ClearSelecteds();
-  TStoreFlags keep(*s->Store);
-  s->Store->IsLoadSave = true;
-  s->Store->StopStore = true;
+  TStoreFlags keep(*s->Document().Store);
+  s->Document().Store->IsLoadSave = true;
+  s->Document().Store->StopStore = true;
   TdCustomFrame* box = NewSquareBox(*s, *page);
   if (!box) return;
   QString text = Text;
@@ -270,7 +270,7 @@ void TMainForm::PasteClipboardText(const QString& Text) {
 
 void TMainForm::PlacePastedBox(TdCustomFrame* Box) {
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s->GetSelectedPage();
+  TPqPage* page = s->Document().GetSelectedPage();
   TPoint at = s->DragDropPoint;
   if (at == TPoint(0, 0)) {
     at = TPoint(page->PasteNum * 10, page->PasteNum * 10);
@@ -282,12 +282,12 @@ void TMainForm::PlacePastedBox(TdCustomFrame* Box) {
   Box->SetSelected(true);
   s->EndSelectionChange();
   auto entry = std::make_unique<TPqStoreMgr>();
-  s->StoreData(*entry, QStringLiteral("Delete"), 0, true, Box, false);
-  s->StoreData(*entry, QStringLiteral("Create.") + Box->ClassName(), 0, false, Box, false);
-  s->Store->StopStore = false;
-  s->Store->IsLoadSave = false;
-  s->Store->Store(entry.release());
-  s->Store->SetModified(true);
+  s->Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, Box, false);
+  s->Document().StoreData(*entry, QStringLiteral("Create.") + Box->ClassName(), 0, false, Box, false);
+  s->Document().Store->StopStore = false;
+  s->Document().Store->IsLoadSave = false;
+  s->Document().Store->Store(entry.release());
+  s->Document().Store->SetModified(true);
   RepaintObjectArea(Box->GetBoundsRect());
   s->Invalidate();
 }
@@ -305,7 +305,7 @@ void TMainForm::ActEdit_ClearExecute() {
     edit->SetText(QString());
     return;
   }
-  TPqPage* page = s->GetSelectedPage();
+  TPqPage* page = s->Document().GetSelectedPage();
   if (!page) return;
   for (int i = page->SelectedCount() - 1; i >= 0; --i) {
     TPqControl* o = page->GetSelectedObject(i);
@@ -327,11 +327,11 @@ void TMainForm::ActEdit_ClearExecute() {
 
 void TMainForm::Reorder(void (TPqPage::*Operation)(TPqControl*), bool EmptyApplied, int ChangeNumber) {
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   if (EmptyApplied) Job.ListApplyed.Clear();
   (page->*Operation)(page->GetSelectedObject(0));
-  s->Store->SetModified(true);
+  s->Document().Store->SetModified(true);
   if (ChangeNumber) {
     FSurfaceLink->ListApplyed().clear();
     Job.LinkSelObjApply(0, ChangeNumber);
@@ -357,7 +357,7 @@ void TMainForm::btnStepBackClick() {
 
 void TMainForm::ActGrid_DeleteGridExecute() {
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   std::vector<TPqControl*> tables;
   for (int i = page->SelectedCount() - 1; i >= 0; --i)
@@ -369,7 +369,7 @@ void TMainForm::ActGrid_DeleteGridExecute() {
   for (TPqControl* t : tables)
     TDrawGrid::RemoveFromPage(static_cast<TDrawGrid*>(t));
   page->IsSelPageChange = true;
-  s->Store->SetModified(true);
+  s->Document().Store->SetModified(true);
   s->Invalidate();
   RefreshInspector();
   s->UpdatePopupMenu(0);
@@ -379,7 +379,7 @@ void TMainForm::ActGrid_DeleteGridExecute() {
 
 void TMainForm::ActEdit_SelectAllExecute() {
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   Job.ListApplyed.Clear();
   s->SelectAll();
@@ -405,12 +405,12 @@ namespace {
 // recorded here, so that every deletion the person makes can be undone.
 void RemoveObject(TPqReportPmm& S, TPqPage& Page, TPqControl* O) {
   if (Page.IndexOf(O) < 0) return;
-  if (dynamic_cast<TCustomDiagramLine*>(O) && !S.Store->StopStore && !S.Store->IsLoadSave &&
-      UndoRedoEnabled() && &Page == S.GetSelectedPage()) {
+  if (dynamic_cast<TCustomDiagramLine*>(O) && !S.Document().Store->StopStore &&
+      !S.Document().Store->IsLoadSave && UndoRedoEnabled() && &Page == S.Document().GetSelectedPage()) {
     auto entry = std::make_unique<TPqStoreMgr>();
-    S.StoreData(*entry, QStringLiteral("Create.") + O->ClassName(), 0, true, O, false);
-    S.StoreData(*entry, QStringLiteral("Delete"), 0, false, O, false);
-    S.Store->Store(entry.release());
+    S.Document().StoreData(*entry, QStringLiteral("Create.") + O->ClassName(), 0, true, O, false);
+    S.Document().StoreData(*entry, QStringLiteral("Delete"), 0, false, O, false);
+    S.Document().Store->Store(entry.release());
   }
   Page.Remove(O);
 }
@@ -428,15 +428,15 @@ void RemoveEverywhere(TPqCustomReportPmm& Report, const std::function<bool(TPqCo
 
 void TMainForm::RemoveDataColumn(TPqControl* O, bool First) {
   TPqReportPmm* s = Surface(*this);
-  s->Store->StopStore = true;
+  s->Document().Store->StopStore = true;
   const int c = O->DBCol;
   const bool zipBar = O->IsZipBar;
   auto match = [c, zipBar](TPqControl* X) { return X->LinkDB && X->DBCol == c && (!zipBar || X->IsZipBar); };
   if (!zipBar) {
     std::vector<int16_t> kept;
-    for (int16_t col : s->SelCol)
+    for (int16_t col : s->Document().SelCol)
       if (col != c) kept.push_back(col);
-    s->SelCol = kept;
+    s->Document().SelCol = kept;
     if (First) {
       TStrings& cols = DataWindow().FSelColList();
       cols.Clear();
@@ -445,7 +445,7 @@ void TMainForm::RemoveDataColumn(TPqControl* O, bool First) {
       if (FInspector) FInspector->update();
     }
   }
-  RemoveEverywhere(*s, match);
+  RemoveEverywhere(s->Document(), match);
   if (VirtualReport)
     if (TPqPage* t = VirtualReport->GetPages()->GetPage(0)) {
       TStoreFlags keep(*VirtualReport->Store);
@@ -457,10 +457,10 @@ void TMainForm::RemoveDataColumn(TPqControl* O, bool First) {
 
 void TMainForm::RemoveDataRecord(TPqControl* O) {
   TPqReportPmm* s = Surface(*this);
-  std::erase(s->SelRow, int(O->DBRow));
+  std::erase(s->Document().SelRow, int(O->DBRow));
   TStrings& rows = DataWindow().FSelRowList();
   rows.Clear();
-  for (int r : s->SelRow)
+  for (int r : s->Document().SelRow)
     rows.Add(QString::number(r));
   if (FInspector) FInspector->update();
   TDataWindowLink& data = DataWindow();
@@ -474,24 +474,24 @@ void TMainForm::ActEdit_DeleteExecute() {
   TPqReportPmm* s = Surface(*this);
   if (!s) return;
   if (TDiagramMemo* memo = s->InplaceMemoEditor(); memo && memo->isVisible()) return;
-  TPqPage* page = s->GetSelectedPage();
+  TPqPage* page = s->Document().GetSelectedPage();
   if (!page || page->SelectedCount() == 0) return;
   s->setFocus();
   // Removing columns or every copy of an object is not recorded; recording is back on afterwards,
   // so that what the person does next can still be undone.
-  TStoreFlags keep(*s->Store);
+  TStoreFlags keep(*s->Document().Store);
   std::vector<TPqControl*> selected;
   for (int i = page->SelectedCount() - 1; i >= 0; --i)
     selected.push_back(page->GetSelectedObject(i));
   const bool single = selected.size() == 1;
   auto objectCount = [s] {
     int n = 0;
-    for (int i = 0; i < s->GetPages()->Count(); ++i)
-      n += s->GetPages()->GetPage(i)->Count();
+    for (int i = 0; i < s->Document().GetPages()->Count(); ++i)
+      n += s->Document().GetPages()->GetPage(i)->Count();
     return n;
   };
   const int objectsBefore = objectCount();
-  const size_t rowsBefore = s->SelRow.size(), columnsBefore = s->SelCol.size();
+  const size_t rowsBefore = s->Document().SelRow.size(), columnsBefore = s->Document().SelCol.size();
   enum class TLinkedAnswer { Unasked, Columns, Keep } linked = TLinkedAnswer::Unasked;
   int copiesAnswer = 0;
   for (TPqControl* o : selected) {
@@ -528,10 +528,11 @@ void TMainForm::ActEdit_DeleteExecute() {
       copiesAnswer = PqSys.Dlg().MsgYesNoCancel(nullptr, Msg("DelAppliedObj"), QStringLiteral("개체 지우기"),
                                                 QStringLiteral("Delete object"), 35);
     if (copiesAnswer == IDYES) {
-      s->Store->StopStore = true;
+      s->Document().Store->StopStore = true;
       const QString name = o->OnlyName;
-      RemoveEverywhere(
-          *s, [&name](TPqControl* X) { return X->OnlyName == name && !X->HasRestriction(crNoDelete); });
+      RemoveEverywhere(s->Document(), [&name](TPqControl* X) {
+        return X->OnlyName == name && !X->HasRestriction(crNoDelete);
+      });
     } else if (copiesAnswer == IDNO) {
       RemoveObject(*s, *page, o);
     } else {
@@ -540,8 +541,9 @@ void TMainForm::ActEdit_DeleteExecute() {
     }
   }
   page->IsSelPageChange = true;
-  if (objectCount() != objectsBefore || s->SelRow.size() != rowsBefore || s->SelCol.size() != columnsBefore)
-    s->Store->SetModified(true);
+  if (objectCount() != objectsBefore || s->Document().SelRow.size() != rowsBefore ||
+      s->Document().SelCol.size() != columnsBefore)
+    s->Document().Store->SetModified(true);
   s->Invalidate();
   RefreshInspector();
   s->UpdatePopupMenu(0);
@@ -561,7 +563,7 @@ bool TMainForm::AskFont(QFont& Font) {
 void TMainForm::ActFormat_FontSetExecute() {
   ShowExplain(-1, false);
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   TPqControl* first = page->GetSelectedObject(0);
   TFont start = *first->Font;
@@ -590,7 +592,7 @@ void TMainForm::ActFormat_FontSetExecute() {
       if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->WordWrap) frame->CompoSizing();
     });
   });
-  s->Store->SetModified(true);
+  s->Document().Store->SetModified(true);
   s->Invalidate();
   if (count == 1) ShowProperty();
 }
@@ -630,13 +632,13 @@ void TMainForm::UndoRedoSave(TPqControl* AControl, int ANum, bool ABool) {
   if (!s || !AControl) return;
   if (ABool) {
     StoreMgr = std::make_unique<TPqStoreMgr>();
-    s->Store->StopStore = true;
-    s->StoreData(*StoreMgr, QStringLiteral("Update"), ANum, true, AControl, false);
+    s->Document().Store->StopStore = true;
+    s->Document().StoreData(*StoreMgr, QStringLiteral("Update"), ANum, true, AControl, false);
     return;
   }
   // A closing call without its opening one would push an entry that cannot be undone.
   if (!StoreMgr) return;
   AControl->CompoSizing();
-  s->StoreData(*StoreMgr, QStringLiteral("Update"), ANum, false, AControl, false);
-  s->Store->Store(StoreMgr.release());
+  s->Document().StoreData(*StoreMgr, QStringLiteral("Update"), ANum, false, AControl, false);
+  s->Document().Store->Store(StoreMgr.release());
 }

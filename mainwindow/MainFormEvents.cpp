@@ -132,7 +132,7 @@ void TMainForm::ConnectSurfaceEvents() {
     s->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int Y) { drReportMouseDown(X, Y); };
     s->OnMouseMove = [this](TObject*, TShiftState Shift, int X, int Y) { drReportMouseMove(Shift, X, Y); };
     s->OnClick = [this](TObject*) { drReportClick(); };
-    s->OnButtonClick = [this](TObject*, TObject* Obj, TPqSelectedObjectType Type) {
+    s->Document().OnButtonClick = [this](TObject*, TObject* Obj, TPqSelectedObjectType Type) {
       drReportButtonClick(Obj, int(Type));
     };
   }
@@ -177,10 +177,10 @@ void TMainForm::drReportKeyDown(Word& Key, TShiftState Shift) {
 
 void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   const bool arrow = IsArrow(Key);
-  const int zoom = surface->GetViewScale();
+  const int zoom = surface->Document().GetViewScale();
   bool changed = false;
   ForEachSelected([&](TPqControl* obj, int index) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
@@ -249,14 +249,14 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
     }
   });
   if (changed) {
-    surface->Store->SetModified(true);
+    surface->Document().Store->SetModified(true);
     surface->Invalidate();
   }
 }
 
 void TMainForm::NavigateByKey(Word Key) {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   TPoint ref;
   if (!NavigationPoint(page->GetSelectedObject(0), ref)) return;
@@ -388,7 +388,7 @@ int TMainForm::FullLabelBleed() const {
 
 void TMainForm::ActEdit_FullLabelExecute() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   const TIndexLabelSize* stock = page->GetLabelSize();
   if (!stock) return;

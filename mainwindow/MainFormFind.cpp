@@ -25,13 +25,12 @@ public:
   TMainFindHost& operator=(const TMainFindHost&) = delete;
 
   bool FindTextInObjects(const TFindTextRequest& R) override {
-    auto* surface = dynamic_cast<TPqReportPmm*>(F.drReport);
+    auto* surface = F.ShownSurface();
     return surface && ::FindTextInObjects(*surface, R.FindText, R.ReplaceText, R.CaseSensitive, Byte(R.Mode),
                                           R.AllPages, R.Backward, R.Forward, R.WholeText);
   }
   void FocusSurface() override {
-    if (auto* surface = dynamic_cast<TPqReportPmm*>(F.drReport); surface && surface->isVisible())
-      surface->setFocus();
+    if (auto* surface = F.ShownSurface(); surface && surface->isVisible()) surface->setFocus();
   }
   QWidget* MainWindow() const override { return &F; }
 
@@ -56,7 +55,7 @@ void TMainForm::ConnectCharMap() {
   QAction* a = Action(QStringLiteral("ActInsWord"));
   if (!a) return;
   connect(a, &QAction::triggered, this, [this] {
-    if (auto* s = dynamic_cast<TPqReportPmm*>(drReport)) s->InsertChar();
+    if (auto* s = ShownSurface()) s->InsertChar();
   });
 }
 

@@ -64,14 +64,14 @@ void TMainForm::RecordChange(TPqControl* Obj, int Group, int Number, int SelInde
   // A copy on a label of the template page records nothing: the template object does.
   const bool record = Group == 0 || !surface->IsVirtualComp(Obj);
   if (record) {
-    const bool stopped = surface->Store->StopStore;
+    const bool stopped = surface->Document().Store->StopStore;
     auto entry = std::make_unique<TPqStoreMgr>();
-    surface->Store->StopStore = true;
-    surface->StoreData(*entry, QStringLiteral("Update"), Group, true, Obj, false);
+    surface->Document().Store->StopStore = true;
+    surface->Document().StoreData(*entry, QStringLiteral("Update"), Group, true, Obj, false);
     Change();
-    surface->StoreData(*entry, QStringLiteral("Update"), Group, false, Obj, false);
-    surface->Store->StopStore = stopped;
-    surface->Store->Store(entry.release());
+    surface->Document().StoreData(*entry, QStringLiteral("Update"), Group, false, Obj, false);
+    surface->Document().Store->StopStore = stopped;
+    surface->Document().Store->Store(entry.release());
   } else {
     Change();
   }
@@ -85,7 +85,7 @@ void TMainForm::ApplyToLinkedCopies(int SelIndex, int Number) {
 void TMainForm::ForEachSelected(const std::function<void(TPqControl* Obj, int Index)>& Edit) {
   Job.ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
-  const auto selected = SelectedObjects(surface ? surface->GetSelectedPage() : nullptr);
+  const auto selected = SelectedObjects(surface ? surface->Document().GetSelectedPage() : nullptr);
   for (size_t i = 0; i < selected.size(); ++i)
     Edit(selected[i], int(i));
 }
@@ -151,7 +151,7 @@ void TMainForm::AlignText(bool Horizontal, int Value) {
     return;
   }
   QStringList handled;
-  for (TPqControl* obj : SelectedObjects(surface->GetSelectedPage())) {
+  for (TPqControl* obj : SelectedObjects(surface->Document().GetSelectedPage())) {
     if (handled.contains(obj->OnlyName)) continue;
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
       for (TDrawGridCell* cell : SelectedCells(*grid))
@@ -166,7 +166,7 @@ void TMainForm::AlignText(bool Horizontal, int Value) {
 
 void TMainForm::btnBoldClick() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   auto down = [this](const char* Name) {
     auto* b = findChild<QToolButton*>(QString::fromLatin1(Name));
@@ -228,7 +228,7 @@ void TMainForm::btnBoldClick() {
 
 void TMainForm::FontColorClick() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0 || !FontColor) return;
   const TColor c = FontColor->Color();
   if (TDiagramMemo* memo = surface->InplaceMemoEditor(); memo && memo->isVisible()) {
@@ -287,7 +287,7 @@ void TMainForm::btnShapeTextClick() {
 
 void TMainForm::LineColorBtnClick() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0 || !LineColorBtn) return;
   const TColor c = LineColorBtn->Color();
   const bool text = TextMode();
@@ -330,7 +330,7 @@ void TMainForm::LineColorBtnClick() {
 void TMainForm::FaceColorChange(bool First) {
   TColorButton* button = First ? btnSColor : btnEColor;
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (IsShowProp || !page || page->SelectedCount() == 0 || !button) return;
   const TColor c = button->Color();
   const bool text = TextMode();
@@ -422,7 +422,7 @@ void TMainForm::RotateSelection(bool Right) {
 
 void TMainForm::btnTransClick() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   auto* b = findChild<QToolButton*>(QStringLiteral("btnTrans"));
   const bool down = b && b->isChecked();
@@ -443,7 +443,7 @@ void TMainForm::btnTransClick() {
 
 void TMainForm::btnLockClick() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   const bool all = ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("AllLock"))
                        .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;

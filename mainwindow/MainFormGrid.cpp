@@ -22,11 +22,11 @@ int RoundI(double V) {
 } // namespace
 
 bool TMainForm::FillAddGridParam(TDrawReportDesignAddGridParam& AParam) {
-  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  auto* report = ShownSurface();
   const int index = tabPages ? tabPages->currentIndex() : -1;
-  TPqPage* page = report && index >= 0 && index < report->GetPages()->Count()
-                      ? report->GetPages()->GetPage(index)
-                  : report ? report->GetSelectedPage()
+  TPqPage* page = report && index >= 0 && index < report->Document().GetPages()->Count()
+                      ? report->Document().GetPages()->GetPage(index)
+                  : report ? report->Document().GetSelectedPage()
                            : nullptr;
   if (!page || !page->GetLabelSize()) return false;
   const TIndexLabelSize& ls = *page->GetLabelSize();
@@ -36,7 +36,7 @@ bool TMainForm::FillAddGridParam(TDrawReportDesignAddGridParam& AParam) {
   AParam.PageHeight = RoundI(ls.GetHeight() * 254);
   AParam.CellSpace = 100;
   AParam.LabelGab = 40;
-  AParam.Labels = report->GetPages()->Count() * perSheet;
+  AParam.Labels = report->Document().GetPages()->Count() * perSheet;
   AParam.SLabelNo = sheet * perSheet + 1;
   AParam.ELabelNo = (sheet + 1) * perSheet;
   AParam.SheetIndex = sheet;
@@ -53,22 +53,22 @@ void TMainForm::ActGrid_AddGridExecute() {
 }
 
 bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
-  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  auto* report = ShownSurface();
   if (!report) return false;
   if (tabPages && tabPages->currentIndex() < 0 && tabPages->count() > 0) tabPages->setCurrentIndex(0);
-  const int pageIndex = tabPages ? std::max(0, tabPages->currentIndex()) : report->GetPageIndex();
-  if (pageIndex >= report->GetPages()->Count()) return false;
+  const int pageIndex = tabPages ? std::max(0, tabPages->currentIndex()) : report->Document().GetPageIndex();
+  if (pageIndex >= report->Document().GetPages()->Count()) return false;
   report->SetPageIndex(pageIndex);
-  TPqPage* page = report->GetPages()->GetPage(pageIndex);
+  TPqPage* page = report->Document().GetPages()->GetPage(pageIndex);
   if (!page || !page->GetLabelSize()) return false;
   const TIndexLabelSize& ls = *page->GetLabelSize();
-  const double ppi = report->DesignPixelsPerInch();
+  const double ppi = report->Document().DesignPixelsPerInch();
 
   TDrawGrid* model = nullptr;
   {
     // The laid-out table is only the model of the copies and is removed again: it leaves no
     // undo step of its own.
-    TStopStoreScope stop(report->Store.get());
+    TStopStoreScope stop(report->Document().Store.get());
     if (AParam.IsFixCellSize) {
       const int width = RoundI(AParam.Cols * AParam.ColWidth * ppi / 254);
       const int height = RoundI(AParam.Rows * AParam.RowHeight * ppi / 254);
@@ -103,8 +103,8 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
     ActPage_AddExecute();
     DirectAdd = false;
   };
-  const bool loading = report->Store->IsLoadSave;
-  report->Store->IsLoadSave = true;
+  const bool loading = report->Document().Store->IsLoadSave;
+  report->Document().Store->IsLoadSave = true;
   MultiApply = 1;
   TLabelRange range;
   range.FromLabel = AParam.SLabelNo;
@@ -112,17 +112,17 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
   const bool copied = copies.CopyToLabels(model, range, 0);
   MultiApply = 0;
   {
-    TStopStoreScope stop(report->Store.get());
+    TStopStoreScope stop(report->Document().Store.get());
     report->SetPageIndex(pageIndex);
     page->DeleteSelected(model);
     page->Remove(model);
   }
-  report->Store->IsLoadSave = loading;
+  report->Document().Store->IsLoadSave = loading;
   page->IsSelPageChange = true;
   report->SetPageIndex(pageIndex);
   SelectPageTab(pageIndex);
   report->Invalidate();
-  if (copied) report->Store->SetModified(true);
+  if (copied) report->Document().Store->SetModified(true);
   return copied;
 }
 

@@ -247,7 +247,7 @@ void TMainForm::btnWebClick() {
 void TMainForm::ActiHelp_ShowMsgExecute() {
   // The command's own check mark was inverted by the trigger.
   const bool on = mnuShowMsg->isChecked();
-  if (auto* s = dynamic_cast<TPqReportPmm*>(drReport)) s->CheckShowMsg = on;
+  if (auto* s = ShownSurface()) s->CheckShowMsg = on;
   WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ShowMessage"),
                 PqSys.Str().BoolToStr(on));
 }
@@ -263,12 +263,12 @@ void TMainForm::ActRegUserExecute() {
     PqSys.Dlg().MsgInfo(nullptr, text, QStringLiteral("TAGWELL"), MB_OK | MB_ICONINFORMATION);
     return;
   }
-  auto* surface = dynamic_cast<TPqReportPmm*>(drReport);
+  auto* surface = ShownSurface();
   if (!surface) return;
   Sampling = true;
-  surface->IsRegUser = true;
+  surface->Document().IsRegUser = true;
   surface->CopyToClipboard();
-  surface->IsRegUser = false;
+  surface->Document().IsRegUser = false;
   const QString copy = ProgramPath(QStringLiteral("sample\\sample.lds"));
   const QString target = QDir(folder).filePath(QStringLiteral("%1.lds").arg(number, 3, 10, QLatin1Char('0')));
   // Later copies go to the copy buffer again, not to the sample file.

@@ -77,7 +77,7 @@ void TMainForm::ActFile_EnvironExecute() {
 
   const bool showMsg = form.Value(QStringLiteral("ShowMessage")) == QLatin1String("True");
   mnuShowMsg->setChecked(showMsg);
-  if (auto* s = dynamic_cast<TPqReportPmm*>(drReport)) s->CheckShowMsg = showMsg;
+  if (auto* s = ShownSurface()) s->CheckShowMsg = showMsg;
 
   const QString interval = form.Value(QStringLiteral("AutoSaveTime"));
   // Ticked on its own, autosave runs at the interval the box shows; a running timer keeps its

@@ -207,7 +207,7 @@ void TMainForm::CreatePagePopup() {
     // The commands work on the shown sheet: the tab the person pointed at is shown first.
     const int index = tabPages->tabAt(At);
     if (index >= 0 && index != tabPages->currentIndex()) tabPages->setCurrentIndex(index);
-    if (auto* s = dynamic_cast<TPqReportPmm*>(drReport)) {
+    if (auto* s = ShownSurface()) {
       s->CloseEditor(true);
       s->HideEditor();
     }

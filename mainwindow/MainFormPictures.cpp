@@ -118,7 +118,7 @@ QString TMainForm::ImgExt() const {
 
 QSize TMainForm::LabelPixelSize() const {
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   const TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
   if (!ls) return {};
   return QSize(int(std::lround(GetScreenPPI() * double(ls->GetWidth()))),
@@ -136,7 +136,7 @@ void TMainForm::ActInsert_ImageExecute() {
 
 void TMainForm::ActInsert_insImageExecute() {
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   if (dynamic_cast<TCustomDiagramLine*>(page->GetSelectedObject(0))) return;
   std::vector<TdCustomFrame*> frames;
@@ -156,18 +156,18 @@ void TMainForm::ActInsert_insImageExecute() {
                           : (english ? QStringLiteral("Picture(&P)") : QStringLiteral("그림 삽입(&P)")));
   };
   auto record = [&](TdCustomFrame* F, int Group, const std::function<void()>& Change) {
-    const bool undo = !s->Store->StopStore && !s->IsVirtualComp(F);
+    const bool undo = !s->Document().Store->StopStore && !s->IsVirtualComp(F);
     std::unique_ptr<TPqStoreMgr> entry;
     if (undo) {
       entry = std::make_unique<TPqStoreMgr>();
-      s->StoreData(*entry, QStringLiteral("Update"), Group, true, F, false);
+      s->Document().StoreData(*entry, QStringLiteral("Update"), Group, true, F, false);
     }
     Change();
     if (undo) {
-      s->StoreData(*entry, QStringLiteral("Update"), Group, false, F, false);
-      s->Store->Store(entry.release());
+      s->Document().StoreData(*entry, QStringLiteral("Update"), Group, false, F, false);
+      s->Document().Store->Store(entry.release());
     }
-    s->Store->SetModified(true);
+    s->Document().Store->SetModified(true);
   };
 
   if (CommandImage(InsertImage) == 164) {
@@ -257,7 +257,7 @@ void TMainForm::ActInsert_insImageExecute() {
       f->GetPicture()->Assign(pic);
       f->SetTransparent(true);
       f->Image->Transparent = true;
-      SizePictureBox(*f, options, LabelPixelSize(), s->GetViewScale());
+      SizePictureBox(*f, options, LabelPixelSize(), s->Document().GetViewScale());
       f->Frame->SetVisible(false);
       if (options.FitSize) {
         TPoint corner;
@@ -267,12 +267,12 @@ void TMainForm::ActInsert_insImageExecute() {
       }
       RepaintObjectArea(f->GetBoundsRect());
       auto entry = std::make_unique<TPqStoreMgr>();
-      s->StoreData(*entry, QStringLiteral("Delete"), 0, true, f, false);
-      s->StoreData(*entry, QStringLiteral("Create.") + f->ClassName(), 0, false, f, false);
-      const bool stopped = s->Store->StopStore;
-      s->Store->StopStore = false;
-      s->Store->Store(entry.release());
-      s->Store->StopStore = stopped;
+      s->Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, f, false);
+      s->Document().StoreData(*entry, QStringLiteral("Create.") + f->ClassName(), 0, false, f, false);
+      const bool stopped = s->Document().Store->StopStore;
+      s->Document().Store->StopStore = false;
+      s->Document().Store->Store(entry.release());
+      s->Document().Store->StopStore = stopped;
     } else {
       TPicture pic;
       if (!LoadImg(file, pic) || pic.Empty()) {
@@ -314,7 +314,7 @@ QImage FitScanToLabel(const QImage& Image, QSize Label) {
 void TMainForm::ActIns_TwainExecute() {
   Job.ListApplyed.Clear();
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   std::vector<TdCustomFrame*> frames;
   std::vector<TDrawGrid*> tables;
   for (int i = 0; page && i < page->SelectedCount(); ++i) {
@@ -370,19 +370,19 @@ void TMainForm::ActIns_TwainExecute() {
   small->SetImage(FitScanToLabel(image, LabelPixelSize()));
   fitted.SetGraphic(std::move(small));
   for (TdCustomFrame* f : frames) {
-    const bool undo = !s->Store->StopStore;
+    const bool undo = !s->Document().Store->StopStore;
     std::unique_ptr<TPqStoreMgr> entry;
     if (undo) {
       entry = std::make_unique<TPqStoreMgr>();
-      s->StoreData(*entry, QStringLiteral("Update"), 210, true, f, false);
+      s->Document().StoreData(*entry, QStringLiteral("Update"), 210, true, f, false);
     }
     f->GetPicture()->Assign(fitted);
     f->Frame->SetVisible(false);
     if (undo) {
-      s->StoreData(*entry, QStringLiteral("Update"), 210, false, f, false);
-      s->Store->Store(entry.release());
+      s->Document().StoreData(*entry, QStringLiteral("Update"), 210, false, f, false);
+      s->Document().Store->Store(entry.release());
     }
-    s->Store->SetModified(true);
+    s->Document().Store->SetModified(true);
     f->Invalidate();
   }
 }
@@ -391,7 +391,7 @@ void TMainForm::ActEditImageExecute() {
   ShowExplain(-1, false);
   Job.ListApplyed.Clear();
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() != 1) return;
   auto* f = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0));
   if (!f) return;
@@ -430,7 +430,7 @@ void TMainForm::ActEditImageExecute() {
       TPicture edited;
       edited.LoadFromFile(dest);
       f->GetPicture()->Assign(edited);
-      s->Store->SetModified(true);
+      s->Document().Store->SetModified(true);
       f->Invalidate();
     } catch (const Exception&) {
       // An unreadable answer leaves the picture as it was.

@@ -30,7 +30,7 @@ TLabelGrid GridOf(const TPqReportPmm& S, const TPqPage& Page) {
   TLabelGrid g;
   const TIndexLabelSize* stock = Page.GetLabelSize();
   if (!stock) return g;
-  const double ppi = S.DesignPixelsPerInch();
+  const double ppi = S.Document().DesignPixelsPerInch();
   g.Rows = stock->fRows;
   g.Cols = stock->fColumns;
   g.Width = stock->GetWidth() * ppi;
@@ -111,17 +111,17 @@ void TMainForm::ActEdit_SerialExecute() {
 
 void TMainForm::ActInsert_InsSerialExecute() {
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   auto* box = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0));
   if (!box) return;
   const bool drawn = ButtonDown(QStringLiteral("btnSerial"));
   if (!drawn && !box->IsSerialNum && !box->IsSerialBarcode) return;
-  const int pageIndex = s->GetPageIndex();
+  const int pageIndex = s->Document().GetPageIndex();
   const TLabelGrid grid = GridOf(*s, *page);
-  const int sheets = s->GetPages()->Count();
+  const int sheets = s->Document().GetPages()->Count();
 
-  TStopStoreScope keep(s->Store.get());
+  TStopStoreScope keep(s->Document().Store.get());
   int row = 0, col = 0;
   double lx = 0, ly = 0;
   const bool inLabel =
@@ -169,7 +169,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
   if (out.IsBarcode && TwoDimensional(type)) box->SetBounds(box->Left, box->Top, box->Width, box->Width);
   std::vector<std::pair<TPqPage*, TPqControl*>> doomed;
   for (int p = 0; p < sheets; ++p) {
-    TPqPage* sheet = s->GetPages()->GetPage(p);
+    TPqPage* sheet = s->Document().GetPages()->GetPage(p);
     for (int i = sheet->Count() - 1; i >= 0; --i)
       if (same(sheet->GetObj(i))) doomed.emplace_back(sheet, sheet->GetObj(i));
   }
@@ -190,7 +190,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
 
 void TMainForm::ActInsert_insBarcodeExecute() {
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   const QString action = QStringLiteral("ActInsert_insBarcode");
   const bool drawn = ButtonDown(QStringLiteral("btnBarcode"));
@@ -199,14 +199,14 @@ void TMainForm::ActInsert_insBarcodeExecute() {
       auto* box = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i));
       if (!box) continue;
       // Template copies are rebuilt from their master; only the user's own boxes are recorded.
-      const bool record = !s->IsVirtualComp(box) && !s->Store->StopStore;
+      const bool record = !s->IsVirtualComp(box) && !s->Document().Store->StopStore;
       auto entry = std::make_unique<TPqStoreMgr>();
       if (record) box->StoreData(*entry, QStringLiteral("Update"), 57, true, false);
       box->IsBarcode = false;
       box->Barcode->SetVisible(false);
       if (record) {
         box->StoreData(*entry, QStringLiteral("Update"), 57, false, false);
-        s->Store->Store(entry.release());
+        s->Document().Store->Store(entry.release());
       }
       Job.LinkSelObjApply(i, 57);
     }
@@ -217,7 +217,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   auto* box = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0));
   if (!box) return;
   const TLabelGrid grid = GridOf(*s, *page);
-  const int pageIndex = s->GetPageIndex();
+  const int pageIndex = s->Document().GetPageIndex();
   if (drawn && grid.Rows > 0 && grid.Cols > 0) {
     ClampToLabel(*box, grid);
     int row = 0, col = 0;
@@ -230,7 +230,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   TBarcodeSetupParam in;
   in.Barcode = &*box->Barcode;
   in.SelPageIndex = Word(pageIndex);
-  in.PageCount = Word(s->GetPages()->Count());
+  in.PageCount = Word(s->Document().GetPages()->Count());
   in.LabelNumPerPage = Word(std::max(1, grid.Rows * grid.Cols));
   in.IsCreateBarcode = drawn;
   in.FromLabel = box->SerialStartLabel;
@@ -238,7 +238,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   in.MaxVal = Word(std::clamp(grid.Rows * grid.Cols * int(in.PageCount), 1, 65535));
   TBarcodeSetupParam out;
   {
-    TStopStoreScope keep(s->Store.get());
+    TStopStoreScope keep(s->Document().Store.get());
     ShowBarcodeSetup(in, out);
   }
   if (!out.Changed) {
@@ -261,7 +261,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   if (out.FromLabel != out.EndLabel && out.EndLabel != 0 &&
       CopyFrameToLabels(box, out.FromLabel, out.EndLabel, 0)) {
     // The copies replace the box; its removal is no step of its own.
-    TStopStoreScope keep(s->Store.get());
+    TStopStoreScope keep(s->Document().Store.get());
     RemoveBox(*page, box);
   }
   s->update();

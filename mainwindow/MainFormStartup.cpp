@@ -173,7 +173,7 @@ void TMainForm::FormCreate() {
 
   const QString showMessage = UserValue(Environ, QStringLiteral("ShowMessage"));
   mnuShowMsg->setChecked(showMessage.isEmpty() || showMessage == QLatin1String("True"));
-  if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->CheckShowMsg = mnuShowMsg->isChecked();
+  if (auto* surface = ShownSurface()) surface->CheckShowMsg = mnuShowMsg->isChecked();
   SetImeHangul(this, true);
   Job.ListApplyed.Clear();
 
@@ -415,7 +415,7 @@ void TMainForm::showEvent(QShowEvent* Event) {
 void TMainForm::FormShow() {
   // A copy buffer of an earlier run would paste objects of another session.
   QFile::remove(ProgramPath(QStringLiteral("CopyObj.acp")));
-  if (auto* surface = dynamic_cast<TPqReportPmm*>(drReport)) surface->ClipNum = -1;
+  if (auto* surface = ShownSurface()) surface->ClipNum = -1;
   if (cboFN && cboFN->currentText().isEmpty()) cboFN->setCurrentText(QStringLiteral("굴림체"));
 }
 

@@ -219,7 +219,7 @@ struct TStoreHold : TStoreFlags {
 } // namespace
 
 void TMainForm::MoveObjectsToTemplate() {
-  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  auto* report = ShownSurface();
   TPqPages* pages = drReport->GetPages();
   TPqPages* templPages = VirtualReport->GetPages();
   if (!report || pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return;
@@ -240,7 +240,7 @@ void TMainForm::MoveObjectsToTemplate() {
 
   TLabelCopies copies = LabelCopiesOn(*report);
   const TIndexLabelSize& old = *pages->GetPage(0)->GetLabelSize();
-  const double dpi = report->DesignPixelsPerInch();
+  const double dpi = report->Document().DesignPixelsPerInch();
   const int pageRight = Rounded(dpi * old.GetPageWidth());
   const int pageBottom = Rounded(dpi * old.GetPageHeight());
   TPointX gap;
@@ -292,9 +292,9 @@ void TMainForm::MoveObjectsToTemplate() {
 }
 
 void TMainForm::RebuildFromTemplate() {
-  auto* report = dynamic_cast<TPqReportPmm*>(drReport);
+  auto* report = ShownSurface();
   TPqPages* templPages = VirtualReport->GetPages();
-  if (!report || templPages->Count() == 0 || report->GetPages()->Count() == 0) return;
+  if (!report || templPages->Count() == 0 || report->Document().GetPages()->Count() == 0) return;
   TPqPage* templ = templPages->GetPage(0);
   TPqMergeEngine* engine = MergeEngine();
   if (engine) {
@@ -302,8 +302,8 @@ void TMainForm::RebuildFromTemplate() {
     engine->ConnectDB(true);
   }
   auto ForEachSheetObject = [&](const std::function<void(TPqControl&)>& Visit) {
-    for (int p = 0; p < report->GetPages()->Count(); ++p) {
-      TPqPage* page = report->GetPages()->GetPage(p);
+    for (int p = 0; p < report->Document().GetPages()->Count(); ++p) {
+      TPqPage* page = report->Document().GetPages()->GetPage(p);
       for (int i = 0; i < page->Count(); ++i)
         Visit(*page->GetObj(i));
     }

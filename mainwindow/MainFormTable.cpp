@@ -43,7 +43,7 @@ template <class F> void ForDrawnSides(TDrawGrid& Grid, F SetSide) {
 
 // One undo step holding the whole table before and after Change.
 void RecordTable(TPqReportPmm& Surface, TDrawGrid& Grid, const std::function<void()>& Change) {
-  Surface.Store->RecordChange(
+  Surface.Document().Store->RecordChange(
       [&Grid](TPqStoreMgr& Entry, bool IsUndo) {
         Grid.StoreData(Entry, QStringLiteral("Update"), IsUndo, true);
       },
@@ -123,7 +123,7 @@ void TMainForm::CheckFirstWhenNoneChecked(QMenu* Menu) {
 
 void TMainForm::SetCellFrames(int Parts, bool Switch) {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   for (TPqControl* obj : SelectedObjects(page))
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) grid->SetSelectedCellFrames(TPqGridFrames(Parts), Switch);
@@ -132,7 +132,7 @@ void TMainForm::SetCellFrames(int Parts, bool Switch) {
 
 void TMainForm::ApplyLineWidth() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   const int tag = btnLWTag;
   const auto width = Word(LineWidthPixels(tag, GetScreenPPI()));
@@ -160,7 +160,7 @@ void TMainForm::ApplyLineWidth() {
 
 void TMainForm::ApplyLineStyle() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   const int tag = btnLSTag;
   const auto style = TfrxFrameStyle(tag);
@@ -197,7 +197,7 @@ void TMainForm::ApplyGradient(bool Toggle) {
     if (tag >= 0 && tag < items.size()) items[tag]->setChecked(true);
   }
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   const TColor s = btnSColor ? btnSColor->Color() : TColor(0xFFFFFF);
   const TColor e = btnEColor ? btnEColor->Color() : TColor(0xFFFFFF);
@@ -266,7 +266,7 @@ void TMainForm::ApplyGradient(bool Toggle) {
 
 void TMainForm::ActGrid_AvgRowExecute() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   ForTablesWithSelectedCells(*surface, *page, [](TDrawGrid* grid) {
     // The first selected cell of every row that has one, top row first.
@@ -298,7 +298,7 @@ void TMainForm::ActGrid_AvgRowExecute() {
 
 void TMainForm::ActGrid_AvgColExecute() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   ForTablesWithSelectedCells(*surface, *page, [](TDrawGrid* grid) {
     for (int r = 0; r < grid->Count(); ++r) {
@@ -327,7 +327,7 @@ bool TMainForm::ShowDrawGridCellSetup(TDrawGrid& Grid) {
 void TMainForm::ActGrid_CellPropertyExecute() {
   ShowExplain(-1, false);
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   TDrawGrid* grid = nullptr;
   for (TPqControl* obj : SelectedObjects(page))
@@ -343,7 +343,7 @@ void TMainForm::ApplyDrawGridTool(int Tool) {
     if (auto* b = findChild<QToolButton*>(QStringLiteral("btnSelectShape")))
       b->setIcon(ButtonImage(b->objectName()));
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   for (int i = 0; i < page->Count(); ++i)
     if (auto* grid = dynamic_cast<TDrawGrid*>(page->GetObj(i)))

@@ -56,7 +56,7 @@ void TMainForm::ShowTextMethod(int Reserve, int Image) {
 
 void TMainForm::ApplyTextMethod(int Tag) {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int i) {
     if (IsTable(frame)) return;
@@ -78,7 +78,7 @@ void TMainForm::ApplyTextMethod(int Tag) {
 
 void TMainForm::ApplySpacing(int Group, const std::function<void(TPqControl&)>& Change) {
   TPqReportPmm* surface = Surface(*this);
-  if (!surface || !surface->GetSelectedPage()) return;
+  if (!surface || !surface->Document().GetSelectedPage()) return;
   ForEachSelected([&](TPqControl* obj, int i) {
     if (!IsTable(obj)) RecordChange(obj, Group, Group, i, [&] { Change(*obj); });
   });
@@ -136,7 +136,7 @@ void TMainForm::ShowSpacing(const TPropertyView& View) {
 
 void TMainForm::BreakLines(int Kind) {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   QAction* wordwrap = Action(QStringLiteral("ActEdit_Wordwrap"));
   QAction* sameText = Action(QStringLiteral("ActEdit_SameText"));
   QAction* outline = Action(QStringLiteral("mnuLineText"));
@@ -179,7 +179,7 @@ void TMainForm::ActEdit_SameTextExecute() {
 
 void TMainForm::ActEdit_LayTextExecute() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   const bool on = Action(QStringLiteral("ActEdit_LayText"))->isChecked();
   ForEachSelectedFrame(161, 161, [&](TdCustomFrame& frame) {
@@ -207,7 +207,7 @@ void TMainForm::FitInplaceMemo() {
     width = std::max(width, metrics.horizontalAdvance(line + QStringLiteral("WWW")));
     if (lineHeight == 0) lineHeight = metrics.height();
   }
-  const int scale = surface->GetViewScale();
+  const int scale = surface->Document().GetViewScale();
   TPqControl* obj = memo->FDControl;
   const double gab = obj ? obj->TextCells->GetALineGab() : 0;
   int gap = Round((lines.size() - 1) * gab * (GetScreenPPI() / 2.54) / 10);
@@ -223,7 +223,7 @@ void TMainForm::FitInplaceMemo() {
 void TMainForm::mnuOriSizeClick() {
   Job.ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
-  for (TPqControl* obj : SelectedObjects(surface ? surface->GetSelectedPage() : nullptr)) {
+  for (TPqControl* obj : SelectedObjects(surface ? surface->Document().GetSelectedPage() : nullptr)) {
     auto* frame = dynamic_cast<TdCustomFrame*>(obj);
     if (!frame || !frame->Image.Made() || frame->Image->Picture.Empty()) continue;
     const TPicture& picture = frame->Image->Picture;

@@ -31,10 +31,6 @@ QString CustomText() {
   return Application.IsEnglish() ? QStringLiteral("Custom...") : QStringLiteral("사용자 정의...");
 }
 
-TPqReportPmm* SurfaceOf(TPqCustomReportPmm* Report) {
-  return dynamic_cast<TPqReportPmm*>(Report);
-}
-
 } // namespace
 
 QWidget* TMainForm::CreateRulerFrame(QScrollArea* Scroll) {
@@ -103,7 +99,7 @@ void TMainForm::FillZoomBox() {
 }
 
 void TMainForm::ApplyZoom(int Zoom) {
-  TPqReportPmm* surface = SurfaceOf(drReport);
+  TPqReportPmm* surface = ShownSurface();
   if (Zoom != drReport->GetViewScale()) {
     if (surface)
       surface->SetViewScale(Zoom);

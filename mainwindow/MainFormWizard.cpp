@@ -117,7 +117,7 @@ void TMainForm::WireWizard() {
 void TMainForm::ActWizardExecute() {
   ShowExplain(-1, false);
   TPqReportPmm* s = Surface(*this);
-  TPqPage* pageH = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* pageH = s ? s->Document().GetSelectedPage() : nullptr;
   const TIndexLabelSize* stock = pageH ? pageH->GetLabelSize() : nullptr;
   if (!stock) return;
   Wizarding = true;
@@ -130,10 +130,10 @@ void TMainForm::ActWizardExecute() {
   SetChecked(TMainControl::mnuDBProp, false);
   IsReceive = false;
 
-  const int pageIndex = s->GetPageIndex();
+  const int pageIndex = s->Document().GetPageIndex();
   const int rows = std::max<int>(1, stock->fRows), cols = std::max<int>(1, stock->fColumns);
   const int perSheet = rows * cols;
-  const int n = perSheet * s->GetPages()->Count();
+  const int n = perSheet * s->Document().GetPages()->Count();
   QPointer<TWizardForm> w = new TWizardForm(this);
   w->setFont(font());
   w->SampleData = &DataWindow();
@@ -206,11 +206,11 @@ void TMainForm::ActWizardExecute() {
     endLabel = w->RangeEdit3->value();
   }
 
-  const double ppi = s->DesignPixelsPerInch();
+  const double ppi = s->Document().DesignPixelsPerInch();
   const int labelW = Round(ppi * stock->GetWidth()), labelH = Round(ppi * stock->GetHeight());
   double x0 = 0, y0 = 0;
   GetLabelPosition(*this, 0, 0, 0, 0, x0, y0);
-  const QString stamp = NewOnlyName(s);
+  const QString stamp = NewOnlyName(&s->Document());
   TLabelCopies copies(*s, VirtualReport);
   int made = 0;
   TPqPage* templatePage = VirtualReport ? VirtualReport->GetSelectedPage() : nullptr;
@@ -219,16 +219,16 @@ void TMainForm::ActWizardExecute() {
     for (int i = 0; i < templatePage->Count(); ++i)
       templateBefore.insert(templatePage->GetObj(i));
   auto extras = std::make_shared<TWizardRunExtras>();
-  extras->PagesBefore = s->GetPages()->Count();
-  extras->FromLabelBefore = s->FromLabel;
+  extras->PagesBefore = s->Document().GetPages()->Count();
+  extras->FromLabelBefore = s->Document().FromLabel;
   // Everything the run records is one step: one undo takes the whole run back.
-  auto group = std::make_unique<TUndoGroup>(*s->Store);
+  auto group = std::make_unique<TUndoGroup>(*s->Document().Store);
 
   // One template box of layer Index of Count on the shown sheet, in its first label.
   auto build = [&](int Index, int Count, int LayerHeight, bool Rich, int Lines) {
-    const bool loading = s->Store->IsLoadSave;
-    s->Store->IsLoadSave = true;
-    TStopStoreScope stop(s->Store.get());
+    const bool loading = s->Document().Store->IsLoadSave;
+    s->Document().Store->IsLoadSave = true;
+    TStopStoreScope stop(s->Document().Store.get());
     const int gap = WizardLayerGap(labelH, Count, LayerHeight);
     auto* box = new TSquare(pageH);
     pageH->AddObject(box);
@@ -270,7 +270,7 @@ void TMainForm::ActWizardExecute() {
     box->LinkDB = false;
     box->Frame->SetVisible(false);
     box->SetTransparent(true);
-    s->Store->IsLoadSave = loading;
+    s->Document().Store->IsLoadSave = loading;
     return box;
   };
   // Repeats a template over the run's labels and takes the template away.
@@ -278,7 +278,7 @@ void TMainForm::ActWizardExecute() {
     MultiApply = 1;
     const bool ok = copies.CopyToLabels(Template, {fromLabel, endLabel}, 0);
     MultiApply = 0;
-    TStopStoreScope stop(s->Store.get());
+    TStopStoreScope stop(s->Document().Store.get());
     s->SetPageIndex(pageIndex);
     pageH->DeleteSelected(Template);
     pageH->Remove(Template);
@@ -296,7 +296,7 @@ void TMainForm::ActWizardExecute() {
     for (int i = 0; i < layers.size(); ++i) {
       TSquare* box = build(i, int(layers.size()), fh, rich, rich ? 1 : int(layers[i].count(u'\n')) + 1);
       {
-        TStopStoreScope stop(s->Store.get());
+        TStopStoreScope stop(s->Document().Store.get());
         box->FirstTextCell()->SetText(layers[i]);
         if (!rich) {
           TFont f = *box->Font;
@@ -332,7 +332,7 @@ void TMainForm::ActWizardExecute() {
     TSquare* box = build(0, 1, labelH, false, 1);
     TJPEGImage jpeg;
     {
-      TStopStoreScope stop(s->Store.get());
+      TStopStoreScope stop(s->Document().Store.get());
       if (QFileInfo(file).suffix().toLower() != QLatin1String("ico")) {
         const TWizardPictureSize size = WizardPictureSize(
             picture.Width(), picture.Height(), labelW, labelH,
@@ -363,7 +363,7 @@ void TMainForm::ActWizardExecute() {
   case TWizardForm::wtSerial: {
     TSquare* box = build(0, 1, labelH, false, 1);
     {
-      TStopStoreScope stop(s->Store.get());
+      TStopStoreScope stop(s->Document().Store.get());
       const int width = Round(labelW * 70 / 100.0), height = Round(labelH * 70 / 100.0);
       box->SetBounds(Round((labelW - width) / 2.0), Round((labelH - height) / 2.0), width, height);
       box->IndexLeft = box->Left;
@@ -388,7 +388,7 @@ void TMainForm::ActWizardExecute() {
       else
         engine->AcceptSerial(true, *box, w->FParam.Eqal ? 1 : 0);
     }
-    TStopStoreScope stop(s->Store.get());
+    TStopStoreScope stop(s->Document().Store.get());
     s->SetPageIndex(pageIndex);
     if (pageH->IndexOf(box) >= 0) {
       pageH->DeleteSelected(box);
@@ -401,7 +401,7 @@ void TMainForm::ActWizardExecute() {
   case TWizardForm::wtRecipient:
     IsReceive = type == TWizardForm::wtRecipient;
     IsSelDirectDB = w->IsSelDirectDB;
-    s->FromLabel = w->spnFromLabel->value();
+    s->Document().FromLabel = w->spnFromLabel->value();
     delete w;
     ActInsert_ZipcodeExecute();
     Sampling = false;
@@ -409,7 +409,7 @@ void TMainForm::ActWizardExecute() {
   case TWizardForm::wtBarcode: {
     TSquare* box = build(0, 1, labelH, false, 1);
     {
-      TStopStoreScope stop(s->Store.get());
+      TStopStoreScope stop(s->Document().Store.get());
       TFont f = *box->Font;
       f.Name = QStringLiteral("Tahoma");
       f.SetSize(9);
@@ -464,7 +464,7 @@ void TMainForm::ActWizardExecute() {
     // One table in the sheet's first label, repeated as linked copies like every other kind.
     TDrawGrid* g = nullptr;
     {
-      TStopStoreScope stop(s->Store.get());
+      TStopStoreScope stop(s->Document().Store.get());
       g = TDrawGrid::CreateDrawGrid(pageH, Round(x0 + insetX), Round(y0 + insetY), width, height, r, c, h, v);
     }
     if (!g) break;
@@ -479,17 +479,17 @@ void TMainForm::ActWizardExecute() {
   delete w;
   const int run = group->Group;
   group.reset();
-  if (TPqStoreMgr* first = s->Store->FirstOfGroup(run)) {
+  if (TPqStoreMgr* first = s->Document().Store->FirstOfGroup(run)) {
     if (templatePage && templatePage == (VirtualReport ? VirtualReport->GetSelectedPage() : nullptr))
       for (int i = 0; i < templatePage->Count(); ++i)
         if (const TPqControl* o = templatePage->GetObj(i); !templateBefore.count(o) && !o->OnlyName.isEmpty())
           extras->TemplateNames << o->OnlyName;
-    extras->FromLabelAfter = s->FromLabel;
-    for (int p = extras->PagesBefore; p < s->GetPages()->Count(); ++p)
-      extras->AddedPages << s->GetPages()->GetPage(p)->GetName();
+    extras->FromLabelAfter = s->Document().FromLabel;
+    for (int p = extras->PagesBefore; p < s->Document().GetPages()->Count(); ++p)
+      extras->AddedPages << s->Document().GetPages()->GetPage(p)->GetName();
     first->AroundGroup = [this, extras](bool IsUndo) { WizardRunAround(*extras, IsUndo); };
   }
-  if (made > 0) s->Store->SetModified(true);
+  if (made > 0) s->Document().Store->SetModified(true);
   Wizarding = false;
   IsReceive = false;
   s->Invalidate();

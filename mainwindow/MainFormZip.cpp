@@ -125,7 +125,7 @@ void TMainForm::SaveBackupDocument(Byte Reason) {
 void TMainForm::ActEdit_ZipcodeExecute() {
   ShowExplain(-1, false);
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   for (int i = 0; i < page->SelectedCount(); ++i) {
     auto* frame = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i));
@@ -140,7 +140,7 @@ void TMainForm::ActEdit_ZipcodeExecute() {
 void TMainForm::ActInsert_ZipcodeExecute() {
   ShowExplain(-1, false);
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   const bool en = Application.IsEnglish();
   const std::vector<TSampleSlot>* sample = DroppedSample(*s, MergeEngine());
@@ -176,8 +176,8 @@ void TMainForm::ActInsert_ZipcodeExecute() {
 
   const TIndexLabelSize* stock = page->GetLabelSize();
   const int perSheet = stock ? std::max(1, int(stock->fRows) * stock->fColumns) : 1;
-  const int pageIndex = s->GetPageIndex();
-  const int pageCount = s->GetPages()->Count();
+  const int pageIndex = s->Document().GetPageIndex();
+  const int pageCount = s->Document().GetPages()->Count();
   QPointer<TZipBox> box = new TZipBox(this);
   box->setFont(font());
   box->ZipFont = s->font();
@@ -185,8 +185,8 @@ void TMainForm::ActInsert_ZipcodeExecute() {
   SetUpZipBox(*box, perSheet, pageIndex, pageCount);
   if (sample) {
     // Passing over the labels before the merge's first label, as the wizard's recipients do.
-    const int skip = Wizarding && !IsReceive ? s->FromLabel : 0;
-    const int position = LabelUnderDrop(*s, s->DragDropPoint.X, s->DragDropPoint.Y, skip);
+    const int skip = Wizarding && !IsReceive ? s->Document().FromLabel : 0;
+    const int position = LabelUnderDrop(s->Document(), s->DragDropPoint.X, s->DragDropPoint.Y, skip);
     SetUpZipBoxForSample(*box, *sample, position > 0 ? pageIndex * perSheet + position : 0);
   } else if (page->SelectedCount() > 0) {
     FillZipBoxFromObjects(*box, *page);
@@ -199,14 +199,14 @@ void TMainForm::ActInsert_ZipcodeExecute() {
     const TAddressRange range = AddressRange(*box, perSheet, pageIndex, pageCount);
     run.Parts = AddressParts(*box);
     run.Range = range;
-    run.Stamp = NewOnlyName(s);
+    run.Stamp = NewOnlyName(&s->Document());
     run.FoundZipColor = box->cbZipColor->ColorIndex();
     // The colour chosen, not the one of the last preview drawn: the preview is only drawn for a
     // complete zip code, so a colour picked before or without one was lost.
     run.NewZipColor = box->cbZipColor->ColorIndex();
     run.Sample = sample;
     const TAddressPlacement placed = PlaceAddressObjects(*s, VirtualReport, run);
-    if (placed.Created + placed.Updated > 0) s->Store->SetModified(true);
+    if (placed.Created + placed.Updated > 0) s->Document().Store->SetModified(true);
   }
   ForgetDroppedSample(*s, MergeEngine());
   Wizarding = false;
@@ -223,7 +223,7 @@ void TMainForm::ActInsert_ZipcodeExecute() {
 
 void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   TPqReportPmm* s = Surface(*this);
-  s->SelCol.clear();
+  s->Document().SelCol.clear();
   TPqMergeEngine* engine = MergeEngine();
   if (IsSelDirectDB) {
     FInspector->actOpenSpreadSheetExecute();
@@ -233,13 +233,13 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
   QPointer<TfrmCreateField> dialog = new TfrmCreateField(*FInspector, engine, &NewAddRow, this);
   dialog->setFont(font());
   dialog->pcMain->setCurrentIndex(0);
-  bool zipBar = s->ZipBar;
+  bool zipBar = s->Document().ZipBar;
   const QStringList chosen = AddressBookChosenFields(
       Sample, en,
       ReadIniValue(QStringLiteral("Label"), QStringLiteral("CreateField"), QStringLiteral("CField")),
       &zipBar);
   if (Sample) {
-    s->ZipBar = zipBar;
+    s->Document().ZipBar = zipBar;
     if (engine) engine->SetZipBar(zipBar);
   }
   const QStringList others = AddressBookOtherFields(
@@ -273,9 +273,9 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
 
   TStrings& ticked = FInspector->FSelColList();
   ticked.Clear();
-  for (int16_t c : s->SelCol)
+  for (int16_t c : s->Document().SelCol)
     ticked.Add(QString::number(c));
-  if (!s->SelCol.empty()) {
+  if (!s->Document().SelCol.empty()) {
     UpdateDBPanel();
     SetVisible(TMainControl::DBPanel, true);
     SetEnabled(TMainControl::btnDBProp, true);

@@ -96,7 +96,7 @@ void TMainForm::ApplyPropertyView(const TPropertyView& View) {
 
 void TMainForm::ShowProperty() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) {
     if (surface) FocusReportUnlessTaken();
     SetStatusText(2, QString());
@@ -189,7 +189,7 @@ void TMainForm::FontSizeChange() {
 
 void TMainForm::RepaintObjectArea(const TRect& ARect) {
   if (TPqReportPmm* surface = Surface(*this))
-    surface->InvalidateRect(ObjectRepaintArea(ARect, surface->GetViewScale()), false);
+    surface->InvalidateRect(ObjectRepaintArea(ARect, surface->Document().GetViewScale()), false);
 }
 
 void TMainForm::ActEdit_TextExecute() {
@@ -198,7 +198,7 @@ void TMainForm::ActEdit_TextExecute() {
 
 void TMainForm::ActEdit_ImageExecute() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || !FInspector) return;
   // The picture row of the data window's property list: tables keep it further down.
   for (int i = 0; i < page->SelectedCount(); ++i)
@@ -208,7 +208,7 @@ void TMainForm::ActEdit_ImageExecute() {
 void TMainForm::ActEdit_BarcodeExecute() {
   ShowExplain(-1, false);
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   TdCustomFrame* frame = nullptr;
   int index = 0;
@@ -228,8 +228,8 @@ void TMainForm::ActEdit_BarcodeExecute() {
   in.IsCreateBarcode = false;
   in.FromLabel = frame->SerialSNum;
   in.EndLabel = frame->SerialENum;
-  in.SelPageIndex = Word(surface->GetPageIndex());
-  in.PageCount = Word(surface->GetPages()->Count());
+  in.SelPageIndex = Word(surface->Document().GetPageIndex());
+  in.PageCount = Word(surface->Document().GetPages()->Count());
   const TIndexLabelSize* stock = page->GetLabelSize();
   in.LabelNumPerPage = Word(stock ? std::max(1, stock->fColumns * stock->fRows) : 1);
   in.MaxVal = Word(std::clamp(int(in.LabelNumPerPage) * int(in.PageCount), 1, 65535));
@@ -257,7 +257,7 @@ void TMainForm::ActEdit_BarcodeExecute() {
 
 void TMainForm::ExportBarcode(bool Save) {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() != 1) return;
   auto* frame = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0));
   if (!frame || dynamic_cast<TDrawGrid*>(frame) || !frame->Barcode.Made() || !frame->Barcode->GetVisible())

@@ -131,7 +131,7 @@ void RichSelectionView(const QTextCharFormat& Format, Qt::Alignment Alignment, T
 
 TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool English) {
   TPropertyView v;
-  TPqPage* page = Report.GetSelectedPage();
+  TPqPage* page = Report.Document().GetSelectedPage();
   if (!page || page->SelectedCount() == 0 || page->SelectedCount() >= 2) return v;
   TPqControl* o = page->GetSelectedObject(0);
   v.Down[QStringLiteral("btnLock")] = o->HasRestriction(crNoMove);
@@ -217,7 +217,7 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
     const TRect r = f->GetBoundsRect();
     v.Geometry = GeometryText(r.Left, r.Top, r.Width(), r.Height(), English);
   } else if (auto* grid = dynamic_cast<TDrawGrid*>(o)) {
-    const TRect real = TPqRectFun::Zoom(o->RealDisplayRect(), Report.GetViewScale());
+    const TRect real = TPqRectFun::Zoom(o->RealDisplayRect(), Report.Document().GetViewScale());
     const TRect d = o->DisplayRect();
     v.Geometry = GeometryText(d.Left, d.Top, real.Width(), real.Height(), English);
     if (grid->SelectedCells.Count() == 1)

@@ -266,7 +266,7 @@ void TMainForm::ShowSelectionOnlyCommands(int Kind) {
   // Editing a box's numbering or its address is offered for such a box only: on any other box the
   // menu items did nothing.
   TPqReportPmm* s = Surface(*this);
-  TPqPage* page = s ? s->GetSelectedPage() : nullptr;
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   auto* frame =
       page && page->SelectedCount() > 0 ? dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)) : nullptr;
   const bool numbered = frame && (frame->IsSerialNum || frame->IsSerialBarcode);

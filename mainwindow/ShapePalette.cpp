@@ -83,12 +83,12 @@ QIcon KindGlyph(const QString& Id, TPqReportPmm* Surface) {
   QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   TRegDControl* reg = RegDControls().FindByID(Id);
-  TPqPage* page = Surface ? Surface->GetSelectedPage() : nullptr;
+  TPqPage* page = Surface ? Surface->Document().GetSelectedPage() : nullptr;
   if (reg && reg->DControlClass && reg->DControlClass->Create && page) {
-    const bool was = Surface->Store->IsLoadSave;
-    const bool stopped = Surface->Store->StopStore;
-    Surface->Store->IsLoadSave = true;
-    Surface->Store->StopStore = true;
+    const bool was = Surface->Document().Store->IsLoadSave;
+    const bool stopped = Surface->Document().Store->StopStore;
+    Surface->Document().Store->IsLoadSave = true;
+    Surface->Document().Store->StopStore = true;
     std::unique_ptr<TPqControl> obj = reg->DControlClass->Create(page);
     if (auto* frame = dynamic_cast<TdCustomFrame*>(obj.get())) {
       const bool person = Id == QLatin1String("TManShape") || Id == QLatin1String("TWomanShape");
@@ -96,15 +96,15 @@ QIcon KindGlyph(const QString& Id, TPqReportPmm* Surface) {
       frame->SetBounds(r.Left, r.Top, r.Width(), r.Height());
       QPainter painter(&image);
       TCanvas canvas(&painter, 96);
-      frame->PaintObj(canvas, r, Surface->ScreenContext());
+      frame->PaintObj(canvas, r, Surface->Document().ScreenContext());
     } else if (obj) {
       // Lines: a stroke across the cell.
       QPainter painter(&image);
       painter.drawLine(2, 13, 13, 2);
     }
     obj.reset();
-    Surface->Store->IsLoadSave = was;
-    Surface->Store->StopStore = stopped;
+    Surface->Document().Store->IsLoadSave = was;
+    Surface->Document().Store->StopStore = stopped;
   }
   return QIcon(QPixmap::fromImage(image));
 }
@@ -123,7 +123,7 @@ TShapePalette::TShapePalette(TMainForm& Form) : QFrame(&Form), F(Form) {
 }
 
 void TShapePalette::Open(QWidget* Under) {
-  TPqReportPmm* s = dynamic_cast<TPqReportPmm*>(F.drReport);
+  TPqReportPmm* s = F.ShownSurface();
   if (!s || s->Tool != dtSelect) return;
   F.SetButtonDown(QStringLiteral("btnNone"), true);
   FUnder = Under;
@@ -150,7 +150,7 @@ void TShapePalette::Open(QWidget* Under) {
 
 void TShapePalette::OpenShapeCategory(int Category) {
   if (Category < 0 || Category >= int(FCategories.size())) return;
-  TPqReportPmm* s = dynamic_cast<TPqReportPmm*>(F.drReport);
+  TPqReportPmm* s = F.ShownSurface();
   SeriesLabNum = Category;
   for (QToolButton* b : FKindButtons)
     delete b;
@@ -183,11 +183,11 @@ void TShapePalette::OpenShapeCategory(int Category) {
 }
 
 void TShapePalette::btnLineClick(QToolButton* Button) {
-  TPqReportPmm* s = dynamic_cast<TPqReportPmm*>(F.drReport);
+  TPqReportPmm* s = F.ShownSurface();
   if (!s) return;
   s->ReportPenState = prpsNone;
   s->InsertStyle = isInsert;
-  if (!s->GetSelectedPage()) return;
+  if (!s->Document().GetSelectedPage()) return;
   if (auto* shape = F.findChild<QToolButton*>(QStringLiteral("btnSelectShape"))) {
     shape->setIcon(Button->icon());
     shape->setToolTip(Button->toolTip());

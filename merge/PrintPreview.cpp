@@ -318,7 +318,7 @@ void TfrmPqReportPmmPreview::btnLastClick() {
 }
 
 void TfrmPqReportPmmPreview::ActPrintExecute() {
-  auto* surface = dynamic_cast<TPqReportPmm*>(FParam.Report);
+  auto* surface = ShowingSurface(FParam.Report);
   if (surface && surface->CheckShowMsg) {
     QString text;
     MsgText(QStringLiteral("Print"), text);

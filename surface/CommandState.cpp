@@ -32,7 +32,7 @@ void TPqReportPmm::UpdatePopupMenu(int APopup) {
   TSelectionState state;
   state.Kind = APopup;
   state.CopyBufferFilled = QFileInfo::exists(CopyBufferFileName());
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page || page->GetName() == QLatin1String("@")) {
     PopupMenuKind = PopupMenuForKind(0);
     main.ShowPageMenu(true);

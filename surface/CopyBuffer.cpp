@@ -93,8 +93,8 @@ class TPastingScope {
 public:
   explicit TPastingScope(TPqReportPmm& Report) : FReport(Report) { FReport.IsPasting = true; }
   ~TPastingScope() {
-    FReport.Store->StopStore = false;
-    FReport.Store->IsLoadSave = false;
+    FReport.Document().Store->StopStore = false;
+    FReport.Document().Store->IsLoadSave = false;
     FReport.IsPasting = false;
   }
   TPastingScope(const TPastingScope&) = delete;
@@ -212,7 +212,7 @@ bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
     for (int i = 0; i < page->Count(); ++i)
       objects.push_back(page->GetObj(i));
   } else {
-    page = GetSelectedPage();
+    page = Document().GetSelectedPage();
     if (!page) return false;
     for (int i = 0; i < page->SelectedCount(); ++i)
       objects.push_back(page->GetSelectedObject(i));
@@ -253,29 +253,29 @@ bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
   const bool sampleFile = main.GetSampling();
   const QString fileName = sampleFile ? SampleBufferFileName() : CopyBufferFileName();
   if (!Tmp) {
-    RegPoint = TPoint(0, 0);
-    if (IsRegUser) {
+    Document().RegPoint = TPoint(0, 0);
+    if (Document().IsRegUser) {
       TPoint least(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
       for (TPqControl* o : objects) {
         const TPoint p = ObjectLeftTop(o);
         least.X = std::min(least.X, p.X);
         least.Y = std::min(least.Y, p.Y);
       }
-      RegPoint = TPoint(least.X - 20, least.Y - 20);
+      Document().RegPoint = TPoint(least.X - 20, least.Y - 20);
     }
   }
   TMemoryStream buffer;
   {
-    TStoreFlagsScope flags(*Store);
-    Store->IsLoadSave = true;
+    TStoreFlagsScope flags(*Document().Store);
+    Document().Store->IsLoadSave = true;
     // A copy carries what the cells hold, as a saved document does.
-    const bool withData = SaveDataInfo;
-    SaveDataInfo = true;
+    const bool withData = Document().SaveDataInfo;
+    Document().SaveDataInfo = true;
     struct TRestore {
       bool& Flag;
       bool Value;
       ~TRestore() { Flag = Value; }
-    } restore{SaveDataInfo, withData};
+    } restore{Document().SaveDataInfo, withData};
     TPqWriterStream writer(buffer, true);
     writer.WriteInteger(int32_t(objects.size()));
     for (TPqControl* o : objects) {
@@ -284,15 +284,15 @@ bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
         o->SaveToStream(writer, 0);
         continue;
       }
-      IsRegUser = true;
-      IsRegLine = IsLineObject(o);
+      Document().IsRegUser = true;
+      Document().IsRegLine = IsLineObject(o);
       try {
         o->SaveToStream(writer, 0);
       } catch (...) {
-        IsRegUser = IsRegLine = false;
+        Document().IsRegUser = Document().IsRegLine = false;
         throw;
       }
-      IsRegUser = IsRegLine = false;
+      Document().IsRegUser = Document().IsRegLine = false;
     }
     writer.Flush();
   }
@@ -310,8 +310,8 @@ bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
   }
 
   ++ClipNum;
-  for (int i = 0; i < GetPages()->Count(); ++i)
-    GetPages()->GetPage(i)->PasteNum = 0;
+  for (int i = 0; i < Document().GetPages()->Count(); ++i)
+    Document().GetPages()->GetPage(i)->PasteNum = 0;
   page->PasteNum = 1;
   main.EnablePaste();
   // Other programs get the texts; a paste here knows the mark and takes the objects.
@@ -327,7 +327,7 @@ bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
 }
 
 bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page) return false;
   ++AddOnlyNameInt;
   TSurfaceMainLink& main = MainLink();
@@ -339,13 +339,13 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
       main.SetClipDrag(false);
     } else {
       TPointX margin;
-      GetLoopLabelMargin(FormLink(), margin);
-      const int dpi = DesignPixelsPerInch();
+      GetLoopLabelMargin(Document().FormLink(), margin);
+      const int dpi = Document().DesignPixelsPerInch();
       bool found = false;
       for (int r = 0; r < int(stock->fRows) && !found; ++r)
         for (int c = 0; c < int(stock->fColumns) && !found; ++c) {
           TPointX lt;
-          GetLabelPosition(FormLink(), r, c, margin, lt);
+          GetLabelPosition(Document().FormLink(), r, c, margin, lt);
           const int right = RoundX(lt.X + stock->GetWidth() * dpi);
           const int bottom = RoundX(lt.Y + stock->GetHeight() * dpi);
           if (right >= DragDropPoint.X && bottom >= DragDropPoint.Y) {
@@ -371,8 +371,8 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
       Invalidate();
       return false;
     }
-    Store->IsLoadSave = true;
-    Store->StopStore = true;
+    Document().Store->IsLoadSave = true;
+    Document().Store->StopStore = true;
     try {
       TMemoryStream container;
       container.LoadFromFile(fileName);
@@ -428,7 +428,7 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
       if (main.GetClipDrag() || main.GetIsPasteAt()) {
         dx = least.X - DragDropPoint.X;
         dy = least.Y - DragDropPoint.Y;
-      } else if (!FormLink().IsConvertSample) {
+      } else if (!Document().FormLink().IsConvertSample) {
         dx = least.X - 20;
         dy = least.Y - 20;
       }
@@ -436,18 +436,18 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
       for (TPqControl* o : pasted)
         ShiftObject(o, -dx, -dy);
     }
-    Store->IsLoadSave = false;
-    Store->StopStore = false;
+    Document().Store->IsLoadSave = false;
+    Document().Store->StopStore = false;
     if (named)
       for (TPqControl* o : pasted) {
         auto entry = std::make_unique<TPqStoreMgr>();
-        StoreData(*entry, QStringLiteral("Delete"), 0, true, o, false);
-        StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o, false);
-        Store->Store(entry.release());
+        Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, o, false);
+        Document().StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o, false);
+        Document().Store->Store(entry.release());
       }
     if (!place) ++page->PasteNum;
   }
-  if (!pasted.empty()) Store->SetModified(true);
+  if (!pasted.empty()) Document().Store->SetModified(true);
   // The paste takes no paint lock of its own; ending one repaints.
   BeginUpdate();
   EndUpdate();

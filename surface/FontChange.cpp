@@ -21,7 +21,7 @@ bool HoldsRichText(TPqControl* Obj) {
 
 void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, const QString& RichFamily,
                                    int RichSize, int ChangeNumber) {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page) return;
   std::vector<TPqControl*> selected;
   for (int i = 0; i < page->SelectedCount(); ++i)
@@ -34,8 +34,8 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, co
       Change(f);
       obj->ChangeFont(f);
       if (rich) {
-        TStoreFlags keep(*Store);
-        Store->StopStore = true;
+        TStoreFlags keep(*Document().Store);
+        Document().Store->StopStore = true;
         TTextCell* cell = obj->FirstTextCell();
         cell->SetText(RtfWithFont(cell->GetText(), RichFamily, RichSize));
       }
@@ -49,23 +49,23 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, co
       // One step per object, whatever the store's flag was: the flag is put back afterwards. A
       // rich text changes with the font, so its step keeps the whole object.
       const int group = rich ? 0 : 192;
-      const bool stopped = Store->StopStore;
+      const bool stopped = Document().Store->StopStore;
       auto entry = std::make_unique<TPqStoreMgr>();
-      Store->StopStore = true;
-      StoreData(*entry, QStringLiteral("Update"), group, true, obj, false);
+      Document().Store->StopStore = true;
+      Document().StoreData(*entry, QStringLiteral("Update"), group, true, obj, false);
       apply();
-      StoreData(*entry, QStringLiteral("Update"), group, false, obj, false);
-      Store->StopStore = stopped;
-      Store->Store(entry.release());
+      Document().StoreData(*entry, QStringLiteral("Update"), group, false, obj, false);
+      Document().Store->StopStore = stopped;
+      Document().Store->Store(entry.release());
     }
-    if (TLabelJob* job = Job()) job->LinkSelObjApply(int(i), ChangeNumber);
+    if (TLabelJob* job = Document().Job()) job->LinkSelObjApply(int(i), ChangeNumber);
   }
   Invalidate();
 }
 
 void TPqReportPmm::ApplyFontName(const QString& Name) {
   MainLink().ListApplyed().clear();
-  if (!GetSelectedPage() || Name.isEmpty()) return;
+  if (!Document().GetSelectedPage() || Name.isEmpty()) return;
   WriteIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Name"), Name);
   if (FInplaceMemo && FInplaceMemo->isVisible()) {
     QFont f = FInplaceMemo->font();
@@ -85,7 +85,7 @@ void TPqReportPmm::ApplyFontName(const QString& Name) {
 
 void TPqReportPmm::ApplyFontSize(QString& SizeText) {
   MainLink().ListApplyed().clear();
-  if (!GetSelectedPage() || SizeText.isEmpty()) return;
+  if (!Document().GetSelectedPage() || SizeText.isEmpty()) return;
   bool ok = false;
   int size = SizeText.toInt(&ok);
   const bool replaced = !ok;
@@ -100,13 +100,13 @@ void TPqReportPmm::ApplyFontSize(QString& SizeText) {
     TFont f = *FInplaceMemo->FDControl->Font;
     f.SetSize(size);
     QFont q = FInplaceMemo->font();
-    q.setPixelSize(std::max(1, Round(std::abs(f.Height) * FViewScale / 100.0)));
+    q.setPixelSize(std::max(1, Round(std::abs(f.Height) * Document().GetViewScale() / 100.0)));
     FInplaceMemo->setFont(q);
     GrowMemo(false);
     if (replaced) FInplaceMemo->setFocus();
   } else if (FInplaceRTF && FInplaceRTF->isVisible()) {
     QTextCharFormat fmt;
-    fmt.setFontPointSize(size * FViewScale / 100.0);
+    fmt.setFontPointSize(size * Document().GetViewScale() / 100.0);
     FInplaceRTF->mergeCurrentCharFormat(fmt);
     FInplaceRTF->setFocus();
   } else {

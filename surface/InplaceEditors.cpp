@@ -244,11 +244,11 @@ void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
   auto* frame = dynamic_cast<TdCustomFrame*>(obj);
   if (obj->LinkDB) {
     TMergeCell cell;
-    if (DataWindow().GetCell(obj->DBRow, obj->DBCol, cell)) text = cell.DisplayText.trimmed();
+    if (Document().DataWindow().GetCell(obj->DBRow, obj->DBCol, cell)) text = cell.DisplayText.trimmed();
   } else {
     text = TrimRightText(Cell->GetText());
   }
-  memo.setFont(EditorFont(*obj->Font, FViewScale));
+  memo.setFont(EditorFont(*obj->Font, Document().GetViewScale()));
   memo.setGeometry(ClientToCanvas(Cell->GetDiagramRect()).toQRect());
   if (IsMarker(text)) text.clear();
   if (text.isEmpty()) {
@@ -262,7 +262,7 @@ void TPqReportPmm::ShowMemoEditor(TTextCell* Cell) {
   FMemoInfo.Name = memo.FName;
   FMemoInfo.Cell = Cell;
   FMemoInfo.Showing = true;
-  InplaceMemo = &FMemoInfo;
+  Document().InplaceMemo = &FMemoInfo;
   memo.show();
   memo.raise();
   memo.setFocus();
@@ -297,39 +297,40 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
   rtf.FCell = Cell;
   rtf.FDControl = obj;
   rtf.FName = obj->GetName();
-  rtf.Zoom = FViewScale;
+  rtf.Zoom = Document().GetViewScale();
   rtf.setLineWrapMode(Cell->GetWordWrap() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
   SetImeHangul(&rtf, IsImeHangul(window()));
   rtf.document()->setDefaultFont(EditorFont(cellFont, 100));
 
   const QString text = TrimRightText(Cell->GetText());
   RtfToDocument(text, *rtf.document());
-  ScaleCharSizes(*rtf.document(), FViewScale / 100.0);
+  ScaleCharSizes(*rtf.document(), Document().GetViewScale() / 100.0);
   rtf.setAlignment(Qt::AlignLeft);
 
   const TPoint origin = CanvasOrigin();
   const TRect box = obj->DisplayRect();
-  const int left = origin.X + Round(box.Left * FViewScale / 100.0);
-  const int top = origin.Y + Round(box.Top * FViewScale / 100.0);
+  const int left = origin.X + Round(box.Left * Document().GetViewScale() / 100.0);
+  const int top = origin.Y + Round(box.Top * Document().GetViewScale() / 100.0);
   const QString plain = rtf.toPlainText().trimmed();
   if (!plain.isEmpty() && !IsPromptOrMarker(plain)) {
-    rtf.setGeometry(left, top, Round(box.Width() * FViewScale / 100.0),
-                    Round(box.Height() * FViewScale / 100.0));
+    rtf.setGeometry(left, top, Round(box.Width() * Document().GetViewScale() / 100.0),
+                    Round(box.Height() * Document().GetViewScale() / 100.0));
   } else {
     // An empty text box becomes one label of the sheet, where its text is going to stand.
     int w = box.Width(), h = box.Height();
     if (TObjectPage* page = obj->Diagram; page && page->GetLabelSize()) {
-      const double dpi = DesignPixelsPerInch();
+      const double dpi = Document().DesignPixelsPerInch();
       w = Round(page->GetLabelSize()->GetWidth() * dpi);
       h = Round(page->GetLabelSize()->GetHeight() * dpi);
       if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) frame->SetBounds(box.Left, box.Top, w, h);
     }
-    rtf.setGeometry(left, top, Round(w * FViewScale / 100.0), Round(h * FViewScale / 100.0));
+    rtf.setGeometry(left, top, Round(w * Document().GetViewScale() / 100.0),
+                    Round(h * Document().GetViewScale() / 100.0));
   }
   if (IsMarker(plain)) rtf.clear();
   if (rtf.toPlainText().trimmed().isEmpty()) {
     QTextCharFormat fmt = FontToCharFormat(cellFont);
-    fmt.setFontPointSize(std::max<qreal>(1, cellFont.GetSize() * FViewScale / 100.0));
+    fmt.setFontPointSize(std::max<qreal>(1, cellFont.GetSize() * Document().GetViewScale() / 100.0));
     if (cellFont.Color == clWindowText || cellFont.Color == clDefault) fmt.setForeground(Qt::black);
     QTextCursor c(rtf.document());
     c.select(QTextCursor::Document);
@@ -345,7 +346,7 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
   FRTFInfo.Name = rtf.FName;
   FRTFInfo.Cell = Cell;
   FRTFInfo.Showing = true;
-  InplaceRTF = &FRTFInfo;
+  Document().InplaceRTF = &FRTFInfo;
   rtf.show();
   rtf.raise();
   rtf.setFocus();
@@ -391,11 +392,11 @@ void TPqReportPmm::GrowMemo(bool EnterKey) {
   const int lines = std::max(1, memo.document()->blockCount());
   const int lineHeight = QFontMetrics(memo.font()).height();
   const float gab = memo.FCell ? memo.FCell->GetALineGab() : 0;
-  const int gaps = Round((lines - 1) * gab * (96 / 25.4) * FViewScale / 100.0);
+  const int gaps = Round((lines - 1) * gab * (96 / 25.4) * Document().GetViewScale() / 100.0);
   const int height = lines * lineHeight + gaps;
   memo.resize(memo.width(), height);
   const TRect r = frame->GetBoundsRect();
-  frame->SetBounds(r.Left, r.Top, r.Width(), Round(height * 100.0 / FViewScale));
+  frame->SetBounds(r.Left, r.Top, r.Width(), Round(height * 100.0 / Document().GetViewScale()));
   Invalidate();
 }
 
@@ -413,19 +414,19 @@ void TPqReportPmm::GrowRTF() {
   if (width == rtf.width() && height == rtf.height()) return;
   rtf.resize(width, height);
   // The box follows the editor; the edit's own step, taken when it closes, holds the new size.
-  TStoreFlags keep(*Store);
-  Store->StopStore = true;
+  TStoreFlags keep(*Document().Store);
+  Document().Store->StopStore = true;
   const TRect r = frame->GetBoundsRect();
-  frame->SetBounds(r.Left, r.Top, std::max(r.Width(), Round(width * 100.0 / FViewScale)),
-                   std::max(r.Height(), Round(height * 100.0 / FViewScale)));
+  frame->SetBounds(r.Left, r.Top, std::max(r.Width(), Round(width * 100.0 / Document().GetViewScale())),
+                   std::max(r.Height(), Round(height * 100.0 / Document().GetViewScale())));
   Invalidate();
 }
 
 // ---- closing ----
 
 bool TPqReportPmm::HasLinkedCopy(TPqControl* Obj) const {
-  for (int p = 0; p < FPages->Count(); ++p) {
-    TPqPage* page = FPages->GetPage(p);
+  for (int p = 0; p < Document().GetPages()->Count(); ++p) {
+    TPqPage* page = Document().GetPages()->GetPage(p);
     for (int i = page->Count() - 1; i >= 0; --i) {
       TPqControl* other = page->GetObj(i);
       if (other == Obj || other->OnlyName != Obj->OnlyName) continue;
@@ -447,9 +448,10 @@ void TPqReportPmm::AskSameText(TPqControl* Obj, bool SerialCheck) {
   if (!sameText) return;
   QString question;
   MsgText(QStringLiteral("AppliedObj"), question);
-  if (FormLink().MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (Document().FormLink().MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return;
   MainLink().ListApplyed().clear();
-  if (TLabelJob* job = Job()) job->LinkSelObjApply(0, 100);
+  if (TLabelJob* job = Document().Job()) job->LinkSelObjApply(0, 100);
 }
 
 void TPqReportPmm::CloseEditor(bool AUpdate) {
@@ -463,9 +465,9 @@ void TPqReportPmm::CloseEditor(bool AUpdate) {
   FMemoInfo.Showing = false;
   if (AUpdate && visible && memo.FCell && obj && PageCanTakeText(obj)) {
     TFont font = *obj->Font;
-    font.Height = -Round(memo.font().pixelSize() * 100.0 / FViewScale);
+    font.Height = -Round(memo.font().pixelSize() * 100.0 / Document().GetViewScale());
     if (font.Height != obj->Font->Height) obj->ChangeFont(font);
-    Store->IsLoadSave = false;
+    Document().Store->IsLoadSave = false;
     QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
     if (lines.size() > 1 && lines.front().trimmed().isEmpty()) lines.removeFirst();
     QString text = lines.join(QStringLiteral("\r\n"));
@@ -517,7 +519,7 @@ void TPqReportPmm::CloseRTFEditor(bool AUpdate) {
       ScaleCharSizes(*doc, 100.0 / rtf.Zoom);
       text = DocumentToRtf(*doc);
     }
-    Store->IsLoadSave = false;
+    Document().Store->IsLoadSave = false;
     if (rtf.FCell->GetText() != text) rtf.FCell->SetText(text);
     IsApplyedObj = HasLinkedCopy(obj);
     if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->LinkDB) {
@@ -554,7 +556,7 @@ void TPqReportPmm::ShowEditor(const TPqEditorParam& Param) {
   if (Param.EditObj && Param.EditObj->Font) {
     TFont f = *Param.EditObj->Font;
     main.ToolbarFont(f);
-    f.Height = f.Height * FViewScale / 100;
+    f.Height = f.Height * Document().GetViewScale() / 100;
     FEditor->setFont(EditorFont(f, 100));
   }
   // The limits go in before the text, so the text is read by the new type's rules. A date range

@@ -126,7 +126,7 @@ void TPqReportPmm::ConstrainInsertPoint(TShiftState Shift, int& X, int& Y) const
 
 bool TPqReportPmm::FillInsertInfo(int X, int Y, TControlInsertAction Action) {
   TControlInsertInfo& info = FControlInsertInfo;
-  info.Diagram = GetSelectedPage();
+  info.Diagram = Document().GetSelectedPage();
   info.Canvas = &BufferCanvas();
   info.Action = Action;
   info.P1 = CanvasToClient(FDownPt);
@@ -153,14 +153,15 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
   TSurfaceMainLink& main = MainLink();
   if (TPqControl* obj = FInsertDControl.get()) {
     if (dynamic_cast<TdCustomFrame*>(obj))
-      UpdatePopupMenu(IsRichText(obj) ? (InplaceRTF && InplaceRTF->Showing ? 6 : 7) : 1);
+      UpdatePopupMenu(IsRichText(obj) ? (Document().InplaceRTF && Document().InplaceRTF->Showing ? 6 : 7)
+                                      : 1);
     else if (dynamic_cast<TCustomDiagramLine*>(obj))
       UpdatePopupMenu(3);
   }
   // Circular texts, pictures, barcodes and numbers are recorded by the command that fills them.
   if (main.IsToolDown(TBoxTool::CircleText) || main.IsToolDown(TBoxTool::Picture) ||
       main.IsToolDown(TBoxTool::Barcode) || main.IsToolDown(TBoxTool::Serial))
-    Store->StopStore = true;
+    Document().Store->StopStore = true;
   main.ReleaseShapeTextButton();
   main.Enable3D(false);
   ConstrainInsertPoint(Shift, X, Y);
@@ -170,7 +171,7 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
   for (TBoxTool tool : PlacedOrder) {
     if (!main.IsToolDown(tool)) continue;
     if (tool == TBoxTool::CircleText) {
-      TPqPage* page = GetSelectedPage();
+      TPqPage* page = Document().GetSelectedPage();
       if (page && page->SelectedCount() == 1)
         if (auto* frame = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)))
           frame->SetWordWrap(std::abs(X - FDownPt.X) > 20 || std::abs(Y - FDownPt.Y) > 20);
@@ -185,8 +186,8 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
   } else {
     main.ShowSelectionTool();
   }
-  if (Store->StopStore) main.ShowProperty();
-  Store->StopStore = false;
+  if (Document().Store->StopStore) main.ShowProperty();
+  Document().Store->StopStore = false;
 }
 
 void TPqReportPmm::ApplyInsertDefaults(TPqControl* Obj) {
@@ -201,12 +202,12 @@ void TPqReportPmm::ApplyInsertDefaults(TPqControl* Obj) {
     frame->Upturn = true;
     frame->WordWrap = false;
     frame->SetTag(1);
-    if (TPqPage* page = GetSelectedPage(); page && page->GetLabelSize()) {
+    if (TPqPage* page = Document().GetSelectedPage(); page && page->GetLabelSize()) {
       const TIndexLabelSize& ls = *page->GetLabelSize();
       const TRect r = frame->GetBoundsRect();
       // One label, in the document's own pixels: a document stored at another resolution
       // measures its labels in those.
-      const double dpi = DesignPixelsPerInch();
+      const double dpi = Document().DesignPixelsPerInch();
       frame->SetBounds(r.Left, r.Top, Round(ls.GetWidth() * dpi), Round(ls.GetHeight() * dpi));
     }
     frame->SetReserve(srEllipseTopOut);
@@ -232,7 +233,7 @@ void TPqReportPmm::ApplyInsertDefaults(TPqControl* Obj) {
 }
 
 void TPqReportPmm::AttachNewObject(TPqControl* Obj) {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   // One generator hands out link names: two objects made in the same second are not linked
   // copies of each other.
   Obj->SetOnlyName(NewOnlyName());
@@ -243,13 +244,13 @@ void TPqReportPmm::AttachNewObject(TPqControl* Obj) {
     Obj->SetSelected(true);
     EndSelectionChange();
   }
-  if (!Store->StopStore) {
+  if (!Document().Store->StopStore) {
     auto entry = std::make_unique<TPqStoreMgr>();
-    StoreData(*entry, QStringLiteral("Delete"), 0, true, Obj, false);
-    StoreData(*entry, QStringLiteral("Create.") + Obj->ClassName(), 0, false, Obj, false);
-    Store->Store(entry.release());
+    Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, Obj, false);
+    Document().StoreData(*entry, QStringLiteral("Create.") + Obj->ClassName(), 0, false, Obj, false);
+    Document().Store->Store(entry.release());
   }
-  Store->SetModified(true);
+  Document().Store->SetModified(true);
 }
 
 void TPqReportPmm::EndInserting(int XPos, int YPos, bool Cancel) {
@@ -260,7 +261,7 @@ void TPqReportPmm::EndInserting(int XPos, int YPos, bool Cancel) {
     }
     FillInsertInfo(XPos, YPos, iaInserted);
     obj->InsertDrag(FControlInsertInfo);
-    if (Cancel || !GetSelectedPage()) {
+    if (Cancel || !Document().GetSelectedPage()) {
       FInsertDControl.reset();
     } else {
       ApplyInsertDefaults(obj);
@@ -301,7 +302,7 @@ void TPqReportPmm::RepeatInsertion() {
 
 void TPqReportPmm::FillDrawInfo(int X, int Y, TControlDrawAction Action) {
   TControlDrawInfo& info = FControlDrawInfo;
-  info.Diagram = GetSelectedPage();
+  info.Diagram = Document().GetSelectedPage();
   info.Canvas = &BufferCanvas();
   info.Action = Action;
   info.P1 = CanvasToClient(FDragStart);
@@ -350,7 +351,7 @@ void TPqReportPmm::EndDrawing(int X, int Y, bool Cancel) {
     }
     FillDrawInfo(X, Y, daInserted);
     obj->DrawDrag(FControlDrawInfo);
-    if (Cancel || !GetSelectedPage())
+    if (Cancel || !Document().GetSelectedPage())
       FInsertDControl.reset();
     else
       AttachNewObject(FInsertDControl.release());
@@ -366,11 +367,11 @@ void TPqReportPmm::EndDrawing(int X, int Y, bool Cancel) {
 // ---- double click ----
 
 void TPqReportPmm::DblClick() {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   // While a path is drawn the double click ends it; while a box is placed it is the box's click.
   const bool placing = MouseState == msToDraw || MouseState == msDrawing || MouseState == msToInsert ||
                        MouseState == msInserting;
-  if (page && !placing && (HasOption(proCanSelect) || HasOption(proCanDrag))) {
+  if (page && !placing && (Document().HasOption(proCanSelect) || Document().HasOption(proCanDrag))) {
     TSurfaceMainLink& main = MainLink();
     if (page->SelectedCount() > 0) {
       bool done = false;
@@ -411,9 +412,9 @@ void TPqReportPmm::DblClick() {
                                                     "[예: 이 라벨 크기로 입력상자를 만듭니다\r\n"
                                                     " 아니오: 이 지점에 입력상자를 만듭니다\r\n"
                                                     " 취소: 작업을 하지 않습니다]");
-      const int answer =
-          FormLink().MessageBox(text, english ? QStringLiteral("Text input") : QStringLiteral("문자열 입력"),
-                                MB_YESNOCANCEL | MB_ICONQUESTION);
+      const int answer = Document().FormLink().MessageBox(
+          text, english ? QStringLiteral("Text input") : QStringLiteral("문자열 입력"),
+          MB_YESNOCANCEL | MB_ICONQUESTION);
       if (answer == IDYES || answer == IDNO) {
         main.StartTool(TBoxTool::RichText);
         if (answer == IDYES) DblClickPnt = FindLabelCellAt(DblClickPnt.X, DblClickPnt.Y);
@@ -423,22 +424,22 @@ void TPqReportPmm::DblClick() {
       }
     }
   }
-  if (OnDblClick) OnDblClick(this);
+  if (OnDblClick) OnDblClick(&Document());
 }
 
 TPoint TPqReportPmm::FindLabelCellAt(int X, int Y) const {
-  TPqPage* first = FPages->Count() > 0 ? FPages->GetPage(0) : nullptr;
-  TPqPage* page = GetSelectedPage();
+  TPqPage* first = Document().GetPages()->Count() > 0 ? Document().GetPages()->GetPage(0) : nullptr;
+  TPqPage* page = Document().GetSelectedPage();
   TIndexLabelSize* firstStock = first ? first->GetLabelSize() : nullptr;
   TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
   if (!firstStock || !stock || stock->fRows <= 0 || stock->fColumns <= 0) return TPoint(X, Y);
-  const double ppi = 96, zoom = FViewScale / 100.0;
+  const double ppi = 96, zoom = Document().GetViewScale() / 100.0;
   const int w = Round(ppi * firstStock->GetWidth() * zoom), h = Round(ppi * firstStock->GetHeight() * zoom);
   const TPoint origin = CanvasOrigin();
   TSurfaceMainLink& main = MainLink();
   for (int i = 0; i < stock->fRows; ++i)
     for (int j = 0; j < stock->fColumns; ++j) {
-      const TPointX p = main.IndexlabelRealPosition(FormLink(), i, j);
+      const TPointX p = main.IndexlabelRealPosition(Document().FormLink(), i, j);
       const double x = p.X * zoom + origin.X, y = p.Y * zoom + origin.Y;
       double right = x + w, bottom = y + h;
       if (j == stock->fColumns - 1) right = origin.X + ppi * stock->GetPageWidth() * zoom;

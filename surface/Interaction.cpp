@@ -133,7 +133,7 @@ void TPqReportPmm::mouseReleaseEvent(QMouseEvent* Event) {
   const QPoint p = Event->position().toPoint();
   MouseUp(ButtonOf(Event->button()), ShiftStateOf(Event->modifiers()) | ButtonsOf(Event->buttons()), p.x(),
           p.y());
-  if (Event->button() == Qt::LeftButton && rect().contains(p) && OnClick) OnClick(this);
+  if (Event->button() == Qt::LeftButton && rect().contains(p) && OnClick) OnClick(&Document());
 }
 
 void TPqReportPmm::mouseDoubleClickEvent(QMouseEvent* Event) {
@@ -177,12 +177,13 @@ void TPqReportPmm::SetCursorNumber(int Value) {
 // ---- hit tests ----
 
 TPqControl* TPqReportPmm::DControlAtPos(const TPoint& Pos) const {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page) return nullptr;
   for (int i = page->Count() - 1; i >= 0; --i) {
     TPqControl* obj = page->GetObj(i);
     if (IsTable(obj)) {
-      const TPoint scaled(Round(Pos.X * FViewScale / 100.0), Round(Pos.Y * FViewScale / 100.0));
+      const TPoint scaled(Round(Pos.X * Document().GetViewScale() / 100.0),
+                          Round(Pos.Y * Document().GetViewScale() / 100.0));
       if (obj->PtInSubassembly(scaled)) return obj;
       continue;
     }
@@ -195,7 +196,7 @@ TPqControl* TPqReportPmm::DControlAtPos(const TPoint& Pos) const {
 }
 
 TStretchHandle* TPqReportPmm::HandleAtPos(const TPoint& Pos) {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page) return nullptr;
   for (int i = 0; i < page->SelectedCount(); ++i) {
     TPqControl* obj = page->GetSelectedObject(i);
@@ -217,14 +218,14 @@ TStretchHandle* TPqReportPmm::HandleAtPos(const TPoint& Pos) {
 
 void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TSurfaceMainLink& main = MainLink();
-  TMainFormLink& form = FormLink();
+  TMainFormLink& form = Document().FormLink();
   form.DataLinkPanelChanged(TDataLinkPanel::SetAside);
   main.SetMouseDown(true);
 
   FLeftDown = false;
   main.SetClipDrag(false);
   if (FCursorNumber == crDrag) SetCursorNumber(crDefault);
-  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+  if (OnMouseDown) OnMouseDown(&Document(), Button, Shift, X, Y);
   HideComboList();
 
   if (Shift & ssDouble) {
@@ -243,7 +244,7 @@ void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
   setFocus();
   FDownPt = TPoint(X, Y);
   MouseIsOnDiagramComp = false;
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page) return;
 
   if (Button == mbLeft) {
@@ -253,7 +254,7 @@ void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     main.ShowSelectionTool();
     main.ChooseSelectionTool();
   }
-  if (!HasOption(proCanSelect)) return;
+  if (!Document().HasOption(proCanSelect)) return;
   DragRectState = pdrsNone;
 
   const TPoint canvasPt(X, Y);
@@ -266,7 +267,7 @@ void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     const bool inHeld = FSelectDrag && FSelectRect.toQRect().contains(QPoint(canvasPt.X, canvasPt.Y));
     if (inHeld || !DControlAtPos(CanvasToClient(canvasPt))) {
       page->ClearSelecteds();
-      if (!HasOption(proCanDrag)) return;
+      if (!Document().HasOption(proCanDrag)) return;
       if (inHeld) {
         DragRectState = pdrsMove;
         MoveRectMouse(Button, Shift, 0, canvasPt, page);
@@ -412,7 +413,7 @@ void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
 
 void TPqReportPmm::UpdateCommandStateAfterPress(bool Found) {
   if (!Found) return;
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page) return;
   TSurfaceMainLink& main = MainLink();
   if (page->SelectedCount() == 0) {
@@ -429,7 +430,7 @@ void TPqReportPmm::UpdateCommandStateAfterPress(bool Found) {
     }
     TTextCell* cell = frame->HasTextCells() ? frame->FirstTextCell() : nullptr;
     const bool rich = cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi"));
-    const bool richOpen = InplaceRTF && InplaceRTF->Showing;
+    const bool richOpen = Document().InplaceRTF && Document().InplaceRTF->Showing;
     UpdatePopupMenu(rich ? (richOpen ? 6 : 7) : 1);
     main.ShowPictureState(frame->GetPicture() && !frame->GetPicture()->Empty());
   } else if (dynamic_cast<TCustomDiagramLine*>(first)) {
@@ -447,7 +448,7 @@ void TPqReportPmm::MouseMove(TShiftState Shift, int X, int Y) {
   }
   if (FCursorNumber == crDrag) SetCursorNumber(crDefault);
   IsCursorOnGrid = false;
-  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+  if (OnMouseMove) OnMouseMove(&Document(), Shift, X, Y);
 
   if (const int tool = ToolCursor(Tool, Shift & ssLeft); tool >= 0) SetCursorNumber(tool);
   if (Tool == dtHand && (Shift & ssLeft)) {
@@ -455,8 +456,9 @@ void TPqReportPmm::MouseMove(TShiftState Shift, int X, int Y) {
     return;
   }
   int show = FCursorNumber > 0 ? FCursorNumber : int(crDefault);
-  TPqPage* page = GetSelectedPage();
-  if (Tool == dtHand || (Shift & ssDouble) || !HasOption(proCanSelect) || !HasOption(proCanDrag) || !page) {
+  TPqPage* page = Document().GetSelectedPage();
+  if (Tool == dtHand || (Shift & ssDouble) || !Document().HasOption(proCanSelect) ||
+      !Document().HasOption(proCanDrag) || !page) {
     SetCursorNumber(show);
     return;
   }
@@ -491,10 +493,10 @@ void TPqReportPmm::MouseMove(TShiftState Shift, int X, int Y) {
     // nobody is told, and a move of many objects does not search the page on every step.
     if (MouseState != msMoving && MouseState != msResizing) {
       TPqControl* over = DControlAtPos(CanvasToClient(canvasPt));
-      if (over != PreviousDControl) DoBlockMouseEnter(over);
+      if (over != Document().PreviousDControl) DoBlockMouseEnter(over);
       DoDControlMouseMove(over, Shift, X, Y);
       if (over) show = crSizeAll;
-      PreviousDControl = over;
+      Document().PreviousDControl = over;
     }
     if (IsApplyedObj) {
       FLeftDown = false;
@@ -550,7 +552,7 @@ void TPqReportPmm::PanBy(int X, int Y) {
 
 void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TSurfaceMainLink& main = MainLink();
-  TMainFormLink& form = FormLink();
+  TMainFormLink& form = Document().FormLink();
   form.SetStatusText(1, Application.IsEnglish() ? QStringLiteral("Mouse: released")
                                                 : QStringLiteral("마우스: 놓임"));
   main.SetMouseDown(false);
@@ -567,9 +569,9 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     SetCursorNumber(crDefault);
     return;
   }
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page) return;
-  if (Tool == dtHand || !HasOption(proCanSelect)) return;
+  if (Tool == dtHand || !Document().HasOption(proCanSelect)) return;
   if (MouseState == msMoving) FMoving = true;
   const TPoint canvasPt(X, Y);
 
@@ -589,7 +591,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     } else {
       TableToolMouse(Button, Shift, 1, canvasPt, page);
     }
-    if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+    if (OnMouseUp) OnMouseUp(&Document(), Button, Shift, X, Y);
     return;
   }
 
@@ -602,7 +604,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     const bool allTables =
         !sel.empty() && std::all_of(sel.begin(), sel.end(), [](TPqControl* o) { return IsTable(o); });
     if (allTables) {
-      UpdateGridFrameActions(FormLink());
+      UpdateGridFrameActions(Document().FormLink());
       main.ListApplyed().clear();
       if (!FCellClick) LinkControlApply();
       main.ListApplyed().clear();
@@ -636,7 +638,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (reference && (std::abs(X - FDownPt.X) >= 5 || std::abs(Y - FDownPt.Y) >= 5)) {
       EndMoving(X, Y, false);
       ShowFrameGeometry(reference);
-      LastChange = 201;
+      Document().LastChange = 201;
       main.ListApplyed().clear();
       LinkControlApply();
       main.ListApplyed().clear();
@@ -655,12 +657,12 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     auto* frame = dynamic_cast<TdCustomFrame*>(owner);
     const double angle = frame ? frame->GetAngle() : 0;
     EndHandleMoving(X, Y, false);
-    LastChange = 202;
+    Document().LastChange = 202;
     main.ListApplyed().clear();
     if (frame) {
       ShowFrameGeometry(frame);
       if (frame->GetAngle() != angle) {
-        LastChange = 153;
+        Document().LastChange = 153;
         LinkControlApply();
         main.ShowAngle(frame->GetAngle());
       } else {
@@ -681,7 +683,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
   }
   if (state == msInserting && !FDControlClicked) return;
   FDControlClicked = nullptr;
-  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+  if (OnMouseUp) OnMouseUp(&Document(), Button, Shift, X, Y);
 }
 
 void TPqReportPmm::DoClickAndMouseUp(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X,
@@ -698,8 +700,8 @@ void TPqReportPmm::ShowFrameGeometry(TPqControl* Obj) {
   const QString text = Application.IsEnglish()
                            ? QStringLiteral("Object location:(%1, %2); Object size:(%3 x %4)")
                            : QStringLiteral("개체 위치:(%1, %2); 개체 크기:(%3 x %4)");
-  FormLink().SetStatusText(2, text.arg(PixelsToMMText(r.Left), PixelsToMMText(r.Top),
-                                       PixelsToMMText(r.Width()), PixelsToMMText(r.Height())));
+  Document().FormLink().SetStatusText(2, text.arg(PixelsToMMText(r.Left), PixelsToMMText(r.Top),
+                                                  PixelsToMMText(r.Width()), PixelsToMMText(r.Height())));
 }
 
 // ---- rubber band ----
@@ -731,7 +733,7 @@ void TPqReportPmm::EndSelecting() {
 
 void TPqReportPmm::FindFollowers(const std::vector<TPqControl*>& Leaders) {
   FFollowers.clear();
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page) return;
   // The linked copies on other labels: the same link name under another name. Looked up once per
   // drag, so that a move of many objects costs one pass over the page, not one per object.
@@ -751,7 +753,7 @@ void TPqReportPmm::FindFollowers(const std::vector<TPqControl*>& Leaders) {
 }
 
 void TPqReportPmm::StartMoving() {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page) return;
   const std::vector<TPqControl*> sel = SelectedObjects(*page);
   for (TPqControl* obj : sel) {
@@ -763,17 +765,17 @@ void TPqReportPmm::StartMoving() {
   FindFollowers(sel);
   for (const TFollower& f : FFollowers)
     if (!IsTable(f.Object)) f.Object->BeginObjectDrag();
-  if (OnBeforeMove) OnBeforeMove(this);
+  if (OnBeforeMove) OnBeforeMove(&Document());
 }
 
 TPoint TPqReportPmm::GetMoveDelta(TPqControl* AObject, int X, int Y) const {
   if (!AObject || !AObject->GetSelected() || AObject->HasRestriction(crNoMove)) return TPoint(0, 0);
-  return TPoint(Round((X - FDragStart.X) * 100.0 / FViewScale),
-                Round((Y - FDragStart.Y) * 100.0 / FViewScale));
+  return TPoint(Round((X - FDragStart.X) * 100.0 / Document().GetViewScale()),
+                Round((Y - FDragStart.Y) * 100.0 / Document().GetViewScale()));
 }
 
 void TPqReportPmm::FillMoveInfos(int X, int Y, TControlMoveAction Action) {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   const int n = page ? page->SelectedCount() : 0;
   FControlMoveInfos.resize(n);
   TCanvas* canvas = &BufferCanvas();
@@ -787,7 +789,7 @@ void TPqReportPmm::FillMoveInfos(int X, int Y, TControlMoveAction Action) {
 }
 
 void TPqReportPmm::MovePass(const TPoint& Point, bool Followers) {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   const int n = std::min<int>(page->SelectedCount(), int(FControlMoveInfos.size()));
   for (int i = 0; i < n; ++i) {
     TPqControl* obj = page->GetSelectedObject(i);
@@ -809,7 +811,7 @@ void TPqReportPmm::MovePass(const TPoint& Point, bool Followers) {
 }
 
 bool TPqReportPmm::ContinueMoving(int X, int Y) {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page) return false;
   if (!IsNoPoint(FOldDragPos)) {
     FillMoveInfos(FOldDragPos.X, FOldDragPos.Y, caEraseCursor);
@@ -819,12 +821,12 @@ bool TPqReportPmm::ContinueMoving(int X, int Y) {
   MovePass(TPoint(X, Y), true);
   FOldDragPos = TPoint(X, Y);
   FlushBuffer(TRect(0, 0, width(), height()));
-  if (OnMoving) OnMoving(this, X, Y);
+  if (OnMoving) OnMoving(&Document(), X, Y);
   return page->SelectedCount() > 0;
 }
 
 void TPqReportPmm::EndMoving(int X, int Y, bool Cancel) {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (page) {
     if (!IsNoPoint(FOldDragPos)) {
       FillMoveInfos(FOldDragPos.X, FOldDragPos.Y, caEraseCursor);
@@ -845,24 +847,24 @@ void TPqReportPmm::EndMoving(int X, int Y, bool Cancel) {
       if (!sel.empty() && (FControlMoveInfos[0].Delta.X != 0 || FControlMoveInfos[0].Delta.Y != 0)) {
         for (size_t i = 0; i < sel.size(); ++i) {
           TPqControl* obj = sel[i];
-          const bool record = !Store->StopStore && !IsVirtualComp(obj);
+          const bool record = !Document().Store->StopStore && !IsVirtualComp(obj);
           std::unique_ptr<TPqStoreMgr> entry;
           if (record) {
             entry = std::make_unique<TPqStoreMgr>();
-            Store->StopStore = true;
-            StoreData(*entry, QStringLiteral("Update"), 201, true, obj, false);
+            Document().Store->StopStore = true;
+            Document().StoreData(*entry, QStringLiteral("Update"), 201, true, obj, false);
           }
           if (IsTable(obj))
             TableDragMove(obj, TPoint(X, Y), dsDragLeave);
           else
             obj->MoveDrag(FControlMoveInfos[i]);
           if (record) {
-            StoreData(*entry, QStringLiteral("Update"), 201, false, obj, false);
-            Store->StopStore = false;
-            Store->Store(entry.release());
+            Document().StoreData(*entry, QStringLiteral("Update"), 201, false, obj, false);
+            Document().Store->StopStore = false;
+            Document().Store->Store(entry.release());
           }
         }
-        Store->SetModified(true);
+        Document().Store->SetModified(true);
       }
       UnlockPositionUpdates();
     }
@@ -870,7 +872,7 @@ void TPqReportPmm::EndMoving(int X, int Y, bool Cancel) {
   FFollowers.clear();
   FOldDragPos = NoPoint;
   MouseState = msBrowsing;
-  if (OnAfterMove) OnAfterMove(this);
+  if (OnAfterMove) OnAfterMove(&Document());
   SetCursorNumber(FOldScreenCursor);
   Invalidate();
 }
@@ -892,8 +894,8 @@ void TPqReportPmm::FillHandleMoveInfo(int X, int Y, THandleMoveAction Action) {
   FHandleMoveInfo.Action = Action;
   FHandleMoveInfo.AnchorPoint = nullptr;
   if (Action == haDrawCursor || Action == haMoved)
-    FHandleMoveInfo.Delta =
-        TPoint(Round((X - FDownPt.X) * 100.0 / FViewScale), Round((Y - FDownPt.Y) * 100.0 / FViewScale));
+    FHandleMoveInfo.Delta = TPoint(Round((X - FDownPt.X) * 100.0 / Document().GetViewScale()),
+                                   Round((Y - FDownPt.Y) * 100.0 / Document().GetViewScale()));
 }
 
 void TPqReportPmm::HandlePass(bool Followers) {
@@ -924,15 +926,15 @@ void TPqReportPmm::ContinueHandleMoving(int X, int Y) {
 void TPqReportPmm::EndHandleMoving(int X, int Y, bool Cancel) {
   TPqControl* owner = FHandle ? FHandle->GetDControl() : nullptr;
   if (owner && !IsNoPoint(FOldDragPos)) {
-    const bool record = !Store->StopStore && !IsVirtualComp(owner);
+    const bool record = !Document().Store->StopStore && !IsVirtualComp(owner);
     // Group 202 keeps a frame's size and angle but not its place: a grip on the left or top edge
     // moves the frame too, and undo must bring that back as well, so the whole object is kept.
     const int group = dynamic_cast<TdCustomFrame*>(owner) ? 0 : 202;
     std::unique_ptr<TPqStoreMgr> entry;
     if (record) {
       entry = std::make_unique<TPqStoreMgr>();
-      Store->StopStore = true;
-      StoreData(*entry, QStringLiteral("Update"), group, true, owner, false);
+      Document().Store->StopStore = true;
+      Document().StoreData(*entry, QStringLiteral("Update"), group, true, owner, false);
     }
     FillHandleMoveInfo(FOldDragPos.X, FOldDragPos.Y, haEraseCursor);
     HandlePass(true);
@@ -941,11 +943,11 @@ void TPqReportPmm::EndHandleMoving(int X, int Y, bool Cancel) {
       HandlePass(false);
     }
     if (record) {
-      StoreData(*entry, QStringLiteral("Update"), group, false, owner, false);
-      Store->StopStore = false;
-      Store->Store(entry.release());
+      Document().StoreData(*entry, QStringLiteral("Update"), group, false, owner, false);
+      Document().Store->StopStore = false;
+      Document().Store->Store(entry.release());
     }
-    if (!Cancel) Store->SetModified(true);
+    if (!Cancel) Document().Store->SetModified(true);
   }
   FFollowers.clear();
   FOldDragPos = NoPoint;
@@ -958,7 +960,7 @@ void TPqReportPmm::EndHandleMoving(int X, int Y, bool Cancel) {
 // ---- keys ----
 
 void TPqReportPmm::KeyDown(Word& Key, TShiftState Shift) {
-  if (Key == VK_SHIFT) ShiftDown = true;
+  if (Key == VK_SHIFT) Document().ShiftDown = true;
   FShiftState = Shift;
   const TShiftState keys = KeysOf(Shift);
   if (keys == ssCtrl) {
@@ -972,31 +974,31 @@ void TPqReportPmm::KeyDown(Word& Key, TShiftState Shift) {
     ClearSelectedCells();
   } else if (keys == 0 && Key == VK_DELETE) {
     ClearCellsOrDeleteTable(true);
-  } else if (TPqPage* page = GetSelectedPage()) {
+  } else if (TPqPage* page = Document().GetSelectedPage()) {
     for (TPqControl* obj : SelectedObjects(*page))
       if (page->IndexOfSelecteds(obj) >= 0) obj->KeyDown(Key, Shift);
   }
-  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+  if (OnKeyDown) OnKeyDown(&Document(), Key, Shift);
 }
 
 void TPqReportPmm::KeyPress(QChar& Key) {
   if (KeysOf(FShiftState) != ssCtrl)
-    if (TPqPage* page = GetSelectedPage())
+    if (TPqPage* page = Document().GetSelectedPage())
       for (TPqControl* obj : SelectedObjects(*page))
         if (page->IndexOfSelecteds(obj) >= 0) obj->KeyPress(Key);
-  if (OnKeyPress) OnKeyPress(this, Key);
+  if (OnKeyPress) OnKeyPress(&Document(), Key);
 }
 
 void TPqReportPmm::KeyUp(Word& Key, TShiftState Shift) {
-  if (Key == VK_SHIFT) ShiftDown = false;
-  if (TPqPage* page = GetSelectedPage())
+  if (Key == VK_SHIFT) Document().ShiftDown = false;
+  if (TPqPage* page = Document().GetSelectedPage())
     for (TPqControl* obj : SelectedObjects(*page))
       if (page->IndexOfSelecteds(obj) >= 0) obj->KeyUp(Key, Shift);
-  if (OnKeyUp) OnKeyUp(this, Key, Shift);
+  if (OnKeyUp) OnKeyUp(&Document(), Key, Shift);
 }
 
 void TPqReportPmm::ClearCellsOrDeleteTable(bool ADeleteTable) {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page || page->SelectedCount() == 0) return;
   TPqControl* first = page->GetSelectedObject(0);
   if (!IsTable(first)) return;

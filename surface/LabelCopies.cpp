@@ -142,31 +142,31 @@ TLabelRange RangeOfChoice(const TApplyChoice& Choice, int PageCount, int PerShee
 TLabelCopies::TLabelCopies(TPqReportPmm& Report, TPqCustomReportPmm* Template)
     : FReport(Report), FTemplate(Template) {
   AddPage = [this] {
-    TPqPages* pages = FReport.GetPages();
+    TPqPages* pages = FReport.Document().GetPages();
     TPqPage* added = pages->Add(QString::number(pages->Count() + 1));
     added->SetLabelSize(pages->GetPage(0)->GetSharedLabelSize());
   };
 }
 
 int TLabelCopies::PerSheet() const {
-  TPqPage* page = FReport.GetSelectedPage();
+  TPqPage* page = FReport.Document().GetSelectedPage();
   TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
   return ls ? std::max(1, int(ls->fRows) * ls->fColumns) : 1;
 }
 
 void TLabelCopies::EnsurePages(int Count) {
-  while (FReport.GetPages()->Count() < Count) {
-    const int before = FReport.GetPages()->Count();
+  while (FReport.Document().GetPages()->Count() < Count) {
+    const int before = FReport.Document().GetPages()->Count();
     AddPage();
-    if (FReport.GetPages()->Count() <= before) throw std::runtime_error("no sheet could be added");
+    if (FReport.Document().GetPages()->Count() <= before) throw std::runtime_error("no sheet could be added");
   }
 }
 
 TPointX TLabelCopies::IndexlabelRealPosition(int Rows, int Cols, const TPointX& LeftTopGap) {
-  TPqPage* page = FReport.GetSelectedPage();
+  TPqPage* page = FReport.Document().GetSelectedPage();
   TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
   if (!ls) return DPPosition = TPointX(0, 0);
-  const double dpi = FReport.DesignPixelsPerInch();
+  const double dpi = FReport.Document().DesignPixelsPerInch();
   DPPosition.X = (ls->GetWidth() * dpi + ls->fHorizSpace * dpi) * Cols + ls->fLeftMargin * dpi +
                  dpi * LeftTopGap.X / 25.4;
   DPPosition.Y = (ls->GetHeight() * dpi + ls->fVertSpace * dpi) * Rows + ls->fTopMargin * dpi +
@@ -176,16 +176,17 @@ TPointX TLabelCopies::IndexlabelRealPosition(int Rows, int Cols, const TPointX& 
 
 TPointX TLabelCopies::LabelAtPos(int& LabelNo, int X, int Y) {
   LabelNo = 1;
-  TPqPage* page = FReport.GetSelectedPage();
-  TPqPage* first = FReport.GetPages()->Count() > 0 ? FReport.GetPages()->GetPage(0) : nullptr;
+  TPqPage* page = FReport.Document().GetSelectedPage();
+  TPqPage* first =
+      FReport.Document().GetPages()->Count() > 0 ? FReport.Document().GetPages()->GetPage(0) : nullptr;
   TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
   TIndexLabelSize* ls1 = first ? first->GetLabelSize() : nullptr;
   if (!ls || !ls1) return TPointX(0, 0);
-  const double dpi = FReport.DesignPixelsPerInch();
+  const double dpi = FReport.Document().DesignPixelsPerInch();
   LabelW = RoundX(dpi * ls1->GetWidth());
   LabelH = RoundX(dpi * ls1->GetHeight());
   TPointX gap;
-  GetLoopLabelMargin(FReport.FormLink(), gap);
+  GetLoopLabelMargin(FReport.Document().FormLink(), gap);
   const int rows = ls->fRows, cols = ls->fColumns;
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < cols; ++j) {
@@ -196,7 +197,7 @@ TPointX TLabelCopies::LabelAtPos(int& LabelNo, int X, int Y) {
       const double bx = j == cols - 1 ? RoundX(dpi * ls1->GetPageWidth()) : LabelRightBottom.X;
       const double by = i == rows - 1 ? RoundX(dpi * ls1->GetPageHeight()) : LabelRightBottom.Y;
       if (X <= bx && Y <= by) {
-        LabelNo = cols * i + j + 1 + rows * cols * FReport.GetPageIndex();
+        LabelNo = cols * i + j + 1 + rows * cols * FReport.Document().GetPageIndex();
         return TPointX(X - RoundX(LabelLeftTop.X), Y - RoundX(LabelLeftTop.Y));
       }
     }
@@ -206,23 +207,23 @@ TPointX TLabelCopies::LabelAtPos(int& LabelNo, int X, int Y) {
 bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, int SizeMode) {
   LastError.clear();
   const TCopyKind kind = KindOf(Source);
-  TPqPage* startPage = FReport.GetSelectedPage();
+  TPqPage* startPage = FReport.Document().GetSelectedPage();
   if (kind == TCopyKind::None || !startPage || !startPage->GetLabelSize() || Range.FromLabel < 1 ||
       Range.EndLabel < Range.FromLabel) {
     LastError = QStringLiteral("nothing to copy");
     return false;
   }
-  const int startIndex = FReport.GetPageIndex();
-  const int pagesBefore = FReport.GetPages()->Count();
+  const int startIndex = FReport.Document().GetPageIndex();
+  const int pagesBefore = FReport.Document().GetPages()->Count();
   TIndexLabelSize& ls = *startPage->GetLabelSize();
   const int rows = std::max<int>(1, ls.fRows), cols = std::max<int>(1, ls.fColumns);
   const int perSheet = rows * cols;
-  const double dpi = FReport.DesignPixelsPerInch();
+  const double dpi = FReport.Document().DesignPixelsPerInch();
   const QString oldName = Source->OnlyName;
   auto* frame = dynamic_cast<TdCustomFrame*>(Source);
   const TRect oldBounds = frame ? frame->GetBoundsRect() : TRect();
 
-  TPqStore& store = *FReport.Store;
+  TPqStore& store = *FReport.Document().Store;
   TStoreFlags keep(store);
   store.StopStore = true;
 
@@ -251,7 +252,8 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
       // While the stock changes the line's own points are its place inside the label.
       offset = PaperResize ? TPointX(lx, ly) : LabelAtPos(labelNo, RoundX(lx), RoundX(ly));
     } else if (frame && (SizeMode == 1 || SizeMode == 2)) {
-      const int b = SizeMode == 2 ? int(int16_t(RoundX(dpi / 25.4 * FReport.GetViewScale() / 100.0))) : 0;
+      const int b =
+          SizeMode == 2 ? int(int16_t(RoundX(dpi / 25.4 * FReport.Document().GetViewScale() / 100.0))) : 0;
       frame->SetBounds(frame->Left, frame->Top, RoundX(dpi * ls.GetWidth()) + 2 * b,
                        RoundX(dpi * ls.GetHeight()) + 2 * b);
       offset = TPointX(-b, -b);
@@ -278,12 +280,12 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     const int firstSheet = (Range.FromLabel + perSheet - 1) / perSheet - 1;
     const int startInSheet = Range.FromLabel % perSheet == 0 ? perSheet : Range.FromLabel % perSheet;
     TPointX gap;
-    GetLoopLabelMargin(FReport.FormLink(), gap);
+    GetLoopLabelMargin(FReport.Document().FormLink(), gap);
 
     // Older copies of a copy being applied again: on every sheet and on the template.
     store.IsLoadSave = true;
     if (!oldName.isEmpty()) {
-      TPqPages* pages = FReport.GetPages();
+      TPqPages* pages = FReport.Document().GetPages();
       for (int p = 0; p < pages->Count(); ++p) {
         TPqPage& page = *pages->GetPage(p);
         for (int i = page.Count() - 1; i >= 0; --i) {
@@ -319,7 +321,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
         ClearKindFlags(O);
       } else if (kind == TCopyKind::Table) {
         auto& g = static_cast<TDrawGrid&>(O);
-        const int scale = (IsTemplate ? FTemplate : &FReport)->GetViewScale();
+        const int scale = (IsTemplate ? FTemplate : &FReport.Document())->GetViewScale();
         g.MoveToLeftTop(RoundX((P.X + offset.X) * scale / 100.0), RoundX((P.Y + offset.Y) * scale / 100.0));
         O.IndexLeft = g.GetLeft();
         O.IndexTop = g.GetTop();
@@ -347,7 +349,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     int i = 0;
     for (int k = firstSheet; k < lastSheet && i < Range.Count(); ++k) {
       FReport.SetPageIndex(k);
-      TPqPage& page = *FReport.GetSelectedPage();
+      TPqPage& page = *FReport.Document().GetSelectedPage();
       for (int r = 0; r < rows && i < Range.Count(); ++r)
         for (int c = 0; c < cols && i < Range.Count(); ++c) {
           if (k == firstSheet && c + cols * r + 1 < startInSheet) continue;
@@ -360,8 +362,9 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
           if (record) {
             auto entry = std::make_unique<TPqStoreMgr>();
             store.StopStore = false;
-            FReport.StoreData(*entry, QStringLiteral("Delete"), 0, true, o, true);
-            FReport.StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o, true);
+            FReport.Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, o, true);
+            FReport.Document().StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o,
+                                         true);
             store.StopStore = true;
             entries.push_back(std::move(entry));
           }
@@ -377,8 +380,8 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     }
     for (auto it = taken.rbegin(); it != taken.rend(); ++it)
       it->Page->InsertObject(it->Index, it->Object.release());
-    while (FReport.GetPages()->Count() > pagesBefore)
-      FReport.GetPages()->Delete(FReport.GetPages()->Count() - 1);
+    while (FReport.Document().GetPages()->Count() > pagesBefore)
+      FReport.Document().GetPages()->Delete(FReport.Document().GetPages()->Count() - 1);
     Source->SetOnlyName(oldName);
     if (frame) frame->SetBounds(oldBounds.Left, oldBounds.Top, oldBounds.Width(), oldBounds.Height());
     FReport.SetPageIndex(startIndex);
@@ -397,7 +400,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
 
 std::vector<TPqControl*> TLabelCopies::SelectedSources() const {
   std::vector<TPqControl*> sources;
-  TPqPage* page = FReport.GetSelectedPage();
+  TPqPage* page = FReport.Document().GetSelectedPage();
   if (!page) return sources;
   for (int i = 0; i < page->SelectedCount(); ++i) {
     TPqControl* o = page->GetSelectedObject(i);
@@ -408,7 +411,7 @@ std::vector<TPqControl*> TLabelCopies::SelectedSources() const {
 
 int TLabelCopies::ApplyObjects(int PageIndex, const std::vector<TPqControl*>& Sources,
                                const TLabelRange& Range, int SizeMode) {
-  TPqPage* page = FReport.GetPages()->GetPage(PageIndex);
+  TPqPage* page = FReport.Document().GetPages()->GetPage(PageIndex);
   if (!page) return 0;
   int copied = 0;
   for (TPqControl* o : Sources) {
@@ -416,16 +419,16 @@ int TLabelCopies::ApplyObjects(int PageIndex, const std::vector<TPqControl*>& So
     const bool ok = CopyToLabels(o, Range, SizeMode);
     FReport.SetPageIndex(PageIndex);
     if (!ok) continue;
-    const bool stop = FReport.Store->StopStore;
-    FReport.Store->StopStore = true;
+    const bool stop = FReport.Document().Store->StopStore;
+    FReport.Document().Store->StopStore = true;
     page->DeleteSelected(o);
     page->Remove(o);
-    FReport.Store->StopStore = stop;
+    FReport.Document().Store->StopStore = stop;
     ++copied;
   }
   return copied;
 }
 
 int TLabelCopies::ApplySelection(const TLabelRange& Range, int SizeMode) {
-  return ApplyObjects(FReport.GetPageIndex(), SelectedSources(), Range, SizeMode);
+  return ApplyObjects(FReport.Document().GetPageIndex(), SelectedSources(), Range, SizeMode);
 }

@@ -49,6 +49,12 @@ bool AreasMeet(const TRect& A, const TRect& B) {
 
 } // namespace
 
+TPqReportPmm* ShowingSurface(TPqCustomReportPmm* Document) {
+  // A window registers itself as the view of the document it shows; a surface is the only window
+  // that does.
+  return Document && Document->Shown() ? dynamic_cast<TPqReportPmm*>(&Document->View()) : nullptr;
+}
+
 // ---- TPqReportComboList ---------------------------------------------------------------------------
 
 TPqReportComboList::TPqReportComboList(QWidget* Parent) : QListWidget(Parent) {
@@ -59,41 +65,44 @@ TPqReportComboList::TPqReportComboList(QWidget* Parent) : QListWidget(Parent) {
 
 // ---- TPqReportPmm ---------------------------------------------------------------------------------
 
-TPqReportPmm::TPqReportPmm(QWidget* Parent) : QWidget(Parent) {
+TPqReportPmm::TPqReportPmm(QWidget* Parent)
+    : QWidget(Parent), FDocument(std::make_unique<TPqCustomReportPmm>()) {
   // The back buffer covers every pixel: nothing is erased before a paint.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   resize(300, 200);
-  SetClientRect(TRect(0, 0, 300, 200));
+  TPqCustomReportPmm& doc = *FDocument;
+  doc.SetView(this);
+  doc.SetClientRect(TRect(0, 0, 300, 200));
 
-  FPageIndex = -1;
-  ShowVisible = true;
-  Options = (1 << proCanSelect) | (1 << proCanMultiSel) | (1 << proCanDrag) | (1 << proSelectedForefront);
-  FViewScale = 100;
+  doc.SetPageIndexField(-1);
+  doc.ShowVisible = true;
+  doc.Options = (1 << proCanSelect) | (1 << proCanMultiSel) | (1 << proCanDrag) | (1 << proSelectedForefront);
+  doc.SetViewScale(100);
 
-  ZipCol = 0;
-  FixedZipRect = false;
-  BarCol = 0;
-  BarType = bcCodeEAN13;
-  ZipColor = 255;
-  ZipPanelColor = 2;
-  ZipBar = false;
-  Bar = false;
-  HonorCol = 0;
-  HonorTitle.clear();
-  SelCol.clear();
-  FromLabel = 1;
+  doc.ZipCol = 0;
+  doc.FixedZipRect = false;
+  doc.BarCol = 0;
+  doc.BarType = bcCodeEAN13;
+  doc.ZipColor = 255;
+  doc.ZipPanelColor = 2;
+  doc.ZipBar = false;
+  doc.Bar = false;
+  doc.HonorCol = 0;
+  doc.HonorTitle.clear();
+  doc.SelCol.clear();
+  doc.FromLabel = 1;
 
-  FPrintSetup.PageWidth = 19;
-  FPrintSetup.PageHeight = 24;
-  FPrintSetup.PageOrientation = ppoPortrait;
-  FPrintSetup.Copies = 1;
-  FPrintSetup.Collate = false;
-  FPrintSetup.PageCount = 1;
-  FPrintSetup.CurrPage = 1;
-  FPrintSetup.LabelCount = 1;
+  doc.FPrintSetup.PageWidth = 19;
+  doc.FPrintSetup.PageHeight = 24;
+  doc.FPrintSetup.PageOrientation = ppoPortrait;
+  doc.FPrintSetup.Copies = 1;
+  doc.FPrintSetup.Collate = false;
+  doc.FPrintSetup.PageCount = 1;
+  doc.FPrintSetup.CurrPage = 1;
+  doc.FPrintSetup.LabelCount = 1;
 
   FEditor = new TPqEdit(this);
   FEditor->resize(0, 0);
@@ -110,11 +119,11 @@ TPqReportPmm::TPqReportPmm(QWidget* Parent) : QWidget(Parent) {
 }
 
 TPqReportPmm::~TPqReportPmm() {
-  Store->StopStore = true;
+  Document().Store->StopStore = true;
   HideEditor();
   // The objects that go with the pages ask whether their text is being edited.
-  InplaceMemo = nullptr;
-  InplaceRTF = nullptr;
+  Document().InplaceMemo = nullptr;
+  Document().InplaceRTF = nullptr;
   // The children answer to nobody while the document goes.
   FEditor->OnModifyed = nullptr;
   FEditor->OnKeyDown = nullptr;
@@ -126,6 +135,8 @@ TPqReportPmm::~TPqReportPmm() {
   // A pending object still points at its page.
   FInsertDControl.reset();
   FBufferCanvas.reset();
+  // The document goes after this window: what its pages report while they go reaches no one.
+  Document().SetView(nullptr);
 }
 
 // ---- repaint ----
@@ -152,39 +163,38 @@ void TPqReportPmm::Repaint() {
 }
 
 void TPqReportPmm::EndUpdate() {
-  if (FLockUpdates <= 0) {
-    FLockUpdates = 0;
+  // The window's own count stops at zero: an unmatched end repaints nothing.
+  if (LockCount() <= 0) {
+    CancelUpdate();
     return;
   }
-  if (--FLockUpdates == 0) Invalidate();
+  Document().EndUpdate();
 }
 
 // ---- pages and view ----
 
-void TPqReportPmm::SetPageIndex(int Value) {
-  if (Value == FPageIndex || Value < 0 || Value >= FPages->Count()) return;
-  FPageIndex = Value;
-  if (Store->IsLoadSave) return;
-  FormLink().SelectPageTab(Value);
+void TPqReportPmm::PageIndexChanged(int Index) {
+  if (Document().Store->IsLoadSave) return;
+  Document().FormLink().SelectPageTab(Index);
   Invalidate();
 }
 
 void TPqReportPmm::SetSelectedPage(TPqPage* Value) {
   if (!Value) return;
-  const int index = FPages->IndexOf(Value);
+  const int index = Document().GetPages()->IndexOf(Value);
   if (index >= 0) SetPageIndex(index);
 }
 
 void TPqReportPmm::SetViewScale(int Value) {
   Value = std::clamp(Value, 25, 500);
-  if (Value == FViewScale) return;
-  FViewScale = Value;
+  if (Value == Document().GetViewScale()) return;
+  Document().SetViewScale(Value);
   Invalidate();
 }
 
 void TPqReportPmm::SetOptions(TPqReportOptions Value) {
-  if (Value == Options) return;
-  Options = Value;
+  if (Value == Document().Options) return;
+  Document().Options = Value;
   Invalidate();
 }
 
@@ -195,7 +205,7 @@ void TPqReportPmm::SetShowLinkPoints(bool Value) {
 }
 
 TPqControl* TPqReportPmm::GetBlocks(int Index) const {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   return page ? page->GetBlocks(Index) : nullptr;
 }
 
@@ -204,7 +214,9 @@ TPqControl* TPqReportPmm::GetBlocks(int Index) const {
 TPoint TPqReportPmm::CanvasToClient(const TPoint& P) const {
   const TPoint origin = CanvasOrigin();
   TPoint q(P.X - origin.X, P.Y - origin.Y);
-  if (FViewScale != 100) q = TPoint(Round(q.X * 100.0 / FViewScale), Round(q.Y * 100.0 / FViewScale));
+  if (Document().GetViewScale() != 100)
+    q = TPoint(Round(q.X * 100.0 / Document().GetViewScale()),
+               Round(q.Y * 100.0 / Document().GetViewScale()));
   return q;
 }
 
@@ -217,17 +229,17 @@ TRect TPqReportPmm::CanvasToClient(const TRect& R) const {
 void TPqReportPmm::SelectionEvent(TPqControl* ADControl, bool Selected) {
   TSelectionBracket bracket(*this);
   if (Selected) {
-    if (OnSelectDControl) OnSelectDControl(this, ADControl);
+    if (OnSelectDControl) OnSelectDControl(&Document(), ADControl);
     DoDesignEvent(etControlSelected, 0);
   } else {
-    if (OnUnselectDControl) OnUnselectDControl(this, ADControl);
+    if (OnUnselectDControl) OnUnselectDControl(&Document(), ADControl);
     DoDesignEvent(etControlUnselected, 0);
   }
 }
 
 void TPqReportPmm::BeginSelectionChange() {
   if (FUpdatingSel == 0) {
-    if (OnSelectionChanging) OnSelectionChanging(this);
+    if (OnSelectionChanging) OnSelectionChanging(&Document());
     DoDesignEvent(etSelectionChanging, 0);
   }
   ++FUpdatingSel;
@@ -236,7 +248,7 @@ void TPqReportPmm::BeginSelectionChange() {
 void TPqReportPmm::EndSelectionChange() {
   if (FUpdatingSel > 0) --FUpdatingSel;
   if (FUpdatingSel == 0) {
-    if (OnSelectionChanged) OnSelectionChanged(this);
+    if (OnSelectionChanged) OnSelectionChanged(&Document());
     DoDesignEvent(etSelectionChanged, 0);
   }
 }
@@ -246,7 +258,7 @@ void TPqReportPmm::UnselectAll() {
     TSelectionBracket bracket(*this);
     BeginUpdate();
     try {
-      if (TPqPage* page = GetSelectedPage()) page->ClearSelecteds();
+      if (TPqPage* page = Document().GetSelectedPage()) page->ClearSelecteds();
     } catch (...) {
       EndUpdate();
       throw;
@@ -257,7 +269,7 @@ void TPqReportPmm::UnselectAll() {
 }
 
 void TPqReportPmm::SelectAll() {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page) return;
   {
     TSelectionBracket bracket(*this);
@@ -267,7 +279,7 @@ void TPqReportPmm::SelectAll() {
 }
 
 void TPqReportPmm::SelectInRect(const TRect& Rect) {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page) return;
   TSelectionBracket bracket(*this);
   const TRect band(std::min(Rect.Left, Rect.Right), std::min(Rect.Top, Rect.Bottom),
@@ -307,7 +319,7 @@ void TPqReportPmm::SelectInRect(const TRect& Rect) {
 }
 
 void TPqReportPmm::UpdateSelection() {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (!page || page->SelectedCount() == 0) return;
   TPqControl* first = page->GetSelectedObject(0);
   UnselectAll();
@@ -321,7 +333,7 @@ void TPqReportPmm::UpdateSelection() {
 }
 
 void TPqReportPmm::Modified() {
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   if (page && page->SelectedCount() > 0) page->GetSelectedObject(0)->Redraw();
 }
 
@@ -330,7 +342,7 @@ void TPqReportPmm::Modified() {
 QString TPqReportPmm::FindCompName(const TPqControl* AComponent) const {
   QString base = AComponent ? AComponent->ClassName() : QString();
   if (base.startsWith(QLatin1Char('T'))) base.remove(0, 1);
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   for (int n = 1;; ++n) {
     const QString name = base + QString::number(n);
     if (!page || page->FindOfCompName(name) < 0) return name;
@@ -339,7 +351,7 @@ QString TPqReportPmm::FindCompName(const TPqControl* AComponent) const {
 
 std::unique_ptr<TPqControl> TPqReportPmm::CreateInsertControl(TDControlClass AClass, const QString& AID) {
   if (!AClass || !AClass->Create) return nullptr;
-  std::unique_ptr<TPqControl> obj = AClass->Create(GetSelectedPage());
+  std::unique_ptr<TPqControl> obj = AClass->Create(Document().GetSelectedPage());
   if (!obj) return nullptr;
   if (obj->GetName().isEmpty()) {
     const QString name = FindCompName(obj.get());
@@ -351,7 +363,7 @@ std::unique_ptr<TPqControl> TPqReportPmm::CreateInsertControl(TDControlClass ACl
 }
 
 bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
-  TPqPage* page = Job() ? Job()->TemplatePage() : nullptr;
+  TPqPage* page = Document().Job() ? Document().Job()->TemplatePage() : nullptr;
   if (!page || !AControl) return false;
   for (int i = 0; i < page->Count(); ++i)
     if (page->GetObj(i)->OnlyName == AControl->OnlyName) return true;
@@ -361,77 +373,78 @@ bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
 void TPqReportPmm::LinkControlApply() {
   TSurfaceMainLink& main = MainLink();
   main.ListApplyed().clear();
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   const int count = page ? page->SelectedCount() : 0;
-  TLabelJob* job = Job();
+  TLabelJob* job = Document().Job();
   for (int i = 0; job && i < count; ++i)
-    job->LinkSelObjApply(i, LastChange);
+    job->LinkSelObjApply(i, Document().LastChange);
 }
 
 bool TPqReportPmm::DoAcceptAnchor(TPqControl* ALink, TLinkPoint* AAnchor) {
   bool accept = true;
-  if (OnAcceptAnchor && ALink && AAnchor) OnAcceptAnchor(this, ALink, AAnchor, accept);
+  if (OnAcceptAnchor && ALink && AAnchor) OnAcceptAnchor(&Document(), ALink, AAnchor, accept);
   return accept;
 }
 
 bool TPqReportPmm::DoAcceptLink(TPqControl* ALink, TLinkPoint* Anchor1, TLinkPoint* Anchor2) {
   bool accept = true;
-  if (OnAcceptLink && ALink && (Anchor1 || Anchor2)) OnAcceptLink(this, ALink, Anchor1, Anchor2, accept);
+  if (OnAcceptLink && ALink && (Anchor1 || Anchor2))
+    OnAcceptLink(&Document(), ALink, Anchor1, Anchor2, accept);
   return accept;
 }
 
 // ---- event raisers ----
 
 void TPqReportPmm::DoMouseWheel(TShiftState Shift, int WheelDelta, const TPoint& MousePos) {
-  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos);
+  if (OnMouseWheel) OnMouseWheel(&Document(), Shift, WheelDelta, MousePos);
 }
 
 void TPqReportPmm::DoInsertLink(TPqControl* ALine) {
-  if (OnInsertLink && !IsLoading()) OnInsertLink(this, ALine);
+  if (Document().OnInsertLink && !Document().IsLoading()) Document().OnInsertLink(&Document(), ALine);
 }
 
 void TPqReportPmm::DoDesignEvent(TDiagramEventType AType, int Info) {
-  if (OnDesignEvent) OnDesignEvent(this, AType, Info);
+  if (OnDesignEvent) OnDesignEvent(&Document(), AType, Info);
 }
 
 void TPqReportPmm::DoDControlClick(TPqControl* AObject) {
   if (AObject) AObject->Click();
-  if (OnDControlClick) OnDControlClick(this, AObject);
+  if (OnDControlClick) OnDControlClick(&Document(), AObject);
 }
 
 void TPqReportPmm::DoDControlDblClick(TPqControl* AObject) {
-  if (OnDControlDblClick) OnDControlDblClick(this, AObject);
+  if (OnDControlDblClick) OnDControlDblClick(&Document(), AObject);
 }
 
 void TPqReportPmm::DoDControlMouseDown(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X,
                                        int Y) {
-  if (OnDControlMouseDown) OnDControlMouseDown(this, AObject, Button, Shift, X, Y);
+  if (OnDControlMouseDown) OnDControlMouseDown(&Document(), AObject, Button, Shift, X, Y);
 }
 
 void TPqReportPmm::DoDControlMouseMove(TPqControl* AObject, TShiftState Shift, int X, int Y) {
   if (AObject) AObject->MouseMove(Shift, TPoint(X, Y));
-  if (OnDControlMouseMove) OnDControlMouseMove(this, AObject, Shift, X, Y);
+  if (OnDControlMouseMove) OnDControlMouseMove(&Document(), AObject, Shift, X, Y);
 }
 
 void TPqReportPmm::DoDControlMouseUp(TPqControl* AObject, TMouseButton Button, TShiftState Shift, int X,
                                      int Y) {
   if (AObject) AObject->MouseUp(Button, Shift, TPoint(X, Y));
-  if (OnDControlMouseUp) OnDControlMouseUp(this, AObject, Button, Shift, X, Y);
+  if (OnDControlMouseUp) OnDControlMouseUp(&Document(), AObject, Button, Shift, X, Y);
 }
 
 void TPqReportPmm::DoBlockMouseEnter(TPqControl* AObject) {
-  if (OnBlockMouseEnter) OnBlockMouseEnter(this, AObject);
+  if (OnBlockMouseEnter) OnBlockMouseEnter(&Document(), AObject);
 }
 
 void TPqReportPmm::DoContextPopup(const TPoint& MousePos, bool& Handled) {
-  if (OnContextPopup) OnContextPopup(this, MousePos, Handled);
+  if (OnContextPopup) OnContextPopup(&Document(), MousePos, Handled);
 }
 
 void TPqReportPmm::DoEditorModifyed(TPqBaseControl* AObject) {
   if (!AObject) return;
   QString value = FEditor->GetAsString();
   bool defaultModif = true;
-  if (OnEditorModifyed) OnEditorModifyed(this, AObject, value, defaultModif);
+  if (OnEditorModifyed) OnEditorModifyed(&Document(), AObject, value, defaultModif);
   if (defaultModif) AObject->SetInnerText(value);
 }
 
@@ -471,7 +484,7 @@ void TPqReportPmm::EditorKeyDown(Word& Key, TShiftState Shift) {
   const bool leaveBackward = (Key == 37 || Key == 38) && FEditor->GetSelStart() <= 0;
   if (!leaveForward && !leaveBackward) return;
   setFocus();
-  TPqPage* page = GetSelectedPage();
+  TPqPage* page = Document().GetSelectedPage();
   TPqControl* first = page ? page->GetSelectedObject(0) : nullptr;
   if (!first) return;
   first->KeyDown(Key, Shift);
@@ -498,7 +511,7 @@ void TPqReportPmm::ComboListChange(int AIndex) {
 
 void TPqReportPmm::resizeEvent(QResizeEvent* Event) {
   QWidget::resizeEvent(Event);
-  SetClientRect(TRect(0, 0, width(), height()));
+  Document().SetClientRect(TRect(0, 0, width(), height()));
   Invalidate();
 }
 
@@ -568,7 +581,7 @@ void TPqReportPmm::FlushBuffer(const TRect& R) {
 }
 
 void TPqReportPmm::paintEvent(QPaintEvent* Event) {
-  ClipRect =
+  Document().ClipRect =
       TRect(Event->rect().left(), Event->rect().top(), Event->rect().right() + 1, Event->rect().bottom() + 1);
   if (!CanPaint()) return;
   BufferCanvas();
@@ -602,18 +615,18 @@ void TPqReportPmm::RenderBuffer(const QRegion& Area) {
   QPainter painter(&FBackBuffer);
   painter.setClipRegion(Area);
   TCanvas canvas(&painter, 96);
-  if (TPqPage* page = GetSelectedPage()) {
-    RenderSurfacePage(*this, *page, canvas);
+  if (TPqPage* page = Document().GetSelectedPage()) {
+    RenderSurfacePage(Document(), *page, canvas);
     PaintSurfaceMarks(canvas);
   } else {
     // No page: the empty frame with the grid and the corner marks.
     const TRect client(0, 0, width(), height());
     canvas.Brush.Style = bsSolid;
-    canvas.Brush.Color = PageInfo->GetFrameColor();
+    canvas.Brush.Color = Document().PageInfo->GetFrameColor();
     canvas.FrameRect(client);
-    canvas.Brush.Color = PageInfo->GetColor();
+    canvas.Brush.Color = Document().PageInfo->GetColor();
     canvas.FillRect(TRect(1, 1, client.Right - 1, client.Bottom - 1));
-    RenderSurfaceEmpty(*this, canvas);
+    RenderSurfaceEmpty(Document(), canvas);
   }
   canvas.Pen.Mode = pmCopy;
   canvas.Pen.Style = psSolid;
@@ -623,18 +636,19 @@ void TPqReportPmm::RenderBuffer(const QRegion& Area) {
 void TPqReportPmm::PaintSurfaceMarks(TCanvas& Canvas) {
   // The handles of the selection lie above every object and the label outlines, so that an
   // object under another stays within reach.
-  if (TPqPage* page = GetSelectedPage(); page && HasOption(proSelectedForefront))
+  if (TPqPage* page = Document().GetSelectedPage(); page && Document().HasOption(proSelectedForefront))
     for (int i = 0; i < page->Count(); ++i)
       if (TPqControl* obj = page->GetObj(i); obj->GetSelected()) obj->DrawHandles(Canvas);
   // The path being drawn point by point.
-  if (InsertStyle == isDraw && DHandles && DHandles->Count() > 1) {
+  if (InsertStyle == isDraw && Document().DHandles && Document().DHandles->Count() > 1) {
     auto at = [&](int i) {
-      const TPointX p = DHandles->Items(i)->GetOrPoint();
-      return TPoint(Round(p.X) * FViewScale / 100, Round(p.Y) * FViewScale / 100);
+      const TPointX p = Document().DHandles->Items(i)->GetOrPoint();
+      return TPoint(Round(p.X) * Document().GetViewScale() / 100,
+                    Round(p.Y) * Document().GetViewScale() / 100);
     };
     const TPoint first = at(0);
     Canvas.MoveTo(first.X, first.Y);
-    for (int i = 1; i < DHandles->Count(); ++i) {
+    for (int i = 1; i < Document().DHandles->Count(); ++i) {
       const TPoint p = at(i);
       Canvas.LineTo(p.X, p.Y);
     }
@@ -642,7 +656,7 @@ void TPqReportPmm::PaintSurfaceMarks(TCanvas& Canvas) {
   if (FSelectDrag) {
     if (FSelectRect.Left == FSelectRect.Right || FSelectRect.Top == FSelectRect.Bottom) return;
     Canvas.Pen.Color = static_cast<TColor>(0x8214E8);
-    Canvas.Brush.Color = PageInfo->GetColor();
+    Canvas.Brush.Color = Document().PageInfo->GetColor();
     Canvas.DrawFocusRect(FSelectRect);
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The design surface: the window on which a document's selected page is seen and edited. The
-// document side (pages, decorations, merge and print settings, undo store) is TPqCustomReportPmm;
-// this widget adds the window: painting through the page renderer onto a raster back buffer, the
+// The design surface: the window on which a document's selected page is seen and edited. It holds
+// the document (pages, decorations, merge and print settings, undo store: TPqCustomReportPmm) and
+// is its view: painting through the page renderer onto a raster back buffer, the
 // coordinate mapping for the screen, the paint lock, the selection bracket and its events, the
 // hidden typed edit box and drop-down list, and what the interaction code builds on.
 #include "document/Document.h"
@@ -38,19 +38,31 @@ public:
   std::function<void(int AIndex)> OnChange;
 };
 
-class TPqReportPmm : public QWidget, public TPqCustomReportPmm, public TTableSurface {
+class TPqReportPmm : public QWidget, public TDocumentView, public TTableSurface {
   Q_OBJECT
+  // The document shown, made with the surface and gone with it; declared first, so that it goes
+  // after everything of the window that points into it.
+  std::unique_ptr<TPqCustomReportPmm> FDocument;
+
 public:
+  // A surface with a new document of its own, with the designer's defaults.
   explicit TPqReportPmm(QWidget* Parent = nullptr);
   ~TPqReportPmm() override;
 
-  // ---- the window side of the document model ----
+  // The document this surface shows; whoever needs the document (the main window, the merge
+  // engine, the data window) is handed this one.
+  TPqCustomReportPmm& Document() { return *FDocument; }
+  const TPqCustomReportPmm& Document() const { return *FDocument; }
+
+  // ---- what the document tells this window ----
   void Invalidate() override;
   void InvalidateRect(const TRect& R, bool Erase) override;
   void ValidateRect(const TRect& R) override;
   void Repaint() override;
   void ResetCursor() override { SetCursorNumber(crDefault); }
   void SelectionEvent(TPqControl* ADControl, bool Selected) override;
+  // While the undo store loads or saves neither the page tab nor the window follows.
+  void PageIndexChanged(int Index) override;
   void HideEditor() override;
   bool EditorVisible() const override;
   void HideComboList() override;
@@ -79,16 +91,16 @@ public:
   void CellClicked() override;
 
   // ---- paint lock: paint requests while locked are dropped; the last EndUpdate repaints once ----
-  void BeginUpdate() { ++FLockUpdates; }
+  // The lock is the document's: a lock taken through the document holds the window too.
+  void BeginUpdate() { FDocument->BeginUpdate(); }
   void EndUpdate();
-  void CancelUpdate() { FLockUpdates = 0; }
-  bool CanPaint() const { return FLockUpdates == 0; }
-  int LockCount() const { return FLockUpdates; }
+  void CancelUpdate() { FDocument->CancelUpdate(); }
+  bool CanPaint() const { return FDocument->CanPaint(); }
+  int LockCount() const { return FDocument->LockCount(); }
 
   // ---- pages and view ----
-  // Ignores an equal or out-of-range index; while the undo store loads or saves neither the page
-  // tab nor the window follows.
-  void SetPageIndex(int Value) override;
+  // Ignores an equal or out-of-range index.
+  void SetPageIndex(int Value) { FDocument->SetPageIndex(Value); }
   void SetSelectedPage(TPqPage* Value);
   // Zoom in percent, kept within 25..500; repaints only on a change.
   void SetViewScale(int Value);
@@ -96,11 +108,13 @@ public:
   bool GetShowLinkPoints() const { return FShowLinkPoints; }
   void SetShowLinkPoints(bool Value);
   // The design grid takes the given settings; it stays the surface's own object.
-  void SetGridding(const TPqGridding& Value) { Gridding->Assign(&Value); }
+  void SetGridding(const TPqGridding& Value) { FDocument->Gridding->Assign(&Value); }
   TPqControl* GetBlocks(int Index) const;
 
   // ---- coordinates: document points (pixels at 100 %) and canvas points ----
-  using TPqCustomReportPmm::ClientToCanvas;
+  TPoint ClientToCanvas(const TPoint& P) const { return FDocument->ClientToCanvas(P); }
+  TPoint ClientToCanvas(const TPointX& P) const { return FDocument->ClientToCanvas(P); }
+  TRect ClientToCanvas(const TRect& R) const { return FDocument->ClientToCanvas(R); }
   // Canvas to document: on screen the scroll is added back and the zoom divided out (rounded
   // half to even); preview and print points come back unchanged.
   TPoint CanvasToClient(const TPoint& P) const;
@@ -469,6 +483,9 @@ private:
   QRegion FStale;
   qint64 FLastPaintedArea = 0;
 };
+
+// The surface that shows Document; nullptr for a document no surface shows.
+TPqReportPmm* ShowingSurface(TPqCustomReportPmm* Document);
 
 // Renders the selected page of Report onto Canvas for the screen at the surface's zoom and scroll.
 // The one place where the surface meets the page drawing.

@@ -15,7 +15,7 @@
 std::function<std::vector<TGridCellFrame>(TPqControl* Table)> GridSelectedCellFrames;
 
 TPqReportPmm* GetDesignSurface(const TMainFormLink& Main) {
-  return dynamic_cast<TPqReportPmm*>(Main.drReport);
+  return ShowingSurface(Main.drReport);
 }
 
 // The document's rule, in points: label cells are at the document's own design resolution, which
@@ -61,12 +61,12 @@ void SetImeHangul(QWidget* Form, bool Hangul) {
 
 void LinkSelectedGrids(const TMainFormLink& Main) {
   TPqReportPmm* surface = GetDesignSurface(Main);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   TSurfaceMainLink& main = surface->MainLink();
   main.ListApplyed().clear();
   for (int i = 0; i < page->SelectedCount(); ++i)
-    if (TLabelJob* job = surface->Job(); job && IsTable(page->GetSelectedObject(i)))
+    if (TLabelJob* job = surface->Document().Job(); job && IsTable(page->GetSelectedObject(i)))
       job->LinkSelObjApply(i, 201);
 }
 
@@ -121,7 +121,7 @@ TGridFrameChecks GridFrameChecks(const std::vector<TGridCellFrame>& Cells) {
 
 void UpdateGridFrameActions(const TMainFormLink& Main) {
   TPqReportPmm* surface = GetDesignSurface(Main);
-  TPqPage* page = surface ? surface->GetSelectedPage() : nullptr;
+  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   TPqControl* table = page ? page->GetSelectedObject(0) : nullptr;
   if (!table || !GridSelectedCellFrames) return;
   const std::vector<TGridCellFrame> cells = GridSelectedCellFrames(table);

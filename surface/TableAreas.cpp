@@ -57,7 +57,7 @@ bool TPqReportPmm::Moving() {
 }
 
 void TPqReportPmm::LinkSelectedGrids() {
-  ::LinkSelectedGrids(FormLink());
+  ::LinkSelectedGrids(Document().FormLink());
 }
 
 void TPqReportPmm::CellClicked() {
@@ -86,7 +86,7 @@ TPqControl* TPqReportPmm::RouteTableMouse(TMouseButton Button, TShiftState Shift
     }
     if (!target) return nullptr;
     FDownPt = Point;
-    if (HasOption(proCanMultiSel) && IsCtrlOnly(Shift)) {
+    if (Document().HasOption(proCanMultiSel) && IsCtrlOnly(Shift)) {
       if (Page->IndexOfSelecteds(target) < 0) {
         target->SetSelected(true);
         if (TPqControl* first = Page->GetSelectedObject(0)) first->MouseDown(Button, Shift, Point);
@@ -102,7 +102,7 @@ TPqControl* TPqReportPmm::RouteTableMouse(TMouseButton Button, TShiftState Shift
         if (IsTable(o))
           o->SetSelected(false);
         else
-          UnselectDControl(o);
+          Document().UnselectDControl(o);
       }
     }
     target->MouseDown(Button, Shift, Point);
@@ -254,7 +254,7 @@ void TPqReportPmm::SelectRectMouse(TMouseButton /*Button*/, TShiftState /*Shift*
     } else if (ReportPenState == prpsDrawGrid) {
       // Back to document units: the near edges truncated, the far edges rounded.
       const TPoint origin = CanvasOrigin();
-      const double s = GetViewScale() > 0 ? GetViewScale() : 100;
+      const double s = Document().GetViewScale() > 0 ? Document().GetViewScale() : 100;
       const int left = int((r.Left - origin.X) * 100 / s), top = int((r.Top - origin.Y) * 100 / s);
       const int right = Round((r.Right - origin.X) * 100 / s),
                 bottom = Round((r.Bottom - origin.Y) * 100 / s);
@@ -306,8 +306,8 @@ void TPqReportPmm::MoveRectMouse(TMouseButton /*Button*/, TShiftState /*Shift*/,
       };
       // Nothing inside: nothing moves and no step is left to undo.
       if (!inside.empty()) {
-        if (Store)
-          Store->RecordChange(
+        if (Document().Store)
+          Document().Store->RecordChange(
               [Page](TPqStoreMgr& Entry, bool IsUndo) {
                 Page->StoreData(Entry, IsUndo);
                 if (TPqStoreItem* block = Entry.Block(IsUndo)) block->Script = QStringLiteral("Update.All");

@@ -111,7 +111,7 @@ QString ReplaceMatches(const QString& Text, const QString& FindText, const QStri
 
 bool FindTextInObject(TPqReportPmm& Report, TPqControl* Obj, const QString& FindText, bool CaseSensitive,
                       bool WholeText) {
-  TPqPage* page = Report.GetSelectedPage();
+  TPqPage* page = Report.Document().GetSelectedPage();
   if (!page || !Obj) return false;
   if (auto* grid = dynamic_cast<TDrawGrid*>(Obj)) {
     bool any = false;
@@ -141,13 +141,13 @@ bool FindTextInObject(TPqReportPmm& Report, TPqControl* Obj, const QString& Find
 bool FindTextInObjects(TPqReportPmm& Report, const QString& FindText, const QString& ReplaceText,
                        bool CaseSensitive, Byte Mode, bool AllPages, bool Backward, bool Forward,
                        bool WholeText) {
-  TPqPage* page = Report.GetSelectedPage();
+  TPqPage* page = Report.Document().GetSelectedPage();
   if (!page) return false;
   const QString replacement = ReplaceText.isEmpty() ? ReplaceText : TrimRight(ReplaceText);
   const bool whole = !Forward && !Backward;
   const bool back = Backward && !whole;
-  const int current = Report.GetPageIndex();
-  const int pageCount = Report.GetPages()->Count();
+  const int current = Report.Document().GetPageIndex();
+  const int pageCount = Report.Document().GetPages()->Count();
   const int n = page->Count();
 
   int s = -1;
@@ -177,7 +177,7 @@ bool FindTextInObjects(TPqReportPmm& Report, const QString& FindText, const QStr
   // Objects From to To of a page, down or up, the page made current while it is searched. A range
   // that runs the other way is empty.
   auto scan = [&](int PageIndex, int From, int To, bool Down) {
-    TPqPage* pg = Report.GetPages()->GetPage(PageIndex);
+    TPqPage* pg = Report.Document().GetPages()->GetPage(PageIndex);
     if (!pg) return false;
     Report.SetPageIndex(PageIndex);
     const int last = pg->Count() - 1;
@@ -188,7 +188,7 @@ bool FindTextInObjects(TPqReportPmm& Report, const QString& FindText, const QStr
     return false;
   };
   auto wholePage = [&](int PageIndex, bool Down) {
-    TPqPage* pg = Report.GetPages()->GetPage(PageIndex);
+    TPqPage* pg = Report.Document().GetPages()->GetPage(PageIndex);
     const int last = pg ? pg->Count() - 1 : -1;
     return Down ? scan(PageIndex, last, 0, true) : scan(PageIndex, 0, last, false);
   };

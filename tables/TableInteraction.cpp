@@ -120,7 +120,8 @@ void CutToSegment(std::vector<TDrawGridCell*>& Side, TDrawGridCell* Start, Near 
 
 TTableSurface& TableSurfaceOf(TPqCustomReportPmm& Report) {
   static TTableSurface None;
-  auto* surface = dynamic_cast<TTableSurface*>(&Report);
+  // The window that shows Report is its view; a surface is also a table's window.
+  auto* surface = dynamic_cast<TTableSurface*>(&Report.View());
   return surface ? *surface : None;
 }
 

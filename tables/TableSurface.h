@@ -1,8 +1,9 @@
 #pragma once
 // What a table needs of the window it is edited on: a canvas for drag feedback drawn with
 // inverting pens over the shown page, the mouse cursor and the screen. The design surface is such
-// a window (it derives from this class); a report that is none (tests of the model, printing)
-// gets the plain answers, so feedback and cursors go nowhere.
+// a window (it derives from this class and is the view of the report it shows); a report shown
+// by none (tests of the model, printing) gets the plain answers, so feedback and cursors go
+// nowhere.
 #include "base/Cursors.h"
 #include "platform/Types.h"
 
@@ -27,5 +28,5 @@ public:
   virtual void CellClicked() {}
 };
 
-// The window Report is edited on: Report itself when it is one, else the plain answers.
+// The window Report is edited on: the view that shows it when that is one, else the plain answers.
 TTableSurface& TableSurfaceOf(TPqCustomReportPmm& Report);

@@ -28,15 +28,15 @@ inline void RegisterWindowObjectKinds() {
 
 // A text box on the surface's selected page, placed as a loaded document holds it: no undo step.
 inline TdCustomFrame* AddTextBox(TPqReportPmm& Surface, int X, int Y, int Width, int Height) {
-  TPqPage* page = Surface.GetSelectedPage();
-  Surface.Store->StopStore = true;
+  TPqPage* page = Surface.Document().GetSelectedPage();
+  Surface.Document().Store->StopStore = true;
   auto* f = new TdCustomFrame(page);
   page->AddObject(f);
   f->SetDiagram(page);
   f->SetName(page->NewDefaultName(QStringLiteral("Square")));
   f->SetBounds(X, Y, Width, Height);
   f->FirstTextCell()->SetText(QStringLiteral("Text"));
-  Surface.Store->StopStore = false;
+  Surface.Document().Store->StopStore = false;
   return f;
 }
 
@@ -57,7 +57,7 @@ struct TCommandWindow {
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
   }
-  TPqPage* Page() const { return Surface->GetSelectedPage(); }
+  TPqPage* Page() const { return Surface->Document().GetSelectedPage(); }
   TdCustomFrame* Frame(int X, int Y) { return AddTextBox(*Surface, X, Y, 120, 60); }
   // Selects O alone, as a click on it does, and sets the commands for a plain frame.
   void Select(TPqControl* O) {

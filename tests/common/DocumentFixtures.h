@@ -15,13 +15,29 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-// A surface without a window that counts what it was asked to repaint.
-class TTestReport : public TPqCustomReportPmm {
+// A document shown by a window that only counts what it was asked to repaint.
+class TTestReport : public TPqCustomReportPmm, public TUnshownView {
 public:
+  TTestReport() : TUnshownView(static_cast<TPqCustomReportPmm&>(*this)) { SetView(this); }
+  ~TTestReport() override { SetView(nullptr); }
   int Invalidates = 0;
   std::vector<TRect> InvalidatedRects;
   void Invalidate() override { ++Invalidates; }
   void InvalidateRect(const TRect& R, bool) override { InvalidatedRects.push_back(R); }
+  using TPqCustomReportPmm::CommitEditors;
+  using TPqCustomReportPmm::EditControlText;
+  using TPqCustomReportPmm::EditorVisible;
+  using TPqCustomReportPmm::GetComboListHeight;
+  using TPqCustomReportPmm::HideComboList;
+  using TPqCustomReportPmm::HideEditor;
+  using TPqCustomReportPmm::Repaint;
+  using TPqCustomReportPmm::ResetCursor;
+  using TPqCustomReportPmm::SelectionEvent;
+  using TPqCustomReportPmm::ShowComboList;
+  using TPqCustomReportPmm::ShowEditor;
+  using TPqCustomReportPmm::ShowReportPmmPreview;
+  using TPqCustomReportPmm::UpdateEditorValue;
+  using TPqCustomReportPmm::ValidateRect;
 };
 
 // A minimal object kind: a box whose handles and drags do nothing, counting notifications.

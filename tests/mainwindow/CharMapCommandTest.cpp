@@ -24,14 +24,14 @@ TEST(CharMapCommand, PickedCharactersReachTheOpenEditor) {
   form.show();
   QApplication::processEvents();
   auto* surface = form.findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-  TPqPage* page = surface->GetSelectedPage();
-  surface->Store->StopStore = true;
+  TPqPage* page = surface->Document().GetSelectedPage();
+  surface->Document().Store->StopStore = true;
   auto* f = new TdCustomFrame(page);
   page->AddObject(f);
   f->SetDiagram(page);
   f->SetName(QStringLiteral("Frame1"));
   f->SetBounds(60, 80, 240, 60);
-  surface->Store->StopStore = false;
+  surface->Document().Store->StopStore = false;
   f->EditText();
   auto* memo = surface->InplaceMemoEditor();
   ASSERT_TRUE(memo);

@@ -101,7 +101,7 @@ struct TLabelSheetWindow : ::testing::Test {
     stock->fHorizSpace = 0.1f;
     stock->fVertSpace = 0.15f;
     Form->ApplyLabelStock(stock);
-    Page = Surface->GetSelectedPage();
+    Page = Surface->Document().GetSelectedPage();
   }
   ~TLabelSheetWindow() override { SetMessageBoxHook(PreviousBox); }
 
@@ -123,9 +123,9 @@ struct TLabelSheetWindow : ::testing::Test {
     device.PrintZoom = 100;
     device.IsPrintLine = false;
     device.IsPrintTest = false;
-    Surface->FPrintSetup.Pages = {1};
-    Surface->FPrintSetup.Copies = 1;
-    TPqReportPrintJob(*Surface).Print(false);
+    Surface->Document().FPrintSetup.Pages = {1};
+    Surface->Document().FPrintSetup.Copies = 1;
+    TPqReportPrintJob(Surface->Document()).Print(false);
     device.FileName.clear();
   }
 
@@ -159,7 +159,7 @@ struct TLabelSheetWindow : ::testing::Test {
 
   QByteArray Bytes() {
     TMemoryStream s;
-    Surface->SaveToStream(s);
+    Surface->Document().SaveToStream(s);
     return s.Bytes();
   }
 };

@@ -31,13 +31,13 @@ struct TArrangeWindow {
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
   }
   TdCustomFrame* Add(int X, int Y, int W, int H) {
-    TPqPage* page = Surface->GetSelectedPage();
-    Surface->Store->StopStore = true;
+    TPqPage* page = Surface->Document().GetSelectedPage();
+    Surface->Document().Store->StopStore = true;
     auto* f = new TdCustomFrame(page);
     page->AddObject(f);
     f->SetDiagram(page);
     f->SetBounds(X, Y, W, H);
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     f->SetSelected(true);
     return f;
   }
@@ -99,7 +99,7 @@ TEST(MainFormArrange, EdgesMoveOnlyAlongTheirAxisAndUndoBringsThemBack) {
     EXPECT_EQ(w.Bounds(a), c.A) << c.Kind;
     EXPECT_EQ(w.Bounds(b), c.B) << c.Kind;
     w.Form->ActListUpdate();
-    while (w.Surface->Store->CanUndo())
+    while (w.Surface->Document().Store->CanUndo())
       w.Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
     EXPECT_EQ(w.Bounds(a), TRect(100, 50, 140, 70)) << c.Kind;
     EXPECT_EQ(w.Bounds(b), TRect(160, 120, 220, 150)) << c.Kind;

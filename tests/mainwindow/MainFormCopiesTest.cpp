@@ -72,14 +72,14 @@ struct TApplyWindow : ::testing::Test {
     // Two sheets: the dialog offers the labels the document has.
     Form->ActPage_AddExecute();
     Surface->SetPageIndex(0);
-    Page = Surface->GetSelectedPage();
-    Surface->Store->StopStore = true;
+    Page = Surface->Document().GetSelectedPage();
+    Surface->Document().Store->StopStore = true;
     Frame = new TdCustomFrame(Page);
     Page->AddObject(Frame);
     Frame->SetDiagram(Page);
     Frame->SetName(QStringLiteral("Frame1"));
     Frame->SetBounds(40, 70, 100, 40);
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     Page->AddSelected(Frame);
     // The commands follow the selection as after a click on the box.
     Surface->UpdatePopupMenu(1);
@@ -87,7 +87,7 @@ struct TApplyWindow : ::testing::Test {
   ~TApplyWindow() override { SetMessageBoxHook(PreviousBox); }
 
   int CopiesOn(int PageIndex, const QString& Name) const {
-    TPqPage* p = Surface->GetPages()->GetPage(PageIndex);
+    TPqPage* p = Surface->Document().GetPages()->GetPage(PageIndex);
     int n = 0;
     for (int i = 0; i < p->Count(); ++i)
       n += p->GetObj(i)->OnlyName == Name;
@@ -113,9 +113,9 @@ TEST_F(TApplyWindow, TheApplyButtonCopiesTheFrameToTheChosenRun) {
   QTest::mouseClick(button, Qt::LeftButton);
   SetModalHook(previous);
   EXPECT_EQ(shown, 1);
-  ASSERT_EQ(Surface->GetPages()->Count(), 2);
+  ASSERT_EQ(Surface->Document().GetPages()->Count(), 2);
   EXPECT_EQ(Page->IndexOf(Frame), -1);
-  EXPECT_EQ(Surface->GetPageIndex(), 0);
+  EXPECT_EQ(Surface->Document().GetPageIndex(), 0);
   // The copies carry one new link name.
   QString name;
   for (int i = 0; i < Page->Count(); ++i)
@@ -128,7 +128,7 @@ TEST_F(TApplyWindow, TheApplyButtonCopiesTheFrameToTheChosenRun) {
   for (int i = 0; i < t->Count(); ++i)
     onTemplate += t->GetObj(i)->OnlyName == name;
   EXPECT_EQ(onTemplate, 1);
-  EXPECT_TRUE(Surface->Store->GetModified());
+  EXPECT_TRUE(Surface->Document().Store->GetModified());
 }
 
 TEST_F(TApplyWindow, ACancelledRangeChangesNothing) {
@@ -138,7 +138,7 @@ TEST_F(TApplyWindow, ACancelledRangeChangesNothing) {
   SetModalHook(previous);
   EXPECT_EQ(Page->Count(), before);
   EXPECT_NE(Page->IndexOf(Frame), -1);
-  EXPECT_EQ(Surface->GetPages()->Count(), 2);
+  EXPECT_EQ(Surface->Document().GetPages()->Count(), 2);
   EXPECT_TRUE(Boxes.empty());
 }
 
@@ -154,7 +154,8 @@ TEST_F(TApplyWindow, BoldOnOneCopyReachesAllAndUndoKeepsThemInStep) {
   TPqControl* copy = Page->GetObj(0);
   const QString name = copy->OnlyName;
   std::vector<TPqControl*> all;
-  for (TPqPage* p : {Page, Surface->GetPages()->GetPage(1), Form->VirtualReport->GetSelectedPage()})
+  for (TPqPage* p :
+       {Page, Surface->Document().GetPages()->GetPage(1), Form->VirtualReport->GetSelectedPage()})
     for (int i = 0; i < p->Count(); ++i)
       if (p->GetObj(i)->OnlyName == name) all.push_back(p->GetObj(i));
   ASSERT_EQ(all.size(), 11u);
@@ -163,11 +164,11 @@ TEST_F(TApplyWindow, BoldOnOneCopyReachesAllAndUndoKeepsThemInStep) {
   };
   auto saved = [&] {
     TMemoryStream s;
-    Surface->SaveToStream(s);
+    Surface->Document().SaveToStream(s);
     return s.Bytes();
   };
   const QByteArray before = saved();
-  const int entries = Surface->Store->EntryCount();
+  const int entries = Surface->Document().Store->EntryCount();
 
   Page->ClearSelecteds();
   Page->AddSelected(copy);
@@ -175,7 +176,7 @@ TEST_F(TApplyWindow, BoldOnOneCopyReachesAllAndUndoKeepsThemInStep) {
   ASSERT_NE(bold, nullptr);
   QTest::mouseClick(bold, Qt::LeftButton);
   EXPECT_EQ(boldCount(), 11);
-  EXPECT_EQ(Surface->Store->EntryCount(), entries + 1) << "one step: the template copy's";
+  EXPECT_EQ(Surface->Document().Store->EntryCount(), entries + 1) << "one step: the template copy's";
 
   Form->ActListUpdate();
   Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
@@ -206,26 +207,26 @@ TEST_F(TApplyWindow, AFramedTextWithBarcodeOnEveryLabelOfFourSheetsFollowsAFontS
   Form->ActPage_AddExecute();
   Form->ActPage_AddExecute();
   Surface->SetPageIndex(0);
-  Surface->Store->StopStore = true;
+  Surface->Document().Store->StopStore = true;
   Frame->TextCells->Add()->SetText(QStringLiteral("Monday"));
   Frame->Frame->SetVisible(true);
   Frame->Shadow->SetVisible(true);
   Frame->Barcode->SetText(QStringLiteral("4006381333931"));
   Frame->Barcode->SetVisible(true);
   Frame->IsBarcode = true;
-  Surface->Store->StopStore = false;
+  Surface->Document().Store->StopStore = false;
   TModalHook previous = SetModalHook([&](QDialog& D) {
     QTest::mouseClick(D.findChild<QRadioButton*>(QStringLiteral("AllCaption")), Qt::LeftButton);
     return mrOk;
   });
   Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
   SetModalHook(previous);
-  ASSERT_EQ(Surface->GetPages()->Count(), 4);
+  ASSERT_EQ(Surface->Document().GetPages()->Count(), 4);
 
   // Every label of every sheet holds one copy, at the place the frame had in its own label.
   std::vector<TPqControl*> all;
   for (int p = 0; p < 4; ++p) {
-    TPqPage* sheet = Surface->GetPages()->GetPage(p);
+    TPqPage* sheet = Surface->Document().GetPages()->GetPage(p);
     std::vector<TdCustomFrame*> copies;
     for (int i = 0; i < sheet->Count(); ++i)
       if (auto* f = dynamic_cast<TdCustomFrame*>(sheet->GetObj(i))) copies.push_back(f);
@@ -246,12 +247,12 @@ TEST_F(TApplyWindow, AFramedTextWithBarcodeOnEveryLabelOfFourSheetsFollowsAFontS
   ASSERT_EQ(all.size(), 85u);
   auto saved = [&] {
     TMemoryStream s;
-    Surface->SaveToStream(s);
+    Surface->Document().SaveToStream(s);
     return s.Bytes();
   };
   const QByteArray before = saved();
   const int oldHeight = all[0]->Font->Height;
-  const int steps = Surface->Store->GetPointer();
+  const int steps = Surface->Document().Store->GetPointer();
 
   // The size box on the property bar, typed as a person does.
   // A click on one copy selects it, as a person picks it.
@@ -273,8 +274,8 @@ TEST_F(TApplyWindow, AFramedTextWithBarcodeOnEveryLabelOfFourSheetsFollowsAFontS
     EXPECT_EQ(o->Font->Height, newHeight);
 
   // Only the template copy's steps were recorded; undoing them brings all 85 back.
-  ASSERT_GT(Surface->Store->GetPointer(), steps);
-  while (Surface->Store->GetPointer() > steps) {
+  ASSERT_GT(Surface->Document().Store->GetPointer(), steps);
+  while (Surface->Document().Store->GetPointer() > steps) {
     Form->ActListUpdate();
     Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
   }
@@ -412,53 +413,53 @@ TEST(ApplyDataLinked, TheRecordIsRepeatedOnANewWorksheetAndTheOthersAreCopied) {
   boxes.Answers = {IDYES};
   QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnOpenDB")), Qt::LeftButton);
   SetModalHook(previous);
-  auto* surface = dynamic_cast<TPqReportPmm*>(form.drReport);
+  auto* surface = form.ShownSurface();
   ASSERT_NE(surface, nullptr);
-  ASSERT_EQ(surface->SelRow.size(), 201u);
-  ASSERT_FALSE(surface->SelCol.empty());
+  ASSERT_EQ(surface->Document().SelRow.size(), 201u);
+  ASSERT_FALSE(surface->Document().SelCol.empty());
   // Chosen on the second sheet: the copies still come from there once the first sheet is shown.
   form.PagesChange(1);
-  TPqPage* page = surface->GetSelectedPage();
-  ASSERT_EQ(surface->GetPageIndex(), 1);
+  TPqPage* page = surface->Document().GetSelectedPage();
+  ASSERT_EQ(surface->Document().GetPageIndex(), 1);
 
   // The box of record 25 in its first linked column, and the record's texts.
   const int row = 25;
   TdCustomFrame* linked = nullptr;
   for (int i = 0; i < page->Count() && !linked; ++i)
     if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetObj(i));
-        f && f->LinkDB && f->DBRow == row && f->DBCol == surface->SelCol[0])
+        f && f->LinkDB && f->DBRow == row && f->DBCol == surface->Document().SelCol[0])
       linked = f;
   ASSERT_NE(linked, nullptr);
   TDataWindowLink& data = form.DataWindow();
   std::map<int, QString> record;
-  for (int16_t c : surface->SelCol) {
+  for (int16_t c : surface->Document().SelCol) {
     TMergeCell cell;
     record[c] = data.GetCell(row, c, cell) ? cell.DisplayText : QString();
   }
-  ASSERT_FALSE(record[surface->SelCol[0]].isEmpty());
+  ASSERT_FALSE(record[surface->Document().SelCol[0]].isEmpty());
   TStrings& titles = form.ListBox1();
   ASSERT_EQ(titles.Count(), 201);
   titles.Put(row, QStringLiteral("귀하"));
   const int sheetsBefore = form.FInspector->cxSpreadBook->count();
 
-  surface->Store->StopStore = true;
+  surface->Document().Store->StopStore = true;
   auto* frame = new TdCustomFrame(page);
   page->AddObject(frame);
   frame->SetDiagram(page);
   frame->SetName(QStringLiteral("Frame1"));
   frame->SetBounds(40, 70, 100, 30);
-  surface->Store->StopStore = false;
+  surface->Document().Store->StopStore = false;
   page->ClearSelecteds();
   page->AddSelected(linked);
   page->AddSelected(frame);
-  surface->Store->StopStore = true;
+  surface->Document().Store->StopStore = true;
   auto* line = new TBeeLine(page);
   page->AddObject(line);
   line->SetDiagram(page);
   line->SetName(QStringLiteral("BeeLine1"));
   line->Handles->Items(0)->SetOrPoint(TPointX(50, 90));
   line->Handles->Items(line->Handles->Count() - 1)->SetOrPoint(TPointX(150, 120));
-  surface->Store->StopStore = false;
+  surface->Document().Store->StopStore = false;
   page->AddSelected(line);
   surface->UpdatePopupMenu(1);
 
@@ -485,10 +486,10 @@ TEST(ApplyDataLinked, TheRecordIsRepeatedOnANewWorksheetAndTheOthersAreCopied) {
 
   // The two plain objects left the second sheet and became four copies each, in labels 3 to 6
   // of the first sheet, which is shown.
-  EXPECT_EQ(surface->GetPages()->GetPage(1)->IndexOf(frame), -1);
-  EXPECT_EQ(surface->GetPages()->GetPage(1)->IndexOf(line), -1);
-  page = surface->GetSelectedPage();
-  EXPECT_EQ(surface->GetPageIndex(), 0);
+  EXPECT_EQ(surface->Document().GetPages()->GetPage(1)->IndexOf(frame), -1);
+  EXPECT_EQ(surface->Document().GetPages()->GetPage(1)->IndexOf(line), -1);
+  page = surface->Document().GetSelectedPage();
+  EXPECT_EQ(surface->Document().GetPageIndex(), 0);
   std::map<QString, int> copies;
   for (int i = 0; i < page->Count(); ++i)
     if (!page->GetObj(i)->LinkDB && !page->GetObj(i)->OnlyName.isEmpty()) ++copies[page->GetObj(i)->OnlyName];
@@ -500,17 +501,17 @@ TEST(ApplyDataLinked, TheRecordIsRepeatedOnANewWorksheetAndTheOthersAreCopied) {
   TSpreadSheet& book = *form.FInspector->cxSpreadBook;
   ASSERT_EQ(book.count(), sheetsBefore + 1);
   EXPECT_EQ(book.ActiveIndex(), sheetsBefore);
-  for (int16_t c : surface->SelCol)
+  for (int16_t c : surface->Document().SelCol)
     for (int r = 0; r < 5; ++r) {
       TMergeCell cell;
       const QString text = data.GetCell(r, c, cell) ? cell.DisplayText : QString();
       EXPECT_EQ(text, r < 4 ? record[c] : QString()) << r << "," << c;
     }
   EXPECT_EQ(data.FSelRowList().GetText(), QStringLiteral("0\r\n1\r\n2\r\n3\r\n"));
-  EXPECT_EQ(data.FSelColList().Count(), int(surface->SelCol.size()));
+  EXPECT_EQ(data.FSelColList().Count(), int(surface->Document().SelCol.size()));
   EXPECT_EQ(book.Book().Sheets[0]->FSelRowList.Count(), 201);
-  EXPECT_EQ(surface->SelRow, (std::vector<int>{0, 1, 2, 3}));
-  EXPECT_EQ(surface->FromLabel, 3);
+  EXPECT_EQ(surface->Document().SelRow, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(surface->Document().FromLabel, 3);
   EXPECT_EQ(titles.GetText(), QStringLiteral("귀하\r\n귀하\r\n귀하\r\n귀하\r\n"));
 
   // The shown sheet's data-linked boxes are those of labels 3 to 6, each showing the record.

@@ -65,7 +65,7 @@ struct MainFormDock : ::testing::Test {
   QAbstractButton* FloatButton() const {
     return Data().findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_floatbutton"));
   }
-  TPqReportPmm& Surface() const { return *dynamic_cast<TPqReportPmm*>(Form->drReport); }
+  TPqReportPmm& Surface() const { return *Form->ShownSurface(); }
   TdCustomFrame* AddFrame(TPqPage* Page, const QString& Name, int Left) {
     auto* f = new TdCustomFrame(Page);
     f->SetDiagram(Page);

@@ -54,10 +54,10 @@ struct TEditWindow {
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     QFile::remove(CopyBufferFileName());
   }
-  TPqPage* Page() const { return Surface->GetSelectedPage(); }
+  TPqPage* Page() const { return Surface->Document().GetSelectedPage(); }
   TdCustomFrame* Frame(int X, int Y, const QString& Text, TPqPage* P = nullptr) {
     P = P ? P : Page();
-    Surface->Store->StopStore = true;
+    Surface->Document().Store->StopStore = true;
     auto* f = new TdCustomFrame(P);
     P->AddObject(f);
     f->SetDiagram(P);
@@ -70,22 +70,22 @@ struct TEditWindow {
     f->IndexLeft = X;
     f->IndexTop = Y;
     f->FirstTextCell()->SetText(Text);
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     return f;
   }
   TBeeLine* Line(int X, int Y) {
-    Surface->Store->StopStore = true;
+    Surface->Document().Store->StopStore = true;
     auto* l = new TBeeLine(Page());
     Page()->AddObject(l);
     l->SetDiagram(Page());
     l->SetName(Page()->NewDefaultName(QStringLiteral("BeeLine")));
     l->SetOnlyName(NewOnlyName());
     l->ShiftHandles(X, Y);
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     return l;
   }
   TPolygon* Polygon() {
-    Surface->Store->StopStore = true;
+    Surface->Document().Store->StopStore = true;
     auto* p = new TPolygon(Page());
     Page()->AddObject(p);
     p->SetDiagram(Page());
@@ -100,7 +100,7 @@ struct TEditWindow {
     p->DrawDrag(draw);
     p->SetName(Page()->NewDefaultName(QStringLiteral("Polygon")));
     p->SetOnlyName(NewOnlyName());
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     return p;
   }
   // Selects as a click or a rubber band would, with the command state that follows.
@@ -239,7 +239,7 @@ TEST(MainFormEdit, ADamagedBufferIsReportedAndPastesNothing) {
   EXPECT_EQ(w.Page()->Count(), 1);
   ASSERT_EQ(w.Boxes.Calls.size(), 1u);
   EXPECT_TRUE(w.Boxes.Calls[0].Text.contains(QStringLiteral("손상")));
-  EXPECT_FALSE(w.Surface->Store->StopStore);
+  EXPECT_FALSE(w.Surface->Document().Store->StopStore);
   EXPECT_FALSE(w.Surface->IsPasting);
 }
 
@@ -260,7 +260,7 @@ TEST(MainFormEdit, TextsAndPicturesOfOtherProgramsBecomeBoxes) {
     EXPECT_EQ(box->FirstTextCell()->GetText(), QStringLiteral("다른 프로그램의 글 %1").arg(i));
   }
   EXPECT_EQ(w.Boxes.Calls.back().Caption, QStringLiteral("자료로 사용하기"));
-  EXPECT_FALSE(w.Surface->Store->StopStore);
+  EXPECT_FALSE(w.Surface->Document().Store->StopStore);
 
   // A picture wider than a label is fitted into one label, its proportions kept.
   auto stock = std::make_shared<TIndexLabelSize>();
@@ -348,7 +348,7 @@ TEST(MainFormEdit, DeletingCopiesOnOtherLabelsAsksOnceAndLeavesRecordingOn) {
   for (const auto& c : cases) {
     TEditWindow w;
     TPqPage* first = w.Page();
-    TPqPage* second = w.Surface->GetPages()->Add(QStringLiteral("2번"));
+    TPqPage* second = w.Surface->Document().GetPages()->Add(QStringLiteral("2번"));
     TdCustomFrame* a = w.Frame(10, 10, QStringLiteral("copy"));
     TdCustomFrame* b = w.Frame(200, 10, QStringLiteral("copy"));
     w.Frame(10, 10, QStringLiteral("copy"), second)->SetOnlyName(a->OnlyName);
@@ -369,7 +369,7 @@ TEST(MainFormEdit, DeletingCopiesOnOtherLabelsAsksOnceAndLeavesRecordingOn) {
     EXPECT_EQ(second->Count(), c.LeftOnPage2) << c.Answer;
     EXPECT_EQ(first->IndexOf(other) < 0, c.OtherDeleted) << c.Answer;
     // What the person does next is recorded again.
-    EXPECT_FALSE(w.Surface->Store->StopStore) << c.Answer;
+    EXPECT_FALSE(w.Surface->Document().Store->StopStore) << c.Answer;
   }
 }
 
@@ -391,8 +391,8 @@ TEST(MainFormEdit, DeletingDataLinkedObjectsRemovesAColumnOrARecordAsAnswered) {
   };
   for (const TCase& c : cases) {
     TEditWindow w;
-    w.Surface->SelCol = {1, 2};
-    w.Surface->SelRow = {5, 6};
+    w.Surface->Document().SelCol = {1, 2};
+    w.Surface->Document().SelRow = {5, 6};
     auto linked = [&w](int Col, int Row, int Y) {
       TdCustomFrame* f = w.Frame(10, Y, QString());
       f->LinkDB = true;
@@ -415,8 +415,8 @@ TEST(MainFormEdit, DeletingDataLinkedObjectsRemovesAColumnOrARecordAsAnswered) {
       EXPECT_LT(w.Page()->IndexOf(plain), 0) << c.What;
     }
     EXPECT_EQ(w.Page()->Count(), c.LeftOnPage) << c.What;
-    EXPECT_EQ(w.Surface->SelCol, c.Columns) << c.What;
-    EXPECT_EQ(w.Surface->SelRow, c.Rows) << c.What;
+    EXPECT_EQ(w.Surface->Document().SelCol, c.Columns) << c.What;
+    EXPECT_EQ(w.Surface->Document().SelRow, c.Rows) << c.What;
   }
 }
 
@@ -495,7 +495,7 @@ TEST(MainFormEdit, ObjectsCutInOneProgramArePastedInAnother) {
 
 TEST(MainFormEdit, FontCommandReachesEveryLinkedCopyAndUndoesInOneStep) {
   TEditWindow w;
-  TPqPage* second = w.Surface->GetPages()->Add(QStringLiteral("2번"));
+  TPqPage* second = w.Surface->Document().GetPages()->Add(QStringLiteral("2번"));
   TdCustomFrame* a = w.Frame(10, 10, QStringLiteral("copy"));
   TdCustomFrame* b = w.Frame(200, 10, QStringLiteral("copy"));
   TdCustomFrame* c = w.Frame(10, 10, QStringLiteral("copy"), second);
@@ -510,10 +510,10 @@ TEST(MainFormEdit, FontCommandReachesEveryLinkedCopyAndUndoesInOneStep) {
   w.Form->VirtualReport->Store->StopStore = false;
   // A box without word wrap takes the size of its text in the new font.
   TdCustomFrame* lone = w.Frame(10, 300, QStringLiteral("a longer line of text"));
-  w.Surface->Store->StopStore = true;
+  w.Surface->Document().Store->StopStore = true;
   lone->SetWordWrap(false);
   lone->CompoSizing();
-  w.Surface->Store->StopStore = false;
+  w.Surface->Document().Store->StopStore = false;
   const int loneWidth = lone->Width;
   const std::vector<TPqControl*> copies{a, b, c, t};
   const TFont before = *a->Font;
@@ -536,11 +536,11 @@ TEST(MainFormEdit, FontCommandReachesEveryLinkedCopyAndUndoesInOneStep) {
     return accept ? mrOk : mrCancel;
   });
   w.Select({a, lone});
-  const int entries = w.Surface->Store->EntryCount();
+  const int entries = w.Surface->Document().Store->EntryCount();
   w.Act("ActFormat_FontSet")->trigger();
   for (TPqControl* o : copies)
     EXPECT_EQ(*o->Font, before) << "cancelled";
-  EXPECT_EQ(w.Surface->Store->EntryCount(), entries);
+  EXPECT_EQ(w.Surface->Document().Store->EntryCount(), entries);
 
   accept = true;
   w.Act("ActFormat_FontSet")->trigger();
@@ -571,22 +571,22 @@ TEST(MainFormEdit, GridViewTogglesAndTheTwoCallUndoEntryRecordsOneStep) {
   for (bool on : {!initially, initially}) {
     grid->trigger();
     EXPECT_EQ(grid->isChecked(), on);
-    EXPECT_EQ(w.Surface->Gridding->GetVisible(), on);
+    EXPECT_EQ(w.Surface->Document().Gridding->GetVisible(), on);
   }
 
   TdCustomFrame* f = w.Frame(10, 10, QStringLiteral("x"));
-  const int entries = w.Surface->Store->EntryCount();
+  const int entries = w.Surface->Document().Store->EntryCount();
   // A closing call without its opening one records nothing.
   w.Form->UndoRedoSave(f, 190, false);
-  EXPECT_EQ(w.Surface->Store->EntryCount(), entries);
+  EXPECT_EQ(w.Surface->Document().Store->EntryCount(), entries);
   const int size = f->Font->GetSize();
   w.Form->UndoRedoSave(f, 190, true);
   TFont big = *f->Font;
   big.SetSize(size + 10);
   f->ChangeFont(big);
   w.Form->UndoRedoSave(f, 190, false);
-  w.Surface->Store->StopStore = false;
-  EXPECT_EQ(w.Surface->Store->EntryCount(), entries + 1);
+  w.Surface->Document().Store->StopStore = false;
+  EXPECT_EQ(w.Surface->Document().Store->EntryCount(), entries + 1);
   w.Form->ActListUpdate();
   w.Act("ActEdit_Undo")->trigger();
   EXPECT_EQ(f->Font->GetSize(), size);

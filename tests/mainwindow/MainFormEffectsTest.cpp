@@ -34,13 +34,13 @@ struct TEffectWindow {
     Form->show();
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-    TPqPage* page = Surface->GetSelectedPage();
-    Surface->Store->StopStore = true;
+    TPqPage* page = Surface->Document().GetSelectedPage();
+    Surface->Document().Store->StopStore = true;
     Frame = new TdCustomFrame(page);
     page->AddObject(Frame);
     Frame->SetDiagram(page);
     Frame->SetBounds(100, 100, 120, 60);
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     Frame->SetSelected(true);
     // The commands follow the selection as after a click on the box.
     Surface->UpdatePopupMenu(1);
@@ -88,10 +88,10 @@ TEST(MainFormEffects, ADragOnTheTextShadowPanelIsOneUndoStep) {
   QSlider* x = w.Bar("tbOffsetX");
   ASSERT_EQ(x->value(), w.Frame->Art->Effect().FontEffect().Shadow().GetOffsetX());
   const int before = x->value();
-  const int entries = w.Surface->Store->EntryCount();
+  const int entries = w.Surface->Document().Store->EntryCount();
   w.Drag(x, 10);
   EXPECT_EQ(w.Frame->Art->Effect().FontEffect().Shadow().GetOffsetX(), 10);
-  EXPECT_EQ(w.Surface->Store->EntryCount(), entries + 1);
+  EXPECT_EQ(w.Surface->Document().Store->EntryCount(), entries + 1);
   w.Undo();
   EXPECT_EQ(w.Frame->Art->Effect().FontEffect().Shadow().GetOffsetX(), before);
   auto* close = w.Form->findChild<QPushButton*>(QStringLiteral("sBitBtn1"));

@@ -43,7 +43,7 @@ struct TEventsWindow : ::testing::Test {
     Form->show();
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-    Page = Surface->GetSelectedPage();
+    Page = Surface->Document().GetSelectedPage();
   }
   void UseStock(const QString& Code) {
     auto stock = std::make_shared<TIndexLabelSize>();
@@ -59,15 +59,15 @@ struct TEventsWindow : ::testing::Test {
     stock->fHorizSpace = 0.1f;
     stock->fVertSpace = 0.15f;
     Form->ApplyLabelStock(stock);
-    Page = Surface->GetSelectedPage();
+    Page = Surface->Document().GetSelectedPage();
   }
   TdCustomFrame* Add(int X, int Y, int W, int H, bool Select = true) {
-    Surface->Store->StopStore = true;
+    Surface->Document().Store->StopStore = true;
     auto* f = new TdCustomFrame(Page);
     Page->AddObject(f);
     f->SetDiagram(Page);
     f->SetBounds(X, Y, W, H);
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     if (Select) {
       f->SetSelected(true);
       // The commands follow the selection as after a click on the box.
@@ -81,7 +81,7 @@ struct TEventsWindow : ::testing::Test {
   QString Status(int Panel) const { return Form->GetStatusText(Panel); }
   void UndoAll() {
     Form->ActListUpdate();
-    while (Surface->Store->CanUndo())
+    while (Surface->Document().Store->CanUndo())
       Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
   }
   void Mouse(QEvent::Type Type, const QPoint& P, Qt::MouseButton Button, Qt::MouseButtons Held) {
@@ -112,29 +112,29 @@ TEST_F(TEventsWindow, ArrowKeysMoveAndSizeABoxOneUndoStepEach) {
     QTest::keyClick(Surface, c.Key, c.Mods);
     EXPECT_EQ(Bounds(f), c.Expected) << c.Key << " " << int(c.Mods);
     EXPECT_EQ(Form->Job.ChangeNum, c.Change) << c.Key << " " << int(c.Mods);
-    EXPECT_EQ(Surface->Store->EntryCount(), 1) << c.Key << " " << int(c.Mods);
+    EXPECT_EQ(Surface->Document().Store->EntryCount(), 1) << c.Key << " " << int(c.Mods);
     UndoAll();
     EXPECT_EQ(Bounds(f), TRect(100, 100, 140, 120)) << c.Key << " " << int(c.Mods);
-    Surface->Store->ClearEntries();
+    Surface->Document().Store->ClearEntries();
   }
   QTest::keyClick(Surface, Qt::Key_Right);
   EXPECT_EQ(Status(2), QStringLiteral("개체 위치:(26.7, 26.5); 개체 크기:(10.6 x 5.29)"));
   // Shift with a key that is no arrow changes nothing, but still reports and hands the size on.
-  Surface->Store->ClearEntries();
+  Surface->Document().Store->ClearEntries();
   Form->Job.ChangeNum = 0;
   QTest::keyClick(Surface, Qt::Key_A, Qt::ShiftModifier);
   EXPECT_EQ(Bounds(f), TRect(101, 100, 141, 120));
   EXPECT_EQ(Form->Job.ChangeNum, 202);
-  EXPECT_EQ(Surface->Store->EntryCount(), 0);
+  EXPECT_EQ(Surface->Document().Store->EntryCount(), 0);
   // Enter without linked data says nothing about the data panel.
   QTest::keyClick(Surface, Qt::Key_Return);
   EXPECT_TRUE(Boxes.Calls.empty());
 }
 
 TEST_F(TEventsWindow, CtrlArrowsMoveATableAndPlainArrowsLeaveItToItsCells) {
-  Surface->Store->StopStore = true;
+  Surface->Document().Store->StopStore = true;
   TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 200, 200, 100, 60, 2, 2, tpqCenter, tlCenter);
-  Surface->Store->StopStore = false;
+  Surface->Document().Store->StopStore = false;
   g->SetSelected(true);
   g->GetCell(0, 0)->SetSelected(true);
   // With a cell to go to, the table itself stays and its selected cell moves.
@@ -153,10 +153,10 @@ TEST_F(TEventsWindow, CtrlArrowsMoveATableAndPlainArrowsLeaveItToItsCells) {
   g->GetCell(1, 1)->SetSelected(true);
   g->IndexLeft = g->GetLeft();
   g->IndexTop = g->GetTop();
-  Surface->Store->ClearEntries();
+  Surface->Document().Store->ClearEntries();
   QTest::keyClick(Surface, Qt::Key_Down, Qt::ControlModifier);
   EXPECT_EQ(g->GetTop(), 201);
-  EXPECT_EQ(Surface->Store->EntryCount(), 1);
+  EXPECT_EQ(Surface->Document().Store->EntryCount(), 1);
   UndoAll();
   EXPECT_EQ(g->GetTop(), 200);
 }
@@ -223,7 +223,7 @@ TEST_F(TEventsWindow, TheStatusBarShowsTheMouseAndTheDragAtOneHundredPercent) {
   auto* zoom = Form->findChild<QComboBox*>(QStringLiteral("cboReportSize"));
   zoom->setCurrentIndex(zoom->findData(200));
   emit zoom->activated(zoom->currentIndex());
-  ASSERT_EQ(Surface->GetViewScale(), 200);
+  ASSERT_EQ(Surface->Document().GetViewScale(), 200);
   Mouse(QEvent::MouseMove, QPoint(100, 60), Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(Status(1), QStringLiteral("마우스 위치:(13.2, 7.94)"));
   Mouse(QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
@@ -278,7 +278,7 @@ TEST_F(TEventsWindow, FitToLabelOnPictureLabelStockAddsTheBleed) {
   WriteIniValue(QStringLiteral("Label"), QStringLiteral("LabelLock"), QStringLiteral("ImageLabel"),
                 QStringLiteral("1234,3107"));
   UseStock(QStringLiteral("TW-3107 (3 x 7)"));
-  ASSERT_EQ(Surface->GetPages()->GetPage(0)->LabelCodeNumber, QStringLiteral("3107"));
+  ASSERT_EQ(Surface->Document().GetPages()->GetPage(0)->LabelCodeNumber, QStringLiteral("3107"));
   TdCustomFrame* f = Add(300, 100, 60, 20);
   Form->Action(QStringLiteral("ActEdit_FullLabel"))->trigger();
   // 1.6 mm at 96 pixels per inch is 6 pixels on every side of label 2.
@@ -286,9 +286,9 @@ TEST_F(TEventsWindow, FitToLabelOnPictureLabelStockAddsTheBleed) {
 }
 
 TEST_F(TEventsWindow, AButtonCellClickAsksForTheButton) {
-  Surface->Store->StopStore = true;
+  Surface->Document().Store->StopStore = true;
   TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 200, 200, 100, 60, 1, 2, tpqCenter, tlCenter);
-  Surface->Store->StopStore = false;
+  Surface->Document().Store->StopStore = false;
   g->GetCell(0, 0)->CellType = pgctButton;
   g->DoButtonClick(g->GetCell(0, 1));
   EXPECT_TRUE(Boxes.Calls.empty());
@@ -299,9 +299,10 @@ TEST_F(TEventsWindow, AButtonCellClickAsksForTheButton) {
 
 TEST(MainFormEvents, RaisingSelectedCellsKeepsEveryIndexWithinTheTable) {
   TPqReportPmm report;
-  report.GetPages()->Add(QStringLiteral("1"));
+  report.Document().GetPages()->Add(QStringLiteral("1"));
   report.SetPageIndex(0);
-  TDrawGrid* g = TDrawGrid::CreateDrawGrid(report.GetSelectedPage(), 0, 0, 90, 60, 2, 3, tpqCenter, tlCenter);
+  TDrawGrid* g =
+      TDrawGrid::CreateDrawGrid(report.Document().GetSelectedPage(), 0, 0, 90, 60, 2, 3, tpqCenter, tlCenter);
   const int n = TMainForm::GridCellCount(g);
   ASSERT_EQ(n, 6);
   auto indexes = [&] {

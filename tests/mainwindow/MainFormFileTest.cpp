@@ -227,7 +227,7 @@ TEST(MainFormFile, TheOpenedSheetOnScreenIsAFreshRenderOfIt) {
   f.ActFile_CloseFileExecute();
   s.Text(QStringLiteral("shown before"));
   f.drReport->Store->SetModified(false);
-  auto& surface = dynamic_cast<TPqReportPmm&>(*f.drReport);
+  auto& surface = *f.ShownSurface();
   QApplication::processEvents();
   const int before = surface.height();
   surface.grab();

@@ -42,10 +42,10 @@ struct TFindWindow : ::testing::Test {
     Form->show();
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-    Surface->GetPages()->Add(QStringLiteral("2"));
-    Surface->GetPages()->Add(QStringLiteral("3"));
+    Surface->Document().GetPages()->Add(QStringLiteral("2"));
+    Surface->Document().GetPages()->Add(QStringLiteral("3"));
     Form->UpdatePageTabs();
-    Surface->Store->StopStore = true;
+    Surface->Document().Store->StopStore = true;
     Box(0, QStringLiteral("apple"));
     Box(0, QStringLiteral("banana"));
     Table = TDrawGrid::CreateDrawGrid(Page(0), 300, 10, 100, 40, 1, 2, tpqCenter, tlCenter);
@@ -53,12 +53,12 @@ struct TFindWindow : ::testing::Test {
     Table->GetCell(0, 1)->Text = QStringLiteral("x");
     Box(1, QStringLiteral("Banana"));
     Box(2, QStringLiteral("사과"));
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
   }
   ~TFindWindow() override {
     if (TfrmDrawReportDesignFindReplace* w = DesignFindReplaceWindow()) delete w;
   }
-  TPqPage* Page(int I) const { return Surface->GetPages()->GetPage(I); }
+  TPqPage* Page(int I) const { return Surface->Document().GetPages()->GetPage(I); }
   void Box(int P, const QString& Text) {
     auto* f = new TdCustomFrame(Page(P));
     Page(P)->AddObject(f);
@@ -68,10 +68,10 @@ struct TFindWindow : ::testing::Test {
   }
   QString TextOf(int P, int I) const { return Page(P)->GetObj(I)->FirstTextCell()->GetText(); }
   QString Selection() const {
-    TPqPage* page = Surface->GetSelectedPage();
+    TPqPage* page = Surface->Document().GetSelectedPage();
     if (page->SelectedCount() != 1) return QStringLiteral("-");
     return QStringLiteral("%1:%2")
-        .arg(Surface->GetPageIndex())
+        .arg(Surface->Document().GetPageIndex())
         .arg(page->IndexOf(page->GetSelectedObject(0)));
   }
   TfrmDrawReportDesignFindReplace* Open(const char* Command) {
@@ -135,7 +135,7 @@ TEST_F(TFindWindow, FindStartsFromTheSelectedTextAndSteps) {
   QTest::mouseClick(w->btnOk, Qt::LeftButton);
   ASSERT_EQ(Boxes.Calls.size(), 1u);
   EXPECT_EQ(Boxes.Calls[0].Text, QStringLiteral("더 이상 일치하는 값을 찾을 수 없습니다"));
-  EXPECT_EQ(Surface->GetPageIndex(), 2);
+  EXPECT_EQ(Surface->Document().GetPageIndex(), 2);
 }
 
 TEST_F(TFindWindow, ReplacingTimeAfterTimeReplacesEveryMatchAndUndoesStepByStep) {
@@ -161,7 +161,7 @@ TEST_F(TFindWindow, ReplacingTimeAfterTimeReplacesEveryMatchAndUndoesStepByStep)
   EXPECT_EQ(TextOf(1, 0), QStringLiteral("cherry"));
   EXPECT_EQ(TextOf(2, 0), QStringLiteral("사과"));
   Form->ActListUpdate();
-  while (Surface->Store->CanUndo())
+  while (Surface->Document().Store->CanUndo())
     Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
   EXPECT_EQ(TextOf(0, 1), QStringLiteral("banana"));
   EXPECT_EQ(Table->GetCell(0, 0)->Text, QStringLiteral("banana split"));
@@ -170,7 +170,7 @@ TEST_F(TFindWindow, ReplacingTimeAfterTimeReplacesEveryMatchAndUndoesStepByStep)
 
 TEST_F(TFindWindow, AnEmptyPageOpensNoWindowAndAnEmptyCellSelectionGivesNoText) {
   Surface->SetPageIndex(1);
-  Surface->GetPages()->Add(QStringLiteral("4"));
+  Surface->Document().GetPages()->Add(QStringLiteral("4"));
   Surface->SetPageIndex(3);
   Form->Action(QStringLiteral("ActEdit_Find"))->trigger();
   EXPECT_EQ(DesignFindReplaceWindow(), nullptr);

@@ -31,14 +31,14 @@ struct TFormatWindow {
     Form->show();
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-    TPqPage* page = Surface->GetSelectedPage();
-    Surface->Store->StopStore = true;
+    TPqPage* page = Surface->Document().GetSelectedPage();
+    Surface->Document().Store->StopStore = true;
     Frame = new TdCustomFrame(page);
     page->AddObject(Frame);
     Frame->SetDiagram(page);
     Frame->SetName(QStringLiteral("Frame1"));
     Frame->SetBounds(100, 100, 120, 60);
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     Frame->SetSelected(true);
     // The commands follow the selection as after a click on the box.
     Surface->UpdatePopupMenu(1);

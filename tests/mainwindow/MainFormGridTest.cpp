@@ -95,7 +95,7 @@ struct TGridWindow : ::testing::Test {
 
   std::vector<TDrawGrid*> Tables(int PageIndex) const {
     std::vector<TDrawGrid*> out;
-    TPqPage* p = Surface->GetPages()->GetPage(PageIndex);
+    TPqPage* p = Surface->Document().GetPages()->GetPage(PageIndex);
     for (int i = 0; i < p->Count(); ++i)
       if (auto* g = dynamic_cast<TDrawGrid*>(p->GetObj(i))) out.push_back(g);
     return out;
@@ -105,7 +105,7 @@ struct TGridWindow : ::testing::Test {
 
   // Label (Row, Col) of the sheet in design pixels.
   QRect LabelRect(int Row, int Col) const {
-    const TIndexLabelSize& ls = *Surface->GetSelectedPage()->GetLabelSize();
+    const TIndexLabelSize& ls = *Surface->Document().GetSelectedPage()->GetLabelSize();
     const double ppi = 96;
     return QRect(QPoint(int(std::lround(ls.CellLeft(Col) * ppi)), int(std::lround(ls.CellTop(Row) * ppi))),
                  QSize(int(std::lround(ls.GetWidth() * ppi)), int(std::lround(ls.GetHeight() * ppi))));
@@ -142,7 +142,7 @@ TEST_F(TGridWindow, TheQuestionStartsFromTheShownSheet) {
 
 TEST_F(TGridWindow, OneLinkedTableInEveryLabelOfTheSheetAndNoModelLeft) {
   Stock();
-  const int entries = Surface->Store->EntryCount();
+  const int entries = Surface->Document().Store->EntryCount();
   Answer = [](TfrmDrawReportDesignAddGrid& F) {
     Enter(F.udCols, QStringLiteral("4"));
     Enter(F.udRows, QStringLiteral("3"));
@@ -177,7 +177,7 @@ TEST_F(TGridWindow, OneLinkedTableInEveryLabelOfTheSheetAndNoModelLeft) {
   EXPECT_EQ(labels.size(), 21u);
   EXPECT_FALSE(names.begin()->isEmpty());
   EXPECT_TRUE(Boxes.isEmpty());
-  EXPECT_GT(Surface->Store->EntryCount(), entries);
+  EXPECT_GT(Surface->Document().Store->EntryCount(), entries);
 }
 
 TEST_F(TGridWindow, AMarginThatLeavesNoRoomIsRefused) {
@@ -226,9 +226,9 @@ TEST_F(TGridWindow, FixedCellsArePrintedWhereTheQuestionPutThem) {
   d.PrintZoom = 100;
   d.IsPrintLine = false;
   d.IsPrintTest = false;
-  Surface->FPrintSetup.Pages = {1};
-  Surface->FPrintSetup.Copies = 1;
-  TPqReportPrintJob(*Surface, d).Print(false);
+  Surface->Document().FPrintSetup.Pages = {1};
+  Surface->Document().FPrintSetup.Copies = 1;
+  TPqReportPrintJob(Surface->Document(), d).Print(false);
   d.FileName.clear();
   QProcess p;
   p.start(QStringLiteral("pdftoppm"),
@@ -247,7 +247,7 @@ TEST_F(TGridWindow, FixedCellsArePrintedWhereTheQuestionPutThem) {
       if (Vertical ? dark(At + d, Across) : dark(Across, At + d)) return true;
     return false;
   };
-  const TIndexLabelSize& ls = *Surface->GetSelectedPage()->GetLabelSize();
+  const TIndexLabelSize& ls = *Surface->Document().GetSelectedPage()->GetLabelSize();
   for (TDrawGrid* g : Tables(0)) {
     const int left = g->GetLeft(), top = g->GetTop();
     SCOPED_TRACE(QStringLiteral("table at %1,%2").arg(left).arg(top).toStdString());

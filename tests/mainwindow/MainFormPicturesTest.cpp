@@ -67,7 +67,7 @@ struct TPictureWindow : ::testing::Test {
     Form->show();
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-    Page = Surface->GetSelectedPage();
+    Page = Surface->Document().GetSelectedPage();
   }
   ~TPictureWindow() override {
     Form.reset();
@@ -123,8 +123,8 @@ TEST_F(TPictureWindow, ThePictureToolMakesAPictureBoxWithOneUndoStep) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetPicture()->Width(), 60);
   EXPECT_TRUE(box->GetTransparent());
-  EXPECT_EQ(Surface->Store->EntryCount(), 1);
-  EXPECT_TRUE(Surface->Store->GetEntry(0)->RedoData->Script.startsWith(QStringLiteral("Create.")));
+  EXPECT_EQ(Surface->Document().Store->EntryCount(), 1);
+  EXPECT_TRUE(Surface->Document().Store->GetEntry(0)->RedoData->Script.startsWith(QStringLiteral("Create.")));
   EXPECT_EQ(ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir")),
             QDir::toNativeSeparators(Folder.Folder()).remove(QRegularExpression(QStringLiteral("[/\\\\]$"))));
 
@@ -132,7 +132,7 @@ TEST_F(TPictureWindow, ThePictureToolMakesAPictureBoxWithOneUndoStep) {
   Form->SetCommandImage(QStringLiteral("ActInsert_insImage"), 164);
   Form->ActInsert_insImageExecute();
   EXPECT_TRUE(box->GetPicture()->Empty());
-  EXPECT_EQ(Surface->Store->EntryCount(), 2);
+  EXPECT_EQ(Surface->Document().Store->EntryCount(), 2);
   EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(QStringLiteral("ActInsert_insImage")), 111);
 }
 
@@ -145,7 +145,7 @@ TEST_F(TPictureWindow, ACancelledOrBadPictureTakesTheNewBoxAwayAgain) {
     QTest::mousePress(Surface, Qt::LeftButton, Qt::NoModifier, At(100, 120));
     QTest::mouseRelease(Surface, Qt::LeftButton, Qt::NoModifier, At(180, 160));
     EXPECT_EQ(Page->Count(), 0);
-    EXPECT_EQ(Surface->Store->EntryCount(), 0);
+    EXPECT_EQ(Surface->Document().Store->EntryCount(), 0);
     EXPECT_EQ(boxes.Calls.size(), answer.isEmpty() ? 0u : 1u);
   }
 }
@@ -166,15 +166,15 @@ TEST_F(TPictureWindow, DroppedPicturesAllBecomeBoxesAndTheBadOnesAreNamedOnce) {
     EXPECT_FALSE(Box(i)->Frame->GetVisible());
   }
   EXPECT_EQ(Box(2)->GetPicture()->Height(), 50);
-  EXPECT_EQ(Surface->Store->EntryCount(), 3);
+  EXPECT_EQ(Surface->Document().Store->EntryCount(), 3);
   ASSERT_EQ(boxes.Calls.size(), 1u) << "one message for the whole drop";
   EXPECT_EQ(boxes.Calls[0].Caption, QStringLiteral("그림열기에러"));
   EXPECT_TRUE(boxes.Calls[0].Text.contains(QStringLiteral("d.png")));
   EXPECT_TRUE(boxes.Calls[0].Text.contains(QStringLiteral("f.jpg")));
   EXPECT_FALSE(boxes.Calls[0].Text.contains(QStringLiteral("a.png")));
   // Recording and loading are back after the failure.
-  EXPECT_FALSE(Surface->Store->StopStore);
-  EXPECT_FALSE(Surface->Store->IsLoadSave);
+  EXPECT_FALSE(Surface->Document().Store->StopStore);
+  EXPECT_FALSE(Surface->Document().Store->IsLoadSave);
   // The undo command takes the last box away.
   Form->ActListUpdate();
   Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
@@ -213,13 +213,13 @@ TEST_F(TPictureWindow, ADroppedTextFileBecomesATextBoxOnYes) {
   EXPECT_EQ(Box(0)->GetBoundsRect().TopLeft(), TPoint(50, 60));
   EXPECT_EQ(boxes.Calls.size(), 3u);
   EXPECT_EQ(boxes.Calls[0].Caption, QStringLiteral("텍스트 파일 처리"));
-  EXPECT_EQ(Surface->Store->EntryCount(), 2);
+  EXPECT_EQ(Surface->Document().Store->EntryCount(), 2);
 }
 
 TEST_F(TPictureWindow, SelectedTableCellsTakeAndLoseThePicture) {
-  Surface->Store->StopStore = true;
+  Surface->Document().Store->StopStore = true;
   TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 200, 160, 2, 2, tpqCenter, tlCenter);
-  Surface->Store->StopStore = false;
+  Surface->Document().Store->StopStore = false;
   Surface->UnselectAll();
   g->SetSelected(true);
   g->SelectedCells.Add(g->GetCell(0, 0));
@@ -262,13 +262,13 @@ TEST_F(TPictureWindow, ABoxWithTextCarriesItsPictureAsTheTextsTexture) {
   texture.SetPicture(TPicture());
   Form->SetCommandImage(QStringLiteral("btnShapeText"), 225);
   Form->SetCommandImage(QStringLiteral("ActInsert_insImage"), 111);
-  const int entries = Surface->Store->EntryCount();
+  const int entries = Surface->Document().Store->EntryCount();
   Files = {png};
   Form->ActInsert_insImageExecute();
   EXPECT_TRUE(texture.HasPicture());
   EXPECT_TRUE(texture.GetAEnabled());
   EXPECT_EQ(box->GetPicture()->Width(), 8) << "the box's own picture is left";
-  ASSERT_EQ(Surface->Store->EntryCount(), entries + 1);
+  ASSERT_EQ(Surface->Document().Store->EntryCount(), entries + 1);
 
   // The remove state takes the texture and hides the art text, and leaves the box's picture.
   Form->SetCommandImage(QStringLiteral("ActInsert_insImage"), 164);
@@ -290,7 +290,7 @@ TEST_F(TPictureWindow, ATextFileAnsweredNoBecomesLinkedMergeData) {
   EXPECT_EQ(sheet->LastRow(), 2);
   EXPECT_EQ(sheet->LastCol(), 1);
   EXPECT_EQ(Form->FInspector->cxSpreadBook->Book().DisplayText(*sheet, 1, 0), QStringLiteral("홍길동"));
-  EXPECT_FALSE(Surface->SelCol.empty()) << "the pasted columns are linked";
+  EXPECT_FALSE(Surface->Document().SelCol.empty()) << "the pasted columns are linked";
   EXPECT_EQ(Form->pgSelect->currentIndex(), 0);
   EXPECT_FALSE(Form->IsChangeStart);
 }
@@ -356,7 +356,7 @@ TEST_F(TPictureWindow, TheScannerFillsTheSelectedBoxWithinOneLabel) {
   TdCustomFrame* box = Box(0);
   box->SetSelected(true);
   Surface->UpdatePopupMenu(1);
-  const int entries = Surface->Store->EntryCount();
+  const int entries = Surface->Document().Store->EntryCount();
   SetModalHook([](QDialog& D) {
     auto* choose = qobject_cast<QInputDialog*>(&D);
     if (!choose) return int(mrCancel);
@@ -372,7 +372,7 @@ TEST_F(TPictureWindow, TheScannerFillsTheSelectedBoxWithinOneLabel) {
     EXPECT_LE(box->GetPicture()->Height(), label.height());
   }
   EXPECT_FALSE(box->Frame->GetVisible());
-  EXPECT_EQ(Surface->Store->EntryCount(), entries + 1);
+  EXPECT_EQ(Surface->Document().Store->EntryCount(), entries + 1);
   Form->Action(QStringLiteral("ActEdit_Undo"))->setEnabled(true);
   Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
   EXPECT_EQ(box->GetPicture()->Width(), 10) << "one undo step brings the old picture back";
@@ -411,7 +411,7 @@ TEST_F(TPictureWindow, TheExternalEditorGetsSourceBmpAndItsDestBmpComesBack) {
 
   QFile::remove(Folder.Path(QStringLiteral("libEImg.so")));
   ASSERT_TRUE(QFile::copy(fake, Folder.Path(QStringLiteral("libEImg.so"))));
-  const int entries = Surface->Store->EntryCount();
+  const int entries = Surface->Document().Store->EntryCount();
   edit->trigger();
   EXPECT_EQ(boxes.Calls.size(), 2u);
   QFile handed(Folder.Path(QStringLiteral("handed.txt")));
@@ -423,7 +423,7 @@ TEST_F(TPictureWindow, TheExternalEditorGetsSourceBmpAndItsDestBmpComesBack) {
   const QImage edited = box->GetPicture()->Graphic()->ToImage();
   EXPECT_EQ(edited.pixel(0, 5), qRgb(255, 0, 0));
   EXPECT_EQ(edited.pixel(0, 0), qRgb(0, 0, 255));
-  EXPECT_EQ(Surface->Store->EntryCount(), entries) << "editing records no undo step";
+  EXPECT_EQ(Surface->Document().Store->EntryCount(), entries) << "editing records no undo step";
 
   // A box without a picture hands over an empty bitmap; the editor's refusal changes nothing.
   box->GetPicture()->Clear();

@@ -117,7 +117,7 @@ TEST_F(TSerialWindow, ABoxDrawnInTheSecondLabelNumbersFiftyLabelsOverThreeSheets
   for (int n = 1; n <= 50; ++n)
     want << QStringLiteral("T-%1").arg(n, 2, 10, QLatin1Char('0'));
   EXPECT_EQ(Numbers(), want) << "the drawn box itself is gone, one copy per label";
-  EXPECT_EQ(Surface->GetPageIndex(), 0);
+  EXPECT_EQ(Surface->Document().GetPageIndex(), 0);
 
   // On paper: each sheet carries its own run of numbers.
   if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
@@ -153,7 +153,7 @@ TEST_F(TSerialWindow, CancellingTheDialogRemovesTheBoxJustDrawn) {
     return f.result();
   });
   DrawSerialBox(2, 0);
-  EXPECT_EQ(Surface->GetSelectedPage()->Count(), 0);
+  EXPECT_EQ(Surface->Document().GetSelectedPage()->Count(), 0);
   EXPECT_EQ(Form->drReport->GetPages()->Count(), 1);
 }
 
@@ -198,7 +198,7 @@ TEST_F(TSerialWindow, ABarcodeDrawnForTheWholeSheetBecomesLinkedCopiesInEveryLab
 // works, and no box names an internal class.
 TEST_F(TSerialWindow, ABarcodeOnARichTextBoxTakesItsWords) {
   TScriptedBoxes boxes;
-  TPqPage* page = Surface->GetSelectedPage();
+  TPqPage* page = Surface->Document().GetSelectedPage();
   auto* box = new TdCustomFrame(page);
   page->AddObject(box);
   box->SetDiagram(page);

@@ -51,14 +51,14 @@ struct TTableWindow : ::testing::Test {
     Form->show();
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-    Page = Surface->GetSelectedPage();
+    Page = Surface->Document().GetSelectedPage();
   }
   // A 2 x 2 table with every cell selected (rows 40 and 80 high, columns 100 and 60 wide).
   TDrawGrid* Table() {
-    Surface->Store->StopStore = true;
+    Surface->Document().Store->StopStore = true;
     TDrawGrid* g =
         TDrawGrid::CreateDrawGrid(Page, std::vector<int>{100, 200, 260}, std::vector<int>{100, 140, 220});
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     g->SetSelected(true);
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < 2; ++c)
@@ -68,13 +68,13 @@ struct TTableWindow : ::testing::Test {
     return g;
   }
   TdCustomFrame* Frame() {
-    Surface->Store->StopStore = true;
+    Surface->Document().Store->StopStore = true;
     auto* f = new TdCustomFrame(Page);
     Page->AddObject(f);
     f->SetDiagram(Page);
     f->SetName(QStringLiteral("Frame%1").arg(Page->Count()));
     f->SetBounds(400, 100, 120, 60);
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     f->SetSelected(true);
     Surface->UpdatePopupMenu(1);
     return f;
@@ -326,7 +326,7 @@ TEST_F(TTableWindow, CellPropertyCommandOpensTheCellDialogForTheSelectedCells) {
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(g->GetCell(0, 0)->WordWrap);
   EXPECT_EQ(order(), order0);
-  EXPECT_EQ(Surface->Store->EntryCount(), 0);
+  EXPECT_EQ(Surface->Document().Store->EntryCount(), 0);
   ok = true;
   Trigger("ActGrid_CellProperty");
   SetModalHook(previous);
@@ -334,7 +334,7 @@ TEST_F(TTableWindow, CellPropertyCommandOpensTheCellDialogForTheSelectedCells) {
   EXPECT_TRUE(g->GetCell(1, 1)->WordWrap);
   // The selected cell is painted last; setting and order are one undo step.
   EXPECT_EQ(g->GetCell(0, 0)->CellIndex, g->CellCount() - 1);
-  EXPECT_EQ(Surface->Store->EntryCount(), 1);
+  EXPECT_EQ(Surface->Document().Store->EntryCount(), 1);
   const std::vector<bool> wraps1 = wraps();
   const std::vector<int> order1 = order();
   Undo();
@@ -389,7 +389,7 @@ TEST_F(TTableWindow, DeleteTableFromTheTableMenuIsOneUndoStepPerTable) {
     o->SetSelected(false);
   auto document = [this] {
     TMemoryStream s;
-    Surface->SaveToStream(s);
+    Surface->Document().SaveToStream(s);
     return s.Bytes();
   };
   const QByteArray before = document();
@@ -433,10 +433,10 @@ TEST_F(TTableWindow, DeleteTableFromTheTableMenuIsOneUndoStepPerTable) {
 
 TEST_F(TTableWindow, DeleteTableRemovesEverySelectedTableButLockedOnes) {
   Table();
-  Surface->Store->StopStore = true;
+  Surface->Document().Store->StopStore = true;
   TDrawGrid* b = TDrawGrid::CreateDrawGrid(Page, std::vector<int>{300, 360}, std::vector<int>{300, 340});
   TDrawGrid* locked = TDrawGrid::CreateDrawGrid(Page, std::vector<int>{400, 460}, std::vector<int>{400, 440});
-  Surface->Store->StopStore = false;
+  Surface->Document().Store->StopStore = false;
   locked->Restrictions = TfrxRestrictions(1 << crNoDelete);
   for (TDrawGrid* g : {b, locked})
     g->SetSelected(true);
@@ -457,7 +457,7 @@ TEST_F(TTableWindow, DeleteKeyOnATableIsUndoneInItsDrawingPlace) {
   Frame()->SetSelected(false);
   auto document = [this] {
     TMemoryStream s;
-    Surface->SaveToStream(s);
+    Surface->Document().SaveToStream(s);
     return s.Bytes();
   };
   const QByteArray before = document();

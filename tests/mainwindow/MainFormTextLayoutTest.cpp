@@ -49,14 +49,14 @@ struct TTextWindow : ::testing::Test {
     Form->show();
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-    Page = Surface->GetSelectedPage();
-    Surface->Store->StopStore = true;
+    Page = Surface->Document().GetSelectedPage();
+    Surface->Document().Store->StopStore = true;
     Frame = new TdCustomFrame(Page);
     Page->AddObject(Frame);
     Frame->SetDiagram(Page);
     Frame->SetName(QStringLiteral("Frame1"));
     Frame->SetBounds(100, 100, 160, 60);
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     Frame->SetSelected(true);
   }
   ~TTextWindow() override {
@@ -79,9 +79,9 @@ TEST_F(TTextWindow, EllipseLayoutStartsFromACircleOnlyWhenComingFromAStraightLin
   EXPECT_EQ(Frame->Height, 160);
   EXPECT_TRUE(Form->pmTextMethod->actions()[1]->isChecked());
   EXPECT_EQ(Form->btnTextMethodTag, 1);
-  Surface->Store->StopStore = true;
+  Surface->Document().Store->StopStore = true;
   Frame->SetBounds(100, 100, 160, 90);
-  Surface->Store->StopStore = false;
+  Surface->Document().Store->StopStore = false;
   Form->Action(QStringLiteral("ActEdit_BottomOut"))->trigger(); // ellipse to ellipse: size stays
   EXPECT_EQ(Frame->Reserve, srEllipseBottomOut);
   EXPECT_EQ(Frame->Height, 90);
@@ -104,7 +104,7 @@ TEST_F(TTextWindow, SpacingBoxesApplyWhatIsTypedButNotWhatTheSelectionShows) {
   Form->ShowProperty();
   EXPECT_DOUBLE_EQ(Form->spnGab->value(), 1.5);
   // Showing the selection wrote nothing back: no undo step, nothing carried to copies.
-  EXPECT_EQ(Surface->Store->EntryCount(), 0);
+  EXPECT_EQ(Surface->Document().Store->EntryCount(), 0);
 
   Form->spnGab->selectAll();
   QTest::keyClicks(Form->spnGab, QStringLiteral("2.4"));
@@ -150,13 +150,13 @@ TEST_F(TTextWindow, BreakCommandsTurnEachOtherOffAndOutlineShowsTheArtText) {
 }
 
 TEST_F(TTextWindow, PictureFrameTakesItsPicturesSize) {
-  Surface->Store->StopStore = true;
+  Surface->Document().Store->StopStore = true;
   auto* empty = new TdCustomFrame(Page);
   Page->AddObject(empty);
   empty->SetDiagram(Page);
   empty->SetName(QStringLiteral("Frame2"));
   empty->SetBounds(300, 100, 50, 40);
-  Surface->Store->StopStore = false;
+  Surface->Document().Store->StopStore = false;
   empty->SetSelected(true);
   QImage img(37, 23, QImage::Format_RGB32);
   img.fill(Qt::red);
@@ -260,7 +260,7 @@ TEST_F(TTextWindow, MemoFitsItsLinesAndTheGapBetweenThem) {
 }
 
 TEST_F(TTextWindow, DataLinkedFrameShowsTheTitleOfItsRow) {
-  Surface->SelRow = {5, 7};
+  Surface->Document().SelRow = {5, 7};
   Form->LoadDBPanel();
   ASSERT_NE(Form->DBPanel, nullptr);
   Form->ListBox1().Clear();
@@ -269,8 +269,8 @@ TEST_F(TTextWindow, DataLinkedFrameShowsTheTitleOfItsRow) {
   Frame->LinkDB = true;
   Frame->DBCol = 0;
   Frame->DBRow = 7;
-  Surface->HonorCol = 1;
-  Surface->HonorTitle = QStringLiteral("귀하");
+  Surface->Document().HonorCol = 1;
+  Surface->Document().HonorTitle = QStringLiteral("귀하");
   Form->ShowProperty();
   EXPECT_EQ(Form->DBPanel->cbZon->currentText(), QStringLiteral("귀하"));
   EXPECT_TRUE(Form->DBPanel->chkHonorAll->isChecked());

@@ -279,12 +279,12 @@ TEST_F(TWizardWindow, RecipientsTypedIntoTheAddressBookAreLinkedAndPrintInTheirL
   EXPECT_FALSE(MergeEngine()->IsDM);
   TfrxObjectInspector& data = *Form->FInspector;
   EXPECT_EQ(data.FSelRowList().Count(), 3);
-  EXPECT_EQ(Surface->SelRow, (std::vector<int>{1, 2, 3}));
-  ASSERT_FALSE(Surface->SelCol.empty());
-  EXPECT_EQ(data.FSelColList().Count(), int(Surface->SelCol.size())) << "the column ticks stay";
-  EXPECT_GT(Surface->ZipCol, 0);
+  EXPECT_EQ(Surface->Document().SelRow, (std::vector<int>{1, 2, 3}));
+  ASSERT_FALSE(Surface->Document().SelCol.empty());
+  EXPECT_EQ(data.FSelColList().Count(), int(Surface->Document().SelCol.size())) << "the column ticks stay";
+  EXPECT_GT(Surface->Document().ZipCol, 0);
   EXPECT_TRUE(data.btnLink->isChecked());
-  EXPECT_EQ(Surface->FromLabel, 2);
+  EXPECT_EQ(Surface->Document().FromLabel, 2);
   // Each field in the sample's place for it: the zip-code bars cover no other field.
   const std::vector<TdCustomFrame*> linked = FramesOf(MergeEngine()->TemplatePage());
   const auto bars = std::find_if(linked.begin(), linked.end(), [](TdCustomFrame* F) { return F->IsZipBar; });
@@ -505,7 +505,7 @@ TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
   // What the sheets and the template show: every object's kind, names, place, size and text.
   auto shown = [&] {
     QStringList out;
-    for (TPqCustomReportPmm* r : {static_cast<TPqCustomReportPmm*>(Surface), Form->VirtualReport})
+    for (TPqCustomReportPmm* r : {&Surface->Document(), Form->VirtualReport})
       for (int p = 0; p < r->GetPages()->Count(); ++p) {
         TPqPage* page = r->GetPages()->GetPage(p);
         out << page->GetName();
@@ -526,10 +526,10 @@ TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
   };
   // A step of the user's own before the wizard stays where it is.
   auto* own = new TSquare(Page);
-  Surface->Store->RecordChange(
+  Surface->Document().Store->RecordChange(
       [&](TPqStoreMgr& E, bool IsUndo) {
-        Surface->StoreData(E, IsUndo ? QStringLiteral("Delete") : QStringLiteral("Create.TSquare"), 0, IsUndo,
-                           own, false);
+        Surface->Document().StoreData(E, IsUndo ? QStringLiteral("Delete") : QStringLiteral("Create.TSquare"),
+                                      0, IsUndo, own, false);
       },
       [&] {
         Page->AddObject(own);
@@ -547,7 +547,7 @@ TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
     const QStringList shownBefore = shown();
     RunWizard(c.Walk, c.Other);
     const QStringList shownAfter = shown();
-    const int fromLabelAfter = Surface->FromLabel;
+    const int fromLabelAfter = Surface->Document().FromLabel;
     ASSERT_NE(shownAfter, shownBefore);
     undoKey();
     EXPECT_EQ(Bytes(), before) << "one undo, the document as it was";
@@ -555,7 +555,7 @@ TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
     Form->ActListUpdate();
     Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
     EXPECT_EQ(shown(), shownAfter) << "one redo, the run again";
-    EXPECT_EQ(Surface->FromLabel, fromLabelAfter);
+    EXPECT_EQ(Surface->Document().FromLabel, fromLabelAfter);
     undoKey();
     EXPECT_EQ(Bytes(), before);
   }

@@ -121,7 +121,7 @@ const TSender kSender{QStringLiteral("서울 종로구 세종대로 175"),
 
 TEST_F(TZipWindow, TheSenderBlockGoesOnTheChosenLabelsOnlyAndARerunUpdatesItInPlace) {
   Answers = {IDNO}; // one address for all labels, not an address book
-  const int entriesBefore = Surface->Store->EntryCount();
+  const int entriesBefore = Surface->Document().Store->EntryCount();
   ASSERT_EQ(Run(kSender), 1);
   EXPECT_EQ(Captions, std::vector<QString>{QStringLiteral("주소록 만들기")}) << "no data: no backup question";
 
@@ -133,7 +133,7 @@ TEST_F(TZipWindow, TheSenderBlockGoesOnTheChosenLabelsOnlyAndARerunUpdatesItInPl
   }
   EXPECT_EQ(Page->Count(), 18 * 6);
   // One undo step per object made; the template got one copy of each kind.
-  EXPECT_EQ(Surface->Store->EntryCount() - entriesBefore, 18 * 6);
+  EXPECT_EQ(Surface->Document().Store->EntryCount() - entriesBefore, 18 * 6);
   TPqPage* tpl = Form->VirtualReport->GetSelectedPage();
   ASSERT_EQ(tpl->Count(), 6);
 
@@ -158,12 +158,12 @@ TEST_F(TZipWindow, TheSenderBlockGoesOnTheChosenLabelsOnlyAndARerunUpdatesItInPl
 
   // A label that lost its name gets only that back; the rest take the new texts in place.
   TdCustomFrame* lost = FindAddressObject(*Page, 9, u'D');
-  Surface->Store->StopStore = true;
+  Surface->Document().Store->StopStore = true;
   Page->DeleteSelected(lost);
   Page->Remove(lost);
-  Surface->Store->StopStore = false;
+  Surface->Document().Store->StopStore = false;
   const QByteArray before = Bytes();
-  const int entriesMid = Surface->Store->EntryCount();
+  const int entriesMid = Surface->Document().Store->EntryCount();
   Answers = {IDNO};
   TSender changed = kSender;
   changed.Name = QStringLiteral("이받음");
@@ -177,7 +177,7 @@ TEST_F(TZipWindow, TheSenderBlockGoesOnTheChosenLabelsOnlyAndARerunUpdatesItInPl
   EXPECT_EQ(FindAddressObject(*Page, 9, u'D')->Left, FindAddressObject(*Page, 6, u'D')->Left);
 
   // Undo, step by step, gives the document back as it was before the second run.
-  const int steps = Surface->Store->EntryCount() - entriesMid;
+  const int steps = Surface->Document().Store->EntryCount() - entriesMid;
   EXPECT_EQ(steps, 1 + 18 * 2 - 1) << "one new name, and the texts of the others";
   for (int i = 0; i < steps; ++i)
     Form->ActEdit_UndoExecute();
@@ -354,7 +354,7 @@ TEST_F(TZipWindow, ADroppedSampleChoosesTheKindsAndTheLabelAndIsUsedOnce) {
   Surface->MainLink().InsertAddressSample();
   SetModalHook(previous);
   EXPECT_EQ(shown, 1);
-  TPqPage* second = Surface->GetPages()->GetPage(1);
+  TPqPage* second = Surface->Document().GetPages()->GetPage(1);
   ASSERT_EQ(second->Count(), 2);
   TdCustomFrame* d = FindAddressObject(*second, 26, u'D');
   ASSERT_NE(d, nullptr);
@@ -364,7 +364,7 @@ TEST_F(TZipWindow, ADroppedSampleChoosesTheKindsAndTheLabelAndIsUsedOnce) {
   EXPECT_EQ(d->AlHorzPos, tpqCenter);
   EXPECT_EQ(d->Height, 20) << "the sizes of the default layout";
   EXPECT_NE(FindAddressObject(*second, 26, u'E'), nullptr);
-  EXPECT_EQ(Surface->GetPageIndex(), 1);
+  EXPECT_EQ(Surface->Document().GetPageIndex(), 1);
   EXPECT_FALSE(engine->IsDM);
   EXPECT_FALSE(Surface->IsDM);
   EXPECT_TRUE(engine->SampleSlots.empty());
@@ -396,12 +396,12 @@ TEST_F(TZipWindow, TheAddressBookOfADroppedSampleIsLinkedFromTheLabelItWasDroppe
   Surface->MainLink().InsertAddressSample();
   SetModalHook(previous);
   ASSERT_EQ(shown, 1);
-  EXPECT_EQ(Surface->SelRow, (std::vector<int>{1, 2}));
-  EXPECT_EQ(Surface->SelCol, (std::vector<int16_t>{0, 1}));
+  EXPECT_EQ(Surface->Document().SelRow, (std::vector<int>{1, 2}));
+  EXPECT_EQ(Surface->Document().SelCol, (std::vector<int16_t>{0, 1}));
   EXPECT_EQ(Form->FInspector->FSelColList().Count(), 2) << "the column ticks stay";
   EXPECT_EQ(Form->FInspector->FSelRowList().Count(), 2);
-  EXPECT_EQ(Surface->ZipCol, 2);
-  EXPECT_EQ(Surface->FromLabel, 5);
+  EXPECT_EQ(Surface->Document().ZipCol, 2);
+  EXPECT_EQ(Surface->Document().FromLabel, 5);
   EXPECT_TRUE(Form->FInspector->btnLink->isChecked());
   EXPECT_FALSE(engine->ZipCreateDB);
   EXPECT_FALSE(engine->IsDM || Surface->IsDM);
@@ -414,7 +414,7 @@ TEST_F(TZipWindow, TheAddressBookOfADroppedSampleIsLinkedFromTheLabelItWasDroppe
   ASSERT_EQ(byRecord.size(), 2u);
   for (const auto& [row, boxes] : byRecord) {
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(LabelUnderDrop(*Surface, boxes[0]->Left, boxes[0]->Top, 0), 4 + row);
+    EXPECT_EQ(LabelUnderDrop(Surface->Document(), boxes[0]->Left, boxes[0]->Top, 0), 4 + row);
     EXPECT_TRUE(boxes[0]->IsZipcode || boxes[1]->IsZipcode);
   }
 }
@@ -453,10 +453,11 @@ TEST_F(TZipWindow, TheAddressBookOverAnOpenWorkbookLinksOnlyItsOwnRecords) {
   for (int j = 0; j < headings.size(); ++j)
     EXPECT_EQ(wb.DisplayText(first, 0, j), headings[j]) << "the opened workbook's heading changed";
   EXPECT_EQ(wb.DisplayText(first, 1, 1), QStringLiteral("박영희"));
-  EXPECT_EQ(Surface->SelRow, (std::vector<int>{1, 2})) << "both typed records, the second kept by 닫기";
+  EXPECT_EQ(Surface->Document().SelRow, (std::vector<int>{1, 2}))
+      << "both typed records, the second kept by 닫기";
   const TSheet* linked = data.cxSpreadBook->ActiveSheet();
   ASSERT_NE(linked, &first);
-  for (int r : Surface->SelRow)
+  for (int r : Surface->Document().SelRow)
     EXPECT_NE(wb.DisplayText(*linked, r, 0), QStringLiteral("박영희"));
   QStringList names;
   for (int r = 1; r <= 2; ++r)
@@ -480,7 +481,7 @@ TEST_F(TZipWindow, AnAddressBookClosedWithoutRecordsLinksNothing) {
   SetModalHook(previous);
   ASSERT_EQ(Captions.size(), 2u);
   EXPECT_EQ(Captions[1], QStringLiteral("TAGWELL")) << "the no-record message";
-  EXPECT_TRUE(Surface->SelRow.empty());
+  EXPECT_TRUE(Surface->Document().SelRow.empty());
   EXPECT_FALSE(Form->FInspector->btnLink->isChecked());
   EXPECT_FALSE(MergeEngine()->ZipCreateDB);
 }
@@ -519,7 +520,7 @@ void TypeTheAddressBookAndPrint(TZipWindow& W, bool English) {
   QTest::mouseClick(W.Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
   SetModalHook(previous);
   ASSERT_EQ(shown, 1);
-  ASSERT_EQ(W.Surface->SelRow.size(), size_t(records));
+  ASSERT_EQ(W.Surface->Document().SelRow.size(), size_t(records));
   const TWorkbook& wb = W.Form->FInspector->cxSpreadBook->Book();
   const TSheet* sheet = W.Form->FInspector->cxSpreadBook->ActiveSheet();
   ASSERT_NE(sheet, nullptr);

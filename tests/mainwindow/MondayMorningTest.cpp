@@ -209,7 +209,7 @@ struct TMondayMorning : ::testing::Test {
   // Selects the CUPS PDF queue on A4; false when it cannot be reached.
   static bool QueueReady() { return TLabelSheetWindow::PdfQueueReady(); }
 
-  const TIndexLabelSize& Stock() const { return *Surface->GetPages()->GetPage(0)->GetLabelSize(); }
+  const TIndexLabelSize& Stock() const { return *Surface->Document().GetPages()->GetPage(0)->GetLabelSize(); }
   int PerSheet() const { return Stock().fColumns * Stock().fRows; }
   // Label k (from 1, over all sheets) in points on its sheet.
   QRectF LabelCell(int K, double PerInch = 72) const {
@@ -238,13 +238,14 @@ struct TMondayMorning : ::testing::Test {
     Files = {list};
     Answers = {IDYES};
     QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnOpenDB")), Qt::LeftButton);
-    ASSERT_EQ(Surface->SelRow.size(), size_t(Records + 1)) << "every row holding data, the heading too";
+    ASSERT_EQ(Surface->Document().SelRow.size(), size_t(Records + 1))
+        << "every row holding data, the heading too";
     TSheetTableView* view = Form->FInspector->cxSpreadBook->ActiveView();
     QHeaderView* rows = view->verticalHeader();
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
                       QPoint(rows->width() / 2, rows->sectionViewportPosition(0) + rows->sectionSize(0) / 2));
-    ASSERT_EQ(Surface->SelRow.size(), size_t(Records));
-    ASSERT_EQ(Surface->SelRow.front(), 1);
+    ASSERT_EQ(Surface->Document().SelRow.size(), size_t(Records));
+    ASSERT_EQ(Surface->Document().SelRow.front(), 1);
     const std::vector<TdCustomFrame*> boxes = TemplateBoxes();
     ASSERT_EQ(boxes.size(), 3u);
     double x0 = 0, y0 = 0;
@@ -306,7 +307,7 @@ struct TMondayMorning : ::testing::Test {
   // The data-linked texts of the shown sheet by record row.
   std::map<int, QStringList> ShownRecords() const {
     std::map<int, QStringList> out;
-    TPqPage* page = Surface->GetSelectedPage();
+    TPqPage* page = Surface->Document().GetSelectedPage();
     for (int i = 0; i < page->Count(); ++i)
       if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetObj(i)); f && f->LinkDB)
         out[f->DBRow] << f->FirstTextCell()->GetText();
@@ -328,7 +329,7 @@ TEST_F(TMondayMorning, AnAddressListLinksPreviewsAndPrintsEachOnItsOwnLabel) {
   if (HasFatalFailure()) return;
   const qint64 linkMs = clock.elapsed();
   const int sheets = (records + PerSheet() - 1) / PerSheet();
-  ASSERT_EQ(Surface->GetPages()->Count(), sheets);
+  ASSERT_EQ(Surface->Document().GetPages()->Count(), sheets);
   const std::map<int, QStringList> first = ShownRecords();
   ASSERT_EQ(first.size(), size_t(std::min(records, PerSheet())));
   EXPECT_EQ(first.begin()->first, 1) << "label 1 holds the first record, not the heading";
@@ -358,7 +359,7 @@ TEST_F(TMondayMorning, AnAddressListLinksPreviewsAndPrintsEachOnItsOwnLabel) {
   };
   QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnPreview")), Qt::LeftButton);
   EXPECT_EQ(previews, 1);
-  EXPECT_EQ(Surface->GetPageIndex(), 0) << "the sheet shown before comes back";
+  EXPECT_EQ(Surface->Document().GetPageIndex(), 0) << "the sheet shown before comes back";
 
   if (!HaveProgram("pdftotext") || !HaveProgram("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
   if (!QueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
@@ -424,9 +425,9 @@ TEST_F(TMondayMorning, TheLinkedDocumentSavedClosedAndOpenedAgainIsTheSame) {
   };
   auto state = [this] {
     TLinked s;
-    s.Sheets = Surface->GetPages()->Count();
-    s.Rows = Surface->SelRow;
-    s.Cols = Surface->SelCol;
+    s.Sheets = Surface->Document().GetPages()->Count();
+    s.Rows = Surface->Document().SelRow;
+    s.Cols = Surface->Document().SelCol;
     for (TdCustomFrame* f : TemplateBoxes())
       s.Boxes.emplace_back(f->DBCol, f->Left, f->Top, f->Width, f->Height, f->Font->GetSize());
     std::sort(s.Boxes.begin(), s.Boxes.end());
@@ -444,9 +445,9 @@ TEST_F(TMondayMorning, TheLinkedDocumentSavedClosedAndOpenedAgainIsTheSame) {
   Files = {path};
   Form->Action(QStringLiteral("ActFile_Save"))->trigger();
   ASSERT_TRUE(QFile::exists(path));
-  EXPECT_FALSE(Surface->Store->GetModified());
+  EXPECT_FALSE(Surface->Document().Store->GetModified());
   Form->Action(QStringLiteral("ActFile_CloseFile"))->trigger();
-  ASSERT_EQ(Surface->GetPages()->Count(), 1);
+  ASSERT_EQ(Surface->Document().GetPages()->Count(), 1);
   EXPECT_TRUE(ShownRecords().empty());
 
   Files = {path};
@@ -461,7 +462,7 @@ TEST_F(TMondayMorning, TheLinkedDocumentSavedClosedAndOpenedAgainIsTheSame) {
   EXPECT_EQ(after.Boxes, before.Boxes);
   EXPECT_EQ(after.Shown, before.Shown);
   EXPECT_EQ(after.Cell, QStringLiteral("서울특별시 종로구 세종대로 37"));
-  EXPECT_FALSE(Surface->Store->GetModified());
+  EXPECT_FALSE(Surface->Document().Store->GetModified());
 
   // The stock comes back to the thousandth of a millimetre; from then on, saving and opening
   // again changes no byte.
@@ -546,7 +547,7 @@ TEST_F(TMondayMorning, NumbersAndBarcodesRunOverThreeSheetsAndReadBack) {
     while (f.cbBType->currentIndex() > int(bcCode128B))
       QTest::keyClick(f.cbBType, Qt::Key_Up);
   });
-  ASSERT_EQ(Surface->GetPages()->Count(), 3);
+  ASSERT_EQ(Surface->Document().GetPages()->Count(), 3);
   PrintAll(QStringLiteral("numbers.pdf"));
   if (HasFatalFailure()) return;
 
@@ -594,7 +595,7 @@ TEST_F(TMondayMorning, OneLabelRepeatedOverTheSheetTakesOneSizeChangeEverywhere)
   QTest::keyClicks(editor, QStringLiteral("TAGWELL Seoul 03187"));
   QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, InLabel(6, 2, 200, 130));
   QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, InLabel(0, 0, 40, 20));
-  TPqPage* sheet = Surface->GetSelectedPage();
+  TPqPage* sheet = Surface->Document().GetSelectedPage();
   ASSERT_EQ(sheet->SelectedCount(), 1);
 
   // Copied to every label of the document.
@@ -691,7 +692,7 @@ TEST_F(TMondayMorning, TheFontChosenOnTheBarIsTheFontOnPaper) {
   editor->selectAll();
   QTest::keyClicks(editor, QStringLiteral("Alpha"));
   QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, empty);
-  TPqPage* sheet = Surface->GetSelectedPage();
+  TPqPage* sheet = Surface->Document().GetSelectedPage();
   ASSERT_EQ(sheet->Count(), 1);
   auto* alpha = dynamic_cast<TdCustomFrame*>(sheet->GetObj(0));
   ASSERT_NE(alpha, nullptr);
@@ -759,13 +760,13 @@ TEST_F(TMondayMorning, TheFontChosenOnTheBarIsTheFontOnPaper) {
 TEST_F(TMondayMorning, PicturesOfEveryMergedSheetCarryTheirOwnRecordsAndCutLines) {
   LinkAddressList(30);
   if (HasFatalFailure()) return;
-  ASSERT_EQ(Surface->GetPages()->Count(), 2);
+  ASSERT_EQ(Surface->Document().GetPages()->Count(), 2);
   Form->tabPagesChange(1);
   Filter = 3; // JPEG pictures
   Files = {Dir.filePath(QStringLiteral("sheets"))};
   Answers = {IDYES}; // with the cut lines
   Form->Action(QStringLiteral("ActFile_SaveAs"))->trigger();
-  EXPECT_EQ(Surface->GetPageIndex(), 1) << "the sheet shown before comes back";
+  EXPECT_EQ(Surface->Document().GetPageIndex(), 1) << "the sheet shown before comes back";
   EXPECT_EQ(ShownRecords().size(), 9u);
   for (int sheet = 1; sheet <= 2; ++sheet) {
     SCOPED_TRACE(sheet);

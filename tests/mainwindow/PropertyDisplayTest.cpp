@@ -47,16 +47,16 @@ struct TPropertyWindow : ::testing::Test {
     Form->show();
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-    Page = Surface->GetSelectedPage();
+    Page = Surface->Document().GetSelectedPage();
   }
   TdCustomFrame* AddFrame(const TRect& R) {
-    Surface->Store->StopStore = true;
+    Surface->Document().Store->StopStore = true;
     auto* f = new TdCustomFrame(Page);
     Page->AddObject(f);
     f->SetDiagram(Page);
     f->SetName(QStringLiteral("Frame%1").arg(Page->Count()));
     f->SetBounds(R.Left, R.Top, R.Width(), R.Height());
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     return f;
   }
   void Click(const TPoint& Doc) {
@@ -92,8 +92,8 @@ TEST_F(TPropertyWindow, ClickingAFrameShowsItsGeometryAndFontAndTheSizeBoxChange
   EXPECT_EQ(f->Font->GetSize(), 20);
 
   Form->ActListUpdate();
-  while (Surface->Store->CanUndo())
-    Surface->Store->Undo();
+  while (Surface->Document().Store->CanUndo())
+    Surface->Document().Store->Undo();
   EXPECT_EQ(f->Font->GetSize(), 12);
 }
 
@@ -102,13 +102,13 @@ TEST_F(TPropertyWindow, UndoingAFontSizeTakesANonWrappingBoxBackToItsSize) {
   f->WordWrap = false;
   f->FirstTextCell()->SetText(QStringLiteral("보내는 사람"));
   f->Font->SetSize(10);
-  Surface->Store->StopStore = true;
+  Surface->Document().Store->StopStore = true;
   f->CompoSizing();
-  Surface->Store->StopStore = false;
+  Surface->Document().Store->StopStore = false;
   const TRect small = f->GetBoundsRect();
   Click(TPoint(small.Left + 5, small.Top + 5));
   ASSERT_EQ(Page->SelectedCount(), 1);
-  const int steps = Surface->Store->GetPointer() + 1;
+  const int steps = Surface->Document().Store->GetPointer() + 1;
 
   auto* size = Form->findChild<QComboBox*>(QStringLiteral("cmbFS"));
   size->lineEdit()->selectAll();
@@ -116,7 +116,7 @@ TEST_F(TPropertyWindow, UndoingAFontSizeTakesANonWrappingBoxBackToItsSize) {
   QTest::keyClick(size->lineEdit(), Qt::Key_Return);
   const TRect large = f->GetBoundsRect();
   ASSERT_GT(large.Width(), small.Width()) << "the box grows with its font";
-  EXPECT_EQ(Surface->Store->GetPointer(), steps) << "one Return, one step";
+  EXPECT_EQ(Surface->Document().Store->GetPointer(), steps) << "one Return, one step";
 
   Form->ActListUpdate();
   Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();

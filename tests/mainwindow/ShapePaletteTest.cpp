@@ -123,10 +123,10 @@ TEST(ShapePalette, AShapeChosenFromThePaletteIsDrawnOnTheSurface) {
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(surface, &move);
   QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, QPoint(200, 160));
-  TPqPage* page = surface->GetSelectedPage();
+  TPqPage* page = surface->Document().GetSelectedPage();
   ASSERT_EQ(page->Count(), 1);
   EXPECT_EQ(page->GetObj(0)->ClassName(), QStringLiteral("TSquare"));
-  EXPECT_TRUE(surface->Store->CanUndo());
+  EXPECT_TRUE(surface->Document().Store->CanUndo());
 
   const QString dir = qEnvironmentVariable("TW_SCREENSHOT_DIR");
   if (!dir.isEmpty()) {

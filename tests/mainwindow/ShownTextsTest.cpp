@@ -315,7 +315,7 @@ struct ShownTexts : TLabelSheetWindow {
   }
 
   TdCustomFrame* TextBox() {
-    Surface->Store->StopStore = true;
+    Surface->Document().Store->StopStore = true;
     auto* f = new TdCustomFrame(Page);
     Page->AddObject(f);
     f->SetDiagram(Page);
@@ -323,14 +323,14 @@ struct ShownTexts : TLabelSheetWindow {
     f->SetOnlyName(NewOnlyName());
     f->SetBounds(40, 60, 160, 50);
     f->FirstTextCell()->SetText(QStringLiteral("홍길동 Hong"));
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     return f;
   }
   TDrawGrid* Table() {
-    Surface->Store->StopStore = true;
+    Surface->Document().Store->StopStore = true;
     TDrawGrid* g =
         TDrawGrid::CreateDrawGrid(Page, std::vector<int>{300, 400, 460}, std::vector<int>{100, 140, 220});
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     return g;
   }
   void Select(TPqControl* O) {
@@ -392,7 +392,8 @@ struct ShownTexts : TLabelSheetWindow {
     for (const TCommand& c : commands) {
       Select(c.Selected);
       // Closing asks about unsaved work; cancelled, the document stays.
-      if (QLatin1String(c.Action) == QLatin1String("ActFile_CloseFile")) Surface->Store->SetModified(true);
+      if (QLatin1String(c.Action) == QLatin1String("ActFile_CloseFile"))
+        Surface->Document().Store->SetModified(true);
       std::set<QWidget*> before;
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible()) before.insert(w);

@@ -31,15 +31,15 @@ TEST(MainFormSurface, AFrameDraggedOnTheSurfaceMovesAndTheUndoCommandPutsItBack)
   QApplication::processEvents();
   auto* surface = form.findChild<TPqReportPmm*>(QStringLiteral("drReport"));
   ASSERT_NE(surface, nullptr);
-  TPqPage* page = surface->GetSelectedPage();
+  TPqPage* page = surface->Document().GetSelectedPage();
   ASSERT_NE(page, nullptr);
-  surface->Store->StopStore = true;
+  surface->Document().Store->StopStore = true;
   auto* frame = new TdCustomFrame(page);
   page->AddObject(frame);
   frame->SetDiagram(page);
   frame->SetName(QStringLiteral("Frame1"));
   frame->SetBounds(100, 100, 120, 60);
-  surface->Store->StopStore = false;
+  surface->Document().Store->StopStore = false;
 
   auto at = [&](int X, int Y) {
     const TPoint p = surface->ClientToCanvas(TPoint(X, Y));
@@ -82,7 +82,7 @@ struct TInsertWindow : ::testing::Test {
     Form->show();
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-    Page = Surface->GetSelectedPage();
+    Page = Surface->Document().GetSelectedPage();
     // A box drawn with the barcode tool stays only when its barcode dialog is applied; for its own
     // label only, so that it is not repeated over the sheet.
     SetModalHook([](QDialog& D) {
@@ -121,7 +121,7 @@ TEST_F(TInsertWindow, EachInsertCommandThenADragMakesItsObject) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Button);
     Page->Clear();
-    Surface->Store->ClearEntries();
+    Surface->Document().Store->ClearEntries();
     // Through the button on the left panel, as a person does.
     auto* button = Form->findChild<QToolButton*>(QString::fromLatin1(c.Button));
     ASSERT_NE(button, nullptr);
@@ -135,9 +135,10 @@ TEST_F(TInsertWindow, EachInsertCommandThenADragMakesItsObject) {
       EXPECT_EQ(f->GetBoundsRect().TopLeft(), TPoint(100, 120));
     }
     // A text box is recorded as made (its editor may record more steps after that).
-    EXPECT_EQ(Surface->Store->EntryCount() > 0, c.Entries > 0);
+    EXPECT_EQ(Surface->Document().Store->EntryCount() > 0, c.Entries > 0);
     if (c.Entries > 0) {
-      EXPECT_TRUE(Surface->Store->GetEntry(0)->RedoData->Script.startsWith(QStringLiteral("Create.")));
+      EXPECT_TRUE(
+          Surface->Document().Store->GetEntry(0)->RedoData->Script.startsWith(QStringLiteral("Create.")));
     }
     EXPECT_EQ(Surface->Tool, dtSelect);
     EXPECT_TRUE(Form->findChild<QToolButton*>(QStringLiteral("btnNone"))->isChecked());

@@ -248,8 +248,8 @@ struct TSweepWindow : TLabelSheetWindow {
     if (Application.Tag != Tag) (Tag ? Form->mnuEnglish : Form->mnuKorean)->trigger();
     Settle();
     DocumentNames().clear();
-    for (int i = 0; i < Surface->GetPages()->Count(); ++i)
-      DocumentNames() << Surface->GetPages()->GetPage(i)->GetName();
+    for (int i = 0; i < Surface->Document().GetPages()->Count(); ++i)
+      DocumentNames() << Surface->Document().GetPages()->GetPage(i)->GetName();
   }
   QMenu* MenuNamed(const QString& Name) { return Form->findChild<QMenu*>(Name); }
   // Opens the menu where a person would see it, checks and photographs it, closes it again.
@@ -460,7 +460,7 @@ struct TDialogSweep : TSweepWindow {
     (void)registered;
   }
   TdCustomFrame* TextBox() {
-    Surface->Store->StopStore = true;
+    Surface->Document().Store->StopStore = true;
     auto* f = new TdCustomFrame(Page);
     Page->AddObject(f);
     f->SetDiagram(Page);
@@ -468,14 +468,14 @@ struct TDialogSweep : TSweepWindow {
     f->SetOnlyName(NewOnlyName());
     f->SetBounds(40, 60, 160, 50);
     f->FirstTextCell()->SetText(QStringLiteral("홍길동 Hong"));
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     return f;
   }
   TDrawGrid* Table() {
-    Surface->Store->StopStore = true;
+    Surface->Document().Store->StopStore = true;
     TDrawGrid* g =
         TDrawGrid::CreateDrawGrid(Page, std::vector<int>{300, 400, 460}, std::vector<int>{100, 140, 220});
-    Surface->Store->StopStore = false;
+    Surface->Document().Store->StopStore = false;
     return g;
   }
   void Select(TPqControl* O) {
@@ -531,7 +531,7 @@ TEST_F(TDialogSweep, EveryDialogOfTheMainCommandsInBothLanguages) {
       }
       // The close command asks about unsaved work; cancelled, the document stays.
       watch.CancelQuestions = watch.Command == QLatin1String("ActFile_CloseFile");
-      if (watch.CancelQuestions) Surface->Store->SetModified(true);
+      if (watch.CancelQuestions) Surface->Document().Store->SetModified(true);
       std::set<QWidget*> before;
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible()) before.insert(w);

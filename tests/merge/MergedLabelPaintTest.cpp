@@ -33,16 +33,16 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   TMergeSource& sheet = data.Source();
   TPqReportPmm report;
   TTestReport templ;
-  main.drReport = &report;
+  main.drReport = &report.Document();
   main.Serve(report);
-  main.Job.SetDocuments(&report, &templ);
+  main.Job.SetDocuments(&report.Document(), &templ);
   templ.SetFormLink(&main);
-  report.SetDataWindow(&data);
+  report.Document().SetDataWindow(&data);
   templ.SetDataWindow(&data);
-  TPqMergeEngine engine(report, templ);
-  TPqPage* page = report.GetPages()->Add(QStringLiteral("1번"));
+  TPqMergeEngine engine(report.Document(), templ);
+  TPqPage* page = report.Document().GetPages()->Add(QStringLiteral("1번"));
   page->SetLabelSize(Stock3x7());
-  report.SetPageIndexField(0);
+  report.Document().SetPageIndexField(0);
   report.resize(page->GetPanelPixelsH(), page->GetPanelPixelsV());
   report.show();
 
@@ -51,7 +51,7 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   sheet.AddRow({QStringLiteral("이름")});
   for (const QString& r : records)
     sheet.AddRow({r});
-  report.SelCol = {0};
+  report.Document().SelCol = {0};
   sheet.TickColumns({0});
   sheet.TickRows({1, 2, 3, 4});
   engine.SetFromLabel(1);
@@ -75,6 +75,6 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
 
   main.drReport = nullptr;
   main.Job.SetDocuments(nullptr, nullptr);
-  report.GetPages()->Clear();
+  report.Document().GetPages()->Clear();
   templ.GetPages()->Clear();
 }

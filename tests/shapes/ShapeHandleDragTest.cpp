@@ -9,7 +9,7 @@ namespace {
 using TShapeHandleTest = TInteractionTest;
 
 template <class T> T* AddShape(TInteractionTest& F, const TRect& R, double Angle = 0) {
-  F.Report->Store->StopStore = true;
+  F.Report->Document().Store->StopStore = true;
   auto* s = new T(F.Page);
   F.Page->AddObject(s);
   s->SetDiagram(F.Page);
@@ -21,7 +21,7 @@ template <class T> T* AddShape(TInteractionTest& F, const TRect& R, double Angle
   s->Right = R.Right;
   s->Bottom = R.Bottom;
   s->SetAngle(Angle);
-  F.Report->Store->StopStore = false;
+  F.Report->Document().Store->StopStore = false;
   return s;
 }
 
@@ -42,10 +42,10 @@ TEST_F(TShapeHandleTest, DraggingAParameterHandleIsOneUndoStep) {
   EXPECT_EQ(tri->Handles->FindByData(phTitude)->DiagramPoint(), TPoint(260, 110));
   EXPECT_EQ(tri->GetBoundsRect(), TRect(100, 100, 300, 200));
 
-  ASSERT_TRUE(Report->Store->Undo());
+  ASSERT_TRUE(Report->Document().Store->Undo());
   EXPECT_EQ(tri->Titude, 50);
   EXPECT_EQ(Saved(), start);
-  ASSERT_TRUE(Report->Store->Redo());
+  ASSERT_TRUE(Report->Document().Store->Redo());
   EXPECT_EQ(tri->Titude, 80);
 }
 
@@ -62,6 +62,6 @@ TEST_F(TShapeHandleTest, APointHandleOfATurnedShapeClampsAndUndoes) {
   Drag(At(at), At(TPoint(at.X - 90, at.Y)));
   EXPECT_EQ(arrow->X, 60);
   EXPECT_EQ(arrow->Y, 50);
-  ASSERT_TRUE(Report->Store->Undo());
+  ASSERT_TRUE(Report->Document().Store->Undo());
   EXPECT_EQ(Saved(), start);
 }

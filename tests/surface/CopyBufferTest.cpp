@@ -22,7 +22,7 @@ struct CopyBuffer : TInteractionTest {
     // Tables first, so that the kind list finds their class.
     RegisterTableClasses();
     RegisterDocumentKinds();
-    Report->GetPages()->Add(QStringLiteral("Page2"))->SetLabelSize(SheetStock());
+    Report->Document().GetPages()->Add(QStringLiteral("Page2"))->SetLabelSize(SheetStock());
   }
   void Select(std::initializer_list<TPqControl*> Objects) {
     Report->UnselectAll();
@@ -80,9 +80,9 @@ TEST_F(CopyBuffer, TheFileIsAZlibContainerOfCountClassNamesAndRecords) {
 TEST_F(CopyBuffer, RepeatedPastesStepFramesTablesAndLinesOnTheirPage) {
   TdCustomFrame* f = AddFrame(TRect(40, 50, 140, 90), QStringLiteral("Square1"));
   TBeeLine* l = AddLine(TPoint(200, 100), TPoint(260, 140), QStringLiteral("BeeLine1"));
-  Report->Store->StopStore = true;
+  Report->Document().Store->StopStore = true;
   TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 300, 200, 60, 40, 2, 2, tpqCenter, tlCenter);
-  Report->Store->StopStore = false;
+  Report->Document().Store->StopStore = false;
   Select({f, g, l});
   ASSERT_TRUE(Report->CopyDataToClipboard(false));
   const int base = Page->Count();
@@ -100,11 +100,11 @@ TEST_F(CopyBuffer, RepeatedPastesStepFramesTablesAndLinesOnTheirPage) {
     EXPECT_TRUE(got[2]->GetSelected());
   }
   EXPECT_FALSE(Report->IsPasting);
-  EXPECT_FALSE(Report->Store->StopStore);
+  EXPECT_FALSE(Report->Document().Store->StopStore);
 
   // On another page frames start at their own place and step from there; tables and lines stay.
   Report->SetPageIndex(1);
-  TPqPage* other = Report->GetSelectedPage();
+  TPqPage* other = Report->Document().GetSelectedPage();
   for (int n = 0; n < 2; ++n) {
     const int before = other->Count();
     ASSERT_TRUE(Report->PasteFromClipboard(false, QString()));
@@ -125,7 +125,7 @@ TEST_F(CopyBuffer, PastedObjectsTakeNewNamesAndLinkNamesAndUndoOneByOne) {
   TBeeLine* l = AddLine(TPoint(10, 10), TPoint(80, 40), QStringLiteral("BeeLine1"));
   Select({a, b, l});
   ASSERT_TRUE(Report->CopyDataToClipboard(false));
-  const int entries = Report->Store->EntryCount();
+  const int entries = Report->Document().Store->EntryCount();
   ASSERT_TRUE(Report->PasteFromClipboard(false, QString()));
   const std::vector<TPqControl*> got = After(Page, 3);
   ASSERT_EQ(got.size(), 3u);
@@ -135,9 +135,9 @@ TEST_F(CopyBuffer, PastedObjectsTakeNewNamesAndLinkNamesAndUndoOneByOne) {
   std::set<QString> linkNames{a->OnlyName, l->OnlyName};
   for (TPqControl* o : got)
     EXPECT_TRUE(linkNames.insert(o->OnlyName).second) << o->OnlyName.toStdString();
-  EXPECT_EQ(Report->Store->EntryCount(), entries + 3);
+  EXPECT_EQ(Report->Document().Store->EntryCount(), entries + 3);
   for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(Report->Store->Undo());
+    ASSERT_TRUE(Report->Document().Store->Undo());
   EXPECT_EQ(Page->Count(), 3);
   EXPECT_EQ(Page->GetObj(0), a);
 }
@@ -147,10 +147,10 @@ TEST_F(CopyBuffer, APasteAtAPointPutsTheGroupCornerThereAndAUserSampleCountsFrom
   TBeeLine* l = AddLine(TPoint(70, 30), TPoint(120, 60), QStringLiteral("BeeLine1"));
   Select({f, l});
   // A user sample is stored relative to its corner less 20, and a band paste shows it at 20, 20.
-  Report->IsRegUser = true;
+  Report->Document().IsRegUser = true;
   ASSERT_TRUE(Report->CopyDataToClipboard(false));
-  EXPECT_EQ(Report->RegPoint, TPoint(20, 10));
-  EXPECT_FALSE(Report->IsRegUser);
+  EXPECT_EQ(Report->Document().RegPoint, TPoint(20, 10));
+  EXPECT_FALSE(Report->Document().IsRegUser);
   const int before = Page->Count();
   ASSERT_TRUE(Report->PasteFromClipboard(true, CopyBufferFileName()));
   std::vector<TPqControl*> got = After(Page, before);
@@ -164,7 +164,7 @@ TEST_F(CopyBuffer, APasteAtAPointPutsTheGroupCornerThereAndAUserSampleCountsFrom
   // An ordinary copy afterwards keeps its own places again.
   Select({f, l});
   ASSERT_TRUE(Report->CopyDataToClipboard(false));
-  EXPECT_EQ(Report->RegPoint, TPoint(0, 0));
+  EXPECT_EQ(Report->Document().RegPoint, TPoint(0, 0));
   Main.SetClipDrag(true);
   Report->DragDropPoint = TPoint(300, 400);
   ASSERT_TRUE(Report->PasteFromClipboard(false, QString()));
@@ -217,8 +217,8 @@ TEST_F(CopyBuffer, ADamagedOrMissingBufferChangesNothingAndLeavesRecordingOn) {
     ASSERT_EQ(Boxes.Calls.size(), 1u) << c.What;
     EXPECT_EQ(Boxes.Calls[0].Caption, QStringLiteral("Error"));
     EXPECT_FALSE(Report->IsPasting) << c.What;
-    EXPECT_FALSE(Report->Store->StopStore) << c.What;
-    EXPECT_FALSE(Report->Store->IsLoadSave) << c.What;
+    EXPECT_FALSE(Report->Document().Store->StopStore) << c.What;
+    EXPECT_FALSE(Report->Document().Store->IsLoadSave) << c.What;
   }
   EXPECT_EQ(Saved(), saved);
   // No buffer at all: nothing happens and nobody is asked.
@@ -227,5 +227,5 @@ TEST_F(CopyBuffer, ADamagedOrMissingBufferChangesNothingAndLeavesRecordingOn) {
   EXPECT_FALSE(Report->PasteFromClipboard(false, QString()));
   EXPECT_TRUE(Boxes.Calls.empty());
   EXPECT_EQ(Page->Count(), before);
-  EXPECT_FALSE(Report->Store->StopStore);
+  EXPECT_FALSE(Report->Document().Store->StopStore);
 }

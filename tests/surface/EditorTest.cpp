@@ -63,15 +63,15 @@ TEST_F(TEditorTest, HangulTypedIntoANewTextBoxIsStoredSavedAndUndone) {
   EXPECT_EQ(PlainOf(box->FirstTextCell()->GetText()), QStringLiteral("홍길동 귀하"));
 
   TMemoryStream saved;
-  Report->SaveToStream(saved);
+  Report->Document().SaveToStream(saved);
   TPqReportPmm reopened;
   saved.SetPosition(0);
-  reopened.LoadFromStream(saved);
-  ASSERT_EQ(reopened.GetPages()->GetPage(0)->Count(), 1);
-  EXPECT_EQ(PlainOf(reopened.GetPages()->GetPage(0)->GetObj(0)->FirstTextCell()->GetText()),
+  reopened.Document().LoadFromStream(saved);
+  ASSERT_EQ(reopened.Document().GetPages()->GetPage(0)->Count(), 1);
+  EXPECT_EQ(PlainOf(reopened.Document().GetPages()->GetPage(0)->GetObj(0)->FirstTextCell()->GetText()),
             QStringLiteral("홍길동 귀하"));
 
-  Report->Store->Undo();
+  Report->Document().Store->Undo();
   ASSERT_EQ(Page->Count(), 1);
   EXPECT_TRUE(Page->GetObj(0)->FirstTextCell()->GetText().isEmpty());
 }
@@ -81,7 +81,7 @@ TEST_F(TEditorTest, AnEmptyTextBoxTakesOneLabelAtTheDocumentsResolution) {
   for (auto [dpi, width, height] : {std::tuple{96, 240, 134}, {120, 300, 168}}) {
     SCOPED_TRACE(dpi);
     Page->Clear();
-    Report->ScreenDPI = dpi;
+    Report->Document().ScreenDPI = dpi;
     TdCustomFrame* box = NewTextBox();
     ASSERT_TRUE(Report->InplaceRTFEditor()->isVisible());
     EXPECT_EQ(box->GetBoundsRect().Width(), width);
@@ -195,7 +195,7 @@ TEST_F(TEditorTest, SavingWhileTheEditorIsOpenKeepsWhatWasTyped) {
   f->EditText();
   QTest::keyClicks(Report->InplaceMemoEditor(), QStringLiteral("typed"));
   TMemoryStream saved;
-  Report->SaveToStream(saved);
+  Report->Document().SaveToStream(saved);
   EXPECT_FALSE(Report->InplaceMemoEditor()->isVisible());
   EXPECT_EQ(f->FirstTextCell()->GetText(), QStringLiteral("typed"));
 }
@@ -251,9 +251,9 @@ TEST_F(TEditorTest, RichTextStillBeingEditedIsPrintedWithItsColour) {
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("typed.pdf"));
   d.FileName = pdf;
-  Report->FPrintSetup.Pages = {1};
-  Report->FPrintSetup.Copies = 1;
-  TPqReportPrintJob(*Report).Print(false);
+  Report->Document().FPrintSetup.Pages = {1};
+  Report->Document().FPrintSetup.Copies = 1;
+  TPqReportPrintJob(Report->Document()).Print(false);
   d.FileName.clear();
   EXPECT_FALSE(rtf->isVisible());
   const QString text = RunTool("pdftotext", {pdf, "-"});

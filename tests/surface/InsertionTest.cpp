@@ -61,8 +61,8 @@ TEST_F(TInsertTest, AClickMakesABoxOfItsOwnSizeAndTheStepUndoes) {
   ASSERT_EQ(Page->Count(), 1);
   EXPECT_EQ(LastBounds().TopLeft(), TPoint(300, 300));
   EXPECT_GT(LastBounds().Width(), 10);
-  ASSERT_EQ(Report->Store->EntryCount(), 1);
-  TPqStoreMgr* entry = Report->Store->GetEntry(0);
+  ASSERT_EQ(Report->Document().Store->EntryCount(), 1);
+  TPqStoreMgr* entry = Report->Document().Store->GetEntry(0);
   EXPECT_EQ(entry->UndoData->Script, QStringLiteral("Delete"));
   EXPECT_EQ(entry->RedoData->Script, QStringLiteral("Create.TSquare"));
   EXPECT_TRUE(Main.Ran({TMainCall::ChooseSelectionTool}));
@@ -70,7 +70,7 @@ TEST_F(TInsertTest, AClickMakesABoxOfItsOwnSizeAndTheStepUndoes) {
   UndoAll();
   EXPECT_EQ(Page->Count(), 0);
   EXPECT_EQ(Saved(), start);
-  Report->Store->Redo();
+  Report->Document().Store->Redo();
   ASSERT_EQ(Page->Count(), 1);
   EXPECT_EQ(Last()->ClassName(), QStringLiteral("TSquare"));
 }
@@ -89,7 +89,7 @@ TEST_F(TInsertTest, InsertionButtonsDecideDefaultsUndoAndTheFollowUpCommand) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Button);
     Page->Clear();
-    Report->Store->ClearEntries();
+    Report->Document().Store->ClearEntries();
     Main.Executed.clear();
     Main.PressTool(c.Tool, true);
     Report->StartInsertingControl(QStringLiteral("TSquare"));
@@ -99,10 +99,10 @@ TEST_F(TInsertTest, InsertionButtonsDecideDefaultsUndoAndTheFollowUpCommand) {
     auto* frame = static_cast<TdCustomFrame*>(Last());
     EXPECT_EQ(frame->Tag, c.Tag);
     EXPECT_FALSE(frame->Frame->GetVisible());
-    EXPECT_EQ(Report->Store->EntryCount(), c.Recorded ? 1 : 0);
+    EXPECT_EQ(Report->Document().Store->EntryCount(), c.Recorded ? 1 : 0);
     // The box is filled by the command of the tool that made it.
     EXPECT_TRUE(Main.Ran({TMainCall::FillNewBox, c.Tool}));
-    EXPECT_FALSE(Report->Store->StopStore);
+    EXPECT_FALSE(Report->Document().Store->StopStore);
   }
 }
 
@@ -120,7 +120,7 @@ TEST_F(TInsertTest, ACircularTextWrapsOnlyWhenDraggedMoreThanTwentyPixels) {
     EXPECT_EQ(frame->GetBoundsRect().Height(), 134);
   }
   // A document stored at 120 pixels per inch measures the label in its own pixels.
-  Report->ScreenDPI = 120;
+  Report->Document().ScreenDPI = 120;
   Page->Clear();
   Report->StartInsertingControl(QStringLiteral("TSquare"));
   Drag(At(TPoint(100, 100)), At(TPoint(105, 105)));
@@ -183,11 +183,11 @@ TEST_F(TInsertTest, PathsDrawnByClicksKeepTheirPointsThroughSaveAndOpen) {
     EXPECT_EQ(pointsOf(Last()), want);
 
     TMemoryStream saved;
-    Report->SaveToStream(saved);
+    Report->Document().SaveToStream(saved);
     TPqReportPmm reopened;
     saved.SetPosition(0);
-    reopened.LoadFromStream(saved);
-    TPqPage* page = reopened.GetPages()->GetPage(0);
+    reopened.Document().LoadFromStream(saved);
+    TPqPage* page = reopened.Document().GetPages()->GetPage(0);
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->Count(), 1);
     EXPECT_EQ(pointsOf(page->GetObj(0)), want);

@@ -62,11 +62,11 @@ struct TInteractionTest : ::testing::Test {
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
                   QStringLiteral("True"));
     Report = std::make_unique<TPqReportPmm>();
-    Main.drReport = Report.get();
+    Main.drReport = &Report->Document();
     Main.Serve(*Report);
-    Page = Report->GetPages()->Add(QStringLiteral("Page1"));
+    Page = Report->Document().GetPages()->Add(QStringLiteral("Page1"));
     Page->SetLabelSize(SheetStock());
-    Report->SetPageIndexField(0);
+    Report->Document().SetPageIndexField(0);
     Report->resize(900, 1200);
     Report->show();
     QApplication::processEvents();
@@ -77,7 +77,7 @@ struct TInteractionTest : ::testing::Test {
   }
 
   TdCustomFrame* AddFrame(const TRect& R, const QString& Name) {
-    Report->Store->StopStore = true;
+    Report->Document().Store->StopStore = true;
     auto* f = new TdCustomFrame(Page);
     Page->AddObject(f);
     f->SetDiagram(Page);
@@ -89,11 +89,11 @@ struct TInteractionTest : ::testing::Test {
     f->IndexTop = R.Top;
     f->Right = R.Right;
     f->Bottom = R.Bottom;
-    Report->Store->StopStore = false;
+    Report->Document().Store->StopStore = false;
     return f;
   }
   TBeeLine* AddLine(const TPoint& A, const TPoint& B, const QString& Name) {
-    Report->Store->StopStore = true;
+    Report->Document().Store->StopStore = true;
     auto* l = new TBeeLine(Page);
     Page->AddObject(l);
     l->SetDiagram(Page);
@@ -101,20 +101,20 @@ struct TInteractionTest : ::testing::Test {
     l->SetOnlyName(NewOnlyName());
     l->Handles->Items(0)->SetOrPoint(TPointX(A.X, A.Y));
     l->Handles->Items(l->Handles->Count() - 1)->SetOrPoint(TPointX(B.X, B.Y));
-    Report->Store->StopStore = false;
+    Report->Document().Store->StopStore = false;
     return l;
   }
 
   // The document as it would be saved.
   QByteArray Saved() {
     TMemoryStream s;
-    Report->SaveToStream(s);
+    Report->Document().SaveToStream(s);
     return s.Bytes();
   }
   // Undoes every recorded step.
   void UndoAll() {
-    while (Report->Store->CanUndo())
-      Report->Store->Undo();
+    while (Report->Document().Store->CanUndo())
+      Report->Document().Store->Undo();
   }
 
   QPoint At(const TPoint& Doc) const {

@@ -44,7 +44,7 @@ TEST_F(TSelectTest, ClickSelectsShiftAddsCtrlTogglesWithoutMoving) {
   // A click on empty paper clears the selection.
   QTest::mouseClick(Report.get(), Qt::LeftButton, Qt::NoModifier, At(TPoint(600, 600)));
   EXPECT_TRUE(SelectedNames().empty());
-  EXPECT_EQ(Report->Store->EntryCount(), 0);
+  EXPECT_EQ(Report->Document().Store->EntryCount(), 0);
   EXPECT_EQ(Saved(), start);
 }
 
@@ -83,7 +83,7 @@ TEST_F(TMoveTest, DragMovesByTheMouseDeltaAtEveryZoomAndUndoesToTheStart) {
   for (int zoom : {50, 100, 200}) {
     SCOPED_TRACE(zoom);
     Page->Clear();
-    Report->Store->ClearEntries();
+    Report->Document().Store->ClearEntries();
     Report->SetViewScale(zoom);
     TdCustomFrame* a = AddFrame(TRect(100, 100, 200, 160), QStringLiteral("A"));
     TdCustomFrame* b = AddFrame(TRect(300, 100, 400, 160), QStringLiteral("B"));
@@ -111,19 +111,19 @@ TEST_F(TMoveTest, AReleaseWithinFourPixelsIsAClick) {
   } const cases[] = {{4, 4, false}, {-4, 3, false}, {5, 0, true}, {0, -5, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Dx * 100 + c.Dy);
-    Report->Store->ClearEntries();
+    Report->Document().Store->ClearEntries();
     a->SetBounds(100, 100, 100, 60);
     Main.Job.ChangeNum = 0;
     Drag(At(TPoint(150, 130)), At(TPoint(150 + c.Dx, 130 + c.Dy)));
     EXPECT_EQ(a->GetBoundsRect().TopLeft(), c.Moves ? TPoint(100 + c.Dx, 100 + c.Dy) : TPoint(100, 100));
-    EXPECT_EQ(Report->Store->EntryCount(), c.Moves ? 1 : 0);
+    EXPECT_EQ(Report->Document().Store->EntryCount(), c.Moves ? 1 : 0);
     EXPECT_EQ(Main.Job.ChangeNum, c.Moves ? 201 : 0);
     EXPECT_EQ(Report->MouseState, msBrowsing);
   }
 }
 
 TEST_F(TMoveTest, MoreObjectsThanTheOldMoveRecordsHeldMoveTogether) {
-  Report->Store->StopStore = true;
+  Report->Document().Store->StopStore = true;
   for (int i = 0; i < 1100; ++i)
     AddFrame(TRect(10 + (i % 40) * 20, 10 + (i / 40) * 20, 26 + (i % 40) * 20, 26 + (i / 40) * 20),
              QStringLiteral("F%1").arg(i));
@@ -205,13 +205,13 @@ TEST_F(TMoveTest, HandleDragsResizeTurnAndUndo) {
 TEST_F(TMoveTest, ARestrictedObjectIsSelectedButNeitherMovedNorResized) {
   TdCustomFrame* a = AddFrame(TRect(100, 100, 200, 160), QStringLiteral("A"));
   a->SetRestrictions(WithRestriction(WithRestriction(0, crNoMove), crNoResize));
-  Report->Store->ClearEntries();
+  Report->Document().Store->ClearEntries();
   Drag(At(TPoint(150, 130)), At(TPoint(190, 170)));
   EXPECT_EQ(SelectedNames(), std::vector<QString>{QStringLiteral("A")});
   EXPECT_TRUE(Main.Locked);
   Drag(At(TPoint(200, 160)), At(TPoint(240, 200)));
   EXPECT_EQ(a->GetBoundsRect(), TRect(100, 100, 200, 160));
-  EXPECT_EQ(Report->Store->EntryCount(), 0);
+  EXPECT_EQ(Report->Document().Store->EntryCount(), 0);
 }
 
 TEST_F(TKeyTest, KeysReachTheSelectionExceptTheSurfacesOwn) {

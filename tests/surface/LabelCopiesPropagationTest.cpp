@@ -18,13 +18,13 @@ class TFollowingMain : public TMainFormLink {
 public:
   TFollowingMain(TPqReportPmm& Report, TPqReportPmm& Template, TMainFormLink& Previous)
       : FReport(Report), FTemplate(Template), FPrevious(Previous) {
-    drReport = &Report;
-    Report.SetFormLink(this);
-    Template.SetFormLink(this);
+    drReport = &Report.Document();
+    Report.Document().SetFormLink(this);
+    Template.Document().SetFormLink(this);
   }
   ~TFollowingMain() override {
-    FReport.SetFormLink(&FPrevious);
-    FTemplate.SetFormLink(&FPrevious);
+    FReport.Document().SetFormLink(&FPrevious);
+    FTemplate.Document().SetFormLink(&FPrevious);
   }
 
 private:
@@ -45,19 +45,19 @@ struct TPropagationTest : TInteractionTest {
 
   TPropagationTest() {
     Main.Serve(Template);
-    TemplatePage = Template.GetPages()->Add(QString());
+    TemplatePage = Template.Document().GetPages()->Add(QString());
     TemplatePage->SetLabelSize(SheetStock());
-    Template.SetPageIndexField(0);
-    Page2 = Report->GetPages()->Add(QStringLiteral("Page2"));
+    Template.Document().SetPageIndexField(0);
+    Page2 = Report->Document().GetPages()->Add(QStringLiteral("Page2"));
     Page2->SetLabelSize(SheetStock());
     Following = std::make_unique<TFollowingMain>(*Report, Template, Main);
     Job.SetTableRule(&Tables);
-    Job.SetDocuments(Report.get(), &Template);
+    Job.SetDocuments(&Report->Document(), &Template.Document());
   }
   ~TPropagationTest() override { Following.reset(); }
 
   template <class K> K* Place(TPqPage* P, const QString& Name) {
-    TPqCustomReportPmm* r = P == TemplatePage ? static_cast<TPqCustomReportPmm*>(&Template) : Report.get();
+    TPqCustomReportPmm* r = P == TemplatePage ? &Template.Document() : &Report->Document();
     const bool stopped = r->Store->StopStore;
     r->Store->StopStore = true;
     auto* o = new K(P);
@@ -150,17 +150,18 @@ TEST_F(TPropagationTest, EachBoxCodeReachesEveryCopyAndLeavesItsPlace) {
   for (const TCase& c : cases) {
     auto set = FrameSet<TdCustomFrame>();
     c.Change(*set[0]);
-    const int entries = Report->Store->EntryCount();
+    const int entries = Report->Document().Store->EntryCount();
     Apply(set[0], c.Code);
     for (int i = 1; i < 4; ++i)
       EXPECT_EQ(c.Value(*set[i]), c.Value(*set[0])) << "code " << c.Code << ", copy " << i;
     EXPECT_EQ(set[1]->Left, 290) << c.Code;
     EXPECT_EQ(set[3]->Left, 10) << c.Code;
-    EXPECT_EQ(Report->Store->EntryCount(), entries + 1) << "one step, for the template copy, code " << c.Code;
-    Report->Store->StopStore = Template.Store->StopStore = true;
+    EXPECT_EQ(Report->Document().Store->EntryCount(), entries + 1)
+        << "one step, for the template copy, code " << c.Code;
+    Report->Document().Store->StopStore = Template.Document().Store->StopStore = true;
     for (TdCustomFrame* f : set)
       f->Diagram->Extract(f);
-    Report->Store->StopStore = Template.Store->StopStore = false;
+    Report->Document().Store->StopStore = Template.Document().Store->StopStore = false;
   }
 }
 
@@ -185,16 +186,16 @@ TEST_F(TPropagationTest, RestrictedCopiesAndMovesFollowTheirOwnPlacedPosition) {
 TEST_F(TPropagationTest, AnUnlistedCodeIsStillRecordedAndArtChangesRecordNothing) {
   auto set = FrameSet<TdCustomFrame>();
   set[0]->SetColor(0x00AAFF);
-  int entries = Report->Store->EntryCount();
+  int entries = Report->Document().Store->EntryCount();
   Apply(set[0], 999);
   EXPECT_NE(set[1]->Color, 0x00AAFF);
-  EXPECT_EQ(Report->Store->EntryCount(), entries + 1);
+  EXPECT_EQ(Report->Document().Store->EntryCount(), entries + 1);
 
-  entries = Report->Store->EntryCount();
+  entries = Report->Document().Store->EntryCount();
   set[0]->Font->Color = 0x00FF00;
   Apply(set[0], 191, true);
   EXPECT_EQ(set[3]->Font->Color, 0x00FF00);
-  EXPECT_EQ(Report->Store->EntryCount(), entries);
+  EXPECT_EQ(Report->Document().Store->EntryCount(), entries);
 }
 
 TEST_F(TPropagationTest, BringingToFrontMovesOnlyTheTopmostBoxCopyOfASheet) {
@@ -216,11 +217,11 @@ TEST_F(TPropagationTest, UndoAndRedoOfTheTemplateStepCarryEveryCopy) {
   Apply(set[0], 191);
   const QByteArray after = Saved();
   ASSERT_NE(before, after);
-  ASSERT_TRUE(Report->Store->Undo());
+  ASSERT_TRUE(Report->Document().Store->Undo());
   for (TdCustomFrame* f : set)
     EXPECT_NE(f->Font->Color, 0x0000FF) << f->Name.toStdString();
   EXPECT_EQ(Saved(), before);
-  ASSERT_TRUE(Report->Store->Redo());
+  ASSERT_TRUE(Report->Document().Store->Redo());
   for (TdCustomFrame* f : set)
     EXPECT_EQ(f->Font->Color, 0x0000FF) << f->Name.toStdString();
   EXPECT_EQ(Saved(), after);
@@ -229,7 +230,7 @@ TEST_F(TPropagationTest, UndoAndRedoOfTheTemplateStepCarryEveryCopy) {
   set[0]->SetBounds(48, 70, 100, 40);
   Apply(set[0], 201);
   EXPECT_EQ(set[2]->Left, 48);
-  ASSERT_TRUE(Report->Store->Undo());
+  ASSERT_TRUE(Report->Document().Store->Undo());
   EXPECT_EQ(set[0]->Left, 40);
   EXPECT_EQ(set[1]->Left, 290);
   EXPECT_EQ(set[2]->Left, 40);
@@ -263,8 +264,8 @@ TEST_F(TPropagationTest, LinesMoveByTheirHandlesOnceAndTakeTheirCodes) {
   EXPECT_EQ(onSheet->SourceArrow().GetWidth(), 17);
   EXPECT_EQ(onTemplate->TargetArrow().GetWidth(), 17);
 
-  ASSERT_TRUE(Report->Store->Undo());
-  ASSERT_TRUE(Report->Store->Undo());
+  ASSERT_TRUE(Report->Document().Store->Undo());
+  ASSERT_TRUE(Report->Document().Store->Undo());
   EXPECT_EQ(onSheet->Handles->Items(0)->GetOrX(), 300);
   EXPECT_NE(onSheet->SourceArrow().GetWidth(), 17);
 }
@@ -286,14 +287,14 @@ TEST_F(TPropagationTest, PolygonPointsFollowTheTemplateCopysChange) {
   EXPECT_EQ(set[2]->Polygon().Items(2)->GetP(), TPoint(50, 70));
   EXPECT_EQ(set[2]->Polygon().Items(0)->GetP(), TPoint(0, 0));
 
-  ASSERT_TRUE(Report->Store->Undo());
+  ASSERT_TRUE(Report->Document().Store->Undo());
   EXPECT_EQ(set[3]->Polygon().Items(2)->GetP(), TPoint(50, 40));
   EXPECT_EQ(set[2]->Polygon().Items(2)->GetP(), TPoint(50, 40));
 }
 
 TEST_F(TPropagationTest, TableCellsChangeOnlyWhereSelectedAndPresent) {
   auto grid = [&](TPqPage* P, int Rows) {
-    TPqCustomReportPmm* r = P == TemplatePage ? static_cast<TPqCustomReportPmm*>(&Template) : Report.get();
+    TPqCustomReportPmm* r = P == TemplatePage ? &Template.Document() : &Report->Document();
     r->Store->StopStore = true;
     TDrawGrid* g = TDrawGrid::CreateDrawGrid(P, 100, 100, 120, 60, Rows, 2, tpqCenter, tlCenter);
     g->SetDiagram(P);
@@ -306,10 +307,10 @@ TEST_F(TPropagationTest, TableCellsChangeOnlyWhereSelectedAndPresent) {
   TDrawGrid* s = grid(Page, 2);
   TDrawGrid* small = grid(Page2, 1);
   TDrawGrid* onTemplate = grid(TemplatePage, 2);
-  Report->Store->StopStore = true;
+  Report->Document().Store->StopStore = true;
   s->GetCell(0, 1)->SetColor(0x0000FF);
   s->GetCell(1, 0)->SetColor(0x0000FF);
-  Report->Store->StopStore = false;
+  Report->Document().Store->StopStore = false;
   s->SelectedCells.Add(s->GetCell(0, 1));
   s->SelectedCells.Add(s->GetCell(1, 0));
   Apply(s, 155);
@@ -320,7 +321,7 @@ TEST_F(TPropagationTest, TableCellsChangeOnlyWhereSelectedAndPresent) {
   EXPECT_EQ(small->Count(), 1);
 
   // Undone: the template table is restored whole and the copies take its cells back.
-  ASSERT_TRUE(Report->Store->Undo());
+  ASSERT_TRUE(Report->Document().Store->Undo());
   EXPECT_NE(onTemplate->GetCell(0, 1)->Color, 0x0000FF);
   EXPECT_NE(small->GetCell(0, 1)->Color, 0x0000FF);
   EXPECT_NE(s->GetCell(1, 0)->Color, 0x0000FF);

@@ -14,10 +14,10 @@ struct TLabelCopiesTest : TInteractionTest {
   TPqPage* TemplatePage = nullptr;
 
   TLabelCopiesTest() {
-    TemplatePage = Template.GetPages()->Add(QStringLiteral("Template"));
+    TemplatePage = Template.Document().GetPages()->Add(QStringLiteral("Template"));
     TemplatePage->SetLabelSize(SheetStock());
-    Template.SetPageIndexField(0);
-    Main.Job.SetDocuments(Main.Job.Shown(), &Template);
+    Template.Document().SetPageIndexField(0);
+    Main.Job.SetDocuments(Main.Job.Shown(), &Template.Document());
     Main.Serve(Template);
   }
   ~TLabelCopiesTest() override { Main.Job.SetDocuments(Main.Job.Shown(), nullptr); }
@@ -30,8 +30,8 @@ struct TLabelCopiesTest : TInteractionTest {
   }
   int LinkedEverywhere(const QString& Name) {
     int n = 0;
-    for (int p = 0; p < Report->GetPages()->Count(); ++p)
-      n += int(Linked(Report->GetPages()->GetPage(p), Name).size());
+    for (int p = 0; p < Report->Document().GetPages()->Count(); ++p)
+      n += int(Linked(Report->Document().GetPages()->GetPage(p), Name).size());
     return n;
   }
 };
@@ -59,7 +59,7 @@ TEST(LabelRange, ChoicesGiveTheirLabels) {
 }
 
 TEST_F(TLabelCopiesTest, LabelAtPosFindsTheLabelUnderAPoint) {
-  TLabelCopies copies(*Report, &Template);
+  TLabelCopies copies(*Report, &Template.Document());
   // The first label's right edge is at 28.8 + 240 = 268.8; the next column starts at 278.4.
   struct TCase {
     int X, Y, Label, DX, DY;
@@ -88,7 +88,7 @@ TEST_F(TLabelCopiesTest, RunOverTwoSheetsMakesNumberedCopiesAndATemplateCopy) {
   TdCustomFrame* src = AddFrame(TRect(40, 70, 140, 110), QStringLiteral("Frame1"));
   src->IsBarcode = true;
   Page->AddSelected(src);
-  TLabelCopies copies(*Report, &Template);
+  TLabelCopies copies(*Report, &Template.Document());
   // The run's progress bar is on the surface while the second sheet is added; it counts the
   // copies and goes with the run.
   QProgressBar* bar = nullptr;
@@ -108,7 +108,7 @@ TEST_F(TLabelCopiesTest, RunOverTwoSheetsMakesNumberedCopiesAndATemplateCopy) {
     QObject::connect(bar, &QProgressBar::valueChanged, [&last](int V) { last = V; });
     add();
   };
-  const int entriesBefore = Report->Store->EntryCount();
+  const int entriesBefore = Report->Document().Store->EntryCount();
   ASSERT_EQ(copies.ApplySelection({20, 29}, 0), 1);
   EXPECT_EQ(maximum, 10);
   EXPECT_EQ(last, 10);
@@ -116,11 +116,11 @@ TEST_F(TLabelCopiesTest, RunOverTwoSheetsMakesNumberedCopiesAndATemplateCopy) {
   EXPECT_EQ(Report->findChild<QProgressBar*>(), nullptr);
   const QString name = copies.LastLinkName;
   ASSERT_FALSE(name.isEmpty());
-  ASSERT_EQ(Report->GetPages()->Count(), 2);
+  ASSERT_EQ(Report->Document().GetPages()->Count(), 2);
   EXPECT_EQ(Page->IndexOf(src), -1);
-  EXPECT_EQ(Report->GetPageIndex(), 0);
+  EXPECT_EQ(Report->Document().GetPageIndex(), 0);
   const auto first = Linked(Page, name);
-  const auto second = Linked(Report->GetPages()->GetPage(1), name);
+  const auto second = Linked(Report->Document().GetPages()->GetPage(1), name);
   ASSERT_EQ(first.size(), 2u);  // labels 20 and 21
   ASSERT_EQ(second.size(), 8u); // labels 1 .. 8 of sheet 2
   std::vector<TPqControl*> all = first;
@@ -151,13 +151,13 @@ TEST_F(TLabelCopiesTest, RunOverTwoSheetsMakesNumberedCopiesAndATemplateCopy) {
   EXPECT_EQ(static_cast<TdCustomFrame*>(twin[0])->Left, 40);
   EXPECT_FALSE(twin[0]->IsBarcode) << "the template copy is a plain box";
   // One undo step per copy.
-  EXPECT_EQ(Report->Store->EntryCount() - entriesBefore, 10);
+  EXPECT_EQ(Report->Document().Store->EntryCount() - entriesBefore, 10);
 }
 
 TEST_F(TLabelCopiesTest, ApplyingACopyAgainReplacesItsOlderCopies) {
   TdCustomFrame* src = AddFrame(TRect(40, 70, 140, 110), QStringLiteral("Frame1"));
   TdCustomFrame* other = AddFrame(TRect(40, 300, 140, 340), QStringLiteral("Other"));
-  TLabelCopies copies(*Report, &Template);
+  TLabelCopies copies(*Report, &Template.Document());
   ASSERT_TRUE(copies.CopyToLabels(src, {1, 21}, 0));
   Page->DeleteSelected(src);
   Page->Remove(src);
@@ -178,7 +178,7 @@ TEST_F(TLabelCopiesTest, ApplyingACopyAgainReplacesItsOlderCopies) {
 
 TEST_F(TLabelCopiesTest, SizeModesFitTheLabelOrBleedPastIt) {
   TdCustomFrame* src = AddFrame(TRect(200, 100, 400, 150), QStringLiteral("Frame1"));
-  TLabelCopies copies(*Report, &Template);
+  TLabelCopies copies(*Report, &Template.Document());
   ASSERT_TRUE(copies.CopyToLabels(src, {5, 5}, 1));
   auto* fit = static_cast<TdCustomFrame*>(Linked(Page, copies.LastLinkName).back());
   // Label 5: row 1, column 1.
@@ -202,7 +202,7 @@ TEST_F(TLabelCopiesTest, SizeModesFitTheLabelOrBleedPastIt) {
 
 TEST_F(TLabelCopiesTest, ALineDrawnBackwardsKeepsItsPlaceInEveryLabel) {
   TBeeLine* src = AddLine(TPoint(200, 150), TPoint(60, 80), QStringLiteral("Line1"));
-  TLabelCopies copies(*Report, &Template);
+  TLabelCopies copies(*Report, &Template.Document());
   ASSERT_TRUE(copies.CopyToLabels(src, {1, 3}, 0));
   const auto lines = Linked(Page, copies.LastLinkName);
   ASSERT_EQ(lines.size(), 4u); // the source and three copies
@@ -220,7 +220,7 @@ TEST_F(TLabelCopiesTest, ALineDrawnBackwardsKeepsItsPlaceInEveryLabel) {
 
 TEST_F(TLabelCopiesTest, AFailedRunLeavesNoCopiesAndTheSourceAsItWas) {
   TdCustomFrame* src = AddFrame(TRect(40, 70, 140, 110), QStringLiteral("Frame1"));
-  TLabelCopies copies(*Report, &Template);
+  TLabelCopies copies(*Report, &Template.Document());
   ASSERT_TRUE(copies.CopyToLabels(src, {1, 2}, 0));
   const QString name = copies.LastLinkName;
   const QByteArray before = Saved();

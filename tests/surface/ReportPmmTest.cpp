@@ -17,9 +17,9 @@ struct SurfaceTest : ::testing::Test {
   TPqPage* Page = nullptr;
   SurfaceTest() {
     Main.Serve(Report);
-    Page = Report.GetPages()->Add(QStringLiteral("Page1"));
-    Report.GetPages()->Add(QStringLiteral("Page2"));
-    Report.SetPageIndexField(0);
+    Page = Report.Document().GetPages()->Add(QStringLiteral("Page1"));
+    Report.Document().GetPages()->Add(QStringLiteral("Page2"));
+    Report.Document().SetPageIndexField(0);
     Main.PageTabs.clear();
     Report.Invalidates = 0;
   }
@@ -57,29 +57,29 @@ TEST_F(SurfaceTest, ANewSurfaceHasTheDefaultsOfTheFormLayout) {
   TPqReportPmm fresh;
   EXPECT_EQ(fresh.width(), 300);
   EXPECT_EQ(fresh.height(), 200);
-  EXPECT_EQ(fresh.GetPageIndex(), -1);
-  EXPECT_EQ(fresh.GetViewScale(), 100);
-  EXPECT_EQ(fresh.Options, 0b1111);
-  EXPECT_TRUE(fresh.ShowVisible);
+  EXPECT_EQ(fresh.Document().GetPageIndex(), -1);
+  EXPECT_EQ(fresh.Document().GetViewScale(), 100);
+  EXPECT_EQ(fresh.Document().Options, 0b1111);
+  EXPECT_TRUE(fresh.Document().ShowVisible);
   EXPECT_EQ(fresh.MouseState, msBrowsing);
-  EXPECT_EQ(fresh.ZipColor, 255);
-  EXPECT_EQ(fresh.ZipPanelColor, 2);
-  EXPECT_EQ(fresh.BarType, int(bcCodeEAN13));
-  EXPECT_EQ(fresh.FromLabel, 1);
-  EXPECT_EQ(fresh.FPrintSetup.PageWidth, 19);
-  EXPECT_EQ(fresh.FPrintSetup.PageHeight, 24);
-  EXPECT_EQ(fresh.FPrintSetup.CurrPage, 1);
-  EXPECT_EQ(fresh.FPrintSetup.LabelCount, 1);
+  EXPECT_EQ(fresh.Document().ZipColor, 255);
+  EXPECT_EQ(fresh.Document().ZipPanelColor, 2);
+  EXPECT_EQ(fresh.Document().BarType, int(bcCodeEAN13));
+  EXPECT_EQ(fresh.Document().FromLabel, 1);
+  EXPECT_EQ(fresh.Document().FPrintSetup.PageWidth, 19);
+  EXPECT_EQ(fresh.Document().FPrintSetup.PageHeight, 24);
+  EXPECT_EQ(fresh.Document().FPrintSetup.CurrPage, 1);
+  EXPECT_EQ(fresh.Document().FPrintSetup.LabelCount, 1);
   EXPECT_FALSE(fresh.Editor()->isVisible());
   EXPECT_FALSE(fresh.ComboList()->isVisible());
-  EXPECT_EQ(fresh.GetSelectedPage(), nullptr);
+  EXPECT_EQ(fresh.Document().GetSelectedPage(), nullptr);
 }
 
 TEST_F(SurfaceTest, ZoomIsClampedAndRepaintsOnlyWhenItChanges) {
   const struct { int Set, Kept; } cases[] = {{10, 25}, {1000, 500}, {25, 25}, {500, 500}, {150, 150}};
   for (const auto& c : cases) {
     Report.SetViewScale(c.Set);
-    EXPECT_EQ(Report.GetViewScale(), c.Kept) << c.Set;
+    EXPECT_EQ(Report.Document().GetViewScale(), c.Kept) << c.Set;
   }
   const int before = Report.Invalidates;
   Report.SetViewScale(150);
@@ -89,24 +89,45 @@ TEST_F(SurfaceTest, ZoomIsClampedAndRepaintsOnlyWhenItChanges) {
 TEST_F(SurfaceTest, PageIndexIgnoresTheCurrentAndOutOfRangeValues) {
   for (int ignored : {0, -1, 2, 99}) {
     Report.SetPageIndex(ignored);
-    EXPECT_EQ(Report.GetPageIndex(), 0);
+    EXPECT_EQ(Report.Document().GetPageIndex(), 0);
   }
   EXPECT_TRUE(Main.PageTabs.empty());
   EXPECT_EQ(Report.Invalidates, 0);
 
   Report.SetPageIndex(1);
-  EXPECT_EQ(Report.GetPageIndex(), 1);
+  EXPECT_EQ(Report.Document().GetPageIndex(), 1);
   EXPECT_EQ(Main.PageTabs, std::vector<int>{1});
   EXPECT_EQ(Report.Invalidates, 1);
 }
 
 TEST_F(SurfaceTest, WhileTheUndoStoreLoadsAPageSwitchMovesNeitherTabNorWindow) {
-  Report.Store->IsLoadSave = true;
+  Report.Document().Store->IsLoadSave = true;
   Report.SetPageIndex(1);
-  Report.Store->IsLoadSave = false;
-  EXPECT_EQ(Report.GetPageIndex(), 1);
+  Report.Document().Store->IsLoadSave = false;
+  EXPECT_EQ(Report.Document().GetPageIndex(), 1);
   EXPECT_TRUE(Main.PageTabs.empty());
   EXPECT_EQ(Report.Invalidates, 0);
+}
+
+// The model holds only the document: what it asks of the document reaches the surface that shows
+// it, and whoever holds the document finds that surface through it.
+TEST_F(SurfaceTest, TheDocumentReachesTheSurfaceThatShowsIt) {
+  TPqCustomReportPmm& doc = Report.Document();
+  doc.SetPageIndex(1);
+  EXPECT_EQ(Main.PageTabs, std::vector<int>{1});
+  EXPECT_EQ(Report.Invalidates, 1);
+  doc.BeginUpdate();
+  EXPECT_FALSE(Report.CanPaint());
+  Report.EndUpdate();
+  EXPECT_TRUE(doc.CanPaint());
+  EXPECT_EQ(Report.Invalidates, 2);
+  EXPECT_EQ(ShowingSurface(&doc), &Report);
+  EXPECT_EQ(&TableSurfaceOf(doc), static_cast<TTableSurface*>(&Report));
+
+  TPqCustomReportPmm alone;
+  EXPECT_EQ(ShowingSurface(&alone), nullptr);
+  EXPECT_EQ(ShowingSurface(nullptr), nullptr);
+  EXPECT_EQ(TableSurfaceOf(alone).FeedbackCanvas(), nullptr);
 }
 
 TEST_F(SurfaceTest, PaintLockRepaintsOnceAndNeverGoesNegative) {
@@ -165,8 +186,8 @@ TEST_F(SurfaceTest, SelectingAnObjectTwiceKeepsOneEntryButRaisesTheEventsAgain) 
   int selected = 0, changed = 0;
   Report.OnSelectDControl = [&](TObject*, TPqControl* C) { selected += C == obj; };
   Report.OnSelectionChanged = [&](TObject*) { ++changed; };
-  Report.SelectDControl(obj);
-  Report.SelectDControl(obj);
+  Report.Document().SelectDControl(obj);
+  Report.Document().SelectDControl(obj);
   EXPECT_EQ(Page->SelectedCount(), 1);
   EXPECT_EQ(selected, 2);
   EXPECT_EQ(changed, 2);
@@ -213,7 +234,7 @@ TEST_F(SurfaceTest, CoordinatesFollowZoomScrollAndOutputState) {
   EXPECT_EQ(Report.CanvasToClient(TPoint(37, 41)), TPoint(37, 41));
 
   Report.SetViewScale(150);
-  Report.ScrollPos = TPoint(10, 20);
+  Report.Document().ScrollPos = TPoint(10, 20);
   EXPECT_EQ(Report.ClientToCanvas(TPoint(3, 5)), TPoint(-6, -12)); // 4.5 -> 4, 7.5 -> 8
   EXPECT_EQ(Report.CanvasToClient(TPoint(-6, -12)), TPoint(3, 5));
   EXPECT_EQ(Report.CanvasOrigin(), TPoint(-10, -20));
@@ -225,17 +246,19 @@ TEST_F(SurfaceTest, CoordinatesFollowZoomScrollAndOutputState) {
   adjust.ScaleY = 3;
   adjust.OffX = 5;
   adjust.OffY = 1;
-  EXPECT_EQ(TRenderContext::Print(adjust, Report.GetViewScale(), true, false, {}).ToCanvas(TPoint(10, 10)),
+  EXPECT_EQ(TRenderContext::Print(adjust, Report.Document().GetViewScale(), true, false, {})
+                .ToCanvas(TPoint(10, 10)),
             TPoint(25, 44));
 }
 
 TEST_F(SurfaceTest, TemplateCopiesAndChangePropagation) {
   TPqReportPmm templ;
   Main.Serve(templ);
-  templ.GetPages()->Add(QStringLiteral("Template"));
-  templ.SetPageIndexField(0);
-  Main.Job.SetDocuments(Main.Job.Shown(), &templ);
-  AddTestObject(*templ.GetSelectedPage(), QStringLiteral("t"))->OnlyName = QStringLiteral("120000");
+  templ.Document().GetPages()->Add(QStringLiteral("Template"));
+  templ.Document().SetPageIndexField(0);
+  Main.Job.SetDocuments(Main.Job.Shown(), &templ.Document());
+  AddTestObject(*templ.Document().GetSelectedPage(), QStringLiteral("t"))->OnlyName =
+      QStringLiteral("120000");
   auto* copy = AddTestObject(*Page, QStringLiteral("a"));
   copy->OnlyName = QStringLiteral("120000");
   auto* own = AddTestObject(*Page, QStringLiteral("b"));
@@ -244,7 +267,7 @@ TEST_F(SurfaceTest, TemplateCopiesAndChangePropagation) {
   EXPECT_FALSE(Report.IsVirtualComp(own));
 
   Main.ListApplyed().push_back(own);
-  Report.LastChange = 50;
+  Report.Document().LastChange = 50;
   copy->SetSelected(true);
   own->SetSelected(true);
   Report.LinkControlApply();

@@ -96,9 +96,9 @@ public:
   // Report reports here, to both sides.
   void Serve(TPqReportPmm& Report) {
     Report.SetMainLink(this);
-    Report.SetFormLink(this);
+    Report.Document().SetFormLink(this);
     // The first surface served is the one shown.
-    if (!Job.Shown()) Job.SetDocuments(&Report, Job.Template());
+    if (!Job.Shown()) Job.SetDocuments(&Report.Document(), Job.Template());
   }
   TRecordingSurfaceJob Job;
   std::vector<int> PageTabs;

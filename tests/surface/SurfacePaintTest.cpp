@@ -30,11 +30,11 @@ protected:
 
   void SetUp() override {
     RegisterClass(ClassOf<TdCustomFrame>());
-    Main.drReport = &Report;
+    Main.drReport = &Report.Document();
     Main.Serve(Report);
-    Report.Store->StopStore = true;
-    Page = Report.GetPages()->Add(QStringLiteral("Page1"));
-    Report.SetPageIndexField(0);
+    Report.Document().Store->StopStore = true;
+    Page = Report.Document().GetPages()->Add(QStringLiteral("Page1"));
+    Report.Document().SetPageIndexField(0);
     auto stock = SheetStock();
     Page->SetLabelSize(stock);
     for (int row = 0; row < stock->fRows; ++row)
@@ -58,7 +58,7 @@ protected:
     auto* line = new TBeeLine(Page);
     line->SetDiagram(Page);
     line->ShiftHandles(300, 400);
-    Report.Store->StopStore = false;
+    Report.Document().Store->StopStore = false;
     ShowAt(100);
   }
   void TearDown() override { Main.drReport = nullptr; }
@@ -115,7 +115,7 @@ TEST_F(SheetSurface, TheScreenAt100PercentIsThePageTheExportDraws) {
   TBitmap exported(Page->GetPanelPixelsH(), Page->GetPanelPixelsV());
   exported.MutableImage().fill(Qt::white);
   Page->Render(exported.Canvas(),
-               TRenderContext::Picture(rtExport, 100, Report.DesignPixelsPerInch(), true, false));
+               TRenderContext::Picture(rtExport, 100, Report.Document().DesignPixelsPerInch(), true, false));
   const QImage picture = exported.Image().convertToFormat(QImage::Format_RGB32);
   const QImage grab = Grab();
   if (qEnvironmentVariableIsSet("TW_SURFACE_SHOTS")) picture.save(QStringLiteral("/tmp/surface-export.png"));
@@ -129,8 +129,8 @@ TEST_F(SheetSurface, AfterShrinkingTheScreenIsTheExportAtTheNewSize) {
   auto exported = [&](int Zoom) {
     TBitmap page(Page->GetPanelPixelsH(), Page->GetPanelPixelsV());
     page.MutableImage().fill(Qt::white);
-    Page->Render(page.Canvas(),
-                 TRenderContext::Picture(rtExport, Zoom, Report.DesignPixelsPerInch(), true, false));
+    Page->Render(page.Canvas(), TRenderContext::Picture(
+                                    rtExport, Zoom, Report.Document().DesignPixelsPerInch(), true, false));
     return page.Image().convertToFormat(QImage::Format_RGB32);
   };
   Grab();
@@ -162,7 +162,7 @@ TEST_F(SheetSurface, MovingAnObjectRendersOnlyWhereItWasAndWhereItGoes) {
   auto* f = static_cast<TdCustomFrame*>(Page->GetObj(16)); // sixth row, second label
   for (const TPoint scroll : {TPoint(0, 0), TPoint(20, 300)}) {
     SCOPED_TRACE(scroll.Y);
-    Report.ScrollPos = scroll;
+    Report.Document().ScrollPos = scroll;
     Report.Invalidate();
     Grab();
     const TRect before = Report.ClientToCanvas(f->GetBoundsRect());
@@ -184,7 +184,7 @@ TEST_F(SheetSurface, MovingAnObjectRendersOnlyWhereItWasAndWhereItGoes) {
 TEST_F(SheetSurface, WithoutAPageTheSurfaceShowsItsEmptyFrame) {
   TPqReportPmm empty;
   empty.resize(120, 80);
-  empty.PageInfo->SetColor(clYellow);
+  empty.Document().PageInfo->SetColor(clYellow);
   empty.show();
   const QImage grab = empty.grab().toImage();
   EXPECT_EQ(QColor(grab.pixel(0, 0)), QColor(Qt::black));
@@ -263,7 +263,7 @@ TEST_F(SheetSurface, SelectionHandlesLieAboveEveryObject) {
   TBitmap exported(Page->GetPanelPixelsH(), Page->GetPanelPixelsV());
   exported.MutableImage().fill(Qt::white);
   Page->Render(exported.Canvas(),
-               TRenderContext::Picture(rtExport, 100, Report.DesignPixelsPerInch(), true, false));
+               TRenderContext::Picture(rtExport, 100, Report.Document().DesignPixelsPerInch(), true, false));
   EXPECT_NE(QColor(exported.Image().pixel(box.Left, box.Top)), QColor(Qt::black));
   EXPECT_GT(DifferentShare(selected, plain), 0);
 }

@@ -25,7 +25,7 @@ struct TLabelPlaces {
 TEST(SurfaceUtils, LabelPositionIsTheCellCornerInScreenPixels) {
   TFakeSurfaceMain main;
   TPqReportPmm report;
-  main.drReport = &report;
+  main.drReport = &report.Document();
   main.Serve(report);
   const TLabelPlaces GetLabelPosition{main};
   auto GetLoopLabelMargin = [&main](TPointX& Margin) { ::GetLoopLabelMargin(main, Margin); };
@@ -35,8 +35,8 @@ TEST(SurfaceUtils, LabelPositionIsTheCellCornerInScreenPixels) {
   GetLoopLabelMargin(margin);
   EXPECT_EQ(margin, TPointX(5, 5));
 
-  TPqPage* page = report.GetPages()->Add(QStringLiteral("Page1"));
-  report.SetPageIndexField(0);
+  TPqPage* page = report.Document().GetPages()->Add(QStringLiteral("Page1"));
+  report.Document().SetPageIndexField(0);
   auto stock = SheetStock();
   stock->fLeftMargin = 0.5f;
   page->SetLabelSize(stock);
@@ -50,7 +50,7 @@ TEST(SurfaceUtils, LabelPositionIsTheCellCornerInScreenPixels) {
 
   // A document stored at another resolution: the surface places labels where the document's
   // drawing and the merges do.
-  report.ScreenDPI = 120;
+  report.Document().ScreenDPI = 120;
   GetLabelPosition(2, 1, TPointX(25.4, 12.7), pos);
   double x = 0, y = 0;
   ASSERT_TRUE(GetLabelPosition(2, 1, 25.4, 12.7, x, y));
@@ -95,11 +95,11 @@ TEST(SurfaceUtils, ListIndexAndHangulInput) {
 TEST(SurfaceUtils, LinkSelectedGridsPropagatesTablesOnly) {
   TFakeSurfaceMain main;
   TPqReportPmm report;
-  main.drReport = &report;
+  main.drReport = &report.Document();
   main.Serve(report);
   LinkSelectedGrids(main); // no page: nothing
-  TPqPage* page = report.GetPages()->Add(QStringLiteral("Page1"));
-  report.SetPageIndexField(0);
+  TPqPage* page = report.Document().GetPages()->Add(QStringLiteral("Page1"));
+  report.Document().SetPageIndexField(0);
   AddTestObject(*page, QStringLiteral("box"))->SetSelected(true);
   AddTestObject<TFakeDrawGrid>(*page, QStringLiteral("grid"))->SetSelected(true);
   main.ListApplyed().push_back(nullptr);
@@ -164,10 +164,10 @@ TEST(SurfaceUtils, CellBorderActionsFollowTheSelectedCells) {
 TEST(SurfaceUtils, UpdateGridFrameActionsSetsTheMainWindowsActions) {
   TFakeSurfaceMain main;
   TPqReportPmm report;
-  main.drReport = &report;
+  main.drReport = &report.Document();
   main.Serve(report);
-  TPqPage* page = report.GetPages()->Add(QStringLiteral("Page1"));
-  report.SetPageIndexField(0);
+  TPqPage* page = report.Document().GetPages()->Add(QStringLiteral("Page1"));
+  report.Document().SetPageIndexField(0);
   AddTestObject<TFakeDrawGrid>(*page, QStringLiteral("grid"))->SetSelected(true);
   GridSelectedCellFrames = [](TPqControl*) {
     return std::vector<TGridCellFrame>{Cell(0, 0, "LTRB"), Cell(0, 1, "LTRB")};

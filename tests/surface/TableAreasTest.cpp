@@ -22,17 +22,17 @@ struct TableAreas : ::testing::Test {
     RegisterDocumentKinds();
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
                   QStringLiteral("True"));
-    Main.drReport = &Report;
-    Main.Job.SetDocuments(Main.Job.Shown(), &Template);
+    Main.drReport = &Report.Document();
+    Main.Job.SetDocuments(Main.Job.Shown(), &Template.Document());
     Main.Serve(Report);
     Main.Serve(Template);
-    Template.GetPages()->Add(QString());
+    Template.Document().GetPages()->Add(QString());
     auto stock = SheetStock();
     stock->GetInfoLines(Main.lstLabelInfo());
     Report.resize(1200, 1000);
-    Page = Report.GetPages()->Add(QStringLiteral("Page1"));
+    Page = Report.Document().GetPages()->Add(QStringLiteral("Page1"));
     Page->SetLabelSize(stock);
-    Report.SetPageIndexField(0);
+    Report.Document().SetPageIndexField(0);
   }
   void Area(const TPoint& From, const TPoint& To) {
     Report.SelectRectMouse(mbLeft, ssLeft, 0, From, Page);
@@ -56,7 +56,7 @@ TEST_F(TableAreas, TablePenMakesATableOfTheDraggedAreaThatSavesReopensAndUndoes)
   EXPECT_TRUE(Tables(Page).empty());
   EXPECT_FALSE(Report.HoldsSelectRect());
 
-  const int entries = Report.Store->EntryCount();
+  const int entries = Report.Document().Store->EntryCount();
   Area(TPoint(41, 41), TPoint(243, 143));
   ASSERT_EQ(Tables(Page).size(), 1u);
   TDrawGrid* g = Tables(Page)[0];
@@ -64,25 +64,25 @@ TEST_F(TableAreas, TablePenMakesATableOfTheDraggedAreaThatSavesReopensAndUndoes)
   EXPECT_EQ(g->GetBoundsRect(), TRect(20, 20, 122, 72));
   EXPECT_EQ(g->CellCount(), 1);
   EXPECT_EQ(g->DrawGridTool, prdtDrawLine);
-  EXPECT_EQ(Report.Store->EntryCount(), entries + 1);
+  EXPECT_EQ(Report.Document().Store->EntryCount(), entries + 1);
 
   TMemoryStream saved;
-  Report.SaveToStream(saved);
+  Report.Document().SaveToStream(saved);
   TPqReportPmm reopened;
-  reopened.SetFormLink(&Main);
-  Main.drReport = &reopened;
+  reopened.Document().SetFormLink(&Main);
+  Main.drReport = &reopened.Document();
   saved.SetPosition(0);
-  reopened.LoadFromStream(saved);
-  Main.drReport = &Report;
-  ASSERT_GE(reopened.GetPages()->Count(), 1);
-  ASSERT_EQ(Tables(reopened.GetPages()->GetPage(0)).size(), 1u);
-  TDrawGrid* back = Tables(reopened.GetPages()->GetPage(0))[0];
+  reopened.Document().LoadFromStream(saved);
+  Main.drReport = &Report.Document();
+  ASSERT_GE(reopened.Document().GetPages()->Count(), 1);
+  ASSERT_EQ(Tables(reopened.Document().GetPages()->GetPage(0)).size(), 1u);
+  TDrawGrid* back = Tables(reopened.Document().GetPages()->GetPage(0))[0];
   EXPECT_EQ(back->GetBoundsRect(), TRect(20, 20, 122, 72));
   EXPECT_EQ(back->DrawGridTool, prdtDrawLine);
 
-  ASSERT_TRUE(Report.Store->Undo());
+  ASSERT_TRUE(Report.Document().Store->Undo());
   EXPECT_TRUE(Tables(Page).empty());
-  ASSERT_TRUE(Report.Store->Redo());
+  ASSERT_TRUE(Report.Document().Store->Redo());
   ASSERT_EQ(Tables(Page).size(), 1u);
   EXPECT_EQ(Tables(Page)[0]->GetBoundsRect(), TRect(20, 20, 122, 72));
 }
@@ -96,15 +96,15 @@ TEST_F(TableAreas, AHeldAreaMovesWhatLiesInItAsOnePageStep) {
   EXPECT_EQ(Report.SelectRect(), TRect(80, 80, 200, 200));
   EXPECT_TRUE(Tables(Page).size() == 2);
 
-  const int entries = Report.Store->EntryCount();
+  const int entries = Report.Document().Store->EntryCount();
   Report.MoveRectMouse(mbLeft, ssLeft, 0, TPoint(100, 100), Page);
   Report.MoveRectMouse(mbLeft, ssLeft, 2, TPoint(130, 110), Page);
   Report.MoveRectMouse(mbLeft, ssLeft, 1, TPoint(130, 110), Page);
   EXPECT_EQ(inside->GetBoundsRect(), TRect(130, 110, 190, 150));
   EXPECT_EQ(outside->GetBoundsRect(), TRect(500, 100, 560, 140));
   EXPECT_EQ(Report.SelectRect(), TRect(110, 90, 230, 210));
-  ASSERT_EQ(Report.Store->EntryCount(), entries + 1);
-  TPqStoreMgr* step = Report.Store->GetEntry(entries);
+  ASSERT_EQ(Report.Document().Store->EntryCount(), entries + 1);
+  TPqStoreMgr* step = Report.Document().Store->GetEntry(entries);
   EXPECT_EQ(step->UndoData->Script, QStringLiteral("Update.All"));
   EXPECT_EQ(step->RedoData->Script, QStringLiteral("Update.All"));
 
@@ -113,9 +113,9 @@ TEST_F(TableAreas, AHeldAreaMovesWhatLiesInItAsOnePageStep) {
   Report.MoveRectMouse(mbLeft, ssLeft, 0, TPoint(710, 710), Page);
   Report.MoveRectMouse(mbLeft, ssLeft, 2, TPoint(750, 710), Page);
   Report.MoveRectMouse(mbLeft, ssLeft, 1, TPoint(750, 710), Page);
-  EXPECT_EQ(Report.Store->EntryCount(), entries + 1);
+  EXPECT_EQ(Report.Document().Store->EntryCount(), entries + 1);
 
-  ASSERT_TRUE(Report.Store->Undo());
+  ASSERT_TRUE(Report.Document().Store->Undo());
   ASSERT_EQ(Tables(Page).size(), 2u);
   EXPECT_EQ(Tables(Page)[0]->GetBoundsRect(), TRect(100, 100, 160, 140));
 }
@@ -162,7 +162,7 @@ TEST_F(TableAreas, ABorderDraggedThroughTheSurfaceMovesByTheDraggedDistanceAtEve
     Report.SetViewScale(zoom);
     TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 0, top, 180, 180, 3, 3, tpqCenter, tlCenter);
     TMemoryStream before;
-    Report.SaveToStream(before);
+    Report.Document().SaveToStream(before);
     const int border = 60 * zoom / 100, y = (top + 90) * zoom / 100;
     top += 200;
     Report.TableMouse(mbLeft, 0, 2, TPoint(border, y), Page);
@@ -171,9 +171,9 @@ TEST_F(TableAreas, ABorderDraggedThroughTheSurfaceMovesByTheDraggedDistanceAtEve
     Report.TableToolMouse(mbLeft, ssLeft, 1, TPoint(border - 20, y), Page);
     for (int r = 0; r < 3; ++r)
       EXPECT_EQ(g->GetCell(r, 1)->Left, (border - 20) * 100 / zoom);
-    ASSERT_TRUE(Report.Store->Undo());
+    ASSERT_TRUE(Report.Document().Store->Undo());
     TMemoryStream after;
-    Report.SaveToStream(after);
+    Report.Document().SaveToStream(after);
     EXPECT_EQ(after.Bytes(), before.Bytes());
   }
 }

@@ -26,7 +26,7 @@ struct TTableCellEditTest : TInteractionTest {
 
 TEST_F(TTableCellEditTest, CellsAreTypedInPlaceWithTheirLimitsAndEachEditIsOneUndoStep) {
   Report->SetViewScale(150);
-  Report->Store->StopStore = true;
+  Report->Document().Store->StopStore = true;
   TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 260, 140, 1, 4, tpqCenter, tlCenter);
   g->GetCell(0, 0)->MaxLength = 3;
   TDrawGridCell* number = g->GetCell(0, 2);
@@ -36,9 +36,9 @@ TEST_F(TTableCellEditTest, CellsAreTypedInPlaceWithTheirLimitsAndEachEditIsOneUn
   number->MaxNumber = 100;
   number->DecimalLen = 1;
   g->GetCell(0, 3)->CellType = pgctCheckBox;
-  Report->Store->StopStore = false;
+  Report->Document().Store->StopStore = false;
   const QByteArray before = Saved();
-  const int entries = Report->Store->EntryCount();
+  const int entries = Report->Document().Store->EntryCount();
 
   Click(At(TPoint(120, 120)));
   DoubleClick(At(TPoint(120, 120)));
@@ -72,7 +72,7 @@ TEST_F(TTableCellEditTest, CellsAreTypedInPlaceWithTheirLimitsAndEachEditIsOneUn
   Key(Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(number->InnerText, QStringLiteral("100.0"));
 
-  EXPECT_EQ(Report->Store->EntryCount() - entries, 3);
+  EXPECT_EQ(Report->Document().Store->EntryCount() - entries, 3);
 
   // A check-box cell gets no box (the clicks tick it).
   Click(At(TPoint(330, 120)));
@@ -84,7 +84,7 @@ TEST_F(TTableCellEditTest, CellsAreTypedInPlaceWithTheirLimitsAndEachEditIsOneUn
 }
 
 TEST_F(TTableCellEditTest, TypingIntoADateCellOffersTheDateInTheCellsNotationAndEscKeepsTheCell) {
-  Report->Store->StopStore = true;
+  Report->Document().Store->StopStore = true;
   TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 200, 40, 1, 2, tpqCenter, tlCenter);
   TDrawGridCell* date = g->GetCell(0, 0);
   date->CellType = pgctDate;
@@ -92,9 +92,9 @@ TEST_F(TTableCellEditTest, TypingIntoADateCellOffersTheDateInTheCellsNotationAnd
   date->Text = QStringLiteral("2024-03-05");
   TDrawGridCell* text = g->GetCell(0, 1);
   text->Text = QStringLiteral("old");
-  Report->Store->StopStore = false;
+  Report->Document().Store->StopStore = false;
   const QByteArray before = Saved();
-  const int entries = Report->Store->EntryCount();
+  const int entries = Report->Document().Store->EntryCount();
 
   // A letter typed on the selected date cell opens the box with the date as the cell shows it.
   Click(At(TPoint(120, 120)));
@@ -120,7 +120,7 @@ TEST_F(TTableCellEditTest, TypingIntoADateCellOffersTheDateInTheCellsNotationAnd
   Key(Qt::Key_Escape);
   EXPECT_EQ(text->Text, QStringLiteral("old"));
   EXPECT_EQ(Saved(), before);
-  EXPECT_EQ(Report->Store->EntryCount(), entries);
+  EXPECT_EQ(Report->Document().Store->EntryCount(), entries);
 }
 
 // Enter in the box keeps the text and ends the edit; Enter on the selected cell opens the box

@@ -33,13 +33,13 @@ TEST_F(TTableMouseTest, TheTablePenDrawsATableThatIsSavedReopenedAndUndone) {
 
   const QByteArray saved = Saved();
   TPqReportPmm reopened;
-  reopened.SetFormLink(&Main);
-  Main.drReport = &reopened;
+  reopened.Document().SetFormLink(&Main);
+  Main.drReport = &reopened.Document();
   TMemoryStream in(saved);
-  reopened.LoadFromStream(in);
-  Main.drReport = Report.get();
-  ASSERT_EQ(Tables(reopened.GetPages()->GetPage(0)).size(), 1u);
-  EXPECT_EQ(Tables(reopened.GetPages()->GetPage(0))[0]->GetBoundsRect(), TRect(40, 300, 240, 380));
+  reopened.Document().LoadFromStream(in);
+  Main.drReport = &Report->Document();
+  ASSERT_EQ(Tables(reopened.Document().GetPages()->GetPage(0)).size(), 1u);
+  EXPECT_EQ(Tables(reopened.Document().GetPages()->GetPage(0))[0]->GetBoundsRect(), TRect(40, 300, 240, 380));
 
   UndoAll();
   EXPECT_TRUE(Tables(Page).empty());
@@ -50,9 +50,9 @@ TEST_F(TTableMouseTest, AColumnBorderDraggedWithTheMouseMovesByTheDistanceAndUnd
   for (int zoom : {50, 100, 150}) {
     SCOPED_TRACE(zoom);
     Report->SetViewScale(zoom);
-    Report->Store->StopStore = true;
+    Report->Document().Store->StopStore = true;
     TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 180, 180, 3, 3, tpqCenter, tlCenter);
-    Report->Store->StopStore = false;
+    Report->Document().Store->StopStore = false;
     const QByteArray before = Saved();
     const QPoint border = At(TPoint(160, 190));
     // Over the border the cursor becomes the split cursor; the press then drags the border.
@@ -70,22 +70,22 @@ TEST_F(TTableMouseTest, AColumnBorderDraggedWithTheMouseMovesByTheDistanceAndUnd
     Drag(moved, QPoint(2, moved.y()));
     EXPECT_EQ(g->GetCell(1, 0)->Right, (100 * zoom / 100 + 6) * 100 / zoom);
 
-    Report->Store->Undo();
-    Report->Store->Undo();
+    Report->Document().Store->Undo();
+    Report->Document().Store->Undo();
     EXPECT_EQ(Saved(), before);
-    Report->Store->StopStore = true;
+    Report->Document().Store->StopStore = true;
     Page->DeletePage(Page->IndexOf(g));
-    Report->Store->StopStore = false;
+    Report->Document().Store->StopStore = false;
   }
 }
 
 TEST_F(TTableMouseTest, LineToolsUnderTheMouseSplitAndMergeBackAfterABorderDrag) {
   Report->SetViewScale(150);
-  Report->Store->StopStore = true;
+  Report->Document().Store->StopStore = true;
   TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 300, 300, 3, 3, tpqCenter, tlCenter);
   for (int i = 0; i < 9; ++i)
     g->GetCell(i / 3, i % 3)->CellIndex = i;
-  Report->Store->StopStore = false;
+  Report->Document().Store->StopStore = false;
 
   // A border drag first: the steps after it hold the whole table again.
   const QPoint border = At(TPoint(200, 250));
@@ -94,7 +94,7 @@ TEST_F(TTableMouseTest, LineToolsUnderTheMouseSplitAndMergeBackAfterABorderDrag)
   EXPECT_EQ(g->ChangeNum, 0);
   g->DrawGridTool = prdtDrawLine;
   const QByteArray before = Saved();
-  const int entries = Report->Store->EntryCount();
+  const int entries = Report->Document().Store->EntryCount();
 
   // The table tools show their own cursor; a stroke across the middle row splits its three cells.
   Report->SetCursorNumber(crLGrid);
@@ -102,8 +102,8 @@ TEST_F(TTableMouseTest, LineToolsUnderTheMouseSplitAndMergeBackAfterABorderDrag)
   ASSERT_EQ(g->CellCount(), 12);
   for (int c = 0; c < 3; ++c)
     EXPECT_EQ(g->GetCell(1, c)->Bottom, 250);
-  ASSERT_EQ(Report->Store->EntryCount(), entries + 1);
-  EXPECT_EQ(Report->Store->GetEntry(entries)->UndoData->Number, 0);
+  ASSERT_EQ(Report->Document().Store->EntryCount(), entries + 1);
+  EXPECT_EQ(Report->Document().Store->GetEntry(entries)->UndoData->Number, 0);
 
   g->DrawGridTool = prdtErasure;
   Report->SetCursorNumber(crEraser);
@@ -114,6 +114,6 @@ TEST_F(TTableMouseTest, LineToolsUnderTheMouseSplitAndMergeBackAfterABorderDrag)
   EXPECT_EQ(Saved(), before);
 
   for (int i = 0; i < 4; ++i)
-    Report->Store->Undo();
+    Report->Document().Store->Undo();
   EXPECT_EQ(Saved(), before);
 }

@@ -24,9 +24,9 @@ struct TSearchDocument : ::testing::Test {
   TSearchDocument() {
     Main.Serve(Report);
     for (const char* name : {"1", "2", "3"})
-      Report.GetPages()->Add(QString::fromLatin1(name));
+      Report.Document().GetPages()->Add(QString::fromLatin1(name));
     Report.SetPageIndex(0);
-    Report.Store->StopStore = true;
+    Report.Document().Store->StopStore = true;
     Box(0, QStringLiteral("apple"));
     Box(0, QStringLiteral("banana"));
     Table = TDrawGrid::CreateDrawGrid(Page(0), 300, 10, 100, 40, 2, 2, tpqCenter, tlCenter);
@@ -36,9 +36,9 @@ struct TSearchDocument : ::testing::Test {
     Box(1, QStringLiteral("Apple pie"));
     Box(1, QStringLiteral("사과나무"));
     Box(2, QStringLiteral("ABC"));
-    Report.Store->StopStore = false;
+    Report.Document().Store->StopStore = false;
   }
-  TPqPage* Page(int I) const { return Report.GetPages()->GetPage(I); }
+  TPqPage* Page(int I) const { return Report.Document().GetPages()->GetPage(I); }
   TdCustomFrame* Box(int P, const QString& Text) {
     auto* f = new TdCustomFrame(Page(P));
     Page(P)->AddObject(f);
@@ -61,9 +61,11 @@ struct TSearchDocument : ::testing::Test {
   }
   // "page:index" of the one selected object of the current page, "-" when none.
   QString Selection() const {
-    TPqPage* page = Report.GetSelectedPage();
+    TPqPage* page = Report.Document().GetSelectedPage();
     if (page->SelectedCount() != 1) return QStringLiteral("-");
-    return QStringLiteral("%1:%2").arg(Report.GetPageIndex()).arg(page->IndexOf(page->GetSelectedObject(0)));
+    return QStringLiteral("%1:%2")
+        .arg(Report.Document().GetPageIndex())
+        .arg(page->IndexOf(page->GetSelectedObject(0)));
   }
 };
 
@@ -130,7 +132,7 @@ TEST_F(TSearchDocument, ScopesAndDirectionsSelectTheNextMatch) {
     if (found)
       EXPECT_EQ(Selection(), expected) << c.What;
     else
-      EXPECT_EQ(Report.GetPageIndex(), c.Page) << c.What;
+      EXPECT_EQ(Report.Document().GetPageIndex(), c.Page) << c.What;
   }
 }
 
@@ -157,8 +159,8 @@ TEST_F(TSearchDocument, ReplacingChangesTheSelectedBoxAndIsUndone) {
                                 false, false));
   EXPECT_EQ(TextOf(0, 1), QStringLiteral("bonono"));
   EXPECT_EQ(Selection(), QStringLiteral("0:1"));
-  ASSERT_TRUE(Report.Store->CanUndo());
-  Report.Store->Undo();
+  ASSERT_TRUE(Report.Document().Store->CanUndo());
+  Report.Document().Store->Undo();
   EXPECT_EQ(TextOf(0, 1), QStringLiteral("banana"));
 }
 
@@ -196,9 +198,9 @@ TEST_F(TSearchDocument, RichTextBoxesAreSearchedByTheirShownWords) {
   c.insertText(QStringLiteral("Hello 사과"), f);
   const QString rtf = DocumentToRtf(doc);
   ASSERT_TRUE(IsRtfText(rtf));
-  Report.Store->StopStore = true;
+  Report.Document().Store->StopStore = true;
   Box(2, rtf);
-  Report.Store->StopStore = false;
+  Report.Document().Store->StopStore = false;
 
   const struct {
     const char* Find;

@@ -201,10 +201,10 @@ struct TPathWalk : TCommandWindow {
     TSnapshot s;
     s.Boxes = Boxes.Calls.size();
     s.Dialogs = Dialogs;
-    s.Entries = Surface->Store->EntryCount();
-    s.Modified = Surface->Store->GetModified();
-    s.Pages = Surface->GetPages()->Count();
-    s.PageIndex = Surface->GetPageIndex();
+    s.Entries = Surface->Document().Store->EntryCount();
+    s.Modified = Surface->Document().Store->GetModified();
+    s.Pages = Surface->Document().GetPages()->Count();
+    s.PageIndex = Surface->Document().GetPageIndex();
     if (TPqPage* p = Page()) {
       s.Objects = p->Count();
       s.Selected = p->SelectedCount();
@@ -366,7 +366,7 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
   w.Note(QStringLiteral("text box"));
   // Back to the one text box where it was, selected by a click; the copy buffer emptied.
   auto reselect = [&] {
-    while (w.Surface->Store->CanUndo())
+    while (w.Surface->Document().Store->CanUndo())
       w.Form->ActEdit_UndoExecute();
     ASSERT_EQ(w.Page()->Count(), 1);
     f = dynamic_cast<TdCustomFrame*>(w.Page()->GetDControls(0));
@@ -395,10 +395,10 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
   w.Select(f);
   w.Note(QStringLiteral("back on the first page"));
 
-  w.Surface->Store->StopStore = true;
+  w.Surface->Document().Store->StopStore = true;
   TDrawGrid* g =
       TDrawGrid::CreateDrawGrid(w.Page(), std::vector<int>{100, 200, 260}, std::vector<int>{300, 340, 420});
-  w.Surface->Store->StopStore = false;
+  w.Surface->Document().Store->StopStore = false;
   w.Select(g);
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 2; ++c)
@@ -465,12 +465,12 @@ TEST(CommandPaths, ThePageTabMenuWorksOnTheTabClicked) {
   TPathWalk w;
   w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
   w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
-  ASSERT_EQ(w.Surface->GetPages()->Count(), 3);
+  ASSERT_EQ(w.Surface->Document().GetPages()->Count(), 3);
   w.Form->btnFirstClick();
   QMenu* menu = ContextMenuOf(w.Form->tabPages, w.Form->tabPages->tabRect(1).center());
   ASSERT_NE(menu, nullptr) << "a right click on a tab opens a menu";
   EXPECT_EQ(menu->objectName(), QStringLiteral("pmPagePopup"));
-  EXPECT_EQ(w.Surface->GetPageIndex(), 1) << "the tab clicked is shown";
+  EXPECT_EQ(w.Surface->Document().GetPageIndex(), 1) << "the tab clicked is shown";
   std::set<QString> items;
   for (QAction* a : menu->actions())
     if (!a->isSeparator()) items.insert(a->objectName());
@@ -680,9 +680,9 @@ struct TStateWalk {
       if (w->isVisible() && w != W->Form.get() && !qobject_cast<QMenu*>(w)) w->close();
     QApplication::processEvents();
     if (A->isCheckable() && A->isChecked() != WasChecked && A->isEnabled()) Click(A);
-    while (W->Form->isVisible() && W->Surface->Store->CanUndo())
+    while (W->Form->isVisible() && W->Surface->Document().Store->CanUndo())
       W->Form->ActEdit_UndoExecute();
-    if (W->Form->isVisible()) W->Surface->Store->ClearEntries();
+    if (W->Form->isVisible()) W->Surface->Document().Store->ClearEntries();
     QFile::remove(CopyBufferFileName());
     QGuiApplication::clipboard()->clear();
     if (W->Form->isVisible() && Steady().Tool != Baseline.Tool)
@@ -712,9 +712,9 @@ TEST(CommandPaths, EveryOfferedCommandThatIsUsableDoesSomething) {
        1},
       {"table",
        [](TPathWalk& W) {
-         W.Surface->Store->StopStore = true;
+         W.Surface->Document().Store->StopStore = true;
          TDrawGrid::CreateDrawGrid(W.Page(), 300, 300, 160, 80, 2, 2, tpqCenter, tlCenter);
-         W.Surface->Store->StopStore = false;
+         W.Surface->Document().Store->StopStore = false;
          W.ClickSheet(320, 320);
        },
        1},
@@ -724,11 +724,11 @@ TEST(CommandPaths, EveryOfferedCommandThatIsUsableDoesSomething) {
          red.fill(Qt::red);
          const QString file = W.Folder.Path(QStringLiteral("red.png"));
          red.save(file);
-         W.Surface->Store->StopStore = true;
+         W.Surface->Document().Store->StopStore = true;
          TdCustomFrame* f = W.Frame(200, 200);
          f->FirstTextCell()->SetText(QString());
          f->GetPicture()->LoadFromFile(file);
-         W.Surface->Store->StopStore = false;
+         W.Surface->Document().Store->StopStore = false;
          W.ClickSheet(230, 230);
        },
        1},

@@ -540,10 +540,11 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
   {
     auto* surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
     ASSERT_NE(surface, nullptr);
-    surface->Store->StopStore = true;
-    TDrawGrid* grid = TDrawGrid::CreateDrawGrid(surface->GetSelectedPage(), std::vector<int>{100, 200, 260},
-                                                std::vector<int>{300, 340, 420});
-    surface->Store->StopStore = false;
+    surface->Document().Store->StopStore = true;
+    TDrawGrid* grid =
+        TDrawGrid::CreateDrawGrid(surface->Document().GetSelectedPage(), std::vector<int>{100, 200, 260},
+                                  std::vector<int>{300, 340, 420});
+    surface->Document().Store->StopStore = false;
     surface->UnselectAll();
     grid->SetSelected(true);
     grid->GetCell(0, 0)->SetSelected(true);

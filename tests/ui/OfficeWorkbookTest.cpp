@@ -155,7 +155,7 @@ struct TOfficeWorkbook : ::testing::TestWithParam<const char*> {
   QToolButton* Button(const char* Name) const {
     return Form->findChild<QToolButton*>(QString::fromLatin1(Name));
   }
-  const TIndexLabelSize& Stock() const { return *Surface->GetPages()->GetPage(0)->GetLabelSize(); }
+  const TIndexLabelSize& Stock() const { return *Surface->Document().GetPages()->GetPage(0)->GetLabelSize(); }
   int PerSheet() const { return Stock().fColumns * Stock().fRows; }
   // The label of the sheet whose cell holds the point (in points), from 0; -1 for none.
   int LabelAt(const QPointF& P, QRectF& Cell) const {
@@ -225,9 +225,9 @@ TEST_P(TOfficeWorkbook, EveryVisibleRecordPrintsOnceInsideItsLabelAndNothingHidd
   ASSERT_EQ(sheet->FSelRowList.Count(), records - 1);
   EXPECT_FALSE(sheet->FSelRowList.Contains(0));
   QTest::mouseClick(Button("btnLinkPaper"), Qt::LeftButton);
-  ASSERT_EQ(Surface->SelRow.size(), size_t(records - 1));
+  ASSERT_EQ(Surface->Document().SelRow.size(), size_t(records - 1));
   const int sheets = (records - 1 + PerSheet() - 1) / PerSheet();
-  ASSERT_EQ(Surface->GetPages()->Count(), sheets);
+  ASSERT_EQ(Surface->Document().GetPages()->Count(), sheets);
 
   // The customer numbers as Code 128 bars, chosen in the link panel with the keyboard.
   ASSERT_NE(Form->DBPanel, nullptr);
@@ -245,7 +245,7 @@ TEST_P(TOfficeWorkbook, EveryVisibleRecordPrintsOnceInsideItsLabelAndNothingHidd
       << barColumn->itemText(6).toStdString();
   choose(barColumn, 6);
   choose(Form->DBPanel->cbBarType, int(bcCode128B));
-  ASSERT_TRUE(Surface->Bar);
+  ASSERT_TRUE(Surface->Document().Bar);
   EXPECT_FALSE(Form->MergeEngine()->LinkedBoxesCollide()) << "the bars lie over no field";
   int kept = 0;
   for (int i = 0; i < Form->VirtualReport->GetPages()->GetPage(0)->Count(); ++i)

@@ -150,7 +150,7 @@ struct TWindow : ::testing::Test {
     Form.reset();
     SetModalHook([](QDialog&) { return int(mrCancel); });
   }
-  TPqPage* Page() const { return Surface->GetSelectedPage(); }
+  TPqPage* Page() const { return Surface->Document().GetSelectedPage(); }
   TdCustomFrame* Frame(int X, int Y) { return AddTextBox(*Surface, X, Y, 160, 60); }
   // Selects the box with a click on it, as a person does.
   void ClickBox(TdCustomFrame* F) {
@@ -185,11 +185,11 @@ TEST_F(TWindow, CommandsAreReachedByClicks) {
   QAbstractButton* zoomOut = Button(QStringLiteral("축소"));
   ASSERT_NE(zoomOut, nullptr);
   Click(zoomOut);
-  ASSERT_TRUE(WaitFor([&] { return Surface->GetViewScale() < 100; }));
+  ASSERT_TRUE(WaitFor([&] { return Surface->Document().GetViewScale() < 100; }));
   QAbstractButton* real = Button(QStringLiteral("실제크기"));
   ASSERT_NE(real, nullptr);
   Click(real);
-  EXPECT_TRUE(WaitFor([&] { return Surface->GetViewScale() == 100; }));
+  EXPECT_TRUE(WaitFor([&] { return Surface->Document().GetViewScale() == 100; }));
 
   // The options beside the language items.
   QAbstractButton* language = Button(QStringLiteral("언어설정"));
@@ -259,7 +259,7 @@ TEST_F(TWindow, TypingGoesIntoTheClickedFontBox) {
         << box->lineEdit()->text().toStdString();
     EXPECT_TRUE(box->lineEdit()->hasFocus());
   }
-  EXPECT_FALSE(Surface->Store->GetModified());
+  EXPECT_FALSE(Surface->Document().Store->GetModified());
 }
 
 // After a click on a cell of the data sheet the arrow keys move in the sheet and typing edits
@@ -296,7 +296,7 @@ TEST_F(TWindow, CancelInThePrintProgressStopsThePrint) {
   printer.Scope.Fake->OnNewPage = [] { QThread::msleep(30); };
   for (int i = 0; i < 150; ++i)
     Form->Action(QStringLiteral("ActPage_Add"))->trigger();
-  const int sheets = Surface->GetPages()->Count();
+  const int sheets = Surface->Document().GetPages()->Count();
   SetModalHook([](QDialog& D) { return D.inherits("TfrmPqPrinterSetup") ? int(mrOk) : int(mrCancel); });
 
   // The progress window comes up while the print runs: it is watched from inside the print.
