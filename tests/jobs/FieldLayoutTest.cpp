@@ -2,6 +2,7 @@
 // that wrap and the address book's own layout, printed through the CUPS PDF queue and read back
 // with poppler. No field's words may cross another field's or leave their label.
 #include "MailingFixtures.h"
+#include "TestQueue.h"
 
 #include "base/PqPrnDevice.h"
 #include "merge/PrintJob.h"
@@ -16,15 +17,6 @@
 #include <tuple>
 
 namespace {
-
-bool SelectLayoutQueue() {
-  TPqPrintDevice& device = PrintDevice();
-  device.Refresh();
-  const int index = device.FindPrintDevice(TestQueueName(), QString());
-  if (index < 0) return false;
-  device.SetPrinterIndex(index);
-  return device.SelectPaper(DMPAPER_A4);
-}
 
 void PrintLayoutSheet(TMailing& M, const QString& Pdf) {
   TPqPrintDevice& device = PrintDevice();
@@ -90,9 +82,7 @@ int ExpectFieldsApartInsideLabels(TMailing& M, const QString& Pdf,
 struct TPrintedRoute : ::testing::Test {
   void SetUp() override {
     if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
-    if (!SelectLayoutQueue())
-      GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
-                   << " is not reachable (scripts/cups-queue adds it)";
+    if (!PointAtTestQueueOnA4()) GTEST_SKIP() << TestQueueMissing();
   }
   QTemporaryDir Dir;
 };

@@ -3,6 +3,7 @@
 // the customer number), and the sheets printed through the CUPS PDF queue; poppler and zbar read
 // every label back.
 #include "MailingFixtures.h"
+#include "TestQueue.h"
 
 #include "base/PqPrnDevice.h"
 #include "merge/PrintJob.h"
@@ -42,13 +43,7 @@ TEST(MailingPrint, TwoHundredAddressesPrintNamedTitledZippedAndBarcodedFromLabel
   if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm") || !HaveProgram("zbarimg"))
     GTEST_SKIP() << "poppler-utils or zbar-tools missing";
   TPqPrintDevice& device = PrintDevice();
-  device.Refresh();
-  const int queue = device.FindPrintDevice(TestQueueName(), QString());
-  if (queue < 0)
-    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
-                 << " is not reachable (scripts/cups-queue adds it)";
-  device.SetPrinterIndex(queue);
-  ASSERT_TRUE(device.SelectPaper(DMPAPER_A4));
+  TW_PRINT_ON_TEST_QUEUE_A4();
 
   TMailing m;
   // Open and link: Yes to "link the data?".

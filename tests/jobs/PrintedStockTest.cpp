@@ -1,6 +1,7 @@
 // A new document started from a catalogue product and printed through the CUPS PDF queue: the cut
 // lines of the first and the last label land where the catalogue row puts them (read back with
 // poppler at 300 dpi).
+#include "TestQueue.h"
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
 #include "document/Document.h"
@@ -48,13 +49,7 @@ TEST(PrintedStock, NewDocumentsPrintTheirLabelsWhereTheCatalogueSays) {
   if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils (pdftoppm) missing";
   TTempProgramFolder folder;
   TPqPrintDevice& d = PrintDevice();
-  d.Refresh();
-  const int index = d.FindPrintDevice(TestQueueName(), QString());
-  if (index < 0)
-    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
-                 << " is not reachable (scripts/cups-queue adds it)";
-  d.SetPrinterIndex(index);
-  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  TW_PRINT_ON_TEST_QUEUE_A4();
   d.LeftMargine = d.TopMargine = 0;
   d.IsAlignCenter = false;
   d.PrintZoom = 100;

@@ -1,6 +1,7 @@
 #pragma once
 // The main window on one A4 sheet of 3 x 7 labels, with undo on and the message boxes answered
 // from a list (No when it runs out); what each box asked is kept by its caption.
+#include "TestQueue.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
@@ -106,14 +107,7 @@ struct TLabelSheetWindow : ::testing::Test {
   ~TLabelSheetWindow() override { SetMessageBoxHook(PreviousBox); }
 
   // Selects the CUPS PDF test queue on A4; false when it cannot be reached.
-  static bool PdfQueueReady() {
-    TPqPrintDevice& device = PrintDevice();
-    device.Refresh();
-    const int queue = device.FindPrintDevice(TestQueueName(), QString());
-    if (queue < 0) return false;
-    device.SetPrinterIndex(queue);
-    return device.SelectPaper(DMPAPER_A4);
-  }
+  static bool PdfQueueReady() { return PointAtTestQueueOnA4(); }
   // Prints sheet 1 to Pdf through the queue, at full size and without cut lines.
   void PrintFirstSheet(const QString& Pdf) {
     TPqPrintDevice& device = PrintDevice();

@@ -1,6 +1,7 @@
 // The make-table command of the main window: the question's start values for the shown sheet, one
 // linked table in every chosen label and none left over, the refusal when the margin leaves no
 // room, and the tables on paper where the question put them.
+#include "TestQueue.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
@@ -200,13 +201,7 @@ TEST_F(TGridWindow, AMarginThatLeavesNoRoomIsRefused) {
 TEST_F(TGridWindow, FixedCellsArePrintedWhereTheQuestionPutThem) {
   if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
   TPqPrintDevice& d = PrintDevice();
-  d.Refresh();
-  const int index = d.FindPrintDevice(TestQueueName(), QString());
-  if (index < 0)
-    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
-                 << " is not reachable (scripts/cups-queue adds it)";
-  d.SetPrinterIndex(index);
-  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  TW_PRINT_ON_TEST_QUEUE_A4();
   Stock();
   // Two columns of 20 mm and three rows of 8 mm, centred in each label.
   Answer = [](TfrmDrawReportDesignAddGrid& F) {

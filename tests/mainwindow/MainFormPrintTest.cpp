@@ -1,5 +1,6 @@
 // Printing through the main window's print command into a PDF file: every sheet of the document
 // arrives, with the labels of the stock where the catalogue puts them.
+#include "TestQueue.h"
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
 #include "document/Document.h"
@@ -18,11 +19,7 @@ TEST(MainFormPrint, ThePrintCommandPrintsEverySheetWithItsLabels) {
   if (!HaveProgram("pdftoppm") || !HaveProgram("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
   TTempProgramFolder folder;
   TPqPrintDevice& d = PrintDevice();
-  d.Refresh();
-  const int index = d.FindPrintDevice(TestQueueName(), QString());
-  if (index < 0) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
-  d.SetPrinterIndex(index);
-  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  TW_PRINT_ON_TEST_QUEUE_A4();
   d.LeftMargine = d.TopMargine = 0;
   d.IsAlignCenter = false;
   d.PrintZoom = 100;

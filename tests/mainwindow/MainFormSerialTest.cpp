@@ -1,5 +1,6 @@
 // Numbered labels made through the window: the serial tool, a box drawn in a label, the dialog
 // answered as a person would, then the numbered copies on every sheet and on paper.
+#include "TestQueue.h"
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
 #include "document/Document.h"
@@ -122,11 +123,7 @@ TEST_F(TSerialWindow, ABoxDrawnInTheSecondLabelNumbersFiftyLabelsOverThreeSheets
   // On paper: each sheet carries its own run of numbers.
   if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
   TPqPrintDevice& d = PrintDevice();
-  d.Refresh();
-  const int index = d.FindPrintDevice(TestQueueName(), QString());
-  if (index < 0) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
-  d.SetPrinterIndex(index);
-  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  TW_PRINT_ON_TEST_QUEUE_A4();
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("numbers.pdf"));
   d.FileName = pdf;

@@ -1,6 +1,7 @@
 // The wizard command as a person runs it: the wizard is walked page by page and finished, and the
 // sheet then carries what was asked for on exactly the chosen labels; the printed sheet shows it.
 #include "LabelSheetWindow.h"
+#include "TestQueue.h"
 #include "datawindow/DataWindow.h"
 #include "document/ObjectKinds.h"
 #include "document/Store.h"
@@ -107,7 +108,7 @@ TEST_F(TWizardWindow, TextLayersGoOnEveryLabelOfTheSheetAndPrintThere) {
   EXPECT_EQ(Form->VirtualReport->GetSelectedPage()->Count(), 2) << "one template copy per layer";
 
   if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
-  if (!PdfQueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  if (!PdfQueueReady()) GTEST_SKIP() << TestQueueMissing();
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("text.pdf"));
   PrintFirstSheet(pdf);
@@ -136,7 +137,7 @@ TEST_F(TWizardWindow, OneBarcodeOnARangeDecodesFromThePrintedSheet) {
 
   if (!HaveProgram("pdftoppm") || !HaveProgram("zbarimg"))
     GTEST_SKIP() << "poppler-utils or zbar-tools missing";
-  if (!PdfQueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  if (!PdfQueueReady()) GTEST_SKIP() << TestQueueMissing();
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("bar.pdf"));
   PrintFirstSheet(pdf);
@@ -297,7 +298,7 @@ TEST_F(TWizardWindow, RecipientsTypedIntoTheAddressBookAreLinkedAndPrintInTheirL
   }
 
   if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
-  if (!PdfQueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  if (!PdfQueueReady()) GTEST_SKIP() << TestQueueMissing();
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("recipients.pdf"));
   PrintFirstSheet(pdf);

@@ -2,6 +2,7 @@
 // the dialog typed in and confirmed; the sender block lands on the chosen labels only, a second run
 // changes it in place, undo gives the document back, and the printed sheet shows it where it is.
 #include "LabelSheetWindow.h"
+#include "TestQueue.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
@@ -273,9 +274,7 @@ TEST_F(TZipWindow, CancelOfTheAddressBookQuestionEndsWithoutADialogAndDataIsBack
 
 TEST_F(TZipWindow, ThePrintedSheetShowsTheBlockInsideLabelsFourToTwentyOneOnly) {
   if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
-  if (!PdfQueueReady())
-    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
-                 << " is not reachable (scripts/cups-queue adds it)";
+  if (!PdfQueueReady()) GTEST_SKIP() << TestQueueMissing();
   Answers = {IDNO};
   ASSERT_EQ(Run(kSender), 1);
 
@@ -528,8 +527,7 @@ void TypeTheAddressBookAndPrint(TZipWindow& W, bool English) {
       << wb.DisplayText(*sheet, 0, 0).toStdString();
 
   if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
-  if (!W.PdfQueueReady())
-    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  if (!W.PdfQueueReady()) GTEST_SKIP() << TestQueueMissing();
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("book.pdf"));
   W.PrintFirstSheet(pdf);

@@ -3,6 +3,7 @@
 // again, numbered labels with barcodes, one label repeated over the sheet, pictures of the sheets.
 // What lands on paper is read back with poppler and zbar.
 #include "LabelSheetWindow.h"
+#include "TestQueue.h"
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
 #include "base/PrinterSetupDialog.h"
@@ -362,7 +363,7 @@ TEST_F(TMondayMorning, AnAddressListLinksPreviewsAndPrintsEachOnItsOwnLabel) {
   EXPECT_EQ(Surface->Document().GetPageIndex(), 0) << "the sheet shown before comes back";
 
   if (!HaveProgram("pdftotext") || !HaveProgram("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
-  if (!QueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  if (!QueueReady()) GTEST_SKIP() << TestQueueMissing();
   Pdf = Dir.filePath(QStringLiteral("addresses.pdf"));
   clock.restart();
   Form->Action(QStringLiteral("ActFile_Print"))->trigger();
@@ -526,7 +527,7 @@ TEST_F(TMondayMorning, AnUnchangedLinkedDocumentSavesToTheSameBytes) {
 TEST_F(TMondayMorning, NumbersAndBarcodesRunOverThreeSheetsAndReadBack) {
   if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm") || !HaveProgram("zbarimg"))
     GTEST_SKIP() << "poppler-utils or zbar-tools missing";
-  if (!QueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  if (!QueueReady()) GTEST_SKIP() << TestQueueMissing();
   const int labels = 3 * PerSheet();
   auto typeInto = [](QSpinBox* S, int Value) {
     S->setFocus();
@@ -586,7 +587,7 @@ TEST_F(TMondayMorning, NumbersAndBarcodesRunOverThreeSheetsAndReadBack) {
 
 TEST_F(TMondayMorning, OneLabelRepeatedOverTheSheetTakesOneSizeChangeEverywhere) {
   if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
-  if (!QueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  if (!QueueReady()) GTEST_SKIP() << TestQueueMissing();
   // The return address, typed into a text box drawn in label 1.
   DrawBox("btnRTF", QRect(12, 12, 220, 40));
   TDiagramRTF* editor = Surface->InplaceRTFEditor();
@@ -674,7 +675,7 @@ TEST_F(TMondayMorning, OneLabelRepeatedOverTheSheetTakesOneSizeChangeEverywhere)
 // its open editor, where the box then grows to hold the larger text. Read back from the paper.
 TEST_F(TMondayMorning, TheFontChosenOnTheBarIsTheFontOnPaper) {
   if (!HaveProgram("pdftotext") || !HaveProgram("pdffonts")) GTEST_SKIP() << "poppler-utils missing";
-  if (!QueueReady()) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+  if (!QueueReady()) GTEST_SKIP() << TestQueueMissing();
   auto choose = [](QComboBox* Box, const QString& Text) {
     Box->setFocus();
     QTest::keyClick(Box->lineEdit(), Qt::Key_A, Qt::ControlModifier);

@@ -3,6 +3,7 @@
 // rule (full sheets, then a last sheet that ends in a half-filled row); the benchmarks print
 // thousands.
 #include "MergeFixtures.h"
+#include "TestQueue.h"
 
 #include "base/PqPrnDevice.h"
 #include "merge/PrintJob.h"
@@ -17,16 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The CUPS PDF queue as the printer, or false when it is not reachable.
-bool SelectTestQueue() {
-  TPqPrintDevice& device = PrintDevice();
-  device.Refresh();
-  const int index = device.FindPrintDevice(TestQueueName(), QString());
-  if (index < 0) return false;
-  device.SetPrinterIndex(index);
-  return device.SelectPaper(DMPAPER_A4);
-}
 
 // Prints sheets 1..Sheets of the merge through the print job into the file Pdf.
 void PrintSheets(TMergeDocument& D, int Sheets, const QString& Pdf) {
@@ -93,9 +84,7 @@ TEST(MergePrint, EveryRecordPrintsOnItsOwnLabel) {
   if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm") || !HaveProgram("pdfinfo") ||
       !HaveProgram("pdfimages") || !HaveProgram("zbarimg"))
     GTEST_SKIP() << "poppler-utils or zbar-tools missing";
-  if (!SelectTestQueue())
-    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
-                 << " is not reachable (scripts/cups-queue adds it)";
+  if (!PointAtTestQueueOnA4()) GTEST_SKIP() << TestQueueMissing();
 
   const int records = 100, sheets = 5;
   TMergeDocument d(Stock3x7());
@@ -162,9 +151,7 @@ TEST(MergePrint, EveryRecordPrintsOnItsOwnLabel) {
 // Data Matrix, PDF417 and Aztec boxes of a merge print as vector modules too, and read back.
 TEST(MergePrint, OtherTwoDimensionalCodesPrintAsVectors) {
   if (!HaveProgram("pdftoppm") || !HaveProgram("pdfimages")) GTEST_SKIP() << "poppler-utils missing";
-  if (!SelectTestQueue())
-    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
-                 << " is not reachable (scripts/cups-queue adds it)";
+  if (!PointAtTestQueueOnA4()) GTEST_SKIP() << TestQueueMissing();
   for (TBarCodeType type : {bcCodeDataMatrix, bcCodePDF417, bcCodeAztec_Code}) {
     SCOPED_TRACE(int(type));
     TMergeDocument d(Stock3x7());

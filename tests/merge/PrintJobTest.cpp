@@ -1,6 +1,7 @@
 // Printing a document through the print job: which sheets go out in which order, what the user
 // is told, and where everything lands on real paper (a CUPS PDF queue read back with poppler).
 #include "merge/PrintJob.h"
+#include "TestQueue.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
 #include "tests/document/OutputFixtures.h"
@@ -131,13 +132,7 @@ TEST(PrintJob, PrintedSheetsLandWhereTheStockAndOffsetsPutThem) {
   if (!HaveProgram("pdftoppm") || !HaveProgram("pdfinfo"))
     GTEST_SKIP() << "poppler-utils (pdftoppm, pdfinfo) missing";
   TPqPrintDevice& d = PrintDevice();
-  d.Refresh();
-  const int index = d.FindPrintDevice(TestQueueName(), QString());
-  if (index < 0)
-    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
-                 << " is not reachable (scripts/cups-queue adds it)";
-  d.SetPrinterIndex(index);
-  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  TW_PRINT_ON_TEST_QUEUE_A4();
   TOutputDocument doc;
   // A frame with a line of text, centred, on the first page.
   TPqPage& first = *doc.Report.GetPages()->GetPage(0);
@@ -240,13 +235,7 @@ TEST(PrintJob, PrintedSheetsLandWhereTheStockAndOffsetsPutThem) {
 TEST(PrintJob, CentredLandscapeSheetLandsOnThePaper) {
   if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils (pdftoppm) missing";
   TPqPrintDevice& d = PrintDevice();
-  d.Refresh();
-  const int index = d.FindPrintDevice(TestQueueName(), QString());
-  if (index < 0)
-    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
-                 << " is not reachable (scripts/cups-queue adds it)";
-  d.SetPrinterIndex(index);
-  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  TW_PRINT_ON_TEST_QUEUE_A4();
   TOutputDocument doc(1);
   auto ls = std::make_shared<TIndexLabelSize>(*TestStock());
   ls->SetOrientation(pLandscape);

@@ -3,6 +3,7 @@
 // exists, real or stand-in. The paper is read back with pdftotext -bbox: every record's words lie
 // inside the label the record was given.
 #include "MergeRecords.h"
+#include "TestQueue.h"
 #include "TestSupport.h"
 
 #include "base/PqPrnDevice.h"
@@ -43,13 +44,7 @@ QString WriteWorkbookFile(const QString& Dir, int Records) {
 TEST(StandalonePrint, ALinkedWorkbookPrintsEachRecordInItsOwnLabel) {
   if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils (pdftotext) missing";
   TPqPrintDevice& device = PrintDevice();
-  device.Refresh();
-  const int queue = device.FindPrintDevice(TestQueueName(), QString());
-  if (queue < 0)
-    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
-                 << " is not reachable (scripts/cups-queue adds it)";
-  device.SetPrinterIndex(queue);
-  ASSERT_TRUE(device.SelectPaper(DMPAPER_A4));
+  TW_PRINT_ON_TEST_QUEUE_A4();
 
   TTempProgramFolder folder;
   QTemporaryDir dir;

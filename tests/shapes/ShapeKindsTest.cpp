@@ -3,6 +3,7 @@
 // stays inside its turned bounds (plus the pen) on the screen and on paper. A contact sheet of
 // all kinds goes to the build folder for a person to look at.
 #include "ShapeKindFixtures.h"
+#include "TestQueue.h"
 #include "base/PqPrnDevice.h"
 #include "document/DocumentFile.h"
 #include "document/Render.h"
@@ -160,11 +161,7 @@ TEST(ShapeKinds, InkStaysInsideTheTurnedBoundsOnScreen) {
 TEST(ShapeKinds, InkStaysInsideTheTurnedBoundsOnPaper) {
   if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils (pdftoppm) missing";
   TPqPrintDevice& d = PrintDevice();
-  d.Refresh();
-  const int index = d.FindPrintDevice(TestQueueName(), QString());
-  if (index < 0) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
-  d.SetPrinterIndex(index);
-  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  TW_PRINT_ON_TEST_QUEUE_A4();
 
   const QStringList ids = ShapeKindIds();
   TShapePage f;

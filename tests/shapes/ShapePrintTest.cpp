@@ -3,6 +3,7 @@
 // may reach outside), and a walk from the centre through a border crosses as many lines as the
 // border style has.
 #include "ShapeFixtures.h"
+#include "TestQueue.h"
 #include "base/PqPrnDevice.h"
 #include "merge/PrintJob.h"
 #include "tests/document/LabelStockFixtures.h"
@@ -49,13 +50,7 @@ QPointF Centre(int Row, int Col) {
 TEST(ShapePrint, PrintedBoxesKeepTheirBoundsAndLines) {
   if (!HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils (pdftoppm) missing";
   TPqPrintDevice& d = PrintDevice();
-  d.Refresh();
-  const int index = d.FindPrintDevice(TestQueueName(), QString());
-  if (index < 0)
-    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
-                 << " is not reachable (scripts/cups-queue adds it)";
-  d.SetPrinterIndex(index);
-  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  TW_PRINT_ON_TEST_QUEUE_A4();
 
   // One page per border style: rows at 0, 30 and 90 degrees; columns rectangle, rhombus, ellipse.
   TShapePage f;

@@ -1,4 +1,5 @@
 #include "InteractionFixtures.h"
+#include "TestQueue.h"
 
 #include "base/PqPrnDevice.h"
 #include "merge/PrintJob.h"
@@ -232,11 +233,7 @@ TEST_F(TEditorTest, ASamplePreviewPageShowsOnlyTheSampleDeletionItem) {
 TEST_F(TEditorTest, RichTextStillBeingEditedIsPrintedWithItsColour) {
   if (!HaveProgram("pdftotext") || !HaveProgram("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
   TPqPrintDevice& d = PrintDevice();
-  d.Refresh();
-  const int index = d.FindPrintDevice(TestQueueName(), QString());
-  if (index < 0) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
-  d.SetPrinterIndex(index);
-  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  TW_PRINT_ON_TEST_QUEUE_A4();
   NewTextBox();
   TDiagramRTF* rtf = Report->InplaceRTFEditor();
   QTest::keyClicks(rtf, QStringLiteral("plain bold"));

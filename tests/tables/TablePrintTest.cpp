@@ -1,6 +1,7 @@
 // A table on real paper: printed through the print job to the CUPS PDF queue, its words found by
 // poppler inside their cells, and its raster showing every border at its width and in its lines.
 #include "TableFixtures.h"
+#include "TestQueue.h"
 #include "base/PqPrnDevice.h"
 #include "merge/PrintJob.h"
 #include "tests/document/LabelStockFixtures.h"
@@ -63,13 +64,7 @@ QRectF Points(const TDrawGridCell& C) {
 TEST(TablePrint, BordersTextsPicturesAndCheckBoxesReachThePaper) {
   if (!HaveProgram("pdftoppm") || !HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
   TPqPrintDevice& d = PrintDevice();
-  d.Refresh();
-  const int index = d.FindPrintDevice(TestQueueName(), QString());
-  if (index < 0)
-    GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString()
-                 << " is not reachable (scripts/cups-queue adds it)";
-  d.SetPrinterIndex(index);
-  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  TW_PRINT_ON_TEST_QUEUE_A4();
 
   TTablePage f;
   f.Page->SetLabelSize(TestStock());
@@ -181,11 +176,7 @@ TEST(TablePrint, BordersTextsPicturesAndCheckBoxesReachThePaper) {
 TEST(TablePrint, AReshapedTablePrintsItsTextsAndLinesWhereItsCellsSay) {
   if (!HaveProgram("pdftoppm") || !HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
   TPqPrintDevice& d = PrintDevice();
-  d.Refresh();
-  const int index = d.FindPrintDevice(TestQueueName(), QString());
-  if (index < 0) GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
-  d.SetPrinterIndex(index);
-  ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
+  TW_PRINT_ON_TEST_QUEUE_A4();
 
   TTablePage f;
   f.Page->SetLabelSize(TestStock());

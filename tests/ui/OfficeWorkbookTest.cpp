@@ -6,6 +6,7 @@
 // through the print dialog to the CUPS queue, and read back with pdftotext -bbox. Then saved twice
 // without a change, and opened and saved again: the same bytes every time.
 #include "CommandWindow.h"
+#include "TestQueue.h"
 #include "TestSupport.h"
 #include "XServer.h"
 
@@ -193,8 +194,7 @@ TEST_P(TOfficeWorkbook, EveryVisibleRecordPrintsOnceInsideItsLabelAndNothingHidd
   {
     TPqPrintDevice& device = PrintDevice();
     device.Refresh();
-    if (device.FindPrintDevice(TestQueueName(), QString()) < 0)
-      GTEST_SKIP() << "CUPS queue " << TestQueueName().toStdString() << " is not reachable";
+    if (device.FindPrintDevice(TestQueueName(), QString()) < 0) GTEST_SKIP() << TestQueueMissing();
   }
   ASSERT_EQ(Stock().fColumns, 3);
   const QString workbook = TestDataPath(QStringLiteral("sheet/%1").arg(QString::fromLatin1(GetParam())));
