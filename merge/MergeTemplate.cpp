@@ -505,6 +505,7 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
   };
   const auto readTexts = [&](std::vector<TStackMeasures::TRecordText>& Out) {
     const TStrings& rows = FReport.MergeSource().FSelRowList();
+    Out.reserve(size_t(std::max(0, rows.Count())));
     for (int i = 0; i < rows.Count(); ++i) {
       bool ok = false;
       const int row = rows[i].trimmed().toInt(&ok);

@@ -306,6 +306,8 @@ TEST(MergeTemplate, StackedFieldsAreEachAsHighAsTheirOwnRecordsNeed) {
     d.Sheet.AddRow(r);
   d.Sheet.TickAll();
   d.Link({0, 1, 2});
+  d.Engine.ConnectDB(false);
+  // Stacked again, whatever the link chose to do with the boxes it made.
   d.Engine.StackLinkedBoxes(nullptr);
   const auto boxes = FramesOf(d.TemplatePage());
   ASSERT_EQ(boxes.size(), 3u);
