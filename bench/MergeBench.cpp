@@ -8,7 +8,9 @@
 // The floor is checked first: one sheet of each side is rendered at 300 dpi (pdftoppm) and
 // compared label by label as bench/compare-merge-pdfs does. Each timed run is a process of its
 // own (the heap a run leaves behind changes the next one's time), the two sides alternating,
-// three rounds; the figures are the medians. Reports wall time, the PDF's size and resident memory:
+// three rounds; the figures are the medians. Both sides have their records before the clock starts
+// (the program's in its data window, the floor's in a list): neither is timed making them. Reports
+// wall time, the PDF's size and resident memory:
 // the data sheet's (data_MB), the peak while merging and printing (peak_MB) and what the work added
 // to the data (work_MB).
 //
@@ -50,12 +52,25 @@ QString KeepDir() {
   return qEnvironmentVariable("TW_MERGE_PDF_DIR");
 }
 
-int ProgramSide(int N, const QString& Pdf, double& Base, double& Peak) {
+// The data window holding the records, filled before the job starts: the sheet a person merges is
+// open before they print, and the floor too has its records before it starts.
+std::unique_ptr<TDataWindowLink> FilledData(int N) {
   auto data = std::make_unique<TDataWindowLink>();
   FillMergeFixture(data->Source(), N);
-  Base = RssMB();
+  return data;
+}
+
+std::vector<QStringList> Records(int N) {
+  std::vector<QStringList> out;
+  out.reserve(size_t(N));
+  for (int r = 1; r <= N; ++r)
+    out.push_back(MergeRecord(r));
+  return out;
+}
+
+int ProgramSide(TDataWindowLink& Data, const QString& Pdf, double& Peak) {
   TPeakSampler sampler;
-  const int sheets = MergeAndPrint(*data, MergeFixtureOnto, Pdf);
+  const int sheets = MergeAndPrint(Data, MergeFixtureOnto, Pdf);
   Peak = sampler.Stop();
   return sheets;
 }
@@ -119,7 +134,8 @@ void QrRects(const zint_symbol* S, double X0, double Y0, double M, std::vector<Q
 // The floor: the program's marks for each record with bare QPainter calls, in device units. The
 // places are the template's (MergeFixtureOnto) at the printer's resolution; the sizes inside the
 // zip boxes follow the program's zip layout (box width 14/9 of a "Q", height two "Q"s).
-int BareSide(int N, const QString& Pdf) {
+int BareSide(const std::vector<QStringList>& Records, const QString& Pdf) {
+  const int N = int(Records.size());
   const int dpi = PrintDevice().PixelsPerInchX();
   auto ls = Stock3x7();
   const double px = dpi / 96.0;
@@ -162,7 +178,7 @@ int BareSide(int N, const QString& Pdf) {
     }
     // Labels sit on whole design pixels, as the program places them.
     const double cx = qRound(96 * ls->CellLeft(k % 3)), cy = qRound(96 * ls->CellTop(k / 3));
-    const QStringList rec = MergeRecord(r);
+    const QStringList& rec = Records[size_t(r - 1)];
     p.setPen(Qt::black);
     p.setFont(text);
     p.setTransform(QTransform(px, 0, 0, (atY(cy + 24) - atY(cy + 6)) / 18.0, atX(cx + 10), atY(cy + 6)));
@@ -236,9 +252,11 @@ void BM_MergePrint(benchmark::State& state) {
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("merge.pdf"));
   int sheets = 0;
-  double base = 0, peak = 0;
+  double peak = 0;
+  const auto data = FilledData(n);
+  const double base = RssMB();
   for (auto _ : state)
-    sheets = ProgramSide(n, pdf, base, peak);
+    sheets = ProgramSide(*data, pdf, peak);
   // TW_MERGE_PDF_DIR keeps each job's PDF there (and the floor's), for comparing printouts of two builds.
   if (const QString keep = KeepDir(); !keep.isEmpty())
     QFile::copy(pdf, keep + QStringLiteral("/merge%1.pdf").arg(n));
@@ -260,10 +278,11 @@ void BM_BarePdf(benchmark::State& state) {
   PrintHeap();
   double base = 0, peak = 0;
   int sheets = 0;
+  const std::vector<QStringList> records = Records(n);
   for (auto _ : state) {
     base = RssMB();
     TPeakSampler sampler;
-    sheets = BareSide(n, pdf);
+    sheets = BareSide(records, pdf);
     peak = sampler.Stop();
   }
   if (const QString keep = KeepDir(); !keep.isEmpty())
@@ -333,9 +352,9 @@ bool CheckFloor() {
   QTemporaryDir dir;
   const QString program = dir.filePath(QStringLiteral("program.pdf")),
                 bare = dir.filePath(QStringLiteral("bare.pdf"));
-  double base = 0, peak = 0;
-  ProgramSide(21, program, base, peak);
-  BareSide(21, bare);
+  double peak = 0;
+  ProgramSide(*FilledData(21), program, peak);
+  BareSide(Records(21), bare);
   if (const QString keep = KeepDir(); !keep.isEmpty()) {
     QFile::copy(program, keep + QStringLiteral("/check-merge.pdf"));
     QFile::copy(bare, keep + QStringLiteral("/check-bare.pdf"));

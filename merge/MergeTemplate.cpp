@@ -457,6 +457,16 @@ struct TPqMergeEngine::TStackMeasures {
   QImage Scratch{1, 1, QImage::Format_RGB32};
   TCanvas Canvas{&Scratch};
   std::map<TMeasureFontKey, TLetterWidths> Letters;
+  // The texts of a column's ticked records (with the title where one is added), trimmed and split
+  // into lines: a stacking measures them again for every width and font size it tries, and
+  // reading and splitting them each time cost as much as measuring the few that need it.
+  struct TRecordText {
+    QString Text;
+    QStringList Lines;
+  };
+  std::map<std::pair<int, bool>, std::vector<TRecordText>> Texts;
+  // The most characters on one line of a column's records, for the digit boxes of a zip code.
+  std::map<int, int> LongestLines;
 };
 
 int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
@@ -493,31 +503,49 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
     const int side = letters.Against(Text, width);
     return side < 0 ? width : side > 0 ? width + 1 : measure.TextWidth(Text);
   };
-  const TStrings& rows = FReport.MergeSource().FSelRowList();
+  const auto readTexts = [&](std::vector<TStackMeasures::TRecordText>& Out) {
+    const TStrings& rows = FReport.MergeSource().FSelRowList();
+    Out.reserve(size_t(std::max(0, rows.Count())));
+    for (int i = 0; i < rows.Count(); ++i) {
+      bool ok = false;
+      const int row = rows[i].trimmed().toInt(&ok);
+      QString text;
+      if (!ok || !CellText(FReport.MergeSource(), row, B.DBCol, text)) continue;
+      text = text.trimmed();
+      if (honor) text += QLatin1Char(' ') + FReport.HonorTitle;
+      TStringList split;
+      split.SetText(text);
+      QStringList lines;
+      for (int k = 0; k < split.Count(); ++k)
+        lines.append(split[k]);
+      if (!lines.isEmpty()) Out.push_back({std::move(text), std::move(lines)});
+    }
+  };
+  std::vector<TStackMeasures::TRecordText> ownTexts;
+  const std::vector<TStackMeasures::TRecordText>* texts = &ownTexts;
+  if (FStackMeasures) {
+    const auto [it, fresh] = FStackMeasures->Texts.try_emplace({B.DBCol, honor});
+    if (fresh) readTexts(it->second);
+    texts = &it->second;
+  } else {
+    readTexts(ownTexts);
+  }
   int most = 1, tallest = 0;
-  for (int i = 0; i < rows.Count(); ++i) {
-    bool ok = false;
-    const int row = rows[i].trimmed().toInt(&ok);
-    QString text;
-    if (!ok || !CellText(FReport.MergeSource(), row, B.DBCol, text)) continue;
-    text = text.trimmed();
-    if (honor) text += QLatin1Char(' ') + FReport.HonorTitle;
-    TStringList split;
-    split.SetText(text);
-    QStringList lines;
-    for (int k = 0; k < split.Count(); ++k)
-      lines.append(split[k]);
-    if (lines.isEmpty()) continue;
+  for (const TStackMeasures::TRecordText& record : *texts) {
+    int lineCount = static_cast<int>(record.Lines.size());
     // Only a line wider than the box can wrap: most records are measured once.
-    if (std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return WidthAgainst(l) > width; })) {
+    if (std::any_of(record.Lines.begin(), record.Lines.end(),
+                    [&](const QString& l) { return WidthAgainst(l) > width; })) {
+      QStringList lines = record.Lines;
       WrapFrameLines(lines, width, WidthAgainst);
+      lineCount = static_cast<int>(lines.size());
       // The text is drawn in lines of its own layout, which may break elsewhere: the box holds
       // whichever is taller.
       if (!B.IsZipcode)
-        tallest = std::max(
-            tallest, static_cast<int>(std::ceil(TPlainTextLayout(text, font, Qt::AlignLeft).Height(width))));
+        tallest = std::max(tallest, static_cast<int>(std::ceil(
+                                        TPlainTextLayout(record.Text, font, Qt::AlignLeft).Height(width))));
     }
-    most = std::max(most, static_cast<int>(lines.size()));
+    most = std::max(most, lineCount);
   }
   const int height = std::max({15, most * lineHeight + 2, tallest + 2});
   if (FStackMeasures) FStackMeasures->Heights.emplace(std::move(key), height);
@@ -553,11 +581,22 @@ TPqMergeEngine::TBoxNeed TPqMergeEngine::LinkedBoxNeed(TdCustomFrame& B) {
     measure.Font = *B.Font;
     const int w = Round(measure.TextWidth(QStringLiteral("Q")) * 14 / 9.0);
     const int step = Round(w / 6.3 + w);
-    int longest = 5;
-    eachText([&longest](const QString& t) {
-      for (const QString& line : t.trimmed().split(QLatin1Char('\n')))
-        longest = std::max(longest, static_cast<int>(line.trimmed().size()));
-    });
+    const auto longestLine = [&] {
+      int longest = 5;
+      eachText([&longest](const QString& t) {
+        for (const QString& line : t.trimmed().split(QLatin1Char('\n')))
+          longest = std::max(longest, static_cast<int>(line.trimmed().size()));
+      });
+      return longest;
+    };
+    int longest = 0;
+    if (FStackMeasures) {
+      const auto [it, fresh] = FStackMeasures->LongestLines.try_emplace(B.DBCol, 0);
+      if (fresh) it->second = longestLine();
+      longest = it->second;
+    } else {
+      longest = longestLine();
+    }
     need.Width = (longest - 1) * step + w + 4;
   }
   return need;

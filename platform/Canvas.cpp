@@ -1856,6 +1856,8 @@ void DrawGlyphsWithoutSpaces(QPainter& Painter, const QPointF& Origin, const QLi
     }
     QList<quint32> keptGlyphs;
     QList<QPointF> keptPlaces;
+    keptGlyphs.reserve(glyphs.size());
+    keptPlaces.reserve(glyphs.size());
     for (qsizetype i = 0; i < glyphs.size() && i < places.size(); ++i)
       if (glyphs[i] != space) {
         keptGlyphs << glyphs[i];

@@ -888,17 +888,51 @@ bool TPlainTextLayout::Suits(const QString& Text) {
   return true;
 }
 
-TPlainTextLayout::TPlainTextLayout(const QString& Text, const TFont& Font, Qt::Alignment Align) {
-  // The font a document makes of the character format of the font (FontToCharFormat) on top of
-  // its default font, for the layout device.
+namespace {
+
+// The font a document makes of the character format of the font (FontToCharFormat) on top of
+// its default font, for the layout device. A merge prints a text in the same font on every label,
+// and a fresh font looks its face and glyph engines up again behind the font cache's lock, which
+// cost more than laying out the few words of a label: the fonts made last are kept, with what
+// they have looked up, per thread because a font's copies share that state unguarded.
+const QFont& LaidOutFont(const TFont& Font) {
+  struct TKept {
+    QString Name;
+    int Size;
+    bool Bold, Italic, Underline, StrikeOut;
+    QFont Laid;
+  };
+  static constexpr size_t Capacity = 8;
+  thread_local std::vector<TKept> kept;
+  const int size = std::max(1, Font.GetSize());
+  const bool bold = Font.HasStyle(fsBold), italic = Font.HasStyle(fsItalic),
+             underline = Font.HasStyle(fsUnderline), strikeOut = Font.HasStyle(fsStrikeOut);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const TKept& k = kept[i];
+    if (k.Size == size && k.Bold == bold && k.Italic == italic && k.Underline == underline &&
+        k.StrikeOut == strikeOut && k.Name == Font.Name) {
+      // The font asked for last is looked at first next time.
+      if (i > 0) std::swap(kept[i], kept[0]);
+      return kept[0].Laid;
+    }
+  }
   QFont font;
   font.setFamilies(QStringList{Font.Name});
-  font.setPointSizeF(std::max(1, Font.GetSize()));
-  font.setWeight(Font.HasStyle(fsBold) ? QFont::Bold : QFont::Normal);
-  font.setItalic(Font.HasStyle(fsItalic));
-  font.setUnderline(Font.HasStyle(fsUnderline));
-  font.setStrikeOut(Font.HasStyle(fsStrikeOut));
-  const QFont laid(font, LayoutDevice());
+  font.setPointSizeF(size);
+  font.setWeight(bold ? QFont::Bold : QFont::Normal);
+  font.setItalic(italic);
+  font.setUnderline(underline);
+  font.setStrikeOut(strikeOut);
+  if (kept.size() >= Capacity) kept.pop_back();
+  kept.insert(kept.begin(),
+              TKept{Font.Name, size, bold, italic, underline, strikeOut, QFont(font, LayoutDevice())});
+  return kept[0].Laid;
+}
+
+} // namespace
+
+TPlainTextLayout::TPlainTextLayout(const QString& Text, const TFont& Font, Qt::Alignment Align) {
+  const QFont laid = LaidOutFont(Font);
   FColor = ToQColor(Font.Color);
   // What a document's default text option does with a paragraph.
   QTextOption option(Align);

@@ -9,6 +9,7 @@
 #include "platform/RichText.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -286,6 +287,56 @@ TEST(MergeTemplate, AFieldsHeightFollowsItsLinesAsShapingBreaksThem) {
               std::max({15, int(lines.size()) * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2}))
         << lines.join(u'|').toStdString();
   }
+}
+
+// Fields of one stacking whose records need one, several and wrapped lines: each box is as high as
+// its own column's records need, measured on their own, whichever box was measured before it.
+TEST(MergeTemplate, StackedFieldsAreEachAsHighAsTheirOwnRecordsNeed) {
+  const QStringList records[] = {
+      {QStringLiteral("Kim"),
+       QStringLiteral("Wim's jolly fox quickly vexed 1,234 iiii WWWW MMMM Avenue To Yo"),
+       QStringLiteral("one\r\ntwo\r\nthree")},
+      {QStringLiteral("Lee"), QStringLiteral("12 Short St"), QStringLiteral("x")},
+  };
+  auto tall = TestStock();
+  tall->SetHeight(2.5f);
+  TMergeDocument d(tall);
+  d.Sheet.AddRow({QStringLiteral("이름"), QStringLiteral("주소"), QStringLiteral("메모")});
+  for (const QStringList& r : records)
+    d.Sheet.AddRow(r);
+  d.Sheet.TickAll();
+  d.Link({0, 1, 2});
+  d.Engine.ConnectDB(false);
+  // Stacked again, whatever the link chose to do with the boxes it made.
+  d.Engine.StackLinkedBoxes(nullptr);
+  const auto boxes = FramesOf(d.TemplatePage());
+  ASSERT_EQ(boxes.size(), 3u);
+  std::vector<int> heights;
+  for (const TdCustomFrame* b : boxes) {
+    SCOPED_TRACE(b->DBCol);
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&scratch);
+    canvas.Font = *b->Font;
+    const int width = std::max(1, b->Width - 2);
+    int most = 1, plain = 0;
+    for (const QStringList& r : records) {
+      const QString text = r[b->DBCol];
+      QStringList lines = text.split(QStringLiteral("\r\n"));
+      if (std::any_of(lines.begin(), lines.end(),
+                      [&](const QString& l) { return canvas.TextWidth(l) > width; })) {
+        WrapFrameLines(lines, width, [&canvas](const QString& l) { return canvas.TextWidth(l); });
+        plain = std::max(plain, static_cast<int>(std::ceil(
+                                    TPlainTextLayout(text, *b->Font, Qt::AlignLeft).Height(width))));
+      }
+      most = std::max(most, static_cast<int>(lines.size()));
+    }
+    EXPECT_EQ(b->Height, std::max({15, most * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2}));
+    heights.push_back(b->Height);
+  }
+  // The records of each column need a height of their own, so that a box measured with another
+  // column's records shows.
+  EXPECT_NE(heights[0], heights[1]);
+  EXPECT_NE(heights[0], heights[2]);
 }
 
 TEST(MergeTemplate, ReconcilingKeepsMovedBoxesAndDropsUnlinkedOnes) {

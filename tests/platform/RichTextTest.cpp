@@ -514,3 +514,53 @@ TEST(RichText, PlainTextLayoutDrawsWhatTheDocumentDraws) {
   EXPECT_FALSE(TPlainTextLayout::Suits(QString(QChar(QChar::ObjectReplacementCharacter))));
   EXPECT_TRUE(TPlainTextLayout::Suits(QStringLiteral("a\r\nb")));
 }
+
+// Fonts that differ in one thing each, laid out one after the other as labels of a print are:
+// each draws what a document in its own font draws, never what the font before it drew.
+TEST(RichText, PlainTextLayoutsInFontsOneApartDrawTheirOwnFont) {
+  TFont base;
+  base.Name = QStringLiteral("Arial");
+  base.SetSize(9);
+  auto with = [&](auto Change) {
+    TFont f = base;
+    Change(f);
+    return f;
+  };
+  const TFont fonts[] = {
+      base,
+      with([](TFont& f) { f.SetSize(10); }),
+      with([](TFont& f) { f.Style = fsBold; }),
+      with([](TFont& f) { f.Style = fsItalic; }),
+      with([](TFont& f) { f.Style = fsUnderline; }),
+      with([](TFont& f) { f.Style = fsStrikeOut; }),
+      with([](TFont& f) { f.Name = QStringLiteral("DejaVu Serif"); }),
+      with([](TFont& f) { f.Color = clRed; }),
+      base,
+  };
+  const QString text = QStringLiteral("123 Sejong-daero Apt 4567");
+  const TRect d(4, 4, 124, 52);
+  QImage previous;
+  for (const TFont& font : fonts) {
+    SCOPED_TRACE(QStringLiteral("%1 %2 pt, style %3")
+                     .arg(font.Name)
+                     .arg(font.GetSize())
+                     .arg(int(font.Style))
+                     .toStdString());
+    QImage viaDocument = White(130, 60), alone = viaDocument;
+    {
+      TRichEdit edit;
+      edit.SetPlainText(text);
+      edit.FormatAll(font);
+      TCanvas canvas(&viaDocument);
+      DrawTextDocument(canvas, edit.Document(), d, 0, rvpTop, 120, 48);
+    }
+    {
+      TCanvas canvas(&alone);
+      TPlainTextLayout(text, font, Qt::AlignLeft).Draw(canvas, d, 0, rvpTop, 120, 48);
+    }
+    ASSERT_EQ(alone, viaDocument);
+    // Each change shows, so that the comparison above can tell the fonts apart.
+    EXPECT_NE(alone, previous);
+    previous = alone;
+  }
+}
