@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -219,6 +220,9 @@ std::vector<TBareItem> BareItems(TPqPage& Page, QFont& Font) {
     const QRectF placed =
         QFontMetricsF(Font).boundingRect(QRectF(box), Qt::AlignCenter | Qt::TextWordWrap, text);
     it.Text = std::make_unique<QTextLayout>(text, Font);
+    // Without the cache a layout drops its shaped glyphs at endLayout and shapes again at every
+    // draw, work the page routine does not do again for a text it has laid out.
+    it.Text->setCacheEnabled(true);
     it.Text->beginLayout();
     it.Text->createLine().setLineWidth(box.width());
     it.Text->endLayout();
@@ -333,7 +337,7 @@ void BM_PaintPageBareQPainter(benchmark::State& state) {
   }
 }
 
-double AlternatingPaintRatio = 0;
+double AlternatingPaintRatio = 0, AlternatingPaintCpuRatio = 0;
 
 // The page routine and the floor alternating in one loop, so that both meet the same load; the
 // ratio is of their summed times.
@@ -346,20 +350,33 @@ void BM_PaintPageAlternating(benchmark::State& state) {
     return;
   }
   QImage& img = PageImage();
-  double program = 0, bare = 0;
+  // Processor time as well: on a shared machine the wall clock also counts the waits for a core.
+  auto cpu = [] {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+  };
+  double program = 0, bare = 0, programCpu = 0, bareCpu = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
+    const double c0 = cpu();
     PaintPage(fx, img);
     benchmark::DoNotOptimize(img.constBits());
     const auto t1 = Clock::now();
+    const double c1 = cpu();
     PaintBare(items, font, img);
     benchmark::DoNotOptimize(img.constBits());
     const auto t2 = Clock::now();
+    const double c2 = cpu();
     program += Seconds(t0, t1);
     bare += Seconds(t1, t2);
+    programCpu += c1 - c0;
+    bareCpu += c2 - c1;
   }
   AlternatingPaintRatio = program / bare;
+  AlternatingPaintCpuRatio = programCpu / bareCpu;
   state.counters["ratio"] = AlternatingPaintRatio;
+  state.counters["cpu_ratio"] = AlternatingPaintCpuRatio;
 }
 
 // The heap bytes one frame holds: a plain text frame and a frame with a Code 128 barcode, each
@@ -404,6 +421,7 @@ int main(int argc, char** argv) {
   const int result = RunWithRatio(argc, argv, "BM_PaintPageFrames", "BM_PaintPageBareQPainter",
                                   "page of frames / bare QPainter, separate runs");
   if (AlternatingPaintRatio > 0)
-    std::printf("page of frames / bare QPainter, alternating in one loop: %.3f\n", AlternatingPaintRatio);
+    std::printf("page of frames / bare QPainter, alternating in one loop: wall %.3f, cpu %.3f\n",
+                AlternatingPaintRatio, AlternatingPaintCpuRatio);
   return result;
 }

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -84,9 +85,11 @@ void BM_SurfaceRepaint(benchmark::State& state) {
   state.counters["pixels"] = double(fx.Report.LastPaintedArea());
 }
 
-// Showing the back buffer alone, with nothing to render again: the copy to the window.
+// Showing the back buffer alone, with nothing to render again: the copy to the window while
+// feedback keeps the buffer in use.
 void BM_SurfaceShow(benchmark::State& state) {
   TFixture& fx = Fixture();
+  fx.Report.BufferCanvas().ReleaseHandle();
   fx.Report.repaint();
   for (auto _ : state)
     fx.Report.repaint();
@@ -127,10 +130,18 @@ long CompareSides(TFixture& Fx, TExport& Exporter) {
   Fx.Report.Invalidate();
   Fx.Report.repaint();
   Exporter.Run(Fx);
-  const QImage a = Fx.Report.BackBuffer().convertToFormat(QImage::Format_RGB32);
+  // What the window shows: the page may be rendered straight into the backing store.
+  QPaintDevice* shownOn = Fx.Report.backingStore() ? Fx.Report.backingStore()->paintDevice() : nullptr;
+  if (!shownOn || shownOn->devType() != QInternal::Image) {
+    std::printf("the window's backing store is not a picture: nothing to compare\n");
+    return 1;
+  }
+  const QImage a = static_cast<QImage*>(shownOn)
+                       ->copy(QRect(Fx.Report.mapTo(Fx.Report.window(), QPoint(0, 0)), Fx.Report.size()))
+                       .convertToFormat(QImage::Format_RGB32);
   const QImage b = Exporter.Bmp.Image().convertToFormat(QImage::Format_RGB32);
-  std::printf("surface back buffer %dx%d (%lld bytes), export picture %dx%d (%lld bytes)\n", a.width(),
-              a.height(), static_cast<long long>(Fx.Report.BackBuffer().sizeInBytes()), b.width(), b.height(),
+  std::printf("surface on the window %dx%d (%lld bytes), export picture %dx%d (%lld bytes)\n", a.width(),
+              a.height(), static_cast<long long>(a.sizeInBytes()), b.width(), b.height(),
               static_cast<long long>(Exporter.Bmp.Image().sizeInBytes()));
   if (a.size() != b.size()) return std::max<long>(1, long(a.width()) * a.height());
   long differ = 0;
@@ -199,6 +210,8 @@ void BM_SurfaceAgainstExport(benchmark::State& state) {
 void BM_SurfaceMoveRepaint(benchmark::State& state) {
   TFixture& fx = Fixture();
   auto* f = static_cast<TdCustomFrame*>(fx.Page->GetObj(32));
+  fx.Report.Invalidate();
+  QApplication::processEvents();
   int step = 0;
   for (auto _ : state) {
     const int dx = (step++ % 2) ? -12 : 12;

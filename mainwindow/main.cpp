@@ -10,8 +10,47 @@
 
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+// With TW_STARTUP_TRACE set, the start prints the wall-clock times (milliseconds since the epoch)
+// of its steps on standard error, so that it can be timed from outside against the moment the
+// process was started. Unset, nothing is watched.
+void TraceStartup(const char* Step) {
+  timespec t;
+  clock_gettime(CLOCK_REALTIME, &t);
+  std::fprintf(stderr, "tw-startup %s %.3f\n", Step, t.tv_sec * 1e3 + t.tv_nsec / 1e6);
+  std::fflush(stderr);
+}
+
+// The first paint of anything in Window; the time is taken once that round of painting and
+// its flush to the window system are over.
+class TFirstPaintTrace : public QObject {
+public:
+  explicit TFirstPaintTrace(QWidget* Window) : FWindow(Window) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (!FSeen && Event->type() == QEvent::Paint && Watched->isWidgetType() &&
+        static_cast<QWidget*>(Watched)->window() == FWindow) {
+      FSeen = true;
+      QTimer::singleShot(0, [] { TraceStartup("painted"); });
+    }
+    return false;
+  }
+
+private:
+  QWidget* FWindow;
+  bool FSeen = false;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
+  const bool trace = qEnvironmentVariableIsSet("TW_STARTUP_TRACE");
+  if (trace) TraceStartup("main");
   QApplication app(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setApplicationName(QStringLiteral("Tagweller"));
@@ -33,10 +72,20 @@ int main(int argc, char** argv) {
   if (splash->Terminate) return 0;
   Application.Title = QStringLiteral("Tagweller");
   // The splash goes once the window is built, also when building it failed.
+  if (trace) TraceStartup("splash-done");
   auto window = std::make_unique<TMainForm>();
+  if (trace) TraceStartup("built");
   splash.reset();
+  std::unique_ptr<TFirstPaintTrace> firstPaint;
+  if (trace) {
+    firstPaint = std::make_unique<TFirstPaintTrace>(window.get());
+    app.installEventFilter(firstPaint.get());
+    TraceStartup("show");
+  }
   window->show();
+  if (trace) TraceStartup("shown");
   const int result = app.exec();
+  if (firstPaint) app.removeEventFilter(firstPaint.get());
   window.reset();
   return result;
 }

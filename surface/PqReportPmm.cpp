@@ -143,6 +143,8 @@ TPqReportPmm::~TPqReportPmm() {
 
 void TPqReportPmm::Invalidate() {
   FStale = QRegion(rect());
+  // Whatever feedback the buffer held is rendered over: the next paints may skip the buffer.
+  FBufferLive = false;
   update();
 }
 
@@ -154,7 +156,8 @@ void TPqReportPmm::InvalidateRect(const TRect& R, bool /*Erase*/) {
 }
 
 void TPqReportPmm::ValidateRect(const TRect& R) {
-  FStale -= R.toQRect().normalized();
+  // Paints straight to the window leave the buffer behind: only a buffer in use is current there.
+  if (FBufferLive) FStale -= R.toQRect().normalized();
 }
 
 void TPqReportPmm::Repaint() {
@@ -549,7 +552,7 @@ void TPqReportPmm::contextMenuEvent(QContextMenuEvent* Event) {
 
 // ---- painting ----
 
-TCanvas& TPqReportPmm::BufferCanvas() {
+TCanvas& TPqReportPmm::SizedBuffer() {
   const QSize wanted = size().expandedTo(QSize(1, 1));
   if (FBackBuffer.size() != wanted) {
     FBufferCanvas.reset();
@@ -570,9 +573,32 @@ TCanvas& TPqReportPmm::BufferCanvas() {
     FBackBuffer = QImage(FBackStore.bits(), wanted.width(), wanted.height(), FBackStore.bytesPerLine(),
                          QImage::Format_ARGB32_Premultiplied);
     FStale = QRegion(rect());
+    FBufferLive = false;
   }
   if (!FBufferCanvas) FBufferCanvas = std::make_unique<TCanvas>(&FBackBuffer);
   return *FBufferCanvas;
+}
+
+void TPqReportPmm::BringBufferUpToDate() {
+  SizedBuffer();
+  if (FBufferLive) return;
+  FBufferLive = true;
+  // Feedback inverts what the window shows, so the buffer must hold it first. A document in the
+  // middle of a change is not rendered; what the buffer has stays, as it did before.
+  if (!FStale.isEmpty() && CanPaint()) {
+    RenderBuffer(FStale);
+    FStale = QRegion();
+  }
+}
+
+TCanvas& TPqReportPmm::BufferCanvas() {
+  BringBufferUpToDate();
+  return *FBufferCanvas;
+}
+
+QImage& TPqReportPmm::BackBuffer() {
+  BringBufferUpToDate();
+  return FBackBuffer;
 }
 
 void TPqReportPmm::FlushBuffer(const TRect& R) {
@@ -584,19 +610,32 @@ void TPqReportPmm::paintEvent(QPaintEvent* Event) {
   Document().ClipRect =
       TRect(Event->rect().left(), Event->rect().top(), Event->rect().right() + 1, Event->rect().bottom() + 1);
   if (!CanPaint()) return;
-  BufferCanvas();
+  SizedBuffer();
   const QRegion area = Event->region();
-  RenderBuffer(FStale & area);
-  FStale -= area;
   QPainter painter(this);
-  // A plain copy: the buffer is opaque, whatever inverting pens did to its alpha.
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  // An opaque backing store (the offscreen platform's, some X visuals') would otherwise convert
+  // An opaque backing store (the offscreen platform's, the usual X visuals') would otherwise convert
   // every pixel shown from the premultiplied buffer; read as opaque pixels, the same bytes are
   // copied line by line.
-  const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
-  const bool opaqueTarget = target && target->devType() == QInternal::Image &&
-                            static_cast<const QImage*>(target)->format() == QImage::Format_RGB32;
+  QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+  auto* targetImage =
+      target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
+  const bool opaqueTarget = targetImage && targetImage->format() == QImage::Format_RGB32;
+  // With no feedback on the buffer, the page is rendered straight into the window's backing store:
+  // copying a full sheet from the buffer costs a tenth of the repaint. The buffer catches up when
+  // feedback next needs it.
+  if (!FBufferLive && opaqueTarget && targetImage->devicePixelRatio() == 1 &&
+      painter.deviceTransform().type() <= QTransform::TxTranslate) {
+    const QTransform toTarget = painter.deviceTransform();
+    painter.end();
+    QPainter direct(targetImage);
+    direct.setTransform(toTarget);
+    RenderArea(direct, area);
+    return;
+  }
+  RenderBuffer(FStale & area);
+  FStale -= area;
+  // A plain copy: the buffer is opaque, whatever inverting pens did to its alpha.
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
   const QImage shown = opaqueTarget
                            ? QImage(FBackBuffer.constBits(), FBackBuffer.width(), FBackBuffer.height(),
                                     FBackBuffer.bytesPerLine(), QImage::Format_RGB32)
@@ -609,13 +648,26 @@ void TPqReportPmm::RenderBuffer(const QRegion& Area) {
   FLastPaintedArea = 0;
   if (Area.isEmpty()) return;
   // Only one painter at a time works on the buffer.
-  BufferCanvas().ReleaseHandle();
+  SizedBuffer().ReleaseHandle();
+  QPainter painter(&FBackBuffer);
+  RenderArea(painter, Area);
+}
+
+void TPqReportPmm::RenderArea(QPainter& Painter, const QRegion& Area) {
+  FLastPaintedArea = 0;
   for (const QRect& r : Area)
     FLastPaintedArea += qint64(r.width()) * r.height();
-  QPainter painter(&FBackBuffer);
-  painter.setClipRegion(Area);
-  TCanvas canvas(&painter, 96);
-  if (TPqPage* page = Document().GetSelectedPage()) {
+  Painter.setClipRegion(Area);
+  TPqPage* page = Document().GetSelectedPage();
+  if (page) {
+    // The page leaves the window's outermost line of pixels alone: it shows the white a fresh
+    // buffer starts with, never what an earlier picture left there.
+    const QRegion ring = QRegion(rect()) - QRegion(rect().adjusted(1, 1, -1, -1));
+    for (const QRect& r : ring& Area)
+      Painter.fillRect(r, Qt::white);
+  }
+  TCanvas canvas(&Painter, 96);
+  if (page) {
     RenderSurfacePage(Document(), *page, canvas);
     PaintSurfaceMarks(canvas);
   } else {

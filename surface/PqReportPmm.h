@@ -20,6 +20,7 @@
 class TPqEdit;
 class TCanvas;
 class QMenu;
+class QPainter;
 class QProgressBar;
 
 // The hidden drop-down list of choices shown under a table cell or object being edited.
@@ -175,8 +176,9 @@ public:
 
   // ---- painting ----
   // The back buffer the page is rendered on; interaction feedback drawn on it (inverting pens)
-  // reaches the screen with FlushBuffer, without the page being rendered again.
-  QImage& BackBuffer() { return FBackBuffer; }
+  // reaches the screen with FlushBuffer, without the page being rendered again. Until feedback is
+  // drawn, paints go straight to the window; asking for the buffer brings it up to date first.
+  QImage& BackBuffer();
   TCanvas& BufferCanvas();
   void FlushBuffer(const TRect& R);
   // Renders Area of the back buffer again: the page (or the empty frame), then the surface's own
@@ -471,6 +473,12 @@ private:
                               TPqPage* Page, bool ToolMode);
   // Inverts a focus rectangle on the back buffer and shows it.
   void XorAreaRect(const TRect& R);
+  // The buffer at the window's size (a new size leaves it all stale), and the same brought up to
+  // date and taken into use.
+  TCanvas& SizedBuffer();
+  void BringBufferUpToDate();
+  // The page (or the empty frame) and the surface's marks, clipped to Area, onto Painter.
+  void RenderArea(QPainter& Painter, const QRegion& Area);
   TPqEdit* FEditor = nullptr;
   TPqReportComboList* FComboList = nullptr;
   // The memory the back buffer lies in; a buffer of a size that fits in it (a page a pixel shorter,
@@ -481,6 +489,9 @@ private:
   std::unique_ptr<TCanvas> FBufferCanvas;
   // What must be rendered again before it is shown.
   QRegion FStale;
+  // The buffer holds what the window shows (feedback included) and paints copy from it; otherwise
+  // paints render straight into the window and the buffer falls behind.
+  bool FBufferLive = false;
   qint64 FLastPaintedArea = 0;
 };
 

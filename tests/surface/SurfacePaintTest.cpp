@@ -9,9 +9,11 @@
 #include "surface/SurfaceUtils.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,11 +162,12 @@ TEST_F(SheetSurface, AfterShrinkingTheScreenIsTheExportAtTheNewSize) {
 
 TEST_F(SheetSurface, MovingAnObjectRendersOnlyWhereItWasAndWhereItGoes) {
   auto* f = static_cast<TdCustomFrame*>(Page->GetObj(16)); // sixth row, second label
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Report));
   for (const TPoint scroll : {TPoint(0, 0), TPoint(20, 300)}) {
     SCOPED_TRACE(scroll.Y);
     Report.Document().ScrollPos = scroll;
     Report.Invalidate();
-    Grab();
+    QApplication::processEvents();
     const TRect before = Report.ClientToCanvas(f->GetBoundsRect());
     f->SetBounds(f->Left + 30, f->Top + 5, f->Width, f->Height);
     const TRect after = Report.ClientToCanvas(f->GetBoundsRect());
@@ -239,6 +242,88 @@ TEST_F(SheetSurface, ThePaintCopiesTheBackBufferAsItIs) {
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
       EXPECT_EQ(PaintedOn(Report, format), buffer) << format;
   }
+}
+
+namespace {
+
+// What the window shows: its part of the top-level window's backing store.
+QImage Shown(QWidget& Widget) {
+  QPaintDevice* device = Widget.backingStore() ? Widget.backingStore()->paintDevice() : nullptr;
+  if (!device || device->devType() != QInternal::Image) return {};
+  return static_cast<QImage*>(device)
+      ->copy(QRect(Widget.mapTo(Widget.window(), QPoint(0, 0)), Widget.size()))
+      .convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+// Without feedback the page goes straight to the window; the buffer, asked for afterwards, must hold
+// the same picture, after a full repaint and after a repaint of the places an object left and took.
+TEST_F(SheetSurface, TheWindowAndTheBufferShowTheSamePage) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Report));
+  Page->GetObj(4)->SetSelected(true);
+  auto* moved = static_cast<TdCustomFrame*>(Page->GetObj(16));
+  struct TView {
+    int Zoom;
+    TPoint Scroll;
+  };
+  for (const TView view : {TView{100, TPoint(0, 0)}, TView{150, TPoint(20, 300)}}) {
+    SCOPED_TRACE(view.Zoom);
+    ShowAt(view.Zoom);
+    Report.Document().ScrollPos = view.Scroll;
+    Report.Invalidate();
+    Report.repaint();
+    const QImage full = Shown(Report);
+    ASSERT_EQ(full.size(), Report.size());
+    EXPECT_EQ(full, BackBufferColours(Report));
+
+    Report.Invalidate();
+    Report.repaint();
+    const TRect before = Report.ClientToCanvas(moved->GetBoundsRect());
+    moved->SetBounds(moved->Left + 30, moved->Top + 5, moved->Width, moved->Height);
+    const TRect after = Report.ClientToCanvas(moved->GetBoundsRect());
+    Report.InvalidateRect(TRect(before.Left - 6, before.Top - 6, before.Right + 6, before.Bottom + 6), false);
+    Report.InvalidateRect(TRect(after.Left - 6, after.Top - 6, after.Right + 6, after.Bottom + 6), false);
+    QApplication::processEvents();
+    EXPECT_LT(Report.LastPaintedArea(), qint64(Report.width()) * Report.height() / 10);
+    const QImage partial = Shown(Report);
+    Report.Invalidate();
+    Report.repaint();
+    EXPECT_EQ(partial, Shown(Report));
+    EXPECT_EQ(partial, BackBufferColours(Report));
+  }
+}
+
+// Feedback that starts after a paint straight to the window inverts what the window shows, not
+// what the buffer held from an earlier paint, and drawn twice it leaves the window as it was.
+TEST_F(SheetSurface, FeedbackAfterAPaintStraightToTheWindowInvertsWhatIsShown) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Report));
+  Report.BackBuffer(); // the buffer holds the page unscrolled
+  Report.Document().ScrollPos = TPoint(20, 300);
+  Report.Invalidate();
+  Report.repaint();
+  const QImage plain = Shown(Report);
+  const TRect band(40, 40, 300, 200);
+  DrawXorFocusRect(Report.BufferCanvas(), band);
+  Report.FlushBuffer(band);
+  QApplication::processEvents();
+  const QImage marked = Shown(Report);
+  ASSERT_EQ(marked.size(), plain.size());
+  long inside = 0, outside = 0;
+  for (int y = 0; y < plain.height(); ++y)
+    for (int x = 0; x < plain.width(); ++x)
+      if (marked.pixel(x, y) != plain.pixel(x, y)) {
+        const bool onOutline =
+            x >= band.Left && x < band.Right && y >= band.Top && y < band.Bottom &&
+            (x <= band.Left + 1 || x >= band.Right - 2 || y <= band.Top + 1 || y >= band.Bottom - 2);
+        ++(onOutline ? inside : outside);
+      }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
+  DrawXorFocusRect(Report.BufferCanvas(), band);
+  Report.FlushBuffer(band);
+  QApplication::processEvents();
+  EXPECT_EQ(Shown(Report), plain);
 }
 
 TEST_F(SheetSurface, SelectionHandlesLieAboveEveryObject) {
