@@ -142,56 +142,75 @@ void TDBarcode::SetBarCodeType(TBarCodeType Value) {
   Changed();
 }
 
-template <class T> void TDBarcode::Set2D(T& Field, T Value) {
+const TDBarcode::T2DOptions& TDBarcode::Options2D() const {
+  static const T2DOptions defaults;
+  return F2D ? *F2D : defaults;
+}
+
+const QString& TDBarcode::NoFailure() {
+  static const QString none;
+  return none;
+}
+
+TDBarcode::TFailure& TDBarcode::Failure() {
+  if (!FFailure) FFailure = std::make_unique<TFailure>();
+  return *FFailure;
+}
+
+template <class T> void TDBarcode::Set2D(T T2DOptions::*Field, T Value) {
+  if (Options2D().*Field == Value) return;
+  const auto set = [this, Field, Value] {
+    if (!F2D) F2D = std::make_unique<T2DOptions>();
+    F2D.get()->*Field = Value;
+  };
   if (!FDControl) {
-    Field = Value;
+    set();
     return;
   }
-  if (Field == Value) return;
-  RecordChange([&] { Field = Value; });
+  RecordChange(set);
 }
 
 void TDBarcode::SetQRLevelUp(bool Value) {
-  Set2D(FQRLevelUp, Value);
+  Set2D(&T2DOptions::QRLevelUp, Value);
 }
 void TDBarcode::SetQREcclevel(TDQREccLevel Value) {
-  Set2D(FQREcclevel, Value);
+  Set2D(&T2DOptions::QREcclevel, Value);
 }
 void TDBarcode::SetQRMinVersion(int Value) {
-  Set2D(FQRMinVersion, Value);
+  Set2D(&T2DOptions::QRMinVersion, Value);
 }
 void TDBarcode::SetPDFColumns(int Value) {
-  Set2D(FPDFColumns, Value);
+  Set2D(&T2DOptions::PDFColumns, Value);
 }
 void TDBarcode::SetPDFRows(int Value) {
-  Set2D(FPDFRows, Value);
+  Set2D(&T2DOptions::PDFRows, Value);
 }
 void TDBarcode::SetPDFModule(int Value) {
-  Set2D(FPDFModule, Value);
+  Set2D(&T2DOptions::PDFModule, Value);
 }
 void TDBarcode::SetPDFEcclevel(TDPDFEccLevel Value) {
-  Set2D(FPDFEcclevel, Value);
+  Set2D(&T2DOptions::PDFEcclevel, Value);
 }
 void TDBarcode::SetPDFMode(TDPDFMode Value) {
-  Set2D(FPDFMode, Value);
+  Set2D(&T2DOptions::PDFMode, Value);
 }
 void TDBarcode::SetDMEcclevel(TDDMEccLevel Value) {
-  Set2D(FDMEcclevel, Value);
+  Set2D(&T2DOptions::DMEcclevel, Value);
 }
 void TDBarcode::SetDMSize(TDDmSize Value) {
-  Set2D(FDMSize, Value);
+  Set2D(&T2DOptions::DMSize, Value);
 }
 void TDBarcode::SetDMMode(TDDmEncodeMode Value) {
-  Set2D(FDMMode, Value);
+  Set2D(&T2DOptions::DMMode, Value);
 }
 void TDBarcode::SetAzSize(TDAzSize Value) {
-  Set2D(FAzSize, Value);
+  Set2D(&T2DOptions::AzSize, Value);
 }
 void TDBarcode::SetAzMode(TDSymbolMode Value) {
-  Set2D(FAzMode, Value);
+  Set2D(&T2DOptions::AzMode, Value);
 }
 void TDBarcode::SetOrientation(TDOrientation Value) {
-  Set2D(FOrientation, Value);
+  Set2D(&T2DOptions::Orientation, Value);
 }
 
 QString TDBarcode::HumanReadableText() const {
@@ -211,12 +230,13 @@ void TDBarcode::ReportDrawError(const QString& Message, const QString& Caption) 
   // The encoders name themselves before their reason; a person is shown the reason.
   QString Text = Message;
   if (Text.startsWith(ClassName() + QLatin1Char(':'))) Text = Text.mid(ClassName().size() + 1).trimmed();
-  FLastError = Text;
+  TFailure& failure = Failure();
+  failure.LastError = Text;
   // One box per distinct failure: a paint that fails again would otherwise open one after every
   // repaint. The box waits until the paint that found the failure has finished.
   const QString key = QStringLiteral("%1|%2|%3").arg(int(FBarCodeType)).arg(FText, Text);
-  if (key == FReported) return;
-  FReported = key;
+  if (key == failure.Reported) return;
+  failure.Reported = key;
   TMainFormLink* link = &FormLinkOf(FDControl ? FDControl->GetDocument() : nullptr);
   QTimer::singleShot(0, QCoreApplication::instance(), [Text, Caption, link, alive = link->Alive()] {
     if (!alive.expired()) link->MessageBox(Text, Caption, MB_OK | MB_ICONERROR);
@@ -285,7 +305,7 @@ void TDBarcode::DrawBarcode(TCanvas& Canvas, const TRect& ARect, int /*Dex*/, bo
   if (IsLoading || FText.trimmed().isEmpty()) return;
   if (ARect.Width() <= 0 || ARect.Height() <= 0) return;
   IsLoading = true;
-  FLastError.clear();
+  ClearLastError();
   try {
     DrawOnto(Canvas, ARect, ShowText, AAngle);
   } catch (const Exception& e) {
@@ -295,7 +315,7 @@ void TDBarcode::DrawBarcode(TCanvas& Canvas, const TRect& ARect, int /*Dex*/, bo
     throw;
   }
   IsLoading = false;
-  if (FLastError.isEmpty() && (IsSave || IsCopy)) ExportPicture(Canvas.Font, ARect, ShowText, IsSave);
+  if (LastError().isEmpty() && (IsSave || IsCopy)) ExportPicture(Canvas.Font, ARect, ShowText, IsSave);
 }
 
 void TDBarcode::DrawBarcodeOf(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
@@ -309,7 +329,7 @@ void TDBarcode::DrawBarcodeOf(const QString& Text, TCanvas& Canvas, const TRect&
 }
 
 void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) {
-  oldBar = FText;
+  const QString oldBar = FText;
   // Encoding rewrites the text (cut, padded, given its check digit) for the bars and the line
   // under them; the box keeps the text it was given, drawn or not.
   struct TKeepText {
@@ -479,31 +499,32 @@ void TDBarcode::PaintHumanReadable(TCanvas& C, int BW, int H) {
 }
 
 TDBarcode::TZintSymbol TDBarcode::Encode2D(bool Buffer) {
-  FLastError.clear();
+  ClearLastError();
+  const T2DOptions& o = Options2D();
   TZintSymbol sym(ZBarcode_Create(), ZBarcode_Delete);
   if (!sym) throw Exception(QStringLiteral("Can not create internal symbol structure"));
   auto setup = [&] {
     switch (FBarCodeType) {
     case bcCodeQRCode:
-      sym->symbology = FQRLevelUp ? BARCODE_HIBC_QR : BARCODE_QRCODE;
-      sym->option_1 = FQREcclevel + 1;
-      sym->option_2 = FQRMinVersion;
+      sym->symbology = o.QRLevelUp ? BARCODE_HIBC_QR : BARCODE_QRCODE;
+      sym->option_1 = o.QREcclevel + 1;
+      sym->option_2 = o.QRMinVersion;
       break;
     case bcCodeAztec_Code:
-      sym->symbology = FAzMode == sHIBC ? BARCODE_HIBC_AZTEC : BARCODE_AZTEC;
-      sym->option_2 = FAzSize + 1;
+      sym->symbology = o.AzMode == sHIBC ? BARCODE_HIBC_AZTEC : BARCODE_AZTEC;
+      sym->option_2 = o.AzSize + 1;
       break;
     case bcCodeDataMatrix:
-      sym->symbology = FDMMode == emHIBC ? BARCODE_HIBC_DM : BARCODE_DATAMATRIX;
-      sym->option_2 = FDMSize;
+      sym->symbology = o.DMMode == emHIBC ? BARCODE_HIBC_DM : BARCODE_DATAMATRIX;
+      sym->option_2 = o.DMSize;
       break;
     default:
-      sym->symbology = FPDFMode == spHIBC        ? BARCODE_HIBC_PDF
-                       : FPDFMode == spTruncated ? BARCODE_PDF417COMP
-                                                 : BARCODE_PDF417;
+      sym->symbology = o.PDFMode == spHIBC        ? BARCODE_HIBC_PDF
+                       : o.PDFMode == spTruncated ? BARCODE_PDF417COMP
+                                                  : BARCODE_PDF417;
       // Below level 2 zint chooses the level recommended for the data's length (2 at the least).
-      sym->option_1 = FPDFEcclevel >= elLevel_2 ? int(FPDFEcclevel) : -1;
-      sym->option_2 = FPDFColumns;
+      sym->option_1 = o.PDFEcclevel >= elLevel_2 ? int(o.PDFEcclevel) : -1;
+      sym->option_2 = o.PDFColumns;
       break;
     }
     ZintColour(sym->fgcolour, FBarColor);
@@ -511,7 +532,7 @@ TDBarcode::TZintSymbol TDBarcode::Encode2D(bool Buffer) {
   };
   setup();
   const QByteArray data = FText.toUtf8();
-  const int angle = (FOrientation & 3) * 90;
+  const int angle = (o.Orientation & 3) * 90;
   auto encode = [&] {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
     return Buffer ? ZBarcode_Encode_and_Buffer(sym.get(), bytes, data.size(), angle)
@@ -626,7 +647,8 @@ std::vector<TRect> TDBarcode::ModuleRects(const QImage& Symbol, TColor BarColor)
 void TDBarcode::Draw2D(TCanvas& Canvas, const TRect& ARect, double AAngle) {
   // An unturned symbol of square modules is read from zint's module grid: the same rectangles as
   // scanning its bitmap, in the bitmap's pixel units, without drawing and reading back pixels.
-  TZintSymbol sym = (FOrientation & 3) == 0 ? Encode2D(false) : TZintSymbol(nullptr, ZBarcode_Delete);
+  TZintSymbol sym =
+      (Options2D().Orientation & 3) == 0 ? Encode2D(false) : TZintSymbol(nullptr, ZBarcode_Delete);
   std::vector<TRect> modules;
   int mw = 0, mh = 0;
   if (sym && SquareModuleGrid(*sym)) {

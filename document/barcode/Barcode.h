@@ -144,7 +144,7 @@ public:
   // box shows its record's value without taking it into the document.
   void DrawBarcodeOf(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
   // The message of the last drawing's failure; empty when it succeeded.
-  const QString& LastError() const { return FLastError; }
+  const QString& LastError() const { return FFailure ? FFailure->LastError : NoFailure(); }
   // The text printed under the bars of the last drawing (the text with any check digit that the
   // bars carry and the text does not).
   QString HumanReadableText() const;
@@ -173,33 +173,33 @@ public:
   int BWidth() { return GetBWidth(); }
 
   // Two-dimensional options: each change is one undo step of the owner.
-  bool GetQRLevelUp() const { return FQRLevelUp; }
+  bool GetQRLevelUp() const { return Options2D().QRLevelUp; }
   void SetQRLevelUp(bool Value);
-  TDQREccLevel GetQREcclevel() const { return FQREcclevel; }
+  TDQREccLevel GetQREcclevel() const { return Options2D().QREcclevel; }
   void SetQREcclevel(TDQREccLevel Value);
-  int GetQRMinVersion() const { return FQRMinVersion; }
+  int GetQRMinVersion() const { return Options2D().QRMinVersion; }
   void SetQRMinVersion(int Value);
-  int GetPDFColumns() const { return FPDFColumns; }
+  int GetPDFColumns() const { return Options2D().PDFColumns; }
   void SetPDFColumns(int Value);
-  int GetPDFRows() const { return FPDFRows; }
+  int GetPDFRows() const { return Options2D().PDFRows; }
   void SetPDFRows(int Value);
-  int GetPDFModule() const { return FPDFModule; }
+  int GetPDFModule() const { return Options2D().PDFModule; }
   void SetPDFModule(int Value);
-  TDPDFEccLevel GetPDFEcclevel() const { return FPDFEcclevel; }
+  TDPDFEccLevel GetPDFEcclevel() const { return Options2D().PDFEcclevel; }
   void SetPDFEcclevel(TDPDFEccLevel Value);
-  TDPDFMode GetPDFMode() const { return FPDFMode; }
+  TDPDFMode GetPDFMode() const { return Options2D().PDFMode; }
   void SetPDFMode(TDPDFMode Value);
-  TDDMEccLevel GetDMEcclevel() const { return FDMEcclevel; }
+  TDDMEccLevel GetDMEcclevel() const { return Options2D().DMEcclevel; }
   void SetDMEcclevel(TDDMEccLevel Value);
-  TDDmSize GetDMSize() const { return FDMSize; }
+  TDDmSize GetDMSize() const { return Options2D().DMSize; }
   void SetDMSize(TDDmSize Value);
-  TDDmEncodeMode GetDMMode() const { return FDMMode; }
+  TDDmEncodeMode GetDMMode() const { return Options2D().DMMode; }
   void SetDMMode(TDDmEncodeMode Value);
-  TDAzSize GetAzSize() const { return FAzSize; }
+  TDAzSize GetAzSize() const { return Options2D().AzSize; }
   void SetAzSize(TDAzSize Value);
-  TDSymbolMode GetAzMode() const { return FAzMode; }
+  TDSymbolMode GetAzMode() const { return Options2D().AzMode; }
   void SetAzMode(TDSymbolMode Value);
-  TDOrientation GetOrientation() const { return FOrientation; }
+  TDOrientation GetOrientation() const { return Options2D().Orientation; }
   void SetOrientation(TDOrientation Value);
 
   // The two-dimensional symbol as zint draws it (module size 1, zint's own quiet zones).
@@ -210,11 +210,41 @@ public:
   static std::vector<TRect> ModuleRects(const QImage& Symbol, TColor BarColor);
 
 private:
+  struct T2DOptions {
+    TDOrientation Orientation = otLeft;
+    TDAzSize AzSize = azmSize_15C;
+    TDSymbolMode AzMode = sStandard;
+    TDDmSize DMSize = dmSize_Auto;
+    TDDmEncodeMode DMMode = emStandard;
+    TDDMEccLevel DMEcclevel = dmECC000;
+    bool QRLevelUp = false;
+    TDQREccLevel QREcclevel = qelMedium;
+    // Levels 0 and 1 leave a reader too few correction words to notice a misread: it may return
+    // another text. Level 2 is the least that detects one.
+    TDPDFEccLevel PDFEcclevel = elLevel_2;
+    TDPDFMode PDFMode = spStandard;
+    int QRMinVersion = 0;
+    int PDFColumns = 0;
+    int PDFRows = 0;
+    int PDFModule = 0;
+  };
+  struct TFailure {
+    QString LastError;
+    // The failure last shown in a box, so that repaints do not show it again.
+    QString Reported;
+  };
+  const T2DOptions& Options2D() const;
+  static const QString& NoFailure();
+  TFailure& Failure();
+  void ClearLastError() {
+    if (FFailure) FFailure->LastError.clear();
+  }
+
   using TZintSymbol = std::unique_ptr<zint_symbol, void (*)(zint_symbol*)>;
   // The symbol encoded with this barcode's settings, and drawn into zint's bitmap when Buffer is
   // set; null when zint refused the text.
   TZintSymbol Encode2D(bool Buffer);
-  template <class T> void Set2D(T& Field, T Value);
+  template <class T> void Set2D(T T2DOptions::*Field, T Value);
   // Plain setters: store a changed value and redraw the owner.
   template <class T> void SetPlain(T& Field, T Value);
   void Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
@@ -225,33 +255,20 @@ private:
   void DrawOnto(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
   void ExportPicture(const TFont& Font, const TRect& ARect, bool ShowText, bool IsSave);
 
-  TDOrientation FOrientation = otLeft;
-  TDAzSize FAzSize = azmSize_15C;
-  TDSymbolMode FAzMode = sStandard;
-  TDDmSize FDMSize = dmSize_Auto;
-  TDDmEncodeMode FDMMode = emStandard;
-  TDDMEccLevel FDMEcclevel = dmECC000;
-  int FQRMinVersion = 0;
-  bool FQRLevelUp = false;
-  TDQREccLevel FQREcclevel = qelMedium;
-  int FPDFColumns = 0;
-  int FPDFRows = 0;
-  int FPDFModule = 0;
-  // Levels 0 and 1 leave a reader too few correction words to notice a misread: it may return
-  // another text. Level 2 is the least that detects one.
-  TDPDFEccLevel FPDFEcclevel = elLevel_2;
-  TDPDFMode FPDFMode = spStandard;
-  std::unique_ptr<TBlockDrawer> FDrawer;
+  // Grouped in one place, the small ones first: most frames of a large document carry a barcode.
   bool FVisible = false;
+  TTextAlign FHumanReadable = poCenter;
+  bool IsLoading = false;
   TColor FColor = 0xFFFFFF;
   TColor FBarColor = 0;
   int FBHeight = 0;
   int FBTop = 0;
   int FBLeft = 0;
   int FModul = 0;
-  TTextAlign FHumanReadable = poCenter;
-  QString oldBar;
-  bool IsLoading = false;
-  QString FLastError;
-  QString FReported;
+  // Made when one of them is set away from its default: only the two-dimensional types read them,
+  // and no record carries them.
+  std::unique_ptr<T2DOptions> F2D;
+  std::unique_ptr<TBlockDrawer> FDrawer;
+  // Made by the first drawing that fails.
+  std::unique_ptr<TFailure> FFailure;
 };
