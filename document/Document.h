@@ -23,7 +23,7 @@ class TMetafile;
 class TBitmap;
 struct TPqReportPmmPreviewParam;
 struct TRenderContext;
-class TMergeDrawing;
+class TMergedLabels;
 class TMainFormLink;
 class TLabelJob;
 
@@ -85,15 +85,15 @@ public:
   // ---- printing, preview and export (document/Output.cpp) ----
   // Shows the print preview, or with IsSave writes SaveImageName's pictures (".emf", ".jpg").
   // Records: the merge records the sheets carry, drawn on every picture (nullptr: none).
-  void Preview(bool IsSave, bool vCut, TMergeDrawing* Records = nullptr);
+  void Preview(bool IsSave, bool vCut, TMergedLabels* Records = nullptr);
   // Renders the listed pages (from 1): all of them with IsSave (written beside SaveImageName and
   // freed), else page APageNo + 1 only.
   void SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>& AMetaArr, const std::vector<Word>& APageArr,
                        bool vCut, bool IsSave, int16_t APageNo, int AViewScale,
-                       TMergeDrawing* Records = nullptr);
+                       TMergedLabels* Records = nullptr);
   void SaveToBitmaps(std::vector<std::unique_ptr<TBitmap>>& ABitmapArr, const std::vector<Word>& APageArr,
                      bool vCut, bool IsSave, int16_t APageNo, int AViewScale,
-                     TMergeDrawing* Records = nullptr);
+                     TMergedLabels* Records = nullptr);
   // What the printer is asked for, decided without asking anyone (the print job shows the
   // dialogs): fills the print settings from the document for the printer setup dialog.
   void PreparePrintSetup();

@@ -150,7 +150,7 @@ void TPqCustomReportPmm::PreparePrintSetup() {
   WriteIni(kUserIni, QStringLiteral("Printer"), QStringLiteral("PrintError"), QStringLiteral("Op"));
 }
 
-void TPqCustomReportPmm::Preview(bool IsSave, bool vCut, TMergeDrawing* Records) {
+void TPqCustomReportPmm::Preview(bool IsSave, bool vCut, TMergedLabels* Records) {
   std::vector<Word> pages;
   for (int i = 1; i <= FPages->Count(); ++i)
     pages.push_back(static_cast<Word>(i));
@@ -231,7 +231,7 @@ int Scaled(int Size, int Zoom) {
 
 void TPqCustomReportPmm::SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>& AMetaArr,
                                          const std::vector<Word>& APageArr, bool vCut, bool IsSave,
-                                         int16_t APageNo, int AViewScale, TMergeDrawing* Records) {
+                                         int16_t APageNo, int AViewScale, TMergedLabels* Records) {
   AMetaArr.clear();
   // The first metafile follows the ratio of this screen to the one the document was designed on;
   // an unknown screen counts as this one.
@@ -262,7 +262,7 @@ void TPqCustomReportPmm::SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>
 
 void TPqCustomReportPmm::SaveToBitmaps(std::vector<std::unique_ptr<TBitmap>>& ABitmapArr,
                                        const std::vector<Word>& APageArr, bool vCut, bool IsSave,
-                                       int16_t APageNo, int AViewScale, TMergeDrawing* Records) {
+                                       int16_t APageNo, int AViewScale, TMergedLabels* Records) {
   ABitmapArr.clear();
   TRenderContext context =
       TRenderContext::Picture(IsSave ? rtExport : rtPreview, AViewScale, DesignPixelsPerInch(), vCut, true);

@@ -11,6 +11,7 @@
 #include <QString>
 #include <vector>
 
+class TMergedLabels;
 class TMetafile;
 class TBitmap;
 class TPqCustomReportPmm;
@@ -24,7 +25,7 @@ struct TPqReportPmmPreviewParam {
   std::vector<Word> PageArr;
   TPqCustomReportPmm* Report = nullptr;
   // The merge records the pictures carry; the preview draws its pages again with them.
-  TMergeDrawing* Records = nullptr;
+  TMergedLabels* Records = nullptr;
   int PageWidth = 0;
   int PageHeight = 0;
   int LabelCount = 0;

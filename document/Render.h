@@ -1,11 +1,12 @@
 #pragma once
 // What a page is drawn for. Every picture of a page (the design surface at any zoom, the printer,
 // the print preview, the exported metafiles and bitmaps) is made by one routine,
-// TPqPage::Render(Canvas, Context, Records); the context says what the target is and how design
-// coordinates reach the canvas, the records are the merge data the sheets carry, and the canvas is
-// the only place anything is drawn. Every object's drawing routine is handed the same context: the
-// document it belongs to is never changed for a render, so a print or an export leaves the design
-// view as it was and two renders of one document cannot disturb each other.
+// TPqPage::Render(Canvas, Context, Merged); the context says what the target is and how design
+// coordinates reach the canvas, the merged labels (document/pages/MergedLabels.h) are the records
+// the sheets carry, and the canvas is the only place anything is drawn. Every object's drawing
+// routine is handed the same context: the document it belongs to is never changed for a render, so
+// a print or an export leaves the design view as it was and two renders of one document cannot
+// disturb each other.
 //
 // Design coordinates are pixels at the document's own resolution (its stored screen resolution,
 // 96 for documents made here). A design point P reaches the canvas as
@@ -24,19 +25,6 @@ class TDocumentServices;
 struct TMergeRecord;
 class TPqControl;
 class TPqPage;
-
-// The records of a data merge, drawn onto each sheet as it is output. A merged document holds
-// per-label boxes only on the sheet the designer shows; printing, preview and export draw every
-// sheet's records through this instead of building and freeing those boxes sheet after sheet.
-class TMergeDrawing {
-public:
-  virtual ~TMergeDrawing() = default;
-  // The object is one of the per-label boxes the shown sheet holds; the records drawn here take
-  // its place.
-  virtual bool Replaces(const TPqControl& Object) const = 0;
-  // Draws the labels of the sheet that have a record, after the sheet's own objects.
-  virtual void DrawRecords(TPqPage& Page, TCanvas& Canvas, const struct TRenderContext& Context) = 0;
-};
 
 enum TRenderTarget : Byte {
   rtScreen,  // the design surface: background, grid, selection handles, stock outlines

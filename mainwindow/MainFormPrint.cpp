@@ -24,15 +24,13 @@ namespace {
 // Pictures of the sheets (preview, export) carry their records as the printout does.
 class TMergedPictures {
 public:
-  TMergedPictures(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template)
-      : FMerge(Report, Template), FRecords(FMerge) {}
-  TMergeDrawing* Records() { return &FRecords; }
+  TMergedPictures(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template) : FRecords(Report, Template) {}
+  TMergedLabels* Records() { return &FRecords; }
   TMergedPictures(const TMergedPictures&) = delete;
   TMergedPictures& operator=(const TMergedPictures&) = delete;
 
 private:
-  TPqMergeEngine FMerge;
-  TMergeRecordsDrawing FRecords;
+  TMergedLabels FRecords;
 };
 
 } // namespace

@@ -8,11 +8,12 @@
 //   - AcceptSerial numbers labels consecutively (Serial.cpp).
 // The data sheet is read through the report's data window (display texts, ticked columns and rows
 // in list order, which need not be ascending). What belongs to the main window (adding a page, the
-// page switch, the index-label guides, the data panel) is asked of virtual members that the main
-// window overrides; their plain forms act on the surfaces directly, so that the engine also runs
-// without a window (tests, benchmarks).
+// page switch, the data panel) is asked of virtual members that the main window overrides; their
+// plain forms act on the surfaces directly, so that the engine also runs without a window (tests,
+// benchmarks). Where a copy lies on a label and which records fall on a sheet are the document's
+// (document/pages/MergedLabels.h): the printout draws every sheet by the same rules.
 #include "document/Document.h"
-#include "document/Render.h"
+#include "document/pages/MergedLabels.h"
 #include "surface/SurfaceTypes.h"
 
 #include <QString>
@@ -27,12 +28,6 @@ class TMainFormLink;
 class TPqControl;
 class TPqPage;
 class TPqReportPrintJob;
-
-// Geometry of index-label stock in screen pixels (not rounded).
-struct TIndexLabelGeometry {
-  double mTopMargin = 0, mLeftMargin = 0, mWidth = 0, mHeight = 0, mHorizSpace = 0, mVertSpace = 0;
-  double GuideLeft = 0, GuideTop = 0, GuideWidth = 0, GuideHeight = 0, GuideGap = 0;
-};
 
 class TPqMergeEngine {
 public:
@@ -148,16 +143,16 @@ public:
   }
   // Refreshes the data-link panel after the linked columns changed.
   virtual void UpdateDBPanel() {}
-  // The index-label geometry of the selected page's stock.
-  virtual TIndexLabelGeometry SetIndexLabel();
+
+  // The index-label geometry of the selected page's stock; the printout places its labels by the
+  // same rule (document/pages/MergedLabels.h).
+  TIndexLabelGeometry SetIndexLabel() const { return IndexLabelGeometry(FReport); }
   // The selected page's stock is index-label stock (Label.ini [LabelLock] IndexLabelCode).
-  virtual bool IsIndexLabel();
+  bool IsIndexLabel() const { return IsIndexLabelStock(FReport); }
 
   // A new box of the kind the template uses ("TSquare"; a plain frame kind named so when the
   // shape library is not there), attached to APage.
   static TdCustomFrame* NewBox(TPqPage& APage);
-  // The object is a data-linked box of the kind the merge builds.
-  static bool IsMergeBox(const TPqControl* AObject);
 
 protected:
   // Builds one template box (MergeTemplate.cpp).
@@ -187,24 +182,6 @@ protected:
   void TellFieldsDoNotFit(const QStringList& LeftOut, bool Fits);
   TdCustomFrame* MakePageCopy(TPqPage& APage, TdCustomFrame& T, int r, int c, int Record, bool Later,
                               bool IsIndex, const TIndexLabelGeometry& G, const TStrings& Rows);
-  // Gives B, a new box, the place and look of template box T's copy for label cell (r, c) and
-  // record Record (from 1).
-  void FillCopy(TdCustomFrame& B, const TIndexLabelSize* Stock, TdCustomFrame& T, int r, int c, int Record,
-                bool Later, bool IsIndex, const TIndexLabelGeometry& G, const TStrings& Rows);
-  // A new box as NewBox makes it, not yet on the page.
-  static std::unique_ptr<TdCustomFrame> NewLooseBox(TPqPage& APage);
-  // Where the copy of template box T for label cell (r, c) goes: its bounds and home position.
-  struct TCopyPlace {
-    int Left = 0, Top = 0, Width = 0, Height = 0, IndexLeft = 0, IndexTop = 0;
-  };
-  // Report: the document whose selected page's stock places the labels.
-  static TCopyPlace CopyPlace(const TPqCustomReportPmm& Report, const TdCustomFrame& T, int r, int c,
-                              bool Later, bool IsIndex, const TIndexLabelGeometry& G,
-                              const TIndexLabelSize* Stock);
-  // The first and last sheet (0-based) that receive records, and the record of sheet APage's first
-  // label (0 or below for cells before the first label); false when APage receives none.
-  bool SheetRecords(int APage, int& PerSheet, int& FirstRecord) const;
-  friend class TMergeRecordsDrawing;
   // Appends a sheet of the name sharing page 0's stock.
   TPqPage* AddSheet(const QString& Name);
 
@@ -212,33 +189,6 @@ protected:
   TPqCustomReportPmm& FTemplate;
 };
 
-// Draws the records of every sheet for output, as the sheet's data-linked copies would draw them:
-// each template box has one stand-in, made like a copy when the first sheet is drawn and moved from
-// label to label, instead of a copy per label made and freed for each sheet.
-class TMergeRecordsDrawing : public TMergeDrawing {
-public:
-  explicit TMergeRecordsDrawing(TPqMergeEngine& Engine);
-  ~TMergeRecordsDrawing() override;
-  TMergeRecordsDrawing(const TMergeRecordsDrawing&) = delete;
-  TMergeRecordsDrawing& operator=(const TMergeRecordsDrawing&) = delete;
-  bool Replaces(const TPqControl& Object) const override;
-  void DrawRecords(TPqPage& Page, TCanvas& Canvas, const TRenderContext& Context) override;
-
-private:
-  struct TStandIn;
-  void MakeStandIns(TPqPage& Page);
-  TPqMergeEngine& FEngine;
-  bool FMade = false;
-  bool FIsIndex = false;
-  TIndexLabelGeometry FGeometry;
-  std::vector<std::unique_ptr<TStandIn>> FStandIns;
-};
-
 // The text of serial number V between Header and Tail; Padded fills it with zeros to MaxLength
 // digits, a minus sign going before the zeros.
 QString SerialText(const QString& Header, const QString& Tail, long long V, int MaxLength, bool Padded);
-
-// Ceiling of A / B for B > 0 (also for negative A).
-inline int CeilDiv(long long A, int B) {
-  return static_cast<int>(A >= 0 ? (A + B - 1) / B : -((-A) / B));
-}

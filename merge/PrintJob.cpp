@@ -50,7 +50,7 @@ bool TPqReportPrintJob::Setup() {
   return ShowPrinterSetup(FReport.FPrintSetup, FDevice);
 }
 
-void TPqReportPrintJob::Print(bool FromPreview, TMergeDrawing* Records) {
+void TPqReportPrintJob::Print(bool FromPreview, TMergedLabels* Records) {
   TPqCustomReportPmm& r = FReport;
   TPqPrintDevice& device = FDevice;
   // What is being typed is printed too.

@@ -21,7 +21,7 @@ public:
   // settings first, as does a print with nothing chosen. Records: the records a merged
   // document's sheets carry (only the shown sheet holds boxes for them); nullptr prints the
   // sheets as they are.
-  void Print(bool FromPreview, TMergeDrawing* Records = nullptr);
+  void Print(bool FromPreview, TMergedLabels* Records = nullptr);
   // Called with the sheets done and the sheets in the job before each sheet; false stops the job,
   // which is then given up at the printer.
   std::function<bool(int Done, int Total)> Progress;

@@ -21,7 +21,7 @@ class TPqWriterStream;
 class TPqReaderStream;
 class TCanvas;
 struct TRenderContext;
-class TMergeDrawing;
+class TMergedLabels;
 class TPicture;
 class TBlockDrawer;
 class TPqBaseControl;
@@ -154,10 +154,10 @@ public:
   // Repaints the page but for the areas of its objects; nothing for a page without a name.
   void Invalidate();
   // Draws the page onto Canvas for what the context names (document/Render.h): the label stock,
-  // the objects in drawing order, the merge records the sheet carries (Records, nullptr: none) and
+  // the objects in drawing order, the merge records the sheet carries (Merged, nullptr: none) and
   // the ink-saving mask; on screen also the background and the grid. The only routine that draws a
   // page; it changes nothing of the page, its objects or its document.
-  void Render(TCanvas& Canvas, const TRenderContext& Context, TMergeDrawing* Records = nullptr);
+  void Render(TCanvas& Canvas, const TRenderContext& Context, TMergedLabels* Merged = nullptr);
   virtual void DrawBackground(TCanvas& Canvas);
   virtual void DrawFrame(TCanvas& Canvas);
   virtual void DrawCorners(TCanvas& Canvas);

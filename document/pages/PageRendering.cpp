@@ -1,10 +1,12 @@
 // The one routine that draws a page, for the screen, the printer, the preview and the picture
 // export alike.
+#include "base/PqGraphicFun_Lib.h"
 #include "document/DocumentServices.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/objects/Control.h"
+#include "document/pages/MergedLabels.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
 #include "platform/Canvas.h"
@@ -12,7 +14,7 @@
 
 #include <algorithm>
 
-void TPqPage::Render(TCanvas& Canvas, const TRenderContext& Context, TMergeDrawing* Records) {
+void TPqPage::Render(TCanvas& Canvas, const TRenderContext& Context, TMergedLabels* Merged) {
   TDocumentServices* report = GetDocument();
   if (!report) return;
   // The objects read the context they are handed; the document stays as the design view left it.
@@ -31,9 +33,9 @@ void TPqPage::Render(TCanvas& Canvas, const TRenderContext& Context, TMergeDrawi
     DrawLabelStock(Canvas, offX, offY, context.Target == rtPreview || context.CutLines, context);
   if (context.TestPrint) return;
   for (const auto& obj : FCompList)
-    if (!Records || !Records->Replaces(*obj))
+    if (!Merged || !Merged->Replaces(*obj))
       obj->PaintObj(Canvas, context.ToCanvas(obj->ControlRect()), context);
-  if (Records) Records->DrawRecords(*this, Canvas, context);
+  if (Merged) Merged->Draw(*this, Canvas, context);
   if (context.InkSaving) ApplyInkSavingMask(offX, offY, Canvas, context);
 }
 

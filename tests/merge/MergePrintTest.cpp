@@ -204,7 +204,7 @@ TEST(MergePrint, SheetsDrawTheirRecordsAsTheirCopiesWould) {
   FillMergeFixture(d.Sheet, 30);
   MergeFixtureOnto(d.Engine);
   ASSERT_EQ(d.Report.GetPages()->Count(), 2) << "21 records on the first sheet, 9 on the second";
-  auto picture = [&](int Sheet, TMergeDrawing* Merge) {
+  auto picture = [&](int Sheet, TMergedLabels* Merge) {
     std::vector<std::unique_ptr<TMetafile>> metas;
     d.Report.SaveToMetaFiles(metas, {1, 2}, true, false, int16_t(Sheet), 100, Merge);
     return metas.size() == 1 ? metas[0]->ToImage() : QImage();
@@ -219,7 +219,7 @@ TEST(MergePrint, SheetsDrawTheirRecordsAsTheirCopiesWould) {
   ASSERT_EQ(shown.size(), 21u * 5);
   const int entries = d.Report.Store->EntryCount();
 
-  TMergeRecordsDrawing records(d.Engine);
+  TMergedLabels records(d.Report, d.Engine.Template());
   for (int sheet : {0, 1}) {
     SCOPED_TRACE(sheet);
     const QImage drawn = picture(sheet, &records);
