@@ -36,7 +36,6 @@ struct TFixture {
     if (ini.open(QIODevice::WriteOnly)) ini.write("[Environ]\nUndoRedo=True\n");
     ini.close();
     RegisterClass(ClassOf<TdCustomFrame>());
-    Main.drReport = &Report.Document();
     Report.Document().Store->StopStore = true;
     Page = Report.Document().GetPages()->Add(QStringLiteral("Page1"));
     Report.Document().SetPageIndexField(0);
@@ -65,7 +64,6 @@ struct TFixture {
     for (int i = 0; i < ObjectCount; i += ObjectCount / SelectedCount)
       Page->GetObj(i)->SetSelected(true);
   }
-  ~TFixture() { Main.drReport = nullptr; }
   // A press on the first selected object, where a drag starts.
   TPoint Grip() const {
     const TRect r = static_cast<TdCustomFrame*>(Page->GetObj(0))->GetBoundsRect();

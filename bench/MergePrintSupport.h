@@ -40,7 +40,6 @@ inline int MergeAndPrint(TDataWindowLink& Data, const std::function<void(TPqMerg
   TMainFormLink window;
   TPqCustomReportPmm report, templ;
   TLabelJob job;
-  window.drReport = &report;
   job.SetDocuments(&report, &templ);
   report.SetFormLink(&window);
   templ.SetFormLink(&window);

@@ -76,7 +76,7 @@ bool TPqCustomReportPmm::IsLabelTemplate() const {
 }
 
 TDocumentServices* TPqCustomReportPmm::ShownDocument() const {
-  return FormLink().drReport;
+  return ShownOf(this);
 }
 
 TPqControl* TPqCustomReportPmm::TemplateCopy(const QString& OnlyName, const TPqControl* Except) const {

@@ -169,7 +169,8 @@ public:
   virtual int WriterVersion() const { return 0; }
   // A label template: a document whose first page bears no name.
   virtual bool IsLabelTemplate() const { return false; }
-  // The document the main window shows.
+  // The document the job of this one shows (this one, or the document whose template this is);
+  // nullptr for a document of no job.
   virtual TDocumentServices* ShownDocument() const { return nullptr; }
   // The master of a linked copy: the object of the label template's selected page that bears the
   // link name OnlyName, Except aside; nullptr when there is none.
@@ -299,6 +300,6 @@ TMainFormLink& FormLinkOf(const TDocumentServices* Document);
 // The data window of the document Document belongs to; a plain one without a sheet for an object
 // or page that belongs to no document.
 TDataWindowLink& DataWindowOf(const TDocumentServices* Document);
-// Copies the font the surface of Shown, the document the main window shows, paints with into
-// AFont (unchanged without a document).
+// Copies the font the surface of Shown, the document a job shows, paints with into AFont
+// (unchanged without a document).
 void GetShownCanvasFont(const TDocumentServices* Shown, TFont& AFont);

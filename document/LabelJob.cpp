@@ -64,3 +64,8 @@ void TLabelJob::MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, 
 TLabelJob* JobOf(const TDocumentServices* Document) {
   return Document ? Document->Job() : nullptr;
 }
+
+TPqCustomReportPmm* ShownOf(const TDocumentServices* Document) {
+  const TLabelJob* job = JobOf(Document);
+  return job ? job->Shown() : nullptr;
+}

@@ -70,3 +70,6 @@ private:
 // The job the document Document belongs to; nullptr for none (a document read for a picture, a
 // strip of samples, a test that shows no job).
 TLabelJob* JobOf(const TDocumentServices* Document);
+// The document the job of Document shows, whose stock places the labels the model positions;
+// nullptr for a document of no job.
+TPqCustomReportPmm* ShownOf(const TDocumentServices* Document);

@@ -73,9 +73,6 @@ public:
   // a plain in-memory one of its own.
   virtual TDataWindowLink& DataWindow() const;
 
-  // The visible design surface.
-  TPqCustomReportPmm* drReport = nullptr;
-
   // The 16 label-stock info lines of the chosen stock.
   virtual TStrings& lstLabelInfo() { return FLabelInfo; }
   // One honorific text per ticked data row, in the order of the surface's SelRow.
@@ -122,12 +119,6 @@ public:
   virtual void LoadDBPanel() {}
   // The data window lists the objects of Page again (an undo step created or deleted one).
   virtual void RefreshDataWindow(TPqPage* /*Page*/) {}
-  // The print command.
-  virtual void ActFile_PrintExecute() {}
-
-  virtual void ActSave_BarcodeExecute() {}
-  virtual void ActCopy_BarcodeExecute() {}
-  virtual void ActInsert_LineExecute() {}
 
   // ---- what the model asks of the person at the window ----
   // The model never opens a box, a dialog or the clipboard itself: it asks the main window. The

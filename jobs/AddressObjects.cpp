@@ -302,7 +302,7 @@ TAddressPlacement PlaceAddressObjects(TPqReportPmm& Report, TPqCustomReportPmm* 
   const int labelWidth = int(std::lround(stock->GetWidth() * Report.Document().DesignPixelsPerInch()));
   TLabelCopies geometry(Report, Template);
   TPointX gap;
-  GetLoopLabelMargin(Report.Document().FormLink(), gap);
+  LoopLabelMargin(Report.Document().ShownDocument(), gap.X, gap.Y);
   TPqStore& store = *Report.Document().Store;
   TKeepStoreFlags keep(store);
   const bool record = UndoRedoEnabled();
@@ -400,13 +400,13 @@ int LabelUnderDrop(const TPqCustomReportPmm& Report, double PointX, double Point
   const double ppi = Report.DesignPixelsPerInch();
   const int w = int(std::lround(ppi * stock->GetWidth())), h = int(std::lround(ppi * stock->GetHeight()));
   double gx = 0, gy = 0;
-  GetLoopLabelMargin(Report.FormLink(), gx, gy);
+  LoopLabelMargin(Report.ShownDocument(), gx, gy);
   for (int r = 0; r < stock->fRows; ++r)
     for (int c = 0; c < stock->fColumns; ++c) {
       const int position = r * stock->fColumns + c + 1;
       if (position < SkipBelow) continue;
       double x = 0, y = 0;
-      if (!GetLabelPosition(Report.FormLink(), r, c, gx, gy, x, y)) return 0;
+      if (!LabelCellPosition(Report.ShownDocument(), r, c, gx, gy, x, y)) return 0;
       if (x + w >= PointX && y + h >= PointY) return position;
     }
   return 0;

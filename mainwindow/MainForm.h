@@ -121,6 +121,8 @@ public:
   explicit TMainForm(QWidget* Parent = nullptr);
   ~TMainForm() override;
 
+  // The document this window shows, its job's shown document; nullptr while none is up.
+  TPqCustomReportPmm* drReport = nullptr;
   // The design surface that shows drReport; nullptr while none is up.
   TPqReportPmm* ShownSurface() const;
   // The command of that object name; nullptr when there is none.
@@ -487,7 +489,7 @@ public:
   bool MayWriteOver(const QString& Name);
 
   // ---- printing and export (MainFormPrint.cpp) ----
-  void ActFile_PrintExecute() override;
+  void ActFile_PrintExecute();
   void ActFile_PrintSetupExecute();
   void ActFile_PreviewExecute();
   // After a test print: the offsets the person reads off the paper, stored for the printer.
@@ -672,8 +674,8 @@ public:
   // ---- editing a picture or barcode; the barcode as a picture (PropertyBar.cpp) ----
   void ActEdit_ImageExecute();
   void ActEdit_BarcodeExecute();
-  void ActSave_BarcodeExecute() override;
-  void ActCopy_BarcodeExecute() override;
+  void ActSave_BarcodeExecute();
+  void ActCopy_BarcodeExecute();
   void CreateObjectEditCommands();
   // The data panel's title box and its all-rows box show the title of a data-linked frame.
   void ShowHonorTitle(TPqControl* Obj);

@@ -137,12 +137,12 @@ void TMainForm::AlignLbtnClick(int K) {
     if ((K <= 2 || (K >= 7 && K <= 9) || (K >= 20 && K <= 22)) && stock) {
       // The label cell that holds the object's top-left corner.
       TPointX margin, corner;
-      GetLoopLabelMargin(*this, margin);
+      LoopLabelMargin(drReport, margin.X, margin.Y);
       const int lw = Round(96.0 * stock->GetWidth()), lh = Round(96.0 * stock->GetHeight());
       bool found = false;
       for (int r = 0; r < std::max<int>(1, stock->fRows) && !found; ++r)
         for (int c = 0; c < std::max<int>(1, stock->fColumns) && !found; ++c) {
-          GetLabelPosition(*this, r, c, margin, corner);
+          LabelCellPosition(drReport, r, c, margin, corner);
           found = corner.X + lw >= p.X + 1 && corner.Y + lh >= p.Y + 1;
         }
       const int x0 = Round(corner.X), y0 = Round(corner.Y);

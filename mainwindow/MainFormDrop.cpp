@@ -24,7 +24,7 @@
 #include <cmath>
 
 void ShowPictureError(const QStringList& Files = {});
-int LabelCellAt(TMainFormLink& Main, TPqPage* Page, double X, double Y, TPoint& Corner);
+int LabelCellAt(const TDocumentServices* Shown, TPqPage* Page, double X, double Y, TPoint& Corner);
 
 namespace {
 
@@ -131,7 +131,7 @@ bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
   TPoint place = At;
   if (o.FitSize) {
     TPoint corner;
-    if (LabelCellAt(*this, page, At.X + 1, At.Y + 1, corner) >= 0) place = corner;
+    if (LabelCellAt(drReport, page, At.X + 1, At.Y + 1, corner) >= 0) place = corner;
   }
   box->SetBounds(place.X, place.Y, std::max(1, size.width()), std::max(1, size.height()));
   box->Frame->SetVisible(false);
@@ -195,7 +195,7 @@ void TMainForm::DropTextAsData(const QString& File, const TPoint& At) {
   IsChangeStart = true;
   TPoint corner;
   const int label =
-      LabelCellAt(*this, Surface(*this)->Document().GetSelectedPage(), At.X + 1, At.Y + 1, corner);
+      LabelCellAt(drReport, Surface(*this)->Document().GetSelectedPage(), At.X + 1, At.Y + 1, corner);
   // A name without a full stop links what the sheet holds now.
   FInspector->LoadAndLinkFile(QString::number(label));
   IsChangeStart = false;

@@ -396,7 +396,7 @@ void TMainForm::ActEdit_FullLabelExecute() {
   const double ppi = GetScreenPPI();
   const int w = Round(ppi * stock->GetWidth()), h = Round(ppi * stock->GetHeight());
   TPointX margin;
-  GetLoopLabelMargin(*this, margin);
+  LoopLabelMargin(drReport, margin.X, margin.Y);
   bool fitted = false;
   ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int i) {
     // The label holding the frame's top-left corner: the first whose right and bottom edges lie
@@ -405,7 +405,7 @@ void TMainForm::ActEdit_FullLabelExecute() {
     TPointX cell;
     for (int r = 0; r < stock->fRows && !found; ++r)
       for (int c = 0; c < stock->fColumns && !found; ++c) {
-        GetLabelPosition(*this, r, c, margin, cell);
+        LabelCellPosition(drReport, r, c, margin, cell);
         found = cell.X + w >= frame->Left + 1 && cell.Y + h >= frame->Top + 1;
       }
     if (!found) return;

@@ -66,17 +66,17 @@ void ShowPictureError(const QStringList& Files = {}) {
 // The top-left corner of the first label cell of the selected page whose right edge reaches X and
 // whose bottom edge reaches Y, or of the last cell when none does (then 0); -1 without stock or
 // cells, else the label's number from 1.
-int LabelCellAt(TMainFormLink& Main, TPqPage* Page, double X, double Y, TPoint& Corner) {
+int LabelCellAt(const TDocumentServices* Shown, TPqPage* Page, double X, double Y, TPoint& Corner) {
   const TIndexLabelSize* ls = Page ? Page->GetLabelSize() : nullptr;
   if (!ls || ls->fRows == 0 || ls->fColumns == 0) return -1;
   const double ppi = TMainForm::GetScreenPPI();
   const double w = std::round(ppi * ls->GetWidth()), h = std::round(ppi * ls->GetHeight());
   TPointX margin;
-  GetLoopLabelMargin(Main, margin);
+  LoopLabelMargin(Shown, margin.X, margin.Y);
   for (int row = 0; row < ls->fRows; ++row)
     for (int col = 0; col < ls->fColumns; ++col) {
       TPointX pos;
-      GetLabelPosition(Main, row, col, margin, pos);
+      LabelCellPosition(Shown, row, col, margin, pos);
       Corner = TPoint(int(std::lround(pos.X)), int(std::lround(pos.Y)));
       if (std::round(pos.X + w) >= X && std::round(pos.Y + h) >= Y) return ls->fColumns * row + col + 1;
     }
@@ -262,7 +262,7 @@ void TMainForm::ActInsert_insImageExecute() {
       if (options.FitSize) {
         TPoint corner;
         const TRect r = f->GetBoundsRect();
-        if (LabelCellAt(*this, page, r.Left, r.Top, corner) >= 0)
+        if (LabelCellAt(drReport, page, r.Left, r.Top, corner) >= 0)
           f->SetBounds(corner.X, corner.Y, r.Width(), r.Height());
       }
       RepaintObjectArea(f->GetBoundsRect());

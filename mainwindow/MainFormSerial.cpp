@@ -40,12 +40,12 @@ TLabelGrid GridOf(const TPqReportPmm& S, const TPqPage& Page) {
 
 // The first label, row by row, whose right and bottom edges lie beyond the point; its cell origin is
 // left in X, Y. False when no label qualifies.
-bool LabelUnder(TMainFormLink& Main, const TLabelGrid& G, int PX, int PY, int& Row, int& Col, double& X,
-                double& Y) {
+bool LabelUnder(const TDocumentServices* Shown, const TLabelGrid& G, int PX, int PY, int& Row, int& Col,
+                double& X, double& Y) {
   for (int r = 0; r < G.Rows; ++r)
     for (int c = 0; c < G.Cols; ++c) {
       double x = 0, y = 0;
-      if (!GetLabelPosition(Main, r, c, 0, 0, x, y)) return false;
+      if (!LabelCellPosition(Shown, r, c, 0, 0, x, y)) return false;
       if (x + G.Width > PX && y + G.Height > PY) {
         Row = r;
         Col = c;
@@ -125,7 +125,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
   int row = 0, col = 0;
   double lx = 0, ly = 0;
   const bool inLabel =
-      grid.Rows > 0 && grid.Cols > 0 && LabelUnder(*this, grid, box->Left, box->Top, row, col, lx, ly);
+      grid.Rows > 0 && grid.Cols > 0 && LabelUnder(drReport, grid, box->Left, box->Top, row, col, lx, ly);
   if (drawn) {
     if (inLabel) box->SerialStartLabel = Word(col + grid.Cols * (row + pageIndex * grid.Rows) + 1);
     box->SerialSNum = box->SerialENum = box->SerialGab = 1;
@@ -144,7 +144,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
   in.FromLabel = box->SerialStartLabel;
   in.MaxVal = Word(std::clamp(grid.Rows * grid.Cols * sheets, 1, 65535));
   TFont canvasFont;
-  GetReportCanvasFont(*this, canvasFont);
+  GetShownCanvasFont(drReport, canvasFont);
   TSerialSetupParam out;
   ShowSerialSetup(in, QtFontOf(canvasFont), out);
 
@@ -222,7 +222,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     ClampToLabel(*box, grid);
     int row = 0, col = 0;
     double lx = 0, ly = 0;
-    if (LabelUnder(*this, grid, box->Left, box->Top, row, col, lx, ly))
+    if (LabelUnder(drReport, grid, box->Left, box->Top, row, col, lx, ly))
       box->SerialStartLabel = Word(col + grid.Cols * (row + pageIndex * grid.Rows) + 1);
   }
   // The barcode carries the words of the box's text, never a rich text's source.

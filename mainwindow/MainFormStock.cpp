@@ -244,7 +244,7 @@ void TMainForm::MoveObjectsToTemplate() {
   const int pageRight = Rounded(dpi * old.GetPageWidth());
   const int pageBottom = Rounded(dpi * old.GetPageHeight());
   TPointX gap;
-  GetLoopLabelMargin(*this, gap);
+  LoopLabelMargin(drReport, gap.X, gap.Y);
   const int templateScale = VirtualReport->GetViewScale();
 
   // A template object stands on the first label; what is kept is its place inside that label,
@@ -311,7 +311,7 @@ void TMainForm::RebuildFromTemplate() {
   TLabelCopies copies = LabelCopiesOn(*report);
   report->SetPageIndex(0);
   TPointX gap;
-  GetLoopLabelMargin(*this, gap);
+  LoopLabelMargin(drReport, gap.X, gap.Y);
   const TPointX first = copies.IndexlabelRealPosition(0, 0, gap);
   const int templateScale = VirtualReport->GetViewScale();
   std::vector<TPqControl*> objects;

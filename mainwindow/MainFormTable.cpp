@@ -127,7 +127,7 @@ void TMainForm::SetCellFrames(int Parts, bool Switch) {
   if (!page) return;
   for (TPqControl* obj : SelectedObjects(page))
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) grid->SetSelectedCellFrames(TPqGridFrames(Parts), Switch);
-  UpdateGridFrameActions(*this);
+  UpdateGridFrameActions(drReport);
 }
 
 void TMainForm::ApplyLineWidth() {

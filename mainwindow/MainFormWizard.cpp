@@ -209,7 +209,7 @@ void TMainForm::ActWizardExecute() {
   const double ppi = s->Document().DesignPixelsPerInch();
   const int labelW = Round(ppi * stock->GetWidth()), labelH = Round(ppi * stock->GetHeight());
   double x0 = 0, y0 = 0;
-  GetLabelPosition(*this, 0, 0, 0, 0, x0, y0);
+  LabelCellPosition(drReport, 0, 0, 0, 0, x0, y0);
   const QString stamp = NewOnlyName(&s->Document());
   TLabelCopies copies(*s, VirtualReport);
   int made = 0;

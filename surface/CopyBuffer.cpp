@@ -339,13 +339,13 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
       main.SetClipDrag(false);
     } else {
       TPointX margin;
-      GetLoopLabelMargin(Document().FormLink(), margin);
+      LoopLabelMargin(Document().ShownDocument(), margin.X, margin.Y);
       const int dpi = Document().DesignPixelsPerInch();
       bool found = false;
       for (int r = 0; r < int(stock->fRows) && !found; ++r)
         for (int c = 0; c < int(stock->fColumns) && !found; ++c) {
           TPointX lt;
-          GetLabelPosition(Document().FormLink(), r, c, margin, lt);
+          LabelCellPosition(Document().ShownDocument(), r, c, margin, lt);
           const int right = RoundX(lt.X + stock->GetWidth() * dpi);
           const int bottom = RoundX(lt.Y + stock->GetHeight() * dpi);
           if (right >= DragDropPoint.X && bottom >= DragDropPoint.Y) {

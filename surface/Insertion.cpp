@@ -439,7 +439,7 @@ TPoint TPqReportPmm::FindLabelCellAt(int X, int Y) const {
   TSurfaceMainLink& main = MainLink();
   for (int i = 0; i < stock->fRows; ++i)
     for (int j = 0; j < stock->fColumns; ++j) {
-      const TPointX p = main.IndexlabelRealPosition(Document().FormLink(), i, j);
+      const TPointX p = main.IndexlabelRealPosition(Document().ShownDocument(), i, j);
       const double x = p.X * zoom + origin.X, y = p.Y * zoom + origin.Y;
       double right = x + w, bottom = y + h;
       if (j == stock->fColumns - 1) right = origin.X + ppi * stock->GetPageWidth() * zoom;

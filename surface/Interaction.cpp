@@ -604,7 +604,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     const bool allTables =
         !sel.empty() && std::all_of(sel.begin(), sel.end(), [](TPqControl* o) { return IsTable(o); });
     if (allTables) {
-      UpdateGridFrameActions(Document().FormLink());
+      UpdateGridFrameActions(ShownOf(&Document()));
       main.ListApplyed().clear();
       if (!FCellClick) LinkControlApply();
       main.ListApplyed().clear();

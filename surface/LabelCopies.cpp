@@ -186,7 +186,7 @@ TPointX TLabelCopies::LabelAtPos(int& LabelNo, int X, int Y) {
   LabelW = RoundX(dpi * ls1->GetWidth());
   LabelH = RoundX(dpi * ls1->GetHeight());
   TPointX gap;
-  GetLoopLabelMargin(FReport.Document().FormLink(), gap);
+  LoopLabelMargin(FReport.Document().ShownDocument(), gap.X, gap.Y);
   const int rows = ls->fRows, cols = ls->fColumns;
   for (int i = 0; i < rows; ++i)
     for (int j = 0; j < cols; ++j) {
@@ -280,7 +280,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     const int firstSheet = (Range.FromLabel + perSheet - 1) / perSheet - 1;
     const int startInSheet = Range.FromLabel % perSheet == 0 ? perSheet : Range.FromLabel % perSheet;
     TPointX gap;
-    GetLoopLabelMargin(FReport.Document().FormLink(), gap);
+    LoopLabelMargin(FReport.Document().ShownDocument(), gap.X, gap.Y);
 
     // Older copies of a copy being applied again: on every sheet and on the template.
     store.IsLoadSave = true;

@@ -13,7 +13,7 @@
 class QMenu;
 class TPqControl;
 class TPqPage;
-class TMainFormLink;
+class TDocumentServices;
 struct TGridFrameChecks;
 
 // What the surface reports of its selection whenever it changes.
@@ -117,8 +117,9 @@ public:
   virtual void ToolbarFont(TFont& /*Font*/) const {}
   // The character map's choice; empty when it was cancelled or there is none.
   virtual QString AskCharacter() { return QString(); }
-  // Top-left of label (Row, Col) of the visible surface's page at 100 %, in document pixels.
-  virtual TPointX IndexlabelRealPosition(const TMainFormLink& Main, int Row, int Col) const;
+  // Top-left of label (Row, Col) of the selected page of Shown, the document whose stock places
+  // the labels, at 100 %, in document pixels.
+  virtual TPointX IndexlabelRealPosition(const TDocumentServices* Shown, int Row, int Col) const;
   // ---- what the copy buffer reads of the main window ----
   // A user sample is being saved or dragged: the buffer is the sample file.
   virtual bool GetSampling() const { return false; }

@@ -1,8 +1,7 @@
 #include "surface/SurfaceUtils.h"
 
 #include "document/LabelJob.h"
-#include "document/MainFormLink.h"
-#include "document/ReportServices.h"
+#include "document/objects/ObjectPage.h"
 #include "document/pages/Page.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
@@ -14,15 +13,12 @@
 
 std::function<std::vector<TGridCellFrame>(TPqControl* Table)> GridSelectedCellFrames;
 
-TPqReportPmm* GetDesignSurface(const TMainFormLink& Main) {
-  return ShowingSurface(Main.drReport);
-}
-
 // The document's rule, in points: label cells are at the document's own design resolution, which
 // a document stored on another machine may not share with this screen.
-void GetLabelPosition(const TMainFormLink& Main, int Row, int Col, const TPointX& Offset, TPointX& Pos) {
+void LabelCellPosition(const TDocumentServices* Shown, int Row, int Col, const TPointX& Offset,
+                       TPointX& Pos) {
   Pos = TPointX();
-  GetLabelPosition(Main, Row, Col, Offset.X, Offset.Y, Pos.X, Pos.Y);
+  LabelCellPosition(Shown, Row, Col, Offset.X, Offset.Y, Pos.X, Pos.Y);
 }
 
 void DrawXorFocusRect(TCanvas& Canvas, const TRect& Rect) {
@@ -59,8 +55,8 @@ void SetImeHangul(QWidget* Form, bool Hangul) {
   Form->setInputMethodHints(hints);
 }
 
-void LinkSelectedGrids(const TMainFormLink& Main) {
-  TPqReportPmm* surface = GetDesignSurface(Main);
+void LinkSelectedGrids(TPqCustomReportPmm* Shown) {
+  TPqReportPmm* surface = ShowingSurface(Shown);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   TSurfaceMainLink& main = surface->MainLink();
@@ -119,8 +115,8 @@ TGridFrameChecks GridFrameChecks(const std::vector<TGridCellFrame>& Cells) {
   return c;
 }
 
-void UpdateGridFrameActions(const TMainFormLink& Main) {
-  TPqReportPmm* surface = GetDesignSurface(Main);
+void UpdateGridFrameActions(TPqCustomReportPmm* Shown) {
+  TPqReportPmm* surface = ShowingSurface(Shown);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   TPqControl* table = page ? page->GetSelectedObject(0) : nullptr;
   if (!table || !GridSelectedCellFrames) return;

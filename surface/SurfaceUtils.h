@@ -1,26 +1,24 @@
 #pragma once
-// Free routines of the design surface used all over the program: label-cell geometry of the
-// visible surface, the inverting focus rectangle, the Hangul input switch, small list helpers and
-// the two table routines that reach the main window's cell-border actions. The settings routines
-// (ReadIni, WriteIni), DecimalTextToFloat and GetReportCanvasFont are the document model's
-// (document/ReportServices.h), GetSeparatedField is the base library's (base/SeparatedField.h).
+// Free routines of the design surface used all over the program: label-cell geometry in points,
+// the inverting focus rectangle, the Hangul input switch, small list helpers and the two table
+// routines that reach the main window's cell-border actions. The settings routines (ReadIni,
+// WriteIni) and DecimalTextToFloat are the document model's (document/SettingTexts.h), as are
+// LabelCellPosition in numbers (document/objects/ObjectPage.h) and GetShownCanvasFont;
+// GetSeparatedField is the base library's (base/SeparatedField.h).
 #include "platform/Types.h"
 
 #include <functional>
 #include <vector>
 
 class TCanvas;
+class TDocumentServices;
 class TPqControl;
-class TPqReportPmm;
+class TPqCustomReportPmm;
 class QWidget;
-class TMainFormLink;
 
-// The visible surface of the main window Main; nullptr before the window has one.
-TPqReportPmm* GetDesignSurface(const TMainFormLink& Main);
-
-// Top-left pixel of label cell (Row, Col) of the visible surface's selected page, moved by Offset
-// (millimetres). (0, 0) without a page or stock.
-void GetLabelPosition(const TMainFormLink& Main, int Row, int Col, const TPointX& Offset, TPointX& Pos);
+// Top-left pixel of label cell (Row, Col) of the selected page of Shown, the document whose stock
+// places the labels, moved by Offset (millimetres). (0, 0) without a document, page or stock.
+void LabelCellPosition(const TDocumentServices* Shown, int Row, int Col, const TPointX& Offset, TPointX& Pos);
 
 // An inverting dotted rectangle: drawing it twice restores the pixels. Only raster canvases
 // invert; the canvas's pen and brush are left as they were.
@@ -35,8 +33,9 @@ template <class List> bool IsValidListIndex(const List& AList, int Index) {
 bool IsImeHangul(const QWidget* Form);
 void SetImeHangul(QWidget* Form, bool Hangul);
 
-// Carries the position of every selected table of the visible surface to its linked copies.
-void LinkSelectedGrids(const TMainFormLink& Main);
+// Carries the position of every selected table of the surface that shows Shown to its linked
+// copies (nothing while no surface shows it).
+void LinkSelectedGrids(TPqCustomReportPmm* Shown);
 
 // The borders of one selected table cell.
 struct TGridCellFrame {
@@ -64,5 +63,5 @@ TGridFrameChecks GridFrameChecks(const std::vector<TGridCellFrame>& Cells);
 extern std::function<std::vector<TGridCellFrame>(TPqControl* Table)> GridSelectedCellFrames;
 
 // Sets the main window's cell-border actions from the selected cells of the first selected
-// object of the visible surface, a table.
-void UpdateGridFrameActions(const TMainFormLink& Main);
+// object of the surface that shows Shown, a table.
+void UpdateGridFrameActions(TPqCustomReportPmm* Shown);

@@ -57,7 +57,7 @@ bool TPqReportPmm::Moving() {
 }
 
 void TPqReportPmm::LinkSelectedGrids() {
-  ::LinkSelectedGrids(Document().FormLink());
+  ::LinkSelectedGrids(ShownOf(&Document()));
 }
 
 void TPqReportPmm::CellClicked() {

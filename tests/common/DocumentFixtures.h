@@ -90,7 +90,6 @@ class TFakeMainForm : public TMainFormLink {
 public:
   // Shows Report as the visible surface and Template as the off-screen one, both reporting here.
   void Serve(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template) {
-    drReport = &Report;
     Report.SetFormLink(this);
     Template.SetFormLink(this);
     Job.SetDocuments(&Report, &Template);

@@ -63,7 +63,7 @@ TEST(Control, ObjectsMadeToReadARecordDoNotReserveNames) {
 TEST(Control, NewOnlyNameSkipsNamesOnTheOpenDocuments) {
   TFakeMainForm main;
   PageFixture f;
-  main.drReport = &f.Report;
+  main.Job.SetDocuments(&f.Report, nullptr);
   f.Report.SetFormLink(&main);
   TTestObject* taken = f.Place();
   auto clock = [] { return QTime::currentTime().toString(QStringLiteral("HHmmss")); };

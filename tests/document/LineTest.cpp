@@ -563,12 +563,12 @@ public:
     FStock.SetWidth(1);
     FStock.SetHeight(1);
     FPage.SetLabelSizeDirect(&FStock);
-    FMain.drReport = &FReport;
+    FMain.Job.SetDocuments(&FReport, FMain.Job.Template());
     FReport.ScreenDPI = PixelsPerInch;
   }
   ~ChosenLabelsPreview() {
     FReport.ScreenDPI = 96;
-    FMain.drReport = nullptr;
+    FMain.Job.SetDocuments(nullptr, FMain.Job.Template());
     FPage.SetLabelSizeDirect(nullptr);
   }
   // Whether Line, previewed for Labels, inks the pixel (X, Y).

@@ -62,12 +62,12 @@ TEST(MainFormLink, LabelPositionsComeFromTheVisibleSurfacesStock) {
   TFakeMainForm main;
   auto GetLabelPosition = [&main](int Row, int Col, double OffsetXmm, double OffsetYmm, double& X,
                                   double& Y) {
-    return ::GetLabelPosition(main, Row, Col, OffsetXmm, OffsetYmm, X, Y);
+    return LabelCellPosition(main.Job.Shown(), Row, Col, OffsetXmm, OffsetYmm, X, Y);
   };
   TTestReport report;
   double x = -1, y = -1;
   EXPECT_FALSE(GetLabelPosition(0, 0, 0, 0, x, y));
-  main.drReport = &report;
+  main.Job.SetDocuments(&report, nullptr);
   TPqPage* page = report.GetPages()->Add(QStringLiteral("Page1"));
   TIndexLabelSize stock;
   stock.fLeftMargin = 0.5f;

@@ -76,15 +76,15 @@ TEST(Render, DocumentResolutionHoldsOnEveryPath) {
   EXPECT_DOUBLE_EQ(60 * paper.Adjust.ScaleX, 0.5 * 300) << "on paper the box is on the label's corner";
 
   // The label positions that choose which objects print use the same resolution.
-  view.Doc.Main.drReport = &view.Doc.Report;
+  view.Doc.Main.Job.SetDocuments(&view.Doc.Report, nullptr);
   auto GetLabelPosition = [&view](int Row, int Col, double OffsetXmm, double OffsetYmm, double& X,
                                   double& Y) {
-    return ::GetLabelPosition(view.Doc.Main, Row, Col, OffsetXmm, OffsetYmm, X, Y);
+    return LabelCellPosition(view.Doc.Main.Job.Shown(), Row, Col, OffsetXmm, OffsetYmm, X, Y);
   };
   double x = 0, y = 0;
   ASSERT_TRUE(GetLabelPosition(0, 0, 0, 0, x, y));
   EXPECT_DOUBLE_EQ(x, 60);
-  view.Doc.Main.drReport = nullptr;
+  view.Doc.Main.Job.SetDocuments(nullptr, nullptr);
 
   // Pictures: the sheet at 120 per inch, the box on the label.
   std::vector<std::unique_ptr<TMetafile>> metas;

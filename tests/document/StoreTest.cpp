@@ -387,7 +387,6 @@ TEST(Store, GroupRecordsOfTemplateTwinsAreNotKept) {
   TFakeMainForm main;
   TTestReport report, templ;
   main.Serve(report, templ);
-  main.drReport = nullptr;
   TPqPage* tp = templ.GetPages()->Add(QString());
   templ.SetPageIndex(0);
   auto* twin = new TTextObject(tp);

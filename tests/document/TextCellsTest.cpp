@@ -225,7 +225,7 @@ TEST(TextCells, ConvertingSamplesAndTheVisibleSurfaceDecideTheForm) {
   // A surface whose first page has no name reads the newer form while the visible surface is new.
   TTestReport visible;
   visible.Gridding->SetSpaceSize(181201);
-  main.drReport = &visible;
+  main.Job.SetDocuments(&visible, &f.Report);
   EXPECT_TRUE(TextCellsNewForm(f.Obj));
   f.Page->SetNameDirect(QStringLiteral("Page1"));
   EXPECT_FALSE(TextCellsNewForm(f.Obj));

@@ -131,7 +131,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   GTemplate = new TPqCustomReportPmm;
   GTemplate->GetPages()->Add(QString());
   GMain = new TMainFormLink;
-  GMain->drReport = GReport;
   GReport->SetFormLink(GMain);
   GTemplate->SetFormLink(GMain);
   GJob = new TLabelJob;

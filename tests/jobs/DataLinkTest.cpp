@@ -332,8 +332,8 @@ TEST(DataLinkPanel, TheStartLabelRebuildsTheShownSheet) {
   EXPECT_EQ(m.Report.FromLabel, 9);
   // Label 9 of 3 x 7 stock is row 3, column 3: the first record's name box sits in that cell.
   double x = 0, y = 0, x0 = 0, y0 = 0;
-  GetLabelPosition(m.Main, 2, 2, 0, 0, x, y);
-  GetLabelPosition(m.Main, 0, 0, 0, 0, x0, y0);
+  LabelCellPosition(m.Main.Job.Shown(), 2, 2, 0, 0, x, y);
+  LabelCellPosition(m.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
   int top = INT_MAX;
   for (TdCustomFrame* f : FramesOf(*m.Report.GetSelectedPage()))
     if (f->LinkDB && f->DBRow == 1) top = std::min(top, f->Top);

@@ -47,7 +47,7 @@ int ExpectFieldsApartInsideLabels(TMailing& M, const QString& Pdf,
     for (int r = 0; r < stock.fRows && cell < 0; ++r)
       for (int c = 0; c < stock.fColumns; ++c) {
         double x = 0, y = 0;
-        GetLabelPosition(M.Main, r, c, 0, 0, x, y);
+        LabelCellPosition(M.Main.Job.Shown(), r, c, 0, 0, x, y);
         const QRectF label(x * 0.75, y * 0.75, stock.GetWidth() * 72, stock.GetHeight() * 72);
         if (label.contains(box.center())) {
           cell = r * stock.fColumns + c;
@@ -193,7 +193,7 @@ TEST_F(TPrintedRoute, TheAddressBookLaysEveryFieldInsideItsLabelAndApart) {
     ASSERT_EQ(boxes.size(), 6u) << "five fields and the zip-code barcode";
     EXPECT_TRUE(m.Main.Asked.empty());
     double x0 = 0, y0 = 0;
-    GetLabelPosition(m.Main, 0, 0, 0, 0, x0, y0);
+    LabelCellPosition(m.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
     const int right = Round(x0 + 2.5 * 96);
     for (TdCustomFrame* b : boxes) {
       if (b->IsZipBar) {

@@ -70,7 +70,6 @@ struct TMailing {
     Template.GetPages()->Clear();
     Main.Data = nullptr;
     Window.reset();
-    Main.drReport = nullptr;
     Main.Job.SetDocuments(nullptr, nullptr);
   }
   // What the main window does when linking shows its panel for the first time.

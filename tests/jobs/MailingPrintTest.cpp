@@ -126,7 +126,7 @@ TEST(MailingPrint, TwoHundredAddressesPrintNamedTitledZippedAndBarcodedFromLabel
       for (int r = 0; r < stock.fRows && cell < 0; ++r)
         for (int c = 0; c < stock.fColumns; ++c) {
           double x = 0, y = 0;
-          GetLabelPosition(m.Main, r, c, 0, 0, x, y);
+          LabelCellPosition(m.Main.Job.Shown(), r, c, 0, 0, x, y);
           const QRectF label(x * 0.75, y * 0.75, stock.GetWidth() * 72, stock.GetHeight() * 72);
           if (label.contains(box.center())) {
             cell = r * stock.fColumns + c;

@@ -42,7 +42,7 @@ struct TSerialWindow : ::testing::Test {
   TPqReportPmm* Surface = nullptr;
   // Label positions on this window's visible surface.
   bool GetLabelPosition(int Row, int Col, double OffsetXmm, double OffsetYmm, double& X, double& Y) const {
-    return ::GetLabelPosition(*Form, Row, Col, OffsetXmm, OffsetYmm, X, Y);
+    return LabelCellPosition(Form->drReport, Row, Col, OffsetXmm, OffsetYmm, X, Y);
   }
   TSerialWindow() {
     static const bool registered = [] {

@@ -94,7 +94,7 @@ TEST(MainForm, UndoAndRedoKeysWalkTheStoreAndTheCaptionShowsChanges) {
   TPqCustomReportPmm* report = form.drReport;
   // The link the window's visible document reports to.
   auto MainFormLink = [&form]() -> TMainFormLink& { return form.drReport->FormLink(); };
-  ASSERT_EQ(MainFormLink().drReport, report);
+  ASSERT_EQ(report->ShownDocument(), report);
   // The page record needs the stock's info lines.
   form.lstLabelInfo().SetText(
       QStringLiteral("3100-3105(21칸)\n8.2677\n11.6929\n7\n3\n0.1574\n0.5118\n2.5984\n1."

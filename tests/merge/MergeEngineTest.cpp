@@ -21,7 +21,7 @@ std::map<int, int> RowsByCell(TMergeDocument& D, int PageIndex, const TdCustomFr
   std::map<int, int> out;
   TIndexLabelSize& ls = *D.Page(0).GetLabelSize();
   double x0, y0;
-  GetLabelPosition(D.Main, 0, 0, 0, 0, x0, y0);
+  LabelCellPosition(D.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
   const double ppi = 96;
   for (TdCustomFrame* f : FramesOf(D.Page(PageIndex))) {
     if (!f->LinkDB) continue;
@@ -140,7 +140,7 @@ TEST(MergeTemplate, StackedBarcodeAndZipBoxes) {
   d.FillSheet(3, 4);
   d.Sheet.TickAll();
   double x0, y0;
-  GetLabelPosition(d.Main, 0, 0, 0, 0, x0, y0);
+  LabelCellPosition(d.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
 
   d.Link({0, 2, 3});
   d.Engine.ConnectDB(false);
@@ -231,7 +231,7 @@ TEST(MergeTemplate, FieldsTakeTheHeightTheirRecordsNeedAndStayApartInsideTheLabe
   auto boxes = FramesOf(d.TemplatePage());
   ASSERT_EQ(boxes.size(), 3u);
   double x0, y0;
-  GetLabelPosition(d.Main, 0, 0, 0, 0, x0, y0);
+  LabelCellPosition(d.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
   EXPECT_GE(boxes[1]->Height, 2 * boxes[0]->Height - 4) << "the address takes two lines or more";
   EXPECT_GT(boxes[2]->Height, boxes[0]->Height) << "zip-code boxes stand taller than a line";
   EXPECT_GE(boxes[0]->Top, Round(y0));
@@ -355,7 +355,7 @@ TEST(MergeTemplate, ReconcilingKeepsMovedBoxesAndDropsUnlinkedOnes) {
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_EQ(boxes[0]->Left, 300) << "the user's place stays";
   double x0, y0;
-  GetLabelPosition(d.Main, 0, 0, 0, 0, x0, y0);
+  LabelCellPosition(d.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
   EXPECT_EQ(boxes[2]->DBCol, 3);
   // n = 3 entries (two -1 and the new column), ordinal 1.
   EXPECT_EQ(boxes[2]->Top, Round(y0) + (96 - 45) / 4);
@@ -412,7 +412,7 @@ TEST(MergeTemplate, LowLabelsWideSheetsAndSampleLayoutsStayInBounds) {
     EXPECT_EQ(int(d.Report.SelCol.size()), int(c.Kept)) << "a column left out is no longer linked";
     EXPECT_EQ(boxes[0]->DBCol, 0) << "the first field stays";
     double x0, y0;
-    GetLabelPosition(d.Main, 0, 0, 0, 0, x0, y0);
+    LabelCellPosition(d.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
     for (TdCustomFrame* b : boxes) {
       EXPECT_GE(b->Top, Round(y0));
       EXPECT_LE(b->Top + b->Height, Round(y0 + c.Height * 96));
@@ -445,7 +445,7 @@ TEST(MergeTemplate, LowLabelsWideSheetsAndSampleLayoutsStayInBounds) {
   auto boxes = FramesOf(s.TemplatePage());
   ASSERT_EQ(boxes.size(), 3u);
   double x0, y0;
-  GetLabelPosition(s.Main, 0, 0, 0, 0, x0, y0);
+  LabelCellPosition(s.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
   EXPECT_EQ(boxes[0]->Left, Round(x0) + 300);
   EXPECT_EQ(boxes[2]->Top, Round(y0 + 40 + 30));
   EXPECT_EQ(boxes[2]->Width, 90);
@@ -472,7 +472,7 @@ TEST(MergeEngine, SheetSelectionAddsBoxesRelativeToTheLabel) {
   auto boxes = FramesOf(d.TemplatePage());
   ASSERT_EQ(boxes.size(), 3u);
   double x0, y0;
-  GetLabelPosition(d.Main, 0, 0, 0, 0, x0, y0);
+  LabelCellPosition(d.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
   EXPECT_EQ(boxes[1]->Top, Round(y0) + 10);
   EXPECT_EQ(boxes[2]->Top, boxes[1]->Top + 10) << "the label's place is not added twice";
   EXPECT_EQ(boxes[2]->DBCol, 2);

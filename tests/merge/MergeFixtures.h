@@ -39,7 +39,6 @@ struct TMergeDocument {
     // Objects go before the links they were made under.
     Report.GetPages()->Clear();
     Template.GetPages()->Clear();
-    Main.drReport = nullptr;
     Main.Job.SetDocuments(nullptr, nullptr);
     Main.Data = nullptr;
   }

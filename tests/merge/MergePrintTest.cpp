@@ -158,7 +158,7 @@ TEST(MergePrint, OtherTwoDimensionalCodesPrintAsVectors) {
     FillMergeFixture(d.Sheet, 3);
     MergeFixtureOnto(d.Engine);
     double x0 = 0, y0 = 0;
-    GetLabelPosition(d.Main, 0, 0, 0, 0, x0, y0);
+    LabelCellPosition(d.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
     auto place = [&](TdCustomFrame* F, const TRect& R) {
       F->SetBounds(Round(x0) + R.Left, Round(y0) + R.Top, R.Width(), R.Height());
       F->IndexLeft = F->Left;

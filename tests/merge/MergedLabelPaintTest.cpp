@@ -33,7 +33,6 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   TMergeSource& sheet = data.Source();
   TPqReportPmm report;
   TTestReport templ;
-  main.drReport = &report.Document();
   main.Serve(report);
   main.Job.SetDocuments(&report.Document(), &templ);
   templ.SetFormLink(&main);
@@ -73,7 +72,6 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   // The fifth label, beside the fourth record's, gets no record and stays blank.
   EXPECT_EQ(InkIn(grab, QRect(copies[1]->Left, copies[3]->Top, copies[3]->Width, copies[3]->Height + 6)), 0);
 
-  main.drReport = nullptr;
   main.Job.SetDocuments(nullptr, nullptr);
   report.Document().GetPages()->Clear();
   templ.GetPages()->Clear();

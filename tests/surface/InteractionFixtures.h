@@ -62,7 +62,6 @@ struct TInteractionTest : ::testing::Test {
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
                   QStringLiteral("True"));
     Report = std::make_unique<TPqReportPmm>();
-    Main.drReport = &Report->Document();
     Main.Serve(*Report);
     Page = Report->Document().GetPages()->Add(QStringLiteral("Page1"));
     Page->SetLabelSize(SheetStock());
@@ -71,10 +70,7 @@ struct TInteractionTest : ::testing::Test {
     Report->show();
     QApplication::processEvents();
   }
-  ~TInteractionTest() override {
-    Report.reset();
-    Main.drReport = nullptr;
-  }
+  ~TInteractionTest() override { Report.reset(); }
 
   TdCustomFrame* AddFrame(const TRect& R, const QString& Name) {
     Report->Document().Store->StopStore = true;

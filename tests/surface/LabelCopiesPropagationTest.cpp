@@ -18,7 +18,6 @@ class TFollowingMain : public TMainFormLink {
 public:
   TFollowingMain(TPqReportPmm& Report, TPqReportPmm& Template, TMainFormLink& Previous)
       : FReport(Report), FTemplate(Template), FPrevious(Previous) {
-    drReport = &Report.Document();
     Report.Document().SetFormLink(this);
     Template.Document().SetFormLink(this);
   }

@@ -32,7 +32,6 @@ protected:
 
   void SetUp() override {
     RegisterClass(ClassOf<TdCustomFrame>());
-    Main.drReport = &Report.Document();
     Main.Serve(Report);
     Report.Document().Store->StopStore = true;
     Page = Report.Document().GetPages()->Add(QStringLiteral("Page1"));
@@ -63,7 +62,6 @@ protected:
     Report.Document().Store->StopStore = false;
     ShowAt(100);
   }
-  void TearDown() override { Main.drReport = nullptr; }
 
   void ShowAt(int Zoom) {
     Report.SetViewScale(Zoom);

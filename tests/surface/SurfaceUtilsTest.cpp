@@ -3,6 +3,7 @@
 #include "SurfaceFixtures.h"
 #include "base/SeparatedField.h"
 #include "document/ReportServices.h"
+#include "document/objects/ObjectPage.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
 
@@ -10,14 +11,14 @@
 #include <gtest/gtest.h>
 
 namespace {
-// Label positions as the main window Main reaches them, in both forms.
+// Label positions of the document the job shows, in both forms.
 struct TLabelPlaces {
-  TMainFormLink& Main;
+  const TLabelJob& Job;
   void operator()(int Row, int Col, const TPointX& Offset, TPointX& Pos) const {
-    ::GetLabelPosition(Main, Row, Col, Offset, Pos);
+    LabelCellPosition(Job.Shown(), Row, Col, Offset, Pos);
   }
   bool operator()(int Row, int Col, double OffsetXmm, double OffsetYmm, double& X, double& Y) const {
-    return ::GetLabelPosition(Main, Row, Col, OffsetXmm, OffsetYmm, X, Y);
+    return LabelCellPosition(Job.Shown(), Row, Col, OffsetXmm, OffsetYmm, X, Y);
   }
 };
 } // namespace
@@ -25,10 +26,11 @@ struct TLabelPlaces {
 TEST(SurfaceUtils, LabelPositionIsTheCellCornerInScreenPixels) {
   TFakeSurfaceMain main;
   TPqReportPmm report;
-  main.drReport = &report.Document();
   main.Serve(report);
-  const TLabelPlaces GetLabelPosition{main};
-  auto GetLoopLabelMargin = [&main](TPointX& Margin) { ::GetLoopLabelMargin(main, Margin); };
+  const TLabelPlaces GetLabelPosition{main.Job};
+  auto GetLoopLabelMargin = [&main](TPointX& Margin) {
+    LoopLabelMargin(main.Job.Shown(), Margin.X, Margin.Y);
+  };
   TPointX pos(1, 1), margin;
   GetLabelPosition(0, 0, TPointX(), pos);
   EXPECT_EQ(pos, TPointX(0, 0)); // no page
@@ -57,7 +59,6 @@ TEST(SurfaceUtils, LabelPositionIsTheCellCornerInScreenPixels) {
   EXPECT_NEAR(pos.X, x, 1e-9);
   EXPECT_NEAR(pos.Y, y, 1e-9);
   EXPECT_NEAR(pos.X, 120 * (2.5 + 0.1 + 0.5 + 1), 1e-3);
-  main.drReport = nullptr;
 }
 
 TEST(SurfaceUtils, TheXorFocusRectangleDrawnTwiceRestoresThePixels) {
@@ -95,18 +96,16 @@ TEST(SurfaceUtils, ListIndexAndHangulInput) {
 TEST(SurfaceUtils, LinkSelectedGridsPropagatesTablesOnly) {
   TFakeSurfaceMain main;
   TPqReportPmm report;
-  main.drReport = &report.Document();
   main.Serve(report);
-  LinkSelectedGrids(main); // no page: nothing
+  LinkSelectedGrids(main.Job.Shown()); // no page: nothing
   TPqPage* page = report.Document().GetPages()->Add(QStringLiteral("Page1"));
   report.Document().SetPageIndexField(0);
   AddTestObject(*page, QStringLiteral("box"))->SetSelected(true);
   AddTestObject<TFakeDrawGrid>(*page, QStringLiteral("grid"))->SetSelected(true);
   main.ListApplyed().push_back(nullptr);
-  LinkSelectedGrids(main);
+  LinkSelectedGrids(main.Job.Shown());
   EXPECT_TRUE(main.ListApplyed().empty());
   EXPECT_EQ(main.Job.Applied, (std::vector<std::pair<int, int>>{{1, 201}}));
-  main.drReport = nullptr;
 }
 
 namespace {
@@ -164,7 +163,6 @@ TEST(SurfaceUtils, CellBorderActionsFollowTheSelectedCells) {
 TEST(SurfaceUtils, UpdateGridFrameActionsSetsTheMainWindowsActions) {
   TFakeSurfaceMain main;
   TPqReportPmm report;
-  main.drReport = &report.Document();
   main.Serve(report);
   TPqPage* page = report.Document().GetPages()->Add(QStringLiteral("Page1"));
   report.Document().SetPageIndexField(0);
@@ -172,7 +170,7 @@ TEST(SurfaceUtils, UpdateGridFrameActionsSetsTheMainWindowsActions) {
   GridSelectedCellFrames = [](TPqControl*) {
     return std::vector<TGridCellFrame>{Cell(0, 0, "LTRB"), Cell(0, 1, "LTRB")};
   };
-  UpdateGridFrameActions(main);
+  UpdateGridFrameActions(main.Job.Shown());
   EXPECT_TRUE(main.GridChecks.Outer);
   // Two ruled cells side by side: the inner line is vertical, the command of bit 32.
   EXPECT_TRUE(main.GridChecks.HorzCenter);
@@ -181,7 +179,6 @@ TEST(SurfaceUtils, UpdateGridFrameActionsSetsTheMainWindowsActions) {
   EXPECT_EQ(main.Calls,
             (std::vector<QString>{QStringLiteral("ShowProperty"), QStringLiteral("UpdatePopupMenu 4")}));
   GridSelectedCellFrames = nullptr;
-  main.drReport = nullptr;
 }
 
 TEST(SurfaceUtils, SeparatedFieldsAndDecimalTexts) {

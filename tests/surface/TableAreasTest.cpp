@@ -22,7 +22,6 @@ struct TableAreas : ::testing::Test {
     RegisterDocumentKinds();
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
                   QStringLiteral("True"));
-    Main.drReport = &Report.Document();
     Main.Job.SetDocuments(Main.Job.Shown(), &Template.Document());
     Main.Serve(Report);
     Main.Serve(Template);
@@ -70,10 +69,10 @@ TEST_F(TableAreas, TablePenMakesATableOfTheDraggedAreaThatSavesReopensAndUndoes)
   Report.Document().SaveToStream(saved);
   TPqReportPmm reopened;
   reopened.Document().SetFormLink(&Main);
-  Main.drReport = &reopened.Document();
+  Main.Job.SetDocuments(&reopened.Document(), Main.Job.Template());
   saved.SetPosition(0);
   reopened.Document().LoadFromStream(saved);
-  Main.drReport = &Report.Document();
+  Main.Job.SetDocuments(&Report.Document(), Main.Job.Template());
   ASSERT_GE(reopened.Document().GetPages()->Count(), 1);
   ASSERT_EQ(Tables(reopened.Document().GetPages()->GetPage(0)).size(), 1u);
   TDrawGrid* back = Tables(reopened.Document().GetPages()->GetPage(0))[0];

@@ -34,10 +34,10 @@ TEST_F(TTableMouseTest, TheTablePenDrawsATableThatIsSavedReopenedAndUndone) {
   const QByteArray saved = Saved();
   TPqReportPmm reopened;
   reopened.Document().SetFormLink(&Main);
-  Main.drReport = &reopened.Document();
+  Main.Job.SetDocuments(&reopened.Document(), Main.Job.Template());
   TMemoryStream in(saved);
   reopened.Document().LoadFromStream(in);
-  Main.drReport = &Report->Document();
+  Main.Job.SetDocuments(&Report->Document(), Main.Job.Template());
   ASSERT_EQ(Tables(reopened.Document().GetPages()->GetPage(0)).size(), 1u);
   EXPECT_EQ(Tables(reopened.Document().GetPages()->GetPage(0))[0]->GetBoundsRect(), TRect(40, 300, 240, 380));
 

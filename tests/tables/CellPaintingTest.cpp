@@ -157,7 +157,7 @@ TEST(CellPainting, DataTableColumnsFillTheCell) {
 
 TEST(CellPainting, AChoiceOfLabelsPrintsOnlyTheTablesOnThem) {
   TTablePage p;
-  p.Main.drReport = &p.Report;
+  p.Main.Job.SetDocuments(&p.Report, nullptr);
   p.Page->SetLabelSize(TestStock());
   // The first label of the 3 x 8 sheet starts half an inch in: the table lies on it.
   TDrawGrid* g = p.Grid(60, 60, 60, 30, 1, 1);
