@@ -5,6 +5,7 @@
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "datawindow/DockSite.h"
+#include "document/LabelJob.h"
 #include "document/ReportServices.h"
 #include "platform/Application.h"
 #include "sheet/WorkbookFiles.h"
@@ -38,7 +39,8 @@ QString EmptyTitle(bool English) {
 } // namespace
 
 TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
-    : QDockWidget(Parent), FHost(Host) {
+    : QDockWidget(Parent), TDataWindowLink(Host.Job() ? &Host.Job()->Source() : nullptr), FHost(Host),
+      FJob(Host.Job()) {
   setObjectName(QStringLiteral("TfrxObjectInspector"));
   setWindowTitle(EmptyTitle(Application.IsEnglish()));
   setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);

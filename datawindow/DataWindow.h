@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class TLabelJob;
 class QBoxLayout;
 class QComboBox;
 class QToolBar;
@@ -25,8 +26,11 @@ class QToolButton;
 class TfrxObjectInspector : public QDockWidget, public TDataWindowLink, public TfrxObjectInspectorGrid {
   Q_OBJECT
 public:
+  // The sheet shows the merge data of the host's label job, or data of its own without one.
   TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent = nullptr);
   ~TfrxObjectInspector() override;
+  // The label job whose merge data this window shows; nullptr: none.
+  TLabelJob* Job() const { return FJob; }
 
   // ---- commands ----
   void UpdateProperties();
@@ -149,6 +153,7 @@ protected:
 
 private:
   TDataWindowHost& FHost;
+  TLabelJob* FJob;
   bool FIsEnding = false;
   QLabel* FStatusText = nullptr;
   // Settles the new data's ticks from the previous ones by asking; false when the user cancels.

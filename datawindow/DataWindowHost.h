@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 
+class TLabelJob;
 class TMainFormLink;
 class TPqMergeEngine;
 
@@ -34,6 +35,9 @@ public:
   // The main window as the document model sees it; a plain one of the host's own until a host
   // has a window behind it.
   virtual TMainFormLink& FormLink();
+  // The label job whose merge data the data window shows, the same object the main window holds;
+  // nullptr: the window keeps merge data of its own.
+  virtual TLabelJob* Job() { return nullptr; }
 
   // ---- design surface ----
   // The template holds a data-linked object.

@@ -13,6 +13,10 @@ TMainFormLink& TMergeDataWindowHost::FormLink() {
   return FEngine.Report().FormLink();
 }
 
+TLabelJob* TMergeDataWindowHost::Job() {
+  return FEngine.Report().Job();
+}
+
 void TMergeDataWindowHost::CloseDataLinkPanel() {
   FormLink().DataLinkPanelChanged(TDataLinkPanel::Closed);
 }

@@ -23,6 +23,8 @@ public:
   void FocusSurface() override {}
   // The main window the engine's visible surface reports to.
   TMainFormLink& FormLink() override;
+  // The job of the engine's visible document.
+  TLabelJob* Job() override;
 
   bool TemplateLinked() const override;
   void RemoveDataLinkedObjects() override;

@@ -2,6 +2,10 @@
 
 #include <QSaveFile>
 
+TDataWindowLink::TDataWindowLink(TMergeSource* Source)
+    : FOwnSource(Source ? nullptr : std::make_unique<TMergeSource>()),
+      FSource(Source ? *Source : *FOwnSource) {}
+
 TDataWindowLink::~TDataWindowLink() = default;
 
 void TDataWindowLink::actNewExecute() {

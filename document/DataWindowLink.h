@@ -1,20 +1,23 @@
 #pragma once
 // What the document model reads and changes of the data window. The merge data itself is a plain
-// object the window holds and shows (TMergeSource: the workbook and its ticks); the window derives
-// from this class and the main window offers it to the documents it shows
-// (TMainFormLink::DataWindow); a document without one (and a test) has a plain instance whose
-// source is filled by hand. The document file carries the workbook as opaque bytes (an Office Open
-// XML workbook): the model stores and hands them back, it never looks inside.
+// object the window shows (TMergeSource: the workbook and its ticks): the label job's, handed in
+// where the window is made, or one of the window's own. The window derives from this class and the
+// main window offers it to the documents it shows (TMainFormLink::DataWindow); a document without
+// one (and a test) has a plain instance whose source is filled by hand. The document file carries the
+// workbook as opaque bytes (an Office Open XML workbook): the model stores and hands them back, it never
+// looks inside.
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 #include "sheet/MergeSource.h"
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 class TDataWindowLink {
 public:
-  TDataWindowLink() = default;
+  // Source: the merge data to show, which outlives this window; nullptr: a source of its own.
+  explicit TDataWindowLink(TMergeSource* Source = nullptr);
   virtual ~TDataWindowLink();
   TDataWindowLink(const TDataWindowLink&) = delete;
   TDataWindowLink& operator=(const TDataWindowLink&) = delete;
@@ -94,7 +97,8 @@ protected:
   int FRows = 0;
 
 private:
-  TMergeSource FSource;
+  std::unique_ptr<TMergeSource> FOwnSource;
+  TMergeSource& FSource;
   QByteArray FWorkbook;
   bool FShowing = false;
   int FWidth = 0;

@@ -4,6 +4,7 @@
 #include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
+#include "document/barcode/BarcodeEncoders.h"
 #include "document/objects/Registry.h"
 #include "platform/Canvas.h"
 
@@ -42,6 +43,35 @@ TPqCustomReportPmm::TPqCustomReportPmm()
       FourCorner(std::make_unique<TPqFourCorner>(this)), Gridding(std::make_unique<TPqGridding>(this)),
       DHandles(std::make_unique<TStretchHandles>()), FPages(std::make_unique<TPqPages>(this)) {
   Version = ProgramVersion();
+}
+
+void TPqCustomReportPmm::SetDesignerDefaults() {
+  SetPageIndexField(-1);
+  ShowVisible = true;
+  Options = (1 << proCanSelect) | (1 << proCanMultiSel) | (1 << proCanDrag) | (1 << proSelectedForefront);
+  SetViewScale(100);
+
+  ZipCol = 0;
+  FixedZipRect = false;
+  BarCol = 0;
+  BarType = bcCodeEAN13;
+  ZipColor = 255;
+  ZipPanelColor = 2;
+  ZipBar = false;
+  Bar = false;
+  HonorCol = 0;
+  HonorTitle.clear();
+  SelCol.clear();
+  FromLabel = 1;
+
+  FPrintSetup.PageWidth = 19;
+  FPrintSetup.PageHeight = 24;
+  FPrintSetup.PageOrientation = ppoPortrait;
+  FPrintSetup.Copies = 1;
+  FPrintSetup.Collate = false;
+  FPrintSetup.PageCount = 1;
+  FPrintSetup.CurrPage = 1;
+  FPrintSetup.LabelCount = 1;
 }
 
 TPqCustomReportPmm::~TPqCustomReportPmm() {

@@ -34,6 +34,11 @@ public:
   TPqCustomReportPmm(const TPqCustomReportPmm&) = delete;
   TPqCustomReportPmm& operator=(const TPqCustomReportPmm&) = delete;
 
+  // What a document the person designs starts with, shown or not: no page selected, hidden
+  // objects drawn, every selection and drag allowed, the view at 100 %, no merge columns, and a
+  // print setup of one copy of one page.
+  void SetDesignerDefaults();
+
   // Shows the print preview with the first page rendered (document/Output.cpp), on the window that
   // shows the document; nothing without one.
   void ShowReportPmmPreview(TPqReportPmmPreviewParam& Param) { View().ShowReportPmmPreview(Param); }

@@ -34,7 +34,9 @@ TDataWindowLink& TDocumentServices::DataWindow() const {
 }
 
 TMergeSource& TDocumentServices::MergeSource() const {
-  return DataWindow().Source();
+  if (FDataWindow) return FDataWindow->Source();
+  if (FJob) return FJob->Source();
+  return FormLink().DataWindow().Source();
 }
 
 void TDocumentServices::EndUpdate() {

@@ -109,7 +109,9 @@ public:
   // Adds the link names the objects of this document's job carry (the shown document and its
   // template): a fresh name must be free in both. A document of no job adds none.
   void CollectOpenNames(std::unordered_set<QString>& Names) const;
-  // The merge data the document's records come from: the workbook and ticks its data window holds.
+  // The merge data the document's records come from: that of the data window handed to this
+  // document, else its job's, else that of the data window its form link offers (a document of
+  // no job, printed alone, merges from a plain one of its own).
   TMergeSource& MergeSource() const;
 
   // ---- what belongs to the window that shows the document ----

@@ -1,7 +1,40 @@
 #include "document/LabelJob.h"
 
 #include "document/Document.h"
+#include "document/DocumentView.h"
+#include "document/MainFormLink.h"
 #include "document/pages/Page.h"
+#include "document/pages/Pages.h"
+
+namespace {
+
+// The template is never shown, but the person's page tab follows its page as it follows the shown
+// document's, except while a file is read or written.
+class TTemplateView : public TUnshownView {
+public:
+  explicit TTemplateView(TPqCustomReportPmm& Template) : TUnshownView(Template), FTemplate(Template) {}
+  void PageIndexChanged(int Index) override {
+    if (!FTemplate.Store->IsLoadSave) FTemplate.FormLink().SelectPageTab(Index);
+  }
+
+private:
+  TPqCustomReportPmm& FTemplate;
+};
+
+} // namespace
+
+struct TLabelJob::TOwnTemplate {
+  TPqCustomReportPmm Document;
+  TTemplateView View{Document};
+  TOwnTemplate() { Document.SetView(&View); }
+  ~TOwnTemplate() {
+    // The view goes first; what the document's pages report as they go reaches the plain answers.
+    Document.SetView(nullptr);
+    Document.SetFormLink(nullptr);
+  }
+  TOwnTemplate(const TOwnTemplate&) = delete;
+  TOwnTemplate& operator=(const TOwnTemplate&) = delete;
+};
 
 TLabelJob::TLabelJob() = default;
 
@@ -19,6 +52,20 @@ void TLabelJob::SetDocuments(TPqCustomReportPmm* Shown, TPqCustomReportPmm* Temp
     if (old && old != Shown && old != Template) old->SetJob(nullptr);
   for (TPqCustomReportPmm* now : {Shown, Template})
     if (now) now->SetJob(this);
+}
+
+TPqCustomReportPmm& TLabelJob::MakeTemplate(TMainFormLink* FormLink) {
+  auto made = std::make_unique<TOwnTemplate>();
+  TPqCustomReportPmm& doc = made->Document;
+  doc.SetFormLink(FormLink);
+  // The size a design surface starts at: what the template measured against before it stood
+  // alone.
+  doc.SetClientRect(TRect(0, 0, 300, 200));
+  doc.SetDesignerDefaults();
+  doc.GetPages()->Add(QString());
+  doc.SetPageIndex(0);
+  FOwnTemplate = std::move(made);
+  return doc;
 }
 
 void TLabelJob::Forget(const TDocumentServices& Document) {

@@ -5,25 +5,43 @@
 // their changes and their undo restores here, so the rule runs the same with or without a window.
 // The views learn of what the rule changed through the documents' own repaint.
 //
-// The merge source (a workbook and its ticked rows and columns) belongs beside the documents here.
+// The job also holds the merge data its labels are filled from (a workbook and its ticked rows
+// and columns): its documents read it, and the data window shows and edits this same object.
 #include "document/LinkedCopies.h"
 #include "platform/Classes.h"
 #include "platform/Types.h"
+#include "sheet/MergeSource.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TDocumentServices;
+class TMainFormLink;
 class TPqCustomReportPmm;
 class TPqPage;
 
 class TLabelJob {
+  // Declared first: the documents that read it go before it.
+  TMergeSource FSource;
+  // The template this job made for itself (MakeTemplate), gone with the job.
+  struct TOwnTemplate;
+  std::unique_ptr<TOwnTemplate> FOwnTemplate;
+
 public:
   TLabelJob();
   virtual ~TLabelJob();
   TLabelJob(const TLabelJob&) = delete;
   TLabelJob& operator=(const TLabelJob&) = delete;
+
+  // The merge data of the job's documents.
+  TMergeSource& Source() { return FSource; }
+  const TMergeSource& Source() const { return FSource; }
+  // Makes the job's own label template: a document no window shows, with the designer's
+  // defaults and one empty unnamed page, asking the person through FormLink (nullptr: nobody).
+  // It replaces any template made before; hand it to SetDocuments to make it the job's.
+  TPqCustomReportPmm& MakeTemplate(TMainFormLink* FormLink);
 
   // The documents of the job (either may be null). Each one handed in reports to this job; one
   // handed in before and not again reports to none.

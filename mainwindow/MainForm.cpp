@@ -130,7 +130,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   SetUpOptionsCommands();
   SetUpHelpCommands();
   drReport = FSurface.Report;
-  VirtualReport = FTemplate.Report;
+  VirtualReport = &Job.MakeTemplate(this);
   Job.SetTableRule(&FTableCopies);
   Job.SetDocuments(drReport, VirtualReport);
   ConnectSurfaceEvents();
@@ -139,9 +139,6 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateCommandPaths();
   CreatePagePopup();
   GroupTools();
-  FTemplate.Widget->hide();
-  VirtualReport->GetPages()->Add(QString());
-  VirtualReport->SetPageIndex(0);
   // An empty document: one page, nothing to save.
   drReport->GetPages()->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
   drReport->SetPageIndex(0);
@@ -174,11 +171,11 @@ TMainForm::~TMainForm() {
   DestroyDataSide();
   // The surfaces are child widgets and go after this window's members: whatever they still
   // report while they close reaches nobody.
-  for (QWidget* w : {FSurface.Widget, FTemplate.Widget})
-    if (auto* surface = dynamic_cast<TPqReportPmm*>(w)) {
-      surface->SetMainLink(nullptr);
-      surface->Document().SetFormLink(nullptr);
-    }
+  if (FSurface.Surface) {
+    FSurface.Surface->SetMainLink(nullptr);
+    FSurface.Surface->Document().SetFormLink(nullptr);
+  }
+  if (VirtualReport) VirtualReport->SetFormLink(nullptr);
   if (MainForm == this) MainForm = nullptr;
   if (FFontBefore) QApplication::setFont(*FFontBefore);
   // The surfaces are child widgets; the model must not reach them once they are gone.
@@ -435,8 +432,6 @@ void TMainForm::CreateLayout() {
   scrollReport->setBackgroundRole(QPalette::Dark);
   FSurface = CreateDesignSurface(nullptr, FSurfaceLink.get(), this);
   scrollReport->setWidget(FSurface.Widget);
-  FTemplate = CreateDesignSurface(pnlReportMain, FSurfaceLink.get(), this);
-  FTemplate.Widget->setObjectName(QStringLiteral("VirtualReport"));
   middle->addWidget(CreateRulerFrame(scrollReport), 1);
 
   pnlBottom = new QWidget;

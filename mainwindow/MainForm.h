@@ -549,9 +549,10 @@ public:
   int SeriesLabNum = 0;
   bool IsSample = false, Sampling = false, DeleteSample = false;
   TStringList RecentList;
-  // The label job of the two documents this window shows: it keeps their linked copies in step.
+  // The label job of the document this window shows: it makes and holds the label template, keeps
+  // their linked copies in step and holds the merge data the data window shows.
   TLabelJob Job;
-  // The off-screen document whose first page is the label template: the job's template.
+  // The job's template: a document no window shows, whose first page is the single-label template.
   TPqCustomReportPmm* VirtualReport = nullptr;
 
   // ---- dock site, data window and explanation window (MainFormDock.cpp) ----
@@ -819,7 +820,7 @@ private:
   void ExportBarcode(bool Save);
   bool FBreakFromAction = false;
   std::map<int, QLabel*> FStatus;
-  TSurfaceParts FSurface, FTemplate;
+  TSurfaceParts FSurface;
   // What the design surface's mouse handling reads and runs of this window.
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
   // The tables' part of the job's linked-copy rule.

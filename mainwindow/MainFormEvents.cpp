@@ -122,9 +122,7 @@ QString MillimetreText(double Pixels) {
 }
 
 void TMainForm::ConnectSurfaceEvents() {
-  for (QWidget* w : {FSurface.Widget, FTemplate.Widget}) {
-    auto* s = dynamic_cast<TPqReportPmm*>(w);
-    if (!s) continue;
+  if (TPqReportPmm* s = FSurface.Surface) {
     s->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { drReportKeyDown(Key, Shift); };
     s->OnMouseWheel = [this](TObject*, TShiftState Shift, int WheelDelta, const TPoint&) {
       drReportMouseWheel(Shift, WheelDelta);
@@ -132,10 +130,12 @@ void TMainForm::ConnectSurfaceEvents() {
     s->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int X, int Y) { drReportMouseDown(X, Y); };
     s->OnMouseMove = [this](TObject*, TShiftState Shift, int X, int Y) { drReportMouseMove(Shift, X, Y); };
     s->OnClick = [this](TObject*) { drReportClick(); };
-    s->Document().OnButtonClick = [this](TObject*, TObject* Obj, TPqSelectedObjectType Type) {
-      drReportButtonClick(Obj, int(Type));
-    };
   }
+  for (TPqCustomReportPmm* d : {drReport, VirtualReport})
+    if (d)
+      d->OnButtonClick = [this](TObject*, TObject* Obj, TPqSelectedObjectType Type) {
+        drReportButtonClick(Obj, int(Type));
+      };
   // The point capture of the hidden pointing button writes here; nothing shows them.
   auto* points = new QListWidget(this);
   points->setObjectName(QStringLiteral("ListBox1"));

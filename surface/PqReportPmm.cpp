@@ -3,7 +3,6 @@
 #include "base/PqEdit.h"
 #include "document/LabelJob.h"
 #include "document/MainFormLink.h"
-#include "document/barcode/BarcodeEncoders.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
@@ -77,32 +76,7 @@ TPqReportPmm::TPqReportPmm(QWidget* Parent)
   doc.SetView(this);
   doc.SetClientRect(TRect(0, 0, 300, 200));
 
-  doc.SetPageIndexField(-1);
-  doc.ShowVisible = true;
-  doc.Options = (1 << proCanSelect) | (1 << proCanMultiSel) | (1 << proCanDrag) | (1 << proSelectedForefront);
-  doc.SetViewScale(100);
-
-  doc.ZipCol = 0;
-  doc.FixedZipRect = false;
-  doc.BarCol = 0;
-  doc.BarType = bcCodeEAN13;
-  doc.ZipColor = 255;
-  doc.ZipPanelColor = 2;
-  doc.ZipBar = false;
-  doc.Bar = false;
-  doc.HonorCol = 0;
-  doc.HonorTitle.clear();
-  doc.SelCol.clear();
-  doc.FromLabel = 1;
-
-  doc.FPrintSetup.PageWidth = 19;
-  doc.FPrintSetup.PageHeight = 24;
-  doc.FPrintSetup.PageOrientation = ppoPortrait;
-  doc.FPrintSetup.Copies = 1;
-  doc.FPrintSetup.Collate = false;
-  doc.FPrintSetup.PageCount = 1;
-  doc.FPrintSetup.CurrPage = 1;
-  doc.FPrintSetup.LabelCount = 1;
+  doc.SetDesignerDefaults();
 
   FEditor = new TPqEdit(this);
   FEditor->resize(0, 0);

@@ -4,6 +4,7 @@
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
+#include "document/DataWindowLink.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 
@@ -99,6 +100,59 @@ TEST_F(LabelJobTest, ADocumentAndItsJobLetGoOfEachOtherWhicheverGoesFirst) {
     Job.MoveAllVisibleFrame(Link, 201, 5, 5);
   }
   EXPECT_EQ(Sheets.Job(), nullptr);
+}
+
+// The template a job makes for itself is a bare document: one unnamed page, selected, with what a
+// designed document starts with. Its page moves the window's page tab, but not while a file is
+// read or written, as it did while a hidden design surface held it.
+TEST(LabelJobTemplate, TheJobsOwnTemplateStartsAsADesignedLabelAndLeavesThePageTabAloneWhileReading) {
+  TTempProgramFolder folder;
+  TFakeMainForm main;
+  TLabelJob job;
+  TPqCustomReportPmm& templ = job.MakeTemplate(&main);
+  job.SetDocuments(nullptr, &templ);
+  EXPECT_EQ(job.TemplatePage(), templ.GetPages()->GetPage(0));
+  EXPECT_TRUE(templ.IsLabelTemplate());
+  EXPECT_EQ(templ.GetPages()->Count(), 1);
+  EXPECT_TRUE(templ.ShowVisible);
+  EXPECT_TRUE(templ.HasOption(proSelectedForefront));
+  EXPECT_EQ(templ.FromLabel, 1);
+  EXPECT_EQ(templ.FPrintSetup.Copies, 1);
+  EXPECT_EQ(&templ.FormLink(), &main);
+  EXPECT_EQ(main.PageTabs, std::vector<int>{0});
+
+  templ.GetPages()->Add(QString());
+  templ.Store->IsLoadSave = true;
+  templ.SetPageIndex(1);
+  EXPECT_EQ(main.PageTabs, std::vector<int>{0});
+  templ.Store->IsLoadSave = false;
+  templ.SetPageIndex(0);
+  EXPECT_EQ(main.PageTabs, (std::vector<int>{0, 0}));
+}
+
+// The documents of a job read the job's merge data, which a data window is built over; a document
+// handed a data window of its own reads that one, and a document of no job merges from its own.
+TEST(LabelJobSource, DocumentsReadTheirJobsMergeDataAndADocumentAloneItsOwn) {
+  TTempProgramFolder folder;
+  TLabelJob job;
+  TTestReport sheets, alone;
+  job.SetDocuments(&sheets, nullptr);
+  TDataWindowLink shown(&job.Source());
+  shown.Source().SetCell(0, 0, QStringLiteral("Name"));
+  TMergeCell cell;
+  ASSERT_TRUE(sheets.MergeSource().GetCell(0, 0, cell));
+  EXPECT_EQ(cell.DisplayText, QStringLiteral("Name"));
+
+  TDataWindowLink own;
+  sheets.SetDataWindow(&own);
+  EXPECT_EQ(&sheets.MergeSource(), &own.Source());
+  sheets.SetDataWindow(nullptr);
+  EXPECT_EQ(&sheets.MergeSource(), &job.Source());
+
+  EXPECT_FALSE(alone.MergeSource().GetCell(0, 0, cell));
+  EXPECT_EQ(&alone.MergeSource(), &alone.DataWindow().Source());
+  job.SetDocuments(nullptr, nullptr);
+  EXPECT_NE(&sheets.MergeSource(), &job.Source());
 }
 
 } // namespace

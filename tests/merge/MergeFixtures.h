@@ -19,8 +19,8 @@ struct TMergeDocument {
   TFakeMainForm Main;
   TTestReport Report;
   TTestReport Template;
-  // The plain data link the main window offers, and the merge data it holds.
-  TDataWindowLink Data;
+  // The plain data link the main window offers, over the merge data of the window's job.
+  TDataWindowLink Data{&Main.Job.Source()};
   TMergeSource& Sheet = Data.Source();
   TPqMergeEngine Engine{Report, Template};
 
