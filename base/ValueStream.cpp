@@ -209,7 +209,10 @@ void TPqReaderStream::ReadStrList(TStrings& AResultStrList, int32_t MaxLineChars
 }
 
 void TPqReaderStream::ReadFont(TFont& AResultFont) {
-  AResultFont.Name = ReadStringW(MaxNameChars);
+  // A document names few faces: a name equal to the one the font has keeps sharing that text
+  // rather than holding a copy of its own in every object.
+  QString name = ReadStringW(MaxNameChars);
+  if (name != AResultFont.Name) AResultFont.Name = std::move(name);
   // Beyond the largest size a font dialog offers, a size is damage; it would only slow painting.
   AResultFont.SetSize(std::clamp(ReadInteger(), -MaxFontPoints, MaxFontPoints));
   AResultFont.Charset = Byte(ReadInteger() & 0xFF);

@@ -30,7 +30,8 @@ TCollectionItemList::~TCollectionItemList() {
 
 void TCollectionItemList::Insert(int Index, std::unique_ptr<TCollectionItem> Item) {
   if (FCount == FCapacity) {
-    const int32_t capacity = FCapacity < 4 ? 4 : FCapacity * 2;
+    // Most collections hold one or two items (the text cells of an object): room for two first.
+    const int32_t capacity = FCapacity < 2 ? 2 : FCapacity * 2;
     auto** grown = new TCollectionItem*[capacity];
     std::copy(Slots(), Slots() + FCount, grown);
     if (FCapacity > 1) delete[] FMany;

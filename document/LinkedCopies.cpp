@@ -113,17 +113,17 @@ const TBoxCode BoxCodes[] = {
     {60,
      [](TF& S, TF& T) {
        T.Brush->Color = S.Brush->Color;
-       T.SetSelBrush(*S.SelBrush);
+       T.SetSelBrush(S.Rare().SelBrush);
      }},
     {61,
      [](TF& S, TF& T) {
        T.Brush->Color = S.Brush->Color;
-       T.SetSelBrush(*S.SelBrush);
+       T.SetSelBrush(S.Rare().SelBrush);
      }},
     {62,
      [](TF& S, TF& T) {
        T.Brush->Color = S.Brush->Color;
-       T.SetSelBrush(*S.SelBrush);
+       T.SetSelBrush(S.Rare().SelBrush);
      }},
     {71,
      [](TF& S, TF& T) {
@@ -205,7 +205,7 @@ const TBoxCode BoxCodes[] = {
      },
      crNoMove},
     {161, [](TF& S, TF& T) { T.SetLayText(S.LayText); }},
-    {163, [](TF& S, TF& T) { T.SetSelColor(S.SelColor); }},
+    {163, [](TF& S, TF& T) { T.SetSelColor(S.Rare().SelColor); }},
     {164,
      [](TF& S, TF& T) {
        T.SetTransparent(S.Transparent);

@@ -74,8 +74,8 @@ QPixmap HeaderPicture(bool Barcodes) {
 void ApplySerialAnswer(const TSerialSetupParam& P, TPqControl& Box) {
   Box.IsSerialNum = P.IsSerial;
   Box.IsSerialBarcode = P.IsBarcode;
-  Box.SerialHeader = P.StrHead;
-  Box.SerialTail = P.StrTail;
+  Box.SetSerialHeader(P.StrHead);
+  Box.SetSerialTail(P.StrTail);
   Box.SerialSNum = P.NumStart;
   Box.SerialENum = P.NumEnd;
   Box.SerialGab = int16_t(P.NumGab);

@@ -69,9 +69,8 @@ void FollowFrame(TdCustomFrame& O, const TdCustomFrame& T, bool AllLock) {
   if (!O.HasRestriction(crNoRotation)) O.SetAngle(T.GetAngle());
 
   O.Color = T.Color;
-  O.SelColor = T.SelColor;
   *O.Brush = *T.Brush;
-  *O.SelBrush = *T.SelBrush;
+  O.TakeSelectionLook(T);
   O.Transparent = T.Transparent;
   FollowPart(O.Shadow, T.Shadow);
   FollowPart(O.Gradient, T.Gradient);

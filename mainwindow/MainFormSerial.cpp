@@ -135,8 +135,8 @@ void TMainForm::ActInsert_InsSerialExecute() {
   in.Barcode = &*box->Barcode;
   in.IsSerial = box->IsSerialNum;
   in.IsBarcode = box->IsSerialBarcode;
-  in.StrHead = box->SerialHeader;
-  in.StrTail = box->SerialTail;
+  in.StrHead = box->GetSerialHeader();
+  in.StrTail = box->GetSerialTail();
   in.NumStart = box->SerialSNum;
   in.NumEnd = box->SerialENum;
   in.NumGab = box->SerialGab;

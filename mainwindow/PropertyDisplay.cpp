@@ -180,7 +180,7 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
         v.EndColor = f->Gradient->GetEndColor();
       } else {
         v.StartColor = f->GetColor();
-        v.EndColor = f->SelColor;
+        v.EndColor = f->Rare().SelColor;
       }
     } else if (f->Art.Made() && f->Art->GetVisible()) {
       v.StartColor = f->Art->Effect().FontEffect().Gradual().GetBeginColor();

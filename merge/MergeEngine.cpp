@@ -452,8 +452,7 @@ void TPqMergeEngine::FillCopy(TdCustomFrame& B, const TIndexLabelSize* stock, Td
   b->SetShadow(*T.Shadow);
   b->SetGradient(*T.Gradient);
   *b->Brush = *T.Brush;
-  *b->SelBrush = *T.SelBrush;
-  b->SelColor = T.SelColor;
+  b->TakeSelectionLook(T);
   // The copy draws like its template: transparency and text placement come with the look.
   b->Transparent = T.Transparent;
   b->AlHorzPos = T.AlHorzPos;

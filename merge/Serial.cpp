@@ -67,19 +67,19 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
 
   const QString name = NewOnlyName();
   const bool padded = !IsSNum || AType == 1;
-  const int maxLength = padded ? SerialMaxLength(S, E, gab) : AFrame.MaxLength;
+  const int maxLength = padded ? SerialMaxLength(S, E, gab) : AFrame.Rare().MaxLength;
   long long n = 0;
   TPqStore& store = *FReport.Store;
 
   auto fill = [&](TdCustomFrame& B, long long Ordinal) {
     B.SetOnlyName(name);
-    if (padded) B.MaxLength = maxLength;
+    if (padded) B.KeepRare(&TdCustomFrame::TFrameRare::MaxLength, int32_t(maxLength));
     if (IsSNum)
       B.IsSerialNum = true;
     else
       B.IsSerialBarcode = true;
-    B.SerialHeader = AFrame.SerialHeader;
-    B.SerialTail = AFrame.SerialTail;
+    B.SetSerialHeader(AFrame.GetSerialHeader());
+    B.SetSerialTail(AFrame.GetSerialTail());
     B.SerialSNum = AFrame.SerialSNum;
     B.SerialENum = AFrame.SerialENum;
     B.SerialGab = AFrame.SerialGab;
@@ -88,7 +88,7 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
     B.SerialNum = static_cast<Word>(Ordinal);
     B.SerialNumEqal = AType == 1;
     const long long v = gab * (Ordinal - 1) + S;
-    const QString text = SerialText(AFrame.SerialHeader, AFrame.SerialTail, v, maxLength, padded);
+    const QString text = SerialText(AFrame.GetSerialHeader(), AFrame.GetSerialTail(), v, maxLength, padded);
     if (IsSNum) {
       B.FirstTextCell()->SetText(text);
     } else {

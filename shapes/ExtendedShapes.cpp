@@ -102,11 +102,11 @@ TPointArray PetalRing(const TBlockDrawer& Drawer, int Count, int RingPercent) {
 TPetalEx::TPetalEx(TPqPage* AOwner) : TWHBlock(AOwner) {
   MakeDefaultName();
   Drawer->SetOriginalRect(TRect(0, 0, 100, 100));
-  ShapeCursor = true;
+  EditRare().ShapeCursor = true;
   SetWidth(100);
   SetHeight(100);
   Color = 0x00FFFF;
-  SelColor = 0x0000FF;
+  EditRare().SelColor = 0x0000FF;
   BackColor = 0x0000FF;
   InitParams(10, 70, 0, 0);
   UpdateShapeHandles();
@@ -143,7 +143,7 @@ void TPetalEx::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, 
 
 void TPetalEx::PaintDecoration(TCanvas& Canvas) {
   if (Transparent) return;
-  Canvas.Brush.Color = SelColor;
+  Canvas.Brush.Color = Rare().SelColor;
   Canvas.Polygon(BasePairs());
 }
 

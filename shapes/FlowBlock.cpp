@@ -13,7 +13,7 @@ TFlowBlock::TFlowBlock(TPqPage* AOwner) : TdCustomFrame(AOwner) {
   Shape = bsNoShape;
   SetAlHorzPos(tpqCenter);
   SetAlVertPos(tlCenter);
-  ShapeCursor = true;
+  EditRare().ShapeCursor = true;
   FirstTextCell()->SetBounds(0, 0, 100, 100);
 }
 

@@ -97,7 +97,7 @@ void TInputBlock::PlaceParamHandles() {
 TCommentBlock::TCommentBlock(TPqPage* AOwner) : TPBlock(AOwner) {
   MakeDefaultName();
   Color = 0xFFFF;
-  SelColor = 0xFFFF;
+  EditRare().SelColor = 0xFFFF;
   InitParams(0, 0, 75, 30);
   UpdateShapeHandles();
 }

@@ -32,7 +32,7 @@ void TCaptionBlock::SetUpCaption(int CaptionWidth) {
   Shape = bsRectangle;
   SetAlHorzPos(tpqCenter);
   SetAlVertPos(tlCenter);
-  ShapeCursor = true;
+  EditRare().ShapeCursor = true;
   TTextCell* caption = TextCells->Add();
   caption->SetBounds(0, 0, CaptionWidth, 20);
   FirstTextCell()->SetBounds(0, 20, 100, 180);

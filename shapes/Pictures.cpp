@@ -23,7 +23,7 @@ TRibbon::TRibbon(TPqPage* AOwner) : TShadedBlock(AOwner) {
   SetWidth(100);
   SetHeight(100);
   Color = 0xFF00FF;
-  SelColor = 0xFF00FF;
+  EditRare().SelColor = 0xFF00FF;
   BackColor = 0x800080;
 }
 

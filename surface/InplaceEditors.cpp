@@ -482,7 +482,7 @@ void TPqReportPmm::CloseEditor(bool AUpdate) {
       const bool linked = frame->LinkDB;
       if (linked) {
         // The merge sheet is the data window's; its cell is not written from here.
-      } else if (frame->FirstTextCell()->GetText().trimmed().isEmpty() && frame->Tag == 1 &&
+      } else if (frame->FirstTextCell()->GetText().trimmed().isEmpty() && frame->Rare().Tag == 1 &&
                  !HasPicture(frame)) {
         memo.FDControl = nullptr;
         memo.FCell = nullptr;
@@ -523,7 +523,7 @@ void TPqReportPmm::CloseRTFEditor(bool AUpdate) {
     if (rtf.FCell->GetText() != text) rtf.FCell->SetText(text);
     IsApplyedObj = HasLinkedCopy(obj);
     if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->LinkDB) {
-      if (frame->Tag == 5 && (plain.isEmpty() || IsPromptOrMarker(plain) || text.isEmpty())) {
+      if (frame->Rare().Tag == 5 && (plain.isEmpty() || IsPromptOrMarker(plain) || text.isEmpty())) {
         rtf.FDControl = nullptr;
         rtf.FCell = nullptr;
         FRTFInfo.Cell = nullptr;

@@ -209,6 +209,33 @@ void WrapFrameLines(QStringList& Lines, int Width, const std::function<int(const
 
 // ---- construction --------------------------------------------------------------------------------
 
+TdCustomFrame::TFrameRare::TFrameRare() {
+  SelBrush.Color = 0;
+  SelBrush.Style = bsClear;
+}
+
+const TdCustomFrame::TFrameRare& TdCustomFrame::Rare() const {
+  static const TFrameRare defaults;
+  return FRare ? *FRare : defaults;
+}
+
+TdCustomFrame::TFrameRare& TdCustomFrame::EditRare() {
+  if (!FRare) FRare = std::make_unique<TFrameRare>();
+  return *FRare;
+}
+
+void TdCustomFrame::ReadSelBrush(TPqReaderStream& Reader) {
+  if (FRare) {
+    Reader.ReadBrush(FRare->SelBrush);
+    return;
+  }
+  TFrameRare fresh;
+  Reader.ReadBrush(fresh.SelBrush);
+  const TBrush& d = Rare().SelBrush;
+  if (fresh.SelBrush.GetBitmap() || fresh.SelBrush.Color != d.Color || fresh.SelBrush.Style != d.Style)
+    EditRare().SelBrush = fresh.SelBrush;
+}
+
 TdCustomFrame::TdCustomFrame(TObjectPage* AOwner) : TPqControl(AOwner) {
   FOwner = AOwner;
   Left = Right = Top = Bottom = 0;
@@ -227,12 +254,9 @@ TdCustomFrame::TdCustomFrame(TObjectPage* AOwner) : TPqControl(AOwner) {
   MakeDefaultName();
   Brush->Color = 0;
   Brush->Style = bsClear;
-  SelBrush->Color = 0;
-  SelBrush->Style = bsClear;
   Pen->Style = psSolid;
   Pen->Color = 0;
   Color = 0xFFFFFF;
-  SelColor = 0xFFFFFF;
   WordWrap = true;
   Frame->SetColor(main.LineColor());
   Frame->SetStyle(ffsSolid);
@@ -241,7 +265,6 @@ TdCustomFrame::TdCustomFrame(TObjectPage* AOwner) : TPqControl(AOwner) {
   Shape = bsNoShape;
   Upturn = false;
   Restrictions = 0;
-  MinHeight = MinWidth = 5;
   // A record being read brings its own cells.
   if (!TOnlyNameReadScope::Active()) TextCells->Add()->SetBounds(0, 0, 100, 100);
   SetWidth(50);
@@ -335,7 +358,8 @@ TFrameRecordBlock TdCustomFrame::MakeRecordBlock(TBlockForm Form) const {
   b.Bottom = frame ? Bottom : Top + Height;
   b.Width = Width;
   b.Height = Height;
-  b.ShapeCursor = ShapeCursor;
+  const TFrameRare& rare = Rare();
+  b.ShapeCursor = rare.ShapeCursor;
   b.ClipText = ClipText;
   b.Shape = Shape;
   b.Restrictions = Restrictions;
@@ -348,7 +372,7 @@ TFrameRecordBlock TdCustomFrame::MakeRecordBlock(TBlockForm Form) const {
   b.Angle = Angle;
   b.WordWrap = WordWrap;
   if (frame) {
-    b.SelColor = SelColor;
+    b.SelColor = rare.SelColor;
     b.LinkDB = LinkDB;
     b.DBCol = DBCol;
     b.DBRow = DBRow;
@@ -368,10 +392,10 @@ TFrameRecordBlock TdCustomFrame::MakeRecordBlock(TBlockForm Form) const {
   }
   b.IndexLeft = IndexLeft;
   b.IndexTop = IndexTop;
-  b.ReadOnly = ReadOnly;
+  b.ReadOnly = rare.ReadOnly;
   b.Visible = Visible;
   b.Transparent = Transparent;
-  b.MaxLength = MaxLength;
+  b.MaxLength = rare.MaxLength;
   b.SaveDataInfo = report ? report->SaveDataInfo : false;
   return b;
 }
@@ -385,7 +409,7 @@ void TdCustomFrame::TakeRecordBlock(const TFrameRecordBlock& b, TBlockForm Form)
   BoundStoredGeometry();
   Right = frame ? b.Right : Left + Width;
   Bottom = frame ? b.Bottom : Top + Height;
-  ShapeCursor = b.ShapeCursor != 0;
+  KeepRare(&TFrameRare::ShapeCursor, b.ShapeCursor != 0);
   ClipText = b.ClipText != 0;
   if (frame) {
     Shape = EnumOr(b.Shape, bsNoShape, bsDiamond, bsNoShape);
@@ -403,7 +427,7 @@ void TdCustomFrame::TakeRecordBlock(const TFrameRecordBlock& b, TBlockForm Form)
   Angle = BoundAngle(b.Angle);
   WordWrap = b.WordWrap != 0;
   if (frame) {
-    SelColor = b.SelColor;
+    KeepRare(&TFrameRare::SelColor, TColor(b.SelColor));
     LinkDB = b.LinkDB != 0;
     DBCol = b.DBCol;
     DBRow = b.DBRow;
@@ -423,10 +447,10 @@ void TdCustomFrame::TakeRecordBlock(const TFrameRecordBlock& b, TBlockForm Form)
   }
   IndexLeft = b.IndexLeft;
   IndexTop = b.IndexTop;
-  ReadOnly = b.ReadOnly != 0;
+  KeepRare(&TFrameRare::ReadOnly, b.ReadOnly != 0);
   Visible = b.Visible != 0;
   Transparent = b.Transparent != 0;
-  MaxLength = b.MaxLength;
+  KeepRare(&TFrameRare::MaxLength, int32_t(b.MaxLength));
   BoundStoredGeometry();
   if (!frame) return;
   if (Right <= Left) Right = Left + 5;
@@ -442,11 +466,11 @@ void TdCustomFrame::TakeRecordBlock(const TFrameRecordBlock& b, TBlockForm Form)
 void TdCustomFrame::WriteWholeRecord(TPqWriterStream& Writer) {
   Writer.WriteRecord(MakeRecordBlock(TBlockForm::Frame));
 
-  Writer.WriteString(SerialHeader);
-  Writer.WriteString(SerialTail);
-  Writer.WriteInteger(Tag);
+  Writer.WriteString(GetSerialHeader());
+  Writer.WriteString(GetSerialTail());
+  Writer.WriteInteger(Rare().Tag);
   Writer.WriteBrush(*Brush);
-  Writer.WriteBrush(*SelBrush);
+  Writer.WriteBrush(Rare().SelBrush);
   Writer.WriteInteger(Reserve);
   Writer.WriteString(InnerText);
   Writer.WriteString(Text);
@@ -574,11 +598,11 @@ void TdCustomFrame::BoundStoredGeometry() {
 void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
   TakeRecordBlock(Reader.ReadRecord<TFrameRecordBlock>(), TBlockForm::Frame);
 
-  SerialHeader = Reader.ReadStringW(MaxNameChars);
-  SerialTail = Reader.ReadStringW(MaxNameChars);
-  Tag = Reader.ReadInteger();
+  SetSerialHeader(Reader.ReadStringW(MaxNameChars));
+  SetSerialTail(Reader.ReadStringW(MaxNameChars));
+  KeepRare(&TFrameRare::Tag, int32_t(Reader.ReadInteger()));
   Reader.ReadBrush(*Brush);
-  Reader.ReadBrush(*SelBrush);
+  ReadSelBrush(Reader);
   Reserve = EnumOr(Reader.ReadInteger(), srNone, srFitText, srNone);
   InnerText = Reader.ReadStringW();
   Text = Reader.ReadStringW();
@@ -729,7 +753,7 @@ void TdCustomFrame::Assign(const TPersistent* Source) {
   if (src && src != this) {
     RecordChange(0, [this, src] {
       Color = src->Color;
-      SelColor = src->SelColor;
+      KeepRare(&TFrameRare::SelColor, src->Rare().SelColor);
       ParentColor = src->ParentColor;
       Options = src->Options;
       AlHorzPos = src->AlHorzPos;
@@ -759,13 +783,13 @@ void TdCustomFrame::Assign(const TPersistent* Source) {
       Shadow->Assign(src->Shadow.get());
       Gradient->Assign(src->Gradient.get());
       *Brush = *src->Brush;
-      *SelBrush = *src->SelBrush;
+      if (FRare || src->FRare) EditRare().SelBrush = src->Rare().SelBrush;
       *Font = *src->Font;
       TextCells->SetALineGab(src->TextCells->GetALineGab());
-      ReadOnly = src->ReadOnly;
+      KeepRare(&TFrameRare::ReadOnly, src->Rare().ReadOnly);
       Visible = src->Visible;
       Transparent = src->Transparent;
-      MaxLength = src->MaxLength;
+      KeepRare(&TFrameRare::MaxLength, src->Rare().MaxLength);
       InnerText = src->InnerText;
       Text = src->Text;
       OnlyName = src->OnlyName;
@@ -996,7 +1020,7 @@ void TdCustomFrame::UpdateBlockHandles() {
 
 void TdCustomFrame::AngleApplied() {
   TPqControl::AngleApplied();
-  FHandleAngle = Angle;
+  KeepRare(&TFrameRare::HandleAngle, Angle);
   TStretchHandles* made = Handles.Peek();
   if (!made) return;
   for (int i = 0; i < made->Count(); ++i) {
@@ -1012,7 +1036,7 @@ void TdCustomFrame::WriteBlockHandles(TPqWriterStream& Writer) {
   }
   Writer.WriteInteger(StandardHandleCount);
   for (const THandleDef& d : StandardHandles) {
-    const TCursor cursor = d.Data >= 1 && d.Data <= 8 ? TurnedCursor(d.Data, FHandleAngle) : d.Cursor;
+    const TCursor cursor = d.Data >= 1 && d.Data <= 8 ? TurnedCursor(d.Data, Rare().HandleAngle) : d.Cursor;
     TStretchHandles::WriteHandleRecord(Writer, this, d.X, d.Y, cursor, d.Data, d.Style, true);
   }
 }

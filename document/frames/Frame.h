@@ -133,7 +133,7 @@ public:
   void SetOnlyName(const QString& Value) override { OnlyName = Value; }
   void SetIndexLeft(int Value) override { IndexLeft = Value; }
   void SetIndexTop(int Value) override { IndexTop = Value; }
-  virtual void SetTag(int Value) { Tag = Value; }
+  virtual void SetTag(int Value) { KeepRare(&TFrameRare::Tag, int32_t(Value)); }
 
   int FrameLeft() const override { return Left; }
   int FrameTop() const override { return Top; }
@@ -150,8 +150,8 @@ public:
   int GetHeight() override { return Height; }
   int GetRight() const override { return Left + Width; }
   int GetBottom() const override { return Top + Height; }
-  void SetMinWidth(int Value) { MinWidth = Value < 5 ? 5 : Value; }
-  void SetMinHeight(int Value) { MinHeight = Value < 5 ? 5 : Value; }
+  void SetMinWidth(int Value) { KeepRare(&TFrameRare::MinWidth, Value < 5 ? 5 : Value); }
+  void SetMinHeight(int Value) { KeepRare(&TFrameRare::MinHeight, Value < 5 ? 5 : Value); }
   TRect ControlRect() override { return GetBoundsRect(); }
   // A text cell's rectangle is given in the frame's 100 x 100 square and follows the frame.
   TRect CellToSurfaceRect(const TRect& CellRect) const override;
@@ -290,6 +290,41 @@ public:
   // so the frames share it rather than each keeping a copy.
   static inline TPoint MovePt;
 
+  // ---- rarely set fields ----
+  // What few frames set away from its default: the selection colour and brush, the size limits,
+  // the text limit, the read-only flag, the tag and the shape cursor. A frame holds them in one
+  // part made when the first of them changes, so that the many plain frames of a document do not
+  // carry them. Readers, writers and painters read them through Rare(), which makes nothing.
+  struct TFrameRare {
+    TFrameRare();
+    TBrush SelBrush;
+    TColor SelColor = 0xFFFFFF;
+    int MinWidth = 5;
+    int MinHeight = 5;
+    int32_t MaxLength = 0;
+    int32_t Tag = 0;
+    // The angle the handle cursors were last turned to.
+    double HandleAngle = 0;
+    bool ShapeCursor = false;
+    bool IsKeyEsc = false;
+    bool ReadOnly = false;
+  };
+  const TFrameRare& Rare() const;
+  TFrameRare& EditRare();
+  // The selection colour and brush of Source, as plain fields (no undo step, no redraw).
+  void TakeSelectionLook(const TdCustomFrame& Source) {
+    if (!FRare && !Source.FRare) return;
+    EditRare().SelColor = Source.Rare().SelColor;
+    FRare->SelBrush = Source.Rare().SelBrush;
+  }
+  // Sets one rare field, making the part only for a value other than the default.
+  template <class T> void KeepRare(T TFrameRare::*Field, const T& Value) {
+    if (FRare)
+      FRare.get()->*Field = Value;
+    else if (!(Value == Rare().*Field))
+      EditRare().*Field = Value;
+  }
+
   // ---- fields ----
   // Grouped by size: a document holds tens of thousands of frames, and padding between
   // mixed sizes would cost each of them.
@@ -302,29 +337,20 @@ public:
   TPartOnDemand<TArt, TdCustomFrame, &MakePart<TArt>> Art{this};
   TPartInside<TPen> Pen;
   TPartInside<TBrush> Brush;
-  TPartInside<TBrush> SelBrush;
   TRareString IndexName;
-  int MinWidth = 5;
-  int MinHeight = 5;
   int32_t Left = 0;
   int32_t Right = 0; // stored edge only; geometry uses Left + Width
   int32_t Height = 0;
   int32_t Width = 0;
   int32_t Top = 0;
   int32_t Bottom = 0; // stored edge only
-  TColor SelColor = 0xFFFFFF;
   TColor Color = 0xFFFFFF;
-  int32_t MaxLength = 0;
-  int32_t Tag = 0;
-  bool ShapeCursor = false;
   bool ClipText = false;
   TPqImageAlign PictureAlign = piaNone;
-  bool IsKeyEsc = false;
   TBlockShape Shape = bsNoShape;
   bool Transparent = false;
   bool ParentColor = true;
   TPqReportFrameOptions Options = AllFrameOptions;
-  bool ReadOnly = false;
   bool Visible = true;
   bool LayText = false;
   bool FitText = false;
@@ -347,6 +373,8 @@ protected:
   enum class TBlockForm { Frame, Polygon };
   TFrameRecordBlock MakeRecordBlock(TBlockForm Form) const;
   void TakeRecordBlock(const TFrameRecordBlock& B, TBlockForm Form);
+  // The selection brush of a record, read without making the rare part for a default one.
+  void ReadSelBrush(TPqReaderStream& Reader);
   // The end of the whole record that the polygon shares: picture, border, shadow, gradient,
   // barcode and art text, then the handles and the text cells.
   void WriteRecordTail(TPqWriterStream& Writer);
@@ -372,7 +400,7 @@ protected:
   // The nine standard handles (eight sizing grips, one turning grip) with the cursors of
   // CursorAngle, put into Part in place of handles with the same data.
   static void PlaceStandardHandles(TStretchHandles& Part, double CursorAngle);
-  void HandlesMade(TStretchHandles& Part) override { PlaceStandardHandles(Part, FHandleAngle); }
+  void HandlesMade(TStretchHandles& Part) override { PlaceStandardHandles(Part, Rare().HandleAngle); }
   // The handles as the record stores them: the standard set is written without being made.
   void WriteBlockHandles(TPqWriterStream& Writer);
   // A stored standard set is not kept; any other set is read as it stands.
@@ -381,6 +409,5 @@ protected:
   bool FAutoSize = false;
   bool FCenter = false;
   TObjectPage* FOwner = nullptr;
-  // The angle the handle cursors were last turned to.
-  double FHandleAngle = 0;
+  std::unique_ptr<TFrameRare> FRare;
 };

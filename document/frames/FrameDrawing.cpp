@@ -102,7 +102,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
   if (!transparent) {
     TCanvasObjectsSaver saver(Canvas);
     Canvas.Brush.Style = bsSolid;
-    Canvas.Brush.Color = selectedLook ? SelColor : fill;
+    Canvas.Brush.Color = selectedLook ? Rare().SelColor : fill;
     Canvas.Pen = *Pen;
     Canvas.Pen.Color = 0xFFFFFF;
     DrawShape(Canvas, R, ocFill, Angle);
@@ -148,7 +148,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
     int w = printing ? Round(zoom / 100.0 * Frame->GetWidth() * Context.Adjust.ScaleY)
                      : ZoomByPercent(Frame->GetWidth(), zoom);
     Canvas.Pen.Width = w < 1 ? 1 : w;
-    Canvas.Brush = selectedLook ? *SelBrush : *Brush;
+    Canvas.Brush = selectedLook ? Rare().SelBrush : *Brush;
     DrawShape(Canvas, R, ocBorder, Angle);
   }
   if (IsZipBar && !(GetSelected() && report && report->InplaceMemo && report->InplaceMemo->Showing)) {
@@ -331,7 +331,7 @@ void TdCustomFrame::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAn
     DrawShape(Canvas, R, ocDrag, AAngle);
   } else {
     LoadDrawer(R, AAngle, &Canvas);
-    if (ShapeCursor)
+    if (Rare().ShapeCursor)
       PaintOutline(Canvas, R, ocDrag, AAngle);
     else
       Drawer->DrawRotRect(R.Left, R.Top, R.Right, R.Bottom);

@@ -60,8 +60,8 @@ void TdCustomFrame::SetOptions(TPqReportFrameOptions Value) {
 }
 
 void TdCustomFrame::SetReadOnly(bool Value) {
-  if (Value == ReadOnly) return;
-  RecordChange(0, [this, Value] { ReadOnly = Value; });
+  if (Value == Rare().ReadOnly) return;
+  RecordChange(0, [this, Value] { EditRare().ReadOnly = Value; });
 }
 
 void TdCustomFrame::SetVisible(bool Value) {
@@ -96,8 +96,8 @@ void TdCustomFrame::SetParentColor(bool Value) {
 }
 
 void TdCustomFrame::SetMaxLength(int Value) {
-  if (Value == MaxLength) return;
-  RecordChange(0, [this, Value] { MaxLength = Value; });
+  if (Value == Rare().MaxLength) return;
+  RecordChange(0, [this, Value] { EditRare().MaxLength = Value; });
 }
 
 void TdCustomFrame::SetLayText(bool Value) {
@@ -136,8 +136,8 @@ void TdCustomFrame::SetColor(TColor Value) {
 }
 
 void TdCustomFrame::SetSelColor(TColor Value) {
-  if (Value == SelColor) return;
-  SelColor = Value;
+  if (Value == Rare().SelColor) return;
+  EditRare().SelColor = Value;
   Redraw();
 }
 
@@ -160,7 +160,7 @@ void TdCustomFrame::SetBrush(const TBrush& Value) {
 }
 
 void TdCustomFrame::SetSelBrush(const TBrush& Value) {
-  *SelBrush = Value;
+  EditRare().SelBrush = Value;
   StyleChanged();
 }
 
@@ -183,13 +183,13 @@ void TdCustomFrame::SelectedStateChanged() {
 void TdCustomFrame::KeyDown(Word& Key, TShiftState Shift) {
   if (Shift == ssShift) return;
   if (Key != VK_ESCAPE || !GetSelected()) return;
-  IsKeyEsc = true;
+  EditRare().IsKeyEsc = true;
   // The drag cursor is the surface's, not this frame's: put it back even when the release fails.
   struct TEnd {
     TdCustomFrame* F;
     ~TEnd() {
       if (TDocumentServices* report = F->GetDocument()) report->ResetCursor();
-      F->IsKeyEsc = false;
+      F->EditRare().IsKeyEsc = false;
     }
   } end{this};
   MouseUp(mbLeft, 0, MovePt);
@@ -230,7 +230,7 @@ void TdCustomFrame::ShowEditor() {
   r.Left += 1;
   r.Top += 1;
   param.DisplayRect = r;
-  param.MaxLength = MaxLength;
+  param.MaxLength = Rare().MaxLength;
   report->ShowEditor(param);
 }
 

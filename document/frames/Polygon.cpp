@@ -79,7 +79,7 @@ TCustomPolygonBlock::TCustomPolygonBlock(TObjectPage* AOwner) : TdCustomFrame(AO
   SetAlHorzPos(tpqCenter);
   SetAlVertPos(tlCenter);
   InsertStyle = isDraw;
-  ShapeCursor = true;
+  EditRare().ShapeCursor = true;
   FirstTextCell()->SetBounds(0, 0, 100, 100);
   MakeDefaultName();
 }
@@ -321,9 +321,9 @@ void TCustomPolygonBlock::WriteWholeRecord(TPqWriterStream& Writer) {
   const TFrameRecordBlock b = MakeRecordBlock(TBlockForm::Polygon);
   Writer.WriteRecord(b);
 
-  Writer.WriteInteger(Tag);
+  Writer.WriteInteger(Rare().Tag);
   Writer.WriteBrush(*Brush);
-  Writer.WriteBrush(*SelBrush);
+  Writer.WriteBrush(Rare().SelBrush);
   Writer.WriteInteger(Reserve);
   Writer.WriteString(InnerText);
   if (b.SaveDataInfo) Writer.WriteString(Text);
@@ -339,9 +339,9 @@ void TCustomPolygonBlock::LoadFromStream(TPqReaderStream& Reader, int /*Number*/
   const auto b = Reader.ReadRecord<TFrameRecordBlock>();
   TakeRecordBlock(b, TBlockForm::Polygon);
 
-  Tag = Reader.ReadInteger();
+  KeepRare(&TFrameRare::Tag, int32_t(Reader.ReadInteger()));
   Reader.ReadBrush(*Brush);
-  Reader.ReadBrush(*SelBrush);
+  ReadSelBrush(Reader);
   Reserve = EnumOr(Reader.ReadInteger(), srNone, srFitText, srNone);
   const bool newForm = TextCellsNewForm(this);
   InnerText = newForm ? Reader.ReadStringW() : Reader.ReadString();

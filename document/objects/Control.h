@@ -290,8 +290,10 @@ public:
   void SetIsSerialNum(bool Value) { IsSerialNum = Value; }
   void SetIsSerialBarcode(bool Value) { IsSerialBarcode = Value; }
   void SetSerialNum(Word Value) { SerialNum = Value; }
-  void SetSerialHeader(const QString& Value) { SerialHeader = Value; }
-  void SetSerialTail(const QString& Value) { SerialTail = Value; }
+  const QString& GetSerialHeader() const { return FSerialTexts ? FSerialTexts->Header : NoSerialText(); }
+  const QString& GetSerialTail() const { return FSerialTexts ? FSerialTexts->Tail : NoSerialText(); }
+  void SetSerialHeader(const QString& Value) { SetSerialText(&TSerialTexts::Header, Value); }
+  void SetSerialTail(const QString& Value) { SetSerialText(&TSerialTexts::Tail, Value); }
   void SetSerialSNum(int32_t Value) { SerialSNum = Value; }
   void SetSerialENum(int32_t Value) { SerialENum = Value; }
   void SetSerialGab(int16_t Value) { SerialGab = Value; }
@@ -332,8 +334,12 @@ public:
   // Font (the object font) is the inherited member.
   // Made when the object is first drawn or measured.
   TPartOnDemand<TBlockDrawer, TPqControl, &MakeDrawer> Drawer{this};
-  TRareString SerialHeader;
-  TRareString SerialTail;
+  // The texts around a serial number, held together and only by the objects that have one.
+  struct TSerialTexts {
+    QString Header;
+    QString Tail;
+  };
+  std::unique_ptr<TSerialTexts> FSerialTexts;
   // Only lines and the objects lines attach to have link points; the rest never make them.
   TPartOnDemand<TLinkPoints, TPqControl, &MakeLinkPoints> LinkPoints{this};
   TPartOnDemand<TLinkSide, TPqControl, &MakeLinkSide> LinkSide{this};
@@ -345,6 +351,19 @@ protected:
   double Angle = 0;
 
 protected:
+  static const QString& NoSerialText() {
+    static const QString none;
+    return none;
+  }
+  void SetSerialText(QString TSerialTexts::*Field, const QString& Value) {
+    if (!FSerialTexts) {
+      if (Value.isEmpty()) return;
+      FSerialTexts = std::make_unique<TSerialTexts>();
+    }
+    FSerialTexts.get()->*Field = Value;
+    if (FSerialTexts->Header.isEmpty() && FSerialTexts->Tail.isEmpty()) FSerialTexts.reset();
+  }
+
   // An operation the object kind must supply was called on a kind that does not.
   [[noreturn]] void AbstractError(const char* Operation) const;
 };

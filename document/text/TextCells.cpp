@@ -63,7 +63,15 @@ bool TextCellsNewForm(const TTextOwner* Owner) {
 // ---------------------------------------------------------------- cell
 
 TTextCell::TTextCell(TCollection* Collection) : TCollectionItem(Collection) {
-  if (TTextOwner* owner = GetOwnerCompo()) FAngle = owner->GetAngle();
+  if (TTextOwner* owner = GetOwnerCompo()) KeepAngle(owner->GetAngle());
+}
+
+void TTextCell::KeepAngle(double Value) {
+  // A negative zero is kept as well: the record writes the angle back bit for bit.
+  if (FRare)
+    FRare->Angle = Value;
+  else if (Value != 0 || std::signbit(Value))
+    Rare().Angle = Value;
 }
 
 const TFont& TTextCell::SharedFont() const {
@@ -75,11 +83,11 @@ const TFont& TTextCell::SharedFont() const {
 void TTextCell::KeepFont(const TFont& Value) {
   // Every field counts here, also those no record stores: a shared font must be the very same.
   if ((FDControlFont || !GetOwnerCompo()) && Value == SharedFont()) {
-    FOwnFont.reset();
-  } else if (FOwnFont) {
-    *FOwnFont = Value;
+    if (FRare) FRare->OwnFont.reset();
+  } else if (FRare && FRare->OwnFont) {
+    *FRare->OwnFont = Value;
   } else {
-    FOwnFont = std::make_unique<TFont>(Value);
+    Rare().OwnFont = std::make_unique<TFont>(Value);
   }
 }
 
@@ -104,14 +112,14 @@ void TTextCell::Assign(const TPersistent* Source) {
   // Copying the font is a change of the cell's font: the copy stops following its own object.
   FDControlFont = false;
   KeepFont(other->GetFont());
-  SetAngle(other->FAngle);
+  SetAngle(other->GetAngle());
   SetDControlAngle(other->FDControlAngle);
   Changed(false);
 }
 
 void TTextCell::SetAngle(double Value) {
-  if (FAngle == Value) return;
-  FAngle = Value;
+  if (GetAngle() == Value) return;
+  KeepAngle(Value);
   FDControlAngle = false;
   Changed(false);
 }
@@ -119,7 +127,7 @@ void TTextCell::SetAngle(double Value) {
 void TTextCell::SetDControlAngle(bool Value) {
   if (FDControlAngle == Value) return;
   FDControlAngle = Value;
-  if (!Value && OwnerLoading(GetOwnerCompo())) FAngle = 0;
+  if (!Value && OwnerLoading(GetOwnerCompo()) && FRare) FRare->Angle = 0;
   if (FDControlAngle) ObjectAngleChanged();
 }
 
@@ -133,7 +141,8 @@ void TTextCell::SetFont(const TFont& Value) {
 void TTextCell::SetDControlFont(bool Value) {
   if (FDControlFont == Value) return;
   // A cell that stops following keeps the font it has.
-  if (!Value && !FOwnFont && GetOwnerCompo()) FOwnFont = std::make_unique<TFont>(GetFont());
+  if (!Value && !(FRare && FRare->OwnFont) && GetOwnerCompo())
+    Rare().OwnFont = std::make_unique<TFont>(GetFont());
   FDControlFont = Value;
   if (FDControlFont) ObjectFontChanged();
 }
@@ -149,7 +158,7 @@ void TTextCell::ObjectFontChanged() {
   TTextOwner* owner = GetOwnerCompo();
   if (!owner || !FDControlFont) return;
   const bool differs = !SameFont(GetFont(), owner->OwnerFont());
-  FOwnFont.reset();
+  if (FRare) FRare->OwnFont.reset();
   if (differs) Changed(false);
 }
 
@@ -230,7 +239,7 @@ void TTextCell::WriteData(TPqWriterStream& Writer) {
   TCellBlock b{};
   b.WordWrap = FWordWrap;
   b.Clip = FClip;
-  b.Angle = FAngle;
+  b.Angle = GetAngle();
   b.Height = FHeight;
   b.Top = FTop;
   b.Left = FLeft;
@@ -250,7 +259,7 @@ void TTextCell::ReadData(TPqReaderStream& Reader) {
   FWordWrap = b.WordWrap != 0;
   FClip = b.Clip != 0;
   // A damaged angle would poison every later computation with it.
-  FAngle = std::isfinite(b.Angle) ? b.Angle : 0;
+  KeepAngle(std::isfinite(b.Angle) ? b.Angle : 0);
   FHeight = b.Height;
   FTop = b.Top;
   FLeft = b.Left;
@@ -281,94 +290,101 @@ void TTextCells::Update(TCollectionItem*) {
 }
 
 void TTextCells::SetALineGab(float Value) {
-  FALineGab = Value;
+  Keep3D(&T3D::ALineGab, Value);
   if (TTextCell* c = First()) c->SetALineGab(Value);
   Changed();
 }
 
 void TTextCells::SetAngle2(double Value) {
-  fAngle2 = Value;
+  Keep3D(&T3D::Angle2, Value);
   if (TTextCell* c = First()) c->SetAngle2(Value);
   Changed();
 }
 
 void TTextCells::SetDWidth(float Value) {
-  if (fDWidth == Value) return;
-  fDWidth = Value;
+  if (GetDWidth() == Value) return;
+  Keep3D(&T3D::DWidth, Value);
   if (TTextCell* c = First()) c->SetDWidth(Value);
   Changed();
 }
 
 void TTextCells::SetTBColor(TColor Value) {
-  fTBColor = Value;
+  Keep3D(&T3D::TBColor, Value);
   if (TTextCell* c = First()) c->SetTBColor(Value);
   Changed();
 }
 
 void TTextCells::SetTEColor(TColor Value) {
-  fTEColor = Value;
+  Keep3D(&T3D::TEColor, Value);
   if (TTextCell* c = First()) c->SetTEColor(Value);
   Changed();
 }
 
 void TTextCells::SetTVisible(bool Value) {
-  FTVisible = Value;
+  Keep3D(&T3D::TVisible, Value);
   if (TTextCell* c = First()) c->SetTVisible(Value);
   Changed();
 }
 
 void TTextCells::SetACharGab(float Value) {
-  FACharGab = Value;
+  Keep3D(&T3D::ACharGab, Value);
   Changed();
 }
 
 void TTextCells::SetEqualHoriz(bool Value) {
-  FEqualHoriz = Value;
+  Keep3D(&T3D::EqualHoriz, Value);
   Changed();
 }
 
 void TTextCells::SetEqualVert(bool Value) {
-  FEqualVert = Value;
+  Keep3D(&T3D::EqualVert, Value);
   Changed();
 }
 
 void TTextCells::SetCharScale(int16_t Value) {
-  FCharScale = Value;
+  Keep3D(&T3D::CharScale, Value);
   Changed();
 }
 
 void TTextCells::SetCharLeftStart(Byte Value) {
-  FCharLeftStart = Value;
+  Keep3D(&T3D::CharLeftStart, Value);
   Changed();
 }
 
 void TTextCells::SetCharTopStart(Byte Value) {
-  FCharTopStart = Value;
+  Keep3D(&T3D::CharTopStart, Value);
   Changed();
 }
 
+const TTextCells::T3D& TTextCells::ThreeD() const {
+  static const T3D defaults;
+  return F3D ? *F3D : defaults;
+}
+
 TTextCells3DBlock TTextCells::Get3DBlock() const {
-  return TTextCells3DBlock{fAngle2, fDWidth, fTBColor, fTEColor};
+  const T3D& d = ThreeD();
+  return TTextCells3DBlock{d.Angle2, d.DWidth, d.TBColor, d.TEColor};
 }
 
 void TTextCells::Set3DBlock(const TTextCells3DBlock& Block) {
-  fAngle2 = std::isfinite(Block.Angle2) ? Block.Angle2 : 45.0;
-  fDWidth = std::isfinite(Block.DWidth) ? Block.DWidth : 10.0f;
-  fTBColor = Block.TBColor;
-  fTEColor = Block.TEColor;
+  Keep3D(&T3D::Angle2, std::isfinite(Block.Angle2) ? Block.Angle2 : 45.0);
+  Keep3D(&T3D::DWidth, std::isfinite(Block.DWidth) ? Block.DWidth : 10.0f);
+  Keep3D(&T3D::TBColor, TColor(Block.TBColor));
+  Keep3D(&T3D::TEColor, TColor(Block.TEColor));
 }
 
 void TTextCells::WriteData(TPqWriterStream& Writer) {
-  Writer.WriteBoolean(FTVisible);
-  if (FTVisible) Writer.WriteRecord(Get3DBlock());
-  Writer.WriteFloat(FALineGab);
-  Writer.WriteFloat(FACharGab);
-  Writer.WriteBoolean(FEqualHoriz);
-  Writer.WriteBoolean(FEqualVert);
-  Writer.WriteBoolean(FChangeCharScale);
-  Writer.WriteInteger(FCharScale);
-  Writer.WriteByte(FCharLeftStart);
-  Writer.WriteByte(FCharTopStart);
+  Writer.WriteBoolean(GetTVisible());
+  if (GetTVisible()) Writer.WriteRecord(Get3DBlock());
+  const T3D& s = ThreeD();
+  Writer.WriteFloat(s.ALineGab);
+  Writer.WriteFloat(s.ACharGab);
+  Writer.WriteBoolean(s.EqualHoriz);
+  Writer.WriteBoolean(s.EqualVert);
+  Writer.WriteBoolean(s.ChangeCharScale);
+  Writer.WriteInteger(s.CharScale);
+  Writer.WriteByte(s.CharLeftStart);
+  Writer.WriteByte(s.CharTopStart);
   Writer.WriteInteger(Count());
   for (int i = 0; i < Count(); ++i)
     Items(i)->WriteData(Writer);
@@ -376,19 +392,19 @@ void TTextCells::WriteData(TPqWriterStream& Writer) {
 
 void TTextCells::ReadData(TPqReaderStream& Reader) {
   const bool visible = Reader.ReadBoolean();
-  FTVisible = visible;
+  Keep3D(&T3D::TVisible, visible);
   if (visible) Set3DBlock(Reader.ReadRecord<TTextCells3DBlock>());
-  FALineGab = float(Reader.ReadFloat());
+  Keep3D(&T3D::ALineGab, float(Reader.ReadFloat()));
   if (TextCellsNewForm(FDControl)) {
-    FACharGab = float(Reader.ReadFloat());
-    FEqualHoriz = Reader.ReadBoolean();
-    FEqualVert = Reader.ReadBoolean();
-    FChangeCharScale = Reader.ReadBoolean();
-    FCharScale = int16_t(Reader.ReadInteger());
-    FCharLeftStart = Reader.ReadByte();
-    FCharTopStart = Reader.ReadByte();
+    Keep3D(&T3D::ACharGab, float(Reader.ReadFloat()));
+    Keep3D(&T3D::EqualHoriz, Reader.ReadBoolean());
+    Keep3D(&T3D::EqualVert, Reader.ReadBoolean());
+    Keep3D(&T3D::ChangeCharScale, Reader.ReadBoolean());
+    Keep3D(&T3D::CharScale, int16_t(Reader.ReadInteger()));
+    Keep3D(&T3D::CharLeftStart, Reader.ReadByte());
+    Keep3D(&T3D::CharTopStart, Reader.ReadByte());
   }
-  if (FCharScale == 0) FCharScale = 100;
+  if (GetCharScale() == 0) Keep3D(&T3D::CharScale, int16_t(100));
   const int32_t count = Reader.ReadInteger();
   // A cell record is at least its block, an empty text and a font: a count beyond what the
   // stream can hold is damage, found before anything is made.
@@ -405,7 +421,7 @@ void TTextCells::ReadData(TPqReaderStream& Reader) {
     throw;
   }
   EndUpdate();
-  SetALineGab(FALineGab);
+  SetALineGab(GetALineGab());
   SetTVisible(visible);
   if (visible) {
     const TTextCells3DBlock b = Get3DBlock();

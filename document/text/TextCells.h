@@ -8,6 +8,10 @@
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
 
+#include <cmath>
+#include <memory>
+#include <type_traits>
+
 class TPqWriterStream;
 class TPqReaderStream;
 class TPqStoreMgr;
@@ -35,12 +39,12 @@ public:
   // The object owning the collection, nullptr without one.
   TTextOwner* GetOwnerCompo() const;
 
-  double GetAngle() const { return FAngle; }
+  double GetAngle() const { return FRare ? FRare->Angle : 0; }
   // A new angle stops the cell following its object's angle.
   void SetAngle(double Value);
   bool GetDControlAngle() const { return FDControlAngle; }
   void SetDControlAngle(bool Value);
-  const TFont& GetFont() const { return FOwnFont ? *FOwnFont : SharedFont(); }
+  const TFont& GetFont() const { return FRare && FRare->OwnFont ? *FRare->OwnFont : SharedFont(); }
   // A new font stops the cell following its object's font.
   void SetFont(const TFont& Value);
   bool GetDControlFont() const { return FDControlFont; }
@@ -84,17 +88,17 @@ public:
   void SetWordWrap(bool Value);
 
   // The first-cell mirrors of the collection's settings.
-  float GetALineGab() const { return FMirrors ? FMirrors->ALineGab : 0; }
+  float GetALineGab() const { return FRare ? FRare->Mirrors.ALineGab : 0; }
   void SetALineGab(float Value);
-  double GetAngle2() const { return FMirrors ? FMirrors->Angle2 : 0; }
+  double GetAngle2() const { return FRare ? FRare->Mirrors.Angle2 : 0; }
   void SetAngle2(double Value);
-  float GetDWidth() const { return FMirrors ? FMirrors->DWidth : 0; }
+  float GetDWidth() const { return FRare ? FRare->Mirrors.DWidth : 0; }
   void SetDWidth(float Value);
-  TColor GetTBColor() const { return FMirrors ? FMirrors->TBColor : 0; }
+  TColor GetTBColor() const { return FRare ? FRare->Mirrors.TBColor : 0; }
   void SetTBColor(TColor Value);
-  TColor GetTEColor() const { return FMirrors ? FMirrors->TEColor : 0; }
+  TColor GetTEColor() const { return FRare ? FRare->Mirrors.TEColor : 0; }
   void SetTEColor(TColor Value);
-  bool GetTVisible() const { return FMirrors && FMirrors->TVisible; }
+  bool GetTVisible() const { return FRare && FRare->Mirrors.TVisible; }
   void SetTVisible(bool Value);
 
   // The cell record: 31 packed bytes, the text, the font.
@@ -114,7 +118,6 @@ protected:
   void RecordedChange(const std::function<void()>& Change);
 
   // Ordered by size: an object has a cell or more, and a document many objects.
-  double FAngle = 0;
   QString FText;
   int FHeight = 0, FTop = 0, FLeft = 0, FWidth = 0;
   // The alignments in a byte each (their values are small).
@@ -132,8 +135,7 @@ private:
   const TFont& SharedFont() const;
   // Takes Value as the cell's font, under the cell's following flag as it now stands.
   void KeepFont(const TFont& Value);
-  std::unique_ptr<TFont> FOwnFont;
-  // The mirrors, set on the first cell only and all zero elsewhere: made when one is set.
+  // The mirrors, set on the first cell only and all zero elsewhere.
   struct TMirrors {
     double Angle2 = 0;
     float ALineGab = 0;
@@ -142,13 +144,25 @@ private:
     TColor TEColor = 0;
     bool TVisible = false;
   };
+  // What most cells leave at its default: an angle of their own (most objects stand upright), a
+  // font of their own and the mirrors. Made when one of them is first set otherwise.
+  struct TRare {
+    double Angle = 0;
+    std::unique_ptr<TFont> OwnFont;
+    TMirrors Mirrors;
+  };
+  TRare& Rare() {
+    if (!FRare) FRare = std::make_unique<TRare>();
+    return *FRare;
+  }
+  // Takes Value as the cell's angle without making the rare part for an upright cell.
+  void KeepAngle(double Value);
   template <class T> void SetMirror(T TMirrors::*Field, T Value) {
-    if (FMirrors ? FMirrors.get()->*Field == Value : Value == T()) return;
-    if (!FMirrors) FMirrors = std::make_unique<TMirrors>();
-    FMirrors.get()->*Field = Value;
+    if (FRare ? FRare->Mirrors.*Field == Value : Value == T()) return;
+    Rare().Mirrors.*Field = Value;
     Changed(false);
   }
-  std::unique_ptr<TMirrors> FMirrors;
+  std::unique_ptr<TRare> FRare;
 };
 
 class TTextCells : public TCollection {
@@ -161,32 +175,32 @@ public:
   // Redraws the owner when it lies on a page.
   void Update(TCollectionItem* Item) override;
 
-  float GetALineGab() const { return FALineGab; }
+  float GetALineGab() const { return ThreeD().ALineGab; }
   void SetALineGab(float Value);
-  float GetACharGab() const { return FACharGab; }
+  float GetACharGab() const { return ThreeD().ACharGab; }
   void SetACharGab(float Value);
-  bool GetEqualHoriz() const { return FEqualHoriz; }
+  bool GetEqualHoriz() const { return ThreeD().EqualHoriz; }
   void SetEqualHoriz(bool Value);
-  bool GetEqualVert() const { return FEqualVert; }
+  bool GetEqualVert() const { return ThreeD().EqualVert; }
   void SetEqualVert(bool Value);
-  bool GetChangeCharScale() const { return FChangeCharScale; }
+  bool GetChangeCharScale() const { return ThreeD().ChangeCharScale; }
   // Stores nothing: the flag only travels with the record.
   void SetChangeCharScale(bool) {}
-  int16_t GetCharScale() const { return FCharScale; }
+  int16_t GetCharScale() const { return ThreeD().CharScale; }
   void SetCharScale(int16_t Value);
-  Byte GetCharLeftStart() const { return FCharLeftStart; }
+  Byte GetCharLeftStart() const { return ThreeD().CharLeftStart; }
   void SetCharLeftStart(Byte Value);
-  Byte GetCharTopStart() const { return FCharTopStart; }
+  Byte GetCharTopStart() const { return ThreeD().CharTopStart; }
   void SetCharTopStart(Byte Value);
-  double GetAngle2() const { return fAngle2; }
+  double GetAngle2() const { return ThreeD().Angle2; }
   void SetAngle2(double Value);
-  float GetDWidth() const { return fDWidth; }
+  float GetDWidth() const { return ThreeD().DWidth; }
   void SetDWidth(float Value);
-  TColor GetTBColor() const { return fTBColor; }
+  TColor GetTBColor() const { return ThreeD().TBColor; }
   void SetTBColor(TColor Value);
-  TColor GetTEColor() const { return fTEColor; }
+  TColor GetTEColor() const { return ThreeD().TEColor; }
   void SetTEColor(TColor Value);
-  bool GetTVisible() const { return FTVisible; }
+  bool GetTVisible() const { return ThreeD().TVisible; }
   void SetTVisible(bool Value);
   TTextCells3DBlock Get3DBlock() const;
   // Straight into the fields, as the 3D property group restores it.
@@ -213,19 +227,39 @@ protected:
 
 private:
   TTextOwner* FDControl;
-  float FALineGab = 0;
-  float FACharGab = 0;
-  bool FEqualHoriz = false;
-  bool FEqualVert = false;
-  bool FChangeCharScale = false;
-  int16_t FCharScale = 100;
-  Byte FCharLeftStart = 0;
-  Byte FCharTopStart = 0;
-  double fAngle2 = 45.0;
-  float fDWidth = 10.0f;
-  TColor fTBColor = 0x808080;
-  TColor fTEColor = 0xFFFFFF;
-  bool FTVisible = false;
+  // The gaps, scale, start offsets and 3D text settings, which few objects change: made when one is
+  // first set away from its default.
+  struct T3D {
+    double Angle2 = 45.0;
+    float DWidth = 10.0f;
+    TColor TBColor = 0x808080;
+    TColor TEColor = 0xFFFFFF;
+    float ALineGab = 0;
+    float ACharGab = 0;
+    int16_t CharScale = 100;
+    Byte CharLeftStart = 0;
+    Byte CharTopStart = 0;
+    bool EqualHoriz = false;
+    bool EqualVert = false;
+    bool ChangeCharScale = false;
+    bool TVisible = false;
+  };
+  const T3D& ThreeD() const;
+  template <class T> void Keep3D(T T3D::*Field, T Value) {
+    if (F3D)
+      F3D.get()->*Field = Value;
+    else if (!SameValue(Value, T3D().*Field))
+      (F3D = std::make_unique<T3D>()).get()->*Field = Value;
+  }
+  // Equal and, for a number with a sign bit, of the same sign: a record writes a negative zero
+  // back as it read it.
+  template <class T> static bool SameValue(T A, T B) {
+    if constexpr (std::is_floating_point_v<T>)
+      return A == B && std::signbit(A) == std::signbit(B);
+    else
+      return A == B;
+  }
+  std::unique_ptr<T3D> F3D;
 };
 
 // Whether the cells of Owner are read in the newer form (character gap, flags, scale and start

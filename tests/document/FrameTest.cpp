@@ -13,6 +13,7 @@
 #include <QImage>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -59,10 +60,14 @@ void FillFrame(TdCustomFrame& F) {
   F.Shape = bsRoundRect;
   F.Text = QStringLiteral("보내는 사람");
   F.InnerText = QStringLiteral("inner");
-  F.Tag = 7;
-  F.SerialHeader = QStringLiteral("A-");
+  F.SetTag(7);
+  F.SetSerialHeader(QStringLiteral("A-"));
   F.DBRow = 513;
-  F.MaxLength = 40;
+  F.EditRare().MaxLength = 40;
+  TBrush selection;
+  selection.Color = 0x00FF00;
+  selection.Style = bsCross;
+  F.SetSelBrush(selection);
   F.IndexName = QStringLiteral("Zip");
   F.FirstTextCell()->SetText(QStringLiteral("서울특별시\n강남구"));
   F.Shadow->SetVisible(true);
@@ -112,6 +117,9 @@ TEST_F(FrameTest, FullRecordRoundTripsByteForByte) {
   EXPECT_TRUE(g->Barcode->GetVisible());
   EXPECT_EQ(g->Barcode->GetText(), QStringLiteral("TW-123"));
   EXPECT_EQ(g->Image->Picture.Width(), 4);
+  EXPECT_EQ(
+      std::tuple(g->Rare().SelBrush.Color, g->Rare().SelBrush.Style, g->Rare().Tag, g->Rare().MaxLength),
+      std::tuple(TColor(0x00FF00), bsCross, 7, 40));
   // A sub-part written switched off keeps its own settings when read.
   g->Shadow->SetHOffset(9);
   g->Shadow->SetVisible(false);
@@ -380,7 +388,7 @@ TEST_F(FrameTest, AssignCopiesTheListedSettingsAsOneStep) {
   EXPECT_EQ(b->Text, a->Text);
   EXPECT_TRUE(b->Barcode->GetVisible());
   EXPECT_TRUE(b->Transparent);
-  EXPECT_EQ(b->Tag, 0);           // not copied
+  EXPECT_EQ(b->Rare().Tag, 0);    // not copied
   EXPECT_EQ(b->Shape, bsNoShape); // not copied
   EXPECT_TRUE(b->Image->Picture.Empty());
   Apply(true);
@@ -771,7 +779,7 @@ TEST(FrameEditing, EscapeEndsADragAtTheLastMovePoint) {
   f->KeyDown(key, 0);
   ASSERT_EQ(f->Ups.size(), 1u);
   EXPECT_EQ(f->Ups[0], TPoint(7, 9));
-  EXPECT_FALSE(f->IsKeyEsc);
+  EXPECT_FALSE(f->Rare().IsKeyEsc);
 }
 
 TEST_F(FrameTest, UnknownKindsAreReadAsPlainFrames) {

@@ -208,11 +208,11 @@ TEST_F(PolygonTest, FrameAndPolygonRecordBlocksKeepTheirBytes) {
     F.SetBounds(11, 22, 333, 44);
     F.Right = 400;
     F.Bottom = 90;
-    F.ShapeCursor = true;
+    F.EditRare().ShapeCursor = true;
     F.ClipText = true;
     F.Restrictions = 0x05;
     F.Color = 0x123456;
-    F.SelColor = 0x654321;
+    F.EditRare().SelColor = 0x654321;
     F.Options = 0x0B;
     F.AlHorzPos = tpqRightJustify;
     F.AlVertPos = tlBottom;
@@ -232,8 +232,8 @@ TEST_F(PolygonTest, FrameAndPolygonRecordBlocksKeepTheirBytes) {
     F.SerialStartLabel = 4;
     F.IndexLeft = 12;
     F.IndexTop = 23;
-    F.ReadOnly = true;
-    F.MaxLength = 77;
+    F.EditRare().ReadOnly = true;
+    F.EditRare().MaxLength = 77;
   };
   auto* frame = new TdCustomFrame(Page);
   frame->SetDiagram(Page);

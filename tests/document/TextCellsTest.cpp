@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 namespace {
 
 // An object on a page of a surface, whose whole record is its text cells.
@@ -146,6 +149,37 @@ TEST(TextCells, RecordRoundTripsEverySetting) {
   EXPECT_EQ(d->GetDWidth(), 7);
   EXPECT_EQ(d->GetTEColor(), 0x040506);
   EXPECT_EQ(b.Items(1)->GetText(), QStringLiteral("second"));
+}
+
+// Settings left at their defaults are not held by each cell; a stored negative zero is not the
+// default and must be written back as it was read.
+TEST(TextCells, NegativeZerosComeBackBitForBit) {
+  CellFixture f;
+  TTextCells& a = *f.Obj->TextCells;
+  a.Add();
+  a.SetALineGab(1.5f);
+  a.SetACharGab(0.25f);
+  a.Items(0)->SetAngle(12.5);
+  QByteArray bytes = Record(a);
+  const auto patch = [&bytes](double From) {
+    QByteArray from(8, 0), negativeZero(8, 0);
+    std::memcpy(from.data(), &From, 8);
+    const double z = -0.0;
+    std::memcpy(negativeZero.data(), &z, 8);
+    const qsizetype at = bytes.indexOf(from);
+    ASSERT_GE(at, 0) << From;
+    bytes.replace(at, 8, negativeZero);
+  };
+  patch(1.5);
+  patch(0.25);
+  patch(12.5);
+
+  CellFixture g;
+  TTextCells& b = *g.Obj->TextCells;
+  ReadRecord(b, bytes);
+  EXPECT_EQ(Record(b), bytes);
+  EXPECT_TRUE(std::signbit(b.GetALineGab()));
+  EXPECT_TRUE(std::signbit(b.Items(0)->GetAngle()));
 }
 
 TEST(TextCells, OlderDocumentsSkipTheNewerFields) {

@@ -217,7 +217,7 @@ TEST_F(TSerialAnswer, ANumberedBarcodeIsMarkedWhereTheDialogReadsItBack) {
   EXPECT_TRUE(box->IsSerialBarcode);
   EXPECT_FALSE(box->IsSerialNum);
   EXPECT_TRUE(box->IsBarcode) << "the data-column flag is not the answer's";
-  EXPECT_EQ(std::tuple(box->SerialHeader, box->SerialTail, box->SerialSNum, box->SerialENum,
+  EXPECT_EQ(std::tuple(box->GetSerialHeader(), box->GetSerialTail(), box->SerialSNum, box->SerialENum,
                        int(box->SerialGab), box->SerialNumEqal, int(box->SerialStartLabel)),
             std::tuple(p.StrHead, p.StrTail, 5, 9, 2, true, 3));
 

@@ -130,7 +130,7 @@ TEST(MainFormFormat, ColourButtonsFollowTheShapeTextSwitch) {
   EXPECT_EQ(w.Frame->GetColor(), green);
   EXPECT_FALSE(w.Frame->GetTransparent());
   w.Form->btnEColor->PickColor(red);
-  EXPECT_EQ(w.Frame->SelColor, red); // a plain frame changes only its selection colour
+  EXPECT_EQ(w.Frame->Rare().SelColor, red); // a plain frame changes only its selection colour
   EXPECT_EQ(w.Frame->GetColor(), green);
 
   // Text mode: face colour 1 goes to the 3D start colour of the text, not the fill.
@@ -144,7 +144,7 @@ TEST(MainFormFormat, ColourButtonsFollowTheShapeTextSwitch) {
 
   w.Undo(); // text-mode face colour
   w.Undo(); // face colour 2
-  EXPECT_NE(w.Frame->SelColor, red);
+  EXPECT_NE(w.Frame->Rare().SelColor, red);
   w.Undo();
   EXPECT_NE(w.Frame->GetColor(), green);
   w.Undo();

@@ -368,12 +368,12 @@ TEST(MainFormPages, CopiesFollowTheTemplateAsFarAsTheirLocksAllow) {
     std::function<bool(const TdCustomFrame&)> Took;
   } kValues[] = {
       {"colour", false, [](auto& F) { F.Color = 0x123456; }, [](auto& F) { return F.Color == 0x123456; }},
-      {"selection colour", false, [](auto& F) { F.SelColor = 0x654321; },
-       [](auto& F) { return F.SelColor == 0x654321; }},
+      {"selection colour", false, [](auto& F) { F.EditRare().SelColor = 0x654321; },
+       [](auto& F) { return F.Rare().SelColor == 0x654321; }},
       {"brush", false, [](auto& F) { F.Brush->Color = 0x00FF00; },
        [](auto& F) { return F.Brush->Color == 0x00FF00; }},
-      {"selection brush", false, [](auto& F) { F.SelBrush->Color = 0x0000FF; },
-       [](auto& F) { return F.SelBrush->Color == 0x0000FF; }},
+      {"selection brush", false, [](auto& F) { F.EditRare().SelBrush.Color = 0x0000FF; },
+       [](auto& F) { return F.Rare().SelBrush.Color == 0x0000FF; }},
       {"transparency", false, [](auto& F) { F.Transparent = true; }, [](auto& F) { return F.Transparent; }},
       {"shadow", false, [](auto& F) { F.Shadow->SetVisible(true); },
        [](auto& F) { return F.Shadow.Made() && F.Shadow->GetVisible(); }},

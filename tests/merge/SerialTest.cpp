@@ -192,8 +192,8 @@ TEST(Serial, NumbersLandOnTheirLabels) {
     box.SerialENum = c.End;
     box.SerialGab = int16_t(c.Step);
     box.SerialStartLabel = Word(c.StartLabel);
-    box.SerialHeader = QString::fromUtf8(c.Header);
-    box.SerialTail = QString::fromUtf8(c.Tail);
+    box.SetSerialHeader(QString::fromUtf8(c.Header));
+    box.SetSerialTail(QString::fromUtf8(c.Tail));
     ASSERT_TRUE(d.Engine.AcceptSerial(c.Text, box, c.AType));
     EXPECT_EQ(d.Report.GetPages()->Count(), c.Sheets);
     const auto got = Numbered(d, box);
@@ -237,7 +237,7 @@ TEST(Serial, MasterLinkNamesAndOneUndoStepPerCopy) {
       ++copies;
       EXPECT_EQ(f->OnlyName, masters[0]->OnlyName);
       EXPECT_TRUE(f->SerialNumEqal);
-      EXPECT_EQ(f->MaxLength, 2);
+      EXPECT_EQ(f->Rare().MaxLength, 2);
     }
   EXPECT_EQ(copies, 30);
   ASSERT_EQ(d.Report.Store->EntryCount(), 30);

@@ -18,7 +18,7 @@ TEST(FlowBlock, NewShapesStartFromTheSharedDefaults) {
     EXPECT_EQ(s->Drawer->OriginalRect(), TRect(0, 0, 100, 100));
     EXPECT_EQ(s->AlHorzPos, tpqCenter);
     EXPECT_EQ(s->AlVertPos, tlCenter);
-    EXPECT_TRUE(s->ShapeCursor);
+    EXPECT_TRUE(s->Rare().ShapeCursor);
     EXPECT_EQ(s->Shape, bsNoShape);
     EXPECT_EQ(s->Color, TColor(0xFFFFFF));
     ASSERT_EQ(s->TextCells->Count(), 1);

@@ -364,7 +364,7 @@ TEST(ExtendedShapes, CountsAndWidthsAreHandles) {
   EXPECT_EQ(fresh.Width, 100);
   EXPECT_EQ(fresh.Height, 100);
   EXPECT_EQ(fresh.Color, TColor(0x00FFFF));
-  EXPECT_EQ(fresh.SelColor, TColor(0x0000FF));
+  EXPECT_EQ(fresh.Rare().SelColor, TColor(0x0000FF));
   EXPECT_EQ(fresh.BackColor, TColor(0x0000FF));
   auto* petal = dynamic_cast<TPetalEx*>(AddKind(f, QStringLiteral("TPetalEx"), TRect(0, 0, 100, 100)));
   // Five petal bases on a ring of radius 35, the first straight above the centre.

@@ -241,7 +241,7 @@ TEST_F(TKeyTest, EscapeDuringAFrameDragPutsTheSurfacesCursorBack) {
   ASSERT_NE(Report->GetCursorNumber(), int(crDefault));
   QTest::keyClick(Report.get(), Qt::Key_Escape);
   EXPECT_EQ(Report->GetCursorNumber(), int(crDefault));
-  EXPECT_FALSE(f->IsKeyEsc);
+  EXPECT_FALSE(f->Rare().IsKeyEsc);
   Release(At(TPoint(190, 150)));
 }
 
