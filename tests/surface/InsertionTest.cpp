@@ -97,7 +97,7 @@ TEST_F(TInsertTest, InsertionButtonsDecideDefaultsUndoAndTheFollowUpCommand) {
     Main.PressTool(c.Tool, false);
     ASSERT_EQ(Page->Count(), 1);
     auto* frame = static_cast<TdCustomFrame*>(Last());
-    EXPECT_EQ(frame->Tag, c.Tag);
+    EXPECT_EQ(frame->Rare().Tag, c.Tag);
     EXPECT_FALSE(frame->Frame->GetVisible());
     EXPECT_EQ(Report->Document().Store->EntryCount(), c.Recorded ? 1 : 0);
     // The box is filled by the command of the tool that made it.
@@ -215,7 +215,7 @@ TEST_F(TInsertTest, DoubleClickOnEmptyPaperMakesATextBoxWhereTheUserAsks) {
     ASSERT_EQ(Page->Count(), c.Count);
     if (c.Count) {
       EXPECT_EQ(LastBounds().TopLeft(), c.At);
-      EXPECT_EQ(static_cast<TdCustomFrame*>(Last())->Tag, 5);
+      EXPECT_EQ(static_cast<TdCustomFrame*>(Last())->Rare().Tag, 5);
     }
   }
   EXPECT_EQ(cell, TPoint(278, 206));
