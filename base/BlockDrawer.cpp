@@ -3,8 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace {}
-
 void TBlockDrawer::SetAngle(double Value) {
   FAngle = Value;
   FRadAngle = Value * std::numbers::pi / 180;
@@ -61,15 +59,14 @@ TPoint TBlockDrawer::Rot(double AX, double AY) const {
   return PointXToPoint(RotX({AX, AY}));
 }
 
-TPointX TBlockDrawer::UnrotX(const TPointX& P) {
-  const double saved = FAngle;
-  SetAngle(-saved);
-  const TPointX r = RotX(P);
-  SetAngle(saved);
-  return r;
+TPointX TBlockDrawer::UnrotX(const TPointX& P) const {
+  // The back turn is worked on a copy: this drawer stays as it was aimed.
+  TBlockDrawer back = *this;
+  back.SetAngle(-FAngle);
+  return back.RotX(P);
 }
 
-TPoint TBlockDrawer::Unrot(const TPoint& P) {
+TPoint TBlockDrawer::Unrot(const TPoint& P) const {
   return PointXToPoint(UnrotX(PointToPointX(P)));
 }
 
@@ -86,7 +83,7 @@ TRect TBlockDrawer::RotByCenter(const TRect& R) const {
   return {R.Left + d.X, R.Top + d.Y, R.Right + d.X, R.Bottom + d.Y};
 }
 
-void TBlockDrawer::DrawRotRect(int X1, int Y1, int X2, int Y2) {
+void TBlockDrawer::DrawRotRect(int X1, int Y1, int X2, int Y2) const {
   if (!FCanvas) return;
   if (FAngle == 0) {
     FCanvas->Rectangle(X1, Y1, X2 + 1, Y2 + 1);
@@ -97,7 +94,7 @@ void TBlockDrawer::DrawRotRect(int X1, int Y1, int X2, int Y2) {
   FCanvas->Polygon(pts);
 }
 
-void TBlockDrawer::DrawRotEllipse(int X1, int Y1, int X2, int Y2, int AAngle) {
+void TBlockDrawer::DrawRotEllipse(int X1, int Y1, int X2, int Y2, int AAngle) const {
   if (!FCanvas) return;
   if (AAngle == 0)
     FCanvas->Ellipse(X1, Y1, X2 + 1, Y2 + 1);
@@ -105,7 +102,7 @@ void TBlockDrawer::DrawRotEllipse(int X1, int Y1, int X2, int Y2, int AAngle) {
     DrawRotatedEllipse(*FCanvas, TRect(X1, Y1, X2 + 1, Y2 + 1), AAngle);
 }
 
-void TBlockDrawer::DrawRotPoly(const TPointArray& P) {
+void TBlockDrawer::DrawRotPoly(const TPointArray& P) const {
   if (!FCanvas) return;
   FCanvas->Polygon(FAngle == 0 ? P : RotPoly(P));
 }

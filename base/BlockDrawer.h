@@ -1,6 +1,7 @@
 #pragma once
-// The coordinate mapper every drawn thing of a label owns: design coordinates inside
-// OriginalRect map onto the device rectangle CurRect, then turn by Angle about a centre.
+// The coordinate mapper a paint or a hit test aims at the rectangle it works in: design
+// coordinates inside OriginalRect map onto the device rectangle CurRect, then turn by Angle about
+// a centre. A small value made where it is needed and handed down, never kept in an object.
 #include "base/DiagramUtils.h"
 
 enum TRotationType { rtCurRectCenter, rtRotationCenter };
@@ -36,17 +37,17 @@ public:
   TPointX RotX(const TPointX& P) const;
   TPoint Rot(const TPoint& P) const;
   TPoint Rot(double AX, double AY) const;
-  TPointX UnrotX(const TPointX& P);
-  TPoint Unrot(const TPoint& P);
+  TPointX UnrotX(const TPointX& P) const;
+  TPoint Unrot(const TPoint& P) const;
   TPointArray RotPoly(const TPointArray& Pts) const;
   TPointArray RotPoly(std::initializer_list<TPoint> Pts) const { return RotPoly(TPointArray(Pts)); }
   // R moved so its centre lands where the turn puts it; R itself stays upright.
   TRect RotByCenter(const TRect& R) const;
 
   // Drawing on Canvas (nothing without one); the corners are inclusive.
-  void DrawRotRect(int X1, int Y1, int X2, int Y2);
-  void DrawRotEllipse(int X1, int Y1, int X2, int Y2, int AAngle);
-  void DrawRotPoly(const TPointArray& P);
+  void DrawRotRect(int X1, int Y1, int X2, int Y2) const;
+  void DrawRotEllipse(int X1, int Y1, int X2, int Y2, int AAngle) const;
+  void DrawRotPoly(const TPointArray& P) const;
   static void DrawRotatedEllipse(TCanvas& Canvas, const TRect& Rec, int Degrees);
 
 private:

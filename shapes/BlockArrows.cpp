@@ -438,8 +438,8 @@ TBlockArrow<Base>::TBlockArrow(TPqPage* AOwner, const TBlockArrowKind& Kind) : B
   this->InitParams(Kind.Titude, Kind.Thickness, Kind.X, Kind.Y);
 }
 
-template <class Base> void TBlockArrow<Base>::BuildOutline(TPointArray& APoints) {
-  APoints = this->MapTurned(FKind.Outline(this->Thickness, this->Titude, this->X, this->Y));
+template <class Base> void TBlockArrow<Base>::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = this->MapTurned(Drawer, FKind.Outline(this->Thickness, this->Titude, this->X, this->Y));
 }
 
 template <class Base> void TBlockArrow<Base>::PlaceParamHandles() {
@@ -489,11 +489,12 @@ TW_BLOCK_ARROW_KIND(TDFTArrow, TWPBlock, DFTArrow)
 
 // ---- striped arrows -----------------------------------------------------------------------------
 
-void TStripedArrow::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+void TStripedArrow::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect&, TOutlineCoat Coat,
+                                 double) {
   std::vector<TPointArray> parts;
   for (int i = 0; i < 5; ++i)
-    parts.push_back(BuildEdgeLine(i));
-  FillThenStroke(Canvas, Coat, parts);
+    parts.push_back(BuildEdgeLine(Drawer, i));
+  FillThenStroke(Canvas, Drawer, Coat, parts);
 }
 
 TEllipArrow::TEllipArrow(TPqPage* AOwner) : TStripedArrow(AOwner, EllipArrow) {
@@ -501,8 +502,8 @@ TEllipArrow::TEllipArrow(TPqPage* AOwner) : TStripedArrow(AOwner, EllipArrow) {
   UpdateShapeHandles();
 }
 
-TPointArray TEllipArrow::BuildEdgeLine(int AIndex) const {
-  return MapTurned(EllipPart(AIndex, X, Y));
+TPointArray TEllipArrow::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
+  return MapTurned(Drawer, EllipPart(AIndex, X, Y));
 }
 
 TDEllipArrow::TDEllipArrow(TPqPage* AOwner) : TStripedArrow(AOwner, DEllipArrow) {
@@ -510,6 +511,6 @@ TDEllipArrow::TDEllipArrow(TPqPage* AOwner) : TStripedArrow(AOwner, DEllipArrow)
   UpdateShapeHandles();
 }
 
-TPointArray TDEllipArrow::BuildEdgeLine(int AIndex) const {
-  return MapTurned(DEllipPart(AIndex, X, Y));
+TPointArray TDEllipArrow::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
+  return MapTurned(Drawer, DEllipPart(AIndex, X, Y));
 }

@@ -16,7 +16,7 @@ struct TBlockArrowKind {
 template <class Base> class TBlockArrow : public Base {
 public:
   TBlockArrow(TPqPage* AOwner, const TBlockArrowKind& Kind);
-  void BuildOutline(TPointArray& APoints) override;
+  void BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) override;
 
 protected:
   void PlaceParamHandles() override;
@@ -50,21 +50,22 @@ TW_BLOCK_ARROW(TDFTArrow, TWPBlock)
 class TStripedArrow : public TBlockArrow<TPBlock> {
 public:
   using TBlockArrow::TBlockArrow;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
   // Sub-path 0..4, mapped and turned; empty for any other index.
-  virtual TPointArray BuildEdgeLine(int AIndex) const = 0;
+  virtual TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const = 0;
 };
 
 class TEllipArrow : public TStripedArrow {
   TW_DCONTROL_CLASS(TEllipArrow)
 public:
   explicit TEllipArrow(TPqPage* AOwner);
-  TPointArray BuildEdgeLine(int AIndex) const override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const override;
 };
 
 class TDEllipArrow : public TStripedArrow {
   TW_DCONTROL_CLASS(TDEllipArrow)
 public:
   explicit TDEllipArrow(TPqPage* AOwner);
-  TPointArray BuildEdgeLine(int AIndex) const override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const override;
 };

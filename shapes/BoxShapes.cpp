@@ -93,12 +93,13 @@ TSquare::TSquare(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void TSquare::BuildOutline(TPointArray& APoints) {
-  APoints = Evaluate(*Drawer, {P(0, 0), P(100, 0), P(100, 100), P(0, 100), P(0, 0)});
+void TSquare::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = Evaluate(Drawer, {P(0, 0), P(100, 0), P(100, 100), P(0, 100), P(0, 0)});
 }
 
-void TSquare::BuildOffsetOutline(bool AInner, TPointArray& APoints, double AOffsetW, double AOffsetH) {
-  APoints = Evaluate(*Drawer, OffsetSteps(SquareOffsets, AInner, AOffsetW, AOffsetH));
+void TSquare::BuildOffsetOutline(const TBlockDrawer& Drawer, bool AInner, TPointArray& APoints,
+                                 double AOffsetW, double AOffsetH) {
+  APoints = Evaluate(Drawer, OffsetSteps(SquareOffsets, AInner, AOffsetW, AOffsetH));
 }
 
 void TSquare::OffsetsFor(double Amount, double& AOffsetW, double& AOffsetH) const {
@@ -106,13 +107,13 @@ void TSquare::OffsetsFor(double Amount, double& AOffsetW, double& AOffsetH) cons
   AOffsetW = AOffsetH = Amount * d / std::max(Width, Height);
 }
 
-std::vector<TBorderStroke> TSquare::BorderStrokes(int PenWidth) {
+std::vector<TBorderStroke> TSquare::BorderStrokes(const TBlockDrawer& Drawer, int PenWidth) {
   if (Width <= 0 || Height <= 0) return {};
   std::vector<TBorderStroke> strokes;
   const TCompoundBorder* border = CompoundBorderFor(PolygonBorders, Frame->GetStyle(), PenWidth);
   if (!border) {
     strokes.push_back({PenWidth, {}, {}});
-    BuildOutline(strokes.back().Points);
+    BuildOutline(Drawer, strokes.back().Points);
     return strokes;
   }
   for (int i = 0; i < border->Count; ++i) {
@@ -120,21 +121,22 @@ std::vector<TBorderStroke> TSquare::BorderStrokes(int PenWidth) {
     TBorderStroke s;
     s.PenWidth = Round(line.Pen.Of(PenWidth));
     if (line.Place == lpBase) {
-      BuildOutline(s.Points);
+      BuildOutline(Drawer, s.Points);
     } else {
       double ow = 0, oh = 0;
       OffsetsFor(line.Offset.Of(PenWidth), ow, oh);
-      BuildOffsetOutline(line.Place == lpInner, s.Points, ow, oh);
+      BuildOffsetOutline(Drawer, line.Place == lpInner, s.Points, ow, oh);
     }
     strokes.push_back(std::move(s));
   }
   return strokes;
 }
 
-void TSquare::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+void TSquare::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect&, TOutlineCoat Coat,
+                           double) {
   SetOutlinePen(Canvas, Coat);
   const TPen pen = Canvas.Pen;
-  for (const TBorderStroke& s : BorderStrokes(pen.Width)) {
+  for (const TBorderStroke& s : BorderStrokes(Drawer, pen.Width)) {
     UseStrokePen(Canvas, pen, s.PenWidth);
     Canvas.Polygon(s.Points);
   }
@@ -146,12 +148,13 @@ TRhomb::TRhomb(TPqPage* AOwner) : TSquare(AOwner) {
   MakeDefaultName();
 }
 
-void TRhomb::BuildOutline(TPointArray& APoints) {
-  APoints = Evaluate(*Drawer, {P(50, 0), P(100, 50), P(50, 100), P(0, 50), P(50, 0)});
+void TRhomb::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = Evaluate(Drawer, {P(50, 0), P(100, 50), P(50, 100), P(0, 50), P(50, 0)});
 }
 
-void TRhomb::BuildOffsetOutline(bool AInner, TPointArray& APoints, double AOffsetW, double AOffsetH) {
-  APoints = Evaluate(*Drawer, OffsetSteps(RhombOffsets, AInner, AOffsetW, AOffsetH));
+void TRhomb::BuildOffsetOutline(const TBlockDrawer& Drawer, bool AInner, TPointArray& APoints,
+                                double AOffsetW, double AOffsetH) {
+  APoints = Evaluate(Drawer, OffsetSteps(RhombOffsets, AInner, AOffsetW, AOffsetH));
 }
 
 void TRhomb::OffsetsFor(double Amount, double& AOffsetW, double& AOffsetH) const {
@@ -166,14 +169,15 @@ TOval::TOval(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void TOval::BuildOutline(TPointArray& APoints) {
-  APoints = Evaluate(*Drawer, {Arc(0, 0, 100, 100, 0, 360)});
+void TOval::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = Evaluate(Drawer, {Arc(0, 0, 100, 100, 0, 360)});
 }
 
-void TOval::BuildOffsetOutline(bool AInner, TPointArray& APoints, double AOffsetW, double AOffsetH) {
+void TOval::BuildOffsetOutline(const TBlockDrawer& Drawer, bool AInner, TPointArray& APoints, double AOffsetW,
+                               double AOffsetH) {
   const double sign = AInner ? -1 : 1;
   const double gx = sign * Round(AOffsetW), gy = sign * Round(AOffsetH);
-  APoints = Evaluate(*Drawer, {ArcD(0, 0, 100, 100, -gx, -gy, gx, gy, 0, 360)});
+  APoints = Evaluate(Drawer, {ArcD(0, 0, 100, 100, -gx, -gy, gx, gy, 0, 360)});
 }
 
 std::vector<TBorderStroke> TOval::BorderEllipses(const TRect& R, int PenWidth) const {
@@ -193,7 +197,8 @@ std::vector<TBorderStroke> TOval::BorderEllipses(const TRect& R, int PenWidth) c
   return ellipses;
 }
 
-void TOval::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
+void TOval::PaintOutline(TCanvas& Canvas, const TBlockDrawer& /*Drawer*/, const TRect& R, TOutlineCoat Coat,
+                         double AAngle) {
   SetOutlinePen(Canvas, Coat);
   const TPen pen = Canvas.Pen;
   for (const TBorderStroke& s : BorderEllipses(R, pen.Width)) {

@@ -19,15 +19,17 @@ class TSquare : public TFlowBlock {
 public:
   explicit TSquare(TPqPage* AOwner);
 
-  void BuildOutline(TPointArray& APoints) override;
-  void BuildOffsetOutline(bool AInner, TPointArray& APoints, double AOffsetW, double AOffsetH) override;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) override;
+  void BuildOffsetOutline(const TBlockDrawer& Drawer, bool AInner, TPointArray& APoints, double AOffsetW,
+                          double AOffsetH) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
   // A borderless box still shows where it is while the user designs.
   bool OutlinesWhenBorderless() const override { return true; }
 
   // The border's lines in drawing order for a pen PenWidth device pixels wide, on the drawer's
   // rectangle and angle. None for a box without width or height.
-  std::vector<TBorderStroke> BorderStrokes(int PenWidth);
+  std::vector<TBorderStroke> BorderStrokes(const TBlockDrawer& Drawer, int PenWidth);
 
 protected:
   // The offsets that carry the outline Amount device pixels outward. The rectangle moves its
@@ -40,8 +42,9 @@ class TRhomb : public TSquare {
 public:
   explicit TRhomb(TPqPage* AOwner);
 
-  void BuildOutline(TPointArray& APoints) override;
-  void BuildOffsetOutline(bool AInner, TPointArray& APoints, double AOffsetW, double AOffsetH) override;
+  void BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) override;
+  void BuildOffsetOutline(const TBlockDrawer& Drawer, bool AInner, TPointArray& APoints, double AOffsetW,
+                          double AOffsetH) override;
   bool OutlinesWhenBorderless() const override { return false; }
 
 protected:
@@ -54,10 +57,12 @@ class TOval : public TFlowBlock {
 public:
   explicit TOval(TPqPage* AOwner);
 
-  void BuildOutline(TPointArray& APoints) override;
-  void BuildOffsetOutline(bool AInner, TPointArray& APoints, double AOffsetW, double AOffsetH) override;
+  void BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) override;
+  void BuildOffsetOutline(const TBlockDrawer& Drawer, bool AInner, TPointArray& APoints, double AOffsetW,
+                          double AOffsetH) override;
   // Ellipses drawn directly in R, grown or shrunk for the compound borders, turned by AAngle.
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
   bool IsEllipseShape() const override { return true; }
 
   // The border's ellipses in drawing order for a pen PenWidth device pixels wide in R. None for an

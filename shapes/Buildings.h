@@ -16,7 +16,8 @@ public:
   TColor BackColor = 0xFFFFFF;
   // One undo step; Color is not touched.
   void SetBackColor(TColor Value);
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
   void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
 
 protected:
@@ -28,8 +29,9 @@ class TKivoraLogo : public TFlowBlock {
   TW_SHAPE_BODY(TKivoraLogo)
 public:
   // The three strokes, mapped and turned.
-  TPointArray BuildEdgeLine(int AIndex) const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
 };
 
 class TCircularArrow : public TFlowBlock {

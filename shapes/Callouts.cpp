@@ -23,10 +23,10 @@ TStail::TStail(TPqPage* AOwner) : TWPBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TStail::BuildOutline(TPointArray& APoints) {
+void TStail::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double w = Titude, x = X, y = Y;
-  APoints =
-      MapTurned({P(0, 100 - y), P(100, 100 - y), P(100, y), P(100 - x, y), P(w, 100), P(x, y), P(0, y)});
+  APoints = MapTurned(
+      Drawer, {P(0, 100 - y), P(100, 100 - y), P(100, y), P(100 - x, y), P(w, 100), P(x, y), P(0, y)});
 }
 
 void TStail::PlaceParamHandles() {
@@ -46,12 +46,12 @@ TRStail::TRStail(TPqPage* AOwner) : TWHPBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TRStail::BuildOutline(TPointArray& APoints) {
+void TRStail::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double w = Titude, t = Thickness, x = X, y = Y;
-  APoints =
-      MapTurned({Arc(0, 100 - y, t, 100 - y + t, 180, 270), Arc(100 - t, 100 - y, 100, 100 - y + t, 270, 360),
-                 Arc(100 - t, y - t, 100, y, 360, 450), P(100 - x, y), P(w, 100), P(x, y),
-                 Arc(0, y - t, t, y, 90, 180)});
+  APoints = MapTurned(Drawer, {Arc(0, 100 - y, t, 100 - y + t, 180, 270),
+                               Arc(100 - t, 100 - y, 100, 100 - y + t, 270, 360),
+                               Arc(100 - t, y - t, 100, y, 360, 450), P(100 - x, y), P(w, 100), P(x, y),
+                               Arc(0, y - t, t, y, 90, 180)});
 }
 
 void TRStail::PlaceParamHandles() {
@@ -79,9 +79,9 @@ TEtail::TEtail(TPqPage* AOwner) : TWHBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TEtail::BuildOutline(TPointArray& APoints) {
+void TEtail::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double w = Titude, t = Thickness;
-  APoints = MapTurned({Arc(0, t, 100, 100 - t, 95, 445), P(54, 100 - t), P(w, 100), P(46, 100 - t)});
+  APoints = MapTurned(Drawer, {Arc(0, t, 100, 100 - t, 95, 445), P(54, 100 - t), P(w, 100), P(46, 100 - t)});
 }
 
 void TEtail::PlaceParamHandles() {
@@ -127,36 +127,37 @@ TThink::TThink(TPqPage* AOwner) : TWidthBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TThink::BuildOutline(TPointArray& APoints) {
+void TThink::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const TBubbles b = BubblesOf(Titude);
   TSteps s = CloudArcs;
   for (const TStep& a : {Bubble(b, 1, 270, 450), Bubble(b, 2, 270, 450), Bubble(b, 3, 270, 630),
                          Bubble(b, 2, 90, 270), Bubble(b, 1, 90, 270)})
     s.push_back(a);
-  APoints = MapTurned(s);
+  APoints = MapTurned(Drawer, s);
 }
 
-TPointArray TThink::BuildEdgeLine(int AIndex) const {
+TPointArray TThink::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
   const TBubbles b = BubblesOf(Titude);
   switch (AIndex) {
   case 0:
-    return MapTurned({Arc(50, 75, 58, 82, 0, 360)});
+    return MapTurned(Drawer, {Arc(50, 75, 58, 82, 0, 360)});
   case 1:
   case 2:
   case 3:
-    return MapTurned({Bubble(b, AIndex, 0, 360)});
+    return MapTurned(Drawer, {Bubble(b, AIndex, 0, 360)});
   case 4:
-    return MapTurned(CloudArcs);
+    return MapTurned(Drawer, CloudArcs);
   default:
     return {};
   }
 }
 
-void TThink::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+void TThink::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect&, TOutlineCoat Coat,
+                          double) {
   std::vector<TPointArray> pieces;
   for (int i = 0; i < 5; ++i)
-    pieces.push_back(BuildEdgeLine(i));
-  FillThenStroke(Canvas, Coat, pieces);
+    pieces.push_back(BuildEdgeLine(Drawer, i));
+  FillThenStroke(Canvas, Drawer, Coat, pieces);
 }
 
 void TThink::PlaceParamHandles() {
@@ -192,42 +193,44 @@ TScroll::TScroll(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-TPointArray TScroll::Mapped(const TSteps& Steps) const {
-  return MapTurned(Upturn ? Mirrored(Steps) : Steps);
+TPointArray TScroll::Mapped(const TBlockDrawer& Drawer, const TSteps& Steps) const {
+  return MapTurned(Drawer, Upturn ? Mirrored(Steps) : Steps);
 }
 
-void TScroll::BuildOutline(TPointArray& APoints) {
-  APoints = Mapped({Arc(8, 0, 24, 20, 180, 270), Arc(84, 0, 100, 20, 270, 450), P(84, 20),
-                    Arc(68, 80, 84, 100, 0, 90), Arc(0, 80, 16, 100, 90, 270)});
+void TScroll::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = Mapped(Drawer, {Arc(8, 0, 24, 20, 180, 270), Arc(84, 0, 100, 20, 270, 450), P(84, 20),
+                            Arc(68, 80, 84, 100, 0, 90), Arc(0, 80, 16, 100, 90, 270)});
 }
 
-TPointArray TScroll::BuildEdgeLine(int AIndex) const {
+TPointArray TScroll::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
   switch (AIndex) {
   case 0:
-    return Mapped({Arc(68, 80, 84, 100, 90, 270), Arc(70, 80, 78, 90, 270, 450), P(68, 90)});
+    return Mapped(Drawer, {Arc(68, 80, 84, 100, 90, 270), Arc(70, 80, 78, 90, 270, 450), P(68, 90)});
   case 1:
-    return Mapped({P(8, 80), P(76, 80)});
+    return Mapped(Drawer, {P(8, 80), P(76, 80)});
   case 2:
-    return Mapped({P(84, 20), P(84, 10), Arc(84, 0, 100, 20, 180, 270)});
+    return Mapped(Drawer, {P(84, 20), P(84, 10), Arc(84, 0, 100, 20, 180, 270)});
   case 3:
-    return Mapped({Arc(90, 10, 98, 20, 90, 270), P(94, 10), P(84, 10)});
+    return Mapped(Drawer, {Arc(90, 10, 98, 20, 90, 270), P(94, 10), P(84, 10)});
   default:
     return {};
   }
 }
 
-void TScroll::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
-  TFlowBlock::PaintOutline(Canvas, R, Coat, AAngle);
+void TScroll::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                           double AAngle) {
+  TFlowBlock::PaintOutline(Canvas, Drawer, R, Coat, AAngle);
   if (Coat == ocShadow) return;
   for (int i = 0; i < 4; ++i)
-    Canvas.Polyline(BuildEdgeLine(i));
+    Canvas.Polyline(BuildEdgeLine(Drawer, i));
 }
 
-void TScroll::PaintDecoration(TCanvas& Canvas) {
+void TScroll::PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) {
   if (Transparent) return;
   Canvas.Brush.Color = ColorHSL::ChangeLightness(Color, ColorHSL::Darker);
-  Canvas.Polygon(Mapped({Arc(68, 80, 84, 100, 180, 270), Arc(70, 80, 78, 90, 270, 450)}));
-  Canvas.Polygon(Mapped({Arc(90, 10, 98, 20, 90, 270), P(94, 10), P(84, 10), Arc(84, 0, 100, 20, 180, 450)}));
+  Canvas.Polygon(Mapped(Drawer, {Arc(68, 80, 84, 100, 180, 270), Arc(70, 80, 78, 90, 270, 450)}));
+  Canvas.Polygon(
+      Mapped(Drawer, {Arc(90, 10, 98, 20, 90, 270), P(94, 10), P(84, 10), Arc(84, 0, 100, 20, 180, 450)}));
 }
 
 // ---- note sheet ---------------------------------------------------------------------------------
@@ -236,7 +239,7 @@ TPost::TPost(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void TPost::BuildOutline(TPointArray& APoints) {
+void TPost::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   // Built afresh each time: the points of an earlier outline are not kept in front.
   TSteps s = {
       P(4, 6), P(13, 4), P(25, 3), P(28, 4), Arc(27, 4, 78, 8, 180, 270), Arc(35, -2, 86, 4, 20, 100, false)};
@@ -278,5 +281,5 @@ void TPost::BuildOutline(TPointArray& APoints) {
                              {5, 17},
                              {6, 12}})
     s.push_back(P(x, y));
-  APoints = MapTurned(s);
+  APoints = MapTurned(Drawer, s);
 }

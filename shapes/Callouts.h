@@ -30,8 +30,9 @@ class TThink : public TWidthBlock {
   TW_SHAPE_BODY(TThink)
 public:
   // 0 the lobe, 1..3 the bubbles, 4 the cloud; mapped and turned.
-  TPointArray BuildEdgeLine(int AIndex) const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
 
 protected:
   void PlaceParamHandles() override;
@@ -42,13 +43,14 @@ class TScroll : public TFlowBlock {
   TW_SHAPE_BODY(TScroll)
 public:
   // 0 the lower roll's curl, 1 its upper edge, 2 and 3 the upper roll.
-  TPointArray BuildEdgeLine(int AIndex) const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
   // The two rolls a shade darker.
-  void PaintDecoration(TCanvas& Canvas) override;
+  void PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) override;
 
 private:
-  TPointArray Mapped(const Outline::TSteps& Steps) const;
+  TPointArray Mapped(const TBlockDrawer& Drawer, const Outline::TSteps& Steps) const;
 };
 
 class TPost : public TFlowBlock {

@@ -13,9 +13,9 @@ TStep Down(double X1, double Y1, double X2, double Y2, int Start, int End) {
   Name::Name(TPqPage* AOwner) : TFlowBlock(AOwner) {                                                         \
     MakeDefaultName();                                                                                       \
   }                                                                                                          \
-  void Name::BuildOutline(TPointArray& APoints) {                                                            \
+  void Name::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {                                \
     const TSteps steps = {__VA_ARGS__};                                                                      \
-    if (!steps.empty()) APoints = MapTurned(steps);                                                          \
+    if (!steps.empty()) APoints = MapTurned(Drawer, steps);                                                  \
   }
 
 TW_DIGIT_OUTLINE(TZero, Arc(0, 0, 100, 100, 290, 635), Down(24, 24, 76, 76, 290, 640))

@@ -22,8 +22,8 @@ TStarEx::TStarEx(TPqPage* AOwner) : TWHBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TStarEx::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned(StarPoints(std::max(Titude / 5, 2), Thickness, Upturn));
+void TStarEx::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, StarPoints(std::max(Titude / 5, 2), Thickness, Upturn));
 }
 
 void TStarEx::PlaceParamHandles() {
@@ -43,14 +43,15 @@ TFlowerEx::TFlowerEx(TPqPage* AOwner) : TWHBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TFlowerEx::BuildOutline(TPointArray& APoints) {
-  APoints = FlowerOutline(*Drawer, std::clamp(Titude / 5, 2, 20), Thickness);
+void TFlowerEx::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = FlowerOutline(Drawer, std::clamp(Titude / 5, 2, 20), Thickness);
 }
 
-void TFlowerEx::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+void TFlowerEx::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect&, TOutlineCoat Coat,
+                             double) {
   SetOutlinePen(Canvas, Coat);
   TPointArray pts;
-  BuildOutline(pts);
+  BuildOutline(Drawer, pts);
   PaintPetals(Canvas, pts, Transparent);
 }
 
@@ -101,7 +102,6 @@ TPointArray PetalRing(const TBlockDrawer& Drawer, int Count, int RingPercent) {
 
 TPetalEx::TPetalEx(TPqPage* AOwner) : TWHBlock(AOwner) {
   MakeDefaultName();
-  Drawer->SetOriginalRect(TRect(0, 0, 100, 100));
   EditRare().ShapeCursor = true;
   SetWidth(100);
   SetHeight(100);
@@ -112,39 +112,40 @@ TPetalEx::TPetalEx(TPqPage* AOwner) : TWHBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TPetalEx::BuildOutline(TPointArray& APoints) {
+void TPetalEx::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const int n = Count(), ring = Thickness;
-  APoints = Drawer->RotPoly(
-      OnSquareThenSqueezed(*Drawer, [n, ring](const TBlockDrawer& D) { return PetalRing(D, n, ring); }));
+  APoints = Drawer.RotPoly(
+      OnSquareThenSqueezed(Drawer, [n, ring](const TBlockDrawer& D) { return PetalRing(D, n, ring); }));
 }
 
-TPointArray TPetalEx::BasePairs() const {
+TPointArray TPetalEx::BasePairs(const TBlockDrawer& Drawer) const {
   const int n = Count(), ring = Thickness;
   const TPointArray b =
-      OnSquareThenSqueezed(*Drawer, [n, ring](const TBlockDrawer& D) { return PetalBases(D, n, ring); });
+      OnSquareThenSqueezed(Drawer, [n, ring](const TBlockDrawer& D) { return PetalBases(D, n, ring); });
   TPointArray pairs;
   for (int i = 0; i < Count(); ++i) {
     pairs.push_back(b[size_t(i)]);
     pairs.push_back(b[size_t(i) + 1]);
   }
-  return Drawer->RotPoly(pairs);
+  return Drawer.RotPoly(pairs);
 }
 
-TPointArray TPetalEx::BuildEdgeLine() const {
-  return Upturn ? TPointArray() : BasePairs();
+TPointArray TPetalEx::BuildEdgeLine(const TBlockDrawer& Drawer) const {
+  return Upturn ? TPointArray() : BasePairs(Drawer);
 }
 
-void TPetalEx::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
-  TWHBlock::PaintOutline(Canvas, R, Coat, AAngle);
+void TPetalEx::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                            double AAngle) {
+  TWHBlock::PaintOutline(Canvas, Drawer, R, Coat, AAngle);
   if (Coat == ocShadow) return;
-  const TPointArray line = BuildEdgeLine();
+  const TPointArray line = BuildEdgeLine(Drawer);
   if (!line.empty()) Canvas.Polyline(line);
 }
 
-void TPetalEx::PaintDecoration(TCanvas& Canvas) {
+void TPetalEx::PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) {
   if (Transparent) return;
   Canvas.Brush.Color = Rare().SelColor;
-  Canvas.Polygon(BasePairs());
+  Canvas.Polygon(BasePairs(Drawer));
 }
 
 void TPetalEx::SetBackColor(TColor Value) {

@@ -14,7 +14,8 @@ protected:
 class TFlowerEx : public TWHBlock {
   TW_SHAPE_BODY(TFlowerEx)
 public:
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
 
 protected:
   void PlaceParamHandles() override;
@@ -28,10 +29,11 @@ public:
   // One undo step; Color is not touched.
   void SetBackColor(TColor Value);
   // The polygon joining the petal bases, in pairs; none when upturned.
-  TPointArray BuildEdgeLine() const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer) const;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
   // The centre of the flower in SelColor.
-  void PaintDecoration(TCanvas& Canvas) override;
+  void PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) override;
 
 protected:
   void PlaceParamHandles() override;
@@ -41,7 +43,7 @@ protected:
 
 private:
   int Count() const { return Titude > 3 ? Titude / 2 : 2; }
-  TPointArray BasePairs() const;
+  TPointArray BasePairs(const TBlockDrawer& Drawer) const;
 };
 
 // The petal ring: Count half circles over the chords of a ring of radius RingPercent of 50 about

@@ -19,16 +19,17 @@ TSteps Join(const TSteps& A, const TSteps& B) {
 }
 } // namespace
 
-void TPictogram::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned(Join(Head, Body()));
+void TPictogram::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, Join(Head, Body()));
 }
 
-TPointArray TPictogram::BuildEdgeLine(int AIndex) const {
-  return MapTurned(AIndex == 0 ? Head : Body());
+TPointArray TPictogram::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
+  return MapTurned(Drawer, AIndex == 0 ? Head : Body());
 }
 
-void TPictogram::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
-  FillThenStroke(Canvas, Coat, {BuildEdgeLine(0), BuildEdgeLine(1)});
+void TPictogram::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect&, TOutlineCoat Coat,
+                              double) {
+  FillThenStroke(Canvas, Drawer, Coat, {BuildEdgeLine(Drawer, 0), BuildEdgeLine(Drawer, 1)});
 }
 
 TManShape::TManShape(TPqPage* AOwner) : TPictogram(AOwner) {
@@ -105,12 +106,12 @@ TRoom::TRoom(TPqPage* AOwner) : TWidthBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TRoom::BuildOutline(TPointArray& APoints) {
+void TRoom::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double w = Titude;
-  APoints =
-      MapTurned({Arc(-w, -w, w, w, 0, 90), P(0, w), P(0, 100 - w), Arc(-w, 100 - w, w, 100 + w, 270, 360),
-                 P(w, 100), P(100 - w, 100), Arc(100 - w, 100 - w, 100 + w, 100 + w, 180, 270),
-                 P(100, 100 - w), P(100, w), Arc(100 - w, -w, 100 + w, w, 90, 180), P(100 - w, 0), P(w, 0)});
+  APoints = MapTurned(Drawer, {Arc(-w, -w, w, w, 0, 90), P(0, w), P(0, 100 - w),
+                               Arc(-w, 100 - w, w, 100 + w, 270, 360), P(w, 100), P(100 - w, 100),
+                               Arc(100 - w, 100 - w, 100 + w, 100 + w, 180, 270), P(100, 100 - w), P(100, w),
+                               Arc(100 - w, -w, 100 + w, w, 90, 180), P(100 - w, 0), P(w, 0)});
 }
 
 void TRoom::PlaceParamHandles() {
@@ -127,12 +128,12 @@ TMoon::TMoon(TPqPage* AOwner) : TWidthBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TMoon::BuildOutline(TPointArray& APoints) {
+void TMoon::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double w = Titude;
   if (w < 50)
-    APoints = MapTurned({Arc(0, 0, 100, 100, 90, 270), Arc(w, 0, 100 - w, 100, 90, 270, false)});
+    APoints = MapTurned(Drawer, {Arc(0, 0, 100, 100, 90, 270), Arc(w, 0, 100 - w, 100, 90, 270, false)});
   else
-    APoints = MapTurned({Arc(0, 0, 100, 100, 90, 270), Arc(100 - w, 0, w, 100, 270, 450)});
+    APoints = MapTurned(Drawer, {Arc(0, 0, 100, 100, 90, 270), Arc(100 - w, 0, w, 100, 270, 450)});
 }
 
 void TMoon::PlaceParamHandles() {
@@ -145,36 +146,38 @@ THeart::THeart(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void THeart::BuildOutline(TPointArray& APoints) {
+void THeart::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   if (Upturn)
-    APoints = MapTurned({Arc(1, 0, 55, 53, 180, 324, false), Arc(1, -4, 46, 67, 144, 185, false),
-                         Arc(0, -35, 94, 85, 137, 152, false), Arc(5, -22, 153, 100, 135, 153, false),
-                         Arc(7, -41, 172, 108, 119, 137, false), Arc(-72, -41, 93, 108, 43, 61, false),
-                         Arc(-53, -22, 95, 100, 27, 45, false), Arc(6, -35, 100, 85, 28, 43, false),
-                         Arc(54, -4, 99, 67, 355, 396, false), Arc(45, 0, 99, 53, 216, 360, false)});
+    APoints =
+        MapTurned(Drawer, {Arc(1, 0, 55, 53, 180, 324, false), Arc(1, -4, 46, 67, 144, 185, false),
+                           Arc(0, -35, 94, 85, 137, 152, false), Arc(5, -22, 153, 100, 135, 153, false),
+                           Arc(7, -41, 172, 108, 119, 137, false), Arc(-72, -41, 93, 108, 43, 61, false),
+                           Arc(-53, -22, 95, 100, 27, 45, false), Arc(6, -35, 100, 85, 28, 43, false),
+                           Arc(54, -4, 99, 67, 355, 396, false), Arc(45, 0, 99, 53, 216, 360, false)});
   else
-    APoints = MapTurned({Arc(42, 18, 98, 73, 225, 405), Arc(3, 12, 97, 82, 45, 55),
-                         Arc(45, 75, 164, 141, 204, 210, false), Arc(-64, 75, 55, 141, 330, 336, false),
-                         Arc(3, 12, 97, 82, 125, 135), Arc(2, 18, 58, 73, 135, 315)});
+    APoints =
+        MapTurned(Drawer, {Arc(42, 18, 98, 73, 225, 405), Arc(3, 12, 97, 82, 45, 55),
+                           Arc(45, 75, 164, 141, 204, 210, false), Arc(-64, 75, 55, 141, 330, 336, false),
+                           Arc(3, 12, 97, 82, 125, 135), Arc(2, 18, 58, 73, 135, 315)});
 }
 
 TCloud::TCloud(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void TCloud::BuildOutline(TPointArray& APoints) {
-  APoints =
-      MapTurned({Arc(32, 11, 66, 41, 195, 320), Arc(50, 15, 86, 40, 248, 355), Arc(62, 25, 98, 49, 330, 415),
-                 Arc(61, 45, 95, 67, 335, 405), Arc(70, 60, 89, 80, 330, 472), Arc(45, 65, 77, 85, 22, 128),
-                 Arc(28, 63, 57, 85, 30, 160), Arc(13, 62, 33, 81, 55, 195), Arc(2, 38, 35, 69, 110, 240),
-                 Arc(7, 20, 40, 47, 160, 320)});
+void TCloud::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, {Arc(32, 11, 66, 41, 195, 320), Arc(50, 15, 86, 40, 248, 355),
+                               Arc(62, 25, 98, 49, 330, 415), Arc(61, 45, 95, 67, 335, 405),
+                               Arc(70, 60, 89, 80, 330, 472), Arc(45, 65, 77, 85, 22, 128),
+                               Arc(28, 63, 57, 85, 30, 160), Arc(13, 62, 33, 81, 55, 195),
+                               Arc(2, 38, 35, 69, 110, 240), Arc(7, 20, 40, 47, 160, 320)});
 }
 
 TSpeech::TSpeech(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void TSpeech::BuildOutline(TPointArray& APoints) {
+void TSpeech::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   TSteps s = {Arc(32, 11, 66, 41, 195, 320), Arc(50, 15, 86, 40, 248, 355), Arc(62, 25, 98, 49, 330, 415),
               Arc(61, 45, 95, 67, 335, 405), Arc(70, 60, 89, 80, 330, 472), Arc(55, 65, 77, 85, 22, 180)};
   if (Upturn) {
@@ -187,18 +190,18 @@ void TSpeech::BuildOutline(TPointArray& APoints) {
   for (const TStep& a : {Arc(28, 63, 50, 85, 12, 160), Arc(13, 62, 33, 81, 60, 195),
                          Arc(2, 38, 35, 69, 110, 240), Arc(7, 20, 40, 47, 160, 320)})
     s.push_back(a);
-  APoints = MapTurned(s);
+  APoints = MapTurned(Drawer, s);
 }
 
 TFlash::TFlash(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void TFlash::BuildOutline(TPointArray& APoints) {
+void TFlash::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   if (Upturn)
-    APoints = MapTurned({P(0, 0), P(100, 59), P(54, 50), P(100, 100), P(0, 29), P(38, 36)});
+    APoints = MapTurned(Drawer, {P(0, 0), P(100, 59), P(54, 50), P(100, 100), P(0, 29), P(38, 36)});
   else
-    APoints = MapTurned({P(100, 0), P(0, 59), P(46, 50), P(0, 100), P(100, 29), P(62, 36)});
+    APoints = MapTurned(Drawer, {P(100, 0), P(0, 59), P(46, 50), P(0, 100), P(100, 29), P(62, 36)});
 }
 
 // ---- flower -------------------------------------------------------------------------------------
@@ -282,15 +285,16 @@ TPointArray FlowerOutline(const TBlockDrawer& Drawer, int Count, int Rise) {
       Drawer, [Count, Rise](const TBlockDrawer& D) { return FlowerPetals(D, Count, Rise); }));
 }
 
-void TFlower::BuildOutline(TPointArray& APoints) {
+void TFlower::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   // A stored count outside its range draws as the nearest count that makes a flower.
-  APoints = FlowerOutline(*Drawer, std::clamp(int(Arm), 2, 20), Rise);
+  APoints = FlowerOutline(Drawer, std::clamp(int(Arm), 2, 20), Rise);
 }
 
-void TFlower::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+void TFlower::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect&, TOutlineCoat Coat,
+                           double) {
   SetOutlinePen(Canvas, Coat);
   TPointArray pts;
-  BuildOutline(pts);
+  BuildOutline(Drawer, pts);
   PaintPetals(Canvas, pts, Transparent);
 }
 

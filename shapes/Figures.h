@@ -9,10 +9,11 @@
 class TPictogram : public TFlowBlock {
 public:
   using TFlowBlock::TFlowBlock;
-  void BuildOutline(TPointArray& APoints) override;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
   // 0 the head, 1 the body, mapped and turned.
-  TPointArray BuildEdgeLine(int AIndex) const;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const;
 
 protected:
   virtual Outline::TSteps Body() const = 0;
@@ -76,7 +77,8 @@ public:
   void SetRise(Byte Value);
   std::vector<TParamField> ParamFields() override;
   // Every run of 13 outline points is one petal's closed Bezier path, stroked and filled.
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
 };
 
 // The Bezier control points of Count petals of an ellipse flower (Rise percent wide) on the

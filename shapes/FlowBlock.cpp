@@ -6,7 +6,6 @@
 #include "platform/Canvas.h"
 
 TFlowBlock::TFlowBlock(TPqPage* AOwner) : TdCustomFrame(AOwner) {
-  Drawer->SetOriginalRect(TRect(0, 0, 100, 100));
   SetWidth(100);
   SetHeight(50);
   ResetLinkPoints();
@@ -18,7 +17,7 @@ TFlowBlock::TFlowBlock(TPqPage* AOwner) : TdCustomFrame(AOwner) {
 }
 
 void TFlowBlock::ResetLinkPoints() {
-  const TRect o = Drawer->OriginalRect();
+  const TRect o = DesignRect();
   const int w0 = o.Right - o.Left, h0 = o.Bottom - o.Top;
   LinkPoints->Clear();
   LinkPoints->Add(w0 / 2, o.Top, aoUp);
@@ -27,23 +26,22 @@ void TFlowBlock::ResetLinkPoints() {
   LinkPoints->Add(o.Right, h0 / 2, aoRight);
 }
 
-void TFlowBlock::BuildOffsetOutline(bool, TPointArray&, double, double) {
+void TFlowBlock::BuildOffsetOutline(const TBlockDrawer&, bool, TPointArray&, double, double) {
   AbstractError("BuildOffsetOutline");
 }
 
 TRect TFlowBlock::CellToSurfaceRect(const TRect& CellRect) const {
-  // A drawer of its own: the object's drawer may be half-way through a paint.
   TBlockDrawer d;
-  d.SetOriginalRect(Drawer->OriginalRect());
+  d.SetOriginalRect(DesignRect());
   d.SetCurRect(GetBoundsRect());
   const TPoint a = d.PP(CellRect.Left, CellRect.Top), b = d.PP(CellRect.Right, CellRect.Bottom);
   return TRect(a.X, a.Y, b.X, b.Y);
 }
 
 std::vector<TPoint> TFlowBlock::MakeFrameOutline() {
-  LoadDrawer(GetBoundsRect(), Angle, Drawer->Canvas());
+  const TBlockDrawer Drawer = AimDrawer(GetBoundsRect(), Angle);
   TPointArray pts;
-  BuildOutline(pts);
+  BuildOutline(Drawer, pts);
   return pts;
 }
 
@@ -55,10 +53,11 @@ void TFlowBlock::SetOutlinePen(TCanvas& Canvas, TOutlineCoat Coat) const {
                                Canvas.Pen.Color);
 }
 
-void TFlowBlock::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+void TFlowBlock::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect&, TOutlineCoat Coat,
+                              double) {
   SetOutlinePen(Canvas, Coat);
   TPointArray pts;
-  BuildOutline(pts);
+  BuildOutline(Drawer, pts);
   Canvas.Polygon(pts);
 }
 
@@ -91,15 +90,15 @@ void TFlowBlock::ReadTail(TPqReaderStream& Reader) {
   ReadExtras(Reader);
 }
 
-void TFlowBlock::FillThenStroke(TCanvas& Canvas, TOutlineCoat Coat, const std::vector<TPointArray>& Lines,
-                                TFillPen FillPen) {
+void TFlowBlock::FillThenStroke(TCanvas& Canvas, const TBlockDrawer& Drawer, TOutlineCoat Coat,
+                                const std::vector<TPointArray>& Lines, TFillPen FillPen) {
   if (Coat != ocBorder) {
     const TPen pen = Canvas.Pen;
     Canvas.Pen.Style = FillPen == fpClear ? psClear : psSolid;
     Canvas.Pen.Width = 0;
     if (FillPen == fpBrushColour) Canvas.Pen.Color = Canvas.Brush.Color;
     TPointArray pts;
-    BuildOutline(pts);
+    BuildOutline(Drawer, pts);
     Canvas.Polygon(pts);
     Canvas.Pen = pen;
   }

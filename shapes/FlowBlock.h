@@ -14,19 +14,20 @@
   TW_DCONTROL_CLASS(Name)                                                                                    \
 public:                                                                                                      \
   explicit Name(TPqPage* AOwner);                                                                            \
-  void BuildOutline(TPointArray& APoints) override;
+  void BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) override;
 
 class TFlowBlock : public TdCustomFrame {
   TW_DCONTROL_CLASS(TFlowBlock)
 public:
   explicit TFlowBlock(TPqPage* AOwner);
 
-  // The outline in device coordinates, turned. The caller has pointed the drawer at the rectangle
-  // to fill and the angle to turn by.
-  virtual void BuildOutline(TPointArray& APoints) = 0;
+  // The outline in device coordinates, turned: Drawer is aimed at the rectangle to fill and the
+  // angle to turn by.
+  virtual void BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) = 0;
   // The outline moved outward (or inward) by device offsets, for the double and triple borders;
   // only the kinds that draw those borders have one.
-  virtual void BuildOffsetOutline(bool AInner, TPointArray& APoints, double AOffsetW, double AOffsetH);
+  virtual void BuildOffsetOutline(const TBlockDrawer& Drawer, bool AInner, TPointArray& APoints,
+                                  double AOffsetW, double AOffsetH);
 
   // Text cells are given in the design rectangle and follow the bounds (not turned: a cell turns
   // about its own centre).
@@ -34,7 +35,8 @@ public:
   // The hit-test outline on the bounds at the object's angle.
   std::vector<TPoint> MakeFrameOutline() override;
   // One filled polygon with the canvas's pen and brush in the border's pen style.
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
 
   // Every group's record is the frame's part followed by the kind's parameter bytes and then its
   // own fields, so an undo block of any group brings the shape's proportions back with it.
@@ -59,10 +61,13 @@ protected:
   // the pen of the border's style. A clear fill pen leaves the fill's edge out; a solid one of no
   // width in the brush's colour closes the gaps of an even-odd fill.
   enum TFillPen : Byte { fpClear, fpBrushColour };
-  void FillThenStroke(TCanvas& Canvas, TOutlineCoat Coat, const std::vector<TPointArray>& Lines,
-                      TFillPen FillPen = fpClear);
-  // Points of the design rectangle mapped and turned, for lines and faces drawn over the outline.
-  TPointArray MapTurned(const Outline::TSteps& Steps) const { return Outline::Evaluate(*Drawer, Steps); }
+  void FillThenStroke(TCanvas& Canvas, const TBlockDrawer& Drawer, TOutlineCoat Coat,
+                      const std::vector<TPointArray>& Lines, TFillPen FillPen = fpClear);
+  // Points of the design rectangle mapped and turned by Drawer, for lines and faces drawn over the
+  // outline.
+  static TPointArray MapTurned(const TBlockDrawer& Drawer, const Outline::TSteps& Steps) {
+    return Outline::Evaluate(Drawer, Steps);
+  }
 
   // The canvas pen becomes the geometric pen of the border's style with the pen's own colour,
   // width and mode. The double and triple styles stroke with solid pens; so does the clear style

@@ -16,8 +16,8 @@ TTriangle::TTriangle(TPqPage* AOwner) : TWidthBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TTriangle::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({P(Titude, 0), P(100, 100), P(0, 100)});
+void TTriangle::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, {P(Titude, 0), P(100, 100), P(0, 100)});
 }
 
 void TTriangle::PlaceParamHandles() {
@@ -30,8 +30,8 @@ TArrowhead::TArrowhead(TPqPage* AOwner) : TWidthBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TArrowhead::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({P(0, 0), P(100, 50), P(0, 100), P(Titude, 50)});
+void TArrowhead::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, {P(0, 0), P(100, 50), P(0, 100), P(Titude, 50)});
 }
 
 void TArrowhead::PlaceParamHandles() {
@@ -44,12 +44,12 @@ TParallelogram::TParallelogram(TPqPage* AOwner) : TWidthBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TParallelogram::BuildOutline(TPointArray& APoints) {
+void TParallelogram::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double t = Titude;
   if (Upturn)
-    APoints = MapTurned({P(0, 0), P(t, 100), P(100, 100), P(100 - t, 0)});
+    APoints = MapTurned(Drawer, {P(0, 0), P(t, 100), P(100, 100), P(100 - t, 0)});
   else
-    APoints = MapTurned({P(t, 0), P(100, 0), P(100 - t, 100), P(0, 100)});
+    APoints = MapTurned(Drawer, {P(t, 0), P(100, 0), P(100 - t, 100), P(0, 100)});
 }
 
 void TParallelogram::PlaceParamHandles() {
@@ -67,9 +67,9 @@ TTrapezoid::TTrapezoid(TPqPage* AOwner) : TWidthBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TTrapezoid::BuildOutline(TPointArray& APoints) {
+void TTrapezoid::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double t = Titude;
-  APoints = MapTurned({P(t, 0), P(0, 100), P(100, 100), P(100 - t, 0)});
+  APoints = MapTurned(Drawer, {P(t, 0), P(0, 100), P(100, 100), P(100 - t, 0)});
 }
 
 void TTrapezoid::PlaceParamHandles() {
@@ -84,8 +84,8 @@ TInputBlock::TInputBlock(TPqPage* AOwner) : THeightBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TInputBlock::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({P(0, 100), P(0, Thickness), P(100, 0), P(100, 100), P(0, 100)});
+void TInputBlock::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, {P(0, 100), P(0, Thickness), P(100, 0), P(100, 100), P(0, 100)});
 }
 
 void TInputBlock::PlaceParamHandles() {
@@ -102,19 +102,20 @@ TCommentBlock::TCommentBlock(TPqPage* AOwner) : TPBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TCommentBlock::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({P(X, 0), P(0, 0), P(0, 100), P(100, 100), P(100, Y)});
+void TCommentBlock::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, {P(X, 0), P(0, 0), P(0, 100), P(100, 100), P(100, Y)});
 }
 
-void TCommentBlock::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
-  TPBlock::PaintOutline(Canvas, R, Coat, AAngle);
-  if (Coat != ocShadow) Canvas.Polyline(MapTurned({P(X, 0), P(X, Y), P(100, Y)}));
+void TCommentBlock::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R,
+                                 TOutlineCoat Coat, double AAngle) {
+  TPBlock::PaintOutline(Canvas, Drawer, R, Coat, AAngle);
+  if (Coat != ocShadow) Canvas.Polyline(MapTurned(Drawer, {P(X, 0), P(X, Y), P(100, Y)}));
 }
 
-void TCommentBlock::PaintDecoration(TCanvas& Canvas) {
+void TCommentBlock::PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) {
   if (Transparent) return;
   Canvas.Brush.Color = ColorHSL::ChangeLightness(Color, ColorHSL::Darker);
-  Canvas.Polygon(MapTurned({P(X, 0), P(X, Y), P(100, Y)}));
+  Canvas.Polygon(MapTurned(Drawer, {P(X, 0), P(X, Y), P(100, Y)}));
 }
 
 void TCommentBlock::PlaceParamHandles() {
@@ -129,10 +130,10 @@ TDArrow::TDArrow(TPqPage* AOwner) : TPBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TDArrow::BuildOutline(TPointArray& APoints) {
+void TDArrow::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double x = X, y = Y;
-  APoints = MapTurned({P(0, 50), P(x, 0), P(x, y), P(100 - x, y), P(100 - x, 0), P(100, 50), P(100 - x, 100),
-                       P(100 - x, 100 - y), P(x, 100 - y), P(x, 100)});
+  APoints = MapTurned(Drawer, {P(0, 50), P(x, 0), P(x, y), P(100 - x, y), P(100 - x, 0), P(100, 50),
+                               P(100 - x, 100), P(100 - x, 100 - y), P(x, 100 - y), P(x, 100)});
 }
 
 void TDArrow::PlaceParamHandles() {
@@ -156,39 +157,39 @@ TDocumentBlock::TDocumentBlock(TPqPage* AOwner) : TFlowBlock(AOwner) {
   LinkPoints->Add(50, 90, aoDown);
 }
 
-void TDocumentBlock::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({P(0, 90), P(0, 0), P(100, 0), P(100, 90), Arc(50, 80, 100, 100, 180, 360, false),
-                       Arc(0, 80, 50, 100, 0, 180)});
+void TDocumentBlock::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, {P(0, 90), P(0, 0), P(100, 0), P(100, 90),
+                               Arc(50, 80, 100, 100, 180, 360, false), Arc(0, 80, 50, 100, 0, 180)});
 }
 
 TVesselBlock::TVesselBlock(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void TVesselBlock::BuildOutline(TPointArray& APoints) {
+void TVesselBlock::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   // The ends are half circles of the device height, whatever the width; a capsule narrower than
   // it is high rounds by its width instead, so that its corners stay inside its bounds.
-  const TPoint a = Drawer->PP(0, 0), b = Drawer->PP(100, 100);
+  const TPoint a = Drawer.PP(0, 0), b = Drawer.PP(100, 100);
   const int d = std::min(b.Y - a.Y, b.X - a.X);
   TPointArray pts;
   GetRoundRectPoints(a.X, a.Y, b.X, b.Y, d, d, pts);
-  APoints = Drawer->RotPoly(pts);
+  APoints = Drawer.RotPoly(pts);
 }
 
 TUpperArrow::TUpperArrow(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void TUpperArrow::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({Arc(0, 30, 300, 200, 190, 240), P(70, 64), P(100, 22), P(53, 10),
-                       Arc(0, 20, 200, 200, 190, 252, false)});
+void TUpperArrow::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, {Arc(0, 30, 300, 200, 190, 240), P(70, 64), P(100, 22), P(53, 10),
+                               Arc(0, 20, 200, 200, 190, 252, false)});
 }
 
 TLowerArrow::TLowerArrow(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void TLowerArrow::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({Arc(0, -100, 200, 80, 108, 170, false), P(53, 90), P(100, 78), P(70, 36),
-                       Arc(0, -100, 300, 70, 120, 170)});
+void TLowerArrow::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, {Arc(0, -100, 200, 80, 108, 170, false), P(53, 90), P(100, 78), P(70, 36),
+                               Arc(0, -100, 300, 70, 120, 170)});
 }

@@ -42,9 +42,10 @@ class TCommentBlock : public TPBlock {
   TW_SHAPE_BODY(TCommentBlock)
 public:
   // The crease of the folded corner over the outline.
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
   // The back of the fold, a shade darker than the note.
-  void PaintDecoration(TCanvas& Canvas) override;
+  void PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) override;
 
 protected:
   void PlaceParamHandles() override;

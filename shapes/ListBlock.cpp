@@ -22,9 +22,6 @@ constexpr TColor InactiveCaptionGradient = TColor(0xFF00001C);
 TCaptionBlock::TCaptionBlock(TPqPage* AOwner) : TFlowBlock(AOwner) {}
 
 void TCaptionBlock::SetUpCaption(int CaptionWidth) {
-  // The link points keep their places in the unit square: top middle, centre and a quarter of
-  // the height down each side.
-  Drawer->SetOriginalRect(TRect(0, 0, 100, 200));
   SetWidth(100);
   SetHeight(200);
   StrCaptionRatio = 20;
@@ -45,8 +42,8 @@ TListBlock::TListBlock(TPqPage* AOwner) : TCaptionBlock(AOwner) {
   Color = 0xFFFF;
 }
 
-void TListBlock::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({P(100, 0), P(0, 0), P(0, 200), P(100, 200)});
+void TListBlock::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, {P(100, 0), P(0, 0), P(0, 200), P(100, 200)});
 }
 
 TTextCell* TCaptionBlock::CaptionCell() {
@@ -103,14 +100,15 @@ void TCaptionBlock::ReadExtras(TPqReaderStream& Reader) {
   StrCaptionColor = Reader.ReadInteger();
 }
 
-void TListBlock::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
-  TFlowBlock::PaintOutline(Canvas, R, Coat, AAngle);
-  if (Coat != ocShadow) Canvas.Polyline(MapTurned({P(0, StrCaptionRatio), P(100, StrCaptionRatio)}));
+void TListBlock::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                              double AAngle) {
+  TFlowBlock::PaintOutline(Canvas, Drawer, R, Coat, AAngle);
+  if (Coat != ocShadow) Canvas.Polyline(MapTurned(Drawer, {P(0, StrCaptionRatio), P(100, StrCaptionRatio)}));
 }
 
 void TListBlock::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
   TFlowBlock::PaintBody(Canvas, R, Context);
-  LoadDrawer(R, Angle, &Canvas);
+  const TBlockDrawer Drawer = AimDrawer(R, Angle, &Canvas);
   const TPoint c((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
   if (Transparent) return;
   TCanvasObjectsSaver saver(Canvas);
@@ -122,8 +120,8 @@ void TListBlock::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext
     Canvas.Pen.Width = std::max(1, Round(Frame->GetWidth() * Context.Zoom / 100.0));
   }
   SetOutlinePen(Canvas, ocFill);
-  const TPoint a = Drawer->PP(0, 0), b = Drawer->PP(100, StrCaptionRatio);
-  Drawer->DrawRotRect(a.X, a.Y, b.X, b.Y);
+  const TPoint a = Drawer.PP(0, 0), b = Drawer.PP(100, StrCaptionRatio);
+  Drawer.DrawRotRect(a.X, a.Y, b.X, b.Y);
   const TRect band(R.Left, R.Top, R.Right, R.Top + (R.Bottom - R.Top) * StrCaptionRatio / 200);
   DrawCaption(Canvas, *this, StrCaptionFont, *CaptionCell(), band, Angle, c, Context.Zoom);
 }

@@ -27,11 +27,13 @@ public:
 
   // The caption text lives in the second text cell, made from the first when missing.
   TTextCell* CaptionCell();
+  // Twice as tall as wide: the caption band's height is counted in 200ths of the block.
+  TRect DesignRect() const override { return TRect(0, 0, 100, 200); }
 
 protected:
   void WriteExtras(TPqWriterStream& Writer) override;
   void ReadExtras(TPqReaderStream& Reader) override;
-  // The design rectangle 100 x 200, the caption and body cells, the alignments of a caption block.
+  // The size, the caption and body cells, the alignments of a caption block.
   void SetUpCaption(int CaptionWidth);
 
   TColor StrCaptionColor = 0;
@@ -42,7 +44,8 @@ protected:
 class TListBlock : public TCaptionBlock {
   TW_SHAPE_BODY(TListBlock)
 public:
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
   void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
 };
 

@@ -76,54 +76,54 @@ TMap::TMap(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-TPointArray TMap::RegionPolygon(const QString& Section) const {
+TPointArray TMap::RegionPolygon(const TBlockDrawer& Drawer, const QString& Section) const {
   TPointArray pts;
   for (const TPointX& p : ReadDoRegion(Section))
-    pts.push_back(Drawer->PP(p.X, p.Y));
-  return Drawer->RotPoly(pts);
+    pts.push_back(Drawer.PP(p.X, p.Y));
+  return Drawer.RotPoly(pts);
 }
 
-TPointArray TMap::IslandPolygon(bool Incheon) const {
+TPointArray TMap::IslandPolygon(const TBlockDrawer& Drawer, bool Incheon) const {
   TPointArray pts;
   if (Incheon) {
     for (const TPoint& p : IncheonIsland) {
       const TPointX d = ToDesign(p.X, p.Y);
-      pts.push_back(Drawer->PP(d.X, d.Y));
+      pts.push_back(Drawer.PP(d.X, d.Y));
     }
   } else {
     for (const TPoint& p : UlleungIsland) {
       const TPointX d = ToDesign(p.X, p.Y);
-      pts.push_back(Drawer->PP(d.X, d.Y));
+      pts.push_back(Drawer.PP(d.X, d.Y));
     }
   }
-  return Drawer->RotPoly(pts);
+  return Drawer.RotPoly(pts);
 }
 
-void TMap::BuildOutline(TPointArray& APoints) {
-  APoints = RegionPolygon(DoSection(Nonedo));
+void TMap::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = RegionPolygon(Drawer, DoSection(Nonedo));
 }
 
 void TMap::DrawOutline(TCanvas& Canvas, const TPointArray& Pts) const {
   if (!Pts.empty()) Canvas.Polygon(Pts);
 }
 
-void TMap::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat, double) {
-  const TPointArray outline = RegionPolygon(DoSection(Nonedo));
+void TMap::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect&, TOutlineCoat, double) {
+  const TPointArray outline = RegionPolygon(Drawer, DoSection(Nonedo));
   if (SDo == Nonedo) DrawOutline(Canvas, outline);
   if (Whole) {
     for (int i = 0; i < DoCount; ++i)
-      DrawOutline(Canvas, RegionPolygon(DoSection(i)));
+      DrawOutline(Canvas, RegionPolygon(Drawer, DoSection(i)));
   } else {
     DrawOutline(Canvas, outline);
-    DrawOutline(Canvas, RegionPolygon(DoSection(SDo)));
+    DrawOutline(Canvas, RegionPolygon(Drawer, DoSection(SDo)));
   }
-  DrawOutline(Canvas, IslandPolygon(true));
-  DrawOutline(Canvas, IslandPolygon(false));
+  DrawOutline(Canvas, IslandPolygon(Drawer, true));
+  DrawOutline(Canvas, IslandPolygon(Drawer, false));
 }
 
 void TMap::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
   TFlowBlock::PaintBody(Canvas, R, Context);
-  LoadDrawer(R, Angle, &Canvas);
+  const TBlockDrawer Drawer = AimDrawer(R, Angle, &Canvas);
   TCanvasObjectsSaver saver(Canvas);
   Canvas.Pen.Width = Frame->GetWidth();
   Canvas.Pen.Color = Frame->GetColor();
@@ -132,16 +132,16 @@ void TMap::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Cont
     Canvas.Brush.Color = BackColor;
   }
   const bool none = SDo == Nonedo;
-  DrawOutline(Canvas, RegionPolygon(DoSection(SDo)));
+  DrawOutline(Canvas, RegionPolygon(Drawer, DoSection(SDo)));
   if (SDo == ICsi || none)
-    DrawOutline(Canvas, IslandPolygon(true));
+    DrawOutline(Canvas, IslandPolygon(Drawer, true));
   else if (SDo == KNdo)
-    DrawOutline(Canvas, IslandPolygon(false));
+    DrawOutline(Canvas, IslandPolygon(Drawer, false));
   if (none) {
-    DrawOutline(Canvas, RegionPolygon(DoSection(ICsi)));
-    DrawOutline(Canvas, RegionPolygon(DoSection(JJdo)));
-    DrawOutline(Canvas, IslandPolygon(true));
-    DrawOutline(Canvas, IslandPolygon(false));
+    DrawOutline(Canvas, RegionPolygon(Drawer, DoSection(ICsi)));
+    DrawOutline(Canvas, RegionPolygon(Drawer, DoSection(JJdo)));
+    DrawOutline(Canvas, IslandPolygon(Drawer, true));
+    DrawOutline(Canvas, IslandPolygon(Drawer, false));
   }
 }
 

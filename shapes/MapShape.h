@@ -32,13 +32,14 @@ public:
   void SetBackColor(TColor Value);
 
   // The country and either the selected region or every region's boundary.
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
   // The selected region (with nothing selected, the whole country) in BackColor.
   void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
   // A region's polygon on the drawer's rectangle, turned; islands by their section name.
-  TPointArray RegionPolygon(const QString& Section) const;
+  TPointArray RegionPolygon(const TBlockDrawer& Drawer, const QString& Section) const;
   // The fixed island of Incheon or of Gyeongbuk, turned like the regions.
-  TPointArray IslandPolygon(bool Incheon) const;
+  TPointArray IslandPolygon(const TBlockDrawer& Drawer, bool Incheon) const;
 
 protected:
   void WriteExtras(TPqWriterStream& Writer) override;

@@ -27,9 +27,10 @@ TRibbon::TRibbon(TPqPage* AOwner) : TShadedBlock(AOwner) {
   BackColor = 0x800080;
 }
 
-void TRibbon::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({P(20, 25), P(20, 50), P(0, 50), P(10, 75), P(0, 100), P(35, 100), P(35, 75), P(65, 75),
-                       P(65, 100), P(100, 100), P(90, 75), P(100, 50), P(80, 50), P(80, 25)});
+void TRibbon::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints =
+      MapTurned(Drawer, {P(20, 25), P(20, 50), P(0, 50), P(10, 75), P(0, 100), P(35, 100), P(35, 75),
+                         P(65, 75), P(65, 100), P(100, 100), P(90, 75), P(100, 50), P(80, 50), P(80, 25)});
 }
 
 std::vector<TSteps> TRibbon::EdgeLines() const {
@@ -49,9 +50,9 @@ TWaveRibbon::TWaveRibbon(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void TWaveRibbon::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({Arc(-8, 0, 58, 30, 221, 319), Arc(42, -20, 108, 10, 41, 139, false),
-                       Arc(42, 70, 108, 100, 41, 139), Arc(-8, 90, 58, 120, 221, 319, false)});
+void TWaveRibbon::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, {Arc(-8, 0, 58, 30, 221, 319), Arc(42, -20, 108, 10, 41, 139, false),
+                               Arc(42, 70, 108, 100, 41, 139), Arc(-8, 90, 58, 120, 221, 319, false)});
 }
 
 // ---- street junction ----------------------------------------------------------------------------
@@ -72,7 +73,7 @@ void TWilfulStreet::SetArm(Byte Value) {
   Redraw();
 }
 
-TPointArray TWilfulStreet::Corners() const {
+TPointArray TWilfulStreet::Corners(const TBlockDrawer& Drawer) const {
   // Fewer than two streets make no junction.
   const int n = std::max(int(Arm), 2);
   const double d = 150.0 / n;
@@ -81,26 +82,27 @@ TPointArray TWilfulStreet::Corners() const {
     const double a = 360.0 * i / n - 90;
     for (const auto& [angle, radius] : {std::pair{a - d, 50.0}, {a, 10.0}, {a + d, 50.0}}) {
       const double r = angle * Pi / 180;
-      p.push_back(Drawer->PP(50 + Round(radius * std::cos(r)), 50 + Round(radius * std::sin(r))));
+      p.push_back(Drawer.PP(50 + Round(radius * std::cos(r)), 50 + Round(radius * std::sin(r))));
     }
   }
   return p;
 }
 
-void TWilfulStreet::BuildOutline(TPointArray& APoints) {
-  APoints = Drawer->RotPoly(Corners());
+void TWilfulStreet::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = Drawer.RotPoly(Corners(Drawer));
 }
 
-std::vector<TPointArray> TWilfulStreet::BlockEdges() const {
-  const TPointArray p = Drawer->RotPoly(Corners());
+std::vector<TPointArray> TWilfulStreet::BlockEdges(const TBlockDrawer& Drawer) const {
+  const TPointArray p = Drawer.RotPoly(Corners(Drawer));
   std::vector<TPointArray> edges;
   for (size_t i = 0; i + 2 < p.size(); i += 3)
     edges.push_back({p[i], p[i + 1], p[i + 2]});
   return edges;
 }
 
-void TWilfulStreet::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
-  FillThenStroke(Canvas, Coat, BlockEdges(), fpBrushColour);
+void TWilfulStreet::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect&, TOutlineCoat Coat,
+                                 double) {
+  FillThenStroke(Canvas, Drawer, Coat, BlockEdges(Drawer), fpBrushColour);
 }
 
 // ---- regular polygon ----------------------------------------------------------------------------
@@ -121,7 +123,7 @@ void TMultiAngle::SetArm(Byte Value) {
   Redraw();
 }
 
-void TMultiAngle::BuildOutline(TPointArray& APoints) {
+void TMultiAngle::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   // Fewer than three corners are drawn as a triangle; the stored count stays.
   const int n = std::max(int(Arm), 3);
   TSteps pts;
@@ -129,7 +131,7 @@ void TMultiAngle::BuildOutline(TPointArray& APoints) {
     const double a = (360.0 * i / n - 90) * Pi / 180;
     pts.push_back(P(50 + Round(50 * std::cos(a)), 50 + Round(50 * std::sin(a))));
   }
-  APoints = MapTurned(pts);
+  APoints = MapTurned(Drawer, pts);
 }
 
 // ---- book ---------------------------------------------------------------------------------------
@@ -140,23 +142,24 @@ TBook::TBook(TPqPage* AOwner) : TFlowBlock(AOwner) {
   SetHeight(100);
 }
 
-void TBook::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({P(20, 30), P(15, 34), P(13, 34), P(0, 79), P(43, 78), P(44, 81), P(56, 81), P(57, 78),
-                       P(100, 79), P(87, 34), P(85, 34), P(80, 30), Arc(50, 30, 62, 37, 180, 270, false),
-                       Arc(38, 30, 50, 37, 270, 360, false)});
+void TBook::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, {P(20, 30), P(15, 34), P(13, 34), P(0, 79), P(43, 78), P(44, 81), P(56, 81),
+                               P(57, 78), P(100, 79), P(87, 34), P(85, 34), P(80, 30),
+                               Arc(50, 30, 62, 37, 180, 270, false), Arc(38, 30, 50, 37, 270, 360, false)});
 }
 
-void TBook::PaintDecoration(TCanvas& Canvas) {
+void TBook::PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) {
   if (Transparent) return;
   Canvas.Brush.Color = BackColor;
   Canvas.Polygon(
-      MapTurned({P(4, 75), P(15, 34), P(13, 34), P(0, 79), P(43, 78), P(44, 81), P(56, 81), P(57, 78),
-                 P(100, 79), P(87, 34), P(85, 34), P(96, 75), Arc(52, 75, 76, 85, 220, 270, false), P(50, 75),
-                 Arc(24, 75, 48, 85, 270, 320, false)}));
+      MapTurned(Drawer, {P(4, 75), P(15, 34), P(13, 34), P(0, 79), P(43, 78), P(44, 81), P(56, 81), P(57, 78),
+                         P(100, 79), P(87, 34), P(85, 34), P(96, 75), Arc(52, 75, 76, 85, 220, 270, false),
+                         P(50, 75), Arc(24, 75, 48, 85, 270, 320, false)}));
 }
 
-void TBook::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
-  TFlowBlock::PaintOutline(Canvas, R, Coat, AAngle);
+void TBook::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                         double AAngle) {
+  TFlowBlock::PaintOutline(Canvas, Drawer, R, Coat, AAngle);
   if (Coat == ocShadow) return;
   for (const TSteps& line :
        {TSteps{P(15, 34), P(4, 75), Arc(24, 75, 48, 85, 270, 320), P(50, 75),
@@ -164,7 +167,7 @@ void TBook::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, dou
         TSteps{P(85, 34), P(96, 75), Arc(52, 75, 76, 85, 220, 270, false), P(50, 75),
                Arc(50, 70, 70, 80, 180, 270), P(88, 70), P(80, 30)},
         TSteps{P(4, 75), P(12, 70)}, TSteps{P(88, 70), P(96, 75)}, TSteps{P(50, 33), P(50, 75)}})
-    Canvas.Polyline(MapTurned(line));
+    Canvas.Polyline(MapTurned(Drawer, line));
 }
 
 void TBook::SetBackColor(TColor Value) {
@@ -196,7 +199,7 @@ THouse::THouse(TPqPage* AOwner) : TFlowBlock(AOwner) {
   Color = 0xC9CECD;
 }
 
-void THouse::BuildOutline(TPointArray& APoints) {
+void THouse::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   TSteps s = {Arc(-73, -90, 34, 55, 22, 70), P(2, 50), P(35, 47), Arc(-42, -116, 62, 58, 20, 62, false),
               Arc(-42, -116, 62, 58, 20, 62)};
   for (const auto& [x, y] :
@@ -207,37 +210,38 @@ void THouse::BuildOutline(TPointArray& APoints) {
   for (const TStep& st : {Arc(57, -105, 169, 57, 125, 162), Arc(57, -105, 169, 57, 125, 162, false),
                           P(84, 44), P(91, 47), Arc(58, -108, 170, 54, 112, 155), P(60, 0), P(30, 9)})
     s.push_back(st);
-  APoints = MapTurned(s);
+  APoints = MapTurned(Drawer, s);
 }
 
-void THouse::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat, double) {
+void THouse::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect&, TOutlineCoat, double) {
   TPointArray pts;
-  BuildOutline(pts);
+  BuildOutline(Drawer, pts);
   Canvas.Polygon(pts);
   for (const TSteps& pane : Panes)
-    Canvas.Polygon(MapTurned(pane));
+    Canvas.Polygon(MapTurned(Drawer, pane));
 }
 
 void THouse::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
   TFlowBlock::PaintBody(Canvas, R, Context);
-  LoadDrawer(R, Angle, &Canvas);
+  const TBlockDrawer Drawer = AimDrawer(R, Angle, &Canvas);
   if (Transparent) return;
   TCanvasObjectsSaver saver(Canvas);
   Canvas.Brush.Style = bsSolid;
   Canvas.Brush.Color = BackColor;
-  Canvas.Polygon(MapTurned({Arc(-73, -90, 34, 55, 22, 70), P(2, 50), P(35, 47),
-                            Arc(-42, -116, 62, 58, 20, 62, false), Arc(57, -105, 169, 57, 125, 162, false),
-                            P(84, 44), P(91, 47), Arc(58, -108, 170, 54, 112, 155), P(60, 0), P(30, 9)}));
-  Canvas.Polygon(MapTurned({P(56, 57), P(97, 57), P(78, 49), P(48, 48)}));
+  Canvas.Polygon(
+      MapTurned(Drawer, {Arc(-73, -90, 34, 55, 22, 70), P(2, 50), P(35, 47),
+                         Arc(-42, -116, 62, 58, 20, 62, false), Arc(57, -105, 169, 57, 125, 162, false),
+                         P(84, 44), P(91, 47), Arc(58, -108, 170, 54, 112, 155), P(60, 0), P(30, 9)}));
+  Canvas.Polygon(MapTurned(Drawer, {P(56, 57), P(97, 57), P(78, 49), P(48, 48)}));
   Canvas.Brush.Color = 0x008000;
   for (const TSteps& tuft :
        {TSteps{P(7, 90), P(6, 82), P(11, 85), P(15, 82), P(17, 88), P(19, 84), P(22, 90)},
         TSteps{P(30, 90), P(29, 84), P(31, 88), P(32, 82), P(34, 87), P(38, 82), P(35, 90)},
         TSteps{P(71, 90), P(69, 83), P(74, 88), P(75, 82), P(76, 86), P(83, 82), P(80, 90)}})
-    Canvas.Polygon(MapTurned(tuft));
+    Canvas.Polygon(MapTurned(Drawer, tuft));
   Canvas.Brush.Color = 0xF0FBFF;
   for (const TSteps& pane : Panes)
-    Canvas.Polygon(MapTurned(pane));
+    Canvas.Polygon(MapTurned(Drawer, pane));
 }
 
 void THouse::SetBackColor(TColor Value) {
@@ -298,39 +302,40 @@ std::vector<TFlowBlock::TParamField> TPetal::ParamFields() {
   return {{&Arm, 1, 50, 5}, {&Rise, 3, 100, 70}};
 }
 
-void TPetal::BuildOutline(TPointArray& APoints) {
+void TPetal::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const int n = Count(), ring = Rise;
-  APoints = Drawer->RotPoly(
-      OnSquareThenSqueezed(*Drawer, [n, ring](const TBlockDrawer& D) { return PetalRing(D, n, ring); }));
+  APoints = Drawer.RotPoly(
+      OnSquareThenSqueezed(Drawer, [n, ring](const TBlockDrawer& D) { return PetalRing(D, n, ring); }));
 }
 
-TPointArray TPetal::BasePairs() const {
+TPointArray TPetal::BasePairs(const TBlockDrawer& Drawer) const {
   const int n = Count(), ring = Rise;
   const TPointArray b =
-      OnSquareThenSqueezed(*Drawer, [n, ring](const TBlockDrawer& D) { return PetalBases(D, n, ring); });
+      OnSquareThenSqueezed(Drawer, [n, ring](const TBlockDrawer& D) { return PetalBases(D, n, ring); });
   TPointArray pairs;
   for (int i = 0; i < n; ++i) {
     pairs.push_back(b[size_t(i)]);
     pairs.push_back(b[size_t(i) + 1]);
   }
-  return Drawer->RotPoly(pairs);
+  return Drawer.RotPoly(pairs);
 }
 
-TPointArray TPetal::BuildEdgeLine() const {
-  return Upturn ? TPointArray() : BasePairs();
+TPointArray TPetal::BuildEdgeLine(const TBlockDrawer& Drawer) const {
+  return Upturn ? TPointArray() : BasePairs(Drawer);
 }
 
-void TPetal::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
-  TFlowBlock::PaintOutline(Canvas, R, Coat, AAngle);
+void TPetal::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                          double AAngle) {
+  TFlowBlock::PaintOutline(Canvas, Drawer, R, Coat, AAngle);
   if (Coat == ocShadow) return;
-  const TPointArray line = BuildEdgeLine();
+  const TPointArray line = BuildEdgeLine(Drawer);
   if (!line.empty()) Canvas.Polyline(line);
 }
 
-void TPetal::PaintDecoration(TCanvas& Canvas) {
+void TPetal::PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) {
   if (Transparent) return;
   Canvas.Brush.Color = BackColor;
-  Canvas.Polygon(BasePairs());
+  Canvas.Polygon(BasePairs(Drawer));
 }
 
 void TPetal::SetArm(Byte Value) {

@@ -24,11 +24,12 @@ public:
   void SetArm(Byte Value);
   std::vector<TParamField> ParamFields() override;
   // The street edges along each block, turned.
-  std::vector<TPointArray> BlockEdges() const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  std::vector<TPointArray> BlockEdges(const TBlockDrawer& Drawer) const;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
 
 private:
-  TPointArray Corners() const;
+  TPointArray Corners(const TBlockDrawer& Drawer) const;
 };
 
 class TMultiAngle : public TFlowBlock {
@@ -46,8 +47,9 @@ class TBook : public TFlowBlock {
 public:
   TColor BackColor = 0xC0DCC0;
   void SetBackColor(TColor Value);
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
-  void PaintDecoration(TCanvas& Canvas) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
+  void PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) override;
 
 protected:
   void WriteExtras(TPqWriterStream& Writer) override;
@@ -59,7 +61,8 @@ class THouse : public TFlowBlock {
 public:
   TColor BackColor = 0x96A0D0;
   void SetBackColor(TColor Value);
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
   void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
 
 protected:
@@ -79,10 +82,11 @@ public:
   void SetBackColor(TColor Value);
   std::vector<TParamField> ParamFields() override;
   // The chords between the petals, none when upturned.
-  TPointArray BuildEdgeLine() const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer) const;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
   // The centre of the flower in BackColor.
-  void PaintDecoration(TCanvas& Canvas) override;
+  void PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) override;
 
 protected:
   void WriteExtras(TPqWriterStream& Writer) override;
@@ -90,7 +94,7 @@ protected:
 
 private:
   int Count() const { return std::max(int(Arm), 2); }
-  TPointArray BasePairs() const;
+  TPointArray BasePairs(const TBlockDrawer& Drawer) const;
 };
 
 // The ring radius that suits a petal count, or -1 to keep the current one.

@@ -29,11 +29,11 @@ TCommonRibbon::TCommonRibbon(TPqPage* AOwner) : TRibbonBase(AOwner) {
   UpdateShapeHandles();
 }
 
-void TCommonRibbon::BuildOutline(TPointArray& APoints) {
+void TCommonRibbon::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const int w = Titude, t = Thickness;
-  APoints = MapTurned({P(w, 0), P(w, 100 - t), P(0, 100 - t), P(12, 100 - t / 2), P(0, 100), P(w + 12, 100),
-                       P(w + 12, t), P(88 - w, t), P(88 - w, 100), P(100, 100), P(88, 100 - t / 2),
-                       P(100, 100 - t), P(100 - w, 100 - t), P(100 - w, 0)});
+  APoints = MapTurned(Drawer, {P(w, 0), P(w, 100 - t), P(0, 100 - t), P(12, 100 - t / 2), P(0, 100),
+                               P(w + 12, 100), P(w + 12, t), P(88 - w, t), P(88 - w, 100), P(100, 100),
+                               P(88, 100 - t / 2), P(100, 100 - t), P(100 - w, 100 - t), P(100 - w, 0)});
 }
 
 std::vector<TSolidFace> TCommonRibbon::Faces() const {
@@ -48,28 +48,28 @@ TRoundRibbon::TRoundRibbon(TPqPage* AOwner) : TRibbonBase(AOwner) {
   UpdateShapeHandles();
 }
 
-void TRoundRibbon::BuildOutline(TPointArray& APoints) {
+void TRoundRibbon::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const int w = Titude, t = Thickness, m = (100 + t) / 2, q = (3 * t + 100) / 4;
-  APoints = MapTurned({Arc(w, 0, w + 6, (100 - t) / 2, 180, 270, false),
-                       P(w, (100 - t) / 4),
-                       P(w, 100 - t),
-                       P(0, 100 - t),
-                       P(12, 100 - t / 2),
-                       P(0, 100),
-                       P(w + 9, 100),
-                       Arc(w + 6, m, w + 12, 100, 0, 90, false),
-                       P(w + 12, q),
-                       P(w + 12, t),
-                       P(88 - w, t),
-                       P(88 - w, q),
-                       Arc(88 - w, m, 94 - w, 100, 90, 180, false),
-                       P(91 - w, 100),
-                       P(100, 100),
-                       P(88, 100 - t / 2),
-                       P(100, 100 - t),
-                       P(100 - w, 100 - t),
-                       P(100 - w, (100 - t) / 4),
-                       Arc(94 - w, 0, 100 - w, (100 - t) / 2, 270, 360, false)});
+  APoints = MapTurned(Drawer, {Arc(w, 0, w + 6, (100 - t) / 2, 180, 270, false),
+                               P(w, (100 - t) / 4),
+                               P(w, 100 - t),
+                               P(0, 100 - t),
+                               P(12, 100 - t / 2),
+                               P(0, 100),
+                               P(w + 9, 100),
+                               Arc(w + 6, m, w + 12, 100, 0, 90, false),
+                               P(w + 12, q),
+                               P(w + 12, t),
+                               P(88 - w, t),
+                               P(88 - w, q),
+                               Arc(88 - w, m, 94 - w, 100, 90, 180, false),
+                               P(91 - w, 100),
+                               P(100, 100),
+                               P(88, 100 - t / 2),
+                               P(100, 100 - t),
+                               P(100 - w, 100 - t),
+                               P(100 - w, (100 - t) / 4),
+                               Arc(94 - w, 0, 100 - w, (100 - t) / 2, 270, 360, false)});
 }
 
 std::vector<TSteps> TRoundRibbon::EdgeLines() const {
@@ -95,18 +95,19 @@ TDoughnut::TDoughnut(TPqPage* AOwner) : TWidthBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-TPointArray TDoughnut::BuildEdgeLine(int AIndex) const {
+TPointArray TDoughnut::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
   const double w = Titude;
-  return AIndex == 0 ? MapTurned({Arc(0, 0, 100, 100, 0, 360)})
-                     : MapTurned({Arc(w, w, 100 - w, 100 - w, 0, 360)});
+  return AIndex == 0 ? MapTurned(Drawer, {Arc(0, 0, 100, 100, 0, 360)})
+                     : MapTurned(Drawer, {Arc(w, w, 100 - w, 100 - w, 0, 360)});
 }
 
-void TDoughnut::BuildOutline(TPointArray& APoints) {
-  APoints = ConcatPoints(BuildEdgeLine(0), BuildEdgeLine(1));
+void TDoughnut::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = ConcatPoints(BuildEdgeLine(Drawer, 0), BuildEdgeLine(Drawer, 1));
 }
 
-void TDoughnut::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
-  FillThenStroke(Canvas, Coat, {BuildEdgeLine(0), BuildEdgeLine(1)}, fpBrushColour);
+void TDoughnut::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect&, TOutlineCoat Coat,
+                             double) {
+  FillThenStroke(Canvas, Drawer, Coat, {BuildEdgeLine(Drawer, 0), BuildEdgeLine(Drawer, 1)}, fpBrushColour);
 }
 
 void TDoughnut::PlaceParamHandles() {

@@ -33,9 +33,10 @@ class TDoughnut : public TWidthBlock {
   TW_SHAPE_BODY(TDoughnut)
 public:
   // 0 the outer ellipse, 1 the inner one, mapped and turned.
-  TPointArray BuildEdgeLine(int AIndex) const;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const;
   // The ring filled even-odd without a visible join; the two ellipses stroked apart.
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
 
 protected:
   void PlaceParamHandles() override;

@@ -31,18 +31,19 @@ template <class Base> void TShadedBlock<Base>::SetBackColor(TColor Value) {
 }
 
 template <class Base>
-void TShadedBlock<Base>::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
-  Base::PaintOutline(Canvas, R, Coat, AAngle);
+void TShadedBlock<Base>::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R,
+                                      TOutlineCoat Coat, double AAngle) {
+  Base::PaintOutline(Canvas, Drawer, R, Coat, AAngle);
   if (Coat == ocShadow) return;
   for (const TSteps& line : EdgeLines())
-    Canvas.Polyline(this->MapTurned(line));
+    Canvas.Polyline(this->MapTurned(Drawer, line));
 }
 
-template <class Base> void TShadedBlock<Base>::PaintDecoration(TCanvas& Canvas) {
+template <class Base> void TShadedBlock<Base>::PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) {
   if (this->Transparent) return;
   for (const TSolidFace& face : Faces()) {
     Canvas.Brush.Color = face.Color;
-    Canvas.Polygon(this->MapTurned(face.Steps));
+    Canvas.Polygon(this->MapTurned(Drawer, face.Steps));
   }
 }
 
@@ -77,10 +78,10 @@ TCylinder::TCylinder(TPqPage* AOwner) : TShadedBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TCylinder::BuildOutline(TPointArray& APoints) {
+void TCylinder::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double t = Thickness, h2 = Thickness / 2;
-  APoints = MapTurned({Arc(0, 0, 100, t, 180, 360), P(100, h2), P(100, 100 - h2),
-                       Arc(0, 100 - t, 100, 100, 0, 180), P(0, 100 - h2), P(0, h2)});
+  APoints = MapTurned(Drawer, {Arc(0, 0, 100, t, 180, 360), P(100, h2), P(100, 100 - h2),
+                               Arc(0, 100 - t, 100, 100, 0, 180), P(0, 100 - h2), P(0, h2)});
 }
 
 std::vector<TSolidFace> TCylinder::Faces() const {
@@ -106,9 +107,9 @@ THexahedron::THexahedron(TPqPage* AOwner) : TShadedBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void THexahedron::BuildOutline(TPointArray& APoints) {
+void THexahedron::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double w = Titude;
-  APoints = MapTurned({P(100, 100 - w), P(100, 0), P(w, 0), P(0, w), P(0, 100), P(100 - w, 100)});
+  APoints = MapTurned(Drawer, {P(100, 100 - w), P(100, 0), P(w, 0), P(0, w), P(0, 100), P(100 - w, 100)});
 }
 
 std::vector<TSolidFace> THexahedron::Faces() const {
@@ -136,12 +137,12 @@ TTrigonalPrism::TTrigonalPrism(TPqPage* AOwner) : TShadedBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TTrigonalPrism::BuildOutline(TPointArray& APoints) {
+void TTrigonalPrism::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double w = Titude, t = Thickness;
   if (Upturn)
-    APoints = MapTurned({P(100, t), P(w, 0), P(0, t), P(0, 100), P(100, 100)});
+    APoints = MapTurned(Drawer, {P(100, t), P(w, 0), P(0, t), P(0, 100), P(100, 100)});
   else
-    APoints = MapTurned({P(100, 0), P(0, 0), P(0, 100 - t), P(w, 100), P(100, 100 - t)});
+    APoints = MapTurned(Drawer, {P(100, 0), P(0, 0), P(0, 100 - t), P(w, 100), P(100, 100 - t)});
 }
 
 std::vector<TSolidFace> TTrigonalPrism::Faces() const {
@@ -170,9 +171,9 @@ TCircularCone::TCircularCone(TPqPage* AOwner) : TShadedBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TCircularCone::BuildOutline(TPointArray& APoints) {
+void TCircularCone::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double t = Thickness, r = Round(t / 2);
-  APoints = MapTurned({P(0, 100 - r), P(50, 0), P(100, 100 - r), Arc(0, 100 - t, 100, 100, 0, 180)});
+  APoints = MapTurned(Drawer, {P(0, 100 - r), P(50, 0), P(100, 100 - r), Arc(0, 100 - t, 100, 100, 0, 180)});
 }
 
 std::vector<TSolidFace> TCircularCone::Faces() const {
@@ -203,12 +204,12 @@ TTrigonalPyramid::TTrigonalPyramid(TPqPage* AOwner) : TShadedBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TTrigonalPyramid::BuildOutline(TPointArray& APoints) {
+void TTrigonalPyramid::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double w = Titude, t = Thickness;
   if (Upturn)
-    APoints = MapTurned({P(w, 0), P(0, 100), P(100, 100)});
+    APoints = MapTurned(Drawer, {P(w, 0), P(0, 100), P(100, 100)});
   else
-    APoints = MapTurned({P(w, 0), P(0, 100 - t), P(w, 100), P(100, 100 - t)});
+    APoints = MapTurned(Drawer, {P(w, 0), P(0, 100 - t), P(w, 100), P(100, 100 - t)});
 }
 
 std::vector<TSolidFace> TTrigonalPyramid::Faces() const {
@@ -254,12 +255,14 @@ TSquarePyramid::TSquarePyramid(TPqPage* AOwner) : TShadedBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TSquarePyramid::BuildOutline(TPointArray& APoints) {
+void TSquarePyramid::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const TPyramidCorners c = CornersOf(Titude, Thickness, Upturn);
   if (Upturn)
-    APoints = FRightCorrect ? MapTurned({c.A, c.BL, c.FL, c.FR}) : MapTurned({c.A, c.BL, c.FL, c.FR, c.BR});
+    APoints = FRightCorrect ? MapTurned(Drawer, {c.A, c.BL, c.FL, c.FR})
+                            : MapTurned(Drawer, {c.A, c.BL, c.FL, c.FR, c.BR});
   else
-    APoints = FLeftCorrect ? MapTurned({c.A, c.FL, c.FR, c.BR}) : MapTurned({c.A, c.BL, c.FL, c.FR, c.BR});
+    APoints = FLeftCorrect ? MapTurned(Drawer, {c.A, c.FL, c.FR, c.BR})
+                           : MapTurned(Drawer, {c.A, c.BL, c.FL, c.FR, c.BR});
 }
 
 std::vector<TSolidFace> TSquarePyramid::Faces() const {
@@ -290,7 +293,7 @@ std::vector<TSteps> TSquarePyramid::EdgeLines() const {
 
 void TSquarePyramid::UpdateCorrections() {
   TBlockDrawer d;
-  d.SetOriginalRect(Drawer->OriginalRect());
+  d.SetOriginalRect(DesignRect());
   d.SetCurRect(GetBoundsRect());
   const TPyramidCorners c = CornersOf(Titude, Thickness, Upturn);
   const auto at = [&d](const TStep& s) { return d.PP(s.X1, s.Y1); };
@@ -336,9 +339,10 @@ TArrow::TArrow(TPqPage* AOwner) : TPBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TArrow::BuildOutline(TPointArray& APoints) {
+void TArrow::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double x = X, y = Y;
-  APoints = MapTurned({P(0, y), P(x, y), P(x, 0), P(100, 50), P(x, 100), P(x, 100 - y), P(0, 100 - y)});
+  APoints =
+      MapTurned(Drawer, {P(0, y), P(x, y), P(x, 0), P(100, 50), P(x, 100), P(x, 100 - y), P(0, 100 - y)});
 }
 
 void TArrow::PlaceParamHandles() {
@@ -354,7 +358,8 @@ TRoundArrow::TRoundArrow(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void TRoundArrow::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({Arc(0, 40, 20, 60, 90, 270), P(10, 40), P(64, 40), Arc(42, 3, 62, 23, 135, 315),
-                       Arc(82, 40, 98, 60, 315, 405), Arc(42, 77, 62, 97, 45, 225), P(64, 60), P(10, 60)});
+void TRoundArrow::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints =
+      MapTurned(Drawer, {Arc(0, 40, 20, 60, 90, 270), P(10, 40), P(64, 40), Arc(42, 3, 62, 23, 135, 315),
+                         Arc(82, 40, 98, 60, 315, 405), Arc(42, 77, 62, 97, 45, 225), P(64, 60), P(10, 60)});
 }

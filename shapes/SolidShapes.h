@@ -28,8 +28,9 @@ public:
   virtual std::vector<TSolidFace> Faces() const = 0;
   virtual std::vector<Outline::TSteps> EdgeLines() const = 0;
 
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
-  void PaintDecoration(TCanvas& Canvas) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
+  void PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) override;
 
 protected:
   void WriteExtras(TPqWriterStream& Writer) override;

@@ -9,16 +9,17 @@ TPentagon::TPentagon(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void TPentagon::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({P(50, 0), P(0, 38), P(19, 100), P(81, 100), P(100, 38)});
+void TPentagon::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer, {P(50, 0), P(0, 38), P(19, 100), P(81, 100), P(100, 38)});
 }
 
 TExcept::TExcept(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
 }
 
-void TExcept::BuildOutline(TPointArray& APoints) {
-  APoints = MapTurned({P(33, 0), P(50, 16), P(64, 2), P(67, 21), P(90, 19), P(84, 50), P(96, 83), P(63, 73),
+void TExcept::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = MapTurned(Drawer,
+                      {P(33, 0), P(50, 16), P(64, 2), P(67, 21), P(90, 19), P(84, 50), P(96, 83), P(63, 73),
                        P(58, 99), P(42, 80), P(25, 96), P(20, 76), P(0, 68), P(14, 48), P(5, 24), P(29, 29)});
 }
 
@@ -41,7 +42,6 @@ TSteps StarPoints(int Arm, int Rise, bool Turned) {
 
 TStar::TStar(TPqPage* AOwner) : TFlowBlock(AOwner) {
   MakeDefaultName();
-  Drawer->SetOriginalRect(TRect(0, 0, 100, 100));
   SetWidth(100);
   SetHeight(100);
 }
@@ -50,9 +50,9 @@ std::vector<TFlowBlock::TParamField> TStar::ParamFields() {
   return {{&Arm, 1, 50, 5}, {&Rise, 3, 100, 37}};
 }
 
-void TStar::BuildOutline(TPointArray& APoints) {
+void TStar::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   // A one-pointed star is built with two points; the stored count stays as it is.
-  APoints = MapTurned(StarPoints(Arm, Rise, Upturn));
+  APoints = MapTurned(Drawer, StarPoints(Arm, Rise, Upturn));
 }
 
 void TStar::SetArm(Byte Value) {
@@ -75,10 +75,10 @@ TRoundSquare::TRoundSquare(TPqPage* AOwner) : TWidthBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TRoundSquare::BuildOutline(TPointArray& APoints) {
+void TRoundSquare::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double w = Titude;
-  APoints = MapTurned({Arc(0, 0, w, w, 180, 270), Arc(100 - w, 0, 100, w, 270, 360),
-                       Arc(100 - w, 100 - w, 100, 100, 360, 450), Arc(0, 100 - w, w, 100, 90, 180)});
+  APoints = MapTurned(Drawer, {Arc(0, 0, w, w, 180, 270), Arc(100 - w, 0, 100, w, 270, 360),
+                               Arc(100 - w, 100 - w, 100, 100, 360, 450), Arc(0, 100 - w, w, 100, 90, 180)});
 }
 
 void TRoundSquare::PlaceParamHandles() {

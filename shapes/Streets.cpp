@@ -24,32 +24,35 @@ TSignboard::TSignboard(TPqPage* AOwner) : TPBlock(AOwner) {
   UpdateShapeHandles();
 }
 
-void TSignboard::BuildOutline(TPointArray& APoints) {
-  APoints = BuildEdgeLine(0);
+void TSignboard::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
+  APoints = BuildEdgeLine(Drawer, 0);
 }
 
-TPointArray TSignboard::BuildEdgeLine(int AIndex) const {
+TPointArray TSignboard::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
   const double x = X, y = Y;
   switch (AIndex) {
   case 0:
-    return MapTurned({P(0, 0), P(100, 0), P(100, 100), P(0, 100), P(0, 0), P(x, y), P(100 - x, y),
-                      P(100 - x, 100 - y), P(x, 100 - y), P(x, y)});
+    return MapTurned(Drawer, {P(0, 0), P(100, 0), P(100, 100), P(0, 100), P(0, 0), P(x, y), P(100 - x, y),
+                              P(100 - x, 100 - y), P(x, 100 - y), P(x, y)});
   case 1:
-    return MapTurned({P(100, 0), P(100 - x, y)});
+    return MapTurned(Drawer, {P(100, 0), P(100 - x, y)});
   case 2:
-    return MapTurned({P(100, 100), P(100 - x, 100 - y)});
+    return MapTurned(Drawer, {P(100, 100), P(100 - x, 100 - y)});
   case 3:
-    return MapTurned({P(0, 100), P(x, 100 - y)});
+    return MapTurned(Drawer, {P(0, 100), P(x, 100 - y)});
   default:
     return {};
   }
 }
 
-void TSignboard::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
-  FillThenStroke(Canvas, Coat, {BuildEdgeLine(0), BuildEdgeLine(1), BuildEdgeLine(2), BuildEdgeLine(3)});
+void TSignboard::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect&, TOutlineCoat Coat,
+                              double) {
+  FillThenStroke(Canvas, Drawer, Coat,
+                 {BuildEdgeLine(Drawer, 0), BuildEdgeLine(Drawer, 1), BuildEdgeLine(Drawer, 2),
+                  BuildEdgeLine(Drawer, 3)});
 }
 
-void TSignboard::PaintDecoration(TCanvas& Canvas) {
+void TSignboard::PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) {
   if (Transparent) return;
   const double x = X, y = Y;
   const struct {
@@ -63,7 +66,7 @@ void TSignboard::PaintDecoration(TCanvas& Canvas) {
   };
   for (const auto& f : faces) {
     Canvas.Brush.Color = f.Colour;
-    Canvas.Polygon(MapTurned(f.Face));
+    Canvas.Polygon(MapTurned(Drawer, f.Face));
   }
 }
 
@@ -78,11 +81,12 @@ void TSignboard::ClampDrag(int, int& A, int& B) const {
 // ---- streets ------------------------------------------------------------------------------------
 
 template <class Base>
-void TStreet<Base>::PaintOutline(TCanvas& Canvas, const TRect&, TOutlineCoat Coat, double) {
+void TStreet<Base>::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect&, TOutlineCoat Coat,
+                                 double) {
   std::vector<TPointArray> lines;
   for (int i = 0; i < 4; ++i)
-    lines.push_back(BuildEdgeLine(i));
-  this->FillThenStroke(Canvas, Coat, lines, TFlowBlock::fpBrushColour);
+    lines.push_back(BuildEdgeLine(Drawer, i));
+  this->FillThenStroke(Canvas, Drawer, Coat, lines, TFlowBlock::fpBrushColour);
 }
 
 template class TStreet<TPBlock>;
@@ -97,21 +101,21 @@ TTStreet::TTStreet(TPqPage* AOwner) : TStreet(AOwner) {
   UpdateShapeHandles();
 }
 
-void TTStreet::BuildOutline(TPointArray& APoints) {
+void TTStreet::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double x = X, y = Y;
-  APoints =
-      MapTurned({P(0, 0), P(0, y), P(x, y), P(x, 100), P(100 - x, 100), P(100 - x, y), P(100, y), P(100, 0)});
+  APoints = MapTurned(
+      Drawer, {P(0, 0), P(0, y), P(x, y), P(x, 100), P(100 - x, 100), P(100 - x, y), P(100, y), P(100, 0)});
 }
 
-TPointArray TTStreet::BuildEdgeLine(int AIndex) const {
+TPointArray TTStreet::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
   const double x = X, y = Y;
   switch (AIndex) {
   case 0:
-    return MapTurned({P(0, 0), P(100, 0)});
+    return MapTurned(Drawer, {P(0, 0), P(100, 0)});
   case 1:
-    return MapTurned({P(0, y), P(x, y), P(x, 100)});
+    return MapTurned(Drawer, {P(0, y), P(x, y), P(x, 100)});
   case 2:
-    return MapTurned({P(100 - x, 100), P(100 - x, y), P(100, y)});
+    return MapTurned(Drawer, {P(100 - x, 100), P(100 - x, y), P(100, y)});
   default:
     return {};
   }
@@ -131,23 +135,24 @@ TCrossStreet::TCrossStreet(TPqPage* AOwner) : TTStreet(AOwner) {
   UpdateShapeHandles();
 }
 
-void TCrossStreet::BuildOutline(TPointArray& APoints) {
+void TCrossStreet::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double x = X, y = Y;
-  APoints = MapTurned({P(x, 0), P(x, y), P(0, y), P(0, 100 - y), P(x, 100 - y), P(x, 100), P(100 - x, 100),
-                       P(100 - x, 100 - y), P(100, 100 - y), P(100, y), P(100 - x, y), P(100 - x, 0)});
+  APoints =
+      MapTurned(Drawer, {P(x, 0), P(x, y), P(0, y), P(0, 100 - y), P(x, 100 - y), P(x, 100), P(100 - x, 100),
+                         P(100 - x, 100 - y), P(100, 100 - y), P(100, y), P(100 - x, y), P(100 - x, 0)});
 }
 
-TPointArray TCrossStreet::BuildEdgeLine(int AIndex) const {
+TPointArray TCrossStreet::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
   const double x = X, y = Y;
   switch (AIndex) {
   case 0:
-    return MapTurned({P(x, 0), P(x, y), P(0, y)});
+    return MapTurned(Drawer, {P(x, 0), P(x, y), P(0, y)});
   case 1:
-    return MapTurned({P(0, 100 - y), P(x, 100 - y), P(x, 100)});
+    return MapTurned(Drawer, {P(0, 100 - y), P(x, 100 - y), P(x, 100)});
   case 2:
-    return MapTurned({P(100 - x, 100), P(100 - x, 100 - y), P(100, 100 - y)});
+    return MapTurned(Drawer, {P(100 - x, 100), P(100 - x, 100 - y), P(100, 100 - y)});
   case 3:
-    return MapTurned({P(100, y), P(100 - x, y), P(100 - x, 0)});
+    return MapTurned(Drawer, {P(100, y), P(100 - x, y), P(100 - x, 0)});
   default:
     return {};
   }
@@ -163,18 +168,18 @@ TGStreet::TGStreet(TPqPage* AOwner) : TTStreet(AOwner) {
   UpdateShapeHandles();
 }
 
-void TGStreet::BuildOutline(TPointArray& APoints) {
+void TGStreet::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double x = X, y = Y;
-  APoints = MapTurned({P(0, y), P(x, y), P(x, 100), P(100, 100), P(100, 0), P(0, 0)});
+  APoints = MapTurned(Drawer, {P(0, y), P(x, y), P(x, 100), P(100, 100), P(100, 0), P(0, 0)});
 }
 
-TPointArray TGStreet::BuildEdgeLine(int AIndex) const {
+TPointArray TGStreet::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
   const double x = X, y = Y;
   switch (AIndex) {
   case 0:
-    return MapTurned({P(0, y), P(x, y), P(x, 100)});
+    return MapTurned(Drawer, {P(0, y), P(x, y), P(x, 100)});
   case 1:
-    return MapTurned({P(0, 0), P(100, 0), P(100, 100)});
+    return MapTurned(Drawer, {P(0, 0), P(100, 0), P(100, 100)});
   default:
     return {};
   }
@@ -190,18 +195,18 @@ TRGStreet::TRGStreet(TPqPage* AOwner) : TGStreet(AOwner) {
   UpdateShapeHandles();
 }
 
-void TRGStreet::BuildOutline(TPointArray& APoints) {
+void TRGStreet::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double x = X, y = Y;
-  APoints = MapTurned({P(0, 0), P(100, 0), P(100, y), P(x, y), P(x, 100), P(0, 100)});
+  APoints = MapTurned(Drawer, {P(0, 0), P(100, 0), P(100, y), P(x, y), P(x, 100), P(0, 100)});
 }
 
-TPointArray TRGStreet::BuildEdgeLine(int AIndex) const {
+TPointArray TRGStreet::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
   const double x = X, y = Y;
   switch (AIndex) {
   case 0:
-    return MapTurned({P(0, 100), P(0, 0), P(100, 0)});
+    return MapTurned(Drawer, {P(0, 100), P(0, 0), P(100, 0)});
   case 1:
-    return MapTurned({P(x, 100), P(x, y), P(100, y)});
+    return MapTurned(Drawer, {P(x, 100), P(x, y), P(100, y)});
   default:
     return {};
   }
@@ -214,15 +219,15 @@ TStraightStreet::TStraightStreet(TPqPage* AOwner) : TStreet(AOwner) {
   UpdateShapeHandles();
 }
 
-void TStraightStreet::BuildOutline(TPointArray& APoints) {
+void TStraightStreet::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double t = Thickness;
-  APoints = MapTurned({P(0, t), P(100, t), P(100, 100 - t), P(0, 100 - t)});
+  APoints = MapTurned(Drawer, {P(0, t), P(100, t), P(100, 100 - t), P(0, 100 - t)});
 }
 
-TPointArray TStraightStreet::BuildEdgeLine(int AIndex) const {
+TPointArray TStraightStreet::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
   const double t = Thickness;
-  if (AIndex == 0) return MapTurned({P(0, t), P(100, t)});
-  if (AIndex == 1) return MapTurned({P(0, 100 - t), P(100, 100 - t)});
+  if (AIndex == 0) return MapTurned(Drawer, {P(0, t), P(100, t)});
+  if (AIndex == 1) return MapTurned(Drawer, {P(0, 100 - t), P(100, 100 - t)});
   return {};
 }
 
@@ -249,15 +254,15 @@ TSStreet::TSStreet(TPqPage* AOwner) : TStreet(AOwner) {
   UpdateShapeHandles();
 }
 
-void TSStreet::BuildOutline(TPointArray& APoints) {
+void TSStreet::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   TSteps all = SArcs(Titude, 0);
   const TSteps lower = SArcs(Titude, 1);
   all.insert(all.end(), lower.begin(), lower.end());
-  APoints = MapTurned(all);
+  APoints = MapTurned(Drawer, all);
 }
 
-TPointArray TSStreet::BuildEdgeLine(int AIndex) const {
-  return AIndex == 0 || AIndex == 1 ? MapTurned(SArcs(Titude, AIndex)) : TPointArray();
+TPointArray TSStreet::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
+  return AIndex == 0 || AIndex == 1 ? MapTurned(Drawer, SArcs(Titude, AIndex)) : TPointArray();
 }
 
 void TSStreet::PlaceParamHandles() {
@@ -275,12 +280,14 @@ TSlashStreet::TSlashStreet(TPqPage* AOwner) : TStreet(AOwner) {
   UpdateShapeHandles();
 }
 
-TPointArray TSlashStreet::BuildEdgeLine(int AIndex) const {
+TPointArray TSlashStreet::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
   // The upturned street is the mirror image, and so are its road edges.
   const double w = Titude;
-  if (AIndex == 0) return Upturn ? MapTurned({P(0, 0), P(w, 100)}) : MapTurned({P(w, 0), P(0, 100)});
+  if (AIndex == 0)
+    return Upturn ? MapTurned(Drawer, {P(0, 0), P(w, 100)}) : MapTurned(Drawer, {P(w, 0), P(0, 100)});
   if (AIndex == 1)
-    return Upturn ? MapTurned({P(100 - w, 0), P(100, 100)}) : MapTurned({P(100 - w, 100), P(100, 0)});
+    return Upturn ? MapTurned(Drawer, {P(100 - w, 0), P(100, 100)})
+                  : MapTurned(Drawer, {P(100 - w, 100), P(100, 0)});
   return {};
 }
 
@@ -291,15 +298,15 @@ TRSlashStreet::TRSlashStreet(TPqPage* AOwner) : TStreet(AOwner) {
   UpdateShapeHandles();
 }
 
-void TRSlashStreet::BuildOutline(TPointArray& APoints) {
+void TRSlashStreet::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
   const double w = Titude;
-  APoints = MapTurned({P(0, 0), P(w, 0), P(100, 100), P(100 - w, 100)});
+  APoints = MapTurned(Drawer, {P(0, 0), P(w, 0), P(100, 100), P(100 - w, 100)});
 }
 
-TPointArray TRSlashStreet::BuildEdgeLine(int AIndex) const {
+TPointArray TRSlashStreet::BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const {
   const double w = Titude;
-  if (AIndex == 0) return MapTurned({P(0, 0), P(100 - w, 100)});
-  if (AIndex == 1) return MapTurned({P(w, 0), P(100, 100)});
+  if (AIndex == 0) return MapTurned(Drawer, {P(0, 0), P(100 - w, 100)});
+  if (AIndex == 1) return MapTurned(Drawer, {P(w, 0), P(100, 100)});
   return {};
 }
 

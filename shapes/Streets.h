@@ -9,10 +9,11 @@ class TSignboard : public TPBlock {
 public:
   // 0 the outline (outer square, the top-left bevel edge and the panel), 1..3 the other bevel
   // edges.
-  TPointArray BuildEdgeLine(int AIndex) const;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
   // The four bevels in four lightnesses of Color.
-  void PaintDecoration(TCanvas& Canvas) override;
+  void PaintDecoration(TCanvas& Canvas, const TBlockDrawer& Drawer) override;
 
 protected:
   void PlaceParamHandles() override;
@@ -24,14 +25,15 @@ template <class Base> class TStreet : public Base {
 public:
   using Base::Base;
   // The road edge of that index, mapped and turned; empty for an index the street has not.
-  virtual TPointArray BuildEdgeLine(int AIndex) const = 0;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  virtual TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const = 0;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
 };
 
 class TTStreet : public TStreet<TPBlock> {
   TW_SHAPE_BODY(TTStreet)
 public:
-  TPointArray BuildEdgeLine(int AIndex) const override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const override;
 
 protected:
   void PlaceParamHandles() override;
@@ -41,7 +43,7 @@ protected:
 class TCrossStreet : public TTStreet {
   TW_SHAPE_BODY(TCrossStreet)
 public:
-  TPointArray BuildEdgeLine(int AIndex) const override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const override;
 
 protected:
   void ClampDrag(int AData, int& A, int& B) const override;
@@ -50,7 +52,7 @@ protected:
 class TGStreet : public TTStreet {
   TW_SHAPE_BODY(TGStreet)
 public:
-  TPointArray BuildEdgeLine(int AIndex) const override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const override;
 
 protected:
   void ClampDrag(int AData, int& A, int& B) const override;
@@ -59,13 +61,13 @@ protected:
 class TRGStreet : public TGStreet {
   TW_SHAPE_BODY(TRGStreet)
 public:
-  TPointArray BuildEdgeLine(int AIndex) const override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const override;
 };
 
 class TStraightStreet : public TStreet<THeightBlock> {
   TW_SHAPE_BODY(TStraightStreet)
 public:
-  TPointArray BuildEdgeLine(int AIndex) const override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const override;
 
 protected:
   void PlaceParamHandles() override;
@@ -75,7 +77,7 @@ protected:
 class TSStreet : public TStreet<TWidthBlock> {
   TW_SHAPE_BODY(TSStreet)
 public:
-  TPointArray BuildEdgeLine(int AIndex) const override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const override;
 
 protected:
   void PlaceParamHandles() override;
@@ -86,13 +88,13 @@ class TSlashStreet : public TStreet<TParallelogram> {
   TW_DCONTROL_CLASS(TSlashStreet)
 public:
   explicit TSlashStreet(TPqPage* AOwner);
-  TPointArray BuildEdgeLine(int AIndex) const override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const override;
 };
 
 class TRSlashStreet : public TStreet<TParallelogram> {
   TW_SHAPE_BODY(TRSlashStreet)
 public:
-  TPointArray BuildEdgeLine(int AIndex) const override;
+  TPointArray BuildEdgeLine(const TBlockDrawer& Drawer, int AIndex) const override;
 
 protected:
   void PlaceParamHandles() override;

@@ -436,12 +436,13 @@ void RegisterTableClasses() {
 
 void TDrawGrid::BuildOutline(std::vector<TPoint>& APoints) {
   const TRect b = GetBoundsRect();
-  // Turned by the same drawer as every other object.
-  Drawer->SetCurRect(b);
-  Drawer->SetAngle(Angle);
-  Drawer->SetRotationType(rtCurRectCenter);
-  APoints = {Drawer->Rot(TPoint(b.Left, b.Top)), Drawer->Rot(TPoint(b.Right, b.Top)),
-             Drawer->Rot(TPoint(b.Right, b.Bottom)), Drawer->Rot(TPoint(b.Left, b.Bottom))};
+  // Turned the way every other object turns.
+  TBlockDrawer Drawer;
+  Drawer.SetCurRect(b);
+  Drawer.SetAngle(Angle);
+  Drawer.SetRotationType(rtCurRectCenter);
+  APoints = {Drawer.Rot(TPoint(b.Left, b.Top)), Drawer.Rot(TPoint(b.Right, b.Top)),
+             Drawer.Rot(TPoint(b.Right, b.Bottom)), Drawer.Rot(TPoint(b.Left, b.Bottom))};
   APoints.push_back(APoints.front());
 }
 

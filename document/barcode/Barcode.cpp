@@ -1,6 +1,5 @@
 #include "document/barcode/Barcode.h"
 
-#include "base/BlockDrawer.h"
 #include "base/ValueStream.h"
 #include "document/MainFormLink.h"
 #include "document/objects/Control.h"
@@ -65,6 +64,30 @@ void ApplyPlacement(TCanvas& Canvas, const TRect& ARect, double MW, double MH, d
   }
   Canvas.SetTransform(t * Canvas.Transform());
 }
+
+// The encoders cut, pad and complete the text they are handed and pull the ratio into the type's
+// limits. A drawing encodes with a copy of the barcode's settings, so the barcode keeps the text
+// and the ratio the user gave it.
+class TEncoding : public TBarcodeEncoder {
+public:
+  TEncoding(const TBarcodeEncoder& Settings, const QString& Text) : TBarcodeEncoder(Settings) {
+    FText = Text;
+  }
+  // The text printed under the bars: the text with any check digit the bars carry and the text
+  // does not.
+  QString HumanReadable() const {
+    const bool gs1 =
+        FBarCodeType == bcCodeEAN128A || FBarCodeType == bcCodeEAN128B || FBarCodeType == bcCodeEAN128C;
+    if (gs1 && FCheckSum && FCheckSumMethod != csmNone) {
+      try {
+        return Gs1WithCheckDigit(FText);
+      } catch (const Exception&) {
+        return FText;
+      }
+    }
+    return FText;
+  }
+};
 
 } // namespace
 
@@ -214,19 +237,10 @@ void TDBarcode::SetOrientation(TDOrientation Value) {
 }
 
 QString TDBarcode::HumanReadableText() const {
-  const bool gs1 =
-      FBarCodeType == bcCodeEAN128A || FBarCodeType == bcCodeEAN128B || FBarCodeType == bcCodeEAN128C;
-  if (gs1 && FCheckSum && FCheckSumMethod != csmNone) {
-    try {
-      return Gs1WithCheckDigit(FText);
-    } catch (const Exception&) {
-      return FText;
-    }
-  }
-  return FText;
+  return TEncoding(*this, FText).HumanReadable();
 }
 
-void TDBarcode::ReportDrawError(const QString& Message, const QString& Caption) {
+void TDBarcode::ReportDrawError(const QString& Message, const QString& Caption, const QString& Drawn) {
   // The encoders name themselves before their reason; a person is shown the reason.
   QString Text = Message;
   if (Text.startsWith(ClassName() + QLatin1Char(':'))) Text = Text.mid(ClassName().size() + 1).trimmed();
@@ -234,7 +248,7 @@ void TDBarcode::ReportDrawError(const QString& Message, const QString& Caption) 
   failure.LastError = Text;
   // One box per distinct failure: a paint that fails again would otherwise open one after every
   // repaint. The box waits until the paint that found the failure has finished.
-  const QString key = QStringLiteral("%1|%2|%3").arg(int(FBarCodeType)).arg(FText, Text);
+  const QString key = QStringLiteral("%1|%2|%3").arg(int(FBarCodeType)).arg(Drawn, Text);
   if (key == failure.Reported) return;
   failure.Reported = key;
   TMainFormLink* link = &FormLinkOf(FDControl ? FDControl->GetDocument() : nullptr);
@@ -245,7 +259,8 @@ void TDBarcode::ReportDrawError(const QString& Message, const QString& Caption) 
 
 // The picture of the barcode as a metafile of ARect's size, upright, in a file the user names or
 // on the clipboard.
-void TDBarcode::ExportPicture(const TFont& Font, const TRect& ARect, bool ShowText, bool IsSave) {
+void TDBarcode::ExportPicture(const QString& Text, const TFont& Font, const TRect& ARect, bool ShowText,
+                              bool IsSave) {
   TMetafile meta;
   meta.SetSize(ARect.Width(), ARect.Height());
   {
@@ -254,7 +269,7 @@ void TDBarcode::ExportPicture(const TFont& Font, const TRect& ARect, bool ShowTe
     canvas.Font.Orientation = 0;
     IsLoading = true;
     try {
-      DrawOnto(canvas, TRect(0, 0, ARect.Width(), ARect.Height()), ShowText, 0);
+      DrawOnto(Text, canvas, TRect(0, 0, ARect.Width(), ARect.Height()), ShowText, 0);
     } catch (...) {
       IsLoading = false;
       throw;
@@ -280,19 +295,14 @@ void TDBarcode::ExportPicture(const TFont& Font, const TRect& ARect, bool ShowTe
   FormLinkOf(FDControl ? FDControl->GetDocument() : nullptr).CopyPictureToClipboard(meta.Bytes(), pixels);
 }
 
-void TDBarcode::DrawOnto(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) {
-  // Made when first drawn: most barcodes of a large document are never on screen.
-  if (!FDrawer) FDrawer = std::make_unique<TBlockDrawer>();
-  FDrawer->SetCanvas(&Canvas);
-  FDrawer->SetOriginalRect(ARect);
-  FDrawer->SetCurRect(ARect);
-  FDrawer->SetAngle(AAngle);
+void TDBarcode::DrawOnto(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
+                         double AAngle) {
   const int saved = Canvas.SaveDC();
   try {
     if (FBarCodeType <= bcCodeEAN128C)
-      Draw1D(Canvas, ARect, ShowText, AAngle);
+      Draw1D(Text, Canvas, ARect, ShowText, AAngle);
     else if (FBarCodeType <= bcCodePDF417)
-      Draw2D(Canvas, ARect, AAngle);
+      Draw2D(Text, Canvas, ARect, AAngle);
   } catch (...) {
     Canvas.RestoreDC(saved);
     throw;
@@ -302,49 +312,43 @@ void TDBarcode::DrawOnto(TCanvas& Canvas, const TRect& ARect, bool ShowText, dou
 
 void TDBarcode::DrawBarcode(TCanvas& Canvas, const TRect& ARect, int /*Dex*/, bool IsCopy, bool IsSave,
                             bool ShowText, double AAngle) {
-  if (IsLoading || FText.trimmed().isEmpty()) return;
+  DrawWithText(FText, Canvas, ARect, IsCopy, IsSave, ShowText, AAngle);
+}
+
+void TDBarcode::DrawBarcodeOf(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
+                              double AAngle) {
+  DrawWithText(Text, Canvas, ARect, false, false, ShowText, AAngle);
+}
+
+void TDBarcode::DrawWithText(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool IsCopy,
+                             bool IsSave, bool ShowText, double AAngle) {
+  if (IsLoading || Text.trimmed().isEmpty()) return;
   if (ARect.Width() <= 0 || ARect.Height() <= 0) return;
   IsLoading = true;
   ClearLastError();
   try {
-    DrawOnto(Canvas, ARect, ShowText, AAngle);
+    DrawOnto(Text, Canvas, ARect, ShowText, AAngle);
   } catch (const Exception& e) {
-    ReportDrawError(e.Message(), Tr("바코드", "Barcode"));
+    ReportDrawError(e.Message(), Tr("바코드", "Barcode"), Text);
   } catch (...) {
     IsLoading = false;
     throw;
   }
   IsLoading = false;
-  if (LastError().isEmpty() && (IsSave || IsCopy)) ExportPicture(Canvas.Font, ARect, ShowText, IsSave);
+  if (LastError().isEmpty() && (IsSave || IsCopy)) ExportPicture(Text, Canvas.Font, ARect, ShowText, IsSave);
 }
 
-void TDBarcode::DrawBarcodeOf(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
-                              double AAngle) {
-  struct TOwnText {
-    QString& Text;
-    QString Own;
-    ~TOwnText() { Text = std::move(Own); }
-  } own{FText, std::exchange(FText, Text)};
-  DrawBarcode(Canvas, ARect, 0, false, false, ShowText, AAngle);
-}
-
-void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle) {
-  const QString oldBar = FText;
-  // Encoding rewrites the text (cut, padded, given its check digit) for the bars and the line
-  // under them; the box keeps the text it was given, drawn or not.
-  struct TKeepText {
-    QString& Text;
-    QString Given;
-    ~TKeepText() { Text = std::move(Given); }
-  } keep{FText, FText};
-  if (FBarCodeType == bcCodeEAN13) FText = FText.left(12);
-  const QString pattern = MakePattern();
+void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
+                       double AAngle) {
+  // The bars and the line under them show the text as encoding leaves it (cut, padded, given its
+  // check digit).
+  TEncoding enc(*this, FBarCodeType == bcCodeEAN13 ? Text.left(12) : Text);
+  const QString pattern = enc.MakePattern();
   // A text EAN-13 cannot carry leaves no bars; scaling nothing to the box would blow the text line
   // up to a few huge glyphs, so it fails like every other refused text.
-  if (pattern.isEmpty()) BadData(oldBar);
-  const int bw = GetBWidth();
-  FBLeft = 8;
-  FBTop = 0;
+  if (pattern.isEmpty()) BadData(Text);
+  const int bw = enc.GetBWidth();
+  const int barLeft = 8, barTop = 0;
   // One scale for every type: a fixed one for the 2-digit add-on squashed its digits to a few
   // pixels' height under the bars.
   const double s = ARect.Width() / double(bw + 8);
@@ -357,7 +361,7 @@ void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, doubl
   // The text line's room is taken only when the line is drawn: a box one text line high must still
   // show bars when its text is off.
   if (ShowText) {
-    const int th = Canvas.TextHeight(HumanReadableText());
+    const int th = Canvas.TextHeight(enc.HumanReadable());
     FBHeight = IsEanFamily(FBarCodeType) ? h - th / 2 : h - th - 2;
   } else {
     FBHeight = h;
@@ -378,7 +382,7 @@ void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, doubl
   int total = 0;
   for (QChar c : pattern) {
     TBarKind kind;
-    total += ElementWidth(c, kind);
+    total += enc.ElementWidth(c, kind);
     shortBars = shortBars || kind == bkShortBar;
   }
   if (shortBars) {
@@ -386,33 +390,33 @@ void TDBarcode::Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, doubl
     int x = 0;
     for (QChar c : pattern) {
       TBarKind kind;
-      const int w = ElementWidth(c, kind);
+      const int w = enc.ElementWidth(c, kind);
       Canvas.Brush.Color = kind == bkSpace ? FColor : FBarColor;
       // Short bars stand on the base line of the full ones, as postal readers expect.
       const int top = kind == bkShortBar ? FBHeight - FBHeight * 2 / 5 : 0;
-      Canvas.FillRect(TRect(FBLeft + x, FBTop + top, FBLeft + x + w, FBTop + FBHeight));
+      Canvas.FillRect(TRect(barLeft + x, barTop + top, barLeft + x + w, barTop + FBHeight));
       x += w;
     }
   } else {
     Canvas.Brush.Color = FColor;
-    Canvas.FillRect(TRect(FBLeft, FBTop, FBLeft + total, FBTop + FBHeight));
+    Canvas.FillRect(TRect(barLeft, barTop, barLeft + total, barTop + FBHeight));
     Canvas.Brush.Color = FBarColor;
     std::vector<TRect> bars;
     bars.reserve(pattern.size());
     int x = 0;
     for (QChar c : pattern) {
       TBarKind kind;
-      const int w = ElementWidth(c, kind);
-      if (kind != bkSpace) bars.push_back(TRect(FBLeft + x, FBTop, FBLeft + x + w, FBTop + FBHeight));
+      const int w = enc.ElementWidth(c, kind);
+      if (kind != bkSpace) bars.push_back(TRect(barLeft + x, barTop, barLeft + x + w, barTop + FBHeight));
       x += w;
     }
     Canvas.FillRects(bars);
   }
-  if (ShowText) PaintHumanReadable(Canvas, bw, h);
+  if (ShowText) PaintHumanReadable(Canvas, enc.HumanReadable(), bw, h);
 }
 
-void TDBarcode::PaintHumanReadable(TCanvas& C, int BW, int H) {
-  const QString text = HumanReadableText();
+void TDBarcode::PaintHumanReadable(TCanvas& C, const QString& Text, int BW, int H) {
+  const QString& text = Text;
   const int L = 8;
   const int R = BW + 8;
   auto width = [&](const QString& s) { return C.TextWidth(s); };
@@ -498,7 +502,7 @@ void TDBarcode::PaintHumanReadable(TCanvas& C, int BW, int H) {
   }
 }
 
-TDBarcode::TZintSymbol TDBarcode::Encode2D(bool Buffer) {
+TDBarcode::TZintSymbol TDBarcode::Encode2D(const QString& Text, bool Buffer) {
   ClearLastError();
   const T2DOptions& o = Options2D();
   TZintSymbol sym(ZBarcode_Create(), ZBarcode_Delete);
@@ -531,7 +535,7 @@ TDBarcode::TZintSymbol TDBarcode::Encode2D(bool Buffer) {
     ZintColour(sym->bgcolour, FColor);
   };
   setup();
-  const QByteArray data = FText.toUtf8();
+  const QByteArray data = Text.toUtf8();
   const int angle = (o.Orientation & 3) * 90;
   auto encode = [&] {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
@@ -549,7 +553,7 @@ TDBarcode::TZintSymbol TDBarcode::Encode2D(bool Buffer) {
   if (ret == ZINT_ERROR_INVALID_DATA) {
     ReportDrawError(
         Tr("이 바코드타입에는 한글을 입력할 수 없습니다", "This barcode type cannot hold Korean text"),
-        Tr("입력에러", "Input error"));
+        Tr("입력에러", "Input error"), Text);
   } else if (ret == ZINT_ERROR_TOO_LONG || ret == ZINT_ERROR_INVALID_CHECK ||
              ret == ZINT_ERROR_INVALID_OPTION || ret == ZINT_ERROR_ENCODING_PROBLEM ||
              ret == ZINT_ERROR_MEMORY || ret > ZINT_ERROR_FILE_WRITE) {
@@ -560,7 +564,11 @@ TDBarcode::TZintSymbol TDBarcode::Encode2D(bool Buffer) {
 }
 
 QImage TDBarcode::Render2D() {
-  const TZintSymbol sym = Encode2D(true);
+  return Render2DOf(FText);
+}
+
+QImage TDBarcode::Render2DOf(const QString& Text) {
+  const TZintSymbol sym = Encode2D(Text, true);
   if (!sym || !sym->bitmap || sym->bitmap_width <= 0 || sym->bitmap_height <= 0) return QImage();
   return QImage(sym->bitmap, sym->bitmap_width, sym->bitmap_height, sym->bitmap_width * 3,
                 QImage::Format_RGB888)
@@ -644,11 +652,11 @@ std::vector<TRect> TDBarcode::ModuleRects(const QImage& Symbol, TColor BarColor)
   });
 }
 
-void TDBarcode::Draw2D(TCanvas& Canvas, const TRect& ARect, double AAngle) {
+void TDBarcode::Draw2D(const QString& Text, TCanvas& Canvas, const TRect& ARect, double AAngle) {
   // An unturned symbol of square modules is read from zint's module grid: the same rectangles as
   // scanning its bitmap, in the bitmap's pixel units, without drawing and reading back pixels.
   TZintSymbol sym =
-      (Options2D().Orientation & 3) == 0 ? Encode2D(false) : TZintSymbol(nullptr, ZBarcode_Delete);
+      (Options2D().Orientation & 3) == 0 ? Encode2D(Text, false) : TZintSymbol(nullptr, ZBarcode_Delete);
   std::vector<TRect> modules;
   int mw = 0, mh = 0;
   if (sym && SquareModuleGrid(*sym)) {
@@ -672,7 +680,7 @@ void TDBarcode::Draw2D(TCanvas& Canvas, const TRect& ARect, double AAngle) {
       r = TRect(r.Left * ZintModulePixels, r.Top * ZintModulePixels, r.Right * ZintModulePixels,
                 r.Bottom * ZintModulePixels);
   } else {
-    const QImage image = Render2D();
+    const QImage image = Render2DOf(Text);
     if (image.isNull()) return;
     mw = image.width();
     mh = image.height();

@@ -11,7 +11,6 @@
 #include <QString>
 #include <memory>
 
-class TBlockDrawer;
 class TCanvas;
 class TPqWriterStream;
 class TPqReaderStream;
@@ -140,13 +139,13 @@ public:
   // no bars; its message is kept in LastError and shown once, after the painting.
   void DrawBarcode(TCanvas& Canvas, const TRect& ARect, int Dex, bool IsCopy, bool IsSave, bool ShowText,
                    double AAngle);
-  // DrawBarcode with Text in place of the barcode's own text, which stays as it is: a data-linked
-  // box shows its record's value without taking it into the document.
+  // DrawBarcode of Text in place of the barcode's own text: a data-linked box shows its record's
+  // value without taking it into the document.
   void DrawBarcodeOf(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
   // The message of the last drawing's failure; empty when it succeeded.
   const QString& LastError() const { return FFailure ? FFailure->LastError : NoFailure(); }
-  // The text printed under the bars of the last drawing (the text with any check digit that the
-  // bars carry and the text does not).
+  // The text printed under the bars (the text with any check digit that the bars carry and the
+  // text does not).
   QString HumanReadableText() const;
 
   TPqControl* OwnerCompo() const { return FDControl; }
@@ -241,19 +240,24 @@ private:
   }
 
   using TZintSymbol = std::unique_ptr<zint_symbol, void (*)(zint_symbol*)>;
-  // The symbol encoded with this barcode's settings, and drawn into zint's bitmap when Buffer is
-  // set; null when zint refused the text.
-  TZintSymbol Encode2D(bool Buffer);
+  // Text encoded with this barcode's settings, and drawn into zint's bitmap when Buffer is set;
+  // null when zint refused the text.
+  TZintSymbol Encode2D(const QString& Text, bool Buffer);
+  QImage Render2DOf(const QString& Text);
   template <class T> void Set2D(T T2DOptions::*Field, T Value);
   // Plain setters: store a changed value and redraw the owner.
   template <class T> void SetPlain(T& Field, T Value);
-  void Draw1D(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
-  void Draw2D(TCanvas& Canvas, const TRect& ARect, double AAngle);
-  void PaintHumanReadable(TCanvas& C, int BW, int H);
-  // Shows a drawing failure once per distinct failure, after the current paint has finished.
-  void ReportDrawError(const QString& Text, const QString& Caption);
-  void DrawOnto(TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
-  void ExportPicture(const TFont& Font, const TRect& ARect, bool ShowText, bool IsSave);
+  // The drawings take the text they show: the barcode's own, or a record's value.
+  void DrawWithText(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool IsCopy, bool IsSave,
+                    bool ShowText, double AAngle);
+  void Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
+  void Draw2D(const QString& Text, TCanvas& Canvas, const TRect& ARect, double AAngle);
+  void PaintHumanReadable(TCanvas& C, const QString& Text, int BW, int H);
+  // Shows a drawing failure of Drawn once per distinct failure, after the current paint has
+  // finished.
+  void ReportDrawError(const QString& Text, const QString& Caption, const QString& Drawn);
+  void DrawOnto(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText, double AAngle);
+  void ExportPicture(const QString& Text, const TFont& Font, const TRect& ARect, bool ShowText, bool IsSave);
 
   // Grouped in one place, the small ones first: most frames of a large document carry a barcode.
   bool FVisible = false;
@@ -261,14 +265,11 @@ private:
   bool IsLoading = false;
   TColor FColor = 0xFFFFFF;
   TColor FBarColor = 0;
+  // The bar height of the last drawing, in bar units.
   int FBHeight = 0;
-  int FBTop = 0;
-  int FBLeft = 0;
-  int FModul = 0;
   // Made when one of them is set away from its default: only the two-dimensional types read them,
   // and no record carries them.
   std::unique_ptr<T2DOptions> F2D;
-  std::unique_ptr<TBlockDrawer> FDrawer;
   // Made by the first drawing that fails.
   std::unique_ptr<TFailure> FFailure;
 };

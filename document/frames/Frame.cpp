@@ -936,15 +936,17 @@ void TdCustomFrame::Redraw() {
 
 // ---- hit tests -----------------------------------------------------------------------------------
 
-void TdCustomFrame::LoadDrawer(const TRect& R, double AAngle, TCanvas* Canvas) const {
-  Drawer->SetCanvas(Canvas);
-  Drawer->SetCurRect(R);
-  Drawer->SetAngle(AAngle);
-  Drawer->SetRotationType(rtCurRectCenter);
+TBlockDrawer TdCustomFrame::AimDrawer(const TRect& R, double AAngle, TCanvas* Canvas) const {
+  TBlockDrawer d;
+  d.SetOriginalRect(DesignRect());
+  d.SetCanvas(Canvas);
+  d.SetCurRect(R);
+  d.SetAngle(AAngle);
+  d.SetRotationType(rtCurRectCenter);
+  return d;
 }
 
 std::vector<TPoint> TdCustomFrame::GetSurroundPts() {
-  LoadDrawer(GetBoundsRect(), Angle, nullptr);
   std::vector<TPoint> pts;
   if (TDocumentServices* report = GetDocument()) pts = report->DoGetSurroundRgn(this);
   if (pts.size() < 3) pts = MakeFrameOutline();
@@ -1063,8 +1065,8 @@ void TdCustomFrame::ReadBlockHandles(TPqReaderStream& Reader) {
 
 TPoint TdCustomFrame::HandleSurfacePoint(const TStretchHandle* Handle) const {
   if (Handle->GetStyle() == hsRotate && HasRestriction(crNoRotation)) return NullPoint;
-  LoadDrawer(GetBoundsRect(), Angle, Drawer->Canvas());
-  return Drawer->Rot(TPoint(Drawer->PX(Handle->GetOrX()), Drawer->PY(Handle->GetOrY())));
+  const TBlockDrawer Drawer = AimDrawer(GetBoundsRect(), Angle);
+  return Drawer.Rot(TPoint(Drawer.PX(Handle->GetOrX()), Drawer.PY(Handle->GetOrY())));
 }
 
 double TdCustomFrame::AngleFromHandleDrag(const TStretchHandle* Handle, const TPoint& Delta) const {
@@ -1130,16 +1132,16 @@ bool TdCustomFrame::BoundsFromHandleDrag(const TStretchHandle* Handle, const TPo
     return false;
   }
   const TPoint F = pointOf(fixed);
-  LoadDrawer(bounds, Angle, Drawer->Canvas());
+  TBlockDrawer Drawer = AimDrawer(bounds, Angle);
   if (second) {
     const TPoint G = pointOf(second);
-    const TPointX m = Drawer->UnrotX(TPointX(M.X, M.Y)), f = Drawer->UnrotX(TPointX(F.X, F.Y)),
-                  g = Drawer->UnrotX(TPointX(G.X, G.Y));
+    const TPointX m = Drawer.UnrotX(TPointX(M.X, M.Y)), f = Drawer.UnrotX(TPointX(F.X, F.Y)),
+                  g = Drawer.UnrotX(TPointX(G.X, G.Y));
     const TPointX corner = std::abs(g.X - f.X) > std::abs(g.Y - f.Y) ? TPointX(g.X, m.Y) : TPointX(m.X, g.Y);
-    const TPointX turned = Drawer->RotX(corner);
+    const TPointX turned = Drawer.RotX(corner);
     M = TPoint(Round(turned.X), Round(turned.Y));
   } else if (TDocumentServices* report = GetDocument(); report && report->ShiftDown && W > 0 && H > 0) {
-    const TPointX m = Drawer->UnrotX(TPointX(M.X, M.Y)), f = Drawer->UnrotX(TPointX(F.X, F.Y));
+    const TPointX m = Drawer.UnrotX(TPointX(M.X, M.Y)), f = Drawer.UnrotX(TPointX(F.X, F.Y));
     double dx = m.X - f.X, dy = m.Y - f.Y;
     switch (Handle->Data) {
     case 1:
@@ -1162,12 +1164,12 @@ bool TdCustomFrame::BoundsFromHandleDrag(const TStretchHandle* Handle, const TPo
         dy = H * -dx / W;
       break;
     }
-    const TPointX turned = Drawer->RotX(TPointX(f.X + dx, f.Y + dy));
+    const TPointX turned = Drawer.RotX(TPointX(f.X + dx, f.Y + dy));
     M = TPoint(Round(turned.X), Round(turned.Y));
   }
   const TPoint mid((M.X + F.X) / 2, (M.Y + F.Y) / 2);
-  Drawer->SetCurRect(TRect(mid.X - 10, mid.Y - 10, mid.X + 10, mid.Y + 10));
-  Result = RectFromPoints(Drawer->Unrot(M), Drawer->Unrot(F));
+  Drawer.SetCurRect(TRect(mid.X - 10, mid.Y - 10, mid.X + 10, mid.Y + 10));
+  Result = RectFromPoints(Drawer.Unrot(M), Drawer.Unrot(F));
   return true;
 }
 

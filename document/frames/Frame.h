@@ -206,8 +206,10 @@ public:
   void Draw(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override;
   void Paint(TCanvas& Canvas, const TRenderContext& Context) override;
   virtual void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context);
-  virtual void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle);
-  virtual void PaintDecoration(TCanvas&) {}
+  // The outline of Coat on Canvas, in R turned by AAngle, mapped by Drawer (aimed at R and AAngle).
+  virtual void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                            double AAngle);
+  virtual void PaintDecoration(TCanvas&, const TBlockDrawer&) {}
   virtual void PaintFrameBackground(TCanvas&) {}
   virtual void PaintFrameText(TCanvas& Canvas, const TRenderContext& Context);
   virtual void PaintFrameShape(TCanvas& Canvas, const TRenderContext& Context);
@@ -216,6 +218,11 @@ public:
   void DrawShape(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle);
   void DrawPicture(TCanvas& Canvas, const TRect& R);
   void DrawZipBar(TCanvas& Canvas, const TRect& R, const QString& Text, double SX, double SY);
+  // A drawer for R (device pixels) turned by AAngle about R's centre, mapping the kind's design
+  // rectangle onto R; Canvas is what its own drawing routines draw on.
+  TBlockDrawer AimDrawer(const TRect& R, double AAngle, TCanvas* Canvas = nullptr) const;
+  // The design coordinates outlines and text cells are written in.
+  virtual TRect DesignRect() const { return TRect(0, 0, 100, 100); }
   // Clips to the block as Context maps it; without one, as the design view shows it.
   void ClipBlock(TCanvas& Canvas, const TRenderContext& Context);
   void ClipBlock(TCanvas& Canvas);
@@ -395,7 +402,6 @@ protected:
   // The shadow's offset in the design view's pixels, or in those Context maps to.
   TPoint ShadowOffsetCanvas() const;
   TPoint ShadowOffsetCanvas(const TRenderContext& Context) const;
-  void LoadDrawer(const TRect& R, double AAngle, TCanvas* Canvas = nullptr) const;
 
   // The nine standard handles (eight sizing grips, one turning grip) with the cursors of
   // CursorAngle, put into Part in place of handles with the same data.

@@ -69,9 +69,9 @@ void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R, const TRenderContext& 
     const bool sel = GetSelected();
     Canvas.Pen.Color = sel ? 0x0000B3 : 0xEBEBEB;
     Canvas.Pen.Width = sel ? 2 : 1;
-    LoadDrawer(R, Angle, &Canvas);
-    Canvas.Polygon(Drawer->RotPoly({TPoint(R.Left, R.Top), TPoint(R.Right, R.Top), TPoint(R.Right, R.Bottom),
-                                    TPoint(R.Left, R.Bottom)}));
+    const TBlockDrawer Drawer = AimDrawer(R, Angle, &Canvas);
+    Canvas.Polygon(Drawer.RotPoly({TPoint(R.Left, R.Top), TPoint(R.Right, R.Top), TPoint(R.Right, R.Bottom),
+                                   TPoint(R.Left, R.Bottom)}));
   }
 }
 
@@ -111,9 +111,8 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
     // The object's outline bounds the gradient too: an ellipse or a shape shows it only inside.
     const int saved = Canvas.SaveDC();
     try {
-      LoadDrawer(R, Angle, &Canvas);
       Canvas.BeginPath();
-      PaintOutline(Canvas, R, ocFill, Angle);
+      PaintOutline(Canvas, AimDrawer(R, Angle, &Canvas), R, ocFill, Angle);
       Canvas.EndPath();
       if (!Canvas.CurrentPath().isEmpty())
         Canvas.SelectClipPath(RGN_AND);
@@ -197,13 +196,14 @@ void TdCustomFrame::DrawZipBar(TCanvas& Canvas, const TRect& R, const QString& Z
   double x = R.Left;
   const int top = R.Top;
   const int barW = Round(0.3 * SX), barH = Round(4 * SY);
+  const TBlockDrawer Drawer = AimDrawer(R, Angle, &Canvas);
   for (int digit : ZipBarDigits(ZipText)) {
     const char* pattern = ZipBarPattern(digit);
     for (int i = 0; i < 6; ++i) {
       if (pattern[i] == '1') {
         const int bx = Round(x);
-        Canvas.Polygon(Drawer->RotPoly({TPoint(bx, top), TPoint(bx + barW, top),
-                                        TPoint(bx + barW, top + barH), TPoint(bx, top + barH)}));
+        Canvas.Polygon(Drawer.RotPoly({TPoint(bx, top), TPoint(bx + barW, top), TPoint(bx + barW, top + barH),
+                                       TPoint(bx, top + barH)}));
       }
       x += 1.7 * SX;
     }
@@ -253,10 +253,11 @@ void TdCustomFrame::DrawPicture(TCanvas& Canvas, const TRect& R) {
   Canvas.SetWorldTransform(old);
 }
 
-void TdCustomFrame::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat /*Coat*/, double AAngle) {
+void TdCustomFrame::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R,
+                                 TOutlineCoat /*Coat*/, double AAngle) {
   switch (Shape) {
   case bsRectangle:
-    Drawer->DrawRotRect(R.Left, R.Top, R.Right, R.Bottom);
+    Drawer.DrawRotRect(R.Left, R.Top, R.Right, R.Bottom);
     break;
   case bsEllipse:
     if (AAngle == 0) {
@@ -264,7 +265,7 @@ void TdCustomFrame::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat /
     } else {
       TPointArray pts;
       GetArcPoints(R.Left, R.Top, R.Right, R.Bottom, 1, 360, true, pts);
-      Canvas.Polygon(Drawer->RotPoly(pts));
+      Canvas.Polygon(Drawer.RotPoly(pts));
     }
     break;
   case bsRoundRect: {
@@ -274,13 +275,13 @@ void TdCustomFrame::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat /
     } else {
       TPointArray pts;
       GetRoundRectPoints(R.Left, R.Top, R.Right, R.Bottom, cw, ch, pts);
-      Canvas.Polygon(Drawer->RotPoly(pts));
+      Canvas.Polygon(Drawer.RotPoly(pts));
     }
     break;
   }
   case bsDiamond: {
     const int mx = (R.Left + R.Right) / 2, my = (R.Top + R.Bottom) / 2;
-    Drawer->DrawRotPoly({TPoint(R.Left, my), TPoint(mx, R.Top), TPoint(R.Right, my), TPoint(mx, R.Bottom)});
+    Drawer.DrawRotPoly({TPoint(R.Left, my), TPoint(mx, R.Top), TPoint(R.Right, my), TPoint(mx, R.Bottom)});
     break;
   }
   default:
@@ -289,33 +290,33 @@ void TdCustomFrame::PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat /
 }
 
 void TdCustomFrame::DrawShape(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) {
-  LoadDrawer(R, AAngle, &Canvas);
-  PaintOutline(Canvas, R, Coat, AAngle);
-  if (Canvas.Brush.Style != bsClear && Coat != ocShadow) PaintDecoration(Canvas);
+  const TBlockDrawer Drawer = AimDrawer(R, AAngle, &Canvas);
+  PaintOutline(Canvas, Drawer, R, Coat, AAngle);
+  if (Canvas.Brush.Style != bsClear && Coat != ocShadow) PaintDecoration(Canvas, Drawer);
 }
 
 std::vector<TPoint> TdCustomFrame::MakeFrameOutline() {
   const TRect b = GetBoundsRect();
-  LoadDrawer(b, Angle, Drawer->Canvas());
+  const TBlockDrawer Drawer = AimDrawer(b, Angle);
   std::vector<TPoint> pts;
   switch (Shape) {
   case bsEllipse: {
     TPointArray arc;
     GetArcPoints(b.Left, b.Top, b.Right, b.Bottom, 1, 360, true, arc);
-    return Drawer->RotPoly(arc);
+    return Drawer.RotPoly(arc);
   }
   case bsRoundRect: {
     TPointArray rr;
     GetRoundRectPoints(b.Left, b.Top, b.Right, b.Bottom, Width / 4, Height / 4, rr);
-    return Drawer->RotPoly(rr);
+    return Drawer.RotPoly(rr);
   }
   case bsDiamond:
     for (auto [x, y] : {std::pair{0, 50}, {50, 0}, {100, 50}, {50, 100}, {0, 50}})
-      pts.push_back(Drawer->Rot(Drawer->PP(x, y)));
+      pts.push_back(Drawer.Rot(Drawer.PP(x, y)));
     return pts;
   default:
     for (auto [x, y] : {std::pair{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}})
-      pts.push_back(Drawer->Rot(Drawer->PP(x, y)));
+      pts.push_back(Drawer.Rot(Drawer.PP(x, y)));
     return pts;
   }
 }
@@ -330,11 +331,11 @@ void TdCustomFrame::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAn
   if (Shape != bsNoShape) {
     DrawShape(Canvas, R, ocDrag, AAngle);
   } else {
-    LoadDrawer(R, AAngle, &Canvas);
+    const TBlockDrawer Drawer = AimDrawer(R, AAngle, &Canvas);
     if (Rare().ShapeCursor)
-      PaintOutline(Canvas, R, ocDrag, AAngle);
+      PaintOutline(Canvas, Drawer, R, ocDrag, AAngle);
     else
-      Drawer->DrawRotRect(R.Left, R.Top, R.Right, R.Bottom);
+      Drawer.DrawRotRect(R.Left, R.Top, R.Right, R.Bottom);
   }
 }
 
@@ -441,7 +442,6 @@ void TdCustomFrame::PaintFrameText(TCanvas& Canvas, const TRenderContext& Contex
     double b = std::fmod(-Angle, 360.0);
     if (b < 0) b += 360;
     canvas->Font.Orientation = Round(10 * b);
-    LoadDrawer(zoomed, Angle, canvas);
   }
   const int count = static_cast<int>(lines.size());
   int y = r.Top;
@@ -466,9 +466,9 @@ void TdCustomFrame::PaintFrameText(TCanvas& Canvas, const TRenderContext& Contex
 void TdCustomFrame::PaintFrameShape(TCanvas& Canvas, const TRenderContext& Context) {
   TCanvas* canvas = &Canvas;
   if (!GetDocument() || Context.Target == rtPrint) return;
-  LoadDrawer(ZoomedRect(Context.Zoom), Angle, canvas);
+  const TBlockDrawer Drawer = AimDrawer(ZoomedRect(Context.Zoom), Angle, canvas);
   std::vector<TPoint> pts;
   for (auto [x, y] : {std::pair{50, 0}, {100, 50}, {50, 100}, {0, 50}, {50, 0}})
-    pts.push_back(Drawer->Rot(Drawer->PP(x, y)));
+    pts.push_back(Drawer.Rot(Drawer.PP(x, y)));
   canvas->Polygon(pts);
 }

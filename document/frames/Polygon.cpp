@@ -104,7 +104,7 @@ TRect TCustomPolygonBlock::VertexBounds() const {
 void TCustomPolygonBlock::PlaceBlockHandles() {
   UpdateBlockHandles();
   // The frame lays its handles out on the unit square; here they go onto the vertex space.
-  const TRect o = Drawer->OriginalRect();
+  const TRect o = FVertexSpace;
   for (int i = 0; i < Handles->Count(); ++i) {
     TStretchHandle* h = Handles->Items(i);
     const bool blockHandle = h->GetStyle() == hsRotate || (h->Data >= 1 && h->Data <= 8);
@@ -130,7 +130,7 @@ void TCustomPolygonBlock::UpdateVertexHandles() {
 
 void TCustomPolygonBlock::PolygonChanged() {
   // Without vertices the unit square stays, so that the frame's own mapping keeps working.
-  if (FPolygon->Count() > 0) Drawer->SetOriginalRect(VertexBounds());
+  if (FPolygon->Count() > 0) FVertexSpace = VertexBounds();
   PlaceBlockHandles();
   UpdateVertexHandles();
 }
@@ -154,54 +154,51 @@ void TCustomPolygonBlock::MatchVertexHandles() {
     if (!claimed[i] && isVertexHandle(Handles->Items(i))) Handles->Delete(i);
 }
 
-TPointArray TCustomPolygonBlock::MakePolyPoints(const TPolygonPoints& Points) const {
+TPointArray TCustomPolygonBlock::MakePolyPoints(const TBlockDrawer& Drawer,
+                                                const TPolygonPoints& Points) const {
   TPointArray pts;
   pts.reserve(Points.Count() + 1);
   for (int i = 0; i < Points.Count(); ++i)
-    pts.push_back(Drawer->PP(Points.Items(i)->GetX(), Points.Items(i)->GetY()));
+    pts.push_back(Drawer.PP(Points.Items(i)->GetX(), Points.Items(i)->GetY()));
   if (!pts.empty()) pts.push_back(pts.front());
-  return Drawer->RotPoly(pts);
+  return Drawer.RotPoly(pts);
 }
 
 std::vector<TPoint> TCustomPolygonBlock::MakeFrameOutline() {
-  LoadDrawer(GetBoundsRect(), Angle, Drawer->Canvas());
-  return MakePolyPoints(*FPolygon);
+  return MakePolyPoints(AimDrawer(GetBoundsRect(), Angle), *FPolygon);
 }
 
-void TCustomPolygonBlock::PaintOutline(TCanvas& Canvas, const TRect& /*R*/, TOutlineCoat /*Coat*/,
-                                       double /*AAngle*/) {
-  const TPointArray pts = MakePolyPoints(*FPolygon);
+void TCustomPolygonBlock::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& /*R*/,
+                                       TOutlineCoat /*Coat*/, double /*AAngle*/) {
+  const TPointArray pts = MakePolyPoints(Drawer, *FPolygon);
   if (pts.size() >= 2) Canvas.Polygon(pts);
 }
 
 TRect TCustomPolygonBlock::CellToSurfaceRect(const TRect& CellRect) const {
-  const TRect saved = Drawer->OriginalRect();
-  Drawer->SetOriginalRect(TRect(0, 0, 100, 100));
-  const TRect r = TdCustomFrame::CellToSurfaceRect(CellRect);
-  Drawer->SetOriginalRect(saved);
-  return r;
+  // Text cells stay on the unit square whatever the vertex space.
+  return TdCustomFrame::CellToSurfaceRect(CellRect);
 }
 
 void TCustomPolygonBlock::MoveVertex(TPolygonPoint* Vertex, const TPoint& Delta) {
-  LoadDrawer(GetBoundsRect(), Angle, Drawer->Canvas());
-  TPoint p = Drawer->Rot(Drawer->PP(Vertex->GetX(), Vertex->GetY()));
+  const TBlockDrawer Drawer = AimDrawer(GetBoundsRect(), Angle);
+  TPoint p = Drawer.Rot(Drawer.PP(Vertex->GetX(), Vertex->GetY()));
   p = AddPoints(p, Delta);
-  p = Drawer->Unrot(p);
-  Vertex->SetP(Drawer->UnPP(p.X, p.Y));
+  p = Drawer.Unrot(p);
+  Vertex->SetP(Drawer.UnPP(p.X, p.Y));
 }
 
 TRect TCustomPolygonBlock::BoundsAfterVertexMove() {
-  LoadDrawer(GetBoundsRect(), Angle, Drawer->Canvas());
+  const TBlockDrawer Drawer = AimDrawer(GetBoundsRect(), Angle);
   TRect r(2147483647, 2147483647, -2147483647, -2147483647);
   for (int i = 0; i < FPolygon->Count(); ++i) {
-    const TPoint p = Drawer->PP(FPolygon->Items(i)->GetX(), FPolygon->Items(i)->GetY());
+    const TPoint p = Drawer.PP(FPolygon->Items(i)->GetX(), FPolygon->Items(i)->GetY());
     r.Left = std::min(r.Left, p.X);
     r.Top = std::min(r.Top, p.Y);
     r.Right = std::max(r.Right, p.X);
     r.Bottom = std::max(r.Bottom, p.Y);
   }
   const TPoint c((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  return OffsetRectByPoint(r, SubPoints(Drawer->Rot(c), c));
+  return OffsetRectByPoint(r, SubPoints(Drawer.Rot(c), c));
 }
 
 void TCustomPolygonBlock::DragHandle(THandleMoveInfo& Info) {
@@ -230,8 +227,9 @@ void TCustomPolygonBlock::DragHandle(THandleMoveInfo& Info) {
   canvas.Pen.Mode = pmNot;
   canvas.Pen.Style = psDot;
   TDocumentServices* report = GetDocument();
-  LoadDrawer(report ? report->ClientToCanvas(GetBoundsRect()) : GetBoundsRect(), Angle, &canvas);
-  const TPointArray pts = MakePolyPoints(*FTempPolygon);
+  const TBlockDrawer Drawer =
+      AimDrawer(report ? report->ClientToCanvas(GetBoundsRect()) : GetBoundsRect(), Angle, &canvas);
+  const TPointArray pts = MakePolyPoints(Drawer, *FTempPolygon);
   if (pts.size() >= 2) canvas.Polygon(pts);
 }
 

@@ -58,8 +58,8 @@ public:
   // vertex at the vertex.
   void PolygonChanged();
   TRect VertexBounds() const;
-  // The closed outline of the vertices on the frame's rectangle, turned by the drawer's angle.
-  TPointArray MakePolyPoints(const TPolygonPoints& Points) const;
+  // The closed outline of the vertices mapped and turned by Drawer.
+  TPointArray MakePolyPoints(const TBlockDrawer& Drawer, const TPolygonPoints& Points) const;
   // Moves a vertex so that it follows a mouse move of Delta on the scaled, turned polygon.
   void MoveVertex(TPolygonPoint* Vertex, const TPoint& Delta);
   // The frame rectangle that keeps the other vertices in place on the screen after a vertex move.
@@ -75,7 +75,10 @@ public:
   // first drawn, and holds no rectangle at all before the first vertex).
   TRect DisplayRect() override { return GetBoundsRect(); }
   std::vector<TPoint> MakeFrameOutline() override;
-  void PaintOutline(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle) override;
+  void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
+                    double AAngle) override;
+  // The vertex space as of the last change of the vertices (the unit square before the first).
+  TRect DesignRect() const override { return FVertexSpace; }
   // After component streaming.
   void Loaded();
 
@@ -92,6 +95,9 @@ private:
   // How far each vertex went in the last size group read; a restored resize moves the linked
   // copies' vertices by as much.
   std::vector<TPoint> FVertexMoves;
+  // Kept from one change of the vertices to the next, not worked out afresh: a vertex being moved
+  // is mapped in the space the polygon had before the move.
+  TRect FVertexSpace{0, 0, 100, 100};
   // Handles read from a record take up the vertices standing on them; plain handles no vertex
   // claims are dropped, so that the handle list does not grow from one save to the next.
   void MatchVertexHandles();

@@ -172,8 +172,7 @@ void TBlockShadow::ReadFlagged(TPqReaderStream& Reader) {
 
 // ---------------------------------------------------------------- gradient
 
-TDiagramGradient::TDiagramGradient(TPqControl* AOwner)
-    : TDiagramPersistent(AOwner), FDrawer(std::make_unique<TBlockDrawer>()) {}
+TDiagramGradient::TDiagramGradient(TPqControl* AOwner) : TDiagramPersistent(AOwner) {}
 
 TDiagramGradient::~TDiagramGradient() = default;
 
@@ -227,12 +226,13 @@ void TDiagramGradient::ReadFlagged(TPqReaderStream& Reader) {
   ReadFlaggedPart(*this, Reader);
 }
 
-void TDiagramGradient::DrawGradient(TCanvas& Canvas, const TRect& R, double Angle) {
-  FDrawer->SetCanvas(&Canvas);
-  FDrawer->SetOriginalRect(R);
-  FDrawer->SetCurRect(R);
-  FDrawer->SetAngle(Angle);
-  FDrawer->SetRotationType(rtCurRectCenter);
+void TDiagramGradient::DrawGradient(TCanvas& Canvas, const TRect& R, double Angle) const {
+  TBlockDrawer drawer;
+  drawer.SetCanvas(&Canvas);
+  drawer.SetOriginalRect(R);
+  drawer.SetCurRect(R);
+  drawer.SetAngle(Angle);
+  drawer.SetRotationType(rtCurRectCenter);
 
   const TGDirection dir = FGDirection;
   if (dir == grNone || dir >= grDiagonalLeft) return;
@@ -295,13 +295,13 @@ void TDiagramGradient::DrawGradient(TCanvas& Canvas, const TRect& R, double Angl
       // Turned bands cover the same unit further as upright ones do, so that each overlaps its
       // neighbour: edge to edge, their rounded corners leave holes where a band is thinner than
       // a pixel.
-      FDrawer->DrawRotRect(R.Left + x1, R.Top + y1, R.Left + x2 + 1, R.Top + y2 + 1);
+      drawer.DrawRotRect(R.Left + x1, R.Top + y1, R.Left + x2 + 1, R.Top + y2 + 1);
   };
   auto ellipse = [&](int x1, int y1, int x2, int y2) {
     if (Angle == 0)
       Canvas.Ellipse(R.Left + x1, R.Top + y1, R.Left + x2 + 3, R.Top + y2 + 3);
     else
-      FDrawer->DrawRotEllipse(R.Left + x1, R.Top + y1, R.Left + x2 + 1, R.Top + y2 + 1, Round(Angle));
+      drawer.DrawRotEllipse(R.Left + x1, R.Top + y1, R.Left + x2 + 1, R.Top + y2 + 1, Round(Angle));
   };
   auto T = [](double v) { return Trunc(v); };
   auto top = [&](int i) { fill(0, T(i * sy), W, T((i + 1) * sy)); };
@@ -336,7 +336,7 @@ void TDiagramGradient::DrawGradient(TCanvas& Canvas, const TRect& R, double Angl
     ~TRestoreDC() { C.RestoreDC(Saved); }
   } restore{Canvas, savedDC};
   Canvas.BeginPath();
-  Canvas.Polygon(FDrawer->RotPoly(
+  Canvas.Polygon(drawer.RotPoly(
       {TPoint(R.Left, R.Top), TPoint(R.Right, R.Top), TPoint(R.Right, R.Bottom), TPoint(R.Left, R.Bottom)}));
   Canvas.EndPath();
   Canvas.SelectClipPath(RGN_AND);

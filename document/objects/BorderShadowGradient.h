@@ -8,7 +8,6 @@
 #include <memory>
 
 class TCanvas;
-class TBlockDrawer;
 class TPqWriterStream;
 class TPqReaderStream;
 
@@ -100,7 +99,7 @@ public:
   void ReadFlagged(TPqReaderStream& Reader);
 
   // Paints the gradient into R, turned by Angle degrees about R's centre.
-  void DrawGradient(TCanvas& Canvas, const TRect& R, double Angle);
+  void DrawGradient(TCanvas& Canvas, const TRect& R, double Angle) const;
 
   TPqControl* OwnerCompo() const { return FDControl; }
   TGDirection GetGDirection() const { return FGDirection; }
@@ -116,6 +115,5 @@ private:
   TGDirection FGDirection = grTopBottom;
   TColor FBeginColor = 0xFFFFFF;
   TColor FEndColor = 0x00FFFF;
-  std::unique_ptr<TBlockDrawer> FDrawer;
   bool FVisible = false;
 };

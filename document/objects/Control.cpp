@@ -55,18 +55,11 @@ std::unique_ptr<TLinkSide> TPqControl::MakeLinkSide(TPqControl*) {
   return std::make_unique<TLinkSide>();
 }
 
-std::unique_ptr<TBlockDrawer> TPqControl::MakeDrawer(TPqControl*) {
-  auto drawer = std::make_unique<TBlockDrawer>();
-  drawer->SetOriginalRect(Rect(0, 0, 100, 100));
-  return drawer;
-}
-
 TPqControl::~TPqControl() {
   FDestroying = true;
   Handles.reset();
   LinkPoints.reset();
   LinkSide.reset();
-  Drawer.reset();
 }
 
 void TPqControl::AbstractError(const char* Operation) const {
@@ -229,10 +222,6 @@ void TPqControl::SetAngle(double Value) {
 }
 
 void TPqControl::PaintObj(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
-  Drawer->SetCanvas(&Canvas);
-  Drawer->SetCurRect(R);
-  Drawer->SetAngle(Angle);
-  Drawer->SetRotationType(rtCurRectCenter);
   Draw(Canvas, R, Context);
 }
 

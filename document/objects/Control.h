@@ -92,7 +92,6 @@ protected:
 class TPqControl : public TPqBaseControl, public TTextOwner, public TLinkPointOwner {
   static std::unique_ptr<TLinkPoints> MakeLinkPoints(TPqControl* Owner);
   static std::unique_ptr<TLinkSide> MakeLinkSide(TPqControl* Owner);
-  static std::unique_ptr<TBlockDrawer> MakeDrawer(TPqControl* Owner);
 
 public:
   // Creates the object for a page; the page's object list keeps it (the constructor does not add
@@ -234,7 +233,7 @@ public:
   void SetAngle(double Value);
   TfrxRestrictions GetRestrictions() const { return Restrictions; }
   bool HasRestriction(TfrxRestriction R) const { return ::HasRestriction(Restrictions, R); }
-  // Draws the object into R with the drawer set to R, Angle and turning about R's centre.
+  // Draws the object into R (canvas pixels) for what Context names.
   void PaintObj(TCanvas& Canvas, const TRect& R, const TRenderContext& Context);
   void DrawHandles(TCanvas& Canvas);
   // Draws the first text cell unless an in-place editor shows this object's text.
@@ -332,8 +331,6 @@ public:
   int32_t IndexLeft = 0;
   int32_t IndexTop = 0;
   // Font (the object font) is the inherited member.
-  // Made when the object is first drawn or measured.
-  TPartOnDemand<TBlockDrawer, TPqControl, &MakeDrawer> Drawer{this};
   // The texts around a serial number, held together and only by the objects that have one.
   struct TSerialTexts {
     QString Header;

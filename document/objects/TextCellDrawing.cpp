@@ -23,6 +23,15 @@
 
 namespace {
 
+// A drawer turning by Angle about (CX, CY), as a text cell turns about its object's centre.
+TBlockDrawer TurnAbout(double Angle, int CX, int CY) {
+  TBlockDrawer d;
+  d.SetRotationType(rtRotationCenter);
+  d.SetRotationCenter(TPoint(CX, CY));
+  d.SetAngle(Angle);
+  return d;
+}
+
 TCharLayoutHandler& CharLayout() {
   static TCharLayoutHandler handler = LayoutCellChars;
   return handler;
@@ -73,11 +82,11 @@ TCellLook OwnLook(const TPqControl& Object) {
 }
 
 // Two marks left of the text showing the linked column and row.
-void DrawDataMarks(TPqControl& Object, TCanvas& Canvas, const TRect& D, double FontAngle) {
+void DrawDataMarks(TPqControl& Object, TCanvas& Canvas, const TRect& D, double FontAngle,
+                   const TBlockDrawer& dr) {
   const int dpi = FormLinkOf(Object.GetDocument()).MainDPI;
   const int charScale = Object.TextCells ? Object.TextCells->GetCharScale() : 100;
   auto u = [dpi](int n) { return Round(dpi * n / 96.0); };
-  const TBlockDrawer& dr = *Object.Drawer;
   auto markText = [&](int X, const QString& Text, TColor Color) {
     Canvas.Brush.Style = bsClear;
     Canvas.Font = TFont();
@@ -398,16 +407,14 @@ void TPqControl::PaintTextCell(TCanvas& Canvas, TTextCell* Cell, const TRenderCo
   const TRect r = Context.ToCanvas(TextCellDrawRect(*Cell));
   const TRect cr = ControlRect();
   const TPoint c = Context.ToCanvas(TPoint((cr.Left + cr.Right) / 2, (cr.Top + cr.Bottom) / 2));
-  Drawer->SetCurRect(r);
-  Drawer->SetRotationType(rtRotationCenter);
-  Drawer->SetRotationCenter(c);
-  Drawer->SetAngle(Cell->GetAngle());
+  TBlockDrawer Drawer = TurnAbout(Cell->GetAngle(), c.X, c.Y);
+  Drawer.SetCurRect(r);
   double fontAngle = 0;
   TRect d = r;
   if (Cell->GetRotateFont())
     fontAngle = Cell->GetAngle();
   else
-    d = Drawer->RotByCenter(r);
+    d = Drawer.RotByCenter(r);
 
   if (!Cell->GetClip()) {
     DrawCellContent(*this, Canvas, *Cell, d, GetLayText(), fontAngle, c.X, c.Y, Context);
@@ -416,8 +423,8 @@ void TPqControl::PaintTextCell(TCanvas& Canvas, TTextCell* Cell, const TRenderCo
   const TRegion region =
       fontAngle != 0
           ? TRegion::CreatePolygonRgn(
-                Drawer->RotPoly({TPoint(d.Left, d.Top), TPoint(d.Right, d.Top), TPoint(d.Right, d.Bottom),
-                                 TPoint(d.Left, d.Bottom), TPoint(d.Left, d.Top)}),
+                Drawer.RotPoly({TPoint(d.Left, d.Top), TPoint(d.Right, d.Top), TPoint(d.Right, d.Bottom),
+                                TPoint(d.Left, d.Bottom), TPoint(d.Left, d.Top)}),
                 ALTERNATE)
           : TRegion(d);
   ClipToRegion(Canvas, region);
@@ -527,7 +534,8 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
 
   const bool picture = IsPictureFileText(text);
 
-  if (Object.LinkDB && design && settings.ShowDB) DrawDataMarks(Object, Canvas, d, FontAngle);
+  if (Object.LinkDB && design && settings.ShowDB)
+    DrawDataMarks(Object, Canvas, d, FontAngle, TurnAbout(Cell.GetAngle(), CentreX, CentreY));
 
   if (picture && DrawPictureText(Object, Canvas, text, d)) return;
   DrawCellText(Object, Canvas, lines, d, LayText, FontAngle, CentreX, CentreY, abridged, Context, &look);
@@ -541,12 +549,8 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
   if (!report) return;
   const TCellLook look = Look ? *Look : OwnLook(Object);
   const TTextMetric metrics = Canvas.GetTextMetrics();
-  if (FontAngle != 0) {
-    Object.Drawer->SetAngle(FontAngle);
-    Object.Drawer->SetCurRect(Rect);
-    Object.Drawer->SetRotationCenter(TPoint(CentreX, CentreY));
-    Object.Drawer->SetRotationType(rtRotationCenter);
-  }
+  TBlockDrawer turn = TurnAbout(FontAngle, CentreX, CentreY);
+  turn.SetCurRect(Rect);
   const QString text = Lines.join(QStringLiteral("\r\n"));
   const bool rich = text.contains(QLatin1String("{\\rtf1\\ansi"));
   if (!rich && (Object.Reserve != srNone || LayText || Object.IsZipcode) && CharLayout()) {
@@ -558,6 +562,7 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
     args.FontAngle = FontAngle;
     args.LayText = LayText;
     args.Abridged = Abridged;
+    args.Drawer = &turn;
     args.Metrics = metrics;
     args.Look = &look;
     args.Context = &Context;
@@ -653,7 +658,7 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
   x.Extents = rendering ? &rendering->Extents : nullptr;
   if (!obj) return x;
   // Upright glyphs in a rectangle the turn has already moved need no further turning.
-  x.Drawer = Args.FontAngle != 0 ? obj->Drawer.get() : nullptr;
+  x.Drawer = Args.FontAngle != 0 ? Args.Drawer : nullptr;
   x.Reserve = obj->Reserve;
   x.AlHorzPos = Args.Look ? Args.Look->AlHorzPos : obj->AlHorzPos;
   x.AlVertPos = Args.Look ? Args.Look->AlVertPos : obj->AlVertPos;

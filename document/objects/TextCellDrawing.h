@@ -42,8 +42,8 @@ TCellLook DrawnLook(const TPqControl& Object, const TRenderContext::TSettings& S
 TCellLook DrawnLook(const TPqControl& Object);
 
 // What the per-character layout is handed: the canvas (its font is the object's, scaled), the
-// lines, the drawing rectangle, the font angle and the lay-text flag; the object's drawer is set
-// to turn about the object's centre.
+// lines, the drawing rectangle, the font angle, the lay-text flag and the drawer turning by the
+// font angle about the object's centre.
 struct TCharLayoutArgs {
   TPqControl* Object = nullptr;
   TCanvas* Canvas = nullptr;
@@ -52,6 +52,7 @@ struct TCharLayoutArgs {
   double FontAngle = 0;
   bool LayText = false;
   bool Abridged = false;
+  const TBlockDrawer* Drawer = nullptr;
   TTextMetric Metrics;
   // The look drawn with; nullptr: the object's own.
   const TCellLook* Look = nullptr;

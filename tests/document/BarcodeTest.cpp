@@ -250,6 +250,36 @@ TEST(Barcode, LowBoxScansWithoutTextAndSaysWhenTooLowForIt) {
   EXPECT_TRUE(AllWhite(image));
 }
 
+// A paint encodes with a copy of the settings: the text and the ratio stay as the user gave them,
+// while the bars show them as encoding leaves them (the ratio pulled into the type's range).
+TEST(Barcode, DrawingLeavesTheSettingsAsGiven) {
+  const struct {
+    TBarCodeType Type;
+    const char* Text;
+    double Ratio, InRange;
+  } cases[] = {{bcCode39, "ABC", 5, 3}, {bcCode_2_5_industrial, " 123_", 1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const QString text = QString::fromLatin1(c.Text);
+    TDBarcode b(nullptr), inRange(nullptr);
+    SetCode(b, c.Type, text);
+    SetCode(inRange, c.Type, text);
+    b.SetRatio(c.Ratio);
+    inRange.SetRatio(c.InRange);
+    TDrawing d = Draw(b);
+    ASSERT_EQ(b.LastError(), QString());
+    EXPECT_EQ(d.Image, Draw(inRange).Image);
+    EXPECT_EQ(b.GetText(), text);
+    EXPECT_EQ(b.GetRatio(), c.Ratio);
+    // A record's value is drawn without becoming the barcode's text.
+    TCanvas canvas(&d.Image);
+    b.DrawBarcodeOf(QStringLiteral("987"), canvas, d.Rect, true, 0);
+    EXPECT_EQ(b.LastError(), QString());
+    EXPECT_EQ(b.GetText(), text);
+    EXPECT_EQ(b.GetRatio(), c.Ratio);
+  }
+}
+
 TEST(Barcode, NothingIsDrawnForEmptyOrRefusedText) {
   TFakeMainForm main;
   TWindowBox owner(main);

@@ -594,6 +594,8 @@ TEST(CharLayoutOnObjects, ContextTakesTheSurfaceStateAndTheRowsTitle) {
   args.Object = f.Obj;
   args.Canvas = &canvas;
   args.Lines = {QStringLiteral("Kim")};
+  const TBlockDrawer turn;
+  args.Drawer = &turn;
   TCharLayoutContext x = MakeCharLayoutContext(args);
   EXPECT_TRUE(x.HonorColumn);
   EXPECT_EQ(x.HonorTitle, QStringLiteral("귀하"));
@@ -605,7 +607,7 @@ TEST(CharLayoutOnObjects, ContextTakesTheSurfaceStateAndTheRowsTitle) {
   args.FontAngle = 15;
   f.Report.HonorCol = 3;
   x = MakeCharLayoutContext(args);
-  EXPECT_EQ(x.Drawer, f.Obj->Drawer.get());
+  EXPECT_EQ(x.Drawer, &turn);
   EXPECT_FALSE(x.HonorColumn);
 }
 

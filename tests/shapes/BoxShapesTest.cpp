@@ -15,7 +15,7 @@ TEST(FlowBlock, NewShapesStartFromTheSharedDefaults) {
     std::unique_ptr<TFlowBlock> owned(s);
     SCOPED_TRACE(s->ClassName().toStdString());
     EXPECT_EQ(s->GetBoundsRect(), TRect(0, 0, 100, 50));
-    EXPECT_EQ(s->Drawer->OriginalRect(), TRect(0, 0, 100, 100));
+    EXPECT_EQ(s->DesignRect(), TRect(0, 0, 100, 100));
     EXPECT_EQ(s->AlHorzPos, tpqCenter);
     EXPECT_EQ(s->AlVertPos, tlCenter);
     EXPECT_TRUE(s->Rare().ShapeCursor);
@@ -49,8 +49,12 @@ TEST(FlowBlock, TextCellsFollowTheBoundsUnturned) {
   EXPECT_EQ(s->CellToSurfaceRect(TRect(0, 0, 100, 100)), TRect(10, 20, 210, 120));
   EXPECT_EQ(s->CellToSurfaceRect(TRect(25, 50, 75, 100)), TRect(60, 70, 160, 120));
   // The cells use the shape's own design rectangle.
-  s->Drawer->SetOriginalRect(TRect(0, 0, 100, 200));
-  EXPECT_EQ(s->CellToSurfaceRect(TRect(0, 100, 100, 200)), TRect(10, 70, 210, 120));
+  struct TTallSquare : TSquare {
+    using TSquare::TSquare;
+    TRect DesignRect() const override { return TRect(0, 0, 100, 200); }
+  };
+  TTallSquare* t = f.Add<TTallSquare>(TRect(10, 20, 210, 120), 90);
+  EXPECT_EQ(t->CellToSurfaceRect(TRect(0, 100, 100, 200)), TRect(10, 70, 210, 120));
 }
 
 TEST(BoxShapes, OutlinesOnTheBoundsAndTurned) {
@@ -97,31 +101,27 @@ TEST(BoxShapes, OutlinesOnTheBoundsAndTurned) {
 TEST(BoxShapes, OffsetOutlinesMoveAfterMappingAndBeforeTurning) {
   TShapePage f;
   TSquare* sq = f.Add<TSquare>(TRect(0, 0, 100, 100));
-  AimAtBounds(*sq);
   TPointArray pts;
-  sq->BuildOffsetOutline(false, pts, 4.2426, 4.2426);
+  sq->BuildOffsetOutline(AimAtBounds(*sq), false, pts, 4.2426, 4.2426);
   EXPECT_EQ(pts, (TPointArray{{-4, -4}, {104, -4}, {104, 104}, {-4, 104}, {-4, -4}}));
-  sq->BuildOffsetOutline(true, pts, 4.2426, 4.2426);
+  sq->BuildOffsetOutline(AimAtBounds(*sq), true, pts, 4.2426, 4.2426);
   EXPECT_EQ(pts, (TPointArray{{4, 4}, {96, 4}, {96, 96}, {4, 96}, {4, 4}}));
   // Across the rectangle moves by the height offset, down by the width offset.
-  sq->BuildOffsetOutline(false, pts, 1, 3);
+  sq->BuildOffsetOutline(AimAtBounds(*sq), false, pts, 1, 3);
   EXPECT_EQ(pts[1], TPoint(103, -1));
 
   TRhomb* rh = f.Add<TRhomb>(TRect(0, 0, 200, 100));
-  AimAtBounds(*rh);
-  rh->BuildOffsetOutline(false, pts, 3.354, 6.708);
+  rh->BuildOffsetOutline(AimAtBounds(*rh), false, pts, 3.354, 6.708);
   EXPECT_EQ(pts, (TPointArray{{100, -3}, {207, 50}, {100, 103}, {-7, 50}, {100, -3}}));
   rh->SetAngle(90);
-  AimAtBounds(*rh);
-  rh->BuildOffsetOutline(true, pts, 3.354, 6.708);
+  rh->BuildOffsetOutline(AimAtBounds(*rh), true, pts, 3.354, 6.708);
   // Turned about (100, 50): the top vertex (100, 3) goes to the right, (193, 50) below.
   EXPECT_EQ(pts, (TPointArray{{147, 50}, {100, 143}, {53, 50}, {100, -43}, {147, 50}}));
 
   TOval* ov = f.Add<TOval>(TRect(0, 0, 40, 20));
-  AimAtBounds(*ov);
-  ov->BuildOffsetOutline(false, pts, 2.5, 1.4); // grown by Round(2.5) = 2 across, 1 down
+  ov->BuildOffsetOutline(AimAtBounds(*ov), false, pts, 2.5, 1.4); // grown by Round(2.5) = 2 across, 1 down
   EXPECT_EQ(pts.front(), TPoint(42, 10));
-  ov->BuildOffsetOutline(true, pts, 2.5, 1.4);
+  ov->BuildOffsetOutline(AimAtBounds(*ov), true, pts, 2.5, 1.4);
   EXPECT_EQ(pts.front(), TPoint(38, 10));
 }
 
@@ -130,7 +130,6 @@ TEST(BoxShapes, OffsetOutlinesMoveAfterMappingAndBeforeTurning) {
 TEST(BoxShapes, CompoundBordersOfTheRectangle) {
   TShapePage f;
   TSquare* sq = f.Add<TSquare>(TRect(0, 0, 100, 100));
-  AimAtBounds(*sq);
   const struct {
     TfrxFrameStyle Style;
     int Width;
@@ -155,7 +154,7 @@ TEST(BoxShapes, CompoundBordersOfTheRectangle) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "style " << c.Style << " width " << c.Width);
     sq->Frame->SetStyle(c.Style);
-    const std::vector<TBorderStroke> strokes = sq->BorderStrokes(c.Width);
+    const std::vector<TBorderStroke> strokes = sq->BorderStrokes(AimAtBounds(*sq), c.Width);
     ASSERT_EQ(strokes.size(), c.Lines.size());
     for (size_t i = 0; i < strokes.size(); ++i) {
       const int o = c.Lines[i].second;
@@ -166,8 +165,8 @@ TEST(BoxShapes, CompoundBordersOfTheRectangle) {
   }
   // A box that is not square moves by a x D / its longer side on both axes.
   TSquare* wide = f.Add<TSquare>(TRect(0, 0, 200, 100), 0, ffsDouble);
-  AimAtBounds(*wide);
-  const std::vector<TBorderStroke> strokes = wide->BorderStrokes(16); // a = 6: 6 x 223.6 / 200 = 6.7
+  const std::vector<TBorderStroke> strokes =
+      wide->BorderStrokes(AimAtBounds(*wide), 16); // a = 6: 6 x 223.6 / 200 = 6.7
   ASSERT_EQ(strokes.size(), 2u);
   EXPECT_EQ(strokes[0].Points[2], TPoint(207, 107));
   EXPECT_EQ(strokes[1].Points[2], TPoint(193, 93));
@@ -176,9 +175,8 @@ TEST(BoxShapes, CompoundBordersOfTheRectangle) {
 TEST(BoxShapes, RhombusLinesLieTheirAmountFromEachEdge) {
   TShapePage f;
   TRhomb* rh = f.Add<TRhomb>(TRect(0, 0, 2000, 1000), 0, ffsDouble);
-  AimAtBounds(*rh);
   // a = 3 x 80 / 8 = 30 pixels; at this size rounding is negligible against the distance.
-  const std::vector<TBorderStroke> strokes = rh->BorderStrokes(80);
+  const std::vector<TBorderStroke> strokes = rh->BorderStrokes(AimAtBounds(*rh), 80);
   ASSERT_EQ(strokes.size(), 2u);
   const TPoint a(1000, 0), b(2000, 500); // the upper right edge of the outline
   for (int i = 0; i < 2; ++i) {
@@ -250,8 +248,7 @@ TEST(BoxShapes, OutlinePensTakeTheBorderStyle) {
     c.Pen.Color = 0x123456;
     c.Pen.Width = 7;
     c.Pen.Mode = pmNotXor;
-    AimAtBounds(*sq);
-    sq->PaintOutline(c, sq->GetBoundsRect(), ocBorder, 0);
+    sq->PaintOutline(c, AimAtBounds(*sq), sq->GetBoundsRect(), ocBorder, 0);
     EXPECT_TRUE(c.Pen.Geometric);
     EXPECT_EQ(c.Pen.Style, k.Pen);
     EXPECT_EQ(c.Pen.EndCap, k.Cap);
@@ -293,7 +290,7 @@ TEST(BoxShapes, BoxWithoutWidthOrHeightDrawsNothing) {
       s->Shadow->SetVisible(true);
       EXPECT_EQ(InkCount(RenderPage(f, 100, 100)), 0);
       if (auto* sq = dynamic_cast<TSquare*>(s)) {
-        EXPECT_TRUE(sq->BorderStrokes(12).empty());
+        EXPECT_TRUE(sq->BorderStrokes(AimAtBounds(*sq), 12).empty());
       }
       // Hit testing still has an outline: the collapsed line.
       EXPECT_FALSE(s->MakeFrameOutline().empty());

@@ -14,9 +14,8 @@ namespace {
 // The outline on the bounds (0,0)-(100,100), where design and device points agree.
 TPointArray UnitOutline(TFlowBlock& S) {
   S.SetBounds(0, 0, 100, 100);
-  AimAtBounds(S);
   TPointArray pts;
-  S.BuildOutline(pts);
+  S.BuildOutline(AimAtBounds(S), pts);
   return pts;
 }
 
@@ -106,9 +105,8 @@ TEST(FlowchartShapes, OutlinesFollowTheirParameters) {
   // inside its bounds.
   for (const TRect& b : {TRect(0, 0, 200, 60), TRect(0, 0, 30, 200)}) {
     TFlowBlock* cap = AddKind(f, QStringLiteral("TVesselBlock"), b);
-    AimAtBounds(*cap);
     TPointArray pts;
-    cap->BuildOutline(pts);
+    cap->BuildOutline(AimAtBounds(*cap), pts);
     for (const TPoint& p : pts) {
       EXPECT_TRUE(p.X >= b.Left - 1 && p.X <= b.Right + 1 && p.Y >= b.Top - 1 && p.Y <= b.Bottom + 1)
           << p.X << "," << p.Y;

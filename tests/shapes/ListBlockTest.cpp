@@ -36,9 +36,8 @@ TEST(ListBlock, NewBlockHasItsBandAndCells) {
   EXPECT_EQ(fresh.LinkPoints->Items(1)->OrY, 100);
   EXPECT_EQ(fresh.LinkPoints->Items(2)->OrY, 50);
 
-  AimAtBounds(*l);
   TPointArray pts;
-  l->BuildOutline(pts);
+  l->BuildOutline(AimAtBounds(*l), pts);
   EXPECT_EQ(pts, (TPointArray{{100, 0}, {0, 0}, {0, 200}, {100, 200}}));
   // The body cell follows the band; the band is drawn from the ratio.
   l->SetStrCaptionRatio(100);

@@ -33,7 +33,6 @@ QPolygonF Poly(const TPointArray& Pts) {
 TMap* AddMap(TShapePage& F) {
   auto* m = dynamic_cast<TMap*>(AddKind(F, QStringLiteral("TMap"), TRect(0, 0, 670, 670)));
   m->BackColor = Picked;
-  AimAtBounds(*m);
   return m;
 }
 } // namespace
@@ -44,12 +43,14 @@ TEST(MapShape, EachRegionIsPickedOutInsideItsOutline) {
     TShapePage f;
     TMap* map = AddMap(f);
     map->SDo = Byte(region);
-    std::vector<QPolygonF> allowed = {Poly(map->RegionPolygon(DoSection(region)))};
-    if (region == ICsi || region == Nonedo) allowed.push_back(Poly(map->IslandPolygon(true)));
-    if (region == KNdo || region == Nonedo) allowed.push_back(Poly(map->IslandPolygon(false)));
+    std::vector<QPolygonF> allowed = {Poly(map->RegionPolygon(AimAtBounds(*map), DoSection(region)))};
+    if (region == ICsi || region == Nonedo)
+      allowed.push_back(Poly(map->IslandPolygon(AimAtBounds(*map), true)));
+    if (region == KNdo || region == Nonedo)
+      allowed.push_back(Poly(map->IslandPolygon(AimAtBounds(*map), false)));
     if (region == Nonedo) {
-      allowed.push_back(Poly(map->RegionPolygon(DoSection(ICsi))));
-      allowed.push_back(Poly(map->RegionPolygon(DoSection(JJdo))));
+      allowed.push_back(Poly(map->RegionPolygon(AimAtBounds(*map), DoSection(ICsi))));
+      allowed.push_back(Poly(map->RegionPolygon(AimAtBounds(*map), DoSection(JJdo))));
     }
     ASSERT_GE(allowed[0].size(), 3);
     const QImage img = RenderMap(f);
@@ -85,7 +86,7 @@ TEST(MapShape, MissingOrDamagedPointFileDrawsNothing) {
     map->Whole = true;
     map->SDo = KGdo;
     TPointArray outline;
-    EXPECT_NO_THROW(map->BuildOutline(outline));
+    EXPECT_NO_THROW(map->BuildOutline(AimAtBounds(*map), outline));
     EXPECT_TRUE(outline.empty());
     QImage img;
     EXPECT_NO_THROW(img = RenderMap(f));

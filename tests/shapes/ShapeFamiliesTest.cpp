@@ -24,9 +24,8 @@ template <class T> T* Make(TShapePage& F, const char* Id, const TRect& B = TRect
   return dynamic_cast<T*>(AddKind(F, QString::fromLatin1(Id), B));
 }
 TPointArray OutlineOf(TFlowBlock& S) {
-  AimAtBounds(S);
   TPointArray pts;
-  S.BuildOutline(pts);
+  S.BuildOutline(AimAtBounds(S), pts);
   return pts;
 }
 void DragBy(TMoveBlock& S, int Data, int DX, int DY) {
@@ -150,7 +149,8 @@ TEST(Figures, OutlinesAndParameters) {
   EXPECT_EQ(Make<TWomanShape>(f, "TWomanShape")->Color, TColor(0x0000FF));
   const TPointArray m = OutlineOf(*man);
   EXPECT_EQ(m.front(), TPoint(49, 15)) << "the lowest point of the head";
-  EXPECT_EQ(man->BuildEdgeLine(0).size() + man->BuildEdgeLine(1).size(), m.size());
+  EXPECT_EQ(man->BuildEdgeLine(AimAtBounds(*man), 0).size() + man->BuildEdgeLine(AimAtBounds(*man), 1).size(),
+            m.size());
 
   auto* room = Make<TRoom>(f, "TRoom", TRect(100, 100, 300, 200));
   DragBy(*room, phTitude, 1000, 0);
@@ -327,11 +327,13 @@ TEST(BlockArrows, StripedArrowsStrokeTheirSubPaths) {
   TShapePage f;
   auto* e = Make<TEllipArrow>(f, "TEllipArrow");
   EXPECT_EQ(OutlineOf(*e).size(), 28u);
-  EXPECT_EQ(e->BuildEdgeLine(1), (TPointArray{{18, 35}, {20, 35}, {20, 65}, {18, 65}, {18, 35}}));
-  EXPECT_TRUE(e->BuildEdgeLine(5).empty());
+  EXPECT_EQ(e->BuildEdgeLine(AimAtBounds(*e), 1),
+            (TPointArray{{18, 35}, {20, 35}, {20, 65}, {18, 65}, {18, 35}}));
+  EXPECT_TRUE(e->BuildEdgeLine(AimAtBounds(*e), 5).empty());
   auto* d = Make<TDEllipArrow>(f, "TDEllipArrow");
   EXPECT_EQ(OutlineOf(*d).size(), 31u);
-  EXPECT_EQ(d->BuildEdgeLine(4).front(), TPoint(100, 50)) << "the right part starts at its tip";
+  EXPECT_EQ(d->BuildEdgeLine(AimAtBounds(*d), 4).front(), TPoint(100, 50))
+      << "the right part starts at its tip";
   // Upper bound of a one-line stroke: the fill does not show the joins between sub-paths.
   auto* l = Make<TDSArrow>(f, "TDSArrow");
   EXPECT_EQ(OutlineOf(*l).size(), 14u);
@@ -368,15 +370,15 @@ TEST(ExtendedShapes, CountsAndWidthsAreHandles) {
   EXPECT_EQ(fresh.BackColor, TColor(0x0000FF));
   auto* petal = dynamic_cast<TPetalEx*>(AddKind(f, QStringLiteral("TPetalEx"), TRect(0, 0, 100, 100)));
   // Five petal bases on a ring of radius 35, the first straight above the centre.
-  const TPointArray line = petal->BuildEdgeLine();
+  const TPointArray line = petal->BuildEdgeLine(AimAtBounds(*petal));
   ASSERT_EQ(line.size(), 10u);
   EXPECT_EQ(line.front(), TPoint(50, 15));
   for (const TPoint& p : OutlineOf(*petal))
     EXPECT_LE(std::hypot(p.X - 50.0, p.Y - 50.0), 51) << "petals stay within the bounds";
   petal->Titude = 3;
-  EXPECT_EQ(petal->BuildEdgeLine().size(), 4u) << "two petals";
+  EXPECT_EQ(petal->BuildEdgeLine(AimAtBounds(*petal)).size(), 4u) << "two petals";
   petal->Upturn = true;
-  EXPECT_TRUE(petal->BuildEdgeLine().empty());
+  EXPECT_TRUE(petal->BuildEdgeLine(AimAtBounds(*petal)).empty());
   // The back colour is stored and set with undo, uncoupled from Color.
   const int entries = f.Report.Store->EntryCount();
   petal->SetBackColor(0x123456);
@@ -489,8 +491,7 @@ TEST(Pictures, CountsColoursAndLines) {
   junction->SetArm(1);
   EXPECT_EQ(junction->Arm, 2);
   junction->SetArm(4);
-  AimAtBounds(*junction);
-  const auto edges = junction->BlockEdges();
+  const auto edges = junction->BlockEdges(AimAtBounds(*junction));
   ASSERT_EQ(edges.size(), 4u);
   EXPECT_EQ(edges[0][1], TPoint(50, 40)) << "the first block points straight up";
 
@@ -502,10 +503,9 @@ TEST(Pictures, CountsColoursAndLines) {
   EXPECT_EQ(petal->Rise, 83) << "no row for 40";
   petal->SetArm(4);
   EXPECT_EQ(petal->Rise, 70);
-  AimAtBounds(*petal);
-  EXPECT_EQ(petal->BuildEdgeLine().size(), 8u);
+  EXPECT_EQ(petal->BuildEdgeLine(AimAtBounds(*petal)).size(), 8u);
   petal->Upturn = true;
-  EXPECT_TRUE(petal->BuildEdgeLine().empty());
+  EXPECT_TRUE(petal->BuildEdgeLine(AimAtBounds(*petal)).empty());
 
   auto* book = dynamic_cast<TBook*>(AddKind(f, QStringLiteral("TBook"), TRect(0, 0, 100, 100)));
   book->SetBackColor(0x123456);
@@ -544,15 +544,14 @@ TEST(Callouts, TailsTextCellsBubblesAndMirrors) {
   // The bubbles lead 45 and 75 percent of the way from the lobe to the tip.
   auto* think = dynamic_cast<TThink*>(AddKind(f, QStringLiteral("TThink"), TRect(0, 0, 100, 100)));
   think->Titude = 64;
-  AimAtBounds(*think);
   const auto centreX = [](const TPointArray& Pts) {
     const auto [lo, hi] =
         std::minmax_element(Pts.begin(), Pts.end(), [](TPoint a, TPoint b) { return a.X < b.X; });
     return (lo->X + hi->X) / 2.0;
   };
-  EXPECT_NEAR(centreX(think->BuildEdgeLine(1)), 58, 0.6);
-  EXPECT_NEAR(centreX(think->BuildEdgeLine(2)), 62, 0.6);
-  EXPECT_NEAR(centreX(think->BuildEdgeLine(3)), 64, 0.6);
+  EXPECT_NEAR(centreX(think->BuildEdgeLine(AimAtBounds(*think), 1)), 58, 0.6);
+  EXPECT_NEAR(centreX(think->BuildEdgeLine(AimAtBounds(*think), 2)), 62, 0.6);
+  EXPECT_NEAR(centreX(think->BuildEdgeLine(AimAtBounds(*think), 3)), 64, 0.6);
 
   // The upturned scroll is the mirror image.
   TFlowBlock* scroll = AddKind(f, QStringLiteral("TScroll"), TRect(0, 0, 100, 100));
@@ -563,8 +562,7 @@ TEST(Callouts, TailsTextCellsBubblesAndMirrors) {
 
   TFlowBlock* post = AddKind(f, QStringLiteral("TPost"), TRect(0, 0, 100, 100));
   TPointArray pts = {TPoint(1, 1)};
-  AimAtBounds(*post);
-  post->BuildOutline(pts);
+  post->BuildOutline(AimAtBounds(*post), pts);
   EXPECT_EQ(pts.front(), TPoint(4, 6)) << "built afresh";
 }
 

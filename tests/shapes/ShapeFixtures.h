@@ -55,11 +55,9 @@ struct TShapePage {
   }
 };
 
-// Points the shape's drawer at its own bounds and angle, as painting and hit testing do.
-inline void AimAtBounds(TdCustomFrame& Shape) {
-  Shape.Drawer->SetCurRect(Shape.GetBoundsRect());
-  Shape.Drawer->SetAngle(Shape.GetAngle());
-  Shape.Drawer->SetRotationType(rtCurRectCenter);
+// A drawer aimed at the shape's own bounds and angle, as hit testing aims one.
+inline TBlockDrawer AimAtBounds(const TdCustomFrame& Shape) {
+  return Shape.AimDrawer(Shape.GetBoundsRect(), Shape.GetAngle());
 }
 
 // How many separate runs of dark pixels a walk from From to To crosses (half-pixel steps).
