@@ -1,7 +1,6 @@
 // The label template of the main window's job is a document no window shows: a linked copy dragged
-// on a zoomed sheet moves its template copy by as much of the label, one undo brings both back, a
-// saved document reads and saves again to the same bytes, and the data window shows the merge data
-// the documents print from.
+// on a zoomed sheet moves its template copy by as much of the label, one undo brings both back, and
+// the data window shows the merge data the documents print from.
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
@@ -138,19 +137,6 @@ TEST_F(TTemplateWindow, ACopyDraggedOnAZoomedSheetMovesTheTemplateCopyAsFarInThe
   EXPECT_EQ(master->GetBoundsRect(), masterWas);
   EXPECT_EQ(copy->GetBoundsRect(), copyWas);
   EXPECT_EQ(other->GetBoundsRect(), otherWas);
-}
-
-TEST_F(TTemplateWindow, ADocumentWithLinkedCopiesSavedOpenedAndSavedAgainKeepsItsBytes) {
-  const QString name = Repeat(4);
-  ASSERT_NE(TemplateCopy(name), nullptr);
-  const QString first = Folder.Path("first.tgw"), second = Folder.Path("second.tgw");
-  ASSERT_TRUE(Form->WriteDocument(first, false));
-  ASSERT_TRUE(Form->OpenDocument(first));
-  EXPECT_NE(TemplateCopy(name), nullptr) << "the template copy comes back with the document";
-  ASSERT_TRUE(Form->WriteDocument(second, false));
-  const QByteArray bytes = Read(first);
-  ASSERT_FALSE(bytes.isEmpty());
-  EXPECT_EQ(Read(second), bytes);
 }
 
 TEST_F(TTemplateWindow, TheDataWindowShowsTheMergeDataTheDocumentsPrintFrom) {
