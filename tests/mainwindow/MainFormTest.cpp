@@ -92,8 +92,7 @@ TEST(MainForm, UndoAndRedoKeysWalkTheStoreAndTheCaptionShowsChanges) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   TPqCustomReportPmm* report = form.drReport;
-  // The link the window's visible document reports to.
-  auto MainFormLink = [&form]() -> TMainFormLink& { return form.drReport->FormLink(); };
+  // The window's visible document is the one its label job shows.
   ASSERT_EQ(report->ShownDocument(), report);
   // The page record needs the stock's info lines.
   form.lstLabelInfo().SetText(
