@@ -1,6 +1,7 @@
 // The label template of the main window's job is a document no window shows: a linked copy dragged
 // on a zoomed sheet moves its template copy by as much of the label, one undo brings both back, and
 // the data window shows the merge data the documents print from.
+#include "LabelSheetWindow.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
@@ -25,36 +26,11 @@
 
 namespace {
 
-struct TTemplateWindow : ::testing::Test {
-  TTempProgramFolder Folder;
-  std::unique_ptr<TMainForm> Form;
-  TPqReportPmm* Surface = nullptr;
-  TPqPage* Page = nullptr;
-  TMessageBoxHook PreviousBox;
-
+// The label-sheet window, answering yes to every question the commands ask.
+struct TTemplateWindow : TLabelSheetWindow {
   TTemplateWindow() {
-    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
-                  QStringLiteral("True"));
-    PreviousBox = SetMessageBoxHook([](const TMessageBoxCall&) { return IDYES; });
-    Form = std::make_unique<TMainForm>();
-    Form->show();
-    QApplication::processEvents();
-    Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-    auto stock = std::make_shared<TIndexLabelSize>();
-    stock->SetPageWidth(8.27f);
-    stock->SetPageHeight(11.69f);
-    stock->fRows = 7;
-    stock->fColumns = 3;
-    stock->SetWidth(2.5f);
-    stock->SetHeight(1.4f);
-    stock->fLeftMargin = 0.3f;
-    stock->fTopMargin = 0.6f;
-    stock->fHorizSpace = 0.1f;
-    stock->fVertSpace = 0.15f;
-    Form->ApplyLabelStock(stock);
-    Page = Surface->Document().GetSelectedPage();
+    SetMessageBoxHook([](const TMessageBoxCall&) { return int(IDYES); });
   }
-  ~TTemplateWindow() override { SetMessageBoxHook(PreviousBox); }
 
   // A frame in the first label, repeated over the first Count labels through the apply command.
   QString Repeat(int Count) {
