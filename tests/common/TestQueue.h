@@ -32,3 +32,14 @@ inline std::string TestQueueMissing() {
 inline bool PointAtTestQueueOnA4() {
   return PointAtTestQueue() && PrintDevice().SelectPaper(DMPAPER_A4);
 }
+
+// Prints into the PDF file Pdf at full size, from the sheet's corner, without the test pattern;
+// with the labels' cut lines when CutLines is set.
+inline void PrintWholeSheetsInto(TPqPrintDevice& Device, const QString& Pdf, bool CutLines) {
+  Device.FileName = Pdf;
+  Device.LeftMargine = Device.TopMargine = 0;
+  Device.IsAlignCenter = false;
+  Device.PrintZoom = 100;
+  Device.IsPrintLine = CutLines;
+  Device.IsPrintTest = false;
+}

@@ -20,12 +20,7 @@ namespace {
 
 void PrintLayoutSheet(TMailing& M, const QString& Pdf) {
   TPqPrintDevice& device = PrintDevice();
-  device.FileName = Pdf;
-  device.LeftMargine = device.TopMargine = 0;
-  device.IsAlignCenter = false;
-  device.PrintZoom = 100;
-  device.IsPrintLine = false;
-  device.IsPrintTest = false;
+  PrintWholeSheetsInto(device, Pdf, false);
   M.Report.FPrintSetup.Pages = {1};
   M.Report.FPrintSetup.Copies = 1;
   TPqReportPrintJob job(M.Report, device);

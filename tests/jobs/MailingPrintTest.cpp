@@ -91,12 +91,7 @@ TEST(MailingPrint, TwoHundredAddressesPrintNamedTitledZippedAndBarcodedFromLabel
 
   QTemporaryDir dir;
   const QString pdf = dir.filePath("mailing.pdf");
-  device.FileName = pdf;
-  device.LeftMargine = device.TopMargine = 0;
-  device.IsAlignCenter = false;
-  device.PrintZoom = 100;
-  device.IsPrintLine = false;
-  device.IsPrintTest = false;
+  PrintWholeSheetsInto(device, pdf, false);
   m.Report.FPrintSetup.Pages.clear();
   for (int p = 1; p <= sheets; ++p)
     m.Report.FPrintSetup.Pages.push_back(p);

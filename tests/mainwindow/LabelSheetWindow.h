@@ -111,12 +111,7 @@ struct TLabelSheetWindow : ::testing::Test {
   // Prints sheet 1 to Pdf through the queue, at full size and without cut lines.
   void PrintFirstSheet(const QString& Pdf) {
     TPqPrintDevice& device = PrintDevice();
-    device.FileName = Pdf;
-    device.LeftMargine = device.TopMargine = 0;
-    device.IsAlignCenter = false;
-    device.PrintZoom = 100;
-    device.IsPrintLine = false;
-    device.IsPrintTest = false;
+    PrintWholeSheetsInto(device, Pdf, false);
     Surface->Document().FPrintSetup.Pages = {1};
     Surface->Document().FPrintSetup.Copies = 1;
     TPqReportPrintJob(Surface->Document()).Print(false);

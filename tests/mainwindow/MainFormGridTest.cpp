@@ -215,12 +215,7 @@ TEST_F(TGridWindow, FixedCellsArePrintedWhereTheQuestionPutThem) {
 
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
-  d.FileName = pdf;
-  d.LeftMargine = d.TopMargine = 0;
-  d.IsAlignCenter = false;
-  d.PrintZoom = 100;
-  d.IsPrintLine = false;
-  d.IsPrintTest = false;
+  PrintWholeSheetsInto(d, pdf, false);
   Surface->Document().FPrintSetup.Pages = {1};
   Surface->Document().FPrintSetup.Copies = 1;
   TPqReportPrintJob(Surface->Document(), d).Print(false);

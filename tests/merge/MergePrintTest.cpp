@@ -22,12 +22,7 @@ namespace {
 // Prints sheets 1..Sheets of the merge through the print job into the file Pdf.
 void PrintSheets(TMergeDocument& D, int Sheets, const QString& Pdf) {
   TPqPrintDevice& device = PrintDevice();
-  device.FileName = Pdf;
-  device.LeftMargine = device.TopMargine = 0;
-  device.IsAlignCenter = false;
-  device.PrintZoom = 100;
-  device.IsPrintLine = false;
-  device.IsPrintTest = false;
+  PrintWholeSheetsInto(device, Pdf, false);
   D.Report.FPrintSetup.Pages.clear();
   for (int p = 1; p <= Sheets; ++p)
     D.Report.FPrintSetup.Pages.push_back(p);

@@ -74,12 +74,7 @@ TEST(StandalonePrint, ALinkedWorkbookPrintsEachRecordInItsOwnLabel) {
   ASSERT_EQ(report.GetPages()->Count(), 2);
 
   const QString pdf = dir.filePath(QStringLiteral("labels.pdf"));
-  device.FileName = pdf;
-  device.LeftMargine = device.TopMargine = 0;
-  device.IsAlignCenter = false;
-  device.PrintZoom = 100;
-  device.IsPrintLine = false;
-  device.IsPrintTest = false;
+  PrintWholeSheetsInto(device, pdf, false);
   report.FPrintSetup.Pages = {1, 2};
   report.FPrintSetup.Copies = 1;
   TPqReportPrintJob job(report, device);

@@ -169,12 +169,7 @@ TEST(ShapeKinds, InkStaysInsideTheTurnedBoundsOnPaper) {
   const auto pages = FillPages(f, ids);
   QTemporaryDir dir;
   const QString pdf = dir.filePath("kinds.pdf");
-  d.FileName = pdf;
-  d.LeftMargine = d.TopMargine = 0;
-  d.IsAlignCenter = false;
-  d.PrintZoom = 100;
-  d.IsPrintLine = false;
-  d.IsPrintTest = false;
+  PrintWholeSheetsInto(d, pdf, false);
   f.Report.FPrintSetup.Pages.clear();
   for (size_t p = 0; p < pages.size(); ++p)
     f.Report.FPrintSetup.Pages.push_back(int(p) + 1);

@@ -74,12 +74,7 @@ TEST(ShapePrint, PrintedBoxesKeepTheirBoundsAndLines) {
 
   QTemporaryDir dir;
   const QString pdf = dir.filePath("shapes.pdf");
-  d.FileName = pdf;
-  d.LeftMargine = d.TopMargine = 0;
-  d.IsAlignCenter = false;
-  d.PrintZoom = 100;
-  d.IsPrintLine = false;
-  d.IsPrintTest = false;
+  PrintWholeSheetsInto(d, pdf, false);
   f.Report.FPrintSetup.Pages = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   f.Report.FPrintSetup.Copies = 1;
   TPqReportPrintJob(f.Report, d).Print(false);

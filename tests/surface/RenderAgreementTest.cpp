@@ -1,6 +1,7 @@
 // Every output of a page shows each object where the design view shows it: the screen at 100 %,
 // the printer (a real CUPS PDF queue read back with poppler), the exported metafile (played by
 // us and converted by LibreOffice), bitmap and JPEG. And printing leaves the design view alone.
+#include "TestQueue.h"
 #include "document/ObjectKinds.h"
 #include "document/frames/Frame.h"
 #include "document/frames/LineKinds.h"
@@ -293,12 +294,7 @@ TEST(RenderAgreement, EveryOutputShowsEachObjectWhereTheScreenDoes) {
       d.SetPrinterIndex(queue);
       ASSERT_TRUE(d.SelectPaper(DMPAPER_A4));
       const QString pdf = dir.filePath("out.pdf");
-      d.FileName = pdf;
-      d.LeftMargine = d.TopMargine = 0;
-      d.IsAlignCenter = false;
-      d.PrintZoom = 100;
-      d.IsPrintLine = false;
-      d.IsPrintTest = false;
+      PrintWholeSheetsInto(d, pdf, false);
       doc.Report.FPrintSetup.Pages = {1};
       doc.Report.FPrintSetup.Copies = 1;
       TPqReportPrintJob(doc.Report, d).Print(false);

@@ -105,12 +105,7 @@ TEST(TablePrint, BordersTextsPicturesAndCheckBoxesReachThePaper) {
 
   QTemporaryDir dir;
   const QString pdf = dir.filePath("table.pdf");
-  d.FileName = pdf;
-  d.LeftMargine = d.TopMargine = 0;
-  d.IsAlignCenter = false;
-  d.PrintZoom = 100;
-  d.IsPrintLine = false;
-  d.IsPrintTest = false;
+  PrintWholeSheetsInto(d, pdf, false);
   f.Report.FPrintSetup.Pages = {1};
   f.Report.FPrintSetup.Copies = 1;
   TPqReportPrintJob(f.Report, d).Print(false);
@@ -206,12 +201,7 @@ TEST(TablePrint, AReshapedTablePrintsItsTextsAndLinesWhereItsCellsSay) {
 
   QTemporaryDir dir;
   const QString pdf = dir.filePath("reshaped.pdf");
-  d.FileName = pdf;
-  d.LeftMargine = d.TopMargine = 0;
-  d.IsAlignCenter = false;
-  d.PrintZoom = 100;
-  d.IsPrintLine = false;
-  d.IsPrintTest = false;
+  PrintWholeSheetsInto(d, pdf, false);
   f.Report.FPrintSetup.Pages = {1};
   f.Report.FPrintSetup.Copies = 1;
   TPqReportPrintJob(f.Report, d).Print(false);
