@@ -247,6 +247,11 @@ double CharScaleFactor(int CharScale) {
 }
 
 bool IsPictureFileText(const QString& Text) {
+  // Most texts end in neither a dot nor "jpeg" and are settled here, without the copies below: this
+  // is asked for every cell of every paint.
+  const QStringView end = QStringView(Text).right(4);
+  if (!end.contains(QLatin1Char('.')) && end.compare(QLatin1String("jpeg"), Qt::CaseInsensitive) != 0)
+    return false;
   if (Text.contains(QLatin1String("{\\rtf1\\ansi"))) return false;
   const QString tail = Text.right(4).toUpper();
   if (tail.size() < 4) return false;
@@ -317,8 +322,18 @@ private:
     e.Used = ++FClock;
     return e;
   }
-  static QString Key(bool Rich, const QString& Text, TPqAlignment Align) {
-    return QString::number(int(Rich) * 16 + int(Align)) + QLatin1Char('\x1f') + Text;
+  // The text itself is the key, beside its kind and alignment: building a joined key string made
+  // and freed a string for every cell of every paint.
+  struct TKey {
+    QString Text;
+    int Kind;
+    bool operator==(const TKey& O) const { return Kind == O.Kind && Text == O.Text; }
+  };
+  struct TKeyHash {
+    size_t operator()(const TKey& K) const noexcept { return qHash(K.Text, size_t(K.Kind)); }
+  };
+  static TKey Key(bool Rich, const QString& Text, TPqAlignment Align) {
+    return TKey{Text, int(Rich) * 16 + int(Align)};
   }
   // Drops the older half, so that dropping is rare and costs little per text drawn.
   void DropOldest() {
@@ -337,7 +352,7 @@ private:
       it = FEntries.erase(it);
     }
   }
-  std::unordered_map<QString, TEntry> FEntries;
+  std::unordered_map<TKey, TEntry, TKeyHash> FEntries;
   quint64 FClock = 0;
 };
 
@@ -527,7 +542,11 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
     text = lines.join(QStringLiteral("\r\n"));
   } else {
     text = Cell.GetText();
-    if (!text.isEmpty()) lines = text.split(QLatin1Char('\n'));
+    // A text of one line, the usual label text, is shared rather than split into a copy.
+    if (text.contains(QLatin1Char('\n')))
+      lines = text.split(QLatin1Char('\n'));
+    else if (!text.isEmpty())
+      lines.append(text);
     for (QString& l : lines)
       if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
   }
@@ -548,10 +567,9 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
   TDocumentServices* report = Object.GetDocument();
   if (!report) return;
   const TCellLook look = Look ? *Look : OwnLook(Object);
-  const TTextMetric metrics = Canvas.GetTextMetrics();
   TBlockDrawer turn = TurnAbout(FontAngle, CentreX, CentreY);
   turn.SetCurRect(Rect);
-  const QString text = Lines.join(QStringLiteral("\r\n"));
+  const QString text = Lines.size() == 1 ? Lines.first() : Lines.join(QStringLiteral("\r\n"));
   const bool rich = text.contains(QLatin1String("{\\rtf1\\ansi"));
   if (!rich && (Object.Reserve != srNone || LayText || Object.IsZipcode) && CharLayout()) {
     TCharLayoutArgs args;
@@ -563,7 +581,9 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
     args.LayText = LayText;
     args.Abridged = Abridged;
     args.Drawer = &turn;
-    args.Metrics = metrics;
+    // Only laid-out characters need the metrics: asking the font engine for them on every plain
+    // text was a fair share of a sheet's repaint.
+    args.Metrics = Canvas.GetTextMetrics();
     args.Look = &look;
     args.Context = &Context;
     CharLayout()(args);

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -229,6 +230,34 @@ TEST(TextCellDrawing, PlainTextLandsWhereAlignmentPutsIt) {
     EXPECT_NEAR(ink.Right, want.right(), 1);
     EXPECT_NEAR(ink.Top, want.top(), 1);
     EXPECT_NEAR(ink.Bottom, want.bottom(), 1);
+  }
+}
+
+// A laid-out text is kept between paints: whatever changes the look of the text between two
+// paints shows in the second.
+TEST(TextCellDrawing, KeptTextsFollowTheirTextFontAndAlignment) {
+  const struct {
+    const char* What;
+    std::function<void(TBoxObject&)> Change;
+  } cases[] = {
+      {"text", [](TBoxObject& O) { O.FirstTextCell()->SetText(QStringLiteral("HIHIH")); }},
+      {"font size", [](TBoxObject& O) { O.Font->SetSize(20); }},
+      {"font face", [](TBoxObject& O) { O.Font->Name = QStringLiteral("Times New Roman"); }},
+      {"bold", [](TBoxObject& O) { O.Font->Style = fsBold; }},
+      {"colour", [](TBoxObject& O) { O.Font->Color = clRed; }},
+      {"alignment", [](TBoxObject& O) { O.AlHorzPos = tpqRightJustify; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    DrawFixture f;
+    f.Obj->FirstTextCell()->SetText(QStringLiteral("HIH"));
+    f.Draw();
+    const QImage first = f.Image.copy();
+    c.Change(*f.Obj);
+    f.Obj->FontChanged();
+    f.Image.fill(Qt::white);
+    f.Draw();
+    EXPECT_NE(f.Image, first);
   }
 }
 
