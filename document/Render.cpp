@@ -3,9 +3,12 @@
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "document/SettingTexts.h"
+#include "platform/Application.h"
 #include "platform/Exceptions.h"
+#include "platform/IniFiles.h"
 
 #include <algorithm>
+#include <ctime>
 
 TRenderContext TRenderContext::Screen(int Zoom, const TPoint& Scroll, int DesignPpi) {
   TRenderContext c;
@@ -42,12 +45,43 @@ TRenderContext TRenderContext::Picture(TRenderTarget Target, int Zoom, int Desig
   return c;
 }
 
+namespace {
+
+// What every paint starts with; reading it each time, even only to check the file's stamp, cost
+// more than some of the marks a sheet makes.
+struct TKeptSettings {
+  bool Valid = false;
+  QString Folder;         // the program folder the file was found in
+  quint64 Written = 0;    // this program's settings writes when it was read
+  quint64 Generation = 0; // the file's generation when it was read
+  qint64 CheckedAt = 0;   // when the file was last looked at, in milliseconds
+  TRenderContext::TSettings Settings;
+};
+
+qint64 MonotonicMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+} // namespace
+
 TRenderContext::TSettings TRenderContext::TSettings::Read() {
-  // Read for every repaint of the sheet: kept until the settings file changes.
-  thread_local quint64 generation = 0;
-  thread_local TSettings kept;
-  const quint64 now = IniFileGeneration(QStringLiteral("User"));
-  if (now == generation) return kept;
+  // Every setting this program changes (the options dialog, a command) is written through the
+  // settings files, which counts the write, and is seen at the next paint; a file edited by hand
+  // while the program runs is looked at again after a second.
+  constexpr qint64 LookAgainMs = 1000;
+  thread_local TKeptSettings kept;
+  const quint64 written = IniFilesWritten();
+  const QString folder = Application.ProgramFolder();
+  const qint64 now = MonotonicMs();
+  if (kept.Valid && kept.Written == written && kept.Folder == folder && now - kept.CheckedAt < LookAgainMs)
+    return kept.Settings;
+  const quint64 generation = IniFileGeneration(QStringLiteral("User"));
+  kept.Written = written;
+  kept.Folder = folder;
+  kept.CheckedAt = now;
+  if (kept.Valid && kept.Generation == generation) return kept.Settings;
   auto on = [](const char* Key) {
     return PqSys.Str().StrToBool(
         ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QString::fromLatin1(Key)));
@@ -71,8 +105,9 @@ TRenderContext::TSettings TRenderContext::TSettings::Read() {
   } catch (const Exception&) {
     s.ToPoint = 0;
   }
-  kept = s;
-  generation = now;
+  kept.Settings = s;
+  kept.Generation = generation;
+  kept.Valid = true;
   return s;
 }
 

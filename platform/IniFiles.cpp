@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSaveFile>
 
+#include <atomic>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -91,6 +92,14 @@ QHash<QString, TParsedIni>& ParsedIni() {
 }
 
 } // namespace
+
+namespace {
+std::atomic<quint64> WritesDone{0};
+} // namespace
+
+quint64 IniFilesWritten() {
+  return WritesDone.load(std::memory_order_acquire);
+}
 
 QStringList UnusableIniFiles() {
   std::lock_guard<std::mutex> lock(UnusableLock);
@@ -195,6 +204,11 @@ bool TIniFile::Save() {
   // otherwise replace the copy with the rewritten file.
   const QString kept = FFileName + QStringLiteral(".damaged");
   if (FDamaged && fi.exists() && !QFileInfo::exists(kept) && !QFile::copy(FFileName, kept)) return false;
+  // Counted once the attempt is over, however it ends: what is on disk may then differ from what
+  // readers kept, and a reader that saw the count move reads the file as it now is.
+  struct TCountWhenDone {
+    ~TCountWhenDone() { WritesDone.fetch_add(1, std::memory_order_acq_rel); }
+  } counted;
   QSaveFile f(FFileName);
   if (!f.open(QIODevice::WriteOnly)) return false;
   if (f.write(out) != out.size()) {

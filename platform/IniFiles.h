@@ -18,6 +18,9 @@ constexpr int MaxIniLines = 100000;
 constexpr int MaxIniLineBytes = 32768;
 // The settings files met so far that were not used for their size, in the order met.
 QStringList UnusableIniFiles();
+// Moves whenever this program writes a settings file (or tries to), so that what was derived from
+// their values can be kept, without looking at the files, until the count moves.
+quint64 IniFilesWritten();
 
 // The value of Key in Section, or Default; at most MaxChars - 1 characters come back.
 QString GetPrivateProfileString(const QString& Section, const QString& Key, const QString& Default,

@@ -13,6 +13,8 @@
 #include "tests/common/PixelTestSupport.h"
 
 #include <QColor>
+#include <QFile>
+#include <QThread>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -141,6 +143,32 @@ TEST(LabelStockDrawing, CellNumbersAndRulerWhileDesigning) {
   s.Environ("Numbering", "False");
   s.Main.SetChecked(TMainControl::mnuGrid, false);
   EXPECT_TRUE(s.TextsOfPage(2).isEmpty());
+}
+
+// The drawing switches are kept between paints; each paint still follows a change written
+// through this program at once, and a file edited by hand while the program runs moments later.
+TEST(LabelStockDrawing, CellNumbersFollowEveryChangeOfTheSettings) {
+  TStockSheet s;
+  EXPECT_TRUE(s.TextsOfPage(0).isEmpty());
+  s.Environ("Numbering", "True");
+  EXPECT_TRUE(s.TextsOfPage(0).contains("1"));
+
+  const QString path = s.Folder.Path(QStringLiteral("User.ini"));
+  QByteArray bytes;
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    bytes = f.readAll();
+  }
+  ASSERT_TRUE(bytes.contains("Numbering=True"));
+  bytes.replace("Numbering=True", "Numbering=False");
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  }
+  QThread::msleep(1100);
+  EXPECT_TRUE(s.TextsOfPage(0).isEmpty());
 }
 
 TEST(LabelStockDrawing, PictureStockAlternatesItsPictures) {

@@ -1,6 +1,8 @@
 // The one page routine: the design view scrolls and zooms the label stock with the objects, and
 // a document designed at another resolution looks and prints alike on every path.
 #include "OutputFixtures.h"
+#include "TestSupport.h"
+#include "base/PqIni.h"
 #include "base/PqZlib.h"
 #include "document/DocumentFile.h"
 #include "document/ReportServices.h"
@@ -148,4 +150,24 @@ TEST(Render, PrintingOneSheetLeavesTheDesignViewOfAnotherAsItWas) {
   EXPECT_EQ(doc.Report.GetViewScale(), 100);
   EXPECT_EQ(doc.Report.ScrollPos, TPoint(3, 5));
   EXPECT_EQ(doc.Report.GetPageIndex(), 1);
+}
+
+// The drawing switches a paint starts with are kept, but never across a change of the program
+// folder or a value written through this program.
+TEST(Render, SettingsFollowTheFolderAndEveryWrite) {
+  auto numbering = [](bool On) {
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("Numbering"),
+                  On ? QStringLiteral("True") : QStringLiteral("False"));
+  };
+  {
+    TTempProgramFolder a(false);
+    numbering(true);
+    EXPECT_TRUE(TRenderContext::TSettings::Read().Numbering);
+  }
+  TTempProgramFolder b(false);
+  EXPECT_FALSE(TRenderContext::TSettings::Read().Numbering);
+  numbering(true);
+  EXPECT_TRUE(TRenderContext::TSettings::Read().Numbering);
+  numbering(false);
+  EXPECT_FALSE(TRenderContext::TSettings::Read().Numbering);
 }
