@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "base/Localization.h"
 #include "base/PqIni.h"
+#include "document/Render.h"
 #include "platform/Application.h"
 
 #include <QCheckBox>
@@ -91,6 +92,20 @@ TEST_F(TOptions, ApplyWritesExactlyTheChangedKeys) {
         RunTool("python3", {"-c", script, dir.filePath("old.ini"), ProgramPath(QStringLiteral("User.ini"))});
     EXPECT_EQ(out.trimmed().toStdString(), "['AutoSaveTime', 'ImageTimes', 'UndoRedo']");
   }
+}
+
+// The paints keep the drawing switches they read; the next paint after OK uses the new ones.
+TEST_F(TOptions, TheNextPaintUsesTheSwitchesJustApplied) {
+  SetEnv("Numbering", "False");
+  ASSERT_FALSE(TRenderContext::TSettings::Read().Numbering);
+  Run([](TEnvironForm& f) {
+    f.Page->setCurrentIndex(4);
+    auto* numbers = static_cast<QCheckBox*>(f.Control(QStringLiteral("Numbering")));
+    numbers->setFocus();
+    QTest::keyClick(numbers, Qt::Key_Space);
+    QTest::mouseClick(static_cast<QPushButton*>(f.btnOk), Qt::LeftButton);
+  });
+  EXPECT_TRUE(TRenderContext::TSettings::Read().Numbering);
 }
 
 TEST_F(TOptions, CancelAndARefusedFontSizeLeaveUserIniUntouched) {
