@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QTimer>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -40,10 +42,78 @@ bool IsEanFamily(TBarCodeType t) {
   return t == bcCodeEAN8 || t == bcCodeEAN13 || t == bcCodeUPC_A || t == bcCodeUPC_E0 || t == bcCodeUPC_E1;
 }
 
-// zint takes colours as RRGGBB; TColor keeps red in the low byte.
+// zint takes colours as RRGGBB; TColor keeps red in the low byte. Written by hand: a merge sets
+// two colours for every code it prints, and a formatted print costs more than the rest of setting
+// the symbol up.
 void ZintColour(char* Target, TColor Color) {
+  static constexpr char hex[] = "0123456789ABCDEF";
   const TColor c = ColorToRGB(Color);
-  qsnprintf(Target, 10, "%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+  const Byte rgb[3] = {Byte(GetRValue(c)), Byte(GetGValue(c)), Byte(GetBValue(c))};
+  for (int i = 0; i < 3; ++i) {
+    Target[2 * i] = hex[rgb[i] >> 4];
+    Target[2 * i + 1] = hex[rgb[i] & 15];
+  }
+  Target[6] = '\0';
+}
+
+// A new zint symbol is some 30 KB cleared, which costs more than encoding a short text: every code
+// of a merge paid it. Each thread keeps one symbol between encodings and hands it out again with
+// zint's defaults back in its settings. A symbol asked for while the kept one is out is a new one.
+class TSymbolStore {
+public:
+  TSymbolStore() = default;
+  TSymbolStore(const TSymbolStore&) = delete;
+  TSymbolStore& operator=(const TSymbolStore&) = delete;
+  ~TSymbolStore() {
+    if (FKept) ZBarcode_Delete(FKept);
+  }
+  zint_symbol* Take() {
+    const TSettings* defaults = Defaults();
+    zint_symbol* s = std::exchange(FKept, nullptr);
+    if (!s || !defaults) {
+      if (s) ZBarcode_Delete(s);
+      return ZBarcode_Create();
+    }
+    // The settings are everything in front of the human-readable text; what follows is output,
+    // which ZBarcode_Clear reset when the symbol came back.
+    std::memcpy(static_cast<void*>(s), defaults->data(), defaults->size());
+    s->fgcolor = s->fgcolour;
+    s->bgcolor = s->bgcolour;
+    return s;
+  }
+  void GiveBack(zint_symbol* S) {
+    if (FKept) {
+      ZBarcode_Delete(S);
+      return;
+    }
+    ZBarcode_Clear(S);
+    FKept = S;
+  }
+
+private:
+  using TSettings = std::array<unsigned char, offsetof(zint_symbol, text)>;
+  // A new symbol's settings; null when zint could not make one to read them from.
+  static const TSettings* Defaults() {
+    static const std::unique_ptr<TSettings> defaults = []() -> std::unique_ptr<TSettings> {
+      zint_symbol* s = ZBarcode_Create();
+      if (!s) return nullptr;
+      auto d = std::make_unique<TSettings>();
+      std::memcpy(d->data(), static_cast<const void*>(s), d->size());
+      ZBarcode_Delete(s);
+      return d;
+    }();
+    return defaults.get();
+  }
+  zint_symbol* FKept = nullptr;
+};
+
+TSymbolStore& Symbols() {
+  thread_local TSymbolStore store;
+  return store;
+}
+
+void GiveBackSymbol(zint_symbol* S) {
+  Symbols().GiveBack(S);
 }
 
 // Maps the metafile rectangle (0, 0, MW, MH) onto ARect of the canvas, turned by AAngle degrees
@@ -505,7 +575,7 @@ void TDBarcode::PaintHumanReadable(TCanvas& C, const QString& Text, int BW, int 
 TDBarcode::TZintSymbol TDBarcode::Encode2D(const QString& Text, bool Buffer) {
   ClearLastError();
   const T2DOptions& o = Options2D();
-  TZintSymbol sym(ZBarcode_Create(), ZBarcode_Delete);
+  TZintSymbol sym(Symbols().Take(), GiveBackSymbol);
   if (!sym) throw Exception(QStringLiteral("Can not create internal symbol structure"));
   auto setup = [&] {
     switch (FBarCodeType) {
@@ -550,6 +620,10 @@ TDBarcode::TZintSymbol TDBarcode::Encode2D(const QString& Text, bool Buffer) {
     sym->option_2 = 0;
     ret = encode();
   }
+  if (ret < ZINT_ERROR) return sym;
+  // A symbol zint gave up on half-way is not kept for the next code.
+  const QString message = QString::fromLatin1(sym->errtxt, int(strnlen(sym->errtxt, sizeof sym->errtxt)));
+  ZBarcode_Delete(sym.release());
   if (ret == ZINT_ERROR_INVALID_DATA) {
     ReportDrawError(
         Tr("이 바코드타입에는 한글을 입력할 수 없습니다", "This barcode type cannot hold Korean text"),
@@ -557,9 +631,8 @@ TDBarcode::TZintSymbol TDBarcode::Encode2D(const QString& Text, bool Buffer) {
   } else if (ret == ZINT_ERROR_TOO_LONG || ret == ZINT_ERROR_INVALID_CHECK ||
              ret == ZINT_ERROR_INVALID_OPTION || ret == ZINT_ERROR_ENCODING_PROBLEM ||
              ret == ZINT_ERROR_MEMORY || ret > ZINT_ERROR_FILE_WRITE) {
-    throw Exception(QString::fromLatin1(sym->errtxt, int(strnlen(sym->errtxt, sizeof sym->errtxt))));
+    throw Exception(message);
   }
-  if (ret >= ZINT_ERROR) sym.reset();
   return sym;
 }
 

@@ -14,6 +14,8 @@
 #include "document/pages/Pages.h"
 #include "sheet/MergeSource.h"
 
+#include <algorithm>
+
 namespace {
 
 // The box kind the merge makes when the shape library has not registered its own "TSquare": a
@@ -268,6 +270,10 @@ void TMergedLabels::Draw(TPqPage& Page, TCanvas& Canvas, const TRenderContext& C
   // Moving a stand-in is no user edit.
   TStoreFlags keep(*FReport.Store);
   FReport.Store->StopStore = true;
+  // The sheet's rows are read once for all its boxes.
+  std::vector<int> sheetRows(size_t(std::max(perSheet, 0)), 0);
+  for (int k = 0; k < perSheet; ++k)
+    if (const int i = firstRecord + k; i > 0 && i <= count) sheetRows[size_t(k)] = MergeRowOf(rows, i - 1);
   // Each stand-in is drawn with its label's record in hand; the page's measurements carry over.
   TRenderContext drawn = Context;
   TMergeRecord record;
@@ -292,7 +298,7 @@ void TMergedLabels::Draw(TPqPage& Page, TCanvas& Canvas, const TRenderContext& C
         b.IndexTop = p.IndexTop;
         b.Right = b.GetRight();
         b.Bottom = b.GetBottom();
-        record = source.Record(MergeRowOf(rows, i - 1), b.DBCol);
+        record = source.Record(sheetRows[size_t(i - firstRecord)], b.DBCol);
         b.Diagram = &Page;
         struct TDetach {
           TdCustomFrame& B;

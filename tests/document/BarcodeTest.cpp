@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -428,6 +429,56 @@ TEST(Barcode, TwoDimensionalCodesAreDrawnOnTheirModuleGrid) {
     }
     EXPECT_EQ(b.LastError(), QString());
     EXPECT_TRUE(drawn == expected);
+  }
+}
+
+// Codes are encoded one after another in a symbol of zint's that is kept between them: what one
+// code leaves there (its options, a larger grid) must not reach the next, whether the next is
+// drawn from its grid or from zint's picture.
+TEST(Barcode, TwoDimensionalCodesDoNotDependOnTheCodeBefore) {
+  struct TCase {
+    TBarCodeType Type;
+    QString Text;
+    std::function<void(TDBarcode&)> Set;
+  };
+  const std::vector<TCase> cases = {
+      {bcCodeQRCode, QStringLiteral("TAGWELL QR 0123456789 0123456789"),
+       [](TDBarcode& b) {
+         b.SetQREcclevel(qelHighest);
+         b.SetQRMinVersion(12);
+       }},
+      {bcCodeAztec_Code, QString(60, u'A'), [](TDBarcode&) {}},
+      {bcCodePDF417, QStringLiteral("TAGWELL PDF417"),
+       [](TDBarcode& b) {
+         b.SetPDFEcclevel(elLevel_5);
+         b.SetPDFColumns(3);
+       }},
+      {bcCodeDataMatrix, QStringLiteral("TAGWELL DM 42"), [](TDBarcode&) {}},
+      {bcCodeQRCode, QStringLiteral("1"), [](TDBarcode&) {}},
+  };
+  auto pictures = [](const TCase& c) {
+    TDBarcode b(nullptr);
+    SetCode(b, c.Type, c.Text);
+    c.Set(b);
+    const QImage symbol = b.Render2D();
+    QImage drawn(200, 200, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+      TCanvas canvas(&drawn);
+      b.DrawBarcode(canvas, Bounds(10, 10, 180, 180), 0, false, false, false, 0);
+    }
+    EXPECT_EQ(b.LastError(), QString());
+    return std::make_pair(symbol, drawn);
+  };
+  std::vector<std::pair<QImage, QImage>> forward;
+  for (const TCase& c : cases)
+    forward.push_back(pictures(c));
+  for (size_t i = cases.size(); i-- > 0;) {
+    SCOPED_TRACE(cases[i].Type);
+    const auto backward = pictures(cases[i]);
+    ASSERT_FALSE(backward.first.isNull());
+    EXPECT_TRUE(backward.first == forward[i].first);
+    EXPECT_TRUE(backward.second == forward[i].second);
   }
 }
 

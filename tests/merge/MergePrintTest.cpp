@@ -204,24 +204,36 @@ TEST(MergePrint, SheetsDrawTheirRecordsAsTheirCopiesWould) {
     d.Report.SaveToMetaFiles(metas, {1, 2}, true, false, int16_t(Sheet), 100, Merge);
     return metas.size() == 1 ? metas[0]->ToImage() : QImage();
   };
-  std::vector<QImage> built;
-  for (int sheet : {1, 0}) {
-    d.Engine.PagesChange(sheet);
-    built.insert(built.begin(), picture(sheet, nullptr));
-    ASSERT_FALSE(built.front().isNull());
-  }
-  const std::vector<TdCustomFrame*> shown = FramesOf(d.Page(0));
-  ASSERT_EQ(shown.size(), 21u * 5);
-  const int entries = d.Report.Store->EntryCount();
+  auto sameAsCopies = [&](size_t Labels) {
+    std::vector<QImage> built;
+    for (int sheet : {1, 0}) {
+      d.Engine.PagesChange(sheet);
+      built.insert(built.begin(), picture(sheet, nullptr));
+      ASSERT_FALSE(built.front().isNull());
+    }
+    const std::vector<TdCustomFrame*> shown = FramesOf(d.Page(0));
+    ASSERT_EQ(shown.size(), Labels * 5);
+    const int entries = d.Report.Store->EntryCount();
 
-  TMergedLabels records(d.Report, d.Engine.Template());
-  for (int sheet : {0, 1}) {
-    SCOPED_TRACE(sheet);
-    const QImage drawn = picture(sheet, &records);
-    EXPECT_EQ(drawn, built[sheet]);
-  }
-  EXPECT_EQ(FramesOf(d.Page(0)), shown);
-  EXPECT_EQ(d.Page(1).Count(), 0);
-  EXPECT_EQ(d.Report.GetPageIndex(), 0);
-  EXPECT_EQ(d.Report.Store->EntryCount(), entries);
+    TMergedLabels records(d.Report, d.Engine.Template());
+    for (int sheet : {0, 1}) {
+      SCOPED_TRACE(sheet);
+      const QImage drawn = picture(sheet, &records);
+      EXPECT_EQ(drawn, built[sheet]);
+    }
+    EXPECT_EQ(FramesOf(d.Page(0)), shown);
+    EXPECT_EQ(d.Page(1).Count(), 0);
+    EXPECT_EQ(d.Report.GetPageIndex(), 0);
+    EXPECT_EQ(d.Report.Store->EntryCount(), entries);
+  };
+  sameAsCopies(21);
+  // From the fifth label on, with the rows ticked in reverse and the first five left out: the
+  // first sheet starts with empty labels, and each label still takes its own row.
+  std::vector<int> rows;
+  for (int r = 30; r >= 6; --r)
+    rows.push_back(r);
+  d.Sheet.TickRows(rows);
+  d.Engine.SetFromLabel(5);
+  SCOPED_TRACE("from label 5");
+  sameAsCopies(17);
 }
