@@ -220,6 +220,12 @@ void TPqReaderStream::ReadFont(TFont& AResultFont) {
   AResultFont.Style = ReadByte() & 0x0F;
 }
 
+void TPqReaderStream::ReadFont(TSharedFont& AResultFont) {
+  TFont font = *AResultFont;
+  ReadFont(font);
+  AResultFont = font;
+}
+
 void TPqReaderStream::ReadBrush(TBrush& AResultBrush) {
   AResultBrush.Color = ReadInteger();
   if (ReadBoolean()) ReadImage(AResultBrush.EnsureBitmap());

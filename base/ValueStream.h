@@ -99,6 +99,8 @@ public:
   // unless the caller allows longer ones).
   void ReadStrList(TStrings& AResultStrList, int32_t MaxLineChars = MaxNameChars);
   void ReadFont(TFont& AResultFont);
+  // An object's font: read over a copy of the one it has, then shared as any other.
+  void ReadFont(TSharedFont& AResultFont);
   // A pattern bitmap read is given to the brush (a brush without one gets one).
   void ReadBrush(TBrush& AResultBrush);
   // A block that is no JPEG raises the decoder's error after its bytes have been consumed.

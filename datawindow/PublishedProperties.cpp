@@ -201,7 +201,8 @@ TClassRegistry& Registry() {
             {QStringLiteral("Color"), Type("TColor"), {}},
             {QStringLiteral("DControlID"), Type("string"), {}},
             {QStringLiteral("Font"), Type("TFont"),
-             Value<TPqControl, TFont>([](TPqControl& C) { return C.Font.get(); })},
+             // The list describes the font and never writes through it.
+             Value<TPqControl, TFont>([](TPqControl& C) { return const_cast<TFont*>(C.Font.get()); })},
             {QStringLiteral("Height"), Type("Integer"), {}},
             {QStringLiteral("IndexLeft"), Type("Integer"), {}},
             {QStringLiteral("IndexTop"), Type("Integer"), {}},

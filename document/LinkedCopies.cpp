@@ -37,7 +37,7 @@ void TakeSize(TF& S, TF& T) {
   T.SetBounds(T.Left, T.Top, S.Width, S.Height);
 }
 void TakeFont(TF& T, const std::function<void(TFont&)>& Change) {
-  Change(*T.Font);
+  T.Font.Change(Change);
   T.FontChanged();
 }
 // A copy holding rich text follows a face or size chosen for the whole text on every character.
@@ -315,7 +315,7 @@ struct TLineCode {
   TLineCopy Copy;
 };
 void TakeLineFont(TLF& T, const std::function<void(TFont&)>& Change) {
-  Change(*T.Font);
+  T.Font.Change(Change);
   T.FontChanged();
 }
 TTextCells& Cells(TLF& L) {

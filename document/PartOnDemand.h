@@ -59,7 +59,7 @@ private:
   mutable std::unique_ptr<T> FPart;
 };
 
-// A part every object has (pen, brushes, border, font, text cells), held inside the object rather
+// A part every object has (pen, brushes, border, text cells), held inside the object rather
 // than in a block of its own: an object holds several, and each separate block would cost a
 // pointer and an allocation header besides the part. It is used through -> and * as the parts
 // made on demand are. As with a pointer member, a const object still hands out its part to change.

@@ -8,6 +8,9 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <mutex>
+#include <unordered_map>
+
 TColor ColorToRGB(TColor Color) {
   if (Color >= 0) return Color & 0xFFFFFF;
   static const TColor sys[] = {
@@ -66,6 +69,106 @@ int MulDiv(int a, int b, int c) {
   // Round half away from zero, as the platform's MulDiv does.
   int64_t q = ((p < 0) != (c < 0)) ? (p - half) / c : (p + half) / c;
   return static_cast<int>(q);
+}
+
+// ---------------------------------------------------------------- TSharedFont
+
+namespace {
+
+size_t HashFont(const TFont& F) {
+  return qHashMulti(0, F.Name, F.Height, F.PixelsPerInch, F.Charset, F.Color, F.Style, F.Orientation,
+                    int(F.Pitch), F.Stretch);
+}
+
+// Every distinct font handed out, with one reference of its own so that a font stays while the
+// table knows it. A font only the table still holds goes when the table has grown to twice what
+// it held after its last tidying: a document read and closed again leaves nothing behind for long,
+// and reading one never sweeps the table for each object.
+struct TFontTable {
+  std::mutex Lock;
+  std::unordered_multimap<size_t, TSharedFont::TBlock*> Blocks;
+  size_t TidyAt = 64;
+};
+
+TFontTable& FontTable() {
+  // Never freed: holders in other objects with static lifetime may release into it at exit.
+  static TFontTable* table = new TFontTable;
+  return *table;
+}
+
+} // namespace
+
+TSharedFont::TBlock* TSharedFont::Share(const TFont& Value) {
+  TFontTable& table = FontTable();
+  const size_t hash = HashFont(Value);
+  std::lock_guard<std::mutex> guard(table.Lock);
+  auto [first, last] = table.Blocks.equal_range(hash);
+  for (auto it = first; it != last; ++it)
+    if (it->second->Font == Value) {
+      it->second->Ref.fetch_add(1, std::memory_order_relaxed);
+      return it->second;
+    }
+  if (table.Blocks.size() >= table.TidyAt) {
+    // Under the lock no one can take a block from the table, and a block the table alone holds
+    // has no other holder to copy it from: such blocks can go.
+    for (auto it = table.Blocks.begin(); it != table.Blocks.end();) {
+      if (it->second->Ref.load(std::memory_order_acquire) == 1) {
+        delete it->second;
+        it = table.Blocks.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    table.TidyAt = std::max<size_t>(64, table.Blocks.size() * 2);
+  }
+  auto* block = new TBlock(Value);
+  block->Ref.store(2, std::memory_order_relaxed); // the table's and the caller's
+  table.Blocks.emplace(hash, block);
+  return block;
+}
+
+void TSharedFont::Release(TBlock* Block) noexcept {
+  if (Block->Ref.fetch_sub(1, std::memory_order_acq_rel) == 1) delete Block;
+}
+
+TSharedFont::TSharedFont() {
+  // Most objects start with the default font, so it is looked up once.
+  static TBlock* const defaultBlock = Share(TFont());
+  FBlock = defaultBlock;
+  FBlock->Ref.fetch_add(1, std::memory_order_relaxed);
+}
+
+TSharedFont::TSharedFont(const TFont& Value) : FBlock(Share(Value)) {}
+
+TSharedFont::TSharedFont(const TSharedFont& Other) noexcept : FBlock(Other.FBlock) {
+  FBlock->Ref.fetch_add(1, std::memory_order_relaxed);
+}
+
+TSharedFont& TSharedFont::operator=(const TSharedFont& Other) noexcept {
+  Other.FBlock->Ref.fetch_add(1, std::memory_order_relaxed);
+  Release(FBlock);
+  FBlock = Other.FBlock;
+  return *this;
+}
+
+TSharedFont& TSharedFont::operator=(const TFont& Value) {
+  if (FBlock->Font == Value) return *this;
+  // Value may be this holder's own font or lie in it: the new block is taken before the old one
+  // is let go.
+  TBlock* block = Share(Value);
+  Release(FBlock);
+  FBlock = block;
+  return *this;
+}
+
+TSharedFont::~TSharedFont() {
+  Release(FBlock);
+}
+
+int TSharedFont::DistinctCount() {
+  TFontTable& table = FontTable();
+  std::lock_guard<std::mutex> guard(table.Lock);
+  return int(table.Blocks.size());
 }
 
 // ---------------------------------------------------------------- TBrush

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -142,7 +143,56 @@ inline double TFont::StretchFactor() const {
   return ::StretchFactor(Stretch);
 }
 
-enum TPenStyle {
+// The font of an object. The objects of a document use few distinct fonts, so each holds a
+// pointer to one shared copy per distinct font instead of a whole font of its own. The shared
+// copy never changes: it reads as a const TFont, and giving a holder another font (by assigning
+// or through Change) leaves every other holder with the font it had.
+class TSharedFont {
+public:
+  // The default font.
+  TSharedFont();
+  explicit TSharedFont(const TFont& Value);
+  TSharedFont(const TSharedFont& Other) noexcept;
+  TSharedFont& operator=(const TSharedFont& Other) noexcept;
+  TSharedFont& operator=(const TFont& Value);
+  ~TSharedFont();
+
+  const TFont* get() const { return &FBlock->Font; }
+  const TFont* operator->() const { return &FBlock->Font; }
+  const TFont& operator*() const { return FBlock->Font; }
+  // A holder always has a font; code written for fonts held by pointer may still ask.
+  explicit operator bool() const { return true; }
+  // Takes Value as TFont::Assign does: the holder's resolution stays.
+  void Assign(const TFont& Value) {
+    Change([&](TFont& Font) { Font.Assign(Value); });
+  }
+  // Gives the holder the font Edit makes of a copy of its own.
+  template <class F> void Change(F&& Edit) {
+    TFont font = FBlock->Font;
+    Edit(font);
+    *this = font;
+  }
+
+  // The distinct fonts held at present (fonts no holder uses any more may still be counted until
+  // the table is next tidied).
+  static int DistinctCount();
+
+  // The shared copy with its count of holders.
+  struct TBlock {
+    explicit TBlock(const TFont& Value) : Font(Value) {}
+    std::atomic<int> Ref{1};
+    const TFont Font;
+  };
+
+private:
+  // Holders of equal fonts share one block; a font no one held before gets a block of its own.
+  static TBlock* Share(const TFont& Value);
+  static void Release(TBlock* Block) noexcept;
+  TBlock* FBlock;
+};
+
+// The pen's enumerations take a byte each: every object of a document holds a pen.
+enum TPenStyle : uint8_t {
   psSolid,
   psDash,
   psDot,
@@ -153,7 +203,7 @@ enum TPenStyle {
   psUserStyle,
   psAlternate
 };
-enum TPenMode {
+enum TPenMode : uint8_t {
   pmBlack,
   pmWhite,
   pmNop,
@@ -171,8 +221,8 @@ enum TPenMode {
   pmXor,
   pmNotXor
 };
-enum TPenEndCap { pecRound, pecSquare, pecFlat };
-enum TPenJoinStyle { pjsRound, pjsBevel, pjsMiter };
+enum TPenEndCap : uint8_t { pecRound, pecSquare, pecFlat };
+enum TPenJoinStyle : uint8_t { pjsRound, pjsBevel, pjsMiter };
 
 class TPen : public TObject {
 public:

@@ -53,7 +53,7 @@ void TDrawGridCell::SetInnerText(const QString& Value) {
 
 void TDrawGridCell::SetFont(const TFont& Value) {
   RecordChange([&] {
-    Font->Assign(Value);
+    Font.Assign(Value);
     ParentFont = false;
   });
   InvalidateContent();
@@ -117,7 +117,7 @@ void TDrawGridCell::SetParentFont(bool Value) {
   TDrawGrid* grid = Grid();
   RecordChange([&] {
     ParentFont = Value;
-    if (Value && grid) Font->Assign(*grid->Font);
+    if (Value && grid) Font.Assign(*grid->Font);
   });
   if (Value) InvalidateContent();
 }
@@ -318,7 +318,7 @@ void TDrawGridCell::Assign(const TDrawGridCell& Source) {
       FrameIsB = Source.FrameIsB;
       DiagonalLeft = Source.DiagonalLeft, DiagonalRight = Source.DiagonalRight;
       InnerText = Source.InnerText, Text = Source.Text;
-      Font->Assign(*Source.Font);
+      Font.Assign(*Source.Font);
       ReadOnly = Source.ReadOnly, Visible = Source.Visible;
       AlHorzPos = Source.AlHorzPos, AlVertPos = Source.AlVertPos, WordWrap = Source.WordWrap;
       Image.Picture.Assign(Source.Image.Picture);

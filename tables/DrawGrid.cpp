@@ -545,7 +545,7 @@ void TDrawGrid::SetShowVisibleCell(bool Value) {
 }
 
 void TDrawGrid::SetFont(const TFont& Value) {
-  RecordUpdate([&] { Font->Assign(Value); });
+  RecordUpdate([&] { Font.Assign(Value); });
   for (const auto& row : FList)
     for (int i = 0; i < row->GetCount(); ++i) {
       TDrawGridCell* c = row->GetCell(i);
@@ -622,7 +622,7 @@ void TDrawGrid::Assign(const TDrawGrid& Source) {
     DoClearRows();
     for (int i = 0; i < source->Count(); ++i)
       DoAddRow()->Assign(*source->GetRow(i));
-    Font->Assign(*source->Font);
+    Font.Assign(*source->Font);
     CellInfo = source->CellInfo;
     DrawLineInfo = source->DrawLineInfo;
   });

@@ -28,7 +28,7 @@ QString UpperAscii(const QString& S) {
 
 TDrawGridCell::TDrawGridCell(TDrawGridRow* AOwner)
     : StaticGrid(this), MaxDate(DateValue(2999, 12, 31)), MinDate(DateValue(1900, 1, 1)), FOwner(AOwner) {
-  Font = std::make_unique<TFont>();
+  Font = TFont();
   Name = QStringLiteral("TDrawGridCell");
   AlHorzPos = tpqCenter;
   AlVertPos = tlCenter;

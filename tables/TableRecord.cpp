@@ -344,7 +344,7 @@ void TDrawGridCell::ReadData(TPqReaderStream& Reader) {
   const bool withData = b.DataFlag != 0;
   Reserve = TShapeReserve(Reader.ReadInteger() & 0xFF);
   InnerText = Reader.ReadStringW();
-  Reader.ReadFont(*Font);
+  Reader.ReadFont(Font);
   PrefixStr = Reader.ReadStringW();
   PostfixStr = Reader.ReadStringW();
   CellFormat = Reader.ReadStringW();

@@ -245,7 +245,12 @@ TdCustomFrame::TdCustomFrame(TObjectPage* AOwner) : TPqControl(AOwner) {
   InsertStyle = isInsert;
   const TDocumentServices* document = AOwner ? AOwner->GetDocument() : nullptr;
   const TMainFormLink& main = FormLinkOf(document);
-  GetShownCanvasFont(document ? document->ShownDocument() : nullptr, *Font);
+  // Without a shown document the object keeps the default font it shares, at no copy.
+  if (const TDocumentServices* shown = document ? document->ShownDocument() : nullptr) {
+    TFont font = *Font;
+    GetShownCanvasFont(shown, font);
+    Font = font;
+  }
   Options = AllFrameOptions;
   ParentColor = true;
   Angle = 0;
@@ -606,7 +611,7 @@ void TdCustomFrame::LoadFromStream(TPqReaderStream& Reader, int /*Number*/) {
   Reserve = EnumOr(Reader.ReadInteger(), srNone, srFitText, srNone);
   InnerText = Reader.ReadStringW();
   Text = Reader.ReadStringW();
-  Reader.ReadFont(*Font);
+  Reader.ReadFont(Font);
   LayText = Reader.ReadBoolean();
   Upturn = Reader.ReadBoolean();
   OnlyName = Reader.ReadStringW(MaxNameChars);
@@ -716,7 +721,7 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
     } else if (Number == 154) {
       ClipText = reader.ReadBoolean();
     } else if (Number == 157 || (Number >= 190 && Number <= 199)) {
-      reader.ReadFont(*Font);
+      reader.ReadFont(Font);
       Width = ClampSize(reader.ReadInteger());
       Height = ClampSize(reader.ReadInteger());
       FontChanged();
@@ -784,7 +789,7 @@ void TdCustomFrame::Assign(const TPersistent* Source) {
       Gradient->Assign(src->Gradient.get());
       *Brush = *src->Brush;
       if (FRare || src->FRare) EditRare().SelBrush = src->Rare().SelBrush;
-      *Font = *src->Font;
+      Font = src->Font;
       TextCells->SetALineGab(src->TextCells->GetALineGab());
       KeepRare(&TFrameRare::ReadOnly, src->Rare().ReadOnly);
       Visible = src->Visible;

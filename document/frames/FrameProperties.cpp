@@ -43,7 +43,7 @@ void TdCustomFrame::SetZipPanelColor(Byte Value) {
 void TdCustomFrame::SetFont(const TFont& Value) {
   const TFont copy = Value; // Value may be this frame's own font
   RecordChange(0, [this, &copy] {
-    *Font = copy;
+    Font = copy;
     FontChanged();
     if (TDocumentServices* report = GetDocument()) report->InvalidateRect(RotateRect(DisplayRect()), false);
   });

@@ -50,7 +50,12 @@ TPenStyle PenStyleOf(TfrxFrameStyle Style) {
 TCustomDiagramLine::TCustomDiagramLine(TObjectPage* AOwner) : TPqControl(AOwner), FOwner(AOwner) {
   const TDocumentServices* document = AOwner ? AOwner->GetDocument() : nullptr;
   const TMainFormLink& main = FormLinkOf(document);
-  GetShownCanvasFont(document ? document->ShownDocument() : nullptr, *Font);
+  // Without a shown document the object keeps the default font it shares, at no copy.
+  if (const TDocumentServices* shown = document ? document->ShownDocument() : nullptr) {
+    TFont font = *Font;
+    GetShownCanvasFont(shown, font);
+    Font = font;
+  }
   FLine = std::make_unique<TfrxFrame>(this);
   FLine->SetColor(main.LineColor());
   FLine->SetStyle(ffsSolid);
@@ -614,7 +619,7 @@ void TCustomDiagramLine::LoadFromStream(TPqReaderStream& Reader, int /*Number*/)
   SerialStartLabel = block.SerialStartLabel;
   AlHorzPos = EnumOr(Reader.ReadInteger(), tpqLeftJustify, tpqSame, tpqLeftJustify);
   AlVertPos = EnumOr(Reader.ReadInteger(), tlTop, tlBottom, tlTop);
-  Reader.ReadFont(*Font);
+  Reader.ReadFont(Font);
   FSourceArrow->ReadData(Reader);
   FTargetArrow->ReadData(Reader);
   OnlyName = Reader.ReadStringW(MaxNameChars);

@@ -344,7 +344,7 @@ void TCustomPolygonBlock::LoadFromStream(TPqReaderStream& Reader, int /*Number*/
   const bool newForm = TextCellsNewForm(this);
   InnerText = newForm ? Reader.ReadStringW() : Reader.ReadString();
   if (b.SaveDataInfo == 1) Text = newForm ? Reader.ReadStringW() : Reader.ReadString();
-  Reader.ReadFont(*Font);
+  Reader.ReadFont(Font);
   OnlyName = Reader.ReadStringW(MaxNameChars);
   Name = Reader.ReadStringW(MaxNameChars);
   ReadDControlID(Reader);

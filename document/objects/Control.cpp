@@ -356,7 +356,7 @@ void TPqControl::FontChanged() {
 }
 
 void TPqControl::ChangeFont(const TFont& Value) {
-  *Font = Value;
+  Font = Value;
   FontChanged();
 }
 

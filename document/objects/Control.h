@@ -70,7 +70,8 @@ public:
 
   QString Text;
   TRareString InnerText;
-  TPartInside<TFont> Font;
+  // Shared with the objects that have an equal font; changed through ChangeFont or Font.Change.
+  TSharedFont Font;
   // Made when the object is selected, dragged or asks for them; a frame writes its standard set
   // without making them.
   TPartOnDemand<TStretchHandles, TPqBaseControl, &MakeHandles, &FillHandles> Handles{this};

@@ -624,12 +624,19 @@ void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
   Clear();
   TLoadingObjects loading(report);
   TAboutSettingsScope settingsReadOnce;
+  // The count is checked against what the record can hold.
+  FCompList.reserve(size_t(std::max(ACount, 0)));
   for (int i = 0; i < ACount; ++i) {
     ReadOneObject(*this, AReader.ReadStringW(MaxNameChars), AReader);
     StepProgress(report);
   }
   RemoveDuplicateDataFields();
   RemoveStackedFrames();
+  // The room the side lists left for growing would be held by every page of a large document
+  // for as long as it is open.
+  FBlocks.shrink_to_fit();
+  FLinks.shrink_to_fit();
+  FCompList.shrink_to_fit();
 }
 
 // Data fields repeated in one record (same link name, column and row) keep only their first copy.

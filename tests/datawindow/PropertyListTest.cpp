@@ -196,7 +196,8 @@ TEST_F(PropertyListTest, SeveralObjectsShareOnlyWhatAllHaveAndWhatCanAddressThem
   EXPECT_EQ(color->Editor->FPropList[1]->Name, QStringLiteral("Color"));
   // Nested lists pair too: the font's size addresses both fonts.
   const TfrxPropertyItem* size = two->Find(QStringLiteral("Font"))->SubProperty->Find(QStringLiteral("Size"));
-  EXPECT_EQ(size->Editor->FCompList, (std::vector<TObject*>{a->Font.get(), b->Font.get()}));
+  EXPECT_EQ(size->Editor->FCompList,
+            (std::vector<TObject*>{const_cast<TFont*>(a->Font.get()), const_cast<TFont*>(b->Font.get())}));
 
   // A frame and a line share only what both publish, each paired with its own name, never by
   // position.

@@ -37,9 +37,11 @@ TdCustomFrame* AddFrame(TPqPage& Page, TTextPath Path, int Row, int Scale) {
   const TRect r = FrameRect(Path, Row);
   f->SetBounds(r.Left, r.Top, r.Width(), r.Height());
   f->Frame->SetVisible(false);
-  f->Font->Name = QStringLiteral("굴림");
-  f->Font->SetSize(28);
-  f->Font->Color = clBlack;
+  f->Font.Change([](TFont& Font) {
+    Font.Name = QStringLiteral("굴림");
+    Font.SetSize(28);
+    Font.Color = clBlack;
+  });
   f->FontChanged();
   f->AlHorzPos = tpqCenter;
   f->AlVertPos = tlCenter;

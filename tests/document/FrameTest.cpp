@@ -203,6 +203,51 @@ TEST_F(FrameTest, SettersRecordUndoStepsThatRestore) {
   EXPECT_EQ(f->GetRestrictions(), 0);
 }
 
+// Frames read with one font hold it once; a change of one frame's font or of one of its text
+// cells, and its undo and redo, never reach the other frame.
+TEST_F(FrameTest, AFontChangeStaysWithItsOwnFrameThroughUndoAndRedo) {
+  TdCustomFrame* source = NewFrame();
+  TFont dotum = *source->Font;
+  dotum.Name = QStringLiteral("돋움");
+  dotum.SetSize(14);
+  source->Font = dotum;
+  const QByteArray rec = RecordOf(*source);
+  TdCustomFrame* a = ReadFrame(rec);
+  TdCustomFrame* b = ReadFrame(rec);
+  // Objects of their own, not linked copies of the source.
+  for (auto [f, name] : {std::pair(a, "FontA"), std::pair(b, "FontB")}) {
+    f->Name = QString::fromLatin1(name);
+    f->OnlyName = f->Name;
+  }
+  ASSERT_EQ(a->Font.get(), b->Font.get());
+  ASSERT_EQ(*b->Font, dotum);
+
+  TFont bold = dotum;
+  bold.Style = fsBold;
+  const int n = Store().EntryCount();
+  a->SetFont(bold);
+  ASSERT_EQ(Store().EntryCount(), n + 1);
+  EXPECT_EQ(*a->Font, bold);
+  EXPECT_EQ(a->FirstTextCell()->GetFont(), bold);
+  EXPECT_EQ(*b->Font, dotum);
+  EXPECT_EQ(b->FirstTextCell()->GetFont(), dotum);
+  Apply(true);
+  EXPECT_EQ(*a->Font, dotum);
+  EXPECT_EQ(*b->Font, dotum);
+  Apply(false);
+  EXPECT_EQ(*a->Font, bold);
+  EXPECT_EQ(*b->Font, dotum);
+
+  TFont red = dotum;
+  red.Color = clRed;
+  b->FirstTextCell()->SetFont(red);
+  EXPECT_EQ(b->FirstTextCell()->GetFont(), red);
+  EXPECT_EQ(*b->Font, dotum);
+  EXPECT_EQ(*a->Font, bold);
+  EXPECT_EQ(a->FirstTextCell()->GetFont(), bold);
+  EXPECT_EQ(*source->Font, dotum);
+}
+
 TEST_F(FrameTest, ParentColourIsOneStepWithTheColour) {
   TdCustomFrame* f = NewFrame();
   Report.PageInfo->SetColor(0x00FF00);

@@ -187,7 +187,7 @@ TEST_F(LineTest, TextOnAHorizontalLineIsDrawn) {
     for (TPoint p : {TPoint(20, 60), TPoint(280, 60)})
       line->Handles->Add(p.X, p.Y, crSizeNWSE, 0, hsSize);
     line->Line().SetColor(clBlue);
-    line->Font->Color = clRed;
+    line->Font.Change([](TFont& Font) { Font.Color = clRed; });
     line->FirstTextCell()->SetText(QStringLiteral("TEXT"));
     TCustomDiagramLine* drawn = line;
     if (reread) {

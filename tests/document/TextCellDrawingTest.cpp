@@ -69,9 +69,11 @@ struct DrawFixture {
     Report.SetPageIndex(0);
     Report.SetPageIndexField(0);
     Obj = Place(QStringLiteral("Text1"), TRect(100, 100, 300, 200));
-    Obj->Font->Name = QStringLiteral("Arial");
-    Obj->Font->SetSize(30);
-    Obj->Font->Color = clBlack;
+    Obj->Font.Change([](TFont& Font) {
+      Font.Name = QStringLiteral("Arial");
+      Font.SetSize(30);
+      Font.Color = clBlack;
+    });
     Obj->FontChanged();
     Image.fill(Qt::white);
   }

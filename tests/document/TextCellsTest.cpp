@@ -419,7 +419,7 @@ TEST(TextCells, OnlyFollowingCellsTakeTheObjectsFont) {
     EXPECT_EQ(c->GetFont().Name, QStringLiteral("Changed"));
   EXPECT_EQ(set->GetFont().Name, QStringLiteral("Own"));
   EXPECT_EQ(stopped->GetFont().Name, before.Name);
-  f.Obj->Font->Height = -40;
+  f.Obj->Font.Change([](TFont& Font) { Font.Height = -40; });
   f.Obj->FontChanged();
   EXPECT_EQ(following->GetFont().Height, -40);
   EXPECT_EQ(stopped->GetFont().Height, before.Height);

@@ -424,7 +424,8 @@ TEST(MainFormPages, CopiesFollowTheTemplateAsFarAsTheirLocksAllow) {
          F.Frame->SetWidth(3);
        },
        [](auto& F) { return F.Frame->GetVisible() && F.Frame->GetWidth() == 3; }},
-      {"font", true, [](auto& F) { F.Font->SetSize(31); }, [](auto& F) { return F.Font->GetSize() == 31; }},
+      {"font", true, [](auto& F) { F.Font.Change([](TFont& Font) { Font.SetSize(31); }); },
+       [](auto& F) { return F.Font->GetSize() == 31; }},
       {"gaps and starts", true,
        [](auto& F) {
          F.TextCells->SetALineGab(2.5f);

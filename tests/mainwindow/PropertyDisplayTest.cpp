@@ -69,8 +69,10 @@ struct TPropertyWindow : ::testing::Test {
 
 TEST_F(TPropertyWindow, ClickingAFrameShowsItsGeometryAndFontAndTheSizeBoxChangesIt) {
   TdCustomFrame* f = AddFrame(TRect(100, 96, 196, 144));
-  f->Font->Name = QStringLiteral("돋움");
-  f->Font->SetSize(12);
+  f->Font.Change([](TFont& Font) {
+    Font.Name = QStringLiteral("돋움");
+    Font.SetSize(12);
+  });
   Click(TPoint(150, 120));
   EXPECT_EQ(Form->GetStatusText(2), QStringLiteral("개체 위치:(26.5, 25.4); 개체 크기:(25.4 x 12.7)"));
   auto* name = Form->findChild<QComboBox*>(QStringLiteral("cboFN"));
@@ -101,7 +103,7 @@ TEST_F(TPropertyWindow, UndoingAFontSizeTakesANonWrappingBoxBackToItsSize) {
   TdCustomFrame* f = AddFrame(TRect(100, 96, 196, 144));
   f->WordWrap = false;
   f->FirstTextCell()->SetText(QStringLiteral("보내는 사람"));
-  f->Font->SetSize(10);
+  f->Font.Change([](TFont& Font) { Font.SetSize(10); });
   Surface->Document().Store->StopStore = true;
   f->CompoSizing();
   Surface->Document().Store->StopStore = false;

@@ -244,6 +244,48 @@ TEST(GraphicObjects, FontsAndPensCompareByEveryField) {
   EXPECT_FALSE(p == q);
 }
 
+TEST(SharedFont, EqualFontsShareOneCopyAndAChangeStaysWithItsHolder) {
+  TFont bold;
+  bold.Name = QStringLiteral("돋움");
+  bold.Style = fsBold;
+  TSharedFont a(bold), b(bold), c;
+  EXPECT_EQ(a.get(), b.get());
+  EXPECT_EQ(c.get(), TSharedFont().get());
+  EXPECT_EQ(*c, TFont());
+
+  // A change of one holder, by assigning or in place, leaves the others as they were.
+  a.Change([](TFont& F) { F.Color = clRed; });
+  EXPECT_EQ(a->Color, clRed);
+  EXPECT_EQ(*b, bold);
+  c = *a;
+  EXPECT_EQ(c.get(), a.get());
+  c = *c; // its own font: nothing freed under it
+  c.Assign(bold);
+  EXPECT_EQ(*c, bold);
+  EXPECT_EQ(c.get(), b.get());
+  EXPECT_EQ(a->Color, clRed);
+
+  // Assign keeps the holder's resolution and carries the point size over, as TFont::Assign does.
+  TFont printer;
+  printer.PixelsPerInch = 600;
+  printer.SetSize(10);
+  TSharedFont p(printer);
+  p.Assign(bold);
+  EXPECT_EQ(p->PixelsPerInch, 600);
+  EXPECT_EQ(p->GetSize(), bold.GetSize());
+  EXPECT_EQ(p->Name, bold.Name);
+}
+
+TEST(SharedFont, FontsNoOneHoldsAreNotKeptForever) {
+  const int before = TSharedFont::DistinctCount();
+  for (int i = 1; i <= 5000; ++i) {
+    TFont f;
+    f.Height = -i;
+    TSharedFont held(f);
+  }
+  EXPECT_LT(TSharedFont::DistinctCount(), before + 1000);
+}
+
 // Values from damaged files at the ends of the integer range: sizes saturate, nothing overflows.
 TEST(Core, ExtremeEdgesAndSizesDoNotOverflow) {
   EXPECT_EQ(TRect(INT32_MIN, 0, INT32_MAX, 0).Width(), INT32_MAX);

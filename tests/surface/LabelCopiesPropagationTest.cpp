@@ -129,9 +129,9 @@ TEST_F(TPropagationTest, EachBoxCodeReachesEveryCopyAndLeavesItsPlace) {
       {155, [](TdCustomFrame& F) { F.SetColor(0x00AAFF); }, [&](TdCustomFrame& F) { return num(F.Color); }},
       {166, [](TdCustomFrame& F) { F.SetWordWrap(false); },
        [&](TdCustomFrame& F) { return num(F.WordWrap); }},
-      {191, [](TdCustomFrame& F) { F.Font->Color = 0x0000FF; },
+      {191, [](TdCustomFrame& F) { F.Font.Change([](TFont& Font) { Font.Color = 0x0000FF; }); },
        [&](TdCustomFrame& F) { return num(F.Font->Color); }},
-      {194, [](TdCustomFrame& F) { F.Font->Height = -30; },
+      {194, [](TdCustomFrame& F) { F.Font.Change([](TFont& Font) { Font.Height = -30; }); },
        [&](TdCustomFrame& F) { return num(F.Font->Height) + num(F.Width); }},
       {202,
        [](TdCustomFrame& F) {
@@ -167,7 +167,7 @@ TEST_F(TPropagationTest, EachBoxCodeReachesEveryCopyAndLeavesItsPlace) {
 TEST_F(TPropagationTest, RestrictedCopiesAndMovesFollowTheirOwnPlacedPosition) {
   auto set = FrameSet<TdCustomFrame>();
   set[2]->SetRestrictions(1 << crNoMove);
-  set[0]->Font->Color = 0x0000FF;
+  set[0]->Font.Change([](TFont& Font) { Font.Color = 0x0000FF; });
   Apply(set[0], 191);
   EXPECT_EQ(set[1]->Font->Color, 0x0000FF);
   EXPECT_EQ(set[3]->Font->Color, 0x0000FF);
@@ -191,7 +191,7 @@ TEST_F(TPropagationTest, AnUnlistedCodeIsStillRecordedAndArtChangesRecordNothing
   EXPECT_EQ(Report->Document().Store->EntryCount(), entries + 1);
 
   entries = Report->Document().Store->EntryCount();
-  set[0]->Font->Color = 0x00FF00;
+  set[0]->Font.Change([](TFont& Font) { Font.Color = 0x00FF00; });
   Apply(set[0], 191, true);
   EXPECT_EQ(set[3]->Font->Color, 0x00FF00);
   EXPECT_EQ(Report->Document().Store->EntryCount(), entries);
@@ -211,7 +211,7 @@ TEST_F(TPropagationTest, UndoAndRedoOfTheTemplateStepCarryEveryCopy) {
   auto set = FrameSet<TdCustomFrame>();
   // The changed box lies on a sheet; a command records nothing for it (it has a template twin).
   const QByteArray before = Saved();
-  set[0]->Font->Color = 0x0000FF;
+  set[0]->Font.Change([](TFont& Font) { Font.Color = 0x0000FF; });
   set[0]->FontChanged();
   Apply(set[0], 191);
   const QByteArray after = Saved();

@@ -105,7 +105,7 @@ TEST(CellPainting, HiddenBackgroundsAndTextInsideTheCell) {
   TDrawGrid* g = TDrawGrid::CreateDrawGrid(p.Page, {20, 180}, {20, 100});
   TDrawGridCell* c = g->GetCell(0, 0);
   c->InnerText = QStringLiteral("표 가나다");
-  c->Font->Color = clBlue;
+  c->Font.Change([](TFont& Font) { Font.Color = clBlue; });
   g->ShowVisibleCell = false;
   TPainted t;
   const QImage img = t.Paint(*g);
