@@ -194,8 +194,9 @@ void BM_OpenAgainstInflateAndConstruction(benchmark::State& state) {
 // The glyphs and bars of one page, drawn with bare QPainter calls: the marks the page routine
 // makes and no more. Each frame shows its first text cell (its other cell lies under the barcode
 // and is not drawn), the ground of its barcode in the space colour (white on white here, but a
-// mark all the same: on coloured stock it shows) and its bars as filled rectangles. The texts are
-// laid out once, as the page routine keeps its laid-out texts between paints.
+// mark all the same: on coloured stock it shows) and its bars as filled rectangles, all of a
+// symbol in one call with the brush set once, as the page routine fills them. The texts are laid
+// out once, as the page routine keeps its laid-out texts between paints.
 struct TBareItem {
   std::unique_ptr<QTextLayout> Text;
   QPointF At;
@@ -280,11 +281,13 @@ void PaintBare(const std::vector<TBareItem>& Items, const QFont& Font, QImage& I
   Img.fill(Qt::white);
   QPainter p(&Img);
   p.setFont(Font);
-  p.setPen(Qt::black);
+  p.setBrush(Qt::black);
   for (const TBareItem& it : Items) {
     p.fillRect(it.Ground, Qt::white);
-    for (const QRect& bar : it.Bars)
-      p.fillRect(bar, Qt::black);
+    // The pen would outline every bar; the text takes its colour from it.
+    p.setPen(Qt::NoPen);
+    p.drawRects(it.Bars.data(), int(it.Bars.size()));
+    p.setPen(Qt::black);
     it.Text->draw(&p, it.At);
   }
 }

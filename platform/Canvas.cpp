@@ -967,10 +967,10 @@ void TCanvas::FillRect(const TRect& R) {
   FPainter->fillRect(QRect(R.Left, R.Top, R.Width(), R.Height()), FPainter->brush());
 }
 
-bool TCanvas::PrepareRects(const std::vector<TRect>& Rects, QVarLengthArray<QRect, 64>& Out) {
-  if (Rects.empty() || !BrushVisible() || !Begin()) return false;
-  for (const TRect& r : Rects)
-    if (!r.IsEmpty()) Out.append(QRect(r.Left, r.Top, r.Width(), r.Height()));
+bool TCanvas::PrepareRects(const TRect* Rects, int Count, QVarLengthArray<QRect, 64>& Out) {
+  if (!Rects || Count <= 0 || !BrushVisible() || !Begin()) return false;
+  for (const TRect* r = Rects; r != Rects + Count; ++r)
+    if (!r->IsEmpty()) Out.append(QRect(r->Left, r->Top, r->Width(), r->Height()));
   if (Out.isEmpty()) return false;
   SyncBrush();
   RealizeBrush();
@@ -1000,9 +1000,66 @@ QVarLengthArray<QRectF, 64> DeviceRects(const QVarLengthArray<QRect, 64>& Rects,
 
 } // namespace
 
-void TCanvas::FillRects(const std::vector<TRect>& Rects) {
+bool TCanvas::FillRasterRects(const TRect* Rects, int Count) {
+  if (!Rects || Count <= 0 || !BrushVisible() || !Begin()) return false;
+  if (!IsRaster() || Brush.Style != bsSolid || Brush.GetBitmap() ||
+      FPainter->testRenderHint(QPainter::Antialiasing))
+    return false;
+  const QTransform t = FPainter->worldTransform();
+  const QTransform::TransformationType type = t.type();
+  if (type > QTransform::TxScale) return false;
+  // The brush brings its background mode with it.
+  SyncBrush();
+  RealizeBrush();
+  // An opaque background matters only to patterns and dashes, but Qt then sends every figure
+  // through a slower wrapper, and under a scale it takes each rectangle through its general fill.
+  // Rounded to device pixels the way that fill rounds them (both corners mapped, each edge
+  // rounded), the rectangles go down in one call as plain span fills: the same pixels for a
+  // fraction of the work. Without the wrapper and the scale Qt already fills them so.
+  const bool opaque = FPainter->backgroundMode() == Qt::OpaqueMode;
+  const bool place = opaque || type > QTransform::TxTranslate;
+  const double m11 = t.m11(), m22 = t.m22(), dx = t.dx(), dy = t.dy();
+  constexpr double Limit = 1 << 24;
+  QVarLengthArray<QRect, 64> rects(Count);
+  QRect* out = rects.data();
+  for (const TRect* r = Rects; r != Rects + Count; ++r) {
+    if (r->IsEmpty()) continue;
+    if (!place) {
+      *out++ = QRect(r->Left, r->Top, r->Width(), r->Height());
+      continue;
+    }
+    // As the transform maps a point when it only scales and moves.
+    const double x1 = m11 * r->Left + dx, y1 = m22 * r->Top + dy;
+    const double x2 = x1 + ((m11 * r->Right + dx) - x1), y2 = y1 + ((m22 * r->Bottom + dy) - y1);
+    if (!(std::abs(x1) < Limit && std::abs(y1) < Limit && std::abs(x2) < Limit && std::abs(y2) < Limit))
+      return false;
+    int l = qRound(x1), tp = qRound(y1), rt = qRound(x2), b = qRound(y2);
+    if (rt < l) std::swap(l, rt);
+    if (b < tp) std::swap(tp, b);
+    *out++ = QRect(l, tp, rt - l, b - tp);
+  }
+  const int n = int(out - rects.data());
+  if (n == 0) return true;
+  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  FPainter->setPen(Qt::NoPen);
+  FPenValid = false;
+  if (!place) {
+    FPainter->drawRects(rects.constData(), n);
+    return true;
+  }
+  const bool moved = type != QTransform::TxNone;
+  if (moved) FPainter->setWorldTransform(QTransform());
+  if (opaque) FPainter->setBackgroundMode(Qt::TransparentMode);
+  FPainter->drawRects(rects.constData(), n);
+  if (opaque) FPainter->setBackgroundMode(Qt::OpaqueMode);
+  if (moved) FPainter->setWorldTransform(t);
+  return true;
+}
+
+void TCanvas::FillRects(const TRect* Rects, int Count) {
+  if (FillRasterRects(Rects, Count)) return;
   QVarLengthArray<QRect, 64> rects;
-  if (!PrepareRects(Rects, rects)) return;
+  if (!PrepareRects(Rects, Count, rects)) return;
   const QTransform t = FPainter->worldTransform();
   if (IsRaster() || t.type() > QTransform::TxScale) {
     for (const QRect& r : rects)
@@ -1019,8 +1076,9 @@ void TCanvas::FillRects(const std::vector<TRect>& Rects) {
 }
 
 void TCanvas::FillRectUnion(const std::vector<TRect>& Rects) {
+  if (FillRasterRects(Rects.data(), static_cast<int>(Rects.size()))) return;
   QVarLengthArray<QRect, 64> rects;
-  if (!PrepareRects(Rects, rects)) return;
+  if (!PrepareRects(Rects.data(), static_cast<int>(Rects.size()), rects)) return;
   const QTransform t = FPainter->worldTransform();
   if (IsRaster() || t.type() > QTransform::TxScale) {
     FPainter->drawRects(rects.constData(), int(rects.size()));

@@ -206,7 +206,8 @@ public:
   // As FillRect for each rectangle, with the brush and pen set once: a printer otherwise writes a
   // graphics state for every rectangle. Each stays a fill of its own, because PDF viewers snap a
   // lone rectangle's edges to the pixel grid and the same rectangle among others prints wider.
-  void FillRects(const std::vector<TRect>& Rects);
+  void FillRects(const std::vector<TRect>& Rects) { FillRects(Rects.data(), static_cast<int>(Rects.size())); }
+  void FillRects(const TRect* Rects, int Count);
   // The union of rectangles that do not overlap, filled as one figure (as a path of them would be).
   void FillRectUnion(const std::vector<TRect>& Rects);
   // One-pixel frame in the brush colour.
@@ -332,7 +333,10 @@ private:
   void RealizeBrush();
   bool Prepare(bool UsesPen, bool UsesBrush, bool BrushMatters = true);
   // Sets the brush for a fill of the non-empty ones of Rects, put into Out; false when none shows.
-  bool PrepareRects(const std::vector<TRect>& Rects, QVarLengthArray<QRect, 64>& Out);
+  bool PrepareRects(const TRect* Rects, int Count, QVarLengthArray<QRect, 64>& Out);
+  // Fills Rects with a solid brush on an image where the transform at most scales and moves;
+  // false, having drawn nothing, where the general path must do it.
+  bool FillRasterRects(const TRect* Rects, int Count);
   void PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bool BrushMatters,
                    const std::function<void(QPainter&)>& Paint);
   bool PenVisible() const;

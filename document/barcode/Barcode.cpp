@@ -417,7 +417,20 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
   // A text EAN-13 cannot carry leaves no bars; scaling nothing to the box would blow the text line
   // up to a few huge glyphs, so it fails like every other refused text.
   if (pattern.isEmpty()) BadData(Text);
-  const int bw = enc.GetBWidth();
+  // Each element read once; together they are the symbol's width in modules.
+  struct TElement {
+    int Width;
+    TBarKind Kind;
+  };
+  QVarLengthArray<TElement, 160> elements(pattern.size());
+  int bw = 0;
+  bool shortBars = false;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    TElement& e = elements[i];
+    e.Width = enc.ElementWidth(pattern[i], e.Kind);
+    bw += e.Width;
+    shortBars = shortBars || e.Kind == bkShortBar;
+  }
   const int barLeft = 8, barTop = 0;
   // One scale for every type: a fixed one for the 2-digit add-on squashed its digits to a few
   // pixels' height under the bars.
@@ -448,39 +461,28 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
   // Without short bars every element spans the full height, so the spaces together are the whole
   // band: one fill of the space colour under the bars paints the same pixels as a fill per space,
   // with half the fills and no brush change per element.
-  bool shortBars = false;
-  int total = 0;
-  for (QChar c : pattern) {
-    TBarKind kind;
-    total += enc.ElementWidth(c, kind);
-    shortBars = shortBars || kind == bkShortBar;
-  }
   if (shortBars) {
     // Bars and spaces are painted in their order: edges snapped to the pixel grid may meet.
     int x = 0;
-    for (QChar c : pattern) {
-      TBarKind kind;
-      const int w = enc.ElementWidth(c, kind);
-      Canvas.Brush.Color = kind == bkSpace ? FColor : FBarColor;
+    for (const TElement& e : elements) {
+      Canvas.Brush.Color = e.Kind == bkSpace ? FColor : FBarColor;
       // Short bars stand on the base line of the full ones, as postal readers expect.
-      const int top = kind == bkShortBar ? FBHeight - FBHeight * 2 / 5 : 0;
-      Canvas.FillRect(TRect(barLeft + x, barTop + top, barLeft + x + w, barTop + FBHeight));
-      x += w;
+      const int top = e.Kind == bkShortBar ? FBHeight - FBHeight * 2 / 5 : 0;
+      Canvas.FillRect(TRect(barLeft + x, barTop + top, barLeft + x + e.Width, barTop + FBHeight));
+      x += e.Width;
     }
   } else {
     Canvas.Brush.Color = FColor;
-    Canvas.FillRect(TRect(barLeft, barTop, barLeft + total, barTop + FBHeight));
+    Canvas.FillRect(TRect(barLeft, barTop, barLeft + bw, barTop + FBHeight));
     Canvas.Brush.Color = FBarColor;
-    std::vector<TRect> bars;
-    bars.reserve(pattern.size());
+    QVarLengthArray<TRect, 96> bars;
     int x = 0;
-    for (QChar c : pattern) {
-      TBarKind kind;
-      const int w = enc.ElementWidth(c, kind);
-      if (kind != bkSpace) bars.push_back(TRect(barLeft + x, barTop, barLeft + x + w, barTop + FBHeight));
-      x += w;
+    for (const TElement& e : elements) {
+      if (e.Kind != bkSpace)
+        bars.append(TRect(barLeft + x, barTop, barLeft + x + e.Width, barTop + FBHeight));
+      x += e.Width;
     }
-    Canvas.FillRects(bars);
+    Canvas.FillRects(bars.constData(), int(bars.size()));
   }
   if (ShowText) PaintHumanReadable(Canvas, enc.HumanReadable(), bw, h);
 }

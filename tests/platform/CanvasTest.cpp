@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
 #include <QProcess>
@@ -270,6 +271,62 @@ TEST(Canvas, FillRectsPaintsAsFillRectEachAndKeepsThePen) {
   c.ReleaseHandle();
   EXPECT_EQ(many.pixelColor(0, 10), QColor(Qt::red));
   EXPECT_EQ(many.pixelColor(5, 5), QColor(Qt::white)); // the empty rectangle paints nothing
+}
+
+// Bars on an image are rounded to pixels by the canvas itself. They must land exactly where Qt's
+// own fill of each rectangle under the same transform puts them: halves of a pixel, negative
+// places, mirrors, either background mode and a clip of several rectangles.
+TEST(Canvas, FillRectsOnAnImageMakeTheSamePixelsAsEachRectangleDrawnByQt) {
+  std::vector<TRect> bars;
+  for (int i = 0; i < 40; ++i)
+    bars.push_back(TRect(i * 3 - 20, i % 3 - 5, i * 3 - 19 + i % 4, 30 + i % 5));
+  bars.push_back(TRect(5, 5, 5, 9)); // empty: paints nothing
+  const QTransform transforms[] = {
+      QTransform(),
+      QTransform::fromTranslate(2.5, -3.5),
+      QTransform::fromTranslate(-1.5, 0.49999),
+      QTransform::fromScale(0.5, 0.5),
+      QTransform::fromScale(1.5, 2.5) * QTransform::fromTranslate(0.25, 10.75),
+      QTransform::fromScale(0.37, 1.13) * QTransform::fromTranslate(30.3, 4.6),
+      QTransform::fromScale(-0.75, 1) * QTransform::fromTranslate(100.5, 0),
+  };
+  const QRegion clip = QRegion(0, 0, 50, 60) + QRegion(70, 10, 30, 30);
+  int index = 0;
+  for (const QTransform& t : transforms) {
+    for (const bool opaque : {true, false})
+      for (const bool clipped : {false, true})
+        for (const bool unite : {false, true}) {
+          QImage ours = White(120, 60), qt = White(120, 60);
+          {
+            TCanvas c(&ours);
+            c.Brush.Color = clBlack;
+            if (!opaque) c.SetBkMode(TRANSPARENT);
+            if (clipped) {
+              const TRegion r(clip);
+              c.SelectClipRgn(&r);
+            }
+            c.SetTransform(t);
+            if (unite)
+              c.FillRectUnion(bars);
+            else
+              c.FillRects(bars);
+          }
+          {
+            QPainter p(&qt);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.setBackground(Qt::black);
+            p.setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+            if (clipped) p.setClipRegion(clip);
+            p.setTransform(t);
+            for (const TRect& b : bars)
+              if (!b.IsEmpty()) p.drawRect(QRect(b.Left, b.Top, b.Width(), b.Height()));
+          }
+          EXPECT_EQ(ours, qt) << "transform " << index << (opaque ? " opaque" : " transparent")
+                              << (clipped ? " clipped" : "") << (unite ? " union" : "");
+        }
+    ++index;
+  }
 }
 
 TEST(Canvas, PathsFillStrokeAndClip) {
