@@ -158,13 +158,18 @@ protected:
   // Builds one template box (MergeTemplate.cpp).
   void BuildTemplateBox(int s, int e, bool IsZip, bool IsBar);
   void ApplySampleSlot(TdCustomFrame& B, int k, double X0, double Y0);
-  // Height the box's text needs for the tallest of the ticked records (lines and wrapping).
-  int LinkedTextHeight(TdCustomFrame& B);
+  // Height the box's text needs for the tallest of the ticked records (lines and wrapping). Least:
+  // a height the records surely need at least, told from their letters' widths without shaping
+  // any, so that a stacking can rule out a font size that cannot fit before measuring it exactly.
+  int LinkedTextHeight(TdCustomFrame& B, bool Least = false);
   // How far to the right of its Left and below its Top a box's marks reach for its records.
   struct TBoxNeed {
     int Width = 0, Height = 0;
   };
   TBoxNeed LinkedBoxNeed(TdCustomFrame& B);
+  // The two halves of LinkedBoxNeed: a box's width does not depend on how its records wrap.
+  int LinkedBoxWidth(TdCustomFrame& B);
+  int LinkedBoxHeight(TdCustomFrame& B, bool Least = false);
   // What one stacking of the boxes measures once and uses for all its attempts: text heights by
   // box, font and width (its attempts measure a box in the same font more than once, each time over
   // every record), one canvas to measure on and each font's letter widths. Null outside a

@@ -431,7 +431,7 @@ public:
     FAdvance.fill(-1);
   }
   // -1 when Text surely fits in Width, 1 when it surely does not, 0 when only shaping it tells.
-  int Against(const QString& Text, int Width) {
+  int Against(QStringView Text, int Width) {
     double sum = 0;
     for (QChar c : Text) {
       const char16_t u = c.unicode();
@@ -469,11 +469,11 @@ struct TPqMergeEngine::TStackMeasures {
   std::map<int, int> LongestLines;
 };
 
-int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
+int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least) {
   if (B.IsBarcode || B.IsZipBar) return B.Height;
   TStackMeasures::THeightKey key{
       &B, B.Font->Name, B.Font->Height, int(B.Font->Style), int(B.Font->Stretch), B.Width};
-  if (FStackMeasures) {
+  if (FStackMeasures && !Least) {
     if (const auto it = FStackMeasures->Heights.find(key); it != FStackMeasures->Heights.end())
       return it->second;
   }
@@ -530,6 +530,22 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
   } else {
     readTexts(ownTexts);
   }
+  if (Least) {
+    // A line surely wider than the box breaks at least once, unless not even its first letter fits
+    // (it is then kept whole) or only its trailing blanks overhang (they go with the break).
+    const auto surelyBreaks = [&](const QString& Line) {
+      QStringView text(Line);
+      while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+        text.chop(1);
+      return !text.isEmpty() && letters.Against(text, width) > 0 && letters.Against(text.left(1), width) < 0;
+    };
+    int most = 1;
+    for (const TStackMeasures::TRecordText& record : *texts)
+      most = std::max(
+          most, static_cast<int>(record.Lines.size() +
+                                 std::count_if(record.Lines.begin(), record.Lines.end(), surelyBreaks)));
+    return std::max(15, most * lineHeight + 2);
+  }
   int most = 1, tallest = 0;
   for (const TStackMeasures::TRecordText& record : *texts) {
     int lineCount = static_cast<int>(record.Lines.size());
@@ -553,8 +569,17 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
 }
 
 TPqMergeEngine::TBoxNeed TPqMergeEngine::LinkedBoxNeed(TdCustomFrame& B) {
-  TBoxNeed need{B.Width, B.Height};
-  if (B.IsBarcode) return need;
+  return {LinkedBoxWidth(B), LinkedBoxHeight(B)};
+}
+
+int TPqMergeEngine::LinkedBoxHeight(TdCustomFrame& B, bool Least) {
+  if (B.IsBarcode) return B.Height;
+  if (B.IsZipBar) return std::max(B.Height, Round(4 * 3.7));
+  return LinkedTextHeight(B, Least);
+}
+
+int TPqMergeEngine::LinkedBoxWidth(TdCustomFrame& B) {
+  if (B.IsBarcode) return B.Width;
   const TStrings& rows = FReport.MergeSource().FSelRowList();
   auto eachText = [&](const std::function<void(const QString&)>& Use) {
     for (int i = 0; i < rows.Count(); ++i) {
@@ -569,11 +594,8 @@ TPqMergeEngine::TBoxNeed TPqMergeEngine::LinkedBoxNeed(TdCustomFrame& B) {
     int digits = 0;
     eachText(
         [&digits](const QString& t) { digits = std::max(digits, static_cast<int>(ZipBarDigits(t).size())); });
-    need.Width = Round((digits * 6 - 1) * 1.7 * 3.7 + 0.3 * 3.7) + 1;
-    need.Height = std::max(B.Height, Round(4 * 3.7));
-    return need;
+    return Round((digits * 6 - 1) * 1.7 * 3.7 + 0.3 * 3.7) + 1;
   }
-  need.Height = LinkedTextHeight(B);
   if (B.IsZipcode) {
     // The digit boxes run as far as the digits go, whatever the box's width.
     QImage scratch(1, 1, QImage::Format_RGB32);
@@ -597,9 +619,9 @@ TPqMergeEngine::TBoxNeed TPqMergeEngine::LinkedBoxNeed(TdCustomFrame& B) {
     } else {
       longest = longestLine();
     }
-    need.Width = (longest - 1) * step + w + 4;
+    return (longest - 1) * step + w + 4;
   }
-  return need;
+  return B.Width;
 }
 
 std::vector<TdCustomFrame*> TPqMergeEngine::LinkedBoxes() {
@@ -628,15 +650,15 @@ void TPqMergeEngine::KeepBoxesAcross(const std::vector<TdCustomFrame*>& Boxes) {
   if (!LabelBox(x0, y0, lw, lh)) return;
   const int from = x0 + LabelInset, to = x0 + lw - LabelInset;
   for (TdCustomFrame* b : Boxes) {
-    const TBoxNeed need = LinkedBoxNeed(*b);
+    const int need = LinkedBoxWidth(*b);
     int left = std::max(b->Left, from), width = b->Width;
     const bool text = !b->IsBarcode && !b->IsZipBar && !b->IsZipcode;
-    if (left + need.Width > to) {
+    if (left + need > to) {
       // A text wraps to a narrower box; marks of a set size move left instead.
       if (text && to - left >= MinTextBoxWidth)
         width = to - left;
       else
-        left = std::max(from, to - (text ? std::min(need.Width, MinTextBoxWidth) : need.Width));
+        left = std::max(from, to - (text ? std::min(need, MinTextBoxWidth) : need));
       if (text) width = std::min(width, to - left);
     }
     if (left == b->Left && width == b->Width) continue;
@@ -703,7 +725,9 @@ bool TPqMergeEngine::StackLinkedBoxes(QStringList* LeftOut) {
   }
   std::vector<bool> kept(boxes.size(), true);
   std::vector<int> heights, tops;
-  auto attempt = [&](int Cap) {
+  // Least: the heights the fields surely need at least; a size at which even they do not fit is
+  // ruled out without shaping a record, and only the sizes left are measured exactly.
+  auto attempt = [&](int Cap, bool Least) {
     heights.clear();
     std::vector<bool> bars;
     for (size_t i = 0; i < boxes.size(); ++i) {
@@ -711,20 +735,21 @@ bool TPqMergeEngine::StackLinkedBoxes(QStringList* LeftOut) {
       TdCustomFrame& b = *boxes[i];
       if (!b.IsBarcode && !b.IsZipBar && b.Font->GetSize() != std::min(sizes[i], Cap))
         SetFontSize(b, std::min(sizes[i], Cap), b.Font->Style);
-      heights.push_back(b.IsBarcode ? std::max(b.Height, MinBarcodeBoxHeight) : LinkedBoxNeed(b).Height);
+      heights.push_back(b.IsBarcode ? std::max(b.Height, MinBarcodeBoxHeight) : LinkedBoxHeight(b, Least));
       bars.push_back(b.IsBarcode);
     }
     tops = PlanStack(heights, bars, lh);
     return !tops.empty();
   };
+  const auto fitsAt = [&](int Cap) { return attempt(Cap, true) && attempt(Cap, false); };
   QStringList leftOut;
   bool fits = true;
-  while (!attempt(INT_MAX)) {
+  while (!fitsAt(INT_MAX)) {
     // The largest font at which everything fits, no smaller than the floor.
     int good = 0, lo = MinFieldFontSize, hi = largest - 1;
     while (lo <= hi) {
       const int mid = (lo + hi) / 2;
-      if (attempt(mid)) {
+      if (fitsAt(mid)) {
         good = mid;
         lo = mid + 1;
       } else {
@@ -732,12 +757,12 @@ bool TPqMergeEngine::StackLinkedBoxes(QStringList* LeftOut) {
       }
     }
     if (good > 0) {
-      attempt(good);
+      attempt(good, false);
       break;
     }
     // Not even at the floor: a field that alone is higher than the label is left out, else the
     // last one. One field always stays, at the floor: a label with no field would print nothing.
-    attempt(MinFieldFontSize);
+    attempt(MinFieldFontSize, false);
     if (std::count(kept.begin(), kept.end(), true) <= 1) {
       fits = false;
       break;

@@ -339,6 +339,48 @@ TEST(MergeTemplate, StackedFieldsAreEachAsHighAsTheirOwnRecordsNeed) {
   EXPECT_NE(heights[0], heights[2]);
 }
 
+// A stacking rules font sizes out by letter widths before it shapes any record. Lines wider than
+// their box only by their trailing blanks do not wrap, so three fields that fit a label 96 pixels
+// high at 12 points keep that size; a name surely wider than its box does wrap, and the fields are
+// then made smaller until each box holds its lines as measured.
+TEST(MergeTemplate, StackingRulesSizesOutOnlyWhereTheRecordsSurelyNeedMore) {
+  struct {
+    const char* What;
+    QString Name;
+    bool FullSize;
+  } cases[] = {
+      {"trailing blanks", QStringLiteral("Kim") + QString(40, u' ') + QStringLiteral("\r\nLee"), true},
+      {"a long name", QStringLiteral("Wim Wolfgang Maximilian Montgomery-Whitworth\r\nLee"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TMergeDocument d;
+    d.Sheet.AddRow({QStringLiteral("이름"), QStringLiteral("번호"), QStringLiteral("메모")});
+    d.Sheet.AddRow({c.Name, QStringLiteral("12"), QStringLiteral("x")});
+    d.Sheet.TickAll();
+    d.Link({0, 1, 2});
+    d.Engine.ConnectDB(false);
+    const auto boxes = FramesOf(d.TemplatePage());
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0]->Font->GetSize() == 12, c.FullSize);
+    const TdCustomFrame& b = *boxes[0];
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&scratch);
+    canvas.Font = *b.Font;
+    const int width = std::max(1, b.Width - 2);
+    QStringList lines = c.Name.split(QStringLiteral("\r\n"));
+    WrapFrameLines(lines, width, [&canvas](const QString& l) { return canvas.TextWidth(l); });
+    const int plain =
+        static_cast<int>(std::ceil(TPlainTextLayout(c.Name, *b.Font, Qt::AlignLeft).Height(width)));
+    EXPECT_EQ(lines.size() > 2, !c.FullSize) << lines.join(u'|').toStdString();
+    EXPECT_EQ(b.Height,
+              std::max({15, int(lines.size()) * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2}));
+    double x0, y0;
+    LabelCellPosition(d.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
+    EXPECT_LE(boxes[2]->Top + boxes[2]->Height, Round(y0) + 96);
+  }
+}
+
 TEST(MergeTemplate, ReconcilingKeepsMovedBoxesAndDropsUnlinkedOnes) {
   TMergeDocument d;
   d.FillSheet(3, 4);
