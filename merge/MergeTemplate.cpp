@@ -37,6 +37,21 @@ bool CellText(const TMergeSource& Data, int Row, int Column, QString& Text) {
   return true;
 }
 
+// A cell's lines as a string list reads them: broken at CR LF, CR or LF, without an empty last line.
+QStringList CellLines(const QString& Text) {
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const QChar c = Text[i];
+    if (c != u'\r' && c != u'\n') continue;
+    lines.append(Text.mid(start, i - start));
+    if (c == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < Text.size()) lines.append(start == 0 ? Text : Text.mid(start));
+  return lines;
+}
+
 bool IsTwoDimensional(int BarType) {
   return BarType >= bcCodeAztec_Code && BarType <= bcCodePDF417;
 }
@@ -513,11 +528,7 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least) {
       if (!ok || !CellText(FReport.MergeSource(), row, B.DBCol, text)) continue;
       text = text.trimmed();
       if (honor) text += QLatin1Char(' ') + FReport.HonorTitle;
-      TStringList split;
-      split.SetText(text);
-      QStringList lines;
-      for (int k = 0; k < split.Count(); ++k)
-        lines.append(split[k]);
+      QStringList lines = CellLines(text);
       if (!lines.isEmpty()) Out.push_back({std::move(text), std::move(lines)});
     }
   };

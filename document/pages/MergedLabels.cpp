@@ -277,6 +277,10 @@ void TMergedLabels::Draw(TPqPage& Page, TCanvas& Canvas, const TRenderContext& C
     TRenderContext& From;
     ~TGiveBack() { To.Extents = std::move(From.Extents); }
   } giveBack{Context, drawn};
+  // The sheet's rows, read once for all the stand-ins: a ticked row is kept as text.
+  std::vector<int> sheetRows(size_t(std::max(0, perSheet)), 0);
+  for (int k = 0; k < perSheet; ++k)
+    if (const int i = firstRecord + k; i > 0 && i <= count) sheetRows[size_t(k)] = MergeRowOf(rows, i - 1);
   for (auto& s : FStandIns) {
     TdCustomFrame& b = *s->Box;
     int i = firstRecord;
@@ -292,7 +296,7 @@ void TMergedLabels::Draw(TPqPage& Page, TCanvas& Canvas, const TRenderContext& C
         b.IndexTop = p.IndexTop;
         b.Right = b.GetRight();
         b.Bottom = b.GetBottom();
-        record = source.Record(MergeRowOf(rows, i - 1), b.DBCol);
+        record = source.Record(sheetRows[size_t(i - firstRecord)], b.DBCol);
         b.Diagram = &Page;
         struct TDetach {
           TdCustomFrame& B;
