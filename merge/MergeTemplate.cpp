@@ -484,7 +484,7 @@ struct TPqMergeEngine::TStackMeasures {
   std::map<int, int> LongestLines;
 };
 
-int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least) {
+int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
   if (B.IsBarcode || B.IsZipBar) return B.Height;
   TStackMeasures::THeightKey key{
       &B, B.Font->Name, B.Font->Height, int(B.Font->Style), int(B.Font->Stretch), B.Width};
@@ -558,6 +558,7 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least) {
     return std::max(15, most * lineHeight + 2);
   }
   int most = 1, tallest = 0;
+  const auto height = [&] { return std::max({15, most * lineHeight + 2, tallest + 2}); };
   for (const TStackMeasures::TRecordText& record : *texts) {
     int lineCount = static_cast<int>(record.Lines.size());
     // Only a line wider than the box can wrap: most records are measured once.
@@ -566,6 +567,8 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least) {
       QStringList lines = record.Lines;
       WrapFrameLines(lines, width, WidthAgainst);
       lineCount = static_cast<int>(lines.size());
+      most = std::max(most, lineCount);
+      if (height() > Limit) return height();
       // The text is drawn in lines of its own layout, which may break elsewhere: the box holds
       // whichever is taller.
       if (!B.IsZipcode)
@@ -573,20 +576,20 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least) {
                                         TPlainTextLayout(record.Text, font, Qt::AlignLeft).Height(width))));
     }
     most = std::max(most, lineCount);
+    if (height() > Limit) return height();
   }
-  const int height = std::max({15, most * lineHeight + 2, tallest + 2});
-  if (FStackMeasures) FStackMeasures->Heights.emplace(std::move(key), height);
-  return height;
+  if (FStackMeasures) FStackMeasures->Heights.emplace(std::move(key), height());
+  return height();
 }
 
 TPqMergeEngine::TBoxNeed TPqMergeEngine::LinkedBoxNeed(TdCustomFrame& B) {
   return {LinkedBoxWidth(B), LinkedBoxHeight(B)};
 }
 
-int TPqMergeEngine::LinkedBoxHeight(TdCustomFrame& B, bool Least) {
+int TPqMergeEngine::LinkedBoxHeight(TdCustomFrame& B, bool Least, int Limit) {
   if (B.IsBarcode) return B.Height;
   if (B.IsZipBar) return std::max(B.Height, Round(4 * 3.7));
-  return LinkedTextHeight(B, Least);
+  return LinkedTextHeight(B, Least, Limit);
 }
 
 int TPqMergeEngine::LinkedBoxWidth(TdCustomFrame& B) {
@@ -736,23 +739,48 @@ bool TPqMergeEngine::StackLinkedBoxes(QStringList* LeftOut) {
   }
   std::vector<bool> kept(boxes.size(), true);
   std::vector<int> heights, tops;
-  // Least: the heights the fields surely need at least; a size at which even they do not fit is
-  // ruled out without shaping a record, and only the sizes left are measured exactly.
-  auto attempt = [&](int Cap, bool Least) {
+  // How an attempt measures the text fields: Least, the heights they surely need at least, rules a
+  // size out without shaping a record; Probe measures each field only as far as tells whether the
+  // fields fit, with room for the least the others need; Exact gives the heights the boxes take.
+  enum class TMeasure { Least, Probe, Exact };
+  std::vector<int> least;
+  auto attempt = [&](int Cap, TMeasure How) {
     heights.clear();
     std::vector<bool> bars;
-    for (size_t i = 0; i < boxes.size(); ++i) {
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (kept[i]) bars.push_back(boxes[i]->IsBarcode);
+    const int gaps = (static_cast<int>(bars.size()) + 1) * MinStackGap;
+    int others = 0, barsWanted = 0, barCount = 0;
+    if (How == TMeasure::Probe) {
+      for (size_t k = 0; k < least.size(); ++k)
+        (bars[k] ? barsWanted : others) += least[k];
+      barCount = static_cast<int>(std::count(bars.begin(), bars.end(), true));
+    }
+    for (size_t i = 0, k = 0; i < boxes.size(); ++i) {
       if (!kept[i]) continue;
       TdCustomFrame& b = *boxes[i];
       if (!b.IsBarcode && !b.IsZipBar && b.Font->GetSize() != std::min(sizes[i], Cap))
         SetFontSize(b, std::min(sizes[i], Cap), b.Font->Style);
-      heights.push_back(b.IsBarcode ? std::max(b.Height, MinBarcodeBoxHeight) : LinkedBoxHeight(b, Least));
-      bars.push_back(b.IsBarcode);
+      int limit = INT_MAX;
+      if (How == TMeasure::Probe && !bars[k]) {
+        // Higher than this, the field leaves too little room even for the least of the others.
+        const int rest = others - least[k];
+        limit = lh - rest - barsWanted - gaps;
+        if (barCount > 0) limit = std::max(limit, lh - rest - gaps - MinBarcodeBoxHeight * barCount);
+      }
+      heights.push_back(b.IsBarcode ? std::max(b.Height, MinBarcodeBoxHeight)
+                                    : LinkedBoxHeight(b, How == TMeasure::Least, limit));
+      if (heights.back() > limit) {
+        tops.clear();
+        return false;
+      }
+      ++k;
     }
+    if (How == TMeasure::Least) least = heights;
     tops = PlanStack(heights, bars, lh);
     return !tops.empty();
   };
-  const auto fitsAt = [&](int Cap) { return attempt(Cap, true) && attempt(Cap, false); };
+  const auto fitsAt = [&](int Cap) { return attempt(Cap, TMeasure::Least) && attempt(Cap, TMeasure::Probe); };
   QStringList leftOut;
   bool fits = true;
   while (!fitsAt(INT_MAX)) {
@@ -768,12 +796,12 @@ bool TPqMergeEngine::StackLinkedBoxes(QStringList* LeftOut) {
       }
     }
     if (good > 0) {
-      attempt(good, false);
+      attempt(good, TMeasure::Exact);
       break;
     }
     // Not even at the floor: a field that alone is higher than the label is left out, else the
     // last one. One field always stays, at the floor: a label with no field would print nothing.
-    attempt(MinFieldFontSize, false);
+    attempt(MinFieldFontSize, TMeasure::Exact);
     if (std::count(kept.begin(), kept.end(), true) <= 1) {
       fits = false;
       break;
