@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -158,13 +159,20 @@ protected:
   // Builds one template box (MergeTemplate.cpp).
   void BuildTemplateBox(int s, int e, bool IsZip, bool IsBar);
   void ApplySampleSlot(TdCustomFrame& B, int k, double X0, double Y0);
-  // Height the box's text needs for the tallest of the ticked records (lines and wrapping).
-  int LinkedTextHeight(TdCustomFrame& B);
+  // Height the box's text needs for the tallest of the ticked records (lines and wrapping). Least:
+  // a height the records surely need at least, told from their letters' widths without shaping
+  // any, so that a stacking can rule out a font size that cannot fit before measuring it exactly.
+  // Limit: the height above which the caller has no use for the figure; the records are measured
+  // only until one needs more, and the height returned is then only known to exceed Limit.
+  int LinkedTextHeight(TdCustomFrame& B, bool Least = false, int Limit = INT_MAX);
   // How far to the right of its Left and below its Top a box's marks reach for its records.
   struct TBoxNeed {
     int Width = 0, Height = 0;
   };
   TBoxNeed LinkedBoxNeed(TdCustomFrame& B);
+  // The two halves of LinkedBoxNeed: a box's width does not depend on how its records wrap.
+  int LinkedBoxWidth(TdCustomFrame& B);
+  int LinkedBoxHeight(TdCustomFrame& B, bool Least = false, int Limit = INT_MAX);
   // What one stacking of the boxes measures once and uses for all its attempts: text heights by
   // box, font and width (its attempts measure a box in the same font more than once, each time over
   // every record), one canvas to measure on and each font's letter widths. Null outside a

@@ -37,6 +37,21 @@ bool CellText(const TMergeSource& Data, int Row, int Column, QString& Text) {
   return true;
 }
 
+// A cell's lines as a string list reads them: broken at CR LF, CR or LF, without an empty last line.
+QStringList CellLines(const QString& Text) {
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const QChar c = Text[i];
+    if (c != u'\r' && c != u'\n') continue;
+    lines.append(Text.mid(start, i - start));
+    if (c == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < Text.size()) lines.append(start == 0 ? Text : Text.mid(start));
+  return lines;
+}
+
 bool IsTwoDimensional(int BarType) {
   return BarType >= bcCodeAztec_Code && BarType <= bcCodePDF417;
 }
@@ -431,7 +446,7 @@ public:
     FAdvance.fill(-1);
   }
   // -1 when Text surely fits in Width, 1 when it surely does not, 0 when only shaping it tells.
-  int Against(const QString& Text, int Width) {
+  int Against(QStringView Text, int Width) {
     double sum = 0;
     for (QChar c : Text) {
       const char16_t u = c.unicode();
@@ -469,11 +484,11 @@ struct TPqMergeEngine::TStackMeasures {
   std::map<int, int> LongestLines;
 };
 
-int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
+int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
   if (B.IsBarcode || B.IsZipBar) return B.Height;
   TStackMeasures::THeightKey key{
       &B, B.Font->Name, B.Font->Height, int(B.Font->Style), int(B.Font->Stretch), B.Width};
-  if (FStackMeasures) {
+  if (FStackMeasures && !Least) {
     if (const auto it = FStackMeasures->Heights.find(key); it != FStackMeasures->Heights.end())
       return it->second;
   }
@@ -513,11 +528,7 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
       if (!ok || !CellText(FReport.MergeSource(), row, B.DBCol, text)) continue;
       text = text.trimmed();
       if (honor) text += QLatin1Char(' ') + FReport.HonorTitle;
-      TStringList split;
-      split.SetText(text);
-      QStringList lines;
-      for (int k = 0; k < split.Count(); ++k)
-        lines.append(split[k]);
+      QStringList lines = CellLines(text);
       if (!lines.isEmpty()) Out.push_back({std::move(text), std::move(lines)});
     }
   };
@@ -530,7 +541,24 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
   } else {
     readTexts(ownTexts);
   }
+  if (Least) {
+    // A line surely wider than the box breaks at least once, unless not even its first letter fits
+    // (it is then kept whole) or only its trailing blanks overhang (they go with the break).
+    const auto surelyBreaks = [&](const QString& Line) {
+      QStringView text(Line);
+      while (!text.isEmpty() && text.back() == QLatin1Char(' '))
+        text.chop(1);
+      return !text.isEmpty() && letters.Against(text, width) > 0 && letters.Against(text.left(1), width) < 0;
+    };
+    int most = 1;
+    for (const TStackMeasures::TRecordText& record : *texts)
+      most = std::max(
+          most, static_cast<int>(record.Lines.size() +
+                                 std::count_if(record.Lines.begin(), record.Lines.end(), surelyBreaks)));
+    return std::max(15, most * lineHeight + 2);
+  }
   int most = 1, tallest = 0;
+  const auto height = [&] { return std::max({15, most * lineHeight + 2, tallest + 2}); };
   for (const TStackMeasures::TRecordText& record : *texts) {
     int lineCount = static_cast<int>(record.Lines.size());
     // Only a line wider than the box can wrap: most records are measured once.
@@ -539,6 +567,8 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
       QStringList lines = record.Lines;
       WrapFrameLines(lines, width, WidthAgainst);
       lineCount = static_cast<int>(lines.size());
+      most = std::max(most, lineCount);
+      if (height() > Limit) return height();
       // The text is drawn in lines of its own layout, which may break elsewhere: the box holds
       // whichever is taller.
       if (!B.IsZipcode)
@@ -546,15 +576,24 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B) {
                                         TPlainTextLayout(record.Text, font, Qt::AlignLeft).Height(width))));
     }
     most = std::max(most, lineCount);
+    if (height() > Limit) return height();
   }
-  const int height = std::max({15, most * lineHeight + 2, tallest + 2});
-  if (FStackMeasures) FStackMeasures->Heights.emplace(std::move(key), height);
-  return height;
+  if (FStackMeasures) FStackMeasures->Heights.emplace(std::move(key), height());
+  return height();
 }
 
 TPqMergeEngine::TBoxNeed TPqMergeEngine::LinkedBoxNeed(TdCustomFrame& B) {
-  TBoxNeed need{B.Width, B.Height};
-  if (B.IsBarcode) return need;
+  return {LinkedBoxWidth(B), LinkedBoxHeight(B)};
+}
+
+int TPqMergeEngine::LinkedBoxHeight(TdCustomFrame& B, bool Least, int Limit) {
+  if (B.IsBarcode) return B.Height;
+  if (B.IsZipBar) return std::max(B.Height, Round(4 * 3.7));
+  return LinkedTextHeight(B, Least, Limit);
+}
+
+int TPqMergeEngine::LinkedBoxWidth(TdCustomFrame& B) {
+  if (B.IsBarcode) return B.Width;
   const TStrings& rows = FReport.MergeSource().FSelRowList();
   auto eachText = [&](const std::function<void(const QString&)>& Use) {
     for (int i = 0; i < rows.Count(); ++i) {
@@ -569,11 +608,8 @@ TPqMergeEngine::TBoxNeed TPqMergeEngine::LinkedBoxNeed(TdCustomFrame& B) {
     int digits = 0;
     eachText(
         [&digits](const QString& t) { digits = std::max(digits, static_cast<int>(ZipBarDigits(t).size())); });
-    need.Width = Round((digits * 6 - 1) * 1.7 * 3.7 + 0.3 * 3.7) + 1;
-    need.Height = std::max(B.Height, Round(4 * 3.7));
-    return need;
+    return Round((digits * 6 - 1) * 1.7 * 3.7 + 0.3 * 3.7) + 1;
   }
-  need.Height = LinkedTextHeight(B);
   if (B.IsZipcode) {
     // The digit boxes run as far as the digits go, whatever the box's width.
     QImage scratch(1, 1, QImage::Format_RGB32);
@@ -597,9 +633,9 @@ TPqMergeEngine::TBoxNeed TPqMergeEngine::LinkedBoxNeed(TdCustomFrame& B) {
     } else {
       longest = longestLine();
     }
-    need.Width = (longest - 1) * step + w + 4;
+    return (longest - 1) * step + w + 4;
   }
-  return need;
+  return B.Width;
 }
 
 std::vector<TdCustomFrame*> TPqMergeEngine::LinkedBoxes() {
@@ -628,15 +664,15 @@ void TPqMergeEngine::KeepBoxesAcross(const std::vector<TdCustomFrame*>& Boxes) {
   if (!LabelBox(x0, y0, lw, lh)) return;
   const int from = x0 + LabelInset, to = x0 + lw - LabelInset;
   for (TdCustomFrame* b : Boxes) {
-    const TBoxNeed need = LinkedBoxNeed(*b);
+    const int need = LinkedBoxWidth(*b);
     int left = std::max(b->Left, from), width = b->Width;
     const bool text = !b->IsBarcode && !b->IsZipBar && !b->IsZipcode;
-    if (left + need.Width > to) {
+    if (left + need > to) {
       // A text wraps to a narrower box; marks of a set size move left instead.
       if (text && to - left >= MinTextBoxWidth)
         width = to - left;
       else
-        left = std::max(from, to - (text ? std::min(need.Width, MinTextBoxWidth) : need.Width));
+        left = std::max(from, to - (text ? std::min(need, MinTextBoxWidth) : need));
       if (text) width = std::min(width, to - left);
     }
     if (left == b->Left && width == b->Width) continue;
@@ -703,28 +739,56 @@ bool TPqMergeEngine::StackLinkedBoxes(QStringList* LeftOut) {
   }
   std::vector<bool> kept(boxes.size(), true);
   std::vector<int> heights, tops;
-  auto attempt = [&](int Cap) {
+  // How an attempt measures the text fields: Least, the heights they surely need at least, rules a
+  // size out without shaping a record; Probe measures each field only as far as tells whether the
+  // fields fit, with room for the least the others need; Exact gives the heights the boxes take.
+  enum class TMeasure { Least, Probe, Exact };
+  std::vector<int> least;
+  auto attempt = [&](int Cap, TMeasure How) {
     heights.clear();
     std::vector<bool> bars;
-    for (size_t i = 0; i < boxes.size(); ++i) {
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (kept[i]) bars.push_back(boxes[i]->IsBarcode);
+    const int gaps = (static_cast<int>(bars.size()) + 1) * MinStackGap;
+    int others = 0, barsWanted = 0, barCount = 0;
+    if (How == TMeasure::Probe) {
+      for (size_t k = 0; k < least.size(); ++k)
+        (bars[k] ? barsWanted : others) += least[k];
+      barCount = static_cast<int>(std::count(bars.begin(), bars.end(), true));
+    }
+    for (size_t i = 0, k = 0; i < boxes.size(); ++i) {
       if (!kept[i]) continue;
       TdCustomFrame& b = *boxes[i];
       if (!b.IsBarcode && !b.IsZipBar && b.Font->GetSize() != std::min(sizes[i], Cap))
         SetFontSize(b, std::min(sizes[i], Cap), b.Font->Style);
-      heights.push_back(b.IsBarcode ? std::max(b.Height, MinBarcodeBoxHeight) : LinkedBoxNeed(b).Height);
-      bars.push_back(b.IsBarcode);
+      int limit = INT_MAX;
+      if (How == TMeasure::Probe && !bars[k]) {
+        // Higher than this, the field leaves too little room even for the least of the others.
+        const int rest = others - least[k];
+        limit = lh - rest - barsWanted - gaps;
+        if (barCount > 0) limit = std::max(limit, lh - rest - gaps - MinBarcodeBoxHeight * barCount);
+      }
+      heights.push_back(b.IsBarcode ? std::max(b.Height, MinBarcodeBoxHeight)
+                                    : LinkedBoxHeight(b, How == TMeasure::Least, limit));
+      if (heights.back() > limit) {
+        tops.clear();
+        return false;
+      }
+      ++k;
     }
+    if (How == TMeasure::Least) least = heights;
     tops = PlanStack(heights, bars, lh);
     return !tops.empty();
   };
+  const auto fitsAt = [&](int Cap) { return attempt(Cap, TMeasure::Least) && attempt(Cap, TMeasure::Probe); };
   QStringList leftOut;
   bool fits = true;
-  while (!attempt(INT_MAX)) {
+  while (!fitsAt(INT_MAX)) {
     // The largest font at which everything fits, no smaller than the floor.
     int good = 0, lo = MinFieldFontSize, hi = largest - 1;
     while (lo <= hi) {
       const int mid = (lo + hi) / 2;
-      if (attempt(mid)) {
+      if (fitsAt(mid)) {
         good = mid;
         lo = mid + 1;
       } else {
@@ -732,12 +796,12 @@ bool TPqMergeEngine::StackLinkedBoxes(QStringList* LeftOut) {
       }
     }
     if (good > 0) {
-      attempt(good);
+      attempt(good, TMeasure::Exact);
       break;
     }
     // Not even at the floor: a field that alone is higher than the label is left out, else the
     // last one. One field always stays, at the floor: a label with no field would print nothing.
-    attempt(MinFieldFontSize);
+    attempt(MinFieldFontSize, TMeasure::Exact);
     if (std::count(kept.begin(), kept.end(), true) <= 1) {
       fits = false;
       break;

@@ -937,14 +937,21 @@ TPlainTextLayout::TPlainTextLayout(const QString& Text, const TFont& Font, Qt::A
   // What a document's default text option does with a paragraph.
   QTextOption option(Align);
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  QString text = Text;
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-    auto layout = std::make_unique<QTextLayout>(paragraph, laid, LayoutDevice());
+  const auto add = [&](const QString& Paragraph) {
+    auto layout = std::make_unique<QTextLayout>(Paragraph, laid, LayoutDevice());
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     FParagraphs.push_back(std::move(layout));
+  };
+  // A label's text is mostly one paragraph, laid out as it stands.
+  if (!Text.contains(QLatin1Char('\n')) && !Text.contains(QLatin1Char('\r'))) {
+    add(Text);
+    return;
   }
+  QString text = Text;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  for (const QString& paragraph : text.split(QLatin1Char('\n')))
+    add(paragraph);
 }
 
 TPlainTextLayout::~TPlainTextLayout() = default;

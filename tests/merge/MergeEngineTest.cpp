@@ -339,6 +339,127 @@ TEST(MergeTemplate, StackedFieldsAreEachAsHighAsTheirOwnRecordsNeed) {
   EXPECT_NE(heights[0], heights[2]);
 }
 
+// A stacking rules font sizes out by letter widths before it shapes any record. Lines wider than
+// their box only by their trailing blanks do not wrap, so three fields that fit a label 96 pixels
+// high at 12 points keep that size; a name surely wider than its box does wrap, and the fields are
+// then made smaller until each box holds its lines as measured.
+TEST(MergeTemplate, StackingRulesSizesOutOnlyWhereTheRecordsSurelyNeedMore) {
+  struct {
+    const char* What;
+    QString Name;
+    bool FullSize;
+  } cases[] = {
+      {"trailing blanks", QStringLiteral("Kim") + QString(40, u' ') + QStringLiteral("\r\nLee"), true},
+      {"a long name", QStringLiteral("Wim Wolfgang Maximilian Montgomery-Whitworth\r\nLee"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TMergeDocument d;
+    d.Sheet.AddRow({QStringLiteral("이름"), QStringLiteral("번호"), QStringLiteral("메모")});
+    d.Sheet.AddRow({c.Name, QStringLiteral("12"), QStringLiteral("x")});
+    d.Sheet.TickAll();
+    d.Link({0, 1, 2});
+    d.Engine.ConnectDB(false);
+    const auto boxes = FramesOf(d.TemplatePage());
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0]->Font->GetSize() == 12, c.FullSize);
+    const TdCustomFrame& b = *boxes[0];
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&scratch);
+    canvas.Font = *b.Font;
+    const int width = std::max(1, b.Width - 2);
+    QStringList lines = c.Name.split(QStringLiteral("\r\n"));
+    WrapFrameLines(lines, width, [&canvas](const QString& l) { return canvas.TextWidth(l); });
+    const int plain =
+        static_cast<int>(std::ceil(TPlainTextLayout(c.Name, *b.Font, Qt::AlignLeft).Height(width)));
+    EXPECT_EQ(lines.size() > 2, !c.FullSize) << lines.join(u'|').toStdString();
+    EXPECT_EQ(b.Height,
+              std::max({15, int(lines.size()) * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2}));
+    double x0, y0;
+    LabelCellPosition(d.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
+    EXPECT_LE(boxes[2]->Top + boxes[2]->Height, Round(y0) + 96);
+  }
+}
+
+// Whatever a stacking rules out early, it settles on the largest size at which the fields fit as
+// measured: on labels of every height from too low for 12 points to roomy, the fields fit at the
+// size chosen and not at the next one up.
+TEST(MergeTemplate, StackingSettlesOnTheLargestSizeThatFits) {
+  const QStringList record = {QStringLiteral("Wim Wolfgang Maximilian Montgomery-Whitworth"),
+                              QStringLiteral("Apt 12 Sejong-daero Jongno-gu"), QStringLiteral("x")};
+  // The height a box of that width needs for its record in that font.
+  const auto need = [](const QString& Text, const TFont& Font, int BoxWidth) {
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&scratch);
+    canvas.Font = Font;
+    const int width = std::max(1, BoxWidth - 2);
+    QStringList lines{Text};
+    int plain = 0;
+    if (canvas.TextWidth(Text) > width) {
+      WrapFrameLines(lines, width, [&canvas](const QString& l) { return canvas.TextWidth(l); });
+      plain = static_cast<int>(std::ceil(TPlainTextLayout(Text, Font, Qt::AlignLeft).Height(width)));
+    }
+    return std::max({15, int(lines.size()) * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2});
+  };
+  for (int labelHeight = 70; labelHeight <= 130; labelHeight += 3) {
+    SCOPED_TRACE(labelHeight);
+    auto stock = TestStock();
+    stock->SetHeight(labelHeight / 96.f);
+    TMergeDocument d(stock);
+    d.Sheet.AddRow({QStringLiteral("이름"), QStringLiteral("주소"), QStringLiteral("메모")});
+    d.Sheet.AddRow(record);
+    d.Sheet.TickAll();
+    d.Link({0, 1, 2});
+    d.Engine.ConnectDB(false);
+    const auto boxes = FramesOf(d.TemplatePage());
+    ASSERT_EQ(boxes.size(), 3u);
+    const int size = boxes[0]->Font->GetSize();
+    const auto room = [&](int Size) {
+      int total = 4 * 2; // the least gaps above, between and below three fields
+      for (const TdCustomFrame* b : boxes) {
+        TFont font = *b->Font;
+        font.SetSize(Size);
+        total += need(record[b->DBCol], font, b->Width);
+      }
+      return labelHeight - total;
+    };
+    if (size > 7) {
+      EXPECT_GE(room(size), 0) << size;
+    }
+    if (size < 12) {
+      EXPECT_LT(room(size + 1), 0) << size;
+    }
+    for (const TdCustomFrame* b : boxes) {
+      EXPECT_EQ(b->Font->GetSize(), size);
+      EXPECT_EQ(b->Height, need(record[b->DBCol], *b->Font, b->Width)) << b->DBCol;
+    }
+  }
+}
+
+// A field whose records wrap past the label's height even at the smallest size is the one left
+// out, though its first record alone would have fitted: every record counts, not just those the
+// smaller sizes were ruled out by.
+TEST(MergeTemplate, TheFieldHigherThanTheLabelIsTheOneLeftOut) {
+  auto low = TestStock();
+  low->SetHeight(60 / 96.f);
+  TMergeDocument d(low);
+  d.Sheet.AddRow({QStringLiteral("이름"), QStringLiteral("주소"), QStringLiteral("메모")});
+  d.Sheet.AddRow({QStringLiteral("김"),
+                  QStringLiteral("서울특별시 종로구 세종대로 209 정부서울청사 본관 민원실 앞 "),
+                  QStringLiteral("x")});
+  d.Sheet.AddRow({QStringLiteral("이"),
+                  QString(QStringLiteral("부산광역시 해운대구 센텀중앙로 ")).repeated(6),
+                  QStringLiteral("y")});
+  d.Sheet.TickAll();
+  d.Link({0, 1, 2});
+  d.Engine.ConnectDB(false);
+  const auto boxes = FramesOf(d.TemplatePage());
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0]->DBCol, 0);
+  EXPECT_EQ(boxes[1]->DBCol, 2);
+  ASSERT_EQ(d.Main.Asked.size(), 1u);
+}
+
 TEST(MergeTemplate, ReconcilingKeepsMovedBoxesAndDropsUnlinkedOnes) {
   TMergeDocument d;
   d.FillSheet(3, 4);
