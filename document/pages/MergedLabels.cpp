@@ -283,10 +283,6 @@ void TMergedLabels::Draw(TPqPage& Page, TCanvas& Canvas, const TRenderContext& C
     TRenderContext& From;
     ~TGiveBack() { To.Extents = std::move(From.Extents); }
   } giveBack{Context, drawn};
-  // The sheet's rows, read once for all the stand-ins: a ticked row is kept as text.
-  std::vector<int> sheetRows(size_t(std::max(0, perSheet)), 0);
-  for (int k = 0; k < perSheet; ++k)
-    if (const int i = firstRecord + k; i > 0 && i <= count) sheetRows[size_t(k)] = MergeRowOf(rows, i - 1);
   for (auto& s : FStandIns) {
     TdCustomFrame& b = *s->Box;
     int i = firstRecord;
