@@ -243,10 +243,11 @@ TEST(TextCellDrawing, KeptTextsFollowTheirTextFontAndAlignment) {
     std::function<void(TBoxObject&)> Change;
   } cases[] = {
       {"text", [](TBoxObject& O) { O.FirstTextCell()->SetText(QStringLiteral("HIHIH")); }},
-      {"font size", [](TBoxObject& O) { O.Font->SetSize(20); }},
-      {"font face", [](TBoxObject& O) { O.Font->Name = QStringLiteral("Times New Roman"); }},
-      {"bold", [](TBoxObject& O) { O.Font->Style = fsBold; }},
-      {"colour", [](TBoxObject& O) { O.Font->Color = clRed; }},
+      {"font size", [](TBoxObject& O) { O.Font.Change([](TFont& F) { F.SetSize(20); }); }},
+      {"font face",
+       [](TBoxObject& O) { O.Font.Change([](TFont& F) { F.Name = QStringLiteral("Times New Roman"); }); }},
+      {"bold", [](TBoxObject& O) { O.Font.Change([](TFont& F) { F.Style = fsBold; }); }},
+      {"colour", [](TBoxObject& O) { O.Font.Change([](TFont& F) { F.Color = clRed; }); }},
       {"alignment", [](TBoxObject& O) { O.AlHorzPos = tpqRightJustify; }},
   };
   for (const auto& c : cases) {
