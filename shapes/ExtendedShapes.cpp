@@ -118,16 +118,19 @@ void TPetalEx::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
       OnSquareThenSqueezed(Drawer, [n, ring](const TBlockDrawer& D) { return PetalRing(D, n, ring); }));
 }
 
-TPointArray TPetalEx::BasePairs(const TBlockDrawer& Drawer) const {
-  const int n = Count(), ring = Thickness;
-  const TPointArray b =
-      OnSquareThenSqueezed(Drawer, [n, ring](const TBlockDrawer& D) { return PetalBases(D, n, ring); });
+TPointArray PetalBasePairs(const TBlockDrawer& Drawer, int Count, int RingPercent) {
+  const TPointArray b = OnSquareThenSqueezed(
+      Drawer, [Count, RingPercent](const TBlockDrawer& D) { return PetalBases(D, Count, RingPercent); });
   TPointArray pairs;
-  for (int i = 0; i < Count(); ++i) {
+  for (int i = 0; i < Count; ++i) {
     pairs.push_back(b[size_t(i)]);
     pairs.push_back(b[size_t(i) + 1]);
   }
   return Drawer.RotPoly(pairs);
+}
+
+TPointArray TPetalEx::BasePairs(const TBlockDrawer& Drawer) const {
+  return PetalBasePairs(Drawer, Count(), Thickness);
 }
 
 TPointArray TPetalEx::BuildEdgeLine(const TBlockDrawer& Drawer) const {

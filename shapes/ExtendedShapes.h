@@ -51,3 +51,6 @@ private:
 TPointArray PetalRing(const TBlockDrawer& Drawer, int Count, int RingPercent);
 // The ring's base points B(0) .. B(Count - 1), B(0) again at the end.
 TPointArray PetalBases(const TBlockDrawer& Drawer, int Count, int RingPercent);
+// The base chords B(i)-B(i+1) as point pairs, on the square the petals are drawn on and then
+// squeezed into the object, turned with it.
+TPointArray PetalBasePairs(const TBlockDrawer& Drawer, int Count, int RingPercent);

@@ -309,15 +309,7 @@ void TPetal::BuildOutline(const TBlockDrawer& Drawer, TPointArray& APoints) {
 }
 
 TPointArray TPetal::BasePairs(const TBlockDrawer& Drawer) const {
-  const int n = Count(), ring = Rise;
-  const TPointArray b =
-      OnSquareThenSqueezed(Drawer, [n, ring](const TBlockDrawer& D) { return PetalBases(D, n, ring); });
-  TPointArray pairs;
-  for (int i = 0; i < n; ++i) {
-    pairs.push_back(b[size_t(i)]);
-    pairs.push_back(b[size_t(i) + 1]);
-  }
-  return Drawer.RotPoly(pairs);
+  return PetalBasePairs(Drawer, Count(), Rise);
 }
 
 TPointArray TPetal::BuildEdgeLine(const TBlockDrawer& Drawer) const {
