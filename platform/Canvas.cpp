@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -156,6 +157,7 @@ struct TCanvas::TState {
   TColor BkColor;
   bool BkOverride;
   std::optional<TRegion> Clip;
+  std::uint64_t ClipChanges;
   QTransform World;
   TPoint WindowOrg;
   TPoint ViewportOrg;
@@ -279,6 +281,14 @@ QPainter* TCanvas::Painter() {
   return FPainter;
 }
 
+QPainter* TCanvas::TextPainter() {
+  if (!Begin()) return nullptr;
+  SyncBrush();
+  RealizeBackground();
+  FPenValid = false;
+  return FPainter;
+}
+
 void TCanvas::ApplyAll() {
   FPenValid = FBrushValid = false;
   FPainter->setRenderHint(QPainter::Antialiasing, false);
@@ -288,8 +298,8 @@ void TCanvas::ApplyAll() {
   ApplyClip();
 }
 
-QTransform TCanvas::FullTransform() const {
-  QTransform t = FWorld;
+QTransform TCanvas::FullTransform(const QTransform& World) const {
+  QTransform t = World;
   if (FWindowOrg.X != FViewportOrg.X || FWindowOrg.Y != FViewportOrg.Y)
     t = t * QTransform::fromTranslate(FViewportOrg.X - FWindowOrg.X, FViewportOrg.Y - FWindowOrg.Y);
   return t;
@@ -452,11 +462,16 @@ QImage MonochromePattern(const QImage& Pattern, QColor Zero, QColor One) {
   return out;
 }
 
-QBrush TCanvas::MakeQBrush(TColor BkColor) const {
+QColor TCanvas::BrushColour() const {
   QColor color = ToQColor(Brush.Color);
   if (Pen.Mode == pmBlack) color = Qt::black;
   if (Pen.Mode == pmWhite) color = Qt::white;
   if (Pen.Mode == pmNotCopy && !IsRaster()) color = Inverted(color);
+  return color;
+}
+
+QBrush TCanvas::MakeQBrush(TColor BkColor) const {
+  const QColor color = BrushColour();
   if (const TBitmap* bmp = Brush.GetBitmap(); bmp && !bmp->Image().isNull()) {
     if (bmp->PixelFormat == pf1bit || bmp->Image().depth() == 1)
       return QBrush(MonochromePattern(bmp->Image(), ToQColor(Font.Color), ToQColor(BkColor)));
@@ -494,11 +509,25 @@ void TCanvas::RealizePen() {
 void TCanvas::RealizeBrush() {
   if (FBrushValid && !Brush.GetBitmap()) return;
   const TColor bk = GetBkColor();
-  FPainter->setBrush(MakeQBrush(bk));
-  const int mode = GetBkMode();
-  FPainter->setBackgroundMode(mode == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-  FPainter->setBackground(QBrush(ToQColor(bk)));
+  // What the painter has already is not set again: a sheet changes its brush several times on
+  // every label, and each setting costs more than a small fill.
+  const QBrush& current = FPainter->brush();
+  const bool same =
+      !Brush.GetBitmap() && current.transform().isIdentity() &&
+      ((Brush.Style == bsClear && current.style() == Qt::NoBrush) ||
+       (Brush.Style == bsSolid && current.style() == Qt::SolidPattern && current.color() == BrushColour()));
+  if (!same) FPainter->setBrush(MakeQBrush(bk));
+  RealizeBackground();
   FBrushValid = true;
+}
+
+void TCanvas::RealizeBackground() {
+  const Qt::BGMode mode = GetBkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode;
+  if (FPainter->backgroundMode() != mode) FPainter->setBackgroundMode(mode);
+  const QColor background = ToQColor(GetBkColor());
+  const QBrush& shown = FPainter->background();
+  if (shown.style() != Qt::SolidPattern || shown.color() != background || !shown.transform().isIdentity())
+    FPainter->setBackground(background);
 }
 
 void TCanvas::RealizeFont() {
@@ -961,6 +990,9 @@ void TCanvas::PolyPolygon(const TPoint* Points, const int* Counts, int Polygons)
 void TCanvas::FillRect(const TRect& R) {
   if (R.IsEmpty() || !BrushVisible()) return;
   if (!Begin()) return;
+  // With an opaque background Qt takes a lone rectangle through its slower wrapper as well: a
+  // barcode's ground, on every label of a sheet.
+  if (GetBkMode() == OPAQUE && FillRasterRects(&R, 1, nullptr, true)) return;
   SyncBrush();
   RealizeBrush();
   FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -1000,60 +1032,105 @@ QVarLengthArray<QRectF, 64> DeviceRects(const QVarLengthArray<QRect, 64>& Rects,
 
 } // namespace
 
-bool TCanvas::FillRasterRects(const TRect* Rects, int Count) {
+bool TCanvas::FillRasterRects(const TRect* Rects, int Count, const QTransform* Place, bool Lone) {
   if (!Rects || Count <= 0 || !BrushVisible() || !Begin()) return false;
   if (!IsRaster() || Brush.Style != bsSolid || Brush.GetBitmap() ||
       FPainter->testRenderHint(QPainter::Antialiasing))
     return false;
-  const QTransform t = FPainter->worldTransform();
+  const QTransform painter = FPainter->worldTransform();
+  // The transform the painter would have with Place put before the canvas's, worked out as
+  // setting it would work it out, so that the same pixels come of it.
+  const QTransform t = Place ? FullTransform(*Place * FWorld) * FBase : painter;
   const QTransform::TransformationType type = t.type();
   if (type > QTransform::TxScale) return false;
-  // The brush brings its background mode with it.
+  // The brush alone: its background mode matters only to patterns and dashes, and the next brush
+  // or pen set brings it back.
   SyncBrush();
-  RealizeBrush();
-  // An opaque background matters only to patterns and dashes, but Qt then sends every figure
-  // through a slower wrapper, and under a scale it takes each rectangle through its general fill.
-  // Rounded to device pixels the way that fill rounds them (both corners mapped, each edge
-  // rounded), the rectangles go down in one call as plain span fills: the same pixels for a
-  // fraction of the work. Without the wrapper and the scale Qt already fills them so.
-  const bool opaque = FPainter->backgroundMode() == Qt::OpaqueMode;
-  const bool place = opaque || type > QTransform::TxTranslate;
-  const double m11 = t.m11(), m22 = t.m22(), dx = t.dx(), dy = t.dy();
-  constexpr double Limit = 1 << 24;
+  const bool opaque = GetBkMode() == OPAQUE;
+  // Where Qt fills the rectangles itself, only Qt's own rounding makes its pixels: without the
+  // wrapper a lone rectangle under a scale is rounded another way.
+  if ((Place && !opaque && type != QTransform::TxScale) || (Lone && !opaque)) return false;
+  const QColor colour = BrushColour();
+  const QBrush& current = FPainter->brush();
+  if (current.style() != Qt::SolidPattern || current.color() != colour || !current.transform().isIdentity()) {
+    QBrush* kept = nullptr;
+    for (QBrush& b : FSolidBrushes)
+      if (b.style() == Qt::SolidPattern && b.color() == colour) kept = &b;
+    if (!kept) {
+      kept = &FSolidBrushes[FNextSolidBrush];
+      FNextSolidBrush = 1 - FNextSolidBrush;
+      *kept = QBrush(colour);
+    }
+    FPainter->setBrush(*kept);
+  }
+  if (FPainter->backgroundMode() != Qt::TransparentMode) FPainter->setBackgroundMode(Qt::TransparentMode);
+  FBrushValid = false;
+  // With an opaque background Qt sends every figure through a slower wrapper, and under a scale
+  // it takes each rectangle through its general fill. Rounded to device pixels the way that fill
+  // rounds them (both corners mapped, each edge rounded), the rectangles go down in one call as
+  // plain span fills: the same pixels for a fraction of the work. Without the scale Qt already
+  // fills them so.
+  const bool place = Place || opaque || type > QTransform::TxTranslate;
   QVarLengthArray<QRect, 64> rects(Count);
   QRect* out = rects.data();
-  for (const TRect* r = Rects; r != Rects + Count; ++r) {
-    if (r->IsEmpty()) continue;
-    if (!place) {
-      *out++ = QRect(r->Left, r->Top, r->Width(), r->Height());
-      continue;
+  if (!place) {
+    for (const TRect* r = Rects; r != Rects + Count; ++r)
+      if (!r->IsEmpty()) *out++ = QRect(r->Left, r->Top, r->Width(), r->Height());
+  } else {
+    // The transform maps each axis on its own and in order, so the outermost edges say whether
+    // every edge lands where a pixel's place can be counted.
+    int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
+    for (const TRect* r = Rects; r != Rects + Count; ++r) {
+      minX = std::min({minX, r->Left, r->Right});
+      maxX = std::max({maxX, r->Left, r->Right});
+      minY = std::min({minY, r->Top, r->Bottom});
+      maxY = std::max({maxY, r->Top, r->Bottom});
     }
-    // As the transform maps a point when it only scales and moves.
-    const double x1 = m11 * r->Left + dx, y1 = m22 * r->Top + dy;
-    const double x2 = x1 + ((m11 * r->Right + dx) - x1), y2 = y1 + ((m22 * r->Bottom + dy) - y1);
-    if (!(std::abs(x1) < Limit && std::abs(y1) < Limit && std::abs(x2) < Limit && std::abs(y2) < Limit))
-      return false;
-    int l = qRound(x1), tp = qRound(y1), rt = qRound(x2), b = qRound(y2);
-    if (rt < l) std::swap(l, rt);
-    if (b < tp) std::swap(tp, b);
-    *out++ = QRect(l, tp, rt - l, b - tp);
+    const double m11 = t.m11(), m22 = t.m22(), dx = t.dx(), dy = t.dy();
+    constexpr double Limit = 1 << 23;
+    for (const double v : {m11 * minX + dx, m11 * maxX + dx, m22 * minY + dy, m22 * maxY + dy})
+      if (!(std::abs(v) < Limit)) return false;
+    // As the transform maps a point when it only scales and moves. Bars share their top and
+    // bottom: each pair is placed once.
+    int lastTop = 0, lastBottom = 0, top = 0, bottom = 0;
+    bool placedRow = false;
+    for (const TRect* r = Rects; r != Rects + Count; ++r) {
+      if (r->IsEmpty()) continue;
+      if (!placedRow || r->Top != lastTop || r->Bottom != lastBottom) {
+        const double y1 = m22 * r->Top + dy, y2 = y1 + ((m22 * r->Bottom + dy) - y1);
+        top = qRound(y1);
+        bottom = qRound(y2);
+        if (bottom < top) std::swap(top, bottom);
+        lastTop = r->Top;
+        lastBottom = r->Bottom;
+        placedRow = true;
+      }
+      const double x1 = m11 * r->Left + dx, x2 = x1 + ((m11 * r->Right + dx) - x1);
+      int l = qRound(x1), rt = qRound(x2);
+      if (rt < l) std::swap(l, rt);
+      *out++ = QRect(l, top, rt - l, bottom - top);
+    }
   }
   const int n = int(out - rects.data());
   if (n == 0) return true;
   FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  FPainter->setPen(Qt::NoPen);
-  FPenValid = false;
-  if (!place) {
-    FPainter->drawRects(rects.constData(), n);
-    return true;
+  if (FPainter->pen().style() != Qt::NoPen) {
+    FPainter->setPen(Qt::NoPen);
+    FPenValid = false;
   }
-  const bool moved = type != QTransform::TxNone;
+  const bool moved = place && painter.type() != QTransform::TxNone;
   if (moved) FPainter->setWorldTransform(QTransform());
-  if (opaque) FPainter->setBackgroundMode(Qt::TransparentMode);
   FPainter->drawRects(rects.constData(), n);
-  if (opaque) FPainter->setBackgroundMode(Qt::OpaqueMode);
-  if (moved) FPainter->setWorldTransform(t);
+  if (moved) FPainter->setWorldTransform(painter);
   return true;
+}
+
+bool TCanvas::FillRectsPlaced(const QTransform& Place, const TRect* Rects, int Count) {
+  return FillRasterRects(Rects, Count, &Place);
+}
+
+bool TCanvas::FillRectPlaced(const QTransform& Place, const TRect& R) {
+  return FillRasterRects(&R, 1, &Place, true);
 }
 
 void TCanvas::FillRects(const TRect* Rects, int Count) {
@@ -1661,6 +1738,7 @@ void TCanvas::PatBlt(const TRect& R, Cardinal Rop) {
 
 void TCanvas::SetClip(std::optional<TRegion> Clip) {
   FClip = std::move(Clip);
+  ++FClipChanges;
   ApplyClip();
 }
 
@@ -1864,6 +1942,7 @@ int TCanvas::SaveDC() {
   s->BkColor = FBkColor;
   s->BkOverride = FBkOverride;
   s->Clip = FClip;
+  s->ClipChanges = FClipChanges;
   s->World = FWorld;
   s->WindowOrg = FWindowOrg;
   s->ViewportOrg = FViewportOrg;
@@ -1891,10 +1970,16 @@ bool TCanvas::RestoreDC(int Index) {
   FBkColor = s->BkColor;
   FBkOverride = s->BkOverride;
   FBrushValid = false;
+  // A barcode or a text restores a state on every label: the clip and the transform are set
+  // again only where they changed since.
+  const bool moved = FWorld != s->World || FWindowOrg != s->WindowOrg || FViewportOrg != s->ViewportOrg;
   FWorld = s->World;
   FWindowOrg = s->WindowOrg;
   FViewportOrg = s->ViewportOrg;
-  SetClip(s->Clip);
+  if (s->ClipChanges != FClipChanges)
+    SetClip(std::move(s->Clip));
+  else if (moved)
+    ApplyTransform();
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <QVarLengthArray>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -151,6 +152,11 @@ public:
   // The painter with the canvas state realised, opening it when needed (null without device).
   // Callers that change the painter's state put it back (save/restore).
   QPainter* Painter();
+  // The painter for laid-out text, which brings its own pen colour and font: only the background
+  // is realised (an opaque one is filled behind the glyphs). The caller may leave its pen on the
+  // painter; the canvas sets its own again before it next draws with it. Setting the pen and brush
+  // for every text of a sheet cost more than drawing some of them.
+  QPainter* TextPainter();
   // Ends a painter the canvas opened itself; the state is kept and realised again later.
   void ReleaseHandle();
   // Pixels per inch of the device (96 on screen).
@@ -208,6 +214,13 @@ public:
   // lone rectangle's edges to the pixel grid and the same rectangle among others prints wider.
   void FillRects(const std::vector<TRect>& Rects) { FillRects(Rects.data(), static_cast<int>(Rects.size())); }
   void FillRects(const TRect* Rects, int Count);
+  // FillRects for rectangles in units that Place maps into the canvas's own, as if Place were put
+  // before the canvas's transform, where that can be done on an image without setting the
+  // transform (each setting costs more than the fill of a small barcode's bars); false, having
+  // drawn nothing, where it cannot.
+  bool FillRectsPlaced(const QTransform& Place, const TRect* Rects, int Count);
+  // The same for one rectangle filled as FillRect fills it.
+  bool FillRectPlaced(const QTransform& Place, const TRect& R);
   // The union of rectangles that do not overlap, filled as one figure (as a path of them would be).
   void FillRectUnion(const std::vector<TRect>& Rects);
   // One-pixel frame in the brush colour.
@@ -331,17 +344,22 @@ private:
   void ApplyTransform();
   void RealizePen();
   void RealizeBrush();
+  // The background mode and colour, which the brush brings with it.
+  void RealizeBackground();
   bool Prepare(bool UsesPen, bool UsesBrush, bool BrushMatters = true);
   // Sets the brush for a fill of the non-empty ones of Rects, put into Out; false when none shows.
   bool PrepareRects(const TRect* Rects, int Count, QVarLengthArray<QRect, 64>& Out);
   // Fills Rects with a solid brush on an image where the transform at most scales and moves;
-  // false, having drawn nothing, where the general path must do it.
-  bool FillRasterRects(const TRect* Rects, int Count);
+  // false, having drawn nothing, where the general path must do it. Place: see FillRectsPlaced.
+  // Lone: a FillRect, which Qt rounds so only where the background is opaque.
+  bool FillRasterRects(const TRect* Rects, int Count, const QTransform* Place = nullptr, bool Lone = false);
   void PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bool BrushMatters,
                    const std::function<void(QPainter&)>& Paint);
   bool PenVisible() const;
   bool BrushVisible() const;
   QPen MakeQPen() const;
+  // The brush's colour as the pen mode shows it.
+  QColor BrushColour() const;
   // BkColor: the canvas's background colour, which two-colour patterns take for their 1 bits.
   QBrush MakeQBrush(TColor BkColor) const;
   void Emit(const QPainterPath& Path, TFigure Figure);
@@ -382,6 +400,7 @@ private:
   TColor FBkColor = clWhite;
   bool FBkOverride = false;
   std::optional<TRegion> FClip;
+  std::uint64_t FClipChanges = 0; // counts SetClip, so a restore sees an unchanged clip cheaply
   QTransform FWorld;
   QPainterPath FPath;
   bool FPathOpen = false;
@@ -394,13 +413,19 @@ private:
   TColor FRealBrushColor = clWhite;
   TBrushStyle FRealBrushStyle = bsSolid;
   const TBitmap* FRealBrushBitmap = nullptr;
+  // The last solid brushes the fast fill made: a sheet's barcodes take the same two in turn, and a
+  // brush made afresh costs an allocation.
+  QBrush FSolidBrushes[2];
+  int FNextSolidBrush = 0;
   TFont FRealFont;
   QFont FQFont;
   std::unique_ptr<QFontMetrics> FMetrics;
   std::unique_ptr<QFontMetricsF> FMetricsF; // made when a stretched font is measured
   void RealizeFont();
   void SyncBrush();
-  QTransform FullTransform() const;
+  QTransform FullTransform() const { return FullTransform(FWorld); }
+  // What the painter's transform is with World as the canvas's.
+  QTransform FullTransform(const QTransform& World) const;
 
   std::vector<std::unique_ptr<TState>> FSaved;
 };

@@ -988,30 +988,37 @@ void TPlainTextLayout::Draw(TCanvas& Canvas, const TRect& D, double Angle, TRich
                             double LayoutWidth, double LayoutHeight, double HorzScale) {
   if (NothingToLayOut(D, LayoutWidth, LayoutHeight)) return;
   if (!std::isfinite(HorzScale) || HorzScale <= 0) HorzScale = 1;
-  if (!Canvas.Painter()) return;
+  QPainter* painter = Canvas.TextPainter();
+  if (!painter) return;
   LayOut(LayoutWidth / HorzScale);
-  QPainter* painter = Canvas.Painter();
   // A save and restore around every text makes a PDF writer write out its whole graphics state
-  // again; the transform, pen and text smoothing set here are put back by hand.
-  const QTransform world = painter->worldTransform();
-  const QPen pen = painter->pen();
+  // again; what is changed here is put back by hand. A text that is only moved, the usual one, is
+  // drawn at its place under the painter's own transform: setting a transform twice per text was
+  // a fair share of a sheet's paint.
+  const QTransform place =
+      LaidOutTextTransform(D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale, FHeight);
+  const bool moveOnly = place.type() <= QTransform::TxTranslate;
+  const QPointF at = moveOnly ? QPointF(place.dx(), place.dy()) : QPointF();
+  const QTransform world = moveOnly ? QTransform() : painter->worldTransform();
+  if (!moveOnly) painter->setWorldTransform(place, true);
+  // Glyphs take only the pen's colour. The pen is left as the text's (see TextPainter): texts of
+  // one colour then set no pen between them.
+  const QPen& pen = painter->pen();
+  if (pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != FColor)
+    painter->setPen(FColor);
   const bool smooth = painter->testRenderHint(QPainter::TextAntialiasing);
-  painter->setWorldTransform(
-      LaidOutTextTransform(D, Angle, Place, LayoutWidth, LayoutHeight, HorzScale, FHeight), true);
-  painter->setRenderHint(QPainter::TextAntialiasing, true);
-  painter->setPen(FColor);
+  if (!smooth) painter->setRenderHint(QPainter::TextAntialiasing, true);
   const bool pdf = WritesPdfText(painter);
   for (const auto& layout : FParagraphs) {
     if (!pdf) {
-      layout->draw(painter, QPointF(0, 0));
+      layout->draw(painter, at);
       continue;
     }
     for (int i = 0; i < layout->lineCount(); ++i)
-      DrawGlyphsWithoutSpaces(*painter, layout->position(), layout->lineAt(i).glyphRuns());
+      DrawGlyphsWithoutSpaces(*painter, at + layout->position(), layout->lineAt(i).glyphRuns());
   }
-  painter->setPen(pen);
-  painter->setWorldTransform(world);
-  painter->setRenderHint(QPainter::TextAntialiasing, smooth);
+  if (!moveOnly) painter->setWorldTransform(world);
+  if (!smooth) painter->setRenderHint(QPainter::TextAntialiasing, false);
 }
 
 // ---------------------------------------------------------------- the box

@@ -118,7 +118,7 @@ void GiveBackSymbol(zint_symbol* S) {
 
 // Maps the metafile rectangle (0, 0, MW, MH) onto ARect of the canvas, turned by AAngle degrees
 // about ARect's centre; the canvas's own transform stays underneath.
-void ApplyPlacement(TCanvas& Canvas, const TRect& ARect, double MW, double MH, double AAngle) {
+QTransform Placement(const TRect& ARect, double MW, double MH, double AAngle) {
   const int w = ARect.Width();
   const int h = ARect.Height();
   QTransform t;
@@ -132,7 +132,11 @@ void ApplyPlacement(TCanvas& Canvas, const TRect& ARect, double MW, double MH, d
   } else {
     t = QTransform::fromScale(w / MW, h / MH) * QTransform::fromTranslate(ARect.Left, ARect.Top);
   }
-  Canvas.SetTransform(t * Canvas.Transform());
+  return t;
+}
+
+void ApplyPlacement(TCanvas& Canvas, const TRect& ARect, double MW, double MH, double AAngle) {
+  Canvas.SetTransform(Placement(ARect, MW, MH, AAngle) * Canvas.Transform());
 }
 
 // The encoders cut, pad and complete the text they are handed and pull the ratio into the type's
@@ -413,24 +417,13 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
   // The bars and the line under them show the text as encoding leaves it (cut, padded, given its
   // check digit).
   TEncoding enc(*this, FBarCodeType == bcCodeEAN13 ? Text.left(12) : Text);
-  const QString pattern = enc.MakePattern();
+  const std::shared_ptr<const TElements> elements = enc.MakeElements();
   // A text EAN-13 cannot carry leaves no bars; scaling nothing to the box would blow the text line
   // up to a few huge glyphs, so it fails like every other refused text.
-  if (pattern.isEmpty()) BadData(Text);
-  // Each element read once; together they are the symbol's width in modules.
-  struct TElement {
-    int Width;
-    TBarKind Kind;
-  };
-  QVarLengthArray<TElement, 160> elements(pattern.size());
-  int bw = 0;
-  bool shortBars = false;
-  for (qsizetype i = 0; i < pattern.size(); ++i) {
-    TElement& e = elements[i];
-    e.Width = enc.ElementWidth(pattern[i], e.Kind);
-    bw += e.Width;
-    shortBars = shortBars || e.Kind == bkShortBar;
-  }
+  if (elements->List.empty()) BadData(Text);
+  // Together the elements are the symbol's width in modules.
+  const int bw = elements->Width;
+  const bool shortBars = elements->ShortBars;
   const int barLeft = 8, barTop = 0;
   // One scale for every type: a fixed one for the 2-digit add-on squashed its digits to a few
   // pixels' height under the bars.
@@ -438,8 +431,14 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
   const int h = std::max(1, Round(ARect.Height() / s));
 
   // The bars are laid out in units of one narrow module (a picture BW + 16 units wide and H units
-  // high, bars from x = 8) and that picture is placed into ARect.
-  ApplyPlacement(Canvas, ARect, bw + 16, h, AAngle);
+  // high, bars from x = 8) and that picture is placed into ARect. Bars alone are filled placed,
+  // without the canvas taking the placement on, where the canvas can (FillRectsPlaced).
+  const QTransform place = Placement(ARect, bw + 16, h, AAngle);
+  bool placed = false;
+  auto takePlacement = [&] {
+    if (!std::exchange(placed, true)) Canvas.SetTransform(place * Canvas.Transform());
+  };
+  if (ShowText || shortBars) takePlacement();
   Canvas.Font.Orientation = 0;
   // The text line's room is taken only when the line is drawn: a box one text line high must still
   // show bars when its text is off.
@@ -463,26 +462,28 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
   // with half the fills and no brush change per element.
   if (shortBars) {
     // Bars and spaces are painted in their order: edges snapped to the pixel grid may meet.
-    int x = 0;
-    for (const TElement& e : elements) {
+    for (const TElement& e : elements->List) {
       Canvas.Brush.Color = e.Kind == bkSpace ? FColor : FBarColor;
       // Short bars stand on the base line of the full ones, as postal readers expect.
       const int top = e.Kind == bkShortBar ? FBHeight - FBHeight * 2 / 5 : 0;
-      Canvas.FillRect(TRect(barLeft + x, barTop + top, barLeft + x + e.Width, barTop + FBHeight));
-      x += e.Width;
+      Canvas.FillRect(TRect(barLeft + e.X, barTop + top, barLeft + e.X + e.Width, barTop + FBHeight));
     }
   } else {
     Canvas.Brush.Color = FColor;
-    Canvas.FillRect(TRect(barLeft, barTop, barLeft + bw, barTop + FBHeight));
+    const TRect ground(barLeft, barTop, barLeft + bw, barTop + FBHeight);
+    if (placed || !Canvas.FillRectPlaced(place, ground)) {
+      takePlacement();
+      Canvas.FillRect(ground);
+    }
     Canvas.Brush.Color = FBarColor;
     QVarLengthArray<TRect, 96> bars;
-    int x = 0;
-    for (const TElement& e : elements) {
+    for (const TElement& e : elements->List)
       if (e.Kind != bkSpace)
-        bars.append(TRect(barLeft + x, barTop, barLeft + x + e.Width, barTop + FBHeight));
-      x += e.Width;
+        bars.append(TRect(barLeft + e.X, barTop, barLeft + e.X + e.Width, barTop + FBHeight));
+    if (placed || !Canvas.FillRectsPlaced(place, bars.constData(), int(bars.size()))) {
+      takePlacement();
+      Canvas.FillRects(bars.constData(), int(bars.size()));
     }
-    Canvas.FillRects(bars.constData(), int(bars.size()));
   }
   if (ShowText) PaintHumanReadable(Canvas, enc.HumanReadable(), bw, h);
 }

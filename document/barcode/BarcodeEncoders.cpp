@@ -29,18 +29,23 @@ size_t qHash(const TPatternKey& K, size_t Seed = 0) {
   return qHashMulti(Seed, K.Text, K.Type, K.CheckSum, K.Method);
 }
 
-struct TPatternResult {
+} // namespace
+
+struct TPatternEntry {
   QString Pattern;
   QString Text;
   double Ratio;
   std::array<int8_t, 4> Modules;
+  std::shared_ptr<const TBarcodeEncoder::TElements> Elements; // made when first asked for
 };
+
+namespace {
 
 // A sheet repaints the same barcodes again and again, each paint asking for its pattern twice;
 // the encodings of the texts drawn lately are kept, per thread, up to a bound that holds many
 // sheets and stays small beside the pictures they are drawn on.
-QHash<TPatternKey, TPatternResult>& RecentPatterns() {
-  thread_local QHash<TPatternKey, TPatternResult> patterns;
+QHash<TPatternKey, TPatternEntry>& RecentPatterns() {
+  thread_local QHash<TPatternKey, TPatternEntry> patterns;
   return patterns;
 }
 constexpr qsizetype RecentPatternsKept = 4096;
@@ -296,28 +301,43 @@ int TBarcodeEncoder::ElementWidth(QChar C, TBarKind& Kind) const {
 }
 
 int TBarcodeEncoder::GetBWidth() {
-  const QString pattern = MakePattern();
-  int w = 0;
-  TBarKind kind;
-  for (QChar c : pattern)
-    w += ElementWidth(c, kind);
-  return w;
+  return MakeElements()->Width;
 }
 
-QString TBarcodeEncoder::MakePattern() {
-  QHash<TPatternKey, TPatternResult>& recent = RecentPatterns();
+TPatternEntry& TBarcodeEncoder::KeptPattern() {
+  QHash<TPatternKey, TPatternEntry>& recent = RecentPatterns();
   TPatternKey key{FText, FRatio, int(FBarCodeType), FCheckSum, int(FCheckSumMethod)};
-  if (const auto found = recent.constFind(key); found != recent.cend()) {
+  if (const auto found = recent.find(key); found != recent.end()) {
     FText = found->Text;
     FRatio = found->Ratio;
     modules = found->Modules;
-    return found->Pattern;
+    return *found;
   }
   // A text the symbology refuses raises here and is not kept.
   QString pattern = EncodePattern();
   if (recent.size() >= RecentPatternsKept) recent.clear();
-  recent.insert(std::move(key), TPatternResult{pattern, FText, FRatio, modules});
-  return pattern;
+  return *recent.insert(std::move(key), TPatternEntry{pattern, FText, FRatio, modules, nullptr});
+}
+
+QString TBarcodeEncoder::MakePattern() {
+  return KeptPattern().Pattern;
+}
+
+std::shared_ptr<const TBarcodeEncoder::TElements> TBarcodeEncoder::MakeElements() {
+  TPatternEntry& entry = KeptPattern();
+  if (!entry.Elements) {
+    auto elements = std::make_shared<TElements>();
+    elements->List.reserve(entry.Pattern.size());
+    for (const QChar c : entry.Pattern) {
+      TElement e{elements->Width, 0, bkSpace};
+      e.Width = ElementWidth(c, e.Kind);
+      elements->Width += e.Width;
+      elements->ShortBars = elements->ShortBars || e.Kind == bkShortBar;
+      elements->List.push_back(e);
+    }
+    entry.Elements = std::move(elements);
+  }
+  return entry.Elements;
 }
 
 QString TBarcodeEncoder::EncodePattern() {

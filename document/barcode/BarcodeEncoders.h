@@ -11,6 +11,8 @@
 
 #include <QString>
 #include <array>
+#include <memory>
+#include <vector>
 
 enum TBarCodeType : Byte {
   bcCode_2_5_interleaved,
@@ -57,6 +59,8 @@ const TBarcodeTypeInfo& BarcodeTypeInfo(int Type); // Type 0..26
 // Element of a bar pattern.
 enum TBarKind { bkSpace, bkBar, bkShortBar };
 
+struct TPatternEntry;
+
 // Holds what the encoders read and rewrite; the barcode sub-part derives from it.
 class TBarcodeEncoder {
 public:
@@ -69,6 +73,20 @@ public:
   QString AddCheckDigit(const QString& Digits, bool UseMethod) const;
   // The text followed by "0" up to N characters.
   QString PadWithZeros(int N) const;
+  // The current pattern read once: where each element starts and how wide it is, in modules, and
+  // its kind. Kept with the pattern, so a sheet that paints the same barcodes again reads no
+  // pattern again. Raises as MakePattern and ElementWidth do.
+  struct TElement {
+    int X;
+    int Width;
+    TBarKind Kind;
+  };
+  struct TElements {
+    std::vector<TElement> List;
+    int Width = 0; // the sum of the widths
+    bool ShortBars = false;
+  };
+  std::shared_ptr<const TElements> MakeElements();
   // Sum of the module widths of the current pattern (0 for an empty pattern).
   int GetBWidth();
   // Pulls the ratio into the type's limits and derives the four module widths from it.
@@ -86,6 +104,9 @@ public:
   const std::array<int8_t, 4>& Modules() const { return modules; }
 
 protected:
+  // The kept encoding of the current state, made and kept where there is none; the state then
+  // takes what the encoding left.
+  TPatternEntry& KeptPattern();
   // MakePattern without the memory of recent encodings.
   QString EncodePattern();
   // The name shown in the encoders' messages.

@@ -250,7 +250,8 @@ bool IsPictureFileText(const QString& Text) {
   // Most texts end in neither a dot nor "jpeg" and are settled here, without the copies below: this
   // is asked for every cell of every paint.
   const QStringView end = QStringView(Text).right(4);
-  if (!end.contains(QLatin1Char('.')) && end.compare(QLatin1String("jpeg"), Qt::CaseInsensitive) != 0)
+  if (!end.contains(QLatin1Char('.')) && (end.isEmpty() || (end[0] != u'j' && end[0] != u'J') ||
+                                          end.compare(QLatin1String("jpeg"), Qt::CaseInsensitive) != 0))
     return false;
   if (Text.contains(QLatin1String("{\\rtf1\\ansi"))) return false;
   const QString tail = Text.right(4).toUpper();

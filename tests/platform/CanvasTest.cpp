@@ -273,9 +273,9 @@ TEST(Canvas, FillRectsPaintsAsFillRectEachAndKeepsThePen) {
   EXPECT_EQ(many.pixelColor(5, 5), QColor(Qt::white)); // the empty rectangle paints nothing
 }
 
-// Bars on an image are rounded to pixels by the canvas itself. They must land exactly where Qt's
-// own fill of each rectangle under the same transform puts them: halves of a pixel, negative
-// places, mirrors, either background mode and a clip of several rectangles.
+// Bars on an image, and lone rectangles, are rounded to pixels by the canvas itself. They must land
+// exactly where Qt's own fill of each rectangle under the same transform puts them: halves of a pixel,
+// negative places, mirrors, either background mode and a clip of several rectangles.
 TEST(Canvas, FillRectsOnAnImageMakeTheSamePixelsAsEachRectangleDrawnByQt) {
   std::vector<TRect> bars;
   for (int i = 0; i < 40; ++i)
@@ -291,11 +291,12 @@ TEST(Canvas, FillRectsOnAnImageMakeTheSamePixelsAsEachRectangleDrawnByQt) {
       QTransform::fromScale(-0.75, 1) * QTransform::fromTranslate(100.5, 0),
   };
   const QRegion clip = QRegion(0, 0, 50, 60) + QRegion(70, 10, 30, 30);
+  const QTransform Place = QTransform::fromScale(0.7, 1.3) * QTransform::fromTranslate(3.25, -2.5);
   int index = 0;
   for (const QTransform& t : transforms) {
     for (const bool opaque : {true, false})
       for (const bool clipped : {false, true})
-        for (const bool unite : {false, true}) {
+        for (const int way : {0, 1, 2, 3, 4}) {
           QImage ours = White(120, 60), qt = White(120, 60);
           {
             TCanvas c(&ours);
@@ -306,10 +307,24 @@ TEST(Canvas, FillRectsOnAnImageMakeTheSamePixelsAsEachRectangleDrawnByQt) {
               c.SelectClipRgn(&r);
             }
             c.SetTransform(t);
-            if (unite)
-              c.FillRectUnion(bars);
-            else
+            if (way == 0) c.FillRects(bars);
+            if (way == 1) c.FillRectUnion(bars);
+            if (way == 2)
+              for (const TRect& b : bars)
+                c.FillRect(b);
+            // Placed as a barcode places its bars; where the canvas cannot, the caller sets the
+            // placement itself.
+            if (way == 3 && !c.FillRectsPlaced(Place, bars.data(), int(bars.size()))) {
+              c.SetTransform(Place * t);
               c.FillRects(bars);
+            }
+            if (way == 4)
+              for (const TRect& b : bars)
+                if (!c.FillRectPlaced(Place, b)) {
+                  c.SetTransform(Place * t);
+                  c.FillRect(b);
+                  c.SetTransform(t);
+                }
           }
           {
             QPainter p(&qt);
@@ -318,12 +333,23 @@ TEST(Canvas, FillRectsOnAnImageMakeTheSamePixelsAsEachRectangleDrawnByQt) {
             p.setBackground(Qt::black);
             p.setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
             if (clipped) p.setClipRegion(clip);
-            p.setTransform(t);
-            for (const TRect& b : bars)
-              if (!b.IsEmpty()) p.drawRect(QRect(b.Left, b.Top, b.Width(), b.Height()));
+            p.setTransform(way >= 3 ? Place * t : t);
+            for (const TRect& b : bars) {
+              const QRect r(b.Left, b.Top, b.Width(), b.Height());
+              if (b.IsEmpty()) continue;
+              if (way == 2 || way == 4)
+                p.fillRect(r, p.brush());
+              else
+                p.drawRect(r);
+            }
           }
           EXPECT_EQ(ours, qt) << "transform " << index << (opaque ? " opaque" : " transparent")
-                              << (clipped ? " clipped" : "") << (unite ? " union" : "");
+                              << (clipped ? " clipped" : "")
+                              << (way == 1   ? " union"
+                                  : way == 2 ? " one by one"
+                                  : way == 3 ? " placed"
+                                  : way == 4 ? " placed one by one"
+                                             : "");
         }
     ++index;
   }
@@ -383,6 +409,35 @@ TEST(Canvas, WorldTransformMovesFiguresAndSaveDcRestores) {
   EXPECT_TRUE(Ink(img, 22, 12));
   EXPECT_TRUE(Ink(img, 2, 2));
   EXPECT_FALSE(c.RestoreDC(saved));
+}
+
+// A restore sets the clip and the transform again only where they changed since the save; each
+// must still come back, alone or nested.
+TEST(Canvas, RestoringAStateBringsBackTheClipAndTheTransformEachOnItsOwn) {
+  QImage img = White(40, 40);
+  TCanvas c(&img);
+  c.Brush.Color = clBlack;
+  const TRegion left = TRegion::CreateRectRgn(0, 0, 20, 40);
+  c.SelectClipRgn(&left);
+  const int moved = c.SaveDC();
+  c.SetTransform(QTransform::fromTranslate(10, 0));
+  c.RestoreDC(moved);
+  c.FillRect(TRect(0, 0, 40, 10)); // unmoved, and still clipped to the left half
+  const int outer = c.SaveDC();
+  const TRegion bottom = TRegion::CreateRectRgn(0, 20, 40, 40);
+  c.SelectClipRgn(&bottom);
+  const int inner = c.SaveDC();
+  c.SelectClipRgn(nullptr);
+  c.RestoreDC(inner);
+  c.FillRect(TRect(0, 30, 40, 40)); // the bottom clip again
+  c.RestoreDC(outer);
+  c.FillRect(TRect(0, 15, 40, 20)); // the left clip again
+  c.ReleaseHandle();
+  EXPECT_TRUE(Ink(img, 2, 5)) << "the transform was not put back";
+  EXPECT_FALSE(Ink(img, 30, 5)) << "the clip was lost";
+  EXPECT_TRUE(Ink(img, 30, 35));
+  EXPECT_TRUE(Ink(img, 5, 17));
+  EXPECT_FALSE(Ink(img, 30, 17)) << "the outer clip was not put back";
 }
 
 TEST(Canvas, RasterOperationsOfBlockTransfers) {
