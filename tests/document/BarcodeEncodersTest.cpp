@@ -370,3 +370,31 @@ TEST(BarcodeEncoders, CheckDigitsDecodeWithZxing) {
     EXPECT_EQ(got, QString::fromLatin1(c.decoded)) << c.type << " " << c.text;
   }
 }
+
+// The elements are kept with the encoding: the same text at another ratio must not take the first
+// one's widths, and each element starts where the ones before it end.
+TEST(BarcodeEncoders, KeptElementsFollowTheRatioAndLieEndToEnd) {
+  std::vector<int> widths;
+  for (const double ratio : {2.0, 3.0, 2.0}) {
+    TEncoder e(bcCode39, QStringLiteral("AB1"), false, ratio);
+    const auto elements = e.MakeElements();
+    const QString pattern = e.MakePattern();
+    ASSERT_EQ(elements->List.size(), size_t(pattern.size()));
+    widths.push_back(elements->Width);
+    int x = 0;
+    for (size_t i = 0; i < elements->List.size(); ++i) {
+      TBarKind kind;
+      EXPECT_EQ(elements->List[i].X, x) << ratio << " " << i;
+      EXPECT_EQ(elements->List[i].Width, e.ElementWidth(pattern[qsizetype(i)], kind)) << ratio << " " << i;
+      EXPECT_EQ(elements->List[i].Kind, kind);
+      x += elements->List[i].Width;
+    }
+    EXPECT_EQ(elements->Width, x);
+    EXPECT_EQ(e.GetBWidth(), x);
+    EXPECT_FALSE(elements->ShortBars);
+  }
+  EXPECT_GT(widths[1], widths[0]); // wider wide bars
+  EXPECT_EQ(widths[2], widths[0]);
+  TEncoder postnet(bcCodePostNet, QStringLiteral("12345"));
+  EXPECT_TRUE(postnet.MakeElements()->ShortBars);
+}
