@@ -6,8 +6,9 @@
 void TBlockDrawer::SetAngle(double Value) {
   FAngle = Value;
   FRadAngle = Value * std::numbers::pi / 180;
-  FSinAngle = std::sin(FRadAngle);
-  FCosAngle = std::cos(FRadAngle);
+  // Unturned, the usual case on every text of a sheet, needs no sine.
+  FSinAngle = Value == 0 ? 0.0 : std::sin(FRadAngle);
+  FCosAngle = Value == 0 ? 1.0 : std::cos(FRadAngle);
 }
 
 int TBlockDrawer::PX(double AX) const {

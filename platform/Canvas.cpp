@@ -1032,24 +1032,16 @@ QVarLengthArray<QRectF, 64> DeviceRects(const QVarLengthArray<QRect, 64>& Rects,
 
 } // namespace
 
-bool TCanvas::FillRasterRects(const TRect* Rects, int Count, const QTransform* Place, bool Lone) {
-  if (!Rects || Count <= 0 || !BrushVisible() || !Begin()) return false;
-  if (!IsRaster() || Brush.Style != bsSolid || Brush.GetBitmap() ||
-      FPainter->testRenderHint(QPainter::Antialiasing))
-    return false;
-  const QTransform painter = FPainter->worldTransform();
-  // The transform the painter would have with Place put before the canvas's, worked out as
-  // setting it would work it out, so that the same pixels come of it.
-  const QTransform t = Place ? FullTransform(*Place * FWorld) * FBase : painter;
-  const QTransform::TransformationType type = t.type();
-  if (type > QTransform::TxScale) return false;
+bool TCanvas::RasterFillable() {
+  return BrushVisible() && Begin() && IsRaster() && Brush.Style == bsSolid && !Brush.GetBitmap() &&
+         !FPainter->testRenderHint(QPainter::Antialiasing);
+}
+
+void TCanvas::DrawRasterRects(const QRect* Rects, int Count, bool Reset) {
+  if (Count <= 0) return;
   // The brush alone: its background mode matters only to patterns and dashes, and the next brush
   // or pen set brings it back.
   SyncBrush();
-  const bool opaque = GetBkMode() == OPAQUE;
-  // Where Qt fills the rectangles itself, only Qt's own rounding makes its pixels: without the
-  // wrapper a lone rectangle under a scale is rounded another way.
-  if ((Place && !opaque && type != QTransform::TxScale) || (Lone && !opaque)) return false;
   const QColor colour = BrushColour();
   const QBrush& current = FPainter->brush();
   if (current.style() != Qt::SolidPattern || current.color() != colour || !current.transform().isIdentity()) {
@@ -1065,6 +1057,31 @@ bool TCanvas::FillRasterRects(const TRect* Rects, int Count, const QTransform* P
   }
   if (FPainter->backgroundMode() != Qt::TransparentMode) FPainter->setBackgroundMode(Qt::TransparentMode);
   FBrushValid = false;
+  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (FPainter->pen().style() != Qt::NoPen) {
+    FPainter->setPen(Qt::NoPen);
+    FPenValid = false;
+  }
+  const QTransform painter = FPainter->worldTransform();
+  const bool moved = Reset && painter.type() != QTransform::TxNone;
+  if (moved) FPainter->setWorldTransform(QTransform());
+  FPainter->drawRects(Rects, Count);
+  if (moved) FPainter->setWorldTransform(painter);
+}
+
+bool TCanvas::FillRasterRects(const TRect* Rects, int Count, const QTransform* Place, bool Lone,
+                              std::vector<QRect>* Placed) {
+  if (!Rects || Count <= 0 || !RasterFillable()) return false;
+  // The transform the painter would have with Place put before the canvas's, worked out as
+  // setting it would work it out, so that the same pixels come of it.
+  const QTransform t = Place ? FullTransform(*Place * FWorld) * FBase : FPainter->worldTransform();
+  const QTransform::TransformationType type = t.type();
+  if (type > QTransform::TxScale) return false;
+  SyncBrush();
+  const bool opaque = GetBkMode() == OPAQUE;
+  // Where Qt fills the rectangles itself, only Qt's own rounding makes its pixels: without the
+  // wrapper a lone rectangle under a scale is rounded another way.
+  if ((Place && !opaque && type != QTransform::TxScale) || (Lone && !opaque)) return false;
   // With an opaque background Qt sends every figure through a slower wrapper, and under a scale
   // it takes each rectangle through its general fill. Rounded to device pixels the way that fill
   // rounds them (both corners mapped, each edge rounded), the rectangles go down in one call as
@@ -1112,25 +1129,28 @@ bool TCanvas::FillRasterRects(const TRect* Rects, int Count, const QTransform* P
     }
   }
   const int n = int(out - rects.data());
-  if (n == 0) return true;
-  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  if (FPainter->pen().style() != Qt::NoPen) {
-    FPainter->setPen(Qt::NoPen);
-    FPenValid = false;
-  }
-  const bool moved = place && painter.type() != QTransform::TxNone;
-  if (moved) FPainter->setWorldTransform(QTransform());
-  FPainter->drawRects(rects.constData(), n);
-  if (moved) FPainter->setWorldTransform(painter);
+  if (Placed) Placed->assign(rects.constData(), rects.constData() + n);
+  DrawRasterRects(rects.constData(), n, place);
   return true;
 }
 
-bool TCanvas::FillRectsPlaced(const QTransform& Place, const TRect* Rects, int Count) {
-  return FillRasterRects(Rects, Count, &Place);
+bool TCanvas::FillRectsPlaced(const QTransform& Place, const TRect* Rects, int Count,
+                              std::vector<QRect>* Placed) {
+  return FillRasterRects(Rects, Count, &Place, false, Placed);
 }
 
-bool TCanvas::FillRectPlaced(const QTransform& Place, const TRect& R) {
-  return FillRasterRects(&R, 1, &Place, true);
+bool TCanvas::FillRectPlaced(const QTransform& Place, const TRect& R, std::vector<QRect>* Placed) {
+  return FillRasterRects(&R, 1, &Place, true, Placed);
+}
+
+bool TCanvas::PlacesRects(const QTransform& Place) {
+  if (!RasterFillable()) return false;
+  SyncBrush();
+  return GetBkMode() == OPAQUE && (FullTransform(Place * FWorld) * FBase).type() <= QTransform::TxScale;
+}
+
+void TCanvas::FillPlacedRects(const QRect* Rects, int Count) {
+  if (Rects && Count > 0 && RasterFillable()) DrawRasterRects(Rects, Count, true);
 }
 
 void TCanvas::FillRects(const TRect* Rects, int Count) {
@@ -1928,7 +1948,14 @@ TPoint TCanvas::DeviceToLogical(const TPoint& P) const {
 // ---------------------------------------------------------------- saved states
 
 int TCanvas::SaveDC() {
-  auto s = std::make_unique<TState>();
+  // A barcode saves and restores on every label: the states are taken again, not made anew.
+  std::unique_ptr<TState> s;
+  if (FSpareStates.empty()) {
+    s = std::make_unique<TState>();
+  } else {
+    s = std::move(FSpareStates.back());
+    FSpareStates.pop_back();
+  }
   s->Pen = Pen;
   s->Brush = Brush;
   s->Font = Font;
@@ -1980,6 +2007,7 @@ bool TCanvas::RestoreDC(int Index) {
     SetClip(std::move(s->Clip));
   else if (moved)
     ApplyTransform();
+  if (FSpareStates.size() < 4) FSpareStates.push_back(std::move(s));
   return true;
 }
 

@@ -218,9 +218,25 @@ public:
   // before the canvas's transform, where that can be done on an image without setting the
   // transform (each setting costs more than the fill of a small barcode's bars); false, having
   // drawn nothing, where it cannot.
-  bool FillRectsPlaced(const QTransform& Place, const TRect* Rects, int Count);
+  // Placed: where given, takes the rectangles as filled, in device pixels.
+  bool FillRectsPlaced(const QTransform& Place, const TRect* Rects, int Count,
+                       std::vector<QRect>* Placed = nullptr);
   // The same for one rectangle filled as FillRect fills it.
-  bool FillRectPlaced(const QTransform& Place, const TRect& R);
+  bool FillRectPlaced(const QTransform& Place, const TRect& R, std::vector<QRect>* Placed = nullptr);
+  // What a placed fill's rectangles depend on besides their own: equal bases and equal placements
+  // put the same rectangles on the same pixels.
+  struct TPlacementBasis {
+    QTransform World, Base;
+    TPoint WindowOrg, ViewportOrg;
+    bool operator==(const TPlacementBasis&) const = default;
+  };
+  TPlacementBasis PlacementBasis() const { return {FWorld, FBase, FWindowOrg, FViewportOrg}; }
+  // Whether both placed fills take their rectangles now (on an image with an opaque background and
+  // a solid brush, no smoothing, and a placement that at most scales and moves), and so whether
+  // rectangles they placed before may be filled again with FillPlacedRects.
+  bool PlacesRects(const QTransform& Place);
+  // Fills rectangles a placed fill put into device pixels, as it filled them.
+  void FillPlacedRects(const QRect* Rects, int Count);
   // The union of rectangles that do not overlap, filled as one figure (as a path of them would be).
   void FillRectUnion(const std::vector<TRect>& Rects);
   // One-pixel frame in the brush colour.
@@ -352,7 +368,13 @@ private:
   // Fills Rects with a solid brush on an image where the transform at most scales and moves;
   // false, having drawn nothing, where the general path must do it. Place: see FillRectsPlaced.
   // Lone: a FillRect, which Qt rounds so only where the background is opaque.
-  bool FillRasterRects(const TRect* Rects, int Count, const QTransform* Place = nullptr, bool Lone = false);
+  bool FillRasterRects(const TRect* Rects, int Count, const QTransform* Place = nullptr, bool Lone = false,
+                       std::vector<QRect>* Placed = nullptr);
+  // The common conditions of the fast fill: a solid brush on an image, no smoothing.
+  bool RasterFillable();
+  // Fills rectangles in device pixels with the brush's colour on the fast path; Reset: the
+  // painter's transform is set aside for the fill.
+  void DrawRasterRects(const QRect* Rects, int Count, bool Reset);
   void PaintFigure(const QRectF& Bounds, bool UsesPen, bool UsesBrush, bool BrushMatters,
                    const std::function<void(QPainter&)>& Paint);
   bool PenVisible() const;
@@ -428,6 +450,7 @@ private:
   QTransform FullTransform(const QTransform& World) const;
 
   std::vector<std::unique_ptr<TState>> FSaved;
+  std::vector<std::unique_ptr<TState>> FSpareStates; // restored ones, taken again by the next saves
 };
 
 // Keeps a canvas's pen, brush and font and puts them back when it goes out of scope, also when

@@ -10,12 +10,14 @@
 #include "platform/Pictures.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
 #include <QTimer>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <zint.h>
@@ -115,6 +117,38 @@ TSymbolStore& Symbols() {
 void GiveBackSymbol(zint_symbol* S) {
   Symbols().GiveBack(S);
 }
+
+// The device pixels of the bars drawn lately on pictures, per thread: a sheet repaints the same
+// barcodes at the same places, and encoding, placing and rounding every bar again cost more than
+// filling it. What they depend on is the key, so a kept entry is right for whichever barcode asks.
+struct TPlacedBarsKey {
+  QString Text;
+  int Type;
+  double Ratio;
+  bool CheckSum;
+  int Method;
+  TRect Box;
+  double Angle;
+  TCanvas::TPlacementBasis Basis;
+  bool operator==(const TPlacedBarsKey&) const = default;
+};
+
+size_t qHash(const TPlacedBarsKey& K, size_t Seed = 0) {
+  return qHashMulti(Seed, K.Text, K.Type, K.Box.Left, K.Box.Top, K.Box.Right, K.Box.Bottom);
+}
+
+struct TPlacedBars {
+  QTransform Place;
+  int Height;
+  std::vector<QRect> Ground, Bars;
+};
+
+QHash<TPlacedBarsKey, TPlacedBars>& PlacedBars() {
+  thread_local QHash<TPlacedBarsKey, TPlacedBars> kept;
+  return kept;
+}
+// Several sheets of labels, at some hundred bytes each.
+constexpr qsizetype PlacedBarsKept = 1024;
 
 // Maps the metafile rectangle (0, 0, MW, MH) onto ARect of the canvas, turned by AAngle degrees
 // about ARect's centre; the canvas's own transform stays underneath.
@@ -414,6 +448,22 @@ void TDBarcode::DrawWithText(const QString& Text, TCanvas& Canvas, const TRect& 
 
 void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect, bool ShowText,
                        double AAngle) {
+  std::optional<TPlacedBarsKey> key;
+  if (!ShowText && Canvas.IsRaster()) {
+    key = TPlacedBarsKey{Text,   int(FBarCodeType),      FRatio, FCheckSum, int(FCheckSumMethod), ARect,
+                         AAngle, Canvas.PlacementBasis()};
+    const auto found = PlacedBars().constFind(*key);
+    if (found != PlacedBars().cend() && Canvas.PlacesRects(found->Place)) {
+      FBHeight = found->Height;
+      Canvas.Pen.Style = psClear;
+      Canvas.Brush.Style = bsSolid;
+      Canvas.Brush.Color = FColor;
+      Canvas.FillPlacedRects(found->Ground.data(), int(found->Ground.size()));
+      Canvas.Brush.Color = FBarColor;
+      Canvas.FillPlacedRects(found->Bars.data(), int(found->Bars.size()));
+      return;
+    }
+  }
   // The bars and the line under them show the text as encoding leaves it (cut, padded, given its
   // check digit).
   TEncoding enc(*this, FBarCodeType == bcCodeEAN13 ? Text.left(12) : Text);
@@ -471,7 +521,9 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
   } else {
     Canvas.Brush.Color = FColor;
     const TRect ground(barLeft, barTop, barLeft + bw, barTop + FBHeight);
-    if (placed || !Canvas.FillRectPlaced(place, ground)) {
+    TPlacedBars kept{place, FBHeight, {}, {}};
+    const bool placedGround = !placed && Canvas.FillRectPlaced(place, ground, &kept.Ground);
+    if (!placedGround) {
       takePlacement();
       Canvas.FillRect(ground);
     }
@@ -480,9 +532,16 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
     for (const TElement& e : elements->List)
       if (e.Kind != bkSpace)
         bars.append(TRect(barLeft + e.X, barTop, barLeft + e.X + e.Width, barTop + FBHeight));
-    if (placed || !Canvas.FillRectsPlaced(place, bars.constData(), int(bars.size()))) {
+    const bool placedBars =
+        !placed && Canvas.FillRectsPlaced(place, bars.constData(), int(bars.size()), &kept.Bars);
+    if (!placedBars) {
       takePlacement();
       Canvas.FillRects(bars.constData(), int(bars.size()));
+    }
+    if (key && placedGround && placedBars) {
+      QHash<TPlacedBarsKey, TPlacedBars>& all = PlacedBars();
+      if (all.size() >= PlacedBarsKept) all.clear();
+      all.insert(std::move(*key), std::move(kept));
     }
   }
   if (ShowText) PaintHumanReadable(Canvas, enc.HumanReadable(), bw, h);

@@ -22,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <thread>
 
 namespace {
 
@@ -666,4 +667,50 @@ TEST(Barcode, HugeTextSizeIsFittedQuickly) {
   b.DrawBarcode(canvas, Bounds(0, 0, 300, 120), 0, false, false, true, 0);
   EXPECT_LT(timer.elapsed(), 2000);
   EXPECT_FALSE(AllWhite(image));
+}
+
+// A picture's bars are kept from earlier paints. Each paint here, kept or not, must match the same
+// barcode drawn afresh on a thread of its own (which keeps nothing yet): another text in the same
+// box, the same text under another ratio, another transform, other colours, a transparent
+// background.
+TEST(Barcode, BarsKeptFromEarlierPaintsAreThoseDrawnAfresh) {
+  struct TStep {
+    TBarCodeType Type;
+    QString Text;
+    double Ratio;
+    QTransform World;
+    TColor Bars;
+    bool Transparent;
+  };
+  const QTransform moved = QTransform::fromTranslate(5.5, 3.25);
+  const std::vector<TStep> steps = {
+      {bcCode128B, QStringLiteral("TW100001"), 2, {}, clBlack, false},
+      {bcCode128B, QStringLiteral("TW100001"), 2, {}, clBlack, false},
+      {bcCode128B, QStringLiteral("TW100002"), 2, {}, clBlack, false},
+      {bcCode128B, QStringLiteral("TW100001"), 2, moved, clBlack, false},
+      {bcCode128B, QStringLiteral("TW100001"), 2, {}, clNavy, false},
+      {bcCode39, QStringLiteral("TW1"), 2, {}, clBlack, false},
+      {bcCode39, QStringLiteral("TW1"), 3, {}, clBlack, false},
+      {bcCode128B, QStringLiteral("TW100001"), 2, {}, clBlack, true},
+  };
+  auto draw = [](const TStep& s) {
+    TDBarcode b(nullptr);
+    SetCode(b, s.Type, s.Text);
+    b.SetRatio(s.Ratio);
+    b.SetBarColor(s.Bars);
+    QImage img(200, 100, QImage::Format_RGB32);
+    img.fill(Qt::gray);
+    TCanvas c(&img);
+    if (s.Transparent) c.SetBkMode(TRANSPARENT);
+    c.SetTransform(s.World);
+    b.DrawBarcode(c, Bounds(10, 10, 140, 70), 0, false, false, false, 0);
+    c.ReleaseHandle();
+    return img;
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const QImage kept = draw(steps[i]);
+    QImage fresh;
+    std::thread([&] { fresh = draw(steps[i]); }).join();
+    EXPECT_TRUE(kept == fresh) << "step " << i;
+  }
 }
