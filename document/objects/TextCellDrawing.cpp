@@ -519,6 +519,12 @@ void StoreLinkedText(TPqControl& Object, const TRenderContext* Context) {
   Object.TextCells->Items(0)->SetText(text);
 }
 
+namespace {
+void DrawCellTextOf(TPqControl& Object, TCanvas& Canvas, const QString& Text, const QStringList* Lines,
+                    const TRect& Rect, bool LayText, double FontAngle, int CentreX, int CentreY,
+                    bool Abridged, const TRenderContext& Context, const TCellLook* Look);
+} // namespace
+
 void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const TRect& Rect, bool LayText,
                      double FontAngle, int CentreX, int CentreY, const TRenderContext& Context) {
   const TRect d = RectFromPoints(TPoint(Rect.Left, Rect.Top), TPoint(Rect.Right, Rect.Bottom));
@@ -543,13 +549,12 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
     text = lines.join(QStringLiteral("\r\n"));
   } else {
     text = Cell.GetText();
-    // A text of one line, the usual label text, is shared rather than split into a copy.
-    if (text.contains(QLatin1Char('\n')))
+    // A text of one line, the usual label text, is drawn as it is, without a list made for it.
+    if (text.contains(QLatin1Char('\n'))) {
       lines = text.split(QLatin1Char('\n'));
-    else if (!text.isEmpty())
-      lines.append(text);
-    for (QString& l : lines)
-      if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+      for (QString& l : lines)
+        if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    }
   }
 
   const bool picture = IsPictureFileText(text);
@@ -558,25 +563,42 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
     DrawDataMarks(Object, Canvas, d, FontAngle, TurnAbout(Cell.GetAngle(), CentreX, CentreY));
 
   if (picture && DrawPictureText(Object, Canvas, text, d)) return;
-  DrawCellText(Object, Canvas, lines, d, LayText, FontAngle, CentreX, CentreY, abridged, Context, &look);
+  if (Object.LinkDB || !lines.isEmpty()) {
+    DrawCellText(Object, Canvas, lines, d, LayText, FontAngle, CentreX, CentreY, abridged, Context, &look);
+    return;
+  }
+  if (text.isEmpty()) return;
+  if (text.endsWith(QLatin1Char('\r'))) text.chop(1);
+  DrawCellTextOf(Object, Canvas, text, nullptr, d, LayText, FontAngle, CentreX, CentreY, abridged, Context,
+                 &look);
 }
 
 void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines, const TRect& Rect,
                   bool LayText, double FontAngle, int CentreX, int CentreY, bool Abridged,
                   const TRenderContext& Context, const TCellLook* Look) {
   if (Lines.isEmpty()) return;
+  DrawCellTextOf(Object, Canvas, Lines.size() == 1 ? Lines.first() : Lines.join(QStringLiteral("\r\n")),
+                 &Lines, Rect, LayText, FontAngle, CentreX, CentreY, Abridged, Context, Look);
+}
+
+namespace {
+
+// DrawCellText for the lines joined into Text; Lines null: Text is a single line.
+void DrawCellTextOf(TPqControl& Object, TCanvas& Canvas, const QString& Text, const QStringList* Lines,
+                    const TRect& Rect, bool LayText, double FontAngle, int CentreX, int CentreY,
+                    bool Abridged, const TRenderContext& Context, const TCellLook* Look) {
   TDocumentServices* report = Object.GetDocument();
   if (!report) return;
   const TCellLook look = Look ? *Look : OwnLook(Object);
   TBlockDrawer turn = TurnAbout(FontAngle, CentreX, CentreY);
   turn.SetCurRect(Rect);
-  const QString text = Lines.size() == 1 ? Lines.first() : Lines.join(QStringLiteral("\r\n"));
+  const QString& text = Text;
   const bool rich = text.contains(QLatin1String("{\\rtf1\\ansi"));
   if (!rich && (Object.Reserve != srNone || LayText || Object.IsZipcode) && CharLayout()) {
     TCharLayoutArgs args;
     args.Object = &Object;
     args.Canvas = &Canvas;
-    args.Lines = Lines;
+    args.Lines = Lines ? *Lines : QStringList{Text};
     args.Rect = Rect;
     args.FontAngle = FontAngle;
     args.LayText = LayText;
@@ -657,6 +679,8 @@ void DrawCellText(TPqControl& Object, TCanvas& Canvas, const QStringList& Lines,
   DrawRichText(edit, Canvas, Rect, FontAngle, place, Context.Zoom, printing, adjust.ScaleX, adjust.ScaleY,
                screenWidth, horzScale);
 }
+
+} // namespace
 
 void DrawRichText(TRichEdit& Editor, TCanvas& Canvas, const TRect& D, double Angle, TRichVertPlace Place,
                   int ViewScale, bool Printing, double ScaleX, double ScaleY, int ScreenWidth,
