@@ -506,6 +506,15 @@ void TCanvas::RealizePen() {
   FBrushValid = false; // the pen mode colours the brush too
 }
 
+namespace {
+
+// Whether a brush the painter holds already fills in Colour: then it is not set again.
+bool FillsIn(const QBrush& Brush, const QColor& Colour) {
+  return Brush.style() == Qt::SolidPattern && Brush.color() == Colour && Brush.transform().isIdentity();
+}
+
+} // namespace
+
 void TCanvas::RealizeBrush() {
   if (FBrushValid && !Brush.GetBitmap()) return;
   const TColor bk = GetBkColor();
@@ -513,9 +522,9 @@ void TCanvas::RealizeBrush() {
   // every label, and each setting costs more than a small fill.
   const QBrush& current = FPainter->brush();
   const bool same =
-      !Brush.GetBitmap() && current.transform().isIdentity() &&
-      ((Brush.Style == bsClear && current.style() == Qt::NoBrush) ||
-       (Brush.Style == bsSolid && current.style() == Qt::SolidPattern && current.color() == BrushColour()));
+      !Brush.GetBitmap() &&
+      ((Brush.Style == bsClear && current.style() == Qt::NoBrush && current.transform().isIdentity()) ||
+       (Brush.Style == bsSolid && FillsIn(current, BrushColour())));
   if (!same) FPainter->setBrush(MakeQBrush(bk));
   RealizeBackground();
   FBrushValid = true;
@@ -526,8 +535,7 @@ void TCanvas::RealizeBackground() {
   if (FPainter->backgroundMode() != mode) FPainter->setBackgroundMode(mode);
   const QColor background = ToQColor(GetBkColor());
   const QBrush& shown = FPainter->background();
-  if (shown.style() != Qt::SolidPattern || shown.color() != background || !shown.transform().isIdentity())
-    FPainter->setBackground(background);
+  if (!FillsIn(shown, background)) FPainter->setBackground(background);
 }
 
 void TCanvas::RealizeFont() {
@@ -1044,10 +1052,10 @@ void TCanvas::DrawRasterRects(const QRect* Rects, int Count, bool Reset) {
   SyncBrush();
   const QColor colour = BrushColour();
   const QBrush& current = FPainter->brush();
-  if (current.style() != Qt::SolidPattern || current.color() != colour || !current.transform().isIdentity()) {
+  if (!FillsIn(current, colour)) {
     QBrush* kept = nullptr;
     for (QBrush& b : FSolidBrushes)
-      if (b.style() == Qt::SolidPattern && b.color() == colour) kept = &b;
+      if (FillsIn(b, colour)) kept = &b;
     if (!kept) {
       kept = &FSolidBrushes[FNextSolidBrush];
       FNextSolidBrush = 1 - FNextSolidBrush;
