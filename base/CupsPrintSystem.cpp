@@ -1,8 +1,10 @@
 // The print system of the program: CUPS queues through Qt PrintSupport, with libcups for what
 // Qt does not expose (paper sources, queue state, queued jobs, the default queue).
 #include "base/PqPrnDevice.h"
+#include "platform/Application.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -11,6 +13,9 @@
 #include <QPrinterInfo>
 #include <QTemporaryFile>
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -143,6 +148,35 @@ void ApplyMode(QPrinter& Printer, const TPqJobRequest& R) {
   if (!options.isEmpty()) Printer.printEngine()->setProperty(PPK_CupsOptions, options);
 }
 
+// A spool file nobody holds is one a killed run left. The test takes the lock without waiting and
+// keeps it until the file is gone, so a job starting meanwhile cannot be cut short.
+bool RemoveUnheld(const QString& Path) {
+  const int fd = ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool removed = false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) removed = QFile::remove(Path);
+  ::close(fd);
+  return removed;
+}
+
+} // namespace
+
+QString PrintSpoolFolder() {
+  return ProgramPath(QStringLiteral("temp"));
+}
+
+int ClearLeftSpoolFiles() {
+  int removed = 0;
+  const std::pair<QString, QString> places[] = {{PrintSpoolFolder(), QStringLiteral("print-*.pdf")},
+                                                {QDir::tempPath(), QStringLiteral("tagweller-print-*.pdf")}};
+  for (const auto& [folder, pattern] : places)
+    for (const QString& name : QDir(folder).entryList({pattern}, QDir::Files | QDir::NoSymLinks))
+      removed += RemoveUnheld(QDir(folder).filePath(name)) ? 1 : 0;
+  return removed;
+}
+
+namespace {
+
 // Qt's own CUPS engine hands its spool file to the scheduler when the painter ends, whether the
 // job finished or was cancelled, so a cancelled job still printed every page drawn so far. A queue
 // job is therefore drawn into a spool file of ours, with the sheet exactly as the queue gives it,
@@ -157,8 +191,11 @@ public:
     QString file = R.FileName;
     if (file.isEmpty()) {
       FQueue = R.Printer;
-      FSpool.setFileTemplate(QDir::tempPath() + QStringLiteral("/tagweller-print-XXXXXX.pdf"));
+      QDir().mkpath(PrintSpoolFolder());
+      FSpool.setFileTemplate(PrintSpoolFolder() + QStringLiteral("/print-XXXXXX.pdf"));
       if (!FSpool.open()) return;
+      // Held for the job's whole life: a start-up of another run clears only what nobody holds.
+      ::flock(FSpool.handle(), LOCK_EX | LOCK_NB);
       file = FSpool.fileName();
       // What the queue is told besides the file, as it stood when the job was set up.
       FCopies = FPrinter.copyCount();

@@ -1,6 +1,8 @@
 #include "base/MsgTexts.h"
 
 #include "platform/Application.h"
+#include "platform/Classes.h"
+#include "platform/RegularFiles.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -86,9 +88,9 @@ QStringList DecodeTextLines(const QByteArray& Bytes) {
 
 bool LoadTextLines(const QString& FileName, QStringList& Lines) {
   Lines.clear();
-  QFile f(FileName);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  Lines = DecodeTextLines(f.readAll());
+  QByteArray bytes;
+  if (ReadRegularFile(FileName, MaxTextFileBytes, bytes).Refusal != TFileRefusal::None) return false;
+  Lines = DecodeTextLines(bytes);
   return true;
 }
 

@@ -165,6 +165,12 @@ public:
 
 // The CUPS print system of the program.
 std::unique_ptr<TPqPrintSystem> CreateCupsPrintSystem();
+// Where a queue job's pages wait until the job ends: the program's own temporary folder, beside its
+// other temporary files, not the system's.
+QString PrintSpoolFolder();
+// Deletes spool files that no running job holds: those a killed run left behind (also in the
+// system's temporary folder, where earlier versions spooled). Gives how many went.
+int ClearLeftSpoolFiles();
 // Installs the print system the device uses (the device is reset); returns the previous one.
 std::unique_ptr<TPqPrintSystem> SetPrintSystem(std::unique_ptr<TPqPrintSystem> System);
 TPqPrintSystem& PrintSystem();

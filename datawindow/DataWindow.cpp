@@ -301,15 +301,10 @@ void TfrxObjectInspector::LoadFile(const QString& AName) {
   if (QFileInfo(AName).suffix().compare(u"txt", Qt::CaseInsensitive) != 0) {
     book = LoadWorkbookFile(AName);
   } else {
-    QFile f(AName);
-    if (!f.open(QIODevice::ReadOnly))
-      throw ESheetError(Application.IsEnglish()
-                            ? QStringLiteral("The file \"%1\" could not be opened.").arg(AName)
-                            : QStringLiteral("\"%1\" 파일을 열 수 없습니다.").arg(AName));
-    // The text replaces the data like a workbook does, from the first cell of a new sheet; the
-    // clipboard is the user's.
-    book = std::make_unique<TWorkbook>();
-    const int beyond = ReadTextInto(*book->AddSheet(QStringLiteral("Sheet1")), f.readAll());
+    // The text replaces the data like a workbook does, from the first cell of a new sheet, and
+    // within the same budgets; the clipboard is the user's.
+    int beyond = 0;
+    book = LoadTextWorkbookFile(AName, beyond);
     if (beyond > 0)
       MessageBoxW(
           nullptr,

@@ -13,6 +13,7 @@
 #include "document/ReportServices.h"
 #include "document/objects/Control.h"
 #include "document/pages/Page.h"
+#include "platform/RegularFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -89,8 +90,8 @@ TSurfaceBlock SurfaceBlockOf(const TPqCustomReportPmm& R) {
 void ApplySurfaceBlock(TPqCustomReportPmm& R, const TSurfaceBlock& b) {
   R.ShowVisible = b.ShowVisible != 0;
   R.Options = b.Options;
-  // A zoom of zero or less would leave the view nothing to divide by.
-  R.SetViewScale(b.ViewScale > 0 ? b.ViewScale : 100);
+  // Brought within the window's steps: every coordinate drawn is multiplied by it.
+  R.SetViewScale(ClampViewScale(b.ViewScale));
   R.SaveDataInfo = b.SaveDataInfo != 0;
   R.SetPageIndexField(b.PageIndex);
   R.ZipCol = b.ZipCol;
@@ -746,27 +747,22 @@ void LoadDocumentFromFile(TPqCustomReportPmm& AReport, const QString& AFileName)
     throw EDocumentLoadError(
         english ? QStringLiteral("\"%1\" is not a label document (tgw, ~tgw, bkg).").arg(AFileName)
                 : QStringLiteral("\"%1\" 은(는) 라벨 문서(tgw, ~tgw, bkg)가 아닙니다.").arg(AFileName));
-  TMemoryStream file;
-  try {
-    file.LoadFromFile(AFileName);
-  } catch (const Exception&) {
-    // The user can act on why the file could not be read (a folder, no permission), so the
-    // system's reason is given, in our own sentence rather than the stream's.
-    int reason = EISDIR;
-    if (!QFileInfo(AFileName).isDir()) {
-      errno = 0;
-      const int fd = ::open(QFile::encodeName(AFileName).constData(), O_RDONLY | O_CLOEXEC);
-      reason = fd >= 0 || !errno ? EIO : errno;
-      if (fd >= 0) ::close(fd);
-    }
+  // Looked at before a byte is read: a pipe, a device or a sparse giant ends here with its name and
+  // the reason, and the open document stays.
+  QByteArray bytes;
+  const TFileCheck check = ReadRegularFile(AFileName, MaxDocumentFileBytes, bytes);
+  if (check.Refusal != TFileRefusal::None) {
+    const QString why = FileRefusalReason(AFileName, check, MaxDocumentFileBytes);
     // Still a file error, for callers that tell it from a damaged document.
     throw EFOpenError(
         english
             ? QStringLiteral("The document \"%1\" cannot be opened: %2\nThe open document is left as it was.")
-                  .arg(AFileName, SystemErrorText(reason))
+                  .arg(AFileName, why)
             : QStringLiteral("문서 \"%1\" 을(를) 열 수 없습니다: %2\n열려 있던 문서는 그대로 남아 있습니다.")
-                  .arg(AFileName, SystemErrorText(reason)));
+                  .arg(AFileName, why));
   }
+  TMemoryStream file(bytes);
+  bytes = QByteArray();
   file.SetPosition(0);
   try {
     LoadDocument(AReport, file, true);

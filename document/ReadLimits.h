@@ -13,8 +13,20 @@
 constexpr int32_t MaxCoord = 1'000'000;
 constexpr int32_t MaxPages = 1 << 16;
 constexpr int32_t MaxPageObjects = 1 << 20;
+// A document file's own bytes, read whole before it is inflated: pictures keep their files' bytes,
+// but a label document of a quarter gigabyte is no document.
+constexpr int64_t MaxDocumentFileBytes = 256LL * 1024 * 1024;
 // Pixels all pictures of one document may take together once decoded (512 MB as 32-bit pixels).
 constexpr uint64_t MaxDocumentPixels = 1ull << 27;
+
+// The zoom steps the window offers run from a quarter to twice the size; a stored zoom beyond them
+// multiplies every coordinate past what an integer holds.
+constexpr int32_t MinViewScale = 25;
+constexpr int32_t MaxViewScale = 200;
+// Zero or less is no zoom at all: the view then shows the actual size.
+inline int32_t ClampViewScale(int64_t V) {
+  return V <= 0 ? 100 : static_cast<int32_t>(std::clamp<int64_t>(V, MinViewScale, MaxViewScale));
+}
 
 inline int32_t ClampCoord(int64_t V) {
   return static_cast<int32_t>(std::clamp<int64_t>(V, -MaxCoord, MaxCoord));

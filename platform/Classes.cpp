@@ -1,4 +1,5 @@
 #include "platform/Classes.h"
+#include "platform/RegularFiles.h"
 
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -97,9 +98,9 @@ void TMemoryStream::SaveToStream(TStream& Stream) {
   if (!FData.isEmpty()) Stream.WriteBuffer(FData.constData(), FData.size());
 }
 
-void TMemoryStream::LoadFromFile(const QString& FileName) {
-  TFileStream fs(FileName, fmOpenRead | fmShareDenyWrite);
-  LoadFromStream(fs);
+void TMemoryStream::LoadFromFile(const QString& FileName, int64_t MaxBytes) {
+  FData = ReadRegularFileOrThrow(FileName, MaxBytes);
+  FPosition = 0;
 }
 
 void TMemoryStream::SaveToFile(const QString& FileName) {
@@ -115,6 +116,10 @@ TFileStream::TFileStream(const QString& FileName, uint16_t Mode) : FFile(FileNam
       throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, FFile.errorString()));
     return;
   }
+  // An existing file is opened only when it is a regular one: a pipe would never answer.
+  const TFileCheck check = CheckRegularFile(FileName, INT64_MAX);
+  if (check.Refusal == TFileRefusal::NotRegular)
+    throw EFileRefused(FileRefusalText(FileName, check, INT64_MAX));
   QIODevice::OpenMode m = QIODevice::ReadOnly;
   if ((Mode & 3) == fmOpenWrite) m = QIODevice::WriteOnly;
   if ((Mode & 3) == fmOpenReadWrite) m = QIODevice::ReadWrite;
@@ -218,13 +223,10 @@ bool EncodeText(const QString& Text, TTextEncoding Encoding, QByteArray& Out) {
 }
 
 QString ReadTextFile(const QString& FileName, bool* Ok) {
-  QFile f(FileName);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (Ok) *Ok = false;
-    return {};
-  }
-  if (Ok) *Ok = true;
-  return DecodeText(f.readAll());
+  QByteArray bytes;
+  const bool read = ReadRegularFile(FileName, MaxTextFileBytes, bytes).Refusal == TFileRefusal::None;
+  if (Ok) *Ok = read;
+  return read ? DecodeText(bytes) : QString();
 }
 
 // ---------------------------------------------------------------- TStrings

@@ -54,8 +54,11 @@ public:
   void SetBytes(const QByteArray& Data);
   void LoadFromStream(TStream& Stream);
   void SaveToStream(TStream& Stream);
-  void LoadFromFile(const QString& FileName);
+  // Only a regular file of at most MaxBytes is read (EFileRefused names it otherwise).
+  void LoadFromFile(const QString& FileName, int64_t MaxBytes = MaxMemoryFileBytes);
   void SaveToFile(const QString& FileName);
+  // What a file read whole into memory may take when its reader names no budget of its own.
+  static constexpr int64_t MaxMemoryFileBytes = 512LL * 1024 * 1024;
 
 private:
   QByteArray FData;
@@ -184,7 +187,10 @@ enum class TTextEncoding { Utf8, Utf8Bom, Utf16LE, Cp949, Bytes };
 
 // Reads a whole text file: a UTF-8 or UTF-16LE byte-order mark, else UTF-8 when the bytes are
 // valid UTF-8, else code page 949.
+// Only a regular file of at most MaxTextFileBytes is read; anything else gives an empty text and
+// Ok false.
 QString ReadTextFile(const QString& FileName, bool* Ok = nullptr);
+constexpr int64_t MaxTextFileBytes = 64LL * 1024 * 1024;
 QString DecodeText(const QByteArray& Bytes, TTextEncoding* Encoding = nullptr);
 // The text in the given encoding; false when a character has no form in it.
 bool EncodeText(const QString& Text, TTextEncoding Encoding, QByteArray& Out);

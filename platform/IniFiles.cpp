@@ -1,4 +1,5 @@
 #include "platform/IniFiles.h"
+#include "platform/RegularFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,12 +112,15 @@ TIniFile::TIniFile(const QString& FileName) : FFileName(FileName) {
 }
 
 bool TIniFile::Load() {
-  QFile f(FFileName);
-  const bool opened = f.open(QIODevice::ReadOnly);
-  QByteArray bytes = opened && f.size() <= MaxIniBytes ? f.readAll() : QByteArray();
+  // A settings file named by a FIFO or a device would hold the program before its window shows:
+  // only a regular file is read, and a large one not at all.
+  QByteArray bytes;
+  const TFileCheck check = ReadRegularFile(FFileName, MaxIniBytes, bytes);
+  const bool opened = check.Refusal == TFileRefusal::None || check.Refusal == TFileRefusal::TooLarge;
+  const bool tooLarge = check.Refusal == TFileRefusal::TooLarge;
   // Every change goes through here, and a large file's lines cost far more to split, check and
   // index than its bytes to read: unchanged bytes keep the lines they gave.
-  if (opened && FHeld && bytes == FBytes && f.size() <= MaxIniBytes) return true;
+  if (opened && FHeld && bytes == FBytes && !tooLarge) return true;
   FLines.clear();
   LinesChanged();
   FEncoding = TTextEncoding::Utf8;
@@ -126,9 +130,10 @@ bool TIniFile::Load() {
   FBytes.clear();
   if (!opened) {
     FUnreadable = !FFileName.isEmpty() && QFileInfo::exists(FFileName);
+    if (check.Refusal == TFileRefusal::NotRegular) NoteUnusable(FFileName);
     return false;
   }
-  if (f.size() > MaxIniBytes || !WithinBounds(bytes)) {
+  if (tooLarge || !WithinBounds(bytes)) {
     FUnreadable = true;
     NoteUnusable(FFileName);
     return false;
@@ -433,11 +438,10 @@ static TIniFile& CachedIniFile(const QString& FileName) {
     return *e.Ini;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  QFile f(FileName);
-  const bool exists = f.open(QIODevice::ReadOnly);
   // A file too large to use is not read again on every call for a comparison.
-  const bool tooLarge = present && st.st_size > MaxIniBytes;
-  const QByteArray bytes = exists && !tooLarge ? f.readAll() : QByteArray();
+  QByteArray bytes;
+  const TFileCheck check = ReadRegularFile(FileName, MaxIniBytes, bytes);
+  const bool exists = check.Refusal == TFileRefusal::None || check.Refusal == TFileRefusal::TooLarge;
   if (!e.Ini || e.Exists != exists || e.Bytes != bytes || e.Status.st_size != st.st_size) {
     e.Ini = std::make_shared<TIniFile>(FileName);
     e.Exists = exists;

@@ -11,12 +11,13 @@
 #include <QString>
 #include <QStringList>
 
-// Beyond these a settings file is no file this program wrote or a person edits: it is not used
-// (its values read as missing) and never written, and UnusableIniFiles names it.
+// Beyond these, or not a regular file (a pipe, a device), a settings file is no file this program
+// wrote or a person edits: it is not used (its values read as missing) and never written, and
+// UnusableIniFiles names it.
 constexpr qint64 MaxIniBytes = 8 * 1024 * 1024;
 constexpr int MaxIniLines = 100000;
 constexpr int MaxIniLineBytes = 32768;
-// The settings files met so far that were not used for their size, in the order met.
+// The settings files met so far that were not used for their size or kind, in the order met.
 QStringList UnusableIniFiles();
 // Moves whenever this program writes a settings file (or tries to), so that what was derived from
 // their values can be kept, without looking at the files, until the count moves.

@@ -931,56 +931,91 @@ const QFont& LaidOutFont(const TFont& Font) {
 
 } // namespace
 
-TPlainTextLayout::TPlainTextLayout(const QString& Text, const TFont& Font, Qt::Alignment Align) {
-  const QFont laid = LaidOutFont(Font);
+TPlainTextLayout::TPlainTextLayout(const QString& Text, const TFont& Font, Qt::Alignment Align)
+    : FFont(LaidOutFont(Font)), FAlign(Align) {
   FColor = ToQColor(Font.Color);
-  // What a document's default text option does with a paragraph.
-  QTextOption option(Align);
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  const auto add = [&](const QString& Paragraph) {
-    auto layout = std::make_unique<QTextLayout>(Paragraph, laid, LayoutDevice());
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    FParagraphs.push_back(std::move(layout));
-  };
   // A label's text is mostly one paragraph, laid out as it stands.
   if (!Text.contains(QLatin1Char('\n')) && !Text.contains(QLatin1Char('\r'))) {
-    add(Text);
+    FTexts.push_back(Text);
     return;
   }
   QString text = Text;
   text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   for (const QString& paragraph : text.split(QLatin1Char('\n')))
-    add(paragraph);
+    FTexts.push_back(paragraph);
 }
 
 TPlainTextLayout::~TPlainTextLayout() = default;
+
+qsizetype TPlainTextLayout::LongestPiece() const {
+  qsizetype most = 0;
+  for (const auto& layout : FParagraphs)
+    most = std::max(most, layout->text().size());
+  return most;
+}
 
 void TPlainTextLayout::LayOut(double Width) {
   if (Width == FWidth) return;
   FWidth = Width;
   FHeight = 0;
-  double y = 0;
-  for (const auto& layout : FParagraphs) {
+  FParagraphs.clear();
+  // What a document's default text option does with a paragraph.
+  QTextOption option(FAlign);
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  const auto layOut = [&](const QString& Text, double& LinesHeight) {
+    auto layout = std::make_unique<QTextLayout>(Text, FFont, LayoutDevice());
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
     layout->beginLayout();
-    double lineY = 0;
+    LinesHeight = 0;
     for (;;) {
       QTextLine line = layout->createLine();
       if (!line.isValid()) break;
       // A document's lines are as high as their font's line spacing, leading included.
       line.setLeadingIncluded(true);
       line.setLineWidth(Width);
-      line.setPosition(QPointF(0, lineY));
-      lineY += line.height();
+      line.setPosition(QPointF(0, LinesHeight));
+      LinesHeight += line.height();
     }
     layout->endLayout();
-    layout->setPosition(QPointF(0, y));
+    return layout;
+  };
+  double y = 0;
+  const auto keep = [&](std::unique_ptr<QTextLayout> Layout, double LinesHeight) {
+    Layout->setPosition(QPointF(0, y));
     // The content ends at the last line's descent, as ContentHeight has it.
-    if (layout->lineCount() > 0) {
-      const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    if (Layout->lineCount() > 0) {
+      const QTextLine last = Layout->lineAt(Layout->lineCount() - 1);
       FHeight = y + last.y() + last.ascent() + last.descent();
     }
-    y += lineY;
+    y += LinesHeight;
+    FParagraphs.push_back(std::move(Layout));
+  };
+  for (const QString& paragraph : FTexts) {
+    double linesHeight = 0;
+    qsizetype at = 0;
+    do {
+      // A piece of the paragraph whose last line may be cut short by the piece's end: every line
+      // but that one stands as the whole paragraph would break it, and the next piece starts
+      // where that line starts. A single line longer than the piece takes a piece twice as long.
+      qsizetype length = std::min(paragraph.size() - at, PieceChars);
+      for (;;) {
+        std::unique_ptr<QTextLayout> piece = layOut(paragraph.mid(at, length), linesHeight);
+        if (at + length == paragraph.size()) {
+          keep(std::move(piece), linesHeight);
+          at += length;
+          break;
+        }
+        if (piece->lineCount() >= 2) {
+          const qsizetype whole = piece->lineAt(piece->lineCount() - 1).textStart();
+          std::unique_ptr<QTextLayout> lines = layOut(paragraph.mid(at, whole), linesHeight);
+          keep(std::move(lines), linesHeight);
+          at += whole;
+          break;
+        }
+        length = std::min(paragraph.size() - at, length * 2);
+      }
+    } while (at < paragraph.size());
   }
 }
 

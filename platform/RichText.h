@@ -75,10 +75,19 @@ public:
     LayOut(Width);
     return FHeight;
   }
+  // The most characters one piece of the laid out text holds. Qt's own layout of one paragraph
+  // costs the square of its length when its lines are short; a long paragraph is therefore laid
+  // out in pieces of a bounded length, each ending where a line ends.
+  qsizetype LongestPiece() const;
+  static constexpr qsizetype PieceChars = 512;
 
 private:
   // Breaks the paragraphs into lines of Width; the height of the content.
   void LayOut(double Width);
+  std::vector<QString> FTexts;
+  QFont FFont;
+  Qt::Alignment FAlign;
+  // The laid out pieces: a paragraph each, or several of a long one.
   std::vector<std::unique_ptr<QTextLayout>> FParagraphs;
   QColor FColor;
   double FWidth = -1;

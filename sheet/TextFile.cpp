@@ -1,4 +1,5 @@
 // Tab-separated text files, the choice of reader by the file's first bytes, and saving.
+#include "platform/RegularFiles.h"
 #include "sheet/SheetErrors.h"
 #include "sheet/WorkbookFiles.h"
 #include <QFile>
@@ -180,23 +181,53 @@ std::unique_ptr<TWorkbook> ReadWorkbook(const QByteArray& Bytes, const QString& 
   return ReadTextWorkbook(Bytes, FileName);
 }
 
+namespace {
+
+bool IsWorkbookHead(const QByteArray& Head) {
+  return Head.startsWith("PK\x03\x04") || Head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+}
+
+// The whole file within Budget, or the reason it is not read: the limit a text file broke is the
+// workbook's text limit, said as such.
+QByteArray ReadWithin(const QString& Path, const QString& Name, qint64 Budget) {
+  QByteArray bytes;
+  const TFileCheck check = ReadRegularFile(Path, Budget, bytes);
+  if (check.Refusal == TFileRefusal::TooLarge && Budget == MaxWorkbookTextBytes)
+    throw SheetFailure(Name, TooMuchText());
+  if (check.Refusal != TFileRefusal::None) throw SheetReadError(Name, FileRefusalReason(Path, check, Budget));
+  return bytes;
+}
+
+} // namespace
+
 std::unique_ptr<TWorkbook> LoadWorkbookFile(const QString& Path) {
-  QFile f(Path);
   const QString name = QFileInfo(Path).fileName();
-  if (!f.open(QIODevice::ReadOnly))
-    throw SheetReadError(name, Application.IsEnglish() ? QStringLiteral("cannot open the file")
-                                                       : QStringLiteral("파일을 열 수 없습니다"));
-  if (f.size() > 1024LL * 1024 * 1024)
-    throw SheetReadError(name, Application.IsEnglish() ? QStringLiteral("the file is too large")
-                                                       : QStringLiteral("파일이 너무 큽니다"));
-  // A text file beyond the limit is refused before its bytes are read at all.
-  const QByteArray head = f.peek(8);
-  if (!head.startsWith("PK\x03\x04") && !head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") &&
-      f.size() > MaxWorkbookTextBytes) {
-    const QString ext = QFileInfo(Path).suffix().toLower();
-    if (ext != u"xlsx" && ext != u"xls") throw SheetFailure(name, TooMuchText());
+  // The kind and size first, without reading: a pipe or a device is never waited on.
+  const TFileCheck check = CheckRegularFile(Path, MaxWorkbookFileBytes);
+  if (check.Refusal != TFileRefusal::None && check.Refusal != TFileRefusal::TooLarge)
+    throw SheetReadError(name, FileRefusalReason(Path, check, MaxWorkbookFileBytes));
+  QByteArray head;
+  {
+    QFile f(Path);
+    if (f.open(QIODevice::ReadOnly)) head = f.read(8);
   }
-  return ReadWorkbook(f.readAll(), name);
+  const QString ext = QFileInfo(Path).suffix().toLower();
+  // A text file's budget is the workbook's text; it is refused before its bytes are read at all.
+  const bool text = !IsWorkbookHead(head) && ext != u"xlsx" && ext != u"xls";
+  return ReadWorkbook(ReadWithin(Path, name, text ? MaxWorkbookTextBytes : MaxWorkbookFileBytes), name);
+}
+
+std::unique_ptr<TWorkbook> LoadTextWorkbookFile(const QString& Path, int& Beyond) {
+  const QString name = QFileInfo(Path).fileName();
+  const QByteArray bytes = ReadWithin(Path, name, MaxWorkbookTextBytes);
+  try {
+    TWorkbookBudget budget;
+    auto book = std::make_unique<TWorkbook>();
+    Beyond = ReadTextCells(*book->AddSheet(QStringLiteral("Sheet1")), DecodeDataText(bytes), 0, 0, &budget);
+    return book;
+  } catch (const TReadFailure& f) {
+    throw SheetFailure(name, f);
+  }
 }
 
 void SaveFileBytes(const QString& Path, const QByteArray& Bytes) {

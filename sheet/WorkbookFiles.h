@@ -12,7 +12,14 @@ std::unique_ptr<TWorkbook> ReadXls(const QByteArray& Bytes, const QString& FileN
 std::unique_ptr<TWorkbook> ReadTextWorkbook(const QByteArray& Bytes, const QString& FileName = QString());
 // Any of the three, told apart by their first bytes.
 std::unique_ptr<TWorkbook> ReadWorkbook(const QByteArray& Bytes, const QString& FileName = QString());
+// Only a regular file is read, and only within the budgets: a workbook file of at most
+// MaxWorkbookFileBytes, a text file of at most MaxWorkbookTextBytes.
 std::unique_ptr<TWorkbook> LoadWorkbookFile(const QString& Path);
+// A text file read into a workbook of one sheet, keeping what lay beyond the sheet's last row or
+// column out (their number in Beyond) rather than refusing the file; the cell and text budgets hold.
+std::unique_ptr<TWorkbook> LoadTextWorkbookFile(const QString& Path, int& Beyond);
+// The compressed or compound bytes of an xlsx or xls file; what they unpack to has its own budgets.
+inline constexpr qint64 MaxWorkbookFileBytes = 256LL * 1024 * 1024;
 
 // The xlsx bytes of a workbook (also the form kept inside documents).
 QByteArray WriteXlsx(const TWorkbook& Book);

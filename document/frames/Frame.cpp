@@ -158,9 +158,10 @@ int FittingLength(const QString& Text, int At, int Limit, int Width,
 
 void WrapFrameLines(QStringList& Lines, int Width, const std::function<int(const QString&)>& Measure) {
   bool limited = true;
-  int i = 0;
-  while (i < Lines.size()) {
-    const QString text = Lines[i];
+  // Built anew rather than inserted into: a long text breaks into tens of thousands of pieces.
+  QStringList out;
+  out.reserve(Lines.size());
+  for (const QString& text : std::as_const(Lines)) {
     // Once a line is broken, the blanks that end the text are dropped with the break.
     int stripped = static_cast<int>(text.size());
     while (stripped > 0 && text[stripped - 1] == QLatin1Char(' '))
@@ -178,8 +179,12 @@ void WrapFrameLines(QStringList& Lines, int Width, const std::function<int(const
       int cut = -1;
       if (room == end - at)
         cut = end;
-      else if (room >= 0)
-        cut = static_cast<int>(text.lastIndexOf(QLatin1Char(' '), at + room));
+      else if (room >= 0) {
+        // Only this line's own characters are looked through: in a text without blanks, a search
+        // back to the text's start on every line made the whole wrap quadratic.
+        const qsizetype blank = QStringView(text).sliced(at, room + 1).lastIndexOf(QLatin1Char(' '));
+        cut = blank < 0 ? -1 : at + static_cast<int>(blank);
+      }
       if (cut >= at && (cut == end || Measure(text.mid(at, cut - at)) <= Width)) {
         pieces.append(text.mid(at, cut - at));
         if (cut == end) break;
@@ -200,11 +205,9 @@ void WrapFrameLines(QStringList& Lines, int Width, const std::function<int(const
       limited = false;
       break;
     }
-    Lines[i] = pieces[0];
-    for (int k = 1; k < pieces.size(); ++k)
-      Lines.insert(i + k, pieces[k]);
-    i += static_cast<int>(pieces.size());
+    out.append(pieces);
   }
+  Lines = std::move(out);
 }
 
 // ---- construction --------------------------------------------------------------------------------

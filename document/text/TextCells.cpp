@@ -1,4 +1,5 @@
 #include "document/text/TextCells.h"
+#include "document/ReadLimits.h"
 
 #include "document/AboutSettings.h"
 #include "document/DocumentServices.h"
@@ -394,9 +395,11 @@ void TTextCells::ReadData(TPqReaderStream& Reader) {
   const bool visible = Reader.ReadBoolean();
   Keep3D(&T3D::TVisible, visible);
   if (visible) Set3DBlock(Reader.ReadRecord<TTextCells3DBlock>());
-  Keep3D(&T3D::ALineGab, float(Reader.ReadFloat()));
+  // Gaps are stored as doubles and held as floats: a stored 1e300 or not-a-number is damage, and
+  // the narrowing itself must not overflow.
+  Keep3D(&T3D::ALineGab, float(ClampCoord(Reader.ReadFloat())));
   if (TextCellsNewForm(FDControl)) {
-    Keep3D(&T3D::ACharGab, float(Reader.ReadFloat()));
+    Keep3D(&T3D::ACharGab, float(ClampCoord(Reader.ReadFloat())));
     Keep3D(&T3D::EqualHoriz, Reader.ReadBoolean());
     Keep3D(&T3D::EqualVert, Reader.ReadBoolean());
     Keep3D(&T3D::ChangeCharScale, Reader.ReadBoolean());

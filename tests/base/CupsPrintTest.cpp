@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -190,4 +192,41 @@ TEST(CupsPrint, AJobSentToTheQueueCompletes) {
   }
   EXPECT_TRUE(found) << "the job never reached the queue";
   EXPECT_TRUE(completed) << "the job did not complete within 30 s";
+}
+
+// A queue job's pages wait in the program's own temporary folder, and what a killed run left there
+// (or, from earlier versions, in the system's) goes at the next start; a job still going stays.
+TEST(CupsPrint, SpoolFilesLiveInTheProgramsTemporaryFolderAndLeftOnesGo) {
+  TTempProgramFolder program(false);
+  QDir().mkpath(PrintSpoolFolder());
+  EXPECT_TRUE(PrintSpoolFolder().startsWith(program.Folder()));
+  const auto put = [](const QString& Path) {
+    QFile f(Path);
+    if (f.open(QIODevice::WriteOnly)) f.write("%PDF-1.4\n");
+    return Path;
+  };
+  const QString left = put(QDir(PrintSpoolFolder()).filePath("print-killed.pdf"));
+  const QString older = put(
+      QDir::temp().filePath(QString("tagweller-print-killed%1.pdf").arg(QCoreApplication::applicationPid())));
+  const QString other = put(QDir(PrintSpoolFolder()).filePath("notes.pdf"));
+  EXPECT_EQ(ClearLeftSpoolFiles(), 2);
+  EXPECT_FALSE(QFile::exists(left));
+  EXPECT_FALSE(QFile::exists(older));
+  EXPECT_TRUE(QFile::exists(other)) << "only spool files are cleared";
+
+  QString why;
+  const int index = TestQueue(why);
+  if (index < 0) GTEST_SKIP() << why.toStdString();
+  TPqPrintDevice& d = PrintDevice();
+  d.SetPrinterIndex(index);
+  d.FileName.clear();
+  d.Title = QString("tagweller-spool-%1").arg(QCoreApplication::applicationPid());
+  ASSERT_GT(d.BeginDoc(), 0);
+  d.Canvas().Rectangle(100, 100, 400, 400);
+  const QStringList spooling = QDir(PrintSpoolFolder()).entryList({"print-*.pdf"}, QDir::Files);
+  EXPECT_EQ(spooling.size(), 1) << "the job spools into the program's temporary folder";
+  EXPECT_EQ(ClearLeftSpoolFiles(), 0) << "a job still going keeps its file";
+  EXPECT_EQ(QDir(PrintSpoolFolder()).entryList({"print-*.pdf"}, QDir::Files), spooling);
+  d.Abort();
+  EXPECT_TRUE(QDir(PrintSpoolFolder()).entryList({"print-*.pdf"}, QDir::Files).isEmpty());
 }

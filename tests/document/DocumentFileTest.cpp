@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -555,4 +556,24 @@ TEST(DocumentFile, DocumentWrittenByTheIndependentWriterLoads) {
   EXPECT_EQ(d.Report.GetPages()->GetPage(1)->GetLabelSize()->fRows, 7);
   // After reading, the grid holds the running program's version again.
   EXPECT_EQ(d.Report.Gridding->GetSpaceSize(), 181201);
+}
+
+// A stored zoom is brought within the window's steps where it is read: every coordinate drawn is
+// multiplied by it, and 1,953,523,043 % (four letters of text where the zoom belongs) overflowed
+// each of them.
+TEST(DocumentFile, StoredZoomIsBroughtWithinTheSteps) {
+  const std::pair<int32_t, int> cases[] = {{1953523043, 200}, {201, 200},      {200, 200}, {150, 150},
+                                           {25, 25},          {24, 25},        {1, 25},    {0, 100},
+                                           {-5, 100},         {INT32_MIN, 100}};
+  for (const auto& [stored, read] : cases) {
+    SCOPED_TRACE(stored);
+    TDocumentSetup d;
+    d.AddPage(QStringLiteral("Page1"));
+    d.Report.SetViewScale(stored);
+    const QByteArray saved = d.Save();
+    d.Report.SetViewScale(100);
+    TMemoryStream in(saved);
+    LoadDocumentFromStream(d.Report, in);
+    EXPECT_EQ(d.Report.GetViewScale(), read);
+  }
 }

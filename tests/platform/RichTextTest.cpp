@@ -564,3 +564,44 @@ TEST(RichText, PlainTextLayoutsInFontsOneApartDrawTheirOwnFont) {
     previous = alone;
   }
 }
+
+// A long paragraph is laid out in pieces that each end where a line ends: it draws what a document
+// holding the whole paragraph draws, and no piece grows with the text, since Qt's layout of one
+// paragraph costs the square of its length (400,000 characters without a blank took minutes).
+TEST(RichText, LongParagraphsAreLaidOutInPiecesThatDrawAsTheWhole) {
+  QString words, hangul;
+  while (words.size() < 3 * TPlainTextLayout::PieceChars)
+    words += QStringLiteral("Sejong-daero 4567 Apt ");
+  while (hangul.size() < 3 * TPlainTextLayout::PieceChars)
+    hangul += QStringLiteral("가나다라마바사아자차카");
+  const QString texts[] = {QString(3 * TPlainTextLayout::PieceChars + 17, QLatin1Char('x')), words, hangul,
+                           words + QStringLiteral("\r\n") + QString(5000, QLatin1Char('W'))};
+  TFont font;
+  font.Name = QStringLiteral("NanumGothic");
+  font.SetSize(9);
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.left(30).toStdString());
+    const int width = 150, height = 3000;
+    const TRect d(4, 4, 4 + width, 4 + height);
+    QImage viaDocument = White(width + 10, height + 10), alone = viaDocument;
+    {
+      TRichEdit edit;
+      edit.SetPlainText(text);
+      edit.FormatAll(font);
+      edit.SetAlignment(Qt::AlignLeft);
+      TCanvas canvas(&viaDocument);
+      DrawTextDocument(canvas, edit.Document(), d, 0, rvpTop, width, height);
+    }
+    TPlainTextLayout layout(text, font, Qt::AlignLeft);
+    {
+      TCanvas canvas(&alone);
+      layout.Draw(canvas, d, 0, rvpTop, width, height);
+    }
+    ASSERT_EQ(alone, viaDocument);
+    EXPECT_LE(layout.LongestPiece(), 2 * TPlainTextLayout::PieceChars);
+  }
+  // Ten times the text, no longer a piece.
+  TPlainTextLayout long_(QString(100000, QLatin1Char('x')), font, Qt::AlignLeft);
+  EXPECT_GT(long_.Height(150), 1000);
+  EXPECT_LE(long_.LongestPiece(), 2 * TPlainTextLayout::PieceChars);
+}

@@ -4,9 +4,13 @@
 // Python's zipfile, as another program would make them.
 #include "SheetFixtures.h"
 #include "sheet/WorkbookFiles.h"
+#include "tests/common/FifoGuard.h"
 #include "tests/common/LanguageScope.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,4 +146,83 @@ TEST_F(CraftedWorkbooks, InfinityAndNanAreNoNumbers) {
   } catch (const ESheetError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("bad shared string"))) << e.Message().toStdString();
   }
+}
+
+// Named files are looked at before they are read: a pipe, a link to a device or a sparse giant is
+// refused at once with the file's name and what it broke, in both languages.
+TEST(WorkbookFiles, PipesDevicesAndGiantsAreRefusedBeforeReading) {
+  QTemporaryDir tmp;
+  const QDir dir(tmp.path());
+  TFifoGuard xlsxPipe(dir.filePath("pipe.xlsx")), txtPipe(dir.filePath("pipe.txt"));
+  ASSERT_TRUE(xlsxPipe.Made() && txtPipe.Made());
+  QFile::link("/dev/zero", dir.filePath("zero.xlsx"));
+  const auto sparse = [&](const char* Name, qint64 Size) {
+    QFile f(dir.filePath(Name));
+    if (f.open(QIODevice::WriteOnly)) f.resize(Size);
+  };
+  sparse("giant.xlsx", 4LL * 1024 * 1024 * 1024);
+  sparse("giant.txt", 4LL * 1024 * 1024 * 1024);
+  sparse("wide.txt", 65LL * 1024 * 1024);
+  struct TCase {
+    const char* Name;
+    const char* English;
+    const char* Korean;
+  };
+  const TCase cases[] = {
+      {"pipe.xlsx", "named pipe, not an ordinary file", "이름 있는 파이프"},
+      {"pipe.txt", "named pipe, not an ordinary file", "이름 있는 파이프"},
+      {"zero.xlsx", "a device, not an ordinary file", "장치"},
+      {"giant.xlsx", "larger than 256 MB", "256 MB보다 커서"},
+      {"giant.txt", "more than 64 MB of text", "글자가 64MB를 넘어"},
+      {"wide.txt", "more than 64 MB of text", "글자가 64MB를 넘어"},
+  };
+  for (const TCase& c : cases)
+    for (int language : {1, 0}) {
+      SCOPED_TRACE(std::string(c.Name) + (language ? " English" : " Korean"));
+      TLanguage lang(language);
+      const QString path = dir.filePath(c.Name);
+      const QString expected = QString::fromUtf8(language ? c.English : c.Korean);
+      const auto check = [&](const std::function<void()>& Read) {
+        try {
+          Read();
+          ADD_FAILURE() << "read";
+        } catch (const ESheetError& e) {
+          EXPECT_TRUE(e.Message().contains(QLatin1String(c.Name))) << e.Message().toStdString();
+          EXPECT_TRUE(e.Message().contains(expected)) << e.Message().toStdString();
+        }
+      };
+      check([&] { LoadWorkbookFile(path); });
+      if (QFileInfo(path).suffix() == u"txt") {
+        int beyond = 0;
+        check([&] { LoadTextWorkbookFile(path, beyond); });
+      }
+    }
+}
+
+// The data window's text files keep the workbook's budgets: cells beyond 2,000,000 are refused
+// by name, fields beyond the sheet's edge are counted and left out.
+TEST(WorkbookFiles, TextFilesKeepTheCellBudget) {
+  QTemporaryDir tmp;
+  const auto write = [&](const char* Name, const QByteArray& Bytes) {
+    QFile f(QDir(tmp.path()).filePath(Name));
+    if (f.open(QIODevice::WriteOnly)) f.write(Bytes);
+    return f.fileName();
+  };
+  // 2,048 rows of 1,024 cells: 2,097,152 cells.
+  const QByteArray row = QByteArray("a\t").repeated(1023) + "a\n";
+  TLanguage english(1);
+  int beyond = 0;
+  try {
+    LoadTextWorkbookFile(write("many.txt", row.repeated(2048)), beyond);
+    ADD_FAILURE() << "2,097,152 cells were read";
+  } catch (const ESheetError& e) {
+    EXPECT_TRUE(e.Message().contains("more than 2,000,000 cells")) << e.Message().toStdString();
+  }
+  const auto book = LoadTextWorkbookFile(write("ok.txt", "03187\tA\r\nx\ty\n"), beyond);
+  EXPECT_EQ(beyond, 0);
+  EXPECT_EQ(book->Sheets[0]->CellCount(), 4);
+  EXPECT_EQ(book->DisplayText(*book->Sheets[0], 0, 0), "03187");
+  const QByteArray wide = QByteArray("a\t").repeated(MaxSheetCols + 9) + "a";
+  EXPECT_EQ(LoadTextWorkbookFile(write("wide.txt", wide), beyond)->Sheets[0]->CellCount(), MaxSheetCols);
+  EXPECT_EQ(beyond, 10);
 }
