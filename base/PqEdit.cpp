@@ -231,7 +231,11 @@ TPqCustomEdit::TPqCustomEdit(QWidget* Parent) : QWidget(Parent) {
   CreateEditor();
 }
 
-TPqCustomEdit::~TPqCustomEdit() = default;
+TPqCustomEdit::~TPqCustomEdit() {
+  // The editor window goes after this control's own part: the focus it loses on the way (a dialog
+  // closed with the edit focused) must not report to a control that is half gone.
+  if (auto* window = dynamic_cast<IPqEditorWindow*>(Editor())) window->Retire();
+}
 
 QWidget* TPqCustomEdit::Editor() const {
   return FLine ? static_cast<QWidget*>(FLine) : static_cast<QWidget*>(FMemo);

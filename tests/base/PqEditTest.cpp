@@ -1,6 +1,7 @@
 // The typed edit driven by key events: dates field by field, numbers with signs, points and ranges,
 // the routing of Enter, Ctrl+Enter, Esc and Delete, and the clipboard.
 #include "base/PqEdit.h"
+#include "tests/common/WaitUntil.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -448,7 +449,8 @@ TEST(PqEdit, EscReachesTheDialogAndEnterAsTabMovesOn) {
   };
   QTest::keyClicks(Edit, "ab");
   QTest::keyClick(Edit, Qt::Key_Return);
-  QApplication::processEvents();
+  // The move to the next control is posted, as the dialog manager's message is.
+  WaitUntil([&] { return Next->hasFocus(); });
   EXPECT_TRUE(Next->hasFocus());
   EXPECT_EQ(Modified, 1);
   EXPECT_GE(Calls, 1);

@@ -2,6 +2,7 @@
 #include "base/PqPubInput.h"
 #include "base/PqEdit.h"
 #include "platform/Application.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -44,18 +45,17 @@ TEST(PubInput, OkTakesTheTextAsTypedAndRefusesBlanksAndThePlaceholder) {
       return int(mrOk);
     });
     bool stayedOpenEmpty = false;
-    TModalHook oldModal = SetModalHook([&](QDialog& d) {
+    TModalHook oldModal = SetModalHook(AnswerInside([&](QDialog& d) {
       auto& f = dynamic_cast<TfrmPqPubInput&>(d);
       EXPECT_EQ(f.windowTitle(), QStringLiteral("Cap"));
       EXPECT_EQ(f.gbTitle->title(), QStringLiteral("Title"));
       f.edtEditValue->SetText(QString());
       TypeText(f.edtEditValue->Editor(), QString::fromUtf8(t.Typed));
       QTest::mouseClick(f.btnOk, Qt::LeftButton);
-      if (d.result() == mrOk) return d.result();
+      if (!f.isVisible()) return;
       stayedOpenEmpty = f.edtEditValue->GetText().isEmpty();
       QTest::mouseClick(f.btnCancel, Qt::LeftButton);
-      return d.result();
-    });
+    }));
     QString value = QStringLiteral("before");
     const bool ok =
         PubInputQuery(QStringLiteral("Cap"), QStringLiteral("Title"), value, ppitString, 0, t.AllowNull);

@@ -6,7 +6,10 @@
 #include "platform/Canvas.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -346,20 +349,23 @@ TEST(PrintDevice, PropertiesDialogEditsACopyOfTheRecord) {
   scope.Fake->Queues = {FakeQueue("Alpha")};
   TPqPrintDevice& d = PrintDevice();
   d.GetPrinterIndex();
-  auto previous = SetModalHook([](QDialog& dlg) {
+  const auto press = [](QDialog& D, QDialogButtonBox::StandardButton Which) {
+    QTest::mouseClick(D.findChild<QDialogButtonBox*>()->button(Which), Qt::LeftButton);
+  };
+  auto previous = SetModalHook(AnswerInside([press](QDialog& dlg) {
     auto& f = static_cast<TfrmPqPrinterProperties&>(dlg);
     f.cbxPaper->setCurrentIndex(2); // A6
     f.cbxOrientation->setCurrentIndex(1);
     f.spnCopies->setValue(4);
     f.cbxDuplex->setCurrentIndex(2);
     f.cbxResolution->setCurrentIndex(2); // 600 dpi
-    return int(mrOk);
-  });
+    press(dlg, QDialogButtonBox::Ok);
+  }));
   EXPECT_TRUE(ShowPrinterProperties(nullptr, PrintDevice()));
-  SetModalHook([](QDialog& dlg) {
+  SetModalHook(AnswerInside([press](QDialog& dlg) {
     static_cast<TfrmPqPrinterProperties&>(dlg).spnCopies->setValue(9);
-    return int(mrCancel);
-  });
+    press(dlg, QDialogButtonBox::Cancel);
+  }));
   EXPECT_FALSE(ShowPrinterProperties(nullptr, PrintDevice()));
   SetModalHook(previous);
   const TPqDeviceMode& m = *d.DeviceMode();

@@ -40,14 +40,15 @@ protected:
   QString User(const QString& Section, const QString& Key) {
     return GetPrivateProfileString(Section, Key, "(missing)", Folder.Path("User.ini"));
   }
-  // Runs the dialog with a script acting on the open form; returns ShowPrinterSetup's result.
+  // Runs the dialog with a script acting on the form from inside its own loop; a script that only
+  // looks leaves with Cancel. Returns ShowPrinterSetup's result.
   bool Run(TPqPrinterSetupParam& Param, std::function<void(TfrmPqPrinterSetup&)> Script) {
-    auto previous = SetModalHook([&](QDialog& d) {
+    auto previous = SetModalHook(AnswerInside([&](QDialog& d) {
       auto* f = qobject_cast<TfrmPqPrinterSetup*>(&d);
-      if (!f) return Inner ? Inner(d) : int(mrCancel);
+      if (!f) return d.done(Inner ? Inner(d) : int(mrCancel));
       Script(*f);
-      return f->result();
-    });
+      if (f->isVisible()) QTest::mouseClick(f->btnCancel, Qt::LeftButton);
+    }));
     bool r = ShowPrinterSetup(Param, PrintDevice());
     SetModalHook(previous);
     return r;

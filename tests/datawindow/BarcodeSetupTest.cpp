@@ -22,15 +22,12 @@
 
 namespace {
 
-// Runs Script on the dialog instead of waiting for a person.
+// Runs Script on the dialog from inside its own loop, as a person would answer it.
 struct TScriptedDialog {
   TModalHook Previous;
   explicit TScriptedDialog(std::function<int(TfrmBarcodeSetup&)> Script) {
-    Previous = SetModalHook([Script](QDialog& D) {
-      auto& form = dynamic_cast<TfrmBarcodeSetup&>(D);
-      form.show();
-      return Script(form);
-    });
+    Previous =
+        SetModalHook(AnswerInside([Script](QDialog& D) { Script(dynamic_cast<TfrmBarcodeSetup&>(D)); }));
   }
   ~TScriptedDialog() { SetModalHook(Previous); }
 };

@@ -97,21 +97,18 @@ TEST(CharBox, DoubleClicksCollectCharacters) {
 }
 
 TEST(CharBox, ApplyHandsBackTrimmedLine) {
-  TModalHook previous = SetModalHook([](QDialog& D) {
+  TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
     auto& f = dynamic_cast<TCharBoxForm&>(D);
-    f.show();
     QTest::keyClicks(f.txtInput, QStringLiteral(" ab "));
     DoubleClickCell(f.sgWord, 1, 0);
     QTest::mouseClick(f.btnOk, Qt::LeftButton);
-    return f.result();
-  });
+  }));
   EXPECT_EQ(AskCharBox(nullptr), QStringLiteral("ab ") + DecodeCp949Pair(0xA3, 0xB5));
-  SetModalHook([](QDialog& D) {
+  SetModalHook(AnswerInside([](QDialog& D) {
     auto& f = dynamic_cast<TCharBoxForm&>(D);
     f.txtInput->setText(QStringLiteral("x"));
     QTest::mouseClick(f.btnCancel, Qt::LeftButton);
-    return f.result();
-  });
+  }));
   EXPECT_TRUE(AskCharBox(nullptr).isEmpty());
   SetModalHook(previous);
 }

@@ -5,6 +5,7 @@
 #include "sheet/WorkbookFiles.h"
 #include "tests/common/FormCheck.h"
 #include "tests/common/TestSupport.h"
+#include "tests/common/WaitUntil.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -364,8 +365,8 @@ TEST_F(DataWindow, EditingACellRepaintsThePage) {
   ASSERT_NE(editor, nullptr);
   QTest::keyClicks(editor, QStringLiteral("03187"));
   QTest::keyClick(editor, Qt::Key_Return);
-  QCoreApplication::processEvents();              // the delegate commits on a queued call
-  EXPECT_EQ(Text(0, 0), QStringLiteral("03187")); // the leading zero stays: a text
+  WaitUntil([&] { return Text(0, 0) == QStringLiteral("03187"); }); // the delegate commits on a queued call
+  EXPECT_EQ(Text(0, 0), QStringLiteral("03187"));                   // the leading zero stays: a text
   EXPECT_EQ(Host.PageRepaints, 1);
 }
 

@@ -101,17 +101,16 @@ TEST_F(DataWindowDialogs, ALinearCodeTakesTheSameRoomWhicheverCodeTheDialogOpene
   auto heightOnCode128 = [&](TBarCodeType First) {
     box.SetBarCodeType(First);
     int height = 0;
-    const TModalHook previous = SetModalHook([&](QDialog& D) {
+    const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
       auto& f = dynamic_cast<TfrmBarcodeSetup&>(D);
-      f.show();
       EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+      // The dialog lays itself out again as the kind changes.
       f.TypeCB->setCurrentIndex(bcCode128B);
-      QTest::qWait(20);
       height = f.height();
       EXPECT_EQ(f.labExplain->geometry().top() - f.labTitle->geometry().bottom(),
                 f.labTitle->parentWidget()->layout()->spacing() + 1);
-      return int(mrCancel);
-    });
+      QTest::mouseClick(f.btnCancel, Qt::LeftButton);
+    }));
     TBarcodeSetupParam p, result;
     p.Barcode = &box;
     p.IsCreateBarcode = true;

@@ -178,12 +178,12 @@ TEST_F(SheetCommands, EditedSheetSavesWhatOpenpyxlReads) {
   Select(1, 0, 4, 6);
   W->mnuDesc->trigger();
   EXPECT_EQ(Text(1, 0), QStringLiteral("홍길동"));
-  const TModalHook previous = SetModalHook([](QDialog& D) {
+  const TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
     auto& f = dynamic_cast<TFormatCellsDialog&>(D);
     EXPECT_EQ(f.Pages->currentIndex(), 0);
     f.cbFormat->setEditText(QStringLiteral("00000"));
-    return int(mrOk);
-  });
+    QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("btnOk")), Qt::LeftButton);
+  }));
   Select(2, 1, 4, 1);
   W->pmiFormatCellsClick();
   SetModalHook(previous);
@@ -250,12 +250,12 @@ TEST_F(SheetCommands, AddingDataNeedsOpenDataAndMoreOpensTheBorderPage) {
   EXPECT_EQ(Host.AddressBook, 1);
   EXPECT_TRUE(W->InsData);
   const TCellStyle before = W->cxSpreadBook->Book().Style(Sheet().Find(1, 1)->Style);
-  const TModalHook previous = SetModalHook([](QDialog& D) {
+  const TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
     auto& f = dynamic_cast<TFormatCellsDialog&>(D);
     EXPECT_EQ(f.Pages->currentIndex(), 3) << "the border page";
     f.chkBorder[0]->setChecked(true);
-    return int(mrCancel);
-  });
+    QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+  }));
   Select(1, 1, 1, 1);
   W->dxBarLargeButtonMoreClick();
   SetModalHook(previous);

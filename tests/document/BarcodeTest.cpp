@@ -2,6 +2,7 @@
 #include "BarcodeTestSupport.h"
 #include "DocumentFixtures.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 #include "base/ValueStream.h"
 #include "document/objects/Control.h"
 #include "platform/Canvas.h"
@@ -247,7 +248,7 @@ TEST(Barcode, LowBoxScansWithoutTextAndSaysWhenTooLowForIt) {
   image.fill(Qt::white);
   b.DrawBarcode(c, box, 0, false, false, true, 0);
   EXPECT_FALSE(b.LastError().isEmpty());
-  QCoreApplication::processEvents();
+  WaitUntil([&] { return !main.Asked.empty(); });
   ASSERT_EQ(main.Asked.size(), 1u);
   EXPECT_TRUE(AllWhite(image));
 }
@@ -306,7 +307,7 @@ TEST(Barcode, NothingIsDrawnForEmptyOrRefusedText) {
     EXPECT_FALSE(bad.LastError().contains(QLatin1String("TDBarcode"))) << bad.LastError().toStdString();
     EXPECT_TRUE(main.Asked.empty());
     Draw(bad);
-    QCoreApplication::processEvents();
+    WaitUntil([&] { return !main.Asked.empty(); });
     ASSERT_EQ(main.Asked.size(), 1u) << "the main window shows the message";
     EXPECT_EQ(main.Asked[0].Text, bad.LastError());
   }

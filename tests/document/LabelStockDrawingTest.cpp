@@ -4,6 +4,7 @@
 #include "LabelStockFixtures.h"
 #include "StateContexts.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "document/pages/LabelStockProducts.h"
@@ -14,7 +15,6 @@
 
 #include <QColor>
 #include <QFile>
-#include <QThread>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -167,7 +167,8 @@ TEST(LabelStockDrawing, CellNumbersFollowEveryChangeOfTheSettings) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(f.write(bytes), bytes.size());
   }
-  QThread::msleep(1100);
+  // Seen by a paint a moment later, without a restart.
+  WaitUntil([&] { return s.TextsOfPage(0).isEmpty(); });
   EXPECT_TRUE(s.TextsOfPage(0).isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "DialogTestSupport.h"
 #include "platform/Application.h"
 #include "tests/common/LanguageScope.h"
+#include "tests/common/TestSupport.h"
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -33,12 +34,8 @@ void TypeInto(QSpinBox* Box, int Value) {
 struct TScripted {
   TModalHook Previous;
   explicit TScripted(std::function<void(TApplyTextImageForm&)> Script) {
-    Previous = SetModalHook([Script](QDialog& D) {
-      auto& f = dynamic_cast<TApplyTextImageForm&>(D);
-      f.show();
-      Script(f);
-      return f.result();
-    });
+    Previous =
+        SetModalHook(AnswerInside([Script](QDialog& D) { Script(dynamic_cast<TApplyTextImageForm&>(D)); }));
   }
   ~TScripted() { SetModalHook(Previous); }
 };

@@ -6,6 +6,7 @@
 #include "base/PqPanel.h"
 #include "tables/DataTableWizard.h"
 #include "tables/MemoEdit.h"
+#include "tests/common/TestSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -351,18 +352,16 @@ TEST(CellSetup, TheListIsEditedOneItemALineAndKeepsTheShownChoice) {
   const QByteArray before = RecordOf(*s.G);
   const int entries = s.Entries();
   TfrmDrawGridCellSetup& f = s.Open();
-  TModalHook prev = SetModalHook([](QDialog& D) {
+  TModalHook prev = SetModalHook(AnswerInside([](QDialog& D) {
     auto* m = qobject_cast<TfrmPqPubMemoEdit*>(&D);
-    if (!m) return int(mrCancel);
+    if (!m) return D.reject();
     EXPECT_EQ(m->windowTitle(), QString::fromUtf8("목록 편집"));
-    m->show();
     // A new first line: the shown "b c" moves to index 2.
     m->Memo->moveCursor(QTextCursor::Start);
     QTest::keyClicks(m->Memo, QStringLiteral("new"));
     QTest::keyClick(m->Memo, Qt::Key_Return);
     m->ActFile_SaveExit->trigger();
-    return m->result();
-  });
+  }));
   QTest::mouseClick(f.btnComboEdit, Qt::LeftButton);
   SetModalHook(prev);
   ASSERT_EQ(f.cboComboValue->count(), 3);

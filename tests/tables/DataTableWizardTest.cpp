@@ -30,11 +30,11 @@ struct TAnswers {
   TModalHook PrevModal;
   TMessageBoxHook PrevBox;
   TAnswers() {
-    PrevModal = SetModalHook([this](QDialog& D) {
+    PrevModal = SetModalHook(AnswerInside([this](QDialog& D) {
       auto* in = qobject_cast<TfrmPqPubInput*>(&D);
-      if (!in) return int(mrCancel);
+      if (!in) return D.reject();
       Proposed << in->edtEditValue->GetText();
-      if (Texts.empty()) return int(mrCancel);
+      if (Texts.empty()) return QTest::mouseClick(in->btnCancel, Qt::LeftButton);
       const QString answer = Texts.front();
       Texts.pop_front();
       in->edtEditValue->SetText(QString());
@@ -43,8 +43,7 @@ struct TAnswers {
         QApplication::sendEvent(in->edtEditValue->Editor(), &press);
       }
       QTest::mouseClick(in->btnOk, Qt::LeftButton);
-      return D.result();
-    });
+    }));
     PrevBox = SetMessageBoxHook([this](const TMessageBoxCall& C) {
       Said << C.Text;
       return int(IDYES);

@@ -133,13 +133,12 @@ TEST(MakeTableDialog, OkHandsBackTheChoicesAndCancelLeavesThem) {
   for (bool ok : {false, true}) {
     SCOPED_TRACE(ok);
     QString allCaption;
-    TModalHook old = SetModalHook([&](QDialog& d) {
+    TModalHook old = SetModalHook(AnswerInside([&](QDialog& d) {
       auto& f = dynamic_cast<TfrmDrawReportDesignAddGrid&>(d);
       allCaption = f.AllCaption->text();
       Enter(f.udCols, QStringLiteral("3"));
       QTest::mouseClick(ok ? f.btnOk : f.btnCancel, Qt::LeftButton);
-      return d.result();
-    });
+    }));
     TDrawReportDesignAddGridParam p = Label60x40();
     EXPECT_EQ(ShowDrawReportDesignAddGrid(p), ok);
     SetModalHook(old);

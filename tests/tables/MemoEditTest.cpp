@@ -40,16 +40,15 @@ struct TBoxes {
   ~TBoxes() { SetMessageBoxHook(Previous); }
 };
 
-// Runs the entry routine; Script acts on the shown editor and returns the modal result.
+// Runs the entry routine; Script acts on the editor from inside its own loop and closes it.
 struct TRun {
   TModalHook Previous;
   explicit TRun(std::function<int(TfrmPqPubMemoEdit&)> Script) {
-    Previous = SetModalHook([Script](QDialog& D) {
+    Previous = SetModalHook(AnswerInside([Script](QDialog& D) {
       auto* f = qobject_cast<TfrmPqPubMemoEdit*>(&D);
-      if (!f) return int(mrCancel);
-      f->show();
-      return Script(*f);
-    });
+      if (!f) return D.reject();
+      Script(*f);
+    }));
   }
   ~TRun() { SetModalHook(Previous); }
 };
