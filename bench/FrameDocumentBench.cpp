@@ -1,7 +1,8 @@
 // A document of 1,000 pages of 65 frames (two text cells and a Code 128 barcode each): saving and
 // opening it against bare zlib on the same plain bytes (and, for opening, the bare construction of
 // the same objects), the peak memory of opening against the plain size, and painting one page at
-// 100 % through the page routine against bare QPainter calls making the same pixels (checked).
+// 100 % through the page routine against bare QPainter calls making the same pixels (checked), a
+// sheet painted again and sheets painted the first time.
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
 #include "document/Document.h"
@@ -198,6 +199,10 @@ void BM_OpenAgainstInflateAndConstruction(benchmark::State& state) {
 // symbol in one call with the brush set once, as the page routine fills them. The texts are laid
 // out once, as the page routine keeps its laid-out texts between paints.
 struct TBareItem {
+  // What the text's layout is made from.
+  QString Str;
+  int PixelSize = 0;
+  QRect Box;
   std::unique_ptr<QTextLayout> Text;
   QPointF At;
   QRect Ground;
@@ -207,27 +212,34 @@ struct TBareItem {
 // Pixels inside the floor's barcode grounds that the barcodes themselves leave unpainted.
 long GroundMismatch = 0;
 
-std::vector<TBareItem> BareItems(TPqPage& Page, QFont& Font) {
+// Lays out an item's text as drawText would place it: centred in the cell's box.
+void LayOutText(TBareItem& It, QFont& Font) {
+  Font.setPixelSize(It.PixelSize);
+  const QRectF placed =
+      QFontMetricsF(Font).boundingRect(QRectF(It.Box), Qt::AlignCenter | Qt::TextWordWrap, It.Str);
+  It.Text = std::make_unique<QTextLayout>(It.Str, Font);
+  // Without the cache a layout drops its shaped glyphs at endLayout and shapes again at every
+  // draw, work the page routine does not do again for a text it has laid out.
+  It.Text->setCacheEnabled(true);
+  It.Text->beginLayout();
+  It.Text->createLine().setLineWidth(It.Box.width());
+  It.Text->endLayout();
+  It.At = QPointF(placed.left(), placed.top());
+}
+
+// The floor's marks of a page; the texts are laid out only with LayOut (a first paint lays them
+// out as it paints).
+std::vector<TBareItem> BareItems(TPqPage& Page, QFont& Font, bool LayOut = true) {
   std::vector<TBareItem> items;
   Font = QFont(QStringLiteral("굴림"));
   for (int i = 0; i < Page.Count(); ++i) {
     auto* f = static_cast<TdCustomFrame*>(Page.GetObj(i));
-    Font.setPixelSize(std::abs(f->Font->Height));
     TBareItem it;
-    const QString text = f->TextCells->Items(0)->GetText();
+    it.PixelSize = std::abs(f->Font->Height);
+    it.Str = f->TextCells->Items(0)->GetText();
     const TRect b = f->GetBoundsRect();
-    const QRect box(b.Left, b.Top, b.Width(), b.Height() * 4 / 10);
-    // Centred in the cell's box, where drawText with these flags puts it.
-    const QRectF placed =
-        QFontMetricsF(Font).boundingRect(QRectF(box), Qt::AlignCenter | Qt::TextWordWrap, text);
-    it.Text = std::make_unique<QTextLayout>(text, Font);
-    // Without the cache a layout drops its shaped glyphs at endLayout and shapes again at every
-    // draw, work the page routine does not do again for a text it has laid out.
-    it.Text->setCacheEnabled(true);
-    it.Text->beginLayout();
-    it.Text->createLine().setLineWidth(box.width());
-    it.Text->endLayout();
-    it.At = QPointF(placed.left(), placed.top());
+    it.Box = QRect(b.Left, b.Top, b.Width(), b.Height() * 4 / 10);
+    if (LayOut) LayOutText(it, Font);
     // Bars: the Code 128 pattern scaled into the frame, as the barcode draws it, onto a ground
     // that is neither of its colours, so that its own ground shows.
     constexpr QRgb Unpainted = 0xFF00FF;
@@ -265,8 +277,8 @@ QImage& PageImage() {
   return img;
 }
 
-void PaintPage(TFixture& Fx, QImage& Img) {
-  TPqPage* page = Fx.Report->GetPages()->GetPage(1);
+void PaintPage(TFixture& Fx, QImage& Img, int PageIndex = 1) {
+  TPqPage* page = Fx.Report->GetPages()->GetPage(PageIndex);
   // A picture of the page without cut lines: the page routine draws the objects and nothing else,
   // as the bare calls below do.
   const TRenderContext context =
@@ -382,6 +394,79 @@ void BM_PaintPageAlternating(benchmark::State& state) {
   state.counters["cpu_ratio"] = AlternatingPaintCpuRatio;
 }
 
+long PixelsDiffering(const QImage& A, const QImage& B) {
+  long differ = 0;
+  for (int y = 0; y < A.height(); ++y) {
+    const QRgb* a = reinterpret_cast<const QRgb*>(A.constScanLine(y));
+    const QRgb* b = reinterpret_cast<const QRgb*>(B.constScanLine(y));
+    for (int x = 0; x < A.width(); ++x)
+      differ += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+  }
+  return differ;
+}
+
+// Sheets painted the first time, the page routine and the floor alternating, each painting a
+// sheet it has not painted before (pages from the third on; the repeat paints the second): the
+// page routine has no laid-out texts and no placed bars of the sheet, and the floor lays out its
+// texts as it paints. The floor's bars are read from the barcodes before the timing (it does not
+// encode), so the floor is if anything low. Every sheet both sides painted is compared, pixel
+// for pixel, before a ratio is given.
+constexpr int FirstPaintSheets = 300;
+double FirstPaintRatio = 0, FirstPaintCpuRatio = 0;
+
+void BM_PaintFirstAlternating(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  QFont font;
+  GroundMismatch = 0;
+  std::vector<std::vector<TBareItem>> items;
+  for (int p = 0; p < FirstPaintSheets; ++p)
+    items.push_back(BareItems(*fx.Report->GetPages()->GetPage(2 + p), font, false));
+  auto cpu = [] {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+  };
+  QImage program(PageImage().size(), QImage::Format_RGB32), bare(PageImage().size(), QImage::Format_RGB32);
+  double programWall = 0, bareWall = 0, programCpu = 0, bareCpu = 0;
+  long differ = GroundMismatch;
+  int sheet = 0;
+  for (auto _ : state) {
+    std::vector<TBareItem>& mine = items[size_t(sheet)];
+    const auto t0 = Clock::now();
+    const double c0 = cpu();
+    PaintPage(fx, program, 2 + sheet);
+    benchmark::DoNotOptimize(program.constBits());
+    const auto t1 = Clock::now();
+    const double c1 = cpu();
+    for (TBareItem& it : mine)
+      LayOutText(it, font);
+    PaintBare(mine, font, bare);
+    benchmark::DoNotOptimize(bare.constBits());
+    const auto t2 = Clock::now();
+    const double c2 = cpu();
+    programWall += Seconds(t0, t1);
+    bareWall += Seconds(t1, t2);
+    programCpu += c1 - c0;
+    bareCpu += c2 - c1;
+    state.PauseTiming();
+    differ += PixelsDiffering(program, bare);
+    state.ResumeTiming();
+    ++sheet;
+  }
+  state.counters["differing_px"] = double(differ);
+  if (differ != 0) {
+    std::printf("first sheet paint floor: %ld pixels differ from the page routine's\n", differ);
+    state.SkipWithError("the floor does not make the page routine's pixels");
+    return;
+  }
+  FirstPaintRatio = programWall / bareWall;
+  FirstPaintCpuRatio = programCpu / bareCpu;
+  state.counters["program_ms"] = programWall * 1000 / sheet;
+  state.counters["floor_ms"] = bareWall * 1000 / sheet;
+  state.counters["ratio"] = FirstPaintRatio;
+  state.counters["cpu_ratio"] = FirstPaintCpuRatio;
+}
+
 // The heap bytes one frame holds: a plain text frame and a frame with a Code 128 barcode, each
 // averaged over many frames on one page.
 void BM_FrameMemory(benchmark::State& state) {
@@ -417,6 +502,7 @@ BENCHMARK(BM_OpenAgainstInflateAndConstruction)->Unit(benchmark::kSecond)->Itera
 BENCHMARK(BM_PaintPageBareQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PaintPageFrames)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PaintPageAlternating)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PaintFirstAlternating)->Unit(benchmark::kMillisecond)->Iterations(FirstPaintSheets);
 
 } // namespace
 
@@ -426,5 +512,8 @@ int main(int argc, char** argv) {
   if (AlternatingPaintRatio > 0)
     std::printf("page of frames / bare QPainter, alternating in one loop: wall %.3f, cpu %.3f\n",
                 AlternatingPaintRatio, AlternatingPaintCpuRatio);
+  if (FirstPaintRatio > 0)
+    std::printf("sheets painted the first time / bare QPainter, alternating: wall %.3f, cpu %.3f\n",
+                FirstPaintRatio, FirstPaintCpuRatio);
   return result;
 }

@@ -11,22 +11,27 @@
 #include <algorithm>
 
 namespace {
-void CollectNames(const TPqCustomReportPmm* Report, std::unordered_set<QString>& Names) {
-  if (!Report || !Report->GetPages()) return;
-  TPqPages* pages = Report->GetPages();
-  for (int p = 0; p < pages->Count(); ++p) {
-    TPqPage* page = pages->GetPage(p);
-    for (int i = 0; i < page->Count(); ++i)
-      Names.insert(page->GetObj(i)->OnlyName);
+// Whether an object of Report bears Name, by its name index; the index counts the objects of its
+// pages on the first question, and from then on the pages and names keep it in step.
+bool NameTakenIn(const TPqCustomReportPmm* Report, const QString& Name) {
+  if (!Report) return false;
+  TOnlyNameIndex& index = *Report->OnlyNameIndex();
+  if (!index.Counting()) {
+    index.Begin();
+    if (TPqPages* pages = Report->GetPages())
+      for (int p = 0; p < pages->Count(); ++p) {
+        TPqPage* page = pages->GetPage(p);
+        for (int i = 0; i < page->Count(); ++i)
+          index.Add(page->GetObj(i)->OnlyName);
+      }
   }
+  return index.Has(Name);
 }
-
 } // namespace
 
-void TDocumentServices::CollectOpenNames(std::unordered_set<QString>& Names) const {
-  if (!FJob) return;
-  CollectNames(FJob->Shown(), Names);
-  CollectNames(FJob->Template(), Names);
+bool TDocumentServices::OpenNameTaken(const QString& Name) const {
+  if (!FJob) return false;
+  return NameTakenIn(FJob->Shown(), Name) || NameTakenIn(FJob->Template(), Name);
 }
 
 // The label template of the job this document belongs to.

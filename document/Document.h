@@ -56,6 +56,7 @@ public:
   bool IsLabelTemplate() const override;
   TDocumentServices* ShownDocument() const override;
   TPqControl* TemplateCopy(const QString& OnlyName, const TPqControl* Except) const override;
+  TOnlyNameIndex* OnlyNameIndex() const override { return &FOnlyNames; }
 
   // Selection of the selected page.
   void SelectDControl(TPqControl* ADControl) override;
@@ -138,5 +139,7 @@ public:
   std::unique_ptr<TStretchHandles> DHandles;
 
 protected:
+  // Before the pages: the objects leave it as the pages free them.
+  mutable TOnlyNameIndex FOnlyNames;
   std::unique_ptr<TPqPages> FPages;
 };

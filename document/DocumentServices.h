@@ -21,6 +21,7 @@ class TCanvas;
 class TRegion;
 class TPqBaseControl;
 class TPqControl;
+class TOnlyNameIndex;
 class TPqPage;
 class TObjectPage;
 class TPqPages;
@@ -106,9 +107,11 @@ public:
   // or outlives, forgets it.
   TLabelJob* Job() const { return FJob; }
   void SetJob(TLabelJob* Job);
-  // Adds the link names the objects of this document's job carry (the shown document and its
-  // template): a fresh name must be free in both. A document of no job adds none.
-  void CollectOpenNames(std::unordered_set<QString>& Names) const;
+  // Whether an object of this document's job (the shown document or its template) bears the link
+  // name Name: a fresh name must be free in both. Nothing is taken in a document of no job.
+  bool OpenNameTaken(const QString& Name) const;
+  // The link names of this document's objects (nullptr: none are kept).
+  virtual TOnlyNameIndex* OnlyNameIndex() const { return nullptr; }
   // The merge data the document's records come from: that of the data window handed to this
   // document, else its job's, else that of the data window its form link offers (a document of
   // no job, printed alone, merges from a plain one of its own).

@@ -499,9 +499,8 @@ QString NewOnlyName(const TDocumentServices* Document) {
   // An object made to read a stored record takes the record's name at once; asking the open
   // documents for a free one would only cost time on every object of a large document.
   if (RecordReadDepth() > 0) return name;
-  std::unordered_set<QString> inUse;
-  if (Document) Document->CollectOpenNames(inUse);
-  if (WasHandedOut(name) || inUse.count(name)) {
+  const auto taken = [Document](const QString& Name) { return Document && Document->OpenNameTaken(Name); };
+  if (WasHandedOut(name) || taken(name)) {
     qlonglong n = name.toLongLong();
     for (;;) {
       ++n;
@@ -512,7 +511,7 @@ QString NewOnlyName(const TDocumentServices* Document) {
       }
       // Before ten o'clock the time text starts with zeros; the next names keep its width.
       name = QString::number(n).rightJustified(int(name.size()), QLatin1Char('0'));
-      if (!WasHandedOut(name) && !inUse.count(name)) break;
+      if (!WasHandedOut(name) && !taken(name)) break;
     }
   }
   RememberHandedOut(name);
@@ -521,4 +520,74 @@ QString NewOnlyName(const TDocumentServices* Document) {
 
 void ReserveOnlyName(const QString& Name) {
   RememberHandedOut(Name);
+}
+
+// ---- the name index ------------------------------------------------------------------------------
+
+namespace {
+// The indexes counting now, by the key of their counting run. A name finds its index here, so a
+// name that outlives its index's run (or the index) finds none and counts nowhere.
+std::unordered_map<quint64, TOnlyNameIndex*>& CountingIndexes() {
+  static std::unordered_map<quint64, TOnlyNameIndex*> indexes;
+  return indexes;
+}
+
+TOnlyNameIndex* IndexOfKey(quint64 Key) {
+  if (Key == 0) return nullptr;
+  const auto it = CountingIndexes().find(Key);
+  return it == CountingIndexes().end() ? nullptr : it->second;
+}
+} // namespace
+
+TOnlyNameText::~TOnlyNameText() {
+  if (FIndexKey) TOnlyNameIndex::Leave(*this);
+}
+
+TOnlyNameText& TOnlyNameText::operator=(const QString& Value) {
+  if (TOnlyNameIndex* index = IndexOfKey(FIndexKey)) {
+    // Counted before the text changes: Value may be this very text.
+    index->Count(Value, +1);
+    index->Count(*this, -1);
+  } else {
+    FIndexKey = 0;
+  }
+  QString::operator=(Value);
+  return *this;
+}
+
+TOnlyNameIndex::~TOnlyNameIndex() {
+  if (FKey) CountingIndexes().erase(FKey);
+}
+
+void TOnlyNameIndex::Begin() {
+  static quint64 lastKey = 0;
+  if (FKey) CountingIndexes().erase(FKey);
+  FCounts.clear();
+  FKey = ++lastKey;
+  CountingIndexes().emplace(FKey, this);
+}
+
+void TOnlyNameIndex::Add(TOnlyNameText& Name) {
+  if (!FKey || Name.FIndexKey == FKey) return;
+  Leave(Name);
+  Name.FIndexKey = FKey;
+  Count(Name, +1);
+}
+
+void TOnlyNameIndex::Leave(TOnlyNameText& Name) {
+  if (TOnlyNameIndex* index = IndexOfKey(Name.FIndexKey)) index->Count(Name, -1);
+  Name.FIndexKey = 0;
+}
+
+void TOnlyNameIndex::Count(const QString& Name, int Delta) {
+  if (Delta > 0) {
+    ++FCounts[Name];
+    return;
+  }
+  const auto it = FCounts.find(Name);
+  if (it != FCounts.end() && --it->second <= 0) FCounts.erase(it);
+}
+
+void CountOnlyName(TPqControl& Obj, const TDocumentServices* Document) {
+  if (TOnlyNameIndex* index = Document ? Document->OnlyNameIndex() : nullptr) index->Add(Obj.OnlyName);
 }

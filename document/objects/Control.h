@@ -16,6 +16,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -88,6 +89,72 @@ protected:
   virtual void HandlesMade(TStretchHandles& /*Part*/) {}
   // Set first thing in a destructor, so that notifications during tear-down can tell.
   bool FDestroying = false;
+};
+
+class TOnlyNameIndex;
+
+// An object's link name: a plain text to read, but every assignment keeps the count of the name
+// index it is counted in (the document's, see TOnlyNameIndex) in step, so that no writer of the
+// name (a record read, an undo step, a paste, a linked copy) can leave the index stale. The edits
+// in place that would pass the count by are closed.
+class TOnlyNameText : public QString {
+public:
+  TOnlyNameText() = default;
+  // A copy is a plain text: it is counted nowhere.
+  TOnlyNameText(const TOnlyNameText& Other) : QString(Other) {}
+  ~TOnlyNameText();
+  TOnlyNameText& operator=(const QString& Value);
+  TOnlyNameText& operator=(const TOnlyNameText& Value) { return *this = static_cast<const QString&>(Value); }
+
+  void clear() = delete;
+  void append() = delete;
+  void prepend() = delete;
+  void insert() = delete;
+  void remove() = delete;
+  void replace() = delete;
+  void resize() = delete;
+  void truncate() = delete;
+  void chop() = delete;
+  void fill() = delete;
+  void swap() = delete;
+  void operator+=(const QString&) = delete;
+
+private:
+  friend class TOnlyNameIndex;
+  // The index (and the counting run of it) this name is counted in; 0: none.
+  quint64 FIndexKey = 0;
+};
+
+// The link names of one document's objects, each with the number of objects bearing it, so that a
+// fresh name is checked against the document without looking at its objects. The document starts
+// counting when a name is first asked of it (by one pass over its pages) and from then on its
+// pages count the objects that come and leave, and each name counts its own changes.
+class TOnlyNameIndex {
+public:
+  TOnlyNameIndex() = default;
+  ~TOnlyNameIndex();
+  TOnlyNameIndex(const TOnlyNameIndex&) = delete;
+  TOnlyNameIndex& operator=(const TOnlyNameIndex&) = delete;
+
+  bool Counting() const { return FKey != 0; }
+  // Starts counting afresh (nothing counted yet); names counted before no longer count here.
+  void Begin();
+  // Counts Name here (once, however often it is added); nothing unless counting. A name counted
+  // in another index leaves that one.
+  void Add(TOnlyNameText& Name);
+  // Whether an object counted here bears Name.
+  bool Has(const QString& Name) const { return FCounts.find(Name) != FCounts.end(); }
+  // How many different names are counted.
+  size_t Size() const { return FCounts.size(); }
+
+  // Name no longer counts in the index it is counted in.
+  static void Leave(TOnlyNameText& Name);
+
+private:
+  friend class TOnlyNameText;
+  void Count(const QString& Name, int Delta);
+  quint64 FKey = 0;
+  std::unordered_map<QString, int> FCounts;
 };
 
 class TPqControl : public TPqBaseControl, public TTextOwner, public TLinkPointOwner {
@@ -342,7 +409,7 @@ public:
   TPartOnDemand<TLinkPoints, TPqControl, &MakeLinkPoints> LinkPoints{this};
   TPartOnDemand<TLinkSide, TPqControl, &MakeLinkSide> LinkSide{this};
   TPartInside<TTextCells> TextCells{this};
-  QString OnlyName;
+  TOnlyNameText OnlyName;
   TRareString DControlID;
 
 protected:
@@ -376,6 +443,9 @@ inline bool IsTable(const TPqControl* Obj) {
 // are those of the main window Document reports to; without a document, or for one no window
 // shows, only the names handed out before are avoided.
 QString NewOnlyName(const TDocumentServices* Document = nullptr);
+// Counts Obj's link name in the name index of Document, the document of the page Obj was put on
+// (nothing for no document or one not counting).
+void CountOnlyName(TPqControl& Obj, const TDocumentServices* Document);
 // While one of these lives, new objects are being made to read stored records, which carry their
 // own names: NewOnlyName then gives the time text without searching the open documents.
 class TOnlyNameReadScope {

@@ -67,6 +67,7 @@ void TPqPage::SetObj(int Index, TPqControl* Value) {
   std::erase(FBlocks, old);
   std::erase(FLinks, old);
   FCompList[Index].reset(Value);
+  CountOnlyName(*Value, GetDocument());
 }
 
 int TPqPage::IndexOf(const TPqControl* AObject) const {
@@ -79,6 +80,7 @@ int TPqPage::AddObject(TPqControl* Item) {
   const int i = IndexOf(Item);
   if (i >= 0) return i;
   FCompList.emplace_back(Item);
+  CountOnlyName(*Item, GetDocument());
   return Count() - 1;
 }
 
@@ -89,6 +91,7 @@ void TPqPage::InsertObject(int AIndex, TPqControl* Item) {
     FCompList.emplace_back(Item);
   else
     FCompList.emplace(FCompList.begin() + AIndex, Item);
+  CountOnlyName(*Item, GetDocument());
 }
 
 void TPqPage::Clear() {
@@ -140,6 +143,7 @@ std::unique_ptr<TPqControl> TPqPage::Extract(TPqControl* AObject) {
   DeleteSelected(AObject);
   std::unique_ptr<TPqControl> item = std::move(FCompList[i]);
   FCompList.erase(FCompList.begin() + i);
+  TOnlyNameIndex::Leave(item->OnlyName);
   return item;
 }
 

@@ -3,9 +3,24 @@
 
 #include "base/ValueStream.h"
 #include "document/DocumentServices.h"
+#include "document/objects/Control.h"
 #include "document/pages/Page.h"
 
 #include <algorithm>
+
+namespace {
+// The objects of a page that came into a list count in the list's document; those of a page that
+// left count nowhere.
+void CountPageNames(TPqPage& Page, const TDocumentServices* Document) {
+  for (int i = 0; i < Page.Count(); ++i) {
+    TPqControl& obj = *Page.GetObj(i);
+    if (Document)
+      CountOnlyName(obj, Document);
+    else
+      TOnlyNameIndex::Leave(obj.OnlyName);
+  }
+}
+} // namespace
 
 TPqPages::~TPqPages() {
   ClearInner();
@@ -21,6 +36,7 @@ void TPqPages::SetPage(int Index, TPqPage* Value) {
   old->FOwner = nullptr;
   FPageList[Index] = Value;
   Value->FOwner = this;
+  CountPageNames(*Value, FOwner);
   delete old;
 }
 
@@ -45,6 +61,7 @@ void TPqPages::AfterAdd() {
 int TPqPages::Add(TPqPage* APage) {
   APage->FOwner = this;
   FPageList.push_back(APage);
+  CountPageNames(*APage, FOwner);
   AfterAdd();
   return Count() - 1;
 }
@@ -72,6 +89,7 @@ void TPqPages::Insert(int AIndex, TPqPage* Item) {
     // At or beyond the end (and below 0) the page is appended rather than lost.
     FPageList.push_back(Item);
   }
+  CountPageNames(*Item, FOwner);
   AfterAdd();
 }
 
@@ -152,8 +170,10 @@ void TPqPages::TakePagesFrom(TPqPages& Other) {
   ClearInner();
   FPageList = std::move(Other.FPageList);
   Other.FPageList.clear();
-  for (TPqPage* page : FPageList)
+  for (TPqPage* page : FPageList) {
     page->FOwner = this;
+    CountPageNames(*page, FOwner);
+  }
 }
 
 TPqPage* TPqPages::ExtractPage(TPqPage* APage) {
@@ -161,6 +181,7 @@ TPqPage* TPqPages::ExtractPage(TPqPage* APage) {
   if (i < 0) return nullptr;
   FPageList.erase(FPageList.begin() + i);
   APage->FOwner = nullptr;
+  CountPageNames(*APage, nullptr);
   return APage;
 }
 
