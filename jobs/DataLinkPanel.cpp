@@ -11,6 +11,7 @@
 #include "platform/Application.h"
 #include "sheet/Workbook.h"
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontInfo>
@@ -208,6 +209,13 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
     box->setMinimumContentsLength(box == cmbHonorFS ? 3 : 8);
     box->installEventFilter(this);
   }
+  // Scrolling the panel under the pointer must not change what it passes over: a box takes the
+  // wheel only once the person has clicked or tabbed into it.
+  for (QWidget* box : findChildren<QWidget*>())
+    if (qobject_cast<QComboBox*>(box) || qobject_cast<QAbstractSpinBox*>(box)) {
+      box->setFocusPolicy(Qt::StrongFocus);
+      if (qobject_cast<QAbstractSpinBox*>(box)) box->installEventFilter(this);
+    }
   FitWidthToFont();
 
   connect(btnClose, &QToolButton::clicked, this, [this] { CloseDBPanel(); });
@@ -251,6 +259,13 @@ void TDBPanel::showEvent(QShowEvent* Event) {
 }
 
 bool TDBPanel::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::Wheel)
+    if (auto* box = qobject_cast<QWidget*>(Watched);
+        box && (qobject_cast<QComboBox*>(box) || qobject_cast<QAbstractSpinBox*>(box)) && !box->hasFocus()) {
+      // Left unaccepted, the wheel goes on to whatever scrolls the panel.
+      Event->ignore();
+      return true;
+    }
   if (auto* box = qobject_cast<QComboBox*>(Watched)) {
     // A plain box narrower than its entry ends it with an ellipsis instead of cutting it off.
     if (Event->type() == QEvent::Paint && !box->isEditable() &&

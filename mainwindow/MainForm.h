@@ -357,6 +357,8 @@ public:
   void ActPage_LandscapeExecute();
   void tabPagesChange(int Index);
   void PagesChange(int Index);
+  // Previous, next, first and last: the sheet at Index is shown as a click on its tab shows it.
+  void GoToPage(int Index);
   void ActView_BPageExecute();
   void ActView_NPageExecute();
   void btnFirstClick();
@@ -726,7 +728,8 @@ public:
   void UpdateDBPanel();
   void CloseDBPanel();
   // What the merge of the previous document leaves behind: the stacking place of new fields, the
-  // data-link panel and its button; with DropLinks also the data window's ticks and link state.
+  // data-link panel and its button; with DropLinks also the document's and the data window's ticks,
+  // the link settings and the link state.
   void ResetMergeState(bool DropLinks);
   // The panel follows the state of btnDBProp.
   void btnDBPropClick();

@@ -280,6 +280,14 @@ void TMainForm::ResetMergeState(bool DropLinks) {
   SetEnabled(TMainControl::mnuDBProp, false);
   SetChecked(TMainControl::mnuDBProp, false);
   if (!DropLinks) return;
+  drReport->SelCol.clear();
+  drReport->SelRow.clear();
+  drReport->ZipCol = 0;
+  drReport->HonorCol = 0;
+  drReport->BarCol = 0;
+  drReport->HonorTitle.clear();
+  drReport->ZipBar = false;
+  drReport->FromLabel = 1;
   drReport->Bar = false;
   if (!FInspector) return;
   if (TSheet* sheet = FInspector->cxSpreadBook->ActiveSheet()) {

@@ -5,6 +5,7 @@
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
 #include "document/DataWindowLink.h"
+#include "document/LabelJob.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/objects/Registry.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -530,9 +532,18 @@ void TMainForm::ActEdit_DeleteExecute() {
     if (copiesAnswer == IDYES) {
       s->Document().Store->StopStore = true;
       const QString name = o->OnlyName;
-      RemoveEverywhere(s->Document(), [&name](TPqControl* X) {
+      const auto match = [&name](TPqControl* X) {
         return X->OnlyName == name && !X->HasRestriction(crNoDelete);
-      });
+      };
+      RemoveEverywhere(s->Document(), match);
+      // The template's twin goes too: left there, the next paper change would lay every copy back.
+      if (TLabelJob* job = s->Document().Job())
+        if (TPqPage* t = job->TemplatePage(); t && job->Template()) {
+          TStoreFlags keepTemplate(*job->Template()->Store);
+          job->Template()->Store->StopStore = true;
+          for (int i = t->Count() - 1; i >= 0; --i)
+            if (i < t->Count() && match(t->GetObj(i))) t->DeletePage(i);
+        }
     } else if (copiesAnswer == IDNO) {
       RemoveObject(*s, *page, o);
     } else {
@@ -551,12 +562,34 @@ void TMainForm::ActEdit_DeleteExecute() {
 
 // ---- font, grid view, data window events ----
 
+namespace {
+
+// A family as the dialog lists it, "Family [Foundry]" where two foundries share a name, without the
+// foundry: documents keep the face's own name.
+QString FaceName(const QString& Listed) {
+  const int at = Listed.lastIndexOf(QLatin1String(" ["));
+  return at > 0 && Listed.endsWith(u']') ? Listed.left(at) : Listed;
+}
+
+} // namespace
+
 bool TMainForm::AskFont(QFont& Font) {
-  QFontDialog dialog(Font, this);
+  // Documents name faces as they were written on Windows; the dialog lists the installed ones, and
+  // opened on a name it does not list it would pick its first face. It opens on the face that
+  // really draws the text.
+  const QString drawn = QFontInfo(Font).family();
+  QFont shown = Font;
+  shown.setFamily(drawn);
+  QFontDialog dialog(shown, this);
   dialog.setObjectName(QStringLiteral("dlgFont"));
   dialog.setOption(QFontDialog::DontUseNativeDialog);
+  dialog.setCurrentFont(shown);
   if (ShowModal(dialog) != mrOk) return false;
-  Font = dialog.currentFont();
+  QFont chosen = dialog.currentFont();
+  const QString face = FaceName(chosen.family());
+  // The face left as it was keeps the document's name for it.
+  chosen.setFamily(face == drawn ? Font.family() : face);
+  Font = chosen;
   return true;
 }
 

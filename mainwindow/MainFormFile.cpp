@@ -465,6 +465,8 @@ void TMainForm::SaveThroughDialog(bool SaveAs) {
 
 void TMainForm::ActFile_CloseCommand() {
   if (!ConfirmSave()) return;
+  // The links belong to the closed job: kept, the next paper change would make sheets for its rows.
+  ResetMergeState(true);
   ActFile_CloseFileExecute();
   TPqPage* first = drReport->GetPages()->GetPage(0);
   if (!first->GetLabelSize() && NewJobForm) ApplyLabelStock(NewJobForm->fLabelSize);

@@ -4,6 +4,7 @@
 #include "document/Store.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/WizardRunExtras.h"
 #include "platform/Application.h"
 #include "surface/LabelCopies.h"
 #include "surface/PqReportPmm.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QTabBar>
 #include <cmath>
+#include <set>
 
 namespace {
 int RoundI(double V) {
@@ -103,14 +105,44 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
     ActPage_AddExecute();
     DirectAdd = false;
   };
-  const bool loading = report->Document().Store->IsLoadSave;
-  report->Document().Store->IsLoadSave = true;
+  // The copies, the template's twin and the sheets added for them are one step: one undo takes the
+  // table away from every label.
+  TPqStore& store = *report->Document().Store;
+  TPqPage* templatePage = VirtualReport ? VirtualReport->GetSelectedPage() : nullptr;
+  std::set<const TPqControl*> templateBefore;
+  if (templatePage)
+    for (int i = 0; i < templatePage->Count(); ++i)
+      templateBefore.insert(templatePage->GetObj(i));
+  auto extras = std::make_shared<TWizardRunExtras>();
+  extras->PagesBefore = report->Document().GetPages()->Count();
+  extras->FromLabelBefore = extras->FromLabelAfter = report->Document().FromLabel;
+  const int run = store.BeginGroup();
+  const bool loading = store.IsLoadSave;
+  store.IsLoadSave = true;
   MultiApply = 1;
   TLabelRange range;
   range.FromLabel = AParam.SLabelNo;
   range.EndLabel = std::max(AParam.SLabelNo, AParam.ELabelNo);
-  const bool copied = copies.CopyToLabels(model, range, 0);
+  bool copied = false;
+  try {
+    copied = copies.CopyToLabels(model, range, 0);
+  } catch (...) {
+    MultiApply = 0;
+    store.IsLoadSave = loading;
+    store.EndGroup();
+    throw;
+  }
   MultiApply = 0;
+  store.EndGroup();
+  if (TPqStoreMgr* first = store.FirstOfGroup(run)) {
+    if (templatePage)
+      for (int i = 0; i < templatePage->Count(); ++i)
+        if (const TPqControl* o = templatePage->GetObj(i); !templateBefore.count(o) && !o->OnlyName.isEmpty())
+          extras->TemplateNames << o->OnlyName;
+    for (int p = extras->PagesBefore; p < report->Document().GetPages()->Count(); ++p)
+      extras->AddedPages << report->Document().GetPages()->GetPage(p)->GetName();
+    first->AroundGroup = [this, extras](bool IsUndo) { WizardRunAround(*extras, IsUndo); };
+  }
   {
     TStopStoreScope stop(report->Document().Store.get());
     report->SetPageIndex(pageIndex);

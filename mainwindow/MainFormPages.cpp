@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QStringBuilder>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -440,32 +441,33 @@ void TMainForm::PagesChange(int Index) {
   drReport->Invalidate();
 }
 
-void TMainForm::ActView_BPageExecute() {
+void TMainForm::GoToPage(int Index) {
   Job.ListApplyed.Clear();
-  drReport->SetPageIndex(drReport->GetPageIndex() - 1);
-  tabPages->setCurrentIndex(drReport->GetPageIndex());
+  if (Index < 0 || Index >= drReport->GetPages()->Count()) return;
+  // The sheet left drops its merged boxes and the sheet shown builds its own, whichever way the
+  // tab strip had got to its index.
+  if (tabPages->currentIndex() != Index) {
+    const QSignalBlocker quiet(tabPages);
+    tabPages->setCurrentIndex(Index);
+  }
+  PagesChange(Index);
   UpdatePageControls();
+}
+
+void TMainForm::ActView_BPageExecute() {
+  GoToPage(drReport->GetPageIndex() - 1);
 }
 
 void TMainForm::ActView_NPageExecute() {
-  Job.ListApplyed.Clear();
-  drReport->SetPageIndex(drReport->GetPageIndex() + 1);
-  tabPages->setCurrentIndex(drReport->GetPageIndex());
-  UpdatePageControls();
+  GoToPage(drReport->GetPageIndex() + 1);
 }
 
 void TMainForm::btnFirstClick() {
-  Job.ListApplyed.Clear();
-  drReport->SetPageIndex(0);
-  tabPages->setCurrentIndex(drReport->GetPageIndex());
-  UpdatePageControls();
+  GoToPage(0);
 }
 
 void TMainForm::btnLastClick() {
-  Job.ListApplyed.Clear();
-  drReport->SetPageIndex(drReport->GetPages()->Count() - 1);
-  tabPages->setCurrentIndex(drReport->GetPageIndex());
-  UpdatePageControls();
+  GoToPage(drReport->GetPages()->Count() - 1);
 }
 
 void TMainForm::cbMovePageChange(int Index) {

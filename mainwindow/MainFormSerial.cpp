@@ -10,7 +10,9 @@
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "jobs/SerialSetup.h"
+#include "mainwindow/BarcodeCheck.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/WizardRunExtras.h"
 #include "merge/MergeEngine.h"
 #include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QToolButton>
+#include <set>
 
 namespace {
 
@@ -157,33 +160,82 @@ void TMainForm::ActInsert_InsSerialExecute() {
   const QString name = box->OnlyName;
   // A box without a link name stands for itself alone: an empty name would match every unnamed box.
   auto same = [&](const TPqControl* o) { return o == box || (!name.isEmpty() && o->OnlyName == name); };
+  TPqStore& store = *s->Document().Store;
+  // The run is one step: undo takes every numbered copy, its master and the sheets it added away
+  // and brings back what it replaced.
+  // A box just drawn with the tool was left unrecorded for this command to record what it made.
+  const bool record = UndoRedoEnabled() && (drawn || !keep.WasStopped());
+  struct TGroup {
+    TPqStore* Store;
+    ~TGroup() {
+      if (Store) Store->EndGroup();
+    }
+  } group{record ? &store : nullptr};
+  const int run = record ? store.BeginGroup() : 0;
+  // Each replaced object is recorded as it is, before the run changes it.
+  auto recordRemoval = [&](TPqControl* O) {
+    // The box just drawn was never recorded: undone, the run leaves nothing in its place.
+    if (!record || (drawn && O == box)) return;
+    auto entry = std::make_unique<TPqStoreMgr>();
+    s->Document().StoreData(*entry, QStringLiteral("Create.") + O->ClassName(), 0, true, O, false);
+    s->Document().StoreData(*entry, QStringLiteral("Delete"), 0, false, O, false);
+    store.Store(entry.release());
+  };
+  TPqPage& tpl = engine->TemplatePage();
   if (!name.isEmpty()) {
-    TPqPage& tpl = engine->TemplatePage();
+    TStopStoreScope stopTemplate(VirtualReport ? VirtualReport->Store.get() : nullptr);
     for (int i = tpl.Count() - 1; i >= 0; --i)
-      if (tpl.GetObj(i)->OnlyName == name) tpl.DeletePage(i);
+      if (tpl.GetObj(i)->OnlyName == name) {
+        recordRemoval(tpl.GetObj(i));
+        tpl.DeletePage(i);
+      }
   }
+  std::vector<std::pair<TPqPage*, TPqControl*>> doomed;
+  for (int p = 0; p < sheets; ++p) {
+    TPqPage* sheet = s->Document().GetPages()->GetPage(p);
+    for (int i = sheet->Count() - 1; i >= 0; --i)
+      if (same(sheet->GetObj(i))) {
+        doomed.emplace_back(sheet, sheet->GetObj(i));
+        recordRemoval(sheet->GetObj(i));
+      }
+  }
+  std::set<const TPqControl*> templateBefore;
+  for (int i = 0; i < tpl.Count(); ++i)
+    templateBefore.insert(tpl.GetObj(i));
+  auto extras = std::make_shared<TWizardRunExtras>();
+  extras->PagesBefore = sheets;
+  extras->FromLabelBefore = extras->FromLabelAfter = s->Document().FromLabel;
   // The box's place inside its label is where every numbered copy goes.
   box->SetBounds(box->Left - int(std::lround(lx)), box->Top - int(std::lround(ly)), box->Width, box->Height);
   ApplySerialAnswer(out, *box);
   const TBarCodeType type = box->Barcode->GetBarCodeType();
   if (out.IsBarcode && TwoDimensional(type)) box->SetBounds(box->Left, box->Top, box->Width, box->Width);
-  std::vector<std::pair<TPqPage*, TPqControl*>> doomed;
-  for (int p = 0; p < sheets; ++p) {
-    TPqPage* sheet = s->Document().GetPages()->GetPage(p);
-    for (int i = sheet->Count() - 1; i >= 0; --i)
-      if (same(sheet->GetObj(i))) doomed.emplace_back(sheet, sheet->GetObj(i));
-  }
   if (out.IsBarcode) {
     TFont f = *box->Font;
     f.SetSize(9);
     f.Style = 0;
     box->ChangeFont(f);
-    engine->AcceptSerial(false, *box, int(type));
-  } else {
-    engine->AcceptSerial(true, *box, out.Eqal ? 1 : 0);
+  }
+  {
+    // The copies record their own steps, one each, inside the run's group.
+    s->Document().Store->StopStore = !record;
+    if (out.IsBarcode)
+      engine->AcceptSerial(false, *box, int(type));
+    else
+      engine->AcceptSerial(true, *box, out.Eqal ? 1 : 0);
+    s->Document().Store->StopStore = true;
   }
   for (auto& [sheet, obj] : doomed)
     RemoveBox(*sheet, obj);
+  if (record)
+    if (TPqStoreMgr* first = store.FirstOfGroup(run)) {
+      for (int i = 0; i < tpl.Count(); ++i)
+        if (const TPqControl* o = tpl.GetObj(i); !templateBefore.count(o) && !o->OnlyName.isEmpty())
+          extras->TemplateNames << o->OnlyName;
+      for (int p = sheets; p < s->Document().GetPages()->Count(); ++p)
+        extras->AddedPages << s->Document().GetPages()->GetPage(p)->GetName();
+      first->AroundGroup = [this, extras](bool IsUndo) { WizardRunAround(*extras, IsUndo); };
+    }
   s->SetPageIndex(pageIndex);
   s->update();
 }
@@ -225,6 +277,9 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     if (LabelUnder(drReport, grid, box->Left, box->Top, row, col, lx, ly))
       box->SerialStartLabel = Word(col + grid.Cols * (row + pageIndex * grid.Rows) + 1);
   }
+  const QString keptText = box->Barcode->GetText();
+  const TBarCodeType keptType = box->Barcode->GetBarCodeType();
+  const bool keptVisible = box->Barcode->GetVisible();
   // The barcode carries the words of the box's text, never a rich text's source.
   if (TTextCell* cell = box->FirstTextCell()) box->Barcode->SetText(ReadableText(cell->GetText()));
   TBarcodeSetupParam in;
@@ -240,6 +295,20 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   {
     TStopStoreScope keep(s->Document().Store.get());
     ShowBarcodeSetup(in, out);
+  }
+  // A text the symbology refuses is not taken: the message of the refusal says why, and the box
+  // stays as it was.
+  if (out.Changed && BarcodeRefusesItsText(*box->Barcode)) {
+    if (drawn) {
+      RemoveBox(*page, box);
+    } else {
+      TStopStoreScope keep(s->Document().Store.get());
+      box->Barcode->SetText(keptText);
+      box->Barcode->SetBarCodeType(keptType);
+      box->Barcode->SetVisible(keptVisible);
+    }
+    s->update();
+    return;
   }
   if (!out.Changed) {
     if (drawn)

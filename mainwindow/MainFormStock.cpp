@@ -418,16 +418,6 @@ bool TMainForm::ApplyNewLabelStock() {
   } else {
     const bool keepLinks = ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"),
                                         QStringLiteral("DBLinkOn")) == QLatin1String("True");
-    if (!keepLinks) {
-      drReport->SelCol.clear();
-      drReport->SelRow.clear();
-      drReport->ZipCol = 0;
-      drReport->HonorCol = 0;
-      drReport->BarCol = 0;
-      drReport->HonorTitle.clear();
-      drReport->ZipBar = false;
-      drReport->FromLabel = 1;
-    }
     ResetMergeState(!keepLinks);
     if (QAction* none = Action(QStringLiteral("ActTool_None"))) none->trigger();
     ListBox1().Clear();

@@ -346,8 +346,11 @@ void TMainForm::ApplyDrawGridTool(int Tool) {
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
   for (int i = 0; i < page->Count(); ++i)
-    if (auto* grid = dynamic_cast<TDrawGrid*>(page->GetObj(i)))
+    if (auto* grid = dynamic_cast<TDrawGrid*>(page->GetObj(i)); grid && grid->DrawGridTool != Tool) {
       grid->DrawGridTool = TPqReportDrawGridTool(Tool);
+      // Whatever the left tool showed over the table goes with it.
+      grid->Invalidate();
+    }
 }
 
 void TMainForm::CreateTableCommands() {

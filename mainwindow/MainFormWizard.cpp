@@ -16,6 +16,7 @@
 #include "jobs/WizardForm.h"
 #include "jobs/WizardLayers.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/WizardRunExtras.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "platform/Jpeg.h"
@@ -48,24 +49,6 @@
 #include <QToolButton>
 #include <cmath>
 #include <set>
-
-// What a run makes beyond the entries of the sheets' undo store: the copies on the label template
-// and the sheets added for the copies. Undoing the run takes them away, redoing puts them back.
-struct TWizardRunExtras {
-  QStringList TemplateNames;
-  // The template copies while the run is undone, as records: the template surface may be gone
-  // before the undo store that keeps them.
-  struct TRecord {
-    QString Name;
-    QByteArray Bytes;
-  };
-  std::vector<TRecord> HeldObjects;
-  std::vector<std::unique_ptr<TPqPage>> HeldPages;
-  QStringList AddedPages;
-  int PagesBefore = 0;
-  // The first label of data merge, which an address run moves to its start label.
-  int FromLabelBefore = 0, FromLabelAfter = 0;
-};
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "jobs/DataLinkPanel.h"
+#include "mainwindow/BarcodeCheck.h"
 #include "mainwindow/ColorButton.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PropertyDisplay.h"
@@ -236,7 +237,9 @@ void TMainForm::ActEdit_BarcodeExecute() {
   in.Changed = false;
   TBarcodeSetupParam out;
   ShowBarcodeSetup(in, out);
-  if (!out.Changed) {
+  // A text the symbology refuses is not taken: the box keeps the barcode it had, and the message
+  // of the refusal says why.
+  if (!out.Changed || BarcodeRefusesItsText(barcode)) {
     barcode.SetText(keptText);
     barcode.SetBarCodeType(keptType);
     barcode.SetVisible(keptVisible);

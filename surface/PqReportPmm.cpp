@@ -11,6 +11,7 @@
 #include "surface/SurfaceLink.h"
 #include "tables/DrawGrid.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPaintEngine>
@@ -428,7 +429,13 @@ void TPqReportPmm::DoEditorModifyed(TPqBaseControl* AObject) {
 // ---- hidden edit box and drop-down list ----
 
 void TPqReportPmm::HideEditor() {
-  if (FEditor && FEditor->isVisible()) FEditor->hide();
+  if (!FEditor || !FEditor->isVisible()) return;
+  QWidget* focus = QApplication::focusWidget();
+  const bool hadFocus = focus && (focus == FEditor || FEditor->isAncestorOf(focus));
+  FEditor->hide();
+  // The keyboard comes back to the surface, where Enter on the selected cell opens the box again;
+  // left to Qt it would go to the next widget of the window, or nowhere.
+  if (hadFocus && isVisible()) setFocus();
 }
 
 bool TPqReportPmm::EditorVisible() const {

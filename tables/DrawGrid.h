@@ -657,6 +657,10 @@ private:
   // An inverting segment on the surface, thin or as the tools' dashed 3-pixel line.
   void XorSegment(const TPoint& A, const TPoint& B, TColor AColor, bool AThick);
   void DrawLinePreview(const TPoint& P);
+  // Renders the table and the gesture's rectangle from the document again: inverted dashes of
+  // differing lengths do not always cancel, and an area repainted during the gesture would get
+  // them back when they are inverted away.
+  void ClearToolPreview(const TPoint& APt);
   // ResizeToRightBottom with edges compared at AScale percent.
   void StretchTo(int ARight, int ABottom, int AScale);
   // Moves every cell by document units.

@@ -254,6 +254,15 @@ void TDrawGrid::DrawToolPreview(const TRect& ARect1, const TRect& ARect2, TColor
     XorSegment(s.Pt1, s.Pt2, AColor, true);
 }
 
+void TDrawGrid::ClearToolPreview(const TPoint& APt) {
+  TPqCustomReportPmm* report = GetReport();
+  if (!report) return;
+  auto grown = [](const TRect& R) { return TRect(R.Left - 4, R.Top - 4, R.Right + 5, R.Bottom + 5); };
+  report->InvalidateRect(grown(RealDisplayRect()), false);
+  report->InvalidateRect(grown(Spanned(FDownPt, FOldDragPt)), false);
+  report->InvalidateRect(grown(Spanned(FDownPt, APt)), false);
+}
+
 // ---- the tools ---------------------------------------------------------------------------------------
 
 void TDrawGrid::LineToolMouse(const TPoint& APt, TDragState ADragState) {
@@ -291,6 +300,7 @@ void TDrawGrid::DrawLineTool(const TPoint& APt, TDragState ADragState) {
   case dsDragLeave: {
     HitTest(FDownPt.X, FDownPt.Y);
     DrawLinePreview(FOldDragPt);
+    ClearToolPreview(APt);
     if (FIsKeyEsc) return;
     TPoint a, b;
     if (GetSnappedLine(FCellAt, APt, a, b)) {
@@ -315,6 +325,7 @@ void TDrawGrid::EraseTool(const TPoint& APt, TDragState ADragState) {
     break;
   case dsDragLeave:
     DrawToolPreview(Spanned(FDownPt, FOldDragPt), TRect(), colour);
+    ClearToolPreview(APt);
     if (FIsKeyEsc) return;
     RecordUpdate([&] { EraseCellsInRect(Spanned(FDownPt, APt)); });
     break;
@@ -334,6 +345,7 @@ void TDrawGrid::ShowHideLineTool(const TPoint& APt, TDragState ADragState, bool 
     break;
   case dsDragLeave:
     DrawToolPreview(TRect(), Spanned(FDownPt, FOldDragPt), colour);
+    ClearToolPreview(APt);
     if (FIsKeyEsc) return;
     RecordUpdate([&] { SetFramesInRect(Spanned(FDownPt, APt), AVisible); });
     break;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -537,4 +538,34 @@ TEST(DataLink, TypingIntoTheLastRowAddsRows) {
   QCoreApplication::processEvents(); // the delegate commits on a queued call
   EXPECT_EQ(m.Window->cxSpreadBook->Book().DisplayText(m.Sheet(), shown - 1, 0), QStringLiteral("7"));
   EXPECT_GT(view->model()->rowCount(), shown);
+}
+
+// The wheel over the panel scrolls it and changes nothing a box passes under the pointer; a box the
+// person clicked into takes the wheel as before.
+TEST(DataLinkPanel, TheWheelChangesOnlyABoxThatHasTheFocus) {
+  TMailing m;
+  LinkPeople(m);
+  TDBPanel& p = m.ShowPanel();
+  p.activateWindow();
+  auto wheel = [](QWidget* W) {
+    const QPointF at(W->width() / 2.0, W->height() / 2.0);
+    QWheelEvent e(at, W->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(W, &e);
+  };
+  ASSERT_GT(p.cbBarType->count(), 2);
+  ASSERT_TRUE(p.cbBarType->isEnabled());
+  const int type = p.cbBarType->currentIndex();
+  const int start = p.spnStart->value();
+  p.setFocus();
+  wheel(p.cbBarType);
+  wheel(p.spnStart);
+  EXPECT_EQ(p.cbBarType->currentIndex(), type);
+  EXPECT_EQ(p.spnStart->value(), start);
+  EXPECT_FALSE(p.cbBarType->hasFocus()) << "the wheel gives no box the focus";
+
+  p.cbBarType->setFocus();
+  QTRY_VERIFY_WITH_TIMEOUT(p.cbBarType->hasFocus(), 10000);
+  wheel(p.cbBarType);
+  EXPECT_NE(p.cbBarType->currentIndex(), type);
 }

@@ -223,3 +223,48 @@ TEST(MainFormData, DeletingASheetOfRecordsAsksAboutItsRows) {
     }
   }
 }
+
+// A sheet reached with 이전 or 다음 shows its records as a click on its tab shows them, and the sheet
+// left keeps none of its merged boxes.
+TEST(MainFormData, TheSheetsReachedWithPreviousAndNextShowTheirRecords) {
+  TTempProgramFolder folder;
+  TScriptedBoxes boxes;
+  TMainForm form;
+  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.resize(1300, 800);
+  form.show();
+  form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
+  boxes.Answers = {IDYES};
+  form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+  ASSERT_GE(form.drReport->GetPages()->Count(), 4);
+  form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(0);
+  auto linkedOn = [&form](int Sheet) {
+    int n = 0;
+    TPqPage* page = form.drReport->GetPages()->GetPage(Sheet);
+    for (int i = 0; i < page->Count(); ++i)
+      n += page->GetObj(i)->LinkDB ? 1 : 0;
+    return n;
+  };
+  form.tabPages->setCurrentIndex(2);
+  const int shownByTab = linkedOn(2);
+  ASSERT_GT(shownByTab, 0);
+  form.tabPages->setCurrentIndex(1);
+  auto click = [&form](const char* Button) {
+    auto* b = form.findChild<QToolButton*>(QString::fromLatin1(Button));
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled()) << Button;
+    QTest::mouseClick(b, Qt::LeftButton);
+  };
+  click("btnNPage");
+  ASSERT_EQ(form.drReport->GetPageIndex(), 2);
+  EXPECT_EQ(form.tabPages->currentIndex(), 2);
+  EXPECT_EQ(linkedOn(2), shownByTab);
+  EXPECT_EQ(linkedOn(1), 0) << "the sheet left";
+  click("btnNPage");
+  ASSERT_EQ(form.drReport->GetPageIndex(), 3);
+  EXPECT_GT(linkedOn(3), 0);
+  click("btnBPage");
+  ASSERT_EQ(form.drReport->GetPageIndex(), 2);
+  EXPECT_EQ(linkedOn(2), shownByTab);
+  EXPECT_EQ(linkedOn(3), 0);
+}

@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -368,6 +369,8 @@ TEST(MainFormEdit, DeletingCopiesOnOtherLabelsAsksOnceAndLeavesRecordingOn) {
     EXPECT_EQ(first->Count(), c.LeftOnPage1) << c.Answer;
     EXPECT_EQ(second->Count(), c.LeftOnPage2) << c.Answer;
     EXPECT_EQ(first->IndexOf(other) < 0, c.OtherDeleted) << c.Answer;
+    // Yes takes the template's twin too, or the next paper change would lay every copy back.
+    EXPECT_EQ(w.Form->VirtualReport->GetPages()->GetPage(0)->IndexOf(t) < 0, c.Answer == IDYES) << c.Answer;
     // What the person does next is recorded again.
     EXPECT_FALSE(w.Surface->Document().Store->StopStore) << c.Answer;
   }
@@ -561,6 +564,41 @@ TEST(MainFormEdit, FontCommandReachesEveryLinkedCopyAndUndoesInOneStep) {
   w.Act("ActEdit_Undo")->trigger();
   for (TPqControl* o : copies)
     EXPECT_EQ(o->Font->GetSize(), before.GetSize()) << o->GetName().toStdString();
+}
+
+// The font dialog opens on the face, size and style of the selected text, named as the system
+// names it; OK without a change leaves the text as it was.
+TEST(MainFormEdit, TheFontDialogOpensOnTheSelectedTextsFont) {
+  TEditWindow w;
+  TdCustomFrame* box = w.Frame(10, 10, QStringLiteral("text"));
+  TFont font = *box->Font;
+  font.Name = QStringLiteral("굴림");
+  font.SetSize(14);
+  font.Style = fsBold;
+  w.Surface->Document().Store->StopStore = true;
+  box->ChangeFont(font);
+  w.Surface->Document().Store->StopStore = false;
+  const TFont before = *box->Font;
+  const QString drawn = QFontInfo(QFont(QStringLiteral("굴림"))).family();
+  QFont opened;
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto* dialog = qobject_cast<QFontDialog*>(&D);
+    if (!dialog) return mrCancel;
+    dialog->show();
+    opened = dialog->currentFont();
+    return mrOk;
+  });
+  w.Select({box});
+  w.Act("ActFormat_FontSet")->trigger();
+  SetModalHook(previous);
+  EXPECT_EQ(opened.family(), drawn);
+  EXPECT_FALSE(opened.family().contains(u'[')) << opened.family().toStdString();
+  EXPECT_EQ(opened.pointSize(), 14);
+  EXPECT_TRUE(opened.bold());
+  EXPECT_FALSE(opened.italic());
+  EXPECT_EQ(box->Font->Name, before.Name);
+  EXPECT_EQ(box->Font->GetSize(), 14);
+  EXPECT_EQ(box->Font->Style, before.Style);
 }
 
 TEST(MainFormEdit, GridViewTogglesAndTheTwoCallUndoEntryRecordsOneStep) {

@@ -30,6 +30,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -179,6 +180,32 @@ TEST_F(TGridWindow, OneLinkedTableInEveryLabelOfTheSheetAndNoModelLeft) {
   EXPECT_FALSE(names.begin()->isEmpty());
   EXPECT_TRUE(Boxes.isEmpty());
   EXPECT_GT(Surface->Document().Store->EntryCount(), entries);
+}
+
+// One make-table command is one step: one click of 되돌리기 takes every copy and the template's twin
+// away, and 다시 실행 brings them back.
+TEST_F(TGridWindow, OneUndoTakesTheTablesOfTheWholeSheetAway) {
+  Stock();
+  Answer = [](TfrmDrawReportDesignAddGrid&) {};
+  MakeTable();
+  ASSERT_EQ(Tables(0).size(), 21u);
+  TPqPage* templ = Form->VirtualReport->GetSelectedPage();
+  ASSERT_EQ(templ->Count(), 1);
+  auto click = [this](const char* Button) {
+    Form->ActListUpdate();
+    auto* b = Form->findChild<QToolButton*>(QString::fromLatin1(Button));
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled()) << Button;
+    QTest::mouseClick(b, Qt::LeftButton);
+  };
+  click("btnUndo");
+  EXPECT_EQ(Tables(0).size(), 0u);
+  EXPECT_EQ(templ->Count(), 0) << "left there, the next paper change would lay the tables back";
+  Form->ActListUpdate();
+  EXPECT_FALSE(Form->Action(QStringLiteral("ActEdit_Undo"))->isEnabled()) << "nothing else to undo";
+  click("btnRedo");
+  EXPECT_EQ(Tables(0).size(), 21u);
+  EXPECT_EQ(templ->Count(), 1);
 }
 
 TEST_F(TGridWindow, AMarginThatLeavesNoRoomIsRefused) {

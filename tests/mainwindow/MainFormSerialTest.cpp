@@ -2,6 +2,7 @@
 // answered as a person would, then the numbered copies on every sheet and on paper.
 #include "TestQueue.h"
 #include "TestSupport.h"
+#include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
 #include "document/Document.h"
 #include "document/ObjectKinds.h"
@@ -229,4 +230,48 @@ TEST_F(TSerialWindow, ABarcodeOnARichTextBoxTakesItsWords) {
   QApplication::processEvents();
   for (const auto& call : boxes.Calls)
     EXPECT_FALSE(call.Text.contains(QLatin1String("TDBarcode"))) << call.Text.toStdString();
+}
+
+// A numbering run is one step: 되돌리기 takes every number, the master and the added sheet away and
+// 다시 실행 brings them back.
+TEST_F(TSerialWindow, ANumberingRunIsUndoneAndRedoneAsOneStep) {
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                QStringLiteral("True"));
+  SetModalHook([&](QDialog& D) {
+    auto& f = dynamic_cast<TfrmSerialSetup&>(D);
+    f.show();
+    Type(f.spnNStart, QStringLiteral("5"));
+    Type(f.spnNEnd, QStringLiteral("30"));
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    return f.result();
+  });
+  DrawSerialBox(0, 2);
+  ASSERT_EQ(Numbers().size(), 26);
+  ASSERT_EQ(Form->drReport->GetPages()->Count(), 2);
+  TPqPage* templ = Form->VirtualReport->GetSelectedPage();
+  const int templateAfter = templ->Count();
+  ASSERT_GT(templateAfter, 0);
+  const int stepsBefore = Surface->Document().Store->GetPointer();
+
+  auto click = [this](const char* Button) {
+    Form->ActListUpdate();
+    auto* b = Form->findChild<QToolButton*>(QString::fromLatin1(Button));
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled()) << Button;
+    QTest::mouseClick(b, Qt::LeftButton);
+  };
+  click("btnUndo");
+  EXPECT_TRUE(Numbers().isEmpty());
+  EXPECT_EQ(Form->drReport->GetPages()->Count(), 1);
+  EXPECT_EQ(templ->Count(), 0);
+  // The box drawn for the run went with it.
+  EXPECT_TRUE(FramesOf(*Form->drReport->GetPages()->GetPage(0)).empty());
+  EXPECT_LT(Surface->Document().Store->GetPointer(), stepsBefore);
+
+  click("btnRedo");
+  EXPECT_EQ(Numbers().size(), 26);
+  EXPECT_EQ(Numbers().front(), QStringLiteral("5"));
+  EXPECT_EQ(Form->drReport->GetPages()->Count(), 2);
+  EXPECT_EQ(templ->Count(), templateAfter);
+  EXPECT_EQ(Surface->Document().Store->GetPointer(), stepsBefore);
 }

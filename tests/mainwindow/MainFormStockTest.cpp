@@ -472,3 +472,35 @@ TEST(MainFormStock, AClosedDocumentsRepeatedBoxDoesNotComeBackWithTheNextPaper) 
   EXPECT_EQ(objects, 0);
   EXPECT_EQ(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
 }
+
+// A linked document closed without saving takes its links along: the next paper change makes no
+// sheets for the rows of the closed job.
+TEST(MainFormStock, AClosedLinkedDocumentDoesNotComeBackWithTheNextPaper) {
+  TStockStarted s;
+  s.Choice.Columns = 3;
+  s.Choice.Rows = 7;
+  TScriptedBoxes boxes;
+  s.Form.Action("ActFile_New")->trigger();
+  ASSERT_NE(s.Form.FInspector, nullptr);
+  boxes.Answers = {IDYES};
+  s.Form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+  ASSERT_GT(s.Pages()->Count(), 1);
+  ASSERT_FALSE(s.Form.drReport->SelRow.empty());
+
+  boxes.Answers = {IDNO}; // the save question
+  s.Form.Action("ActFile_CloseFile")->trigger();
+  ASSERT_EQ(s.Pages()->Count(), 1);
+  EXPECT_TRUE(s.Form.drReport->SelRow.empty());
+  EXPECT_TRUE(s.Form.drReport->SelCol.empty());
+  EXPECT_FALSE(s.Form.DBPanel && s.Form.DBPanel->isVisible());
+  s.Choice.Columns = 2;
+  s.Choice.Rows = 5;
+  s.Form.Action("ActFile_Resize")->trigger();
+  ASSERT_EQ(s.Stock().fColumns, 2);
+  EXPECT_EQ(s.Pages()->Count(), 1);
+  int objects = 0;
+  for (int i = 0; i < s.Pages()->Count(); ++i)
+    objects += s.Pages()->GetPage(i)->Count();
+  EXPECT_EQ(objects, 0);
+  EXPECT_FALSE(s.Form.DBPanel && s.Form.DBPanel->isVisible());
+}

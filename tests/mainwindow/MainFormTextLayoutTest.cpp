@@ -3,12 +3,14 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/barcode/Barcode.h"
 #include "document/barcode/BarcodeSetup.h"
 #include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "jobs/DataLinkPanel.h"
 #include "mainwindow/MainForm.h"
+#include "platform/Canvas.h"
 #include "platform/Pictures.h"
 #include "surface/InplaceEditors.h"
 #include "surface/PqReportPmm.h"
@@ -202,6 +204,38 @@ TEST_F(TTextWindow, BarcodeDialogCancelKeepsTheBarcodeAndLinesAloneDoNothing) {
   Dialogs = [&](QDialog&) { return ++shown, int(mrCancel); };
   Form->Action(QStringLiteral("ActEdit_Barcode"))->trigger();
   EXPECT_EQ(shown, 0);
+}
+
+// A text the chosen symbology refuses is not taken: the box keeps the barcode it had instead of
+// going blank, and the person is told why.
+TEST_F(TTextWindow, ARefusedBarcodeTextKeepsTheBarcodeItHad) {
+  Frame->SetBounds(100, 100, 300, 120);
+  Frame->Barcode->SetText(QStringLiteral("12345"));
+  Frame->Barcode->SetBarCodeType(bcCode128A);
+  Frame->Barcode->SetVisible(true);
+  TScriptedBoxes boxes;
+  Dialogs = [&](QDialog& D) {
+    auto& form = dynamic_cast<TfrmBarcodeSetup&>(D);
+    form.show();
+    form.TypeCB->setCurrentIndex(int(bcCodeEAN13));
+    form.BarCodeData->selectAll();
+    QTest::keyClicks(form.BarCodeData, QStringLiteral("ABC"));
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    return form.result();
+  };
+  Form->Action(QStringLiteral("ActEdit_Barcode"))->setEnabled(true);
+  Form->Action(QStringLiteral("ActEdit_Barcode"))->trigger();
+  EXPECT_EQ(Frame->Barcode->GetText(), QStringLiteral("12345"));
+  EXPECT_EQ(Frame->Barcode->GetBarCodeType(), bcCode128A);
+  EXPECT_TRUE(Frame->Barcode->GetVisible());
+  QImage image(400, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    TCanvas canvas(&image);
+    Frame->Barcode->DrawBarcode(canvas, TRect(0, 0, 300, 100), 0, false, false, true, 0);
+  }
+  EXPECT_TRUE(Frame->Barcode->LastError().isEmpty()) << "the box still draws its bars";
+  QTRY_VERIFY_WITH_TIMEOUT(!boxes.Calls.empty(), 10000);
 }
 
 TEST_F(TTextWindow, BarcodeSavedAsAMetafileThatDecodes) {

@@ -6,6 +6,8 @@
 #include "document/ObjectKinds.h"
 #include "tables/DrawGrid.h"
 
+#include <QLineEdit>
+
 namespace {
 struct TTableCellEditTest : TInteractionTest {
   TTableCellEditTest() {
@@ -131,6 +133,9 @@ TEST_F(TTableCellEditTest, EnterEndsTheCellsEditAndKeepsItsText) {
   Click(At(TPoint(120, 120)));
   DoubleClick(At(TPoint(120, 120)));
   ASSERT_TRUE(Box()->isVisible());
+  // A window holds more than the surface: a widget that takes the focus follows the box.
+  QLineEdit other(Report.get());
+  other.show();
   Type(QStringLiteral("abc"));
   Key(Qt::Key_Return);
   EXPECT_FALSE(Box()->isVisible());
@@ -138,7 +143,8 @@ TEST_F(TTableCellEditTest, EnterEndsTheCellsEditAndKeepsItsText) {
   QApplication::processEvents();
   EXPECT_FALSE(Box()->isVisible());
 
-  Report->setFocus();
+  // The keyboard is back on the surface: the next Enter reaches the selected cell.
+  ASSERT_EQ(QApplication::focusWidget(), Report.get());
   Key(Qt::Key_Return);
   ASSERT_TRUE(Box()->isVisible());
   EXPECT_EQ(Box()->Obj, cell);

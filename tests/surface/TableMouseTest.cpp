@@ -117,3 +117,39 @@ TEST_F(TTableMouseTest, LineToolsUnderTheMouseSplitAndMergeBackAfterABorderDrag)
     Report->Document().Store->Undo();
   EXPECT_EQ(Saved(), before);
 }
+
+// A stroke of each line tool leaves nothing of its preview on the window: what shows afterwards is
+// what the document draws, also when the window repainted part of the table during the stroke.
+TEST_F(TTableMouseTest, NoPreviewStaysOnTheTableAfterAStroke) {
+  Report->Document().Store->StopStore = true;
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 200, 300, 150, 3, 3, tpqCenter, tlCenter);
+  Report->Document().Store->StopStore = false;
+  auto shown = [this] {
+    QApplication::processEvents();
+    return Report->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const std::pair<TPqReportDrawGridTool, int> tools[] = {
+      {prdtErasure, crEraser}, {prdtShowLine, crRepen}, {prdtHideLine, crErpen}, {prdtDrawLine, crLGrid}};
+  for (const auto& [tool, cursor] : tools) {
+    SCOPED_TRACE(int(tool));
+    g->DrawGridTool = tool;
+    // The table tools show their own cursor.
+    Report->SetCursorNumber(cursor);
+    Press(At(TPoint(130, 215)));
+    for (int step = 1; step <= 6; ++step) {
+      DragTo(At(TPoint(130 + 37 * step, 215 + 19 * step)));
+      // The window repaints part of the table while the stroke goes on.
+      if (step == 3) {
+        Report->InvalidateRect(TRect(At(TPoint(100, 200)).x(), At(TPoint(100, 200)).y(),
+                                     At(TPoint(250, 300)).x(), At(TPoint(250, 300)).y()),
+                               false);
+        Report->repaint();
+      }
+    }
+    // Whatever the stroke did, nothing of its preview stays.
+    Release(At(TPoint(130 + 37 * 6, 215 + 19 * 6)), Qt::NoModifier);
+    const QImage after = shown();
+    Report->Invalidate();
+    EXPECT_EQ(after, shown());
+  }
+}
