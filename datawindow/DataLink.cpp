@@ -38,6 +38,24 @@ void FillTitles(TMainFormLink& Main, const TPqCustomReportPmm& R) {
 TDataWindowHost::TDataWindowHost() = default;
 TDataWindowHost::~TDataWindowHost() = default;
 
+bool TfrxObjectInspector::MayTurnLinkedSheet(int From, int To) {
+  // Another sheet's columns would be laid into the linked fields by their places alone.
+  if (!FHost.TemplateLinked() || FHost.SelCol().isEmpty()) return true;
+  const bool en = Application.IsEnglish();
+  const QString from = cxSpreadBook->tabText(From), to = cxSpreadBook->tabText(To);
+  const QString text =
+      en ? QStringLiteral("The labels show the records of the sheet \"%1\".\nLink the labels' fields to the "
+                          "columns of the sheet \"%2\" instead?")
+               .arg(from, to)
+         : QStringLiteral(
+               "라벨에는 \"%1\" 시트의 자료가 연결되어 있습니다.\n라벨의 연결된 칸을 \"%2\" 시트의 "
+               "열로 바꿔 연결할까요?")
+               .arg(from, to);
+  return MessageBoxW(this, text,
+                     en ? QStringLiteral("Data and paper connection") : QStringLiteral("자료와 용지 연결"),
+                     MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 TMainFormLink& TDataWindowHost::FormLink() {
   if (!FPlainLink) FPlainLink = std::make_unique<TMainFormLink>();
   return *FPlainLink;

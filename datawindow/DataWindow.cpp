@@ -91,6 +91,8 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
   cxSpreadBook->OnApplySheetSelection = [this](int Kind) { FHost.ApplySheetSelection(Kind); };
   cxSpreadBook->OnRepaintSelectedPage = [this] { FHost.RepaintSelectedPage(); };
   cxSpreadBook->OnEdited = [this] { FHost.SheetEdited(); };
+  cxSpreadBook->AllowSheetChange = [this](int From, int To) { return MayTurnLinkedSheet(From, To); };
+  cxSpreadBook->OnSheetTaken = [this] { FHost.ApplySheetSelection(2); };
   layout->addWidget(cxSpreadBook, 1);
 
   sbHint = new QStatusBar(body);
@@ -363,7 +365,9 @@ bool TfrxObjectInspector::KeepTicks() {
         if (ok && n >= 0) s.FSelRowList.Append(n);
       }
     } else if (a == IDNO) {
-      for (int r = 0; r <= s.LastRow(); ++r)
+      // A heading the labels did not show stays off them: ticked again it would become a label.
+      const int first = FHost.SelRow().contains(QStringLiteral("0")) ? 0 : 1;
+      for (int r = first; r <= s.LastRow(); ++r)
         if (const auto* cells = s.RowCells(r); cells && !s.IsRowHidden(r))
           for (const auto& [c, cell] : *cells)
             if (!b.DisplayText(cell).isEmpty()) {

@@ -53,6 +53,9 @@ public:
   int SelectRowsWhere(int Column, const QString& Text, int Opt, bool Add);
   void NonSelectDB();
   bool LinkPaperNDB() const { return FHost.TemplateLinked(); }
+  // The person turns the data from sheet From to sheet To while labels are linked: asks whether
+  // the linked fields move to To's columns. False keeps From.
+  bool MayTurnLinkedSheet(int From, int To);
   // Shows the link flags (btnLink, actLinkDB, actSelectAll) on the actions.
   void SyncLinkActions();
   // Sender: a recent-file menu action (its data holds the path), or nullptr for the open dialog.

@@ -195,13 +195,15 @@ void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
   styleAction("actItalic", [](TCellStyle& S) { S.Italic = !S.Italic; });
   styleAction("actUnderline", [](TCellStyle& S) { S.Underline = !S.Underline; });
   styleAction("actStrikeOut", [](TCellStyle& S) { S.StrikeOut = !S.StrikeOut; });
-  auto menuButton = [this](const char* Name, QMenu* Menu) {
-    auto* b = new QToolButton(tbEdit);
+  // Commands, not bare widgets: the bar's overflow menu lists only actions, and what the window is
+  // too narrow for must still be reachable there.
+  auto menuCommand = [this](const char* Name, QMenu* Menu) {
+    QAction* a = tbEdit->addAction(QString());
+    a->setMenu(Menu);
+    auto* b = qobject_cast<QToolButton*>(tbEdit->widgetForAction(a));
     b->setObjectName(QString::fromLatin1(Name));
-    b->setMenu(Menu);
     b->setPopupMode(QToolButton::InstantPopup);
-    tbEdit->addWidget(b);
-    return b;
+    return a;
   };
   auto* borders = new QMenu(this);
   for (const TBorderItem& item : BorderItems) {
@@ -213,7 +215,7 @@ void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
   QAction* more = borders->addAction(QStringLiteral("더보기..."));
   more->setObjectName(QStringLiteral("dxBarLargeButtonMore"));
   connect(more, &QAction::triggered, this, [this] { dxBarLargeButtonMoreClick(); });
-  menuButton("btnBorders", borders)->setText(QStringLiteral("Borders"));
+  menuCommand("btnBorders", borders)->setObjectName(QStringLiteral("actBordersMenu"));
   auto colourAction = [this](const char* Name, bool Fill) {
     QAction* a = tbEdit->addAction(QString());
     a->setObjectName(QString::fromLatin1(Name));
@@ -237,14 +239,15 @@ void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
   tbEdit->addSeparator();
   auto* insertMenu = new QMenu(this);
   insertMenu->addActions({insRows, insCols, insSheet});
-  menuButton("btnInsertMenu", insertMenu);
+  menuCommand("btnInsertMenu", insertMenu)->setObjectName(QStringLiteral("actInsertMenu"));
   auto* deleteMenu = new QMenu(this);
   deleteMenu->addActions({delRows, delCols, delSheet});
-  menuButton("btnDeleteMenu", deleteMenu);
-  btnInsData = new QToolButton(tbEdit);
+  menuCommand("btnDeleteMenu", deleteMenu)->setObjectName(QStringLiteral("actDeleteMenu"));
+  QAction* insData = tbEdit->addAction(QString());
+  insData->setObjectName(QStringLiteral("actInsDataButton"));
+  btnInsData = qobject_cast<QToolButton*>(tbEdit->widgetForAction(insData));
   btnInsData->setObjectName(QStringLiteral("btnInsData"));
-  tbEdit->addWidget(btnInsData);
-  connect(btnInsData, &QToolButton::clicked, this, [this] { btnInsDataClick(); });
+  connect(insData, &QAction::triggered, this, [this] { btnInsDataClick(); });
   // The bar never widens the window: what does not fit goes behind its extension button.
   tbEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   tbEdit->setMinimumWidth(1);
@@ -254,13 +257,19 @@ void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
 void TfrxObjectInspector::LocalizeSheetCommands() {
   // Tool buttons that show a menu take their caption from the text table through a hidden action.
   const bool en = Application.IsEnglish();
-  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnInsertMenu")))
-    b->setText(en ? QStringLiteral("Insert") : QStringLiteral("삽입"));
-  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnDeleteMenu")))
-    b->setText(en ? QStringLiteral("Delete") : QStringLiteral("삭제"));
-  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnBorders")))
-    b->setText(en ? QStringLiteral("Borders") : QStringLiteral("테두리"));
-  btnInsData->setText(en ? QStringLiteral("Add/Edit") : QStringLiteral("추가/수정"));
+  // A button of a command shows the command's text, which the overflow menu lists too.
+  const auto caption = [this](const char* Name, const QString& Text) {
+    auto* b = findChild<QToolButton*>(QLatin1String(Name));
+    if (!b) return;
+    if (b->defaultAction())
+      b->defaultAction()->setText(Text);
+    else
+      b->setText(Text);
+  };
+  caption("btnInsertMenu", en ? QStringLiteral("Insert") : QStringLiteral("삽입"));
+  caption("btnDeleteMenu", en ? QStringLiteral("Delete") : QStringLiteral("삭제"));
+  caption("btnBorders", en ? QStringLiteral("Borders") : QStringLiteral("테두리"));
+  caption("btnInsData", en ? QStringLiteral("Add/Edit") : QStringLiteral("추가/수정"));
 }
 
 void TfrxObjectInspector::actCutExecute() {

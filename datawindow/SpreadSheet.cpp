@@ -8,6 +8,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -394,16 +396,47 @@ TSpreadSheet::TSpreadSheet(TMergeSource& Source, QWidget* Parent) : QTabWidget(P
   setTabPosition(QTabWidget::South);
   setDocumentMode(true);
   connect(this, &QTabWidget::currentChanged, this, [this](int Index) {
+    const int from = FSource.ActiveSheetIndex();
+    const bool asked = FPersonTurns && from != Index && from >= 0 && from < count() && AllowSheetChange;
+    if (asked && !AllowSheetChange(from, Index)) {
+      // The labels keep the sheet they show.
+      const QSignalBlocker quiet(this);
+      setCurrentIndex(from);
+      return;
+    }
     // The records come from the sheet the person looks at.
     FSource.SetActiveSheetIndex(Index);
+    if (asked && OnSheetTaken) OnSheetTaken();
     if (OnCurrentCellChanged) OnCurrentCellChanged();
   });
+  tabBar()->installEventFilter(this);
   NewBook();
+}
+
+bool TSpreadSheet::eventFilter(QObject* Watched, QEvent* Event) {
+  // A press, key or wheel turn on the tabs is the person choosing a sheet; the program's own
+  // changes of sheet are not asked about.
+  const QEvent::Type t = Event->type();
+  if (Watched == tabBar() && !FPersonTurns &&
+      (t == QEvent::MouseButtonPress || t == QEvent::KeyPress || t == QEvent::Wheel)) {
+    const QScopedValueRollback<bool> person(FPersonTurns, true);
+    QCoreApplication::sendEvent(Watched, Event);
+    return true;
+  }
+  return QTabWidget::eventFilter(Watched, Event);
+}
+
+void TSpreadSheet::keyPressEvent(QKeyEvent* Event) {
+  // Ctrl+Tab and Ctrl+PageDown turn the sheets as the tabs do.
+  const QScopedValueRollback<bool> person(FPersonTurns, true);
+  QTabWidget::keyPressEvent(Event);
 }
 
 TSpreadSheet::~TSpreadSheet() {
   // The views refer to the book and call back into this object as they go: they go first.
   OnCurrentCellChanged = nullptr;
+  AllowSheetChange = nullptr;
+  OnSheetTaken = nullptr;
   DropViews();
 }
 

@@ -123,12 +123,22 @@ public:
   std::function<void()> OnEdited;
   // The cell the user is on changed, within a sheet or by a change of sheet.
   std::function<void()> OnCurrentCellChanged;
+  // The person turns from sheet From to sheet To (tab indexes): false keeps From shown and its
+  // records on the labels.
+  std::function<bool(int From, int To)> AllowSheetChange;
+  // The sheet the person turned to, once allowed, is the one the records come from.
+  std::function<void()> OnSheetTaken;
   void Edited() {
     if (OnEdited) OnEdited();
   }
 
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+
 private:
   TMergeSource& FSource;
+  bool FPersonTurns = false;
   void Rebuild();
   void DropViews();
   void AddView(TSheet& Sheet);

@@ -2,6 +2,7 @@
 // the toggles and the header ticking, with a stand-in for the main window.
 #include "datawindow/DataWindow.h"
 #include "base/PqIni.h"
+#include "datawindow/SpreadSheet.h"
 #include "sheet/WorkbookFiles.h"
 #include "tests/common/FormCheck.h"
 #include "tests/common/TestSupport.h"
@@ -13,7 +14,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -133,18 +136,23 @@ TEST_F(DataWindow, KeepQuestionsRestoreOrRepickTicks) {
   EXPECT_EQ(Active().FSelRowList.Indexes(), (V{7, 2}));
   EXPECT_EQ(Active().FSelColList.Indexes(), (V{3, 1}));
 
-  // No to both: rows and columns with text are ticked again (row 0 too), and pages that the rows no
-  // longer reach go, the last remaining page never.
+  // No to both: rows and columns with text are ticked again, the heading row only when the labels
+  // showed it (else it would become a label), and pages that the rows no longer reach go, the last
+  // remaining page never.
   Host.Objects = {3, 0, 0, 0};
   Host.From = 1;
   Host.PerPage = 2;
   Boxes.Answers = {IDNO, IDNO};
   Host.Applied.clear();
   W->LoadFile(AddressList());
-  EXPECT_EQ(Active().FSelRowList.Indexes(), (V{0, 1, 2, 5}));       // row 3 is hidden
+  EXPECT_EQ(Active().FSelRowList.Indexes(), (V{1, 2, 5}));          // row 3 is hidden
   EXPECT_EQ(Active().FSelColList.Indexes(), (V{0, 1, 2, 3, 4, 5})); // and so is column G
   EXPECT_EQ(Host.Applied, (V{1, 2, 1}));
-  EXPECT_EQ(Host.Objects.size(), 2u); // four rows from label 1 at two per page: pages 0 and 1 stay
+  EXPECT_EQ(Host.Objects.size(), 2u); // three rows from label 1 at two per page: pages 0 and 1 stay
+  Host.Rows = {"0", "2"};
+  Boxes.Answers = {IDNO, IDYES};
+  W->LoadFile(AddressList());
+  EXPECT_EQ(Active().FSelRowList.Indexes(), (V{0, 1, 2, 5})) << "a heading the labels showed stays";
 }
 
 TEST_F(DataWindow, TextFilesGoStraightIntoTheSheet) {
@@ -585,6 +593,70 @@ TEST_F(DataWindow, ABorderPressResizesTheColumnAndTicksNothing) {
   QTest::mouseClick(cols->viewport(), Qt::LeftButton, {},
                     QPoint(cols->sectionViewportPosition(1) + cols->sectionSize(1) / 2, y));
   EXPECT_EQ(Active().FSelColList.Indexes(), (V{1}));
+}
+
+// The person turning to another sheet while labels are linked is asked first: No keeps the linked
+// sheet shown and merged, Yes takes the other sheet and its ticks to the labels. Unlinked, or when
+// the program itself shows a sheet, nothing is asked.
+TEST_F(DataWindow, TurningToAnotherSheetWhileLinkedAsksFirst) {
+  W->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  W->cxSpreadBook->AppendSheet();
+  ASSERT_EQ(W->cxSpreadBook->count(), 2);
+  QTabBar* tabs = W->cxSpreadBook->tabBar();
+  const auto click = [&](int Index) {
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Index).center());
+  };
+  const TMergeSource& source = W->Source();
+  Host.Linked = true;
+  Host.Cols = {"0"};
+  Boxes.Answers = {IDNO};
+  click(1);
+  ASSERT_EQ(Boxes.Calls.size(), 1u);
+  EXPECT_EQ(W->cxSpreadBook->currentIndex(), 0);
+  EXPECT_EQ(source.ActiveSheetIndex(), 0);
+  EXPECT_TRUE(Host.Applied.empty());
+  Boxes.Answers = {IDYES};
+  click(1);
+  ASSERT_EQ(Boxes.Calls.size(), 2u);
+  EXPECT_EQ(W->cxSpreadBook->currentIndex(), 1);
+  EXPECT_EQ(source.ActiveSheetIndex(), 1);
+  EXPECT_EQ(Host.Applied, (V{2})) << "the linked fields follow the sheet's ticks";
+  W->SetActiveSheetIndex(0);
+  EXPECT_EQ(source.ActiveSheetIndex(), 0);
+  Host.Linked = false;
+  click(1);
+  EXPECT_EQ(Boxes.Calls.size(), 2u);
+  EXPECT_EQ(source.ActiveSheetIndex(), 1);
+}
+
+// 삽입, 삭제, 추가/수정 and the borders stay reachable at every width the window takes: on the bar
+// or, where it is too narrow, in its overflow menu.
+TEST_F(DataWindow, TheSheetBarsMenuCommandsStayReachableWhenTheBarIsNarrow) {
+  W->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+  const char* const buttons[] = {"btnBorders", "btnInsertMenu", "btnDeleteMenu", "btnInsData"};
+  for (int width : {220, 320, 420, 1000}) {
+    SCOPED_TRACE(width);
+    W->resize(width, 500);
+    QTRY_COMPARE_WITH_TIMEOUT(W->tbEdit->width() <= width, true, 5000);
+    QApplication::processEvents();
+    auto* more = W->tbEdit->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    QList<QAction*> behind;
+    if (more && more->isVisible() && more->menu()) {
+      QMenu* menu = more->menu();
+      // The bar fills its menu as it is about to show.
+      emit menu->aboutToShow();
+      behind = menu->actions();
+    }
+    for (const char* name : buttons) {
+      auto* b = W->tbEdit->findChild<QToolButton*>(QLatin1String(name));
+      ASSERT_NE(b, nullptr) << name;
+      const bool onBar = b->isVisible() && W->tbEdit->rect().contains(b->geometry());
+      const bool inMenu = b->defaultAction() && behind.contains(b->defaultAction());
+      EXPECT_TRUE(onBar || inMenu) << name << " is out of reach";
+    }
+  }
 }
 
 // The window's own captions follow the language, also when it changes while the window is up; the
