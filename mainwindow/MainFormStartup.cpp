@@ -11,6 +11,7 @@
 
 #include "base/MsgTexts.h"
 #include "base/PqIni.h"
+#include "base/PqPrnDevice.h"
 #include "base/PqSysUtils.h"
 #include "document/Document.h"
 #include "document/pages/Page.h"
@@ -29,6 +30,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -37,6 +39,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -273,6 +276,17 @@ int ChooseAutoSave(QWidget* Owner, const std::vector<TAutoSaveRuns::TLeft>& Left
     item->setToolTip(left.Backup);
   }
   list->setCurrentRow(0);
+  // The list is as wide as its longest line, so that no autosave's path is cut off, within the
+  // screen; a path wider than that loses its middle, never its file name.
+  int widest = 0;
+  for (int i = 0; i < list->count(); ++i)
+    for (const QString& line : list->item(i)->text().split(QLatin1Char('\n')))
+      widest = std::max(widest, list->fontMetrics().horizontalAdvance(line));
+  const QScreen* screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen();
+  const int room = screen ? screen->availableGeometry().width() * 9 / 10 : widest + 64;
+  list->setTextElideMode(Qt::ElideMiddle);
+  list->setMinimumWidth(std::min(room, widest + 2 * list->frameWidth() +
+                                           list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16));
   layout->addWidget(list);
   auto* buttons = new QDialogButtonBox(&dialog);
   QPushButton* open = buttons->addButton(english ? QStringLiteral("Open") : QStringLiteral("열기"),
@@ -328,7 +342,7 @@ bool OfferAutoSave(TMainForm& Form, TAutoSaveRuns& Runs) {
   return true;
 }
 
-// Names the settings files that were too large to use.
+// Names the settings files that could not be used: too large, or a pipe or a device.
 void ReportUnusableSettings(TMainForm& Form) {
   QStringList files;
   const QStringList unusable = UnusableIniFiles();
@@ -339,11 +353,12 @@ void ReportUnusableSettings(TMainForm& Form) {
   const QString list = files.join(u'\n');
   Form.MessageBox(
       Application.IsEnglish()
-          ? QStringLiteral("These settings files are too large to be read and were not used; the "
-                           "program runs with its own settings and leaves the files as they are:\n%1")
+          ? QStringLiteral("These settings files are too large or not ordinary files (a pipe, a "
+                           "device) and were not read; the program runs with its own settings and "
+                           "leaves the files as they are:\n%1")
                 .arg(list)
-          : QStringLiteral("다음 설정 파일이 너무 커서 읽지 않았습니다. 기본 설정으로 실행하며 "
-                           "파일은 그대로 둡니다:\n%1")
+          : QStringLiteral("다음 설정 파일이 너무 크거나 일반 파일이 아니어서(파이프, 장치) 읽지 "
+                           "않았습니다. 기본 설정으로 실행하며 파일은 그대로 둡니다:\n%1")
                 .arg(list),
       QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);
 }
@@ -359,6 +374,8 @@ void TMainForm::StartupWork() {
   const QDir folder(GetExePath());
   for (const QString& name : folder.entryList({QStringLiteral("_QSQL*")}, QDir::Files))
     if (name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive)) QFile::remove(folder.filePath(name));
+  // Pages of a print a killed run was spooling; a job of another run still going is held and kept.
+  ClearLeftSpoolFiles();
 
   if (!NewJobForm) NewJobForm = new TNewJobForm(this);
   NewJobForm->CancelBtn->setEnabled(false);

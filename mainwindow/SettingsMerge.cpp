@@ -3,6 +3,7 @@
 #include "base/PqIni.h"
 #include "platform/Application.h"
 #include "platform/IniFiles.h"
+#include "platform/RegularFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,9 +12,9 @@
 namespace {
 
 QStringList ReadLines(const QString& Path) {
-  QFile file(Path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QByteArray bytes = file.readAll();
+  // A fragment is a settings file like the others: a pipe or a giant in its place is passed over.
+  QByteArray bytes;
+  if (ReadRegularFile(Path, MaxIniBytes, bytes).Refusal != TFileRefusal::None) return {};
   QString text;
   if (bytes.startsWith("\xFF\xFE")) {
     text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));

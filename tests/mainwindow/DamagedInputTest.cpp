@@ -2,6 +2,7 @@
 // open command, saves to places that refuse them, data files for the data window, pictures, and
 // settings and catalogue files at the program's start. Each ends in the program's own message; the
 // open document and every file on disk stay as they were.
+#include "FifoGuard.h"
 #include "LanguageScope.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
@@ -816,4 +817,71 @@ TEST(DamagedInput, APhotoNamedByABoxThatBecameAWebPageStillOpensAndIsToldOnce) {
   ASSERT_EQ(boxes.Calls.size(), 1u) << "told once, not at every paint";
   EXPECT_TRUE(boxes.Calls[0].Text.contains(photo));
   EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONWARNING));
+}
+
+// Files that never end or cost their whole size, opened with Ctrl+O: a named pipe, a link to a
+// device and a sparse giant, as a document, a workbook and a text file. Each ends at once in one
+// message that names the file and why, and the open document and data stay.
+TEST(DamagedInput, PipesDevicesAndSparseGiantsAreRefusedByName) {
+  TDamagedWindow w;
+  TLanguage english(1);
+  const QDir dir(w.Folder.Folder());
+  std::vector<std::unique_ptr<TFifoGuard>> pipes;
+  const auto pipe = [&](const char* Name) {
+    pipes.push_back(std::make_unique<TFifoGuard>(dir.filePath(Name)));
+    EXPECT_TRUE(pipes.back()->Made());
+  };
+  const auto sparse = [&](const char* Name, qint64 Size) {
+    QFile f(dir.filePath(Name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(Size));
+  };
+  pipe("x.tgw");
+  pipe("pipe.xlsx");
+  pipe("pipe.txt");
+  QFile::link("/dev/zero", dir.filePath("zero.tgw"));
+  QFile::link("/dev/zero", dir.filePath("zero.xlsx"));
+  sparse("giant.tgw", 4LL * 1024 * 1024 * 1024);
+  sparse("giant.xlsx", 4LL * 1024 * 1024 * 1024);
+  sparse("giant.txt", 4LL * 1024 * 1024 * 1024);
+  const std::pair<const char*, const char*> cases[] = {
+      {"x.tgw", "named pipe"},
+      {"pipe.xlsx", "named pipe"},
+      {"pipe.txt", "named pipe"},
+      {"zero.tgw", "a device"},
+      {"zero.xlsx", "a device"},
+      {"giant.tgw", "larger than 256 MB"},
+      {"giant.xlsx", "larger than 256 MB"},
+      {"giant.txt", "more than 64 MB of text"},
+  };
+  for (const auto& [name, why] : cases) {
+    SCOPED_TRACE(name);
+    TScriptedBoxes boxes;
+    w.Answers.Files = {dir.filePath(name)};
+    w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
+    ASSERT_EQ(ErrorBoxes(boxes), 1);
+    const QString text = boxes.Calls.back().Text;
+    EXPECT_TRUE(text.contains(QLatin1String(name))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String(why))) << text.toStdString();
+    EXPECT_FALSE(w.Form.IsLoading);
+    w.ExpectUnchanged(false);
+  }
+}
+
+// A settings file that is a pipe is passed over at start-up, named in one message.
+TEST(DamagedInput, ASettingsFileThatIsAPipeDoesNotHoldTheStart) {
+  TTempProgramFolder folder;
+  const QString user = IniFilePath(QStringLiteral("User"));
+  ASSERT_TRUE(QFile::remove(user));
+  TFifoGuard pipe(user);
+  ASSERT_TRUE(pipe.Made());
+  TScriptedBoxes boxes;
+  TDamagedAnswers answers;
+  TMainForm form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const auto named = std::count_if(boxes.Calls.begin(), boxes.Calls.end(),
+                                   [&](const TMessageBoxCall& c) { return c.Text.contains(user); });
+  EXPECT_EQ(named, 1);
+  form.drReport->Store->SetModified(false);
 }

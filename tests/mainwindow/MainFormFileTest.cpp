@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -736,8 +737,15 @@ TEST(MainFormFile, EveryKilledRunsAutosaveIsOfferedNewestFirst) {
   previous = SetModalHook([&](QDialog& Dialog) {
     auto* list = Dialog.findChild<QListWidget*>("lstAutoSaves");
     if (!list) return previous(Dialog);
-    for (int i = 0; i < list->count(); ++i)
+    // Shown as a person sees it: every entry whole, its path not cut off.
+    Dialog.show();
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < list->count(); ++i) {
       listed << list->item(i)->text();
+      for (const QString& line : list->item(i)->text().split('\n'))
+        EXPECT_LE(metrics.horizontalAdvance(line), list->viewport()->width() - 8) << line.toStdString();
+    }
+    Dialog.hide();
     list->setCurrentRow(1); // the older one
     return int(QDialog::Accepted);
   });
