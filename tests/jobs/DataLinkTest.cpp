@@ -2,6 +2,8 @@
 // window and panel over the merge engine.
 #include "FormCheck.h"
 #include "MailingFixtures.h"
+#include "WaitUntil.h"
+#include "tests/common/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,14 +123,13 @@ TEST(DataLink, SelectRowsByCondition) {
   m.LoadRows({"가\tx", "나\tx", "맘\tx", "다\tx", "라\tx", "마\tx", "바\tx", "맘마\tx", "\tx"});
   // Rows 3 and 7 ticked, then rows containing "맘" added through the dialog: 3, 7, 2.
   m.Sheet().FSelRowList.Assign({3, 7});
-  const TModalHook previous = SetModalHook([](QDialog& D) {
+  const TModalHook previous = SetModalHook(AnswerInside([](QDialog& D) {
     auto& f = dynamic_cast<TfrmFindOpt&>(D);
     f.txtFind->setText(QStringLiteral("맘"));
     f.cbAdd->setFocus();
     QTest::keyClick(f.cbAdd, Qt::Key_Down);
     QTest::mouseClick(f.btnOk, Qt::LeftButton);
-    return D.result();
-  });
+  }));
   m.Window->actSelectRowExecute();
   SetModalHook(previous);
   EXPECT_EQ(m.Sheet().FSelRowList.Indexes(), (std::vector<int>{3, 7, 2}));
@@ -535,7 +536,10 @@ TEST(DataLink, TypingIntoTheLastRowAddsRows) {
   ASSERT_NE(editor, nullptr);
   QTest::keyClicks(editor, QStringLiteral("7"));
   QTest::keyClick(editor, Qt::Key_Return);
-  QCoreApplication::processEvents(); // the delegate commits on a queued call
+  // The delegate commits on a queued call.
+  WaitUntil([&] {
+    return m.Window->cxSpreadBook->Book().DisplayText(m.Sheet(), shown - 1, 0) == QStringLiteral("7");
+  });
   EXPECT_EQ(m.Window->cxSpreadBook->Book().DisplayText(m.Sheet(), shown - 1, 0), QStringLiteral("7"));
   EXPECT_GT(view->model()->rowCount(), shown);
 }

@@ -320,15 +320,14 @@ struct TModalScript {
   TModalHook Previous;
   int Shown = 0;
   TModalScript(int Row, bool TickDefault, bool Ok) {
-    Previous = SetModalHook([=, this](QDialog& Dialog) {
+    Previous = SetModalHook(AnswerInside([=, this](QDialog& Dialog) {
       ++Shown;
       auto& f = static_cast<TNewJobForm&>(Dialog);
       if (Row >= 0) f.LabelListBox->setCurrentRow(Row);
       if (TickDefault)
         QTest::mouseClick(f.chkDefault, Qt::LeftButton, {}, QPoint(6, f.chkDefault->height() / 2));
       QTest::mouseClick(Ok ? f.OkBtn : f.CancelBtn, Qt::LeftButton);
-      return f.result();
-    });
+    }));
   }
   ~TModalScript() { SetModalHook(Previous); }
 };

@@ -40,12 +40,7 @@ struct TOptions : ::testing::Test {
     SetModalHook([](QDialog&) { return int(mrCancel); });
   }
   void Run(std::function<void(TEnvironForm&)> Script) {
-    SetModalHook([Script](QDialog& D) {
-      auto& f = static_cast<TEnvironForm&>(D);
-      f.show();
-      Script(f);
-      return f.result();
-    });
+    SetModalHook(AnswerInside([Script](QDialog& D) { Script(static_cast<TEnvironForm&>(D)); }));
     ShowEnvironOptions(nullptr);
   }
 };

@@ -93,12 +93,7 @@ struct TSerialDialog : ::testing::Test {
   }
   // Runs the dialog with Script acting on it as a person would.
   TSerialSetupParam Run(std::function<void(TfrmSerialSetup&)> Script) {
-    SetModalHook([Script](QDialog& D) {
-      auto& f = static_cast<TfrmSerialSetup&>(D);
-      f.show();
-      Script(f);
-      return f.result();
-    });
+    SetModalHook(AnswerInside([Script](QDialog& D) { Script(static_cast<TfrmSerialSetup&>(D)); }));
     TSerialSetupParam out;
     ShowSerialSetup(In, QFont(), out);
     return out;

@@ -71,13 +71,11 @@ TEST_F(TStock, BothDialogsListPreviewAndRememberAProductAlike) {
     SetEnviron("DefaultPaper", "True");
 
     TSeen job;
-    SetModalHook([&](QDialog& D) {
+    SetModalHook(AnswerInside([&](QDialog& D) {
       auto& f = static_cast<TNewJobForm&>(D);
-      f.show();
       job = ClickAndStepDown(*f.Picker, 30);
       QTest::mouseClick(f.OkBtn, Qt::LeftButton);
-      return f.result();
-    });
+    }));
     TNewJobForm form;
     ASSERT_EQ(RunNewJobForm(form, QApplication::font(), true, true), mrOk);
     EXPECT_EQ(Environ("LabelList"), "31");
@@ -85,14 +83,12 @@ TEST_F(TStock, BothDialogsListPreviewAndRememberAProductAlike) {
 
     SetEnviron("LabelList", "23");
     TSeen options;
-    SetModalHook([&](QDialog& D) {
+    SetModalHook(AnswerInside([&](QDialog& D) {
       auto& f = static_cast<TEnvironForm&>(D);
-      f.show();
       ClickTab(f.Page, 1);
       options = ClickAndStepDown(*f.Picker, 30);
       QTest::mouseClick(static_cast<QPushButton*>(f.btnOk), Qt::LeftButton);
-      return f.result();
-    });
+    }));
     ASSERT_TRUE(ShowEnvironOptions(nullptr));
     EXPECT_EQ(Environ("LabelList"), "31");
 
@@ -105,14 +101,12 @@ TEST_F(TStock, BothDialogsListPreviewAndRememberAProductAlike) {
 
     // Cancel after browsing leaves the remembered stock alone.
     const QByteArray before = UserIni();
-    SetModalHook([&](QDialog& D) {
+    SetModalHook(AnswerInside([&](QDialog& D) {
       auto& f = static_cast<TEnvironForm&>(D);
-      f.show();
       ClickTab(f.Page, 1);
       ClickAndStepDown(*f.Picker, 5);
       QTest::mouseClick(static_cast<QPushButton*>(f.btnCancel), Qt::LeftButton);
-      return f.result();
-    });
+    }));
     EXPECT_FALSE(ShowEnvironOptions(nullptr));
     EXPECT_EQ(UserIni(), before);
   }

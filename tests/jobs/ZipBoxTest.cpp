@@ -2,10 +2,12 @@
 // the five zip-code boxes, the check-box rule, the range spin boxes and the Enter-key walk.
 #include "TestSupport.h"
 #include "jobs/DataLinkPanel.h"
+#include "jobs/SelZipcode.h"
 #include "jobs/ZipBoxForm.h"
 #include "tests/common/LanguageScope.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,4 +225,39 @@ TEST(ZipBox, SearchOnlyForANewAddressAndTheDefaultGivesWayToTyping) {
 
   QTest::mouseClick(f.btnOK, Qt::LeftButton);
   EXPECT_EQ(f.result(), QDialog::Accepted);
+}
+
+// The road picker runs its own loop and is closed by the time the row chosen in it is read.
+TEST(ZipBox, RoadSearchTakesTheRowChosenInThePicker) {
+  TDialog d;
+  TScriptedBoxes boxes;
+  QDir(d.Folder.Folder()).mkpath(QStringLiteral("Data"));
+  RunTool(QStringLiteral("/usr/bin/python3"),
+          {TestDataPath(QStringLiteral("../../scripts/make-road-db")),
+           d.Folder.Path(QStringLiteral("Data/Road.db")), TestDataPath(QStringLiteral("road"))});
+  TZipBox& f = *d.Form;
+  f.OnRoadSearch = [](TZipBox& B) { ZipBoxRoadSearch(B); };
+  int shown = 0;
+  QString seen;
+  const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
+    auto* picker = qobject_cast<TSelZipcode*>(&D);
+    if (!picker) return D.reject();
+    shown = picker->VisibleRows();
+    // The arrow keys move through the list while the typing stays in the search box.
+    QTest::keyClick(picker->txtFOpt, Qt::Key_Down);
+    QTest::keyClick(picker->txtFOpt, Qt::Key_Down);
+    seen = picker->FocusedRow()[1];
+    QTest::mouseClick(picker->btnSelect, Qt::LeftButton);
+  }));
+  d.Type(f.Addr1Edit, QStringLiteral("자하문로"));
+  ASSERT_TRUE(f.btnSearch->isEnabled());
+  QTest::mouseClick(f.btnSearch, Qt::LeftButton);
+  SetModalHook(previous);
+  EXPECT_TRUE(boxes.Calls.empty());
+  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(seen, QStringLiteral("03048"));
+  EXPECT_EQ(f.txtZipcode->text(), QStringLiteral("03048"));
+  EXPECT_TRUE(f.Addr1Edit->text().contains(QStringLiteral("자하문로 15")))
+      << f.Addr1Edit->text().toStdString();
+  EXPECT_FALSE(f.Addr2Edit->text().isEmpty());
 }
