@@ -10,6 +10,7 @@
 #include "jobs/DataLinkPanel.h"
 #include "jobs/ZipBoxForm.h"
 #include "merge/MergeEngine.h"
+#include "platform/Canvas.h"
 #include "shapes/BoxShapes.h"
 #include "surface/LabelCopies.h"
 #include "surface/PqReportPmm.h"
@@ -26,7 +27,9 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <optional>
 
 std::vector<TAddressPart> AddressParts(const TZipBox& Box) {
   std::vector<TAddressPart> parts;
@@ -231,9 +234,93 @@ const TSampleSlot* SampleSlotOf(const std::vector<TSampleSlot>& Sample, QChar Ki
   return nullptr;
 }
 
-// A new address object of the run on Page with its label's top-left corner at Origin.
+// Where a kind of the default layout lies inside its label, relative to the label's corner.
+struct TKindPlace {
+  int Left, Top, Width, Height;
+  // Point size of the text; 0 keeps the new frame's.
+  int Size;
+};
+using TFittedLayout = std::map<char16_t, TKindPlace>;
+
+// Room kept free along the label's edges.
+constexpr int kEdge = 4;
+
+// The default layout of the run's kinds fitted into a label of LabelWidth x LabelHeight design
+// pixels: the zip-code boxes and the bar code move left so that they end inside the label, a text
+// wider than its box takes the lines it wraps to, each kind starts below the ink of the one
+// above, and a label too low for the layout gets it smaller, fonts and gaps alike. Base is the
+// font of a new frame.
+TFittedLayout FitDefaultLayout(const std::vector<TAddressPart>& Parts, const TFont& Base, int LabelWidth,
+                               int LabelHeight) {
+  TCanvas measure;
+  TFittedLayout fitted;
+  for (int scale = 100; scale >= 40; scale -= 5) {
+    fitted.clear();
+    int inkBottom = 0;
+    for (const TAddressPart& part : Parts) {
+      const QChar kind = part.Kind;
+      const TDefaultSlot& slot = DefaultSlot(kind);
+      TKindPlace place{slot.Left, int(std::lround(slot.Top * scale / 100.0)), 0,
+                       std::max(8, int(std::lround(slot.Height * scale / 100.0))), 0};
+      int ink = place.Height;
+      if (kind == u'F') {
+        // The postal bars keep their printed size: six places of 1.7 mm for each digit and the
+        // check digit, 4 mm high.
+        const int bars =
+            int(std::lround((ZipBarDigits(part.Text).size() * 6 - 1) * 1.7 * 3.7 + 0.3 * 3.7)) + 1;
+        place.Left = std::max(kEdge, std::min(slot.Left, LabelWidth - kEdge - bars));
+        place.Width = std::max(5, std::min(slot.Width, LabelWidth - kEdge - place.Left));
+        place.Height = slot.Height;
+        ink = int(std::lround(4 * 3.7));
+      } else {
+        TFont f = Base;
+        if (kind == u'E') f.Name = QStringLiteral("Tahoma");
+        place.Size = std::max(6, int(std::lround(slot.Size * scale / 100.0)));
+        f.SetSize(place.Size);
+        f.Style = slot.Bold ? fsBold : 0;
+        measure.Font = f;
+        if (kind == u'E') {
+          // Each character gets a box twice as high as a "Q" is wide, the boxes a step apart.
+          const int q = measure.TextWidth(QStringLiteral("Q"));
+          const int w = int(std::lround(q * 14 / 9.0));
+          const int step = int(std::lround(w / 6.3 + w));
+          const int boxes = std::max<int>(5, int(part.Text.size()));
+          const int span = (boxes - 1) * step + w + 3;
+          place.Left = std::max(kEdge, std::min(slot.Left, LabelWidth - kEdge - span));
+          place.Width = std::max(span, std::min(slot.Width, LabelWidth - kEdge - place.Left));
+          ink = 1 + 2 * q + 3;
+        } else {
+          place.Width = LabelWidth - 2 * place.Left;
+          // The name and company are indented; on a narrow label they start where the address does.
+          if (place.Width < LabelWidth / 2) {
+            place.Left = DefaultSlot(u'A').Left;
+            place.Width = LabelWidth - 2 * place.Left;
+          }
+          place.Width = std::max(5, place.Width);
+          QStringList lines = part.Text.split(u'\n');
+          WrapFrameLines(lines, std::max(1, place.Width - 2),
+                         [&](const QString& T) { return measure.TextWidth(T); });
+          const int lineHeight = measure.TextHeight(QStringLiteral("가Hg"));
+          ink = int(lines.size()) * lineHeight + 2;
+          place.Height = std::max(place.Height, ink);
+        }
+      }
+      // Never over the ink of the kind above.
+      if (!fitted.empty()) place.Top = std::max(place.Top, inkBottom + 1);
+      inkBottom = place.Top + std::max(ink, kind == u'F' ? ink : place.Height);
+      fitted[kind.unicode()] = place;
+    }
+    if (inkBottom <= LabelHeight - kEdge) break;
+  }
+  return fitted;
+}
+
+// A new address object of the run on Page with its label's top-left corner at Origin, the label
+// being LabelWidth x LabelHeight design pixels. Fitted holds the default layout of the run once the
+// first object has made it.
 TdCustomFrame* MakeAddressObject(TPqPage& Page, const TAddressRun& Run, const TAddressPart& Part, int Label,
-                                 const TPointX& Origin, int LabelWidth) {
+                                 const TPointX& Origin, int LabelWidth, int LabelHeight,
+                                 std::optional<TFittedLayout>& Fitted) {
   auto made = std::make_unique<TSquare>(&Page);
   TSquare* o = made.get();
   Page.AddObject(made.release());
@@ -255,8 +342,23 @@ TdCustomFrame* MakeAddressObject(TPqPage& Page, const TAddressRun& Run, const TA
   o->SetIndexName(AddressObjectName(kind, Label));
   o->FirstTextCell()->SetText(Part.Text);
   const TDefaultSlot& slot = DefaultSlot(kind);
-  int left = slot.Left, top = slot.Top;
-  if (Run.Sample) {
+  int left = slot.Left, top = slot.Top, width = slot.Width, height = slot.Height;
+  if (!Run.Sample && !Fitted) Fitted = FitDefaultLayout(Run.Parts, *o->Font, LabelWidth, LabelHeight);
+  const auto at = Fitted ? Fitted->find(kind.unicode()) : TFittedLayout::const_iterator();
+  if (!Run.Sample && at != Fitted->end()) {
+    left = at->second.Left;
+    top = at->second.Top;
+    width = at->second.Width;
+    height = at->second.Height;
+    if (kind != u'F') {
+      TFont f = *o->Font;
+      if (kind == u'E') f.Name = QStringLiteral("Tahoma");
+      f.SetSize(at->second.Size);
+      f.Style = slot.Bold ? fsBold : 0;
+      f.Color = clBlack;
+      o->ChangeFont(f);
+    }
+  } else if (Run.Sample) {
     // A kind the sample lacks keeps the place of a new frame.
     if (const TSampleSlot* s = SampleSlotOf(*Run.Sample, kind)) {
       o->ChangeFont(s->Font);
@@ -267,17 +369,10 @@ TdCustomFrame* MakeAddressObject(TPqPage& Page, const TAddressRun& Run, const TA
       left = o->Left - int(std::lround(Origin.X));
       top = o->Top - int(std::lround(Origin.Y));
     }
-  } else if (kind != u'F') {
-    TFont f = *o->Font;
-    if (kind == u'E') f.Name = QStringLiteral("Tahoma");
-    f.SetSize(slot.Size);
-    f.Style = slot.Bold ? fsBold : 0;
-    f.Color = clBlack;
-    o->ChangeFont(f);
+    width = slot.Width > 0 ? slot.Width : LabelWidth - 2 * slot.Left;
   }
-  const int width = slot.Width > 0 ? slot.Width : LabelWidth - 2 * slot.Left;
   o->SetBounds(int(std::lround(left + Origin.X)), int(std::lround(top + Origin.Y)), std::max(width, 5),
-               slot.Height);
+               height);
   o->IndexLeft = o->Left;
   o->IndexTop = o->Top;
   // The stored edges as a read gives them: undoing a later text change reads the object back and
@@ -300,6 +395,8 @@ TAddressPlacement PlaceAddressObjects(TPqReportPmm& Report, TPqCustomReportPmm* 
   const int cols = std::max<int>(1, stock->fColumns);
   const int perSheet = std::max(1, int(stock->fRows) * cols);
   const int labelWidth = int(std::lround(stock->GetWidth() * Report.Document().DesignPixelsPerInch()));
+  const int labelHeight = int(std::lround(stock->GetHeight() * Report.Document().DesignPixelsPerInch()));
+  std::optional<TFittedLayout> fitted;
   TLabelCopies geometry(Report, Template);
   TPointX gap;
   LoopLabelMargin(Report.Document().ShownDocument(), gap.X, gap.Y);
@@ -334,12 +431,13 @@ TAddressPlacement PlaceAddressObjects(TPqReportPmm& Report, TPqCustomReportPmm* 
         // The template holds the single label the linked copies and merges start from: the copy
         // lies in its first label, at the same place inside it as on the sheet.
         MakeAddressObject(*Template->GetSelectedPage(), Run, part, label.LabelNumber,
-                          geometry.IndexlabelRealPosition(0, 0, gap), labelWidth);
+                          geometry.IndexlabelRealPosition(0, 0, gap), labelWidth, labelHeight, fitted);
         ++done.TemplateCopies;
       }
       store.IsLoadSave = true;
       store.StopStore = true;
-      TdCustomFrame* o = MakeAddressObject(page, Run, part, label.LabelNumber, origin, labelWidth);
+      TdCustomFrame* o =
+          MakeAddressObject(page, Run, part, label.LabelNumber, origin, labelWidth, labelHeight, fitted);
       if (record && !keep.Stop) {
         auto entry = std::make_unique<TPqStoreMgr>();
         store.StopStore = false;

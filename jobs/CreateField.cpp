@@ -206,6 +206,11 @@ TfrmCreateField::TfrmCreateField(TfrxObjectInspector& Inspector, TPqMergeEngine*
   downLayout->addWidget(labDown, 1);
   downLayout->addWidget(Gauge1);
   pnDown->hide();
+  // A notice about the address data takes room kept for it: the boxes and buttons below must not
+  // move under the pointer when it shows.
+  QSizePolicy downPolicy = pnDown->sizePolicy();
+  downPolicy.setRetainSizeWhenHidden(true);
+  pnDown->setSizePolicy(downPolicy);
   inLayout->addWidget(pnDown);
 
   BaseBox = static_cast<QGroupBox*>(named(new QGroupBox(tabInput), "BaseBox"));
@@ -347,6 +352,9 @@ void TfrmCreateField::SheetChanged() {
 
 void TfrmCreateField::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
+  // The notice of the address data is up to four lines in the dialog's font.
+  labDown->setMinimumHeight(labDown->fontMetrics().lineSpacing() * 4);
+  pnDown->setMinimumHeight(labDown->minimumHeight());
   if (FShown) return;
   FShown = true;
   // The address book's fields are chosen already: records are typed at once.
@@ -882,9 +890,10 @@ bool TfrmCreateField::eventFilter(QObject* Watched, QEvent* Event) {
   if (edit && edit != FieldNameEdit && Event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(Event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      if (edit == BaseEdits[Add1] && !edit->text().trimmed().isEmpty())
+      // Without the address data there is nothing to search: Enter moves on, as in every box.
+      if (edit == BaseEdits[Add1] && !edit->text().trimmed().isEmpty() && TRoadDatabase().Exists())
         btnSearchClick();
-      else if (edit != BaseEdits[Add1] || edit->text().isEmpty())
+      else if (edit != BaseEdits[Add1] || edit->text().trimmed().isEmpty() || !TRoadDatabase().Exists())
         EnterFrom(edit);
       return true;
     }

@@ -12,6 +12,7 @@
 #include "surface/LabelCopiesPropagation.h"
 #include "surface/SurfaceLink.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -768,6 +769,10 @@ protected:
 
 private:
   void CreateActions();
+  // A key both the main window's and the docked data window's commands carry does what the part
+  // holding the focus says: while the data window has it, the main window lends it its keys.
+  void ShareKeysWithDataWindow();
+  void GiveKeysTo(QWidget* Focus);
   void CreateMenus();
   // The scroll box framed by the rulers.
   QWidget* CreateRulerFrame(QScrollArea* Scroll);
@@ -806,6 +811,8 @@ private:
   // The button runs the command on a click.
   void BindButton(QAbstractButton* Button, QAction* Command);
   std::map<QString, QAction*> FActions;
+  // The main window's commands whose keys the focused data window holds, with those keys.
+  std::vector<std::pair<QAction*, QKeySequence>> FLentKeys;
   // The window's widget of that name and kind, found once: the model reports states for every
   // sheet it reads, and a search of the whole window each time cost more than reading the sheet.
   template <class W> W* NamedWidget(const QString& Name);

@@ -16,6 +16,7 @@
 #include "platform/Application.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QFileInfo>
@@ -98,6 +99,31 @@ void TMainForm::ShowExplain(int Idx, bool IsDefault) {
   }
 }
 
+void TMainForm::ShareKeysWithDataWindow() {
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) { GiveKeysTo(Now); });
+}
+
+void TMainForm::GiveKeysTo(QWidget* Focus) {
+  // Both parts' commands match a key pressed in the docked data window, and Qt fires neither of
+  // two matching commands: the main window's step aside while the data window has the focus.
+  const bool data = FInspector && Focus && (Focus == FInspector || FInspector->isAncestorOf(Focus));
+  if (data == !FLentKeys.empty()) return;
+  if (!data) {
+    for (auto& [action, keys] : FLentKeys)
+      action->setShortcut(keys);
+    FLentKeys.clear();
+    return;
+  }
+  for (QAction* own : FInspector->actions()) {
+    if (own->shortcut().isEmpty()) continue;
+    for (auto& [name, action] : FActions)
+      if (action->shortcut() == own->shortcut()) {
+        FLentKeys.emplace_back(action, action->shortcut());
+        action->setShortcut(QKeySequence());
+      }
+  }
+}
+
 void TMainForm::CreateDataWindow() {
   LeftDockSite1 = new TfrxDockSite(pnlReportMain);
   LeftDockSite1->setObjectName(QStringLiteral("LeftDockSite1"));
@@ -113,6 +139,7 @@ void TMainForm::CreateDataWindow() {
   FInspector->hide();
   // The data window's view command is ticked while the window shows.
   FInspector->installEventFilter(this);
+  ShareKeysWithDataWindow();
   RefreshInspector();
   if (auto* btnOpenDB = findChild<QToolButton*>(QStringLiteral("btnOpenDB"))) {
     btnOpenDB->setMenu(FInspector->pmResentDBFiles);

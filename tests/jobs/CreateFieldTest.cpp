@@ -405,6 +405,38 @@ TEST_F(CreateField, MissingDatabaseWithoutServerSaysHowToInstallIt) {
   EXPECT_FALSE(d->btnSearch->isEnabled());
 }
 
+// Without the address data, Enter in the first address line moves on as in every box, and the
+// notice 찾기 then shows takes room kept for it: no box or button moves under the pointer.
+TEST_F(CreateField, WithoutTheAddressDataEnterMovesOnAndTheNoticeMovesNothing) {
+  auto d = Open();
+  Tick(d->clSendList, QStringLiteral("주소1"));
+  Tick(d->clSendList, QStringLiteral("주소2"));
+  Tick(d->clSendList, QStringLiteral("우편번호"));
+  QTest::mouseClick(d->btnNext, Qt::LeftButton);
+  QApplication::processEvents();
+  QLineEdit* add1 = d->BaseEdits[TfrmCreateField::Add1];
+  const auto places = [&] {
+    std::vector<QRect> at;
+    for (QWidget* w : std::initializer_list<QWidget*>{add1, d->BaseEdits[TfrmCreateField::Add2],
+                                                      d->BaseEdits[TfrmCreateField::Zipcode], d->AddBtn,
+                                                      d->btnCancel, d->btnSearch})
+      at.push_back(QRect(w->mapTo(d.get(), QPoint(0, 0)), w->size()));
+    return at;
+  };
+  const std::vector<QRect> before = places();
+  Type(add1, QStringLiteral("자하문로 108"));
+  QTest::keyClick(add1, Qt::Key_Return);
+  EXPECT_EQ(d->focusWidget(), d->BaseEdits[TfrmCreateField::Add2]) << "Enter moves to the next box";
+  EXPECT_TRUE(Boxes.Calls.empty());
+  EXPECT_FALSE(d->pnDown->isVisible());
+  QApplication::processEvents();
+  EXPECT_EQ(places(), before);
+  QTest::mouseClick(d->btnSearch, Qt::LeftButton);
+  ASSERT_TRUE(d->pnDown->isVisible());
+  QApplication::processEvents();
+  EXPECT_EQ(places(), before) << "the notice took room of its own";
+}
+
 TEST_F(CreateField, Screenshots) {
   const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
   if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR is not set";

@@ -9,6 +9,7 @@
 #include "datawindow/DataWindow.h"
 #include "datawindow/DockSite.h"
 #include "datawindow/FloatForm.h"
+#include "datawindow/SpreadSheet.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
@@ -18,9 +19,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTabBar>
@@ -289,6 +293,68 @@ TEST_F(MainFormDock, ClicksOnTheSurfaceKeepTheGridOnTheSelection) {
   Settle();
   EXPECT_EQ(Data().SelectedObjects(), PageSelection());
   EXPECT_TRUE(Data().SelectedObjects().empty());
+}
+
+// A key both parts carry does what the part holding the focus says: in the docked data sheet Ctrl+C,
+// Ctrl+F, Ctrl+R and Ctrl+O run the sheet's commands, also while a design object is selected; on
+// the labels the same keys run the main window's commands again.
+TEST_F(MainFormDock, AKeyBothPartsCarryRunsTheCommandOfThePartWithTheFocus) {
+  ShowData();
+  QApplication::setActiveWindow(Form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  // Every dialog a command opens is closed at once, every question answered.
+  TScriptedBoxes boxes;
+  const TModalHook previous = SetModalHook([](QDialog&) { return int(QDialog::Rejected); });
+  TdCustomFrame* box = AddFrame(Form->drReport->GetSelectedPage(), QStringLiteral("Sender"), 20);
+  box->SetSelected(true);
+  TSheetTableView* grid = Data().cxSpreadBook->ActiveView();
+  ASSERT_NE(grid, nullptr);
+  grid->Sheet().SetText(0, 0, QStringLiteral("가나다"));
+  grid->SyncFromSheet();
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+
+  struct TKey {
+    Qt::Key Key;
+    QAction* Sheet;
+    QString Main;
+  };
+  const TKey keys[] = {{Qt::Key_C, Data().actCopy, QStringLiteral("ActEdit_Copy")},
+                       {Qt::Key_F, Data().actFind, QStringLiteral("ActEdit_Find")},
+                       {Qt::Key_R, Data().actReplace, QStringLiteral("ActEdit_Replace")},
+                       {Qt::Key_O, Data().actOpenSpreadSheet, QStringLiteral("ActFile_Open")}};
+  for (const TKey& k : keys) {
+    SCOPED_TRACE(k.Main.toStdString());
+    QAction* main = Form->Action(k.Main);
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->shortcut(), k.Sheet->shortcut()) << "the two parts share the key";
+    // When a main command is offered is the command-state table's business; here each one is.
+    main->setEnabled(true);
+    int sheetRuns = 0, mainRuns = 0;
+    const QMetaObject::Connection a = QObject::connect(k.Sheet, &QAction::triggered, [&] { ++sheetRuns; });
+    const QMetaObject::Connection b = QObject::connect(main, &QAction::triggered, [&] { ++mainRuns; });
+    QGuiApplication::clipboard()->clear();
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    QTest::keyClick(grid, k.Key, Qt::ControlModifier);
+    EXPECT_EQ(sheetRuns, 1) << "in the data sheet";
+    EXPECT_EQ(mainRuns, 0) << "in the data sheet";
+    if (k.Key == Qt::Key_C) {
+      EXPECT_EQ(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("가나다"));
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != Form.get() && w->isVisible() && qobject_cast<QDialog*>(w)) w->close();
+    QWidget* canvas = &Surface();
+    canvas->setFocus();
+    QTRY_VERIFY(canvas->hasFocus());
+    QTest::keyClick(canvas, k.Key, Qt::ControlModifier);
+    EXPECT_EQ(mainRuns, 1) << "on the labels";
+    EXPECT_EQ(sheetRuns, 1) << "on the labels";
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w != Form.get() && w->isVisible() && qobject_cast<QDialog*>(w)) w->close();
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+  }
+  SetModalHook(previous);
 }
 
 TEST_F(MainFormDock, TheExplanationWindowExistsOnlyWithItsSettingsFileAndHoldsTheText) {

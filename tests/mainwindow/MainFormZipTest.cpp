@@ -17,6 +17,7 @@
 #include "document/pages/Pages.h"
 #include "jobs/AddressObjects.h"
 #include "jobs/DataLinkPanel.h"
+#include "jobs/SelZipcode.h"
 #include "jobs/ZipBoxForm.h"
 #include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
@@ -38,9 +39,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <array>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -109,6 +114,15 @@ struct TZipWindow : TLabelSheetWindow {
     return shown;
   }
 };
+
+// Runs the dialog's own exec() and Script from inside it, where a person answers it: the script
+// presses the dialog's buttons and keys, which close it.
+TModalHook ExecFromInside(std::function<void(QDialog&)> Script) {
+  return [Script](QDialog& D) {
+    QTimer::singleShot(0, &D, [&D, Script] { Script(D); });
+    return D.exec();
+  };
+}
 
 const TSender kSender{QStringLiteral("서울 종로구 세종대로 175"),
                       QStringLiteral("3층"),
@@ -183,6 +197,161 @@ TEST_F(TZipWindow, TheSenderBlockGoesOnTheChosenLabelsOnlyAndARerunUpdatesItInPl
   for (int i = 0; i < steps; ++i)
     Form->ActEdit_UndoExecute();
   EXPECT_EQ(Bytes(), before);
+}
+
+// The sender block on every label of a 3 x 7 sheet of 63.5 x 38.1 mm labels and of a 2 x 8 sheet of
+// 99.1 x 33.9 mm labels: each field, zip-code boxes and bars included, lies inside its label and
+// clear of the others, on the design and on paper.
+TEST_F(TZipWindow, TheSenderBlockLiesInsideEachLabelAndItsFieldsApart) {
+  struct TStock {
+    const char* Name;
+    int Rows, Columns;
+    float Width, Height, Left, Top, Across, Down;
+  };
+  const TStock stocks[] = {{"3 x 7", 7, 3, 2.5f, 1.5f, 0.28f, 0.6f, 0.1f, 0.0f},
+                           {"2 x 8", 8, 2, 3.9f, 1.335f, 0.18f, 0.5f, 0.1f, 0.0f}};
+  const bool canPrint = HaveProgram("pdftotext") && PdfQueueReady();
+  for (const TStock& st : stocks) {
+    SCOPED_TRACE(st.Name);
+    // Each stock starts from an empty sheet and template.
+    Page->Clear();
+    Form->VirtualReport->GetSelectedPage()->Clear();
+    auto stock = std::make_shared<TIndexLabelSize>();
+    stock->SetPageWidth(8.27f);
+    stock->SetPageHeight(11.69f);
+    stock->fRows = st.Rows;
+    stock->fColumns = st.Columns;
+    stock->SetWidth(st.Width);
+    stock->SetHeight(st.Height);
+    stock->fLeftMargin = st.Left;
+    stock->fTopMargin = st.Top;
+    stock->fHorizSpace = st.Across;
+    stock->fVertSpace = st.Down;
+    Form->ApplyLabelStock(stock);
+    Page = Surface->Document().GetSelectedPage();
+    ASSERT_EQ(Page->Count(), 0);
+    const int labels = st.Rows * st.Columns;
+    TSender sender = kSender;
+    sender.Addr1 = QStringLiteral("서울특별시 종로구 세종대로 209 정부서울청사");
+    sender.Zip = QStringLiteral("03172");
+    sender.First = 1;
+    sender.Count = labels;
+    Answers = {IDNO};
+    ASSERT_EQ(Run(sender), 1);
+    ASSERT_EQ(Page->Count(), labels * 6);
+
+    const double ppi = Surface->Document().DesignPixelsPerInch();
+    for (int label = 1; label <= labels; ++label) {
+      SCOPED_TRACE(label);
+      double x = 0, y = 0;
+      ASSERT_TRUE(GetLabelPosition((label - 1) / st.Columns, (label - 1) % st.Columns, 0, 0, x, y));
+      const QRectF cell(x, y, st.Width * ppi, st.Height * ppi);
+      std::vector<QRectF> fields;
+      for (QChar k : QStringLiteral("ABCDEF")) {
+        const TdCustomFrame* f = FindAddressObject(*Page, label, k);
+        ASSERT_NE(f, nullptr);
+        const QRectF r(f->Left, f->Top, f->Width, f->Height);
+        EXPECT_TRUE(cell.contains(r))
+            << QString(k).toStdString() << " at " << r.left() << "," << r.top() << " " << r.width() << "x"
+            << r.height() << " leaves the label " << cell.left() << "," << cell.top() << " " << cell.width()
+            << "x" << cell.height();
+        for (const QRectF& other : fields)
+          EXPECT_FALSE(other.intersects(r)) << QString(k).toStdString() << " lies over another field";
+        fields.push_back(r);
+      }
+    }
+    if (!canPrint) continue;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sender.pdf"));
+    PrintFirstSheet(pdf);
+    int spilled = 0;
+    const auto printed = PrintedLabelWords(pdf, spilled);
+    EXPECT_EQ(spilled, 0) << "words reaching out of their label";
+    EXPECT_EQ(printed.count(0), 0u) << "words outside every label";
+    int whole = 0;
+    for (const auto& [label, words] : printed) {
+      QString text;
+      for (const auto& [box, word] : words)
+        text += word;
+      QString digits = text;
+      digits.remove(QRegularExpression(QStringLiteral("\\D")));
+      whole += text.contains(sender.Name) && text.contains(sender.Office) && digits.contains(sender.Zip);
+      for (size_t a = 0; a < words.size(); ++a)
+        for (size_t b = a + 1; b < words.size(); ++b) {
+          const QRectF o = words[a].first.intersected(words[b].first);
+          EXPECT_FALSE(o.width() > 1 && o.height() > 1)
+              << "label " << label << ": " << words[a].second.toStdString() << " over "
+              << words[b].second.toStdString();
+        }
+    }
+    EXPECT_EQ(whole, labels);
+    std::cout << "[ counts ] sender block " << st.Name << ": " << whole << " of " << labels
+              << " labels whole, " << spilled << " words out of their label\n";
+  }
+}
+
+// The zip-code dialog's road search as a person runs it, through the dialogs' own exec(): 주소, No
+// to the address book, a road typed, 찾기, a row of the picker taken with Enter or with 선택; the
+// chosen zip code and both address lines fill the dialog, in either language.
+TEST_F(TZipWindow, ARoadAddressChosenInThePickerFillsTheDialog) {
+  QDir(Folder.Folder()).mkpath(QStringLiteral("Data"));
+  RunTool(QStringLiteral("/usr/bin/python3"),
+          {TestDataPath(QStringLiteral("../../scripts/make-road-db")),
+           Folder.Path(QStringLiteral("Data/Road.db")), TestDataPath(QStringLiteral("road"))});
+  ASSERT_TRUE(QFileInfo::exists(Folder.Path(QStringLiteral("Data/Road.db"))));
+  struct TBackToKorean {
+    ~TBackToKorean() { Application.Tag = 0; }
+  } back;
+  enum TWay { Enter, SelectButton };
+  for (int language : {0, 1})
+    for (TWay way : {Enter, SelectButton}) {
+      SCOPED_TRACE(testing::Message() << "language " << language << ", way " << int(way));
+      Application.Tag = language;
+      std::array<QString, 8> chosen;
+      QString zip, addr1, addr2;
+      int pickers = 0, boxes = 0;
+      TModalHook previous = SetModalHook(ExecFromInside([&](QDialog& D) {
+        if (auto* picker = qobject_cast<TSelZipcode*>(&D)) {
+          ++pickers;
+          EXPECT_GE(picker->VisibleRows(), 2);
+          // The second row: the list moves while the typing stays in the search box.
+          QTest::keyClick(picker->txtFOpt, Qt::Key_Down);
+          chosen = picker->FocusedRow();
+          if (way == Enter) {
+            QTest::keyClick(picker->txtFOpt, Qt::Key_Return);
+          } else {
+            QTest::mouseClick(picker->btnSelect, Qt::LeftButton);
+          }
+          return;
+        }
+        auto* box = qobject_cast<TZipBox*>(&D);
+        if (!box) {
+          D.reject();
+          return;
+        }
+        ++boxes;
+        box->Addr1Edit->setFocus();
+        box->Addr1Edit->clear();
+        Type(box->Addr1Edit, QStringLiteral("자하문로"));
+        QTest::mouseClick(box->btnSearch, Qt::LeftButton);
+        zip = box->txtZipcode->text();
+        addr1 = box->Addr1Edit->text();
+        addr2 = box->Addr2Edit->text();
+        EXPECT_EQ(box->focusWidget(), box->Addr2Edit);
+        QTest::mouseClick(box->btnCancel, Qt::LeftButton);
+      }));
+      Answers = {IDNO};
+      QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
+      SetModalHook(previous);
+      ASSERT_EQ(boxes, 1);
+      ASSERT_EQ(pickers, 1);
+      EXPECT_TRUE(chosen[1] == QStringLiteral("03047") || chosen[1] == QStringLiteral("03048"))
+          << chosen[1].toStdString();
+      EXPECT_EQ(zip, chosen[1]);
+      EXPECT_EQ(addr1, chosen[2]);
+      EXPECT_TRUE(addr1.startsWith(QStringLiteral("서울특별시 종로구 자하문로"))) << addr1.toStdString();
+      EXPECT_EQ(addr2, chosen[3]);
+    }
 }
 
 // The colour picked is the one the new zip-code boxes get, whether or not a preview was drawn
@@ -464,6 +633,85 @@ TEST_F(TZipWindow, TheAddressBookOverAnOpenWorkbookLinksOnlyItsOwnRecords) {
       if (wb.DisplayText(*linked, 0, j).startsWith(QStringLiteral("이름")))
         names << wb.DisplayText(*linked, r, j);
   EXPECT_EQ(names, (QStringList{"김하나", "이두리"}));
+}
+
+// Records typed into an address book over an opened workbook stay on the labels when the person
+// looks at the workbook's own sheet: turning to it asks first, No keeps the typed records shown and
+// merged through a new start label, Yes moves the linked fields to that sheet.
+TEST_F(TZipWindow, TurningToAnotherSheetAsksBeforeTheTypedRecordsLeaveTheLabels) {
+  TfrxObjectInspector& data = *Form->FInspector;
+  if (!data.HasActiveSheet()) data.actNewExecute();
+  TSheet* opened = data.cxSpreadBook->ActiveSheet();
+  const QStringList headings{"고객명", "전화번호", "메모"};
+  for (int j = 0; j < headings.size(); ++j)
+    opened->SetText(0, j, headings[j]);
+  opened->SetText(1, 0, QStringLiteral("박영희"));
+  opened->SetText(1, 1, QStringLiteral("010-1234-5678"));
+  TModalHook previous = SetModalHook([&](QDialog& D) {
+    auto* book = qobject_cast<TfrmCreateField*>(&D);
+    if (!book) return int(mrCancel);
+    D.show();
+    TypeAddressRecord(*book, {QStringLiteral("김하나"),
+                              QStringLiteral("서울 종로구 세종대로 175"),
+                              {},
+                              {},
+                              QStringLiteral("03154")});
+    TypeAddressRecord(
+        *book, {QStringLiteral("이두리"), QStringLiteral("부산 해운대구"), {}, {}, QStringLiteral("48058")});
+    QTest::mouseClick(book->btnCancel, Qt::LeftButton); // 닫기
+    return book->result();
+  });
+  Answers = {IDYES, IDYES};
+  QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
+  SetModalHook(previous);
+  const TMergeSource& source = Surface->Document().MergeSource();
+  const int linked = source.ActiveSheetIndex();
+  ASSERT_NE(linked, 0) << "the address book has a sheet of its own";
+  ASSERT_EQ(Surface->Document().SelRow.size(), 2u);
+  const std::vector<int16_t> linkedCols = Surface->Document().SelCol;
+  // The names the labels merge, by the linked columns of the sheet records come from.
+  const auto mergedNames = [&] {
+    QStringList names;
+    for (int r : Surface->Document().SelRow)
+      for (int16_t c : Surface->Document().SelCol) {
+        const TMergeRecord rec = source.Record(r, c);
+        if (rec.HasCell && (rec.Cell.DisplayText == QStringLiteral("김하나") ||
+                            rec.Cell.DisplayText == QStringLiteral("이두리") ||
+                            rec.Cell.DisplayText == QStringLiteral("박영희") ||
+                            rec.Cell.DisplayText == QStringLiteral("고객명")))
+          names << rec.Cell.DisplayText;
+      }
+    return names;
+  };
+  ASSERT_EQ(mergedNames(), (QStringList{"김하나", "이두리"}));
+
+  QTabBar* tabs = data.cxSpreadBook->tabBar();
+  const auto clickTab = [&](int Index) {
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(Index).center());
+  };
+  Captions.clear();
+  Answers = {IDNO};
+  clickTab(0);
+  ASSERT_EQ(Captions.size(), 1u) << "turning to the workbook's sheet asks";
+  EXPECT_EQ(data.cxSpreadBook->currentIndex(), linked);
+  EXPECT_EQ(source.ActiveSheetIndex(), linked);
+  auto* start = Form->findChild<QSpinBox*>(QStringLiteral("spnStart"));
+  ASSERT_NE(start, nullptr);
+  start->setFocus();
+  start->selectAll();
+  QTest::keyClicks(start, QStringLiteral("3"));
+  QTest::keyClick(start, Qt::Key_Return);
+  EXPECT_EQ(Surface->Document().FromLabel, 3);
+  EXPECT_EQ(mergedNames(), (QStringList{"김하나", "이두리"})) << "the typed records stay on the labels";
+  EXPECT_EQ(Surface->Document().SelCol, linkedCols);
+
+  // Yes moves the linked fields to the sheet turned to, by its own ticks (none here).
+  Answers = {IDYES};
+  clickTab(0);
+  EXPECT_EQ(Captions.size(), 2u);
+  EXPECT_EQ(source.ActiveSheetIndex(), 0);
+  EXPECT_EQ(data.cxSpreadBook->currentIndex(), 0);
+  EXPECT_FALSE(mergedNames().contains(QStringLiteral("김하나")));
 }
 
 // Closing the address book before any record was typed says so and links nothing.
