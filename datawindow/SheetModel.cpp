@@ -1,6 +1,7 @@
 // The sheet model: a spreadsheet always shows more rows and columns than it holds.
 #include "datawindow/SheetModel.h"
 #include "platform/Application.h"
+#include "sheet/CellRuns.h"
 #include "sheet/NumberFormat.h"
 #include <QBrush>
 #include <QColor>
@@ -79,10 +80,18 @@ QVariant TSheetModel::data(const QModelIndex& Index, int Role) const {
   }
 }
 
+QList<QTextLayout::FormatRange> TSheetModel::RunRanges(const QModelIndex& Index) const {
+  const TCell* c = Index.isValid() ? FSheet.Find(Index.row(), Index.column()) : nullptr;
+  if (!c || !c->Runs || c->Kind != TCellKind::Text || FBook.DisplayText(*c) != c->Text) return {};
+  return RunFormatRanges(FBook.Style(c->Style), *c->Runs, int(c->Text.size()));
+}
+
 bool TSheetModel::setData(const QModelIndex& Index, const QVariant& Value, int Role) {
   if (Role != Qt::EditRole || !Index.isValid()) return false;
   const QString t = Value.toString();
   const TCell* old = FSheet.Find(Index.row(), Index.column());
+  // An editor closed on the text it opened with changes nothing: a rich cell keeps its runs.
+  if (old && old->Kind == TCellKind::Text && old->Text == t) return true;
   const uint32_t style = old ? old->Style : 0;
   bool ok = false;
   const double n = t.toDouble(&ok);

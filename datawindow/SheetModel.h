@@ -2,6 +2,7 @@
 // One sheet of the workbook as a table model: display texts, styles, editing.
 #include "sheet/Workbook.h"
 #include <QAbstractTableModel>
+#include <QTextLayout>
 
 class TSheetModel : public QAbstractTableModel {
   Q_OBJECT
@@ -24,6 +25,8 @@ public:
   // Shows more rows or columns when the cell at Row, Col is in the last one shown.
   void Grow(int Row, int Col);
   TWorkbook& Book() { return FBook; }
+  // The fonts of a rich cell's parts over its shown text; none for a plain cell.
+  QList<QTextLayout::FormatRange> RunRanges(const QModelIndex& Index) const;
 
 private:
   TWorkbook& FBook;

@@ -13,6 +13,7 @@
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTextLayout>
 
 namespace {
 
@@ -33,6 +34,35 @@ unsigned ShiftOf(Qt::KeyboardModifiers M) {
   if (M & Qt::ShiftModifier) s |= ssShift;
   if (M & Qt::ControlModifier) s |= ssCtrl;
   return s;
+}
+
+// A rich cell's text in its parts' fonts, placed in the box as the plain text would be.
+void DrawRuns(QPainter* P, const QRect& Box, QString Text, const QList<QTextLayout::FormatRange>& Runs,
+              const QFont& Font, Qt::Alignment Align, bool Wrap) {
+  // Same length, so the runs keep their places; a layout breaks lines only at this one.
+  Text.replace(u'\n', QChar::LineSeparator);
+  QTextLayout layout(Text, Font, P->device());
+  layout.setFormats(Runs);
+  QTextOption o(Align & Qt::AlignHorizontal_Mask);
+  o.setWrapMode(Wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  layout.setTextOption(o);
+  const qreal width = std::max(1, Box.width());
+  qreal height = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  layout.endLayout();
+  qreal top = Box.top();
+  if (height < Box.height()) {
+    if (Align & Qt::AlignVCenter)
+      top += (Box.height() - height) / 2;
+    else if (Align & Qt::AlignBottom)
+      top += Box.height() - height;
+  }
+  layout.draw(P, QPointF(Box.left(), top));
 }
 
 // Draws background, selection and focus as the style does, and the text as a spreadsheet program
@@ -61,7 +91,13 @@ public:
       P->setFont(opt.font);
       P->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                             : QPalette::Text));
-      P->drawText(box, t.Flags, t.Text);
+      const auto* model = qobject_cast<const TSheetModel*>(Index.model());
+      const QList<QTextLayout::FormatRange> runs =
+          model ? model->RunRanges(Index) : QList<QTextLayout::FormatRange>();
+      if (runs.isEmpty())
+        P->drawText(box, t.Flags, t.Text);
+      else
+        DrawRuns(P, box, shown, runs, opt.font, Qt::Alignment(t.Flags), t.Flags & Qt::TextWordWrap);
     }
     P->restore();
   }

@@ -1,8 +1,39 @@
 // The merge data: a workbook, its active sheet and that sheet's ticks.
 #include "sheet/MergeSource.h"
+#include "sheet/CellRuns.h"
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <mutex>
+
+namespace {
+
+// Every paint of a linked box asks for its cell, and a rich one's document takes far longer to
+// write than the paint: the documents written last are kept. An entry holds its runs, so their
+// address cannot stand for other runs while it is kept.
+QString CachedRunsRtf(const TCellStyle& Style, const QString& Text,
+                      const std::shared_ptr<const TTextRuns>& Runs) {
+  struct TEntry {
+    std::shared_ptr<const TTextRuns> Runs;
+    QString Text;
+    TCellStyle Style;
+    QString Rtf;
+  };
+  static std::mutex lock;
+  static std::list<TEntry> kept;
+  std::lock_guard guard(lock);
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->Runs == Runs && it->Text == Text && it->Style == Style) {
+      kept.splice(kept.begin(), kept, it);
+      return it->Rtf;
+    }
+  kept.push_front({Runs, Text, Style, CellRunsRtf(Style, Text, *Runs)});
+  if (kept.size() > 64) kept.pop_back();
+  return kept.front().Rtf;
+}
+
+} // namespace
 
 TMergeSource::TMergeSource() = default;
 TMergeSource::~TMergeSource() = default;
@@ -44,6 +75,10 @@ bool TMergeSource::GetCell(int Row, int Column, TMergeCell& Cell) const {
   if (!c || c->Kind == TCellKind::Empty) return false;
   const TCellStyle& st = FBook->Style(c->Style);
   Cell.DisplayText = FBook->DisplayText(*c);
+  // Runs belong to the text as stored; a format that shows the text otherwise shows it plain.
+  Cell.RichText = c->Runs && c->Kind == TCellKind::Text && Cell.DisplayText == c->Text
+                      ? CachedRunsRtf(st, c->Text, c->Runs)
+                      : QString();
   Cell.FontName = st.FontName;
   Cell.FontSize = static_cast<int>(std::lround(st.FontSize));
   Cell.FontStyle = 0;

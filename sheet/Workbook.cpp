@@ -108,6 +108,7 @@ void TSheet::SetNumber(int Row, int Col, double V, uint32_t Style) {
   c.Kind = TCellKind::Number;
   c.Number = V;
   c.Text.clear();
+  c.Runs.reset();
   c.Style = Style;
 }
 
@@ -115,6 +116,7 @@ void TSheet::SetText(int Row, int Col, const QString& V, uint32_t Style) {
   TCell& c = Cell(Row, Col);
   c.Kind = TCellKind::Text;
   c.Text = V;
+  c.Runs.reset();
   c.Number = 0;
   c.Style = Style;
 }
@@ -236,4 +238,30 @@ QColor SheetPaletteColor(int Index) {
   if (Index >= 0 && Index < 8) return QColor::fromRgb(palette[Index]);
   if (Index >= 8 && Index < 64) return QColor::fromRgb(palette[Index - 8]);
   return QColor();
+}
+
+bool TTextRun::SameFont(const TTextRun& O) const {
+  if (OwnFont != O.OwnFont) return false;
+  if (!OwnFont) return true;
+  return FontName == O.FontName && FontSize == O.FontSize && Bold == O.Bold && Italic == O.Italic &&
+         Underline == O.Underline && StrikeOut == O.StrikeOut && Color == O.Color;
+}
+
+TTextRuns NormalisedRuns(TTextRuns Runs, int TextLength) {
+  for (TTextRun& r : Runs)
+    r.Start = std::clamp(r.Start, 0, std::max(0, TextLength));
+  std::stable_sort(Runs.begin(), Runs.end(),
+                   [](const TTextRun& A, const TTextRun& B) { return A.Start < B.Start; });
+  TTextRuns out;
+  out.reserve(Runs.size());
+  for (size_t i = 0; i < Runs.size(); ++i) {
+    const int end = i + 1 < Runs.size() ? Runs[i + 1].Start : TextLength;
+    if (end <= Runs[i].Start) continue; // covers nothing
+    // The text before the first run is in the cell's font already.
+    if (out.empty() ? !Runs[i].OwnFont : out.back().SameFont(Runs[i])) continue;
+    out.push_back(Runs[i]);
+  }
+  if (std::none_of(out.begin(), out.end(), [](const TTextRun& r) { return r.OwnFont; })) out.clear();
+  out.shrink_to_fit();
+  return out;
 }

@@ -21,12 +21,36 @@ inline constexpr int MaxSheetCols = 16384;
 
 enum class TCellKind : uint8_t { Empty, Number, Text, Boolean, Error };
 
+// A part of a cell's text in a font of its own. A run reaches from its Start to the next run's
+// Start (the last one to the end of the text); the text before the first run is in the cell's font.
+struct TTextRun {
+  int Start = 0; // in UTF-16 units of the cell's text
+  // False: the run is in the cell's own font and the fields below are not used.
+  bool OwnFont = true;
+  QString FontName;    // empty: the cell's
+  double FontSize = 0; // 0: the cell's
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+  QColor Color; // invalid: automatic
+  bool operator==(const TTextRun&) const = default;
+  // The same font, wherever the runs start.
+  bool SameFont(const TTextRun& O) const;
+};
+using TTextRuns = std::vector<TTextRun>;
+// What a run costs against a reader's text budget besides its font name: a crafted cell of a
+// million runs costs as much as a long text.
+inline constexpr qsizetype TextRunBudgetBytes = 64;
+// The runs ascending, inside a text of TextLength, without empty runs and with neighbours of the
+// same font joined; none when no part of the text is in a font of its own.
+TTextRuns NormalisedRuns(TTextRuns Runs, int TextLength);
+
 // A stored cell. An Empty cell exists (it may carry a style); a missing cell does not.
 struct TCell {
   TCellKind Kind = TCellKind::Empty;
   uint32_t Style = 0; // index into the workbook's styles
   double Number = 0;  // Number, Boolean (0/1)
   QString Text;       // Text, Error ("#N/A")
+  // A Text cell's rich text: its runs, shared by the cells of one shared string; null when plain.
+  std::shared_ptr<const TTextRuns> Runs;
 };
 
 enum TBorderLine : uint8_t { blNone, blThin, blMedium, blDashed, blDotted, blThick, blDouble, blHair };

@@ -295,7 +295,8 @@ public:
       K -= n;
     }
   }
-  QString String() {
+  // Runs, when given, receives the string's formatting runs: (character index, font index).
+  QString String(std::vector<std::pair<uint16_t, uint16_t>>* Runs = nullptr) {
     const size_t cch = U16();
     uint8_t flags = U8();
     size_t runs = 0, ext = 0;
@@ -330,7 +331,17 @@ public:
         got += n;
       }
     }
-    Skip(runs * 4 + ext);
+    if (Runs && runs > 0) {
+      Runs->clear();
+      Runs->reserve(runs);
+      for (size_t i = 0; i < runs; ++i) {
+        const uint16_t ich = U16();
+        Runs->emplace_back(ich, U16());
+      }
+    } else {
+      Skip(runs * 4);
+    }
+    Skip(ext);
     return s;
   }
 };
@@ -394,6 +405,10 @@ private:
   std::vector<TCellStyle> FXfs;
   std::vector<uint32_t> FXfStyles;
   std::vector<QString> FStrings;
+  // The formatting runs of the shared strings that have any, by string, resolved into
+  // FStringRuns once every font is known.
+  std::vector<std::pair<uint32_t, std::vector<std::pair<uint16_t, uint16_t>>>> FRawRuns;
+  std::vector<std::shared_ptr<const TTextRuns>> FStringRuns;
   std::vector<TSheetEntry> FSheets;
   TWorkbookBudget FBudget;
   QColor FPalette[56];
@@ -433,6 +448,7 @@ private:
       switch (r.Type) {
       case 0x000A:
         FinishXfs();
+        ResolveRuns();
         return;
       case 0x002F:
         Fail("the workbook is protected with a password");
@@ -513,10 +529,48 @@ private:
     // Every string takes at least three bytes: the count cannot promise more than that.
     if (Unique > R.Total() / 3 + 1) Fail("bad shared string count");
     FStrings.reserve(Unique);
+    std::vector<std::pair<uint16_t, uint16_t>> runs;
     for (uint32_t i = 0; i < Unique; ++i) {
-      FStrings.push_back(R.String());
+      runs.clear();
+      FStrings.push_back(R.String(&runs));
       FBudget.AddText(FStrings.back().size());
+      if (runs.empty()) continue;
+      FBudget.AddText(static_cast<qsizetype>(runs.size()) * TextRunBudgetBytes);
+      FRawRuns.emplace_back(i, runs);
     }
+  }
+
+  // A run in the workbook's font Index.
+  TTextRun FontRun(uint16_t Start, uint16_t Index) const {
+    TTextRun r;
+    r.Start = Start;
+    const size_t fi = Index >= 4 ? Index - 1u : Index; // there is no font 4
+    if (fi >= FFonts.size()) {
+      r.OwnFont = false;
+      return r;
+    }
+    const TFont& f = FFonts[fi];
+    r.FontName = f.Name;
+    r.FontSize = f.Size > 0 && f.Size < 410 ? f.Size : 0;
+    r.Bold = f.Bold;
+    r.Italic = f.Italic;
+    r.Underline = f.Underline;
+    r.StrikeOut = f.StrikeOut;
+    if (f.Color != 0x7FFF && f.Color != 0x08) r.Color = Color(f.Color);
+    return r;
+  }
+
+  void ResolveRuns() {
+    FStringRuns.assign(FStrings.size(), nullptr);
+    for (const auto& [index, raw] : FRawRuns) {
+      TTextRuns runs;
+      runs.reserve(raw.size());
+      for (const auto& [start, font] : raw)
+        runs.push_back(FontRun(start, font));
+      runs = NormalisedRuns(std::move(runs), static_cast<int>(FStrings[index].size()));
+      if (!runs.empty()) FStringRuns[index] = std::make_shared<const TTextRuns>(std::move(runs));
+    }
+    FRawRuns.clear();
   }
 
   void FinishXfs() {
@@ -601,6 +655,7 @@ private:
         if (i >= FStrings.size()) Fail("bad shared string");
         FBudget.AddCell();
         S.SetText(row, col, FStrings[i], Style(static_cast<uint16_t>(xf)));
+        S.Cell(row, col).Runs = FStringRuns[i];
         break;
       }
       case 0x0204: {

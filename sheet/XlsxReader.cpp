@@ -86,6 +86,124 @@ private:
   unzFile FZip = nullptr;
 };
 
+// The text of one string item (a shared string's <si> or a cell's <is>) and its runs (<r>, each
+// with its font in <rPr>). Phonetic readings over East Asian text are not part of the text.
+class TStringItem {
+public:
+  explicit TStringItem(TWorkbookBudget& Budget) : FBudget(Budget) {}
+  QString Text;
+  TTextRuns Runs;
+
+  void Clear() {
+    Text.clear();
+    Runs.clear();
+    FInRun = FInFont = false;
+    FPhonetic = 0;
+  }
+  // Takes a start tag inside the item; false for a tag that is not the item's.
+  bool Start(TXmlScanner& x) {
+    const QByteArrayView n = x.Name;
+    if (FInFont && n != "t" && n != "r" && n != "rPh") {
+      const QByteArrayView v = x.Attr("val");
+      if (n == "rFont") {
+        FRun.FontName = TXmlScanner::Decode(v).left(255);
+      } else if (n == "sz") {
+        bool ok = false;
+        const double sz = QByteArray(v.data(), v.size()).toDouble(&ok);
+        if (ok && sz > 0 && sz < 410) FRun.FontSize = sz;
+      } else if (n == "b") {
+        FRun.Bold = On(x);
+      } else if (n == "i") {
+        FRun.Italic = On(x);
+      } else if (n == "strike") {
+        FRun.StrikeOut = On(x);
+      } else if (n == "u") {
+        FRun.Underline = v != "none";
+      } else if (n == "color") {
+        FRun.Color = Color(x);
+      }
+      return true;
+    }
+    if (x.SelfClosing) return n == "r" || n == "rPr" || n == "t" || n == "rPh";
+    if (n == "r") {
+      FInRun = true;
+      FRun = TTextRun();
+      FRun.Start = int(Text.size());
+      FRun.OwnFont = false;
+    } else if (n == "rPr") {
+      FInFont = FInRun;
+      FRun.OwnFont = FInRun;
+    } else if (n == "rPh") {
+      ++FPhonetic;
+    } else if (n == "t") {
+      const QString piece = TXmlScanner::Decode(x.Text());
+      if (FPhonetic > 0) return true;
+      // Text outside a run after runs of their own font is in the cell's font again.
+      if (!FInRun && !Runs.empty() && Runs.back().OwnFont) {
+        TTextRun plain;
+        plain.Start = int(Text.size());
+        plain.OwnFont = false;
+        AddRun(plain);
+      }
+      Text += piece;
+    } else {
+      return false;
+    }
+    return true;
+  }
+  void End(QByteArrayView n) {
+    if (n == "rPr") {
+      FInFont = false;
+    } else if (n == "r" && FInRun) {
+      FInRun = FInFont = false;
+      if (Text.size() > FRun.Start) AddRun(FRun);
+    } else if (n == "rPh") {
+      --FPhonetic;
+    }
+  }
+  // The runs of the item, shared; null for a plain text.
+  std::shared_ptr<const TTextRuns> SharedRuns() const {
+    TTextRuns runs = NormalisedRuns(Runs, int(Text.size()));
+    if (runs.empty()) return nullptr;
+    return std::make_shared<const TTextRuns>(std::move(runs));
+  }
+
+  static QColor Color(const TXmlScanner& x) {
+    static const QRgb theme[] = {0xFFFFFF, 0x000000, 0xE7E6E6, 0x44546A, 0x4472C4, 0xED7D31,
+                                 0xA5A5A5, 0xFFC000, 0x5B9BD5, 0x70AD47, 0x0563C1, 0x954F72};
+    bool ok = false;
+    if (x.HasAttr("rgb")) {
+      const QByteArrayView v = x.Attr("rgb");
+      const uint c = QByteArray(v.data(), v.size()).toUInt(&ok, 16);
+      return ok ? QColor::fromRgb(c & 0xFFFFFF) : QColor();
+    }
+    if (x.HasAttr("indexed")) {
+      const QByteArrayView v = x.Attr("indexed");
+      return SheetPaletteColor(QByteArray(v.data(), v.size()).toInt());
+    }
+    if (x.HasAttr("theme")) {
+      const QByteArrayView v = x.Attr("theme");
+      const int i = QByteArray(v.data(), v.size()).toInt(&ok);
+      if (ok && i >= 0 && i < 12) return QColor::fromRgb(theme[i]);
+    }
+    return QColor();
+  }
+
+private:
+  static bool On(const TXmlScanner& x) {
+    const QByteArrayView v = x.Attr("val");
+    return v.isEmpty() || v == "1" || v == "true";
+  }
+  void AddRun(const TTextRun& R) {
+    FBudget.AddText(TextRunBudgetBytes + R.FontName.size());
+    Runs.push_back(R);
+  }
+  TWorkbookBudget& FBudget;
+  TTextRun FRun;
+  bool FInRun = false, FInFont = false;
+  int FPhonetic = 0;
+};
+
 class TXlsxReader {
 public:
   TXlsxReader(const QByteArray& Bytes) : FZip(Bytes) {}
@@ -107,7 +225,8 @@ private:
   std::unique_ptr<TWorkbook> FBook;
   QHash<QString, QString> FRels; // id -> part name
   std::vector<QString> FStrings;
-  std::vector<uint32_t> FXfStyles; // cellXfs index -> workbook style
+  std::vector<std::shared_ptr<const TTextRuns>> FStringRuns; // beside FStrings, null when plain
+  std::vector<uint32_t> FXfStyles;                           // cellXfs index -> workbook style
   TWorkbookBudget FBudget;
 
   // The unpacked bytes of a part; an empty array when the part is missing.
@@ -344,40 +463,39 @@ private:
     FBudget.AddText(bytes.size());
     if (bytes.isEmpty()) return;
     TXmlScanner x(bytes);
-    QByteArray raw;
-    int phonetic = 0;
+    TStringItem item(FBudget);
     bool closed = false;
     const auto add = [&] {
       if (FStrings.size() >= static_cast<size_t>(MaxSharedStrings))
         throw TReadFailure{QStringLiteral("too many strings")};
-      FStrings.push_back(TXmlScanner::Decode(raw));
-      raw.clear();
+      FStrings.push_back(item.Text);
+      FStringRuns.push_back(item.SharedRuns());
+      item.Clear();
     };
     for (TXmlScanner::TKind k; (k = x.Next()) != TXmlScanner::xkEof;) {
       const QByteArrayView n = x.Name;
       if (k == TXmlScanner::xkEnd) {
         if (n == "si")
           add();
-        else if (n == "rPh")
-          --phonetic;
         else if (n == "sst")
           closed = true;
+        else
+          item.End(n);
         continue;
       }
       if (n == "sst") {
         // The declared count only reserves what the part can hold at all.
         const int unique = Int(x.Attr("uniqueCount"), 0);
-        if (unique > 0 && unique < MaxSharedStrings) FStrings.reserve(static_cast<size_t>(unique));
+        if (unique > 0 && unique < MaxSharedStrings) {
+          FStrings.reserve(static_cast<size_t>(unique));
+          FStringRuns.reserve(static_cast<size_t>(unique));
+        }
         closed = x.SelfClosing;
       } else if (n == "si") {
-        raw.clear();
+        item.Clear();
         if (x.SelfClosing) add();
-      } else if (x.SelfClosing) {
-        continue;
-      } else if (n == "rPh") {
-        ++phonetic; // readings over East Asian text are not part of the cell's text
-      } else if (n == "t" && phonetic == 0) {
-        raw += x.Text();
+      } else {
+        item.Start(x);
       }
     }
     if (x.Damaged() || !closed) throw TReadFailure{name + QStringLiteral(": truncated")};
@@ -577,33 +695,33 @@ private:
   void ReadCell(TXmlScanner& x, TSheet& S, int r, int c, QByteArrayView type, uint32_t style) {
     QByteArray value;
     bool hasValue = false, inlineText = false;
-    int phonetic = 0;
+    TStringItem item(FBudget);
     for (TXmlScanner::TKind k; (k = x.Next()) != TXmlScanner::xkEof;) {
       const QByteArrayView n = x.Name;
       if (k == TXmlScanner::xkEnd) {
         if (n == "c") break;
-        if (n == "rPh") --phonetic;
+        if (inlineText) item.End(n);
         continue;
       }
+      if (inlineText && item.Start(x)) continue;
       if (x.SelfClosing) continue;
       if (n == "v") {
         value = x.Text();
         hasValue = true;
       } else if (n == "is") {
         inlineText = hasValue = true;
-      } else if (n == "rPh") {
-        ++phonetic; // readings over East Asian text are not part of the cell's text
-      } else if (n == "t" && inlineText && phonetic == 0) {
-        value += x.Text();
       } else if (n == "f") {
         x.Text();
       }
     }
     if (!hasValue) return StoreEmpty(S, r, c, style);
-    if (type != "s") FBudget.AddText(value.size());
+    if (inlineText)
+      FBudget.AddText(item.Text.size());
+    else if (type != "s")
+      FBudget.AddText(value.size());
     TCell cell;
     cell.Style = style;
-    if (type == "s") {
+    if (type == "s" && !inlineText) {
       size_t i = 0;
       const QByteArrayView v = QByteArrayView(value).trimmed();
       const auto res = std::from_chars(v.data(), v.data() + v.size(), i);
@@ -611,7 +729,12 @@ private:
         throw TReadFailure{QStringLiteral("bad shared string")};
       cell.Kind = TCellKind::Text;
       cell.Text = FStrings[i];
-    } else if (type == "str" || type == "inlineStr" || type == "d" || inlineText) {
+      cell.Runs = FStringRuns[i];
+    } else if (inlineText) {
+      cell.Kind = TCellKind::Text;
+      cell.Text = item.Text;
+      cell.Runs = item.SharedRuns();
+    } else if (type == "str" || type == "inlineStr" || type == "d") {
       cell.Kind = TCellKind::Text;
       cell.Text = TXmlScanner::Decode(value);
     } else if (type == "b") {

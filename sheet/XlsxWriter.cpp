@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <functional>
+#include <map>
 #include <set>
+#include <tuple>
 #include <xlsxwriter.h>
 
 namespace {
@@ -61,6 +64,67 @@ lxw_format* MakeFormat(lxw_workbook* wb, const TCellStyle& s) {
   return f;
 }
 
+// The format of a rich text's run: only its font counts.
+lxw_format* MakeRunFormat(lxw_workbook* wb, const TCellStyle& Style, const TTextRun& Run) {
+  TCellStyle s;
+  const bool own = Run.OwnFont;
+  s.FontName = own && !Run.FontName.isEmpty() ? Run.FontName : Style.FontName;
+  s.FontSize = own && Run.FontSize > 0 ? Run.FontSize : Style.FontSize;
+  s.Bold = own ? Run.Bold : Style.Bold;
+  s.Italic = own ? Run.Italic : Style.Italic;
+  s.Underline = own ? Run.Underline : Style.Underline;
+  s.StrikeOut = own ? Run.StrikeOut : Style.StrikeOut;
+  s.FontColor = own ? Run.Color : Style.FontColor;
+  return MakeFormat(wb, s);
+}
+
+// A rich text's fragments: the text before the first run without a format of its own (the cell's
+// font), then one per run. The library refuses a single fragment, so a text of one run is written
+// as two of the same font, which a reader joins again.
+struct TFragments {
+  std::vector<QByteArray> Texts;
+  std::vector<lxw_rich_string_tuple> Tuples;
+  std::vector<lxw_rich_string_tuple*> Pointers;
+};
+
+bool BuildFragments(const QString& Text, const TTextRuns& Runs,
+                    const std::function<lxw_format*(const TTextRun&)>& Format, TFragments& Out) {
+  std::vector<std::pair<QString, lxw_format*>> parts;
+  const int length = int(Text.size());
+  const int first = std::min(Runs.front().Start, length);
+  if (first > 0) parts.emplace_back(Text.left(first), nullptr);
+  for (size_t i = 0; i < Runs.size(); ++i) {
+    const int start = std::min(Runs[i].Start, length);
+    const int end = i + 1 < Runs.size() ? std::min(Runs[i + 1].Start, length) : length;
+    if (end > start) parts.emplace_back(Text.mid(start, end - start), Format(Runs[i]));
+  }
+  // The library refuses 255 fragments and never returns from 256 or more (its count is one byte):
+  // the runs beyond take the font of the last one it can write.
+  constexpr size_t MaxFragments = 254;
+  if (parts.size() > MaxFragments) {
+    for (size_t i = MaxFragments; i < parts.size(); ++i)
+      parts[MaxFragments - 1].first += parts[i].first;
+    parts.resize(MaxFragments);
+  }
+  if (parts.size() == 1) {
+    const QString whole = parts[0].first;
+    int cut = 1;
+    if (whole.size() > 1 && whole[0].isHighSurrogate()) cut = 2;
+    if (whole.size() <= cut) return false;
+    parts = {{whole.left(cut), parts[0].second}, {whole.mid(cut), parts[0].second}};
+  }
+  if (parts.empty()) return false;
+  for (const auto& [text, format] : parts)
+    Out.Texts.push_back(text.toUtf8());
+  Out.Tuples.resize(parts.size());
+  for (size_t i = 0; i < parts.size(); ++i)
+    Out.Tuples[i] = lxw_rich_string_tuple{parts[i].second, const_cast<char*>(Out.Texts[i].constData())};
+  for (lxw_rich_string_tuple& t : Out.Tuples)
+    Out.Pointers.push_back(&t);
+  Out.Pointers.push_back(nullptr);
+  return true;
+}
+
 // Sheet names: at most 31 characters, none of []:*?/\, unique without regard to case.
 QString SheetName(QString Name, QSet<QString>& Used) {
   for (QChar& c : Name)
@@ -110,6 +174,21 @@ QByteArray WriteXlsx(const TWorkbook& Book) {
     if (i == 0 || i >= formats.size()) return nullptr;
     if (!formats[i]) formats[i] = MakeFormat(wb, Book.Styles[i]);
     return formats[i];
+  };
+  // Run formats by their font, so that a text of thousands of runs in two fonts makes two.
+  std::map<std::tuple<QString, double, int, QRgb>, lxw_format*> runFormats;
+  auto runFormat = [&](const TCellStyle& Style, const TTextRun& Run) -> lxw_format* {
+    const bool own = Run.OwnFont;
+    const QString name = own && !Run.FontName.isEmpty() ? Run.FontName : Style.FontName;
+    const double size = own && Run.FontSize > 0 ? Run.FontSize : Style.FontSize;
+    const int flags = int(own ? Run.Bold : Style.Bold) | int(own ? Run.Italic : Style.Italic) << 1 |
+                      int(own ? Run.Underline : Style.Underline) << 2 |
+                      int(own ? Run.StrikeOut : Style.StrikeOut) << 3;
+    const QColor c = own ? Run.Color : Style.FontColor;
+    const auto key = std::make_tuple(name, size, flags, c.isValid() ? c.rgb() : QRgb(0));
+    lxw_format*& f = runFormats[key];
+    if (!f) f = MakeRunFormat(wb, Style, Run);
+    return f;
   };
   QSet<QString> used;
   lxw_error err = LXW_NO_ERROR;
@@ -181,8 +260,17 @@ QByteArray WriteXlsx(const TWorkbook& Book) {
           if (cell.Text.isEmpty()) {
             if (f) keep(worksheet_write_blank(ws, rr, cc, f));
           } else {
-            const QByteArray t = cell.Text.toUtf8();
-            keep(worksheet_write_string(ws, rr, cc, t.constData(), f));
+            TFragments rich;
+            const TCellStyle& style = Book.Style(cell.Style);
+            if (cell.Kind == TCellKind::Text && cell.Runs && !cell.Runs->empty() &&
+                BuildFragments(
+                    cell.Text, *cell.Runs, [&](const TTextRun& Run) { return runFormat(style, Run); },
+                    rich)) {
+              keep(worksheet_write_rich_string(ws, rr, cc, rich.Pointers.data(), f));
+            } else {
+              const QByteArray t = cell.Text.toUtf8();
+              keep(worksheet_write_string(ws, rr, cc, t.constData(), f));
+            }
           }
           break;
         case TCellKind::Boolean:

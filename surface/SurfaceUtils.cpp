@@ -3,6 +3,7 @@
 #include "document/LabelJob.h"
 #include "document/objects/ObjectPage.h"
 #include "document/pages/Page.h"
+#include "platform/InputMethod.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 
@@ -38,21 +39,12 @@ void DrawXorFocusRect(TCanvas& Canvas, const TRect& Rect) {
   Canvas.Brush = brush;
 }
 
-namespace {
-const char* const kHangulProperty = "twImeHangul";
-} // namespace
-
 bool IsImeHangul(const QWidget* Form) {
-  return Form && Form->property(kHangulProperty).toBool();
+  return HangulWished(Form);
 }
 
 void SetImeHangul(QWidget* Form, bool Hangul) {
-  if (!Form) return;
-  Form->setAttribute(Qt::WA_InputMethodEnabled, true);
-  Form->setProperty(kHangulProperty, Hangul);
-  Qt::InputMethodHints hints = Form->inputMethodHints() & ~(Qt::ImhPreferLatin | Qt::ImhLatinOnly);
-  if (!Hangul) hints |= Qt::ImhPreferLatin;
-  Form->setInputMethodHints(hints);
+  FollowHangulWish(Form, Hangul);
 }
 
 void LinkSelectedGrids(TPqCustomReportPmm* Shown) {

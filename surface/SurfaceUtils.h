@@ -29,7 +29,7 @@ template <class List> bool IsValidListIndex(const List& AList, int Index) {
 }
 
 // Linux has no per-window Hangul switch that every input method honours: the window remembers
-// the wish and asks its input method for native input (or for Latin input) through its hints.
+// the wish, asks a running fcitx5 for it and says it in its input method hints (FollowHangulWish).
 bool IsImeHangul(const QWidget* Form);
 void SetImeHangul(QWidget* Form, bool Hangul);
 

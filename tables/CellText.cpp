@@ -92,10 +92,10 @@ bool TDrawGridCell::SheetReference(const QString& AText, int& ACol, int& ARow) {
   if (col.size() != 1 || col[0] < u'A' || col[0] > u'Z' || row.isEmpty()) return false;
   for (QChar c : row)
     if (c < u'0' || c > u'9') return false;
-  // A row too large for any sheet is a reference all the same; it names no cell (row 0).
+  // A row too large for any sheet is a reference all the same; it names no cell (-1).
   bool ok = false;
   ARow = row.toInt(&ok);
-  if (!ok) ARow = 0;
+  if (!ok) ARow = -1;
   ACol = col[0].unicode() - u'A';
   return true;
 }
@@ -130,10 +130,10 @@ TDrawGridCell::TTextLook TDrawGridCell::DisplayLook(const TRenderContext* Contex
   const TDataWindowLink& data = DataWindowOf(grid ? grid->GetDocument() : nullptr);
   if (grid && SheetReference(own, col, row) && data.HasActiveSheet()) {
     // What the link lends is the look the text is drawn in; the cell keeps its own, so painting
-    // changes nothing that is saved or undone.
+    // changes nothing that is saved or undone. Row 0 names the row before the table's record.
     TMergeCell sheet;
-    const bool found = row > 0 && qint64(row) - 1 + grid->SerialNum <= INT_MAX &&
-                       data.GetCell(row - 1 + grid->SerialNum, col, sheet);
+    const qint64 at = qint64(row) - 1 + grid->SerialNum;
+    const bool found = row >= 0 && at >= 0 && at <= INT_MAX && data.GetCell(int(at), col, sheet);
     const bool sameFont = Context ? Context->Settings.DBSameFont : SameFontAsSheet();
     if (sameFont) {
       if (!found) {

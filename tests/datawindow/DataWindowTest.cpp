@@ -682,3 +682,24 @@ TEST_F(DataWindow, CaptionsFollowTheLanguage) {
   W->UpdateProperties();
   EXPECT_EQ(W->windowTitle(), path);
 }
+
+TEST_F(DataWindow, ARichCellShowsItsRunsInTheirOwnColours) {
+  W->show();
+  W->resize(700, 500);
+  QFile f(TestDataPath(QStringLiteral("sheet/runs.xlsx")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  W->cxSpreadBook->SetBook(ReadXlsx(f.readAll()));
+  auto* v = W->cxSpreadBook->ActiveView();
+  v->setColumnWidth(0, 300);
+  QApplication::processEvents();
+  const QImage picture = v->viewport()->grab().toImage();
+  const QRect cell = v->visualRect(v->model()->index(0, 0)).adjusted(1, 1, -1, -1);
+  int red = 0;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.red() > 180 && c.green() < 90 && c.blue() < 90) ++red;
+    }
+  EXPECT_GT(red, 0) << "the red run is not shown in red";
+  EXPECT_GT(InkInsideRect(picture, cell), red) << "the cell's other runs are not shown";
+}

@@ -48,6 +48,12 @@ elif kind == 'big-string':
 elif kind == 'not-numbers':
     sst = '<sst><si><t>a</t></si></sst>'
     data = '<row r="1"><c r="A1"><v>inf</v></c><c r="B1"><v>nan</v></c><c r="C1" t="s"><v>0</v></c></row>'
+elif kind == 'ten-thousand-runs':
+    data = '<row r="1"><c r="A1" t="inlineStr"><is>%s</is></c></row>' % (
+        '<r><rPr><b/></rPr><t>a</t></r><r><t>b</t></r>' * 5000)
+elif kind == 'many-runs':
+    data = '<row r="1"><c r="A1" t="inlineStr"><is>%s</is></c></row>' % (
+        '<r><rPr><b/></rPr><t>a</t></r><r><t>b</t></r>' * 550000)
 elif kind == 'nan-index':
     sst = '<sst><si><t>a</t></si></sst>'
     data = '<row r="1"><c r="A1" t="s"><v>NaN</v></c></row>'
@@ -124,6 +130,14 @@ TEST_F(CraftedWorkbooks, BeyondTheLimitsIsRefusedNamingTheLimit) {
                 "글자가 64MB를 넘어");
   // A text file is refused by its size before it is decoded.
   ExpectRefused(QByteArray(65 * 1024 * 1024, 'x'), QStringLiteral("big.txt"), "more than 64 MB of text",
+                "글자가 64MB를 넘어");
+  // Ten thousand runs in one cell are read; a million of one character each cost as much as a long
+  // text, though their text is short.
+  const auto runs = ReadWorkbook(Make("ten-thousand-runs"), QStringLiteral("runs.xlsx"));
+  const TCell* rich = runs->Sheets[0]->Find(0, 0);
+  ASSERT_TRUE(rich && rich->Runs);
+  EXPECT_EQ(rich->Runs->size(), 10000u);
+  ExpectRefused(Make("many-runs"), QStringLiteral("runs.xlsx"), "more than 64 MB of text",
                 "글자가 64MB를 넘어");
   const QByteArray text = QByteArray("a\tb\r\n\"x\ty\"\tz\n").repeated(1000);
   EXPECT_EQ(ReadWorkbook(text, QStringLiteral("ok.txt"))->Sheets[0]->CellCount(), 4000);

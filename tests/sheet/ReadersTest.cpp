@@ -1,5 +1,6 @@
 // The readers against workbooks made by other programs (tests/data/sheet/make_fixtures.py).
 #include "SheetFixtures.h"
+#include "sheet/CellRuns.h"
 #include "sheet/WorkbookFiles.h"
 #include <QFile>
 #include <gtest/gtest.h>
@@ -177,4 +178,54 @@ TEST(Readers, FlippedBytesNeverCrash) {
       }
     }
   }
+}
+
+namespace {
+// The font a character of a cell is drawn in: its run's, or the cell's before the first run.
+QTextCharFormat FontAt(const TWorkbook& Book, const TCell& Cell, int Pos) {
+  const TTextRun* at = nullptr;
+  if (Cell.Runs)
+    for (const TTextRun& r : *Cell.Runs)
+      if (r.Start <= Pos) at = &r;
+  return RunCharFormat(Book.Style(Cell.Style), at);
+}
+} // namespace
+
+// One cell in two faces, a colour and bold, as written part by part (shared and inline runs), by
+// xlwt and by LibreOffice: the runs are kept in the cell.
+TEST(Readers, RichTextRunsOfXlsxAndBiff8) {
+  for (const char* name : {"runs.xlsx", "runs.xls", "runs-lo.xls"}) {
+    SCOPED_TRACE(name);
+    auto b = ReadWorkbook(SheetFixture(name), QLatin1String(name));
+    const TSheet& s = *b->Sheets[0];
+    const TCell* a1 = s.Find(0, 0);
+    ASSERT_TRUE(a1);
+    EXPECT_EQ(a1->Text, QStringLiteral("Plain Bold 나눔"));
+    ASSERT_TRUE(a1->Runs);
+    const QTextCharFormat plain = FontAt(*b, *a1, 0), bold = FontAt(*b, *a1, 6), nanum = FontAt(*b, *a1, 12);
+    EXPECT_NE(plain.fontWeight(), QFont::Bold);
+    EXPECT_FALSE(plain.fontItalic());
+    EXPECT_EQ(bold.fontFamilies().toStringList(), QStringList{QStringLiteral("Arial")});
+    EXPECT_EQ(bold.fontPointSize(), 14);
+    EXPECT_EQ(bold.fontWeight(), QFont::Bold);
+    EXPECT_EQ(bold.foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(nanum.fontFamilies().toStringList(), QStringList{QStringLiteral("NanumGothic")});
+    EXPECT_EQ(nanum.fontPointSize(), 11);
+    EXPECT_TRUE(nanum.fontItalic());
+    EXPECT_NE(nanum.fontWeight(), QFont::Bold);
+    EXPECT_FALSE(s.Find(2, 0)->Runs) << "a plain text has no runs";
+  }
+  auto b = ReadXlsx(SheetFixture("runs.xlsx"));
+  const TSheet& s = *b->Sheets[0];
+  EXPECT_EQ(s.Find(0, 1)->Runs, s.Find(0, 0)->Runs) << "one shared string's cells share its runs";
+  const TCell& inl = *s.Find(1, 0);
+  EXPECT_EQ(inl.Text, QStringLiteral("Underline"));
+  EXPECT_TRUE(FontAt(*b, inl, 0).fontUnderline());
+  EXPECT_EQ(FontAt(*b, inl, 0).fontPointSize(), 9);
+  EXPECT_FALSE(FontAt(*b, inl, 5).fontUnderline()) << "a run without its own font is in the cell's";
+  // A text typed over the cell is plain.
+  TSheet copy;
+  copy.Cell(0, 0) = *s.Find(0, 0);
+  copy.SetText(0, 0, QStringLiteral("typed"));
+  EXPECT_FALSE(copy.Find(0, 0)->Runs);
 }

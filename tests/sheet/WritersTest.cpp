@@ -1,5 +1,7 @@
 // The xlsx writer read back by our reader and by openpyxl; tab-separated text in both encodings.
 #include "SheetFixtures.h"
+#include "sheet/CellRuns.h"
+#include "sheet/MergeSource.h"
 #include "sheet/WorkbookFiles.h"
 #include <QFile>
 #include <QProcess>
@@ -89,6 +91,98 @@ TEST(XlsxWriter, OpenpyxlReadsWhatWeWrite) {
              {path}, ran);
   ASSERT_TRUE(ran);
   EXPECT_EQ(out, QStringLiteral("주소_목록|주소_목록(2)\n3187 00000 홍길동 합계\nA3:B3\n"));
+}
+
+namespace {
+// Each character's font in a cell, as drawn: face, size, styles and colour.
+std::vector<std::string> Fonts(const TWorkbook& Book, const TCell& Cell) {
+  const auto describe = [](const QTextCharFormat& F) {
+    return QStringLiteral("%1 %2%3%4%5%6 %7")
+        .arg(F.fontFamilies().toStringList().join(u','))
+        .arg(F.fontPointSize())
+        .arg(F.fontWeight() == QFont::Bold ? QStringLiteral(" bold") : QString())
+        .arg(F.fontItalic() ? QStringLiteral(" italic") : QString())
+        .arg(F.fontUnderline() ? QStringLiteral(" underline") : QString())
+        .arg(F.fontStrikeOut() ? QStringLiteral(" struck") : QString())
+        // The writer stores an automatic colour as the theme's text colour, black, as it does
+        // for a cell's own font.
+        .arg(F.hasProperty(QTextFormat::ForegroundBrush) ? F.foreground().color().name()
+                                                         : QStringLiteral("#000000"))
+        .toStdString();
+  };
+  const TCellStyle& style = Book.Style(Cell.Style);
+  std::vector<std::string> out(size_t(Cell.Text.size()), describe(RunCharFormat(style, nullptr)));
+  if (Cell.Runs)
+    for (const QTextLayout::FormatRange& r : RunFormatRanges(style, *Cell.Runs, int(Cell.Text.size())))
+      for (int i = r.start; i < r.start + r.length; ++i)
+        out[size_t(i)] = describe(r.format);
+  return out;
+}
+} // namespace
+
+// A rich cell read from either format and saved keeps each character's font, and a linked box
+// is handed the runs as rich text.
+TEST(XlsxWriter, RichTextRunsSurviveASave) {
+  for (const char* name : {"runs.xlsx", "runs.xls", "runs-lo.xls"}) {
+    SCOPED_TRACE(name);
+    auto a = ReadWorkbook(SheetFixture(name), QLatin1String(name));
+    auto b = ReadXlsx(WriteXlsx(*a));
+    for (int r = 0; r <= a->Sheets[0]->LastRow(); ++r) {
+      const TCell* x = a->Sheets[0]->Find(r, 0);
+      if (!x) continue;
+      const TCell* y = b->Sheets[0]->Find(r, 0);
+      ASSERT_TRUE(y);
+      EXPECT_EQ(y->Text, x->Text);
+      EXPECT_EQ(Fonts(*b, *y), Fonts(*a, *x)) << "row " << r;
+      EXPECT_EQ(bool(y->Runs), bool(x->Runs));
+    }
+    TMergeSource source;
+    source.ExchangeBook(std::move(b));
+    TMergeCell cell;
+    ASSERT_TRUE(source.GetCell(0, 0, cell));
+    EXPECT_TRUE(cell.RichText.startsWith(QStringLiteral("{\\rtf1\\ansi")));
+    EXPECT_TRUE(cell.RichText.contains(QStringLiteral("NanumGothic")));
+    ASSERT_TRUE(source.GetCell(2, 0, cell));
+    EXPECT_TRUE(cell.RichText.isEmpty()) << "a plain cell has no rich text";
+  }
+}
+
+// Hundreds of runs in one cell are written and read back; a text wholly in one run of its own
+// font, which the writer must split in two, comes back as one run.
+TEST(XlsxWriter, ManyRunsAndOneRun) {
+  TWorkbook book;
+  TSheet& s = *book.AddSheet(QStringLiteral("S"));
+  QString text;
+  TTextRuns runs;
+  for (int i = 0; i < 300; ++i) {
+    TTextRun r;
+    r.Start = int(text.size());
+    r.Bold = i % 2 == 0;
+    r.Color = i % 3 == 0 ? QColor(0, 0, 255) : QColor();
+    runs.push_back(r);
+    text += QStringLiteral("ab");
+  }
+  s.SetText(0, 0, text);
+  s.Cell(0, 0).Runs = std::make_shared<const TTextRuns>(NormalisedRuns(runs, int(text.size())));
+  TTextRun whole;
+  whole.FontName = QStringLiteral("Arial");
+  whole.Italic = true;
+  s.SetText(1, 0, QStringLiteral("한 글꼴"));
+  s.Cell(1, 0).Runs = std::make_shared<const TTextRuns>(TTextRuns{whole});
+  auto b = ReadXlsx(WriteXlsx(book));
+  // The writer's library takes at most 254 parts of one text (it hangs from 256 on): the text is
+  // written whole, the runs past that in the font of the last one written.
+  const TCell& many = *b->Sheets[0]->Find(0, 0);
+  ASSERT_TRUE(many.Runs);
+  EXPECT_EQ(many.Text, text);
+  EXPECT_EQ(many.Runs->size(), 254u);
+  const std::vector<std::string> want = Fonts(book, *s.Find(0, 0)), got = Fonts(*b, many);
+  EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 2 * 253),
+            std::vector<std::string>(want.begin(), want.begin() + 2 * 253));
+  const TCell& one = *b->Sheets[0]->Find(1, 0);
+  ASSERT_TRUE(one.Runs);
+  EXPECT_EQ(one.Runs->size(), 1u);
+  EXPECT_EQ(Fonts(*b, one), Fonts(book, *s.Find(1, 0)));
 }
 
 TEST(TextFiles, DecodesByMarkThenUtf8ThenCp949) {

@@ -118,11 +118,20 @@ TEST(CellText, LinkedCellsShowTheSheetAtTheTablesRecordWithoutAnUndoStep) {
   EXPECT_EQ(c->DisplayText(), QStringLiteral("r3c2"));
   c->Text = QStringLiteral("(C,9)");
   EXPECT_EQ(c->DisplayText(), QString());
-  // Row 0 and rows past any sheet name no cell; they never wrap round to one.
-  for (const char* none : {"(C,0)", "(C,99999999999)", "(C,2147483647)"}) {
+  // Row 0 names the row before the table's record; with record 0 that is before the sheet.
+  c->Text = QStringLiteral("(C,0)");
+  EXPECT_EQ(c->DisplayText(), QStringLiteral("r2c2"));
+  // Rows past any sheet name no cell; they never wrap round to one.
+  for (const char* none : {"(C,99999999999)", "(C,2147483647)"}) {
     c->Text = QString::fromLatin1(none);
     EXPECT_EQ(c->DisplayText(), QString()) << none;
   }
+  g->SerialNum = 0;
+  c->Text = QStringLiteral("(C,0)");
+  EXPECT_EQ(c->DisplayText(), QString());
+  c->Text = QStringLiteral("(C,1)");
+  EXPECT_EQ(c->DisplayText(), QStringLiteral("r0c2"));
+  g->SerialNum = 3;
 
   WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DBSameFont"),
                 QStringLiteral("True"));

@@ -110,6 +110,73 @@ def make_rich():
         z.writestr("xl/worksheets/data.xml", RICH_SHEET)
 
 
+RUNS_SHEET = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<sheetData>
+<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>0</v></c></row>
+<row r="2"><c r="A2" t="inlineStr"><is><r><rPr><u/><rFont val="Arial"/><sz val="9"/></rPr><t>Under</t></r>\
+<r><t>line</t></r></is></c></row>
+<row r="3"><c r="A3" t="s"><v>1</v></c></row>
+</sheetData>
+</worksheet>"""
+RUNS_SST = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="2">
+<si><r><t xml:space="preserve">Plain </t></r><r><rPr><b/><sz val="14"/><color rgb="FFFF0000"/>\
+<rFont val="Arial"/></rPr><t>Bold</t></r><r><rPr><i/><sz val="11"/><rFont val="NanumGothic"/></rPr>\
+<t xml:space="preserve"> 나눔</t></r></si>
+<si><t>plain</t></si>
+</sst>"""
+RUNS_BOOK = RICH_BOOK.replace('name="Rich"', 'name="Runs"')
+RUNS_TYPES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="xml" ContentType="application/xml"/>
+<Override PartName="/xl/workbook.xml"
+ ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>
+<Override PartName="/xl/worksheets/data.xml"
+ ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>
+<Override PartName="/xl/sharedStrings.xml"
+ ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>
+</Types>"""
+RUNS_ROOT_RELS = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"
+ Target="xl/workbook.xml"/></Relationships>"""
+RUNS_RELS = RICH_RELS.replace('</Relationships>', """<Relationship Id="rId8"
+ Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings"
+ Target="sharedStrings.xml"/></Relationships>""")
+
+
+def make_runs():
+    """One cell in two faces with a colour and bold, as xlsx (shared and inline runs), as xlwt's
+    BIFF8 and, with LibreOffice present, as LibreOffice's BIFF8 of the xlsx."""
+    path = os.path.join(HERE, "runs.xlsx")
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", RUNS_TYPES)
+        z.writestr("_rels/.rels", RUNS_ROOT_RELS)
+        z.writestr("xl/workbook.xml", RUNS_BOOK)
+        z.writestr("xl/_rels/workbook.xml.rels", RUNS_RELS)
+        z.writestr("xl/sharedStrings.xml", RUNS_SST)
+        z.writestr("xl/worksheets/data.xml", RUNS_SHEET)
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("Runs")
+    bold = xlwt.Font()
+    bold.name, bold.height, bold.bold, bold.colour_index = "Arial", 14 * 20, True, 2  # red
+    nanum = xlwt.Font()
+    nanum.name, nanum.height, nanum.italic = "NanumGothic", 11 * 20, True
+    ws.write_rich_text(0, 0, ("Plain ", ("Bold", bold), (" 나눔", nanum)))
+    ws.write(2, 0, "plain")
+    wb.save(os.path.join(HERE, "runs.xls"))
+    if not shutil.which("soffice"):
+        print("soffice is not installed: runs-lo.xls is left as it is")
+        return
+    with tempfile.TemporaryDirectory() as tmp:
+        profile = "-env:UserInstallation=file://" + os.path.join(tmp, "profile")
+        subprocess.run(["soffice", profile, "--headless", "--convert-to", "xls", "--outdir", tmp, path],
+                       check=True, capture_output=True)
+        shutil.copy(os.path.join(tmp, "runs.xls"), os.path.join(HERE, "runs-lo.xls"))
+
+
 def make_libreoffice():
     """LibreOffice's own BIFF8 of the address list, and its CSV export of the texts as shown."""
     if not shutil.which("soffice"):
@@ -128,4 +195,5 @@ if __name__ == "__main__":
     make_xlsx()
     make_xls()
     make_rich()
+    make_runs()
     make_libreoffice()
