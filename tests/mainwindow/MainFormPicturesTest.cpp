@@ -171,8 +171,9 @@ TEST_F(TPictureWindow, ACancelledOrBadPictureTakesTheNewBoxAwayAgain) {
     EXPECT_FALSE(Surface->Document().Store->GetModified());
     ASSERT_EQ(boxes.Calls.size(), answer.isEmpty() ? 0u : 1u);
     // The message names the file it could not read.
-    if (!answer.isEmpty())
+    if (!answer.isEmpty()) {
       EXPECT_TRUE(boxes.Calls[0].Text.contains(answer)) << boxes.Calls[0].Text.toStdString();
+    }
   }
   done = true;
   watchdog.join();
