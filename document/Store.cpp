@@ -38,6 +38,15 @@ void TPqStore::SetItems(int Index, TPqStoreMgr* Value) {
 
 void TPqStore::SetPointer(int Value) {
   FPointer = std::clamp(Value, -1, Count() - 1);
+  UndoStateChanged();
+}
+
+void TPqStore::UndoStateChanged() {
+  const bool undo = CanUndo(), redo = CanRedo();
+  if (undo == FToldUndo && redo == FToldRedo) return;
+  FToldUndo = undo;
+  FToldRedo = redo;
+  if (OnUndoStateChange) OnUndoStateChange();
 }
 
 void TPqStore::SetModified(bool Value) {
@@ -54,6 +63,7 @@ void TPqStore::Store(TPqStoreMgr* Entry) {
   if (FGroupDepth > 0) Entry->Group = FGroup;
   Add(owned.release());
   FPointer = Count() - 1;
+  UndoStateChanged();
   SetModified(true);
 }
 
@@ -92,6 +102,7 @@ bool TPqStore::Undo() {
   if (group != 0 && FPointer + 1 < Count())
     if (TPqStoreMgr* first = GetEntry(FPointer + 1); first->Group == group && first->AroundGroup)
       first->AroundGroup(true);
+  UndoStateChanged();
   return applied;
 }
 
@@ -108,6 +119,7 @@ bool TPqStore::Redo() {
       applied = true;
     }
   } while (group != 0 && FPointer + 1 < Count() && GetEntry(FPointer + 1)->Group == group);
+  UndoStateChanged();
   return applied;
 }
 

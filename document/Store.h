@@ -108,6 +108,7 @@ public:
   void ClearEntries() {
     Clear();
     FPointer = -1;
+    UndoStateChanged();
   }
   // Drops the entries whose page the owner no longer has (after a page was deleted).
   void RemoveDeletedPages();
@@ -126,6 +127,9 @@ public:
   void SetModified(bool Value);
   // Told whenever Modified changes.
   std::function<void(bool Modified)> OnModifiedChange;
+  // Told at once whenever what CanUndo or CanRedo answers changes, so that the commands that
+  // follow them never wait for an idle moment to catch up.
+  std::function<void()> OnUndoStateChange;
 
 private:
   TStorePages FPages;
@@ -134,8 +138,13 @@ private:
   int FGroup = 0;
   int FGroupDepth = 0;
   int FLastGroup = 0;
+  // What CanUndo and CanRedo answered when OnUndoStateChange was last told.
+  bool FToldUndo = false;
+  bool FToldRedo = false;
   // Applies one block of the entry at Index; false (and the entry is gone) when its page is.
   bool Apply(int Index, bool IsUndo);
+  // Tells OnUndoStateChange when CanUndo or CanRedo now answer otherwise.
+  void UndoStateChanged();
 };
 
 // Keeps StopStore and IsLoadSave of a store as they were, whatever ends the scope.

@@ -24,13 +24,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -932,10 +932,11 @@ void TfrmCreateField::btnSearchClick() {
     return;
   }
   if (rows.empty()) return;
-  QPointer<TSelZipcode> picker = new TSelZipcode(this);
+  // The caller owns the picker: the chosen row is read after it closes.
+  const auto picker = std::make_unique<TSelZipcode>(this);
   picker->setFont(font());
   picker->SetRows(rows);
-  if (ShowModal(*picker) != QDialog::Accepted || !picker) return;
+  if (ShowModal(*picker) != QDialog::Accepted) return;
   const auto row = picker->FocusedRow();
   const bool parcel = rdDspJB->isChecked();
   add1->setText(parcel ? row[5] : row[2]);

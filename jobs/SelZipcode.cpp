@@ -33,7 +33,6 @@ bool TAddressFilter::filterAcceptsRow(int Row, const QModelIndex& Parent) const 
 
 TSelZipcode::TSelZipcode(QWidget* Parent) : QDialog(Parent ? Parent : QApplication::activeWindow()) {
   setObjectName(QStringLiteral("TSelZipcode"));
-  setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   lbSOpt = new QLabel(this);

@@ -22,12 +22,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -430,16 +430,12 @@ void ZipBoxRoadSearch(TZipBox& Box) {
                 caption, MB_OK | MB_ICONINFORMATION);
     return;
   }
-  QPointer<TSelZipcode> picker = new TSelZipcode(&Box);
+  // The caller owns the picker: the chosen row is read after it closes.
+  const auto picker = std::make_unique<TSelZipcode>(&Box);
   picker->setFont(Box.font());
   picker->SetRows(rows);
-  const bool picked = ShowModal(*picker) == QDialog::Accepted && picker;
-  if (!picked) {
-    delete picker;
-    return;
-  }
+  if (ShowModal(*picker) != QDialog::Accepted) return;
   const auto row = picker->FocusedRow();
-  delete picker;
   Box.Addr1Edit->setText(row[2]);
   Box.Addr2Edit->setText(row[3]);
   Box.txtZipcode->setText(row[1]);

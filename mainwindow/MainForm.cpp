@@ -149,6 +149,9 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   CreateDataSide();
   drReport->Store->SetModified(false);
   drReport->Store->OnModifiedChange = [this](bool) { UpdateCaption(); };
+  // Undo and Redo follow the store the moment it changes; the idle update is left for the
+  // option that switches recording on and off, which tells nobody.
+  drReport->Store->OnUndoStateChange = [this] { ActListUpdate(); };
   FIdle = new QTimer(this);
   FIdle->setInterval(200);
   connect(FIdle, &QTimer::timeout, this, &TMainForm::ActListUpdate);
@@ -167,7 +170,10 @@ TMainForm::~TMainForm() {
   if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
   FormDestroy();
   DestroyDockParts();
-  if (drReport) drReport->Store->OnModifiedChange = nullptr;
+  if (drReport) {
+    drReport->Store->OnModifiedChange = nullptr;
+    drReport->Store->OnUndoStateChange = nullptr;
+  }
   DestroyDataSide();
   // The surfaces are child widgets and go after this window's members: whatever they still
   // report while they close reaches nobody.

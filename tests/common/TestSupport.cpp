@@ -5,11 +5,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 TScriptedBoxes::TScriptedBoxes() {
   FPrevious = SetMessageBoxHook([this](const TMessageBoxCall& c) {
@@ -130,6 +132,24 @@ std::vector<TPdfWord> PdfWords(const QString& Pdf, int First, int Last) {
     out.push_back(w);
   }
   return out;
+}
+
+TModalHook AnswerInside(std::function<void(QDialog&)> Script) {
+  return [Script = std::move(Script)](QDialog& D) {
+    QPointer<QDialog> dialog(&D);
+    QMetaObject::invokeMethod(
+        &D,
+        [dialog, Script] {
+          if (!dialog) return;
+          Script(*dialog);
+          if (dialog && dialog->isVisible()) {
+            ADD_FAILURE() << "The dialog " << qPrintable(dialog->objectName()) << " was left open";
+            dialog->reject();
+          }
+        },
+        Qt::QueuedConnection);
+    return D.exec();
+  };
 }
 
 TModalHook ChooseFile(const QString& Path) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <vector>
 
 // Records every message box and answers from a queue (IDOK, or IDYES for yes/no boxes, when empty).
@@ -58,3 +59,9 @@ std::vector<TPdfWord> PdfWords(const QString& Pdf, int First, int Last);
 
 // A modal-dialog hook that answers a file dialog by choosing Path and cancels any other dialog.
 TModalHook ChooseFile(const QString& Path);
+
+// A modal-dialog hook that meets each dialog as a person does: the dialog runs its real exec(),
+// and Script is called from inside it, once its loop runs, to fill its fields and press its own
+// buttons. What the dialog returns is what those buttons made of it. A dialog that Script leaves
+// open fails the test and is rejected, so that nothing waits on a person.
+TModalHook AnswerInside(std::function<void(QDialog&)> Script);

@@ -198,6 +198,46 @@ TEST(Store, PointerMovesWithStoreUndoAndRedo) {
   EXPECT_EQ(store.GetItems(2), nullptr);
 }
 
+// Undo and Redo follow the store the moment it changes: whoever listens hears every change of
+// what CanUndo and CanRedo answer, and only those, with no idle moment in between.
+TEST(Store, TellsAtOnceWhenUndoOrRedoBecomeAvailableOrNot) {
+  TTempProgramFolder folder;
+  TTestReport report;
+  report.GetPages()->Add(QStringLiteral("Page1"));
+  TPqStore& store = *report.Store;
+  std::vector<std::pair<bool, bool>> told;
+  store.OnUndoStateChange = [&] { told.emplace_back(store.CanUndo(), store.CanRedo()); };
+  auto push = [&] {
+    auto* e = new TPqStoreMgr;
+    e->PageName = QStringLiteral("Page1");
+    store.Store(e);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"record", push},
+      {"record again", push},
+      {"undo", [&] { store.Undo(); }},
+      {"undo", [&] { store.Undo(); }},
+      {"redo", [&] { store.Redo(); }},
+      {"record over the undone", push},
+      {"clear", [&] { store.ClearEntries(); }},
+      {"record", push},
+      {"pointer moved", [&] { store.SetPointer(-1); }},
+  };
+  std::pair<bool, bool> before{false, false};
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    const size_t calls = told.size();
+    step();
+    const std::pair<bool, bool> now{store.CanUndo(), store.CanRedo()};
+    EXPECT_EQ(told.size(), calls + (now != before ? 1 : 0));
+    if (!told.empty()) EXPECT_EQ(told.back(), now);
+    before = now;
+  }
+  // A deleted page takes its steps along, and with them what there was to undo.
+  report.GetPages()->Delete(0);
+  EXPECT_EQ(told.back(), std::make_pair(false, false));
+}
+
 TEST(Store, AGroupIsUndoneAndRedoneAsOneStepWithItsHook) {
   TTempProgramFolder folder;
   TTestReport report;

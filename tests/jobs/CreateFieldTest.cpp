@@ -328,12 +328,12 @@ TEST_F(CreateField, RoadSearchFillsZipCodeAndBothAddressLines) {
   QLineEdit* add1 = d->BaseEdits[TfrmCreateField::Add1];
   EXPECT_FALSE(d->btnSearch->isEnabled());
   int shown = 0;
-  const TModalHook previous = SetModalHook([&shown](QDialog& D) {
+  const TModalHook previous = SetModalHook(AnswerInside([&shown](QDialog& D) {
     auto* picker = qobject_cast<TSelZipcode*>(&D);
-    if (!picker) return int(QDialog::Rejected);
+    if (!picker) return D.reject();
     shown = picker->VisibleRows();
-    return int(QDialog::Accepted);
-  });
+    QTest::keyClick(picker->txtFOpt, Qt::Key_Return);
+  }));
   Type(add1, QStringLiteral("자하문로 108"));
   QTest::keyClick(add1, Qt::Key_Return);
   SetModalHook(previous);
@@ -347,6 +347,51 @@ TEST_F(CreateField, RoadSearchFillsZipCodeAndBothAddressLines) {
   add1->setText(QStringLiteral("서울특별시 종로구 어딘가 1"));
   QTest::keyClick(add1, Qt::Key_Return);
   EXPECT_EQ(d->focusWidget(), d->BaseEdits[TfrmCreateField::Add2]);
+}
+
+// The picker runs its own loop; the row a person chose is read once it has closed, whichever way
+// it was chosen.
+TEST_F(CreateField, RoadSearchTakesTheRowChosenInThePicker) {
+  QDir(Folder.Folder()).mkpath(QStringLiteral("Data"));
+  RunTool(QStringLiteral("/usr/bin/python3"),
+          {TestDataPath(QStringLiteral("../../scripts/make-road-db")),
+           Folder.Path(QStringLiteral("Data/Road.db")), TestDataPath(QStringLiteral("road"))});
+  const std::vector<std::pair<const char*, std::function<void(TSelZipcode&)>>> ways = {
+      {"Enter", [](TSelZipcode& P) { QTest::keyClick(P.txtFOpt, Qt::Key_Return); }},
+      {"select button", [](TSelZipcode& P) { QTest::mouseClick(P.btnSelect, Qt::LeftButton); }},
+      {"double click",
+       [](TSelZipcode& P) {
+         QWidget* cells = P.grdAddrView->viewport();
+         const QPoint at = P.grdAddrView->visualRect(P.grdAddrView->currentIndex()).center();
+         QTest::mouseClick(cells, Qt::LeftButton, {}, at);
+         QTest::mouseDClick(cells, Qt::LeftButton, {}, at);
+       }},
+  };
+  for (const auto& [way, choose] : ways) {
+    SCOPED_TRACE(way);
+    auto d = Open();
+    Tick(d->clSendList, QStringLiteral("주소1"));
+    Tick(d->clSendList, QStringLiteral("주소2"));
+    Tick(d->clSendList, QStringLiteral("우편번호"));
+    QTest::mouseClick(d->btnNext, Qt::LeftButton);
+    QLineEdit* add1 = d->BaseEdits[TfrmCreateField::Add1];
+    QString seen;
+    const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
+      auto* picker = qobject_cast<TSelZipcode*>(&D);
+      if (!picker) return D.reject();
+      // The arrow keys move through the list while the typing stays in the search box.
+      QTest::keyClick(picker->txtFOpt, Qt::Key_Down);
+      QTest::keyClick(picker->txtFOpt, Qt::Key_Down);
+      seen = picker->FocusedRow()[1];
+      choose(*picker);
+    }));
+    Type(add1, QStringLiteral("자하문로"));
+    QTest::keyClick(add1, Qt::Key_Return);
+    SetModalHook(previous);
+    EXPECT_EQ(seen, QStringLiteral("03048"));
+    EXPECT_EQ(d->BaseEdits[TfrmCreateField::Zipcode]->text(), QStringLiteral("03048"));
+    EXPECT_TRUE(add1->text().contains(QStringLiteral("자하문로 15"))) << add1->text().toStdString();
+  }
 }
 
 TEST_F(CreateField, MissingDatabaseWithoutServerSaysHowToInstallIt) {
