@@ -63,6 +63,18 @@ void ShowPictureError(const QStringList& Files = {}) {
   PqSys.Dlg().MsgErr(nullptr, text, caption, 16);
 }
 
+// One file that could not be loaded, named with the reason the reader gave.
+void ShowPictureError(const QString& File, const QString& Why) {
+  QString text, caption;
+  MsgText(QStringLiteral("PictureError"), text);
+  MsgText(QStringLiteral("PictureErrorCaption"), caption);
+  if (text.isEmpty()) text = Tr("그림을 불러들일 수 없습니다", "The picture cannot be loaded.");
+  if (caption.isEmpty()) caption = Tr("그림열기에러", "Picture Error");
+  text += QStringLiteral("\n\n") + File;
+  if (!Why.isEmpty()) text += QLatin1Char('\n') + Why;
+  PqSys.Dlg().MsgErr(nullptr, text, caption, 16);
+}
+
 // The top-left corner of the first label cell of the selected page whose right edge reaches X and
 // whose bottom edge reaches Y, or of the last cell when none does (then 0); -1 without stock or
 // cells, else the label's number from 1.
@@ -222,10 +234,15 @@ void TMainForm::ActInsert_insImageExecute() {
   WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir"),
                 QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
   const TPictureOptions options = ReadPictureOptions();
+  QString why;
+  auto load = [&](TPicture& Pic) {
+    const QSize label = LabelPixelSize();
+    return ::LoadImg(file, Pic, options, label.width(), label.height(), &why) && !Pic.Empty();
+  };
   for (TDrawGrid* t : tables) {
     TPicture pic;
-    if (!LoadImg(file, pic) || pic.Empty()) {
-      ShowPictureError();
+    if (!load(pic)) {
+      ShowPictureError(file, why);
       return;
     }
     for (int i = 0; i < t->SelectedCells.Count(); ++i) {
@@ -241,16 +258,16 @@ void TMainForm::ActInsert_insImageExecute() {
     f->Art->SetVisible(true);
     if (newBox && HasText(*f)) {
       TPicture pic;
-      if (!LoadImg(file, pic) || pic.Empty()) {
-        ShowPictureError();
+      if (!load(pic)) {
+        ShowPictureError(file, why);
         return;
       }
       Texture(*f).SetPicture(pic);
       f->Art->SetVisible(true);
     } else if (newBox) {
       TPicture pic;
-      if (!LoadImg(file, pic) || pic.Empty()) {
-        ShowPictureError();
+      if (!load(pic)) {
+        ShowPictureError(file, why);
         dropNewBox();
         return;
       }
@@ -275,8 +292,8 @@ void TMainForm::ActInsert_insImageExecute() {
       s->Document().Store->StopStore = stopped;
     } else {
       TPicture pic;
-      if (!LoadImg(file, pic) || pic.Empty()) {
-        ShowPictureError();
+      if (!load(pic)) {
+        ShowPictureError(file, why);
         return;
       }
       const bool onText = TextMode();

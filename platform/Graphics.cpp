@@ -1,5 +1,6 @@
 #include "platform/Graphics.h"
 #include "platform/FontConversion.h"
+#include "platform/PictureFile.h"
 #include "platform/Pictures.h"
 
 #include "platform/Canvas.h"
@@ -210,8 +211,8 @@ QImage TGraphic::ToImage() const {
 }
 
 void TGraphic::LoadFromFile(const QString& FileName) {
-  TFileStream fs(FileName, fmOpenRead | fmShareDenyWrite);
-  LoadFromStream(fs);
+  TMemoryStream ms(ReadPictureFile(FileName));
+  LoadFromStream(ms);
 }
 
 void TGraphic::SaveToFile(const QString& FileName) const {

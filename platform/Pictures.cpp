@@ -2,13 +2,20 @@
 
 #include "platform/Emf.h"
 #include "platform/Jpeg.h"
+#include "platform/PictureFile.h"
+#include "platform/SelfContainedSvg.h"
 #include "platform/ShrinkingDecoders.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -77,6 +84,8 @@ constexpr int MaxShownSide = 16384;
 // Most formats can only be decoded whole before they are scaled down; beyond this many pixels in
 // the header that would take more time and memory than any label is worth, and they are refused.
 constexpr uint64_t MaxWholeDecodePixels = 2 * MaxDecodedPixels;
+// What decoding one picture may hold at once: its file, its pixels and their shrunk copy.
+constexpr uint64_t MaxDecodeBytes = uint64_t(200) << 20;
 
 // The size a picture of Size is shown at: itself, or scaled down in its proportions to at most
 // MaxDecodedPixels and MaxShownSide.
@@ -95,18 +104,24 @@ QSize ShownSize(const QSize& Size) {
 // and fail on pictures millions of pixels wide (one row of 16,777,217 crashes them); this loop
 // has no such limit and takes time in proportion to the pixels it writes.
 QImage Shrink(const QImage& Source, const QSize& Size) {
-  const QImage src = Source.depth() == 32       ? Source
-                     : Source.hasAlphaChannel() ? Source.convertToFormat(QImage::Format_ARGB32)
-                                                : Source.convertToFormat(QImage::Format_RGB32);
-  QImage out(Size, src.format());
-  if (src.isNull() || out.isNull()) return {};
-  const int sw = src.width(), sh = src.height(), dw = out.width(), dh = out.height();
+  // Pictures of other depths are converted a row at a time: a converted copy of the whole would
+  // take four bytes a pixel more.
+  const bool direct = Source.depth() == 32;
+  const QImage::Format format = direct                     ? Source.format()
+                                : Source.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                           : QImage::Format_RGB32;
+  QImage out(Size, format);
+  if (Source.isNull() || out.isNull()) return {};
+  const int sw = Source.width(), sh = Source.height(), dw = out.width(), dh = out.height();
   std::vector<int> columns(size_t(dw), 0);
   for (int x = 0; x < dw; ++x)
     columns[size_t(x)] = ShrinkPick(x, sw, dw);
+  QImage line;
   for (int y = 0; y < dh; ++y) {
     const int sy = ShrinkPick(y, sh, dh);
-    const auto* from = reinterpret_cast<const uint32_t*>(src.constScanLine(sy));
+    if (!direct) line = Source.copy(0, sy, sw, 1).convertToFormat(format);
+    const auto* from =
+        reinterpret_cast<const uint32_t*>(direct ? Source.constScanLine(sy) : line.constScanLine(0));
     auto* to = reinterpret_cast<uint32_t*>(out.scanLine(y));
     for (int x = 0; x < dw; ++x)
       to[x] = from[columns[size_t(x)]];
@@ -121,10 +136,12 @@ QString TooLargeText() {
 } // namespace
 
 QImage DecodeBounded(const QByteArray& Bytes, const char* Format) {
+  // A drawing is read from a copy of itself that reaches nothing outside it.
+  const bool svg = Format ? QByteArray(Format).toLower().startsWith("svg") : IsSvg(Bytes);
   QBuffer buf;
-  buf.setData(Bytes);
+  buf.setData(svg ? SelfContainedSvg(Bytes, MaxDecodedPixels) : Bytes);
   buf.open(QIODevice::ReadOnly);
-  QImageReader reader(&buf, Format);
+  QImageReader reader(&buf, svg ? "svg" : Format);
   const QString kind = Format ? QString::fromLatin1(Format) : QStringLiteral("Picture");
   // The size from the header decides before any pixel is allocated: what the whole decode would
   // hold and how long it would take are both bounded by it.
@@ -146,6 +163,7 @@ QImage DecodeBounded(const QByteArray& Bytes, const char* Format) {
     TShrinkResult r = TShrinkResult::Unsuited;
     if (format == "png") r = DecodePngShrunk(Bytes, shown, &img, &error);
     if (format == "tif" || format == "tiff") r = DecodeTiffShrunk(Bytes, shown, &img, &error);
+    if (format == "bmp" || format == "dib") r = DecodeBmpShrunk(Bytes, shown, &img);
     if (r == TShrinkResult::Failed)
       throw EInvalidGraphic(error.isEmpty() ? QStringLiteral("%1 image is not valid").arg(kind) : error);
     // Readers that draw at any size (drawings) are asked for the shown size; Qt's other readers
@@ -153,6 +171,16 @@ QImage DecodeBounded(const QByteArray& Bytes, const char* Format) {
     if (r == TShrinkResult::Unsuited && (format == "svg" || format == "svgz") &&
         reader.supportsOption(QImageIOHandler::ScaledSize))
       reader.setScaledSize(shown);
+  }
+  if (img.isNull() && size.isValid()) {
+    // The whole picture, its shrunk copy and the file together stay within what one picture may
+    // take; beyond it only the readers that read row by row take a picture.
+    const bool scaled = reader.scaledSize().isValid();
+    const uint64_t held =
+        scaled ? uint64_t(shown.width()) * uint64_t(shown.height()) * 4
+               : uint64_t(size.width()) * uint64_t(size.height()) * 4 +
+                     (shown != size ? uint64_t(shown.width()) * uint64_t(shown.height()) * 4 : 0);
+    if (uint64_t(Bytes.size()) + held > MaxDecodeBytes) throw EInvalidGraphic(TooLargeText());
   }
   if (img.isNull()) img = reader.read();
   if (img.isNull()) throw EInvalidGraphic(QStringLiteral("%1 image is not valid").arg(kind));
@@ -302,6 +330,28 @@ QImage OnWhite(QImage Image) {
   return Image;
 }
 
+// A bitmap shown from pixels decoded from a file (a bitmap, a TIFF, a drawing, ...) that saves the
+// file's own bytes for as long as its pixels are the ones decoded: they may be a reduced decode,
+// and a TIFF or a drawing written back as those pixels would lose its detail and grow a
+// hundredfold. Pixels changed since are a new picture, written as a bitmap.
+class TKeptBitmap : public TBitmap {
+public:
+  TKeptBitmap(const QImage& Shown, const QByteArray& File) : FFile(File) {
+    SetImage(Shown);
+    // A change to the pixels detaches them from this copy, which tells it.
+    FDecoded = Image();
+  }
+  std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TKeptBitmap>(*this); }
+  void SaveToStream(TStream& Stream) const override {
+    if (Image().cacheKey() != FDecoded.cacheKey()) return TBitmap::SaveToStream(Stream);
+    Stream.WriteBuffer(FFile.constData(), FFile.size());
+  }
+
+private:
+  QByteArray FFile;
+  QImage FDecoded;
+};
+
 // NameFormat, the file name's ending, names the format of a file whose bytes do not announce it.
 std::unique_ptr<TGraphic> LoadNamedGraphic(const QByteArray& Bytes, const QByteArray& NameFormat) {
   // A Windows metafile is kept as the enhanced metafile it becomes: one player draws both.
@@ -310,14 +360,27 @@ std::unique_ptr<TGraphic> LoadNamedGraphic(const QByteArray& Bytes, const QByteA
     m->LoadFromBytes(WmfToEmf(Bytes));
     return m;
   }
-  if (auto g = NewGraphic(SniffPictureKind(Bytes))) {
+  const TPictureKind kind = SniffPictureKind(Bytes);
+  // A bitmap, the largest of files, is decoded from the bytes already held, not from a copy.
+  if (kind == TPictureKind::Bitmap) {
+    const QImage img = DecodeBounded(Bytes, "BMP");
+    auto bmp = std::make_unique<TKeptBitmap>(img, Bytes);
+    bmp->PixelFormat = img.depth() <= 1        ? pf1bit
+                       : img.depth() <= 4      ? pf4bit
+                       : img.depth() <= 8      ? pf8bit
+                       : img.hasAlphaChannel() ? pf32bit
+                                               : pf24bit;
+    return bmp;
+  }
+  if (auto g = NewGraphic(kind)) {
     TMemoryStream ms(Bytes);
     g->LoadFromStream(ms);
     return g;
   }
-  // Any other picture format Qt reads becomes a 24-bit bitmap of its own size, on white. A format
-  // without a signature of its own (Truevision) is only known by the file's name: its first bytes
-  // can even look like a cursor's.
+  // Any other picture format Qt reads is shown as a 24-bit bitmap on white that keeps the bytes of
+  // its own file. A format without a signature of its own (Truevision) is only known by the
+  // file's name, or, read back from a document, by the reader that accepts its header: its first
+  // bytes can even look like a cursor's.
   QByteArray format;
   {
     QBuffer probe;
@@ -328,18 +391,57 @@ std::unique_ptr<TGraphic> LoadNamedGraphic(const QByteArray& Bytes, const QByteA
       if (named.canRead()) format = NameFormat;
       probe.seek(0);
     }
+    // Truevision's reader asks for the closing signature, which no other format has; the first
+    // bytes of a Truevision picture look like a cursor's to the others.
+    if (format.isEmpty() && Bytes.endsWith(QByteArray("TRUEVISION-XFILE.\0", 18)) &&
+        QImageReader(&probe, "tga").canRead())
+      format = "tga";
+    probe.seek(0);
     if (format.isEmpty() && QImageReader(&probe).format().isEmpty())
       throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
   }
-  auto bmp = std::make_unique<TBitmap>();
-  bmp->SetImage(OnWhite(DecodeBounded(Bytes, format.isEmpty() ? nullptr : format.constData())));
-  return bmp;
+  return std::make_unique<TKeptBitmap>(
+      OnWhite(DecodeBounded(Bytes, format.isEmpty() ? nullptr : format.constData())), Bytes);
 }
 
 } // namespace
 
 std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& Bytes) {
   return LoadNamedGraphic(Bytes, {});
+}
+
+// ---------------------------------------------------------------- files
+
+QByteArray ReadPictureFile(const QString& FileName) {
+  // Opened without waiting, so that a FIFO is seen for what it is instead of blocking the open
+  // until some writer comes; its kind is taken from what was opened, not from the name.
+  const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                          .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
+  struct TCloser {
+    int Fd;
+    ~TCloser() { ::close(Fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    throw EInvalidGraphic(
+        QStringLiteral("\"%1\" is not a picture file: only regular files are read").arg(FileName));
+  if (st.st_size > MaxPictureFileBytes)
+    throw EInvalidGraphic(QStringLiteral("\"%1\" is larger than the %2 MB a picture file may have")
+                              .arg(FileName)
+                              .arg(MaxPictureFileBytes >> 20));
+  QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+  qsizetype got = 0;
+  // A file that shrinks while it is read gives what it still has; one that grows, what it had.
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
+  }
+  bytes.truncate(got);
+  return bytes;
 }
 
 // ---------------------------------------------------------------- TPicture
@@ -355,10 +457,7 @@ TBitmap& TPicture::Bitmap() {
 }
 
 void TPicture::LoadFromFile(const QString& FileName) {
-  TFileStream fs(FileName, fmOpenRead | fmShareDenyWrite);
-  QByteArray bytes(fs.GetSize(), Qt::Uninitialized);
-  fs.ReadBuffer(bytes.data(), bytes.size());
-  FGraphic = LoadNamedGraphic(bytes, QFileInfo(FileName).suffix().toLower().toLatin1());
+  FGraphic = LoadNamedGraphic(ReadPictureFile(FileName), QFileInfo(FileName).suffix().toLower().toLatin1());
 }
 
 void TPicture::SaveToFile(const QString& FileName) const {

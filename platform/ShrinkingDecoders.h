@@ -16,6 +16,8 @@ enum class TShrinkResult {
 // Each target pixel takes the source pixel it covers, the same pick as for a picture shrunk
 // after a whole decode.
 TShrinkResult DecodePngShrunk(const QByteArray& Bytes, const QSize& Size, QImage* Out, QString* Error);
+// Uncompressed bitmaps of 1, 4, 8, 24 and 32 bits whose rows are all in the file.
+TShrinkResult DecodeBmpShrunk(const QByteArray& Bytes, const QSize& Size, QImage* Out);
 TShrinkResult DecodeTiffShrunk(const QByteArray& Bytes, const QSize& Size, QImage* Out, QString* Error);
 
 // The source row or column that target index I of Target takes from Source.

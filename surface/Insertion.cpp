@@ -165,6 +165,11 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
   main.ReleaseShapeTextButton();
   main.Enable3D(false);
   ConstrainInsertPoint(Shift, X, Y);
+  // A box that the command filling it takes away again (a picture that was cancelled or could
+  // not be read) leaves the document as it was, unchanged included.
+  const bool wasModified = Document().Store->GetModified();
+  const TPqControl* placed = FInsertDControl.get();
+  TPqPage* placedOn = Document().GetSelectedPage();
   EndInserting(X, Y, false);
   main.ChooseSelectionTool();
 
@@ -177,6 +182,8 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
           frame->SetWordWrap(std::abs(X - FDownPt.X) > 20 || std::abs(Y - FDownPt.Y) > 20);
     }
     main.FillNewBox(tool);
+    if (placed && placedOn && Document().GetPages()->IndexOf(placedOn) >= 0 && placedOn->IndexOf(placed) < 0)
+      Document().Store->SetModified(wasModified);
     break;
   }
 

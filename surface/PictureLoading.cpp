@@ -2,6 +2,7 @@
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "platform/Application.h"
 #include "platform/Exceptions.h"
 
 #include <QFileInfo>
@@ -114,7 +115,8 @@ bool LoadImage(const QString& FN, TPicture& vCompPic, const TPictureOptions& Opt
   return true;
 }
 
-bool LoadImg(const QString& FN, TPicture& vCompPic, const TPictureOptions& Options, int LabelW, int LabelH) {
+bool LoadImg(const QString& FN, TPicture& vCompPic, const TPictureOptions& Options, int LabelW, int LabelH,
+             QString* Why) {
   try {
     if (!Options.ImageJPG) {
       LoadByKind(FN, vCompPic);
@@ -144,9 +146,11 @@ bool LoadImg(const QString& FN, TPicture& vCompPic, const TPictureOptions& Optio
     }
     vCompPic.Assign(out);
     return true;
-  } catch (const Exception&) {
+  } catch (const Exception& E) {
+    if (Why) *Why = E.Message();
     return false;
   } catch (const std::bad_alloc&) {
+    if (Why) *Why = QStringLiteral("Out of memory");
     return false;
   }
 }
@@ -192,7 +196,7 @@ QString ImgExt() {
   QStringList all;
   for (const TFilterEntry* e : entries)
     all << QString::fromLatin1(e->Patterns);
-  QStringList parts{QStringLiteral("모두"), all.join(QLatin1Char(';'))};
+  QStringList parts{Tr("모두", "All pictures"), all.join(QLatin1Char(';'))};
   for (const TFilterEntry* e : entries)
     if (e->Description) parts << QString::fromUtf8(e->Description) << QString::fromLatin1(e->Patterns);
   return parts.join(QLatin1Char('|'));

@@ -24,8 +24,10 @@ bool LoadImage(const QString& FN, TPicture& vCompPic, const TPictureOptions& Opt
 bool LoadImage(const QString& FN, TPicture& vCompPic);
 
 // The main window's loader: pictures larger than one label (LabelW x LabelH pixels) are reduced
-// towards it. Never raises; false when the file could not be loaded, vCompPic unchanged then.
-bool LoadImg(const QString& FN, TPicture& vCompPic, const TPictureOptions& Options, int LabelW, int LabelH);
+// towards it. Never raises; false when the file could not be loaded, vCompPic unchanged then, and
+// Why (when given) says why.
+bool LoadImg(const QString& FN, TPicture& vCompPic, const TPictureOptions& Options, int LabelW, int LabelH,
+             QString* Why = nullptr);
 
 // The open dialog's filter ("description|patterns|..."), and the same as Qt name filters.
 QString ImgExt();

@@ -32,8 +32,14 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
 #include <deque>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -138,7 +144,22 @@ TEST_F(TPictureWindow, ThePictureToolMakesAPictureBoxWithOneUndoStep) {
 
 TEST_F(TPictureWindow, ACancelledOrBadPictureTakesTheNewBoxAwayAgain) {
   const QString damaged = Bytes("bad.png", QByteArray("\x89PNG\r\n\x1a\n") + QByteArray(30, 'x'));
-  for (const QString& answer : {QString(), damaged}) {
+  // A FIFO under a picture's name would block the window for good in its open.
+  const QString fifo = Folder.Path(QStringLiteral("x.png"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  std::atomic<bool> done{false};
+  // Wakes a reader stuck on the FIFO so that a fault fails the test instead of hanging it.
+  std::thread watchdog([&] {
+    for (int i = 0; i < 1200 && !done; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!done) {
+      const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  for (const QString& answer : {QString(), damaged, fifo}) {
+    SCOPED_TRACE(answer.toStdString());
     TScriptedBoxes boxes;
     if (!answer.isEmpty()) Files = {answer};
     QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnImage")), Qt::LeftButton);
@@ -146,8 +167,16 @@ TEST_F(TPictureWindow, ACancelledOrBadPictureTakesTheNewBoxAwayAgain) {
     QTest::mouseRelease(Surface, Qt::LeftButton, Qt::NoModifier, At(180, 160));
     EXPECT_EQ(Page->Count(), 0);
     EXPECT_EQ(Surface->Document().Store->EntryCount(), 0);
-    EXPECT_EQ(boxes.Calls.size(), answer.isEmpty() ? 0u : 1u);
+    // Nothing was changed, so nothing asks to be saved.
+    EXPECT_FALSE(Surface->Document().Store->GetModified());
+    ASSERT_EQ(boxes.Calls.size(), answer.isEmpty() ? 0u : 1u);
+    // The message names the file it could not read.
+    if (!answer.isEmpty()) {
+      EXPECT_TRUE(boxes.Calls[0].Text.contains(answer)) << boxes.Calls[0].Text.toStdString();
+    }
   }
+  done = true;
+  watchdog.join();
 }
 
 TEST_F(TPictureWindow, DroppedPicturesAllBecomeBoxesAndTheBadOnesAreNamedOnce) {

@@ -59,8 +59,7 @@ bool HasHangul(const QString& Text) {
 
 // Texts that stay Korean in the English window: the names of Korean typefaces and the document's
 // own names, kept as they were given; the file types of the open and save dialogs, which keep the
-// language the program started in ("TAGWELLer 파일" in both); the picture filter "모두", which has
-// no English name.
+// language the program started in ("TAGWELLer 파일" in both).
 QStringList& DocumentNames() {
   static QStringList names;
   return names;
@@ -68,10 +67,10 @@ QStringList& DocumentNames() {
 bool KoreanOnPurpose(const QString& Text) {
   for (const QString& n : DocumentNames())
     if (!n.isEmpty() && Text.startsWith(n)) return true;
-  static const QStringList kept = {
-      QStringLiteral("굴림"),           QStringLiteral("돋움"),       QStringLiteral("바탕"),
-      QStringLiteral("궁서"),           QStringLiteral("맑은 고딕"),  QStringLiteral("나눔"),
-      QStringLiteral("TAGWELLer 파일"), QStringLiteral("모든 파일("), QStringLiteral("모두 (")};
+  static const QStringList kept = {QStringLiteral("굴림"),           QStringLiteral("돋움"),
+                                   QStringLiteral("바탕"),           QStringLiteral("궁서"),
+                                   QStringLiteral("맑은 고딕"),      QStringLiteral("나눔"),
+                                   QStringLiteral("TAGWELLer 파일"), QStringLiteral("모든 파일(")};
   for (const QString& f : kept)
     if (Text.startsWith(f)) return true;
   return false;

@@ -9,7 +9,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <functional>
 #include <gtest/gtest.h>
+#include <png.h>
+#include <tiffio.h>
 #include <vector>
 #include <zlib.h>
 
@@ -146,10 +149,62 @@ TEST(Picture, DamagedDataRaisesInvalidGraphic) {
     EXPECT_THROW(LoadGraphic(Hex(c)), EInvalidGraphic) << c;
 }
 
-TEST(Picture, OtherFormatsQtReadsBecomeBitmaps) {
+// An uncompressed 24-bit Truevision picture of W x H, its rows from the top, in the format's
+// second version (with its closing signature).
+QByteArray Tga(int W, int H) {
+  QByteArray b(18, '\0');
+  b[2] = 2;
+  b[12] = char(W & 0xFF), b[13] = char(W >> 8);
+  b[14] = char(H & 0xFF), b[15] = char(H >> 8);
+  b[16] = 24;
+  b[17] = 0x20;
+  for (int i = 0; i < W * H; ++i)
+    b += QByteArray("\x10\x80\xF0", 3);
+  return b + QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18);
+}
+
+TEST(Picture, OtherFormatsQtReadsAreShownAsBitmapsAndKeepTheirFileBytes) {
+  // Shown as pixels, but written back as the file they came from: the pixels may be a reduced
+  // decode, and a drawing has none of its own.
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    int Width;
+  } cases[] = {
+      {"tiff", Encode(Gradient(7, 5), "TIFF"), 7},
+      {"tiff shown reduced", Encode(Gradient(20000, 3), "TIFF"), 16384},
+      {"svg",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\"><rect width=\"9\" "
+       "height=\"9\"/></svg>",
+       30},
+      {"tga", Tga(3, 2), 3},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TGraphic> g;
+    ASSERT_NO_THROW(g = LoadGraphic(c.Bytes));
+    ASSERT_NE(dynamic_cast<TBitmap*>(g.get()), nullptr);
+    EXPECT_EQ(g->Width(), c.Width);
+    TMemoryStream out;
+    g->Clone()->SaveToStream(out);
+    EXPECT_TRUE(out.Bytes() == c.Bytes);
+    // Through a file under a name that tells nothing, and back.
+    TMemoryStream(c.Bytes).SaveToFile(dir.filePath(QStringLiteral("pic.dat")));
+    TPicture pic;
+    pic.LoadFromFile(dir.filePath(QStringLiteral("pic.dat")));
+    pic.SaveToFile(dir.filePath(QStringLiteral("copy.dat")));
+    TMemoryStream again;
+    again.LoadFromFile(dir.filePath(QStringLiteral("copy.dat")));
+    EXPECT_TRUE(again.Bytes() == c.Bytes);
+  }
+  // Pixels drawn on such a bitmap are a new picture, written as a bitmap.
   std::unique_ptr<TGraphic> g = LoadGraphic(Encode(Gradient(7, 5), "TIFF"));
-  ASSERT_NE(dynamic_cast<TBitmap*>(g.get()), nullptr);
-  EXPECT_EQ(g->Width(), 7);
+  auto& bmp = static_cast<TBitmap&>(*g);
+  bmp.MutableImage().setPixel(0, 0, qRgb(1, 2, 3));
+  TMemoryStream out;
+  bmp.SaveToStream(out);
+  EXPECT_TRUE(out.Bytes().startsWith("BM"));
 }
 
 TEST(Jpeg, PixelsAreCompressedAtQuality100AndCopiesKeepBytes) {
@@ -580,5 +635,129 @@ TEST(Picture, PicturesReadRowByRowMatchTheWholePictureShrunk) {
           ++differing;
       }
     EXPECT_EQ(differing, 0);
+  }
+}
+
+namespace {
+
+using TPixelAt = std::function<QRgb(int X, int Y)>;
+
+void OnPngWrite(png_structp Png, png_bytep Data, size_t Count) {
+  static_cast<QByteArray*>(png_get_io_ptr(Png))
+      ->append(reinterpret_cast<const char*>(Data), qsizetype(Count));
+}
+
+// An interlaced RGBA PNG of W x H whose pixels Pixel gives, made a row at a time.
+QByteArray InterlacedPng(int W, int H, const TPixelAt& Pixel) {
+  QByteArray out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, OnPngWrite, nullptr);
+  png_set_IHDR(png, info, png_uint_32(W), png_uint_32(H), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_ADAM7,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const int passes = png_set_interlace_handling(png);
+  std::vector<unsigned char> row(size_t(W) * 4);
+  for (int pass = 0; pass < passes; ++pass)
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        const QRgb p = Pixel(x, y);
+        unsigned char* to = row.data() + size_t(x) * 4;
+        to[0] = uchar(qRed(p)), to[1] = uchar(qGreen(p)), to[2] = uchar(qBlue(p)), to[3] = uchar(qAlpha(p));
+      }
+      png_write_row(png, row.data());
+    }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// A tiled, deflated RGBA TIFF of W x H in tiles of Tile x Tile, made a tile at a time.
+QByteArray TiledTiff(int W, int H, int Tile, const TPixelAt& Pixel) {
+  QTemporaryDir dir;
+  const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("tiled.tif")));
+  TIFF* tif = TIFFOpen(path.constData(), "w");
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(W));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(H));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
+  const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+  TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  TIFFSetField(tif, TIFFTAG_TILEWIDTH, uint32_t(Tile));
+  TIFFSetField(tif, TIFFTAG_TILELENGTH, uint32_t(Tile));
+  std::vector<unsigned char> tile(size_t(Tile) * Tile * 4);
+  for (int ty = 0; ty < H; ty += Tile)
+    for (int tx = 0; tx < W; tx += Tile) {
+      for (int y = 0; y < Tile; ++y)
+        for (int x = 0; x < Tile; ++x) {
+          const QRgb p = tx + x < W && ty + y < H ? Pixel(tx + x, ty + y) : 0;
+          unsigned char* to = tile.data() + (size_t(y) * Tile + x) * 4;
+          to[0] = uchar(qRed(p)), to[1] = uchar(qGreen(p)), to[2] = uchar(qBlue(p)), to[3] = uchar(qAlpha(p));
+        }
+      TIFFWriteTile(tif, tile.data(), uint32_t(tx), uint32_t(ty), 0, 0);
+    }
+  TIFFClose(tif);
+  QFile f(QFile::decodeName(path));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  return f.readAll();
+}
+
+} // namespace
+
+TEST(Picture, InterlacedPngTiledTiffAndBitmapsAreReadRowByRow) {
+  // The kinds that were decoded whole before they were shrunk: each gives the pixels of the whole
+  // picture picked as any other shrunk picture's.
+  const TPixelAt colours = [](int X, int Y) { return qRgba(X * 7 % 256, Y * 10 % 256, (X / 80) % 256, 255); };
+  QImage whole(20000, 24, QImage::Format_RGB32);
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x)
+      whole.setPixel(x, y, colours(x, y));
+  const QImage palette = whole.convertToFormat(QImage::Format_Indexed8);
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    QImage Expected;
+  } variants[] = {
+      {"interlaced png", InterlacedPng(20000, 24, colours), whole},
+      {"tiled tiff", TiledTiff(20000, 24, 64, colours), whole},
+      {"bmp", Encode(whole, "BMP"), whole},
+      {"bmp palette", Encode(palette, "BMP"), palette.convertToFormat(QImage::Format_RGB32)},
+      {"bmp 1 bit", Encode(whole.convertToFormat(QImage::Format_Mono), "BMP"),
+       whole.convertToFormat(QImage::Format_Mono).convertToFormat(QImage::Format_RGB32)},
+  };
+  for (const auto& v : variants) {
+    SCOPED_TRACE(v.Name);
+    const QImage shown = DecodeBounded(v.Bytes, nullptr).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(16384, 19));
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (shown.pixel(x, y) != v.Expected.pixel((x * 20000 + 10000) / 16384, (y * 24 + 12) / 19))
+          ++differing;
+    EXPECT_EQ(differing, 0);
+  }
+  // Declaring tens of millions of pixels, each is held at the shown size only.
+  const TPixelAt blank = [](int, int) { return qRgba(0, 0, 0, 0); };
+  QByteArray bmp = DeclaredBmp(5600, 5600, 5600 * 3 * 5600);
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } bombs[] = {
+      {"interlaced png", InterlacedPng(5600, 5600, blank)},
+      {"tiled tiff", TiledTiff(5600, 5600, 256, blank)},
+      {"bmp", bmp},
+  };
+  for (const auto& b : bombs) {
+    SCOPED_TRACE(b.Name);
+    TAllocationWatch watch;
+    std::unique_ptr<TGraphic> g;
+    ASSERT_NO_THROW(g = LoadGraphic(b.Bytes));
+    EXPECT_EQ(QSize(g->Width(), g->Height()), QSize(4096, 4096));
+    if (TAllocationWatch::Available()) {
+      EXPECT_LE(watch.LargestBlock(), size_t(4096) * 4096 * 4 + (1 << 20));
+    }
   }
 }

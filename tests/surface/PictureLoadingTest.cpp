@@ -1,6 +1,7 @@
 // Picture files into pictures: kept as they are, or turned into JPEG at a size taken from the
 // options and the label; damaged files and absurd factors end in an error, never a crash.
 #include "surface/PictureLoading.h"
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "platform/Emf.h"
@@ -126,6 +127,12 @@ TEST(PictureLoading, FilterListsWhatTheDialogOffers) {
   const QStringList parts = ImgExt().split('|');
   ASSERT_GE(parts.size(), 14);
   EXPECT_EQ(parts[0], QStringLiteral("모두"));
+  {
+    // The English dialog names its first entry in English.
+    TLanguage english(1);
+    EXPECT_EQ(ImgExt().split('|')[0], QStringLiteral("All pictures"));
+    EXPECT_EQ(ImgNameFilters()[0].left(13), QStringLiteral("All pictures "));
+  }
   EXPECT_TRUE(parts[1].contains("*.png"));
   EXPECT_TRUE(parts[1].contains("*.wmf"));
   EXPECT_EQ(parts[3], "*.gif");
