@@ -38,17 +38,15 @@ TEST(CharMapCommand, PickedCharactersReachTheOpenEditor) {
   QTest::keyClicks(memo, QStringLiteral("ab"));
 
   bool cancel = false;
-  TModalHook previous = SetModalHook([&](QDialog& D) {
+  TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     auto& map = dynamic_cast<TCharBoxForm&>(D);
-    map.show();
     map.tabWord->setCurrentIndex(2);
     const QRect cell = map.sgWord->visualRect(map.sgWord->model()->index(0, 0));
     QTest::mouseClick(map.sgWord->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(map.sgWord->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(map.txtInput->text(), DecodeCp949Pair(0xA6, 0xA1));
     QTest::mouseClick(cancel ? map.btnCancel : map.btnOk, Qt::LeftButton);
-    return map.result();
-  });
+  }));
   auto* command = form.findChild<QAction*>(QStringLiteral("ActInsWord"));
   ASSERT_TRUE(memo->isVisible());
   // Painting the box under the editor asks which editor is open; that leaves the command alone.

@@ -5,6 +5,7 @@
 #include "FifoGuard.h"
 #include "LanguageScope.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 #include "base/PqIni.h"
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
@@ -805,11 +806,12 @@ TEST(DamagedInput, APhotoNamedByABoxThatBecameAWebPageStillOpensAndIsToldOnce) {
   TScriptedBoxes boxes;
   w.Answers.Files = {saved};
   w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
-  // Painted again and again, as a window is.
+  // Painted again and again, as a window is; the box opens once a paint is over.
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(w.Form.grab().isNull());
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
   }
+  WaitUntil([&] { return !boxes.Calls.empty(); });
   EXPECT_EQ(w.Form.SaveFileName, saved);
   TPqPage* opened = w.Form.drReport->GetPages()->GetPage(0);
   ASSERT_EQ(opened->Count(), 2);

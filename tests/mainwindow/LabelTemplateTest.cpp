@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -43,11 +44,11 @@ struct TTemplateWindow : TLabelSheetWindow {
     Surface->Document().Store->StopStore = false;
     Page->AddSelected(frame);
     Surface->UpdatePopupMenu(1);
-    TModalHook previous = SetModalHook([&](QDialog& D) {
+    TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
       D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(1);
       D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(Count);
-      return mrOk;
-    });
+      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    }));
     Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
     SetModalHook(previous);
     return Page->Count() > 0 ? Page->GetObj(0)->OnlyName : QString();

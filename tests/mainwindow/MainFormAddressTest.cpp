@@ -45,14 +45,13 @@ TEST(MainFormAddress, RowsAddedToLinkedDataJoinTheTickedRowsOnYes) {
   TTempProgramFolder folder;
   TScriptedBoxes boxes;
   const QString list = TestDataPath(QStringLiteral("sheet/mailing200.xlsx"));
-  const TModalHook previous = SetModalHook([&](QDialog& D) {
+  const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     if (auto* files = qobject_cast<QFileDialog*>(&D)) {
       files->selectFile(list);
-      return int(mrOk);
+      return static_cast<QDialog*>(files)->accept();
     }
     auto* book = qobject_cast<TfrmCreateField*>(&D);
-    if (!book) return int(mrCancel);
-    D.show();
+    if (!book) return D.reject();
     AddRecord(*book, QStringLiteral("새 사람 1"));
     AddRecord(*book, QStringLiteral("새 사람 2"));
     // Changing a row that is already ticked must not tick it twice.
@@ -60,8 +59,7 @@ TEST(MainFormAddress, RowsAddedToLinkedDataJoinTheTickedRowsOnYes) {
     book->cbgoRowChange();
     AddRecord(*book, QStringLiteral("바뀐 사람"));
     D.close();
-    return int(mrOk);
-  });
+  }));
   TMainForm form;
   form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
   form.resize(1300, 800);
@@ -88,16 +86,14 @@ TEST(MainFormAddress, RowsAddedToLinkedDataJoinTheTickedRowsOnYes) {
 TEST(MainFormAddress, CreateDataWithoutLinkedObjectsAsksNothing) {
   TTempProgramFolder folder;
   TScriptedBoxes boxes;
-  const TModalHook previous = SetModalHook([&](QDialog& D) {
+  const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     auto* book = qobject_cast<TfrmCreateField*>(&D);
-    if (!book) return int(mrCancel);
-    D.show();
+    if (!book) return D.reject();
     book->clSendList->item(0)->setCheckState(Qt::Checked);
     QTest::mouseClick(book->btnNext, Qt::LeftButton);
     AddRecord(*book, QStringLiteral("홍길동"));
     D.close();
-    return int(mrOk);
-  });
+  }));
   TMainForm form;
   form.resize(1300, 800);
   form.show();

@@ -99,15 +99,15 @@ struct TApplyWindow : ::testing::Test {
 
 TEST_F(TApplyWindow, TheApplyButtonCopiesTheFrameToTheChosenRun) {
   int shown = 0;
-  TModalHook previous = SetModalHook([&](QDialog& D) {
+  TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     ++shown;
     // As a person fills the range: from label 20, ten labels.
     D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(20);
     D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(10);
     EXPECT_TRUE(D.findChild<QRadioButton*>(QStringLiteral("RangeCaption"))->isChecked());
     EXPECT_TRUE(D.findChild<QGroupBox*>(QStringLiteral("rdoResize"))->isEnabled());
-    return mrOk;
-  });
+    QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+  }));
   auto* button = Form->findChild<QToolButton*>(QStringLiteral("btnApply"));
   ASSERT_NE(button, nullptr);
   QTest::mouseClick(button, Qt::LeftButton);
@@ -143,11 +143,11 @@ TEST_F(TApplyWindow, ACancelledRangeChangesNothing) {
 }
 
 TEST_F(TApplyWindow, BoldOnOneCopyReachesAllAndUndoKeepsThemInStep) {
-  TModalHook previous = SetModalHook([&](QDialog& D) {
+  TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(20);
     D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(10);
-    return mrOk;
-  });
+    QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+  }));
   Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
   SetModalHook(previous);
   ASSERT_EQ(Page->Count(), 2);
@@ -188,11 +188,11 @@ TEST_F(TApplyWindow, BoldOnOneCopyReachesAllAndUndoKeepsThemInStep) {
 }
 
 TEST_F(TApplyWindow, TickedAlignmentCentresTheCopiesInTheirLabels) {
-  TModalHook previous = SetModalHook([&](QDialog& D) {
+  TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     D.findChild<QSpinBox*>(QStringLiteral("SheetEdit"))->setValue(5);
     QTest::mouseClick(D.findChild<QCheckBox*>(QStringLiteral("CheckBox2")), Qt::LeftButton);
-    return mrOk;
-  });
+    QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+  }));
   Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
   SetModalHook(previous);
   ASSERT_EQ(Page->Count(), 1);
@@ -215,10 +215,10 @@ TEST_F(TApplyWindow, AFramedTextWithBarcodeOnEveryLabelOfFourSheetsFollowsAFontS
   Frame->Barcode->SetVisible(true);
   Frame->IsBarcode = true;
   Surface->Document().Store->StopStore = false;
-  TModalHook previous = SetModalHook([&](QDialog& D) {
+  TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     QTest::mouseClick(D.findChild<QRadioButton*>(QStringLiteral("AllCaption")), Qt::LeftButton);
-    return mrOk;
-  });
+    QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+  }));
   Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
   SetModalHook(previous);
   ASSERT_EQ(Surface->Document().GetPages()->Count(), 4);
@@ -463,11 +463,11 @@ TEST(ApplyDataLinked, TheRecordIsRepeatedOnANewWorksheetAndTheOthersAreCopied) {
   page->AddSelected(line);
   surface->UpdatePopupMenu(1);
 
-  previous = SetModalHook([](QDialog& D) {
+  previous = SetModalHook(AnswerInside([](QDialog& D) {
     TypeInto(D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1")), QStringLiteral("3"));
     TypeInto(D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2")), QStringLiteral("4"));
-    return int(mrOk);
-  });
+    QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+  }));
   // No to the question on the apply panel's toggle: the panel stays shut and the toggle up.
   form.btnApply2->setEnabled(true);
   form.btnApply2->show();

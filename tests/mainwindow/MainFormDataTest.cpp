@@ -2,6 +2,7 @@
 // the file dialog, linking shows the data-link panel, the deselect button takes the link away.
 #include "SidePanelCheck.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
 #include "document/Store.h"
@@ -130,7 +131,10 @@ TEST(MainFormData, EditingTheDataLeavesTheDocumentWithChangesToSave) {
   editor->selectAll();
   QTest::keyClicks(editor, QStringLiteral("Park"));
   QTest::keyClick(editor, Qt::Key_Return);
-  QCoreApplication::processEvents(); // the delegate commits on a queued call
+  // The delegate commits on a queued call.
+  WaitUntil([&] {
+    return form.FInspector->cxSpreadBook->Book().DisplayText(view.Sheet(), 2, 0) == QStringLiteral("Park");
+  });
   EXPECT_EQ(form.FInspector->cxSpreadBook->Book().DisplayText(view.Sheet(), 2, 0), QStringLiteral("Park"));
   EXPECT_TRUE(store.GetModified()) << "closing now asks to save";
   EXPECT_TRUE(form.isWindowModified());

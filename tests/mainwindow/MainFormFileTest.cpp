@@ -414,16 +414,15 @@ TEST(MainFormFile, ATestPrintAsksForTheOffsetsAndStoresThemForThePrinter) {
   const QString model = "HP LaserJet; M404, driverless, cups-filters 1.28.17";
   WriteIniValue("User", "Printer", "Testing", model + ";True");
   int shown = 0;
-  TModalHook previous = SetModalHook([&](QDialog& d) {
+  TModalHook previous = SetModalHook(AnswerInside([&](QDialog& d) {
     auto* form = qobject_cast<TPrinterSpaceForm*>(&d);
-    if (!form) return int(mrCancel);
+    if (!form) return d.reject();
     ++shown;
     EXPECT_EQ(form->windowTitle(), "인쇄 위치 조절");
     form->spnLeft->setValue(-1);
     form->spnTop->setValue(3);
     QTest::mouseClick(form->btnOK, Qt::LeftButton);
-    return d.result();
-  });
+  }));
   s.Form.AdjustAfterTestPrint();
   SetModalHook(previous);
   EXPECT_EQ(shown, 1);
@@ -734,20 +733,22 @@ TEST(MainFormFile, EveryKilledRunsAutosaveIsOfferedNewestFirst) {
   TFileAnswers answers;
   QStringList listed;
   TModalHook previous;
-  previous = SetModalHook([&](QDialog& Dialog) {
+  // The list of autosaves is met inside its own loop: the older one clicked, then Open.
+  const TModalHook choose = AnswerInside([&](QDialog& Dialog) {
     auto* list = Dialog.findChild<QListWidget*>("lstAutoSaves");
-    if (!list) return previous(Dialog);
     // Shown as a person sees it: every entry whole, its path not cut off.
-    Dialog.show();
     const QFontMetrics metrics(list->font());
     for (int i = 0; i < list->count(); ++i) {
       listed << list->item(i)->text();
       for (const QString& line : list->item(i)->text().split('\n'))
         EXPECT_LE(metrics.horizontalAdvance(line), list->viewport()->width() - 8) << line.toStdString();
     }
-    Dialog.hide();
-    list->setCurrentRow(1); // the older one
-    return int(QDialog::Accepted);
+    if (list->count() < 2) return Dialog.reject();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTest::mouseClick(Dialog.findChild<QPushButton*>("btnOpen"), Qt::LeftButton);
+  });
+  previous = SetModalHook([&](QDialog& Dialog) {
+    return Dialog.findChild<QListWidget*>("lstAutoSaves") ? choose(Dialog) : previous(Dialog);
   });
   TMainForm form;
   form.show();

@@ -60,15 +60,13 @@ struct TGridWindow : ::testing::Test {
       Boxes << Call.Caption + QStringLiteral(": ") + Call.Text;
       return IDOK;
     });
-    PreviousModal = SetModalHook([this](QDialog& D) {
+    PreviousModal = SetModalHook(AnswerInside([this](QDialog& D) {
       auto* f = qobject_cast<TfrmDrawReportDesignAddGrid*>(&D);
-      if (!f || !Answer) return int(mrCancel);
+      if (!f || !Answer) return D.reject();
       Asked = f->GetParam();
-      f->show();
       Answer(*f);
       QTest::mouseClick(f->btnOk, Qt::LeftButton);
-      return f->result();
-    });
+    }));
     Form = std::make_unique<TMainForm>();
     Form->show();
     QApplication::processEvents();

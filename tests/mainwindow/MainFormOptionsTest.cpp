@@ -39,12 +39,15 @@ struct TOptionsWindow : ::testing::Test {
   TTempProgramFolder Folder;
   std::unique_ptr<TMainForm> Form;
   TModalHook Previous;
-  std::function<int(TEnvironForm&)> Script;
+  std::function<void(TEnvironForm&)> Script;
   TOptionsWindow() {
-    Previous = SetModalHook([this](QDialog& d) {
+    Previous = SetModalHook(AnswerInside([this](QDialog& d) {
       auto* f = qobject_cast<TEnvironForm*>(&d);
-      return f && Script ? Script(*f) : int(mrCancel);
-    });
+      if (f && Script)
+        Script(*f);
+      else
+        d.reject();
+    }));
     Form = std::make_unique<TMainForm>();
     Form->show();
     QApplication::processEvents();
@@ -56,10 +59,8 @@ struct TOptionsWindow : ::testing::Test {
   // Opens the options through the file menu's item, as a person would.
   void RunOptions(std::function<void(TEnvironForm&)> Change, bool Apply) {
     Script = [Change, Apply](TEnvironForm& f) {
-      f.show();
       Change(f);
       QTest::mouseClick(static_cast<QPushButton*>(Apply ? f.btnOk : f.btnCancel), Qt::LeftButton);
-      return f.result();
     };
     Form->findChild<QAction*>(QStringLiteral("mnuEnviron"))->trigger();
   }

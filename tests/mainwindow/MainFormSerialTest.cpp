@@ -102,16 +102,14 @@ struct TSerialWindow : ::testing::Test {
 
 TEST_F(TSerialWindow, ABoxDrawnInTheSecondLabelNumbersFiftyLabelsOverThreeSheets) {
   int shownFrom = 0;
-  SetModalHook([&](QDialog& D) {
+  SetModalHook(AnswerInside([&](QDialog& D) {
     auto& f = dynamic_cast<TfrmSerialSetup&>(D);
-    f.show();
     shownFrom = f.spnFromLabel->value();
     QTest::keyClicks(f.txtNHead, QStringLiteral("T-"));
     Type(f.spnNEnd, QStringLiteral("50"));
     QTest::mouseClick(f.chkEqal, Qt::LeftButton);
     QTest::mouseClick(f.Button3, Qt::LeftButton);
-    return f.result();
-  });
+  }));
   DrawSerialBox(0, 1);
   EXPECT_EQ(shownFrom, 2) << "the label the box was drawn in";
   ASSERT_EQ(Form->drReport->GetPages()->Count(), 3);
@@ -145,25 +143,22 @@ TEST_F(TSerialWindow, ABoxDrawnInTheSecondLabelNumbersFiftyLabelsOverThreeSheets
 }
 
 TEST_F(TSerialWindow, CancellingTheDialogRemovesTheBoxJustDrawn) {
-  SetModalHook([](QDialog& D) {
+  SetModalHook(AnswerInside([](QDialog& D) {
     auto& f = dynamic_cast<TfrmSerialSetup&>(D);
     QTest::mouseClick(f.btnCancel, Qt::LeftButton);
-    return f.result();
-  });
+  }));
   DrawSerialBox(2, 0);
   EXPECT_EQ(Surface->Document().GetSelectedPage()->Count(), 0);
   EXPECT_EQ(Form->drReport->GetPages()->Count(), 1);
 }
 
 TEST_F(TSerialWindow, ABarcodeDrawnForTheWholeSheetBecomesLinkedCopiesInEveryLabel) {
-  SetModalHook([&](QDialog& D) {
+  SetModalHook(AnswerInside([&](QDialog& D) {
     auto& f = dynamic_cast<TfrmBarcodeSetup&>(D);
-    f.show();
     f.BarCodeData->setText(QStringLiteral("12345"));
     QTest::mouseClick(f.SelPageAll, Qt::LeftButton);
     f.btnOkClick();
-    return f.result();
-  });
+  }));
   QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnBarcode")), Qt::LeftButton);
   double x = 0, y = 0;
   ASSERT_TRUE(GetLabelPosition(0, 0, 0, 0, x, y));
@@ -209,13 +204,11 @@ TEST_F(TSerialWindow, ABarcodeOnARichTextBoxTakesItsWords) {
   // The commands follow the selection as they do after a click.
   Surface->UpdatePopupMenu(1);
   QString shown;
-  SetModalHook([&](QDialog& D) {
+  SetModalHook(AnswerInside([&](QDialog& D) {
     auto& f = dynamic_cast<TfrmBarcodeSetup&>(D);
-    f.show();
     shown = f.BarCodeData->text();
     f.btnOkClick();
-    return f.result();
-  });
+  }));
   Form->Action(QStringLiteral("ActInsert_insBarcode"))->trigger();
   EXPECT_EQ(shown, QStringLiteral("12345"));
   EXPECT_TRUE(box->Barcode->GetVisible());

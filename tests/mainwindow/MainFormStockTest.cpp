@@ -42,11 +42,11 @@ namespace {
 class TStockChoice {
 public:
   TStockChoice() {
-    FPrevious = SetModalHook([this](QDialog& d) {
+    FPrevious = SetModalHook(AnswerInside([this](QDialog& d) {
       auto* form = qobject_cast<TNewJobForm*>(&d);
-      if (!form) return int(mrCancel);
+      if (!form) return d.reject();
       ++Shown;
-      if (!Ok) return int(mrCancel);
+      if (!Ok) return d.reject();
       if (Columns > 0)
         for (int i = 0; i < form->LabelListBox->count(); ++i) {
           const TStockRow* row = form->Catalogue().Find(form->LabelListBox->item(i)->text(), false);
@@ -57,8 +57,7 @@ public:
           }
         }
       QTest::mouseClick(form->OkBtn, Qt::LeftButton);
-      return d.result();
-    });
+    }));
   }
   ~TStockChoice() { SetModalHook(FPrevious); }
   bool Ok = true;
@@ -239,11 +238,11 @@ TEST(MainFormStock, APaperChangeMakesLinkedCopiesAnewOnEveryLabelOfTheirRun) {
   Surface(s.Form)->UpdatePopupMenu(1);
   {
     // Every label of both sheets, as a person fills the range.
-    TModalHook stockHook = SetModalHook([](QDialog& D) {
+    TModalHook stockHook = SetModalHook(AnswerInside([](QDialog& D) {
       D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(1);
       D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(42);
-      return int(mrOk);
-    });
+      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    }));
     QTest::mouseClick(s.Form.findChild<QToolButton*>(QStringLiteral("btnApply")), Qt::LeftButton);
     SetModalHook(stockHook);
   }
@@ -310,17 +309,15 @@ TEST(MainFormStock, NumberedLabelsAreNumberedAgainOnceAfterEachPaperChange) {
   ASSERT_EQ(s.Stock().fColumns, 3);
   auto* surface = s.Form.findChild<TPqReportPmm*>(QStringLiteral("drReport"));
   {
-    TModalHook stockHook = SetModalHook([](QDialog& D) {
+    TModalHook stockHook = SetModalHook(AnswerInside([](QDialog& D) {
       auto& f = dynamic_cast<TfrmSerialSetup&>(D);
-      f.show();
       QTest::keyClicks(f.txtNHead, QStringLiteral("T-"));
       f.spnNEnd->setFocus();
       f.spnNEnd->selectAll();
       QTest::keyClicks(f.spnNEnd, QStringLiteral("30"));
       QTest::mouseClick(f.chkEqal, Qt::LeftButton);
       QTest::mouseClick(f.Button3, Qt::LeftButton);
-      return f.result();
-    });
+    }));
     // A box drawn with the serial tool in the second label.
     QTest::mouseClick(s.Form.findChild<QToolButton*>(QStringLiteral("btnSerial")), Qt::LeftButton);
     const TPoint c1 = Cell(s.Stock(), 1);
@@ -447,11 +444,11 @@ TEST(MainFormStock, AClosedDocumentsRepeatedBoxDoesNotComeBackWithTheNextPaper) 
   // The commands follow the selection as they do after a click.
   Surface(s.Form)->UpdatePopupMenu(1);
   {
-    TModalHook stockHook = SetModalHook([](QDialog& D) {
+    TModalHook stockHook = SetModalHook(AnswerInside([](QDialog& D) {
       D.findChild<QSpinBox*>(QStringLiteral("RangeEdit1"))->setValue(1);
       D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(10);
-      return int(mrOk);
-    });
+      QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+    }));
     QTest::mouseClick(s.Form.findChild<QToolButton*>(QStringLiteral("btnApply")), Qt::LeftButton);
     SetModalHook(stockHook);
   }

@@ -313,15 +313,13 @@ TEST_F(TTableWindow, CellPropertyCommandOpensTheCellDialogForTheSelectedCells) {
   ASSERT_NE(order0[0], g->CellCount() - 1);
   bool ok = false;
   int shown = 0;
-  const TModalHook previous = SetModalHook([&](QDialog& D) {
+  const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     auto& f = dynamic_cast<TfrmDrawGridCellSetup&>(D);
     ++shown;
-    f.show();
     f.chkWordwrap->click(); // on the alignment page, not the one in front
     QTest::mouseClick(ok ? static_cast<QWidget*>(f.btnOk) : static_cast<QWidget*>(f.btnCancel),
                       Qt::LeftButton);
-    return f.result();
-  });
+  }));
   Trigger("ActGrid_CellProperty"); // cancelled: nothing changes, not even the painting order
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(g->GetCell(0, 0)->WordWrap);

@@ -79,9 +79,9 @@ struct TZipWindow : TLabelSheetWindow {
   // The person's run: the button, the dialog typed in, OK. Returns how often the dialog showed.
   int Run(const TSender& S) {
     int shown = 0;
-    TModalHook previous = SetModalHook([&](QDialog& D) {
+    TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
       auto* box = dynamic_cast<TZipBox*>(&D);
-      if (!box) return int(mrCancel);
+      if (!box) return D.reject();
       ++shown;
       auto type = [](QLineEdit* E, const QString& T) {
         E->setFocus();
@@ -107,8 +107,7 @@ struct TZipWindow : TLabelSheetWindow {
       box->RangeEdit2->setValue(S.Count);
       EXPECT_TRUE(box->RangeCaption->isChecked());
       QTest::mouseClick(box->btnOK, Qt::LeftButton);
-      return box->result();
-    });
+    }));
     QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
     SetModalHook(previous);
     return shown;
@@ -376,9 +375,9 @@ TEST_F(TZipWindow, EditingAnAddressObjectOpensTheDialogOnItsLabelAndChangesOnlyT
   TSender edited = kSender;
   edited.Name = QStringLiteral("박편집");
   int shown = 0;
-  TModalHook previous = SetModalHook([&](QDialog& D) {
+  TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     auto* box = dynamic_cast<TZipBox*>(&D);
-    if (!box) return int(mrCancel);
+    if (!box) return D.reject();
     ++shown;
     EXPECT_TRUE(box->SheetCaption->isChecked());
     EXPECT_EQ(box->SheetEdit->value(), 7);
@@ -388,8 +387,7 @@ TEST_F(TZipWindow, EditingAnAddressObjectOpensTheDialogOnItsLabelAndChangesOnlyT
     box->txtName->selectAll();
     Type(box->txtName, edited.Name);
     QTest::mouseClick(box->btnOK, Qt::LeftButton);
-    return box->result();
-  });
+  }));
   Form->Action(QStringLiteral("ActEdit_Zipcode"))->trigger();
   SetModalHook(previous);
   EXPECT_EQ(shown, 1);
@@ -499,9 +497,9 @@ TEST_F(TZipWindow, ADroppedSampleChoosesTheKindsAndTheLabelAndIsUsedOnce) {
   ASSERT_TRUE(DropSample({name, Slot("E", 30, 60)}, 1, 1, x, y));
 
   int shown = 0;
-  TModalHook previous = SetModalHook([&](QDialog& D) {
+  TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     auto* box = dynamic_cast<TZipBox*>(&D);
-    if (!box) return int(mrCancel);
+    if (!box) return D.reject();
     ++shown;
     EXPECT_EQ(box->windowTitle(), QStringLiteral("발신자 주소 입력"));
     EXPECT_TRUE(box->SheetCaption->isChecked());
@@ -516,8 +514,7 @@ TEST_F(TZipWindow, ADroppedSampleChoosesTheKindsAndTheLabelAndIsUsedOnce) {
     Type(box->txtName, QStringLiteral("김받음"));
     Type(box->txtZipcode, QStringLiteral("12345"));
     QTest::mouseClick(box->btnOK, Qt::LeftButton);
-    return box->result();
-  });
+  }));
   // What the surface runs when such a sample is let go over the sheet.
   Surface->MainLink().InsertAddressSample();
   SetModalHook(previous);
@@ -548,18 +545,16 @@ TEST_F(TZipWindow, TheAddressBookOfADroppedSampleIsLinkedFromTheLabelItWasDroppe
   ASSERT_TRUE(DropSample({Slot("D", 12, 10), Slot("E", 30, 60)}, 1, 1, x, y));
 
   int shown = 0;
-  TModalHook previous = SetModalHook([&](QDialog& D) {
+  TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     auto* book = qobject_cast<TfrmCreateField*>(&D);
-    if (!book) return int(mrCancel);
+    if (!book) return D.reject();
     ++shown;
-    D.show();
     EXPECT_EQ(book->pcMain->currentIndex(), 1) << "the address book opens on its entry step";
     EXPECT_EQ(book->lstCField, (QStringList{"이름", "우편번호"}));
     TypeAddressRecord(*book, {QStringLiteral("김하나"), {}, {}, {}, QStringLiteral("01234")});
     TypeAddressRecord(*book, {QStringLiteral("이두리"), {}, {}, {}, QStringLiteral("56789")});
     QTest::mouseClick(book->CancelBtn, Qt::LeftButton);
-    return book->result();
-  });
+  }));
   Answers = {IDYES};
   Surface->MainLink().InsertAddressSample();
   SetModalHook(previous);
@@ -598,10 +593,9 @@ TEST_F(TZipWindow, TheAddressBookOverAnOpenWorkbookLinksOnlyItsOwnRecords) {
     opened->SetText(0, j, headings[j]);
   opened->SetText(1, 0, QStringLiteral("99999"));
   opened->SetText(1, 1, QStringLiteral("박영희"));
-  TModalHook previous = SetModalHook([&](QDialog& D) {
+  TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     auto* book = qobject_cast<TfrmCreateField*>(&D);
-    if (!book) return int(mrCancel);
-    D.show();
+    if (!book) return D.reject();
     TypeAddressRecord(*book, {QStringLiteral("김하나"),
                               QStringLiteral("서울 종로구 세종대로 175"),
                               {},
@@ -611,8 +605,7 @@ TEST_F(TZipWindow, TheAddressBookOverAnOpenWorkbookLinksOnlyItsOwnRecords) {
         *book, {QStringLiteral("이두리"), QStringLiteral("부산 해운대구"), {}, {}, QStringLiteral("48058")},
         false);
     QTest::mouseClick(book->btnCancel, Qt::LeftButton); // 닫기
-    return book->result();
-  });
+  }));
   Answers = {IDYES, IDYES}; // go on over the data, then an address book
   QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
   SetModalHook(previous);
@@ -716,13 +709,11 @@ TEST_F(TZipWindow, TurningToAnotherSheetAsksBeforeTheTypedRecordsLeaveTheLabels)
 
 // Closing the address book before any record was typed says so and links nothing.
 TEST_F(TZipWindow, AnAddressBookClosedWithoutRecordsLinksNothing) {
-  TModalHook previous = SetModalHook([&](QDialog& D) {
+  TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     auto* book = qobject_cast<TfrmCreateField*>(&D);
-    if (!book) return int(mrCancel);
-    D.show();
+    if (!book) return D.reject();
     QTest::mouseClick(book->CancelBtn, Qt::LeftButton);
-    return book->result();
-  });
+  }));
   Answers = {IDYES};
   QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
   SetModalHook(previous);
@@ -748,11 +739,10 @@ TAddressRecord TypedRecipient(int K) {
 void TypeTheAddressBookAndPrint(TZipWindow& W, bool English) {
   const int records = 9;
   int shown = 0;
-  TModalHook previous = SetModalHook([&](QDialog& D) {
+  TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
     auto* book = qobject_cast<TfrmCreateField*>(&D);
-    if (!book) return int(mrCancel);
+    if (!book) return D.reject();
     ++shown;
-    D.show();
     if (book->pcMain->currentIndex() == 0) QTest::mouseClick(book->btnNext, Qt::LeftButton);
     EXPECT_EQ(book->pcMain->currentIndex(), 1) << "the boxes for typing";
     for (int k = 1; k <= records; ++k)
@@ -761,8 +751,7 @@ void TypeTheAddressBookAndPrint(TZipWindow& W, bool English) {
     EXPECT_EQ(book->btnCancel->text().remove(u'&'),
               English ? QStringLiteral("Close(C)") : QStringLiteral("닫기(C)"));
     QTest::mouseClick(book->btnCancel, Qt::LeftButton);
-    return book->result();
-  });
+  }));
   W.Answers = {IDYES};
   QTest::mouseClick(W.Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
   SetModalHook(previous);

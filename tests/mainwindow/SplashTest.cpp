@@ -3,6 +3,7 @@
 // not at all. The start must go on every time; the question comes only for a newer version.
 #include "mainwindow/Splash.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 #include "base/PqIni.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,10 +203,8 @@ TEST_F(UpdateCheck, YesStartsTheUpdaterOrSaysWhereTheNewVersionIs) {
   EXPECT_EQ(Boxes.Calls.size(), 1u);
   EXPECT_TRUE(splash->Terminate);
   EXPECT_EQ(ReadIniValue("Label", "Update", "Work"), "True");
-  QElapsedTimer wait;
-  wait.start();
-  while (!QFile::exists(marker) && !wait.hasExpired(10000))
-    QThread::msleep(20);
+  // The updater runs on its own, after the program has gone on.
+  WaitUntil([&] { return QFile::exists(marker); });
   EXPECT_TRUE(QFile::exists(marker));
 }
 

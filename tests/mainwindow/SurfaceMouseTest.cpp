@@ -85,13 +85,12 @@ struct TInsertWindow : ::testing::Test {
     Page = Surface->Document().GetSelectedPage();
     // A box drawn with the barcode tool stays only when its barcode dialog is applied; for its own
     // label only, so that it is not repeated over the sheet.
-    SetModalHook([](QDialog& D) {
+    SetModalHook(AnswerInside([](QDialog& D) {
       if (auto* b = dynamic_cast<TfrmBarcodeSetup*>(&D)) {
         b->SheetCaption->setChecked(true);
         b->btnOkClick();
       }
-      return D.result();
-    });
+    }));
   }
   ~TInsertWindow() override {
     SetModalHook([](QDialog&) { return int(mrCancel); });

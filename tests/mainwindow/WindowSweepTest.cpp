@@ -219,10 +219,11 @@ void Shot(QWidget* W, const QString& Name) {
   W->grab().save(dir + QStringLiteral("/main-%1-%2.png").arg(Name, LanguageSuffix()));
 }
 
+// Rounds of event handling, not a span of time: layouts and queued calls post what they do next.
 void Settle() {
   for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
     QApplication::processEvents();
-    QTest::qWait(20);
   }
 }
 
