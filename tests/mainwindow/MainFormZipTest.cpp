@@ -114,15 +114,6 @@ struct TZipWindow : TLabelSheetWindow {
   }
 };
 
-// Runs the dialog's own exec() and Script from inside it, where a person answers it: the script
-// presses the dialog's buttons and keys, which close it.
-TModalHook ExecFromInside(std::function<void(QDialog&)> Script) {
-  return [Script](QDialog& D) {
-    QTimer::singleShot(0, &D, [&D, Script] { Script(D); });
-    return D.exec();
-  };
-}
-
 const TSender kSender{QStringLiteral("서울 종로구 세종대로 175"),
                       QStringLiteral("3층"),
                       QStringLiteral("태그웰상사"),
@@ -309,7 +300,7 @@ TEST_F(TZipWindow, ARoadAddressChosenInThePickerFillsTheDialog) {
       std::array<QString, 8> chosen;
       QString zip, addr1, addr2;
       int pickers = 0, boxes = 0;
-      TModalHook previous = SetModalHook(ExecFromInside([&](QDialog& D) {
+      TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
         if (auto* picker = qobject_cast<TSelZipcode*>(&D)) {
           ++pickers;
           EXPECT_GE(picker->VisibleRows(), 2);
