@@ -2,6 +2,7 @@
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "platform/Application.h"
 #include "platform/Exceptions.h"
 
 #include <QFileInfo>
@@ -192,7 +193,8 @@ QString ImgExt() {
   QStringList all;
   for (const TFilterEntry* e : entries)
     all << QString::fromLatin1(e->Patterns);
-  QStringList parts{QStringLiteral("모두"), all.join(QLatin1Char(';'))};
+  QStringList parts{Application.IsEnglish() ? QStringLiteral("All pictures") : QStringLiteral("모두"),
+                    all.join(QLatin1Char(';'))};
   for (const TFilterEntry* e : entries)
     if (e->Description) parts << QString::fromUtf8(e->Description) << QString::fromLatin1(e->Patterns);
   return parts.join(QLatin1Char('|'));

@@ -13,6 +13,7 @@
 #include "tests/merge/MergeRecords.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -222,4 +223,29 @@ TEST(MainFormData, DeletingASheetOfRecordsAsksAboutItsRows) {
       EXPECT_EQ(form.drReport->GetPages()->Count(), 10) << "the last records keep a sheet";
     }
   }
+}
+
+// Sheets a link lays out are reached with the next-sheet button at once, not after a tab click.
+TEST(MainFormData, TheNextSheetButtonReachesTheSheetsALinkMade) {
+  TTempProgramFolder folder;
+  TScriptedBoxes boxes;
+  TMainForm form;
+  form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
+  form.resize(1300, 800);
+  form.show();
+  auto* next = form.findChild<QToolButton*>(QStringLiteral("btnNPage"));
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->isEnabled()) << "one sheet";
+  form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
+  boxes.Answers = {IDYES};
+  form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+  ASSERT_GE(form.drReport->GetPages()->Count(), 2);
+  form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(0);
+  QApplication::processEvents();
+  const int shown = form.drReport->GetPageIndex();
+  ASSERT_LT(shown + 1, form.drReport->GetPages()->Count());
+  EXPECT_TRUE(next->isEnabled());
+  EXPECT_TRUE(form.findChild<QToolButton*>(QStringLiteral("btnDBProp"))->isEnabled()) << "linked";
+  QTest::mouseClick(next, Qt::LeftButton);
+  EXPECT_EQ(form.drReport->GetPageIndex(), shown + 1);
 }

@@ -1,6 +1,7 @@
 // Picture files into pictures: kept as they are, or turned into JPEG at a size taken from the
 // options and the label; damaged files and absurd factors end in an error, never a crash.
 #include "surface/PictureLoading.h"
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "platform/Emf.h"
@@ -135,6 +136,9 @@ TEST(PictureLoading, FilterListsWhatTheDialogOffers) {
   // Formats no reader of this machine opens are not offered.
   for (const char* gone : {"*.psd", "*.pcx", "*.sgi", "*.rla", "*.pcd", "*.cut", "*.pal", "*.fax", "*.psp"})
     EXPECT_FALSE(ImgExt().contains(QLatin1String(gone))) << gone;
+  // An English window's dialog offers every picture in English.
+  const TLanguage english(1);
+  EXPECT_EQ(ImgNameFilters().value(0).section(QLatin1Char('('), 0, 0), QStringLiteral("All pictures "));
 }
 
 namespace {
