@@ -491,23 +491,9 @@ void SetUpZipBoxForSample(TZipBox& Box, const std::vector<TSampleSlot>& Sample, 
 }
 
 int LabelUnderDrop(const TPqCustomReportPmm& Report, double PointX, double PointY, int SkipBelow) {
-  const TPqPage* page = const_cast<TPqCustomReportPmm&>(Report).GetSelectedPage();
-  const TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
-  if (!stock) return 0;
-  // Both directions at the surface's own resolution: a label is as wide and high as drawn.
-  const double ppi = Report.DesignPixelsPerInch();
-  const int w = int(std::lround(ppi * stock->GetWidth())), h = int(std::lround(ppi * stock->GetHeight()));
-  double gx = 0, gy = 0;
-  LoopLabelMargin(Report.ShownDocument(), gx, gy);
-  for (int r = 0; r < stock->fRows; ++r)
-    for (int c = 0; c < stock->fColumns; ++c) {
-      const int position = r * stock->fColumns + c + 1;
-      if (position < SkipBelow) continue;
-      double x = 0, y = 0;
-      if (!LabelCellPosition(Report.ShownDocument(), r, c, gx, gy, x, y)) return 0;
-      if (x + w >= PointX && y + h >= PointY) return position;
-    }
-  return 0;
+  const std::optional<TLabelCellHit> cell =
+      LabelCellHolding(Report.ShownDocument(), PointX, PointY, SkipBelow);
+  return cell ? cell->Position : 0;
 }
 
 QStringList AddressBookChosenFields(const std::vector<TSampleSlot>* Sample, bool English,

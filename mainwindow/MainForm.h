@@ -790,6 +790,8 @@ private:
   void FitToView(bool Width);
   void StartupWork();
   void ReadHelpEntries();
+  // The open and save dialogs' file types in the window's language.
+  void LocalizeFileFilters();
   void ApplyLanguageImages(bool English);
   bool FStarting = false;
   bool FDestroyed = false;
@@ -873,7 +875,7 @@ TPqReportPmm* Surface(const TMainForm& F);
 TdCustomFrame* NewSquareBox(TPqReportPmm& S, TPqPage& Page);
 
 // A length in design pixels as millimetres with three significant digits (4 pixels: "1.06").
-QString MillimetreText(double Pixels);
+QString MillimetreText(double Pixels, int PixelsPerInch);
 
 // Label.ini's version without its points ("18.12.01" -> 181201); 0 when it is not a number.
 int InstalledVersionNumber();

@@ -21,9 +21,9 @@ void TMainForm::WireAddressCommands() {
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, Run);
   };
-  wire("ActOpen_DB", "불러오기(&O)", "Open data(&O)", "데이터베이스 열기", "Open data",
+  wire("ActOpen_DB", "불러오기(&O)", "&Open data", "데이터베이스 열기", "Open data",
        &TMainForm::ActOpen_DBExecute);
-  wire("ActEdit_DB", "생성하기(&C)", "Create data(&C)", "데이터베이스 생성하기", "Create data",
+  wire("ActEdit_DB", "생성하기(&C)", "&Create data", "데이터베이스 생성하기", "Create data",
        &TMainForm::ActEdit_DBExecute);
   WireZipCommands();
 }

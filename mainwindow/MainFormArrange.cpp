@@ -134,18 +134,13 @@ void TMainForm::AlignLbtnClick(int K) {
   for (int k = 0; k < n; ++k) {
     const TPlace& p = order[k];
     int x = p.X, y = p.Y, w = p.W, h = p.H;
-    if ((K <= 2 || (K >= 7 && K <= 9) || (K >= 20 && K <= 22)) && stock) {
-      // The label cell that holds the object's top-left corner.
-      TPointX margin, corner;
-      LoopLabelMargin(drReport, margin.X, margin.Y);
-      const int lw = Round(96.0 * stock->GetWidth()), lh = Round(96.0 * stock->GetHeight());
-      bool found = false;
-      for (int r = 0; r < std::max<int>(1, stock->fRows) && !found; ++r)
-        for (int c = 0; c < std::max<int>(1, stock->fColumns) && !found; ++c) {
-          LabelCellPosition(drReport, r, c, margin, corner);
-          found = corner.X + lw >= p.X + 1 && corner.Y + lh >= p.Y + 1;
-        }
-      const int x0 = Round(corner.X), y0 = Round(corner.Y);
+    // The label cell that holds the object's top-left corner; an object beyond every label stays.
+    const std::optional<TLabelCellHit> cell = (K <= 2 || (K >= 7 && K <= 9) || (K >= 20 && K <= 22)) && stock
+                                                  ? LabelCellHolding(drReport, p.X + 1, p.Y + 1)
+                                                  : std::nullopt;
+    if (cell) {
+      const int lw = cell->Width, lh = cell->Height;
+      const int x0 = Round(cell->X), y0 = Round(cell->Y);
       const bool tableRowKind = K >= 7 && K <= 9 && dynamic_cast<TDrawGrid*>(p.Obj);
       if (K == 0) x = x0;
       if (K == 1) x = x0 + Round((lw - p.W) / 2.0);

@@ -184,8 +184,10 @@ void TMainForm::PasteClipboard() {
     }
     return;
   }
-  // Our own copy puts its texts beside the mark; the objects come from the buffer file.
-  const bool ours = mime && mime->hasFormat(QString::fromLatin1(CopiedObjectsMime));
+  // Our own copy puts its texts beside the mark; the objects come from the buffer file. Without the
+  // file (another instance copied, or the file was removed) the texts are what there is to paste.
+  const bool ours = mime && mime->hasFormat(QString::fromLatin1(CopiedObjectsMime)) &&
+                    QFileInfo::exists(CopyBufferFileName());
   const bool picture = !ours && mime && mime->hasImage();
   const bool text = !ours && mime && mime->hasText() && !mime->text().isEmpty();
   if (!picture) {

@@ -49,17 +49,17 @@ TPoint ArrowStep(Word Key, int Step) {
   }
 }
 
-QString LocationText(double L, double T, double W, double H) {
+QString LocationText(int Ppi, double L, double T, double W, double H) {
   const QString head =
       Application.IsEnglish() ? QStringLiteral("Object location:(") : QStringLiteral("개체 위치:(");
   const QString size =
       Application.IsEnglish() ? QStringLiteral("); Object size:(") : QStringLiteral("); 개체 크기:(");
-  return head + MillimetreText(L) + QStringLiteral(", ") + MillimetreText(T) + size + MillimetreText(W) +
-         QStringLiteral(" x ") + MillimetreText(H) + QStringLiteral(")");
+  return head + MillimetreText(L, Ppi) + QStringLiteral(", ") + MillimetreText(T, Ppi) + size +
+         MillimetreText(W, Ppi) + QStringLiteral(" x ") + MillimetreText(H, Ppi) + QStringLiteral(")");
 }
 
-QString PointText(double X, double Y) {
-  return QStringLiteral("(") + MillimetreText(X) + QStringLiteral(", ") + MillimetreText(Y) +
+QString PointText(int Ppi, double X, double Y) {
+  return QStringLiteral("(") + MillimetreText(X, Ppi) + QStringLiteral(", ") + MillimetreText(Y, Ppi) +
          QStringLiteral(")");
 }
 
@@ -117,8 +117,8 @@ private:
 
 } // namespace
 
-QString MillimetreText(double Pixels) {
-  return QString::number(Pixels * 25.4 / TMainForm::GetScreenPPI(), 'g', 3).toUpper();
+QString MillimetreText(double Pixels, int PixelsPerInch) {
+  return QString::number(Pixels * 25.4 / PixelsPerInch, 'g', 3).toUpper();
 }
 
 void TMainForm::ConnectSurfaceEvents() {
@@ -181,6 +181,7 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
   if (!page) return;
   const bool arrow = IsArrow(Key);
   const int zoom = surface->Document().GetViewScale();
+  const int ppi = surface->Document().DesignPixelsPerInch();
   bool changed = false;
   ForEachSelected([&](TPqControl* obj, int index) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
@@ -193,7 +194,7 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
         grid->IndexTop = grid->GetTop();
       });
       const TRect r = grid->DisplayRect();
-      SetStatusText(2, LocationText(grid->GetLeft(), grid->GetTop(), r.Width() * zoom / 100.0,
+      SetStatusText(2, LocationText(ppi, grid->GetLeft(), grid->GetTop(), r.Width() * zoom / 100.0,
                                     r.Height() * zoom / 100.0));
       changed = true;
     } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
@@ -225,7 +226,7 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
         return;
       }
       RepaintObjectArea(frame->GetBoundsRect());
-      SetStatusText(2, LocationText(frame->Left, frame->Top, frame->Width, frame->Height));
+      SetStatusText(2, LocationText(ppi, frame->Left, frame->Top, frame->Width, frame->Height));
     } else if (auto* line = dynamic_cast<TCustomDiagramLine*>(obj)) {
       if (!arrow || line->Handles->Count() == 0) return;
       const bool lastOnly = Keys == ssShift || Keys == (ssCtrl | ssShift);
@@ -244,7 +245,7 @@ void TMainForm::MoveSelectionByKey(Word Key, TShiftState Keys) {
         }
       });
       const TRect r = line->DisplayRect();
-      SetStatusText(2, LocationText(r.Left, r.Top, r.Width(), r.Height()));
+      SetStatusText(2, LocationText(ppi, r.Left, r.Top, r.Width(), r.Height()));
       changed = true;
     }
   });
@@ -300,19 +301,21 @@ void TMainForm::drReportMouseMove(TShiftState Shift, int X, int Y) {
   if (pnlShape) pnlShape->worktmrpnlShape = false;
   const double zoom = drReport ? drReport->GetViewScale() : 100;
   auto at100 = [zoom](int V) { return V * 100.0 / zoom; };
+  const int ppi = drReport ? drReport->DesignPixelsPerInch() : GetScreenPPI();
   if (FMouseDown && (Shift & ssLeft)) {
-    SetStatusText(1, MouseHead() + PointText(at100(FMDXY.X), at100(FMDXY.Y)) + QStringLiteral(" -> ") +
-                         PointText(at100(X), at100(Y)) + QStringLiteral(" = ") +
-                         PointText(at100(std::abs(X - FMDXY.X)), at100(std::abs(Y - FMDXY.Y))));
+    SetStatusText(1, MouseHead() + PointText(ppi, at100(FMDXY.X), at100(FMDXY.Y)) + QStringLiteral(" -> ") +
+                         PointText(ppi, at100(X), at100(Y)) + QStringLiteral(" = ") +
+                         PointText(ppi, at100(std::abs(X - FMDXY.X)), at100(std::abs(Y - FMDXY.Y))));
   } else {
-    SetStatusText(1, MouseHead() + PointText(at100(X), at100(Y)));
+    SetStatusText(1, MouseHead() + PointText(ppi, at100(X), at100(Y)));
   }
 }
 
 void TMainForm::scrollReportMouseMove(int X, int Y) {
   if (pnlShape) pnlShape->worktmrpnlShape = false;
   const QPoint sheet = FSurface.Widget->pos();
-  SetStatusText(1, MouseHead() + PointText(X - sheet.x(), Y - sheet.y()));
+  const int ppi = drReport ? drReport->DesignPixelsPerInch() : GetScreenPPI();
+  SetStatusText(1, MouseHead() + PointText(ppi, X - sheet.x(), Y - sheet.y()));
 }
 
 void TMainForm::cboReportSizeDropDown() {
@@ -383,7 +386,7 @@ int TMainForm::FullLabelBleed() const {
   if (code.isEmpty()) return 0;
   const QString images =
       ReadIni(QStringLiteral("Label"), QStringLiteral("LabelLock"), QStringLiteral("ImageLabel"));
-  return images.contains(code) ? Round(GetScreenPPI() / 25.4 * 1.6) : 0;
+  return images.contains(code) ? Round(drReport->DesignPixelsPerInch() / 25.4 * 1.6) : 0;
 }
 
 void TMainForm::ActEdit_FullLabelExecute() {
@@ -393,25 +396,14 @@ void TMainForm::ActEdit_FullLabelExecute() {
   const TIndexLabelSize* stock = page->GetLabelSize();
   if (!stock) return;
   const int b = FullLabelBleed();
-  const double ppi = GetScreenPPI();
-  const int w = Round(ppi * stock->GetWidth()), h = Round(ppi * stock->GetHeight());
-  TPointX margin;
-  LoopLabelMargin(drReport, margin.X, margin.Y);
   bool fitted = false;
   ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int i) {
-    // The label holding the frame's top-left corner: the first whose right and bottom edges lie
-    // beyond it, row by row.
-    bool found = false;
-    TPointX cell;
-    for (int r = 0; r < stock->fRows && !found; ++r)
-      for (int c = 0; c < stock->fColumns && !found; ++c) {
-        LabelCellPosition(drReport, r, c, margin, cell);
-        found = cell.X + w >= frame->Left + 1 && cell.Y + h >= frame->Top + 1;
-      }
-    if (!found) return;
+    // The label holding the frame's top-left corner.
+    const std::optional<TLabelCellHit> cell = LabelCellHolding(drReport, frame->Left + 1, frame->Top + 1);
+    if (!cell) return;
     RepaintObjectArea(frame->GetBoundsRect());
     RecordChange(frame, 0, 202, i, [&] {
-      frame->SetBounds(Round(cell.X) - b, Round(cell.Y) - b, w + 2 * b, h + 2 * b);
+      frame->SetBounds(Round(cell->X) - b, Round(cell->Y) - b, cell->Width + 2 * b, cell->Height + 2 * b);
       frame->SetWordWrap(true);
     });
     RepaintObjectArea(frame->GetBoundsRect());

@@ -216,11 +216,26 @@ void TMainForm::btnBoldClick() {
       grid->Invalidate();
       return;
     }
-    RecordChange(obj, 157, 157, i, [&] {
+    // Texts with fonts of their own are recorded whole, so that an undo gives them theirs back.
+    auto* boxed = dynamic_cast<TdCustomFrame*>(obj);
+    bool ownFonts = false;
+    for (int c = 0; boxed && c < boxed->TextCells->Count(); ++c)
+      ownFonts = ownFonts || !boxed->TextCells->Items(c)->GetDControlFont();
+    RecordChange(obj, ownFonts && !surface->IsVirtualComp(obj) ? 0 : 157, 157, i, [&] {
       TFont f = *obj->Font;
       style(f);
       obj->ChangeFont(f);
-      if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->WordWrap) frame->CompoSizing();
+      auto* frame = dynamic_cast<TdCustomFrame*>(obj);
+      // A text typed into its box keeps a font of its own, which the box's font no longer reaches:
+      // the style goes to it as well, or the button toggled over text that stayed as it was.
+      if (frame)
+        for (int c = 0; c < frame->TextCells->Count(); ++c)
+          if (TTextCell* cell = frame->TextCells->Items(c); !cell->GetDControlFont()) {
+            TFont own = cell->GetFont();
+            style(own);
+            cell->SetFont(own);
+          }
+      if (frame && !frame->WordWrap) frame->CompoSizing();
     });
   });
   surface->Invalidate();
@@ -473,9 +488,8 @@ void TMainForm::RefreshCommandsFor(TPqControl* Obj) {
     const QString a = QStringLiteral("ActInsert_insImage");
     SetCommandImage(a, Remove ? 164 : 111);
     if (QAction* action = Action(a)) {
-      action->setText(Remove
-                          ? (english ? QStringLiteral("Clear picture(&P)") : QStringLiteral("그림 제거(&P)"))
-                          : (english ? QStringLiteral("Picture(&P)") : QStringLiteral("그림 삽입(&P)")));
+      action->setText(Remove ? (english ? QStringLiteral("Clear &picture") : QStringLiteral("그림 제거(&P)"))
+                             : (english ? QStringLiteral("&Picture") : QStringLiteral("그림 삽입(&P)")));
       action->setToolTip(
           Remove ? (english ? QStringLiteral("Clear picture") : QStringLiteral("개체에 그림을 제거"))
                  : (english ? QStringLiteral("Inserting picture") : QStringLiteral("개체에 그림을 삽입")));

@@ -26,11 +26,11 @@ struct TMenuCaption {
   const char* English;
 };
 const TMenuCaption MenuCaptions[] = {
-    {"mnuFile", "파일(&F)", "File(&F)"},     {"mnuEdit", "편집(&E)", "Edit(&E)"},
-    {"mnuInsert", "입력(&I)", "Insert(&I)"}, {"mnuFormat", "서식(&O)", "Format(&O)"},
-    {"mnuPage", "페이지(&P)", "Page(&P)"},   {"menuData", "자료(&DB)", "Data(&DB)"},
-    {"menuGrids", "표(&G)", "Table(&G)"},    {"mnuView", "보기(&V)", "View(&V)"},
-    {"menuHelp", "도움말(&H)", "Help(&H)"},
+    {"mnuFile", "파일(&F)", "&File"},     {"mnuEdit", "편집(&E)", "&Edit"},
+    {"mnuInsert", "입력(&I)", "&Insert"}, {"mnuFormat", "서식(&O)", "F&ormat"},
+    {"mnuPage", "페이지(&P)", "&Page"},   {"menuData", "자료(&DB)", "&Data"},
+    {"menuGrids", "표(&G)", "Ta&ble"},    {"mnuView", "보기(&V)", "&View"},
+    {"menuHelp", "도움말(&H)", "&Help"},
 };
 
 struct TLayoutImage {
@@ -150,6 +150,12 @@ void TMainForm::SwitchLanguage() {
     DBPanel->UpdateDBPanel();
     PlaceDBPanel();
   }
+  LocalizeFileFilters();
+  // The mouse and the selection's panels speak the new language from now: the mouse's at its
+  // next move, the selection's at once.
+  SetStatusText(1, QString());
+  SetStatusText(2, QString());
+  ShowProperty();
   TPqPages* pages = drReport->GetPages();
   if (pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return;
   SetStatusText(0, LabelStockText());

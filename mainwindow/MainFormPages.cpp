@@ -6,6 +6,7 @@
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
 #include "merge/MergeEngine.h"
+#include "surface/PictureLoading.h"
 #include "surface/PqReportPmm.h"
 
 #include "base/MsgTexts.h"
@@ -147,12 +148,29 @@ QString TMainForm::PageTabCaption(int Index) const {
   return page->GetName() % u'[' % QString::number(Index + 1) % unit % u']';
 }
 
+namespace {
+// Moving between sheets is offered where there is a sheet to move to.
+void EnablePageMoves(TMainForm& F) {
+  const int index = F.drReport->GetPageIndex(), count = F.drReport->GetPages()->Count();
+  auto enable = [&](const char* Name, bool On) {
+    if (QAction* a = F.Action(QString::fromLatin1(Name))) a->setEnabled(On);
+  };
+  enable("ActView_BPage", index > 0);
+  enable("btnFirst", index != 0);
+  enable("ActView_NPage", index + 1 < count);
+  enable("btnLast", index + 1 < count);
+  enable("ActPage_Delete", count > 1);
+}
+} // namespace
+
 void TMainForm::UpdatePageTabs() {
   // The tabs ask for the captions they show: a document of thousands of sheets sets a count here.
   const QSignalBlocker quiet(tabPages);
   tabPages->setCount(drReport->GetPages()->Count());
   if (tabPages->currentIndex() != drReport->GetPageIndex())
     tabPages->setCurrentIndex(drReport->GetPageIndex());
+  // Sheets a link or a paper change added are as reachable as those added by hand.
+  EnablePageMoves(*this);
 }
 
 QString TMainForm::NextPageName() const {
@@ -218,9 +236,9 @@ void TMainForm::CreatePagePopup() {
 void TMainForm::LocalizePagePopup() {
   const bool english = Application.IsEnglish();
   if (QAction* a = Action(QStringLiteral("btnFirst")))
-    a->setText(english ? QStringLiteral("First(&F)") : QStringLiteral("처음으로(&F)"));
+    a->setText(english ? QStringLiteral("&First") : QStringLiteral("처음으로(&F)"));
   if (QAction* a = Action(QStringLiteral("btnLast")))
-    a->setText(english ? QStringLiteral("Last(&L)") : QStringLiteral("마지막으로(&L)"));
+    a->setText(english ? QStringLiteral("&Last") : QStringLiteral("마지막으로(&L)"));
 }
 
 void TMainForm::UpdatePageControls() {
@@ -233,12 +251,7 @@ void TMainForm::UpdatePageControls() {
     cbMovePage->setCurrentIndex(index);
   }
   FitPageBox();
-  Action(QStringLiteral("ActView_BPage"))->setEnabled(index > 0);
-  Action(QStringLiteral("ActView_NPage"))->setEnabled(index + 1 < count);
-  if (QAction* first = Action(QStringLiteral("btnFirst"))) first->setEnabled(index != 0);
-  if (QAction* last = Action(QStringLiteral("btnLast"))) last->setEnabled(index + 1 < count);
-  const bool many = count > 1;
-  Action(QStringLiteral("ActPage_Delete"))->setEnabled(many);
+  EnablePageMoves(*this);
 }
 
 // The page box is as wide as the shown sheet's name: on its own it measures itself when first
@@ -495,9 +508,9 @@ void TMainForm::ActPage_BackImageExecute() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   FitFileDialog(dialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(Application.IsEnglish()
-                           ? QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.png *.gif *.emf *.ico)")
-                           : QStringLiteral("그림 파일 (*.bmp *.jpg *.jpeg *.png *.gif *.emf *.ico)"));
+  // The background takes every picture the picture tool takes: a short list of its own hid the
+  // metafiles, targa and portable maps the program reads.
+  dialog.setNameFilters(ImgNameFilters());
   const QString folder =
       ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("ImageDir"));
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);

@@ -163,9 +163,8 @@ void TMainForm::ActInsert_insImageExecute() {
     SetCommandImage(InsertImage, Remove ? 164 : 111);
     SetCommandEnabled(QStringLiteral("ActEditImage"), Remove);
     if (action)
-      action->setText(Remove
-                          ? (english ? QStringLiteral("Remove picture(&P)") : QStringLiteral("그림 제거(&P)"))
-                          : (english ? QStringLiteral("Picture(&P)") : QStringLiteral("그림 삽입(&P)")));
+      action->setText(Remove ? (english ? QStringLiteral("Remove &picture") : QStringLiteral("그림 제거(&P)"))
+                             : (english ? QStringLiteral("&Picture") : QStringLiteral("그림 삽입(&P)")));
   };
   auto record = [&](TdCustomFrame* F, int Group, const std::function<void()>& Change) {
     const bool undo = !s->Document().Store->StopStore && !s->IsVirtualComp(F);

@@ -180,19 +180,25 @@ void TMainForm::FormCreate() {
   SetImeHangul(this, true);
   Job.ListApplyed.Clear();
 
-  // The dialogs keep the language of the start.
+  LocalizeFileFilters();
+  setAcceptDrops(true);
+  ReadHelpEntries();
+}
+
+void TMainForm::LocalizeFileFilters() {
+  // The file types read in the window's language: kept from the start, an English window offered
+  // Korean file types after a switch.
+  const bool korean = !Application.IsEnglish();
   OpenDialogFilter = DialogFilter(
       korean ? QStringLiteral(
                    "모든 파일(*.tgw,*.xls,*.xlsx,*.txt)|*.tgw;*.xls;*.xlsx;*.txt|TAGWELLer 파일(*.tgw)|*.tgw")
-             : QStringLiteral(
-                   "All(*.tgw,*.xls,*.xlsx,*.txt)|*.tgw;*.xls;*.xlsx;*.txt|TAGWELLer 파일(*.tgw)|*.tgw"));
+             : QStringLiteral("All documents and data(*.tgw,*.xls,*.xlsx,*.txt)|*.tgw;*.xls;*.xlsx;*.txt|"
+                              "TAGWELLer documents(*.tgw)|*.tgw"));
   SaveDialogFilter = DialogFilter(
       korean ? QStringLiteral(
                    "TAGWELLer 파일(*.tgw)|*.tgw|고화질 메타 파일(*.emf)|*.emf|jpeg, bmp 파일(*.jpeg;*.bmp)|*."
                    "jpeg;*.bmp")
              : QStringLiteral("TAGWELLer(*.tgw)|*.tgw|Metafile(*.emf)|*.emf|Bitmap(*.bmp)|*.bmp"));
-  setAcceptDrops(true);
-  ReadHelpEntries();
 }
 
 void TMainForm::ReadHelpEntries() {

@@ -1,40 +1,126 @@
 #include "mainwindow/ProgramFolder.h"
 
+#include "platform/Classes.h"
+#include "platform/IniFiles.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QHash>
+#include <QSaveFile>
 
 namespace {
+
+const char* const RecordName = ".shipped";
+
 QString WithSlash(const QString& Folder) {
   return Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
 }
-// A folder's permission bits say little on every file system: a file is really created.
-bool CanWrite(const QString& Folder) {
-  QTemporaryFile probe(WithSlash(Folder) + QStringLiteral(".tw-write-XXXXXX"));
-  return probe.open();
-}
-} // namespace
 
-void CopyMissingFiles(const QString& From, const QString& To) {
-  const QDir source(From);
-  QDirIterator it(From, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString file = it.next();
-    // The program itself stays where it was installed.
-    if (QFileInfo(file).isExecutable()) continue;
-    const QString target = QDir(To).filePath(source.relativeFilePath(file));
-    if (QFileInfo::exists(target)) continue;
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::copy(file, target);
-    QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
+QByteArray Checksum(const QString& File) {
+  QFile f(File);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QCryptographicHash hash(QCryptographicHash::Md5);
+  hash.addData(&f);
+  return hash.result().toHex();
+}
+
+// "checksum relative-name" lines, as the build's copy of the shipped files keeps them too.
+QHash<QString, QByteArray> ReadRecord(const QString& Folder) {
+  QHash<QString, QByteArray> out;
+  QFile f(QDir(Folder).filePath(QString::fromLatin1(RecordName)));
+  if (!f.open(QIODevice::ReadOnly)) return out;
+  while (!f.atEnd()) {
+    const QByteArray line = f.readLine().trimmed();
+    const qsizetype space = line.indexOf(' ');
+    if (space > 0) out.insert(QString::fromUtf8(line.mid(space + 1)), line.left(space));
+  }
+  return out;
+}
+
+void WriteRecord(const QString& Folder, const QHash<QString, QByteArray>& Record) {
+  QStringList names = Record.keys();
+  names.sort();
+  QSaveFile f(QDir(Folder).filePath(QString::fromLatin1(RecordName)));
+  if (!f.open(QIODevice::WriteOnly)) return;
+  for (const QString& n : names)
+    f.write(Record.value(n) + ' ' + n.toUtf8() + '\n');
+  f.commit();
+}
+
+bool CopyOver(const QString& From, const QString& To) {
+  QDir().mkpath(QFileInfo(To).absolutePath());
+  const QString temp = To + QStringLiteral(".new");
+  QFile::remove(temp);
+  if (!QFile::copy(From, temp)) return false;
+  QFile(temp).setPermissions(QFile(temp).permissions() | QFileDevice::WriteOwner);
+  QFile::remove(To);
+  return QFile::rename(temp, To);
+}
+
+// The sections and keys of the shipped settings file that the person's copy lacks join it; what
+// the person set stays as it is.
+void AddMissingSettings(const QString& Shipped, const QString& Own) {
+  const TIniFile from(Shipped);
+  TIniFile to(Own);
+  TStringList sections;
+  from.ReadSections(sections);
+  for (int s = 0; s < sections.Count(); ++s) {
+    const QString section = sections.Get(s);
+    TStringList keys;
+    from.ReadSection(section, keys);
+    for (int k = 0; k < keys.Count(); ++k)
+      if (!to.ValueExists(section, keys.Get(k)))
+        to.WriteString(section, keys.Get(k), from.ReadString(section, keys.Get(k), QString()));
   }
 }
 
+} // namespace
+
+void SyncShippedFiles(const QString& From, const QString& To) {
+  QDir().mkpath(To);
+  const QDir source(From);
+  const QHash<QString, QByteArray> was = ReadRecord(To);
+  QHash<QString, QByteArray> record;
+  // A build records what it shipped beside the program, among test programs and files a run there
+  // left: only those files are shipped. An install without a record ships its whole folder.
+  QStringList names = ReadRecord(From).keys();
+  if (names.isEmpty()) {
+    QDirIterator it(From, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+      names << source.relativeFilePath(it.next());
+  }
+  names.sort();
+  for (const QString& name : names) {
+    const QString file = source.filePath(name);
+    const QFileInfo info(file);
+    // The program itself stays where it was installed; the build's own record is no shipped file.
+    if (!info.isFile() || info.isExecutable() || info.fileName() == QLatin1String(RecordName)) continue;
+    const QString target = QDir(To).filePath(name);
+    const QByteArray shipped = Checksum(file);
+    if (shipped.isEmpty()) continue;
+    record.insert(name, shipped);
+    if (!QFileInfo::exists(target)) {
+      CopyOver(file, target);
+      continue;
+    }
+    const QByteArray have = Checksum(target);
+    if (have == shipped) continue;
+    const bool unchanged = was.contains(name) ? have == was.value(name)
+                                              : QFileInfo(target).lastModified() <= info.lastModified();
+    if (unchanged)
+      CopyOver(file, target);
+    else if (info.suffix().compare(QLatin1String("ini"), Qt::CaseInsensitive) == 0)
+      AddMissingSettings(file, target);
+  }
+  WriteRecord(To, record);
+}
+
 QString ChooseProgramFolder(const QString& Shipped, const QString& UserData) {
-  if (CanWrite(Shipped)) return WithSlash(Shipped);
-  QDir().mkpath(UserData);
-  CopyMissingFiles(Shipped, UserData);
+  // Even where the install can be written (a build tree, a program run by root), the settings are
+  // the person's: kept there, a rebuild or an update could take them, and another user shared them.
+  SyncShippedFiles(Shipped, UserData);
   return WithSlash(UserData);
 }

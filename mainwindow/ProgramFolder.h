@@ -1,11 +1,15 @@
 #pragma once
-// Where the program keeps its settings and working files: beside the executable when that folder
-// can be written (a portable install, the build tree), else in the user's data folder, which is
-// filled from the shipped files on first start and never overwritten after.
+// Where the program keeps its settings and working files: in the user's data folder
+// ($XDG_DATA_HOME/tagweller, by default ~/.local/share/tagweller), whoever runs it and wherever it
+// is installed. The shipped files reach that folder at every start: a file the person never
+// changed follows the shipped one, a changed one stays and only gains the settings it lacks.
 #include <QString>
 
-// The folder to use, with a trailing '/'. Shipped is the folder of the shipped files, UserData the
-// folder to fall back to. Files missing from the fallback are copied from Shipped.
+// Brings the shipped files of Shipped into UserData and returns UserData with a trailing '/'.
 QString ChooseProgramFolder(const QString& Shipped, const QString& UserData);
-// Copies every file of From that To lacks; existing files are left as they are.
-void CopyMissingFiles(const QString& From, const QString& To);
+// Brings every file of From into To: a missing file is copied; one still exactly as last shipped
+// (the record ".shipped" in To keeps the checksum of each file as last shipped) follows the
+// shipped file; one the person changed stays, and when it is a settings file (.ini) the sections
+// and keys it lacks join it. A folder filled before it kept a record counts a file not written
+// since the shipped one changed as unchanged. The program itself is never copied.
+void SyncShippedFiles(const QString& From, const QString& To);

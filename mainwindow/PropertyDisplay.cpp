@@ -81,8 +81,9 @@ int TextMethodImage(int Reserve, bool English) {
   return 212;
 }
 
-QString GeometryText(int X, int Y, int W, int H, bool English) {
-  const QString values[] = {PixelsToMMText(X), PixelsToMMText(Y), PixelsToMMText(W), PixelsToMMText(H)};
+QString GeometryText(int X, int Y, int W, int H, int PixelsPerInch, bool English) {
+  const QString values[] = {PixelsToMMText(X, PixelsPerInch), PixelsToMMText(Y, PixelsPerInch),
+                            PixelsToMMText(W, PixelsPerInch), PixelsToMMText(H, PixelsPerInch)};
   if (English)
     return QStringLiteral("Object location:(%1, %2); Object size:(%3 x %4)")
         .arg(values[0], values[1], values[2], values[3]);
@@ -134,6 +135,7 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
   TPqPage* page = Report.Document().GetSelectedPage();
   if (!page || page->SelectedCount() == 0 || page->SelectedCount() >= 2) return v;
   TPqControl* o = page->GetSelectedObject(0);
+  const int ppi = Report.Document().DesignPixelsPerInch();
   v.Down[QStringLiteral("btnLock")] = o->HasRestriction(crNoMove);
   if (auto* line = dynamic_cast<TCustomDiagramLine*>(o)) {
     const TfrxFrame& l = line->Line();
@@ -148,7 +150,7 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
     AlignButtons(o->AlHorzPos, o->AlVertPos, v);
     v.FontName = o->Font->Name;
     const TRect r = o->DisplayRect();
-    v.Geometry = GeometryText(r.Left, r.Top, r.Width(), r.Height(), English);
+    v.Geometry = GeometryText(r.Left, r.Top, r.Width(), r.Height(), ppi, English);
   } else if (auto* f = dynamic_cast<TdCustomFrame*>(o)) {
     const bool gradient = f->Gradient.Made() && f->Gradient->GetVisible();
     const bool barcode = f->Barcode.Made() && f->Barcode->GetVisible();
@@ -215,11 +217,11 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
     v.CharGap = f->TextCells->GetACharGab();
     v.CharScale = f->TextCells->GetCharScale();
     const TRect r = f->GetBoundsRect();
-    v.Geometry = GeometryText(r.Left, r.Top, r.Width(), r.Height(), English);
+    v.Geometry = GeometryText(r.Left, r.Top, r.Width(), r.Height(), ppi, English);
   } else if (auto* grid = dynamic_cast<TDrawGrid*>(o)) {
     const TRect real = TPqRectFun::Zoom(o->RealDisplayRect(), Report.Document().GetViewScale());
     const TRect d = o->DisplayRect();
-    v.Geometry = GeometryText(d.Left, d.Top, real.Width(), real.Height(), English);
+    v.Geometry = GeometryText(d.Left, d.Top, real.Width(), real.Height(), ppi, English);
     if (grid->SelectedCells.Count() == 1)
       CellView(*grid, *grid->SelectedCells.GetItem(0), v);
     else if (grid->SelectedCells.Count() >= 2)

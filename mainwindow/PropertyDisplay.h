@@ -40,8 +40,8 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
 int LineStyleItem(int Style);
 // The text layout button's image for a layout (Reserve).
 int TextMethodImage(int Reserve, bool English);
-// The geometry text of the status bar, values in millimetres.
-QString GeometryText(int X, int Y, int W, int H, bool English);
+// The geometry text of the status bar, values in millimetres of design pixels at PixelsPerInch.
+QString GeometryText(int X, int Y, int W, int H, int PixelsPerInch, bool English);
 // The square screen area around an object rectangle (document coordinates) repainted after it
 // changed.
 TRect ObjectRepaintArea(const TRect& R, int ViewScale);

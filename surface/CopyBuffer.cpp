@@ -338,21 +338,9 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
     if (!stock) {
       main.SetClipDrag(false);
     } else {
-      TPointX margin;
-      LoopLabelMargin(Document().ShownDocument(), margin.X, margin.Y);
-      const int dpi = Document().DesignPixelsPerInch();
-      bool found = false;
-      for (int r = 0; r < int(stock->fRows) && !found; ++r)
-        for (int c = 0; c < int(stock->fColumns) && !found; ++c) {
-          TPointX lt;
-          LabelCellPosition(Document().ShownDocument(), r, c, margin, lt);
-          const int right = RoundX(lt.X + stock->GetWidth() * dpi);
-          const int bottom = RoundX(lt.Y + stock->GetHeight() * dpi);
-          if (right >= DragDropPoint.X && bottom >= DragDropPoint.Y) {
-            DragDropPoint = TPoint(RoundX(lt.X), RoundX(lt.Y));
-            found = true;
-          }
-        }
+      if (const std::optional<TLabelCellHit> cell =
+              LabelCellHolding(Document().ShownDocument(), DragDropPoint.X, DragDropPoint.Y))
+        DragDropPoint = TPoint(RoundX(cell->X), RoundX(cell->Y));
     }
   }
 

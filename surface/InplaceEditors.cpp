@@ -392,7 +392,8 @@ void TPqReportPmm::GrowMemo(bool EnterKey) {
   const int lines = std::max(1, memo.document()->blockCount());
   const int lineHeight = QFontMetrics(memo.font()).height();
   const float gab = memo.FCell ? memo.FCell->GetALineGab() : 0;
-  const int gaps = Round((lines - 1) * gab * (96 / 25.4) * Document().GetViewScale() / 100.0);
+  const int gaps = Round((lines - 1) * gab * (Document().DesignPixelsPerInch() / 25.4) *
+                         Document().GetViewScale() / 100.0);
   const int height = lines * lineHeight + gaps;
   memo.resize(memo.width(), height);
   const TRect r = frame->GetBoundsRect();

@@ -440,7 +440,7 @@ TPoint TPqReportPmm::FindLabelCellAt(int X, int Y) const {
   TIndexLabelSize* firstStock = first ? first->GetLabelSize() : nullptr;
   TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
   if (!firstStock || !stock || stock->fRows <= 0 || stock->fColumns <= 0) return TPoint(X, Y);
-  const double ppi = 96, zoom = Document().GetViewScale() / 100.0;
+  const double ppi = Document().DesignPixelsPerInch(), zoom = Document().GetViewScale() / 100.0;
   const int w = Round(ppi * firstStock->GetWidth() * zoom), h = Round(ppi * firstStock->GetHeight() * zoom);
   const TPoint origin = CanvasOrigin();
   TSurfaceMainLink& main = MainLink();

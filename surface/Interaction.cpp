@@ -112,8 +112,8 @@ std::vector<TPqControl*> SelectedObjects(const TPqPage& Page) {
 
 } // namespace
 
-QString PixelsToMMText(int Value) {
-  return QString::number(25.4 / 96 * Value, 'g', 3).toUpper();
+QString PixelsToMMText(int Value, int PixelsPerInch) {
+  return QString::number(25.4 / PixelsPerInch * Value, 'g', 3).toUpper();
 }
 
 // ---- Qt events ----
@@ -697,11 +697,13 @@ void TPqReportPmm::ShowFrameGeometry(TPqControl* Obj) {
   auto* frame = dynamic_cast<TdCustomFrame*>(Obj);
   if (!frame) return;
   const TRect r = frame->GetBoundsRect();
+  const int ppi = Document().DesignPixelsPerInch();
   const QString text = Application.IsEnglish()
                            ? QStringLiteral("Object location:(%1, %2); Object size:(%3 x %4)")
                            : QStringLiteral("개체 위치:(%1, %2); 개체 크기:(%3 x %4)");
-  Document().FormLink().SetStatusText(2, text.arg(PixelsToMMText(r.Left), PixelsToMMText(r.Top),
-                                                  PixelsToMMText(r.Width()), PixelsToMMText(r.Height())));
+  Document().FormLink().SetStatusText(2, text.arg(PixelsToMMText(r.Left, ppi), PixelsToMMText(r.Top, ppi),
+                                                  PixelsToMMText(r.Width(), ppi),
+                                                  PixelsToMMText(r.Height(), ppi)));
 }
 
 // ---- rubber band ----

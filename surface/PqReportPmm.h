@@ -503,5 +503,5 @@ TPqReportPmm* ShowingSurface(TPqCustomReportPmm* Document);
 void RenderSurfacePage(TPqCustomReportPmm& Report, TPqPage& Page, TCanvas& Canvas);
 // The grid and corner marks of a surface that shows no page.
 void RenderSurfaceEmpty(TPqCustomReportPmm& Report, TCanvas& Canvas);
-// A length in design pixels as millimetres, three significant digits ("26.5").
-QString PixelsToMMText(int Value);
+// A length in design pixels at PixelsPerInch as millimetres, three significant digits ("26.5").
+QString PixelsToMMText(int Value, int PixelsPerInch);

@@ -8,6 +8,7 @@
 #include "platform/Types.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TCanvas;
@@ -19,6 +20,22 @@ class QWidget;
 // Top-left pixel of label cell (Row, Col) of the selected page of Shown, the document whose stock
 // places the labels, moved by Offset (millimetres). (0, 0) without a document, page or stock.
 void LabelCellPosition(const TDocumentServices* Shown, int Row, int Col, const TPointX& Offset, TPointX& Pos);
+
+// The label of Shown's selected page that holds the point (X, Y), in design pixels at Shown's own
+// resolution: the first, row by row from label FirstPosition (counted from 1) on, whose right and
+// bottom edges (its size in whole pixels from its corner) lie at or beyond the point. Aligning in
+// the label, fitting a box to it, a double-click's text box, a dropped sample and a dropped
+// address all ask this one rule.
+struct TLabelCellHit {
+  int Row = 0, Column = 0;
+  // Counted from 1, row by row.
+  int Position = 0;
+  // The label's top-left corner and its size in design pixels.
+  double X = 0, Y = 0;
+  int Width = 0, Height = 0;
+};
+std::optional<TLabelCellHit> LabelCellHolding(const TDocumentServices* Shown, double X, double Y,
+                                              int FirstPosition = 1);
 
 // An inverting dotted rectangle: drawing it twice restores the pixels. Only raster canvases
 // invert; the canvas's pen and brush are left as they were.

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/LabelSize.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "mainwindow/MainForm.h"
@@ -39,6 +40,8 @@ struct TArrangeWindow {
     f->SetBounds(X, Y, W, H);
     Surface->Document().Store->StopStore = false;
     f->SetSelected(true);
+    // The commands follow the selection as after a click on the box.
+    Surface->UpdatePopupMenu(1);
     return f;
   }
   void Kind(int Tag) {
@@ -119,4 +122,41 @@ TEST(MainFormArrange, SpreadingGoesByPositionAndMovesEveryMiddleObject) {
   EXPECT_EQ(second->Left, 200);
   EXPECT_EQ(far->Left, 300);
   EXPECT_EQ(second->Top, 70);
+}
+
+// Placing inside the label goes by the document's own resolution: at 120 pixels per inch a label
+// of 2.5 x 1.4 inches at 2.9 x 0.6 inches is 300 x 168 pixels at (348, 72).
+TEST(MainFormArrange, PlacingInTheLabelFollowsTheDocumentsResolution) {
+  TArrangeWindow w;
+  auto stock = std::make_shared<TIndexLabelSize>();
+  stock->fLabelCode = QStringLiteral("TW-3107 (3 x 7)");
+  stock->SetPageWidth(8.27f);
+  stock->SetPageHeight(11.69f);
+  stock->fRows = 7;
+  stock->fColumns = 3;
+  stock->SetWidth(2.5f);
+  stock->SetHeight(1.4f);
+  stock->fLeftMargin = 0.3f;
+  stock->fTopMargin = 0.6f;
+  stock->fHorizSpace = 0.1f;
+  stock->fVertSpace = 0.15f;
+  w.Form->ApplyLabelStock(stock);
+  w.Form->drReport->ScreenDPI = 120;
+  TdCustomFrame* box = w.Add(400, 100, 40, 20);
+  const struct {
+    int Kind;
+    TRect Expected;
+  } cases[] = {
+      {0, TRect(348, 100, 388, 120)},             // left edge of the label
+      {2, TRect(348 + 300 - 41, 100, 647, 120)},  // right edge
+      {1, TRect(348 + 130, 100, 348 + 170, 120)}, // centred across
+      {22, TRect(400, 72 + 168 - 21, 440, 239)},  // bottom edge
+  };
+  for (const auto& c : cases) {
+    w.Kind(c.Kind);
+    EXPECT_EQ(w.Bounds(box), c.Expected) << c.Kind;
+    w.Form->ActListUpdate();
+    while (w.Surface->Document().Store->CanUndo())
+      w.Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+  }
 }

@@ -14,6 +14,7 @@
 #include "tests/merge/MergeRecords.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -237,11 +238,17 @@ TEST(MainFormData, TheSheetsReachedWithPreviousAndNextShowTheirRecords) {
   form.drReport->GetPages()->GetPage(0)->SetLabelSize(Stock3x7());
   form.resize(1300, 800);
   form.show();
+  auto* next = form.findChild<QToolButton*>(QStringLiteral("btnNPage"));
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->isEnabled()) << "one sheet";
   form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(1);
   boxes.Answers = {IDYES};
   form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
   ASSERT_GE(form.drReport->GetPages()->Count(), 4);
   form.findChild<QTabWidget*>(QStringLiteral("pgSelect"))->setCurrentIndex(0);
+  // The sheets the link laid out are reached at once, not after a tab click.
+  EXPECT_TRUE(next->isEnabled());
+  EXPECT_TRUE(form.findChild<QToolButton*>(QStringLiteral("btnDBProp"))->isEnabled()) << "linked";
   auto linkedOn = [&form](int Sheet) {
     int n = 0;
     TPqPage* page = form.drReport->GetPages()->GetPage(Sheet);

@@ -338,3 +338,21 @@ TEST_F(TEventsWindow, TheClipboardBandShowsAndHidesTheDataWindow) {
   EXPECT_FALSE(clip->isChecked());
   EXPECT_FALSE(Form->FInspector->isVisible());
 }
+
+// A document designed at 120 pixels per inch: its labels, bleed and millimetres are its own, so
+// fitting and the read-outs come out as at 96 in millimetres.
+TEST_F(TEventsWindow, FitToLabelAndReadOutsFollowTheDocumentsResolution) {
+  WriteIniValue(QStringLiteral("Label"), QStringLiteral("LabelLock"), QStringLiteral("ImageLabel"),
+                QStringLiteral("1234,3107"));
+  UseStock(QStringLiteral("TW-3107 (3 x 7)"));
+  Form->drReport->ScreenDPI = 120;
+  TdCustomFrame* f = Add(375, 125, 75, 25);
+  QTest::keyClick(Surface, Qt::Key_Right);
+  QTest::keyClick(Surface, Qt::Key_Left);
+  EXPECT_EQ(Status(2), QStringLiteral("개체 위치:(79.4, 26.5); 개체 크기:(15.9 x 5.29)"));
+  Form->Action(QStringLiteral("ActEdit_FullLabel"))->trigger();
+  // Label 2 lies at 2.9 x 0.6 inches and is 2.5 x 1.4 inches; the bleed is 1.6 mm (8 pixels).
+  EXPECT_EQ(Bounds(f), TRect(348 - 8, 72 - 8, 348 + 300 + 8, 72 + 168 + 8));
+  Mouse(QEvent::MouseMove, QPoint(120, 60), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(Status(1), QStringLiteral("마우스 위치:(25.4, 12.7)"));
+}

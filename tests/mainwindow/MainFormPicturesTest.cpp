@@ -15,6 +15,7 @@
 #include "mainwindow/MainForm.h"
 #include "platform/Scanner.h"
 #include "shapes/BoxShapes.h"
+#include "surface/PictureLoading.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
 #include "tables/DrawGrid.h"
@@ -461,4 +462,24 @@ TEST_F(TPictureWindow, TheExternalEditorGetsSourceBmpAndItsDestBmpComesBack) {
   ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
   EXPECT_EQ(handed.readAll(), QByteArray("0x0"));
   EXPECT_TRUE(box->GetPicture()->Empty());
+}
+
+TEST_F(TPictureWindow, TheLabelBackgroundOffersEveryPictureThePictureToolReads) {
+  const QString picture = Image("paper.ppm", 16, 12, "PPM");
+  QStringList offered;
+  SetModalHook([&](QDialog& d) {
+    auto* files = qobject_cast<QFileDialog*>(&d);
+    if (!files) return int(mrCancel);
+    offered = files->nameFilters();
+    files->selectFile(picture);
+    return int(mrOk);
+  });
+  Form->Action(QStringLiteral("ActPage_BackImage"))->trigger();
+  EXPECT_EQ(offered, ImgNameFilters());
+  EXPECT_TRUE(offered.join(u' ').contains(QLatin1String("*.ppm")));
+  EXPECT_TRUE(offered.join(u' ').contains(QLatin1String("*.wmf")));
+  if (Form->VirtualReport->GetPages()->Count() > 0) {
+    EXPECT_EQ(Form->VirtualReport->GetPages()->GetPage(0)->Count(), 1)
+        << "the portable map became the background";
+  }
 }

@@ -200,8 +200,8 @@ TEST(MainFormStartup, TheLanguageSettingAndTheMenuToggle) {
   EXPECT_EQ(pages->GetPage(3)->GetName(), "Untitled 4");
   EXPECT_EQ(pages->GetPage(4)->GetName(), "5번지");
   EXPECT_EQ(form.tabPages->tabText(0), "Untitled 1[1p]");
-  EXPECT_EQ(form.findChild<QMenu*>("mnuFile")->title(), "File(&F)");
-  EXPECT_EQ(form.Action("ActFile_New")->text(), "New(&N)");
+  EXPECT_EQ(form.findChild<QMenu*>("mnuFile")->title(), "&File");
+  EXPECT_EQ(form.Action("ActFile_New")->text(), "&New");
   EXPECT_TRUE(form.GetStatusText(0).startsWith(" Label stock: "));
   // The file dialogs keep the language of the start.
   EXPECT_TRUE(form.SaveDialogFilter.startsWith("TAGWELLer(*.tgw) (*.tgw)"));

@@ -51,7 +51,7 @@ TEST(MainForm, EveryCommandHasItsNameCategoryAndBothCaptions) {
       for (QChar c : english)
         EXPECT_LT(c.unicode(), 0x1100) << name.toStdString();
     }
-    EXPECT_EQ(form.Action("ActFile_New")->text(), "New(&N)");
+    EXPECT_EQ(form.Action("ActFile_New")->text(), "&New");
     EXPECT_EQ(form.findChild<QToolButton*>("btnOn")->text(), "Draw again");
   }
   form.Localize();

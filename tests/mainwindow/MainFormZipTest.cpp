@@ -740,7 +740,7 @@ void TypeTheAddressBookAndPrint(TZipWindow& W, bool English) {
       TypeAddressRecord(*book, TypedRecipient(k));
     EXPECT_TRUE(book->btnCancel->isVisible());
     EXPECT_EQ(book->btnCancel->text().remove(u'&'),
-              English ? QStringLiteral("Close(C)") : QStringLiteral("닫기(C)"));
+              English ? QStringLiteral("Close") : QStringLiteral("닫기(C)"));
     QTest::mouseClick(book->btnCancel, Qt::LeftButton);
   }));
   W.Answers = {IDYES};

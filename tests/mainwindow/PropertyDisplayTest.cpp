@@ -25,9 +25,12 @@ TEST(PropertyDisplay, MenuItemsImagesAreasAndHeadingsFollowTheirRules) {
   EXPECT_EQ(TextMethodImage(9, true), 224);
   EXPECT_EQ(TextMethodImage(4, false), 197);
   EXPECT_EQ(TextMethodImage(5, false), 203);
-  EXPECT_EQ(GeometryText(100, 0, 96, 48, false),
+  EXPECT_EQ(GeometryText(100, 0, 96, 48, 96, false),
             QStringLiteral("개체 위치:(26.5, 0); 개체 크기:(25.4 x 12.7)"));
-  EXPECT_EQ(GeometryText(100, 0, 96, 48, true),
+  EXPECT_EQ(GeometryText(100, 0, 96, 48, 96, true),
+            QStringLiteral("Object location:(26.5, 0); Object size:(25.4 x 12.7)"));
+  // A document designed at 120 pixels per inch reads the same millimetres for the same box.
+  EXPECT_EQ(GeometryText(125, 0, 120, 60, 120, true),
             QStringLiteral("Object location:(26.5, 0); Object size:(25.4 x 12.7)"));
   EXPECT_EQ(ObjectRepaintArea(TRect(0, 0, 100, 20), 100), TRect(-5, -45, 105, 65));
   EXPECT_EQ(ObjectRepaintArea(TRect(0, 0, 20, 100), 100), TRect(-45, -5, 65, 105));

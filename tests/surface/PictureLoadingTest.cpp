@@ -142,6 +142,9 @@ TEST(PictureLoading, FilterListsWhatTheDialogOffers) {
   // Formats no reader of this machine opens are not offered.
   for (const char* gone : {"*.psd", "*.pcx", "*.sgi", "*.rla", "*.pcd", "*.cut", "*.pal", "*.fax", "*.psp"})
     EXPECT_FALSE(ImgExt().contains(QLatin1String(gone))) << gone;
+  // An English window's dialog offers every picture in English.
+  const TLanguage english(1);
+  EXPECT_EQ(ImgNameFilters().value(0).section(QLatin1Char('('), 0, 0), QStringLiteral("All pictures "));
 }
 
 namespace {
