@@ -3,6 +3,7 @@
 #include "platform/Emf.h"
 #include "platform/Jpeg.h"
 #include "platform/PictureFile.h"
+#include "platform/RegularFiles.h"
 #include "platform/SelfContainedSvg.h"
 #include "platform/ShrinkingDecoders.h"
 
@@ -413,35 +414,17 @@ std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& Bytes) {
 // ---------------------------------------------------------------- files
 
 QByteArray ReadPictureFile(const QString& FileName) {
-  // Opened without waiting, so that a FIFO is seen for what it is instead of blocking the open
-  // until some writer comes; its kind is taken from what was opened, not from the name.
-  const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                          .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
-  struct TCloser {
-    int Fd;
-    ~TCloser() { ::close(Fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-    throw EInvalidGraphic(
-        QStringLiteral("\"%1\" is not a picture file: only regular files are read").arg(FileName));
-  if (st.st_size > MaxPictureFileBytes)
-    throw EInvalidGraphic(QStringLiteral("\"%1\" is larger than the %2 MB a picture file may have")
-                              .arg(FileName)
-                              .arg(MaxPictureFileBytes >> 20));
-  QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-  qsizetype got = 0;
-  // A file that shrinks while it is read gives what it still has; one that grows, what it had.
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += n;
+  QByteArray bytes;
+  const TFileCheck check = ReadRegularFile(FileName, MaxPictureFileBytes, bytes);
+  switch (check.Refusal) {
+  case TFileRefusal::None:
+    return bytes;
+  case TFileRefusal::Missing:
+    throw EFOpenError(FileRefusalText(FileName, check, MaxPictureFileBytes));
+  default:
+    // Refused for what it is, not for a fault of the disk: the picture readers' own refusal.
+    throw EInvalidGraphic(FileRefusalText(FileName, check, MaxPictureFileBytes));
   }
-  bytes.truncate(got);
-  return bytes;
 }
 
 // ---------------------------------------------------------------- TPicture
