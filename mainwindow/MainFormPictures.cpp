@@ -63,15 +63,17 @@ void ShowPictureError(const QStringList& Files = {}) {
   PqSys.Dlg().MsgErr(nullptr, text, caption, 16);
 }
 
-// One file that could not be loaded, named with the reason the reader gave.
+// One file that could not be loaded, named, with the program's own reason where it has one.
 void ShowPictureError(const QString& File, const QString& Why) {
   QString text, caption;
   MsgText(QStringLiteral("PictureError"), text);
   MsgText(QStringLiteral("PictureErrorCaption"), caption);
   if (text.isEmpty()) text = Tr("그림을 불러들일 수 없습니다", "The picture cannot be loaded.");
   if (caption.isEmpty()) caption = Tr("그림열기에러", "Picture Error");
-  text += QStringLiteral("\n\n") + File;
-  if (!Why.isEmpty()) text += QLatin1Char('\n') + Why;
+  // The program's own refusals (a pipe, a file too large) name the file and say why in the
+  // person's words; a decoder's words ("PNG image is not valid") mean nothing to them, so then only
+  // the file is named.
+  text += QStringLiteral("\n\n") + (Why.contains(File) ? Why : File);
   PqSys.Dlg().MsgErr(nullptr, text, caption, 16);
 }
 

@@ -53,8 +53,13 @@ void FollowHangulWish(QWidget* Form, bool Hangul) {
   Qt::InputMethodHints hints = Form->inputMethodHints() & ~(Qt::ImhPreferLatin | Qt::ImhLatinOnly);
   if (!Hangul) hints |= Qt::ImhPreferLatin;
   Form->setInputMethodHints(hints);
-  if (!Form->findChild<TActivationWatch*>(QString(), Qt::FindDirectChildrenOnly))
-    Form->installEventFilter(new TActivationWatch(Form));
+  // Found by its name: without a meta-object of its own a cast would take any child for it.
+  static const QString watchName = QStringLiteral("HangulActivationWatch");
+  if (!Form->findChild<QObject*>(watchName, Qt::FindDirectChildrenOnly)) {
+    auto* watch = new TActivationWatch(Form);
+    watch->setObjectName(watchName);
+    Form->installEventFilter(watch);
+  }
   if (Form->isActiveWindow()) AskInputMethod(Hangul);
 }
 

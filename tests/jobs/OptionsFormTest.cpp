@@ -190,7 +190,7 @@ TEST_F(TOptions, TextsComeFromTheTextTableInEitherLanguage) {
       EXPECT_EQ(f.windowTitle(), en ? QStringLiteral("Environment Options") : QStringLiteral("환경설정"));
       EXPECT_EQ(f.Page->tabText(4), en ? QStringLiteral("Other") : QStringLiteral("기타"));
       EXPECT_EQ(static_cast<QPushButton*>(f.btnOk)->text(),
-                en ? QStringLiteral("Apply(&A)") : QStringLiteral("적용(&A)"));
+                en ? QStringLiteral("&Apply") : QStringLiteral("적용(&A)"));
       EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("lblRecentNum"))->text(),
                 en ? QStringLiteral("Number of recent files") : QStringLiteral("최근파일수"));
       auto* keep = static_cast<QComboBox*>(f.Control(QStringLiteral("AutoSaveOpt")));

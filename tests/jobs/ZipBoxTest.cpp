@@ -91,7 +91,7 @@ TEST(ZipBox, TextsInBothLanguages) {
       EXPECT_EQ(f.chkInsZipBar->text(), "Zip barcode");
       EXPECT_EQ(f.RangeCaption->text(), "From");
       EXPECT_EQ(f.Company->text(), "Company:");
-      EXPECT_EQ(f.btnOK->text(), "OK(&O)");
+      EXPECT_EQ(f.btnOK->text(), "&OK");
     }
     EXPECT_EQ(f.size(), QSize(534, 635));
     EXPECT_TRUE(f.SelPageAll->isChecked());

@@ -452,6 +452,8 @@ TEST(DamagedInput, DamagedPicturesEndInAMessageAsBackgroundAndAsPictureBox) {
   };
   TPqPage* page = w.Form.drReport->GetPages()->GetPage(0);
   TPqPage* templ = w.Form.VirtualReport->GetPages()->GetPage(0);
+  // Only a picture that was placed changes the document; a refused one leaves it as saved.
+  bool placed = false;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const QString path = dir + u'/' + QString::fromUtf8(c.Name);
@@ -467,6 +469,7 @@ TEST(DamagedInput, DamagedPicturesEndInAMessageAsBackgroundAndAsPictureBox) {
         EXPECT_TRUE(w.Form.imgLabel().Picture.Empty());
         EXPECT_EQ(templ->Count(), 0);
       } else if (templ->Count() > 0) {
+        placed = true;
         w.Form.Action(QStringLiteral("pmDelBackImage"))->trigger();
       }
     }
@@ -481,13 +484,14 @@ TEST(DamagedInput, DamagedPicturesEndInAMessageAsBackgroundAndAsPictureBox) {
         ExpectOneErrorBox(boxes, QString());
         EXPECT_EQ(page->Count(), 1);
       } else {
+        placed = true;
         while (page->Count() > 1)
           page->Extract(page->GetDControls(page->Count() - 1));
       }
     }
     EXPECT_TRUE(TFileState(path) == before);
   }
-  w.ExpectUnchanged(true);
+  w.ExpectUnchanged(placed);
 }
 
 // Settings and catalogue files damaged between two runs: the program starts with its defaults,
