@@ -2,6 +2,7 @@
 
 #include <map>
 #include <unordered_set>
+#include <utility>
 
 #include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
@@ -480,9 +481,15 @@ bool TOnlyNameReadScope::Active() {
 }
 
 namespace {
+TNameClock& NameClock() {
+  static TNameClock clock = nullptr;
+  return clock;
+}
+
 // The time text, formatted once a second: a large document makes thousands of objects a second.
 // The local time is asked for (which reads the time zone) only when the second changed.
 QString TimeText() {
+  if (NameClock()) return NameClock()();
   static qint64 lastSecond = -1;
   static QString text;
   const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
@@ -493,6 +500,10 @@ QString TimeText() {
   return text;
 }
 } // namespace
+
+TNameClock SetNameClock(TNameClock Clock) {
+  return std::exchange(NameClock(), Clock);
+}
 
 QString NewOnlyName(const TDocumentServices* Document) {
   QString name = TimeText();

@@ -443,6 +443,10 @@ inline bool IsTable(const TPqControl* Obj) {
 // are those of the main window Document reports to; without a document, or for one no window
 // shows, only the names handed out before are avoided.
 QString NewOnlyName(const TDocumentServices* Document = nullptr);
+// Hands NewOnlyName a time text of its own in place of the clock's (none: the clock again), so
+// that names can be foreseen; returns the one it replaces.
+using TNameClock = QString (*)();
+TNameClock SetNameClock(TNameClock Clock);
 // Counts Obj's link name in the name index of Document, the document of the page Obj was put on
 // (nothing for no document or one not counting).
 void CountOnlyName(TPqControl& Obj, const TDocumentServices* Document);

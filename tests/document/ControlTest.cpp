@@ -1,7 +1,6 @@
 #include "DocumentFixtures.h"
 
 #include <QRegularExpression>
-#include <QTime>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -66,18 +65,15 @@ TEST(Control, NewOnlyNameSkipsNamesOnTheOpenDocuments) {
   main.Job.SetDocuments(&f.Report, nullptr);
   f.Report.SetFormLink(&main);
   TTestObject* taken = f.Place();
-  auto clock = [] { return QTime::currentTime().toString(QStringLiteral("HHmmss")); };
-  const QString now = clock();
+  const TNameClock previous = SetNameClock([] { return QStringLiteral("093000"); });
+  const QString now = QStringLiteral("093000");
   taken->OnlyName = now;
   auto* next = f.Place();
-  next->OnlyName = QString::number(now.toLongLong() + 1);
+  next->OnlyName = QStringLiteral("093001");
   const QString name = NewOnlyName(&f.Report);
-  EXPECT_NE(name, now);
-  EXPECT_NE(name, next->OnlyName);
-  // Past midnight the clock starts again from 000000, a free name smaller than the taken ones.
-  if (clock() >= now) {
-    EXPECT_GT(name.toLongLong(), now.toLongLong());
-  }
+  SetNameClock(previous);
+  // Before ten o'clock the name keeps the time text's leading zero.
+  EXPECT_EQ(name, QStringLiteral("093002"));
 }
 
 TEST(Control, AngleStaysWithinAFullTurn) {

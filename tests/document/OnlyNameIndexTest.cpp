@@ -9,7 +9,6 @@
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 
-#include <QTime>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -33,7 +32,11 @@ struct OnlyNameIndexTest : ::testing::Test {
     TemplatePage = Template.GetPages()->Add(QString());
     Template.SetPageIndex(0);
     Job.SetDocuments(&Sheets, &Template);
+    // Names start from a fixed time, so that the next one is known whatever the clock says.
+    PreviousClock = SetNameClock([] { return QStringLiteral("120000"); });
   }
+  ~OnlyNameIndexTest() override { SetNameClock(PreviousClock); }
+  TNameClock PreviousClock = nullptr;
 
   TdCustomFrame* Put(TPqPage* Page, const QString& Name) {
     auto* f = new TdCustomFrame(Page);
@@ -69,12 +72,6 @@ struct OnlyNameIndexTest : ::testing::Test {
   bool Taken(qlonglong N) const { return Sheets.OpenNameTaken(QString::number(N)); }
 };
 
-// Names read from the clock are compared as numbers only while the clock has not passed G0: the
-// generator starts from the clock's text and every number up to G0 is handed out already.
-bool ClockAtMost(qlonglong G0) {
-  return QTime::currentTime().toString(QStringLiteral("HHmmss")).toLongLong() <= G0;
-}
-
 TEST_F(OnlyNameIndexTest, AFreshNameSkipsTakenNamesAndTakesOneFreedByDeleteUntilUndoBringsItBack) {
   // Made first: making an object hands out a name, and names handed out are never given again.
   TdCustomFrame* a = Put(First, QStringLiteral("a"));
@@ -86,9 +83,7 @@ TEST_F(OnlyNameIndexTest, AFreshNameSkipsTakenNamesAndTakesOneFreedByDeleteUntil
   c->SetOnlyName(QString::number(g0 + 3));
   ExpectCountedAsScanned("named");
   const qlonglong g1 = NewOnlyName(&Sheets).toLongLong();
-  if (ClockAtMost(g0)) {
-    EXPECT_EQ(g1, g0 + 4);
-  }
+  EXPECT_EQ(g1, g0 + 4);
 
   // Deleted, with its undo step recorded: its name is free again.
   Second->Remove(b);
@@ -110,9 +105,7 @@ TEST_F(OnlyNameIndexTest, AFreshNameSkipsTakenNamesAndTakesOneFreedByDeleteUntil
   EXPECT_FALSE(Taken(g0 + 1));
   EXPECT_TRUE(Sheets.OpenNameTaken(QStringLiteral("renamed")));
   const qlonglong g2 = NewOnlyName(&Sheets).toLongLong();
-  if (ClockAtMost(g0)) {
-    EXPECT_EQ(g2, g0 + 1);
-  }
+  EXPECT_EQ(g2, g0 + 1);
   // Names of the template count as much as those of the sheets; a template object deleted
   // without an undo step frees its name too.
   EXPECT_TRUE(Taken(g0 + 3));

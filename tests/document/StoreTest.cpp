@@ -230,7 +230,9 @@ TEST(Store, TellsAtOnceWhenUndoOrRedoBecomeAvailableOrNot) {
     step();
     const std::pair<bool, bool> now{store.CanUndo(), store.CanRedo()};
     EXPECT_EQ(told.size(), calls + (now != before ? 1 : 0));
-    if (!told.empty()) EXPECT_EQ(told.back(), now);
+    if (!told.empty()) {
+      EXPECT_EQ(told.back(), now);
+    }
     before = now;
   }
   // A deleted page takes its steps along, and with them what there was to undo.
