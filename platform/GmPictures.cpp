@@ -175,6 +175,9 @@ QImage DecodeGmPicture(const QByteArray& Bytes, const char* Format) {
     if (ex.OverLimits()) throw EInvalidGraphic(TooLargeText());
     if (!pinged || ex.Failed() || std::strcmp(pinged->magick, Format) != 0) throw invalid();
     if (pinged->columns == 0 || pinged->rows == 0) throw invalid();
+    // The library's Wavefront reader puts row y at y modulo the width, so a picture taller than
+    // wide would come out with its rows mixed up: refused rather than shown wrong.
+    if (std::strcmp(Format, "RLA") == 0 && pinged->rows > pinged->columns) throw invalid();
     if (pinged->columns > ULONG_MAX / pinged->rows ||
         uint64_t(pinged->columns) * pinged->rows > MaxWholeDecodePixels)
       throw EInvalidGraphic(TooLargeText());

@@ -274,13 +274,16 @@ TEST(GmPicture, OversizedHeadersAreRefusedBeforeDecoding) {
 }
 
 // The format is the one the file's name gives: bytes of another format are not guessed at.
-TEST(GmPicture, TheNameChoosesTheReader) {
+TEST(GmPicture, TheNameChoosesTheReaderAndWrongFilesAreRefused) {
   QTemporaryDir dir;
   // A ZSoft picture under a Dr. Halo name, and a Dr. Halo picture under a Wavefront name.
   QByteArray pcx(128 + 64, '\0');
   pcx[0] = 0x0A, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[65] = 1;
   EXPECT_EQ(LoadError(Write(dir, "zsoft.cut", pcx)), "CUT image is not valid");
   EXPECT_EQ(LoadError(Write(dir, "halo.rla", Cut(Pattern(20, 10)))), "RLA image is not valid");
+  // A Wavefront picture taller than wide, whose rows the library's reader mixes up.
+  EXPECT_EQ(LoadError(Write(dir, "tall.rla", Rla(Pattern(10, 20)))), "RLA image is not valid");
+  EXPECT_EQ(LoadError(Write(dir, "square.rla", Rla(Pattern(20, 20)))), "");
   // Truncated and empty files end in the reader's refusal, never in a crash.
   const QByteArray rla = Rla(Pattern(20, 10));
   EXPECT_FALSE(LoadError(Write(dir, "cut-short.rla", rla.left(800))).empty());
