@@ -1,7 +1,9 @@
 #include "platform/Pictures.h"
 
 #include "platform/Emf.h"
+#include "platform/GmPictures.h"
 #include "platform/Jpeg.h"
+#include "platform/PictureBounds.h"
 #include "platform/PictureFile.h"
 #include "platform/RegularFiles.h"
 #include "platform/SelfContainedSvg.h"
@@ -77,19 +79,6 @@ void TEncodedPicture::LoadFromBytes(const QByteArray& Bytes) {
   FData = Bytes;
 }
 
-namespace {
-
-// Nor is any side of a shown picture longer than this: a line of pixels millions long is no
-// picture a label shows, and painting it scaled overflows the painter's fixed-point arithmetic.
-constexpr int MaxShownSide = 16384;
-// Most formats can only be decoded whole before they are scaled down; beyond this many pixels in
-// the header that would take more time and memory than any label is worth, and they are refused.
-constexpr uint64_t MaxWholeDecodePixels = 2 * MaxDecodedPixels;
-// What decoding one picture may hold at once: its file, its pixels and their shrunk copy.
-constexpr uint64_t MaxDecodeBytes = uint64_t(200) << 20;
-
-// The size a picture of Size is shown at: itself, or scaled down in its proportions to at most
-// MaxDecodedPixels and MaxShownSide.
 QSize ShownSize(const QSize& Size) {
   const int w = std::max(0, Size.width()), h = std::max(0, Size.height());
   const uint64_t pixels = uint64_t(w) * uint64_t(h);
@@ -100,6 +89,12 @@ QSize ShownSize(const QSize& Size) {
                              double(MaxShownSide) / h});
   return {std::max(1, int(std::floor(w * f))), std::max(1, int(std::floor(h * f)))};
 }
+
+QString TooLargeText() {
+  return QStringLiteral("The picture is too large");
+}
+
+namespace {
 
 // Picks every target pixel from the source pixel it covers. Qt's own scalers work in fixed point
 // and fail on pictures millions of pixels wide (one row of 16,777,217 crashes them); this loop
@@ -128,10 +123,6 @@ QImage Shrink(const QImage& Source, const QSize& Size) {
       to[x] = from[columns[size_t(x)]];
   }
   return out;
-}
-
-QString TooLargeText() {
-  return QStringLiteral("The picture is too large");
 }
 
 } // namespace
@@ -398,6 +389,16 @@ std::unique_ptr<TGraphic> LoadNamedGraphic(const QByteArray& Bytes, const QByteA
         QImageReader(&probe, "tga").canRead())
       format = "tga";
     probe.seek(0);
+    // Older formats that no Qt reader opens, by the file's name or by a signature of their own.
+    // Those without a signature are kept as a bitmap: their own bytes, read back from a document,
+    // would name no format and be lost.
+    if (const char* gm = format.isEmpty() ? GmPictureFormat(Bytes, NameFormat) : nullptr) {
+      const QImage img = OnWhite(DecodeGmPicture(Bytes, gm));
+      if (GmFormatHasSignature(gm)) return std::make_unique<TKeptBitmap>(img, Bytes);
+      auto bmp = std::make_unique<TBitmap>();
+      bmp->SetImage(img);
+      return bmp;
+    }
     if (format.isEmpty() && QImageReader(&probe).format().isEmpty())
       throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
   }

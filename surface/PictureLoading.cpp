@@ -160,13 +160,14 @@ namespace {
 struct TFilterEntry {
   const char* Description;
   const char* Patterns;
-  // The Qt image format that reads these files; null for the metafiles, which are our own.
+  // The Qt image format that reads these files; null for the formats read by readers linked into
+  // the program (the metafiles, and the older formats read through GraphicsMagick).
   const char* Reader;
 };
 
 // Only formats that a reader of this program or an installed Qt image plugin opens are offered:
-// Photoshop, Paintshop Pro, Wavefront, fax, SGI, PCX, screen-capture, Photo-CD and Dr. Halo
-// pictures have none.
+// Photoshop, Paintshop Pro and screen-capture pictures have none, and a Dr. Halo palette holds no
+// picture.
 const TFilterEntry FilterEntries[] = {
     {"CompuServe Image (*.gif)", "*.gif", "gif"},
     {"JPG Image File (*.jpg)", "*.jpg;*.jpeg;*.jpe", "jpeg"},
@@ -174,8 +175,14 @@ const TFilterEntry FilterEntries[] = {
     {"Icons (*.ico)", "*.ico", "ico"},
     {"Enhanced Metafiles (*.emf)", "*.emf", nullptr},
     {"Metafiles (*.wmf)", "*.wmf", nullptr},
-    {"Truevision images (*.tga)", "*.tga", "tga"},
+    {"SGI Wavefront images (*.rla, *.rpf)", "*.rla;*.rpf", nullptr},
+    {"GFI fax images (*.fax)", "*.fax", nullptr},
+    {"SGI images (*.bw, *.rgb, *.rgba, *.sgi)", "*.bw;*.rgb;*.rgba;*.sgi", nullptr},
+    {"Truevision images (*.tga; *.vst; *.icb; *.vda; *.win)", "*.tga;*.vst;*.icb;*.vda;*.win", nullptr},
+    {"ZSoft Paintbrush images (*.pcx, *.pcc)", "*.pcx;*.pcc", nullptr},
+    {"Kodak Photo-CD images (*.pcd)", "*.pcd", nullptr},
     {"Portable pixel/gray map images (*.ppm, *.pgm, *.pbm)", "*.ppm;*.pgm;*.pbm", "ppm"},
+    {"Dr. Halo images (*.cut)", "*.cut", nullptr},
     // In the first entry only, as the list has always had it.
     {nullptr, "*.png", "png"},
 };

@@ -1,5 +1,5 @@
-// Fuzzes the picture loaders (by their first bytes: bitmap, PNG, JPEG, icon, GIF, metafile) and the
-// picture block of the value stream: a picture loads, bounded in size, or is refused cleanly.
+// Fuzzes the picture loaders (by their first bytes: bitmap, PNG, JPEG, icon, GIF, metafile, ZSoft, SGI) and
+// the picture block of the value stream: a picture loads, bounded in size, or is refused cleanly.
 #include "base/ValueStream.h"
 #include "platform/Jpeg.h"
 #include "platform/Pictures.h"

@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 
 namespace {
@@ -139,8 +141,8 @@ TEST(PictureLoading, FilterListsWhatTheDialogOffers) {
   EXPECT_EQ(parts[5], "*.jpg;*.jpeg;*.jpe");
   EXPECT_EQ(ImgNameFilters().size(), parts.size() / 2);
   EXPECT_EQ(ImgNameFilters()[3], "Standard Windows bitmap images (*.bmp *.dib)");
-  // Formats no reader of this machine opens are not offered.
-  for (const char* gone : {"*.psd", "*.pcx", "*.sgi", "*.rla", "*.pcd", "*.cut", "*.pal", "*.fax", "*.psp"})
+  // Formats no reader of this machine opens are not offered, nor palettes, which hold no picture.
+  for (const char* gone : {"*.psd", "*.pdd", "*.psp", "*.cel", "*.scr", "*.pal"})
     EXPECT_FALSE(ImgExt().contains(QLatin1String(gone))) << gone;
   // An English window's dialog offers every picture in English.
   const TLanguage english(1);
@@ -199,17 +201,43 @@ TEST(PictureLoading, EveryOfferedFormatOpensAndDraws) {
     EXPECT_TRUE(img.save(&buf, Format)) << Format;
     return out;
   };
-  const std::map<QString, QByteArray> samples = {
-      {"gif", RedGif()},       {"jpg", written("JPG")}, {"jpeg", written("JPG")}, {"jpe", written("JPG")},
-      {"bmp", written("BMP")}, {"dib", written("BMP")}, {"ico", written("ICO")},  {"emf", RedEmf()},
-      {"wmf", wmfBytes},       {"tga", RedTga()},       {"ppm", written("PPM")},  {"pgm", written("PGM")},
-      {"pbm", written("PBM")}, {"png", written("PNG")},
+  auto older = [](const char* Name) {
+    // Red 6 x 4 pictures (the fax: a black band across its page): ZSoft, SGI and fax written by
+    // GraphicsMagick's gm tool, Dr. Halo (grey) and Wavefront by hand, since it writes neither.
+    QFile file(TestDataPath(QStringLiteral("pictures/older/") + Name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Name;
+    return file.readAll();
   };
+  std::map<QString, QByteArray> samples = {
+      {"gif", RedGif()},         {"jpg", written("JPG")},   {"jpeg", written("JPG")},
+      {"jpe", written("JPG")},   {"bmp", written("BMP")},   {"dib", written("BMP")},
+      {"ico", written("ICO")},   {"emf", RedEmf()},         {"wmf", wmfBytes},
+      {"tga", RedTga()},         {"ppm", written("PPM")},   {"pgm", written("PGM")},
+      {"pbm", written("PBM")},   {"png", written("PNG")},   {"vst", RedTga()},
+      {"icb", RedTga()},         {"vda", RedTga()},         {"win", RedTga()},
+      {"pcx", older("red.pcx")}, {"pcc", older("red.pcx")}, {"sgi", older("red.sgi")},
+      {"bw", older("red.sgi")},  {"rgb", older("red.sgi")}, {"rgba", older("red.sgi")},
+      {"fax", older("red.fax")}, {"cut", older("red.cut")}, {"rla", older("red.rla")},
+      {"rpf", older("red.rla")},
+  };
+  // A Photo-CD file is most of a megabyte whatever it shows: one is made here when the tool is.
+  if (HaveProgram("gm")) {
+    QProcess gm;
+    gm.start("gm", {"convert", "-size", "6x4", "xc:red", "PCD:" + f.Path("made.pcd")});
+    gm.waitForFinished(60000);
+    QFile made(f.Path("made.pcd"));
+    if (made.open(QIODevice::ReadOnly)) samples["pcd"] = made.readAll();
+  }
   const QStringList offered = ImgExt().split('|')[1].split(';');
   ASSERT_FALSE(offered.isEmpty());
   for (const QString& pattern : offered) {
     const QString ext = pattern.mid(2);
     const auto sample = samples.find(ext);
+    if (ext == "pcd" && sample == samples.end()) {
+      std::cerr << "*.pcd not tried: GraphicsMagick's gm tool, which makes its sample, is missing "
+                   "(scripts/setup installs it)\n";
+      continue;
+    }
     ASSERT_NE(sample, samples.end()) << "no sample file for the offered " << pattern.toStdString();
     const QString path = WriteBytes(f, QStringLiteral("sample.") + ext, sample->second);
     TPicture pic;
