@@ -249,13 +249,20 @@ QString OrdinalSuffix(qint64 Number) {
 
 void FollowOrdinal(QSpinBox* Number, QLabel* Caption) {
   if (!Number || !Caption) return;
-  static const QRegularExpression ending(QStringLiteral("^(st|nd|rd|th)\\b"));
-  auto follow = [Number, Caption] {
-    const QString text = Caption->text();
-    if (ending.match(text).hasMatch()) Caption->setText(OrdinalSuffix(Number->value()) + text.mid(2));
-  };
-  follow();
-  QObject::connect(Number, &QSpinBox::valueChanged, Caption, follow);
+  // The ending is written in the box against its number, "1st label", as a person writes it: a
+  // caption of its own stood apart from the number ("1 st label").
+  static const QRegularExpression ending(QStringLiteral("^(st|nd|rd|th)\\b\\s*"));
+  const QRegularExpressionMatch m = ending.match(Caption->text());
+  if (m.hasMatch()) Caption->setText(Caption->text().mid(m.capturedLength()));
+  // Called again when the captions are read anew in the other language: Korean counts without it.
+  const bool ordinal = m.hasMatch();
+  Number->setProperty("ordinalEnding", ordinal);
+  Number->setSuffix(ordinal ? OrdinalSuffix(Number->value()) : QString());
+  if (Number->property("ordinalFollowed").toBool()) return;
+  Number->setProperty("ordinalFollowed", true);
+  QObject::connect(Number, &QSpinBox::valueChanged, Number, [Number](int Value) {
+    if (Number->property("ordinalEnding").toBool()) Number->setSuffix(OrdinalSuffix(Value));
+  });
 }
 
 void SplitText(const QString& Text, TStrings& List, QChar Separator) {

@@ -81,8 +81,8 @@ TfrmPqPrinterProperties::TfrmPqPrinterProperties(TPqPrintDevice& Device, QWidget
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setObjectName("btnOK");
-  buttons->button(QDialogButtonBox::Ok)->setText(Tr("확인(&O)", "OK(&O)"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(Tr("취소(&C)", "Cancel(&C)"));
+  buttons->button(QDialogButtonBox::Ok)->setText(Tr("확인(&O)", "&OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(Tr("취소(&C)", "&Cancel"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* top = new QVBoxLayout(this);

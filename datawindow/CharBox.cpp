@@ -141,6 +141,17 @@ void TCharBoxForm::FitToFont() {
   // The window grows with the dialog font; its parts are placed by the resize.
   const double growth = FontGrowth(font());
   setFixedSize(int(std::lround(500 * growth)), int(std::lround(412 * growth)));
+  // So do the grid's cells and characters and the enlarged one: a larger face left the grid's
+  // small cells in a corner of the larger window.
+  const int cell = int(std::lround(20 * growth));
+  for (QHeaderView* h : {sgWord->horizontalHeader(), sgWord->verticalHeader()}) {
+    h->setMinimumSectionSize(cell);
+    h->setDefaultSectionSize(cell);
+  }
+  QFont gridFont = sgWord->font();
+  gridFont.setPixelSize(int(std::lround(16 * growth)));
+  sgWord->setFont(gridFont);
+  stZWord->setFixedSize(int(std::lround(50 * growth)), int(std::lround(50 * growth)));
   resizeEvent(nullptr);
 }
 

@@ -52,7 +52,7 @@ bool TfrxObjectInspector::MayTurnLinkedSheet(int From, int To) {
                "열로 바꿔 연결할까요?")
                .arg(from, to);
   return MessageBoxW(this, text,
-                     en ? QStringLiteral("Data and paper connection") : QStringLiteral("자료와 용지 연결"),
+                     en ? QStringLiteral("Linking data to labels") : QStringLiteral("자료와 용지 연결"),
                      MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 

@@ -459,7 +459,7 @@ void TfrxObjectInspector::actSaveSpeadSheetExecute() {
   int filter = 1;
   QString name = FHost.SaveFileName(
       Application.IsEnglish()
-          ? QStringLiteral("Excel(*.xlsx)|*.xlsx|Text(*.txt)|*.txt|Text(Selection)(*.txt)|*.txt")
+          ? QStringLiteral("Excel(*.xlsx)|*.xlsx|Text(*.txt)|*.txt|Selected cells as text(*.txt)|*.txt")
           : QStringLiteral("엑셀 문서(*.xlsx)|*.xlsx|텍스트 문서(*.txt)|*.txt"),
       filter);
   if (!name.isEmpty()) {

@@ -118,9 +118,9 @@ void TfrmFind::FindReplace(bool ABool) {
   if (!found) {
     const bool en = Application.IsEnglish();
     MessageBoxW(nullptr,
-                en ? QStringLiteral("No longer matches the value could not be found")
+                en ? QStringLiteral("No more matches were found.")
                    : QStringLiteral("더 이상 일치하는 값을 찾을 수 없습니다"),
-                en ? QStringLiteral("Find complete") : QStringLiteral("찾기 완료"), MB_OK);
+                en ? QStringLiteral("Find") : QStringLiteral("찾기 완료"), MB_OK);
     return;
   }
   const auto [r, c] = *found;
@@ -166,8 +166,7 @@ void TfrmFind::btnReplaceAllClick() {
   if (n > 0) FSheets.Edited();
   const bool en = Application.IsEnglish();
   MessageBoxW(nullptr,
-              en ? QStringLiteral("All %1 had changed.").arg(n)
-                 : QStringLiteral("모두 %1개를 바꾸었습니다").arg(n),
-              QStringLiteral("바꾸기 완료"), MB_OK);
+              en ? QStringLiteral("%1 replaced.").arg(n) : QStringLiteral("모두 %1개를 바꾸었습니다").arg(n),
+              en ? QStringLiteral("Replace") : QStringLiteral("바꾸기 완료"), MB_OK);
   if (OnReplacedAll) OnReplacedAll();
 }

@@ -669,8 +669,8 @@ void TfrmCreateField::btnPriorClick() {
   GetResources().LocalizeForm(this);
   // The address book's records cannot go into the cells directly: they are linked on close.
   if (AddressBookRoute())
-    labExplain->setText(Tr("만들 필드명을 선택하십시오.", "Select field name to make."));
-  setWindowTitle(Tr("필드명 선택하기", "To select field name"));
+    labExplain->setText(Tr("만들 필드명을 선택하십시오.", "Choose the field names to make."));
+  setWindowTitle(Tr("필드명 선택하기", "Choose Field Names"));
   btnPrior->setEnabled(false);
   btnNext->setEnabled(true);
   pcMain->setCurrentIndex(0);

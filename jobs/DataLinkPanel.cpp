@@ -47,7 +47,7 @@ QString BarCaption(const char* Name) {
 }
 
 QString NoUseText() {
-  return Application.IsEnglish() ? QStringLiteral("No use") : QStringLiteral("하지 않음");
+  return Application.IsEnglish() ? QStringLiteral("(None)") : QStringLiteral("하지 않음");
 }
 
 int StoredTitleCount() {
@@ -184,7 +184,6 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
     cmbHonorFS->addItem(QString::fromLatin1(s));
   btnTitleFontSet = new QToolButton(this);
   btnTitleFontSet->setObjectName(QStringLiteral("btnTitleFontSet"));
-  btnTitleFontSet->setText(QStringLiteral("가Aa"));
   btnTitleFontSet->setAutoRaise(true);
   btnTitleFontSet->setFixedWidth(60);
   fontRow->addWidget(cmbHonorFS, 1);
@@ -321,6 +320,9 @@ void TDBPanel::RefreshCaptions() {
       b->setText(BarCaption(c[0]));
   }
   btnTitleFontSet->setToolTip(LocalPhrase(QStringLiteral("존칭의 글자속성을 변경합니다")));
+  // A sample of the title font in the letters the language's titles are written in ("님",
+  // "Mr."): an English face has no use for a Hangul one.
+  btnTitleFontSet->setText(Application.IsEnglish() ? QStringLiteral("Aa") : QStringLiteral("가Aa"));
 }
 
 void TDBPanel::ReadDBPanel() {

@@ -387,12 +387,13 @@ void TfrmSerialSetup::pgSerialChange() {
   const bool barcodes = pgSerial->currentWidget() == InputBarcode;
   const bool en = Application.IsEnglish();
   if (barcodes) {
-    labTitle->setText(en ? QStringLiteral("Consecutive barcodes option") : QStringLiteral("연속바코드 설정"));
-    labExplain->setText(en ? QStringLiteral("Making objects have barcode strings and consecutive number")
+    labTitle->setText(en ? QStringLiteral("Consecutive barcode settings")
+                         : QStringLiteral("연속바코드 설정"));
+    labExplain->setText(en ? QStringLiteral("Makes barcodes whose texts carry consecutive numbers.")
                            : QStringLiteral("개체들의 바코드 문자가 연속되는 바코드들 생성"));
   } else {
-    labTitle->setText(en ? QStringLiteral("Consecutive numbers option") : QStringLiteral("연속문자열 설정"));
-    labExplain->setText(en ? QStringLiteral("Making objects have strings and consecutive number")
+    labTitle->setText(en ? QStringLiteral("Consecutive number settings") : QStringLiteral("연속문자열 설정"));
+    labExplain->setText(en ? QStringLiteral("Makes objects whose texts carry consecutive numbers.")
                            : QStringLiteral("개체들의 문자열이 연속되는 문자열들 생성"));
   }
   Image1->setPixmap(HeaderPicture(barcodes));

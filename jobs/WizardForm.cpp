@@ -377,9 +377,9 @@ void TWizardForm::BuildPages() {
       Named(new QRadioButton(
                 T("현재 페이지의 모든 라벨에 동일하게 만듭니다", "The same on every label of this page"), p4),
             "SelPageAll");
-  RangeCaption = Named(
-      new QRadioButton(T("정해진 범위의 라벨에만 만듭니다  : ", "Only on the labels of a range : "), p4),
-      "RangeCaption");
+  RangeCaption =
+      Named(new QRadioButton(T("정해진 범위의 라벨에만 만듭니다  : ", "Only on the labels from"), p4),
+            "RangeCaption");
   SelPageAll->setChecked(true);
   l4->addWidget(AllCaption);
   l4->addWidget(SelPageAll);
@@ -510,10 +510,10 @@ void TWizardForm::BuildPages() {
   nRange->addWidget(spnNStart);
   nRange->addWidget(new QLabel(QStringLiteral("~"), InputSerial));
   nRange->addWidget(spnNEnd);
-  fs->addRow(T("머리말 :", "Header :"), txtNHead);
-  fs->addRow(T("범위 :", "Range :"), nRange);
-  fs->addRow(T("꼬리말 :", "Footer :"), txtNTail);
-  fs->addRow(T("간격 :", "Step :"), spnNGab);
+  fs->addRow(T("머리말 :", "Prefix:"), txtNHead);
+  fs->addRow(T("범위 :", "Range:"), nRange);
+  fs->addRow(T("꼬리말 :", "Suffix:"), txtNTail);
+  fs->addRow(T("간격 :", "Step:"), spnNGab);
   fs->addRow(chkEqal);
   auto* fb = new QFormLayout(InputBarcode);
   txtBHead = Named(new QLineEdit(InputBarcode), "txtBHead");
@@ -528,15 +528,15 @@ void TWizardForm::BuildPages() {
   bRange->addWidget(spnBStart);
   bRange->addWidget(new QLabel(QStringLiteral("~"), InputBarcode));
   bRange->addWidget(spnBEnd);
-  fb->addRow(T("머리말 :", "Header :"), txtBHead);
-  fb->addRow(T("범위 :", "Range :"), bRange);
-  fb->addRow(T("꼬리말 :", "Footer :"), txtBTail);
-  fb->addRow(T("증가값/감소값 :", "Step :"), spnBGab);
-  fb->addRow(T("타입：", "Type："), cbBType);
+  fb->addRow(T("머리말 :", "Prefix:"), txtBHead);
+  fb->addRow(T("범위 :", "Range:"), bRange);
+  fb->addRow(T("꼬리말 :", "Suffix:"), txtBTail);
+  fb->addRow(T("증가값/감소값 :", "Step:"), spnBGab);
+  fb->addRow(T("타입：", "Type:"), cbBType);
   pgSerial->addTab(InputSerial, T("연속되는 수 정하기", "Numbers"));
   pgSerial->addTab(InputBarcode, T("연속되는 바코드 정하기", "Barcodes"));
   l6->addWidget(pgSerial);
-  auto* pre = new QGroupBox(T("미리보기(머리말 + 범위 + 꼬리말)", "Preview (header + range + footer)"), p6);
+  auto* pre = new QGroupBox(T("미리보기(머리말 + 범위 + 꼬리말)", "Preview (prefix + number + suffix)"), p6);
   auto* pl = new QVBoxLayout(pre);
   ImgPreSerial = Named(new QLabel(pre), "ImgPreSerial");
   ImgPreSerial->setFixedHeight(70);
@@ -638,27 +638,26 @@ void TWizardForm::BuildPages() {
   cboVAlign = Named(new QComboBox(p9), "cboVAlign");
   cboVAlign->addItems({T("위쪽", "Top"), T("수직가운데", "Middle"), T("아래쪽", "Bottom")});
   cboVAlign->setCurrentIndex(1);
-  rbFixCellSize = Named(
-      new QRadioButton(
-          T("셀 크기 지정(&F) (*라벨 한 가운데에 만들기)", "Cell size(&F) (*in the label's center)"), p9),
-      "rbFixCellSize");
-  rbPageCellSize =
-      Named(new QRadioButton(T("라벨 절단선에서  ", "From the label's cut line  "), p9), "rbPageCellSize");
+  rbFixCellSize = Named(new QRadioButton(T("셀 크기 지정(&F) (*라벨 한 가운데에 만들기)",
+                                           "&Fixed cell size (*made in the middle of the label)"),
+                                         p9),
+                        "rbFixCellSize");
+  rbPageCellSize = Named(new QRadioButton(T("라벨 절단선에서  ", "Inset"), p9), "rbPageCellSize");
   rbPageCellSize->setChecked(true);
   spnColWidth = DSpin(p9, "spnColWidth", 1, 105, 0.5, 10);
   spnRowHeight = DSpin(p9, "spnRowHeight", 1, 105, 0.5, 10);
   spnTStart = DSpin(p9, "spnTStart", 0, 105, 0.5, 1.0);
-  l9->addRow(T("칸, 열(&C)：", "Columns(&C)："), udCols);
-  l9->addRow(T("줄, 행(&R)：", "Rows(&R)："), udRows);
-  l9->addRow(T("수평 문자 정렬：", "Horizontal："), cboHAlign);
-  l9->addRow(T("수직 문자 정렬：", "Vertical："), cboVAlign);
+  l9->addRow(T("칸, 열(&C)：", "&Columns:"), udCols);
+  l9->addRow(T("줄, 행(&R)：", "&Rows:"), udRows);
+  l9->addRow(T("수평 문자 정렬：", "Horizontal:"), cboHAlign);
+  l9->addRow(T("수직 문자 정렬：", "Vertical:"), cboVAlign);
   l9->addRow(rbFixCellSize);
-  l9->addRow(T("너비(&W)(mm)：", "Width(&W)(mm)："), spnColWidth);
-  l9->addRow(T("높이(&H)(mm)：", "Height(&H)(mm)："), spnRowHeight);
+  l9->addRow(T("너비(&W)(mm)：", "&Width (mm):"), spnColWidth);
+  l9->addRow(T("높이(&H)(mm)：", "&Height (mm):"), spnRowHeight);
   auto* inset = new QHBoxLayout;
   inset->addWidget(rbPageCellSize);
   inset->addWidget(spnTStart);
-  inset->addWidget(new QLabel(T("mm 안에 만들기 ", "mm inside"), p9));
+  inset->addWidget(new QLabel(T("mm 안에 만들기 ", "mm from the cut line"), p9));
   l9->addRow(inset);
   connect(udCols, &QSpinBox::valueChanged, this, [this] { LimitCellSize(true); });
   connect(udRows, &QSpinBox::valueChanged, this, [this] { LimitCellSize(false); });
@@ -679,10 +678,10 @@ void TWizardForm::BuildPages() {
   brand->setEnabled(false);
   buttons->addWidget(brand);
   buttons->addStretch();
-  btnPre = Named(new QPushButton(T("< 이전단계(&B)", "< Back(&B)"), this), "btnPre");
-  btnNext = Named(new QPushButton(T("다음단계(&N) >", "Next(&N) >"), this), "btnNext");
-  btnOK = Named(new QPushButton(T("적용(&A)", "Apply(&A)"), this), "btnOK");
-  btnCancel = Named(new QPushButton(T("취소(&C)", "Cancel(&C)"), this), "btnCancel");
+  btnPre = Named(new QPushButton(T("< 이전단계(&B)", "< &Back"), this), "btnPre");
+  btnNext = Named(new QPushButton(T("다음단계(&N) >", "&Next >"), this), "btnNext");
+  btnOK = Named(new QPushButton(T("적용(&A)", "&Apply"), this), "btnOK");
+  btnCancel = Named(new QPushButton(T("취소(&C)", "&Cancel"), this), "btnCancel");
   for (QPushButton* b : {btnPre, btnNext, btnOK, btnCancel}) {
     b->setAutoDefault(false);
     buttons->addWidget(b);
@@ -723,7 +722,7 @@ void TWizardForm::ShowPage(int Idx) {
 
 void TWizardForm::SetLast(bool Last) {
   FLast = Last;
-  btnNext->setText(Last ? T("완성", "Finish") : T("다음단계(&N) >", "Next(&N) >"));
+  btnNext->setText(Last ? T("완성", "Finish") : T("다음단계(&N) >", "&Next >"));
 }
 
 void TWizardForm::btnNextClick() {
@@ -884,8 +883,8 @@ bool TWizardForm::EnterSamples() {
   if (!QDir(SampleFolder).exists()) {
     MessageBoxW(this,
                 T("「%1」 폴더가 없습니다.\n프로그램을 다시 설치하십시오",
-                  "The folder 「%1」 is missing.\nInstall the "
-                  "program again")
+                  "The folder \"%1\" is missing.\nInstall the "
+                  "program again.")
                     .arg(SampleFolder),
                 T("해당 폴더 없음", "Folder missing"), MB_OK | MB_ICONSTOP);
     return false;

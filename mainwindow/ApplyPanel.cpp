@@ -202,8 +202,7 @@ void TApplyPanel::changeEvent(QEvent* Event) {
     GetResources().LocalizeForm(this);
     for (auto [number, caption] :
          {std::pair{SheetEdit, SheetText}, {RangeEdit1, RangeText1}, {RangeEdit3, Label3}})
-      if (caption->text().startsWith(QStringLiteral("th")))
-        caption->setText(OrdinalSuffix(number->value()) + caption->text().mid(2));
+      FollowOrdinal(number, caption);
     adjustSize();
   }
 }

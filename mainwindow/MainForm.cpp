@@ -9,6 +9,7 @@
 #include "mainwindow/SidePanels.h"
 #include "mainwindow/StatusLabel.h"
 #include "mainwindow/SurfaceWiring.h"
+#include "merge/PrintJob.h"
 #include "platform/Application.h"
 #include "tables/DesignFindReplace.h"
 
@@ -651,15 +652,11 @@ void TMainForm::ActListUpdate() {
 }
 
 void TMainForm::UpdateCaption() {
-  const QString version =
-      ReadIniValue(QStringLiteral("Label"), QStringLiteral("About"), QStringLiteral("Version"));
-  QString caption =
-      version.isEmpty() ? QStringLiteral("TAGWELLer") : QStringLiteral("TAGWELLer (%1)").arg(version);
+  QString caption = ProgramCaption();
   if (!SaveFileName.isEmpty()) {
     const QFileInfo file(SaveFileName);
     caption =
-        file.fileName() + QStringLiteral(" [") + file.absolutePath() + QStringLiteral("/] - ") +
-        (version.isEmpty() ? QStringLiteral("TAGWELLer") : QStringLiteral("TAGWELLer (%1)").arg(version));
+        file.fileName() + QStringLiteral(" [") + file.absolutePath() + QStringLiteral("/] - ") + caption;
   }
   // Qt shows "*" in place of the mark while the document has unsaved changes.
   setWindowTitle(QStringLiteral("[*]") + caption);

@@ -48,7 +48,7 @@ void TMainForm::ActEdit_DBExecute() {
     const bool en = Application.IsEnglish();
     const int answer =
         MessageBoxW(this, MsgText(QStringLiteral("AddNewRow")),
-                    en ? QStringLiteral("Data and paper connection") : QStringLiteral("자료와 용지 연결"),
+                    en ? QStringLiteral("Linking data to labels") : QStringLiteral("자료와 용지 연결"),
                     MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES) {
       for (int row : NewAddRow)

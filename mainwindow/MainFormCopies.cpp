@@ -211,7 +211,7 @@ void TMainForm::ActEdit_ApplyExecute() {
     QString text;
     MsgText(QStringLiteral("MoveAll"), text);
     MessageBox(text,
-               Application.IsEnglish() ? QStringLiteral("Object Moving") : QStringLiteral("개체 옮기기"),
+               Application.IsEnglish() ? QStringLiteral("Moving objects") : QStringLiteral("개체 옮기기"),
                MB_ICONINFORMATION);
   }
 }

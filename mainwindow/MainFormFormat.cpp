@@ -488,11 +488,12 @@ void TMainForm::RefreshCommandsFor(TPqControl* Obj) {
     const QString a = QStringLiteral("ActInsert_insImage");
     SetCommandImage(a, Remove ? 164 : 111);
     if (QAction* action = Action(a)) {
-      action->setText(Remove ? (english ? QStringLiteral("Clear &picture") : QStringLiteral("그림 제거(&P)"))
+      action->setText(Remove ? (english ? QStringLiteral("Remove &picture") : QStringLiteral("그림 제거(&P)"))
                              : (english ? QStringLiteral("&Picture") : QStringLiteral("그림 삽입(&P)")));
-      action->setToolTip(
-          Remove ? (english ? QStringLiteral("Clear picture") : QStringLiteral("개체에 그림을 제거"))
-                 : (english ? QStringLiteral("Inserting picture") : QStringLiteral("개체에 그림을 삽입")));
+      action->setToolTip(Remove ? (english ? QStringLiteral("Remove the picture from the object")
+                                           : QStringLiteral("개체에 그림을 제거"))
+                                : (english ? QStringLiteral("Insert a picture into the object")
+                                           : QStringLiteral("개체에 그림을 삽입")));
     }
   };
   if (auto* grid = dynamic_cast<TDrawGrid*>(Obj)) {

@@ -133,6 +133,20 @@ void TMainForm::mnuKoreanClick() {
                 mnuKorean->isChecked() ? QStringLiteral("Korean") : QStringLiteral("English"));
 }
 
+namespace {
+// The mouse's panel in the other language: its words change, its numbers stay. A text this table
+// does not know is dropped rather than left in the language the person just left.
+QString MousePanelInLanguage(const QString& Shown, bool English) {
+  static const std::pair<const char*, const char*> heads[] = {{"마우스: 놓임", "Mouse: released"},
+                                                              {"마우스 위치:", "Mouse:"}};
+  for (const auto& [korean, english] : heads) {
+    const QString from = QString::fromUtf8(English ? korean : english);
+    if (Shown.startsWith(from)) return QString::fromUtf8(English ? english : korean) + Shown.mid(from.size());
+  }
+  return QString();
+}
+} // namespace
+
 void TMainForm::SwitchLanguage() {
   Application.SetLanguage(Application.Tag == 1 ? 0 : 1);
   const bool english = Application.IsEnglish();
@@ -151,9 +165,9 @@ void TMainForm::SwitchLanguage() {
     PlaceDBPanel();
   }
   LocalizeFileFilters();
-  // The mouse and the selection's panels speak the new language from now: the mouse's at its
-  // next move, the selection's at once.
-  SetStatusText(1, QString());
+  // Every panel speaks the new language at once: the mouse's keeps its numbers under the new
+  // words, the selection's is read again from the selection.
+  SetStatusText(1, MousePanelInLanguage(GetStatusText(1), english));
   SetStatusText(2, QString());
   ShowProperty();
   TPqPages* pages = drReport->GetPages();

@@ -306,13 +306,13 @@ void TMainForm::ActPage_DeleteExecute() {
   ShowExplain(-1, false);
   const bool english = Application.IsEnglish();
   if (pages->Count() == 1) {
-    MessageBox(english ? QStringLiteral("Only one page can not be deleted.")
+    MessageBox(english ? QStringLiteral("The only page cannot be deleted.")
                        : QStringLiteral("1 페이지만 있는 경우는 삭제할 수 없습니다."),
                QStringLiteral("TAGWELL"), MB_OK | MB_ICONINFORMATION);
     return;
   }
   const QString caption = tabPages->tabText(i);
-  if (MessageBox(english ? QStringLiteral("Sure to delete [%1]?").arg(caption)
+  if (MessageBox(english ? QStringLiteral("Delete the page [%1]?").arg(caption)
                          : QStringLiteral("[%1]를 참으로 삭제하시겠습니까?").arg(caption),
                  QStringLiteral("TAGWELL"), MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
@@ -358,7 +358,7 @@ void TMainForm::ActPage_RenameExecute() {
   const bool english = Application.IsEnglish();
   QString name = drReport->GetPages()->GetPage(i)->GetName();
   for (;;) {
-    if (!PubInputQuery(english ? QStringLiteral("Change page name") : QStringLiteral("페이지 이름바꾸기"),
+    if (!PubInputQuery(english ? QStringLiteral("Rename Page") : QStringLiteral("페이지 이름바꾸기"),
                        english ? QStringLiteral("New name") : QStringLiteral("새이름"), name, ppitString, 0,
                        false))
       return;

@@ -370,7 +370,7 @@ void TMainForm::ShowDataLinkState() {
     QString text;
     MsgText(QStringLiteral("MoveAll"), text);
     MessageBox(text,
-               Application.IsEnglish() ? QStringLiteral("Object Moving") : QStringLiteral("개체 옮기기"),
+               Application.IsEnglish() ? QStringLiteral("Moving objects") : QStringLiteral("개체 옮기기"),
                MB_ICONINFORMATION);
   }
 }
@@ -396,7 +396,7 @@ bool TMainForm::ApplyNewLabelStock() {
   if (!stock || stock->fColumns == 0 || stock->fRows == 0) {
     const bool english = Application.IsEnglish();
     MessageBox(english
-                   ? QStringLiteral("Fail to load label size\nRun this program again.")
+                   ? QStringLiteral("The label sizes could not be read.\nStart the program again.")
                    : QStringLiteral("용지 규격을 읽어올 수 없습니다\n프로그램을 종료하고 다시 실행하십시오"),
                english ? QStringLiteral("Error") : QStringLiteral("오류 발생"), MB_ICONERROR);
     restore();

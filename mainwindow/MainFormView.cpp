@@ -129,7 +129,7 @@ void TMainForm::cboReportSizeChange() {
     for (;;) {
       TPqPubInputParam input;
       input.Caption = english ? QStringLiteral("View") : QStringLiteral("보기");
-      input.Title = english ? QStringLiteral("Zoom(%)") : QStringLiteral("배율(%)");
+      input.Title = english ? QStringLiteral("Zoom (%)") : QStringLiteral("배율(%)");
       input.EditValue = QString::number(zoom);
       input.EditType = ppitNumber;
       if (!ShowPubInput(input)) {

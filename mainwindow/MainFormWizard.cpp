@@ -89,10 +89,10 @@ QStringList RichLayers(const QTextDocument& Doc) {
 void TMainForm::WireWizard() {
   if (QAction* a = Action(QStringLiteral("ActWizard"))) {
     a->setEnabled(true);
-    a->setStatusTip(Application.IsEnglish() ? QStringLiteral("Does a job through the wizard")
+    a->setStatusTip(Application.IsEnglish() ? QStringLiteral("Make labels with the wizard")
                                             : QStringLiteral("마법사를 통해 작업을 수행합니다"));
     a->setProperty("TipKo", QStringLiteral("마법사를 통해 작업을 수행합니다"));
-    a->setProperty("TipEn", QStringLiteral("Does a job through the wizard"));
+    a->setProperty("TipEn", QStringLiteral("Make labels with the wizard"));
     connect(a, &QAction::triggered, this, &TMainForm::ActWizardExecute);
   }
 }

@@ -160,7 +160,7 @@ void TMainForm::ActInsert_ZipcodeExecute() {
       QString question;
       MsgText(QStringLiteral("QCreateDB"), question);
       const int answer =
-          MessageBox(question, en ? QStringLiteral("Make data of address") : QStringLiteral("주소록 만들기"),
+          MessageBox(question, en ? QStringLiteral("Make address data") : QStringLiteral("주소록 만들기"),
                      MB_YESNOCANCEL | MB_ICONQUESTION);
       if (answer == IDCANCEL) {
         Wizarding = false;
@@ -285,7 +285,7 @@ void TMainForm::RunAddressBook(const std::vector<TSampleSlot>* Sample) {
     if (mnuShowMsg && mnuShowMsg->isChecked()) {
       QString text;
       MsgText(QStringLiteral("MoveAll"), text);
-      MessageBox(text, en ? QStringLiteral("Object Moving") : QStringLiteral("개체 옮기기"),
+      MessageBox(text, en ? QStringLiteral("Moving objects") : QStringLiteral("개체 옮기기"),
                  MB_ICONINFORMATION);
     }
   } else {

@@ -3,17 +3,25 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QTreeView>
 
 QStringList QtNameFilters(const QString& Filter) {
+  // A description that already shows its patterns, "Metafile(*.emf)", read "Metafile(*.emf)
+  // (*.emf)" with Qt's list added: it shows them once, in Qt's form.
+  static const QRegularExpression shown(QStringLiteral("\\s*\\(([^()]*)\\)$"));
+  static const QRegularExpression separators(QStringLiteral("[;,\\s]+"));
   const QStringList parts = Filter.split(u'|');
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString patterns = parts[i + 1];
-    patterns.replace(u';', u' ');
-    filters << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    QString description = parts[i];
+    const QStringList patterns = parts[i + 1].split(separators, Qt::SkipEmptyParts);
+    if (const QRegularExpressionMatch m = shown.match(description);
+        m.hasMatch() && m.captured(1).split(separators, Qt::SkipEmptyParts) == patterns)
+      description.truncate(m.capturedStart());
+    filters << description + QStringLiteral(" (") + patterns.join(u' ') + QLatin1Char(')');
   }
   return filters;
 }

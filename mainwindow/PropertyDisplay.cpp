@@ -28,23 +28,38 @@ void AlignButtons(int Horz, int Vert, TPropertyView& V) {
                                          : "btnRight")] = true;
 }
 
-void PictureCommand(bool Has, const char* RemoveHint, TPropertyView& V) {
+// The picture command's caption and hint in the window's language; the hints name what takes the
+// picture (the object, its text).
+void PictureCommand(bool Has, const char* RemoveHint, const char* RemoveHintEnglish, bool English,
+                    TPropertyView& V) {
   const QString a = QStringLiteral("ActInsert_insImage");
   V.Image[a] = Has ? 164 : 111;
+  if (English) {
+    V.Caption[a] = Has ? QStringLiteral("Remove &picture") : QStringLiteral("&Picture");
+    V.Hint[a] =
+        Has ? QString::fromUtf8(RemoveHintEnglish) : QStringLiteral("Insert a picture into the object");
+    return;
+  }
   V.Caption[a] = Has ? QStringLiteral("그림 제거(&P)") : QStringLiteral("그림 삽입(&P)");
   V.Hint[a] = Has ? QString::fromUtf8(RemoveHint) : QStringLiteral("개체에 그림을 삽입");
 }
 
 // One selected cell: its font, alignment, colours, borders and gradient.
-void CellView(const TDrawGrid& Grid, const TDrawGridCell& C, TPropertyView& V) {
+void CellView(const TDrawGrid& Grid, const TDrawGridCell& C, bool English, TPropertyView& V) {
   V.Down[QStringLiteral("btnNone")] = true;
   V.Enabled[QStringLiteral("ActInsert_insImage")] = true;
   const QString picture = QStringLiteral("ActInsert_insImage");
   const bool hasPicture = C.CellType == pgctImage && !C.Image.Picture.Empty();
   if (C.CellType == pgctImage) V.Enabled[QStringLiteral("ActEditImage")] = hasPicture;
   V.Image[picture] = hasPicture ? 164 : 111;
-  V.Caption[picture] = hasPicture ? QStringLiteral("그림 제거(&P)") : QStringLiteral("그림 삽입(&P)");
-  V.Hint[picture] = hasPicture ? QStringLiteral("셀에 그림을 제거") : QStringLiteral("셀에 그림을 삽입");
+  if (English) {
+    V.Caption[picture] = hasPicture ? QStringLiteral("Remove &picture") : QStringLiteral("&Picture");
+    V.Hint[picture] = hasPicture ? QStringLiteral("Remove the picture from the cell")
+                                 : QStringLiteral("Insert a picture into the cell");
+  } else {
+    V.Caption[picture] = hasPicture ? QStringLiteral("그림 제거(&P)") : QStringLiteral("그림 삽입(&P)");
+    V.Hint[picture] = hasPicture ? QStringLiteral("셀에 그림을 제거") : QStringLiteral("셀에 그림을 삽입");
+  }
   V.Image[QStringLiteral("ActInsert_insGradient")] = C.GradiIs ? 166 : 113;
   StyleButtons(*C.Font, V);
   // Cells have no "same" alignment: anything but left and centre shows as right.
@@ -155,7 +170,8 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
     const bool gradient = f->Gradient.Made() && f->Gradient->GetVisible();
     const bool barcode = f->Barcode.Made() && f->Barcode->GetVisible();
     if (ShapeMode) {
-      PictureCommand(f->GetPicture() && !f->GetPicture()->Empty(), "개체에 그림을 제거", v);
+      PictureCommand(f->GetPicture() && !f->GetPicture()->Empty(), "개체에 그림을 제거",
+                     "Remove the picture from the object", English, v);
       v.Image[QStringLiteral("ActInsert_insShadow")] =
           f->Shadow.Made() && f->Shadow->GetVisible() ? 165 : 112;
       v.Image[QStringLiteral("ActInsert_insGradient")] = gradient ? 166 : 113;
@@ -164,7 +180,8 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
       v.Enabled[QStringLiteral("ActCopy_Barcode")] = barcode;
     } else {
       TAAEffect* e = f->Art.Made() ? &f->Art->Effect().FontEffect() : nullptr;
-      PictureCommand(e && e->Texture().HasPicture(), "문자열에 그림을 제거", v);
+      PictureCommand(e && e->Texture().HasPicture(), "문자열에 그림을 제거",
+                     "Remove the picture from the text", English, v);
       v.Image[QStringLiteral("ActInsert_insShadow")] = e && e->Shadow().GetAEnabled() ? 165 : 112;
       v.Image[QStringLiteral("ActInsert_insGradient")] = e && e->Gradual().GetAEnabled() ? 166 : 113;
     }
@@ -223,7 +240,7 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
     const TRect d = o->DisplayRect();
     v.Geometry = GeometryText(d.Left, d.Top, real.Width(), real.Height(), ppi, English);
     if (grid->SelectedCells.Count() == 1)
-      CellView(*grid, *grid->SelectedCells.GetItem(0), v);
+      CellView(*grid, *grid->SelectedCells.GetItem(0), English, v);
     else if (grid->SelectedCells.Count() >= 2)
       for (const char* b : {"btnBold", "btnItalic", "btnUnderline", "btnLeft", "btnCenter", "btnRight",
                             "btnTop", "btnMiddle", "btnBottom"})

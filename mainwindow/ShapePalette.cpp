@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 TShapeCategory ParseShapeCategory(const QString& Joined) {
   TShapeCategory c;
@@ -132,15 +133,25 @@ void TShapePalette::Open(QWidget* Under) {
   if (FCategoryButtons.empty()) {
     FCategories = ReadShapeCategories();
     const QPoint below = Under ? Under->mapTo(&F, QPoint(0, Under->height() + 1)) : QPoint(0, 0);
-    setGeometry(below.x(), below.y(), 135, 25 * int(FCategories.size()) + 10);
+    // Drawn for the smallest dialog font, a larger one cut the long captions to their middle
+    // ("llouts and ribbo"): the palette is as wide as its widest caption and its rows as high as
+    // its buttons.
+    int wide = 5 * 25;
+    FRowHeight = 25;
     for (int i = 0; i < int(FCategories.size()); ++i) {
       auto* b = new QPushButton(LocalPhrase(FCategories[size_t(i)].Caption), this);
       b->setObjectName(QStringLiteral("SeriesLab%1").arg(i));
-      b->setGeometry(5, i * 25 + 5, width() - 10, 25);
       b->setProperty("Tag", i);
       connect(b, &QPushButton::clicked, this, [this, i] { OpenShapeCategory(i); });
-      b->show();
+      wide = std::max(wide, b->sizeHint().width());
+      FRowHeight = std::max(FRowHeight, b->sizeHint().height());
       FCategoryButtons.push_back(b);
+    }
+    FTop = below.y();
+    setGeometry(below.x(), below.y(), wide + 10, FRowHeight * int(FCategories.size()) + 10);
+    for (int i = 0; i < int(FCategoryButtons.size()); ++i) {
+      FCategoryButtons[size_t(i)]->setGeometry(5, i * FRowHeight + 5, wide, FRowHeight);
+      FCategoryButtons[size_t(i)]->show();
     }
     if (SeriesLabNum >= 0 && SeriesLabNum < int(FCategories.size())) OpenShapeCategory(SeriesLabNum);
   }
@@ -156,7 +167,7 @@ void TShapePalette::OpenShapeCategory(int Category) {
     delete b;
   FKindButtons.clear();
   for (int i = 0; i <= Category; ++i)
-    FCategoryButtons[size_t(i)]->move(5, i * 25 + 5);
+    FCategoryButtons[size_t(i)]->move(5, i * FRowHeight + 5);
   const int top = FCategoryButtons[size_t(Category)]->geometry().bottom() + 1;
   const QStringList& items = FCategories[size_t(Category)].Items;
   for (int k = 0; k < items.size(); ++k) {
@@ -175,11 +186,16 @@ void TShapePalette::OpenShapeCategory(int Category) {
   }
   const int lastKindTop = FKindButtons.empty() ? top - 25 : FKindButtons.back()->y();
   for (int i = Category + 1; i < int(FCategoryButtons.size()); ++i)
-    FCategoryButtons[size_t(i)]->move(5, lastKindTop + (i - Category) * 25 + 10);
+    FCategoryButtons[size_t(i)]->move(5, lastKindTop + 25 + 10 + (i - Category - 1) * FRowHeight);
   if (Category + 1 < int(FCategoryButtons.size()))
     resize(width(), FCategoryButtons.back()->geometry().bottom() + 6);
   else
     resize(width(), lastKindTop + 30);
+  KeepInWindow();
+}
+
+void TShapePalette::KeepInWindow() {
+  move(x(), std::clamp(F.height() - height(), 0, FTop));
 }
 
 void TShapePalette::btnLineClick(QToolButton* Button) {

@@ -40,10 +40,16 @@ public:
 
 private:
   void TimerTick();
+  // Lifts the palette from under its button as far as a tall category needs to stay in the window.
+  void KeepInWindow();
   TMainForm& F;
   std::vector<TShapeCategory> FCategories;
   std::vector<QWidget*> FCategoryButtons;
   std::vector<QToolButton*> FKindButtons;
+  // The height of a category's row: a button's own height in the dialog font, at least 25.
+  int FRowHeight = 25;
+  // Where the palette opens: just under its button.
+  int FTop = 0;
   QWidget* FUnder = nullptr;
 };
 

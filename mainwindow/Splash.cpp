@@ -200,7 +200,7 @@ void TSplashForm::WinHTTPDownloadDownloadEnd(TObject*) {
   const bool english = Application.IsEnglish();
   const int answer = MessageBoxW(
       this,
-      english ? QStringLiteral("update version was registered.\nDo you want update right now?")
+      english ? QStringLiteral("A new version is available.\nUpdate now?")
               : QStringLiteral("서버에 새로운 버전이 등록되었습니다\n지금 바로 업데이트하시겠습니까?"),
       english ? QStringLiteral("TAGWELLer update") : QStringLiteral("TAGWELLer 업데이트"), MB_YESNO);
   if (answer != IDYES) return;

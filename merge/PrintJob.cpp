@@ -1,6 +1,7 @@
 // The print job of a document: settings dialog, printer job and failure message around the page
 // renderer.
 #include "merge/PrintJob.h"
+#include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
 #include "base/PrinterSetupDialog.h"
 #include "document/Document.h"
@@ -39,6 +40,12 @@ public:
 };
 
 } // namespace
+
+QString ProgramCaption() {
+  const QString version =
+      ReadIniValue(QStringLiteral("Label"), QStringLiteral("About"), QStringLiteral("Version"));
+  return version.isEmpty() ? QStringLiteral("TAGWELLer") : QStringLiteral("TAGWELLer (%1)").arg(version);
+}
 
 TPqReportPrintJob::TPqReportPrintJob(TPqCustomReportPmm& Report) : TPqReportPrintJob(Report, PrintDevice()) {}
 
@@ -90,9 +97,10 @@ void TPqReportPrintJob::Print(bool FromPreview, TMergedLabels* Records) {
 
   const bool landscape = stock && stock->GetOrientation() == pLandscape;
   device.SetOrientation(landscape ? ppoLandscape : ppoPortrait);
-  // The queue lists the job under the document's file name; a document never saved has none.
+  // The queue lists the job under the document's file name; a document never saved is listed as
+  // its window shows it.
   const QString file = FReport.FormLink().SaveFileName;
-  device.Title = file.isEmpty() ? QStringLiteral("Tagweller") : QFileInfo(file).fileName();
+  device.Title = file.isEmpty() ? ProgramCaption() : QFileInfo(file).fileName();
 
   // A stop asked for in an earlier job does not stop this one.
   r.AbortPrinting = false;

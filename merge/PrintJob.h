@@ -10,6 +10,10 @@
 class TPqCustomReportPmm;
 class TPqPrintDevice;
 
+// The program's name as its window shows it when no document file is open, "TAGWELLer (18.12.01)":
+// the title bar and the print queue name an unsaved document alike.
+QString ProgramCaption();
+
 class TPqReportPrintJob {
 public:
   explicit TPqReportPrintJob(TPqCustomReportPmm& Report);

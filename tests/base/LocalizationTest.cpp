@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,7 +143,7 @@ TEST(Resources, ShippedTablesHoldTheTextsTheProgramAsksFor) {
                {"[fsBold,fsItalic]", "[굵게,기울임]"},
                {"[굵게,기울임]", "[fsBold,fsItalic]"},
                {"eDell", "이전 일자의 자동저장 파일 모두 삭제"},
-               {"1eSave", "Reserve all"},
+               {"1eSave", "Keep them all"},
                {"clNone", "없음"},
                {"짙은회색", "$00444444"},
                {"모양", "Shape"},
@@ -344,13 +345,27 @@ TEST(Resources, EnglishCaptionAfterANumberTakesItsOrdinalEnding) {
   QSpinBox number;
   number.setRange(1, 500);
   QLabel english(QStringLiteral("th label to"));
-  QLabel korean(QStringLiteral("째 라벨부터"));
   FollowOrdinal(&number, &english);
-  FollowOrdinal(&number, &korean);
-  EXPECT_EQ(english.text(), QStringLiteral("st label to"));
-  for (const auto& [n, shown] : {std::pair{2, "nd label to"}, {13, "th label to"}, {23, "rd label to"}}) {
+  // The ending stands against the number, as "1st label" is written, not "1 st label".
+  EXPECT_EQ(number.text(), QStringLiteral("1st"));
+  EXPECT_EQ(english.text(), QStringLiteral("label to"));
+  for (const auto& [n, shown] : {std::pair{2, "2nd"}, {13, "13th"}, {23, "23rd"}}) {
     number.setValue(n);
-    EXPECT_EQ(english.text(), QString::fromLatin1(shown)) << n;
+    EXPECT_EQ(number.text(), QString::fromLatin1(shown)) << n;
   }
-  EXPECT_EQ(korean.text(), QStringLiteral("째 라벨부터")) << "Korean counts without endings";
+  // A number typed in full is read without its ending and takes the one it needs.
+  number.selectAll();
+  QTest::keyClicks(&number, QStringLiteral("42"));
+  EXPECT_EQ(number.value(), 42);
+  EXPECT_EQ(number.text(), QStringLiteral("42nd"));
+  // The caption read anew in Korean leaves the box without an ending; English again brings it back.
+  QLabel korean(QStringLiteral("째 라벨부터"));
+  FollowOrdinal(&number, &korean);
+  EXPECT_EQ(number.text(), QStringLiteral("42"));
+  number.setValue(3);
+  EXPECT_EQ(number.text(), QStringLiteral("3"));
+  english.setText(QStringLiteral("th label to"));
+  FollowOrdinal(&number, &english);
+  EXPECT_EQ(number.text(), QStringLiteral("3rd"));
+  EXPECT_EQ(korean.text(), QStringLiteral("째 라벨부터"));
 }

@@ -113,8 +113,8 @@ TEST_F(PrinterSetup, OpensLocalisedInKoreanAndEnglish) {
                 "페이지, 라벨 번호를 콤마로 구분하세요.\n예) 1,3,5-12",
                 "용지방향을 세로로 놓고 볼 때 왼쪽 끝에서 띄우는 정도를 입력합니다\n"
                 "(띄우는 정도가 큰 값일수록  오른쪽으로 치우쳐 출력됩니다)"},
-               {1, "Printer Setup", "&OK", "&Cancel", "Default",
-                "Use commas between Page, label number.\nexample) 1, 3, 5-12", "Left margin"}};
+               {1, "Printer Setup", "&OK", "&Cancel", "General",
+                "Separate page or label numbers with commas,\nfor example 1, 3, 5-12", "Left margin"}};
   for (const auto& c : cases) {
     TLanguage language(c.tag);
     TfrmPqPrinterSetup f(PrintDevice());

@@ -204,7 +204,7 @@ TEST_F(DataWindow, SavingAsTextAndWorkbook) {
   ASSERT_TRUE(x.open(QIODevice::ReadOnly));
   auto b = ReadXlsx(x.readAll());
   EXPECT_EQ(b->DisplayText(*b->Sheets[0], 1, 1), QStringLiteral("홍길동"));
-  // English "Text(Selection)" writes the selected cells only.
+  // English "Selected cells as text" writes the selected cells only.
   Application.Tag = 1;
   auto* v = W->cxSpreadBook->ActiveView();
   v->selectionModel()->select(QItemSelection(v->model()->index(1, 1), v->model()->index(1, 2)),

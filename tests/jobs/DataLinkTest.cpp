@@ -401,8 +401,8 @@ TEST(DataLinkPanel, Screenshots) {
 }
 
 // The panel linked to a workbook in both languages: captions fit, and on the English face only the
-// barcode captions the program keeps Korean, the font sample and the workbook's own headers are
-// Korean.
+// barcode captions the program keeps Korean and the workbook's own headers are Korean; the title
+// font's sample is written in Latin letters there.
 TEST(DataLinkPanel, CaptionsFitAndFollowTheLanguage) {
   for (int lang : {0, 1}) {
     form_check::TLookLanguage language(lang);
@@ -411,8 +411,7 @@ TEST(DataLinkPanel, CaptionsFitAndFollowTheLanguage) {
     m.Window->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
     TDBPanel& p = m.ShowPanel();
     QStringList korean{QStringLiteral("바코드 열"), QStringLiteral("바코드타입 선택"),
-                       QStringLiteral("바코드문자표시"), QStringLiteral("바코드표시"),
-                       QStringLiteral("가Aa")}; // the font button shows a sample, not a caption
+                       QStringLiteral("바코드문자표시"), QStringLiteral("바코드표시")};
     for (int i = 0; i < p.cbZonCol->count(); ++i)
       korean << p.cbZonCol->itemText(i);
     form_check::LookAtFaces(p, QStringLiteral("datalink-look"), nullptr, korean);

@@ -60,12 +60,12 @@ TEST(NewJobForm, TextsInBothLanguages) {
       EXPECT_EQ(f.CancelBtn->text(), "취소(&Cancel)");
       EXPECT_EQ(f.Picker->lstPaper->item(1)->text(), "사용자");
     } else {
-      EXPECT_EQ(f.windowTitle(), "TAGWELL product Selection");
+      EXPECT_EQ(f.windowTitle(), "TAGWELL Product");
       EXPECT_EQ(f.labExplain->text(),
-                "Select the product number of the label,\nthen press [Enter].\n*Colored labels are laid "
-                "out as the white ones.");
-      EXPECT_EQ(f.chkShowForm->text(), "For the first time, Show the window of selecting the paper");
-      EXPECT_EQ(f.chkDefault->text(), "Setting as default label");
+                "Choose the product number of the labels you bought,\nthen press Enter.\n*Colored labels are "
+                "laid out as the white ones.");
+      EXPECT_EQ(f.chkShowForm->text(), "Ask for the paper when the program starts");
+      EXPECT_EQ(f.chkDefault->text(), "Make this paper the default");
       EXPECT_EQ(f.OkBtn->text(), "&OK");
       EXPECT_EQ(f.Picker->lstPaper->item(1)->text(), "User");
     }

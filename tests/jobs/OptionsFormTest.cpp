@@ -187,7 +187,7 @@ TEST_F(TOptions, TextsComeFromTheTextTableInEitherLanguage) {
     TLanguage language(tag);
     Run([tag](TEnvironForm& f) {
       const bool en = tag == 1;
-      EXPECT_EQ(f.windowTitle(), en ? QStringLiteral("Environment Options") : QStringLiteral("환경설정"));
+      EXPECT_EQ(f.windowTitle(), en ? QStringLiteral("Options") : QStringLiteral("환경설정"));
       EXPECT_EQ(f.Page->tabText(4), en ? QStringLiteral("Other") : QStringLiteral("기타"));
       EXPECT_EQ(static_cast<QPushButton*>(f.btnOk)->text(),
                 en ? QStringLiteral("&Apply") : QStringLiteral("적용(&A)"));
@@ -195,7 +195,7 @@ TEST_F(TOptions, TextsComeFromTheTextTableInEitherLanguage) {
                 en ? QStringLiteral("Number of recent files") : QStringLiteral("최근파일수"));
       auto* keep = static_cast<QComboBox*>(f.Control(QStringLiteral("AutoSaveOpt")));
       EXPECT_EQ(keep->itemText(1),
-                en ? QStringLiteral("Reserve all") : QStringLiteral("모든 자동저장 파일 보관"));
+                en ? QStringLiteral("Keep them all") : QStringLiteral("모든 자동저장 파일 보관"));
       // The picture-size choices speak the user's language too.
       EXPECT_EQ(f.findChild<QAbstractButton*>(QStringLiteral("cbOriSize"))->text(),
                 en ? QStringLiteral("Load at original size") : QStringLiteral("원본크기로 불러오기"));

@@ -86,7 +86,7 @@ TEST(ZipBox, TextsInBothLanguages) {
       EXPECT_EQ(f.Label5->text(), "째 라벨까지");
       EXPECT_EQ(f.btnOK->text(), "적용(&O)");
     } else {
-      EXPECT_EQ(f.windowTitle(), "Default address Property");
+      EXPECT_EQ(f.windowTitle(), "Address Properties");
       EXPECT_EQ(f.Label12->text(), "Border color");
       EXPECT_EQ(f.chkInsZipBar->text(), "Zip barcode");
       EXPECT_EQ(f.RangeCaption->text(), "From");

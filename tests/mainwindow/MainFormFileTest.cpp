@@ -15,6 +15,7 @@
 #include "jobs/NewJob.h"
 #include "mainwindow/AutoSaveRuns.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/NameFilters.h"
 #include "mainwindow/PrinterSpaceForm.h"
 #include "platform/Application.h"
 #include "platform/Pictures.h"
@@ -867,4 +868,18 @@ TEST(MainFormFile, ALegacyDocumentIsRefusedAndTheOpenOneStaysAsItWas) {
   EXPECT_EQ(s.Form.windowTitle(), caption);
   EXPECT_FALSE(s.Form.RecentList.IndexOf(lmd) >= 0);
   EXPECT_EQ(s.Form.drReport->GetPages()->GetPage(0)->Count(), 1);
+}
+
+// A file type whose description already shows its patterns shows them once, in the form Qt's
+// dialog reads; one that shows other patterns keeps its description whole.
+TEST(FileDialogs, AFileTypeShowsItsPatternsOnce) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Metafile(*.emf)|*.emf", "Metafile (*.emf)"},
+      {"All(*.tgw,*.xls,*.txt)|*.tgw;*.xls;*.txt", "All (*.tgw *.xls *.txt)"},
+      {"jpeg, bmp files(*.jpeg;*.bmp)|*.jpeg;*.bmp", "jpeg, bmp files (*.jpeg *.bmp)"},
+      {"Text|*.txt", "Text (*.txt)"},
+      {"Bitmaps (*.bmp)|*.bmp;*.dib", "Bitmaps (*.bmp) (*.bmp *.dib)"},
+  };
+  for (const auto& [windows, shown] : cases)
+    EXPECT_EQ(QtNameFilters(QString::fromUtf8(windows)), QStringList{QString::fromUtf8(shown)}) << windows;
 }

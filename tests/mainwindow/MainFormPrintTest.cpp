@@ -1,5 +1,6 @@
 // Printing through the main window's print command into a PDF file: every sheet of the document
 // arrives, with the labels of the stock where the catalogue puts them.
+#include "FakePrintSystem.h"
 #include "TestQueue.h"
 #include "TestSupport.h"
 #include "base/PqPrnDevice.h"
@@ -65,5 +66,30 @@ TEST(MainFormPrint, ThePrintCommandPrintsEverySheetWithItsLabels) {
     EXPECT_NEAR(first * 25.4 / 300, stock.fLeftMargin * 25.4, 0.3);
   }
   d.IsPrintLine = false;
+  SetModalHook(previous);
+}
+
+// The print queue lists a job as the window names the document: a document never saved by the
+// name its title bar shows, a saved one by its file's name.
+TEST(MainFormPrint, TheQueueNamesTheJobAsTheWindowDoes) {
+  TTempProgramFolder folder;
+  TFakePrinter printer;
+  TModalHook previous = SetModalHook([](QDialog& dialog) {
+    if (auto* form = qobject_cast<TNewJobForm*>(&dialog)) {
+      QTest::mouseClick(form->OkBtn, Qt::LeftButton);
+      return dialog.result();
+    }
+    return int(mrOk);
+  });
+  {
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.drReport->FPrintSetup.Pages = {1};
+    form.Action("ActFile_Print")->trigger();
+    const QString shown = form.windowTitle().remove(QStringLiteral("[*]"));
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(printer.Scope.Fake->LastRequest.Title, shown);
+  }
   SetModalHook(previous);
 }

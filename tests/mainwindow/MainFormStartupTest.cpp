@@ -204,7 +204,7 @@ TEST(MainFormStartup, TheLanguageSettingAndTheMenuToggle) {
   EXPECT_EQ(form.Action("ActFile_New")->text(), "&New");
   EXPECT_TRUE(form.GetStatusText(0).startsWith(" Label stock: "));
   // The file dialogs keep the language of the start.
-  EXPECT_TRUE(form.SaveDialogFilter.startsWith("TAGWELLer(*.tgw) (*.tgw)"));
+  EXPECT_TRUE(form.SaveDialogFilter.startsWith("TAGWELLer (*.tgw)"));
   form.mnuKorean->trigger();
   // Back in Korean a default English name takes the Korean default name.
   EXPECT_EQ(pages->GetPage(0)->GetName(), "1번");

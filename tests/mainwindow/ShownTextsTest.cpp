@@ -42,6 +42,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -50,9 +51,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTextDocumentFragment>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -74,7 +77,8 @@ QString Plain(QString Text) {
   static const QRegularExpression args(QStringLiteral("%\\d|%[sd]"));
   // File types and colour values are names for the machine, not words.
   static const QRegularExpression machine(QStringLiteral(
-      "#[0-9a-fA-F]{6}|\\*?\\.?\\b(xlsx?|txt|tgw|~tgw|bkg|bkd|lds|lmd|bmp|png|jpe?g|gif|ico|emf|wmf)\\b"));
+      "#[0-9a-fA-F]{6}|\\*?\\.?\\b(xlsx?|txt|tgw|~tgw|bkg|bkd|lds|lmd|bmp|dib|png|jpe?g?|gif|ico|emf|wmf|tga|"
+      "ppm|pgm|pbm)\\b"));
   Text.remove(key);
   Text.remove(machine);
   Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
@@ -87,9 +91,9 @@ QString Plain(QString Text) {
 }
 
 // Texts that are data rather than words of ours: a typeface's name, a program's name, a barcode
-// standard's name, a language's own name on the language switch, a workbook's sheet name, the
-// sample texts of the fixture and the catalogue's product codes. They are shown as they are in
-// both languages.
+// standard's name, a picture format's name as its maker gave it, a language's own name on the
+// language switch, a workbook's sheet name, the sample texts of the fixture and the catalogue's
+// product codes. They are shown as they are in both languages.
 bool DataText(const QString& Text) {
   const QString t = Plain(Text).trimmed();
   static const QStringList families = QFontDatabase::families();
@@ -103,6 +107,8 @@ bool DataText(const QString& Text) {
           "^(TAGWELLer|Tagweller|AnyDesk|TeamViewer|홍길동 Hong|Hong|Code ?\\d+.*|EAN.*|UPC.*|ITF.*|"
           "Codabar.*|Codebar|QR ?Code.*|Data ?Matrix.*|PDF ?417.*|Aztec.*|ISBN.*|Interleaved.*|Industrial.*|"
           "Matrix 2 of 5|Postnet|MSI.*|Telepen.*|Plessey.*|\\d+_.*|yyyy.*|Korean|English|Sheet\\d+|"
+          "CompuServe Image.*|JPG Image File.*|Standard Windows bitmap images.*|Icons \\(.*|"
+          "(Enhanced )?Metafiles \\(.*|Truevision images.*|Portable pixel/gray map images.*|"
           "#[0-9a-fA-F]{6}|[A-Z][A-Z0-9 ._-]*)$"),
       QRegularExpression::CaseInsensitiveOption);
   return names.match(t).hasMatch();
@@ -132,6 +138,10 @@ public:
     Caption(Where + QStringLiteral(" caption"), Root->windowTitle());
     // Qt's own dialogs speak Qt's texts; a window kept hidden inside another is read when it shows.
     static const QStringList qtDialogs = {"QFontDialog", "QColorDialog", "QFileDialog"};
+    // The file types a file dialog offers are ours, though the dialog is Qt's.
+    if (auto* files = qobject_cast<QFileDialog*>(Root))
+      for (const QString& f : files->nameFilters())
+        Add(Where + QStringLiteral(" file type"), f);
     if (qtDialogs.contains(QString::fromLatin1(Root->metaObject()->className()))) return;
     // Boxes that show the machine's printers and typefaces, and the workbook's sheets.
     static const QStringList dataParts = {"cbxPrinters", "lType",   "lWhere",
@@ -387,7 +397,8 @@ struct ShownTexts : TLabelSheetWindow {
         {"ActEdit_Replace", text},       {"ActEdit_Apply", text},        {"ActGrid_AddGrid", nullptr},
         {"ActGrid_CellProperty", table}, {"ActInsert_Zipcode", nullptr}, {"ActEdit_DB", nullptr},
         {"ActWizard", nullptr},          {"ActDB_Send", nullptr},        {"ActPage_Delete", nullptr},
-        {"ActFile_CloseFile", nullptr},
+        {"ActFile_Open", nullptr},       {"ActFile_SaveAs", text},       {"ActPage_BackImage", nullptr},
+        {"ActInsert_insImage", text},    {"ActOpenDB", nullptr},         {"ActFile_CloseFile", nullptr},
     };
     for (const TCommand& c : commands) {
       Select(c.Selected);
@@ -455,19 +466,59 @@ struct ShownTexts : TLabelSheetWindow {
     (void)lang;
   }
 
+  QStringList StatusPanels() {
+    QStringList panels;
+    for (QLabel* l : Form->findChild<QStatusBar*>(QStringLiteral("sbStatus"))->findChildren<QLabel*>())
+      panels << l->text();
+    return panels;
+  }
+
+  // The status panels filled in Korean, as a person leaves them: a box selected, the mouse
+  // pressed and released over the sheet.
+  void FillStatusPanelsInKorean() {
+    SetLanguage(0);
+    Form->show();
+    QApplication::processEvents();
+    TdCustomFrame* box = TextBox();
+    const TPoint p = Surface->ClientToCanvas(TPoint(300, 300));
+    QTest::mousePress(Surface, Qt::LeftButton, Qt::NoModifier, QPoint(p.X, p.Y));
+    QTest::mouseRelease(Surface, Qt::LeftButton, Qt::NoModifier, QPoint(p.X, p.Y));
+    Select(box);
+  }
+
   void CheckEnglish() {
     if (QStandardPaths::findExecutable(QStringLiteral("hunspell")).isEmpty() ||
         !QFile::exists(QStringLiteral("/usr/share/hunspell/en_US.dic")))
       GTEST_SKIP() << "hunspell with its en_US dictionary is not installed (Debian: hunspell hunspell-en-us)";
+    FillStatusPanelsInKorean();
+    const QStringList before = StatusPanels();
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), HasHangul)) << before.join(" | ").toStdString();
     SetLanguage(1);
+    // Every panel is read again in English at once: none keeps its Korean, none is left blank.
+    const QStringList after = StatusPanels();
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i) {
+      EXPECT_FALSE(HasHangul(after[i])) << "status panel " << i << ": " << after[i].toStdString();
+      EXPECT_EQ(after[i].isEmpty(), before[i].isEmpty())
+          << "status panel " << i << " was \"" << before[i].toStdString() << "\", now \""
+          << after[i].toStdString() << '"';
+    }
     Collect();
-    QStringList korean;
+    QStringList korean, koreanKeys;
     std::set<QString> seen;
-    for (const TShownText& t : Texts.Items)
-      if (HasHangul(t.Text) && !DataText(t.Text) && seen.insert(t.Where + t.Text).second)
+    // An access key is marked in the word it opens ("&Cancel"), not after it the Korean way.
+    static const QRegularExpression keyAfter(QStringLiteral("\\(&[^)]\\)"));
+    for (const TShownText& t : Texts.Items) {
+      if (!seen.insert(t.Where + t.Text).second) continue;
+      if (HasHangul(t.Text) && !DataText(t.Text))
         korean << t.Where + QStringLiteral(": \"") + t.Text + QLatin1Char('"');
+      if (keyAfter.match(t.Text).hasMatch())
+        koreanKeys << t.Where + QStringLiteral(": \"") + t.Text + QLatin1Char('"');
+    }
     EXPECT_TRUE(korean.isEmpty()) << korean.size() << " Korean texts in English:\n"
                                   << korean.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(koreanKeys.isEmpty()) << koreanKeys.size() << " access keys written after the word:\n"
+                                      << koreanKeys.join(QLatin1Char('\n')).toStdString();
     const QStringList misspelt = Misspelt(Texts.Items, WordList());
     EXPECT_TRUE(misspelt.isEmpty()) << misspelt.size() << " words hunspell does not know:\n"
                                     << misspelt.join(QLatin1Char('\n')).toStdString();

@@ -24,7 +24,7 @@ TEST(PrintJob, PrintsTheChosenPagesInCopyOrder) {
   EXPECT_EQ(doc.Printed, (std::vector<int>{1, 2, 1, 2}));
   EXPECT_EQ(printer.Sheets(), 4) << "one job, a new page before every sheet but the first";
   EXPECT_EQ(printer.Scope.Fake->Events.back(), "End");
-  EXPECT_EQ(printer.Scope.Fake->LastRequest.Title, "Tagweller") << "a document never saved";
+  EXPECT_EQ(printer.Scope.Fake->LastRequest.Title, ProgramCaption()) << "a document never saved";
   EXPECT_EQ(doc.Report.GetViewScale(), 100);
 
   doc.Printed.clear();

@@ -197,7 +197,9 @@ TEST(ApplyTextImage, EnglishCaptionsAsWritten) {
   TLanguage en(1);
   TApplyTextImageForm f;
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Apply settings"));
-  EXPECT_EQ(f.Label3->text(), QStringLiteral("uninterrupted labels"));
+  // The range reads "From [1] to [3]": no word trails the last number.
+  EXPECT_EQ(f.RangeText1->text(), QStringLiteral("to"));
+  EXPECT_TRUE(f.Label3->text().isEmpty());
   EXPECT_EQ(f.GroupBox2->title(), QStringLiteral("Alignment"));
   EXPECT_EQ(f.CheckBox2->text(), QStringLiteral("Set alignment"));
   EXPECT_EQ(f.ResizeItems[2]->text(), QStringLiteral("Larger than label size"));

@@ -19,6 +19,7 @@
 #include "jobs/NewJob.h"
 #include "jobs/WizardForm.h"
 #include "mainwindow/MainForm.h"
+#include "mainwindow/ShapePalette.h"
 #include "mainwindow/SidePanels.h"
 #include "platform/Application.h"
 #include "shapes/BoxShapes.h"
@@ -593,8 +594,28 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
     Form->ShowProperty();
     Settle();
   }
+  LookAtDialog("ActFormat_FontSet", QStringLiteral("font"));
   LookAtDialog("ActEdit_Find", QStringLiteral("find"));
   LookAtDialog("ActEdit_Replace", QStringLiteral("replace"));
+  // The shape palette with each of its categories open, as the shape button opens it.
+  if (Form->pnlShape) {
+    auto* shape = Form->findChild<QToolButton*>(QStringLiteral("btnSelectShape"));
+    ASSERT_NE(shape, nullptr);
+    Form->pnlShape->Open(shape);
+    // Held open: it closes when the pointer leaves it, and no pointer rests on it here.
+    Form->pnlShape->tmrpnlShape->stop();
+    ASSERT_TRUE(Form->pnlShape->findChild<QWidget*>(QStringLiteral("SeriesLab0")));
+    for (int i = 0; Form->pnlShape->findChild<QWidget*>(QStringLiteral("SeriesLab%1").arg(i)); ++i) {
+      Form->pnlShape->OpenShapeCategory(i);
+      Settle();
+      Look(Form->pnlShape, QStringLiteral("shapes%1").arg(i));
+      // The palette stands whole inside the window.
+      if (!Form->rect().contains(InWindow(Form->pnlShape, Form.get())))
+        Faults << Name(QStringLiteral("shapes%1").arg(i)) +
+                      QStringLiteral(": the palette runs out of the window");
+    }
+    Form->pnlShape->hide();
+  }
   // The character map as the text editor's command opens it.
   LookAtWindow([this] { AskCharBox(Form.get()); }, QStringLiteral("charmap"));
   LookAtDialog("ActInsert_Zipcode", QStringLiteral("address"));
