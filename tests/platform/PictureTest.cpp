@@ -567,6 +567,8 @@ TEST(Picture, PictureBombsAreDecodedAtTheSizeTheyAreShown) {
        qRgb(255, 255, 255),
        qRgb(0, 0, 0)},
       {"jpeg", FlatJpeg(11584, 11584), {2896, 2896}, qRgb(128, 128, 128), qRgb(128, 128, 128)},
+      // A bitmap that ends after its first pixels: the rows it lacks are black.
+      {"bmp cut short", DeclaredBmp(6000, 5488, 48), {4282, 3917}, qRgb(0, 0, 0), qRgb(0, 0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
