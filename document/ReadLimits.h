@@ -2,6 +2,8 @@
 // What a document file may say about sizes, places and counts. Files are hostile input: a value
 // beyond these is damage and is refused or brought into range on read, so that no later step
 // (layout, painting, curve points) overflows or allocates without bound.
+#include "base/ValueStream.h"
+#include "platform/Graphics.h"
 #include "platform/Types.h"
 
 #include <algorithm>
@@ -26,6 +28,14 @@ constexpr int32_t MaxViewScale = 200;
 // Zero or less is no zoom at all: the view then shows the actual size.
 inline int32_t ClampViewScale(int64_t V) {
   return V <= 0 ? 100 : static_cast<int32_t>(std::clamp<int64_t>(V, MinViewScale, MaxViewScale));
+}
+
+// A font beyond the largest size a font dialog offers comes from damage or a slip on the size box.
+// The font engine's measures stop being true long before the integer range ends, so a box sized to
+// such a text and the text drawn in it part; the text is measured and drawn at that largest size.
+inline void BoundFontSize(TFont& F) {
+  const int limit = MulDiv(MaxFontPoints, F.PixelsPerInch > 0 ? F.PixelsPerInch : 96, 72);
+  F.Height = std::clamp(F.Height, -limit, limit);
 }
 
 inline int32_t ClampCoord(int64_t V) {

@@ -77,7 +77,9 @@ void TMainForm::ApplyLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
   // Every sheet of a document is cut alike.
   for (int i = 0; i < pages->Count(); ++i)
     pages->GetPage(i)->SetLabelSize(Stock);
+  pages->GetPage(0)->UpdateLabelCodeNumber();
   ShowLabelStock(Stock);
+  VirtualReport->GetPages()->GetPage(0)->LabelCodeNumber = pages->GetPage(0)->LabelCodeNumber;
 }
 
 void TMainForm::ShowLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
@@ -86,11 +88,11 @@ void TMainForm::ShowLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
   FillLabelInfo(*Stock);
   drReport->PageInfo->SetLabelSize(Stock.get());
   drReport->PageInfo->SetColor(clWhite);
-  pages->GetPage(0)->UpdateLabelCodeNumber();
+  // The label codes are the stock's only when a stock is chosen: an opened document keeps the ones
+  // it was stored with, and saves them unchanged.
   TPqPages* templ = VirtualReport->GetPages();
   if (templ->Count() == 0) templ->Add(QString());
   templ->GetPage(0)->SetLabelSize(Stock);
-  templ->GetPage(0)->LabelCodeNumber = pages->GetPage(0)->LabelCodeNumber;
 
   const int ppi = GetScreenPPI();
   const int zoom = drReport->GetViewScale();

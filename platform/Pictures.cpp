@@ -125,11 +125,67 @@ QImage Shrink(const QImage& Source, const QSize& Size) {
   return out;
 }
 
+// The frame a GIF reader decodes first is kept a second time, whole, when that frame is to be
+// undone before the next (the reader's backing store).
+bool GifFirstFrameRestores(const QByteArray& B) {
+  if (B.size() < 13) return false;
+  qsizetype at = 13;
+  const auto flags = static_cast<uint8_t>(B[10]);
+  if (flags & 0x80) at += qsizetype(3) << ((flags & 7) + 1);
+  bool restores = false;
+  while (at < B.size() && B[at] == '!') {
+    if (at + 1 >= B.size()) return restores;
+    const bool control = static_cast<uint8_t>(B[at + 1]) == 0xF9;
+    at += 2;
+    if (control && at + 1 < B.size()) restores = ((static_cast<uint8_t>(B[at + 1]) >> 2) & 7) == 3;
+    // The extension's blocks, each after its length, up to the empty one.
+    while (at < B.size() && B[at] != 0)
+      at += 1 + static_cast<uint8_t>(B[at]);
+    ++at;
+  }
+  return restores;
+}
+
+// Bytes a pixel Qt's whole-picture reader of Format holds beyond the picture it gives back.
+uint64_t ReaderExtraPerPixel(const QByteArray& Format, const QByteArray& Bytes) {
+  if (Format == "gif") return GifFirstFrameRestores(Bytes) ? 5 : 0;
+  // The decoder's own planes beside the picture.
+  if (Format == "webp") return 1;
+  return 0;
+}
+
+// The picture of an icon whose first image is a PNG file of its own: its size is that file's, not
+// the directory's (which tells at most 256), and it is read as that file is, row by row when it is
+// shown smaller. Empty for any other icon.
+QByteArray FirstIconPng(const QByteArray& B) {
+  if (B.size() < 22 || B[0] != 0 || B[1] != 0 || (B[2] != 1 && B[2] != 2) || B[3] != 0) return {};
+  auto u32 = [&B](int At) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+      v = (v << 8) | static_cast<uint8_t>(B[At + i]);
+    return v;
+  };
+  const uint64_t size = u32(14), offset = u32(18);
+  if (offset >= uint64_t(B.size()) || !StartsWith(B, int(offset), "\x89PNG\r\n\x1a\n", 8)) return {};
+  return B.mid(qsizetype(offset), qsizetype(std::min<uint64_t>(size, uint64_t(B.size()) - offset)));
+}
+
 } // namespace
 
 QImage DecodeBounded(const QByteArray& Bytes, const char* Format) {
+  const QByteArray named = Format ? QByteArray(Format).toLower() : QByteArray();
+  if (named.isEmpty() || named == "ico" || named == "cur") {
+    const QByteArray png = FirstIconPng(Bytes);
+    if (!png.isEmpty()) try {
+        return DecodeBounded(png, "PNG");
+      } catch (const EInvalidGraphic& e) {
+        if (e.Message() != QStringLiteral("PNG image is not valid")) throw;
+        throw EInvalidGraphic(QStringLiteral("%1 image is not valid")
+                                  .arg(Format ? QString::fromLatin1(Format) : QStringLiteral("Picture")));
+      }
+  }
   // A drawing is read from a copy of itself that reaches nothing outside it.
-  const bool svg = Format ? QByteArray(Format).toLower().startsWith("svg") : IsSvg(Bytes);
+  const bool svg = Format ? named.startsWith("svg") : IsSvg(Bytes);
   QBuffer buf;
   buf.setData(svg ? SelfContainedSvg(Bytes, MaxDecodedPixels) : Bytes);
   buf.open(QIODevice::ReadOnly);
@@ -168,9 +224,10 @@ QImage DecodeBounded(const QByteArray& Bytes, const char* Format) {
     // The whole picture, its shrunk copy and the file together stay within what one picture may
     // take; beyond it only the readers that read row by row take a picture.
     const bool scaled = reader.scaledSize().isValid();
+    const uint64_t perPixel = 4 + ReaderExtraPerPixel(reader.format().toLower(), Bytes);
     const uint64_t held =
         scaled ? uint64_t(shown.width()) * uint64_t(shown.height()) * 4
-               : uint64_t(size.width()) * uint64_t(size.height()) * 4 +
+               : uint64_t(size.width()) * uint64_t(size.height()) * perPixel +
                      (shown != size ? uint64_t(shown.width()) * uint64_t(shown.height()) * 4 : 0);
     if (uint64_t(Bytes.size()) + held > MaxDecodeBytes) throw EInvalidGraphic(TooLargeText());
   }

@@ -323,8 +323,8 @@ TShrinkResult DecodeBmpShrunk(const QByteArray& Bytes, const QSize& Size, QImage
   const int32_t width = int32_t(LittleAt(Bytes, 18, 4)), declared = int32_t(LittleAt(Bytes, 22, 4));
   const uint32_t bits = LittleAt(Bytes, 28, 2), compression = LittleAt(Bytes, 30, 4);
   uint32_t used = LittleAt(Bytes, 46, 4);
-  // Compressed, bit-field and OS/2 bitmaps, and those whose rows are not all there, go to the
-  // whole-picture reader, which is bounded by their size.
+  // Compressed, bit-field and OS/2 bitmaps go to the whole-picture reader, which is bounded by
+  // their size.
   if ((header != 40 && header != 108 && header != 124) || compression != 0 || width <= 0 || declared == 0 ||
       declared == INT32_MIN || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) ||
       (bits == 32 && header != 40))
@@ -332,7 +332,10 @@ TShrinkResult DecodeBmpShrunk(const QByteArray& Bytes, const QSize& Size, QImage
   const int64_t height = declared < 0 ? -int64_t(declared) : declared;
   if (width < Size.width() || height < Size.height()) return TShrinkResult::Unsuited;
   const int64_t stride = (int64_t(width) * bits + 31) / 32 * 4;
-  if (int64_t(offset) + stride * height > Bytes.size()) return TShrinkResult::Unsuited;
+  // A file cut short is read as far as it goes: the whole-picture reader would hold every pixel
+  // the header declares, for rows that are not there.
+  const int64_t have = int64_t(Bytes.size()) - int64_t(offset);
+  if (have < 0) return TShrinkResult::Unsuited;
   std::vector<QRgb> palette;
   if (bits <= 8) {
     const uint32_t most = 1u << bits;
@@ -348,28 +351,34 @@ TShrinkResult DecodeBmpShrunk(const QByteArray& Bytes, const QSize& Size, QImage
   if (img.isNull()) return TShrinkResult::Unsuited;
   const std::vector<int> columns = ShrinkColumns(width, Size.width());
   const auto* data = reinterpret_cast<const uchar*>(Bytes.constData()) + offset;
+  const auto pixel = [&](auto&& At, int Sx) -> QRgb {
+    switch (bits) {
+    case 1:
+      return palette[(At(Sx >> 3) >> (7 - (Sx & 7))) & 1];
+    case 4:
+      return palette[(At(Sx >> 1) >> ((Sx & 1) ? 0 : 4)) & 15];
+    case 8:
+      return palette[At(Sx)];
+    default: {
+      const int64_t i = int64_t(Sx) * (bits / 8);
+      return qRgb(At(i + 2), At(i + 1), At(i));
+    }
+    }
+  };
   for (int y = 0; y < Size.height(); ++y) {
     const int64_t sy = ShrinkPick(y, int(height), Size.height());
     // Rows are stored from the bottom unless the height is negative.
-    const uchar* row = data + stride * (declared > 0 ? height - 1 - sy : sy);
+    const int64_t start = stride * (declared > 0 ? height - 1 - sy : sy);
     auto* to = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < Size.width(); ++x) {
-      const int sx = columns[size_t(x)];
-      switch (bits) {
-      case 1:
-        to[x] = palette[(row[sx >> 3] >> (7 - (sx & 7))) & 1];
-        break;
-      case 4:
-        to[x] = palette[(row[sx >> 1] >> ((sx & 1) ? 0 : 4)) & 15];
-        break;
-      case 8:
-        to[x] = palette[row[sx]];
-        break;
-      default: {
-        const uchar* p = row + size_t(sx) * (bits / 8);
-        to[x] = qRgb(p[2], p[1], p[0]);
-      }
-      }
+    if (start + stride <= have) {
+      const uchar* row = data + start;
+      for (int x = 0; x < Size.width(); ++x)
+        to[x] = pixel([row](int64_t I) { return row[I]; }, columns[size_t(x)]);
+    } else {
+      // What the file lacks is black.
+      for (int x = 0; x < Size.width(); ++x)
+        to[x] = pixel([&](int64_t I) -> uchar { return start + I < have ? data[start + I] : 0; },
+                      columns[size_t(x)]);
     }
   }
   *Out = img;

@@ -1282,6 +1282,7 @@ void TdCustomFrame::CompoSizing() {
     canvas->Font = report->InplaceRTF->Font;
   else
     canvas->Font = *Font;
+  BoundFontSize(canvas->Font);
   if (rich) {
     // A rich text takes the size its own fonts give its lines, with the same room at the end of
     // the widest line as a plain text.

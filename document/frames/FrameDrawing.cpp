@@ -7,6 +7,7 @@
 #include "document/DocumentServices.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
+#include "document/ReadLimits.h"
 #include "document/Render.h"
 #include "document/objects/TextCellDrawing.h"
 
@@ -182,6 +183,7 @@ void TdCustomFrame::PaintBody(TCanvas& Canvas, const TRect& R, const TRenderCont
       }
     }
     TFont font = *Font;
+    BoundFontSize(font);
     font.Height = ZoomByPercent(font.Height, zoom);
     Art->DrawArt(Canvas, R, AlVertPos, AlHorzPos, TextCells->GetALineGab(), lines, scale, font, Angle);
   }
@@ -422,7 +424,8 @@ void TdCustomFrame::PaintFrameText(TCanvas& Canvas, const TRenderContext& Contex
   if (!(Visible || (report->ShowVisible && Context.IsScreen()))) return;
   TCanvasObjectsSaver saver(*canvas);
   canvas->Font = *Font;
-  canvas->Font.Height = ZoomByPercent(Font->Height, Context.Zoom);
+  BoundFontSize(canvas->Font);
+  canvas->Font.Height = ZoomByPercent(canvas->Font.Height, Context.Zoom);
   canvas->Brush.Style = bsClear;
   QStringList lines = PlainTextLines(Context);
   const TRect zoomed = ZoomedRect(Context.Zoom);

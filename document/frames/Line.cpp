@@ -577,6 +577,7 @@ TRect TCustomDiagramLine::TextCellDrawRect(const TTextCell& Cell) const {
   if (!Font) return r;
   TCanvas measure;
   measure.Font = *Font;
+  BoundFontSize(measure.Font);
   const int lineHeight = measure.TextHeight(QStringLiteral("Wg"));
   if (r.Height() < lineHeight) {
     r.Top -= (lineHeight - r.Height()) / 2;

@@ -3,6 +3,7 @@
 #include "document/DataWindowLink.h"
 #include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
+#include "document/ReadLimits.h"
 #include "document/Render.h"
 #include "document/objects/Control.h"
 #include "document/objects/NamedPictures.h"
@@ -77,8 +78,10 @@ void TakeMasterLook(const TPqControl& Object, TCellLook& Look) {
 }
 
 TCellLook OwnLook(const TPqControl& Object) {
-  return TCellLook{*Object.Font, Object.GetColor(), Object.GetTransparent(), Object.AlHorzPos,
-                   Object.AlVertPos};
+  TCellLook look{*Object.Font, Object.GetColor(), Object.GetTransparent(), Object.AlHorzPos,
+                 Object.AlVertPos};
+  BoundFontSize(look.Font);
+  return look;
 }
 
 // Two marks left of the text showing the linked column and row.
@@ -211,8 +214,10 @@ TCellLook DrawnLook(const TPqControl& Object, const TRenderContext::TSettings& S
   }
   TMergeCell cell;
   if (!LinkedCell(Object, Record, cell)) return look;
-  if (cell.RichText.isEmpty())
+  if (cell.RichText.isEmpty()) {
     CopyFontLook(look.Font, cell.FontName, cell.FontSize, cell.FontStyle, cell.FontColor);
+    BoundFontSize(look.Font);
+  }
   look.Color = cell.Background > 9999999 ? TColor(0xFFFFFF) : cell.Background;
   if (Object.IsFrameKind() && look.Color != 0xFFFFFF) look.Transparent = false;
   look.AlHorzPos = cell.HorzAlign == mhaCenter  ? tpqCenter

@@ -1,5 +1,6 @@
 #include "document/frames/Frame.h"
 #include "DocumentFixtures.h"
+#include "PixelTestSupport.h"
 #include "StateContexts.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
@@ -846,4 +847,48 @@ TEST_F(FrameTest, CompoSizingFitsTheTextWithoutWordWrap) {
   f->SetWidth(333);
   f->CompoSizing();
   EXPECT_EQ(f->Width, 333);
+}
+
+// A size typed into the size box or read from a file far beyond what a font dialog offers is
+// measured and drawn at that largest size: the box grows to the text and the text is drawn inside
+// it, where the font engine would fall back to a small default of its own.
+TEST_F(FrameTest, AnAbsurdFontSizeIsDrawnAtTheLargestSizeInsideItsBox) {
+  constexpr int zoom = 25;
+  std::optional<std::pair<TRect, QRect>> largest;
+  for (int size : {12, 400, 1638, 1639, 100000, 2000000}) {
+    SCOPED_TRACE(size);
+    TdCustomFrame* f = NewFrame();
+    f->SetWordWrap(false);
+    f->Font.Change([&](TFont& F) {
+      F.Name = QStringLiteral("Arial");
+      F.SetSize(size);
+    });
+    f->FontChanged();
+    f->SetBounds(40, 40, 10, 10);
+    f->FirstTextCell()->SetText(QStringLiteral("Hi"));
+    f->CompoSizing();
+    TRenderContext context = Report.ScreenContext();
+    context.Zoom = zoom;
+    const TRect box = f->ZoomedRect(zoom);
+    ASSERT_LT(box.Right, 4000);
+    ASSERT_LT(box.Bottom, 4000);
+    QImage img(box.Right + 40, box.Bottom + 40, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+      TCanvas canvas(&img);
+      f->DrawTextCells(canvas, context);
+    }
+    const QRect ink = InkBox(img);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left(), box.Left - 1);
+    EXPECT_GE(ink.top(), box.Top - 1);
+    EXPECT_LE(ink.right(), box.Right + 1);
+    EXPECT_LE(ink.bottom(), box.Bottom + 1);
+    if (size == 1638) largest.emplace(box, ink);
+    if (size > 1638) {
+      ASSERT_TRUE(largest);
+      EXPECT_EQ(box, largest->first);
+      EXPECT_EQ(ink, largest->second);
+    }
+  }
 }

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
+#include "base/PqZlib.h"
 #include "base/PrinterOffsets.h"
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
@@ -213,6 +214,35 @@ TEST(MainFormFile, EverySheetReopensOnItsOwnStock) {
     EXPECT_EQ(f.GetStatusText(0), f.LabelStockText());
     // Written again from what the open brought back.
     ASSERT_TRUE(f.WriteDocument(path, false));
+  }
+}
+
+// An opened document is saved with the label codes it was stored with, empty ones too; only a
+// chosen stock gives the first sheet the stock's code.
+TEST(MainFormFile, OpenAndSaveKeepTheStoredLabelCodes) {
+  TFileStarted s;
+  TMainForm& f = s.Form;
+  ASSERT_FALSE(f.drReport->GetPages()->GetPage(0)->LabelCodeNumber.isEmpty());
+  const auto plain = [&s](const QString& Path) {
+    TMemoryStream in(s.Read(Path));
+    TMemoryStream out;
+    TPqZlibStream::DecompressionTo(in, out);
+    return out.Bytes();
+  };
+  for (const char* code : {"", "ABCD"}) {
+    SCOPED_TRACE(code);
+    f.drReport->GetPages()->GetPage(0)->LabelCodeNumber = QString::fromLatin1(code);
+    f.VirtualReport->GetPages()->GetPage(0)->LabelCodeNumber = QString::fromLatin1(code);
+    const QString path = s.Folder.Path("codes.tgw"), again = s.Folder.Path("again.tgw");
+    ASSERT_TRUE(f.WriteDocument(path, false));
+    f.ActFile_CloseFileExecute();
+    ASSERT_TRUE(f.OpenDocument(path));
+    EXPECT_EQ(f.drReport->GetPages()->GetPage(0)->LabelCodeNumber, QString::fromLatin1(code));
+    EXPECT_EQ(f.VirtualReport->GetPages()->GetPage(0)->LabelCodeNumber, QString::fromLatin1(code));
+    ASSERT_TRUE(f.WriteDocument(again, false));
+    const QByteArray stored = plain(path), saved = plain(again);
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_TRUE(saved == stored);
   }
 }
 

@@ -567,6 +567,8 @@ TEST(Picture, PictureBombsAreDecodedAtTheSizeTheyAreShown) {
        qRgb(255, 255, 255),
        qRgb(0, 0, 0)},
       {"jpeg", FlatJpeg(11584, 11584), {2896, 2896}, qRgb(128, 128, 128), qRgb(128, 128, 128)},
+      // A bitmap that ends after its first pixels: the rows it lacks are black.
+      {"bmp cut short", DeclaredBmp(6000, 5488, 48), {4282, 3917}, qRgb(0, 0, 0), qRgb(0, 0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -587,6 +589,88 @@ TEST(Picture, PictureBombsAreDecodedAtTheSizeTheyAreShown) {
     EXPECT_NEAR(qAlpha(img.pixel(2, 2)), qAlpha(c.Corner), 1);
     EXPECT_NEAR(qGray(img.pixel(2, 2)), qGray(c.Corner), 2);
   }
+}
+
+namespace {
+
+// An icon file whose one image is the given PNG file; its directory tells 256 x 256, as any does.
+QByteArray IconOf(const QByteArray& Png) {
+  QByteArray entry(16, 0);
+  entry[4] = 1;
+  entry[6] = 32;
+  qToLittleEndian<quint32>(quint32(Png.size()), entry.data() + 8);
+  qToLittleEndian<quint32>(22, entry.data() + 12);
+  return QByteArray("\0\0\1\0\1\0", 6) + entry + Png;
+}
+
+// A GIF of W x H in two colours whose data only clears; Restores marks its frame as one to be
+// undone before the next.
+QByteArray BlankGif(int W, int H, bool Restores) {
+  QByteArray b("GIF89a");
+  const auto u16 = [&b](int V) {
+    b += char(V & 255);
+    b += char(V >> 8);
+  };
+  u16(W);
+  u16(H);
+  b += QByteArray("\x80\0\0\0\0\0\xff\xff\xff", 9);
+  if (Restores) b += QByteArray("\x21\xF9\x04\x0C\0\0\0\0", 8);
+  b += ',';
+  u16(0);
+  u16(0);
+  u16(W);
+  u16(H);
+  // No local colours; codes of three bits: clear, then end.
+  b += QByteArray("\0\x02\x01\x2C\0;", 6);
+  return b;
+}
+
+} // namespace
+
+TEST(Picture, IconsAndGifsStayWithinWhatOnePictureMayTake) {
+  // Readers that take a picture whole: an icon whose image is a PNG file is held at the size it is
+  // shown, as that file is; a GIF reader keeps a frame to be undone twice, and such a GIF is
+  // refused where both would not fit what one picture may take.
+  QImage small(20, 10, QImage::Format_ARGB32);
+  small.fill(qRgba(10, 200, 30, 128));
+  const QByteArray smallIcon = IconOf(Encode(small, "PNG"));
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    QSize Shown; // empty: refused
+    bool Streamed;
+  } cases[] = {
+      {"icon of a large png", IconOf(PngBomb(5600, 5600)), {4096, 4096}, true},
+      {"icon of a small png", smallIcon, {20, 10}, true},
+      {"gif", BlankGif(4500, 4500, false), {4096, 4096}, false},
+      {"gif undoing a small frame", BlankGif(2000, 1000, true), {2000, 1000}, false},
+      {"gif undoing a large frame", BlankGif(4500, 4500, true), {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAllocationWatch watch;
+    if (c.Shown.isEmpty()) {
+      try {
+        LoadGraphic(c.Bytes);
+        ADD_FAILURE() << "loaded";
+      } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The picture is too large"));
+      }
+      if (TAllocationWatch::Available()) {
+        EXPECT_LT(watch.LargestBlock(), size_t(1) << 20);
+      }
+      continue;
+    }
+    std::unique_ptr<TGraphic> g;
+    ASSERT_NO_THROW(g = LoadGraphic(c.Bytes));
+    EXPECT_EQ(QSize(g->Width(), g->Height()), c.Shown);
+    if (c.Streamed && TAllocationWatch::Available()) {
+      EXPECT_LE(watch.LargestBlock(), size_t(c.Shown.width()) * c.Shown.height() * 4 + (1 << 20));
+    }
+  }
+  // The icon's picture is the one Qt's icon reader gives.
+  const QImage want = QImage::fromData(smallIcon, "ICO").convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(LoadGraphic(smallIcon)->ToImage().convertToFormat(QImage::Format_ARGB32), want);
 }
 
 TEST(Picture, PicturesReadRowByRowMatchTheWholePictureShrunk) {
