@@ -483,13 +483,10 @@ void TMainForm::btnLastClick() {
   GoToPage(drReport->GetPages()->Count() - 1);
 }
 
+// The page box moves as the other page commands do: the sheet left drops its merged boxes, and
+// first, last and every page move are set for the sheet shown.
 void TMainForm::cbMovePageChange(int Index) {
-  Job.ListApplyed.Clear();
-  drReport->SetPageIndex(Index);
-  tabPages->setCurrentIndex(drReport->GetPageIndex());
-  const int index = drReport->GetPageIndex();
-  Action(QStringLiteral("ActView_BPage"))->setEnabled(index > 0);
-  Action(QStringLiteral("ActView_NPage"))->setEnabled(index + 1 < drReport->GetPages()->Count());
+  GoToPage(Index);
   ActListUpdate();
 }
 

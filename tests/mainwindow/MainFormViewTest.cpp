@@ -301,6 +301,8 @@ TEST(MainFormPages, NavigationKeepsTabsBoxAndButtonsTogether) {
   EXPECT_FALSE(s.Form.Action("ActView_NPage")->isEnabled());
   s.Form.cbMovePageChange(0);
   EXPECT_EQ(s.Form.tabPages->currentIndex(), 0);
+  EXPECT_FALSE(s.Form.Action("btnFirst")->isEnabled());
+  EXPECT_TRUE(s.Form.Action("btnLast")->isEnabled()) << "the page box moved off the last page";
   QTest::mouseClick(s.Form.tabPages, Qt::LeftButton, {}, s.Form.tabPages->tabRect(1).center());
   EXPECT_EQ(s.Form.drReport->GetPageIndex(), 1);
 }
