@@ -438,6 +438,12 @@ int TDBPanel::TitleIndexOf(const TdCustomFrame& F) const {
   return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
 }
 
+TDBPanel::~TDBPanel() {
+  // The start box takes what was typed when it loses the focus, which it does while the panel's
+  // widgets go: by then there is no panel to set the start through.
+  if (spnStart) spnStart->disconnect(this);
+}
+
 void TDBPanel::SelectFace(const QString& Face) {
   int at = cmbHonorFN->findText(Face);
   // Windows faces that documents name are shown as the face that stands in for them here.
