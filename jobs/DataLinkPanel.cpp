@@ -49,7 +49,12 @@ protected:
   }
   void focusOutEvent(QFocusEvent* Event) override {
     const std::optional<long long> typed = OutOfRange();
-    if (typed) lineEdit()->setText(textFromValue(value()));
+    // Only the person moving on takes what was typed: a window closing or hiding the panel takes
+    // the focus too, when what the start would change may already be gone.
+    const Qt::FocusReason reason = Event->reason();
+    const bool moved = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                       reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (typed || !moved) lineEdit()->setText(textFromValue(value()));
     QSpinBox::focusOutEvent(Event);
     // Told once the focus has settled where the person moved it.
     if (typed)
