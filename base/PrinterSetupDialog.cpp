@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -117,6 +118,11 @@ QString RemoveSpaces(const QString& Text) {
 void ShowWarning(const QString& Text) {
   MessageBeep();
   MessageBoxW(nullptr, Text, Application.Title, MB_OK | MB_ICONWARNING);
+}
+
+int HighestLabelNumber(int Sheets, int LabelsPerSheet) {
+  const long long labels = static_cast<long long>(std::max(0, Sheets)) * std::max(0, LabelsPerSheet);
+  return static_cast<int>(std::min<long long>(labels, INT_MAX));
 }
 
 std::vector<int32_t> ParsePageRanges(const QString& Text) {
@@ -671,7 +677,7 @@ void TfrmPqPrinterSetup::ValidateRanges(QLineEdit* Edit) {
     pnlPageErr->hide();
     return;
   }
-  const int limit = labels ? FParam.PageCount * FParam.LabelCount : FParam.PageCount;
+  const int limit = labels ? HighestLabelNumber(FParam.PageCount, FParam.LabelCount) : FParam.PageCount;
   bool valid = false;
   try {
     const auto list = ParsePageRanges(Edit->text());

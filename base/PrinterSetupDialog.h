@@ -37,6 +37,9 @@ struct TPqPrinterSetupParam {
   bool IsPrintSetup = false;   // in: printer setup rather than a print
 };
 
+// The highest label number of a job of Sheets sheets of LabelsPerSheet labels. A label to print
+// and the first label of a merge both name a label of the job, so both are held to this.
+int HighestLabelNumber(int Sheets, int LabelsPerSheet);
 // The page and label list grammar: "1,3,5-7"; raises EConvertError on a bad list.
 std::vector<int32_t> ParsePageRanges(const QString& Text);
 // The text of a spooler status value in the current language; empty for combinations.

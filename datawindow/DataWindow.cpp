@@ -295,6 +295,8 @@ void TfrxObjectInspector::actOpenSpreadSheetExecute(QAction* Sender) {
 }
 
 void TfrxObjectInspector::LoadFile(const QString& AName) {
+  // Re-reading the ticks marks the document; a cancelled load must leave it as it was.
+  const bool wasModified = FHost.DocumentModified();
   FHost.ApplySheetSelection(1);
   // Ticks of data that was never linked are nothing to keep: the new data asks no question.
   if (!LinkPaperNDB()) FHost.ClearMergeLists();
@@ -325,30 +327,28 @@ void TfrxObjectInspector::LoadFile(const QString& AName) {
                     .arg(beyond),
           QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);
   }
-  const QString oldTitle = windowTitle();
-  std::unique_ptr<TWorkbook> previous = cxSpreadBook->ExchangeBook(std::move(book));
-  setWindowTitle(AName);
-  if (!KeepTicks()) {
-    // Cancelled: the data, its ticks and the labels stay as they were.
-    cxSpreadBook->ExchangeBook(std::move(previous));
-    setWindowTitle(oldTitle);
+  // Asked while the previous data is still shown: the labels behind the questions go on showing
+  // what they showed, not the new cells under the old columns.
+  TKeepAnswers answers;
+  if (!AskKeepTicks(answers)) {
+    // Cancelled: the data, its ticks, the labels and the document's mark stay as they were.
+    if (!wasModified) FHost.SetDocumentModified(false);
     FHost.RepaintSelectedPage();
     return;
   }
+  cxSpreadBook->ExchangeBook(std::move(book));
+  setWindowTitle(AName);
+  KeepTicks(answers);
   FHost.PagesChange(0);
   ReadRecentFile(AName);
   FHost.FocusSurface();
 }
 
-bool TfrxObjectInspector::KeepTicks() {
-  TSheetTableView* v = cxSpreadBook->ActiveView();
-  TSheet& s = v->Sheet();
-  const TWorkbook& b = cxSpreadBook->Book();
-  bool repicked = false;
+bool TfrxObjectInspector::AskKeepTicks(TKeepAnswers& Answers) {
   // Cancel on either question leaves the previous data in place: unticking everything would strip
   // the labels of some of their fields and keep others.
   if (!FHost.SelRow().isEmpty()) {
-    const int a = MessageBoxW(
+    Answers.Rows = MessageBoxW(
         nullptr,
         Tr("새자료에서 기존의 선택된 행을 유지할까요?\r\n\r\n[예: 선택된 행을 유지합니다\r\n "
            "아니오: 자료가 있는 행을 "
@@ -357,63 +357,70 @@ bool TfrxObjectInspector::KeepTicks() {
            "No: the rows that hold data are selected again\r\n          (empty pages are deleted)\r\n "
            "Cancel: the new data is not loaded]"),
         Tr("행 선택", "Row selection"), MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (a != IDYES && a != IDNO) return false;
-    if (a == IDYES) {
-      for (const QString& r : FHost.SelRow()) {
-        bool ok = false;
-        const int n = r.toInt(&ok);
-        if (ok && n >= 0) s.FSelRowList.Append(n);
-      }
-    } else if (a == IDNO) {
-      // A heading the labels did not show stays off them: ticked again it would become a label.
-      const int first = FHost.SelRow().contains(QStringLiteral("0")) ? 0 : 1;
-      for (int r = first; r <= s.LastRow(); ++r)
-        if (const auto* cells = s.RowCells(r); cells && !s.IsRowHidden(r))
-          for (const auto& [c, cell] : *cells)
-            if (!b.DisplayText(cell).isEmpty()) {
-              s.FSelRowList.Append(r);
-              break;
-            }
-      repicked = true;
-    }
+    if (Answers.Rows != IDYES && Answers.Rows != IDNO) return false;
   }
   if (!FHost.SelCol().isEmpty()) {
-    const int a = MessageBoxW(nullptr,
-                              Tr("새자료에서 기존의 선택된 열을 유지할까요?\r\n\r\n[예: 선택된 "
-                                 "열을 유지합니다\r\n 아니오: 자료가 있는 열을 "
-                                 "다시 선택합니다\r\n 취소: 새 자료를 불러오지 않습니다]",
-                                 "Keep the selected columns for the new data?\r\n\r\n[Yes: the selected "
-                                 "columns are kept\r\n No: the columns that hold data are selected "
-                                 "again\r\n Cancel: the new data is not loaded]"),
-                              Tr("열 선택", "Column selection"), MB_YESNOCANCEL | MB_ICONQUESTION);
-    if (a != IDYES && a != IDNO) return false;
-    if (a == IDYES) {
-      std::vector<int> cols;
-      for (const QString& c : FHost.SelCol()) {
-        bool ok = false;
-        const int n = c.toInt(&ok);
-        if (ok && n >= 0) cols.push_back(n);
-      }
-      s.FSelColList.Assign(cols);
-    } else if (a == IDNO) {
-      std::vector<char> used(static_cast<size_t>(std::max(0, s.LastCol() + 1)));
-      for (int r = 0; r <= s.LastRow(); ++r)
-        if (const auto* cells = s.RowCells(r))
-          for (const auto& [c, cell] : *cells)
-            if (!used[static_cast<size_t>(c)] && !s.IsColumnHidden(c) && !b.DisplayText(cell).isEmpty())
-              used[static_cast<size_t>(c)] = 1;
-      s.FSelColList.Clear();
-      for (size_t c = 0; c < used.size(); ++c)
-        if (used[c]) s.FSelColList.Insert(static_cast<int>(c));
-      FHost.ApplySheetSelection(2);
+    Answers.Cols = MessageBoxW(nullptr,
+                               Tr("새자료에서 기존의 선택된 열을 유지할까요?\r\n\r\n[예: 선택된 "
+                                  "열을 유지합니다\r\n 아니오: 자료가 있는 열을 "
+                                  "다시 선택합니다\r\n 취소: 새 자료를 불러오지 않습니다]",
+                                  "Keep the selected columns for the new data?\r\n\r\n[Yes: the selected "
+                                  "columns are kept\r\n No: the columns that hold data are selected "
+                                  "again\r\n Cancel: the new data is not loaded]"),
+                               Tr("열 선택", "Column selection"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (Answers.Cols != IDYES && Answers.Cols != IDNO) return false;
+  }
+  return true;
+}
+
+void TfrxObjectInspector::KeepTicks(const TKeepAnswers& Answers) {
+  TSheetTableView* v = cxSpreadBook->ActiveView();
+  TSheet& s = v->Sheet();
+  const TWorkbook& b = cxSpreadBook->Book();
+  bool repicked = false;
+  if (Answers.Rows == IDYES) {
+    for (const QString& r : FHost.SelRow()) {
+      bool ok = false;
+      const int n = r.toInt(&ok);
+      if (ok && n >= 0) s.FSelRowList.Append(n);
     }
+  } else if (Answers.Rows == IDNO) {
+    // A heading the labels did not show stays off them: ticked again it would become a label.
+    const int first = FHost.SelRow().contains(QStringLiteral("0")) ? 0 : 1;
+    for (int r = first; r <= s.LastRow(); ++r)
+      if (const auto* cells = s.RowCells(r); cells && !s.IsRowHidden(r))
+        for (const auto& [c, cell] : *cells)
+          if (!b.DisplayText(cell).isEmpty()) {
+            s.FSelRowList.Append(r);
+            break;
+          }
+    repicked = true;
+  }
+  if (Answers.Cols == IDYES) {
+    std::vector<int> cols;
+    for (const QString& c : FHost.SelCol()) {
+      bool ok = false;
+      const int n = c.toInt(&ok);
+      if (ok && n >= 0) cols.push_back(n);
+    }
+    s.FSelColList.Assign(cols);
+  } else if (Answers.Cols == IDNO) {
+    std::vector<char> used(static_cast<size_t>(std::max(0, s.LastCol() + 1)));
+    for (int r = 0; r <= s.LastRow(); ++r)
+      if (const auto* cells = s.RowCells(r))
+        for (const auto& [c, cell] : *cells)
+          if (!used[static_cast<size_t>(c)] && !s.IsColumnHidden(c) && !b.DisplayText(cell).isEmpty())
+            used[static_cast<size_t>(c)] = 1;
+    s.FSelColList.Clear();
+    for (size_t c = 0; c < used.size(); ++c)
+      if (used[c]) s.FSelColList.Insert(static_cast<int>(c));
+    FHost.ApplySheetSelection(2);
   }
   v->RepaintSheet();
   if (repicked) {
     FHost.ApplySheetSelection(1);
     DropUnreachedPages();
   }
-  return true;
 }
 
 void TfrxObjectInspector::DropUnreachedPages() {

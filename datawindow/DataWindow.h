@@ -159,8 +159,15 @@ private:
   TLabelJob* FJob;
   bool FIsEnding = false;
   QLabel* FStatusText = nullptr;
-  // Settles the new data's ticks from the previous ones by asking; false when the user cancels.
-  bool KeepTicks();
+  // What the person answered to keeping the previous rows and columns for new data: IDYES, IDNO,
+  // or 0 when there was nothing to ask about.
+  struct TKeepAnswers {
+    int Rows = 0, Cols = 0;
+  };
+  // Asks how the new data's ticks follow the previous ones; false when the user cancels.
+  bool AskKeepTicks(TKeepAnswers& Answers);
+  // Settles the shown (new) data's ticks by the answers.
+  void KeepTicks(const TKeepAnswers& Answers);
   // After Count rows or columns were inserted at At (Count > 0) or deleted from At (Count < 0).
   void SheetLinesMoved(bool Rows, int At, int Count);
   void DropUnreachedPages();

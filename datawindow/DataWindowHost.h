@@ -81,6 +81,10 @@ public:
   virtual void ActEdit_DBExecute() {}
   // The user changed the merge data's cells: the document, which carries them, has changes to save.
   virtual void SheetEdited() {}
+  // The document's mark of changes to save, which its title shows; a host without a document has
+  // none to keep.
+  virtual bool DocumentModified() const { return false; }
+  virtual void SetDocumentModified(bool Value) { (void)Value; }
 
   // ---- file dialogs (the program runs them modally; tests answer) ----
   // Empty when cancelled.

@@ -96,6 +96,14 @@ void TMergeDataWindowHost::ApplySheetSelection(int Kind) {
   FEngine.ApplySheetSelection(Kind);
 }
 
+bool TMergeDataWindowHost::DocumentModified() const {
+  return FEngine.Report().Store->GetModified();
+}
+
+void TMergeDataWindowHost::SetDocumentModified(bool Value) {
+  FEngine.Report().Store->SetModified(Value);
+}
+
 void TMergeDataWindowHost::ColumnsMoved(int At, int Count) {
   TPqCustomReportPmm& R = FEngine.Report();
   // A linked column's new number; -1 when it was deleted or moved past the last one a box names.

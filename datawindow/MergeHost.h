@@ -43,6 +43,8 @@ public:
   void ApplySheetSelection(int Kind) override;
   TPqMergeEngine* MergeEngine() override { return &FEngine; }
   void ColumnsMoved(int At, int Count) override;
+  bool DocumentModified() const override;
+  void SetDocumentModified(bool Value) override;
   QString OpenFileName(const QString&) override { return QString(); }
   QString SaveFileName(const QString&, int&) override { return QString(); }
 

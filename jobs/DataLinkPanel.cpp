@@ -1,6 +1,7 @@
 #include "jobs/DataLinkPanel.h"
 #include "base/Localization.h"
 #include "base/PqIni.h"
+#include "base/PrinterSetupDialog.h"
 #include "datawindow/FontComboBox.h"
 #include "document/DataWindowLink.h"
 #include "document/MainFormLink.h"
@@ -26,9 +27,69 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <climits>
+#include <optional>
 
 namespace {
+
+// The start-label box lets a number past its range be typed whole and then refuses it aloud:
+// a box that kept only the digits it could take would start the merge on label 3 for 300, and
+// the person would find out from the printout.
+class TLabelNumberSpin : public QSpinBox {
+public:
+  using QSpinBox::QSpinBox;
+
+protected:
+  QValidator::State validate(QString& Text, int& Pos) const override {
+    const QValidator::State state = QSpinBox::validate(Text, Pos);
+    return state == QValidator::Invalid && Typed(Text) ? QValidator::Intermediate : state;
+  }
+  void keyPressEvent(QKeyEvent* Event) override {
+    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && Refuse()) return;
+    QSpinBox::keyPressEvent(Event);
+  }
+  void focusOutEvent(QFocusEvent* Event) override {
+    const std::optional<long long> typed = OutOfRange();
+    // Only the person moving on takes what was typed: a window closing or hiding the panel takes
+    // the focus too, when what the start would change may already be gone.
+    const Qt::FocusReason reason = Event->reason();
+    const bool moved = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                       reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (typed || !moved) lineEdit()->setText(textFromValue(value()));
+    QSpinBox::focusOutEvent(Event);
+    // Told once the focus has settled where the person moved it.
+    if (typed)
+      QMetaObject::invokeMethod(
+          this, [this] { Tell(); }, Qt::QueuedConnection);
+  }
+
+private:
+  // A whole number of a sensible length, whatever the range.
+  static std::optional<long long> Typed(const QString& Text) {
+    const QString t = Text.trimmed();
+    if (t.isEmpty() || t.size() > 12) return std::nullopt;
+    bool ok = false;
+    const long long n = t.toLongLong(&ok);
+    return ok ? std::optional<long long>(n) : std::nullopt;
+  }
+  std::optional<long long> OutOfRange() const {
+    const std::optional<long long> n = Typed(cleanText());
+    return n && (*n < minimum() || *n > maximum()) ? n : std::nullopt;
+  }
+  bool Refuse() {
+    if (!OutOfRange()) return false;
+    lineEdit()->setText(textFromValue(value()));
+    selectAll();
+    Tell();
+    return true;
+  }
+  void Tell() {
+    MessageBoxW(
+        nullptr,
+        Tr("시작 라벨은 1부터 %1까지의 라벨 번호입니다.", "The start label is a label number from 1 to %1.")
+            .arg(maximum()),
+        Tr("시작 라벨", "Start label"), MB_OK | MB_ICONWARNING);
+  }
+};
 
 QString TitleSection() {
   return Application.IsEnglish() ? QStringLiteral("HonorTitleE") : QStringLiteral("HonorTitle");
@@ -163,8 +224,11 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
     return W;
   };
   caption("lbS", PanelText(QStringLiteral("lbS")));
-  spnStart = add(new QSpinBox(this), "spnStart");
+  spnStart = add(new TLabelNumberSpin(this), "spnStart");
   spnStart->setRange(1, 256);
+  // The start is taken once typed: each digit on the way to 300 would move the records and add
+  // sheets for labels 3 and 30.
+  spnStart->setKeyboardTracking(false);
   caption("lbZon", PanelText(QStringLiteral("lbZon")));
   cbZonCol = add(new QComboBox(this), "cbZonCol");
   caption("lbTitle", PanelText(QStringLiteral("lbTitle")));
@@ -381,6 +445,12 @@ int TDBPanel::TitleIndexOf(const TdCustomFrame& F) const {
   return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
 }
 
+TDBPanel::~TDBPanel() {
+  // The start box takes what was typed when it loses the focus, which it does while the panel's
+  // widgets go: by then there is no panel to set the start through.
+  if (spnStart) spnStart->disconnect(this);
+}
+
 void TDBPanel::SelectFace(const QString& Face) {
   int at = cmbHonorFN->findText(Face);
   // Windows faces that documents name are shown as the face that stands in for them here.
@@ -457,12 +527,10 @@ void TDBPanel::UpdateDBPanel() {
 }
 
 void TDBPanel::SetStartRange() {
-  // Any label of the document can start the merge; a start already set further on (the address
-  // book starts later sheets) is shown as it is.
-  const long long labels =
-      static_cast<long long>(FEngine.LabelsPerSheet()) * FEngine.Report().GetPages()->Count();
-  const long long most = std::max<long long>({1, labels, FEngine.FirstLabel()});
-  spnStart->setMaximum(static_cast<int>(std::min<long long>(most, INT_MAX)));
+  // Any label of the job can start the merge, by the rule the print setup holds labels to print
+  // to; a start already set further on (the address book starts later sheets) is shown as it is.
+  const int labels = HighestLabelNumber(FEngine.Report().GetPages()->Count(), FEngine.LabelsPerSheet());
+  spnStart->setMaximum(std::max({1, labels, FEngine.FirstLabel()}));
 }
 
 void TDBPanel::spnStartChange() {

@@ -34,6 +34,7 @@ class TDBPanel : public QFrame {
   Q_OBJECT
 public:
   TDBPanel(TPqMergeEngine& Engine, QWidget* Parent = nullptr);
+  ~TDBPanel() override;
 
   // Fills the title box from User.ini.
   void ReadDBPanel();

@@ -154,6 +154,8 @@ public:
   // A new box of the kind the template uses ("TSquare"; a plain frame kind named so when the
   // shape library is not there), attached to APage.
   static TdCustomFrame* NewBox(TPqPage& APage);
+  // Where the first label lies and how large it is, in pixels; false without a stock.
+  bool LabelBox(int& X0, int& Y0, int& Width, int& Height);
 
 protected:
   // Builds one template box (MergeTemplate.cpp).
@@ -181,8 +183,6 @@ protected:
   TStackMeasures* FStackMeasures = nullptr;
   // The template's data-linked frames, in the template's order.
   std::vector<TdCustomFrame*> LinkedBoxes();
-  // Where the first label lies and how large it is, in pixels; false without a stock.
-  bool LabelBox(int& X0, int& Y0, int& Width, int& Height);
   // Moves and narrows boxes that reach past the label's left or right edge back onto it.
   void KeepBoxesAcross(const std::vector<TdCustomFrame*>& Boxes);
   // The name a person knows column Column by: its heading, else its letter.

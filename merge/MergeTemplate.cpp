@@ -633,7 +633,8 @@ int TPqMergeEngine::LinkedBoxWidth(TdCustomFrame& B) {
     } else {
       longest = longestLine();
     }
-    return (longest - 1) * step + w + 4;
+    // Past its box (or five boxes, when the box is narrower) a value gets narrower boxes.
+    return std::min((longest - 1) * step + w + 4, std::max(B.Width, 4 * step + w + 4));
   }
   return B.Width;
 }
@@ -675,6 +676,9 @@ void TPqMergeEngine::KeepBoxesAcross(const std::vector<TdCustomFrame*>& Boxes) {
         left = std::max(from, to - (text ? std::min(need, MinTextBoxWidth) : need));
       if (text) width = std::min(width, to - left);
     }
+    // No field's box reaches past its label: zip-code boxes end within theirs, and a barcode is
+    // drawn to the box it has.
+    width = std::max(1, std::min(width, to - left));
     if (left == b->Left && width == b->Width) continue;
     b->SetBounds(left, b->Top, width, b->Height);
     b->Right = b->GetRight();
@@ -911,8 +915,8 @@ bool TPqMergeEngine::LinkedBoxesCollide() {
   }
   for (size_t i = 0; i < boxes.size(); ++i) {
     const TdCustomFrame& a = *boxes[i];
-    if (stock &&
-        (a.Top + needs[i].Height > y0 + lh || a.Left < x0 || a.Top < y0 || a.Left + needs[i].Width > x0 + lw))
+    if (stock && (a.Top + needs[i].Height > y0 + lh || a.Left < x0 || a.Top < y0 ||
+                  a.Left + std::max(needs[i].Width, a.Width) > x0 + lw))
       return true;
     for (size_t j = i + 1; j < boxes.size(); ++j) {
       const TdCustomFrame& b = *boxes[j];

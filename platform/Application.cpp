@@ -208,7 +208,8 @@ int MessageBoxW(HWND Owner, const QString& Text, const QString& Caption, unsigne
   // Escape answers Cancel where there is one, otherwise the only button (as a Windows box does).
   for (auto& [b, id] : map)
     if (id == IDCANCEL || map.size() == 1) box.setEscapeButton(b);
-  box.exec();
+  // Through the one modal hook, so that a test answers the box from inside its own loop.
+  ShowModal(box);
   for (auto& [b, id] : map)
     if (box.clickedButton() == b) return id;
   return (Flags & 0xF) == MB_YESNO ? IDNO : IDCANCEL;

@@ -202,6 +202,8 @@ private:
   // From the left edge of the first box to the right edge of the last of a line that is no
   // five-digit zip code (spaces and hyphens get no box).
   static int ZipBoxSpan(const QString& Line, int BoxWidth);
+  // The width of the boxes of a line that is no five-digit zip code, no wider than BoxWidth.
+  int NarrowZipBoxes(const QString& Line, int BoxWidth, int FiveBoxSpan) const;
 
   TCanvas& C;
   const TCharLayoutContext& X;
@@ -313,6 +315,18 @@ int TStraightLayout::DrawLaid(const QString& Line, int PX, int PY, int LineHeigh
   return o;
 }
 
+int TStraightLayout::NarrowZipBoxes(const QString& Line, int BoxWidth, int FiveBoxSpan) const {
+  // A value that is no zip code (a telephone number, a name in the zip-code column) would run
+  // its boxes off the field, over the next label and off the sheet: its boxes get narrower to end
+  // within the field, or within five boxes where the field is narrower than those.
+  const TRect& d = X.Rect;
+  const int room = std::max(FiveBoxSpan, d.Right - d.Left - P(X.CharLeftStart / 10.0) - 1 - ZipPenWidth());
+  int w = BoxWidth;
+  while (w > 1 && ZipBoxSpan(Line, w) > room)
+    --w;
+  return w;
+}
+
 int TStraightLayout::ZipBoxSpan(const QString& Line, int BoxWidth) {
   for (qsizetype k = Line.size() - 1; k >= 0; --k)
     if (Line[k] != QLatin1Char(' ') && Line[k] != QLatin1Char('-'))
@@ -397,8 +411,9 @@ void TStraightLayout::Straight() {
   for (int i = 0; i < count; ++i) {
     const QString& line = lines[i];
     const bool zip5 = X.IsZipcode && IsZipDigits(line);
-    const int w = Round(QWidth() * 14 / 9.0);
+    int w = Round(QWidth() * 14 / 9.0);
     const int s = Round(w / 6.3 + w);
+    if (zipBoxes && !zip5) w = NarrowZipBoxes(line, w, 4 * s + w);
     const int laidLength = FLaid ? LaidLength(line, m) : 0;
     // Right and centre alignment place zip-code boxes by the span of the boxes, which is much
     // wider than the text.

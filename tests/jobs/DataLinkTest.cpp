@@ -5,12 +5,18 @@
 #include "WaitUntil.h"
 #include "tests/common/TestSupport.h"
 
+#include "FakePrintSystem.h"
+#include "base/PrinterSetupDialog.h"
+#include "document/Render.h"
+#include "platform/Graphics.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,6 +24,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <map>
+#include <numeric>
 
 namespace {
 
@@ -331,6 +338,7 @@ TEST(DataLinkPanel, TheStartLabelRebuildsTheShownSheet) {
   p.spnStart->setFocus();
   p.spnStart->selectAll();
   QTest::keyClicks(p.spnStart, QStringLiteral("9"));
+  QTest::keyClick(p.spnStart, Qt::Key_Return);
   EXPECT_EQ(m.Report.FromLabel, 9);
   // Label 9 of 3 x 7 stock is row 3, column 3: the first record's name box sits in that cell.
   double x = 0, y = 0, x0 = 0, y0 = 0;
@@ -358,6 +366,7 @@ TEST(DataLinkPanel, TheStartLabelReachesEveryLabelOfTheDocument) {
   p.spnStart->setFocus();
   p.spnStart->selectAll();
   QTest::keyClicks(p.spnStart, QStringLiteral("300"));
+  QTest::keyClick(p.spnStart, Qt::Key_Return);
   EXPECT_EQ(m.Report.FromLabel, 300);
   EXPECT_EQ(p.spnStart->value(), 300);
   // Records from label 300 on need 34 sheets.
@@ -368,6 +377,69 @@ TEST(DataLinkPanel, TheStartLabelReachesEveryLabelOfTheDocument) {
   p.UpdateDBPanel();
   EXPECT_EQ(p.spnStart->value(), 650);
   EXPECT_EQ(m.Report.FromLabel, 650);
+}
+
+// The start-label box and the print setup's labels to print hold a label number to one range, the
+// labels of the job: on one sheet and on a long job each takes and refuses the same numbers, and a
+// refused number is told and leaves the start as it was, never cut to its first digits.
+TEST(DataLinkPanel, TheStartLabelAndThePrintSetupTakeTheSameLabels) {
+  TFakePrintScope print;
+  print.Fake->Queues = {FakeQueue(QStringLiteral("Office"))};
+  print.Fake->Default = QStringLiteral("Office");
+  struct {
+    int records; // 3: one sheet of 21 labels; 300: 15 sheets, 315 labels
+    const char* typed;
+    bool taken;
+  } const cases[] = {{3, "1", true},     {3, "21", true},     {3, "22", false},
+                     {3, "300", false},  {3, "0", false},     {300, "300", true},
+                     {300, "315", true}, {300, "316", false}, {300, "3000", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " of " + std::to_string(c.records));
+    TMailing m;
+    QStringList rows{QStringLiteral("이름")};
+    for (int r = 1; r <= c.records; ++r)
+      rows << QStringLiteral("사람%1").arg(r);
+    m.LoadRows(rows);
+    m.Sheet().FSelColList.Assign({0});
+    std::vector<int> records(size_t(c.records));
+    std::iota(records.begin(), records.end(), 1);
+    m.Sheet().FSelRowList.Assign(records);
+    m.Window->actSendExecute();
+    ASSERT_EQ(m.Report.GetPages()->Count(), c.records == 3 ? 1 : 15);
+
+    // The print setup, asked to print just that label.
+    bool refusedThere = false;
+    m.Report.PreparePrintSetup();
+    const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
+      auto& f = dynamic_cast<TfrmPqPrinterSetup&>(D);
+      QTest::mouseClick(f.rbtnLabelRanges, Qt::LeftButton);
+      QTest::keyClicks(f.edLabelRanges, QString::fromLatin1(c.typed));
+      QTest::mouseClick(f.btnOK, Qt::LeftButton);
+      if (!f.isVisible()) return;
+      refusedThere = !f.pnlPageErr->isHidden();
+      QTest::mouseClick(f.btnCancel, Qt::LeftButton);
+    }));
+    const bool printed = ShowPrinterSetup(m.Report.FPrintSetup, PrintDevice());
+    SetModalHook(previous);
+    EXPECT_EQ(printed, c.taken);
+    EXPECT_EQ(refusedThere, !c.taken);
+
+    // The panel's start label, typed over and entered.
+    TDBPanel& p = m.ShowPanel();
+    m.Boxes.Calls.clear();
+    p.spnStart->setFocus();
+    p.spnStart->selectAll();
+    QTest::keyClicks(p.spnStart, QString::fromLatin1(c.typed));
+    QTest::keyClick(p.spnStart, Qt::Key_Return);
+    const int typed = QString::fromLatin1(c.typed).toInt();
+    EXPECT_EQ(m.Report.FromLabel, c.taken ? typed : 1);
+    EXPECT_EQ(p.spnStart->value(), c.taken ? typed : 1);
+    ASSERT_EQ(m.Boxes.Calls.size(), c.taken ? 0u : 1u);
+    if (!c.taken) {
+      EXPECT_EQ(m.Boxes.Calls[0].Caption, QStringLiteral("시작 라벨"));
+      EXPECT_TRUE(m.Boxes.Calls[0].Text.contains(QString::number(c.records == 3 ? 21 : 315)));
+    }
+  }
 }
 
 TEST(DataLinkPanel, Screenshots) {
@@ -442,6 +514,56 @@ TEST(DataLink, CancellingTheKeepQuestionsLeavesTheLinkedDataAsItWas) {
     EXPECT_EQ(m.TemplateBoxes().size(), templateBoxes);
     EXPECT_EQ(m.LinkedOn(m.Report), linked);
     EXPECT_EQ(m.Report.GetPages()->Count(), pages);
+  }
+}
+
+// The keep questions come before the new data is shown: behind them every label draws what it drew
+// (not the new cells under the old columns). Cancel leaves the document's mark of changes, which
+// its title shows, as it was; Yes shows the new data once answered.
+TEST(DataLink, NothingOfTheNewDataIsDrawnBeforeTheKeepQuestionsAreAnswered) {
+  auto render = [](TPqPage& Page) {
+    TBitmap bmp;
+    bmp.SetSize(800, 1100);
+    bmp.Canvas().Brush.Color = clWhite;
+    bmp.Canvas().FillRect(TRect(0, 0, 800, 1100));
+    Page.Render(bmp.Canvas(), TRenderContext::Picture(rtExport, 100, 96, false, false));
+    return bmp.Image().convertToFormat(QImage::Format_RGB32);
+  };
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "kept");
+    TMailing m;
+    LinkPeople(m);
+    m.Report.Store->SetModified(false); // as saved
+    std::vector<bool> told;
+    m.Report.Store->OnModifiedChange = [&told](bool Value) { told.push_back(Value); };
+    TPqPage& page = *m.Report.GetPages()->GetPage(0);
+    const QImage before = render(page);
+    int asked = 0;
+    const TMessageBoxHook scripted = SetMessageBoxHook(nullptr);
+    const TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
+      ++asked;
+      EXPECT_EQ(D.windowTitle(), asked == 1 ? QStringLiteral("행 선택") : QStringLiteral("열 선택"));
+      EXPECT_TRUE(render(page) == before) << "the labels behind question " << asked;
+      EXPECT_EQ(m.Sheet().LastRow(), 3) << "the people list is still shown";
+      const QString answer = cancel ? QStringLiteral("취소") : QStringLiteral("예");
+      for (QPushButton* b : D.findChildren<QPushButton*>())
+        if (b->text() == answer) QTest::mouseClick(b, Qt::LeftButton);
+    }));
+    m.Window->LoadFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
+    SetModalHook(previous);
+    SetMessageBoxHook(scripted);
+    m.Report.Store->OnModifiedChange = nullptr;
+    if (cancel) {
+      EXPECT_EQ(asked, 1);
+      EXPECT_FALSE(m.Report.Store->GetModified());
+      EXPECT_TRUE(told.empty() || !told.back()) << "the title is left unmarked";
+      EXPECT_TRUE(render(page) == before);
+    } else {
+      EXPECT_EQ(asked, 2);
+      EXPECT_EQ(m.Sheet().LastRow(), 200);
+      EXPECT_TRUE(m.Report.Store->GetModified());
+      EXPECT_FALSE(render(page) == before) << "the new data is on the labels";
+    }
   }
 }
 

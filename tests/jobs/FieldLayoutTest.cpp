@@ -5,9 +5,14 @@
 #include "TestQueue.h"
 
 #include "base/PqPrnDevice.h"
+#include "document/Render.h"
 #include "merge/PrintJob.h"
+#include "platform/Graphics.h"
 
+#include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QRect>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -230,4 +235,74 @@ TEST(FieldLayout, LinkingAWorkbookWithAVeryLongCellEndsInSeconds) {
   std::cout << "linking took " << ms << " ms\n";
   EXPECT_FALSE(m.TemplateBoxes().empty());
   EXPECT_FALSE(m.Engine.LinkedBoxesCollide());
+}
+
+// The address book's layout filled with a row far wider than an address: a 13-digit number in the
+// zip-code column and a long name. Whether the row is there when the layout is made or is ticked
+// afterwards (another sheet's rows laid into the layout), every field's box lies inside its label
+// and the zip-code boxes drawn for the number end inside it too.
+TEST(FieldLayout, AWideRowNeverTakesAFieldPastItsLabel) {
+  const QStringList rows{"주소1\t주소2\t직장명\t이름\t우편번호", "서울 종로구 1\t2층\t회사\t홍길동\t03172",
+                         "서울 종로구 세종대로 209\t정부서울청사 본관 12층 1204호\t행정안전부 "
+                         "지방자치분권실\t남궁길동길동길동길동길동길동\t0101234567890"};
+  for (const bool later : {false, true}) {
+    SCOPED_TRACE(later ? "ticked after the layout" : "there when laid out");
+    TMailing m;
+    m.LoadRows(rows);
+    m.Engine.ZipCreateDB = true;
+    m.Engine.SetZipCol(5);
+    m.Engine.SetZipPanelColor(2); // red
+    m.Report.SelRow = later ? std::vector<int>{1} : std::vector<int>{1, 2};
+    m.Sheet().FSelRowList.Assign(m.Report.SelRow);
+    m.Report.SelCol = {0, 1, 2, 3, 4};
+    m.Engine.ConnectDB(false);
+    m.Engine.ZipCreateDB = false;
+    if (later) {
+      m.Sheet().FSelRowList.Assign({1, 2});
+      m.Engine.ApplySheetSelection(1);
+      ASSERT_EQ(m.Report.SelRow, (std::vector<int>{1, 2}));
+    }
+
+    TIndexLabelSize& stock = *m.Report.GetPages()->GetPage(0)->GetLabelSize();
+    std::vector<QRect> labels;
+    for (int r = 0; r < stock.fRows; ++r)
+      for (int c = 0; c < stock.fColumns; ++c) {
+        double x = 0, y = 0;
+        LabelCellPosition(m.Main.Job.Shown(), r, c, 0, 0, x, y);
+        labels.emplace_back(Round(x), Round(y), Round(stock.GetWidth() * 96), Round(stock.GetHeight() * 96));
+      }
+    auto inside = [&labels](const QRect& R, int Slack) {
+      return std::any_of(labels.begin(), labels.end(), [&](const QRect& L) {
+        return L.adjusted(-Slack, -Slack, Slack, Slack).contains(R);
+      });
+    };
+    TPqPage& page = *m.Report.GetPages()->GetPage(0);
+    int copies = 0;
+    for (TdCustomFrame* f : FramesOf(page)) {
+      if (!f->LinkDB) continue;
+      ++copies;
+      EXPECT_TRUE(inside(QRect(f->Left, f->Top, f->Width, f->Height), 0))
+          << f->DBCol << " of row " << f->DBRow << ": " << f->Left << "," << f->Top << " " << f->Width << "x"
+          << f->Height;
+    }
+    EXPECT_EQ(copies, 10) << "five fields on each of two labels";
+
+    TBitmap bmp;
+    bmp.SetSize(820, 1140);
+    bmp.Canvas().Brush.Color = clWhite;
+    bmp.Canvas().FillRect(TRect(0, 0, 820, 1140));
+    page.Render(bmp.Canvas(), TRenderContext::Picture(rtExport, 100, 96, false, false));
+    const QImage drawn = bmp.Image().convertToFormat(QImage::Format_RGB32);
+    int boxPixels = 0, outside = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x) {
+        const QColor p = drawn.pixelColor(x, y);
+        if (p.red() < 160 || p.green() > 90 || p.blue() > 90) continue; // the boxes are red
+        ++boxPixels;
+        if (!inside(QRect(x, y, 1, 1), 1)) ++outside;
+      }
+    EXPECT_GT(boxPixels, 0) << "the zip-code boxes are drawn";
+
+    EXPECT_EQ(outside, 0) << "zip-code box pixels outside every label";
+  }
 }

@@ -67,6 +67,7 @@ TEST(MailingPrint, TwoHundredAddressesPrintNamedTitledZippedAndBarcodedFromLabel
   panel.spnStart->setFocus();
   panel.spnStart->selectAll();
   QTest::keyClicks(panel.spnStart, QStringLiteral("5"));
+  QTest::keyClick(panel.spnStart, Qt::Key_Return);
   EXPECT_EQ(m.Report.FromLabel, 5);
   Choose(panel.cbZonCol, 1);
   EXPECT_EQ(m.Report.HonorCol, 1);

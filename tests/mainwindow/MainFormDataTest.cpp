@@ -176,6 +176,7 @@ TEST(MainFormData, LinkingAndLinkSettingsAreChangesToSave) {
   form.DBPanel->spnStart->setFocus();
   form.DBPanel->spnStart->selectAll();
   QTest::keyClicks(form.DBPanel->spnStart, QStringLiteral("4"));
+  QTest::keyClick(form.DBPanel->spnStart, Qt::Key_Return);
   EXPECT_TRUE(store.GetModified()) << "the start label";
 
   // Unticking the heading row changes what prints.

@@ -203,11 +203,14 @@ TEST(MergeTemplate, StackedBarcodeAndZipBoxes) {
   boxes = FramesOf(z.TemplatePage());
   ASSERT_EQ(boxes.size(), 3u);
   EXPECT_TRUE(boxes[0]->IsZipcode);
-  EXPECT_EQ(boxes[0]->Width, 180);
+  // Built 180 and 270 wide, both end inside the label, 2 pixels from its edge.
+  int lx = 0, ly = 0, lw = 0, lh = 0;
+  ASSERT_TRUE(z.Engine.LabelBox(lx, ly, lw, lh));
+  EXPECT_EQ(boxes[0]->Width, std::min(180, lx + lw - 2 - boxes[0]->Left));
   EXPECT_EQ(boxes[0]->Font->Name, "Tahoma");
   EXPECT_EQ(boxes[0]->ZipPanelColor, 2);
   EXPECT_TRUE(boxes[1]->IsZipBar);
-  EXPECT_EQ(boxes[1]->Width, 270);
+  EXPECT_EQ(boxes[1]->Width, std::min(270, lx + lw - 2 - boxes[1]->Left));
   EXPECT_EQ(boxes[2]->DBCol, 1);
   EXPECT_FALSE(boxes[2]->IsZipcode);
 }
