@@ -109,13 +109,8 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
   // table away from every label.
   TPqStore& store = *report->Document().Store;
   TPqPage* templatePage = VirtualReport ? VirtualReport->GetSelectedPage() : nullptr;
-  std::set<const TPqControl*> templateBefore;
-  if (templatePage)
-    for (int i = 0; i < templatePage->Count(); ++i)
-      templateBefore.insert(templatePage->GetObj(i));
   auto extras = std::make_shared<TWizardRunExtras>();
-  extras->PagesBefore = report->Document().GetPages()->Count();
-  extras->FromLabelBefore = extras->FromLabelAfter = report->Document().FromLabel;
+  extras->Before(templatePage, *report->Document().GetPages(), report->Document().FromLabel);
   const int run = store.BeginGroup();
   const bool loading = store.IsLoadSave;
   store.IsLoadSave = true;
@@ -135,12 +130,7 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
   MultiApply = 0;
   store.EndGroup();
   if (TPqStoreMgr* first = store.FirstOfGroup(run)) {
-    if (templatePage)
-      for (int i = 0; i < templatePage->Count(); ++i)
-        if (const TPqControl* o = templatePage->GetObj(i); !templateBefore.count(o) && !o->OnlyName.isEmpty())
-          extras->TemplateNames << o->OnlyName;
-    for (int p = extras->PagesBefore; p < report->Document().GetPages()->Count(); ++p)
-      extras->AddedPages << report->Document().GetPages()->GetPage(p)->GetName();
+    extras->After(templatePage, *report->Document().GetPages());
     first->AroundGroup = [this, extras](bool IsUndo) { WizardRunAround(*extras, IsUndo); };
   }
   {

@@ -199,12 +199,8 @@ void TMainForm::ActInsert_InsSerialExecute() {
         recordRemoval(sheet->GetObj(i));
       }
   }
-  std::set<const TPqControl*> templateBefore;
-  for (int i = 0; i < tpl.Count(); ++i)
-    templateBefore.insert(tpl.GetObj(i));
   auto extras = std::make_shared<TWizardRunExtras>();
-  extras->PagesBefore = sheets;
-  extras->FromLabelBefore = extras->FromLabelAfter = s->Document().FromLabel;
+  extras->Before(&tpl, *s->Document().GetPages(), s->Document().FromLabel);
   // The box's place inside its label is where every numbered copy goes.
   box->SetBounds(box->Left - int(std::lround(lx)), box->Top - int(std::lround(ly)), box->Width, box->Height);
   ApplySerialAnswer(out, *box);
@@ -229,11 +225,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
     RemoveBox(*sheet, obj);
   if (record)
     if (TPqStoreMgr* first = store.FirstOfGroup(run)) {
-      for (int i = 0; i < tpl.Count(); ++i)
-        if (const TPqControl* o = tpl.GetObj(i); !templateBefore.count(o) && !o->OnlyName.isEmpty())
-          extras->TemplateNames << o->OnlyName;
-      for (int p = sheets; p < s->Document().GetPages()->Count(); ++p)
-        extras->AddedPages << s->Document().GetPages()->GetPage(p)->GetName();
+      extras->After(&tpl, *s->Document().GetPages());
       first->AroundGroup = [this, extras](bool IsUndo) { WizardRunAround(*extras, IsUndo); };
     }
   s->SetPageIndex(pageIndex);

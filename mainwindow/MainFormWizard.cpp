@@ -197,13 +197,8 @@ void TMainForm::ActWizardExecute() {
   TLabelCopies copies(*s, VirtualReport);
   int made = 0;
   TPqPage* templatePage = VirtualReport ? VirtualReport->GetSelectedPage() : nullptr;
-  std::set<const TPqControl*> templateBefore;
-  if (templatePage)
-    for (int i = 0; i < templatePage->Count(); ++i)
-      templateBefore.insert(templatePage->GetObj(i));
   auto extras = std::make_shared<TWizardRunExtras>();
-  extras->PagesBefore = s->Document().GetPages()->Count();
-  extras->FromLabelBefore = s->Document().FromLabel;
+  extras->Before(templatePage, *s->Document().GetPages(), s->Document().FromLabel);
   // Everything the run records is one step: one undo takes the whole run back.
   auto group = std::make_unique<TUndoGroup>(*s->Document().Store);
 
@@ -463,13 +458,10 @@ void TMainForm::ActWizardExecute() {
   const int run = group->Group;
   group.reset();
   if (TPqStoreMgr* first = s->Document().Store->FirstOfGroup(run)) {
-    if (templatePage && templatePage == (VirtualReport ? VirtualReport->GetSelectedPage() : nullptr))
-      for (int i = 0; i < templatePage->Count(); ++i)
-        if (const TPqControl* o = templatePage->GetObj(i); !templateBefore.count(o) && !o->OnlyName.isEmpty())
-          extras->TemplateNames << o->OnlyName;
+    // A template the run replaced holds none of the run's copies.
+    const bool sameTemplate = templatePage == (VirtualReport ? VirtualReport->GetSelectedPage() : nullptr);
+    extras->After(sameTemplate ? templatePage : nullptr, *s->Document().GetPages());
     extras->FromLabelAfter = s->Document().FromLabel;
-    for (int p = extras->PagesBefore; p < s->Document().GetPages()->Count(); ++p)
-      extras->AddedPages << s->Document().GetPages()->GetPage(p)->GetName();
     first->AroundGroup = [this, extras](bool IsUndo) { WizardRunAround(*extras, IsUndo); };
   }
   if (made > 0) s->Document().Store->SetModified(true);

@@ -53,14 +53,17 @@ struct TWizardWindow : TLabelSheetWindow {
   void RunWizard(const std::function<void(TWizardForm&)>& Walk,
                  const std::function<int(QDialog&)>& Other = {}) {
     TModalHook previous = SetModalHook([&](QDialog& D) {
-      if (auto* w = dynamic_cast<TWizardForm*>(&D)) {
-        Walk(*w);
-        return w->result();
-      }
+      if (auto* w = dynamic_cast<TWizardForm*>(&D)) return AnswerInside([&](QDialog&) { Walk(*w); })(D);
       return Other ? Other(D) : int(mrCancel);
     });
     Form->Action(QStringLiteral("ActWizard"))->trigger();
     SetModalHook(previous);
+    // With the wizard gone a window manager hands the keyboard back to the main window; the
+    // offscreen platform has none, so the test does it.
+    if (!QApplication::activeWindow()) {
+      Form->activateWindow();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == Form.get(); }, 30000));
+    }
   }
   static void Choose(TWizardForm& W, int Type) {
     QListWidgetItem* item = W.ItemsLV->item(Type);

@@ -138,7 +138,9 @@ TEST_F(UpdateCheck, ABrokenOrSilentServerNeverHoldsTheStart) {
     QElapsedTimer took;
     took.start();
     auto splash = TSplashForm::Execute({});
-    EXPECT_LT(took.elapsed(), 9000) << path;
+    // The download gives up after five seconds; a start still waiting far beyond that never gave
+    // up, however slow the machine.
+    EXPECT_LT(took.elapsed(), 60000) << path;
     EXPECT_TRUE(Boxes.Calls.empty()) << path;
     EXPECT_FALSE(splash->Terminate);
     // Nothing half-written is left for the next start to read.

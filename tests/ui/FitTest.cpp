@@ -6,6 +6,7 @@
 // With TW_FIT_SHOTS naming a folder, every view is also photographed there, at 1366 x 768 too.
 #include "CommandWindow.h"
 #include "TestSupport.h"
+#include "WaitUntil.h"
 #include "XServer.h"
 
 #include "base/PqIni.h"
@@ -273,6 +274,8 @@ protected:
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
     Settle();
+    // The window manager tells the frame it drew around the window when it is ready to.
+    WaitUntil([&] { return Form->frameGeometry().height() > Form->geometry().height(); });
     Frame = Form->frameGeometry().height() - Form->geometry().height();
   }
 
@@ -312,7 +315,7 @@ protected:
   void ScreenWidth(int Width) {
     const QSize size(Width, 768 - Frame);
     Form->resize(size);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->size() == size; }, 5000)) << "the window kept its size";
+    EXPECT_TRUE(WaitUntil([&] { return Form->size() == size; })) << "the window kept its size";
     Settle();
   }
 
@@ -478,12 +481,12 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
   {
     const TMessageBoxHook mine = SetMessageBoxHook({});
     QTimer::singleShot(0, [this] {
-      QWidget* box = QApplication::activeModalWidget();
-      for (int i = 0; i < 100 && !box; ++i) {
-        QTest::qWait(20);
-        box = QApplication::activeModalWidget();
+      QWidget* box = nullptr;
+      WaitUntil([&] { return (box = QApplication::activeModalWidget()) != nullptr; });
+      if (!box) {
+        ADD_FAILURE() << "the message box never showed";
+        return;
       }
-      if (!box) return;
       Settle();
       TFitCheck check(Name(QStringLiteral("message")), GetParam().Points);
       check.Font(box);

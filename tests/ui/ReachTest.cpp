@@ -293,14 +293,20 @@ TEST_F(TWindow, ArrowKeysMoveInTheClickedDataSheet) {
 TEST_F(TWindow, CancelInThePrintProgressStopsThePrint) {
   TFakePrinter printer;
   // A printer that takes its time over each sheet, as a real one does over a thousand.
-  printer.Scope.Fake->OnNewPage = [] { QThread::msleep(30); };
+  // Once the progress window shows, it holds the sheet until Cancel was clicked, so that a slow
+  // machine never finishes the print before the person reaches the button.
+  bool cancelled = false;
+  printer.Scope.Fake->OnNewPage = [&] {
+    QThread::msleep(30);
+    auto* progress = Form->findChild<QProgressDialog*>(QStringLiteral("dlgPrintProgress"));
+    if (progress && progress->isVisible() && !cancelled) QTest::qWaitFor([&] { return cancelled; }, Patience);
+  };
   for (int i = 0; i < 150; ++i)
     Form->Action(QStringLiteral("ActPage_Add"))->trigger();
   const int sheets = Surface->Document().GetPages()->Count();
   SetModalHook([](QDialog& D) { return D.inherits("TfrmPqPrinterSetup") ? int(mrOk) : int(mrCancel); });
 
   // The progress window comes up while the print runs: it is watched from inside the print.
-  bool cancelled = false;
   QTimer watch;
   watch.setInterval(50);
   QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -377,13 +383,13 @@ TEST_F(TWindow, Screenshots) {
     }
     for (int points : {9, 13}) {
       // The options dialog answered as a person would: the dialog font size, then OK.
-      SetModalHook([points](QDialog& D) {
+      SetModalHook(AnswerInside([points](QDialog& D) {
         if (auto* f = qobject_cast<TEnvironForm*>(&D)) {
           f->cbFS->setCurrentText(QString::number(points));
-          return int(mrOk);
+          return QTest::mouseClick(f->btnOk, Qt::LeftButton);
         }
-        return int(mrCancel);
-      });
+        D.reject();
+      }));
       QAbstractButton* b = ButtonShowing(Form.get(), Application.IsEnglish() ? QStringLiteral("Language")
                                                                              : QStringLiteral("언어설정"));
       ASSERT_NE(b, nullptr);
