@@ -155,3 +155,27 @@ TEST(CommandStates, NothingSelectedOffersTheSameCommandsHoweverItCameAbout) {
     EXPECT_FALSE(closed.at(QString::fromLatin1(name))) << name << " is usable after the document closed";
   EXPECT_EQ(Differences(startUp, closed), "") << "closing changed";
 }
+
+// Undo and Redo change what is selected: the commands of a selection follow it there too.
+TEST(CommandStates, UndoAndRedoLeaveTheSelectionsCommandsWithTheSelection) {
+  TCommandWindow w;
+  TdCustomFrame* box = w.Frame(40, 40);
+  const TPoint at = w.Surface->ClientToCanvas(TPoint(box->Left + 10, box->Top + 10));
+  QTest::mouseClick(w.Surface, Qt::LeftButton, {}, QPoint(at.X, at.Y));
+  QApplication::processEvents();
+  ASSERT_EQ(w.Page()->SelectedCount(), 1);
+  w.Boxes.Answers = {IDYES, IDYES};
+  w.Form->Action(QStringLiteral("ActEdit_Delete"))->trigger();
+  ASSERT_EQ(w.Page()->Count(), 0);
+  QAction* cut = w.Form->Action(QStringLiteral("ActEdit_Cut"));
+  EXPECT_FALSE(cut->isEnabled());
+  for (const char* step : {"ActEdit_Undo", "ActEdit_Redo", "ActEdit_Undo"}) {
+    ASSERT_TRUE(w.Form->Action(QString::fromLatin1(step))->isEnabled()) << step;
+    w.Form->Action(QString::fromLatin1(step))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(cut->isEnabled(), w.Page()->SelectedCount() > 0)
+        << "after " << step << " with " << w.Page()->SelectedCount() << " selected";
+    EXPECT_EQ(w.Form->Action(QStringLiteral("ActEdit_SelectAll"))->isEnabled(), w.Page()->Count() > 0)
+        << step;
+  }
+}

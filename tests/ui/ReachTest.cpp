@@ -299,7 +299,8 @@ TEST_F(TWindow, CancelInThePrintProgressStopsThePrint) {
   printer.Scope.Fake->OnNewPage = [&] {
     QThread::msleep(30);
     auto* progress = Form->findChild<QProgressDialog*>(QStringLiteral("dlgPrintProgress"));
-    if (progress && progress->isVisible() && !cancelled) QTest::qWaitFor([&] { return cancelled; }, Patience);
+    if (progress && progress->isVisible() && !cancelled)
+      (void)QTest::qWaitFor([&] { return cancelled; }, Patience);
   };
   for (int i = 0; i < 150; ++i)
     Form->Action(QStringLiteral("ActPage_Add"))->trigger();
