@@ -673,6 +673,8 @@ void TMainForm::ActEdit_UndoExecute() {
   drReport->Invalidate();
   ActListUpdate();
   ActTool_NoneExecute();
+  // The step brings back or takes away objects, and with them what the commands can act on.
+  RefreshCommandsForSelection();
 }
 
 void TMainForm::ActEdit_RedoExecute() {
@@ -685,6 +687,8 @@ void TMainForm::ActEdit_RedoExecute() {
   drReport->Invalidate();
   ActListUpdate();
   ActTool_NoneExecute();
+  // The step brings back or takes away objects, and with them what the commands can act on.
+  RefreshCommandsForSelection();
 }
 
 void TMainForm::ActFile_ExitExecute() {

@@ -24,6 +24,7 @@
 #include <memory>
 #include <set>
 
+struct TWindowState;
 class QAbstractButton;
 class QAction;
 class QActionGroup;
@@ -141,13 +142,12 @@ public:
   void SetCommandImage(const QString& Name, int Index);
   // Switches the commands on and off for what the surface has selected and is editing.
   void ShowSelectionState(const TSelectionState& State);
-  // What the shape/text switch turns on and off over the state of the selection; Switched: the
-  // switch itself was flipped.
-  void ShowShapeTextSwitch(bool Switched);
-  // The commands that act only on a selection, for the kind of selection shown (0: nothing).
-  void ShowSelectionOnlyCommands(int Kind);
-  // The commands as the window starts, with nothing selected.
+  // What the shape/text switch turns on and off, once it was flipped.
+  void ShowShapeTextSwitch();
+  // The commands with nothing selected: as the window starts, and once a document closed or opened.
   void ShowStartUpCommands();
+  // What the commands follow, read from the window.
+  TWindowState WindowState() const;
   // The selection as the surface last reported it.
   TSelectionState FSelectionState;
   // Texts from the text table in the current language.

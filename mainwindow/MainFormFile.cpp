@@ -189,6 +189,8 @@ void TMainForm::ActFile_CloseFileExecute() {
   SaveFileName.clear();
   FFileStamp = TFileStamp();
   UpdatePageTabsAndControls();
+  // The selection went with the document: its commands would act on nothing.
+  ShowStartUpCommands();
   UpdateCaption();
 }
 
@@ -257,6 +259,8 @@ bool TMainForm::OpenDocument(const QString& Path) {
   // Each sheet comes back on the stock it was stored with; the window shows the first sheet's.
   if (first->GetSharedLabelSize()) ShowLabelStock(first->GetSharedLabelSize());
   UpdatePageTabsAndControls();
+  // Nothing of the opened document is selected; what was selected before is gone.
+  ShowStartUpCommands();
   // The zoom box shows the document's zoom, as the custom entry when it is none of the steps.
   {
     const QSignalBlocker quiet(cboReportSize);

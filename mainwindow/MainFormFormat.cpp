@@ -296,7 +296,7 @@ void TMainForm::btnShapeTextClick() {
                        : (english ? QStringLiteral("Apply the commands on the right to the shape")
                                   : QStringLiteral("오른쪽 기능들을 도형에 적용하기")));
   }
-  ShowShapeTextSwitch(true);
+  ShowShapeTextSwitch();
   ShowProperty();
 }
 

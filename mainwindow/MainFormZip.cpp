@@ -66,7 +66,8 @@ void TMainForm::WireZipCommands() {
   for (const auto& [name, handler] : commands) {
     QAction* a = Action(QString::fromLatin1(name));
     if (!a) continue;
-    a->setEnabled(true);
+    // Editing an address waits for an address box to be selected.
+    if (a->objectName() == QLatin1String("ActInsert_Zipcode")) a->setEnabled(true);
     connect(a, &QAction::triggered, this, handler);
   }
   if (QAction* a = Action(QStringLiteral("ActInsert_Zipcode"))) {

@@ -4,10 +4,12 @@
 #include "document/pages/Page.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
+#include "surface/CopyBuffer.h"
 #include "surface/PqReportPmm.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QStringList>
@@ -58,7 +60,9 @@ const TSwitchRow SwitchRows[] = {
      "------+-----"},
     {"ActGrid_DeleteGrid", "------+-----"},
     {"mnuOriSize", ".ccc....-..."},
-    {"ActClear", ".++++.+.++.+"},
+    // Left as it was when nothing is selected, Clear stayed usable after its box went and cleared
+    // nothing.
+    {"ActClear", "-++++.+.++.+"},
     {"ActSerial ActZipcode", ".+++-.-.--.-"},
     {"ActFront", ".+++........"},
     {"MenuG3 MenuG4 MenuG31 MenuG32", ".-----+.----"},
@@ -131,6 +135,7 @@ std::vector<TCommandState> CommandStates(const TSelectionState& In) {
       if (In.Kind == 2 && components == QLatin1String("ActEdit_Paste")) sw = 'P';
       if ((In.Kind == 1 || In.Kind == 6 || In.Kind == 7) && components == QLatin1String("ActFront")) sw = '.';
     }
+    if (components == QLatin1String("ActEdit_SelectAll") && !In.PageHasObjects) sw = '-';
     add(row.Components, sw);
   }
   return out;
@@ -222,10 +227,8 @@ void TMainForm::ShowSelectionState(const TSelectionState& State) {
     }
     return canPaste;
   };
-  for (const TCommandState& s : CommandStates(State))
+  for (const TCommandState& s : WindowCommandStates(WindowState()))
     SetCommandEnabled(s.Component, SwitchedOn(s.Switch, State, clipboardCanPaste));
-  ShowShapeTextSwitch(false);
-  ShowSelectionOnlyCommands(State.Kind);
 }
 
 namespace {
@@ -241,63 +244,101 @@ const char* const SelectionOnly[] = {
 const char* const TextPositions[] = {
     "ActFormat_AlignTL", "ActFormat_AlignTC", "ActFormat_AlignTR", "ActFormat_AlignCL", "ActFormat_AlignCC",
     "ActFormat_AlignCR", "ActFormat_AlignBL", "ActFormat_AlignBC", "ActFormat_AlignBR", "ActFormat_FontSet"};
+// The borders of the border menu are those of table cells.
+const char* const CellBorders[] = {"ActFrame_AllFrame", "ActFrame_AllNull",   "ActFrame_Outer",
+                                   "ActFrame_Cross",    "ActFrame_Left",      "ActFrame_HorzCenter",
+                                   "ActFrame_Right",    "ActFrame_Top",       "ActFrame_VertCenter",
+                                   "ActFrame_Bottom",   "ActFrame_ToLeftTop", "ActFrame_ToRightTop"};
+// The scanner and the barcode fill the shape; 3D is for text only.
+const char* const ShapeOnly[] = {"ActIns_Twain", "ActInsert_insBarcode"};
 
 } // namespace
 
-void TMainForm::ShowSelectionOnlyCommands(int Kind) {
-  if (Kind == 0) {
+bool FollowsShapeTextSwitch(const QString& Component) {
+  if (Component == QLatin1String("btn3D")) return true;
+  for (const char* c : ShapeOnly)
+    if (Component == QLatin1String(c)) return true;
+  return false;
+}
+
+std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
+  // Later rules win over the table; the order of first appearance is kept.
+  std::vector<TCommandState> out;
+  auto set = [&](const QString& Component, TCommandSwitch Switch) {
+    for (TCommandState& s : out)
+      if (s.Component == Component) {
+        s.Switch = Switch;
+        return;
+      }
+    out.push_back({Component, Switch});
+  };
+  auto onOff = [](bool On) { return On ? TCommandSwitch::On : TCommandSwitch::Off; };
+  TCommandSwitch threeD = TCommandSwitch::Keep;
+  for (const TCommandState& s : CommandStates(In.Selection)) {
+    if (s.Component == QLatin1String("btn3D")) threeD = s.Switch;
+    set(s.Component, s.Switch);
+  }
+  const int kind = In.Selection.Kind;
+  if (kind == 0) {
     for (const char* name : SelectionOnly)
-      SetCommandEnabled(QString::fromLatin1(name), false);
+      set(QString::fromLatin1(name), TCommandSwitch::Off);
   } else {
     for (const char* name : TextPositions)
-      SetCommandEnabled(QString::fromLatin1(name), true);
+      set(QString::fromLatin1(name), TCommandSwitch::On);
   }
   // A table's cells are edited in the table: the box text switch, the outline text and the
   // picture's own size have nothing to act on there.
-  if (Kind == 4)
+  if (kind == 4)
     for (const char* name : {"ActInsert_insText", "mnuLineText", "mnuOriSize"})
-      SetCommandEnabled(QString::fromLatin1(name), false);
-  // The borders of the border menu are those of table cells.
-  for (const char* name :
-       {"ActFrame_AllFrame", "ActFrame_AllNull", "ActFrame_Outer", "ActFrame_Cross", "ActFrame_Left",
-        "ActFrame_HorzCenter", "ActFrame_Right", "ActFrame_Top", "ActFrame_VertCenter", "ActFrame_Bottom",
-        "ActFrame_ToLeftTop", "ActFrame_ToRightTop"})
-    SetCommandEnabled(QString::fromLatin1(name), Kind == 4);
+      set(QString::fromLatin1(name), TCommandSwitch::Off);
+  for (const char* name : CellBorders)
+    set(QString::fromLatin1(name), onOff(kind == 4));
   // Editing a box's numbering or its address is offered for such a box only: on any other box the
   // menu items did nothing.
+  for (const char* name : {"ActEdit_Serial", "ActInsert_InsSerial"})
+    set(QString::fromLatin1(name), onOff(In.Numbered));
+  set(QStringLiteral("ActEdit_Zipcode"), onOff(In.ZipBox));
+  // 3D works on the text of what the table offers it for; the scanner and the barcode wait for the
+  // shape.
+  set(QStringLiteral("btn3D"), onOff(In.TextMode && threeD != TCommandSwitch::Off && kind != 0));
+  if (In.TextMode)
+    for (const char* name : ShapeOnly)
+      set(QString::fromLatin1(name), TCommandSwitch::Off);
+  return out;
+}
+
+void TMainForm::ShowStartUpCommands() {
+  // Nothing is selected yet: the window offers what a click on the empty page offers. Set apart,
+  // the start-up list missed buttons that then only pressed themselves.
+  TSelectionState nothing;
+  nothing.CopyBufferFilled = QFileInfo::exists(CopyBufferFileName());
+  TPqReportPmm* s = Surface(*this);
+  TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
+  nothing.PageHasObjects = page && page->Count() > 0;
+  ShowSelectionState(nothing);
+}
+
+TWindowState TMainForm::WindowState() const {
+  TWindowState state;
+  state.Selection = FSelectionState;
+  state.TextMode = TextMode();
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   auto* frame =
       page && page->SelectedCount() > 0 ? dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)) : nullptr;
-  const bool numbered = frame && (frame->IsSerialNum || frame->IsSerialBarcode);
-  for (const char* name : {"ActEdit_Serial", "ActInsert_InsSerial"})
-    SetCommandEnabled(QString::fromLatin1(name), numbered);
-  SetCommandEnabled(QStringLiteral("ActEdit_Zipcode"),
-                    frame && frame->GetIndexName().contains(QLatin1String("Zipcode")));
+  state.Numbered = frame && (frame->IsSerialNum || frame->IsSerialBarcode);
+  // Editing an address takes the first address box among the selected.
+  for (int i = 0; page && i < page->SelectedCount() && !state.ZipBox; ++i)
+    if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i)))
+      state.ZipBox = f->GetIndexName().contains(QLatin1String("Zipcode"));
+  return state;
 }
 
-void TMainForm::ShowStartUpCommands() {
-  // Nothing is selected yet: the commands that act only on a selection wait for one. The buttons
-  // that open a panel of their own stay as the window builds them.
-  for (const char* name : {"ActEdit_Apply", "ActEdit_FullLabel", "ActIns_Twain", "ActInsert_insBarcode",
-                           "ActInsert_insShadow", "ActInsert_insText", "ActInsert_insGradient", "btnLS",
-                           "btnLW", "btnCellEWidth", "btnCellEHeight", "btnGridFrame"})
-    SetCommandEnabled(QString::fromLatin1(name), false);
-  ShowSelectionOnlyCommands(0);
-}
-
-void TMainForm::ShowShapeTextSwitch(bool Switched) {
-  // The scanner and the barcode fill the shape; 3D is for text only.
-  const bool text = TextMode();
-  if (Switched || !text) SetCommandEnabled(QStringLiteral("btn3D"), text);
-  if (text) {
-    for (const char* name : {"ActIns_Twain", "ActInsert_insBarcode"})
-      SetCommandEnabled(QString::fromLatin1(name), false);
-    return;
-  }
-  if (!Switched) return;
-  // Back to the shape: the two are as the selection has them.
-  for (const TCommandState& s : CommandStates(FSelectionState))
-    if (s.Component == QLatin1String("ActIns_Twain") || s.Component == QLatin1String("ActInsert_insBarcode"))
-      SetCommandEnabled(s.Component, SwitchedOn(s.Switch, FSelectionState, [] { return false; }));
+void TMainForm::ShowShapeTextSwitch() {
+  // Only what the switch decides: the rest was set for the selection and may since have been
+  // narrowed by a handler (a select-all turns off what acts on one box only).
+  const TWindowState state = WindowState();
+  for (const TCommandState& s : WindowCommandStates(state))
+    if (FollowsShapeTextSwitch(s.Component))
+      SetCommandEnabled(s.Component, SwitchedOn(s.Switch, state.Selection, [] { return false; }));
 }

@@ -25,3 +25,21 @@ struct TCommandState {
 
 // The components' switches for a selection; components left out keep their state.
 std::vector<TCommandState> CommandStates(const TSelectionState& In);
+
+// What the window's commands follow: the selection, and what the selected box is and how the
+// format commands are aimed.
+struct TWindowState {
+  TSelectionState Selection;
+  // The format commands act on the boxes' text rather than their shape.
+  bool TextMode = false;
+  // The first selected box carries a numbering / an address's zip code.
+  bool Numbered = false;
+  bool ZipBox = false;
+};
+
+// Every switch the window sets for its state, each component once; components left out keep
+// their state. The one rule for the commands it names.
+std::vector<TCommandState> WindowCommandStates(const TWindowState& In);
+
+// The components the shape/text switch decides on its own.
+bool FollowsShapeTextSwitch(const QString& Component);

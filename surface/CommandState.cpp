@@ -44,6 +44,7 @@ void TPqReportPmm::UpdatePopupMenu(int APopup) {
   state.MemoCreated = FInplaceMemo != nullptr;
   state.MemoShowing = FInplaceMemo && FInplaceMemo->isVisible();
   state.EditBoxShowing = FEditor && FEditor->isVisible();
+  state.PageHasObjects = page->Count() > 0;
   // A frame whose picture part was never made has no picture; asking must not make it.
   auto* frame = page->SelectedCount() ? dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)) : nullptr;
   state.PictureInFirstFrame = frame && frame->Image.Made() && !frame->GetPicture()->Empty();

@@ -29,6 +29,8 @@ struct TSelectionState {
   bool PictureInFirstFrame = false;
   // The copy buffer file holds objects to paste.
   bool CopyBufferFilled = false;
+  // The shown page holds objects: selecting all of an empty page would select nothing.
+  bool PageHasObjects = true;
 };
 
 // The context menus the surface opens, by what is selected: the page's (nothing, or text being

@@ -11,6 +11,8 @@
 #include "surface/CopyBuffer.h"
 #include "surface/PqReportPmm.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -78,4 +81,101 @@ TEST(CommandStates, BoldTurnsEveryBandSelectedTextBold) {
   ASSERT_EQ(w.Page()->Count(), 3);
   for (int i = 0; i < w.Page()->Count(); ++i)
     EXPECT_FALSE(w.Page()->GetObj(i)->FirstTextCell()->GetFont().HasStyle(fsBold)) << "undone";
+}
+
+namespace {
+
+// Every command and control of the window a person could click, with whether it is usable.
+std::map<QString, bool> Usable(TMainForm& Form) {
+  std::map<QString, bool> out;
+  for (const TMainAction& m : MainActions())
+    if (QAction* a = Form.Action(QString::fromLatin1(m.Name))) out[a->objectName()] = a->isEnabled();
+  for (auto* b : Form.findChildren<QAbstractButton*>())
+    if (!b->objectName().isEmpty()) out[b->objectName()] = b->isEnabled();
+  for (auto* s : Form.findChildren<QAbstractSpinBox*>())
+    if (!s->objectName().isEmpty()) out[s->objectName()] = s->isEnabled();
+  return out;
+}
+
+std::string Differences(const std::map<QString, bool>& A, const std::map<QString, bool>& B) {
+  std::string s;
+  for (const auto& [name, on] : A)
+    if (auto it = B.find(name); it != B.end() && it->second != on)
+      s += " " + name.toStdString() + (on ? "(on, then off)" : "(off, then on)");
+  return s;
+}
+
+// Controls that act only on something selected.
+const char* const OnASelection[] = {
+    "BtnRightRotate", "BtnLeftRotate",  "LineColorBtn",  "btnSColor",         "btnEColor",
+    "btnTrans",       "btnLock",        "btnTextMethod", "btnAlignment",      "ActEdit_Cut",
+    "ActEdit_Copy",   "ActEdit_Delete", "btnCut",        "btnCopy",           "btnDel",
+    "ActEdit_Apply",  "btnApply",       "btnFitLabel",   "ActEdit_FullLabel", "ActView_DBProp",
+    "btnDBProp"};
+
+} // namespace
+
+// With nothing selected the window offers the same commands whether it has just started, the
+// empty page was clicked or a document with a selected box was closed, and none of those that act
+// on a selection.
+TEST(CommandStates, NothingSelectedOffersTheSameCommandsHoweverItCameAbout) {
+  TCommandWindow w;
+  QFile::remove(CopyBufferFileName());
+  QGuiApplication::clipboard()->clear();
+  w.Surface->UnselectAll();
+  const auto startUp = Usable(*w.Form);
+  for (const char* name : OnASelection) {
+    ASSERT_TRUE(startUp.contains(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(startUp.at(QString::fromLatin1(name))) << name << " is usable at start-up";
+  }
+
+  const TPoint empty = w.Surface->ClientToCanvas(TPoint(500, 400));
+  QTest::mouseClick(w.Surface, Qt::LeftButton, {}, QPoint(empty.X, empty.Y));
+  QApplication::processEvents();
+  ASSERT_EQ(w.Page()->SelectedCount(), 0);
+  EXPECT_EQ(Differences(startUp, Usable(*w.Form)), "") << "a click on the empty page changed";
+
+  // A linked, changed document with a box selected, closed without saving.
+  TdCustomFrame* box = w.Frame(40, 40);
+  const TPoint at = w.Surface->ClientToCanvas(TPoint(box->Left + 10, box->Top + 10));
+  QTest::mouseClick(w.Surface, Qt::LeftButton, {}, QPoint(at.X, at.Y));
+  QApplication::processEvents();
+  ASSERT_EQ(w.Page()->SelectedCount(), 1);
+  ASSERT_TRUE(w.Form->Action(QStringLiteral("ActEdit_Cut"))->isEnabled());
+  w.Surface->Document().SelCol = {1};
+  w.Form->ShowDataLinkState();
+  ASSERT_TRUE(w.Form->Action(QStringLiteral("ActView_DBProp"))->isEnabled());
+  w.Surface->Document().Store->SetModified(true);
+  w.Boxes.Answers = {IDNO};
+  w.Form->Action(QStringLiteral("ActFile_CloseFile"))->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(w.Page()->Count(), 0);
+  const auto closed = Usable(*w.Form);
+  for (const char* name : OnASelection)
+    EXPECT_FALSE(closed.at(QString::fromLatin1(name))) << name << " is usable after the document closed";
+  EXPECT_EQ(Differences(startUp, closed), "") << "closing changed";
+}
+
+// Undo and Redo change what is selected: the commands of a selection follow it there too.
+TEST(CommandStates, UndoAndRedoLeaveTheSelectionsCommandsWithTheSelection) {
+  TCommandWindow w;
+  TdCustomFrame* box = w.Frame(40, 40);
+  const TPoint at = w.Surface->ClientToCanvas(TPoint(box->Left + 10, box->Top + 10));
+  QTest::mouseClick(w.Surface, Qt::LeftButton, {}, QPoint(at.X, at.Y));
+  QApplication::processEvents();
+  ASSERT_EQ(w.Page()->SelectedCount(), 1);
+  w.Boxes.Answers = {IDYES, IDYES};
+  w.Form->Action(QStringLiteral("ActEdit_Delete"))->trigger();
+  ASSERT_EQ(w.Page()->Count(), 0);
+  QAction* cut = w.Form->Action(QStringLiteral("ActEdit_Cut"));
+  EXPECT_FALSE(cut->isEnabled());
+  for (const char* step : {"ActEdit_Undo", "ActEdit_Redo", "ActEdit_Undo"}) {
+    ASSERT_TRUE(w.Form->Action(QString::fromLatin1(step))->isEnabled()) << step;
+    w.Form->Action(QString::fromLatin1(step))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(cut->isEnabled(), w.Page()->SelectedCount() > 0)
+        << "after " << step << " with " << w.Page()->SelectedCount() << " selected";
+    EXPECT_EQ(w.Form->Action(QStringLiteral("ActEdit_SelectAll"))->isEnabled(), w.Page()->Count() > 0)
+        << step;
+  }
 }

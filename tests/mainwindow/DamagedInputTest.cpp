@@ -2,6 +2,7 @@
 // open command, saves to places that refuse them, data files for the data window, pictures, and
 // settings and catalogue files at the program's start. Each ends in the program's own message; the
 // open document and every file on disk stay as they were.
+#include "CommandWindow.h"
 #include "FifoGuard.h"
 #include "LanguageScope.h"
 #include "TestSupport.h"
@@ -690,6 +691,10 @@ TEST(DamagedInput, ADamagedAlignListStillOpensThePanel) {
   TMainForm form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  // Something to align, selected as a click selects it.
+  auto* surface = form.findChild<TPqReportPmm*>(QStringLiteral("drReport"));
+  AddTextBox(*surface, 40, 40, 80, 40)->SetSelected(true);
+  surface->UpdatePopupMenu(1);
   QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnAlign")), Qt::LeftButton);
   auto* panel = form.findChild<QFrame*>(QStringLiteral("pnlAlign"));
   ASSERT_NE(panel, nullptr);

@@ -64,6 +64,8 @@ TEST(MainFormArrange, ThePanelIsBuiltOnceFromLabelIniAndToggles) {
   TArrangeWindow w;
   auto* align = w.Form->findChild<QToolButton*>(QStringLiteral("btnAlign"));
   ASSERT_NE(align, nullptr);
+  EXPECT_FALSE(align->isEnabled()) << "nothing to align is selected";
+  w.Add(40, 40, 80, 40);
   ASSERT_TRUE(align->isEnabled());
   QTest::mouseClick(align, Qt::LeftButton);
   auto* panel = w.Form->findChild<QFrame*>(QStringLiteral("pnlAlign"));

@@ -362,6 +362,8 @@ TEST_F(TZipWindow, EditingAnAddressObjectOpensTheDialogOnItsLabelAndChangesOnlyT
   TdCustomFrame* office = FindAddressObject(*Page, 7, u'C');
   Page->ClearSelecteds();
   Page->AddSelected(office);
+  // The commands follow the selection as after a click on the box.
+  Surface->UpdatePopupMenu(1);
   Captions.clear();
   TSender edited = kSender;
   edited.Name = QStringLiteral("박편집");

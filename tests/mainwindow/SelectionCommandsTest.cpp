@@ -2,6 +2,7 @@
 #include "surface/CommandState.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 TEST(CommandState, TheTableSwitchesCommandsBySelection) {
   auto state = [](TSelectionState In, const QString& Name) {
@@ -36,4 +37,56 @@ TEST(CommandState, TheTableSwitchesCommandsBySelection) {
   EXPECT_EQ(PopupMenuForKind(3), TSurfaceMenu::Line);
   EXPECT_EQ(PopupMenuForKind(5), TSurfaceMenu::Page);
   EXPECT_EQ(PopupMenuForKind(7), TSurfaceMenu::Report);
+}
+
+// The window's state against what its commands show: each case names the switches it expects.
+TEST(CommandState, TheWindowsStateDecidesItsCommands) {
+  auto frame = [](bool Text = false) {
+    TWindowState s;
+    s.Selection = {1, true, false, false, false, false, true};
+    s.TextMode = Text;
+    return s;
+  };
+  TWindowState nothing, nothingOnEmptyPage, nothingInTextMode, table, numbered, zip;
+  nothingOnEmptyPage.Selection.PageHasObjects = false;
+  nothingInTextMode.TextMode = true;
+  table.Selection.Kind = 4;
+  numbered = frame(), numbered.Numbered = true;
+  zip = frame(), zip.ZipBox = true;
+  const struct {
+    const char* State;
+    TWindowState In;
+    const char* On;
+    const char* Off;
+  } cases[] = {
+      {"nothing selected", nothing, "ActEdit_SelectAll",
+       "BtnRightRotate BtnLeftRotate LineColorBtn btnSColor btnEColor btnTrans btnLock btnTextMethod "
+       "btnAlignment "
+       "ActFormat_AlignTL ActFormat_AlignBR ActFormat_FontSet ActEdit_Cut ActEdit_Copy ActEdit_Delete "
+       "ActEdit_Apply btnFitLabel ActClear btn3D ActFrame_Left ActEdit_Serial ActEdit_Zipcode"},
+      {"an empty page", nothingOnEmptyPage, "", "ActEdit_SelectAll ActEdit_Cut"},
+      {"nothing selected, text mode", nothingInTextMode, "", "btn3D ActIns_Twain ActInsert_insBarcode"},
+      {"a box", frame(),
+       "BtnRightRotate btnTrans ActFormat_AlignCC ActIns_Twain ActInsert_insBarcode ActClear",
+       "btn3D ActFrame_Left ActEdit_Serial ActEdit_Zipcode"},
+      {"a box, text mode", frame(true), "btn3D ActFormat_AlignCC", "ActIns_Twain ActInsert_insBarcode"},
+      {"a table", table, "ActFrame_Left ActFrame_AllNull ActGrid_CellProperty ActFormat_AlignCC",
+       "ActInsert_insText mnuLineText mnuOriSize ActEdit_Delete btn3D"},
+      {"a numbered box", numbered, "ActEdit_Serial ActInsert_InsSerial", "ActEdit_Zipcode"},
+      {"an address box", zip, "ActEdit_Zipcode", "ActEdit_Serial"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<TCommandState> states = WindowCommandStates(c.In);
+    std::map<QString, char> got;
+    for (const TCommandState& s : states) {
+      EXPECT_FALSE(got.contains(s.Component)) << c.State << ": " << s.Component.toStdString() << " set twice";
+      got[s.Component] = char(s.Switch);
+    }
+    auto expect = [&](const char* Names, char Switch) {
+      for (const QString& n : QString::fromLatin1(Names).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        EXPECT_EQ(got.contains(n) ? got[n] : '.', Switch) << c.State << ": " << n.toStdString();
+    };
+    expect(c.On, '+');
+    expect(c.Off, '-');
+  }
 }

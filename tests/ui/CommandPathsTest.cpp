@@ -111,12 +111,12 @@ const std::set<QString> NoCode = {"ActDB_Link",
 // the window keeps their code for its own use but offers them nowhere.
 const std::set<QString> NotOffered = {"ActView_Clip", "ActView_Sample", "ActEdit_ClearClip", "ActRegUser"};
 // Commands with code that these selections never enable: they wait for a barcode, a picture, a
-// numbered box, linked data or the text editor, the external picture editor is off on Linux and
-// four text layouts are hidden.
+// numbered box, an address box, linked data or the text editor, the external picture editor is off
+// on Linux and four text layouts are hidden.
 const std::set<QString> EnabledElsewhere = {
-    "ActCopy_Barcode", "ActSave_Barcode",     "ActEditImage",       "ActEdit_Image",     "ActEdit_Text",
-    "ActEdit_TopDot",  "ActEdit_TopEmptyDot", "ActEdit_MidDot",     "ActEdit_IntoCompo", "ActInsWord",
-    "ActView_DBProp",  "ActEdit_Serial",      "ActInsert_InsSerial"};
+    "ActCopy_Barcode", "ActSave_Barcode",     "ActEditImage",        "ActEdit_Image",     "ActEdit_Text",
+    "ActEdit_TopDot",  "ActEdit_TopEmptyDot", "ActEdit_MidDot",      "ActEdit_IntoCompo", "ActInsWord",
+    "ActView_DBProp",  "ActEdit_Serial",      "ActInsert_InsSerial", "ActEdit_Zipcode"};
 
 // Text layouts the layout hides from the layout button's menu; documents still use them.
 const std::set<QString> HiddenByLayout = {"ActEdit_TopDot", "ActEdit_TopEmptyDot", "ActEdit_MidDot",
