@@ -75,10 +75,11 @@ bool HasHangul(const QString& Text) {
 QString Plain(QString Text) {
   static const QRegularExpression key(QStringLiteral("\\(&.\\)"));
   static const QRegularExpression args(QStringLiteral("%\\d|%[sd]"));
-  // File types and colour values are names for the machine, not words.
+  // File types and colour values are names for the machine, not words; "fax" goes from "GFI fax
+  // images" too, which the format names below allow for.
   static const QRegularExpression machine(QStringLiteral(
       "#[0-9a-fA-F]{6}|\\*?\\.?\\b(xlsx?|txt|tgw|~tgw|bkg|bkd|lds|lmd|bmp|dib|png|jpe?g?|gif|ico|emf|wmf|tga|"
-      "ppm|pgm|pbm)\\b"));
+      "ppm|pgm|pbm|pcx|pcc|pcd|sgi|bw|rgba?|rla|rpf|fax|cut|vst|icb|vda|win)\\b"));
   Text.remove(key);
   Text.remove(machine);
   Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
@@ -109,6 +110,8 @@ bool DataText(const QString& Text) {
           "Matrix 2 of 5|Postnet|MSI.*|Telepen.*|Plessey.*|\\d+_.*|yyyy.*|Korean|English|Sheet\\d+|"
           "CompuServe Image.*|JPG Image File.*|Standard Windows bitmap images.*|Icons \\(.*|"
           "(Enhanced )?Metafiles \\(.*|Truevision images.*|Portable pixel/gray map images.*|"
+          "ZSoft Paintbrush images.*|(SGI )?Wavefront images.*|GFI +(fax )?images.*|SGI images.*|"
+          "Kodak Photo-CD images.*|Dr\\. Halo images.*|"
           "#[0-9a-fA-F]{6}|[A-Z][A-Z0-9 ._-]*)$"),
       QRegularExpression::CaseInsensitiveOption);
   return names.match(t).hasMatch();

@@ -480,7 +480,9 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
   }
   // So do the message boxes.
   {
+    // Neither hook answers it: the box runs its own exec() and shows.
     const TMessageBoxHook mine = SetMessageBoxHook({});
+    const TModalHook modal = SetModalHook({});
     QTimer::singleShot(0, [this] {
       QWidget* box = nullptr;
       WaitUntil([&] { return (box = QApplication::activeModalWidget()) != nullptr; });
@@ -497,6 +499,7 @@ TEST_P(FitWindows, MainWindowAndFirstHourDialogs) {
       qobject_cast<QDialog*>(box)->done(0);
     });
     MessageBoxW(Form.get(), QStringLiteral("가나다 ABC"), QStringLiteral("TAGWELLer"), MB_OK);
+    SetModalHook(modal);
     SetMessageBoxHook(mine);
   }
   ScreenWidth(1024);
