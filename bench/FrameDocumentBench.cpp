@@ -522,8 +522,8 @@ QByteArray DigestOf(TPqCustomReportPmm& R) {
   return h.Result();
 }
 
-// The child: opens the file as one side and prints its peak, its memory before the open (both kB)
-// and the digest of what it read. The peak is read before the digest is made.
+// The child: opens the file as one side and prints its peak, its memory before the open (both kB),
+// the seconds the open took and the digest of what it read. The peak is read before the digest is made.
 int OpenPeakChild(const char* Side, const char* Path) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
@@ -539,6 +539,8 @@ int OpenPeakChild(const char* Side, const char* Path) {
   f.close();
   QByteArray digest;
   long peak = 0;
+  double seconds = 0;
+  const auto t0 = Clock::now();
   if (program) {
     TPqCustomReportPmm target;
     {
@@ -546,19 +548,22 @@ int OpenPeakChild(const char* Side, const char* Path) {
       container = QByteArray();
       LoadDocumentFromStream(target, in);
     }
+    seconds = Seconds(t0, Clock::now());
     peak = StatusKB("VmHWM:");
     digest = DigestOf(target);
   } else {
     const TPlainDocument d = OpenFloor(container);
     container = QByteArray();
+    seconds = Seconds(t0, Clock::now());
     peak = StatusKB("VmHWM:");
     digest = DigestOf(d);
   }
-  std::printf("%ld %ld %s\n", peak, start, digest.constData());
+  std::printf("%ld %ld %.6f %s\n", peak, start, seconds, digest.constData());
   return 0;
 }
 
-double PeakRatio = 0, PeakGrowthRatio = 0, PeakProgramMB = 0, PeakFloorMB = 0, PeakOverPlain = 0;
+double PeakRatio = 0, PeakGrowthRatio = 0, PeakProgramMB = 0, PeakFloorMB = 0, PeakOverPlain = 0,
+       FreshOpenS = 0, FreshFloorS = 0;
 
 void BM_OpenPeakFreshProcess(benchmark::State& state) {
   TFixture& fx = Fixture();
@@ -572,7 +577,7 @@ void BM_OpenPeakFreshProcess(benchmark::State& state) {
     }
   }
   struct TSide {
-    std::vector<double> Peak, Growth;
+    std::vector<double> Peak, Growth, Time;
     QByteArray Digest;
   } sides[2];
   bool agree = true;
@@ -584,14 +589,15 @@ void BM_OpenPeakFreshProcess(benchmark::State& state) {
                path});
       p.waitForFinished(-1);
       const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
-      if (p.exitCode() != 0 || out.size() != 3) {
+      if (p.exitCode() != 0 || out.size() != 4) {
         agree = false;
         continue;
       }
       sides[side].Peak.push_back(out[0].toDouble());
       sides[side].Growth.push_back(out[0].toDouble() - out[1].toDouble());
-      if (sides[side].Digest.isEmpty()) sides[side].Digest = out[2];
-      agree = agree && sides[side].Digest == out[2];
+      sides[side].Time.push_back(out[2].toDouble());
+      if (sides[side].Digest.isEmpty()) sides[side].Digest = out[3];
+      agree = agree && sides[side].Digest == out[3];
     }
   }
   if (!agree || sides[0].Digest != sides[1].Digest) {
@@ -605,6 +611,8 @@ void BM_OpenPeakFreshProcess(benchmark::State& state) {
   PeakRatio = PeakProgramMB / PeakFloorMB;
   PeakGrowthRatio = Median(sides[0].Growth) / Median(sides[1].Growth);
   PeakOverPlain = Median(sides[0].Growth) * 1024 / fx.Plain.size();
+  FreshOpenS = Median(sides[0].Time);
+  FreshFloorS = Median(sides[1].Time);
   state.counters["program_MB"] = PeakProgramMB;
   state.counters["floor_MB"] = PeakFloorMB;
   state.counters["growth_ratio"] = PeakGrowthRatio;
@@ -916,8 +924,8 @@ void BM_FrameMemory(benchmark::State& state) {
 
 BENCHMARK(BM_FrameMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveAgainstZlib)->Unit(benchmark::kSecond)->Iterations(3);
-BENCHMARK(BM_OpenAgainstFloor)->Unit(benchmark::kSecond)->Iterations(5);
-BENCHMARK(BM_OpenPeakFreshProcess)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_OpenAgainstFloor)->Unit(benchmark::kSecond)->Iterations(9);
+BENCHMARK(BM_OpenPeakFreshProcess)->Unit(benchmark::kSecond)->Iterations(5);
 BENCHMARK(BM_PaintPageBareQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PaintPageFrames)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PaintPageAlternating)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -939,6 +947,9 @@ int main(int argc, char** argv) {
     std::printf("open's peak memory, each side in a fresh process, medians: program %.1f MB, floor %.1f MB, "
                 "ratio %.3f; growth over the process's start %.3f; program's growth / plain bytes %.3f\n",
                 PeakProgramMB, PeakFloorMB, PeakRatio, PeakGrowthRatio, PeakOverPlain);
+  if (FreshFloorS > 0)
+    std::printf("open / floor, each in a fresh process, medians: %.3f (%.3f s / %.3f s)\n",
+                FreshOpenS / FreshFloorS, FreshOpenS, FreshFloorS);
   if (FirstPaintRatio > 0)
     std::printf("sheets painted the first time / bare QPainter, alternating: wall %.3f, cpu %.3f\n",
                 FirstPaintRatio, FirstPaintCpuRatio);
