@@ -98,10 +98,12 @@ bool CopyTable(MdbHandle* Mdb, MdbCatalogEntry* Entry, QSqlDatabase& Db, qint64&
   const unsigned count = table.Def->num_cols;
   QStringList defs, marks;
   std::vector<int> types(count);
+  std::vector<QString> affinity(count);
   for (unsigned i = 0; i < count; ++i) {
     auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table.Def->columns, i));
     types[i] = col->col_type;
-    defs << Quoted(QString::fromUtf8(col->name)) + QLatin1Char(' ') + ColumnType(col->col_type);
+    affinity[i] = ColumnType(col->col_type);
+    defs << Quoted(QString::fromUtf8(col->name)) + QLatin1Char(' ') + affinity[i];
     marks << QStringLiteral("?");
   }
   QSqlQuery q(Db);
@@ -145,11 +147,11 @@ bool CopyTable(MdbHandle* Mdb, MdbCatalogEntry* Entry, QSqlDatabase& Db, qint64&
       default:
         if (len == 0) {
           value = QVariant(QMetaType(QMetaType::QString));
-        } else if (ColumnType(types[i]) == QLatin1String("INTEGER")) {
+        } else if (affinity[i] == QLatin1String("INTEGER")) {
           bool ok = false;
           const qlonglong n = QByteArray(v, len).trimmed().toLongLong(&ok);
           value = ok ? QVariant(n) : QVariant(QString::fromUtf8(v, len));
-        } else if (ColumnType(types[i]) == QLatin1String("REAL")) {
+        } else if (affinity[i] == QLatin1String("REAL")) {
           bool ok = false;
           const double d = QByteArray(v, len).trimmed().toDouble(&ok);
           value = ok ? QVariant(d) : QVariant(QString::fromUtf8(v, len));
