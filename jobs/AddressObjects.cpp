@@ -315,6 +315,73 @@ TFittedLayout FitDefaultLayout(const std::vector<TAddressPart>& Parts, const TFo
   return fitted;
 }
 
+// The sample's places for the run's kinds, fitted into the label the way the default layout is: a
+// text wider than its box takes the lines it wraps to, a kind starts below the ink of the kinds
+// above it that share its columns, and a label too low for that gets the sample's fonts smaller.
+// The sample's own places stand, even one below the label. Kinds the sample lacks are left out:
+// they keep the place of a new frame.
+TFittedLayout FitSampleLayout(const std::vector<TAddressPart>& Parts, const std::vector<TSampleSlot>& Sample,
+                              int LabelWidth, int LabelHeight) {
+  std::vector<std::pair<const TAddressPart*, const TSampleSlot*>> order;
+  for (const TAddressPart& part : Parts)
+    if (const TSampleSlot* s = SampleSlotOf(Sample, part.Kind)) order.emplace_back(&part, s);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& A, const auto& B) { return A.second->Top < B.second->Top; });
+  int sampleBottom = 0;
+  for (const auto& [part, s] : order)
+    sampleBottom = std::max(sampleBottom, s->Top + DefaultSlot(part->Kind).Height);
+  TCanvas measure;
+  TFittedLayout fitted;
+  for (int scale = 100; scale >= 40; scale -= 5) {
+    fitted.clear();
+    struct TInk {
+      int Left, Right, Bottom;
+    };
+    std::vector<TInk> inks;
+    int lowest = 0;
+    for (const auto& [part, s] : order) {
+      const QChar kind = part->Kind;
+      const TDefaultSlot& slot = DefaultSlot(kind);
+      TKindPlace place{s->Left, s->Top, slot.Width > 0 ? slot.Width : LabelWidth - 2 * slot.Left, slot.Height,
+                       0};
+      int ink = place.Height, across = place.Width;
+      if (kind == u'F') {
+        ink = int(std::lround(4 * 3.7));
+        across = int(std::lround((ZipBarDigits(part->Text).size() * 6 - 1) * 1.7 * 3.7 + 0.3 * 3.7)) + 1;
+      } else {
+        TFont f = s->Font;
+        place.Size = std::max(6, int(std::lround(f.GetSize() * scale / 100.0)));
+        f.SetSize(place.Size);
+        measure.Font = f;
+        if (kind == u'E') {
+          const int q = measure.TextWidth(QStringLiteral("Q"));
+          const int w = int(std::lround(q * 14 / 9.0));
+          const int step = int(std::lround(w / 6.3 + w));
+          across = (std::max<int>(5, int(part->Text.size())) - 1) * step + w + 3;
+          ink = 1 + 2 * q + 3;
+        } else {
+          place.Width = std::max(5, place.Width);
+          QStringList lines = part->Text.split(u'\n');
+          WrapFrameLines(lines, std::max(1, place.Width - 2),
+                         [&](const QString& T) { return measure.TextWidth(T); });
+          ink = int(lines.size()) * measure.TextHeight(QStringLiteral("가Hg")) + 2;
+          place.Height = std::max(place.Height, ink);
+          across = place.Width;
+        }
+      }
+      // Never over the ink of a kind above in the same columns.
+      for (const TInk& above : inks)
+        if (place.Left < above.Right && above.Left < place.Left + across)
+          place.Top = std::max(place.Top, above.Bottom + 1);
+      inks.push_back({place.Left, place.Left + across, place.Top + ink});
+      lowest = std::max(lowest, place.Top + ink);
+      fitted[kind.unicode()] = place;
+    }
+    if (lowest <= std::max(LabelHeight - kEdge, sampleBottom)) break;
+  }
+  return fitted;
+}
+
 // A new address object of the run on Page with its label's top-left corner at Origin, the label
 // being LabelWidth x LabelHeight design pixels. Fitted holds the default layout of the run once the
 // first object has made it.
@@ -343,7 +410,9 @@ TdCustomFrame* MakeAddressObject(TPqPage& Page, const TAddressRun& Run, const TA
   o->FirstTextCell()->SetText(Part.Text);
   const TDefaultSlot& slot = DefaultSlot(kind);
   int left = slot.Left, top = slot.Top, width = slot.Width, height = slot.Height;
-  if (!Run.Sample && !Fitted) Fitted = FitDefaultLayout(Run.Parts, *o->Font, LabelWidth, LabelHeight);
+  if (!Fitted)
+    Fitted = Run.Sample ? FitSampleLayout(Run.Parts, *Run.Sample, LabelWidth, LabelHeight)
+                        : FitDefaultLayout(Run.Parts, *o->Font, LabelWidth, LabelHeight);
   const auto at = Fitted ? Fitted->find(kind.unicode()) : TFittedLayout::const_iterator();
   if (!Run.Sample && at != Fitted->end()) {
     left = at->second.Left;
@@ -361,7 +430,9 @@ TdCustomFrame* MakeAddressObject(TPqPage& Page, const TAddressRun& Run, const TA
   } else if (Run.Sample) {
     // A kind the sample lacks keeps the place of a new frame.
     if (const TSampleSlot* s = SampleSlotOf(*Run.Sample, kind)) {
-      o->ChangeFont(s->Font);
+      TFont f = s->Font;
+      if (at != Fitted->end() && at->second.Size > 0) f.SetSize(at->second.Size);
+      o->ChangeFont(f);
       o->SetAlHorzPos(s->Align);
       left = s->Left;
       top = s->Top;
@@ -370,6 +441,10 @@ TdCustomFrame* MakeAddressObject(TPqPage& Page, const TAddressRun& Run, const TA
       top = o->Top - int(std::lround(Origin.Y));
     }
     width = slot.Width > 0 ? slot.Width : LabelWidth - 2 * slot.Left;
+    if (at != Fitted->end()) {
+      top = at->second.Top;
+      height = at->second.Height;
+    }
   }
   o->SetBounds(int(std::lround(left + Origin.X)), int(std::lround(top + Origin.Y)), std::max(width, 5),
                height);

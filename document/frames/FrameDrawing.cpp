@@ -197,17 +197,31 @@ void TdCustomFrame::DrawZipBar(TCanvas& Canvas, const TRect& R, const QString& Z
   Canvas.Pen.Width = 1;
   double x = R.Left;
   const int top = R.Top;
-  const int barW = Round(0.3 * SX), barH = Round(4 * SY);
+  const QList<int> digits = ZipBarDigits(ZipText);
+  double pitch = 1.7 * SX, width = 0.3 * SX;
+  // A value longer than a zip code gets its bars closer together, as every barcode is drawn to
+  // the box it has: the layout keeps the box on its label, the bars must not run past it.
+  const double span = (digits.size() * 6 - 1) * pitch + width;
+  const bool narrowed = R.Width() > 0 && span > R.Width();
+  if (narrowed) {
+    pitch *= R.Width() / span;
+    width *= R.Width() / span;
+  }
+  // Narrowed bars keep a pixel each, so every bar still shows.
+  const int barW = std::max(narrowed ? 1 : 0, Round(width)), barH = Round(4 * SY);
   const TBlockDrawer Drawer = AimDrawer(R, Angle, &Canvas);
-  for (int digit : ZipBarDigits(ZipText)) {
+  for (int digit : digits) {
     const char* pattern = ZipBarPattern(digit);
     for (int i = 0; i < 6; ++i) {
       if (pattern[i] == '1') {
         const int bx = Round(x);
-        Canvas.Polygon(Drawer.RotPoly({TPoint(bx, top), TPoint(bx + barW, top), TPoint(bx + barW, top + barH),
-                                       TPoint(bx, top + barH)}));
+        // Rounding may carry the last bar a pixel past the box.
+        const int right = std::min(bx + barW, R.Right);
+        if (right > bx)
+          Canvas.Polygon(Drawer.RotPoly(
+              {TPoint(bx, top), TPoint(right, top), TPoint(right, top + barH), TPoint(bx, top + barH)}));
       }
-      x += 1.7 * SX;
+      x += pitch;
     }
   }
 }

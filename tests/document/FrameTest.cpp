@@ -763,6 +763,31 @@ TEST_F(FrameTest, ZipBarDrawsSixPositionsPerDigit) {
   EXPECT_EQ(bars, 12);
 }
 
+// A number far longer than a zip code in a box narrower than its bars at their usual pitch: the
+// bars close up to end inside the box, each still a bar of its own.
+TEST_F(FrameTest, ZipBarsOfALongNumberCloseUpToTheirBox) {
+  TdCustomFrame* f = NewFrame();
+  f->Frame->SetVisible(false);
+  f->IsZipBar = true;
+  // Thirteen digits and the check digit: 84 places, about 523 pixels at the usual pitch.
+  f->FirstTextCell()->SetText(QStringLiteral("0101234567890"));
+  TBitmap bmp;
+  bmp.SetSize(600, 40);
+  bmp.Canvas().Brush.Color = clWhite;
+  bmp.Canvas().FillRect(TRect(0, 0, 600, 40));
+  f->PaintObj(bmp.Canvas(), TRect(0, 0, 300, 40), Report.ScreenContext());
+  int bars = 0, past = 0;
+  bool inBar = false;
+  for (int x = 0; x < 600; ++x) {
+    const bool dark = (bmp.Image().pixel(x, 2) & 0xFF) < 128;
+    if (dark && !inBar) ++bars;
+    if (dark && x >= 300) ++past;
+    inBar = dark;
+  }
+  EXPECT_EQ(past, 0) << "bars past the box";
+  EXPECT_EQ(bars, 14 * 4) << "four bars for each digit, none merged";
+}
+
 // ---- properties and editing ----
 
 TEST_F(FrameTest, SearchComparesTheTextWithOrWithoutCase) {

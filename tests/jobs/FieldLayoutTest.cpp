@@ -306,3 +306,48 @@ TEST(FieldLayout, AWideRowNeverTakesAFieldPastItsLabel) {
     EXPECT_EQ(outside, 0) << "zip-code box pixels outside every label";
   }
 }
+
+// The address book's layout with its zip-code bars, and a number of twenty-odd digits in the
+// zip-code column: at the usual pitch its bars would run through the next labels. Everything the
+// page draws for the one record, bars included, lies on the record's own label, and the bars are
+// still drawn.
+TEST(FieldLayout, TheZipCodeBarsOfALongNumberEndInsideTheLabel) {
+  const QStringList rows{"주소1\t주소2\t직장명\t이름\t우편번호",
+                         "서울 종로구 1\t2층\t회사\t홍길동\t012345678901234567890123"};
+  TMailing m;
+  m.LoadRows(rows);
+  m.Engine.ZipCreateDB = true;
+  m.Engine.SetZipCol(5);
+  m.Engine.SetZipBar(true);
+  m.Report.SelRow = {1};
+  m.Sheet().FSelRowList.Assign(m.Report.SelRow);
+  m.Report.SelCol = {0, 1, 2, 3, 4};
+  m.Engine.ConnectDB(false);
+  m.Engine.ZipCreateDB = false;
+
+  TIndexLabelSize& stock = *m.Report.GetPages()->GetPage(0)->GetLabelSize();
+  double x0 = 0, y0 = 0;
+  LabelCellPosition(m.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
+  const QRect label(Round(x0), Round(y0), Round(stock.GetWidth() * 96), Round(stock.GetHeight() * 96));
+  TPqPage& page = *m.Report.GetPages()->GetPage(0);
+  std::vector<QRect> bars;
+  for (TdCustomFrame* f : FramesOf(page))
+    if (f->LinkDB && f->IsZipBar) bars.emplace_back(f->Left, f->Top, f->Width, Round(4 * 3.7));
+  ASSERT_EQ(bars.size(), 1u) << "the zip-code barcode of the one label";
+
+  TBitmap bmp;
+  bmp.SetSize(820, 1140);
+  bmp.Canvas().Brush.Color = clWhite;
+  bmp.Canvas().FillRect(TRect(0, 0, 820, 1140));
+  page.Render(bmp.Canvas(), TRenderContext::Picture(rtExport, 100, 96, false, false));
+  const QImage drawn = bmp.Image().convertToFormat(QImage::Format_RGB32);
+  int outside = 0, barInk = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) {
+      if (qGray(drawn.pixel(x, y)) > 128) continue;
+      outside += !label.contains(x, y);
+      barInk += bars[0].contains(x, y);
+    }
+  EXPECT_EQ(outside, 0) << "ink outside the record's label";
+  EXPECT_GT(barInk, 0) << "the bars are drawn";
+}

@@ -3,6 +3,7 @@
 #include "LabelSheetWindow.h"
 #include "TestQueue.h"
 #include "datawindow/DataWindow.h"
+#include "datawindow/SpreadSheet.h"
 #include "document/ObjectKinds.h"
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
@@ -566,3 +567,193 @@ TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
   ASSERT_EQ(Page->Count(), 1);
   EXPECT_EQ(Page->GetObj(0), own) << "the user's own box stays";
 }
+
+namespace {
+
+// The wizard's address routes on a 3 x 7 sheet of 63.5 x 38.1 mm labels and on a 2 x 8 sheet of
+// 99.1 x 33.9 mm labels, in Korean and in English.
+struct TWizardAddressPrint : TWizardWindow, ::testing::WithParamInterface<std::tuple<bool, int>> {
+  struct TStock {
+    const char* Name;
+    int Rows, Columns;
+    float Width, Height, Left, Top, Across;
+  };
+  static constexpr TStock Stocks[] = {{"3x7", 7, 3, 2.5f, 1.5f, 0.28f, 0.6f, 0.1f},
+                                      {"2x8", 8, 2, 3.9f, 1.335f, 0.18f, 0.5f, 0.1f}};
+  const bool English = std::get<0>(GetParam());
+  const TStock& St = Stocks[std::get<1>(GetParam())];
+  const int Labels = St.Rows * St.Columns;
+
+  void SetUp() override {
+    auto stock = std::make_shared<TIndexLabelSize>();
+    stock->SetPageWidth(8.27f);
+    stock->SetPageHeight(11.69f);
+    stock->fRows = St.Rows;
+    stock->fColumns = St.Columns;
+    stock->SetWidth(St.Width);
+    stock->SetHeight(St.Height);
+    stock->fLeftMargin = St.Left;
+    stock->fTopMargin = St.Top;
+    stock->fHorizSpace = St.Across;
+    stock->fVertSpace = 0;
+    Form->ApplyLabelStock(stock);
+    Page = Surface->Document().GetSelectedPage();
+    if (English) {
+      Application.Tag = 1;
+      Form->Localize();
+    }
+  }
+  void TearDown() override { Application.Tag = 0; }
+
+  // Record K: the first address line wraps on the narrower label, every word tells its record.
+  TAddressRecord Record(int K) const {
+    if (English)
+      return {QStringLiteral("Kim Receiver%1").arg(K),
+              QStringLiteral("209 Sejong-daero%1 Jongno-gu Seoul North Gate").arg(K),
+              QStringLiteral("Floor%1 Office").arg(K), QStringLiteral("Tagwell Trading%1").arg(K),
+              QStringLiteral("%1").arg(3150 + K * 7, 5, 10, QLatin1Char('0'))};
+    return {QStringLiteral("김받음%1").arg(K, 2, 10, QLatin1Char('0')),
+            QStringLiteral("서울특별시 종로구 세종대로%1길 정부서울청사별관 북측출입구").arg(K),
+            QStringLiteral("%1층사무실").arg(K), QStringLiteral("태그웰상사%1호점").arg(K),
+            QStringLiteral("%1").arg(3150 + K * 7, 5, 10, QLatin1Char('0'))};
+  }
+
+  // Prints sheet 1 and checks that the words of each label lie inside it, none over another, and
+  // that label L holds the whole of Expected(L) (its words, spaces left out, and its zip code).
+  void ExpectPrintedWhole(const char* Route, const std::function<TAddressRecord(int)>& Expected) {
+    if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+    if (!PdfQueueReady()) GTEST_SKIP() << TestQueueMissing();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("wizard.pdf"));
+    PrintFirstSheet(pdf);
+    int spilled = 0;
+    const auto printed = PrintedLabelWords(pdf, spilled);
+    EXPECT_EQ(spilled, 0) << "words reaching out of their label";
+    EXPECT_EQ(printed.count(0), 0u) << "words outside every label";
+    int whole = 0, overlaps = 0;
+    for (const auto& [label, words] : printed) {
+      if (label == 0) continue;
+      SCOPED_TRACE(label);
+      QString text;
+      for (const auto& [box, word] : words)
+        text += word;
+      QString digits = text;
+      digits.remove(QRegularExpression(QStringLiteral("\\D")));
+      const TAddressRecord r = Expected(label);
+      bool complete = digits.contains(r.Zip);
+      for (const QString& part : {r.Name, r.Addr1, r.Addr2, r.Office})
+        complete = complete && text.contains(QString(part).remove(u' '));
+      EXPECT_TRUE(complete) << text.toStdString();
+      whole += complete;
+      for (size_t a = 0; a < words.size(); ++a)
+        for (size_t b = a + 1; b < words.size(); ++b) {
+          const QRectF o = words[a].first.intersected(words[b].first);
+          // Neighbouring lines' glyph boxes may touch; text over text overlaps by far more.
+          if (o.width() > 1 && o.height() > 1 && overlaps++ < 3)
+            ADD_FAILURE() << words[a].second.toStdString() << " over " << words[b].second.toStdString();
+        }
+    }
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_EQ(whole, Labels);
+    std::cout << "[ counts ] wizard " << Route << " " << St.Name << (English ? " en: " : " ko: ") << whole
+              << " of " << Labels << " labels whole, " << overlaps << " overlaps, " << spilled
+              << " words out of their label\n";
+  }
+};
+
+} // namespace
+
+// Recipients typed into the address book the wizard opens, one for every label of the sheet.
+TEST_P(TWizardAddressPrint, TypedRecipientsPrintWholeInsideTheirLabels) {
+  int books = 0;
+  RunWizard(
+      [](TWizardForm& W) {
+        Choose(W, TWizardForm::wtRecipient);
+        ASSERT_FALSE(W.SamplePreviews.empty());
+        QTest::mouseClick(W.SamplePreviews[0], Qt::LeftButton);
+        W.spnFromLabel->setValue(1);
+        QTest::mouseClick(W.btnNext, Qt::LeftButton);
+        QTest::mouseClick(W.btnOK, Qt::LeftButton);
+      },
+      [&](QDialog& D) {
+        auto* book = qobject_cast<TfrmCreateField*>(&D);
+        if (!book) return int(mrCancel);
+        ++books;
+        D.show();
+        for (int k = 1; k <= Labels; ++k)
+          TypeAddressRecord(*book, Record(k));
+        QTest::mouseClick(book->btnOK, Qt::LeftButton);
+        return book->result();
+      });
+  ASSERT_EQ(books, 1);
+  ASSERT_EQ(Surface->Document().SelRow.size(), size_t(Labels));
+  // The sample decides the fields: a record's field is looked for where the sample links its
+  // column, found by the first record's value in that column.
+  const TWorkbook& wb = Form->FInspector->cxSpreadBook->Book();
+  const TSheet* sheet = Form->FInspector->cxSpreadBook->ActiveSheet();
+  ASSERT_NE(sheet, nullptr);
+  QStringList linked;
+  for (TdCustomFrame* f : FramesOf(MergeEngine()->TemplatePage()))
+    if (f->LinkDB) linked << wb.DisplayText(*sheet, 1, f->DBCol);
+  const TAddressRecord first = Record(1);
+  const bool name = linked.contains(first.Name), addr1 = linked.contains(first.Addr1),
+             addr2 = linked.contains(first.Addr2), office = linked.contains(first.Office),
+             zip = linked.contains(first.Zip);
+  EXPECT_TRUE(name && addr1 && zip) << linked.join(u'|').toStdString();
+  ExpectPrintedWhole("recipients", [&](int L) {
+    const TAddressRecord r = Record(L);
+    return TAddressRecord{name ? r.Name : QString(), addr1 ? r.Addr1 : QString(), addr2 ? r.Addr2 : QString(),
+                          office ? r.Office : QString(), zip ? r.Zip : QString()};
+  });
+}
+
+// The sender of the wizard's sample, typed into the zip-code dialog, on every label of the sheet.
+TEST_P(TWizardAddressPrint, ASenderFromTheSamplePrintsWholeInsideEveryLabel) {
+  const TAddressRecord sender = Record(1);
+  int shown = 0;
+  RunWizard(
+      [](TWizardForm& W) {
+        Choose(W, TWizardForm::wtSender);
+        ASSERT_GE(W.lstFile.size(), 2);
+        QTest::mouseClick(W.SamplePreviews[1], Qt::LeftButton);
+        W.spnFromLabel->setValue(1);
+        W.btnOK->click();
+      },
+      [&](QDialog& D) {
+        auto* box = dynamic_cast<TZipBox*>(&D);
+        if (!box) return int(mrCancel);
+        ++shown;
+        const std::pair<QLineEdit*, QString> fields[] = {{box->Addr1Edit, sender.Addr1},
+                                                         {box->Addr2Edit, sender.Addr2},
+                                                         {box->txtOffice, sender.Office},
+                                                         {box->txtName, sender.Name},
+                                                         {box->txtZipcode, sender.Zip}};
+        for (const auto& [edit, text] : fields) {
+          edit->setFocus();
+          edit->selectAll();
+          QTest::keyClick(edit, Qt::Key_Delete);
+          Type(edit, text);
+        }
+        box->RangeEdit1->setValue(1);
+        box->RangeEdit2->setValue(Labels);
+        QTest::mouseClick(box->btnOK, Qt::LeftButton);
+        return box->result();
+      });
+  ASSERT_EQ(shown, 1);
+  ASSERT_NE(FindAddressObject(*Page, Labels, u'D'), nullptr) << "the block reaches the last label";
+  // The sample decides the kinds: only those it has are looked for.
+  TAddressRecord expected;
+  expected.Name = sender.Name;
+  if (FindAddressObject(*Page, 1, u'A')) expected.Addr1 = sender.Addr1;
+  if (FindAddressObject(*Page, 1, u'B')) expected.Addr2 = sender.Addr2;
+  if (FindAddressObject(*Page, 1, u'C')) expected.Office = sender.Office;
+  if (FindAddressObject(*Page, 1, u'E')) expected.Zip = sender.Zip;
+  ExpectPrintedWhole("sender", [&](int) { return expected; });
+}
+
+INSTANTIATE_TEST_SUITE_P(StocksAndLanguages, TWizardAddressPrint,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& I) {
+                           return std::string(std::get<0>(I.param) ? "en_" : "ko_") +
+                                  TWizardAddressPrint::Stocks[std::get<1>(I.param)].Name;
+                         });
