@@ -166,6 +166,9 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
 }
 
 TMainForm::~TMainForm() {
+  // The application's signals (a focus change while the children go) must not reach a window
+  // that is already half taken apart.
+  disconnect(qApp, nullptr, this, nullptr);
   // A font box that loses the focus applies what it holds; when the window goes without being
   // closed first, that has to happen while the window is still whole.
   if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
