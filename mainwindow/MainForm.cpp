@@ -664,7 +664,6 @@ void TMainForm::UpdateCaption() {
 }
 
 void TMainForm::ActEdit_UndoExecute() {
-  Job.ListApplyed.Clear();
   try {
     drReport->Store->Undo();
   } catch (const Exception& e) {
@@ -678,7 +677,6 @@ void TMainForm::ActEdit_UndoExecute() {
 }
 
 void TMainForm::ActEdit_RedoExecute() {
-  Job.ListApplyed.Clear();
   try {
     drReport->Store->Redo();
   } catch (const Exception& e) {

@@ -349,8 +349,6 @@ bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
 }
 
 void TPqReportPmm::LinkControlApply() {
-  TSurfaceMainLink& main = MainLink();
-  main.ListApplyed().clear();
   TPqPage* page = Document().GetSelectedPage();
   const int count = page ? page->SelectedCount() : 0;
   TLabelJob* job = Document().Job();
