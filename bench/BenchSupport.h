@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -85,7 +87,30 @@ public:
   std::map<std::string, double> Times;
 };
 
-// Runs the benchmarks headless and prints Label: Measured / Baseline.
+// Pixels (colour only) where two pictures differ; pictures of different sizes differ everywhere.
+inline long PixelsDiffering(const QImage& A, const QImage& B) {
+  if (A.size() != B.size())
+    return std::max<long>(1, long(std::max(A.width(), B.width())) * std::max(A.height(), B.height()));
+  const QImage a = A.convertToFormat(QImage::Format_RGB32), b = B.convertToFormat(QImage::Format_RGB32);
+  long differ = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x)
+      differ += (pa[x] & 0xFFFFFF) != (pb[x] & 0xFFFFFF);
+  }
+  return differ;
+}
+
+// Why the measured side may not be set against its baseline; a program clears it once it has
+// shown that both sides make the same output, so a ratio over unlike work is never printed.
+inline std::string& NoRatioReason() {
+  static std::string why = "the two sides' outputs were not compared";
+  return why;
+}
+
+// Runs the benchmarks headless and prints Label: Measured / Baseline, or both times and why no
+// ratio is given.
 inline int RunWithRatio(int argc, char** argv, const char* Measured, const char* Baseline,
                         const char* Label) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -94,7 +119,11 @@ inline int RunWithRatio(int argc, char** argv, const char* Measured, const char*
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double base = reporter.Times[Baseline], measured = reporter.Times[Measured];
-  if (base > 0 && measured > 0) std::printf("%s: %.3f\n", Label, measured / base);
+  if (!NoRatioReason().empty())
+    std::printf("%s: no ratio: %s (%s %.3f, %s %.3f)\n", Label, NoRatioReason().c_str(), Measured, measured,
+                Baseline, base);
+  else if (base > 0 && measured > 0)
+    std::printf("%s: %.3f\n", Label, measured / base);
   benchmark::Shutdown();
   return 0;
 }

@@ -5,8 +5,10 @@
 #include "BenchSupport.h"
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <map>
+#include <numbers>
 
 namespace {
 
@@ -37,59 +39,115 @@ QImage& Page() {
   return page;
 }
 
+void PaintCanvas(const std::vector<TLabel>& labels, QImage& page) {
+  page.fill(Qt::white);
+  TCanvas c(&page);
+  c.SetPixelsPerInch(300);
+  c.Font.Name = QStringLiteral("굴림");
+  c.Font.SetSize(11);
+  c.Font.Color = clBlack;
+  for (const TLabel& l : labels) {
+    c.Pen.Width = 1;
+    c.Pen.Color = clGray;
+    c.Brush.Style = bsClear;
+    c.RoundRect(l.Box.Left, l.Box.Top, l.Box.Right, l.Box.Bottom, 40, 40);
+    TPqPaintFun::Draw_Gradi(true, c, l.Band, grLeftRight, clSkyBlue, clWhite);
+    for (int i = 0; i < 3; ++i)
+      c.TextOut(l.Box.Left + 20, l.Box.Top + 80 + i * 50, kLines[i]);
+  }
+  c.ReleaseHandle();
+}
+
+// The outline the canvas draws for a rounded box on a picture: elliptic corners through the pixel
+// centres of L..R x T..B, about a point per pixel of each quarter, so that the floor paints the
+// canvas's pixels rather than Qt's own rounded rectangle, which leaves the corners elsewhere.
+QPolygon RoundedOutline(int L, int T, int R, int B, double RX, double RY) {
+  QPolygon p;
+  auto add = [&](int x, int y) {
+    if (p.isEmpty() || p.last() != QPoint(x, y)) p << QPoint(x, y);
+  };
+  const int m = std::max(2, int(std::ceil(std::numbers::pi * (RX + RY) / 4)) + 1);
+  std::vector<QPoint> q(m + 1);
+  for (int k = 0; k <= m; ++k) {
+    const double a = std::numbers::pi / 2 * k / m;
+    q[k] = QPoint(int(std::lround(RX - RX * std::cos(a))), int(std::lround(RY - RY * std::sin(a))));
+  }
+  for (int k = 0; k <= m; ++k)
+    add(R - q[k].x(), B - q[k].y());
+  for (int k = m; k >= 0; --k)
+    add(L + q[k].x(), B - q[k].y());
+  for (int k = 0; k <= m; ++k)
+    add(L + q[k].x(), T + q[k].y());
+  for (int k = m; k >= 0; --k)
+    add(R - q[k].x(), T + q[k].y());
+  return p;
+}
+
+void PaintBare(const std::vector<TLabel>& labels, QImage& page) {
+  page.fill(Qt::white);
+  QPainter p(&page);
+  QFont f(QStringLiteral("굴림"));
+  f.setPixelSize(46); // 11 pt at 300 dpi
+  f.setKerning(false);
+  p.setFont(f);
+  for (const TLabel& l : labels) {
+    p.setPen(QPen(QColor(128, 128, 128), 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(RoundedOutline(l.Box.Left, l.Box.Top, l.Box.Right - 1, l.Box.Bottom - 1, 19.5, 19.5));
+    const QColor from = ToQColor(clSkyBlue), to = Qt::white;
+    const int w = l.Band.Width();
+    for (int i = 0; i <= w; ++i) {
+      const QColor col(from.red() + i * (to.red() - from.red()) / w,
+                       from.green() + i * (to.green() - from.green()) / w,
+                       from.blue() + i * (to.blue() - from.blue()) / w);
+      p.setPen(QPen(col, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.drawLine(l.Band.Left + i, l.Band.Top, l.Band.Left + i, l.Band.Bottom);
+    }
+    p.setPen(Qt::black);
+    const int ascent = QFontMetrics(f).ascent();
+    for (int i = 0; i < 3; ++i)
+      p.drawText(QPointF(l.Box.Left + 20, l.Box.Top + 80 + i * 50 + ascent), kLines[i]);
+  }
+  p.end();
+}
+
+// Pixels where the bare calls' page differs from the canvas's (-1: not compared yet).
+long DifferingPixels = -1;
+
+// The bare calls count as the floor only while they paint the canvas's page; compared once a run.
+bool FloorHolds(benchmark::State& State, const std::vector<TLabel>& Labels) {
+  if (DifferingPixels < 0) {
+    QImage canvas(kPageW, kPageH, QImage::Format_RGB32), bare(kPageW, kPageH, QImage::Format_RGB32);
+    PaintCanvas(Labels, canvas);
+    PaintBare(Labels, bare);
+    DifferingPixels = PixelsDiffering(canvas, bare);
+    std::printf("bare QPainter page: %ld pixels differ from the canvas's\n", DifferingPixels);
+    if (DifferingPixels == 0)
+      NoRatioReason().clear();
+    else
+      NoRatioReason() = "the bare calls do not paint the canvas's pixels";
+  }
+  State.counters["differing_px"] = double(DifferingPixels);
+  if (DifferingPixels == 0) return true;
+  State.SkipWithError("the bare calls do not paint the canvas's pixels");
+  return false;
+}
+
 void BM_TCanvas(benchmark::State& state) {
   const std::vector<TLabel> labels = Layout();
   QImage& page = Page();
   for (auto _ : state) {
-    page.fill(Qt::white);
-    TCanvas c(&page);
-    c.SetPixelsPerInch(300);
-    c.Font.Name = QStringLiteral("굴림");
-    c.Font.SetSize(11);
-    c.Font.Color = clBlack;
-    for (const TLabel& l : labels) {
-      c.Pen.Width = 1;
-      c.Pen.Color = clGray;
-      c.Brush.Style = bsClear;
-      c.RoundRect(l.Box.Left, l.Box.Top, l.Box.Right, l.Box.Bottom, 40, 40);
-      TPqPaintFun::Draw_Gradi(true, c, l.Band, grLeftRight, clSkyBlue, clWhite);
-      for (int i = 0; i < 3; ++i)
-        c.TextOut(l.Box.Left + 20, l.Box.Top + 80 + i * 50, kLines[i]);
-    }
-    c.ReleaseHandle();
+    PaintCanvas(labels, page);
     benchmark::DoNotOptimize(page.constBits());
   }
 }
 
 void BM_BareQPainter(benchmark::State& state) {
   const std::vector<TLabel> labels = Layout();
+  if (!FloorHolds(state, labels)) return;
   QImage& page = Page();
   for (auto _ : state) {
-    page.fill(Qt::white);
-    QPainter p(&page);
-    QFont f(QStringLiteral("굴림"));
-    f.setPixelSize(46); // 11 pt at 300 dpi
-    f.setKerning(false);
-    p.setFont(f);
-    for (const TLabel& l : labels) {
-      p.setPen(QPen(QColor(128, 128, 128), 0));
-      p.setBrush(Qt::NoBrush);
-      p.drawRoundedRect(QRectF(l.Box.Left, l.Box.Top, l.Box.Width() - 1, l.Box.Height() - 1), 19.5, 19.5);
-      const QColor from = ToQColor(clSkyBlue), to = Qt::white;
-      const int w = l.Band.Width();
-      for (int i = 0; i <= w; ++i) {
-        const QColor col(from.red() + i * (to.red() - from.red()) / w,
-                         from.green() + i * (to.green() - from.green()) / w,
-                         from.blue() + i * (to.blue() - from.blue()) / w);
-        p.setPen(QPen(col, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawLine(l.Band.Left + i, l.Band.Top, l.Band.Left + i, l.Band.Bottom);
-      }
-      p.setPen(Qt::black);
-      const int ascent = QFontMetrics(f).ascent();
-      for (int i = 0; i < 3; ++i)
-        p.drawText(QPointF(l.Box.Left + 20, l.Box.Top + 80 + i * 50 + ascent), kLines[i]);
-    }
-    p.end();
+    PaintBare(labels, page);
     benchmark::DoNotOptimize(page.constBits());
   }
 }

@@ -6,6 +6,8 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -86,10 +88,53 @@ void BM_ZlibUncompress(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * plain.size());
 }
 
+QByteArray BareInflate(const char* Packed, qsizetype Size, qsizetype PlainSize) {
+  uLongf size = uLongf(PlainSize);
+  QByteArray out(PlainSize, Qt::Uninitialized);
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(Packed),
+                 uLong(Size)) != Z_OK)
+    return {};
+  out.resize(qsizetype(size));
+  return out;
+}
+
+// Where the two sides' outputs part (empty: they agree). The container's stream must inflate with
+// bare zlib to the plain bytes, and each side must expand its own output back to them; otherwise the
+// times are of unlike work.
+std::string SidesDiffer(const QByteArray& Plain) {
+  TMemoryStream c(Plain);
+  TPqZlibStream::Compress(c, pclDefault);
+  const QByteArray container = c.Bytes();
+  int32_t head = 0;
+  if (container.size() < 4) return "the container has no head";
+  std::memcpy(&head, container.constData(), 4);
+  if (head != Plain.size()) return "the container's head does not hold the plain size";
+  if (BareInflate(container.constData() + 4, container.size() - 4, Plain.size()) != Plain)
+    return "the container's stream does not inflate to the plain bytes";
+  TMemoryStream back(container);
+  TPqZlibStream::Decompression(back);
+  if (back.Bytes() != Plain) return "the container does not expand to the plain bytes";
+  uLongf n = compressBound(uLong(Plain.size()));
+  QByteArray packed(qsizetype(n), Qt::Uninitialized);
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(Plain.constData()),
+            uLong(Plain.size()), Z_DEFAULT_COMPRESSION);
+  if (BareInflate(packed.constData(), qsizetype(n), Plain.size()) != Plain)
+    return "bare zlib does not expand to the plain bytes";
+  std::printf("%lld plain bytes: both sides inflate to them (container %lld bytes, bare zlib %lld)\n",
+              static_cast<long long>(Plain.size()), static_cast<long long>(container.size()),
+              static_cast<long long>(n));
+  return {};
+}
+
 // Both ways in one loop, alternating, so that the ratio to bare zlib survives a busy machine.
 void BM_RatioToBareZlib(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const QByteArray& plain = DocumentBytes(state.range(0) << 20);
+  if (const std::string differ = SidesDiffer(plain); !differ.empty()) {
+    std::printf("no ratio: %s\n", differ.c_str());
+    state.SkipWithError(differ.c_str());
+    return;
+  }
   double containerIn = 0, bareIn = 0, containerOut = 0, bareOut = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();

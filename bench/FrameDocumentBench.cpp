@@ -769,8 +769,10 @@ void BM_PaintPageBareQPainter(benchmark::State& state) {
   if (differ != 0) {
     std::printf("page paint floor: %ld pixels differ from the page routine's\n", differ);
     state.SkipWithError("the floor does not make the page routine's pixels");
+    NoRatioReason() = "the floor does not make the page routine's pixels";
     return;
   }
+  NoRatioReason().clear();
   QImage& img = PageImage();
   for (auto _ : state) {
     PaintBare(items, font, img);
@@ -818,17 +820,6 @@ void BM_PaintPageAlternating(benchmark::State& state) {
   AlternatingPaintCpuRatio = programCpu / bareCpu;
   state.counters["ratio"] = AlternatingPaintRatio;
   state.counters["cpu_ratio"] = AlternatingPaintCpuRatio;
-}
-
-long PixelsDiffering(const QImage& A, const QImage& B) {
-  long differ = 0;
-  for (int y = 0; y < A.height(); ++y) {
-    const QRgb* a = reinterpret_cast<const QRgb*>(A.constScanLine(y));
-    const QRgb* b = reinterpret_cast<const QRgb*>(B.constScanLine(y));
-    for (int x = 0; x < A.width(); ++x)
-      differ += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
-  }
-  return differ;
 }
 
 // Sheets painted the first time, the page routine and the floor alternating, each painting a

@@ -163,13 +163,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double bare = reporter.Times["BM_BareOutlines"];
-  if (bare > 0) {
-    std::printf("mouse move during a drag / bare outlines: %.3f\n", reporter.Times["BM_MoveStep"] / bare);
-    std::printf("drop with undo / bare outlines: %.3f\n", reporter.Times["BM_Drop"] / bare);
-  }
-  if (const double full = reporter.Times["BM_FullRepaint"]; full > 0)
-    std::printf("drop with undo / full repaint of the page: %.3f\n", reporter.Times["BM_Drop"] / full);
+  // Neither baseline makes what the program makes: the bare outlines go to a picture of their own,
+  // never the surface's, and the full repaint shows the objects unmoved. Their times stand beside
+  // the program's for scale only.
+  std::printf("mouse move during a drag %.3f ms, drop with undo %.3f ms, bare outlines %.3f ms, full repaint "
+              "%.3f ms\n",
+              reporter.Times["BM_MoveStep"], reporter.Times["BM_Drop"], reporter.Times["BM_BareOutlines"],
+              reporter.Times["BM_FullRepaint"]);
+  std::printf(
+      "no ratio: the bare outlines are drawn on a picture of their own, not compared with the surface's "
+      "pixels, and the full repaint does not move the objects the drop moves\n");
   std::fflush(stdout);
   TheFixture.reset();
   benchmark::Shutdown();

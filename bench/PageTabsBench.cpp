@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -77,17 +78,38 @@ TFixture& Fixture() {
   return *TheFixture;
 }
 
+// What an open made of the file: every sheet's name, object count and stock.
+QString Opened(TPqCustomReportPmm& Report) {
+  QString out;
+  TPqPages* pages = Report.GetPages();
+  for (int i = 0; i < pages->Count(); ++i) {
+    TPqPage* p = pages->GetPage(i);
+    const auto* stock = p->GetLabelSize();
+    out += QStringLiteral("%1/%2/%3x%4\n")
+               .arg(p->GetName())
+               .arg(p->Count())
+               .arg(stock ? stock->fRows : -1)
+               .arg(stock ? stock->fColumns : -1);
+  }
+  return out;
+}
+
 // Both ways of opening, alternating in one loop so that the machine's load falls on both alike.
 void BM_OpenInWindowAgainstDocument(benchmark::State& state) {
   TFixture& fx = Fixture();
   const QString path = fx.Document(int(state.range(0)));
   double alone = 0, window = 0, unpainted = 0;
+  // The two opens are set against each other only while they make the same document.
+  QString aloneMade, windowMade;
   for (auto _ : state) {
     fx.Form->ActFile_CloseFileExecute();
     QApplication::processEvents();
     const auto t0 = Clock::now();
     fx.Form->drReport->LoadFromFile(path);
     const auto t1 = Clock::now();
+    state.PauseTiming();
+    aloneMade = Opened(*fx.Form->drReport);
+    state.ResumeTiming();
     fx.Form->ActFile_CloseFileExecute();
     QApplication::processEvents();
     const auto t2 = Clock::now();
@@ -95,11 +117,24 @@ void BM_OpenInWindowAgainstDocument(benchmark::State& state) {
     const auto t2b = Clock::now();
     QApplication::processEvents();
     const auto t3 = Clock::now();
+    state.PauseTiming();
+    windowMade = Opened(*fx.Form->drReport);
+    state.ResumeTiming();
+    if (windowMade != aloneMade || aloneMade.isEmpty()) {
+      std::printf("no ratio: the window's open and the document's alone made different sheets (%lld against "
+                  "%lld lines)\n",
+                  static_cast<long long>(windowMade.count(u'\n')),
+                  static_cast<long long>(aloneMade.count(u'\n')));
+      state.SkipWithError("the two opens made different documents");
+      break;
+    }
     alone += Seconds(t0, t1);
     window += Seconds(t2, t3);
     unpainted += Seconds(t2, t2b);
   }
   state.counters["tabs"] = fx.Form->tabPages->count();
+  if (state.error_occurred()) return;
+  std::printf("%d sheets: both opens made the same sheets (names, objects, stock)\n", int(state.range(0)));
   state.counters["document_s"] = alone / state.iterations();
   state.counters["window_s"] = window / state.iterations();
   state.counters["window_ratio"] = window / alone;

@@ -4,11 +4,13 @@
 #include "BenchSupport.h"
 #include "sheet/TickRules.h"
 #include "sheet/WorkbookFiles.h"
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -123,9 +125,95 @@ void BM_ReadXls(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadXls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One line a row, one field a cell: kind and value, numbers in their shortest form and dates as
+// day serials, so that a reader which turns dated numbers into dates still counts as reading them.
+QByteArray ValuesDigest(const TWorkbook& Book) {
+  QCryptographicHash h(QCryptographicHash::Sha256);
+  for (const auto& s : Book.Sheets) {
+    // Both ends walk every row: taken once, not for every row.
+    const int lastRow = s->LastRow(), lastCol = s->LastCol();
+    for (int r = 0; r <= lastRow; ++r) {
+      QString line;
+      for (int c = 0; c <= lastCol; ++c) {
+        if (c > 0) line += u'\t';
+        const TCell* cell = s->Find(r, c);
+        switch (cell ? cell->Kind : TCellKind::Empty) {
+        case TCellKind::Empty:
+          line += u'-';
+          break;
+        case TCellKind::Text:
+          line += u's' + cell->Text;
+          break;
+        case TCellKind::Error:
+          line += u'e' + cell->Text;
+          break;
+        case TCellKind::Boolean:
+          line += cell->Number != 0 ? QStringLiteral("b1") : QStringLiteral("b0");
+          break;
+        case TCellKind::Number: {
+          const double v = cell->Number;
+          line += u'n' + (v == std::floor(v) && std::fabs(v) < 1e15
+                              ? QString::number(qint64(v))
+                              : QString::number(v, 'g', QLocale::FloatingPointShortest));
+          break;
+        }
+        }
+      }
+      line += u'\n';
+      h.addData(line.toUtf8());
+    }
+  }
+  return h.result().toHex();
+}
+
+// The same digest of what openpyxl's read-only mode reads.
+const char* const kOpenpyxlDigest =
+    "import sys, hashlib, datetime, openpyxl\n"
+    "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+    "h = hashlib.sha256()\n"
+    "base = datetime.datetime(1899, 12, 30)\n"
+    "def num(v):\n"
+    "  return str(int(v)) if v == int(v) and abs(v) < 1e15 else repr(float(v))\n"
+    "def field(v):\n"
+    "  if v is None: return '-'\n"
+    "  if isinstance(v, bool): return 'b1' if v else 'b0'\n"
+    "  if isinstance(v, str): return 's' + v\n"
+    "  if isinstance(v, datetime.datetime): return 'n' + num((v - base) / "
+    "datetime.timedelta(days=1))\n"
+    "  if isinstance(v, datetime.date): return 'n' + str((v - base.date()).days)\n"
+    "  return 'n' + num(v)\n"
+    "for ws in wb.worksheets:\n"
+    "  for row in ws.iter_rows(values_only=True):\n"
+    "    h.update(('\\t'.join(field(v) for v in row) + '\\n').encode())\n"
+    "print(h.hexdigest())\n";
+
+// openpyxl counts as the baseline only while it reads the values the program reads; compared once.
+bool SameValues(benchmark::State& State) {
+  static int same = -1;
+  if (same < 0) {
+    const QByteArray program = ValuesDigest(*LoadWorkbookFile(XlsxPath()));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QString::fromUtf8(kOpenpyxlDigest), XlsxPath()});
+    p.waitForFinished(-1);
+    const QByteArray peer = p.readAllStandardOutput().trimmed();
+    same = program == peer;
+    std::printf("cell values digest: program %s, openpyxl %s\n", program.constData(),
+                peer.isEmpty() ? "(none)" : peer.constData());
+    if (same)
+      NoRatioReason().clear();
+    else
+      NoRatioReason() = "openpyxl does not read the values the program reads";
+  }
+  if (same) return true;
+  State.SkipWithError("openpyxl does not read the values the program reads");
+  return false;
+}
+
 // openpyxl's read-only mode over the same file, every value visited; its own peak memory.
 void BM_OpenpyxlReadOnly(benchmark::State& state) {
   MakeFiles();
+  if (!SameValues(state)) return;
   double peak = 0;
   for (auto _ : state) {
     QProcess p;
