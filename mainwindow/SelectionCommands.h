@@ -32,6 +32,8 @@ struct TWindowState {
   TSelectionState Selection;
   // The format commands act on the boxes' text rather than their shape.
   bool TextMode = false;
+  // How many objects are selected: a rubber band or select-all catches several.
+  int Selected = 0;
   // The first selected box carries a numbering / an address's zip code.
   bool Numbered = false;
   bool ZipBox = false;

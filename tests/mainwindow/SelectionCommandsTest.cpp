@@ -53,6 +53,8 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
   table.Selection.Kind = 4;
   numbered = frame(), numbered.Numbered = true;
   zip = frame(), zip.ZipBox = true;
+  TWindowState several = frame();
+  several.Selected = 3;
   const struct {
     const char* State;
     TWindowState In;
@@ -74,6 +76,8 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
        "ActInsert_insText mnuLineText mnuOriSize ActEdit_Delete btn3D"},
       {"a numbered box", numbered, "ActEdit_Serial ActInsert_InsSerial", "ActEdit_Zipcode"},
       {"an address box", zip, "ActEdit_Zipcode", "ActEdit_Serial"},
+      {"several boxes", several, "ActEdit_Cut ActEdit_Delete BtnRightRotate btnTrans",
+       "ActEdit_BringToFront ActEdit_SendToBack ActInsert_insText ActInsert_insImage ActSerial"},
   };
   for (const auto& c : cases) {
     const std::vector<TCommandState> states = WindowCommandStates(c.In);
