@@ -250,17 +250,10 @@ const char* const CellBorders[] = {"ActFrame_AllFrame", "ActFrame_AllNull",   "A
                                    "ActFrame_Cross",    "ActFrame_Left",      "ActFrame_HorzCenter",
                                    "ActFrame_Right",    "ActFrame_Top",       "ActFrame_VertCenter",
                                    "ActFrame_Bottom",   "ActFrame_ToLeftTop", "ActFrame_ToRightTop"};
-// Commands that act on the first selected object only or open one box's editor: with several
-// selected they would leave the others as they were.
-const char* const OneObjectOnly[] = {"ActSerial",
-                                     "ActEdit_BringToFront",
-                                     "ActEdit_SendToBack",
-                                     "ActInsert_insText",
-                                     "ActInsert_insBarcode",
-                                     "ActEdit_Barcode",
-                                     "ActInsert_insGradient",
-                                     "ActInsert_insShadow",
-                                     "ActInsert_insImage"};
+// The drawing order moves the first selected object only, and the text command opens one box's
+// editor: with several selected they would leave the others as they were.
+const char* const OneObjectOnly[] = {"ActSerial", "ActEdit_BringToFront", "ActEdit_SendToBack",
+                                     "ActInsert_insText"};
 // The scanner and the barcode fill the shape; 3D is for text only.
 const char* const ShapeOnly[] = {"ActIns_Twain", "ActInsert_insBarcode"};
 
@@ -313,6 +306,7 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
   for (const char* name : {"ActEdit_Serial", "ActInsert_InsSerial"})
     set(QString::fromLatin1(name), onOff(In.Numbered));
   set(QStringLiteral("ActEdit_Zipcode"), onOff(In.ZipBox));
+  set(QStringLiteral("ActView_DBProp"), onOff(In.Linked));
   // 3D works on the text of what the table offers it for; the scanner and the barcode wait for the
   // shape.
   set(QStringLiteral("btn3D"), onOff(In.TextMode && threeD != TCommandSwitch::Off && kind != 0));
@@ -343,6 +337,8 @@ TWindowState TMainForm::WindowState() const {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   state.Selected = page ? page->SelectedCount() : 0;
+  // The link panel is made only for linked rows, and the wizard takes the link over while it runs.
+  state.Linked = s && !s->Document().SelCol.empty() && !s->Document().SelRow.empty() && !Wizarding;
   auto* frame =
       page && page->SelectedCount() > 0 ? dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)) : nullptr;
   state.Numbered = frame && (frame->IsSerialNum || frame->IsSerialBarcode);

@@ -37,6 +37,8 @@ struct TWindowState {
   // The first selected box carries a numbering / an address's zip code.
   bool Numbered = false;
   bool ZipBox = false;
+  // Data is linked to the labels, so the link settings have something to show.
+  bool Linked = false;
 };
 
 // Every switch the window sets for its state, each component once; components left out keep

@@ -142,7 +142,11 @@ TEST(CommandStates, NothingSelectedOffersTheSameCommandsHoweverItCameAbout) {
   QApplication::processEvents();
   ASSERT_EQ(w.Page()->SelectedCount(), 1);
   ASSERT_TRUE(w.Form->Action(QStringLiteral("ActEdit_Cut"))->isEnabled());
+  // Columns without rows give the link panel nothing to show: its button stays off.
   w.Surface->Document().SelCol = {1};
+  w.Form->ShowDataLinkState();
+  EXPECT_FALSE(w.Form->Action(QStringLiteral("ActView_DBProp"))->isEnabled());
+  w.Surface->Document().SelRow = {1};
   w.Form->ShowDataLinkState();
   ASSERT_TRUE(w.Form->Action(QStringLiteral("ActView_DBProp"))->isEnabled());
   w.Surface->Document().Store->SetModified(true);

@@ -1,11 +1,12 @@
 // The main menu is hidden, so a command is only worth something when a person can reach it and it
 // does what its button promises. Across the states a person meets (the empty start-up page, a
 // click on an empty page, a text box, several boxes caught by a rubber band, a table, the
-// shape/text switch, a closed document, the English window) the walk checks that every command
-// with code has a control the person can see, that a button is exactly as usable as its command,
-// and that a usable command, clicked where it shows and not covered there, does something the
-// person notices. Keys alone are no way in: nobody presses a key they were never shown. Nothing
-// here waits on a clock: dialogs and menus that open are closed by the events that show them.
+// shape/text switch, a closed document, linked data, a second sheet reached by the next-sheet
+// button, the English window) the walk checks that every command with code has a control the
+// person can see, that a button is exactly as usable as its command, and that a usable command,
+// clicked where it shows and not covered there, does something the person notices. Keys alone are
+// no way in: nobody presses a key they were never shown. Nothing here waits on a clock: dialogs
+// and menus that open are closed by the events that show them.
 #include "CommandWindow.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
