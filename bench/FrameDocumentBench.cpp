@@ -1,8 +1,9 @@
-// A document of 1,000 pages of 65 frames (two text cells and a Code 128 barcode each): saving and
-// opening it against bare zlib on the same plain bytes (and, for opening, the bare construction of
-// the same objects), the peak memory of opening against the plain size, and painting one page at
-// 100 % through the page routine against bare QPainter calls making the same pixels (checked), a
-// sheet painted again and sheets painted the first time.
+// A document of 1,000 pages of 65 frames (two text cells and a Code 128 barcode each): saving it
+// against bare zlib on the same plain bytes; opening it against its floor (inflating and reading
+// every record into plain structures, checked to read what the open reads), and the peak memory of
+// each in a process of its own; painting one page at 100 % through the page routine against bare
+// QPainter calls making the same pixels (checked), a sheet painted again and sheets painted the
+// first time.
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
 #include "document/Document.h"
@@ -17,13 +18,20 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextLayout>
 
 #include <malloc.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
 
 #include <chrono>
 #include <cstdio>
@@ -36,11 +44,6 @@ namespace {
 
 constexpr int PageCount = 1000;
 constexpr int FramesPerPage = 65;
-
-void ResetPeak() {
-  std::ofstream f("/proc/self/clear_refs");
-  f << "5";
-}
 
 TRect FrameBounds(int I) {
   return Bounds(20 + (I % 5) * 150, 20 + (I / 5) * 80, 140, 70);
@@ -144,52 +147,475 @@ void BM_SaveAgainstZlib(benchmark::State& state) {
   state.counters["save_ratio"] = save / bare;
 }
 
-void BM_OpenAgainstInflateAndConstruction(benchmark::State& state) {
+// ---- the open's floor ----------------------------------------------------------------------------
+// What an open must do at the least: inflate the container and read every record's fields into
+// plain structures, texts as strings, numbers as numbers, with no object made, no check and no
+// window told. The reader knows only the records this document holds (frames with text cells and
+// a barcode, no picture, no art); it gives up on anything else, and the check below then fails.
+
+struct TPlainFont {
+  QString Name;
+  int32_t Size = 0, Charset = 0, Color = 0;
+  uint8_t Style = 0;
+};
+struct TPlainCell {
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  QString Text;
+  TPlainFont Font;
+};
+struct TPlainFrame {
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  QString Header, Tail, InnerText, Text, OnlyName, IndexName, Name, Id;
+  TPlainFont Font;
+  bool Barcode = false;
+  uint8_t BarcodeType = 0;
+  QString BarcodeText;
+  int32_t Handles = 0;
+  std::vector<TPlainCell> Cells;
+};
+struct TPlainPage {
+  QString Name, Code;
+  std::vector<QString> Stock;
+  std::vector<TPlainFrame> Frames;
+};
+struct TPlainDocument {
+  std::vector<TPlainPage> Pages; // the template first
+  QString HonorTitle, Company;
+};
+
+// Fixed parts of the records, as the file lays them out.
+constexpr int SurfaceBytes = 37, DecorationBytes = 8 + 8 + 5 + 9,
+              FrameBlockBytes = int(sizeof(TFrameRecordBlock)), BorderBytes = 11, ShadowBytes = 13,
+              GradientBytes = 10, BarcodeBytes = 12, HandleBytes = 27, ThreeDBytes = 20, CellBlockBytes = 31;
+
+// Reads the records as it inflates them, a window at a time, as the open does: the plain document
+// is never held whole.
+class TPlainReader {
+public:
+  // Container: the plain size (four bytes, little-endian), then the zlib stream.
+  explicit TPlainReader(const QByteArray& Container) {
+    if (Container.size() < 4 || inflateInit(&FZ) != Z_OK) throw std::runtime_error("container");
+    FZ.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Container.constData() + 4));
+    FZ.avail_in = uInt(Container.size() - 4);
+    FWindow.resize(WindowBytes);
+  }
+  ~TPlainReader() { inflateEnd(&FZ); }
+  TPlainReader(const TPlainReader&) = delete;
+  TPlainReader& operator=(const TPlainReader&) = delete;
+  bool AtEnd() { return !More(1); }
+  template <class T> T Get() {
+    Need(sizeof(T));
+    T v;
+    std::memcpy(&v, FWindow.data() + FAt, sizeof(T));
+    FAt += sizeof(T);
+    return v;
+  }
+  const char* Skip(int64_t N) {
+    Need(N);
+    const char* at = FWindow.data() + FAt;
+    FAt += size_t(N);
+    return at;
+  }
+  QString String() {
+    const int32_t n = Get<int32_t>();
+    if (n < 0) throw std::runtime_error("negative length");
+    const char* at = Skip(n);
+    QString s(n / 2, Qt::Uninitialized);
+    std::memcpy(s.data(), at, size_t(n / 2) * 2);
+    return s;
+  }
+  void Font(TPlainFont& F) {
+    // Fonts of a document repeat: an equal name shares the text it had.
+    QString name = String();
+    if (name != F.Name) F.Name = std::move(name);
+    F.Size = Get<int32_t>();
+    F.Charset = Get<int32_t>();
+    F.Color = Get<int32_t>();
+    F.Style = Get<uint8_t>();
+  }
+  void Brush() {
+    Get<int32_t>();
+    if (Get<uint8_t>()) throw std::runtime_error("brush pattern");
+    Get<uint8_t>();
+  }
+
+private:
+  static constexpr size_t WindowBytes = 256 * 1024;
+  void Need(int64_t N) {
+    if (N < 0 || !More(size_t(N))) throw std::runtime_error("record runs past the end");
+  }
+  // Inflates until N bytes lie in the window from FAt on, or the stream ends.
+  bool More(size_t N) {
+    while (FEnd - FAt < N && !FDone) {
+      std::memmove(FWindow.data(), FWindow.data() + FAt, FEnd - FAt);
+      FEnd -= FAt;
+      FAt = 0;
+      if (FWindow.size() - FEnd < WindowBytes / 2)
+        FWindow.resize(std::max(FWindow.size() * 2, N + WindowBytes));
+      FZ.next_out = reinterpret_cast<Bytef*>(FWindow.data() + FEnd);
+      FZ.avail_out = uInt(FWindow.size() - FEnd);
+      const int rc = inflate(&FZ, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END) throw std::runtime_error("inflate");
+      FEnd = FWindow.size() - FZ.avail_out;
+      FDone = rc == Z_STREAM_END;
+    }
+    return FEnd - FAt >= N;
+  }
+  z_stream FZ{};
+  std::vector<char> FWindow;
+  size_t FAt = 0, FEnd = 0;
+  bool FDone = false;
+};
+
+void ReadPlainFrame(TPlainReader& R, TPlainFrame& F, TPlainFont& LastFont) {
+  TFrameRecordBlock b;
+  std::memcpy(&b, R.Skip(FrameBlockBytes), FrameBlockBytes);
+  F.Left = b.Left;
+  F.Top = b.Top;
+  F.Width = b.Width;
+  F.Height = b.Height;
+  F.Header = R.String();
+  F.Tail = R.String();
+  R.Get<int32_t>(); // tag
+  R.Brush();
+  R.Brush();
+  R.Get<int32_t>(); // reserve
+  F.InnerText = R.String();
+  F.Text = R.String();
+  R.Font(LastFont);
+  F.Font = LastFont;
+  R.Get<uint8_t>();
+  R.Get<uint8_t>();
+  F.OnlyName = R.String();
+  F.IndexName = R.String();
+  F.Name = R.String();
+  F.Id = R.String();
+  if (R.Get<uint8_t>()) throw std::runtime_error("picture");
+  R.Skip(BorderBytes);
+  if (R.Get<uint8_t>()) R.Skip(ShadowBytes);
+  if (R.Get<uint8_t>()) R.Skip(GradientBytes);
+  F.Barcode = R.Get<uint8_t>() != 0;
+  if (F.Barcode) {
+    F.BarcodeType = uint8_t(R.Skip(BarcodeBytes)[9]);
+    F.BarcodeText = R.String();
+  }
+  if (R.Get<uint8_t>()) throw std::runtime_error("art");
+  F.Handles = R.Get<int32_t>();
+  R.Skip(int64_t(std::max(F.Handles, 0)) * HandleBytes);
+  if (R.Get<uint8_t>()) R.Skip(ThreeDBytes);
+  R.Skip(8 + 8 + 1 + 1 + 1 + 4 + 1 + 1);
+  const int32_t cells = R.Get<int32_t>();
+  F.Cells.resize(size_t(std::max(cells, 0)));
+  for (TPlainCell& c : F.Cells) {
+    const char* block = R.Skip(CellBlockBytes);
+    std::memcpy(&c.Height, block + 10, 4);
+    std::memcpy(&c.Top, block + 14, 4);
+    std::memcpy(&c.Left, block + 18, 4);
+    std::memcpy(&c.Width, block + 22, 4);
+    c.Text = R.String();
+    R.Font(LastFont);
+    c.Font = LastFont;
+  }
+}
+
+void ReadPlainPage(TPlainReader& R, TPlainPage& P, TPlainFont& LastFont) {
+  if (R.Get<int32_t>() > 100100) R.Get<int32_t>(); // the version, then the tag
+  P.Name = R.String();
+  P.Code = R.String();
+  const int32_t objects = R.Get<int32_t>();
+  const int32_t lines = R.Get<int32_t>();
+  for (int32_t i = 0; i < lines; ++i)
+    P.Stock.push_back(R.String());
+  P.Frames.resize(size_t(std::max(objects, 0)));
+  for (TPlainFrame& f : P.Frames) {
+    if (R.String() != u"TdCustomFrame") throw std::runtime_error("not a frame");
+    ReadPlainFrame(R, f, LastFont);
+  }
+}
+
+// The floor: the container inflated and read into plain records.
+TPlainDocument OpenFloor(const QByteArray& Container) {
+  TPlainReader r(Container);
+  TPlainDocument d;
+  TPlainFont font;
+  r.Get<int32_t>(); // the object count, for progress
+  if (r.Get<int32_t>() >= 180000) r.Get<int32_t>();
+  r.Skip(SurfaceBytes + DecorationBytes);
+  d.Pages.emplace_back();
+  ReadPlainPage(r, d.Pages.back(), font);
+  const int32_t pages = r.Get<int32_t>();
+  d.Pages.resize(size_t(std::max(pages, 0)) + 1);
+  for (int32_t p = 0; p < pages; ++p)
+    ReadPlainPage(r, d.Pages[size_t(p) + 1], font);
+  d.HonorTitle = r.String();
+  d.Company = r.String();
+  r.Font(font);
+  r.Skip(int64_t(r.Get<uint16_t>()) * 4);
+  const int32_t rows = r.Get<int32_t>();
+  for (int32_t i = 0; i < rows; ++i) {
+    r.Get<int32_t>();
+    r.String();
+  }
+  if (r.Get<uint8_t>()) throw std::runtime_error("merge data");
+  if (!r.AtEnd()) throw std::runtime_error("bytes after the document");
+  return d;
+}
+
+// Where the floor's records differ from the objects the program made (empty: none). Positions,
+// sizes, texts, fonts of the cells and barcodes are compared, frame by frame.
+QString FloorMismatch(const TPlainDocument& Floor, TPqCustomReportPmm& Program) {
+  TPqPages* pages = Program.GetPages();
+  if (int(Floor.Pages.size()) != pages->Count() + 1)
+    return QStringLiteral("%1 pages read, the program has %2")
+        .arg(Floor.Pages.size() - 1)
+        .arg(pages->Count());
+  for (int p = 0; p < pages->Count(); ++p) {
+    TPqPage* page = pages->GetPage(p);
+    const TPlainPage& plain = Floor.Pages[size_t(p) + 1];
+    if (plain.Name != page->GetName() || int(plain.Frames.size()) != page->Count())
+      return QStringLiteral("page %1: name or object count").arg(p + 1);
+    for (int i = 0; i < page->Count(); ++i) {
+      auto* f = static_cast<TdCustomFrame*>(page->GetObj(i));
+      const TPlainFrame& pf = plain.Frames[size_t(i)];
+      const bool same =
+          pf.Left == f->Left && pf.Top == f->Top && pf.Width == f->Width && pf.Height == f->Height &&
+          pf.Name == f->Name && pf.OnlyName == QString(f->OnlyName) &&
+          pf.Barcode == f->Barcode->GetVisible() && pf.BarcodeType == uint8_t(f->Barcode->GetBarCodeType()) &&
+          pf.BarcodeText == f->Barcode->GetText() && int(pf.Cells.size()) == f->TextCells->Count();
+      if (!same) return QStringLiteral("page %1, object %2").arg(p + 1).arg(i + 1);
+      for (int c = 0; c < f->TextCells->Count(); ++c) {
+        const TTextCell* cell = f->TextCells->Items(c);
+        const TPlainCell& pc = pf.Cells[size_t(c)];
+        if (pc.Text != cell->GetText() || pc.Left != cell->GetLeft() || pc.Top != cell->GetTop() ||
+            pc.Width != cell->GetWidth() || pc.Height != cell->GetHeight() ||
+            pc.Font.Name != cell->GetFont().Name || pc.Font.Size != cell->GetFont().GetSize())
+          return QStringLiteral("page %1, object %2, cell %3").arg(p + 1).arg(i + 1).arg(c + 1);
+      }
+    }
+  }
+  return QString();
+}
+
+double Median(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  return V.empty() ? 0 : (V.size() % 2 ? V[V.size() / 2] : (V[V.size() / 2 - 1] + V[V.size() / 2]) / 2);
+}
+
+double OpenRatio = 0, OpenProgramS = 0, OpenFloorS = 0;
+
+// The open and its floor, alternating; the ratio is of the medians. Before any time counts, the
+// floor's records are compared with the objects the open made.
+void BM_OpenAgainstFloor(benchmark::State& state) {
   TFixture& fx = Fixture();
-  const QByteArray packed = BareCompress(fx.Plain);
-  double open = 0, inflate = 0, construct = 0;
-  long peakGrowth = 0;
-  for (auto _ : state) {
+  {
     TPqCustomReportPmm target;
-    ResetPeak();
-    const long before = StatusKB("VmRSS:");
-    const auto t0 = Clock::now();
+    TMemoryStream in(fx.Container);
+    LoadDocumentFromStream(target, in);
+    QString mismatch;
+    try {
+      mismatch = FloorMismatch(OpenFloor(fx.Container), target);
+    } catch (const std::exception& e) {
+      mismatch = QString::fromUtf8(e.what());
+    }
+    if (!mismatch.isEmpty()) {
+      std::printf("open floor: its records differ from the open's (%s)\n", qPrintable(mismatch));
+      state.SkipWithError("the floor does not read the open's records");
+      return;
+    }
+  }
+  std::vector<double> open, floor;
+  for (auto _ : state) {
     {
-      TMemoryStream in(fx.Container);
-      LoadDocumentFromStream(target, in);
+      TPqCustomReportPmm target;
+      const auto t0 = Clock::now();
+      {
+        TMemoryStream in(fx.Container);
+        LoadDocumentFromStream(target, in);
+      }
+      open.push_back(Seconds(t0, Clock::now()));
     }
     const auto t1 = Clock::now();
-    peakGrowth = std::max(peakGrowth, StatusKB("VmHWM:") - before);
-    QByteArray out(fx.Plain.size(), Qt::Uninitialized);
-    uLongf size = uLongf(out.size());
-    uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-               reinterpret_cast<const Bytef*>(packed.constData()), uLong(packed.size()));
-    benchmark::DoNotOptimize(out.data());
-    const auto t2 = Clock::now();
     {
-      TPqCustomReportPmm bare;
-      bare.Store->StopStore = true;
-      for (int p = 0; p < PageCount; ++p) {
-        TPqPage* page = bare.GetPages()->Add(QStringLiteral("Page%1").arg(p + 1));
-        for (int i = 0; i < FramesPerPage; ++i) {
-          auto* f = new TdCustomFrame(page);
-          f->SetDiagram(page);
-          f->TextCells->Add();
-        }
-      }
-      const auto t3 = Clock::now();
-      construct += Seconds(t2, t3);
+      const TPlainDocument d = OpenFloor(fx.Container);
+      benchmark::DoNotOptimize(d.Pages.data());
+      floor.push_back(Seconds(t1, Clock::now()));
     }
-    open += Seconds(t0, t1);
-    inflate += Seconds(t1, t2);
   }
-  const double n = state.iterations();
-  state.counters["open_s"] = open / n;
-  state.counters["inflate_s"] = inflate / n;
-  state.counters["construct_s"] = construct / n;
-  state.counters["open_ratio"] = open / (inflate + construct);
-  state.counters["open_over_inflate"] = open / inflate;
-  state.counters["peak_over_plain"] = peakGrowth * 1024.0 / fx.Plain.size();
+  OpenProgramS = Median(open);
+  OpenFloorS = Median(floor);
+  OpenRatio = OpenProgramS / OpenFloorS;
+  state.counters["open_s"] = OpenProgramS;
+  state.counters["floor_s"] = OpenFloorS;
+  state.counters["open_ratio"] = OpenRatio;
+}
+
+// ---- peak memory of an open, each side in a process of its own -----------------------------------
+// A process that has freed its heap reuses it, so each side opens the document in a fresh process
+// (this program again, called with --open-peak and the side) and reports its own peak.
+
+// The records both sides read, in one order, as a hash: the two sides must agree on it.
+class TRecordDigest {
+public:
+  void Add(const QString& S) {
+    Add(int64_t(S.size()));
+    FHash.addData(QByteArrayView(reinterpret_cast<const char*>(S.constData()), S.size() * 2));
+  }
+  void Add(int64_t N) { FHash.addData(QByteArrayView(reinterpret_cast<const char*>(&N), sizeof N)); }
+  QByteArray Result() { return FHash.result().toHex(); }
+
+private:
+  QCryptographicHash FHash{QCryptographicHash::Sha1};
+};
+
+QByteArray DigestOf(const TPlainDocument& D) {
+  TRecordDigest h;
+  for (size_t p = 1; p < D.Pages.size(); ++p) {
+    h.Add(D.Pages[p].Name);
+    h.Add(int64_t(D.Pages[p].Frames.size()));
+    for (const TPlainFrame& f : D.Pages[p].Frames) {
+      for (int64_t v : {f.Left, f.Top, f.Width, f.Height})
+        h.Add(v);
+      h.Add(f.Name);
+      h.Add(f.OnlyName);
+      h.Add(int64_t(f.Barcode));
+      h.Add(int64_t(f.BarcodeType));
+      h.Add(f.BarcodeText);
+      h.Add(int64_t(f.Cells.size()));
+      for (const TPlainCell& c : f.Cells) {
+        h.Add(c.Text);
+        for (int64_t v : {c.Left, c.Top, c.Width, c.Height, c.Font.Size})
+          h.Add(v);
+        h.Add(c.Font.Name);
+      }
+    }
+  }
+  return h.Result();
+}
+
+QByteArray DigestOf(TPqCustomReportPmm& R) {
+  TRecordDigest h;
+  TPqPages* pages = R.GetPages();
+  for (int p = 0; p < pages->Count(); ++p) {
+    TPqPage* page = pages->GetPage(p);
+    h.Add(page->GetName());
+    h.Add(int64_t(page->Count()));
+    for (int i = 0; i < page->Count(); ++i) {
+      auto* f = static_cast<TdCustomFrame*>(page->GetObj(i));
+      for (int64_t v : {f->Left, f->Top, f->Width, f->Height})
+        h.Add(v);
+      h.Add(f->Name);
+      h.Add(QString(f->OnlyName));
+      h.Add(int64_t(f->Barcode->GetVisible()));
+      h.Add(int64_t(f->Barcode->GetBarCodeType()));
+      h.Add(f->Barcode->GetText());
+      h.Add(int64_t(f->TextCells->Count()));
+      for (int c = 0; c < f->TextCells->Count(); ++c) {
+        const TTextCell* cell = f->TextCells->Items(c);
+        h.Add(cell->GetText());
+        for (int64_t v : {cell->GetLeft(), cell->GetTop(), cell->GetWidth(), cell->GetHeight(),
+                          int(cell->GetFont().GetSize())})
+          h.Add(v);
+        h.Add(cell->GetFont().Name);
+      }
+    }
+  }
+  return h.Result();
+}
+
+// The child: opens the file as one side and prints its peak, its memory before the open (both kB),
+// the seconds the open took and the digest of what it read. The peak is read before the digest is made.
+int OpenPeakChild(const char* Side, const char* Path) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "open-peak";
+  static char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+  RegisterClass(ClassOf<TdCustomFrame>());
+  const bool program = std::strcmp(Side, "program") == 0;
+  const long start = StatusKB("VmRSS:");
+  QFile f(QString::fromLocal8Bit(Path));
+  if (!f.open(QIODevice::ReadOnly)) return 2;
+  QByteArray container = f.readAll();
+  f.close();
+  QByteArray digest;
+  long peak = 0;
+  double seconds = 0;
+  const auto t0 = Clock::now();
+  if (program) {
+    TPqCustomReportPmm target;
+    {
+      TMemoryStream in(container);
+      container = QByteArray();
+      LoadDocumentFromStream(target, in);
+    }
+    seconds = Seconds(t0, Clock::now());
+    peak = StatusKB("VmHWM:");
+    digest = DigestOf(target);
+  } else {
+    const TPlainDocument d = OpenFloor(container);
+    container = QByteArray();
+    seconds = Seconds(t0, Clock::now());
+    peak = StatusKB("VmHWM:");
+    digest = DigestOf(d);
+  }
+  std::printf("%ld %ld %.6f %s\n", peak, start, seconds, digest.constData());
+  return 0;
+}
+
+double PeakRatio = 0, PeakGrowthRatio = 0, PeakProgramMB = 0, PeakFloorMB = 0, PeakOverPlain = 0,
+       FreshOpenS = 0, FreshFloorS = 0;
+
+void BM_OpenPeakFreshProcess(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("doc.tgw"));
+  {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(fx.Container) != fx.Container.size()) {
+      state.SkipWithError("cannot write the document");
+      return;
+    }
+  }
+  struct TSide {
+    std::vector<double> Peak, Growth, Time;
+    QByteArray Digest;
+  } sides[2];
+  bool agree = true;
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      QProcess p;
+      p.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--open-peak"), side == 0 ? QStringLiteral("program") : QStringLiteral("floor"),
+               path});
+      p.waitForFinished(-1);
+      const QList<QByteArray> out = p.readAllStandardOutput().trimmed().split(' ');
+      if (p.exitCode() != 0 || out.size() != 4) {
+        agree = false;
+        continue;
+      }
+      sides[side].Peak.push_back(out[0].toDouble());
+      sides[side].Growth.push_back(out[0].toDouble() - out[1].toDouble());
+      sides[side].Time.push_back(out[2].toDouble());
+      if (sides[side].Digest.isEmpty()) sides[side].Digest = out[3];
+      agree = agree && sides[side].Digest == out[3];
+    }
+  }
+  if (!agree || sides[0].Digest != sides[1].Digest) {
+    std::printf("open peak: the two sides did not read the same records (%s / %s)\n",
+                sides[0].Digest.constData(), sides[1].Digest.constData());
+    state.SkipWithError("the sides read different records");
+    return;
+  }
+  PeakProgramMB = Median(sides[0].Peak) / 1024;
+  PeakFloorMB = Median(sides[1].Peak) / 1024;
+  PeakRatio = PeakProgramMB / PeakFloorMB;
+  PeakGrowthRatio = Median(sides[0].Growth) / Median(sides[1].Growth);
+  PeakOverPlain = Median(sides[0].Growth) * 1024 / fx.Plain.size();
+  FreshOpenS = Median(sides[0].Time);
+  FreshFloorS = Median(sides[1].Time);
+  state.counters["program_MB"] = PeakProgramMB;
+  state.counters["floor_MB"] = PeakFloorMB;
+  state.counters["growth_ratio"] = PeakGrowthRatio;
 }
 
 // The glyphs and bars of one page, drawn with bare QPainter calls: the marks the page routine
@@ -498,7 +924,8 @@ void BM_FrameMemory(benchmark::State& state) {
 
 BENCHMARK(BM_FrameMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SaveAgainstZlib)->Unit(benchmark::kSecond)->Iterations(3);
-BENCHMARK(BM_OpenAgainstInflateAndConstruction)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_OpenAgainstFloor)->Unit(benchmark::kSecond)->Iterations(9);
+BENCHMARK(BM_OpenPeakFreshProcess)->Unit(benchmark::kSecond)->Iterations(5);
 BENCHMARK(BM_PaintPageBareQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PaintPageFrames)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PaintPageAlternating)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -507,11 +934,22 @@ BENCHMARK(BM_PaintFirstAlternating)->Unit(benchmark::kMillisecond)->Iterations(F
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--open-peak") == 0) return OpenPeakChild(argv[2], argv[3]);
   const int result = RunWithRatio(argc, argv, "BM_PaintPageFrames", "BM_PaintPageBareQPainter",
                                   "page of frames / bare QPainter, separate runs");
   if (AlternatingPaintRatio > 0)
     std::printf("page of frames / bare QPainter, alternating in one loop: wall %.3f, cpu %.3f\n",
                 AlternatingPaintRatio, AlternatingPaintCpuRatio);
+  if (OpenRatio > 0)
+    std::printf("open / floor (inflate and plain records), alternating, medians: %.3f (%.3f s / %.3f s)\n",
+                OpenRatio, OpenProgramS, OpenFloorS);
+  if (PeakRatio > 0)
+    std::printf("open's peak memory, each side in a fresh process, medians: program %.1f MB, floor %.1f MB, "
+                "ratio %.3f; growth over the process's start %.3f; program's growth / plain bytes %.3f\n",
+                PeakProgramMB, PeakFloorMB, PeakRatio, PeakGrowthRatio, PeakOverPlain);
+  if (FreshFloorS > 0)
+    std::printf("open / floor, each in a fresh process, medians: %.3f (%.3f s / %.3f s)\n",
+                FreshOpenS / FreshFloorS, FreshOpenS, FreshFloorS);
   if (FirstPaintRatio > 0)
     std::printf("sheets painted the first time / bare QPainter, alternating: wall %.3f, cpu %.3f\n",
                 FirstPaintRatio, FirstPaintCpuRatio);

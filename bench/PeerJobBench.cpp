@@ -2,7 +2,7 @@
 // code, the records read from a 5,000-row CSV file, printed to PDF. Tagweller merges and prints it
 // through its print job and the CUPS PDF queue; when glabels-batch-qt is on PATH, the same job as
 // a glabels document merged from the same CSV file runs beside it. Prints wall time and peak
-// resident memory of each.
+// resident memory of each, and no ratio: the two outputs are not compared.
 #include "BenchSupport.h"
 #include "MergePrintSupport.h"
 
@@ -226,8 +226,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("glabels-batch-qt: %.3f s, peak %.1f MB\n", other.Seconds, other.PeakMB);
-  if (other.Seconds > 0 && other.PeakMB > 0)
-    std::printf("Tagweller / peer: time %.3f, memory %.3f\n", own.Seconds / other.Seconds,
-                own.PeakMB / other.PeakMB);
+  // A ratio holds only for equal jobs, and nothing here shows that the two PDFs carry the same
+  // pages, labels and decodable codes.
+  std::printf("no ratio against the peer: its PDF is not compared with Tagweller's here\n");
   return 0;
 }

@@ -1,8 +1,10 @@
-// Repainting the design surface: one sheet of 65 frames (two Korean text cells and a Code 128
-// barcode each) on white stock, at 100 % on the widget, against drawing the same page through the
-// export path into a picture, the two alternating in one loop (separate runs swing with the
-// machine's load); and the repaint after one object moved, against the full repaint. The two sides
-// must make the same pixels, or no ratio against the export is given.
+// Repainting the design surface on a real X server (its own Xvfb; without one, offscreen, and it
+// says so): one sheet of 65 frames (two Korean text cells and a Code 128 barcode each) on white
+// stock, at 100 % on the window, shown and waited for by the server, against drawing the same page
+// through the export path into a picture, the two alternating in one loop (separate runs swing
+// with the machine's load); and the repaint after one object moved, against the full repaint. The
+// window's pixels, read back from the server, must be the export's, or no ratio against the
+// export is given.
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/frames/Frame.h"
@@ -15,13 +17,66 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QScreen>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int FramesPerPage = 65;
+
+// The bench's own X server, large enough for the whole sheet to show (a window part off the screen
+// is never painted by the server).
+pid_t ServerPid = 0;
+
+// Starts Xvfb and returns the display it took ("" when there is none).
+std::string StartXServer() {
+  int fds[2];
+  if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(fds) != 0) return {};
+  ServerPid = fork();
+  if (ServerPid == 0) {
+    close(fds[0]);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const std::string fd = std::to_string(fds[1]);
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1400x1400x24", "-nolisten",
+          "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n')
+    number += c;
+  close(fds[0]);
+  return number.empty() ? std::string() : ':' + number;
+}
+
+// Waits until the X server has done everything asked of it so far: the copy of a repaint to the
+// window counts in the repaint's time. Nothing to wait for offscreen.
+void ServerRoundTrip() {
+  if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    xcb_connection_t* c = x11->connection();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  }
+}
+
+// Repaints the whole surface and waits for it to show.
+void RepaintShown(TPqReportPmm& Report) {
+  Report.Invalidate();
+  Report.repaint();
+  ServerRoundTrip();
+}
 
 struct TFixture {
   TMainFormLink Main;
@@ -64,8 +119,13 @@ struct TFixture {
     }
     Report.Document().Store->StopStore = false;
     Report.resize(Page->GetPanelPixelsH(), Page->GetPanelPixelsV());
+    Report.move(0, 0);
     Report.show();
+    // Until the server has exposed the window, a repaint paints nothing and costs nothing.
+    while (!Report.windowHandle() || !Report.windowHandle()->isExposed())
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
+    ServerRoundTrip();
   }
 };
 
@@ -78,10 +138,8 @@ TFixture& Fixture() {
 
 void BM_SurfaceRepaint(benchmark::State& state) {
   TFixture& fx = Fixture();
-  for (auto _ : state) {
-    fx.Report.Invalidate();
-    fx.Report.repaint();
-  }
+  for (auto _ : state)
+    RepaintShown(fx.Report);
   state.counters["pixels"] = double(fx.Report.LastPaintedArea());
 }
 
@@ -91,8 +149,10 @@ void BM_SurfaceShow(benchmark::State& state) {
   TFixture& fx = Fixture();
   fx.Report.BufferCanvas().ReleaseHandle();
   fx.Report.repaint();
-  for (auto _ : state)
+  for (auto _ : state) {
     fx.Report.repaint();
+    ServerRoundTrip();
+  }
 }
 
 // The page rendered into the widget's back buffer alone, without showing it.
@@ -127,18 +187,23 @@ long DifferingPixels = -1;
 // Renders both sides once and counts the pixels (colour only) where they differ; pictures of
 // different sizes differ everywhere.
 long CompareSides(TFixture& Fx, TExport& Exporter) {
-  Fx.Report.Invalidate();
-  Fx.Report.repaint();
+  RepaintShown(Fx.Report);
   Exporter.Run(Fx);
-  // What the window shows: the page may be rendered straight into the backing store.
-  QPaintDevice* shownOn = Fx.Report.backingStore() ? Fx.Report.backingStore()->paintDevice() : nullptr;
-  if (!shownOn || shownOn->devType() != QInternal::Image) {
-    std::printf("the window's backing store is not a picture: nothing to compare\n");
-    return 1;
+  QImage a;
+  if (qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    // What the server shows in the window, read back from it.
+    a = Fx.Report.screen()->grabWindow(Fx.Report.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  } else {
+    // Offscreen the window is its backing store.
+    QPaintDevice* shownOn = Fx.Report.backingStore() ? Fx.Report.backingStore()->paintDevice() : nullptr;
+    if (!shownOn || shownOn->devType() != QInternal::Image) {
+      std::printf("the window's backing store is not a picture: nothing to compare\n");
+      return 1;
+    }
+    a = static_cast<QImage*>(shownOn)
+            ->copy(QRect(Fx.Report.mapTo(Fx.Report.window(), QPoint(0, 0)), Fx.Report.size()))
+            .convertToFormat(QImage::Format_RGB32);
   }
-  const QImage a = static_cast<QImage*>(shownOn)
-                       ->copy(QRect(Fx.Report.mapTo(Fx.Report.window(), QPoint(0, 0)), Fx.Report.size()))
-                       .convertToFormat(QImage::Format_RGB32);
   const QImage b = Exporter.Bmp.Image().convertToFormat(QImage::Format_RGB32);
   std::printf("surface on the window %dx%d (%lld bytes), export picture %dx%d (%lld bytes)\n", a.width(),
               a.height(), static_cast<long long>(a.sizeInBytes()), b.width(), b.height(),
@@ -187,8 +252,7 @@ void BM_SurfaceAgainstExport(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = Clock::now();
     const double c0 = cpu();
-    fx.Report.Invalidate();
-    fx.Report.repaint();
+    RepaintShown(fx.Report);
     const auto t1 = Clock::now();
     const double c1 = cpu();
     exporter.Run(fx);
@@ -222,6 +286,7 @@ void BM_SurfaceMoveRepaint(benchmark::State& state) {
                              false);
     fx.Report.InvalidateRect(TRect(after.Left - 2, after.Top - 2, after.Right + 2, after.Bottom + 2), false);
     QApplication::processEvents();
+    ServerRoundTrip();
   }
   state.counters["pixels"] = double(fx.Report.LastPaintedArea());
 }
@@ -264,8 +329,16 @@ void PrintRatios(const char* Clock, std::map<std::string, double>& Times) {
 } // namespace
 
 int main(int argc, char** argv) {
-  // Offscreen unless asked otherwise (QT_QPA_PLATFORM=xcb measures the copy to an X server too).
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::string display = StartXServer();
+  if (display.empty()) {
+    std::printf("no Xvfb: measured offscreen, where showing costs nothing\n");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  } else {
+    std::printf("on the bench's own X server %s\n", display.c_str());
+    qputenv("DISPLAY", display.c_str());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+  std::fflush(stdout);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   TCpuRatioReporter reporter;
@@ -280,5 +353,6 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   TheFixture.reset();
   benchmark::Shutdown();
+  if (ServerPid > 0) kill(ServerPid, SIGTERM);
   return 0;
 }

@@ -8,11 +8,23 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 TDocumentServices::TDocumentServices(std::unique_ptr<TPqStore> AStore) : Store(std::move(AStore)) {}
 
 TDocumentServices::~TDocumentServices() {
   if (FJob) FJob->Forget(*this);
+}
+
+int TDocumentServices::TickedIndexOf(int Row) const {
+  const auto at = std::find(SelRow.begin(), SelRow.end(), Row);
+  return at == SelRow.end() ? -1 : int(at - SelRow.begin());
+}
+
+std::optional<QString> TDocumentServices::TitleOfRow(const TStrings& Titles, int Row) const {
+  const int at = TickedIndexOf(Row);
+  if (at < 0 || at >= Titles.Count()) return std::nullopt;
+  return Titles.Get(at);
 }
 
 void TDocumentServices::SetJob(TLabelJob* Job) {

@@ -14,11 +14,13 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
 class TCanvas;
 class TRegion;
+class TStrings;
 class TPqBaseControl;
 class TPqControl;
 class TOnlyNameIndex;
@@ -270,6 +272,12 @@ public:
   int FileVer = 0;
   // The data row of each merged label.
   std::vector<int> SelRow;
+  // Where Row first stands among the merged labels' rows, which is also where its honorific title
+  // stands in the window's list of titles; -1 when no label shows it.
+  int TickedIndexOf(int Row) const;
+  // The honorific title Titles hold for Row; none when no label shows the row or the list has no
+  // title that far.
+  std::optional<QString> TitleOfRow(const TStrings& Titles, int Row) const;
   // A user sample is being saved: positions are stored relative to RegPoint.
   bool IsRegUser = false;
   bool IsRegLine = false;

@@ -80,7 +80,6 @@ TPqPage* TLabelJob::TemplatePage() const {
 bool TLabelJob::WithCopies(const std::function<void(TLinkedCopies&)>& Run) {
   if (!FShown) return false;
   TLinkedCopies copies(*FShown, FTemplate, FTables);
-  copies.ListApplyed = &ListApplyed;
   copies.IsArtChanging = IsArtChanging;
   Run(copies);
   return true;

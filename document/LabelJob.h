@@ -56,8 +56,6 @@ public:
   void SetTableRule(TLinkedTableRule* Rule) { FTables = Rule; }
 
   // ---- linked-copy bookkeeping ----
-  // The link names a change was carried for since the last command emptied it.
-  TStringList ListApplyed;
   // While set, box changes reach the copies but record nothing for undo.
   bool IsArtChanging = false;
   // The change last carried to linked copies; the property inspector's edits carry it again.

@@ -427,12 +427,6 @@ std::vector<TPqStore*> TLinkedCopies::Stores() const {
   return stores;
 }
 
-void TLinkedCopies::NoteApplied(const QString& OnlyName) {
-  if (!ListApplyed) return;
-  if (ListApplyed->Count() == 0 || ListApplyed->Get(ListApplyed->Count() - 1) != OnlyName)
-    ListApplyed->Add(OnlyName);
-}
-
 void TLinkedCopies::RecordTemplate(TPqControl& T, int Code, const std::function<void()>& Change) {
   auto entry = std::make_unique<TPqStoreMgr>();
   T.WriteStoreBlock(*entry, true, QStringLiteral("Update"), Code, QStringLiteral("개체"));
@@ -470,7 +464,6 @@ void TLinkedCopies::LinkSelObjApply(int SelIndex, int Change) {
 
 void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, int code) {
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());
-  NoteApplied(S.OnlyName);
   const TPoint d(S.Left - S.IndexLeft, S.Top - S.IndexTop);
   const TBoxCode* entry = BoxCode(code);
   const bool allLock = AllLockSetting();
@@ -511,7 +504,6 @@ void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, int code) {
 
 void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, int code) {
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());
-  NoteApplied(S.OnlyName);
   const TPoint d(S.Left - S.IndexLeft, S.Top - S.IndexTop);
   const TBoxCode* entry = PolygonCode(code);
   const bool allLock = AllLockSetting();
@@ -569,7 +561,6 @@ void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, int code) {
 
 void TLinkedCopies::PropagateLineChange(TCustomDiagramLine& S, int code) {
   if (!S.Handles.Made() || S.Handles->Count() == 0) return;
-  NoteApplied(S.OnlyName);
   // Lines without a link name are not copies of one another.
   if (S.OnlyName.isEmpty()) return;
   std::vector<TPointX> moves(S.Handles->Count());

@@ -43,8 +43,6 @@ public:
   // part of the rule (may be null: table changes go nowhere).
   TLinkedCopies(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template, TLinkedTableRule* Tables = nullptr);
 
-  // The link names changes were carried for since the caller last emptied it (may be null).
-  TStrings* ListApplyed = nullptr;
   // While set, box changes reach the copies but record nothing for undo.
   bool IsArtChanging = false;
 
@@ -67,7 +65,6 @@ public:
   std::vector<TPqPage*> Sheets() const;
   // The undo stores of both documents, held still while copies change.
   std::vector<TPqStore*> Stores() const;
-  void NoteApplied(const QString& OnlyName);
   // One undo entry for the template copy T around Change; the entry is pushed on the shown
   // document's store and finds its page as the template's.
   void RecordTemplate(TPqControl& T, int Code, const std::function<void()>& Change);

@@ -439,12 +439,6 @@ bool TDBPanel::IsPlainLinked(const TdCustomFrame& F) const {
   return F.LinkDB && !F.IsZipBar && !F.IsZipcode && !F.IsBarcode;
 }
 
-int TDBPanel::TitleIndexOf(const TdCustomFrame& F) const {
-  const std::vector<int>& rows = FEngine.Report().SelRow;
-  const auto it = std::find(rows.begin(), rows.end(), F.DBRow);
-  return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
-}
-
 TDBPanel::~TDBPanel() {
   // The start box takes what was typed when it loses the focus, which it does while the panel's
   // widgets go: by then there is no panel to set the start through.
@@ -518,9 +512,7 @@ void TDBPanel::UpdateDBPanel() {
     return;
   QString title;
   if (f->LinkDB && !R.SelRow.empty()) {
-    const int at = TitleIndexOf(*f);
-    const TStrings& titles = FEngine.Report().FormLink().ListBox1();
-    title = at >= 0 && at < titles.Count() ? titles[at] : R.HonorTitle;
+    title = R.TitleOfRow(FEngine.Report().FormLink().ListBox1(), f->DBRow).value_or(R.HonorTitle);
   }
   cbZon->setCurrentIndex(0);
   if (!title.isEmpty()) cbZon->setEditText(title);
@@ -590,7 +582,7 @@ void TDBPanel::cbZonClick() {
     for (int i = 0; i < titles.Count(); ++i)
       titles.Put(i, title);
   } else {
-    const int at = TitleIndexOf(*f);
+    const int at = R.TickedIndexOf(f->DBRow);
     if (at < 0 || at >= titles.Count()) return;
     titles.Put(at, title);
   }

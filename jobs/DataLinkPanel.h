@@ -111,7 +111,6 @@ private:
   TdCustomFrame* SelectedFrame(int* Count = nullptr) const;
   bool IsPlainLinked(const TdCustomFrame& F) const;
   // The per-record title index of a frame's record, -1 when its row is not linked.
-  int TitleIndexOf(const TdCustomFrame& F) const;
   void MarkChanged();
   // The start label box takes every label of the document.
   void SetStartRange();

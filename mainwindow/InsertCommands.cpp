@@ -191,7 +191,6 @@ void TMainForm::ActInsert_LineExecute() {
 }
 
 void TMainForm::ActInsert_insTextExecute() {
-  FSurfaceLink->ListApplyed().clear();
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page) return;

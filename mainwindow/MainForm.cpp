@@ -665,7 +665,6 @@ void TMainForm::UpdateCaption() {
 }
 
 void TMainForm::ActEdit_UndoExecute() {
-  Job.ListApplyed.Clear();
   try {
     drReport->Store->Undo();
   } catch (const Exception& e) {
@@ -679,7 +678,6 @@ void TMainForm::ActEdit_UndoExecute() {
 }
 
 void TMainForm::ActEdit_RedoExecute() {
-  Job.ListApplyed.Clear();
   try {
     drReport->Store->Redo();
   } catch (const Exception& e) {

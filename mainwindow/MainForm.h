@@ -850,7 +850,7 @@ private:
   void PasteClipboard();
   void PasteClipboardText(const QString& Text);
   void PlacePastedBox(TdCustomFrame* Box);
-  void Reorder(void (TPqPage::*Operation)(TPqControl*), bool EmptyApplied, int ChangeNumber);
+  void Reorder(void (TPqPage::*Operation)(TPqControl*), int ChangeNumber);
   void RemoveDataColumn(TPqControl* O, bool First);
   void RemoveDataRecord(TPqControl* O);
   void SetUpOptionsCommands();

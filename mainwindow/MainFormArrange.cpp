@@ -104,7 +104,6 @@ void TMainForm::AlignLbtnClick(int K) {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  Job.ListApplyed.Clear();
   std::vector<TPlace> places;
   for (int i = 0; i < page->SelectedCount(); ++i) {
     TPqControl* obj = page->GetSelectedObject(i);

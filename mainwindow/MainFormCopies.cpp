@@ -113,10 +113,8 @@ void TMainForm::RepeatLinkedRow(int Row, const TLabelRange& Range) {
   if (target < 0) return;
 
   TStrings& titles = ListBox1();
-  const auto at = std::find(report->Document().SelRow.begin(), report->Document().SelRow.end(), Row);
-  if (at != report->Document().SelRow.end()) {
-    const int i = int(at - report->Document().SelRow.begin());
-    const QString title = i < titles.Count() ? titles[i] : QString();
+  if (report->Document().TickedIndexOf(Row) >= 0) {
+    const QString title = report->Document().TitleOfRow(titles, Row).value_or(QString());
     titles.Clear();
     for (int k = 0; k < n; ++k)
       titles.Add(title);
@@ -180,7 +178,6 @@ int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {
 // The start both copy commands share: the selection on a label sheet and the data-linked question.
 TPqPage* TMainForm::BeginApply(int& Row) {
   ShowExplain(-1, false);
-  Job.ListApplyed.Clear();
   auto* report = ShownSurface();
   TPqPage* page = report ? report->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0 || !page->GetLabelSize()) return nullptr;

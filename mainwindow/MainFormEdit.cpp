@@ -99,7 +99,6 @@ void TMainForm::SetUpEditCommands() {
 // ---- cut and copy ----
 
 void TMainForm::CutOrCopy(bool Cut) {
-  Job.ListApplyed.Clear();
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
@@ -163,7 +162,6 @@ void TMainForm::RefreshCommandsForSelection() {
 }
 
 void TMainForm::PasteClipboard() {
-  Job.ListApplyed.Clear();
   TPqReportPmm* s = Surface(*this);
   if (!s) return;
   QClipboard* clip = QGuiApplication::clipboard();
@@ -329,34 +327,32 @@ void TMainForm::ActEdit_ClearExecute() {
 
 // ---- drawing order ----
 
-void TMainForm::Reorder(void (TPqPage::*Operation)(TPqControl*), bool EmptyApplied, int ChangeNumber) {
+void TMainForm::Reorder(void (TPqPage::*Operation)(TPqControl*), int ChangeNumber) {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  if (EmptyApplied) Job.ListApplyed.Clear();
   (page->*Operation)(page->GetSelectedObject(0));
   s->Document().Store->SetModified(true);
   if (ChangeNumber) {
-    FSurfaceLink->ListApplyed().clear();
     Job.LinkSelObjApply(0, ChangeNumber);
   }
   s->Invalidate();
 }
 
 void TMainForm::ActEdit_BringToFrontExecute() {
-  Reorder(&TPqPage::BringToFront, true, 204);
+  Reorder(&TPqPage::BringToFront, 204);
 }
 
 void TMainForm::ActEdit_SendToBackExecute() {
-  Reorder(&TPqPage::SendToBack, true, 203);
+  Reorder(&TPqPage::SendToBack, 203);
 }
 
 void TMainForm::btnStepFrontClick() {
-  Reorder(&TPqPage::BringToStepFront, false, 0);
+  Reorder(&TPqPage::BringToStepFront, 0);
 }
 
 void TMainForm::btnStepBackClick() {
-  Reorder(&TPqPage::SendToStepBack, false, 0);
+  Reorder(&TPqPage::SendToStepBack, 0);
 }
 
 void TMainForm::ActGrid_DeleteGridExecute() {
@@ -369,7 +365,6 @@ void TMainForm::ActGrid_DeleteGridExecute() {
         dynamic_cast<TDrawGrid*>(o) && !o->HasRestriction(crNoDelete))
       tables.push_back(o);
   if (tables.empty()) return;
-  Job.ListApplyed.Clear();
   for (TPqControl* t : tables)
     TDrawGrid::RemoveFromPage(static_cast<TDrawGrid*>(t));
   page->IsSelPageChange = true;
@@ -385,7 +380,6 @@ void TMainForm::ActEdit_SelectAllExecute() {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page) return;
-  Job.ListApplyed.Clear();
   s->SelectAll();
   s->Invalidate();
   if (page->SelectedCount() == 0) return;
@@ -466,7 +460,6 @@ void TMainForm::RemoveDataRecord(TPqControl* O) {
 }
 
 void TMainForm::ActEdit_DeleteExecute() {
-  Job.ListApplyed.Clear();
   TPqReportPmm* s = Surface(*this);
   if (!s) return;
   if (TDiagramMemo* memo = s->InplaceMemoEditor(); memo && memo->isVisible()) return;

@@ -83,7 +83,6 @@ void TMainForm::ApplyToLinkedCopies(int SelIndex, int Number) {
 }
 
 void TMainForm::ForEachSelected(const std::function<void(TPqControl* Obj, int Index)>& Edit) {
-  Job.ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
   const auto selected = SelectedObjects(surface ? surface->Document().GetSelectedPage() : nullptr);
   for (size_t i = 0; i < selected.size(); ++i)

@@ -253,7 +253,6 @@ void TMainForm::ActiHelp_ShowMsgExecute() {
 }
 
 void TMainForm::ActRegUserExecute() {
-  Job.ListApplyed.Clear();
   const QString folder = ProgramPath(QStringLiteral("sample\\사용자"));
   if (!QDir().mkpath(folder)) throw Exception(folder + QStringLiteral(" 폴더를 만들 수 없습니다"));
   const int number = NextUserSampleNumber(folder);

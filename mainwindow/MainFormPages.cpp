@@ -455,7 +455,6 @@ void TMainForm::PagesChange(int Index) {
 }
 
 void TMainForm::GoToPage(int Index) {
-  Job.ListApplyed.Clear();
   if (Index < 0 || Index >= drReport->GetPages()->Count()) return;
   // The sheet left drops its merged boxes and the sheet shown builds its own, whichever way the
   // tab strip had got to its index.

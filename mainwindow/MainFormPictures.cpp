@@ -330,7 +330,6 @@ QImage FitScanToLabel(const QImage& Image, QSize Label) {
 }
 
 void TMainForm::ActIns_TwainExecute() {
-  Job.ListApplyed.Clear();
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   std::vector<TdCustomFrame*> frames;
@@ -407,7 +406,6 @@ void TMainForm::ActIns_TwainExecute() {
 
 void TMainForm::ActEditImageExecute() {
   ShowExplain(-1, false);
-  Job.ListApplyed.Clear();
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() != 1) return;

@@ -37,7 +37,6 @@ private:
 
 void TMainForm::ActFile_PrintExecute() {
   ShowExplain(-1, false);
-  Job.ListApplyed.Clear();
   TPqReportPrintJob job(*drReport);
   if (job.Setup()) {
     std::unique_ptr<QProgressDialog> progress;
@@ -92,7 +91,6 @@ void TMainForm::ActFile_PrintSetupExecute() {
 
 void TMainForm::ActFile_PreviewExecute() {
   ShowExplain(-1, false);
-  Job.ListApplyed.Clear();
   const int page = drReport->GetPageIndex();
   {
     TMergedPictures merged(*drReport, *VirtualReport);

@@ -178,7 +178,6 @@ void TMainForm::FormCreate() {
   mnuShowMsg->setChecked(showMessage.isEmpty() || showMessage == QLatin1String("True"));
   if (auto* surface = ShownSurface()) surface->CheckShowMsg = mnuShowMsg->isChecked();
   SetImeHangul(this, true);
-  Job.ListApplyed.Clear();
 
   LocalizeFileFilters();
   setAcceptDrops(true);

@@ -469,10 +469,8 @@ void TMainForm::CreateTableCommands() {
     });
   }
   btnGridFrame = dropButton(tbGridTool, "btnGridFrame", "ActFrame_FramePopup", BorderGlyph(63), pmFramePopup);
-  connect(Action(QStringLiteral("ActFrame_FramePopup")), &QAction::triggered, this, [this] {
-    Job.ListApplyed.Clear();
-    btnGridFrame->showMenu();
-  });
+  connect(Action(QStringLiteral("ActFrame_FramePopup")), &QAction::triggered, this,
+          [this] { btnGridFrame->showMenu(); });
   // Equal widths: the inner vertical lines evenly apart; equal heights: the inner horizontal ones.
   for (auto [name, parts] : {std::pair{"ActGrid_AvgCol", 15 | 32}, {"ActGrid_AvgRow", 15 | 16}})
     if (QAction* a = Action(QString::fromLatin1(name))) a->setIcon(BorderGlyph(parts));

@@ -90,7 +90,6 @@ void TMainForm::spnGabChange() {
   TPqReportPmm* surface = Surface(*this);
   if (!surface) return;
   if (TDiagramRTF* rtf = surface->InplaceRTFEditor(); rtf && rtf->isVisible()) {
-    Job.ListApplyed.Clear();
     QTextBlockFormat fmt;
     fmt.setLineHeight(Round(spnGab->value()), QTextBlockFormat::LineDistanceHeight);
     rtf->textCursor().mergeBlockFormat(fmt);
@@ -221,7 +220,6 @@ void TMainForm::FitInplaceMemo() {
 }
 
 void TMainForm::mnuOriSizeClick() {
-  Job.ListApplyed.Clear();
   TPqReportPmm* surface = Surface(*this);
   for (TPqControl* obj : SelectedObjects(surface ? surface->Document().GetSelectedPage() : nullptr)) {
     auto* frame = dynamic_cast<TdCustomFrame*>(obj);

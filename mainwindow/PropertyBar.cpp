@@ -120,12 +120,8 @@ void TMainForm::ShowHonorTitle(TPqControl* Obj) {
   auto* frame = dynamic_cast<TdCustomFrame*>(Obj);
   if (!DBPanel || !frame || dynamic_cast<TDrawGrid*>(Obj) || !frame->LinkDB) return;
   if (drReport->HonorCol != frame->DBCol + 1) return;
-  const auto& rows = drReport->SelRow;
-  const auto at = std::find(rows.begin(), rows.end(), frame->DBRow);
-  if (at == rows.end()) return;
-  const int p = int(at - rows.begin());
-  const TStrings& titles = ListBox1();
-  const QString title = p < titles.Count() ? titles.Get(p) : QString();
+  if (drReport->TickedIndexOf(frame->DBRow) < 0) return;
+  const QString title = drReport->TitleOfRow(ListBox1(), frame->DBRow).value_or(QString());
   // The panel's own handlers must not take this for a choice of the user.
   ISSelZonCompo = DBPanel->ISSelZonCompo = true;
   const int item = DBPanel->cbZon->findText(title, Qt::MatchExactly);
@@ -251,7 +247,6 @@ void TMainForm::ActEdit_BarcodeExecute() {
     QString question;
     MsgText(QStringLiteral("AppliedObj"), question);
     if (MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-      Job.ListApplyed.Clear();
       // The copies follow the frame that was edited, wherever it stands in the selection.
       ApplyToLinkedCopies(index, 50);
     }

@@ -64,7 +64,6 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, co
 }
 
 void TPqReportPmm::ApplyFontName(const QString& Name) {
-  MainLink().ListApplyed().clear();
   if (!Document().GetSelectedPage() || Name.isEmpty()) return;
   WriteIniValue(QStringLiteral("User"), QStringLiteral("Font"), QStringLiteral("Name"), Name);
   if (FInplaceMemo && FInplaceMemo->isVisible()) {
@@ -84,7 +83,6 @@ void TPqReportPmm::ApplyFontName(const QString& Name) {
 }
 
 void TPqReportPmm::ApplyFontSize(QString& SizeText) {
-  MainLink().ListApplyed().clear();
   if (!Document().GetSelectedPage() || SizeText.isEmpty()) return;
   bool ok = false;
   int size = SizeText.toInt(&ok);

@@ -451,7 +451,6 @@ void TPqReportPmm::AskSameText(TPqControl* Obj, bool SerialCheck) {
   MsgText(QStringLiteral("AppliedObj"), question);
   if (Document().FormLink().MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
-  MainLink().ListApplyed().clear();
   if (TLabelJob* job = Document().Job()) job->LinkSelObjApply(0, 100);
 }
 

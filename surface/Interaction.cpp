@@ -587,7 +587,6 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     } else if (DragRectState == pdrsMove) {
       MoveRectMouse(Button, Shift, 1, canvasPt, page);
       LinkControlApply();
-      main.ListApplyed().clear();
     } else {
       TableToolMouse(Button, Shift, 1, canvasPt, page);
     }
@@ -605,9 +604,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         !sel.empty() && std::all_of(sel.begin(), sel.end(), [](TPqControl* o) { return IsTable(o); });
     if (allTables) {
       UpdateGridFrameActions(ShownOf(&Document()));
-      main.ListApplyed().clear();
       if (!FCellClick) LinkControlApply();
-      main.ListApplyed().clear();
       return;
     }
   }
@@ -639,13 +636,10 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
       EndMoving(X, Y, false);
       ShowFrameGeometry(reference);
       Document().LastChange = 201;
-      main.ListApplyed().clear();
       LinkControlApply();
-      main.ListApplyed().clear();
     } else {
       // A click: everything stays where it was.
       EndMoving(FDownPt.X, FDownPt.Y, false);
-      main.ListApplyed().clear();
     }
     DoClickAndMouseUp(DControlAtPos(doc), Button, Shift, X, Y);
     FDragSelect = false;
@@ -658,7 +652,6 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     const double angle = frame ? frame->GetAngle() : 0;
     EndHandleMoving(X, Y, false);
     Document().LastChange = 202;
-    main.ListApplyed().clear();
     if (frame) {
       ShowFrameGeometry(frame);
       if (frame->GetAngle() != angle) {
@@ -671,7 +664,6 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     } else if (owner) {
       LinkControlApply();
     }
-    main.ListApplyed().clear();
     DoClickAndMouseUp(owner, Button, Shift, X, Y);
     break;
   }
@@ -1019,6 +1011,5 @@ bool TPqReportPmm::CloseInplaceEditors() {
   CloseEditor(true);
   CloseRTFEditor(true);
   LinkControlApply();
-  MainLink().ListApplyed().clear();
   return true;
 }

@@ -133,7 +133,6 @@ bool TLinkedTableCopies::IsTable(const TPqControl& Object) const {
 void TLinkedTableCopies::CarryChange(TLinkedCopies& Copies, TPqControl& Source, int code) {
   auto& S = static_cast<TDrawGrid&>(Source);
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());
-  Copies.NoteApplied(S.OnlyName);
   const TPoint d(S.GetLeft() - S.IndexLeft, S.GetTop() - S.IndexTop);
   S.IndexLeft = S.GetLeft();
   S.IndexTop = S.GetTop();

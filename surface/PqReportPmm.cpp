@@ -349,8 +349,6 @@ bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
 }
 
 void TPqReportPmm::LinkControlApply() {
-  TSurfaceMainLink& main = MainLink();
-  main.ListApplyed().clear();
   TPqPage* page = Document().GetSelectedPage();
   const int count = page ? page->SelectedCount() : 0;
   TLabelJob* job = Document().Job();
@@ -601,10 +599,14 @@ void TPqReportPmm::paintEvent(QPaintEvent* Event) {
   auto* targetImage =
       target && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
   const bool opaqueTarget = targetImage && targetImage->format() == QImage::Format_RGB32;
+  // An X server's backing store of an opaque window is premultiplied, as the buffer is: rendering
+  // into it leaves there the very bytes the copy from the buffer would.
+  const bool bufferLikeTarget = targetImage && targetImage->format() == QImage::Format_ARGB32_Premultiplied &&
+                                !window()->testAttribute(Qt::WA_TranslucentBackground);
   // With no feedback on the buffer, the page is rendered straight into the window's backing store:
   // copying a full sheet from the buffer costs a tenth of the repaint. The buffer catches up when
   // feedback next needs it.
-  if (!FBufferLive && opaqueTarget && targetImage->devicePixelRatio() == 1 &&
+  if (!FBufferLive && (opaqueTarget || bufferLikeTarget) && targetImage->devicePixelRatio() == 1 &&
       painter.deviceTransform().type() <= QTransform::TxTranslate) {
     const QTransform toTarget = painter.deviceTransform();
     painter.end();

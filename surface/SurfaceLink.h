@@ -47,8 +47,6 @@ public:
   TSurfaceMainLink(const TSurfaceMainLink&) = delete;
   TSurfaceMainLink& operator=(const TSurfaceMainLink&) = delete;
 
-  // Objects a change was already carried to; emptied before every propagation.
-  virtual std::vector<TPqControl*>& ListApplyed() { return FListApplyed; }
   // Fills the property toolbar and the status bar from the selection.
   virtual void ShowProperty() {}
   // The kind of selection just shown (0 nothing .. 7 rich text not being edited).
@@ -133,7 +131,6 @@ public:
   virtual TPqPage* StripPage() const { return nullptr; }
 
 private:
-  std::vector<TPqControl*> FListApplyed;
   bool FClipDrag = false;
   bool FMouseDown = false;
 };

@@ -76,8 +76,6 @@ void LinkSelectedGrids(TPqCustomReportPmm* Shown) {
   TPqReportPmm* surface = ShowingSurface(Shown);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  TSurfaceMainLink& main = surface->MainLink();
-  main.ListApplyed().clear();
   for (int i = 0; i < page->SelectedCount(); ++i)
     if (TLabelJob* job = surface->Document().Job(); job && IsTable(page->GetSelectedObject(i)))
       job->LinkSelObjApply(i, 201);

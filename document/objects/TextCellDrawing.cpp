@@ -666,14 +666,10 @@ void DrawCellTextOf(TPqControl& Object, TCanvas& Canvas, const QString& Text, co
 
   if (honorTitle) {
     const int n = edit.PlainText().trimmed().size();
-    TStrings& titles = report->FormLink().ListBox1();
-    if (titles.Count() > 0) {
-      for (size_t i = 0; i < report->SelRow.size() && int(i) < titles.Count(); ++i) {
-        if (report->SelRow[i] != LinkedRow(Object, Context.Record)) continue;
-        edit.Append(QStringLiteral(" ") + titles.Get(int(i)));
-        edit.FormatRange(n + 1, -1, report->HonorFont);
-        break;
-      }
+    if (const auto title =
+            report->TitleOfRow(report->FormLink().ListBox1(), LinkedRow(Object, Context.Record))) {
+      edit.Append(QStringLiteral(" ") + *title);
+      edit.FormatRange(n + 1, -1, report->HonorFont);
     }
   }
 
@@ -744,14 +740,10 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
         (index.contains(QLatin1String("ZipcodeD")) && report->HonorCol == 3))
       x.CompanionTitle = report->HonorTitle;
   }
-  if (x.HonorColumn) {
-    const TStrings& titles = report->FormLink().ListBox1();
-    for (size_t i = 0; i < report->SelRow.size() && static_cast<int>(i) < titles.Count(); ++i)
-      if (report->SelRow[i] == LinkedRow(*obj, rendering ? rendering->Record : nullptr)) {
-        x.HonorTitle = titles.Get(static_cast<int>(i));
-        break;
-      }
-  }
+  if (x.HonorColumn)
+    if (const auto title = report->TitleOfRow(report->FormLink().ListBox1(),
+                                              LinkedRow(*obj, rendering ? rendering->Record : nullptr)))
+      x.HonorTitle = *title;
   return x;
 }
 

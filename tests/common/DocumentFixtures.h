@@ -1,11 +1,13 @@
 #pragma once
 // Small stand-ins for the surface widget and for an object kind, shared by the document tests.
 #include "TestSupport.h"
+#include "base/PqIni.h"
 #include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
 #include "document/LabelJob.h"
 #include "document/MainFormLink.h"
+#include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Pages.h"
 #include "platform/Canvas.h"
@@ -137,6 +139,29 @@ protected:
     Main.Job.SetDocuments(&Report, nullptr);
     Page = Report.GetPages()->Add(QStringLiteral("Label"));
     Report.SetPageIndex(0);
+  }
+};
+
+// A label job of two sheets and a one-page template, with undo on and frames registered; the
+// tests place their objects on the pages.
+class TTwoSheetJobTest : public ::testing::Test {
+protected:
+  TTempProgramFolder Folder;
+  TTestReport Sheets, Template;
+  TLabelJob Job;
+  TPqPage* First = nullptr;
+  TPqPage* Second = nullptr;
+  TPqPage* TemplatePage = nullptr;
+  TTwoSheetJobTest() {
+    RegisterClass(ClassOf<TdCustomFrame>());
+    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                  QStringLiteral("True"));
+    First = Sheets.GetPages()->Add(QStringLiteral("1"));
+    Second = Sheets.GetPages()->Add(QStringLiteral("2"));
+    Sheets.SetPageIndex(0);
+    TemplatePage = Template.GetPages()->Add(QString());
+    Template.SetPageIndex(0);
+    Job.SetDocuments(&Sheets, &Template);
   }
 };
 

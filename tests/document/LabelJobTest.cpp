@@ -12,26 +12,8 @@
 
 namespace {
 
-struct LabelJobTest : ::testing::Test {
-  TTempProgramFolder Folder;
-  TTestReport Sheets, Template;
-  TLabelJob Job;
-  TPqPage* First = nullptr;
-  TPqPage* Second = nullptr;
-  TPqPage* TemplatePage = nullptr;
+struct LabelJobTest : TTwoSheetJobTest {
   const QString Link = QStringLiteral("123456");
-
-  LabelJobTest() {
-    RegisterClass(ClassOf<TdCustomFrame>());
-    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
-                  QStringLiteral("True"));
-    First = Sheets.GetPages()->Add(QStringLiteral("1"));
-    Second = Sheets.GetPages()->Add(QStringLiteral("2"));
-    Sheets.SetPageIndex(0);
-    TemplatePage = Template.GetPages()->Add(QString());
-    Template.SetPageIndex(0);
-    Job.SetDocuments(&Sheets, &Template);
-  }
 
   TdCustomFrame* Copy(TPqPage* Page, TPqCustomReportPmm& Document, const QString& Name, int L, int T) {
     TStoreFlags keep(*Document.Store);
@@ -61,7 +43,6 @@ TEST_F(LabelJobTest, AMovedCopyTakesTheOthersAlongAndOneUndoBringsThemAllBack) {
   const int entries = Sheets.Store->EntryCount();
   Job.LinkSelObjApply(0, 201);
   EXPECT_EQ(Job.ChangeNum, 201);
-  EXPECT_EQ(Job.ListApplyed.Count(), 1);
   // Each copy keeps its own place in its label and moves by as much.
   EXPECT_EQ(TPoint(beside->Left, beside->Top), TPoint(298, 75));
   EXPECT_EQ(TPoint(later->Left, later->Top), TPoint(48, 75));

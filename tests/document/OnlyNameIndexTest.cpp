@@ -14,24 +14,9 @@
 
 namespace {
 
-struct OnlyNameIndexTest : ::testing::Test {
-  TTempProgramFolder Folder;
-  TTestReport Sheets, Template;
-  TLabelJob Job;
-  TPqPage* First = nullptr;
-  TPqPage* Second = nullptr;
-  TPqPage* TemplatePage = nullptr;
+struct OnlyNameIndexTest : TTwoSheetJobTest {
 
   OnlyNameIndexTest() {
-    RegisterClass(ClassOf<TdCustomFrame>());
-    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
-                  QStringLiteral("True"));
-    First = Sheets.GetPages()->Add(QStringLiteral("1"));
-    Second = Sheets.GetPages()->Add(QStringLiteral("2"));
-    Sheets.SetPageIndex(0);
-    TemplatePage = Template.GetPages()->Add(QString());
-    Template.SetPageIndex(0);
-    Job.SetDocuments(&Sheets, &Template);
     // Names start from a fixed time, so that the next one is known whatever the clock says.
     PreviousClock = SetNameClock([] { return QStringLiteral("120000"); });
   }

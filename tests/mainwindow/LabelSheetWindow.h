@@ -1,6 +1,7 @@
 #pragma once
 // The main window on one A4 sheet of 3 x 7 labels, with undo on and the message boxes answered
 // from a list (No when it runs out); what each box asked is kept by its caption.
+#include "SheetStocks.h"
 #include "TestQueue.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
@@ -90,17 +91,7 @@ struct TLabelSheetWindow : ::testing::Test {
     Form->show();
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-    auto stock = std::make_shared<TIndexLabelSize>();
-    stock->SetPageWidth(8.27f);
-    stock->SetPageHeight(11.69f);
-    stock->fRows = 7;
-    stock->fColumns = 3;
-    stock->SetWidth(2.5f);
-    stock->SetHeight(1.4f);
-    stock->fLeftMargin = 0.3f;
-    stock->fTopMargin = 0.6f;
-    stock->fHorizSpace = 0.1f;
-    stock->fVertSpace = 0.15f;
+    auto stock = DesignStock3x7();
     Form->ApplyLabelStock(stock);
     Page = Surface->Document().GetSelectedPage();
   }

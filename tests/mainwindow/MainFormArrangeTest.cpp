@@ -1,5 +1,6 @@
 // The alignment panel: built once from Label.ini, toggled by its button, and its kinds placing
 // the selected objects, each one undo step.
+#include "SheetStocks.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
@@ -130,18 +131,7 @@ TEST(MainFormArrange, SpreadingGoesByPositionAndMovesEveryMiddleObject) {
 // of 2.5 x 1.4 inches at 2.9 x 0.6 inches is 300 x 168 pixels at (348, 72).
 TEST(MainFormArrange, PlacingInTheLabelFollowsTheDocumentsResolution) {
   TArrangeWindow w;
-  auto stock = std::make_shared<TIndexLabelSize>();
-  stock->fLabelCode = QStringLiteral("TW-3107 (3 x 7)");
-  stock->SetPageWidth(8.27f);
-  stock->SetPageHeight(11.69f);
-  stock->fRows = 7;
-  stock->fColumns = 3;
-  stock->SetWidth(2.5f);
-  stock->SetHeight(1.4f);
-  stock->fLeftMargin = 0.3f;
-  stock->fTopMargin = 0.6f;
-  stock->fHorizSpace = 0.1f;
-  stock->fVertSpace = 0.15f;
+  auto stock = DesignStock3x7(QStringLiteral("TW-3107 (3 x 7)"));
   w.Form->ApplyLabelStock(stock);
   w.Form->drReport->ScreenDPI = 120;
   TdCustomFrame* box = w.Add(400, 100, 40, 20);

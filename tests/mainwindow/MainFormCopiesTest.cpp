@@ -1,5 +1,6 @@
 // The apply command of the main window: the selected frame is repeated over the chosen labels as
 // linked copies and disappears itself; a cancelled range changes nothing.
+#include "SheetStocks.h"
 #include "SidePanelCheck.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
@@ -57,17 +58,7 @@ struct TApplyWindow : ::testing::Test {
     Form->show();
     QApplication::processEvents();
     Surface = Form->findChild<TPqReportPmm*>(QStringLiteral("drReport"));
-    auto stock = std::make_shared<TIndexLabelSize>();
-    stock->SetPageWidth(8.27f);
-    stock->SetPageHeight(11.69f);
-    stock->fRows = 7;
-    stock->fColumns = 3;
-    stock->SetWidth(2.5f);
-    stock->SetHeight(1.4f);
-    stock->fLeftMargin = 0.3f;
-    stock->fTopMargin = 0.6f;
-    stock->fHorizSpace = 0.1f;
-    stock->fVertSpace = 0.15f;
+    auto stock = DesignStock3x7();
     Form->ApplyLabelStock(stock);
     // Two sheets: the dialog offers the labels the document has.
     Form->ActPage_AddExecute();

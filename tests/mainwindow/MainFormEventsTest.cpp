@@ -1,5 +1,6 @@
 // The main window's handling of keys, wheel, mouse and clicks on the design surface, and fitting a
 // box to its label, driven with Qt Test events on the window.
+#include "SheetStocks.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/Document.h"
@@ -46,18 +47,7 @@ struct TEventsWindow : ::testing::Test {
     Page = Surface->Document().GetSelectedPage();
   }
   void UseStock(const QString& Code) {
-    auto stock = std::make_shared<TIndexLabelSize>();
-    stock->fLabelCode = Code;
-    stock->SetPageWidth(8.27f);
-    stock->SetPageHeight(11.69f);
-    stock->fRows = 7;
-    stock->fColumns = 3;
-    stock->SetWidth(2.5f);
-    stock->SetHeight(1.4f);
-    stock->fLeftMargin = 0.3f;
-    stock->fTopMargin = 0.6f;
-    stock->fHorizSpace = 0.1f;
-    stock->fVertSpace = 0.15f;
+    auto stock = DesignStock3x7(Code);
     Form->ApplyLabelStock(stock);
     Page = Surface->Document().GetSelectedPage();
   }

@@ -86,10 +86,8 @@ struct TPropagationTest : TInteractionTest {
     TPqPage* p = AsPage(S->Diagram);
     p->ClearSelecteds();
     p->AddSelected(S);
-    Job.ListApplyed.Clear();
     Job.IsArtChanging = ArtChanging;
     Job.LinkSelObjApply(0, Code);
-    EXPECT_EQ(Job.ListApplyed.Count(), 1);
   }
 };
 

@@ -266,12 +266,10 @@ TEST_F(SurfaceTest, TemplateCopiesAndChangePropagation) {
   EXPECT_TRUE(Report.IsVirtualComp(copy));
   EXPECT_FALSE(Report.IsVirtualComp(own));
 
-  Main.ListApplyed().push_back(own);
   Report.Document().LastChange = 50;
   copy->SetSelected(true);
   own->SetSelected(true);
   Report.LinkControlApply();
-  EXPECT_TRUE(Main.ListApplyed().empty());
   EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, int>>{{0, 50}, {1, 50}}));
   Main.Job.SetDocuments(Main.Job.Shown(), nullptr);
 }

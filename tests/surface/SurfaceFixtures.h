@@ -1,6 +1,7 @@
 #pragma once
 // The design surface under test: a widget with stand-ins for the main window, a named test
 // object kind, and a 3 x 7 label sheet with framed texts, a line and a barcode.
+#include "SheetStocks.h"
 #include "document/Document.h"
 #include "document/LabelJob.h"
 #include "document/LabelSize.h"
@@ -153,20 +154,9 @@ T* AddTestObject(TPqPage& Page, const QString& Name, const TRect& Box = {}) {
   return obj;
 }
 
-// A 3 x 7 sheet of 2.5 x 1.4 inch labels on A4, a third of an inch from the corner.
+// The common 3 x 7 sheet, drawn as white rectangles.
 inline std::shared_ptr<TIndexLabelSize> SheetStock() {
-  auto ls = std::make_shared<TIndexLabelSize>();
-  ls->fLabelCode = QStringLiteral("TW-3107 (3 x 7칸)");
-  ls->SetPageWidth(8.27f);
-  ls->SetPageHeight(11.69f);
-  ls->fRows = 7;
-  ls->fColumns = 3;
-  ls->SetWidth(2.5f);
-  ls->SetHeight(1.4f);
-  ls->fLeftMargin = 0.3f;
-  ls->fTopMargin = 0.6f;
-  ls->fHorizSpace = 0.1f;
-  ls->fVertSpace = 0.15f;
+  auto ls = DesignStock3x7(QStringLiteral("TW-3107 (3 x 7칸)"));
   ls->fShape = stRectangle;
   ls->fColor = clWhite;
   return ls;

@@ -102,9 +102,7 @@ TEST(SurfaceUtils, LinkSelectedGridsPropagatesTablesOnly) {
   report.Document().SetPageIndexField(0);
   AddTestObject(*page, QStringLiteral("box"))->SetSelected(true);
   AddTestObject<TFakeDrawGrid>(*page, QStringLiteral("grid"))->SetSelected(true);
-  main.ListApplyed().push_back(nullptr);
   LinkSelectedGrids(main.Job.Shown());
-  EXPECT_TRUE(main.ListApplyed().empty());
   EXPECT_EQ(main.Job.Applied, (std::vector<std::pair<int, int>>{{1, 201}}));
 }
 
