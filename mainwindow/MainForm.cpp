@@ -1,4 +1,5 @@
 #include "mainwindow/MainForm.h"
+#include "mainwindow/SelectionCommands.h"
 #include "surface/PqReportPmm.h"
 
 #include "base/Localization.h"
@@ -763,6 +764,11 @@ void TMainForm::SetChecked(TMainControl Control, bool Value) {
 }
 
 void TMainForm::SetEnabled(TMainControl Control, bool Value) {
+  // The link settings are the command table's, whichever handler asks: each deciding on its own,
+  // they were left usable with no link to show, or off with one.
+  if (Control == TMainControl::btnDBProp || Control == TMainControl::mnuDBProp)
+    for (const TCommandState& c : WindowCommandStates(WindowState()))
+      if (c.Component == QLatin1String("ActView_DBProp")) Value = c.Switch == TCommandSwitch::On;
   TMainWindowLink::SetEnabled(Control, Value);
   const QString name = QString::fromLatin1(ControlName(Control));
   QWidget* w = Action(name) ? nullptr : NamedWidget<QWidget>(name);

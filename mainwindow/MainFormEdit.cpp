@@ -383,16 +383,8 @@ void TMainForm::ActEdit_SelectAllExecute() {
   s->SelectAll();
   s->Invalidate();
   if (page->SelectedCount() == 0) return;
+  // The commands follow from what is now selected, as after a rubber band.
   s->UpdatePopupMenu(1);
-  for (const char* a :
-       {"ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Apply", "ActRegUser", "ActEdit_Delete"})
-    SetCommandEnabled(QString::fromLatin1(a), true);
-  for (const char* a :
-       {"ActSerial", "ActEdit_BringToFront", "ActEdit_SendToBack", "ActInsert_insText",
-        "ActInsert_insBarcode", "ActEdit_Barcode", "ActInsert_insGradient", "ActInsert_insShadow",
-        "ActInsert_insImage", "btnTwain", "BtnRightRotate", "BtnLeftRotate"})
-    SetCommandEnabled(QString::fromLatin1(a), false);
-  if (page->SelectedCount() == 1) ShowProperty();
 }
 
 // ---- delete ----

@@ -50,12 +50,11 @@ TPoint ArrowStep(Word Key, int Step) {
 }
 
 QString LocationText(int Ppi, double L, double T, double W, double H) {
-  const QString head =
-      Application.IsEnglish() ? QStringLiteral("Object location:(") : QStringLiteral("개체 위치:(");
-  const QString size =
-      Application.IsEnglish() ? QStringLiteral("); Object size:(") : QStringLiteral("); 개체 크기:(");
-  return head + MillimetreText(L, Ppi) + QStringLiteral(", ") + MillimetreText(T, Ppi) + size +
-         MillimetreText(W, Ppi) + QStringLiteral(" x ") + MillimetreText(H, Ppi) + QStringLiteral(")");
+  const QString values[] = {MillimetreText(L, Ppi), MillimetreText(T, Ppi), MillimetreText(W, Ppi),
+                            MillimetreText(H, Ppi)};
+  return (Application.IsEnglish() ? QStringLiteral("Position: %1, %2 mm; size: %3 x %4 mm")
+                                  : QStringLiteral("개체 위치:(%1, %2); 개체 크기:(%3 x %4)"))
+      .arg(values[0], values[1], values[2], values[3]);
 }
 
 QString PointText(int Ppi, double X, double Y) {

@@ -100,7 +100,7 @@ QString GeometryText(int X, int Y, int W, int H, int PixelsPerInch, bool English
   const QString values[] = {PixelsToMMText(X, PixelsPerInch), PixelsToMMText(Y, PixelsPerInch),
                             PixelsToMMText(W, PixelsPerInch), PixelsToMMText(H, PixelsPerInch)};
   if (English)
-    return QStringLiteral("Object location:(%1, %2); Object size:(%3 x %4)")
+    return QStringLiteral("Position: %1, %2 mm; size: %3 x %4 mm")
         .arg(values[0], values[1], values[2], values[3]);
   return QStringLiteral("개체 위치:(%1, %2); 개체 크기:(%3 x %4)")
       .arg(values[0], values[1], values[2], values[3]);

@@ -4,6 +4,7 @@
 #include "document/pages/Page.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
+#include "surface/CommandState.h"
 #include "surface/CopyBuffer.h"
 #include "surface/PqReportPmm.h"
 
@@ -249,6 +250,10 @@ const char* const CellBorders[] = {"ActFrame_AllFrame", "ActFrame_AllNull",   "A
                                    "ActFrame_Cross",    "ActFrame_Left",      "ActFrame_HorzCenter",
                                    "ActFrame_Right",    "ActFrame_Top",       "ActFrame_VertCenter",
                                    "ActFrame_Bottom",   "ActFrame_ToLeftTop", "ActFrame_ToRightTop"};
+// The drawing order moves the first selected object only, and the text command opens one box's
+// editor: with several selected they would leave the others as they were.
+const char* const OneObjectOnly[] = {"ActSerial", "ActEdit_BringToFront", "ActEdit_SendToBack",
+                                     "ActInsert_insText"};
 // The scanner and the barcode fill the shape; 3D is for text only.
 const char* const ShapeOnly[] = {"ActIns_Twain", "ActInsert_insBarcode"};
 
@@ -293,11 +298,15 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
       set(QString::fromLatin1(name), TCommandSwitch::Off);
   for (const char* name : CellBorders)
     set(QString::fromLatin1(name), onOff(kind == 4));
+  if (In.Selected >= 2)
+    for (const char* name : OneObjectOnly)
+      set(QString::fromLatin1(name), TCommandSwitch::Off);
   // Editing a box's numbering or its address is offered for such a box only: on any other box the
   // menu items did nothing.
   for (const char* name : {"ActEdit_Serial", "ActInsert_InsSerial"})
     set(QString::fromLatin1(name), onOff(In.Numbered));
   set(QStringLiteral("ActEdit_Zipcode"), onOff(In.ZipBox));
+  set(QStringLiteral("ActView_DBProp"), onOff(In.Linked));
   // 3D works on the text of what the table offers it for; the scanner and the barcode wait for the
   // shape.
   set(QStringLiteral("btn3D"), onOff(In.TextMode && threeD != TCommandSwitch::Off && kind != 0));
@@ -315,6 +324,9 @@ void TMainForm::ShowStartUpCommands() {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   nothing.PageHasObjects = page && page->Count() > 0;
+  // The context menu too: left as it was, a closed document's box menu still opened on the empty
+  // page, with items that had nothing to act on.
+  if (s) s->PopupMenuKind = PopupMenuForKind(0);
   ShowSelectionState(nothing);
 }
 
@@ -324,6 +336,9 @@ TWindowState TMainForm::WindowState() const {
   state.TextMode = TextMode();
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
+  state.Selected = page ? page->SelectedCount() : 0;
+  // The link panel is made only for linked rows, and the wizard takes the link over while it runs.
+  state.Linked = s && !s->Document().SelCol.empty() && !s->Document().SelRow.empty() && !Wizarding;
   auto* frame =
       page && page->SelectedCount() > 0 ? dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)) : nullptr;
   state.Numbered = frame && (frame->IsSerialNum || frame->IsSerialBarcode);

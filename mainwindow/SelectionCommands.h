@@ -32,9 +32,13 @@ struct TWindowState {
   TSelectionState Selection;
   // The format commands act on the boxes' text rather than their shape.
   bool TextMode = false;
+  // How many objects are selected: a rubber band or select-all catches several.
+  int Selected = 0;
   // The first selected box carries a numbering / an address's zip code.
   bool Numbered = false;
   bool ZipBox = false;
+  // Data is linked to the labels, so the link settings have something to show.
+  bool Linked = false;
 };
 
 // Every switch the window sets for its state, each component once; components left out keep

@@ -95,15 +95,6 @@ public:
                                {"ActInsert_insBarcode", 114}})
       F.SetCommandImage(QString::fromLatin1(name), image);
   }
-  void ShowGroupSelected() override {
-    for (const char* a :
-         {"ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Apply", "ActRegUser", "ActEdit_Delete"})
-      F.SetCommandEnabled(QString::fromLatin1(a), true);
-    for (const char* a :
-         {"ActSerial", "ActEdit_BringToFront", "ActInsert_insText", "ActInsert_insBarcode", "ActEdit_Barcode",
-          "ActInsert_insGradient", "ActInsert_insShadow", "ActInsert_insImage"})
-      F.SetCommandEnabled(QString::fromLatin1(a), false);
-  }
   void ShowGridFrameChecks(const TGridFrameChecks& C) override {
     const std::pair<const char*, bool> actions[] = {
         {"ActFrame_Left", C.Left},

@@ -690,9 +690,8 @@ void TPqReportPmm::ShowFrameGeometry(TPqControl* Obj) {
   if (!frame) return;
   const TRect r = frame->GetBoundsRect();
   const int ppi = Document().DesignPixelsPerInch();
-  const QString text = Application.IsEnglish()
-                           ? QStringLiteral("Object location:(%1, %2); Object size:(%3 x %4)")
-                           : QStringLiteral("개체 위치:(%1, %2); 개체 크기:(%3 x %4)");
+  const QString text = Application.IsEnglish() ? QStringLiteral("Position: %1, %2 mm; size: %3 x %4 mm")
+                                               : QStringLiteral("개체 위치:(%1, %2); 개체 크기:(%3 x %4)");
   Document().FormLink().SetStatusText(2, text.arg(PixelsToMMText(r.Left, ppi), PixelsToMMText(r.Top, ppi),
                                                   PixelsToMMText(r.Width(), ppi),
                                                   PixelsToMMText(r.Height(), ppi)));

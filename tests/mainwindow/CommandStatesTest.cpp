@@ -142,7 +142,11 @@ TEST(CommandStates, NothingSelectedOffersTheSameCommandsHoweverItCameAbout) {
   QApplication::processEvents();
   ASSERT_EQ(w.Page()->SelectedCount(), 1);
   ASSERT_TRUE(w.Form->Action(QStringLiteral("ActEdit_Cut"))->isEnabled());
+  // Columns without rows give the link panel nothing to show: its button stays off.
   w.Surface->Document().SelCol = {1};
+  w.Form->ShowDataLinkState();
+  EXPECT_FALSE(w.Form->Action(QStringLiteral("ActView_DBProp"))->isEnabled());
+  w.Surface->Document().SelRow = {1};
   w.Form->ShowDataLinkState();
   ASSERT_TRUE(w.Form->Action(QStringLiteral("ActView_DBProp"))->isEnabled());
   w.Surface->Document().Store->SetModified(true);
@@ -178,4 +182,61 @@ TEST(CommandStates, UndoAndRedoLeaveTheSelectionsCommandsWithTheSelection) {
     EXPECT_EQ(w.Form->Action(QStringLiteral("ActEdit_SelectAll"))->isEnabled(), w.Page()->Count() > 0)
         << step;
   }
+}
+
+// Several objects caught at once offer the same commands however they were caught: a rubber band
+// and select-all used to switch their own lists, and left Paste on with nothing to paste and the
+// drawing order on though it moves only the first object.
+TEST(CommandStates, SeveralSelectedOfferTheSameCommandsByBandOrSelectAll) {
+  TCommandWindow w;
+  QFile::remove(CopyBufferFileName());
+  QGuiApplication::clipboard()->clear();
+  w.Frame(20, 20);
+  w.Frame(200, 20);
+  w.Frame(20, 200);
+  w.Surface->UnselectAll();
+  const TPoint a = w.Surface->ClientToCanvas(TPoint(5, 5));
+  const TPoint b = w.Surface->ClientToCanvas(TPoint(400, 300));
+  QTest::mousePress(w.Surface, Qt::LeftButton, {}, QPoint(a.X, a.Y));
+  QTest::mouseMove(w.Surface, QPoint(b.X, b.Y));
+  QTest::mouseRelease(w.Surface, Qt::LeftButton, {}, QPoint(b.X, b.Y));
+  QApplication::processEvents();
+  ASSERT_EQ(w.Page()->SelectedCount(), 3);
+  const auto band = Usable(*w.Form);
+  for (const char* off : {"ActEdit_BringToFront", "ActEdit_SendToBack", "ActInsert_insText", "ActEdit_Paste"})
+    EXPECT_FALSE(band.at(QString::fromLatin1(off))) << off;
+  for (const char* on : {"ActEdit_Cut", "ActEdit_Delete", "btnBold", "btnTrans", "BtnRightRotate"})
+    EXPECT_TRUE(band.at(QString::fromLatin1(on))) << on;
+
+  w.Surface->UnselectAll();
+  w.Surface->UpdatePopupMenu(0);
+  w.Form->Action(QStringLiteral("ActEdit_SelectAll"))->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(w.Page()->SelectedCount(), 3);
+  EXPECT_EQ(Differences(band, Usable(*w.Form)), "") << "select-all and the band differ";
+
+  // One object caught by the band is one object: the drawing order acts on it.
+  w.Surface->UnselectAll();
+  const TPoint c = w.Surface->ClientToCanvas(TPoint(150, 150));
+  QTest::mousePress(w.Surface, Qt::LeftButton, {}, QPoint(a.X, a.Y));
+  QTest::mouseMove(w.Surface, QPoint(c.X, c.Y));
+  QTest::mouseRelease(w.Surface, Qt::LeftButton, {}, QPoint(c.X, c.Y));
+  QApplication::processEvents();
+  ASSERT_EQ(w.Page()->SelectedCount(), 1);
+  EXPECT_TRUE(ControlEnabled(*w.Form, "ActEdit_BringToFront"));
+}
+
+// After a close nothing is selected, and the menu of the page opens where the box's menu did.
+TEST(CommandStates, ClosingLeavesThePageMenu) {
+  TCommandWindow w;
+  TdCustomFrame* box = w.Frame(40, 40);
+  const TPoint at = w.Surface->ClientToCanvas(TPoint(box->Left + 10, box->Top + 10));
+  QTest::mouseClick(w.Surface, Qt::LeftButton, {}, QPoint(at.X, at.Y));
+  QApplication::processEvents();
+  ASSERT_EQ(w.Surface->PopupMenuKind, TSurfaceMenu::Report);
+  w.Surface->Document().Store->SetModified(true);
+  w.Boxes.Answers = {IDNO};
+  w.Form->Action(QStringLiteral("ActFile_CloseFile"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(w.Surface->PopupMenuKind, TSurfaceMenu::Page);
 }

@@ -180,8 +180,11 @@ TEST(MainForm, TheModelSwitchesTheWindowsCommandsAndButtons) {
   auto MainFormLink = [&form]() -> TMainFormLink& { return form.drReport->FormLink(); };
   TMainFormLink& link = MainFormLink();
   ASSERT_EQ(&link, static_cast<TMainFormLink*>(&form));
+  link.SetEnabled(TMainControl::pmDelBackImage, true);
+  EXPECT_TRUE(form.Action("pmDelBackImage")->isEnabled());
+  // The link settings follow the command table: with nothing linked they stay off.
   link.SetEnabled(TMainControl::btnDBProp, true);
-  EXPECT_TRUE(form.findChild<QToolButton*>("btnDBProp")->isEnabled());
+  EXPECT_FALSE(form.findChild<QToolButton*>("btnDBProp")->isEnabled());
   link.SetChecked(TMainControl::mnuLandscape, true);
   EXPECT_TRUE(form.Action("ActPage_Landscape")->isChecked());
   EXPECT_TRUE(link.GetChecked(TMainControl::mnuLandscape));

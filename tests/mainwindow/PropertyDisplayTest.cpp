@@ -28,10 +28,10 @@ TEST(PropertyDisplay, MenuItemsImagesAreasAndHeadingsFollowTheirRules) {
   EXPECT_EQ(GeometryText(100, 0, 96, 48, 96, false),
             QStringLiteral("개체 위치:(26.5, 0); 개체 크기:(25.4 x 12.7)"));
   EXPECT_EQ(GeometryText(100, 0, 96, 48, 96, true),
-            QStringLiteral("Object location:(26.5, 0); Object size:(25.4 x 12.7)"));
+            QStringLiteral("Position: 26.5, 0 mm; size: 25.4 x 12.7 mm"));
   // A document designed at 120 pixels per inch reads the same millimetres for the same box.
   EXPECT_EQ(GeometryText(125, 0, 120, 60, 120, true),
-            QStringLiteral("Object location:(26.5, 0); Object size:(25.4 x 12.7)"));
+            QStringLiteral("Position: 26.5, 0 mm; size: 25.4 x 12.7 mm"));
   EXPECT_EQ(ObjectRepaintArea(TRect(0, 0, 100, 20), 100), TRect(-5, -45, 105, 65));
   EXPECT_EQ(ObjectRepaintArea(TRect(0, 0, 20, 100), 100), TRect(-45, -5, 65, 105));
   for (auto [heading, ok] : {std::pair{"", false}, {"주소록", false}, {"전화번호", false}, {"이름", true}})

@@ -53,6 +53,10 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
   table.Selection.Kind = 4;
   numbered = frame(), numbered.Numbered = true;
   zip = frame(), zip.ZipBox = true;
+  TWindowState several = frame();
+  several.Selected = 3;
+  TWindowState linked;
+  linked.Linked = true;
   const struct {
     const char* State;
     TWindowState In;
@@ -63,7 +67,9 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
        "BtnRightRotate BtnLeftRotate LineColorBtn btnSColor btnEColor btnTrans btnLock btnTextMethod "
        "btnAlignment "
        "ActFormat_AlignTL ActFormat_AlignBR ActFormat_FontSet ActEdit_Cut ActEdit_Copy ActEdit_Delete "
-       "ActEdit_Apply btnFitLabel ActClear btn3D ActFrame_Left ActEdit_Serial ActEdit_Zipcode"},
+       "ActEdit_Apply btnFitLabel ActClear btn3D ActFrame_Left ActEdit_Serial ActEdit_Zipcode "
+       "ActView_DBProp"},
+      {"nothing selected, data linked", linked, "ActView_DBProp", "ActEdit_Cut"},
       {"an empty page", nothingOnEmptyPage, "", "ActEdit_SelectAll ActEdit_Cut"},
       {"nothing selected, text mode", nothingInTextMode, "", "btn3D ActIns_Twain ActInsert_insBarcode"},
       {"a box", frame(),
@@ -74,6 +80,8 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
        "ActInsert_insText mnuLineText mnuOriSize ActEdit_Delete btn3D"},
       {"a numbered box", numbered, "ActEdit_Serial ActInsert_InsSerial", "ActEdit_Zipcode"},
       {"an address box", zip, "ActEdit_Zipcode", "ActEdit_Serial"},
+      {"several boxes", several, "ActEdit_Cut ActEdit_Delete BtnRightRotate btnTrans ActInsert_insGradient",
+       "ActEdit_BringToFront ActEdit_SendToBack ActInsert_insText ActSerial"},
   };
   for (const auto& c : cases) {
     const std::vector<TCommandState> states = WindowCommandStates(c.In);

@@ -1,9 +1,12 @@
 // The main menu is hidden, so a command is only worth something when a person can reach it and it
-// does what its button promises. Across the states of the selection a person meets (the empty
-// start-up page, a click on an empty page, a text box, a table, the shape/text switch) the walk
-// checks that every command with code has a control the person can see, that a button is exactly
-// as usable as its command, and that a usable command, clicked, does something the person notices.
-// Keys alone are no way in: nobody presses a key they were never shown.
+// does what its button promises. Across the states a person meets (the empty start-up page, a
+// click on an empty page, a text box, several boxes caught by a rubber band, a table, the
+// shape/text switch, a closed document, linked data, a second sheet reached by the next-sheet
+// button, the English window) the walk checks that every command with code has a control the
+// person can see, that a button is exactly as usable as its command, and that a usable command,
+// clicked where it shows and not covered there, does something the person notices. Keys alone are
+// no way in: nobody presses a key they were never shown. Nothing here waits on a clock: dialogs
+// and menus that open are closed by the events that show them.
 #include "CommandWindow.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
@@ -12,6 +15,7 @@
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
+#include "jobs/DataLinkPanel.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "shapes/BoxShapes.h"
@@ -29,11 +33,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -111,20 +116,19 @@ const std::set<QString> NoCode = {"ActDB_Link",
 // the window keeps their code for its own use but offers them nowhere.
 const std::set<QString> NotOffered = {"ActView_Clip", "ActView_Sample", "ActEdit_ClearClip", "ActRegUser"};
 // Commands with code that these selections never enable: they wait for a barcode, a picture, a
-// numbered box, an address box, linked data or the text editor, the external picture editor is off
+// numbered box, an address box or the text editor, the external picture editor is off
 // on Linux and four text layouts are hidden.
 const std::set<QString> EnabledElsewhere = {
-    "ActCopy_Barcode", "ActSave_Barcode",     "ActEditImage",        "ActEdit_Image",     "ActEdit_Text",
-    "ActEdit_TopDot",  "ActEdit_TopEmptyDot", "ActEdit_MidDot",      "ActEdit_IntoCompo", "ActInsWord",
-    "ActView_DBProp",  "ActEdit_Serial",      "ActInsert_InsSerial", "ActEdit_Zipcode"};
+    "ActCopy_Barcode", "ActSave_Barcode",     "ActEditImage",   "ActEdit_Image",     "ActEdit_Text",
+    "ActEdit_TopDot",  "ActEdit_TopEmptyDot", "ActEdit_MidDot", "ActEdit_IntoCompo", "ActInsWord",
+    "ActEdit_Serial",  "ActInsert_InsSerial", "ActEdit_Zipcode"};
 
 // Text layouts the layout hides from the layout button's menu; documents still use them.
 const std::set<QString> HiddenByLayout = {"ActEdit_TopDot", "ActEdit_TopEmptyDot", "ActEdit_MidDot",
                                           "ActEdit_IntoCompo"};
 
-// Buttons never enabled here: the copies' apply button and the data-link settings while nothing is
-// linked.
-const std::set<QString> KnownIdleButtons = {"btnApply2", "btnDBProp"};
+// Buttons never enabled here: the copies' apply button.
+const std::set<QString> KnownIdleButtons = {"btnApply2"};
 
 // A widget a person can see: nothing between it and the window is hidden, except a page of a tab
 // control whose tab is offered, which one click shows; where it is shown, it lies inside the
@@ -149,6 +153,47 @@ bool Shown(const QWidget* W, const QWidget* Window) {
   return true;
 }
 
+// Where W shows, its centre is W's own: no panel, window or other control lies over it.
+bool Uncovered(QWidget* W) {
+  const QPoint centre = W->mapToGlobal(W->rect().center());
+  QWidget* top = QApplication::widgetAt(centre);
+  if (!top) {
+    QWidget* window = W->window();
+    top = window->childAt(window->mapFromGlobal(centre));
+    if (!top && window->rect().contains(window->mapFromGlobal(centre))) top = window;
+  }
+  return top == W || (top && W->isAncestorOf(top));
+}
+
+// Closes every dialog and menu that shows while it lives, counting each, through the event that
+// shows it: a dialog or menu running its own loop gets its close from that loop.
+class TWindowCloser : public QObject {
+public:
+  explicit TWindowCloser(int& Count) : FCount(Count) { qApp->installEventFilter(this); }
+  ~TWindowCloser() override { qApp->removeEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject* O, QEvent* E) override {
+    if (E->type() != QEvent::Show) return false;
+    if (auto* menu = qobject_cast<QMenu*>(O)) {
+      ++FCount;
+      QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
+    } else if (auto* dialog = qobject_cast<QDialog*>(O); dialog && dialog->isWindow()) {
+      ++FCount;
+      QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+private:
+  int& FCount;
+};
+
+// A person's click at the centre of W, where it shows on the screen.
+void ClickCentre(QWidget* W) {
+  QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, W->rect().center());
+}
+
 // The menu a right click on W opens, or nullptr.
 QMenu* ContextMenuOf(QWidget* W, QPoint At) {
   QContextMenuEvent event(QContextMenuEvent::Mouse, At, W->mapToGlobal(At));
@@ -160,7 +205,7 @@ QMenu* ContextMenuOf(QWidget* W, QPoint At) {
 }
 
 // What a person can notice after a click: a message, a dialog, a window, a change of the document,
-// the selection, the page or the tool.
+// the selection, the page, the tool or the style the next text is typed in.
 struct TSnapshot {
   size_t Boxes = 0;
   int Dialogs = 0;
@@ -168,8 +213,13 @@ struct TSnapshot {
   bool Modified = false;
   int Pages = 0, PageIndex = 0, Objects = 0, Selected = 0;
   QString Geometry;
+  // What each object looks like beyond its place: the undo store's length says nothing once a new
+  // step has replaced one that was undone.
+  QString Looks;
+  QString NewTextStyle;
   std::set<QWidget*> Windows;
   bool DataShown = false;
+  bool LinkPanelShown = false;
   bool Copied = false;
   QString Tool;
   bool operator==(const TSnapshot&) const = default;
@@ -211,11 +261,23 @@ struct TPathWalk : TCommandWindow {
       for (int i = 0; i < p->Count(); ++i) {
         const TRect r = p->GetDControls(i)->SurroundRect();
         s.Geometry += QStringLiteral("%1,%2,%3,%4;").arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
+        TPqControl* o = p->GetDControls(i);
+        s.Looks += QStringLiteral("%1,%2").arg(int(o->Font->Style)).arg(int(o->GetRestrictions()));
+        if (auto* f = dynamic_cast<TdCustomFrame*>(o))
+          s.Looks += QStringLiteral(",%1,%2,%3")
+                         .arg(f->GetTransparent())
+                         .arg(f->GetAngle())
+                         .arg(f->HasTextCells() ? f->FirstTextCell()->GetText() : QString());
+        s.Looks += QLatin1Char(';');
       }
     }
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->isVisible() && w != Form.get() && !qobject_cast<QMenu*>(w)) s.Windows.insert(w);
+    for (const char* key : {"Bold", "Italic", "Underline"})
+      s.NewTextStyle +=
+          ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"), QString::fromLatin1(key));
     s.DataShown = Form->FInspector && !Form->FInspector->isHidden();
+    s.LinkPanelShown = Form->DBPanel && !Form->DBPanel->isHidden();
     s.Copied = QFileInfo::exists(CopyBufferFileName());
     if (Form->FToolGroup && Form->FToolGroup->checkedAction())
       s.Tool = Form->FToolGroup->checkedAction()->objectName();
@@ -312,8 +374,15 @@ struct TPathWalk : TCommandWindow {
     for (const char* name : Names) {
       QToolButton* b = Button(name);
       if (!b || !b->isEnabled() || !Shown(b, Form.get())) continue;
+      if (b->isVisible() && !Uncovered(b)) {
+        Fault(State, QString::fromLatin1(name) + " is enabled and covered");
+        continue;
+      }
       const TSnapshot before = Take();
-      b->click();
+      if (b->isVisible())
+        ClickCentre(b);
+      else
+        b->click();
       QApplication::processEvents();
       if (Take() == before) Fault(State, QString::fromLatin1(name) + " is enabled and does nothing");
       Restore();
@@ -321,10 +390,26 @@ struct TPathWalk : TCommandWindow {
     }
     return clicked;
   }
+
+  // Several text boxes caught by a rubber band drawn over the sheet.
+  void BandSelect(int Left, int Top, int Right, int Bottom) {
+    Surface->UnselectAll();
+    const TPoint a = Surface->ClientToCanvas(TPoint(Left, Top));
+    const TPoint b = Surface->ClientToCanvas(TPoint(Right, Bottom));
+    QTest::mousePress(Surface, Qt::LeftButton, {}, QPoint(a.X, a.Y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(b.X, b.Y), Surface->mapToGlobal(QPointF(b.X, b.Y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Surface, &move);
+    QTest::mouseRelease(Surface, Qt::LeftButton, {}, QPoint(b.X, b.Y));
+    QApplication::processEvents();
+  }
 };
 
 // The buttons whose use the command-state table decides.
 #define TABLE_BUTTONS "btnCut", "btnCopy", "btnDel", "btnApply", "btnFitLabel", "btnTwain", "btnInsBarcode"
+// Buttons of the property bar that run no command of their own: they change the selected objects.
+#define FORMAT_BUTTONS                                                                                       \
+  "btnBold", "btnItalic", "btnUnderline", "btnTrans", "btnLock", "BtnRightRotate", "BtnLeftRotate"
 
 std::string Join(const std::vector<std::string>& Lines) {
   std::string s;
@@ -411,6 +496,87 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
   w.Form->Action(QStringLiteral("ActEdit_Paste"))->trigger();
   w.Note(QStringLiteral("table pasted"));
   w.ClickEach(QStringLiteral("table pasted"), {TABLE_BUTTONS}, [] {});
+
+  // Several text boxes caught by a rubber band: the format buttons act on every one.
+  while (w.Surface->Document().Store->CanUndo())
+    w.Form->ActEdit_UndoExecute();
+  w.Surface->UnselectAll();
+  w.Surface->Document().Store->StopStore = true;
+  while (w.Page()->Count() > 0)
+    w.Page()->Remove(w.Page()->GetObj(0));
+  w.Surface->Document().Store->StopStore = false;
+  w.Frame(400, 100);
+  w.Frame(400, 200);
+  w.Frame(560, 100);
+  auto band = [&] {
+    while (w.Surface->Document().Store->CanUndo())
+      w.Form->ActEdit_UndoExecute();
+    QFile::remove(CopyBufferFileName());
+    w.BandSelect(380, 80, 700, 280);
+  };
+  band();
+  ASSERT_EQ(w.Page()->SelectedCount(), 3);
+  w.Note(QStringLiteral("three boxes"));
+  w.ClickEach(QStringLiteral("three boxes"), {TABLE_BUTTONS, FORMAT_BUTTONS}, band);
+
+  // The document closed without saving: nothing is left to act on.
+  w.Boxes.Answers = {IDNO};
+  w.Form->Action(QStringLiteral("ActFile_CloseFile"))->trigger();
+  QApplication::processEvents();
+  w.Note(QStringLiteral("closed"));
+  // With nothing selected the style buttons set the style of the next text: each is put back.
+  w.ClickEach(QStringLiteral("closed"), {TABLE_BUTTONS, FORMAT_BUTTONS}, [&] {
+    for (const char* name : {"btnBold", "btnItalic", "btnUnderline"})
+      if (w.Button(name)->isChecked()) w.Button(name)->click();
+  });
+
+  // Data linked from the data tab: its settings are offered and their button shows and hides the
+  // link panel.
+  {
+    const TModalHook walking =
+        SetModalHook(ChooseFile(TestDataPath(QStringLiteral("sheet/addresses.lo.csv"))));
+    w.Boxes.Answers = {IDYES};
+    w.Form->pgSelect->setCurrentIndex(1);
+    QTest::mouseClick(w.Button("btnOpenDB"), Qt::LeftButton);
+    SetModalHook(walking);
+    w.Form->pgSelect->setCurrentIndex(0);
+    QApplication::processEvents();
+  }
+  ASSERT_FALSE(w.Surface->Document().SelRow.empty()) << "nothing was linked";
+  w.Note(QStringLiteral("linked"));
+  EXPECT_EQ(w.ClickEach(QStringLiteral("linked"), {"btnDBProp"}, [&] { w.Form->ShowDataLinkState(); }), 1);
+
+  // A second sheet reached with the next-sheet button where it shows.
+  w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
+  w.Form->btnFirstClick();
+  QApplication::processEvents();
+  // Its tab of the side panel is clicked first when another tab shows.
+  QToolButton* next = w.Button("btnNPage");
+  ASSERT_NE(next, nullptr);
+  for (QWidget* p = next; p; p = p->parentWidget())
+    if (auto* tabs =
+            qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
+        tabs && tabs->indexOf(p) >= 0 && tabs->currentIndex() != tabs->indexOf(p)) {
+      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                        tabs->tabBar()->tabRect(tabs->indexOf(p)).center());
+      QApplication::processEvents();
+    }
+  ASSERT_TRUE(next->isVisible() && Shown(next, w.Form.get()) && Uncovered(next)) << "the next-sheet button";
+  ASSERT_TRUE(next->isEnabled());
+  ClickCentre(next);
+  QApplication::processEvents();
+  ASSERT_EQ(w.Surface->Document().GetPageIndex(), 1);
+  w.Note(QStringLiteral("second sheet by next"));
+  w.ClickEach(QStringLiteral("second sheet by next"), {TABLE_BUTTONS}, [] {});
+
+  // The English window.
+  w.Form->mnuEnglish->trigger();
+  QApplication::processEvents();
+  w.Frame(400, 100);
+  w.ClickSheet(420, 120);
+  w.Note(QStringLiteral("English text box"));
+  w.Form->mnuKorean->trigger();
+  QApplication::processEvents();
 
   // So many sheets that the tab strip scrolls: its arrows work at the end and at the start.
   for (int i = 0; i < 80; ++i)
@@ -587,12 +753,22 @@ QString Ticks(TMainForm& Form) {
 // The one item of each property bar menu that the walk clicks.
 const std::set<QString> SampledItems = {"ActGrid_LG1", "ActGrid_LSDash", "ActGrid_LW20"};
 // State and command where the command sets what the state already has: the table's cells are
-// centred, each state's box is the only object (already in front and at the back) and the picture
-// box holds no text to clear.
-const std::set<QString> AlreadySo = {"table:ActFormat_AlignCC",     "text box:ActEdit_BringToFront",
-                                     "text box:ActEdit_SendToBack", "table:ActEdit_BringToFront",
-                                     "table:ActEdit_SendToBack",    "picture:ActEdit_BringToFront",
-                                     "picture:ActEdit_SendToBack",  "picture:ActEdit_Clear"};
+// centred, each state's box is the only object (already in front and at the back, and all there is
+// to select), the three boxes are all selected and the picture box holds no text to clear.
+const std::set<QString> AlreadySo = {"table:ActFormat_AlignCC",
+                                     "text box:ActEdit_SelectAll",
+                                     "English text box:ActEdit_SelectAll",
+                                     "picture:ActEdit_SelectAll",
+                                     "three boxes:ActEdit_SelectAll",
+                                     "text box:ActEdit_BringToFront",
+                                     "English text box:ActEdit_BringToFront",
+                                     "English text box:ActEdit_SendToBack",
+                                     "text box:ActEdit_SendToBack",
+                                     "table:ActEdit_BringToFront",
+                                     "table:ActEdit_SendToBack",
+                                     "picture:ActEdit_BringToFront",
+                                     "picture:ActEdit_SendToBack",
+                                     "picture:ActEdit_Clear"};
 
 // One state of the window that the walk starts every command from.
 struct TWalkState {
@@ -644,33 +820,17 @@ struct TStateWalk {
     QToolButton* button = nullptr;
     for (auto* b : W->Form->findChildren<QToolButton*>())
       if ((b->defaultAction() == A || b->property("Command").toString() == A->objectName()) &&
-          b->isEnabled() && Shown(b, W->Form.get())) {
+          b->isEnabled() && b->isVisible() && Shown(b, W->Form.get()) && Uncovered(b)) {
         button = b;
         break;
       }
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [this] {
-      // A menu that opened is what the click did.
-      if (QWidget* popup = QApplication::activePopupWidget()) {
-        ++W->Dialogs;
-        popup->close();
-      }
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        ++W->Dialogs;
-        if (auto* d = qobject_cast<QDialog*>(modal))
-          d->reject();
-        else
-          modal->close();
-      }
-    });
-    closer.start();
+    // A menu or dialog that opened is what the click did.
+    TWindowCloser closer(W->Dialogs);
     if (button)
-      button->click();
+      ClickCentre(button);
     else
       A->trigger();
     QApplication::processEvents();
-    closer.stop();
   }
 
   // Back to the state: windows closed, changes undone, ticks put back; a fresh window where that
@@ -704,6 +864,31 @@ TEST(CommandPaths, EveryOfferedCommandThatIsUsableDoesSomething) {
   ConfigureTestScanner("");
   const TWalkState states[] = {
       {"empty start-up page", [](TPathWalk&) {}, 0},
+      {"closed document",
+       [](TPathWalk& W) {
+         W.Frame(400, 100);
+         W.ClickSheet(420, 120);
+         W.Boxes.Answers = {IDNO};
+         W.Form->Action(QStringLiteral("ActFile_CloseFile"))->trigger();
+         QApplication::processEvents();
+       },
+       0},
+      {"three boxes",
+       [](TPathWalk& W) {
+         W.Frame(400, 100);
+         W.Frame(400, 200);
+         W.Frame(560, 100);
+         W.BandSelect(380, 80, 700, 280);
+       },
+       3},
+      {"English text box",
+       [](TPathWalk& W) {
+         W.Form->mnuEnglish->trigger();
+         QApplication::processEvents();
+         W.Frame(400, 100);
+         W.ClickSheet(420, 120);
+       },
+       1},
       {"text box",
        [](TPathWalk& W) {
          W.Frame(400, 100);
