@@ -105,3 +105,80 @@ TEST(StandalonePrint, ALinkedWorkbookPrintsEachRecordInItsOwnLabel) {
     }
   }
 }
+
+// A workbook cell written in several fonts prints in those fonts when merged texts take their
+// cell's font: each run's face reaches the paper, and the words stay inside their label.
+TEST(StandalonePrint, ACellsRunsPrintInTheirOwnFonts) {
+  if (!HaveProgram("pdftotext") || !HaveProgram("pdffonts")) GTEST_SKIP() << "poppler-utils missing";
+  TPqPrintDevice& device = PrintDevice();
+  TW_PRINT_ON_TEST_QUEUE_A4();
+
+  TTempProgramFolder folder;
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DBSameFont"),
+                QStringLiteral("True"));
+  QTemporaryDir dir;
+  const int records = 3;
+  TWorkbook book;
+  TSheet& data = *book.AddSheet(QStringLiteral("Runs"));
+  data.SetText(0, 0, QStringLiteral("Name"));
+  for (int r = 1; r <= records; ++r) {
+    const QString plain = QStringLiteral("Plain%1 ").arg(r), serif = QStringLiteral("Serif%1 ").arg(r);
+    data.SetText(r, 0, plain + serif + QStringLiteral("Mono%1").arg(r));
+    TTextRun bold;
+    bold.Start = int(plain.size());
+    bold.FontName = QStringLiteral("Liberation Serif");
+    bold.Bold = true;
+    TTextRun mono;
+    mono.Start = int(plain.size() + serif.size());
+    mono.FontName = QStringLiteral("Liberation Mono");
+    mono.Italic = true;
+    mono.Color = QColor(Qt::red);
+    data.Cell(r, 0).Runs = std::make_shared<const TTextRuns>(TTextRuns{bold, mono});
+  }
+  const QString xlsx = dir.filePath(QStringLiteral("runs.xlsx"));
+  SaveFileBytes(xlsx, WriteXlsx(book));
+
+  TPqCustomReportPmm report, templ;
+  templ.SetDataWindow(&report.DataWindow());
+  TMergeSource& source = report.MergeSource();
+  source.ExchangeBook(LoadWorkbookFile(xlsx));
+  source.TickColumns({0});
+  source.TickRows({1, 2, 3});
+  TPqMergeEngine engine(report, templ);
+  TPqPage* page = report.GetPages()->Add(QStringLiteral("1번"));
+  page->SetLabelSize(Stock3x7());
+  report.SetPageIndexField(0);
+  report.SelCol = {0};
+  engine.SetFromLabel(1);
+  engine.ConnectDB(false);
+  PlaceTemplateBoxes(engine, {TRect(10, 10, 230, 60)}, -1);
+
+  const QString pdf = dir.filePath(QStringLiteral("runs.pdf"));
+  PrintWholeSheetsInto(device, pdf, false);
+  report.FPrintSetup.Pages = {1};
+  report.FPrintSetup.Copies = 1;
+  TPqReportPrintJob job(report, device);
+  engine.Print(job, false);
+  device.FileName.clear();
+
+  const QString fonts = RunTool(QStringLiteral("pdffonts"), {pdf});
+  EXPECT_TRUE(fonts.contains(QLatin1String("LiberationSerif-Bold"))) << fonts.toStdString();
+  EXPECT_TRUE(fonts.contains(QLatin1String("LiberationMono-Italic"))) << fonts.toStdString();
+  const TIndexLabelSize& stock = *page->GetLabelSize();
+  std::map<QString, TPdfWord> words;
+  for (const TPdfWord& w : PdfWords(pdf, 1, 1))
+    if (!w.Text.isEmpty()) words[w.Text] = w;
+  for (int r = 1; r <= records; ++r) {
+    double x = 0, y = 0;
+    LabelCellPosition(&report, (r - 1) / 3, (r - 1) % 3, 0, 0, x, y);
+    const QRectF label(x * 0.75, y * 0.75, stock.GetWidth() * 72, stock.GetHeight() * 72);
+    for (const QString& text : {QStringLiteral("Plain%1").arg(r), QStringLiteral("Serif%1").arg(r),
+                                QStringLiteral("Mono%1").arg(r)}) {
+      auto it = words.find(text);
+      ASSERT_NE(it, words.end()) << text.toStdString() << " was not printed";
+      EXPECT_TRUE(label.contains(
+          QRectF(QPointF(it->second.X, it->second.Y), QPointF(it->second.Right, it->second.Bottom))))
+          << text.toStdString();
+    }
+  }
+}
