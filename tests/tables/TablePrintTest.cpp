@@ -2,7 +2,9 @@
 // poppler inside their cells, and its raster showing every border at its width and in its lines.
 #include "TableFixtures.h"
 #include "TestQueue.h"
+#include "base/PqIni.h"
 #include "base/PqPrnDevice.h"
+#include "document/DataWindowLink.h"
 #include "merge/PrintJob.h"
 #include "tests/document/LabelStockFixtures.h"
 
@@ -231,5 +233,66 @@ TEST(TablePrint, AReshapedTablePrintsItsTextsAndLinesWhereItsCellsSay) {
     const double mx = (c->Left + c->Right) / 2.0, my = (c->Top + c->Bottom) / 2.0;
     EXPECT_TRUE(dark(mx, c->Top) && dark(mx, c->Bottom) && dark(c->Left, my) && dark(c->Right, my))
         << c->InnerText.str().toStdString();
+  }
+}
+
+namespace {
+// A data sheet whose cell A1 is written in two faces besides the cell's own.
+class TRunsSheet : public TDataWindowLink {
+public:
+  explicit TRunsSheet(TDocumentServices& Report) : FReport(Report) { Report.SetDataWindow(this); }
+  ~TRunsSheet() override { FReport.SetDataWindow(nullptr); }
+  bool HasActiveSheet() const override { return true; }
+  bool GetCell(int Row, int Column, TMergeCell& Cell) const override {
+    if (Row != 1 || Column != 0) return false;
+    Cell.DisplayText = QStringLiteral("Plain Serif Mono");
+    Cell.RichText =
+        QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}{\\f1 Liberation Serif;}"
+                       "{\\f2 Liberation Mono;}}\\f0\\fs24 Plain \\f1\\b Serif \\f2\\b0\\i Mono}");
+    Cell.FontName = QStringLiteral("Liberation Sans");
+    Cell.FontSize = 12;
+    Cell.Background = 10000000;
+    return true;
+  }
+
+private:
+  TDocumentServices& FReport;
+};
+} // namespace
+
+// A table cell linked to a data-sheet cell written in several faces prints each run's face, when
+// linked texts take their cell's font.
+TEST(TablePrint, ALinkedCellPrintsTheRunsOfItsDataCell) {
+  if (!HaveProgram("pdftotext") || !HaveProgram("pdffonts")) GTEST_SKIP() << "poppler-utils missing";
+  TPqPrintDevice& d = PrintDevice();
+  TW_PRINT_ON_TEST_QUEUE_A4();
+
+  TTablePage f;
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DBSameFont"),
+                QStringLiteral("True"));
+  TRunsSheet sheet(f.Report);
+  f.Page->SetLabelSize(TestStock());
+  f.Report.Store->StopStore = true;
+  TDrawGrid* g = f.Grid(Left, Top, 3 * ColW, RowH * 2, 1, 1);
+  g->SerialNum = 1;
+  g->GetCell(0, 0)->InnerText = g->GetCell(0, 0)->Text = QStringLiteral("(A,1)");
+  f.Report.Store->StopStore = false;
+
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("linked.pdf");
+  PrintWholeSheetsInto(d, pdf, false);
+  f.Report.FPrintSetup.Pages = {1};
+  f.Report.FPrintSetup.Copies = 1;
+  TPqReportPrintJob(f.Report, d).Print(false);
+  d.FileName.clear();
+
+  const QString fonts = RunTool(QStringLiteral("pdffonts"), {pdf});
+  EXPECT_TRUE(fonts.contains(QLatin1String("LiberationSerif-Bold"))) << fonts.toStdString();
+  EXPECT_TRUE(fonts.contains(QLatin1String("LiberationMono-Italic"))) << fonts.toStdString();
+  const std::vector<TWord> words = Words(pdf);
+  for (const QString& t : {QStringLiteral("Plain"), QStringLiteral("Serif"), QStringLiteral("Mono")}) {
+    auto w = std::find_if(words.begin(), words.end(), [&](const TWord& W) { return W.Text == t; });
+    ASSERT_NE(w, words.end()) << t.toStdString();
+    EXPECT_TRUE(Points(*g->GetCell(0, 0)).contains(w->Box.center())) << t.toStdString();
   }
 }
