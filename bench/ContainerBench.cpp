@@ -136,13 +136,17 @@ void BM_RatioToBareZlib(benchmark::State& state) {
     return;
   }
   double containerIn = 0, bareIn = 0, containerOut = 0, bareOut = 0;
+  // Bare zlib writes into buffers touched once before timing: a fresh 64 MB buffer each round costs
+  // page faults that the container's reused stream does not pay, and the floor came out slower than
+  // the program.
+  QByteArray packed(qsizetype(compressBound(uLong(plain.size()))), '\0');
+  QByteArray out(plain.size(), '\0');
   for (auto _ : state) {
     auto t0 = Clock::now();
     TMemoryStream ms(plain);
     TPqZlibStream::Compress(ms, pclDefault);
     auto t1 = Clock::now();
-    uLongf n = compressBound(uLong(plain.size()));
-    QByteArray packed(qsizetype(n), Qt::Uninitialized);
+    uLongf n = uLongf(packed.size());
     compress2(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(plain.constData()),
               uLong(plain.size()), Z_DEFAULT_COMPRESSION);
     auto t2 = Clock::now();
@@ -150,7 +154,6 @@ void BM_RatioToBareZlib(benchmark::State& state) {
     TPqZlibStream::Decompression(ms);
     auto t3 = Clock::now();
     uLongf size = uLongf(plain.size());
-    QByteArray out(plain.size(), Qt::Uninitialized);
     uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
                reinterpret_cast<const Bytef*>(packed.constData()), n);
     auto t4 = Clock::now();
