@@ -1,6 +1,7 @@
 // The main window with a document of 1,000 and 5,000 sheets: opening it in the window (sheets,
-// page tabs, page box) against reading the same file into the document alone, and one resize of
-// the window with 5,000 sheets open.
+// page tabs, page box) against reading the same file into a document that no window holds, and one
+// resize of the window with 5,000 sheets open. The window's open counts from the call until the
+// opened sheet has been shown; medians of alternating opens are set against each other.
 #include "BenchSupport.h"
 
 #include "base/PqIni.h"
@@ -18,9 +19,11 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -94,53 +97,77 @@ QString Opened(TPqCustomReportPmm& Report) {
   return out;
 }
 
+double Median(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  return V.empty() ? 0 : V[V.size() / 2];
+}
+
 // Both ways of opening, alternating in one loop so that the machine's load falls on both alike.
+// The lone document lives through the loop as the window's does, and is emptied between opens as
+// closing empties the window's, so that neither side starts on a heap the other has not had.
 void BM_OpenInWindowAgainstDocument(benchmark::State& state) {
   TFixture& fx = Fixture();
   const QString path = fx.Document(int(state.range(0)));
-  double alone = 0, window = 0, unpainted = 0;
+  std::vector<double> alone, window, unpainted;
   // The two opens are set against each other only while they make the same document.
   QString aloneMade, windowMade;
+  TPqCustomReportPmm lone;
+  lone.Store->StopStore = true;
+  int round = 0;
   for (auto _ : state) {
-    fx.Form->ActFile_CloseFileExecute();
-    QApplication::processEvents();
-    const auto t0 = Clock::now();
-    fx.Form->drReport->LoadFromFile(path);
-    const auto t1 = Clock::now();
-    state.PauseTiming();
-    aloneMade = Opened(*fx.Form->drReport);
-    state.ResumeTiming();
-    fx.Form->ActFile_CloseFileExecute();
-    QApplication::processEvents();
-    const auto t2 = Clock::now();
-    fx.Form->OpenDocument(path);
-    const auto t2b = Clock::now();
-    QApplication::processEvents();
-    const auto t3 = Clock::now();
-    state.PauseTiming();
-    windowMade = Opened(*fx.Form->drReport);
-    state.ResumeTiming();
+    auto openAlone = [&] {
+      state.PauseTiming();
+      TPqPages* pages = lone.GetPages();
+      while (pages->Count() > 0)
+        pages->Delete(pages->Count() - 1);
+      state.ResumeTiming();
+      const auto t0 = Clock::now();
+      lone.LoadFromFile(path);
+      alone.push_back(Seconds(t0, Clock::now()));
+      state.PauseTiming();
+      aloneMade = Opened(lone);
+      state.ResumeTiming();
+    };
+    auto openInWindow = [&] {
+      state.PauseTiming();
+      fx.Form->ActFile_CloseFileExecute();
+      QApplication::processEvents();
+      state.ResumeTiming();
+      const auto t2 = Clock::now();
+      fx.Form->OpenDocument(path);
+      const auto t2b = Clock::now();
+      QApplication::processEvents();
+      const auto t3 = Clock::now();
+      window.push_back(Seconds(t2, t3));
+      unpainted.push_back(Seconds(t2, t2b));
+      state.PauseTiming();
+      windowMade = Opened(*fx.Form->drReport);
+      state.ResumeTiming();
+    };
+    if (round++ % 2 == 0) {
+      openAlone();
+      openInWindow();
+    } else {
+      openInWindow();
+      openAlone();
+    }
     if (windowMade != aloneMade || aloneMade.isEmpty()) {
-      std::printf("no ratio: the window's open and the document's alone made different sheets (%lld against "
+      std::printf("no ratio: the window's open and the lone document's made different sheets (%lld against "
                   "%lld lines)\n",
                   static_cast<long long>(windowMade.count(u'\n')),
                   static_cast<long long>(aloneMade.count(u'\n')));
       state.SkipWithError("the two opens made different documents");
       break;
     }
-    alone += Seconds(t0, t1);
-    window += Seconds(t2, t3);
-    unpainted += Seconds(t2, t2b);
   }
   state.counters["tabs"] = fx.Form->tabPages->count();
   if (state.error_occurred()) return;
   std::printf("%d sheets: both opens made the same sheets (names, objects, stock)\n", int(state.range(0)));
-  state.counters["document_s"] = alone / state.iterations();
-  state.counters["window_s"] = window / state.iterations();
-  state.counters["window_ratio"] = window / alone;
-  // The window's side counts the repaint that shows the opened sheet; the document's side has its
-  // repaint too, but after its clock stops. Without it:
-  state.counters["unpainted_ratio"] = unpainted / alone;
+  state.counters["document_s"] = Median(alone);
+  state.counters["window_s"] = Median(window);
+  state.counters["window_ratio"] = Median(window) / Median(alone);
+  // Without the repaint that shows the opened sheet:
+  state.counters["unpainted_ratio"] = Median(unpainted) / Median(alone);
 }
 
 void BM_ResizeWith5000Sheets(benchmark::State& state) {
@@ -155,7 +182,7 @@ void BM_ResizeWith5000Sheets(benchmark::State& state) {
   state.counters["tabs"] = fx.Form->tabPages->count();
 }
 
-BENCHMARK(BM_OpenInWindowAgainstDocument)->Arg(1000)->Arg(5000)->Iterations(10)->Unit(benchmark::kSecond);
+BENCHMARK(BM_OpenInWindowAgainstDocument)->Arg(1000)->Arg(5000)->Iterations(21)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ResizeWith5000Sheets)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
