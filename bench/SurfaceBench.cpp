@@ -4,7 +4,9 @@
 // through the export path into a picture, the two alternating in one loop (separate runs swing
 // with the machine's load); and the repaint after one object moved, against the full repaint. The
 // window's pixels, read back from the server, must be the export's, or no ratio against the
-// export is given.
+// export is given. On the X server the repaint is also set against the export shown: rendered into
+// a bare window's backing store and flushed to the server, which every repaint on screen must do,
+// the two windows read back and compared first.
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/frames/Frame.h"
@@ -36,8 +38,8 @@ namespace {
 
 constexpr int FramesPerPage = 65;
 
-// The bench's own X server, large enough for the whole sheet to show (a window part off the screen
-// is never painted by the server).
+// The bench's own X server, large enough for the whole sheet to show twice side by side (a window
+// part off the screen or under another window is never painted by the server).
 pid_t ServerPid = 0;
 
 // Starts Xvfb and returns the display it took ("" when there is none).
@@ -49,7 +51,7 @@ std::string StartXServer() {
     close(fds[0]);
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     const std::string fd = std::to_string(fds[1]);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1400x1400x24", "-nolisten",
+    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1800x1400x24", "-nolisten",
           "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -271,6 +273,102 @@ void BM_SurfaceAgainstExport(benchmark::State& state) {
   AlternatingCpu = surfaceCpu / exportedCpu;
 }
 
+// What any program must do at least to show a repainted page on this server: the page rendered
+// straight into a bare window's backing store (no back buffer of its own), flushed to the server
+// and waited for. It stands beside the surface, not over it, so that both are painted on screen.
+struct TShownExport {
+  QWindow Window;
+  QBackingStore Store{&Window};
+  TRenderContext Context;
+  QRect Area;
+  explicit TShownExport(TFixture& Fx)
+      : Context(
+            TRenderContext::Picture(rtExport, 100, Fx.Report.Document().DesignPixelsPerInch(), true, false)),
+        Area(0, 0, Fx.Page->GetPanelPixelsH(), Fx.Page->GetPanelPixelsV()) {
+    Window.setSurfaceType(QSurface::RasterSurface);
+    Window.setFlags(Qt::Window | Qt::FramelessWindowHint);
+    Window.setGeometry(QRect(QPoint(Fx.Report.width() + 40, 0), Area.size()));
+    Window.show();
+    while (!Window.isExposed())
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    Store.resize(Area.size());
+    ServerRoundTrip();
+  }
+  // False where the backing store is no picture to render into.
+  bool Run(TFixture& Fx) {
+    Store.beginPaint(QRegion(Area));
+    QPaintDevice* device = Store.paintDevice();
+    if (!device || device->devType() != QInternal::Image) {
+      Store.endPaint();
+      return false;
+    }
+    auto* image = static_cast<QImage*>(device);
+    image->fill(Qt::white);
+    TCanvas canvas(image);
+    Fx.Page->Render(canvas, Context);
+    canvas.ReleaseHandle();
+    Store.endPaint();
+    Store.flush(QRegion(Area), &Window);
+    ServerRoundTrip();
+    return true;
+  }
+};
+
+double ShownWall = 0, ShownCpu = 0;
+// Pixels where the shown export differs from the surface on screen (-1: not compared).
+long ShownDiffering = -1;
+
+// The surface's repaint against the shown export, alternating, once both windows are read back
+// from the server and found to hold the same pixels. Only on an X server: offscreen nothing is
+// shown.
+void BM_SurfaceAgainstShownExport(benchmark::State& state) {
+  TFixture& fx = Fixture();
+  if (!qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    state.SkipWithError("no X server: nothing is shown");
+    return;
+  }
+  TShownExport shown(fx);
+  RepaintShown(fx.Report);
+  if (!shown.Run(fx)) {
+    state.SkipWithError("the bare window's backing store is not a picture");
+    return;
+  }
+  QScreen* screen = fx.Report.screen();
+  const QImage a = screen->grabWindow(fx.Report.winId()).toImage();
+  const QImage b = screen->grabWindow(shown.Window.winId()).toImage();
+  ShownDiffering = PixelsDiffering(a, b);
+  state.counters["differing_px"] = double(ShownDiffering);
+  if (ShownDiffering != 0) {
+    std::printf("shown export: %ld pixels differ from the surface's on screen\n", ShownDiffering);
+    state.SkipWithError("the shown export does not show the surface's pixels");
+    return;
+  }
+  double surface = 0, exported = 0, surfaceCpu = 0, exportedCpu = 0;
+  auto cpu = [] {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+  };
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const double c0 = cpu();
+    RepaintShown(fx.Report);
+    const auto t1 = Clock::now();
+    const double c1 = cpu();
+    shown.Run(fx);
+    const auto t2 = Clock::now();
+    const double c2 = cpu();
+    surface += Seconds(t0, t1);
+    exported += Seconds(t1, t2);
+    surfaceCpu += c1 - c0;
+    exportedCpu += c2 - c1;
+  }
+  state.counters["surface_ms"] = surface * 1000 / state.iterations();
+  state.counters["shown_export_ms"] = exported * 1000 / state.iterations();
+  state.counters["wall_ratio"] = ShownWall = surface / exported;
+  state.counters["cpu_ratio"] = ShownCpu = surfaceCpu / exportedCpu;
+}
+
 void BM_SurfaceMoveRepaint(benchmark::State& state) {
   TFixture& fx = Fixture();
   auto* f = static_cast<TdCustomFrame*>(fx.Page->GetObj(32));
@@ -296,6 +394,7 @@ BENCHMARK(BM_SurfaceBackBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SurfaceAgainstExport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SurfaceAgainstShownExport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SurfaceMoveRepaint)->Unit(benchmark::kMillisecond);
 
 // CPU time as well: these machines are shared, and the wall clock waits for other work.
@@ -350,6 +449,12 @@ int main(int argc, char** argv) {
   else if (AlternatingWall > 0)
     std::printf("surface repaint / export picture, alternating in one loop: wall %.3f, cpu %.3f\n",
                 AlternatingWall, AlternatingCpu);
+  if (ShownDiffering == 0)
+    std::printf(
+        "surface repaint / export shown in a bare window, alternating in one loop: wall %.3f, cpu %.3f\n",
+        ShownWall, ShownCpu);
+  else if (ShownDiffering > 0)
+    std::printf("no ratio against the shown export: it did not show the surface's pixels\n");
   std::fflush(stdout);
   TheFixture.reset();
   benchmark::Shutdown();
