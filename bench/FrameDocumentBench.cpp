@@ -633,24 +633,67 @@ struct TBareItem {
   QPointF At;
   QRect Ground;
   std::vector<QRect> Bars;
+  // What a first paint encodes its bars from: the barcode's settings and text, and its box.
+  const TDBarcode* Code = nullptr;
+  QRect CodeBox;
 };
+
+// Encodes with a copy of a barcode's settings, as a drawing must: the pattern made from the text
+// by the program's own encoder, with no memory of earlier encodings, read into bars.
+class TFloorEncoder : public TBarcodeEncoder {
+public:
+  explicit TFloorEncoder(const TBarcodeEncoder& Settings) : TBarcodeEncoder(Settings) {}
+  // The bars' left and right edges in modules; the symbol's width in modules.
+  int Bars(std::vector<std::pair<int, int>>& Out) {
+    const QString pattern = EncodePattern();
+    int x = 0;
+    for (const QChar c : pattern) {
+      TBarKind kind;
+      const int w = ElementWidth(c, kind);
+      if (kind != bkSpace) Out.emplace_back(x, x + w);
+      x += w;
+    }
+    return x;
+  }
+};
+
+// A first paint's bars of an item: its text encoded and the modules scaled into its box, each edge
+// rounded to the pixel it falls on, the ground under the symbol's modules and quiet zones left
+// white. Nothing of an earlier paint is kept.
+void EncodeBars(TBareItem& It) {
+  TFloorEncoder enc(*It.Code);
+  std::vector<std::pair<int, int>> modules;
+  modules.reserve(48);
+  const int bw = enc.Bars(modules);
+  const QRect& b = It.CodeBox;
+  // The symbol is laid out 16 modules wider than itself, bars from the eighth.
+  const double sx = b.width() / double(bw + 16);
+  auto edge = [&](int X) { return qRound(sx * (8 + X) + b.left()); };
+  It.Ground = QRect(QPoint(edge(0), b.top()), QPoint(edge(bw) - 1, b.top() + b.height() - 1));
+  It.Bars.clear();
+  It.Bars.reserve(modules.size());
+  for (const auto& [l, r] : modules)
+    It.Bars.push_back(QRect(edge(l), b.top(), edge(r) - edge(l), b.height()));
+}
 
 // Pixels inside the floor's barcode grounds that the barcodes themselves leave unpainted.
 long GroundMismatch = 0;
 
-// Lays out an item's text as drawText would place it: centred in the cell's box.
+// Lays out an item's text once and centres its line in the cell's box, where drawText would place
+// it (shaping the text a second time to measure it would be work no paint needs).
 void LayOutText(TBareItem& It, QFont& Font) {
   Font.setPixelSize(It.PixelSize);
-  const QRectF placed =
-      QFontMetricsF(Font).boundingRect(QRectF(It.Box), Qt::AlignCenter | Qt::TextWordWrap, It.Str);
   It.Text = std::make_unique<QTextLayout>(It.Str, Font);
   // Without the cache a layout drops its shaped glyphs at endLayout and shapes again at every
   // draw, work the page routine does not do again for a text it has laid out.
   It.Text->setCacheEnabled(true);
   It.Text->beginLayout();
-  It.Text->createLine().setLineWidth(It.Box.width());
+  QTextLine line = It.Text->createLine();
+  line.setLineWidth(It.Box.width());
   It.Text->endLayout();
-  It.At = QPointF(placed.left(), placed.top());
+  const QRectF box(It.Box);
+  It.At = QPointF(box.left() + (box.width() - line.naturalTextWidth()) / 2,
+                  box.top() + (box.height() - line.height()) / 2);
 }
 
 // The floor's marks of a page; the texts are laid out only with LayOut (a first paint lays them
@@ -665,6 +708,8 @@ std::vector<TBareItem> BareItems(TPqPage& Page, QFont& Font, bool LayOut = true)
     it.Str = f->TextCells->Items(0)->GetText();
     const TRect b = f->GetBoundsRect();
     it.Box = QRect(b.Left, b.Top, b.Width(), b.Height() * 4 / 10);
+    it.Code = f->Barcode.get();
+    it.CodeBox = QRect(b.Left, b.Top, b.Width(), b.Height());
     if (LayOut) LayOutText(it, Font);
     // Bars: the Code 128 pattern scaled into the frame, as the barcode draws it, onto a ground
     // that is neither of its colours, so that its own ground shows.
@@ -824,10 +869,11 @@ void BM_PaintPageAlternating(benchmark::State& state) {
 
 // Sheets painted the first time, the page routine and the floor alternating, each painting a
 // sheet it has not painted before (pages from the third on; the repeat paints the second): the
-// page routine has no laid-out texts and no placed bars of the sheet, and the floor lays out its
-// texts as it paints. The floor's bars are read from the barcodes before the timing (it does not
-// encode), so the floor is if anything low. Every sheet both sides painted is compared, pixel
-// for pixel, before a ratio is given.
+// page routine has no laid-out texts and no placed bars of the sheet, and the floor does at
+// paint time what any first paint of these labels must: it encodes each label's text into bars
+// with the program's own encoder (no memory of earlier encodings), scales them into the box and
+// lays out the texts. Every sheet both sides painted is compared, pixel for pixel, and the bars
+// the floor encodes with those it reads off the barcode's own drawing, before a ratio is given.
 constexpr int FirstPaintSheets = 300;
 double FirstPaintRatio = 0, FirstPaintCpuRatio = 0;
 
@@ -836,8 +882,24 @@ void BM_PaintFirstAlternating(benchmark::State& state) {
   QFont font;
   GroundMismatch = 0;
   std::vector<std::vector<TBareItem>> items;
-  for (int p = 0; p < FirstPaintSheets; ++p)
+  long barsDiffer = 0;
+  for (int p = 0; p < FirstPaintSheets; ++p) {
     items.push_back(BareItems(*fx.Report->GetPages()->GetPage(2 + p), font, false));
+    for (TBareItem& it : items.back()) {
+      const QRect ground = it.Ground;
+      const std::vector<QRect> bars = it.Bars;
+      EncodeBars(it);
+      barsDiffer += ground != it.Ground || bars != it.Bars;
+      it.Bars.clear();
+      it.Ground = QRect();
+    }
+  }
+  if (barsDiffer != 0) {
+    std::printf("first sheet paint floor: %ld barcodes encode to other bars than the barcode draws\n",
+                barsDiffer);
+    state.SkipWithError("the floor's bars are not the barcode's");
+    return;
+  }
   auto cpu = [] {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -855,8 +917,10 @@ void BM_PaintFirstAlternating(benchmark::State& state) {
     benchmark::DoNotOptimize(program.constBits());
     const auto t1 = Clock::now();
     const double c1 = cpu();
-    for (TBareItem& it : mine)
+    for (TBareItem& it : mine) {
+      EncodeBars(it);
       LayOutText(it, font);
+    }
     PaintBare(mine, font, bare);
     benchmark::DoNotOptimize(bare.constBits());
     const auto t2 = Clock::now();

@@ -541,7 +541,9 @@ void TDBarcode::Draw1D(const QString& Text, TCanvas& Canvas, const TRect& ARect,
     if (key && placedGround && placedBars) {
       QHash<TPlacedBarsKey, TPlacedBars>& all = PlacedBars();
       if (all.size() >= PlacedBarsKept) all.clear();
-      all.insert(std::move(*key), std::move(kept));
+      if (all.capacity() < PlacedBarsKept) all.reserve(PlacedBarsKept);
+      // Moved in: inserting copies the key and both lists of rectangles.
+      all.emplace(std::move(*key), std::move(kept));
     }
   }
   if (ShowText) PaintHumanReadable(Canvas, enc.HumanReadable(), bw, h);

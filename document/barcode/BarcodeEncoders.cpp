@@ -316,7 +316,9 @@ TPatternEntry& TBarcodeEncoder::KeptPattern() {
   // A text the symbology refuses raises here and is not kept.
   QString pattern = EncodePattern();
   if (recent.size() >= RecentPatternsKept) recent.clear();
-  return *recent.insert(std::move(key), TPatternEntry{pattern, FText, FRatio, modules, nullptr});
+  // Room for all at once: grown step by step, the table moved every entry again at each step.
+  if (recent.capacity() < RecentPatternsKept) recent.reserve(RecentPatternsKept);
+  return *recent.emplace(std::move(key), TPatternEntry{std::move(pattern), FText, FRatio, modules, nullptr});
 }
 
 QString TBarcodeEncoder::MakePattern() {

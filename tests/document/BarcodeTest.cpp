@@ -715,3 +715,29 @@ TEST(Barcode, BarsKeptFromEarlierPaintsAreThoseDrawnAfresh) {
     EXPECT_TRUE(kept == fresh) << "step " << i;
   }
 }
+
+// More barcodes than the kept encodings and bars hold: once the memory is full it starts again,
+// and what is painted after, kept or encoded anew, must still be what a fresh thread draws.
+TEST(Barcode, BarsPaintedPastTheKeptBoundAreThoseDrawnAfresh) {
+  auto draw = [](int N, QImage* Onto) {
+    TDBarcode b(nullptr);
+    SetCode(b, bcCode128B, QStringLiteral("TW%1").arg(100000 + N));
+    QImage own(200, 100, QImage::Format_RGB32);
+    QImage& img = Onto ? *Onto : own;
+    img.fill(Qt::gray);
+    TCanvas c(&img);
+    b.DrawBarcode(c, Bounds(10, 10, 140, 70), 0, false, false, false, 0);
+    c.ReleaseHandle();
+    return img;
+  };
+  QImage scratch(200, 100, QImage::Format_RGB32);
+  constexpr int Count = 4200;
+  for (int n = 0; n < Count; ++n)
+    draw(n, &scratch);
+  for (const int n : {0, 1, Count / 2, Count - 2, Count - 1, 0}) {
+    const QImage kept = draw(n, nullptr);
+    QImage fresh;
+    std::thread([&] { fresh = draw(n, nullptr); }).join();
+    EXPECT_TRUE(kept == fresh) << "barcode " << n;
+  }
+}
