@@ -821,18 +821,10 @@ bool TPqReportPmm::ContinueMoving(int X, int Y) {
 void TPqReportPmm::EndMoving(int X, int Y, bool Cancel) {
   TPqPage* page = Document().GetSelectedPage();
   if (page) {
-    if (!IsNoPoint(FOldDragPos)) {
-      FillMoveInfos(FOldDragPos.X, FOldDragPos.Y, caEraseCursor);
-      // Tables draw no outline of their own to wipe.
-      const int n = std::min<int>(page->SelectedCount(), int(FControlMoveInfos.size()));
-      for (int i = 0; i < n; ++i)
-        if (TPqControl* obj = page->GetSelectedObject(i); !IsTable(obj)) obj->MoveDrag(FControlMoveInfos[i]);
-      for (const TFollower& f : FFollowers)
-        if (f.Leader < n && !IsTable(f.Object)) {
-          TControlMoveInfo info = FControlMoveInfos[f.Leader];
-          f.Object->MoveDrag(info);
-        }
-    }
+    // The drag ends with the whole buffer rendered again (below), so its outlines are not wiped one
+    // by one, each through a picture of its own: with many linked copies following, that was most
+    // of a drop. Marked stale from here, the buffer cannot show them to a paint before then.
+    if (!IsNoPoint(FOldDragPos)) Invalidate();
     if (!Cancel) {
       LockPositionUpdates();
       FillMoveInfos(X, Y, caMoved);

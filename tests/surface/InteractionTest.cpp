@@ -162,6 +162,25 @@ TEST_F(TMoveTest, LinkedCopiesFollowTheFeedbackButOnlyTheSelectionMoves) {
   EXPECT_EQ(copy->GetBoundsRect().TopLeft(), TPoint(100, 300));
 }
 
+// The outlines of a drag, the selection's and its linked copies', are gone once it is dropped: the
+// surface then shows what a full repaint of the moved page shows.
+TEST_F(TMoveTest, ADropLeavesNoOutlineOfTheDragOnTheSurface) {
+  TdCustomFrame* a = AddFrame(TRect(100, 100, 200, 160), QStringLiteral("A"));
+  TdCustomFrame* copy = AddFrame(TRect(100, 300, 200, 360), QStringLiteral("ACopy"));
+  copy->OnlyName = a->OnlyName;
+  QTest::mouseClick(Report.get(), Qt::LeftButton, Qt::NoModifier, At(TPoint(150, 130)));
+  const QImage still = Report->grab().toImage();
+  Press(At(TPoint(150, 130)));
+  DragTo(At(TPoint(160, 140)));
+  DragTo(At(TPoint(170, 150)));
+  ASSERT_FALSE(Report->grab().toImage() == still) << "the drag shows its outlines";
+  Release(At(TPoint(170, 150)));
+  ASSERT_EQ(a->GetBoundsRect().TopLeft(), TPoint(120, 120));
+  const QImage shown = Report->grab().toImage();
+  Report->Invalidate();
+  EXPECT_TRUE(shown == Report->grab().toImage());
+}
+
 TEST_F(TMoveTest, HandleDragsResizeTurnAndUndo) {
   TdCustomFrame* a = AddFrame(TRect(100, 100, 200, 160), QStringLiteral("A"));
   const QByteArray start = Saved();
