@@ -771,7 +771,9 @@ void TPqReportPmm::FillMoveInfos(int X, int Y, TControlMoveAction Action) {
   TPqPage* page = Document().GetSelectedPage();
   const int n = page ? page->SelectedCount() : 0;
   FControlMoveInfos.resize(n);
-  TCanvas* canvas = &BufferCanvas();
+  // The move itself draws nothing: asking for the buffer then would bring it up to date, a whole
+  // render of a buffer the drop has just marked stale, for no one.
+  TCanvas* canvas = Action == caMoved ? nullptr : &BufferCanvas();
   for (int i = 0; i < n; ++i) {
     TControlMoveInfo& info = FControlMoveInfos[i];
     info.Canvas = canvas;
