@@ -14,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "surface/CopyBuffer.h"
+#include "tables/LabelRangeText.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -378,8 +379,7 @@ void TWizardForm::BuildPages() {
                 T("현재 페이지의 모든 라벨에 동일하게 만듭니다", "The same on every label of this page"), p4),
             "SelPageAll");
   RangeCaption =
-      Named(new QRadioButton(T("정해진 범위의 라벨에만 만듭니다  : ", "Only on the labels from"), p4),
-            "RangeCaption");
+      Named(new QRadioButton(T("정해진 범위의 라벨에만 만듭니다  : ", "Only from the"), p4), "RangeCaption");
   SelPageAll->setChecked(true);
   l4->addWidget(AllCaption);
   l4->addWidget(SelPageAll);
@@ -389,16 +389,18 @@ void TWizardForm::BuildPages() {
   RangeEdit3 = Spin(p4, "RangeEdit3", 1, 1, 1);
   RangeEdit2 = Spin(p4, "RangeEdit2", 1, 1, 1);
   range->addWidget(RangeEdit1);
-  auto* firstCaption = new QLabel(T("째 라벨부터", "th label to"), p4);
-  auto* lastCaption = new QLabel(T("째 라벨까지", "th label"), p4);
+  auto* firstCaption =
+      new QLabel(LabelRangeText(TLabelRangeLine::FirstLabel, QStringLiteral("째 라벨부터")), p4);
+  auto* lastCaption =
+      new QLabel(LabelRangeText(TLabelRangeLine::LastLabel, QStringLiteral("째 라벨까지")), p4);
   FollowOrdinal(RangeEdit1, firstCaption);
   FollowOrdinal(RangeEdit3, lastCaption);
   range->addWidget(firstCaption);
   range->addWidget(RangeEdit3);
   range->addWidget(lastCaption);
-  range->addWidget(new QLabel(T("( 모두 ", "( "), p4));
+  range->addWidget(new QLabel(LabelRangeText(TLabelRangeLine::CountBefore, QStringLiteral("( 모두 ")), p4));
   range->addWidget(RangeEdit2);
-  range->addWidget(new QLabel(T("장)", "labels)"), p4));
+  range->addWidget(new QLabel(LabelRangeText(TLabelRangeLine::CountAfter, QStringLiteral("장)")), p4));
   range->addStretch();
   l4->addLayout(range);
   cbImgAlign = Named(new QGroupBox(T("정렬", "Alignment"), p4), "cbImgAlign");

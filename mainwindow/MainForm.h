@@ -144,6 +144,8 @@ public:
   void ShowSelectionState(const TSelectionState& State);
   // What the shape/text switch turns on and off, once it was flipped.
   void ShowShapeTextSwitch();
+  // What follows the selected box's barcode, picture and rich text, or the selected cell.
+  void ShowSelectedObjectCommands();
   // The commands with nothing selected: as the window starts, and once a document closed or opened.
   void ShowStartUpCommands();
   // What the commands follow, read from the window.

@@ -498,10 +498,6 @@ void TMainForm::RefreshCommandsFor(TPqControl* Obj) {
   if (auto* grid = dynamic_cast<TDrawGrid*>(Obj)) {
     TDrawGridCell* cell = grid->SelectedCells.Count() > 0 ? grid->SelectedCells.GetItem(0) : nullptr;
     const bool picture = cell && cell->CellType == pgctImage && !cell->Image.Picture.Empty();
-    if (cell && cell->CellType == pgctImage) {
-      SetCommandEnabled(QStringLiteral("btnEditImg"), picture);
-      SetCommandEnabled(QStringLiteral("mnuEditImage"), picture);
-    }
     pictureCommand(picture);
     surface->UpdatePopupMenu(4);
   } else if (auto* frame = dynamic_cast<TdCustomFrame*>(Obj)) {
@@ -510,11 +506,10 @@ void TMainForm::RefreshCommandsFor(TPqControl* Obj) {
       return;
     }
     const bool rich =
-        frame->HasTextCells() && frame->FirstTextCell()->GetText().contains(QLatin1String("{\rtf1\ansi"));
+        frame->HasTextCells() && frame->FirstTextCell()->GetText().contains(QLatin1String("{\\rtf1\\ansi"));
     const bool editing = surface->InplaceRTFEditor() && surface->InplaceRTFEditor()->isVisible();
     surface->UpdatePopupMenu(rich ? (editing ? 6 : 7) : 1);
     const bool picture = frame->Image.Made() && !frame->Image->Picture.Empty();
-    SetCommandEnabled(QStringLiteral("ActEditImage"), picture);
     pictureCommand(picture);
   } else {
     surface->UpdatePopupMenu(3);

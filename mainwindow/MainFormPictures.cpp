@@ -163,7 +163,7 @@ void TMainForm::ActInsert_insImageExecute() {
   QAction* action = Action(InsertImage);
   auto setState = [&](bool Remove) {
     SetCommandImage(InsertImage, Remove ? 164 : 111);
-    SetCommandEnabled(QStringLiteral("ActEditImage"), Remove);
+    ShowSelectedObjectCommands();
     if (action)
       action->setText(Remove ? (english ? QStringLiteral("Remove &picture") : QStringLiteral("그림 제거(&P)"))
                              : (english ? QStringLiteral("&Picture") : QStringLiteral("그림 삽입(&P)")));

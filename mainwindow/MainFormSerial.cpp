@@ -255,6 +255,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
       Job.LinkSelObjApply(i, 57);
     }
     SetCommandImage(action, 114);
+    ShowSelectedObjectCommands();
     s->update();
     return;
   }
@@ -327,4 +328,5 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   }
   s->update();
   SetCommandImage(action, 167);
+  ShowSelectedObjectCommands();
 }

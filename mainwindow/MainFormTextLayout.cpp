@@ -127,10 +127,6 @@ void TMainForm::ShowSpacing(const TPropertyView& View) {
   set(spnGab, View.LineGap);
   set(spnCGab, View.CharGap);
   set(spnCharScale, View.CharScale);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{spnGab, spnCGab, spnCharScale, btnGab, btnCGab, btnCharScale})
-    if (w)
-      if (auto it = View.Enabled.find(w->objectName()); it != View.Enabled.end()) w->setEnabled(it->second);
 }
 
 void TMainForm::BreakLines(int Kind) {

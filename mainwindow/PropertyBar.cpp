@@ -50,8 +50,6 @@ private:
 void TMainForm::ApplyPropertyView(const TPropertyView& View) {
   for (const auto& [button, down] : View.Down)
     SetButtonDown(button, down);
-  for (const auto& [action, on] : View.Enabled)
-    SetCommandEnabled(action, on);
   for (const auto& [action, on] : View.Checked)
     SetCommandChecked(action, on);
   for (const auto& [action, image] : View.Image)
@@ -96,6 +94,8 @@ void TMainForm::ApplyPropertyView(const TPropertyView& View) {
 }
 
 void TMainForm::ShowProperty() {
+  // The bar is shown again whenever the selected box may have changed what it holds.
+  ShowSelectedObjectCommands();
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) {

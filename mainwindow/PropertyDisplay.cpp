@@ -47,10 +47,8 @@ void PictureCommand(bool Has, const char* RemoveHint, const char* RemoveHintEngl
 // One selected cell: its font, alignment, colours, borders and gradient.
 void CellView(const TDrawGrid& Grid, const TDrawGridCell& C, bool English, TPropertyView& V) {
   V.Down[QStringLiteral("btnNone")] = true;
-  V.Enabled[QStringLiteral("ActInsert_insImage")] = true;
   const QString picture = QStringLiteral("ActInsert_insImage");
   const bool hasPicture = C.CellType == pgctImage && !C.Image.Picture.Empty();
-  if (C.CellType == pgctImage) V.Enabled[QStringLiteral("ActEditImage")] = hasPicture;
   V.Image[picture] = hasPicture ? 164 : 111;
   if (English) {
     V.Caption[picture] = hasPicture ? QStringLiteral("Remove &picture") : QStringLiteral("&Picture");
@@ -159,8 +157,6 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
     v.LineColor = l.GetColor();
     v.FontColor = o->Font->Color;
     v.FontSize = o->Font->GetSize();
-    v.Enabled[QStringLiteral("ActSave_Barcode")] = false;
-    v.Enabled[QStringLiteral("ActCopy_Barcode")] = false;
     StyleButtons(*o->Font, v);
     AlignButtons(o->AlHorzPos, o->AlVertPos, v);
     v.FontName = o->Font->Name;
@@ -176,8 +172,6 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
           f->Shadow.Made() && f->Shadow->GetVisible() ? 165 : 112;
       v.Image[QStringLiteral("ActInsert_insGradient")] = gradient ? 166 : 113;
       v.Image[QStringLiteral("ActInsert_insBarcode")] = barcode ? 167 : 114;
-      v.Enabled[QStringLiteral("ActSave_Barcode")] = barcode;
-      v.Enabled[QStringLiteral("ActCopy_Barcode")] = barcode;
     } else {
       TAAEffect* e = f->Art.Made() ? &f->Art->Effect().FontEffect() : nullptr;
       PictureCommand(e && e->Texture().HasPicture(), "문자열에 그림을 제거",
@@ -228,8 +222,6 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
       if (lead.fontPointSize() > 0) v.FontSize = Round(lead.fontPointSize());
     }
     v.Angle = f->GetAngle();
-    for (const char* c : {"btnGab", "btnCGab", "btnCharScale", "spnCharScale", "spnGab", "spnCGab"})
-      v.Enabled[QString::fromLatin1(c)] = !rich;
     v.LineGap = f->TextCells->GetALineGab();
     v.CharGap = f->TextCells->GetACharGab();
     v.CharScale = f->TextCells->GetCharScale();

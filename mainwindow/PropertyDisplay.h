@@ -16,8 +16,8 @@ struct TPropertyView {
   QString Geometry;
   // Buttons by object name: down or up (btnLock, btnBold, btnLeft, btnTrans, ...).
   std::map<QString, bool> Down;
-  // Actions by object name: enabled, checked, image, caption and hint.
-  std::map<QString, bool> Enabled;
+  // Actions by object name: checked, image, caption and hint. Whether a command is usable is the
+  // window's command-state rule, never the bar's.
   std::map<QString, bool> Checked;
   std::map<QString, int> Image;
   std::map<QString, QString> Caption;

@@ -7,6 +7,7 @@
 #include "surface/CommandState.h"
 #include "surface/CopyBuffer.h"
 #include "surface/PqReportPmm.h"
+#include "tables/DrawGrid.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -256,8 +257,22 @@ const char* const OneObjectOnly[] = {"ActSerial", "ActEdit_BringToFront", "ActEd
                                      "ActInsert_insText"};
 // The scanner and the barcode fill the shape; 3D is for text only.
 const char* const ShapeOnly[] = {"ActIns_Twain", "ActInsert_insBarcode"};
+// Saving and copying draw the one selected box's barcode.
+const char* const BarcodeExports[] = {"ActSave_Barcode", "ActCopy_Barcode"};
+// Line gap, character gap and character width; the buttons only show their boxes.
+const char* const Spacing[] = {"btnGab", "spnGab", "btnCGab", "btnCharScale", "spnCharScale", "spnCGab"};
 
 } // namespace
+
+bool FollowsSelectedObject(const QString& Component) {
+  if (Component == QLatin1String("ActEditImage") || Component == QLatin1String("ActInsert_insImage"))
+    return true;
+  for (const char* c : BarcodeExports)
+    if (Component == QLatin1String(c)) return true;
+  for (const char* c : Spacing)
+    if (Component == QLatin1String(c)) return true;
+  return false;
+}
 
 bool FollowsShapeTextSwitch(const QString& Component) {
   if (Component == QLatin1String("btn3D")) return true;
@@ -313,6 +328,24 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
   if (In.TextMode)
     for (const char* name : ShapeOnly)
       set(QString::fromLatin1(name), TCommandSwitch::Off);
+  // Saving and copying a barcode need one box that shows one, in either mode. Left as they were,
+  // they stayed usable after a click on the empty page or beside a second box, and did nothing.
+  for (const char* name : BarcodeExports)
+    set(QString::fromLatin1(name), onOff(In.OneBox && In.BoxBarcode));
+  // The picture editor takes the one selected box's picture while no text of it is being typed. A
+  // table cell's picture is not the editor's to take: offered there, it did nothing.
+  set(QStringLiteral("ActEditImage"), onOff(In.OneBox && In.BoxPicture && !In.Selection.MemoShowing &&
+                                            (kind == 1 || kind == 2 || kind == 6 || kind == 7)));
+  // A picture goes into a table's one selected cell, also while its text is being typed.
+  if (In.OneCell) set(QStringLiteral("ActInsert_insImage"), TCommandSwitch::On);
+  // One box's spacing is its text's unless the text is rich, which carries its own. Tables take no
+  // spacing: left on from a box clicked before, the boxes changed nothing.
+  for (const char* name : Spacing) {
+    if (In.OneBox)
+      set(QString::fromLatin1(name), onOff(!In.BoxRichText));
+    else if (kind == 4)
+      set(QString::fromLatin1(name), TCommandSwitch::Off);
+  }
   return out;
 }
 
@@ -346,7 +379,24 @@ TWindowState TMainForm::WindowState() const {
   for (int i = 0; page && i < page->SelectedCount() && !state.ZipBox; ++i)
     if (auto* f = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i)))
       state.ZipBox = f->GetIndexName().contains(QLatin1String("Zipcode"));
+  if (auto* grid = state.Selected == 1 ? dynamic_cast<TDrawGrid*>(page->GetSelectedObject(0)) : nullptr)
+    state.OneCell = grid->SelectedCells.Count() == 1;
+  if (frame && state.Selected == 1) {
+    state.OneBox = true;
+    state.BoxBarcode = frame->Barcode.Made() && frame->Barcode->GetVisible();
+    // A picture part never made holds no picture; asking must not make it.
+    state.BoxPicture = frame->Image.Made() && !frame->GetPicture()->Empty();
+    state.BoxRichText =
+        frame->HasTextCells() && frame->FirstTextCell()->GetText().contains(QLatin1String("{\\rtf1\\ansi\\"));
+  }
   return state;
+}
+
+void TMainForm::ShowSelectedObjectCommands() {
+  const TWindowState state = WindowState();
+  for (const TCommandState& s : WindowCommandStates(state))
+    if (FollowsSelectedObject(s.Component))
+      SetCommandEnabled(s.Component, SwitchedOn(s.Switch, state.Selection, [] { return false; }));
 }
 
 void TMainForm::ShowShapeTextSwitch() {

@@ -39,6 +39,14 @@ struct TWindowState {
   bool ZipBox = false;
   // Data is linked to the labels, so the link settings have something to show.
   bool Linked = false;
+  // The one selected object, when it is a box: it shows a barcode, it holds a picture, its text is
+  // rich text (drawn with its own spacing). All false for a table, a line or several objects.
+  bool OneBox = false;
+  bool BoxBarcode = false;
+  bool BoxPicture = false;
+  bool BoxRichText = false;
+  // One table is selected with one of its cells: the picture command takes that cell.
+  bool OneCell = false;
 };
 
 // Every switch the window sets for its state, each component once; components left out keep
@@ -47,3 +55,6 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In);
 
 // The components the shape/text switch decides on its own.
 bool FollowsShapeTextSwitch(const QString& Component);
+// The components that follow what the one selected box or cell holds (a barcode, a picture, rich
+// text), which changes while it stays selected.
+bool FollowsSelectedObject(const QString& Component);

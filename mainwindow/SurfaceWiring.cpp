@@ -84,7 +84,7 @@ public:
     F.SetCommandChecked(QStringLiteral("mnuLineText"), Outlined);
   }
   void ShowPictureState(bool HasPicture) override {
-    F.SetCommandEnabled(QStringLiteral("ActEditImage"), HasPicture);
+    F.ShowSelectedObjectCommands();
     F.SetCommandImage(QStringLiteral("ActInsert_insImage"), HasPicture ? 164 : 111);
   }
   void ShowSelectionCleared() override {

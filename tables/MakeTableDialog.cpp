@@ -5,6 +5,7 @@
 #include "base/Ordinals.h"
 #include "base/PqIni.h"
 #include "platform/Application.h"
+#include "tables/LabelRangeText.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -47,6 +48,13 @@ QLabel* Text(QWidget* Parent, const char* Caption, int X, int Y, int W) {
 QString RangeCaptionText(const char* Key) {
   const QString v = ReadIniValue(QString(), QStringLiteral("ApplyTextImage"), QString::fromLatin1(Key));
   return v.isEmpty() ? QStringLiteral("Null") : LocalPhrase(v.left(255));
+}
+
+// The range's lines read on from the radio button in English: "Range: from the [1st] label to the
+// [3rd] label ([3] in all)", as the other dialogs that pick a run of labels read.
+QString RangeLine(const char* Key, const QString& English) {
+  const QString text = RangeCaptionText(Key);
+  return text == QLatin1String("Null") || !Application.IsEnglish() ? text : English;
 }
 } // namespace
 
@@ -131,7 +139,11 @@ TfrmDrawReportDesignAddGrid::TfrmDrawReportDesignAddGrid(QWidget* Parent) : TFor
   RangeEdit3 = new QSpinBox(GroupBox1);
   RangeEdit3->setGeometry(162, 134, 80, 24);
   Label9 = Text(GroupBox1, "째 라벨까지", 250, 134, 260);
+  Label9->setText(LabelRangeText(TLabelRangeLine::LastLabel, Label9->text()));
   Label10 = Text(GroupBox1, "( 모두 ", 30, 162, 120);
+  Label10->setText(LabelRangeText(TLabelRangeLine::CountBefore, Label10->text()));
+  // Beside its box, which the count's line reads on into.
+  Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   RangeEdit2 = new QSpinBox(GroupBox1);
   RangeEdit2->setGeometry(162, 162, 80, 24);
   RangeText2 = Text(GroupBox1, "", 250, 162, 260);
@@ -177,9 +189,9 @@ void TfrmDrawReportDesignAddGrid::InitControls() {
   AllCaption->setText(RangeCaptionText("AllCaption"));
   SheetCaption->setText(RangeCaptionText("SheetCaption"));
   SheetText->setText(RangeCaptionText("SheetText"));
-  RangeCaption->setText(RangeCaptionText("RangeCaption"));
-  RangeText1->setText(RangeCaptionText("RangeText1"));
-  RangeText2->setText(RangeCaptionText("RangeText2"));
+  RangeCaption->setText(RangeLine("RangeCaption", QStringLiteral("Range: from the")));
+  RangeText1->setText(RangeLine("RangeText1", LabelRangeText(TLabelRangeLine::FirstLabel, QString())));
+  RangeText2->setText(RangeLine("RangeText2", LabelRangeText(TLabelRangeLine::CountAfter, QString())));
   const int labels = std::max(1, FParam.Labels);
   for (QSpinBox* s : {SheetEdit, RangeEdit1, RangeEdit3, RangeEdit2})
     s->setMaximum(labels);

@@ -14,6 +14,7 @@
 #include "platform/Pictures.h"
 #include "surface/InplaceEditors.h"
 #include "surface/PqReportPmm.h"
+#include "tables/DrawGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -327,4 +328,63 @@ TEST_F(TTextWindow, EnterInTheFontSizeBoxReturnsToTheMemo) {
   EXPECT_FALSE(memo->hasFocus());
   QTest::keyClick(Form->cmbFS->lineEdit(), Qt::Key_Return);
   EXPECT_TRUE(memo->hasFocus());
+}
+
+// The barcode's save and copy, the picture editor and the spacing boxes follow what the person
+// clicked last: left on from an earlier box, they did nothing on the empty page or on a table.
+TEST_F(TTextWindow, TheBoxCommandsFollowWhatIsClicked) {
+  Frame->Barcode->SetBarCodeType(bcCode128B);
+  Frame->Barcode->SetText(QStringLiteral("TAG-42"));
+  Frame->Barcode->SetVisible(true);
+  Surface->UnselectAll();
+  Surface->Document().Store->StopStore = true;
+  TDrawGrid* table = TDrawGrid::CreateDrawGrid(Page, 300, 300, 160, 80, 2, 2, tpqCenter, tlCenter);
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  const QString file = Folder.Path(QStringLiteral("red.png"));
+  red.save(file);
+  TPicture picture;
+  picture.LoadFromFile(file);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) {
+      table->GetCell(r, c)->SetCellType(pgctImage);
+      table->GetCell(r, c)->SetPicture(picture);
+    }
+  Surface->Document().Store->StopStore = false;
+  auto click = [&](int X, int Y) {
+    const TPoint p = Surface->ClientToCanvas(TPoint(X, Y));
+    QTest::mouseClick(Surface, Qt::LeftButton, {}, QPoint(p.X, p.Y));
+    QApplication::processEvents();
+  };
+  auto enabled = [&](const char* Name) {
+    if (QAction* a = Form->Action(QString::fromLatin1(Name))) return a->isEnabled();
+    return Form->findChild<QWidget*>(QString::fromLatin1(Name))->isEnabled();
+  };
+
+  click(120, 120);
+  ASSERT_EQ(Page->SelectedCount(), 1);
+  EXPECT_TRUE(enabled("ActSave_Barcode"));
+  EXPECT_TRUE(enabled("ActCopy_Barcode"));
+  EXPECT_TRUE(enabled("spnCGab"));
+  click(700, 500);
+  ASSERT_EQ(Page->SelectedCount(), 0);
+  EXPECT_FALSE(enabled("ActSave_Barcode")) << "nothing selected, nothing to save";
+  EXPECT_FALSE(enabled("ActCopy_Barcode"));
+
+  click(120, 120);
+  click(320, 320);
+  ASSERT_EQ(Page->SelectedCount(), 1);
+  ASSERT_NE(dynamic_cast<TDrawGrid*>(Page->GetSelectedObject(0)), nullptr);
+  EXPECT_FALSE(enabled("ActSave_Barcode"));
+  EXPECT_FALSE(enabled("ActEditImage")) << "the picture editor takes a box's picture, not a cell's";
+  for (const char* c : {"btnCGab", "spnCGab", "btnCharScale", "spnCharScale"})
+    EXPECT_FALSE(enabled(c)) << c << ": a table takes no spacing";
+  EXPECT_TRUE(enabled("ActInsert_insImage"));
+
+  // The barcode taken away: nothing left to save.
+  click(120, 120);
+  ASSERT_TRUE(enabled("ActSave_Barcode"));
+  Form->Action(QStringLiteral("ActInsert_insBarcode"))->trigger();
+  ASSERT_FALSE(Frame->Barcode->GetVisible());
+  EXPECT_FALSE(enabled("ActSave_Barcode"));
 }

@@ -139,11 +139,14 @@ TEST_F(TPropertyWindow, BordersAndRichTextDecideWhatTheBarOffers) {
   f->SetSelected(true);
   TPropertyView v = ComputePropertyView(*Surface, false, false);
   EXPECT_EQ(v.LineStyleItem, 0);
-  EXPECT_TRUE(v.Enabled[QStringLiteral("spnGab")]);
+  Form->ShowProperty();
+  EXPECT_TRUE(Form->findChild<QWidget*>(QStringLiteral("spnGab"))->isEnabled());
+  // A rich text carries its own spacing.
   f->FirstTextCell()->SetText(QStringLiteral("{\\rtf1\\ansi\\deff0 x}"));
-  v = ComputePropertyView(*Surface, false, false);
+  Form->ShowProperty();
   for (const char* c : {"btnGab", "btnCGab", "btnCharScale", "spnCharScale", "spnGab", "spnCGab"})
-    EXPECT_FALSE(v.Enabled[QString::fromLatin1(c)]) << c;
+    EXPECT_FALSE(Form->findChild<QWidget*>(QString::fromLatin1(c))->isEnabled()) << c;
+  v = ComputePropertyView(*Surface, false, false);
   // Two objects: the bar keeps what it showed.
   AddFrame(TRect(300, 100, 400, 160))->SetSelected(true);
   v = ComputePropertyView(*Surface, false, false);

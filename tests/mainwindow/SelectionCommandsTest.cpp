@@ -57,6 +57,24 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
   several.Selected = 3;
   TWindowState linked;
   linked.Linked = true;
+  // What the one selected box holds.
+  auto box = [&](bool Barcode, bool Picture, bool Rich, bool Text = false) {
+    TWindowState s = frame(Text);
+    s.Selected = 1, s.OneBox = true;
+    s.BoxBarcode = Barcode, s.BoxPicture = Picture, s.BoxRichText = Rich;
+    if (Rich) s.Selection.Kind = 7;
+    return s;
+  };
+  TWindowState typedIn = box(true, true, false);
+  typedIn.Selection.Kind = 5, typedIn.Selection.MemoShowing = true;
+  TWindowState linkedBox = box(false, true, false);
+  linkedBox.Selection.Kind = 2;
+  TWindowState line;
+  line.Selection.Kind = 3, line.Selected = 1;
+  TWindowState cell = table;
+  cell.Selected = 1, cell.OneCell = true;
+  TWindowState cellTyped = cell;
+  cellTyped.Selection.EditBoxShowing = true;
   const struct {
     const char* State;
     TWindowState In;
@@ -81,7 +99,26 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
       {"a numbered box", numbered, "ActEdit_Serial ActInsert_InsSerial", "ActEdit_Zipcode"},
       {"an address box", zip, "ActEdit_Zipcode", "ActEdit_Serial"},
       {"several boxes", several, "ActEdit_Cut ActEdit_Delete BtnRightRotate btnTrans ActInsert_insGradient",
-       "ActEdit_BringToFront ActEdit_SendToBack ActInsert_insText ActSerial"},
+       "ActEdit_BringToFront ActEdit_SendToBack ActInsert_insText ActSerial ActSave_Barcode ActCopy_Barcode "
+       "ActEditImage"},
+      // Saving and copying a barcode, editing a picture and the spacing follow what the one box holds.
+      {"nothing selected, the box menu's commands", nothing, "",
+       "ActSave_Barcode ActCopy_Barcode ActEditImage btnGab spnCGab btnCharScale"},
+      {"a box showing a barcode", box(true, false, false),
+       "ActSave_Barcode ActCopy_Barcode btnGab spnGab btnCGab spnCGab btnCharScale spnCharScale",
+       "ActEditImage"},
+      {"a box showing a barcode, text mode", box(true, false, false, true), "ActSave_Barcode ActCopy_Barcode",
+       "ActInsert_insBarcode"},
+      {"a box without a barcode", box(false, false, false), "btnGab", "ActSave_Barcode ActCopy_Barcode"},
+      {"a box holding a picture", box(false, true, false), "ActEditImage", "ActSave_Barcode"},
+      {"a box of rich text", box(false, true, true), "ActEditImage",
+       "btnGab spnGab btnCGab spnCGab btnCharScale spnCharScale"},
+      {"a box being typed in", typedIn, "ActSave_Barcode btnGab spnCGab", "ActEditImage"},
+      {"a linked box holding a picture", linkedBox, "ActEditImage btnCGab", ""},
+      {"a line", line, "btnGab", "ActSave_Barcode ActCopy_Barcode ActEditImage"},
+      {"a table, no cell", table, "", "ActEditImage btnGab btnCGab spnCGab btnCharScale spnCharScale"},
+      {"a table's one cell", cell, "ActInsert_insImage", "ActEditImage spnCGab ActSave_Barcode"},
+      {"a table's one cell being typed in", cellTyped, "ActInsert_insImage", "ActEditImage spnCGab"},
   };
   for (const auto& c : cases) {
     const std::vector<TCommandState> states = WindowCommandStates(c.In);

@@ -45,11 +45,14 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
@@ -554,4 +557,44 @@ TEST_F(ShownTexts, EnglishIsAllEnglishAndSpeltRight) {
 
 TEST_F(ShownTexts, KoreanHasNoEnglishLeftOver) {
   CheckKorean();
+}
+
+// The boxes that pick a run of labels read on from their radio button as one English sentence, the
+// numbers' endings included, alike in the table dialog and in the wizard.
+TEST_F(ShownTexts, LabelRangesReadAsASentence) {
+  SetLanguage(1);
+  auto sentence = [](const std::vector<QWidget*>& Parts) {
+    QStringList words;
+    for (QWidget* w : Parts) {
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) words << b->text();
+      if (auto* l = qobject_cast<QLabel*>(w)) words << l->text();
+      if (auto* n = qobject_cast<QSpinBox*>(w)) words << n->text();
+    }
+    return words.join(QLatin1Char(' ')).simplified().replace(QStringLiteral("( "), QStringLiteral("("));
+  };
+
+  TDrawReportDesignAddGridParam p;
+  p.PageWidth = 600, p.PageHeight = 400, p.Labels = 48, p.LabelsPerSheet = 12;
+  TfrmDrawReportDesignAddGrid table;
+  table.SetParam(p);
+  table.InitControls();
+  table.RangeEdit1->setValue(1);
+  table.RangeEdit3->setValue(3);
+  EXPECT_EQ(sentence({table.RangeCaption, table.RangeEdit1, table.RangeText1, table.RangeEdit3, table.Label9,
+                      table.Label10, table.RangeEdit2, table.RangeText2}),
+            QStringLiteral("Range: from the 1st label to the 3rd label (3 in all)"));
+
+  TWizardForm wizard;
+  for (QSpinBox* n : {wizard.RangeEdit1, wizard.RangeEdit3, wizard.RangeEdit2})
+    n->setMaximum(12);
+  wizard.RangeEdit1->setValue(1);
+  wizard.RangeEdit3->setValue(3);
+  wizard.RangeEdit2->setValue(3);
+  // The row the boxes stand in, in its order.
+  std::vector<QWidget*> row = {wizard.RangeCaption};
+  for (QHBoxLayout* l : wizard.RangeEdit1->parentWidget()->findChildren<QHBoxLayout*>())
+    if (l->indexOf(wizard.RangeEdit1) >= 0)
+      for (int i = 0; i < l->count(); ++i)
+        if (QWidget* w = l->itemAt(i)->widget()) row.push_back(w);
+  EXPECT_EQ(sentence(row), QStringLiteral("Only from the 1st label to the 3rd label (3 in all)"));
 }

@@ -152,18 +152,21 @@ TEST(MakeTableDialog, Screenshots) {
   const QString dir = qEnvironmentVariable("TW_SCREENSHOT_DIR");
   if (dir.isEmpty()) GTEST_SKIP() << "TW_SCREENSHOT_DIR not set";
   InstallUiFont();
-  for (int size : {9, 12}) {
-    TTempProgramFolder folder;
-    WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS"),
-                  QString::number(size));
-    TModalHook old = SetModalHook([&](QDialog& d) {
-      d.show();
-      QTest::qWait(50);
-      d.grab().save(dir + QStringLiteral("/maketable-%1.png").arg(size));
-      return int(mrCancel);
-    });
-    TDrawReportDesignAddGridParam p = Label60x40();
-    ShowDrawReportDesignAddGrid(p);
-    SetModalHook(old);
-  }
+  for (int tag : {0, 1})
+    for (int size : {9, 12}) {
+      Application.Tag = tag;
+      TTempProgramFolder folder;
+      WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("SystemFS"),
+                    QString::number(size));
+      TModalHook old = SetModalHook([&](QDialog& d) {
+        d.show();
+        QTest::qWait(50);
+        d.grab().save(dir + QStringLiteral("/maketable-%1-%2.png").arg(size).arg(tag ? "en" : "ko"));
+        return int(mrCancel);
+      });
+      TDrawReportDesignAddGridParam p = Label60x40();
+      ShowDrawReportDesignAddGrid(p);
+      SetModalHook(old);
+    }
+  Application.Tag = 0;
 }

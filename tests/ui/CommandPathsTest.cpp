@@ -411,6 +411,38 @@ struct TPathWalk : TCommandWindow {
 #define FORMAT_BUTTONS                                                                                       \
   "btnBold", "btnItalic", "btnUnderline", "btnTrans", "btnLock", "BtnRightRotate", "BtnLeftRotate"
 
+// Data linked as a person links it: a text file opened from the data tab, its question answered yes.
+void LinkFromTheDataTab(TPathWalk& W) {
+  const TModalHook walking = SetModalHook(ChooseFile(TestDataPath(QStringLiteral("sheet/addresses.lo.csv"))));
+  W.Boxes.Answers = {IDYES};
+  W.Form->pgSelect->setCurrentIndex(1);
+  QTest::mouseClick(W.Button("btnOpenDB"), Qt::LeftButton);
+  SetModalHook(walking);
+  W.Form->pgSelect->setCurrentIndex(0);
+  QApplication::processEvents();
+}
+
+// From the first sheet to the second with the next-sheet button, clicked where it shows; its tab of
+// the side panel is clicked first when another tab shows.
+void NextSheetByItsButton(TPathWalk& W) {
+  W.Form->btnFirstClick();
+  QApplication::processEvents();
+  QToolButton* next = W.Button("btnNPage");
+  ASSERT_NE(next, nullptr);
+  for (QWidget* p = next; p; p = p->parentWidget())
+    if (auto* tabs =
+            qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
+        tabs && tabs->indexOf(p) >= 0 && tabs->currentIndex() != tabs->indexOf(p)) {
+      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                        tabs->tabBar()->tabRect(tabs->indexOf(p)).center());
+      QApplication::processEvents();
+    }
+  ASSERT_TRUE(next->isVisible() && Shown(next, W.Form.get()) && Uncovered(next)) << "the next-sheet button";
+  ASSERT_TRUE(next->isEnabled());
+  ClickCentre(next);
+  QApplication::processEvents();
+}
+
 std::string Join(const std::vector<std::string>& Lines) {
   std::string s;
   for (const std::string& l : Lines)
@@ -532,39 +564,14 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
 
   // Data linked from the data tab: its settings are offered and their button shows and hides the
   // link panel.
-  {
-    const TModalHook walking =
-        SetModalHook(ChooseFile(TestDataPath(QStringLiteral("sheet/addresses.lo.csv"))));
-    w.Boxes.Answers = {IDYES};
-    w.Form->pgSelect->setCurrentIndex(1);
-    QTest::mouseClick(w.Button("btnOpenDB"), Qt::LeftButton);
-    SetModalHook(walking);
-    w.Form->pgSelect->setCurrentIndex(0);
-    QApplication::processEvents();
-  }
+  LinkFromTheDataTab(w);
   ASSERT_FALSE(w.Surface->Document().SelRow.empty()) << "nothing was linked";
   w.Note(QStringLiteral("linked"));
   EXPECT_EQ(w.ClickEach(QStringLiteral("linked"), {"btnDBProp"}, [&] { w.Form->ShowDataLinkState(); }), 1);
 
   // A second sheet reached with the next-sheet button where it shows.
   w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
-  w.Form->btnFirstClick();
-  QApplication::processEvents();
-  // Its tab of the side panel is clicked first when another tab shows.
-  QToolButton* next = w.Button("btnNPage");
-  ASSERT_NE(next, nullptr);
-  for (QWidget* p = next; p; p = p->parentWidget())
-    if (auto* tabs =
-            qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
-        tabs && tabs->indexOf(p) >= 0 && tabs->currentIndex() != tabs->indexOf(p)) {
-      QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
-                        tabs->tabBar()->tabRect(tabs->indexOf(p)).center());
-      QApplication::processEvents();
-    }
-  ASSERT_TRUE(next->isVisible() && Shown(next, w.Form.get()) && Uncovered(next)) << "the next-sheet button";
-  ASSERT_TRUE(next->isEnabled());
-  ClickCentre(next);
-  QApplication::processEvents();
+  NextSheetByItsButton(w);
   ASSERT_EQ(w.Surface->Document().GetPageIndex(), 1);
   w.Note(QStringLiteral("second sheet by next"));
   w.ClickEach(QStringLiteral("second sheet by next"), {TABLE_BUTTONS}, [] {});
@@ -754,8 +761,10 @@ QString Ticks(TMainForm& Form) {
 const std::set<QString> SampledItems = {"ActGrid_LG1", "ActGrid_LSDash", "ActGrid_LW20"};
 // State and command where the command sets what the state already has: the table's cells are
 // centred, each state's box is the only object (already in front and at the back, and all there is
-// to select), the three boxes are all selected and the picture box holds no text to clear.
-const std::set<QString> AlreadySo = {"table:ActFormat_AlignCC",
+// to select), the three boxes are all selected, the picture box holds no text to clear and the
+// linked rows are linked again as they are ticked (on the first sheet, which linking shows).
+const std::set<QString> AlreadySo = {"linked:ActDB_Send",
+                                     "table:ActFormat_AlignCC",
                                      "text box:ActEdit_SelectAll",
                                      "English text box:ActEdit_SelectAll",
                                      "picture:ActEdit_SelectAll",
@@ -855,6 +864,52 @@ struct TStateWalk {
   }
 };
 
+// Walks every command offered in one state, adding what it finds to Faults.
+void WalkState(const TWalkState& State, std::vector<std::string>& Faults) {
+  TStateWalk walk(State);
+  ASSERT_EQ(walk.W->Page()->SelectedCount(), State.Selected) << State.Name;
+  const QString name = QString::fromLatin1(State.Name);
+  walk.W->Note(name);
+  for (const std::string& f : walk.W->Faults)
+    Faults.push_back(f);
+  const std::set<QString> offered = walk.W->Reached;
+  QStringList used, idle;
+  for (const QString& command : offered) {
+    QAction* a = walk.W->Form->Action(command);
+    if (!a || a->menu() || NoCode.contains(command) || OwnReceivers(a) <= 0) continue;
+    // Of the many sizes, styles and gradients of the property bar's menus one each is walked: they
+    // run one handler with their own value.
+    if (command.contains(QRegularExpression(QStringLiteral("^ActGrid_L[GSW].+"))) &&
+        !SampledItems.contains(command))
+      continue;
+    // Commands that set what these fixtures already have.
+    if (AlreadySo.contains(name + QLatin1Char(':') + command)) continue;
+    // A tool already chosen stays chosen.
+    if (a->actionGroup() && a->isChecked()) continue;
+    // Closing the untouched start-up document leaves the same empty sheet it closes.
+    if (command == QLatin1String("ActFile_CloseFile") && State.Selected == 0) continue;
+    if (!a->isEnabled()) {
+      idle << command;
+      continue;
+    }
+    used << command;
+    const bool checked = a->isChecked();
+    const TSnapshot before = walk.W->Take();
+    const QString look = walk.Look();
+    const QImage picture = walk.W->Form->grab().toImage();
+    walk.Click(a);
+    if (walk.W->Take() == before && walk.Look() == look && walk.W->Form->grab().toImage() == picture)
+      Faults.push_back((name + QStringLiteral(": ") + command + QStringLiteral(" is usable and does nothing"))
+                           .toStdString());
+    walk.Settle(a, checked);
+  }
+  std::cout << State.Name << ": " << used.size()
+            << " usable, clicked: " << used.join(QLatin1Char(' ')).toStdString() << "\n"
+            << State.Name << ": " << idle.size()
+            << " not usable: " << idle.join(QLatin1Char(' ')).toStdString() << "\n"
+            << State.Name << ": window rebuilt " << walk.Rebuilt << " times\n";
+}
+
 } // namespace
 
 // The walk a person takes through the window: from the empty start-up page and with a text box,
@@ -919,50 +974,39 @@ TEST(CommandPaths, EveryOfferedCommandThatIsUsableDoesSomething) {
        1},
   };
   std::vector<std::string> faults;
-  for (const TWalkState& state : states) {
-    TStateWalk walk(state);
-    ASSERT_EQ(walk.W->Page()->SelectedCount(), state.Selected) << state.Name;
-    const QString name = QString::fromLatin1(state.Name);
-    walk.W->Note(name);
-    for (const std::string& f : walk.W->Faults)
-      faults.push_back(f);
-    const std::set<QString> offered = walk.W->Reached;
-    QStringList used, idle;
-    for (const QString& command : offered) {
-      QAction* a = walk.W->Form->Action(command);
-      if (!a || a->menu() || NoCode.contains(command) || OwnReceivers(a) <= 0) continue;
-      // Of the many sizes, styles and gradients of the property bar's menus one each is walked: they
-      // run one handler with their own value.
-      if (command.contains(QRegularExpression(QStringLiteral("^ActGrid_L[GSW].+"))) &&
-          !SampledItems.contains(command))
-        continue;
-      // Commands that set what these fixtures already have.
-      if (AlreadySo.contains(name + QLatin1Char(':') + command)) continue;
-      // A tool already chosen stays chosen.
-      if (a->actionGroup() && a->isChecked()) continue;
-      // Closing the untouched start-up document leaves the same empty sheet it closes.
-      if (command == QLatin1String("ActFile_CloseFile") && state.Selected == 0) continue;
-      if (!a->isEnabled()) {
-        idle << command;
-        continue;
-      }
-      used << command;
-      const bool checked = a->isChecked();
-      const TSnapshot before = walk.W->Take();
-      const QString look = walk.Look();
-      const QImage picture = walk.W->Form->grab().toImage();
-      walk.Click(a);
-      if (walk.W->Take() == before && walk.Look() == look && walk.W->Form->grab().toImage() == picture)
-        faults.push_back(
-            (name + QStringLiteral(": ") + command + QStringLiteral(" is usable and does nothing"))
-                .toStdString());
-      walk.Settle(a, checked);
-    }
-    std::cout << state.Name << ": " << used.size()
-              << " usable, clicked: " << used.join(QLatin1Char(' ')).toStdString() << "\n"
-              << state.Name << ": " << idle.size()
-              << " not usable: " << idle.join(QLatin1Char(' ')).toStdString() << "\n"
-              << state.Name << ": window rebuilt " << walk.Rebuilt << " times\n";
-  }
+  for (const TWalkState& state : states)
+    WalkState(state, faults);
+  EXPECT_TRUE(faults.empty()) << Join(faults);
+}
+
+// The walk over linked data and over its second sheet, each its own test so that they run beside
+// the others: every state of the walk starts a fresh window, and linking reads the file again.
+TEST(CommandPathsLinked, EveryOfferedCommandThatIsUsableDoesSomething) {
+  ConfigureTestScanner("");
+  const TWalkState linked{"linked",
+                          [](TPathWalk& W) {
+                            LinkFromTheDataTab(W);
+                            ASSERT_FALSE(W.Surface->Document().SelRow.empty()) << "nothing was linked";
+                          },
+                          0};
+  std::vector<std::string> faults;
+  WalkState(linked, faults);
+  EXPECT_TRUE(faults.empty()) << Join(faults);
+}
+
+TEST(CommandPathsSecondSheet, EveryOfferedCommandThatIsUsableDoesSomething) {
+  ConfigureTestScanner("");
+  const TWalkState second{"second sheet by next",
+                          [](TPathWalk& W) {
+                            LinkFromTheDataTab(W);
+                            ASSERT_FALSE(W.Surface->Document().SelRow.empty()) << "nothing was linked";
+                            if (W.Surface->Document().GetPages()->Count() < 2)
+                              W.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
+                            NextSheetByItsButton(W);
+                            ASSERT_EQ(W.Surface->Document().GetPageIndex(), 1);
+                          },
+                          0};
+  std::vector<std::string> faults;
+  WalkState(second, faults);
   EXPECT_TRUE(faults.empty()) << Join(faults);
 }
