@@ -69,6 +69,7 @@ TRenderContext TDocumentServices::ScreenContext() const {
   TRenderContext c = TRenderContext::Screen(FViewScale, ScrollPos, DesignPixelsPerInch());
   c.PageIndex = FPageIndex;
   c.Settings = TRenderContext::TSettings::Read();
+  c.Window = TRenderContext::TWindow::Of(FormLink());
   return c;
 }
 
