@@ -25,7 +25,7 @@ constexpr int SelectedCount = 500;
 
 struct TFixture {
   QTemporaryDir Folder;
-  TMainFormLink Main;
+  TPlainFormLink Main;
   TPqReportPmm Report;
   TPqPage* Page = nullptr;
   TFixture() {

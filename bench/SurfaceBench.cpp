@@ -79,7 +79,7 @@ void RepaintShown(TPqReportPmm& Report) {
 }
 
 struct TFixture {
-  TMainFormLink Main;
+  TPlainFormLink Main;
   TPqReportPmm Report;
   TPqPage* Page = nullptr;
   TFixture() {

@@ -104,8 +104,6 @@ public:
   TDataWindowLink& DataWindow() const override { return Count(), TFakeMainForm::DataWindow(); }
   TImage& imgLabel() override { return Count(), TFakeMainForm::imgLabel(); }
   TImage& imgL(int Number) override { return Count(), TFakeMainForm::imgL(Number); }
-  bool LabelRulerShown() const override { return Count(), TFakeMainForm::LabelRulerShown(); }
-  bool PaperGridShown() const override { return Count(), TFakeMainForm::PaperGridShown(); }
   bool GetChecked(TMainControl C) const override { return Count(), TFakeMainForm::GetChecked(C); }
   bool GetEnabled(TMainControl C) const override { return Count(), TFakeMainForm::GetEnabled(C); }
   bool GetVisible(TMainControl C) const override { return Count(), TFakeMainForm::GetVisible(C); }

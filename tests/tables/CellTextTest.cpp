@@ -13,7 +13,7 @@
 
 namespace {
 // A data sheet of three columns whose cells hold "r<row>c<col>", in a font of their own.
-class TDataSheet : public TDataWindowLink {
+class TDataSheet : public TPlainDataWindow {
 public:
   // Shows its cells to Report's tables while it lives.
   explicit TDataSheet(TDocumentServices& Report) : FReport(Report) { Report.SetDataWindow(this); }
@@ -175,7 +175,7 @@ TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
   EXPECT_EQ(bmp.Image().pixelColor(50, 20), QColor(Qt::red));
 
   TCanvas& canvas = bmp.Canvas();
-  TMainFormLink link;
+  TPlainFormLink link;
   EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("folder.png")),
                                               TRect(0, 0, 9, 9), link.OpenDBPath, link));
   EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("none.png")),
