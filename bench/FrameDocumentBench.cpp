@@ -73,7 +73,7 @@ void FillPage(TPqPage& Page, int PageIndex) {
 }
 
 struct TFixture {
-  TMainFormLink Main;
+  TPlainFormLink Main;
   std::unique_ptr<TPqCustomReportPmm> Report = std::make_unique<TPqCustomReportPmm>();
   QByteArray Container;
   QByteArray Plain;

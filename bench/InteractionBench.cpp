@@ -45,7 +45,7 @@ constexpr int Shift = 12;
 
 struct TFixture {
   QTemporaryDir Folder;
-  TMainFormLink Main;
+  TPlainFormLink Main;
   TPqReportPmm Report;
   TLabelJob Job;
   TPqCustomReportPmm* Template = nullptr;

@@ -55,7 +55,7 @@ QString KeepDir() {
 // The data window holding the records, filled before the job starts: the sheet a person merges is
 // open before they print, and the floor too has its records before it starts.
 std::unique_ptr<TDataWindowLink> FilledData(int N) {
-  auto data = std::make_unique<TDataWindowLink>();
+  auto data = std::make_unique<TPlainDataWindow>();
   FillMergeFixture(data->Source(), N);
   return data;
 }

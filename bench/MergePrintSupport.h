@@ -37,7 +37,7 @@ inline bool SelectQueue() {
 // printed to Pdf. Returns the number of sheets.
 inline int MergeAndPrint(TDataWindowLink& Data, const std::function<void(TPqMergeEngine&)>& SendData,
                          const QString& Pdf) {
-  TMainFormLink window;
+  TPlainFormLink window;
   TPqCustomReportPmm report, templ;
   TLabelJob job;
   job.SetDocuments(&report, &templ);

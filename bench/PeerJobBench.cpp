@@ -113,7 +113,7 @@ TRun RunTagweller(const QString& Csv, const QString& Pdf) {
   const auto t0 = Clock::now();
   {
     const std::vector<QStringList> rows = ReadCsv(Csv);
-    TDataWindowLink data;
+    TPlainDataWindow data;
     TMergeSource& sheet = data.Source();
     // One data column per box: the address lines go into one cell, one line each.
     for (const QStringList& row : rows)

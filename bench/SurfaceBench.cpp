@@ -81,7 +81,7 @@ void RepaintShown(TPqReportPmm& Report) {
 }
 
 struct TFixture {
-  TMainFormLink Main;
+  TPlainFormLink Main;
   TPqReportPmm Report;
   TPqPage* Page = nullptr;
   TFixture() {
@@ -173,8 +173,10 @@ struct TExport {
   TRenderContext Context;
   explicit TExport(TFixture& Fx)
       : Bmp(Fx.Page->GetPanelPixelsH(), Fx.Page->GetPanelPixelsV()),
-        Context(TRenderContext::Picture(rtExport, 100, Fx.Report.Document().DesignPixelsPerInch(), true,
-                                        false)) {}
+        Context(
+            TRenderContext::Picture(rtExport, 100, Fx.Report.Document().DesignPixelsPerInch(), true, false)) {
+    Context.Window = TRenderContext::TWindow::Of(Fx.Report.Document().FormLink());
+  }
   void Run(TFixture& Fx) {
     Bmp.MutableImage().fill(Qt::white);
     Fx.Page->Render(Bmp.Canvas(), Context);

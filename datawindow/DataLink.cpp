@@ -57,7 +57,7 @@ bool TfrxObjectInspector::MayTurnLinkedSheet(int From, int To) {
 }
 
 TMainFormLink& TDataWindowHost::FormLink() {
-  if (!FPlainLink) FPlainLink = std::make_unique<TMainFormLink>();
+  if (!FPlainLink) FPlainLink = std::make_unique<TPlainFormLink>();
   return *FPlainLink;
 }
 

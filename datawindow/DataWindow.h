@@ -68,7 +68,7 @@ public:
   void ReadRecentFile(const QString& AFileName);
   void SaveRecentFile();
   void tbsNewClick();
-  void TabChange();
+  void TabChange() override;
   void actDownCtrlExecute();
   void btnShiftClick();
 
@@ -145,6 +145,18 @@ public:
   void SaveToFile(const QString& FileName) const override;
   void SetCellText(int Row, int Column, const QString& Text) override;
   int AppendSheet() override { return cxSpreadBook->AppendSheet(); }
+  // The spreadsheet shows the source, so the sheet is read from the source.
+  bool HasActiveSheet() const override { return Source().HasActiveSheet(); }
+  bool GetCell(int Row, int Column, TMergeCell& Cell) const override {
+    return Source().GetCell(Row, Column, Cell);
+  }
+  int ActiveSheetColumnCount() const override { return HasActiveSheet() ? Source().ColumnCount() : 0; }
+  int ActiveSheetRowCount() const override { return HasActiveSheet() ? Source().RowCount() : 0; }
+  // Kept as a window-less data window keeps them: a document's choice of tab does not move the
+  // tab bar, and the first tab's preview box is not repainted on request.
+  int TabIndex() const override { return FTabIndex; }
+  void SetTabIndex(int Value) override { FTabIndex = Value; }
+  void PBPaint() override {}
   bool Showing() const override { return isVisible(); }
   void SetShowing(bool Value) override { setVisible(Value); }
   int Width() const override { return width(); }
@@ -155,6 +167,7 @@ protected:
   bool GridShowing() const override { return isVisible() && Tab && Tab->currentIndex() == 0; }
 
 private:
+  int FTabIndex = 0;
   TDataWindowHost& FHost;
   TLabelJob* FJob;
   bool FIsEnding = false;

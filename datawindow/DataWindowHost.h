@@ -7,6 +7,7 @@
 
 class TLabelJob;
 class TMainFormLink;
+class TPlainFormLink;
 class TPqMergeEngine;
 
 class TDataWindowHost {
@@ -93,5 +94,5 @@ public:
   virtual QString SaveFileName(const QString& Filter, int& FilterIndex) = 0;
 
 private:
-  std::unique_ptr<TMainFormLink> FPlainLink;
+  std::unique_ptr<TPlainFormLink> FPlainLink;
 };

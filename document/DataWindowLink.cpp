@@ -8,21 +8,21 @@ TDataWindowLink::TDataWindowLink(TMergeSource* Source)
 
 TDataWindowLink::~TDataWindowLink() = default;
 
-void TDataWindowLink::actNewExecute() {
+void TPlainDataWindow::actNewExecute() {
   FWorkbook.clear();
   FColumns = 0;
   FRows = 0;
-  FSource.ExchangeBook(nullptr);
-  FSource.SetActiveSheetIndex(0);
-  FSource.FSelColList().Clear();
-  FSource.FSelRowList().Clear();
+  Source().ExchangeBook(nullptr);
+  Source().SetActiveSheetIndex(0);
+  Source().FSelColList().Clear();
+  Source().FSelRowList().Clear();
 }
 
-void TDataWindowLink::LoadWorkbook(const QByteArray& Bytes) {
+void TPlainDataWindow::LoadWorkbook(const QByteArray& Bytes) {
   FWorkbook = Bytes;
 }
 
-void TDataWindowLink::SaveToFile(const QString& FileName) const {
+void TPlainDataWindow::SaveToFile(const QString& FileName) const {
   QSaveFile file(FileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(FWorkbook) != FWorkbook.size() || !file.commit())
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));

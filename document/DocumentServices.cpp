@@ -37,7 +37,7 @@ void TDocumentServices::SetJob(TLabelJob* Job) {
 TMainFormLink& TDocumentServices::FormLink() const {
   if (FFormLink) return *FFormLink;
   // Made on first use: most documents read for a picture or a merge never ask.
-  if (!FPlainLink) FPlainLink = std::make_unique<TMainFormLink>();
+  if (!FPlainLink) FPlainLink = std::make_unique<TPlainFormLink>();
   return *FPlainLink;
 }
 
@@ -69,6 +69,7 @@ TRenderContext TDocumentServices::ScreenContext() const {
   TRenderContext c = TRenderContext::Screen(FViewScale, ScrollPos, DesignPixelsPerInch());
   c.PageIndex = FPageIndex;
   c.Settings = TRenderContext::TSettings::Read();
+  c.Window = TRenderContext::TWindow::Of(FormLink());
   return c;
 }
 
@@ -158,13 +159,13 @@ void TDocumentServices::UnclipRegion(TCanvas& Canvas) {
 
 TMainFormLink& FormLinkOf(const TDocumentServices* Document) {
   if (Document) return Document->FormLink();
-  static TMainFormLink plain;
+  static TPlainFormLink plain;
   return plain;
 }
 
 TDataWindowLink& DataWindowOf(const TDocumentServices* Document) {
   if (Document) return Document->DataWindow();
-  static TDataWindowLink plain;
+  static TPlainDataWindow plain;
   return plain;
 }
 

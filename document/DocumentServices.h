@@ -33,6 +33,7 @@ class TPqGridding;
 class TLinkPoint;
 class TTextCell;
 class TMainFormLink;
+class TPlainFormLink;
 class TDataWindowLink;
 class TLabelJob;
 class TMergeSource;
@@ -302,7 +303,7 @@ private:
   TMainFormLink* FFormLink = nullptr;
   TDataWindowLink* FDataWindow = nullptr;
   TLabelJob* FJob = nullptr;
-  mutable std::unique_ptr<TMainFormLink> FPlainLink;
+  mutable std::unique_ptr<TPlainFormLink> FPlainLink;
   TDocumentView* FView = nullptr;
   mutable TUnshownView FUnshown{*this};
 };

@@ -6,39 +6,42 @@
 TMainFormLink::TMainFormLink() = default;
 TMainFormLink::~TMainFormLink() = default;
 
-TDataWindowLink& TMainFormLink::DataWindow() const {
+TPlainFormLink::TPlainFormLink() = default;
+TPlainFormLink::~TPlainFormLink() = default;
+
+TDataWindowLink& TPlainFormLink::DataWindow() const {
   // Made on first use: most documents never merge.
-  if (!FPlainDataWindow) FPlainDataWindow = std::make_unique<TDataWindowLink>();
+  if (!FPlainDataWindow) FPlainDataWindow = std::make_unique<TPlainDataWindow>();
   return *FPlainDataWindow;
 }
 
-QString TMainFormLink::GetStatusText(int Panel) const {
+QString TPlainFormLink::GetStatusText(int Panel) const {
   auto it = FStatus.find(Panel);
   return it == FStatus.end() ? QString() : it->second;
 }
-void TMainFormLink::SetStatusText(int Panel, const QString& Text) {
+void TPlainFormLink::SetStatusText(int Panel, const QString& Text) {
   FStatus[Panel] = Text;
 }
 
-bool TMainFormLink::GetChecked(TMainControl Control) const {
+bool TPlainFormLink::GetChecked(TMainControl Control) const {
   auto it = FChecked.find(Control);
   return it != FChecked.end() && it->second;
 }
-void TMainFormLink::SetChecked(TMainControl Control, bool Value) {
+void TPlainFormLink::SetChecked(TMainControl Control, bool Value) {
   FChecked[Control] = Value;
 }
-bool TMainFormLink::GetEnabled(TMainControl Control) const {
+bool TPlainFormLink::GetEnabled(TMainControl Control) const {
   auto it = FEnabled.find(Control);
   return it == FEnabled.end() || it->second;
 }
-void TMainFormLink::SetEnabled(TMainControl Control, bool Value) {
+void TPlainFormLink::SetEnabled(TMainControl Control, bool Value) {
   FEnabled[Control] = Value;
 }
-bool TMainFormLink::GetVisible(TMainControl Control) const {
+bool TPlainFormLink::GetVisible(TMainControl Control) const {
   auto it = FVisible.find(Control);
   return it == FVisible.end() || it->second;
 }
-void TMainFormLink::SetVisible(TMainControl Control, bool Value) {
+void TPlainFormLink::SetVisible(TMainControl Control, bool Value) {
   FVisible[Control] = Value;
 }
 
@@ -105,21 +108,21 @@ bool TMainFormLink::PaperGridShown() const {
   return GetChecked(TMainControl::G2);
 }
 
-TImage& TMainFormLink::imgL(int Number) {
+TImage& TPlainFormLink::imgL(int Number) {
   return FImgL[Number >= 1 && Number <= 4 ? Number - 1 : 0];
 }
 
-int TMainFormLink::MessageBox(const QString&, const QString&, unsigned Flags) {
+int TPlainFormLink::MessageBox(const QString&, const QString&, unsigned Flags) {
   const unsigned buttons = Flags & 0x0F;
   return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
 }
 
-QString TMainFormLink::AskSaveFileName(const QString&, const QString&) {
+QString TPlainFormLink::AskSaveFileName(const QString&, const QString&) {
   return QString();
 }
 
-void TMainFormLink::CopyPictureToClipboard(const QByteArray&, const QImage&) {}
+void TPlainFormLink::CopyPictureToClipboard(const QByteArray&, const QImage&) {}
 
-void TMainFormLink::PictureNotRead(const QString& Text) {
+void TPlainFormLink::PictureNotRead(const QString& Text) {
   FPicturesNotRead << Text;
 }

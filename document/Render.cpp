@@ -2,6 +2,7 @@
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "document/MainFormLink.h"
 #include "document/SettingTexts.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
@@ -18,6 +19,23 @@ TRenderContext TRenderContext::Screen(int Zoom, const TPoint& Scroll, int Design
   c.Adjust.ScaleX = c.Adjust.ScaleY = 1.0;
   c.Adjust.PixelsPerInch = DesignPpi;
   return c;
+}
+
+TRenderContext::TWindow TRenderContext::TWindow::Of(TMainFormLink& Link) {
+  TWindow w;
+  w.HonorTitles = &Link.ListBox1();
+  w.PictureFolder = Link.OpenDBPath;
+  w.MainDPI = Link.MainDPI;
+  w.LabelRuler = Link.LabelRulerShown();
+  w.PaperGrid = Link.PaperGridShown();
+  w.Background = &Link.imgLabel().Picture;
+  for (int n = 1; n <= 4; ++n)
+    w.StockPictures[n - 1] = &Link.imgL(n).Picture;
+  return w;
+}
+
+const TPicture* TRenderContext::TWindow::StockPicture(int Number) const {
+  return StockPictures[Number >= 1 && Number <= 4 ? Number - 1 : 0];
 }
 
 TRenderContext TRenderContext::Print(const TPqPrintAdjustInfo& Adjust, int Zoom, bool CutLines,

@@ -18,13 +18,17 @@
 #include "document/text/CharLayout.h"
 #include "platform/Types.h"
 
+#include <QString>
 #include <vector>
 
 class TCanvas;
 class TDocumentServices;
+class TMainFormLink;
 struct TMergeRecord;
+class TPicture;
 class TPqControl;
 class TPqPage;
+class TStrings;
 
 enum TRenderTarget : Byte {
   rtScreen,  // the design surface: background, grid, selection handles, stock outlines
@@ -75,6 +79,25 @@ struct TRenderContext {
   // cell, handed in so that drawing asks nobody for them); null for the objects of a page, which
   // show their own row of the merge data.
   const TMergeRecord* Record = nullptr;
+  // What the page shows of the window around its document: the honorific titles and the data
+  // file's folder that the merge keeps there, the label pictures, the resolution of the data marks
+  // and the grids. Whoever starts a paint reads it once (TWindow::Of) and hands it in, so that a
+  // paint asks the window nothing; left empty, a paint shows none of it.
+  struct TWindow {
+    // One honorific title per ticked data row, in the order of the document's ticked rows.
+    const TStrings* HonorTitles = nullptr;
+    // Where a text that names a picture by a bare file name finds it.
+    QString PictureFolder;
+    // Resolution that sizes the data marks (n x MainDPI / 96).
+    int MainDPI = 96;
+    bool LabelRuler = false; // rulers in the label cells
+    bool PaperGrid = false;
+    // The labels' background picture and the label-stock shapes 1 .. 4; each may be empty.
+    const TPicture* Background = nullptr;
+    const TPicture* StockPictures[4] = {};
+    static TWindow Of(TMainFormLink& Link);
+    const TPicture* StockPicture(int Number) const;
+  } Window;
   // Text measured while the page renders, kept for its other labels (see TTextExtents).
   mutable TTextExtents Extents;
 

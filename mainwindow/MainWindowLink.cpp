@@ -36,7 +36,7 @@ void TMainWindowLink::CopyPictureToClipboard(const QByteArray& Emf, const QImage
 }
 
 void TMainWindowLink::PictureNotRead(const QString& Text) {
-  TMainFormLink::PictureNotRead(Text);
+  FKept.PictureNotRead(Text);
   FNotRead << Text;
   if (FNotRead.size() > 1) return;
   // A box opened inside a paint would paint again beneath it; it opens when the paint is over.

@@ -443,10 +443,9 @@ TPoint TPqReportPmm::FindLabelCellAt(int X, int Y) const {
   const double ppi = Document().DesignPixelsPerInch(), zoom = Document().GetViewScale() / 100.0;
   const int w = Round(ppi * firstStock->GetWidth() * zoom), h = Round(ppi * firstStock->GetHeight() * zoom);
   const TPoint origin = CanvasOrigin();
-  TSurfaceMainLink& main = MainLink();
   for (int i = 0; i < stock->fRows; ++i)
     for (int j = 0; j < stock->fColumns; ++j) {
-      const TPointX p = main.IndexlabelRealPosition(Document().ShownDocument(), i, j);
+      const TPointX p = IndexlabelRealPosition(Document().ShownDocument(), i, j);
       const double x = p.X * zoom + origin.X, y = p.Y * zoom + origin.Y;
       double right = x + w, bottom = y + h;
       if (j == stock->fColumns - 1) right = origin.X + ppi * stock->GetPageWidth() * zoom;

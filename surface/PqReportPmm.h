@@ -437,7 +437,7 @@ public:
 
 private:
   TSurfaceMainLink* FMainLink = nullptr;
-  mutable TSurfaceMainLink FPlainLink;
+  mutable TPlainSurfaceMainLink FPlainLink;
   void ShowMemoEditor(TTextCell* Cell);
   void ShowRTFEditor(TTextCell* Cell);
   void AskSameText(TPqControl* Obj, bool SerialCheck);

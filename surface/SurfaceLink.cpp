@@ -4,7 +4,7 @@
 #include "document/LabelSize.h"
 #include "document/pages/Page.h"
 
-TPointX TSurfaceMainLink::IndexlabelRealPosition(const TDocumentServices* Shown, int Row, int Col) const {
+TPointX IndexlabelRealPosition(const TDocumentServices* Shown, int Row, int Col) {
   const TObjectPage* page = Shown ? Shown->GetSelectedPage() : nullptr;
   const TIndexLabelSize* ls = page ? page->GetLabelSize() : nullptr;
   if (!ls) return TPointX(0, 0);

@@ -3,7 +3,8 @@
 // (document/MainFormLink.h): the list of objects a change was applied to, what the selection is
 // and the property display. The surface reports states and asks for commands by typed calls; the
 // main window hands its own link to each surface it makes and decides what its buttons and menus
-// show. A surface without one keeps a plain instance, which answers "up" and runs nothing.
+// show. A surface without one keeps a plain instance (TPlainSurfaceMainLink), which answers "up"
+// and runs nothing.
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -48,89 +49,136 @@ public:
   TSurfaceMainLink& operator=(const TSurfaceMainLink&) = delete;
 
   // Fills the property toolbar and the status bar from the selection.
-  virtual void ShowProperty() {}
+  virtual void ShowProperty() = 0;
   // The kind of selection just shown (0 nothing .. 7 rich text not being edited).
-  virtual void UpdatePopupMenu(int /*Kind*/) {}
+  virtual void UpdatePopupMenu(int Kind) = 0;
   // The surface shows a sample preview page, where only the sample itself can be deleted, or a
   // page of the document.
-  virtual void ShowPageMenu(bool /*OnSamplePage*/) {}
+  virtual void ShowPageMenu(bool OnSamplePage) = 0;
   // What is selected and being edited: the main window switches its commands to fit.
-  virtual void ShowSelectionState(const TSelectionState& /*State*/) {}
+  virtual void ShowSelectionState(const TSelectionState& State) = 0;
   // The window's context menu of that kind; nullptr when it has none, and the surface opens its own.
-  virtual QMenu* ContextMenu(TSurfaceMenu /*Menu*/) const { return nullptr; }
+  virtual QMenu* ContextMenu(TSurfaceMenu Menu) const = 0;
 
   // ---- what the mouse and keyboard handling of the surface reads and runs ----
-  // The plain link answers "up" to every question and runs nothing.
   // A box tool of the tool bar is pressed.
-  virtual bool IsToolDown(TBoxTool /*Tool*/) const { return false; }
+  virtual bool IsToolDown(TBoxTool Tool) const = 0;
   // The shape tool is pressed; its hint names the chosen kind in brackets: "선 (BeeLine)".
-  virtual bool IsShapeToolDown() const { return false; }
-  virtual QString ShapeToolHint() const { return QString(); }
+  virtual bool IsShapeToolDown() const = 0;
+  virtual QString ShapeToolHint() const = 0;
   // The tool stays on after one object is placed.
-  virtual bool IsKeepToolDown() const { return false; }
+  virtual bool IsKeepToolDown() const = 0;
   // Starts a box tool again, or the line tool of a shape button that has no kind yet.
-  virtual void StartTool(TBoxTool /*Tool*/) {}
-  virtual void StartLineTool() {}
+  virtual void StartTool(TBoxTool Tool) = 0;
+  virtual void StartLineTool() = 0;
   // Back to the selection tool: the command runs, the button shows it, the menu item is ticked.
-  virtual void ChooseSelectionTool() {}
-  virtual void ShowSelectionTool() {}
-  virtual void CheckSelectionCommand() {}
+  virtual void ChooseSelectionTool() = 0;
+  virtual void ShowSelectionTool() = 0;
+  virtual void CheckSelectionCommand() = 0;
   // A box just placed with Tool gets its content (text, picture, code, number).
-  virtual void FillNewBox(TBoxTool /*Tool*/) {}
+  virtual void FillNewBox(TBoxTool Tool) = 0;
   // The selected text boxes are edited.
-  virtual void EditSelectedText() {}
+  virtual void EditSelectedText() = 0;
   // An address sample dropped on the surface becomes an address label.
-  virtual void InsertAddressSample() {}
+  virtual void InsertAddressSample() = 0;
   // The selection is deleted as the edit menu's delete does.
-  virtual void DeleteSelection() {}
+  virtual void DeleteSelection() = 0;
   // The selection in the rich-text editor changed: the property bar follows it.
-  virtual void RichTextSelectionChanged() {}
+  virtual void RichTextSelectionChanged() = 0;
   // What the tool bar and the menus show of the selection.
-  virtual void ReleaseShapeTextButton() {}
-  virtual void Enable3D(bool /*Value*/) {}
-  virtual void ShowLeftAligned() {}
-  virtual void EnableCharacterMap(bool /*Value*/) {}
-  virtual void EnablePaste() {}
+  virtual void ReleaseShapeTextButton() = 0;
+  virtual void Enable3D(bool Value) = 0;
+  virtual void ShowLeftAligned() = 0;
+  virtual void EnableCharacterMap(bool Value) = 0;
+  virtual void EnablePaste() = 0;
   // Locked: the lock button is enabled and down; otherwise it is up.
-  virtual void ShowLocked(bool /*Locked*/) {}
-  virtual void ShowTextOptions(bool /*WordWrap*/, bool /*SameText*/, bool /*Outlined*/) {}
+  virtual void ShowLocked(bool Locked) = 0;
+  virtual void ShowTextOptions(bool WordWrap, bool SameText, bool Outlined) = 0;
   // The selected frame holds a picture: its editing is offered and the insert command removes it.
-  virtual void ShowPictureState(bool /*HasPicture*/) {}
+  virtual void ShowPictureState(bool HasPicture) = 0;
   // Nothing is selected: the insert commands show their plain pictures.
-  virtual void ShowSelectionCleared() {}
+  virtual void ShowSelectionCleared() = 0;
   // A dragged rectangle selected objects: the commands that work on a group.
-  virtual void ShowGroupSelected() {}
+  virtual void ShowGroupSelected() = 0;
   // The border commands of the selected table cells.
-  virtual void ShowGridFrameChecks(const TGridFrameChecks& /*Checks*/) {}
+  virtual void ShowGridFrameChecks(const TGridFrameChecks& Checks) = 0;
   // A drag from a sample strip is under way.
-  virtual bool GetClipDrag() const { return FClipDrag; }
-  virtual void SetClipDrag(bool Value) { FClipDrag = Value; }
+  virtual bool GetClipDrag() const = 0;
+  virtual void SetClipDrag(bool Value) = 0;
   // A mouse button is held on the design surface.
-  virtual void SetMouseDown(bool Value) { FMouseDown = Value; }
-  virtual bool GetMouseDown() const { return FMouseDown; }
+  virtual void SetMouseDown(bool Value) = 0;
+  virtual bool GetMouseDown() const = 0;
   // The angle box of the property bar shows a new angle.
-  virtual void ShowAngle(double /*Angle*/) {}
+  virtual void ShowAngle(double Angle) = 0;
   // Number of the chosen consecutive-numbering layout; 0 when none.
-  virtual int SeriesLabNum() const { return 0; }
-  // The property bar's font settings (name, size, styles, colour) applied to Font; the plain
-  // link leaves it as it is.
-  virtual void ToolbarFont(TFont& /*Font*/) const {}
+  virtual int SeriesLabNum() const = 0;
+  // The property bar's font settings (name, size, styles, colour) applied to Font.
+  virtual void ToolbarFont(TFont& Font) const = 0;
   // The character map's choice; empty when it was cancelled or there is none.
-  virtual QString AskCharacter() { return QString(); }
-  // Top-left of label (Row, Col) of the selected page of Shown, the document whose stock places
-  // the labels, at 100 %, in document pixels.
-  virtual TPointX IndexlabelRealPosition(const TDocumentServices* Shown, int Row, int Col) const;
+  virtual QString AskCharacter() = 0;
   // ---- what the copy buffer reads of the main window ----
   // A user sample is being saved or dragged: the buffer is the sample file.
-  virtual bool GetSampling() const { return false; }
+  virtual bool GetSampling() const = 0;
   // A drag comes from a sample strip: its drop snaps to a label.
-  virtual bool GetIsSample() const { return false; }
+  virtual bool GetIsSample() const = 0;
   // The paste-at-point command runs: the group lands on DragDropPoint.
-  virtual bool GetIsPasteAt() const { return false; }
+  virtual bool GetIsPasteAt() const = 0;
   // The selected page of the strip surface a drag comes from; nullptr when no strip shows one.
-  virtual TPqPage* StripPage() const { return nullptr; }
+  virtual TPqPage* StripPage() const = 0;
+};
+
+// The link of a surface no main window shows: it answers "up" to every question, runs nothing and
+// leaves a font as it is.
+class TPlainSurfaceMainLink : public TSurfaceMainLink {
+public:
+  void ShowProperty() override {}
+  void UpdatePopupMenu(int /*Kind*/) override {}
+  void ShowPageMenu(bool /*OnSamplePage*/) override {}
+  void ShowSelectionState(const TSelectionState& /*State*/) override {}
+  QMenu* ContextMenu(TSurfaceMenu /*Menu*/) const override { return nullptr; }
+  bool IsToolDown(TBoxTool /*Tool*/) const override { return false; }
+  bool IsShapeToolDown() const override { return false; }
+  QString ShapeToolHint() const override { return QString(); }
+  bool IsKeepToolDown() const override { return false; }
+  void StartTool(TBoxTool /*Tool*/) override {}
+  void StartLineTool() override {}
+  void ChooseSelectionTool() override {}
+  void ShowSelectionTool() override {}
+  void CheckSelectionCommand() override {}
+  void FillNewBox(TBoxTool /*Tool*/) override {}
+  void EditSelectedText() override {}
+  void InsertAddressSample() override {}
+  void DeleteSelection() override {}
+  void RichTextSelectionChanged() override {}
+  void ReleaseShapeTextButton() override {}
+  void Enable3D(bool /*Value*/) override {}
+  void ShowLeftAligned() override {}
+  void EnableCharacterMap(bool /*Value*/) override {}
+  void EnablePaste() override {}
+  void ShowLocked(bool /*Locked*/) override {}
+  void ShowTextOptions(bool /*WordWrap*/, bool /*SameText*/, bool /*Outlined*/) override {}
+  void ShowPictureState(bool /*HasPicture*/) override {}
+  void ShowSelectionCleared() override {}
+  void ShowGroupSelected() override {}
+  void ShowGridFrameChecks(const TGridFrameChecks& /*Checks*/) override {}
+  bool GetClipDrag() const override { return FClipDrag; }
+  void SetClipDrag(bool Value) override { FClipDrag = Value; }
+  void SetMouseDown(bool Value) override { FMouseDown = Value; }
+  bool GetMouseDown() const override { return FMouseDown; }
+  void ShowAngle(double /*Angle*/) override {}
+  int SeriesLabNum() const override { return 0; }
+  void ToolbarFont(TFont& /*Font*/) const override {}
+  QString AskCharacter() override { return QString(); }
+  bool GetSampling() const override { return false; }
+  bool GetIsSample() const override { return false; }
+  bool GetIsPasteAt() const override { return false; }
+  TPqPage* StripPage() const override { return nullptr; }
 
 private:
   bool FClipDrag = false;
   bool FMouseDown = false;
 };
+
+// Top-left of label (Row, Col) of the selected page of Shown, the document whose stock places the
+// labels, at 100 %, in document pixels.
+TPointX IndexlabelRealPosition(const TDocumentServices* Shown, int Row, int Col);

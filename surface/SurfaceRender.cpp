@@ -6,8 +6,10 @@
 // The screen shows exactly what printing and export draw: the page's one render routine, at the
 // surface's zoom and scroll.
 void RenderSurfacePage(TPqCustomReportPmm& Report, TPqPage& Page, TCanvas& Canvas) {
-  Page.Render(Canvas,
-              TRenderContext::Screen(Report.GetViewScale(), Report.ScrollPos, Report.DesignPixelsPerInch()));
+  TRenderContext context =
+      TRenderContext::Screen(Report.GetViewScale(), Report.ScrollPos, Report.DesignPixelsPerInch());
+  context.Window = TRenderContext::TWindow::Of(Report.FormLink());
+  Page.Render(Canvas, context);
 }
 
 void RenderSurfaceEmpty(TPqCustomReportPmm& Report, TCanvas& Canvas) {

@@ -49,7 +49,7 @@ TPoint TPqReportPmm::ClientToScreen(const TPoint& P) {
 
 int TPqReportPmm::ScreenHeight() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().height() : TTableSurface::ScreenHeight();
+  return screen ? screen->geometry().height() : TPlainTableSurface::PlainScreenHeight;
 }
 
 bool TPqReportPmm::Moving() {

@@ -332,7 +332,8 @@ void TDrawGridCell::Paint(TCanvas& Canvas, const TRenderContext& Context) {
       DrawRichText(Canvas, text, r, look.VertPos, sx, sy);
     } else if (IsPictureFileText(text)) {
       // The picture fills the content area; a name without a file shows nothing.
-      DrawPictureFile(Canvas, text, r, FormLinkOf(Grid() ? Grid()->GetDocument() : nullptr));
+      DrawPictureFile(Canvas, text, r, Context.Window.PictureFolder,
+                      FormLinkOf(Grid() ? Grid()->GetDocument() : nullptr));
     } else {
       TRect placed = TPqPaintFun::GetTextRect(Canvas, r, text, look.VertPos, WordWrap, 0);
       Canvas.DrawText(text, placed, flags);

@@ -201,10 +201,10 @@ const TDrawGridCell* TDrawGridCell::TemplateCell() const {
 }
 
 bool TDrawGridCell::DrawPictureFile(TCanvas& Canvas, const QString& AText, const TRect& R,
-                                    TMainFormLink& Link) {
+                                    const QString& Folder, TMainFormLink& Link) {
   QString path = AText.trimmed();
   if (!QFileInfo(path).isFile()) {
-    const QString folder = Link.OpenDBPath.trimmed();
+    const QString folder = Folder.trimmed();
     if (folder.isEmpty()) return false;
     path = folder.endsWith(u'/') ? folder + AText : folder + u'/' + AText;
     if (!QFileInfo(path).isFile()) return false;

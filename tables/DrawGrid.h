@@ -319,9 +319,10 @@ public:
   // The cell at the same place in the table of the same link name on the template page.
   const TDrawGridCell* TemplateCell() const;
   // Draws the picture file a text names stretched into R; false when there is none to draw or it is
-  // no picture (told once through Link). A name that is no file is looked for in the folder of the
-  // last data file (Link's OpenDBPath) as well.
-  static bool DrawPictureFile(TCanvas& Canvas, const QString& AText, const TRect& R, TMainFormLink& Link);
+  // no picture (told once through Link). A name that is no file is looked for in Folder (the
+  // folder of the last data file, which the paint is handed) as well.
+  static bool DrawPictureFile(TCanvas& Canvas, const QString& AText, const TRect& R, const QString& Folder,
+                              TMainFormLink& Link);
   // Rich text laid out at R's size divided by the canvas scale, then mapped onto R.
   static void DrawRichText(TCanvas& Canvas, const QString& AText, const TRect& R, TTextLayout VertPos,
                            double AScaleX, double AScaleY);

@@ -119,7 +119,7 @@ void CutToSegment(std::vector<TDrawGridCell*>& Side, TDrawGridCell* Start, Near 
 } // namespace
 
 TTableSurface& TableSurfaceOf(TPqCustomReportPmm& Report) {
-  static TTableSurface None;
+  static TPlainTableSurface None;
   // The window that shows Report is its view; a surface is also a table's window.
   auto* surface = dynamic_cast<TTableSurface*>(&Report.View());
   return surface ? *surface : None;
@@ -474,7 +474,7 @@ void TDrawGrid::MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, const TP
             const int listHeight = Diagram->GetComboListHeight();
             // The list flips above the cell by the height the cell has on the screen.
             const int screenHeight =
-                report ? TableSurfaceOf(*report).ScreenHeight() : TTableSurface().ScreenHeight();
+                report ? TableSurfaceOf(*report).ScreenHeight() : TPlainTableSurface::PlainScreenHeight;
             if (screenHeight < origin.Y + listHeight) origin.Y -= listHeight + c->ScaledHeight();
             Diagram->ShowComboList(c, origin, index, c->ComboList.ToQStringList(), cr.Width() - 18);
           }

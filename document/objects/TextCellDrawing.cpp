@@ -86,8 +86,8 @@ TCellLook OwnLook(const TPqControl& Object) {
 
 // Two marks left of the text showing the linked column and row.
 void DrawDataMarks(TPqControl& Object, TCanvas& Canvas, const TRect& D, double FontAngle,
-                   const TBlockDrawer& dr) {
-  const int dpi = FormLinkOf(Object.GetDocument()).MainDPI;
+                   const TBlockDrawer& dr, int MainDPI) {
+  const int dpi = MainDPI;
   const int charScale = Object.TextCells ? Object.TextCells->GetCharScale() : 100;
   auto u = [dpi](int n) { return Round(dpi * n / 96.0); };
   auto markText = [&](int X, const QString& Text, TColor Color) {
@@ -130,11 +130,12 @@ void DrawDataMarks(TPqControl& Object, TCanvas& Canvas, const TRect& D, double F
 
 // Draws the picture a text names; false when no such file exists or it cannot be shown as a
 // picture (a photo replaced by a web page keeps its name): the text is then drawn as text.
-bool DrawPictureText(TPqControl& Object, TCanvas& Canvas, const QString& Text, const TRect& D) {
+bool DrawPictureText(TPqControl& Object, TCanvas& Canvas, const QString& Text, const TRect& D,
+                     const QString& Folder) {
   QString path = Text.trimmed();
   TMainFormLink& link = FormLinkOf(Object.GetDocument());
   if (!QFileInfo(path).isFile()) {
-    const QString folder = link.OpenDBPath;
+    const QString& folder = Folder;
     if (folder.isEmpty()) return false;
     path = JoinPath(folder, Text).trimmed();
     if (!QFileInfo(path).isFile()) return false;
@@ -202,6 +203,14 @@ bool LinkedCell(const TPqControl& Object, const TMergeRecord* Record, TMergeCell
 int LinkedRow(const TPqControl& Object, const TMergeRecord* Record) {
   return Record ? Record->Row : Object.DBRow;
 }
+
+namespace {
+std::optional<QString> HonorTitleOf(const TDocumentServices& Document, const TRenderContext::TWindow& Window,
+                                    int Row) {
+  if (!Window.HonorTitles) return std::nullopt;
+  return Document.TitleOfRow(*Window.HonorTitles, Row);
+}
+} // namespace
 
 TCellLook DrawnLook(const TPqControl& Object, const TRenderContext::TSettings& Settings,
                     const TMergeRecord* Record) {
@@ -565,9 +574,10 @@ void DrawCellContent(TPqControl& Object, TCanvas& Canvas, TTextCell& Cell, const
   const bool picture = IsPictureFileText(text);
 
   if (Object.LinkDB && design && settings.ShowDB)
-    DrawDataMarks(Object, Canvas, d, FontAngle, TurnAbout(Cell.GetAngle(), CentreX, CentreY));
+    DrawDataMarks(Object, Canvas, d, FontAngle, TurnAbout(Cell.GetAngle(), CentreX, CentreY),
+                  Context.Window.MainDPI);
 
-  if (picture && DrawPictureText(Object, Canvas, text, d)) return;
+  if (picture && DrawPictureText(Object, Canvas, text, d, Context.Window.PictureFolder)) return;
   if (Object.LinkDB || !lines.isEmpty()) {
     DrawCellText(Object, Canvas, lines, d, LayText, FontAngle, CentreX, CentreY, abridged, Context, &look);
     return;
@@ -666,8 +676,7 @@ void DrawCellTextOf(TPqControl& Object, TCanvas& Canvas, const QString& Text, co
 
   if (honorTitle) {
     const int n = edit.PlainText().trimmed().size();
-    if (const auto title =
-            report->TitleOfRow(report->FormLink().ListBox1(), LinkedRow(Object, Context.Record))) {
+    if (const auto title = HonorTitleOf(*report, Context.Window, LinkedRow(Object, Context.Record))) {
       edit.Append(QStringLiteral(" ") + *title);
       edit.FormatRange(n + 1, -1, report->HonorFont);
     }
@@ -740,10 +749,13 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
         (index.contains(QLatin1String("ZipcodeD")) && report->HonorCol == 3))
       x.CompanionTitle = report->HonorTitle;
   }
-  if (x.HonorColumn)
-    if (const auto title = report->TitleOfRow(report->FormLink().ListBox1(),
-                                              LinkedRow(*obj, rendering ? rendering->Record : nullptr)))
+  if (x.HonorColumn) {
+    const int row = LinkedRow(*obj, rendering ? rendering->Record : nullptr);
+    // Laid out outside a paint, the text takes the titles the window holds now.
+    if (const auto title = rendering ? HonorTitleOf(*report, rendering->Window, row)
+                                     : report->TitleOfRow(report->FormLink().ListBox1(), row))
       x.HonorTitle = *title;
+  }
   return x;
 }
 

@@ -52,7 +52,7 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
   TDocumentServices* report = GetDocument();
   TCanvas* canvas = &Canvas;
   if (!ls || !report) return;
-  TMainFormLink& main = report->FormLink();
+  const TRenderContext::TWindow& window = Context.Window;
   TCanvasObjectsSaver saved(*canvas);
   const TPqReportState state = Context.State();
   const bool design = state == prsNone, printing = state == prsPrint;
@@ -75,7 +75,7 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
   canvas->Pen.Color = testPrint ? clBlack : kOutlineColor;
 
   std::optional<TPicture> background;
-  if (!main.imgLabel().Picture.Empty()) background.emplace(main.imgLabel().Picture);
+  if (window.Background && !window.Background->Empty()) background.emplace(*window.Background);
 
   TFont numberFont = canvas->Font;
   if (design || testPrint) {
@@ -92,7 +92,7 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
   const double w = ls->GetWidth(), h = ls->GetHeight();
   const double cw = InchToPixelXF(w, Context), ch = InchToPixelYF(h, Context);
   const bool numbering = design && Context.Settings.Numbering;
-  const bool ruler = design && main.LabelRulerShown();
+  const bool ruler = design && window.LabelRuler;
   const int rows = testPrint ? std::min<int>(1, ls->fRows) : ls->fRows;
   const int columns = testPrint ? std::min<int>(1, ls->fColumns) : ls->fColumns;
 
@@ -116,26 +116,27 @@ void TPqPage::DrawLabelStock(TCanvas& Canvas, int AOffX, int AOffY, bool ADrawOu
           canvas->MoveTo(Round(x), Round(y - 20));
           canvas->LineTo(Round(x), Round(y + 80));
         } else if (family == TStockPictureFamily::Pairs) {
-          TPicture& p1 = main.imgL(1).Picture;
-          TPicture& p2 = main.imgL(2).Picture;
-          TPicture& p3 = main.imgL(3).Picture;
-          TPicture& p4 = main.imgL(4).Picture;
+          const TPicture* p1 = window.StockPicture(1);
+          const TPicture* p2 = window.StockPicture(2);
+          const TPicture* p3 = window.StockPicture(3);
+          const TPicture* p4 = window.StockPicture(4);
+          auto none = [](const TPicture* P) { return !P || P->Empty(); };
           if (portrait) {
-            if (p1.Empty() || p2.Empty())
+            if (none(p1) || none(p2))
               roundRect();
             else
-              DrawLabelPicture(*canvas, r % 2 == 0 ? p1 : p2, cellLeft, cellTop, Context);
-          } else if (p3.Empty() || p4.Empty()) {
+              DrawLabelPicture(*canvas, r % 2 == 0 ? *p1 : *p2, cellLeft, cellTop, Context);
+          } else if (none(p3) || none(p4)) {
             roundRect();
           } else {
-            canvas->StretchDraw(cell, *(c % 2 == 0 ? p4 : p3).Graphic());
+            canvas->StretchDraw(cell, *(c % 2 == 0 ? p4 : p3)->Graphic());
           }
         } else if (family == TStockPictureFamily::Single) {
-          TPicture& p = main.imgL(portrait ? 1 : 2).Picture;
-          if (p.Empty())
+          const TPicture* p = window.StockPicture(portrait ? 1 : 2);
+          if (!p || p->Empty())
             roundRect();
           else
-            DrawLabelPicture(*canvas, p, cellLeft, cellTop, Context);
+            DrawLabelPicture(*canvas, *p, cellLeft, cellTop, Context);
         } else {
           switch (ls->fShape) {
           case stRoundRect:

@@ -6,7 +6,6 @@
 #include "document/LabelSize.h"
 #include "document/Render.h"
 #include "document/SettingTexts.h"
-#include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/frames/FrameNames.h"
 #include "document/objects/BorderShadowGradient.h"
@@ -102,12 +101,16 @@ bool IsIndexLabelStock(const TPqCustomReportPmm& Report) {
 }
 
 bool SheetRecords(const TPqCustomReportPmm& Report, int APage, int& PerSheet, int& FirstRecord) {
+  return SheetRecords(Report, Report.MergeSource().FSelRowList().Count(), APage, PerSheet, FirstRecord);
+}
+
+bool SheetRecords(const TPqCustomReportPmm& Report, int Count, int APage, int& PerSheet, int& FirstRecord) {
   TPqPage* first = Report.GetPages()->GetPage(0);
   if (!first || !first->GetLabelSize() || !Report.GetPages()->GetPage(APage)) return false;
   const TIndexLabelSize& stock = *first->GetLabelSize();
   PerSheet = int(stock.fColumns) * int(stock.fRows);
   if (PerSheet <= 0) return false;
-  const int count = Report.MergeSource().FSelRowList().Count();
+  const int count = Count;
   const int fromLabel = MergeFirstLabel(Report);
   const int firstSheet = CeilDiv(fromLabel, PerSheet) - 1;
   const int lastSheet = CeilDiv(static_cast<long long>(count) + fromLabel - 1, PerSheet) - 1;
@@ -224,7 +227,7 @@ struct TMergedLabels::TStandIn {
 };
 
 TMergedLabels::TMergedLabels(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template)
-    : FReport(Report), FTemplate(Template) {}
+    : FReport(Report), FTemplate(Template), FSource(Report.MergeSource()) {}
 
 TMergedLabels::~TMergedLabels() {
   for (auto& s : FStandIns)
@@ -240,16 +243,14 @@ void TMergedLabels::MakeStandIns(TPqPage& Page) {
   // The sheets of a merge share page 0's stock and label code, so the guides are read once.
   FGeometry = IndexLabelGeometry(FReport);
   FIsIndex = IsIndexLabelStock(FReport);
-  TStoreFlags keep(*FReport.Store);
-  FReport.Store->IsLoadSave = true;
-  FReport.Store->StopStore = true;
   TPqPage& tpage = MergeTemplatePage(FTemplate);
-  const TStrings& rows = FReport.MergeSource().FSelRowList();
+  const TStrings& rows = FSource.FSelRowList();
   bool later = false;
   for (int t = 0; t < tpage.Count(); later = true, ++t) {
     auto* box = dynamic_cast<TdCustomFrame*>(tpage.GetObj(t));
     if (!box || !IsMergeBox(box)) continue;
-    // Made as a copy is, but on no page: it is never listed, selected or saved.
+    // Made as a copy is, but on no page: it is never listed, selected or saved, and reaches no
+    // document's undo store while it is given its look.
     auto s = std::make_unique<TStandIn>();
     s->Template = box;
     s->Later = later;
@@ -261,15 +262,12 @@ void TMergedLabels::MakeStandIns(TPqPage& Page) {
 
 void TMergedLabels::Draw(TPqPage& Page, TCanvas& Canvas, const TRenderContext& Context) {
   int perSheet = 0, firstRecord = 0;
-  if (!SheetRecords(FReport, Page.GetIndex(), perSheet, firstRecord)) return;
+  if (!SheetRecords(FReport, FSource.FSelRowList().Count(), Page.GetIndex(), perSheet, firstRecord)) return;
   if (!FMade) MakeStandIns(Page);
   const TIndexLabelSize& stock = *FReport.GetPages()->GetPage(0)->GetLabelSize();
-  const TMergeSource& source = FReport.MergeSource();
+  const TMergeSource& source = FSource;
   const TStrings& rows = source.FSelRowList();
   const int count = rows.Count();
-  // Moving a stand-in is no user edit.
-  TStoreFlags keep(*FReport.Store);
-  FReport.Store->StopStore = true;
   // The sheet's rows are read once for all its boxes.
   std::vector<int> sheetRows(size_t(std::max(perSheet, 0)), 0);
   for (int k = 0; k < perSheet; ++k)

@@ -14,6 +14,7 @@ class TCanvas;
 class TdCustomFrame;
 class TFrameNames;
 class TIndexLabelSize;
+class TMergeSource;
 class TPqControl;
 class TPqCustomReportPmm;
 class TPqPage;
@@ -46,6 +47,8 @@ bool IsIndexLabelStock(const TPqCustomReportPmm& Report);
 // PerSheet: labels per sheet of page 0's stock; FirstRecord: the record (from 1) of sheet APage's
 // first label, 0 or below for cells before the first label. False when APage receives none.
 bool SheetRecords(const TPqCustomReportPmm& Report, int APage, int& PerSheet, int& FirstRecord);
+// The same for Count ticked rows.
+bool SheetRecords(const TPqCustomReportPmm& Report, int Count, int APage, int& PerSheet, int& FirstRecord);
 
 // Where the copy of template box T for label cell (r, c) goes: its bounds and home position.
 struct TCopyPlace {
@@ -66,7 +69,8 @@ void FillCopy(const TPqCustomReportPmm& Report, TdCustomFrame& B, const TIndexLa
 
 // Draws the records of every sheet for output, as the sheet's data-linked copies would draw them:
 // each template box has one stand-in, made like a copy when the first sheet is drawn and moved from
-// label to label, instead of a copy per label made and freed for each sheet.
+// label to label, instead of a copy per label made and freed for each sheet. The stand-ins belong
+// to no page and no document: a paint changes nothing of the printed document, its store included.
 class TMergedLabels {
 public:
   // Report: the printed document; Template: the document whose first page holds the merge boxes.
@@ -85,6 +89,8 @@ private:
   void MakeStandIns(TPqPage& Page);
   TPqCustomReportPmm& FReport;
   TPqCustomReportPmm& FTemplate;
+  // The printed document's merge source, found when the labels are made rather than in a paint.
+  const TMergeSource& FSource;
   bool FMade = false;
   bool FIsIndex = false;
   TIndexLabelGeometry FGeometry;

@@ -188,7 +188,7 @@ void TPqGridding::Invalidate() {
 
 void TPqGridding::Paint(TCanvas& Canvas, const TRenderContext& Context) {
   // The paper-grid switch decides, not Visible.
-  if (!InDesign(FOwner) || !Context.IsScreen() || !FormLinkOf(FOwner).PaperGridShown()) return;
+  if (!InDesign(FOwner) || !Context.IsScreen() || !Context.Window.PaperGrid) return;
   TCanvas* canvas = &Canvas;
   TPqPage* page = FOwner->GetPages()->GetPage(0);
   if (!page) return;

@@ -82,7 +82,7 @@ void TPqPage::RenderDesign(TCanvas& Canvas, const TRenderContext& Context) {
   // The stock scrolls with the objects.
   const int offX = Context.Scroll.X, offY = Context.Scroll.Y;
   // With a background picture the stock goes under the objects, otherwise its outlines go on top.
-  const TGraphic* background = FormLinkOf(GetDocument()).imgLabel().Picture.Graphic();
+  const TGraphic* background = Context.Window.Background ? Context.Window.Background->Graphic() : nullptr;
   const bool stockFirst = FLabelSize && background && !background->Empty();
   if (stockFirst) DrawLabelStock(Canvas, offX, offY, true, Context);
   report->GetGridding()->Paint(Canvas, Context);

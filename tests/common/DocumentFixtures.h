@@ -88,7 +88,7 @@ public:
 
 // The main window as the model sees it, holding the label job of the documents it shows. A test
 // hands it to the documents that report to it (SetFormLink, or Serve for the window's pair).
-class TFakeMainForm : public TMainFormLink {
+class TFakeMainForm : public TPlainFormLink {
 public:
   // Shows Report as the visible surface and Template as the off-screen one, both reporting here.
   void Serve(TPqCustomReportPmm& Report, TPqCustomReportPmm& Template) {
@@ -100,7 +100,7 @@ public:
   // The data window this window offers its documents, as the program's window offers its own;
   // nullptr: the plain one.
   TDataWindowLink* Data = nullptr;
-  TDataWindowLink& DataWindow() const override { return Data ? *Data : TMainFormLink::DataWindow(); }
+  TDataWindowLink& DataWindow() const override { return Data ? *Data : TPlainFormLink::DataWindow(); }
   std::vector<int> PageTabs;
   void SelectPageTab(int PageIndex) override { PageTabs.push_back(PageIndex); }
   // What the model asked the person, and the answers given in turn (then the plain answers).
@@ -115,7 +115,7 @@ public:
   QImage ClipboardPixels;
   int MessageBox(const QString& Text, const QString& Caption, unsigned Flags) override {
     Asked.push_back({Text, Caption, Flags});
-    if (Answers.empty()) return TMainFormLink::MessageBox(Text, Caption, Flags);
+    if (Answers.empty()) return TPlainFormLink::MessageBox(Text, Caption, Flags);
     const int answer = Answers.front();
     Answers.erase(Answers.begin());
     return answer;

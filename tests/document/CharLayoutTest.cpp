@@ -587,7 +587,9 @@ TEST(CharLayoutOnObjects, ContextTakesTheSurfaceStateAndTheRowsTitle) {
   f.Report.SelRow = {3, 7, 7};
   f.Main.ListBox1().Add(QStringLiteral("님"));
   f.Main.ListBox1().Add(QStringLiteral("귀하"));
-  const TRenderContext print = TRenderContext::Print(TPqPrintAdjustInfo(), 150, true, false, {});
+  // The titles come with the paint, read from the window before it.
+  TRenderContext print = TRenderContext::Print(TPqPrintAdjustInfo(), 150, true, false, {});
+  print.Window = TRenderContext::TWindow::Of(f.Main);
   TCanvas canvas;
   TCharLayoutArgs args;
   args.Context = &print;

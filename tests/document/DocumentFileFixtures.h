@@ -22,22 +22,22 @@ inline QByteArray TestWorkbook() {
 }
 
 // The data window's spreadsheet as opaque workbook bytes with a sheet size.
-class TFakeDataWindow : public TDataWindowLink {
+class TFakeDataWindow : public TPlainDataWindow {
 public:
   void SetSheet(const QByteArray& Workbook, int Columns, int Rows) {
-    TDataWindowLink::LoadWorkbook(Workbook);
+    TPlainDataWindow::LoadWorkbook(Workbook);
     FColumns = Columns;
     FRows = Rows;
   }
   void LoadWorkbook(const QByteArray& Bytes) override {
     if (Bytes.startsWith("BAD")) throw EReadError(QStringLiteral("not a workbook"));
-    TDataWindowLink::LoadWorkbook(Bytes);
+    TPlainDataWindow::LoadWorkbook(Bytes);
     FColumns = Bytes.isEmpty() ? 0 : 3;
     FRows = Bytes.isEmpty() ? 0 : 5;
   }
   void SaveToFile(const QString& FileName) const override {
     CopiesWritten.push_back(FileName);
-    TDataWindowLink::SaveToFile(FileName);
+    TPlainDataWindow::SaveToFile(FileName);
   }
   mutable std::vector<QString> CopiesWritten;
 };

@@ -118,13 +118,13 @@ TEST(LabelJobSource, DocumentsReadTheirJobsMergeDataAndADocumentAloneItsOwn) {
   TLabelJob job;
   TTestReport sheets, alone;
   job.SetDocuments(&sheets, nullptr);
-  TDataWindowLink shown(&job.Source());
+  TPlainDataWindow shown(&job.Source());
   shown.Source().SetCell(0, 0, QStringLiteral("Name"));
   TMergeCell cell;
   ASSERT_TRUE(sheets.MergeSource().GetCell(0, 0, cell));
   EXPECT_EQ(cell.DisplayText, QStringLiteral("Name"));
 
-  TDataWindowLink own;
+  TPlainDataWindow own;
   sheets.SetDataWindow(&own);
   EXPECT_EQ(&sheets.MergeSource(), &own.Source());
   sheets.SetDataWindow(nullptr);

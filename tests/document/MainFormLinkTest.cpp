@@ -36,7 +36,7 @@ TEST(MainFormLink, ADocumentReadsTheDataWindowItWasHandedAndElseItsWindows) {
   // Without a window the ticks of one document's data are not another's.
   a.DataWindow().FSelRowList().Add(QStringLiteral("3"));
   EXPECT_EQ(b.DataWindow().FSelRowList().Count(), 0);
-  TDataWindowLink sheet, own;
+  TPlainDataWindow sheet, own;
   TFakeMainForm window;
   window.Data = &sheet;
   window.Serve(a, b);

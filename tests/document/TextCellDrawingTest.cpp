@@ -33,7 +33,7 @@ public:
   bool IsFrameKind() const override { return Frame; }
 };
 
-class TFakeDataWindow : public TDataWindowLink {
+class TFakeDataWindow : public TPlainDataWindow {
 public:
   // Shows its cells to Report's objects while it lives.
   explicit TFakeDataWindow(TDocumentServices& Report) : FReport(Report) { Report.SetDataWindow(this); }

@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   GReport = new TPqCustomReportPmm;
   GTemplate = new TPqCustomReportPmm;
   GTemplate->GetPages()->Add(QString());
-  GMain = new TMainFormLink;
+  GMain = new TPlainFormLink;
   GReport->SetFormLink(GMain);
   GTemplate->SetFormLink(GMain);
   GJob = new TLabelJob;

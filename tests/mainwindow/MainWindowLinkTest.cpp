@@ -10,8 +10,18 @@
 #include <QMimeData>
 #include <gtest/gtest.h>
 
+namespace {
+// The link without the main window's page tabs and panels, which these tests do not reach.
+class TBareWindowLink : public TMainWindowLink {
+public:
+  void SelectPageTab(int) override {}
+  void LoadDBPanel() override {}
+  void RefreshDataWindow(TPqPage*) override {}
+};
+} // namespace
+
 TEST(MainWindowLink, BoxesGoThroughTheBoxHook) {
-  TMainWindowLink link;
+  TBareWindowLink link;
   TScriptedBoxes boxes;
   boxes.Answers = {IDNO};
   EXPECT_EQ(link.MessageBox("Keep?", "자료 저장", MB_ICONQUESTION | MB_YESNO), IDNO);
@@ -21,7 +31,7 @@ TEST(MainWindowLink, BoxesGoThroughTheBoxHook) {
 }
 
 TEST(MainWindowLink, SaveDialogGivesTheChosenNameOrNothing) {
-  TMainWindowLink link;
+  TBareWindowLink link;
   QString shownFilter;
   TModalHook previous = SetModalHook([&](QDialog& Dialog) {
     auto* files = qobject_cast<QFileDialog*>(&Dialog);
@@ -38,7 +48,7 @@ TEST(MainWindowLink, SaveDialogGivesTheChosenNameOrNothing) {
 }
 
 TEST(MainWindowLink, PicturesReachTheClipboardAsMetafileAndPixels) {
-  TMainWindowLink link;
+  TBareWindowLink link;
   QImage pixels(4, 3, QImage::Format_RGB32);
   pixels.fill(Qt::red);
   link.CopyPictureToClipboard(QByteArray("EMF bytes"), pixels);

@@ -20,7 +20,7 @@ struct TMergeDocument {
   TTestReport Report;
   TTestReport Template;
   // The plain data link the main window offers, over the merge data of the window's job.
-  TDataWindowLink Data{&Main.Job.Source()};
+  TPlainDataWindow Data{&Main.Job.Source()};
   TMergeSource& Sheet = Data.Source();
   TPqMergeEngine Engine{Report, Template};
 

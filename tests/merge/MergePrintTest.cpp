@@ -6,7 +6,13 @@
 #include "TestQueue.h"
 
 #include "base/PqPrnDevice.h"
+#include "document/DocumentServices.h"
+#include "document/Render.h"
+#include "document/Store.h"
+#include "document/objects/Registry.h"
+#include "document/pages/MergedLabels.h"
 #include "merge/PrintJob.h"
+#include "platform/Canvas.h"
 #include "tests/document/BarcodeTestSupport.h"
 
 #include <QDir>
@@ -72,6 +78,39 @@ QSet<QString> Zbar(const QImage& Image, const QString& Dir) {
 QStringList PdfImages(const QString& Pdf) {
   return RunTool("pdfimages", {"-list", Pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
 }
+
+// A box kind that notes, while it paints, whether its document would record an edit then.
+class TWatchedBox : public TdCustomFrame {
+  TW_DCONTROL_CLASS(TSquare)
+public:
+  explicit TWatchedBox(TPqPage* AOwner) : TdCustomFrame(AOwner) {}
+  struct TSeen {
+    bool Stopped, Loading;
+  };
+  static inline std::vector<TSeen> Seen;
+  void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override {
+    if (TDocumentServices* d = GetDocument()) Seen.push_back({d->Store->StopStore, d->Store->IsLoadSave});
+    TdCustomFrame::PaintBody(Canvas, R, Context);
+  }
+};
+
+// A window that counts what is asked of it while Counting is set.
+class TCountingWindow : public TFakeMainForm {
+public:
+  bool Counting = false;
+  mutable int Asked = 0;
+  TStrings& ListBox1() override { return Count(), TFakeMainForm::ListBox1(); }
+  TStrings& lstLabelInfo() override { return Count(), TFakeMainForm::lstLabelInfo(); }
+  TDataWindowLink& DataWindow() const override { return Count(), TFakeMainForm::DataWindow(); }
+  TImage& imgLabel() override { return Count(), TFakeMainForm::imgLabel(); }
+  TImage& imgL(int Number) override { return Count(), TFakeMainForm::imgL(Number); }
+  bool GetChecked(TMainControl C) const override { return Count(), TFakeMainForm::GetChecked(C); }
+  bool GetEnabled(TMainControl C) const override { return Count(), TFakeMainForm::GetEnabled(C); }
+  bool GetVisible(TMainControl C) const override { return Count(), TFakeMainForm::GetVisible(C); }
+
+private:
+  void Count() const { Asked += Counting ? 1 : 0; }
+};
 
 } // namespace
 
@@ -236,4 +275,65 @@ TEST(MergePrint, SheetsDrawTheirRecordsAsTheirCopiesWould) {
   d.Engine.SetFromLabel(5);
   SCOPED_TRACE("from label 5");
   sameAsCopies(17);
+}
+
+// A paint of the records is a picture and nothing more: while the stand-ins draw, the printed
+// document would record any edit as usual, and afterwards its undo store, its modified mark and
+// its switches are as they were. The window is asked nothing during the paint: the honorific
+// titles reach the names through what the paint is handed, and without them no title is drawn.
+TEST(MergedPaint, ChangesNothingAndAsksTheWindowNothing) {
+  RegisterClass(ClassOf<TWatchedBox>());
+  if (GetClass(QStringLiteral("TSquare")) != ClassOf<TWatchedBox>())
+    GTEST_SKIP() << "another box kind took the name first in this process (run the suite alone)";
+  TMergeDocument d(Stock3x7(), false);
+  FillMergeFixture(d.Sheet, 30);
+  d.Engine.SetHonorCol(1);
+  d.Engine.SetHonorTitle(QStringLiteral("귀하"));
+  MergeFixtureOnto(d.Engine);
+  ASSERT_EQ(d.Report.GetPages()->Count(), 2);
+  ASSERT_EQ(d.Page(1).Count(), 0) << "the second sheet's labels are drawn by the stand-ins alone";
+  // The ticked rows and their titles, as the data window's row selection leaves them.
+  TCountingWindow window;
+  window.Data = &d.Data;
+  d.Report.SelRow.clear();
+  for (int r = 1; r <= 30; ++r) {
+    d.Report.SelRow.push_back(r);
+    window.ListBox1().Add(QStringLiteral("귀하"));
+  }
+  d.Report.SetFormLink(&window);
+  TPqStore& store = *d.Report.Store;
+  store.SetModified(false);
+  const int entries = store.EntryCount();
+  const bool stopped = store.StopStore, loading = store.IsLoadSave;
+
+  TMergedLabels records(d.Report, d.Engine.Template());
+  TPqPage& sheet = d.Page(1);
+  auto paint = [&](const TRenderContext::TWindow& Window) {
+    TRenderContext c = TRenderContext::Picture(rtExport, 100, d.Report.DesignPixelsPerInch(), false, false);
+    c.Window = Window;
+    QImage image(sheet.GetPanelPixelsH(), sheet.GetPanelPixelsV(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TCanvas canvas(&image);
+    window.Counting = true;
+    sheet.Render(canvas, c, &records);
+    window.Counting = false;
+    canvas.ReleaseHandle();
+    return image;
+  };
+  TWatchedBox::Seen.clear();
+  const QImage titled = paint(TRenderContext::TWindow::Of(window));
+  EXPECT_EQ(window.Asked, 0);
+  ASSERT_EQ(TWatchedBox::Seen.size(), 9u * 5u) << "nine labels of five boxes";
+  for (const TWatchedBox::TSeen& s : TWatchedBox::Seen) {
+    EXPECT_EQ(s.Stopped, stopped);
+    EXPECT_EQ(s.Loading, loading);
+  }
+  EXPECT_NE(paint({}), titled);
+  EXPECT_EQ(window.Asked, 0);
+  EXPECT_EQ(store.EntryCount(), entries);
+  EXPECT_FALSE(store.GetModified());
+  EXPECT_EQ(store.StopStore, stopped);
+  EXPECT_EQ(store.IsLoadSave, loading);
+  EXPECT_EQ(sheet.Count(), 0);
+  d.Report.SetFormLink(&d.Main);
 }

@@ -29,7 +29,7 @@ int InkIn(const QImage& Image, const QRect& R) {
 TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   TTempProgramFolder folder;
   TFakeSurfaceMain main;
-  TDataWindowLink data;
+  TPlainDataWindow data;
   TMergeSource& sheet = data.Source();
   TPqReportPmm report;
   TTestReport templ;

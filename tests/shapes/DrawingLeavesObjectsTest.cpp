@@ -16,7 +16,7 @@
 namespace {
 
 // A data sheet whose cells carry a look of their own, lent to the table cells that refer to them.
-class TLookingSheet : public TDataWindowLink {
+class TLookingSheet : public TPlainDataWindow {
 public:
   bool HasActiveSheet() const override { return true; }
   bool GetCell(int Row, int Column, TMergeCell& Cell) const override {

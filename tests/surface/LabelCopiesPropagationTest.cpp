@@ -14,7 +14,7 @@
 namespace {
 
 // The main window's part: the two documents it shows.
-class TFollowingMain : public TMainFormLink {
+class TFollowingMain : public TPlainFormLink {
 public:
   TFollowingMain(TPqReportPmm& Report, TPqReportPmm& Template, TMainFormLink& Previous)
       : FReport(Report), FTemplate(Template), FPrevious(Previous) {

@@ -92,7 +92,7 @@ public:
 
 // The main window seen from both sides, recording what the surface asks of it, with the label
 // job of the surface it shows. A test hands it to each surface that reports to it (Serve).
-class TFakeSurfaceMain : public TMainFormLink, public TSurfaceMainLink {
+class TFakeSurfaceMain : public TPlainFormLink, public TPlainSurfaceMainLink {
 public:
   // Report reports here, to both sides.
   void Serve(TPqReportPmm& Report) {

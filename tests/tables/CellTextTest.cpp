@@ -13,7 +13,7 @@
 
 namespace {
 // A data sheet of three columns whose cells hold "r<row>c<col>", in a font of their own.
-class TDataSheet : public TDataWindowLink {
+class TDataSheet : public TPlainDataWindow {
 public:
   // Shows its cells to Report's tables while it lives.
   explicit TDataSheet(TDocumentServices& Report) : FReport(Report) { Report.SetDataWindow(this); }
@@ -175,11 +175,11 @@ TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
   EXPECT_EQ(bmp.Image().pixelColor(50, 20), QColor(Qt::red));
 
   TCanvas& canvas = bmp.Canvas();
-  TMainFormLink link;
+  TPlainFormLink link;
   EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("folder.png")),
-                                              TRect(0, 0, 9, 9), link));
+                                              TRect(0, 0, 9, 9), link.OpenDBPath, link));
   EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("none.png")),
-                                              TRect(0, 0, 9, 9), link));
+                                              TRect(0, 0, 9, 9), link.OpenDBPath, link));
   EXPECT_TRUE(link.PicturesNotRead().isEmpty()) << "a missing file is no unreadable picture";
   // A file that exists but is no picture, or a damaged one, leaves the cell without a picture and
   // is told once, however often it is painted.
@@ -189,8 +189,10 @@ TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
     bad.write(bytes);
     bad.close();
-    EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, bad.fileName(), TRect(0, 0, 9, 9), link));
-    EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, bad.fileName(), TRect(0, 0, 9, 9), link));
+    EXPECT_FALSE(
+        TDrawGridCell::DrawPictureFile(canvas, bad.fileName(), TRect(0, 0, 9, 9), link.OpenDBPath, link));
+    EXPECT_FALSE(
+        TDrawGridCell::DrawPictureFile(canvas, bad.fileName(), TRect(0, 0, 9, 9), link.OpenDBPath, link));
     ASSERT_EQ(link.PicturesNotRead().size(), count);
     EXPECT_TRUE(link.PicturesNotRead().last().contains(bad.fileName()));
     c->SetInnerText(bad.fileName());
@@ -198,7 +200,8 @@ TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
   }
   // The folder of the last data file is the second place looked in.
   link.OpenDBPath = p.Folder.Folder();
-  EXPECT_TRUE(TDrawGridCell::DrawPictureFile(canvas, QStringLiteral("dot.png"), TRect(0, 0, 9, 9), link));
+  EXPECT_TRUE(TDrawGridCell::DrawPictureFile(canvas, QStringLiteral("dot.png"), TRect(0, 0, 9, 9),
+                                             link.OpenDBPath, link));
 }
 
 TEST(CellText, RichTextIsLaidOutInTheCell) {

@@ -238,7 +238,7 @@ TEST(TablePrint, AReshapedTablePrintsItsTextsAndLinesWhereItsCellsSay) {
 
 namespace {
 // A data sheet whose cell A1 is written in two faces besides the cell's own.
-class TRunsSheet : public TDataWindowLink {
+class TRunsSheet : public TPlainDataWindow {
 public:
   explicit TRunsSheet(TDocumentServices& Report) : FReport(Report) { Report.SetDataWindow(this); }
   ~TRunsSheet() override { FReport.SetDataWindow(nullptr); }
