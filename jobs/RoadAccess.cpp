@@ -56,8 +56,8 @@ QString ColumnType(int MdbType) {
   }
 }
 
-// The source, mapped read-only: the file stays as it is, and nothing of it is held in memory
-// beyond the pages being read.
+// The source's private copy, mapped read-only: nothing of it is held in memory beyond the pages
+// being read.
 struct TMapping {
   void* Data = MAP_FAILED;
   size_t Size = 0;
@@ -170,6 +170,38 @@ bool CopyTable(MdbHandle* Mdb, MdbCatalogEntry* Entry, QSqlDatabase& Db, qint64&
   return true;
 }
 
+// Copies Size bytes of Fd into a nameless file in Folder (the system's temporary folder when
+// that one cannot hold one) and returns it, or -1. Copied tells whether every byte arrived.
+int PrivateCopy(int Fd, size_t Size, const QString& Folder, bool& Copied) {
+  Copied = false;
+  int out = ::open(QFile::encodeName(Folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (out < 0) out = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (out < 0) return -1;
+  std::vector<char> buffer(1 << 20);
+  size_t done = 0;
+  while (done < Size) {
+    const ssize_t n = ::read(Fd, buffer.data(), std::min(buffer.size(), Size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t w = 0; w < n;) {
+      const ssize_t k = ::write(out, buffer.data() + w, size_t(n - w));
+      if (k < 0 && errno == EINTR) continue;
+      if (k <= 0) {
+        ::close(out);
+        return -1;
+      }
+      w += k;
+    }
+    done += size_t(n);
+  }
+  if (done != Size) {
+    ::close(out);
+    return -1;
+  }
+  Copied = true;
+  return out;
+}
+
 } // namespace
 
 TAccessConversion ConvertAccessDatabase(const QString& Source, const QString& Target,
@@ -187,20 +219,30 @@ TAccessConversion ConvertAccessDatabase(const QString& Source, const QString& Ta
   if (check.Refusal != TFileRefusal::None)
     return fail(FileRefusalReason(Source, check, MaxAccessDatabaseBytes));
   // The checked name is opened again without waiting on a writer, and only a regular file of
-  // at least one page is mapped: whatever took its place since the check is refused too.
+  // at least one page is read: whatever took its place since the check is refused too.
   const int fd = ::open(QFile::encodeName(Source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
   TMapping map;
   struct stat st {};
+  bool copied = false;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= MDB_PGSIZE &&
       st.st_size <= MaxAccessDatabaseBytes) {
     map.Size = size_t(st.st_size);
-    map.Data = ::mmap(nullptr, map.Size, PROT_READ, MAP_PRIVATE, fd, 0);
+    // A map of the person's own file ends the program (SIGBUS) when the file is cut short while it
+    // is read; a nameless copy beside the target is ours alone, and goes with its last handle.
+    const int copy = PrivateCopy(fd, map.Size, QFileInfo(Target).absolutePath(), copied);
+    if (copy >= 0) {
+      map.Data = ::mmap(nullptr, map.Size, PROT_READ, MAP_PRIVATE, copy, 0);
+      ::close(copy);
+    }
   }
   ::close(fd);
   if (map.Data == MAP_FAILED) {
     if (S_ISREG(st.st_mode) && st.st_size < MDB_PGSIZE)
       return fail(Tr("Access 데이터베이스가 아닙니다.", "it is not an Access database."));
+    if (S_ISREG(st.st_mode) && !copied)
+      return fail(Tr("변환하는 동안 파일이 바뀌었거나 임시 사본을 만들 공간이 없습니다.",
+                     "the file changed while it was read, or there is no room for its temporary copy."));
     return fail(Damaged());
   }
   const auto* head = static_cast<const unsigned char*>(map.Data);

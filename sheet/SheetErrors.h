@@ -29,6 +29,23 @@ inline ESheetError SheetFailure(const QString& FileName, const TReadFailure& F) 
                         F.Limit ? F.Reason : SheetDamaged() + QStringLiteral(" (") + F.Reason + u')');
 }
 
+// Neither is damage, so neither may read as such.
+inline TReadFailure PasswordProtected() {
+  return {Application.IsEnglish() ? QStringLiteral("the workbook is protected with a password; remove the "
+                                                   "password in the program that made it and open it again")
+                                  : QStringLiteral("암호가 걸린 통합 문서입니다. 만든 프로그램에서 암호를 "
+                                                   "해제한 뒤 다시 여십시오"),
+          true};
+}
+
+inline TReadFailure OlderThanExcel5() {
+  return {
+      Application.IsEnglish()
+          ? QStringLiteral("workbooks of Excel 4 and older are not read; save it as xlsx and open it again")
+          : QStringLiteral("엑셀 4 이전의 통합 문서는 읽을 수 없습니다. xlsx로 저장한 뒤 다시 여십시오"),
+      true};
+}
+
 // What one workbook may hold. A file of a few hundred kilobytes can describe millions of cells or a
 // string of hundreds of megabytes; without a ceiling it takes gigabytes before anything is shown.
 // Texts count in bytes as they are stored (UTF-8 in xlsx and text files, characters in xls).

@@ -1,18 +1,89 @@
-// Reads Excel 97-2003 workbooks: the compound file first, then the BIFF8 records of its
-// "Workbook" stream. Values, shared strings, formats, fonts, cell formats, column and row sizes,
-// hidden rows and columns and merged ranges; formulas keep their cached results.
+// Reads Excel 5 to 2003 workbooks: the compound file first, then the BIFF records of its
+// "Workbook" (or Excel 5 and 95's "Book") stream. Values, shared strings, formats, fonts, cell
+// formats, column and row sizes, hidden rows and columns and merged ranges; formulas keep their
+// cached results. Excel 5 and 95 store their texts as bytes in the workbook's code page.
 #include "sheet/NumberFormat.h"
 #include "sheet/SheetErrors.h"
 #include "sheet/WorkbookFiles.h"
 #include <QHash>
 #include <cmath>
 #include <cstring>
+#include <iconv.h>
 
 namespace {
 
 [[noreturn]] void Fail(const char* Why) {
   throw TReadFailure{QString::fromLatin1(Why)};
 }
+
+// Texts of Excel 5 and 95 workbooks: bytes in the code page the workbook names (CODEPAGE), the
+// Western one when it names none. A byte sequence the code page does not know becomes U+FFFD.
+class TCodePage {
+public:
+  TCodePage() = default;
+  TCodePage(const TCodePage&) = delete;
+  TCodePage& operator=(const TCodePage&) = delete;
+  ~TCodePage() { Close(); }
+
+  void Set(uint16_t Page) {
+    Close();
+    FPage = Page;
+    QByteArray name;
+    switch (Page) {
+    case 367:
+      name = "ASCII";
+      break;
+    case 1200:
+      name = "UTF-16LE";
+      break;
+    case 10000:
+    case 32768:
+      name = "MACINTOSH";
+      break;
+    case 32769:
+      name = "CP1252";
+      break;
+    default:
+      name = "CP" + QByteArray::number(Page);
+      break;
+    }
+    FConv = iconv_open("UTF-16LE", name.constData());
+  }
+
+  QString Decode(const uchar* P, size_t N) {
+    if (FConv == Invalid()) Set(FPage);
+    if (FConv == Invalid())
+      return QString::fromLatin1(reinterpret_cast<const char*>(P), static_cast<qsizetype>(N));
+    QString out;
+    out.reserve(static_cast<qsizetype>(N));
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(P));
+    size_t inLeft = N;
+    char16_t buf[256];
+    while (inLeft > 0) {
+      char* o = reinterpret_cast<char*>(buf);
+      size_t oLeft = sizeof buf;
+      const size_t rc = iconv(FConv, &in, &inLeft, &o, &oLeft);
+      out.append(reinterpret_cast<const QChar*>(buf), static_cast<qsizetype>((sizeof buf - oLeft) / 2));
+      if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+        // An unknown or cut-short sequence: one replacement for its first byte, then go on.
+        out.append(QChar::ReplacementCharacter);
+        ++in;
+        --inLeft;
+        iconv(FConv, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+    return out;
+  }
+
+private:
+  static iconv_t Invalid() { return reinterpret_cast<iconv_t>(-1); }
+  void Close() {
+    if (FConv != Invalid()) iconv_close(FConv);
+    FConv = Invalid();
+  }
+  uint16_t FPage = 1252;
+  iconv_t FConv = Invalid();
+};
 
 // A bounded cursor over bytes.
 struct TCursor {
@@ -79,6 +150,14 @@ struct TCursor {
     if (flags & 0x04) ext = U32();
     QString s = Chars(cch, flags & 1);
     if (runs * 4 + ext <= Left()) Pos += runs * 4 + ext;
+    return s;
+  }
+  // Excel 5 and 95: a count, then that many bytes in the workbook's code page.
+  QString ByteString(bool ShortCount, TCodePage& Page) {
+    const size_t cch = ShortCount ? U8() : U16();
+    if (cch > Left()) Fail("string too long");
+    const QString s = Page.Decode(P + Pos, cch);
+    Pos += cch;
     return s;
   }
 };
@@ -359,8 +438,9 @@ public:
 
   std::unique_ptr<TWorkbook> Read() {
     QByteArray stream;
-    if (!FFile.Stream(QStringLiteral("Workbook"), stream)) {
-      if (FFile.Stream(QStringLiteral("Book"), stream)) Fail("workbooks older than Excel 97 are not read");
+    if (!FFile.Stream(QStringLiteral("Workbook"), stream) && !FFile.Stream(QStringLiteral("Book"), stream)) {
+      // An xlsx encrypted with a password travels in a compound file as this stream.
+      if (FFile.Stream(QStringLiteral("EncryptedPackage"), stream)) throw PasswordProtected();
       Fail("no workbook stream");
     }
     FStream = stream;
@@ -413,6 +493,12 @@ private:
   TWorkbookBudget FBudget;
   QColor FPalette[56];
   size_t FActive = 0;
+  bool FBiff5 = false; // Excel 5 or 95: byte strings, no shared strings, the older cell format
+  TCodePage FCodePage;
+
+  QString Text(TCursor& C, bool ShortCount) {
+    return FBiff5 ? C.ByteString(ShortCount, FCodePage) : C.UnicodeString(ShortCount);
+  }
 
   QColor Color(int Icv) const {
     if (Icv >= 8 && Icv < 64) return FPalette[Icv - 8];
@@ -429,9 +515,10 @@ private:
   void ReadGlobals() {
     TRecords recs(FStream, 0);
     TRecord r;
-    if (!recs.Next(r) || r.Type != 0x0809) Fail("no BIFF8 workbook");
-    if (r.Size >= 2 && (r.Data[0] | r.Data[1] << 8) != 0x0600)
-      Fail("workbooks older than Excel 97 are not read");
+    if (!recs.Next(r) || r.Type != 0x0809 || r.Size < 2) Fail("no Excel workbook");
+    const int version = r.Data[0] | r.Data[1] << 8;
+    if (version != 0x0600 && version != 0x0500) throw OlderThanExcel5();
+    FBiff5 = version == 0x0500;
     TSstReader* sst = nullptr;
     TSstReader sstReader;
     uint32_t sstUnique = 0;
@@ -451,9 +538,12 @@ private:
         ResolveRuns();
         return;
       case 0x002F:
-        Fail("the workbook is protected with a password");
+        throw PasswordProtected();
       case 0x0022:
         FBook->Date1904 = c.U16() == 1;
+        break;
+      case 0x0042:
+        if (FBiff5) FCodePage.Set(c.U16());
         break;
       case 0x003D:
         c.Skip(10);
@@ -471,13 +561,13 @@ private:
         c.U16();
         f.Underline = c.U8() != 0;
         c.Skip(3);
-        f.Name = c.UnicodeString(true);
+        f.Name = Text(c, true);
         FFonts.push_back(f);
         break;
       }
       case 0x041E: {
         const int id = c.U16();
-        FFormats.insert(id, c.UnicodeString(false));
+        FFormats.insert(id, Text(c, FBiff5));
         break;
       }
       case 0x00E0: {
@@ -487,10 +577,16 @@ private:
         x.Format = c.U16();
         c.U16();
         x.Align = c.U8();
-        c.Skip(3);
-        x.Border = c.U32();
-        x.Border2 = c.U32();
-        x.Colors = c.U16();
+        if (FBiff5) {
+          c.U8();
+          const uint32_t fill = c.U32();
+          x = Biff5Xf(x, fill, c.U32());
+        } else {
+          c.Skip(3);
+          x.Border = c.U32();
+          x.Border2 = c.U32();
+          x.Colors = c.U16();
+        }
         FRawXfs.push_back(x);
         break;
       }
@@ -506,11 +602,12 @@ private:
       case 0x0085: {
         const uint32_t pos = c.U32();
         const uint8_t state = c.U8(), type = c.U8();
-        const QString name = c.UnicodeString(true);
+        const QString name = Text(c, true);
         if (type == 0 && FSheets.size() < 4096) FSheets.push_back({name, pos, (state & 3) != 0});
         break;
       }
       case 0x00FC:
+        if (FBiff5) break;
         if (r.Size < 8) Fail("record too short");
         c.U32();
         sstUnique = c.U32();
@@ -523,6 +620,17 @@ private:
       }
     }
     Fail("the workbook ends too early");
+  }
+
+  // Excel 5's cell format packs its fill and borders in two words; put them where the later
+  // format keeps them, so one routine finishes both.
+  static TRawXf Biff5Xf(TRawXf X, uint32_t Fill, uint32_t Lines) {
+    const uint32_t pattern = (Fill >> 16) & 0x3F, bottom = (Fill >> 22) & 7;
+    const uint32_t top = Lines & 7, left = (Lines >> 3) & 7, right = (Lines >> 6) & 7;
+    X.Border = left | right << 4 | top << 8 | bottom << 12;
+    X.Border2 = pattern << 26;
+    X.Colors = static_cast<uint16_t>(Fill & 0x7F);
+    return X;
   }
 
   void ReadSst(TSstReader& R, uint32_t Unique) {
@@ -661,10 +769,33 @@ private:
       case 0x0204: {
         const int row = c.U16(), col = c.U16(), xf = c.U16();
         Check(row, col);
-        const QString text = c.UnicodeString(false);
+        const QString text = Text(c, false);
         FBudget.AddCell();
         FBudget.AddText(text.size());
         S.SetText(row, col, text, Style(static_cast<uint16_t>(xf)));
+        break;
+      }
+      case 0x00D6: {
+        // Excel 5's text with formatting runs. A run starts at a character, not a byte, of the
+        // code page's text (as Gnumeric writes and LibreOffice reads them).
+        if (!FBiff5) break;
+        const int row = c.U16(), col = c.U16(), xf = c.U16();
+        Check(row, col);
+        const QString text = c.ByteString(false, FCodePage);
+        FBudget.AddCell();
+        FBudget.AddText(text.size());
+        S.SetText(row, col, text, Style(static_cast<uint16_t>(xf)));
+        const size_t count = c.Left() > 0 ? c.U8() : 0;
+        if (count == 0 || count > c.Left() / 2) break;
+        FBudget.AddText(static_cast<qsizetype>(count) * TextRunBudgetBytes);
+        TTextRuns runs;
+        runs.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+          const uint16_t start = c.U8(), font = c.U8();
+          runs.push_back(FontRun(start, font));
+        }
+        runs = NormalisedRuns(std::move(runs), static_cast<int>(text.size()));
+        if (!runs.empty()) S.Cell(row, col).Runs = std::make_shared<const TTextRuns>(std::move(runs));
         break;
       }
       case 0x0203: {
@@ -745,7 +876,7 @@ private:
             if (recs.Peek(next) && next == 0x0207 && recs.Next(r)) {
               TCursor s{r.Data, r.Size};
               cell.Kind = TCellKind::Text;
-              cell.Text = s.UnicodeString(false);
+              cell.Text = Text(s, false);
               FBudget.AddText(cell.Text.size());
             }
           } else if (v[0] == 1) {

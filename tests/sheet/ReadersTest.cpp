@@ -1,6 +1,7 @@
 // The readers against workbooks made by other programs (tests/data/sheet/make_fixtures.py).
 #include "SheetFixtures.h"
 #include "sheet/CellRuns.h"
+#include "sheet/SheetErrors.h"
 #include "sheet/WorkbookFiles.h"
 #include <QFile>
 #include <gtest/gtest.h>
@@ -88,13 +89,17 @@ std::vector<QStringList> LibreOfficeTexts() {
   return rows;
 }
 
+// LibreOffice shows the Excel 95 file with these very texts too.
 TEST(Readers, DisplayTextsEqualLibreOfficesExport) {
   const auto expected = LibreOfficeTexts();
   ASSERT_EQ(expected.size(), 6u);
   struct {
     const char* File;
     bool FormulaResult; // the file holds the formula's result (only LibreOffice computes it)
-  } files[] = {{"addresses.xlsx", false}, {"addresses.xls", false}, {"addresses-lo.xls", true}};
+  } files[] = {{"addresses.xlsx", false},
+               {"addresses.xls", false},
+               {"addresses-lo.xls", true},
+               {"addresses-95.xls", true}};
   for (const auto& f : files) {
     auto b = ReadWorkbook(SheetFixture(f.File), QLatin1String(f.File));
     const TSheet& s = *b->Sheets[0];
@@ -105,6 +110,13 @@ TEST(Readers, DisplayTextsEqualLibreOfficesExport) {
             << f.File << " " << r << "," << c;
       }
   }
+}
+
+// Excel 95 keeps its texts as bytes in the workbook's code page (949 here) and has no shared
+// strings; Gnumeric wrote this one.
+TEST(Readers, Excel95AddressList) {
+  auto b = ReadWorkbook(SheetFixture("addresses-95.xls"), QStringLiteral("addresses-95.xls"));
+  CheckAddressList(*b);
 }
 
 TEST(Readers, LibreOfficesBiff8) {
@@ -165,9 +177,50 @@ TEST(Readers, DamagedFilesEndInAMessage) {
   }
 }
 
+// A workbook that is locked or too old is not damaged, and its message says what to do instead.
+TEST(Readers, LockedAndOldWorkbooksSayWhyNotDamaged) {
+  const QByteArray xls = SheetFixture("addresses.xls");
+  const qsizetype bof = xls.indexOf(QByteArray("\x09\x08\x10\x00\x00\x06", 6));
+  ASSERT_GT(bof, 0);
+  QByteArray filePass = xls; // the record after the beginning becomes FILEPASS
+  filePass[bof + 20] = '\x2F';
+  filePass[bof + 21] = '\x00';
+  QByteArray excel4 = xls;
+  excel4[bof + 5] = '\x04';
+  // An encrypted xlsx is a compound file whose package stream takes the workbook's place.
+  QByteArray encrypted = xls;
+  const QByteArray book = QStringLiteral("Workbook").toUtf8(), package = "EncryptedPackage";
+  QByteArray name16, package16;
+  for (char c : book)
+    name16 += QByteArray(1, c) + '\0';
+  for (char c : package)
+    package16 += QByteArray(1, c) + '\0';
+  const qsizetype entry = encrypted.indexOf(name16);
+  ASSERT_GT(entry, 0);
+  encrypted.replace(entry, package16.size() + 2, package16 + QByteArray(2, '\0'));
+  encrypted[entry + 64] = static_cast<char>(package16.size() + 2);
+  struct {
+    const char* What;
+    QByteArray Bytes;
+    QString Reason;
+  } cases[] = {{"xls with a password", filePass, PasswordProtected().Reason},
+               {"encrypted xlsx", encrypted, PasswordProtected().Reason},
+               {"Excel 4", excel4, OlderThanExcel5().Reason}};
+  for (const auto& c : cases) {
+    try {
+      ReadWorkbook(c.Bytes, QStringLiteral("locked.xls"));
+      ADD_FAILURE() << c.What;
+    } catch (const ESheetError& e) {
+      EXPECT_TRUE(e.Message().contains(c.Reason)) << c.What << ": " << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("locked.xls"))) << c.What;
+      EXPECT_FALSE(e.Message().contains(SheetDamaged())) << c.What;
+    }
+  }
+}
+
 // Every single-byte change of the fixtures either reads or ends in ESheetError.
 TEST(Readers, FlippedBytesNeverCrash) {
-  for (const char* name : {"addresses.xls", "rich.xlsx"}) {
+  for (const char* name : {"addresses.xls", "rich.xlsx", "addresses-95.xls", "runs-95.xls"}) {
     const QByteArray good = SheetFixture(name);
     for (qsizetype i = 0; i < good.size(); i += 7) {
       QByteArray b = good;
@@ -214,6 +267,24 @@ TEST(Readers, RichTextRunsOfXlsxAndBiff8) {
     EXPECT_TRUE(nanum.fontItalic());
     EXPECT_NE(nanum.fontWeight(), QFont::Bold);
     EXPECT_FALSE(s.Find(2, 0)->Runs) << "a plain text has no runs";
+  }
+  {
+    // Excel 95's runs start at characters: after the two Korean ones (four bytes) of "가나 ".
+    auto b = ReadWorkbook(SheetFixture("runs-95.xls"), QStringLiteral("runs-95.xls"));
+    const TSheet& s = *b->Sheets[0];
+    const TCell* a1 = s.Find(0, 0);
+    ASSERT_TRUE(a1 && a1->Runs);
+    EXPECT_EQ(a1->Text, QStringLiteral("가나 Bold 나눔"));
+    EXPECT_NE(FontAt(*b, *a1, 2).fontWeight(), QFont::Bold);
+    const QTextCharFormat bold = FontAt(*b, *a1, 3), italic = FontAt(*b, *a1, 7);
+    EXPECT_EQ(bold.fontWeight(), QFont::Bold);
+    EXPECT_EQ(bold.fontPointSize(), 14);
+    EXPECT_EQ(bold.foreground().color(), QColor(255, 0, 0));
+    EXPECT_NE(FontAt(*b, *a1, 6).fontItalic(), true);
+    EXPECT_TRUE(italic.fontItalic());
+    EXPECT_EQ(italic.fontPointSize(), 11);
+    EXPECT_TRUE(FontAt(*b, *s.Find(1, 0), 0).fontUnderline());
+    EXPECT_FALSE(s.Find(2, 0)->Runs);
   }
   auto b = ReadXlsx(SheetFixture("runs.xlsx"));
   const TSheet& s = *b->Sheets[0];

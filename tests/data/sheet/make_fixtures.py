@@ -2,6 +2,7 @@
 """Makes the workbook fixtures of the sheet tests.
 
 Run with Debian's Python (python3-openpyxl, python3-xlwt):  /usr/bin/python3 make_fixtures.py
+The Excel 95 files need Gnumeric (ssconvert) and the ko_KR.UTF-8 locale; they are committed.
 The same address list goes into addresses.xlsx (openpyxl) and addresses.xls (xlwt); rich.xlsx is
 written part by part to hold what openpyxl cannot write: rich runs, phonetic readings, inline text.
 With LibreOffice present, addresses-lo.xls is LibreOffice's BIFF8 of the same list and
@@ -177,6 +178,29 @@ def make_runs():
         shutil.copy(os.path.join(tmp, "runs.xls"), os.path.join(HERE, "runs-lo.xls"))
 
 
+def make_biff7():
+    """Excel 95 workbooks (BIFF7 in code page 949), written by Gnumeric's ssconvert under a Korean
+    locale: the address list, and a cell whose runs start after Korean characters, so that their
+    byte positions differ from their character positions."""
+    if not shutil.which("ssconvert"):
+        print("ssconvert is not installed: addresses-95.xls and runs-95.xls are left as they are")
+        return
+    env = dict(os.environ, LANG="ko_KR.UTF-8", LC_ALL="ko_KR.UTF-8")
+    sst = RUNS_SST.replace('<t xml:space="preserve">Plain </t>', '<t xml:space="preserve">가나 </t>')
+    with tempfile.TemporaryDirectory() as tmp:
+        runs = os.path.join(tmp, "runs.xlsx")
+        with zipfile.ZipFile(runs, "w", zipfile.ZIP_DEFLATED) as z:
+            z.writestr("[Content_Types].xml", RUNS_TYPES)
+            z.writestr("_rels/.rels", RUNS_ROOT_RELS)
+            z.writestr("xl/workbook.xml", RUNS_BOOK)
+            z.writestr("xl/_rels/workbook.xml.rels", RUNS_RELS)
+            z.writestr("xl/sharedStrings.xml", sst)
+            z.writestr("xl/worksheets/data.xml", RUNS_SHEET)
+        for source, target in ((os.path.join(HERE, "addresses.xlsx"), "addresses-95.xls"), (runs, "runs-95.xls")):
+            subprocess.run(["ssconvert", "-T", "Gnumeric_Excel:excel_biff7", source, os.path.join(HERE, target)],
+                           check=True, capture_output=True, env=env)
+
+
 def make_libreoffice():
     """LibreOffice's own BIFF8 of the address list, and its CSV export of the texts as shown."""
     if not shutil.which("soffice"):
@@ -196,4 +220,5 @@ if __name__ == "__main__":
     make_xls()
     make_rich()
     make_runs()
+    make_biff7()
     make_libreoffice()
