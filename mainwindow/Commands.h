@@ -204,6 +204,7 @@
   X(ActView_PageHeight)                                                                                      \
   X(ActView_DBProp)                                                                                          \
   X(ActHelp_Help)                                                                                            \
+  X(ActiHelp_ShowMsg)                                                                                        \
   X(ActHelp_About)                                                                                           \
   X(ActHelp_Helper)                                                                                          \
   X(ActDB_Link)                                                                                              \

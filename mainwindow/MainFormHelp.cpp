@@ -140,7 +140,7 @@ void TMainForm::SetUpHelpCommands() {
   };
   bind(NameOf(TCommand::ActHelp_Help), &TMainForm::ActHelp_HelpExecute);
   bind(NameOf(TCommand::ActHelp_Helper), &TMainForm::ActHelp_HelperExecute);
-  bind("ActiHelp_ShowMsg", &TMainForm::ActiHelp_ShowMsgExecute);
+  bind(NameOf(TCommand::ActiHelp_ShowMsg), &TMainForm::ActiHelp_ShowMsgExecute);
   bind(NameOf(TCommand::ActRegUser), &TMainForm::ActRegUserExecute);
   bind(NameOf(TCommand::ActView_Sample), &TMainForm::ActView_SampleExecute);
   bind(NameOf(TCommand::ActIns_Twain), &TMainForm::ActIns_TwainExecute);

@@ -101,7 +101,7 @@ void TMainForm::CreateMenus() {
 
   pmHelp = new QMenu(this);
   pmHelp->setObjectName(NameOf(TCommand::pmHelp));
-  mnuShowMsg = Action(QStringLiteral("ActiHelp_ShowMsg"));
+  mnuShowMsg = Action(TCommand::ActiHelp_ShowMsg);
   mnuShowMsg->setCheckable(true);
   mnuExplain = Action(TCommand::ActView_Explain);
   mnuExplain->setCheckable(true);

@@ -157,7 +157,7 @@ void TMainForm::CreateCommandPaths() {
 
   // The message switch is a setting: it sits with the language items and the options.
   if (QMenu* language = FindControl<QMenu>(this, TCommand::mnuLanguageMenu))
-    language->addAction(command("ActiHelp_ShowMsg"));
+    language->addAction(command(NameOf(TCommand::ActiHelp_ShowMsg)));
 
   // The fitted views sit under actual size, the view they leave, with the side windows.
   if (auto* real = FindControl<QToolButton>(this, TCommand::btnReal)) {
