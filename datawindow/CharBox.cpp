@@ -1,6 +1,7 @@
 #include "datawindow/CharBox.h"
 #include "base/FormScale.h"
 #include "base/Localization.h"
+#include "datawindow/DataControls.h"
 #include "platform/Application.h"
 #include <QEvent>
 #include <QFrame>
@@ -112,10 +113,10 @@ TCharBoxForm::TCharBoxForm(QWidget* Parent) : QDialog(Parent) {
   txtInput->setFont(inputFont);
   txtInput->setAttribute(Qt::WA_InputMethodEnabled);
   btnOk = new QPushButton(QStringLiteral("적용"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnOk->setObjectName(NameOf(TDataControl::btnOk));
   btnOk->setDefault(true);
   btnCancel = new QPushButton(QStringLiteral("취소"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->setObjectName(NameOf(TDataControl::btnCancel));
   connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 

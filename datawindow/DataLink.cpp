@@ -3,6 +3,7 @@
 // the link. The surface's merge lists and settings are those of the host's merge engine; the main
 // window's per-record titles, buttons and panel are reached through its link.
 #include "base/PqSysUtils.h"
+#include "datawindow/DataControls.h"
 #include "datawindow/DataWindow.h"
 #include "datawindow/FindOptDialog.h"
 #include "document/MainFormLink.h"
@@ -67,13 +68,13 @@ void TfrxObjectInspector::CreateLinkActions() {
     A->setObjectName(QString::fromLatin1(Name));
     addAction(A);
   };
-  make(btnLink, "btnLink");
+  make(btnLink, NameOf(TDataControl::btnLink));
   btnLink->setCheckable(true);
-  make(actLinkDB, "actLinkDB");
+  make(actLinkDB, NameOf(TDataControl::actLinkDB));
   actLinkDB->setCheckable(true);
-  make(actSelectAll, "actSelectAll");
-  make(actSend, "actSend");
-  make(actSelectRow, "actSelectRow");
+  make(actSelectAll, NameOf(TDataControl::actSelectAll));
+  make(actSend, NameOf(TDataControl::actSend));
+  make(actSelectRow, NameOf(TDataControl::actSelectRow));
   actSelectRow->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
   actSelectRow->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(actSelectAll, &QAction::triggered, this, [this] { actSelectAllExecute(); });

@@ -4,6 +4,7 @@
 #include "base/Localization.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "datawindow/DataControls.h"
 #include "datawindow/DockSite.h"
 #include "document/LabelJob.h"
 #include "document/ReportServices.h"
@@ -56,7 +57,7 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
   // Its one tab always shows whole: scroll buttons would only claim room.
   Tab->setUsesScrollButtons(false);
   btnResize = new QToolButton(body);
-  btnResize->setObjectName(QStringLiteral("btnResize"));
+  btnResize->setObjectName(NameOf(TDataControl::btnResize));
   btnResize->setText(QStringLiteral("↔"));
   btnResize->setAutoRaise(true);
   strip->addWidget(Tab);
@@ -66,18 +67,18 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
 
   auto* tools = new QHBoxLayout();
   actDownCtrl = new QAction(this);
-  actDownCtrl->setObjectName(QStringLiteral("actDownCtrl"));
+  actDownCtrl->setObjectName(NameOf(TDataControl::actDownCtrl));
   actDownCtrl->setCheckable(true);
   actDownCtrl->setChecked(true);
   actDownShift = new QAction(this);
-  actDownShift->setObjectName(QStringLiteral("actDownShift"));
+  actDownShift->setObjectName(NameOf(TDataControl::actDownShift));
   actDownShift->setCheckable(true);
   btnCtrl = new QToolButton(body);
-  btnCtrl->setObjectName(QStringLiteral("btnCtrl"));
+  btnCtrl->setObjectName(NameOf(TDataControl::btnCtrl));
   btnCtrl->setCheckable(true);
   btnCtrl->setChecked(true);
   btnShift = new QToolButton(body);
-  btnShift->setObjectName(QStringLiteral("btnShift"));
+  btnShift->setObjectName(NameOf(TDataControl::btnShift));
   btnShift->setCheckable(true);
   tools->addWidget(btnCtrl);
   tools->addWidget(btnShift);
@@ -108,9 +109,9 @@ TfrxObjectInspector::TfrxObjectInspector(TDataWindowHost& Host, QWidget* Parent)
   setWidget(body);
 
   mnuRecent = new QMenu(this);
-  mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
+  mnuRecent->setObjectName(NameOf(TDataControl::mnuRecent));
   pmResentDBFiles = new QMenu(this);
-  pmResentDBFiles->setObjectName(QStringLiteral("pmResentDBFiles"));
+  pmResentDBFiles->setObjectName(NameOf(TDataControl::pmResentDBFiles));
 
   connect(btnResize, &QToolButton::clicked, this, [this] { btnResizeClick(); });
   connect(btnCtrl, &QToolButton::clicked, this, [this] { actDownCtrlExecute(); });

@@ -1,6 +1,7 @@
 #include "datawindow/FindDialog.h"
 #include "base/Localization.h"
 #include "base/PqSysUtils.h"
+#include "datawindow/DataControls.h"
 #include "datawindow/SheetCommands.h"
 #include "datawindow/SpreadSheet.h"
 #include "platform/Application.h"
@@ -62,12 +63,12 @@ TfrmFind::TfrmFind(TSpreadSheet& Sheets, QWidget* Parent) : QDialog(Parent), FSh
 
   auto* buttons = new QVBoxLayout;
   btnNext = new QPushButton(this);
-  btnNext->setObjectName(QStringLiteral("btnNext"));
+  btnNext->setObjectName(NameOf(TDataControl::btnNext));
   btnNext->setDefault(true);
   btnReplace = new QPushButton(this);
-  btnReplace->setObjectName(QStringLiteral("btnReplace"));
+  btnReplace->setObjectName(NameOf(TDataControl::btnReplace));
   btnReplaceAll = new QPushButton(this);
-  btnReplaceAll->setObjectName(QStringLiteral("btnReplaceAll"));
+  btnReplaceAll->setObjectName(NameOf(TDataControl::btnReplaceAll));
   buttons->addWidget(btnNext);
   buttons->addWidget(btnReplace);
   buttons->addWidget(btnReplaceAll);

@@ -1,5 +1,6 @@
 #include "datawindow/FindOptDialog.h"
 #include "base/Localization.h"
+#include "datawindow/DataControls.h"
 #include "platform/Application.h"
 #include <QComboBox>
 #include <QFrame>
@@ -85,10 +86,10 @@ TfrmFindOpt::TfrmFindOpt(QWidget* Parent) : QDialog(Parent) {
   layout->addStretch();
   auto* buttons = new QHBoxLayout;
   btnOk = new QPushButton(this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnOk->setObjectName(NameOf(TDataControl::btnOk));
   btnOk->setDefault(true);
   btnCancel = new QPushButton(this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->setObjectName(NameOf(TDataControl::btnCancel));
   buttons->addStretch();
   buttons->addWidget(btnOk);
   buttons->addWidget(btnCancel);

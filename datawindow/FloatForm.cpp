@@ -2,6 +2,7 @@
 // page buttons, made hidden and never shown.
 #include "datawindow/FloatForm.h"
 #include "base/Localization.h"
+#include "datawindow/DataControls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,9 +38,9 @@ TFloatForm::TFloatForm(QWidget* Main) : QWidget(nullptr, Qt::Tool | Qt::WindowSt
     title->addWidget(b);
     return b;
   };
-  btnPrev = button("btnPrev", "<");
-  btnNext = button("btnNext", ">");
-  btnClose = button("btnClose", "X");
+  btnPrev = button(NameOf(TDataControl::btnPrev), "<");
+  btnNext = button(NameOf(TDataControl::btnNext), ">");
+  btnClose = button(NameOf(TDataControl::btnClose), "X");
   layout->addLayout(title);
   lbText = new QLabel(this);
   lbText->setObjectName(QStringLiteral("lbText"));

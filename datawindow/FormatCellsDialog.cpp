@@ -1,5 +1,6 @@
 #include "datawindow/FormatCellsDialog.h"
 #include "base/Localization.h"
+#include "datawindow/DataControls.h"
 #include "platform/Application.h"
 #include <QCheckBox>
 #include <QColorDialog>
@@ -112,7 +113,7 @@ TFormatCellsDialog::TFormatCellsDialog(const TCellStyle& S, int PageIndex, QWidg
 
   Page(Pages, "tsFill", f);
   btnFill = new QToolButton(this);
-  btnFill->setObjectName(QStringLiteral("btnFill"));
+  btnFill->setObjectName(NameOf(TDataControl::btnFill));
   btnFill->setIcon(Swatch(FFill));
   btnFill->setIconSize(QSize(32, 14));
   chkNoFill = new QCheckBox(Tr("채우기 없음", "No fill"), this);
@@ -126,8 +127,8 @@ TFormatCellsDialog::TFormatCellsDialog(const TCellStyle& S, int PageIndex, QWidg
   for (int i = 0; i < 5; ++i)
     Pages->setTabText(i, titles[i]);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOk"));
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
+  buttons->button(QDialogButtonBox::Ok)->setObjectName(NameOf(TDataControl::btnOk));
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName(NameOf(TDataControl::btnCancel));
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

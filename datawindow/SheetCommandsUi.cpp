@@ -3,6 +3,7 @@
 // through the address book.
 #include "base/Localization.h"
 #include "base/PqSysUtils.h"
+#include "datawindow/DataControls.h"
 #include "datawindow/DataWindow.h"
 #include "datawindow/FindDialog.h"
 #include "datawindow/FontComboBox.h"
@@ -73,51 +74,53 @@ void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
     addAction(A);
     connect(A, &QAction::triggered, this, Slot);
   };
-  action(actNew, "actNew", "Ctrl+N", [this] { tbsNewClick(); });
-  action(actOpenSpreadSheet, "actOpenSpreadSheet", "Ctrl+O", [this] { actOpenSpreadSheetExecute(); });
-  action(actSaveSpeadSheet, "actSaveSpeadSheet", "Ctrl+S", [this] { actSaveSpeadSheetExecute(); });
-  action(actExit, "actExit", "Alt+X", [this] { actExitExecute(); });
-  action(actCut, "actCut", "Ctrl+X", [this] { actCutExecute(); });
-  action(actCopy, "actCopy", "Ctrl+C", [this] { actCopyExecute(); });
-  action(actPaste, "actPaste", "Ctrl+V", [this] { actPasteExecute(); });
-  action(actFind, "actFind", "Ctrl+F", [this] { actFindExecute(); });
-  action(actReplace, "actReplace", "Ctrl+R", [this] { actReplaceExecute(); });
-  action(actInsData, "actInsData", "", [this] { actInsDataExecute(); });
+  action(actNew, NameOf(TDataControl::actNew), "Ctrl+N", [this] { tbsNewClick(); });
+  action(actOpenSpreadSheet, NameOf(TDataControl::actOpenSpreadSheet), "Ctrl+O",
+         [this] { actOpenSpreadSheetExecute(); });
+  action(actSaveSpeadSheet, NameOf(TDataControl::actSaveSpeadSheet), "Ctrl+S",
+         [this] { actSaveSpeadSheetExecute(); });
+  action(actExit, NameOf(TDataControl::actExit), "Alt+X", [this] { actExitExecute(); });
+  action(actCut, NameOf(TDataControl::actCut), "Ctrl+X", [this] { actCutExecute(); });
+  action(actCopy, NameOf(TDataControl::actCopy), "Ctrl+C", [this] { actCopyExecute(); });
+  action(actPaste, NameOf(TDataControl::actPaste), "Ctrl+V", [this] { actPasteExecute(); });
+  action(actFind, NameOf(TDataControl::actFind), "Ctrl+F", [this] { actFindExecute(); });
+  action(actReplace, NameOf(TDataControl::actReplace), "Ctrl+R", [this] { actReplaceExecute(); });
+  action(actInsData, NameOf(TDataControl::actInsData), "", [this] { actInsDataExecute(); });
   auto plain = [this](const char* Name, auto Slot) {
     auto* a = new QAction(this);
     a->setObjectName(QString::fromLatin1(Name));
     connect(a, &QAction::triggered, this, Slot);
     return a;
   };
-  QAction* insRows = plain("actInsRows", [this] { InsertAtSelection(true); });
-  QAction* insCols = plain("actInsCols", [this] { InsertAtSelection(false); });
-  QAction* insSheet = plain("actInsSheet", [this] { InsertSheet(); });
-  QAction* delRows = plain("actDelRows", [this] { DeleteAtSelection(true); });
-  QAction* delCols = plain("actDelCols", [this] { DeleteAtSelection(false); });
-  QAction* delSheet = plain("actDelSheet", [this] { DeleteSheet(); });
-  QAction* hideRows = plain("actHideRows", [this] { HideSelection(true, true); });
-  QAction* showRows = plain("actShowRows", [this] { HideSelection(true, false); });
-  QAction* hideCols = plain("actHideCols", [this] { HideSelection(false, true); });
-  QAction* showCols = plain("actShowCols", [this] { HideSelection(false, false); });
-  QAction* formatCells = plain("pmiFormatCells", [this] { pmiFormatCellsClick(); });
+  QAction* insRows = plain(NameOf(TDataControl::actInsRows), [this] { InsertAtSelection(true); });
+  QAction* insCols = plain(NameOf(TDataControl::actInsCols), [this] { InsertAtSelection(false); });
+  QAction* insSheet = plain(NameOf(TDataControl::actInsSheet), [this] { InsertSheet(); });
+  QAction* delRows = plain(NameOf(TDataControl::actDelRows), [this] { DeleteAtSelection(true); });
+  QAction* delCols = plain(NameOf(TDataControl::actDelCols), [this] { DeleteAtSelection(false); });
+  QAction* delSheet = plain(NameOf(TDataControl::actDelSheet), [this] { DeleteSheet(); });
+  QAction* hideRows = plain(NameOf(TDataControl::actHideRows), [this] { HideSelection(true, true); });
+  QAction* showRows = plain(NameOf(TDataControl::actShowRows), [this] { HideSelection(true, false); });
+  QAction* hideCols = plain(NameOf(TDataControl::actHideCols), [this] { HideSelection(false, true); });
+  QAction* showCols = plain(NameOf(TDataControl::actShowCols), [this] { HideSelection(false, false); });
+  QAction* formatCells = plain(NameOf(TDataControl::pmiFormatCells), [this] { pmiFormatCellsClick(); });
 
   // The sheet's context menu.
   pmSheetPopup = new QMenu(this);
-  pmSheetPopup->setObjectName(QStringLiteral("pmSheetPopup"));
+  pmSheetPopup->setObjectName(NameOf(TDataControl::pmSheetPopup));
   auto menuItem = [](QMenu* M, const char* Name, QAction* Run) {
     QAction* a = M->addAction(QString());
     a->setObjectName(QString::fromLatin1(Name));
     QObject::connect(a, &QAction::triggered, Run, &QAction::trigger);
     return a;
   };
-  menuItem(pmSheetPopup, "pmiSelRowSend", actSend);
-  menuItem(pmSheetPopup, "mnuAdd", actInsData);
+  menuItem(pmSheetPopup, NameOf(TDataControl::pmiSelRowSend), actSend);
+  menuItem(pmSheetPopup, NameOf(TDataControl::mnuAdd), actInsData);
   pmSheetPopup->addSeparator();
-  menuItem(pmSheetPopup, "pmiSelAll", actSelectAll);
+  menuItem(pmSheetPopup, NameOf(TDataControl::pmiSelAll), actSelectAll);
   pmSheetPopup->addSeparator();
-  menuItem(pmSheetPopup, "pmiCut", actCut);
-  menuItem(pmSheetPopup, "pmiCopy", actCopy);
-  menuItem(pmSheetPopup, "pmiPaste", actPaste);
+  menuItem(pmSheetPopup, NameOf(TDataControl::pmiCut), actCut);
+  menuItem(pmSheetPopup, NameOf(TDataControl::pmiCopy), actCopy);
+  menuItem(pmSheetPopup, NameOf(TDataControl::pmiPaste), actPaste);
   pmSheetPopup->addSeparator();
   auto submenu = [this](QMenu* Parent, const char* Name,
                         std::initializer_list<std::pair<const char*, QAction*>> Items) {
@@ -131,14 +134,20 @@ void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
     Parent->addMenu(m);
     return m;
   };
-  submenu(pmSheetPopup, "pmiInsert",
-          {{"pmiInsRows", insRows}, {"pmiInsCols", insCols}, {"pmiInsSheet", insSheet}});
-  submenu(pmSheetPopup, "pmiDelete",
-          {{"pmiDelRows", delRows}, {"pmiDelCols", delCols}, {"pmiDelSheet", delSheet}});
+  submenu(pmSheetPopup, NameOf(TDataControl::pmiInsert),
+          {{NameOf(TDataControl::pmiInsRows), insRows},
+           {NameOf(TDataControl::pmiInsCols), insCols},
+           {NameOf(TDataControl::pmiInsSheet), insSheet}});
+  submenu(pmSheetPopup, NameOf(TDataControl::pmiDelete),
+          {{NameOf(TDataControl::pmiDelRows), delRows},
+           {NameOf(TDataControl::pmiDelCols), delCols},
+           {NameOf(TDataControl::pmiDelSheet), delSheet}});
   pmSheetPopup->addSeparator();
-  submenu(pmSheetPopup, "pmiRows", {{"pmiHideRows", hideRows}, {"pmiShowRows", showRows}});
-  submenu(pmSheetPopup, "pmiCols", {{"pmiHideCols", hideCols}, {"pmiShowCols", showCols}});
-  menuItem(pmSheetPopup, "pmiFormatCellsItem", formatCells);
+  submenu(pmSheetPopup, NameOf(TDataControl::pmiRows),
+          {{NameOf(TDataControl::pmiHideRows), hideRows}, {NameOf(TDataControl::pmiShowRows), showRows}});
+  submenu(pmSheetPopup, NameOf(TDataControl::pmiCols),
+          {{NameOf(TDataControl::pmiHideCols), hideCols}, {NameOf(TDataControl::pmiShowCols), showCols}});
+  menuItem(pmSheetPopup, NameOf(TDataControl::pmiFormatCellsItem), formatCells);
   cxSpreadBook->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(cxSpreadBook, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& At) { pmSheetPopup->popup(cxSpreadBook->mapToGlobal(At)); });
@@ -147,9 +156,9 @@ void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
   mnuAsc = PopupMenu1->addAction(QString());
-  mnuAsc->setObjectName(QStringLiteral("mnuAsc"));
+  mnuAsc->setObjectName(NameOf(TDataControl::mnuAsc));
   mnuDesc = PopupMenu1->addAction(QString());
-  mnuDesc->setObjectName(QStringLiteral("mnuDesc"));
+  mnuDesc->setObjectName(NameOf(TDataControl::mnuDesc));
   connect(mnuAsc, &QAction::triggered, this, [this] { SortSelection(true); });
   connect(mnuDesc, &QAction::triggered, this, [this] { SortSelection(false); });
 
@@ -189,12 +198,14 @@ void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
     connect(a, &QAction::triggered, this, [this, Change] { StyleSelection(Change); });
     return a;
   };
-  styleAction("actGrowFont", [](TCellStyle& S) { S.FontSize = std::min(409.0, S.FontSize + 1); });
-  styleAction("actShrinkFont", [](TCellStyle& S) { S.FontSize = std::max(1.0, S.FontSize - 1); });
-  styleAction("actBold", [](TCellStyle& S) { S.Bold = !S.Bold; });
-  styleAction("actItalic", [](TCellStyle& S) { S.Italic = !S.Italic; });
-  styleAction("actUnderline", [](TCellStyle& S) { S.Underline = !S.Underline; });
-  styleAction("actStrikeOut", [](TCellStyle& S) { S.StrikeOut = !S.StrikeOut; });
+  styleAction(NameOf(TDataControl::actGrowFont),
+              [](TCellStyle& S) { S.FontSize = std::min(409.0, S.FontSize + 1); });
+  styleAction(NameOf(TDataControl::actShrinkFont),
+              [](TCellStyle& S) { S.FontSize = std::max(1.0, S.FontSize - 1); });
+  styleAction(NameOf(TDataControl::actBold), [](TCellStyle& S) { S.Bold = !S.Bold; });
+  styleAction(NameOf(TDataControl::actItalic), [](TCellStyle& S) { S.Italic = !S.Italic; });
+  styleAction(NameOf(TDataControl::actUnderline), [](TCellStyle& S) { S.Underline = !S.Underline; });
+  styleAction(NameOf(TDataControl::actStrikeOut), [](TCellStyle& S) { S.StrikeOut = !S.StrikeOut; });
   // Commands, not bare widgets: the bar's overflow menu lists only actions, and what the window is
   // too narrow for must still be reachable there.
   auto menuCommand = [this](const char* Name, QMenu* Menu) {
@@ -215,7 +226,7 @@ void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
   QAction* more = borders->addAction(QStringLiteral("더보기..."));
   more->setObjectName(QStringLiteral("dxBarLargeButtonMore"));
   connect(more, &QAction::triggered, this, [this] { dxBarLargeButtonMoreClick(); });
-  menuCommand("btnBorders", borders)->setObjectName(QStringLiteral("actBordersMenu"));
+  menuCommand(NameOf(TDataControl::btnBorders), borders)->setObjectName(NameOf(TDataControl::actBordersMenu));
   auto colourAction = [this](const char* Name, bool Fill) {
     QAction* a = tbEdit->addAction(QString());
     a->setObjectName(QString::fromLatin1(Name));
@@ -227,26 +238,28 @@ void TfrxObjectInspector::CreateSheetCommands(QBoxLayout* Layout) {
       StyleSelection([c, Fill](TCellStyle& S) { (Fill ? S.Fill : S.FontColor) = c; });
     });
   };
-  colourAction("actFillColor", true);
-  colourAction("actFontColor", false);
+  colourAction(NameOf(TDataControl::actFillColor), true);
+  colourAction(NameOf(TDataControl::actFontColor), false);
   tbEdit->addSeparator();
-  styleAction("actAlignTop", [](TCellStyle& S) { S.VAlign = vaTop; });
-  styleAction("actAlignMiddle", [](TCellStyle& S) { S.VAlign = vaCenter; });
-  styleAction("actAlignBottom", [](TCellStyle& S) { S.VAlign = vaBottom; });
-  styleAction("actAlignLeft", [](TCellStyle& S) { S.HAlign = haLeft; });
-  styleAction("actAlignCenter", [](TCellStyle& S) { S.HAlign = haCenter; });
-  styleAction("actAlignRight", [](TCellStyle& S) { S.HAlign = haRight; });
+  styleAction(NameOf(TDataControl::actAlignTop), [](TCellStyle& S) { S.VAlign = vaTop; });
+  styleAction(NameOf(TDataControl::actAlignMiddle), [](TCellStyle& S) { S.VAlign = vaCenter; });
+  styleAction(NameOf(TDataControl::actAlignBottom), [](TCellStyle& S) { S.VAlign = vaBottom; });
+  styleAction(NameOf(TDataControl::actAlignLeft), [](TCellStyle& S) { S.HAlign = haLeft; });
+  styleAction(NameOf(TDataControl::actAlignCenter), [](TCellStyle& S) { S.HAlign = haCenter; });
+  styleAction(NameOf(TDataControl::actAlignRight), [](TCellStyle& S) { S.HAlign = haRight; });
   tbEdit->addSeparator();
   auto* insertMenu = new QMenu(this);
   insertMenu->addActions({insRows, insCols, insSheet});
-  menuCommand("btnInsertMenu", insertMenu)->setObjectName(QStringLiteral("actInsertMenu"));
+  menuCommand(NameOf(TDataControl::btnInsertMenu), insertMenu)
+      ->setObjectName(NameOf(TDataControl::actInsertMenu));
   auto* deleteMenu = new QMenu(this);
   deleteMenu->addActions({delRows, delCols, delSheet});
-  menuCommand("btnDeleteMenu", deleteMenu)->setObjectName(QStringLiteral("actDeleteMenu"));
+  menuCommand(NameOf(TDataControl::btnDeleteMenu), deleteMenu)
+      ->setObjectName(NameOf(TDataControl::actDeleteMenu));
   QAction* insData = tbEdit->addAction(QString());
-  insData->setObjectName(QStringLiteral("actInsDataButton"));
+  insData->setObjectName(NameOf(TDataControl::actInsDataButton));
   btnInsData = qobject_cast<QToolButton*>(tbEdit->widgetForAction(insData));
-  btnInsData->setObjectName(QStringLiteral("btnInsData"));
+  btnInsData->setObjectName(NameOf(TDataControl::btnInsData));
   connect(insData, &QAction::triggered, this, [this] { btnInsDataClick(); });
   // The bar never widens the window: what does not fit goes behind its extension button.
   tbEdit->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -258,18 +271,18 @@ void TfrxObjectInspector::LocalizeSheetCommands() {
   // Tool buttons that show a menu take their caption from the text table through a hidden action.
   const bool en = Application.IsEnglish();
   // A button of a command shows the command's text, which the overflow menu lists too.
-  const auto caption = [this](const char* Name, const QString& Text) {
-    auto* b = findChild<QToolButton*>(QLatin1String(Name));
+  const auto caption = [this](TDataControl Button, const QString& Text) {
+    auto* b = FindControl<QToolButton>(this, Button);
     if (!b) return;
     if (b->defaultAction())
       b->defaultAction()->setText(Text);
     else
       b->setText(Text);
   };
-  caption("btnInsertMenu", en ? QStringLiteral("Insert") : QStringLiteral("삽입"));
-  caption("btnDeleteMenu", en ? QStringLiteral("Delete") : QStringLiteral("삭제"));
-  caption("btnBorders", en ? QStringLiteral("Borders") : QStringLiteral("테두리"));
-  caption("btnInsData", en ? QStringLiteral("Add/Edit") : QStringLiteral("추가/수정"));
+  caption(TDataControl::btnInsertMenu, en ? QStringLiteral("Insert") : QStringLiteral("삽입"));
+  caption(TDataControl::btnDeleteMenu, en ? QStringLiteral("Delete") : QStringLiteral("삭제"));
+  caption(TDataControl::btnBorders, en ? QStringLiteral("Borders") : QStringLiteral("테두리"));
+  caption(TDataControl::btnInsData, en ? QStringLiteral("Add/Edit") : QStringLiteral("추가/수정"));
 }
 
 void TfrxObjectInspector::actCutExecute() {

@@ -6,6 +6,7 @@
 #include "document/MainFormLink.h"
 #include "document/objects/TextCellDrawing.h"
 #include "jobs/AddressObjects.h"
+#include "jobs/JobControls.h"
 #include "jobs/RoadAddress.h"
 #include "jobs/RoadDownload.h"
 #include "jobs/SelZipcode.h"
@@ -143,7 +144,7 @@ TfrmCreateField::TfrmCreateField(TfrxObjectInspector& Inspector, TPqMergeEngine*
   auto* defLayout = new QHBoxLayout(UserDefBox);
   lbInput = static_cast<QLabel*>(named(new QLabel(UserDefBox), "lbInput"));
   FieldNameEdit = static_cast<QLineEdit*>(named(new QLineEdit(UserDefBox), "FieldNameEdit"));
-  btnAddField = button("btnAddField");
+  btnAddField = button(NameOf(TJobControl::btnAddField));
   defLayout->addWidget(lbInput);
   defLayout->addWidget(FieldNameEdit, 1);
   defLayout->addWidget(btnAddField);
@@ -187,7 +188,7 @@ TfrmCreateField::TfrmCreateField(TfrxObjectInspector& Inspector, TPqMergeEngine*
   dspLayout->addWidget(rdDspJB);
   rdFindRoad->setChecked(true);
   rdDspRoad->setChecked(true);
-  btnSearch = button("btnSearch");
+  btnSearch = button(NameOf(TJobControl::btnSearch));
   btnSearch->setEnabled(false);
   search->addWidget(findBox);
   search->addSpacing(12);
@@ -267,10 +268,10 @@ TfrmCreateField::TfrmCreateField(TfrxObjectInspector& Inspector, TPqMergeEngine*
 
   auto* bottom = new QHBoxLayout;
   bottom->setContentsMargins(10, 8, 10, 10);
-  btnPrior = button("btnPrior");
-  btnNext = button("btnNext");
-  btnOK = button("btnOK");
-  btnCancel = button("btnCancel");
+  btnPrior = button(NameOf(TJobControl::btnPrior));
+  btnNext = button(NameOf(TJobControl::btnNext));
+  btnOK = button(NameOf(TJobControl::btnOK));
+  btnCancel = button(NameOf(TJobControl::btnCancel));
   btnPrior->setEnabled(false);
   btnNext->setEnabled(false);
   btnOK->hide();

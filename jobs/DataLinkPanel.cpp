@@ -8,6 +8,7 @@
 #include "document/barcode/BarcodeEncoders.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
+#include "jobs/JobControls.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "sheet/Workbook.h"
@@ -196,7 +197,7 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
   layout->setContentsMargins(5, 3, 5, 8);
   layout->setSpacing(2);
   btnClose = new QToolButton(this);
-  btnClose->setObjectName(QStringLiteral("btnClose"));
+  btnClose->setObjectName(NameOf(TJobControl::btnClose));
   btnClose->setText(QStringLiteral("✕"));
   btnClose->setAutoRaise(true);
   auto* top = new QHBoxLayout;
@@ -247,7 +248,7 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
   for (const char* s : FontSizes)
     cmbHonorFS->addItem(QString::fromLatin1(s));
   btnTitleFontSet = new QToolButton(this);
-  btnTitleFontSet->setObjectName(QStringLiteral("btnTitleFontSet"));
+  btnTitleFontSet->setObjectName(NameOf(TJobControl::btnTitleFontSet));
   btnTitleFontSet->setAutoRaise(true);
   btnTitleFontSet->setFixedWidth(60);
   fontRow->addWidget(cmbHonorFS, 1);

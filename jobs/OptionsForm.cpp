@@ -3,6 +3,7 @@
 #include "base/Localization.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "jobs/JobControls.h"
 #include "jobs/StockPicker.h"
 #include "platform/Application.h"
 
@@ -236,10 +237,10 @@ TEnvironForm::TEnvironForm(QWidget* Parent) : QDialog(Parent) {
   connect(cbFS, &QComboBox::currentTextChanged, this, [this] { cbFSChange(); });
 
   auto* ok = new QPushButton(this);
-  ok->setObjectName(QStringLiteral("btnOk"));
+  ok->setObjectName(NameOf(TJobControl::btnOk));
   ok->setDefault(true);
   auto* cancel = new QPushButton(this);
-  cancel->setObjectName(QStringLiteral("btnCancel"));
+  cancel->setObjectName(NameOf(TJobControl::btnCancel));
   btnOk = ok;
   btnCancel = cancel;
   connect(ok, &QPushButton::clicked, this, [this] {

@@ -1,5 +1,6 @@
 #include "jobs/SelZipcode.h"
 #include "base/Localization.h"
+#include "jobs/JobControls.h"
 #include "platform/Application.h"
 #include <QApplication>
 #include <QHBoxLayout>
@@ -47,9 +48,9 @@ TSelZipcode::TSelZipcode(QWidget* Parent) : QDialog(Parent ? Parent : QApplicati
     b->setAutoDefault(false);
     return b;
   };
-  btnFind = button("btnFind");
-  btnSelect = button("btnSelect");
-  btnExit = button("btnExit");
+  btnFind = button(NameOf(TJobControl::btnFind));
+  btnSelect = button(NameOf(TJobControl::btnSelect));
+  btnExit = button(NameOf(TJobControl::btnExit));
   top->addWidget(lbSOpt);
   top->addWidget(txtFOpt);
   top->addWidget(btnFind);

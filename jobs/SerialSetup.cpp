@@ -5,6 +5,7 @@
 #include "document/barcode/Barcode.h"
 #include "document/barcode/BarcodeSetup.h"
 #include "document/objects/Control.h"
+#include "jobs/JobControls.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 
@@ -266,7 +267,7 @@ TfrmSerialSetup::TfrmSerialSetup(QWidget* Parent) : QDialog(Parent), FPreviewBar
   Button3->setObjectName(QStringLiteral("Button3"));
   Button3->setDefault(true);
   btnCancel = new QPushButton(QStringLiteral("취소(&C)"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->setObjectName(NameOf(TJobControl::btnCancel));
   Label1 = NamedLabel("Label1", QStringLiteral("TAGWELL"), this);
   Label1->setEnabled(false);
 

@@ -10,6 +10,7 @@
 #include "document/barcode/BarcodeSetup.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "jobs/JobControls.h"
 #include "jobs/WizardLayers.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
@@ -215,15 +216,15 @@ QWidget* TextToolBar(QWidget* Parent, QComboBox*& Name, QComboBox*& Size, QPushB
     b->setFixedWidth(32);
     return b;
   };
-  Bold = button("B", "btnBold", "btnRTFBold");
-  Italic = button("I", "btnItalic", "btnRTFItalic");
-  Underline = button("U", "btnUnderline", "btnRTFUnderline");
+  Bold = button("B", NameOf(TJobControl::btnBold), NameOf(TJobControl::btnRTFBold));
+  Italic = button("I", NameOf(TJobControl::btnItalic), NameOf(TJobControl::btnRTFItalic));
+  Underline = button("U", NameOf(TJobControl::btnUnderline), NameOf(TJobControl::btnRTFUnderline));
   QFont f = Bold->font();
   f.setBold(true);
   Bold->setFont(f);
   Align = new QPushButton(T("정렬", "Align"), bar);
-  Align->setObjectName(p == QLatin1String("txt") ? QStringLiteral("btnHSort")
-                                                 : QStringLiteral("btnRTFHSort"));
+  Align->setObjectName(p == QLatin1String("txt") ? NameOf(TJobControl::btnHSort)
+                                                 : NameOf(TJobControl::btnRTFHSort));
   row->addWidget(Name, 3);
   row->addWidget(Size, 1);
   for (QWidget* w : {static_cast<QWidget*>(Bold), static_cast<QWidget*>(Italic),
@@ -295,8 +296,14 @@ void TWizardForm::BuildPages() {
   ItemsLV->setMovement(QListView::Static);
   ItemsLV->setWordWrap(true);
   // The pictures of the main window's commands that place the same things (ico/svg).
-  const char* const icons[] = {"btnRTF",    "wizRichText",  "btnImage",   "btnSerial",
-                               "wizSender", "wizRecipient", "btnBarcode", "btnGrid"};
+  const char* const icons[] = {NameOf(TJobControl::btnRTF),
+                               "wizRichText",
+                               NameOf(TJobControl::btnImage),
+                               NameOf(TJobControl::btnSerial),
+                               "wizSender",
+                               "wizRecipient",
+                               NameOf(TJobControl::btnBarcode),
+                               NameOf(TJobControl::btnGrid)};
   const std::pair<const char*, const char*> types[] = {{"문자열", "Text"},
                                                        {"확장문자열", "Rich text"},
                                                        {"그림", "Picture"},
@@ -463,7 +470,7 @@ void TWizardForm::BuildPages() {
     }
     align->setMenu(menu);
     auto* color = new QPushButton(T("색", "Color"), align->parentWidget());
-    color->setObjectName(rich ? QStringLiteral("btnRTFColor") : QStringLiteral("btnColor"));
+    color->setObjectName(rich ? NameOf(TJobControl::btnRTFColor) : NameOf(TJobControl::btnColor));
     color->setToolTip(T("문자 색상 바꾸기", "Text color"));
     align->parentWidget()->layout()->addWidget(color);
     connect(color, &QPushButton::clicked, this, [this, rich] {
@@ -680,10 +687,10 @@ void TWizardForm::BuildPages() {
   brand->setEnabled(false);
   buttons->addWidget(brand);
   buttons->addStretch();
-  btnPre = Named(new QPushButton(T("< 이전단계(&B)", "< &Back"), this), "btnPre");
-  btnNext = Named(new QPushButton(T("다음단계(&N) >", "&Next >"), this), "btnNext");
-  btnOK = Named(new QPushButton(T("적용(&A)", "&Apply"), this), "btnOK");
-  btnCancel = Named(new QPushButton(T("취소(&C)", "&Cancel"), this), "btnCancel");
+  btnPre = Named(new QPushButton(T("< 이전단계(&B)", "< &Back"), this), NameOf(TJobControl::btnPre));
+  btnNext = Named(new QPushButton(T("다음단계(&N) >", "&Next >"), this), NameOf(TJobControl::btnNext));
+  btnOK = Named(new QPushButton(T("적용(&A)", "&Apply"), this), NameOf(TJobControl::btnOK));
+  btnCancel = Named(new QPushButton(T("취소(&C)", "&Cancel"), this), NameOf(TJobControl::btnCancel));
   for (QPushButton* b : {btnPre, btnNext, btnOK, btnCancel}) {
     b->setAutoDefault(false);
     buttons->addWidget(b);

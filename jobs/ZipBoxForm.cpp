@@ -4,6 +4,7 @@
 #include "base/Localization.h"
 #include "base/Ordinals.h"
 #include "jobs/DataLinkPanel.h"
+#include "jobs/JobControls.h"
 #include "jobs/RoadAddress.h"
 #include "jobs/RoadDownload.h"
 #include "jobs/SelZipcode.h"
@@ -152,7 +153,7 @@ void TZipBox::BuildComponents() {
   Address1 = NewLabel(this, "Address1", QStringLiteral("주소1"), left, 100, 78);
   Addr1Edit = NewEdit(this, "Addr1Edit", editLeft, 100, 330);
   btnSearch = new QPushButton(QStringLiteral("찾기"), this);
-  btnSearch->setObjectName(QStringLiteral("btnSearch"));
+  btnSearch->setObjectName(NameOf(TJobControl::btnSearch));
   btnSearch->setGeometry(editLeft + 338, 99, 84, 24);
   btnSearch->setEnabled(false);
   Address2 = NewLabel(this, "Address2", QStringLiteral("주소2"), left, 130, 78);
@@ -208,10 +209,10 @@ void TZipBox::BuildComponents() {
   RangeText2 = NewLabel(GroupBox1, "RangeText2", QStringLiteral("장)"), 250, 98, 100);
 
   btnOK = new QPushButton(QStringLiteral("적용(&O)"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnOK->setObjectName(NameOf(TJobControl::btnOK));
   btnOK->setGeometry(kClientWidth - 2 * 100 - 22, kClientHeight - 38, 100, 28);
   btnCancel = new QPushButton(QStringLiteral("취소(&C)"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->setObjectName(NameOf(TJobControl::btnCancel));
   btnCancel->setGeometry(kClientWidth - 100 - 16, kClientHeight - 38, 100, 28);
   // Enter walks through the edits; it must not close the dialog on the way.
   for (QPushButton* b : {btnSearch, btnOK, btnCancel}) {

@@ -5,6 +5,7 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "mainwindow/ColorButton.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
@@ -149,9 +150,9 @@ QToolButton* DropButton(TMainForm& F, const char* Name, int Image, const QString
 
 void CreateEffectPanels(TMainForm& F) {
   // ---- shadow ----
-  auto* shadowButton =
-      DropButton(F, "btnInsShadow", 112, QStringLiteral("그림자 조절"), QStringLiteral("mnuDoShadow"));
-  QAction* shadowAction = F.Action(QStringLiteral("ActInsert_insShadow"));
+  auto* shadowButton = DropButton(F, NameOf(TCommand::btnInsShadow), 112, QStringLiteral("그림자 조절"),
+                                  NameOf(TCommand::mnuDoShadow));
+  QAction* shadowAction = F.Action(TCommand::ActInsert_insShadow);
   auto* pnShadow = new TEffectPanel(QStringLiteral("pnShadow"), &F);
   QSlider* tbAlpha = pnShadow->AddBar(QStringLiteral("tbAlpha"), QStringLiteral("불투명"), 1, 100, 70);
   QSlider* tbBlur = pnShadow->AddBar(QStringLiteral("tbBlur"), QStringLiteral("흐림"), 0, 100, 80);
@@ -197,7 +198,7 @@ void CreateEffectPanels(TMainForm& F) {
     QObject::connect(shadowButton, &QToolButton::clicked, &F, toggleShadow);
   }
   QObject::connect(shadowButton, &QWidget::customContextMenuRequested, &F,
-                   [&F, pnShadow] { ShowUnder(F, pnShadow, "btnInsShadow"); });
+                   [&F, pnShadow] { ShowUnder(F, pnShadow, NameOf(TCommand::btnInsShadow)); });
   QObject::connect(shadowButton->menu()->actions().first(), &QAction::triggered, &F,
                    [&F, pnShadow, tbAlpha, tbBlur, tbOffsetX, tbOffsetY, cbShadowColor] {
                      if (pnShadow->isVisible()) return;
@@ -222,7 +223,7 @@ void CreateEffectPanels(TMainForm& F) {
                      for (QSlider* bar : {tbAlpha, tbBlur, tbOffsetX, tbOffsetY})
                        bar->setProperty("Last", bar->value());
                      pnShadow->ShowValues();
-                     ShowUnder(F, pnShadow, "btnInsShadow");
+                     ShowUnder(F, pnShadow, NameOf(TCommand::btnInsShadow));
                    });
   QObject::connect(pnShadow, &TEffectPanel::BarMoved, &F,
                    [&F, pnShadow, tbAlpha, tbBlur, tbOffsetX, tbOffsetY, cbShadowColor](QSlider*) {
@@ -285,7 +286,8 @@ void CreateEffectPanels(TMainForm& F) {
   });
 
   // ---- 3D sides of the text ----
-  auto* button3D = DropButton(F, "btn3D", 226, QStringLiteral("3D 조절"), QStringLiteral("MenuItem11"));
+  auto* button3D =
+      DropButton(F, NameOf(TCommand::btn3D), 226, QStringLiteral("3D 조절"), QStringLiteral("MenuItem11"));
   button3D->setEnabled(false);
   auto* pn3D = new TEffectPanel(QStringLiteral("pn3D"), &F);
   QSlider* tbAngle2 = pn3D->AddBar(QStringLiteral("tbAngle2"), QStringLiteral("3D각"), 0, 365, 45);
@@ -319,7 +321,7 @@ void CreateEffectPanels(TMainForm& F) {
                      Invalidate(F);
                    });
   QObject::connect(button3D, &QWidget::customContextMenuRequested, &F,
-                   [&F, pn3D] { ShowUnder(F, pn3D, "btn3D"); });
+                   [&F, pn3D] { ShowUnder(F, pn3D, NameOf(TCommand::btn3D)); });
   QObject::connect(button3D->menu()->actions().first(), &QAction::triggered, &F,
                    [&F, pn3D, tbAngle2, tbDWidth, cbTBColor, cbTEColor] {
                      if (pn3D->isVisible()) return;
@@ -334,7 +336,7 @@ void CreateEffectPanels(TMainForm& F) {
                      for (QSlider* bar : {tbAngle2, tbDWidth})
                        bar->setProperty("Last", bar->value());
                      pn3D->ShowValues();
-                     ShowUnder(F, pn3D, "btn3D");
+                     ShowUnder(F, pn3D, NameOf(TCommand::btn3D));
                    });
   QObject::connect(pn3D, &TEffectPanel::BarMoved, &F,
                    [&F, pn3D, tbAngle2, tbDWidth, cbTBColor, cbTEColor](QSlider*) {

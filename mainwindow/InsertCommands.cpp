@@ -3,6 +3,7 @@
 // places it on the next click or drag.
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ShapePalette.h"
 #include "surface/PqReportPmm.h"
@@ -22,25 +23,35 @@
 namespace {
 
 // The buttons of the insertion toolbar: one of them is down at a time.
-const char* const InsertionButtons[] = {"btnLabel", "btnRTF",     "btnImage",       "btnBarcode", "btnSerial",
-                                        "btnGrid",  "btnZipcode", "btnSelectShape", "btnNone"};
+const char* const InsertionButtons[] = {
+    NameOf(TCommand::btnLabel),   NameOf(TCommand::btnRTF),         NameOf(TCommand::btnImage),
+    NameOf(TCommand::btnBarcode), NameOf(TCommand::btnSerial),      NameOf(TCommand::btnGrid),
+    NameOf(TCommand::btnZipcode), NameOf(TCommand::btnSelectShape), NameOf(TCommand::btnNone)};
 
 // A button of the left panel and the command of the tool bars that stands for the same tool.
 const std::pair<const char*, const char*> ToolOfButton[] = {
-    {"btnLabel", "ActInsert_Label"},   {"btnRTF", "ActInsert_RTF"},
-    {"btnImage", "ActInsert_Image"},   {"btnBarcode", "ActInsert_Barcode"},
-    {"btnSerial", "ActInsert_Serial"}, {"btnGrid", "ActTool_DrawLine"},
-    {"btnZipcode", nullptr},           {"btnSelectShape", "ActInsert_Line"}};
+    {NameOf(TCommand::btnLabel), NameOf(TCommand::ActInsert_Label)},
+    {NameOf(TCommand::btnRTF), NameOf(TCommand::ActInsert_RTF)},
+    {NameOf(TCommand::btnImage), NameOf(TCommand::ActInsert_Image)},
+    {NameOf(TCommand::btnBarcode), NameOf(TCommand::ActInsert_Barcode)},
+    {NameOf(TCommand::btnSerial), NameOf(TCommand::ActInsert_Serial)},
+    {NameOf(TCommand::btnGrid), NameOf(TCommand::ActTool_DrawLine)},
+    {NameOf(TCommand::btnZipcode), nullptr},
+    {NameOf(TCommand::btnSelectShape), NameOf(TCommand::ActInsert_Line)}};
 
 // The insertion and tool commands: one of them is the tool at a time.
-const char* const ToolCommands[] = {
-    "ActTool_None",     "ActTool_Hand",    "ActTool_DrawLine", "ActTool_Erasure", "ActTool_ShowLine",
-    "ActTool_HideLine", "ActInsert_Label", "ActInsert_RTF",    "ActInsert_Image", "ActInsert_Barcode",
-    "ActInsert_Serial", "ActInsert_Line",  "ActInsert_Grid"};
+const char* const ToolCommands[] = {NameOf(TCommand::ActTool_None),     NameOf(TCommand::ActTool_Hand),
+                                    NameOf(TCommand::ActTool_DrawLine), NameOf(TCommand::ActTool_Erasure),
+                                    NameOf(TCommand::ActTool_ShowLine), NameOf(TCommand::ActTool_HideLine),
+                                    NameOf(TCommand::ActInsert_Label),  NameOf(TCommand::ActInsert_RTF),
+                                    NameOf(TCommand::ActInsert_Image),  NameOf(TCommand::ActInsert_Barcode),
+                                    NameOf(TCommand::ActInsert_Serial), NameOf(TCommand::ActInsert_Line),
+                                    NameOf(TCommand::ActInsert_Grid)};
 
 // Tools that work on what is on the sheet and need no button of the left panel.
-const char* const SheetTools[] = {"ActTool_None", "ActTool_Hand", "ActTool_Erasure", "ActTool_ShowLine",
-                                  "ActTool_HideLine"};
+const char* const SheetTools[] = {NameOf(TCommand::ActTool_None), NameOf(TCommand::ActTool_Hand),
+                                  NameOf(TCommand::ActTool_Erasure), NameOf(TCommand::ActTool_ShowLine),
+                                  NameOf(TCommand::ActTool_HideLine)};
 
 } // namespace
 
@@ -55,17 +66,17 @@ void TMainForm::GroupTools() {
       connect(a, &QAction::toggled, this, &TMainForm::ScheduleToolSync);
     }
   // Opening the editor is no tool: it does not stay down.
-  if (QAction* a = Action(QStringLiteral("ActInsert_insText"))) a->setCheckable(false);
+  if (QAction* a = Action(TCommand::ActInsert_insText)) a->setCheckable(false);
   // A tool the person picks on the table bar, or by its key, replaces the left panel's tool. The
   // surface runs the selection tool itself between placing an object and filling it, and reads
   // the left panel's button then: that path goes past the trigger.
   for (const char* name : SheetTools)
     if (QAction* a = Action(QString::fromLatin1(name)))
-      connect(a, &QAction::triggered, this, [this] { SetButtonDown(QStringLiteral("btnNone"), true); });
+      connect(a, &QAction::triggered, this, [this] { SetButtonDown(TCommand::btnNone, true); });
   for (const auto& [button, command] : ToolOfButton)
     if (auto* b = findChild<QToolButton*>(QString::fromLatin1(button)))
       connect(b, &QToolButton::toggled, this, &TMainForm::ScheduleToolSync);
-  if (auto* none = findChild<QToolButton*>(QStringLiteral("btnNone")))
+  if (auto* none = FindControl<QToolButton>(this, TCommand::btnNone))
     connect(none, &QToolButton::toggled, this, &TMainForm::ScheduleToolSync);
 }
 
@@ -96,7 +107,7 @@ void TMainForm::SyncToolButtons() {
       checked && std::any_of(std::begin(SheetTools), std::end(SheetTools),
                              [&](const char* n) { return checked->objectName() == QLatin1String(n); });
   if (!sheetTool)
-    if (QAction* none = Action(QStringLiteral("ActTool_None"))) none->setChecked(true);
+    if (QAction* none = Action(TCommand::ActTool_None)) none->setChecked(true);
 }
 
 void TMainForm::SetUpInsertion() {
@@ -104,7 +115,7 @@ void TMainForm::SetUpInsertion() {
   group->setExclusive(true);
   // The selection tool's button is not shown; it is the group's "nothing down".
   auto* none = new QToolButton(this);
-  none->setObjectName(QStringLiteral("btnNone"));
+  none->setObjectName(NameOf(TCommand::btnNone));
   none->hide();
   for (const char* name : InsertionButtons)
     if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name))) {
@@ -113,7 +124,7 @@ void TMainForm::SetUpInsertion() {
     }
   none->setChecked(true);
   auto* repeat = new QToolButton(this);
-  repeat->setObjectName(QStringLiteral("btnOn"));
+  repeat->setObjectName(NameOf(TCommand::btnOn));
   repeat->setCheckable(true);
   repeat->setText(QStringLiteral("반복"));
   repeat->setToolTip(QStringLiteral("동일한 개체 반복 그리기"));
@@ -121,18 +132,18 @@ void TMainForm::SetUpInsertion() {
   connect(repeat, &QToolButton::clicked, this, [this] { btnOnClick(); });
 
   const std::pair<const char*, void (TMainForm::*)()> commands[] = {
-      {"ActInsert_Label", &TMainForm::ActInsert_LabelExecute},
-      {"ActInsert_RTF", &TMainForm::ActInsert_RTFExecute},
-      {"ActInsert_Barcode", &TMainForm::ActInsert_BarcodeExecute},
-      {"ActInsert_Line", &TMainForm::ActInsert_LineExecute},
-      {"ActInsert_Grid", &TMainForm::ActTool_DrawLineExecute},
-      {"ActInsert_insText", &TMainForm::ActInsert_insTextExecute},
-      {"ActTool_None", &TMainForm::ActTool_NoneExecute},
-      {"ActTool_DrawLine", &TMainForm::ActTool_DrawLineExecute},
-      {"ActTool_Erasure", &TMainForm::ActTool_ErasureExecute},
-      {"ActTool_ShowLine", &TMainForm::ActTool_ShowLineExecute},
-      {"ActTool_HideLine", &TMainForm::ActTool_HideLineExecute},
-      {"ActTool_Hand", &TMainForm::ActTool_HandExecute},
+      {NameOf(TCommand::ActInsert_Label), &TMainForm::ActInsert_LabelExecute},
+      {NameOf(TCommand::ActInsert_RTF), &TMainForm::ActInsert_RTFExecute},
+      {NameOf(TCommand::ActInsert_Barcode), &TMainForm::ActInsert_BarcodeExecute},
+      {NameOf(TCommand::ActInsert_Line), &TMainForm::ActInsert_LineExecute},
+      {NameOf(TCommand::ActInsert_Grid), &TMainForm::ActTool_DrawLineExecute},
+      {NameOf(TCommand::ActInsert_insText), &TMainForm::ActInsert_insTextExecute},
+      {NameOf(TCommand::ActTool_None), &TMainForm::ActTool_NoneExecute},
+      {NameOf(TCommand::ActTool_DrawLine), &TMainForm::ActTool_DrawLineExecute},
+      {NameOf(TCommand::ActTool_Erasure), &TMainForm::ActTool_ErasureExecute},
+      {NameOf(TCommand::ActTool_ShowLine), &TMainForm::ActTool_ShowLineExecute},
+      {NameOf(TCommand::ActTool_HideLine), &TMainForm::ActTool_HideLineExecute},
+      {NameOf(TCommand::ActTool_Hand), &TMainForm::ActTool_HandExecute},
   };
   for (const auto& [name, handler] : commands) {
     QAction* a = Action(QString::fromLatin1(name));
@@ -142,40 +153,39 @@ void TMainForm::SetUpInsertion() {
     connect(a, &QAction::triggered, this, handler);
   }
   pnlShape = InstallShapePalette(*this);
-  for (const char* name : {"btnLabel", "btnRTF", "btnBarcode", "btnGrid", "btnSelectShape"})
-    if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name))) b->setEnabled(true);
+  for (TCommand name : {TCommand::btnLabel, TCommand::btnRTF, TCommand::btnBarcode, TCommand::btnGrid,
+                        TCommand::btnSelectShape})
+    if (auto* b = FindControl<QToolButton>(this, name)) b->setEnabled(true);
 }
 
-void TMainForm::PressButton(const QString& Name) {
+void TMainForm::PressButton(TCommand Name) {
   SetButtonDown(Name, true);
 }
 
-void TMainForm::StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock) {
+void TMainForm::StartBoxInsertion(TCommand Button, TCommand ActionName, int Tool, bool NeedsStock) {
   TPqReportPmm* s = Surface(*this);
   if (!s) return;
   TPqPage* page = s->Document().GetSelectedPage();
   const bool ready = page && (!NeedsStock || page->GetLabelSize());
-  if (ready || (QLatin1String(Button) != QLatin1String("btnLabel") &&
-                QLatin1String(Button) != QLatin1String("btnRTF")))
-    PressButton(QString::fromLatin1(Button));
+  if (ready || (Button != TCommand::btnLabel && Button != TCommand::btnRTF)) PressButton(Button);
   s->ReportPenState = prpsNone;
   s->InsertStyle = isInsert;
   s->Tool = static_cast<TfrxDesignTool>(Tool);
   if (!ready) return;
-  Action(QString::fromLatin1(ActionName))->setChecked(true);
+  Action(ActionName)->setChecked(true);
   s->StartInsertingControl(QStringLiteral("TSquare"));
 }
 
 void TMainForm::ActInsert_LabelExecute() {
-  StartBoxInsertion("btnLabel", "ActInsert_Label", dtText, true);
+  StartBoxInsertion(TCommand::btnLabel, TCommand::ActInsert_Label, dtText, true);
 }
 
 void TMainForm::ActInsert_RTFExecute() {
-  StartBoxInsertion("btnRTF", "ActInsert_RTF", dtRTF, false);
+  StartBoxInsertion(TCommand::btnRTF, TCommand::ActInsert_RTF, dtRTF, false);
 }
 
 void TMainForm::ActInsert_BarcodeExecute() {
-  StartBoxInsertion("btnBarcode", "ActInsert_Barcode", dtBarcode, false);
+  StartBoxInsertion(TCommand::btnBarcode, TCommand::ActInsert_Barcode, dtBarcode, false);
 }
 
 void TMainForm::ActInsert_LineExecute() {
@@ -183,7 +193,7 @@ void TMainForm::ActInsert_LineExecute() {
   if (!s) return;
   s->SetCursorNumber(crDefault);
   if (!s->Document().GetSelectedPage()) return;
-  Action(QStringLiteral("ActInsert_Line"))->setChecked(true);
+  Action(TCommand::ActInsert_Line)->setChecked(true);
   s->StartInsertingControl(QStringLiteral("TBezier"));
   s->ReportPenState = prpsLine;
   s->InsertStyle = isInsert;
@@ -197,12 +207,12 @@ void TMainForm::ActInsert_insTextExecute() {
   std::vector<TPqControl*> selected;
   for (int i = 0; i < page->SelectedCount(); ++i)
     selected.push_back(page->GetSelectedObject(i));
-  auto* sizeBox = findChild<QComboBox*>(QStringLiteral("cmbFS"));
+  auto* sizeBox = FindControl<QComboBox>(this, TCommand::cmbFS);
   for (TPqControl* obj : selected) {
     // Table cells are the table's own business.
     if (IsTable(obj)) continue;
-    SetCommandEnabled(QStringLiteral("ActEdit_Delete"), false);
-    SetCommandEnabled(QStringLiteral("btnDel"), false);
+    SetCommandEnabled(TCommand::ActEdit_Delete, false);
+    SetCommandEnabled(TCommand::btnDel, false);
     bool ok = false;
     // A size box that holds no whole number leaves the object's size as it is.
     if (const int size = sizeBox ? sizeBox->currentText().toInt(&ok) : 0; ok && size > 0) {
@@ -214,51 +224,51 @@ void TMainForm::ActInsert_insTextExecute() {
   }
 }
 
-void TMainForm::SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName) {
+void TMainForm::SetTableTool(int Tool, int PenState, bool CheckSelf, TCommand ActionName) {
   TPqReportPmm* s = Surface(*this);
   if (!s) return;
   if (TPqControl* pending = s->InsertDControl(); pending) s->EndInserting(0, 0, true);
   s->Tool = static_cast<TfrxDesignTool>(Tool);
   s->ReportPenState = static_cast<TPqReportPenState>(PenState);
-  if (CheckSelf) Action(QString::fromLatin1(ActionName))->setChecked(true);
+  if (CheckSelf) Action(ActionName)->setChecked(true);
 }
 
 void TMainForm::ActTool_NoneExecute() {
   // The insertion button stays down: the surface reads it for the follow-up and the repeat.
-  SetTableTool(dtSelect, prpsNone, true, "ActTool_None");
+  SetTableTool(dtSelect, prpsNone, true, TCommand::ActTool_None);
   ApplyDrawGridTool(prdtNone);
   if (TPqReportPmm* s = Surface(*this)) s->SetCursorNumber(crDefault);
 }
 
 void TMainForm::ActTool_DrawLineExecute() {
-  SetTableTool(dtGrid, prpsDrawGrid, true, "ActTool_DrawLine");
+  SetTableTool(dtGrid, prpsDrawGrid, true, TCommand::ActTool_DrawLine);
   ApplyDrawGridTool(prdtDrawLine);
   if (TPqReportPmm* s = Surface(*this)) s->InsertStyle = isInsert;
-  PressButton(QStringLiteral("btnGrid"));
+  PressButton(TCommand::btnGrid);
 }
 
 void TMainForm::ActTool_ErasureExecute() {
-  SetTableTool(dtEraser, prpsNone, true, "ActTool_Erasure");
+  SetTableTool(dtEraser, prpsNone, true, TCommand::ActTool_Erasure);
   ApplyDrawGridTool(prdtErasure);
 }
 
 void TMainForm::ActTool_ShowLineExecute() {
-  SetTableTool(dtRepen, prpsNone, true, "ActTool_ShowLine");
+  SetTableTool(dtRepen, prpsNone, true, TCommand::ActTool_ShowLine);
   ApplyDrawGridTool(prdtShowLine);
 }
 
 void TMainForm::ActTool_HideLineExecute() {
-  SetTableTool(dtErpen, prpsNone, true, "ActTool_HideLine");
+  SetTableTool(dtErpen, prpsNone, true, TCommand::ActTool_HideLine);
   ApplyDrawGridTool(prdtHideLine);
 }
 
 void TMainForm::ActTool_HandExecute() {
-  SetTableTool(dtHand, prpsNone, false, "ActTool_Hand");
+  SetTableTool(dtHand, prpsNone, false, TCommand::ActTool_Hand);
   ApplyDrawGridTool(prdtNone);
-  Action(QStringLiteral("ActTool_None"))->setChecked(true);
+  Action(TCommand::ActTool_None)->setChecked(true);
 }
 
 void TMainForm::btnOnClick() {
-  PressButton(QStringLiteral("btnNone"));
+  PressButton(TCommand::btnNone);
   ActTool_NoneExecute();
 }

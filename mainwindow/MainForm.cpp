@@ -1,4 +1,5 @@
 #include "mainwindow/MainForm.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/SelectionCommands.h"
 #include "surface/PqReportPmm.h"
 
@@ -46,7 +47,8 @@ const char* const CaptionedWidth = "CaptionedWidth";
 const char* const TipIsCaption = "TipIsCaption";
 
 // Commands that work in this window; the others wait for their own code and stay disabled.
-const char* const WorkingActions[] = {"ActEdit_Undo", "ActEdit_Redo", "ActFile_Exit"};
+const char* const WorkingActions[] = {NameOf(TCommand::ActEdit_Undo), NameOf(TCommand::ActEdit_Redo),
+                                      NameOf(TCommand::ActFile_Exit)};
 
 // An editable combo box hands a Return its edit did not accept back to the edit, which then
 // reports the same text a second time; a font box would apply it twice and leave two undo steps
@@ -200,6 +202,34 @@ QAction* TMainForm::Action(const QString& Name) const {
   return it == FActions.end() ? nullptr : it->second;
 }
 
+QAction* TMainForm::Action(TCommand Command) const {
+  return Action(QString::fromLatin1(NameOf(Command)));
+}
+
+bool TMainForm::ButtonDown(TCommand Button) const {
+  return ButtonDown(QString::fromLatin1(NameOf(Button)));
+}
+
+void TMainForm::SetButtonDown(TCommand Button, bool Down) {
+  SetButtonDown(QString::fromLatin1(NameOf(Button)), Down);
+}
+
+void TMainForm::SetCommandEnabled(TCommand Command, bool Value) {
+  SetCommandEnabled(QString::fromLatin1(NameOf(Command)), Value);
+}
+
+void TMainForm::SetCommandChecked(TCommand Command, bool Value) {
+  SetCommandChecked(QString::fromLatin1(NameOf(Command)), Value);
+}
+
+int TMainForm::CommandImage(TCommand Command) const {
+  return CommandImage(QString::fromLatin1(NameOf(Command)));
+}
+
+void TMainForm::SetCommandImage(TCommand Command, int Index) {
+  SetCommandImage(QString::fromLatin1(NameOf(Command)), Index);
+}
+
 void TMainForm::CreateActions() {
   for (const TMainAction& a : MainActions()) {
     auto* action = new QAction(this);
@@ -212,15 +242,15 @@ void TMainForm::CreateActions() {
     FActions[action->objectName()] = action;
   }
   // Ctrl+F belongs to Find: with two commands on one key Qt fires neither.
-  Action(QStringLiteral("ActIns_File"))->setShortcut(QKeySequence());
+  Action(TCommand::ActIns_File)->setShortcut(QKeySequence());
   for (const char* name : WorkingActions)
     Action(QString::fromLatin1(name))->setEnabled(true);
   for (auto& [name, action] : FActions)
     if (const int index = ActionImageIndex(name); index >= 0) action->setIcon(MainImage(index));
-  connect(Action(QStringLiteral("ActEdit_Undo")), &QAction::triggered, this, &TMainForm::ActEdit_UndoExecute);
-  connect(Action(QStringLiteral("ActEdit_Redo")), &QAction::triggered, this, &TMainForm::ActEdit_RedoExecute);
-  connect(Action(QStringLiteral("ActFile_Exit")), &QAction::triggered, this, &TMainForm::ActFile_ExitExecute);
-  connect(Action(QStringLiteral("ActEdit_Text")), &QAction::triggered, this, &TMainForm::ActEdit_TextExecute);
+  connect(Action(TCommand::ActEdit_Undo), &QAction::triggered, this, &TMainForm::ActEdit_UndoExecute);
+  connect(Action(TCommand::ActEdit_Redo), &QAction::triggered, this, &TMainForm::ActEdit_RedoExecute);
+  connect(Action(TCommand::ActFile_Exit), &QAction::triggered, this, &TMainForm::ActFile_ExitExecute);
+  connect(Action(TCommand::ActEdit_Text), &QAction::triggered, this, &TMainForm::ActEdit_TextExecute);
 }
 
 void TMainForm::BindButton(QAbstractButton* Button, QAction* Command) {
@@ -269,41 +299,41 @@ void TMainForm::CreateLayout() {
   };
   const TTab tabs[] = {
       {"sTabSheet1",
-       {{"brnNew", "ActFile_New"},
-        {"btnOpen", "ActFile_Open"},
-        {"btnResize", "ActFile_Resize"},
-        {"btnSave", "ActFile_Save"},
-        {"btnSaveAs", "ActFile_SaveAs"},
-        {"btnPreview", "ActFile_Preview"},
-        {"btnPrint", "ActFile_Print"},
-        {"btnCut", "ActEdit_Cut"},
-        {"btnCopy", "ActEdit_Copy"},
-        {"btnPaste", "ActEdit_Paste"},
-        {"btnDel", "ActEdit_Delete"},
-        {"btnApply", "ActEdit_Apply"},
-        {"btnFitLabel", "ActEdit_FullLabel"},
-        {"btnUndo", "ActEdit_Undo"},
-        {"btnRedo", "ActEdit_Redo"},
-        {"btnExit", "ActFile_Exit"}}},
+       {{"brnNew", NameOf(TCommand::ActFile_New)},
+        {NameOf(TCommand::btnOpen), NameOf(TCommand::ActFile_Open)},
+        {NameOf(TCommand::btnResize), NameOf(TCommand::ActFile_Resize)},
+        {NameOf(TCommand::btnSave), NameOf(TCommand::ActFile_Save)},
+        {NameOf(TCommand::btnSaveAs), NameOf(TCommand::ActFile_SaveAs)},
+        {NameOf(TCommand::btnPreview), NameOf(TCommand::ActFile_Preview)},
+        {NameOf(TCommand::btnPrint), NameOf(TCommand::ActFile_Print)},
+        {NameOf(TCommand::btnCut), NameOf(TCommand::ActEdit_Cut)},
+        {NameOf(TCommand::btnCopy), NameOf(TCommand::ActEdit_Copy)},
+        {NameOf(TCommand::btnPaste), NameOf(TCommand::ActEdit_Paste)},
+        {NameOf(TCommand::btnDel), NameOf(TCommand::ActEdit_Delete)},
+        {NameOf(TCommand::btnApply), NameOf(TCommand::ActEdit_Apply)},
+        {NameOf(TCommand::btnFitLabel), NameOf(TCommand::ActEdit_FullLabel)},
+        {NameOf(TCommand::btnUndo), NameOf(TCommand::ActEdit_Undo)},
+        {NameOf(TCommand::btnRedo), NameOf(TCommand::ActEdit_Redo)},
+        {NameOf(TCommand::btnExit), NameOf(TCommand::ActFile_Exit)}}},
       {"sTabSheet2",
-       {{"btnOpenDB", "ActOpenDB"},
-        {"btnCraeteDB", nullptr},
-        {"btnSaveDB", "ActSaveDB"},
-        {"btnSelectOpt", nullptr},
-        {"btnSelectAllDB", nullptr},
-        {"btnNonSelectlDB", nullptr},
-        {"btnSortAsc", nullptr},
-        {"btnSortDesc", nullptr},
-        {"btnLinkPaper", "ActDB_Send"}}},
+       {{NameOf(TCommand::btnOpenDB), NameOf(TCommand::ActOpenDB)},
+        {NameOf(TCommand::btnCraeteDB), nullptr},
+        {NameOf(TCommand::btnSaveDB), NameOf(TCommand::ActSaveDB)},
+        {NameOf(TCommand::btnSelectOpt), nullptr},
+        {NameOf(TCommand::btnSelectAllDB), nullptr},
+        {NameOf(TCommand::btnNonSelectlDB), nullptr},
+        {NameOf(TCommand::btnSortAsc), nullptr},
+        {NameOf(TCommand::btnSortDesc), nullptr},
+        {NameOf(TCommand::btnLinkPaper), NameOf(TCommand::ActDB_Send)}}},
       {"sTabSheet3",
-       {{"btnPage", "ActPage_PagePopup"},
-        {"btnBPage", "ActView_BPage"},
-        {"btnNPage", "ActView_NPage"},
-        {"btnPortrait", "ActPage_Portrait"},
-        {"btnLandscape", "ActPage_Landscape"},
-        {"btnZoomIn", "ActView_ZoomIn"},
-        {"btnZoomOut", "ActView_ZoomOut"},
-        {"btnReal", nullptr}}},
+       {{NameOf(TCommand::btnPage), NameOf(TCommand::ActPage_PagePopup)},
+        {NameOf(TCommand::btnBPage), NameOf(TCommand::ActView_BPage)},
+        {NameOf(TCommand::btnNPage), NameOf(TCommand::ActView_NPage)},
+        {NameOf(TCommand::btnPortrait), NameOf(TCommand::ActPage_Portrait)},
+        {NameOf(TCommand::btnLandscape), NameOf(TCommand::ActPage_Landscape)},
+        {NameOf(TCommand::btnZoomIn), NameOf(TCommand::ActView_ZoomIn)},
+        {NameOf(TCommand::btnZoomOut), NameOf(TCommand::ActView_ZoomOut)},
+        {NameOf(TCommand::btnReal), nullptr}}},
   };
   for (const TTab& t : tabs) {
     auto* page = new QWidget;
@@ -343,30 +373,33 @@ void TMainForm::CreateLayout() {
   addToolBarBreak();
   tbGridTool = makeBar("tbGridTool");
   for (const char* a :
-       {"ActTool_None", "ActTool_DrawLine", "ActTool_Erasure", "ActGrid_MergeCell", "ActGrid_UnmergeCell"})
+       {NameOf(TCommand::ActTool_None), NameOf(TCommand::ActTool_DrawLine), NameOf(TCommand::ActTool_Erasure),
+        NameOf(TCommand::ActGrid_MergeCell), NameOf(TCommand::ActGrid_UnmergeCell)})
     tbGridTool->addAction(Action(QString::fromLatin1(a)));
   tbSetupTool = makeBar("tbSetupTool");
   cboFN = new QComboBox;
-  cboFN->setObjectName(QStringLiteral("cboFN"));
+  cboFN->setObjectName(NameOf(TCommand::cboFN));
   cboFN->setMinimumWidth(150);
   cboFN->setEditable(true);
   ConnectFontBox(cboFN, [this] { FontNameChange(); });
   tbSetupTool->addWidget(cboFN);
   cmbFS = new QComboBox;
-  cmbFS->setObjectName(QStringLiteral("cmbFS"));
+  cmbFS->setObjectName(NameOf(TCommand::cmbFS));
   cmbFS->setMinimumWidth(50);
   cmbFS->setEditable(true);
   ConnectFontBox(cmbFS, [this] { FontSizeChange(); });
   tbSetupTool->addWidget(cmbFS);
-  for (const char* a : {"ActFormat_AlignL", "ActFormat_AlignC", "ActFormat_AlignR", "ActFormat_AlignT",
-                        "ActFormat_AlignM", "ActFormat_AlignB"})
+  for (const char* a : {NameOf(TCommand::ActFormat_AlignL), NameOf(TCommand::ActFormat_AlignC),
+                        NameOf(TCommand::ActFormat_AlignR), NameOf(TCommand::ActFormat_AlignT),
+                        NameOf(TCommand::ActFormat_AlignM), NameOf(TCommand::ActFormat_AlignB)})
     tbSetupTool->addAction(Action(QString::fromLatin1(a)));
   // Three bars are too wide for one row: the text bar keeps the first row, the table and the
   // property bars share the second.
   addToolBarBreak();
   addToolBar(Qt::TopToolBarArea, tbGridTool);
   tbProperty = makeBar("tbProperty");
-  for (const char* a : {"ActFormat_BackColor", "ActInsert_insShadow", "ActInsert_insGradient"})
+  for (const char* a : {NameOf(TCommand::ActFormat_BackColor), NameOf(TCommand::ActInsert_insShadow),
+                        NameOf(TCommand::ActInsert_insGradient)})
     tbProperty->addAction(Action(QString::fromLatin1(a)));
 
   // The report area: left tool panel, scroll box with the surfaces, page tabs.
@@ -409,29 +442,29 @@ void TMainForm::CreateLayout() {
     left->addWidget(b);
   };
   header("lbInput");
-  for (auto [n, a] : {std::pair{"btnRTF", "ActInsert_RTF"},
-                      {"btnSerial", "ActInsert_Serial"},
-                      {"btnImage", "ActInsert_Image"},
-                      {"btnBarcode", "ActInsert_Barcode"},
-                      {"btnZipcode", "ActInsert_Zipcode"},
-                      {"btnGrid", "ActInsert_Grid"},
-                      {"btnLabel", "ActInsert_Label"},
-                      {"btnSelectShape", "ActInsert_Line"}})
+  for (auto [n, a] : {std::pair{NameOf(TCommand::btnRTF), NameOf(TCommand::ActInsert_RTF)},
+                      {NameOf(TCommand::btnSerial), NameOf(TCommand::ActInsert_Serial)},
+                      {NameOf(TCommand::btnImage), NameOf(TCommand::ActInsert_Image)},
+                      {NameOf(TCommand::btnBarcode), NameOf(TCommand::ActInsert_Barcode)},
+                      {NameOf(TCommand::btnZipcode), NameOf(TCommand::ActInsert_Zipcode)},
+                      {NameOf(TCommand::btnGrid), NameOf(TCommand::ActInsert_Grid)},
+                      {NameOf(TCommand::btnLabel), NameOf(TCommand::ActInsert_Label)},
+                      {NameOf(TCommand::btnSelectShape), NameOf(TCommand::ActInsert_Line)}})
     tool(n, a);
   left->addSpacing(5);
   header("lbAlign");
-  for (auto [n, a] : {std::pair{"btnFront", "ActEdit_BringToFront"},
-                      {"btnStepFront", nullptr},
-                      {"btnStepBack", nullptr},
-                      {"btnBack", "ActEdit_SendToBack"},
-                      {"btnAlign", nullptr}})
+  for (auto [n, a] : {std::pair{NameOf(TCommand::btnFront), NameOf(TCommand::ActEdit_BringToFront)},
+                      {NameOf(TCommand::btnStepFront), nullptr},
+                      {NameOf(TCommand::btnStepBack), nullptr},
+                      {NameOf(TCommand::btnBack), NameOf(TCommand::ActEdit_SendToBack)},
+                      {NameOf(TCommand::btnAlign), nullptr}})
     tool(n, a);
   left->addSpacing(5);
   header("lbAdd");
-  tool("btnTrans", nullptr);
-  tool("btnLock", nullptr);
+  tool(NameOf(TCommand::btnTrans), nullptr);
+  tool(NameOf(TCommand::btnLock), nullptr);
   left->addStretch();
-  tool("btnDBProp", "ActView_DBProp");
+  tool(NameOf(TCommand::btnDBProp), NameOf(TCommand::ActView_DBProp));
   scrLeft = new TScrollStrip(Qt::Vertical, pnlLeft, pnlReportMain);
   scrLeft->setObjectName(QStringLiteral("scrLeft"));
   middle->addWidget(scrLeft);
@@ -528,7 +561,7 @@ void TMainForm::FitToolsToFont() {
   pnlLeft->setFixedWidth(width + m.left() + m.right() + 1);
   // The big buttons of the tool tabs grow with the caption of the save-as button; those with a
   // menu arrow get a fifth more; none gets narrower than its own caption.
-  if (auto* saveAs = pgSelect->findChild<QToolButton*>(QStringLiteral("btnSaveAs"))) {
+  if (auto* saveAs = FindControl<QToolButton>(pgSelect, TCommand::btnSaveAs)) {
     const double w = metrics.horizontalAdvance(saveAs->text().remove(QLatin1Char('&')));
     for (QToolButton* b : pgSelect->findChildren<QToolButton*>()) {
       if (b->property(CaptionedWidth).isNull() && b->toolButtonStyle() != Qt::ToolButtonTextUnderIcon)
@@ -651,8 +684,8 @@ void TMainForm::changeEvent(QEvent* Event) {
 
 void TMainForm::ActListUpdate() {
   if (!drReport) return;
-  Action(QStringLiteral("ActEdit_Undo"))->setEnabled(drReport->Store->CanUndo());
-  Action(QStringLiteral("ActEdit_Redo"))->setEnabled(drReport->Store->CanRedo());
+  Action(TCommand::ActEdit_Undo)->setEnabled(drReport->Store->CanUndo());
+  Action(TCommand::ActEdit_Redo)->setEnabled(drReport->Store->CanRedo());
 }
 
 void TMainForm::UpdateCaption() {
@@ -701,43 +734,43 @@ namespace {
 const char* ControlName(TMainControl Control) {
   switch (Control) {
   case TMainControl::mnuPortrait:
-    return "ActPage_Portrait";
+    return NameOf(TCommand::ActPage_Portrait);
   case TMainControl::mnuLandscape:
-    return "ActPage_Landscape";
+    return NameOf(TCommand::ActPage_Landscape);
   case TMainControl::btnPortrait:
-    return "btnPortrait";
+    return NameOf(TCommand::btnPortrait);
   case TMainControl::btnLandscape:
-    return "btnLandscape";
+    return NameOf(TCommand::btnLandscape);
   case TMainControl::mnuGrid:
-    return "ActView_LabelGrid";
+    return NameOf(TCommand::ActView_LabelGrid);
   case TMainControl::G2:
-    return "ActView_GridLine";
+    return NameOf(TCommand::ActView_GridLine);
   case TMainControl::mnuCharBox:
-    return "ActInsWord";
+    return NameOf(TCommand::ActInsWord);
   case TMainControl::mnuData:
-    return "ActView_Data";
+    return NameOf(TCommand::ActView_Data);
   case TMainControl::mnuProperty:
-    return "ActView_Property";
+    return NameOf(TCommand::ActView_Property);
   case TMainControl::mnuClip:
-    return "ActView_Clip";
+    return NameOf(TCommand::ActView_Clip);
   case TMainControl::btnClip:
-    return "btnClip";
+    return NameOf(TCommand::btnClip);
   case TMainControl::mnuSample:
-    return "ActView_Sample";
+    return NameOf(TCommand::ActView_Sample);
   case TMainControl::btnSample:
-    return "btnSample";
+    return NameOf(TCommand::btnSample);
   case TMainControl::DBPanel:
     return "DBPanel";
   case TMainControl::btnDBProp:
-    return "btnDBProp";
+    return NameOf(TCommand::btnDBProp);
   case TMainControl::mnuDBProp:
-    return "ActView_DBProp";
+    return NameOf(TCommand::ActView_DBProp);
   case TMainControl::ActDB_Link:
-    return "ActDB_Link";
+    return NameOf(TCommand::ActDB_Link);
   case TMainControl::pmBackImage:
-    return "ActPage_BackImage";
+    return NameOf(TCommand::ActPage_BackImage);
   case TMainControl::pmDelBackImage:
-    return "pmDelBackImage";
+    return NameOf(TCommand::pmDelBackImage);
   }
   return "";
 }
@@ -768,7 +801,8 @@ void TMainForm::SetEnabled(TMainControl Control, bool Value) {
   // they were left usable with no link to show, or off with one.
   if (Control == TMainControl::btnDBProp || Control == TMainControl::mnuDBProp)
     for (const TCommandState& c : WindowCommandStates(WindowState()))
-      if (c.Component == QLatin1String("ActView_DBProp")) Value = c.Switch == TCommandSwitch::On;
+      if (c.Component == QLatin1String(NameOf(TCommand::ActView_DBProp)))
+        Value = c.Switch == TCommandSwitch::On;
   TMainWindowLink::SetEnabled(Control, Value);
   const QString name = QString::fromLatin1(ControlName(Control));
   QWidget* w = Action(name) ? nullptr : NamedWidget<QWidget>(name);

@@ -7,6 +7,7 @@
 #include "datawindow/DataWindowHost.h"
 #include "document/LabelJob.h"
 #include "document/Store.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainWindowLink.h"
 #include "mainwindow/PageTabBar.h"
 #include "surface/LabelCopiesPropagation.h"
@@ -127,19 +128,24 @@ public:
   TPqCustomReportPmm* drReport = nullptr;
   // The design surface that shows drReport; nullptr while none is up.
   TPqReportPmm* ShownSurface() const;
-  // The command of that object name; nullptr when there is none.
-  QAction* Action(const QString& Name) const;
-  // ---- buttons and commands by object name, and what the selection switches (SelectionCommands.cpp)
-  // Down or checked; a button the window does not have keeps the state given last.
+  // The command of that name; nullptr when the window has none.
+  QAction* Action(TCommand Command) const;
+  // The command of that object name, for a name read from a list; nullptr when there is none.
+  QAction* CommandNamed(const QString& Name) const { return Action(Name); }
+  // The same reads by object name.
   bool ButtonDown(const QString& Button) const;
-  void SetButtonDown(const QString& Button, bool Down);
+  int CommandImage(const QString& Name) const;
+  // ---- buttons and commands, and what the selection switches (SelectionCommands.cpp)
+  // Down or checked; a button the window does not have keeps the state given last.
+  bool ButtonDown(TCommand Button) const;
+  void SetButtonDown(TCommand Button, bool Down);
   // The command of that name, else the tool-bar widget of that name.
-  void SetCommandEnabled(const QString& Name, bool Value);
-  void SetCommandChecked(const QString& Name, bool Value);
+  void SetCommandEnabled(TCommand Command, bool Value);
+  void SetCommandChecked(TCommand Command, bool Value);
   // The picture (index of the main image list) a command shows; -1 before one was given. Some
   // commands read it back as their mode: insert or remove a picture, shape or text.
-  int CommandImage(const QString& Name) const;
-  void SetCommandImage(const QString& Name, int Index);
+  int CommandImage(TCommand Command) const;
+  void SetCommandImage(TCommand Command, int Index);
   // Switches the commands on and off for what the surface has selected and is editing.
   void ShowSelectionState(const TSelectionState& State);
   // What the shape/text switch turns on and off, once it was flipped.
@@ -770,6 +776,12 @@ protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+  // The same by object name, for the names a table or the model hands on.
+  QAction* Action(const QString& Name) const;
+  void SetButtonDown(const QString& Button, bool Down);
+  void SetCommandEnabled(const QString& Name, bool Value);
+  void SetCommandChecked(const QString& Name, bool Value);
+  void SetCommandImage(const QString& Name, int Index);
   void CreateActions();
   // A key both the main window's and the docked data window's commands carry does what the part
   // holding the focus says: while the data window has it, the main window lends it its keys.
@@ -859,9 +871,9 @@ private:
   void SetUpHelpCommands();
   // Buttons and menu items for the commands the tool tabs leave out (MainFormPaths.cpp).
   void CreateCommandPaths();
-  void PressButton(const QString& Name);
-  void StartBoxInsertion(const char* Button, const char* ActionName, int Tool, bool NeedsStock);
-  void SetTableTool(int Tool, int PenState, bool CheckSelf, const char* ActionName);
+  void PressButton(TCommand Name);
+  void StartBoxInsertion(TCommand Button, TCommand ActionName, int Tool, bool NeedsStock);
+  void SetTableTool(int Tool, int PenState, bool CheckSelf, TCommand ActionName);
   std::set<QString> FButtonsDown;
   std::map<QString, int> FCommandImages;
   QTimer* FIdle = nullptr;

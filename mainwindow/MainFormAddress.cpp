@@ -1,6 +1,7 @@
 #include "datawindow/DataWindow.h"
 #include "document/ReportServices.h"
 #include "jobs/CreateField.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include <QAction>
@@ -21,9 +22,9 @@ void TMainForm::WireAddressCommands() {
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, Run);
   };
-  wire("ActOpen_DB", "불러오기(&O)", "&Open data", "데이터베이스 열기", "Open data",
+  wire(NameOf(TCommand::ActOpen_DB), "불러오기(&O)", "&Open data", "데이터베이스 열기", "Open data",
        &TMainForm::ActOpen_DBExecute);
-  wire("ActEdit_DB", "생성하기(&C)", "&Create data", "데이터베이스 생성하기", "Create data",
+  wire(NameOf(TCommand::ActEdit_DB), "생성하기(&C)", "&Create data", "데이터베이스 생성하기", "Create data",
        &TMainForm::ActEdit_DBExecute);
   WireZipCommands();
 }

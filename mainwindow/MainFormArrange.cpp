@@ -8,6 +8,7 @@
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ProgramFolder.h"
 #include "surface/PqReportPmm.h"
@@ -50,9 +51,9 @@ TPlace PlaceOf(TPqControl* Obj, int Index) {
 
 void TMainForm::btnAlignClick() {
   ShowExplain(-1, false);
-  SetButtonDown(QStringLiteral("btnNone"), true);
-  auto* anchor = findChild<QToolButton*>(QStringLiteral("btnAlign"));
-  auto* pnlAlign = findChild<QFrame*>(QStringLiteral("pnlAlign"));
+  SetButtonDown(TCommand::btnNone, true);
+  auto* anchor = FindControl<QToolButton>(this, TCommand::btnAlign);
+  auto* pnlAlign = FindControl<QFrame>(this, TCommand::pnlAlign);
   if (pnlAlign) {
     pnlAlign->setVisible(!pnlAlign->isVisible());
     if (pnlAlign->isVisible()) pnlAlign->raise();
@@ -65,7 +66,7 @@ void TMainForm::btnAlignClick() {
   const QString sheet = GetExePath() + QStringLiteral("ico/Align.bmp");
   if (QFile::exists(sheet)) glyphs.load(sheet);
   pnlAlign = new QFrame(this);
-  pnlAlign->setObjectName(QStringLiteral("pnlAlign"));
+  pnlAlign->setObjectName(NameOf(TCommand::pnlAlign));
   pnlAlign->setFrameShape(QFrame::Panel);
   pnlAlign->setAutoFillBackground(true);
   pnlAlign->resize(110, 25 * count + 10);
@@ -93,10 +94,10 @@ void TMainForm::btnAlignClick() {
 }
 
 void TMainForm::HideAlignPanel() {
-  auto* pnlAlign = findChild<QFrame*>(QStringLiteral("pnlAlign"));
+  auto* pnlAlign = FindControl<QFrame>(this, TCommand::pnlAlign);
   if (!pnlAlign) return;
   pnlAlign->hide();
-  SetButtonDown(QStringLiteral("btnDBProp"), false);
+  SetButtonDown(TCommand::btnDBProp, false);
 }
 
 void TMainForm::AlignLbtnClick(int K) {

@@ -5,6 +5,7 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/ApplyPanel.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ShapePalette.h"
@@ -246,22 +247,22 @@ void TMainForm::bynApplyOKClick() {
 }
 
 void TMainForm::ConnectCopies() {
-  QAction* apply = Action(QStringLiteral("ActEdit_Apply"));
+  QAction* apply = Action(TCommand::ActEdit_Apply);
   apply->setEnabled(true);
   connect(apply, &QAction::triggered, this, [this] { ActEdit_ApplyExecute(); });
 
   // The panel's toggle is kept out of sight, as the layout has it; the panel works when shown.
   btnApply2 = new QToolButton(pnlLeft);
-  btnApply2->setObjectName(QStringLiteral("btnApply2"));
+  btnApply2->setObjectName(NameOf(TCommand::btnApply2));
   btnApply2->setText(QStringLiteral("반복적용"));
-  btnApply2->setIcon(ButtonImage(QStringLiteral("btnApply")));
+  btnApply2->setIcon(ButtonImage(NameOf(TCommand::btnApply)));
   btnApply2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   btnApply2->setAutoRaise(true);
   btnApply2->setCheckable(true);
   btnApply2->setEnabled(false);
   btnApply2->hide();
   if (auto* left = qobject_cast<QBoxLayout*>(pnlLeft->layout())) {
-    auto* lock = pnlLeft->findChild<QWidget*>(QStringLiteral("btnLock"));
+    auto* lock = FindControl<QWidget>(pnlLeft, TCommand::btnLock);
     left->insertWidget(lock ? left->indexOf(lock) + 1 : left->count(), btnApply2);
   }
   connect(btnApply2, &QToolButton::clicked, this, [this] { btnApply2Click(); });

@@ -1,6 +1,7 @@
 // The main window's data side: the merge engine over the two surfaces, the data window docked at
 // the right, the data-link panel in the bottom-left corner of the report area, the data tab's
 // buttons and the side tab change that widens or narrows the data window.
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
 #include "mainwindow/SidePanels.h"
@@ -69,7 +70,7 @@ public:
   TMainDataHost(TMainForm& Form, TPqMergeEngine& Engine) : TMergeDataWindowHost(Engine), F(Form) {}
   bool Wizarding() const override { return F.Wizarding; }
   void ActTool_NoneExecute() override {
-    if (QAction* a = F.Action(QStringLiteral("ActTool_None"))) a->trigger();
+    if (QAction* a = F.Action(TCommand::ActTool_None)) a->trigger();
   }
   void ShowExplain(int Index, bool Show) override { F.ShowExplain(Index, Show); }
   void ActEdit_DBExecute() override { F.ActEdit_DBExecute(); }
@@ -165,13 +166,15 @@ TDataWindowHost& TMainForm::DataWindowHost() {
 // The data tab and the data commands reach the data window, which the first resize makes.
 void TMainForm::WireDataSide() {
   // Linked state starts off: the panel's button and command are disabled until columns are linked.
-  for (const char* name : {"ActView_DBProp", "ActDB_Send", "ActOpenDB", "ActSaveDB", "ActDB_Link"})
+  for (const char* name :
+       {NameOf(TCommand::ActView_DBProp), NameOf(TCommand::ActDB_Send), NameOf(TCommand::ActOpenDB),
+        NameOf(TCommand::ActSaveDB), NameOf(TCommand::ActDB_Link)})
     Action(QString::fromLatin1(name))->setEnabled(true);
-  Action(QStringLiteral("ActView_DBProp"))->setCheckable(true);
-  Action(QStringLiteral("ActDB_Link"))->setCheckable(true);
+  Action(TCommand::ActView_DBProp)->setCheckable(true);
+  Action(TCommand::ActDB_Link)->setCheckable(true);
   SetEnabled(TMainControl::mnuDBProp, false);
   SetEnabled(TMainControl::btnDBProp, false);
-  connect(Action(QStringLiteral("ActView_DBProp")), &QAction::triggered, this, [this](bool On) {
+  connect(Action(TCommand::ActView_DBProp), &QAction::triggered, this, [this](bool On) {
     SetChecked(TMainControl::btnDBProp, On);
     btnDBPropClick();
   });
@@ -196,17 +199,17 @@ void TMainForm::WireDataSide() {
       Run();
     });
   };
-  byAction("ActOpenDB", [this] { FInspector->actOpenSpreadSheetExecute(); });
-  byAction("ActSaveDB", [this] { FInspector->actSaveSpeadSheetExecute(); });
-  byAction("ActDB_Send", [this] { FInspector->actSendExecute(); });
+  byAction(NameOf(TCommand::ActOpenDB), [this] { FInspector->actOpenSpreadSheetExecute(); });
+  byAction(NameOf(TCommand::ActSaveDB), [this] { FInspector->actSaveSpeadSheetExecute(); });
+  byAction(NameOf(TCommand::ActDB_Send), [this] { FInspector->actSendExecute(); });
   onData(
-      "btnCraeteDB", [this] { FInspector->tbsNewClick(); }, false);
-  onData("btnSelectAllDB", [this] { FInspector->actSelectAllExecute(); });
-  onData("btnSelectOpt", [this] { FInspector->actSelectRowExecute(); });
-  onData("btnNonSelectlDB", [this] { FInspector->NonSelectDB(); });
-  onData("btnSortAsc", [this] { FInspector->mnuAsc->trigger(); });
-  onData("btnSortDesc", [this] { FInspector->mnuDesc->trigger(); });
-  if (auto* open = findChild<QToolButton*>(QStringLiteral("btnOpenDB"))) {
+      NameOf(TCommand::btnCraeteDB), [this] { FInspector->tbsNewClick(); }, false);
+  onData(NameOf(TCommand::btnSelectAllDB), [this] { FInspector->actSelectAllExecute(); });
+  onData(NameOf(TCommand::btnSelectOpt), [this] { FInspector->actSelectRowExecute(); });
+  onData(NameOf(TCommand::btnNonSelectlDB), [this] { FInspector->NonSelectDB(); });
+  onData(NameOf(TCommand::btnSortAsc), [this] { FInspector->mnuAsc->trigger(); });
+  onData(NameOf(TCommand::btnSortDesc), [this] { FInspector->mnuDesc->trigger(); });
+  if (auto* open = FindControl<QToolButton>(this, TCommand::btnOpenDB)) {
     open->setMenu(FInspector->pmResentDBFiles);
     open->setPopupMode(QToolButton::MenuButtonPopup);
   }
@@ -299,14 +302,14 @@ void TMainForm::ResetMergeState(bool DropLinks) {
 }
 
 void TMainForm::btnDBPropClick() {
-  auto* button = findChild<QToolButton*>(QStringLiteral("btnDBProp"));
+  auto* button = FindControl<QToolButton>(this, TCommand::btnDBProp);
   const bool down = button && button->isChecked();
   if (down && !DBPanel) LoadDBPanel();
   if (DBPanel) {
     PlaceDBPanel();
     DBPanel->setVisible(down);
   }
-  Action(QStringLiteral("ActView_DBProp"))->setChecked(down);
+  Action(TCommand::ActView_DBProp)->setChecked(down);
 }
 
 void TMainForm::pgSelectChange(int Index) {

@@ -1,5 +1,6 @@
 // The main window's dock site with the data window, the panel of the font boxes, the explanation
 // window, and keeping the data window's property grid in step with the visible surface.
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
 
@@ -59,7 +60,7 @@ void TMainForm::CreateFontPanel() {
   const QList<QAction*> actions = tbSetupTool->actions();
   tbSetupTool->insertWidget(actions.isEmpty() ? nullptr : actions.first(), FontPanel);
   // The font-name box moves onto the panel, which lines it up at the start of the tool bar.
-  if (auto* cboFN = tbSetupTool->findChild<QComboBox*>(QStringLiteral("cboFN"))) {
+  if (auto* cboFN = FindControl<QComboBox>(tbSetupTool, TCommand::cboFN)) {
     for (QAction* a : actions)
       if (tbSetupTool->widgetForAction(a) == cboFN) {
         tbSetupTool->removeAction(a);
@@ -74,7 +75,7 @@ void TMainForm::CreateFontPanel() {
 
 void TMainForm::CreateExplainWindow() {
   if (!QFileInfo::exists(ProgramPath(QStringLiteral("Explain.ini")))) return;
-  if (QAction* a = Action(QStringLiteral("ActView_Explain"))) a->setEnabled(true);
+  if (QAction* a = Action(TCommand::ActView_Explain)) a->setEnabled(true);
   if (mnuExplain) mnuExplain->setChecked(false);
   // The application owns the window: it is a window of its own, never a child of this one.
   Explain = new TFloatForm(this);
@@ -141,7 +142,7 @@ void TMainForm::CreateDataWindow() {
   FInspector->installEventFilter(this);
   ShareKeysWithDataWindow();
   RefreshInspector();
-  if (auto* btnOpenDB = findChild<QToolButton*>(QStringLiteral("btnOpenDB"))) {
+  if (auto* btnOpenDB = FindControl<QToolButton>(this, TCommand::btnOpenDB)) {
     btnOpenDB->setMenu(FInspector->pmResentDBFiles);
     btnOpenDB->setPopupMode(QToolButton::MenuButtonPopup);
   }
@@ -174,7 +175,7 @@ void TMainForm::CreateDataWindow() {
       if (ADControl && ADControl->Diagram == drReport->GetSelectedPage()) RefreshInspector();
     };
   }
-  for (const char* name : {"ActEdit_Undo", "ActEdit_Redo"})
+  for (const char* name : {NameOf(TCommand::ActEdit_Undo), NameOf(TCommand::ActEdit_Redo)})
     connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this] { RefreshInspector(); });
 }
 

@@ -6,6 +6,7 @@
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "surface/PictureLoading.h"
@@ -78,7 +79,7 @@ void TMainForm::DropFiles(const QStringList& Files, const QPoint& Pos) {
   // ones are named together at the end.
   QStringList unreadable;
   for (const QString& file : Files) {
-    SetButtonDown(QStringLiteral("btnNone"), true);
+    SetButtonDown(TCommand::btnNone, true);
     ActTool_NoneExecute();
     s->setFocus();
     const QString ext = QFileInfo(file).suffix().toLower();

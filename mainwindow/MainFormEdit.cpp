@@ -10,6 +10,7 @@
 #include "document/frames/Line.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Pages.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
@@ -68,30 +69,28 @@ void TMainForm::SetUpEditCommands() {
     if (QAction* a = Action(QString::fromLatin1(Name)))
       connect(a, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
   };
-  wire("ActEdit_Cut", &TMainForm::ActEdit_CutExecute);
-  wire("ActEdit_Copy", &TMainForm::ActEdit_CopyExecute);
-  wire("ActEdit_Paste", &TMainForm::ActEdit_PasteExecute);
-  wire("ActEdit_PasteAt", &TMainForm::ActEdit_PasteAtExecute);
+  wire(NameOf(TCommand::ActEdit_Cut), &TMainForm::ActEdit_CutExecute);
+  wire(NameOf(TCommand::ActEdit_Copy), &TMainForm::ActEdit_CopyExecute);
+  wire(NameOf(TCommand::ActEdit_Paste), &TMainForm::ActEdit_PasteExecute);
+  wire(NameOf(TCommand::ActEdit_PasteAt), &TMainForm::ActEdit_PasteAtExecute);
   // Pasting at the menu's point is possible exactly when pasting is.
-  if (QAction* paste = Action(QStringLiteral("ActEdit_Paste")),
-      *at = Action(QStringLiteral("ActEdit_PasteAt"));
-      paste && at)
+  if (QAction* paste = Action(TCommand::ActEdit_Paste), *at = Action(TCommand::ActEdit_PasteAt); paste && at)
     connect(paste, &QAction::changed, at, [paste, at] { at->setEnabled(paste->isEnabled()); });
-  wire("ActEdit_Clear", &TMainForm::ActEdit_ClearExecute);
-  wire("ActEdit_BringToFront", &TMainForm::ActEdit_BringToFrontExecute);
-  wire("ActEdit_SendToBack", &TMainForm::ActEdit_SendToBackExecute);
-  wire("ActEdit_SelectAll", &TMainForm::ActEdit_SelectAllExecute);
-  wire("ActEdit_Delete", &TMainForm::ActEdit_DeleteExecute);
-  wire("ActGrid_DeleteGrid", &TMainForm::ActGrid_DeleteGridExecute);
-  wire("ActFormat_FontSet", &TMainForm::ActFormat_FontSetExecute);
-  wire("ActView_GridLine", &TMainForm::ActView_GridLineExecute);
+  wire(NameOf(TCommand::ActEdit_Clear), &TMainForm::ActEdit_ClearExecute);
+  wire(NameOf(TCommand::ActEdit_BringToFront), &TMainForm::ActEdit_BringToFrontExecute);
+  wire(NameOf(TCommand::ActEdit_SendToBack), &TMainForm::ActEdit_SendToBackExecute);
+  wire(NameOf(TCommand::ActEdit_SelectAll), &TMainForm::ActEdit_SelectAllExecute);
+  wire(NameOf(TCommand::ActEdit_Delete), &TMainForm::ActEdit_DeleteExecute);
+  wire(NameOf(TCommand::ActGrid_DeleteGrid), &TMainForm::ActGrid_DeleteGridExecute);
+  wire(NameOf(TCommand::ActFormat_FontSet), &TMainForm::ActFormat_FontSetExecute);
+  wire(NameOf(TCommand::ActView_GridLine), &TMainForm::ActView_GridLineExecute);
   // Both are always available: the font command does nothing without a selection. The grid's
   // trigger inverts the check mark itself; the handler reads it.
-  for (const char* name : {"ActFormat_FontSet", "ActView_GridLine"})
+  for (const char* name : {NameOf(TCommand::ActFormat_FontSet), NameOf(TCommand::ActView_GridLine)})
     if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(true);
-  if (QAction* a = Action(QStringLiteral("ActView_GridLine"))) a->setCheckable(true);
-  for (auto [name, handler] : {std::pair{"btnStepFront", &TMainForm::btnStepFrontClick},
-                               std::pair{"btnStepBack", &TMainForm::btnStepBackClick}})
+  if (QAction* a = Action(TCommand::ActView_GridLine)) a->setCheckable(true);
+  for (auto [name, handler] : {std::pair{NameOf(TCommand::btnStepFront), &TMainForm::btnStepFrontClick},
+                               std::pair{NameOf(TCommand::btnStepBack), &TMainForm::btnStepBackClick}})
     if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)))
       connect(b, &QToolButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
 }
@@ -118,7 +117,7 @@ void TMainForm::CutOrCopy(bool Cut) {
     s->CutToClipboard();
   else
     s->CopyToClipboard();
-  if (QAction* a = Action(QStringLiteral("ActEdit_ClearClip"))) a->setEnabled(true);
+  if (QAction* a = Action(TCommand::ActEdit_ClearClip)) a->setEnabled(true);
 }
 
 void TMainForm::ActEdit_CutExecute() {
@@ -618,7 +617,7 @@ void TMainForm::ActFormat_FontSetExecute() {
 }
 
 void TMainForm::ActView_GridLineExecute() {
-  QAction* a = Action(QStringLiteral("ActView_GridLine"));
+  QAction* a = Action(TCommand::ActView_GridLine);
   if (!a || !drReport) return;
   SetChecked(TMainControl::G2, a->isChecked());
   drReport->Gridding->SetVisible(a->isChecked());

@@ -9,6 +9,7 @@
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ShapePalette.h"
 #include "mainwindow/SurfaceWiring.h"
@@ -137,9 +138,9 @@ void TMainForm::ConnectSurfaceEvents() {
       };
   // The point capture of the hidden pointing button writes here; nothing shows them.
   auto* points = new QListWidget(this);
-  points->setObjectName(QStringLiteral("ListBox1"));
+  points->setObjectName(NameOf(TCommand::ListBox1));
   points->hide();
-  for (auto [name, text] : {std::pair{"Edit1", "P"}, {"Edit2", "0"}}) {
+  for (auto [name, text] : {std::pair{NameOf(TCommand::Edit1), "P"}, {NameOf(TCommand::Edit2), "0"}}) {
     auto* edit = new QLineEdit(QString::fromLatin1(text), this);
     edit->setObjectName(QString::fromLatin1(name));
     edit->hide();
@@ -152,9 +153,9 @@ void TMainForm::ConnectSurfaceEvents() {
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
   };
-  bind("ActEdit_FullLabel", &TMainForm::ActEdit_FullLabelExecute);
-  Action(QStringLiteral("ActView_Clip"))->setCheckable(true);
-  bind("ActView_Clip", &TMainForm::ActView_ClipExecute);
+  bind(NameOf(TCommand::ActEdit_FullLabel), &TMainForm::ActEdit_FullLabelExecute);
+  Action(TCommand::ActView_Clip)->setCheckable(true);
+  bind(NameOf(TCommand::ActView_Clip), &TMainForm::ActView_ClipExecute);
 }
 
 // ---- keys ----
@@ -332,9 +333,9 @@ void TMainForm::drReportClick() {
   if (!Pointing || !page || page->SelectedCount() != 1 ||
       !dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0)))
     return;
-  auto* list = findChild<QListWidget*>(QStringLiteral("ListBox1"));
-  auto* name = findChild<QLineEdit*>(QStringLiteral("Edit1"));
-  auto* counter = findChild<QLineEdit*>(QStringLiteral("Edit2"));
+  auto* list = FindControl<QListWidget>(this, TCommand::ListBox1);
+  auto* name = FindControl<QLineEdit>(this, TCommand::Edit1);
+  auto* counter = FindControl<QLineEdit>(this, TCommand::Edit2);
   if (!list || !name || !counter) return;
   const double zoom = drReport->GetViewScale();
   const int x = Round(FMDXY.X * 100.0 / zoom), y = Round(FMDXY.Y * 100.0 / zoom);
@@ -358,7 +359,7 @@ void TMainForm::drReportButtonClick(TObject* ASelectedObj, int AObjType) {
 // ---- commands ----
 
 void TMainForm::ActView_ClipExecute() {
-  QAction* clip = Action(QStringLiteral("ActView_Clip"));
+  QAction* clip = Action(TCommand::ActView_Clip);
   const bool checked = clip->isChecked();
   SetChecked(TMainControl::btnClip, checked);
   if (checked) {

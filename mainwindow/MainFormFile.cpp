@@ -2,6 +2,7 @@
 // and opening a document by name. A document is never lost on the way: the previous version of a
 // file is kept beside it, and a file that cannot be read leaves the open document as it was.
 #include "mainwindow/AutoSaveRuns.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
 #include "surface/PqReportPmm.h"
@@ -323,7 +324,7 @@ QString TMainForm::RunFileDialog(bool Save, const QString& Proposal, int& Filter
 }
 
 void TMainForm::ActFile_OpenExecute() {
-  if (QAction* none = Action(QStringLiteral("ActTool_None"))) none->trigger();
+  if (QAction* none = Action(TCommand::ActTool_None)) none->trigger();
   FSurface.Widget->setFocus();
   int index = 2;
   const QString name = RunFileDialog(false, QString(), index);
@@ -333,7 +334,7 @@ void TMainForm::ActFile_OpenExecute() {
     TMainForm& F;
     ~TEnd() {
       F.IsLoading = false;
-      if (QAction* none = F.Action(QStringLiteral("ActTool_None"))) none->trigger();
+      if (QAction* none = F.Action(TCommand::ActTool_None)) none->trigger();
     }
   } end{*this};
   const QString ext = QFileInfo(name).suffix().toUpper();

@@ -4,6 +4,7 @@
 #include "base/PqSysUtils.h"
 #include "document/ReportServices.h"
 #include "document/pages/Page.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "platform/RichText.h"
@@ -52,7 +53,7 @@ QString SelectedCellText(const TDrawGrid& Grid) {
 } // namespace
 
 void TMainForm::ConnectCharMap() {
-  QAction* a = Action(QStringLiteral("ActInsWord"));
+  QAction* a = Action(TCommand::ActInsWord);
   if (!a) return;
   connect(a, &QAction::triggered, this, [this] {
     if (auto* s = ShownSurface()) s->InsertChar();
@@ -61,8 +62,8 @@ void TMainForm::ConnectCharMap() {
 
 void TMainForm::ConnectFind() {
   FFindHost = std::make_unique<TMainFindHost>(*this);
-  QAction* find = Action(QStringLiteral("ActEdit_Find"));
-  QAction* replace = Action(QStringLiteral("ActEdit_Replace"));
+  QAction* find = Action(TCommand::ActEdit_Find);
+  QAction* replace = Action(TCommand::ActEdit_Replace);
   find->setEnabled(true);
   replace->setEnabled(true);
   connect(find, &QAction::triggered, this, &TMainForm::ActEdit_FindExecute);

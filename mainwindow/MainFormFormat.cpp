@@ -8,6 +8,7 @@
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
 #include "mainwindow/ColorButton.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/EffectPanels.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/LineGlyphs.h"
@@ -140,7 +141,7 @@ void TMainForm::SetTextPosition(int H, int V, bool Upturn) {
 void TMainForm::AlignText(bool Horizontal, int Value) {
   TPqReportPmm* surface = Surface(*this);
   if (!surface) return;
-  auto* same = findChild<QToolButton*>(QStringLiteral("btnSame"));
+  auto* same = FindControl<QToolButton>(this, TCommand::btnSame);
   const bool upturn = Horizontal && same && same->isChecked();
   // While an editor is open the command goes to its text, not to the objects.
   const bool editing = (surface->InplaceRTFEditor() && surface->InplaceRTFEditor()->isVisible()) ||
@@ -171,7 +172,8 @@ void TMainForm::btnBoldClick() {
     auto* b = findChild<QToolButton*>(QString::fromLatin1(Name));
     return b && b->isChecked();
   };
-  const bool bold = down("btnBold"), italic = down("btnItalic"), underline = down("btnUnderline");
+  const bool bold = down(NameOf(TCommand::btnBold)), italic = down(NameOf(TCommand::btnItalic)),
+             underline = down(NameOf(TCommand::btnUnderline));
   for (auto [key, on] : {std::pair{"Bold", bold}, {"Italic", italic}, {"Underline", underline}})
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Font"), QString::fromLatin1(key),
                   on ? QStringLiteral("1") : QStringLiteral("0"));
@@ -280,13 +282,13 @@ void TMainForm::FontColorClick() {
 }
 
 bool TMainForm::TextMode() const {
-  return CommandImage(QStringLiteral("btnShapeText")) == 225;
+  return CommandImage(TCommand::btnShapeText) == 225;
 }
 
 void TMainForm::btnShapeTextClick() {
-  auto* b = findChild<QToolButton*>(QStringLiteral("btnShapeText"));
+  auto* b = FindControl<QToolButton>(this, TCommand::btnShapeText);
   const bool text = b && b->isChecked();
-  SetCommandImage(QStringLiteral("btnShapeText"), text ? 225 : 161);
+  SetCommandImage(TCommand::btnShapeText, text ? 225 : 161);
   if (b) {
     b->setIcon(MainImage(text ? 225 : 161));
     const bool english = Application.IsEnglish();
@@ -438,7 +440,7 @@ void TMainForm::btnTransClick() {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  auto* b = findChild<QToolButton*>(QStringLiteral("btnTrans"));
+  auto* b = FindControl<QToolButton>(this, TCommand::btnTrans);
   const bool down = b && b->isChecked();
   ForEachSelected([&](TPqControl* obj, int i) {
     if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
@@ -484,7 +486,7 @@ void TMainForm::RefreshCommandsFor(TPqControl* Obj) {
   const bool english = Application.IsEnglish();
   // The picture command inserts or, when there is a picture to take away, removes it.
   auto pictureCommand = [&](bool Remove) {
-    const QString a = QStringLiteral("ActInsert_insImage");
+    const QString a = NameOf(TCommand::ActInsert_insImage);
     SetCommandImage(a, Remove ? 164 : 111);
     if (QAction* action = Action(a)) {
       action->setText(Remove ? (english ? QStringLiteral("Remove &picture") : QStringLiteral("그림 제거(&P)"))
@@ -535,24 +537,29 @@ void TMainForm::FocusReportUnlessTaken() {
 void TMainForm::CreateFormatCommands() {
   // The text position commands: nine combined ones, then the horizontal and vertical rows.
   const std::tuple<const char*, int, int> combined[] = {
-      {"ActFormat_AlignTL", 0, 0}, {"ActFormat_AlignTC", 2, 0}, {"ActFormat_AlignTR", 1, 0},
-      {"ActFormat_AlignCL", 0, 1}, {"ActFormat_AlignCC", 2, 1}, {"ActFormat_AlignCR", 1, 1},
-      {"ActFormat_AlignBL", 0, 2}, {"ActFormat_AlignBC", 2, 2}, {"ActFormat_AlignBR", 1, 2}};
+      {NameOf(TCommand::ActFormat_AlignTL), 0, 0}, {NameOf(TCommand::ActFormat_AlignTC), 2, 0},
+      {NameOf(TCommand::ActFormat_AlignTR), 1, 0}, {NameOf(TCommand::ActFormat_AlignCL), 0, 1},
+      {NameOf(TCommand::ActFormat_AlignCC), 2, 1}, {NameOf(TCommand::ActFormat_AlignCR), 1, 1},
+      {NameOf(TCommand::ActFormat_AlignBL), 0, 2}, {NameOf(TCommand::ActFormat_AlignBC), 2, 2},
+      {NameOf(TCommand::ActFormat_AlignBR), 1, 2}};
   for (const auto& [name, h, v] : combined)
     if (QAction* a = Action(QString::fromLatin1(name))) {
       a->setEnabled(true);
       connect(a, &QAction::triggered, this, [this, h = h, v = v] { SetTextPosition(h, v, false); });
     }
   // Tags 0, 1, 2, 3 of the horizontal row mean left, centre, right and same.
-  const std::pair<const char*, int> horizontal[] = {
-      {"ActFormat_AlignL", 0}, {"ActFormat_AlignC", 2}, {"ActFormat_AlignR", 1}, {"ActFormat_AlignSame", 3}};
+  const std::pair<const char*, int> horizontal[] = {{NameOf(TCommand::ActFormat_AlignL), 0},
+                                                    {NameOf(TCommand::ActFormat_AlignC), 2},
+                                                    {NameOf(TCommand::ActFormat_AlignR), 1},
+                                                    {NameOf(TCommand::ActFormat_AlignSame), 3}};
   for (const auto& [name, h] : horizontal)
     if (QAction* a = Action(QString::fromLatin1(name))) {
       a->setEnabled(true);
       connect(a, &QAction::triggered, this, [this, h = h] { AlignText(true, h); });
     }
-  const std::pair<const char*, int> vertical[] = {
-      {"ActFormat_AlignT", 0}, {"ActFormat_AlignM", 1}, {"ActFormat_AlignB", 2}};
+  const std::pair<const char*, int> vertical[] = {{NameOf(TCommand::ActFormat_AlignT), 0},
+                                                  {NameOf(TCommand::ActFormat_AlignM), 1},
+                                                  {NameOf(TCommand::ActFormat_AlignB), 2}};
   for (const auto& [name, v] : vertical)
     if (QAction* a = Action(QString::fromLatin1(name))) {
       a->setEnabled(true);
@@ -568,9 +575,11 @@ void TMainForm::CreateFormatCommands() {
     Bar->addWidget(b);
     return b;
   };
-  auto* same = button(tbSetupTool, "btnSame", 154, true);
+  auto* same = button(tbSetupTool, NameOf(TCommand::btnSame), 154, true);
   same->setVisible(false);
-  for (auto [name, image] : {std::pair{"btnBold", 72}, {"btnItalic", 73}, {"btnUnderline", 74}}) {
+  for (auto [name, image] : {std::pair{NameOf(TCommand::btnBold), 72},
+                             {NameOf(TCommand::btnItalic), 73},
+                             {NameOf(TCommand::btnUnderline), 74}}) {
     auto* b = button(tbSetupTool, name, image, true);
     b->setChecked(ReadIniValue(QStringLiteral("User"), QStringLiteral("Font"),
                                QString::fromLatin1(name + 3)) == QLatin1String("1"));
@@ -580,40 +589,40 @@ void TMainForm::CreateFormatCommands() {
   tbSetupTool->addWidget(FontColor);
   connect(FontColor, &TColorButton::Picked, this, &TMainForm::FontColorClick);
 
-  auto* shapeText = button(tbProperty, "btnShapeText", 161, true);
-  SetCommandImage(QStringLiteral("btnShapeText"), 161);
+  auto* shapeText = button(tbProperty, NameOf(TCommand::btnShapeText), 161, true);
+  SetCommandImage(TCommand::btnShapeText, 161);
   connect(shapeText, &QToolButton::clicked, this, &TMainForm::btnShapeTextClick);
   LineColorBtn = new TColorButton(QStringLiteral("LineColorBtn"), QStringLiteral("선"), 0, tbProperty);
   tbProperty->addWidget(LineColorBtn);
   connect(LineColorBtn, &TColorButton::Picked, this, &TMainForm::LineColorBtnClick);
-  btnSColor = new TColorButton(QStringLiteral("btnSColor"), QStringLiteral("면1"), 0xFFFFFF, tbProperty);
+  btnSColor = new TColorButton(NameOf(TCommand::btnSColor), QStringLiteral("면1"), 0xFFFFFF, tbProperty);
   tbProperty->addWidget(btnSColor);
   connect(btnSColor, &TColorButton::Picked, this, [this] { FaceColorChange(true); });
-  btnEColor = new TColorButton(QStringLiteral("btnEColor"), QStringLiteral("면2"), 0xFFFFFF, tbProperty);
+  btnEColor = new TColorButton(NameOf(TCommand::btnEColor), QStringLiteral("면2"), 0xFFFFFF, tbProperty);
   tbProperty->addWidget(btnEColor);
   connect(btnEColor, &TColorButton::Picked, this, [this] { FaceColorChange(false); });
-  auto* right = button(tbProperty, "BtnRightRotate", -1, false);
+  auto* right = button(tbProperty, NameOf(TCommand::BtnRightRotate), -1, false);
   right->setIcon(ButtonImage(right->objectName()).isNull() ? QuarterTurnGlyph(true)
                                                            : ButtonImage(right->objectName()));
   connect(right, &QToolButton::clicked, this, [this] { RotateSelection(true); });
-  auto* left = button(tbProperty, "BtnLeftRotate", -1, false);
+  auto* left = button(tbProperty, NameOf(TCommand::BtnLeftRotate), -1, false);
   left->setIcon(ButtonImage(left->objectName()).isNull() ? QuarterTurnGlyph(false)
                                                          : ButtonImage(left->objectName()));
   connect(left, &QToolButton::clicked, this, [this] { RotateSelection(false); });
 
-  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnAlign"))) {
+  if (auto* b = FindControl<QToolButton>(this, TCommand::btnAlign)) {
     b->setEnabled(true);
     connect(b, &QToolButton::clicked, this, &TMainForm::btnAlignClick);
   }
   CreateEffectPanels(*this);
-  if (auto* b = findChild<QToolButton*>(QStringLiteral("btn3D")); b && b->icon().isNull())
+  if (auto* b = FindControl<QToolButton>(this, TCommand::btn3D); b && b->icon().isNull())
     b->setIcon(DepthGlyph());
-  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnTrans"))) {
+  if (auto* b = FindControl<QToolButton>(this, TCommand::btnTrans)) {
     b->setEnabled(true);
     b->setCheckable(true);
     connect(b, &QToolButton::clicked, this, &TMainForm::btnTransClick);
   }
-  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnLock"))) {
+  if (auto* b = FindControl<QToolButton>(this, TCommand::btnLock)) {
     b->setEnabled(true);
     b->setCheckable(true);
     connect(b, &QToolButton::clicked, this, &TMainForm::btnLockClick);

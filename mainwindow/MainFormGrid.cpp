@@ -3,6 +3,7 @@
 #include "document/LabelSize.h"
 #include "document/Store.h"
 #include "document/pages/Pages.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/WizardRunExtras.h"
 #include "platform/Application.h"
@@ -149,7 +150,7 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
 }
 
 void TMainForm::ConnectGrid() {
-  QAction* add = Action(QStringLiteral("ActGrid_AddGrid"));
+  QAction* add = Action(TCommand::ActGrid_AddGrid);
   add->setEnabled(true);
   connect(add, &QAction::triggered, this, [this] { ActGrid_AddGridExecute(); });
 }

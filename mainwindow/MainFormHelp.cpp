@@ -6,6 +6,7 @@
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
 #include "document/Document.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
@@ -120,12 +121,13 @@ void LocalizeCodeTexts(TMainForm& Form) {
       const QVariant text = box->itemData(i, en ? Qt::UserRole + 2 : Qt::UserRole + 1);
       if (text.isValid()) box->setItemText(i, text.toString());
     }
-  if (auto* learn = Form.findChild<QMenu*>(QStringLiteral("mnuHowTo")))
+  if (auto* learn = FindControl<QMenu>(&Form, TCommand::mnuHowTo))
     learn->setTitle(en ? QStringLiteral("Learning the program") : QStringLiteral("프로그램 배우기"));
-  if (auto* barcode = Form.findChild<QMenu*>(QStringLiteral("mnuHowBarcode")))
+  if (auto* barcode = FindControl<QMenu>(&Form, TCommand::mnuHowBarcode))
     barcode->setTitle(en ? QStringLiteral("Making barcode labels") : QStringLiteral("바코드 라벨을 만들기"));
   for (const THowTo& h : HowTos)
-    if (auto* a = Form.findChild<QAction*>(QStringLiteral("mnuHowText%1").arg(h.Number)))
+    if (auto* a = Form.findChild<QAction*>(QString::fromLatin1(NameOf(TCommand::mnuHowText)) +
+                                           QString::number(h.Number)))
       a->setText(QString::fromUtf8(en ? h.English : h.Korean));
 }
 
@@ -136,29 +138,29 @@ void TMainForm::SetUpHelpCommands() {
       connect(a, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
     }
   };
-  bind("ActHelp_Help", &TMainForm::ActHelp_HelpExecute);
-  bind("ActHelp_Helper", &TMainForm::ActHelp_HelperExecute);
-  bind("ActiHelp_ShowMsg", &TMainForm::ActiHelp_ShowMsgExecute);
-  bind("ActRegUser", &TMainForm::ActRegUserExecute);
-  bind("ActView_Sample", &TMainForm::ActView_SampleExecute);
-  bind("ActIns_Twain", &TMainForm::ActIns_TwainExecute);
-  bind("ActEditImage", &TMainForm::ActEditImageExecute);
-  if (QAction* a = Action(QStringLiteral("ActView_Sample"))) a->setCheckable(true);
-  if (QAction* a = Action(QStringLiteral("ActEditImage"))) a->setEnabled(false);
+  bind(NameOf(TCommand::ActHelp_Help), &TMainForm::ActHelp_HelpExecute);
+  bind(NameOf(TCommand::ActHelp_Helper), &TMainForm::ActHelp_HelperExecute);
+  bind(NameOf(TCommand::ActiHelp_ShowMsg), &TMainForm::ActiHelp_ShowMsgExecute);
+  bind(NameOf(TCommand::ActRegUser), &TMainForm::ActRegUserExecute);
+  bind(NameOf(TCommand::ActView_Sample), &TMainForm::ActView_SampleExecute);
+  bind(NameOf(TCommand::ActIns_Twain), &TMainForm::ActIns_TwainExecute);
+  bind(NameOf(TCommand::ActEditImage), &TMainForm::ActEditImageExecute);
+  if (QAction* a = Action(TCommand::ActView_Sample)) a->setCheckable(true);
+  if (QAction* a = Action(TCommand::ActEditImage)) a->setEnabled(false);
 
   // The how-to topics, under the help menu.
-  auto* help = findChild<QMenu*>(QStringLiteral("menuHelp"));
+  auto* help = FindControl<QMenu>(this, TCommand::menuHelp);
   if (!help) return;
   QMenu* learn = help->addMenu(QString());
-  learn->setObjectName(QStringLiteral("mnuHowTo"));
+  learn->setObjectName(NameOf(TCommand::mnuHowTo));
   QMenu* barcode = nullptr;
   for (const THowTo& h : HowTos) {
     if (h.Number >= 28 && !barcode) {
       barcode = learn->addMenu(QString());
-      barcode->setObjectName(QStringLiteral("mnuHowBarcode"));
+      barcode->setObjectName(NameOf(TCommand::mnuHowBarcode));
     }
     QAction* item = (barcode ? barcode : learn)->addAction(QString());
-    item->setObjectName(QStringLiteral("mnuHowText%1").arg(h.Number));
+    item->setObjectName(QString::fromLatin1(NameOf(TCommand::mnuHowText)) + QString::number(h.Number));
     item->setData(h.Number);
     connect(item, &QAction::triggered, this, [this, n = h.Number] { mnuHowTextClick(n); });
   }
@@ -171,14 +173,14 @@ void TMainForm::SetUpHelpCommands() {
   // topics and remote support, and below them the entries the update server offers. It shows only
   // when there is something to offer.
   const bool shipped = QFileInfo::exists(ProgramPath(HelpFile));
-  for (QAction* a : {Action(QStringLiteral("ActHelp_Help")), learn->menuAction()}) {
+  for (QAction* a : {Action(TCommand::ActHelp_Help), learn->menuAction()}) {
     pmHelp->addAction(a);
     a->setVisible(shipped);
   }
-  pmHelp->addAction(Action(QStringLiteral("ActHelp_Helper")));
+  pmHelp->addAction(Action(TCommand::ActHelp_Helper));
   pmHelp->addSeparator();
   auto* button = new QToolButton(pnlLeft);
-  button->setObjectName(QStringLiteral("btnHelp"));
+  button->setObjectName(NameOf(TCommand::btnHelp));
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->setAutoRaise(true);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -192,7 +194,7 @@ void TMainForm::SetUpHelpCommands() {
   bevel->setFrameShape(QFrame::HLine);
   bevel->setFrameShadow(QFrame::Sunken);
   if (auto* left = qobject_cast<QBoxLayout*>(pnlLeft->layout())) {
-    const int below = left->indexOf(findChild<QWidget*>(QStringLiteral("btnLock"))) + 1;
+    const int below = left->indexOf(FindControl<QWidget>(this, TCommand::btnLock)) + 1;
     left->insertSpacing(below, 8);
     left->insertWidget(below + 1, bevel);
     left->insertSpacing(below + 2, 4);
@@ -277,7 +279,7 @@ void TMainForm::ActRegUserExecute() {
 }
 
 void TMainForm::ActView_SampleExecute() {
-  const bool shown = Action(QStringLiteral("ActView_Sample"))->isChecked();
+  const bool shown = Action(TCommand::ActView_Sample)->isChecked();
   SetChecked(TMainControl::btnSample, shown);
   if (!FInspector) return;
   if (shown) {

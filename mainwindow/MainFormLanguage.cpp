@@ -1,5 +1,6 @@
 // Korean and English: the language menu, and the switch that re-applies every text of the window,
 // its status text, page names and page tabs in the other language.
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
 
@@ -26,11 +27,15 @@ struct TMenuCaption {
   const char* English;
 };
 const TMenuCaption MenuCaptions[] = {
-    {"mnuFile", "파일(&F)", "&File"},     {"mnuEdit", "편집(&E)", "&Edit"},
-    {"mnuInsert", "입력(&I)", "&Insert"}, {"mnuFormat", "서식(&O)", "F&ormat"},
-    {"mnuPage", "페이지(&P)", "&Page"},   {"menuData", "자료(&DB)", "&Data"},
-    {"menuGrids", "표(&G)", "Ta&ble"},    {"mnuView", "보기(&V)", "&View"},
-    {"menuHelp", "도움말(&H)", "&Help"},
+    {NameOf(TCommand::mnuFile), "파일(&F)", "&File"},
+    {NameOf(TCommand::mnuEdit), "편집(&E)", "&Edit"},
+    {NameOf(TCommand::mnuInsert), "입력(&I)", "&Insert"},
+    {NameOf(TCommand::mnuFormat), "서식(&O)", "F&ormat"},
+    {NameOf(TCommand::mnuPage), "페이지(&P)", "&Page"},
+    {NameOf(TCommand::menuData), "자료(&DB)", "&Data"},
+    {NameOf(TCommand::menuGrids), "표(&G)", "Ta&ble"},
+    {NameOf(TCommand::mnuView), "보기(&V)", "&View"},
+    {NameOf(TCommand::menuHelp), "도움말(&H)", "&Help"},
 };
 
 struct TLayoutImage {
@@ -39,10 +44,11 @@ struct TLayoutImage {
   int English;
 };
 const TLayoutImage LayoutImages[] = {
-    {"btnLayText", 172, 214},        {"btnTextMethod", 193, 215},   {"ActEdit_Strait", 193, 215},
-    {"ActEdit_TopOut", 194, 216},    {"ActEdit_TopInto", 195, 217}, {"ActEdit_BottonInto", 196, 218},
-    {"ActEdit_BottomOut", 197, 219}, {"ActEdit_TopDot", 203, 220},  {"ActEdit_TopEmptyDot", 204, 221},
-    {"ActEdit_FitText", 212, 222},
+    {NameOf(TCommand::btnLayText), 172, 214},          {NameOf(TCommand::btnTextMethod), 193, 215},
+    {NameOf(TCommand::ActEdit_Strait), 193, 215},      {NameOf(TCommand::ActEdit_TopOut), 194, 216},
+    {NameOf(TCommand::ActEdit_TopInto), 195, 217},     {NameOf(TCommand::ActEdit_BottonInto), 196, 218},
+    {NameOf(TCommand::ActEdit_BottomOut), 197, 219},   {NameOf(TCommand::ActEdit_TopDot), 203, 220},
+    {NameOf(TCommand::ActEdit_TopEmptyDot), 204, 221}, {NameOf(TCommand::ActEdit_FitText), 212, 222},
 };
 
 } // namespace
@@ -54,39 +60,39 @@ void TMainForm::CreateMenus() {
     QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.Korean));
     menu->setObjectName(QString::fromLatin1(m.Name));
     menu->menuAction()->setObjectName(QString::fromLatin1(m.Name) + QStringLiteral("Item"));
-    if (qstrcmp(m.Name, "mnuFile") == 0) mnuFile = menu;
+    if (qstrcmp(m.Name, NameOf(TCommand::mnuFile)) == 0) mnuFile = menu;
   }
   menuBar()->setVisible(false);
   QMenu* language = mnuFile->addMenu(QStringLiteral("언어설정"));
-  language->setObjectName(QStringLiteral("mnuLanguageMenu"));
+  language->setObjectName(NameOf(TCommand::mnuLanguageMenu));
   // The texts reach a submenu through its item in the parent menu.
-  language->menuAction()->setObjectName(QStringLiteral("mnuLanguage"));
+  language->menuAction()->setObjectName(NameOf(TCommand::mnuLanguage));
   mnuKorean = language->addAction(QStringLiteral("Korean"));
-  mnuKorean->setObjectName(QStringLiteral("mnuKorean"));
+  mnuKorean->setObjectName(NameOf(TCommand::mnuKorean));
   mnuEnglish = language->addAction(QStringLiteral("English"));
-  mnuEnglish->setObjectName(QStringLiteral("mnuEnglish"));
+  mnuEnglish->setObjectName(NameOf(TCommand::mnuEnglish));
   for (QAction* a : {mnuKorean, mnuEnglish})
     a->setCheckable(true);
   connect(mnuKorean, &QAction::triggered, this, &TMainForm::mnuKoreanClick);
   connect(mnuEnglish, &QAction::triggered, this, &TMainForm::mnuEnglishClick);
   mnuRecent = mnuFile->addMenu(QStringLiteral("최근파일"));
-  mnuRecent->setObjectName(QStringLiteral("mnuRecentMenu"));
-  mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecent"));
+  mnuRecent->setObjectName(NameOf(TCommand::mnuRecentMenu));
+  mnuRecent->menuAction()->setObjectName(NameOf(TCommand::mnuRecent));
   pmResentFiles = new QMenu(this);
-  pmResentFiles->setObjectName(QStringLiteral("pmResentFiles"));
-  if (auto* open = findChild<QToolButton*>(QStringLiteral("btnOpen"))) {
+  pmResentFiles->setObjectName(NameOf(TCommand::pmResentFiles));
+  if (auto* open = FindControl<QToolButton>(this, TCommand::btnOpen)) {
     open->setMenu(pmResentFiles);
     open->setPopupMode(QToolButton::MenuButtonPopup);
   }
   // The options sit beside the language items: the language button is the one way to them.
   language->addSeparator();
   QAction* environ = language->addAction(QStringLiteral("환경설정"));
-  environ->setObjectName(QStringLiteral("mnuEnviron"));
-  environ->setProperty("Command", QStringLiteral("ActFile_Environ"));
+  environ->setObjectName(NameOf(TCommand::mnuEnviron));
+  environ->setProperty("Command", NameOf(TCommand::ActFile_Environ));
   connect(environ, &QAction::triggered, this, &TMainForm::mnuEnvironClick);
   // With the main menu hidden, the language choice sits beside the tool tabs.
   auto* corner = new QToolButton(pgSelect);
-  corner->setObjectName(QStringLiteral("btnLanguage"));
+  corner->setObjectName(NameOf(TCommand::btnLanguage));
   corner->setText(QStringLiteral("언어설정"));
   corner->setPopupMode(QToolButton::InstantPopup);
   corner->setAutoRaise(true);
@@ -94,10 +100,10 @@ void TMainForm::CreateMenus() {
   pgSelect->setCornerWidget(corner, Qt::TopRightCorner);
 
   pmHelp = new QMenu(this);
-  pmHelp->setObjectName(QStringLiteral("pmHelp"));
-  mnuShowMsg = Action(QStringLiteral("ActiHelp_ShowMsg"));
+  pmHelp->setObjectName(NameOf(TCommand::pmHelp));
+  mnuShowMsg = Action(TCommand::ActiHelp_ShowMsg);
   mnuShowMsg->setCheckable(true);
-  mnuExplain = Action(QStringLiteral("ActView_Explain"));
+  mnuExplain = Action(TCommand::ActView_Explain);
   mnuExplain->setCheckable(true);
 
   tmrSave = new QTimer(this);
@@ -155,7 +161,7 @@ void TMainForm::SwitchLanguage() {
   for (const TMenuCaption& m : MenuCaptions)
     if (auto* menu = findChild<QMenu*>(QString::fromLatin1(m.Name)))
       menu->setTitle(QString::fromUtf8(english ? m.English : m.Korean));
-  if (auto* help = findChild<QMenu*>(QStringLiteral("menuHelp")))
+  if (auto* help = FindControl<QMenu>(this, TCommand::menuHelp))
     help->menuAction()->setToolTip(english ? QStringLiteral("Help") : QStringLiteral("도움말"));
   ApplyLanguageImages(english);
   // The link panel's captions and its title list are the language's own.

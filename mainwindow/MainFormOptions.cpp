@@ -6,6 +6,7 @@
 #include "datawindow/DataWindow.h"
 #include "jobs/OptionsForm.h"
 #include "mainwindow/AutoSaveRuns.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Application.h"
 #include "surface/PqReportPmm.h"
@@ -92,7 +93,7 @@ void TMainForm::ActFile_EnvironExecute() {
 }
 
 void TMainForm::ActEdit_ClearClipExecute() {
-  if (QAction* a = Action(QStringLiteral("ActEdit_ClearClip"))) a->setEnabled(false);
+  if (QAction* a = Action(TCommand::ActEdit_ClearClip)) a->setEnabled(false);
   if (!FInspector) return;
   for (QWidget* w : FInspector->CopyBoard)
     delete w;
@@ -100,11 +101,11 @@ void TMainForm::ActEdit_ClearClipExecute() {
 }
 
 void TMainForm::SetUpOptionsCommands() {
-  if (QAction* a = Action(QStringLiteral("ActFile_Environ"))) {
+  if (QAction* a = Action(TCommand::ActFile_Environ)) {
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, [this] { ActFile_EnvironExecute(); });
   }
-  if (QAction* a = Action(QStringLiteral("ActEdit_ClearClip")))
+  if (QAction* a = Action(TCommand::ActEdit_ClearClip))
     connect(a, &QAction::triggered, this, [this] { ActEdit_ClearClipExecute(); });
   ShowFontPreviews(PqSys.Str().StrToBool(Environ("ShowFontName")));
 }

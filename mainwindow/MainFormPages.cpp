@@ -3,6 +3,7 @@
 // brings template copies in line, orientation and the sheet's background colour.
 #include "base/PqPubInput.h"
 #include "datawindow/DataWindow.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
 #include "merge/MergeEngine.h"
@@ -152,14 +153,14 @@ namespace {
 // Moving between sheets is offered where there is a sheet to move to.
 void EnablePageMoves(TMainForm& F) {
   const int index = F.drReport->GetPageIndex(), count = F.drReport->GetPages()->Count();
-  auto enable = [&](const char* Name, bool On) {
-    if (QAction* a = F.Action(QString::fromLatin1(Name))) a->setEnabled(On);
+  auto enable = [&](TCommand Name, bool On) {
+    if (QAction* a = F.Action(Name)) a->setEnabled(On);
   };
-  enable("ActView_BPage", index > 0);
-  enable("btnFirst", index != 0);
-  enable("ActView_NPage", index + 1 < count);
-  enable("btnLast", index + 1 < count);
-  enable("ActPage_Delete", count > 1);
+  enable(TCommand::ActView_BPage, index > 0);
+  enable(TCommand::btnFirst, index != 0);
+  enable(TCommand::ActView_NPage, index + 1 < count);
+  enable(TCommand::btnLast, index + 1 < count);
+  enable(TCommand::ActPage_Delete, count > 1);
 }
 } // namespace
 
@@ -199,26 +200,27 @@ void TMainForm::UpdatePageTabsAndControls() {
 
 void TMainForm::CreatePagePopup() {
   auto* menu = new QMenu(this);
-  menu->setObjectName(QStringLiteral("pmPagePopup"));
+  menu->setObjectName(NameOf(TCommand::pmPagePopup));
   auto add = [&](const char* Name) { menu->addAction(Action(QString::fromLatin1(Name))); };
   for (const char* name :
-       {"ActPage_Add", "ActPage_Insert", "ActPage_Delete", "ActPage_Rename", "ActPage_BackColor"})
+       {NameOf(TCommand::ActPage_Add), NameOf(TCommand::ActPage_Insert), NameOf(TCommand::ActPage_Delete),
+        NameOf(TCommand::ActPage_Rename), NameOf(TCommand::ActPage_BackColor)})
     add(name);
   menu->addSeparator();
-  QAction* first = AddMenuCommand(QStringLiteral("btnFirst"));
+  QAction* first = AddMenuCommand(NameOf(TCommand::btnFirst));
   connect(first, &QAction::triggered, this, &TMainForm::btnFirstClick);
   menu->addAction(first);
-  add("ActView_BPage");
-  add("ActView_NPage");
-  QAction* last = AddMenuCommand(QStringLiteral("btnLast"));
+  add(NameOf(TCommand::ActView_BPage));
+  add(NameOf(TCommand::ActView_NPage));
+  QAction* last = AddMenuCommand(NameOf(TCommand::btnLast));
   connect(last, &QAction::triggered, this, &TMainForm::btnLastClick);
   menu->addAction(last);
   menu->addSeparator();
-  add("ActPage_Portrait");
-  add("ActPage_Landscape");
+  add(NameOf(TCommand::ActPage_Portrait));
+  add(NameOf(TCommand::ActPage_Landscape));
   menu->addSeparator();
-  add("ActPage_BackImage");
-  add("pmDelBackImage");
+  add(NameOf(TCommand::ActPage_BackImage));
+  add(NameOf(TCommand::pmDelBackImage));
   LocalizePagePopup();
   tabPages->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tabPages, &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& At) {
@@ -235,9 +237,9 @@ void TMainForm::CreatePagePopup() {
 
 void TMainForm::LocalizePagePopup() {
   const bool english = Application.IsEnglish();
-  if (QAction* a = Action(QStringLiteral("btnFirst")))
+  if (QAction* a = Action(TCommand::btnFirst))
     a->setText(english ? QStringLiteral("&First") : QStringLiteral("처음으로(&F)"));
-  if (QAction* a = Action(QStringLiteral("btnLast")))
+  if (QAction* a = Action(TCommand::btnLast))
     a->setText(english ? QStringLiteral("&Last") : QStringLiteral("마지막으로(&L)"));
 }
 

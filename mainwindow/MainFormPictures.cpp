@@ -10,6 +10,7 @@
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
 #include "document/text/TextEffects.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
 #include "platform/Application.h"
@@ -34,7 +35,7 @@
 
 namespace {
 
-const QString InsertImage = QStringLiteral("ActInsert_insImage");
+const QString InsertImage = NameOf(TCommand::ActInsert_insImage);
 
 bool HasText(TdCustomFrame& F) {
   return F.HasTextCells() && !F.FirstTextCell()->GetText().isEmpty();
@@ -114,14 +115,14 @@ void SizePictureBox(TdCustomFrame& Box, const TPictureOptions& O, QSize Label, i
 }
 
 void TMainForm::SetUpPictures() {
-  if (QAction* a = Action(QStringLiteral("ActInsert_Image"))) {
+  if (QAction* a = Action(TCommand::ActInsert_Image)) {
     a->setEnabled(true);
     a->setCheckable(true);
     connect(a, &QAction::triggered, this, [this] { ActInsert_ImageExecute(); });
   }
   if (QAction* a = Action(InsertImage))
     connect(a, &QAction::triggered, this, [this] { ActInsert_insImageExecute(); });
-  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnImage"))) b->setEnabled(true);
+  if (auto* b = FindControl<QToolButton>(this, TCommand::btnImage)) b->setEnabled(true);
   // Dropped files are handled from the start, not only once start-up has finished.
   setAcceptDrops(true);
 }
@@ -145,7 +146,7 @@ bool TMainForm::LoadImg(const QString& FN, TPicture& vCompPic) {
 }
 
 void TMainForm::ActInsert_ImageExecute() {
-  StartBoxInsertion("btnImage", "ActInsert_Image", dtPicture, false);
+  StartBoxInsertion(TCommand::btnImage, TCommand::ActInsert_Image, dtPicture, false);
 }
 
 void TMainForm::ActInsert_insImageExecute() {
@@ -205,7 +206,7 @@ void TMainForm::ActInsert_insImageExecute() {
     return;
   }
 
-  const bool newBox = ButtonDown(QStringLiteral("btnImage"));
+  const bool newBox = ButtonDown(TCommand::btnImage);
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("dlgOpenPic"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -11,6 +11,7 @@
 #include "document/pages/Pages.h"
 #include "jobs/SerialSetup.h"
 #include "mainwindow/BarcodeCheck.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/WizardRunExtras.h"
 #include "merge/MergeEngine.h"
@@ -87,10 +88,10 @@ QFont QtFontOf(const TFont& F) {
 
 void TMainForm::SetUpSerialCommands() {
   const std::pair<const char*, void (TMainForm::*)()> commands[] = {
-      {"ActInsert_Serial", &TMainForm::ActInsert_SerialExecute},
-      {"ActInsert_InsSerial", &TMainForm::ActInsert_InsSerialExecute},
-      {"ActEdit_Serial", &TMainForm::ActEdit_SerialExecute},
-      {"ActInsert_insBarcode", &TMainForm::ActInsert_insBarcodeExecute},
+      {NameOf(TCommand::ActInsert_Serial), &TMainForm::ActInsert_SerialExecute},
+      {NameOf(TCommand::ActInsert_InsSerial), &TMainForm::ActInsert_InsSerialExecute},
+      {NameOf(TCommand::ActEdit_Serial), &TMainForm::ActEdit_SerialExecute},
+      {NameOf(TCommand::ActInsert_insBarcode), &TMainForm::ActInsert_insBarcodeExecute},
   };
   for (const auto& [name, handler] : commands) {
     QAction* a = Action(QString::fromLatin1(name));
@@ -98,13 +99,13 @@ void TMainForm::SetUpSerialCommands() {
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, handler);
   }
-  if (QAction* a = Action(QStringLiteral("ActInsert_Serial"))) a->setCheckable(true);
-  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnSerial"))) b->setEnabled(true);
+  if (QAction* a = Action(TCommand::ActInsert_Serial)) a->setCheckable(true);
+  if (auto* b = FindControl<QToolButton>(this, TCommand::btnSerial)) b->setEnabled(true);
 }
 
 void TMainForm::ActInsert_SerialExecute() {
   if (Explain) Explain->hide();
-  StartBoxInsertion("btnSerial", "ActInsert_Serial", dtSerial, false);
+  StartBoxInsertion(TCommand::btnSerial, TCommand::ActInsert_Serial, dtSerial, false);
 }
 
 void TMainForm::ActEdit_SerialExecute() {
@@ -118,7 +119,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
   if (!page || page->SelectedCount() == 0) return;
   auto* box = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(0));
   if (!box) return;
-  const bool drawn = ButtonDown(QStringLiteral("btnSerial"));
+  const bool drawn = ButtonDown(TCommand::btnSerial);
   if (!drawn && !box->IsSerialNum && !box->IsSerialBarcode) return;
   const int pageIndex = s->Document().GetPageIndex();
   const TLabelGrid grid = GridOf(*s, *page);
@@ -236,8 +237,8 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  const QString action = QStringLiteral("ActInsert_insBarcode");
-  const bool drawn = ButtonDown(QStringLiteral("btnBarcode"));
+  const QString action = NameOf(TCommand::ActInsert_insBarcode);
+  const bool drawn = ButtonDown(TCommand::btnBarcode);
   if (!drawn && CommandImage(action) == 167) {
     for (int i = 0; i < page->SelectedCount(); ++i) {
       auto* box = dynamic_cast<TdCustomFrame*>(page->GetSelectedObject(i));

@@ -3,6 +3,7 @@
 // resizes, shows and paints do, and how closing tidies up.
 #include "datawindow/DataWindow.h"
 #include "mainwindow/AutoSaveRuns.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
 #include "mainwindow/SettingsMerge.h"
@@ -208,7 +209,7 @@ void TMainForm::ReadHelpEntries() {
   // The file comes from the update server; a damaged count must not hold the start for hours of
   // settings writes. A help menu of a hundred entries is more than any server has offered.
   count = std::min(count, 100);
-  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnHelp"))) b->setVisible(true);
+  if (auto* b = FindControl<QToolButton>(this, TCommand::btnHelp)) b->setVisible(true);
   for (int i = 1; i <= count; ++i)
     WriteIniValue(LabelIni, QStringLiteral("Help"), QString::number(i),
                   ReadIniValue(server, QStringLiteral("Help"), QString::number(i)));
@@ -296,11 +297,11 @@ int ChooseAutoSave(QWidget* Owner, const std::vector<TAutoSaveRuns::TLeft>& Left
   auto* buttons = new QDialogButtonBox(&dialog);
   QPushButton* open = buttons->addButton(english ? QStringLiteral("Open") : QStringLiteral("열기"),
                                          QDialogButtonBox::AcceptRole);
-  open->setObjectName(QStringLiteral("btnOpen"));
+  open->setObjectName(NameOf(TCommand::btnOpen));
   buttons
       ->addButton(english ? QStringLiteral("Do not open") : QStringLiteral("열지 않음"),
                   QDialogButtonBox::RejectRole)
-      ->setObjectName(QStringLiteral("btnCancel"));
+      ->setObjectName(NameOf(TCommand::btnCancel));
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
@@ -385,7 +386,7 @@ void TMainForm::StartupWork() {
   if (!NewJobForm) NewJobForm = new TNewJobForm(this);
   NewJobForm->CancelBtn->setEnabled(false);
   const bool showForm = PqSys.Str().StrToBool(UserValue(Environ, QStringLiteral("ShowForm")));
-  const bool portrait = !Action(QStringLiteral("ActPage_Landscape"))->isChecked();
+  const bool portrait = !Action(TCommand::ActPage_Landscape)->isChecked();
   const int result = RunNewJobForm(*NewJobForm, font(), portrait, showForm && ParamName.isEmpty());
   if (result != mrOk) {
     ActFile_CloseFileExecute();

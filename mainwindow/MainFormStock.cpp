@@ -1,5 +1,6 @@
 // The label stock of the open document: how a stock is given to the pages and the surface, and
 // how it is described in the status bar.
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
 
@@ -388,7 +389,7 @@ bool TMainForm::ApplyNewLabelStock() {
     drReport->Store->StopStore = stopped;
   };
   TNewJobForm dialog(this);
-  const bool portrait = !Action(QStringLiteral("ActPage_Landscape"))->isChecked();
+  const bool portrait = !Action(TCommand::ActPage_Landscape)->isChecked();
   if (RunNewJobForm(dialog, font(), portrait, true) != mrOk) {
     Wizarding = false;
     restore();
@@ -421,7 +422,7 @@ bool TMainForm::ApplyNewLabelStock() {
     const bool keepLinks = ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"),
                                         QStringLiteral("DBLinkOn")) == QLatin1String("True");
     ResetMergeState(!keepLinks);
-    if (QAction* none = Action(QStringLiteral("ActTool_None"))) none->trigger();
+    if (QAction* none = Action(TCommand::ActTool_None)) none->trigger();
     ListBox1().Clear();
     imgLabel().Picture.Clear();
     SetEnabled(TMainControl::pmBackImage, true);

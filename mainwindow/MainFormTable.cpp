@@ -7,6 +7,7 @@
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
 #include "mainwindow/ColorButton.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/LineGlyphs.h"
 #include "mainwindow/MainForm.h"
@@ -65,35 +66,41 @@ void ForTablesWithSelectedCells(TPqReportPmm& Surface, const TPqPage& Page,
 
 const std::vector<TLineMenuItem>& LineWidthItems() {
   // "3 mm" draws three millimetres like its caption says.
-  static const std::vector<TLineMenuItem> items = {{"ActGrid_LW01", 0, 75, 1},  {"ActGrid_LW02", 1, 76, 2},
-                                                   {"ActGrid_LW04", 2, 77, 4},  {"ActGrid_LW06", 3, 78, 6},
-                                                   {"ActGrid_LW08", 4, 79, 8},  {"ActGrid_LW10", 5, 80, 10},
-                                                   {"ActGrid_LW20", 6, 81, 20}, {"ActGrid_LW30", 7, 82, 30},
-                                                   {"ActGrid_LW40", 8, 83, 40}, {"ActGrid_LW50", 9, 84, 50}};
+  static const std::vector<TLineMenuItem> items = {
+      {NameOf(TCommand::ActGrid_LW01), 0, 75, 1},  {NameOf(TCommand::ActGrid_LW02), 1, 76, 2},
+      {NameOf(TCommand::ActGrid_LW04), 2, 77, 4},  {NameOf(TCommand::ActGrid_LW06), 3, 78, 6},
+      {NameOf(TCommand::ActGrid_LW08), 4, 79, 8},  {NameOf(TCommand::ActGrid_LW10), 5, 80, 10},
+      {NameOf(TCommand::ActGrid_LW20), 6, 81, 20}, {NameOf(TCommand::ActGrid_LW30), 7, 82, 30},
+      {NameOf(TCommand::ActGrid_LW40), 8, 83, 40}, {NameOf(TCommand::ActGrid_LW50), 9, 84, 50}};
   return items;
 }
 
 const std::vector<TLineMenuItem>& LineStyleItems() {
   // "None" heads the menu; the Tag is the frame style.
   static const std::vector<TLineMenuItem> items = {
-      {"ActGrid_LSNull", 5, 96, 0}, {"ActGrid_LSSolid", 0, 86, 0},   {"ActGrid_LSDash", 1, 87, 0},
-      {"ActGrid_LSDot", 2, 88, 0},  {"ActGrid_LSDashDot", 3, 89, 0}, {"ActGrid_LSDashDotDot", 4, 90, 0},
-      {"ActGrid_LS6", 6, 91, 0},    {"ActGrid_LS7", 7, 92, 0},       {"ActGrid_LS8", 8, 93, 0},
-      {"ActGrid_LS9", 9, 94, 0}};
+      {NameOf(TCommand::ActGrid_LSNull), 5, 96, 0},    {NameOf(TCommand::ActGrid_LSSolid), 0, 86, 0},
+      {NameOf(TCommand::ActGrid_LSDash), 1, 87, 0},    {NameOf(TCommand::ActGrid_LSDot), 2, 88, 0},
+      {NameOf(TCommand::ActGrid_LSDashDot), 3, 89, 0}, {NameOf(TCommand::ActGrid_LSDashDotDot), 4, 90, 0},
+      {NameOf(TCommand::ActGrid_LS6), 6, 91, 0},       {NameOf(TCommand::ActGrid_LS7), 7, 92, 0},
+      {NameOf(TCommand::ActGrid_LS8), 8, 93, 0},       {NameOf(TCommand::ActGrid_LS9), 9, 94, 0}};
   return items;
 }
 
 const std::vector<TLineMenuItem>& GradientItems() {
   static const std::vector<TLineMenuItem> items = {
-      {"ActGrid_LG0", 0, 96, 0},    {"ActGrid_LG1", 1, 97, 0},    {"ActGrid_LG21", 2, 175, 0},
-      {"ActGrid_LG2", 3, 98, 0},    {"ActGrid_LG22", 4, 176, 0},  {"ActGrid_LG3", 5, 99, 0},
-      {"ActGrid_LG23", 6, 177, 0},  {"ActGrid_LG4", 7, 100, 0},   {"ActGrid_LG24", 8, 178, 0},
-      {"ActGrid_LG5", 9, 101, 0},   {"ActGrid_LG25", 10, 179, 0}, {"ActGrid_LG6", 11, 102, 0},
-      {"ActGrid_LG26", 12, 180, 0}, {"ActGrid_LG7", 13, 103, 0},  {"ActGrid_LG27", 14, 181, 0},
-      {"ActGrid_LG8", 15, 104, 0},  {"ActGrid_LG28", 16, 182, 0}, {"ActGrid_LG9", 17, 105, 0},
-      {"ActGrid_LG29", 18, 183, 0}, {"ActGrid_LG10", 19, 168, 0}, {"ActGrid_LG30", 20, 184, 0},
-      {"ActGrid_LG11", 21, 106, 0}, {"ActGrid_LG31", 22, 185, 0}, {"ActGrid_LG12", 23, 107, 0},
-      {"ActGrid_LG32", 24, 186, 0}};
+      {NameOf(TCommand::ActGrid_LG0), 0, 96, 0},    {NameOf(TCommand::ActGrid_LG1), 1, 97, 0},
+      {NameOf(TCommand::ActGrid_LG21), 2, 175, 0},  {NameOf(TCommand::ActGrid_LG2), 3, 98, 0},
+      {NameOf(TCommand::ActGrid_LG22), 4, 176, 0},  {NameOf(TCommand::ActGrid_LG3), 5, 99, 0},
+      {NameOf(TCommand::ActGrid_LG23), 6, 177, 0},  {NameOf(TCommand::ActGrid_LG4), 7, 100, 0},
+      {NameOf(TCommand::ActGrid_LG24), 8, 178, 0},  {NameOf(TCommand::ActGrid_LG5), 9, 101, 0},
+      {NameOf(TCommand::ActGrid_LG25), 10, 179, 0}, {NameOf(TCommand::ActGrid_LG6), 11, 102, 0},
+      {NameOf(TCommand::ActGrid_LG26), 12, 180, 0}, {NameOf(TCommand::ActGrid_LG7), 13, 103, 0},
+      {NameOf(TCommand::ActGrid_LG27), 14, 181, 0}, {NameOf(TCommand::ActGrid_LG8), 15, 104, 0},
+      {NameOf(TCommand::ActGrid_LG28), 16, 182, 0}, {NameOf(TCommand::ActGrid_LG9), 17, 105, 0},
+      {NameOf(TCommand::ActGrid_LG29), 18, 183, 0}, {NameOf(TCommand::ActGrid_LG10), 19, 168, 0},
+      {NameOf(TCommand::ActGrid_LG30), 20, 184, 0}, {NameOf(TCommand::ActGrid_LG11), 21, 106, 0},
+      {NameOf(TCommand::ActGrid_LG31), 22, 185, 0}, {NameOf(TCommand::ActGrid_LG12), 23, 107, 0},
+      {NameOf(TCommand::ActGrid_LG32), 24, 186, 0}};
   return items;
 }
 
@@ -203,7 +210,7 @@ void TMainForm::ApplyGradient(bool Toggle) {
   const TColor e = btnEColor ? btnEColor->Color() : TColor(0xFFFFFF);
   // Equal ends would paint a flat fill: the start takes the complementary colour.
   const TColor start = s == e ? TColor(0xFFFFFF - e) : s;
-  const QString action = QStringLiteral("ActInsert_insGradient");
+  const QString action = NameOf(TCommand::ActInsert_insGradient);
   auto showState = [&](bool On) { SetCommandImage(action, On ? 166 : 113); };
   const bool text = TextMode();
   ForEachSelected([&](TPqControl* obj, int i) {
@@ -339,8 +346,8 @@ void TMainForm::ActGrid_CellPropertyExecute() {
 }
 
 void TMainForm::ApplyDrawGridTool(int Tool) {
-  if (!ButtonDown(QStringLiteral("btnOn")))
-    if (auto* b = findChild<QToolButton*>(QStringLiteral("btnSelectShape")))
+  if (!ButtonDown(TCommand::btnOn))
+    if (auto* b = FindControl<QToolButton>(this, TCommand::btnSelectShape))
       b->setIcon(ButtonImage(b->objectName()));
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
@@ -365,8 +372,8 @@ void TMainForm::CreateTableCommands() {
     return frames;
   };
   auto glyphOf = [](const char* Menu, const TLineMenuItem& Item) {
-    if (qstrcmp(Menu, "pmLWPopup") == 0) return LineWidthGlyph(LineWidthPixels(Item.Tag, 96));
-    if (qstrcmp(Menu, "pmLSPopup") == 0) return LineStyleGlyph(Item.Tag);
+    if (qstrcmp(Menu, NameOf(TCommand::pmLWPopup)) == 0) return LineWidthGlyph(LineWidthPixels(Item.Tag, 96));
+    if (qstrcmp(Menu, NameOf(TCommand::pmLSPopup)) == 0) return LineStyleGlyph(Item.Tag);
     return GradientGlyph(Item.Tag);
   };
   auto makeMenu = [this, glyphOf](const char* Name, const std::vector<TLineMenuItem>& Items, bool Exclusive) {
@@ -384,9 +391,9 @@ void TMainForm::CreateTableCommands() {
     }
     return menu;
   };
-  pmLWPopup = makeMenu("pmLWPopup", LineWidthItems(), true);
-  pmLSPopup = makeMenu("pmLSPopup", LineStyleItems(), true);
-  pmGDirection = makeMenu("pmGDirection", GradientItems(), false);
+  pmLWPopup = makeMenu(NameOf(TCommand::pmLWPopup), LineWidthItems(), true);
+  pmLSPopup = makeMenu(NameOf(TCommand::pmLSPopup), LineStyleItems(), true);
+  pmGDirection = makeMenu(NameOf(TCommand::pmGDirection), GradientItems(), false);
   for (QMenu* m : {pmLWPopup, pmLSPopup, pmGDirection})
     connect(m, &QMenu::aboutToShow, this, [this, m] { CheckFirstWhenNoneChecked(m); });
 
@@ -407,9 +414,12 @@ void TMainForm::CreateTableCommands() {
     Bar->addWidget(b);
     return b;
   };
-  btnLS = dropButton(tbProperty, "btnLS", "ActGrid_LS", LineStyleGlyph(0), pmLSPopup);
-  btnLW = dropButton(tbProperty, "btnLW", "ActGrid_LW", LineWidthGlyph(1), pmLWPopup);
-  btnGrade = dropButton(tbProperty, "btnGrade", "ActGrid_LG", GradientGlyph(1), pmGDirection);
+  btnLS = dropButton(tbProperty, NameOf(TCommand::btnLS), NameOf(TCommand::ActGrid_LS), LineStyleGlyph(0),
+                     pmLSPopup);
+  btnLW = dropButton(tbProperty, NameOf(TCommand::btnLW), NameOf(TCommand::ActGrid_LW), LineWidthGlyph(1),
+                     pmLWPopup);
+  btnGrade = dropButton(tbProperty, NameOf(TCommand::btnGrade), NameOf(TCommand::ActGrid_LG),
+                        GradientGlyph(1), pmGDirection);
 
   for (const TLineMenuItem& item : LineWidthItems())
     connect(Action(QString::fromLatin1(item.Action)), &QAction::triggered, this, [this, item] {
@@ -429,10 +439,10 @@ void TMainForm::CreateTableCommands() {
       btnGrade->setIcon(Action(QString::fromLatin1(item.Action))->icon());
       ApplyGradient(false);
     });
-  connect(Action(QStringLiteral("ActGrid_LW")), &QAction::triggered, this, &TMainForm::ApplyLineWidth);
-  connect(Action(QStringLiteral("ActGrid_LS")), &QAction::triggered, this, &TMainForm::ApplyLineStyle);
-  connect(Action(QStringLiteral("ActGrid_LG")), &QAction::triggered, this, [this] { ApplyGradient(false); });
-  if (QAction* a = Action(QStringLiteral("ActInsert_insGradient"))) {
+  connect(Action(TCommand::ActGrid_LW), &QAction::triggered, this, &TMainForm::ApplyLineWidth);
+  connect(Action(TCommand::ActGrid_LS), &QAction::triggered, this, &TMainForm::ApplyLineStyle);
+  connect(Action(TCommand::ActGrid_LG), &QAction::triggered, this, [this] { ApplyGradient(false); });
+  if (QAction* a = Action(TCommand::ActInsert_insGradient)) {
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, [this] { ApplyGradient(true); });
   }
@@ -445,12 +455,14 @@ void TMainForm::CreateTableCommands() {
     int Parts;
   };
   const TBorder borders[] = {
-      {"ActFrame_AllFrame", 33, 63}, {"ActFrame_AllNull", 34, 0},    {"ActFrame_Outer", 35, 15},
-      {"ActFrame_Cross", 36, 48},    {"ActFrame_Left", 37, 1},       {"ActFrame_HorzCenter", 38, 32},
-      {"ActFrame_Right", 39, 4},     {"ActFrame_Top", 40, 2},        {"ActFrame_VertCenter", 41, 16},
-      {"ActFrame_Bottom", 42, 8},    {"ActFrame_ToLeftTop", 43, 64}, {"ActFrame_ToRightTop", 44, 128}};
+      {NameOf(TCommand::ActFrame_AllFrame), 33, 63},   {NameOf(TCommand::ActFrame_AllNull), 34, 0},
+      {NameOf(TCommand::ActFrame_Outer), 35, 15},      {NameOf(TCommand::ActFrame_Cross), 36, 48},
+      {NameOf(TCommand::ActFrame_Left), 37, 1},        {NameOf(TCommand::ActFrame_HorzCenter), 38, 32},
+      {NameOf(TCommand::ActFrame_Right), 39, 4},       {NameOf(TCommand::ActFrame_Top), 40, 2},
+      {NameOf(TCommand::ActFrame_VertCenter), 41, 16}, {NameOf(TCommand::ActFrame_Bottom), 42, 8},
+      {NameOf(TCommand::ActFrame_ToLeftTop), 43, 64},  {NameOf(TCommand::ActFrame_ToRightTop), 44, 128}};
   pmFramePopup = new QMenu(this);
-  pmFramePopup->setObjectName(QStringLiteral("pmFramePopup"));
+  pmFramePopup->setObjectName(NameOf(TCommand::pmFramePopup));
   for (const TBorder& b : borders) {
     QAction* a = Action(QString::fromLatin1(b.Action));
     if (!a) continue;
@@ -460,27 +472,29 @@ void TMainForm::CreateTableCommands() {
     pmFramePopup->addAction(a);
     const QString name = a->objectName();
     connect(a, &QAction::triggered, this, [this, name, parts = b.Parts](bool Checked) {
-      if (name == QLatin1String("ActFrame_AllFrame"))
+      if (name == QLatin1String(NameOf(TCommand::ActFrame_AllFrame)))
         SetCellFrames(Checked ? 63 : 0, true);
-      else if (name == QLatin1String("ActFrame_AllNull"))
+      else if (name == QLatin1String(NameOf(TCommand::ActFrame_AllNull)))
         SetCellFrames(Checked ? 0 : 63, true);
       else
         SetCellFrames(parts, Checked);
     });
   }
-  btnGridFrame = dropButton(tbGridTool, "btnGridFrame", "ActFrame_FramePopup", BorderGlyph(63), pmFramePopup);
-  connect(Action(QStringLiteral("ActFrame_FramePopup")), &QAction::triggered, this,
+  btnGridFrame = dropButton(tbGridTool, NameOf(TCommand::btnGridFrame), NameOf(TCommand::ActFrame_FramePopup),
+                            BorderGlyph(63), pmFramePopup);
+  connect(Action(TCommand::ActFrame_FramePopup), &QAction::triggered, this,
           [this] { btnGridFrame->showMenu(); });
   // Equal widths: the inner vertical lines evenly apart; equal heights: the inner horizontal ones.
-  for (auto [name, parts] : {std::pair{"ActGrid_AvgCol", 15 | 32}, {"ActGrid_AvgRow", 15 | 16}})
+  for (auto [name, parts] :
+       {std::pair{NameOf(TCommand::ActGrid_AvgCol), 15 | 32}, {NameOf(TCommand::ActGrid_AvgRow), 15 | 16}})
     if (QAction* a = Action(QString::fromLatin1(name))) a->setIcon(BorderGlyph(parts));
-  dropButton(tbGridTool, "btnCellEWidth", "ActGrid_AvgCol", BorderGlyph(15 | 32), nullptr);
-  dropButton(tbGridTool, "btnCellEHeight", "ActGrid_AvgRow", BorderGlyph(15 | 16), nullptr);
-  connect(Action(QStringLiteral("ActGrid_AvgRow")), &QAction::triggered, this,
-          &TMainForm::ActGrid_AvgRowExecute);
-  connect(Action(QStringLiteral("ActGrid_AvgCol")), &QAction::triggered, this,
-          &TMainForm::ActGrid_AvgColExecute);
-  if (QAction* a = Action(QStringLiteral("ActGrid_CellProperty"))) {
+  dropButton(tbGridTool, NameOf(TCommand::btnCellEWidth), NameOf(TCommand::ActGrid_AvgCol),
+             BorderGlyph(15 | 32), nullptr);
+  dropButton(tbGridTool, NameOf(TCommand::btnCellEHeight), NameOf(TCommand::ActGrid_AvgRow),
+             BorderGlyph(15 | 16), nullptr);
+  connect(Action(TCommand::ActGrid_AvgRow), &QAction::triggered, this, &TMainForm::ActGrid_AvgRowExecute);
+  connect(Action(TCommand::ActGrid_AvgCol), &QAction::triggered, this, &TMainForm::ActGrid_AvgColExecute);
+  if (QAction* a = Action(TCommand::ActGrid_CellProperty)) {
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, &TMainForm::ActGrid_CellPropertyExecute);
   }

@@ -6,6 +6,7 @@
 #include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/LineGlyphs.h"
 #include "mainwindow/MainForm.h"
@@ -31,11 +32,12 @@ struct TLayoutAction {
   int Image;
 };
 // In Tag order: item n of the layout menu is layout n.
-const TLayoutAction LayoutActions[] = {{"ActEdit_Strait", 193},      {"ActEdit_TopOut", 194},
-                                       {"ActEdit_TopInto", 195},     {"ActEdit_BottonInto", 196},
-                                       {"ActEdit_BottomOut", 197},   {"ActEdit_TopDot", 203},
-                                       {"ActEdit_TopEmptyDot", 204}, {"ActEdit_MidDot", 205},
-                                       {"ActEdit_IntoCompo", 206},   {"ActEdit_FitText", 212}};
+const TLayoutAction LayoutActions[] = {
+    {NameOf(TCommand::ActEdit_Strait), 193},      {NameOf(TCommand::ActEdit_TopOut), 194},
+    {NameOf(TCommand::ActEdit_TopInto), 195},     {NameOf(TCommand::ActEdit_BottonInto), 196},
+    {NameOf(TCommand::ActEdit_BottomOut), 197},   {NameOf(TCommand::ActEdit_TopDot), 203},
+    {NameOf(TCommand::ActEdit_TopEmptyDot), 204}, {NameOf(TCommand::ActEdit_MidDot), 205},
+    {NameOf(TCommand::ActEdit_IntoCompo), 206},   {NameOf(TCommand::ActEdit_FitText), 212}};
 
 } // namespace
 
@@ -132,9 +134,9 @@ void TMainForm::ShowSpacing(const TPropertyView& View) {
 void TMainForm::BreakLines(int Kind) {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
-  QAction* wordwrap = Action(QStringLiteral("ActEdit_Wordwrap"));
-  QAction* sameText = Action(QStringLiteral("ActEdit_SameText"));
-  QAction* outline = Action(QStringLiteral("mnuLineText"));
+  QAction* wordwrap = Action(TCommand::ActEdit_Wordwrap);
+  QAction* sameText = Action(TCommand::ActEdit_SameText);
+  QAction* outline = Action(TCommand::mnuLineText);
   QAction* own = Kind == 0 ? wordwrap : Kind == 1 ? sameText : outline;
   // The actions are checkable, so a click has toggled the mark already; a call from code has not.
   if (!FBreakFromAction) own->setChecked(!own->isChecked());
@@ -176,7 +178,7 @@ void TMainForm::ActEdit_LayTextExecute() {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
-  const bool on = Action(QStringLiteral("ActEdit_LayText"))->isChecked();
+  const bool on = Action(TCommand::ActEdit_LayText)->isChecked();
   ForEachSelectedFrame(161, 161, [&](TdCustomFrame& frame) {
     frame.SetLayText(on);
     RepaintObjectArea(frame.DisplayRect());
@@ -237,7 +239,7 @@ QAction* TMainForm::AddMenuCommand(const QString& Name) {
 
 void TMainForm::CreateTextLayoutCommands() {
   pmTextMethod = new QMenu(this);
-  pmTextMethod->setObjectName(QStringLiteral("pmTextMethod"));
+  pmTextMethod->setObjectName(NameOf(TCommand::pmTextMethod));
   for (int tag = 0; tag < 10; ++tag) {
     QAction* a = Action(QString::fromLatin1(LayoutActions[tag].Action));
     if (!a) continue;
@@ -253,7 +255,7 @@ void TMainForm::CreateTextLayoutCommands() {
     });
   }
   btnTextMethod = new QToolButton(tbSetupTool);
-  btnTextMethod->setObjectName(QStringLiteral("btnTextMethod"));
+  btnTextMethod->setObjectName(NameOf(TCommand::btnTextMethod));
   btnTextMethod->setAutoRaise(true);
   btnTextMethod->setIcon(TextMethodGlyph(0));
   btnTextMethod->setMenu(pmTextMethod);
@@ -269,21 +271,21 @@ void TMainForm::CreateTextLayoutCommands() {
     tbSetupTool->addWidget(b)->setVisible(false);
     return b;
   };
-  btnGab = caption("btnGab");
+  btnGab = caption(NameOf(TCommand::btnGab));
   spnGab = new QDoubleSpinBox(tbSetupTool);
   spnGab->setObjectName(QStringLiteral("spnGab"));
   spnGab->setDecimals(1);
   spnGab->setSingleStep(0.2);
   spnGab->setRange(-100, 100);
   tbSetupTool->addWidget(spnGab)->setVisible(false);
-  btnCGab = caption("btnCGab");
+  btnCGab = caption(NameOf(TCommand::btnCGab));
   spnCGab = new QDoubleSpinBox(tbSetupTool);
   spnCGab->setObjectName(QStringLiteral("spnCGab"));
   spnCGab->setDecimals(1);
   spnCGab->setSingleStep(0.2);
   spnCGab->setRange(-100, 100);
   tbSetupTool->addWidget(spnCGab)->setVisible(false);
-  btnCharScale = caption("btnCharScale");
+  btnCharScale = caption(NameOf(TCommand::btnCharScale));
   spnCharScale = new QSpinBox(tbSetupTool);
   spnCharScale->setObjectName(QStringLiteral("spnCharScale"));
   spnCharScale->setRange(20, 300);
@@ -293,9 +295,10 @@ void TMainForm::CreateTextLayoutCommands() {
   connect(spnCGab, &QDoubleSpinBox::valueChanged, this, &TMainForm::spnCGabChange);
   connect(spnCharScale, &QSpinBox::valueChanged, this, &TMainForm::spnCharScaleChange);
 
-  for (auto [name, handler] : {std::pair{"ActEdit_Wordwrap", &TMainForm::ActEdit_WordwrapExecute},
-                               {"ActEdit_SameText", &TMainForm::ActEdit_SameTextExecute},
-                               {"mnuLineText", &TMainForm::mnuLineTextClick}}) {
+  for (auto [name, handler] :
+       {std::pair{NameOf(TCommand::ActEdit_Wordwrap), &TMainForm::ActEdit_WordwrapExecute},
+        {NameOf(TCommand::ActEdit_SameText), &TMainForm::ActEdit_SameTextExecute},
+        {NameOf(TCommand::mnuLineText), &TMainForm::mnuLineTextClick}}) {
     QAction* a = AddMenuCommand(QString::fromLatin1(name));
     a->setEnabled(true);
     a->setCheckable(true);
@@ -304,10 +307,10 @@ void TMainForm::CreateTextLayoutCommands() {
       (this->*handler)();
     });
   }
-  QAction* layText = Action(QStringLiteral("ActEdit_LayText"));
+  QAction* layText = Action(TCommand::ActEdit_LayText);
   layText->setCheckable(true);
   connect(layText, &QAction::triggered, this, &TMainForm::ActEdit_LayTextExecute);
-  QAction* oriSize = AddMenuCommand(QStringLiteral("mnuOriSize"));
+  QAction* oriSize = AddMenuCommand(NameOf(TCommand::mnuOriSize));
   oriSize->setEnabled(true);
   connect(oriSize, &QAction::triggered, this, &TMainForm::mnuOriSizeClick);
 }
@@ -325,30 +328,33 @@ void TMainForm::CreateSurfaceMenus() {
     }
     return menu;
   };
-  pmReport = make("pmReport", {"ActEdit_Cut",
-                               "ActEdit_Copy",
-                               "ActEdit_Paste",
-                               "ActEdit_PasteAt",
-                               "ActEdit_Delete",
-                               "",
-                               "ActEdit_BringToFront",
-                               "ActEdit_SendToBack",
-                               "",
-                               "ActEdit_Apply",
-                               "",
-                               "ActEdit_Wordwrap",
-                               "ActEdit_SameText",
-                               "mnuLineText",
-                               "ActEdit_LayText",
-                               "mnuOriSize",
-                               "ActEdit_Image",
-                               "",
-                               "ActGrid_MergeCell",
-                               "ActGrid_UnmergeCell",
-                               "ActGrid_CellProperty",
-                               "ActGrid_DeleteGrid"});
-  pmLine = make("pmLine", {"ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActEdit_Delete", "",
-                           "ActEdit_BringToFront", "ActEdit_SendToBack", "", "ActEdit_Apply"});
+  pmReport = make(NameOf(TCommand::pmReport), {NameOf(TCommand::ActEdit_Cut),
+                                               NameOf(TCommand::ActEdit_Copy),
+                                               NameOf(TCommand::ActEdit_Paste),
+                                               NameOf(TCommand::ActEdit_PasteAt),
+                                               NameOf(TCommand::ActEdit_Delete),
+                                               "",
+                                               NameOf(TCommand::ActEdit_BringToFront),
+                                               NameOf(TCommand::ActEdit_SendToBack),
+                                               "",
+                                               NameOf(TCommand::ActEdit_Apply),
+                                               "",
+                                               NameOf(TCommand::ActEdit_Wordwrap),
+                                               NameOf(TCommand::ActEdit_SameText),
+                                               NameOf(TCommand::mnuLineText),
+                                               NameOf(TCommand::ActEdit_LayText),
+                                               NameOf(TCommand::mnuOriSize),
+                                               NameOf(TCommand::ActEdit_Image),
+                                               "",
+                                               NameOf(TCommand::ActGrid_MergeCell),
+                                               NameOf(TCommand::ActGrid_UnmergeCell),
+                                               NameOf(TCommand::ActGrid_CellProperty),
+                                               NameOf(TCommand::ActGrid_DeleteGrid)});
+  pmLine =
+      make(NameOf(TCommand::pmLine),
+           {NameOf(TCommand::ActEdit_Cut), NameOf(TCommand::ActEdit_Copy), NameOf(TCommand::ActEdit_Paste),
+            NameOf(TCommand::ActEdit_Delete), "", NameOf(TCommand::ActEdit_BringToFront),
+            NameOf(TCommand::ActEdit_SendToBack), "", NameOf(TCommand::ActEdit_Apply)});
 }
 
 QMenu* TMainForm::SurfaceMenu(TSurfaceMenu Menu) const {

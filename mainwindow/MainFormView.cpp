@@ -1,6 +1,7 @@
 // Zoom and view: the zoom box with its steps and custom entry, zoom in and out, fitting the sheet
 // to the view, the label grid and data window switches, and the rulers that lie along the sheet.
 #include "base/PqPubInput.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
 #include "surface/Rulers.h"
@@ -82,7 +83,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     scrollReportResize();
   }
   if (FInspector && Watched == FInspector && (Event->type() == QEvent::Show || Event->type() == QEvent::Hide))
-    if (QAction* data = Action(QStringLiteral("ActView_Data"))) data->setChecked(!FInspector->isHidden());
+    if (QAction* data = Action(TCommand::ActView_Data)) data->setChecked(!FInspector->isHidden());
   return QMainWindow::eventFilter(Watched, Event);
 }
 
@@ -122,8 +123,8 @@ void TMainForm::cboReportSizeChange() {
   scrollReport->verticalScrollBar()->setValue(0);
   const int index = cboReportSize->currentIndex();
   int zoom = index >= 0 ? cboReportSize->itemData(index).toInt() : 100;
-  Action(QStringLiteral("ActView_ZoomIn"))->setEnabled(index != MaxStep);
-  Action(QStringLiteral("ActView_ZoomOut"))->setEnabled(index != 0);
+  Action(TCommand::ActView_ZoomIn)->setEnabled(index != MaxStep);
+  Action(TCommand::ActView_ZoomOut)->setEnabled(index != 0);
   if (index == CustomItem) {
     const bool english = Application.IsEnglish();
     for (;;) {
@@ -166,8 +167,8 @@ void TMainForm::ActView_ZoomInExecute() {
     cboReportSize->setCurrentIndex(index + 1);
     cboReportSizeChange();
   }
-  Action(QStringLiteral("ActView_ZoomOut"))->setEnabled(true);
-  if (cboReportSize->currentIndex() == MaxStep) Action(QStringLiteral("ActView_ZoomIn"))->setEnabled(false);
+  Action(TCommand::ActView_ZoomOut)->setEnabled(true);
+  if (cboReportSize->currentIndex() == MaxStep) Action(TCommand::ActView_ZoomIn)->setEnabled(false);
   oldZoomIdx = cboReportSize->currentIndex();
 }
 
@@ -185,8 +186,8 @@ void TMainForm::ActView_ZoomOutExecute() {
     cboReportSize->setCurrentIndex(index - 1);
     cboReportSizeChange();
   }
-  Action(QStringLiteral("ActView_ZoomIn"))->setEnabled(true);
-  if (cboReportSize->currentIndex() == 0) Action(QStringLiteral("ActView_ZoomOut"))->setEnabled(false);
+  Action(TCommand::ActView_ZoomIn)->setEnabled(true);
+  if (cboReportSize->currentIndex() == 0) Action(TCommand::ActView_ZoomOut)->setEnabled(false);
   oldZoomIdx = cboReportSize->currentIndex();
 }
 
@@ -196,20 +197,20 @@ void TMainForm::btnRealClick() {
   cboReportSize->setItemText(CustomItem, CustomText());
   cboReportSize->setCurrentIndex(2);
   cboReportSizeChange();
-  Action(QStringLiteral("ActView_ZoomOut"))->setEnabled(true);
-  Action(QStringLiteral("ActView_ZoomIn"))->setEnabled(true);
+  Action(TCommand::ActView_ZoomOut)->setEnabled(true);
+  Action(TCommand::ActView_ZoomIn)->setEnabled(true);
   if (const int index = cboReportSize->currentIndex(); index < cboReportSize->count() - 2) {
     cboReportSize->setCurrentIndex(index + 1);
     cboReportSizeChange();
   }
   if (cboReportSize->currentIndex() == cboReportSize->count() - 2)
-    Action(QStringLiteral("ActView_ZoomIn"))->setEnabled(false);
+    Action(TCommand::ActView_ZoomIn)->setEnabled(false);
   oldZoomIdx = cboReportSize->currentIndex();
 }
 
 void TMainForm::FitToView(bool Width) {
-  Action(QStringLiteral("ActView_PageWidth"))->setChecked(Width);
-  Action(QStringLiteral("ActView_PageHeight"))->setChecked(!Width);
+  Action(TCommand::ActView_PageWidth)->setChecked(Width);
+  Action(TCommand::ActView_PageHeight)->setChecked(!Width);
   mnuViewNormal->setChecked(false);
   drReport->HideEditor();
   FSurface.Widget->setFocus();
@@ -248,27 +249,27 @@ void TMainForm::ActView_PageHeightExecute() {
 
 void TMainForm::mnuViewNormalClick() {
   mnuViewNormal->setChecked(true);
-  Action(QStringLiteral("ActView_PageWidth"))->setChecked(false);
-  Action(QStringLiteral("ActView_PageHeight"))->setChecked(false);
+  Action(TCommand::ActView_PageWidth)->setChecked(false);
+  Action(TCommand::ActView_PageHeight)->setChecked(false);
 }
 
 void TMainForm::scrollReportResize() {
   if (First) return;
-  if (Action(QStringLiteral("ActView_PageWidth"))->isChecked())
+  if (Action(TCommand::ActView_PageWidth)->isChecked())
     FitToView(true);
-  else if (Action(QStringLiteral("ActView_PageHeight"))->isChecked())
+  else if (Action(TCommand::ActView_PageHeight)->isChecked())
     FitToView(false);
 }
 
 void TMainForm::ActView_LabelGridExecute() {
   // The action's own check mark was inverted by the trigger; the model reads it from the link.
-  SetChecked(TMainControl::mnuGrid, Action(QStringLiteral("ActView_LabelGrid"))->isChecked());
+  SetChecked(TMainControl::mnuGrid, Action(TCommand::ActView_LabelGrid)->isChecked());
   drReport->Invalidate();
 }
 
 void TMainForm::ActView_DataExecute() {
   // The trigger inverted the check mark; the window follows it.
-  const bool shown = Action(QStringLiteral("ActView_Data"))->isChecked();
+  const bool shown = Action(TCommand::ActView_Data)->isChecked();
   TMainWindowLink::SetChecked(TMainControl::mnuData, shown);
   if (shown) {
     for (TMainControl c : {TMainControl::mnuProperty, TMainControl::mnuClip, TMainControl::mnuSample,
@@ -291,59 +292,60 @@ void TMainForm::ConnectViewAndPages() {
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
   };
-  bind("ActFile_New", &TMainForm::ActFile_NewExecute);
-  bind("ActFile_Open", &TMainForm::ActFile_OpenExecute);
-  bind("ActFile_Save", &TMainForm::ActFile_SaveExecute);
-  bind("ActFile_SaveAs", &TMainForm::ActFile_SaveAsExecute);
-  bind("ActFile_CloseFile", &TMainForm::ActFile_CloseCommand);
-  bind("ActFile_Print", &TMainForm::ActFile_PrintExecute);
-  bind("ActFile_PrintSetup", &TMainForm::ActFile_PrintSetupExecute);
-  bind("ActFile_Preview", &TMainForm::ActFile_PreviewExecute);
-  bind("ActFile_Resize", &TMainForm::ActFile_ResizeExecute);
-  bind("ActView_ZoomIn", &TMainForm::ActView_ZoomInExecute);
-  bind("ActView_ZoomOut", &TMainForm::ActView_ZoomOutExecute);
-  bind("ActView_PageWidth", &TMainForm::ActView_PageWidthExecute, true);
-  bind("ActView_PageHeight", &TMainForm::ActView_PageHeightExecute, true);
-  bind("ActView_LabelGrid", &TMainForm::ActView_LabelGridExecute, true);
-  bind("ActView_Data", &TMainForm::ActView_DataExecute, true);
-  bind("ActView_BPage", &TMainForm::ActView_BPageExecute);
-  bind("ActView_NPage", &TMainForm::ActView_NPageExecute);
-  bind("ActPage_Add", &TMainForm::ActPage_AddExecute);
-  bind("ActPage_Insert", &TMainForm::ActPage_InsertExecute);
-  bind("ActPage_Delete", &TMainForm::ActPage_DeleteExecute);
-  bind("ActPage_Rename", &TMainForm::ActPage_RenameExecute);
-  bind("ActPage_BackColor", &TMainForm::ActPage_BackColorExecute);
-  bind("ActPage_Portrait", &TMainForm::ActPage_PortraitExecute, true);
-  bind("ActPage_Landscape", &TMainForm::ActPage_LandscapeExecute, true);
-  Action(QStringLiteral("ActPage_Portrait"))->setChecked(true);
-  bind("ActPage_BackImage", &TMainForm::ActPage_BackImageExecute);
+  bind(NameOf(TCommand::ActFile_New), &TMainForm::ActFile_NewExecute);
+  bind(NameOf(TCommand::ActFile_Open), &TMainForm::ActFile_OpenExecute);
+  bind(NameOf(TCommand::ActFile_Save), &TMainForm::ActFile_SaveExecute);
+  bind(NameOf(TCommand::ActFile_SaveAs), &TMainForm::ActFile_SaveAsExecute);
+  bind(NameOf(TCommand::ActFile_CloseFile), &TMainForm::ActFile_CloseCommand);
+  bind(NameOf(TCommand::ActFile_Print), &TMainForm::ActFile_PrintExecute);
+  bind(NameOf(TCommand::ActFile_PrintSetup), &TMainForm::ActFile_PrintSetupExecute);
+  bind(NameOf(TCommand::ActFile_Preview), &TMainForm::ActFile_PreviewExecute);
+  bind(NameOf(TCommand::ActFile_Resize), &TMainForm::ActFile_ResizeExecute);
+  bind(NameOf(TCommand::ActView_ZoomIn), &TMainForm::ActView_ZoomInExecute);
+  bind(NameOf(TCommand::ActView_ZoomOut), &TMainForm::ActView_ZoomOutExecute);
+  bind(NameOf(TCommand::ActView_PageWidth), &TMainForm::ActView_PageWidthExecute, true);
+  bind(NameOf(TCommand::ActView_PageHeight), &TMainForm::ActView_PageHeightExecute, true);
+  bind(NameOf(TCommand::ActView_LabelGrid), &TMainForm::ActView_LabelGridExecute, true);
+  bind(NameOf(TCommand::ActView_Data), &TMainForm::ActView_DataExecute, true);
+  bind(NameOf(TCommand::ActView_BPage), &TMainForm::ActView_BPageExecute);
+  bind(NameOf(TCommand::ActView_NPage), &TMainForm::ActView_NPageExecute);
+  bind(NameOf(TCommand::ActPage_Add), &TMainForm::ActPage_AddExecute);
+  bind(NameOf(TCommand::ActPage_Insert), &TMainForm::ActPage_InsertExecute);
+  bind(NameOf(TCommand::ActPage_Delete), &TMainForm::ActPage_DeleteExecute);
+  bind(NameOf(TCommand::ActPage_Rename), &TMainForm::ActPage_RenameExecute);
+  bind(NameOf(TCommand::ActPage_BackColor), &TMainForm::ActPage_BackColorExecute);
+  bind(NameOf(TCommand::ActPage_Portrait), &TMainForm::ActPage_PortraitExecute, true);
+  bind(NameOf(TCommand::ActPage_Landscape), &TMainForm::ActPage_LandscapeExecute, true);
+  Action(TCommand::ActPage_Portrait)->setChecked(true);
+  bind(NameOf(TCommand::ActPage_BackImage), &TMainForm::ActPage_BackImageExecute);
   auto* removeBack = new QAction(this);
-  removeBack->setObjectName(QStringLiteral("pmDelBackImage"));
+  removeBack->setObjectName(NameOf(TCommand::pmDelBackImage));
   removeBack->setEnabled(false);
   FActions[removeBack->objectName()] = removeBack;
   connect(removeBack, &QAction::triggered, this, &TMainForm::pmDelBackImageClick);
   // The page menu of the page button.
   pmPage = new QMenu(this);
-  pmPage->setObjectName(QStringLiteral("pmPage"));
+  pmPage->setObjectName(NameOf(TCommand::pmPage));
   for (const char* name :
-       {"ActPage_Add", "ActPage_Insert", "ActPage_Delete", "ActPage_Rename", "ActPage_BackColor"})
+       {NameOf(TCommand::ActPage_Add), NameOf(TCommand::ActPage_Insert), NameOf(TCommand::ActPage_Delete),
+        NameOf(TCommand::ActPage_Rename), NameOf(TCommand::ActPage_BackColor)})
     pmPage->addAction(Action(QString::fromLatin1(name)));
   pmPage->addSeparator();
-  pmPage->addAction(Action(QStringLiteral("ActPage_BackImage")));
+  pmPage->addAction(Action(TCommand::ActPage_BackImage));
   pmPage->addAction(removeBack);
   pmPage->addSeparator();
-  pmPage->addAction(Action(QStringLiteral("ActPage_Portrait")));
-  pmPage->addAction(Action(QStringLiteral("ActPage_Landscape")));
-  QAction* popup = Action(QStringLiteral("ActPage_PagePopup"));
+  pmPage->addAction(Action(TCommand::ActPage_Portrait));
+  pmPage->addAction(Action(TCommand::ActPage_Landscape));
+  QAction* popup = Action(TCommand::ActPage_PagePopup);
   popup->setEnabled(true);
   popup->setMenu(pmPage);
-  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnPage"))) {
+  if (auto* b = FindControl<QToolButton>(this, TCommand::btnPage)) {
     b->setMenu(pmPage);
     b->setPopupMode(QToolButton::InstantPopup);
     b->setEnabled(true);
   }
   mnuViewNormal = new QAction(this);
-  mnuViewNormal->setObjectName(QStringLiteral("mnuViewNormal"));
+  mnuViewNormal->setObjectName(NameOf(TCommand::mnuViewNormal));
   mnuViewNormal->setCheckable(true);
   mnuViewNormal->setChecked(true);
   connect(mnuViewNormal, &QAction::triggered, this, &TMainForm::mnuViewNormalClick);

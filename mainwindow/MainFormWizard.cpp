@@ -15,6 +15,7 @@
 #include "jobs/DataLinkPanel.h"
 #include "jobs/WizardForm.h"
 #include "jobs/WizardLayers.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/WizardRunExtras.h"
 #include "merge/MergeEngine.h"
@@ -87,7 +88,7 @@ QStringList RichLayers(const QTextDocument& Doc) {
 } // namespace
 
 void TMainForm::WireWizard() {
-  if (QAction* a = Action(QStringLiteral("ActWizard"))) {
+  if (QAction* a = Action(TCommand::ActWizard)) {
     a->setEnabled(true);
     a->setStatusTip(Application.IsEnglish() ? QStringLiteral("Make labels with the wizard")
                                             : QStringLiteral("마법사를 통해 작업을 수행합니다"));
@@ -146,7 +147,7 @@ void TMainForm::ActWizardExecute() {
     return d.selectedFiles().front();
   };
   w->OnShowSamples = [this] {
-    if (QAction* a = Action(QStringLiteral("ActView_Sample"))) a->setChecked(true);
+    if (QAction* a = Action(TCommand::ActView_Sample)) a->setChecked(true);
     ActView_SampleExecute();
   };
   w->OnSampleChosen = [this, s, form = w.data()](const QString& File) {

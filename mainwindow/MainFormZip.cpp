@@ -14,6 +14,7 @@
 #include "jobs/CreateField.h"
 #include "jobs/DataLinkPanel.h"
 #include "jobs/ZipBoxForm.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
@@ -59,25 +60,25 @@ void ForgetDroppedSample(TPqReportPmm& S, TPqMergeEngine* Engine) {
 
 void TMainForm::WireZipCommands() {
   const std::pair<const char*, void (TMainForm::*)()> commands[] = {
-      {"ActInsert_Zipcode", &TMainForm::ActInsert_ZipcodeExecute},
-      {"ActEdit_Zipcode", &TMainForm::ActEdit_ZipcodeExecute},
+      {NameOf(TCommand::ActInsert_Zipcode), &TMainForm::ActInsert_ZipcodeExecute},
+      {NameOf(TCommand::ActEdit_Zipcode), &TMainForm::ActEdit_ZipcodeExecute},
   };
   const bool en = Application.IsEnglish();
   for (const auto& [name, handler] : commands) {
     QAction* a = Action(QString::fromLatin1(name));
     if (!a) continue;
     // Editing an address waits for an address box to be selected.
-    if (a->objectName() == QLatin1String("ActInsert_Zipcode")) a->setEnabled(true);
+    if (a->objectName() == QLatin1String(NameOf(TCommand::ActInsert_Zipcode))) a->setEnabled(true);
     connect(a, &QAction::triggered, this, handler);
   }
-  if (QAction* a = Action(QStringLiteral("ActInsert_Zipcode"))) {
+  if (QAction* a = Action(TCommand::ActInsert_Zipcode)) {
     a->setStatusTip(en ? QStringLiteral("Making address labels") : QStringLiteral("주소라벨 만들기"));
     a->setToolTip(a->statusTip());
     a->setProperty("TipKo", QStringLiteral("주소라벨 만들기"));
     a->setProperty("TipEn", QStringLiteral("Making address labels"));
     a->setProperty("TipIsToolTip", true);
   }
-  if (auto* b = findChild<QToolButton*>(QStringLiteral("btnZipcode"))) b->setEnabled(true);
+  if (auto* b = FindControl<QToolButton>(this, TCommand::btnZipcode)) b->setEnabled(true);
   WireWizard();
 }
 
@@ -218,7 +219,7 @@ void TMainForm::ActInsert_ZipcodeExecute() {
   s->Invalidate();
   s->update();
   ActTool_NoneExecute();
-  SetButtonDown(QStringLiteral("btnNone"), true);
+  SetButtonDown(TCommand::btnNone, true);
   delete box;
 }
 

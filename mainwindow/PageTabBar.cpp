@@ -1,5 +1,6 @@
 #include "mainwindow/PageTabBar.h"
 
+#include "mainwindow/Commands.h"
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -24,8 +25,8 @@ TPageTabBar::TPageTabBar(QWidget* Parent) : QWidget(Parent) {
     b->hide();
     return b;
   };
-  FLeft = arrow(Qt::LeftArrow, "btnTabsLeft");
-  FRight = arrow(Qt::RightArrow, "btnTabsRight");
+  FLeft = arrow(Qt::LeftArrow, NameOf(TCommand::btnTabsLeft));
+  FRight = arrow(Qt::RightArrow, NameOf(TCommand::btnTabsRight));
   connect(FLeft, &QToolButton::clicked, this, [this] {
     EnsureLayout();
     ScrollTo(FFirst - 1);

@@ -1,5 +1,6 @@
 #include "mainwindow/PrinterSpaceForm.h"
 
+#include "mainwindow/Commands.h"
 #include <QBoxLayout>
 #include <QFrame>
 #include <QGridLayout>
@@ -70,10 +71,10 @@ TPrinterSpaceForm::TPrinterSpaceForm(QWidget* Owner) : QDialog(Owner) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   btnOK = new QPushButton(this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnOK->setObjectName(NameOf(TCommand::btnOK));
   btnOK->setDefault(true);
   btnCancel = new QPushButton(this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->setObjectName(NameOf(TCommand::btnCancel));
   buttons->addWidget(btnOK);
   buttons->addWidget(btnCancel);
   main->addLayout(buttons);

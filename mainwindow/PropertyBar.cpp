@@ -12,6 +12,7 @@
 #include "jobs/DataLinkPanel.h"
 #include "mainwindow/BarcodeCheck.h"
 #include "mainwindow/ColorButton.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/PropertyDisplay.h"
 #include "platform/Application.h"
@@ -59,12 +60,12 @@ void TMainForm::ApplyPropertyView(const TPropertyView& View) {
   for (const auto& [action, hint] : View.Hint)
     if (QAction* a = Action(action)) a->setToolTip(hint);
   // The alignment commands show the alignment buttons' state.
-  for (auto [button, action] : {std::pair{"btnLeft", "ActFormat_AlignL"},
-                                {"btnCenter", "ActFormat_AlignC"},
-                                {"btnRight", "ActFormat_AlignR"},
-                                {"btnTop", "ActFormat_AlignT"},
-                                {"btnMiddle", "ActFormat_AlignM"},
-                                {"btnBottom", "ActFormat_AlignB"}})
+  for (auto [button, action] : {std::pair{NameOf(TCommand::btnLeft), NameOf(TCommand::ActFormat_AlignL)},
+                                {NameOf(TCommand::btnCenter), NameOf(TCommand::ActFormat_AlignC)},
+                                {NameOf(TCommand::btnRight), NameOf(TCommand::ActFormat_AlignR)},
+                                {NameOf(TCommand::btnTop), NameOf(TCommand::ActFormat_AlignT)},
+                                {NameOf(TCommand::btnMiddle), NameOf(TCommand::ActFormat_AlignM)},
+                                {NameOf(TCommand::btnBottom), NameOf(TCommand::ActFormat_AlignB)}})
     if (auto it = View.Down.find(QString::fromLatin1(button)); it != View.Down.end())
       if (QAction* a = Action(QString::fromLatin1(action))) {
         a->setCheckable(true);
@@ -84,12 +85,12 @@ void TMainForm::ApplyPropertyView(const TPropertyView& View) {
                                 {FontColor, View.FontColor}})
     if (button && colour) button->SetColor(*colour);
   ShowSpacing(View);
-  const QSignalBlocker quietName(findChild<QComboBox*>(QStringLiteral("cboFN")));
-  const QSignalBlocker quietSize(findChild<QComboBox*>(QStringLiteral("cmbFS")));
+  const QSignalBlocker quietName(FindControl<QComboBox>(this, TCommand::cboFN));
+  const QSignalBlocker quietSize(FindControl<QComboBox>(this, TCommand::cmbFS));
   if (View.FontName)
-    if (auto* box = findChild<QComboBox*>(QStringLiteral("cboFN"))) box->setEditText(*View.FontName);
+    if (auto* box = FindControl<QComboBox>(this, TCommand::cboFN)) box->setEditText(*View.FontName);
   if (View.FontSize)
-    if (auto* box = findChild<QComboBox*>(QStringLiteral("cmbFS")))
+    if (auto* box = FindControl<QComboBox>(this, TCommand::cmbFS))
       box->setEditText(QString::number(*View.FontSize));
 }
 
@@ -107,7 +108,7 @@ void TMainForm::ShowProperty() {
   if (page->SelectedCount() >= 2) {
     FocusReportUnlessTaken();
   } else {
-    const bool shapeMode = CommandImage(QStringLiteral("btnShapeText")) == 161;
+    const bool shapeMode = CommandImage(TCommand::btnShapeText) == 161;
     const TPropertyView view = ComputePropertyView(*surface, shapeMode, Application.IsEnglish());
     ApplyPropertyView(view);
     if (!view.Geometry.isEmpty()) SetStatusText(2, view.Geometry);
@@ -163,7 +164,7 @@ void TMainForm::OnRTFSelectionChanged() {
 }
 
 void TMainForm::FontNameChange() {
-  auto* box = findChild<QComboBox*>(QStringLiteral("cboFN"));
+  auto* box = FindControl<QComboBox>(this, TCommand::cboFN);
   TPqReportPmm* surface = Surface(*this);
   if (!surface || !box) return;
   surface->ApplyFontName(box->currentText());
@@ -171,7 +172,7 @@ void TMainForm::FontNameChange() {
 }
 
 void TMainForm::FontSizeChange() {
-  auto* box = findChild<QComboBox*>(QStringLiteral("cmbFS"));
+  auto* box = FindControl<QComboBox>(this, TCommand::cmbFS);
   TPqReportPmm* surface = Surface(*this);
   if (!surface || !box) return;
   QString text = box->currentText();
@@ -294,10 +295,10 @@ void TMainForm::ActCopy_BarcodeExecute() {
 
 void TMainForm::CreateObjectEditCommands() {
   const std::pair<const char*, void (TMainForm::*)()> commands[] = {
-      {"ActEdit_Image", &TMainForm::ActEdit_ImageExecute},
-      {"ActEdit_Barcode", &TMainForm::ActEdit_BarcodeExecute},
-      {"ActSave_Barcode", &TMainForm::ActSave_BarcodeExecute},
-      {"ActCopy_Barcode", &TMainForm::ActCopy_BarcodeExecute}};
+      {NameOf(TCommand::ActEdit_Image), &TMainForm::ActEdit_ImageExecute},
+      {NameOf(TCommand::ActEdit_Barcode), &TMainForm::ActEdit_BarcodeExecute},
+      {NameOf(TCommand::ActSave_Barcode), &TMainForm::ActSave_BarcodeExecute},
+      {NameOf(TCommand::ActCopy_Barcode), &TMainForm::ActCopy_BarcodeExecute}};
   for (const auto& [name, handler] : commands)
     if (QAction* a = Action(QString::fromLatin1(name)))
       connect(a, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });

@@ -2,6 +2,7 @@
 
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/MainForm.h"
 #include "surface/CommandState.h"
@@ -171,11 +172,11 @@ void TMainForm::SetCommandEnabled(const QString& Name, bool Value) {
   else if (w && !w->isWindow())
     w->setEnabled(Value); // buttons and boxes of the tool bars without a command of their own
   // The menu item of the character map is the command itself.
-  if (Name == QLatin1String("mnuCharBox"))
-    if (QAction* a = Action(QStringLiteral("ActInsWord"))) a->setEnabled(Value);
+  if (Name == QLatin1String(NameOf(TCommand::mnuCharBox)))
+    if (QAction* a = Action(TCommand::ActInsWord)) a->setEnabled(Value);
   // So is the edit menu's clear item.
-  if (Name == QLatin1String("ActClear"))
-    if (QAction* a = Action(QStringLiteral("ActEdit_Clear"))) a->setEnabled(Value);
+  if (Name == QLatin1String(NameOf(TCommand::ActClear)))
+    if (QAction* a = Action(TCommand::ActEdit_Clear)) a->setEnabled(Value);
 }
 
 void TMainForm::SetCommandChecked(const QString& Name, bool Value) {
@@ -238,29 +239,42 @@ namespace {
 // Commands that change what is selected and nothing else: with nothing selected a click on them
 // went unnoticed. The text positions, alignments and the font dialog wait for a selection.
 const char* const SelectionOnly[] = {
-    "ActFormat_AlignL",  "ActFormat_AlignC",    "ActFormat_AlignR",  "ActFormat_AlignT",  "ActFormat_AlignM",
-    "ActFormat_AlignB",  "ActFormat_AlignSame", "ActFormat_AlignTL", "ActFormat_AlignTC", "ActFormat_AlignTR",
-    "ActFormat_AlignCL", "ActFormat_AlignCC",   "ActFormat_AlignCR", "ActFormat_AlignBL", "ActFormat_AlignBC",
-    "ActFormat_AlignBR", "ActFormat_FontSet"};
+    NameOf(TCommand::ActFormat_AlignL),    NameOf(TCommand::ActFormat_AlignC),
+    NameOf(TCommand::ActFormat_AlignR),    NameOf(TCommand::ActFormat_AlignT),
+    NameOf(TCommand::ActFormat_AlignM),    NameOf(TCommand::ActFormat_AlignB),
+    NameOf(TCommand::ActFormat_AlignSame), NameOf(TCommand::ActFormat_AlignTL),
+    NameOf(TCommand::ActFormat_AlignTC),   NameOf(TCommand::ActFormat_AlignTR),
+    NameOf(TCommand::ActFormat_AlignCL),   NameOf(TCommand::ActFormat_AlignCC),
+    NameOf(TCommand::ActFormat_AlignCR),   NameOf(TCommand::ActFormat_AlignBL),
+    NameOf(TCommand::ActFormat_AlignBC),   NameOf(TCommand::ActFormat_AlignBR),
+    NameOf(TCommand::ActFormat_FontSet)};
 // The nine text positions have no row of their own in the table: they follow the selection.
 const char* const TextPositions[] = {
-    "ActFormat_AlignTL", "ActFormat_AlignTC", "ActFormat_AlignTR", "ActFormat_AlignCL", "ActFormat_AlignCC",
-    "ActFormat_AlignCR", "ActFormat_AlignBL", "ActFormat_AlignBC", "ActFormat_AlignBR", "ActFormat_FontSet"};
+    NameOf(TCommand::ActFormat_AlignTL), NameOf(TCommand::ActFormat_AlignTC),
+    NameOf(TCommand::ActFormat_AlignTR), NameOf(TCommand::ActFormat_AlignCL),
+    NameOf(TCommand::ActFormat_AlignCC), NameOf(TCommand::ActFormat_AlignCR),
+    NameOf(TCommand::ActFormat_AlignBL), NameOf(TCommand::ActFormat_AlignBC),
+    NameOf(TCommand::ActFormat_AlignBR), NameOf(TCommand::ActFormat_FontSet)};
 // The borders of the border menu are those of table cells.
-const char* const CellBorders[] = {"ActFrame_AllFrame", "ActFrame_AllNull",   "ActFrame_Outer",
-                                   "ActFrame_Cross",    "ActFrame_Left",      "ActFrame_HorzCenter",
-                                   "ActFrame_Right",    "ActFrame_Top",       "ActFrame_VertCenter",
-                                   "ActFrame_Bottom",   "ActFrame_ToLeftTop", "ActFrame_ToRightTop"};
+const char* const CellBorders[] = {
+    NameOf(TCommand::ActFrame_AllFrame),   NameOf(TCommand::ActFrame_AllNull),
+    NameOf(TCommand::ActFrame_Outer),      NameOf(TCommand::ActFrame_Cross),
+    NameOf(TCommand::ActFrame_Left),       NameOf(TCommand::ActFrame_HorzCenter),
+    NameOf(TCommand::ActFrame_Right),      NameOf(TCommand::ActFrame_Top),
+    NameOf(TCommand::ActFrame_VertCenter), NameOf(TCommand::ActFrame_Bottom),
+    NameOf(TCommand::ActFrame_ToLeftTop),  NameOf(TCommand::ActFrame_ToRightTop)};
 // The drawing order moves the first selected object only, and the text command opens one box's
 // editor: with several selected they would leave the others as they were.
-const char* const OneObjectOnly[] = {"ActSerial", "ActEdit_BringToFront", "ActEdit_SendToBack",
-                                     "ActInsert_insText"};
+const char* const OneObjectOnly[] = {NameOf(TCommand::ActSerial), NameOf(TCommand::ActEdit_BringToFront),
+                                     NameOf(TCommand::ActEdit_SendToBack),
+                                     NameOf(TCommand::ActInsert_insText)};
 // The scanner and the barcode fill the shape; 3D is for text only.
-const char* const ShapeOnly[] = {"ActIns_Twain", "ActInsert_insBarcode"};
+const char* const ShapeOnly[] = {NameOf(TCommand::ActIns_Twain), NameOf(TCommand::ActInsert_insBarcode)};
 // Saving and copying draw the one selected box's barcode.
-const char* const BarcodeExports[] = {"ActSave_Barcode", "ActCopy_Barcode"};
+const char* const BarcodeExports[] = {NameOf(TCommand::ActSave_Barcode), NameOf(TCommand::ActCopy_Barcode)};
 // Line gap, character gap and character width; the buttons only show their boxes.
-const char* const Spacing[] = {"btnGab", "spnGab", "btnCGab", "btnCharScale", "spnCharScale", "spnCGab"};
+const char* const Spacing[] = {NameOf(TCommand::btnGab),       "spnGab",       NameOf(TCommand::btnCGab),
+                               NameOf(TCommand::btnCharScale), "spnCharScale", "spnCGab"};
 
 } // namespace
 
@@ -275,7 +289,7 @@ bool FollowsSelectedObject(const QString& Component) {
 }
 
 bool FollowsShapeTextSwitch(const QString& Component) {
-  if (Component == QLatin1String("btn3D")) return true;
+  if (Component == QLatin1String(NameOf(TCommand::btn3D))) return true;
   for (const char* c : ShapeOnly)
     if (Component == QLatin1String(c)) return true;
   return false;
@@ -295,7 +309,7 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
   auto onOff = [](bool On) { return On ? TCommandSwitch::On : TCommandSwitch::Off; };
   TCommandSwitch threeD = TCommandSwitch::Keep;
   for (const TCommandState& s : CommandStates(In.Selection)) {
-    if (s.Component == QLatin1String("btn3D")) threeD = s.Switch;
+    if (s.Component == QLatin1String(NameOf(TCommand::btn3D))) threeD = s.Switch;
     set(s.Component, s.Switch);
   }
   const int kind = In.Selection.Kind;
@@ -309,7 +323,8 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
   // A table's cells are edited in the table: the box text switch, the outline text and the
   // picture's own size have nothing to act on there.
   if (kind == 4)
-    for (const char* name : {"ActInsert_insText", "mnuLineText", "mnuOriSize"})
+    for (const char* name :
+         {NameOf(TCommand::ActInsert_insText), NameOf(TCommand::mnuLineText), NameOf(TCommand::mnuOriSize)})
       set(QString::fromLatin1(name), TCommandSwitch::Off);
   for (const char* name : CellBorders)
     set(QString::fromLatin1(name), onOff(kind == 4));
@@ -318,13 +333,13 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
       set(QString::fromLatin1(name), TCommandSwitch::Off);
   // Editing a box's numbering or its address is offered for such a box only: on any other box the
   // menu items did nothing.
-  for (const char* name : {"ActEdit_Serial", "ActInsert_InsSerial"})
+  for (const char* name : {NameOf(TCommand::ActEdit_Serial), NameOf(TCommand::ActInsert_InsSerial)})
     set(QString::fromLatin1(name), onOff(In.Numbered));
-  set(QStringLiteral("ActEdit_Zipcode"), onOff(In.ZipBox));
-  set(QStringLiteral("ActView_DBProp"), onOff(In.Linked));
+  set(NameOf(TCommand::ActEdit_Zipcode), onOff(In.ZipBox));
+  set(NameOf(TCommand::ActView_DBProp), onOff(In.Linked));
   // 3D works on the text of what the table offers it for; the scanner and the barcode wait for the
   // shape.
-  set(QStringLiteral("btn3D"), onOff(In.TextMode && threeD != TCommandSwitch::Off && kind != 0));
+  set(NameOf(TCommand::btn3D), onOff(In.TextMode && threeD != TCommandSwitch::Off && kind != 0));
   if (In.TextMode)
     for (const char* name : ShapeOnly)
       set(QString::fromLatin1(name), TCommandSwitch::Off);

@@ -6,6 +6,7 @@
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "platform/Canvas.h"
 #include "surface/PqReportPmm.h"
@@ -126,7 +127,7 @@ TShapePalette::TShapePalette(TMainForm& Form) : QFrame(&Form), F(Form) {
 void TShapePalette::Open(QWidget* Under) {
   TPqReportPmm* s = F.ShownSurface();
   if (!s || s->Tool != dtSelect) return;
-  F.SetButtonDown(QStringLiteral("btnNone"), true);
+  F.SetButtonDown(TCommand::btnNone, true);
   FUnder = Under;
   worktmrpnlShape = true;
   tmrpnlShape->start();
@@ -204,12 +205,12 @@ void TShapePalette::btnLineClick(QToolButton* Button) {
   s->ReportPenState = prpsNone;
   s->InsertStyle = isInsert;
   if (!s->Document().GetSelectedPage()) return;
-  if (auto* shape = F.findChild<QToolButton*>(QStringLiteral("btnSelectShape"))) {
+  if (auto* shape = FindControl<QToolButton>(&F, TCommand::btnSelectShape)) {
     shape->setIcon(Button->icon());
     shape->setToolTip(Button->toolTip());
     shape->setProperty("Hint", Button->property("Hint"));
   }
-  F.SetButtonDown(QStringLiteral("btnSelectShape"), true);
+  F.SetButtonDown(TCommand::btnSelectShape, true);
   worktmrpnlShape = false;
   s->Tool = SeriesLabNum != 0 ? dtShape : dtLine;
   s->StartInsertingControl(ShapeKindId(Button->property("Hint").toString()));
@@ -252,7 +253,7 @@ private:
 
 TShapePalette* InstallShapePalette(TMainForm& Form) {
   auto* palette = new TShapePalette(Form);
-  if (auto* button = Form.findChild<QToolButton*>(QStringLiteral("btnSelectShape"))) {
+  if (auto* button = FindControl<QToolButton>(&Form, TCommand::btnSelectShape)) {
     button->setMouseTracking(true);
     button->installEventFilter(new TShapeButtonWatch(*palette, button));
   }

@@ -1,6 +1,7 @@
 #include "mainwindow/SurfaceWiring.h"
 
 #include "datawindow/CharBox.h"
+#include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ShapePalette.h"
 #include "surface/SurfaceUtils.h"
@@ -18,14 +19,14 @@ public:
   QMenu* ContextMenu(TSurfaceMenu Menu) const override { return F.SurfaceMenu(Menu); }
   void ShowProperty() override { F.ShowProperty(); }
   bool IsToolDown(TBoxTool Tool) const override { return F.ButtonDown(ToolButtonName(Tool)); }
-  bool IsShapeToolDown() const override { return F.ButtonDown(QStringLiteral("btnSelectShape")); }
+  bool IsShapeToolDown() const override { return F.ButtonDown(TCommand::btnSelectShape); }
   QString ShapeToolHint() const override {
-    QToolButton* b = ButtonOf(QStringLiteral("btnSelectShape"));
+    QToolButton* b = ButtonOf(TCommand::btnSelectShape);
     if (!b) return QString();
     const QString hint = b->property("Hint").toString();
     return hint.isEmpty() ? b->toolTip() : hint;
   }
-  bool IsKeepToolDown() const override { return F.ButtonDown(QStringLiteral("btnOn")); }
+  bool IsKeepToolDown() const override { return F.ButtonDown(TCommand::btnOn); }
   void StartTool(TBoxTool Tool) override {
     switch (Tool) {
     case TBoxTool::CircleText:
@@ -42,8 +43,8 @@ public:
   }
   void StartLineTool() override { F.ActInsert_LineExecute(); }
   void ChooseSelectionTool() override { F.ActTool_NoneExecute(); }
-  void ShowSelectionTool() override { F.SetButtonDown(QStringLiteral("btnNone"), true); }
-  void CheckSelectionCommand() override { F.SetCommandChecked(QStringLiteral("ActTool_None"), true); }
+  void ShowSelectionTool() override { F.SetButtonDown(TCommand::btnNone, true); }
+  void CheckSelectionCommand() override { F.SetCommandChecked(TCommand::ActTool_None, true); }
   void FillNewBox(TBoxTool Tool) override {
     switch (Tool) {
     // A rich-text box is filled as a text box is: the editor opens on it.
@@ -63,55 +64,55 @@ public:
   // The delete command as its menu item runs it, so that whoever follows the command hears it; a
   // disabled one still runs its handler: a cut whose delete did not run would only have copied.
   void DeleteSelection() override {
-    if (QAction* a = F.Action(QStringLiteral("ActEdit_Delete")); a && a->isEnabled())
+    if (QAction* a = F.Action(TCommand::ActEdit_Delete); a && a->isEnabled())
       a->trigger();
     else
       F.ActEdit_DeleteExecute();
   }
   void RichTextSelectionChanged() override { F.OnRTFSelectionChanged(); }
-  void ReleaseShapeTextButton() override { F.SetButtonDown(QStringLiteral("btnShapeText"), false); }
-  void Enable3D(bool Value) override { F.SetCommandEnabled(QStringLiteral("btn3D"), Value); }
-  void ShowLeftAligned() override { F.SetButtonDown(QStringLiteral("btnLeft"), true); }
-  void EnableCharacterMap(bool Value) override { F.SetCommandEnabled(QStringLiteral("mnuCharBox"), Value); }
-  void EnablePaste() override { F.SetCommandEnabled(QStringLiteral("ActEdit_Paste"), true); }
+  void ReleaseShapeTextButton() override { F.SetButtonDown(TCommand::btnShapeText, false); }
+  void Enable3D(bool Value) override { F.SetCommandEnabled(TCommand::btn3D, Value); }
+  void ShowLeftAligned() override { F.SetButtonDown(TCommand::btnLeft, true); }
+  void EnableCharacterMap(bool Value) override { F.SetCommandEnabled(TCommand::mnuCharBox, Value); }
+  void EnablePaste() override { F.SetCommandEnabled(TCommand::ActEdit_Paste, true); }
   void ShowLocked(bool Locked) override {
-    if (Locked) F.SetCommandEnabled(QStringLiteral("btnLock"), true);
-    F.SetButtonDown(QStringLiteral("btnLock"), Locked);
+    if (Locked) F.SetCommandEnabled(TCommand::btnLock, true);
+    F.SetButtonDown(TCommand::btnLock, Locked);
   }
   void ShowTextOptions(bool WordWrap, bool SameText, bool Outlined) override {
-    F.SetCommandChecked(QStringLiteral("ActEdit_Wordwrap"), WordWrap);
-    F.SetCommandChecked(QStringLiteral("ActEdit_SameText"), SameText);
-    F.SetCommandChecked(QStringLiteral("mnuLineText"), Outlined);
+    F.SetCommandChecked(TCommand::ActEdit_Wordwrap, WordWrap);
+    F.SetCommandChecked(TCommand::ActEdit_SameText, SameText);
+    F.SetCommandChecked(TCommand::mnuLineText, Outlined);
   }
   void ShowPictureState(bool HasPicture) override {
     F.ShowSelectedObjectCommands();
-    F.SetCommandImage(QStringLiteral("ActInsert_insImage"), HasPicture ? 164 : 111);
+    F.SetCommandImage(TCommand::ActInsert_insImage, HasPicture ? 164 : 111);
   }
   void ShowSelectionCleared() override {
-    for (auto [name, image] : {std::pair{"ActInsert_insImage", 111},
-                               {"ActInsert_insText", 56},
-                               {"ActInsert_insShadow", 112},
-                               {"ActInsert_insGradient", 113},
-                               {"ActInsert_insBarcode", 114}})
-      F.SetCommandImage(QString::fromLatin1(name), image);
+    for (auto [name, image] : {std::pair{TCommand::ActInsert_insImage, 111},
+                               {TCommand::ActInsert_insText, 56},
+                               {TCommand::ActInsert_insShadow, 112},
+                               {TCommand::ActInsert_insGradient, 113},
+                               {TCommand::ActInsert_insBarcode, 114}})
+      F.SetCommandImage(name, image);
   }
   void ShowGridFrameChecks(const TGridFrameChecks& C) override {
-    const std::pair<const char*, bool> actions[] = {
-        {"ActFrame_Left", C.Left},
-        {"ActFrame_Right", C.Right},
-        {"ActFrame_Top", C.Top},
-        {"ActFrame_Bottom", C.Bottom},
-        {"ActFrame_HorzCenter", C.HorzCenter},
-        {"ActFrame_VertCenter", C.VertCenter},
-        {"ActFrame_Cross", C.Cross},
-        {"ActFrame_ToLeftTop", C.ToLeftTop},
-        {"ActFrame_ToRightTop", C.ToRightTop},
-        {"ActFrame_Outer", C.Outer},
-        {"ActFrame_AllFrame", C.AllFrame},
-        {"ActFrame_AllNull", C.AllNull},
+    const std::pair<TCommand, bool> actions[] = {
+        {TCommand::ActFrame_Left, C.Left},
+        {TCommand::ActFrame_Right, C.Right},
+        {TCommand::ActFrame_Top, C.Top},
+        {TCommand::ActFrame_Bottom, C.Bottom},
+        {TCommand::ActFrame_HorzCenter, C.HorzCenter},
+        {TCommand::ActFrame_VertCenter, C.VertCenter},
+        {TCommand::ActFrame_Cross, C.Cross},
+        {TCommand::ActFrame_ToLeftTop, C.ToLeftTop},
+        {TCommand::ActFrame_ToRightTop, C.ToRightTop},
+        {TCommand::ActFrame_Outer, C.Outer},
+        {TCommand::ActFrame_AllFrame, C.AllFrame},
+        {TCommand::ActFrame_AllNull, C.AllNull},
     };
     for (const auto& [name, checked] : actions)
-      F.SetCommandChecked(QString::fromLatin1(name), checked);
+      F.SetCommandChecked(name, checked);
   }
   int SeriesLabNum() const override { return F.pnlShape ? F.pnlShape->SeriesLabNum : 0; }
   bool GetClipDrag() const override { return F.ClipDrag; }
@@ -133,10 +134,11 @@ public:
   TPqPage* StripPage() const override { return nullptr; }
 
 private:
-  QToolButton* ButtonOf(const QString& Name) const { return F.findChild<QToolButton*>(Name); }
-  static QString ToolButtonName(TBoxTool Tool) {
-    static const char* const Buttons[] = {"btnLabel", "btnRTF", "btnImage", "btnBarcode", "btnSerial"};
-    return QString::fromLatin1(Buttons[int(Tool)]);
+  QToolButton* ButtonOf(TCommand Name) const { return FindControl<QToolButton>(&F, Name); }
+  static TCommand ToolButtonName(TBoxTool Tool) {
+    static const TCommand Buttons[] = {TCommand::btnLabel, TCommand::btnRTF, TCommand::btnImage,
+                                       TCommand::btnBarcode, TCommand::btnSerial};
+    return Buttons[int(Tool)];
   }
   TMainForm& F;
 };

@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "document/LabelJob.h"
 #include "merge/MergeEngine.h"
+#include "merge/PreviewControls.h"
 #include "merge/PrintJob.h"
 #include "platform/Application.h"
 #include "platform/Pictures.h"
@@ -148,14 +149,14 @@ TfrmPqReportPmmPreview::TfrmPqReportPmmPreview(TPqReportPmmPreviewParam& Param, 
     bar->addAction(a);
     return a;
   };
-  ActPrint = action("ActPrint", "ActFile_Print");
+  ActPrint = action(NameOf(TPreviewControl::ActPrint), NameOf(TPreviewControl::ActFile_Print));
   cboScale = new QComboBox(bar);
   cboScale->setObjectName(QStringLiteral("cboScale"));
   cboScale->addItems({"250 %", "200 %", "180 %", "150 %", "100 %", "75 %", "50 %"});
   cboScale->setCurrentIndex(4);
   bar->addWidget(cboScale);
-  ActZoomIn = action("ActZoomIn", "ActView_ZoomIn");
-  ActZoomOut = action("ActZoomOut", "ActView_ZoomOut");
+  ActZoomIn = action(NameOf(TPreviewControl::ActZoomIn), NameOf(TPreviewControl::ActView_ZoomIn));
+  ActZoomOut = action(NameOf(TPreviewControl::ActZoomOut), NameOf(TPreviewControl::ActView_ZoomOut));
   cbPage = new QComboBox(bar);
   cbPage->setObjectName(QStringLiteral("cbPage"));
   cbPage->setMinimumWidth(60);
@@ -168,11 +169,11 @@ TfrmPqReportPmmPreview::TfrmPqReportPmmPreview(TPqReportPmmPreviewParam& Param, 
     bar->addWidget(b);
     return b;
   };
-  btnFirst = button("btnFirst", "btnFirst");
-  btnPrior = button("btnPrior", "ActView_BPage");
-  btnNext = button("btnNext", "ActView_NPage");
-  btnLast = button("btnLast", "btnLast");
-  ActExit = action("ActExit", "ActFile_Exit");
+  btnFirst = button(NameOf(TPreviewControl::btnFirst), NameOf(TPreviewControl::btnFirst));
+  btnPrior = button(NameOf(TPreviewControl::btnPrior), NameOf(TPreviewControl::ActView_BPage));
+  btnNext = button(NameOf(TPreviewControl::btnNext), NameOf(TPreviewControl::ActView_NPage));
+  btnLast = button(NameOf(TPreviewControl::btnLast), NameOf(TPreviewControl::btnLast));
+  ActExit = action(NameOf(TPreviewControl::ActExit), NameOf(TPreviewControl::ActFile_Exit));
   main->addWidget(bar);
   sbPreview = new QScrollArea(this);
   sbPreview->setObjectName(QStringLiteral("sbPreview"));
@@ -183,7 +184,7 @@ TfrmPqReportPmmPreview::TfrmPqReportPmmPreview(TPqReportPmmPreviewParam& Param, 
   sbStatus = new QStatusBar(this);
   sbStatus->setObjectName(QStringLiteral("sbStatus"));
   auto* status = new QLabel(sbStatus);
-  status->setObjectName(QStringLiteral("lblPages"));
+  status->setObjectName(NameOf(TPreviewControl::lblPages));
   status->setMinimumWidth(50);
   sbStatus->addWidget(status);
   main->addWidget(sbStatus);
@@ -237,7 +238,7 @@ void TfrmPqReportPmmPreview::BuildPanels() {
   FMainPanels->SetSelectedIndex(0);
   FMainPanels->Scale = ScaleOfBox();
   FMainPanels->AdjustPanelsPos();
-  sbStatus->findChild<QLabel*>(QStringLiteral("lblPages"))
+  FindControl<QLabel>(sbStatus, TPreviewControl::lblPages)
       ->setText(QStringLiteral("%1/%2").arg(cbPage->currentIndex() + 1).arg(FParam.PageArr.size()));
 }
 

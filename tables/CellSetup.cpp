@@ -1,5 +1,6 @@
 #include "tables/CellSetup.h"
 #include "tables/DialogParts.h"
+#include "tables/TableControls.h"
 
 #include "base/FormScale.h"
 #include "base/PqEditDate.h"
@@ -200,7 +201,7 @@ TfrmDrawGridCellSetup::TfrmDrawGridCellSetup(QWidget* Parent) : TFormDlgEsc(Pare
   Caption(tsText, "문자열：", 8, 8, 120);
   edtTextValue = Named(new QLineEdit(tsText), "edtTextValue");
   edtTextValue->setGeometry(130, 8, 270, 24);
-  btnTextValue = Named(new QToolButton(tsText), "btnTextValue");
+  btnTextValue = Named(new QToolButton(tsText), NameOf(TTableControl::btnTextValue));
   btnTextValue->setText(QStringLiteral("..."));
   btnTextValue->setGeometry(404, 8, 28, 24);
   Caption(tsText, "앞에 붙을 글：", 8, 42, 120);
@@ -215,9 +216,9 @@ TfrmDrawGridCellSetup::TfrmDrawGridCellSetup(QWidget* Parent) : TFormDlgEsc(Pare
   dpImagePic = Named(new TCellPicturePreview(tsImage), "dpImagePic");
   dpImagePic->setGeometry(8, 8, 185, 113);
   dpImagePic->EmptyText = Ko("(보이지 않음)");
-  btnImageOpen = Named(new QPushButton(Ko("그림 입력(&O)"), tsImage), "btnImageOpen");
+  btnImageOpen = Named(new QPushButton(Ko("그림 입력(&O)"), tsImage), NameOf(TTableControl::btnImageOpen));
   btnImageOpen->setGeometry(206, 8, 130, 28);
-  btnImageClear = Named(new QPushButton(Ko("그림 삭제(&C)"), tsImage), "btnImageClear");
+  btnImageClear = Named(new QPushButton(Ko("그림 삭제(&C)"), tsImage), NameOf(TTableControl::btnImageClear));
   btnImageClear->setGeometry(206, 42, 130, 28);
   Caption(tsImage, "그림 입력 방식：", 8, 134, 130);
   cboImageAlign = Named(new QComboBox(tsImage), "cboImageAlign");
@@ -230,16 +231,17 @@ TfrmDrawGridCellSetup::TfrmDrawGridCellSetup(QWidget* Parent) : TFormDlgEsc(Pare
   Caption(tsButton, "제목：", 8, 8, 60);
   edtButtonValue = Named(new QLineEdit(tsButton), "edtButtonValue");
   edtButtonValue->setGeometry(70, 8, 330, 24);
-  btnButtonValue = Named(new QToolButton(tsButton), "btnButtonValue");
+  btnButtonValue = Named(new QToolButton(tsButton), NameOf(TTableControl::btnButtonValue));
   btnButtonValue->setText(QStringLiteral("..."));
   btnButtonValue->setGeometry(404, 8, 28, 24);
   dpButtonPic = Named(new TCellPicturePreview(tsButton), "dpButtonPic");
   dpButtonPic->setGeometry(8, 42, 185, 113);
   dpButtonPic->ButtonMode = true;
   dpButtonPic->EmptyText = Ko("(없음)");
-  btnButtonOpen = Named(new QPushButton(Ko("그림 입력(&O)"), tsButton), "btnButtonOpen");
+  btnButtonOpen = Named(new QPushButton(Ko("그림 입력(&O)"), tsButton), NameOf(TTableControl::btnButtonOpen));
   btnButtonOpen->setGeometry(206, 42, 130, 28);
-  btnButtonClear = Named(new QPushButton(Ko("그림 삭제(&C)"), tsButton), "btnButtonClear");
+  btnButtonClear =
+      Named(new QPushButton(Ko("그림 삭제(&C)"), tsButton), NameOf(TTableControl::btnButtonClear));
   btnButtonClear->setGeometry(206, 76, 130, 28);
 
   auto* tsCheck = new QWidget;
@@ -255,12 +257,12 @@ TfrmDrawGridCellSetup::TfrmDrawGridCellSetup(QWidget* Parent) : TFormDlgEsc(Pare
   Caption(tsCombo, "내용：", 8, 8, 60);
   cboComboValue = Named(new QComboBox(tsCombo), "cboComboValue");
   cboComboValue->setGeometry(70, 8, 220, 24);
-  btnComboEdit = Named(new QPushButton(Ko("목록편집(&A)..."), tsCombo), "btnComboEdit");
+  btnComboEdit = Named(new QPushButton(Ko("목록편집(&A)..."), tsCombo), NameOf(TTableControl::btnComboEdit));
   btnComboEdit->setGeometry(298, 6, 134, 28);
 
   auto* tsStatic = new QWidget;
   pcType->addWidget(tsStatic);
-  btnTitleSet = Named(new QPushButton(Ko("고정표 편집"), tsStatic), "btnTitleSet");
+  btnTitleSet = Named(new QPushButton(Ko("고정표 편집"), tsStatic), NameOf(TTableControl::btnTitleSet));
   btnTitleSet->setGeometry(8, 8, 130, 28);
   lbStaticList = Named(new QListWidget(tsStatic), "lbStaticList");
   lbStaticList->setGeometry(8, 42, 424, 200);
@@ -343,17 +345,17 @@ TfrmDrawGridCellSetup::TfrmDrawGridCellSetup(QWidget* Parent) : TFormDlgEsc(Pare
     connect(b, &QToolButton::clicked, this, [this, b] { FrameButtonClick(b); });
     return b;
   };
-  btnFrameTop = frameButton("btnFrameTop", "상단선", 4, 40, 56, true);
-  btnFrameHorz = frameButton("btnFrameHorz", "수평선", 4, 102, 56, true);
-  btnFrameBottom = frameButton("btnFrameBottom", "하단선", 4, 164, 56, true);
-  btnFrameLeft = frameButton("btnFrameLeft", "좌측선", 64, 196, 54, true);
-  btnFrameVert = frameButton("btnFrameVert", "수직선", 122, 196, 54, true);
-  btnFrameRight = frameButton("btnFrameRight", "우측선", 180, 196, 54, true);
-  btnFrameNone = frameButton("btnFrameNone", "없음", 4, 6, 70, false);
-  btnFrameOuter = frameButton("btnFrameOuter", "외곽선", 80, 6, 70, false);
-  btnFrameInner = frameButton("btnFrameInner", "내부선", 156, 6, 70, false);
-  btnDiagonalLeft = frameButton("btnDiagonalLeft", "\\", 4, 196, 26, true);
-  btnDiagonalRight = frameButton("btnDiagonalRight", "/", 238, 196, 26, true);
+  btnFrameTop = frameButton(NameOf(TTableControl::btnFrameTop), "상단선", 4, 40, 56, true);
+  btnFrameHorz = frameButton(NameOf(TTableControl::btnFrameHorz), "수평선", 4, 102, 56, true);
+  btnFrameBottom = frameButton(NameOf(TTableControl::btnFrameBottom), "하단선", 4, 164, 56, true);
+  btnFrameLeft = frameButton(NameOf(TTableControl::btnFrameLeft), "좌측선", 64, 196, 54, true);
+  btnFrameVert = frameButton(NameOf(TTableControl::btnFrameVert), "수직선", 122, 196, 54, true);
+  btnFrameRight = frameButton(NameOf(TTableControl::btnFrameRight), "우측선", 180, 196, 54, true);
+  btnFrameNone = frameButton(NameOf(TTableControl::btnFrameNone), "없음", 4, 6, 70, false);
+  btnFrameOuter = frameButton(NameOf(TTableControl::btnFrameOuter), "외곽선", 80, 6, 70, false);
+  btnFrameInner = frameButton(NameOf(TTableControl::btnFrameInner), "내부선", 156, 6, 70, false);
+  btnDiagonalLeft = frameButton(NameOf(TTableControl::btnDiagonalLeft), "\\", 4, 196, 26, true);
+  btnDiagonalRight = frameButton(NameOf(TTableControl::btnDiagonalRight), "/", 238, 196, 26, true);
   btnDiagonalLeft->hide();
   btnDiagonalRight->hide();
   auto* gbLine = new QGroupBox(Ko("선"), tsFrame);
@@ -437,10 +439,10 @@ TfrmDrawGridCellSetup::TfrmDrawGridCellSetup(QWidget* Parent) : TFormDlgEsc(Pare
     });
   }
 
-  btnOk = Named(new QPushButton(Ko("설정(&O)"), this), "btnOk");
+  btnOk = Named(new QPushButton(Ko("설정(&O)"), this), NameOf(TTableControl::btnOk));
   btnOk->setGeometry(282, 382, 86, 30);
   btnOk->setDefault(true);
-  btnCancel = Named(new QPushButton(Ko("취소(&C)"), this), "btnCancel");
+  btnCancel = Named(new QPushButton(Ko("취소(&C)"), this), NameOf(TTableControl::btnCancel));
   btnCancel->setGeometry(376, 382, 86, 30);
   connect(btnOk, &QPushButton::clicked, this, [this] {
     // Everything OK gives the cells, their new painting order included, is one undo step.

@@ -1,5 +1,6 @@
 #include "tables/DataTableWizard.h"
 #include "tables/DialogParts.h"
+#include "tables/TableControls.h"
 
 #include "base/PqPubInput.h"
 #include "base/PqSysUtils.h"
@@ -112,11 +113,11 @@ TfrmDrawGridStaticGridSetup::TfrmDrawGridStaticGridSetup(QWidget* Parent) : TFor
     b->setGeometry(X, Y, W, 28);
     return b;
   };
-  btnUpMove = button(ts1, "btnUpMove", "위로(&U)   ", 6, 228, 95);
-  btnDownMove = button(ts1, "btnDownMove", "아래로(&D)", 107, 228, 95);
-  btnAddTitle = button(ts1, "btnAddTitle", "추가(&A)", 6, 262, 95);
-  btnDeleteTitle = button(ts1, "btnDeleteTitle", "삭제(&E)", 107, 262, 95);
-  btnRenameTitle = button(ts1, "btnRenameTitle", "바꾸기(&R)", 6, 296, 196);
+  btnUpMove = button(ts1, NameOf(TTableControl::btnUpMove), "위로(&U)   ", 6, 228, 95);
+  btnDownMove = button(ts1, NameOf(TTableControl::btnDownMove), "아래로(&D)", 107, 228, 95);
+  btnAddTitle = button(ts1, NameOf(TTableControl::btnAddTitle), "추가(&A)", 6, 262, 95);
+  btnDeleteTitle = button(ts1, NameOf(TTableControl::btnDeleteTitle), "삭제(&E)", 107, 262, 95);
+  btnRenameTitle = button(ts1, NameOf(TTableControl::btnRenameTitle), "바꾸기(&R)", 6, 296, 196);
 
   pcTitle = Named(new QTabWidget(ts1), "pcTitle");
   pcTitle->setGeometry(208, 6, 328, 318);
@@ -125,7 +126,7 @@ TfrmDrawGridStaticGridSetup::TfrmDrawGridStaticGridSetup(QWidget* Parent) : TFor
   labTitleValue = Caption(tsTitle, "열제목：", 8, 10, 90);
   edtTitleValue = Named(new QLineEdit(tsTitle), "edtTitleValue");
   edtTitleValue->setGeometry(100, 10, 180, 24);
-  btnTitleValue = Named(new QToolButton(tsTitle), "btnTitleValue");
+  btnTitleValue = Named(new QToolButton(tsTitle), NameOf(TTableControl::btnTitleValue));
   btnTitleValue->setText(QStringLiteral("..."));
   btnTitleValue->setGeometry(284, 10, 28, 24);
   auto alignList = [](QWidget* P, const char* Name, int X, int Y, bool Vertical) {
@@ -147,7 +148,7 @@ TfrmDrawGridStaticGridSetup::TfrmDrawGridStaticGridSetup(QWidget* Parent) : TFor
   for (const char* s : {"문자", "문자열", "일자", "수치"})
     cboCellType->addItem(Ko(s));
   Caption(tsTitle, "글자속성：", 8, 146, 90);
-  btnTitleFontSet = button(tsTitle, "btnTitleFontSet", "속성(&F)...", 100, 144, 100);
+  btnTitleFontSet = button(tsTitle, NameOf(TTableControl::btnTitleFontSet), "속성(&F)...", 100, 144, 100);
   auto* gbTitleSample = new QGroupBox(Ko("보기"), tsTitle);
   gbTitleSample->setGeometry(8, 180, 306, 100);
   labTitleSample = Named(new QLabel(Ko("가나다 AaBbYyZz"), gbTitleSample), "labTitleSample");
@@ -169,7 +170,7 @@ TfrmDrawGridStaticGridSetup::TfrmDrawGridStaticGridSetup(QWidget* Parent) : TFor
   chkDataShowZeroValue->setGeometry(160, 112, 140, 24);
   chkDataShowZeroValue->setLayoutDirection(Qt::RightToLeft);
   Caption(tsData, "글자속성：", 8, 146, 90);
-  btnDataFontSet = button(tsData, "btnDataFontSet", "속성(&F)...", 100, 144, 100);
+  btnDataFontSet = button(tsData, NameOf(TTableControl::btnDataFontSet), "속성(&F)...", 100, 144, 100);
   auto* gbDataSample = new QGroupBox(Ko("보기"), tsData);
   gbDataSample->setGeometry(8, 180, 306, 100);
   labDataSample = Named(new QLabel(Ko("가나다 12,345"), gbDataSample), "labDataSample");

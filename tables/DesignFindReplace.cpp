@@ -2,6 +2,7 @@
 #include "base/FormScale.h"
 #include "base/Localization.h"
 #include "platform/Application.h"
+#include "tables/TableControls.h"
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -95,9 +96,9 @@ TfrmDrawReportDesignFindReplace::TfrmDrawReportDesignFindReplace(QWidget* Parent
   rdoBackward->setGeometry(12, 38, 180, 20);
   rdoWhole->setGeometry(12, 58, 180, 20);
 
-  btnOk = Named<QPushButton>(this, "btnOk", "찾기(&O)");
-  btnFindNext = Named<QPushButton>(this, "btnFindNext", "다음찾기(&N)");
-  btnCancel = Named<QPushButton>(this, "btnCancel", "닫기(&C)");
+  btnOk = Named<QPushButton>(this, NameOf(TTableControl::btnOk), "찾기(&O)");
+  btnFindNext = Named<QPushButton>(this, NameOf(TTableControl::btnFindNext), "다음찾기(&N)");
+  btnCancel = Named<QPushButton>(this, NameOf(TTableControl::btnCancel), "닫기(&C)");
   btnFindNext->setProperty("Tag", 0);
   btnFindNext->setEnabled(false);
   btnOk->setDefault(true);

@@ -6,6 +6,7 @@
 #include "base/PqIni.h"
 #include "platform/Application.h"
 #include "tables/LabelRangeText.h"
+#include "tables/TableControls.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -153,11 +154,11 @@ TfrmDrawReportDesignAddGrid::TfrmDrawReportDesignAddGrid(QWidget* Parent) : TFor
     l->setEnabled(false);
 
   btnOk = new QPushButton(LocalPhrase(QStringLiteral("작성(&O)")), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnOk->setObjectName(NameOf(TTableControl::btnOk));
   btnOk->setGeometry(356, 422, 84, 28);
   btnOk->setDefault(true);
   btnCancel = new QPushButton(LocalPhrase(QStringLiteral("취소(&C)")), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->setObjectName(NameOf(TTableControl::btnCancel));
   btnCancel->setGeometry(448, 422, 84, 28);
   connect(btnOk, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -6,6 +6,7 @@
 #include "platform/Classes.h"
 #include "platform/IniFiles.h"
 #include "platform/ProgramIcon.h"
+#include "tables/TableControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,14 +68,14 @@ TMemoFindDialog::TMemoFindDialog(QWidget* Parent, bool AReplace) : QDialog(Paren
   grid->addWidget(chkMatchCase, 3, 0, 1, 2);
   auto* buttons = new QVBoxLayout;
   btnFindNext = new QPushButton(Ko("다음 찾기(&F)"), this);
-  btnFindNext->setObjectName(QStringLiteral("btnFindNext"));
+  btnFindNext->setObjectName(NameOf(TTableControl::btnFindNext));
   btnFindNext->setDefault(true);
   btnReplace = new QPushButton(Ko("바꾸기(&R)"), this);
-  btnReplace->setObjectName(QStringLiteral("btnReplace"));
+  btnReplace->setObjectName(NameOf(TTableControl::btnReplace));
   btnReplaceAll = new QPushButton(Ko("모두 바꾸기(&A)"), this);
-  btnReplaceAll->setObjectName(QStringLiteral("btnReplaceAll"));
+  btnReplaceAll->setObjectName(NameOf(TTableControl::btnReplaceAll));
   btnCancel = new QPushButton(Ko("취소"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnCancel->setObjectName(NameOf(TTableControl::btnCancel));
   btnReplace->setVisible(AReplace);
   btnReplaceAll->setVisible(AReplace);
   for (QPushButton* b : {btnFindNext, btnReplace, btnReplaceAll, btnCancel})
@@ -131,20 +132,20 @@ TfrmPqPubMemoEdit::TfrmPqPubMemoEdit(QWidget* Parent) : QDialog(Parent) {
 
   // Our own pictures, so that the tool bar never falls back to its long captions.
   static const std::map<std::string, const char*> pictures = {
-      {"ActFile_Comeback", "ActFile_Comeback"},
-      {"ActEdit_Undo", "ActEdit_Undo"},
-      {"ActEdit_Cut", "ActEdit_Cut"},
-      {"ActEdit_Copy", "ActEdit_Copy"},
-      {"ActEdit_Paste", "ActEdit_Paste"},
-      {"ActEdit_Clear", "ActEdit_Delete"},
-      {"ActEdit_SelectAll", "ActEdit_SelectAll"},
-      {"ActEdit_Find", "ActEdit_Find"},
-      {"ActEdit_Replace", "ActEdit_Replace"},
-      {"ActFmt_Font", "ActFormat_FontSet"},
-      {"ActFmt_WordWrap", "ActFmt_WordWrap"},
-      {"ActFile_SendIn", "ActFile_Open"},
-      {"ActFile_SaveExit", "ActFile_Save"},
-      {"ActFile_Exit", "ActFile_Exit"},
+      {NameOf(TTableControl::ActFile_Comeback), NameOf(TTableControl::ActFile_Comeback)},
+      {NameOf(TTableControl::ActEdit_Undo), NameOf(TTableControl::ActEdit_Undo)},
+      {NameOf(TTableControl::ActEdit_Cut), NameOf(TTableControl::ActEdit_Cut)},
+      {NameOf(TTableControl::ActEdit_Copy), NameOf(TTableControl::ActEdit_Copy)},
+      {NameOf(TTableControl::ActEdit_Paste), NameOf(TTableControl::ActEdit_Paste)},
+      {NameOf(TTableControl::ActEdit_Clear), NameOf(TTableControl::ActEdit_Delete)},
+      {NameOf(TTableControl::ActEdit_SelectAll), NameOf(TTableControl::ActEdit_SelectAll)},
+      {NameOf(TTableControl::ActEdit_Find), NameOf(TTableControl::ActEdit_Find)},
+      {NameOf(TTableControl::ActEdit_Replace), NameOf(TTableControl::ActEdit_Replace)},
+      {NameOf(TTableControl::ActFmt_Font), NameOf(TTableControl::ActFormat_FontSet)},
+      {NameOf(TTableControl::ActFmt_WordWrap), NameOf(TTableControl::ActFmt_WordWrap)},
+      {NameOf(TTableControl::ActFile_SendIn), NameOf(TTableControl::ActFile_Open)},
+      {NameOf(TTableControl::ActFile_SaveExit), NameOf(TTableControl::ActFile_Save)},
+      {NameOf(TTableControl::ActFile_Exit), NameOf(TTableControl::ActFile_Exit)},
   };
   auto action = [this](const char* Name, const char* Caption, const char* /*Icon*/, const QKeySequence& Key) {
     auto* a = new QAction(Ko(Caption), this);
@@ -156,28 +157,35 @@ TfrmPqPubMemoEdit::TfrmPqPubMemoEdit(QWidget* Parent) : QDialog(Parent) {
     addAction(a);
     return a;
   };
-  ActFile_Comeback = action("ActFile_Comeback", "새로하기(&R)", "document-revert", {});
-  ActEdit_Undo = action("ActEdit_Undo", "되돌리기(&U)", "edit-undo", QKeySequence(Qt::CTRL | Qt::Key_Z));
-  ActEdit_Cut = action("ActEdit_Cut", "잘라내기(&X)", "edit-cut", QKeySequence(Qt::CTRL | Qt::Key_X));
-  ActEdit_Copy = action("ActEdit_Copy", "복사하기(&C)", "edit-copy", QKeySequence(Qt::CTRL | Qt::Key_C));
-  ActEdit_Paste = action("ActEdit_Paste", "붙여넣기(&V)", "edit-paste", QKeySequence(Qt::CTRL | Qt::Key_V));
-  ActEdit_Clear = action("ActEdit_Clear", "지우기(&D)", "edit-delete", QKeySequence(Qt::Key_Delete));
-  ActEdit_SelectAll =
-      action("ActEdit_SelectAll", "전체선택(&A)", "edit-select-all", QKeySequence(Qt::CTRL | Qt::Key_A));
-  ActEdit_Find = action("ActEdit_Find", "찾기(&F)...", "edit-find", QKeySequence(Qt::CTRL | Qt::Key_F));
-  ActEdit_FindNext = action("ActEdit_FindNext", "다음찾기(&N)", nullptr, QKeySequence(Qt::Key_F3));
-  ActEdit_Replace =
-      action("ActEdit_Replace", "바꾸기(&R)", "edit-find-replace", QKeySequence(Qt::CTRL | Qt::Key_R));
-  ActFmt_Font = action("ActFmt_Font", "글꼴(&M)", "preferences-desktop-font", {});
-  ActFmt_WordWrap = action("ActFmt_WordWrap", "끊어쓰기(&W)", "format-justify-fill", {});
+  ActFile_Comeback = action(NameOf(TTableControl::ActFile_Comeback), "새로하기(&R)", "document-revert", {});
+  ActEdit_Undo = action(NameOf(TTableControl::ActEdit_Undo), "되돌리기(&U)", "edit-undo",
+                        QKeySequence(Qt::CTRL | Qt::Key_Z));
+  ActEdit_Cut = action(NameOf(TTableControl::ActEdit_Cut), "잘라내기(&X)", "edit-cut",
+                       QKeySequence(Qt::CTRL | Qt::Key_X));
+  ActEdit_Copy = action(NameOf(TTableControl::ActEdit_Copy), "복사하기(&C)", "edit-copy",
+                        QKeySequence(Qt::CTRL | Qt::Key_C));
+  ActEdit_Paste = action(NameOf(TTableControl::ActEdit_Paste), "붙여넣기(&V)", "edit-paste",
+                         QKeySequence(Qt::CTRL | Qt::Key_V));
+  ActEdit_Clear =
+      action(NameOf(TTableControl::ActEdit_Clear), "지우기(&D)", "edit-delete", QKeySequence(Qt::Key_Delete));
+  ActEdit_SelectAll = action(NameOf(TTableControl::ActEdit_SelectAll), "전체선택(&A)", "edit-select-all",
+                             QKeySequence(Qt::CTRL | Qt::Key_A));
+  ActEdit_Find = action(NameOf(TTableControl::ActEdit_Find), "찾기(&F)...", "edit-find",
+                        QKeySequence(Qt::CTRL | Qt::Key_F));
+  ActEdit_FindNext =
+      action(NameOf(TTableControl::ActEdit_FindNext), "다음찾기(&N)", nullptr, QKeySequence(Qt::Key_F3));
+  ActEdit_Replace = action(NameOf(TTableControl::ActEdit_Replace), "바꾸기(&R)", "edit-find-replace",
+                           QKeySequence(Qt::CTRL | Qt::Key_R));
+  ActFmt_Font = action(NameOf(TTableControl::ActFmt_Font), "글꼴(&M)", "preferences-desktop-font", {});
+  ActFmt_WordWrap = action(NameOf(TTableControl::ActFmt_WordWrap), "끊어쓰기(&W)", "format-justify-fill", {});
   ActFmt_WordWrap->setCheckable(true);
-  ActFile_SendIn = action("ActFile_SendIn", "텍스트 문서 열기(&I)", "document-open", {});
-  ActFile_SaveExit =
-      action("ActFile_SaveExit", "저장하기(&S)", "document-save", QKeySequence(Qt::CTRL | Qt::Key_S));
-  ActFile_Exit =
-      action("ActFile_Exit", "닫기(&X)", "application-exit", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
-  ActFile_About = action("ActFile_About", "문자열 편집(&A)...", nullptr, {});
-  ActHelp_Help = action("ActHelp_Help", "도움말(&H)", nullptr, {});
+  ActFile_SendIn = action(NameOf(TTableControl::ActFile_SendIn), "텍스트 문서 열기(&I)", "document-open", {});
+  ActFile_SaveExit = action(NameOf(TTableControl::ActFile_SaveExit), "저장하기(&S)", "document-save",
+                            QKeySequence(Qt::CTRL | Qt::Key_S));
+  ActFile_Exit = action(NameOf(TTableControl::ActFile_Exit), "닫기(&X)", "application-exit",
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X));
+  ActFile_About = action(NameOf(TTableControl::ActFile_About), "문자열 편집(&A)...", nullptr, {});
+  ActHelp_Help = action(NameOf(TTableControl::ActHelp_Help), "도움말(&H)", nullptr, {});
   // Next-find has no handler of its own; the find box's button does that work.
   ActEdit_FindNext->setEnabled(false);
 

@@ -26,7 +26,7 @@
 namespace {
 
 bool ControlEnabled(TMainForm& Form, const char* Name) {
-  if (QAction* a = Form.Action(QString::fromLatin1(Name))) return a->isEnabled();
+  if (QAction* a = Form.CommandNamed(QString::fromLatin1(Name))) return a->isEnabled();
   auto* w = Form.findChild<QWidget*>(QString::fromLatin1(Name));
   EXPECT_NE(w, nullptr) << Name;
   return w && w->isEnabled();
@@ -45,7 +45,7 @@ TEST(CommandStates, OurMarkWithoutTheBufferFilePastesTheClipboardsText) {
   ASSERT_TRUE(ControlEnabled(*w.Form, "ActEdit_Paste"));
   w.Boxes.Calls.clear();
   w.Boxes.Answers = {IDNO};
-  w.Form->Action(QStringLiteral("ActEdit_Paste"))->trigger();
+  w.Form->Action(TCommand::ActEdit_Paste)->trigger();
   // The text is offered as merge data first; No makes it a text box.
   ASSERT_FALSE(w.Boxes.Calls.empty()) << "the paste said nothing and did nothing";
   EXPECT_EQ(w.Page()->Count(), 1);
@@ -77,7 +77,7 @@ TEST(CommandStates, BoldTurnsEveryBandSelectedTextBold) {
   }
   w.Form->ActListUpdate();
   while (w.Surface->Document().Store->CanUndo())
-    w.Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+    w.Form->Action(TCommand::ActEdit_Undo)->trigger();
   ASSERT_EQ(w.Page()->Count(), 3);
   for (int i = 0; i < w.Page()->Count(); ++i)
     EXPECT_FALSE(w.Page()->GetObj(i)->FirstTextCell()->GetFont().HasStyle(fsBold)) << "undone";
@@ -89,7 +89,7 @@ namespace {
 std::map<QString, bool> Usable(TMainForm& Form) {
   std::map<QString, bool> out;
   for (const TMainAction& m : MainActions())
-    if (QAction* a = Form.Action(QString::fromLatin1(m.Name))) out[a->objectName()] = a->isEnabled();
+    if (QAction* a = Form.CommandNamed(QString::fromLatin1(m.Name))) out[a->objectName()] = a->isEnabled();
   for (auto* b : Form.findChildren<QAbstractButton*>())
     if (!b->objectName().isEmpty()) out[b->objectName()] = b->isEnabled();
   for (auto* s : Form.findChildren<QAbstractSpinBox*>())
@@ -141,17 +141,17 @@ TEST(CommandStates, NothingSelectedOffersTheSameCommandsHoweverItCameAbout) {
   QTest::mouseClick(w.Surface, Qt::LeftButton, {}, QPoint(at.X, at.Y));
   QApplication::processEvents();
   ASSERT_EQ(w.Page()->SelectedCount(), 1);
-  ASSERT_TRUE(w.Form->Action(QStringLiteral("ActEdit_Cut"))->isEnabled());
+  ASSERT_TRUE(w.Form->Action(TCommand::ActEdit_Cut)->isEnabled());
   // Columns without rows give the link panel nothing to show: its button stays off.
   w.Surface->Document().SelCol = {1};
   w.Form->ShowDataLinkState();
-  EXPECT_FALSE(w.Form->Action(QStringLiteral("ActView_DBProp"))->isEnabled());
+  EXPECT_FALSE(w.Form->Action(TCommand::ActView_DBProp)->isEnabled());
   w.Surface->Document().SelRow = {1};
   w.Form->ShowDataLinkState();
-  ASSERT_TRUE(w.Form->Action(QStringLiteral("ActView_DBProp"))->isEnabled());
+  ASSERT_TRUE(w.Form->Action(TCommand::ActView_DBProp)->isEnabled());
   w.Surface->Document().Store->SetModified(true);
   w.Boxes.Answers = {IDNO};
-  w.Form->Action(QStringLiteral("ActFile_CloseFile"))->trigger();
+  w.Form->Action(TCommand::ActFile_CloseFile)->trigger();
   QApplication::processEvents();
   ASSERT_EQ(w.Page()->Count(), 0);
   const auto closed = Usable(*w.Form);
@@ -169,18 +169,17 @@ TEST(CommandStates, UndoAndRedoLeaveTheSelectionsCommandsWithTheSelection) {
   QApplication::processEvents();
   ASSERT_EQ(w.Page()->SelectedCount(), 1);
   w.Boxes.Answers = {IDYES, IDYES};
-  w.Form->Action(QStringLiteral("ActEdit_Delete"))->trigger();
+  w.Form->Action(TCommand::ActEdit_Delete)->trigger();
   ASSERT_EQ(w.Page()->Count(), 0);
-  QAction* cut = w.Form->Action(QStringLiteral("ActEdit_Cut"));
+  QAction* cut = w.Form->Action(TCommand::ActEdit_Cut);
   EXPECT_FALSE(cut->isEnabled());
   for (const char* step : {"ActEdit_Undo", "ActEdit_Redo", "ActEdit_Undo"}) {
-    ASSERT_TRUE(w.Form->Action(QString::fromLatin1(step))->isEnabled()) << step;
-    w.Form->Action(QString::fromLatin1(step))->trigger();
+    ASSERT_TRUE(w.Form->CommandNamed(QString::fromLatin1(step))->isEnabled()) << step;
+    w.Form->CommandNamed(QString::fromLatin1(step))->trigger();
     QApplication::processEvents();
     EXPECT_EQ(cut->isEnabled(), w.Page()->SelectedCount() > 0)
         << "after " << step << " with " << w.Page()->SelectedCount() << " selected";
-    EXPECT_EQ(w.Form->Action(QStringLiteral("ActEdit_SelectAll"))->isEnabled(), w.Page()->Count() > 0)
-        << step;
+    EXPECT_EQ(w.Form->Action(TCommand::ActEdit_SelectAll)->isEnabled(), w.Page()->Count() > 0) << step;
   }
 }
 
@@ -210,7 +209,7 @@ TEST(CommandStates, SeveralSelectedOfferTheSameCommandsByBandOrSelectAll) {
 
   w.Surface->UnselectAll();
   w.Surface->UpdatePopupMenu(0);
-  w.Form->Action(QStringLiteral("ActEdit_SelectAll"))->trigger();
+  w.Form->Action(TCommand::ActEdit_SelectAll)->trigger();
   QApplication::processEvents();
   ASSERT_EQ(w.Page()->SelectedCount(), 3);
   EXPECT_EQ(Differences(band, Usable(*w.Form)), "") << "select-all and the band differ";
@@ -236,7 +235,7 @@ TEST(CommandStates, ClosingLeavesThePageMenu) {
   ASSERT_EQ(w.Surface->PopupMenuKind, TSurfaceMenu::Report);
   w.Surface->Document().Store->SetModified(true);
   w.Boxes.Answers = {IDNO};
-  w.Form->Action(QStringLiteral("ActFile_CloseFile"))->trigger();
+  w.Form->Action(TCommand::ActFile_CloseFile)->trigger();
   QApplication::processEvents();
   EXPECT_EQ(w.Surface->PopupMenuKind, TSurfaceMenu::Page);
 }

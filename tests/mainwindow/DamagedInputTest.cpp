@@ -141,7 +141,7 @@ struct TDamagedWindow {
     frame->FirstTextCell()->SetText(QStringLiteral("keep me"));
     Good = Folder.Path(QStringLiteral("good.tgw"));
     Answers.Files = {Good};
-    Form.Action(QStringLiteral("ActFile_Save"))->trigger();
+    Form.Action(TCommand::ActFile_Save)->trigger();
     EXPECT_EQ(Form.SaveFileName, Good);
   }
   // The document the window had before the damaged input came.
@@ -211,7 +211,7 @@ TEST(DamagedInput, TheOpenCommandLeavesTheDocumentAndTheDamagedFileAsTheyWere) {
   const std::function<void(const QString&)> routes[] = {
       [&](const QString& Path) {
         w.Answers.Files = {Path};
-        w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
+        w.Form.Action(TCommand::ActFile_Open)->trigger();
       },
       [&](const QString& Path) {
         w.Form.ReadRecentFile(Path);
@@ -327,7 +327,7 @@ TEST(DamagedInput, ASaveThatCannotBeWrittenKeepsThePreviousFileAndTheDocumentsSt
       {
         std::unique_ptr<TUnprivileged> as(c.As == Unprivileged ? new TUnprivileged : nullptr);
         std::unique_ptr<TFileSizeLimit> full(c.As == DiskFull ? new TFileSizeLimit(64) : nullptr);
-        w.Form.Action(QString::fromLatin1(command))->trigger();
+        w.Form.CommandNamed(QString::fromLatin1(command))->trigger();
       }
       ASSERT_FALSE(boxes.Calls.empty());
       // Replacing an existing name is asked first.
@@ -398,7 +398,7 @@ TEST(DamagedInput, DamagedDataFilesEndInAMessageAndChangeNeitherDataNorDocument)
     if (linked) {
       TScriptedBoxes boxes;
       w.Answers.Files = {TestDataPath(QStringLiteral("sheet/mailing200.xlsx"))};
-      w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
+      w.Form.Action(TCommand::ActFile_Open)->trigger();
       ASSERT_TRUE(data.LinkPaperNDB());
       w.Form.drReport->Store->SetModified(false);
     }
@@ -412,7 +412,7 @@ TEST(DamagedInput, DamagedDataFilesEndInAMessageAndChangeNeitherDataNorDocument)
       const size_t rows = w.Form.drReport->SelRow.size();
       TScriptedBoxes boxes;
       w.Answers.Files = {path};
-      w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
+      w.Form.Action(TCommand::ActFile_Open)->trigger();
       const int errors = ErrorBoxes(boxes);
       EXPECT_EQ(errors, c.MustFail ? 1 : 0);
       if (errors == 1) {
@@ -463,7 +463,7 @@ TEST(DamagedInput, DamagedPicturesEndInAMessageAsBackgroundAndAsPictureBox) {
     {
       TScriptedBoxes boxes;
       w.Answers.Files = {path};
-      w.Form.Action(QStringLiteral("ActPage_BackImage"))->trigger();
+      w.Form.Action(TCommand::ActPage_BackImage)->trigger();
       EXPECT_LE(boxes.Calls.size(), 1u);
       if (c.MustFail || !boxes.Calls.empty()) {
         ExpectOneErrorBox(boxes, path);
@@ -471,7 +471,7 @@ TEST(DamagedInput, DamagedPicturesEndInAMessageAsBackgroundAndAsPictureBox) {
         EXPECT_EQ(templ->Count(), 0);
       } else if (templ->Count() > 0) {
         placed = true;
-        w.Form.Action(QStringLiteral("pmDelBackImage"))->trigger();
+        w.Form.Action(TCommand::pmDelBackImage)->trigger();
       }
     }
     {
@@ -550,14 +550,14 @@ TEST(DamagedInput, ADocumentWhoseDataSheetIsDamaged) {
   {
     TScriptedBoxes boxes;
     w.Answers.Files = {TestDataPath(QStringLiteral("sheet/mailing200.xlsx"))};
-    w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
+    w.Form.Action(TCommand::ActFile_Open)->trigger();
     ASSERT_TRUE(w.Form.FInspector->LinkPaperNDB());
   }
   const QString withData = w.Folder.Path(QStringLiteral("with data.tgw"));
   {
     TScriptedBoxes boxes;
     w.Answers.Files = {withData};
-    w.Form.Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+    w.Form.Action(TCommand::ActFile_SaveAs)->trigger();
     ASSERT_EQ(w.Form.SaveFileName, withData);
   }
   // The plain bytes end with the workbook, whose zip directory is at its very end.
@@ -575,7 +575,7 @@ TEST(DamagedInput, ADocumentWhoseDataSheetIsDamaged) {
   w.Form.ActFile_CloseFileExecute();
   TScriptedBoxes boxes;
   w.Answers.Files = {damaged};
-  w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
+  w.Form.Action(TCommand::ActFile_Open)->trigger();
   // The labels open; the user is told the data is gone and a save asks for a new name.
   ASSERT_EQ(boxes.Calls.size(), 1u);
   EXPECT_EQ(boxes.Calls[0].Flags & 0xF0, unsigned(MB_ICONWARNING));
@@ -590,7 +590,7 @@ TEST(DamagedInput, ADocumentWhoseDataSheetIsDamaged) {
   EXPECT_FALSE(w.Form.grab().isNull());
   w.Form.drReport->Store->SetModified(true);
   w.Answers.Files = {};
-  w.Form.Action(QStringLiteral("ActFile_Save"))->trigger(); // the name is asked, and refused
+  w.Form.Action(TCommand::ActFile_Save)->trigger(); // the name is asked, and refused
   EXPECT_TRUE(TFileState(damaged) == before);
   // Opening it again is the same; the good copy still opens whole.
   boxes.Calls.clear();
@@ -638,12 +638,12 @@ TEST(DamagedInput, TheMessagesSpeakTheWindowsLanguage) {
       {"could not be saved",
        [&] {
          w.Answers.Files = {folder};
-         w.Form.Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+         w.Form.Action(TCommand::ActFile_SaveAs)->trigger();
        }},
       {"cannot be loaded",
        [&] {
          w.Answers.Files = {picture};
-         w.Form.Action(QStringLiteral("ActPage_BackImage"))->trigger();
+         w.Form.Action(TCommand::ActPage_BackImage)->trigger();
        }},
   };
   for (const auto& [words, act] : cases) {
@@ -737,7 +737,7 @@ TEST(DamagedInput, PicturesOfADocumentThatCannotBeShownAreNamedAndTheRestOpens) 
   }
   const QString withPictures = w.Folder.Path(QStringLiteral("pictures.tgw"));
   w.Answers.Files = {withPictures};
-  w.Form.Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+  w.Form.Action(TCommand::ActFile_SaveAs)->trigger();
   ASSERT_EQ(w.Form.SaveFileName, withPictures);
 
   const struct {
@@ -806,7 +806,7 @@ TEST(DamagedInput, APhotoNamedByABoxThatBecameAWebPageStillOpensAndIsToldOnce) {
   frame->FirstTextCell()->SetText(photo);
   const QString saved = w.Folder.Path(QStringLiteral("photo.tgw"));
   w.Answers.Files = {saved};
-  w.Form.Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+  w.Form.Action(TCommand::ActFile_SaveAs)->trigger();
   ASSERT_EQ(w.Form.SaveFileName, saved);
   EXPECT_FALSE(w.Form.grab().isNull());
 
@@ -814,7 +814,7 @@ TEST(DamagedInput, APhotoNamedByABoxThatBecameAWebPageStillOpensAndIsToldOnce) {
   w.Form.drReport->Store->SetModified(false);
   TScriptedBoxes boxes;
   w.Answers.Files = {saved};
-  w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
+  w.Form.Action(TCommand::ActFile_Open)->trigger();
   // Painted again and again, as a window is; the box opens once a paint is over.
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(w.Form.grab().isNull());
@@ -869,7 +869,7 @@ TEST(DamagedInput, PipesDevicesAndSparseGiantsAreRefusedByName) {
     SCOPED_TRACE(name);
     TScriptedBoxes boxes;
     w.Answers.Files = {dir.filePath(name)};
-    w.Form.Action(QStringLiteral("ActFile_Open"))->trigger();
+    w.Form.Action(TCommand::ActFile_Open)->trigger();
     ASSERT_EQ(ErrorBoxes(boxes), 1);
     const QString text = boxes.Calls.back().Text;
     EXPECT_TRUE(text.contains(QLatin1String(name))) << text.toStdString();

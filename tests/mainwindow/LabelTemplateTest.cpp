@@ -49,7 +49,7 @@ struct TTemplateWindow : TLabelSheetWindow {
       D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(Count);
       QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
     }));
-    Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
+    Form->Action(TCommand::ActEdit_Apply)->trigger();
     SetModalHook(previous);
     return Page->Count() > 0 ? Page->GetObj(0)->OnlyName : QString();
   }
@@ -108,7 +108,7 @@ TEST_F(TTemplateWindow, ACopyDraggedOnAZoomedSheetMovesTheTemplateCopyAsFarInThe
             TRect(masterWas.Left + 12, masterWas.Top + 6, masterWas.Right + 12, masterWas.Bottom + 6));
 
   Form->ActListUpdate();
-  QAction* undo = Form->Action(QStringLiteral("ActEdit_Undo"));
+  QAction* undo = Form->Action(TCommand::ActEdit_Undo);
   ASSERT_TRUE(undo->isEnabled());
   undo->trigger();
   EXPECT_EQ(master->GetBoundsRect(), masterWas);

@@ -97,7 +97,7 @@ TEST(MainFormAddress, CreateDataWithoutLinkedObjectsAsksNothing) {
   TMainForm form;
   form.resize(1300, 800);
   form.show();
-  form.Action(QStringLiteral("ActEdit_DB"))->trigger();
+  form.Action(TCommand::ActEdit_DB)->trigger();
   SetModalHook(previous);
   EXPECT_TRUE(boxes.Calls.empty());
   TSheet* sheet = form.FInspector->cxSpreadBook->ActiveSheet();

@@ -106,7 +106,7 @@ TEST(MainFormArrange, EdgesMoveOnlyAlongTheirAxisAndUndoBringsThemBack) {
     EXPECT_EQ(w.Bounds(b), c.B) << c.Kind;
     w.Form->ActListUpdate();
     while (w.Surface->Document().Store->CanUndo())
-      w.Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+      w.Form->Action(TCommand::ActEdit_Undo)->trigger();
     EXPECT_EQ(w.Bounds(a), TRect(100, 50, 140, 70)) << c.Kind;
     EXPECT_EQ(w.Bounds(b), TRect(160, 120, 220, 150)) << c.Kind;
   }
@@ -149,6 +149,6 @@ TEST(MainFormArrange, PlacingInTheLabelFollowsTheDocumentsResolution) {
     EXPECT_EQ(w.Bounds(box), c.Expected) << c.Kind;
     w.Form->ActListUpdate();
     while (w.Surface->Document().Store->CanUndo())
-      w.Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+      w.Form->Action(TCommand::ActEdit_Undo)->trigger();
   }
 }

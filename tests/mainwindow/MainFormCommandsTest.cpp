@@ -67,7 +67,7 @@ TEST(MainFormCommands, VerticalWritingFromTheObjectMenu) {
   EXPECT_TRUE(b->GetLayText());
 
   w.Form->ActListUpdate();
-  QAction* undo = w.Form->Action(QStringLiteral("ActEdit_Undo"));
+  QAction* undo = w.Form->Action(TCommand::ActEdit_Undo);
   ASSERT_TRUE(undo->isEnabled());
   undo->trigger();
   EXPECT_TRUE(a->GetLayText());
@@ -77,13 +77,13 @@ TEST(MainFormCommands, VerticalWritingFromTheObjectMenu) {
 TEST(MainFormCommands, ClearAndPasteAtFollowTheSelection) {
   TCommandWindow w;
   TdCustomFrame* a = w.Frame(10, 10);
-  QAction* clear = w.Form->Action(QStringLiteral("ActEdit_Clear"));
-  QAction* paste = w.Form->Action(QStringLiteral("ActEdit_Paste"));
-  QAction* pasteAt = w.Form->Action(QStringLiteral("ActEdit_PasteAt"));
+  QAction* clear = w.Form->Action(TCommand::ActEdit_Clear);
+  QAction* paste = w.Form->Action(TCommand::ActEdit_Paste);
+  QAction* pasteAt = w.Form->Action(TCommand::ActEdit_PasteAt);
   w.Select(a);
   ASSERT_TRUE(clear->isEnabled());
   EXPECT_EQ(pasteAt->isEnabled(), paste->isEnabled());
-  w.Form->Action(QStringLiteral("ActEdit_Copy"))->trigger();
+  w.Form->Action(TCommand::ActEdit_Copy)->trigger();
   w.Select(a);
   ASSERT_TRUE(paste->isEnabled());
   EXPECT_TRUE(pasteAt->isEnabled());

@@ -125,7 +125,7 @@ TEST_F(TApplyWindow, TheApplyButtonCopiesTheFrameToTheChosenRun) {
 TEST_F(TApplyWindow, ACancelledRangeChangesNothing) {
   TModalHook previous = SetModalHook([](QDialog&) { return mrCancel; });
   const int before = Page->Count();
-  Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
+  Form->Action(TCommand::ActEdit_Apply)->trigger();
   SetModalHook(previous);
   EXPECT_EQ(Page->Count(), before);
   EXPECT_NE(Page->IndexOf(Frame), -1);
@@ -139,7 +139,7 @@ TEST_F(TApplyWindow, BoldOnOneCopyReachesAllAndUndoKeepsThemInStep) {
     D.findChild<QSpinBox*>(QStringLiteral("RangeEdit2"))->setValue(10);
     QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
   }));
-  Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
+  Form->Action(TCommand::ActEdit_Apply)->trigger();
   SetModalHook(previous);
   ASSERT_EQ(Page->Count(), 2);
   TPqControl* copy = Page->GetObj(0);
@@ -170,11 +170,11 @@ TEST_F(TApplyWindow, BoldOnOneCopyReachesAllAndUndoKeepsThemInStep) {
   EXPECT_EQ(Surface->Document().Store->EntryCount(), entries + 1) << "one step: the template copy's";
 
   Form->ActListUpdate();
-  Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+  Form->Action(TCommand::ActEdit_Undo)->trigger();
   EXPECT_EQ(boldCount(), 0);
   EXPECT_EQ(saved(), before);
   Form->ActListUpdate();
-  Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+  Form->Action(TCommand::ActEdit_Redo)->trigger();
   EXPECT_EQ(boldCount(), 11);
 }
 
@@ -184,7 +184,7 @@ TEST_F(TApplyWindow, TickedAlignmentCentresTheCopiesInTheirLabels) {
     QTest::mouseClick(D.findChild<QCheckBox*>(QStringLiteral("CheckBox2")), Qt::LeftButton);
     QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
   }));
-  Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
+  Form->Action(TCommand::ActEdit_Apply)->trigger();
   SetModalHook(previous);
   ASSERT_EQ(Page->Count(), 1);
   auto* copy = dynamic_cast<TdCustomFrame*>(Page->GetObj(0));
@@ -210,7 +210,7 @@ TEST_F(TApplyWindow, AFramedTextWithBarcodeOnEveryLabelOfFourSheetsFollowsAFontS
     QTest::mouseClick(D.findChild<QRadioButton*>(QStringLiteral("AllCaption")), Qt::LeftButton);
     QTest::mouseClick(D.findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
   }));
-  Form->Action(QStringLiteral("ActEdit_Apply"))->trigger();
+  Form->Action(TCommand::ActEdit_Apply)->trigger();
   SetModalHook(previous);
   ASSERT_EQ(Surface->Document().GetPages()->Count(), 4);
 
@@ -268,13 +268,13 @@ TEST_F(TApplyWindow, AFramedTextWithBarcodeOnEveryLabelOfFourSheetsFollowsAFontS
   ASSERT_GT(Surface->Document().Store->GetPointer(), steps);
   while (Surface->Document().Store->GetPointer() > steps) {
     Form->ActListUpdate();
-    Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+    Form->Action(TCommand::ActEdit_Undo)->trigger();
   }
   for (TPqControl* o : all)
     EXPECT_EQ(o->Font->Height, oldHeight);
   EXPECT_EQ(saved(), before);
   Form->ActListUpdate();
-  Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+  Form->Action(TCommand::ActEdit_Redo)->trigger();
   for (TPqControl* o : all)
     EXPECT_EQ(o->Font->Height, newHeight);
 }

@@ -63,7 +63,7 @@ TEST(MainFormData, TheDataTabOpensLinksAndUnlinks) {
   ExpectPanelBesideTheLabels(form, form.DBPanel, QStringLiteral("자료연결 설정"),
                              QStringLiteral("Data link settings"));
   EXPECT_TRUE(form.findChild<QToolButton*>(QStringLiteral("btnDBProp"))->isEnabled());
-  EXPECT_TRUE(form.Action(QStringLiteral("ActDB_Link"))->isChecked());
+  EXPECT_TRUE(form.Action(TCommand::ActDB_Link)->isChecked());
   EXPECT_GT(form.drReport->GetPages()->Count(), 1);
   EXPECT_GT(LinkedObjects(*form.VirtualReport), 0);
   EXPECT_GT(form.drReport->GetSelectedPage()->Count(), 0) << "the shown sheet holds its records";
@@ -77,17 +77,17 @@ TEST(MainFormData, TheDataTabOpensLinksAndUnlinks) {
   // keeps its tick.
   auto* surface = form.findChild<TPqReportPmm*>(QStringLiteral("drReport"));
   ASSERT_NE(surface, nullptr);
-  ASSERT_TRUE(form.Action(QStringLiteral("ActView_DBProp"))->isChecked());
+  ASSERT_TRUE(form.Action(TCommand::ActView_DBProp)->isChecked());
   QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
   EXPECT_FALSE(form.DBPanel->isVisible());
   EXPECT_FALSE(form.findChild<QToolButton*>(QStringLiteral("btnDBProp"))->isChecked());
-  EXPECT_TRUE(form.Action(QStringLiteral("ActView_DBProp"))->isChecked());
+  EXPECT_TRUE(form.Action(TCommand::ActView_DBProp)->isChecked());
 
   QTest::mouseClick(form.findChild<QToolButton*>(QStringLiteral("btnNonSelectlDB")), Qt::LeftButton);
   EXPECT_EQ(LinkedObjects(*form.drReport), 0);
   EXPECT_EQ(LinkedObjects(*form.VirtualReport), 0);
   EXPECT_TRUE(form.drReport->SelRow.empty());
-  EXPECT_FALSE(form.Action(QStringLiteral("ActDB_Link"))->isChecked());
+  EXPECT_FALSE(form.Action(TCommand::ActDB_Link)->isChecked());
 
   const QByteArray dir = qgetenv("TW_SCREENSHOT_DIR");
   if (!dir.isEmpty()) {
@@ -190,7 +190,7 @@ TEST(MainFormData, LinkingAndLinkSettingsAreChangesToSave) {
   // Exit asks; Cancel keeps the window and the work.
   boxes.Calls.clear();
   boxes.Answers = {IDCANCEL};
-  form.Action(QStringLiteral("ActFile_Exit"))->trigger();
+  form.Action(TCommand::ActFile_Exit)->trigger();
   ASSERT_EQ(boxes.Calls.size(), 1u);
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(store.GetModified());
@@ -215,7 +215,7 @@ TEST(MainFormData, DeletingASheetOfRecordsAsksAboutItsRows) {
     form.tabPages->setCurrentIndex(1);
     boxes.Calls.clear();
     boxes.Answers = {IDYES, answer};
-    form.Action(QStringLiteral("ActPage_Delete"))->trigger();
+    form.Action(TCommand::ActPage_Delete)->trigger();
     ASSERT_EQ(boxes.Calls.size(), 2u) << "the delete question and the one about its records";
     const TSheet& sheet = *form.FInspector->cxSpreadBook->ActiveSheet();
     if (answer == IDYES) {

@@ -229,7 +229,7 @@ TEST_F(MainFormDock, TheGridKeepsToTheSurfacesSelectionThroughDeletionUndoAndPag
   EXPECT_EQ(Data().SelectedObjects(), PageSelection());
   EXPECT_EQ(Data().ObjectsCB().size(), 1u);
   Form->ActListUpdate();
-  ASSERT_TRUE(Form->Action(QStringLiteral("ActEdit_Undo"))->isEnabled());
+  ASSERT_TRUE(Form->Action(TCommand::ActEdit_Undo)->isEnabled());
   QTest::keyClick(Form.get(), Qt::Key_Z, Qt::ControlModifier);
   Settle();
   ASSERT_EQ(first->Count(), 2);
@@ -240,8 +240,8 @@ TEST_F(MainFormDock, TheGridKeepsToTheSurfacesSelectionThroughDeletionUndoAndPag
   EXPECT_EQ(Data().SelectedObjects(), PageSelection());
   EXPECT_EQ(Data().SelectedObjects().size(), 2u);
   Form->ActListUpdate();
-  ASSERT_TRUE(Form->Action(QStringLiteral("ActEdit_Redo"))->isEnabled());
-  Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+  ASSERT_TRUE(Form->Action(TCommand::ActEdit_Redo)->isEnabled());
+  Form->Action(TCommand::ActEdit_Redo)->trigger();
   Settle();
   ASSERT_EQ(first->Count(), 1);
   EXPECT_EQ(Data().SelectedObjects(), PageSelection());
@@ -324,7 +324,7 @@ TEST_F(MainFormDock, AKeyBothPartsCarryRunsTheCommandOfThePartWithTheFocus) {
                        {Qt::Key_O, Data().actOpenSpreadSheet, QStringLiteral("ActFile_Open")}};
   for (const TKey& k : keys) {
     SCOPED_TRACE(k.Main.toStdString());
-    QAction* main = Form->Action(k.Main);
+    QAction* main = Form->CommandNamed(k.Main);
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(main->shortcut(), k.Sheet->shortcut()) << "the two parts share the key";
     // When a main command is offered is the command-state table's business; here each one is.
@@ -376,7 +376,7 @@ TEST_F(MainFormDock, TheExplanationWindowExistsOnlyWithItsSettingsFileAndHoldsTh
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   ASSERT_NE(form.Explain, nullptr);
   EXPECT_TRUE(form.Explain->isHidden());
-  EXPECT_TRUE(form.Action(QStringLiteral("ActView_Explain"))->isEnabled());
+  EXPECT_TRUE(form.Action(TCommand::ActView_Explain)->isEnabled());
   // Off unless asked for by default or by the option.
   form.ShowExplain(3, false);
   EXPECT_EQ(form.Explain->ExplainList.Count(), 0);
@@ -384,7 +384,7 @@ TEST_F(MainFormDock, TheExplanationWindowExistsOnlyWithItsSettingsFileAndHoldsTh
   ASSERT_EQ(form.Explain->ExplainList.Count(), 1);
   EXPECT_EQ(form.Explain->ExplainList.GetText().trimmed(), QStringLiteral("선택한 개체를 지웁니다."));
   Application.Tag = 1;
-  form.Action(QStringLiteral("ActView_Explain"))->setChecked(true);
+  form.Action(TCommand::ActView_Explain)->setChecked(true);
   form.ShowExplain(3, false);
   EXPECT_EQ(form.Explain->ExplainList.GetText().trimmed(), QStringLiteral("Deletes the selected objects."));
   form.ShowExplain(-1, false);

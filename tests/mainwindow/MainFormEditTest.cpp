@@ -121,7 +121,7 @@ struct TEditWindow {
     ASSERT_TRUE(b->isEnabled()) << Button;
     QTest::mouseClick(b, Qt::LeftButton);
   }
-  QAction* Act(const char* Name) const { return Form->Action(QString::fromLatin1(Name)); }
+  QAction* Act(const char* Name) const { return Form->CommandNamed(QString::fromLatin1(Name)); }
   // An object's whole record as it would be copied, with the names it was given set aside.
   static QByteArray Record(TPqControl* O, const QString& Name, const QString& OnlyName) {
     TPqStore& store = *O->GetReport()->Store;

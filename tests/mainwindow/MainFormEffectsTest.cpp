@@ -49,8 +49,8 @@ struct TEffectWindow {
   QSlider* Bar(const char* Name) { return Form->findChild<QSlider*>(QString::fromLatin1(Name)); }
   void Undo() {
     Form->ActListUpdate();
-    ASSERT_TRUE(Form->Action(QStringLiteral("ActEdit_Undo"))->isEnabled());
-    Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+    ASSERT_TRUE(Form->Action(TCommand::ActEdit_Undo)->isEnabled());
+    Form->Action(TCommand::ActEdit_Undo)->trigger();
   }
   // Presses the handle, drags it by the keyboard and lets go, as a drag does.
   void Drag(QSlider* Bar, int To) {

@@ -72,7 +72,7 @@ struct TEventsWindow : ::testing::Test {
   void UndoAll() {
     Form->ActListUpdate();
     while (Surface->Document().Store->CanUndo())
-      Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+      Form->Action(TCommand::ActEdit_Undo)->trigger();
   }
   void Mouse(QEvent::Type Type, const QPoint& P, Qt::MouseButton Button, Qt::MouseButtons Held) {
     QMouseEvent e(Type, QPointF(P), Surface->mapToGlobal(QPointF(P)), Button, Held, Qt::NoModifier);
@@ -153,7 +153,7 @@ TEST_F(TEventsWindow, CtrlArrowsMoveATableAndPlainArrowsLeaveItToItsCells) {
 
 TEST_F(TEventsWindow, DeleteRunsTheDeleteCommandOnlyWithoutModifiers) {
   Add(100, 100, 40, 20);
-  QAction* del = Form->Action(QStringLiteral("ActEdit_Delete"));
+  QAction* del = Form->Action(TCommand::ActEdit_Delete);
   del->setEnabled(true);
   int runs = 0;
   QObject::connect(del, &QAction::triggered, [&runs] { ++runs; });
@@ -270,7 +270,7 @@ TEST_F(TEventsWindow, FitToLabelOnPictureLabelStockAddsTheBleed) {
   UseStock(QStringLiteral("TW-3107 (3 x 7)"));
   ASSERT_EQ(Surface->Document().GetPages()->GetPage(0)->LabelCodeNumber, QStringLiteral("3107"));
   TdCustomFrame* f = Add(300, 100, 60, 20);
-  Form->Action(QStringLiteral("ActEdit_FullLabel"))->trigger();
+  Form->Action(TCommand::ActEdit_FullLabel)->trigger();
   // 1.6 mm at 96 pixels per inch is 6 pixels on every side of label 2.
   EXPECT_EQ(Bounds(f), TRect(278 - 6, 58 - 6, 278 + 240 + 6, 58 + 134 + 6));
 }
@@ -317,9 +317,9 @@ TEST(MainFormEvents, RaisingSelectedCellsKeepsEveryIndexWithinTheTable) {
 
 TEST_F(TEventsWindow, TheClipboardBandShowsAndHidesTheDataWindow) {
   ASSERT_NE(Form->FInspector, nullptr);
-  QAction* data = Form->Action(QStringLiteral("ActView_Data"));
+  QAction* data = Form->Action(TCommand::ActView_Data);
   data->setChecked(true);
-  QAction* clip = Form->Action(QStringLiteral("ActView_Clip"));
+  QAction* clip = Form->Action(TCommand::ActView_Clip);
   clip->trigger();
   EXPECT_TRUE(clip->isChecked());
   EXPECT_TRUE(Form->FInspector->isVisible());
@@ -340,7 +340,7 @@ TEST_F(TEventsWindow, FitToLabelAndReadOutsFollowTheDocumentsResolution) {
   QTest::keyClick(Surface, Qt::Key_Right);
   QTest::keyClick(Surface, Qt::Key_Left);
   EXPECT_EQ(Status(2), QStringLiteral("개체 위치:(79.4, 26.5); 개체 크기:(15.9 x 5.29)"));
-  Form->Action(QStringLiteral("ActEdit_FullLabel"))->trigger();
+  Form->Action(TCommand::ActEdit_FullLabel)->trigger();
   // Label 2 lies at 2.9 x 0.6 inches and is 2.5 x 1.4 inches; the bleed is 1.6 mm (8 pixels).
   EXPECT_EQ(Bounds(f), TRect(348 - 8, 72 - 8, 348 + 300 + 8, 72 + 168 + 8));
   Mouse(QEvent::MouseMove, QPoint(120, 60), Qt::NoButton, Qt::NoButton);

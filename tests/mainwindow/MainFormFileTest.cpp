@@ -113,7 +113,7 @@ TEST(MainFormFile, SaveProposesTheFirstTextThenWritesOverItsFile) {
   s.Text(QStringLiteral("Kunde: Kim, \"A.B.C\"\nsecond line"));
   const QString path = s.Folder.Path("kunde.tgw");
   s.Answers.Files = {s.Folder.Path("kunde")};
-  s.Form.Action("ActFile_Save")->trigger();
+  s.Form.Action(TCommand::ActFile_Save)->trigger();
   ASSERT_EQ(s.Answers.Proposals.size(), 1);
   EXPECT_TRUE(s.Answers.Proposals[0].endsWith("Kunde Kim ABC")) << s.Answers.Proposals[0].toStdString();
   ASSERT_TRUE(QFile::exists(path));
@@ -123,7 +123,7 @@ TEST(MainFormFile, SaveProposesTheFirstTextThenWritesOverItsFile) {
   EXPECT_EQ(s.Form.RecentList[0], path);
   // A known file is written without asking.
   s.Text(QStringLiteral("more"));
-  s.Form.Action("ActFile_Save")->trigger();
+  s.Form.Action(TCommand::ActFile_Save)->trigger();
   EXPECT_EQ(s.Answers.Proposals.size(), 1);
   EXPECT_FALSE(s.Form.drReport->Store->GetModified());
   // The document opens again with both texts.
@@ -165,8 +165,8 @@ TEST(MainFormFile, OpeningShowsEverySheetAndTheStocksOrientation) {
   EXPECT_EQ(f.cbMovePage->currentIndex(), f.drReport->GetPageIndex());
   EXPECT_TRUE(f.findChild<QToolButton*>("btnLandscape")->isChecked());
   EXPECT_FALSE(f.findChild<QToolButton*>("btnPortrait")->isChecked());
-  EXPECT_TRUE(f.Action("ActPage_Landscape")->isChecked());
-  EXPECT_FALSE(f.Action("ActPage_Portrait")->isChecked());
+  EXPECT_TRUE(f.Action(TCommand::ActPage_Landscape)->isChecked());
+  EXPECT_FALSE(f.Action(TCommand::ActPage_Portrait)->isChecked());
 
   f.ActFile_CloseFileExecute();
   EXPECT_EQ(f.tabPages->count(), 1);
@@ -280,7 +280,7 @@ TEST(MainFormFile, ARefusedOverwriteAsksAgainAndWritesNothing) {
   s.Text(QStringLiteral("first"));
   const QString own = s.Folder.Path("own.tgw"), other = s.Folder.Path("other.tgw");
   s.Answers.Files = {own};
-  s.Form.Action("ActFile_Save")->trigger();
+  s.Form.Action(TCommand::ActFile_Save)->trigger();
   ASSERT_EQ(s.Form.SaveFileName, own);
   {
     QFile f(other);
@@ -294,7 +294,7 @@ TEST(MainFormFile, ARefusedOverwriteAsksAgainAndWritesNothing) {
   s.Answers.Files = {other}; // then the second dialog is cancelled
   TScriptedBoxes boxes;
   boxes.Answers = {IDNO};
-  s.Form.Action("ActFile_Save")->trigger();
+  s.Form.Action(TCommand::ActFile_Save)->trigger();
   EXPECT_EQ(boxes.Calls.size(), 1u);
   EXPECT_EQ(s.Answers.Proposals.size(), 3) << "the dialog comes back after the refusal";
   EXPECT_EQ(s.Read(own), saved);
@@ -338,7 +338,7 @@ TEST(MainFormFile, SaveAsKeepsThePreviousVersionAndOpenAsksFirst) {
   TScriptedBoxes boxes;
   boxes.Answers = {IDYES};
   s.Answers.Files = {path};
-  s.Form.Action("ActFile_SaveAs")->trigger();
+  s.Form.Action(TCommand::ActFile_SaveAs)->trigger();
   EXPECT_EQ(s.Read(s.Folder.Path("doc.~tgw")), "previous version");
   EXPECT_NE(s.Read(path), "previous version");
   EXPECT_EQ(s.Form.SaveFileName, path);
@@ -348,7 +348,7 @@ TEST(MainFormFile, SaveAsKeepsThePreviousVersionAndOpenAsksFirst) {
   boxes.Calls.clear();
   boxes.Answers = {IDCANCEL};
   s.Answers.Files = {path};
-  s.Form.Action("ActFile_Open")->trigger();
+  s.Form.Action(TCommand::ActFile_Open)->trigger();
   ASSERT_EQ(boxes.Calls.size(), 1u);
   EXPECT_EQ(boxes.Calls[0].Flags, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
   EXPECT_EQ(s.Form.drReport->GetPages()->GetPage(0)->Count(), 2);
@@ -360,7 +360,7 @@ TEST(MainFormFile, ADamagedOrForeignFileChangesNothing) {
   s.Text(QStringLiteral("keep me"));
   const QString good = s.Folder.Path("good.tgw");
   s.Answers.Files = {good};
-  s.Form.Action("ActFile_Save")->trigger();
+  s.Form.Action(TCommand::ActFile_Save)->trigger();
   WriteIniValue("User", "Environ", "AutoSave", "True");
   s.Form.tmrSave->start(60000);
   for (const char* name : {"damaged.tgw", "notes.doc"}) {
@@ -370,14 +370,14 @@ TEST(MainFormFile, ADamagedOrForeignFileChangesNothing) {
     bad.close();
     TScriptedBoxes boxes;
     s.Answers.Files = {s.Folder.Path(name)};
-    s.Form.Action("ActFile_Open")->trigger();
+    s.Form.Action(TCommand::ActFile_Open)->trigger();
     EXPECT_EQ(boxes.Calls.size(), 1u) << name;
     EXPECT_EQ(s.Form.SaveFileName, good);
     EXPECT_EQ(s.Form.drReport->GetPages()->GetPage(0)->Count(), 1);
     EXPECT_TRUE(s.Form.tmrSave->isActive());
   }
   // The next save still writes the good file, and never the damaged one.
-  s.Form.Action("ActFile_Save")->trigger();
+  s.Form.Action(TCommand::ActFile_Save)->trigger();
   EXPECT_EQ(s.Read(s.Folder.Path("damaged.tgw")), "not a document");
 }
 
@@ -502,7 +502,7 @@ TEST(MainFormFile, TheLabelBackgroundPictureIsKeptInTheDocument) {
   s.Answers.Files = {png};
   // A document stored at 120 pixels an inch: the picture covers one label in its pixels.
   s.Form.drReport->ScreenDPI = 120;
-  s.Form.Action("ActPage_BackImage")->trigger();
+  s.Form.Action(TCommand::ActPage_BackImage)->trigger();
   EXPECT_FALSE(s.Form.imgLabel().Picture.Empty());
   TPqPage* templ = s.Form.VirtualReport->GetPages()->GetPage(0);
   ASSERT_EQ(templ->Count(), 1);
@@ -516,19 +516,19 @@ TEST(MainFormFile, TheLabelBackgroundPictureIsKeptInTheDocument) {
   EXPECT_EQ(frame->GetName(), "0000");
   EXPECT_EQ(frame->SerialSNum, 0);
   EXPECT_EQ(frame->SerialENum, 1);
-  EXPECT_FALSE(s.Form.Action("ActPage_BackImage")->isEnabled());
-  EXPECT_TRUE(s.Form.Action("pmDelBackImage")->isEnabled());
+  EXPECT_FALSE(s.Form.Action(TCommand::ActPage_BackImage)->isEnabled());
+  EXPECT_TRUE(s.Form.Action(TCommand::pmDelBackImage)->isEnabled());
   // Saved and opened again, the picture comes back from the template frame.
   const QString doc = s.Folder.Path("back.tgw");
   s.Answers.Files = {doc};
-  s.Form.Action("ActFile_Save")->trigger();
+  s.Form.Action(TCommand::ActFile_Save)->trigger();
   s.Form.imgLabel().Picture.Clear();
   ASSERT_TRUE(s.Form.OpenDocument(doc));
   EXPECT_EQ(s.Form.imgLabel().Picture.Width(), 20);
-  s.Form.Action("pmDelBackImage")->trigger();
+  s.Form.Action(TCommand::pmDelBackImage)->trigger();
   EXPECT_TRUE(s.Form.imgLabel().Picture.Empty());
   EXPECT_EQ(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
-  EXPECT_TRUE(s.Form.Action("ActPage_BackImage")->isEnabled());
+  EXPECT_TRUE(s.Form.Action(TCommand::ActPage_BackImage)->isEnabled());
 }
 
 // A data file chosen in the open dialog goes into the data window and is linked to the labels; while
@@ -542,7 +542,7 @@ TEST(MainFormFile, TheOpenCommandTakesDataFilesIntoTheDataWindow) {
   TScriptedBoxes boxes;
   boxes.Answers = {IDYES}; // link the data to the labels
   s.Answers.Files = {mailing};
-  s.Form.Action("ActFile_Open")->trigger();
+  s.Form.Action(TCommand::ActFile_Open)->trigger();
   ASSERT_EQ(s.Form.drReport->SelRow.size(), 201u);
   EXPECT_TRUE(s.Form.FInspector->LinkPaperNDB());
   EXPECT_EQ(s.Form.drReport->GetPages()->GetPage(0)->GetDControls(0)->FirstTextCell()->GetText(), "keep me");
@@ -559,7 +559,7 @@ TEST(MainFormFile, TheOpenCommandTakesDataFilesIntoTheDataWindow) {
     boxes.Calls.clear();
     boxes.Answers = {answer};
     s.Answers.Files = {txt.fileName()};
-    s.Form.Action("ActFile_Open")->trigger();
+    s.Form.Action(TCommand::ActFile_Open)->trigger();
     // The data window may ask its own questions about the new sheet's ticks afterwards.
     ASSERT_GE(boxes.Calls.size(), 1u);
     EXPECT_EQ(boxes.Calls[0].Caption, "용지와 자료가 연결됨");
@@ -585,10 +585,10 @@ TEST(MainFormFile, SaveAsPicturesWritesEverySheetAtItsSize) {
   boxes.Answers = {IDYES, IDNO}; // cut lines on the metafiles, not on the bitmaps
   s.Answers.Filter = 2;
   s.Answers.Files = {s.Folder.Path("doc")};
-  s.Form.Action("ActFile_SaveAs")->trigger();
+  s.Form.Action(TCommand::ActFile_SaveAs)->trigger();
   s.Answers.Filter = 3;
   s.Answers.Files = {s.Folder.Path("doc")};
-  s.Form.Action("ActFile_SaveAs")->trigger();
+  s.Form.Action(TCommand::ActFile_SaveAs)->trigger();
   EXPECT_EQ(s.Form.drReport->GetPageIndex(), 1) << "the sheet shown before";
   EXPECT_EQ(s.Form.SaveFileName, QString()) << "pictures are no document file";
 
@@ -705,7 +705,7 @@ TEST(MainFormFile, AnAutosaveLeftByAKilledRunIsOfferedBackOnceAndKept) {
     EXPECT_FALSE(QFile::exists(ended));
     // A save asks where to write.
     answers.Files = {};
-    form.Action("ActFile_Save")->trigger();
+    form.Action(TCommand::ActFile_Save)->trigger();
     EXPECT_EQ(answers.Proposals.size(), 1);
     form.drReport->Store->SetModified(false);
     EXPECT_TRUE(form.close());
@@ -802,13 +802,13 @@ TEST(MainFormFile, ASaveOverAFileAnotherWindowReplacedAsksFirst) {
   s.Text(QStringLiteral("mine"));
   const QString path = s.Folder.Path("shared.tgw");
   s.Answers.Files = {path};
-  s.Form.Action("ActFile_Save")->trigger();
+  s.Form.Action(TCommand::ActFile_Save)->trigger();
   ASSERT_EQ(s.Form.SaveFileName, path);
   // Saved again unchanged by this window: no question.
   {
     TScriptedBoxes boxes;
     s.Text(QStringLiteral("second"));
-    s.Form.Action("ActFile_Save")->trigger();
+    s.Form.Action(TCommand::ActFile_Save)->trigger();
     EXPECT_TRUE(boxes.Calls.empty());
   }
   // Another window saves its own document under the same name, as the program saves: a new file
@@ -825,7 +825,7 @@ TEST(MainFormFile, ASaveOverAFileAnotherWindowReplacedAsksFirst) {
   {
     TScriptedBoxes boxes;
     boxes.Answers = {IDNO};
-    s.Form.Action("ActFile_Save")->trigger();
+    s.Form.Action(TCommand::ActFile_Save)->trigger();
     ASSERT_EQ(boxes.Calls.size(), 1u);
     EXPECT_TRUE(boxes.Calls[0].Text.contains(path)) << boxes.Calls[0].Text.toStdString();
     EXPECT_EQ(s.Read(path), theirs) << "kept as the other window wrote it";
@@ -834,7 +834,7 @@ TEST(MainFormFile, ASaveOverAFileAnotherWindowReplacedAsksFirst) {
   {
     TScriptedBoxes boxes;
     boxes.Answers = {IDYES};
-    s.Form.Action("ActFile_Save")->trigger();
+    s.Form.Action(TCommand::ActFile_Save)->trigger();
     EXPECT_EQ(boxes.Calls.size(), 1u);
     EXPECT_NE(s.Read(path), theirs);
     EXPECT_FALSE(s.Form.drReport->Store->GetModified());
@@ -844,7 +844,7 @@ TEST(MainFormFile, ASaveOverAFileAnotherWindowReplacedAsksFirst) {
     TScriptedBoxes boxes;
     boxes.Answers = {IDYES};
     s.Answers.Files = {path};
-    s.Form.Action("ActFile_SaveAs")->trigger();
+    s.Form.Action(TCommand::ActFile_SaveAs)->trigger();
     EXPECT_EQ(boxes.Calls.size(), 1u);
     EXPECT_EQ(s.Answers.QtAsksToReplace, 0);
   }
@@ -871,7 +871,7 @@ TEST(MainFormFile, ALegacyDocumentIsRefusedAndTheOpenOneStaysAsItWas) {
   s.Text(QStringLiteral("keep me"));
   const QString good = s.Folder.Path("good.tgw");
   s.Answers.Files = {good};
-  s.Form.Action("ActFile_Save")->trigger();
+  s.Form.Action(TCommand::ActFile_Save)->trigger();
   ASSERT_EQ(s.Form.SaveFileName, good);
   s.Form.drReport->Store->SetModified(true);
   const bool couldUndo = s.Form.drReport->Store->CanUndo();
@@ -885,7 +885,7 @@ TEST(MainFormFile, ALegacyDocumentIsRefusedAndTheOpenOneStaysAsItWas) {
   TScriptedBoxes boxes;
   boxes.Answers = {IDNO}; // not saved first
   s.Answers.Files = {lmd};
-  s.Form.Action("ActFile_Open")->trigger();
+  s.Form.Action(TCommand::ActFile_Open)->trigger();
   ASSERT_EQ(boxes.Calls.size(), 2u);
   // Says what the file is and that it cannot be opened here, not which module is missing.
   EXPECT_TRUE(boxes.Calls[1].Text.contains("cannot be opened") ||

@@ -75,7 +75,7 @@ struct TFindWindow : ::testing::Test {
         .arg(page->IndexOf(page->GetSelectedObject(0)));
   }
   TfrmDrawReportDesignFindReplace* Open(const char* Command) {
-    Form->Action(QString::fromLatin1(Command))->trigger();
+    Form->CommandNamed(QString::fromLatin1(Command))->trigger();
     TfrmDrawReportDesignFindReplace* w = DesignFindReplaceWindow();
     EXPECT_NE(w, nullptr);
     return w;
@@ -162,7 +162,7 @@ TEST_F(TFindWindow, ReplacingTimeAfterTimeReplacesEveryMatchAndUndoesStepByStep)
   EXPECT_EQ(TextOf(2, 0), QStringLiteral("사과"));
   Form->ActListUpdate();
   while (Surface->Document().Store->CanUndo())
-    Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+    Form->Action(TCommand::ActEdit_Undo)->trigger();
   EXPECT_EQ(TextOf(0, 1), QStringLiteral("banana"));
   EXPECT_EQ(Table->GetCell(0, 0)->Text, QStringLiteral("banana split"));
   EXPECT_EQ(TextOf(1, 0), QStringLiteral("Banana"));
@@ -172,7 +172,7 @@ TEST_F(TFindWindow, AnEmptyPageOpensNoWindowAndAnEmptyCellSelectionGivesNoText) 
   Surface->SetPageIndex(1);
   Surface->Document().GetPages()->Add(QStringLiteral("4"));
   Surface->SetPageIndex(3);
-  Form->Action(QStringLiteral("ActEdit_Find"))->trigger();
+  Form->Action(TCommand::ActEdit_Find)->trigger();
   EXPECT_EQ(DesignFindReplaceWindow(), nullptr);
   Surface->SetPageIndex(0);
   Table->SetSelected(true);

@@ -50,7 +50,7 @@ struct TFormatWindow {
     QTest::mouseClick(b, Qt::LeftButton);
   }
   void ClickAction(const char* Name) {
-    QAction* a = Form->Action(QString::fromLatin1(Name));
+    QAction* a = Form->CommandNamed(QString::fromLatin1(Name));
     ASSERT_NE(a, nullptr);
     QWidget* w = Form->tbSetupTool->widgetForAction(a);
     if (w)
@@ -60,8 +60,8 @@ struct TFormatWindow {
   }
   void Undo() {
     Form->ActListUpdate();
-    ASSERT_TRUE(Form->Action(QStringLiteral("ActEdit_Undo"))->isEnabled());
-    Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+    ASSERT_TRUE(Form->Action(TCommand::ActEdit_Undo)->isEnabled());
+    Form->Action(TCommand::ActEdit_Undo)->trigger();
   }
 };
 
@@ -76,7 +76,7 @@ TEST(MainFormFormat, TextAlignmentButtonsPlaceTheTextAndUndoPutsItBack) {
   EXPECT_EQ(w.Frame->AlHorzPos, tpqRightJustify); // the vertical command keeps the horizontal place
   w.ClickAction("ActFormat_AlignC");
   EXPECT_EQ(w.Frame->AlHorzPos, tpqCenter);
-  w.Form->Action(QStringLiteral("ActFormat_AlignTL"))->trigger();
+  w.Form->Action(TCommand::ActFormat_AlignTL)->trigger();
   EXPECT_EQ(w.Frame->AlHorzPos, tpqLeftJustify);
   EXPECT_EQ(w.Frame->AlVertPos, tlTop);
   w.Undo();

@@ -200,7 +200,7 @@ TEST_F(TGridWindow, OneUndoTakesTheTablesOfTheWholeSheetAway) {
   EXPECT_EQ(Tables(0).size(), 0u);
   EXPECT_EQ(templ->Count(), 0) << "left there, the next paper change would lay the tables back";
   Form->ActListUpdate();
-  EXPECT_FALSE(Form->Action(QStringLiteral("ActEdit_Undo"))->isEnabled()) << "nothing else to undo";
+  EXPECT_FALSE(Form->Action(TCommand::ActEdit_Undo)->isEnabled()) << "nothing else to undo";
   click("btnRedo");
   EXPECT_EQ(Tables(0).size(), 21u);
   EXPECT_EQ(templ->Count(), 1);

@@ -147,7 +147,7 @@ TEST_F(TOptionsWindow, ClearingTheClipStripFreesItsSurfaces) {
   ASSERT_NE(Form->FInspector, nullptr);
   QPointer<QWidget> a = new QWidget, b = new QWidget;
   Form->FInspector->CopyBoard = {a, b};
-  QAction* clear = Form->Action(QStringLiteral("ActEdit_ClearClip"));
+  QAction* clear = Form->Action(TCommand::ActEdit_ClearClip);
   clear->setEnabled(true);
   clear->trigger();
   EXPECT_TRUE(Form->FInspector->CopyBoard.empty());
@@ -188,7 +188,7 @@ TEST_F(TOptionsWindow, HowToItemsOpenTheirShippedPagesInTheHelpWindow) {
 
 TEST_F(TOptionsWindow, WithoutTheHelpFolderTheHelpCommandsDoNothing) {
   QDir(Folder.Path(QStringLiteral("help"))).removeRecursively();
-  Form->Action(QStringLiteral("ActHelp_Help"))->trigger();
+  Form->Action(TCommand::ActHelp_Help)->trigger();
   Form->mnuHowTextClick(5);
   EXPECT_EQ(Form->HelpWindow, nullptr);
 }
@@ -205,12 +205,12 @@ TEST_F(TOptionsWindow, TheMessageSwitchFlipsAndIsStored) {
 
 TEST_F(TOptionsWindow, RemoteSupportSaysSoWhenNothingIsSetUp) {
   TScriptedBoxes boxes;
-  Form->Action(QStringLiteral("ActHelp_Helper"))->trigger();
+  Form->Action(TCommand::ActHelp_Helper)->trigger();
   ASSERT_EQ(boxes.Calls.size(), 1u);
   // A configured command starts without a word.
   WriteIniValue(QStringLiteral("User"), QStringLiteral("Remote"), QStringLiteral("Helper"),
                 QStringLiteral("true"));
-  Form->Action(QStringLiteral("ActHelp_Helper"))->trigger();
+  Form->Action(TCommand::ActHelp_Helper)->trigger();
   EXPECT_EQ(boxes.Calls.size(), 1u);
   // One that cannot start is reported.
   WriteIniValue(QStringLiteral("User"), QStringLiteral("Remote"), QStringLiteral("Desktop"),

@@ -136,7 +136,7 @@ TEST_F(TPictureWindow, ThePictureToolMakesAPictureBoxWithOneUndoStep) {
             QDir::toNativeSeparators(Folder.Folder()).remove(QRegularExpression(QStringLiteral("[/\\\\]$"))));
 
   // The same command in its remove state takes the picture away, as one undo step.
-  Form->SetCommandImage(QStringLiteral("ActInsert_insImage"), 164);
+  Form->SetCommandImage(TCommand::ActInsert_insImage, 164);
   Form->ActInsert_insImageExecute();
   EXPECT_TRUE(box->GetPicture()->Empty());
   EXPECT_EQ(Surface->Document().Store->EntryCount(), 2);
@@ -207,7 +207,7 @@ TEST_F(TPictureWindow, DroppedPicturesAllBecomeBoxesAndTheBadOnesAreNamedOnce) {
   EXPECT_FALSE(Surface->Document().Store->IsLoadSave);
   // The undo command takes the last box away.
   Form->ActListUpdate();
-  Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+  Form->Action(TCommand::ActEdit_Undo)->trigger();
   EXPECT_EQ(Page->Count(), 2);
 }
 
@@ -276,10 +276,10 @@ TEST_F(TPictureWindow, ABoxWithTextCarriesItsPictureAsTheTextsTexture) {
   const QString png = Image("texture.png", 20, 10);
   Surface->UnselectAll();
   box->SetSelected(true);
-  Form->SetButtonDown(QStringLiteral("btnImage"), true);
+  Form->SetButtonDown(TCommand::btnImage, true);
   Files = {png};
   Form->ActInsert_insImageExecute();
-  Form->SetButtonDown(QStringLiteral("btnNone"), true);
+  Form->SetButtonDown(TCommand::btnNone, true);
   TAATexture& texture = box->Art->Effect().FontEffect().Texture();
   EXPECT_TRUE(texture.HasPicture());
   EXPECT_TRUE(box->Art->GetVisible());
@@ -290,8 +290,8 @@ TEST_F(TPictureWindow, ABoxWithTextCarriesItsPictureAsTheTextsTexture) {
   // the text group.
   box->GetPicture()->LoadFromFile(Image("own.png", 8, 8));
   texture.SetPicture(TPicture());
-  Form->SetCommandImage(QStringLiteral("btnShapeText"), 225);
-  Form->SetCommandImage(QStringLiteral("ActInsert_insImage"), 111);
+  Form->SetCommandImage(TCommand::btnShapeText, 225);
+  Form->SetCommandImage(TCommand::ActInsert_insImage, 111);
   const int entries = Surface->Document().Store->EntryCount();
   Files = {png};
   Form->ActInsert_insImageExecute();
@@ -301,12 +301,12 @@ TEST_F(TPictureWindow, ABoxWithTextCarriesItsPictureAsTheTextsTexture) {
   ASSERT_EQ(Surface->Document().Store->EntryCount(), entries + 1);
 
   // The remove state takes the texture and hides the art text, and leaves the box's picture.
-  Form->SetCommandImage(QStringLiteral("ActInsert_insImage"), 164);
+  Form->SetCommandImage(TCommand::ActInsert_insImage, 164);
   Form->ActInsert_insImageExecute();
   EXPECT_FALSE(texture.HasPicture());
   EXPECT_FALSE(box->Art->GetVisible());
   EXPECT_EQ(box->GetPicture()->Width(), 8);
-  Form->SetCommandImage(QStringLiteral("btnShapeText"), 161);
+  Form->SetCommandImage(TCommand::btnShapeText, 161);
 }
 
 TEST_F(TPictureWindow, ATextFileAnsweredNoBecomesLinkedMergeData) {
@@ -376,7 +376,7 @@ TEST_F(TPictureWindow, TheScannerFillsTheSelectedBoxWithinOneLabel) {
   if (!TScanner::Sources().contains(QStringLiteral("test:0")))
     GTEST_SKIP() << "SANE's test backend is missing";
   TScriptedBoxes boxes;
-  EXPECT_FALSE(Form->Action(QStringLiteral("ActIns_Twain"))->isEnabled()) << "nothing to scan into";
+  EXPECT_FALSE(Form->Action(TCommand::ActIns_Twain)->isEnabled()) << "nothing to scan into";
   Form->ActIns_TwainExecute();
   ASSERT_EQ(boxes.Calls.size(), 1u) << "nothing selected";
   EXPECT_EQ(boxes.Calls[0].Text, QStringLiteral("먼저 그림을 입력할 개체를 선택하십시오"));
@@ -394,7 +394,7 @@ TEST_F(TPictureWindow, TheScannerFillsTheSelectedBoxWithinOneLabel) {
     choose->setTextValue(QStringLiteral("test:0"));
     return int(mrOk);
   });
-  Form->Action(QStringLiteral("ActIns_Twain"))->trigger();
+  Form->Action(TCommand::ActIns_Twain)->trigger();
   ASSERT_FALSE(box->GetPicture()->Empty());
   const QSize label = Form->LabelPixelSize();
   if (!label.isEmpty()) {
@@ -403,8 +403,8 @@ TEST_F(TPictureWindow, TheScannerFillsTheSelectedBoxWithinOneLabel) {
   }
   EXPECT_FALSE(box->Frame->GetVisible());
   EXPECT_EQ(Surface->Document().Store->EntryCount(), entries + 1);
-  Form->Action(QStringLiteral("ActEdit_Undo"))->setEnabled(true);
-  Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+  Form->Action(TCommand::ActEdit_Undo)->setEnabled(true);
+  Form->Action(TCommand::ActEdit_Undo)->trigger();
   EXPECT_EQ(box->GetPicture()->Width(), 10) << "one undo step brings the old picture back";
 }
 
@@ -426,8 +426,8 @@ TEST_F(TPictureWindow, TheExternalEditorGetsSourceBmpAndItsDestBmpComesBack) {
 
   TScriptedBoxes boxes;
   // The command is offered once the box has a picture, and runs from the menu.
-  QAction* edit = Form->Action(QStringLiteral("ActEditImage"));
-  Form->SetCommandEnabled(QStringLiteral("ActEditImage"), true);
+  QAction* edit = Form->Action(TCommand::ActEditImage);
+  Form->SetCommandEnabled(TCommand::ActEditImage, true);
   ASSERT_TRUE(edit->isEnabled());
   edit->trigger();
   ASSERT_EQ(boxes.Calls.size(), 1u);
@@ -474,7 +474,7 @@ TEST_F(TPictureWindow, TheLabelBackgroundOffersEveryPictureThePictureToolReads) 
     files->selectFile(picture);
     return int(mrOk);
   });
-  Form->Action(QStringLiteral("ActPage_BackImage"))->trigger();
+  Form->Action(TCommand::ActPage_BackImage)->trigger();
   EXPECT_EQ(offered, ImgNameFilters());
   EXPECT_TRUE(offered.join(u' ').contains(QLatin1String("*.ppm")));
   EXPECT_TRUE(offered.join(u' ').contains(QLatin1String("*.wmf")));

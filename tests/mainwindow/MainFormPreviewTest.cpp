@@ -102,7 +102,7 @@ TEST(MainFormPreview, PagesZoomAndTheShownPageComesBack) {
   form.ActPage_AddExecute();
   form.ActPage_AddExecute();
   form.tabPages->setCurrentIndex(1);
-  form.Action("ActFile_Preview")->trigger();
+  form.Action(TCommand::ActFile_Preview)->trigger();
   EXPECT_EQ(hook.Shown, 1);
   EXPECT_TRUE(checked);
   EXPECT_EQ(form.drReport->GetPageIndex(), 1);
@@ -123,7 +123,7 @@ TEST(MainFormPreview, OneSheetLeavesNavigationOff) {
   TMainForm form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  form.Action("ActFile_Preview")->trigger();
+  form.Action(TCommand::ActFile_Preview)->trigger();
   EXPECT_EQ(hook.Shown, 1);
 }
 

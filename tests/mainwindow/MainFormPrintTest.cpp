@@ -45,7 +45,7 @@ TEST(MainFormPrint, ThePrintCommandPrintsEverySheetWithItsLabels) {
     form.ActPage_AddExecute();
     form.drReport->FPrintSetup.Pages = {1, 2};
     form.drReport->FPrintSetup.Copies = 1;
-    form.Action("ActFile_Print")->trigger();
+    form.Action(TCommand::ActFile_Print)->trigger();
     EXPECT_EQ(setups, 1);
     const TIndexLabelSize& stock = *form.drReport->GetPages()->GetPage(0)->GetLabelSize();
     d.FileName.clear();
@@ -86,7 +86,7 @@ TEST(MainFormPrint, TheQueueNamesTheJobAsTheWindowDoes) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.drReport->FPrintSetup.Pages = {1};
-    form.Action("ActFile_Print")->trigger();
+    form.Action(TCommand::ActFile_Print)->trigger();
     const QString shown = form.windowTitle().remove(QStringLiteral("[*]"));
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(printer.Scope.Fake->LastRequest.Title, shown);

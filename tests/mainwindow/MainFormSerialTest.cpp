@@ -209,7 +209,7 @@ TEST_F(TSerialWindow, ABarcodeOnARichTextBoxTakesItsWords) {
     shown = f.BarCodeData->text();
     f.btnOkClick();
   }));
-  Form->Action(QStringLiteral("ActInsert_insBarcode"))->trigger();
+  Form->Action(TCommand::ActInsert_insBarcode)->trigger();
   EXPECT_EQ(shown, QStringLiteral("12345"));
   EXPECT_TRUE(box->Barcode->GetVisible());
   EXPECT_TRUE(box->Barcode->GetText().startsWith(QStringLiteral("12345")));

@@ -182,7 +182,7 @@ TEST(MainFormStartup, TheLanguageSettingAndTheMenuToggle) {
   EXPECT_TRUE(form.mnuKorean->isChecked());
   EXPECT_FALSE(form.mnuEnglish->isChecked());
   EXPECT_EQ(ReadIniValue("User", "Environ", "Language"), "Korean");
-  EXPECT_EQ(form.Action("ActFile_New")->text(), "새로 만들기(&N)");
+  EXPECT_EQ(form.Action(TCommand::ActFile_New)->text(), "새로 만들기(&N)");
   EXPECT_EQ(form.findChild<QMenu*>("mnuFile")->title(), "파일(&F)");
 
   TPqPages* pages = form.drReport->GetPages();
@@ -201,7 +201,7 @@ TEST(MainFormStartup, TheLanguageSettingAndTheMenuToggle) {
   EXPECT_EQ(pages->GetPage(4)->GetName(), "5번지");
   EXPECT_EQ(form.tabPages->tabText(0), "Untitled 1[1p]");
   EXPECT_EQ(form.findChild<QMenu*>("mnuFile")->title(), "&File");
-  EXPECT_EQ(form.Action("ActFile_New")->text(), "&New");
+  EXPECT_EQ(form.Action(TCommand::ActFile_New)->text(), "&New");
   EXPECT_TRUE(form.GetStatusText(0).startsWith(" Label stock: "));
   // The file dialogs keep the language of the start.
   EXPECT_TRUE(form.SaveDialogFilter.startsWith("TAGWELLer (*.tgw)"));

@@ -135,13 +135,13 @@ TEST(MainFormStock, ANewDocumentAsksBeforeReplacingWorkAndStartsEmpty) {
   boxes.Answers = {IDCANCEL};
   s.Choice.Columns = 2;
   s.Choice.Rows = 8;
-  s.Form.Action("ActFile_New")->trigger();
+  s.Form.Action(TCommand::ActFile_New)->trigger();
   // Cancelled at the save question: nothing changed, recording works as before.
   EXPECT_EQ(s.Pages()->Count(), 2);
   EXPECT_EQ(s.Form.SaveFileName, s.Folder.Path("old.tgw"));
   EXPECT_FALSE(s.Form.drReport->Store->StopStore);
   boxes.Answers = {IDNO};
-  s.Form.Action("ActFile_New")->trigger();
+  s.Form.Action(TCommand::ActFile_New)->trigger();
   EXPECT_EQ(s.Choice.Shown, 3); // start-up and both commands
   EXPECT_EQ(s.Pages()->Count(), 1);
   EXPECT_EQ(s.Stock().fColumns, 2);
@@ -152,7 +152,7 @@ TEST(MainFormStock, ANewDocumentAsksBeforeReplacingWorkAndStartsEmpty) {
   EXPECT_FALSE(s.Form.drReport->Store->CanUndo());
   EXPECT_FALSE(s.Form.drReport->Store->StopStore);
   EXPECT_TRUE(s.Form.GetStatusText(0).contains("16 칸"));
-  EXPECT_TRUE(s.Form.Action("ActPage_Portrait")->isChecked());
+  EXPECT_TRUE(s.Form.Action(TCommand::ActPage_Portrait)->isChecked());
 }
 
 TEST(MainFormStock, ACancelledDialogLeavesTheDocumentAlone) {
@@ -161,7 +161,7 @@ TEST(MainFormStock, ACancelledDialogLeavesTheDocumentAlone) {
   const QString status = s.Form.GetStatusText(0);
   s.Form.Wizarding = true;
   s.Choice.Ok = false;
-  s.Form.Action("ActFile_Resize")->trigger();
+  s.Form.Action(TCommand::ActFile_Resize)->trigger();
   EXPECT_FALSE(s.Form.Wizarding);
   EXPECT_EQ(s.Pages()->GetPage(0)->Count(), 1);
   EXPECT_EQ(box->Left, 100);
@@ -173,7 +173,7 @@ TEST(MainFormStock, APaperChangeKeepsEveryObjectOnItsLabel) {
   s.Choice.Columns = 3;
   s.Choice.Rows = 7;
   TScriptedBoxes boxes;
-  s.Form.Action("ActFile_New")->trigger();
+  s.Form.Action(TCommand::ActFile_New)->trigger();
   ASSERT_EQ(s.Stock().fColumns, 3);
   const TIndexLabelSize old = CopyOf(s.Stock());
   // Label 7 (index 6) at 5/3 pixels inside with a second box above it, label 20 (index 19), and
@@ -185,7 +185,7 @@ TEST(MainFormStock, APaperChangeKeepsEveryObjectOnItsLabel) {
   AddBox(s.Pages()->GetPage(0), c0.X - 4, c0.Y + 1);
   s.Choice.Columns = 2;
   s.Choice.Rows = 8;
-  s.Form.Action("ActFile_Resize")->trigger();
+  s.Form.Action(TCommand::ActFile_Resize)->trigger();
   ASSERT_EQ(s.Stock().fColumns, 2);
   const TIndexLabelSize& now = s.Stock();
   auto at = [&](int PageIndex, const TPoint& P) {
@@ -218,7 +218,7 @@ TEST(MainFormStock, APaperChangeMakesLinkedCopiesAnewOnEveryLabelOfTheirRun) {
   s.Choice.Columns = 3;
   s.Choice.Rows = 7;
   TScriptedBoxes boxes;
-  s.Form.Action("ActFile_New")->trigger();
+  s.Form.Action(TCommand::ActFile_New)->trigger();
   ASSERT_EQ(s.Stock().fColumns, 3);
   s.Form.ActPage_AddExecute();
   s.Form.drReport->SetPageIndex(0);
@@ -252,7 +252,7 @@ TEST(MainFormStock, APaperChangeMakesLinkedCopiesAnewOnEveryLabelOfTheirRun) {
   s.Choice.Columns = 2;
   s.Choice.Rows = 5;
   boxes.Answers = {IDNO}; // not saved first
-  s.Form.Action("ActFile_Resize")->trigger();
+  s.Form.Action(TCommand::ActFile_Resize)->trigger();
   ASSERT_EQ(s.Stock().fColumns, 2);
   ASSERT_EQ(s.Stock().fRows, 5);
   const TIndexLabelSize& now = s.Stock();
@@ -305,7 +305,7 @@ TEST(MainFormStock, NumberedLabelsAreNumberedAgainOnceAfterEachPaperChange) {
   s.Choice.Columns = 3;
   s.Choice.Rows = 7;
   TScriptedBoxes boxes;
-  s.Form.Action("ActFile_New")->trigger();
+  s.Form.Action(TCommand::ActFile_New)->trigger();
   ASSERT_EQ(s.Stock().fColumns, 3);
   auto* surface = s.Form.findChild<TPqReportPmm*>(QStringLiteral("drReport"));
   {
@@ -361,7 +361,7 @@ TEST(MainFormStock, NumberedLabelsAreNumberedAgainOnceAfterEachPaperChange) {
     s.Choice.Columns = cols;
     s.Choice.Rows = rows;
     boxes.Answers = {IDNO};
-    s.Form.Action("ActFile_Resize")->trigger();
+    s.Form.Action(TCommand::ActFile_Resize)->trigger();
     ASSERT_EQ(int(s.Stock().fColumns), cols);
     EXPECT_EQ(s.Pages()->Count(), sheets);
     EXPECT_EQ(numbers(), want) << cols << "x" << rows;
@@ -394,7 +394,7 @@ TEST(MainFormStock, ANewDocumentLeavesNoMergeStateBehind) {
   s.Choice.Columns = 3;
   s.Choice.Rows = 7;
   TScriptedBoxes boxes;
-  s.Form.Action("ActFile_New")->trigger();
+  s.Form.Action(TCommand::ActFile_New)->trigger();
   ASSERT_NE(s.Form.FInspector, nullptr);
   boxes.Answers = {IDYES};
   s.Form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
@@ -403,10 +403,10 @@ TEST(MainFormStock, ANewDocumentLeavesNoMergeStateBehind) {
   MergeEngine()->SheetLinkTop = 40;
 
   boxes.Answers = {IDNO}; // the save question
-  s.Form.Action("ActFile_New")->trigger();
+  s.Form.Action(TCommand::ActFile_New)->trigger();
   EXPECT_FALSE(s.Form.DBPanel->isVisible());
   EXPECT_FALSE(s.Form.findChild<QToolButton*>(QStringLiteral("btnDBProp"))->isEnabled());
-  EXPECT_FALSE(s.Form.Action("ActDB_Link")->isChecked());
+  EXPECT_FALSE(s.Form.Action(TCommand::ActDB_Link)->isChecked());
   EXPECT_EQ(s.Form.FInspector->cxSpreadBook->ActiveSheet()->FSelRowList.Count(), 0);
   EXPECT_EQ(s.Form.FInspector->cxSpreadBook->ActiveSheet()->FSelColList.Count(), 0);
   EXPECT_FALSE(s.Form.FInspector->btnLink->isChecked());
@@ -437,7 +437,7 @@ TEST(MainFormStock, AClosedDocumentsRepeatedBoxDoesNotComeBackWithTheNextPaper) 
   s.Choice.Columns = 2;
   s.Choice.Rows = 5;
   TScriptedBoxes boxes;
-  s.Form.Action("ActFile_New")->trigger();
+  s.Form.Action(TCommand::ActFile_New)->trigger();
   TPqPage* page = s.Pages()->GetPage(0);
   const TPoint c0 = Cell(s.Stock(), 0);
   page->AddSelected(AddBox(page, c0.X + 6, c0.Y + 4));
@@ -456,12 +456,12 @@ TEST(MainFormStock, AClosedDocumentsRepeatedBoxDoesNotComeBackWithTheNextPaper) 
   ASSERT_GT(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
 
   boxes.Answers = {IDNO};
-  s.Form.Action("ActFile_CloseFile")->trigger();
+  s.Form.Action(TCommand::ActFile_CloseFile)->trigger();
   ASSERT_EQ(s.Pages()->Count(), 1);
   EXPECT_EQ(s.Form.VirtualReport->GetPages()->GetPage(0)->Count(), 0);
   s.Choice.Columns = 3;
   s.Choice.Rows = 7;
-  s.Form.Action("ActFile_Resize")->trigger();
+  s.Form.Action(TCommand::ActFile_Resize)->trigger();
   ASSERT_EQ(s.Stock().fColumns, 3);
   int objects = 0;
   for (int i = 0; i < s.Pages()->Count(); ++i)
@@ -477,7 +477,7 @@ TEST(MainFormStock, AClosedLinkedDocumentDoesNotComeBackWithTheNextPaper) {
   s.Choice.Columns = 3;
   s.Choice.Rows = 7;
   TScriptedBoxes boxes;
-  s.Form.Action("ActFile_New")->trigger();
+  s.Form.Action(TCommand::ActFile_New)->trigger();
   ASSERT_NE(s.Form.FInspector, nullptr);
   boxes.Answers = {IDYES};
   s.Form.FInspector->LoadAndLinkFile(TestDataPath(QStringLiteral("sheet/mailing200.xlsx")));
@@ -485,14 +485,14 @@ TEST(MainFormStock, AClosedLinkedDocumentDoesNotComeBackWithTheNextPaper) {
   ASSERT_FALSE(s.Form.drReport->SelRow.empty());
 
   boxes.Answers = {IDNO}; // the save question
-  s.Form.Action("ActFile_CloseFile")->trigger();
+  s.Form.Action(TCommand::ActFile_CloseFile)->trigger();
   ASSERT_EQ(s.Pages()->Count(), 1);
   EXPECT_TRUE(s.Form.drReport->SelRow.empty());
   EXPECT_TRUE(s.Form.drReport->SelCol.empty());
   EXPECT_FALSE(s.Form.DBPanel && s.Form.DBPanel->isVisible());
   s.Choice.Columns = 2;
   s.Choice.Rows = 5;
-  s.Form.Action("ActFile_Resize")->trigger();
+  s.Form.Action(TCommand::ActFile_Resize)->trigger();
   ASSERT_EQ(s.Stock().fColumns, 2);
   EXPECT_EQ(s.Pages()->Count(), 1);
   int objects = 0;

@@ -80,15 +80,15 @@ struct TTableWindow : ::testing::Test {
     return f;
   }
   void Trigger(const char* Name) {
-    QAction* a = Form->Action(QString::fromLatin1(Name));
+    QAction* a = Form->CommandNamed(QString::fromLatin1(Name));
     ASSERT_NE(a, nullptr) << Name;
     ASSERT_TRUE(a->isEnabled()) << Name;
     a->trigger();
   }
   void Undo() {
     Form->ActListUpdate();
-    ASSERT_TRUE(Form->Action(QStringLiteral("ActEdit_Undo"))->isEnabled());
-    Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+    ASSERT_TRUE(Form->Action(TCommand::ActEdit_Undo)->isEnabled());
+    Form->Action(TCommand::ActEdit_Undo)->trigger();
   }
 };
 
@@ -112,14 +112,14 @@ TEST_F(TTableWindow, BorderCommandsSetTheirPartsOfTheSelectedCells) {
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 2; ++c)
       EXPECT_EQ(Borders(g->GetCell(r, c)), QString()) << r << c;
-  EXPECT_TRUE(Form->Action(QStringLiteral("ActFrame_AllNull"))->isChecked());
+  EXPECT_TRUE(Form->Action(TCommand::ActFrame_AllNull)->isChecked());
 
   // "Inner vertical border" is bit 32: the line between the columns, and its mark follows it.
   Trigger("ActFrame_HorzCenter");
   EXPECT_EQ(Borders(g->GetCell(0, 0)), QStringLiteral("R"));
   EXPECT_EQ(Borders(g->GetCell(1, 1)), QStringLiteral("L"));
-  EXPECT_TRUE(Form->Action(QStringLiteral("ActFrame_HorzCenter"))->isChecked());
-  EXPECT_FALSE(Form->Action(QStringLiteral("ActFrame_VertCenter"))->isChecked());
+  EXPECT_TRUE(Form->Action(TCommand::ActFrame_HorzCenter)->isChecked());
+  EXPECT_FALSE(Form->Action(TCommand::ActFrame_VertCenter)->isChecked());
   Trigger("ActFrame_VertCenter");
   EXPECT_EQ(Borders(g->GetCell(0, 0)), QStringLiteral("RB"));
   Trigger("ActFrame_ToRightTop");
@@ -128,9 +128,9 @@ TEST_F(TTableWindow, BorderCommandsSetTheirPartsOfTheSelectedCells) {
   // Clicking the checked "no border" again draws the outer and inner borders (not the diagonals).
   Trigger("ActFrame_AllNull");
   Trigger("ActFrame_AllNull");
-  EXPECT_FALSE(Form->Action(QStringLiteral("ActFrame_AllNull"))->isChecked());
+  EXPECT_FALSE(Form->Action(TCommand::ActFrame_AllNull)->isChecked());
   EXPECT_EQ(Borders(g->GetCell(0, 0)), QStringLiteral("LTRB"));
-  EXPECT_TRUE(Form->Action(QStringLiteral("ActFrame_AllFrame"))->isChecked());
+  EXPECT_TRUE(Form->Action(TCommand::ActFrame_AllFrame)->isChecked());
   Undo();
   EXPECT_EQ(Borders(g->GetCell(0, 0)), QString());
 }
@@ -264,18 +264,17 @@ TEST_F(TTableWindow, PropertyBarShowsTheSelectedCell) {
   EXPECT_TRUE(Form->pmGDirection->actions()[7]->isChecked());
   EXPECT_EQ(Form->btnSColor->Color(), TColor(0x123456));
   EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(QStringLiteral("ActInsert_insGradient")), 166);
-  EXPECT_EQ(Form->Action(QStringLiteral("ActInsert_insImage"))->toolTip(),
-            QStringLiteral("셀에 그림을 삽입"));
+  EXPECT_EQ(Form->Action(TCommand::ActInsert_insImage)->toolTip(), QStringLiteral("셀에 그림을 삽입"));
   EXPECT_TRUE(SurfaceMainLink().GetButtonDown(QStringLiteral("btnBold")));
-  EXPECT_TRUE(Form->Action(QStringLiteral("ActFormat_AlignC"))->isChecked());
-  EXPECT_TRUE(Form->Action(QStringLiteral("ActFormat_AlignB"))->isChecked());
+  EXPECT_TRUE(Form->Action(TCommand::ActFormat_AlignC)->isChecked());
+  EXPECT_TRUE(Form->Action(TCommand::ActFormat_AlignB)->isChecked());
 
   // Two cells: the style and alignment buttons all go up.
   g->GetCell(1, 1)->SetSelected(true);
   Form->ShowProperty();
   EXPECT_FALSE(SurfaceMainLink().GetButtonDown(QStringLiteral("btnBold")));
-  EXPECT_FALSE(Form->Action(QStringLiteral("ActFormat_AlignC"))->isChecked());
-  EXPECT_FALSE(Form->Action(QStringLiteral("ActFormat_AlignB"))->isChecked());
+  EXPECT_FALSE(Form->Action(TCommand::ActFormat_AlignC)->isChecked());
+  EXPECT_FALSE(Form->Action(TCommand::ActFormat_AlignB)->isChecked());
 }
 
 TEST_F(TTableWindow, LineToolsReachEveryTableOfThePage) {
@@ -286,7 +285,7 @@ TEST_F(TTableWindow, LineToolsReachEveryTableOfThePage) {
   Trigger("ActTool_Erasure");
   EXPECT_EQ(a->DrawGridTool, prdtErasure);
   EXPECT_EQ(b->DrawGridTool, prdtErasure);
-  Form->Action(QStringLiteral("ActTool_None"))->trigger();
+  Form->Action(TCommand::ActTool_None)->trigger();
   EXPECT_EQ(a->DrawGridTool, prdtNone);
 }
 
@@ -339,7 +338,7 @@ TEST_F(TTableWindow, CellPropertyCommandOpensTheCellDialogForTheSelectedCells) {
   EXPECT_EQ(order(), order0);
   EXPECT_TRUE(g->GetCell(0, 0)->WordWrap);
   Form->ActListUpdate();
-  Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+  Form->Action(TCommand::ActEdit_Redo)->trigger();
   EXPECT_EQ(order(), order1);
   EXPECT_EQ(wraps(), wraps1);
 }
@@ -391,7 +390,7 @@ TEST_F(TTableWindow, DeleteTableFromTheTableMenuIsOneUndoStepPerTable) {
     return s.Bytes();
   };
   const QByteArray before = document();
-  QAction* del = Form->Action(QStringLiteral("ActGrid_DeleteGrid"));
+  QAction* del = Form->Action(TCommand::ActGrid_DeleteGrid);
   Surface->UpdatePopupMenu(0);
   EXPECT_FALSE(del->isEnabled());
 
@@ -423,8 +422,8 @@ TEST_F(TTableWindow, DeleteTableFromTheTableMenuIsOneUndoStepPerTable) {
   EXPECT_EQ(document(), before);
 
   Form->ActListUpdate();
-  ASSERT_TRUE(Form->Action(QStringLiteral("ActEdit_Redo"))->isEnabled());
-  Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+  ASSERT_TRUE(Form->Action(TCommand::ActEdit_Redo)->isEnabled());
+  Form->Action(TCommand::ActEdit_Redo)->trigger();
   ASSERT_EQ(Page->Count(), 1);
   EXPECT_EQ(Page->GetObj(0), f);
 }

@@ -34,7 +34,7 @@ TEST(MainForm, EveryCommandHasItsNameCategoryAndBothCaptions) {
   for (const TMainAction& a : MainActions()) {
     const QString name = QString::fromLatin1(a.Name);
     EXPECT_TRUE(names.insert(name).second) << a.Name;
-    QAction* action = form.Action(name);
+    QAction* action = form.CommandNamed(name);
     ASSERT_NE(action, nullptr) << a.Name;
     EXPECT_EQ(action->objectName(), name);
     EXPECT_FALSE(action->property("Category").toString().isEmpty());
@@ -45,18 +45,18 @@ TEST(MainForm, EveryCommandHasItsNameCategoryAndBothCaptions) {
     TLanguage english(1);
     form.Localize();
     for (const auto& [name, text] : korean) {
-      const QString english = form.Action(name)->text();
+      const QString english = form.CommandNamed(name)->text();
       EXPECT_FALSE(english.isEmpty()) << name.toStdString();
       // Every English caption is plain Latin text.
       for (QChar c : english)
         EXPECT_LT(c.unicode(), 0x1100) << name.toStdString();
     }
-    EXPECT_EQ(form.Action("ActFile_New")->text(), "&New");
+    EXPECT_EQ(form.Action(TCommand::ActFile_New)->text(), "&New");
     EXPECT_EQ(form.findChild<QToolButton*>("btnOn")->text(), "Draw again");
   }
   form.Localize();
-  EXPECT_EQ(form.Action("ActFile_New")->text(), "새로 만들기(&N)");
-  EXPECT_EQ(form.Action("ActEdit_Undo")->property("Category").toString(), "편집(&E)");
+  EXPECT_EQ(form.Action(TCommand::ActFile_New)->text(), "새로 만들기(&N)");
+  EXPECT_EQ(form.Action(TCommand::ActEdit_Undo)->property("Category").toString(), "편집(&E)");
   EXPECT_EQ(form.findChild<QTabWidget*>("pgSelect")->tabText(0), "디자인");
 }
 
@@ -75,14 +75,14 @@ TEST(MainForm, ShortcutsAreTheCommandsOwn) {
   };
   std::set<QString> withKeys;
   for (const auto& [name, key] : keys) {
-    EXPECT_EQ(form.Action(name)->shortcut(), QKeySequence(key)) << name;
+    EXPECT_EQ(form.CommandNamed(name)->shortcut(), QKeySequence(key)) << name;
     withKeys.insert(name);
   }
   // No two commands share a key: Ctrl+F is Find's alone.
-  EXPECT_TRUE(form.Action("ActIns_File")->shortcut().isEmpty());
+  EXPECT_TRUE(form.Action(TCommand::ActIns_File)->shortcut().isEmpty());
   for (const TMainAction& a : MainActions())
     if (!withKeys.count(a.Name)) {
-      EXPECT_TRUE(form.Action(a.Name)->shortcut().isEmpty()) << a.Name;
+      EXPECT_TRUE(form.CommandNamed(a.Name)->shortcut().isEmpty()) << a.Name;
     }
 }
 
@@ -103,18 +103,18 @@ TEST(MainForm, UndoAndRedoKeysWalkTheStoreAndTheCaptionShowsChanges) {
   TPqPage* page = report->GetPages()->GetPage(0);
   EXPECT_EQ(page->GetName(), QStringLiteral("1번"));
   EXPECT_FALSE(form.isWindowModified());
-  EXPECT_FALSE(form.Action("ActEdit_Undo")->isEnabled());
+  EXPECT_FALSE(form.Action(TCommand::ActEdit_Undo)->isEnabled());
   page->SetName(QStringLiteral("2번"));
   EXPECT_TRUE(form.isWindowModified());
   form.ActListUpdate();
-  ASSERT_TRUE(form.Action("ActEdit_Undo")->isEnabled());
+  ASSERT_TRUE(form.Action(TCommand::ActEdit_Undo)->isEnabled());
   auto* btnUndo = form.findChild<QToolButton*>("btnUndo");
   ASSERT_NE(btnUndo, nullptr);
   EXPECT_TRUE(btnUndo->isEnabled());
   QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(page->GetName(), QStringLiteral("1번"));
-  EXPECT_FALSE(form.Action("ActEdit_Undo")->isEnabled());
-  EXPECT_TRUE(form.Action("ActEdit_Redo")->isEnabled());
+  EXPECT_FALSE(form.Action(TCommand::ActEdit_Undo)->isEnabled());
+  EXPECT_TRUE(form.Action(TCommand::ActEdit_Redo)->isEnabled());
   QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(page->GetName(), QStringLiteral("2번"));
   report->Store->SetModified(false);
@@ -128,7 +128,7 @@ TEST(MainForm, CommandsAndButtonsHavePictures) {
   for (const char* name : {"ActFile_New", "ActFile_Open", "ActFile_Save", "ActFile_Print", "ActEdit_Undo",
                            "ActEdit_Redo", "ActEdit_Cut", "ActEdit_Copy", "ActEdit_Paste", "ActView_ZoomIn",
                            "ActInsert_Barcode", "ActInsert_Zipcode", "ActEdit_BringToFront"})
-    EXPECT_FALSE(form.Action(name)->icon().pixmap(16, 16).isNull()) << name;
+    EXPECT_FALSE(form.CommandNamed(name)->icon().pixmap(16, 16).isNull()) << name;
   // Our own glyphs all draw: a damaged file would show as an empty button.
   for (const QFileInfo& f : QDir(folder.Path("ico/svg")).entryInfoList({"*.svg"})) {
     const QImage img = ButtonImage(f.baseName()).pixmap(32, 32).toImage();
@@ -156,7 +156,7 @@ TEST(MainForm, StandardCommandsShowOurOwnPictures) {
                            .pixmap(32, 32)
                            .toImage();
     ASSERT_FALSE(own.isNull()) << name;
-    EXPECT_EQ(form.Action(QLatin1String(name))->icon().pixmap(32, 32).toImage(), own) << name;
+    EXPECT_EQ(form.CommandNamed(QLatin1String(name))->icon().pixmap(32, 32).toImage(), own) << name;
   }
   // The format buttons of the tool bars, each with the picture of what it does.
   for (auto [button, glyph] : {std::pair{"btnBold", "txtBold"},
@@ -181,12 +181,12 @@ TEST(MainForm, TheModelSwitchesTheWindowsCommandsAndButtons) {
   TMainFormLink& link = MainFormLink();
   ASSERT_EQ(&link, static_cast<TMainFormLink*>(&form));
   link.SetEnabled(TMainControl::pmDelBackImage, true);
-  EXPECT_TRUE(form.Action("pmDelBackImage")->isEnabled());
+  EXPECT_TRUE(form.Action(TCommand::pmDelBackImage)->isEnabled());
   // The link settings follow the command table: with nothing linked they stay off.
   link.SetEnabled(TMainControl::btnDBProp, true);
   EXPECT_FALSE(form.findChild<QToolButton*>("btnDBProp")->isEnabled());
   link.SetChecked(TMainControl::mnuLandscape, true);
-  EXPECT_TRUE(form.Action("ActPage_Landscape")->isChecked());
+  EXPECT_TRUE(form.Action(TCommand::ActPage_Landscape)->isChecked());
   EXPECT_TRUE(link.GetChecked(TMainControl::mnuLandscape));
   link.SetStatusText(0, QStringLiteral("3100-3105(21칸)"));
   EXPECT_EQ(link.GetStatusText(0), QStringLiteral("3100-3105(21칸)"));
@@ -216,4 +216,23 @@ TEST(MainForm, TheModelReachesTheButtonThatBearsTheNameNow) {
   first->setObjectName("btnPortrait");
   form.SetChecked(TMainControl::btnPortrait, true);
   EXPECT_TRUE(first->isChecked());
+}
+
+// Every name of the window's list names a control the window holds once it is up: a name whose
+// control went would switch nothing, and no compiler would tell.
+TEST(MainForm, EveryNameOfTheCommandListNamesAControlOfTheWindow) {
+  TTempProgramFolder folder;
+  TMainForm form;
+  form.show();
+  // Names of the window's own dialogs, pictures borrowed by other commands, the stem of the help
+  // items' names, and states the selection keeps for controls this window does without.
+  const std::set<QString> elsewhere = {
+      "btnOK",        "btnCancel",  "btnAddGrid", "btnCharMap", "btnHideLine", "btnShowLine", "btnEditImg",
+      "mnuEditImage", "mnuHowText", "btnClip",    "btnSample",  "btnLayText",  "pnlAlign",    "mnuCharBox",
+      "mnuAlignText", "btnLeft",    "btnCenter",  "btnRight",   "btnTop",      "btnMiddle",   "btnBottom",
+      "ActClear",     "ActFront",   "ActSerial",  "pmBack",     "pmClear"};
+  for (int i = 0; i < CommandCount; ++i) {
+    const QString name = QString::fromLatin1(NameOf(static_cast<TCommand>(i)));
+    EXPECT_NE(form.findChildren<QObject*>(name).isEmpty(), !elsewhere.count(name)) << name.toStdString();
+  }
 }

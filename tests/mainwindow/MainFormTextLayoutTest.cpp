@@ -68,16 +68,16 @@ struct TTextWindow : ::testing::Test {
   }
   void Undo() {
     Form->ActListUpdate();
-    ASSERT_TRUE(Form->Action(QStringLiteral("ActEdit_Undo"))->isEnabled());
-    Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+    ASSERT_TRUE(Form->Action(TCommand::ActEdit_Undo)->isEnabled());
+    Form->Action(TCommand::ActEdit_Undo)->trigger();
   }
-  bool Checked(const char* Name) { return Form->Action(QString::fromLatin1(Name))->isChecked(); }
+  bool Checked(const char* Name) { return Form->CommandNamed(QString::fromLatin1(Name))->isChecked(); }
 };
 
 } // namespace
 
 TEST_F(TTextWindow, EllipseLayoutStartsFromACircleOnlyWhenComingFromAStraightLine) {
-  Form->Action(QStringLiteral("ActEdit_TopOut"))->trigger();
+  Form->Action(TCommand::ActEdit_TopOut)->trigger();
   EXPECT_EQ(Frame->Reserve, srEllipseTopOut);
   EXPECT_EQ(Frame->Height, 160);
   EXPECT_TRUE(Form->pmTextMethod->actions()[1]->isChecked());
@@ -85,10 +85,10 @@ TEST_F(TTextWindow, EllipseLayoutStartsFromACircleOnlyWhenComingFromAStraightLin
   Surface->Document().Store->StopStore = true;
   Frame->SetBounds(100, 100, 160, 90);
   Surface->Document().Store->StopStore = false;
-  Form->Action(QStringLiteral("ActEdit_BottomOut"))->trigger(); // ellipse to ellipse: size stays
+  Form->Action(TCommand::ActEdit_BottomOut)->trigger(); // ellipse to ellipse: size stays
   EXPECT_EQ(Frame->Reserve, srEllipseBottomOut);
   EXPECT_EQ(Frame->Height, 90);
-  Form->Action(QStringLiteral("ActEdit_FitText"))->trigger();
+  Form->Action(TCommand::ActEdit_FitText)->trigger();
   EXPECT_EQ(Frame->Reserve, srFitText);
   Undo();
   EXPECT_EQ(Frame->Reserve, srEllipseBottomOut);
@@ -130,21 +130,21 @@ TEST_F(TTextWindow, SpacingBoxesApplyWhatIsTypedButNotWhatTheSelectionShows) {
 
 TEST_F(TTextWindow, BreakCommandsTurnEachOtherOffAndOutlineShowsTheArtText) {
   Frame->SetWordWrap(false);
-  Form->Action(QStringLiteral("ActEdit_Wordwrap"))->trigger();
+  Form->Action(TCommand::ActEdit_Wordwrap)->trigger();
   EXPECT_TRUE(Checked("ActEdit_Wordwrap"));
   EXPECT_TRUE(Frame->WordWrap);
   EXPECT_FALSE(Frame->Upturn);
-  Form->Action(QStringLiteral("ActEdit_SameText"))->trigger();
+  Form->Action(TCommand::ActEdit_SameText)->trigger();
   EXPECT_TRUE(Checked("ActEdit_SameText"));
   EXPECT_FALSE(Checked("ActEdit_Wordwrap"));
   EXPECT_TRUE(Frame->Upturn);
   EXPECT_FALSE(Frame->WordWrap);
-  Form->Action(QStringLiteral("ActEdit_Wordwrap"))->trigger();
+  Form->Action(TCommand::ActEdit_Wordwrap)->trigger();
   EXPECT_FALSE(Checked("ActEdit_SameText"));
   Undo();
   EXPECT_TRUE(Frame->Upturn);
 
-  Form->Action(QStringLiteral("mnuLineText"))->trigger();
+  Form->Action(TCommand::mnuLineText)->trigger();
   EXPECT_TRUE(Frame->Art->GetVisible());
   EXPECT_TRUE(Frame->Art->Effect().FontEffect().GetEOutline());
   EXPECT_EQ(Form->Job.ChangeNum, 2);
@@ -166,7 +166,7 @@ TEST_F(TTextWindow, PictureFrameTakesItsPicturesSize) {
   const QString path = Folder.Path(QStringLiteral("p.png"));
   ASSERT_TRUE(img.save(path));
   Frame->GetPicture()->LoadFromFile(path);
-  Form->Action(QStringLiteral("mnuOriSize"))->trigger();
+  Form->Action(TCommand::mnuOriSize)->trigger();
   EXPECT_EQ(Frame->Width, 37);
   EXPECT_EQ(Frame->Height, 23);
   EXPECT_EQ(empty->Width, 50); // no picture: left alone
@@ -183,8 +183,8 @@ TEST_F(TTextWindow, BarcodeDialogCancelKeepsTheBarcodeAndLinesAloneDoNothing) {
     form.BarCodeData->setText(QStringLiteral("999"));
     return int(mrCancel);
   };
-  Form->Action(QStringLiteral("ActEdit_Barcode"))->setEnabled(true);
-  Form->Action(QStringLiteral("ActEdit_Barcode"))->trigger();
+  Form->Action(TCommand::ActEdit_Barcode)->setEnabled(true);
+  Form->Action(TCommand::ActEdit_Barcode)->trigger();
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(Frame->Barcode->GetText(), QStringLiteral("12345"));
   EXPECT_TRUE(Frame->Barcode->GetVisible());
@@ -197,13 +197,13 @@ TEST_F(TTextWindow, BarcodeDialogCancelKeepsTheBarcodeAndLinesAloneDoNothing) {
     QTest::mouseClick(form.btnOk, Qt::LeftButton);
     return form.result();
   };
-  Form->Action(QStringLiteral("ActEdit_Barcode"))->trigger();
+  Form->Action(TCommand::ActEdit_Barcode)->trigger();
   EXPECT_EQ(Frame->Barcode->GetText(), QStringLiteral("777"));
 
   Surface->UnselectAll();
   shown = 0;
   Dialogs = [&](QDialog&) { return ++shown, int(mrCancel); };
-  Form->Action(QStringLiteral("ActEdit_Barcode"))->trigger();
+  Form->Action(TCommand::ActEdit_Barcode)->trigger();
   EXPECT_EQ(shown, 0);
 }
 
@@ -224,8 +224,8 @@ TEST_F(TTextWindow, ARefusedBarcodeTextKeepsTheBarcodeItHad) {
     QTest::mouseClick(form.btnOk, Qt::LeftButton);
     return form.result();
   };
-  Form->Action(QStringLiteral("ActEdit_Barcode"))->setEnabled(true);
-  Form->Action(QStringLiteral("ActEdit_Barcode"))->trigger();
+  Form->Action(TCommand::ActEdit_Barcode)->setEnabled(true);
+  Form->Action(TCommand::ActEdit_Barcode)->trigger();
   EXPECT_EQ(Frame->Barcode->GetText(), QStringLiteral("12345"));
   EXPECT_EQ(Frame->Barcode->GetBarCodeType(), bcCode128A);
   EXPECT_TRUE(Frame->Barcode->GetVisible());
@@ -252,14 +252,14 @@ TEST_F(TTextWindow, BarcodeSavedAsAMetafileThatDecodes) {
     return int(mrOk);
   };
   Form->ShowProperty();
-  ASSERT_TRUE(Form->Action(QStringLiteral("ActSave_Barcode"))->isEnabled());
-  Form->Action(QStringLiteral("ActSave_Barcode"))->trigger();
+  ASSERT_TRUE(Form->Action(TCommand::ActSave_Barcode)->isEnabled());
+  Form->Action(TCommand::ActSave_Barcode)->trigger();
   QFile emf(path + QStringLiteral(".emf"));
   ASSERT_TRUE(emf.open(QIODevice::ReadOnly)) << "the extension is added";
   const QByteArray bytes = emf.readAll();
   ASSERT_GT(bytes.size(), 88);
   EXPECT_EQ(bytes.mid(40, 4), QByteArray(" EMF"));
-  Form->Action(QStringLiteral("ActCopy_Barcode"))->trigger();
+  Form->Action(TCommand::ActCopy_Barcode)->trigger();
   const QMimeData* copied = QApplication::clipboard()->mimeData();
   ASSERT_NE(copied, nullptr);
   EXPECT_TRUE(copied->hasFormat(QStringLiteral("image/x-emf")));
@@ -357,7 +357,7 @@ TEST_F(TTextWindow, TheBoxCommandsFollowWhatIsClicked) {
     QApplication::processEvents();
   };
   auto enabled = [&](const char* Name) {
-    if (QAction* a = Form->Action(QString::fromLatin1(Name))) return a->isEnabled();
+    if (QAction* a = Form->CommandNamed(QString::fromLatin1(Name))) return a->isEnabled();
     return Form->findChild<QWidget*>(QString::fromLatin1(Name))->isEnabled();
   };
 
@@ -384,7 +384,7 @@ TEST_F(TTextWindow, TheBoxCommandsFollowWhatIsClicked) {
   // The barcode taken away: nothing left to save.
   click(120, 120);
   ASSERT_TRUE(enabled("ActSave_Barcode"));
-  Form->Action(QStringLiteral("ActInsert_insBarcode"))->trigger();
+  Form->Action(TCommand::ActInsert_insBarcode)->trigger();
   ASSERT_FALSE(Frame->Barcode->GetVisible());
   EXPECT_FALSE(enabled("ActSave_Barcode"));
 }

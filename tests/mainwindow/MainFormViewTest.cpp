@@ -100,8 +100,8 @@ TEST(MainFormView, ZoomStepsCustomEntryAndTheirLimits) {
   s.Choose(7);
   EXPECT_EQ(s.Zoom(), 200);
   EXPECT_EQ(s.Form.findChild<QWidget*>("drReport")->width(), width100 * 2);
-  EXPECT_FALSE(s.Form.Action("ActView_ZoomIn")->isEnabled());
-  s.Form.Action("ActView_ZoomIn")->trigger(); // disabled: nothing happens
+  EXPECT_FALSE(s.Form.Action(TCommand::ActView_ZoomIn)->isEnabled());
+  s.Form.Action(TCommand::ActView_ZoomIn)->trigger(); // disabled: nothing happens
   EXPECT_EQ(s.Zoom(), 200);
   EXPECT_EQ(s.Form.TopRuler->GetHZoomPercent(), 200);
   EXPECT_EQ(s.Form.LeftRuler->GetVZoomPercent(), 200);
@@ -115,11 +115,11 @@ TEST(MainFormView, ZoomStepsCustomEntryAndTheirLimits) {
   EXPECT_EQ(boxes.Calls[0].Text, "다른 크기로 정하십시오.");
   EXPECT_EQ(s.Form.cboReportSize->itemData(8).toInt(), 110);
   // From a custom zoom, in and out go to the neighbouring steps.
-  s.Form.Action("ActView_ZoomIn")->trigger();
+  s.Form.Action(TCommand::ActView_ZoomIn)->trigger();
   EXPECT_EQ(s.Zoom(), 120);
   s.Answers.Texts = {"110"};
   s.Choose(8);
-  s.Form.Action("ActView_ZoomOut")->trigger();
+  s.Form.Action(TCommand::ActView_ZoomOut)->trigger();
   EXPECT_EQ(s.Zoom(), 100);
   // A cancelled custom entry puts the previous choice back.
   s.Answers.Texts.clear();
@@ -127,26 +127,26 @@ TEST(MainFormView, ZoomStepsCustomEntryAndTheirLimits) {
   EXPECT_EQ(s.Zoom(), 100);
   EXPECT_EQ(s.Form.cboReportSize->currentIndex(), 3);
   for (int i = 0; i < 5; ++i)
-    s.Form.Action("ActView_ZoomOut")->trigger();
+    s.Form.Action(TCommand::ActView_ZoomOut)->trigger();
   EXPECT_EQ(s.Zoom(), 25);
-  EXPECT_FALSE(s.Form.Action("ActView_ZoomOut")->isEnabled());
+  EXPECT_FALSE(s.Form.Action(TCommand::ActView_ZoomOut)->isEnabled());
 }
 
 TEST(MainFormView, FittingTheSheetToTheView) {
   TStarted s;
   s.Form.ReportWidth = 800;
   s.Form.scrollReport->setFixedWidth(640);
-  s.Form.Action("ActView_PageWidth")->trigger();
+  s.Form.Action(TCommand::ActView_PageWidth)->trigger();
   EXPECT_EQ(s.Zoom(), 74); // 800 x 75 / 100 = 600 is not below 640 - 40
   EXPECT_EQ(s.Form.cboReportSize->currentText(), "74 %");
-  EXPECT_TRUE(s.Form.Action("ActView_PageWidth")->isChecked());
+  EXPECT_TRUE(s.Form.Action(TCommand::ActView_PageWidth)->isChecked());
   EXPECT_FALSE(s.Form.mnuViewNormal->isChecked());
   // The custom entry still offers its own number.
   EXPECT_EQ(s.Form.cboReportSize->itemData(8).toInt(), 100);
   s.Form.ReportWidth = 100000;
-  s.Form.Action("ActView_PageWidth")->trigger();
+  s.Form.Action(TCommand::ActView_PageWidth)->trigger();
   EXPECT_EQ(s.Zoom(), 25);
-  s.Form.Action("ActView_ZoomIn")->trigger();
+  s.Form.Action(TCommand::ActView_ZoomIn)->trigger();
   EXPECT_TRUE(s.Form.mnuViewNormal->isChecked());
   EXPECT_EQ(s.Form.cboReportSize->itemText(8), "사용자 정의...");
 }
@@ -171,7 +171,7 @@ TEST(MainFormPages, AddInsertDeleteAndNames) {
   pages->GetPage(1)->SetNameDirect("3번");
   s.Form.UpdatePageTabs();
   EXPECT_EQ(s.Form.NextPageName(), "2번");
-  s.Form.Action("ActPage_Add")->trigger();
+  s.Form.Action(TCommand::ActPage_Add)->trigger();
   EXPECT_EQ(s.Tabs(), QStringList({"1번[1면]", "3번[2면]", "2번[3면]"}));
   EXPECT_EQ(s.Form.drReport->GetPageIndex(), 2);
   // Every sheet is cut like the first.
@@ -179,7 +179,7 @@ TEST(MainFormPages, AddInsertDeleteAndNames) {
   EXPECT_TRUE(s.Form.drReport->Store->GetModified());
 
   s.Form.tabPages->setCurrentIndex(1);
-  s.Form.Action("ActPage_Insert")->trigger();
+  s.Form.Action(TCommand::ActPage_Insert)->trigger();
   EXPECT_EQ(s.Tabs(), QStringList({"1번[1면]", "4번[2면]", "3번[3면]", "2번[4면]"}));
   EXPECT_EQ(s.Form.tabPages->currentIndex(), 1);
   EXPECT_EQ(s.Form.drReport->GetPageIndex(), 1);
@@ -187,23 +187,23 @@ TEST(MainFormPages, AddInsertDeleteAndNames) {
   TScriptedBoxes boxes;
   boxes.Answers = {IDNO};
   s.Form.tabPages->setCurrentIndex(3);
-  s.Form.Action("ActPage_Delete")->trigger();
+  s.Form.Action(TCommand::ActPage_Delete)->trigger();
   EXPECT_EQ(pages->Count(), 4);
   ASSERT_EQ(boxes.Calls.size(), 1u);
   EXPECT_EQ(boxes.Calls[0].Text, "[2번[4면]]를 참으로 삭제하시겠습니까?");
   // Deleting the last page selects the new last one.
-  s.Form.Action("ActPage_Delete")->trigger();
+  s.Form.Action(TCommand::ActPage_Delete)->trigger();
   EXPECT_EQ(pages->Count(), 3);
   EXPECT_EQ(s.Form.tabPages->currentIndex(), 2);
   EXPECT_EQ(s.Form.drReport->GetPageIndex(), 2);
   s.Form.tabPages->setCurrentIndex(0);
-  s.Form.Action("ActPage_Delete")->trigger();
-  s.Form.Action("ActPage_Delete")->trigger();
+  s.Form.Action(TCommand::ActPage_Delete)->trigger();
+  s.Form.Action(TCommand::ActPage_Delete)->trigger();
   EXPECT_EQ(s.Tabs(), QStringList({"3번[1면]"}));
   // The page box lists the same captions as the tabs.
   ASSERT_EQ(s.Form.cbMovePage->count(), 1);
   EXPECT_EQ(s.Form.cbMovePage->itemText(0), "3번[1면]");
-  EXPECT_FALSE(s.Form.Action("ActPage_Delete")->isEnabled());
+  EXPECT_FALSE(s.Form.Action(TCommand::ActPage_Delete)->isEnabled());
   boxes.Calls.clear();
   s.Form.ActPage_DeleteExecute();
   ASSERT_EQ(boxes.Calls.size(), 1u);
@@ -272,7 +272,7 @@ TEST(MainFormPages, RenameRefusesReservedAndTakenNames) {
   s.Form.tabPages->setCurrentIndex(1);
   TScriptedBoxes boxes;
   s.Answers.Texts = {"@x", pages->GetPage(0)->GetName().toUpper(), "  a[b  "};
-  s.Form.Action("ActPage_Rename")->trigger();
+  s.Form.Action(TCommand::ActPage_Rename)->trigger();
   EXPECT_EQ(s.Answers.Inputs, 3);
   ASSERT_EQ(boxes.Calls.size(), 2u);
   EXPECT_TRUE(boxes.Calls[0].Text.startsWith("@ "));
@@ -281,7 +281,7 @@ TEST(MainFormPages, RenameRefusesReservedAndTakenNames) {
   EXPECT_EQ(s.Form.cbMovePage->itemText(1), "a[b[2면]");
   // Renaming is a step that can be undone.
   s.Form.ActListUpdate();
-  s.Form.Action("ActEdit_Undo")->trigger();
+  s.Form.Action(TCommand::ActEdit_Undo)->trigger();
   EXPECT_NE(pages->GetPage(1)->GetName(), "a[b");
 }
 
@@ -291,18 +291,18 @@ TEST(MainFormPages, NavigationKeepsTabsBoxAndButtonsTogether) {
   s.Form.ActPage_AddExecute();
   s.Form.btnFirstClick();
   EXPECT_EQ(s.Form.tabPages->currentIndex(), 0);
-  EXPECT_FALSE(s.Form.Action("ActView_BPage")->isEnabled());
-  EXPECT_TRUE(s.Form.Action("ActView_NPage")->isEnabled());
-  s.Form.Action("ActView_NPage")->trigger();
+  EXPECT_FALSE(s.Form.Action(TCommand::ActView_BPage)->isEnabled());
+  EXPECT_TRUE(s.Form.Action(TCommand::ActView_NPage)->isEnabled());
+  s.Form.Action(TCommand::ActView_NPage)->trigger();
   EXPECT_EQ(s.Form.drReport->GetPageIndex(), 1);
   EXPECT_EQ(s.Form.cbMovePage->currentIndex(), 1);
   s.Form.btnLastClick();
   EXPECT_EQ(s.Form.tabPages->currentIndex(), 2);
-  EXPECT_FALSE(s.Form.Action("ActView_NPage")->isEnabled());
+  EXPECT_FALSE(s.Form.Action(TCommand::ActView_NPage)->isEnabled());
   s.Form.cbMovePageChange(0);
   EXPECT_EQ(s.Form.tabPages->currentIndex(), 0);
-  EXPECT_FALSE(s.Form.Action("btnFirst")->isEnabled());
-  EXPECT_TRUE(s.Form.Action("btnLast")->isEnabled()) << "the page box moved off the last page";
+  EXPECT_FALSE(s.Form.Action(TCommand::btnFirst)->isEnabled());
+  EXPECT_TRUE(s.Form.Action(TCommand::btnLast)->isEnabled()) << "the page box moved off the last page";
   QTest::mouseClick(s.Form.tabPages, Qt::LeftButton, {}, s.Form.tabPages->tabRect(1).center());
   EXPECT_EQ(s.Form.drReport->GetPageIndex(), 1);
 }
@@ -312,17 +312,17 @@ TEST(MainFormPages, OrientationTurnsTheStockUnlessTheTemplateHoldsObjects) {
   const TIndexLabelSize* stock = s.Form.drReport->GetPages()->GetPage(0)->GetLabelSize();
   const float w = stock->GetPageWidth(), h = stock->GetPageHeight();
   const int cols = stock->fColumns, rows = stock->fRows;
-  s.Form.Action("ActPage_Landscape")->trigger();
+  s.Form.Action(TCommand::ActPage_Landscape)->trigger();
   EXPECT_FLOAT_EQ(stock->GetPageWidth(), h);
   EXPECT_FLOAT_EQ(stock->GetPageHeight(), w);
   EXPECT_EQ(stock->fColumns, rows);
   EXPECT_EQ(stock->fRows, cols);
-  EXPECT_TRUE(s.Form.Action("ActPage_Landscape")->isChecked());
-  EXPECT_FALSE(s.Form.Action("ActPage_Portrait")->isChecked());
+  EXPECT_TRUE(s.Form.Action(TCommand::ActPage_Landscape)->isChecked());
+  EXPECT_FALSE(s.Form.Action(TCommand::ActPage_Portrait)->isChecked());
   EXPECT_EQ(s.Form.findChild<QWidget*>("drReport")->width(), qRound(96 * h));
-  s.Form.Action("ActPage_Portrait")->trigger();
+  s.Form.Action(TCommand::ActPage_Portrait)->trigger();
   EXPECT_FLOAT_EQ(stock->GetPageWidth(), w);
-  EXPECT_TRUE(s.Form.Action("ActPage_Portrait")->isChecked());
+  EXPECT_TRUE(s.Form.Action(TCommand::ActPage_Portrait)->isChecked());
 }
 
 // What a copy of a template object takes from the template when its sheet is shown: the look

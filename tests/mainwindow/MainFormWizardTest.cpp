@@ -57,7 +57,7 @@ struct TWizardWindow : TLabelSheetWindow {
       if (auto* w = dynamic_cast<TWizardForm*>(&D)) return AnswerInside([&](QDialog&) { Walk(*w); })(D);
       return Other ? Other(D) : int(mrCancel);
     });
-    Form->Action(QStringLiteral("ActWizard"))->trigger();
+    Form->Action(TCommand::ActWizard)->trigger();
     SetModalHook(previous);
     // With the wizard gone a window manager hands the keyboard back to the main window; the
     // offscreen platform has none, so the test does it.
@@ -210,7 +210,7 @@ TEST_F(TWizardWindow, ASenderSampleHandsOverToTheAddressInsertion) {
       [this](TWizardForm& W) {
         Choose(W, TWizardForm::wtSender);
         EXPECT_EQ(W.PageIndex(), 7);
-        EXPECT_TRUE(Form->Action(QStringLiteral("ActView_Sample"))->isChecked()) << "the sample view is on";
+        EXPECT_TRUE(Form->Action(TCommand::ActView_Sample)->isChecked()) << "the sample view is on";
         ASSERT_GE(W.lstFile.size(), 2);
         QTest::mouseClick(W.SamplePreviews[1], Qt::LeftButton);
         EXPECT_EQ(W.DragNum, 1);
@@ -558,7 +558,7 @@ TEST_F(TWizardWindow, OneUndoKeyTakesAWholeRunBackAndRedoBringsItAgain) {
     EXPECT_EQ(Bytes(), before) << "one undo, the document as it was";
     EXPECT_EQ(shown(), shownBefore);
     Form->ActListUpdate();
-    Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+    Form->Action(TCommand::ActEdit_Redo)->trigger();
     EXPECT_EQ(shown(), shownAfter) << "one redo, the run again";
     EXPECT_EQ(Surface->Document().FromLabel, fromLabelAfter);
     undoKey();

@@ -381,7 +381,7 @@ TEST_F(TZipWindow, EditingAnAddressObjectOpensTheDialogOnItsLabelAndChangesOnlyT
     Type(box->txtName, edited.Name);
     QTest::mouseClick(box->btnOK, Qt::LeftButton);
   }));
-  Form->Action(QStringLiteral("ActEdit_Zipcode"))->trigger();
+  Form->Action(TCommand::ActEdit_Zipcode)->trigger();
   SetModalHook(previous);
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(Captions.empty()) << "editing asks nothing first";

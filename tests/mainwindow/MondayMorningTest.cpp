@@ -300,7 +300,7 @@ struct TMondayMorning : ::testing::Test {
   // Prints every sheet through the print command into a PDF of the test queue.
   void PrintAll(const QString& Name) {
     Pdf = Dir.filePath(Name);
-    Form->Action(QStringLiteral("ActFile_Print"))->trigger();
+    Form->Action(TCommand::ActFile_Print)->trigger();
     PrintDevice().FileName.clear();
     ASSERT_TRUE(QFile::exists(Pdf));
   }
@@ -366,7 +366,7 @@ TEST_F(TMondayMorning, AnAddressListLinksPreviewsAndPrintsEachOnItsOwnLabel) {
   if (!QueueReady()) GTEST_SKIP() << TestQueueMissing();
   Pdf = Dir.filePath(QStringLiteral("addresses.pdf"));
   clock.restart();
-  Form->Action(QStringLiteral("ActFile_Print"))->trigger();
+  Form->Action(TCommand::ActFile_Print)->trigger();
   const qint64 printMs = clock.elapsed();
   PrintDevice().FileName.clear();
   ASSERT_EQ(PrinterSetups, 1);
@@ -444,15 +444,15 @@ TEST_F(TMondayMorning, TheLinkedDocumentSavedClosedAndOpenedAgainIsTheSame) {
 
   const QString path = Dir.filePath(QStringLiteral("월요일.tgw"));
   Files = {path};
-  Form->Action(QStringLiteral("ActFile_Save"))->trigger();
+  Form->Action(TCommand::ActFile_Save)->trigger();
   ASSERT_TRUE(QFile::exists(path));
   EXPECT_FALSE(Surface->Document().Store->GetModified());
-  Form->Action(QStringLiteral("ActFile_CloseFile"))->trigger();
+  Form->Action(TCommand::ActFile_CloseFile)->trigger();
   ASSERT_EQ(Surface->Document().GetPages()->Count(), 1);
   EXPECT_TRUE(ShownRecords().empty());
 
   Files = {path};
-  Form->Action(QStringLiteral("ActFile_Open"))->trigger();
+  Form->Action(TCommand::ActFile_Open)->trigger();
   EXPECT_EQ(Form->SaveFileName, path);
   Surface->SetPageIndex(1);
   Form->tabPagesChange(1);
@@ -476,11 +476,11 @@ TEST_F(TMondayMorning, TheLinkedDocumentSavedClosedAndOpenedAgainIsTheSame) {
   // Opening shows the first sheet whichever was shown when saving.
   Form->tabPagesChange(0);
   Files = {second};
-  Form->Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+  Form->Action(TCommand::ActFile_SaveAs)->trigger();
   Files = {second};
-  Form->Action(QStringLiteral("ActFile_Open"))->trigger();
+  Form->Action(TCommand::ActFile_Open)->trigger();
   Files = {third};
-  Form->Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+  Form->Action(TCommand::ActFile_SaveAs)->trigger();
   // The merge data travels inside as a workbook, stamped with the time it was written.
   const auto [firstDoc, firstBook] = SplitDocument(second);
   const auto [secondDoc, secondBook] = SplitDocument(third);
@@ -511,14 +511,14 @@ TEST_F(TMondayMorning, AnUnchangedLinkedDocumentSavesToTheSameBytes) {
   QTest::mouseClick(save, Qt::LeftButton);
   EXPECT_TRUE(bytesOf(path) == first) << "saved twice in a row";
 
-  Form->Action(QStringLiteral("ActFile_CloseFile"))->trigger();
+  Form->Action(TCommand::ActFile_CloseFile)->trigger();
   QTest::qWait(1100);
   Files = {path};
-  Form->Action(QStringLiteral("ActFile_Open"))->trigger();
+  Form->Action(TCommand::ActFile_Open)->trigger();
   ASSERT_EQ(Form->SaveFileName, path);
   const QString again = Dir.filePath(QStringLiteral("발송2.tgw"));
   Files = {again};
-  Form->Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+  Form->Action(TCommand::ActFile_SaveAs)->trigger();
   EXPECT_TRUE(bytesOf(again) == first) << "opened and saved under another name";
   QTest::mouseClick(save, Qt::LeftButton);
   EXPECT_TRUE(bytesOf(again) == first) << "and saved once more";
@@ -766,7 +766,7 @@ TEST_F(TMondayMorning, PicturesOfEveryMergedSheetCarryTheirOwnRecordsAndCutLines
   Filter = 3; // JPEG pictures
   Files = {Dir.filePath(QStringLiteral("sheets"))};
   Answers = {IDYES}; // with the cut lines
-  Form->Action(QStringLiteral("ActFile_SaveAs"))->trigger();
+  Form->Action(TCommand::ActFile_SaveAs)->trigger();
   EXPECT_EQ(Surface->Document().GetPageIndex(), 1) << "the sheet shown before comes back";
   EXPECT_EQ(ShownRecords().size(), 9u);
   for (int sheet = 1; sheet <= 2; ++sheet) {

@@ -124,11 +124,11 @@ TEST_F(TPropertyWindow, UndoingAFontSizeTakesANonWrappingBoxBackToItsSize) {
   EXPECT_EQ(Surface->Document().Store->GetPointer(), steps) << "one Return, one step";
 
   Form->ActListUpdate();
-  Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+  Form->Action(TCommand::ActEdit_Undo)->trigger();
   EXPECT_EQ(f->Font->GetSize(), 10);
   EXPECT_EQ(f->GetBoundsRect(), small);
   Form->ActListUpdate();
-  Form->Action(QStringLiteral("ActEdit_Redo"))->trigger();
+  Form->Action(TCommand::ActEdit_Redo)->trigger();
   EXPECT_EQ(f->Font->GetSize(), 40);
   EXPECT_EQ(f->GetBoundsRect(), large);
 }

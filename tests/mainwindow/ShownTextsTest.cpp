@@ -414,7 +414,7 @@ struct ShownTexts : TLabelSheetWindow {
       std::set<QWidget*> before;
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible()) before.insert(w);
-      if (QAction* a = Form->Action(QString::fromLatin1(c.Action)); a && a->isEnabled()) a->trigger();
+      if (QAction* a = Form->CommandNamed(QString::fromLatin1(c.Action)); a && a->isEnabled()) a->trigger();
       QApplication::processEvents();
       // Windows that stay open beside the main window (find and replace).
       for (QWidget* w : QApplication::topLevelWidgets())
@@ -432,7 +432,7 @@ struct ShownTexts : TLabelSheetWindow {
     Select(nullptr);
     // Another program's text on the clipboard: the paste asks what it is to become.
     QApplication::clipboard()->setText(QStringLiteral("Hong"));
-    if (QAction* paste = Form->Action(QStringLiteral("ActEdit_Paste"))) paste->trigger();
+    if (QAction* paste = Form->Action(::TCommand::ActEdit_Paste)) paste->trigger();
     // Adding data to the data window with none open.
     if (QAction* add =
             Form->FInspector ? Form->FInspector->findChild<QAction*>(QStringLiteral("actInsData")) : nullptr)

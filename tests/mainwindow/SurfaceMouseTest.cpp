@@ -57,7 +57,7 @@ TEST(MainFormSurface, AFrameDraggedOnTheSurfaceMovesAndTheUndoCommandPutsItBack)
   EXPECT_EQ(form.GetStatusText(1), QStringLiteral("마우스: 놓임"));
 
   form.ActListUpdate();
-  QAction* undo = form.Action(QStringLiteral("ActEdit_Undo"));
+  QAction* undo = form.Action(TCommand::ActEdit_Undo);
   ASSERT_TRUE(undo->isEnabled());
   undo->trigger();
   EXPECT_EQ(frame->GetBoundsRect(), TRect(100, 100, 220, 160));
@@ -150,7 +150,7 @@ TEST_F(TInsertWindow, RepeatInsertionKeepsTheToolAndTogglingItReturnsToSelection
   QTest::mouseClick(repeat, Qt::LeftButton);
   EXPECT_TRUE(repeat->isChecked());
   EXPECT_EQ(Surface->Tool, dtSelect);
-  Form->Action(QStringLiteral("ActInsert_Barcode"))->trigger();
+  Form->Action(TCommand::ActInsert_Barcode)->trigger();
   for (int i = 0; i < 3; ++i)
     Drag(At(100, 100 + 80 * i), At(200, 150 + 80 * i));
   EXPECT_EQ(Page->Count(), 3);

@@ -524,7 +524,7 @@ TEST_F(TDialogSweep, EveryDialogOfTheMainCommandsInBothLanguages) {
     for (const TCommandCase& c : DialogCommands) {
       watch.Command = QString::fromLatin1(c.Action);
       Select(c.State == stText ? static_cast<TPqControl*>(text) : c.State == stTable ? table : nullptr);
-      QAction* a = Form->Action(watch.Command);
+      QAction* a = Form->CommandNamed(watch.Command);
       if (!a || !a->isEnabled()) {
         faults << watch.Command + QStringLiteral(": command missing or disabled");
         continue;

@@ -295,13 +295,13 @@ struct TPathWalk : TCommandWindow {
     QApplication::processEvents();
     for (auto* b : Form->findChildren<QAbstractButton*>()) {
       const QString command = b->property("Command").toString();
-      QAction* a = command.isEmpty() ? nullptr : Form->Action(command);
+      QAction* a = command.isEmpty() ? nullptr : Form->CommandNamed(command);
       if (a && b->isEnabled() != a->isEnabled())
         Fault(State, b->objectName() + (b->isEnabled() ? " is enabled, " : " is disabled, ") + command +
                          (a->isEnabled() ? " is enabled" : " is disabled"));
     }
     for (const TMainAction& m : MainActions())
-      if (Form->Action(QString::fromLatin1(m.Name))->isEnabled())
+      if (Form->CommandNamed(QString::fromLatin1(m.Name))->isEnabled())
         EverEnabled.insert(QString::fromLatin1(m.Name));
     for (auto* b : Form->findChildren<QToolButton*>())
       if (b->isEnabled() && !b->objectName().isEmpty()) EverEnabled.insert(b->objectName());
@@ -500,15 +500,15 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
   w.Note(QStringLiteral("text box, shape mode"));
 
   // Something to undo, then to redo, something to paste and a second page.
-  w.Form->Action(QStringLiteral("ActEdit_LayText"))->trigger();
+  w.Form->Action(TCommand::ActEdit_LayText)->trigger();
   w.Note(QStringLiteral("after a change"));
-  w.Form->Action(QStringLiteral("ActEdit_Undo"))->trigger();
+  w.Form->Action(TCommand::ActEdit_Undo)->trigger();
   w.Select(f);
-  w.Form->Action(QStringLiteral("ActEdit_Copy"))->trigger();
+  w.Form->Action(TCommand::ActEdit_Copy)->trigger();
   w.Note(QStringLiteral("copied"));
-  w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
+  w.Form->Action(TCommand::ActPage_Add)->trigger();
   w.Note(QStringLiteral("second page"));
-  w.Form->Action(QStringLiteral("ActView_BPage"))->trigger();
+  w.Form->Action(TCommand::ActView_BPage)->trigger();
   w.Select(f);
   w.Note(QStringLiteral("back on the first page"));
 
@@ -524,8 +524,8 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
   w.Note(QStringLiteral("table"));
 
   // A pasted table is not selected: the commands of what was selected before go.
-  w.Form->Action(QStringLiteral("ActEdit_Copy"))->trigger();
-  w.Form->Action(QStringLiteral("ActEdit_Paste"))->trigger();
+  w.Form->Action(TCommand::ActEdit_Copy)->trigger();
+  w.Form->Action(TCommand::ActEdit_Paste)->trigger();
   w.Note(QStringLiteral("table pasted"));
   w.ClickEach(QStringLiteral("table pasted"), {TABLE_BUTTONS}, [] {});
 
@@ -553,7 +553,7 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
 
   // The document closed without saving: nothing is left to act on.
   w.Boxes.Answers = {IDNO};
-  w.Form->Action(QStringLiteral("ActFile_CloseFile"))->trigger();
+  w.Form->Action(TCommand::ActFile_CloseFile)->trigger();
   QApplication::processEvents();
   w.Note(QStringLiteral("closed"));
   // With nothing selected the style buttons set the style of the next text: each is put back.
@@ -570,7 +570,7 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
   EXPECT_EQ(w.ClickEach(QStringLiteral("linked"), {"btnDBProp"}, [&] { w.Form->ShowDataLinkState(); }), 1);
 
   // A second sheet reached with the next-sheet button where it shows.
-  w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
+  w.Form->Action(TCommand::ActPage_Add)->trigger();
   NextSheetByItsButton(w);
   ASSERT_EQ(w.Surface->Document().GetPageIndex(), 1);
   w.Note(QStringLiteral("second sheet by next"));
@@ -587,7 +587,7 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
 
   // So many sheets that the tab strip scrolls: its arrows work at the end and at the start.
   for (int i = 0; i < 80; ++i)
-    w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
+    w.Form->Action(TCommand::ActPage_Add)->trigger();
   w.Note(QStringLiteral("many sheets"));
   if (auto* left = w.Form->tabPages->findChild<QToolButton*>(QStringLiteral("btnTabsLeft")))
     while (left->isVisible() && left->isEnabled())
@@ -597,7 +597,7 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
   std::set<QString> without, idleCommands, unreachable, offered;
   for (const TMainAction& m : MainActions()) {
     const QString name = QString::fromLatin1(m.Name);
-    QAction* a = w.Form->Action(name);
+    QAction* a = w.Form->CommandNamed(name);
     if (NotOffered.contains(name)) {
       if (w.Reached.contains(name)) offered.insert(name);
       continue;
@@ -619,7 +619,7 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
   std::set<QString> keysUnseen;
   for (auto* bar : w.Form->findChildren<QToolBar*>())
     for (QAction* a : bar->actions())
-      if (a == w.Form->Action(a->objectName()) && !a->shortcut().isEmpty() &&
+      if (a == w.Form->CommandNamed(a->objectName()) && !a->shortcut().isEmpty() &&
           !a->toolTip().contains(a->shortcut().toString(QKeySequence::NativeText)))
         keysUnseen.insert(a->objectName());
   EXPECT_TRUE(keysUnseen.empty()) << "tool bar commands whose tips hide their keys: " << Join(keysUnseen);
@@ -636,8 +636,8 @@ TEST(CommandPaths, EveryCommandWithCodeHasAVisiblePathAndEveryEnabledButtonWorks
 // commands act on it.
 TEST(CommandPaths, ThePageTabMenuWorksOnTheTabClicked) {
   TPathWalk w;
-  w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
-  w.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
+  w.Form->Action(TCommand::ActPage_Add)->trigger();
+  w.Form->Action(TCommand::ActPage_Add)->trigger();
   ASSERT_EQ(w.Surface->Document().GetPages()->Count(), 3);
   w.Form->btnFirstClick();
   QMenu* menu = ContextMenuOf(w.Form->tabPages, w.Form->tabPages->tabRect(1).center());
@@ -668,7 +668,7 @@ TEST(CommandPaths, ThePageTabMenuWorksOnTheTabClicked) {
       {"ActPage_BackColor", [](auto& B, auto& A) { return A.Dialogs > B.Dialogs; }},
   };
   for (const auto& c : cases) {
-    QAction* item = w.Form->Action(QString::fromLatin1(c.Item));
+    QAction* item = w.Form->CommandNamed(QString::fromLatin1(c.Item));
     ASSERT_NE(item, nullptr) << c.Item;
     EXPECT_TRUE(item->isEnabled()) << c.Item;
     const TSnapshot before = w.Take();
@@ -697,7 +697,7 @@ TEST(CommandPaths, OneToolIsDownAtATime) {
   };
   auto toolButton = [&](const char* Action) {
     return qobject_cast<QToolButton*>(
-        w.Form->tbGridTool->widgetForAction(w.Form->Action(QString::fromLatin1(Action))));
+        w.Form->tbGridTool->widgetForAction(w.Form->CommandNamed(QString::fromLatin1(Action))));
   };
   const std::vector<std::function<void()>> steps = {
       [&] { w.Button("btnRTF")->click(); },
@@ -724,7 +724,7 @@ TEST(CommandPaths, OneToolIsDownAtATime) {
 TEST(CommandPaths, TheDataWindowCommandShowsAndHidesIt) {
   TPathWalk w;
   ASSERT_NE(w.Form->FInspector, nullptr);
-  QAction* data = w.Form->Action(QStringLiteral("ActView_Data"));
+  QAction* data = w.Form->Action(TCommand::ActView_Data);
   const bool was = !w.Form->FInspector->isHidden();
   EXPECT_EQ(data->isChecked(), was);
   data->trigger();
@@ -752,7 +752,7 @@ namespace {
 QString Ticks(TMainForm& Form) {
   QString s;
   for (const TMainAction& m : MainActions())
-    if (QAction* a = Form.Action(QString::fromLatin1(m.Name)); a && a->isCheckable())
+    if (QAction* a = Form.CommandNamed(QString::fromLatin1(m.Name)); a && a->isCheckable())
       s += a->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
   return s;
 }
@@ -855,7 +855,7 @@ struct TStateWalk {
     QFile::remove(CopyBufferFileName());
     QGuiApplication::clipboard()->clear();
     if (W->Form->isVisible() && Steady().Tool != Baseline.Tool)
-      W->Form->Action(QStringLiteral("ActTool_None"))->trigger();
+      W->Form->Action(TCommand::ActTool_None)->trigger();
     QApplication::processEvents();
     if (!(Steady() == Baseline) || Frame() != BaselineFrame) {
       ++Rebuilt;
@@ -875,7 +875,7 @@ void WalkState(const TWalkState& State, std::vector<std::string>& Faults) {
   const std::set<QString> offered = walk.W->Reached;
   QStringList used, idle;
   for (const QString& command : offered) {
-    QAction* a = walk.W->Form->Action(command);
+    QAction* a = walk.W->Form->CommandNamed(command);
     if (!a || a->menu() || NoCode.contains(command) || OwnReceivers(a) <= 0) continue;
     // Of the many sizes, styles and gradients of the property bar's menus one each is walked: they
     // run one handler with their own value.
@@ -924,7 +924,7 @@ TEST(CommandPaths, EveryOfferedCommandThatIsUsableDoesSomething) {
          W.Frame(400, 100);
          W.ClickSheet(420, 120);
          W.Boxes.Answers = {IDNO};
-         W.Form->Action(QStringLiteral("ActFile_CloseFile"))->trigger();
+         W.Form->Action(TCommand::ActFile_CloseFile)->trigger();
          QApplication::processEvents();
        },
        0},
@@ -1001,7 +1001,7 @@ TEST(CommandPathsSecondSheet, EveryOfferedCommandThatIsUsableDoesSomething) {
                             LinkFromTheDataTab(W);
                             ASSERT_FALSE(W.Surface->Document().SelRow.empty()) << "nothing was linked";
                             if (W.Surface->Document().GetPages()->Count() < 2)
-                              W.Form->Action(QStringLiteral("ActPage_Add"))->trigger();
+                              W.Form->Action(TCommand::ActPage_Add)->trigger();
                             NextSheetByItsButton(W);
                             ASSERT_EQ(W.Surface->Document().GetPageIndex(), 1);
                           },

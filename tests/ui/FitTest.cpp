@@ -338,7 +338,7 @@ protected:
 
   // Opens the dialog a command shows, looks at it and at what Then shows in it, and cancels it.
   void LookAtDialog(const char* Command, const QString& View, std::function<void(QDialog&)> Then = {}) {
-    QAction* a = Form->Action(QString::fromLatin1(Command));
+    QAction* a = Form->CommandNamed(QString::fromLatin1(Command));
     ASSERT_NE(a, nullptr) << Command;
     LookAtWindow([a] { a->trigger(); }, View, std::move(Then));
   }

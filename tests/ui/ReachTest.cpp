@@ -304,7 +304,7 @@ TEST_F(TWindow, CancelInThePrintProgressStopsThePrint) {
       ADD_FAILURE() << "Cancel was never clicked in the progress window";
   };
   for (int i = 0; i < 150; ++i)
-    Form->Action(QStringLiteral("ActPage_Add"))->trigger();
+    Form->Action(TCommand::ActPage_Add)->trigger();
   const int sheets = Surface->Document().GetPages()->Count();
   SetModalHook([](QDialog& D) { return D.inherits("TfrmPqPrinterSetup") ? int(mrOk) : int(mrCancel); });
 
@@ -371,7 +371,7 @@ TEST_F(TWindow, Screenshots) {
   QDir().mkpath(dir);
   // More sheets than the page tabs can show, so that the tab strip's arrows are in the pictures.
   for (int i = 0; i < 40; ++i)
-    Form->Action(QStringLiteral("ActPage_Add"))->trigger();
+    Form->Action(TCommand::ActPage_Add)->trigger();
   auto settle = [] {
     for (int i = 0; i < 10; ++i)
       QApplication::processEvents();

@@ -146,7 +146,7 @@ TEST_F(TShortcuts, TheDataWindowsKeysActOnTheGridWithABoxSelected) {
   QObject listening;
   for (const char* name : {"ActFile_New", "ActFile_Open", "ActFile_Save", "ActEdit_Cut", "ActEdit_Copy",
                            "ActEdit_Paste", "ActEdit_Find", "ActEdit_Replace"})
-    QObject::connect(Form->Action(QString::fromLatin1(name)), &QAction::triggered, &listening,
+    QObject::connect(Form->CommandNamed(QString::fromLatin1(name)), &QAction::triggered, &listening,
                      [&mainRuns] { ++mainRuns; });
 
   QGuiApplication::clipboard()->clear();
@@ -226,7 +226,9 @@ TEST_F(TShortcuts, TheMainWindowsKeysActOnTheCanvas) {
   EXPECT_TRUE(Press("ctrl+z", [&] { return Page()->Count() == boxes + 1; })) << "Ctrl+Z undoes the cut";
   EXPECT_TRUE(Press("ctrl+alt+z", [&] { return Page()->Count() == boxes; })) << "Ctrl+Alt+Z redoes it";
 
-  auto checked = [this](const char* Name) { return Form->Action(QString::fromLatin1(Name))->isChecked(); };
+  auto checked = [this](const char* Name) {
+    return Form->CommandNamed(QString::fromLatin1(Name))->isChecked();
+  };
   auto windowOf = [this](const char* Class) {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w != Form.get() && w->isVisible() && QLatin1String(w->metaObject()->className()) == Class)
