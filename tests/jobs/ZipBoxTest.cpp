@@ -89,7 +89,7 @@ TEST(ZipBox, TextsInBothLanguages) {
       EXPECT_EQ(f.windowTitle(), "Address Properties");
       EXPECT_EQ(f.Label12->text(), "Border color");
       EXPECT_EQ(f.chkInsZipBar->text(), "Zip barcode");
-      EXPECT_EQ(f.RangeCaption->text(), "From");
+      EXPECT_EQ(f.RangeCaption->text(), "From the");
       EXPECT_EQ(f.Company->text(), "Company:");
       EXPECT_EQ(f.btnOK->text(), "&OK");
     }

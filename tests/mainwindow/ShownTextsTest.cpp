@@ -26,6 +26,7 @@
 #include "jobs/SerialSetup.h"
 #include "jobs/WizardForm.h"
 #include "jobs/ZipBoxForm.h"
+#include "mainwindow/ApplyPanel.h"
 #include "mainwindow/PrinterSpaceForm.h"
 #include "mainwindow/ShapePalette.h"
 #include "shapes/BoxShapes.h"
@@ -597,4 +598,24 @@ TEST_F(ShownTexts, LabelRangesReadAsASentence) {
       for (int i = 0; i < l->count(); ++i)
         if (QWidget* w = l->itemAt(i)->widget()) row.push_back(w);
   EXPECT_EQ(sentence(row), QStringLiteral("Only from the 1st label to the 3rd label (3 in all)"));
+
+  // The address box and the repeat panel take theirs from the dialog text table.
+  TZipBox zip;
+  for (QSpinBox* n : {zip.RangeEdit1, zip.RangeEdit3, zip.RangeEdit2})
+    n->setMaximum(12);
+  zip.RangeEdit1->setValue(1);
+  zip.RangeEdit3->setValue(3);
+  zip.RangeEdit2->setValue(3);
+  EXPECT_EQ(sentence({zip.RangeCaption, zip.RangeEdit1, zip.RangeText1, zip.RangeEdit3, zip.Label5,
+                      zip.Label6, zip.RangeEdit2, zip.RangeText2}),
+            QStringLiteral("From the 1st label to the 3rd label (3 in all)"));
+  QWidget host;
+  TApplyPanel panel(&host);
+  panel.Prepare(48, 1);
+  panel.RangeEdit1->setValue(1);
+  panel.RangeEdit3->setValue(3);
+  panel.RangeEdit2->setValue(3);
+  EXPECT_EQ(sentence({panel.RangeCaption, panel.RangeEdit1, panel.RangeText1, panel.RangeEdit3, panel.Label3,
+                      panel.Label4, panel.RangeEdit2, panel.RangeText2}),
+            QStringLiteral("From the 1st label to the 3rd label (3 in all)"));
 }
