@@ -2,8 +2,7 @@
 // The object names of the data window's commands, buttons and menus and of its dialogs' buttons.
 // Tests, the text tables and saved settings know the controls by these names, so they never
 // change; the code names a control only through this list, so a misspelt name does not compile.
-#include <QLatin1String>
-#include <QObject>
+#include "base/ControlNames.h"
 
 #define TW_DATA_CONTROLS(X)                                                                                  \
   X(btnOk)                                                                                                   \
@@ -94,23 +93,4 @@
   X(actInsDataButton)                                                                                        \
   X(btnInsData)
 
-enum class TDataControl {
-#define TW_ENTRY(N) N,
-  TW_DATA_CONTROLS(TW_ENTRY)
-#undef TW_ENTRY
-};
-
-// The object name the control carries.
-inline const char* NameOf(TDataControl Control) {
-  static constexpr const char* Names[] = {
-#define TW_ENTRY(N) #N,
-      TW_DATA_CONTROLS(TW_ENTRY)
-#undef TW_ENTRY
-  };
-  return Names[static_cast<int>(Control)];
-}
-
-// The control of that kind under Root; nullptr when Root has none.
-template <class W> W* FindControl(const QObject* Root, TDataControl Control) {
-  return Root->findChild<W*>(QLatin1String(NameOf(Control)));
-}
+TW_NAMED_CONTROLS(TDataControl, TW_DATA_CONTROLS)

@@ -3,8 +3,7 @@
 // field dialogs.
 // Tests, the text tables and saved settings know the controls by these names, so they never
 // change; the code names a control only through this list, so a misspelt name does not compile.
-#include <QLatin1String>
-#include <QObject>
+#include "base/ControlNames.h"
 
 #define TW_JOB_CONTROLS(X)                                                                                   \
   X(btnAddField)                                                                                             \
@@ -36,23 +35,4 @@
   X(btnColor)                                                                                                \
   X(btnPre)
 
-enum class TJobControl {
-#define TW_ENTRY(N) N,
-  TW_JOB_CONTROLS(TW_ENTRY)
-#undef TW_ENTRY
-};
-
-// The object name the control carries.
-inline const char* NameOf(TJobControl Control) {
-  static constexpr const char* Names[] = {
-#define TW_ENTRY(N) #N,
-      TW_JOB_CONTROLS(TW_ENTRY)
-#undef TW_ENTRY
-  };
-  return Names[static_cast<int>(Control)];
-}
-
-// The control of that kind under Root; nullptr when Root has none.
-template <class W> W* FindControl(const QObject* Root, TJobControl Control) {
-  return Root->findChild<W*>(QLatin1String(NameOf(Control)));
-}
+TW_NAMED_CONTROLS(TJobControl, TW_JOB_CONTROLS)

@@ -2,8 +2,7 @@
 // The object names of the main window's commands, buttons, menus and the panels the code reaches.
 // Tests, the text tables and saved settings know the controls by these names, so they never
 // change; the code names a control only through this list, so a misspelt name does not compile.
-#include <QLatin1String>
-#include <QObject>
+#include "base/ControlNames.h"
 
 #define TW_MAIN_COMMANDS(X)                                                                                  \
   X(ActFile_New)                                                                                             \
@@ -369,11 +368,7 @@
   X(mnuCharBox)                                                                                              \
   X(ActSerial)
 
-enum class TCommand {
-#define TW_ENTRY(N) N,
-  TW_MAIN_COMMANDS(TW_ENTRY)
-#undef TW_ENTRY
-};
+TW_NAMED_CONTROLS(TCommand, TW_MAIN_COMMANDS)
 
 // How many names the list holds.
 inline constexpr int CommandCount = 0
@@ -381,18 +376,3 @@ inline constexpr int CommandCount = 0
     TW_MAIN_COMMANDS(TW_ENTRY)
 #undef TW_ENTRY
     ;
-
-// The object name the control carries.
-inline const char* NameOf(TCommand Control) {
-  static constexpr const char* Names[] = {
-#define TW_ENTRY(N) #N,
-      TW_MAIN_COMMANDS(TW_ENTRY)
-#undef TW_ENTRY
-  };
-  return Names[static_cast<int>(Control)];
-}
-
-// The control of that kind under Root; nullptr when Root has none.
-template <class W> W* FindControl(const QObject* Root, TCommand Control) {
-  return Root->findChild<W*>(QLatin1String(NameOf(Control)));
-}

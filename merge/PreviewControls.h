@@ -3,8 +3,7 @@
 // window's commands.
 // Tests, the text tables and saved settings know the controls by these names, so they never
 // change; the code names a control only through this list, so a misspelt name does not compile.
-#include <QLatin1String>
-#include <QObject>
+#include "base/ControlNames.h"
 
 #define TW_PREVIEW_CONTROLS(X)                                                                               \
   X(ActPrint)                                                                                                \
@@ -23,23 +22,4 @@
   X(ActFile_Exit)                                                                                            \
   X(lblPages)
 
-enum class TPreviewControl {
-#define TW_ENTRY(N) N,
-  TW_PREVIEW_CONTROLS(TW_ENTRY)
-#undef TW_ENTRY
-};
-
-// The object name the control carries.
-inline const char* NameOf(TPreviewControl Control) {
-  static constexpr const char* Names[] = {
-#define TW_ENTRY(N) #N,
-      TW_PREVIEW_CONTROLS(TW_ENTRY)
-#undef TW_ENTRY
-  };
-  return Names[static_cast<int>(Control)];
-}
-
-// The control of that kind under Root; nullptr when Root has none.
-template <class W> W* FindControl(const QObject* Root, TPreviewControl Control) {
-  return Root->findChild<W*>(QLatin1String(NameOf(Control)));
-}
+TW_NAMED_CONTROLS(TPreviewControl, TW_PREVIEW_CONTROLS)

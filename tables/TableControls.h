@@ -2,8 +2,7 @@
 // The object names of the commands and buttons of the table dialogs and the memo editor.
 // Tests, the text tables and saved settings know the controls by these names, so they never
 // change; the code names a control only through this list, so a misspelt name does not compile.
-#include <QLatin1String>
-#include <QObject>
+#include "base/ControlNames.h"
 
 #define TW_TABLE_CONTROLS(X)                                                                                 \
   X(btnTextValue)                                                                                            \
@@ -60,23 +59,4 @@
   X(ActFile_About)                                                                                           \
   X(ActHelp_Help)
 
-enum class TTableControl {
-#define TW_ENTRY(N) N,
-  TW_TABLE_CONTROLS(TW_ENTRY)
-#undef TW_ENTRY
-};
-
-// The object name the control carries.
-inline const char* NameOf(TTableControl Control) {
-  static constexpr const char* Names[] = {
-#define TW_ENTRY(N) #N,
-      TW_TABLE_CONTROLS(TW_ENTRY)
-#undef TW_ENTRY
-  };
-  return Names[static_cast<int>(Control)];
-}
-
-// The control of that kind under Root; nullptr when Root has none.
-template <class W> W* FindControl(const QObject* Root, TTableControl Control) {
-  return Root->findChild<W*>(QLatin1String(NameOf(Control)));
-}
+TW_NAMED_CONTROLS(TTableControl, TW_TABLE_CONTROLS)
