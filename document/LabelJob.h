@@ -7,6 +7,7 @@
 //
 // The job also holds the merge data its labels are filled from (a workbook and its ticked rows
 // and columns): its documents read it, and the data window shows and edits this same object.
+#include "document/EditScope.h"
 #include "document/LinkedCopies.h"
 #include "platform/Classes.h"
 #include "platform/Types.h"
@@ -52,6 +53,9 @@ public:
   TPqCustomReportPmm* Template() const { return FTemplate; }
   // The label template: the template document's selected page; nullptr without one.
   TPqPage* TemplatePage() const;
+  // Opens one edit over the job's two documents (either may be absent): their stores edit as
+  // Mode says until the scope closes, then come back as they were.
+  TEditScope Edit(TEditMode Mode) const { return TEditScope({FShown, FTemplate}, Mode); }
   // The tables' part of the linked-copy rule (may be null: table changes reach no copy).
   void SetTableRule(TLinkedTableRule* Rule) { FTables = Rule; }
 

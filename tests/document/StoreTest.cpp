@@ -655,3 +655,62 @@ TEST(Store, DeletedPageTakesItsStepsAlong) {
   EXPECT_EQ(d.Save(), afterDelete);
   EXPECT_NE(d.Save(), end);
 }
+
+#include "document/EditScope.h"
+
+TEST(EditScope, EachModeSetsTheSwitchesAndTheEndPutsBackWhatItFound) {
+  struct TCase {
+    TEditMode Mode;
+    bool StopBefore, LoadBefore, Stop, Load;
+  };
+  const TCase cases[] = {
+      {TEditMode::Keep, true, false, true, false},   {TEditMode::Quiet, false, false, true, false},
+      {TEditMode::Quiet, false, true, true, true},   {TEditMode::Build, false, false, true, true},
+      {TEditMode::Load, false, false, false, true},  {TEditMode::Load, true, false, true, true},
+      {TEditMode::Record, true, true, false, true},  {TEditMode::Record, true, false, false, false},
+  };
+  for (const TCase& c : cases) {
+    TPqStore store;
+    store.StopStore = c.StopBefore;
+    store.IsLoadSave = c.LoadBefore;
+    {
+      TEditScope edit(store, c.Mode);
+      EXPECT_EQ(store.StopStore, c.Stop) << int(c.Mode);
+      EXPECT_EQ(store.IsLoadSave, c.Load) << int(c.Mode);
+      EXPECT_EQ(edit.OuterRecords(), !c.StopBefore);
+      edit.Switch(TEditMode::Keep);
+      EXPECT_EQ(store.StopStore, c.StopBefore);
+    }
+    EXPECT_EQ(store.StopStore, c.StopBefore) << int(c.Mode);
+    EXPECT_EQ(store.IsLoadSave, c.LoadBefore) << int(c.Mode);
+  }
+}
+
+TEST(EditScope, NestedAndFailingEditsLeaveTheOuterEditsChoice) {
+  TPqStore a, b;
+  {
+    TEditScope outer(a, TEditMode::Quiet);
+    {
+      TEditScope inner(a, TEditMode::Quiet);
+      EXPECT_FALSE(inner.OuterRecords());
+      // An entry a quiet edit writes for itself is kept only when its caller records.
+      EXPECT_FALSE(inner.StoreEntry(std::make_unique<TPqStoreMgr>()));
+      EXPECT_EQ(a.EntryCount(), 0);
+    }
+    EXPECT_TRUE(a.StopStore);
+    try {
+      TEditScope failing(a, TEditMode::Build);
+      failing.Recording([&] {
+        EXPECT_FALSE(a.StopStore);
+        EXPECT_TRUE(a.IsLoadSave);
+        throw std::runtime_error("cut short");
+      });
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(a.StopStore);
+    EXPECT_FALSE(a.IsLoadSave);
+    EXPECT_TRUE(outer.OuterRecords());
+  }
+  EXPECT_FALSE(a.StopStore);
+  EXPECT_FALSE(b.StopStore);
+}

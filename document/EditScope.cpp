@@ -1,0 +1,67 @@
+#include "document/EditScope.h"
+
+#include "document/Document.h"
+
+TEditScope::TEditScope(TPqStore* Store, TEditMode Mode) {
+  if (Store) FSaved.push_back({Store, Store->StopStore, Store->IsLoadSave});
+  Switch(Mode);
+}
+
+TEditScope::TEditScope(TPqCustomReportPmm* Document, TEditMode Mode)
+    : TEditScope(Document ? Document->Store.get() : nullptr, Mode) {}
+
+TEditScope::TEditScope(std::initializer_list<TPqCustomReportPmm*> Documents, TEditMode Mode) {
+  for (TPqCustomReportPmm* d : Documents)
+    if (d && d->Store) FSaved.push_back({d->Store.get(), d->Store->StopStore, d->Store->IsLoadSave});
+  Switch(Mode);
+}
+
+TEditScope::~TEditScope() {
+  Put(FSaved);
+}
+
+std::vector<TEditScope::TSaved> TEditScope::Current() const {
+  std::vector<TSaved> out;
+  for (const TSaved& s : FSaved)
+    out.push_back({s.Store, s.Store->StopStore, s.Store->IsLoadSave});
+  return out;
+}
+
+void TEditScope::Put(const std::vector<TSaved>& Flags) {
+  for (const TSaved& s : Flags) {
+    s.Store->StopStore = s.Stop;
+    s.Store->IsLoadSave = s.Load;
+  }
+}
+
+void TEditScope::Switch(TEditMode Mode) {
+  FMode = Mode;
+  for (const TSaved& s : FSaved) {
+    TPqStore& store = *s.Store;
+    switch (Mode) {
+    case TEditMode::Keep:
+      store.StopStore = s.Stop;
+      store.IsLoadSave = s.Load;
+      break;
+    case TEditMode::Quiet:
+      store.StopStore = true;
+      break;
+    case TEditMode::Build:
+      store.StopStore = true;
+      store.IsLoadSave = true;
+      break;
+    case TEditMode::Load:
+      store.IsLoadSave = true;
+      break;
+    case TEditMode::Record:
+      store.StopStore = false;
+      break;
+    }
+  }
+}
+
+bool TEditScope::StoreEntry(std::unique_ptr<TPqStoreMgr> Entry) {
+  if (!Entry || FSaved.empty() || !OuterRecords()) return false;
+  FSaved.front().Store->Store(Entry.release());
+  return true;
+}

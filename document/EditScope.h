@@ -1,0 +1,80 @@
+#pragma once
+// One edit of a document's objects, opened and closed by scope. Whatever ends the scope (its
+// end, a return, an exception) puts the stores it holds back as it found them, so an edit can
+// never leave a document recording nothing or believing objects are still being loaded.
+//
+// The scope is the one place that turns a store's two switches. An operation says what kind of
+// edit it makes (TEditMode) and, where it writes undo entries of its own while its setters must
+// stay silent, asks the scope for a recorded stretch (Recording). Nested scopes keep what the
+// outer one chose: a quiet edit inside a quiet edit stays quiet when the inner one closes.
+#include "document/Store.h"
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+class TPqCustomReportPmm;
+class TPqControl;
+
+enum class TEditMode {
+  // The store records as its caller left it; the scope only guarantees the switches come back.
+  Keep,
+  // Setters and self-recording writers record nothing: the operation records its own entries
+  // (through Recording) or none.
+  Quiet,
+  // Objects are made or read in bulk: nothing records, pages do not list the arriving objects and
+  // a destroyed object records no deletion.
+  Build,
+  // Objects are read in bulk, but the operation's setters still record as the caller left it.
+  Load,
+  // Changes record their own steps, even inside an outer quiet edit (the steps of a run that is
+  // recorded entry by entry).
+  Record,
+};
+
+class TEditScope {
+public:
+  TEditScope(TPqStore* Store, TEditMode Mode);
+  TEditScope(TPqStore& Store, TEditMode Mode) : TEditScope(&Store, Mode) {}
+  TEditScope(TPqCustomReportPmm* Document, TEditMode Mode);
+  TEditScope(TPqCustomReportPmm& Document, TEditMode Mode) : TEditScope(&Document, Mode) {}
+  // Several documents' stores at once (a sheet and its template); null entries are skipped.
+  TEditScope(std::initializer_list<TPqCustomReportPmm*> Documents, TEditMode Mode);
+  ~TEditScope();
+  TEditScope(const TEditScope&) = delete;
+  TEditScope& operator=(const TEditScope&) = delete;
+
+  // The first store recorded before the scope opened: its caller did not stop it. An operation
+  // that writes its own entries writes them only then.
+  bool OuterRecords() const { return !FSaved.empty() && !FSaved.front().Stop; }
+  // The first store was being loaded before the scope opened.
+  bool OuterLoading() const { return !FSaved.empty() && FSaved.front().Load; }
+
+  // The rest of the scope edits as Mode says.
+  void Switch(TEditMode Mode);
+  // Write runs with the stores recording (their setters and StoreData write entries), loading as
+  // the scope has it; the switches come back as they were after it, also when Write throws.
+  template <class F> void Recording(F&& Write) {
+    const std::vector<TSaved> now = Current();
+    struct TBack {
+      TEditScope& S;
+      const std::vector<TSaved>& Now;
+      ~TBack() { S.Put(Now); }
+    } back{*this, now};
+    Switch(TEditMode::Record);
+    Write();
+  }
+  // Stores Entry in the first store's undo list: recorded when the outer caller records, freed
+  // otherwise. True when stored.
+  bool StoreEntry(std::unique_ptr<TPqStoreMgr> Entry);
+
+private:
+  struct TSaved {
+    TPqStore* Store;
+    bool Stop, Load;
+  };
+  std::vector<TSaved> Current() const;
+  void Put(const std::vector<TSaved>& Flags);
+  std::vector<TSaved> FSaved;
+  TEditMode FMode = TEditMode::Keep;
+};
