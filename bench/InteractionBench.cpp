@@ -46,7 +46,8 @@ constexpr int Shift = 12;
 struct TFixture {
   QTemporaryDir Folder;
   TPlainFormLink Main;
-  TPqReportPmm Report;
+  TPqCustomReportPmm Document;
+  TPqReportPmm Report{Document};
   TLabelJob Job;
   TPqCustomReportPmm* Template = nullptr;
   TPqPage* Page = nullptr;

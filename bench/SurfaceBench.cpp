@@ -82,7 +82,8 @@ void RepaintShown(TPqReportPmm& Report) {
 
 struct TFixture {
   TPlainFormLink Main;
-  TPqReportPmm Report;
+  TPqCustomReportPmm Document;
+  TPqReportPmm Report{Document};
   TPqPage* Page = nullptr;
   TFixture() {
     RegisterClass(ClassOf<TdCustomFrame>());

@@ -54,6 +54,11 @@ void TLabelJob::SetDocuments(TPqCustomReportPmm* Shown, TPqCustomReportPmm* Temp
     if (now) now->SetJob(this);
 }
 
+TPqCustomReportPmm& TLabelJob::MakeShown() {
+  FOwnShown = std::make_unique<TPqCustomReportPmm>();
+  return *FOwnShown;
+}
+
 TPqCustomReportPmm& TLabelJob::MakeTemplate(TMainFormLink* FormLink) {
   auto made = std::make_unique<TOwnTemplate>();
   TPqCustomReportPmm& doc = made->Document;

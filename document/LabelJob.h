@@ -29,6 +29,8 @@ class TLabelJob {
   // The template this job made for itself (MakeTemplate), gone with the job.
   struct TOwnTemplate;
   std::unique_ptr<TOwnTemplate> FOwnTemplate;
+  // The document this job made to be shown (MakeShown), gone with the job.
+  std::unique_ptr<TPqCustomReportPmm> FOwnShown;
 
 public:
   TLabelJob();
@@ -43,6 +45,11 @@ public:
   // defaults and one empty unnamed page, asking the person through FormLink (nullptr: nobody).
   // It replaces any template made before; hand it to SetDocuments to make it the job's.
   TPqCustomReportPmm& MakeTemplate(TMainFormLink* FormLink);
+
+  // Makes the document the job's window shows and designs on; the job holds it, and whoever shows
+  // it (the design surface) lets go of it before the job goes. It replaces any made before; hand it
+  // to SetDocuments to make it the job's.
+  TPqCustomReportPmm& MakeShown();
 
   // The documents of the job (either may be null). Each one handed in reports to this job; one
   // handed in before and not again reports to none.

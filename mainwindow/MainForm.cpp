@@ -93,8 +93,9 @@ void ConnectFontBox(QComboBox* Box, std::function<void()> Change) {
 
 } // namespace
 
-TSurfaceParts CreateDesignSurface(QWidget* Parent, TSurfaceMainLink* Link, TMainFormLink* FormLink) {
-  auto* s = new TPqReportPmm(Parent);
+TSurfaceParts CreateDesignSurface(QWidget* Parent, TPqCustomReportPmm& Document, TSurfaceMainLink* Link,
+                                  TMainFormLink* FormLink) {
+  auto* s = new TPqReportPmm(Document, Parent);
   s->SetMainLink(Link);
   s->Document().SetFormLink(FormLink);
   s->setObjectName(QStringLiteral("drReport"));
@@ -182,8 +183,7 @@ TMainForm::~TMainForm() {
     drReport->Store->OnUndoStateChange = nullptr;
   }
   DestroyDataSide();
-  // The surfaces are child widgets and go after this window's members: whatever they still
-  // report while they close reaches nobody.
+  // Whatever the surface and its document still report while they close reaches nobody.
   if (FSurface.Surface) {
     FSurface.Surface->SetMainLink(nullptr);
     FSurface.Surface->Document().SetFormLink(nullptr);
@@ -191,8 +191,12 @@ TMainForm::~TMainForm() {
   if (VirtualReport) VirtualReport->SetFormLink(nullptr);
   if (MainForm == this) MainForm = nullptr;
   if (FFontBefore) QApplication::setFont(*FFontBefore);
-  // The surfaces are child widgets; the model must not reach them once they are gone.
+  // The model must not reach the surface once it is gone.
   Job.SetDocuments(nullptr, nullptr);
+  // The surface is a child widget, which would go after this window's members; the job among them
+  // holds the document it shows, so the surface goes first.
+  delete FSurface.Widget;
+  FSurface = {};
   drReport = nullptr;
   VirtualReport = nullptr;
 }
@@ -474,7 +478,7 @@ void TMainForm::CreateLayout() {
   scrollReport = new QScrollArea;
   scrollReport->setObjectName(QStringLiteral("scrollReport"));
   scrollReport->setBackgroundRole(QPalette::Dark);
-  FSurface = CreateDesignSurface(nullptr, FSurfaceLink.get(), this);
+  FSurface = CreateDesignSurface(nullptr, Job.MakeShown(), FSurfaceLink.get(), this);
   scrollReport->setWidget(FSurface.Widget);
   middle->addWidget(CreateRulerFrame(scrollReport), 1);
 

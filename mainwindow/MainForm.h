@@ -93,9 +93,10 @@ struct TSurfaceParts {
   TPqCustomReportPmm* Report = nullptr;
   TPqReportPmm* Surface = nullptr;
 };
-// Makes a design surface widget with its document side, reporting to Link and FormLink (nullptr:
-// to nobody).
-TSurfaceParts CreateDesignSurface(QWidget* Parent, TSurfaceMainLink* Link, TMainFormLink* FormLink);
+// Makes a design surface widget showing Document, reporting to Link and FormLink (nullptr: to
+// nobody).
+TSurfaceParts CreateDesignSurface(QWidget* Parent, TPqCustomReportPmm& Document, TSurfaceMainLink* Link,
+                                  TMainFormLink* FormLink);
 
 // An item of the line width, line style or gradient menu: its command, the Tag it gives the
 // button, its image and, for widths, the width in tenths of a millimetre.

@@ -1,6 +1,7 @@
 #include "surface/PqReportPmm.h"
 
 #include "base/PqEdit.h"
+#include "document/EditScope.h"
 #include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
@@ -65,8 +66,8 @@ TPqReportComboList::TPqReportComboList(QWidget* Parent) : QListWidget(Parent) {
 
 // ---- TPqReportPmm ---------------------------------------------------------------------------------
 
-TPqReportPmm::TPqReportPmm(QWidget* Parent)
-    : QWidget(Parent), FDocument(std::make_unique<TPqCustomReportPmm>()) {
+TPqReportPmm::TPqReportPmm(TPqCustomReportPmm& Document, QWidget* Parent)
+    : QWidget(Parent), FDocument(&Document) {
   // The back buffer covers every pixel: nothing is erased before a paint.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -94,7 +95,8 @@ TPqReportPmm::TPqReportPmm(QWidget* Parent)
 }
 
 TPqReportPmm::~TPqReportPmm() {
-  Document().Store->StopStore = true;
+  // Taking the editors down records nothing.
+  TEditScope quiet(Document(), TEditMode::Quiet);
   HideEditor();
   // The objects that go with the pages ask whether their text is being edited.
   Document().InplaceMemo = nullptr;
@@ -110,7 +112,7 @@ TPqReportPmm::~TPqReportPmm() {
   // A pending object still points at its page.
   FInsertDControl.reset();
   FBufferCanvas.reset();
-  // The document goes after this window: what its pages report while they go reaches no one.
+  // The document stays after this window: what it reports from now on reaches no one.
   Document().SetView(nullptr);
 }
 

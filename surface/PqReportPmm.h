@@ -41,13 +41,13 @@ public:
 
 class TPqReportPmm : public QWidget, public TDocumentView, public TTableSurface {
   Q_OBJECT
-  // The document shown, made with the surface and gone with it; declared first, so that it goes
-  // after everything of the window that points into it.
-  std::unique_ptr<TPqCustomReportPmm> FDocument;
+  // The document shown. Its maker (the label job, for the main window) holds it and keeps it past
+  // the surface, so that nothing of the window that points into it outlives it.
+  TPqCustomReportPmm* FDocument;
 
 public:
-  // A surface with a new document of its own, with the designer's defaults.
-  explicit TPqReportPmm(QWidget* Parent = nullptr);
+  // A surface showing Document, which takes the designer's defaults.
+  explicit TPqReportPmm(TPqCustomReportPmm& Document, QWidget* Parent = nullptr);
   ~TPqReportPmm() override;
 
   // The document this surface shows; whoever needs the document (the main window, the merge

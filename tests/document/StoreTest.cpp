@@ -664,10 +664,10 @@ TEST(EditScope, EachModeSetsTheSwitchesAndTheEndPutsBackWhatItFound) {
     bool StopBefore, LoadBefore, Stop, Load;
   };
   const TCase cases[] = {
-      {TEditMode::Keep, true, false, true, false},   {TEditMode::Quiet, false, false, true, false},
-      {TEditMode::Quiet, false, true, true, true},   {TEditMode::Build, false, false, true, true},
-      {TEditMode::Load, false, false, false, true},  {TEditMode::Load, true, false, true, true},
-      {TEditMode::Record, true, true, false, true},  {TEditMode::Record, true, false, false, false},
+      {TEditMode::Keep, true, false, true, false},  {TEditMode::Quiet, false, false, true, false},
+      {TEditMode::Quiet, false, true, true, true},  {TEditMode::Build, false, false, true, true},
+      {TEditMode::Load, false, false, false, true}, {TEditMode::Load, true, false, true, true},
+      {TEditMode::Record, true, true, false, true}, {TEditMode::Record, true, false, false, false},
   };
   for (const TCase& c : cases) {
     TPqStore store;

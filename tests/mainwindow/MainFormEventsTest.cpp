@@ -288,7 +288,8 @@ TEST_F(TEventsWindow, AButtonCellClickAsksForTheButton) {
 }
 
 TEST(MainFormEvents, RaisingSelectedCellsKeepsEveryIndexWithinTheTable) {
-  TPqReportPmm report;
+  TPqCustomReportPmm document;
+  TPqReportPmm report(document);
   report.Document().GetPages()->Add(QStringLiteral("1"));
   report.SetPageIndex(0);
   TDrawGrid* g =

@@ -31,7 +31,8 @@ TEST(MergedLabels, TheSurfaceShowsEveryCopysRecord) {
   TFakeSurfaceMain main;
   TPlainDataWindow data;
   TMergeSource& sheet = data.Source();
-  TPqReportPmm report;
+  TPqCustomReportPmm document;
+  TPqReportPmm report(document);
   TTestReport templ;
   main.Serve(report);
   main.Job.SetDocuments(&report.Document(), &templ);

@@ -65,7 +65,7 @@ TEST_F(TEditorTest, HangulTypedIntoANewTextBoxIsStoredSavedAndUndone) {
 
   TMemoryStream saved;
   Report->Document().SaveToStream(saved);
-  TPqReportPmm reopened;
+  TTestSurface reopened;
   saved.SetPosition(0);
   reopened.Document().LoadFromStream(saved);
   ASSERT_EQ(reopened.Document().GetPages()->GetPage(0)->Count(), 1);

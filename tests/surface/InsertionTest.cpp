@@ -184,7 +184,7 @@ TEST_F(TInsertTest, PathsDrawnByClicksKeepTheirPointsThroughSaveAndOpen) {
 
     TMemoryStream saved;
     Report->Document().SaveToStream(saved);
-    TPqReportPmm reopened;
+    TTestSurface reopened;
     saved.SetPosition(0);
     reopened.Document().LoadFromStream(saved);
     TPqPage* page = reopened.Document().GetPages()->GetPage(0);

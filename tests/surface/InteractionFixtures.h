@@ -49,6 +49,7 @@ public:
 struct TInteractionTest : ::testing::Test {
   TTempProgramFolder Folder;
   TInteractionMain Main;
+  TPqCustomReportPmm Document;
   std::unique_ptr<TPqReportPmm> Report;
   TPqPage* Page = nullptr;
 
@@ -61,7 +62,7 @@ struct TInteractionTest : ::testing::Test {
     (void)registered;
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
                   QStringLiteral("True"));
-    Report = std::make_unique<TPqReportPmm>();
+    Report = std::make_unique<TPqReportPmm>(Document);
     Main.Serve(*Report);
     Page = Report->Document().GetPages()->Add(QStringLiteral("Page1"));
     Page->SetLabelSize(SheetStock());

@@ -33,7 +33,7 @@ private:
 };
 
 struct TPropagationTest : TInteractionTest {
-  TPqReportPmm Template;
+  TTestSurface Template;
   TPqPage* TemplatePage = nullptr;
   TPqPage* Page2 = nullptr;
   std::unique_ptr<TFollowingMain> Following;

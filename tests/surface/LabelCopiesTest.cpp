@@ -10,7 +10,7 @@ namespace {
 // The 3 x 7 sheet at 96 pixels per inch: labels 240 x 134 pixels (2.5 x 1.4 in), the first at
 // (28.8, 57.6), a column step of 249.6 and a row step of 148.8.
 struct TLabelCopiesTest : TInteractionTest {
-  TPqReportPmm Template;
+  TTestSurface Template;
   TPqPage* TemplatePage = nullptr;
 
   TLabelCopiesTest() {

@@ -38,7 +38,7 @@ public:
 // window, and a surface handed no window (or let go of it) reports to nobody.
 TEST(SurfaceLink, EachSurfaceReportsOnlyToTheWindowItWasHanded) {
   TFakeSurfaceMain first, second;
-  TPqReportPmm a, b, alone;
+  TTestSurface a, b, alone;
   a.SetMainLink(&first);
   b.SetMainLink(&second);
   b.UnselectAll();
@@ -54,7 +54,7 @@ TEST(SurfaceLink, EachSurfaceReportsOnlyToTheWindowItWasHanded) {
 }
 
 TEST_F(SurfaceTest, ANewSurfaceHasTheDefaultsOfTheFormLayout) {
-  TPqReportPmm fresh;
+  TTestSurface fresh;
   EXPECT_EQ(fresh.width(), 300);
   EXPECT_EQ(fresh.height(), 200);
   EXPECT_EQ(fresh.Document().GetPageIndex(), -1);
@@ -252,7 +252,7 @@ TEST_F(SurfaceTest, CoordinatesFollowZoomScrollAndOutputState) {
 }
 
 TEST_F(SurfaceTest, TemplateCopiesAndChangePropagation) {
-  TPqReportPmm templ;
+  TTestSurface templ;
   Main.Serve(templ);
   templ.Document().GetPages()->Add(QStringLiteral("Template"));
   templ.Document().SetPageIndexField(0);

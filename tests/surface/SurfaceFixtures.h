@@ -2,6 +2,7 @@
 // The design surface under test: a widget with stand-ins for the main window, a named test
 // object kind, and a 3 x 7 label sheet with framed texts, a line and a barcode.
 #include "SheetStocks.h"
+#include "TestSurface.h"
 #include "document/Document.h"
 #include "document/LabelJob.h"
 #include "document/LabelSize.h"
@@ -21,12 +22,13 @@
 #include <vector>
 
 // A surface that counts whole-window repaint requests.
-class TCountingReport : public TPqReportPmm {
+// A surface counting its whole repaints, over a document of its own.
+class TCountingReport : public TTestSurface {
 public:
   int Invalidates = 0;
   void Invalidate() override {
     ++Invalidates;
-    TPqReportPmm::Invalidate();
+    TTestSurface::Invalidate();
   }
 };
 

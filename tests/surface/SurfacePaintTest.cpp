@@ -27,7 +27,7 @@ class SheetSurface : public ::testing::Test {
 protected:
   TTempProgramFolder Folder;
   TFakeSurfaceMain Main;
-  TPqReportPmm Report;
+  TTestSurface Report;
   TPqPage* Page = nullptr;
 
   void SetUp() override {
@@ -183,7 +183,7 @@ TEST_F(SheetSurface, MovingAnObjectRendersOnlyWhereItWasAndWhereItGoes) {
 }
 
 TEST_F(SheetSurface, WithoutAPageTheSurfaceShowsItsEmptyFrame) {
-  TPqReportPmm empty;
+  TTestSurface empty;
   empty.resize(120, 80);
   empty.Document().PageInfo->SetColor(clYellow);
   empty.show();

@@ -25,7 +25,8 @@ struct TLabelPlaces {
 
 TEST(SurfaceUtils, LabelPositionIsTheCellCornerInScreenPixels) {
   TFakeSurfaceMain main;
-  TPqReportPmm report;
+  TPqCustomReportPmm document;
+  TPqReportPmm report(document);
   main.Serve(report);
   const TLabelPlaces GetLabelPosition{main.Job};
   auto GetLoopLabelMargin = [&main](TPointX& Margin) {
@@ -95,7 +96,8 @@ TEST(SurfaceUtils, ListIndexAndHangulInput) {
 
 TEST(SurfaceUtils, LinkSelectedGridsPropagatesTablesOnly) {
   TFakeSurfaceMain main;
-  TPqReportPmm report;
+  TPqCustomReportPmm document;
+  TPqReportPmm report(document);
   main.Serve(report);
   LinkSelectedGrids(main.Job.Shown()); // no page: nothing
   TPqPage* page = report.Document().GetPages()->Add(QStringLiteral("Page1"));
@@ -160,7 +162,8 @@ TEST(SurfaceUtils, CellBorderActionsFollowTheSelectedCells) {
 
 TEST(SurfaceUtils, UpdateGridFrameActionsSetsTheMainWindowsActions) {
   TFakeSurfaceMain main;
-  TPqReportPmm report;
+  TPqCustomReportPmm document;
+  TPqReportPmm report(document);
   main.Serve(report);
   TPqPage* page = report.Document().GetPages()->Add(QStringLiteral("Page1"));
   report.Document().SetPageIndexField(0);

@@ -13,8 +13,8 @@ namespace {
 struct TableAreas : ::testing::Test {
   TTempProgramFolder Folder;
   TFakeSurfaceMain Main;
-  TPqReportPmm Report;
-  TPqReportPmm Template;
+  TTestSurface Report;
+  TTestSurface Template;
   TPqPage* Page = nullptr;
   TableAreas() {
     // Tables first, so that the kind list finds their class.
@@ -67,7 +67,7 @@ TEST_F(TableAreas, TablePenMakesATableOfTheDraggedAreaThatSavesReopensAndUndoes)
 
   TMemoryStream saved;
   Report.Document().SaveToStream(saved);
-  TPqReportPmm reopened;
+  TTestSurface reopened;
   reopened.Document().SetFormLink(&Main);
   Main.Job.SetDocuments(&reopened.Document(), Main.Job.Template());
   saved.SetPosition(0);

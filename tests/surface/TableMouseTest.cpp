@@ -32,7 +32,7 @@ TEST_F(TTableMouseTest, TheTablePenDrawsATableThatIsSavedReopenedAndUndone) {
   EXPECT_EQ(g->DrawGridTool, prdtDrawLine);
 
   const QByteArray saved = Saved();
-  TPqReportPmm reopened;
+  TTestSurface reopened;
   reopened.Document().SetFormLink(&Main);
   Main.Job.SetDocuments(&reopened.Document(), Main.Job.Template());
   TMemoryStream in(saved);

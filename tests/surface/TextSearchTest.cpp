@@ -18,7 +18,7 @@ namespace {
 //   page 2: box "ABC"
 struct TSearchDocument : ::testing::Test {
   TFakeSurfaceMain Main;
-  TPqReportPmm Report;
+  TTestSurface Report;
   TDrawGrid* Table = nullptr;
 
   TSearchDocument() {
