@@ -1,6 +1,7 @@
 #include "surface/PqReportPmm.h"
 
 #include "base/PqEdit.h"
+#include "document/EditScope.h"
 #include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
@@ -94,7 +95,8 @@ TPqReportPmm::TPqReportPmm(QWidget* Parent)
 }
 
 TPqReportPmm::~TPqReportPmm() {
-  Document().Store->StopStore = true;
+  // The document goes after this window: nothing it does as it goes is an edit to undo.
+  StopRecording(*Document().Store);
   HideEditor();
   // The objects that go with the pages ask whether their text is being edited.
   Document().InplaceMemo = nullptr;
