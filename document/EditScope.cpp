@@ -65,3 +65,15 @@ bool TEditScope::StoreEntry(std::unique_ptr<TPqStoreMgr> Entry) {
   FSaved.front().Store->Store(Entry.release());
   return true;
 }
+
+void StartRecording(TPqStore& Store) {
+  Store.StopStore = false;
+}
+
+void StopRecording(TPqStore& Store) {
+  Store.StopStore = true;
+}
+
+void EndLoading(TPqStore& Store) {
+  Store.IsLoadSave = false;
+}

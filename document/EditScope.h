@@ -78,3 +78,10 @@ private:
   std::vector<TSaved> FSaved;
   TEditMode FMode = TEditMode::Keep;
 };
+
+// Lasting turns of a store, made between edits rather than for one: a document starts recording
+// once it is set up, stops for good as its window goes, and is done loading once the load or the
+// step that needed it is over, whatever an interrupted one left.
+void StartRecording(TPqStore& Store);
+void StopRecording(TPqStore& Store);
+void EndLoading(TPqStore& Store);

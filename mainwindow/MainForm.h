@@ -50,6 +50,7 @@ class QWidget;
 class TColorButton;
 class TPqControl;
 class TdCustomFrame;
+class TEditScope;
 class TFloatForm;
 class TScrollStrip;
 class TfrxDockSite;
@@ -277,7 +278,8 @@ public:
   void OnModify(TObject* Sender);
   void DataSelectionChanged(TObject* Sender);
   // Called twice around a change of AControl's property group ANum: ABool True opens the undo
-  // entry, False closes and records it. The caller puts StopStore back afterwards.
+  // entry, False closes and records it. The caller holds the document quiet across both calls
+  // (a TEditScope in TEditMode::Quiet), so that the change records nothing but this entry.
   void UndoRedoSave(TPqControl* AControl, int ANum, bool ABool);
   std::unique_ptr<TPqStoreMgr> StoreMgr;
 
@@ -864,7 +866,7 @@ private:
   void CutOrCopy(bool Cut);
   void PasteClipboard();
   void PasteClipboardText(const QString& Text);
-  void PlacePastedBox(TdCustomFrame* Box);
+  void PlacePastedBox(TdCustomFrame* Box, TEditScope& Paste);
   void Reorder(void (TPqPage::*Operation)(TPqControl*), int ChangeNumber);
   void RemoveDataColumn(TPqControl* O, bool First);
   void RemoveDataRecord(TPqControl* O);

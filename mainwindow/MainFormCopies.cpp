@@ -1,6 +1,7 @@
 // Repeating the selected objects over other labels as linked copies.
 #include "base/MsgTexts.h"
 #include "document/DataWindowLink.h"
+#include "document/EditScope.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
@@ -80,10 +81,10 @@ bool TMainForm::CopyFrameToLabels(TPqControl* AControl, int FromLabel, int EndLa
     return false;
   const int pageIndex = report->Document().GetPageIndex();
   TLabelCopies copies = LabelCopiesOn(*report);
-  const bool loading = report->Document().Store->IsLoadSave;
-  report->Document().Store->IsLoadSave = true;
-  const bool copied = copies.CopyToLabels(AControl, TLabelRange{FromLabel, EndLabel}, SizeMode);
-  report->Document().Store->IsLoadSave = loading;
+  const bool copied = [&] {
+    TEditScope loading(report->Document(), TEditMode::Load);
+    return copies.CopyToLabels(AControl, TLabelRange{FromLabel, EndLabel}, SizeMode);
+  }();
   report->SetPageIndex(pageIndex);
   SelectPageTab(pageIndex);
   if (copied) report->Document().Store->SetModified(true);
@@ -154,11 +155,11 @@ int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {
   TLabelCopies copies = LabelCopiesOn(*report);
   // Taken before the data rows change: showing the first sheet rebuilds its data-linked boxes.
   const std::vector<TPqControl*> sources = copies.SelectedSources();
-  const bool loading = report->Document().Store->IsLoadSave;
-  report->Document().Store->IsLoadSave = true;
-  if (Row >= 0) RepeatLinkedRow(Row, Range);
-  const int copied = copies.ApplyObjects(pageIndex, sources, Range, SizeMode);
-  report->Document().Store->IsLoadSave = loading;
+  const int copied = [&] {
+    TEditScope loading(report->Document(), TEditMode::Load);
+    if (Row >= 0) RepeatLinkedRow(Row, Range);
+    return copies.ApplyObjects(pageIndex, sources, Range, SizeMode);
+  }();
   if (Row >= 0) {
     PagesChange(0);
     SelectPageTab(0);

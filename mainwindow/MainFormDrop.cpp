@@ -3,6 +3,7 @@
 #include "base/MsgTexts.h"
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
+#include "document/EditScope.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
@@ -29,23 +30,15 @@ int LabelCellAt(const TDocumentServices* Shown, TPqPage* Page, double X, double 
 
 namespace {
 
-// Undo recording and the loading state as they were, whatever a drop does between.
-class TDropStoreState : TStoreFlags {
-public:
-  explicit TDropStoreState(TPqStore& S) : TStoreFlags(S) {
-    S.StopStore = true;
-    S.IsLoadSave = true;
-  }
-  // Records the creation of Obj with recording back on.
-  void RecordCreation(TPqReportPmm& S, TPqControl* Obj) {
-    auto entry = std::make_unique<TPqStoreMgr>();
-    S.Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, Obj, false);
-    S.Document().StoreData(*entry, QStringLiteral("Create.") + Obj->ClassName(), 0, false, Obj, false);
-    Store.StopStore = false;
-    Store.IsLoadSave = false;
-    Store.Store(entry.release());
-  }
-};
+// Records the creation of the dropped Obj; from here the drop records as its caller left the
+// document.
+void RecordCreation(TEditScope& Drop, TPqReportPmm& S, TPqControl* Obj) {
+  auto entry = std::make_unique<TPqStoreMgr>();
+  S.Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, Obj, false);
+  S.Document().StoreData(*entry, QStringLiteral("Create.") + Obj->ClassName(), 0, false, Obj, false);
+  Drop.Switch(TEditMode::Keep);
+  S.Document().Store->Store(entry.release());
+}
 
 // A "TSquare" frame on the selected page, nullptr when the page has none.
 TdCustomFrame* NewBox(TPqReportPmm& S) {
@@ -111,7 +104,7 @@ bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
   TPqPage* page = s->Document().GetSelectedPage();
   if (!page) return false;
   s->UnselectAll();
-  TDropStoreState state(*s->Document().Store);
+  TEditScope drop(s->Document(), TEditMode::Build);
   TdCustomFrame* box = NewBox(*s);
   if (!box) return false;
   if (!LoadImg(File, *box->GetPicture()) || box->GetPicture()->Empty()) {
@@ -137,7 +130,7 @@ bool TMainForm::DropPicture(const QString& File, const TPoint& At) {
   box->SetBounds(place.X, place.Y, std::max(1, size.width()), std::max(1, size.height()));
   box->Frame->SetVisible(false);
   box->SetName(s->FindCompName(box));
-  state.RecordCreation(*s, box);
+  RecordCreation(drop, *s, box);
   s->Document().Store->SetModified(true);
   RepaintObjectArea(box->GetBoundsRect());
   s->EndUpdate();
@@ -163,7 +156,7 @@ void TMainForm::DropText(const QString& File, const TPoint& At) {
   const QString text = ReadTextFile(File, &ok);
   if (!ok) return;
   s->UnselectAll();
-  TDropStoreState state(*s->Document().Store);
+  TEditScope drop(s->Document(), TEditMode::Build);
   TdCustomFrame* box = NewBox(*s);
   if (!box) return;
   box->FirstTextCell()->SetText(text);
@@ -174,7 +167,7 @@ void TMainForm::DropText(const QString& File, const TPoint& At) {
   const TRect r = box->GetBoundsRect();
   box->SetBounds(At.X, At.Y, std::max(r.Width(), 100), std::max(r.Height(), 30));
   box->SetName(s->FindCompName(box));
-  state.RecordCreation(*s, box);
+  RecordCreation(drop, *s, box);
   s->Document().Store->SetModified(true);
   RepaintObjectArea(box->GetBoundsRect());
 }

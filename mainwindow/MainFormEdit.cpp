@@ -5,6 +5,7 @@
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
 #include "document/DataWindowLink.h"
+#include "document/EditScope.h"
 #include "document/LabelJob.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
@@ -209,9 +210,7 @@ void TMainForm::PasteClipboard() {
   if (!page) return;
   s->UnselectAll();
   page->ClearSelecteds();
-  TStoreFlags keep(*s->Document().Store);
-  s->Document().Store->IsLoadSave = true;
-  s->Document().Store->StopStore = true;
+  TEditScope paste(s->Document(), TEditMode::Build);
   TdCustomFrame* box = NewSquareBox(*s, *page);
   if (!box) return;
   auto bmp = std::make_unique<TBitmap>();
@@ -233,7 +232,7 @@ void TMainForm::PasteClipboard() {
   box->SetBounds(box->Left, box->Top, std::max(1, w), std::max(1, h));
   box->Frame->SetVisible(false);
   box->SetTransparent(false);
-  PlacePastedBox(box);
+  PlacePastedBox(box, paste);
 }
 
 void TMainForm::PasteClipboardText(const QString& Text) {
@@ -255,9 +254,7 @@ void TMainForm::PasteClipboardText(const QString& Text) {
   }
   s->UnselectAll();
   page->ClearSelecteds();
-  TStoreFlags keep(*s->Document().Store);
-  s->Document().Store->IsLoadSave = true;
-  s->Document().Store->StopStore = true;
+  TEditScope paste(s->Document(), TEditMode::Build);
   TdCustomFrame* box = NewSquareBox(*s, *page);
   if (!box) return;
   QString text = Text;
@@ -266,10 +263,10 @@ void TMainForm::PasteClipboardText(const QString& Text) {
   box->FirstTextCell()->SetText(text);
   box->Frame->SetVisible(false);
   box->SetTransparent(true);
-  PlacePastedBox(box);
+  PlacePastedBox(box, paste);
 }
 
-void TMainForm::PlacePastedBox(TdCustomFrame* Box) {
+void TMainForm::PlacePastedBox(TdCustomFrame* Box, TEditScope& Paste) {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s->Document().GetSelectedPage();
   TPoint at = s->DragDropPoint;
@@ -285,8 +282,8 @@ void TMainForm::PlacePastedBox(TdCustomFrame* Box) {
   auto entry = std::make_unique<TPqStoreMgr>();
   s->Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, Box, false);
   s->Document().StoreData(*entry, QStringLiteral("Create.") + Box->ClassName(), 0, false, Box, false);
-  s->Document().Store->StopStore = false;
-  s->Document().Store->IsLoadSave = false;
+  // The box is made: what follows records as the paste's caller left the document.
+  Paste.Switch(TEditMode::Keep);
   s->Document().Store->Store(entry.release());
   s->Document().Store->SetModified(true);
   RepaintObjectArea(Box->GetBoundsRect());
@@ -417,7 +414,7 @@ void RemoveEverywhere(TPqCustomReportPmm& Report, const std::function<bool(TPqCo
 
 void TMainForm::RemoveDataColumn(TPqControl* O, bool First) {
   TPqReportPmm* s = Surface(*this);
-  s->Document().Store->StopStore = true;
+  TEditScope quiet(s->Document(), TEditMode::Quiet);
   const int c = O->DBCol;
   const bool zipBar = O->IsZipBar;
   auto match = [c, zipBar](TPqControl* X) { return X->LinkDB && X->DBCol == c && (!zipBar || X->IsZipBar); };
@@ -437,8 +434,7 @@ void TMainForm::RemoveDataColumn(TPqControl* O, bool First) {
   RemoveEverywhere(s->Document(), match);
   if (VirtualReport)
     if (TPqPage* t = VirtualReport->GetPages()->GetPage(0)) {
-      TStoreFlags keep(*VirtualReport->Store);
-      VirtualReport->Store->StopStore = true;
+      TEditScope quietTemplate(*VirtualReport, TEditMode::Quiet);
       for (int i = t->Count() - 1; i >= 0; --i)
         if (i < t->Count() && match(t->GetObj(i))) t->DeletePage(i);
     }
@@ -465,9 +461,8 @@ void TMainForm::ActEdit_DeleteExecute() {
   TPqPage* page = s->Document().GetSelectedPage();
   if (!page || page->SelectedCount() == 0) return;
   s->setFocus();
-  // Removing columns or every copy of an object is not recorded; recording is back on afterwards,
-  // so that what the person does next can still be undone.
-  TStoreFlags keep(*s->Document().Store);
+  // Removing columns or every copy of an object is not recorded; each such removal is quiet on its
+  // own, so that the other objects of the selection and what the person does next can be undone.
   std::vector<TPqControl*> selected;
   for (int i = page->SelectedCount() - 1; i >= 0; --i)
     selected.push_back(page->GetSelectedObject(i));
@@ -516,7 +511,7 @@ void TMainForm::ActEdit_DeleteExecute() {
       copiesAnswer = PqSys.Dlg().MsgYesNoCancel(nullptr, Msg("DelAppliedObj"), QStringLiteral("개체 지우기"),
                                                 QStringLiteral("Delete object"), 35);
     if (copiesAnswer == IDYES) {
-      s->Document().Store->StopStore = true;
+      TEditScope quiet(s->Document(), TEditMode::Quiet);
       const QString name = o->OnlyName;
       const auto match = [&name](TPqControl* X) {
         return X->OnlyName == name && !X->HasRestriction(crNoDelete);
@@ -525,8 +520,7 @@ void TMainForm::ActEdit_DeleteExecute() {
       // The template's twin goes too: left there, the next paper change would lay every copy back.
       if (TLabelJob* job = s->Document().Job())
         if (TPqPage* t = job->TemplatePage(); t && job->Template()) {
-          TStoreFlags keepTemplate(*job->Template()->Store);
-          job->Template()->Store->StopStore = true;
+          TEditScope quietTemplate(job->Template(), TEditMode::Quiet);
           for (int i = t->Count() - 1; i >= 0; --i)
             if (i < t->Count() && match(t->GetObj(i))) t->DeletePage(i);
         }
@@ -651,7 +645,6 @@ void TMainForm::UndoRedoSave(TPqControl* AControl, int ANum, bool ABool) {
   if (!s || !AControl) return;
   if (ABool) {
     StoreMgr = std::make_unique<TPqStoreMgr>();
-    s->Document().Store->StopStore = true;
     s->Document().StoreData(*StoreMgr, QStringLiteral("Update"), ANum, true, AControl, false);
     return;
   }

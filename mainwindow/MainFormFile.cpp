@@ -1,6 +1,7 @@
 // The main window's document file: the question before a modified document is replaced, closing,
 // and opening a document by name. A document is never lost on the way: the previous version of a
 // file is kept beside it, and a file that cannot be read leaves the open document as it was.
+#include "document/EditScope.h"
 #include "mainwindow/AutoSaveRuns.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
@@ -145,15 +146,15 @@ bool TMainForm::WriteDocument(const QString& Name, bool KeepPrevious) {
   try {
     if (KeepPrevious) KeepPreviousVersion(Name);
     drReport->IsSaveBackup = false;
-    drReport->Store->IsLoadSave = true;
+    TEditScope saving(*drReport, TEditMode::Load);
     drReport->SaveToFile(Name);
   } catch (const Exception& e) {
-    drReport->Store->IsLoadSave = false;
+    EndLoading(*drReport->Store);
     if (running) tmrSave->start();
     MessageBox(e.Message(), QStringLiteral("TAGWELLer"), MB_OK | MB_ICONERROR);
     return false;
   }
-  drReport->Store->IsLoadSave = false;
+  EndLoading(*drReport->Store);
   drReport->Store->ClearEntries();
   drReport->Store->SetModified(false);
   FFileStamp = TFileStamp::Of(Name);
@@ -163,28 +164,27 @@ bool TMainForm::WriteDocument(const QString& Name, bool KeepPrevious) {
 
 void TMainForm::ActFile_CloseFileExecute() {
   drReport->HideEditor();
-  const bool stopped = drReport->Store->StopStore;
-  drReport->Store->StopStore = true;
-  // The steps go with the document; emptied first, the store has nothing to look through for
-  // each sheet deleted.
-  drReport->Store->ClearEntries();
-  TPqPages* pages = drReport->GetPages();
-  while (pages->Count() > 0)
-    pages->Delete(pages->Count() - 1);
-  pages->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
-  drReport->SetPageIndexField(-1);
-  drReport->SetPageIndex(0);
-  // The repeated objects and the label background belong to the closed document: left on the
-  // template they would come back on every label at the next change of paper.
-  if (VirtualReport && VirtualReport->GetPages()->Count() > 0) {
-    TStoreFlags keep(*VirtualReport->Store);
-    VirtualReport->Store->StopStore = true;
-    VirtualReport->GetPages()->GetPage(0)->Clear();
+  {
+    TEditScope quiet(*drReport, TEditMode::Quiet);
+    // The steps go with the document; emptied first, the store has nothing to look through for
+    // each sheet deleted.
+    drReport->Store->ClearEntries();
+    TPqPages* pages = drReport->GetPages();
+    while (pages->Count() > 0)
+      pages->Delete(pages->Count() - 1);
+    pages->Add(Application.IsEnglish() ? QStringLiteral("Untitled 1") : QStringLiteral("1번"));
+    drReport->SetPageIndexField(-1);
+    drReport->SetPageIndex(0);
+    // The repeated objects and the label background belong to the closed document: left on the
+    // template they would come back on every label at the next change of paper.
+    if (VirtualReport && VirtualReport->GetPages()->Count() > 0) {
+      TEditScope quietTemplate(*VirtualReport, TEditMode::Quiet);
+      VirtualReport->GetPages()->GetPage(0)->Clear();
+    }
+    imgLabel().Picture.Clear();
+    SetEnabled(TMainControl::pmBackImage, true);
+    SetEnabled(TMainControl::pmDelBackImage, false);
   }
-  imgLabel().Picture.Clear();
-  SetEnabled(TMainControl::pmBackImage, true);
-  SetEnabled(TMainControl::pmDelBackImage, false);
-  drReport->Store->StopStore = stopped;
   drReport->Store->ClearEntries();
   drReport->Store->SetModified(false);
   SaveFileName.clear();
@@ -227,21 +227,21 @@ bool TMainForm::OpenDocument(const QString& Path) {
   tmrSave->stop();
   PaperResize = false;
   drReport->HideEditor();
-  drReport->Store->IsLoadSave = true;
   try {
+    TEditScope loading(*drReport, TEditMode::Load);
     drReport->LoadFromFile(name);
   } catch (const EAbort&) {
     // Refused with its own message: the open document stays as it was.
-    drReport->Store->IsLoadSave = false;
+    EndLoading(*drReport->Store);
     if (running) tmrSave->start();
     return false;
   } catch (const Exception& e) {
-    drReport->Store->IsLoadSave = false;
+    EndLoading(*drReport->Store);
     if (running) tmrSave->start();
     MessageBox(e.Message(), QStringLiteral("TAGWELLer"), MB_OK | MB_ICONERROR);
     return false;
   }
-  drReport->Store->IsLoadSave = false;
+  EndLoading(*drReport->Store);
   drReport->Version = PVersion;
   drReport->Store->ClearEntries();
   drReport->Store->SetModified(false);
@@ -517,14 +517,14 @@ void TMainForm::tmrSaveTimer() {
   QDir().mkpath(folder);
   if (TAutoSaveRuns* runs = AutoSaveRunsOf(this)) runs->Writing(name, SaveFileName);
   try {
-    drReport->Store->IsLoadSave = true;
+    TEditScope saving(*drReport, TEditMode::Load);
     drReport->IsSaveBackup = true;
     drReport->SaveToFile(name);
   } catch (const Exception&) {
     // A backup that cannot be written must not interrupt the work; the next tick tries again.
   }
   drReport->IsSaveBackup = false;
-  drReport->Store->IsLoadSave = false;
+  EndLoading(*drReport->Store);
 }
 
 // ---- recent files -----------------------------------------------------------------------------

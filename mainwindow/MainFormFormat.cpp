@@ -3,6 +3,7 @@
 // own and is then carried to the object's linked copies.
 #include "base/PqIni.h"
 #include "document/Document.h"
+#include "document/EditScope.h"
 #include "document/frames/ArtText.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
@@ -65,13 +66,13 @@ void TMainForm::RecordChange(TPqControl* Obj, int Group, int Number, int SelInde
   // A copy on a label of the template page records nothing: the template object does.
   const bool record = Group == 0 || !surface->IsVirtualComp(Obj);
   if (record) {
-    const bool stopped = surface->Document().Store->StopStore;
     auto entry = std::make_unique<TPqStoreMgr>();
-    surface->Document().Store->StopStore = true;
-    surface->Document().StoreData(*entry, QStringLiteral("Update"), Group, true, Obj, false);
-    Change();
-    surface->Document().StoreData(*entry, QStringLiteral("Update"), Group, false, Obj, false);
-    surface->Document().Store->StopStore = stopped;
+    {
+      TEditScope quiet(surface->Document(), TEditMode::Quiet);
+      surface->Document().StoreData(*entry, QStringLiteral("Update"), Group, true, Obj, false);
+      Change();
+      surface->Document().StoreData(*entry, QStringLiteral("Update"), Group, false, Obj, false);
+    }
     surface->Document().Store->Store(entry.release());
   } else {
     Change();

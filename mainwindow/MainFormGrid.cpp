@@ -1,5 +1,6 @@
 // Making a table on the labels: one table laid out in the first label of the shown sheet, copied
 // as linked copies into the chosen labels; the laid-out table itself does not stay.
+#include "document/EditScope.h"
 #include "document/LabelSize.h"
 #include "document/Store.h"
 #include "document/pages/Pages.h"
@@ -71,7 +72,7 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
   {
     // The laid-out table is only the model of the copies and is removed again: it leaves no
     // undo step of its own.
-    TStopStoreScope stop(report->Document().Store.get());
+    TEditScope quiet(report->Document(), TEditMode::Quiet);
     if (AParam.IsFixCellSize) {
       const int width = RoundI(AParam.Cols * AParam.ColWidth * ppi / 254);
       const int height = RoundI(AParam.Rows * AParam.RowHeight * ppi / 254);
@@ -113,8 +114,7 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
   auto extras = std::make_shared<TWizardRunExtras>();
   extras->Before(templatePage, *report->Document().GetPages(), report->Document().FromLabel);
   const int run = store.BeginGroup();
-  const bool loading = store.IsLoadSave;
-  store.IsLoadSave = true;
+  TEditScope loading(store, TEditMode::Load);
   MultiApply = 1;
   TLabelRange range;
   range.FromLabel = AParam.SLabelNo;
@@ -124,7 +124,7 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
     copied = copies.CopyToLabels(model, range, 0);
   } catch (...) {
     MultiApply = 0;
-    store.IsLoadSave = loading;
+    loading.Switch(TEditMode::Keep);
     store.EndGroup();
     throw;
   }
@@ -135,12 +135,12 @@ bool TMainForm::MakeTableOnLabels(const TDrawReportDesignAddGridParam& AParam) {
     first->AroundGroup = [this, extras](bool IsUndo) { WizardRunAround(*extras, IsUndo); };
   }
   {
-    TStopStoreScope stop(report->Document().Store.get());
+    TEditScope quiet(report->Document(), TEditMode::Quiet);
     report->SetPageIndex(pageIndex);
     page->DeleteSelected(model);
     page->Remove(model);
   }
-  report->Document().Store->IsLoadSave = loading;
+  loading.Switch(TEditMode::Keep);
   page->IsSelPageChange = true;
   report->SetPageIndex(pageIndex);
   SelectPageTab(pageIndex);

@@ -3,6 +3,7 @@
 // brings template copies in line, orientation and the sheet's background colour.
 #include "base/PqPubInput.h"
 #include "datawindow/DataWindow.h"
+#include "document/EditScope.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/NameFilters.h"
@@ -427,30 +428,22 @@ void TMainForm::PagesChange(int Index) {
   if (page->Count() > 0 && templ.Count() > 0) {
     const bool allLock = ReadIniValue(QStringLiteral("User"), QStringLiteral("Environ"),
                                       QStringLiteral("AllLock")) == QLatin1String("True");
-    TPqStore& store = *drReport->Store;
-    const bool stopped = store.StopStore;
-    store.StopStore = true;
-    try {
-      for (int t = 0; t < templ.Count(); ++t) {
-        TPqControl* tobj = templ.GetDControls(t);
-        if (tobj->OnlyName.isEmpty()) continue;
-        auto* tf = dynamic_cast<TdCustomFrame*>(tobj);
-        auto* tl = dynamic_cast<TCustomDiagramLine*>(tobj);
-        if (!tf && !tl) continue;
-        for (int o = 0; o < page->Count(); ++o) {
-          TPqControl* obj = page->GetDControls(o);
-          if (obj->OnlyName != tobj->OnlyName) continue;
-          if (auto* of = dynamic_cast<TdCustomFrame*>(obj); of && tf)
-            FollowFrame(*of, *tf, allLock);
-          else if (auto* ol = dynamic_cast<TCustomDiagramLine*>(obj); ol && tl)
-            FollowLine(*ol, *tl, allLock);
-        }
+    TEditScope quiet(*drReport, TEditMode::Quiet);
+    for (int t = 0; t < templ.Count(); ++t) {
+      TPqControl* tobj = templ.GetDControls(t);
+      if (tobj->OnlyName.isEmpty()) continue;
+      auto* tf = dynamic_cast<TdCustomFrame*>(tobj);
+      auto* tl = dynamic_cast<TCustomDiagramLine*>(tobj);
+      if (!tf && !tl) continue;
+      for (int o = 0; o < page->Count(); ++o) {
+        TPqControl* obj = page->GetDControls(o);
+        if (obj->OnlyName != tobj->OnlyName) continue;
+        if (auto* of = dynamic_cast<TdCustomFrame*>(obj); of && tf)
+          FollowFrame(*of, *tf, allLock);
+        else if (auto* ol = dynamic_cast<TCustomDiagramLine*>(obj); ol && tl)
+          FollowLine(*ol, *tl, allLock);
       }
-    } catch (...) {
-      store.StopStore = stopped;
-      throw;
     }
-    store.StopStore = stopped;
   }
   UpdatePageControls();
   drReport->Invalidate();
@@ -533,24 +526,24 @@ void TMainForm::ActPage_BackImageExecute() {
   std::unique_ptr<TPqControl> made = kind ? kind->Create(page) : std::make_unique<TdCustomFrame>(page);
   auto* frame = dynamic_cast<TdCustomFrame*>(made.get());
   if (!frame) made = std::make_unique<TdCustomFrame>(page), frame = static_cast<TdCustomFrame*>(made.get());
-  const bool loading = VirtualReport->Store->IsLoadSave;
-  VirtualReport->Store->IsLoadSave = true;
-  frame->SetDiagram(page);
-  page->AddObject(made.release());
-  frame->SetName(QStringLiteral("0000"));
-  const TIndexLabelSize* stock = page->GetLabelSize();
-  // One label in the document's own pixels: a document stored at another resolution than the
-  // screen's measures its labels in those.
-  const double dpi = drReport->DesignPixelsPerInch();
-  frame->SetBounds(0, 0, stock ? qRound(dpi * stock->GetWidth()) : 100,
-                   stock ? qRound(dpi * stock->GetHeight()) : 100);
-  frame->IndexLeft = frame->IndexTop = 0;
-  frame->IsZipcode = frame->IsBarcode = frame->IsSerialNum = false;
-  frame->SerialSNum = 0;
-  frame->SerialENum = 1;
-  frame->SerialNum = 0;
-  frame->SerialStartLabel = 0;
-  VirtualReport->Store->IsLoadSave = loading;
+  {
+    TEditScope loading(*VirtualReport, TEditMode::Load);
+    frame->SetDiagram(page);
+    page->AddObject(made.release());
+    frame->SetName(QStringLiteral("0000"));
+    const TIndexLabelSize* stock = page->GetLabelSize();
+    // One label in the document's own pixels: a document stored at another resolution than the
+    // screen's measures its labels in those.
+    const double dpi = drReport->DesignPixelsPerInch();
+    frame->SetBounds(0, 0, stock ? qRound(dpi * stock->GetWidth()) : 100,
+                     stock ? qRound(dpi * stock->GetHeight()) : 100);
+    frame->IndexLeft = frame->IndexTop = 0;
+    frame->IsZipcode = frame->IsBarcode = frame->IsSerialNum = false;
+    frame->SerialSNum = 0;
+    frame->SerialENum = 1;
+    frame->SerialNum = 0;
+    frame->SerialStartLabel = 0;
+  }
   imgLabel().Picture = picture;
   frame->Image->Picture = picture;
   SetEnabled(TMainControl::pmBackImage, false);

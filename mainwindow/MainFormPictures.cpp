@@ -3,6 +3,7 @@
 #include "base/MsgTexts.h"
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "document/EditScope.h"
 #include "document/LabelSize.h"
 #include "document/ReportServices.h"
 #include "document/frames/ArtText.h"
@@ -288,10 +289,9 @@ void TMainForm::ActInsert_insImageExecute() {
       auto entry = std::make_unique<TPqStoreMgr>();
       s->Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, f, false);
       s->Document().StoreData(*entry, QStringLiteral("Create.") + f->ClassName(), 0, false, f, false);
-      const bool stopped = s->Document().Store->StopStore;
-      s->Document().Store->StopStore = false;
-      s->Document().Store->Store(entry.release());
-      s->Document().Store->StopStore = stopped;
+      TEditScope(s->Document(), TEditMode::Keep).Recording([&] {
+        s->Document().Store->Store(entry.release());
+      });
     } else {
       TPicture pic;
       if (!load(pic)) {

@@ -2,6 +2,7 @@
 // resize (the new-job dialog, the stock of the first page, the start-up document), what later
 // resizes, shows and paints do, and how closing tidies up.
 #include "datawindow/DataWindow.h"
+#include "document/EditScope.h"
 #include "mainwindow/AutoSaveRuns.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
@@ -398,7 +399,8 @@ void TMainForm::StartupWork() {
   FSurface.Widget->setVisible(true);
   scrollReport->horizontalScrollBar()->setValue(0);
   scrollReport->verticalScrollBar()->setValue(0);
-  drReport->Store->StopStore = false;
+  // The new document records what is done to it from here on.
+  StartRecording(*drReport->Store);
 
   FillZoomBox();
   ApplyLabelStock(NewJobForm->fLabelSize);

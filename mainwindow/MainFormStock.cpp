@@ -1,5 +1,6 @@
 // The label stock of the open document: how a stock is given to the pages and the surface, and
 // how it is described in the status bar.
+#include "document/EditScope.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
@@ -213,12 +214,6 @@ bool IsDataLinkedBox(TPqControl& O) {
   return O.LinkDB && dynamic_cast<TdCustomFrame*>(&O);
 }
 
-// Recording and loading on hold while objects are rebuilt, then as they were however the scope
-// ends.
-struct TStoreHold : TStoreFlags {
-  explicit TStoreHold(TPqStore& S) : TStoreFlags(S) { S.StopStore = S.IsLoadSave = true; }
-};
-
 } // namespace
 
 void TMainForm::MoveObjectsToTemplate() {
@@ -228,7 +223,7 @@ void TMainForm::MoveObjectsToTemplate() {
   if (!report || pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return;
   if (templPages->Count() == 0) templPages->Add(QString());
   TPqPage* templ = templPages->GetPage(0);
-  TStoreHold hold(*drReport->Store), holdTemplate(*VirtualReport->Store);
+  TEditScope hold({drReport, VirtualReport}, TEditMode::Build);
 
   // Linked copies are made anew from their template object once the stock has changed.
   std::unordered_set<QString> linked;
@@ -350,7 +345,7 @@ void TMainForm::RebuildFromTemplate() {
     const bool copied = copies.CopyToLabels(o, range, 0);
     const TPointX at = PlaceCorner(*o);
     if (range.FromLabel == range.EndLabel && copied) {
-      TStoreHold hold(*VirtualReport->Store);
+      TEditScope hold(VirtualReport, TEditMode::Build);
       templ->Remove(o);
     } else {
       PlaceAt(*o, at.X + first.X, at.Y + first.Y, templateScale);
@@ -379,14 +374,13 @@ void TMainForm::ShowDataLinkState() {
 }
 
 bool TMainForm::ApplyNewLabelStock() {
-  const bool stopped = drReport->Store->StopStore;
-  drReport->Store->StopStore = true;
+  TEditScope quiet(drReport, TEditMode::Quiet);
   const bool autosave = tmrSave->isActive();
   tmrSave->stop();
   FSurface.Widget->setFocus();
   auto restore = [&] {
     if (autosave) tmrSave->start();
-    drReport->Store->StopStore = stopped;
+    quiet.Switch(TEditMode::Keep);
   };
   TNewJobForm dialog(this);
   const bool portrait = !Action(TCommand::ActPage_Landscape)->isChecked();
@@ -437,7 +431,8 @@ bool TMainForm::ApplyNewLabelStock() {
   }
   scrollReport->horizontalScrollBar()->setValue(0);
   scrollReport->verticalScrollBar()->setValue(0);
-  drReport->Store->IsLoadSave = false;
+  // The new stock's objects are laid out as a person's edits are, whatever was loading before.
+  EndLoading(*drReport->Store);
   ApplyLabelStock(stock);
   if (PaperResize) {
     TWaitCursor wait;

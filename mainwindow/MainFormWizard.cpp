@@ -4,6 +4,7 @@
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "base/ValueStream.h"
+#include "document/EditScope.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
@@ -205,9 +206,7 @@ void TMainForm::ActWizardExecute() {
 
   // One template box of layer Index of Count on the shown sheet, in its first label.
   auto build = [&](int Index, int Count, int LayerHeight, bool Rich, int Lines) {
-    const bool loading = s->Document().Store->IsLoadSave;
-    s->Document().Store->IsLoadSave = true;
-    TStopStoreScope stop(s->Document().Store.get());
+    TEditScope building(s->Document(), TEditMode::Build);
     const int gap = WizardLayerGap(labelH, Count, LayerHeight);
     auto* box = new TSquare(pageH);
     pageH->AddObject(box);
@@ -249,7 +248,6 @@ void TMainForm::ActWizardExecute() {
     box->LinkDB = false;
     box->Frame->SetVisible(false);
     box->SetTransparent(true);
-    s->Document().Store->IsLoadSave = loading;
     return box;
   };
   // Repeats a template over the run's labels and takes the template away.
@@ -257,7 +255,7 @@ void TMainForm::ActWizardExecute() {
     MultiApply = 1;
     const bool ok = copies.CopyToLabels(Template, {fromLabel, endLabel}, 0);
     MultiApply = 0;
-    TStopStoreScope stop(s->Document().Store.get());
+    TEditScope quiet(s->Document(), TEditMode::Quiet);
     s->SetPageIndex(pageIndex);
     pageH->DeleteSelected(Template);
     pageH->Remove(Template);
@@ -275,7 +273,7 @@ void TMainForm::ActWizardExecute() {
     for (int i = 0; i < layers.size(); ++i) {
       TSquare* box = build(i, int(layers.size()), fh, rich, rich ? 1 : int(layers[i].count(u'\n')) + 1);
       {
-        TStopStoreScope stop(s->Document().Store.get());
+        TEditScope quiet(s->Document(), TEditMode::Quiet);
         box->FirstTextCell()->SetText(layers[i]);
         if (!rich) {
           TFont f = *box->Font;
@@ -311,7 +309,7 @@ void TMainForm::ActWizardExecute() {
     TSquare* box = build(0, 1, labelH, false, 1);
     TJPEGImage jpeg;
     {
-      TStopStoreScope stop(s->Document().Store.get());
+      TEditScope quiet(s->Document(), TEditMode::Quiet);
       if (QFileInfo(file).suffix().toLower() != QLatin1String("ico")) {
         const TWizardPictureSize size = WizardPictureSize(
             picture.Width(), picture.Height(), labelW, labelH,
@@ -342,7 +340,7 @@ void TMainForm::ActWizardExecute() {
   case TWizardForm::wtSerial: {
     TSquare* box = build(0, 1, labelH, false, 1);
     {
-      TStopStoreScope stop(s->Document().Store.get());
+      TEditScope quiet(s->Document(), TEditMode::Quiet);
       const int width = Round(labelW * 70 / 100.0), height = Round(labelH * 70 / 100.0);
       box->SetBounds(Round((labelW - width) / 2.0), Round((labelH - height) / 2.0), width, height);
       box->IndexLeft = box->Left;
@@ -367,7 +365,7 @@ void TMainForm::ActWizardExecute() {
       else
         engine->AcceptSerial(true, *box, w->FParam.Eqal ? 1 : 0);
     }
-    TStopStoreScope stop(s->Document().Store.get());
+    TEditScope quiet(s->Document(), TEditMode::Quiet);
     s->SetPageIndex(pageIndex);
     if (pageH->IndexOf(box) >= 0) {
       pageH->DeleteSelected(box);
@@ -388,7 +386,7 @@ void TMainForm::ActWizardExecute() {
   case TWizardForm::wtBarcode: {
     TSquare* box = build(0, 1, labelH, false, 1);
     {
-      TStopStoreScope stop(s->Document().Store.get());
+      TEditScope quiet(s->Document(), TEditMode::Quiet);
       TFont f = *box->Font;
       f.Name = QStringLiteral("Tahoma");
       f.SetSize(9);
@@ -443,7 +441,7 @@ void TMainForm::ActWizardExecute() {
     // One table in the sheet's first label, repeated as linked copies like every other kind.
     TDrawGrid* g = nullptr;
     {
-      TStopStoreScope stop(s->Document().Store.get());
+      TEditScope quiet(s->Document(), TEditMode::Quiet);
       g = TDrawGrid::CreateDrawGrid(pageH, Round(x0 + insetX), Round(y0 + insetY), width, height, r, c, h, v);
     }
     if (!g) break;
@@ -477,7 +475,7 @@ void TMainForm::WizardRunAround(TWizardRunExtras& Run, bool IsUndo) {
   TPqPage* tpl = VirtualReport ? VirtualReport->GetSelectedPage() : nullptr;
   if (IsUndo) {
     if (tpl) {
-      TStopStoreScope stop(VirtualReport->Store.get());
+      TEditScope quiet(VirtualReport->Store.get(), TEditMode::Quiet);
       for (int i = tpl->Count() - 1; i >= 0; --i) {
         TPqControl* o = tpl->GetObj(i);
         if (!Run.TemplateNames.contains(o->OnlyName)) continue;
@@ -509,9 +507,7 @@ void TMainForm::WizardRunAround(TWizardRunExtras& Run, bool IsUndo) {
       pages->Insert(pages->Count(), it->release());
     Run.HeldPages.clear();
     if (tpl) {
-      TStopStoreScope stop(VirtualReport->Store.get());
-      const bool loading = VirtualReport->Store->IsLoadSave;
-      VirtualReport->Store->IsLoadSave = true;
+      TEditScope building(VirtualReport->Store.get(), TEditMode::Build);
       for (auto it = Run.HeldObjects.rbegin(); it != Run.HeldObjects.rend(); ++it) {
         TMemoryStream m(it->Bytes);
         m.SetPosition(0);
@@ -531,7 +527,6 @@ void TMainForm::WizardRunAround(TWizardRunExtras& Run, bool IsUndo) {
         o->LoadFromStream(r, 0);
         o->IsLoadSave = false;
       }
-      VirtualReport->Store->IsLoadSave = loading;
     }
     Run.HeldObjects.clear();
   }

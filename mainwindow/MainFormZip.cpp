@@ -6,6 +6,7 @@
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
 #include "datawindow/SpreadSheet.h"
+#include "document/EditScope.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
@@ -109,18 +110,17 @@ void TMainForm::SaveBackupDocument(Byte Reason) {
   const QString name = BackupDocumentName(folder, SaveFileName, QString::fromLatin1(kBackupReasons[Reason]),
                                           QDateTime::currentDateTime());
   // The writer keeps the sheet's data without asking while a backup is written.
-  const bool loading = drReport->Store->IsLoadSave;
-  drReport->Store->IsLoadSave = true;
-  drReport->IsSaveBackup = true;
-  try {
-    drReport->SaveToFile(name);
-  } catch (...) {
+  {
+    TEditScope saving(*drReport, TEditMode::Load);
+    drReport->IsSaveBackup = true;
+    try {
+      drReport->SaveToFile(name);
+    } catch (...) {
+      drReport->IsSaveBackup = false;
+      throw;
+    }
     drReport->IsSaveBackup = false;
-    drReport->Store->IsLoadSave = loading;
-    throw;
   }
-  drReport->IsSaveBackup = false;
-  drReport->Store->IsLoadSave = loading;
   LastBackupFile = name;
 }
 

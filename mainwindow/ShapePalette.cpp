@@ -2,6 +2,7 @@
 
 #include "base/Localization.h"
 #include "base/PqIni.h"
+#include "document/EditScope.h"
 #include "document/Render.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
@@ -87,10 +88,7 @@ QIcon KindGlyph(const QString& Id, TPqReportPmm* Surface) {
   TRegDControl* reg = RegDControls().FindByID(Id);
   TPqPage* page = Surface ? Surface->Document().GetSelectedPage() : nullptr;
   if (reg && reg->DControlClass && reg->DControlClass->Create && page) {
-    const bool was = Surface->Document().Store->IsLoadSave;
-    const bool stopped = Surface->Document().Store->StopStore;
-    Surface->Document().Store->IsLoadSave = true;
-    Surface->Document().Store->StopStore = true;
+    TEditScope building(Surface->Document(), TEditMode::Build);
     std::unique_ptr<TPqControl> obj = reg->DControlClass->Create(page);
     if (auto* frame = dynamic_cast<TdCustomFrame*>(obj.get())) {
       const bool person = Id == QLatin1String("TManShape") || Id == QLatin1String("TWomanShape");
@@ -105,8 +103,6 @@ QIcon KindGlyph(const QString& Id, TPqReportPmm* Surface) {
       painter.drawLine(2, 13, 13, 2);
     }
     obj.reset();
-    Surface->Document().Store->IsLoadSave = was;
-    Surface->Document().Store->StopStore = stopped;
   }
   return QIcon(QPixmap::fromImage(image));
 }

@@ -1,6 +1,7 @@
 // The font name and size chosen on the property bar: they go to the open editor, or to every
 // selected object as one undo step each, and on to the objects' linked copies.
 #include "base/PqIni.h"
+#include "document/EditScope.h"
 #include "document/LabelJob.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
@@ -34,8 +35,7 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, co
       Change(f);
       obj->ChangeFont(f);
       if (rich) {
-        TStoreFlags keep(*Document().Store);
-        Document().Store->StopStore = true;
+        TEditScope quiet(Document(), TEditMode::Quiet);
         TTextCell* cell = obj->FirstTextCell();
         cell->SetText(RtfWithFont(cell->GetText(), RichFamily, RichSize));
       }
@@ -49,13 +49,13 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, co
       // One step per object, whatever the store's flag was: the flag is put back afterwards. A
       // rich text changes with the font, so its step keeps the whole object.
       const int group = rich ? 0 : 192;
-      const bool stopped = Document().Store->StopStore;
       auto entry = std::make_unique<TPqStoreMgr>();
-      Document().Store->StopStore = true;
-      Document().StoreData(*entry, QStringLiteral("Update"), group, true, obj, false);
-      apply();
-      Document().StoreData(*entry, QStringLiteral("Update"), group, false, obj, false);
-      Document().Store->StopStore = stopped;
+      {
+        TEditScope quiet(Document(), TEditMode::Quiet);
+        Document().StoreData(*entry, QStringLiteral("Update"), group, true, obj, false);
+        apply();
+        Document().StoreData(*entry, QStringLiteral("Update"), group, false, obj, false);
+      }
       Document().Store->Store(entry.release());
     }
     if (TLabelJob* job = Document().Job()) job->LinkSelObjApply(int(i), ChangeNumber);

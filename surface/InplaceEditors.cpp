@@ -8,6 +8,7 @@
 #include "base/PqEdit.h"
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
+#include "document/EditScope.h"
 #include "document/LabelJob.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
@@ -415,8 +416,7 @@ void TPqReportPmm::GrowRTF() {
   if (width == rtf.width() && height == rtf.height()) return;
   rtf.resize(width, height);
   // The box follows the editor; the edit's own step, taken when it closes, holds the new size.
-  TStoreFlags keep(*Document().Store);
-  Document().Store->StopStore = true;
+  TEditScope quiet(Document(), TEditMode::Quiet);
   const TRect r = frame->GetBoundsRect();
   frame->SetBounds(r.Left, r.Top, std::max(r.Width(), Round(width * 100.0 / Document().GetViewScale())),
                    std::max(r.Height(), Round(height * 100.0 / Document().GetViewScale())));
@@ -467,7 +467,8 @@ void TPqReportPmm::CloseEditor(bool AUpdate) {
     TFont font = *obj->Font;
     font.Height = -Round(memo.font().pixelSize() * 100.0 / Document().GetViewScale());
     if (font.Height != obj->Font->Height) obj->ChangeFont(font);
-    Document().Store->IsLoadSave = false;
+    // What was typed is a person's edit and records as one.
+    EndLoading(*Document().Store);
     QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
     if (lines.size() > 1 && lines.front().trimmed().isEmpty()) lines.removeFirst();
     QString text = lines.join(QStringLiteral("\r\n"));
@@ -519,7 +520,7 @@ void TPqReportPmm::CloseRTFEditor(bool AUpdate) {
       ScaleCharSizes(*doc, 100.0 / rtf.Zoom);
       text = DocumentToRtf(*doc);
     }
-    Document().Store->IsLoadSave = false;
+    EndLoading(*Document().Store);
     if (rtf.FCell->GetText() != text) rtf.FCell->SetText(text);
     IsApplyedObj = HasLinkedCopy(obj);
     if (auto* frame = dynamic_cast<TdCustomFrame*>(obj); frame && !frame->LinkDB) {

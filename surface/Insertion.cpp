@@ -4,6 +4,7 @@
 // which edits the selection or makes a text box on an empty label.
 #include "surface/PqReportPmm.h"
 
+#include "document/EditScope.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
@@ -159,9 +160,10 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
       UpdatePopupMenu(3);
   }
   // Circular texts, pictures, barcodes and numbers are recorded by the command that fills them.
+  TEditScope placing(Document(), TEditMode::Keep);
   if (main.IsToolDown(TBoxTool::CircleText) || main.IsToolDown(TBoxTool::Picture) ||
       main.IsToolDown(TBoxTool::Barcode) || main.IsToolDown(TBoxTool::Serial))
-    Document().Store->StopStore = true;
+    placing.Switch(TEditMode::Quiet);
   main.ReleaseShapeTextButton();
   main.Enable3D(false);
   ConstrainInsertPoint(Shift, X, Y);
@@ -194,7 +196,6 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
     main.ShowSelectionTool();
   }
   if (Document().Store->StopStore) main.ShowProperty();
-  Document().Store->StopStore = false;
 }
 
 void TPqReportPmm::ApplyInsertDefaults(TPqControl* Obj) {

@@ -6,6 +6,7 @@
 
 #include "base/PqControls.h"
 #include "base/PqEdit.h"
+#include "document/EditScope.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
@@ -835,20 +836,23 @@ void TPqReportPmm::EndMoving(int X, int Y, bool Cancel) {
         for (size_t i = 0; i < sel.size(); ++i) {
           TPqControl* obj = sel[i];
           const bool record = !Document().Store->StopStore && !IsVirtualComp(obj);
-          std::unique_ptr<TPqStoreMgr> entry;
+          auto move = [&] {
+            if (IsTable(obj))
+              TableDragMove(obj, TPoint(X, Y), dsDragLeave);
+            else
+              obj->MoveDrag(FControlMoveInfos[i]);
+          };
           if (record) {
-            entry = std::make_unique<TPqStoreMgr>();
-            Document().Store->StopStore = true;
-            Document().StoreData(*entry, QStringLiteral("Update"), 201, true, obj, false);
-          }
-          if (IsTable(obj))
-            TableDragMove(obj, TPoint(X, Y), dsDragLeave);
-          else
-            obj->MoveDrag(FControlMoveInfos[i]);
-          if (record) {
-            Document().StoreData(*entry, QStringLiteral("Update"), 201, false, obj, false);
-            Document().Store->StopStore = false;
+            auto entry = std::make_unique<TPqStoreMgr>();
+            {
+              TEditScope quiet(Document(), TEditMode::Quiet);
+              Document().StoreData(*entry, QStringLiteral("Update"), 201, true, obj, false);
+              move();
+              Document().StoreData(*entry, QStringLiteral("Update"), 201, false, obj, false);
+            }
             Document().Store->Store(entry.release());
+          } else {
+            move();
           }
         }
         Document().Store->SetModified(true);
@@ -917,22 +921,25 @@ void TPqReportPmm::EndHandleMoving(int X, int Y, bool Cancel) {
     // Group 202 keeps a frame's size and angle but not its place: a grip on the left or top edge
     // moves the frame too, and undo must bring that back as well, so the whole object is kept.
     const int group = dynamic_cast<TdCustomFrame*>(owner) ? 0 : 202;
-    std::unique_ptr<TPqStoreMgr> entry;
+    auto reshape = [&] {
+      FillHandleMoveInfo(FOldDragPos.X, FOldDragPos.Y, haEraseCursor);
+      HandlePass(true);
+      if (!Cancel) {
+        FillHandleMoveInfo(X, Y, haMoved);
+        HandlePass(false);
+      }
+    };
     if (record) {
-      entry = std::make_unique<TPqStoreMgr>();
-      Document().Store->StopStore = true;
-      Document().StoreData(*entry, QStringLiteral("Update"), group, true, owner, false);
-    }
-    FillHandleMoveInfo(FOldDragPos.X, FOldDragPos.Y, haEraseCursor);
-    HandlePass(true);
-    if (!Cancel) {
-      FillHandleMoveInfo(X, Y, haMoved);
-      HandlePass(false);
-    }
-    if (record) {
-      Document().StoreData(*entry, QStringLiteral("Update"), group, false, owner, false);
-      Document().Store->StopStore = false;
+      auto entry = std::make_unique<TPqStoreMgr>();
+      {
+        TEditScope quiet(Document(), TEditMode::Quiet);
+        Document().StoreData(*entry, QStringLiteral("Update"), group, true, owner, false);
+        reshape();
+        Document().StoreData(*entry, QStringLiteral("Update"), group, false, owner, false);
+      }
       Document().Store->Store(entry.release());
+    } else {
+      reshape();
     }
     if (!Cancel) Document().Store->SetModified(true);
   }

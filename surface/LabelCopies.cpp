@@ -1,6 +1,7 @@
 #include "surface/LabelCopies.h"
 
 #include "base/ValueStream.h"
+#include "document/EditScope.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
@@ -224,8 +225,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
   const TRect oldBounds = frame ? frame->GetBoundsRect() : TRect();
 
   TPqStore& store = *FReport.Document().Store;
-  TStoreFlags keep(store);
-  store.StopStore = true;
+  TEditScope edit(store, TEditMode::Quiet);
 
   // What was made and taken away, so that a failure puts everything back.
   struct TTaken {
@@ -283,7 +283,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     LoopLabelMargin(FReport.Document().ShownDocument(), gap.X, gap.Y);
 
     // Older copies of a copy being applied again: on every sheet and on the template.
-    store.IsLoadSave = true;
+    edit.Switch(TEditMode::Build);
     if (!oldName.isEmpty()) {
       TPqPages* pages = FReport.Document().GetPages();
       for (int p = 0; p < pages->Count(); ++p) {
@@ -296,8 +296,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     }
     TPqPage* templatePage = FTemplate && !PaperResize ? FTemplate->GetSelectedPage() : nullptr;
     if (templatePage && !oldName.isEmpty()) {
-      TStoreFlags keepTemplate(*FTemplate->Store);
-      FTemplate->Store->IsLoadSave = true;
+      TEditScope loadingTemplate(*FTemplate->Store, TEditMode::Load);
       for (int i = templatePage->Count() - 1; i >= 0; --i) {
         TPqControl* o = templatePage->GetObj(i);
         if (o->OnlyName == oldName && SameFamily(kind, o)) takeAway(*templatePage, i);
@@ -336,16 +335,14 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     };
 
     if (templatePage) {
-      TStoreFlags keepTemplate(*FTemplate->Store);
-      FTemplate->Store->IsLoadSave = true;
-      FTemplate->Store->StopStore = true;
+      TEditScope buildingTemplate(*FTemplate->Store, TEditMode::Build);
       TPqControl* t =
           MakeFromImage(image, *templatePage, templatePage->NewDefaultName(Source->ClassName().mid(1)));
       made.emplace_back(templatePage, t);
       place(*t, IndexlabelRealPosition(0, 0, gap), true);
     }
 
-    const bool record = !keep.Stop && UndoRedoEnabled();
+    const bool record = edit.OuterRecords() && UndoRedoEnabled();
     int i = 0;
     for (int k = firstSheet; k < lastSheet && i < Range.Count(); ++k) {
       FReport.SetPageIndex(k);
@@ -361,11 +358,11 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
           if (kind == TCopyKind::Table || kind == TCopyKind::Line) FReport.IsPasting = true;
           if (record) {
             auto entry = std::make_unique<TPqStoreMgr>();
-            store.StopStore = false;
-            FReport.Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, o, true);
-            FReport.Document().StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o,
-                                         true);
-            store.StopStore = true;
+            edit.Recording([&] {
+              FReport.Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, o, true);
+              FReport.Document().StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o,
+                                           true);
+            });
             entries.push_back(std::move(entry));
           }
           ++i;
@@ -419,11 +416,11 @@ int TLabelCopies::ApplyObjects(int PageIndex, const std::vector<TPqControl*>& So
     const bool ok = CopyToLabels(o, Range, SizeMode);
     FReport.SetPageIndex(PageIndex);
     if (!ok) continue;
-    const bool stop = FReport.Document().Store->StopStore;
-    FReport.Document().Store->StopStore = true;
-    page->DeleteSelected(o);
-    page->Remove(o);
-    FReport.Document().Store->StopStore = stop;
+    {
+      TEditScope quiet(FReport.Document(), TEditMode::Quiet);
+      page->DeleteSelected(o);
+      page->Remove(o);
+    }
     ++copied;
   }
   return copied;

@@ -95,8 +95,9 @@ TPqReportPmm::TPqReportPmm(TPqCustomReportPmm& Document, QWidget* Parent)
 }
 
 TPqReportPmm::~TPqReportPmm() {
-  // Taking the editors down records nothing.
-  TEditScope quiet(Document(), TEditMode::Quiet);
+  // The document goes right after this window (with its job): nothing it does as it goes is an
+  // edit to undo.
+  StopRecording(*Document().Store);
   HideEditor();
   // The objects that go with the pages ask whether their text is being edited.
   Document().InplaceMemo = nullptr;

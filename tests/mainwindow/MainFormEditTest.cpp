@@ -6,6 +6,7 @@
 #include "base/PqIni.h"
 #include "base/ValueStream.h"
 #include "document/Document.h"
+#include "document/EditScope.h"
 #include "document/LabelSize.h"
 #include "document/ObjectKinds.h"
 #include "document/frames/Frame.h"
@@ -423,6 +424,42 @@ TEST(MainFormEdit, DeletingDataLinkedObjectsRemovesAColumnOrARecordAsAnswered) {
   }
 }
 
+TEST(MainFormEdit, AnUnrecordedRemovalLeavesTheRestOfTheSelectionUndoable) {
+  // The data-linked box or the copy is handled first (the selection is taken last to first); its
+  // removal records nothing, but the plain box deleted after it must still come back.
+  enum class TKind { DataColumn, AllCopies };
+  for (TKind kind : {TKind::DataColumn, TKind::AllCopies}) {
+    TEditWindow w;
+    TdCustomFrame* plain = w.Frame(10, 200, QStringLiteral("plain"));
+    TdCustomFrame* special = w.Frame(10, 10, QStringLiteral("special"));
+    if (kind == TKind::DataColumn) {
+      w.Surface->Document().SelCol = {1};
+      special->LinkDB = true;
+      special->DBCol = 1;
+    } else {
+      TdCustomFrame* copy = w.Frame(200, 10, QStringLiteral("special"));
+      copy->SetOnlyName(special->OnlyName);
+      TEditScope quiet(w.Form->VirtualReport, TEditMode::Quiet);
+      auto* t = new TdCustomFrame(w.Form->VirtualReport->GetPages()->GetPage(0));
+      w.Form->VirtualReport->GetPages()->GetPage(0)->AddObject(t);
+      t->SetOnlyName(special->OnlyName);
+    }
+    w.Select({plain, special});
+    w.Boxes.Answers = {IDYES};
+    w.Click("btnDel");
+    ASSERT_LT(w.Page()->IndexOf(plain), 0);
+    w.Form->ActListUpdate();
+    w.Key(Qt::Key_Z);
+    int plains = 0;
+    for (int i = 0; i < w.Page()->Count(); ++i)
+      if (auto* f = dynamic_cast<TdCustomFrame*>(w.Page()->GetObj(i));
+          f && f->FirstTextCell()->GetText() == QStringLiteral("plain"))
+        ++plains;
+    EXPECT_EQ(plains, 1) << int(kind);
+    EXPECT_FALSE(w.Surface->Document().Store->StopStore) << int(kind);
+  }
+}
+
 // The second program of the cross-process paste: started by the test below with the first
 // program's folder and a file to write what it pasted into.
 TEST(MainFormEdit, PasteInASecondProgram) {
@@ -618,12 +655,14 @@ TEST(MainFormEdit, GridViewTogglesAndTheTwoCallUndoEntryRecordsOneStep) {
   w.Form->UndoRedoSave(f, 190, false);
   EXPECT_EQ(w.Surface->Document().Store->EntryCount(), entries);
   const int size = f->Font->GetSize();
-  w.Form->UndoRedoSave(f, 190, true);
-  TFont big = *f->Font;
-  big.SetSize(size + 10);
-  f->ChangeFont(big);
-  w.Form->UndoRedoSave(f, 190, false);
-  w.Surface->Document().Store->StopStore = false;
+  {
+    TEditScope quiet(w.Surface->Document(), TEditMode::Quiet);
+    w.Form->UndoRedoSave(f, 190, true);
+    TFont big = *f->Font;
+    big.SetSize(size + 10);
+    f->ChangeFont(big);
+    w.Form->UndoRedoSave(f, 190, false);
+  }
   EXPECT_EQ(w.Surface->Document().Store->EntryCount(), entries + 1);
   w.Form->ActListUpdate();
   w.Act("ActEdit_Undo")->trigger();
