@@ -1,5 +1,6 @@
 #include "datawindow/MergeHost.h"
 #include "datawindow/SheetCommands.h"
+#include "document/EditScope.h"
 #include "document/MainFormLink.h"
 #include "document/objects/Control.h"
 #include "document/pages/Pages.h"
@@ -35,14 +36,12 @@ bool TMergeDataWindowHost::TemplateLinked() const {
 void TMergeDataWindowHost::RemoveDataLinkedObjects() {
   auto sweep = [](TPqCustomReportPmm& R) {
     TPqPages& pages = *R.GetPages();
-    const bool stopped = R.Store->StopStore;
-    R.Store->StopStore = true;
+    TEditScope quiet(R, TEditMode::Quiet);
     for (int p = 0; p < pages.Count(); ++p) {
       TPqPage& page = *pages.GetPage(p);
       for (int i = page.Count() - 1; i >= 0; --i)
         if (page.GetObj(i)->LinkDB) page.DeletePage(i);
     }
-    R.Store->StopStore = stopped;
   };
   sweep(FEngine.Report());
   sweep(FEngine.Template());
@@ -113,8 +112,7 @@ void TMergeDataWindowHost::ColumnsMoved(int At, int Count) {
   };
   TPqPage& t = FEngine.TemplatePage();
   {
-    const bool stopped = FEngine.Template().Store->StopStore;
-    FEngine.Template().Store->StopStore = true;
+    TEditScope quiet(FEngine.Template(), TEditMode::Quiet);
     for (int i = t.Count() - 1; i >= 0; --i) {
       TPqControl* obj = t.GetObj(i);
       if (!obj->LinkDB) continue;
@@ -123,7 +121,6 @@ void TMergeDataWindowHost::ColumnsMoved(int At, int Count) {
       else
         t.DeletePage(i);
     }
-    FEngine.Template().Store->StopStore = stopped;
   }
   std::vector<int16_t> columns;
   for (int16_t c : R.SelCol)

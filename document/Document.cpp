@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include "document/AboutSettings.h"
+#include "document/EditScope.h"
 #include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
@@ -83,7 +84,8 @@ TPqCustomReportPmm::~TPqCustomReportPmm() {
   FDestroying = true;
   // The undo store goes with the document: objects freed now have nothing to record, and a
   // record for each of them would make closing a large document take seconds.
-  if (Store) Store->StopStore = true;
+  TEditScope quiet(Store.get(), TEditMode::Quiet);
+  quiet.KeepUntilFreed();
   FPages->ClearInner();
 }
 
@@ -162,20 +164,18 @@ void TPqCustomReportPmm::StoreData(TPqStoreMgr& AStore, const QString& AScript, 
 }
 
 namespace {
-// Puts back the surface's and the store's flags when a step ends, also when it fails.
+// Puts back the surface's and the store's flags when a step ends, also when it fails. Applying a
+// step is no step of its own: the setters it goes through record nothing.
 class TApplyScope {
 public:
   TApplyScope(TPqCustomReportPmm& Report, bool IsSaveData, bool& Applying)
-      : FReport(Report), FApplying(Applying), FSaveDataInfo(Report.SaveDataInfo),
-        FStopStore(Report.Store->StopStore), FLoadSave(Report.Store->IsLoadSave), FWasApplying(Applying) {
+      : FReport(Report), FApplying(Applying), FSaveDataInfo(Report.SaveDataInfo), FWasApplying(Applying),
+        FQuiet(Report, TEditMode::Quiet) {
     Report.SaveDataInfo = IsSaveData;
-    Report.Store->StopStore = true;
     Applying = true;
   }
   ~TApplyScope() {
     FReport.SaveDataInfo = FSaveDataInfo;
-    FReport.Store->StopStore = FStopStore;
-    FReport.Store->IsLoadSave = FLoadSave;
     FApplying = FWasApplying;
   }
   TApplyScope(const TApplyScope&) = delete;
@@ -184,7 +184,8 @@ public:
 private:
   TPqCustomReportPmm& FReport;
   bool& FApplying;
-  bool FSaveDataInfo, FStopStore, FLoadSave, FWasApplying;
+  bool FSaveDataInfo, FWasApplying;
+  TEditScope FQuiet;
 };
 
 const QLatin1String CreatePrefix("Create.");
@@ -209,23 +210,13 @@ bool TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) 
   {
     TApplyScope scope(*this, Entry.IsSaveData, FApplyingStore);
     // The template's own setters record nothing while its step is applied either.
-    TPqCustomReportPmm* templ = onTemplate ? JobTemplate(*this) : nullptr;
-    const bool templateStopped = templ && templ->Store->StopStore;
-    if (templ) templ->Store->StopStore = true;
-    struct TRestore {
-      TPqCustomReportPmm* Report;
-      bool Value;
-      ~TRestore() {
-        if (Report) Report->Store->StopStore = Value;
-      }
-    } restoreTemplate{templ, templateStopped};
+    TEditScope templateQuiet(onTemplate ? JobTemplate(*this) : nullptr, TEditMode::Quiet);
     if (Store->SelectedStorePage && !onTemplate) SetPageIndex(page->GetIndex());
     LastChange = Item.Number;
     const QString& script = Item.Script;
     if (script.startsWith(CreatePrefix)) {
-      Store->IsLoadSave = true;
-      std::unique_ptr<TPqControl> obj = CreateDControlForRecord(script.mid(CreatePrefix.size()), page);
-      if (obj) {
+      TEditScope loading(*this, TEditMode::Load);
+      if (std::unique_ptr<TPqControl> obj = CreateDControlForRecord(script.mid(CreatePrefix.size()), page)) {
         TPqControl* raw = obj.get();
         page->AddObject(obj.release());
         raw->SetDiagram(page);
@@ -239,7 +230,7 @@ bool TPqCustomReportPmm::ApplyStoreItem(TPqStoreMgr& Entry, TPqStoreItem& Item) 
         if (Entry.CompIndex >= 0 && Entry.CompIndex < at) page->MoveObject(at, Entry.CompIndex);
         raw->Invalidate();
       }
-      Store->IsLoadSave = false;
+      loading.Switch(TEditMode::Keep);
       FormLink().RefreshDataWindow(page);
     } else if (Entry.CompClass != QLatin1String("TPqPage")) {
       if (TPqControl* obj = page->FindObject(Entry.CompClass)) {

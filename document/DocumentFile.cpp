@@ -6,6 +6,7 @@
 #include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
+#include "document/EditScope.h"
 #include "document/InflateStream.h"
 #include "document/LabelJob.h"
 #include "document/MainFormLink.h"
@@ -461,29 +462,9 @@ private:
 // Reading and freeing pages is no step of the user's: neither the surface nor the template
 // records anything while a document is swapped in, also for the objects of the document it
 // replaces or of a read that failed.
-class TStoresStopped {
-public:
-  TStoresStopped(TPqCustomReportPmm& R, TPqCustomReportPmm* Template) {
-    Stop(R.Store.get(), 0);
-    if (Template && Template != &R) Stop(Template->Store.get(), 1);
-  }
-  ~TStoresStopped() {
-    for (int i = 0; i < 2; ++i)
-      if (FStore[i]) FStore[i]->StopStore = FWas[i];
-  }
-  TStoresStopped(const TStoresStopped&) = delete;
-  TStoresStopped& operator=(const TStoresStopped&) = delete;
-
-private:
-  void Stop(TPqStore* Store, int I) {
-    FStore[I] = Store;
-    if (!Store) return;
-    FWas[I] = Store->StopStore;
-    Store->StopStore = true;
-  }
-  TPqStore* FStore[2] = {};
-  bool FWas[2] = {};
-};
+TEditScope StoresStopped(TPqCustomReportPmm& R, TPqCustomReportPmm* Template) {
+  return TEditScope({&R, Template != &R ? Template : nullptr}, TEditMode::Quiet);
+}
 
 class TUpdateLock {
 public:
@@ -680,7 +661,7 @@ void LoadDocument(TPqCustomReportPmm& R, TStream& AStream, bool FromFile) {
   TLostPictures::SetLastDocument({});
   const int oldTemplateFileVer = templ ? templ->FileVer : 0;
   // Declared before the pages read, so that the stores are still stopped when those are freed.
-  TStoresStopped stopped(R, templ);
+  const TEditScope stopped = StoresStopped(R, templ);
   TPqPages templatePages(templ ? templ : &R, true);
   TPqPages pages(&R, true);
   // Pictures of a document share one budget: eight moderate ones must not add up to gigabytes.

@@ -17,7 +17,7 @@ TEditScope::TEditScope(std::initializer_list<TPqCustomReportPmm*> Documents, TEd
 }
 
 TEditScope::~TEditScope() {
-  Put(FSaved);
+  if (!FKeepUntilFreed) Put(FSaved);
 }
 
 std::vector<TEditScope::TSaved> TEditScope::Current() const {

@@ -52,6 +52,10 @@ public:
 
   // The rest of the scope edits as Mode says.
   void Switch(TEditMode Mode);
+  // The switches stay as the scope has them when it closes. Only for a document freed right after
+  // (one being destroyed, a scratch copy read and thrown away): its objects go with nothing
+  // recorded and nobody edits it again.
+  void KeepUntilFreed() { FKeepUntilFreed = true; }
   // Write runs with the stores recording (their setters and StoreData write entries), loading as
   // the scope has it; the switches come back as they were after it, also when Write throws.
   template <class F> void Recording(F&& Write) {
@@ -77,6 +81,7 @@ private:
   void Put(const std::vector<TSaved>& Flags);
   std::vector<TSaved> FSaved;
   TEditMode FMode = TEditMode::Keep;
+  bool FKeepUntilFreed = false;
 };
 
 // Lasting turns of a store, made between edits rather than for one: a document starts recording

@@ -389,21 +389,14 @@ std::vector<TPqControl*> ObjectsOn(TPqPage* Page) {
   return out;
 }
 
-TStoresHeld::TStoresHeld(std::vector<TPqStore*> Stores) : FStores(std::move(Stores)) {
-  for (TPqStore* s : FStores) {
-    FSaved.emplace_back(s->StopStore, s->IsLoadSave);
-    // The setters a copy goes through must not record steps of their own: the template copy's
-    // entry is the only one.
-    s->StopStore = true;
-    s->IsLoadSave = true;
-  }
+TStoresHeld::TStoresHeld(const std::vector<TPqStore*>& Stores) {
+  for (TPqStore* s : Stores)
+    FHeld.push_back(std::make_unique<TEditScope>(s, TEditMode::Build));
 }
 
 TStoresHeld::~TStoresHeld() {
-  for (size_t i = 0; i < FStores.size(); ++i) {
-    FStores[i]->StopStore = FSaved[i].first;
-    FStores[i]->IsLoadSave = FSaved[i].second;
-  }
+  while (!FHeld.empty())
+    FHeld.pop_back();
 }
 
 TLinkedCopies::TLinkedCopies(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template,
@@ -427,6 +420,10 @@ std::vector<TPqStore*> TLinkedCopies::Stores() const {
   return stores;
 }
 
+TEditScope TLinkedCopies::Held() const {
+  return TEditScope({&FShown, FTemplate}, TEditMode::Build);
+}
+
 void TLinkedCopies::RecordTemplate(TPqControl& T, int Code, const std::function<void()>& Change) {
   auto entry = std::make_unique<TPqStoreMgr>();
   T.WriteStoreBlock(*entry, true, QStringLiteral("Update"), Code, QStringLiteral("개체"));
@@ -448,7 +445,7 @@ void TLinkedCopies::LinkSelObjApply(int SelIndex, int Change) {
   if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) return;
   TPqControl* s = page->GetSelectedObject(SelIndex);
   if (!s) return;
-  TStoresHeld held(Stores());
+  const TEditScope held = Held();
   if (FTables && FTables->IsTable(*s))
     FTables->CarryChange(*this, *s, Change);
   else if (auto* polygon = dynamic_cast<TCustomPolygonBlock*>(s))
@@ -625,7 +622,7 @@ void TLinkedCopies::MoveAllVisibleFrame(const QString& OnlyName, int code, int D
   auto* r = RestoredSource<TdCustomFrame>(TemplatePage(), OnlyName, code);
   if (!r) return;
   const TBoxCode* entry = BoxCode(code);
-  TStoresHeld held({FShown.Store.get(), FTemplate->Store.get()});
+  const TEditScope held = Held();
   for (TPqPage* sheet : Sheets()) {
     std::vector<TdCustomFrame*> copies = LinkedOn<TdCustomFrame>(sheet, OnlyName, r);
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
@@ -656,7 +653,7 @@ void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, int code, int
   if (!r) return;
   if (code == 20 || code == 40 || code == 205) return;
   const TBoxCode* entry = BoxCode(code);
-  TStoresHeld held({FShown.Store.get(), FTemplate->Store.get()});
+  const TEditScope held = Held();
   for (TPqPage* sheet : Sheets()) {
     std::vector<TCustomPolygonBlock*> copies = LinkedOn<TCustomPolygonBlock>(sheet, OnlyName, r);
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
@@ -693,7 +690,7 @@ void TLinkedCopies::MoveAllVisibleDLine(const QString& OnlyName, int code,
                                         const std::vector<TPointX>& moves) {
   auto* r = RestoredSource<TCustomDiagramLine>(TemplatePage(), OnlyName, code);
   if (!r) return;
-  TStoresHeld held({FShown.Store.get(), FTemplate->Store.get()});
+  const TEditScope held = Held();
   for (TPqPage* sheet : Sheets()) {
     std::vector<TCustomDiagramLine*> copies = LinkedOn<TCustomDiagramLine>(sheet, OnlyName, r);
     for (auto it = copies.rbegin(); it != copies.rend(); ++it) {

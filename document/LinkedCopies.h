@@ -7,11 +7,12 @@
 //
 // The rule works on two documents and their pages only: it needs no window. Tables are a kind of
 // a higher layer; their part of the rule is handed in (TLinkedTableRule).
+#include "document/EditScope.h"
 #include "platform/Types.h"
 
 #include <QString>
 #include <functional>
-#include <utility>
+#include <memory>
 #include <vector>
 
 class TPqControl;
@@ -63,8 +64,11 @@ public:
   TPqPage* TemplatePage() const;
   // The pages the sheet passes run over.
   std::vector<TPqPage*> Sheets() const;
-  // The undo stores of both documents, held still while copies change.
+  // The undo stores of both documents.
   std::vector<TPqStore*> Stores() const;
+  // Both documents held still while copies change: the setters a copy goes through record no
+  // steps of their own (the template copy's entry is the only one).
+  TEditScope Held() const;
   // One undo entry for the template copy T around Change; the entry is pushed on the shown
   // document's store and finds its page as the template's.
   void RecordTemplate(TPqControl& T, int Code, const std::function<void()>& Change);
@@ -81,17 +85,17 @@ private:
   TLinkedTableRule* FTables;
 };
 
-// Puts the flags of the stores back however a pass ends.
+// Holds a list of stores still as TLinkedCopies::Held does, for callers that have the stores
+// rather than the documents.
 class TStoresHeld {
 public:
-  explicit TStoresHeld(std::vector<TPqStore*> Stores);
+  explicit TStoresHeld(const std::vector<TPqStore*>& Stores);
   ~TStoresHeld();
   TStoresHeld(const TStoresHeld&) = delete;
   TStoresHeld& operator=(const TStoresHeld&) = delete;
 
 private:
-  std::vector<TPqStore*> FStores;
-  std::vector<std::pair<bool, bool>> FSaved;
+  std::vector<std::unique_ptr<TEditScope>> FHeld;
 };
 
 // The objects of Page in their order; none without a page.

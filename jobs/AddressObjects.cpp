@@ -2,6 +2,7 @@
 
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
+#include "document/EditScope.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
@@ -214,19 +215,6 @@ const TDefaultSlot& DefaultSlot(QChar Kind) {
     if (s.Kind == Kind.unicode()) return s;
   return kDefaultLayout[0];
 }
-
-// Keeps a store's flags as they were, whatever ends the scope.
-struct TKeepStoreFlags {
-  TPqStore& Store;
-  bool Stop, Load;
-  explicit TKeepStoreFlags(TPqStore& S) : Store(S), Stop(S.StopStore), Load(S.IsLoadSave) {}
-  ~TKeepStoreFlags() {
-    Store.StopStore = Stop;
-    Store.IsLoadSave = Load;
-  }
-  TKeepStoreFlags(const TKeepStoreFlags&) = delete;
-  TKeepStoreFlags& operator=(const TKeepStoreFlags&) = delete;
-};
 
 const TSampleSlot* SampleSlotOf(const std::vector<TSampleSlot>& Sample, QChar Kind) {
   for (const TSampleSlot& s : Sample)
@@ -475,8 +463,7 @@ TAddressPlacement PlaceAddressObjects(TPqReportPmm& Report, TPqCustomReportPmm* 
   TLabelCopies geometry(Report, Template);
   TPointX gap;
   LoopLabelMargin(Report.Document().ShownDocument(), gap.X, gap.Y);
-  TPqStore& store = *Report.Document().Store;
-  TKeepStoreFlags keep(store);
+  TEditScope edit(Report.Document(), TEditMode::Keep);
   const bool record = UndoRedoEnabled();
 
   int shownPage = -1;
@@ -492,36 +479,31 @@ TAddressPlacement PlaceAddressObjects(TPqReportPmm& Report, TPqCustomReportPmm* 
     for (const TAddressPart& part : Run.Parts) {
       if (TdCustomFrame* found = FindAddressObject(page, label.LabelNumber, part.Kind)) {
         // The text change is the undo step of an object that was already there.
-        store.StopStore = keep.Stop;
+        edit.Switch(TEditMode::Keep);
         found->FirstTextCell()->SetText(part.Text);
         if (part.Kind == u'E') found->SetZipPanelColor(Byte(Run.FoundZipColor));
-        store.StopStore = keep.Stop;
         ++done.Updated;
         continue;
       }
       if (firstLabel && Template && Template->GetSelectedPage()) {
-        TKeepStoreFlags keepTemplate(*Template->Store);
-        Template->Store->IsLoadSave = true;
-        Template->Store->StopStore = true;
+        TEditScope buildTemplate(Template, TEditMode::Build);
         // The template holds the single label the linked copies and merges start from: the copy
         // lies in its first label, at the same place inside it as on the sheet.
         MakeAddressObject(*Template->GetSelectedPage(), Run, part, label.LabelNumber,
                           geometry.IndexlabelRealPosition(0, 0, gap), labelWidth, labelHeight, fitted);
         ++done.TemplateCopies;
       }
-      store.IsLoadSave = true;
-      store.StopStore = true;
+      edit.Switch(TEditMode::Build);
       TdCustomFrame* o =
           MakeAddressObject(page, Run, part, label.LabelNumber, origin, labelWidth, labelHeight, fitted);
-      if (record && !keep.Stop) {
-        auto entry = std::make_unique<TPqStoreMgr>();
-        store.StopStore = false;
-        Report.Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, o, true);
-        Report.Document().StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o, true);
-        store.Store(entry.release());
-      }
-      store.IsLoadSave = keep.Load;
-      store.StopStore = keep.Stop;
+      if (record && edit.OuterRecords())
+        edit.Recording([&] {
+          auto entry = std::make_unique<TPqStoreMgr>();
+          Report.Document().StoreData(*entry, QStringLiteral("Delete"), 0, true, o, true);
+          Report.Document().StoreData(*entry, QStringLiteral("Create.") + o->ClassName(), 0, false, o, true);
+          edit.StoreEntry(std::move(entry));
+        });
+      edit.Switch(TEditMode::Keep);
       ++done.Created;
     }
   }
@@ -629,7 +611,7 @@ std::vector<TSampleSlot> ReadAddressSample(const QString& FileName) {
     const int count = r.ReadInteger();
     TPqCustomReportPmm scratch;
     TPqPage* page = scratch.GetPages()->Add(QStringLiteral("1"));
-    scratch.Store->StopStore = true;
+    TEditScope quiet(scratch, TEditMode::Quiet);
     for (int i = 0; i < count; ++i) {
       std::unique_ptr<TPqControl> o;
       {

@@ -4,6 +4,7 @@
 #include "base/PqIni.h"
 #include "datawindow/FontComboBox.h"
 #include "document/Document.h"
+#include "document/EditScope.h"
 #include "document/Render.h"
 #include "document/Store.h"
 #include "document/barcode/Barcode.h"
@@ -860,8 +861,8 @@ QImage WizardSamplePreview(const QString& FileName, TDataWindowLink* Data) {
   try {
     TPqCustomReportPmm scratch;
     scratch.SetDataWindow(Data);
-    scratch.Store->StopStore = true;
-    scratch.Store->IsLoadSave = true;
+    TEditScope build(scratch, TEditMode::Build);
+    build.KeepUntilFreed();
     TPqPage* page = scratch.GetPages()->Add(QStringLiteral("1"));
     TMemoryStream container(file.readAll());
     container.SetPosition(0);

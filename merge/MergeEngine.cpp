@@ -8,6 +8,7 @@
 #include "merge/PrintJob.h"
 
 #include "document/DataWindowLink.h"
+#include "document/EditScope.h"
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
@@ -156,9 +157,8 @@ void TPqMergeEngine::ActPage_AddExecute() {
 }
 
 void TPqMergeEngine::RemovePageDBCompo(TPqPage& APage) {
-  TStoreFlags keep(*FReport.Store);
   // The copies are transient: their going is no user edit.
-  FReport.Store->StopStore = true;
+  TEditScope quiet(FReport, TEditMode::Quiet);
   for (int i = APage.Count() - 1; i >= 0; --i)
     if (IsMergeBox(APage.GetObj(i))) APage.DeletePage(i);
 }
@@ -261,9 +261,7 @@ void TPqMergeEngine::CreatePageDBCompo(int APage) {
 TdCustomFrame* TPqMergeEngine::MakePageCopy(TPqPage& APage, TdCustomFrame& T, int r, int c, int Record,
                                             bool Later, bool IsIndex, const TIndexLabelGeometry& G,
                                             const TStrings& Rows) {
-  TStoreFlags keep(*FReport.Store);
-  FReport.Store->IsLoadSave = true;
-  FReport.Store->StopStore = true;
+  TEditScope build(FReport, TEditMode::Build);
   TdCustomFrame* b = NewBox(APage);
   FillCopy(FReport, *b, APage.GetLabelSize(), T, r, c, Record, Later, IsIndex, G, Rows);
   // The shown sheet's copies carry their record as text, for search, copying and sizing.
@@ -301,8 +299,7 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
       return std::find(FReport.SelCol.begin(), FReport.SelCol.end(), col) != FReport.SelCol.end();
     };
     {
-      TStoreFlags keep(*FTemplate.Store);
-      FTemplate.Store->StopStore = true;
+      TEditScope quiet(FTemplate, TEditMode::Quiet);
       for (int i = tpage.Count() - 1; i >= 0; --i) {
         if (i >= tpage.Count()) continue;
         TPqControl* obj = tpage.GetObj(i);
@@ -333,9 +330,7 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
       ++added;
       // Every new box has a link name of its own, from the one generator of fresh names.
       const QString name = NewOnlyName();
-      TStoreFlags keep(*FTemplate.Store);
-      FTemplate.Store->IsLoadSave = true;
-      FTemplate.Store->StopStore = true;
+      TEditScope build(FTemplate, TEditMode::Build);
       TdCustomFrame* b = NewBox(tpage);
       b->SetAlHorzPos(tpqLeftJustify);
       b->SetAlVertPos(tlTop);

@@ -4,6 +4,7 @@
 #include "merge/MergeEngine.h"
 
 #include "document/DataWindowLink.h"
+#include "document/EditScope.h"
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
@@ -106,8 +107,7 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
   //    number for one that needs a box.
   if (!(linked && PaperResize)) {
     if (linked) {
-      const bool stopped = FTemplate.Store->StopStore;
-      FTemplate.Store->StopStore = true;
+      TEditScope quiet(FTemplate, TEditMode::Quiet);
       const size_t n = oldSelCol.size();
       for (int16_t v : FReport.SelCol) {
         const size_t m = oldSelCol.size();
@@ -139,7 +139,6 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
             break;
           }
       }
-      FTemplate.Store->StopStore = stopped;
     } else {
       oldSelCol.assign(FReport.SelCol.begin(), FReport.SelCol.end());
     }
@@ -218,18 +217,9 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
   const TStrings& rows = FReport.MergeSource().FSelRowList();
   if (rows.Count() == 0 || e < 0 || e > 255) return;
   TPqPage& P = TemplatePage();
-  struct TFlags {
-    TPqCustomReportPmm &A, &B;
-    bool LoadA, LoadB, StopA;
-    ~TFlags() {
-      A.Store->IsLoadSave = LoadA;
-      B.Store->IsLoadSave = LoadB;
-      A.Store->StopStore = StopA;
-    }
-  } flags{FTemplate, FReport, FTemplate.Store->IsLoadSave, FReport.Store->IsLoadSave,
-          FTemplate.Store->StopStore};
-  FTemplate.Store->IsLoadSave = true;
-  FTemplate.Store->StopStore = true;
+  // Whatever the new box's setters turn on the shown document comes back as it was.
+  TEditScope keepShown(FReport, TEditMode::Keep);
+  TEditScope build(FTemplate, TEditMode::Build);
   if (TPqPage* shown = FReport.GetSelectedPage()) {
     P.LabelCodeNumber = shown->LabelCodeNumber;
     if (shown->GetSharedLabelSize())
@@ -839,15 +829,15 @@ bool TPqMergeEngine::StackLinkedBoxes(QStringList* LeftOut) {
   }
   if (!leftOut.isEmpty()) {
     TPqPage& T = TemplatePage();
-    const bool stopped = FTemplate.Store->StopStore;
-    FTemplate.Store->StopStore = true;
     std::vector<int> gone;
-    for (size_t i = 0; i < boxes.size(); ++i)
-      if (!kept[i]) {
-        gone.push_back(boxes[i]->DBCol);
-        T.DeletePage(T.IndexOf(boxes[i]));
-      }
-    FTemplate.Store->StopStore = stopped;
+    {
+      TEditScope quiet(FTemplate, TEditMode::Quiet);
+      for (size_t i = 0; i < boxes.size(); ++i)
+        if (!kept[i]) {
+          gone.push_back(boxes[i]->DBCol);
+          T.DeletePage(T.IndexOf(boxes[i]));
+        }
+    }
     // A column without a box is no longer linked: a later link would bring its box back on top of
     // the others.
     const std::vector<TdCustomFrame*> left = LinkedBoxes();

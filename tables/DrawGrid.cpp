@@ -3,6 +3,7 @@
 
 #include "base/BlockDrawer.h"
 #include "document/Document.h"
+#include "document/EditScope.h"
 #include "document/Store.h"
 #include "document/pages/Page.h"
 #include "document/pages/PageDecorations.h"
@@ -49,7 +50,7 @@ TDrawGrid::TDrawGrid(TPqPage* AOwner) : TPqControl(AOwner) {
 TDrawGrid::~TDrawGrid() {
   FDestroying = true;
   StoreDeletion();
-  TStopStoreScope stop(StoreOf(*this));
+  TEditScope quiet(StoreOf(*this), TEditMode::Quiet);
   SelectedCells.Clear();
   DoClearRows();
 }
@@ -77,7 +78,7 @@ void TDrawGrid::RemoveFromPage(TDrawGrid* AGrid) {
   if (!page || page->IndexOf(AGrid) < 0) return;
   // Recorded here, while the table still has its place: freed, it no longer knows where it lay.
   AGrid->StoreDeletion();
-  TStopStoreScope stop(StoreOf(*AGrid));
+  TEditScope quiet(StoreOf(*AGrid), TEditMode::Quiet);
   page->Remove(AGrid);
 }
 
@@ -97,10 +98,10 @@ TDrawGrid* TDrawGrid::CreateDrawGrid(TPqPage* AOwner, int ALeft, int ATop, int A
   if (ARows <= 0 || ACols <= 0 || !AOwner) return nullptr;
   TPqCustomReportPmm* report = AOwner->GetReportPmm();
   TDrawGrid* grid = nullptr;
-  bool wasStopped;
+  bool records;
   {
-    TStopStoreScope stop(report ? report->Store.get() : nullptr);
-    wasStopped = stop.WasStopped();
+    TEditScope quiet(report, TEditMode::Quiet);
+    records = quiet.OuterRecords();
     grid = new TDrawGrid(AOwner);
     AOwner->AddObject(grid);
     grid->OnlyName = NewOnlyName(report);
@@ -125,7 +126,7 @@ TDrawGrid* TDrawGrid::CreateDrawGrid(TPqPage* AOwner, int ALeft, int ATop, int A
       report->InvalidateRect(r, false);
     }
   }
-  if (!wasStopped) grid->RecordCreation();
+  if (records) grid->RecordCreation();
   return grid;
 }
 
@@ -158,10 +159,10 @@ TDrawGrid* TDrawGrid::CreateDrawGrid(TPqPage* AOwner, const std::vector<int>& Xa
   if (Xarray.size() == 1 || Yarray.size() == 1 || !AOwner) return nullptr;
   TPqCustomReportPmm* report = AOwner->GetReportPmm();
   TDrawGrid* grid = nullptr;
-  bool wasStopped;
+  bool records;
   {
-    TStopStoreScope stop(report ? report->Store.get() : nullptr);
-    wasStopped = stop.WasStopped();
+    TEditScope quiet(report, TEditMode::Quiet);
+    records = quiet.OuterRecords();
     grid = new TDrawGrid(AOwner);
     AOwner->AddObject(grid);
     grid->OnlyName = NewOnlyName(report);
@@ -182,7 +183,7 @@ TDrawGrid* TDrawGrid::CreateDrawGrid(TPqPage* AOwner, const std::vector<int>& Xa
       report->InvalidateRect(r, false);
     }
   }
-  if (!wasStopped) grid->RecordCreation();
+  if (records) grid->RecordCreation();
   return grid;
 }
 

@@ -5,6 +5,7 @@
 #include "document/frames/FrameNames.h"
 
 #include "document/DocumentServices.h"
+#include "document/EditScope.h"
 #include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
@@ -340,16 +341,13 @@ TdCustomFrame::~TdCustomFrame() {
     store->Store(entry.release());
   }
   FDestroying = true;
-  // Freeing the sub-parts must record nothing. The store is started again afterwards: left
-  // stopped, every later change of the document would go unrecorded.
-  const bool wasStopped = store ? store->StopStore : false;
-  if (store) store->StopStore = true;
+  // Freeing the sub-parts must record nothing.
+  TEditScope quiet(store, TEditMode::Quiet);
   Shadow.reset();
   Gradient.reset();
   Barcode.reset();
   Art.reset();
   Image.reset();
-  if (store) store->StopStore = wasStopped;
 }
 
 // ---- record ----------------------------------------------------------------------------------------

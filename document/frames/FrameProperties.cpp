@@ -3,6 +3,7 @@
 #include "document/frames/Frame.h"
 
 #include "document/DocumentServices.h"
+#include "document/EditScope.h"
 #include "document/Store.h"
 
 #include "base/PqGraphicFun_Lib.h"
@@ -86,10 +87,8 @@ void TdCustomFrame::SetParentColor(bool Value) {
     if (Value)
       if (TDocumentServices* report = GetDocument()) {
         // The colour belongs to the same step: the store stays stopped while it changes.
-        const bool wasStopped = report->Store->StopStore;
-        report->Store->StopStore = true;
+        TEditScope quiet(report->Store.get(), TEditMode::Quiet);
         SetColor(report->PageColor());
-        report->Store->StopStore = wasStopped;
       }
     ParentColor = Value;
   });

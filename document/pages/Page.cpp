@@ -13,6 +13,7 @@
 #include "document/AboutSettings.h"
 #include "document/DataWindowLink.h"
 #include "document/DocumentServices.h"
+#include "document/EditScope.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/Store.h"
@@ -585,27 +586,6 @@ void TPqPage::ReadData(TPqReaderStream& AReader) {
 }
 
 namespace {
-// The surface's store stays in its load state while objects are read, also when reading fails.
-class TLoadingObjects {
-public:
-  explicit TLoadingObjects(TDocumentServices* Report)
-      : FStore(Report && Report->Store ? Report->Store.get() : nullptr) {
-    if (FStore) {
-      FWas = FStore->IsLoadSave;
-      FStore->IsLoadSave = true;
-    }
-  }
-  ~TLoadingObjects() {
-    if (FStore) FStore->IsLoadSave = FWas;
-  }
-  TLoadingObjects(const TLoadingObjects&) = delete;
-  TLoadingObjects& operator=(const TLoadingObjects&) = delete;
-
-private:
-  TPqStore* FStore;
-  bool FWas = false;
-};
-
 // Puts a new object of the named kind on the page and lets it read its own record.
 void ReadOneObject(TPqPage& Page, const QString& ClassName, TPqReaderStream& Reader) {
   std::unique_ptr<TPqControl> obj;
@@ -626,7 +606,8 @@ void ReadOneObject(TPqPage& Page, const QString& ClassName, TPqReaderStream& Rea
 void TPqPage::ReadObjects(TPqReaderStream& AReader, int ACount) {
   TDocumentServices* report = GetDocument();
   Clear();
-  TLoadingObjects loading(report);
+  // The store stays in its load state while objects are read, also when reading fails.
+  TEditScope loading(report ? report->Store.get() : nullptr, TEditMode::Load);
   TAboutSettingsScope settingsReadOnce;
   // The count is checked against what the record can hold.
   FCompList.reserve(size_t(std::max(ACount, 0)));
@@ -714,7 +695,8 @@ void TPqPage::Assign(const TPersistent* Source) {
   if (source == this) return;
   auto copyObjects = [this, source] {
     Clear();
-    TLoadingObjects loading(GetDocument());
+    TDocumentServices* report = GetDocument();
+    TEditScope loading(report ? report->Store.get() : nullptr, TEditMode::Load);
     // Each object is copied through its record, as a document would carry it.
     for (int i = 0; i < source->Count(); ++i) {
       TPqControl* from = source->GetObj(i);

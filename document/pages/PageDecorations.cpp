@@ -4,6 +4,7 @@
 #include "base/ValueStream.h"
 #include "document/AboutSettings.h"
 #include "document/DocumentServices.h"
+#include "document/EditScope.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/pages/Page.h"
@@ -45,13 +46,11 @@ void TPqPageInfo::SetColor(TColor Value) {
     return;
   }
   // A page colour is a view setting, not an editing step.
-  const bool wasStopped = FOwner->Store->StopStore;
-  FOwner->Store->StopStore = true;
+  TEditScope quiet(FOwner->Store.get(), TEditMode::Quiet);
   FColor = Value;
   FOwner->BeginUpdate();
   FOwner->GetSelectedPage();
   FOwner->EndUpdate();
-  FOwner->Store->StopStore = wasStopped;
 }
 
 void TPqPageInfo::SetFrameColor(TColor Value) {

@@ -44,6 +44,12 @@ TEST(Control, OnlyNamesNeverRepeatInOneRun) {
 }
 
 TEST(Control, ManyNamesInOneSecondStayUniqueAndCheap) {
+  // On a fixed clock: counted on from the time of day, twenty thousand names would run into the
+  // times the other tests fix, whenever the run starts within hours of them.
+  struct TClock {
+    TNameClock Previous = SetNameClock([] { return QStringLiteral("200000"); });
+    ~TClock() { SetNameClock(Previous); }
+  } clock;
   std::set<QString> seen;
   for (int i = 0; i < 20000; ++i)
     ASSERT_TRUE(seen.insert(NewOnlyName()).second) << i;
