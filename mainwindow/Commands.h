@@ -2,6 +2,8 @@
 // The object names of the main window's commands, buttons, menus and the panels the code reaches.
 // Tests, the text tables and saved settings know the controls by these names, so they never
 // change; the code names a control only through this list, so a misspelt name does not compile.
+// The names from D1 on are controls this window does without; the selection's table still sets them,
+// as a window that has them would need.
 #include "base/ControlNames.h"
 
 #define TW_MAIN_COMMANDS(X)                                                                                  \
@@ -366,7 +368,27 @@
   X(pmClear)                                                                                                 \
   X(pmBack)                                                                                                  \
   X(mnuCharBox)                                                                                              \
-  X(ActSerial)
+  X(ActSerial)                                                                                               \
+  X(FontColor)                                                                                               \
+  X(LineColorBtn)                                                                                            \
+  X(spnGab)                                                                                                  \
+  X(spnCGab)                                                                                                 \
+  X(spnCharScale)                                                                                            \
+  X(D1)                                                                                                      \
+  X(mnuInsCompo)                                                                                             \
+  X(mnuAlignPic)                                                                                             \
+  X(btnAngle)                                                                                                \
+  X(spnAngle)                                                                                                \
+  X(mnuMergeCell)                                                                                            \
+  X(mnuSplitCell)                                                                                            \
+  X(mnuCellEHeight)                                                                                          \
+  X(mnuCellEWidth)                                                                                           \
+  X(mnuGridFrame)                                                                                            \
+  X(ActZipcode)                                                                                              \
+  X(MenuG3)                                                                                                  \
+  X(MenuG4)                                                                                                  \
+  X(MenuG31)                                                                                                 \
+  X(MenuG32)
 
 TW_NAMED_CONTROLS(TCommand, TW_MAIN_COMMANDS)
 

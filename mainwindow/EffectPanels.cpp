@@ -48,6 +48,7 @@ QSlider* TEffectPanel::AddBar(const QString& Name, const QString& Caption, int M
   grid->addWidget(bar, FRows, 1);
   grid->addWidget(value, FRows, 2);
   ++FRows;
+  FBars.emplace_back(bar, value);
   connect(bar, &QSlider::sliderPressed, this, [this, bar] { FOld = bar->value(); });
   connect(bar, &QSlider::valueChanged, this, [this, bar](int) {
     ShowValues();
@@ -89,9 +90,8 @@ void TEffectPanel::AddClose(const QString& Name) {
 }
 
 void TEffectPanel::ShowValues() {
-  for (QSlider* bar : findChildren<QSlider*>())
-    if (auto* label = findChild<QLabel*>(QStringLiteral("lb") + bar->objectName().mid(2)))
-      label->setText(QString::number(bar->value()));
+  for (const auto& [bar, label] : FBars)
+    label->setText(QString::number(bar->value()));
 }
 
 namespace {
@@ -120,9 +120,9 @@ void Invalidate(TMainForm& F) {
 }
 
 // Places a panel under its button on the property bar.
-void ShowUnder(TMainForm& F, QWidget* Panel, const char* Button) {
+void ShowUnder(TMainForm& F, QWidget* Panel, TCommand Button) {
   QPoint at(3, 60);
-  if (auto* b = F.findChild<QWidget*>(QString::fromLatin1(Button)); b && b->isVisible())
+  if (auto* b = FindControl<QWidget>(&F, Button); b && b->isVisible())
     at = b->mapTo(&F, QPoint(3, b->height()));
   Panel->adjustSize();
   Panel->move(at);
@@ -130,10 +130,10 @@ void ShowUnder(TMainForm& F, QWidget* Panel, const char* Button) {
   Panel->raise();
 }
 
-QToolButton* DropButton(TMainForm& F, const char* Name, int Image, const QString& MenuItem,
+QToolButton* DropButton(TMainForm& F, TCommand Name, int Image, const QString& MenuItem,
                         const QString& MenuName) {
   auto* b = new QToolButton(F.tbProperty);
-  b->setObjectName(QString::fromLatin1(Name));
+  b->setObjectName(QLatin1String(NameOf(Name)));
   b->setAutoRaise(true);
   b->setIcon(MainImage(Image));
   b->setPopupMode(QToolButton::MenuButtonPopup);
@@ -150,7 +150,7 @@ QToolButton* DropButton(TMainForm& F, const char* Name, int Image, const QString
 
 void CreateEffectPanels(TMainForm& F) {
   // ---- shadow ----
-  auto* shadowButton = DropButton(F, NameOf(TCommand::btnInsShadow), 112, QStringLiteral("그림자 조절"),
+  auto* shadowButton = DropButton(F, TCommand::btnInsShadow, 112, QStringLiteral("그림자 조절"),
                                   NameOf(TCommand::mnuDoShadow));
   QAction* shadowAction = F.Action(TCommand::ActInsert_insShadow);
   auto* pnShadow = new TEffectPanel(QStringLiteral("pnShadow"), &F);
@@ -198,7 +198,7 @@ void CreateEffectPanels(TMainForm& F) {
     QObject::connect(shadowButton, &QToolButton::clicked, &F, toggleShadow);
   }
   QObject::connect(shadowButton, &QWidget::customContextMenuRequested, &F,
-                   [&F, pnShadow] { ShowUnder(F, pnShadow, NameOf(TCommand::btnInsShadow)); });
+                   [&F, pnShadow] { ShowUnder(F, pnShadow, TCommand::btnInsShadow); });
   QObject::connect(shadowButton->menu()->actions().first(), &QAction::triggered, &F,
                    [&F, pnShadow, tbAlpha, tbBlur, tbOffsetX, tbOffsetY, cbShadowColor] {
                      if (pnShadow->isVisible()) return;
@@ -223,7 +223,7 @@ void CreateEffectPanels(TMainForm& F) {
                      for (QSlider* bar : {tbAlpha, tbBlur, tbOffsetX, tbOffsetY})
                        bar->setProperty("Last", bar->value());
                      pnShadow->ShowValues();
-                     ShowUnder(F, pnShadow, NameOf(TCommand::btnInsShadow));
+                     ShowUnder(F, pnShadow, TCommand::btnInsShadow);
                    });
   QObject::connect(pnShadow, &TEffectPanel::BarMoved, &F,
                    [&F, pnShadow, tbAlpha, tbBlur, tbOffsetX, tbOffsetY, cbShadowColor](QSlider*) {
@@ -287,7 +287,7 @@ void CreateEffectPanels(TMainForm& F) {
 
   // ---- 3D sides of the text ----
   auto* button3D =
-      DropButton(F, NameOf(TCommand::btn3D), 226, QStringLiteral("3D 조절"), QStringLiteral("MenuItem11"));
+      DropButton(F, TCommand::btn3D, 226, QStringLiteral("3D 조절"), QStringLiteral("MenuItem11"));
   button3D->setEnabled(false);
   auto* pn3D = new TEffectPanel(QStringLiteral("pn3D"), &F);
   QSlider* tbAngle2 = pn3D->AddBar(QStringLiteral("tbAngle2"), QStringLiteral("3D각"), 0, 365, 45);
@@ -321,7 +321,7 @@ void CreateEffectPanels(TMainForm& F) {
                      Invalidate(F);
                    });
   QObject::connect(button3D, &QWidget::customContextMenuRequested, &F,
-                   [&F, pn3D] { ShowUnder(F, pn3D, NameOf(TCommand::btn3D)); });
+                   [&F, pn3D] { ShowUnder(F, pn3D, TCommand::btn3D); });
   QObject::connect(button3D->menu()->actions().first(), &QAction::triggered, &F,
                    [&F, pn3D, tbAngle2, tbDWidth, cbTBColor, cbTEColor] {
                      if (pn3D->isVisible()) return;
@@ -336,7 +336,7 @@ void CreateEffectPanels(TMainForm& F) {
                      for (QSlider* bar : {tbAngle2, tbDWidth})
                        bar->setProperty("Last", bar->value());
                      pn3D->ShowValues();
-                     ShowUnder(F, pn3D, NameOf(TCommand::btn3D));
+                     ShowUnder(F, pn3D, TCommand::btn3D);
                    });
   QObject::connect(pn3D, &TEffectPanel::BarMoved, &F,
                    [&F, pn3D, tbAngle2, tbDWidth, cbTBColor, cbTEColor](QSlider*) {

@@ -2,6 +2,8 @@
 // The shadow and 3D switches of the property bar and their floating panels. A drag on a panel's
 // track bar changes the selected frames live; releasing it leaves one undo step per frame.
 #include <QFrame>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QSlider;
@@ -28,6 +30,8 @@ signals:
 private:
   int FRows = 0;
   int FOld = 0;
+  // Each bar with the label that shows its position.
+  std::vector<std::pair<QSlider*, QLabel*>> FBars;
 };
 
 // Wires the shadow button, the 3D button and their panels to the main window.

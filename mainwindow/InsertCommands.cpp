@@ -19,39 +19,37 @@
 #include <QToolButton>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace {
 
 // The buttons of the insertion toolbar: one of them is down at a time.
-const char* const InsertionButtons[] = {
-    NameOf(TCommand::btnLabel),   NameOf(TCommand::btnRTF),         NameOf(TCommand::btnImage),
-    NameOf(TCommand::btnBarcode), NameOf(TCommand::btnSerial),      NameOf(TCommand::btnGrid),
-    NameOf(TCommand::btnZipcode), NameOf(TCommand::btnSelectShape), NameOf(TCommand::btnNone)};
+const TCommand InsertionButtons[] = {TCommand::btnLabel,   TCommand::btnRTF,         TCommand::btnImage,
+                                     TCommand::btnBarcode, TCommand::btnSerial,      TCommand::btnGrid,
+                                     TCommand::btnZipcode, TCommand::btnSelectShape, TCommand::btnNone};
 
 // A button of the left panel and the command of the tool bars that stands for the same tool.
-const std::pair<const char*, const char*> ToolOfButton[] = {
-    {NameOf(TCommand::btnLabel), NameOf(TCommand::ActInsert_Label)},
-    {NameOf(TCommand::btnRTF), NameOf(TCommand::ActInsert_RTF)},
-    {NameOf(TCommand::btnImage), NameOf(TCommand::ActInsert_Image)},
-    {NameOf(TCommand::btnBarcode), NameOf(TCommand::ActInsert_Barcode)},
-    {NameOf(TCommand::btnSerial), NameOf(TCommand::ActInsert_Serial)},
-    {NameOf(TCommand::btnGrid), NameOf(TCommand::ActTool_DrawLine)},
-    {NameOf(TCommand::btnZipcode), nullptr},
-    {NameOf(TCommand::btnSelectShape), NameOf(TCommand::ActInsert_Line)}};
+const std::pair<TCommand, std::optional<TCommand>> ToolOfButton[] = {
+    {TCommand::btnLabel, TCommand::ActInsert_Label},
+    {TCommand::btnRTF, TCommand::ActInsert_RTF},
+    {TCommand::btnImage, TCommand::ActInsert_Image},
+    {TCommand::btnBarcode, TCommand::ActInsert_Barcode},
+    {TCommand::btnSerial, TCommand::ActInsert_Serial},
+    {TCommand::btnGrid, TCommand::ActTool_DrawLine},
+    {TCommand::btnZipcode, std::nullopt},
+    {TCommand::btnSelectShape, TCommand::ActInsert_Line}};
 
 // The insertion and tool commands: one of them is the tool at a time.
-const char* const ToolCommands[] = {NameOf(TCommand::ActTool_None),     NameOf(TCommand::ActTool_Hand),
-                                    NameOf(TCommand::ActTool_DrawLine), NameOf(TCommand::ActTool_Erasure),
-                                    NameOf(TCommand::ActTool_ShowLine), NameOf(TCommand::ActTool_HideLine),
-                                    NameOf(TCommand::ActInsert_Label),  NameOf(TCommand::ActInsert_RTF),
-                                    NameOf(TCommand::ActInsert_Image),  NameOf(TCommand::ActInsert_Barcode),
-                                    NameOf(TCommand::ActInsert_Serial), NameOf(TCommand::ActInsert_Line),
-                                    NameOf(TCommand::ActInsert_Grid)};
+const TCommand ToolCommands[] = {
+    TCommand::ActTool_None,      TCommand::ActTool_Hand,     TCommand::ActTool_DrawLine,
+    TCommand::ActTool_Erasure,   TCommand::ActTool_ShowLine, TCommand::ActTool_HideLine,
+    TCommand::ActInsert_Label,   TCommand::ActInsert_RTF,    TCommand::ActInsert_Image,
+    TCommand::ActInsert_Barcode, TCommand::ActInsert_Serial, TCommand::ActInsert_Line,
+    TCommand::ActInsert_Grid};
 
 // Tools that work on what is on the sheet and need no button of the left panel.
-const char* const SheetTools[] = {NameOf(TCommand::ActTool_None), NameOf(TCommand::ActTool_Hand),
-                                  NameOf(TCommand::ActTool_Erasure), NameOf(TCommand::ActTool_ShowLine),
-                                  NameOf(TCommand::ActTool_HideLine)};
+const TCommand SheetTools[] = {TCommand::ActTool_None, TCommand::ActTool_Hand, TCommand::ActTool_Erasure,
+                               TCommand::ActTool_ShowLine, TCommand::ActTool_HideLine};
 
 } // namespace
 
@@ -59,8 +57,8 @@ void TMainForm::GroupTools() {
   FToolGroup = new QActionGroup(this);
   // The left panel's insertion tools have no place on the table bar: then none of its tools is down.
   FToolGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  for (const char* name : ToolCommands)
-    if (QAction* a = Action(QString::fromLatin1(name))) {
+  for (TCommand name : ToolCommands)
+    if (QAction* a = Action(name)) {
       a->setCheckable(true);
       FToolGroup->addAction(a);
       connect(a, &QAction::toggled, this, &TMainForm::ScheduleToolSync);
@@ -70,11 +68,11 @@ void TMainForm::GroupTools() {
   // A tool the person picks on the table bar, or by its key, replaces the left panel's tool. The
   // surface runs the selection tool itself between placing an object and filling it, and reads
   // the left panel's button then: that path goes past the trigger.
-  for (const char* name : SheetTools)
-    if (QAction* a = Action(QString::fromLatin1(name)))
+  for (TCommand name : SheetTools)
+    if (QAction* a = Action(name))
       connect(a, &QAction::triggered, this, [this] { SetButtonDown(TCommand::btnNone, true); });
   for (const auto& [button, command] : ToolOfButton)
-    if (auto* b = findChild<QToolButton*>(QString::fromLatin1(button)))
+    if (auto* b = FindControl<QToolButton>(this, button))
       connect(b, &QToolButton::toggled, this, &TMainForm::ScheduleToolSync);
   if (auto* none = FindControl<QToolButton>(this, TCommand::btnNone))
     connect(none, &QToolButton::toggled, this, &TMainForm::ScheduleToolSync);
@@ -94,8 +92,8 @@ void TMainForm::ScheduleToolSync() {
 void TMainForm::SyncToolButtons() {
   if (!FToolGroup) return;
   for (const auto& [button, command] : ToolOfButton) {
-    if (!ButtonDown(QString::fromLatin1(button))) continue;
-    if (QAction* a = command ? Action(QString::fromLatin1(command)) : nullptr)
+    if (!ButtonDown(button)) continue;
+    if (QAction* a = command ? Action(*command) : nullptr)
       a->setChecked(true);
     else if (QAction* c = FToolGroup->checkedAction())
       c->setChecked(false);
@@ -103,9 +101,8 @@ void TMainForm::SyncToolButtons() {
   }
   // No insertion tool is down: the tool bar shows a tool that works on the sheet.
   QAction* checked = FToolGroup->checkedAction();
-  const bool sheetTool =
-      checked && std::any_of(std::begin(SheetTools), std::end(SheetTools),
-                             [&](const char* n) { return checked->objectName() == QLatin1String(n); });
+  const bool sheetTool = checked && std::any_of(std::begin(SheetTools), std::end(SheetTools),
+                                                [&](TCommand n) { return checked == Action(n); });
   if (!sheetTool)
     if (QAction* none = Action(TCommand::ActTool_None)) none->setChecked(true);
 }
@@ -117,8 +114,8 @@ void TMainForm::SetUpInsertion() {
   auto* none = new QToolButton(this);
   none->setObjectName(NameOf(TCommand::btnNone));
   none->hide();
-  for (const char* name : InsertionButtons)
-    if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name))) {
+  for (TCommand name : InsertionButtons)
+    if (auto* b = FindControl<QToolButton>(this, name)) {
       b->setCheckable(true);
       group->addButton(b);
     }
@@ -131,22 +128,22 @@ void TMainForm::SetUpInsertion() {
   if (tbGridTool) tbGridTool->addWidget(repeat);
   connect(repeat, &QToolButton::clicked, this, [this] { btnOnClick(); });
 
-  const std::pair<const char*, void (TMainForm::*)()> commands[] = {
-      {NameOf(TCommand::ActInsert_Label), &TMainForm::ActInsert_LabelExecute},
-      {NameOf(TCommand::ActInsert_RTF), &TMainForm::ActInsert_RTFExecute},
-      {NameOf(TCommand::ActInsert_Barcode), &TMainForm::ActInsert_BarcodeExecute},
-      {NameOf(TCommand::ActInsert_Line), &TMainForm::ActInsert_LineExecute},
-      {NameOf(TCommand::ActInsert_Grid), &TMainForm::ActTool_DrawLineExecute},
-      {NameOf(TCommand::ActInsert_insText), &TMainForm::ActInsert_insTextExecute},
-      {NameOf(TCommand::ActTool_None), &TMainForm::ActTool_NoneExecute},
-      {NameOf(TCommand::ActTool_DrawLine), &TMainForm::ActTool_DrawLineExecute},
-      {NameOf(TCommand::ActTool_Erasure), &TMainForm::ActTool_ErasureExecute},
-      {NameOf(TCommand::ActTool_ShowLine), &TMainForm::ActTool_ShowLineExecute},
-      {NameOf(TCommand::ActTool_HideLine), &TMainForm::ActTool_HideLineExecute},
-      {NameOf(TCommand::ActTool_Hand), &TMainForm::ActTool_HandExecute},
+  const std::pair<TCommand, void (TMainForm::*)()> commands[] = {
+      {TCommand::ActInsert_Label, &TMainForm::ActInsert_LabelExecute},
+      {TCommand::ActInsert_RTF, &TMainForm::ActInsert_RTFExecute},
+      {TCommand::ActInsert_Barcode, &TMainForm::ActInsert_BarcodeExecute},
+      {TCommand::ActInsert_Line, &TMainForm::ActInsert_LineExecute},
+      {TCommand::ActInsert_Grid, &TMainForm::ActTool_DrawLineExecute},
+      {TCommand::ActInsert_insText, &TMainForm::ActInsert_insTextExecute},
+      {TCommand::ActTool_None, &TMainForm::ActTool_NoneExecute},
+      {TCommand::ActTool_DrawLine, &TMainForm::ActTool_DrawLineExecute},
+      {TCommand::ActTool_Erasure, &TMainForm::ActTool_ErasureExecute},
+      {TCommand::ActTool_ShowLine, &TMainForm::ActTool_ShowLineExecute},
+      {TCommand::ActTool_HideLine, &TMainForm::ActTool_HideLineExecute},
+      {TCommand::ActTool_Hand, &TMainForm::ActTool_HandExecute},
   };
   for (const auto& [name, handler] : commands) {
-    QAction* a = Action(QString::fromLatin1(name));
+    QAction* a = Action(name);
     if (!a) continue;
     a->setEnabled(true);
     a->setCheckable(true);

@@ -47,8 +47,7 @@ const char* const CaptionedWidth = "CaptionedWidth";
 const char* const TipIsCaption = "TipIsCaption";
 
 // Commands that work in this window; the others wait for their own code and stay disabled.
-const char* const WorkingActions[] = {NameOf(TCommand::ActEdit_Undo), NameOf(TCommand::ActEdit_Redo),
-                                      NameOf(TCommand::ActFile_Exit)};
+const TCommand WorkingActions[] = {TCommand::ActEdit_Undo, TCommand::ActEdit_Redo, TCommand::ActFile_Exit};
 
 // An editable combo box hands a Return its edit did not accept back to the edit, which then
 // reports the same text a second time; a font box would apply it twice and leave two undo steps
@@ -210,30 +209,6 @@ QAction* TMainForm::Action(TCommand Command) const {
   return Action(QString::fromLatin1(NameOf(Command)));
 }
 
-bool TMainForm::ButtonDown(TCommand Button) const {
-  return ButtonDown(QString::fromLatin1(NameOf(Button)));
-}
-
-void TMainForm::SetButtonDown(TCommand Button, bool Down) {
-  SetButtonDown(QString::fromLatin1(NameOf(Button)), Down);
-}
-
-void TMainForm::SetCommandEnabled(TCommand Command, bool Value) {
-  SetCommandEnabled(QString::fromLatin1(NameOf(Command)), Value);
-}
-
-void TMainForm::SetCommandChecked(TCommand Command, bool Value) {
-  SetCommandChecked(QString::fromLatin1(NameOf(Command)), Value);
-}
-
-int TMainForm::CommandImage(TCommand Command) const {
-  return CommandImage(QString::fromLatin1(NameOf(Command)));
-}
-
-void TMainForm::SetCommandImage(TCommand Command, int Index) {
-  SetCommandImage(QString::fromLatin1(NameOf(Command)), Index);
-}
-
 void TMainForm::CreateActions() {
   for (const TMainAction& a : MainActions()) {
     auto* action = new QAction(this);
@@ -247,10 +222,12 @@ void TMainForm::CreateActions() {
   }
   // Ctrl+F belongs to Find: with two commands on one key Qt fires neither.
   Action(TCommand::ActIns_File)->setShortcut(QKeySequence());
-  for (const char* name : WorkingActions)
-    Action(QString::fromLatin1(name))->setEnabled(true);
-  for (auto& [name, action] : FActions)
-    if (const int index = ActionImageIndex(name); index >= 0) action->setIcon(MainImage(index));
+  for (TCommand name : WorkingActions)
+    Action(name)->setEnabled(true);
+  for (int i = 0; i < CommandCount; ++i)
+    if (QAction* action = Action(static_cast<TCommand>(i)))
+      if (const int index = ActionImageIndex(static_cast<TCommand>(i)); index >= 0)
+        action->setIcon(MainImage(index));
   connect(Action(TCommand::ActEdit_Undo), &QAction::triggered, this, &TMainForm::ActEdit_UndoExecute);
   connect(Action(TCommand::ActEdit_Redo), &QAction::triggered, this, &TMainForm::ActEdit_RedoExecute);
   connect(Action(TCommand::ActFile_Exit), &QAction::triggered, this, &TMainForm::ActFile_ExitExecute);
@@ -376,10 +353,9 @@ void TMainForm::CreateLayout() {
   tabBar->addWidget(pgSelect);
   addToolBarBreak();
   tbGridTool = makeBar("tbGridTool");
-  for (const char* a :
-       {NameOf(TCommand::ActTool_None), NameOf(TCommand::ActTool_DrawLine), NameOf(TCommand::ActTool_Erasure),
-        NameOf(TCommand::ActGrid_MergeCell), NameOf(TCommand::ActGrid_UnmergeCell)})
-    tbGridTool->addAction(Action(QString::fromLatin1(a)));
+  for (TCommand a : {TCommand::ActTool_None, TCommand::ActTool_DrawLine, TCommand::ActTool_Erasure,
+                     TCommand::ActGrid_MergeCell, TCommand::ActGrid_UnmergeCell})
+    tbGridTool->addAction(Action(a));
   tbSetupTool = makeBar("tbSetupTool");
   cboFN = new QComboBox;
   cboFN->setObjectName(NameOf(TCommand::cboFN));
@@ -393,18 +369,17 @@ void TMainForm::CreateLayout() {
   cmbFS->setEditable(true);
   ConnectFontBox(cmbFS, [this] { FontSizeChange(); });
   tbSetupTool->addWidget(cmbFS);
-  for (const char* a : {NameOf(TCommand::ActFormat_AlignL), NameOf(TCommand::ActFormat_AlignC),
-                        NameOf(TCommand::ActFormat_AlignR), NameOf(TCommand::ActFormat_AlignT),
-                        NameOf(TCommand::ActFormat_AlignM), NameOf(TCommand::ActFormat_AlignB)})
-    tbSetupTool->addAction(Action(QString::fromLatin1(a)));
+  for (TCommand a : {TCommand::ActFormat_AlignL, TCommand::ActFormat_AlignC, TCommand::ActFormat_AlignR,
+                     TCommand::ActFormat_AlignT, TCommand::ActFormat_AlignM, TCommand::ActFormat_AlignB})
+    tbSetupTool->addAction(Action(a));
   // Three bars are too wide for one row: the text bar keeps the first row, the table and the
   // property bars share the second.
   addToolBarBreak();
   addToolBar(Qt::TopToolBarArea, tbGridTool);
   tbProperty = makeBar("tbProperty");
-  for (const char* a : {NameOf(TCommand::ActFormat_BackColor), NameOf(TCommand::ActInsert_insShadow),
-                        NameOf(TCommand::ActInsert_insGradient)})
-    tbProperty->addAction(Action(QString::fromLatin1(a)));
+  for (TCommand a :
+       {TCommand::ActFormat_BackColor, TCommand::ActInsert_insShadow, TCommand::ActInsert_insGradient})
+    tbProperty->addAction(Action(a));
 
   // The report area: left tool panel, scroll box with the surfaces, page tabs.
   pnlReportMain = new QWidget;
@@ -805,8 +780,7 @@ void TMainForm::SetEnabled(TMainControl Control, bool Value) {
   // they were left usable with no link to show, or off with one.
   if (Control == TMainControl::btnDBProp || Control == TMainControl::mnuDBProp)
     for (const TCommandState& c : WindowCommandStates(WindowState()))
-      if (c.Component == QLatin1String(NameOf(TCommand::ActView_DBProp)))
-        Value = c.Switch == TCommandSwitch::On;
+      if (c.Component == TCommand::ActView_DBProp) Value = c.Switch == TCommandSwitch::On;
   TMainWindowLink::SetEnabled(Control, Value);
   const QString name = QString::fromLatin1(ControlName(Control));
   QWidget* w = Action(name) ? nullptr : NamedWidget<QWidget>(name);

@@ -134,9 +134,6 @@ public:
   QAction* Action(TCommand Command) const;
   // The command of that object name, for a name read from a list; nullptr when there is none.
   QAction* CommandNamed(const QString& Name) const { return Action(Name); }
-  // The same reads by object name.
-  bool ButtonDown(const QString& Button) const;
-  int CommandImage(const QString& Name) const;
   // ---- buttons and commands, and what the selection switches (SelectionCommands.cpp)
   // Down or checked; a button the window does not have keeps the state given last.
   bool ButtonDown(TCommand Button) const;
@@ -781,10 +778,6 @@ protected:
 private:
   // The same by object name, for the names a table or the model hands on.
   QAction* Action(const QString& Name) const;
-  void SetButtonDown(const QString& Button, bool Down);
-  void SetCommandEnabled(const QString& Name, bool Value);
-  void SetCommandChecked(const QString& Name, bool Value);
-  void SetCommandImage(const QString& Name, int Index);
   void CreateActions();
   // A key both the main window's and the docked data window's commands carry does what the part
   // holding the focus says: while the data window has it, the main window lends it its keys.
@@ -877,8 +870,8 @@ private:
   void PressButton(TCommand Name);
   void StartBoxInsertion(TCommand Button, TCommand ActionName, int Tool, bool NeedsStock);
   void SetTableTool(int Tool, int PenState, bool CheckSelf, TCommand ActionName);
-  std::set<QString> FButtonsDown;
-  std::map<QString, int> FCommandImages;
+  std::set<TCommand> FButtonsDown;
+  std::map<TCommand, int> FCommandImages;
   QTimer* FIdle = nullptr;
   // The application's font before this window lent it the dialog font; given back when it goes.
   std::unique_ptr<QFont> FFontBefore;

@@ -9,9 +9,9 @@
 
 void TMainForm::WireAddressCommands() {
   const bool en = Application.IsEnglish();
-  auto wire = [this, en](const char* Name, const char* Korean, const char* English, const char* HintK,
+  auto wire = [this, en](TCommand Name, const char* Korean, const char* English, const char* HintK,
                          const char* HintE, void (TMainForm::*Run)()) {
-    QAction* a = Action(QString::fromLatin1(Name));
+    QAction* a = Action(Name);
     if (!a) return;
     a->setText(QString::fromUtf8(en ? English : Korean));
     a->setStatusTip(QString::fromUtf8(en ? HintE : HintK));
@@ -22,9 +22,9 @@ void TMainForm::WireAddressCommands() {
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, Run);
   };
-  wire(NameOf(TCommand::ActOpen_DB), "불러오기(&O)", "&Open data", "데이터베이스 열기", "Open data",
+  wire(TCommand::ActOpen_DB, "불러오기(&O)", "&Open data", "데이터베이스 열기", "Open data",
        &TMainForm::ActOpen_DBExecute);
-  wire(NameOf(TCommand::ActEdit_DB), "생성하기(&C)", "&Create data", "데이터베이스 생성하기", "Create data",
+  wire(TCommand::ActEdit_DB, "생성하기(&C)", "&Create data", "데이터베이스 생성하기", "Create data",
        &TMainForm::ActEdit_DBExecute);
   WireZipCommands();
 }

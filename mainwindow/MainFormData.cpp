@@ -166,10 +166,9 @@ TDataWindowHost& TMainForm::DataWindowHost() {
 // The data tab and the data commands reach the data window, which the first resize makes.
 void TMainForm::WireDataSide() {
   // Linked state starts off: the panel's button and command are disabled until columns are linked.
-  for (const char* name :
-       {NameOf(TCommand::ActView_DBProp), NameOf(TCommand::ActDB_Send), NameOf(TCommand::ActOpenDB),
-        NameOf(TCommand::ActSaveDB), NameOf(TCommand::ActDB_Link)})
-    Action(QString::fromLatin1(name))->setEnabled(true);
+  for (TCommand name : {TCommand::ActView_DBProp, TCommand::ActDB_Send, TCommand::ActOpenDB,
+                        TCommand::ActSaveDB, TCommand::ActDB_Link})
+    Action(name)->setEnabled(true);
   Action(TCommand::ActView_DBProp)->setCheckable(true);
   Action(TCommand::ActDB_Link)->setCheckable(true);
   SetEnabled(TMainControl::mnuDBProp, false);
@@ -180,8 +179,8 @@ void TMainForm::WireDataSide() {
   });
 
   // The data tab: each button shows the data window's sheet first.
-  auto onData = [this](const char* Button, std::function<void()> Run, bool ShowFirst = true) {
-    auto* b = findChild<QToolButton*>(QString::fromLatin1(Button));
+  auto onData = [this](TCommand Button, std::function<void()> Run, bool ShowFirst = true) {
+    auto* b = FindControl<QToolButton>(this, Button);
     if (!b) return;
     b->setEnabled(true);
     connect(b, &QToolButton::clicked, this, [this, Run, ShowFirst] {
@@ -193,22 +192,22 @@ void TMainForm::WireDataSide() {
       Run();
     });
   };
-  auto byAction = [this](const char* ActionName, std::function<void()> Run) {
-    connect(Action(QString::fromLatin1(ActionName)), &QAction::triggered, this, [this, Run] {
+  auto byAction = [this](TCommand ActionName, std::function<void()> Run) {
+    connect(Action(ActionName), &QAction::triggered, this, [this, Run] {
       FInspector->show();
       Run();
     });
   };
-  byAction(NameOf(TCommand::ActOpenDB), [this] { FInspector->actOpenSpreadSheetExecute(); });
-  byAction(NameOf(TCommand::ActSaveDB), [this] { FInspector->actSaveSpeadSheetExecute(); });
-  byAction(NameOf(TCommand::ActDB_Send), [this] { FInspector->actSendExecute(); });
+  byAction(TCommand::ActOpenDB, [this] { FInspector->actOpenSpreadSheetExecute(); });
+  byAction(TCommand::ActSaveDB, [this] { FInspector->actSaveSpeadSheetExecute(); });
+  byAction(TCommand::ActDB_Send, [this] { FInspector->actSendExecute(); });
   onData(
-      NameOf(TCommand::btnCraeteDB), [this] { FInspector->tbsNewClick(); }, false);
-  onData(NameOf(TCommand::btnSelectAllDB), [this] { FInspector->actSelectAllExecute(); });
-  onData(NameOf(TCommand::btnSelectOpt), [this] { FInspector->actSelectRowExecute(); });
-  onData(NameOf(TCommand::btnNonSelectlDB), [this] { FInspector->NonSelectDB(); });
-  onData(NameOf(TCommand::btnSortAsc), [this] { FInspector->mnuAsc->trigger(); });
-  onData(NameOf(TCommand::btnSortDesc), [this] { FInspector->mnuDesc->trigger(); });
+      TCommand::btnCraeteDB, [this] { FInspector->tbsNewClick(); }, false);
+  onData(TCommand::btnSelectAllDB, [this] { FInspector->actSelectAllExecute(); });
+  onData(TCommand::btnSelectOpt, [this] { FInspector->actSelectRowExecute(); });
+  onData(TCommand::btnNonSelectlDB, [this] { FInspector->NonSelectDB(); });
+  onData(TCommand::btnSortAsc, [this] { FInspector->mnuAsc->trigger(); });
+  onData(TCommand::btnSortDesc, [this] { FInspector->mnuDesc->trigger(); });
   if (auto* open = FindControl<QToolButton>(this, TCommand::btnOpenDB)) {
     open->setMenu(FInspector->pmResentDBFiles);
     open->setPopupMode(QToolButton::MenuButtonPopup);

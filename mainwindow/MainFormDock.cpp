@@ -175,8 +175,8 @@ void TMainForm::CreateDataWindow() {
       if (ADControl && ADControl->Diagram == drReport->GetSelectedPage()) RefreshInspector();
     };
   }
-  for (const char* name : {NameOf(TCommand::ActEdit_Undo), NameOf(TCommand::ActEdit_Redo)})
-    connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, [this] { RefreshInspector(); });
+  for (TCommand name : {TCommand::ActEdit_Undo, TCommand::ActEdit_Redo})
+    connect(Action(name), &QAction::triggered, this, [this] { RefreshInspector(); });
 }
 
 TDataWindowLink& TMainForm::DataWindow() const {

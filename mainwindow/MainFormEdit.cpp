@@ -66,33 +66,33 @@ TdCustomFrame* NewSquareBox(TPqReportPmm& S, TPqPage& Page) {
 }
 
 void TMainForm::SetUpEditCommands() {
-  auto wire = [this](const char* Name, void (TMainForm::*Handler)()) {
-    if (QAction* a = Action(QString::fromLatin1(Name)))
+  auto wire = [this](TCommand Name, void (TMainForm::*Handler)()) {
+    if (QAction* a = Action(Name))
       connect(a, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
   };
-  wire(NameOf(TCommand::ActEdit_Cut), &TMainForm::ActEdit_CutExecute);
-  wire(NameOf(TCommand::ActEdit_Copy), &TMainForm::ActEdit_CopyExecute);
-  wire(NameOf(TCommand::ActEdit_Paste), &TMainForm::ActEdit_PasteExecute);
-  wire(NameOf(TCommand::ActEdit_PasteAt), &TMainForm::ActEdit_PasteAtExecute);
+  wire(TCommand::ActEdit_Cut, &TMainForm::ActEdit_CutExecute);
+  wire(TCommand::ActEdit_Copy, &TMainForm::ActEdit_CopyExecute);
+  wire(TCommand::ActEdit_Paste, &TMainForm::ActEdit_PasteExecute);
+  wire(TCommand::ActEdit_PasteAt, &TMainForm::ActEdit_PasteAtExecute);
   // Pasting at the menu's point is possible exactly when pasting is.
   if (QAction* paste = Action(TCommand::ActEdit_Paste), *at = Action(TCommand::ActEdit_PasteAt); paste && at)
     connect(paste, &QAction::changed, at, [paste, at] { at->setEnabled(paste->isEnabled()); });
-  wire(NameOf(TCommand::ActEdit_Clear), &TMainForm::ActEdit_ClearExecute);
-  wire(NameOf(TCommand::ActEdit_BringToFront), &TMainForm::ActEdit_BringToFrontExecute);
-  wire(NameOf(TCommand::ActEdit_SendToBack), &TMainForm::ActEdit_SendToBackExecute);
-  wire(NameOf(TCommand::ActEdit_SelectAll), &TMainForm::ActEdit_SelectAllExecute);
-  wire(NameOf(TCommand::ActEdit_Delete), &TMainForm::ActEdit_DeleteExecute);
-  wire(NameOf(TCommand::ActGrid_DeleteGrid), &TMainForm::ActGrid_DeleteGridExecute);
-  wire(NameOf(TCommand::ActFormat_FontSet), &TMainForm::ActFormat_FontSetExecute);
-  wire(NameOf(TCommand::ActView_GridLine), &TMainForm::ActView_GridLineExecute);
+  wire(TCommand::ActEdit_Clear, &TMainForm::ActEdit_ClearExecute);
+  wire(TCommand::ActEdit_BringToFront, &TMainForm::ActEdit_BringToFrontExecute);
+  wire(TCommand::ActEdit_SendToBack, &TMainForm::ActEdit_SendToBackExecute);
+  wire(TCommand::ActEdit_SelectAll, &TMainForm::ActEdit_SelectAllExecute);
+  wire(TCommand::ActEdit_Delete, &TMainForm::ActEdit_DeleteExecute);
+  wire(TCommand::ActGrid_DeleteGrid, &TMainForm::ActGrid_DeleteGridExecute);
+  wire(TCommand::ActFormat_FontSet, &TMainForm::ActFormat_FontSetExecute);
+  wire(TCommand::ActView_GridLine, &TMainForm::ActView_GridLineExecute);
   // Both are always available: the font command does nothing without a selection. The grid's
   // trigger inverts the check mark itself; the handler reads it.
-  for (const char* name : {NameOf(TCommand::ActFormat_FontSet), NameOf(TCommand::ActView_GridLine)})
-    if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(true);
+  for (TCommand name : {TCommand::ActFormat_FontSet, TCommand::ActView_GridLine})
+    if (QAction* a = Action(name)) a->setEnabled(true);
   if (QAction* a = Action(TCommand::ActView_GridLine)) a->setCheckable(true);
-  for (auto [name, handler] : {std::pair{NameOf(TCommand::btnStepFront), &TMainForm::btnStepFrontClick},
-                               std::pair{NameOf(TCommand::btnStepBack), &TMainForm::btnStepBackClick}})
-    if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name)))
+  for (auto [name, handler] : {std::pair{TCommand::btnStepFront, &TMainForm::btnStepFrontClick},
+                               std::pair{TCommand::btnStepBack, &TMainForm::btnStepBackClick}})
+    if (auto* b = FindControl<QToolButton>(this, name))
       connect(b, &QToolButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
 }
 

@@ -10,6 +10,7 @@
 #include "document/frames/Line.h"
 #include "document/pages/Page.h"
 #include "mainwindow/Commands.h"
+#include "mainwindow/EffectPanels.h"
 #include "mainwindow/MainForm.h"
 #include "mainwindow/ShapePalette.h"
 #include "mainwindow/SurfaceWiring.h"
@@ -148,14 +149,14 @@ void TMainForm::ConnectSurfaceEvents() {
   scrollReport->viewport()->setMouseTracking(true);
   scrollReport->viewport()->installEventFilter(new TScrollBoxWatch(*this, scrollReport));
   cboReportSize->view()->installEventFilter(new TDropDownWatch(*this, cboReportSize));
-  auto bind = [this](const char* Name, void (TMainForm::*Handler)()) {
-    QAction* a = Action(QString::fromLatin1(Name));
+  auto bind = [this](TCommand Name, void (TMainForm::*Handler)()) {
+    QAction* a = Action(Name);
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
   };
-  bind(NameOf(TCommand::ActEdit_FullLabel), &TMainForm::ActEdit_FullLabelExecute);
+  bind(TCommand::ActEdit_FullLabel, &TMainForm::ActEdit_FullLabelExecute);
   Action(TCommand::ActView_Clip)->setCheckable(true);
-  bind(NameOf(TCommand::ActView_Clip), &TMainForm::ActView_ClipExecute);
+  bind(TCommand::ActView_Clip, &TMainForm::ActView_ClipExecute);
 }
 
 // ---- keys ----
@@ -293,8 +294,9 @@ void TMainForm::drReportMouseWheel(TShiftState /*Shift*/, int WheelDelta) {
 void TMainForm::drReportMouseDown(int X, int Y) {
   FMouseDown = true;
   FMDXY = TPoint(X, Y);
-  for (const char* name : {"pnShadow", "pn3D"})
-    if (auto* w = findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
+  // The shadow and 3D panels float over the page until it is clicked.
+  for (TEffectPanel* panel : findChildren<TEffectPanel*>(QString(), Qt::FindDirectChildrenOnly))
+    panel->hide();
 }
 
 void TMainForm::drReportMouseMove(TShiftState Shift, int X, int Y) {

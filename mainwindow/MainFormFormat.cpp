@@ -169,12 +169,12 @@ void TMainForm::btnBoldClick() {
   TPqReportPmm* surface = Surface(*this);
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page) return;
-  auto down = [this](const char* Name) {
-    auto* b = findChild<QToolButton*>(QString::fromLatin1(Name));
+  auto down = [this](TCommand Name) {
+    auto* b = FindControl<QToolButton>(this, Name);
     return b && b->isChecked();
   };
-  const bool bold = down(NameOf(TCommand::btnBold)), italic = down(NameOf(TCommand::btnItalic)),
-             underline = down(NameOf(TCommand::btnUnderline));
+  const bool bold = down(TCommand::btnBold), italic = down(TCommand::btnItalic),
+             underline = down(TCommand::btnUnderline);
   for (auto [key, on] : {std::pair{"Bold", bold}, {"Italic", italic}, {"Underline", underline}})
     WriteIniValue(QStringLiteral("User"), QStringLiteral("Font"), QString::fromLatin1(key),
                   on ? QStringLiteral("1") : QStringLiteral("0"));
@@ -487,7 +487,7 @@ void TMainForm::RefreshCommandsFor(TPqControl* Obj) {
   const bool english = Application.IsEnglish();
   // The picture command inserts or, when there is a picture to take away, removes it.
   auto pictureCommand = [&](bool Remove) {
-    const QString a = NameOf(TCommand::ActInsert_insImage);
+    const TCommand a = TCommand::ActInsert_insImage;
     SetCommandImage(a, Remove ? 164 : 111);
     if (QAction* action = Action(a)) {
       action->setText(Remove ? (english ? QStringLiteral("Remove &picture") : QStringLiteral("그림 제거(&P)"))
@@ -537,32 +537,31 @@ void TMainForm::FocusReportUnlessTaken() {
 
 void TMainForm::CreateFormatCommands() {
   // The text position commands: nine combined ones, then the horizontal and vertical rows.
-  const std::tuple<const char*, int, int> combined[] = {
-      {NameOf(TCommand::ActFormat_AlignTL), 0, 0}, {NameOf(TCommand::ActFormat_AlignTC), 2, 0},
-      {NameOf(TCommand::ActFormat_AlignTR), 1, 0}, {NameOf(TCommand::ActFormat_AlignCL), 0, 1},
-      {NameOf(TCommand::ActFormat_AlignCC), 2, 1}, {NameOf(TCommand::ActFormat_AlignCR), 1, 1},
-      {NameOf(TCommand::ActFormat_AlignBL), 0, 2}, {NameOf(TCommand::ActFormat_AlignBC), 2, 2},
-      {NameOf(TCommand::ActFormat_AlignBR), 1, 2}};
+  const std::tuple<TCommand, int, int> combined[] = {
+      {TCommand::ActFormat_AlignTL, 0, 0}, {TCommand::ActFormat_AlignTC, 2, 0},
+      {TCommand::ActFormat_AlignTR, 1, 0}, {TCommand::ActFormat_AlignCL, 0, 1},
+      {TCommand::ActFormat_AlignCC, 2, 1}, {TCommand::ActFormat_AlignCR, 1, 1},
+      {TCommand::ActFormat_AlignBL, 0, 2}, {TCommand::ActFormat_AlignBC, 2, 2},
+      {TCommand::ActFormat_AlignBR, 1, 2}};
   for (const auto& [name, h, v] : combined)
-    if (QAction* a = Action(QString::fromLatin1(name))) {
+    if (QAction* a = Action(name)) {
       a->setEnabled(true);
       connect(a, &QAction::triggered, this, [this, h = h, v = v] { SetTextPosition(h, v, false); });
     }
   // Tags 0, 1, 2, 3 of the horizontal row mean left, centre, right and same.
-  const std::pair<const char*, int> horizontal[] = {{NameOf(TCommand::ActFormat_AlignL), 0},
-                                                    {NameOf(TCommand::ActFormat_AlignC), 2},
-                                                    {NameOf(TCommand::ActFormat_AlignR), 1},
-                                                    {NameOf(TCommand::ActFormat_AlignSame), 3}};
+  const std::pair<TCommand, int> horizontal[] = {{TCommand::ActFormat_AlignL, 0},
+                                                 {TCommand::ActFormat_AlignC, 2},
+                                                 {TCommand::ActFormat_AlignR, 1},
+                                                 {TCommand::ActFormat_AlignSame, 3}};
   for (const auto& [name, h] : horizontal)
-    if (QAction* a = Action(QString::fromLatin1(name))) {
+    if (QAction* a = Action(name)) {
       a->setEnabled(true);
       connect(a, &QAction::triggered, this, [this, h = h] { AlignText(true, h); });
     }
-  const std::pair<const char*, int> vertical[] = {{NameOf(TCommand::ActFormat_AlignT), 0},
-                                                  {NameOf(TCommand::ActFormat_AlignM), 1},
-                                                  {NameOf(TCommand::ActFormat_AlignB), 2}};
+  const std::pair<TCommand, int> vertical[] = {
+      {TCommand::ActFormat_AlignT, 0}, {TCommand::ActFormat_AlignM, 1}, {TCommand::ActFormat_AlignB, 2}};
   for (const auto& [name, v] : vertical)
-    if (QAction* a = Action(QString::fromLatin1(name))) {
+    if (QAction* a = Action(name)) {
       a->setEnabled(true);
       connect(a, &QAction::triggered, this, [this, v = v] { AlignText(false, v); });
     }
@@ -586,14 +585,14 @@ void TMainForm::CreateFormatCommands() {
                                QString::fromLatin1(name + 3)) == QLatin1String("1"));
     connect(b, &QToolButton::clicked, this, &TMainForm::btnBoldClick);
   }
-  FontColor = new TColorButton(QStringLiteral("FontColor"), QStringLiteral("가"), 0, tbSetupTool);
+  FontColor = new TColorButton(NameOf(TCommand::FontColor), QStringLiteral("가"), 0, tbSetupTool);
   tbSetupTool->addWidget(FontColor);
   connect(FontColor, &TColorButton::Picked, this, &TMainForm::FontColorClick);
 
   auto* shapeText = button(tbProperty, NameOf(TCommand::btnShapeText), 161, true);
   SetCommandImage(TCommand::btnShapeText, 161);
   connect(shapeText, &QToolButton::clicked, this, &TMainForm::btnShapeTextClick);
-  LineColorBtn = new TColorButton(QStringLiteral("LineColorBtn"), QStringLiteral("선"), 0, tbProperty);
+  LineColorBtn = new TColorButton(NameOf(TCommand::LineColorBtn), QStringLiteral("선"), 0, tbProperty);
   tbProperty->addWidget(LineColorBtn);
   connect(LineColorBtn, &TColorButton::Picked, this, &TMainForm::LineColorBtnClick);
   btnSColor = new TColorButton(NameOf(TCommand::btnSColor), QStringLiteral("면1"), 0xFFFFFF, tbProperty);

@@ -125,26 +125,30 @@ void LocalizeCodeTexts(TMainForm& Form) {
     learn->setTitle(en ? QStringLiteral("Learning the program") : QStringLiteral("프로그램 배우기"));
   if (auto* barcode = FindControl<QMenu>(&Form, TCommand::mnuHowBarcode))
     barcode->setTitle(en ? QStringLiteral("Making barcode labels") : QStringLiteral("바코드 라벨을 만들기"));
-  for (const THowTo& h : HowTos)
-    if (auto* a = Form.findChild<QAction*>(QString::fromLatin1(NameOf(TCommand::mnuHowText)) +
-                                           QString::number(h.Number)))
-      a->setText(QString::fromUtf8(en ? h.English : h.Korean));
+  // Each topic's item carries the topic's number.
+  QList<QAction*> items;
+  for (TCommand menu : {TCommand::mnuHowTo, TCommand::mnuHowBarcode})
+    if (auto* m = FindControl<QMenu>(&Form, menu)) items << m->actions();
+  for (QAction* a : items)
+    for (const THowTo& h : HowTos)
+      if (!a->menu() && a->data().isValid() && a->data().toInt() == h.Number)
+        a->setText(QString::fromUtf8(en ? h.English : h.Korean));
 }
 
 void TMainForm::SetUpHelpCommands() {
-  auto bind = [this](const char* Name, void (TMainForm::*Handler)()) {
-    if (QAction* a = Action(QString::fromLatin1(Name))) {
+  auto bind = [this](TCommand Name, void (TMainForm::*Handler)()) {
+    if (QAction* a = Action(Name)) {
       a->setEnabled(true);
       connect(a, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
     }
   };
-  bind(NameOf(TCommand::ActHelp_Help), &TMainForm::ActHelp_HelpExecute);
-  bind(NameOf(TCommand::ActHelp_Helper), &TMainForm::ActHelp_HelperExecute);
-  bind(NameOf(TCommand::ActiHelp_ShowMsg), &TMainForm::ActiHelp_ShowMsgExecute);
-  bind(NameOf(TCommand::ActRegUser), &TMainForm::ActRegUserExecute);
-  bind(NameOf(TCommand::ActView_Sample), &TMainForm::ActView_SampleExecute);
-  bind(NameOf(TCommand::ActIns_Twain), &TMainForm::ActIns_TwainExecute);
-  bind(NameOf(TCommand::ActEditImage), &TMainForm::ActEditImageExecute);
+  bind(TCommand::ActHelp_Help, &TMainForm::ActHelp_HelpExecute);
+  bind(TCommand::ActHelp_Helper, &TMainForm::ActHelp_HelperExecute);
+  bind(TCommand::ActiHelp_ShowMsg, &TMainForm::ActiHelp_ShowMsgExecute);
+  bind(TCommand::ActRegUser, &TMainForm::ActRegUserExecute);
+  bind(TCommand::ActView_Sample, &TMainForm::ActView_SampleExecute);
+  bind(TCommand::ActIns_Twain, &TMainForm::ActIns_TwainExecute);
+  bind(TCommand::ActEditImage, &TMainForm::ActEditImageExecute);
   if (QAction* a = Action(TCommand::ActView_Sample)) a->setCheckable(true);
   if (QAction* a = Action(TCommand::ActEditImage)) a->setEnabled(false);
 

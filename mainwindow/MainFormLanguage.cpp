@@ -22,33 +22,29 @@
 namespace {
 
 struct TMenuCaption {
-  const char* Name;
+  TCommand Name;
   const char* Korean;
   const char* English;
 };
 const TMenuCaption MenuCaptions[] = {
-    {NameOf(TCommand::mnuFile), "파일(&F)", "&File"},
-    {NameOf(TCommand::mnuEdit), "편집(&E)", "&Edit"},
-    {NameOf(TCommand::mnuInsert), "입력(&I)", "&Insert"},
-    {NameOf(TCommand::mnuFormat), "서식(&O)", "F&ormat"},
-    {NameOf(TCommand::mnuPage), "페이지(&P)", "&Page"},
-    {NameOf(TCommand::menuData), "자료(&DB)", "&Data"},
-    {NameOf(TCommand::menuGrids), "표(&G)", "Ta&ble"},
-    {NameOf(TCommand::mnuView), "보기(&V)", "&View"},
-    {NameOf(TCommand::menuHelp), "도움말(&H)", "&Help"},
+    {TCommand::mnuFile, "파일(&F)", "&File"},     {TCommand::mnuEdit, "편집(&E)", "&Edit"},
+    {TCommand::mnuInsert, "입력(&I)", "&Insert"}, {TCommand::mnuFormat, "서식(&O)", "F&ormat"},
+    {TCommand::mnuPage, "페이지(&P)", "&Page"},   {TCommand::menuData, "자료(&DB)", "&Data"},
+    {TCommand::menuGrids, "표(&G)", "Ta&ble"},    {TCommand::mnuView, "보기(&V)", "&View"},
+    {TCommand::menuHelp, "도움말(&H)", "&Help"},
 };
 
 struct TLayoutImage {
-  const char* Name;
+  TCommand Name;
   int Korean;
   int English;
 };
 const TLayoutImage LayoutImages[] = {
-    {NameOf(TCommand::btnLayText), 172, 214},          {NameOf(TCommand::btnTextMethod), 193, 215},
-    {NameOf(TCommand::ActEdit_Strait), 193, 215},      {NameOf(TCommand::ActEdit_TopOut), 194, 216},
-    {NameOf(TCommand::ActEdit_TopInto), 195, 217},     {NameOf(TCommand::ActEdit_BottonInto), 196, 218},
-    {NameOf(TCommand::ActEdit_BottomOut), 197, 219},   {NameOf(TCommand::ActEdit_TopDot), 203, 220},
-    {NameOf(TCommand::ActEdit_TopEmptyDot), 204, 221}, {NameOf(TCommand::ActEdit_FitText), 212, 222},
+    {TCommand::btnLayText, 172, 214},          {TCommand::btnTextMethod, 193, 215},
+    {TCommand::ActEdit_Strait, 193, 215},      {TCommand::ActEdit_TopOut, 194, 216},
+    {TCommand::ActEdit_TopInto, 195, 217},     {TCommand::ActEdit_BottonInto, 196, 218},
+    {TCommand::ActEdit_BottomOut, 197, 219},   {TCommand::ActEdit_TopDot, 203, 220},
+    {TCommand::ActEdit_TopEmptyDot, 204, 221}, {TCommand::ActEdit_FitText, 212, 222},
 };
 
 } // namespace
@@ -58,9 +54,9 @@ void TMainForm::CreateMenus() {
   // panels and keys. Only its captions follow the language.
   for (const TMenuCaption& m : MenuCaptions) {
     QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.Korean));
-    menu->setObjectName(QString::fromLatin1(m.Name));
-    menu->menuAction()->setObjectName(QString::fromLatin1(m.Name) + QStringLiteral("Item"));
-    if (qstrcmp(m.Name, NameOf(TCommand::mnuFile)) == 0) mnuFile = menu;
+    menu->setObjectName(QLatin1String(NameOf(m.Name)));
+    menu->menuAction()->setObjectName(QLatin1String(NameOf(m.Name)) + QStringLiteral("Item"));
+    if (m.Name == TCommand::mnuFile) mnuFile = menu;
   }
   menuBar()->setVisible(false);
   QMenu* language = mnuFile->addMenu(QStringLiteral("언어설정"));
@@ -116,10 +112,9 @@ void TMainForm::ApplyLanguageImages(bool English) {
     const QIcon icon = MainImage(English ? l.English : l.Korean);
     // Commands that draw their own glyph keep it.
     if (icon.isNull()) continue;
-    const QString name = QString::fromLatin1(l.Name);
-    if (QAction* a = Action(name))
+    if (QAction* a = Action(l.Name))
       a->setIcon(icon);
-    else if (auto* b = findChild<QToolButton*>(name))
+    else if (auto* b = FindControl<QToolButton>(this, l.Name))
       b->setIcon(icon);
   }
 }
@@ -159,7 +154,7 @@ void TMainForm::SwitchLanguage() {
   FormResize();
   LocalizeDockParts();
   for (const TMenuCaption& m : MenuCaptions)
-    if (auto* menu = findChild<QMenu*>(QString::fromLatin1(m.Name)))
+    if (auto* menu = FindControl<QMenu>(this, m.Name))
       menu->setTitle(QString::fromUtf8(english ? m.English : m.Korean));
   if (auto* help = FindControl<QMenu>(this, TCommand::menuHelp))
     help->menuAction()->setToolTip(english ? QStringLiteral("Help") : QStringLiteral("도움말"));

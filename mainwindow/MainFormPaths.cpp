@@ -27,45 +27,42 @@ QAction* ItemAfter(QToolBar* Bar, QWidget* W) {
 } // namespace
 
 void TMainForm::CreateCommandPaths() {
-  auto command = [this](const char* Name) { return Action(QString::fromLatin1(Name)); };
+  auto command = [this](TCommand Name) { return Action(Name); };
 
   // Table bar: making a table, and the tools that show and hide cell lines beside the drawing
   // and eraser tools.
   // Our own pictures for the commands that had no place on a bar before.
-  for (auto [name, picture] : {std::pair{NameOf(TCommand::ActGrid_AddGrid), NameOf(TCommand::btnAddGrid)},
-                               {NameOf(TCommand::ActTool_ShowLine), NameOf(TCommand::btnShowLine)},
-                               {NameOf(TCommand::ActTool_HideLine), NameOf(TCommand::btnHideLine)},
-                               {NameOf(TCommand::ActInsWord), NameOf(TCommand::btnCharMap)}})
+  for (auto [name, picture] : {std::pair{TCommand::ActGrid_AddGrid, TCommand::btnAddGrid},
+                               {TCommand::ActTool_ShowLine, TCommand::btnShowLine},
+                               {TCommand::ActTool_HideLine, TCommand::btnHideLine},
+                               {TCommand::ActInsWord, TCommand::btnCharMap}})
     if (QAction* a = command(name); a && a->icon().isNull())
-      a->setIcon(ButtonImage(QString::fromLatin1(picture)));
+      a->setIcon(ButtonImage(QLatin1String(NameOf(picture))));
 
-  QAction* merge = command(NameOf(TCommand::ActGrid_MergeCell));
+  QAction* merge = command(TCommand::ActGrid_MergeCell);
   // The hand tool beside the selection tool: its key is shown in its tip.
-  tbGridTool->insertAction(command(NameOf(TCommand::ActTool_DrawLine)),
-                           command(NameOf(TCommand::ActTool_Hand)));
-  tbGridTool->insertAction(command(NameOf(TCommand::ActTool_DrawLine)),
-                           command(NameOf(TCommand::ActGrid_AddGrid)));
-  for (const char* name : {NameOf(TCommand::ActTool_ShowLine), NameOf(TCommand::ActTool_HideLine)})
+  tbGridTool->insertAction(command(TCommand::ActTool_DrawLine), command(TCommand::ActTool_Hand));
+  tbGridTool->insertAction(command(TCommand::ActTool_DrawLine), command(TCommand::ActGrid_AddGrid));
+  for (TCommand name : {TCommand::ActTool_ShowLine, TCommand::ActTool_HideLine})
     tbGridTool->insertAction(merge, command(name));
 
   // Text bar: the font dialog beside the size box, the character map, and the nine text
   // positions under one drop-down button after the six alignment buttons.
   QWidget* sizeBox = FindControl<QComboBox>(this, TCommand::cmbFS);
   QAction* afterSize = ItemAfter(tbSetupTool, sizeBox);
-  tbSetupTool->insertAction(afterSize, command(NameOf(TCommand::ActFormat_FontSet)));
-  tbSetupTool->insertAction(afterSize, command(NameOf(TCommand::ActInsWord)));
+  tbSetupTool->insertAction(afterSize, command(TCommand::ActFormat_FontSet));
+  tbSetupTool->insertAction(afterSize, command(TCommand::ActInsWord));
   pmAlign = new QMenu(this);
   pmAlign->setObjectName(NameOf(TCommand::pmAlign));
-  for (const char* name : {NameOf(TCommand::ActFormat_AlignTL), NameOf(TCommand::ActFormat_AlignTC),
-                           NameOf(TCommand::ActFormat_AlignTR), NameOf(TCommand::ActFormat_AlignCL),
-                           NameOf(TCommand::ActFormat_AlignCC), NameOf(TCommand::ActFormat_AlignCR),
-                           NameOf(TCommand::ActFormat_AlignBL), NameOf(TCommand::ActFormat_AlignBC),
-                           NameOf(TCommand::ActFormat_AlignBR)})
+  for (TCommand name :
+       {TCommand::ActFormat_AlignTL, TCommand::ActFormat_AlignTC, TCommand::ActFormat_AlignTR,
+        TCommand::ActFormat_AlignCL, TCommand::ActFormat_AlignCC, TCommand::ActFormat_AlignCR,
+        TCommand::ActFormat_AlignBL, TCommand::ActFormat_AlignBC, TCommand::ActFormat_AlignBR})
     pmAlign->addAction(command(name));
   pmAlign->addSeparator();
-  pmAlign->addAction(command(NameOf(TCommand::ActFormat_AlignSame)));
-  command(NameOf(TCommand::ActFormat_Align))->setMenu(pmAlign);
-  command(NameOf(TCommand::ActFormat_Align))->setEnabled(true);
+  pmAlign->addAction(command(TCommand::ActFormat_AlignSame));
+  command(TCommand::ActFormat_Align)->setMenu(pmAlign);
+  command(TCommand::ActFormat_Align)->setEnabled(true);
   auto* positions = new QToolButton(tbSetupTool);
   positions->setObjectName(NameOf(TCommand::btnAlignment));
   positions->setAutoRaise(true);
@@ -73,20 +70,18 @@ void TMainForm::CreateCommandPaths() {
   positions->setMenu(pmAlign);
   positions->setPopupMode(QToolButton::InstantPopup);
   tbSetupTool->insertWidget(
-      ItemAfter(tbSetupTool, tbSetupTool->widgetForAction(command(NameOf(TCommand::ActFormat_AlignB)))),
-      positions);
+      ItemAfter(tbSetupTool, tbSetupTool->widgetForAction(command(TCommand::ActFormat_AlignB))), positions);
 
   // Property bar, right of the shape/text switch that turns them on and off: a barcode for the
   // selected box, with its edit, save and copy commands on the button's menu, and a picture from
   // the scanner.
   auto* barcodeMenu = new QMenu(this);
   barcodeMenu->setObjectName(NameOf(TCommand::pmInsBarcode));
-  for (const char* name : {NameOf(TCommand::ActEdit_Barcode), NameOf(TCommand::ActSave_Barcode),
-                           NameOf(TCommand::ActCopy_Barcode)})
+  for (TCommand name : {TCommand::ActEdit_Barcode, TCommand::ActSave_Barcode, TCommand::ActCopy_Barcode})
     barcodeMenu->addAction(command(name));
-  auto propertyButton = [this](const char* Name, QAction* Command) {
+  auto propertyButton = [this](TCommand Name, QAction* Command) {
     auto* b = new QToolButton(tbProperty);
-    b->setObjectName(QString::fromLatin1(Name));
+    b->setObjectName(QLatin1String(NameOf(Name)));
     b->setAutoRaise(true);
     b->setIcon(ButtonImage(b->objectName()));
     // Where the command has a picture of its state (a barcode to add or to remove), it shows.
@@ -98,11 +93,10 @@ void TMainForm::CreateCommandPaths() {
     BindButton(b, Command);
     return b;
   };
-  auto* insBarcode =
-      propertyButton(NameOf(TCommand::btnInsBarcode), command(NameOf(TCommand::ActInsert_insBarcode)));
+  auto* insBarcode = propertyButton(TCommand::btnInsBarcode, command(TCommand::ActInsert_insBarcode));
   insBarcode->setMenu(barcodeMenu);
   insBarcode->setPopupMode(QToolButton::MenuButtonPopup);
-  auto* twain = propertyButton(NameOf(TCommand::btnTwain), command(NameOf(TCommand::ActIns_Twain)));
+  auto* twain = propertyButton(TCommand::btnTwain, command(TCommand::ActIns_Twain));
   QAction* afterSwitch = ItemAfter(tbProperty, FindControl<QToolButton>(this, TCommand::btnShapeText));
   tbProperty->insertWidget(afterSwitch, insBarcode);
   tbProperty->insertWidget(afterSwitch, twain);
@@ -111,53 +105,48 @@ void TMainForm::CreateCommandPaths() {
   // object menu takes select all too.
   if (pmPage) {
     pmPage->addSeparator();
-    for (const char* name : {NameOf(TCommand::ActEdit_SelectAll), NameOf(TCommand::ActView_GridLine),
-                             NameOf(TCommand::ActView_LabelGrid)})
+    for (TCommand name :
+         {TCommand::ActEdit_SelectAll, TCommand::ActView_GridLine, TCommand::ActView_LabelGrid})
       pmPage->addAction(command(name));
     // Find, replace and the wizard had only their keys; the menu shows them.
     pmPage->addSeparator();
-    for (const char* name :
-         {NameOf(TCommand::ActEdit_Find), NameOf(TCommand::ActEdit_Replace), NameOf(TCommand::ActWizard)})
+    for (TCommand name : {TCommand::ActEdit_Find, TCommand::ActEdit_Replace, TCommand::ActWizard})
       pmPage->addAction(command(name));
   }
   if (pmReport) {
     QAction* afterDelete = pmReport->actions().value(5);
-    for (const char* name : {NameOf(TCommand::ActEdit_Clear), NameOf(TCommand::ActEdit_SelectAll)})
+    for (TCommand name : {TCommand::ActEdit_Clear, TCommand::ActEdit_SelectAll})
       pmReport->insertAction(afterDelete, command(name));
     // What the object holds is edited from its menu too: its text, numbering, address and the
     // picture of a table cell.
     QAction* afterImage = nullptr;
     const QList<QAction*> items = pmReport->actions();
     for (int i = 0; i + 1 < items.size(); ++i)
-      if (items[i] == command(NameOf(TCommand::ActEdit_Image))) afterImage = items[i + 1];
-    for (const char* name : {NameOf(TCommand::ActEdit_Text), NameOf(TCommand::ActEdit_Serial),
-                             NameOf(TCommand::ActInsert_InsSerial), NameOf(TCommand::ActEdit_Zipcode),
-                             NameOf(TCommand::ActEditImage)})
+      if (items[i] == command(TCommand::ActEdit_Image)) afterImage = items[i + 1];
+    for (TCommand name : {TCommand::ActEdit_Text, TCommand::ActEdit_Serial, TCommand::ActInsert_InsSerial,
+                          TCommand::ActEdit_Zipcode, TCommand::ActEditImage})
       pmReport->insertAction(afterImage, command(name));
   }
   // The text and picture toggles of the property bar, beside its shadow and gradient toggles.
-  tbProperty->insertAction(command(NameOf(TCommand::ActInsert_insShadow)),
-                           command(NameOf(TCommand::ActInsert_insText)));
-  tbProperty->insertAction(command(NameOf(TCommand::ActInsert_insShadow)),
-                           command(NameOf(TCommand::ActInsert_insImage)));
+  tbProperty->insertAction(command(TCommand::ActInsert_insShadow), command(TCommand::ActInsert_insText));
+  tbProperty->insertAction(command(TCommand::ActInsert_insShadow), command(TCommand::ActInsert_insImage));
 
   // Print setup under the print button, closing the document under the exit button.
-  auto dropMenu = [this](const char* ButtonName, const char* MenuName, QAction* Item) {
-    auto* b = findChild<QToolButton*>(QString::fromLatin1(ButtonName));
+  auto dropMenu = [this](TCommand ButtonName, TCommand MenuName, QAction* Item) {
+    auto* b = FindControl<QToolButton>(this, ButtonName);
     if (!b) return;
     auto* menu = new QMenu(this);
-    menu->setObjectName(QString::fromLatin1(MenuName));
+    menu->setObjectName(QLatin1String(NameOf(MenuName)));
     menu->addAction(Item);
     b->setMenu(menu);
     b->setPopupMode(QToolButton::MenuButtonPopup);
   };
-  dropMenu(NameOf(TCommand::btnPrint), NameOf(TCommand::pmPrint),
-           command(NameOf(TCommand::ActFile_PrintSetup)));
-  dropMenu(NameOf(TCommand::btnExit), NameOf(TCommand::pmExit), command(NameOf(TCommand::ActFile_CloseFile)));
+  dropMenu(TCommand::btnPrint, TCommand::pmPrint, command(TCommand::ActFile_PrintSetup));
+  dropMenu(TCommand::btnExit, TCommand::pmExit, command(TCommand::ActFile_CloseFile));
 
   // The message switch is a setting: it sits with the language items and the options.
   if (QMenu* language = FindControl<QMenu>(this, TCommand::mnuLanguageMenu))
-    language->addAction(command(NameOf(TCommand::ActiHelp_ShowMsg)));
+    language->addAction(command(TCommand::ActiHelp_ShowMsg));
 
   // The fitted views sit under actual size, the view they leave, with the side windows.
   if (auto* real = FindControl<QToolButton>(this, TCommand::btnReal)) {
@@ -167,13 +156,13 @@ void TMainForm::CreateCommandPaths() {
     views->setObjectName(NameOf(TCommand::pmView));
     // The clipboard and sample strips of the data window are never shown: their commands are not
     // offered.
-    for (const char* name :
-         {NameOf(TCommand::ActView_PageWidth), NameOf(TCommand::ActView_PageHeight), "",
-          NameOf(TCommand::ActView_Data), "", NameOf(TCommand::ActOpen_DB), NameOf(TCommand::ActEdit_DB)})
-      if (*name)
-        views->addAction(command(name));
-      else
-        views->addSeparator();
+    for (TCommand name : {TCommand::ActView_PageWidth, TCommand::ActView_PageHeight})
+      views->addAction(command(name));
+    views->addSeparator();
+    views->addAction(command(TCommand::ActView_Data));
+    views->addSeparator();
+    for (TCommand name : {TCommand::ActOpen_DB, TCommand::ActEdit_DB})
+      views->addAction(command(name));
     real->setMenu(views);
     real->setPopupMode(QToolButton::MenuButtonPopup);
   }

@@ -36,7 +36,7 @@
 
 namespace {
 
-const QString InsertImage = NameOf(TCommand::ActInsert_insImage);
+const TCommand InsertImage = TCommand::ActInsert_insImage;
 
 bool HasText(TdCustomFrame& F) {
   return F.HasTextCells() && !F.FirstTextCell()->GetText().isEmpty();

@@ -237,7 +237,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
-  const QString action = NameOf(TCommand::ActInsert_insBarcode);
+  const TCommand action = TCommand::ActInsert_insBarcode;
   const bool drawn = ButtonDown(TCommand::btnBarcode);
   if (!drawn && CommandImage(action) == 167) {
     for (int i = 0; i < page->SelectedCount(); ++i) {

@@ -210,7 +210,7 @@ void TMainForm::ApplyGradient(bool Toggle) {
   const TColor e = btnEColor ? btnEColor->Color() : TColor(0xFFFFFF);
   // Equal ends would paint a flat fill: the start takes the complementary colour.
   const TColor start = s == e ? TColor(0xFFFFFF - e) : s;
-  const QString action = NameOf(TCommand::ActInsert_insGradient);
+  const TCommand action = TCommand::ActInsert_insGradient;
   auto showState = [&](bool On) { SetCommandImage(action, On ? 166 : 113); };
   const bool text = TextMode();
   ForEachSelected([&](TPqControl* obj, int i) {

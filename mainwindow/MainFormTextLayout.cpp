@@ -263,31 +263,31 @@ void TMainForm::CreateTextLayoutCommands() {
   tbSetupTool->addWidget(btnTextMethod);
 
   // Spacing: a button naming each box, then the box; all hidden in the first layout.
-  auto caption = [this](const char* Name) {
+  auto caption = [this](TCommand Name) {
     auto* b = new QToolButton(tbSetupTool);
-    b->setObjectName(QString::fromLatin1(Name));
+    b->setObjectName(QLatin1String(NameOf(Name)));
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     tbSetupTool->addWidget(b)->setVisible(false);
     return b;
   };
-  btnGab = caption(NameOf(TCommand::btnGab));
+  btnGab = caption(TCommand::btnGab);
   spnGab = new QDoubleSpinBox(tbSetupTool);
-  spnGab->setObjectName(QStringLiteral("spnGab"));
+  spnGab->setObjectName(NameOf(TCommand::spnGab));
   spnGab->setDecimals(1);
   spnGab->setSingleStep(0.2);
   spnGab->setRange(-100, 100);
   tbSetupTool->addWidget(spnGab)->setVisible(false);
-  btnCGab = caption(NameOf(TCommand::btnCGab));
+  btnCGab = caption(TCommand::btnCGab);
   spnCGab = new QDoubleSpinBox(tbSetupTool);
-  spnCGab->setObjectName(QStringLiteral("spnCGab"));
+  spnCGab->setObjectName(NameOf(TCommand::spnCGab));
   spnCGab->setDecimals(1);
   spnCGab->setSingleStep(0.2);
   spnCGab->setRange(-100, 100);
   tbSetupTool->addWidget(spnCGab)->setVisible(false);
-  btnCharScale = caption(NameOf(TCommand::btnCharScale));
+  btnCharScale = caption(TCommand::btnCharScale);
   spnCharScale = new QSpinBox(tbSetupTool);
-  spnCharScale->setObjectName(QStringLiteral("spnCharScale"));
+  spnCharScale->setObjectName(NameOf(TCommand::spnCharScale));
   spnCharScale->setRange(20, 300);
   spnCharScale->setValue(100);
   tbSetupTool->addWidget(spnCharScale)->setVisible(false);
@@ -316,9 +316,9 @@ void TMainForm::CreateTextLayoutCommands() {
 }
 
 void TMainForm::CreateSurfaceMenus() {
-  auto make = [this](const char* Name, std::initializer_list<const char*> Items) {
+  auto make = [this](TCommand Name, std::initializer_list<const char*> Items) {
     auto* menu = new QMenu(this);
-    menu->setObjectName(QString::fromLatin1(Name));
+    menu->setObjectName(QLatin1String(NameOf(Name)));
     for (const char* item : Items) {
       if (!*item) {
         menu->addSeparator();
@@ -328,30 +328,30 @@ void TMainForm::CreateSurfaceMenus() {
     }
     return menu;
   };
-  pmReport = make(NameOf(TCommand::pmReport), {NameOf(TCommand::ActEdit_Cut),
-                                               NameOf(TCommand::ActEdit_Copy),
-                                               NameOf(TCommand::ActEdit_Paste),
-                                               NameOf(TCommand::ActEdit_PasteAt),
-                                               NameOf(TCommand::ActEdit_Delete),
-                                               "",
-                                               NameOf(TCommand::ActEdit_BringToFront),
-                                               NameOf(TCommand::ActEdit_SendToBack),
-                                               "",
-                                               NameOf(TCommand::ActEdit_Apply),
-                                               "",
-                                               NameOf(TCommand::ActEdit_Wordwrap),
-                                               NameOf(TCommand::ActEdit_SameText),
-                                               NameOf(TCommand::mnuLineText),
-                                               NameOf(TCommand::ActEdit_LayText),
-                                               NameOf(TCommand::mnuOriSize),
-                                               NameOf(TCommand::ActEdit_Image),
-                                               "",
-                                               NameOf(TCommand::ActGrid_MergeCell),
-                                               NameOf(TCommand::ActGrid_UnmergeCell),
-                                               NameOf(TCommand::ActGrid_CellProperty),
-                                               NameOf(TCommand::ActGrid_DeleteGrid)});
+  pmReport = make(TCommand::pmReport, {NameOf(TCommand::ActEdit_Cut),
+                                       NameOf(TCommand::ActEdit_Copy),
+                                       NameOf(TCommand::ActEdit_Paste),
+                                       NameOf(TCommand::ActEdit_PasteAt),
+                                       NameOf(TCommand::ActEdit_Delete),
+                                       "",
+                                       NameOf(TCommand::ActEdit_BringToFront),
+                                       NameOf(TCommand::ActEdit_SendToBack),
+                                       "",
+                                       NameOf(TCommand::ActEdit_Apply),
+                                       "",
+                                       NameOf(TCommand::ActEdit_Wordwrap),
+                                       NameOf(TCommand::ActEdit_SameText),
+                                       NameOf(TCommand::mnuLineText),
+                                       NameOf(TCommand::ActEdit_LayText),
+                                       NameOf(TCommand::mnuOriSize),
+                                       NameOf(TCommand::ActEdit_Image),
+                                       "",
+                                       NameOf(TCommand::ActGrid_MergeCell),
+                                       NameOf(TCommand::ActGrid_UnmergeCell),
+                                       NameOf(TCommand::ActGrid_CellProperty),
+                                       NameOf(TCommand::ActGrid_DeleteGrid)});
   pmLine =
-      make(NameOf(TCommand::pmLine),
+      make(TCommand::pmLine,
            {NameOf(TCommand::ActEdit_Cut), NameOf(TCommand::ActEdit_Copy), NameOf(TCommand::ActEdit_Paste),
             NameOf(TCommand::ActEdit_Delete), "", NameOf(TCommand::ActEdit_BringToFront),
             NameOf(TCommand::ActEdit_SendToBack), "", NameOf(TCommand::ActEdit_Apply)});

@@ -286,38 +286,38 @@ void TMainForm::ActView_DataExecute() {
 }
 
 void TMainForm::ConnectViewAndPages() {
-  auto bind = [this](const char* Name, void (TMainForm::*Handler)(), bool Checkable = false) {
-    QAction* a = Action(QString::fromLatin1(Name));
+  auto bind = [this](TCommand Name, void (TMainForm::*Handler)(), bool Checkable = false) {
+    QAction* a = Action(Name);
     a->setCheckable(Checkable);
     a->setEnabled(true);
     connect(a, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
   };
-  bind(NameOf(TCommand::ActFile_New), &TMainForm::ActFile_NewExecute);
-  bind(NameOf(TCommand::ActFile_Open), &TMainForm::ActFile_OpenExecute);
-  bind(NameOf(TCommand::ActFile_Save), &TMainForm::ActFile_SaveExecute);
-  bind(NameOf(TCommand::ActFile_SaveAs), &TMainForm::ActFile_SaveAsExecute);
-  bind(NameOf(TCommand::ActFile_CloseFile), &TMainForm::ActFile_CloseCommand);
-  bind(NameOf(TCommand::ActFile_Print), &TMainForm::ActFile_PrintExecute);
-  bind(NameOf(TCommand::ActFile_PrintSetup), &TMainForm::ActFile_PrintSetupExecute);
-  bind(NameOf(TCommand::ActFile_Preview), &TMainForm::ActFile_PreviewExecute);
-  bind(NameOf(TCommand::ActFile_Resize), &TMainForm::ActFile_ResizeExecute);
-  bind(NameOf(TCommand::ActView_ZoomIn), &TMainForm::ActView_ZoomInExecute);
-  bind(NameOf(TCommand::ActView_ZoomOut), &TMainForm::ActView_ZoomOutExecute);
-  bind(NameOf(TCommand::ActView_PageWidth), &TMainForm::ActView_PageWidthExecute, true);
-  bind(NameOf(TCommand::ActView_PageHeight), &TMainForm::ActView_PageHeightExecute, true);
-  bind(NameOf(TCommand::ActView_LabelGrid), &TMainForm::ActView_LabelGridExecute, true);
-  bind(NameOf(TCommand::ActView_Data), &TMainForm::ActView_DataExecute, true);
-  bind(NameOf(TCommand::ActView_BPage), &TMainForm::ActView_BPageExecute);
-  bind(NameOf(TCommand::ActView_NPage), &TMainForm::ActView_NPageExecute);
-  bind(NameOf(TCommand::ActPage_Add), &TMainForm::ActPage_AddExecute);
-  bind(NameOf(TCommand::ActPage_Insert), &TMainForm::ActPage_InsertExecute);
-  bind(NameOf(TCommand::ActPage_Delete), &TMainForm::ActPage_DeleteExecute);
-  bind(NameOf(TCommand::ActPage_Rename), &TMainForm::ActPage_RenameExecute);
-  bind(NameOf(TCommand::ActPage_BackColor), &TMainForm::ActPage_BackColorExecute);
-  bind(NameOf(TCommand::ActPage_Portrait), &TMainForm::ActPage_PortraitExecute, true);
-  bind(NameOf(TCommand::ActPage_Landscape), &TMainForm::ActPage_LandscapeExecute, true);
+  bind(TCommand::ActFile_New, &TMainForm::ActFile_NewExecute);
+  bind(TCommand::ActFile_Open, &TMainForm::ActFile_OpenExecute);
+  bind(TCommand::ActFile_Save, &TMainForm::ActFile_SaveExecute);
+  bind(TCommand::ActFile_SaveAs, &TMainForm::ActFile_SaveAsExecute);
+  bind(TCommand::ActFile_CloseFile, &TMainForm::ActFile_CloseCommand);
+  bind(TCommand::ActFile_Print, &TMainForm::ActFile_PrintExecute);
+  bind(TCommand::ActFile_PrintSetup, &TMainForm::ActFile_PrintSetupExecute);
+  bind(TCommand::ActFile_Preview, &TMainForm::ActFile_PreviewExecute);
+  bind(TCommand::ActFile_Resize, &TMainForm::ActFile_ResizeExecute);
+  bind(TCommand::ActView_ZoomIn, &TMainForm::ActView_ZoomInExecute);
+  bind(TCommand::ActView_ZoomOut, &TMainForm::ActView_ZoomOutExecute);
+  bind(TCommand::ActView_PageWidth, &TMainForm::ActView_PageWidthExecute, true);
+  bind(TCommand::ActView_PageHeight, &TMainForm::ActView_PageHeightExecute, true);
+  bind(TCommand::ActView_LabelGrid, &TMainForm::ActView_LabelGridExecute, true);
+  bind(TCommand::ActView_Data, &TMainForm::ActView_DataExecute, true);
+  bind(TCommand::ActView_BPage, &TMainForm::ActView_BPageExecute);
+  bind(TCommand::ActView_NPage, &TMainForm::ActView_NPageExecute);
+  bind(TCommand::ActPage_Add, &TMainForm::ActPage_AddExecute);
+  bind(TCommand::ActPage_Insert, &TMainForm::ActPage_InsertExecute);
+  bind(TCommand::ActPage_Delete, &TMainForm::ActPage_DeleteExecute);
+  bind(TCommand::ActPage_Rename, &TMainForm::ActPage_RenameExecute);
+  bind(TCommand::ActPage_BackColor, &TMainForm::ActPage_BackColorExecute);
+  bind(TCommand::ActPage_Portrait, &TMainForm::ActPage_PortraitExecute, true);
+  bind(TCommand::ActPage_Landscape, &TMainForm::ActPage_LandscapeExecute, true);
   Action(TCommand::ActPage_Portrait)->setChecked(true);
-  bind(NameOf(TCommand::ActPage_BackImage), &TMainForm::ActPage_BackImageExecute);
+  bind(TCommand::ActPage_BackImage, &TMainForm::ActPage_BackImageExecute);
   auto* removeBack = new QAction(this);
   removeBack->setObjectName(NameOf(TCommand::pmDelBackImage));
   removeBack->setEnabled(false);
@@ -326,10 +326,9 @@ void TMainForm::ConnectViewAndPages() {
   // The page menu of the page button.
   pmPage = new QMenu(this);
   pmPage->setObjectName(NameOf(TCommand::pmPage));
-  for (const char* name :
-       {NameOf(TCommand::ActPage_Add), NameOf(TCommand::ActPage_Insert), NameOf(TCommand::ActPage_Delete),
-        NameOf(TCommand::ActPage_Rename), NameOf(TCommand::ActPage_BackColor)})
-    pmPage->addAction(Action(QString::fromLatin1(name)));
+  for (TCommand name : {TCommand::ActPage_Add, TCommand::ActPage_Insert, TCommand::ActPage_Delete,
+                        TCommand::ActPage_Rename, TCommand::ActPage_BackColor})
+    pmPage->addAction(Action(name));
   pmPage->addSeparator();
   pmPage->addAction(Action(TCommand::ActPage_BackImage));
   pmPage->addAction(removeBack);

@@ -31,10 +31,13 @@ void FitFileDialog(QFileDialog& Dialog) {
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     size = size.boundedTo(screen->availableGeometry().size());
   Dialog.resize(size.expandedTo(Dialog.minimumSizeHint()));
-  // The parts are found by the names Qt's own dialog gives them.
-  if (auto* split = Dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
-    split->setSizes({170, Dialog.width() - 170});
-  if (auto* tree = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+  // Qt's own dialog splits the places on the left from the files on the right, and shows the
+  // files' details in the one tree on the right. Its parts are found by kind and place: the names
+  // it gives them are its own to change.
+  auto* split = Dialog.findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!split) return;
+  split->setSizes({170, Dialog.width() - 170});
+  if (auto* tree = split->findChild<QTreeView*>()) {
     tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   }

@@ -60,14 +60,14 @@ void TMainForm::ApplyPropertyView(const TPropertyView& View) {
   for (const auto& [action, hint] : View.Hint)
     if (QAction* a = Action(action)) a->setToolTip(hint);
   // The alignment commands show the alignment buttons' state.
-  for (auto [button, action] : {std::pair{NameOf(TCommand::btnLeft), NameOf(TCommand::ActFormat_AlignL)},
-                                {NameOf(TCommand::btnCenter), NameOf(TCommand::ActFormat_AlignC)},
-                                {NameOf(TCommand::btnRight), NameOf(TCommand::ActFormat_AlignR)},
-                                {NameOf(TCommand::btnTop), NameOf(TCommand::ActFormat_AlignT)},
-                                {NameOf(TCommand::btnMiddle), NameOf(TCommand::ActFormat_AlignM)},
-                                {NameOf(TCommand::btnBottom), NameOf(TCommand::ActFormat_AlignB)}})
-    if (auto it = View.Down.find(QString::fromLatin1(button)); it != View.Down.end())
-      if (QAction* a = Action(QString::fromLatin1(action))) {
+  for (auto [button, action] : {std::pair{TCommand::btnLeft, TCommand::ActFormat_AlignL},
+                                {TCommand::btnCenter, TCommand::ActFormat_AlignC},
+                                {TCommand::btnRight, TCommand::ActFormat_AlignR},
+                                {TCommand::btnTop, TCommand::ActFormat_AlignT},
+                                {TCommand::btnMiddle, TCommand::ActFormat_AlignM},
+                                {TCommand::btnBottom, TCommand::ActFormat_AlignB}})
+    if (auto it = View.Down.find(button); it != View.Down.end())
+      if (QAction* a = Action(action)) {
         a->setCheckable(true);
         a->setChecked(it->second);
       }

@@ -13,30 +13,27 @@
 namespace {
 
 void StyleButtons(const TFont& F, TPropertyView& V) {
-  V.Down[NameOf(TCommand::btnBold)] = F.HasStyle(fsBold);
-  V.Down[NameOf(TCommand::btnItalic)] = F.HasStyle(fsItalic);
-  V.Down[NameOf(TCommand::btnUnderline)] = F.HasStyle(fsUnderline);
+  V.Down[TCommand::btnBold] = F.HasStyle(fsBold);
+  V.Down[TCommand::btnItalic] = F.HasStyle(fsItalic);
+  V.Down[TCommand::btnUnderline] = F.HasStyle(fsUnderline);
 }
 
 void AlignButtons(int Horz, int Vert, TPropertyView& V) {
-  for (const char* b : {NameOf(TCommand::btnTop), NameOf(TCommand::btnMiddle), NameOf(TCommand::btnBottom),
-                        NameOf(TCommand::btnSame), NameOf(TCommand::btnCenter), NameOf(TCommand::btnLeft),
-                        NameOf(TCommand::btnRight)})
-    V.Down[QString::fromLatin1(b)] = false;
-  V.Down[QString::fromLatin1(Vert == 0   ? NameOf(TCommand::btnTop)
-                             : Vert == 1 ? NameOf(TCommand::btnMiddle)
-                                         : NameOf(TCommand::btnBottom))] = true;
-  V.Down[QString::fromLatin1(Horz == 3   ? NameOf(TCommand::btnSame)
-                             : Horz == 2 ? NameOf(TCommand::btnCenter)
-                             : Horz == 0 ? NameOf(TCommand::btnLeft)
-                                         : NameOf(TCommand::btnRight))] = true;
+  for (TCommand b : {TCommand::btnTop, TCommand::btnMiddle, TCommand::btnBottom, TCommand::btnSame,
+                     TCommand::btnCenter, TCommand::btnLeft, TCommand::btnRight})
+    V.Down[b] = false;
+  V.Down[Vert == 0 ? TCommand::btnTop : Vert == 1 ? TCommand::btnMiddle : TCommand::btnBottom] = true;
+  V.Down[Horz == 3   ? TCommand::btnSame
+         : Horz == 2 ? TCommand::btnCenter
+         : Horz == 0 ? TCommand::btnLeft
+                     : TCommand::btnRight] = true;
 }
 
 // The picture command's caption and hint in the window's language; the hints name what takes the
 // picture (the object, its text).
 void PictureCommand(bool Has, const char* RemoveHint, const char* RemoveHintEnglish, bool English,
                     TPropertyView& V) {
-  const QString a = NameOf(TCommand::ActInsert_insImage);
+  const TCommand a = TCommand::ActInsert_insImage;
   V.Image[a] = Has ? 164 : 111;
   if (English) {
     V.Caption[a] = Has ? QStringLiteral("Remove &picture") : QStringLiteral("&Picture");
@@ -50,8 +47,8 @@ void PictureCommand(bool Has, const char* RemoveHint, const char* RemoveHintEngl
 
 // One selected cell: its font, alignment, colours, borders and gradient.
 void CellView(const TDrawGrid& Grid, const TDrawGridCell& C, bool English, TPropertyView& V) {
-  V.Down[NameOf(TCommand::btnNone)] = true;
-  const QString picture = NameOf(TCommand::ActInsert_insImage);
+  V.Down[TCommand::btnNone] = true;
+  const TCommand picture = TCommand::ActInsert_insImage;
   const bool hasPicture = C.CellType == pgctImage && !C.Image.Picture.Empty();
   V.Image[picture] = hasPicture ? 164 : 111;
   if (English) {
@@ -62,7 +59,7 @@ void CellView(const TDrawGrid& Grid, const TDrawGridCell& C, bool English, TProp
     V.Caption[picture] = hasPicture ? QStringLiteral("그림 제거(&P)") : QStringLiteral("그림 삽입(&P)");
     V.Hint[picture] = hasPicture ? QStringLiteral("셀에 그림을 제거") : QStringLiteral("셀에 그림을 삽입");
   }
-  V.Image[NameOf(TCommand::ActInsert_insGradient)] = C.GradiIs ? 166 : 113;
+  V.Image[TCommand::ActInsert_insGradient] = C.GradiIs ? 166 : 113;
   StyleButtons(*C.Font, V);
   // Cells have no "same" alignment: anything but left and centre shows as right.
   AlignButtons(C.AlHorzPos == 3 ? 1 : C.AlHorzPos, C.AlVertPos, V);
@@ -72,7 +69,7 @@ void CellView(const TDrawGrid& Grid, const TDrawGridCell& C, bool English, TProp
   V.LineColor = C.FrameLLPen.Color;
   V.StartColor = C.Color;
   V.EndColor = C.EColor;
-  V.Down[NameOf(TCommand::btnTrans)] = !Grid.ShowVisibleCell;
+  V.Down[TCommand::btnTrans] = !Grid.ShowVisibleCell;
   V.GradientItem = C.GradiIs ? int(C.GradiDirection) : 0;
   const std::pair<bool, Byte> sides[] = {
       {C.FrameIsL, C.FrameSL}, {C.FrameIsT, C.FrameST}, {C.FrameIsR, C.FrameSR}, {C.FrameIsB, C.FrameSB}};
@@ -131,20 +128,20 @@ bool CanPasteZonHeading(const QString& Heading) {
 }
 
 void RichSelectionView(const QTextCharFormat& Format, Qt::Alignment Alignment, TPropertyView& V) {
-  V.Down[NameOf(TCommand::btnBold)] = Format.fontWeight() >= QFont::Bold;
-  V.Down[NameOf(TCommand::btnItalic)] = Format.fontItalic();
-  V.Down[NameOf(TCommand::btnUnderline)] = Format.fontUnderline();
+  V.Down[TCommand::btnBold] = Format.fontWeight() >= QFont::Bold;
+  V.Down[TCommand::btnItalic] = Format.fontItalic();
+  V.Down[TCommand::btnUnderline] = Format.fontUnderline();
   if (Format.fontPointSize() > 0) V.FontSize = Round(Format.fontPointSize());
   const QStringList families = Format.fontFamilies().toStringList();
   if (!families.isEmpty()) V.FontName = families.front();
   const QColor c = Format.foreground().color();
   V.FontColor = TColor(c.red() | (c.green() << 8) | (c.blue() << 16));
-  V.Down[NameOf(TCommand::btnLeft)] = false;
-  V.Down[NameOf(TCommand::btnCenter)] = false;
-  V.Down[NameOf(TCommand::btnRight)] = false;
-  V.Down[QString::fromLatin1(Alignment & Qt::AlignRight     ? NameOf(TCommand::btnRight)
-                             : Alignment & Qt::AlignHCenter ? NameOf(TCommand::btnCenter)
-                                                            : NameOf(TCommand::btnLeft))] = true;
+  V.Down[TCommand::btnLeft] = false;
+  V.Down[TCommand::btnCenter] = false;
+  V.Down[TCommand::btnRight] = false;
+  V.Down[Alignment & Qt::AlignRight     ? TCommand::btnRight
+         : Alignment & Qt::AlignHCenter ? TCommand::btnCenter
+                                        : TCommand::btnLeft] = true;
 }
 
 TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool English) {
@@ -153,7 +150,7 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
   if (!page || page->SelectedCount() == 0 || page->SelectedCount() >= 2) return v;
   TPqControl* o = page->GetSelectedObject(0);
   const int ppi = Report.Document().DesignPixelsPerInch();
-  v.Down[NameOf(TCommand::btnLock)] = o->HasRestriction(crNoMove);
+  v.Down[TCommand::btnLock] = o->HasRestriction(crNoMove);
   if (auto* line = dynamic_cast<TCustomDiagramLine*>(o)) {
     const TfrxFrame& l = line->Line();
     v.LineStyleItem = LineStyleItem(l.GetStyle());
@@ -172,16 +169,15 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
     if (ShapeMode) {
       PictureCommand(f->GetPicture() && !f->GetPicture()->Empty(), "개체에 그림을 제거",
                      "Remove the picture from the object", English, v);
-      v.Image[NameOf(TCommand::ActInsert_insShadow)] =
-          f->Shadow.Made() && f->Shadow->GetVisible() ? 165 : 112;
-      v.Image[NameOf(TCommand::ActInsert_insGradient)] = gradient ? 166 : 113;
-      v.Image[NameOf(TCommand::ActInsert_insBarcode)] = barcode ? 167 : 114;
+      v.Image[TCommand::ActInsert_insShadow] = f->Shadow.Made() && f->Shadow->GetVisible() ? 165 : 112;
+      v.Image[TCommand::ActInsert_insGradient] = gradient ? 166 : 113;
+      v.Image[TCommand::ActInsert_insBarcode] = barcode ? 167 : 114;
     } else {
       TAAEffect* e = f->Art.Made() ? &f->Art->Effect().FontEffect() : nullptr;
       PictureCommand(e && e->Texture().HasPicture(), "문자열에 그림을 제거",
                      "Remove the picture from the text", English, v);
-      v.Image[NameOf(TCommand::ActInsert_insShadow)] = e && e->Shadow().GetAEnabled() ? 165 : 112;
-      v.Image[NameOf(TCommand::ActInsert_insGradient)] = e && e->Gradual().GetAEnabled() ? 166 : 113;
+      v.Image[TCommand::ActInsert_insShadow] = e && e->Shadow().GetAEnabled() ? 165 : 112;
+      v.Image[TCommand::ActInsert_insGradient] = e && e->Gradual().GetAEnabled() ? 166 : 113;
     }
     v.GradientItem = gradient ? int(f->Gradient->GetGDirection()) : 0;
     const TfrxFrame& b = *f->Frame;
@@ -208,9 +204,9 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
     }
     v.FontColor = f->Font->Color;
     v.FontSize = f->Font->GetSize();
-    v.Down[NameOf(TCommand::btnTrans)] = f->GetTransparent();
-    v.Down[NameOf(TCommand::btnLayText)] = f->GetLayText();
-    v.Checked[NameOf(TCommand::ActEdit_LayText)] = f->GetLayText();
+    v.Down[TCommand::btnTrans] = f->GetTransparent();
+    v.Down[TCommand::btnLayText] = f->GetLayText();
+    v.Checked[TCommand::ActEdit_LayText] = f->GetLayText();
     v.TextMethodItem = int(f->Reserve);
     v.TextMethodImage = TextMethodImage(int(f->Reserve), English);
     StyleButtons(*f->Font, v);
@@ -238,11 +234,10 @@ TPropertyView ComputePropertyView(TPqReportPmm& Report, bool ShapeMode, bool Eng
     if (grid->SelectedCells.Count() == 1)
       CellView(*grid, *grid->SelectedCells.GetItem(0), English, v);
     else if (grid->SelectedCells.Count() >= 2)
-      for (const char* b :
-           {NameOf(TCommand::btnBold), NameOf(TCommand::btnItalic), NameOf(TCommand::btnUnderline),
-            NameOf(TCommand::btnLeft), NameOf(TCommand::btnCenter), NameOf(TCommand::btnRight),
-            NameOf(TCommand::btnTop), NameOf(TCommand::btnMiddle), NameOf(TCommand::btnBottom)})
-        v.Down[QString::fromLatin1(b)] = false;
+      for (TCommand b : {TCommand::btnBold, TCommand::btnItalic, TCommand::btnUnderline, TCommand::btnLeft,
+                         TCommand::btnCenter, TCommand::btnRight, TCommand::btnTop, TCommand::btnMiddle,
+                         TCommand::btnBottom})
+        v.Down[b] = false;
   }
   return v;
 }

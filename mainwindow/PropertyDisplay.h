@@ -1,6 +1,7 @@
 #pragma once
 // What the property bar and the status bar show for the selection of the design surface, worked
 // out without widgets: the window only copies it onto its buttons, boxes and actions.
+#include "mainwindow/Commands.h"
 #include "platform/Graphics.h"
 #include "platform/Types.h"
 
@@ -14,14 +15,14 @@ class QTextCharFormat;
 struct TPropertyView {
   // The geometry text of status panel 2; empty clears it.
   QString Geometry;
-  // Buttons by object name: down or up (btnLock, btnBold, btnLeft, btnTrans, ...).
-  std::map<QString, bool> Down;
-  // Actions by object name: checked, image, caption and hint. Whether a command is usable is the
+  // Buttons: down or up (btnLock, btnBold, btnLeft, btnTrans, ...).
+  std::map<TCommand, bool> Down;
+  // Actions: checked, image, caption and hint. Whether a command is usable is the
   // window's command-state rule, never the bar's.
-  std::map<QString, bool> Checked;
-  std::map<QString, int> Image;
-  std::map<QString, QString> Caption;
-  std::map<QString, QString> Hint;
+  std::map<TCommand, bool> Checked;
+  std::map<TCommand, int> Image;
+  std::map<TCommand, QString> Caption;
+  std::map<TCommand, QString> Hint;
   // Menu items shown on the line-style, line-width, gradient and text-layout buttons.
   std::optional<int> LineStyleItem, LineWidthItem, GradientItem, TextMethodItem, TextMethodImage;
   std::optional<TColor> LineColor, StartColor, EndColor, FontColor;

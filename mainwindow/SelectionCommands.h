@@ -1,6 +1,7 @@
 #pragma once
 // Which of the main window's commands work for what the surface has selected: one table, read
 // line by line against the command list, and the rule that picks its column.
+#include "mainwindow/Commands.h"
 #include "surface/SurfaceLink.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ enum class TCommandSwitch : char {
 };
 
 struct TCommandState {
-  QString Component;
+  TCommand Component;
   TCommandSwitch Switch;
 };
 
@@ -54,7 +55,7 @@ struct TWindowState {
 std::vector<TCommandState> WindowCommandStates(const TWindowState& In);
 
 // The components the shape/text switch decides on its own.
-bool FollowsShapeTextSwitch(const QString& Component);
+bool FollowsShapeTextSwitch(TCommand Component);
 // The components that follow what the one selected box or cell holds (a barcode, a picture, rich
 // text), which changes while it stays selected.
-bool FollowsSelectedObject(const QString& Component);
+bool FollowsSelectedObject(TCommand Component);

@@ -140,7 +140,7 @@ TEST_F(TPictureWindow, ThePictureToolMakesAPictureBoxWithOneUndoStep) {
   Form->ActInsert_insImageExecute();
   EXPECT_TRUE(box->GetPicture()->Empty());
   EXPECT_EQ(Surface->Document().Store->EntryCount(), 2);
-  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(QStringLiteral("ActInsert_insImage")), 111);
+  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(TCommand::ActInsert_insImage), 111);
 }
 
 TEST_F(TPictureWindow, ACancelledOrBadPictureTakesTheNewBoxAwayAgain) {
@@ -260,7 +260,7 @@ TEST_F(TPictureWindow, SelectedTableCellsTakeAndLoseThePicture) {
   EXPECT_TRUE(g->GetCell(1, 1)->HasPicture());
   EXPECT_FALSE(g->GetCell(0, 1)->HasPicture());
   EXPECT_EQ(g->GetCell(1, 1)->CellType, pgctImage);
-  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(QStringLiteral("ActInsert_insImage")), 164);
+  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(TCommand::ActInsert_insImage), 164);
   Form->ActInsert_insImageExecute();
   EXPECT_FALSE(g->GetCell(0, 0)->HasPicture());
   EXPECT_FALSE(g->GetCell(1, 1)->HasPicture());

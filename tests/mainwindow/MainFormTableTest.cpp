@@ -204,13 +204,13 @@ TEST_F(TTableWindow, GradientStartsFromTheComplementAndSkipsBarcodes) {
   EXPECT_EQ(f->Gradient->GetBeginColor(), TColor(0xFF00FF));
   EXPECT_EQ(f->Gradient->GetEndColor(), TColor(0x00FF00));
   EXPECT_FALSE(bar->Gradient.Made() && bar->Gradient->GetVisible());
-  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(QStringLiteral("ActInsert_insGradient")), 166);
+  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(TCommand::ActInsert_insGradient), 166);
   EXPECT_TRUE(Form->pmGDirection->actions()[3]->isChecked());
 
   // The switch turns it off, and on again; "None" switches it off.
   Trigger("ActInsert_insGradient");
   EXPECT_FALSE(f->Gradient->GetVisible());
-  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(QStringLiteral("ActInsert_insGradient")), 113);
+  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(TCommand::ActInsert_insGradient), 113);
   Undo();
   EXPECT_TRUE(f->Gradient->GetVisible());
   Trigger("ActGrid_LG0");
@@ -263,16 +263,16 @@ TEST_F(TTableWindow, PropertyBarShowsTheSelectedCell) {
   EXPECT_TRUE(Form->pmLWPopup->actions()[4]->isChecked());
   EXPECT_TRUE(Form->pmGDirection->actions()[7]->isChecked());
   EXPECT_EQ(Form->btnSColor->Color(), TColor(0x123456));
-  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(QStringLiteral("ActInsert_insGradient")), 166);
+  EXPECT_EQ(SurfaceMainLink().GetActionImageIndex(TCommand::ActInsert_insGradient), 166);
   EXPECT_EQ(Form->Action(TCommand::ActInsert_insImage)->toolTip(), QStringLiteral("셀에 그림을 삽입"));
-  EXPECT_TRUE(SurfaceMainLink().GetButtonDown(QStringLiteral("btnBold")));
+  EXPECT_TRUE(SurfaceMainLink().GetButtonDown(TCommand::btnBold));
   EXPECT_TRUE(Form->Action(TCommand::ActFormat_AlignC)->isChecked());
   EXPECT_TRUE(Form->Action(TCommand::ActFormat_AlignB)->isChecked());
 
   // Two cells: the style and alignment buttons all go up.
   g->GetCell(1, 1)->SetSelected(true);
   Form->ShowProperty();
-  EXPECT_FALSE(SurfaceMainLink().GetButtonDown(QStringLiteral("btnBold")));
+  EXPECT_FALSE(SurfaceMainLink().GetButtonDown(TCommand::btnBold));
   EXPECT_FALSE(Form->Action(TCommand::ActFormat_AlignC)->isChecked());
   EXPECT_FALSE(Form->Action(TCommand::ActFormat_AlignB)->isChecked());
 }

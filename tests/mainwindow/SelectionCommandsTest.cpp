@@ -7,7 +7,7 @@
 TEST(CommandState, TheTableSwitchesCommandsBySelection) {
   auto state = [](TSelectionState In, const QString& Name) {
     for (const TCommandState& s : CommandStates(In))
-      if (s.Component == Name) return char(s.Switch);
+      if (QLatin1String(NameOf(s.Component)) == Name) return char(s.Switch);
     return '.';
   };
   TSelectionState table{4, true, false, false};
@@ -124,8 +124,9 @@ TEST(CommandState, TheWindowsStateDecidesItsCommands) {
     const std::vector<TCommandState> states = WindowCommandStates(c.In);
     std::map<QString, char> got;
     for (const TCommandState& s : states) {
-      EXPECT_FALSE(got.contains(s.Component)) << c.State << ": " << s.Component.toStdString() << " set twice";
-      got[s.Component] = char(s.Switch);
+      const QString name = QString::fromLatin1(NameOf(s.Component));
+      EXPECT_FALSE(got.contains(name)) << c.State << ": " << name.toStdString() << " set twice";
+      got[name] = char(s.Switch);
     }
     auto expect = [&](const char* Names, char Switch) {
       for (const QString& n : QString::fromLatin1(Names).split(QLatin1Char(' '), Qt::SkipEmptyParts))

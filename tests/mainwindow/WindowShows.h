@@ -1,9 +1,9 @@
 #pragma once
-// What the window's buttons and commands show, read under their object names.
+// What the window's buttons and commands show.
 #include "mainwindow/MainForm.h"
 
 struct TWindowShows {
   const TMainForm& Form;
-  bool GetButtonDown(const QString& Button) const { return Form.ButtonDown(Button); }
-  int GetActionImageIndex(const QString& Action) const { return Form.CommandImage(Action); }
+  bool GetButtonDown(TCommand Button) const { return Form.ButtonDown(Button); }
+  int GetActionImageIndex(TCommand Action) const { return Form.CommandImage(Action); }
 };
