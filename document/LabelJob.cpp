@@ -2,7 +2,10 @@
 
 #include "document/Document.h"
 #include "document/DocumentView.h"
+#include "document/LabelCells.h"
 #include "document/MainFormLink.h"
+#include "document/Store.h"
+#include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 
@@ -110,6 +113,37 @@ void TLabelJob::MoveAllVisiblePolygon(const QString& OnlyName, int Change, int D
 
 void TLabelJob::MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY) {
   WithCopies([&](TLinkedCopies& C) { C.MoveAllVisibleGrid(OnlyName, Change, DX, DY); });
+}
+
+// ---- operations on the shown sheet ----
+
+bool TLabelJob::FitSelectionToLabels(int Bleed) {
+  TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
+  if (!page || !page->GetLabelSize()) return false;
+  bool fitted = false;
+  // The selection is taken first: the rule carrying each change to the copies may reselect.
+  const std::vector<TPqControl*> selected = SelectedObjects(page);
+  for (size_t i = 0; i < selected.size(); ++i) {
+    auto* frame = dynamic_cast<TdCustomFrame*>(selected[i]);
+    if (!frame) continue;
+    const std::optional<TLabelCellHit> cell = LabelCellHolding(FShown, frame->Left + 1, frame->Top + 1);
+    if (!cell) continue;
+    {
+      // The frame's whole record before and after is the step; its setters record nothing of
+      // their own meanwhile.
+      TEditScope edit(FShown, TEditMode::Quiet);
+      auto entry = std::make_unique<TPqStoreMgr>();
+      FShown->StoreData(*entry, QStringLiteral("Update"), 0, true, frame, false);
+      frame->SetBounds(Round(cell->X) - Bleed, Round(cell->Y) - Bleed, cell->Width + 2 * Bleed,
+                       cell->Height + 2 * Bleed);
+      frame->SetWordWrap(true);
+      FShown->StoreData(*entry, QStringLiteral("Update"), 0, false, frame, false);
+      FShown->Store->Store(entry.release());
+    }
+    LinkSelObjApply(int(i), 202);
+    fitted = true;
+  }
+  return fitted;
 }
 
 TLabelJob* JobOf(const TDocumentServices* Document) {

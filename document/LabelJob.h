@@ -85,6 +85,13 @@ public:
                                      const std::vector<TPoint>& VertexMoves);
   virtual void MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY);
 
+  // ---- operations on the shown sheet ----
+  // Each selected frame of the shown sheet's selected page takes the bounds of the label holding
+  // its top-left corner, grown by Bleed pixels on every side, and wraps its words: one undo step
+  // each, carried to its linked copies. Frames on no label stay as they are. True when a frame
+  // was fitted.
+  bool FitSelectionToLabels(int Bleed);
+
 private:
   // The rule over the two documents; false without a shown document.
   bool WithCopies(const std::function<void(TLinkedCopies&)>& Run);

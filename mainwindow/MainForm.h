@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 struct TWindowState;
@@ -545,7 +546,6 @@ public:
   TPointX LabelLeftTop, LabelRightBottom, DPPosition;
   int oldZoomIdx = 6;
   int MultiApply = 0;
-  bool IsPasteAt = false;
   bool IsShowProp = false;
   bool PropertyModify = false;
   bool FMouseDown = false;
@@ -857,9 +857,10 @@ private:
   void SetUpSerialCommands();
   void SetUpEditCommands();
   void CutOrCopy(bool Cut);
-  void PasteClipboard();
-  void PasteClipboardText(const QString& Text);
-  void PlacePastedBox(TdCustomFrame* Box, TEditScope& Paste);
+  // At: where the pasted objects go (the context menu's point); without it, a step further on.
+  void PasteClipboard(std::optional<TPoint> At);
+  void PasteClipboardText(const QString& Text, std::optional<TPoint> At);
+  void PlacePastedBox(TdCustomFrame* Box, TEditScope& Paste, std::optional<TPoint> At);
   void Reorder(void (TPqPage::*Operation)(TPqControl*), int ChangeNumber);
   void RemoveDataColumn(TPqControl* O, bool First);
   void RemoveDataRecord(TPqControl* O);

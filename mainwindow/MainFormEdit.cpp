@@ -132,20 +132,14 @@ void TMainForm::ActEdit_CopyExecute() {
 // ---- paste ----
 
 void TMainForm::ActEdit_PasteExecute() {
-  if (TPqReportPmm* s = Surface(*this)) s->DragDropPoint = TPoint(0, 0);
-  PasteClipboard();
+  PasteClipboard(std::nullopt);
   RefreshCommandsForSelection();
 }
 
 void TMainForm::ActEdit_PasteAtExecute() {
-  IsPasteAt = true;
-  try {
-    PasteClipboard();
-  } catch (...) {
-    IsPasteAt = false;
-    throw;
-  }
-  IsPasteAt = false;
+  TPqReportPmm* s = Surface(*this);
+  if (!s) return;
+  PasteClipboard(s->DragDropPoint);
   RefreshCommandsForSelection();
 }
 
@@ -161,7 +155,7 @@ void TMainForm::RefreshCommandsForSelection() {
     RefreshCommandsFor(page->GetSelectedObject(0));
 }
 
-void TMainForm::PasteClipboard() {
+void TMainForm::PasteClipboard(std::optional<TPoint> At) {
   TPqReportPmm* s = Surface(*this);
   if (!s) return;
   QClipboard* clip = QGuiApplication::clipboard();
@@ -190,9 +184,9 @@ void TMainForm::PasteClipboard() {
   const bool text = !ours && mime && mime->hasText() && !mime->text().isEmpty();
   if (!picture) {
     if (text) {
-      PasteClipboardText(mime->text());
+      PasteClipboardText(mime->text(), At);
     } else if (QFileInfo::exists(CopyBufferFileName())) {
-      s->PasteFromClipboard(false, QString());
+      s->PasteFromClipboard(false, QString(), At);
       ShowProperty();
     }
     return;
@@ -201,7 +195,7 @@ void TMainForm::PasteClipboard() {
                                    Tr("클립보드의 내용을 문자열로 처리할까요?",
                                       "Paste the contents of the clipboard as text?"),
                                    Tr("문자열처리 여부", "Paste as text"), 36) == IDYES) {
-    PasteClipboardText(mime->text());
+    PasteClipboardText(mime->text(), At);
     return;
   }
   const QImage image = qvariant_cast<QImage>(mime->imageData());
@@ -232,10 +226,10 @@ void TMainForm::PasteClipboard() {
   box->SetBounds(box->Left, box->Top, std::max(1, w), std::max(1, h));
   box->Frame->SetVisible(false);
   box->SetTransparent(false);
-  PlacePastedBox(box, paste);
+  PlacePastedBox(box, paste, At);
 }
 
-void TMainForm::PasteClipboardText(const QString& Text) {
+void TMainForm::PasteClipboardText(const QString& Text, std::optional<TPoint> At) {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s ? s->Document().GetSelectedPage() : nullptr;
   if (!page) return;
@@ -263,13 +257,13 @@ void TMainForm::PasteClipboardText(const QString& Text) {
   box->FirstTextCell()->SetText(text);
   box->Frame->SetVisible(false);
   box->SetTransparent(true);
-  PlacePastedBox(box, paste);
+  PlacePastedBox(box, paste, At);
 }
 
-void TMainForm::PlacePastedBox(TdCustomFrame* Box, TEditScope& Paste) {
+void TMainForm::PlacePastedBox(TdCustomFrame* Box, TEditScope& Paste, std::optional<TPoint> At) {
   TPqReportPmm* s = Surface(*this);
   TPqPage* page = s->Document().GetSelectedPage();
-  TPoint at = s->DragDropPoint;
+  TPoint at = At.value_or(TPoint(0, 0));
   if (at == TPoint(0, 0)) {
     at = TPoint(page->PasteNum * 10, page->PasteNum * 10);
     ++page->PasteNum;

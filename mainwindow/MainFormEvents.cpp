@@ -393,26 +393,9 @@ int TMainForm::FullLabelBleed() const {
 
 void TMainForm::ActEdit_FullLabelExecute() {
   TPqReportPmm* surface = Surface(*this);
-  TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
-  if (!page || page->SelectedCount() == 0) return;
-  const TIndexLabelSize* stock = page->GetLabelSize();
-  if (!stock) return;
-  const int b = FullLabelBleed();
-  bool fitted = false;
-  ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int i) {
-    // The label holding the frame's top-left corner.
-    const std::optional<TLabelCellHit> cell = LabelCellHolding(drReport, frame->Left + 1, frame->Top + 1);
-    if (!cell) return;
-    RepaintObjectArea(frame->GetBoundsRect());
-    RecordChange(frame, 0, 202, i, [&] {
-      frame->SetBounds(Round(cell->X) - b, Round(cell->Y) - b, cell->Width + 2 * b, cell->Height + 2 * b);
-      frame->SetWordWrap(true);
-    });
-    RepaintObjectArea(frame->GetBoundsRect());
-    fitted = true;
-  });
+  if (!surface) return;
   // Centred text reads best in a box that fills its label.
-  if (fitted) SetTextPosition(tpqCenter, tlCenter, false);
+  if (Job.FitSelectionToLabels(FullLabelBleed())) SetTextPosition(tpqCenter, tlCenter, false);
   surface->Invalidate();
 }
 

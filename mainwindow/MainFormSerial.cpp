@@ -2,6 +2,7 @@
 // dialog run on a drawn or existing box that turns it into numbered copies, and the barcode that is
 // added to or taken from the selected boxes.
 #include "datawindow/FloatForm.h"
+#include "document/EditScope.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 #include "document/barcode/BarcodeEncoders.h"
@@ -73,9 +74,7 @@ bool TwoDimensional(TBarCodeType T) {
 }
 
 void RemoveBox(TPqPage& Page, TPqControl* Box) {
-  Page.DeleteSelected(Box);
-  for (int i = Page.Count() - 1; i >= 0; --i)
-    if (Page.GetObj(i) == Box) Page.DeletePage(i);
+  TPqMergeEngine::RemoveBox(Page, Box);
 }
 
 QFont QtFontOf(const TFont& F) {
@@ -125,7 +124,7 @@ void TMainForm::ActInsert_InsSerialExecute() {
   const TLabelGrid grid = GridOf(*s, *page);
   const int sheets = s->Document().GetPages()->Count();
 
-  TStopStoreScope keep(s->Document().Store.get());
+  TEditScope edit(s->Document(), TEditMode::Quiet);
   int row = 0, col = 0;
   double lx = 0, ly = 0;
   const bool inLabel =
@@ -158,77 +157,18 @@ void TMainForm::ActInsert_InsSerialExecute() {
     s->update();
     return;
   }
-  const QString name = box->OnlyName;
-  // A box without a link name stands for itself alone: an empty name would match every unnamed box.
-  auto same = [&](const TPqControl* o) { return o == box || (!name.isEmpty() && o->OnlyName == name); };
-  TPqStore& store = *s->Document().Store;
-  // The run is one step: undo takes every numbered copy, its master and the sheets it added away
-  // and brings back what it replaced.
   // A box just drawn with the tool was left unrecorded for this command to record what it made.
-  const bool record = UndoRedoEnabled() && (drawn || !keep.WasStopped());
-  struct TGroup {
-    TPqStore* Store;
-    ~TGroup() {
-      if (Store) Store->EndGroup();
-    }
-  } group{record ? &store : nullptr};
-  const int run = record ? store.BeginGroup() : 0;
-  // Each replaced object is recorded as it is, before the run changes it.
-  auto recordRemoval = [&](TPqControl* O) {
-    // The box just drawn was never recorded: undone, the run leaves nothing in its place.
-    if (!record || (drawn && O == box)) return;
-    auto entry = std::make_unique<TPqStoreMgr>();
-    s->Document().StoreData(*entry, QStringLiteral("Create.") + O->ClassName(), 0, true, O, false);
-    s->Document().StoreData(*entry, QStringLiteral("Delete"), 0, false, O, false);
-    store.Store(entry.release());
-  };
-  TPqPage& tpl = engine->TemplatePage();
-  if (!name.isEmpty()) {
-    TStopStoreScope stopTemplate(VirtualReport ? VirtualReport->Store.get() : nullptr);
-    for (int i = tpl.Count() - 1; i >= 0; --i)
-      if (tpl.GetObj(i)->OnlyName == name) {
-        recordRemoval(tpl.GetObj(i));
-        tpl.DeletePage(i);
-      }
-  }
-  std::vector<std::pair<TPqPage*, TPqControl*>> doomed;
-  for (int p = 0; p < sheets; ++p) {
-    TPqPage* sheet = s->Document().GetPages()->GetPage(p);
-    for (int i = sheet->Count() - 1; i >= 0; --i)
-      if (same(sheet->GetObj(i))) {
-        doomed.emplace_back(sheet, sheet->GetObj(i));
-        recordRemoval(sheet->GetObj(i));
-      }
-  }
+  const bool record = UndoRedoEnabled() && (drawn || edit.OuterRecords());
   auto extras = std::make_shared<TWizardRunExtras>();
-  extras->Before(&tpl, *s->Document().GetPages(), s->Document().FromLabel);
-  // The box's place inside its label is where every numbered copy goes.
-  box->SetBounds(box->Left - int(std::lround(lx)), box->Top - int(std::lround(ly)), box->Width, box->Height);
-  ApplySerialAnswer(out, *box);
-  const TBarCodeType type = box->Barcode->GetBarCodeType();
-  if (out.IsBarcode && TwoDimensional(type)) box->SetBounds(box->Left, box->Top, box->Width, box->Width);
-  if (out.IsBarcode) {
-    TFont f = *box->Font;
-    f.SetSize(9);
-    f.Style = 0;
-    box->ChangeFont(f);
+  TPqPage& tpl = engine->TemplatePage();
+  TPqStoreMgr* first = engine->ApplySerialRun(*box, drawn, lx, ly, record, [&](TdCustomFrame& Box) {
+    extras->Before(&tpl, *s->Document().GetPages(), s->Document().FromLabel);
+    ApplySerialAnswer(out, Box);
+  });
+  if (first) {
+    extras->After(&tpl, *s->Document().GetPages());
+    first->AroundGroup = [this, extras](bool IsUndo) { WizardRunAround(*extras, IsUndo); };
   }
-  {
-    // The copies record their own steps, one each, inside the run's group.
-    s->Document().Store->StopStore = !record;
-    if (out.IsBarcode)
-      engine->AcceptSerial(false, *box, int(type));
-    else
-      engine->AcceptSerial(true, *box, out.Eqal ? 1 : 0);
-    s->Document().Store->StopStore = true;
-  }
-  for (auto& [sheet, obj] : doomed)
-    RemoveBox(*sheet, obj);
-  if (record)
-    if (TPqStoreMgr* first = store.FirstOfGroup(run)) {
-      extras->After(&tpl, *s->Document().GetPages());
-      first->AroundGroup = [this, extras](bool IsUndo) { WizardRunAround(*extras, IsUndo); };
-    }
   s->SetPageIndex(pageIndex);
   s->update();
 }

@@ -122,7 +122,6 @@ public:
   QString AskCharacter() override { return AskCharBox(&F); }
   bool GetSampling() const override { return F.Sampling; }
   bool GetIsSample() const override { return F.IsSample; }
-  bool GetIsPasteAt() const override { return F.IsPasteAt; }
   // Left unanswered here, as a surface with no window leaves them: the menus follow the selection
   // state rather than these kinds, and the window hands no property-bar font to new text, shows no
   // angle of a box and offers no strip page to a drag.

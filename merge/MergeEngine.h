@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <climits>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -29,6 +30,7 @@ class TMainFormLink;
 class TPqControl;
 class TPqPage;
 class TPqReportPrintJob;
+class TPqStoreMgr;
 
 class TPqMergeEngine {
 public:
@@ -87,6 +89,17 @@ public:
   // symbology AType. False, with a message and nothing made, for a step of 0, a range that gives
   // no number or a stock without labels.
   bool AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType);
+  // One answer of the numbering dialog carried out on Box, a box of the shown sheet lying in the
+  // label whose corner is (LabelX, LabelY): the boxes the run replaces go (Box and, by its link
+  // name, its copies on every sheet and its masters on the template), Answer gives Box what the
+  // person chose, Box takes its place inside its label and becomes the numbered copies and their
+  // master (a barcode run: square two-dimensional symbols and a plain 9-point font). With Record
+  // the run is one undo step of the shown sheet: an entry for each box it replaced (but a box
+  // Drawn for the run, which was never recorded) and one for each copy. Returns the first entry of
+  // that step, on which a caller keeps what the run made beyond the entries (the masters, the
+  // sheets added); nullptr when nothing was recorded.
+  TPqStoreMgr* ApplySerialRun(TdCustomFrame& Box, bool Drawn, double LabelX, double LabelY, bool Record,
+                              const std::function<void(TdCustomFrame& Box)>& Answer);
 
   // ---- merge state ----
   std::vector<int> oldSelCol;
@@ -154,6 +167,8 @@ public:
   // A new box of the kind the template uses ("TSquare"; a plain frame kind named so when the
   // shape library is not there), attached to APage.
   static TdCustomFrame* NewBox(TPqPage& APage);
+  // Takes Box off APage and out of its selection.
+  static void RemoveBox(TPqPage& APage, TPqControl* Box);
   // Where the first label lies and how large it is, in pixels; false without a stock.
   bool LabelBox(int& X0, int& Y0, int& Width, int& Height);
 

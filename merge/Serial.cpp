@@ -3,10 +3,13 @@
 // their sheets, saved with the document; all of them and the master share one link name.
 #include "merge/MergeEngine.h"
 
+#include "document/EditScope.h"
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
+#include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
+#include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "platform/Application.h"
 
@@ -26,6 +29,10 @@ int SerialMaxLength(long long S, long long E, long long Gab) {
   if (dS < dE && q != std::trunc(q)) return Digits(Gab * static_cast<long long>(std::trunc(q)) + S);
   if (dS < dE) return dE;
   return dS;
+}
+
+bool TwoDimensional(TBarCodeType T) {
+  return T == bcCodeAztec_Code || T == bcCodeDataMatrix || T == bcCodeQRCode || T == bcCodePDF417;
 }
 
 } // namespace
@@ -176,4 +183,81 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
   }
   FReport.Invalidate();
   return true;
+}
+
+void TPqMergeEngine::RemoveBox(TPqPage& APage, TPqControl* Box) {
+  APage.DeleteSelected(Box);
+  for (int i = APage.Count() - 1; i >= 0; --i)
+    if (APage.GetObj(i) == Box) APage.DeletePage(i);
+}
+
+TPqStoreMgr* TPqMergeEngine::ApplySerialRun(TdCustomFrame& Box, bool Drawn, double LabelX, double LabelY,
+                                            bool Record,
+                                            const std::function<void(TdCustomFrame& Box)>& Answer) {
+  TEditScope edit(FReport, TEditMode::Quiet);
+  TPqStore& store = *FReport.Store;
+  const QString name = Box.OnlyName;
+  // A box without a link name stands for itself alone: an empty name would match every unnamed box.
+  auto same = [&](const TPqControl* o) { return o == &Box || (!name.isEmpty() && o->OnlyName == name); };
+  // The run is one step: undo takes every numbered copy, its master and the sheets it added away
+  // and brings back what it replaced.
+  struct TGroup {
+    TPqStore* Store;
+    ~TGroup() {
+      if (Store) Store->EndGroup();
+    }
+  } group{Record ? &store : nullptr};
+  const int run = Record ? store.BeginGroup() : 0;
+  // Each replaced object is recorded as it is, before the run changes it.
+  auto recordRemoval = [&](TPqControl* O) {
+    // The box just drawn was never recorded: undone, the run leaves nothing in its place.
+    if (!Record || (Drawn && O == &Box)) return;
+    auto entry = std::make_unique<TPqStoreMgr>();
+    FReport.StoreData(*entry, QStringLiteral("Create.") + O->ClassName(), 0, true, O, false);
+    FReport.StoreData(*entry, QStringLiteral("Delete"), 0, false, O, false);
+    store.Store(entry.release());
+  };
+  TPqPage& tpl = TemplatePage();
+  if (!name.isEmpty()) {
+    TEditScope quietTemplate(FTemplate, TEditMode::Quiet);
+    for (int i = tpl.Count() - 1; i >= 0; --i)
+      if (tpl.GetObj(i)->OnlyName == name) {
+        recordRemoval(tpl.GetObj(i));
+        tpl.DeletePage(i);
+      }
+  }
+  std::vector<std::pair<TPqPage*, TPqControl*>> doomed;
+  const int sheets = FReport.GetPages()->Count();
+  for (int p = 0; p < sheets; ++p) {
+    TPqPage* sheet = FReport.GetPages()->GetPage(p);
+    for (int i = sheet->Count() - 1; i >= 0; --i)
+      if (same(sheet->GetObj(i))) {
+        doomed.emplace_back(sheet, sheet->GetObj(i));
+        recordRemoval(sheet->GetObj(i));
+      }
+  }
+  Answer(Box);
+  // The box's place inside its label is where every numbered copy goes.
+  Box.SetBounds(Box.Left - int(std::lround(LabelX)), Box.Top - int(std::lround(LabelY)), Box.Width,
+                Box.Height);
+  const bool barcode = Box.IsSerialBarcode;
+  const TBarCodeType type = Box.Barcode->GetBarCodeType();
+  if (barcode && TwoDimensional(type)) Box.SetBounds(Box.Left, Box.Top, Box.Width, Box.Width);
+  if (barcode) {
+    TFont f = *Box.Font;
+    f.SetSize(9);
+    f.Style = 0;
+    Box.ChangeFont(f);
+  }
+  {
+    // The copies record their own steps, one each, inside the run's group.
+    TEditScope copies(FReport, Record ? TEditMode::Record : TEditMode::Quiet);
+    if (barcode)
+      AcceptSerial(false, Box, int(type));
+    else
+      AcceptSerial(true, Box, Box.SerialNumEqal ? 1 : 0);
+  }
+  for (auto& [sheet, obj] : doomed)
+    RemoveBox(*sheet, obj);
+  return Record ? store.FirstOfGroup(run) : nullptr;
 }

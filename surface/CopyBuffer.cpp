@@ -6,6 +6,7 @@
 #include "base/MsgTexts.h"
 #include "base/PqZlib.h"
 #include "base/ValueStream.h"
+#include "document/EditScope.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
 #include "document/ReportServices.h"
@@ -87,38 +88,16 @@ void ShiftObject(TPqControl* O, int DX, int DY) {
   }
 }
 
-// Keeps the surface's pasting state and the store's flags as a paste needs them and puts them
-// back whatever ends the paste: recording is on afterwards, as after every paste.
+// The surface is pasting until the paste ends, however it ends.
 class TPastingScope {
 public:
   explicit TPastingScope(TPqReportPmm& Report) : FReport(Report) { FReport.IsPasting = true; }
-  ~TPastingScope() {
-    FReport.Document().Store->StopStore = false;
-    FReport.Document().Store->IsLoadSave = false;
-    FReport.IsPasting = false;
-  }
+  ~TPastingScope() { FReport.IsPasting = false; }
   TPastingScope(const TPastingScope&) = delete;
   TPastingScope& operator=(const TPastingScope&) = delete;
 
 private:
   TPqReportPmm& FReport;
-};
-
-// The store's flags as they were, whatever ends the scope.
-class TStoreFlagsScope {
-public:
-  explicit TStoreFlagsScope(TPqStore& Store)
-      : FStore(Store), FStop(Store.StopStore), FLoad(Store.IsLoadSave) {}
-  ~TStoreFlagsScope() {
-    FStore.StopStore = FStop;
-    FStore.IsLoadSave = FLoad;
-  }
-  TStoreFlagsScope(const TStoreFlagsScope&) = delete;
-  TStoreFlagsScope& operator=(const TStoreFlagsScope&) = delete;
-
-private:
-  TPqStore& FStore;
-  bool FStop, FLoad;
 };
 
 // The objects a copy can carry: those the buffer's reader knows how to place again.
@@ -162,12 +141,7 @@ std::vector<TPqControl*> ReadCopyBuffer(TStream& Container, TPqPage& Page) {
     }
   } catch (...) {
     // Nothing of a damaged buffer stays, and taking it away again records nothing.
-    std::unique_ptr<TStoreFlagsScope> flags;
-    if (store) {
-      flags = std::make_unique<TStoreFlagsScope>(*store);
-      store->StopStore = true;
-      store->IsLoadSave = true;
-    }
+    TEditScope quiet(store, TEditMode::Build);
     for (auto it = added.rbegin(); it != added.rend(); ++it)
       Page.Remove(*it);
     throw;
@@ -266,8 +240,7 @@ bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
   }
   TMemoryStream buffer;
   {
-    TStoreFlagsScope flags(*Document().Store);
-    Document().Store->IsLoadSave = true;
+    TEditScope reading(Document(), TEditMode::Load);
     // A copy carries what the cells hold, as a saved document does.
     const bool withData = Document().SaveDataInfo;
     Document().SaveDataInfo = true;
@@ -326,22 +299,23 @@ bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
   return true;
 }
 
-bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
+bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath, std::optional<TPoint> At) {
   TPqPage* page = Document().GetSelectedPage();
   if (!page) return false;
   ++AddOnlyNameInt;
   TSurfaceMainLink& main = MainLink();
 
-  // A sample dropped on a sheet lands on the label it was dropped in.
-  if (main.GetClipDrag() && main.GetIsSample() && !IsDM) {
-    TIndexLabelSize* stock = page->GetLabelSize();
-    if (!stock) {
-      main.SetClipDrag(false);
-    } else {
-      if (const std::optional<TLabelCellHit> cell =
-              LabelCellHolding(Document().ShownDocument(), DragDropPoint.X, DragDropPoint.Y))
-        DragDropPoint = TPoint(RoundX(cell->X), RoundX(cell->Y));
+  if (main.GetClipDrag()) {
+    TPoint drop = DragDropPoint;
+    // A sample dropped on a sheet lands on the label it was dropped in.
+    if (main.GetIsSample() && !IsDM) {
+      if (!page->GetLabelSize())
+        main.SetClipDrag(false);
+      else if (const std::optional<TLabelCellHit> cell =
+                   LabelCellHolding(Document().ShownDocument(), drop.X, drop.Y))
+        drop = TPoint(RoundX(cell->X), RoundX(cell->Y));
     }
+    if (!At && main.GetClipDrag()) At = drop;
   }
 
   BeginSelectionChange();
@@ -359,8 +333,8 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
       Invalidate();
       return false;
     }
-    Document().Store->IsLoadSave = true;
-    Document().Store->StopStore = true;
+    // The objects arrive as read; only the paste as a whole is recorded, by its own entries.
+    TEditScope edit(Document(), TEditMode::Build);
     try {
       TMemoryStream container;
       container.LoadFromFile(fileName);
@@ -381,7 +355,7 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
     }
 
     const bool named = !IsClipBand && !page->GetName().isEmpty() && page->GetName() != QLatin1String("@");
-    const bool place = IsClipBand || main.GetClipDrag() || main.GetIsPasteAt();
+    const bool place = IsClipBand || At.has_value();
     const bool fromHere = page->GetName() == CopyPageNM;
     const int step = int(page->PasteNum);
     TPoint least(std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
@@ -413,19 +387,18 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath) {
 
     if (place && !pasted.empty()) {
       int dx = 0, dy = 0;
-      if (main.GetClipDrag() || main.GetIsPasteAt()) {
-        dx = least.X - DragDropPoint.X;
-        dy = least.Y - DragDropPoint.Y;
+      if (At) {
+        dx = least.X - At->X;
+        dy = least.Y - At->Y;
       } else if (!Document().FormLink().IsConvertSample) {
         dx = least.X - 20;
         dy = least.Y - 20;
       }
-      if (!main.GetClipDrag() && !main.GetIsPasteAt() && main.GetIsSample()) dx = dy = 0;
+      if (!At && main.GetIsSample()) dx = dy = 0;
       for (TPqControl* o : pasted)
         ShiftObject(o, -dx, -dy);
     }
-    Document().Store->IsLoadSave = false;
-    Document().Store->StopStore = false;
+    edit.Switch(TEditMode::Keep);
     if (named)
       for (TPqControl* o : pasted) {
         auto entry = std::make_unique<TPqStoreMgr>();

@@ -16,6 +16,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class TPqEdit;
 class TCanvas;
@@ -309,8 +310,10 @@ public:
   void CutToClipboard();
   // Adds the objects of the buffer (or of the sample file APath) to the selected page. A band
   // paste (IsClipBand) fills a preview surface: nothing is named, selected or recorded. False
-  // when nothing was added; a buffer that cannot be read is reported and adds nothing.
-  bool PasteFromClipboard(bool IsClipBand, const QString& APath);
+  // when nothing was added; a buffer that cannot be read is reported and adds nothing. At: the
+  // point the pasted group's top-left corner lands on; without one, a group dragged here lands
+  // where it was dropped (DragDropPoint) and any other paste a step further on than the last.
+  bool PasteFromClipboard(bool IsClipBand, const QString& APath, std::optional<TPoint> At = std::nullopt);
   // Writes the selected objects (Tmp: every object of the strip page a drag comes from) into the
   // buffer; false when there was nothing to write or the file could not be written.
   bool CopyDataToClipboard(bool Tmp);

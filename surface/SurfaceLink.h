@@ -121,8 +121,6 @@ public:
   virtual bool GetSampling() const = 0;
   // A drag comes from a sample strip: its drop snaps to a label.
   virtual bool GetIsSample() const = 0;
-  // The paste-at-point command runs: the group lands on DragDropPoint.
-  virtual bool GetIsPasteAt() const = 0;
   // The selected page of the strip surface a drag comes from; nullptr when no strip shows one.
   virtual TPqPage* StripPage() const = 0;
 };
@@ -171,7 +169,6 @@ public:
   QString AskCharacter() override { return QString(); }
   bool GetSampling() const override { return false; }
   bool GetIsSample() const override { return false; }
-  bool GetIsPasteAt() const override { return false; }
   TPqPage* StripPage() const override { return nullptr; }
 
 private:

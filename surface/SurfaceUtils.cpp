@@ -22,31 +22,6 @@ void LabelCellPosition(const TDocumentServices* Shown, int Row, int Col, const T
   LabelCellPosition(Shown, Row, Col, Offset.X, Offset.Y, Pos.X, Pos.Y);
 }
 
-std::optional<TLabelCellHit> LabelCellHolding(const TDocumentServices* Shown, double X, double Y,
-                                              int FirstPosition) {
-  const TObjectPage* page = Shown ? Shown->GetSelectedPage() : nullptr;
-  const TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
-  if (!stock) return std::nullopt;
-  const double ppi = Shown->DesignPixelsPerInch();
-  TLabelCellHit hit;
-  hit.Width = Round(ppi * stock->GetWidth());
-  hit.Height = Round(ppi * stock->GetHeight());
-  double mx = 0, my = 0;
-  LoopLabelMargin(Shown, mx, my);
-  for (int r = 0; r < stock->fRows; ++r)
-    for (int c = 0; c < stock->fColumns; ++c) {
-      const int position = r * stock->fColumns + c + 1;
-      if (position < FirstPosition) continue;
-      double x = 0, y = 0;
-      if (!LabelCellPosition(Shown, r, c, mx, my, x, y)) return std::nullopt;
-      if (x + hit.Width >= X && y + hit.Height >= Y) {
-        hit.Row = r, hit.Column = c, hit.Position = position, hit.X = x, hit.Y = y;
-        return hit;
-      }
-    }
-  return std::nullopt;
-}
-
 void DrawXorFocusRect(TCanvas& Canvas, const TRect& Rect) {
   const TPen pen = Canvas.Pen;
   const TBrush brush = Canvas.Brush;

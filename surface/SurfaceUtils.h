@@ -3,8 +3,10 @@
 // the inverting focus rectangle, the Hangul input switch, small list helpers and the two table
 // routines that reach the main window's cell-border actions. The settings routines (ReadIni,
 // WriteIni) and DecimalTextToFloat are the document model's (document/SettingTexts.h), as are
-// LabelCellPosition in numbers (document/objects/ObjectPage.h) and GetShownCanvasFont;
+// LabelCellPosition in numbers (document/objects/ObjectPage.h), the label holding a point
+// (document/LabelCells.h) and GetShownCanvasFont;
 // GetSeparatedField is the base library's (base/SeparatedField.h).
+#include "document/LabelCells.h"
 #include "platform/Types.h"
 
 #include <functional>
@@ -20,22 +22,6 @@ class QWidget;
 // Top-left pixel of label cell (Row, Col) of the selected page of Shown, the document whose stock
 // places the labels, moved by Offset (millimetres). (0, 0) without a document, page or stock.
 void LabelCellPosition(const TDocumentServices* Shown, int Row, int Col, const TPointX& Offset, TPointX& Pos);
-
-// The label of Shown's selected page that holds the point (X, Y), in design pixels at Shown's own
-// resolution: the first, row by row from label FirstPosition (counted from 1) on, whose right and
-// bottom edges (its size in whole pixels from its corner) lie at or beyond the point. Aligning in
-// the label, fitting a box to it, a double-click's text box, a dropped sample and a dropped
-// address all ask this one rule.
-struct TLabelCellHit {
-  int Row = 0, Column = 0;
-  // Counted from 1, row by row.
-  int Position = 0;
-  // The label's top-left corner and its size in design pixels.
-  double X = 0, Y = 0;
-  int Width = 0, Height = 0;
-};
-std::optional<TLabelCellHit> LabelCellHolding(const TDocumentServices* Shown, double X, double Y,
-                                              int FirstPosition = 1);
 
 // An inverting dotted rectangle: drawing it twice restores the pixels. Only raster canvases
 // invert; the canvas's pen and brush are left as they were.

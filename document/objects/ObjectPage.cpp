@@ -1,6 +1,7 @@
 #include "document/objects/ObjectPage.h"
 
 #include "document/DocumentServices.h"
+#include "document/LabelCells.h"
 #include "document/LabelSize.h"
 
 bool LabelCellPosition(const TDocumentServices* Shown, int Row, int Column, double OffsetXmm,
@@ -37,4 +38,29 @@ bool InPrintedLabel(const TDocumentServices& Report, const std::vector<int>& Lab
     if (x0 < X + 1 && X + 1 <= Round(x1) && y0 < Y + 1 && Y + 1 <= Round(y1)) return true;
   }
   return false;
+}
+
+std::optional<TLabelCellHit> LabelCellHolding(const TDocumentServices* Shown, double X, double Y,
+                                              int FirstPosition) {
+  const TObjectPage* page = Shown ? Shown->GetSelectedPage() : nullptr;
+  const TIndexLabelSize* stock = page ? page->GetLabelSize() : nullptr;
+  if (!stock) return std::nullopt;
+  const double ppi = Shown->DesignPixelsPerInch();
+  TLabelCellHit hit;
+  hit.Width = Round(ppi * stock->GetWidth());
+  hit.Height = Round(ppi * stock->GetHeight());
+  double mx = 0, my = 0;
+  LoopLabelMargin(Shown, mx, my);
+  for (int r = 0; r < stock->fRows; ++r)
+    for (int c = 0; c < stock->fColumns; ++c) {
+      const int position = r * stock->fColumns + c + 1;
+      if (position < FirstPosition) continue;
+      double x = 0, y = 0;
+      if (!LabelCellPosition(Shown, r, c, mx, my, x, y)) return std::nullopt;
+      if (x + hit.Width >= X && y + hit.Height >= Y) {
+        hit.Row = r, hit.Column = c, hit.Position = position, hit.X = x, hit.Y = y;
+        return hit;
+      }
+    }
+  return std::nullopt;
 }

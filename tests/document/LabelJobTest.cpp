@@ -2,11 +2,13 @@
 // fake, takes part in a move or in its undo.
 #include "document/LabelJob.h"
 #include "DocumentFixtures.h"
+#include "SheetStocks.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
+#include "document/pages/Page.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,55 @@ TEST_F(LabelJobTest, AMovedCopyTakesTheOthersAlongAndOneUndoBringsThemAllBack) {
   ASSERT_TRUE(Sheets.Store->Redo());
   EXPECT_EQ(TPoint(master->Left, master->Top), TPoint(18, 15));
   EXPECT_EQ(TPoint(later->Left, later->Top), TPoint(48, 75));
+}
+
+// Fitting to the label: each selected box takes the label its top-left corner lies in, bleed
+// included, and is one undo step of its own; a box on no label and an unselected box stay.
+TEST_F(LabelJobTest, FittingTheSelectionGivesEachBoxItsLabelAsOneUndoStepEach) {
+  First->SetLabelSize(DesignStock3x7());
+  ASSERT_EQ(Sheets.DesignPixelsPerInch(), 96);
+  TdCustomFrame* second = Copy(First, Sheets, QStringLiteral("A1"), 300, 80);
+  TdCustomFrame* fourth = Copy(First, Sheets, QStringLiteral("A2"), 40, 220);
+  TdCustomFrame* beyond = Copy(First, Sheets, QStringLiteral("A3"), 2000, 2000);
+  TdCustomFrame* unselected = Copy(First, Sheets, QStringLiteral("A4"), 300, 220);
+  int link = 0;
+  for (TdCustomFrame* f : {second, fourth, beyond, unselected}) {
+    TEditScope quiet(Sheets, TEditMode::Quiet);
+    // Boxes of their own, no copies of one another.
+    f->SetOnlyName(QString::number(++link));
+    f->SetWordWrap(false);
+  }
+  for (TdCustomFrame* f : {second, beyond, fourth})
+    First->AddSelected(f);
+  const auto bounds = [](const TdCustomFrame* f) {
+    return TRect(f->Left, f->Top, f->Left + f->Width, f->Top + f->Height);
+  };
+  const int entries = Sheets.Store->EntryCount();
+
+  ASSERT_TRUE(Job.FitSelectionToLabels(6));
+  // Labels of 240 x 134 pixels; the second's corner is (278, 58), the fourth's (29, 206).
+  EXPECT_EQ(bounds(second), TRect(272, 52, 278 + 240 + 6, 58 + 134 + 6));
+  EXPECT_EQ(bounds(fourth), TRect(23, 200, 29 + 240 + 6, 206 + 134 + 6));
+  EXPECT_TRUE(second->WordWrap && fourth->WordWrap);
+  EXPECT_EQ(bounds(beyond), TRect(2000, 2000, 2100, 2040));
+  EXPECT_FALSE(beyond->WordWrap);
+  EXPECT_EQ(bounds(unselected), TRect(300, 220, 400, 260));
+  ASSERT_EQ(Sheets.Store->EntryCount(), entries + 2);
+
+  // The last box fitted comes back first, size and wrapping both.
+  ASSERT_TRUE(Sheets.Store->Undo());
+  EXPECT_EQ(bounds(fourth), TRect(40, 220, 140, 260));
+  EXPECT_FALSE(fourth->WordWrap);
+  EXPECT_EQ(bounds(second), TRect(272, 52, 524, 198));
+  ASSERT_TRUE(Sheets.Store->Undo());
+  EXPECT_EQ(bounds(second), TRect(300, 80, 400, 120));
+  EXPECT_FALSE(second->WordWrap);
+
+  // Without a stock there is no label to fit to, and nothing is recorded.
+  First->SetLabelSize(nullptr);
+  Sheets.Store->ClearEntries();
+  EXPECT_FALSE(Job.FitSelectionToLabels(6));
+  EXPECT_EQ(Sheets.Store->EntryCount(), 0);
 }
 
 TEST_F(LabelJobTest, ADocumentAndItsJobLetGoOfEachOtherWhicheverGoesFirst) {

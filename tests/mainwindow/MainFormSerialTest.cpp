@@ -268,3 +268,43 @@ TEST_F(TSerialWindow, ANumberingRunIsUndoneAndRedoneAsOneStep) {
   EXPECT_EQ(templ->Count(), templateAfter);
   EXPECT_EQ(Surface->Document().Store->GetPointer(), stepsBefore);
 }
+
+// Numbering a numbered box again replaces the whole run; one 되돌리기 brings the earlier run back.
+TEST_F(TSerialWindow, RenumberingARunIsUndoneAsOneStep) {
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                QStringLiteral("True"));
+  int end = 30;
+  SetModalHook([&](QDialog& D) {
+    auto& f = dynamic_cast<TfrmSerialSetup&>(D);
+    f.show();
+    Type(f.spnNStart, QStringLiteral("5"));
+    Type(f.spnNEnd, QString::number(end));
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    return f.result();
+  });
+  DrawSerialBox(0, 2);
+  const QStringList first = Numbers();
+  ASSERT_EQ(first.size(), 26);
+  TPqPage* templ = Form->VirtualReport->GetSelectedPage();
+  const int templateFirst = templ->Count();
+
+  TPqPage* sheet = Form->drReport->GetPages()->GetPage(0);
+  TdCustomFrame* copy = FramesOf(*sheet).front();
+  QTest::mouseClick(Surface, Qt::LeftButton, Qt::NoModifier, At(copy->Left + 5, copy->Top + 5));
+  QApplication::processEvents();
+  ASSERT_EQ(sheet->SelectedCount(), 1);
+  ASSERT_EQ(sheet->GetSelectedObject(0), copy);
+  QAction* renumber = Form->Action(TCommand::ActEdit_Serial);
+  ASSERT_TRUE(renumber->isEnabled());
+  end = 10;
+  renumber->trigger();
+  ASSERT_EQ(Numbers().size(), 6);
+
+  Form->ActListUpdate();
+  Form->Action(TCommand::ActEdit_Undo)->trigger();
+  EXPECT_EQ(Numbers(), first);
+  EXPECT_EQ(templ->Count(), templateFirst);
+  Form->ActListUpdate();
+  Form->Action(TCommand::ActEdit_Redo)->trigger();
+  EXPECT_EQ(Numbers().size(), 6);
+}

@@ -2,6 +2,7 @@
 // padding and barcodes, and what is refused.
 #include "MergeFixtures.h"
 
+#include "document/EditScope.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
 
@@ -273,5 +274,63 @@ TEST(Serial, SettingsThatGiveNoNumberAreRefused) {
     EXPECT_EQ(d.Report.GetPages()->Count(), 1);
     EXPECT_TRUE(FramesOf(d.Page(0)).empty());
     EXPECT_TRUE(FramesOf(d.TemplatePage()).empty());
+  }
+}
+
+// A run on a box already on the sheet, answered as the dialog answers: the box is replaced by its
+// numbered copies, and with recording on one undo brings the box back and takes every copy away.
+TEST(Serial, ARunOnABoxOfTheSheetIsOneUndoStep) {
+  WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("UndoRedo"),
+                QStringLiteral("True"));
+  for (const bool record : {true, false}) {
+    SCOPED_TRACE(record ? "recorded" : "not recorded");
+    TMergeDocument d;
+    TdCustomFrame* box = nullptr;
+    {
+      TEditScope build(d.Report, TEditMode::Build);
+      box = TPqMergeEngine::NewBox(d.Page(0));
+      box->SetBounds(58, 63, 40, 15);
+    }
+    auto answer = [](TdCustomFrame& B) {
+      B.IsSerialNum = true;
+      B.SerialSNum = 1;
+      B.SerialENum = 30;
+      B.SerialGab = 1;
+      B.SerialStartLabel = 1;
+    };
+    // Label 1's corner is half an inch in from the sheet's.
+    TPqStoreMgr* first = d.Engine.ApplySerialRun(*box, false, 48, 48, record, answer);
+    int copies = 0;
+    for (int p = 0; p < d.Report.GetPages()->Count(); ++p)
+      for (TdCustomFrame* f : FramesOf(d.Page(p))) {
+        ++copies;
+        EXPECT_TRUE(f->IsSerialNum);
+      }
+    EXPECT_EQ(copies, 30);
+    EXPECT_FALSE(d.Report.Store->StopStore);
+    EXPECT_FALSE(d.Template.Store->StopStore);
+    if (!record) {
+      EXPECT_EQ(first, nullptr);
+      EXPECT_EQ(d.Report.Store->EntryCount(), 0);
+      continue;
+    }
+    ASSERT_NE(first, nullptr);
+    // The replaced box and each copy.
+    ASSERT_EQ(d.Report.Store->EntryCount(), 31);
+    EXPECT_EQ(d.Report.Store->GetEntry(0), first);
+
+    ASSERT_TRUE(d.Report.Store->Undo());
+    EXPECT_EQ(d.Report.Store->GetPointer(), -1);
+    std::vector<TdCustomFrame*> left;
+    for (int p = 0; p < d.Report.GetPages()->Count(); ++p)
+      for (TdCustomFrame* f : FramesOf(d.Page(p)))
+        left.push_back(f);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(TRect(left[0]->Left, left[0]->Top, left[0]->Width, left[0]->Height), TRect(58, 63, 40, 15));
+    EXPECT_FALSE(left[0]->IsSerialNum);
+
+    ASSERT_TRUE(d.Report.Store->Redo());
+    EXPECT_EQ(d.Report.Store->GetPointer(), 30);
+    EXPECT_EQ(FramesOf(d.Page(0)).size(), 24u);
   }
 }

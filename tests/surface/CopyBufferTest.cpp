@@ -175,6 +175,34 @@ TEST_F(CopyBuffer, APasteAtAPointPutsTheGroupCornerThereAndAUserSampleCountsFrom
   EXPECT_EQ(LeftTop(got[1]), TPoint(330, 400));
 }
 
+// A paste handed a point puts the group's corner there, whatever the surface last remembered of a
+// menu or a drop, records each object, and leaves the step of the plain pastes where it was.
+TEST_F(CopyBuffer, APasteHandedAPointPutsTheGroupCornerThere) {
+  TdCustomFrame* f = AddFrame(TRect(40, 50, 140, 90), QStringLiteral("Square1"));
+  TBeeLine* l = AddLine(TPoint(70, 30), TPoint(120, 60), QStringLiteral("BeeLine1"));
+  Select({f, l});
+  ASSERT_TRUE(Report->CopyDataToClipboard(false));
+  Report->DragDropPoint = TPoint(5, 5);
+  const int before = Page->Count(), entries = Report->Document().Store->EntryCount();
+  const Word step = Page->PasteNum;
+  ASSERT_TRUE(Report->PasteFromClipboard(false, QString(), TPoint(300, 400)));
+  std::vector<TPqControl*> got = After(Page, before);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(LeftTop(got[0]), TPoint(300, 420));
+  EXPECT_EQ(LeftTop(got[1]), TPoint(330, 400));
+  EXPECT_EQ(Report->Document().Store->EntryCount(), entries + 2);
+  EXPECT_EQ(Page->PasteNum, step);
+  EXPECT_FALSE(Report->Document().Store->StopStore);
+  EXPECT_FALSE(Report->Document().Store->IsLoadSave);
+
+  // Without a point the next paste steps on from the copied place.
+  const int again = Page->Count();
+  ASSERT_TRUE(Report->PasteFromClipboard(false, QString()));
+  got = After(Page, again);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(LeftTop(got[0]), TPoint(40 + 10 * step, 50 + 10 * step));
+}
+
 TEST_F(CopyBuffer, ADamagedOrMissingBufferChangesNothingAndLeavesRecordingOn) {
   TdCustomFrame* f = AddFrame(TRect(40, 50, 140, 90), QStringLiteral("Square1"));
   f->FirstTextCell()->SetText(QStringLiteral("원본"));
