@@ -80,7 +80,7 @@ TRenderContext TDocumentServices::ScreenContext() const {
   TRenderContext c = TRenderContext::Screen(FViewScale, ScrollPos, DesignPixelsPerInch());
   c.PageIndex = FPageIndex;
   c.Settings = TRenderContext::TSettings::Read();
-  c.Window = TRenderContext::TWindow::Of(FormLink());
+  c.Window = TRenderContext::TWindow::Of(*this);
   return c;
 }
 
