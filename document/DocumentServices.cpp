@@ -4,6 +4,7 @@
 #include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
+#include "document/objects/Control.h"
 #include "platform/Canvas.h"
 
 #include <QGuiApplication>
@@ -25,6 +26,16 @@ std::optional<QString> TDocumentServices::TitleOfRow(const TStrings& Titles, int
   const int at = TickedIndexOf(Row);
   if (at < 0 || at >= Titles.Count()) return std::nullopt;
   return Titles.Get(at);
+}
+
+bool TDocumentServices::TakesHonorTitle(const TPqControl& Object) const {
+  return Object.LinkDB && HonorCol == Object.DBCol + 1;
+}
+
+std::optional<QString> TDocumentServices::HonorTitleOf(const TStrings& Titles, const TPqControl& Object,
+                                                       int Row) const {
+  if (!TakesHonorTitle(Object)) return std::nullopt;
+  return TitleOfRow(Titles, Row);
 }
 
 void TDocumentServices::SetJob(TLabelJob* Job) {
@@ -69,7 +80,7 @@ TRenderContext TDocumentServices::ScreenContext() const {
   TRenderContext c = TRenderContext::Screen(FViewScale, ScrollPos, DesignPixelsPerInch());
   c.PageIndex = FPageIndex;
   c.Settings = TRenderContext::TSettings::Read();
-  c.Window = TRenderContext::TWindow::Of(FormLink());
+  c.Window = TRenderContext::TWindow::Of(*this);
   return c;
 }
 

@@ -279,6 +279,11 @@ public:
   // The honorific title Titles hold for Row; none when no label shows the row or the list has no
   // title that far.
   std::optional<QString> TitleOfRow(const TStrings& Titles, int Row) const;
+  // Object's text is followed by its row's honorific title: it is linked to the honorific column.
+  bool TakesHonorTitle(const TPqControl& Object) const;
+  // The honorific title Object shows after its text when it stands for Row: the row's title in
+  // Titles, when the object takes one.
+  std::optional<QString> HonorTitleOf(const TStrings& Titles, const TPqControl& Object, int Row) const;
   // A user sample is being saved: positions are stored relative to RegPoint.
   bool IsRegUser = false;
   bool IsRegLine = false;

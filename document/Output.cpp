@@ -242,7 +242,7 @@ void TPqCustomReportPmm::SaveToMetaFiles(std::vector<std::unique_ptr<TMetafile>>
   // The preview shows the labels on white paper; an export carries the cut lines when asked.
   TRenderContext context =
       TRenderContext::Picture(IsSave ? rtExport : rtPreview, AViewScale, DesignPixelsPerInch(), vCut, false);
-  context.Window = TRenderContext::TWindow::Of(FormLink());
+  context.Window = TRenderContext::TWindow::Of(*this);
   RenderPictures(*this, APageArr, IsSave, APageNo,
                  [&](TPqPage& Page, int W, int H, bool First, const QString& Name) {
                    auto meta = std::make_unique<TMetafile>();
@@ -267,7 +267,7 @@ void TPqCustomReportPmm::SaveToBitmaps(std::vector<std::unique_ptr<TBitmap>>& AB
   ABitmapArr.clear();
   TRenderContext context =
       TRenderContext::Picture(IsSave ? rtExport : rtPreview, AViewScale, DesignPixelsPerInch(), vCut, true);
-  context.Window = TRenderContext::TWindow::Of(FormLink());
+  context.Window = TRenderContext::TWindow::Of(*this);
   RenderPictures(*this, APageArr, IsSave, APageNo,
                  [&](TPqPage& Page, int W, int H, bool, const QString& Name) {
                    const int bw = Scaled(W, AViewScale), bh = Scaled(H, AViewScale);

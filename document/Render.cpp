@@ -2,6 +2,7 @@
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
 #include "document/SettingTexts.h"
 #include "platform/Application.h"
@@ -31,6 +32,12 @@ TRenderContext::TWindow TRenderContext::TWindow::Of(TMainFormLink& Link) {
   w.Background = &Link.imgLabel().Picture;
   for (int n = 1; n <= 4; ++n)
     w.StockPictures[n - 1] = &Link.imgL(n).Picture;
+  return w;
+}
+
+TRenderContext::TWindow TRenderContext::TWindow::Of(const TDocumentServices& Document) {
+  TWindow w = Of(Document.FormLink());
+  w.Data = &Document.DataWindow();
   return w;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 class TCanvas;
+class TDataWindowLink;
 class TDocumentServices;
 class TMainFormLink;
 struct TMergeRecord;
@@ -75,15 +76,19 @@ struct TRenderContext {
     // From the settings file as it is now.
     static TSettings Read();
   } Settings;
-  // The merge record a data-linked box stands in for while the records are drawn (its row and
-  // cell, handed in so that drawing asks nobody for them); null for the objects of a page, which
-  // show their own row of the merge data.
+  // The record a data-linked object draws (its row and cell), handed in so that drawing asks
+  // nobody for them: a merged label's, or on a page's render its own row's. Null for an object
+  // drawn on its own, outside a page, which looks its row up in its document's data window.
   const TMergeRecord* Record = nullptr;
-  // What the page shows of the window around its document: the honorific titles and the data
-  // file's folder that the merge keeps there, the label pictures, the resolution of the data marks
-  // and the grids. Whoever starts a paint reads it once (TWindow::Of) and hands it in, so that a
-  // paint asks the window nothing; left empty, a paint shows none of it.
+  // What the page shows of the window around its document: the data its own data-linked objects
+  // show their rows of, the honorific titles and the data file's folder that the merge keeps there,
+  // the label pictures, the resolution of the data marks and the grids. Whoever starts a paint
+  // reads it once (TWindow::Of) and hands it in, so that a paint asks the window nothing; left
+  // empty, a paint shows none of it but the data, which the page then looks up in its document's.
   struct TWindow {
+    // The document's data window, which the page looks each own data-linked object's record up in
+    // before it draws any (see Record).
+    const TDataWindowLink* Data = nullptr;
     // One honorific title per ticked data row, in the order of the document's ticked rows.
     const TStrings* HonorTitles = nullptr;
     // Where a text that names a picture by a bare file name finds it.
@@ -96,6 +101,8 @@ struct TRenderContext {
     const TPicture* Background = nullptr;
     const TPicture* StockPictures[4] = {};
     static TWindow Of(TMainFormLink& Link);
+    // The same for a paint of Document's pages, with the document's data.
+    static TWindow Of(const TDocumentServices& Document);
     const TPicture* StockPicture(int Number) const;
   } Window;
   // Text measured while the page renders, kept for its other labels (see TTextExtents).

@@ -120,9 +120,8 @@ void TMainForm::ShowProperty() {
 void TMainForm::ShowHonorTitle(TPqControl* Obj) {
   auto* frame = dynamic_cast<TdCustomFrame*>(Obj);
   if (!DBPanel || !frame || dynamic_cast<TDrawGrid*>(Obj) || !frame->LinkDB) return;
-  if (drReport->HonorCol != frame->DBCol + 1) return;
-  if (drReport->TickedIndexOf(frame->DBRow) < 0) return;
-  const QString title = drReport->TitleOfRow(ListBox1(), frame->DBRow).value_or(QString());
+  if (!drReport->TakesHonorTitle(*frame) || drReport->TickedIndexOf(frame->DBRow) < 0) return;
+  const QString title = drReport->HonorTitleOf(ListBox1(), *frame, frame->DBRow).value_or(QString());
   // The panel's own handlers must not take this for a choice of the user.
   ISSelZonCompo = DBPanel->ISSelZonCompo = true;
   const int item = DBPanel->cbZon->findText(title, Qt::MatchExactly);

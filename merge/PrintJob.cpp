@@ -129,7 +129,7 @@ void TPqReportPrintJob::Print(bool FromPreview, TMergedLabels* Records) {
   printer.PrintLines = device.IsPrintLine;
   printer.TestPrint = testPrint;
   TRenderContext context = PrintRenderContext(printer, stock, r.DesignPixelsPerInch(), labels);
-  context.Window = TRenderContext::TWindow::Of(r.FormLink());
+  context.Window = TRenderContext::TWindow::Of(r);
   try {
     bool firstSheet = true;
     const int copies = testPrint ? 1 : r.FPrintSetup.Copies;

@@ -8,7 +8,7 @@
 void RenderSurfacePage(TPqCustomReportPmm& Report, TPqPage& Page, TCanvas& Canvas) {
   TRenderContext context =
       TRenderContext::Screen(Report.GetViewScale(), Report.ScrollPos, Report.DesignPixelsPerInch());
-  context.Window = TRenderContext::TWindow::Of(Report.FormLink());
+  context.Window = TRenderContext::TWindow::Of(Report);
   Page.Render(Canvas, context);
 }
 

@@ -205,10 +205,11 @@ int LinkedRow(const TPqControl& Object, const TMergeRecord* Record) {
 }
 
 namespace {
+// The honorific title Object shows when it stands for Row, from the titles the paint is handed.
 std::optional<QString> HonorTitleOf(const TDocumentServices& Document, const TRenderContext::TWindow& Window,
-                                    int Row) {
+                                    const TPqControl& Object, int Row) {
   if (!Window.HonorTitles) return std::nullopt;
-  return Document.TitleOfRow(*Window.HonorTitles, Row);
+  return Document.HonorTitleOf(*Window.HonorTitles, Object, Row);
 }
 } // namespace
 
@@ -630,8 +631,7 @@ void DrawCellTextOf(TPqControl& Object, TCanvas& Canvas, const QString& Text, co
   // Placement modes that show no text draw nothing on the plain path either.
   if (!rich && Object.Reserve >= srTopDot && Object.Reserve <= srIntoCompo) return;
 
-  const bool honorTitle =
-      !report->HonorTitle.isEmpty() && Object.LinkDB && report->HonorCol == Object.DBCol + 1;
+  const bool honorTitle = !report->HonorTitle.isEmpty() && report->TakesHonorTitle(Object);
   const TRichVertPlace place = look.AlVertPos == tlTop      ? rvpTop
                                : look.AlVertPos == tlCenter ? rvpCenter
                                                             : rvpBottom;
@@ -676,7 +676,7 @@ void DrawCellTextOf(TPqControl& Object, TCanvas& Canvas, const QString& Text, co
 
   if (honorTitle) {
     const int n = edit.PlainText().trimmed().size();
-    if (const auto title = HonorTitleOf(*report, Context.Window, LinkedRow(Object, Context.Record))) {
+    if (const auto title = HonorTitleOf(*report, Context.Window, Object, LinkedRow(Object, Context.Record))) {
       edit.Append(QStringLiteral(" ") + *title);
       edit.FormatRange(n + 1, -1, report->HonorFont);
     }
@@ -740,7 +740,7 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
   x.Printing = rendering && rendering->Target == rtPrint;
   x.Design = !rendering || rendering->IsScreen();
   x.HonorFont = report->HonorFont;
-  x.HonorColumn = obj->LinkDB && report->HonorCol == obj->DBCol + 1;
+  x.HonorColumn = report->TakesHonorTitle(*obj);
   // The frames of a zip-code block that carry the address's name show the surface's title after
   // it, when the honorific column is the one of that name.
   if (!x.HonorColumn) {
@@ -752,8 +752,8 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
   if (x.HonorColumn) {
     const int row = LinkedRow(*obj, rendering ? rendering->Record : nullptr);
     // Laid out outside a paint, the text takes the titles the window holds now.
-    if (const auto title = rendering ? HonorTitleOf(*report, rendering->Window, row)
-                                     : report->TitleOfRow(report->FormLink().ListBox1(), row))
+    if (const auto title = rendering ? HonorTitleOf(*report, rendering->Window, *obj, row)
+                                     : report->HonorTitleOf(report->FormLink().ListBox1(), *obj, row))
       x.HonorTitle = *title;
   }
   return x;

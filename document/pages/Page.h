@@ -21,6 +21,7 @@ class TPqWriterStream;
 class TPqReaderStream;
 class TCanvas;
 struct TRenderContext;
+struct TMergeRecord;
 class TMergedLabels;
 class TPicture;
 class TBlockDrawer;
@@ -238,7 +239,7 @@ protected:
 private:
   const TPqControl* FRemoving = nullptr;
   int FRemovingIndex = -1;
-  void RenderDesign(TCanvas& Canvas, const TRenderContext& Context);
+  void RenderDesign(TCanvas& Canvas, TRenderContext& Context, const std::vector<TMergeRecord>& Records);
   void PaintPaper(TCanvas& Canvas, int AOffX, int AOffY, const TRenderContext& Context);
   void MoveObject(int AFrom, int ATo);
   void ReadObjects(TPqReaderStream& AReader, int ACount);

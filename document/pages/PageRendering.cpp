@@ -1,6 +1,7 @@
 // The one routine that draws a page, for the screen, the printer, the preview and the picture
 // export alike.
 #include "base/PqGraphicFun_Lib.h"
+#include "document/DataWindowLink.h"
 #include "document/DocumentServices.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
@@ -14,6 +15,36 @@
 
 #include <algorithm>
 
+namespace {
+
+// The record each of the page's own data-linked objects draws: its own row's, looked up in the data
+// the paint is handed (its document's, when it was handed none) before any object is drawn, so that
+// an object's paint reads only what it is handed. The merged labels' boxes draw theirs.
+std::vector<TMergeRecord> OwnRecords(const std::vector<std::unique_ptr<TPqControl>>& Objects,
+                                     const TDocumentServices& Report, const TRenderContext& Context,
+                                     const TMergedLabels* Merged) {
+  std::vector<TMergeRecord> records;
+  const TDataWindowLink* data = Context.Window.Data;
+  for (size_t i = 0; i < Objects.size(); ++i) {
+    const TPqControl& o = *Objects[i];
+    if (!o.LinkDB || (Merged && Merged->Replaces(o))) continue;
+    if (records.empty()) records.resize(Objects.size());
+    if (!data) data = &Report.DataWindow();
+    TMergeRecord& r = records[i];
+    r.Row = o.DBRow;
+    r.HasSheet = data->HasActiveSheet();
+    r.HasCell = data->GetCell(o.DBRow, o.DBCol, r.Cell);
+  }
+  return records;
+}
+
+// Object I's record among Records; null for an object that draws none.
+const TMergeRecord* RecordOf(const std::vector<TMergeRecord>& Records, const TPqControl& Object, size_t I) {
+  return Object.LinkDB && I < Records.size() ? &Records[I] : nullptr;
+}
+
+} // namespace
+
 void TPqPage::Render(TCanvas& Canvas, const TRenderContext& Context, TMergedLabels* Merged) {
   TDocumentServices* report = GetDocument();
   if (!report) return;
@@ -22,7 +53,7 @@ void TPqPage::Render(TCanvas& Canvas, const TRenderContext& Context, TMergedLabe
   context.PageIndex = Context.IsScreen() ? report->GetPageIndex() : GetIndex();
   context.Settings = TRenderContext::TSettings::Read();
   if (context.IsScreen()) {
-    RenderDesign(Canvas, context);
+    RenderDesign(Canvas, context, OwnRecords(FCompList, *report, context, Merged));
     return;
   }
   const int offX = context.Adjust.OffX, offY = context.Adjust.OffY;
@@ -32,9 +63,14 @@ void TPqPage::Render(TCanvas& Canvas, const TRenderContext& Context, TMergedLabe
   if (context.Target != rtExport || context.CutLines)
     DrawLabelStock(Canvas, offX, offY, context.Target == rtPreview || context.CutLines, context);
   if (context.TestPrint) return;
-  for (const auto& obj : FCompList)
-    if (!Merged || !Merged->Replaces(*obj))
-      obj->PaintObj(Canvas, context.ToCanvas(obj->ControlRect()), context);
+  const std::vector<TMergeRecord> records = OwnRecords(FCompList, *report, context, Merged);
+  for (size_t i = 0; i < FCompList.size(); ++i) {
+    TPqControl& obj = *FCompList[i];
+    if (Merged && Merged->Replaces(obj)) continue;
+    context.Record = RecordOf(records, obj, i);
+    obj.PaintObj(Canvas, context.ToCanvas(obj.ControlRect()), context);
+  }
+  context.Record = nullptr;
   if (Merged) Merged->Draw(*this, Canvas, context);
   if (context.InkSaving) ApplyInkSavingMask(offX, offY, Canvas, context);
 }
@@ -71,12 +107,19 @@ void TPqPage::DrawCorners(TCanvas& Canvas) {
   if (TDocumentServices* report = GetDocument()) report->GetFourCorner()->Paint(Canvas);
 }
 
-void TPqPage::RenderDesign(TCanvas& Canvas, const TRenderContext& Context) {
+void TPqPage::RenderDesign(TCanvas& Canvas, TRenderContext& Context,
+                           const std::vector<TMergeRecord>& Records) {
   TDocumentServices* report = GetDocument();
   DrawBackground(Canvas);
+  struct TNoRecord {
+    TRenderContext& C;
+    ~TNoRecord() { C.Record = nullptr; }
+  } noRecord{Context};
   if (!report->HasOption(proSelectedForefront)) {
-    for (const auto& obj : FCompList)
-      obj->Paint(Canvas, Context);
+    for (size_t i = 0; i < FCompList.size(); ++i) {
+      Context.Record = RecordOf(Records, *FCompList[i], i);
+      FCompList[i]->Paint(Canvas, Context);
+    }
     return;
   }
   // The stock scrolls with the objects.
@@ -92,15 +135,18 @@ void TPqPage::RenderDesign(TCanvas& Canvas, const TRenderContext& Context) {
   const QRect box = painter && painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect() : QRect();
   const TRect clip =
       box.isEmpty() ? Canvas.ClipRect() : TRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
-  for (const auto& obj : FCompList) {
+  for (size_t i = 0; i < FCompList.size(); ++i) {
+    TPqControl* obj = FCompList[i].get();
     const std::vector<TRect> areas = obj->GetRepaintRectArr();
     if (!areas.empty() && std::none_of(areas.begin(), areas.end(), [&](const TRect& r) {
           return r.Left - offX < clip.Right && clip.Left < r.Right - offX && r.Top - offY < clip.Bottom &&
                  clip.Top < r.Bottom - offY;
         }))
       continue;
+    Context.Record = RecordOf(Records, *obj, i);
     obj->PaintObj(Canvas, Context.ToCanvas(obj->ControlRect()), Context);
   }
+  Context.Record = nullptr;
   if (!stockFirst) DrawLabelStock(Canvas, offX, offY, true, Context);
   // The selection handles are the window's: the surface draws them on top of the page.
 }

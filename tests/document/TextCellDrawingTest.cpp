@@ -604,3 +604,41 @@ TEST(TextCellDrawing, HonorificTitleFollowsTheNameInItsOwnFont) {
   EXPECT_EQ(other, f.Image);
   EXPECT_FALSE(InkBox(other).IsEmpty());
 }
+
+// The one rule every caller asks for a row's honorific title: the title beside the row's first
+// place among the ticked rows, and only for a box linked to the honorific column.
+TEST(TextCellDrawing, HonorificTitleOfARow) {
+  struct TCase {
+    const char* Name;
+    bool LinkDB;
+    int DBCol, HonorCol;
+    std::vector<int> Ticked;
+    QStringList Titles;
+    int Row;
+    std::optional<QString> Title;
+  };
+  const QStringList two{QStringLiteral("귀하"), QStringLiteral("님")};
+  const std::vector<TCase> cases = {
+      {"the row's own title", true, 0, 1, {3, 7}, two, 7, QStringLiteral("님")},
+      {"a row ticked twice takes its first place", true, 0, 1, {7, 3, 7}, two, 7, QStringLiteral("귀하")},
+      {"a row no label shows", true, 0, 1, {3, 7}, two, 5, std::nullopt},
+      {"fewer titles than ticked rows", true, 0, 1, {3, 7, 9}, two, 9, std::nullopt},
+      {"no titles at all", true, 0, 1, {3, 7}, {}, 3, std::nullopt},
+      {"another column", true, 1, 1, {3, 7}, two, 7, std::nullopt},
+      {"no honorific column", true, 0, 0, {3, 7}, two, 7, std::nullopt},
+      {"not linked", false, 0, 1, {3, 7}, two, 7, std::nullopt},
+  };
+  DrawFixture f;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    f.Obj->LinkDB = c.LinkDB;
+    f.Obj->DBCol = Byte(c.DBCol);
+    f.Report.HonorCol = c.HonorCol;
+    f.Report.SelRow = c.Ticked;
+    TStringList titles;
+    for (const QString& t : c.Titles)
+      titles.Add(t);
+    EXPECT_EQ(f.Report.HonorTitleOf(titles, *f.Obj, c.Row), c.Title);
+    EXPECT_EQ(f.Report.TakesHonorTitle(*f.Obj), c.LinkDB && c.HonorCol == c.DBCol + 1);
+  }
+}

@@ -88,9 +88,33 @@ public:
     bool Stopped, Loading;
   };
   static inline std::vector<TSeen> Seen;
+  // Set while a box of this kind paints.
+  static inline bool Painting = false;
+  void Draw(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override {
+    Painting = true;
+    TdCustomFrame::Draw(Canvas, R, Context);
+    Painting = false;
+  }
   void PaintBody(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) override {
     if (TDocumentServices* d = GetDocument()) Seen.push_back({d->Store->StopStore, d->Store->IsLoadSave});
     TdCustomFrame::PaintBody(Canvas, R, Context);
+  }
+};
+
+// Merge data that counts the cells read of it, and those read while a watched box paints.
+class TCountingData : public TPlainDataWindow {
+public:
+  explicit TCountingData(TMergeSource& Source) : TPlainDataWindow(&Source) {}
+  mutable int Read = 0, ReadInPaint = 0;
+  bool HasActiveSheet() const override { return Count(), TPlainDataWindow::HasActiveSheet(); }
+  bool GetCell(int Row, int Column, TMergeCell& Cell) const override {
+    return Count(), TPlainDataWindow::GetCell(Row, Column, Cell);
+  }
+
+private:
+  void Count() const {
+    ++Read;
+    ReadInPaint += TWatchedBox::Painting ? 1 : 0;
   }
 };
 
@@ -335,5 +359,26 @@ TEST(MergedPaint, ChangesNothingAndAsksTheWindowNothing) {
   EXPECT_EQ(store.StopStore, stopped);
   EXPECT_EQ(store.IsLoadSave, loading);
   EXPECT_EQ(sheet.Count(), 0);
+
+  // The shown sheet drawn on its own: its data-linked copies show their own rows, which the page
+  // looks up in the data it is handed before any box paints.
+  TCountingData data(d.Sheet);
+  window.Data = &data;
+  TPqPage& shown = d.Page(0);
+  TRenderContext c = TRenderContext::Picture(rtExport, 100, d.Report.DesignPixelsPerInch(), false, false);
+  c.Window = TRenderContext::TWindow::Of(d.Report);
+  QImage image(shown.GetPanelPixelsH(), shown.GetPanelPixelsV(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TCanvas canvas(&image);
+  TWatchedBox::Seen.clear();
+  window.Counting = true;
+  shown.Render(canvas, c);
+  window.Counting = false;
+  canvas.ReleaseHandle();
+  EXPECT_EQ(TWatchedBox::Seen.size(), 21u * 5u);
+  EXPECT_GT(data.Read, 0);
+  EXPECT_EQ(data.ReadInPaint, 0);
+  EXPECT_EQ(window.Asked, 0);
+  window.Data = &d.Data;
   d.Report.SetFormLink(&d.Main);
 }
