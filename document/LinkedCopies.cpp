@@ -389,16 +389,6 @@ std::vector<TPqControl*> ObjectsOn(TPqPage* Page) {
   return out;
 }
 
-TStoresHeld::TStoresHeld(const std::vector<TPqStore*>& Stores) {
-  for (TPqStore* s : Stores)
-    FHeld.push_back(std::make_unique<TEditScope>(s, TEditMode::Build));
-}
-
-TStoresHeld::~TStoresHeld() {
-  while (!FHeld.empty())
-    FHeld.pop_back();
-}
-
 TLinkedCopies::TLinkedCopies(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template,
                              TLinkedTableRule* Tables)
     : FShown(Shown), FTemplate(Template == &Shown ? nullptr : Template), FTables(Tables) {}
@@ -412,12 +402,6 @@ std::vector<TPqPage*> TLinkedCopies::Sheets() const {
   for (int p = 0; p < FShown.GetPages()->Count(); ++p)
     pages.push_back(FShown.GetPages()->GetPage(p));
   return pages;
-}
-
-std::vector<TPqStore*> TLinkedCopies::Stores() const {
-  std::vector<TPqStore*> stores{FShown.Store.get()};
-  if (FTemplate) stores.push_back(FTemplate->Store.get());
-  return stores;
 }
 
 TEditScope TLinkedCopies::Held() const {

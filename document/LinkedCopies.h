@@ -64,8 +64,6 @@ public:
   TPqPage* TemplatePage() const;
   // The pages the sheet passes run over.
   std::vector<TPqPage*> Sheets() const;
-  // The undo stores of both documents.
-  std::vector<TPqStore*> Stores() const;
   // Both documents held still while copies change: the setters a copy goes through record no
   // steps of their own (the template copy's entry is the only one).
   TEditScope Held() const;
@@ -83,19 +81,6 @@ private:
   TPqCustomReportPmm& FShown;
   TPqCustomReportPmm* FTemplate;
   TLinkedTableRule* FTables;
-};
-
-// Holds a list of stores still as TLinkedCopies::Held does, for callers that have the stores
-// rather than the documents.
-class TStoresHeld {
-public:
-  explicit TStoresHeld(const std::vector<TPqStore*>& Stores);
-  ~TStoresHeld();
-  TStoresHeld(const TStoresHeld&) = delete;
-  TStoresHeld& operator=(const TStoresHeld&) = delete;
-
-private:
-  std::vector<std::unique_ptr<TEditScope>> FHeld;
 };
 
 // The objects of Page in their order; none without a page.

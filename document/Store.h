@@ -146,34 +146,3 @@ private:
   // Tells OnUndoStateChange when CanUndo or CanRedo now answer otherwise.
   void UndoStateChanged();
 };
-
-// Keeps StopStore and IsLoadSave of a store as they were, whatever ends the scope.
-struct TStoreFlags {
-  TPqStore& Store;
-  bool Stop, Load;
-  explicit TStoreFlags(TPqStore& S) : Store(S), Stop(S.StopStore), Load(S.IsLoadSave) {}
-  ~TStoreFlags() {
-    Store.StopStore = Stop;
-    Store.IsLoadSave = Load;
-  }
-  TStoreFlags(const TStoreFlags&) = delete;
-  TStoreFlags& operator=(const TStoreFlags&) = delete;
-};
-
-// Sets the store's stop flag for a scope and puts back what it was, whatever happens.
-class TStopStoreScope {
-public:
-  explicit TStopStoreScope(TPqStore* AStore) : FStore(AStore), FWas(AStore && AStore->StopStore) {
-    if (FStore) FStore->StopStore = true;
-  }
-  ~TStopStoreScope() {
-    if (FStore) FStore->StopStore = FWas;
-  }
-  bool WasStopped() const { return FWas; }
-  TStopStoreScope(const TStopStoreScope&) = delete;
-  TStopStoreScope& operator=(const TStopStoreScope&) = delete;
-
-private:
-  TPqStore* FStore;
-  bool FWas;
-};

@@ -227,7 +227,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   in.MaxVal = Word(std::clamp(grid.Rows * grid.Cols * int(in.PageCount), 1, 65535));
   TBarcodeSetupParam out;
   {
-    TStopStoreScope keep(s->Document().Store.get());
+    TEditScope keep(s->Document(), TEditMode::Quiet);
     ShowBarcodeSetup(in, out);
   }
   // A text the symbology refuses is not taken: the message of the refusal says why, and the box
@@ -236,7 +236,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
     if (drawn) {
       RemoveBox(*page, box);
     } else {
-      TStopStoreScope keep(s->Document().Store.get());
+      TEditScope keep(s->Document(), TEditMode::Quiet);
       box->Barcode->SetText(keptText);
       box->Barcode->SetBarCodeType(keptType);
       box->Barcode->SetVisible(keptVisible);
@@ -264,7 +264,7 @@ void TMainForm::ActInsert_insBarcodeExecute() {
   if (out.FromLabel != out.EndLabel && out.EndLabel != 0 &&
       CopyFrameToLabels(box, out.FromLabel, out.EndLabel, 0)) {
     // The copies replace the box; its removal is no step of its own.
-    TStopStoreScope keep(s->Document().Store.get());
+    TEditScope keep(s->Document(), TEditMode::Quiet);
     RemoveBox(*page, box);
   }
   s->update();

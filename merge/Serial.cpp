@@ -111,10 +111,7 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
 
   auto makeMaster = [&] {
     TPqPage& T = TemplatePage();
-    TPqStore& tstore = *FTemplate.Store;
-    const bool stop = tstore.StopStore, load = tstore.IsLoadSave;
-    tstore.StopStore = true;
-    tstore.IsLoadSave = true;
+    TEditScope build(FTemplate, TEditMode::Build);
     TdCustomFrame& B = *NewBox(T);
     B.SetBounds(AFrame.Left, AFrame.Top, AFrame.Width, AFrame.Height);
     B.Right = B.GetRight();
@@ -122,14 +119,10 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
     B.IndexLeft = B.Left;
     B.IndexTop = B.Top;
     fill(B, n);
-    tstore.IsLoadSave = load;
-    tstore.StopStore = stop;
   };
 
   auto makeCopy = [&](int r, int c) {
-    const bool stop = store.StopStore, load = store.IsLoadSave;
-    store.StopStore = true;
-    store.IsLoadSave = true;
+    TEditScope build(store, TEditMode::Build);
     TPqPage& page = *FReport.GetSelectedPage();
     TdCustomFrame& B = *NewBox(page);
     double x = 0, y = 0;
@@ -142,16 +135,14 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
     ++n;
     fill(B, n);
     // One undo step per copy: undoing deletes it, redoing creates it again.
-    if (!stop && UndoRedoEnabled()) {
+    if (build.OuterRecords() && UndoRedoEnabled()) {
       auto entry = std::make_unique<TPqStoreMgr>();
-      store.StopStore = false;
-      B.StoreData(*entry, QStringLiteral("Delete"), 0, true, false);
-      B.StoreData(*entry, QStringLiteral("Create.") + B.ClassName(), 0, false, true);
-      store.StopStore = true;
-      store.Store(entry.release());
+      build.Recording([&] {
+        B.StoreData(*entry, QStringLiteral("Delete"), 0, true, false);
+        B.StoreData(*entry, QStringLiteral("Create.") + B.ClassName(), 0, false, true);
+      });
+      build.StoreEntry(std::move(entry));
     }
-    store.IsLoadSave = load;
-    store.StopStore = stop;
   };
 
   TPqPage* first = FReport.GetPages()->GetPage(0);

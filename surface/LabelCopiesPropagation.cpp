@@ -176,7 +176,7 @@ void TLinkedTableCopies::FollowRestore(TLinkedCopies& Copies, const QString& Onl
   if (code == 0 || sources.empty()) return;
   TDrawGrid& r = *sources.front();
   {
-    TStoresHeld held(Copies.Stores());
+    const TEditScope held = Copies.Held();
     for (TPqPage* sheet : Copies.Sheets())
       for (TDrawGrid* t : LinkedOn<TDrawGrid>(sheet, OnlyName, &r)) {
         const int scale = t->ViewScale();

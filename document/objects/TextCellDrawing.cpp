@@ -1,4 +1,5 @@
 #include "document/objects/TextCellDrawing.h"
+#include "document/EditScope.h"
 
 #include "document/DataWindowLink.h"
 #include "document/DocumentServices.h"
@@ -529,8 +530,7 @@ void StoreLinkedText(TPqControl& Object, const TRenderContext* Context) {
                                    !Context || Context->IsScreen(), abridged)
                            .join(QStringLiteral("\r\n"));
   // The record's value is no user edit: it records no undo step.
-  TStoreFlags keep(*report->Store);
-  report->Store->StopStore = true;
+  TEditScope quiet(report->Store.get(), TEditMode::Quiet);
   Object.TextCells->Items(0)->SetText(text);
 }
 

@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
+#include "document/EditScope.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
@@ -18,8 +19,7 @@ struct LabelJobTest : TTwoSheetJobTest {
   const QString Link = QStringLiteral("123456");
 
   TdCustomFrame* Copy(TPqPage* Page, TPqCustomReportPmm& Document, const QString& Name, int L, int T) {
-    TStoreFlags keep(*Document.Store);
-    Document.Store->StopStore = true;
+    TEditScope quiet(Document, TEditMode::Quiet);
     auto* f = new TdCustomFrame(Page);
     Page->AddObject(f);
     f->SetDiagram(Page);
