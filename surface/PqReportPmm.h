@@ -1,9 +1,10 @@
 #pragma once
-// The design surface: the window on which a document's selected page is seen and edited. It holds
-// the document (pages, decorations, merge and print settings, undo store: TPqCustomReportPmm) and
-// is its view: painting through the page renderer onto a raster back buffer, the
-// coordinate mapping for the screen, the paint lock, the selection bracket and its events, the
-// hidden typed edit box and drop-down list, and what the interaction code builds on.
+// The design surface: the window on which a document's selected page is seen and edited. It shows a
+// document its maker holds (pages, decorations, merge and print settings, undo store:
+// TPqCustomReportPmm; the label job's, in the main window) and is its view: painting through the page
+// renderer onto a raster back buffer, the coordinate mapping for the screen, the paint lock, the selection
+// bracket and its events, the hidden typed edit box and drop-down list, and what the interaction code builds
+// on.
 #include "document/Document.h"
 #include "document/objects/Registry.h"
 #include "platform/Region.h"
