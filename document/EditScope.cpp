@@ -35,7 +35,6 @@ void TEditScope::Put(const std::vector<TSaved>& Flags) {
 }
 
 void TEditScope::Switch(TEditMode Mode) {
-  FMode = Mode;
   for (const TSaved& s : FSaved) {
     TPqStore& store = *s.Store;
     switch (Mode) {
@@ -76,4 +75,16 @@ void StopRecording(TPqStore& Store) {
 
 void EndLoading(TPqStore& Store) {
   Store.IsLoadSave = false;
+}
+
+void RecordObjectUpdate(TPqCustomReportPmm& Document, TPqControl* Object, int Group,
+                        const std::function<void()>& Change) {
+  auto entry = std::make_unique<TPqStoreMgr>();
+  {
+    TEditScope quiet(Document, TEditMode::Quiet);
+    Document.StoreData(*entry, QStringLiteral("Update"), Group, true, Object, false);
+    Change();
+    Document.StoreData(*entry, QStringLiteral("Update"), Group, false, Object, false);
+  }
+  Document.Store->Store(entry.release());
 }

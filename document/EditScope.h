@@ -9,6 +9,7 @@
 // outer one chose: a quiet edit inside a quiet edit stays quiet when the inner one closes.
 #include "document/Store.h"
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -47,8 +48,6 @@ public:
   // The first store recorded before the scope opened: its caller did not stop it. An operation
   // that writes its own entries writes them only then.
   bool OuterRecords() const { return !FSaved.empty() && !FSaved.front().Stop; }
-  // The first store was being loaded before the scope opened.
-  bool OuterLoading() const { return !FSaved.empty() && FSaved.front().Load; }
 
   // The rest of the scope edits as Mode says.
   void Switch(TEditMode Mode);
@@ -80,7 +79,6 @@ private:
   std::vector<TSaved> Current() const;
   void Put(const std::vector<TSaved>& Flags);
   std::vector<TSaved> FSaved;
-  TEditMode FMode = TEditMode::Keep;
   bool FKeepUntilFreed = false;
 };
 
@@ -90,3 +88,9 @@ private:
 void StartRecording(TPqStore& Store);
 void StopRecording(TPqStore& Store);
 void EndLoading(TPqStore& Store);
+
+// Records Change of Object as one "Update" step of property group Group (0: the whole object):
+// the group's record before and after, with Object's own setters silent meanwhile. The step is
+// stored whatever the caller's switches, as a command the person gave is.
+void RecordObjectUpdate(TPqCustomReportPmm& Document, TPqControl* Object, int Group,
+                        const std::function<void()>& Change);

@@ -128,18 +128,11 @@ bool TLabelJob::FitSelectionToLabels(int Bleed) {
     if (!frame) continue;
     const std::optional<TLabelCellHit> cell = LabelCellHolding(FShown, frame->Left + 1, frame->Top + 1);
     if (!cell) continue;
-    {
-      // The frame's whole record before and after is the step; its setters record nothing of
-      // their own meanwhile.
-      TEditScope edit(FShown, TEditMode::Quiet);
-      auto entry = std::make_unique<TPqStoreMgr>();
-      FShown->StoreData(*entry, QStringLiteral("Update"), 0, true, frame, false);
+    RecordObjectUpdate(*FShown, frame, 0, [&] {
       frame->SetBounds(Round(cell->X) - Bleed, Round(cell->Y) - Bleed, cell->Width + 2 * Bleed,
                        cell->Height + 2 * Bleed);
       frame->SetWordWrap(true);
-      FShown->StoreData(*entry, QStringLiteral("Update"), 0, false, frame, false);
-      FShown->Store->Store(entry.release());
-    }
+    });
     LinkSelObjApply(int(i), 202);
     fitted = true;
   }

@@ -65,18 +65,10 @@ void TMainForm::RecordChange(TPqControl* Obj, int Group, int Number, int SelInde
   if (!surface) return;
   // A copy on a label of the template page records nothing: the template object does.
   const bool record = Group == 0 || !surface->IsVirtualComp(Obj);
-  if (record) {
-    auto entry = std::make_unique<TPqStoreMgr>();
-    {
-      TEditScope quiet(surface->Document(), TEditMode::Quiet);
-      surface->Document().StoreData(*entry, QStringLiteral("Update"), Group, true, Obj, false);
-      Change();
-      surface->Document().StoreData(*entry, QStringLiteral("Update"), Group, false, Obj, false);
-    }
-    surface->Document().Store->Store(entry.release());
-  } else {
+  if (record)
+    RecordObjectUpdate(surface->Document(), Obj, Group, Change);
+  else
     Change();
-  }
   ApplyToLinkedCopies(SelIndex, Number);
 }
 

@@ -223,7 +223,7 @@ void TMainForm::MoveObjectsToTemplate() {
   if (!report || pages->Count() == 0 || !pages->GetPage(0)->GetLabelSize()) return;
   if (templPages->Count() == 0) templPages->Add(QString());
   TPqPage* templ = templPages->GetPage(0);
-  TEditScope hold({drReport, VirtualReport}, TEditMode::Build);
+  const TEditScope hold = Job.Edit(TEditMode::Build);
 
   // Linked copies are made anew from their template object once the stock has changed.
   std::unordered_set<QString> linked;
