@@ -19,6 +19,7 @@
 #include "platform/Types.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class TCanvas;
@@ -80,6 +81,11 @@ struct TRenderContext {
   // nobody for them: a merged label's, or on a page's render its own row's. Null for an object
   // drawn on its own, outside a page, which looks its row up in its document's data window.
   const TMergeRecord* Record = nullptr;
+  // Where the object handed this context stands, in design pixels, when it is drawn away from its
+  // own bounds: a merged label's box is drawn at each label in turn and never moved there, so its
+  // text cells, their turning centre, the clip of its text and the labels-wanted test all go by this
+  // place. Empty: the object's own bounds. A place is handed to one frame's paint at a time.
+  std::optional<TRect> Place;
   // What the page shows of the window around its document: the data its own data-linked objects
   // show their rows of, the honorific titles and the data file's folder that the merge keeps there,
   // the label pictures, the resolution of the data marks and the grids. Whoever starts a paint

@@ -30,16 +30,16 @@ void TFlowBlock::BuildOffsetOutline(const TBlockDrawer&, bool, TPointArray&, dou
   AbstractError("BuildOffsetOutline");
 }
 
-TRect TFlowBlock::CellToSurfaceRect(const TRect& CellRect) const {
+TRect TFlowBlock::CellRectAt(const TRect& CellRect, const TRect& Place) const {
   TBlockDrawer d;
   d.SetOriginalRect(DesignRect());
-  d.SetCurRect(GetBoundsRect());
+  d.SetCurRect(Place);
   const TPoint a = d.PP(CellRect.Left, CellRect.Top), b = d.PP(CellRect.Right, CellRect.Bottom);
   return TRect(a.X, a.Y, b.X, b.Y);
 }
 
-std::vector<TPoint> TFlowBlock::MakeFrameOutline() {
-  const TBlockDrawer Drawer = AimDrawer(GetBoundsRect(), Angle);
+std::vector<TPoint> TFlowBlock::OutlineAt(const TRect& Place) {
+  const TBlockDrawer Drawer = AimDrawer(Place, Angle);
   TPointArray pts;
   BuildOutline(Drawer, pts);
   return pts;

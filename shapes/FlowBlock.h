@@ -31,9 +31,9 @@ public:
 
   // Text cells are given in the design rectangle and follow the bounds (not turned: a cell turns
   // about its own centre).
-  TRect CellToSurfaceRect(const TRect& CellRect) const override;
-  // The hit-test outline on the bounds at the object's angle.
-  std::vector<TPoint> MakeFrameOutline() override;
+  TRect CellRectAt(const TRect& CellRect, const TRect& Place) const override;
+  // The hit-test outline on the place at the object's angle.
+  std::vector<TPoint> OutlineAt(const TRect& Place) override;
   // One filled polygon with the canvas's pen and brush in the border's pen style.
   void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
                     double AAngle) override;

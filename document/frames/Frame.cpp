@@ -851,10 +851,10 @@ void TdCustomFrame::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   SetBoundsRect(TRect(ALeft, ATop, ALeft + AWidth, ATop + AHeight));
 }
 
-TRect TdCustomFrame::CellToSurfaceRect(const TRect& CellRect) const {
+TRect TdCustomFrame::CellRectAt(const TRect& CellRect, const TRect& Place) const {
   TBlockDrawer d;
   d.SetOriginalRect(TRect(0, 0, 100, 100));
-  d.SetCurRect(GetBoundsRect());
+  d.SetCurRect(Place);
   return RectFromPoints(d.PP(CellRect.Left, CellRect.Top), d.PP(CellRect.Right, CellRect.Bottom));
 }
 
@@ -952,10 +952,13 @@ TBlockDrawer TdCustomFrame::AimDrawer(const TRect& R, double AAngle, TCanvas* Ca
   return d;
 }
 
-std::vector<TPoint> TdCustomFrame::GetSurroundPts() {
+std::vector<TPoint> TdCustomFrame::SurroundPtsAt(const TRect& Place) {
   std::vector<TPoint> pts;
   if (TDocumentServices* report = GetDocument()) pts = report->DoGetSurroundRgn(this);
-  if (pts.size() < 3) pts = MakeFrameOutline();
+  if (pts.size() < 3) return OutlineAt(Place);
+  const int dx = Place.Left - Left, dy = Place.Top - Top;
+  for (TPoint& p : pts)
+    p = TPoint(p.X + dx, p.Y + dy);
   return pts;
 }
 

@@ -154,7 +154,14 @@ public:
   void SetMinHeight(int Value) { KeepRare(&TFrameRare::MinHeight, Value < 5 ? 5 : Value); }
   TRect ControlRect() override { return GetBoundsRect(); }
   // A text cell's rectangle is given in the frame's 100 x 100 square and follows the frame.
-  TRect CellToSurfaceRect(const TRect& CellRect) const override;
+  TRect CellToSurfaceRect(const TRect& CellRect) const override {
+    return CellRectAt(CellRect, GetBoundsRect());
+  }
+  // The same on the frame standing at Place.
+  virtual TRect CellRectAt(const TRect& CellRect, const TRect& Place) const;
+  TRect TextCellRectAt(const TTextCell& Cell, const TRect& Place) const override {
+    return CellRectAt(Cell.GetBoundsRect(), Place);
+  }
   TRect DisplayRect() override { return GetBoundsRect(); }
   // The bounds in view coordinates (each value zoomed on its own).
   virtual TRect GetZoomedRect();
@@ -172,7 +179,10 @@ public:
   static TRect MoveRectByDelta(const TRect& R, const TPoint& Delta) { return OffsetRectByPoint(R, Delta); }
 
   // ---- hit tests ----
-  std::vector<TPoint> GetSurroundPts();
+  std::vector<TPoint> GetSurroundPts() { return SurroundPtsAt(GetBoundsRect()); }
+  // The outline the frame has standing at Place: the document's own answer for the frame, carried
+  // along to Place, or the kind's outline there.
+  std::vector<TPoint> SurroundPtsAt(const TRect& Place);
   bool PointInControl(const TPoint& P) override;
   bool PtInSubassembly(const TPoint& P) override;
   bool PointOnGrip(const TPoint& P);
@@ -213,7 +223,9 @@ public:
   virtual void PaintFrameBackground(TCanvas&) {}
   virtual void PaintFrameText(TCanvas& Canvas, const TRenderContext& Context);
   virtual void PaintFrameShape(TCanvas& Canvas, const TRenderContext& Context);
-  virtual std::vector<TPoint> MakeFrameOutline();
+  std::vector<TPoint> MakeFrameOutline() { return OutlineAt(GetBoundsRect()); }
+  // The kind's hit-test outline on Place at the frame's angle.
+  virtual std::vector<TPoint> OutlineAt(const TRect& Place);
   virtual void PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAngle, bool Flag = false);
   void DrawShape(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat, double AAngle);
   void DrawPicture(TCanvas& Canvas, const TRect& R);

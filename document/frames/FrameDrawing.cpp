@@ -52,8 +52,9 @@ bool TdCustomFrame::InSelectedLabels(const TRenderContext& Context) {
   TIndexLabelSize* stock = page->GetLabelSize();
   if (!stock) return true;
   if (stock->fRows * stock->fColumns <= 0) return true;
-  // Label positions are in design pixels, like the object's own.
-  return InPrintedLabel(*report, Context.Labels, *stock, page->GetIndex(), Left, Top);
+  // Label positions are in design pixels, like the place the frame is drawn at.
+  const TRect place = PlaceIn(Context);
+  return InPrintedLabel(*report, Context.Labels, *stock, page->GetIndex(), place.Left, place.Top);
 }
 
 void TdCustomFrame::Draw(TCanvas& Canvas, const TRect& R, const TRenderContext& Context) {
@@ -311,8 +312,8 @@ void TdCustomFrame::DrawShape(TCanvas& Canvas, const TRect& R, TOutlineCoat Coat
   if (Canvas.Brush.Style != bsClear && Coat != ocShadow) PaintDecoration(Canvas, Drawer);
 }
 
-std::vector<TPoint> TdCustomFrame::MakeFrameOutline() {
-  const TRect b = GetBoundsRect();
+std::vector<TPoint> TdCustomFrame::OutlineAt(const TRect& Place) {
+  const TRect& b = Place;
   const TBlockDrawer Drawer = AimDrawer(b, Angle);
   std::vector<TPoint> pts;
   switch (Shape) {
@@ -323,7 +324,7 @@ std::vector<TPoint> TdCustomFrame::MakeFrameOutline() {
   }
   case bsRoundRect: {
     TPointArray rr;
-    GetRoundRectPoints(b.Left, b.Top, b.Right, b.Bottom, Width / 4, Height / 4, rr);
+    GetRoundRectPoints(b.Left, b.Top, b.Right, b.Bottom, b.Width() / 4, b.Height() / 4, rr);
     return Drawer.RotPoly(rr);
   }
   case bsDiamond:
@@ -357,14 +358,14 @@ void TdCustomFrame::PaintDragOutline(TCanvas& Canvas, const TRect& R, double AAn
 
 TRegion TdCustomFrame::ClipRegionOfBlock(const TRenderContext& Context) {
   TDocumentServices* report = GetDocument();
+  const TRect place = PlaceIn(Context);
   if (Angle == 0 && (Shape == bsEllipse || Shape == bsRoundRect) && report) {
-    const std::vector<TPoint> c =
-        Context.PolygonToCanvas({TPoint(Left, Top), TPoint(Left + Width, Top + Height)});
+    const std::vector<TPoint> c = Context.PolygonToCanvas({place.TopLeft(), place.BottomRight()});
     if (Shape == bsEllipse) return TRegion::CreateEllipticRgn(c[0].X, c[0].Y, c[1].X, c[1].Y);
     return TRegion::CreateRoundRectRgn(c[0].X, c[0].Y, c[1].X, c[1].Y, (c[1].X - c[0].X) / 4,
                                        (c[1].Y - c[0].Y) / 4);
   }
-  std::vector<TPoint> pts = GetSurroundPts();
+  std::vector<TPoint> pts = SurroundPtsAt(place);
   if (report) pts = Context.PolygonToCanvas(pts);
   return TRegion::CreatePolygonRgn(pts, ALTERNATE);
 }

@@ -164,8 +164,8 @@ TPointArray TCustomPolygonBlock::MakePolyPoints(const TBlockDrawer& Drawer,
   return Drawer.RotPoly(pts);
 }
 
-std::vector<TPoint> TCustomPolygonBlock::MakeFrameOutline() {
-  return MakePolyPoints(AimDrawer(GetBoundsRect(), Angle), *FPolygon);
+std::vector<TPoint> TCustomPolygonBlock::OutlineAt(const TRect& Place) {
+  return MakePolyPoints(AimDrawer(Place, Angle), *FPolygon);
 }
 
 void TCustomPolygonBlock::PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& /*R*/,

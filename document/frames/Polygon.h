@@ -74,7 +74,7 @@ public:
   // Where the polygon is drawn: the frame's rectangle (the vertex space stays where the polygon was
   // first drawn, and holds no rectangle at all before the first vertex).
   TRect DisplayRect() override { return GetBoundsRect(); }
-  std::vector<TPoint> MakeFrameOutline() override;
+  std::vector<TPoint> OutlineAt(const TRect& Place) override;
   void PaintOutline(TCanvas& Canvas, const TBlockDrawer& Drawer, const TRect& R, TOutlineCoat Coat,
                     double AAngle) override;
   // The vertex space as of the last change of the vertices (the unit square before the first).

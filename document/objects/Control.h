@@ -208,6 +208,13 @@ public:
   virtual void PaintTextCell(TCanvas& Canvas, TTextCell* Cell, const TRenderContext& Context);
   // The surface rectangle a text cell is drawn in: its own, unless the kind gives it more room.
   virtual TRect TextCellDrawRect(const TTextCell& Cell) const;
+  // The same for the object drawn at Place (see PlaceIn). Only frames are drawn away from their
+  // own bounds; any other kind draws its cell where it is.
+  virtual TRect TextCellRectAt(const TTextCell& Cell, const TRect& /*Place*/) const {
+    return TextCellDrawRect(Cell);
+  }
+  // Where the object is drawn, in design pixels: the place the paint hands it, or its own.
+  TRect PlaceIn(const TRenderContext& Context);
   // What text drawing asks of the object kind; frames answer for themselves.
   virtual bool GetLayText() const { return false; }
   virtual bool IsFrameKind() const { return false; }

@@ -434,10 +434,14 @@ TRect TPqControl::TextCellDrawRect(const TTextCell& Cell) const {
   return Cell.GetDiagramRect();
 }
 
+TRect TPqControl::PlaceIn(const TRenderContext& Context) {
+  return Context.Place ? *Context.Place : ControlRect();
+}
+
 void TPqControl::PaintTextCell(TCanvas& Canvas, TTextCell* Cell, const TRenderContext& Context) {
   if (!Diagram || !Cell || !GetDocument()) return;
-  const TRect r = Context.ToCanvas(TextCellDrawRect(*Cell));
-  const TRect cr = ControlRect();
+  const TRect cr = PlaceIn(Context);
+  const TRect r = Context.ToCanvas(TextCellRectAt(*Cell, cr));
   const TPoint c = Context.ToCanvas(TPoint((cr.Left + cr.Right) / 2, (cr.Top + cr.Bottom) / 2));
   TBlockDrawer Drawer = TurnAbout(Cell->GetAngle(), c.X, c.Y);
   Drawer.SetCurRect(r);

@@ -219,7 +219,10 @@ void FillCopy(const TPqCustomReportPmm& Report, TdCustomFrame& B, const TIndexLa
 
 // ---- the records drawn for output ----
 
-// A template box's stand-in: a box made as its copies are, moved to each label in turn.
+// A template box's stand-in: a box made as its copies are, drawn at each label in turn. The
+// template box itself cannot be drawn there: it lies on the template document's page, which answers
+// for the labels wanted and the document's settings, and a copy's look is not its template's (the
+// link, an index label's clear box without a border).
 struct TMergedLabels::TStandIn {
   TdCustomFrame* Template = nullptr;
   std::unique_ptr<TdCustomFrame> Box;
@@ -272,7 +275,8 @@ void TMergedLabels::Draw(TPqPage& Page, TCanvas& Canvas, const TRenderContext& C
   std::vector<int> sheetRows(size_t(std::max(perSheet, 0)), 0);
   for (int k = 0; k < perSheet; ++k)
     if (const int i = firstRecord + k; i > 0 && i <= count) sheetRows[size_t(k)] = MergeRowOf(rows, i - 1);
-  // Each stand-in is drawn with its label's record in hand; the page's measurements carry over.
+  // Each stand-in is drawn with its label's record and place in hand; the page's measurements
+  // carry over.
   TRenderContext drawn = Context;
   TMergeRecord record;
   drawn.Record = &record;
@@ -281,8 +285,18 @@ void TMergedLabels::Draw(TPqPage& Page, TCanvas& Canvas, const TRenderContext& C
     TRenderContext& From;
     ~TGiveBack() { To.Extents = std::move(From.Extents); }
   } giveBack{Context, drawn};
+  // The stand-ins lie on the sheet while it is drawn, to find the document's settings through it,
+  // and on no page before or after: the sheet may go before the labels do.
+  struct TDetach {
+    std::vector<std::unique_ptr<TStandIn>>& StandIns;
+    ~TDetach() {
+      for (auto& s : StandIns)
+        s->Box->Diagram = nullptr;
+    }
+  } detach{FStandIns};
   for (auto& s : FStandIns) {
     TdCustomFrame& b = *s->Box;
+    b.Diagram = &Page;
     int i = firstRecord;
     for (int r = 0; r < stock.fRows; ++r) {
       for (int c = 0; c < stock.fColumns; ++c, ++i) {
@@ -290,19 +304,10 @@ void TMergedLabels::Draw(TPqPage& Page, TCanvas& Canvas, const TRenderContext& C
         if (i <= 0) continue;
         const TCopyPlace p =
             CopyPlace(FReport, *s->Template, r, c, s->Later, FIsIndex, FGeometry, Page.GetLabelSize());
-        b.Diagram = nullptr;
-        b.SetBounds(p.Left, p.Top, p.Width, p.Height);
-        b.IndexLeft = p.IndexLeft;
-        b.IndexTop = p.IndexTop;
-        b.Right = b.GetRight();
-        b.Bottom = b.GetBottom();
+        const TRect place(p.Left, p.Top, p.Left + p.Width, p.Top + p.Height);
+        drawn.Place = place;
         record = source.Record(sheetRows[size_t(i - firstRecord)], b.DBCol);
-        b.Diagram = &Page;
-        struct TDetach {
-          TdCustomFrame& B;
-          ~TDetach() { B.Diagram = nullptr; }
-        } detach{b};
-        b.PaintObj(Canvas, drawn.ToCanvas(b.ControlRect()), drawn);
+        b.PaintObj(Canvas, drawn.ToCanvas(place), drawn);
       }
       if (i > count) break;
     }

@@ -68,9 +68,10 @@ void FillCopy(const TPqCustomReportPmm& Report, TdCustomFrame& B, const TIndexLa
               const TIndexLabelGeometry& G, const TStrings& Rows);
 
 // Draws the records of every sheet for output, as the sheet's data-linked copies would draw them:
-// each template box has one stand-in, made like a copy when the first sheet is drawn and moved from
-// label to label, instead of a copy per label made and freed for each sheet. The stand-ins belong
-// to no page and no document: a paint changes nothing of the printed document, its store included.
+// each template box has one stand-in, made like a copy when the first sheet is drawn and drawn at
+// each label's place (handed to its paint, never written into it), instead of a copy per label made
+// and freed for each sheet. The stand-ins belong to no document and stay where they were made: a
+// paint changes nothing of the printed document, its store included.
 class TMergedLabels {
 public:
   // Report: the printed document; Template: the document whose first page holds the merge boxes.
