@@ -702,6 +702,59 @@ TEST_F(FrameTest, DragOutlineTwiceLeavesTheCanvasAsItWas) {
   EXPECT_EQ(bmp.Image(), before);
 }
 
+// A frame handed a place away from its bounds draws there just as a frame standing there does: its
+// body, its text cell turned about the place's centre, the clip of its text to the place's outline.
+// Its own bounds stay as they were.
+TEST_F(FrameTest, AFrameHandedAPlaceDrawsThereAndStaysWhereItIs) {
+  struct TCase {
+    TBlockShape Shape;
+    double Angle, CellAngle;
+    bool CellClip;
+  };
+  const TRect own(10, 10, 130, 50), place(170, 95, 290, 135);
+  for (const TCase c : {TCase{bsEllipse, 0, 0, false}, TCase{bsRoundRect, 0, 90, true},
+                        TCase{bsRectangle, 30, 0, false}, TCase{bsDiamond, 0, 45, true}}) {
+    SCOPED_TRACE(testing::Message() << int(c.Shape) << " " << c.Angle << " " << c.CellAngle);
+    auto lookLike = [&](TdCustomFrame& F, const TRect& Bounds) {
+      F.SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+      F.Shape = c.Shape;
+      F.SetAngle(c.Angle);
+      F.Color = clYellow;
+      F.Frame->SetVisible(false);
+      F.ClipText = true;
+      TTextCell& cell = *F.FirstTextCell();
+      cell.SetText(QStringLiteral("A text far too long for its box, cut at the outline"));
+      cell.SetAngle(c.CellAngle);
+      cell.SetClip(c.CellClip);
+    };
+    TdCustomFrame* f = NewFrame();
+    lookLike(*f, own);
+    TdCustomFrame* there = NewFrame();
+    lookLike(*there, place);
+    auto paint = [&](TdCustomFrame& F, std::optional<TRect> At) {
+      TRenderContext context =
+          TRenderContext::Picture(rtExport, 100, Report.DesignPixelsPerInch(), false, false);
+      context.Place = At;
+      TBitmap bmp;
+      bmp.SetSize(320, 160);
+      bmp.Canvas().Brush.Color = clWhite;
+      bmp.Canvas().FillRect(TRect(0, 0, 320, 160));
+      F.PaintObj(bmp.Canvas(), context.ToCanvas(At ? *At : F.GetBoundsRect()), context);
+      return bmp.Image();
+    };
+    const QImage handed = paint(*f, place);
+    // The text is there: it is the only dark ink, the box being yellow without a border.
+    int dark = 0;
+    for (int y = 0; y < handed.height(); ++y)
+      for (int x = 0; x < handed.width(); ++x)
+        dark += qGray(handed.pixel(x, y)) < 64 && QRect(150, 75, 160, 80).contains(x, y) ? 1 : 0;
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(handed, paint(*there, std::nullopt));
+    EXPECT_EQ(f->GetBoundsRect(), own);
+    EXPECT_NE(paint(*f, std::nullopt), handed);
+  }
+}
+
 TEST_F(FrameTest, PlainFrameDrawsNoFillButABasicShapeDoes) {
   TdCustomFrame* f = NewFrame();
   f->Color = clRed;
