@@ -2,6 +2,18 @@
 
 #include <QSaveFile>
 
+TSheetCells TSheetCells::Read(const TDataWindowLink& Data,
+                              const std::vector<std::pair<int, int>>& Addresses) {
+  TSheetCells cells;
+  cells.HasSheet = Data.HasActiveSheet();
+  if (!cells.HasSheet) return cells;
+  for (const auto& [row, column] : Addresses) {
+    TMergeCell cell;
+    if (Data.GetCell(row, column, cell)) cells.Cells.insert_or_assign({row, column}, std::move(cell));
+  }
+  return cells;
+}
+
 TDataWindowLink::TDataWindowLink(TMergeSource* Source)
     : FOwnSource(Source ? nullptr : std::make_unique<TMergeSource>()),
       FSource(Source ? *Source : *FOwnSource) {}

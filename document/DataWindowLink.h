@@ -12,7 +12,29 @@
 
 #include <QByteArray>
 #include <QString>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
+
+class TDataWindowLink;
+
+// Cells of the data sheet named by their address rather than by a record (a table cell showing
+// "(B, 3)"), read out of the data before a paint, so that the paint asks the data window nothing.
+struct TSheetCells {
+  // The data had a sheet to read from.
+  bool HasSheet = false;
+  // The cells found, by (row, column).
+  std::map<std::pair<int, int>, TMergeCell> Cells;
+  // The cells at Addresses (row, column) of Data.
+  static TSheetCells Read(const TDataWindowLink& Data, const std::vector<std::pair<int, int>>& Addresses);
+  bool Find(int Row, int Column, TMergeCell& Cell) const {
+    const auto it = Cells.find({Row, Column});
+    if (it == Cells.end()) return false;
+    Cell = it->second;
+    return true;
+  }
+};
 
 class TDataWindowLink {
 public:

@@ -27,6 +27,7 @@ class TDataWindowLink;
 class TDocumentServices;
 class TMainFormLink;
 struct TMergeRecord;
+struct TSheetCells;
 class TPicture;
 class TPqControl;
 class TPqPage;
@@ -86,6 +87,9 @@ struct TRenderContext {
   // text cells, their turning centre, the clip of its text and the labels-wanted test all go by this
   // place. Empty: the object's own bounds. A place is handed to one frame's paint at a time.
   std::optional<TRect> Place;
+  // The data-sheet cells the page's objects name by address (SheetCellsShown), read before any
+  // object paints. Null for an object drawn on its own, which reads its document's data window.
+  const TSheetCells* SheetCells = nullptr;
   // What the page shows of the window around its document: the data its own data-linked objects
   // show their rows of, the honorific titles and the data file's folder that the merge keeps there,
   // the label pictures, the resolution of the data marks and the grids. Whoever starts a paint

@@ -121,19 +121,43 @@ void TDrawGridCell::FillShownText() {
   Text = ShownText();
 }
 
+bool TDrawGridCell::SheetCellShown(int& ARow, int& ACol, bool* Named) const {
+  TDrawGrid* grid = Grid();
+  int row = 0;
+  const bool named = grid && SheetReference(ShownText(), ACol, row);
+  if (Named) *Named = named;
+  if (!named) return false;
+  // Row 0 names the row before the table's record; rows past any sheet name no cell.
+  const qint64 at = qint64(row) - 1 + grid->SerialNum;
+  if (row < 0 || at < 0 || at > INT_MAX) return false;
+  ARow = int(at);
+  return true;
+}
+
+void TDrawGrid::SheetCellsShown(std::vector<std::pair<int, int>>& Cells) const {
+  ForEachCell(*this, [&Cells](const TDrawGridCell* C) {
+    int row = 0, col = 0;
+    if (C->SheetCellShown(row, col)) Cells.emplace_back(row, col);
+  });
+}
+
 TDrawGridCell::TTextLook TDrawGridCell::DisplayLook(const TRenderContext* Context) const {
   TDrawGrid* grid = Grid();
   const QString own = ShownText();
   TTextLook look{own, *Font, Color, AlHorzPos, AlVertPos};
   QString& text = look.Text;
   int col = 0, row = 0;
-  const TDataWindowLink& data = DataWindowOf(grid ? grid->GetDocument() : nullptr);
-  if (grid && SheetReference(own, col, row) && data.HasActiveSheet()) {
+  bool named = false;
+  const bool shown = SheetCellShown(row, col, &named);
+  // A page's paint hands in the cells its tables show, read before it drew anything; a table drawn
+  // on its own reads its document's data.
+  const TSheetCells* handed = Context ? Context->SheetCells : nullptr;
+  const TDataWindowLink* data = handed || !named ? nullptr : &DataWindowOf(grid->GetDocument());
+  if (named && (handed ? handed->HasSheet : data->HasActiveSheet())) {
     // What the link lends is the look the text is drawn in; the cell keeps its own, so painting
-    // changes nothing that is saved or undone. Row 0 names the row before the table's record.
+    // changes nothing that is saved or undone.
     TMergeCell sheet;
-    const qint64 at = qint64(row) - 1 + grid->SerialNum;
-    const bool found = row >= 0 && at >= 0 && at <= INT_MAX && data.GetCell(int(at), col, sheet);
+    const bool found = shown && (handed ? handed->Find(row, col, sheet) : data->GetCell(row, col, sheet));
     const bool sameFont = Context ? Context->Settings.DBSameFont : SameFontAsSheet();
     if (sameFont) {
       if (!found) {

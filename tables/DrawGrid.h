@@ -316,6 +316,9 @@ public:
   QString DateText(const QString& AText) const;
   // "(B, 3)": column 1, row 3 of the data sheet.
   static bool SheetReference(const QString& AText, int& ACol, int& ARow);
+  // The data-sheet cell (row, column) the cell shows at its table's record; false when its text
+  // names none. Named: the text is a sheet reference at all, though it may name no cell.
+  bool SheetCellShown(int& ARow, int& ACol, bool* Named = nullptr) const;
   // The cell at the same place in the table of the same link name on the template page.
   const TDrawGridCell* TemplateCell() const;
   // Draws the picture file a text names stretched into R; false when there is none to draw or it is
@@ -483,6 +486,7 @@ public:
   void DoClearRows();
   void AdjustClearNullRow();
   int CellCount() const;
+  void SheetCellsShown(std::vector<std::pair<int, int>>& Cells) const override;
   // One undo step each: a row under the table with one cell as large as the table; the table
   // made one cell over its whole rectangle; rows, font and colours of another table.
   TDrawGridRow* AddRow();

@@ -215,6 +215,9 @@ public:
   }
   // Where the object is drawn, in design pixels: the place the paint hands it, or its own.
   TRect PlaceIn(const TRenderContext& Context);
+  // The data-sheet cells (row, column) the object shows by their address, besides its own record:
+  // a page reads them before any of its objects paints (TRenderContext::SheetCells).
+  virtual void SheetCellsShown(std::vector<std::pair<int, int>>& /*Cells*/) const {}
   // What text drawing asks of the object kind; frames answer for themselves.
   virtual bool GetLayText() const { return false; }
   virtual bool IsFrameKind() const { return false; }

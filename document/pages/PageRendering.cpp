@@ -38,6 +38,17 @@ std::vector<TMergeRecord> OwnRecords(const std::vector<std::unique_ptr<TPqContro
   return records;
 }
 
+// The data-sheet cells the page's objects show by their address, read in the data the paint is
+// handed (its document's, when it was handed none) before any object is drawn.
+TSheetCells NamedSheetCells(const std::vector<std::unique_ptr<TPqControl>>& Objects,
+                            const TDocumentServices& Report, const TRenderContext& Context) {
+  std::vector<std::pair<int, int>> named;
+  for (const auto& o : Objects)
+    o->SheetCellsShown(named);
+  if (named.empty()) return {};
+  return TSheetCells::Read(Context.Window.Data ? *Context.Window.Data : Report.DataWindow(), named);
+}
+
 // Object I's record among Records; null for an object that draws none.
 const TMergeRecord* RecordOf(const std::vector<TMergeRecord>& Records, const TPqControl& Object, size_t I) {
   return Object.LinkDB && I < Records.size() ? &Records[I] : nullptr;
@@ -52,6 +63,8 @@ void TPqPage::Render(TCanvas& Canvas, const TRenderContext& Context, TMergedLabe
   TRenderContext context = Context;
   context.PageIndex = Context.IsScreen() ? report->GetPageIndex() : GetIndex();
   context.Settings = TRenderContext::TSettings::Read();
+  const TSheetCells sheetCells = NamedSheetCells(FCompList, *report, context);
+  context.SheetCells = &sheetCells;
   if (context.IsScreen()) {
     RenderDesign(Canvas, context, OwnRecords(FCompList, *report, context, Merged));
     return;

@@ -158,6 +158,49 @@ TEST(CellText, LinkedCellsShowTheSheetAtTheTablesRecordWithoutAnUndoStep) {
   EXPECT_EQ(p.Report.Store->EntryCount(), entries);
 }
 
+// A page's paint reads the sheet cells its tables show before it draws any: a cell takes its text
+// from what the paint is handed, in range or not, and the data is asked nothing once cells draw.
+TEST(CellText, APageReadsTheSheetCellsOfItsTablesBeforeAnyIsDrawn) {
+  class TCountingSheet : public TDataSheet {
+  public:
+    using TDataSheet::TDataSheet;
+    mutable int Read = 0;
+    bool HasActiveSheet() const override { return ++Read, TDataSheet::HasActiveSheet(); }
+    bool GetCell(int Row, int Column, TMergeCell& Cell) const override {
+      return ++Read, TDataSheet::GetCell(Row, Column, Cell);
+    }
+  };
+  TTablePage p;
+  TCountingSheet sheet(p.Report);
+  TDrawGrid* g = p.Grid(0, 0, 300, 20, 1, 3);
+  g->SerialNum = 3;
+  const QString refs[] = {QStringLiteral("(C,1)"), QStringLiteral("(B,0)"), QStringLiteral("(C,9)")};
+  for (int i = 0; i < 3; ++i)
+    g->GetCell(0, i)->InnerText = g->GetCell(0, i)->Text = refs[i];
+  // The text each cell is drawn with, and how often the data had been read by then.
+  std::vector<std::pair<QString, int>> drawn;
+  p.Report.OnDrawString = [&](TObject*, TObject*, TPqSelectedObjectType, QString& Text) {
+    drawn.emplace_back(Text, sheet.Read);
+  };
+  for (const TRenderTarget target : {rtPreview, rtExport}) {
+    SCOPED_TRACE(int(target));
+    drawn.clear();
+    sheet.Read = 0;
+    TRenderContext c = TRenderContext::Picture(target, 100, 96, false, false);
+    c.Window = TRenderContext::TWindow::Of(p.Report);
+    TBitmap bmp(320, 40);
+    p.Page->Render(bmp.Canvas(), c);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].first, QStringLiteral("r3c2"));
+    EXPECT_EQ(drawn[1].first, QStringLiteral("r2c1"));
+    EXPECT_EQ(drawn[2].first, QString());
+    EXPECT_GT(sheet.Read, 0);
+    for (const auto& d : drawn)
+      EXPECT_EQ(d.second, sheet.Read);
+  }
+  p.Report.OnDrawString = nullptr;
+}
+
 TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
   TTablePage p;
   QImage red(4, 4, QImage::Format_RGB32);
