@@ -17,12 +17,12 @@
 // The mouse move has no floor here: bare outlines drawn on a picture of their own make no
 // surface pixels to compare, so its time is printed for scale only.
 #include "BenchSupport.h"
-#include "document/LabelJob.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
+#include "job/LabelJob.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Classes.h"

@@ -3,9 +3,9 @@
 // job and the CUPS PDF queue, as the merge benchmarks run it.
 #include "base/PqPrnDevice.h"
 #include "document/DataWindowLink.h"
-#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/pages/Pages.h"
+#include "job/LabelJob.h"
 #include "merge/PrintJob.h"
 #include "tests/merge/MergeRecords.h"
 

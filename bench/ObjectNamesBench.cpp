@@ -4,9 +4,9 @@
 // objects must grow linearly, so the time per object must stay flat. Before a time counts, the
 // names made are checked: every object's name differs from every other's of both documents.
 #include "document/Document.h"
-#include "document/LabelJob.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
+#include "job/LabelJob.h"
 
 #include "BenchSupport.h"
 

@@ -6,8 +6,8 @@
 #include "base/PqSysUtils.h"
 #include "datawindow/DataControls.h"
 #include "datawindow/DockSite.h"
-#include "document/LabelJob.h"
 #include "document/ReportServices.h"
+#include "job/LabelJob.h"
 #include "platform/Application.h"
 #include "sheet/WorkbookFiles.h"
 #include <QAction>

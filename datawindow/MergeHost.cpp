@@ -4,6 +4,7 @@
 #include "document/MainFormLink.h"
 #include "document/objects/Control.h"
 #include "document/pages/Pages.h"
+#include "job/LabelJob.h"
 #include "merge/MergeEngine.h"
 
 void TMergeDataWindowHost::PagesChange(int PageIndex) {
@@ -15,7 +16,7 @@ TMainFormLink& TMergeDataWindowHost::FormLink() {
 }
 
 TLabelJob* TMergeDataWindowHost::Job() {
-  return FEngine.Report().Job();
+  return LabelJobOf(&FEngine.Report());
 }
 
 void TMergeDataWindowHost::CloseDataLinkPanel() {

@@ -2,7 +2,7 @@
 
 #include "document/AboutSettings.h"
 #include "document/EditScope.h"
-#include "document/LabelJob.h"
+#include "document/JobLink.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/barcode/BarcodeEncoders.h"
@@ -37,7 +37,7 @@ bool TDocumentServices::OpenNameTaken(const QString& Name) const {
 
 // The label template of the job this document belongs to.
 static TPqCustomReportPmm* JobTemplate(const TDocumentServices& Document) {
-  TLabelJob* job = Document.Job();
+  TJobLink* job = Document.Job();
   return job ? job->Template() : nullptr;
 }
 

@@ -25,7 +25,6 @@ struct TPqReportPmmPreviewParam;
 struct TRenderContext;
 class TMergedLabels;
 class TMainFormLink;
-class TLabelJob;
 
 class TPqCustomReportPmm : public TDocumentServices {
 public:

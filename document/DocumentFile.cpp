@@ -8,7 +8,7 @@
 #include "document/Document.h"
 #include "document/EditScope.h"
 #include "document/InflateStream.h"
-#include "document/LabelJob.h"
+#include "document/JobLink.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
 #include "document/ReportServices.h"
@@ -142,7 +142,7 @@ private:
 
 // The document of the template page: the template of the job the document belongs to.
 TPqCustomReportPmm* TemplateReport(const TPqCustomReportPmm& R) {
-  TLabelJob* job = R.Job();
+  TJobLink* job = R.Job();
   return job ? job->Template() : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #include "document/DocumentServices.h"
 
 #include "document/DataWindowLink.h"
-#include "document/LabelJob.h"
+#include "document/JobLink.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/objects/Control.h"
@@ -38,9 +38,9 @@ std::optional<QString> TDocumentServices::HonorTitleOf(const TStrings& Titles, c
   return TitleOfRow(Titles, Row);
 }
 
-void TDocumentServices::SetJob(TLabelJob* Job) {
+void TDocumentServices::SetJob(TJobLink* Job) {
   if (FJob == Job) return;
-  TLabelJob* old = FJob;
+  TJobLink* old = FJob;
   FJob = Job;
   if (old) old->Forget(*this);
 }
@@ -182,4 +182,13 @@ TDataWindowLink& DataWindowOf(const TDocumentServices* Document) {
 
 void GetShownCanvasFont(const TDocumentServices* Shown, TFont& AFont) {
   if (Shown) AFont = Shown->Font;
+}
+
+TJobLink* JobOf(const TDocumentServices* Document) {
+  return Document ? Document->Job() : nullptr;
+}
+
+TPqCustomReportPmm* ShownOf(const TDocumentServices* Document) {
+  const TJobLink* job = JobOf(Document);
+  return job ? job->Shown() : nullptr;
 }

@@ -35,7 +35,7 @@ class TTextCell;
 class TMainFormLink;
 class TPlainFormLink;
 class TDataWindowLink;
-class TLabelJob;
+class TJobLink;
 class TMergeSource;
 struct TRenderContext;
 
@@ -106,10 +106,10 @@ public:
   // nullptr: back to the form link's data window.
   void SetDataWindow(TDataWindowLink* Link) { FDataWindow = Link; }
   // The label job this document belongs to, which keeps its linked copies in step; set by the
-  // job itself (TLabelJob::SetDocuments). nullptr: a document of no job. A job a document leaves,
-  // or outlives, forgets it.
-  TLabelJob* Job() const { return FJob; }
-  void SetJob(TLabelJob* Job);
+  // job itself when it takes the document. nullptr: a document of no job. A job a document
+  // leaves, or outlives, forgets it.
+  TJobLink* Job() const { return FJob; }
+  void SetJob(TJobLink* Job);
   // Whether an object of this document's job (the shown document or its template) bears the link
   // name Name: a fresh name must be free in both. Nothing is taken in a document of no job.
   bool OpenNameTaken(const QString& Name) const;
@@ -307,7 +307,7 @@ protected:
 private:
   TMainFormLink* FFormLink = nullptr;
   TDataWindowLink* FDataWindow = nullptr;
-  TLabelJob* FJob = nullptr;
+  TJobLink* FJob = nullptr;
   mutable std::unique_ptr<TPlainFormLink> FPlainLink;
   TDocumentView* FView = nullptr;
   mutable TUnshownView FUnshown{*this};

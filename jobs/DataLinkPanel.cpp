@@ -205,7 +205,7 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
   top->addWidget(btnClose);
   layout->addLayout(top);
   // A caption label with a line to its right.
-  auto caption = [this, layout](const char* Name, const QString& Text) {
+  auto caption = [this, layout](const char* Name, const QString& Text) -> QLabel* {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(5, 4, 3, 0);
     auto* l = new QLabel(Text, this);
@@ -218,6 +218,7 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
     row->addWidget(l);
     row->addWidget(bevel, 1);
     layout->addLayout(row);
+    return l;
   };
   auto add = [this, layout](auto* W, const char* Name) {
     W->setObjectName(QString::fromLatin1(Name));
@@ -254,16 +255,18 @@ TDBPanel::TDBPanel(TPqMergeEngine& Engine, QWidget* Parent) : QFrame(Parent), FE
   fontRow->addWidget(cmbHonorFS, 1);
   fontRow->addWidget(btnTitleFontSet);
   layout->addLayout(fontRow);
-  caption("lbBar", BarCaption("lbBar"));
+  FBarCaptions.emplace_back(caption("lbBar", BarCaption("lbBar")), "lbBar");
   cbBarCol = add(new QComboBox(this), "cbBarCol");
-  caption("lbBarType", BarCaption("lbBarType"));
+  FBarCaptions.emplace_back(caption("lbBarType", BarCaption("lbBarType")), "lbBarType");
   cbBarType = add(new QComboBox(this), "cbBarType");
   chkBarText = add(new QCheckBox(BarCaption("chkBarText"), this), "chkBarText");
+  FBarCaptions.emplace_back(chkBarText, "chkBarText");
   caption("lbZip", PanelText(QStringLiteral("lbZip")));
   cbZipCol = add(new QComboBox(this), "cbZipCol");
   caption("lbColor", PanelText(QStringLiteral("lbColor")));
   cSelectZipColor = add(new TZipColorBox(this), "cSelectZipColor");
   chkZipBar = add(new QCheckBox(BarCaption("chkZipBar"), this), "chkZipBar");
+  FBarCaptions.emplace_back(chkZipBar, "chkZipBar");
   RefreshCaptions();
   // The panel stands beside the labels: its boxes keep to the width of its captions, and a long
   // entry (a face, a column's title, a barcode kind) shows whole in the open list and, when the box
@@ -377,12 +380,11 @@ void TDBPanel::RefreshCaptions() {
   for (auto& [label, key] : FCaptions)
     label->setText(PanelText(key));
   chkHonorAll->setText(PanelText(QStringLiteral("chkHonorAll")));
-  for (const auto& c : BarCaptions) {
-    const QString name = QString::fromLatin1(c[0]);
-    if (auto* l = findChild<QLabel*>(name))
-      l->setText(BarCaption(c[0]));
-    else if (auto* b = findChild<QAbstractButton*>(name))
-      b->setText(BarCaption(c[0]));
+  for (const auto& [w, name] : FBarCaptions) {
+    if (auto* l = qobject_cast<QLabel*>(w))
+      l->setText(BarCaption(name));
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+      b->setText(BarCaption(name));
   }
   btnTitleFontSet->setToolTip(LocalPhrase(QStringLiteral("존칭의 글자속성을 변경합니다")));
   // A sample of the title font in the letters the language's titles are written in ("님",

@@ -102,6 +102,8 @@ private:
   TPqMergeEngine& FEngine;
   // Captions read from Label.ini, by key, so that a change of language reaches them.
   std::vector<std::pair<QLabel*, QString>> FCaptions;
+  // The barcode rows' captions, which the person's language words apart from the panel's own.
+  std::vector<std::pair<QWidget*, const char*>> FBarCaptions;
   void RefreshCaptions();
   bool Loading() const { return IsLoading && IsLoading(); }
   // The column an entry of a column box stands for (its letter before "-"); -1 for item 0.

@@ -28,6 +28,8 @@
   X(btnRTFHSort)                                                                                             \
   X(btnRTF)                                                                                                  \
   X(btnImage)                                                                                                \
+  X(cboFN)                                                                                                   \
+  X(cbRTFFN)                                                                                                 \
   X(btnSerial)                                                                                               \
   X(btnBarcode)                                                                                              \
   X(btnGrid)                                                                                                 \

@@ -195,7 +195,7 @@ QWidget* TextToolBar(QWidget* Parent, QComboBox*& Name, QComboBox*& Size, QPushB
   row->setContentsMargins(0, 0, 0, 0);
   const QString p = QString::fromLatin1(Prefix);
   Name = new QComboBox(bar);
-  Name->setObjectName(p == QLatin1String("txt") ? QStringLiteral("cboFN") : QStringLiteral("cbRTFFN"));
+  Name->setObjectName(NameOf(p == QLatin1String("txt") ? TJobControl::cboFN : TJobControl::cbRTFFN));
   // Family names as the font dialog and the documents name them, without the font maker that Qt
   // adds to a family several makers ship.
   for (const auto& [face, type] : AvailableFontFamilies())

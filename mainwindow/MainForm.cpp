@@ -135,7 +135,6 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
   SetUpHelpCommands();
   drReport = FSurface.Report;
   VirtualReport = &Job.MakeTemplate(this);
-  Job.SetTableRule(&FTableCopies);
   Job.SetDocuments(drReport, VirtualReport);
   ConnectSurfaceEvents();
   ConnectFind();

@@ -5,12 +5,11 @@
 // (TMainWindowLink) and installs itself while it lives.
 #include "base/PqControls.h"
 #include "datawindow/DataWindowHost.h"
-#include "document/LabelJob.h"
 #include "document/Store.h"
+#include "job/LabelJob.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainWindowLink.h"
 #include "mainwindow/PageTabBar.h"
-#include "surface/LabelCopiesPropagation.h"
 #include "surface/SurfaceLink.h"
 
 #include <QKeySequence>
@@ -846,7 +845,6 @@ private:
   // What the design surface's mouse handling reads and runs of this window.
   std::unique_ptr<TSurfaceMainLink> FSurfaceLink;
   // The tables' part of the job's linked-copy rule.
-  TLinkedTableCopies FTableCopies;
   void SetUpInsertion();
   void SetUpPictures();
   // A picture box placed at a document point; false (and a message) when the file is no picture.

@@ -6,11 +6,11 @@
 #include "datawindow/DataWindow.h"
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
-#include "document/LabelJob.h"
 #include "document/frames/Frame.h"
 #include "document/frames/Line.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Pages.h"
+#include "job/LabelJob.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "merge/MergeEngine.h"
@@ -512,7 +512,7 @@ void TMainForm::ActEdit_DeleteExecute() {
       };
       RemoveEverywhere(s->Document(), match);
       // The template's twin goes too: left there, the next paper change would lay every copy back.
-      if (TLabelJob* job = s->Document().Job())
+      if (TLabelJob* job = LabelJobOf(&s->Document()))
         if (TPqPage* t = job->TemplatePage(); t && job->Template()) {
           TEditScope quietTemplate(job->Template(), TEditMode::Quiet);
           for (int i = t->Count() - 1; i >= 0; --i)

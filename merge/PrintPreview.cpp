@@ -3,7 +3,7 @@
 #include "base/Localization.h"
 #include "base/MsgTexts.h"
 #include "document/Document.h"
-#include "document/LabelJob.h"
+#include "job/LabelJob.h"
 #include "merge/MergeEngine.h"
 #include "merge/PreviewControls.h"
 #include "merge/PrintJob.h"

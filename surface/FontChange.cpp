@@ -2,9 +2,9 @@
 // selected object as one undo step each, and on to the objects' linked copies.
 #include "base/PqIni.h"
 #include "document/EditScope.h"
-#include "document/LabelJob.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "job/LabelJob.h"
 #include "platform/RichText.h"
 #include "surface/InplaceEditors.h"
 #include "surface/PqReportPmm.h"
@@ -58,7 +58,7 @@ void TPqReportPmm::ApplyObjectFont(const std::function<void(TFont&)>& Change, co
       }
       Document().Store->Store(entry.release());
     }
-    if (TLabelJob* job = Document().Job()) job->LinkSelObjApply(int(i), ChangeNumber);
+    if (TLabelJob* job = LabelJobOf(&Document())) job->LinkSelObjApply(int(i), ChangeNumber);
   }
   Invalidate();
 }

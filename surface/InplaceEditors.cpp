@@ -9,7 +9,6 @@
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
-#include "document/LabelJob.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
@@ -17,6 +16,7 @@
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "job/LabelJob.h"
 #include "platform/Application.h"
 #include "platform/RichText.h"
 #include "surface/PqReportPmm.h"
@@ -451,7 +451,7 @@ void TPqReportPmm::AskSameText(TPqControl* Obj, bool SerialCheck) {
   MsgText(QStringLiteral("AppliedObj"), question);
   if (Document().FormLink().MessageBox(question, Application.Title, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
-  if (TLabelJob* job = Document().Job()) job->LinkSelObjApply(0, 100);
+  if (TLabelJob* job = LabelJobOf(&Document())) job->LinkSelObjApply(0, 100);
 }
 
 void TPqReportPmm::CloseEditor(bool AUpdate) {

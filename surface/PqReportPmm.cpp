@@ -2,12 +2,12 @@
 
 #include "base/PqEdit.h"
 #include "document/EditScope.h"
-#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "job/LabelJob.h"
 #include "platform/Canvas.h"
 #include "surface/SurfaceLink.h"
 #include "tables/DrawGrid.h"
@@ -354,7 +354,7 @@ bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
 void TPqReportPmm::LinkControlApply() {
   TPqPage* page = Document().GetSelectedPage();
   const int count = page ? page->SelectedCount() : 0;
-  TLabelJob* job = Document().Job();
+  TLabelJob* job = LabelJobOf(&Document());
   for (int i = 0; job && i < count; ++i)
     job->LinkSelObjApply(i, Document().LastChange);
 }

@@ -1,8 +1,8 @@
 #include "surface/SurfaceUtils.h"
 
-#include "document/LabelJob.h"
 #include "document/objects/ObjectPage.h"
 #include "document/pages/Page.h"
+#include "job/LabelJob.h"
 #include "platform/InputMethod.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
@@ -52,7 +52,7 @@ void LinkSelectedGrids(TPqCustomReportPmm* Shown) {
   TPqPage* page = surface ? surface->Document().GetSelectedPage() : nullptr;
   if (!page || page->SelectedCount() == 0) return;
   for (int i = 0; i < page->SelectedCount(); ++i)
-    if (TLabelJob* job = surface->Document().Job(); job && IsTable(page->GetSelectedObject(i)))
+    if (TLabelJob* job = LabelJobOf(&surface->Document()); job && IsTable(page->GetSelectedObject(i)))
       job->LinkSelObjApply(i, 201);
 }
 

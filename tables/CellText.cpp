@@ -6,7 +6,7 @@
 #include "base/PqSysUtils.h"
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
-#include "document/LabelJob.h"
+#include "document/JobLink.h"
 #include "document/MainFormLink.h"
 #include "document/objects/NamedPictures.h"
 #include "document/objects/TextCellDrawing.h"
@@ -213,7 +213,7 @@ TDrawGridCell::TTextLook TDrawGridCell::DisplayLook(const TRenderContext* Contex
 
 const TDrawGridCell* TDrawGridCell::TemplateCell() const {
   TDrawGrid* grid = Grid();
-  TLabelJob* job = grid ? JobOf(grid->GetDocument()) : nullptr;
+  TJobLink* job = grid ? JobOf(grid->GetDocument()) : nullptr;
   TPqPage* page = job ? job->TemplatePage() : nullptr;
   if (!grid || !page) return nullptr;
   for (int i = 0; i < page->Count(); ++i) {

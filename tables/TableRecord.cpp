@@ -5,7 +5,7 @@
 #include "base/LostPictures.h"
 #include "base/PqZlib.h"
 #include "document/Document.h"
-#include "document/LabelJob.h"
+#include "document/JobLink.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
 #include "document/Store.h"
@@ -533,14 +533,14 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
       // In document units: going through the zoom would lose a unit here and there at every
       // undo and redo.
       StretchTo(GetLeft() + w, GetTop() + h, 100);
-      if (TLabelJob* job = JobOf(GetDocument())) job->MoveAllVisibleGrid(OnlyName, Number, w, h);
+      if (TJobLink* job = JobOf(GetDocument())) job->MoveAllVisibleGrid(OnlyName, Number, w, h);
     } else if (Number == 201 && !cell) {
       const int oldLeft = GetLeft(), oldTop = GetTop();
       const int l = reader.ReadInteger(), t = reader.ReadInteger();
       ShiftCells(l - oldLeft, t - oldTop);
       IndexLeft = GetLeft();
       IndexTop = GetTop();
-      if (TLabelJob* job = JobOf(GetDocument()))
+      if (TJobLink* job = JobOf(GetDocument()))
         job->MoveAllVisibleGrid(OnlyName, Number, GetLeft() - oldLeft, GetTop() - oldTop);
     } else if (cell) {
       rects.push_back(cell->CanvasRect());
@@ -559,7 +559,7 @@ void TDrawGrid::RestoreData(const QString& Script, int Number, TMemoryStream& St
         if (TDrawGridCell* kept = GetCell(r, c)) SelectedCells.Add(kept);
       if (!selected.empty() && SelectedCells.Count() == 0)
         if (TDrawGridCell* first = GetCell(0, 0)) SelectedCells.Add(first);
-      if (TLabelJob* job = JobOf(GetDocument()); job && !forCell)
+      if (TJobLink* job = JobOf(GetDocument()); job && !forCell)
         job->MoveAllVisibleGrid(OnlyName, Number, 0, 0);
     }
   } catch (...) {

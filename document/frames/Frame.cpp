@@ -6,7 +6,7 @@
 
 #include "document/DocumentServices.h"
 #include "document/EditScope.h"
-#include "document/LabelJob.h"
+#include "document/JobLink.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
 
@@ -680,7 +680,7 @@ void TdCustomFrame::RecordChange(int Number, const std::function<void()>& Change
 }
 
 void TdCustomFrame::PassToLinkedCopies(int Change, int DX, int DY) {
-  if (TLabelJob* job = JobOf(GetDocument())) job->MoveAllVisibleFrame(OnlyName, Change, DX, DY);
+  if (TJobLink* job = JobOf(GetDocument())) job->MoveAllVisibleFrame(OnlyName, Change, DX, DY);
 }
 
 void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream& Stream) {

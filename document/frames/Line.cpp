@@ -4,7 +4,7 @@
 #include "base/PqGraphicFun_Lib.h"
 #include "base/ValueStream.h"
 #include "document/DocumentServices.h"
-#include "document/LabelJob.h"
+#include "document/JobLink.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
@@ -677,5 +677,5 @@ void TCustomDiagramLine::RestoreData(const QString& Script, int Number, TMemoryS
     deltas[i] = SubPointsX(Handles->Items(i)->GetOrPoint(), deltas[i]);
   for (size_t i = n; i < deltas.size(); ++i)
     deltas[i] = TPointX();
-  if (TLabelJob* job = JobOf(GetDocument())) job->MoveAllVisibleDLine(OnlyName, Number, deltas);
+  if (TJobLink* job = JobOf(GetDocument())) job->MoveAllVisibleDLine(OnlyName, Number, deltas);
 }

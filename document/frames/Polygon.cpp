@@ -4,7 +4,7 @@
 #include "base/BlockDrawer.h"
 #include "base/ValueStream.h"
 #include "document/DocumentServices.h"
-#include "document/LabelJob.h"
+#include "document/JobLink.h"
 #include "document/MainFormLink.h"
 #include "platform/Canvas.h"
 
@@ -311,7 +311,7 @@ void TCustomPolygonBlock::ReadSizeGroup(TPqReaderStream& Reader) {
 }
 
 void TCustomPolygonBlock::PassToLinkedCopies(int Change, int DX, int DY) {
-  if (TLabelJob* job = JobOf(GetDocument()))
+  if (TJobLink* job = JobOf(GetDocument()))
     job->MoveAllVisiblePolygon(OnlyName, Change, DX, DY, FVertexMoves);
 }
 

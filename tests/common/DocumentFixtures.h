@@ -5,11 +5,11 @@
 #include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
-#include "document/LabelJob.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Pages.h"
+#include "job/LabelJob.h"
 #include "platform/Canvas.h"
 
 #include <QByteArray>

@@ -85,6 +85,9 @@ bool HaveProgram(const char* Name) {
 // SANE's test scanner keeps some of its read buffers for good (16-bit scans, extra frames of a
 // three-pass scan). SANE unloads the backend on exit, which would leave those leaks nameless; kept
 // loaded, they carry the backend's name and the suppression below keeps them out of our reports.
+// It is bound at once as well: the backend cancels its reader thread asynchronously the moment the
+// last byte is read, and a thread cancelled while the loader binds one of its calls lazily would
+// leave the loader locked for good, hanging the next dlclose.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libsane-test\n";
 }
@@ -94,7 +97,7 @@ void ConfigureTestScanner(const char* Lines) {
     for (const QString& lib : QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*")}, QDir::Dirs))
       if (const QString path = QStringLiteral("/usr/lib/%1/sane/libsane-test.so.1").arg(lib);
           QFile::exists(path))
-        dlopen(path.toLocal8Bit().constData(), RTLD_LAZY | RTLD_NODELETE);
+        dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_NODELETE);
     const QString f =
         QDir::temp().filePath(QStringLiteral("tw-sane-%1").arg(QCoreApplication::applicationPid()));
     QDir().mkpath(f);

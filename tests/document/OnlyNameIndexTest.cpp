@@ -5,9 +5,9 @@
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "base/ValueStream.h"
-#include "document/LabelJob.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
+#include "job/LabelJob.h"
 
 #include <gtest/gtest.h>
 #include <map>

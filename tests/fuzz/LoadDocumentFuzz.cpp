@@ -12,7 +12,6 @@
 #include "base/ValueStream.h"
 #include "document/Document.h"
 #include "document/DocumentFile.h"
-#include "document/LabelJob.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/ObjectKinds.h"
@@ -26,6 +25,7 @@
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "document/text/TextCells.h"
+#include "job/LabelJob.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QDir>

@@ -7,11 +7,11 @@
 #include "datawindow/DataWindow.h"
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
-#include "document/LabelJob.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "job/LabelJob.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
 

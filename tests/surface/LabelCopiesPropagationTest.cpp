@@ -1,12 +1,12 @@
 // Linked copies keep in step: a change of one object reaches the copy on the label template
 // (recorded for undo) and the copies on every sheet, within their restrictions; undo and redo of
 // the template copy's entry bring every copy back and forth.
-#include "surface/LabelCopiesPropagation.h"
+#include "job/LabelCopiesPropagation.h"
 #include "InteractionFixtures.h"
-#include "document/LabelJob.h"
 #include "document/Store.h"
 #include "document/frames/ArtText.h"
 #include "document/frames/Polygon.h"
+#include "job/LabelJob.h"
 #include "tables/DrawGrid.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,6 @@ struct TPropagationTest : TInteractionTest {
   TPqPage* Page2 = nullptr;
   std::unique_ptr<TFollowingMain> Following;
   // The job of the two documents: the objects' restores hand their changes to it.
-  TLinkedTableCopies Tables;
   TLabelJob Job;
   const QString Link = QStringLiteral("123456");
 
@@ -50,7 +49,6 @@ struct TPropagationTest : TInteractionTest {
     Page2 = Report->Document().GetPages()->Add(QStringLiteral("Page2"));
     Page2->SetLabelSize(SheetStock());
     Following = std::make_unique<TFollowingMain>(*Report, Template, Main);
-    Job.SetTableRule(&Tables);
     Job.SetDocuments(&Report->Document(), &Template.Document());
   }
   ~TPropagationTest() override { Following.reset(); }

@@ -1,6 +1,6 @@
 // A label job keeps the linked copies of its two documents in step by itself: no window, real or
 // fake, takes part in a move or in its undo.
-#include "document/LabelJob.h"
+#include "job/LabelJob.h"
 #include "DocumentFixtures.h"
 #include "SheetStocks.h"
 #include "TestSupport.h"

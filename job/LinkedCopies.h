@@ -5,8 +5,8 @@
 // follow without entries of their own. After an undo or redo has restored the template copy, the
 // followers carry the restored value from it to the copies on every sheet.
 //
-// The rule works on two documents and their pages only: it needs no window. Tables are a kind of
-// a higher layer; their part of the rule is handed in (TLinkedTableRule).
+// The rule works on two documents and their pages only: it needs no window. The tables' part of it
+// lies beside it (job/LabelCopiesPropagation.h).
 #include "document/EditScope.h"
 #include "platform/Types.h"
 
@@ -25,24 +25,11 @@ class TCustomPolygonBlock;
 class TCustomDiagramLine;
 class TLinkedCopies;
 
-// The part of the rule that belongs to tables, implemented where tables are known.
-class TLinkedTableRule {
-public:
-  virtual ~TLinkedTableRule() = default;
-  virtual bool IsTable(const TPqControl& Object) const = 0;
-  // Carries the change Change of the table Source, selected on the shown sheet, to its copies.
-  virtual void CarryChange(TLinkedCopies& Copies, TPqControl& Source, int Change) = 0;
-  // After the template's table OnlyName was restored with change Change (DX, DY: how far a
-  // restored move went): its copies on every sheet take the restored property.
-  virtual void FollowRestore(TLinkedCopies& Copies, const QString& OnlyName, int Change, int DX, int DY) = 0;
-};
-
 class TLinkedCopies {
 public:
   // Shown: the document whose sheets hold the copies. Template: the document whose selected page
-  // is the label template (may be null: then only the sheets are searched). Tables: the tables'
-  // part of the rule (may be null: table changes go nowhere).
-  TLinkedCopies(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template, TLinkedTableRule* Tables = nullptr);
+  // is the label template (may be null: then only the sheets are searched).
+  TLinkedCopies(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template);
 
   // While set, box changes reach the copies but record nothing for undo.
   bool IsArtChanging = false;
@@ -80,7 +67,6 @@ private:
 
   TPqCustomReportPmm& FShown;
   TPqCustomReportPmm* FTemplate;
-  TLinkedTableRule* FTables;
 };
 
 // The objects of Page in their order; none without a page.

@@ -1,4 +1,4 @@
-#include "surface/LabelCopiesPropagation.h"
+#include "job/LabelCopiesPropagation.h"
 
 #include "document/pages/Page.h"
 #include "platform/Graphics.h"
@@ -126,11 +126,11 @@ int ScaledRound(double V, int Scale) {
 
 } // namespace
 
-bool TLinkedTableCopies::IsTable(const TPqControl& Object) const {
+bool IsLinkedTable(const TPqControl& Object) {
   return dynamic_cast<const TDrawGrid*>(&Object) != nullptr;
 }
 
-void TLinkedTableCopies::CarryChange(TLinkedCopies& Copies, TPqControl& Source, int code) {
+void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, int code) {
   auto& S = static_cast<TDrawGrid&>(Source);
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());
   const TPoint d(S.GetLeft() - S.IndexLeft, S.GetTop() - S.IndexTop);
@@ -170,8 +170,7 @@ void TLinkedTableCopies::CarryChange(TLinkedCopies& Copies, TPqControl& Source, 
       apply(*t);
 }
 
-void TLinkedTableCopies::FollowRestore(TLinkedCopies& Copies, const QString& OnlyName, int code, int DX,
-                                       int DY) {
+void FollowTableRestore(TLinkedCopies& Copies, const QString& OnlyName, int code, int DX, int DY) {
   const std::vector<TDrawGrid*> sources = LinkedOn<TDrawGrid>(Copies.TemplatePage(), OnlyName, nullptr);
   if (code == 0 || sources.empty()) return;
   TDrawGrid& r = *sources.front();

@@ -1,4 +1,4 @@
-#include "document/LabelJob.h"
+#include "job/LabelJob.h"
 
 #include "document/Document.h"
 #include "document/DocumentView.h"
@@ -87,7 +87,7 @@ TPqPage* TLabelJob::TemplatePage() const {
 
 bool TLabelJob::WithCopies(const std::function<void(TLinkedCopies&)>& Run) {
   if (!FShown) return false;
-  TLinkedCopies copies(*FShown, FTemplate, FTables);
+  TLinkedCopies copies(*FShown, FTemplate);
   copies.IsArtChanging = IsArtChanging;
   Run(copies);
   return true;
@@ -139,11 +139,6 @@ bool TLabelJob::FitSelectionToLabels(int Bleed) {
   return fitted;
 }
 
-TLabelJob* JobOf(const TDocumentServices* Document) {
-  return Document ? Document->Job() : nullptr;
-}
-
-TPqCustomReportPmm* ShownOf(const TDocumentServices* Document) {
-  const TLabelJob* job = JobOf(Document);
-  return job ? job->Shown() : nullptr;
+TLabelJob* LabelJobOf(const TDocumentServices* Document) {
+  return dynamic_cast<TLabelJob*>(JobOf(Document));
 }

@@ -8,7 +8,8 @@
 // The job also holds the merge data its labels are filled from (a workbook and its ticked rows
 // and columns): its documents read it, and the data window shows and edits this same object.
 #include "document/EditScope.h"
-#include "document/LinkedCopies.h"
+#include "document/JobLink.h"
+#include "job/LinkedCopies.h"
 #include "platform/Classes.h"
 #include "platform/Types.h"
 #include "sheet/MergeSource.h"
@@ -23,7 +24,7 @@ class TMainFormLink;
 class TPqCustomReportPmm;
 class TPqPage;
 
-class TLabelJob {
+class TLabelJob : public TJobLink {
   // Declared first: the documents that read it go before it.
   TMergeSource FSource;
   // The template this job made for itself (MakeTemplate), gone with the job.
@@ -34,12 +35,12 @@ class TLabelJob {
 
 public:
   TLabelJob();
-  virtual ~TLabelJob();
+  ~TLabelJob() override;
   TLabelJob(const TLabelJob&) = delete;
   TLabelJob& operator=(const TLabelJob&) = delete;
 
   // The merge data of the job's documents.
-  TMergeSource& Source() { return FSource; }
+  TMergeSource& Source() override { return FSource; }
   const TMergeSource& Source() const { return FSource; }
   // Makes the job's own label template: a document no window shows, with the designer's
   // defaults and one empty unnamed page, asking the person through FormLink (nullptr: nobody).
@@ -55,16 +56,14 @@ public:
   // handed in before and not again reports to none.
   void SetDocuments(TPqCustomReportPmm* Shown, TPqCustomReportPmm* Template);
   // Document left this job or is going: the job holds it no longer.
-  void Forget(const TDocumentServices& Document);
-  TPqCustomReportPmm* Shown() const { return FShown; }
-  TPqCustomReportPmm* Template() const { return FTemplate; }
+  void Forget(const TDocumentServices& Document) override;
+  TPqCustomReportPmm* Shown() const override { return FShown; }
+  TPqCustomReportPmm* Template() const override { return FTemplate; }
   // The label template: the template document's selected page; nullptr without one.
-  TPqPage* TemplatePage() const;
+  TPqPage* TemplatePage() const override;
   // Opens one edit over the job's two documents (either may be absent): their stores edit as
   // Mode says until the scope closes, then come back as they were.
   TEditScope Edit(TEditMode Mode) const { return TEditScope({FShown, FTemplate}, Mode); }
-  // The tables' part of the linked-copy rule (may be null: table changes reach no copy).
-  void SetTableRule(TLinkedTableRule* Rule) { FTables = Rule; }
 
   // ---- linked-copy bookkeeping ----
   // While set, box changes reach the copies but record nothing for undo.
@@ -79,11 +78,11 @@ public:
   // An undo or redo restored change Change (the property-group number) of the template copy
   // named OnlyName: its linked copies on every sheet take it too. DX, DY: how far a restored move
   // went; Moves and VertexMoves: how far each handle of a line or each vertex of a polygon went.
-  virtual void MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY);
-  virtual void MoveAllVisibleDLine(const QString& OnlyName, int Change, const std::vector<TPointX>& Moves);
-  virtual void MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
-                                     const std::vector<TPoint>& VertexMoves);
-  virtual void MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY);
+  void MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) override;
+  void MoveAllVisibleDLine(const QString& OnlyName, int Change, const std::vector<TPointX>& Moves) override;
+  void MoveAllVisiblePolygon(const QString& OnlyName, int Change, int DX, int DY,
+                             const std::vector<TPoint>& VertexMoves) override;
+  void MoveAllVisibleGrid(const QString& OnlyName, int Change, int DX, int DY) override;
 
   // ---- operations on the shown sheet ----
   // Each selected frame of the shown sheet's selected page takes the bounds of the label holding
@@ -98,12 +97,7 @@ private:
 
   TPqCustomReportPmm* FShown = nullptr;
   TPqCustomReportPmm* FTemplate = nullptr;
-  TLinkedTableRule* FTables = nullptr;
 };
 
-// The job the document Document belongs to; nullptr for none (a document read for a picture, a
-// strip of samples, a test that shows no job).
-TLabelJob* JobOf(const TDocumentServices* Document);
-// The document the job of Document shows, whose stock places the labels the model positions;
-// nullptr for a document of no job.
-TPqCustomReportPmm* ShownOf(const TDocumentServices* Document);
+// The label job the document Document belongs to; nullptr for none.
+TLabelJob* LabelJobOf(const TDocumentServices* Document);

@@ -1,4 +1,6 @@
-#include "document/LinkedCopies.h"
+#include "job/LinkedCopies.h"
+
+#include "job/LabelCopiesPropagation.h"
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
@@ -389,9 +391,8 @@ std::vector<TPqControl*> ObjectsOn(TPqPage* Page) {
   return out;
 }
 
-TLinkedCopies::TLinkedCopies(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template,
-                             TLinkedTableRule* Tables)
-    : FShown(Shown), FTemplate(Template == &Shown ? nullptr : Template), FTables(Tables) {}
+TLinkedCopies::TLinkedCopies(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template)
+    : FShown(Shown), FTemplate(Template == &Shown ? nullptr : Template) {}
 
 TPqPage* TLinkedCopies::TemplatePage() const {
   return FTemplate ? FTemplate->GetSelectedPage() : nullptr;
@@ -430,8 +431,8 @@ void TLinkedCopies::LinkSelObjApply(int SelIndex, int Change) {
   TPqControl* s = page->GetSelectedObject(SelIndex);
   if (!s) return;
   const TEditScope held = Held();
-  if (FTables && FTables->IsTable(*s))
-    FTables->CarryChange(*this, *s, Change);
+  if (IsLinkedTable(*s))
+    CarryTableChange(*this, *s, Change);
   else if (auto* polygon = dynamic_cast<TCustomPolygonBlock*>(s))
     PropagatePolygonChange(*polygon, Change);
   else if (auto* box = dynamic_cast<TdCustomFrame*>(s))
@@ -667,7 +668,7 @@ void TLinkedCopies::MoveAllVisiblePolygon(const QString& OnlyName, int code, int
 }
 
 void TLinkedCopies::MoveAllVisibleGrid(const QString& OnlyName, int code, int DX, int DY) {
-  if (FTables) FTables->FollowRestore(*this, OnlyName, code, DX, DY);
+  FollowTableRestore(*this, OnlyName, code, DX, DY);
 }
 
 void TLinkedCopies::MoveAllVisibleDLine(const QString& OnlyName, int code,
