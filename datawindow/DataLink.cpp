@@ -27,8 +27,8 @@ bool RowHoldsData(const TWorkbook& Book, const TSheet& Sheet, int Row) {
   return false;
 }
 
-void FillTitles(TMainFormLink& Main, const TPqCustomReportPmm& R) {
-  TStrings& titles = Main.ListBox1();
+void FillTitles(TPqCustomReportPmm& R) {
+  TStrings& titles = R.MergeSource().HonorTitles();
   titles.Clear();
   for (size_t i = 0; i < R.SelRow.size(); ++i)
     titles.Add(R.HonorTitle);
@@ -154,7 +154,7 @@ void TfrxObjectInspector::LoadAndLinkFile(const QString& AName) {
     R.SelCol.push_back(static_cast<int16_t>(c));
   R.HonorFont = R.Font;
   R.HonorFont.Style &= ~fsItalic;
-  FillTitles(FHost.FormLink(), R);
+  FillTitles(R);
   engine->SetFromLabel(1);
   engine->ConnectDB(false);
   SetLinked(true);
@@ -213,7 +213,7 @@ void TfrxObjectInspector::SyncLinkedRows() {
   const TStrings& rows = Source().FSelRowList();
   for (int i = 0; i < rows.Count(); ++i)
     R.SelRow.push_back(rows[i].toInt());
-  FillTitles(FHost.FormLink(), R);
+  FillTitles(R);
   const int perPage = engine->LabelsPerSheet();
   if (perPage <= 0) return;
   engine->AddPagesUpTo(
@@ -242,7 +242,7 @@ void TfrxObjectInspector::actSendExecute() {
   }
   TPqCustomReportPmm& R = engine->Report();
   R.SelRow = sheet->FSelRowList.Indexes();
-  FillTitles(FHost.FormLink(), R);
+  FillTitles(R);
   R.SelCol.clear();
   for (int c : sheet->FSelColList.Indexes())
     R.SelCol.push_back(static_cast<int16_t>(c));
@@ -298,13 +298,15 @@ void TfrxObjectInspector::NonSelectDB() {
     sheet->FSelColList.Clear();
     sheet->FSelRowList.Clear();
   }
+  TMergeSource* merge = &Source();
   if (TPqMergeEngine* engine = FHost.MergeEngine()) {
     engine->Report().SelRow.clear();
     engine->Report().SelCol.clear();
+    merge = &engine->Report().MergeSource();
   }
   if (TSheetTableView* v = cxSpreadBook->ActiveView()) v->RepaintSheet();
   FHost.RemoveDataLinkedObjects();
   FHost.RepaintSelectedPage();
   ShowLinkState(false);
-  FHost.FormLink().ListBox1().Clear();
+  merge->HonorTitles().Clear();
 }

@@ -316,7 +316,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   const int32_t rowCount = static_cast<int32_t>(AReport.SelRow.size());
   w.WriteInteger(rowCount);
   if (rowCount > 0) {
-    TStrings& honor = AReport.FormLink().ListBox1();
+    TStrings& honor = AReport.MergeSource().HonorTitles();
     while (honor.Count() < rowCount)
       honor.Add(QStringLiteral(" "));
     for (int32_t i = 0; i < rowCount; ++i) {
@@ -621,7 +621,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
   R.HonorFont = Doc.HonorFont;
   R.SelCol = Doc.SelCol;
   R.SelRow = Doc.SelRow;
-  main.ListBox1().Assign(Doc.HonorLines);
+  R.MergeSource().HonorTitles().Assign(Doc.HonorLines);
 
   if (Doc.HasSheet) ShowMergeSheet(main, data, Doc.SheetIndex);
 

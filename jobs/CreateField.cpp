@@ -519,7 +519,7 @@ void TfrmCreateField::LinkAddressBook() {
     if (const int at = LabelUnderDrop(R, surface->DragDropPoint.X, surface->DragDropPoint.Y, 0); at > 0)
       engine->SetFromLabel(at);
   engine->SetFromLabel(engine->LabelsPerSheet() * R.GetPageIndex() + engine->FirstLabel());
-  TStrings& titles = R.FormLink().ListBox1();
+  TStrings& titles = R.MergeSource().HonorTitles();
   titles.Clear();
   for (size_t i = 0; i < rows.size(); ++i)
     titles.Add(R.HonorTitle);

@@ -364,7 +364,7 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
     if (Kind == 0) return;
   }
   if (!anyLinked()) return;
-  TStrings& honor = main.ListBox1();
+  TStrings& honor = source.HonorTitles();
   honor.Clear();
   FReport.SelRow.clear();
   const TStrings& rows = source.FSelRowList();

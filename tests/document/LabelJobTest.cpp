@@ -7,6 +7,7 @@
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
+#include "document/Render.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
@@ -185,6 +186,29 @@ TEST(LabelJobSource, DocumentsReadTheirJobsMergeDataAndADocumentAloneItsOwn) {
   EXPECT_EQ(&alone.MergeSource(), &alone.DataWindow().Source());
   job.SetDocuments(nullptr, nullptr);
   EXPECT_NE(&sheets.MergeSource(), &job.Source());
+}
+
+// The honorific titles and the data file's folder are the job's: a paint of either of its
+// documents takes them, whichever window each document reports to, and a document of no job
+// paints without them.
+TEST(LabelJobSource, EveryPaintOfTheJobsDocumentsTakesTheJobsTitlesAndPictureFolder) {
+  TTempProgramFolder folder;
+  TLabelJob job;
+  TTestReport sheets, templ, alone;
+  TFakeMainForm window;
+  sheets.SetFormLink(&window);
+  job.SetDocuments(&sheets, &templ);
+  job.Source().HonorTitles().SetText(QStringLiteral("님\n귀하"));
+  job.Source().PictureFolder = folder.Folder();
+  for (const TPqCustomReportPmm* d : {&sheets, &templ}) {
+    const TRenderContext::TWindow w = TRenderContext::TWindow::Of(*d);
+    ASSERT_EQ(w.HonorTitles, &job.Source().HonorTitles());
+    EXPECT_EQ(w.PictureFolder, folder.Folder());
+  }
+  const TRenderContext::TWindow lone = TRenderContext::TWindow::Of(alone);
+  ASSERT_NE(lone.HonorTitles, nullptr);
+  EXPECT_EQ(lone.HonorTitles->Count(), 0);
+  EXPECT_TRUE(lone.PictureFolder.isEmpty());
 }
 
 } // namespace
