@@ -9,6 +9,7 @@
 #include "document/EditScope.h"
 #include "document/InflateStream.h"
 #include "document/LabelJob.h"
+#include "document/LabelRows.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
 #include "document/ReportServices.h"
@@ -632,10 +633,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
       cols.Add(QString::number(c));
   }
   if (!R.SelRow.empty()) {
-    TStrings& rows = data.FSelRowList();
-    rows.Clear();
-    for (int r : R.SelRow)
-      rows.Add(QString::number(r));
+    TickLabelRows(R, data.FSelRowList());
     const bool linked = HasDataLinkedObject(*R.GetPages());
     if (linked) {
       main.LoadDBPanel();

@@ -587,7 +587,7 @@ TEST(CharLayoutOnObjects, ContextTakesTheSurfaceStateAndTheRowsTitle) {
   f.Report.SelRow = {3, 7, 7};
   f.Report.MergeSource().HonorTitles().Add(QStringLiteral("님"));
   f.Report.MergeSource().HonorTitles().Add(QStringLiteral("귀하"));
-  // The titles come with the paint, read from the window before it.
+  // The titles come with the paint, read from the document's job before it.
   TRenderContext print = TRenderContext::Print(TPqPrintAdjustInfo(), 150, true, false, {});
   print.Window = TRenderContext::TWindow::Of(f.Report);
   TCanvas canvas;

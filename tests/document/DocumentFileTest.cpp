@@ -334,6 +334,21 @@ TEST(DocumentFile, WorkbookCopyLivesInTheTemporaryFolderOnlyWhileSaving) {
   EXPECT_EQ(QDir(d.Folder.Folder()).entryList({QStringLiteral("*.xlsx")}).size(), 0);
 }
 
+// What a read document hands its job: the labels' rows ticked on the data, and a title for each.
+TEST(DocumentFile, AReadDocumentTicksItsLabelRowsAndGivesItsJobTheirTitles) {
+  TDocumentSetup d;
+  d.FillDocument();
+  const QByteArray saved = d.Save();
+  d.Main.Job.Source().HonorTitles().Clear();
+  d.Data.FSelRowList().Clear();
+  TMemoryStream in(saved);
+  LoadDocumentFromStream(d.Report, in);
+  EXPECT_EQ(d.Report.SelRow, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(d.Data.FSelRowList().GetCommaText(), QStringLiteral("1,2,3"));
+  EXPECT_EQ(d.Main.Job.Source().HonorTitles().GetCommaText(), QStringLiteral("님,선생님,귀하"));
+  EXPECT_EQ(d.Report.TitleOfRow(d.Main.Job.Source().HonorTitles(), 2), QStringLiteral("선생님"));
+}
+
 TEST(DocumentFile, HonorificLinesArePaddedToTheRows) {
   TDocumentSetup d;
   d.AddPage(QStringLiteral("Page1"));
