@@ -1,11 +1,12 @@
 // Linking the ticked data to the labels: loading and linking a file, sending, ticking all data or
 // rows by a condition, keeping the linked rows in step while the link is not fixed, and removing
-// the link. The surface's merge lists and settings are those of the host's merge engine; the main
-// window's per-record titles, buttons and panel are reached through its link.
+// the link. The surface's merge lists and settings are those of the host's merge engine, the
+// per-record titles those of its document's merge; the window's buttons and panel its link's.
 #include "base/PqSysUtils.h"
 #include "datawindow/DataControls.h"
 #include "datawindow/DataWindow.h"
 #include "datawindow/FindOptDialog.h"
+#include "document/LabelRows.h"
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 #include "document/pages/Pages.h"
@@ -25,13 +26,6 @@ bool RowHoldsData(const TWorkbook& Book, const TSheet& Sheet, int Row) {
     for (const auto& [c, cell] : *cells)
       if (cell.Kind != TCellKind::Empty && !Book.DisplayText(cell).trimmed().isEmpty()) return true;
   return false;
-}
-
-void FillTitles(TMainFormLink& Main, const TPqCustomReportPmm& R) {
-  TStrings& titles = Main.ListBox1();
-  titles.Clear();
-  for (size_t i = 0; i < R.SelRow.size(); ++i)
-    titles.Add(R.HonorTitle);
 }
 
 } // namespace
@@ -154,7 +148,8 @@ void TfrxObjectInspector::LoadAndLinkFile(const QString& AName) {
     R.SelCol.push_back(static_cast<int16_t>(c));
   R.HonorFont = R.Font;
   R.HonorFont.Style &= ~fsItalic;
-  FillTitles(FHost.FormLink(), R);
+  // Ticking all gave the labels their rows; each takes the common title.
+  LinkLabelRows(R, std::vector<int>(R.SelRow));
   engine->SetFromLabel(1);
   engine->ConnectDB(false);
   SetLinked(true);
@@ -209,11 +204,7 @@ void TfrxObjectInspector::SyncLinkedRows() {
   TPqMergeEngine* engine = FHost.MergeEngine();
   if (LinkChecked || !engine || !LinkPaperNDB()) return;
   TPqCustomReportPmm& R = engine->Report();
-  R.SelRow.clear();
-  const TStrings& rows = Source().FSelRowList();
-  for (int i = 0; i < rows.Count(); ++i)
-    R.SelRow.push_back(rows[i].toInt());
-  FillTitles(FHost.FormLink(), R);
+  LinkLabelRows(R, TickedRowsOf(Source().FSelRowList()));
   const int perPage = engine->LabelsPerSheet();
   if (perPage <= 0) return;
   engine->AddPagesUpTo(
@@ -241,8 +232,7 @@ void TfrxObjectInspector::actSendExecute() {
     engine->SetFromLabel(1);
   }
   TPqCustomReportPmm& R = engine->Report();
-  R.SelRow = sheet->FSelRowList.Indexes();
-  FillTitles(FHost.FormLink(), R);
+  LinkLabelRows(R, sheet->FSelRowList.Indexes());
   R.SelCol.clear();
   for (int c : sheet->FSelColList.Indexes())
     R.SelCol.push_back(static_cast<int16_t>(c));
@@ -298,13 +288,15 @@ void TfrxObjectInspector::NonSelectDB() {
     sheet->FSelColList.Clear();
     sheet->FSelRowList.Clear();
   }
+  TMergeSource* merge = &Source();
   if (TPqMergeEngine* engine = FHost.MergeEngine()) {
     engine->Report().SelRow.clear();
     engine->Report().SelCol.clear();
+    merge = &engine->Report().MergeSource();
   }
   if (TSheetTableView* v = cxSpreadBook->ActiveView()) v->RepaintSheet();
   FHost.RemoveDataLinkedObjects();
   FHost.RepaintSelectedPage();
   ShowLinkState(false);
-  FHost.FormLink().ListBox1().Clear();
+  merge->HonorTitles().Clear();
 }

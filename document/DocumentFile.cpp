@@ -9,6 +9,7 @@
 #include "document/EditScope.h"
 #include "document/InflateStream.h"
 #include "document/JobLink.h"
+#include "document/LabelRows.h"
 #include "document/MainFormLink.h"
 #include "document/ReadLimits.h"
 #include "document/ReportServices.h"
@@ -316,7 +317,7 @@ void SaveDocumentToStream(TPqCustomReportPmm& AReport, TStream& AStream) {
   const int32_t rowCount = static_cast<int32_t>(AReport.SelRow.size());
   w.WriteInteger(rowCount);
   if (rowCount > 0) {
-    TStrings& honor = AReport.FormLink().ListBox1();
+    TStrings& honor = AReport.MergeSource().HonorTitles();
     while (honor.Count() < rowCount)
       honor.Add(QStringLiteral(" "));
     for (int32_t i = 0; i < rowCount; ++i) {
@@ -621,7 +622,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
   R.HonorFont = Doc.HonorFont;
   R.SelCol = Doc.SelCol;
   R.SelRow = Doc.SelRow;
-  main.ListBox1().Assign(Doc.HonorLines);
+  R.MergeSource().HonorTitles().Assign(Doc.HonorLines);
 
   if (Doc.HasSheet) ShowMergeSheet(main, data, Doc.SheetIndex);
 
@@ -632,10 +633,7 @@ void ApplyDocument(TPqCustomReportPmm& R, TReadDocument& Doc, TPqPages& Template
       cols.Add(QString::number(c));
   }
   if (!R.SelRow.empty()) {
-    TStrings& rows = data.FSelRowList();
-    rows.Clear();
-    for (int r : R.SelRow)
-      rows.Add(QString::number(r));
+    TickLabelRows(R, data.FSelRowList());
     const bool linked = HasDataLinkedObject(*R.GetPages());
     if (linked) {
       main.LoadDBPanel();

@@ -2,9 +2,11 @@
 
 #include "document/DataWindowLink.h"
 #include "document/JobLink.h"
+#include "document/LabelRows.h"
 #include "document/MainFormLink.h"
 #include "document/Render.h"
 #include "document/objects/Control.h"
+#include "document/pages/MergedLabels.h"
 #include "platform/Canvas.h"
 
 #include <QGuiApplication>
@@ -54,6 +56,28 @@ TMainFormLink& TDocumentServices::FormLink() const {
 
 TDataWindowLink& TDocumentServices::DataWindow() const {
   return FDataWindow ? *FDataWindow : FormLink().DataWindow();
+}
+
+std::vector<int> TickedRowsOf(const TStrings& Ticks) {
+  std::vector<int> rows;
+  rows.reserve(size_t(Ticks.Count()));
+  for (int i = 0; i < Ticks.Count(); ++i)
+    rows.push_back(MergeRowOf(Ticks, i));
+  return rows;
+}
+
+void LinkLabelRows(TDocumentServices& Document, std::vector<int> Rows) {
+  Document.SelRow = std::move(Rows);
+  TStrings& titles = Document.MergeSource().HonorTitles();
+  titles.Clear();
+  for (size_t i = 0; i < Document.SelRow.size(); ++i)
+    titles.Add(Document.HonorTitle);
+}
+
+void TickLabelRows(const TDocumentServices& Document, TStrings& Ticks) {
+  Ticks.Clear();
+  for (int r : Document.SelRow)
+    Ticks.Add(QString::number(r));
 }
 
 TMergeSource& TDocumentServices::MergeSource() const {

@@ -271,10 +271,10 @@ public:
   int HonorCol = 0;
   int ScreenDPI = 96;
   int FileVer = 0;
-  // The data row of each merged label.
+  // The data row of each merged label, stored with it (against the ticked rows: LabelRows.h).
   std::vector<int> SelRow;
   // Where Row first stands among the merged labels' rows, which is also where its honorific title
-  // stands in the window's list of titles; -1 when no label shows it.
+  // stands in the job's list of titles; -1 when no label shows it.
   int TickedIndexOf(int Row) const;
   // The honorific title Titles hold for Row; none when no label shows the row or the list has no
   // title that far.

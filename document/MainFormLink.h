@@ -75,8 +75,6 @@ public:
 
   // The 16 label-stock info lines of the chosen stock.
   virtual TStrings& lstLabelInfo() = 0;
-  // One honorific text per ticked data row, in the order of the surface's SelRow.
-  virtual TStrings& ListBox1() = 0;
   virtual QString GetStatusText(int Panel) const = 0;
   virtual void SetStatusText(int Panel, const QString& Text) = 0;
 
@@ -137,7 +135,6 @@ public:
   // Format version that documents are written with.
   int PVersion = 181201;
   QString SaveFileName;
-  QString OpenDBPath;
   int ReportWidth = 0;
   int ReportHeight = 0;
   // While set, text-cell and polygon readers take the older string form.
@@ -159,7 +156,6 @@ public:
 
   TDataWindowLink& DataWindow() const override;
   TStrings& lstLabelInfo() override { return FLabelInfo; }
-  TStrings& ListBox1() override { return FListBox1; }
   QString GetStatusText(int Panel) const override;
   void SetStatusText(int Panel, const QString& Text) override;
   bool GetChecked(TMainControl Control) const override;
@@ -183,7 +179,6 @@ public:
 
 private:
   TStringList FLabelInfo;
-  TStringList FListBox1;
   std::map<int, QString> FStatus;
   std::map<TMainControl, bool> FChecked, FEnabled, FVisible;
   TImage FImgLabel;

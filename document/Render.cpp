@@ -2,6 +2,7 @@
 
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
+#include "document/DataWindowLink.h"
 #include "document/DocumentServices.h"
 #include "document/MainFormLink.h"
 #include "document/SettingTexts.h"
@@ -24,8 +25,10 @@ TRenderContext TRenderContext::Screen(int Zoom, const TPoint& Scroll, int Design
 
 TRenderContext::TWindow TRenderContext::TWindow::Of(TMainFormLink& Link) {
   TWindow w;
-  w.HonorTitles = &Link.ListBox1();
-  w.PictureFolder = Link.OpenDBPath;
+  // A paint of no document's shows the merge data the window shows.
+  const TMergeSource& merge = Link.DataWindow().Source();
+  w.HonorTitles = &merge.HonorTitles();
+  w.PictureFolder = merge.PictureFolder;
   w.MainDPI = Link.MainDPI;
   w.LabelRuler = Link.LabelRulerShown();
   w.PaperGrid = Link.PaperGridShown();
@@ -38,6 +41,9 @@ TRenderContext::TWindow TRenderContext::TWindow::Of(TMainFormLink& Link) {
 TRenderContext::TWindow TRenderContext::TWindow::Of(const TDocumentServices& Document) {
   TWindow w = Of(Document.FormLink());
   w.Data = &Document.DataWindow();
+  const TMergeSource& merge = Document.MergeSource();
+  w.HonorTitles = &merge.HonorTitles();
+  w.PictureFolder = merge.PictureFolder;
   return w;
 }
 

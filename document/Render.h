@@ -91,7 +91,7 @@ struct TRenderContext {
   // object paints. Null for an object drawn on its own, which reads its document's data window.
   const TSheetCells* SheetCells = nullptr;
   // What the page shows of the window around its document: the data its own data-linked objects
-  // show their rows of, the honorific titles and the data file's folder that the merge keeps there,
+  // show their rows of, the honorific titles and the data file's folder of its job's merge,
   // the label pictures, the resolution of the data marks and the grids. Whoever starts a paint
   // reads it once (TWindow::Of) and hands it in, so that a paint asks the window nothing; left
   // empty, a paint shows none of it but the data, which the page then looks up in its document's.

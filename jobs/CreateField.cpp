@@ -3,6 +3,7 @@
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
 #include "datawindow/DataWindow.h"
+#include "document/LabelRows.h"
 #include "document/MainFormLink.h"
 #include "document/objects/TextCellDrawing.h"
 #include "jobs/AddressObjects.h"
@@ -510,7 +511,7 @@ void TfrmCreateField::LinkAddressBook() {
     rows.push_back(r);
   // The records typed are what is linked: ticks of an earlier link do not stay in front of them.
   sheet->FSelRowList.Assign(rows);
-  R.SelRow = rows;
+  LinkLabelRows(R, rows);
   R.SelCol.clear();
   for (int j = 0; j < fields; ++j)
     R.SelCol.push_back(static_cast<int16_t>(j));
@@ -519,10 +520,6 @@ void TfrmCreateField::LinkAddressBook() {
     if (const int at = LabelUnderDrop(R, surface->DragDropPoint.X, surface->DragDropPoint.Y, 0); at > 0)
       engine->SetFromLabel(at);
   engine->SetFromLabel(engine->LabelsPerSheet() * R.GetPageIndex() + engine->FirstLabel());
-  TStrings& titles = R.FormLink().ListBox1();
-  titles.Clear();
-  for (size_t i = 0; i < rows.size(); ++i)
-    titles.Add(R.HonorTitle);
   engine->ConnectDB(false);
   FInspector.SetLinked(true);
   if (TSheetTableView* v = FInspector.cxSpreadBook->ActiveView()) v->RepaintSheet();

@@ -515,7 +515,7 @@ void TDBPanel::UpdateDBPanel() {
     return;
   QString title;
   if (f->LinkDB && !R.SelRow.empty()) {
-    title = R.TitleOfRow(FEngine.Report().FormLink().ListBox1(), f->DBRow).value_or(R.HonorTitle);
+    title = R.TitleOfRow(R.MergeSource().HonorTitles(), f->DBRow).value_or(R.HonorTitle);
   }
   cbZon->setCurrentIndex(0);
   if (!title.isEmpty()) cbZon->setEditText(title);
@@ -558,7 +558,7 @@ void TDBPanel::cbZonClick() {
   if (cbZonCol->currentIndex() <= 0) FEngine.SetHonorCol(0);
   if (cbZon->currentIndex() < 0) cbZon->setCurrentIndex(0);
   const QString title = cbZon->currentIndex() == 0 ? QString() : cbZon->currentText();
-  TStrings& titles = FEngine.Report().FormLink().ListBox1();
+  TStrings& titles = R.MergeSource().HonorTitles();
   int count = 0;
   TdCustomFrame* f = SelectedFrame(&count);
   if (count == 0) {
@@ -613,7 +613,7 @@ void TDBPanel::chkHonorAllClick() {
   if (ISSelZonCompo || cbZon->currentIndex() < 0) return;
   if (!chkHonorAll->isChecked()) return;
   const QString title = cbZon->currentIndex() == 0 ? QString() : cbZon->currentText();
-  TStrings& titles = FEngine.Report().FormLink().ListBox1();
+  TStrings& titles = FEngine.Report().MergeSource().HonorTitles();
   for (int i = 0; i < titles.Count(); ++i)
     titles.Put(i, title);
   FEngine.Report().Invalidate();

@@ -114,7 +114,7 @@ void TMainForm::RepeatLinkedRow(int Row, const TLabelRange& Range) {
   // Without a worksheet to hold the repeated row the linked labels are left as they are.
   if (target < 0) return;
 
-  TStrings& titles = ListBox1();
+  TStrings& titles = Job.Source().HonorTitles();
   if (report->Document().TickedIndexOf(Row) >= 0) {
     const QString title = report->Document().TitleOfRow(titles, Row).value_or(QString());
     titles.Clear();

@@ -207,7 +207,7 @@ void TMainForm::DropWorkbook(const QString& File) {
       return;
     FInspector->IsOpenDB = true;
     FInspector->LoadFile(File);
-    OpenDBPath = folder;
+    Job.Source().PictureFolder = folder;
     if (mnuShowMsg && mnuShowMsg->isChecked()) {
       QString note;
       MsgText(QStringLiteral("OpenDB"), note);
@@ -215,6 +215,6 @@ void TMainForm::DropWorkbook(const QString& File) {
     }
     return;
   }
-  OpenDBPath = folder;
+  Job.Source().PictureFolder = folder;
   FInspector->LoadAndLinkFile(File);
 }

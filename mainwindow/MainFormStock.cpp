@@ -417,7 +417,7 @@ bool TMainForm::ApplyNewLabelStock() {
                                         QStringLiteral("DBLinkOn")) == QLatin1String("True");
     ResetMergeState(!keepLinks);
     if (QAction* none = Action(TCommand::ActTool_None)) none->trigger();
-    ListBox1().Clear();
+    Job.Source().HonorTitles().Clear();
     imgLabel().Picture.Clear();
     SetEnabled(TMainControl::pmBackImage, true);
     SetEnabled(TMainControl::pmDelBackImage, false);

@@ -1,9 +1,9 @@
 #pragma once
 // The main window's side of what the document model asks of the person: message boxes through the
 // program's one box hook, the file dialog, and the system clipboard. What the model keeps on the
-// window without a widget of its own (the stock's info lines, the honorific list, the label
-// pictures, the line colour, the controls' states as last told) is kept in memory as a window-less
-// document's link keeps it; the window turns its own controls on top (TMainForm).
+// window without a widget of its own (the stock's info lines, the label pictures, the line colour,
+// the controls' states as last told) is kept in memory as a window-less document's link keeps it;
+// the window turns its own controls on top (TMainForm).
 #include "document/MainFormLink.h"
 
 class TMainWindowLink : public TMainFormLink {
@@ -15,7 +15,6 @@ public:
 
   TDataWindowLink& DataWindow() const override { return FKept.DataWindow(); }
   TStrings& lstLabelInfo() override { return FKept.lstLabelInfo(); }
-  TStrings& ListBox1() override { return FKept.ListBox1(); }
   QString GetStatusText(int Panel) const override { return FKept.GetStatusText(Panel); }
   void SetStatusText(int Panel, const QString& Text) override { FKept.SetStatusText(Panel, Text); }
   bool GetChecked(TMainControl Control) const override { return FKept.GetChecked(Control); }

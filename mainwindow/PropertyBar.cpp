@@ -121,7 +121,8 @@ void TMainForm::ShowHonorTitle(TPqControl* Obj) {
   auto* frame = dynamic_cast<TdCustomFrame*>(Obj);
   if (!DBPanel || !frame || dynamic_cast<TDrawGrid*>(Obj) || !frame->LinkDB) return;
   if (!drReport->TakesHonorTitle(*frame) || drReport->TickedIndexOf(frame->DBRow) < 0) return;
-  const QString title = drReport->HonorTitleOf(ListBox1(), *frame, frame->DBRow).value_or(QString());
+  const QString title =
+      drReport->HonorTitleOf(Job.Source().HonorTitles(), *frame, frame->DBRow).value_or(QString());
   // The panel's own handlers must not take this for a choice of the user.
   ISSelZonCompo = DBPanel->ISSelZonCompo = true;
   const int item = DBPanel->cbZon->findText(title, Qt::MatchExactly);

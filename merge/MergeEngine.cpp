@@ -9,6 +9,7 @@
 
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
+#include "document/LabelRows.h"
 #include "document/MainFormLink.h"
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
@@ -364,14 +365,7 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
     if (Kind == 0) return;
   }
   if (!anyLinked()) return;
-  TStrings& honor = main.ListBox1();
-  honor.Clear();
-  FReport.SelRow.clear();
-  const TStrings& rows = source.FSelRowList();
-  for (int i = 0; i < rows.Count(); ++i) {
-    FReport.SelRow.push_back(MergeRowOf(rows, i));
-    honor.Add(FReport.HonorTitle);
-  }
+  LinkLabelRows(FReport, TickedRowsOf(source.FSelRowList()));
   TPqPage* selected = FReport.GetSelectedPage();
   TIndexLabelSize* stock = selected ? selected->GetLabelSize() : nullptr;
   const int perSheet = stock ? int(stock->fColumns) * int(stock->fRows) : 0;

@@ -1,8 +1,9 @@
 #pragma once
-// The merge data of a label job: a workbook, the sheet its records come from, and that sheet's
-// ticked columns (the fields) and rows (the records). A plain object: the data window shows and
-// edits it, the merge engine and the print job read their records from it, and a job merged
-// without any window is filled by hand.
+// The merge data of a label job: a workbook, the sheet its records come from, that sheet's ticked
+// columns (the fields) and rows (the records), the honorific titles of the labels' rows and the
+// data file's folder. A plain object: the data window shows and edits it, the merge engine and the
+// print job read their records from it, every paint of the job's documents its titles and folder,
+// and a job merged without any window is filled by hand.
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
 #include "sheet/TickStrings.h"
@@ -92,6 +93,16 @@ public:
   // Ticks every column of the heading row and every row below it.
   void TickAll();
 
+  // ---- what the merge keeps beside the sheet ----
+  // One honorific title per label row of the job's documents, in the order of those rows; the
+  // documents store them with their rows, and every label linked to the honorific column shows its
+  // row's.
+  TStrings& HonorTitles() { return FHonorTitles; }
+  const TStrings& HonorTitles() const { return FHonorTitles; }
+  // The folder of the data file last opened, where a text that names a picture by a bare file name
+  // finds it.
+  QString PictureFolder;
+
 private:
   TSheet& EnsureSheet();
   TTickList* Ticks(bool Columns) const;
@@ -100,6 +111,7 @@ private:
   // Rows appended by AddRow so far, so that an empty appended row still counts.
   int FAddedRows = 0;
   TStringList FLooseCols, FLooseRows;
+  TStringList FHonorTitles;
   TTickStrings FColStrings{[this] { return Ticks(true); }};
   TTickStrings FRowStrings{[this] { return Ticks(false); }};
 };

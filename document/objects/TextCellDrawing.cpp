@@ -755,9 +755,9 @@ TCharLayoutContext MakeCharLayoutContext(const TCharLayoutArgs& Args) {
   }
   if (x.HonorColumn) {
     const int row = LinkedRow(*obj, rendering ? rendering->Record : nullptr);
-    // Laid out outside a paint, the text takes the titles the window holds now.
+    // Laid out outside a paint, the text takes the titles its job holds now.
     if (const auto title = rendering ? HonorTitleOf(*report, rendering->Window, *obj, row)
-                                     : report->HonorTitleOf(report->FormLink().ListBox1(), *obj, row))
+                                     : report->HonorTitleOf(report->MergeSource().HonorTitles(), *obj, row))
       x.HonorTitle = *title;
   }
   return x;

@@ -585,11 +585,11 @@ TEST(CharLayoutOnObjects, ContextTakesTheSurfaceStateAndTheRowsTitle) {
   f.Obj->Reserve = srFitText;
   f.Report.HonorCol = 2;
   f.Report.SelRow = {3, 7, 7};
-  f.Main.ListBox1().Add(QStringLiteral("님"));
-  f.Main.ListBox1().Add(QStringLiteral("귀하"));
-  // The titles come with the paint, read from the window before it.
+  f.Report.MergeSource().HonorTitles().Add(QStringLiteral("님"));
+  f.Report.MergeSource().HonorTitles().Add(QStringLiteral("귀하"));
+  // The titles come with the paint, read from the document's job before it.
   TRenderContext print = TRenderContext::Print(TPqPrintAdjustInfo(), 150, true, false, {});
-  print.Window = TRenderContext::TWindow::Of(f.Main);
+  print.Window = TRenderContext::TWindow::Of(f.Report);
   TCanvas canvas;
   TCharLayoutArgs args;
   args.Context = &print;

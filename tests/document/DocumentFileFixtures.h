@@ -105,7 +105,7 @@ public:
     Report.FromLabel = 3;
     Report.SelCol = {1, 2, -3};
     Report.SelRow = {1, 2, 3};
-    Main.ListBox1().SetText(QStringLiteral("님\n선생님\n귀하"));
+    Report.MergeSource().HonorTitles().SetText(QStringLiteral("님\n선생님\n귀하"));
     Report.PageInfo->SetColor(0x00F0F0F0);
     Data.SetSheet(TestWorkbook(), 3, 5);
   }

@@ -67,7 +67,7 @@ TEST(DocumentFile, RoundTripsByteForByte) {
   TTestReport report2, template2;
   template2.GetPages()->Add(QString());
   d.Main.Serve(report2, template2);
-  d.Main.ListBox1().Clear();
+  d.Main.Job.Source().HonorTitles().Clear();
   d.Data.actNewExecute();
   TMemoryStream in(first);
   LoadDocumentFromStream(report2, in);
@@ -79,7 +79,7 @@ TEST(DocumentFile, RoundTripsByteForByte) {
   EXPECT_EQ(report2.Company, QStringLiteral("TAGWELL"));
   EXPECT_EQ(report2.SelCol, (std::vector<int16_t>{1, 2, -3}));
   EXPECT_EQ(report2.SelRow, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(d.Main.ListBox1().GetText(), QStringLiteral("님\r\n선생님\r\n귀하\r\n"));
+  EXPECT_EQ(d.Main.Job.Source().HonorTitles().GetText(), QStringLiteral("님\r\n선생님\r\n귀하\r\n"));
   EXPECT_EQ(d.Data.SaveWorkbook(), TestWorkbook());
   EXPECT_EQ(d.Data.FSelColList().GetCommaText(), QStringLiteral("1,2,-3"));
   EXPECT_EQ(report2.Gridding->GetSpaceSize(), 181201);
@@ -334,17 +334,32 @@ TEST(DocumentFile, WorkbookCopyLivesInTheTemporaryFolderOnlyWhileSaving) {
   EXPECT_EQ(QDir(d.Folder.Folder()).entryList({QStringLiteral("*.xlsx")}).size(), 0);
 }
 
+// What a read document hands its job: the labels' rows ticked on the data, and a title for each.
+TEST(DocumentFile, AReadDocumentTicksItsLabelRowsAndGivesItsJobTheirTitles) {
+  TDocumentSetup d;
+  d.FillDocument();
+  const QByteArray saved = d.Save();
+  d.Main.Job.Source().HonorTitles().Clear();
+  d.Data.FSelRowList().Clear();
+  TMemoryStream in(saved);
+  LoadDocumentFromStream(d.Report, in);
+  EXPECT_EQ(d.Report.SelRow, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(d.Data.FSelRowList().GetCommaText(), QStringLiteral("1,2,3"));
+  EXPECT_EQ(d.Main.Job.Source().HonorTitles().GetCommaText(), QStringLiteral("님,선생님,귀하"));
+  EXPECT_EQ(d.Report.TitleOfRow(d.Main.Job.Source().HonorTitles(), 2), QStringLiteral("선생님"));
+}
+
 TEST(DocumentFile, HonorificLinesArePaddedToTheRows) {
   TDocumentSetup d;
   d.AddPage(QStringLiteral("Page1"));
   d.Report.SelRow = {4, 5, 6};
-  d.Main.ListBox1().SetText(QStringLiteral("님"));
+  d.Report.MergeSource().HonorTitles().SetText(QStringLiteral("님"));
   const QByteArray saved = d.Save();
-  d.Main.ListBox1().Clear();
+  d.Report.MergeSource().HonorTitles().Clear();
   TMemoryStream in(saved);
   LoadDocumentFromStream(d.Report, in);
-  EXPECT_EQ(d.Main.ListBox1().Count(), 3);
-  EXPECT_EQ(d.Main.ListBox1().GetCommaText(), QStringLiteral("님,\" \",\" \""));
+  EXPECT_EQ(d.Report.MergeSource().HonorTitles().Count(), 3);
+  EXPECT_EQ(d.Report.MergeSource().HonorTitles().GetCommaText(), QStringLiteral("님,\" \",\" \""));
 }
 
 TEST(DocumentFile, MoreThan255ColumnsComeBack) {
@@ -474,7 +489,7 @@ TEST(DocumentFile, IndependentReaderReadsWhatTheProgramWrote) {
   d.Report.HonorTitle = QStringLiteral("귀하");
   d.Report.SelCol = {3, 1};
   d.Report.SelRow = {2};
-  d.Main.ListBox1().SetText(QStringLiteral("님"));
+  d.Report.MergeSource().HonorTitles().SetText(QStringLiteral("님"));
   d.Report.MarginSize->SetLeftRight(33);
   d.Report.FourCorner->SetVisible(false);
   d.Report.SetViewScale(150);
@@ -552,7 +567,7 @@ TEST(DocumentFile, DocumentWrittenByTheIndependentWriterLoads) {
   EXPECT_EQ(d.Report.HonorCol, 2);
   EXPECT_EQ(d.Report.HonorTitle, QStringLiteral("님"));
   EXPECT_EQ(d.Report.SelCol, (std::vector<int16_t>{7}));
-  EXPECT_EQ(d.Main.ListBox1().GetCommaText(), QStringLiteral("귀하"));
+  EXPECT_EQ(d.Report.MergeSource().HonorTitles().GetCommaText(), QStringLiteral("귀하"));
   EXPECT_EQ(d.Report.GetPages()->GetPage(1)->GetLabelSize()->fRows, 7);
   // After reading, the grid holds the running program's version again.
   EXPECT_EQ(d.Report.Gridding->GetSpaceSize(), 181201);

@@ -9,8 +9,8 @@ TEST(MainFormLink, ADocumentReportsToTheWindowItWasHandedAndElseToItsOwnPlainLin
   TTestReport a, b;
   // Without a window each document keeps its own state: one document's titles are not another's.
   EXPECT_NE(&a.FormLink(), &b.FormLink());
-  a.FormLink().ListBox1().Add(QStringLiteral("님"));
-  EXPECT_EQ(b.FormLink().ListBox1().Count(), 0);
+  a.MergeSource().HonorTitles().Add(QStringLiteral("님"));
+  EXPECT_EQ(b.MergeSource().HonorTitles().Count(), 0);
   EXPECT_TRUE(a.FormLink().GetEnabled(TMainControl::mnuData));
   EXPECT_FALSE(a.FormLink().GetChecked(TMainControl::G2));
   TMainFormLink& plain = a.FormLink();

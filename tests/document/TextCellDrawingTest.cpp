@@ -481,7 +481,7 @@ TEST(TextCellDrawing, PictureNamedByTheTextIsDrawnInTheCell) {
 
   // Found through the folder of the last data file.
   DrawFixture g;
-  g.Main.OpenDBPath = dir.path();
+  g.Report.MergeSource().PictureFolder = dir.path();
   g.Obj->FirstTextCell()->SetText(QStringLiteral("logo.png"));
   g.Draw();
   EXPECT_EQ(g.Image.pixel(150, 150) & 0xFFFFFF, qRgb(0, 200, 0) & 0xFFFFFF);
@@ -526,7 +526,7 @@ TEST(TextCellDrawing, AFileThatIsNoPictureIsDrawnAsItsNameAndToldOnce) {
       out.close();
       if (linked) {
         // The data names the file by its name alone, found in the data file's folder.
-        f.Main.OpenDBPath = dir.path();
+        f.Report.MergeSource().PictureFolder = dir.path();
         data.Cells[{0, 0}].DisplayText = name;
         f.Obj->LinkDB = true;
       } else {
@@ -580,8 +580,8 @@ TEST(TextCellDrawing, HonorificTitleFollowsTheNameInItsOwnFont) {
   f.Report.HonorFont.Name = QStringLiteral("바탕");
   f.Report.HonorFont.SetSize(12);
   f.Report.SelRow = {3, 7};
-  f.Main.ListBox1().Add(QStringLiteral("귀하"));
-  f.Main.ListBox1().Add(QStringLiteral("님"));
+  f.Report.MergeSource().HonorTitles().Add(QStringLiteral("귀하"));
+  f.Report.MergeSource().HonorTitles().Add(QStringLiteral("님"));
   f.Obj->LinkDB = true;
   f.Obj->DBRow = 7;
   f.Draw();

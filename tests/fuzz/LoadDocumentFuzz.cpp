@@ -118,7 +118,7 @@ void WriteSeeds(const QString& Folder) {
   GReport->HonorTitle = QStringLiteral("귀하");
   GReport->SelCol = {1, 2};
   GReport->SelRow = {1, 2, 3};
-  GMain->ListBox1().SetText(QStringLiteral("님\n귀하"));
+  GReport->MergeSource().HonorTitles().SetText(QStringLiteral("님\n귀하"));
   SaveSeed(Folder, "lines");
 }
 

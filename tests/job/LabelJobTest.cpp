@@ -7,6 +7,8 @@
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
+#include "document/LabelRows.h"
+#include "document/Render.h"
 #include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
@@ -185,6 +187,56 @@ TEST(LabelJobSource, DocumentsReadTheirJobsMergeDataAndADocumentAloneItsOwn) {
   EXPECT_EQ(&alone.MergeSource(), &alone.DataWindow().Source());
   job.SetDocuments(nullptr, nullptr);
   EXPECT_NE(&sheets.MergeSource(), &job.Source());
+}
+
+// The honorific titles and the data file's folder are the job's: a paint of either of its
+// documents takes them, whichever window each document reports to, and a document of no job
+// paints without them.
+TEST(LabelJobSource, EveryPaintOfTheJobsDocumentsTakesTheJobsTitlesAndPictureFolder) {
+  TTempProgramFolder folder;
+  TLabelJob job;
+  TTestReport sheets, templ, alone;
+  TFakeMainForm window;
+  sheets.SetFormLink(&window);
+  job.SetDocuments(&sheets, &templ);
+  job.Source().HonorTitles().SetText(QStringLiteral("님\n귀하"));
+  job.Source().PictureFolder = folder.Folder();
+  for (const TPqCustomReportPmm* d : {&sheets, &templ}) {
+    const TRenderContext::TWindow w = TRenderContext::TWindow::Of(*d);
+    ASSERT_EQ(w.HonorTitles, &job.Source().HonorTitles());
+    EXPECT_EQ(w.PictureFolder, folder.Folder());
+  }
+  const TRenderContext::TWindow lone = TRenderContext::TWindow::Of(alone);
+  ASSERT_NE(lone.HonorTitles, nullptr);
+  EXPECT_EQ(lone.HonorTitles->Count(), 0);
+  EXPECT_TRUE(lone.PictureFolder.isEmpty());
+}
+
+// The labels' rows and the sheet's ticks are two facts with one conversion each way: linking
+// gives each ticked row a label and the common title, and the labels' rows tick the sheet again,
+// where a workbook's ticks hold a row once but ticks kept without one hold the rows as stored.
+TEST(LabelJobSource, LinkingGivesEachTickedRowALabelAndTheLabelsRowsTickTheSheet) {
+  TTempProgramFolder folder;
+  TLabelJob job;
+  TTestReport sheets;
+  job.SetDocuments(&sheets, nullptr);
+  sheets.HonorTitle = QStringLiteral("님");
+  job.Source().HonorTitles().SetText(QStringLiteral("귀하\n귀하\n귀하\n귀하"));
+  job.Source().TickRows({30, 2, 17});
+  LinkLabelRows(sheets, TickedRowsOf(job.Source().FSelRowList()));
+  EXPECT_EQ(sheets.SelRow, (std::vector<int>{30, 2, 17}));
+  EXPECT_EQ(job.Source().HonorTitles().GetCommaText(), QStringLiteral("님,님,님"));
+  EXPECT_EQ(sheets.TickedIndexOf(17), 2);
+
+  sheets.SelRow = {4, 4, 2};
+  TickLabelRows(sheets, job.Source().FSelRowList());
+  EXPECT_EQ(job.Source().FSelRowList().GetCommaText(), QStringLiteral("4,2"));
+  TMergeSource loose;
+  TickLabelRows(sheets, loose.FSelRowList());
+  EXPECT_EQ(loose.FSelRowList().GetCommaText(), QStringLiteral("4,4,2"));
+  EXPECT_EQ(TickedRowsOf(loose.FSelRowList()), sheets.SelRow);
+  LinkLabelRows(sheets, {});
+  EXPECT_EQ(job.Source().HonorTitles().Count(), 0);
 }
 
 } // namespace

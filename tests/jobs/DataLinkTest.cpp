@@ -58,7 +58,7 @@ TEST(DataLink, SendingWithNothingTickedLinksEveryRowAndColumnHoldingData) {
   EXPECT_TRUE(m.Main.GetChecked(TMainControl::ActDB_Link));
   EXPECT_TRUE(m.Main.GetVisible(TMainControl::DBPanel));
   EXPECT_TRUE(m.Main.GetEnabled(TMainControl::btnDBProp));
-  EXPECT_EQ(m.Main.ListBox1().Count(), 3);
+  EXPECT_EQ(m.Report.MergeSource().HonorTitles().Count(), 3);
   EXPECT_TRUE(m.Boxes.Calls.empty());
 }
 
@@ -77,7 +77,7 @@ TEST(DataLink, SendingKeepsTheSettingsOnlyWhileTheTemplateIsLinked) {
   m.Window->actSendExecute();
   EXPECT_EQ(m.Report.FromLabel, 3);
   EXPECT_EQ(m.Report.HonorTitle, QStringLiteral("님"));
-  EXPECT_EQ(m.Main.ListBox1()[0], QStringLiteral("님"));
+  EXPECT_EQ(m.Report.MergeSource().HonorTitles()[0], QStringLiteral("님"));
 }
 
 TEST(DataLink, NoTickedColumnIsToldWithTheCaptionOfItsCommand) {
@@ -181,7 +181,7 @@ TEST(DataLink, UnlinkingRemovesEveryLinkedObjectFromBothSurfaces) {
   EXPECT_FALSE(m.Window->btnLink->isChecked());
   EXPECT_TRUE(m.Window->actSelectAll->isEnabled());
   EXPECT_FALSE(m.Main.GetChecked(TMainControl::ActDB_Link));
-  EXPECT_EQ(m.Main.ListBox1().Count(), 0);
+  EXPECT_EQ(m.Report.MergeSource().HonorTitles().Count(), 0);
 }
 
 // ---- the data-link panel ----
@@ -222,7 +222,7 @@ TEST(DataLinkPanel, TitlesGoToEveryRecordOrToTheSelectedFieldsRecord) {
   Choose(p.cbZon, 2); // 귀하
   EXPECT_EQ(m.Report.HonorTitle, QStringLiteral("귀하"));
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(m.Main.ListBox1()[i], QStringLiteral("귀하"));
+    EXPECT_EQ(m.Report.MergeSource().HonorTitles()[i], QStringLiteral("귀하"));
 
   // One name field selected: only its record's title changes.
   TPqPage& page = *m.Report.GetSelectedPage();
@@ -232,8 +232,8 @@ TEST(DataLinkPanel, TitlesGoToEveryRecordOrToTheSelectedFieldsRecord) {
   ASSERT_NE(field, nullptr);
   page.AddSelected(field);
   Choose(p.cbZon, 1); // 님
-  EXPECT_EQ(m.Main.ListBox1()[0], QStringLiteral("귀하"));
-  EXPECT_EQ(m.Main.ListBox1()[1], QStringLiteral("님"));
+  EXPECT_EQ(m.Report.MergeSource().HonorTitles()[0], QStringLiteral("귀하"));
+  EXPECT_EQ(m.Report.MergeSource().HonorTitles()[1], QStringLiteral("님"));
   EXPECT_EQ(m.Report.HonorTitle, QStringLiteral("귀하"));
 
   // An address-book name box: the title follows the name kind.
@@ -246,7 +246,7 @@ TEST(DataLinkPanel, TitlesGoToEveryRecordOrToTheSelectedFieldsRecord) {
   // Nothing selected, the first entry: no title anywhere.
   Choose(p.cbZon, 0);
   EXPECT_EQ(m.Report.HonorTitle, QString());
-  EXPECT_EQ(m.Main.ListBox1()[1], QString());
+  EXPECT_EQ(m.Report.MergeSource().HonorTitles()[1], QString());
 }
 
 TEST(DataLinkPanel, ATypedTitleJoinsTheListOfTheInterfaceLanguage) {

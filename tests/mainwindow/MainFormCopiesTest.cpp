@@ -428,7 +428,7 @@ TEST(ApplyDataLinked, TheRecordIsRepeatedOnANewWorksheetAndTheOthersAreCopied) {
     record[c] = data.GetCell(row, c, cell) ? cell.DisplayText : QString();
   }
   ASSERT_FALSE(record[surface->Document().SelCol[0]].isEmpty());
-  TStrings& titles = form.ListBox1();
+  TStrings& titles = form.Job.Source().HonorTitles();
   ASSERT_EQ(titles.Count(), 201);
   titles.Put(row, QStringLiteral("귀하"));
   const int sheetsBefore = form.FInspector->cxSpreadBook->count();

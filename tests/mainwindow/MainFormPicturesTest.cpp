@@ -340,9 +340,9 @@ TEST_F(TPictureWindow, DroppedWorkbooksGoToTheDataWindow) {
     boxes.Answers = {IDYES};
     Drop({book}, 30, 30);
     ASSERT_EQ(boxes.Calls.size(), 1u) << "only the data window's load question";
-    EXPECT_EQ(Form->OpenDBPath, QFileInfo(book).absolutePath());
-    // Pictures named by the data are drawn from the folder the document's link holds.
-    EXPECT_EQ(Form->drReport->FormLink().OpenDBPath, QFileInfo(book).absolutePath());
+    EXPECT_EQ(Form->Job.Source().PictureFolder, QFileInfo(book).absolutePath());
+    // Pictures named by the data are drawn from the folder the document's merge holds.
+    EXPECT_EQ(Form->drReport->MergeSource().PictureFolder, QFileInfo(book).absolutePath());
     const TSheet* sheet = Form->FInspector->cxSpreadBook->ActiveSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(Form->FInspector->cxSpreadBook->Book().DisplayText(*sheet, 1, 1), QStringLiteral("Seoul"));
@@ -365,7 +365,7 @@ TEST_F(TPictureWindow, DroppedWorkbooksGoToTheDataWindow) {
   Drop({other}, 30, 30);
   ASSERT_EQ(boxes.Calls.size(), 1u);
   EXPECT_EQ(boxes.Calls[0].Caption, QStringLiteral("용지와 자료가 연결됨"));
-  EXPECT_EQ(Form->OpenDBPath, QFileInfo(book).absolutePath());
+  EXPECT_EQ(Form->Job.Source().PictureFolder, QFileInfo(book).absolutePath());
   const TSheet* sheet = Form->FInspector->cxSpreadBook->ActiveSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(Form->FInspector->cxSpreadBook->Book().DisplayText(*sheet, 1, 1), QStringLiteral("Seoul"));

@@ -298,9 +298,9 @@ TEST_F(TTextWindow, DataLinkedFrameShowsTheTitleOfItsRow) {
   Surface->Document().SelRow = {5, 7};
   Form->LoadDBPanel();
   ASSERT_NE(Form->DBPanel, nullptr);
-  Form->ListBox1().Clear();
-  Form->ListBox1().Add(QStringLiteral("님"));
-  Form->ListBox1().Add(QStringLiteral("귀하"));
+  Form->Job.Source().HonorTitles().Clear();
+  Form->Job.Source().HonorTitles().Add(QStringLiteral("님"));
+  Form->Job.Source().HonorTitles().Add(QStringLiteral("귀하"));
   Frame->LinkDB = true;
   Frame->DBCol = 0;
   Frame->DBRow = 7;
@@ -314,7 +314,7 @@ TEST_F(TTextWindow, DataLinkedFrameShowsTheTitleOfItsRow) {
   Form->ShowProperty();
   EXPECT_EQ(Form->DBPanel->cbZon->currentText(), QStringLiteral("님"));
   EXPECT_FALSE(Form->DBPanel->chkHonorAll->isChecked());
-  EXPECT_EQ(Form->ListBox1().Get(1), QStringLiteral("귀하")) << "showing changes no title";
+  EXPECT_EQ(Form->Job.Source().HonorTitles().Get(1), QStringLiteral("귀하")) << "showing changes no title";
 }
 
 TEST_F(TTextWindow, EnterInTheFontSizeBoxReturnsToTheMemo) {

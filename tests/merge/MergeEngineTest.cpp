@@ -606,7 +606,7 @@ TEST(MergeEngine, SheetSelectionAddsBoxesRelativeToTheLabel) {
   d.Sheet.TickRows({30, 2, 17});
   ApplySheetSelection(1);
   EXPECT_EQ(d.Report.SelRow, (std::vector<int>{30, 2, 17}));
-  EXPECT_EQ(d.Main.ListBox1().Count(), 3);
+  EXPECT_EQ(d.Report.MergeSource().HonorTitles().Count(), 3);
   d.Sheet.TickAll();
   ApplySheetSelection(1);
   EXPECT_EQ(d.Report.GetPages()->Count(), 2);

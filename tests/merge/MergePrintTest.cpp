@@ -123,7 +123,6 @@ class TCountingWindow : public TFakeMainForm {
 public:
   bool Counting = false;
   mutable int Asked = 0;
-  TStrings& ListBox1() override { return Count(), TFakeMainForm::ListBox1(); }
   TStrings& lstLabelInfo() override { return Count(), TFakeMainForm::lstLabelInfo(); }
   TDataWindowLink& DataWindow() const override { return Count(), TFakeMainForm::DataWindow(); }
   TImage& imgLabel() override { return Count(), TFakeMainForm::imgLabel(); }
@@ -322,7 +321,7 @@ TEST(MergedPaint, ChangesNothingAndAsksTheWindowNothing) {
   d.Report.SelRow.clear();
   for (int r = 1; r <= 30; ++r) {
     d.Report.SelRow.push_back(r);
-    window.ListBox1().Add(QStringLiteral("귀하"));
+    d.Report.MergeSource().HonorTitles().Add(QStringLiteral("귀하"));
   }
   d.Report.SetFormLink(&window);
   TPqStore& store = *d.Report.Store;

@@ -219,10 +219,11 @@ TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
 
   TCanvas& canvas = bmp.Canvas();
   TPlainFormLink link;
+  QString folder;
   EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("folder.png")),
-                                              TRect(0, 0, 9, 9), link.OpenDBPath, link));
+                                              TRect(0, 0, 9, 9), folder, link));
   EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, p.Folder.Path(QStringLiteral("none.png")),
-                                              TRect(0, 0, 9, 9), link.OpenDBPath, link));
+                                              TRect(0, 0, 9, 9), folder, link));
   EXPECT_TRUE(link.PicturesNotRead().isEmpty()) << "a missing file is no unreadable picture";
   // A file that exists but is no picture, or a damaged one, leaves the cell without a picture and
   // is told once, however often it is painted.
@@ -232,19 +233,17 @@ TEST(CellText, PictureFilesAreDrawnOnlyFromRegularFiles) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
     bad.write(bytes);
     bad.close();
-    EXPECT_FALSE(
-        TDrawGridCell::DrawPictureFile(canvas, bad.fileName(), TRect(0, 0, 9, 9), link.OpenDBPath, link));
-    EXPECT_FALSE(
-        TDrawGridCell::DrawPictureFile(canvas, bad.fileName(), TRect(0, 0, 9, 9), link.OpenDBPath, link));
+    EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, bad.fileName(), TRect(0, 0, 9, 9), folder, link));
+    EXPECT_FALSE(TDrawGridCell::DrawPictureFile(canvas, bad.fileName(), TRect(0, 0, 9, 9), folder, link));
     ASSERT_EQ(link.PicturesNotRead().size(), count);
     EXPECT_TRUE(link.PicturesNotRead().last().contains(bad.fileName()));
     c->SetInnerText(bad.fileName());
     EXPECT_NO_THROW(g->Paint(bmp.Canvas(), p.Report.ScreenContext()));
   }
   // The folder of the last data file is the second place looked in.
-  link.OpenDBPath = p.Folder.Folder();
-  EXPECT_TRUE(TDrawGridCell::DrawPictureFile(canvas, QStringLiteral("dot.png"), TRect(0, 0, 9, 9),
-                                             link.OpenDBPath, link));
+  folder = p.Folder.Folder();
+  EXPECT_TRUE(
+      TDrawGridCell::DrawPictureFile(canvas, QStringLiteral("dot.png"), TRect(0, 0, 9, 9), folder, link));
 }
 
 TEST(CellText, RichTextIsLaidOutInTheCell) {
