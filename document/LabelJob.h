@@ -91,8 +91,23 @@ public:
   // each, carried to its linked copies. Frames on no label stay as they are. True when a frame
   // was fitted.
   bool FitSelectionToLabels(int Bleed);
+  // The alignment panel's commands over the selected frames and tables of the shown sheet's
+  // selected page, by the panel's tag: 0-2 to the left, centre or right of the label holding the
+  // object's top-left corner; 7-9 and 20-22 to its top, middle or bottom (7-9 leave tables where
+  // they are); 10-13 the left or right edge to the leftmost's left or right, or the rightmost's;
+  // 30-33 likewise down, by the topmost and the lowest; 40 and 41 spread evenly across or down,
+  // the outermost staying; 50-53 the narrowest or widest width, the lowest or tallest height.
+  // Each object that changes is one undo step unless the template holds its twin (whose entry
+  // the linked-copy rule writes); every object's change reaches its linked copies, in the order
+  // the objects were placed. False when no frame or table is selected.
+  bool ArrangeSelection(int Kind);
 
 private:
+  // Edit of the selected object Object at SelIndex, one undo step of property group Change
+  // unless the template holds its twin, then carried to its linked copies.
+  void ChangeSelected(TPqControl& Object, int SelIndex, int Change, const std::function<void()>& Edit);
+  // The template page holds an object of the same link name.
+  bool HasTemplateTwin(const TPqControl& Object) const;
   // The rule over the two documents; false without a shown document.
   bool WithCopies(const std::function<void(TLinkedCopies&)>& Run);
 

@@ -35,6 +35,13 @@ public:
   // After the template's table OnlyName was restored with change Change (DX, DY: how far a
   // restored move went): its copies on every sheet take the restored property.
   virtual void FollowRestore(TLinkedCopies& Copies, const QString& OnlyName, int Change, int DX, int DY) = 0;
+  // Where the table Table stands at 100 %: its left and top, and its width and height as the
+  // rectangle's extent.
+  virtual TRect Place(TPqControl& Table) const = 0;
+  // The table moves its top-left corner, or stretches its bottom-right corner, to a point of the
+  // canvas.
+  virtual void MoveTo(TPqControl& Table, int Left, int Top) = 0;
+  virtual void StretchTo(TPqControl& Table, int Right, int Bottom) = 0;
 };
 
 class TLinkedCopies {

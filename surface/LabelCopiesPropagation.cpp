@@ -130,6 +130,20 @@ bool TLinkedTableCopies::IsTable(const TPqControl& Object) const {
   return dynamic_cast<const TDrawGrid*>(&Object) != nullptr;
 }
 
+TRect TLinkedTableCopies::Place(TPqControl& Table) const {
+  auto& grid = static_cast<TDrawGrid&>(Table);
+  const int left = grid.GetLeft(), top = grid.GetTop();
+  return TRect(left, top, left + grid.GetWidth(), top + grid.GetHeight());
+}
+
+void TLinkedTableCopies::MoveTo(TPqControl& Table, int Left, int Top) {
+  static_cast<TDrawGrid&>(Table).MoveToLeftTop(Left, Top);
+}
+
+void TLinkedTableCopies::StretchTo(TPqControl& Table, int Right, int Bottom) {
+  static_cast<TDrawGrid&>(Table).ResizeToRightBottom(Right, Bottom);
+}
+
 void TLinkedTableCopies::CarryChange(TLinkedCopies& Copies, TPqControl& Source, int code) {
   auto& S = static_cast<TDrawGrid&>(Source);
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());

@@ -9,4 +9,7 @@ public:
   bool IsTable(const TPqControl& Object) const override;
   void CarryChange(TLinkedCopies& Copies, TPqControl& Source, int Change) override;
   void FollowRestore(TLinkedCopies& Copies, const QString& OnlyName, int Change, int DX, int DY) override;
+  TRect Place(TPqControl& Table) const override;
+  void MoveTo(TPqControl& Table, int Left, int Top) override;
+  void StretchTo(TPqControl& Table, int Right, int Bottom) override;
 };

@@ -112,6 +112,92 @@ TEST_F(LabelJobTest, FittingTheSelectionGivesEachBoxItsLabelAsOneUndoStepEach) {
   EXPECT_EQ(Sheets.Store->EntryCount(), 0);
 }
 
+// The alignment panel's commands on three boxes of their own: two in labels of a 3 x 7 stock
+// (labels of 240 x 134 pixels from (29, 58), 249 across) and one right of every label. Each box that
+// changes is one undo step, and undoing them all puts every box back.
+TEST_F(LabelJobTest, ArrangingTheSelectionMovesEachBoxAsOneUndoStepAndLeavesABoxOnNoLabel) {
+  First->SetLabelSize(DesignStock3x7());
+  const auto bounds = [](const TdCustomFrame* f) {
+    return TRect(f->Left, f->Top, f->Left + f->Width, f->Top + f->Height);
+  };
+  const TRect a0(40, 70, 140, 110), b0(300, 90, 360, 120), c0(800, 200, 880, 250);
+  std::vector<TdCustomFrame*> boxes;
+  int link = 0;
+  for (const TRect& r : {a0, b0, c0}) {
+    TdCustomFrame* f = Copy(First, Sheets, QStringLiteral("B%1").arg(link), r.Left, r.Top);
+    TEditScope quiet(Sheets, TEditMode::Quiet);
+    f->SetOnlyName(QString::number(++link));
+    f->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    First->AddSelected(f);
+    boxes.push_back(f);
+  }
+  struct TCase {
+    int Kind;
+    TRect A, B, C;
+    int Steps;
+  };
+  const TCase cases[] = {
+      // Into the label, across: the box on no label stays.
+      {0, {29, 70, 129, 110}, {278, 90, 338, 120}, c0, 2},
+      {1, {99, 70, 199, 110}, {368, 90, 428, 120}, c0, 2},
+      {2, {168, 70, 268, 110}, {457, 90, 517, 120}, c0, 2},
+      // Into the label, down.
+      {8, {40, 105, 140, 145}, {300, 110, 360, 140}, c0, 2},
+      {22, {40, 151, 140, 191}, {300, 161, 360, 191}, c0, 2},
+      // Against each other: right edges to the rightmost's, tops to the lowest's.
+      {13, {780, 70, 880, 110}, {820, 90, 880, 120}, c0, 2},
+      {32, {40, 200, 140, 240}, {300, 200, 360, 230}, c0, 2},
+      // Spread across: the outermost stay, the middle one gets half the gap.
+      {40, a0, {420, 90, 480, 120}, c0, 1},
+      // The widest width, the lowest height.
+      {51, a0, {300, 90, 400, 120}, {800, 200, 900, 250}, 2},
+      {52, {40, 70, 140, 100}, b0, {800, 200, 880, 230}, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    Sheets.Store->ClearEntries();
+    ASSERT_TRUE(Job.ArrangeSelection(c.Kind));
+    EXPECT_EQ(bounds(boxes[0]), c.A);
+    EXPECT_EQ(bounds(boxes[1]), c.B);
+    EXPECT_EQ(bounds(boxes[2]), c.C);
+    EXPECT_EQ(Sheets.Store->EntryCount(), c.Steps);
+    for (int i = 0; i < c.Steps; ++i)
+      ASSERT_TRUE(Sheets.Store->Undo());
+    EXPECT_EQ(bounds(boxes[0]), a0);
+    EXPECT_EQ(bounds(boxes[1]), b0);
+    EXPECT_EQ(bounds(boxes[2]), c0);
+  }
+
+  // Nothing selected: nothing to arrange and nothing recorded.
+  First->ClearSelecteds();
+  Sheets.Store->ClearEntries();
+  EXPECT_FALSE(Job.ArrangeSelection(0));
+  EXPECT_EQ(Sheets.Store->EntryCount(), 0);
+}
+
+// A box the template holds a twin of: the twin's entry is the one step, and its copies on every
+// sheet move with it and come back with it.
+TEST_F(LabelJobTest, ArrangingALinkedBoxRecordsTheTemplatesStepAndTakesItsCopiesAlong) {
+  First->SetLabelSize(DesignStock3x7());
+  TdCustomFrame* moved = Copy(First, Sheets, QStringLiteral("A1"), 40, 70);
+  TdCustomFrame* later = Copy(Second, Sheets, QStringLiteral("A2"), 40, 70);
+  TdCustomFrame* master = Copy(TemplatePage, Template, QStringLiteral("A3"), 20, 10);
+  First->AddSelected(moved);
+  Sheets.Store->ClearEntries();
+
+  ASSERT_TRUE(Job.ArrangeSelection(0));
+  EXPECT_EQ(moved->Left, 29);
+  EXPECT_EQ(later->Left, 29);
+  EXPECT_EQ(master->Left, 9);
+  EXPECT_EQ(Job.ChangeNum, 201);
+  ASSERT_EQ(Sheets.Store->EntryCount(), 1);
+
+  ASSERT_TRUE(Sheets.Store->Undo());
+  EXPECT_EQ(master->Left, 20);
+  EXPECT_EQ(moved->Left, 40);
+  EXPECT_EQ(later->Left, 40);
+}
+
 TEST_F(LabelJobTest, ADocumentAndItsJobLetGoOfEachOtherWhicheverGoesFirst) {
   {
     TTestReport passing;
