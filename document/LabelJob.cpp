@@ -1,5 +1,6 @@
 #include "document/LabelJob.h"
 
+#include "document/DataWindowLink.h"
 #include "document/Document.h"
 #include "document/DocumentView.h"
 #include "document/LabelCells.h"
@@ -314,6 +315,42 @@ bool TLabelJob::ArrangeSelection(int Kind) {
       }
     });
   }
+  return true;
+}
+
+bool TLabelJob::RepeatDataRow(TDataWindowLink& Data, TStrings& Titles, int Row, int Count) {
+  if (!FShown || Count < 1) return false;
+  const int target = Data.AppendSheet();
+  if (target < 0) return false;
+  TPqCustomReportPmm& shown = *FShown;
+  if (shown.TickedIndexOf(Row) >= 0) {
+    const QString title = shown.TitleOfRow(Titles, Row).value_or(QString());
+    Titles.Clear();
+    for (int k = 0; k < Count; ++k)
+      Titles.Add(title);
+  }
+  std::vector<QString> texts;
+  for (int16_t c : shown.SelCol) {
+    TMergeCell cell;
+    texts.push_back(Data.GetCell(Row, c, cell) ? cell.DisplayText : QString());
+  }
+  shown.SelRow.clear();
+  for (int k = 0; k < Count; ++k)
+    shown.SelRow.push_back(k);
+  // The merge reads the active worksheet.
+  Data.SetActiveSheetIndex(target);
+  for (size_t c = 0; c < texts.size(); ++c)
+    if (!texts[c].isEmpty())
+      for (int k = 0; k < Count; ++k)
+        Data.SetCellText(k, shown.SelCol[c], texts[c]);
+  TStrings& cols = Data.FSelColList();
+  cols.Clear();
+  for (int16_t c : shown.SelCol)
+    cols.Add(QString::number(c));
+  TStrings& rows = Data.FSelRowList();
+  rows.Clear();
+  for (int k = 0; k < Count; ++k)
+    rows.Add(QString::number(k));
   return true;
 }
 

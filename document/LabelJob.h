@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class TDataWindowLink;
 class TDocumentServices;
 class TMainFormLink;
 class TPqCustomReportPmm;
@@ -101,6 +102,12 @@ public:
   // the linked-copy rule writes); every object's change reaches its linked copies, in the order
   // the objects were placed. False when no frame or table is selected.
   bool ArrangeSelection(int Kind);
+  // The data row Row of Data repeated for Count labels: a new worksheet of Data holds it once per
+  // label, in the shown document's linked columns, and becomes the active one with those columns
+  // and its Count rows ticked, while the source worksheet keeps the rows ticked there. The
+  // merged labels take the rows in order; Titles, the honorific title of each, repeat Row's when
+  // a label showed it. False, and nothing changed, when Data cannot take a worksheet.
+  bool RepeatDataRow(TDataWindowLink& Data, TStrings& Titles, int Row, int Count);
 
 private:
   // Edit of the selected object Object at SelIndex, one undo step of property group Change

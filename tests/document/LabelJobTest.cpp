@@ -198,6 +198,65 @@ TEST_F(LabelJobTest, ArrangingALinkedBoxRecordsTheTemplatesStepAndTakesItsCopies
   EXPECT_EQ(later->Left, 40);
 }
 
+// A data window that adds worksheets and writes cells, as the person's does.
+class TSheetsDataWindow : public TPlainDataWindow {
+public:
+  using TPlainDataWindow::TPlainDataWindow;
+  void SetCellText(int Row, int Column, const QString& Text) override { Source().SetCell(Row, Column, Text); }
+  int AppendSheet() override {
+    Source().Book()->AddSheet(QStringLiteral("Added"));
+    return int(Source().Book()->Sheets.size()) - 1;
+  }
+};
+
+// Repeating a data row for a run of labels: a new worksheet holds the row's linked cells once per
+// label and becomes the merge's, while the source worksheet keeps its ticks; the honorific title
+// of the row goes with it. A data window that cannot add a worksheet leaves everything as it was.
+TEST_F(LabelJobTest, RepeatingADataRowFillsANewWorksheetAndKeepsTheSourceWorksheetsTicks) {
+  TMergeSource& source = Job.Source();
+  source.AddRow({QStringLiteral("Name"), QStringLiteral("City")});
+  source.AddRow({QStringLiteral("Lee"), QStringLiteral("Busan")});
+  source.AddRow({QStringLiteral("Kim"), QStringLiteral("Seoul")});
+  source.TickColumns({0, 1});
+  source.TickRows({1, 2});
+  // Column 3 is linked but empty in the row: the new worksheet has no cell there.
+  Sheets.SelCol = {1, 0, 3};
+  Sheets.SelRow = {1, 2};
+  TStringList titles;
+  titles.Add(QStringLiteral("Mr"));
+  titles.Add(QStringLiteral("Dr"));
+
+  TPlainDataWindow plain(&source);
+  EXPECT_FALSE(Job.RepeatDataRow(plain, titles, 2, 3));
+  EXPECT_EQ(Sheets.SelRow, (std::vector<int>{1, 2}));
+  EXPECT_EQ(titles.Count(), 2);
+  EXPECT_EQ(source.ActiveSheetIndex(), 0);
+
+  TSheetsDataWindow data(&source);
+  ASSERT_TRUE(Job.RepeatDataRow(data, titles, 2, 3));
+  EXPECT_EQ(source.ActiveSheetIndex(), 1);
+  for (int k = 0; k < 3; ++k) {
+    TMergeCell cell;
+    ASSERT_TRUE(source.GetCell(k, 0, cell));
+    EXPECT_EQ(cell.DisplayText, QStringLiteral("Kim"));
+    ASSERT_TRUE(source.GetCell(k, 1, cell));
+    EXPECT_EQ(cell.DisplayText, QStringLiteral("Seoul"));
+    EXPECT_FALSE(source.GetCell(k, 3, cell));
+    EXPECT_EQ(titles.Get(k), QStringLiteral("Dr"));
+  }
+  EXPECT_EQ(titles.Count(), 3);
+  EXPECT_EQ(Sheets.SelRow, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(source.FSelColList().ToQStringList(), (QStringList{"1", "0", "3"}));
+  EXPECT_EQ(source.FSelRowList().ToQStringList(), (QStringList{"0", "1", "2"}));
+  source.SetActiveSheetIndex(0);
+  EXPECT_EQ(source.FSelRowList().ToQStringList(), (QStringList{"1", "2"}));
+
+  // A row no label showed leaves the titles alone.
+  ASSERT_TRUE(Job.RepeatDataRow(data, titles, 7, 2));
+  EXPECT_EQ(titles.Count(), 3);
+  EXPECT_EQ(Sheets.SelRow, (std::vector<int>{0, 1}));
+}
+
 TEST_F(LabelJobTest, ADocumentAndItsJobLetGoOfEachOtherWhicheverGoesFirst) {
   {
     TTestReport passing;
