@@ -1,12 +1,15 @@
 #include "document/LabelJob.h"
 
+#include "base/ValueStream.h"
 #include "document/DataWindowLink.h"
 #include "document/Document.h"
 #include "document/DocumentView.h"
 #include "document/LabelCells.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
+#include "document/WizardRunExtras.h"
 #include "document/frames/Frame.h"
+#include "document/objects/Control.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 
@@ -352,6 +355,70 @@ bool TLabelJob::RepeatDataRow(TDataWindowLink& Data, TStrings& Titles, int Row, 
   for (int k = 0; k < Count; ++k)
     rows.Add(QString::number(k));
   return true;
+}
+
+void TLabelJob::RestoreRun(TWizardRunExtras& Run, bool IsUndo) {
+  if (!FShown) return;
+  TPqPages* pages = FShown->GetPages();
+  TPqPage* tpl = TemplatePage();
+  if (IsUndo) {
+    if (tpl) {
+      TEditScope quiet(FTemplate->Store.get(), TEditMode::Quiet);
+      for (int i = tpl->Count() - 1; i >= 0; --i) {
+        TPqControl* o = tpl->GetObj(i);
+        if (!Run.TemplateNames.contains(o->OnlyName)) continue;
+        TMemoryStream m;
+        {
+          TPqWriterStream w(m, true);
+          w.WriteStringW(o->ClassName());
+          o->SaveToStream(w, 0);
+        }
+        Run.HeldObjects.push_back({o->GetName(), m.Bytes()});
+        tpl->DeleteSelected(o);
+        tpl->Remove(o);
+      }
+    }
+    // Only sheets the run added and left empty go; anything put there since keeps its sheet. They
+    // are taken out, not deleted, so that the undone steps on them stay to be redone.
+    while (pages->Count() > std::max(1, Run.PagesBefore)) {
+      TPqPage* last = pages->GetPage(pages->Count() - 1);
+      if (last->Count() > 0 || !Run.AddedPages.contains(last->GetName())) break;
+      Run.HeldPages.emplace_back(pages->ExtractPage(last));
+    }
+    if (FShown->GetPageIndex() >= pages->Count()) {
+      FShown->SetPageIndexField(-1);
+      FShown->SetPageIndex(pages->Count() - 1);
+    }
+  } else {
+    // The sheets come back first, so that the redone steps find the sheets they name.
+    for (auto it = Run.HeldPages.rbegin(); it != Run.HeldPages.rend(); ++it)
+      pages->Insert(pages->Count(), it->release());
+    Run.HeldPages.clear();
+    if (tpl) {
+      TEditScope building(FTemplate->Store.get(), TEditMode::Build);
+      for (auto it = Run.HeldObjects.rbegin(); it != Run.HeldObjects.rend(); ++it) {
+        TMemoryStream m(it->Bytes);
+        m.SetPosition(0);
+        TPqReaderStream r(m);
+        const QString kind = r.ReadStringW();
+        std::unique_ptr<TPqControl> made;
+        {
+          TOnlyNameReadScope reading;
+          made = CreateDControlForRecord(kind, tpl);
+        }
+        TPqControl* o = made.get();
+        tpl->AddObject(made.release());
+        o->SetDiagram(tpl);
+        // A table's record holds no name.
+        if (FTables && FTables->IsTable(*o)) o->SetName(it->Name);
+        o->IsLoadSave = true;
+        o->LoadFromStream(r, 0);
+        o->IsLoadSave = false;
+      }
+    }
+    Run.HeldObjects.clear();
+  }
+  FShown->FromLabel = IsUndo ? Run.FromLabelBefore : Run.FromLabelAfter;
 }
 
 TLabelJob* JobOf(const TDocumentServices* Document) {

@@ -23,6 +23,7 @@ class TDocumentServices;
 class TMainFormLink;
 class TPqCustomReportPmm;
 class TPqPage;
+struct TWizardRunExtras;
 
 class TLabelJob {
   // Declared first: the documents that read it go before it.
@@ -108,6 +109,12 @@ public:
   // merged labels take the rows in order; Titles, the honorific title of each, repeat Row's when
   // a label showed it. False, and nothing changed, when Data cannot take a worksheet.
   bool RepeatDataRow(TDataWindowLink& Data, TStrings& Titles, int Row, int Count);
+  // Around the undo or redo of a run that filled labels (the wizard's answer, a numbering run, a
+  // table over labels): undoing takes down the template copies the run made, keeping their
+  // records, and the sheets it added that are still empty; redoing puts both back before the
+  // redone steps look for them. The first label of data merge goes back to where the run found
+  // it or forward to where the run left it.
+  void RestoreRun(TWizardRunExtras& Run, bool IsUndo);
 
 private:
   // Edit of the selected object Object at SelIndex, one undo step of property group Change

@@ -8,6 +8,7 @@
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
 #include "document/Store.h"
+#include "document/WizardRunExtras.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 
@@ -255,6 +256,45 @@ TEST_F(LabelJobTest, RepeatingADataRowFillsANewWorksheetAndKeepsTheSourceWorkshe
   ASSERT_TRUE(Job.RepeatDataRow(data, titles, 7, 2));
   EXPECT_EQ(titles.Count(), 3);
   EXPECT_EQ(Sheets.SelRow, (std::vector<int>{0, 1}));
+}
+
+// Undoing a run that filled labels takes down its template copy and the sheets it added that are
+// still empty, and moves the first label of merge back; redoing brings the same copy back from its
+// record and the sheets in their order. What the person put on an added sheet since keeps it.
+TEST_F(LabelJobTest, UndoingARunTakesDownItsTemplateCopyAndEmptySheetsAndRedoBringsThemBack) {
+  TdCustomFrame* older = Copy(TemplatePage, Template, QStringLiteral("Old"), 5, 5);
+  older->OnlyName = QStringLiteral("older");
+  Sheets.FromLabel = 1;
+  TWizardRunExtras run;
+  run.Before(TemplatePage, *Sheets.GetPages(), Sheets.FromLabel);
+  Copy(TemplatePage, Template, QStringLiteral("Made"), 12, 34);
+  TPqPage* kept = Sheets.GetPages()->Add(QStringLiteral("3"));
+  TPqPage* added = Sheets.GetPages()->Add(QStringLiteral("4"));
+  Sheets.FromLabel = 5;
+  run.After(TemplatePage, *Sheets.GetPages());
+  run.FromLabelAfter = Sheets.FromLabel;
+  Copy(kept, Sheets, QStringLiteral("Since"), 0, 0);
+  Sheets.SetPageIndex(3);
+
+  Job.RestoreRun(run, true);
+  ASSERT_EQ(TemplatePage->Count(), 1);
+  EXPECT_EQ(TemplatePage->GetObj(0), older);
+  ASSERT_EQ(Sheets.GetPages()->Count(), 3);
+  EXPECT_EQ(Sheets.GetPages()->GetPage(2), kept);
+  EXPECT_EQ(Sheets.GetPageIndex(), 2);
+  EXPECT_EQ(Sheets.FromLabel, 1);
+
+  Job.RestoreRun(run, false);
+  ASSERT_EQ(TemplatePage->Count(), 2);
+  auto* back = dynamic_cast<TdCustomFrame*>(TemplatePage->GetObj(1));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetName(), QStringLiteral("Made"));
+  EXPECT_EQ(back->OnlyName, Link);
+  EXPECT_EQ(TPoint(back->Left, back->Top), TPoint(12, 34));
+  ASSERT_EQ(Sheets.GetPages()->Count(), 4);
+  EXPECT_EQ(Sheets.GetPages()->GetPage(3), added);
+  EXPECT_EQ(Sheets.FromLabel, 5);
+  EXPECT_TRUE(run.HeldObjects.empty() && run.HeldPages.empty());
 }
 
 TEST_F(LabelJobTest, ADocumentAndItsJobLetGoOfEachOtherWhicheverGoesFirst) {
