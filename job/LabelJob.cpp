@@ -1,13 +1,20 @@
 #include "job/LabelJob.h"
 
+#include "base/ValueStream.h"
+#include "document/DataWindowLink.h"
 #include "document/Document.h"
 #include "document/DocumentView.h"
 #include "document/LabelCells.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
+#include "document/WizardRunExtras.h"
 #include "document/frames/Frame.h"
+#include "document/objects/Control.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "tables/DrawGrid.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -137,6 +144,281 @@ bool TLabelJob::FitSelectionToLabels(int Bleed) {
     fitted = true;
   }
   return fitted;
+}
+
+bool TLabelJob::HasTemplateTwin(const TPqControl& Object) const {
+  TPqPage* page = TemplatePage();
+  for (int i = 0; page && i < page->Count(); ++i)
+    if (page->GetObj(i)->OnlyName == Object.OnlyName) return true;
+  return false;
+}
+
+void TLabelJob::ChangeSelected(TPqControl& Object, int SelIndex, int Change,
+                               const std::function<void()>& Edit) {
+  if (HasTemplateTwin(Object))
+    Edit();
+  else
+    RecordObjectUpdate(*FShown, &Object, Change, Edit);
+  LinkSelObjApply(SelIndex, Change);
+}
+
+namespace {
+
+// An object's left, top, width and height at 100 %, and its place in the selection.
+struct TPlace {
+  TPqControl* Obj = nullptr;
+  int Index = 0;
+  bool Table = false;
+  int X = 0, Y = 0, W = 0, H = 0;
+};
+
+bool AlignsInLabel(int Kind) {
+  return Kind <= 2 || (Kind >= 7 && Kind <= 9) || (Kind >= 20 && Kind <= 22);
+}
+
+// Where the arrange command Kind puts P among Places (its position Rank in Order, the places
+// in the order they are changed); Cell: the label holding P's top-left corner, if any.
+TPlace Arranged(int Kind, const TPlace& P, int Rank, const std::vector<TPlace>& Order,
+                const std::optional<TLabelCellHit>& Cell) {
+  const auto byX = [](const TPlace& a, const TPlace& b) { return a.X < b.X; };
+  const auto byY = [](const TPlace& a, const TPlace& b) { return a.Y < b.Y; };
+  const TPlace& minX = *std::min_element(Order.begin(), Order.end(), byX);
+  const TPlace& maxX = *std::max_element(Order.begin(), Order.end(), byX);
+  const TPlace& minY = *std::min_element(Order.begin(), Order.end(), byY);
+  const TPlace& maxY = *std::max_element(Order.begin(), Order.end(), byY);
+  TPlace to = P;
+  if (Cell) {
+    const int lw = Cell->Width, lh = Cell->Height;
+    const int x0 = Round(Cell->X), y0 = Round(Cell->Y);
+    if (Kind == 0) to.X = x0;
+    if (Kind == 1) to.X = x0 + Round((lw - P.W) / 2.0);
+    if (Kind == 2) to.X = x0 + lw - P.W - 1;
+    if (!(Kind >= 7 && Kind <= 9 && P.Table)) {
+      if (Kind == 7 || Kind == 20) to.Y = y0;
+      if (Kind == 8 || Kind == 21) to.Y = y0 + Round((lh - P.H) / 2.0);
+      if (Kind == 9 || Kind == 22) to.Y = y0 + lh - P.H - 1;
+    }
+  }
+  const int n = int(Order.size());
+  const auto width = [&](bool Least) {
+    int w = Order[0].W;
+    for (const TPlace& o : Order)
+      w = Least ? std::min(w, o.W) : std::max(w, o.W);
+    return w;
+  };
+  const auto height = [&](bool Least) {
+    int h = Order[0].H;
+    for (const TPlace& o : Order)
+      h = Least ? std::min(h, o.H) : std::max(h, o.H);
+    return h;
+  };
+  switch (Kind) {
+  case 10:
+    to.X = minX.X;
+    break;
+  case 11:
+    to.X = minX.X + minX.W - P.W;
+    break;
+  case 12:
+    to.X = maxX.X;
+    break;
+  case 13:
+    to.X = maxX.X + maxX.W - P.W;
+    break;
+  case 30:
+    to.Y = minY.Y;
+    break;
+  case 31:
+    to.Y = minY.Y + minY.H - P.H;
+    break;
+  case 32:
+    to.Y = maxY.Y;
+    break;
+  case 33:
+    to.Y = maxY.Y + maxY.H - P.H;
+    break;
+  case 40:
+    if (n > 1) to.X = minX.X + Round(double(maxX.X - minX.X) * Rank / (n - 1));
+    break;
+  case 41:
+    if (n > 1) to.Y = minY.Y + Round(double(maxY.Y - minY.Y) * Rank / (n - 1));
+    break;
+  case 50:
+  case 51:
+    to.W = width(Kind == 50);
+    break;
+  case 52:
+  case 53:
+    to.H = height(Kind == 52);
+    break;
+  default:
+    break;
+  }
+  return to;
+}
+
+} // namespace
+
+bool TLabelJob::ArrangeSelection(int Kind) {
+  TPqPage* page = FShown ? FShown->GetSelectedPage() : nullptr;
+  if (!page) return false;
+  std::vector<TPlace> order;
+  for (int i = 0; i < page->SelectedCount(); ++i) {
+    TPqControl* obj = page->GetSelectedObject(i);
+    TPlace p{obj, i};
+    if (auto* grid = dynamic_cast<TDrawGrid*>(obj)) {
+      p.Table = true;
+      p.X = grid->GetLeft();
+      p.Y = grid->GetTop();
+      p.W = grid->GetWidth();
+      p.H = grid->GetHeight();
+    } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
+      p.X = frame->Left;
+      p.Y = frame->Top;
+      p.W = frame->Width;
+      p.H = frame->Height;
+    } else {
+      continue;
+    }
+    order.push_back(p);
+  }
+  if (order.empty()) return false;
+  // Spreading goes by where the objects stand, so the outermost ones stay and every other one
+  // gets its share of the gap.
+  if (Kind == 40) std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.X < b.X; });
+  if (Kind == 41) std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.Y < b.Y; });
+  const bool size = Kind >= 50 && Kind <= 53;
+  const int change = size ? 202 : 201;
+  const int scale = FShown->GetViewScale();
+  const auto canvas = [scale](int V) { return Round(double(V) * scale / 100); };
+  for (int k = 0; k < int(order.size()); ++k) {
+    const TPlace& p = order[k];
+    // An object beyond every label stays where it is.
+    const std::optional<TLabelCellHit> cell = AlignsInLabel(Kind) && page->GetLabelSize()
+                                                  ? LabelCellHolding(FShown, p.X + 1, p.Y + 1)
+                                                  : std::nullopt;
+    const TPlace to = Arranged(Kind, p, k, order, cell);
+    if (to.X == p.X && to.Y == p.Y && to.W == p.W && to.H == p.H) {
+      LinkSelObjApply(p.Index, change);
+      continue;
+    }
+    ChangeSelected(*p.Obj, p.Index, change, [&] {
+      if (p.Table) {
+        if (size)
+          static_cast<TDrawGrid*>(p.Obj)->ResizeToRightBottom(canvas(to.X + to.W), canvas(to.Y + to.H));
+        else
+          static_cast<TDrawGrid*>(p.Obj)->MoveToLeftTop(canvas(to.X), canvas(to.Y));
+      } else if (auto* frame = dynamic_cast<TdCustomFrame*>(p.Obj)) {
+        if (size) {
+          frame->SetWidth(to.W);
+          frame->SetHeight(to.H);
+        } else {
+          frame->SetBounds(to.X, to.Y, frame->Width, frame->Height);
+        }
+      }
+    });
+  }
+  return true;
+}
+
+bool TLabelJob::RepeatDataRow(TDataWindowLink& Data, TStrings& Titles, int Row, int Count) {
+  if (!FShown || Count < 1) return false;
+  const int target = Data.AppendSheet();
+  if (target < 0) return false;
+  TPqCustomReportPmm& shown = *FShown;
+  if (shown.TickedIndexOf(Row) >= 0) {
+    const QString title = shown.TitleOfRow(Titles, Row).value_or(QString());
+    Titles.Clear();
+    for (int k = 0; k < Count; ++k)
+      Titles.Add(title);
+  }
+  std::vector<QString> texts;
+  for (int16_t c : shown.SelCol) {
+    TMergeCell cell;
+    texts.push_back(Data.GetCell(Row, c, cell) ? cell.DisplayText : QString());
+  }
+  shown.SelRow.clear();
+  for (int k = 0; k < Count; ++k)
+    shown.SelRow.push_back(k);
+  // The merge reads the active worksheet.
+  Data.SetActiveSheetIndex(target);
+  for (size_t c = 0; c < texts.size(); ++c)
+    if (!texts[c].isEmpty())
+      for (int k = 0; k < Count; ++k)
+        Data.SetCellText(k, shown.SelCol[c], texts[c]);
+  TStrings& cols = Data.FSelColList();
+  cols.Clear();
+  for (int16_t c : shown.SelCol)
+    cols.Add(QString::number(c));
+  TStrings& rows = Data.FSelRowList();
+  rows.Clear();
+  for (int k = 0; k < Count; ++k)
+    rows.Add(QString::number(k));
+  return true;
+}
+
+void TLabelJob::RestoreRun(TWizardRunExtras& Run, bool IsUndo) {
+  if (!FShown) return;
+  TPqPages* pages = FShown->GetPages();
+  TPqPage* tpl = TemplatePage();
+  if (IsUndo) {
+    if (tpl) {
+      TEditScope quiet(FTemplate->Store.get(), TEditMode::Quiet);
+      for (int i = tpl->Count() - 1; i >= 0; --i) {
+        TPqControl* o = tpl->GetObj(i);
+        if (!Run.TemplateNames.contains(o->OnlyName)) continue;
+        TMemoryStream m;
+        {
+          TPqWriterStream w(m, true);
+          w.WriteStringW(o->ClassName());
+          o->SaveToStream(w, 0);
+        }
+        Run.HeldObjects.push_back({o->GetName(), m.Bytes()});
+        tpl->DeleteSelected(o);
+        tpl->Remove(o);
+      }
+    }
+    // Only sheets the run added and left empty go; anything put there since keeps its sheet. They
+    // are taken out, not deleted, so that the undone steps on them stay to be redone.
+    while (pages->Count() > std::max(1, Run.PagesBefore)) {
+      TPqPage* last = pages->GetPage(pages->Count() - 1);
+      if (last->Count() > 0 || !Run.AddedPages.contains(last->GetName())) break;
+      Run.HeldPages.emplace_back(pages->ExtractPage(last));
+    }
+    if (FShown->GetPageIndex() >= pages->Count()) {
+      FShown->SetPageIndexField(-1);
+      FShown->SetPageIndex(pages->Count() - 1);
+    }
+  } else {
+    // The sheets come back first, so that the redone steps find the sheets they name.
+    for (auto it = Run.HeldPages.rbegin(); it != Run.HeldPages.rend(); ++it)
+      pages->Insert(pages->Count(), it->release());
+    Run.HeldPages.clear();
+    if (tpl) {
+      TEditScope building(FTemplate->Store.get(), TEditMode::Build);
+      for (auto it = Run.HeldObjects.rbegin(); it != Run.HeldObjects.rend(); ++it) {
+        TMemoryStream m(it->Bytes);
+        m.SetPosition(0);
+        TPqReaderStream r(m);
+        const QString kind = r.ReadStringW();
+        std::unique_ptr<TPqControl> made;
+        {
+          TOnlyNameReadScope reading;
+          made = CreateDControlForRecord(kind, tpl);
+        }
+        TPqControl* o = made.get();
+        tpl->AddObject(made.release());
+        o->SetDiagram(tpl);
+        // A table's record holds no name.
+        if (dynamic_cast<TDrawGrid*>(o)) o->SetName(it->Name);
+        o->IsLoadSave = true;
+        o->LoadFromStream(r, 0);
+        o->IsLoadSave = false;
+      }
+    }
+    Run.HeldObjects.clear();
+  }
+  FShown->FromLabel = IsUndo ? Run.FromLabelBefore : Run.FromLabelAfter;
 }
 
 TLabelJob* LabelJobOf(const TDocumentServices* Document) {

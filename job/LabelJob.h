@@ -19,10 +19,12 @@
 #include <memory>
 #include <vector>
 
+class TDataWindowLink;
 class TDocumentServices;
 class TMainFormLink;
 class TPqCustomReportPmm;
 class TPqPage;
+struct TWizardRunExtras;
 
 class TLabelJob : public TJobLink {
   // Declared first: the documents that read it go before it.
@@ -90,8 +92,35 @@ public:
   // each, carried to its linked copies. Frames on no label stay as they are. True when a frame
   // was fitted.
   bool FitSelectionToLabels(int Bleed);
+  // The alignment panel's commands over the selected frames and tables of the shown sheet's
+  // selected page, by the panel's tag: 0-2 to the left, centre or right of the label holding the
+  // object's top-left corner; 7-9 and 20-22 to its top, middle or bottom (7-9 leave tables where
+  // they are); 10-13 the left or right edge to the leftmost's left or right, or the rightmost's;
+  // 30-33 likewise down, by the topmost and the lowest; 40 and 41 spread evenly across or down,
+  // the outermost staying; 50-53 the narrowest or widest width, the lowest or tallest height.
+  // Each object that changes is one undo step unless the template holds its twin (whose entry
+  // the linked-copy rule writes); every object's change reaches its linked copies, in the order
+  // the objects were placed. False when no frame or table is selected.
+  bool ArrangeSelection(int Kind);
+  // The data row Row of Data repeated for Count labels: a new worksheet of Data holds it once per
+  // label, in the shown document's linked columns, and becomes the active one with those columns
+  // and its Count rows ticked, while the source worksheet keeps the rows ticked there. The
+  // merged labels take the rows in order; Titles, the honorific title of each, repeat Row's when
+  // a label showed it. False, and nothing changed, when Data cannot take a worksheet.
+  bool RepeatDataRow(TDataWindowLink& Data, TStrings& Titles, int Row, int Count);
+  // Around the undo or redo of a run that filled labels (the wizard's answer, a numbering run, a
+  // table over labels): undoing takes down the template copies the run made, keeping their
+  // records, and the sheets it added that are still empty; redoing puts both back before the
+  // redone steps look for them. The first label of data merge goes back to where the run found
+  // it or forward to where the run left it.
+  void RestoreRun(TWizardRunExtras& Run, bool IsUndo);
 
 private:
+  // Edit of the selected object Object at SelIndex, one undo step of property group Change
+  // unless the template holds its twin, then carried to its linked copies.
+  void ChangeSelected(TPqControl& Object, int SelIndex, int Change, const std::function<void()>& Edit);
+  // The template page holds an object of the same link name.
+  bool HasTemplateTwin(const TPqControl& Object) const;
   // The rule over the two documents; false without a shown document.
   bool WithCopies(const std::function<void(TLinkedCopies&)>& Run);
 

@@ -106,46 +106,9 @@ bool TMainForm::AskApplyCompLinkDB(TPqPage& Page, int& Row) {
 }
 
 void TMainForm::RepeatLinkedRow(int Row, const TLabelRange& Range) {
-  auto* report = ShownSurface();
-  TDataWindowLink& data = DataWindow();
-  const int n = Range.Count();
-  if (!report || n < 1) return;
-  const int target = data.AppendSheet();
   // Without a worksheet to hold the repeated row the linked labels are left as they are.
-  if (target < 0) return;
-
-  TStrings& titles = Job.Source().HonorTitles();
-  if (report->Document().TickedIndexOf(Row) >= 0) {
-    const QString title = report->Document().TitleOfRow(titles, Row).value_or(QString());
-    titles.Clear();
-    for (int k = 0; k < n; ++k)
-      titles.Add(title);
-  }
-
+  if (!ShownSurface() || !Job.RepeatDataRow(DataWindow(), Job.Source().HonorTitles(), Row, Range.Count())) return;
   if (TPqMergeEngine* engine = MergeEngine()) engine->SetFromLabel(Range.FromLabel);
-  std::vector<QString> texts;
-  for (int16_t c : report->Document().SelCol) {
-    TMergeCell cell;
-    texts.push_back(data.GetCell(Row, c, cell) ? cell.DisplayText : QString());
-  }
-  report->Document().SelRow.clear();
-  for (int k = 0; k < n; ++k)
-    report->Document().SelRow.push_back(k);
-  // The merge reads the active worksheet: the new one is shown, with the linked columns and the
-  // repeated rows ticked, while the source worksheet keeps the rows the person ticked there.
-  data.SetActiveSheetIndex(target);
-  for (size_t c = 0; c < texts.size(); ++c)
-    if (!texts[c].isEmpty())
-      for (int k = 0; k < n; ++k)
-        data.SetCellText(k, report->Document().SelCol[c], texts[c]);
-  TStrings& cols = data.FSelColList();
-  cols.Clear();
-  for (int16_t c : report->Document().SelCol)
-    cols.Add(QString::number(c));
-  TStrings& rows = data.FSelRowList();
-  rows.Clear();
-  for (int k = 0; k < n; ++k)
-    rows.Add(QString::number(k));
 }
 
 int TMainForm::ApplyToLabels(const TLabelRange& Range, int SizeMode, int Row) {

@@ -3,10 +3,10 @@
 // linked copies; numbers go to the numbering, addresses to the address insertion.
 #include "base/PqIni.h"
 #include "base/PqSysUtils.h"
-#include "base/ValueStream.h"
 #include "document/EditScope.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
+#include "document/WizardRunExtras.h"
 #include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
 #include "document/objects/TextCellDrawing.h"
@@ -18,7 +18,6 @@
 #include "jobs/WizardLayers.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
-#include "mainwindow/WizardRunExtras.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "platform/Jpeg.h"
@@ -471,66 +470,7 @@ void TMainForm::ActWizardExecute() {
 }
 
 void TMainForm::WizardRunAround(TWizardRunExtras& Run, bool IsUndo) {
-  TPqPages* pages = drReport->GetPages();
-  TPqPage* tpl = VirtualReport ? VirtualReport->GetSelectedPage() : nullptr;
-  if (IsUndo) {
-    if (tpl) {
-      TEditScope quiet(VirtualReport->Store.get(), TEditMode::Quiet);
-      for (int i = tpl->Count() - 1; i >= 0; --i) {
-        TPqControl* o = tpl->GetObj(i);
-        if (!Run.TemplateNames.contains(o->OnlyName)) continue;
-        TMemoryStream m;
-        {
-          TPqWriterStream w(m, true);
-          w.WriteStringW(o->ClassName());
-          o->SaveToStream(w, 0);
-        }
-        Run.HeldObjects.push_back({o->GetName(), m.Bytes()});
-        tpl->DeleteSelected(o);
-        tpl->Remove(o);
-      }
-    }
-    // Only sheets the run added and left empty go; anything put there since keeps its sheet. They
-    // are taken out, not deleted, so that the undone steps on them stay to be redone.
-    while (pages->Count() > std::max(1, Run.PagesBefore)) {
-      TPqPage* last = pages->GetPage(pages->Count() - 1);
-      if (last->Count() > 0 || !Run.AddedPages.contains(last->GetName())) break;
-      Run.HeldPages.emplace_back(pages->ExtractPage(last));
-    }
-    if (drReport->GetPageIndex() >= pages->Count()) {
-      drReport->SetPageIndexField(-1);
-      drReport->SetPageIndex(pages->Count() - 1);
-    }
-  } else {
-    // The sheets come back first, so that the redone steps find the sheets they name.
-    for (auto it = Run.HeldPages.rbegin(); it != Run.HeldPages.rend(); ++it)
-      pages->Insert(pages->Count(), it->release());
-    Run.HeldPages.clear();
-    if (tpl) {
-      TEditScope building(VirtualReport->Store.get(), TEditMode::Build);
-      for (auto it = Run.HeldObjects.rbegin(); it != Run.HeldObjects.rend(); ++it) {
-        TMemoryStream m(it->Bytes);
-        m.SetPosition(0);
-        TPqReaderStream r(m);
-        const QString kind = r.ReadStringW();
-        std::unique_ptr<TPqControl> made;
-        {
-          TOnlyNameReadScope reading;
-          made = CreateDControlForRecord(kind, tpl);
-        }
-        TPqControl* o = made.get();
-        tpl->AddObject(made.release());
-        o->SetDiagram(tpl);
-        // A table's record holds no name.
-        if (dynamic_cast<TDrawGrid*>(o)) o->SetName(it->Name);
-        o->IsLoadSave = true;
-        o->LoadFromStream(r, 0);
-        o->IsLoadSave = false;
-      }
-    }
-    Run.HeldObjects.clear();
-  }
-  drReport->FromLabel = IsUndo ? Run.FromLabelBefore : Run.FromLabelAfter;
+  Job.RestoreRun(Run, IsUndo);
   UpdatePageTabs();
   UpdatePageControls();
 }

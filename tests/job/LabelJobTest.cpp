@@ -10,6 +10,7 @@
 #include "document/LabelRows.h"
 #include "document/Render.h"
 #include "document/Store.h"
+#include "document/WizardRunExtras.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 
@@ -112,6 +113,190 @@ TEST_F(LabelJobTest, FittingTheSelectionGivesEachBoxItsLabelAsOneUndoStepEach) {
   Sheets.Store->ClearEntries();
   EXPECT_FALSE(Job.FitSelectionToLabels(6));
   EXPECT_EQ(Sheets.Store->EntryCount(), 0);
+}
+
+// The alignment panel's commands on three boxes of their own: two in labels of a 3 x 7 stock
+// (labels of 240 x 134 pixels from (29, 58), 249 across) and one right of every label. Each box that
+// changes is one undo step, and undoing them all puts every box back.
+TEST_F(LabelJobTest, ArrangingTheSelectionMovesEachBoxAsOneUndoStepAndLeavesABoxOnNoLabel) {
+  First->SetLabelSize(DesignStock3x7());
+  const auto bounds = [](const TdCustomFrame* f) {
+    return TRect(f->Left, f->Top, f->Left + f->Width, f->Top + f->Height);
+  };
+  const TRect a0(40, 70, 140, 110), b0(300, 90, 360, 120), c0(800, 200, 880, 250);
+  std::vector<TdCustomFrame*> boxes;
+  int link = 0;
+  for (const TRect& r : {a0, b0, c0}) {
+    TdCustomFrame* f = Copy(First, Sheets, QStringLiteral("B%1").arg(link), r.Left, r.Top);
+    TEditScope quiet(Sheets, TEditMode::Quiet);
+    f->SetOnlyName(QString::number(++link));
+    f->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+    First->AddSelected(f);
+    boxes.push_back(f);
+  }
+  struct TCase {
+    int Kind;
+    TRect A, B, C;
+    int Steps;
+  };
+  const TCase cases[] = {
+      // Into the label, across: the box on no label stays.
+      {0, {29, 70, 129, 110}, {278, 90, 338, 120}, c0, 2},
+      {1, {99, 70, 199, 110}, {368, 90, 428, 120}, c0, 2},
+      {2, {168, 70, 268, 110}, {457, 90, 517, 120}, c0, 2},
+      // Into the label, down.
+      {8, {40, 105, 140, 145}, {300, 110, 360, 140}, c0, 2},
+      {22, {40, 151, 140, 191}, {300, 161, 360, 191}, c0, 2},
+      // Against each other: right edges to the rightmost's, tops to the lowest's.
+      {13, {780, 70, 880, 110}, {820, 90, 880, 120}, c0, 2},
+      {32, {40, 200, 140, 240}, {300, 200, 360, 230}, c0, 2},
+      // Spread across: the outermost stay, the middle one gets half the gap.
+      {40, a0, {420, 90, 480, 120}, c0, 1},
+      // The widest width, the lowest height.
+      {51, a0, {300, 90, 400, 120}, {800, 200, 900, 250}, 2},
+      {52, {40, 70, 140, 100}, b0, {800, 200, 880, 230}, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    Sheets.Store->ClearEntries();
+    ASSERT_TRUE(Job.ArrangeSelection(c.Kind));
+    EXPECT_EQ(bounds(boxes[0]), c.A);
+    EXPECT_EQ(bounds(boxes[1]), c.B);
+    EXPECT_EQ(bounds(boxes[2]), c.C);
+    EXPECT_EQ(Sheets.Store->EntryCount(), c.Steps);
+    for (int i = 0; i < c.Steps; ++i)
+      ASSERT_TRUE(Sheets.Store->Undo());
+    EXPECT_EQ(bounds(boxes[0]), a0);
+    EXPECT_EQ(bounds(boxes[1]), b0);
+    EXPECT_EQ(bounds(boxes[2]), c0);
+  }
+
+  // Nothing selected: nothing to arrange and nothing recorded.
+  First->ClearSelecteds();
+  Sheets.Store->ClearEntries();
+  EXPECT_FALSE(Job.ArrangeSelection(0));
+  EXPECT_EQ(Sheets.Store->EntryCount(), 0);
+}
+
+// A box the template holds a twin of: the twin's entry is the one step, and its copies on every
+// sheet move with it and come back with it.
+TEST_F(LabelJobTest, ArrangingALinkedBoxRecordsTheTemplatesStepAndTakesItsCopiesAlong) {
+  First->SetLabelSize(DesignStock3x7());
+  TdCustomFrame* moved = Copy(First, Sheets, QStringLiteral("A1"), 40, 70);
+  TdCustomFrame* later = Copy(Second, Sheets, QStringLiteral("A2"), 40, 70);
+  TdCustomFrame* master = Copy(TemplatePage, Template, QStringLiteral("A3"), 20, 10);
+  First->AddSelected(moved);
+  Sheets.Store->ClearEntries();
+
+  ASSERT_TRUE(Job.ArrangeSelection(0));
+  EXPECT_EQ(moved->Left, 29);
+  EXPECT_EQ(later->Left, 29);
+  EXPECT_EQ(master->Left, 9);
+  EXPECT_EQ(Job.ChangeNum, 201);
+  ASSERT_EQ(Sheets.Store->EntryCount(), 1);
+
+  ASSERT_TRUE(Sheets.Store->Undo());
+  EXPECT_EQ(master->Left, 20);
+  EXPECT_EQ(moved->Left, 40);
+  EXPECT_EQ(later->Left, 40);
+}
+
+// A data window that adds worksheets and writes cells, as the person's does.
+class TSheetsDataWindow : public TPlainDataWindow {
+public:
+  using TPlainDataWindow::TPlainDataWindow;
+  void SetCellText(int Row, int Column, const QString& Text) override { Source().SetCell(Row, Column, Text); }
+  int AppendSheet() override {
+    Source().Book()->AddSheet(QStringLiteral("Added"));
+    return int(Source().Book()->Sheets.size()) - 1;
+  }
+};
+
+// Repeating a data row for a run of labels: a new worksheet holds the row's linked cells once per
+// label and becomes the merge's, while the source worksheet keeps its ticks; the honorific title
+// of the row goes with it. A data window that cannot add a worksheet leaves everything as it was.
+TEST_F(LabelJobTest, RepeatingADataRowFillsANewWorksheetAndKeepsTheSourceWorksheetsTicks) {
+  TMergeSource& source = Job.Source();
+  source.AddRow({QStringLiteral("Name"), QStringLiteral("City")});
+  source.AddRow({QStringLiteral("Lee"), QStringLiteral("Busan")});
+  source.AddRow({QStringLiteral("Kim"), QStringLiteral("Seoul")});
+  source.TickColumns({0, 1});
+  source.TickRows({1, 2});
+  // Column 3 is linked but empty in the row: the new worksheet has no cell there.
+  Sheets.SelCol = {1, 0, 3};
+  Sheets.SelRow = {1, 2};
+  TStringList titles;
+  titles.Add(QStringLiteral("Mr"));
+  titles.Add(QStringLiteral("Dr"));
+
+  TPlainDataWindow plain(&source);
+  EXPECT_FALSE(Job.RepeatDataRow(plain, titles, 2, 3));
+  EXPECT_EQ(Sheets.SelRow, (std::vector<int>{1, 2}));
+  EXPECT_EQ(titles.Count(), 2);
+  EXPECT_EQ(source.ActiveSheetIndex(), 0);
+
+  TSheetsDataWindow data(&source);
+  ASSERT_TRUE(Job.RepeatDataRow(data, titles, 2, 3));
+  EXPECT_EQ(source.ActiveSheetIndex(), 1);
+  for (int k = 0; k < 3; ++k) {
+    TMergeCell cell;
+    ASSERT_TRUE(source.GetCell(k, 0, cell));
+    EXPECT_EQ(cell.DisplayText, QStringLiteral("Kim"));
+    ASSERT_TRUE(source.GetCell(k, 1, cell));
+    EXPECT_EQ(cell.DisplayText, QStringLiteral("Seoul"));
+    EXPECT_FALSE(source.GetCell(k, 3, cell));
+    EXPECT_EQ(titles.Get(k), QStringLiteral("Dr"));
+  }
+  EXPECT_EQ(titles.Count(), 3);
+  EXPECT_EQ(Sheets.SelRow, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(source.FSelColList().ToQStringList(), (QStringList{"1", "0", "3"}));
+  EXPECT_EQ(source.FSelRowList().ToQStringList(), (QStringList{"0", "1", "2"}));
+  source.SetActiveSheetIndex(0);
+  EXPECT_EQ(source.FSelRowList().ToQStringList(), (QStringList{"1", "2"}));
+
+  // A row no label showed leaves the titles alone.
+  ASSERT_TRUE(Job.RepeatDataRow(data, titles, 7, 2));
+  EXPECT_EQ(titles.Count(), 3);
+  EXPECT_EQ(Sheets.SelRow, (std::vector<int>{0, 1}));
+}
+
+// Undoing a run that filled labels takes down its template copy and the sheets it added that are
+// still empty, and moves the first label of merge back; redoing brings the same copy back from its
+// record and the sheets in their order. What the person put on an added sheet since keeps it.
+TEST_F(LabelJobTest, UndoingARunTakesDownItsTemplateCopyAndEmptySheetsAndRedoBringsThemBack) {
+  TdCustomFrame* older = Copy(TemplatePage, Template, QStringLiteral("Old"), 5, 5);
+  older->OnlyName = QStringLiteral("older");
+  Sheets.FromLabel = 1;
+  TWizardRunExtras run;
+  run.Before(TemplatePage, *Sheets.GetPages(), Sheets.FromLabel);
+  Copy(TemplatePage, Template, QStringLiteral("Made"), 12, 34);
+  TPqPage* kept = Sheets.GetPages()->Add(QStringLiteral("3"));
+  TPqPage* added = Sheets.GetPages()->Add(QStringLiteral("4"));
+  Sheets.FromLabel = 5;
+  run.After(TemplatePage, *Sheets.GetPages());
+  run.FromLabelAfter = Sheets.FromLabel;
+  Copy(kept, Sheets, QStringLiteral("Since"), 0, 0);
+  Sheets.SetPageIndex(3);
+
+  Job.RestoreRun(run, true);
+  ASSERT_EQ(TemplatePage->Count(), 1);
+  EXPECT_EQ(TemplatePage->GetObj(0), older);
+  ASSERT_EQ(Sheets.GetPages()->Count(), 3);
+  EXPECT_EQ(Sheets.GetPages()->GetPage(2), kept);
+  EXPECT_EQ(Sheets.GetPageIndex(), 2);
+  EXPECT_EQ(Sheets.FromLabel, 1);
+
+  Job.RestoreRun(run, false);
+  ASSERT_EQ(TemplatePage->Count(), 2);
+  auto* back = dynamic_cast<TdCustomFrame*>(TemplatePage->GetObj(1));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetName(), QStringLiteral("Made"));
+  EXPECT_EQ(back->OnlyName, Link);
+  EXPECT_EQ(TPoint(back->Left, back->Top), TPoint(12, 34));
+  ASSERT_EQ(Sheets.GetPages()->Count(), 4);
+  EXPECT_EQ(Sheets.GetPages()->GetPage(3), added);
+  EXPECT_EQ(Sheets.FromLabel, 5);
+  EXPECT_TRUE(run.HeldObjects.empty() && run.HeldPages.empty());
 }
 
 TEST_F(LabelJobTest, ADocumentAndItsJobLetGoOfEachOtherWhicheverGoesFirst) {

@@ -322,4 +322,39 @@ TEST_F(TPropagationTest, TableCellsChangeOnlyWhereSelectedAndPresent) {
   EXPECT_NE(s->GetCell(1, 0)->Color, 0x0000FF);
 }
 
+// The job's arrange commands reach a table through the tables' part of the rule: it moves to the
+// others' edge and stretches to their width, each one undo step.
+TEST_F(TPropagationTest, ArrangingMovesAndStretchesATableAsOneUndoStepEach) {
+  TdCustomFrame* box = PlaceFrame<TdCustomFrame>(Page, QStringLiteral("Box"), 40, 300);
+  Report->Document().Store->StopStore = true;
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 200, 100, 120, 60, 2, 2, tpqCenter, tlCenter);
+  g->SetDiagram(Page);
+  g->SetOnlyName(QStringLiteral("table"));
+  Report->Document().Store->StopStore = false;
+  Page->ClearSelecteds();
+  Page->AddSelected(g);
+  Page->AddSelected(box);
+  const auto place = [](TDrawGrid* t) {
+    return std::array{t->GetLeft(), t->GetTop(), t->GetWidth(), t->GetHeight()};
+  };
+  ASSERT_EQ(place(g), (std::array{200, 100, 120, 60}));
+  TPqStore& store = *Report->Document().Store;
+  store.ClearEntries();
+
+  // Left edges to the leftmost's: the box stays, the table moves across only.
+  ASSERT_TRUE(Job.ArrangeSelection(10));
+  EXPECT_EQ(place(g), (std::array{40, 100, 120, 60}));
+  EXPECT_EQ(box->Left, 40);
+  EXPECT_EQ(store.EntryCount(), 1);
+  // The narrowest width: the table takes the box's.
+  ASSERT_TRUE(Job.ArrangeSelection(50));
+  EXPECT_EQ(place(g), (std::array{40, 100, 100, 60}));
+  EXPECT_EQ(store.EntryCount(), 2);
+
+  ASSERT_TRUE(store.Undo());
+  EXPECT_EQ(place(g), (std::array{40, 100, 120, 60}));
+  ASSERT_TRUE(store.Undo());
+  EXPECT_EQ(place(g), (std::array{200, 100, 120, 60}));
+}
+
 } // namespace
