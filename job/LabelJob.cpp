@@ -7,7 +7,7 @@
 #include "document/LabelCells.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
-#include "document/WizardRunExtras.h"
+#include "job/WizardRunExtras.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Control.h"
 #include "document/pages/Page.h"

@@ -3,7 +3,7 @@
 #include "document/EditScope.h"
 #include "document/LabelSize.h"
 #include "document/Store.h"
-#include "document/WizardRunExtras.h"
+#include "job/WizardRunExtras.h"
 #include "document/pages/Pages.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"

@@ -5,7 +5,7 @@
 #include "document/EditScope.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
-#include "document/WizardRunExtras.h"
+#include "job/WizardRunExtras.h"
 #include "document/barcode/BarcodeEncoders.h"
 #include "document/barcode/BarcodeSetup.h"
 #include "document/frames/Frame.h"

@@ -6,7 +6,7 @@
 #include "document/EditScope.h"
 #include "document/ReportServices.h"
 #include "document/Store.h"
-#include "document/WizardRunExtras.h"
+#include "job/WizardRunExtras.h"
 #include "document/barcode/Barcode.h"
 #include "document/frames/Frame.h"
 #include "document/objects/TextCellDrawing.h"

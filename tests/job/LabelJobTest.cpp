@@ -10,7 +10,7 @@
 #include "document/LabelRows.h"
 #include "document/Render.h"
 #include "document/Store.h"
-#include "document/WizardRunExtras.h"
+#include "job/WizardRunExtras.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
 
