@@ -88,7 +88,6 @@ TPqPage* TLabelJob::TemplatePage() const {
 bool TLabelJob::WithCopies(const std::function<void(TLinkedCopies&)>& Run) {
   if (!FShown) return false;
   TLinkedCopies copies(*FShown, FTemplate, FTables);
-  copies.IsArtChanging = IsArtChanging;
   Run(copies);
   return true;
 }
@@ -96,6 +95,11 @@ bool TLabelJob::WithCopies(const std::function<void(TLinkedCopies&)>& Run) {
 void TLabelJob::LinkSelObjApply(int SelIndex, int Change) {
   ChangeNum = Change;
   WithCopies([&](TLinkedCopies& C) { C.LinkSelObjApply(SelIndex, Change); });
+}
+
+void TLabelJob::CarryLive(int SelIndex, int Change) {
+  ChangeNum = Change;
+  WithCopies([&](TLinkedCopies& C) { C.LinkSelObjApply(SelIndex, Change, true); });
 }
 
 void TLabelJob::MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) {

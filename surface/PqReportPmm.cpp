@@ -351,12 +351,18 @@ bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
   return false;
 }
 
-void TPqReportPmm::LinkControlApply() {
+void TPqReportPmm::LinkControlApply(int Change) {
+  TLabelJob* job = Document().Job();
+  if (!job) return;
+  job->ChangeNum = Change;
   TPqPage* page = Document().GetSelectedPage();
   const int count = page ? page->SelectedCount() : 0;
-  TLabelJob* job = Document().Job();
-  for (int i = 0; job && i < count; ++i)
-    job->LinkSelObjApply(i, Document().LastChange);
+  for (int i = 0; i < count; ++i)
+    job->LinkSelObjApply(i, Change);
+}
+
+void TPqReportPmm::LinkLastChange() {
+  if (TLabelJob* job = Document().Job()) LinkControlApply(job->ChangeNum);
 }
 
 bool TPqReportPmm::DoAcceptAnchor(TPqControl* ALink, TLinkPoint* AAnchor) {

@@ -60,6 +60,10 @@ void TPqReportPmm::LinkSelectedGrids() {
   ::LinkSelectedGrids(ShownOf(&Document()));
 }
 
+void TPqReportPmm::TableChanged(int Change) {
+  if (TLabelJob* job = Document().Job()) job->ChangeNum = Change;
+}
+
 void TPqReportPmm::CellClicked() {
   FCellClick = true;
 }
