@@ -258,10 +258,6 @@ public:
   bool HasOption(TPqReportOption O) const { return (Options >> O) & 1; }
   bool ShowVisible = false;
   bool SaveDataInfo = false;
-  // Property group of the change last made, restored or carried to linked copies here: a step
-  // that carries "the change" again without naming one (closing an editor, a table gesture)
-  // carries this one.
-  int LastChange = 0;
   TRect ClipRect;
   TFont Font;
   std::unique_ptr<TPqStore> Store;

@@ -7,11 +7,11 @@
 #include "document/LabelCells.h"
 #include "document/MainFormLink.h"
 #include "document/Store.h"
-#include "job/WizardRunExtras.h"
 #include "document/frames/Frame.h"
 #include "document/objects/Control.h"
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
+#include "job/WizardRunExtras.h"
 #include "tables/DrawGrid.h"
 
 #include <algorithm>
@@ -95,14 +95,22 @@ TPqPage* TLabelJob::TemplatePage() const {
 bool TLabelJob::WithCopies(const std::function<void(TLinkedCopies&)>& Run) {
   if (!FShown) return false;
   TLinkedCopies copies(*FShown, FTemplate);
-  copies.IsArtChanging = IsArtChanging;
   Run(copies);
   return true;
 }
 
 void TLabelJob::LinkSelObjApply(int SelIndex, int Change) {
-  ChangeNum = Change;
+  ChangeNum = LastChange = Change;
   WithCopies([&](TLinkedCopies& C) { C.LinkSelObjApply(SelIndex, Change); });
+}
+
+void TLabelJob::CarryLive(int SelIndex, int Change) {
+  ChangeNum = LastChange = Change;
+  WithCopies([&](TLinkedCopies& C) { C.LinkSelObjApply(SelIndex, Change, true); });
+}
+
+void TLabelJob::ChangeMade(int Change) {
+  LastChange = Change;
 }
 
 void TLabelJob::MoveAllVisibleFrame(const QString& OnlyName, int Change, int DX, int DY) {

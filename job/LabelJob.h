@@ -68,15 +68,22 @@ public:
   TEditScope Edit(TEditMode Mode) const { return TEditScope({FShown, FTemplate}, Mode); }
 
   // ---- linked-copy bookkeeping ----
-  // While set, box changes reach the copies but record nothing for undo.
-  bool IsArtChanging = false;
-  // The change last carried to linked copies; the property inspector's edits carry it again.
+  // The property group of the change last carried to linked copies; the property inspector's edits
+  // carry it again.
   int ChangeNum = 0;
+  // The property group of the change last made, restored or carried on either document; closing
+  // an editor and a table gesture's release carry it again without naming their own. The two
+  // differ after an undo or a table's own record, which the inspector does not follow.
+  int LastChange = 0;
+  void ChangeMade(int Change) override;
 
   // ---- the linked-copy rule ----
   // A change Change of the selected object at SelIndex of the shown sheet reaches its linked
   // copies on the template and on every sheet.
   virtual void LinkSelObjApply(int SelIndex, int Change);
+  // The same carry while a slider is still moving: the box copies follow at once but record
+  // nothing, as the slider's release records the one step the drag makes.
+  void CarryLive(int SelIndex, int Change);
   // An undo or redo restored change Change (the property-group number) of the template copy
   // named OnlyName: its linked copies on every sheet take it too. DX, DY: how far a restored move
   // went; Moves and VertexMoves: how far each handle of a line or each vertex of a polygon went.

@@ -424,8 +424,7 @@ void TLinkedCopies::Finish() {
   FShown.Invalidate();
 }
 
-void TLinkedCopies::LinkSelObjApply(int SelIndex, int Change) {
-  FShown.LastChange = Change;
+void TLinkedCopies::LinkSelObjApply(int SelIndex, int Change, bool Quiet) {
   TPqPage* page = FShown.GetSelectedPage();
   if (!page || SelIndex < 0 || SelIndex >= page->SelectedCount()) return;
   TPqControl* s = page->GetSelectedObject(SelIndex);
@@ -436,7 +435,7 @@ void TLinkedCopies::LinkSelObjApply(int SelIndex, int Change) {
   else if (auto* polygon = dynamic_cast<TCustomPolygonBlock*>(s))
     PropagatePolygonChange(*polygon, Change);
   else if (auto* box = dynamic_cast<TdCustomFrame*>(s))
-    PropagateBoxChange(*box, Change);
+    PropagateBoxChange(*box, Change, Quiet);
   else if (auto* line = dynamic_cast<TCustomDiagramLine*>(s))
     PropagateLineChange(*line, Change);
   else
@@ -444,7 +443,7 @@ void TLinkedCopies::LinkSelObjApply(int SelIndex, int Change) {
   Finish();
 }
 
-void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, int code) {
+void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, int code, bool Quiet) {
   if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());
   const TPoint d(S.Left - S.IndexLeft, S.Top - S.IndexTop);
   const TBoxCode* entry = BoxCode(code);
@@ -459,7 +458,7 @@ void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, int code) {
       if (entry && (code != 205 || allLock)) entry->Copy(S, *t);
       TakeArtVisibility(S, *t);
     };
-    if (IsArtChanging)
+    if (Quiet)
       change();
     else
       RecordTemplate(*t, code, change);

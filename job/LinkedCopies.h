@@ -31,12 +31,10 @@ public:
   // is the label template (may be null: then only the sheets are searched).
   TLinkedCopies(TPqCustomReportPmm& Shown, TPqCustomReportPmm* Template);
 
-  // While set, box changes reach the copies but record nothing for undo.
-  bool IsArtChanging = false;
-
   // Carries the change Change of the selected object at SelIndex of the shown sheet to its linked
-  // copies; it becomes the shown document's LastChange.
-  void LinkSelObjApply(int SelIndex, int Change);
+  // copies. Quiet: the box copies follow but record nothing for undo (a slider still moving, whose
+  // release writes the one step).
+  void LinkSelObjApply(int SelIndex, int Change, bool Quiet = false);
 
   // After the template copy was restored with change Change: the copies on every sheet take the
   // restored property. DX, DY: how far a restored move (201) went; Moves, VertexMoves: how far
@@ -61,7 +59,7 @@ public:
   void Finish();
 
 private:
-  void PropagateBoxChange(TdCustomFrame& S, int Change);
+  void PropagateBoxChange(TdCustomFrame& S, int Change, bool Quiet);
   void PropagatePolygonChange(TCustomPolygonBlock& S, int Change);
   void PropagateLineChange(TCustomDiagramLine& S, int Change);
 

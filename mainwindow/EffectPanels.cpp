@@ -232,14 +232,12 @@ void CreateEffectPanels(TMainForm& F) {
                      F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
                        TAAShadow& s = TextShadow(frame);
                        if (text) {
-                         F.Job.IsArtChanging = true;
                          s.SetAlpha(tbAlpha->value());
                          s.SetBlur(tbBlur->value());
                          s.SetOffsetX(tbOffsetX->value());
                          s.SetOffsetY(tbOffsetY->value());
                          s.SetColor(cbShadowColor->Color());
-                         F.ApplyToLinkedCopies(index, 40);
-                         F.Job.IsArtChanging = false;
+                         F.Job.CarryLive(index, 40);
                        } else {
                          if (HasPicture(frame)) s.SetAlpha(tbAlpha->value());
                          frame->Shadow->SetHOffset(tbOffsetX->value());
@@ -272,7 +270,6 @@ void CreateEffectPanels(TMainForm& F) {
   });
   QObject::connect(cbShadowColor, &TColorButton::Picked, &F, [&F, pnShadow, cbShadowColor] {
     if (!pnShadow->isVisible()) return;
-    F.Job.IsArtChanging = false;
     const TColor c = cbShadowColor->Color();
     const bool text = F.TextMode();
     F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
@@ -342,15 +339,13 @@ void CreateEffectPanels(TMainForm& F) {
                    [&F, pn3D, tbAngle2, tbDWidth, cbTBColor, cbTEColor](QSlider*) {
                      if (!pn3D->isVisible() || !F.TextMode()) return;
                      F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
-                       F.Job.IsArtChanging = true;
                        TTextCells& cells = *frame->TextCells;
                        cells.SetTVisible(true);
                        cells.SetAngle2(tbAngle2->value());
                        cells.SetDWidth(float(tbDWidth->value()));
                        cells.SetTBColor(cbTBColor->Color());
                        cells.SetTEColor(cbTEColor->Color());
-                       F.ApplyToLinkedCopies(index, 111);
-                       F.Job.IsArtChanging = false;
+                       F.Job.CarryLive(index, 111);
                      });
                      Invalidate(F);
                    });
@@ -368,7 +363,6 @@ void CreateEffectPanels(TMainForm& F) {
   });
   auto colours3D = [&F, pn3D, cbTBColor, cbTEColor] {
     if (!pn3D->isVisible() || !F.TextMode()) return;
-    F.Job.IsArtChanging = false;
     F.ForEachSelectedOf<TdCustomFrame>([&](TdCustomFrame* frame, int index) {
       F.RecordChange(frame, 111, 111, index, [&, frame = frame] {
         frame->TextCells->SetTBColor(cbTBColor->Color());

@@ -270,13 +270,12 @@ void TMainForm::ActRegUserExecute() {
   }
   auto* surface = ShownSurface();
   if (!surface) return;
-  Sampling = true;
   surface->Document().IsRegUser = true;
-  surface->CopyToClipboard();
+  surface->CopyToClipboard(TPqReportPmm::TCopyTarget::Sample);
   surface->Document().IsRegUser = false;
   const QString copy = ProgramPath(QStringLiteral("sample\\sample.lds"));
   const QString target = QDir(folder).filePath(QStringLiteral("%1.lds").arg(number, 3, 10, QLatin1Char('0')));
-  // Later copies go to the copy buffer again, not to the sample file.
+  // A sample a wizard chose is done with: later copies use the copy buffer again.
   Sampling = false;
   // A copy that was not written leaves nothing registered.
   QFile::rename(copy, target);

@@ -168,15 +168,15 @@ QString CopiedObjectsText(const std::vector<TPqControl*>& Objects) {
 
 // ---- the surface's commands ----
 
-void TPqReportPmm::CopyToClipboard() {
-  CopyDataToClipboard(false);
+void TPqReportPmm::CopyToClipboard(TCopyTarget Target) {
+  CopyDataToClipboard(false, Target);
 }
 
 void TPqReportPmm::CutToClipboard() {
   if (CopyDataToClipboard(false)) MainLink().DeleteSelection();
 }
 
-bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
+bool TPqReportPmm::CopyDataToClipboard(bool Tmp, TCopyTarget Target) {
   TSurfaceMainLink& main = MainLink();
   TPqPage* page = nullptr;
   std::vector<TPqControl*> objects;
@@ -224,7 +224,7 @@ bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
     if (OnSampleLayout) OnSampleLayout(IsDM, std::move(layout));
   }
 
-  const bool sampleFile = main.GetSampling();
+  const bool sampleFile = Target == TCopyTarget::Sample || main.GetSampling();
   const QString fileName = sampleFile ? SampleBufferFileName() : CopyBufferFileName();
   if (!Tmp) {
     Document().RegPoint = TPoint(0, 0);
@@ -299,24 +299,28 @@ bool TPqReportPmm::CopyDataToClipboard(bool Tmp) {
   return true;
 }
 
+bool TPqReportPmm::DropFromClipboard(TPoint Drop) {
+  TPqPage* page = Document().GetSelectedPage();
+  if (!page) return false;
+  TSurfaceMainLink& main = MainLink();
+  // A sample dropped on a sheet lands on the label it was dropped in; on a page of no labels
+  // it is no drag any more and goes where a plain paste would.
+  if (main.GetIsSample() && !IsDM) {
+    if (!page->GetLabelSize())
+      main.SetClipDrag(false);
+    else if (const std::optional<TLabelCellHit> cell =
+                 LabelCellHolding(Document().ShownDocument(), Drop.X, Drop.Y))
+      Drop = TPoint(RoundX(cell->X), RoundX(cell->Y));
+  }
+  return PasteFromClipboard(false, QString(),
+                            main.GetClipDrag() ? std::optional<TPoint>(Drop) : std::nullopt);
+}
+
 bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath, std::optional<TPoint> At) {
   TPqPage* page = Document().GetSelectedPage();
   if (!page) return false;
   ++AddOnlyNameInt;
   TSurfaceMainLink& main = MainLink();
-
-  if (main.GetClipDrag()) {
-    TPoint drop = DragDropPoint;
-    // A sample dropped on a sheet lands on the label it was dropped in.
-    if (main.GetIsSample() && !IsDM) {
-      if (!page->GetLabelSize())
-        main.SetClipDrag(false);
-      else if (const std::optional<TLabelCellHit> cell =
-                   LabelCellHolding(Document().ShownDocument(), drop.X, drop.Y))
-        drop = TPoint(RoundX(cell->X), RoundX(cell->Y));
-    }
-    if (!At && main.GetClipDrag()) At = drop;
-  }
 
   BeginSelectionChange();
   UnselectAll();

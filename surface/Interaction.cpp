@@ -561,11 +561,12 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
   if (main.GetClipDrag()) {
     // A sample dragged from a strip is dropped here.
     CopyDataToClipboard(true);
-    DragDropPoint = CanvasToClient(TPoint(X, Y));
+    const TPoint drop = CanvasToClient(TPoint(X, Y));
+    DragDropPoint = drop;
     if (IsDM)
       main.InsertAddressSample();
     else
-      PasteFromClipboard(false, QString());
+      DropFromClipboard(drop);
     main.SetClipDrag(false);
     SetCursorNumber(crDefault);
     return;
@@ -587,7 +588,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
       }
     } else if (DragRectState == pdrsMove) {
       MoveRectMouse(Button, Shift, 1, canvasPt, page);
-      LinkControlApply();
+      LinkLastChange();
     } else {
       TableToolMouse(Button, Shift, 1, canvasPt, page);
     }
@@ -605,7 +606,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
         !sel.empty() && std::all_of(sel.begin(), sel.end(), [](TPqControl* o) { return IsTable(o); });
     if (allTables) {
       UpdateGridFrameActions(ShownOf(&Document()));
-      if (!FCellClick) LinkControlApply();
+      if (!FCellClick) LinkLastChange();
       return;
     }
   }
@@ -636,8 +637,7 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     if (reference && (std::abs(X - FDownPt.X) >= 5 || std::abs(Y - FDownPt.Y) >= 5)) {
       EndMoving(X, Y, false);
       ShowFrameGeometry(reference);
-      Document().LastChange = 201;
-      LinkControlApply();
+      LinkControlApply(201);
     } else {
       // A click: everything stays where it was.
       EndMoving(FDownPt.X, FDownPt.Y, false);
@@ -652,18 +652,18 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     auto* frame = dynamic_cast<TdCustomFrame*>(owner);
     const double angle = frame ? frame->GetAngle() : 0;
     EndHandleMoving(X, Y, false);
-    Document().LastChange = 202;
     if (frame) {
       ShowFrameGeometry(frame);
       if (frame->GetAngle() != angle) {
-        Document().LastChange = 153;
-        LinkControlApply();
+        LinkControlApply(153);
         main.ShowAngle(frame->GetAngle());
       } else {
-        LinkControlApply();
+        LinkControlApply(202);
       }
     } else if (owner) {
-      LinkControlApply();
+      LinkControlApply(202);
+    } else if (TLabelJob* job = LabelJobOf(&Document())) {
+      job->LastChange = 202;
     }
     DoClickAndMouseUp(owner, Button, Shift, X, Y);
     break;
@@ -1011,6 +1011,6 @@ bool TPqReportPmm::CloseInplaceEditors() {
   // The memo's font, shown at the zoom, goes back to the object at 100 % as it is written back.
   CloseEditor(true);
   CloseRTFEditor(true);
-  LinkControlApply();
+  LinkLastChange();
   return true;
 }

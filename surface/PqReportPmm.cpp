@@ -351,12 +351,18 @@ bool TPqReportPmm::IsVirtualComp(const TPqControl* AControl) const {
   return false;
 }
 
-void TPqReportPmm::LinkControlApply() {
+void TPqReportPmm::LinkControlApply(int Change) {
+  TLabelJob* job = LabelJobOf(&Document());
+  if (!job) return;
+  job->LastChange = Change;
   TPqPage* page = Document().GetSelectedPage();
   const int count = page ? page->SelectedCount() : 0;
-  TLabelJob* job = LabelJobOf(&Document());
-  for (int i = 0; job && i < count; ++i)
-    job->LinkSelObjApply(i, Document().LastChange);
+  for (int i = 0; i < count; ++i)
+    job->LinkSelObjApply(i, Change);
+}
+
+void TPqReportPmm::LinkLastChange() {
+  if (TLabelJob* job = LabelJobOf(&Document())) LinkControlApply(job->LastChange);
 }
 
 bool TPqReportPmm::DoAcceptAnchor(TPqControl* ALink, TLinkPoint* AAnchor) {

@@ -92,6 +92,7 @@ public:
   bool Moving() override;
   void LinkSelectedGrids() override;
   void CellClicked() override;
+  void TableChanged(int Change) override;
 
   // ---- paint lock: paint requests while locked are dropped; the last EndUpdate repaints once ----
   // The lock is the document's: a lock taken through the document holds the window too.
@@ -149,8 +150,12 @@ public:
   std::unique_ptr<TPqControl> CreateInsertControl(TDControlClass AClass, const QString& AID);
   // True when the template page holds an object of the same link name.
   bool IsVirtualComp(const TPqControl* AControl) const;
-  // Carries LastChange to the linked copies of every selected object.
-  void LinkControlApply();
+  // Carries change Change (a property group) to the linked copies of every selected object; it
+  // becomes the job's last change.
+  void LinkControlApply(int Change);
+  // Carries the job's last change again: a release or a closed editor that made no change of its
+  // own naming hands on the one made before it.
+  void LinkLastChange();
   bool DoAcceptAnchor(TPqControl* ALink, TLinkPoint* AAnchor);
   bool DoAcceptLink(TPqControl* ALink, TLinkPoint* Anchor1, TLinkPoint* Anchor2);
   // Lines never snap to an anchor while inserted.
@@ -306,18 +311,24 @@ public:
   TRect SelectRect() const { return FSelectRect; }
 
   // ---- object copy buffer (CopyBuffer.cpp) ----
-  void CopyToClipboard();
+  // Which file a copy writes: the copy buffer, or the sample file a user's sample is registered
+  // from (which the window's sampling also reads and writes while a wizard's sample is chosen).
+  enum class TCopyTarget { Buffer, Sample };
+  void CopyToClipboard(TCopyTarget Target = TCopyTarget::Buffer);
   // Copies, then runs the main window's delete command when something was copied.
   void CutToClipboard();
   // Adds the objects of the buffer (or of the sample file APath) to the selected page. A band
   // paste (IsClipBand) fills a preview surface: nothing is named, selected or recorded. False
   // when nothing was added; a buffer that cannot be read is reported and adds nothing. At: the
-  // point the pasted group's top-left corner lands on; without one, a group dragged here lands
-  // where it was dropped (DragDropPoint) and any other paste a step further on than the last.
+  // point the pasted group's top-left corner lands on; without one, a step further on than the
+  // last paste.
   bool PasteFromClipboard(bool IsClipBand, const QString& APath, std::optional<TPoint> At = std::nullopt);
+  // Pastes the buffer a drag from a sample strip filled, its group's corner at Drop (document
+  // point), or at the corner of the label holding Drop for a sample onto a sheet.
+  bool DropFromClipboard(TPoint Drop);
   // Writes the selected objects (Tmp: every object of the strip page a drag comes from) into the
   // buffer; false when there was nothing to write or the file could not be written.
-  bool CopyDataToClipboard(bool Tmp);
+  bool CopyDataToClipboard(bool Tmp, TCopyTarget Target = TCopyTarget::Buffer);
   // Deletes sample file Index (in name order) of a category folder under sample/; only the
   // user's own category can be changed.
   void DeleteSample(const QString& Category, int Index);
@@ -330,6 +341,9 @@ public:
   TPqDragRectState DragRectState = pdrsNone;
   TPqControl* InsertDControl() const { return FInsertDControl.get(); }
   TPoint MovingStartPoint() const { return FDragStart; }
+  // Where the context menu last opened or a sample was last let go (document point). It outlives
+  // that event: the menu's paste-here command acts at it when clicked, and an address sample's
+  // insertion places its block on the label there after its dialogs close.
   TPoint DragDropPoint;
   TPoint Pop;
   QMenu* PopupMenu = nullptr;

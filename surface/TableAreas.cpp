@@ -60,6 +60,10 @@ void TPqReportPmm::LinkSelectedGrids() {
   ::LinkSelectedGrids(ShownOf(&Document()));
 }
 
+void TPqReportPmm::TableChanged(int Change) {
+  if (TJobLink* job = Document().Job()) job->ChangeMade(Change);
+}
+
 void TPqReportPmm::CellClicked() {
   FCellClick = true;
 }

@@ -430,7 +430,7 @@ void TDrawGrid::MouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, const TP
     switch (FDragObject) {
     case prddPosition:
       ChangeNum = 201;
-      if (TPqCustomReportPmm* report = GetReport()) report->LastChange = 201;
+      if (TPqCustomReportPmm* report = GetReport()) TableSurfaceOf(*report).TableChanged(201);
       DragMoveGrid(Pt, dsDragLeave);
       break;
     case prddSize:

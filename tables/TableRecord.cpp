@@ -1,6 +1,7 @@
 // The stored table record (documents, copy buffer, undo snapshots) and applying undo blocks.
 #include "tables/DrawGrid.h"
 #include "tables/Extended.h"
+#include "tables/TableSurface.h"
 
 #include "base/LostPictures.h"
 #include "base/PqZlib.h"
@@ -487,7 +488,7 @@ void TDrawGrid::StoreData(TPqStoreMgr& AStore, const QString& AScript, bool AIsU
   if (!block) return;
   if (ASaveStream) {
     WriteStoreBlock(AStore, AIsUndoData, AScript, ChangeNum, QStringLiteral("그리드"));
-    if (TPqCustomReportPmm* report = GetReport()) report->LastChange = ChangeNum;
+    if (TPqCustomReportPmm* report = GetReport()) TableSurfaceOf(*report).TableChanged(ChangeNum);
     return;
   }
   if (Diagram) {

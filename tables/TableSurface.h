@@ -26,6 +26,9 @@ public:
   virtual void LinkSelectedGrids() = 0;
   // A cell was clicked (the release of a press on a cell).
   virtual void CellClicked() = 0;
+  // A table's gesture or record made change Change (a property group): the release carries it to
+  // the table's linked copies.
+  virtual void TableChanged(int Change) = 0;
 };
 
 // The answers where no window shows the report.
@@ -41,6 +44,7 @@ public:
   bool Moving() override { return false; }
   void LinkSelectedGrids() override {}
   void CellClicked() override {}
+  void TableChanged(int) override {}
 };
 
 // The window Report is edited on: the view that shows it when that is one, else the plain answers.

@@ -690,7 +690,7 @@ void TdCustomFrame::RestoreData(const QString& Script, int Number, TMemoryStream
   if (page) page->SelObj = this;
   std::unique_ptr<TMemoryStream> plain = ExpandStoreStream(Stream);
   TPqReaderStream reader(*plain);
-  if (TDocumentServices* report = GetDocument()) report->LastChange = Number;
+  if (TJobLink* job = JobOf(GetDocument())) job->ChangeMade(Number);
   int dx = 0, dy = 0;
   bool whole = false;
   {

@@ -10,9 +10,9 @@
 #include "document/LabelRows.h"
 #include "document/Render.h"
 #include "document/Store.h"
-#include "job/WizardRunExtras.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Page.h"
+#include "job/WizardRunExtras.h"
 
 #include <gtest/gtest.h>
 

@@ -166,8 +166,7 @@ TEST_F(CopyBuffer, APasteAtAPointPutsTheGroupCornerThereAndAUserSampleCountsFrom
   ASSERT_TRUE(Report->CopyDataToClipboard(false));
   EXPECT_EQ(Report->Document().RegPoint, TPoint(0, 0));
   Main.SetClipDrag(true);
-  Report->DragDropPoint = TPoint(300, 400);
-  ASSERT_TRUE(Report->PasteFromClipboard(false, QString()));
+  ASSERT_TRUE(Report->DropFromClipboard(TPoint(300, 400)));
   Main.SetClipDrag(false);
   got = After(Page, before);
   ASSERT_EQ(got.size(), 2u);

@@ -84,8 +84,10 @@ struct TPropagationTest : TInteractionTest {
     TPqPage* p = AsPage(S->Diagram);
     p->ClearSelecteds();
     p->AddSelected(S);
-    Job.IsArtChanging = ArtChanging;
-    Job.LinkSelObjApply(0, Code);
+    if (ArtChanging)
+      Job.CarryLive(0, Code);
+    else
+      Job.LinkSelObjApply(0, Code);
   }
 };
 

@@ -266,10 +266,9 @@ TEST_F(SurfaceTest, TemplateCopiesAndChangePropagation) {
   EXPECT_TRUE(Report.IsVirtualComp(copy));
   EXPECT_FALSE(Report.IsVirtualComp(own));
 
-  Report.Document().LastChange = 50;
   copy->SetSelected(true);
   own->SetSelected(true);
-  Report.LinkControlApply();
+  Report.LinkControlApply(50);
   EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, int>>{{0, 50}, {1, 50}}));
   Main.Job.SetDocuments(Main.Job.Shown(), nullptr);
 }

@@ -82,7 +82,7 @@ class TRecordingSurfaceJob : public TLabelJob {
 public:
   std::vector<std::pair<int, int>> Applied;
   void LinkSelObjApply(int SelIndex, int Change) override {
-    ChangeNum = Change;
+    ChangeNum = LastChange = Change;
     Applied.emplace_back(SelIndex, Change);
   }
   // Restores stay with the object restored: these tests look at one document at a time.

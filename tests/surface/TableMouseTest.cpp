@@ -153,3 +153,22 @@ TEST_F(TTableMouseTest, NoPreviewStaysOnTheTableAfterAStroke) {
     EXPECT_EQ(after, shown());
   }
 }
+
+// The release of a table gesture carries the table's own change to its linked copies, and that
+// change stays the one a later step without its own carries again.
+TEST_F(TTableMouseTest, AReleasedBorderDragCarriesTheTablesChangeToItsCopies) {
+  Report->Document().Store->StopStore = true;
+  TDrawGrid* g = TDrawGrid::CreateDrawGrid(Page, 100, 100, 180, 180, 3, 3, tpqCenter, tlCenter);
+  Report->Document().Store->StopStore = false;
+  g->SetSelected(true);
+  Main.Job.ChangeNum = 0;
+  Main.Job.Applied.clear();
+  const QPoint border = At(TPoint(160, 190));
+  DragTo(border, Qt::NoModifier, Qt::NoButton);
+  Drag(border, border + QPoint(20, 0));
+  EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, int>>{{0, 200}}));
+  EXPECT_EQ(Main.Job.ChangeNum, 200);
+  Main.Job.Applied.clear();
+  Report->LinkLastChange();
+  EXPECT_EQ(Main.Job.Applied, (std::vector<std::pair<int, int>>{{0, 200}}));
+}
