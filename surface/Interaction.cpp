@@ -303,6 +303,13 @@ void TPqReportPmm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
   }
   if (IsTable(hit) && !MouseIsOnDiagramComp && MouseState != msMoving) {
     if (TableCanDragPosition(hit, canvasPt)) {
+      // The marks show under the pointer on a table not yet selected; the table grabbed by its
+      // mark is the one that moves.
+      if (!hit->GetSelected()) {
+        UnselectAll();
+        page->ClearSelecteds();
+        hit->SetSelected(true);
+      }
       FDragStart = canvasPt;
       MouseState = msMoving;
       FOldDragPos = NoPoint;
@@ -599,8 +606,9 @@ void TPqReportPmm::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
   FCellClick = false;
   // A release that places a new object is not the tables' business: their release returns to the
   // selection tool, which would lose the insertion button the follow-up and the repeat read.
+  // A table dragged by its position mark is moved by the surface, which drops it below.
   const bool placing = MouseState == msInserting || MouseState == msDrawing;
-  if (!placing && TableMouse(Button, Shift, 1, canvasPt, page)) {
+  if (!placing && MouseState != msMoving && TableMouse(Button, Shift, 1, canvasPt, page)) {
     const std::vector<TPqControl*> sel = SelectedObjects(*page);
     const bool allTables =
         !sel.empty() && std::all_of(sel.begin(), sel.end(), [](TPqControl* o) { return IsTable(o); });

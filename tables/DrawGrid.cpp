@@ -474,7 +474,10 @@ bool TDrawGrid::PointInControl(const TPoint& Pos) {
 
 bool TDrawGrid::PtInSubassembly(const TPoint& APt) {
   const TRect r = RealDisplayRect();
-  return APt.X >= r.Left && APt.X < r.Right + 1 && APt.Y >= r.Top && APt.Y < r.Bottom + 1;
+  if (APt.X >= r.Left && APt.X < r.Right + 1 && APt.Y >= r.Top && APt.Y < r.Bottom + 1) return true;
+  // The position and size marks lie outside the cells; a press on them belongs to the table, or
+  // the surface would start a rubber band where the person grabbed the table.
+  return CanDragFramePosition(APt) || CanDragFrameSize(APt);
 }
 
 bool TDrawGrid::RectInSubassembly(const TRect& ARect) {
