@@ -5,6 +5,7 @@
 #include "platform/Jpeg.h"
 #include "platform/PictureBounds.h"
 #include "platform/PictureFile.h"
+#include "platform/PsdPictures.h"
 #include "platform/RegularFiles.h"
 #include "platform/SelfContainedSvg.h"
 #include "platform/ShrinkingDecoders.h"
@@ -426,6 +427,8 @@ std::unique_ptr<TGraphic> LoadNamedGraphic(const QByteArray& Bytes, const QByteA
     g->LoadFromStream(ms);
     return g;
   }
+  // Photoshop pictures carry their signature, so a document keeps their own bytes.
+  if (IsPsd(Bytes)) return std::make_unique<TKeptBitmap>(DecodePsdPicture(Bytes), Bytes);
   // Any other picture format Qt reads is shown as a 24-bit bitmap on white that keeps the bytes of
   // its own file. A format without a signature of its own (Truevision) is only known by the
   // file's name, or, read back from a document, by the reader that accepts its header: its first

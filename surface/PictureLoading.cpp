@@ -161,16 +161,17 @@ struct TFilterEntry {
   const char* Description;
   const char* Patterns;
   // The Qt image format that reads these files; null for the formats read by readers linked into
-  // the program (the metafiles, and the older formats read through GraphicsMagick).
+  // the program (the metafiles, Photoshop, and the older formats read through GraphicsMagick).
   const char* Reader;
 };
 
 // Only formats that a reader of this program or an installed Qt image plugin opens are offered:
-// Photoshop, Paintshop Pro and screen-capture pictures have none, and a Dr. Halo palette holds no
+// Paintshop Pro, Autodesk and screen-capture pictures have none, and a Dr. Halo palette holds no
 // picture.
 const TFilterEntry FilterEntries[] = {
     {"CompuServe Image (*.gif)", "*.gif", "gif"},
     {"JPG Image File (*.jpg)", "*.jpg;*.jpeg;*.jpe", "jpeg"},
+    {"Photoshop images (*.psd, *.pdd)", "*.psd;*.pdd", nullptr},
     {"Standard Windows bitmap images (*.bmp, *.dib)", "*.bmp;*.dib", "bmp"},
     {"Icons (*.ico)", "*.ico", "ico"},
     {"Enhanced Metafiles (*.emf)", "*.emf", nullptr},

@@ -1,6 +1,7 @@
 // Pictures in a document keep the bytes of the file they came from through a save and an open,
 // whatever their format and however small they are shown.
 #include "DocumentFileFixtures.h"
+#include "PsdWriter.h"
 #include "document/DocumentFile.h"
 #include "document/ObjectKinds.h"
 #include "document/frames/Frame.h"
@@ -68,7 +69,8 @@ QByteArray Saved(const TPicture& Picture) {
 } // namespace
 
 TEST_F(PictureBytesTest, EveryPictureIsWrittenBackWithTheBytesOfItsFile) {
-  // A TIFF of more pixels than are shown, a drawing, and the formats that always kept theirs.
+  // A TIFF of more pixels than are shown, a drawing, a Photoshop picture, and the formats that
+  // always kept theirs.
   const struct {
     const char* Name;
     QByteArray Bytes;
@@ -78,6 +80,7 @@ TEST_F(PictureBytesTest, EveryPictureIsWrittenBackWithTheBytesOfItsFile) {
                       "<rect x=\"5\" y=\"5\" width=\"20\" height=\"10\" fill=\"red\"/></svg>"},
       {"photo.png", Encoded(Colours(60, 40), "PNG")},
       {"photo.jpg", Encoded(Colours(60, 40), "JPEG")},
+      {"photo.psd", WritePsd(Colours(60, 40), TPsdOptions{TPsdMode::Cmyk, 8, true, 1, {}, {}})},
   };
   Doc.Report.Store->StopStore = true;
   TPqPage* page = Doc.AddPage(QStringLiteral("Page1"));
@@ -97,8 +100,8 @@ TEST_F(PictureBytesTest, EveryPictureIsWrittenBackWithTheBytesOfItsFile) {
   TMemoryStream s(saved);
   LoadDocumentFromStream(again.Report, s);
   TPqPage* read = again.Report.GetPages()->GetPage(0);
-  ASSERT_EQ(read->Count(), 4);
-  for (int k = 0; k < 4; ++k) {
+  ASSERT_EQ(read->Count(), int(std::size(files)));
+  for (int k = 0; k < int(std::size(files)); ++k) {
     SCOPED_TRACE(files[k].Name);
     auto* f = dynamic_cast<TdCustomFrame*>(read->GetObj(k));
     ASSERT_NE(f, nullptr);

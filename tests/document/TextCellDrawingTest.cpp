@@ -1,4 +1,5 @@
 #include "DocumentFixtures.h"
+#include "PsdWriter.h"
 #include "StateContexts.h"
 #include "TestSupport.h"
 
@@ -485,6 +486,17 @@ TEST(TextCellDrawing, PictureNamedByTheTextIsDrawnInTheCell) {
   g.Obj->FirstTextCell()->SetText(QStringLiteral("logo.png"));
   g.Draw();
   EXPECT_EQ(g.Image.pixel(150, 150) & 0xFFFFFF, qRgb(0, 200, 0) & 0xFFFFFF);
+
+  // A Photoshop picture, read by our own reader.
+  DrawFixture p;
+  const QString psd = dir.filePath(QStringLiteral("logo.psd"));
+  QFile psdFile(psd);
+  ASSERT_TRUE(psdFile.open(QIODevice::WriteOnly));
+  psdFile.write(WritePsd(pic, TPsdOptions{TPsdMode::Rgb, 8, true, 0, {}, {}}));
+  psdFile.close();
+  p.Obj->FirstTextCell()->SetText(psd);
+  p.Draw();
+  EXPECT_EQ(p.Image.pixel(150, 150) & 0xFFFFFF, qRgb(0, 200, 0) & 0xFFFFFF);
 
   // A missing picture is drawn as its name.
   DrawFixture h;

@@ -2,6 +2,7 @@
 // options and the label; damaged files and absurd factors end in an error, never a crash.
 #include "surface/PictureLoading.h"
 #include "LanguageScope.h"
+#include "PsdWriter.h"
 #include "TestSupport.h"
 #include "base/PqIni.h"
 #include "platform/Emf.h"
@@ -140,9 +141,10 @@ TEST(PictureLoading, FilterListsWhatTheDialogOffers) {
   EXPECT_EQ(parts[3], "*.gif");
   EXPECT_EQ(parts[5], "*.jpg;*.jpeg;*.jpe");
   EXPECT_EQ(ImgNameFilters().size(), parts.size() / 2);
-  EXPECT_EQ(ImgNameFilters()[3], "Standard Windows bitmap images (*.bmp *.dib)");
+  EXPECT_EQ(ImgNameFilters()[3], "Photoshop images (*.psd *.pdd)");
+  EXPECT_EQ(ImgNameFilters()[4], "Standard Windows bitmap images (*.bmp *.dib)");
   // Formats no reader of this machine opens are not offered, nor palettes, which hold no picture.
-  for (const char* gone : {"*.psd", "*.pdd", "*.psp", "*.cel", "*.scr", "*.pal"})
+  for (const char* gone : {"*.psp", "*.cel", "*.scr", "*.pal"})
     EXPECT_FALSE(ImgExt().contains(QLatin1String(gone))) << gone;
   // An English window's dialog offers every picture in English.
   const TLanguage english(1);
@@ -208,17 +210,40 @@ TEST(PictureLoading, EveryOfferedFormatOpensAndDraws) {
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Name;
     return file.readAll();
   };
+  TPsdOptions packed;
+  packed.Packed = true;
+  const QByteArray psd = WritePsd(QImage::fromData(written("PNG")), packed);
   std::map<QString, QByteArray> samples = {
-      {"gif", RedGif()},         {"jpg", written("JPG")},   {"jpeg", written("JPG")},
-      {"jpe", written("JPG")},   {"bmp", written("BMP")},   {"dib", written("BMP")},
-      {"ico", written("ICO")},   {"emf", RedEmf()},         {"wmf", wmfBytes},
-      {"tga", RedTga()},         {"ppm", written("PPM")},   {"pgm", written("PGM")},
-      {"pbm", written("PBM")},   {"png", written("PNG")},   {"vst", RedTga()},
-      {"icb", RedTga()},         {"vda", RedTga()},         {"win", RedTga()},
-      {"pcx", older("red.pcx")}, {"pcc", older("red.pcx")}, {"sgi", older("red.sgi")},
-      {"bw", older("red.sgi")},  {"rgb", older("red.sgi")}, {"rgba", older("red.sgi")},
-      {"fax", older("red.fax")}, {"cut", older("red.cut")}, {"rla", older("red.rla")},
+      {"gif", RedGif()},
+      {"jpg", written("JPG")},
+      {"jpeg", written("JPG")},
+      {"jpe", written("JPG")},
+      {"bmp", written("BMP")},
+      {"dib", written("BMP")},
+      {"ico", written("ICO")},
+      {"emf", RedEmf()},
+      {"wmf", wmfBytes},
+      {"tga", RedTga()},
+      {"ppm", written("PPM")},
+      {"pgm", written("PGM")},
+      {"pbm", written("PBM")},
+      {"png", written("PNG")},
+      {"vst", RedTga()},
+      {"icb", RedTga()},
+      {"vda", RedTga()},
+      {"win", RedTga()},
+      {"pcx", older("red.pcx")},
+      {"pcc", older("red.pcx")},
+      {"sgi", older("red.sgi")},
+      {"bw", older("red.sgi")},
+      {"rgb", older("red.sgi")},
+      {"rgba", older("red.sgi")},
+      {"fax", older("red.fax")},
+      {"cut", older("red.cut")},
+      {"rla", older("red.rla")},
       {"rpf", older("red.rla")},
+      {"psd", psd},
+      {"pdd", psd},
   };
   // A Photo-CD file is most of a megabyte whatever it shows: one is made here when the tool is.
   if (HaveProgram("gm")) {
