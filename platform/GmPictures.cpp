@@ -6,7 +6,9 @@
 #include "platform/Pictures.h"
 #include "platform/ShrinkingDecoders.h"
 
+#include <QLocale>
 #include <QSize>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +52,39 @@ MagickPassFail GmRefuseAccess(const ConfirmAccessMode, const char* Path, Excepti
   return MagickFail;
 }
 
+// What one decode may take: pixels, bytes held, and the processor time of the decoding thread (not
+// the clock, which a busy machine stretches). Set before a decode, under the lock.
+struct TGmBounds {
+  uint64_t Pixels = MaxWholeDecodePixels;
+  uint64_t Bytes = MaxDecodeBytes;
+  int64_t Nanoseconds = 1'000'000'000;
+};
+TGmBounds GBounds;
+int64_t GDeadline = 0;
+bool GTimedOut = false;
+
+int64_t ThreadCpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The readers report their progress row by row; a decode past its time is stopped there, since a
+// picture a few kilobytes long may otherwise decode for a quarter of a minute with no way to stop.
+// The record it is handed is not always one the reader set up, so the stop is kept here alone.
+MagickPassFail GmMonitor(const char*, const magick_int64_t, const magick_uint64_t, ExceptionInfo*) {
+  if (ThreadCpuNow() < GDeadline) return MagickPass;
+  GTimedOut = true;
+  return MagickFail;
+}
+
+void ApplyBounds() {
+  SetMagickResourceLimit(MemoryResource, int64_t(GBounds.Bytes));
+  SetMagickResourceLimit(PixelsResource, int64_t(GBounds.Pixels));
+  SetMagickResourceLimit(WidthResource, int64_t(GBounds.Pixels));
+  SetMagickResourceLimit(HeightResource, int64_t(GBounds.Pixels));
+}
+
 std::mutex& GmLock() {
   static std::mutex m;
   return m;
@@ -82,11 +117,9 @@ void StartGm() {
     MagickSetConfirmAccessHandler(GmRefuseAccess);
     SetMagickResourceLimit(DiskResource, 0);
     SetMagickResourceLimit(MapResource, 0);
-    SetMagickResourceLimit(MemoryResource, int64_t(MaxDecodeBytes));
-    SetMagickResourceLimit(PixelsResource, int64_t(MaxWholeDecodePixels));
-    SetMagickResourceLimit(WidthResource, int64_t(MaxWholeDecodePixels));
-    SetMagickResourceLimit(HeightResource, int64_t(MaxWholeDecodePixels));
+    ApplyBounds();
     SetMagickResourceLimit(ReadResource, MaxPictureFileBytes);
+    SetMonitorHandler(GmMonitor);
     SetMagickResourceLimit(ThreadsResource, 1);
   });
 }
@@ -146,7 +179,57 @@ const char* GmSignatureFormat(const QByteArray& B) {
   return nullptr;
 }
 
+uint64_t Le16(const QByteArray& B, int At) {
+  return B.size() >= At + 2 ? uint64_t(uint8_t(B[At])) | uint64_t(uint8_t(B[At + 1])) << 8 : 0;
+}
+uint64_t Be16(const QByteArray& B, int At) {
+  return B.size() >= At + 2 ? uint64_t(uint8_t(B[At])) << 8 | uint64_t(uint8_t(B[At + 1])) : 0;
+}
+
+// The fewest bytes that can hold a picture of W x H in the coding its header names, each run as
+// long as the format lets it be; 0 where the format tells no such bound (a fax takes the page's
+// size, whatever its data holds). Counted low, so that no picture whole is refused.
+uint64_t GmLeastBytes(const char* Format, uint64_t W, uint64_t H, const QByteArray& B) {
+  const auto runs = [](uint64_t Units, uint64_t PerRun) { return (Units + PerRun - 1) / PerRun; };
+  const auto is = [&](const char* F) { return std::strcmp(Format, F) == 0; };
+  // Each row: its byte count, then runs of at most 127 pixels in two bytes.
+  if (is("CUT")) return 6 + H * (2 + 2 * runs(W, 127));
+  if (is("PCX")) {
+    // Runs of at most 63 bytes in two bytes, which may reach over the end of a row.
+    const uint64_t row = std::max<uint64_t>(uint64_t(uint8_t(B.size() > 65 ? B[65] : 0)), 1) * Le16(B, 66);
+    return 128 + (B.size() > 2 && B[2] == 0 ? H * row : 2 * runs(H * row, 63));
+  }
+  if (is("SGI")) {
+    const uint64_t channels = std::max<uint64_t>(Be16(B, 10), 1), sample = B.size() > 3 ? uint8_t(B[3]) : 1;
+    // Run-length: a table of where each row starts and its length; verbatim: every sample.
+    return 512 + (B.size() > 2 && B[2] == 1 ? 8 * H * channels : W * H * channels * sample);
+  }
+  if (is("TGA")) {
+    const uint64_t pixel = std::max<uint64_t>((uint64_t(uint8_t(B.size() > 16 ? B[16] : 0)) + 7) / 8, 1);
+    const int type = B.size() > 2 ? uint8_t(B[2]) : 0;
+    // Run-length: packets of at most 128 pixels, each a count and one pixel.
+    return 18 + (type >= 9 ? runs(W * H, 128) * (1 + pixel) : W * H * pixel);
+  }
+  // A table of where each row starts.
+  if (is("RLA")) return 740 + 4 * H;
+  return 0;
+}
+
+// The refusal of a decode stopped at its time.
+EPictureBeyond TooLong() {
+  return EPictureBeyond(
+      SayPicture("그림을 푸는 데 %1초보다 오래 걸립니다", "the picture takes more than %1 s to decode")
+          .arg(double(GBounds.Nanoseconds) / 1e9));
+}
+
 } // namespace
+
+void SetGmDecodeBounds(uint64_t Pixels, uint64_t Bytes, int Milliseconds) {
+  std::lock_guard lock(GmLock());
+  StartGm();
+  GBounds = {Pixels, Bytes, int64_t(Milliseconds) * 1'000'000};
+  ApplyBounds();
+}
 
 const char* GmPictureFormat(const QByteArray& Bytes, const QByteArray& NameFormat) {
   for (const TGmFormat& f : GmFormats)
@@ -167,11 +250,15 @@ QImage DecodeGmPicture(const QByteArray& Bytes, const char* Format) {
   std::lock_guard lock(GmLock());
   StartGm();
   const TImageInfoPtr info = GmInfoFor(Format);
+  // One time for the whole picture: some readers decode every row even when only asked the size.
+  GDeadline = ThreadCpuNow() + GBounds.Nanoseconds;
+  GTimedOut = false;
   // The size from the header decides before any pixel is held, as for every other picture.
   QSize size;
   {
     TGmException ex;
     const TImagePtr pinged(PingBlob(info.get(), Bytes.constData(), size_t(Bytes.size()), &ex));
+    if (GTimedOut) throw TooLong();
     if (ex.OverLimits()) throw EInvalidGraphic(TooLargeText());
     if (!pinged || ex.Failed() || std::strcmp(pinged->magick, Format) != 0) throw invalid();
     if (pinged->columns == 0 || pinged->rows == 0) throw invalid();
@@ -179,26 +266,38 @@ QImage DecodeGmPicture(const QByteArray& Bytes, const char* Format) {
     // wide would come out with its rows mixed up: refused rather than shown wrong.
     if (std::strcmp(Format, "RLA") == 0 && pinged->rows > pinged->columns) throw invalid();
     if (pinged->columns > ULONG_MAX / pinged->rows ||
-        uint64_t(pinged->columns) * pinged->rows > MaxWholeDecodePixels)
+        uint64_t(pinged->columns) * pinged->rows > GBounds.Pixels)
       throw EInvalidGraphic(TooLargeText());
     size = QSize(int(pinged->columns), int(pinged->rows));
+    // A few bytes declaring millions of pixels would be decoded, row after empty row, into a
+    // picture that is mostly not there.
+    const uint64_t least = GmLeastBytes(Format, pinged->columns, pinged->rows, Bytes);
+    if (uint64_t(Bytes.size()) < least) {
+      const QLocale english(QLocale::English);
+      throw EPictureBeyond(SayPicture("그림의 머리에 적힌 %1 x %2 점은 %3 바이트 이상이어야 하는데 "
+                                      "파일은 %4 바이트뿐입니다",
+                                      "the picture is cut short: its header declares %1 x %2 pixels, "
+                                      "which take at least %3 bytes, and the file holds %4")
+                               .arg(english.toString(size.width()), english.toString(size.height()),
+                                    english.toString(qulonglong(least)), english.toString(Bytes.size())));
+    }
   }
   QSize shown = ShownSize(size);
   const auto area = [](const QSize& s) { return uint64_t(s.width()) * uint64_t(s.height()); };
   if (!TPixelBudget::Fits(area(shown)))
     throw EInvalidGraphic(QStringLiteral("The pictures together are too large"));
-  if (uint64_t(Bytes.size()) + area(size) * GmBytesPerPixel + area(shown) * 4 > MaxDecodeBytes)
+  if (uint64_t(Bytes.size()) + area(size) * GmBytesPerPixel + area(shown) * 4 > GBounds.Bytes)
     throw EInvalidGraphic(TooLargeText());
 
   TGmException ex;
   const TImagePtr image(BlobToImage(info.get(), Bytes.constData(), size_t(Bytes.size()), &ex));
+  if (GTimedOut) throw TooLong();
   if (ex.OverLimits()) throw EInvalidGraphic(TooLargeText());
   // A warning (a picture cut short) still gives the rows that were there.
   if (!image || ex.Failed() || std::strcmp(image->magick, Format) != 0) throw invalid();
   // A reader may find another size in the data than its header told.
   if (image->columns == 0 || image->rows == 0) throw invalid();
-  if (image->columns > ULONG_MAX / image->rows ||
-      uint64_t(image->columns) * image->rows > MaxWholeDecodePixels)
+  if (image->columns > ULONG_MAX / image->rows || uint64_t(image->columns) * image->rows > GBounds.Pixels)
     throw EInvalidGraphic(TooLargeText());
   const int w = int(image->columns), h = int(image->rows);
   shown = ShownSize(QSize(w, h));

@@ -1,6 +1,7 @@
 #pragma once
 // The bounds every picture reader keeps: what a whole decode may take, and the size a picture is
 // shown at. One place, so that a picture of any format is refused or shrunk alike.
+#include "platform/Exceptions.h"
 #include "platform/Pictures.h"
 
 #include <QSize>
@@ -22,3 +23,19 @@ QSize ShownSize(const QSize& Size);
 
 // The refusal of a picture beyond these bounds.
 QString TooLargeText();
+
+// A picture refused for what its file holds, in the person's words: Why is the reason as a clause
+// ("the drawing holds more than 50,000 elements"). Read from a file, the refusal names the file.
+class EPictureBeyond : public EInvalidGraphic {
+public:
+  explicit EPictureBeyond(const QString& Why);
+  // The same refusal as one of the file at Path.
+  EPictureBeyond Named(const QString& Path) const;
+
+private:
+  EPictureBeyond(const QString& Why, const QString& Message);
+  QString FWhy;
+};
+
+// Whether the window speaks English, for the reasons above.
+QString SayPicture(const char* Korean, const char* English);

@@ -1,5 +1,6 @@
 #include "platform/Pictures.h"
 
+#include "platform/Application.h"
 #include "platform/Emf.h"
 #include "platform/GmPictures.h"
 #include "platform/Jpeg.h"
@@ -93,6 +94,28 @@ QSize ShownSize(const QSize& Size) {
 
 QString TooLargeText() {
   return QStringLiteral("The picture is too large");
+}
+
+QString SayPicture(const char* Korean, const char* English) {
+  return Application.IsEnglish() ? QString::fromUtf8(English) : QString::fromUtf8(Korean);
+}
+
+namespace {
+QString Sentence(const QString& Why) {
+  return Why.left(1).toUpper() + Why.mid(1) + u'.';
+}
+} // namespace
+
+EPictureBeyond::EPictureBeyond(const QString& Why) : EInvalidGraphic(Sentence(Why)), FWhy(Why) {}
+
+EPictureBeyond::EPictureBeyond(const QString& Why, const QString& Message)
+    : EInvalidGraphic(Message), FWhy(Why) {}
+
+EPictureBeyond EPictureBeyond::Named(const QString& Path) const {
+  // Worded as the refusal of a file that is no regular file or too large.
+  return EPictureBeyond(FWhy, Application.IsEnglish()
+                                  ? QStringLiteral("The file \"%1\" cannot be opened: %2.").arg(Path, FWhy)
+                                  : QStringLiteral("\"%1\" 파일을 열 수 없습니다: %2.").arg(Path, FWhy));
 }
 
 namespace {
@@ -434,18 +457,22 @@ std::unique_ptr<TGraphic> LoadNamedGraphic(const QByteArray& Bytes, const QByteA
   // file's name, or, read back from a document, by the reader that accepts its header: its first
   // bytes can even look like a cursor's.
   QByteArray format;
-  {
+  // Compressed data is a drawing or nothing Qt reads; Qt's own test would unpack it whole, a small
+  // file into gigabytes.
+  const bool packed = IsGzip(Bytes);
+  if ((packed || NameFormat.startsWith("svg")) && IsSvg(Bytes)) format = "svg";
+  if (format.isEmpty()) {
     QBuffer probe;
     probe.setData(Bytes);
     probe.open(QIODevice::ReadOnly);
-    if (!NameFormat.isEmpty() && QImageReader::supportedImageFormats().contains(NameFormat)) {
+    if (!packed && !NameFormat.isEmpty() && QImageReader::supportedImageFormats().contains(NameFormat)) {
       QImageReader named(&probe, NameFormat);
       if (named.canRead()) format = NameFormat;
       probe.seek(0);
     }
     // Truevision's reader asks for the closing signature, which no other format has; the first
     // bytes of a Truevision picture look like a cursor's to the others.
-    if (format.isEmpty() && Bytes.endsWith(QByteArray("TRUEVISION-XFILE.\0", 18)) &&
+    if (format.isEmpty() && !packed && Bytes.endsWith(QByteArray("TRUEVISION-XFILE.\0", 18)) &&
         QImageReader(&probe, "tga").canRead())
       format = "tga";
     probe.seek(0);
@@ -459,7 +486,7 @@ std::unique_ptr<TGraphic> LoadNamedGraphic(const QByteArray& Bytes, const QByteA
       bmp->SetImage(img);
       return bmp;
     }
-    if (format.isEmpty() && QImageReader(&probe).format().isEmpty())
+    if (format.isEmpty() && (packed || QImageReader(&probe).format().isEmpty()))
       throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
   }
   return std::make_unique<TKeptBitmap>(
@@ -501,7 +528,11 @@ TBitmap& TPicture::Bitmap() {
 }
 
 void TPicture::LoadFromFile(const QString& FileName) {
-  FGraphic = LoadNamedGraphic(ReadPictureFile(FileName), QFileInfo(FileName).suffix().toLower().toLatin1());
+  try {
+    FGraphic = LoadNamedGraphic(ReadPictureFile(FileName), QFileInfo(FileName).suffix().toLower().toLatin1());
+  } catch (const EPictureBeyond& e) {
+    throw e.Named(FileName);
+  }
 }
 
 void TPicture::SaveToFile(const QString& FileName) const {

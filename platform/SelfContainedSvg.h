@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <cstdint>
 
+// True when the bytes start as gzip data.
+bool IsGzip(const QByteArray& Bytes);
+
 // True when the bytes are a drawing, plain or compressed.
 bool IsSvg(const QByteArray& Bytes);
 
@@ -12,6 +15,6 @@ bool IsSvg(const QByteArray& Bytes);
 // drawing ("#id") stay, embedded raster pictures ("data:") stay when their headers show their
 // size and together they hold no more than PixelLimit pixels; the rest are dropped. A compressed
 // drawing comes back plain. Embedded pictures are counted against the open pixel budget. Raises
-// EInvalidGraphic for a drawing that is no XML, too large unpacked, or whose pictures are too
-// large.
+// EPictureBeyond for a drawing beyond the bounds of its unpacked size, its elements, path points
+// or text, EInvalidGraphic for one that is no XML or whose pictures are too large.
 QByteArray SelfContainedSvg(const QByteArray& Bytes, uint64_t PixelLimit);

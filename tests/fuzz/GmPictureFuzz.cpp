@@ -1,12 +1,15 @@
 // Fuzzes the older picture formats read through GraphicsMagick. Most have no signature and are
 // chosen by the file's name, so the first byte chooses the reader and the rest is the file: a
-// picture loads within the bounds of every picture, or is refused cleanly.
+// picture loads within the bounds of every picture, or is refused cleanly. The bounds are small
+// (a megapixel, 50 ms of decoding) so that hundreds of inputs run a second; a fax, whose reader
+// takes a whole page whatever its data, is then refused by its size.
 #include "platform/GmPictures.h"
 #include "platform/Pictures.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   FuzzInit(argc, argv);
+  SetGmDecodeBounds(1 << 20, 32 << 20, 50);
   return 0;
 }
 

@@ -1,6 +1,8 @@
 // The older picture formats read through GraphicsMagick: each opens as the picture it was made
 // from, within the bounds of every other picture, from the bytes handed over alone.
 #include "TestSupport.h"
+#include "platform/GmPictures.h"
+#include "platform/PictureBounds.h"
 #include "platform/Pictures.h"
 
 #include <QBuffer>
@@ -338,4 +340,51 @@ TEST(GmPicture, LongPicturesAreShrunkToTheShownSize) {
   const QImage got = pic.Graphic()->ToImage();
   ASSERT_EQ(got.size(), QSize(16384, 8));
   EXPECT_LE(LargestDifference(got, wide.scaled(1000, 8), false), 20);
+}
+
+// A header that declares more pixels than its bytes can hold is refused before a row is decoded,
+// and a decode that runs past its time is stopped: either way the message names the file and
+// says why, where the reader used to decode millions of rows that were not there.
+TEST(GmPicture, PicturesTheirBytesCannotFillOrThatDecodeTooLongAreRefusedSayingWhy) {
+  auto le16 = [](QByteArray& b, int At, int V) { qToLittleEndian(uint16_t(V), b.data() + At); };
+  // 3,000 x 3,000 pixels declared, ten rows of runs there.
+  QByteArray cut(6, '\0');
+  le16(cut, 0, 3000), le16(cut, 2, 3000);
+  {
+    QByteArray runs;
+    for (int left = 3000; left > 0; left -= 127)
+      runs.append(char(0x80 | std::min(left, 127))).append('\x40');
+    runs.append('\0');
+    for (int y = 0; y < 10; ++y)
+      cut.append(char(runs.size() & 0xFF)).append(char(runs.size() >> 8)).append(runs);
+  }
+  // A Wavefront header of 4,000 x 4,000 without its table of rows.
+  const QByteArray rla = Rla(QImage(1, 1, QImage::Format_RGB32), 4000, 4000).left(760);
+  QTemporaryDir dir;
+  for (const auto& [name, bytes] :
+       std::vector<std::pair<QString, QByteArray>>{{"short.cut", cut}, {"short.rla", rla}}) {
+    const QString path = Write(dir, name, bytes);
+    const QString message = QString::fromStdString(LoadError(path));
+    EXPECT_TRUE(message.contains(u'"' + path + u'"')) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String("x 4,000")) || message.contains(QLatin1String("x 3,000")))
+        << message.toStdString();
+  }
+  // A whole picture of every format, held to no time at all, is stopped where its reader reports
+  // its first rows.
+  const QImage colour = Pattern(300, 200);
+  std::vector<std::pair<QString, QByteArray>> whole = {{"whole.cut", Cut(Grey(colour))},
+                                                       {"whole.rla", Rla(colour)}};
+  if (HaveProgram("gm"))
+    for (const char* f : {"PCX", "SGI", "FAX"})
+      whole.emplace_back(QStringLiteral("whole.") + QString::fromLatin1(f).toLower(), GmConvert(colour, f));
+  SetGmDecodeBounds(MaxWholeDecodePixels, MaxDecodeBytes, 0);
+  for (const auto& [name, bytes] : whole) {
+    const QString path = Write(dir, name, bytes);
+    const QString message = QString::fromStdString(LoadError(path));
+    EXPECT_TRUE(message.contains(u'"' + path + u'"') && message.contains(QLatin1String(" 0")))
+        << message.toStdString();
+  }
+  SetGmDecodeBounds(MaxWholeDecodePixels, MaxDecodeBytes, 1000);
+  for (const auto& [name, bytes] : whole)
+    EXPECT_EQ(LoadError(Write(dir, name, bytes)), "") << name.toStdString();
 }

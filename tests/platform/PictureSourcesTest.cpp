@@ -206,3 +206,84 @@ TEST(PictureFile, OnlyRegularFilesOfABoundedSizeAreRead) {
   TBitmap bmp;
   EXPECT_THROW(bmp.LoadFromFile(sparse), EInvalidGraphic);
 }
+
+// What Qt's renderer takes seconds and gigabytes over: a drawing that unpacks to gigabytes, half a
+// million shapes, a path of millions of points, megabytes of text; each here just past its bound.
+// Each is refused before the renderer sees it, saying which bound it broke and, read from a file, naming the
+// file; a drawing within the bounds still shows.
+TEST(SvgPicture, DrawingsBeyondTheirBoundsAreRefusedNamingTheFileAndTheLimit) {
+  const QByteArray head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">";
+  const auto repeat = [](const QByteArray& Part, int Times) {
+    QByteArray b;
+    b.reserve(Part.size() * Times);
+    for (int i = 0; i < Times; ++i)
+      b += Part;
+    return b;
+  };
+  QByteArray bomb;
+  {
+    // A hundred and twenty-eight megabytes of text in a few hundred kilobytes, made a chunk at a time.
+    const QByteArray chunk(1 << 20, 'a');
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 1, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(64 << 10, '\0');
+    const auto feed = [&](const QByteArray& In, int Flush) {
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(In.constData()));
+      z.avail_in = uInt(In.size());
+      do {
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        deflate(&z, Flush);
+        bomb.append(out.constData(), out.size() - qsizetype(z.avail_out));
+      } while (z.avail_out == 0);
+    };
+    feed(head + "<text>", Z_NO_FLUSH);
+    for (int i = 0; i < 128; ++i)
+      feed(chunk, Z_NO_FLUSH);
+    feed("</text></svg>", Z_FINISH);
+    deflateEnd(&z);
+  }
+  const QByteArray rects =
+      head + repeat("<rect x=\"1\" y=\"1\" width=\"5\" height=\"5\"/>", 60'000) + "</svg>";
+  const QByteArray path = head + "<path d=\"M0 0" + repeat(" L1.5 2e1", 300'000) + "\"/></svg>";
+  const QByteArray text = head + "<text y=\"50\">" + QByteArray(120'000, 'x') + "</text></svg>";
+  const QByteArray plain = head + "<!--" + QByteArray(40 << 20, '-') + "--></svg>";
+  struct TCase {
+    const char* Name;
+    QByteArray Bytes;
+    const char* Limit;
+  };
+  const TCase cases[] = {{"bomb.svgz", bomb, "32 MB"},
+                         {"shapes.svg", rects, "50,000"},
+                         {"path.svg", path, "250,000"},
+                         {"text.svg", text, "100,000"},
+                         {"large.svg", plain, "32 MB"}};
+  QTemporaryDir dir;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString file = dir.filePath(QString::fromLatin1(c.Name));
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.Bytes);
+    }
+    QString message;
+    try {
+      TPicture pic;
+      pic.LoadFromFile(file);
+    } catch (const EInvalidGraphic& e) {
+      message = e.Message();
+    }
+    EXPECT_TRUE(message.contains(u'"' + file + u'"')) << message.toStdString();
+    EXPECT_TRUE(message.contains(QLatin1String(c.Limit))) << message.toStdString();
+  }
+  // Read back from a document, without a name, the bomb is known for a drawing and refused alike.
+  EXPECT_THROW(LoadGraphic(bomb), EInvalidGraphic);
+  const QByteArray within = head +
+                            repeat("<rect x=\"1\" y=\"1\" width=\"5\" height=\"5\" fill=\"red\"/>", 2000) +
+                            "<path d=\"M0 0" + repeat(" L1.5 2e1", 10'000) + "\"/>" + "<text y=\"50\">" +
+                            QByteArray(5000, 'x') + "</text></svg>";
+  std::unique_ptr<TGraphic> shown;
+  ASSERT_NO_THROW(shown = LoadGraphic(within));
+  EXPECT_EQ(shown->ToImage().pixel(3, 3), qRgb(255, 0, 0));
+}
