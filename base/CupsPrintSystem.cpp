@@ -217,14 +217,18 @@ public:
   QPainter* Painter() override { return &FPainter; }
   bool NewPage() override { return FPrinter.newPage(); }
   void Reset(const TPqJobRequest& Request) override { ApplyPage(FPrinter, Request); }
+  // The spool file goes as soon as the job ends, however it ends: the scheduler keeps its own copy
+  // of a job it took, and the device may hold the job object until its next job.
   bool End() override {
-    if (!FPainter.end()) return false;
-    return FQueue.isEmpty() || Submit();
+    const bool sent = FPainter.end() && (FQueue.isEmpty() || Submit());
+    FSpool.remove();
+    return sent;
   }
   void Abort() override {
     FPrinter.abort();
     if (FPainter.isActive()) FPainter.end();
     FQueue.clear(); // nothing of a cancelled job reaches the queue
+    FSpool.remove();
   }
 
 private:

@@ -117,20 +117,21 @@ void TPqReportPrintJob::Print(bool FromPreview, TMergedLabels* Records) {
     }
     return;
   }
-  TPqPrinterMetrics printer;
-  printer.PixelsPerInchX = device.PixelsPerInchX();
-  printer.PixelsPerInchY = device.PixelsPerInchY();
-  printer.PhysOffsetX = device.PhysOffsetX();
-  printer.PhysOffsetY = device.PhysOffsetY();
-  printer.AlignCenter = device.IsAlignCenter;
-  printer.LeftMm = device.LeftMargine;
-  printer.TopMm = device.TopMargine;
-  printer.PrintZoom = Round(double(device.PrintZoom));
-  printer.PrintLines = device.IsPrintLine;
-  printer.TestPrint = testPrint;
-  TRenderContext context = PrintRenderContext(printer, stock, r.DesignPixelsPerInch(), labels);
-  context.Window = TRenderContext::TWindow::Of(r);
+  // From here on the job holds a spool file: whatever goes wrong gives the job up, which removes it.
   try {
+    TPqPrinterMetrics printer;
+    printer.PixelsPerInchX = device.PixelsPerInchX();
+    printer.PixelsPerInchY = device.PixelsPerInchY();
+    printer.PhysOffsetX = device.PhysOffsetX();
+    printer.PhysOffsetY = device.PhysOffsetY();
+    printer.AlignCenter = device.IsAlignCenter;
+    printer.LeftMm = device.LeftMargine;
+    printer.TopMm = device.TopMargine;
+    printer.PrintZoom = Round(double(device.PrintZoom));
+    printer.PrintLines = device.IsPrintLine;
+    printer.TestPrint = testPrint;
+    TRenderContext context = PrintRenderContext(printer, stock, r.DesignPixelsPerInch(), labels);
+    context.Window = TRenderContext::TWindow::Of(r);
     bool firstSheet = true;
     const int copies = testPrint ? 1 : r.FPrintSetup.Copies;
     const std::vector<int> order = SheetOrder(pages, copies, r.FPrintSetup.Collate);

@@ -99,6 +99,42 @@ TEST(PrintJob, CancelledSetupOrFailedJobPrintsNothing) {
 
 // ---- a real printer: the CUPS PDF queue, its output read back with poppler ----
 
+// A queue job's pages wait in a spool file only while the job runs: once it is sent, given up by a
+// stop between sheets, or ended by an error while a sheet is drawn, its file is gone at once, not
+// only at the program's next start.
+TEST(PrintJob, EveryEndOfAQueueJobRemovesItsSpoolFile) {
+  TTempProgramFolder program(false);
+  TW_PRINT_ON_TEST_QUEUE_A4();
+  PrintDevice().FileName.clear();
+  TOutputDocument doc(3);
+  doc.Report.FPrintSetup.Pages = {1, 2, 3};
+  const auto spooled = [] {
+    return QDir(PrintSpoolFolder()).entryList({QStringLiteral("print-*.pdf")}, QDir::Files);
+  };
+  const std::function<bool(int)> ends[] = {
+      [](int Done) { return Done < 1; },
+      [](int Done) -> bool {
+        if (Done == 1) throw EInvalidOperation(QStringLiteral("a sheet that cannot be drawn"));
+        return true;
+      },
+      [](int) { return true; },
+  };
+  for (const auto& end : ends) {
+    TPqReportPrintJob job(doc.Report);
+    bool waiting = false;
+    job.Progress = [&](int Done, int) {
+      waiting = waiting || !spooled().isEmpty();
+      return end(Done);
+    };
+    try {
+      job.Print(false);
+    } catch (const EInvalidOperation&) {
+    }
+    EXPECT_TRUE(waiting) << "the job spools into the program's temporary folder";
+    EXPECT_EQ(spooled(), QStringList());
+  }
+}
+
 namespace {
 
 // Millimetres from the sheet's left (top) edge to the first pixel that matches near the row
