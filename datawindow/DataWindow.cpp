@@ -529,6 +529,11 @@ void TfrxObjectInspector::ReadRecentFile(const QString& AFileName) {
       connect(a, &QAction::triggered, this, [this, a] { actOpenSpreadSheetExecute(a); });
     }
   }
+  // An empty list still opens, and says it is empty, rather than open nothing.
+  if (pmResentDBFiles->isEmpty())
+    for (QMenu* menu : {mnuRecent, pmResentDBFiles})
+      menu->addAction(Application.IsEnglish() ? QStringLiteral("(None)") : QStringLiteral("(없음)"))
+          ->setEnabled(false);
 }
 
 void TfrxObjectInspector::SaveRecentFile() {

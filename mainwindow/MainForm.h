@@ -291,6 +291,8 @@ public:
   void FormDestroy();
   // Turns the stock of the selected page by a quarter (sheet, labels, margins and gaps swapped).
   void RotateLabelStock();
+  // Turns the shown sheet to portrait or landscape; a sheet already that way is left alone.
+  void TurnSheet(bool Portrait);
   void ShowExplain(int Idx, bool IsDefault);
   // The data-file commands: open a data file, and build or extend an address book; rows the
   // address book adds join the linked rows when the user agrees.
@@ -605,6 +607,11 @@ public:
   // One horizontal or vertical alignment of the text of each differently named selected object.
   void AlignText(bool Horizontal, int Value);
   void btnBoldClick();
+  // The property bar's font (face, size, bold, italic, underline, colour) laid over Font: what the
+  // next text typed takes.
+  void ToolbarFont(TFont& Font) const;
+  // The angle box shows Angle (degrees).
+  void ShowAngle(double Angle);
   void FontColorClick();
   void btnShapeTextClick();
   // The colour, shadow and 3D commands act on the text instead of the shape.

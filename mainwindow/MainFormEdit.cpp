@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -77,6 +78,13 @@ void TMainForm::SetUpEditCommands() {
   // Pasting at the menu's point is possible exactly when pasting is.
   if (QAction* paste = Action(TCommand::ActEdit_Paste), *at = Action(TCommand::ActEdit_PasteAt); paste && at)
     connect(paste, &QAction::changed, at, [paste, at] { at->setEnabled(paste->isEnabled()); });
+  // What can be pasted changes with the clipboard, also while an editor is open.
+  if (QClipboard* clip = QGuiApplication::clipboard())
+    connect(clip, &QClipboard::dataChanged, this, [this] {
+      if (!FSelectionState.MemoShowing && !FSelectionState.EditBoxShowing) return;
+      const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+      SetCommandEnabled(TCommand::ActEdit_Paste, mime && (mime->hasText() || mime->hasImage()));
+    });
   wire(TCommand::ActEdit_Clear, &TMainForm::ActEdit_ClearExecute);
   wire(TCommand::ActEdit_BringToFront, &TMainForm::ActEdit_BringToFrontExecute);
   wire(TCommand::ActEdit_SendToBack, &TMainForm::ActEdit_SendToBackExecute);
@@ -163,17 +171,26 @@ void TMainForm::PasteClipboard(std::optional<TPoint> At) {
   // The open editors take the clipboard's text in place of their selection.
   TPqEdit* edit = s->Editor();
   TDiagramMemo* memo = s->InplaceMemoEditor();
-  if ((edit && edit->isVisible()) || (memo && memo->isVisible())) {
+  TDiagramRTF* rtf = s->InplaceRTFEditor();
+  // The editor keeps the keyboard: what is typed after the paste goes on into it.
+  if (edit && edit->isVisible()) {
     const QString text = mime ? mime->text() : QString();
-    if (edit && edit->isVisible()) {
-      const QString all = edit->GetText();
-      const int from = std::min(edit->GetSelStart(), edit->GetSelEnd());
-      const int to = std::max(edit->GetSelStart(), edit->GetSelEnd());
-      edit->SetText(all.left(from) + text + all.mid(to));
-      edit->SetSel(from + int(text.size()), from + int(text.size()));
-    } else {
-      memo->insertPlainText(text);
-    }
+    const QString all = edit->GetText();
+    const int from = std::min(edit->GetSelStart(), edit->GetSelEnd());
+    const int to = std::max(edit->GetSelStart(), edit->GetSelEnd());
+    edit->SetText(all.left(from) + text + all.mid(to));
+    edit->SetSel(from + int(text.size()), from + int(text.size()));
+    edit->setFocus();
+    return;
+  }
+  if (memo && memo->isVisible()) {
+    memo->insertPlainText(mime ? mime->text() : QString());
+    memo->setFocus();
+    return;
+  }
+  if (rtf && rtf->isVisible()) {
+    rtf->insertPlainText(mime ? mime->text() : QString());
+    rtf->setFocus();
     return;
   }
   // Our own copy puts its texts beside the mark; the objects come from the buffer file. Without the
@@ -558,6 +575,17 @@ bool TMainForm::AskFont(QFont& Font) {
   dialog.setObjectName(QStringLiteral("dlgFont"));
   dialog.setOption(QFontDialog::DontUseNativeDialog);
   dialog.setCurrentFont(shown);
+  // The dialog finds the style by its name and falls back to the face's first style (often Bold)
+  // when the name it looks for is not listed: the style that matches the weight and slant is named.
+  const QFont opened = dialog.currentFont();
+  if (opened.bold() != shown.bold() || opened.italic() != shown.italic())
+    for (const QString& style : QFontDatabase::styles(drawn))
+      if (QFontDatabase::bold(drawn, style) == shown.bold() &&
+          QFontDatabase::italic(drawn, style) == shown.italic()) {
+        shown.setStyleName(style);
+        dialog.setCurrentFont(shown);
+        break;
+      }
   if (ShowModal(dialog) != mrOk) return false;
   QFont chosen = dialog.currentFont();
   const QString face = FaceName(chosen.family());

@@ -578,6 +578,10 @@ void TMainForm::ReadRecentFile(const QString& Path) {
       connect(item, &QAction::triggered, this, [this, item] { RecentFileClick(item); });
     }
   }
+  // An empty list still opens, and says it is empty, rather than open nothing.
+  if (pmResentFiles->isEmpty())
+    for (QMenu* menu : {mnuRecent, pmResentFiles})
+      menu->addAction(english ? QStringLiteral("(None)") : QStringLiteral("(없음)"))->setEnabled(false);
 }
 
 void TMainForm::RecentFileClick(QAction* Item) {

@@ -23,12 +23,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QToolBar>
 #include <QToolButton>
+#include <cmath>
 
 namespace {
 
@@ -114,12 +118,14 @@ void TMainForm::SetTextPosition(int H, int V, bool Upturn) {
       grid->Invalidate();
       ApplyToLinkedCopies(i, 151);
     } else if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) {
-      RecordChange(frame, 151, 151, i, [&] {
+      TTextCell* cell = frame->TextCells->Count() > 0 ? frame->TextCells->Items(0) : nullptr;
+      const bool rich = cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi"));
+      // A rich text carries its horizontal place in its text: the whole box is recorded, so that
+      // undo gives the text back too.
+      RecordChange(frame, rich ? 0 : 151, 151, i, [&] {
         frame->SetAlHorzPos(h);
         frame->SetAlVertPos(v);
-        if (TTextCell* cell = frame->TextCells->Count() > 0 ? frame->TextCells->Items(0) : nullptr;
-            cell && cell->GetText().contains(QLatin1String("{\\rtf1\\ansi")))
-          cell->SetText(RealignedRtf(cell->GetText(), H));
+        if (rich) cell->SetText(RealignedRtf(cell->GetText(), H));
         frame->SetUpturn(Upturn);
       });
     } else {
@@ -155,6 +161,21 @@ void TMainForm::AlignText(bool Horizontal, int Value) {
     handled << obj->OnlyName;
   }
   surface->Invalidate();
+}
+
+void TMainForm::ToolbarFont(TFont& Font) const {
+  auto down = [this](TCommand Name) {
+    auto* b = FindControl<QToolButton>(this, Name);
+    return b && b->isChecked();
+  };
+  Font.Style = TFontStyles(
+      (Font.Style & ~(fsBold | fsItalic | fsUnderline)) | (down(TCommand::btnBold) ? fsBold : 0) |
+      (down(TCommand::btnItalic) ? fsItalic : 0) | (down(TCommand::btnUnderline) ? fsUnderline : 0));
+  if (cboFN && !cboFN->currentText().trimmed().isEmpty()) Font.Name = cboFN->currentText().trimmed();
+  bool ok = false;
+  const int size = cmbFS ? cmbFS->currentText().trimmed().toInt(&ok) : 0;
+  if (ok && size > 0) Font.SetSize(size);
+  if (FontColor) Font.Color = FontColor->Color();
 }
 
 void TMainForm::btnBoldClick() {
@@ -426,7 +447,16 @@ void TMainForm::RotateSelection(bool Right) {
     RepaintObjectArea(frame.DisplayRect());
     frame.SetAngle(QuarterTurn(frame.GetAngle(), Right));
     RepaintObjectArea(frame.DisplayRect());
+    ShowAngle(frame.GetAngle());
   });
+}
+
+void TMainForm::ShowAngle(double Angle) {
+  auto* box = FindControl<QSpinBox>(this, TCommand::spnAngle);
+  if (!box) return;
+  // Showing the angle is no edit: the box stays quiet while it is set.
+  const QSignalBlocker quiet(box);
+  box->setValue(((int(std::lround(Angle)) % 360) + 360) % 360);
 }
 
 void TMainForm::btnTransClick() {
@@ -567,8 +597,10 @@ void TMainForm::CreateFormatCommands() {
     Bar->addWidget(b);
     return b;
   };
+  // A tool bar shows its widgets by their actions: hiding the button itself would not keep it off.
   auto* same = button(tbSetupTool, NameOf(TCommand::btnSame), 154, true);
-  same->setVisible(false);
+  for (QAction* a : tbSetupTool->actions())
+    if (tbSetupTool->widgetForAction(a) == same) a->setVisible(false);
   for (auto [name, image] : {std::pair{NameOf(TCommand::btnBold), 72},
                              {NameOf(TCommand::btnItalic), 73},
                              {NameOf(TCommand::btnUnderline), 74}}) {
@@ -601,6 +633,24 @@ void TMainForm::CreateFormatCommands() {
   left->setIcon(ButtonImage(left->objectName()).isNull() ? QuarterTurnGlyph(false)
                                                          : ButtonImage(left->objectName()));
   connect(left, &QToolButton::clicked, this, [this] { RotateSelection(false); });
+  // The angle box shows the selected box's angle, however it was turned, and turns it when edited.
+  auto* angle = new QSpinBox(tbProperty);
+  angle->setObjectName(NameOf(TCommand::spnAngle));
+  angle->setRange(0, 359);
+  angle->setWrapping(true);
+  angle->setSuffix(QStringLiteral("°"));
+  angle->setEnabled(false);
+  // A typed angle turns the box once, when it is complete.
+  angle->setKeyboardTracking(false);
+  tbProperty->addWidget(angle);
+  connect(angle, &QSpinBox::valueChanged, this, [this](int Value) {
+    ForEachSelectedFrame(153, 153, [&](TdCustomFrame& frame) {
+      if (int(std::lround(frame.GetAngle())) % 360 == Value) return;
+      RepaintObjectArea(frame.DisplayRect());
+      frame.SetAngle(Value);
+      RepaintObjectArea(frame.DisplayRect());
+    });
+  });
 
   if (auto* b = FindControl<QToolButton>(this, TCommand::btnAlign)) {
     b->setEnabled(true);

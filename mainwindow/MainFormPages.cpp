@@ -394,12 +394,20 @@ void TMainForm::ActPage_BackColorExecute() {
 }
 
 void TMainForm::ActPage_PortraitExecute() {
-  RotateLabelStock();
-  drReport->Invalidate();
+  TurnSheet(true);
 }
 
 void TMainForm::ActPage_LandscapeExecute() {
-  RotateLabelStock();
+  TurnSheet(false);
+}
+
+void TMainForm::TurnSheet(bool Portrait) {
+  TPqPage* page = drReport->GetSelectedPage();
+  if (!page || !page->GetLabelSize()) return;
+  const TIndexLabelSize& s = *page->GetLabelSize();
+  // A sheet already turned the asked way stays as it is; only its buttons follow it.
+  if ((s.GetPageWidth() <= s.GetPageHeight()) != Portrait) RotateLabelStock();
+  OrientationShown(s.GetPageWidth() <= s.GetPageHeight());
   drReport->Invalidate();
 }
 

@@ -73,6 +73,8 @@ void TMainForm::UpdateRulers() {
   LeftRuler->setGeometry(0, sheet.y() - left.y(), LeftPanel->width(), FSurface.Widget->height());
   TopRuler->SetHZoomPercent(drReport->GetViewScale());
   LeftRuler->SetVZoomPercent(drReport->GetViewScale());
+  TopRuler->SetPixelsPerInch(drReport->DesignPixelsPerInch());
+  LeftRuler->SetPixelsPerInch(drReport->DesignPixelsPerInch());
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {

@@ -49,6 +49,7 @@ private:
 } // namespace
 
 void TMainForm::ApplyPropertyView(const TPropertyView& View) {
+  if (View.Angle) ShowAngle(*View.Angle);
   for (const auto& [button, down] : View.Down)
     SetButtonDown(button, down);
   for (const auto& [action, on] : View.Checked)

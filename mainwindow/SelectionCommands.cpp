@@ -40,7 +40,8 @@ const std::vector<TSwitchRow>& SwitchRows() {
       {{ActFormat_AlignSame}, "+++-+++-----"},
       {{ActFormat_AlignT, ActFormat_AlignM, ActFormat_AlignB}, "++--+++-----"},
       {{ActEdit_LayText, btnTextMethod}, "-+--+---++--"},
-      {{ActEdit_Paste}, "PPPPAPP+++.+"},
+      // An open editor pastes the clipboard's text: with nothing there the command has nothing to do.
+      {{ActEdit_Paste}, "PPPPAPPAAA.A"},
       {{ActRegUser, mnuInsCompo}, "-+++-++-----"},
       {{btnFitLabel, ActEdit_FullLabel}, "-+++----+---"},
       {{D1}, "-++++++-++++"},
@@ -348,6 +349,13 @@ std::vector<TCommandState> WindowCommandStates(const TWindowState& In) {
   // table cell's picture is not the editor's to take: offered there, it did nothing.
   set(TCommand::ActEditImage, onOff(In.OneBox && In.BoxPicture && !In.Selection.MemoShowing &&
                                     (kind == 1 || kind == 2 || kind == 6 || kind == 7)));
+  // Evening out one cell, or cells of one row's height, has nothing to even out.
+  if (kind == 4) {
+    for (TCommand c : {TCommand::ActGrid_AvgCol, TCommand::btnCellEWidth, TCommand::mnuCellEWidth})
+      set(c, onOff(In.CellWidthsToEven));
+    for (TCommand c : {TCommand::ActGrid_AvgRow, TCommand::btnCellEHeight, TCommand::mnuCellEHeight})
+      set(c, onOff(In.CellHeightsToEven));
+  }
   // A picture goes into a table's one selected cell, also while its text is being typed.
   if (In.OneCell) set(TCommand::ActInsert_insImage, TCommandSwitch::On);
   // One box's spacing is its text's unless the text is rich, which carries its own. Tables take no
@@ -393,6 +401,19 @@ TWindowState TMainForm::WindowState() const {
       state.ZipBox = f->GetIndexName().contains(QLatin1String("Zipcode"));
   if (auto* grid = state.Selected == 1 ? dynamic_cast<TDrawGrid*>(page->GetSelectedObject(0)) : nullptr)
     state.OneCell = grid->SelectedCells.Count() == 1;
+  for (int i = 0; page && i < page->SelectedCount(); ++i) {
+    auto* grid = dynamic_cast<TDrawGrid*>(page->GetSelectedObject(i));
+    int rows = 0;
+    for (int r = 0; grid && r < grid->Count(); ++r) {
+      TDrawGridRow* row = grid->GetRow(r);
+      int cells = 0;
+      for (int c = 0; c < row->GetCount(); ++c)
+        cells += row->GetCell(c)->GetSelected();
+      rows += cells > 0;
+      state.CellWidthsToEven = state.CellWidthsToEven || cells >= 2;
+    }
+    state.CellHeightsToEven = state.CellHeightsToEven || rows >= 2;
+  }
   if (frame && state.Selected == 1) {
     state.OneBox = true;
     state.BoxBarcode = frame->Barcode.Made() && frame->Barcode->GetVisible();

@@ -48,6 +48,10 @@ struct TWindowState {
   bool BoxRichText = false;
   // One table is selected with one of its cells: the picture command takes that cell.
   bool OneCell = false;
+  // The selected tables' selected cells have widths to even out (two in one row) and heights to
+  // even out (selected cells in two rows).
+  bool CellWidthsToEven = false;
+  bool CellHeightsToEven = false;
 };
 
 // Every switch the window sets for its state, each component once; components left out keep

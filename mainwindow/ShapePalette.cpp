@@ -5,6 +5,7 @@
 #include "document/EditScope.h"
 #include "document/Render.h"
 #include "document/frames/Frame.h"
+#include "document/frames/Polygon.h"
 #include "document/objects/Registry.h"
 #include "document/pages/Page.h"
 #include "mainwindow/Commands.h"
@@ -94,6 +95,14 @@ QIcon KindGlyph(const QString& Id, TPqReportPmm* Surface) {
       const bool person = Id == QLatin1String("TManShape") || Id == QLatin1String("TWomanShape");
       const TRect r = person ? TRect(0, 0, 18, 18) : TRect(1, 1, 15, 15);
       frame->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+      // A polygon has no outline until its corners are clicked: its glyph gets a five-cornered one.
+      if (auto* polygon = dynamic_cast<TCustomPolygonBlock*>(frame);
+          polygon && polygon->Polygon().Count() == 0) {
+        for (const auto& [x, y] : {std::pair{8, 1}, {15, 6}, {12, 15}, {4, 15}, {1, 6}})
+          polygon->Polygon().Add(x, y);
+        polygon->PolygonChanged();
+        frame->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+      }
       QPainter painter(&image);
       TCanvas canvas(&painter, 96);
       frame->PaintObj(canvas, r, Surface->Document().ScreenContext());

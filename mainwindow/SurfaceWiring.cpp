@@ -123,13 +123,12 @@ public:
   bool GetSampling() const override { return F.Sampling; }
   bool GetIsSample() const override { return F.IsSample; }
   // Left unanswered here, as a surface with no window leaves them: the menus follow the selection
-  // state rather than these kinds, and the window hands no property-bar font to new text, shows no
-  // angle of a box and offers no strip page to a drag.
+  // state rather than these kinds, and the window offers no strip page to a drag.
   void UpdatePopupMenu(int) override {}
   void ShowPageMenu(bool) override {}
   void ShowGroupSelected() override {}
-  void ShowAngle(double) override {}
-  void ToolbarFont(TFont&) const override {}
+  void ShowAngle(double Angle) override { F.ShowAngle(Angle); }
+  void ToolbarFont(TFont& Font) const override { F.ToolbarFont(Font); }
   TPqPage* StripPage() const override { return nullptr; }
 
 private:

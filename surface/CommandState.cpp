@@ -7,6 +7,7 @@
 #include "surface/InplaceEditors.h"
 #include "surface/PqReportPmm.h"
 #include "surface/SurfaceLink.h"
+#include "tables/DrawGrid.h"
 
 #include <QFileInfo>
 
@@ -51,4 +52,12 @@ void TPqReportPmm::UpdatePopupMenu(int APopup) {
   main.ShowSelectionState(state);
   main.UpdatePopupMenu(APopup);
   main.ShowProperty();
+}
+
+void TPqReportPmm::ShowSelectionCommands() {
+  TPqPage* page = Document().GetSelectedPage();
+  if (page && page->SelectedCount() > 0 && dynamic_cast<TDrawGrid*>(page->GetSelectedObject(0)))
+    UpdatePopupMenu(4);
+  else
+    UpdateCommandStateAfterPress(true);
 }

@@ -25,7 +25,9 @@
 #include "tables/DrawGrid.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -156,6 +158,29 @@ void TDiagramMemo::keyPressEvent(QKeyEvent* Event) {
     FDiagram->GrowMemo(Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter);
     return;
   }
+}
+
+namespace {
+
+// An editor's right click opens the window's box menu; the editor's own menu came in the colours
+// the box's text gave the editor, unreadable.
+void OpenEditorMenu(QWidget& Editor, TPqReportPmm* Diagram, QContextMenuEvent* Event) {
+  QMenu* menu = Diagram ? Diagram->MainLink().ContextMenu(TSurfaceMenu::Report) : nullptr;
+  if (!menu) return;
+  const QPoint at =
+      Event->reason() == QContextMenuEvent::Mouse ? Event->globalPos() : Editor.mapToGlobal(QPoint(0, 0));
+  menu->popup(at);
+  Event->accept();
+}
+
+} // namespace
+
+void TDiagramMemo::contextMenuEvent(QContextMenuEvent* Event) {
+  OpenEditorMenu(*this, FDiagram, Event);
+}
+
+void TDiagramRTF::contextMenuEvent(QContextMenuEvent* Event) {
+  OpenEditorMenu(*this, FDiagram, Event);
 }
 
 TDiagramRTF::TDiagramRTF(TPqReportPmm* Diagram) : QTextEdit(Diagram), FDiagram(Diagram) {

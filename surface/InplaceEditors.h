@@ -20,6 +20,8 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
+  // The window's box menu, whose commands know the open editor.
+  void contextMenuEvent(QContextMenuEvent* Event) override;
   // Tab moves between the object's text cells, not between widgets.
   bool focusNextPrevChild(bool) override { return false; }
 };
@@ -36,6 +38,7 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
   bool focusNextPrevChild(bool) override { return false; }
 };
 

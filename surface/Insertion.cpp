@@ -184,8 +184,12 @@ void TPqReportPmm::InsertingMouseUp(TShiftState Shift, int X, int Y) {
           frame->SetWordWrap(std::abs(X - FDownPt.X) > 20 || std::abs(Y - FDownPt.Y) > 20);
     }
     main.FillNewBox(tool);
-    if (placed && placedOn && Document().GetPages()->IndexOf(placedOn) >= 0 && placedOn->IndexOf(placed) < 0)
+    if (placed && placedOn && Document().GetPages()->IndexOf(placedOn) >= 0 &&
+        placedOn->IndexOf(placed) < 0) {
       Document().Store->SetModified(wasModified);
+      // The commands were set for the box; with it gone they follow the page it left.
+      if (placedOn->SelectedCount() == 0) UpdatePopupMenu(0);
+    }
     break;
   }
 

@@ -288,6 +288,9 @@ public:
   // Reports a kind of selection (0 nothing .. 7 rich text not being edited) and what is being
   // edited to the main window, chooses the context menu and refreshes the property bar.
   void UpdatePopupMenu(int APopup);
+  // Reports the selection made other than by a click (a search finding a box or cells) as a click
+  // on it reports it.
+  void ShowSelectionCommands();
   // The context menu chosen for the selection; None until a selection was first reported.
   TSurfaceMenu PopupMenuKind = TSurfaceMenu::None;
 

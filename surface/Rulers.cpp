@@ -54,6 +54,12 @@ void TRulerBase::SetMeasureUnit(TMeasureUnit Value) {
   update();
 }
 
+void TRulerBase::SetPixelsPerInch(int Value) {
+  if (Value <= 0 || Value == fPixelsPerInch) return;
+  fPixelsPerInch = Value;
+  update();
+}
+
 bool TRulerBase::event(QEvent* Event) {
   if (Event->type() == QEvent::FontChange || Event->type() == QEvent::ApplicationFontChange) update();
   return QWidget::event(Event);
@@ -96,11 +102,15 @@ void THRuler::SetAlignHRuler(Qt::Alignment Value) {
   fHRulerAlign = Value;
 }
 
+std::vector<TRulerTick> THRuler::Ticks() const {
+  return RulerTicks(width(), fMeasureUnit, fHRulerRatio, fLeadIn, fPixelsPerInch);
+}
+
 void THRuler::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintFrame(p);
   const int h = height();
-  for (const TRulerTick& t : RulerTicks(width(), fMeasureUnit, fHRulerRatio, fLeadIn, 96)) {
+  for (const TRulerTick& t : Ticks()) {
     p.drawLine(t.Pos, h - 2, t.Pos, h - 5 * t.Length);
     // The number's cell starts 3 pixels below the top, as text is placed by its cell.
     if (t.Number) p.drawText(t.Pos + 2, 3 + p.fontMetrics().ascent(), QString::number(t.Number));
@@ -129,11 +139,15 @@ void TVRuler::SetAlignVRuler(Qt::Alignment Value) {
   fVRulerAlign = Value;
 }
 
+std::vector<TRulerTick> TVRuler::Ticks() const {
+  return RulerTicks(height(), fMeasureUnit, fVRulerRatio, 0, fPixelsPerInch);
+}
+
 void TVRuler::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintFrame(p);
   const int w = width();
-  for (const TRulerTick& t : RulerTicks(height(), fMeasureUnit, fVRulerRatio, 0, 96)) {
+  for (const TRulerTick& t : Ticks()) {
     p.drawLine(w - 2, t.Pos, w - 5 * t.Length, t.Pos);
     if (t.Number) p.drawText(1, t.Pos - 11 + p.fontMetrics().ascent(), QString::number(t.Number));
   }

@@ -27,11 +27,18 @@ public:
   explicit TRulerBase(QWidget* Parent);
   TMeasureUnit GetMeasureUnit() const { return fMeasureUnit; }
   void SetMeasureUnit(TMeasureUnit Value);
+  int GetPixelsPerInch() const { return fPixelsPerInch; }
+  // The resolution the sheet under the ruler is drawn at, so that a millimetre of the ruler is a
+  // millimetre of the document's labels.
+  void SetPixelsPerInch(int Value);
+  // The ticks the ruler shows at its present length, unit, zoom and resolution.
+  virtual std::vector<TRulerTick> Ticks() const = 0;
   QColor Color = QColor(0xFF, 0xFF, 0x00);
 
 protected:
   void PaintFrame(QPainter& P);
   TMeasureUnit fMeasureUnit = muInches;
+  int fPixelsPerInch = 96;
   bool event(QEvent* Event) override;
 };
 
@@ -49,6 +56,7 @@ public:
   Qt::Alignment GetAlignHRuler() const { return fHRulerAlign; }
   // Only none, top and bottom are accepted.
   void SetAlignHRuler(Qt::Alignment Value);
+  std::vector<TRulerTick> Ticks() const override;
 
 protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -71,6 +79,7 @@ public:
   Qt::Alignment GetAlignVRuler() const { return fVRulerAlign; }
   // Only none, left and right are accepted.
   void SetAlignVRuler(Qt::Alignment Value);
+  std::vector<TRulerTick> Ticks() const override;
 
 protected:
   void paintEvent(QPaintEvent* Event) override;

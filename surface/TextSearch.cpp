@@ -127,7 +127,10 @@ bool FindTextInObject(TPqReportPmm& Report, TPqControl* Obj, const QString& Find
       any = true;
       Cell->SetSelected(true);
     });
-    if (any) grid->Invalidate();
+    if (any) {
+      grid->Invalidate();
+      Report.ShowSelectionCommands();
+    }
     return any;
   }
   TTextCell* cell = SearchedCell(Obj);
@@ -135,6 +138,7 @@ bool FindTextInObject(TPqReportPmm& Report, TPqControl* Obj, const QString& Find
   page->ClearSelecteds();
   page->AddSelected(Obj);
   Report.UpdateSelection();
+  Report.ShowSelectionCommands();
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include "base/Localization.h"
 #include "base/Ordinals.h"
 #include "base/PqIni.h"
+#include "base/PqSysUtils.h"
 #include "document/barcode/Barcode.h"
 #include "document/barcode/BarcodeEncoders.h"
 #include "platform/Application.h"
@@ -594,6 +595,19 @@ void TfrmBarcodeSetup::btnOkClick() {
   }
   FParam.Barcode->SetVisible(false);
   FParam.Barcode->SetBarCodeType(static_cast<TBarCodeType>(std::max(0, TypeCB->currentIndex())));
+  // A text the symbology refuses is not taken; the dialog stays open with what was typed and says
+  // why, so that nothing typed is lost.
+  {
+    QImage scratch(200, 100, QImage::Format_RGB32);
+    scratch.fill(Qt::white);
+    TCanvas canvas(&scratch);
+    FParam.Barcode->DrawBarcode(canvas, TRect(0, 0, 200, 100), 0, false, false, false, 0);
+    if (const QString why = FParam.Barcode->LastError(); !why.isEmpty()) {
+      FParam.Barcode->SetVisible(true);
+      PqSys.Dlg().MsgInfo(this, why, QStringLiteral("TAGWELL"), MB_OK | MB_ICONERROR);
+      return;
+    }
+  }
   FParam.Changed = true;
   FParam.Barcode->SetVisible(true);
   accept();
