@@ -5,6 +5,7 @@
 #include "mainwindow/ProgramFolder.h"
 #include "mainwindow/Splash.h"
 #include "platform/Application.h"
+#include "platform/BusProbe.h"
 #include "shapes/BoxShapes.h"
 #include "tables/DrawGrid.h"
 
@@ -51,6 +52,8 @@ private:
 int main(int argc, char** argv) {
   const bool trace = qEnvironmentVariableIsSet("TW_STARTUP_TRACE");
   if (trace) TraceStartup("main");
+  // Qt connects to the session bus on this thread and would wait for a silent one for ever.
+  SetAsideSilentSessionBus();
   QApplication app(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setApplicationName(QStringLiteral("Tagweller"));
