@@ -5,9 +5,11 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -126,7 +128,15 @@ std::string SidesDiffer(const QByteArray& Plain) {
   return {};
 }
 
-// Both ways in one loop, alternating, so that the ratio to bare zlib survives a busy machine.
+double Median(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  return V[V.size() / 2];
+}
+
+// Both ways in one loop, alternating, so that the ratio to bare zlib survives a busy machine; each
+// round is one ratio, and the median of the rounds is given. Bare zlib allocates its output afresh
+// in every round as the container does: a buffer touched before timing would spare the floor the
+// page faults that the program pays. Every round's outputs are checked after its times are taken.
 void BM_RatioToBareZlib(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   const QByteArray& plain = DocumentBytes(state.range(0) << 20);
@@ -135,18 +145,14 @@ void BM_RatioToBareZlib(benchmark::State& state) {
     state.SkipWithError(differ.c_str());
     return;
   }
-  double containerIn = 0, bareIn = 0, containerOut = 0, bareOut = 0;
-  // Bare zlib writes into buffers touched once before timing: a fresh 64 MB buffer each round costs
-  // page faults that the container's reused stream does not pay, and the floor came out slower than
-  // the program.
-  QByteArray packed(qsizetype(compressBound(uLong(plain.size()))), '\0');
-  QByteArray out(plain.size(), '\0');
+  std::vector<double> compress, expand;
   for (auto _ : state) {
     auto t0 = Clock::now();
     TMemoryStream ms(plain);
     TPqZlibStream::Compress(ms, pclDefault);
     auto t1 = Clock::now();
-    uLongf n = uLongf(packed.size());
+    uLongf n = compressBound(uLong(plain.size()));
+    QByteArray packed(qsizetype(n), Qt::Uninitialized);
     compress2(reinterpret_cast<Bytef*>(packed.data()), &n, reinterpret_cast<const Bytef*>(plain.constData()),
               uLong(plain.size()), Z_DEFAULT_COMPRESSION);
     auto t2 = Clock::now();
@@ -154,17 +160,26 @@ void BM_RatioToBareZlib(benchmark::State& state) {
     TPqZlibStream::Decompression(ms);
     auto t3 = Clock::now();
     uLongf size = uLongf(plain.size());
-    uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-               reinterpret_cast<const Bytef*>(packed.constData()), n);
+    QByteArray out(plain.size(), Qt::Uninitialized);
+    const int bare = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                                reinterpret_cast<const Bytef*>(packed.constData()), n);
     auto t4 = Clock::now();
     benchmark::DoNotOptimize(out.data());
-    containerIn += std::chrono::duration<double>(t1 - t0).count();
-    bareIn += std::chrono::duration<double>(t2 - t1).count();
-    containerOut += std::chrono::duration<double>(t3 - t2).count();
-    bareOut += std::chrono::duration<double>(t4 - t3).count();
+    state.PauseTiming();
+    const bool same = bare == Z_OK && qsizetype(size) == plain.size() && out == plain && ms.Bytes() == plain;
+    state.ResumeTiming();
+    if (!same) {
+      state.SkipWithError("a round's output does not expand to the plain bytes");
+      return;
+    }
+    compress.push_back(std::chrono::duration<double>(t1 - t0).count() /
+                       std::chrono::duration<double>(t2 - t1).count());
+    expand.push_back(std::chrono::duration<double>(t3 - t2).count() /
+                     std::chrono::duration<double>(t4 - t3).count());
   }
-  state.counters["compress_ratio"] = containerIn / bareIn;
-  state.counters["expand_ratio"] = containerOut / bareOut;
+  state.counters["rounds"] = double(compress.size());
+  state.counters["compress_ratio"] = Median(compress);
+  state.counters["expand_ratio"] = Median(expand);
 }
 
 } // namespace
@@ -174,6 +189,6 @@ BENCHMARK(BM_ZlibCompress2)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisec
 BENCHMARK(BM_ContainerExpand)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibUncompress)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_RatioToBareZlib)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RatioToBareZlib)->Arg(1)->Arg(16)->Arg(64)->Iterations(11)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

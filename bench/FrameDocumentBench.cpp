@@ -116,9 +116,24 @@ QByteArray BareCompress(const QByteArray& Plain) {
   return out;
 }
 
+// Inflates a bare zlib stream of PlainSize bytes (empty when it does not inflate).
+QByteArray BareExpand(const QByteArray& Packed, qsizetype PlainSize) {
+  uLongf size = uLongf(PlainSize);
+  QByteArray out(PlainSize, Qt::Uninitialized);
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                 reinterpret_cast<const Bytef*>(Packed.constData()), uLong(Packed.size())) != Z_OK)
+    return {};
+  out.resize(qsizetype(size));
+  return out;
+}
+
+// Each round saves and compresses alternately; a round counts only when the saved document expands
+// to the plain bytes the bare side compressed and the bare side's output expands to them too. The
+// ratio is the median of the rounds'.
 void BM_SaveAgainstZlib(benchmark::State& state) {
   TFixture& fx = Fixture();
   double save = 0, bare = 0, records = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
     // The page records alone, uncompressed: what the objects' writers cost.
     const auto r0 = Clock::now();
@@ -137,14 +152,25 @@ void BM_SaveAgainstZlib(benchmark::State& state) {
     const auto t2 = Clock::now();
     benchmark::DoNotOptimize(s.Memory());
     benchmark::DoNotOptimize(packed.constData());
+    state.PauseTiming();
+    TMemoryStream saved(s.Bytes());
+    TPqZlibStream::Decompression(saved);
+    const bool same = saved.Bytes() == fx.Plain && BareExpand(packed, fx.Plain.size()) == fx.Plain;
+    state.ResumeTiming();
+    if (!same) {
+      state.SkipWithError("the saved document and the bare side's output do not hold the same plain bytes");
+      return;
+    }
     save += Seconds(t0, t1);
     bare += Seconds(t1, t2);
+    ratios.push_back(Seconds(t0, t1) / Seconds(t1, t2));
   }
+  std::sort(ratios.begin(), ratios.end());
   state.counters["plain_MB"] = fx.Plain.size() / 1048576.0;
   state.counters["save_s"] = save / state.iterations();
   state.counters["zlib_s"] = bare / state.iterations();
   state.counters["records_s"] = records / state.iterations();
-  state.counters["save_ratio"] = save / bare;
+  state.counters["save_ratio"] = ratios[ratios.size() / 2];
 }
 
 // ---- the open's floor ----------------------------------------------------------------------------
@@ -978,7 +1004,7 @@ void BM_FrameMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FrameMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SaveAgainstZlib)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_SaveAgainstZlib)->Unit(benchmark::kSecond)->Iterations(7);
 BENCHMARK(BM_OpenAgainstFloor)->Unit(benchmark::kSecond)->Iterations(9);
 BENCHMARK(BM_OpenPeakFreshProcess)->Unit(benchmark::kSecond)->Iterations(5);
 BENCHMARK(BM_PaintPageBareQPainter)->Unit(benchmark::kMillisecond)->MinTime(1.0);

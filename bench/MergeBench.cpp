@@ -8,13 +8,14 @@
 // The floor is checked first: one sheet of each side is rendered at 300 dpi (pdftoppm) and
 // compared label by label as bench/compare-merge-pdfs does. Each timed run is a process of its
 // own (the heap a run leaves behind changes the next one's time), the two sides alternating,
-// three rounds; the figures are the medians. Both sides have their records before the clock starts
-// (the program's in its data window, the floor's in a list): neither is timed making them. Reports
-// wall time, the PDF's size and resident memory:
-// the data sheet's (data_MB), the peak while merging and printing (peak_MB) and what the work added
-// to the data (work_MB).
+// seven rounds (the rounds range widely on a busy machine); the figures are the medians. Every
+// page of the first round's two PDFs is compared label by label before a figure is printed.
+// Both sides have their records before the clock starts (the program's in its data window, the
+// floor's in a list): neither is timed making them. Reports wall time, the PDF's size and resident
+// memory: the data sheet's (data_MB), the peak while merging and printing (peak_MB) and what the
+// work added to the data (work_MB).
 //
-//   tw_bench_MergeBench                          check, then 3 alternating rounds at 5,000 and 50,000
+//   tw_bench_MergeBench                          check, then 7 alternating rounds at 5,000 and 50,000
 //   tw_bench_MergeBench --rounds=5
 //   tw_bench_MergeBench --check                  the floor check alone
 //   tw_bench_MergeBench --benchmark_filter=...    one process, Google Benchmark as usual
@@ -25,6 +26,7 @@
 #include "document/barcode/BarcodeEncoders.h"
 #include "tests/merge/MergeRecords.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -311,8 +313,28 @@ public:
   }
 };
 
-// Renders page 1 of both PDFs at 300 dpi and counts the labels (3 x 7) where more than 40 pixels
-// differ by more than 64 grey levels: the measure of bench/compare-merge-pdfs. -1 when pdftoppm is
+// The labels (3 x 7) of one page where more than Limit pixels differ by more than 64 grey levels:
+// the measure of bench/compare-merge-pdfs. -1 when the pages are not of one size.
+int ChangedOnPage(const QImage& A, const QImage& B, int Limit, int& Worst) {
+  if (A.isNull() || A.size() != B.size()) return -1;
+  const int w = A.width(), h = A.height();
+  int changed = 0;
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 3; ++c) {
+      int count = 0;
+      for (int y = r * h / 7; y < (r + 1) * h / 7; ++y) {
+        const uchar* a = A.constScanLine(y);
+        const uchar* b = B.constScanLine(y);
+        for (int x = c * w / 3; x < (c + 1) * w / 3; ++x)
+          count += std::abs(int(a[x]) - int(b[x])) > 64;
+      }
+      Worst = std::max(Worst, count);
+      changed += count > Limit;
+    }
+  return changed;
+}
+
+// Renders page 1 of both PDFs at 300 dpi and counts the labels that differ. -1 when pdftoppm is
 // missing or fails.
 int ChangedLabels(const QString& A, const QString& B, const QString& Dir) {
   QImage img[2];
@@ -326,25 +348,63 @@ int ChangedLabels(const QString& A, const QString& B, const QString& Dir) {
       return -1;
     img[i] = QImage(out + QStringLiteral(".pgm")).convertToFormat(QImage::Format_Grayscale8);
   }
-  if (img[0].isNull() || img[0].size() != img[1].size()) return -1;
-  const int w = img[0].width(), h = img[0].height();
-  int changed = 0, worst = 0;
-  for (int r = 0; r < 7; ++r)
-    for (int c = 0; c < 3; ++c) {
-      int count = 0;
-      for (int y = r * h / 7; y < (r + 1) * h / 7; ++y) {
-        const uchar* a = img[0].constScanLine(y);
-        const uchar* b = img[1].constScanLine(y);
-        for (int x = c * w / 3; x < (c + 1) * w / 3; ++x)
-          count += std::abs(int(a[x]) - int(b[x])) > 64;
-      }
-      worst = std::max(worst, count);
-      changed += count > 40;
-    }
+  int worst = 0;
+  const int changed = ChangedOnPage(img[0], img[1], 40, worst);
+  if (changed < 0) return -1;
   std::printf(
       "floor check: %d of 21 labels differ from the program's (most changed pixels in one label: %d)\n",
       changed, worst);
   return changed;
+}
+
+int PageCount(const QString& Pdf) {
+  QProcess info;
+  info.start(QStringLiteral("pdfinfo"), {Pdf});
+  info.waitForFinished(-1);
+  for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
+    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+// Every page of the two sides' PDFs of one timed job, compared label by label at 150 dpi, a run of
+// pages at a time (the pages of 50,000 records would not fit on the disk at once). The limit is the
+// 300 dpi check's 40 pixels scaled to the fewer pixels of a label.
+bool SamePages(const QString& Program, const QString& Bare, int Records) {
+  const int pages = PageCount(Program);
+  if (pages <= 0 || pages != PageCount(Bare)) {
+    std::printf("%d records: the timed job's PDFs have %d and %d pages\n", Records, pages, PageCount(Bare));
+    return false;
+  }
+  int changed = 0, worst = 0;
+  constexpr int Run = 20;
+  for (int first = 1; first <= pages; first += Run) {
+    const int last = std::min(pages, first + Run - 1);
+    QTemporaryDir dir;
+    const QString pdfs[2] = {Program, Bare};
+    QStringList files[2];
+    for (int i = 0; i < 2; ++i) {
+      if (QProcess::execute(QStringLiteral("pdftoppm"),
+                            {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
+                             QStringLiteral("-f"), QString::number(first), QStringLiteral("-l"),
+                             QString::number(last), pdfs[i],
+                             dir.filePath(QStringLiteral("side%1").arg(i))}) != 0)
+        return false;
+      for (const QString& f :
+           QDir(dir.path()).entryList({QStringLiteral("side%1-*.pgm").arg(i)}, QDir::Files, QDir::Name))
+        files[i] << dir.filePath(f);
+    }
+    if (files[0].size() != last - first + 1 || files[1].size() != files[0].size()) return false;
+    for (int k = 0; k < files[0].size(); ++k) {
+      const int c = ChangedOnPage(QImage(files[0][k]).convertToFormat(QImage::Format_Grayscale8),
+                                  QImage(files[1][k]).convertToFormat(QImage::Format_Grayscale8), 10, worst);
+      if (c < 0) return false;
+      changed += c;
+    }
+  }
+  std::printf("%d records: every page of the timed job compared (%d pages): %d labels differ (most changed "
+              "pixels in one label at 150 dpi: %d)\n",
+              Records, pages, changed, worst);
+  return changed == 0;
 }
 
 // One sheet of each side, compared; both PDFs are kept in TW_MERGE_PDF_DIR when it is set.
@@ -368,9 +428,14 @@ struct TRun {
   double Seconds = 0, PdfMB = 0;
 };
 
-TRun RunChild(const char* Side, int N) {
+TRun RunChild(const char* Side, int N, const QString& Keep = QString()) {
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  if (!Keep.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TW_MERGE_PDF_DIR"), Keep);
+    child.setProcessEnvironment(env);
+  }
   child.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--benchmark_filter=^%1/%2/").arg(QLatin1String(Side)).arg(N),
                QStringLiteral("--benchmark_color=false")});
@@ -403,10 +468,17 @@ int Alternating(int Rounds, const std::vector<int>& Records) {
     std::vector<double> program, bare, ratio;
     TRun p, b;
     for (int i = 0; i < Rounds; ++i) {
-      p = RunChild("BM_MergePrint", n);
-      b = RunChild("BM_BarePdf", n);
+      // The first round's PDFs are kept and compared page by page before any figure counts.
+      QTemporaryDir keep;
+      p = RunChild("BM_MergePrint", n, i == 0 ? keep.path() : QString());
+      b = RunChild("BM_BarePdf", n, i == 0 ? keep.path() : QString());
       if (p.Seconds <= 0 || b.Seconds <= 0) {
         std::printf("%d records: a run failed\n", n);
+        return 1;
+      }
+      if (i == 0 && !SamePages(keep.filePath(QStringLiteral("merge%1.pdf").arg(n)),
+                               keep.filePath(QStringLiteral("bare%1.pdf").arg(n)), n)) {
+        std::printf("%d records: the floor's pages are not the program's: no ratio\n", n);
         return 1;
       }
       program.push_back(p.Seconds);
@@ -432,7 +504,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   RegisterShapeClasses();
   bool googleBenchmark = false;
-  int rounds = 3;
+  int rounds = 7;
   const std::vector<int> records{5000, 50000};
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--benchmark", 11) == 0) googleBenchmark = true;

@@ -1,61 +1,198 @@
-// Making objects in a document a label job shows: every new object asks for a fresh link name that
-// no object of the shown document or its template bears. 10,000, 20,000 and 100,000 frames are
-// made (100 to a sheet, beside a template of 100), alternating, each count three times; making n
-// objects must grow linearly, so the time per object must stay flat. Before a time counts, the
-// names made are checked: every object's name differs from every other's of both documents.
-#include "document/Document.h"
+// New objects take names of their own: every link name a paste, a drop, a repeat over labels or an
+// insertion gives is borne by no other object of the shown document or its template, and every
+// object name differs from the others of its sheet. Each gesture makes 10,000, 20,000 and 100,000
+// objects, on a fresh document and on a reopened one: a document of as many stored frames, saved
+// and opened again, whose link names are a run from the very time text the new names start from
+// (names of an earlier run, which this run never handed out). Making n objects must grow
+// linearly, so the time an object must stay flat from 10,000 to 100,000.
+//
+//   paste      one paste of a copy of n frames onto the first sheet
+//   drop       the same copy dropped at a point
+//   repeat     one frame repeated as linked copies over n labels (30 a sheet)
+//   insertion  n frames made one by one as the insert tool makes them, 100 a sheet
+//
+// Before a time counts, the names are checked; the rounds alternate the counts and the median of
+// three is printed.
+#include "BenchSupport.h"
+#include "document/LabelSize.h"
+#include "document/MainFormLink.h"
+#include "document/Store.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
 #include "job/LabelJob.h"
+#include "platform/Application.h"
+#include "platform/Classes.h"
+#include "surface/LabelCopies.h"
+#include "surface/PqReportPmm.h"
 
-#include "BenchSupport.h"
-
-#include <QGuiApplication>
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
 namespace {
 
-constexpr int PerSheet = 100;
+constexpr int Columns = 3, Rows = 10, PerSheet = 100;
+const char* const Stamp = "120000";
 
-void Place(TPqPage& Page, int I) {
-  auto* f = new TdCustomFrame(&Page);
-  f->SetDiagram(&Page);
-  f->SetBounds(20 + (I % 10) * 60, 20 + (I / 10) * 60, 50, 50);
+enum class TGesture { Paste, Drop, Repeat, Insertion };
+const char* const GestureNames[] = {"paste", "drop", "repeat", "insertion"};
+
+std::shared_ptr<TIndexLabelSize> SheetStock() {
+  auto stock = std::make_shared<TIndexLabelSize>();
+  stock->fRows = Rows;
+  stock->fColumns = Columns;
+  stock->SetPageWidth(8.27f);
+  stock->SetPageHeight(11.69f);
+  stock->SetWidth(2.6f);
+  stock->SetHeight(1.1f);
+  stock->fLeftMargin = 0.2f;
+  stock->fTopMargin = 0.3f;
+  stock->fHorizSpace = 0.1f;
+  return stock;
 }
 
-// Seconds to make Count frames on fresh sheets of a shown document; false when two objects of
-// the job bear one name.
-bool MakeObjects(int Count, double& Secs) {
-  TPqCustomReportPmm sheets, templ;
-  TLabelJob job;
-  templ.GetPages()->Add(QString());
-  for (int i = 0; i < PerSheet; ++i)
-    Place(*templ.GetPages()->GetPage(0), i);
-  job.SetDocuments(&sheets, &templ);
-  sheets.Store->StopStore = true;
-  templ.Store->StopStore = true;
+// A surface showing a document of a label job, with its template.
+struct TFixture {
+  TPlainFormLink Main;
+  TPqCustomReportPmm Document;
+  TPqReportPmm Report{Document};
+  TLabelJob Job;
+  TPqCustomReportPmm* Template = nullptr;
 
-  const auto start = Clock::now();
-  for (int made = 0; made < Count;) {
-    TPqPage* page = sheets.GetPages()->Add(QString::number(sheets.GetPages()->Count() + 1));
-    for (int i = 0; i < PerSheet && made < Count; ++i, ++made)
-      Place(*page, i);
+  TFixture() {
+    Report.Document().SetFormLink(&Main);
+    Template = &Job.MakeTemplate(&Main);
+    Job.SetDocuments(&Report.Document(), Template);
   }
-  Secs = Seconds(start, Clock::now());
-
-  std::unordered_set<QString> names;
-  size_t objects = 0;
-  for (TPqCustomReportPmm* report : {&sheets, &templ})
-    for (int p = 0; p < report->GetPages()->Count(); ++p) {
-      TPqPage* page = report->GetPages()->GetPage(p);
-      for (int i = 0; i < page->Count(); ++i, ++objects)
-        names.insert(page->GetObj(i)->OnlyName);
+  TPqPage& Sheet() { return *Report.Document().GetSelectedPage(); }
+  // The first sheet, of Count frames whose link names are the run from the time text on, as a
+  // document saved by an earlier run holds them.
+  void Fill(int Count) {
+    TPqCustomReportPmm& doc = Report.Document();
+    doc.Store->StopStore = true;
+    TPqPage* page = doc.GetPages()->Add(QStringLiteral("1"));
+    page->SetLabelSize(SheetStock());
+    doc.SetPageIndexField(0);
+    // Made as a read makes them: the earlier run's names were never handed out in this one.
+    TOnlyNameReadScope reading;
+    const qlonglong first = QString::fromLatin1(Stamp).toLongLong();
+    for (int i = 0; i < Count; ++i) {
+      auto* f = new TdCustomFrame(page);
+      page->AddObject(f);
+      f->SetDiagram(page);
+      f->SetName(QStringLiteral("dCustomFrame%1").arg(i + 1));
+      f->SetOnlyName(QString::number(first + i));
+      f->SetBounds(20 + (i % 10) * 60, 20 + (i / 10 % 10) * 60, 50, 50);
     }
-  return objects == size_t(Count + PerSheet) && names.size() == objects;
+    doc.Store->StopStore = false;
+  }
+};
+
+// The names of every object of a document.
+void NamesOf(TPqCustomReportPmm& Report, std::vector<QString>& Links) {
+  for (int p = 0; p < Report.GetPages()->Count(); ++p) {
+    TPqPage* page = Report.GetPages()->GetPage(p);
+    for (int i = 0; i < page->Count(); ++i)
+      Links.push_back(page->GetObj(i)->OnlyName);
+  }
+}
+
+// Whether the names are sound after Gesture made Count objects beside Stored ones: no link name
+// borne by two objects (a repeat's copies bear one name, which no other object bears), and no
+// object name twice on a sheet.
+bool NamesSound(TFixture& F, TGesture Gesture, int Count, int Stored) {
+  std::vector<QString> links;
+  NamesOf(F.Report.Document(), links);
+  NamesOf(*F.Template, links);
+  if (int(links.size()) < Count + Stored) return false;
+  std::unordered_set<QString> distinct(links.begin(), links.end());
+  const size_t expected = Gesture == TGesture::Repeat ? size_t(Stored) + 1 : links.size();
+  if (distinct.size() != expected) return false;
+  TPqPages* pages = F.Report.Document().GetPages();
+  for (int p = 0; p < pages->Count(); ++p) {
+    TPqPage* page = pages->GetPage(p);
+    std::unordered_set<QString> names;
+    for (int i = 0; i < page->Count(); ++i) {
+      const QString name = page->GetObj(i)->GetName().toCaseFolded();
+      if (!name.isEmpty() && !names.insert(name).second) return false;
+    }
+  }
+  return true;
+}
+
+// Writes the copy buffer of Count frames.
+void WriteCopy(int Count) {
+  TFixture f;
+  f.Fill(Count);
+  f.Report.UnselectAll();
+  for (int i = 0; i < f.Sheet().Count(); ++i)
+    f.Sheet().GetObj(i)->SetSelected(true);
+  f.Report.CopyDataToClipboard(false);
+}
+
+// Seconds for Gesture to make Count objects, on a fresh document or on one reopened with Count
+// stored objects; a negative time when the names are not sound.
+double Make(TGesture Gesture, int Count, bool Reopened, const QString& Folder) {
+  TFixture f;
+  int stored = 0;
+  if (Reopened) {
+    const QString path = Folder + QStringLiteral("/stored.tgw");
+    {
+      TFixture earlier;
+      earlier.Fill(Count);
+      earlier.Report.Document().SaveToFile(path);
+    }
+    f.Report.Document().LoadFromFile(path);
+    f.Report.SetPageIndex(0);
+    stored = Count;
+  } else {
+    f.Fill(0);
+  }
+  f.Report.Document().Store->StopStore = true;
+  TPqPage& sheet = f.Sheet();
+  const auto start = Clock::now();
+  switch (Gesture) {
+  case TGesture::Paste:
+    f.Report.PasteFromClipboard(false, QString());
+    break;
+  case TGesture::Drop:
+    f.Report.PasteFromClipboard(false, QString(), TPoint(200, 200));
+    break;
+  case TGesture::Repeat: {
+    auto* source = new TdCustomFrame(&sheet);
+    sheet.AddObject(source);
+    source->SetDiagram(&sheet);
+    source->SetBounds(30, 30, 120, 40);
+    f.Report.UnselectAll();
+    source->SetSelected(true);
+    TLabelCopies copies(f.Report, f.Template);
+    copies.ApplySelection(TLabelRange{1, Count}, 0);
+    break;
+  }
+  case TGesture::Insertion:
+    for (int made = 0; made < Count;) {
+      TPqPage* page = made == 0 ? &sheet
+                                : f.Report.Document().GetPages()->Add(
+                                      QString::number(f.Report.Document().GetPages()->Count() + 1));
+      for (int i = 0; i < PerSheet && made < Count; ++i, ++made) {
+        auto* o = new TdCustomFrame(page);
+        o->SetName(page->NewDefaultName(QStringLiteral("dCustomFrame")));
+        o->SetOnlyName(NewOnlyName(&f.Report.Document()));
+        page->AddObject(o);
+        o->SetDiagram(page);
+        o->SetBounds(20 + (i % 10) * 60, 20 + (i / 10) * 60, 50, 50);
+      }
+    }
+    break;
+  }
+  const double secs = Seconds(start, Clock::now());
+  return NamesSound(f, Gesture, Count, stored) ? secs : -1;
 }
 
 double Median(std::vector<double> V) {
@@ -67,26 +204,54 @@ double Median(std::vector<double> V) {
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
+  QTemporaryDir folder;
+  Application.SetProgramFolder(folder.path() + u'/');
   RegisterClass(ClassOf<TdCustomFrame>());
-  const int counts[] = {10000, 20000, 100000};
-  std::vector<double> times[3];
-  for (int round = 0; round < 3; ++round)
-    for (int c = 0; c < 3; ++c) {
-      double secs = 0;
-      if (!MakeObjects(counts[c], secs)) {
-        std::printf("making %d objects: two objects bear one link name; no figure\n", counts[c]);
-        return 1;
-      }
-      times[c].push_back(secs);
+  // Every new name starts from the time text the stored names start from.
+  SetNameClock([] { return QString::fromLatin1(Stamp); });
+  // --rounds=N (3 when not given); --counts=a,b,c in place of 10,000, 20,000 and 100,000.
+  int rounds = 3;
+  int counts[] = {10000, 20000, 100000};
+  for (int i = 1; i < argc; ++i) {
+    const QString arg = QString::fromLocal8Bit(argv[i]);
+    if (arg.startsWith(QLatin1String("--rounds="))) rounds = std::max(1, arg.mid(9).toInt());
+    if (arg.startsWith(QLatin1String("--counts="))) {
+      const QStringList c = arg.mid(9).split(u',');
+      for (int k = 0; k < 3 && k < c.size(); ++k)
+        counts[k] = std::max(1, c[k].toInt());
     }
-  double perObject[3];
-  for (int c = 0; c < 3; ++c) {
-    perObject[c] = Median(times[c]) / counts[c];
-    std::printf("make %6d objects: %8.1f ms (%.2f us an object, names all distinct)\n", counts[c],
-                Median(times[c]) * 1000, perObject[c] * 1e6);
   }
-  std::printf("time an object, 20,000 / 10,000: %.3f\n", perObject[1] / perObject[0]);
-  std::printf("time an object, 100,000 / 10,000: %.3f\n", perObject[2] / perObject[0]);
-  return 0;
+  int status = 0;
+  for (const TGesture gesture : {TGesture::Paste, TGesture::Drop, TGesture::Repeat, TGesture::Insertion})
+    for (const bool reopened : {false, true}) {
+      std::vector<double> times[3];
+      for (int round = 0; round < rounds; ++round)
+        for (int c = 0; c < 3; ++c) {
+          if (gesture == TGesture::Paste || gesture == TGesture::Drop) WriteCopy(counts[c]);
+          const double secs = Make(gesture, counts[c], reopened, folder.path());
+          if (secs < 0) {
+            std::printf("%s of %d objects (%s): two objects bear one name; no figure\n",
+                        GestureNames[int(gesture)], counts[c], reopened ? "reopened" : "fresh");
+            return 1;
+          }
+          times[c].push_back(secs);
+          std::printf("  %s %s %d: %.1f ms\n", GestureNames[int(gesture)], reopened ? "reopened" : "fresh",
+                      counts[c], secs * 1000);
+          std::fflush(stdout);
+        }
+      double perObject[3];
+      for (int c = 0; c < 3; ++c)
+        perObject[c] = Median(times[c]) / counts[c];
+      std::printf("%-9s %-8s  %d: %8.1f ms  %d: %8.1f ms  %d: %8.1f ms  "
+                  "time an object %d/%d %.2f, %d/%d %.2f%s\n",
+                  GestureNames[int(gesture)], reopened ? "reopened" : "fresh", counts[0],
+                  Median(times[0]) * 1000, counts[1], Median(times[1]) * 1000, counts[2],
+                  Median(times[2]) * 1000, counts[1], counts[0], perObject[1] / perObject[0], counts[2],
+                  counts[0], perObject[2] / perObject[0],
+                  perObject[2] / perObject[0] > 2 ? "  NOT LINEAR" : "");
+      std::fflush(stdout);
+      if (perObject[2] / perObject[0] > 2) status = 1;
+    }
+  return status;
 }

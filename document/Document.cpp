@@ -12,10 +12,10 @@
 #include <algorithm>
 
 namespace {
-// Whether an object of Report bears Name, by its name index; the index counts the objects of its
-// pages on the first question, and from then on the pages and names keep it in step.
-bool NameTakenIn(const TPqCustomReportPmm* Report, const QString& Name) {
-  if (!Report) return false;
+// Report's name index, counting: the index counts the objects of its pages on the first question,
+// and from then on the pages and names keep it in step.
+const TOnlyNameIndex* CountedNames(const TPqCustomReportPmm* Report) {
+  if (!Report) return nullptr;
   TOnlyNameIndex& index = *Report->OnlyNameIndex();
   if (!index.Counting()) {
     index.Begin();
@@ -26,13 +26,19 @@ bool NameTakenIn(const TPqCustomReportPmm* Report, const QString& Name) {
           index.Add(page->GetObj(i)->OnlyName);
       }
   }
-  return index.Has(Name);
+  return &index;
 }
 } // namespace
 
+std::array<const TOnlyNameIndex*, 2> TDocumentServices::OpenNameIndexes() const {
+  if (!FJob) return {nullptr, nullptr};
+  return {CountedNames(FJob->Shown()), CountedNames(FJob->Template())};
+}
+
 bool TDocumentServices::OpenNameTaken(const QString& Name) const {
-  if (!FJob) return false;
-  return NameTakenIn(FJob->Shown(), Name) || NameTakenIn(FJob->Template(), Name);
+  for (const TOnlyNameIndex* index : OpenNameIndexes())
+    if (index && index->Has(Name)) return true;
+  return false;
 }
 
 // The label template of the job this document belongs to.

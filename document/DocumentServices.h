@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,6 +114,9 @@ public:
   // Whether an object of this document's job (the shown document or its template) bears the link
   // name Name: a fresh name must be free in both. Nothing is taken in a document of no job.
   bool OpenNameTaken(const QString& Name) const;
+  // The name indexes of the shown document and the template of this document's job, counting
+  // (nullptr: no such document).
+  std::array<const TOnlyNameIndex*, 2> OpenNameIndexes() const;
   // The link names of this document's objects (nullptr: none are kept).
   virtual TOnlyNameIndex* OnlyNameIndex() const { return nullptr; }
   // The merge data the document's records come from: that of the data window handed to this

@@ -132,7 +132,7 @@ bool IsLinkedTable(const TPqControl& Object) {
 
 void CarryTableChange(TLinkedCopies& Copies, TPqControl& Source, int code) {
   auto& S = static_cast<TDrawGrid&>(Source);
-  if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());
+  if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName(S.GetDocument()));
   const TPoint d(S.GetLeft() - S.IndexLeft, S.GetTop() - S.IndexTop);
   S.IndexLeft = S.GetLeft();
   S.IndexTop = S.GetTop();

@@ -444,7 +444,7 @@ void TLinkedCopies::LinkSelObjApply(int SelIndex, int Change, bool Quiet) {
 }
 
 void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, int code, bool Quiet) {
-  if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());
+  if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName(S.GetDocument()));
   const TPoint d(S.Left - S.IndexLeft, S.Top - S.IndexTop);
   const TBoxCode* entry = BoxCode(code);
   const bool allLock = AllLockSetting();
@@ -484,7 +484,7 @@ void TLinkedCopies::PropagateBoxChange(TdCustomFrame& S, int code, bool Quiet) {
 }
 
 void TLinkedCopies::PropagatePolygonChange(TCustomPolygonBlock& S, int code) {
-  if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName());
+  if (S.OnlyName.isEmpty()) S.SetOnlyName(NewOnlyName(S.GetDocument()));
   const TPoint d(S.Left - S.IndexLeft, S.Top - S.IndexTop);
   const TBoxCode* entry = PolygonCode(code);
   const bool allLock = AllLockSetting();

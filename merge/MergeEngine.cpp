@@ -330,7 +330,7 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
       if (std::find(previous.begin(), previous.end(), col) != previous.end()) continue;
       ++added;
       // Every new box has a link name of its own, from the one generator of fresh names.
-      const QString name = NewOnlyName();
+      const QString name = NewOnlyName(&FTemplate);
       TEditScope build(FTemplate, TEditMode::Build);
       TdCustomFrame* b = NewBox(tpage);
       b->SetAlHorzPos(tpqLeftJustify);

@@ -247,7 +247,7 @@ void TPqMergeEngine::BuildTemplateBox(int s, int e, bool IsZip, bool IsBar) {
     B.SetAlHorzPos(tpqLeftJustify);
     B.SetAlVertPos(tlTop);
   }
-  B.SetOnlyName(NewOnlyName());
+  B.SetOnlyName(NewOnlyName(&FReport));
   double x0 = 0, y0 = 0;
   LabelCellPosition(&FReport, 0, 0, 0, 0, x0, y0);
   const int lw = stock ? Round(stock->GetWidth() * ppi) : 0;

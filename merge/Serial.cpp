@@ -72,7 +72,7 @@ bool TPqMergeEngine::AcceptSerial(bool IsSNum, TdCustomFrame& AFrame, int AType)
 
   AddPagesUpTo(sheets);
 
-  const QString name = NewOnlyName();
+  const QString name = NewOnlyName(AFrame.GetDocument());
   const bool padded = !IsSNum || AType == 1;
   const int maxLength = padded ? SerialMaxLength(S, E, gab) : AFrame.Rare().MaxLength;
   long long n = 0;

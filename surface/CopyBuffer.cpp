@@ -366,11 +366,12 @@ bool TPqReportPmm::PasteFromClipboard(bool IsClipBand, const QString& APath, std
     // The stored names are no one's now: the new names are counted without them.
     for (TPqControl* o : pasted)
       o->SetName(QString());
+    TDefaultNamer names(*page);
     BeginSelectionChange();
     for (TPqControl* o : pasted) {
-      if (named) o->SetName(page->NewDefaultName(o->ClassName().mid(1)));
+      if (named) o->SetName(names.Next(o->ClassName().mid(1)));
       // One generator hands out link names: a pasted object is linked to nothing.
-      o->SetOnlyName(NewOnlyName());
+      o->SetOnlyName(NewOnlyName(&Document()));
       if (!IsClipBand && !dynamic_cast<TDrawGrid*>(o)) o->SetSelected(true);
       if (place) {
         const TPoint p = ObjectLeftTop(o);

@@ -248,7 +248,7 @@ void TPqReportPmm::AttachNewObject(TPqControl* Obj) {
   TPqPage* page = Document().GetSelectedPage();
   // One generator hands out link names: two objects made in the same second are not linked
   // copies of each other.
-  Obj->SetOnlyName(NewOnlyName());
+  Obj->SetOnlyName(NewOnlyName(&Document()));
   page->AddObject(Obj);
   Obj->SetDiagram(page);
   {

@@ -269,7 +269,7 @@ bool TLabelCopies::CopyToLabels(TPqControl* Source, const TLabelRange& Range, in
     double lineLeft = 0, lineTop = 0;
     if (kind == TCopyKind::Line) LeftTopOfLine(*static_cast<TCustomDiagramLine*>(Source), lineLeft, lineTop);
 
-    const QString newName = NewOnlyName();
+    const QString newName = NewOnlyName(&FReport.Document());
     Source->SetOnlyName(newName);
     const QByteArray image = TransferImage(*Source);
 

@@ -14,6 +14,7 @@
 #include "platform/Canvas.h"
 
 #include <QDateTime>
+#include <array>
 #include <map>
 #include <set>
 
@@ -404,16 +405,102 @@ std::unique_ptr<TMemoryStream> TPqControl::ExpandStoreStream(TMemoryStream& Stre
 }
 
 namespace {
-std::set<QString>& HandedOutNames() {
-  static std::set<QString> names;
-  return names;
+// A link name of decimal digits only, by its width and number: "095959" and "95959" are different
+// names, so numbers are kept apart by width.
+struct TNumberName {
+  int Width = 0;
+  qlonglong Value = 0;
+};
+
+bool AsNumberName(QStringView Name, TNumberName* Out) {
+  if (Name.isEmpty() || Name.size() > 18) return false;
+  qlonglong v = 0;
+  for (const QChar c : Name) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    v = v * 10 + (c.unicode() - u'0');
+  }
+  *Out = {int(Name.size()), v};
+  return true;
 }
 
-// Runs of consecutive numbers handed out (first -> last), so that a caller asking many times in
-// the same second skips a whole run in one step instead of walking it number by number.
-std::map<qlonglong, qlonglong>& HandedOutRuns() {
-  static std::map<qlonglong, qlonglong> runs;
-  return runs;
+int DigitCount(qlonglong V) {
+  int d = 1;
+  for (; V >= 10; V /= 10)
+    ++d;
+  return d;
+}
+
+// The name the generator gives number N when it counts on from a time text of Width digits: the
+// width is kept (before ten o'clock the time text starts with zeros) until the number outgrows it.
+TNumberName CountedOn(qlonglong N, int Width) {
+  return {std::max(Width, DigitCount(N)), N};
+}
+
+QString TextOf(TNumberName N) {
+  return QString::number(N.Value).rightJustified(N.Width, QLatin1Char('0'));
+}
+
+// Runs of consecutive numbers of one width (first -> last), so that the generator passes a whole
+// run of names in one step instead of walking it number by number.
+class TNumberRuns {
+public:
+  // Whether N lies in a run; Last: that run's last number.
+  bool Covers(TNumberName N, qlonglong* Last) const {
+    auto it = FRuns.upper_bound({N.Width, N.Value});
+    if (it == FRuns.begin()) return false;
+    --it;
+    if (it->first.first != N.Width || N.Value > it->second) return false;
+    *Last = it->second;
+    return true;
+  }
+  void Add(TNumberName N) {
+    auto next = FRuns.upper_bound({N.Width, N.Value});
+    auto prev = next == FRuns.begin() ? FRuns.end() : std::prev(next);
+    if (prev != FRuns.end() && prev->first.first != N.Width) prev = FRuns.end();
+    if (prev != FRuns.end() && N.Value <= prev->second) return;
+    if (prev != FRuns.end() && prev->second + 1 == N.Value)
+      prev->second = N.Value;
+    else
+      prev = FRuns.emplace_hint(next, Key{N.Width, N.Value}, N.Value);
+    if (next != FRuns.end() && next->first.first == N.Width && next->first.second == prev->second + 1) {
+      prev->second = next->second;
+      FRuns.erase(next);
+    }
+  }
+  void Remove(TNumberName N) {
+    qlonglong last = 0;
+    if (!Covers(N, &last)) return;
+    auto it = std::prev(FRuns.upper_bound({N.Width, N.Value}));
+    const qlonglong first = it->first.second;
+    if (N.Value < last) FRuns.emplace(Key{N.Width, N.Value + 1}, last);
+    if (N.Value == first)
+      FRuns.erase(it);
+    else
+      it->second = N.Value - 1;
+  }
+  void Clear() { FRuns.clear(); }
+
+private:
+  using Key = std::pair<int, qlonglong>;
+  std::map<Key, qlonglong> FRuns;
+};
+
+// What the generator remembers between calls. Names handed out in this run are never given again;
+// names of other texts than digits are kept apart (the clock gives digits, tests may not).
+struct TNameGenerator {
+  TNumberRuns HandedOut;
+  std::set<QString> HandedOutTexts;
+  // The numbers known to be no one's to take: those handed out and those found borne by an object
+  // of the open documents whose name indexes are Indexes. A name freed there leaves it. Without
+  // it a document reopened with a long run of stored names would be walked name by name on every
+  // new object.
+  TNumberRuns Passed;
+  std::pair<quint64, quint64> Indexes{0, 0};
+};
+
+TNameGenerator& Generator() {
+  static TNameGenerator generator;
+  return generator;
 }
 
 int& RecordReadDepth() {
@@ -421,52 +508,23 @@ int& RecordReadDepth() {
   return depth;
 }
 
-bool InHandedOutRun(qlonglong N, qlonglong* RunEnd) {
-  auto& runs = HandedOutRuns();
-  auto it = runs.upper_bound(N);
-  if (it == runs.begin()) return false;
-  --it;
-  if (N > it->second) return false;
-  *RunEnd = it->second;
-  return true;
-}
-
-// A name that is a number's own decimal text is kept in the runs only: an object made in the
-// same second as others gets the next such number, and a run holds any count of them in one entry.
-bool IsNumberText(const QString& Name, qlonglong* N) {
-  bool ok = false;
-  *N = Name.toLongLong(&ok);
-  return ok && QString::number(*N) == Name;
-}
-
-bool WasHandedOut(const QString& Name) {
-  qlonglong n = 0;
-  qlonglong runEnd = 0;
-  if (IsNumberText(Name, &n)) return InHandedOutRun(n, &runEnd);
-  return HandedOutNames().count(Name) > 0;
-}
-
 void RememberHandedOut(const QString& Name) {
-  qlonglong n = 0;
-  if (!IsNumberText(Name, &n)) {
-    HandedOutNames().insert(Name);
-    bool ok = false;
-    n = Name.toLongLong(&ok);
-    if (!ok) return;
+  TNumberName n;
+  if (!AsNumberName(Name, &n)) {
+    Generator().HandedOutTexts.insert(Name);
+    return;
   }
-  auto& runs = HandedOutRuns();
-  auto next = runs.upper_bound(n);
-  auto prev = next == runs.begin() ? runs.end() : std::prev(next);
-  if (prev != runs.end() && n <= prev->second) return;
-  if (prev != runs.end() && prev->second + 1 == n) {
-    prev->second = n;
-  } else {
-    prev = runs.emplace(n, n).first;
-  }
-  if (next != runs.end() && next->first == prev->second + 1) {
-    prev->second = next->second;
-    runs.erase(next);
-  }
+  Generator().HandedOut.Add(n);
+  Generator().Passed.Add(n);
+}
+
+// A name an index no longer counts may be free again, unless it was handed out.
+void OnlyNameFreed(quint64 IndexKey, const QString& Name) {
+  TNameGenerator& g = Generator();
+  if (IndexKey == 0 || (IndexKey != g.Indexes.first && IndexKey != g.Indexes.second)) return;
+  TNumberName n;
+  qlonglong last = 0;
+  if (AsNumberName(Name, &n) && !g.HandedOut.Covers(n, &last)) g.Passed.Remove(n);
 }
 } // namespace
 
@@ -506,25 +564,44 @@ TNameClock SetNameClock(TNameClock Clock) {
 }
 
 QString NewOnlyName(const TDocumentServices* Document) {
-  QString name = TimeText();
+  const QString time = TimeText();
   // An object made to read a stored record takes the record's name at once; asking the open
   // documents for a free one would only cost time on every object of a large document.
-  if (RecordReadDepth() > 0) return name;
-  const auto taken = [Document](const QString& Name) { return Document && Document->OpenNameTaken(Name); };
-  if (WasHandedOut(name) || taken(name)) {
-    qlonglong n = name.toLongLong();
-    for (;;) {
-      ++n;
-      qlonglong runEnd = 0;
-      if (InHandedOutRun(n, &runEnd)) {
-        n = runEnd;
-        continue;
-      }
-      // Before ten o'clock the time text starts with zeros; the next names keep its width.
-      name = QString::number(n).rightJustified(int(name.size()), QLatin1Char('0'));
-      if (!WasHandedOut(name) && !taken(name)) break;
-    }
+  if (RecordReadDepth() > 0) return time;
+  const std::array<const TOnlyNameIndex*, 2> indexes =
+      Document ? Document->OpenNameIndexes() : std::array<const TOnlyNameIndex*, 2>{nullptr, nullptr};
+  const auto taken = [&indexes](const QString& Name) {
+    return (indexes[0] && indexes[0]->Has(Name)) || (indexes[1] && indexes[1]->Has(Name));
+  };
+  TNameGenerator& g = Generator();
+  const std::pair<quint64, quint64> keys{indexes[0] ? indexes[0]->Key() : 0,
+                                         indexes[1] ? indexes[1]->Key() : 0};
+  if (keys != g.Indexes) {
+    g.Passed = g.HandedOut;
+    g.Indexes = keys;
   }
+
+  TNumberName from;
+  if (!AsNumberName(time, &from)) {
+    if (!g.HandedOutTexts.count(time) && !taken(time)) {
+      RememberHandedOut(time);
+      return time;
+    }
+    // A clock of no digits: the numbers after it, of its width.
+    from = {int(time.size()), 1};
+  }
+  TNumberName n = from;
+  for (;;) {
+    qlonglong last = 0;
+    if (g.Passed.Covers(n, &last)) {
+      n = CountedOn(last + 1, from.Width);
+      continue;
+    }
+    if (!taken(TextOf(n))) break;
+    g.Passed.Add(n);
+    n = CountedOn(n.Value + 1, from.Width);
+  }
+  const QString name = TextOf(n);
   RememberHandedOut(name);
   return name;
 }
@@ -596,7 +673,10 @@ void TOnlyNameIndex::Count(const QString& Name, int Delta) {
     return;
   }
   const auto it = FCounts.find(Name);
-  if (it != FCounts.end() && --it->second <= 0) FCounts.erase(it);
+  if (it != FCounts.end() && --it->second <= 0) {
+    FCounts.erase(it);
+    OnlyNameFreed(FKey, Name);
+  }
 }
 
 void CountOnlyName(TPqControl& Obj, const TDocumentServices* Document) {

@@ -137,6 +137,8 @@ public:
   TOnlyNameIndex& operator=(const TOnlyNameIndex&) = delete;
 
   bool Counting() const { return FKey != 0; }
+  // Tells this counting run apart from every other of any index (0: not counting).
+  quint64 Key() const { return FKey; }
   // Starts counting afresh (nothing counted yet); names counted before no longer count here.
   void Begin();
   // Counts Name here (once, however often it is added); nothing unless counting. A name counted

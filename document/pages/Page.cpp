@@ -134,6 +134,30 @@ QString TPqPage::NewDefaultName(const QString& Base) const {
   return Base + QString::number(n);
 }
 
+namespace {
+// The number that Name carries after Base (letter case aside), spelt as the number's own text
+// ("Frame01" carries none); 0: none.
+qlonglong NumberAfter(const QString& Name, const QString& Base) {
+  if (Name.size() <= Base.size() || !Name.startsWith(Base, Qt::CaseInsensitive)) return 0;
+  const QStringView digits = QStringView(Name).mid(Base.size());
+  bool ok = false;
+  const qlonglong n = digits.toLongLong(&ok);
+  return ok && n > 0 && QString::number(n) == digits ? n : 0;
+}
+} // namespace
+
+QString TDefaultNamer::Next(const QString& Base) {
+  const auto [it, fresh] = FKinds.try_emplace(Base.toCaseFolded());
+  TKind& kind = it->second;
+  if (fresh)
+    for (int i = 0; i < FPage.Count(); ++i)
+      if (const qlonglong n = NumberAfter(FPage.GetObj(i)->GetName(), Base)) kind.Taken.insert(n);
+  while (kind.Taken.count(kind.Next))
+    ++kind.Next;
+  kind.Taken.insert(kind.Next);
+  return Base + QString::number(kind.Next);
+}
+
 TPqControl* TPqPage::FindObject(const QString& AName) const {
   return GetObj(FindOfCompName(AName));
 }

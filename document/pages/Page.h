@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TPqControl;
@@ -247,6 +249,25 @@ private:
   void RemoveStackedFrames();
   void DrawCellRuler(TCanvas& Canvas, double X, double Y, double CW, double CH, bool FirstRow, bool LastRow,
                      bool FirstColumn, bool LastColumn, const TRenderContext& Context);
+};
+
+// Default names for a run of new objects of one page (a paste of many), given in one look at the
+// page's objects for each kind, where NewDefaultName for each object would look at every object
+// every time. Names given count as taken for the next; the page must not gain other objects
+// meanwhile.
+class TDefaultNamer {
+public:
+  explicit TDefaultNamer(const TPqPage& Page) : FPage(Page) {}
+  // What NewDefaultName(Base) would give with the names given before on the page.
+  QString Next(const QString& Base);
+
+private:
+  struct TKind {
+    std::unordered_set<qlonglong> Taken;
+    qlonglong Next = 1;
+  };
+  const TPqPage& FPage;
+  std::unordered_map<QString, TKind> FKinds;
 };
 
 // The page's selection in selection order; empty without a page.

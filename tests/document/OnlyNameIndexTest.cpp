@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -140,6 +141,39 @@ TEST_F(OnlyNameIndexTest, ObjectsReadFromRecordsAndMovedCountByTheNamesTheyBear)
   Sheets.GetPages()->Add(First);
   EXPECT_TRUE(Sheets.OnlyNameIndex()->Has(QStringLiteral("recorded-2")));
   ExpectCountedAsScanned("page back");
+}
+
+// Names of an earlier run (stored, never handed out in this one) at and after the time text: the
+// fresh name is the first number past them of the time text's own width, which a name of other
+// digits ("95959" beside "095959") does not take; a gap among them is taken first.
+TEST_F(OnlyNameIndexTest, AFreshNamePassesStoredNamesOfTheTimeTextsWidth) {
+  struct {
+    const char* Clock;
+    std::vector<const char*> Stored;
+    std::vector<const char*> Fresh;
+  } const cases[] = {
+      {"095959", {"095959", "095960"}, {"095961", "095962"}},
+      {"085959", {"85959", "085960"}, {"085959", "085961"}},
+      {"999999", {"999999"}, {"1000000", "1000001"}},
+      {"130000", {"130000", "130002", "130003"}, {"130001", "130004"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Clock);
+    static QString clock;
+    clock = QString::fromLatin1(c.Clock);
+    SetNameClock([] { return clock; });
+    std::vector<TdCustomFrame*> stored;
+    {
+      // Made as a read makes them: their names were handed out by another run.
+      TOnlyNameReadScope reading;
+      for (const char* name : c.Stored)
+        stored.push_back(Put(Second, QString::fromLatin1(name)));
+    }
+    for (const char* fresh : c.Fresh)
+      EXPECT_EQ(NewOnlyName(&Sheets), QString::fromLatin1(fresh));
+    for (TdCustomFrame* f : stored)
+      Second->Remove(f);
+  }
 }
 
 } // namespace

@@ -256,3 +256,52 @@ TEST_F(CopyBuffer, ADamagedOrMissingBufferChangesNothingAndLeavesRecordingOn) {
   EXPECT_EQ(Page->Count(), before);
   EXPECT_FALSE(Report->Document().Store->StopStore);
 }
+
+// A document saved by an earlier run and opened again bears link names this run never handed out.
+// A paste, a drop and an insertion made at the very time its names were made give names no stored
+// object bears, linked copies' names included, and no object name of the page either.
+TEST_F(CopyBuffer, NewObjectsInAReopenedDocumentTakeNamesNoStoredObjectBears) {
+  const QString stamp = QStringLiteral("120000");
+  const QString path = Folder.Path(QStringLiteral("stored.tgw"));
+  {
+    // The names of the earlier run: a run from the time text on, two of them linked copies.
+    const char* const linkNames[] = {"120000", "120001", "120001", "120002", "120003"};
+    for (int i = 0; i < 5; ++i)
+      AddFrame(TRect(40, 40 + 50 * i, 140, 80 + 50 * i), QStringLiteral("dCustomFrame%1").arg(i + 1))
+          ->SetOnlyName(QString::fromLatin1(linkNames[i]));
+    AddLine(TPoint(200, 40), TPoint(260, 80), QStringLiteral("BeeLine1"))
+        ->SetOnlyName(QStringLiteral("120004"));
+    Report->Document().SaveToFile(path);
+  }
+  Report->Document().LoadFromFile(path);
+  Report->SetPageIndex(0);
+  TPqPage* page = Report->Document().GetSelectedPage();
+  ASSERT_EQ(page->Count(), 6);
+  std::set<QString> stored, storedNames;
+  for (int i = 0; i < page->Count(); ++i) {
+    stored.insert(page->GetObj(i)->OnlyName);
+    storedNames.insert(page->GetObj(i)->GetName().toCaseFolded());
+  }
+  ASSERT_TRUE(stored.count(stamp));
+
+  const TNameClock previous = SetNameClock([] { return QStringLiteral("120000"); });
+  Report->UnselectAll();
+  for (int i = 0; i < page->Count(); ++i)
+    page->GetObj(i)->SetSelected(true);
+  ASSERT_TRUE(Report->CopyDataToClipboard(false));
+  ASSERT_TRUE(Report->PasteFromClipboard(false, QString()));
+  ASSERT_TRUE(Report->PasteFromClipboard(false, QString(), TPoint(400, 400)));
+  Report->StartInsertingControl(QStringLiteral("TSquare"));
+  Drag(At(TPoint(500, 100)), At(TPoint(560, 140)));
+  SetNameClock(previous);
+
+  ASSERT_EQ(page->Count(), 6 + 6 + 6 + 1);
+  std::set<QString> given;
+  for (int i = 6; i < page->Count(); ++i) {
+    const TPqControl* o = page->GetObj(i);
+    SCOPED_TRACE(o->GetName().toStdString() + " " + o->OnlyName.toStdString());
+    EXPECT_FALSE(stored.count(o->OnlyName));
+    EXPECT_TRUE(given.insert(o->OnlyName).second);
+    EXPECT_FALSE(storedNames.count(o->GetName().toCaseFolded()));
+  }
+}
