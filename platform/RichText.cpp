@@ -534,6 +534,9 @@ private:
   void Build(QTextDocument& Doc) {
     Doc.clear();
     QTextCursor cursor(&Doc);
+    // Outside an edit block every insertion lays the paragraph out anew to place the cursor, which
+    // makes a paragraph of many runs take the square of their number.
+    cursor.beginEditBlock();
     bool first = true;
     for (const TRtfParagraph& para : FParagraphs) {
       QTextBlockFormat bf;
@@ -555,6 +558,7 @@ private:
       }
       first = false;
     }
+    cursor.endEditBlock();
   }
 
   QTextCharFormat Format(const TRtfState& S) const {

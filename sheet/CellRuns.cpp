@@ -37,6 +37,8 @@ QList<QTextLayout::FormatRange> RunFormatRanges(const TCellStyle& Style, const T
 QString CellRunsRtf(const TCellStyle& Style, const QString& Text, const TTextRuns& Runs) {
   QTextDocument doc;
   QTextCursor cursor(&doc);
+  // One edit: outside it every insertion lays the paragraph out anew, the square of the runs.
+  cursor.beginEditBlock();
   // Line breaks inside a cell start paragraphs, as they do in a label's text.
   const auto insert = [&](int From, int To, const QTextCharFormat& F) {
     QString part = Text.mid(From, To - From);
@@ -52,6 +54,7 @@ QString CellRunsRtf(const TCellStyle& Style, const QString& Text, const TTextRun
     at = r.start + r.length;
   }
   if (at < length) insert(at, length, RunCharFormat(Style, nullptr));
+  cursor.endEditBlock();
   const Qt::Alignment align = Style.HAlign == haCenter  ? Qt::AlignHCenter
                               : Style.HAlign == haRight ? Qt::AlignRight
                                                         : Qt::AlignLeft;
