@@ -497,8 +497,12 @@ TBitmap& TPicture::Bitmap() {
   return static_cast<TBitmap&>(*FGraphic);
 }
 
+std::unique_ptr<TGraphic> LoadGraphicFile(const QString& FileName) {
+  return LoadNamedGraphic(ReadPictureFile(FileName), QFileInfo(FileName).suffix().toLower().toLatin1());
+}
+
 void TPicture::LoadFromFile(const QString& FileName) {
-  FGraphic = LoadNamedGraphic(ReadPictureFile(FileName), QFileInfo(FileName).suffix().toLower().toLatin1());
+  FGraphic = LoadGraphicFile(FileName);
 }
 
 void TPicture::SaveToFile(const QString& FileName) const {
