@@ -527,12 +527,16 @@ TBitmap& TPicture::Bitmap() {
   return static_cast<TBitmap&>(*FGraphic);
 }
 
-void TPicture::LoadFromFile(const QString& FileName) {
+std::unique_ptr<TGraphic> LoadGraphicFile(const QString& FileName) {
   try {
-    FGraphic = LoadNamedGraphic(ReadPictureFile(FileName), QFileInfo(FileName).suffix().toLower().toLatin1());
+    return LoadNamedGraphic(ReadPictureFile(FileName), QFileInfo(FileName).suffix().toLower().toLatin1());
   } catch (const EPictureBeyond& e) {
     throw e.Named(FileName);
   }
+}
+
+void TPicture::LoadFromFile(const QString& FileName) {
+  FGraphic = LoadGraphicFile(FileName);
 }
 
 void TPicture::SaveToFile(const QString& FileName) const {

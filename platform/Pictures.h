@@ -138,6 +138,9 @@ std::unique_ptr<TGraphic> NewGraphic(TPictureKind Kind);
 // Loads a picture from file bytes: by its first bytes, else by any format Qt can read (as a bitmap).
 // Raises EInvalidGraphic when the data is no picture.
 std::unique_ptr<TGraphic> LoadGraphic(const QByteArray& Bytes);
+// A picture file read as inserting it reads it: its name's ending names a format whose bytes do
+// not announce it (Truevision). Raises as ReadPictureFile and LoadGraphic do.
+std::unique_ptr<TGraphic> LoadGraphicFile(const QString& FileName);
 
 // Holds one graphic of any kind (or none).
 class TPicture : public TObject {

@@ -1,18 +1,30 @@
 // Writes workbooks as xlsx through libxlsxwriter. The library writes to a file, so the bytes go
-// through a private temporary folder.
+// through a private temporary folder. A cell the library refuses (Excel's 32,767 characters, a rich
+// text past its buffer or its 254 parts) is still the workbook's: it goes in as a marker, and the
+// shared strings are then written again with the whole text in its place.
 #include "sheet/NumberFormat.h"
 #include "sheet/SheetErrors.h"
 #include "sheet/WorkbookFiles.h"
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <functional>
 #include <map>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
 #include <set>
 #include <tuple>
 #include <xlsxwriter.h>
 
 namespace {
+
+// What the library takes in one cell, in characters; its rich texts count their markup too.
+constexpr qsizetype LibraryTextLimit = 32767;
+// The library's markup of a rich text is longer than ours (it adds the font family and scheme):
+// ours past half its limit may be past the limit in its own.
+constexpr qsizetype LibraryRichLimit = LibraryTextLimit / 2;
+constexpr size_t LibraryMaxFragments = 254;
 
 uint8_t Border(TBorderLine L) {
   switch (L) {
@@ -99,13 +111,8 @@ bool BuildFragments(const QString& Text, const TTextRuns& Runs,
     if (end > start) parts.emplace_back(Text.mid(start, end - start), Format(Runs[i]));
   }
   // The library refuses 255 fragments and never returns from 256 or more (its count is one byte):
-  // the runs beyond take the font of the last one it can write.
-  constexpr size_t MaxFragments = 254;
-  if (parts.size() > MaxFragments) {
-    for (size_t i = MaxFragments; i < parts.size(); ++i)
-      parts[MaxFragments - 1].first += parts[i].first;
-    parts.resize(MaxFragments);
-  }
+  // such texts are written without it.
+  if (parts.size() > LibraryMaxFragments) return false;
   if (parts.size() == 1) {
     const QString whole = parts[0].first;
     int cut = 1;
@@ -123,6 +130,174 @@ bool BuildFragments(const QString& Text, const TTextRuns& Runs,
     Out.Pointers.push_back(&t);
   Out.Pointers.push_back(nullptr);
   return true;
+}
+
+// Text as the library escapes it in the shared strings: the markup characters, and the control
+// characters XML cannot hold as Excel writes them.
+void AppendEscaped(QByteArray& Out, const QString& Text) {
+  const QByteArray utf8 = Text.toUtf8();
+  Out.reserve(Out.size() + utf8.size());
+  for (const char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '&')
+      Out += "&amp;";
+    else if (c == '<')
+      Out += "&lt;";
+    else if (c == '>')
+      Out += "&gt;";
+    else if (c < 0x20 && c != '\t' && c != '\n')
+      Out += QByteArray("_x00") + QByteArray::number(c, 16).toUpper().rightJustified(2, '0') + '_';
+    else
+      Out += ch;
+  }
+}
+
+void AppendText(QByteArray& Out, const QString& Text) {
+  Out += "<t xml:space=\"preserve\">";
+  AppendEscaped(Out, Text);
+  Out += "</t>";
+}
+
+// A run's font as a rich text's part: its own where it has one, else the cell's.
+void AppendRunFont(QByteArray& Out, const TCellStyle& Style, const TTextRun& Run) {
+  const bool own = Run.OwnFont;
+  const QString name = own && !Run.FontName.isEmpty() ? Run.FontName : Style.FontName;
+  const double size = own && Run.FontSize > 0 ? Run.FontSize : Style.FontSize;
+  const QColor colour = own ? Run.Color : Style.FontColor;
+  Out += "<rPr>";
+  if (own ? Run.Bold : Style.Bold) Out += "<b/>";
+  if (own ? Run.Italic : Style.Italic) Out += "<i/>";
+  if (own ? Run.StrikeOut : Style.StrikeOut) Out += "<strike/>";
+  if (own ? Run.Underline : Style.Underline) Out += "<u/>";
+  Out += "<sz val=\"" + QByteArray::number(size, 'g', 15) + "\"/>";
+  if (colour.isValid())
+    Out += "<color rgb=\"FF" +
+           QByteArray::number(colour.rgb() & 0xFFFFFF, 16).toUpper().rightJustified(6, '0') + "\"/>";
+  Out += "<rFont val=\"";
+  AppendEscaped(Out, name);
+  Out += "\"/></rPr>";
+}
+
+// The content of a rich text's shared string, every run kept: the text before the first run in
+// the cell's font, then each run in its own. Parts counts them.
+QByteArray RichXml(const QString& Text, const TTextRuns& Runs, const TCellStyle& Style, size_t& Parts) {
+  QByteArray out;
+  Parts = 0;
+  const int length = int(Text.size());
+  const int first = std::min(Runs.front().Start, length);
+  if (first > 0) {
+    out += "<r>";
+    AppendText(out, Text.left(first));
+    out += "</r>";
+    ++Parts;
+  }
+  for (size_t i = 0; i < Runs.size(); ++i) {
+    const int start = std::min(Runs[i].Start, length);
+    const int end = i + 1 < Runs.size() ? std::min(Runs[i + 1].Start, length) : length;
+    if (end <= start) continue;
+    out += "<r>";
+    // A run in the cell's own font says so by having none.
+    if (Runs[i].OwnFont) AppendRunFont(out, Style, Runs[i]);
+    AppendText(out, Text.mid(start, end - start));
+    out += "</r>";
+    ++Parts;
+  }
+  return out;
+}
+
+// Cells the library refuses, each written as a marker of its own and its content put in place of
+// the marker's shared string afterwards.
+class TLongTexts {
+public:
+  TLongTexts() {
+    // A marker must be no text of the workbook: a random word of this save makes sure of it.
+    const quint64 word = QRandomGenerator::global()->generate64();
+    FPrefix = "tw-long-text-" + QByteArray::number(word, 36) + '-';
+  }
+  // The marker to write in the cell in place of the content (the inside of its <si>).
+  QByteArray Add(QByteArray Content) {
+    FContents.push_back(std::move(Content));
+    return FPrefix + QByteArray::number(qulonglong(FContents.size() - 1));
+  }
+  bool Empty() const { return FContents.empty(); }
+  // The shared strings with every marker's <t> replaced by its content.
+  QByteArray Replace(const QByteArray& Xml) const {
+    const QByteArray open = "<t>" + FPrefix;
+    QByteArray out;
+    out.reserve(Xml.size());
+    qsizetype at = 0;
+    for (;;) {
+      const qsizetype hit = Xml.indexOf(open, at);
+      const qsizetype close = hit < 0 ? -1 : Xml.indexOf("</t>", hit);
+      if (close < 0) break;
+      bool ok = false;
+      const qsizetype number = hit + open.size();
+      const qulonglong i = Xml.mid(number, close - number).toULongLong(&ok);
+      out.append(Xml.constData() + at, hit - at);
+      if (ok && i < FContents.size())
+        out += FContents[size_t(i)];
+      else
+        out.append(Xml.constData() + hit, close + 4 - hit);
+      at = close + 4;
+    }
+    out.append(Xml.constData() + at, Xml.size() - at);
+    return out;
+  }
+
+private:
+  QByteArray FPrefix;
+  std::vector<QByteArray> FContents;
+};
+
+// Copies the zip at From to To with the shared strings rewritten by Texts, each part keeping its
+// name, order and time. False when the zip cannot be read or written.
+bool PutLongTexts(const QString& From, const QString& To, const TLongTexts& Texts) {
+  const QByteArray from8 = QFile::encodeName(From), to8 = QFile::encodeName(To);
+  unzFile in = unzOpen64(from8.constData());
+  if (!in) return false;
+  zipFile out = zipOpen64(to8.constData(), APPEND_STATUS_CREATE);
+  if (!out) {
+    unzClose(in);
+    return false;
+  }
+  bool ok = true;
+  for (int more = unzGoToFirstFile(in); ok && more == UNZ_OK; more = unzGoToNextFile(in)) {
+    unz_file_info64 info{};
+    char name[512];
+    if (unzGetCurrentFileInfo64(in, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        unzOpenCurrentFile(in) != UNZ_OK) {
+      ok = false;
+      break;
+    }
+    QByteArray bytes;
+    char chunk[65536];
+    for (int n; (n = unzReadCurrentFile(in, chunk, sizeof chunk)) != 0;) {
+      if (n < 0) {
+        ok = false;
+        break;
+      }
+      bytes.append(chunk, n);
+    }
+    if (unzCloseCurrentFile(in) != UNZ_OK) ok = false;
+    if (!ok) break;
+    if (qstrcmp(name, "xl/sharedStrings.xml") == 0) bytes = Texts.Replace(bytes);
+    zip_fileinfo z{};
+    z.dosDate = info.dosDate;
+    z.tmz_date.tm_sec = info.tmu_date.tm_sec;
+    z.tmz_date.tm_min = info.tmu_date.tm_min;
+    z.tmz_date.tm_hour = info.tmu_date.tm_hour;
+    z.tmz_date.tm_mday = info.tmu_date.tm_mday;
+    z.tmz_date.tm_mon = info.tmu_date.tm_mon;
+    z.tmz_date.tm_year = info.tmu_date.tm_year;
+    z.internal_fa = info.internal_fa;
+    z.external_fa = info.external_fa;
+    ok = zipOpenNewFileInZip64(out, name, &z, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                               Z_DEFAULT_COMPRESSION, bytes.size() >= 0xFFFFFFFF) == ZIP_OK &&
+         zipWriteInFileInZip(out, bytes.constData(), unsigned(bytes.size())) == ZIP_OK &&
+         zipCloseFileInZip(out) == ZIP_OK;
+  }
+  unzClose(in);
+  return zipClose(out, nullptr) == ZIP_OK && ok;
 }
 
 // Sheet names: at most 31 characters, none of []:*?/\, unique without regard to case.
@@ -190,6 +365,7 @@ QByteArray WriteXlsx(const TWorkbook& Book) {
     if (!f) f = MakeRunFormat(wb, Style, Run);
     return f;
   };
+  TLongTexts longTexts;
   QSet<QString> used;
   lxw_error err = LXW_NO_ERROR;
   auto keep = [&err](lxw_error e) {
@@ -262,11 +438,21 @@ QByteArray WriteXlsx(const TWorkbook& Book) {
           } else {
             TFragments rich;
             const TCellStyle& style = Book.Style(cell.Style);
-            if (cell.Kind == TCellKind::Text && cell.Runs && !cell.Runs->empty() &&
-                BuildFragments(
-                    cell.Text, *cell.Runs, [&](const TTextRun& Run) { return runFormat(style, Run); },
-                    rich)) {
+            const bool runs = cell.Kind == TCellKind::Text && cell.Runs && !cell.Runs->empty();
+            size_t parts = 0;
+            QByteArray own;
+            if (runs) own = RichXml(cell.Text, *cell.Runs, style, parts);
+            if (runs && parts > 0 && (parts > LibraryMaxFragments || own.size() > LibraryRichLimit)) {
+              keep(worksheet_write_string(ws, rr, cc, longTexts.Add(std::move(own)).constData(), f));
+            } else if (runs && own.size() <= LibraryRichLimit &&
+                       BuildFragments(
+                           cell.Text, *cell.Runs, [&](const TTextRun& Run) { return runFormat(style, Run); },
+                           rich)) {
               keep(worksheet_write_rich_string(ws, rr, cc, rich.Pointers.data(), f));
+            } else if (cell.Text.size() > LibraryTextLimit) {
+              QByteArray plain;
+              AppendText(plain, cell.Text);
+              keep(worksheet_write_string(ws, rr, cc, longTexts.Add(std::move(plain)).constData(), f));
             } else {
               const QByteArray t = cell.Text.toUtf8();
               keep(worksheet_write_string(ws, rr, cc, t.constData(), f));
@@ -286,7 +472,12 @@ QByteArray WriteXlsx(const TWorkbook& Book) {
   if (Book.Sheets.empty()) workbook_add_worksheet(wb, nullptr);
   keep(workbook_close(wb));
   if (err != LXW_NO_ERROR) throw WriteError(err);
-  QFile f(path);
+  QString written = path;
+  if (!longTexts.Empty()) {
+    written = dir.filePath(QStringLiteral("whole.xlsx"));
+    if (!PutLongTexts(path, written, longTexts)) throw WriteError(LXW_ERROR_CREATING_XLSX_FILE);
+  }
+  QFile f(written);
   if (!f.open(QIODevice::ReadOnly)) throw WriteError(LXW_ERROR_CREATING_XLSX_FILE);
   return f.readAll();
 }

@@ -50,10 +50,11 @@ private:
   static constexpr int Capacity = 32;
 
   static std::shared_ptr<const TGraphic> Read(const QString& Path, qint64 Size) {
-    QFile f(Path);
-    if (Size > MaxNamedPictureBytes || !f.open(QIODevice::ReadOnly)) return nullptr;
+    if (Size > MaxNamedPictureBytes) return nullptr;
     try {
-      std::unique_ptr<TGraphic> g = LoadGraphic(f.read(MaxNamedPictureBytes));
+      // Read as an inserted picture is, name and all: a Truevision picture without the closing
+      // signature is known only by its name.
+      std::unique_ptr<TGraphic> g = LoadGraphicFile(Path);
       if (!g || g->Empty()) return nullptr;
       return std::shared_ptr<const TGraphic>(std::move(g));
     } catch (const Exception&) {

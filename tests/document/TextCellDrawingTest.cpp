@@ -498,6 +498,26 @@ TEST(TextCellDrawing, PictureNamedByTheTextIsDrawnInTheCell) {
   p.Draw();
   EXPECT_EQ(p.Image.pixel(150, 150) & 0xFFFFFF, qRgb(0, 200, 0) & 0xFFFFFF);
 
+  // A Truevision picture, which only its name announces (no closing signature), named by a linked
+  // record's cell: drawn as it is when inserted.
+  QByteArray tga(18, '\0');
+  tga[2] = 2, tga[12] = 10, tga[14] = 10, tga[16] = 24, tga[17] = 0x20;
+  for (int i = 0; i < 100; ++i)
+    tga += QByteArray("\x00\xC8\x00", 3);
+  {
+    QFile out(dir.filePath(QStringLiteral("logo.tga")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(tga);
+  }
+  DrawFixture t;
+  TFakeDataWindow data(t.Report);
+  t.Report.MergeSource().PictureFolder = dir.path();
+  data.Cells[{0, 0}].DisplayText = QStringLiteral("logo.tga");
+  t.Obj->LinkDB = true;
+  t.Draw();
+  EXPECT_EQ(t.Image.pixel(150, 150) & 0xFFFFFF, qRgb(0, 200, 0) & 0xFFFFFF);
+  EXPECT_TRUE(t.Main.PicturesNotRead().isEmpty());
+
   // A missing picture is drawn as its name.
   DrawFixture h;
   h.Obj->FirstTextCell()->SetText(QStringLiteral("missing.png"));

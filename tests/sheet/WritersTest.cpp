@@ -170,19 +170,80 @@ TEST(XlsxWriter, ManyRunsAndOneRun) {
   s.SetText(1, 0, QStringLiteral("한 글꼴"));
   s.Cell(1, 0).Runs = std::make_shared<const TTextRuns>(TTextRuns{whole});
   auto b = ReadXlsx(WriteXlsx(book));
-  // The writer's library takes at most 254 parts of one text (it hangs from 256 on): the text is
-  // written whole, the runs past that in the font of the last one written.
+  // Past the 254 parts the writer's library takes (it hangs from 256 on), every run is kept all
+  // the same.
   const TCell& many = *b->Sheets[0]->Find(0, 0);
   ASSERT_TRUE(many.Runs);
   EXPECT_EQ(many.Text, text);
-  EXPECT_EQ(many.Runs->size(), 254u);
-  const std::vector<std::string> want = Fonts(book, *s.Find(0, 0)), got = Fonts(*b, many);
-  EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 2 * 253),
-            std::vector<std::string>(want.begin(), want.begin() + 2 * 253));
+  EXPECT_EQ(many.Runs->size(), 300u);
+  EXPECT_EQ(Fonts(*b, many), Fonts(book, *s.Find(0, 0)));
   const TCell& one = *b->Sheets[0]->Find(1, 0);
   ASSERT_TRUE(one.Runs);
   EXPECT_EQ(one.Runs->size(), 1u);
   EXPECT_EQ(Fonts(*b, one), Fonts(book, *s.Find(1, 0)));
+}
+
+// Cells past what Excel itself holds (32,767 characters; thousands of runs, whose markup the
+// writer's library counts against the same limit) are written whole and read back the same, also
+// by openpyxl; an unchanged workbook keeps its bytes.
+TEST(XlsxWriter, CellsPastExcelsLimitsAreWrittenWhole) {
+  TWorkbook book;
+  TSheet& s = *book.AddSheet(QStringLiteral("S"));
+  QString longText;
+  for (int i = 0; longText.size() <= 40000; ++i)
+    longText += QStringLiteral("서울특별시 <종로구> & 세종대로 %1\t").arg(i);
+  s.SetText(0, 0, longText);
+  QString runText;
+  TTextRuns runs;
+  for (int i = 0; i < 3000; ++i) {
+    TTextRun r;
+    r.Start = int(runText.size());
+    r.Bold = i % 2 == 0;
+    r.FontName = i % 5 == 0 ? QStringLiteral("Arial") : QString();
+    r.FontSize = i % 7 == 0 ? 14 : 0;
+    r.Color = i % 3 == 0 ? QColor(0, 0, 255) : QColor();
+    runs.push_back(r);
+    runText += QStringLiteral("가%1 ").arg(i);
+  }
+  s.SetText(1, 0, runText);
+  s.Cell(1, 0).Runs = std::make_shared<const TTextRuns>(NormalisedRuns(runs, int(runText.size())));
+  // Plain text after the runs' own part, and a text longer than the limit wholly in one font.
+  TTextRuns tail{runs[0]};
+  tail[0].Start = 0;
+  TTextRun plain;
+  plain.Start = 10;
+  plain.OwnFont = false;
+  tail.push_back(plain);
+  s.SetText(2, 0, longText);
+  s.Cell(2, 0).Runs = std::make_shared<const TTextRuns>(NormalisedRuns(tail, int(longText.size())));
+  s.SetText(3, 0, QStringLiteral("보통"));
+
+  QByteArray bytes;
+  ASSERT_NO_THROW(bytes = WriteXlsx(book));
+  auto b = ReadXlsx(bytes);
+  for (int r = 0; r <= 3; ++r) {
+    SCOPED_TRACE(r);
+    const TCell& want = *s.Find(r, 0);
+    const TCell* got = b->Sheets[0]->Find(r, 0);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->Text == want.Text) << got->Text.size() << " characters of " << want.Text.size();
+    EXPECT_EQ(bool(got->Runs), bool(want.Runs));
+    EXPECT_TRUE(Fonts(*b, *got) == Fonts(book, want));
+  }
+  EXPECT_TRUE(WriteXlsx(*b) == bytes);
+
+  if (!HaveOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+  SaveFileBytes(path, bytes);
+  bool ran = false;
+  const QString out =
+      Python(QStringLiteral("import sys, openpyxl\n"
+                            "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                            "print(len(ws['A1'].value), len(ws['A2'].value), ws['A4'].value)\n"),
+             {path}, ran);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(out, QStringLiteral("%1 %2 보통\n").arg(longText.size()).arg(runText.size()));
 }
 
 TEST(TextFiles, DecodesByMarkThenUtf8ThenCp949) {
