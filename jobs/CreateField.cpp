@@ -491,6 +491,12 @@ void TfrmCreateField::LinkAddressBook() {
     if (head == QStringLiteral("우편번호") || head == QLatin1String("Zipcode")) zip = j + 1;
   }
   engine->SetZipCol(zip);
+  // The address book lays out its own fields: an earlier link's title and barcode column name
+  // columns that now hold other fields (a title after the address).
+  engine->SetHonorCol(0);
+  engine->SetHonorTitle(QString());
+  engine->SetBar(false);
+  engine->SetBarCol(0);
   int last = -1;
   for (int r = sheet->LastRow(); r >= 0 && last < 0; --r)
     if (const auto* cells = sheet->RowCells(r))

@@ -9,6 +9,7 @@
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
 #include "jobs/JobControls.h"
+#include "jobs/LabelNumberSpin.h"
 #include "merge/MergeEngine.h"
 #include "platform/Application.h"
 #include "sheet/Workbook.h"
@@ -31,66 +32,6 @@
 #include <optional>
 
 namespace {
-
-// The start-label box lets a number past its range be typed whole and then refuses it aloud:
-// a box that kept only the digits it could take would start the merge on label 3 for 300, and
-// the person would find out from the printout.
-class TLabelNumberSpin : public QSpinBox {
-public:
-  using QSpinBox::QSpinBox;
-
-protected:
-  QValidator::State validate(QString& Text, int& Pos) const override {
-    const QValidator::State state = QSpinBox::validate(Text, Pos);
-    return state == QValidator::Invalid && Typed(Text) ? QValidator::Intermediate : state;
-  }
-  void keyPressEvent(QKeyEvent* Event) override {
-    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && Refuse()) return;
-    QSpinBox::keyPressEvent(Event);
-  }
-  void focusOutEvent(QFocusEvent* Event) override {
-    const std::optional<long long> typed = OutOfRange();
-    // Only the person moving on takes what was typed: a window closing or hiding the panel takes
-    // the focus too, when what the start would change may already be gone.
-    const Qt::FocusReason reason = Event->reason();
-    const bool moved = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
-                       reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    if (typed || !moved) lineEdit()->setText(textFromValue(value()));
-    QSpinBox::focusOutEvent(Event);
-    // Told once the focus has settled where the person moved it.
-    if (typed)
-      QMetaObject::invokeMethod(
-          this, [this] { Tell(); }, Qt::QueuedConnection);
-  }
-
-private:
-  // A whole number of a sensible length, whatever the range.
-  static std::optional<long long> Typed(const QString& Text) {
-    const QString t = Text.trimmed();
-    if (t.isEmpty() || t.size() > 12) return std::nullopt;
-    bool ok = false;
-    const long long n = t.toLongLong(&ok);
-    return ok ? std::optional<long long>(n) : std::nullopt;
-  }
-  std::optional<long long> OutOfRange() const {
-    const std::optional<long long> n = Typed(cleanText());
-    return n && (*n < minimum() || *n > maximum()) ? n : std::nullopt;
-  }
-  bool Refuse() {
-    if (!OutOfRange()) return false;
-    lineEdit()->setText(textFromValue(value()));
-    selectAll();
-    Tell();
-    return true;
-  }
-  void Tell() {
-    MessageBoxW(
-        nullptr,
-        Tr("시작 라벨은 1부터 %1까지의 라벨 번호입니다.", "The start label is a label number from 1 to %1.")
-            .arg(maximum()),
-        Tr("시작 라벨", "Start label"), MB_OK | MB_ICONWARNING);
-  }
-};
 
 QString TitleSection() {
   return Application.IsEnglish() ? QStringLiteral("HonorTitleE") : QStringLiteral("HonorTitle");

@@ -127,9 +127,9 @@ std::array<QString, 8> TSelZipcode::FocusedRow() const {
 void TSelZipcode::RebuildFilter() {
   FFilter->SetConditions(lstFOpt);
   const bool en = Application.IsEnglish();
-  lbSOpt->setText((en ? QStringLiteral("[Conditions:") : QStringLiteral("[검색조건:")) + lstFOpt.join(u'+') +
+  lbSOpt->setText((en ? QStringLiteral("[Conditions: ") : QStringLiteral("[검색조건:")) + lstFOpt.join(u'+') +
                   QStringLiteral("] ") + QString::number(VisibleRows()) +
-                  (en ? QString() : QStringLiteral("개")));
+                  (en ? QStringLiteral(" found") : QStringLiteral("개")));
 }
 
 void TSelZipcode::FocusFirst() {

@@ -12,6 +12,7 @@
 #include "document/pages/Page.h"
 #include "document/pages/Pages.h"
 #include "jobs/JobControls.h"
+#include "jobs/LabelNumberSpin.h"
 #include "jobs/WizardLayers.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
@@ -152,8 +153,8 @@ const TPageText kPages[] = {
      "Table settings ", "Choose columns, rows, cell alignment and size, then click [Next]."},
 };
 
-QSpinBox* Spin(QWidget* Parent, const char* Name, int Min, int Max, int Value) {
-  auto* s = new QSpinBox(Parent);
+QSpinBox* Spin(QWidget* Parent, const char* Name, int Min, int Max, int Value, bool StartLabel = false) {
+  auto* s = StartLabel ? new TLabelNumberSpin(Parent) : new QSpinBox(Parent);
   s->setObjectName(QString::fromLatin1(Name));
   s->setRange(Min, Max);
   s->setValue(Value);
@@ -554,7 +555,7 @@ void TWizardForm::BuildPages() {
   pl->addWidget(ImgPreSerial);
   l6->addWidget(pre);
   auto* startRow = new QHBoxLayout;
-  spnLabelStart = Spin(p6, "spnLabelStart", 1, 1, 1);
+  spnLabelStart = Spin(p6, "spnLabelStart", 1, 1, 1, true);
   startRow->addWidget(spnLabelStart);
   auto* startCaption = new QLabel(T("번째 라벨부터 만들기", "th label onward"), p6);
   FollowOrdinal(spnLabelStart, startCaption);
@@ -593,7 +594,7 @@ void TWizardForm::BuildPages() {
                            sbSample->horizontalScrollBar()->sizeHint().height());
   l7->addWidget(sbSample);
   auto* fromRow = new QHBoxLayout;
-  spnFromLabel = Spin(p7, "spnFromLabel", 1, 100, 1);
+  spnFromLabel = Spin(p7, "spnFromLabel", 1, 100, 1, true);
   fromRow->addWidget(spnFromLabel);
   auto* fromCaption = new QLabel(T("번째 라벨부터 만들기", "th label onward"), p7);
   FollowOrdinal(spnFromLabel, fromCaption);

@@ -5,6 +5,7 @@
 #include "base/Ordinals.h"
 #include "jobs/DataLinkPanel.h"
 #include "jobs/JobControls.h"
+#include "jobs/LabelNumberSpin.h"
 #include "jobs/RoadAddress.h"
 #include "jobs/RoadDownload.h"
 #include "jobs/SelZipcode.h"
@@ -38,8 +39,8 @@ constexpr int kTopHeight = 70;
 constexpr int kPreviewWidth = 233;
 constexpr int kPreviewHeight = 59;
 
-QSpinBox* NewSpin(QWidget* Parent, const char* Name, int X, int Y) {
-  auto* spin = new QSpinBox(Parent);
+QSpinBox* NewSpin(QWidget* Parent, const char* Name, int X, int Y, bool StartLabel = false) {
+  auto* spin = StartLabel ? new TLabelNumberSpin(Parent) : new QSpinBox(Parent);
   spin->setObjectName(QLatin1String(Name));
   spin->setRange(1, 1);
   spin->setValue(1);
@@ -197,10 +198,10 @@ void TZipBox::BuildComponents() {
   SelPageAll = NewRadio(GroupBox1, "SelPageAll", QStringLiteral("선택된 페이지"), 240, 20, 200);
   SelPageAll->setChecked(true);
   SheetCaption = NewRadio(GroupBox1, "SheetCaption", QStringLiteral("1장만:"), 12, 46, 100);
-  SheetEdit = NewSpin(GroupBox1, "SheetEdit", 116, 46);
+  SheetEdit = NewSpin(GroupBox1, "SheetEdit", 116, 46, true);
   SheetText = NewLabel(GroupBox1, "SheetText", QStringLiteral("째 라벨"), 186, 46, 100);
   RangeCaption = NewRadio(GroupBox1, "RangeCaption", QStringLiteral("연속해서:"), 12, 72, 100);
-  RangeEdit1 = NewSpin(GroupBox1, "RangeEdit1", 116, 72);
+  RangeEdit1 = NewSpin(GroupBox1, "RangeEdit1", 116, 72, true);
   RangeText1 = NewLabel(GroupBox1, "RangeText1", QStringLiteral("째 라벨부터"), 186, 72, 90);
   RangeEdit3 = NewSpin(GroupBox1, "RangeEdit3", 280, 72);
   Label5 = NewLabel(GroupBox1, "Label5", QStringLiteral("째 라벨까지"), 350, 72, 140);

@@ -63,10 +63,13 @@ QString TMainForm::LabelStockText() const {
   const TIndexLabelSize& s = *pages->GetPage(0)->GetLabelSize();
   const QString code = TLabelCatalogue::ProductCaption(s.fLabelCode, Application.IsEnglish());
   auto mm = [](float Inches, int Digits) { return QString::number(double(Inches) * 25.4, 'g', Digits); };
+  // Sizes are kept in inches as single floats: 99.1 mm comes back as 99.0999. A label is set to a
+  // tenth of a millimetre, and that is what is shown.
+  auto labelMM = [](float Inches) { return QString::number(std::round(double(Inches) * 254) / 10, 'g', 6); };
   return QStringLiteral(" %1: %2, %3(%4: %5x%6mm / %7: %8x%9mm %10 %11)")
       .arg(MainWord("StatusLabelCaption"), code, LocalPhrases(s.fLabelKindType, u','), MainWord("PaperKind"),
-           mm(s.GetPageWidth(), 3), mm(s.GetPageHeight(), 3), MainWord("LabelKind"), mm(s.GetWidth(), 6),
-           mm(s.GetHeight(), 6))
+           mm(s.GetPageWidth(), 3), mm(s.GetPageHeight(), 3), MainWord("LabelKind"), labelMM(s.GetWidth()),
+           labelMM(s.GetHeight()))
       .arg(int(s.fRows) * s.fColumns)
       .arg(MainWord("StatusLabelNum"));
 }

@@ -193,6 +193,12 @@ void TMainForm::ActInsert_ZipcodeExecute() {
   } else if (page->SelectedCount() > 0) {
     FillZipBoxFromObjects(*box, *page);
   }
+  // The wizard's sender starts at the label the person gave it, not at the last click on the page.
+  if (Wizarding && !IsReceive && s->Document().FromLabel > 0) {
+    const int first = std::min(s->Document().FromLabel, box->SheetEdit->maximum());
+    box->SheetEdit->setValue(first);
+    box->RangeEdit1->setValue(first);
+  }
   SetImeHangul(box, PqSys.Str().StrToBool(ReadIniValue(QStringLiteral("Label"), QStringLiteral("About"),
                                                        QStringLiteral("Hangeul"))));
   const bool ok = ShowModal(*box) == mrOk && box;

@@ -359,6 +359,9 @@ void TPqMergeEngine::ApplySheetSelection(int Kind) {
     }
     // Kept from the top of the label, so that the next call does not add the label's place again.
     if (added > 0) SheetLinkTop = lastTop;
+    // Boxes come back for columns ticked again (a column the link left out comes back with any
+    // change of the ticks): they are put where they would land on no other field.
+    if (added > 0 && !IsIndexLabel()) FitLinkedBoxesOrTell();
     PagesChange(FReport.GetPageIndex());
     FReport.Invalidate();
     UpdateDBPanel();

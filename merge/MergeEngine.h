@@ -169,7 +169,8 @@ public:
   static TdCustomFrame* NewBox(TPqPage& APage);
   // Takes Box off APage and out of its selection.
   static void RemoveBox(TPqPage& APage, TPqControl* Box);
-  // Where the first label lies and how large it is, in pixels; false without a stock.
+  // Where the first label lies and how large it is, in pixels; false without a stock. While a
+  // layout keeps off the address objects on the labels, the label starts below them.
   bool LabelBox(int& X0, int& Y0, int& Width, int& Height);
 
 protected:
@@ -182,6 +183,9 @@ protected:
   // Limit: the height above which the caller has no use for the figure; the records are measured
   // only until one needs more, and the height returned is then only known to exceed Limit.
   int LinkedTextHeight(TdCustomFrame& B, bool Least = false, int Limit = INT_MAX);
+  // The font the box's records are drawn in: its own, or the largest of their cells' when merged
+  // texts take their cell's format.
+  TFont DrawnFont(const TdCustomFrame& B);
   // How far to the right of its Left and below its Top a box's marks reach for its records.
   struct TBoxNeed {
     int Width = 0, Height = 0;
@@ -196,6 +200,10 @@ protected:
   // stacking, when the records or the boxes may have changed.
   struct TStackMeasures;
   TStackMeasures* FStackMeasures = nullptr;
+  // How far below a label's top the address objects on the shown sheet's labels reach (0 for
+  // none); the band a layout keeps its fields out of, while it is made.
+  int AddressObjectsBand();
+  int FAddressBand = 0;
   // The template's data-linked frames, in the template's order.
   std::vector<TdCustomFrame*> LinkedBoxes();
   // Moves and narrows boxes that reach past the label's left or right edge back onto it.

@@ -5,7 +5,10 @@
 
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
+#include "document/LabelCells.h"
 #include "document/MainFormLink.h"
+#include "document/ReadLimits.h"
+#include "document/Render.h"
 #include "document/ReportServices.h"
 #include "document/frames/Frame.h"
 #include "document/pages/Pages.h"
@@ -90,6 +93,13 @@ int SlotOfColumn(const std::vector<TSampleSlot>& Slots, int Column) {
 
 void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
   TPqPage& T = TemplatePage();
+  // The address book takes the labels over with its own fields: an earlier link's boxes would
+  // keep their places, fonts and columns among them.
+  if (ZipCreateDB && !PaperResize) {
+    TEditScope quiet(FTemplate, TEditMode::Quiet);
+    for (int i = T.Count() - 1; i >= 0; --i)
+      if (T.GetObj(i)->LinkDB) T.DeletePage(i);
+  }
   // 1. The columns the template boxes stand for now.
   oldSelCol.clear();
   bool linked = false;
@@ -199,10 +209,16 @@ void TPqMergeEngine::CreateDBCompo(bool OnlyZipbar) {
   // unless a record runs into the next field or off the label; boxes the user placed before (a
   // template already linked) stay where they are.
   const bool ownLayout = ZipCreateDB || IsSelDirectDB || IsDM;
-  if (!PaperResize && !IsIndexLabel() && T.Count() > 0) {
+  if (!PaperResize && !IsIndexLabel() && T.Count() > 0 && (ownLayout || !linked)) {
+    // Address objects the address insertion put on the labels (a sender) stay where they are: the
+    // fields go below them.
+    struct TKeepOff {
+      int& Band;
+      ~TKeepOff() { Band = 0; }
+    } keepOff{FAddressBand = AddressObjectsBand()};
     if (ownLayout)
       FitLinkedBoxesOrTell();
-    else if (!linked)
+    else
       StackLinkedBoxesOrTell();
   }
   // 8. Sheet 1 shows the new copies.
@@ -474,10 +490,34 @@ struct TPqMergeEngine::TStackMeasures {
   std::map<int, int> LongestLines;
 };
 
+TFont TPqMergeEngine::DrawnFont(const TdCustomFrame& B) {
+  TFont font = *B.Font;
+  if (B.IsBarcode || B.IsZipBar || !TRenderContext::TSettings::Read().DBSameFont) return font;
+  // Texts that take their cell's format are drawn in their cells' fonts: the largest one sets the
+  // room the field needs.
+  const TStrings& rows = FReport.MergeSource().FSelRowList();
+  bool found = false;
+  for (int i = 0; i < rows.Count(); ++i) {
+    bool ok = false;
+    const int row = rows[i].trimmed().toInt(&ok);
+    TMergeCell cell;
+    if (!ok || !FReport.MergeSource().GetCell(row, B.DBCol, cell) || !cell.RichText.isEmpty() ||
+        cell.FontName.isEmpty())
+      continue;
+    if (found && cell.FontSize <= font.GetSize()) continue;
+    font.Name = cell.FontName;
+    font.SetSize(cell.FontSize);
+    font.Style = cell.FontStyle;
+    found = true;
+  }
+  BoundFontSize(font);
+  return font;
+}
+
 int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
   if (B.IsBarcode || B.IsZipBar) return B.Height;
-  TStackMeasures::THeightKey key{
-      &B, B.Font->Name, B.Font->Height, int(B.Font->Style), int(B.Font->Stretch), B.Width};
+  const TFont drawn = DrawnFont(B);
+  TStackMeasures::THeightKey key{&B, drawn.Name, drawn.Height, int(drawn.Style), int(drawn.Stretch), B.Width};
   if (FStackMeasures && !Least) {
     if (const auto it = FStackMeasures->Heights.find(key); it != FStackMeasures->Heights.end())
       return it->second;
@@ -487,14 +527,14 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
   std::optional<TCanvas> ownCanvas;
   if (!FStackMeasures) ownCanvas.emplace(&ownScratch.emplace(1, 1, QImage::Format_RGB32));
   TCanvas& measure = FStackMeasures ? FStackMeasures->Canvas : *ownCanvas;
-  measure.Font = *B.Font;
+  measure.Font = drawn;
   int lineHeight = measure.TextHeight(QStringLiteral("가Hg"));
   // A zip-code box draws each digit in a box twice as high as a "Q" is wide, with its outline.
   if (B.IsZipcode) lineHeight = std::max(lineHeight, measure.TextWidth(QStringLiteral("Q")) * 2 + 4);
   const int width = std::max(1, B.Width - 2);
   const bool honor = FReport.HonorCol == B.DBCol + 1 && !FReport.HonorTitle.isEmpty();
   // A title is drawn in its own font: the larger of the two sets the lines.
-  TFont font = *B.Font;
+  TFont font = drawn;
   if (honor && FReport.HonorFont.GetSize() > font.GetSize()) font.SetSize(FReport.HonorFont.GetSize());
   std::optional<TLetterWidths> ownLetters;
   TLetterWidths& letters =
@@ -644,10 +684,46 @@ bool TPqMergeEngine::LabelBox(int& X0, int& Y0, int& Width, int& Height) {
   double x0 = 0, y0 = 0;
   LabelCellPosition(&FReport, 0, 0, 0, 0, x0, y0);
   X0 = Round(x0);
-  Y0 = Round(y0);
+  Y0 = Round(y0) + FAddressBand;
   Width = Round(stock->GetWidth() * ppi);
-  Height = Round(stock->GetHeight() * ppi);
+  Height = Round(stock->GetHeight() * ppi) - FAddressBand;
   return true;
+}
+
+int TPqMergeEngine::AddressObjectsBand() {
+  TPqPage* page = FReport.GetSelectedPage();
+  TIndexLabelSize* stock = TemplatePage().GetLabelSize();
+  if (!page || !stock) return 0;
+  const int lh = Round(stock->GetHeight() * FReport.DesignPixelsPerInch());
+  const auto addressObject = [](const TPqControl* O) {
+    const auto* f = dynamic_cast<const TdCustomFrame*>(O);
+    return f && !f->LinkDB && f->GetIndexName().startsWith(QLatin1String("Zipcode"), Qt::CaseInsensitive)
+               ? f
+               : nullptr;
+  };
+  int band = 0;
+  for (int i = 0; i < page->Count(); ++i)
+    if (const TdCustomFrame* f = addressObject(page->GetObj(i)))
+      if (const auto hit = LabelCellHolding(&FReport, f->Left, f->Top))
+        band = std::max(band, Round(f->Top + f->Height - hit->Y) + MinStackGap);
+  if (band == 0 || lh - band >= lh / 3) return band;
+  // Below an address that fills most of the label the fields could not be read: the person
+  // chooses between the address and fields printed over it.
+  const int answer = FReport.FormLink().MessageBox(
+      Tr("라벨에 이미 넣은 주소가 라벨을 거의 다 차지해서 연결한 항목이 그 위에 겹쳐 인쇄됩니다. 넣어 둔 "
+         "주소를 지울까요?",
+         "The address already on the labels takes up most of each label, so the linked fields would print "
+         "over it. Delete that address?"),
+      Tr("데이터 연결", "Link data"), MB_YESNO | MB_ICONQUESTION);
+  if (answer == IDYES) {
+    {
+      TEditScope quiet(FReport, TEditMode::Quiet);
+      for (int i = page->Count() - 1; i >= 0; --i)
+        if (addressObject(page->GetObj(i))) page->DeletePage(i);
+    }
+    MarkModified();
+  }
+  return 0;
 }
 
 void TPqMergeEngine::KeepBoxesAcross(const std::vector<TdCustomFrame*>& Boxes) {
@@ -897,8 +973,13 @@ bool TPqMergeEngine::LinkedBoxesCollide() {
   const bool stock = LabelBox(x0, y0, lw, lh);
   const std::vector<TdCustomFrame*> boxes = LinkedBoxes();
   std::vector<TBoxNeed> needs;
+  // A text aligned to its box's middle or bottom (its own setting, or its cell's) spills above a
+  // box too low for it: past the field above or the label's top.
+  const bool cellAligned = TRenderContext::TSettings::Read().DBSameFont;
   for (TdCustomFrame* b : boxes) {
     TBoxNeed need = LinkedBoxNeed(*b);
+    const bool text = !b->IsBarcode && !b->IsZipBar;
+    if (text && need.Height > b->Height && (cellAligned || b->AlVertPos != tlTop)) return true;
     // A text runs below its box when its records need more lines than the box holds.
     need.Height = std::max(need.Height, b->Height);
     needs.push_back(need);

@@ -9,6 +9,7 @@
 #include "base/PqIni.h"
 #include "document/DataWindowLink.h"
 #include "document/EditScope.h"
+#include "document/LabelCells.h"
 #include "document/LabelSize.h"
 #include "document/MainFormLink.h"
 #include "document/frames/Frame.h"
@@ -348,6 +349,12 @@ void TPqReportPmm::ShowRTFEditor(TTextCell* Cell) {
       const double dpi = Document().DesignPixelsPerInch();
       w = Round(page->GetLabelSize()->GetWidth() * dpi);
       h = Round(page->GetLabelSize()->GetHeight() * dpi);
+      // From the point clicked it reaches no further than the label clicked: past its edges the
+      // text would print on the next label.
+      if (const auto label = LabelCellHolding(Document().ShownDocument(), box.Left, box.Top)) {
+        w = std::max(1, std::min(w, Round(label->X) + label->Width - box.Left));
+        h = std::max(1, std::min(h, Round(label->Y) + label->Height - box.Top));
+      }
       if (auto* frame = dynamic_cast<TdCustomFrame*>(obj)) frame->SetBounds(box.Left, box.Top, w, h);
     }
     rtf.setGeometry(left, top, Round(w * Document().GetViewScale() / 100.0),

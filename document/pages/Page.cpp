@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 // Design coordinates are laid out at this resolution on every screen.
@@ -554,13 +555,16 @@ static QString StockSummary(const TIndexLabelSize& Stock) {
     return ReadIniValue(QString(), QStringLiteral("MainMessage"), QString::fromLatin1(Key));
   };
   auto P = [](double Value, int Digits) { return QString::number(Value, 'g', Digits); };
+  // Inches kept as single floats turn 99.1 mm into 99.0999; a label is set to a tenth of a
+  // millimetre.
+  auto L = [](double Inches) { return QString::number(std::round(Inches * 254) / 10, 'g', 6); };
   QString code = Stock.fLabelCode;
   if (Application.IsEnglish()) code.replace(QStringLiteral("칸"), QStringLiteral(" labels"));
   return u' ' + S("StatusLabelCaption") + QStringLiteral(": ") + code + QStringLiteral(", ") +
          LocalPhrases(Stock.fLabelKindType, u',') + u'(' + S("PaperKind") + QStringLiteral(": ") +
          P(Stock.GetPageWidth() * 25.4, 3) + u'x' + P(Stock.GetPageHeight() * 25.4, 3) +
-         QStringLiteral("mm / ") + S("LabelKind") + QStringLiteral(": ") + P(Stock.GetWidth() * 25.4, 6) +
-         u'x' + P(Stock.GetHeight() * 25.4, 6) + QStringLiteral("mm ") +
+         QStringLiteral("mm / ") + S("LabelKind") + QStringLiteral(": ") + L(Stock.GetWidth()) + u'x' +
+         L(Stock.GetHeight()) + QStringLiteral("mm ") +
          QString::number(int(Stock.fColumns) * int(Stock.fRows)) + S("StatusLabelNum") + u')';
 }
 

@@ -5,12 +5,14 @@
 #include "TestQueue.h"
 
 #include "base/PqPrnDevice.h"
+#include "datawindow/SpreadSheet.h"
 #include "document/Render.h"
 #include "merge/PrintJob.h"
 #include "platform/Graphics.h"
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QImage>
 #include <QRect>
 #include <QRectF>
@@ -350,4 +352,79 @@ TEST(FieldLayout, TheZipCodeBarsOfALongNumberEndInsideTheLabel) {
     }
   EXPECT_EQ(outside, 0) << "ink outside the record's label";
   EXPECT_GT(barInk, 0) << "the bars are drawn";
+}
+
+namespace {
+
+// 2 x 8 stock on A4: labels 99.1 x 33.9 mm.
+std::shared_ptr<TIndexLabelSize> Stock2x8() {
+  auto ls = Stock3x7();
+  ls->fLabelCode = QStringLiteral("TW-3116 (2 x 8칸)");
+  ls->fRows = 8;
+  ls->fColumns = 2;
+  ls->SetWidth(3.9f);
+  ls->SetHeight(1.335f);
+  ls->fLeftMargin = 0.185f;
+  ls->fTopMargin = 0.5f;
+  ls->fHorizSpace = 0.1f;
+  return ls;
+}
+
+// Rows of Columns fields for a sheet of Labels labels; column 1 is an address long enough to wrap.
+QStringList LayoutRows(int Columns, int Labels) {
+  QStringList rows;
+  for (int r = 1; r <= Labels; ++r) {
+    QStringList cells;
+    for (int c = 0; c < Columns; ++c) {
+      QStringList words{FieldWord(c, 0, r)};
+      for (int w = 1; c == 1 && w < 6; ++w)
+        words << FieldWord(c, w, r);
+      cells << words.join(u' ');
+    }
+    rows << cells.join(u'\t');
+  }
+  return rows;
+}
+
+} // namespace
+
+// A layout is made again whenever what it was made from changes: the ticks of the columns after
+// the link (a column the link left out comes back with them), and the cells' own fonts when the
+// merged texts take their cells' format. On 3 x 7 and on 2 x 8 stock, each field's words print
+// inside their label and over no other field's.
+TEST_F(TPrintedRoute, EveryChangeOfALinkedLayoutKeepsItsFieldsInsideTheirLabelsAndApart) {
+  enum TRoute { UntickAColumn, CellFormat };
+  const struct {
+    const char* Name;
+    TRoute Route;
+    int Columns;
+    bool TwoByEight;
+  } cases[] = {
+      {"a column unticked after the link left some out, 3 x 7", UntickAColumn, 14, false},
+      {"a column unticked after the link left some out, 2 x 8", UntickAColumn, 14, true},
+      {"the cells' own format, 3 x 7", CellFormat, 8, false},
+      {"the cells' own format, 2 x 8", CellFormat, 8, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMailing m(c.TwoByEight ? Stock2x8() : Stock3x7());
+    const int labels = c.TwoByEight ? 16 : 21;
+    if (c.Route == CellFormat)
+      WriteIniValue(QStringLiteral("User"), QStringLiteral("Environ"), QStringLiteral("DBSameFont"),
+                    QStringLiteral("True"));
+    m.LoadRows(LayoutRows(c.Columns, labels));
+    m.Window->actSendExecute();
+    if (c.Route == UntickAColumn) {
+      ASSERT_LT(m.TemplateBoxes().size(), size_t(c.Columns)) << "the link leaves columns out";
+      // One click on column D's header unticks it.
+      QHeaderView* heads = m.Window->cxSpreadBook->ActiveView()->horizontalHeader();
+      const QPoint d(heads->sectionViewportPosition(3) + heads->sectionSize(3) / 2, heads->height() / 2);
+      QTest::mouseClick(heads->viewport(), Qt::LeftButton, {}, d);
+      ASSERT_EQ(std::count(m.Report.SelCol.begin(), m.Report.SelCol.end(), 3), 0) << "D is unticked";
+    }
+    EXPECT_FALSE(m.Engine.LinkedBoxesCollide());
+    const QString pdf = Dir.filePath(QStringLiteral("route.pdf"));
+    PrintLayoutSheet(m, pdf);
+    EXPECT_EQ(ExpectFieldsApartInsideLabels(m, pdf, FieldOfLayoutWord), labels);
+  }
 }

@@ -178,6 +178,28 @@ TEST(ZipBox, RangeSpinBoxesFollowEachOther) {
   EXPECT_TRUE(f.SheetEdit->isEnabled()) << "the spin boxes stay usable";
 }
 
+// A label number past the labels is refused aloud, as the link panel's start label refuses it: the
+// box keeps what it had rather than the first digits of what was typed (3 for 300).
+TEST(ZipBox, ALabelNumberPastTheLabelsIsToldNotCut) {
+  TDialog d;
+  TScriptedBoxes boxes;
+  TZipBox& f = *d.Form;
+  for (QSpinBox* s : {f.SheetEdit, f.RangeEdit1, f.RangeEdit2, f.RangeEdit3})
+    s->setMaximum(21);
+  for (QSpinBox* s : {f.SheetEdit, f.RangeEdit1}) {
+    SCOPED_TRACE(s->objectName().toStdString());
+    boxes.Calls.clear();
+    d.TypeSpin(s, 300);
+    EXPECT_EQ(s->value(), 1);
+    ASSERT_EQ(boxes.Calls.size(), 1u);
+    EXPECT_EQ(boxes.Calls[0].Caption, QStringLiteral("시작 라벨"));
+    EXPECT_TRUE(boxes.Calls[0].Text.contains(QStringLiteral("21")));
+    d.TypeSpin(s, 21);
+    EXPECT_EQ(s->value(), 21);
+    EXPECT_EQ(boxes.Calls.size(), 1u) << "a number in range is taken without a word";
+  }
+}
+
 TEST(ZipBox, EnterWalksThroughTheEditsWithoutClosing) {
   TDialog d;
   TZipBox& f = *d.Form;

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -152,6 +153,9 @@ TEST(MainFormStock, ANewDocumentAsksBeforeReplacingWorkAndStartsEmpty) {
   EXPECT_FALSE(s.Form.drReport->Store->CanUndo());
   EXPECT_FALSE(s.Form.drReport->Store->StopStore);
   EXPECT_TRUE(s.Form.GetStatusText(0).contains("16 칸"));
+  // Sizes read as the person set them (99.1x33.9mm), not as the inches kept for them come back.
+  EXPECT_FALSE(s.Form.GetStatusText(0).contains(QRegularExpression(QStringLiteral("\\d\\.\\d{3,}"))))
+      << s.Form.GetStatusText(0).toStdString();
   EXPECT_TRUE(s.Form.Action(TCommand::ActPage_Portrait)->isChecked());
 }
 

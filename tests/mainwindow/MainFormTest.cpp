@@ -52,7 +52,7 @@ TEST(MainForm, EveryCommandHasItsNameCategoryAndBothCaptions) {
         EXPECT_LT(c.unicode(), 0x1100) << name.toStdString();
     }
     EXPECT_EQ(form.Action(TCommand::ActFile_New)->text(), "&New");
-    EXPECT_EQ(form.findChild<QToolButton*>("btnOn")->text(), "Draw again");
+    EXPECT_EQ(form.findChild<QToolButton*>("btnOn")->text(), "Repeat");
   }
   form.Localize();
   EXPECT_EQ(form.Action(TCommand::ActFile_New)->text(), "새로 만들기(&N)");

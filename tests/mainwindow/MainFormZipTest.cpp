@@ -852,3 +852,74 @@ TEST(AddressSamples, TheShippedSamplesAreAddressLayoutsThatReadBack) {
   bad.close();
   EXPECT_TRUE(ReadAddressSample(bad.fileName()).empty());
 }
+
+// The address book takes the labels over with its own fields, after a link whose name column had
+// a title and a sender put on every label of the sheet: no title of the earlier link is added to
+// the address, and since the sender fills the labels the person is asked before the recipients
+// take its place. Sheet 1 prints with no word over another and every word inside its label.
+TEST_F(TZipWindow, TheAddressBookKeepsNothingOfAnEarlierLinkAndAsksBeforeCoveringTheSender) {
+  if (!HaveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils missing";
+  TPqMergeEngine* engine = MergeEngine();
+  TfrxObjectInspector& data = *Form->FInspector;
+  if (!data.HasActiveSheet()) data.actNewExecute();
+  TSheet* opened = data.cxSpreadBook->ActiveSheet();
+  for (int r = 0; r < 3; ++r) {
+    opened->SetText(r, 0, QStringLiteral("Smith%1").arg(r));
+    opened->SetText(r, 1, QStringLiteral("Office%1").arg(r));
+  }
+  data.actSendExecute();
+  ASSERT_FALSE(Surface->Document().SelCol.empty()) << "the earlier link";
+  engine->SetHonorCol(1);
+  engine->SetHonorTitle(QStringLiteral("Mr."));
+
+  Answers = {IDYES, IDNO}; // go on over the data; one address for all labels
+  TSender sender = kSender;
+  sender.First = 1;
+  sender.Count = 21;
+  ASSERT_EQ(Run(sender), 1);
+
+  TModalHook previous = SetModalHook(AnswerInside([&](QDialog& D) {
+    auto* book = qobject_cast<TfrmCreateField*>(&D);
+    if (!book) return D.reject();
+    TypeAddressRecord(
+        *book, {QStringLiteral("이받음"), QStringLiteral("경기도 성남시 분당구 판교역로 235 에이치스퀘어"),
+                QStringLiteral("엔동 7층"), QStringLiteral("판교상회"), QStringLiteral("13494")});
+    QTest::mouseClick(book->btnCancel, Qt::LeftButton); // 닫기
+  }));
+  Captions.clear();
+  Answers = {IDYES, IDYES, IDYES}; // go on over the data, an address book, the sender's place
+  QTest::mouseClick(Form->findChild<QToolButton*>(QStringLiteral("btnZipcode")), Qt::LeftButton);
+  SetModalHook(previous);
+  EXPECT_EQ(std::count(Captions.begin(), Captions.end(), QStringLiteral("데이터 연결")), 1);
+  ASSERT_EQ(Surface->Document().SelRow, (std::vector<int>{1}));
+  EXPECT_EQ(Surface->Document().HonorCol, 0);
+  EXPECT_TRUE(Surface->Document().HonorTitle.isEmpty());
+  EXPECT_FALSE(engine->LinkedBoxesCollide());
+
+  if (!PdfQueueReady()) GTEST_SKIP() << TestQueueMissing();
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("book.pdf"));
+  PrintFirstSheet(pdf);
+  int spilled = 0;
+  const auto labels = PrintedLabelWords(pdf, spilled);
+  EXPECT_EQ(spilled, 0) << "words reaching out of their label";
+  EXPECT_EQ(labels.count(0), 0u) << "words outside every label";
+  ASSERT_TRUE(labels.count(1));
+  QStringList words;
+  int overlaps = 0;
+  for (const auto& [label, printed] : labels)
+    for (size_t i = 0; i < printed.size(); ++i) {
+      if (label == 1) words << printed[i].second;
+      for (size_t j = i + 1; j < printed.size(); ++j) {
+        const QRectF both = printed[i].first.intersected(printed[j].first);
+        if (both.width() > 1 && both.height() > 1 && overlaps++ < 3)
+          ADD_FAILURE() << "label " << label << ": " << printed[i].second.toStdString() << " over "
+                        << printed[j].second.toStdString();
+      }
+    }
+  EXPECT_EQ(overlaps, 0);
+  const QString text = words.join(u' ');
+  EXPECT_TRUE(text.contains(QStringLiteral("이받음"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("김보냄"))) << "the sender gave way: " << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("Mr."))) << text.toStdString();
+}

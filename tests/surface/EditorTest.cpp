@@ -2,6 +2,7 @@
 #include "TestQueue.h"
 
 #include "base/PqPrnDevice.h"
+#include "document/ReportServices.h"
 #include "merge/PrintJob.h"
 #include "platform/RichText.h"
 #include "surface/InplaceEditors.h"
@@ -9,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <cmath>
 #include <optional>
 #include <tuple>
 
@@ -39,10 +41,10 @@ struct TEditorTest : TInteractionTest {
     RtfToDocument(Rtf, doc);
     return doc.toPlainText();
   }
-  TdCustomFrame* NewTextBox() {
+  TdCustomFrame* NewTextBox(TPoint From = TPoint(100, 100)) {
     Main.PressTool(TBoxTool::RichText, true);
     Report->StartInsertingControl(QStringLiteral("TSquare"));
-    Drag(At(TPoint(100, 100)), At(TPoint(300, 160)));
+    Drag(At(From), At(TPoint(From.X + 200, From.Y + 60)));
     Main.PressTool(TBoxTool::RichText, false);
     return static_cast<TdCustomFrame*>(Page->GetObj(Page->Count() - 1));
   }
@@ -77,17 +79,24 @@ TEST_F(TEditorTest, HangulTypedIntoANewTextBoxIsStoredSavedAndUndone) {
   EXPECT_TRUE(Page->GetObj(0)->FirstTextCell()->GetText().isEmpty());
 }
 
-// An empty text box opens as one label of the sheet, in the document's own pixels.
+// An empty text box opens as one label of the sheet, in the document's own pixels: put on a
+// label's corner it is that label; put inside a label it ends at that label's edges instead of
+// running on into the next one.
 TEST_F(TEditorTest, AnEmptyTextBoxTakesOneLabelAtTheDocumentsResolution) {
   for (auto [dpi, width, height] : {std::tuple{96, 240, 134}, {120, 300, 168}}) {
     SCOPED_TRACE(dpi);
-    Page->Clear();
     Report->Document().ScreenDPI = dpi;
-    TdCustomFrame* box = NewTextBox();
-    ASSERT_TRUE(Report->InplaceRTFEditor()->isVisible());
-    EXPECT_EQ(box->GetBoundsRect().Width(), width);
-    EXPECT_EQ(box->GetBoundsRect().Height(), height);
-    Report->CloseRTFEditor(false);
+    double x = 0, y = 0;
+    LabelCellPosition(&Report->Document(), 0, 1, 0, 0, x, y);
+    for (const int inset : {0, 70}) {
+      SCOPED_TRACE(inset);
+      Page->Clear();
+      TdCustomFrame* box = NewTextBox(TPoint(int(std::ceil(x)) + inset, int(std::ceil(y)) + inset / 2));
+      ASSERT_TRUE(Report->InplaceRTFEditor()->isVisible());
+      EXPECT_NEAR(box->GetBoundsRect().Width(), width - inset, 1);
+      EXPECT_NEAR(box->GetBoundsRect().Height(), height - inset / 2, 1);
+      Report->CloseRTFEditor(false);
+    }
   }
 }
 
