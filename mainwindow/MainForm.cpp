@@ -1,4 +1,5 @@
 #include "mainwindow/MainForm.h"
+#include "datawindow/DataWindow.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/SelectionCommands.h"
 #include "surface/PqReportPmm.h"
@@ -492,6 +493,9 @@ void TMainForm::CreateLayout() {
 
 void TMainForm::Localize() {
   GetResources().LocalizeForm(this);
+  // The recent lists' own lines (an empty list's, a missing file's) are in the window's language.
+  if (mnuRecent && pmResentFiles) ReadRecentFile(QString());
+  if (FInspector) FInspector->ReadRecentFile(QString());
   // A key is worth knowing only where the person can read it: tool bar buttons show it in their tip.
   for (const auto& [name, action] : FActions) {
     if (action->shortcut().isEmpty()) continue;
