@@ -1,7 +1,8 @@
 #pragma once
 // The Korean input switch of a window. Linux input methods keep their own Hangul/Latin state; where
-// the running one offers a switch over the session bus (fcitx5's controller), a window's wish is
-// asked of it whenever that window becomes the active one, and at once when it already is. The
+// the running one offers a switch over D-Bus (fcitx5's controller on the session bus, IBus's
+// global engine on its own bus), a window's wish is asked of it whenever that window becomes the
+// active one, and at once when it already is. No call is waited for beyond a bound. The
 // window's input method hints say the same for input methods that read them (Latin preferred for
 // Latin input); where no input method answers, the hints are all there is and nothing fails.
 #include <QDBusConnection>
