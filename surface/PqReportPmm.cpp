@@ -323,11 +323,10 @@ void TPqReportPmm::Modified() {
 QString TPqReportPmm::FindCompName(const TPqControl* AComponent) const {
   QString base = AComponent ? AComponent->ClassName() : QString();
   if (base.startsWith(QLatin1Char('T'))) base.remove(0, 1);
-  TPqPage* page = Document().GetSelectedPage();
-  for (int n = 1;; ++n) {
-    const QString name = base + QString::number(n);
-    if (!page || page->FindOfCompName(name) < 0) return name;
-  }
+  // One look at the page: trying base1, base2, ... each against every object made a repeat over the
+  // labels of a sheet of many objects quadratic in them.
+  const TPqPage* page = Document().GetSelectedPage();
+  return page ? page->NewDefaultName(base) : base + QStringLiteral("1");
 }
 
 std::unique_ptr<TPqControl> TPqReportPmm::CreateInsertControl(TDControlClass AClass, const QString& AID) {
