@@ -517,15 +517,20 @@ void TMainForm::ActPage_BackImageExecute() {
   TPicture picture;
   const QString file = dialog.selectedFiles().constFirst();
   bool loaded = true;
+  QString why;
   try {
     picture.LoadFromFile(file);
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
     loaded = false;
+    why = e.Message();
   }
   // The picture readers' own words are no sentence for the user; an empty picture is no background.
+  // The program's own refusals name the file and say why in the person's words: they are shown.
   if (!loaded || picture.Empty()) {
-    MessageBox(Application.IsEnglish() ? QStringLiteral("The picture \"%1\" cannot be loaded.").arg(file)
-                                       : QStringLiteral("그림 \"%1\" 을(를) 불러들일 수 없습니다.").arg(file),
+    MessageBox(why.contains(file) ? why
+               : Application.IsEnglish()
+                   ? QStringLiteral("The picture \"%1\" cannot be loaded.").arg(file)
+                   : QStringLiteral("그림 \"%1\" 을(를) 불러들일 수 없습니다.").arg(file),
                QStringLiteral("TAGWELL"), MB_OK | MB_ICONERROR);
     return;
   }

@@ -444,12 +444,37 @@ TEST(DamagedInput, DamagedPicturesEndInAMessageAsBackgroundAndAsPictureBox) {
   struct TCase {
     const char* Name;
     bool MustFail;
+    const char* Why = nullptr; // what the message must say, beside the file's name
   };
+  // A drawing of more shapes than it may hold, and a Dr. Halo picture whose header declares
+  // 3,000 x 3,000 pixels over ten rows of bytes: the reader used to take seconds over either.
+  {
+    QByteArray shapes = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">";
+    for (int i = 0; i < 60'000; ++i)
+      shapes += "<rect width=\"5\" height=\"5\"/>";
+    WriteBytes(dir + QStringLiteral("/many shapes.svg"), shapes + "</svg>");
+    QByteArray cut("\xB8\x0B\xB8\x0B\0\0", 6);
+    QByteArray row;
+    for (int left = 3000; left > 0; left -= 127)
+      row.append(char(0x80 | std::min(left, 127))).append('\x40');
+    row.append('\0');
+    for (int y = 0; y < 10; ++y)
+      cut.append(char(row.size())).append('\0').append(row);
+    WriteBytes(dir + QStringLiteral("/short.cut"), cut);
+  }
   // A JPEG cut short still shows its upper part, as every viewer does.
   const TCase cases[] = {
-      {"garbage.png", true}, {"empty.png", true}, {"huge.png", true},
-      {"huge.bmp", true},    {"cut.bmp", true},   {"head only.jpg", true},
-      {"cut.jpg", false},    {"huge.jpg", true},  {"picture.xls", false},
+      {"garbage.png", true},
+      {"empty.png", true},
+      {"huge.png", true},
+      {"huge.bmp", true},
+      {"cut.bmp", true},
+      {"head only.jpg", true},
+      {"cut.jpg", false},
+      {"huge.jpg", true},
+      {"picture.xls", false},
+      {"many shapes.svg", true, "50,000"},
+      {"short.cut", true, "3,000 x 3,000"},
   };
   TPqPage* page = w.Form.drReport->GetPages()->GetPage(0);
   TPqPage* templ = w.Form.VirtualReport->GetPages()->GetPage(0);
@@ -467,6 +492,10 @@ TEST(DamagedInput, DamagedPicturesEndInAMessageAsBackgroundAndAsPictureBox) {
       EXPECT_LE(boxes.Calls.size(), 1u);
       if (c.MustFail || !boxes.Calls.empty()) {
         ExpectOneErrorBox(boxes, path);
+        if (c.Why && !boxes.Calls.empty()) {
+          EXPECT_TRUE(boxes.Calls[0].Text.contains(QLatin1String(c.Why)))
+              << boxes.Calls[0].Text.toStdString();
+        }
         EXPECT_TRUE(w.Form.imgLabel().Picture.Empty());
         EXPECT_EQ(templ->Count(), 0);
       } else if (templ->Count() > 0) {
