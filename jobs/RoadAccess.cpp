@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -258,6 +259,9 @@ TAccessConversion ConvertAccessDatabase(const QString& Source, const QString& Ta
     return fail(Tr("Access 데이터베이스가 아닙니다.", "it is not an Access database."));
 
   TMdb mdb;
+  // An Access 97 file stores no code page of its own, and libmdb reads its texts in the one this
+  // names (the Western one unless told): the road data is Korean. A person's own choice stands.
+  ::setenv("MDB_JET3_CHARSET", "CP949", 0);
   // libmdb takes the buffer as its own file; it only reads it.
   mdb.Handle = mdb_open_buffer(map.Data, map.Size, MDB_NOFLAGS);
   if (!mdb.Handle) return fail(Damaged());

@@ -349,7 +349,8 @@ bool OfferAutoSave(TMainForm& Form, TAutoSaveRuns& Runs) {
   return true;
 }
 
-// Names the settings files that could not be used: too large, or a pipe or a device.
+// Names the settings files that could not be used: too large, or a pipe, a device, a folder or
+// a socket.
 void ReportUnusableSettings(TMainForm& Form) {
   QStringList files;
   const QStringList unusable = UnusableIniFiles();
@@ -361,11 +362,11 @@ void ReportUnusableSettings(TMainForm& Form) {
   Form.MessageBox(
       Application.IsEnglish()
           ? QStringLiteral("These settings files are too large or not ordinary files (a pipe, a "
-                           "device) and were not read; the program runs with its own settings and "
-                           "leaves the files as they are:\n%1")
+                           "device, a folder, a socket) and were not read; the program runs with "
+                           "its own settings and leaves the files as they are:\n%1")
                 .arg(list)
-          : QStringLiteral("다음 설정 파일이 너무 크거나 일반 파일이 아니어서(파이프, 장치) 읽지 "
-                           "않았습니다. 기본 설정으로 실행하며 파일은 그대로 둡니다:\n%1")
+          : QStringLiteral("다음 설정 파일이 너무 크거나 일반 파일이 아니어서(파이프, 장치, 폴더, "
+                           "소켓) 읽지 않았습니다. 기본 설정으로 실행하며 파일은 그대로 둡니다:\n%1")
                 .arg(list),
       QStringLiteral("TAGWELLer"), MB_OK | MB_ICONWARNING);
 }

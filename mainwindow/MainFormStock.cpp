@@ -83,6 +83,8 @@ void TMainForm::ApplyLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
   for (int i = 0; i < pages->Count(); ++i)
     pages->GetPage(i)->SetLabelSize(Stock);
   pages->GetPage(0)->UpdateLabelCodeNumber();
+  // A chosen stock starts on a white sheet; an opened document keeps the colour it was stored with.
+  drReport->PageInfo->SetColor(clWhite);
   ShowLabelStock(Stock);
   VirtualReport->GetPages()->GetPage(0)->LabelCodeNumber = pages->GetPage(0)->LabelCodeNumber;
 }
@@ -92,7 +94,6 @@ void TMainForm::ShowLabelStock(const std::shared_ptr<TIndexLabelSize>& Stock) {
   if (!Stock || pages->Count() == 0) return;
   FillLabelInfo(*Stock);
   drReport->PageInfo->SetLabelSize(Stock.get());
-  drReport->PageInfo->SetColor(clWhite);
   // The label codes are the stock's only when a stock is chosen: an opened document keeps the ones
   // it was stored with, and saves them unchanged.
   TPqPages* templ = VirtualReport->GetPages();

@@ -1,7 +1,9 @@
 #include "mainwindow/ProgramFolder.h"
 
+#include "platform/Application.h"
 #include "platform/Classes.h"
 #include "platform/IniFiles.h"
+#include "platform/RegularFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
@@ -19,21 +22,27 @@ QString WithSlash(const QString& Folder) {
   return Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
 }
 
+// What the install ships is small: settings, texts, pictures. A file of the data folder beyond
+// this is no copy of a shipped one, and is not read to find out.
+constexpr int64_t MaxShippedFileBytes = 64 * 1024 * 1024;
+constexpr int64_t MaxRecordBytes = 4 * 1024 * 1024;
+
+// Empty for anything but a regular file within the budget: a settings file in the data folder
+// that is a pipe, a link to a device or a sparse giant would otherwise hold the start for good
+// before any window shows. The settings read refuses it later and names it.
 QByteArray Checksum(const QString& File) {
-  QFile f(File);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  QCryptographicHash hash(QCryptographicHash::Md5);
-  hash.addData(&f);
-  return hash.result().toHex();
+  QByteArray bytes;
+  if (ReadRegularFile(File, MaxShippedFileBytes, bytes).Refusal != TFileRefusal::None) return {};
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
 }
 
 // "checksum relative-name" lines, as the build's copy of the shipped files keeps them too.
 QHash<QString, QByteArray> ReadRecord(const QString& Folder) {
   QHash<QString, QByteArray> out;
-  QFile f(QDir(Folder).filePath(QString::fromLatin1(RecordName)));
-  if (!f.open(QIODevice::ReadOnly)) return out;
-  while (!f.atEnd()) {
-    const QByteArray line = f.readLine().trimmed();
+  QByteArray bytes;
+  ReadRegularFile(QDir(Folder).filePath(QString::fromLatin1(RecordName)), MaxRecordBytes, bytes);
+  for (const QByteArray& raw : bytes.split('\n')) {
+    const QByteArray line = raw.trimmed();
     const qsizetype space = line.indexOf(' ');
     if (space > 0) out.insert(QString::fromUtf8(line.mid(space + 1)), line.left(space));
   }
@@ -108,6 +117,9 @@ void SyncShippedFiles(const QString& From, const QString& To) {
     }
     const QByteArray have = Checksum(target);
     if (have == shipped) continue;
+    // Not a file the person could have edited (a pipe, a folder, a device, a giant): it is left
+    // as it is, neither replaced nor written into.
+    if (have.isEmpty()) continue;
     const bool unchanged = was.contains(name) ? have == was.value(name)
                                               : QFileInfo(target).lastModified() <= info.lastModified();
     if (unchanged)
@@ -123,4 +135,11 @@ QString ChooseProgramFolder(const QString& Shipped, const QString& UserData) {
   // the person's: kept there, a rebuild or an update could take them, and another user shared them.
   SyncShippedFiles(Shipped, UserData);
   return WithSlash(UserData);
+}
+
+void UseUsersProgramFolder(const QString& Shipped) {
+  if (!qEnvironmentVariableIsEmpty("TW_PROGRAM_FOLDER")) return;
+  Application.SetProgramFolder(
+      ChooseProgramFolder(Shipped, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                       QStringLiteral("/tagweller")));
 }

@@ -13,3 +13,6 @@ QString ChooseProgramFolder(const QString& Shipped, const QString& UserData);
 // and keys it lacks join it. A folder filled before it kept a record counts a file not written
 // since the shipped one changed as unchanged. The program itself is never copied.
 void SyncShippedFiles(const QString& From, const QString& To);
+// The start's choice: the user's data folder filled from Shipped, unless TW_PROGRAM_FOLDER names
+// the folder to use as it is.
+void UseUsersProgramFolder(const QString& Shipped);

@@ -10,7 +10,6 @@
 #include "tables/DrawGrid.h"
 
 #include <QApplication>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -57,11 +56,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setApplicationName(QStringLiteral("Tagweller"));
-  if (qEnvironmentVariableIsEmpty("TW_PROGRAM_FOLDER"))
-    Application.SetProgramFolder(
-        ChooseProgramFolder(QCoreApplication::applicationDirPath(),
-                            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                                QStringLiteral("/tagweller")));
+  UseUsersProgramFolder(QCoreApplication::applicationDirPath());
   InstallUiFont();
   // Shapes and tables make their classes known before the one kind table gives them their places.
   RegisterShapeClasses();

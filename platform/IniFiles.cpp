@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -130,7 +131,8 @@ bool TIniFile::Load() {
   FBytes.clear();
   if (!opened) {
     FUnreadable = !FFileName.isEmpty() && QFileInfo::exists(FFileName);
-    if (check.Refusal == TFileRefusal::NotRegular) NoteUnusable(FFileName);
+    // A folder under a settings file's name is as unusable as a pipe, and as worth a word.
+    if (check.Refusal == TFileRefusal::NotRegular || check.Error == EISDIR) NoteUnusable(FFileName);
     return false;
   }
   if (tooLarge || !WithinBounds(bytes)) {

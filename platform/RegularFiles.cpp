@@ -30,8 +30,13 @@ TFileCheck OpenChecked(const QString& Path, int64_t MaxBytes, TFd& Fd, mode_t* M
   const QByteArray name = QFile::encodeName(Path);
   Fd.Fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (Fd.Fd < 0) {
-    c.Refusal = TFileRefusal::Missing;
     c.Error = errno;
+    // A socket cannot be opened at all ("No such device or address"), nor a device without
+    // permission: what the name leads to says more to a person than the failed open.
+    struct stat st {};
+    const bool special = ::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (special && Mode) *Mode = st.st_mode;
+    c.Refusal = special ? TFileRefusal::NotRegular : TFileRefusal::Missing;
     return c;
   }
   struct stat st {};

@@ -8,8 +8,11 @@
 #include <QString>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -43,3 +46,17 @@ private:
   std::atomic<bool> FDone{false};
   std::thread FThread;
 };
+
+// A Unix socket left in the file system at Path: no open() of it ever succeeds.
+inline bool MakeSocketFile(const QString& Path) {
+  const QByteArray name = QFile::encodeName(Path);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (size_t(name.size()) >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}

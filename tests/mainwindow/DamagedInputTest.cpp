@@ -860,7 +860,7 @@ TEST(DamagedInput, APhotoNamedByABoxThatBecameAWebPageStillOpensAndIsToldOnce) {
 }
 
 // Files that never end or cost their whole size, opened with Ctrl+O: a named pipe, a link to a
-// device and a sparse giant, as a document, a workbook and a text file. Each ends at once in one
+// device, a socket and a sparse giant, as a document, a workbook and a text file. Each ends at once in one
 // message that names the file and why, and the open document and data stay.
 TEST(DamagedInput, PipesDevicesAndSparseGiantsAreRefusedByName) {
   TDamagedWindow w;
@@ -881,6 +881,7 @@ TEST(DamagedInput, PipesDevicesAndSparseGiantsAreRefusedByName) {
   pipe("pipe.txt");
   QFile::link("/dev/zero", dir.filePath("zero.tgw"));
   QFile::link("/dev/zero", dir.filePath("zero.xlsx"));
+  ASSERT_TRUE(MakeSocketFile(dir.filePath("sock.tgw")));
   sparse("giant.tgw", 4LL * 1024 * 1024 * 1024);
   sparse("giant.xlsx", 4LL * 1024 * 1024 * 1024);
   sparse("giant.txt", 4LL * 1024 * 1024 * 1024);
@@ -890,6 +891,7 @@ TEST(DamagedInput, PipesDevicesAndSparseGiantsAreRefusedByName) {
       {"pipe.txt", "named pipe"},
       {"zero.tgw", "a device"},
       {"zero.xlsx", "a device"},
+      {"sock.tgw", "a socket"},
       {"giant.tgw", "larger than 256 MB"},
       {"giant.xlsx", "larger than 256 MB"},
       {"giant.txt", "more than 64 MB of text"},

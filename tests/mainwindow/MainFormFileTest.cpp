@@ -219,7 +219,9 @@ TEST(MainFormFile, EverySheetReopensOnItsOwnStock) {
 
 // An opened document is saved with the label codes it was stored with, empty ones too; only a
 // chosen stock gives the first sheet the stock's code.
-TEST(MainFormFile, OpenAndSaveKeepTheStoredLabelCodes) {
+// A document opened and saved again unchanged is stored as it was read: its label codes and its
+// page colours (a stock shown again is no stock chosen, which starts on white) among the rest.
+TEST(MainFormFile, OpenAndSaveKeepTheStoredLabelCodesAndPageColours) {
   TFileStarted s;
   TMainForm& f = s.Form;
   ASSERT_FALSE(f.drReport->GetPages()->GetPage(0)->LabelCodeNumber.isEmpty());
@@ -233,12 +235,16 @@ TEST(MainFormFile, OpenAndSaveKeepTheStoredLabelCodes) {
     SCOPED_TRACE(code);
     f.drReport->GetPages()->GetPage(0)->LabelCodeNumber = QString::fromLatin1(code);
     f.VirtualReport->GetPages()->GetPage(0)->LabelCodeNumber = QString::fromLatin1(code);
+    f.drReport->PageInfo->SetColor(*code ? 0x00C0E0FF : clWhite);
+    f.drReport->PageInfo->SetFrameColor(*code ? 0x00804020 : clBlack);
     const QString path = s.Folder.Path("codes.tgw"), again = s.Folder.Path("again.tgw");
     ASSERT_TRUE(f.WriteDocument(path, false));
     f.ActFile_CloseFileExecute();
     ASSERT_TRUE(f.OpenDocument(path));
     EXPECT_EQ(f.drReport->GetPages()->GetPage(0)->LabelCodeNumber, QString::fromLatin1(code));
     EXPECT_EQ(f.VirtualReport->GetPages()->GetPage(0)->LabelCodeNumber, QString::fromLatin1(code));
+    EXPECT_EQ(f.drReport->PageInfo->GetColor(), *code ? 0x00C0E0FF : clWhite);
+    EXPECT_EQ(f.drReport->PageInfo->GetFrameColor(), *code ? 0x00804020 : clBlack);
     ASSERT_TRUE(f.WriteDocument(again, false));
     const QByteArray stored = plain(path), saved = plain(again);
     ASSERT_FALSE(stored.isEmpty());

@@ -1,14 +1,25 @@
 // The program data folder: the user's own, filled from the shipped files, which keep arriving
 // without overwriting what the person changed there.
 #include "mainwindow/ProgramFolder.h"
+#include "FifoGuard.h"
 #include "TestSupport.h"
+#include "document/Document.h"
+#include "jobs/NewJob.h"
+#include "mainwindow/MainForm.h"
 #include "platform/IniFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 void Write(const QString& Path, const QByteArray& Bytes) {
@@ -75,4 +86,131 @@ TEST(ProgramFolder, SettingsLiveInTheUsersFolderEvenWhereTheInstallCanBeWritten)
   Write(shipped.filePath("CopyObj.acp"), "left by a run");
   ChooseProgramFolder(shipped.path(), user.filePath("data"));
   EXPECT_FALSE(QFile::exists(user.filePath("data/CopyObj.acp")));
+}
+
+namespace {
+
+// A start that hangs would hold the whole test run: past a generous while, the test program ends
+// with the step named instead.
+class TStallGuard {
+public:
+  explicit TStallGuard(const char* Step) : FStep(Step) {
+    FThread = std::thread([this] {
+      std::unique_lock<std::mutex> lock(FLock);
+      if (!FDoneCv.wait_for(lock, std::chrono::minutes(2), [this] { return FDone; })) {
+        std::fprintf(stderr, "%s never ended\n", FStep);
+        std::abort();
+      }
+    });
+  }
+  ~TStallGuard() {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FDone = true;
+    }
+    FDoneCv.notify_one();
+    FThread.join();
+  }
+
+private:
+  const char* FStep;
+  std::mutex FLock;
+  std::condition_variable FDoneCv;
+  bool FDone = false;
+  std::thread FThread;
+};
+
+enum class TOddFile { Pipe, DevZero, SparseGiant, Folder, Socket };
+
+// Puts the odd file at Path; a pipe comes with its guard, which Pipe keeps alive.
+bool MakeOdd(TOddFile Kind, const QString& Path, std::optional<TFifoGuard>& Pipe) {
+  switch (Kind) {
+  case TOddFile::Pipe:
+    Pipe.emplace(Path);
+    return Pipe->Made();
+  case TOddFile::DevZero:
+    return QFile::link(QStringLiteral("/dev/zero"), Path);
+  case TOddFile::SparseGiant: {
+    QFile f(Path);
+    return f.open(QIODevice::WriteOnly) && f.resize(4LL * 1024 * 1024 * 1024);
+  }
+  case TOddFile::Folder:
+    return QDir().mkpath(Path);
+  case TOddFile::Socket:
+    return MakeSocketFile(Path);
+  }
+  return false;
+}
+
+QString KindOf(const QString& Path) {
+  const QFileInfo info(Path);
+  if (info.isSymLink()) return QStringLiteral("link");
+  if (info.isDir()) return QStringLiteral("folder");
+  if (info.isFile()) return QStringLiteral("file of %1").arg(info.size());
+  return QStringLiteral("special");
+}
+
+} // namespace
+
+// A person's settings file in the data folder that is a pipe, a link to /dev/zero, a sparse file of
+// 4 GB, a folder or a socket: the start, as the program makes it (no TW_PROGRAM_FOLDER, the data
+// folder under XDG_DATA_HOME), fills the folder from the shipped files, leaves the odd file as it
+// is, and the window comes up naming it.
+TEST(ProgramFolder, AnOddSettingsFileInTheDataFolderNeverHoldsTheStart) {
+  const QByteArray wasFolder = qgetenv("TW_PROGRAM_FOLDER"), wasData = qgetenv("XDG_DATA_HOME");
+  const QString wasProgram = Application.ProgramFolder();
+  // What the install ships.
+  TTempProgramFolder shipped;
+  const struct {
+    TOddFile User, Label;
+  } cases[] = {{TOddFile::Pipe, TOddFile::DevZero},
+               {TOddFile::SparseGiant, TOddFile::Folder},
+               {TOddFile::Socket, TOddFile::Pipe},
+               {TOddFile::Folder, TOddFile::Socket}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "User.ini " << int(c.User) << ", Label.ini " << int(c.Label));
+    QTemporaryDir home;
+    const QString data = home.filePath(QStringLiteral("tagweller"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString user = data + QStringLiteral("/User.ini"), label = data + QStringLiteral("/Label.ini");
+    std::optional<TFifoGuard> userPipe, labelPipe;
+    ASSERT_TRUE(MakeOdd(c.User, user, userPipe));
+    ASSERT_TRUE(MakeOdd(c.Label, label, labelPipe));
+    const QString userKind = KindOf(user), labelKind = KindOf(label);
+    qunsetenv("TW_PROGRAM_FOLDER");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    {
+      TStallGuard guard("the start's sync of the shipped files");
+      UseUsersProgramFolder(shipped.Folder());
+    }
+    EXPECT_EQ(Application.ProgramFolder(), data + u'/');
+    EXPECT_TRUE(QFile::exists(data + QStringLiteral("/Msg.ini"))) << "the rest is shipped all the same";
+    {
+      TStallGuard guard("the start of the window");
+      TScriptedBoxes boxes;
+      TModalHook previous = SetModalHook([](QDialog&) { return int(mrCancel); });
+      {
+        TMainForm form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QStringList warnings;
+        for (const TMessageBoxCall& call : boxes.Calls)
+          if ((call.Flags & 0xF0) == unsigned(MB_ICONWARNING)) warnings << call.Text;
+        ASSERT_EQ(warnings.size(), 1);
+        EXPECT_TRUE(warnings[0].contains(user)) << warnings[0].toStdString();
+        EXPECT_TRUE(warnings[0].contains(label)) << warnings[0].toStdString();
+        form.drReport->Store->SetModified(false);
+        EXPECT_TRUE(form.close());
+      }
+      SetModalHook(previous);
+    }
+    EXPECT_EQ(KindOf(user), userKind);
+    EXPECT_EQ(KindOf(label), labelKind);
+    Application.SetProgramFolder(wasProgram);
+  }
+  if (!wasFolder.isEmpty()) qputenv("TW_PROGRAM_FOLDER", wasFolder);
+  if (wasData.isEmpty())
+    qunsetenv("XDG_DATA_HOME");
+  else
+    qputenv("XDG_DATA_HOME", wasData);
 }
