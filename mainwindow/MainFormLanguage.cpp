@@ -1,5 +1,6 @@
 // Korean and English: the language menu, and the switch that re-applies every text of the window,
 // its status text, page names and page tabs in the other language.
+#include "datawindow/DataWindow.h"
 #include "mainwindow/Commands.h"
 #include "mainwindow/MainForm.h"
 #include "surface/PqReportPmm.h"
@@ -166,6 +167,9 @@ void TMainForm::SwitchLanguage() {
     PlaceDBPanel();
   }
   LocalizeFileFilters();
+  // The recent lists' own lines (an empty list's, a missing file's) speak it too.
+  if (mnuRecent && pmResentFiles) ReadRecentFile(QString());
+  if (FInspector) FInspector->ReadRecentFile(QString());
   // Every panel speaks the new language at once: the mouse's keeps its numbers under the new
   // words, the selection's is read again from the selection.
   SetStatusText(1, MousePanelInLanguage(GetStatusText(1), english));

@@ -421,4 +421,6 @@ TEST_F(TShownCommands, PasteAndTheMenuWhileTypingStayWithTheEditor) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->objectName(), QStringLiteral("pmReport"));
   shown->close();
+  // The clipboard is the session's: the tests after this one start from an empty one.
+  QGuiApplication::clipboard()->clear();
 }
