@@ -3,6 +3,7 @@
 // handled them: the X server delivers events in order, so once the release of a click or a key has
 // reached the application, everything the press did has run.
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QPoint>
 #include <QProcess>
@@ -66,10 +67,15 @@ inline bool Handled(const QStringList& Args) {
   return seen;
 }
 
+// xdotool's --sync waits for the pointer to move, which it never does when it is already there.
+inline QStringList MoveArgsTo(QPoint Global, QPoint From) {
+  QStringList args{QStringLiteral("mousemove")};
+  if (Global != From) args << QStringLiteral("--sync");
+  return args << QString::number(Global.x()) << QString::number(Global.y());
+}
+
 inline QStringList MoveArgs(QWidget* W, QPoint At) {
-  const QPoint g = W->mapToGlobal(At);
-  return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(g.x()),
-          QString::number(g.y())};
+  return MoveArgsTo(W->mapToGlobal(At), QCursor::pos());
 }
 
 // Moves the pointer over At of W and waits until W has seen it there.
@@ -95,8 +101,12 @@ inline bool Type(const QString& Text) {
 inline bool DragOn(QWidget* W, QPoint From, QPoint To, int Steps = 4) {
   QStringList args = MoveArgs(W, From);
   args << QStringLiteral("mousedown") << QStringLiteral("1");
-  for (int i = 1; i <= Steps; ++i)
-    args << MoveArgs(W, From + (To - From) * i / Steps);
+  QPoint at = W->mapToGlobal(From);
+  for (int i = 1; i <= Steps; ++i) {
+    const QPoint next = W->mapToGlobal(From + (To - From) * i / Steps);
+    args << MoveArgsTo(next, at);
+    at = next;
+  }
   args << QStringLiteral("mouseup") << QStringLiteral("1");
   return Handled(args);
 }
