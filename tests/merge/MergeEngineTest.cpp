@@ -598,7 +598,11 @@ TEST(MergeEngine, SheetSelectionAddsBoxesRelativeToTheLabel) {
   double x0, y0;
   LabelCellPosition(d.Main.Job.Shown(), 0, 0, 0, 0, x0, y0);
   EXPECT_EQ(boxes[1]->Top, Round(y0) + 10);
-  EXPECT_EQ(boxes[2]->Top, boxes[1]->Top + 10) << "the label's place is not added twice";
+  // The next box starts from the last one's place within the label (not adding the label's place
+  // twice) and is moved below it, where its text prints clear of the other's.
+  EXPECT_GE(boxes[2]->Top, boxes[1]->Top + boxes[1]->Height) << "the label's place is not added twice";
+  EXPECT_LE(boxes[2]->Top + boxes[2]->Height, Round(y0) + 96) << "inside the one-inch label";
+  EXPECT_FALSE(d.Engine.LinkedBoxesCollide());
   EXPECT_EQ(boxes[2]->DBCol, 2);
 
   // Rows: the honorific list follows the ticked rows, sheets are added for them.
