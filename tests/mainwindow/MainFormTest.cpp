@@ -227,13 +227,14 @@ TEST(MainForm, EveryNameOfTheCommandListNamesAControlOfTheWindow) {
   // Names of the window's own dialogs, pictures borrowed by other commands, the stem of the help
   // items' names, and states the selection keeps for controls this window does without.
   const std::set<QString> elsewhere = {
-      "btnOK",      "btnCancel",    "btnAddGrid",   "btnCharMap",     "btnHideLine",   "btnShowLine",
-      "btnEditImg", "mnuEditImage", "mnuHowText",   "btnClip",        "btnSample",     "btnLayText",
-      "pnlAlign",   "mnuCharBox",   "mnuAlignText", "btnLeft",        "btnCenter",     "btnRight",
-      "btnTop",     "btnMiddle",    "btnBottom",    "ActClear",       "ActFront",      "ActSerial",
-      "pmBack",     "pmClear",      "D1",           "mnuInsCompo",    "mnuAlignPic",   "btnAngle",
-      "spnAngle",   "mnuMergeCell", "mnuSplitCell", "mnuCellEHeight", "mnuCellEWidth", "mnuGridFrame",
-      "ActZipcode", "MenuG3",       "MenuG4",       "MenuG31",        "MenuG32"};
+      "btnOK",        "btnCancel",    "btnAddGrid",     "btnCharMap",    "btnHideLine",
+      "btnShowLine",  "btnEditImg",   "mnuEditImage",   "mnuHowText",    "btnClip",
+      "btnSample",    "btnLayText",   "pnlAlign",       "mnuCharBox",    "mnuAlignText",
+      "btnLeft",      "btnCenter",    "btnRight",       "btnTop",        "btnMiddle",
+      "btnBottom",    "ActClear",     "ActFront",       "ActSerial",     "pmBack",
+      "pmClear",      "D1",           "mnuInsCompo",    "mnuAlignPic",   "btnAngle",
+      "mnuMergeCell", "mnuSplitCell", "mnuCellEHeight", "mnuCellEWidth", "mnuGridFrame",
+      "ActZipcode",   "MenuG3",       "MenuG4",         "MenuG31",       "MenuG32"};
   for (int i = 0; i < CommandCount; ++i) {
     const QString name = QString::fromLatin1(NameOf(static_cast<TCommand>(i)));
     EXPECT_NE(form.findChildren<QObject*>(name).isEmpty(), !elsewhere.count(name)) << name.toStdString();

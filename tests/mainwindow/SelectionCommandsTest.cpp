@@ -18,8 +18,10 @@ TEST(CommandState, TheTableSwitchesCommandsBySelection) {
   TSelectionState editing{5, true, true, false};
   for (const char* c : {"ActFormat_AlignT", "ActEdit_BringToFront", "btnTrans", "ActEdit_SelectAll"})
     EXPECT_EQ(state(editing, QString::fromLatin1(c)), '-') << c;
-  for (const char* c : {"ActEdit_Cut", "btnCut", "ActEdit_Copy", "ActEdit_Delete", "ActEdit_Paste"})
+  for (const char* c : {"ActEdit_Cut", "btnCut", "ActEdit_Copy", "ActEdit_Delete"})
     EXPECT_EQ(state(editing, QString::fromLatin1(c)), '+') << c;
+  // An open editor pastes only what the clipboard holds.
+  EXPECT_EQ(state(editing, "ActEdit_Paste"), 'A');
   // Nothing selected: pasting as the clipboard allows; a frame with a picture offers its size.
   EXPECT_EQ(state({0, true, false, false}, "ActEdit_Paste"), 'P');
   EXPECT_EQ(state({1, true, false, false}, "mnuOriSize"), 'c');

@@ -83,7 +83,7 @@ QString Plain(QString Text) {
   // images" too, which the format names below allow for.
   static const QRegularExpression machine(QStringLiteral(
       "#[0-9a-fA-F]{6}|\\*?\\.?\\b(xlsx?|txt|tgw|~tgw|bkg|bkd|lds|lmd|bmp|dib|png|jpe?g?|gif|ico|emf|wmf|tga|"
-      "ppm|pgm|pbm|pcx|pcc|pcd|sgi|bw|rgba?|rla|rpf|fax|cut|vst|icb|vda|win)\\b"));
+      "ppm|pgm|pbm|pcx|pcc|pcd|sgi|bw|rgba?|rla|rpf|fax|cut|vst|icb|vda|win|psd|pdd)\\b"));
   Text.remove(key);
   Text.remove(machine);
   Text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
@@ -115,7 +115,7 @@ bool DataText(const QString& Text) {
           "CompuServe Image.*|JPG Image File.*|Standard Windows bitmap images.*|Icons \\(.*|"
           "(Enhanced )?Metafiles \\(.*|Truevision images.*|Portable pixel/gray map images.*|"
           "ZSoft Paintbrush images.*|(SGI )?Wavefront images.*|GFI +(fax )?images.*|SGI images.*|"
-          "Kodak Photo-CD images.*|Dr\\. Halo images.*|"
+          "Kodak Photo-CD images.*|Dr\\. Halo images.*|Photoshop images.*|"
           "#[0-9a-fA-F]{6}|[A-Z][A-Z0-9 ._-]*)$"),
       QRegularExpression::CaseInsensitiveOption);
   return names.match(t).hasMatch();

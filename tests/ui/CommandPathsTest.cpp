@@ -127,8 +127,9 @@ const std::set<QString> EnabledElsewhere = {
 const std::set<QString> HiddenByLayout = {"ActEdit_TopDot", "ActEdit_TopEmptyDot", "ActEdit_MidDot",
                                           "ActEdit_IntoCompo"};
 
-// Buttons never enabled here: the copies' apply button.
-const std::set<QString> KnownIdleButtons = {"btnApply2"};
+// Buttons never enabled here: the copies' apply button, and the justification button, which the
+// layout hides with its command.
+const std::set<QString> KnownIdleButtons = {"btnApply2", "btnSame"};
 
 // A widget a person can see: nothing between it and the window is hidden, except a page of a tab
 // control whose tab is offered, which one click shows; where it is shown, it lies inside the
@@ -886,6 +887,11 @@ void WalkState(const TWalkState& State, std::vector<std::string>& Faults) {
     if (AlreadySo.contains(name + QLatin1Char(':') + command)) continue;
     // A tool already chosen stays chosen.
     if (a->actionGroup() && a->isChecked()) continue;
+    // A sheet already turned the asked way stays as it is; its button shows it pressed.
+    if ((command == QLatin1String("ActPage_Portrait") || command == QLatin1String("ActPage_Landscape")) &&
+        walk.W->Button(command == QLatin1String("ActPage_Portrait") ? "btnPortrait" : "btnLandscape")
+            ->isChecked())
+      continue;
     // Closing the untouched start-up document leaves the same empty sheet it closes.
     if (command == QLatin1String("ActFile_CloseFile") && State.Selected == 0) continue;
     if (!a->isEnabled()) {
