@@ -235,6 +235,10 @@ void TPqReportPmm::EditControlText(TPqControl* ADControl) {
 void TPqReportPmm::EditTextCell(TTextCell* ACell) {
   TPqControl* obj = ACell ? dynamic_cast<TPqControl*>(ACell->GetOwnerCompo()) : nullptr;
   if (!obj || obj->HasRestriction(crNoEdit)) return;
+  // Closing writes the editor's alignment back to the object: a cell reached by Tab opens with the
+  // object's, so that typing into it leaves the object's text where it was.
+  ACell->SetAlignment(static_cast<TPqAlignment>(std::clamp<int>(obj->AlHorzPos, 0, 2)));
+  ACell->SetAlignVert(static_cast<TTextLayout>(std::clamp<int>(obj->AlVertPos, 0, 2)));
   ShowMemoEditor(ACell);
 }
 
@@ -420,6 +424,9 @@ void TPqReportPmm::GrowMemo(bool EnterKey) {
   const QString text = memo.toPlainText();
   if (!frame || frame->WordWrap || frame->Reserve != srNone || text.isEmpty() || IsPromptOrMarker(text))
     return;
+  // A second cell, such as a caption band, covers only part of its object: sizing the object to
+  // its lines would squeeze the rest of the object away.
+  if (memo.FCell && memo.FCell != frame->FirstTextCell()) return;
   // Every line of the memo, the one just opened by Enter included, with the object's line gap
   // (millimetres) between lines.
   const int lines = std::max(1, memo.document()->blockCount());

@@ -5,6 +5,7 @@
 #include "document/ReportServices.h"
 #include "merge/PrintJob.h"
 #include "platform/RichText.h"
+#include "shapes/ListBlock.h"
 #include "surface/InplaceEditors.h"
 
 #include <QInputMethodEvent>
@@ -168,6 +169,49 @@ TEST_F(TEditorTest, TheMemoReplacesThePromptMovesBetweenCellsAndDropsOnEscape) {
   QTest::keyClick(memo, Qt::Key_Escape);
   EXPECT_FALSE(memo->isVisible());
   EXPECT_EQ(f->TextCells->Items(0)->GetText(), QStringLiteral("abc"));
+}
+
+// The caption band's text is the list block's second cell: reached by Tab from the body the
+// double click opens, typed over the band, and kept in its own undo step; the block keeps its size
+// and its text's alignment while its caption is typed.
+TEST_F(TEditorTest, TheCaptionOfAListBlockIsTypedAfterTabAndUndoneAlone) {
+  Report->Document().Store->StopStore = true;
+  auto* list = new TListBlock(Page);
+  Page->AddObject(list);
+  list->SetDiagram(Page);
+  list->SetOnlyName(NewOnlyName());
+  list->SetBounds(100, 100, 200, 400);
+  list->FirstTextCell()->SetText(QStringLiteral("body"));
+  list->SetStrCaption(QStringLiteral("old"));
+  list->WordWrap = false;
+  list->SetAlHorzPos(tpqRightJustify);
+  Report->Document().Store->StopStore = false;
+  const TRect bounds = list->GetBoundsRect();
+
+  DoubleClick(At(TPoint(200, 110)));
+  TDiagramMemo* memo = Report->InplaceMemoEditor();
+  ASSERT_TRUE(memo && memo->isVisible());
+  QTest::keyClick(memo, Qt::Key_Tab);
+  ASSERT_TRUE(memo->isVisible());
+  EXPECT_EQ(memo->FCell, list->TextCells->Items(1));
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("old"));
+  // Over the band: the top tenth of the block.
+  const QRect band(At(TPoint(100, 100)), At(TPoint(300, 140)));
+  EXPECT_LE(std::abs(memo->geometry().top() - band.top()), 2);
+  EXPECT_LE(memo->geometry().height(), band.height() + 2);
+  memo->selectAll();
+  QTest::keyClicks(memo, QStringLiteral("name"));
+  QTest::keyClick(memo, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_FALSE(memo->isVisible());
+  EXPECT_EQ(list->GetStrCaption(), QStringLiteral("name"));
+  EXPECT_EQ(list->FirstTextCell()->GetText(), QStringLiteral("body"));
+  EXPECT_EQ(list->GetBoundsRect(), bounds);
+  EXPECT_EQ(list->AlHorzPos, tpqRightJustify);
+
+  Report->Document().Store->Undo();
+  EXPECT_EQ(list->GetStrCaption(), QStringLiteral("old"));
+  EXPECT_EQ(list->FirstTextCell()->GetText(), QStringLiteral("body"));
+  EXPECT_EQ(list->GetBoundsRect(), bounds);
 }
 
 TEST_F(TEditorTest, AnUntouchedPromptRemovesANewCircularText) {
