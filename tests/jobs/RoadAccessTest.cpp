@@ -1,18 +1,24 @@
-// Access databases into the address lookup's SQLite: real Jet 3 and Jet 4 files that Debian's
-// packages ship as examples convert table for table and row for row; damaged, locked and special
-// files end in a message that says why, and the database in place stays.
+// Access databases into the address lookup's SQLite, through the worker program: real Jet 3 and
+// Jet 4 files that Debian's packages ship as examples convert table for table and row for row;
+// damaged, locked and special files, a worker that dies and a Cancel in the progress window end in
+// a message that says why, and the database in place stays.
 #include "jobs/RoadAccess.h"
 #include "LanguageScope.h"
 #include "TestSupport.h"
 #include "jobs/RoadDownload.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -66,6 +72,46 @@ void WriteAll(const QString& Path, const QByteArray& Bytes) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write(Bytes);
 }
+
+// Makes the worker programs started in its lifetime fail as a real fault would (see the worker).
+class TWorkerFault {
+public:
+  explicit TWorkerFault(const char* How) { qputenv("TW_ACCESS_WORKER_FAULT", How); }
+  ~TWorkerFault() { qunsetenv("TW_ACCESS_WORKER_FAULT"); }
+  TWorkerFault(const TWorkerFault&) = delete;
+  TWorkerFault& operator=(const TWorkerFault&) = delete;
+};
+
+// Worker processes still alive that were given a file in Folder.
+int WorkersIn(const QString& Folder) {
+  int n = 0;
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QByteArray cmd = f.readAll();
+    if (cmd.contains("tagweller-access") && cmd.contains(QFile::encodeName(Folder))) ++n;
+  }
+  return n;
+}
+
+// A data folder with a database in place and a Road.mdb beside it, which the next install converts.
+struct TPlacedMdb {
+  QTemporaryDir Samples, Data;
+  QString Target = Data.filePath(QStringLiteral("Road.db"));
+  bool Made = false;
+  TPlacedMdb() {
+    const QString jet4 = AccessSample(Jet4Sample, Samples);
+    if (jet4.isEmpty()) return;
+    WriteAll(Target, "the database in place");
+    Made = QFile::copy(jet4, Data.filePath(QStringLiteral("Road.mdb")));
+  }
+  QStringList Files() const {
+    QStringList left =
+        QDir(Data.path()).entryList(QDir::Files | QDir::Hidden | QDir::AllDirs | QDir::NoDotAndDotDot);
+    left.sort();
+    return left;
+  }
+};
 
 } // namespace
 
@@ -211,4 +257,59 @@ TEST(RoadAccess, ADownloadedRoadMdbIsConverted) {
             QStringList());
   server.kill();
   server.waitForFinished(5000);
+}
+
+// A conversion that runs a while shows its progress, and a Cancel there stops the worker: the
+// database in place stays as it was, and nothing of the half-made one is left.
+TEST(RoadAccess, CancelInTheProgressWindowStopsTheWorkerAndKeepsTheOldDatabase) {
+  TPlacedMdb placed;
+  if (!placed.Made) GTEST_SKIP() << "the sample Access database of mrtg-contrib is not installed";
+  TWorkerFault hold("hold");
+  TLanguage english(1);
+  bool clicked = false, partial = false;
+  int workers = 0;
+  QTimer watch;
+  watch.setInterval(50);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    // No window is open, so the progress window is one of its own.
+    QProgressDialog* progress = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == QLatin1String("dlgAccessProgress")) progress = qobject_cast<QProgressDialog*>(w);
+    if (!progress || !progress->isVisible()) return;
+    watch.stop();
+    // The worker is at work on the new file while the old one is still in use.
+    partial = QFile::exists(placed.Target + QStringLiteral(".new"));
+    workers = WorkersIn(placed.Data.path());
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Cancel"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    clicked = true;
+  });
+  watch.start();
+  const TRoadInstallResult r = InstallRoadDatabase(QString(), placed.Data.path());
+  watch.stop();
+  ASSERT_TRUE(clicked) << "the progress window never showed: " << r.Message.toStdString();
+  EXPECT_TRUE(partial);
+  EXPECT_EQ(workers, 1);
+  EXPECT_FALSE(r.Installed);
+  EXPECT_TRUE(r.Message.contains(QLatin1String("cancelled"))) << r.Message.toStdString();
+  EXPECT_EQ(ReadAll(placed.Target), "the database in place");
+  EXPECT_EQ(placed.Files(), (QStringList{QStringLiteral("Road.db"), QStringLiteral("Road.mdb")}));
+  EXPECT_EQ(WorkersIn(placed.Data.path()), 0);
+}
+
+// A worker that dies halfway (as the Access reader may on a damaged file) ends in a message; this
+// program goes on, and the old database stays.
+TEST(RoadAccess, AWorkerThatDiesEndsInAMessage) {
+  TPlacedMdb placed;
+  if (!placed.Made) GTEST_SKIP() << "the sample Access database of mrtg-contrib is not installed";
+  TWorkerFault crash("abort");
+  TLanguage english(1);
+  const TRoadInstallResult r = InstallRoadDatabase(QString(), placed.Data.path());
+  EXPECT_FALSE(r.Installed);
+  EXPECT_TRUE(r.Message.contains(QLatin1String("stopped before it finished"))) << r.Message.toStdString();
+  EXPECT_TRUE(r.Message.contains(QLatin1String("Road.mdb"))) << r.Message.toStdString();
+  EXPECT_EQ(ReadAll(placed.Target), "the database in place");
+  EXPECT_EQ(placed.Files(), (QStringList{QStringLiteral("Road.db"), QStringLiteral("Road.mdb")}));
 }
