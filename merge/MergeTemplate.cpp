@@ -26,6 +26,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -439,11 +440,14 @@ TMeasureFontKey MeasureFontKey(const TFont& Font, int CharExtra) {
   return {Font.Name, Font.Height, int(Font.Style), int(Font.Stretch), int(Font.Pitch), CharExtra};
 }
 
-// Letters of the Latin blocks, each measured once in one font. Shaping there neither joins nor
-// reorders letters and the canvas does not kern, so a line is as wide as its letters' exact
-// advances give, give or take the rounding of each; a quarter pixel a letter covers that, and a
-// pixel the rounding of the whole. Anything else (Hangul, marks, controls such as tabs) is
-// measured whole.
+// Letters of the Latin blocks and Hangul syllables, each measured once in one font. Shaping
+// neither reorders them nor, the canvas not kerning, moves them closer, so a line is as wide as
+// its letters' exact advances give, give or take the rounding of each and the ligatures a Latin
+// font may join (fi, ffl): a quarter pixel a Latin letter covers that, and a pixel the rounding of
+// the whole. A Hangul syllable is a glyph of its own whatever stands beside it, its advance the
+// same in a line as alone: only the rounding of the whole is left to cover, and lines of Hangul
+// are then settled by their letters as Latin ones are. Anything else (jamo, marks, controls such
+// as tabs) is measured whole.
 class TLetterWidths {
 public:
   explicit TLetterWidths(TCanvas& Canvas)
@@ -453,21 +457,33 @@ public:
   }
   // -1 when Text surely fits in Width, 1 when it surely does not, 0 when only shaping it tells.
   int Against(QStringView Text, int Width) {
-    double sum = 0;
+    double sum = 0, slack = 1;
     for (QChar c : Text) {
       const char16_t u = c.unicode();
-      if (u < 0x20 || u >= FAdvance.size() || (u >= 0x7F && u < 0xA0)) return 0;
-      if (FAdvance[u] < 0) FAdvance[u] = FExact.horizontalAdvance(c) * FStretch + FExtra;
-      sum += FAdvance[u];
+      double* advance = Slot(u);
+      if (!advance) return 0;
+      if (*advance < 0) *advance = FExact.horizontalAdvance(c) * FStretch + FExtra;
+      sum += *advance;
+      slack += u < FirstSyllable ? 0.25 : 1.0 / 64;
     }
-    const double slack = 0.25 * Text.size() + 1;
     return sum + slack <= Width ? -1 : sum - slack > Width ? 1 : 0;
   }
 
 private:
+  static constexpr char16_t FirstSyllable = 0xAC00, LastSyllable = 0xD7A3;
+  double* Slot(char16_t U) {
+    if (U < 0x20 || (U >= 0x7F && U < 0xA0)) return nullptr;
+    if (U < FAdvance.size()) return &FAdvance[U];
+    if (U < FirstSyllable || U > LastSyllable) return nullptr;
+    // Most fonts a label is set in lack Hangul and borrow it from another: the syllables are
+    // measured through the same fallback the shaping takes, each once.
+    if (FSyllables.empty()) FSyllables.assign(LastSyllable - FirstSyllable + 1, -1);
+    return &FSyllables[U - FirstSyllable];
+  }
   QFontMetricsF FExact;
   double FStretch, FExtra;
   std::array<double, 0x250> FAdvance;
+  std::vector<double> FSyllables;
 };
 
 } // namespace
@@ -589,6 +605,7 @@ int TPqMergeEngine::LinkedTextHeight(TdCustomFrame& B, bool Least, int Limit) {
   }
   int most = 1, tallest = 0;
   const auto height = [&] { return std::max({15, most * lineHeight + 2, tallest + 2}); };
+
   for (const TStackMeasures::TRecordText& record : *texts) {
     int lineCount = static_cast<int>(record.Lines.size());
     // Only a line wider than the box can wrap: most records are measured once.

@@ -257,38 +257,47 @@ TEST(MergeTemplate, FieldsTakeTheHeightTheirRecordsNeedAndStayApartInsideTheLabe
 }
 
 TEST(MergeTemplate, AFieldsHeightFollowsItsLinesAsShapingBreaksThem) {
-  // Records whose lines end at every letter around the box's edge: Latin lines are told apart from
-  // the box's width by their letters' widths where that settles it, and must break where shaping
-  // the whole line would.
-  const QString words = QStringLiteral(
-      "Wim's jolly fox quickly vexed 1,234 iiii WWWW MMMM.lll 가나다 Tail ffi-ffl Avenue To Yo");
+  // Records whose lines end at every letter around the box's edge: lines are told apart from the
+  // box's width by their letters' widths where that settles it, and must break where shaping the
+  // whole line would, in Latin, in Hangul with and without blanks, and mixed with what is only
+  // measured whole (jamo, Hanja, full-width signs).
+  const QString texts[] = {
+      QStringLiteral(
+          "Wim's jolly fox quickly vexed 1,234 iiii WWWW MMMM.lll 가나다 Tail ffi-ffl Avenue To Yo"),
+      QStringLiteral("서울특별시 종로구 세종대로 209 정부서울청사 별관 3층 민원실 앞 우편함 123-45호"),
+      QStringLiteral("뷁뛟쀍똠방각하가나다라마바사아자차카타파하힣갂갃갅갆갇갈갉갊갋갌갍갎갏감갑값갓"),
+      QStringLiteral(
+          "Apt 101동 1203호 (Sejong-daero) 한국 Korea ㄱㄴㄷ 大韓民國 ＡＢＣ 끝 the end 마지막 줄"),
+  };
   auto tall = TestStock();
   tall->SetHeight(1.5f);
-  for (int length = 30; length <= words.size(); length += 5) {
-    const QString text = words.left(length);
-    SCOPED_TRACE(text.toStdString());
-    TMergeDocument d(tall);
-    d.Sheet.AddRow({QStringLiteral("주소")});
-    d.Sheet.AddRow({text});
-    d.Sheet.TickAll();
-    d.Link({0});
-    d.Engine.ConnectDB(false);
-    auto boxes = FramesOf(d.TemplatePage());
-    ASSERT_EQ(boxes.size(), 1u);
-    const TdCustomFrame& b = *boxes[0];
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    TCanvas canvas(&scratch);
-    canvas.Font = *b.Font;
-    const int width = std::max(1, b.Width - 2);
-    QStringList lines{text};
-    int plain = 0;
-    if (canvas.TextWidth(text) > width) {
-      WrapFrameLines(lines, width, [&canvas](const QString& l) { return canvas.TextWidth(l); });
-      plain = static_cast<int>(std::ceil(TPlainTextLayout(text, *b.Font, Qt::AlignLeft).Height(width)));
+  for (const QString& words : texts) {
+    for (int length = 20; length <= words.size(); length += 6) {
+      const QString text = words.left(length);
+      SCOPED_TRACE(text.toStdString());
+      TMergeDocument d(tall);
+      d.Sheet.AddRow({QStringLiteral("주소")});
+      d.Sheet.AddRow({text});
+      d.Sheet.TickAll();
+      d.Link({0});
+      d.Engine.ConnectDB(false);
+      auto boxes = FramesOf(d.TemplatePage());
+      ASSERT_EQ(boxes.size(), 1u);
+      const TdCustomFrame& b = *boxes[0];
+      QImage scratch(1, 1, QImage::Format_RGB32);
+      TCanvas canvas(&scratch);
+      canvas.Font = *b.Font;
+      const int width = std::max(1, b.Width - 2);
+      QStringList lines{text};
+      int plain = 0;
+      if (canvas.TextWidth(text) > width) {
+        WrapFrameLines(lines, width, [&canvas](const QString& l) { return canvas.TextWidth(l); });
+        plain = static_cast<int>(std::ceil(TPlainTextLayout(text, *b.Font, Qt::AlignLeft).Height(width)));
+      }
+      EXPECT_EQ(b.Height,
+                std::max({15, int(lines.size()) * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2}))
+          << lines.join(u'|').toStdString();
     }
-    EXPECT_EQ(b.Height,
-              std::max({15, int(lines.size()) * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2}))
-        << lines.join(u'|').toStdString();
   }
 }
 
