@@ -10,11 +10,54 @@
 
 #include <QImage>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*Malloc)(const volatile void*, size_t),
+                                                         void (*Free)(const volatile void*))
+    __attribute__((weak));
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
 namespace {
+
+// The most heap in use at once while it watches, above what was in use when it began; seen
+// through the sanitizer runtime, so only in the sanitizer build.
+class THeapPeakWatch {
+public:
+  THeapPeakWatch() : FStart(Available() ? __sanitizer_get_current_allocated_bytes() : 0) {
+    Peak().store(FStart);
+    Watching().store(true);
+  }
+  ~THeapPeakWatch() { Watching().store(false); }
+  size_t Growth() const { return Peak().load() - FStart; }
+  static bool Available() {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                                  __sanitizer_get_current_allocated_bytes &&
+                                  __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
+    return installed;
+  }
+
+private:
+  static std::atomic<size_t>& Peak() {
+    static std::atomic<size_t> v{0};
+    return v;
+  }
+  static std::atomic<bool>& Watching() {
+    static std::atomic<bool> v{false};
+    return v;
+  }
+  static void OnMalloc(const volatile void*, size_t) {
+    if (!Watching().load(std::memory_order_relaxed)) return;
+    const size_t now = __sanitizer_get_current_allocated_bytes();
+    size_t seen = Peak().load(std::memory_order_relaxed);
+    while (now > seen && !Peak().compare_exchange_weak(seen, now)) {
+    }
+  }
+  static void OnFree(const volatile void*) {}
+  size_t FStart;
+};
 
 // The record numbers and rows of the copies on a page, by label cell (row-major).
 std::map<int, int> RowsByCell(TMergeDocument& D, int PageIndex, const TdCustomFrame& Template) {
@@ -298,6 +341,36 @@ TEST(MergeTemplate, AFieldsHeightFollowsItsLinesAsShapingBreaksThem) {
                 std::max({15, int(lines.size()) * canvas.TextHeight(QStringLiteral("가Hg")) + 2, plain + 2}))
           << lines.join(u'|').toStdString();
     }
+  }
+}
+
+// A record of a few megabytes on one line: its field is measured in memory that grows with its
+// characters alone, not with the millions of lines it breaks into, whether its letters' widths
+// settle each line (Latin, Hangul) or only shaping does (Hanja). Laying out and keeping every line
+// took over forty times the text's size.
+TEST(MergeTemplate, AHugeRecordIsMeasuredWithinMemoryOfItsOwnSize) {
+  if (!THeapPeakWatch::Available()) GTEST_SKIP() << "the heap is watched in the sanitizer build only";
+  const struct {
+    const char* Words;
+    qsizetype Chars;
+  } cases[] = {{"label street 12-3 ", 1 << 19}, {"서울 특별시 종로구 ", 1 << 19}, {"大韓 民國 ", 1 << 14}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Words);
+    const QString words = QString::fromUtf8(c.Words);
+    QString text;
+    text.reserve(c.Chars + words.size());
+    while (text.size() < c.Chars)
+      text += words;
+    TMergeDocument d;
+    d.Sheet.AddRow({QStringLiteral("주소")});
+    d.Sheet.AddRow({text});
+    d.Sheet.TickAll();
+    const size_t textBytes = size_t(text.size()) * sizeof(QChar);
+    THeapPeakWatch watch;
+    d.Link({0});
+    d.Engine.ConnectDB(false);
+    EXPECT_LT(watch.Growth(), 8 * textBytes + (4u << 20));
+    EXPECT_EQ(FramesOf(d.TemplatePage()).size(), 1u);
   }
 }
 
